@@ -1,0 +1,18 @@
+#include "platform/harness.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+
+namespace Platform::Harness {
+void Reset(const std::string& scratch_dir) {
+  SetShellLaunching(false);
+  ShellLog().clear();
+  MessageBoxLog().clear();
+  SetMessageBoxSink({});
+  SetRegistryFile(scratch_dir + "/registry.txt");
+  ClipboardSetText(u"");
+  ClockManual(false);
+}
+} // namespace Platform::Harness

@@ -1,0 +1,19 @@
+// Shell execution. Every request is logged; the "open" verb is handed to
+// xdg-open (without a shell) while launching is enabled, "runas" (elevation)
+// is refused: this platform has no elevation prompt.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/call_log.h"
+
+namespace Platform {
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1 };
+
+bool ShellExecute(std::u16string_view verb, std::u16string_view file, std::u16string_view params,
+                  std::u16string_view dir, int show);
+
+// With launching off (tests), requests are only logged and succeed.
+void SetShellLaunching(bool on);
+CallLog& ShellLog();
+} // namespace Platform

@@ -1,0 +1,10 @@
+// UTF-16 <-> UTF-8 conversion for handing engine text to the operating system.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace Platform {
+// Unpaired surrogates become U+FFFD.
+std::string    ToUtf8 (std::u16string_view text);
+std::u16string ToUtf16(std::string_view    text);
+} // namespace Platform

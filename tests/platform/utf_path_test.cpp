@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/path.h"
+#include "platform/utf.h"
+#include "testing/temp_dir.h"
+
+namespace {
+TEST(UtfTest, RoundTripsAllPlanes) {
+  const std::u16string text = u"aż€\U0001F600z";
+  EXPECT_EQ(Platform::ToUtf8(text), "a\xC5\xBC\xE2\x82\xAC\xF0\x9F\x98\x80z");
+  EXPECT_EQ(Platform::ToUtf16(Platform::ToUtf8(text)), text);
+}
+
+TEST(UtfTest, BrokenInputBecomesReplacementCharacters) {
+  struct Row { std::string utf8; std::u16string utf16; };
+  const Row rows[] = {
+      {"a\xC5", u"a\uFFFD"},          // cut sequence
+      {"\xFF" "b", u"\uFFFDb"},       // invalid lead byte
+      {"\xC5" "b", u"\uFFFDb"},       // lead byte without continuation
+      {"\xED\xA0\x80", u"\uFFFD"},    // encoded surrogate
+  };
+  for (const Row& r : rows) EXPECT_EQ(Platform::ToUtf16(r.utf8), r.utf16);
+  EXPECT_EQ(Platform::ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(PathTest, BackslashesBecomeSlashes) {
+  Platform::SetCaseInsensitivePaths(false);
+  EXPECT_EQ(Platform::SystemPath(u"data\\Area\\x.bin"), "data/Area/x.bin");
+  Platform::SetCaseInsensitivePaths(true);
+}
+
+TEST(PathTest, ResolvesComponentsIgnoringCase) {
+  MVTest::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/Data/LocalData");
+  MVTest::WriteFile(dir.path() + "/Data/LocalData/Save.txt", "x");
+  std::u16string base = Platform::ToUtf16(dir.path());
+  EXPECT_EQ(Platform::SystemPath(base + u"\\data\\localdata\\SAVE.TXT"), dir.path() + "/Data/LocalData/Save.txt");
+  // A missing tail is kept as written, so it can be created.
+  EXPECT_EQ(Platform::SystemPath(base + u"/data/NewFolder/a.txt"), dir.path() + "/Data/NewFolder/a.txt");
+  EXPECT_TRUE(Platform::IsFullSystemPath(u"/usr"));
+  EXPECT_TRUE(Platform::IsFullSystemPath(u"\\usr"));
+  EXPECT_FALSE(Platform::IsFullSystemPath(u"data/x"));
+}
+} // namespace
