@@ -5,14 +5,20 @@
 
 namespace MV {
 typedef bool      Bool;
-typedef int8_t    SByte;
+typedef int8_t    I8;
+typedef uint8_t   U8;
 typedef uint8_t   Byte;  // unsigned 8-bit
 typedef int16_t   I16;
 typedef uint16_t  U16;
+typedef uint16_t  UShort;
 typedef int32_t   Int;   // 32-bit
 typedef uint32_t  UInt;
+typedef int32_t   I32;
+typedef uint32_t  U32;
 typedef int64_t   I64;
 typedef uint64_t  U64;
+typedef int64_t   Long;
+typedef uint64_t  ULong;
 typedef intptr_t  IntPtr;
 typedef uintptr_t UIntPtr;
 typedef float     Flt;   // 32-bit IEEE

@@ -13,3 +13,7 @@ int main(int argc, char** argv) {
   Platform::Harness::Reset(scratch.path());
   return RUN_ALL_TESTS();
 }
+
+// Under AddressSanitizer an impossible allocation must fail like the system
+// heap does (null), so the engine's own exhausted-heap path can be tested.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }

@@ -1,0 +1,49 @@
+#include "base/memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "application/application.h"
+
+namespace MV {
+static void Exhausted(UIntPtr size) {
+  // No allocation here: the text goes straight into App's error buffer.
+  static const char head[] = "Can't allocate ", tail[] = " bytes of memory.";
+  char digits[40];
+  Int n = 0, group = 0;
+  do {
+    if (group == 3) { digits[n++] = ' '; group = 0; }
+    digits[n++] = char('0' + size % 10);
+    size /= 10;
+    group++;
+  } while (size);
+  Int o = 0;
+  const Int cap = Elms(App.errorText) - 1;
+  for (const char* c = head; *c && o < cap; c++) App.errorText[o++] = Char(*c);
+  while (n && o < cap) App.errorText[o++] = Char(digits[--n]);
+  for (const char* c = tail; *c && o < cap; c++) App.errorText[o++] = Char(*c);
+  App.errorText[o] = 0;
+  ExitNow();
+}
+
+Ptr Alloc(UIntPtr size) {
+  if (!size) return null;
+  Ptr p = std::malloc(size);
+  if (!p) Exhausted(size);
+  App.memBlocks.fetch_add(1, std::memory_order_relaxed);
+  return p;
+}
+
+Ptr AllocZero(UIntPtr size) {
+  Ptr p = Alloc(size);
+  if (p) std::memset(p, 0, size);
+  return p;
+}
+
+void Free(Ptr& data) {
+  if (!data) return;
+  std::free(data);
+  data = null;
+  App.memBlocks.fetch_sub(1, std::memory_order_relaxed);
+}
+} // namespace MV
