@@ -15,8 +15,8 @@ Int                      NextId = 0;
 
 struct Tracked {
   Int id;
-  Tracked() : id(NextId++) { Log.push_back("+" + std::to_string(id)); }
-  ~Tracked() { Log.push_back("-" + std::to_string(id)); }
+  Tracked() : id(NextId++) { Log.push_back(std::string("+").append(std::to_string(id))); }
+  ~Tracked() { Log.push_back(std::string("-").append(std::to_string(id))); }
 };
 
 struct MemlTest : testing::Test {
