@@ -1,0 +1,111 @@
+#include "base/meml.h"
+
+#include <cstring>
+
+#include "base/memory.h"
+
+namespace MV {
+MemlNode* _Meml::alloc() { return static_cast<MemlNode*>(Alloc(sizeof(MemlNode) + UIntPtr(_elm_size))); }
+
+MemlNode* _Meml::add() {
+  MemlNode* n = alloc();
+  n->_prev = _last;
+  n->_next = null;
+  if (_last) _last->_next = n;
+  else       _first = n;
+  _last = n;
+  _elms++;
+  construct(n);
+  return n;
+}
+
+MemlNode* _Meml::addBefore(MemlNode* node) {
+  if (!node) return null;
+  MemlNode* n = alloc();
+  n->_prev = node->_prev;
+  n->_next = node;
+  if (node->_prev) node->_prev->_next = n;
+  else             _first = n;
+  node->_prev = n;
+  _elms++;
+  construct(n);
+  return n;
+}
+
+MemlNode* _Meml::addAfter(MemlNode* node) {
+  if (!node) return null;
+  MemlNode* n = alloc();
+  n->_prev = node;
+  n->_next = node->_next;
+  if (node->_next) node->_next->_prev = n;
+  else             _last = n;
+  node->_next = n;
+  _elms++;
+  construct(n);
+  return n;
+}
+
+void _Meml::remove(MemlNode* node) {
+  if (!node) return;
+  if (_del) _del(node->data());
+  _elms--;
+  if (_first == node) _first = node->_next;
+  if (_last == node) _last = node->_prev;
+  if (node->_prev) node->_prev->_next = node->_next;
+  if (node->_next) node->_next->_prev = node->_prev;
+  Free(node);
+}
+
+MemlNode* _Meml::nodeAt(Int i) const {
+  if (i < 0 || i >= _elms) return null;
+  MemlNode* n;
+  if (i < _elms / 2)
+    for (n = _first; i; i--) n = n->_next;
+  else
+    for (n = _last, i = _elms - 1 - i; i; i--) n = n->_prev;
+  return n;
+}
+
+Ptr _Meml::operator[](Int i) const {
+  MemlNode* n = nodeAt(i);
+  return n ? n->data() : null;
+}
+
+Int _Meml::index(CPtr elm) const {
+  if (elm) {
+    Int i = 0;
+    for (MemlNode* n = _first; n; n = n->_next, i++)
+      if (n->data() == elm) return i;
+  }
+  return -1;
+}
+
+void _Meml::setNum(Int n) {
+  if (n < 0) n = 0;
+  while (_elms > n) removeLast();
+  while (_elms < n) add();
+}
+
+void _Meml::copyTo(Ptr dest) const {
+  if (!dest) return;
+  Byte* d = static_cast<Byte*>(dest);
+  for (MemlNode* n = _first; n; n = n->_next, d += _elm_size) std::memcpy(d, n->data(), _elm_size);
+}
+
+void _Meml::copyFrom(CPtr src) {
+  if (!src) return;
+  const Byte* s = static_cast<const Byte*>(src);
+  for (MemlNode* n = _first; n; n = n->_next, s += _elm_size) std::memcpy(n->data(), s, _elm_size);
+}
+
+void _Meml::clear() {
+  for (MemlNode* n = _first; n;) {
+    MemlNode* next = n->_next;
+    if (_del) _del(n->data());
+    Free(n);
+    n = next;
+  }
+  _first = _last = null;
+  _elms          = 0;
+}
+} // namespace MV
