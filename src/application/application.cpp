@@ -34,6 +34,25 @@ void Exit(CChar8* message) {
   ExitNow();
 }
 
+void Exit(const Str& message) {
+  SetErrorText(message());
+  ExitNow();
+}
+
+const Str& Application::exe() const {
+  // Start-up fills it before other threads run; the once-flag keeps a first
+  // use from two threads (tools and tests never run start-up) from racing.
+  std::call_once(exeOnce, [this] {
+    if (!exePath.is()) exePath = Platform::ExePath().c_str();
+  });
+  return exePath;
+}
+
+Application& Application::name(const Str& name) {
+  if (!appName.is() && name.is()) appName = name;
+  return *this;
+}
+
 void ExitNow() {
   if (App.onExit) App.onExit(App.errorText);
   App.showError(false);
