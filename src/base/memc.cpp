@@ -47,7 +47,7 @@ Int _Memc::addNum(Int n) {
   return old;
 }
 
-Ptr _Memc::New() { return (*this)[addNum(1)]; }
+Ptr _Memc::newGrow() { return (*this)[addNum(1)]; }
 
 Ptr _Memc::NewAt(Int i) {
   if (i < 0) i = 0;
@@ -71,8 +71,7 @@ Ptr _Memc::NewAt(Int i) {
   return e;
 }
 
-void _Memc::remove(Int i, Bool keep_order) {
-  if (UInt(i) >= UInt(_elms)) return;
+void _Memc::removeSlow(Int i, Bool keep_order) {
   if (_del) _del((*this)[i]);
   Int last = _elms - 1;
   if (i < last) {
@@ -82,7 +81,6 @@ void _Memc::remove(Int i, Bool keep_order) {
   _elms = last;
 }
 
-void _Memc::removeLast() { remove(_elms - 1); }
 void _Memc::removeData(CPtr elm, Bool keep_order) { remove(index(elm), keep_order); }
 
 Int _Memc::index(CPtr elm) const {

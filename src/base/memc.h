@@ -3,6 +3,8 @@
 // grows or elements are inserted or removed, so pointers into it last only
 // until the next change of size.
 #pragma once
+#include <cstring>
+
 #include "base/elm.h"
 #include "base/sort.h"
 
@@ -24,7 +26,11 @@ struct _Memc {
   // Grows to i+1 zeroed elements when needed; a negative i ends the program.
   Ptr operator()(Int i);
 
-  Ptr New();          // appended, constructed, not zeroed
+  // Appended, constructed, not zeroed.
+  Ptr New() {
+    if (UInt(_elms) < _maxElms && !_new) return (*this)[_elms++]; // room left, nothing to construct
+    return newGrow();
+  }
   Ptr NewAt(Int i);   // inserted at i clamped to 0..elms
   Int addNum(Int n);  // returns the index of the first added element
   _Memc& setNum(Int n);
@@ -32,8 +38,13 @@ struct _Memc {
 
   // Indexes or addresses outside the used elements do nothing. Without
   // keep_order the last element takes the removed one's place.
-  void remove(Int i, Bool keep_order = false);
-  void removeLast();
+  void remove(Int i, Bool keep_order = false) {
+    if (UInt(i) >= UInt(_elms)) return;
+    if (_del || keep_order) return removeSlow(i, keep_order);
+    Int last = --_elms;
+    if (i < last) moveElm((*this)[i], (*this)[last]);
+  }
+  void removeLast() { remove(_elms - 1); }
   void removeData(CPtr elm, Bool keep_order = false);
 
   Int  index(CPtr elm) const; // of the element containing the address, else -1
@@ -55,6 +66,17 @@ struct _Memc {
   ElmFunc _new, _del;
 
   void grow(Int n, Bool zero);
+  Ptr  newGrow();
+  void removeSlow(Int i, Bool keep_order);
+  // One element between two distinct slots; common sizes without a call.
+  void moveElm(Ptr dest, CPtr src) const {
+    switch (_elmSize) {
+      case 4: std::memcpy(dest, src, 4); break;
+      case 8: std::memcpy(dest, src, 8); break;
+      case 16: std::memcpy(dest, src, 16); break;
+      default: if (_elmSize) std::memcpy(dest, src, _elmSize); break;
+    }
+  }
 };
 
 inline Int Elms(const _Memc& m) { return m.elms(); }
