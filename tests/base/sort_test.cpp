@@ -41,13 +41,19 @@ std::vector<Int> Pattern(Int kind, Int n, std::mt19937& rng) {
   return v;
 }
 
-const Int SIZES[] = {0, 1, 2, 3, 15, 16, 17, 23, 24, 25, 31, 40, 100000};
+// Every count from 0 to 40, then a large one.
+std::vector<Int> Sizes() {
+  std::vector<Int> v;
+  for (Int n = 0; n <= 40; n++) v.push_back(n);
+  v.push_back(100000);
+  return v;
+}
 
 TEST(SortTest, RawSortMatchesStdSort) {
   std::mt19937 rng(7);
   Int start = App.memBlocks;
   for (Int kind = 0; kind < 6; kind++)
-    for (Int n : SIZES)
+    for (Int n : Sizes())
       for (Bool reverse : {false, true}) {
         std::vector<Int> v = Pattern(kind, n, rng), want = v;
         std::sort(want.begin(), want.end());
@@ -134,7 +140,7 @@ TEST(SortTest, CompareMustReturnExactlyOne) {
 TEST(SortTest, PlainNumbers) {
   std::mt19937 rng(3);
   for (Int kind = 0; kind < 6; kind++)
-    for (Int n : SIZES)
+    for (Int n : Sizes())
       for (Bool reverse : {false, true}) {
         std::vector<Int> v = Pattern(kind, n, rng), want = v;
         std::sort(want.begin(), want.end());
