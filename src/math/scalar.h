@@ -59,8 +59,18 @@ inline Int Ceil(Dbl x) {
   if (r < x) r += 1;
   return Trunc(r);
 }
-inline Int Round(Flt x) { return x >= 0 ? Trunc(x + 0.5f) : Trunc(x - 0.5f); }
-inline Int Round(Dbl x) { return x >= 0 ? Trunc(x + 0.5) : Trunc(x - 0.5); }
+// Halves away from zero. Adding 0.5 in the argument's precision would round
+// too (0.49999997f + 0.5f is 1, 8388609.0f + 0.5f is 8388610), so the
+// fraction left by truncation, which is exact, decides.
+inline Int Round(Dbl x) {
+  if (!(x > -2147483649.0 && x < 2147483648.0)) return Trunc(x);
+  Int i = Int(x);
+  Dbl f = x - i;
+  if (f >= 0.5) return i == INT_MAX ? INT_MAX : i + 1;
+  if (f <= -0.5) return i == INT_MIN ? INT_MIN : i - 1;
+  return i;
+}
+inline Int Round(Flt x) { return Round(Dbl(x)); }
 inline Dbl IntPart(Dbl x) { return std::trunc(x); }
 inline Dbl Frac(Dbl x) { return x - std::floor(x); }
 // The same as x - Floor(x) wherever Floor fits an Int, and right beyond.
