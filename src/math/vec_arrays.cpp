@@ -19,11 +19,15 @@ Bool MinMax(const Vec2* points, Int num, Vec2& min, Vec2& max) { return MinMaxT(
 Bool MinMax(const Vec* points, Int num, Vec& min, Vec& max) { return MinMaxT(points, num, min, max); }
 Bool MinMax(const VecD* points, Int num, VecD& min, VecD& max) { return MinMaxT(points, num, min, max); }
 
+// A local copy of the matrix: the stores into v could otherwise alias it, and
+// it would be reloaded for every element.
 void Transform(Vec* v, const Matrix3& m, Int num) {
-  if (v) for (Int i = 0; i < num; i++) v[i] *= m;
+  const Matrix3 t = m;
+  if (v) for (Int i = 0; i < num; i++) v[i] *= t;
 }
 void Transform(Vec* v, const Matrix& m, Int num) {
-  if (v) for (Int i = 0; i < num; i++) v[i] *= m;
+  const Matrix t = m;
+  if (v) for (Int i = 0; i < num; i++) v[i] *= t;
 }
 void Normalize(Vec* v, Int num) {
   if (v) for (Int i = 0; i < num; i++) v[i].normalize();
