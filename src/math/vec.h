@@ -12,7 +12,7 @@ struct Vec {
   constexpr explicit Vec(Flt s) : x(s), y(s), z(s) {}
   constexpr Vec(Flt x, Flt y, Flt z) : x(x), y(y), z(z) {}
   constexpr Vec(const Vec2& v, Flt z) : x(v.x), y(v.y), z(z) {}
-  constexpr Vec(const VecI& v) : x(Flt(v.x)), y(Flt(v.y)), z(Flt(v.z)) {}
+  constexpr explicit Vec(const VecI& v) : x(Flt(v.x)), y(Flt(v.y)), z(Flt(v.z)) {}
   constexpr explicit Vec(const VecD& v);
 
   Vec& zero() { x = y = z = 0; return *this; }
@@ -165,8 +165,8 @@ struct VecD {
   constexpr explicit VecD(Dbl s) : x(s), y(s), z(s) {}
   constexpr VecD(Dbl x, Dbl y, Dbl z) : x(x), y(y), z(z) {}
   constexpr VecD(const VecD2& v, Dbl z) : x(v.x), y(v.y), z(z) {}
-  constexpr VecD(const VecI& v) : x(Dbl(v.x)), y(Dbl(v.y)), z(Dbl(v.z)) {}
-  constexpr VecD(const Vec& v) : x(v.x), y(v.y), z(v.z) {}
+  constexpr explicit VecD(const VecI& v) : x(Dbl(v.x)), y(Dbl(v.y)), z(Dbl(v.z)) {}
+  constexpr explicit VecD(const Vec& v) : x(v.x), y(v.y), z(v.z) {}
 
   VecD& zero() { x = y = z = 0; return *this; }
   VecD& set(Dbl s) { x = y = z = s; return *this; }

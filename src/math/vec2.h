@@ -16,7 +16,7 @@ struct Vec2 {
   Vec2() = default;
   constexpr explicit Vec2(Flt s) : x(s), y(s) {}
   constexpr Vec2(Flt x, Flt y) : x(x), y(y) {}
-  constexpr Vec2(const VecI2& v) : x(Flt(v.x)), y(Flt(v.y)) {}
+  constexpr explicit Vec2(const VecI2& v) : x(Flt(v.x)), y(Flt(v.y)) {}
   constexpr explicit Vec2(const VecD2& v);
 
   Vec2& zero() { x = y = 0; return *this; }
@@ -149,8 +149,8 @@ struct VecD2 {
   VecD2() = default;
   constexpr explicit VecD2(Dbl s) : x(s), y(s) {}
   constexpr VecD2(Dbl x, Dbl y) : x(x), y(y) {}
-  constexpr VecD2(const VecI2& v) : x(Dbl(v.x)), y(Dbl(v.y)) {}
-  constexpr VecD2(const Vec2& v) : x(v.x), y(v.y) {}
+  constexpr explicit VecD2(const VecI2& v) : x(Dbl(v.x)), y(Dbl(v.y)) {}
+  constexpr explicit VecD2(const Vec2& v) : x(v.x), y(v.y) {}
 
   VecD2& zero() { x = y = 0; return *this; }
   VecD2& set(Dbl s) { x = y = s; return *this; }

@@ -13,7 +13,7 @@ struct Vec4 {
   constexpr Vec4(Flt x, Flt y, Flt z, Flt w) : x(x), y(y), z(z), w(w) {}
   constexpr Vec4(const Vec2& v, Flt z, Flt w) : x(v.x), y(v.y), z(z), w(w) {}
   constexpr Vec4(const Vec& v, Flt w) : x(v.x), y(v.y), z(v.z), w(w) {}
-  constexpr Vec4(const VecI4& v) : x(Flt(v.x)), y(Flt(v.y)), z(Flt(v.z)), w(Flt(v.w)) {}
+  constexpr explicit Vec4(const VecI4& v) : x(Flt(v.x)), y(Flt(v.y)), z(Flt(v.z)), w(Flt(v.w)) {}
   constexpr explicit Vec4(const VecD4& v);
 
   Vec4& zero() { x = y = z = w = 0; return *this; }
@@ -112,8 +112,8 @@ struct VecD4 {
   constexpr VecD4(Dbl x, Dbl y, Dbl z, Dbl w) : x(x), y(y), z(z), w(w) {}
   constexpr VecD4(const VecD2& v, Dbl z, Dbl w) : x(v.x), y(v.y), z(z), w(w) {}
   constexpr VecD4(const VecD& v, Dbl w) : x(v.x), y(v.y), z(v.z), w(w) {}
-  constexpr VecD4(const VecI4& v) : x(Dbl(v.x)), y(Dbl(v.y)), z(Dbl(v.z)), w(Dbl(v.w)) {}
-  constexpr VecD4(const Vec4& v) : x(v.x), y(v.y), z(v.z), w(v.w) {}
+  constexpr explicit VecD4(const VecI4& v) : x(Dbl(v.x)), y(Dbl(v.y)), z(Dbl(v.z)), w(Dbl(v.w)) {}
+  constexpr explicit VecD4(const Vec4& v) : x(v.x), y(v.y), z(v.z), w(v.w) {}
 
   VecD4& zero() { x = y = z = w = 0; return *this; }
   VecD4& set(Dbl s) { x = y = z = w = s; return *this; }

@@ -32,6 +32,13 @@ TEST(Vec, LayoutIsPackedComponentsInOrder) {
   EXPECT_EQ(Elms(VecB4()), 4);
 }
 
+// Conversions between component types are explicit, so mixed scalar literals
+// pick the vector's own operators instead of being ambiguous.
+static_assert(std::is_same_v<decltype(Vec() * 0.5), Vec> && std::is_same_v<decltype(VecD() * 0.5f), VecD>);
+static_assert(std::is_same_v<decltype(VecI() * 2), VecI> && std::is_same_v<decltype(Vec2() + 1), Vec2>);
+static_assert(std::is_same_v<decltype(Vec() * Matrix()), Vec> && std::is_same_v<decltype(Matrix() * Matrix3()), Matrix>);
+static_assert(!std::is_convertible_v<VecD, Vec> && !std::is_convertible_v<Vec, VecD> && !std::is_convertible_v<VecI, Vec>);
+
 TEST(Vec, ConstructorsAndSwizzles) {
   EXPECT_EQ(Vec(Vec2(1, 2), 3), Vec(1, 2, 3));
   EXPECT_EQ(Vec(VecI(1, -2, 3)), Vec(1, -2, 3));
