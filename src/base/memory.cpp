@@ -6,7 +6,7 @@
 #include "application/application.h"
 
 namespace MV {
-static void Exhausted(UIntPtr size) {
+[[noreturn]] static void Exhausted(UIntPtr size) {
   // No allocation here: the text goes straight into App's error buffer.
   static const char head[] = "Can't allocate ", tail[] = " bytes of memory.";
   char digits[40];
@@ -28,7 +28,9 @@ static void Exhausted(UIntPtr size) {
 
 Ptr Alloc(UIntPtr size) {
   if (!size) return null;
-  Ptr p = std::malloc(size);
+  // Beyond the largest object size the heap cannot succeed; asking it anyway
+  // only gives sanitizers something to complain about.
+  Ptr p = size <= UIntPtr(PTRDIFF_MAX) ? std::malloc(size) : null;
   if (!p) Exhausted(size);
   App.memBlocks.fetch_add(1, std::memory_order_relaxed);
   return p;
@@ -45,5 +47,34 @@ void Free(Ptr& data) {
   std::free(data);
   data = null;
   App.memBlocks.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void _Realloc(Ptr& data, UIntPtr size_new, UIntPtr size_old) {
+  if (size_new == size_old) {
+    if (!size_new) Free(data);
+    return;
+  }
+  Ptr p = Alloc(size_new);
+  UIntPtr keep = size_new < size_old ? size_new : size_old;
+  if (p && data && keep) std::memcpy(p, data, keep);
+  Free(data);
+  data = p;
+}
+
+void _ReallocZero(Ptr& data, UIntPtr size_new, UIntPtr size_old) {
+  if (size_new == size_old) {
+    if (!size_new) Free(data);
+    return;
+  }
+  if (!data) {
+    data = AllocZero(size_new);
+    return;
+  }
+  Ptr p = Alloc(size_new);
+  UIntPtr keep = size_new < size_old ? size_new : size_old;
+  if (p && keep) std::memcpy(p, data, keep);
+  if (p && size_new > size_old) std::memset(static_cast<Byte*>(p) + keep, 0, size_new - keep);
+  Free(data);
+  data = p;
 }
 } // namespace MV

@@ -10,7 +10,28 @@ Ptr  Alloc(UIntPtr size);
 Ptr  AllocZero(UIntPtr size);
 void Free(Ptr& data); // null: nothing; sets the pointer to null
 
-template <typename T> T*& Alloc(T*& data, Int elms) { data = static_cast<T*>(Alloc(UIntPtr(elms) * sizeof(T))); return data; }
-template <typename T> T*& AllocZero(T*& data, Int elms) { data = static_cast<T*>(AllocZero(UIntPtr(elms) * sizeof(T))); return data; }
-template <typename T> void Free(T*& data) { Ptr p = data; Free(p); data = null; }
+// count * elm_size, saturated: a size that does not fit is one no heap can
+// give, so Alloc reports it instead of getting a short block.
+inline UIntPtr MulSize(UIntPtr count, UIntPtr elm_size) {
+  UIntPtr r;
+  return __builtin_mul_overflow(count, elm_size, &r) ? ~UIntPtr(0) : r;
+}
+
+// Resize by allocate-copy-free; the first min(size_new, size_old) bytes are
+// kept. Equal non-zero sizes do nothing, equal zero sizes free the block.
+void _Realloc(Ptr& data, UIntPtr size_new, UIntPtr size_old);
+// As _Realloc, with the bytes past size_old zeroed.
+void _ReallocZero(Ptr& data, UIntPtr size_new, UIntPtr size_old);
+
+// A new block for `elms` elements of T (a negative count is refused by the
+// heap like any impossible size); the old value of `data` is not freed.
+template <typename T> T*& Alloc(T*& data, Int elms) {
+  data = static_cast<T*>(Alloc(MulSize(UIntPtr(IntPtr(elms)), sizeof(T))));
+  return data;
+}
+template <typename T> T*& AllocZero(T*& data, Int elms) {
+  data = static_cast<T*>(AllocZero(MulSize(UIntPtr(IntPtr(elms)), sizeof(T))));
+  return data;
+}
+template <typename T> void Free(T*& data) { Ptr p = const_cast<Ptr>(static_cast<CPtr>(data)); Free(p); data = null; }
 } // namespace MV

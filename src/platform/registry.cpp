@@ -15,7 +15,7 @@
 
 namespace Platform {
 namespace {
-std::mutex lock;
+std::mutex registry_lock;
 std::string file_override;
 
 struct Entry {
@@ -168,19 +168,19 @@ bool KeyWithin(const std::u16string& folded_key, const std::u16string& folded_pa
 } // namespace
 
 void SetRegistryFile(const std::string& path) {
-  std::lock_guard<std::mutex> g(lock);
+  std::lock_guard<std::mutex> g(registry_lock);
   file_override = path;
 }
 
 std::string RegistryFile() {
-  std::lock_guard<std::mutex> g(lock);
+  std::lock_guard<std::mutex> g(registry_lock);
   return file_override.empty() ? DefaultFile() : file_override;
 }
 
 bool RegistryGet(RegRoot root, std::u16string_view key, std::u16string_view name, RegValue& value) {
   if (!ValidRoot(root)) return false;
   std::string path = RegistryFile();
-  std::lock_guard<std::mutex> g(lock);
+  std::lock_guard<std::mutex> g(registry_lock);
   Store s = Load(path);
   auto it = s.find({root, Fold(NormalKey(key)), Fold(name)});
   if (it == s.end()) return false;
@@ -192,7 +192,7 @@ bool RegistrySet(RegRoot root, std::u16string_view key, std::u16string_view name
   std::u16string k = NormalKey(key);
   if (!ValidRoot(root) || k.empty() || value.type < REG_TYPE_STRING || value.type > REG_TYPE_BINARY) return false;
   std::string path = RegistryFile();
-  std::lock_guard<std::mutex> g(lock);
+  std::lock_guard<std::mutex> g(registry_lock);
   Store s = Load(path);
   Entry e{k, std::u16string(name), value};
   if (e.value.type == REG_TYPE_UINT) e.value.number &= 0xFFFFFFFFu;
@@ -203,7 +203,7 @@ bool RegistrySet(RegRoot root, std::u16string_view key, std::u16string_view name
 bool RegistryDeleteValue(RegRoot root, std::u16string_view key, std::u16string_view name) {
   if (!ValidRoot(root)) return false;
   std::string path = RegistryFile();
-  std::lock_guard<std::mutex> g(lock);
+  std::lock_guard<std::mutex> g(registry_lock);
   Store s = Load(path);
   if (!s.erase({root, Fold(NormalKey(key)), Fold(name)})) return false;
   return Save(path, s);
@@ -213,7 +213,7 @@ bool RegistryDeleteKey(RegRoot root, std::u16string_view key) {
   std::u16string k = Fold(NormalKey(key));
   if (!ValidRoot(root) || k.empty()) return false;
   std::string path = RegistryFile();
-  std::lock_guard<std::mutex> g(lock);
+  std::lock_guard<std::mutex> g(registry_lock);
   Store s = Load(path);
   size_t before = s.size();
   for (auto it = s.begin(); it != s.end();)
@@ -227,7 +227,7 @@ bool RegistryKeyExists(RegRoot root, std::u16string_view key) {
   std::u16string k = Fold(NormalKey(key));
   if (!ValidRoot(root) || k.empty()) return false;
   std::string path = RegistryFile();
-  std::lock_guard<std::mutex> g(lock);
+  std::lock_guard<std::mutex> g(registry_lock);
   for (const auto& [id, e] : Load(path))
     if (std::get<0>(id) == root && KeyWithin(std::get<1>(id), k)) return true;
   return false;

@@ -1,0 +1,117 @@
+#include "base/memc.h"
+
+#include "application/application.h"
+#include "base/bytes.h"
+#include "base/integer.h"
+#include "base/memory.h"
+
+namespace MV {
+_Memc::_Memc(UInt elm_size, ElmFunc new_elm, ElmFunc del_elm)
+    : _elms(0), _elmSize(elm_size), _maxElms(0), _data(null), _new(new_elm), _del(del_elm) {}
+
+Ptr _Memc::operator()(Int i) {
+  if (i < 0) Exit("i<0 inside _Memc::operator()(Int i)");
+  if (i >= _elms) setNumZero(i + 1);
+  return (*this)[i];
+}
+
+void _Memc::grow(Int n, Bool zero) {
+  if (n < 0) n = 0;
+  if (n > _elms) {
+    Int old = _elms;
+    if (UInt(n) > _maxElms) {
+      UInt cap = CeilPow2(UInt(n));
+      // Sizes in full width: a 32-bit product would wrap into a short block.
+      _Realloc(_data, MulSize(cap, _elmSize), UIntPtr(_elms) * _elmSize);
+      _maxElms = cap;
+    }
+    _elms = n;
+    for (Int i = old; i < n; i++) {
+      Ptr e = (*this)[i];
+      if (zero) Zero(e, _elmSize);
+      if (_new) _new(e);
+    }
+  } else if (n < _elms) {
+    if (_del)
+      for (Int i = _elms - 1; i >= n; i--) _del((*this)[i]);
+    _elms = n;
+  }
+}
+
+_Memc& _Memc::setNum(Int n) { grow(n, false); return *this; }
+_Memc& _Memc::setNumZero(Int n) { grow(n, true); return *this; }
+
+Int _Memc::addNum(Int n) {
+  Int old = _elms;
+  if (n > 0) setNum(_elms + n);
+  return old;
+}
+
+Ptr _Memc::newGrow() { return (*this)[addNum(1)]; }
+
+Ptr _Memc::NewAt(Int i) {
+  if (i < 0) i = 0;
+  if (i > _elms) i = _elms;
+  Int old = _elms++;
+  UIntPtr size = _elmSize;
+  if (UInt(_elms) > _maxElms) {
+    UInt cap = CeilPow2(UInt(_elms));
+    Byte* p = static_cast<Byte*>(Alloc(MulSize(cap, size)));
+    Byte* d = static_cast<Byte*>(_data);
+    Copy(p, d, i * size);
+    Copy(p + (i + 1) * size, d + i * size, (old - i) * size);
+    Free(_data);
+    _data = p;
+    _maxElms = cap;
+  } else {
+    Copy((*this)[i + 1], (*this)[i], (old - i) * size);
+  }
+  Ptr e = (*this)[i];
+  if (_new) _new(e);
+  return e;
+}
+
+void _Memc::removeSlow(Int i, Bool keep_order) {
+  if (_del) _del((*this)[i]);
+  Int last = _elms - 1;
+  if (i < last) {
+    if (keep_order) Copy((*this)[i], (*this)[i + 1], UIntPtr(last - i) * _elmSize);
+    else Copy((*this)[i], (*this)[last], _elmSize);
+  }
+  _elms = last;
+}
+
+void _Memc::removeData(CPtr elm, Bool keep_order) { remove(index(elm), keep_order); }
+
+Int _Memc::index(CPtr elm) const {
+  UIntPtr e = UIntPtr(elm), d = UIntPtr(_data);
+  if (!_data || e < d || e - d >= UIntPtr(_elms) * _elmSize) return -1;
+  return Int((e - d) / _elmSize);
+}
+
+_Memc& _Memc::clear() {
+  if (_del)
+    for (Int i = _elms - 1; i >= 0; i--) _del((*this)[i]);
+  _elms = 0;
+  return *this;
+}
+
+_Memc& _Memc::del() {
+  clear();
+  Free(_data);
+  _maxElms = 0;
+  return *this;
+}
+
+void _Memc::copyTo(Ptr dest) const { Copy(dest, _data, UIntPtr(_elms) * _elmSize); }
+void _Memc::copyFrom(CPtr src) { Copy(_data, src, UIntPtr(_elms) * _elmSize); }
+
+_Memc& _Memc::sort(CompareFunc compare, Bool reverse) {
+  _Sort(_data, _elms, Int(_elmSize), compare, reverse);
+  return *this;
+}
+
+Bool _Memc::binarySearch(CPtr value, Int& index, CompareFunc compare) const {
+  return _BinarySearch(_data, _elms, Int(_elmSize), value, index, compare);
+}
+} // namespace MV

@@ -1,0 +1,116 @@
+// Contiguous arrays: _Memc knows its elements by size and two callbacks;
+// Memc<T> is the typed layer over it. Elements move (bitwise) when the array
+// grows or elements are inserted or removed, so pointers into it last only
+// until the next change of size.
+#pragma once
+#include <cstring>
+
+#include "base/elm.h"
+#include "base/sort.h"
+
+namespace MV {
+struct _Memc {
+  explicit _Memc(UInt elm_size, ElmFunc new_elm = null, ElmFunc del_elm = null);
+  ~_Memc() { del(); }
+  _Memc(const _Memc&) = delete;
+  _Memc& operator=(const _Memc&) = delete;
+
+  Int  elms() const { return _elms; }
+  UInt elmSize() const { return _elmSize; }
+  Ptr  data() const { return _data; }
+
+  // No range checks.
+  Ptr operator[](Int i) const { return static_cast<Byte*>(_data) + IntPtr(i) * IntPtr(_elmSize); }
+  Ptr first() const { return _data; }
+  Ptr last() const { return (*this)[_elms - 1]; }
+  // Grows to i+1 zeroed elements when needed; a negative i ends the program.
+  Ptr operator()(Int i);
+
+  // Appended, constructed, not zeroed.
+  Ptr New() {
+    if (UInt(_elms) < _maxElms && !_new) return (*this)[_elms++]; // room left, nothing to construct
+    return newGrow();
+  }
+  Ptr NewAt(Int i);   // inserted at i clamped to 0..elms
+  Int addNum(Int n);  // returns the index of the first added element
+  _Memc& setNum(Int n);
+  _Memc& setNumZero(Int n); // added elements are zeroed before construction
+
+  // Indexes or addresses outside the used elements do nothing. Without
+  // keep_order the last element takes the removed one's place.
+  void remove(Int i, Bool keep_order = false) {
+    if (UInt(i) >= UInt(_elms)) return;
+    if (_del || keep_order) return removeSlow(i, keep_order);
+    Int last = --_elms;
+    if (i < last) moveElm((*this)[i], (*this)[last]);
+  }
+  void removeLast() { remove(_elms - 1); }
+  void removeData(CPtr elm, Bool keep_order = false);
+
+  Int  index(CPtr elm) const; // of the element containing the address, else -1
+  Bool contains(CPtr elm) const { return index(elm) >= 0; }
+
+  _Memc& clear(); // destroys the elements, keeps the capacity
+  _Memc& del();   // and frees the block
+
+  void copyTo(Ptr dest) const;  // elms * elmSize bytes
+  void copyFrom(CPtr src);      // over the existing elements
+
+  _Memc& sort(CompareFunc compare, Bool reverse = false);
+  Bool   binarySearch(CPtr value, Int& index, CompareFunc compare) const;
+
+ private:
+  Int     _elms;
+  UInt    _elmSize, _maxElms; // capacity: 0 or a power of two
+  Ptr     _data;
+  ElmFunc _new, _del;
+
+  void grow(Int n, Bool zero);
+  Ptr  newGrow();
+  void removeSlow(Int i, Bool keep_order);
+  // One element between two distinct slots; common sizes without a call.
+  void moveElm(Ptr dest, CPtr src) const {
+    switch (_elmSize) {
+      case 4: std::memcpy(dest, src, 4); break;
+      case 8: std::memcpy(dest, src, 8); break;
+      case 16: std::memcpy(dest, src, 16); break;
+      default: if (_elmSize) std::memcpy(dest, src, _elmSize); break;
+    }
+  }
+};
+
+inline Int Elms(const _Memc& m) { return m.elms(); }
+
+template <typename T> struct Memc : _Memc {
+  Memc() : _Memc(sizeof(T), ElmNew<T>(), ElmDel<T>()) {}
+  Memc(const Memc& src) : Memc() { *this = src; }
+  // Element by element through T's assignment, after matching the count.
+  Memc& operator=(const Memc& src) {
+    if (this != &src) {
+      setNum(src.elms());
+      for (Int i = 0; i < elms(); i++) (*this)[i] = src[i];
+    }
+    return *this;
+  }
+
+  T* data() const { return static_cast<T*>(_Memc::data()); }
+  T& operator[](Int i) const { return *static_cast<T*>(_Memc::operator[](i)); }
+  T& first() const { return *data(); }
+  T& last() const { return *static_cast<T*>(_Memc::last()); }
+  T& operator()(Int i) { return *static_cast<T*>(_Memc::operator()(i)); }
+  T& New() { return *static_cast<T*>(_Memc::New()); }
+  T& NewAt(Int i) { return *static_cast<T*>(_Memc::NewAt(i)); }
+  Memc& setNum(Int n) { _Memc::setNum(n); return *this; }
+  Memc& setNumZero(Int n) { _Memc::setNumZero(n); return *this; }
+  Memc& clear() { _Memc::clear(); return *this; }
+  Memc& del() { _Memc::del(); return *this; }
+
+  Memc& sort(Int compare(const T& a, const T& b), Bool reverse = false) {
+    _Memc::sort(ToCompareFunc(compare), reverse);
+    return *this;
+  }
+  template <typename V> Bool binarySearch(const V& value, Int& index, Int compare(const T& a, const V& b)) const {
+    return _Memc::binarySearch(&value, index, ToCompareFunc(compare));
+  }
+};
+} // namespace MV

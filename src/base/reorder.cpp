@@ -1,0 +1,69 @@
+#include "base/reorder.h"
+
+#include <cstring>
+
+#include "base/memory.h"
+
+namespace MV {
+void Swap(Ptr a, Ptr b, UInt size) {
+  Byte *x = static_cast<Byte*>(a), *y = static_cast<Byte*>(b);
+  for (UInt n = size / 4; n; n--, x += 4, y += 4) {
+    UInt t, u;
+    std::memcpy(&t, x, 4);
+    std::memcpy(&u, y, 4);
+    std::memcpy(x, &u, 4);
+    std::memcpy(y, &t, 4);
+  }
+  for (UInt n = size % 4; n; n--, x++, y++) {
+    Byte t = *x;
+    *x = *y;
+    *y = t;
+  }
+}
+
+// Whole values, loaded through memcpy since callers' arrays need not be aligned.
+template <typename T> static void ReverseWhole(Ptr data, Int elms) {
+  Byte* e = static_cast<Byte*>(data);
+  for (IntPtr k = 0, l = elms - 1; k < l; k++, l--) {
+    T x, y;
+    std::memcpy(&x, e + k * sizeof(T), sizeof(T));
+    std::memcpy(&y, e + l * sizeof(T), sizeof(T));
+    std::memcpy(e + k * sizeof(T), &y, sizeof(T));
+    std::memcpy(e + l * sizeof(T), &x, sizeof(T));
+  }
+}
+
+void _ReverseOrder(Ptr data, Int elms, UInt elm_size) {
+  if (elms < 2) return;
+  switch (elm_size) {
+    case 1: ReverseWhole<U8>(data, elms); return;
+    case 4: ReverseWhole<U32>(data, elms); return;
+    case 8: ReverseWhole<U64>(data, elms); return;
+  }
+  Byte* e = static_cast<Byte*>(data);
+  for (IntPtr k = 0, l = elms - 1; k < l; k++, l--) Swap(e + k * elm_size, e + l * elm_size, elm_size);
+}
+
+void _RotateOrder(Ptr data, Int elms, UInt elm_size, Int offset) {
+  if (elms < 2) return;
+  Int r = offset % elms;
+  if (!r) return;
+  if (r < 0) r += elms;
+  Int a = elms - r;
+  Byte* e = static_cast<Byte*>(data);
+  UIntPtr size = elm_size, keep = size * UIntPtr(a < r ? a : r);
+  Byte stack[2048];
+  Ptr heap = null;
+  Byte* buf = keep <= sizeof(stack) ? stack : static_cast<Byte*>(heap = Alloc(keep));
+  if (a < r) {
+    std::memcpy(buf, e, keep);                       // [0, a)
+    std::memmove(e, e + a * size, r * size);         // [a, elms) down to 0
+    std::memcpy(e + r * size, buf, keep);            // saved part to r
+  } else {
+    std::memcpy(buf, e + a * size, keep);            // [a, elms): r elements
+    std::memmove(e + r * size, e, a * size);         // [0, a) up to r
+    std::memcpy(e, buf, keep);                       // saved part to 0
+  }
+  Free(heap);
+}
+} // namespace MV

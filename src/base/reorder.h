@@ -1,0 +1,12 @@
+// Reordering raw element arrays in place.
+#pragma once
+#include "base/types.h"
+
+namespace MV {
+// Exchanges the contents of two areas of `size` bytes.
+void Swap(Ptr a, Ptr b, UInt size);
+// Element k trades places with element elms-1-k; an odd middle one stays.
+void _ReverseOrder(Ptr data, Int elms, UInt elm_size);
+// Element i moves to (i + offset) modulo elms; any offset, negative too.
+void _RotateOrder(Ptr data, Int elms, UInt elm_size, Int offset);
+} // namespace MV

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "application/application.h"
+#include "base/memc.h"
+#include "base/mems.h"
+
+using namespace MV;
+
+namespace {
+// Logs construction, destruction and assignment; bitwise movable like every
+// element type of these arrays.
+std::vector<std::string> Log;
+Int NextId = 0;
+struct Tracked {
+  Int id;
+  Tracked() : id(++NextId) { Log.push_back("new " + std::to_string(id)); }
+  ~Tracked() { Log.push_back("del " + std::to_string(id)); }
+  Tracked& operator=(const Tracked& t) {
+    Log.push_back("set " + std::to_string(id) + "=" + std::to_string(t.id));
+    id = t.id;
+    return *this;
+  }
+};
+
+class MemcTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Log.clear();
+    NextId = 0;
+    start = App.memBlocks;
+  }
+  void TearDown() override { EXPECT_EQ(App.memBlocks, start); }
+  Int start = 0;
+};
+
+std::vector<Int> Ids(const Memc<Tracked>& m) {
+  std::vector<Int> v;
+  for (Int i = 0; i < m.elms(); i++) v.push_back(m[i].id);
+  return v;
+}
+
+std::vector<Int> Values(const Memc<Int>& m) { return std::vector<Int>(m.data(), m.data() + m.elms()); }
+
+TEST_F(MemcTest, CapacityGrowsInPowersOfTwo) {
+  // The block moves exactly when the capacity changes: 1, 2, 4, 8, 16.
+  Memc<Int> m;
+  std::vector<Int> moved_at;
+  for (Int n = 1; n <= 17; n++) {
+    Ptr before = m.data();
+    m.New() = n;
+    if (m.data() != before) moved_at.push_back(n);
+  }
+  EXPECT_EQ(moved_at, (std::vector<Int>{1, 2, 3, 5, 9, 17}));
+  for (Int i = 0; i < 17; i++) EXPECT_EQ(m[i], i + 1);
+}
+
+TEST_F(MemcTest, SetNumConstructsUpAndDestroysDown) {
+  {
+    Memc<Tracked> m;
+    m.setNum(3);
+    EXPECT_EQ(Log, (std::vector<std::string>{"new 1", "new 2", "new 3"}));
+    Ptr block = m.data();
+    Log.clear();
+    m.setNum(1);
+    EXPECT_EQ(Log, (std::vector<std::string>{"del 3", "del 2"}));
+    m.setNum(4); // capacity 4 kept: no move
+    EXPECT_EQ(m.data(), block);
+    m.setNum(-2);
+    EXPECT_EQ(m.elms(), 0);
+    EXPECT_EQ(m.data(), block);
+    m.setNum(2);
+    Log.clear();
+  }
+  EXPECT_EQ(Log, (std::vector<std::string>{"del 8", "del 7"}));
+}
+
+TEST_F(MemcTest, SetNumZeroZeroesBeforeConstruction) {
+  struct Half {
+    Int a, b;
+    Half() : a(5) {} // leaves b as the bytes were
+  };
+  for (Bool zero : {false, true}) {
+    Memc<Half> m;
+    m.setNum(4);
+    for (Int i = 0; i < 4; i++) m[i].b = -1;
+    m.setNum(0);
+    if (zero) m.setNumZero(4);
+    else m.setNum(4);
+    for (Int i = 0; i < 4; i++) {
+      EXPECT_EQ(m[i].a, 5);
+      EXPECT_EQ(m[i].b, zero ? 0 : -1);
+    }
+  }
+}
+
+TEST_F(MemcTest, OperatorCallGrowsWithZeros) {
+  Memc<Int> m;
+  m(5) = 7;
+  EXPECT_EQ(Values(m), (std::vector<Int>{0, 0, 0, 0, 0, 7}));
+  m(2) = 3;
+  EXPECT_EQ(m.elms(), 6);
+  EXPECT_EQ(m[2], 3);
+}
+
+TEST_F(MemcTest, NegativeIndexEndsTheProgram) {
+  EXPECT_EXIT({ Memc<Int> m; m(-1); }, testing::ExitedWithCode(255),
+              "Error: i<0 inside _Memc::operator\\(\\)\\(Int i\\)");
+}
+
+TEST_F(MemcTest, RemoveWithAndWithoutOrder) {
+  Memc<Tracked> m;
+  m.setNum(3); // ids a=1, b=2, c=3
+  Log.clear();
+  m.remove(0, false);
+  EXPECT_EQ(Ids(m), (std::vector<Int>{3, 2}));
+  EXPECT_EQ(Log, (std::vector<std::string>{"del 1"}));
+  m.setNum(0);
+  m.setNum(3); // 4, 5, 6
+  m.remove(0, true);
+  EXPECT_EQ(Ids(m), (std::vector<Int>{5, 6}));
+  Log.clear();
+  m.remove(2, true);
+  m.remove(-1, false);
+  m.removeData(&m[0] + 2, false); // one past the last
+  EXPECT_EQ(Ids(m), (std::vector<Int>{5, 6}));
+  EXPECT_TRUE(Log.empty());
+  m.removeData(&m[1]);
+  m.removeLast();
+  m.removeLast(); // empty: nothing
+  EXPECT_EQ(m.elms(), 0);
+}
+
+TEST_F(MemcTest, NewAtClampsAndShifts) {
+  for (Bool grow : {true, false}) {
+    Memc<Int> m;
+    if (!grow) m.setNum(8).setNum(0); // room for the insertions
+    for (Int v : {1, 2, 3}) m.New() = v;
+    m.NewAt(10) = 4;
+    EXPECT_EQ(Values(m), (std::vector<Int>{1, 2, 3, 4}));
+    m.NewAt(-4) = 0;
+    EXPECT_EQ(Values(m), (std::vector<Int>{0, 1, 2, 3, 4}));
+    m.NewAt(2) = 9;
+    EXPECT_EQ(Values(m), (std::vector<Int>{0, 1, 9, 2, 3, 4}));
+  }
+  Memc<Tracked> t;
+  t.setNum(2);
+  Log.clear();
+  EXPECT_EQ(t.NewAt(1).id, 3);
+  EXPECT_EQ(Ids(t), (std::vector<Int>{1, 3, 2}));
+  EXPECT_EQ(Log, (std::vector<std::string>{"new 3"}));
+}
+
+TEST_F(MemcTest, IndexOfAddresses) {
+  Memc<U64> m;
+  m.setNum(3);
+  const Byte* base = reinterpret_cast<const Byte*>(m.data());
+  EXPECT_EQ(m.index(base + 2 * 8 + 3), 2);
+  EXPECT_EQ(m.index(base), 0);
+  EXPECT_EQ(m.index(base + 3 * 8), -1);
+  EXPECT_EQ(m.index(base - 1), -1);
+  EXPECT_EQ(m.index(null), -1);
+  EXPECT_TRUE(m.contains(&m[1]));
+  Memc<U64> empty;
+  EXPECT_EQ(empty.index(base), -1);
+}
+
+TEST_F(MemcTest, CopyToAndFrom) {
+  Memc<Int> m;
+  for (Int v : {5, 6, 7}) m.New() = v;
+  Int out[4] = {0, 0, 0, 99};
+  m.copyTo(out);
+  EXPECT_EQ(out[2], 7);
+  EXPECT_EQ(out[3], 99);
+  const Int in[3] = {1, 2, 3};
+  m.copyFrom(in);
+  EXPECT_EQ(Values(m), (std::vector<Int>{1, 2, 3}));
+  EXPECT_EQ(Elms(m), 3);
+}
+
+TEST_F(MemcTest, AssignmentMatchesCountThenAssigns) {
+  Memc<Tracked> a, b;
+  a.setNum(2); // 1, 2
+  b.setNum(3); // 3, 4, 5
+  Log.clear();
+  b = a;
+  EXPECT_EQ(Log, (std::vector<std::string>{"del 5", "set 3=1", "set 4=2"}));
+  EXPECT_EQ(Ids(b), (std::vector<Int>{1, 2}));
+  Log.clear();
+  b = b;
+  EXPECT_TRUE(Log.empty());
+  Memc<Tracked> c(a);
+  EXPECT_EQ(Ids(c), (std::vector<Int>{1, 2}));
+}
+
+TEST_F(MemcTest, ClearKeepsTheBlockDelFreesIt) {
+  Memc<Tracked> m;
+  m.setNum(3);
+  Ptr block = m.data();
+  Log.clear();
+  m.clear();
+  EXPECT_EQ(Log, (std::vector<std::string>{"del 3", "del 2", "del 1"}));
+  EXPECT_EQ(m.elms(), 0);
+  m.setNum(4);
+  EXPECT_EQ(m.data(), block);
+  m.del();
+  EXPECT_EQ(m.data(), nullptr);
+  EXPECT_EQ(App.memBlocks, start);
+}
+
+// A count times an element size beyond 32 bits must not wrap into a short block.
+TEST_F(MemcTest, HugeElementsAreRefusedNotWrapped) {
+  EXPECT_EXIT({ _Memc m(0xFFFFFFFFu); m.setNum(0x40000001); }, testing::ExitedWithCode(255),
+              "Error: Can't allocate 9 223 372 034 707 292 160 bytes of memory\\.");
+}
+
+TEST_F(MemcTest, MemsExactBlock) {
+  {
+    Mems<Tracked> m;
+    m.setNum(2);
+    EXPECT_EQ(Log, (std::vector<std::string>{"new 1", "new 2"}));
+    Tracked* before = m.data();
+    m.setNum(3);
+    EXPECT_NE(m.data(), before);
+    EXPECT_EQ(m[0].id, 1);
+    EXPECT_EQ(m[2].id, 3);
+    Log.clear();
+    m.setNum(1);
+    EXPECT_EQ(Log, (std::vector<std::string>{"del 3", "del 2"}));
+    EXPECT_EQ(m.elms(), 1);
+    m.setNum(0);
+    EXPECT_EQ(m.data(), nullptr);
+    EXPECT_EQ(App.memBlocks, start);
+    m.setNum(2);
+    Mems<Tracked> copy(m);
+    EXPECT_EQ(copy[1].id, m[1].id);
+    Log.clear();
+  }
+  EXPECT_EQ(Log, (std::vector<std::string>{"del 5", "del 4", "del 5", "del 4"}));
+  Mems<Int> ints;
+  ints.setNum(3);
+  ints[2] = 8;
+  ints.setNum(5);
+  EXPECT_EQ(ints[2], 8);
+  ints.del();
+  EXPECT_EQ(ints.elms(), 0);
+}
+} // namespace

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "application/application.h"
+#include "base/memx.h"
+
+using namespace MV;
+
+namespace {
+std::vector<Int> Destroyed;
+struct Item {
+  Int v = 0;
+  ~Item() { Destroyed.push_back(v); }
+};
+
+std::vector<Int> Values(const Memx<Item>& m) {
+  std::vector<Int> r;
+  for (Int i = 0; i < m.elms(); i++) r.push_back(m[i].v);
+  return r;
+}
+
+class MemxTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Destroyed.clear();
+    start = App.memBlocks;
+  }
+  void TearDown() override { EXPECT_EQ(App.memBlocks, start); }
+  Int start = 0;
+};
+
+// Every live element finds its valid index and slot; freed slots hold their
+// place in the free list (checked through absIndex).
+template <typename T> void CheckSlots(const Memx<T>& m) {
+  for (Int v = 0; v < m.elms(); v++) {
+    ASSERT_EQ(m.validIndex(&m[v]), v);
+    Int slot = m.absIndex(&m[v]);
+    ASSERT_GE(slot, 0);
+    ASSERT_EQ(&m.absElm(slot), &m[v]);
+  }
+  Int free_slots = 0;
+  for (Int s = 0; s < m.absElms(); s++) {
+    const T* e = &m.absElm(s);
+    ASSERT_EQ(m.absIndex(e), s);
+    if (m.validIndex(e) < 0) free_slots++;
+  }
+  ASSERT_EQ(free_slots + m.elms(), m.absElms());
+}
+
+TEST_F(MemxTest, RemovedSlotIsReusedByTheNextAdd) {
+  Memx<Item> m(4);
+  Item& a = m.New();
+  Item& b = m.New();
+  Item& c = m.New();
+  a.v = 1, b.v = 2, c.v = 3;
+  Item* b_addr = &b;
+  m.removeData(&b);
+  EXPECT_EQ(Destroyed, (std::vector<Int>{2}));
+  EXPECT_EQ(Values(m), (std::vector<Int>{1, 3}));
+  EXPECT_EQ(m.validIndex(b_addr), -1);
+  EXPECT_FALSE(m.contains(b_addr));
+  EXPECT_EQ(m.absIndex(b_addr), 1);
+  m.removeAbs(1); // already free: nothing
+  m.removeData(b_addr);
+  EXPECT_EQ(m.elms(), 2);
+
+  Item& d = m.New();
+  EXPECT_EQ(&d, b_addr);
+  d.v = 4;
+  EXPECT_EQ(Values(m), (std::vector<Int>{1, 3, 4}));
+  EXPECT_EQ(m.absElms(), 3);
+  CheckSlots(m);
+}
+
+TEST_F(MemxTest, FreedSlotsComeBackLastInFirstOut) {
+  Memx<Int> m(2);
+  std::vector<Int*> e;
+  for (Int i = 0; i < 5; i++) e.push_back(&m.New());
+  m.removeData(e[1]);
+  m.removeData(e[3]);
+  m.removeData(e[0]);
+  EXPECT_EQ(&m.New(), e[0]);
+  EXPECT_EQ(&m.New(), e[3]);
+  EXPECT_EQ(&m.New(), e[1]);
+  EXPECT_EQ(m.absElms(), 5);
+  EXPECT_NE(&m.New(), e[4]);
+  CheckSlots(m);
+}
+
+TEST_F(MemxTest, RemoveKeepingOrderRenumbers) {
+  Memx<Item> m;
+  for (Int v : {1, 2, 3}) m.New().v = v;
+  Item *b = &m[1], *c = &m[2];
+  m.removeValid(0, true);
+  EXPECT_EQ(Values(m), (std::vector<Int>{2, 3}));
+  EXPECT_EQ(m.validIndex(b), 0);
+  EXPECT_EQ(m.validIndex(c), 1);
+  m.removeValid(2, true);
+  m.removeValid(-1, false);
+  EXPECT_EQ(m.elms(), 2);
+  CheckSlots(m);
+}
+
+TEST_F(MemxTest, NewAtPlacesTheElement) {
+  Memx<Item> m;
+  m.New().v = 1;
+  m.New().v = 2;
+  m.NewAt(0).v = 0;
+  EXPECT_EQ(Values(m), (std::vector<Int>{0, 1, 2}));
+  m.NewAt(99).v = 3;
+  m.NewAt(-5).v = -1;
+  m.NewAt(2).v = 9;
+  EXPECT_EQ(Values(m), (std::vector<Int>{-1, 0, 9, 1, 2, 3}));
+  CheckSlots(m);
+}
+
+TEST_F(MemxTest, SetNumRemovesFromTheEnd) {
+  Memx<Item> m;
+  m.setNum(5);
+  for (Int i = 0; i < 5; i++) m[i].v = i;
+  Destroyed.clear();
+  m.setNum(1);
+  EXPECT_EQ(Destroyed, (std::vector<Int>{4, 3, 2, 1}));
+  m.setNum(-1);
+  EXPECT_EQ(m.elms(), 0);
+  EXPECT_EQ(m.absElms(), 5);
+  m.setNum(2);
+  EXPECT_EQ(m.absElms(), 5); // freed slots reused
+  Destroyed.clear();
+  m.clear();
+  EXPECT_EQ(Destroyed.size(), 2u);
+  EXPECT_EQ(m.absElms(), 0);
+}
+
+TEST_F(MemxTest, SwapOrderAndBounds) {
+  Memx<Item> m;
+  for (Int v : {1, 2, 3}) m.New().v = v;
+  Item* a = &m[0];
+  m.swapOrder(0, 2);
+  EXPECT_EQ(Values(m), (std::vector<Int>{3, 2, 1}));
+  EXPECT_EQ(&m[2], a);
+  m.swapOrder(1, 1);
+  m.swapOrder(0, 3);
+  m.swapOrder(-1, 0);
+  EXPECT_EQ(Values(m), (std::vector<Int>{3, 2, 1}));
+  CheckSlots(m);
+}
+
+TEST_F(MemxTest, IndexQueriesRejectForeignAddresses) {
+  Memx<Int> m;
+  EXPECT_EQ(m.validIndex(null), -1);
+  EXPECT_EQ(m.absIndex(null), -1);
+  m.New() = 1;
+  // Headers that look valid or free but belong to no slot of this array.
+  Int fake[3] = {0, 0, 0};
+  EXPECT_EQ(m.validIndex(&fake[1]), -1);
+  EXPECT_EQ(m.absIndex(&fake[1]), -1);
+  fake[0] = Int(0x80000000u);
+  m.removeData(&fake[1]);
+  EXPECT_EQ(m.absIndex(&fake[1]), -1);
+  EXPECT_EQ(m.elms(), 1);
+}
+
+// Elements wider than the 4-byte header stay aligned.
+TEST_F(MemxTest, ElementsKeepTheirAlignment) {
+  struct alignas(16) Wide { Dbl d[2]; };
+  Memx<U64> a(3);
+  Memx<Wide> b(3);
+  Memx<Byte> c(3);
+  for (Int i = 0; i < 7; i++) {
+    EXPECT_EQ(UIntPtr(&a.New()) % alignof(U64), 0u);
+    EXPECT_EQ(UIntPtr(&b.New()) % alignof(Wide), 0u);
+    c.New() = Byte(i);
+  }
+  EXPECT_EQ(a.elmSize(), 8u);
+  EXPECT_EQ(c.elmSize(), 1u);
+  for (Int i = 0; i < 7; i++) EXPECT_EQ(c[i], i);
+  CheckSlots(c);
+}
+
+// A random script of adds, inserts, removes and swaps against a plain model
+// of the valid order and the free-slot stack.
+TEST_F(MemxTest, RandomScriptAgainstModel) {
+  std::mt19937 rng(12345);
+  Memx<Int> m(4);
+  std::vector<Int*> order; // addresses in valid order
+  std::vector<Int*> freed; // last freed at the back
+  Int next = 0;
+  for (Int step = 0; step < 3000; step++) {
+    Int op = Int(rng() % 6), n = Int(order.size());
+    if (op == 0 || op == 1) {
+      Int* e = &m.New();
+      if (!freed.empty()) {
+        ASSERT_EQ(e, freed.back());
+        freed.pop_back();
+      }
+      *e = next++;
+      order.push_back(e);
+    } else if (op == 2) {
+      Int at = Int(rng() % 9) - 2;
+      Int* e = &m.NewAt(at);
+      if (!freed.empty()) {
+        ASSERT_EQ(e, freed.back());
+        freed.pop_back();
+      }
+      *e = next++;
+      order.insert(order.begin() + std::clamp(at, 0, n), e);
+    } else if (op == 3 || op == 4) {
+      Int i = n ? Int(rng() % UInt(n + 1)) : 0; // n: out of range
+      Bool keep = rng() % 2;
+      if (i < n) {
+        freed.push_back(order[size_t(i)]);
+        if (keep) order.erase(order.begin() + i);
+        else {
+          order[size_t(i)] = order.back();
+          order.pop_back();
+        }
+      }
+      if (rng() % 2) m.removeValid(i, keep);
+      else if (i < n) m.removeData(freed.back(), keep);
+    } else if (n) {
+      Int a = Int(rng() % UInt(n)), b = Int(rng() % UInt(n));
+      m.swapOrder(a, b);
+      std::swap(order[size_t(a)], order[size_t(b)]);
+    }
+    ASSERT_EQ(m.elms(), Int(order.size()));
+    for (Int v = 0; v < m.elms(); v++) ASSERT_EQ(&m[v], order[size_t(v)]) << "step " << step;
+    for (Int* f : freed) ASSERT_EQ(m.validIndex(f), -1);
+    CheckSlots(m);
+    ASSERT_EQ(m.absElms(), Int(order.size() + freed.size()));
+  }
+}
+} // namespace
