@@ -1,6 +1,7 @@
 #include "base/str.h"
 
 #include "application/application.h"
+#include "base/memc.h"
 #include "base/str_ops.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
@@ -366,6 +367,17 @@ Str CaseDown(const Str& s) {
   for (Int i = 0; i < r.length(); i++) d[i] = CaseDown(d[i]);
   return r;
 }
+Memc<Str> Split(const Str& s, Char separator) {
+  Memc<Str> pieces;
+  Str*      last = &pieces.New();
+  for (Int i = 0; i < s.length(); i++) {
+    Char c = s[i];
+    if (c == separator) last = &pieces.New();
+    else *last += c;
+  }
+  return pieces;
+}
+
 Str CaseUp(const Str& s) {
   Str r(s);
   Char* d = O::Data(r);

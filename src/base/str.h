@@ -12,6 +12,7 @@
 
 namespace MV {
 struct Str8;
+template <typename T> struct Memc;
 struct Vec2;
 struct Vec;
 struct Vec4;
@@ -308,4 +309,7 @@ Str Replace(const Str& s, Char from, Char to);      // `to` 0 removes the `from`
 Str Replace(const Str& s, const Str& from, const Str& to, Bool case_sensitive = false, Bool whole_words = false);
 Str CaseDown(const Str& s);
 Str CaseUp(const Str& s);
+// The pieces between separators, empty ones included: always at least one
+// element ("" gives one empty piece). Use it with base/memc.h included.
+Memc<Str> Split(const Str& s, Char separator);
 } // namespace MV

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "application/application.h"
 #include "base/str.h"
@@ -366,5 +368,52 @@ TEST(Str, AppendInLoopReachesLength) {
 TEST(Str, ExitTakesAStr) {
   EXPECT_EXIT(Exit(S + "Can't load '" + "a.mesh" + "' " + 3), testing::ExitedWithCode(255),
               "Error: Can't load 'a.mesh' 3");
+}
+} // namespace
+
+#include "base/memc.h"
+#include "math/vec4.h"
+#include "math/vec_int.h"
+
+namespace {
+TEST(Str, VectorForms) {
+  struct Row { Str got; const char* want; };
+  const Row rows[] = {
+    {S + Vec(1, 2, 3), "1.000, 2.000, 3.000"},
+    {S + VecI2(-1, 7), "-1, 7"},
+    {S + Vec2(0.5f, -0.25f), "0.500, -0.250"},
+    {S + Vec4(1, 2, 3, 4), "1.000, 2.000, 3.000, 4.000"},
+    {S + VecD2(1, 2), "1.000000000, 2.000000000"},
+    {S + VecD(0, -1, 2.5), "0.000000000, -1.000000000, 2.500000000"},
+    {S + VecI(1, 2, -3), "1, 2, -3"},
+    {S + VecI4(INT_MIN, 0, 1, INT_MAX), "-2147483648, 0, 1, 2147483647"},
+    {S + VecB4(0, 128, 255, 7), "0, 128, 255, 7"},
+    {S + "p=" + VecI2(1, 2) + ";", "p=1, 2;"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Txt(r.got), r.want);
+  // Four huge doubles still fit.
+  Str big = S + VecD4(-1e300, -1e300, -1e300, -1e300);
+  EXPECT_EQ(big.length(), 4 * (1 + 126 + 10) + 3 * 2);
+  Str s;
+  s = Vec2(1, 2);
+  EXPECT_EQ(Txt(s), "1.000, 2.000");
+  s += VecI(3, 4, 5);
+  EXPECT_EQ(Txt(s), "1.000, 2.0003, 4, 5");
+  Str8 n = Str8("v ") + Vec(1, 0, 0);
+  EXPECT_EQ(Txt(n), "v 1.000, 0.000, 0.000");
+  n = VecB4(1, 2, 3, 4);
+  EXPECT_EQ(Txt(n), "1, 2, 3, 4");
+  n += VecD2(0.5, 0.5);
+  EXPECT_EQ(Txt(n), "1, 2, 3, 40.500000000, 0.500000000");
+}
+
+TEST(Str, SplitPieces) {
+  struct Row { const char* s; std::vector<std::string> want; };
+  const Row rows[] = {{"a,,b", {"a", "", "b"}}, {"", {""}}, {"a,", {"a", ""}}, {",", {"", ""}}, {"abc", {"abc"}}};
+  for (const Row& r : rows) {
+    Memc<Str> pieces = Split(r.s, u',');
+    ASSERT_EQ(pieces.elms(), Int(r.want.size())) << r.s;
+    for (Int i = 0; i < pieces.elms(); i++) EXPECT_EQ(Txt(pieces[i]), r.want[i]) << r.s;
+  }
 }
 } // namespace
