@@ -27,14 +27,13 @@ struct _StrOps {
     return Int(n);
   }
 
-  // New buffer of `cap` characters keeping the text (cap > length).
+  // A buffer of `cap` characters keeping the text (cap > length).
   template <typename S> static void Resize(S& s, Int cap) {
-    C<S>* p = null;
-    Alloc(p, cap);
-    if (s._data) std::memcpy(p, s._data, sizeof(C<S>) * (UIntPtr(s._length) + 1));
-    else p[0] = 0;
-    Free(s._data);
-    s._data = p;
+    Bool empty = !s._data;
+    Ptr  p = s._data;
+    _Realloc(p, sizeof(C<S>) * UIntPtr(cap), sizeof(C<S>) * UIntPtr(s._capacity));
+    s._data = static_cast<C<S>*>(p);
+    if (empty) s._data[0] = 0;
     s._capacity = cap;
   }
 

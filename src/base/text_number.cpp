@@ -40,6 +40,27 @@ template <typename C> static C* Digits(C* p, C* limit, U64 m, UInt base, Int dig
   return p;
 }
 
+// The common plain decimal form, two digits at a time.
+template <typename C> static C* PlainDecimal(C* p, U64 m) {
+  static const char PAIRS[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
+  while (m >= 100) {
+    const char* d = PAIRS + (m % 100) * 2;
+    m /= 100;
+    *--p = C(d[1]);
+    *--p = C(d[0]);
+  }
+  if (m >= 10) {
+    const char* d = PAIRS + m * 2;
+    *--p = C(d[1]);
+    *--p = C(d[0]);
+  } else {
+    *--p = C('0' + m);
+  }
+  return p;
+}
+
 template <typename C> static C* Prefix(C* p, char a, char b) {
   *--p = C(b);
   *--p = C(a);
@@ -52,7 +73,7 @@ template <typename C> static C* IntText(C (&buf)[256], Bool negative, U64 m, UIn
                                         Bool prefix) {
   C* end = buf + 255;
   *end = 0;
-  C* p = Digits(end, buf + 3, m, base, digits, separate);
+  C* p = (base == 10 && digits < 0 && separate <= 0) ? PlainDecimal(end, m) : Digits(end, buf + 3, m, base, digits, separate);
   if (prefix) p = Prefix(p, '0', base == 2 ? 'b' : 'x');
   if (negative) *--p = C('-');
   return p;
