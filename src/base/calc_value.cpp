@@ -22,12 +22,12 @@ UInt RoundU(Dbl d) { return UInt(U64(Trunc64(d + 0.5))); }
 Bool IsScalar(const CalcValue& v) { return v.type == CVAL_INT || v.type == CVAL_REAL; }
 Bool IsVector(const CalcValue& v) { return v.type >= CVAL_VEC2 && v.type <= CVAL_VEC4; }
 Int  Components(CVAL_TYPE t) { return t == CVAL_VEC2 ? 2 : t == CVAL_VEC ? 3 : t == CVAL_VEC4 ? 4 : 0; }
-Dbl  Scalar(const CalcValue& v) { return v.type == CVAL_INT ? Dbl(v.i) : v.r; }
+Dbl  ScalarOf(const CalcValue& v) { return v.type == CVAL_INT ? Dbl(v.i) : v.r; }
 Dbl* Comps(CalcValue& v) { return &v.vec4.x; }
 const Dbl* Comps(const CalcValue& v) { return &v.vec4.x; }
 
 // Int arithmetic wraps like the 32-bit machine integers it stands for.
-Int Wrap(U64 v) { return Int(UInt(v)); }
+Int WrapInt(U64 v) { return Int(UInt(v)); }
 
 // The three vector kinds, component by component: `f(a, b)` per component.
 template <typename F> void EachComponent(CalcValue& a, Int n, const Dbl* b, Int bn, F f) {
@@ -37,7 +37,7 @@ template <typename F> void EachComponent(CalcValue& a, Int n, const Dbl* b, Int 
 
 enum OpKind { OP_ADD, OP_SUB, OP_MUL, OP_DIV };
 
-Dbl Apply(OpKind op, Dbl x, Dbl y) {
+Dbl ApplyOp(OpKind op, Dbl x, Dbl y) {
   switch (op) {
     case OP_ADD: return x + y;
     case OP_SUB: return x - y;
@@ -55,43 +55,43 @@ Bool Arith(OpKind op, CChar8* name, CalcValue* a, CalcValue* b) {
     if (x.type == CVAL_INT && y.type == CVAL_INT) {
       U64 p = UInt(x.i), q = UInt(y.i);
       switch (op) {
-        case OP_ADD: x.i = Wrap(p + q); return true;
-        case OP_SUB: x.i = Wrap(p - q); return true;
-        case OP_MUL: x.i = Wrap(p * q); return true;
+        case OP_ADD: x.i = WrapInt(p + q); return true;
+        case OP_SUB: x.i = WrapInt(p - q); return true;
+        case OP_MUL: x.i = WrapInt(p * q); return true;
         default: x.set(Dbl(x.i) / y.i); return true;
       }
     }
-    x.set(Apply(op, Scalar(x), Scalar(y)));
+    x.set(ApplyOp(op, ScalarOf(x), ScalarOf(y)));
     return true;
   }
   if (IsScalar(x) && IsVector(y)) {
     // A scalar on the left only adds to or multiplies a Vec2 or a Vec.
     if ((op == OP_ADD || op == OP_MUL) && y.type != CVAL_VEC4) {
-      Dbl s = Scalar(x);
+      Dbl s = ScalarOf(x);
       x = y;
-      EachComponent(x, Components(x.type), null, 0, [&](Dbl c, Dbl) { return Apply(op, s, c); });
+      EachComponent(x, Components(x.type), null, 0, [&](Dbl c, Dbl) { return ApplyOp(op, s, c); });
       return true;
     }
     return CalcFail(name, a, b);
   }
   if (IsVector(x) && IsScalar(y)) {
-    Dbl s = Scalar(y);
+    Dbl s = ScalarOf(y);
     if (op == OP_DIV) {
       Dbl r = 1 / s;
       EachComponent(x, Components(x.type), null, 0, [&](Dbl c, Dbl) { return c * r; });
     } else {
-      EachComponent(x, Components(x.type), null, 0, [&](Dbl c, Dbl) { return Apply(op, c, s); });
+      EachComponent(x, Components(x.type), null, 0, [&](Dbl c, Dbl) { return ApplyOp(op, c, s); });
     }
     return true;
   }
   if (IsVector(x) && IsVector(y)) {
     if (x.type == y.type) {
-      EachComponent(x, Components(x.type), Comps(y), Components(y.type), [&](Dbl c, Dbl d) { return Apply(op, c, d); });
+      EachComponent(x, Components(x.type), Comps(y), Components(y.type), [&](Dbl c, Dbl d) { return ApplyOp(op, c, d); });
       return true;
     }
     // Vec with Vec2: "+" and "-" change x and y and keep z.
     if (additive && x.type == CVAL_VEC && y.type == CVAL_VEC2) {
-      EachComponent(x, 2, Comps(y), 2, [&](Dbl c, Dbl d) { return Apply(op, c, d); });
+      EachComponent(x, 2, Comps(y), 2, [&](Dbl c, Dbl d) { return ApplyOp(op, c, d); });
       return true;
     }
   }
@@ -111,12 +111,12 @@ template <typename T> Bool Cmp(CmpKind k, T x, T y) {
   }
 }
 
-Bool Compare(CmpKind k, CChar8* name, CalcValue* a, CalcValue* b) {
+Bool CompareOp(CmpKind k, CChar8* name, CalcValue* a, CalcValue* b) {
   CalcValue& x = *a;
   const CalcValue& y = *b;
   Bool r;
   if (IsScalar(x) && IsScalar(y)) {
-    r = (x.type == CVAL_INT && y.type == CVAL_INT) ? Cmp(k, x.i, y.i) : Cmp(k, Scalar(x), Scalar(y));
+    r = (x.type == CVAL_INT && y.type == CVAL_INT) ? Cmp(k, x.i, y.i) : Cmp(k, ScalarOf(x), ScalarOf(y));
   } else if ((k == CMP_EQ || k == CMP_NE) && IsVector(x) && x.type == y.type) {
     Bool eq = x.type == CVAL_VEC2 ? Equal(x.vec2, y.vec2) : x.type == CVAL_VEC ? Equal(x.vec, y.vec) : Equal(x.vec4, y.vec4);
     r = (k == CMP_EQ) == eq;
@@ -279,7 +279,7 @@ Bool CalcInvert(CalcValue* x) {
 
 Bool CalcSqrt(CalcValue* x) {
   if (IsScalar(*x)) {
-    x->set(Sqrt(Scalar(*x)));
+    x->set(Sqrt(ScalarOf(*x)));
     return true;
   }
   if (IsVector(*x)) {
@@ -291,7 +291,7 @@ Bool CalcSqrt(CalcValue* x) {
 
 Bool CalcNegate(CalcValue* x) {
   switch (x->type) {
-    case CVAL_INT: x->i = Wrap(0 - U64(UInt(x->i))); return true;
+    case CVAL_INT: x->i = WrapInt(0 - U64(UInt(x->i))); return true;
     case CVAL_REAL: x->r = std::bit_cast<Dbl>(std::bit_cast<U64>(x->r) ^ 0x8000000000000000ull); return true;
     case CVAL_VEC2: case CVAL_VEC: case CVAL_VEC4:
       EachComponent(*x, Components(x->type), null, 0, [](Dbl c, Dbl) { return -c; });
@@ -319,18 +319,18 @@ Bool CalcOr(CalcValue* a, CalcValue* b) { return IntOp(INT_OR, "|", a, b); }
 Bool CalcXor(CalcValue* a, CalcValue* b) { return IntOp(INT_XOR, "^", a, b); }
 Bool CalcShl(CalcValue* a, CalcValue* b) { return IntOp(INT_SHL, "<<", a, b); }
 Bool CalcShr(CalcValue* a, CalcValue* b) { return IntOp(INT_SHR, ">>", a, b); }
-Bool CalcEqual(CalcValue* a, CalcValue* b) { return Compare(CMP_EQ, "==", a, b); }
-Bool CalcNotEqual(CalcValue* a, CalcValue* b) { return Compare(CMP_NE, "!=", a, b); }
-Bool CalcGreater(CalcValue* a, CalcValue* b) { return Compare(CMP_GT, ">", a, b); }
-Bool CalcLess(CalcValue* a, CalcValue* b) { return Compare(CMP_LT, "<", a, b); }
-Bool CalcGreaterEqual(CalcValue* a, CalcValue* b) { return Compare(CMP_GE, ">=", a, b); }
-Bool CalcLessEqual(CalcValue* a, CalcValue* b) { return Compare(CMP_LE, "<=", a, b); }
+Bool CalcEqual(CalcValue* a, CalcValue* b) { return CompareOp(CMP_EQ, "==", a, b); }
+Bool CalcNotEqual(CalcValue* a, CalcValue* b) { return CompareOp(CMP_NE, "!=", a, b); }
+Bool CalcGreater(CalcValue* a, CalcValue* b) { return CompareOp(CMP_GT, ">", a, b); }
+Bool CalcLess(CalcValue* a, CalcValue* b) { return CompareOp(CMP_LT, "<", a, b); }
+Bool CalcGreaterEqual(CalcValue* a, CalcValue* b) { return CompareOp(CMP_GE, ">=", a, b); }
+Bool CalcLessEqual(CalcValue* a, CalcValue* b) { return CompareOp(CMP_LE, "<=", a, b); }
 Bool CalcAndL(CalcValue* a, CalcValue* b) { return Logic(LOGIC_AND, "&&", a, b); }
 Bool CalcOrL(CalcValue* a, CalcValue* b) { return Logic(LOGIC_OR, "||", a, b); }
 Bool CalcXorL(CalcValue* a, CalcValue* b) { return Logic(LOGIC_XOR, "^^", a, b); }
 Bool CalcPow(CalcValue* a, CalcValue* b) {
   if (!IsScalar(*a) || !IsScalar(*b)) return CalcFail("Pow", a, b);
-  a->set(Pow(Scalar(*a), Scalar(*b)));
+  a->set(Pow(ScalarOf(*a), ScalarOf(*b)));
   return true;
 }
 } // namespace MV

@@ -125,7 +125,7 @@ Str& Str::clear() {
 
 // The shared editing operations, for Str and Str8.
 namespace {
-template <typename S, typename C> void Remove(S& s, C* d, Int len, Int i, Int n) {
+template <typename S, typename C> void RemoveRange(S& s, C* d, Int len, Int i, Int n) {
   if (i < 0) {
     n += i;
     i = 0;
@@ -137,7 +137,7 @@ template <typename S, typename C> void Remove(S& s, C* d, Int len, Int i, Int n)
 }
 } // namespace
 
-Str& Str::remove(Int i, Int n) { Remove(*this, _data, _length, i, n); return *this; }
+Str& Str::remove(Int i, Int n) { RemoveRange(*this, _data, _length, i, n); return *this; }
 Str& Str::removeLast() { if (_length) O::SetLength(*this, _length - 1); return *this; }
 Str& Str::clip(Int n) {
   if (n < 0) n = 0;
@@ -255,7 +255,7 @@ Str8& Str8::clear() {
   if (_data) _data[0] = 0;
   return *this;
 }
-Str8& Str8::remove(Int i, Int n) { Remove(*this, _data, _length, i, n); return *this; }
+Str8& Str8::remove(Int i, Int n) { RemoveRange(*this, _data, _length, i, n); return *this; }
 Str8& Str8::removeLast() { if (_length) O::SetLength(*this, _length - 1); return *this; }
 Str8& Str8::clip(Int n) {
   if (n < 0) n = 0;
@@ -302,7 +302,7 @@ Int  ComparePath(const Str& a, const Str& b, Bool case_sensitive) { return Compa
 Bool EqualPath(const Str& a, const Str& b, Bool case_sensitive) { return !ComparePath(a(), b(), case_sensitive); }
 
 // --- free functions ----------------------------------------------------------------------------------------
-static Str Piece(CChar* t, Int n) {
+static Str StrPiece(CChar* t, Int n) {
   Str s;
   O::Init(s, t, n);
   return s;
@@ -312,7 +312,7 @@ Str SkipStartSpaces(const Str& s) { return Str(SkipSpaces(s())); }
 Str SkipStart(const Str& s, const Str& start) { return Str(_SkipStart(s(), start())); }
 Str SkipStartPath(const Str& s, const Str& start) { return Str(_SkipStartPath(s(), start())); }
 Str SkipEnd(const Str& s, const Str& end) {
-  if (Ends(s(), end())) return Piece(s(), s.length() - end.length());
+  if (Ends(s(), end())) return StrPiece(s(), s.length() - end.length());
   return s;
 }
 

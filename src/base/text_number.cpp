@@ -13,7 +13,7 @@ static const char HEX_DIGITS[] = "0123456789ABCDEF";
 // Digits of m in `base`, written backwards so that they end just before p;
 // returns the first one. Nothing is written below `limit`, so a huge
 // `digits` loses its highest (padding) digits rather than the buffer.
-template <typename C> static C* Digits(C* p, C* limit, U64 m, UInt base, Int digits, Int separate) {
+template <typename C> static C* GroupedDigits(C* p, C* limit, U64 m, UInt base, Int digits, Int separate) {
   Int k = 0; // digits written so far
   auto put = [&](UInt d) -> Bool {
     if (separate > 0 && k > 0 && k % separate == 0) {
@@ -61,7 +61,7 @@ template <typename C> static C* PlainDecimal(C* p, U64 m) {
   return p;
 }
 
-template <typename C> static C* Prefix(C* p, char a, char b) {
+template <typename C> static C* PutPrefix(C* p, char a, char b) {
   *--p = C(b);
   *--p = C(a);
   return p;
@@ -73,8 +73,8 @@ template <typename C> static C* IntText(C (&buf)[256], Bool negative, U64 m, UIn
                                         Bool prefix) {
   C* end = buf + 255;
   *end = 0;
-  C* p = (base == 10 && digits < 0 && separate <= 0) ? PlainDecimal(end, m) : Digits(end, buf + 3, m, base, digits, separate);
-  if (prefix) p = Prefix(p, '0', base == 2 ? 'b' : 'x');
+  C* p = (base == 10 && digits < 0 && separate <= 0) ? PlainDecimal(end, m) : GroupedDigits(end, buf + 3, m, base, digits, separate);
+  if (prefix) p = PutPrefix(p, '0', base == 2 ? 'b' : 'x');
   if (negative) *--p = C('-');
   return p;
 }
@@ -106,9 +106,9 @@ CChar8* TextHex(U64 v, Char8 (&buf)[256], Int digits, Int separate, Bool prefix)
   return IntText(buf, false, v, 16, digits, separate, prefix);
 }
 
-static Dbl Frac(Dbl x) { return x - std::floor(x); }
+static Dbl FracPart(Dbl x) { return x - std::floor(x); }
 
-template <typename C> static C* Put(C* p, const char* t) {
+template <typename C> static C* PutAscii(C* p, const char* t) {
   while (*t) *p++ = C(*t++);
   *p = 0;
   return p;
@@ -118,11 +118,11 @@ template <typename C> static C* Put(C* p, const char* t) {
 // to the left of it, the fraction to the right.
 template <typename C> static C* RealText(C (&buf)[256], Dbl v, Int precision, Int separate) {
   if (std::isnan(v)) {
-    Put(buf, "NaN");
+    PutAscii(buf, "NaN");
     return buf;
   }
   if (std::isinf(v)) {
-    Put(buf, v < 0 ? "-Inf" : "Inf");
+    PutAscii(buf, v < 0 ? "-Inf" : "Inf");
     return buf;
   }
   static const Dbl HALF[16] = {0.5,   0.05,  0.005, 5e-4,  5e-5,  5e-6,  5e-7,  5e-8,
@@ -132,7 +132,7 @@ template <typename C> static C* RealText(C (&buf)[256], Dbl v, Int precision, In
   Bool at_most = precision < 0;
   Int  n = at_most ? (precision <= -9 ? 9 : -precision) : (precision >= 15 ? 15 : precision);
   Dbl  c = std::fabs(v), h = HALF[n];
-  Dbl  g = Frac(Frac(c) + h);
+  Dbl  g = FracPart(FracPart(c) + h);
 
   C* mid = buf + 128;
   C* end = mid;
@@ -153,7 +153,7 @@ template <typename C> static C* RealText(C (&buf)[256], Dbl v, Int precision, In
       *end++ = C('.');
       for (Int i = 0; i < n; i++) {
         if (separate > 0 && i > 0 && i % separate == 0) *end++ = C(' ');
-        g = Frac(g) * 10;
+        g = FracPart(g) * 10;
         *end++ = C('0' + Int(g) % 10);
       }
     }
@@ -167,14 +167,14 @@ template <typename C> static C* RealText(C (&buf)[256], Dbl v, Int precision, In
   if (w <= 4294967295.0) {
     UInt i = UInt(w);
     zero = !i;
-    p = Digits(p, buf + 1, i, 10, -1, separate);
+    p = GroupedDigits(p, buf + 1, i, 10, -1, separate);
   } else {
     // Digit by digit from the right; only the lowest 126 characters fit.
     Dbl t = std::trunc(w);
     Int k = 0, chars = 0;
     do {
       t *= 0.1;
-      Int d = Int(Frac(t) * 10 + 0.5);
+      Int d = Int(FracPart(t) * 10 + 0.5);
       if (d > 9) d = 9;
       t = std::trunc(t);
       if (separate > 0 && k > 0 && k % separate == 0) {

@@ -14,7 +14,7 @@ template <typename C> Int DigitValue(C c) {
   return -1;
 }
 
-template <typename C> const C* Base(const C* t, UInt& base) {
+template <typename C> const C* NumberBase(const C* t, UInt& base) {
   base = 10;
   if (t[0] == C('0')) {
     if (t[1] == C('b') || t[1] == C('B')) { base = 2; return t + 2; }
@@ -24,9 +24,9 @@ template <typename C> const C* Base(const C* t, UInt& base) {
 }
 
 // Past the character that ended the number; at the terminator when the text did.
-template <typename C> const C* After(const C* t) { return *t ? t + 1 : t; }
+template <typename C> const C* PastEnd(const C* t) { return *t ? t + 1 : t; }
 
-template <typename C, Bool WIDE> const C* Scan(const C* t, CalcValue& out) {
+template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out) {
   out.type = CVAL_NONE;
   if (!t) return null;
   while (*t == C(' ')) t++;
@@ -36,7 +36,7 @@ template <typename C, Bool WIDE> const C* Scan(const C* t, CalcValue& out) {
     t++;
   }
   UInt base;
-  t = Base(t, base);
+  t = NumberBase(t, base);
 
   U64  u = 0;           // integer accumulation
   Dbl  d = 0;           // real accumulation
@@ -86,10 +86,10 @@ template <typename C, Bool WIDE> const C* Scan(const C* t, CalcValue& out) {
     if (e) d = down ? d / std::pow(10.0, e) : d * std::pow(10.0, e);
   }
 
-  if (!digits) return After(t);
+  if (!digits) return PastEnd(t);
   if (real) out.set(negative ? -d : d);
   else out.set(Int(UInt(negative ? 0 - u : u)));
-  return After(t);
+  return PastEnd(t);
 }
 
 template <typename C> Int   ReadInt(const C* t) { CalcValue v; _TextNumber(t, v); return v.asInt(); }
@@ -129,8 +129,8 @@ template <typename C> VecB4 ReadVecB4(const C* t) {
 }
 } // namespace
 
-CChar8* _TextNumber(CChar8* t, CalcValue& out) { return Scan<Char8, false>(t, out); }
-CChar*  _TextNumber(CChar* t, CalcValue& out) { return Scan<Char, true>(t, out); }
+CChar8* _TextNumber(CChar8* t, CalcValue& out) { return ScanNumber<Char8, false>(t, out); }
+CChar*  _TextNumber(CChar* t, CalcValue& out) { return ScanNumber<Char, true>(t, out); }
 
 Int   TextInt(CChar8* t) { return ReadInt(t); }
 Int   TextInt(CChar* t) { return ReadInt(t); }
@@ -166,7 +166,7 @@ U64 TextULong(CChar* t) {
     t++;
   }
   UInt base;
-  t = Base(t, base);
+  t = NumberBase(t, base);
   U64  u = 0;
   Dbl  frac = 0, scale = 1;
   Bool dot = false;
