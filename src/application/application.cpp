@@ -1,6 +1,7 @@
 #include "application/application.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "platform/codepage.h"
@@ -40,11 +41,16 @@ void Exit(const Str& message) {
 }
 
 const Str& Application::exe() const {
-  // Start-up fills it before other threads run; the once-flag keeps a first
-  // use from two threads (tools and tests never run start-up) from racing.
-  std::call_once(exeOnce, [this] {
-    if (!exePath.is()) exePath = Platform::ExePath().c_str();
-  });
+  // Start-up fills it before other threads run; the lock keeps a first use
+  // from two threads (tools and tests never run start-up) from racing.
+  if (!exeKnown.load(std::memory_order_acquire)) {
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!exeKnown.load(std::memory_order_relaxed)) {
+      if (!exePath.is()) exePath = Platform::ExePath().c_str();
+      exeKnown.store(true, std::memory_order_release);
+    }
+  }
   return exePath;
 }
 

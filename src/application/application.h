@@ -1,7 +1,6 @@
 // The application record (global App) and the fatal-error path.
 #pragma once
 #include <atomic>
-#include <mutex>
 
 #include "application/lang.h"
 #include "base/str.h"
@@ -63,7 +62,7 @@ struct Application {
   // Live heap blocks: Alloc and Free change it only atomically.
   std::atomic<Int> memBlocks{0};
 
-  mutable std::once_flag exeOnce;
+  mutable std::atomic<Bool> exeKnown{false}; // exePath filled
 
   constexpr Application() = default;
   Application(const Application&) = delete;
