@@ -8,6 +8,12 @@
 #include "math/vec.h"
 
 namespace MV {
+struct MeshBase;
+struct MeshRender;
+struct MeshPart;
+struct Mesh;
+struct CSkeleton;
+
 struct Randomizer {
   UInt s0, s1, s2; // the whole state
 
@@ -55,6 +61,22 @@ struct Randomizer {
   // the directions are denser near d than uniform over the cap.
   Vec dir(const Vec& d, Flt angle);
   Vec dir(const Vec& d, Flt min, Flt max);
+
+  // A point inside a face of the mesh, (0, 0, 0) when there is none. The
+  // face is picked by index, not by area. With skel, skinned vertices are
+  // first placed by their main bone: the first bone byte when its weight is
+  // >= 0.5, else the second; byte 0 and bytes naming no bone give the
+  // skeleton's root matrix, byte i bone i-1.
+  // The MeshBase form draws everything from the global Random.
+  Vec operator()(const MeshBase& mesh, const CSkeleton* skel);
+  // Picks the triangle with the global Random and draws the point inside it
+  // from this generator. Bone bytes of a mesh split into bone groups go
+  // through the remap table of the triangle's group first.
+  Vec operator()(MeshRender& mesh, const CSkeleton* skel);
+  // The MeshBase form when it has faces, else the MeshRender form.
+  Vec operator()(MeshPart& part, const CSkeleton* skel);
+  // A part picked by this generator, then the MeshPart form.
+  Vec operator()(Mesh& mesh, const CSkeleton* skel);
 };
 
 // The program's generator; start-up seeds it with randomize().
