@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "math/random.h"
+#include "random_seeds.h"
 
 using namespace MV;
 
 namespace {
-// Seeds whose first draw is 0 and 0xFFFFFFFF (found by search over s2).
-constexpr Randomizer FIRST_DRAW_ZERO(0, 0, 0xB06BA1F3u), FIRST_DRAW_ONES(0, 0, 0xE7D2FC47u);
-
-Bool SameState(const Randomizer& a, const Randomizer& b) { return a.s0 == b.s0 && a.s1 == b.s1 && a.s2 == b.s2; }
-
 // Worked out from the update rule by hand (and by a separate script).
 TEST(RandomizerTest, KnownSequenceFromSeed) {
   Randomizer r(1, 2, 3);
