@@ -5,6 +5,7 @@
 
 namespace MV {
 struct MatrixD;
+struct Plane;
 
 struct Matrix : Matrix3 {
   Vec pos;
@@ -111,6 +112,9 @@ struct Matrix : Matrix3 {
   Matrix& normalize() { Matrix3::normalize(); return *this; }
   Matrix& normalize(Flt length) { Matrix3::normalize(length); return *this; }
   Matrix& normalize(const Vec& length) { Matrix3::normalize(length); return *this; }
+
+  // Mirrored in the plane (math/plane.h): the axes as directions, pos as a point.
+  Matrix& mirror(const Plane& p);
 };
 
 inline constexpr Matrix MatrixIdentity(1.0f);
