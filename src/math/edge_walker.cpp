@@ -2,74 +2,81 @@
 
 namespace MV {
 EdgeWalker& EdgeWalker::start(const VecI2& from, const VecI2& to) {
-  // The cells' centres: the walk is then the same in every direction, and a
+  // The cells' centres: the walk is then the same in both directions, and a
   // diagonal passes exactly through the corners.
-  begin(from, to, Vec2(from) + 0.5f, Vec2(Flt(I64(to.x) - from.x), Flt(I64(to.y) - from.y)));
+  begin(from, to, VecD2(from) + 0.5, VecD2(to) + 0.5);
   return *this;
 }
 EdgeWalker& EdgeWalker::start(const Vec2& from, const Vec2& to) {
-  begin(Floor(from), Floor(to), from, to - from);
+  begin(Floor(from), Floor(to), VecD2(from), VecD2(to));
   return *this;
 }
 
-void EdgeWalker::begin(const VecI2& from_cell, const VecI2& to_cell, const Vec2& from, const Vec2& delta) {
+void EdgeWalker::begin(const VecI2& from_cell, const VecI2& to_cell, const VecD2& from, const VecD2& to) {
   // In 64 bits: far-apart cells would overflow an Int difference.
   I64 dx = I64(to_cell.x) - from_cell.x, dy = I64(to_cell.y) - from_cell.y;
   I64 ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
   walking = true;
   pending = false;
   yMain = ay > ax; // x on a tie
-  I64 steps = yMain ? ay : ax;
-  stepsLeft = Int(steps > INT_MAX ? INT_MAX : steps);
+  I64 n = yMain ? ay : ax;
+  steps = stepsLeft = Int(n > INT_MAX ? INT_MAX : n);
   I64 dm = yMain ? dy : dx, ds = yMain ? dx : dy;
   mainSign = dm > 0 ? 1 : dm < 0 ? -1 : 0;
   sideSign = ds > 0 ? 1 : ds < 0 ? -1 : 0;
   cell = current = from_cell;
   end = to_cell;
-  fpos = from;
-  fstep = delta;
+  this->from = from;
+  this->to = to;
+  fpos = Vec2(from);
+  fstep = Vec2(to - from);
   if (steps) fstep *= 1 / Flt(steps);
-  setSideOffset();
+  sideOffset = steps ? Flt(crossing() - from[!yMain]) : 0;
 }
 
-// Where this step crosses the border of its main-axis cell, measured from
-// fpos along the side axis. Taken from the segment's slope for every step, so
-// that it holds also when fpos lies at a different depth in each cell.
-void EdgeWalker::setSideOffset() {
+// The side coordinate at which the segment crosses the far main-axis border
+// of the current cell. Multiplying before dividing keeps it exact where the
+// true value is representable (every exact corner of a walk between cells).
+Dbl EdgeWalker::crossing() const {
   Int m = yMain, s = !yMain;
-  if (!mainSign || fstep[m] == 0) { sideOffset = 0; return; }
-  Flt border = Flt(mainSign > 0 ? I64(cell[m]) + 1 : I64(cell[m]));
-  sideOffset = (border - fpos[m]) * (fstep[s] / fstep[m]);
+  Dbl border = mainSign > 0 ? Dbl(cell[m]) + 1 : Dbl(cell[m]);
+  return from[s] + (border - from[m]) * (to[s] - from[s]) / (to[m] - from[m]);
 }
 
 void EdgeWalker::step() {
   if (!walking) return;
   if (pending) { current = cell; pending = false; return; }
-  if (stepsLeft-- <= 0) { walking = false; return; }
+  if (stepsLeft <= 0) { walking = false; return; }
   Int m = yMain, s = !yMain;
-  Vec2 n = fpos + fstep;
-  Int new_main = cell[m] + mainSign;
-  // The side cell moves only towards the end cell, and the last column is the end cell.
-  Int new_side = new_main == end[m] ? end[s] : Floor(n[s]);
+  Dbl k = Dbl(steps - stepsLeft + 1); // this step's number, from 1
+  stepsLeft--;
+  VecD2 n;
+  if (!stepsLeft && cell[m] + mainSign == end[m]) n = to;
+  else {
+    n[m] = from[m] + (to[m] - from[m]) * k / steps;
+    n[s] = from[s] + (to[s] - from[s]) * k / steps;
+  }
+  Int new_main = cell[m] + mainSign, new_side = Floor(n[s]);
+  // The side cell moves only towards the end cell.
   new_side = sideSign > 0 ? Mid(new_side, cell[s], end[s]) : Mid(new_side, end[s], cell[s]);
+  Dbl h = crossing();
+  sideOffset = Flt(h - fpos[s]);
   if (new_side != cell[s]) {
     // Which border the segment crosses first decides the cell between them.
-    Flt h = fpos[s] + sideOffset;
-    Flt t = sideSign > 0 ? h - Flt(I64(cell[s]) + 1) : h - Flt(cell[s]);
+    Dbl t = sideSign > 0 ? h - (Dbl(cell[s]) + 1) : h - Dbl(cell[s]);
     VecI2 corner = cell;
-    if ((sideSign > 0 && t > 0) || (sideSign < 0 && t < 0)) {
+    if (sideSign > 0 ? t > 0 : t < 0) {
       corner[s] = cell[s] + sideSign; // the side border first
       pending = true;
-    } else if (t != 0 && t == t) {
+    } else if (sideSign > 0 ? t < 0 : t > 0) {
       corner[m] = new_main; // the main border first
       pending = true;
     }
     if (pending) current = corner;
   }
-  fpos = n;
+  fpos = Vec2(n);
   cell[m] = new_main;
   cell[s] = new_side;
   if (!pending) current = cell;
-  setSideOffset();
 }
 } // namespace MV
