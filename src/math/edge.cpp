@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "base/str.h"
+
 namespace MV {
 namespace {
 // The Flt and Dbl forms share their bodies; S is the scalar type and tol the
@@ -135,6 +137,8 @@ Bool SweepPointEdgeT(const V& point, const V& move, const E& e, S* hit_frac, V* 
   return true;
 }
 } // namespace
+
+Str Edge::asText() const { return S + "Point0: " + p[0] + ", Point1: " + p[1]; }
 
 // --- lines -----------------------------------------------------------------------------------------------
 Flt DistStrStr(const Vec& pos_a, const Vec& dir_a, const Vec& pos_b, const Vec& dir_b) {

@@ -10,6 +10,7 @@
 namespace MV {
 struct EdgeD2;
 struct EdgeD;
+struct Str;
 
 // Where the nearest point of a segment, triangle or quad lies.
 enum DIST_TYPE : Int {
@@ -94,6 +95,8 @@ struct Edge {
   Edge& div(const Matrix& m, Bool normalized) { p[0].div(m, normalized); p[1].div(m, normalized); return *this; }
   Edge& operator/=(const Matrix3& m) { return div(m, false); }
   Edge& operator/=(const Matrix& m) { return div(m, false); }
+
+  Str asText() const; // "Point0: " p[0] ", Point1: " p[1]
 };
 
 struct EdgeD2 {

@@ -1,6 +1,10 @@
 #include "math/plane.h"
 
+#include "base/str.h"
+
 namespace MV {
+Str Plane::asText() const { return S + "Pos: " + pos + ", Normal: " + normal; }
+
 namespace {
 // How far a start may lie behind the plane and still hit (the double forms
 // use the same single-precision value).

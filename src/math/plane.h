@@ -8,6 +8,8 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Str;
+
 struct Plane2 {
   Vec2 pos, normal;
 
@@ -25,6 +27,8 @@ struct Plane {
 
   Plane& operator+=(const Vec& v) { pos += v; return *this; }
   Plane& operator-=(const Vec& v) { pos -= v; return *this; }
+
+  Str asText() const; // "Pos: " pos ", Normal: " normal
 };
 inline Plane operator+(const Plane& p, const Vec& v) { return Plane(p.pos + v, p.normal); }
 inline Plane operator-(const Plane& p, const Vec& v) { return Plane(p.pos - v, p.normal); }

@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "base/str.h"
 #include "math/edge.h"
 
 namespace MV {
+Str Rect::asText() const { return S + "Min: " + min + ", Max: " + max; }
+Str RectI::asText() const { return S + "Min: " + min + ", Max: " + max; }
+
 namespace {
 // Whether the segment a-b crosses the line where the coordinate ax (0 x, 1 y)
 // equals v, within min..max of the other coordinate.

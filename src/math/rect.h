@@ -10,6 +10,7 @@
 
 namespace MV {
 struct Edge2;
+struct Str;
 
 struct RectI {
   VecI2 min, max;
@@ -80,6 +81,8 @@ struct RectI {
   RectI& operator/=(Int i) { min /= i; max /= i; return *this; }
   RectI& operator<<=(Int i) { min <<= i; max <<= i; return *this; }
   RectI& operator>>=(Int i) { min >>= i; max >>= i; return *this; }
+
+  Str asText() const; // "Min: " min ", Max: " max
 };
 
 struct Rect {
@@ -185,6 +188,8 @@ struct Rect {
   // By the reciprocal (no check for zero).
   Rect& operator/=(Flt s) { return *this *= 1 / s; }
   Rect& operator/=(const Vec2& s) { return *this *= Vec2(1 / s.x, 1 / s.y); }
+
+  Str asText() const; // "Min: " min ", Max: " max
 };
 
 inline Rect operator|(const Rect& a, const Rect& b) { Rect r = a; return r |= b; }

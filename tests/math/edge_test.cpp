@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "base/str.h"
 #include "math/edge.h"
 
 using namespace MV;
 
 namespace {
+std::string Txt(const Str& s) {
+  Str8 t(s);
+  return t() ? t() : "";
+}
 Bool Near(const Vec2& a, const Vec2& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
 Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
 
@@ -60,6 +67,10 @@ TEST(Edge, AccessorsAndArithmetic) {
   EXPECT_EQ(e3.p[1], VecD(3, 4, 7));
   EXPECT_EQ(EdgeD2(0, 0, 3, 4).length(), 5);
   EXPECT_EQ(EdgeD2(0, 0, 3, 4).perp(), VecD2(4, -3));
+}
+
+TEST(Edge, Text) {
+  EXPECT_EQ(Txt(Edge(Vec(1, 2, 3), Vec(-4, 0.5f, 0)).asText()), "Point0: 1.000, 2.000, 3.000, Point1: -4.000, 0.500, 0.000");
 }
 
 TEST(Edge, MatrixTransforms) {

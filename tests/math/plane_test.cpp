@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <type_traits>
 
-#include "math/plane.h"
+#include "base/str.h"
 #include "math/matrix.h"
+#include "math/plane.h"
 
 using namespace MV;
 
 namespace {
+std::string Txt(const Str& s) {
+  Str8 t(s);
+  return t() ? t() : "";
+}
 TEST(Plane, SignedDistancesAndProjections) {
   Plane p(Vec(0, 0, 2), Vec(0, 0, 1));
   EXPECT_EQ(Dist(Vec(5, 6, 3), p), 1);
@@ -42,6 +48,10 @@ TEST(Plane, InterpolationByDistances) {
   EXPECT_EQ(PointOnPlane(VecD2(2, 2), VecD2(6, 2), -2.0, 2.0), VecD2(4, 2));
   EXPECT_EQ(PointOnPlane(10.0f, 14.0f, 1.0f, -3.0f), 11.0f);
   EXPECT_EQ(PointOnPlane(10.0, 14.0, 3.0, -1.0), 13.0);
+}
+
+TEST(Plane, Text) {
+  EXPECT_EQ(Txt(Plane(Vec(1, 2, 3), Vec(0, 0, 1)).asText()), "Pos: 1.000, 2.000, 3.000, Normal: 0.000, 0.000, 1.000");
 }
 
 TEST(Plane, MovesByVectors) {

@@ -2,13 +2,19 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "base/str.h"
 #include "math/edge.h"
 #include "math/rect.h"
 
 using namespace MV;
 
 namespace {
+std::string Txt(const Str& s) {
+  Str8 t(s);
+  return t() ? t() : "";
+}
 void ExpectRect(const Rect& r, Flt min_x, Flt min_y, Flt max_x, Flt max_y) {
   EXPECT_EQ(r, Rect(min_x, min_y, max_x, max_y))
       << r.min.x << ", " << r.min.y << " .. " << r.max.x << ", " << r.max.y;
@@ -196,6 +202,11 @@ TEST(Rect, Distances) {
   EXPECT_EQ(Dist(Rect(0, 0, 1, 1), Rect(4, 5, 5, 6)), 5);
   EXPECT_EQ(Dist(Rect(0, 0, 2, 2), Rect(1, 1, 3, 3)), 0);
   EXPECT_EQ(Dist(Rect(0, 0, 1, 1), Rect(0, 3, 1, 4)), 2);
+}
+
+TEST(Rect, Text) {
+  EXPECT_EQ(Txt(Rect(1, 2.5f, -3, 4).asText()), "Min: 1.000, 2.500, Max: -3.000, 4.000");
+  EXPECT_EQ(Txt(RectI(1, -2, 3, 4).asText()), "Min: 1, -2, Max: 3, 4");
 }
 
 TEST(RectPartition, CellCounts) {
