@@ -31,34 +31,6 @@ template <typename V> V NearestPointOnEdgeT(const V& point, const V& a, const V&
   return a + d * Dot(point - a, d);
 }
 
-// The 2D and 3D on-line tests of a point against a precomputed edge; t is the
-// point's position along the edge.
-template <typename V, typename E> Bool OnLine2(const V& point, const E& e, typename Scalar<V>::T& t) {
-  using S = typename Scalar<V>::T;
-  const S tol = Scalar<V>::tol;
-  V d = point - e.p[0];
-  if (Abs(Dot(d, e.nrm)) > tol) return false;
-  t = Dot(d, e.dir);
-  return true;
-}
-template <typename V, typename E> Bool OnLine3(const V& point, const E& e, typename Scalar<V>::T& t) {
-  t = Dot(point - e.p[0], e.dir);
-  return Dist(point - e.dir * t, e.p[0]) <= Scalar<V>::tol;
-}
-template <typename V, typename E, Bool D3> Bool CutsPointEdgeT(const V& point, const E& e, V* snapped) {
-  using S = typename Scalar<V>::T;
-  const S tol = Scalar<V>::tol;
-  S t;
-  if constexpr (D3) {
-    if (!OnLine3(point, e, t)) return false;
-  } else {
-    if (!OnLine2(point, e, t)) return false;
-  }
-  if (t < -tol || t > e.len + tol) return false;
-  if (snapped) *snapped = t <= tol ? e.p[0] : t >= e.len - tol ? e.p[1] : point;
-  return true;
-}
-
 // A proper crossing of two segments whose ends do not touch.
 template <typename V, typename E> Bool Crossing2(const E& a, const E& b, V& x) {
   using S = typename Scalar<V>::T;
@@ -85,7 +57,7 @@ template <typename V, typename E, Bool D3> Bool Crossing(const E& a, const E& b,
 }
 
 template <typename V, typename E, typename O, Bool D3> Int CutsEdgeEdgeT(const E& a, const E& b, O* out) {
-  auto on = [](const V& point, const E& e, V* snapped) { return CutsPointEdgeT<V, E, D3>(point, e, snapped); };
+  auto on = [](const V& point, const E& e, V* snapped) { return CutsPointEdge(point, e, snapped); };
   V x;
   if (!out) {
     if (on(a.p[0], b, null) || on(a.p[1], b, null) || on(b.p[0], a, null) || on(b.p[1], a, null)) return 1;
@@ -200,18 +172,6 @@ Flt Dist(const Edge& a, const Edge& b) {
 }
 
 // --- contact and crossing ------------------------------------------------------------------------------
-Bool CutsPointEdge(const Vec2& point, const Edge2_I& e, Vec2* snapped) {
-  return CutsPointEdgeT<Vec2, Edge2_I, false>(point, e, snapped);
-}
-Bool CutsPointEdge(const Vec& point, const Edge_I& e, Vec* snapped) {
-  return CutsPointEdgeT<Vec, Edge_I, true>(point, e, snapped);
-}
-Bool CutsPointEdge(const VecD2& point, const EdgeD2_I& e, VecD2* snapped) {
-  return CutsPointEdgeT<VecD2, EdgeD2_I, false>(point, e, snapped);
-}
-Bool CutsPointEdge(const VecD& point, const EdgeD_I& e, VecD* snapped) {
-  return CutsPointEdgeT<VecD, EdgeD_I, true>(point, e, snapped);
-}
 Int CutsEdgeEdge(const Edge2_I& a, const Edge2_I& b, Edge2* out) {
   return CutsEdgeEdgeT<Vec2, Edge2_I, Edge2, false>(a, b, out);
 }

@@ -295,10 +295,29 @@ inline Flt Dist(const Edge& e, const Plane& plane) { return Min(Dist(e.p[0], pla
 // The point lies on the segment within the tolerance; snapped (when given)
 // receives the end within the tolerance of the point, else the point. Nothing
 // is written on failure.
-Bool CutsPointEdge(const Vec2& point, const Edge2_I& e, Vec2* snapped = null);
-Bool CutsPointEdge(const Vec& point, const Edge_I& e, Vec* snapped = null);
-Bool CutsPointEdge(const VecD2& point, const EdgeD2_I& e, VecD2* snapped = null);
-Bool CutsPointEdge(const VecD& point, const EdgeD_I& e, VecD* snapped = null);
+// Inline: one edge is tested against many points.
+template <typename V, typename E, typename S>
+inline Bool _CutsPointEdgeEnds(const V& point, const E& e, V* snapped, S t, S tol) {
+  if (t < -tol || t > e.len + tol) return false;
+  if (snapped) *snapped = t <= tol ? e.p[0] : t >= e.len - tol ? e.p[1] : point;
+  return true;
+}
+inline Bool CutsPointEdge(const Vec2& point, const Edge2_I& e, Vec2* snapped = null) {
+  Vec2 d = point - e.p[0];
+  return Abs(Dot(d, e.nrm)) <= EPS && _CutsPointEdgeEnds(point, e, snapped, Dot(d, e.dir), EPS);
+}
+inline Bool CutsPointEdge(const VecD2& point, const EdgeD2_I& e, VecD2* snapped = null) {
+  VecD2 d = point - e.p[0];
+  return Abs(Dot(d, e.nrm)) <= EPSD && _CutsPointEdgeEnds(point, e, snapped, Dot(d, e.dir), EPSD);
+}
+inline Bool CutsPointEdge(const Vec& point, const Edge_I& e, Vec* snapped = null) {
+  Flt t = Dot(point - e.p[0], e.dir);
+  return Dist(point - e.dir * t, e.p[0]) <= EPS && _CutsPointEdgeEnds(point, e, snapped, t, EPS);
+}
+inline Bool CutsPointEdge(const VecD& point, const EdgeD_I& e, VecD* snapped = null) {
+  Dbl t = Dot(point - e.p[0], e.dir);
+  return Dist(point - e.dir * t, e.p[0]) <= EPSD && _CutsPointEdgeEnds(point, e, snapped, t, EPSD);
+}
 // 0 no contact, 1 one contact point (out.p[0]), 2 a common piece from
 // out.p[0] to out.p[1]. Ends count as touching within the tolerance; a proper
 // crossing needs b's ends strictly on both sides of a (2D) or the lines within

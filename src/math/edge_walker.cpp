@@ -31,16 +31,10 @@ void EdgeWalker::begin(const VecI2& from_cell, const VecI2& to_cell, const VecD2
   fpos = Vec2(from);
   fstep = Vec2(to - from);
   if (steps) fstep *= 1 / Flt(steps);
-  sideOffset = steps ? Flt(crossing() - from[!yMain]) : 0;
-}
-
-// The side coordinate at which the segment crosses the far main-axis border
-// of the current cell. Multiplying before dividing keeps it exact where the
-// true value is representable (every exact corner of a walk between cells).
-Dbl EdgeWalker::crossing() const {
+  // How far the side coordinate moves to the first main-axis border.
   Int m = yMain, s = !yMain;
   Dbl border = mainSign > 0 ? Dbl(cell[m]) + 1 : Dbl(cell[m]);
-  return from[s] + (border - from[m]) * (to[s] - from[s]) / (to[m] - from[m]);
+  sideOffset = steps ? Flt((border - from[m]) * (to[s] - from[s]) / (to[m] - from[m])) : 0;
 }
 
 void EdgeWalker::step() {
@@ -50,31 +44,34 @@ void EdgeWalker::step() {
   Int m = yMain, s = !yMain;
   Dbl k = Dbl(steps - stepsLeft + 1); // this step's number, from 1
   stepsLeft--;
-  VecD2 n;
-  if (!stepsLeft && cell[m] + mainSign == end[m]) n = to;
-  else {
-    n[m] = from[m] + (to[m] - from[m]) * k / steps;
-    n[s] = from[s] + (to[s] - from[s]) * k / steps;
-  }
-  Int new_main = cell[m] + mainSign, new_side = Floor(n[s]);
-  // The side cell moves only towards the end cell.
-  new_side = sideSign > 0 ? Mid(new_side, cell[s], end[s]) : Mid(new_side, end[s], cell[s]);
-  Dbl h = crossing();
-  sideOffset = Flt(h - fpos[s]);
-  if (new_side != cell[s]) {
-    // Which border the segment crosses first decides the cell between them.
-    Dbl t = sideSign > 0 ? h - (Dbl(cell[s]) + 1) : h - Dbl(cell[s]);
-    VecI2 corner = cell;
-    if (sideSign > 0 ? t > 0 : t < 0) {
-      corner[s] = cell[s] + sideSign; // the side border first
-      pending = true;
-    } else if (sideSign > 0 ? t < 0 : t > 0) {
-      corner[m] = new_main; // the main border first
-      pending = true;
+  Int new_main = cell[m] + mainSign, new_side = cell[s];
+  Bool last = !stepsLeft && new_main == end[m];
+  if (sideSign && cell[s] != end[s]) {
+    // The side cell changes where the point k / steps along the segment lies
+    // past the side border ahead (at most one border per step); compared as
+    // products, so that a walk between cell centres is decided exactly.
+    Dbl dm = to[m] - from[m], ds = to[s] - from[s];
+    Dbl border = sideSign > 0 ? Dbl(cell[s]) + 1 : Dbl(cell[s]);
+    Dbl ahead = ds * k - (border - from[s]) * steps;
+    if (last) new_side = end[s];
+    else if (sideSign > 0 ? ahead >= 0 : ahead < 0) new_side = cell[s] + sideSign;
+    if (new_side != cell[s]) {
+      // Which border the segment crosses first decides the cell between them:
+      // d is the segment's side coordinate at the main border minus the side
+      // border, times the main delta.
+      Dbl main_border = mainSign > 0 ? Dbl(cell[m]) + 1 : Dbl(cell[m]);
+      Dbl d = (main_border - from[m]) * ds - (border - from[s]) * dm;
+      Int order = Sign(d) * mainSign * sideSign;
+      if (order) {
+        current = cell;
+        if (order > 0) current[s] = cell[s] + sideSign; // the side border first
+        else current[m] = new_main;                     // the main border first
+        pending = true;
+      }
     }
-    if (pending) current = corner;
   }
-  fpos = Vec2(n);
+  if (last) fpos = Vec2(to);
+  else fpos += fstep;
   cell[m] = new_main;
   cell[s] = new_side;
   if (!pending) current = cell;

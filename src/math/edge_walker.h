@@ -17,14 +17,14 @@ struct EdgeWalker {
   Bool pending = false; // the last step reported a corner cell; its regular cell follows
   Int stepsLeft = 0;    // regular steps still to take
   Int mainSign = 0, sideSign = 0;
-  Flt sideOffset = 0;  // how far the side coordinate moves from fpos to where this step crosses its main border
+  Flt sideOffset = 0;   // how far the side coordinate moves from the start to the first main-axis border
   VecI2 cell{0, 0};    // the regular cell reached so far
   VecI2 current{0, 0}; // the cell reported last
   Vec2 fpos{0, 0};     // the real position of the walk
   Vec2 fstep{0, 0};    // the real advance of one regular step
-  // Positions are taken from the segment itself rather than summed step by
-  // step, so that long walks keep to the segment and end in the end cell, and
-  // an exact corner pass is found exactly.
+  // The steps decide from the segment itself rather than from fpos summed
+  // step by step, so that long walks keep to the segment and end in the end
+  // cell, and an exact corner pass is found exactly.
   Int steps = 0;    // regular steps in all
   VecI2 end{0, 0};  // the last cell
   VecD2 from{0, 0}, to{0, 0};
@@ -44,6 +44,5 @@ struct EdgeWalker {
 
  private:
   void begin(const VecI2& from_cell, const VecI2& to_cell, const VecD2& from, const VecD2& to);
-  Dbl crossing() const;
 };
 } // namespace MV
