@@ -6,8 +6,8 @@
 
 namespace MV {
 namespace {
-// The Flt and Dbl forms share their bodies; S is the scalar type and tol the
-// tolerance of the precision (EPS or EPSD).
+// The Flt and Dbl forms share their bodies: Scalar gives the component type T
+// and the tolerance of the precision (EPS or EPSD).
 template <typename V> struct Scalar;
 template <> struct Scalar<Vec2> { using T = Flt; static constexpr Flt tol = EPS; };
 template <> struct Scalar<Vec> { using T = Flt; static constexpr Flt tol = EPS; };
@@ -33,21 +33,21 @@ template <typename V> V NearestPointOnEdgeT(const V& point, const V& a, const V&
 
 // A proper crossing of two segments whose ends do not touch.
 template <typename V, typename E> Bool Crossing2(const E& a, const E& b, V& x) {
-  using S = typename Scalar<V>::T;
-  S d0 = Dot(b.p[0] - a.p[0], a.nrm), d1 = Dot(b.p[1] - a.p[0], a.nrm);
+  using T = typename Scalar<V>::T;
+  T d0 = Dot(b.p[0] - a.p[0], a.nrm), d1 = Dot(b.p[1] - a.p[0], a.nrm);
   Int s0 = Sign(d0);
   if (s0 == 0 || s0 != -Sign(d1)) return false;
   x = PointOnPlane(b.p[0], b.p[1], d0, d1);
-  S t = Dot(x - a.p[0], a.dir);
+  T t = Dot(x - a.p[0], a.dir);
   return t >= 0 && t <= a.len;
 }
 template <typename V, typename E> Bool Crossing3(const E& a, const E& b, V& x) {
-  using S = typename Scalar<V>::T;
+  using T = typename Scalar<V>::T;
   V n = Cross(a.dir, b.dir);
   if (n.normalize() == 0) return false; // parallel
   if (Abs(Dot(b.p[0] - a.p[0], n)) > Scalar<V>::tol) return false; // the lines pass each other
   x = PointOnPlaneRay(a.p[0], b.p[0], CrossN(n, b.dir), a.dir);
-  S tb = Dot(x - b.p[0], b.dir), ta = Dot(x - a.p[0], a.dir);
+  T tb = Dot(x - b.p[0], b.dir), ta = Dot(x - a.p[0], a.dir);
   return tb >= 0 && tb <= b.len && ta >= 0 && ta <= a.len;
 }
 
@@ -86,12 +86,12 @@ template <typename V, typename E, typename O, Bool D3> Int CutsEdgeEdgeT(const E
 }
 
 // Signs of the end distances: exact for Clip, with a dead zone for ClipEps.
-template <typename S> Int ClipSign(S d, S tol) { return d > tol ? 1 : d < -tol ? -1 : 0; }
+template <typename T> Int ClipSign(T d, T tol) { return d > tol ? 1 : d < -tol ? -1 : 0; }
 template <typename E, typename P> Bool ClipT(E& e, const P& plane, Bool eps) {
   using V = std::remove_reference_t<decltype(e.p[0])>;
-  using S = typename Scalar<V>::T;
-  S d0 = DistPointPlane(e.p[0], plane.pos, plane.normal), d1 = DistPointPlane(e.p[1], plane.pos, plane.normal);
-  S tol = eps ? Scalar<V>::tol : S(0);
+  using T = typename Scalar<V>::T;
+  T d0 = DistPointPlane(e.p[0], plane.pos, plane.normal), d1 = DistPointPlane(e.p[1], plane.pos, plane.normal);
+  T tol = eps ? Scalar<V>::tol : T(0);
   Int s0 = ClipSign(d0, tol), s1 = ClipSign(d1, tol);
   if (s0 <= 0 && s1 <= 0) return true;
   if (s0 < 0 && s1 > 0) { e.p[1] = PointOnPlane(e.p[0], e.p[1], d0, d1); return true; }
@@ -99,11 +99,11 @@ template <typename E, typename P> Bool ClipT(E& e, const P& plane, Bool eps) {
   return false;
 }
 
-template <typename V, typename E, typename P, typename S>
-Bool SweepPointEdgeT(const V& point, const V& move, const E& e, S* hit_frac, V* hit_pos) {
+template <typename V, typename E, typename P, typename T>
+Bool SweepPointEdgeT(const V& point, const V& move, const E& e, T* hit_frac, V* hit_pos) {
   V hit;
   if (!SweepPointPlane(point, move, P(e.p[0], e.nrm), hit_frac, &hit)) return false;
-  S t = Dot(hit - e.p[0], e.dir);
+  T t = Dot(hit - e.p[0], e.dir);
   if (!(t >= 0 && t <= e.len)) return false;
   if (hit_pos) *hit_pos = hit;
   return true;

@@ -302,13 +302,17 @@ inline Bool _CutsPointEdgeEnds(const V& point, const E& e, V* snapped, S t, S to
   if (snapped) *snapped = t <= tol ? e.p[0] : t >= e.len - tol ? e.p[1] : point;
   return true;
 }
+// A zero-length edge has no normal to measure against: the point must lie
+// within the tolerance of its p[0].
 inline Bool CutsPointEdge(const Vec2& point, const Edge2_I& e, Vec2* snapped = null) {
   Vec2 d = point - e.p[0];
-  return Abs(Dot(d, e.nrm)) <= EPS && _CutsPointEdgeEnds(point, e, snapped, Dot(d, e.dir), EPS);
+  return Abs(Dot(d, e.nrm)) <= EPS && (e.len != 0 || e.nrm.any() || Dot(d, d) <= EPS * EPS) &&
+         _CutsPointEdgeEnds(point, e, snapped, Dot(d, e.dir), EPS);
 }
 inline Bool CutsPointEdge(const VecD2& point, const EdgeD2_I& e, VecD2* snapped = null) {
   VecD2 d = point - e.p[0];
-  return Abs(Dot(d, e.nrm)) <= EPSD && _CutsPointEdgeEnds(point, e, snapped, Dot(d, e.dir), EPSD);
+  return Abs(Dot(d, e.nrm)) <= EPSD && (e.len != 0 || e.nrm.any() || Dot(d, d) <= EPSD * EPSD) &&
+         _CutsPointEdgeEnds(point, e, snapped, Dot(d, e.dir), EPSD);
 }
 inline Bool CutsPointEdge(const Vec& point, const Edge_I& e, Vec* snapped = null) {
   Flt t = Dot(point - e.p[0], e.dir);

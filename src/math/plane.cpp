@@ -12,12 +12,12 @@ constexpr Flt SWEEP_BEHIND = -0.0002f;
 // Normals whose dot product reaches this are taken as the same wall.
 constexpr Flt SAME_WALL = 0.9998f;
 
-template <typename V, typename S>
-Bool SweepPoint(const V& point, const V& move, S a, S b, S* hit_frac, V* hit_pos) {
+template <typename V, typename T>
+Bool SweepPoint(const V& point, const V& move, T a, T b, T* hit_frac, V* hit_pos) {
   if (a >= 0) return false;                          // away from the front or along the plane
-  if (b < S(SWEEP_BEHIND) || b + a > 0) return false; // far behind, or the end is still in front
+  if (b < T(SWEEP_BEHIND) || b + a > 0) return false; // far behind, or the end is still in front
   if (hit_frac || hit_pos) {
-    S s = -b / a;
+    T s = -b / a;
     if (!(s > 0)) s = 0;
     if (hit_frac) *hit_frac = s;
     if (hit_pos) *hit_pos = point + move * s;

@@ -237,6 +237,16 @@ TEST(Edge, PointOnPrecomputedEdge) {
       EXPECT_EQ(s3, Vec(r.snapped.y, 0, r.snapped.x));
     }
   }
+  // A zero-length edge: only points within the tolerance of its p[0] lie on it.
+  Edge2_I z(Vec2(1, 1), Vec2(1, 1));
+  Vec2 zs;
+  EXPECT_FALSE(CutsPointEdge(Vec2(5, 5), z));
+  EXPECT_TRUE(CutsPointEdge(Vec2(1.00002f, 1), z, &zs));
+  EXPECT_EQ(zs, Vec2(1, 1));
+  EXPECT_FALSE(CutsPointEdge(VecD2(3, 1), EdgeD2_I(VecD2(1, 1), VecD2(1, 1))));
+  EXPECT_FALSE(CutsPointEdge(Vec(3, 1, 0), Edge_I(Vec(1, 1, 0), Vec(1, 1, 0))));
+  EXPECT_EQ(CutsEdgeEdge(z, Edge2_I(Vec2(4, 0), Vec2(4, 9))), 0);
+  EXPECT_EQ(CutsEdgeEdge(z, Edge2_I(Vec2(0, 0), Vec2(2, 2))), 1);
   // The double forms use EPSD.
   EdgeD2_I d(VecD2(0, 0), VecD2(1, 0));
   EXPECT_TRUE(CutsPointEdge(VecD2(1.0000004, 0), d));
