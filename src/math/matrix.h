@@ -115,6 +115,8 @@ struct Matrix : Matrix3 {
 
   // Mirrored in the plane (math/plane.h): the axes as directions, pos as a point.
   Matrix& mirror(const Plane& p);
+  // The axes drawn at pos (Matrix3::draw).
+  void draw(const Color& cx, const Color& cy, const Color& cz) const { Matrix3::draw(pos, cx, cy, cz); }
 };
 
 inline constexpr Matrix MatrixIdentity(1.0f);
