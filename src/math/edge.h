@@ -8,6 +8,7 @@
 #include "math/plane.h"
 
 namespace MV {
+struct Color;
 struct EdgeD2;
 struct EdgeD;
 struct Str;
@@ -56,6 +57,11 @@ struct Edge2 {
   Edge2& operator/=(const Vec2& v) { p[0] /= v; p[1] /= v; return *this; }
   Edge2& operator*=(const Matrix3& m) { p[0] *= m; p[1] *= m; return *this; }
   Edge2& operator*=(const Matrix& m) { p[0] *= m; p[1] *= m; return *this; }
+
+  // Screen-space draws (graphics library): a line, or a band reaching width
+  // to each side of the line.
+  void draw(const Color& color) const;
+  void draw(const Color& color, Flt width) const;
 };
 
 struct Edge {
@@ -97,6 +103,11 @@ struct Edge {
   Edge& operator/=(const Matrix& m) { return div(m, false); }
 
   Str asText() const; // "Point0: " p[0] ", Point1: " p[1]
+
+  // World-space draws (graphics library): a 3D line, or a band of the given
+  // screen width along the edge's projection, cut at the near clipping plane.
+  void draw(const Color& color) const;
+  void draw(const Color& color, Flt width) const;
 };
 
 struct EdgeD2 {
@@ -127,6 +138,9 @@ struct EdgeD2 {
   EdgeD2& operator*=(Dbl s) { p[0] *= s; p[1] *= s; return *this; }
   EdgeD2& operator/=(Dbl s) { return *this *= 1 / s; }
   EdgeD2& operator*=(const MatrixD& m) { p[0] *= m; p[1] *= m; return *this; }
+
+  void draw(const Color& color) const;            // as Edge2
+  void draw(const Color& color, Flt width) const;
 };
 
 struct EdgeD {
@@ -155,6 +169,9 @@ struct EdgeD {
   EdgeD& operator*=(Dbl s) { p[0] *= s; p[1] *= s; return *this; }
   EdgeD& operator/=(Dbl s) { return *this *= 1 / s; }
   EdgeD& operator*=(const MatrixD& m) { p[0] *= m; p[1] *= m; return *this; }
+
+  void draw(const Color& color) const;            // as Edge
+  void draw(const Color& color, Flt width) const;
 };
 
 inline Edge2::Edge2(const EdgeD2& e) : p{Vec2(e.p[0]), Vec2(e.p[1])} {}
@@ -351,4 +368,11 @@ Bool ClipEps(EdgeD& e, const PlaneD& plane);
 Bool SweepPointEdge(const Vec2& point, const Vec2& move, const Edge2_I& e, Flt* hit_frac = null, Vec2* hit_pos = null);
 Bool SweepPointEdge(const VecD2& point, const VecD2& move, const EdgeD2_I& e, Dbl* hit_frac = null,
                     VecD2* hit_pos = null);
+
+// --- arrows (graphics library) ------------------------------------------------------------------------
+// The shaft from start to end and three tip lines from end to a ring of
+// radius len*tip_radius, len*tip_length back from end; DrawArrow2 draws the
+// four as bands of the given screen width.
+void DrawArrow(const Color& color, const Vec& start, const Vec& end, Flt tip_radius, Flt tip_length);
+void DrawArrow2(const Color& color, const Vec& start, const Vec& end, Flt width, Flt tip_radius, Flt tip_length);
 } // namespace MV

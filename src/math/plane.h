@@ -8,6 +8,7 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Color;
 struct Str;
 
 struct Plane2 {
@@ -29,6 +30,16 @@ struct Plane {
   Plane& operator-=(const Vec& v) { pos -= v; return *this; }
 
   Str asText() const; // "Pos: " pos ", Normal: " normal
+
+  // Debug draws (graphics library) in the plane's own axes (Matrix3::setUp of
+  // the normal). drawLocal: a square of half size `size` around pos, filled
+  // or as a grid of `resolution` cells a side (below 0: 16, at least 2).
+  // The infinite forms: a grid around the point of the plane nearest the
+  // camera, snapped to the cells and reaching the view range, of cells of
+  // size `cell` or of `resolution` cells across (below 0: 32, at least 2).
+  void drawLocal(const Color& color, Flt size, Bool fill, Int resolution) const;
+  void drawInfiniteBySize(const Color& color, Flt cell) const;
+  void drawInfiniteByResolution(const Color& color, Int resolution) const;
 };
 inline Plane operator+(const Plane& p, const Vec& v) { return Plane(p.pos + v, p.normal); }
 inline Plane operator-(const Plane& p, const Vec& v) { return Plane(p.pos - v, p.normal); }

@@ -9,7 +9,9 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Color;
 struct Edge2;
+struct MeshBase;
 struct Str;
 
 struct RectI {
@@ -93,6 +95,9 @@ struct Rect {
   constexpr Rect(const Vec2& min, const Vec2& max) : min(min), max(max) {}
   constexpr explicit Rect(const Vec2& p) : min(p), max(p) {}
   constexpr explicit Rect(const RectI& r) : min(r.min), max(r.max) {}
+  // The x and y range of the mesh's vertex positions; zero for a mesh without
+  // vertices (mesh library).
+  explicit Rect(const MeshBase& mesh);
 
   Rect& zero() { min.zero(); max.zero(); return *this; }
   Rect& set(Flt min_x, Flt min_y, Flt max_x, Flt max_y) { min.set(min_x, min_y); max.set(max_x, max_y); return *this; }
@@ -190,6 +195,17 @@ struct Rect {
   Rect& operator/=(const Vec2& s) { return *this *= Vec2(1 / s.x, 1 / s.y); }
 
   Str asText() const; // "Min: " min ", Max: " max
+
+  // Screen-space draws through the batcher (graphics library). draw fills, or
+  // outlines without fill; drawBorder fills the ring between the rectangle and
+  // the rectangle shrunk by b; the shaded forms blend vertex colours: left to
+  // right (X), top to bottom (Y), or c1 at the outer edge of the ring of width b
+  // to c0 at its inner edge, and c0 inside.
+  void draw(const Color& color, Bool fill = true) const;
+  void drawBorder(const Color& color, Flt b) const;
+  void drawShadedX(const Color& c0, const Color& c1) const;
+  void drawShadedY(const Color& c0, const Color& c1) const;
+  void drawShaded(const Color& c0, const Color& c1, Flt b) const;
 };
 
 inline Rect operator|(const Rect& a, const Rect& b) { Rect r = a; return r |= b; }
