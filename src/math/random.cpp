@@ -1,5 +1,7 @@
 #include "math/random.h"
 
+#include "math/edge.h"
+#include "math/rect.h"
 #include "platform/uuid.h"
 
 namespace MV {
@@ -52,4 +54,21 @@ static Vec DirAround(Randomizer& r, const Vec& d, Flt theta) {
 }
 Vec Randomizer::dir(const Vec& d, Flt angle) { return DirAround(*this, d, f(angle)); }
 Vec Randomizer::dir(const Vec& d, Flt min, Flt max) { return DirAround(*this, d, f(min, max)); }
+
+Vec Randomizer::operator()(const Edge& edge) { return edge.p[0] + (edge.p[1] - edge.p[0]) * f(); }
+
+Vec2 Randomizer::operator()(const Rect& rect, Bool inside) {
+  Flt w = rect.max.x - rect.min.x, h = rect.max.y - rect.min.y;
+  if (inside) {
+    Flt y = rect.min.y + f() * h;
+    return Vec2(rect.min.x + f() * w, y);
+  }
+  Flt d = f() * 2 * (w + h);
+  if (w >= d) return Vec2(rect.min.x + d, rect.min.y);
+  d -= w;
+  if (w >= d) return Vec2(rect.min.x + d, rect.max.y);
+  d -= w;
+  if (h >= d) return Vec2(rect.min.x, rect.min.y + d);
+  return Vec2(rect.max.x, rect.min.y + d - h);
+}
 } // namespace MV

@@ -8,6 +8,8 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Edge;
+struct Rect;
 struct MeshBase;
 struct MeshRender;
 struct MeshPart;
@@ -61,6 +63,13 @@ struct Randomizer {
   // the directions are denser near d than uniform over the cap.
   Vec dir(const Vec& d, Flt angle);
   Vec dir(const Vec& d, Flt min, Flt max);
+
+  // Points in and on shapes: inside (inside true) or on the boundary.
+  // An edge: one draw, the fraction from p[0] to p[1].
+  Vec  operator()(const Edge& edge);
+  // Inside: y is drawn first, then x. Boundary: one draw walks the bottom,
+  // top, left and right sides in this order.
+  Vec2 operator()(const Rect& rect, Bool inside);
 
   // A point inside a face of the mesh, (0, 0, 0) when there is none. The
   // face is picked by index, not by area. With skel, skinned vertices are

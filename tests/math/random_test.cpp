@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "math/edge.h"
 #include "math/random.h"
+#include "math/rect.h"
 #include "random_seeds.h"
 
 using namespace MV;
@@ -224,5 +226,80 @@ TEST(RandomizerTest, DirCoversEveryAzimuth) {
     quadrant[(v.x >= 0) + 2 * (v.y >= 0)]++;
   }
   for (Int q : quadrant) EXPECT_GT(q, 60);
+}
+
+TEST(RandomizerTest, EdgePointsLieOnTheSegment) {
+  const Edge e(Vec(1, 2, 3), Vec(-3, 6, 11));
+  EXPECT_EQ(Randomizer(FIRST_DRAW_ZERO)(e), e.p[0]);
+  EXPECT_EQ(Randomizer(FIRST_DRAW_ONES)(e), e.p[1]);
+  Randomizer r(2, 4, 6);
+  for (Int i = 0; i < 100; i++) {
+    Randomizer ref = r;
+    Vec v = r(e);
+    Flt u = ref.f();
+    ASSERT_TRUE(SameState(r, ref)) << "one draw";
+    ASSERT_NEAR(v.x, 1 - 4 * u, 1e-5f);
+    ASSERT_NEAR(v.y, 2 + 4 * u, 1e-5f);
+    ASSERT_NEAR(v.z, 3 + 8 * u, 1e-5f);
+  }
+}
+
+TEST(RandomizerTest, RectInsideDrawsYFirst) {
+  const Rect rect(-1, 2, 5, 3);
+  Randomizer r(6, 7, 8);
+  for (Int i = 0; i < 200; i++) {
+    Randomizer ref = r;
+    Vec2 v = r(rect, true);
+    Flt uy = ref.f(), ux = ref.f();
+    ASSERT_TRUE(SameState(r, ref)) << "two draws";
+    ASSERT_NEAR(v.y, 2 + uy, 1e-5f);
+    ASSERT_NEAR(v.x, -1 + 6 * ux, 1e-5f);
+  }
+  EXPECT_EQ(Randomizer(FIRST_DRAW_ZERO)(rect, true).y, 2.0f);
+  EXPECT_EQ(Randomizer(FIRST_DRAW_ONES)(rect, true).y, 3.0f);
+}
+
+// The four sides are walked bottom, top, left, right: a draw of 0 is the
+// bottom-left corner, a draw of 1 the top end of the right side.
+TEST(RandomizerTest, RectBoundaryWalk) {
+  const Rect rect(1, 2, 4, 3);
+  EXPECT_EQ(Randomizer(FIRST_DRAW_ZERO)(rect, false), Vec2(1, 2));
+  EXPECT_EQ(Randomizer(FIRST_DRAW_ONES)(rect, false), Vec2(4, 3));
+
+  // Width 3, height 1: the sides get 3/8, 3/8, 1/8 and 1/8 of the points.
+  Randomizer r(10, 20, 30);
+  Int bottom = 0, top = 0, left = 0, right = 0;
+  const Int n = 8000;
+  for (Int i = 0; i < n; i++) {
+    Randomizer ref = r;
+    Vec2 v = r(rect, false);
+    ref.f();
+    ASSERT_TRUE(SameState(r, ref)) << "one draw";
+    ASSERT_TRUE(v.x >= 1 && v.x <= 4 && v.y >= 2 && v.y <= 3) << v.x << ", " << v.y;
+    if (v.y == 2) bottom++;
+    else if (v.y == 3) top++;
+    else if (v.x == 1) left++;
+    else if (v.x == 4) right++;
+    else FAIL() << "off the boundary: " << v.x << ", " << v.y;
+  }
+  EXPECT_NEAR(bottom, n * 3 / 8, 200);
+  EXPECT_NEAR(top, n * 3 / 8, 200);
+  EXPECT_NEAR(left, n / 8, 120);
+  EXPECT_NEAR(right, n / 8, 120);
+}
+
+TEST(RandomizerTest, RectOfWidthZeroKeepsBoundaryPointsOnItsLine) {
+  const Rect rect(2, -1, 2, 1);
+  Randomizer r(1, 1, 2);
+  Int low = 0, high = 0;
+  for (Int i = 0; i < 1000; i++) {
+    Vec2 v = r(rect, false);
+    ASSERT_EQ(v.x, 2.0f);
+    ASSERT_TRUE(v.y >= -1 && v.y <= 1) << v.y;
+    (v.y < 0 ? low : high)++;
+  }
+  EXPECT_GT(low, 300);
+  EXPECT_GT(high, 300);
+  for (Bool inside : {true, false}) EXPECT_EQ(Randomizer(3, 3, 3)(Rect(Vec2(5, 6)), inside), Vec2(5, 6));
 }
 } // namespace
