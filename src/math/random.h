@@ -75,12 +75,14 @@ struct Randomizer {
   // face is picked by index, not by area. With skel, skinned vertices are
   // first placed by their main bone: the first bone byte when its weight is
   // >= 0.5, else the second; byte 0 and bytes naming no bone give the
-  // skeleton's root matrix, byte i bone i-1.
+  // skeleton's root matrix, byte i bone i-1. A face naming a vertex that is
+  // not there also gives (0, 0, 0).
   // The MeshBase form draws everything from the global Random.
   Vec operator()(const MeshBase& mesh, const CSkeleton* skel);
   // Picks the triangle with the global Random and draws the point inside it
   // from this generator. Bone bytes of a mesh split into bone groups go
-  // through the remap table of the triangle's group first.
+  // through the remap table of the triangle's group first. (0, 0, 0) when
+  // the buffers cannot be locked or do not hold the triangle.
   Vec operator()(MeshRender& mesh, const CSkeleton* skel);
   // The MeshBase form when it has faces, else the MeshRender form.
   Vec operator()(MeshPart& part, const CSkeleton* skel);

@@ -25,7 +25,7 @@ UID WithByte(Int i, Byte v) {
 TEST(UIDTest, ZeroIsInvalid) {
   UID u;
   u.b[3] = 7;
-  EXPECT_TRUE(u.zero().valid() == false);
+  EXPECT_FALSE(u.zero().valid());
   EXPECT_EQ(Text(u.asText()), std::string(32, '0'));
   u.b[5] = 1;
   EXPECT_TRUE(u.fromText(Str("00000000000000000000000000000000")));
