@@ -10,6 +10,7 @@ function(mv_library area)
   endforeach()
   file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   string(REPLACE "/" "_" lib ${area})
+  set_property(GLOBAL APPEND PROPERTY MV_LIBRARIES mv_${lib})
   if(NOT srcs)
     # Headers only, so far.
     add_library(mv_${lib} INTERFACE)
