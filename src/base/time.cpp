@@ -5,17 +5,11 @@
 #include <cerrno>
 
 #include "base/sound_speeds.h"
+#include "math/scalar.h"
 #include "platform/clock.h"
 
 namespace MV {
 TimeClass Time;
-
-// Weight of a sample by its age as a fraction of the window: 1 for the
-// newest, falling smoothly towards 0 (the constants are 17/9, 4/9 and 22/9).
-static Flt AgeWeight(Flt x) {
-  Flt q = x * x;
-  return q < 1 ? (1.8888888f - 0.44444445f * q) * q * q - 2.4444444f * q + 1 : 0;
-}
 
 SmoothValue& SmoothValue::mode(SMOOTH_VALUE_MODE mode) {
   Byte m = Clamp(mode);
@@ -47,7 +41,7 @@ Flt SmoothValue::update(Flt x) {
       _history[_pos] = x;
       Flt sum = 0, weights = 0;
       for (Int k = n - 1; k >= 0; k--) {
-        Flt w = AgeWeight(Flt(k) / n);
+        Flt w = BlendGaus(Flt(k) / n); // by age: 1 for the newest
         sum += _history[(_pos - k + n) % n] * w;
         weights += w;
       }
