@@ -1,0 +1,144 @@
+#include "base/grid.h"
+
+#include "application/application.h"
+#include "base/memb.h"
+#include "base/memory.h"
+#include "base/multi_threaded_call.h"
+
+namespace MV {
+// How often one get may grow the root before it gives up.
+static constexpr Int GROW_LIMIT = 12;
+
+static Int Slot(const _Cell& c, const VecI2& xy) {
+  Int col = xy.x <= c.x[1] ? 0 : xy.x <= c.x[2] ? 1 : 2;
+  Int row = xy.y <= c.y[1] ? 0 : xy.y <= c.y[2] ? 1 : 2;
+  return col + 3 * row;
+}
+
+static Bool Inside(const _Cell& c, const VecI2& xy) {
+  return xy.x >= c.x[0] && xy.x <= c.x[3] && xy.y >= c.y[0] && xy.y <= c.y[3];
+}
+
+// The three ends of an inner range: thirds of min..max.
+static void Split(Int (&v)[4], Int min, Int max) {
+  Int n3 = Int((I64(max) - min + 1 - 3) / 3);
+  v[0] = min;
+  v[1] = min + n3;
+  v[2] = min + 2 * n3 + 1;
+  v[3] = max;
+}
+
+// Range of column (or row) c of an inner cell.
+static Int RangeMin(const Int (&v)[4], Int c) { return c == 0 ? v[0] : v[c] + 1; }
+static Int RangeMax(const Int (&v)[4], Int c) { return v[c + 1]; }
+
+_Cell* _Grid::newCell(_Cell* parent, Int x0, Int y0, Int x1, Int y1) {
+  _Cell* c = static_cast<_Cell*>(AllocZero(sizeof(_Cell)));
+  c->parent = parent;
+  if (x0 == x1) {
+    for (Int i = 0; i < 4; i++) {
+      c->x[i] = x0;
+      c->y[i] = y0;
+    }
+    if (_create) _create(*c, VecI2(x0, y0), user);
+  } else {
+    Split(c->x, x0, x1);
+    Split(c->y, y0, y1);
+  }
+  return c;
+}
+
+_Cell* _Grid::child(_Cell& cell, Int slot, Bool create) {
+  _Cell* c = cell.children[slot];
+  if (!c && create) {
+    Int col = slot % 3, row = slot / 3;
+    c = newCell(&cell, RangeMin(cell.x, col), RangeMin(cell.y, row), RangeMax(cell.x, col), RangeMax(cell.y, row));
+    cell.children[slot] = c;
+  }
+  return c;
+}
+
+_Cell* _Grid::descend(const VecI2& xy, Bool create) const {
+  _Cell* c = _root;
+  if (!c || !Inside(*c, xy)) return null;
+  while (!c->leaf()) {
+    c = const_cast<_Grid*>(this)->child(*c, Slot(*c, xy), create);
+    if (!c) return null;
+  }
+  return c;
+}
+
+_Cell* _Grid::find(const VecI2& xy) const { return descend(xy, false); }
+
+// A new root three times as wide, centred on the multiple of its width
+// nearest to the old root's min corner (halves away from zero). False when
+// it would leave the range of Int.
+Bool _Grid::grow() {
+  _Cell& old = *_root;
+  I64 s = 3 * (I64(old.x[3]) - old.x[0] + 1), h = s / 2;
+  I64 cx = s * ((old.x[0] > 0 ? old.x[0] + h : old.x[0] - h) / s);
+  I64 cy = s * ((old.y[0] > 0 ? old.y[0] + h : old.y[0] - h) / s);
+  if (cx - h < INT_MIN || cx + h > INT_MAX || cy - h < INT_MIN || cy + h > INT_MAX) return false;
+  _Cell* r = newCell(null, Int(cx - h), Int(cy - h), Int(cx + h), Int(cy + h));
+  r->children[Slot(*r, old.xy())] = &old;
+  old.parent = r;
+  _root = r;
+  return true;
+}
+
+_Cell* _Grid::get(const VecI2& xy) {
+  if (!_root) return _root = newCell(null, xy.x, xy.y, xy.x, xy.y);
+  for (Int grown = 0;; grown++) {
+    if (_Cell* c = descend(xy, true)) return c;
+    if (grown >= GROW_LIMIT || !grow()) return null;
+  }
+}
+
+static void Leaves(_Cell& c, _Grid::CellFunc func, Ptr user) {
+  if (c.leaf()) return func(c, user);
+  for (_Cell* ch : c.children)
+    if (ch) Leaves(*ch, func, user);
+}
+
+void _Grid::func(CellFunc func, Ptr user) {
+  if (_root) Leaves(*_root, func, user);
+}
+
+namespace {
+struct MtCall {
+  _Grid::CellFunc       func;
+  _Grid::CellThreadFunc threadFunc;
+  Ptr                   user;
+};
+void Gather(_Cell& cell, Ptr ptrs) { static_cast<Memb<Ptr>*>(ptrs)->New() = &cell; }
+void CallCell(Ptr cell, Ptr call) {
+  MtCall& c = *static_cast<MtCall*>(call);
+  c.func(*static_cast<_Cell*>(cell), c.user);
+}
+} // namespace
+
+void _Grid::mtFunc(CellFunc func, Ptr user, Int threads) {
+  Memb<Ptr> cells;
+  this->func(Gather, &cells);
+  MtCall call{func, null, user};
+  MultiThreadedCall(cells, CallCell, &call, threads);
+}
+
+void _Grid::del(_Cell* cell) {
+  if (!cell) return;
+  for (Int i = 8; i >= 0; i--) del(cell->children[i]);
+  if (cell->data) {
+    if (!_delData) Exit("_Cell::del\nCell has data but no data destructor");
+    _delData(*cell);
+  }
+  if (_Cell* p = cell->parent) {
+    for (_Cell*& ch : p->children)
+      if (ch == cell) ch = null;
+  } else if (cell == _root) {
+    _root = null;
+  }
+  Free(cell);
+}
+
+void _Grid::del() { del(_root); }
+} // namespace MV
