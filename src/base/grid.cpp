@@ -104,6 +104,119 @@ void _Grid::func(CellFunc func, Ptr user) {
   if (_root) Leaves(*_root, func, user);
 }
 
+// Pruned searches for the extremes of the existing leaves: columns (rows)
+// are visited from the side searched for, each only while it could still
+// beat the best value; a column in which a leaf improved it ends the search
+// of that cell, as the columns beyond it cannot do better.
+static Bool MinX(const _Cell& c, Int& best) {
+  if (c.leaf()) {
+    if (c.x[0] < best) return best = c.x[0], true;
+    return false;
+  }
+  for (Int col = 0; col < 3; col++) {
+    if (RangeMin(c.x, col) >= best) break;
+    Bool improved = false;
+    for (Int row = 0; row < 3; row++)
+      if (const _Cell* ch = c.children[col + 3 * row]) improved |= MinX(*ch, best);
+    if (improved) return true;
+  }
+  return false;
+}
+static Bool MaxX(const _Cell& c, Int& best) {
+  if (c.leaf()) {
+    if (c.x[3] > best) return best = c.x[3], true;
+    return false;
+  }
+  for (Int col = 2; col >= 0; col--) {
+    if (RangeMax(c.x, col) <= best) break;
+    Bool improved = false;
+    for (Int row = 0; row < 3; row++)
+      if (const _Cell* ch = c.children[col + 3 * row]) improved |= MaxX(*ch, best);
+    if (improved) return true;
+  }
+  return false;
+}
+static Bool MinY(const _Cell& c, Int& best) {
+  if (c.leaf()) {
+    if (c.y[0] < best) return best = c.y[0], true;
+    return false;
+  }
+  for (Int row = 0; row < 3; row++) {
+    if (RangeMin(c.y, row) >= best) break;
+    Bool improved = false;
+    for (Int col = 0; col < 3; col++)
+      if (const _Cell* ch = c.children[col + 3 * row]) improved |= MinY(*ch, best);
+    if (improved) return true;
+  }
+  return false;
+}
+static Bool MaxY(const _Cell& c, Int& best) {
+  if (c.leaf()) {
+    if (c.y[3] > best) return best = c.y[3], true;
+    return false;
+  }
+  for (Int row = 2; row >= 0; row--) {
+    if (RangeMax(c.y, row) <= best) break;
+    Bool improved = false;
+    for (Int col = 0; col < 3; col++)
+      if (const _Cell* ch = c.children[col + 3 * row]) improved |= MaxY(*ch, best);
+    if (improved) return true;
+  }
+  return false;
+}
+
+Bool _Grid::bounds(VecI2& min, VecI2& max) const {
+  min.set(INT_MAX, INT_MAX);
+  max.set(-INT_MAX, -INT_MAX);
+  if (_root) {
+    MinX(*_root, min.x);
+    MaxX(*_root, max.x);
+    MinY(*_root, min.y);
+    MaxY(*_root, max.y);
+  }
+  if (max.x >= min.x && max.y >= min.y) return true;
+  min.zero();
+  max.zero();
+  return false;
+}
+
+static Bool Overlaps(const _Cell& c, const VecI2& min, const VecI2& max) {
+  return c.x[3] >= min.x && c.x[0] <= max.x && c.y[3] >= min.y && c.y[0] <= max.y;
+}
+
+static void LeavesIn(_Cell& c, const VecI2& min, const VecI2& max, _Grid::CellFunc func, Ptr user) {
+  if (!Overlaps(c, min, max)) return;
+  if (c.leaf()) return func(c, user);
+  for (_Cell* ch : c.children)
+    if (ch) LeavesIn(*ch, min, max, func, user);
+}
+
+void _Grid::func(const VecI2& min, const VecI2& max, CellFunc func, Ptr user) {
+  if (_root) LeavesIn(*_root, min, max, func, user);
+}
+
+void _Grid::funcCreate(const VecI2& min, const VecI2& max, CellFunc func, Ptr user) {
+  if (!_root || _root->x[0] > min.x || _root->y[0] > min.y) get(min);
+  if (_root->x[3] < max.x || _root->y[3] < max.y) get(max);
+  struct Walk {
+    _Grid&   grid;
+    VecI2    min, max;
+    CellFunc func;
+    Ptr      user;
+    void operator()(_Cell& c) {
+      if (c.leaf()) return func(c, user);
+      for (Int col = 0; col < 3; col++) { // column by column: slots 0, 3, 6, then 1, 4, 7, then 2, 5, 8
+        if (RangeMax(c.x, col) < min.x || RangeMin(c.x, col) > max.x) continue;
+        for (Int row = 0; row < 3; row++) {
+          if (RangeMax(c.y, row) < min.y || RangeMin(c.y, row) > max.y) continue;
+          (*this)(*grid.child(c, col + 3 * row, true));
+        }
+      }
+    }
+  } walk{*this, min, max, func, user};
+  if (Overlaps(*_root, min, max)) walk(*_root);
+}
+
 namespace {
 struct MtCall {
   _Grid::CellFunc       func;
@@ -117,9 +230,14 @@ void CallCell(Ptr cell, Ptr call) {
 }
 } // namespace
 
+void _Grid::gather(const VecI2* min, const VecI2* max, Memb<Ptr>& cells) {
+  if (min) func(*min, *max, Gather, &cells);
+  else func(Gather, &cells);
+}
+
 void _Grid::mtFunc(CellFunc func, Ptr user, Int threads) {
   Memb<Ptr> cells;
-  this->func(Gather, &cells);
+  gather(null, null, cells);
   MtCall call{func, null, user};
   MultiThreadedCall(cells, CallCell, &call, threads);
 }

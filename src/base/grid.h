@@ -6,6 +6,7 @@
 // tree's shape does not depend on the order of requests. No lock: one thread
 // changes a grid at a time; the mtFunc forms only read it.
 #pragma once
+#include "base/memb.h"
 #include "base/memc.h"
 #include "math/vec_int.h"
 
@@ -65,6 +66,12 @@ struct _Grid {
   _Cell* child(_Cell& cell, Int slot, Bool create);
   _Cell* descend(const VecI2& xy, Bool create) const;
   Bool   grow();
+
+  // The rectangle forms, over inclusive corners.
+  Bool bounds(VecI2& min, VecI2& max) const;
+  void func(const VecI2& min, const VecI2& max, CellFunc func, Ptr user);
+  void funcCreate(const VecI2& min, const VecI2& max, CellFunc func, Ptr user);
+  void gather(const VecI2* min, const VecI2* max, Memb<Ptr>& cells);
 };
 
 // Each leaf holds one T, constructed from its coordinate and the grid's user
