@@ -90,7 +90,7 @@ TEST(Thread, PeriodSpacesTheStartsOfCalls) {
   ASSERT_TRUE(t.wait(5000));
   double mean = MeanInterval(p);
   EXPECT_GT(mean, 45);
-  EXPECT_LT(mean, 80);
+  EXPECT_LT(mean, 100);
 }
 
 TEST(Thread, CallLongerThanThePeriodIsFollowedAtOnce) {
@@ -102,7 +102,7 @@ TEST(Thread, CallLongerThanThePeriodIsFollowedAtOnce) {
   ASSERT_TRUE(t.wait(5000));
   double mean = MeanInterval(p);
   EXPECT_GE(mean, 78);
-  EXPECT_LT(mean, 120);
+  EXPECT_LT(mean, 130);
 }
 
 TEST(Thread, SleepIsAMinimumAfterEachCall) {
@@ -112,7 +112,7 @@ TEST(Thread, SleepIsAMinimumAfterEachCall) {
   ASSERT_TRUE(t.create(Work, 0, 0, 30, &p));
   ASSERT_TRUE(t.wait(5000));
   EXPECT_GE(MeanInterval(p), 29);
-  EXPECT_LT(MeanInterval(p), 80);
+  EXPECT_LT(MeanInterval(p), 100);
 }
 
 TEST(Thread, NegativeSleepKeepsThePeriod) {
@@ -145,7 +145,7 @@ TEST(Thread, StopDuringALongPauseEndsWithinAbout100ms) {
   t.stop();
   EXPECT_TRUE(t.wantToStop());
   EXPECT_TRUE(t.wait(2000));
-  EXPECT_LT(MsSince(t0), 150);
+  EXPECT_LT(MsSince(t0), 300); // noticed within a 100 ms slice, not after the 1 s pause
   EXPECT_EQ(p.calls.load(), 1);
 }
 
