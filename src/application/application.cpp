@@ -1,6 +1,7 @@
 #include "application/application.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "platform/codepage.h"
@@ -32,6 +33,30 @@ void Exit(CChar8* message) {
       App.errorText[i] = Platform::AnsiToWide(static_cast<unsigned char>(message[i]));
   App.errorText[i] = 0;
   ExitNow();
+}
+
+void Exit(const Str& message) {
+  SetErrorText(message());
+  ExitNow();
+}
+
+const Str& Application::exe() const {
+  // Start-up fills it before other threads run; the lock keeps a first use
+  // from two threads (tools and tests never run start-up) from racing.
+  if (!exeKnown.load(std::memory_order_acquire)) {
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!exeKnown.load(std::memory_order_relaxed)) {
+      if (!exePath.is()) exePath = Platform::ExePath().c_str();
+      exeKnown.store(true, std::memory_order_release);
+    }
+  }
+  return exePath;
+}
+
+Application& Application::name(const Str& name) {
+  if (!appName.is() && name.is()) appName = name;
+  return *this;
 }
 
 void ExitNow() {

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "application/lang.h"
+#include "base/str.h"
 #include "base/types.h"
 
 namespace MV {
@@ -49,6 +50,8 @@ struct Application {
 
   CChar8* cmdLineText = null;
   Char    errorText[1024] = {};
+  mutable Str exePath; // read through exe()
+  Str         appName; // read through name(): the window's class name and title
 
   Bool active = false, activeBeforeMove = false, movingSizing = false, minimized = false, maximized = false,
        quitRequested = false, deleteSelf = false, pendingMode = false, elevated = false;
@@ -59,11 +62,18 @@ struct Application {
   // Live heap blocks: Alloc and Free change it only atomically.
   std::atomic<Int> memBlocks{0};
 
+  mutable std::atomic<Bool> exeKnown{false}; // exePath filled
+
   constexpr Application() = default;
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
   CChar8* cmdLine() const { return cmdLineText; }
+  // Full path of the running executable, asked of the system on first use.
+  const Str& exe() const;
+  const Str& name() const { return appName; }
+  // Sets the name only while it is empty and the new one is not.
+  Application& name(const Str& name);
 
   // Shows the pending error text in the error box. At normal shut-down with
   // APP_MEM_LEAKS it first runs the exit-time destructors and reports the
@@ -76,6 +86,7 @@ extern Application App;
 // Ends the program with the message (cut to 1023 characters). Never returns.
 [[noreturn]] void Exit(CChar* message);
 [[noreturn]] void Exit(CChar8* message);
+[[noreturn]] void Exit(const Str& message);
 // Ends the program with the message already in App.errorText: exit callback,
 // error box, breakpoint under APP_BREAKPOINT_ON_ERROR, exit code -1.
 [[noreturn]] void ExitNow();

@@ -1,0 +1,159 @@
+// Inside the string classes: the growth rules shared by Str and Str8 and raw
+// access for the code that formats straight into a string. For the string
+// and formatting sources only; everyone else uses base/str.h.
+#pragma once
+#include <climits>
+#include <cstring>
+#include <type_traits>
+
+#include "base/char.h"
+#include "base/memory.h"
+#include "base/str.h"
+
+namespace MV {
+inline Char  _StrConv(Char8 c, Char*) { return Char8To16(c); }
+inline Char8 _StrConv(Char c, Char8*) { return Char16To8(c); }
+inline Char  _StrConv(Char c, Char*) { return c; }
+inline Char8 _StrConv(Char8 c, Char8*) { return c; }
+
+// A string beyond the Int range: nothing can hold it.
+[[noreturn]] void _StrTooLong();
+
+struct _StrOps {
+  template <typename S> using C = std::remove_pointer_t<decltype(S::_data)>;
+
+  static Int Checked(I64 n) {
+    if (n > INT_MAX) _StrTooLong();
+    return Int(n);
+  }
+
+  // A buffer of `cap` characters keeping the text (cap > length).
+  template <typename S> static void Resize(S& s, Int cap) {
+    Bool empty = !s._data;
+    Ptr  p = s._data;
+    _Realloc(p, sizeof(C<S>) * UIntPtr(cap), sizeof(C<S>) * UIntPtr(s._capacity));
+    s._data = static_cast<C<S>*>(p);
+    if (empty) s._data[0] = 0;
+    s._capacity = cap;
+  }
+
+  // Writes t[0 .. L-1] at d, converting and skipping the character 0;
+  // returns the count written.
+  template <typename D, typename T> static Int Put(D* d, const T* t, Int L) {
+    if (L <= 0) return 0;
+    if constexpr (std::is_same_v<D, T>) {
+      std::memmove(d, t, sizeof(D) * UIntPtr(L));
+      return L;
+    } else {
+      Int n = 0;
+      for (Int i = 0; i < L; i++)
+        if (D c = _StrConv(t[i], d)) d[n++] = c;
+      return n;
+    }
+  }
+
+  template <typename S> static Bool Inside(const S& s, CPtr t) {
+    return s._data && t >= static_cast<CPtr>(s._data) && t < static_cast<CPtr>(s._data + s._capacity);
+  }
+
+  // A string holding exactly t[0 .. L-1].
+  template <typename S, typename T> static void Init(S& s, const T* t, Int L) {
+    if (L <= 0) return;
+    Alloc(s._data, L + 1);
+    s._capacity = L + 1;
+    s._length = Put(s._data, t, L);
+    s._data[s._length] = 0;
+  }
+
+  // Assignment: a buffer too small is replaced by one of exactly L + 1
+  // (the old text is not kept); an empty text keeps the buffer.
+  template <typename S, typename T> static S& Assign(S& s, const T* t, Int L) {
+    if (L <= 0) {
+      s._length = 0;
+      if (s._data) s._data[0] = 0;
+      return s;
+    }
+    if constexpr (std::is_same_v<C<S>, T>)
+      if (t == s._data && L == s._length) return s;
+    // A source inside the buffer always fits it, so it is never freed here.
+    if (s._capacity < L + 1) {
+      Free(s._data);
+      Alloc(s._data, L + 1);
+      s._capacity = L + 1;
+    }
+    s._length = Put(s._data, t, L);
+    s._data[s._length] = 0;
+    return s;
+  }
+
+  // Appending text: grows to length + L + 17 when it does not fit.
+  template <typename S, typename T> static S& Append(S& s, const T* t, Int L) {
+    if (L <= 0) return s;
+    I64 need = I64(s._length) + L + 1;
+    if (s._capacity < need) {
+      Int cap = Checked(need + 16);
+      IntPtr at = -1;
+      if constexpr (std::is_same_v<C<S>, T>)
+        if (Inside(s, t)) at = t - s._data; // s += s: the source moves with the buffer
+      Resize(s, cap);
+      if constexpr (std::is_same_v<C<S>, T>)
+        if (at >= 0) t = s._data + at;
+    }
+    s._length += Put(s._data + s._length, t, L);
+    s._data[s._length] = 0;
+    return s;
+  }
+
+  // Appending one character: grows the capacity by 32 when it is full.
+  template <typename S> static S& AppendChar(S& s, C<S> c) {
+    if (!c) return s;
+    if (s._length + 1 >= s._capacity) Resize(s, Checked(I64(s._capacity) + 32));
+    s._data[s._length++] = c;
+    s._data[s._length] = 0;
+    return s;
+  }
+
+  // Assigning one character: a buffer under 2 becomes one of 32.
+  template <typename S> static S& AssignChar(S& s, C<S> c) {
+    if (s._capacity < 2) {
+      Free(s._data);
+      Alloc(s._data, 32);
+      s._capacity = 32;
+    }
+    s._data[0] = c;
+    s._data[1] = 0;
+    s._length = c ? 1 : 0;
+    return s;
+  }
+
+  // a + t: one allocation holding exactly the joined text.
+  template <typename R, typename S, typename T> static R Concat(const S& a, const T* t, Int L) {
+    R r;
+    if (L < 0) L = 0;
+    Int total = Checked(I64(a._length) + L);
+    if (!total) return r;
+    Alloc(r._data, total + 1);
+    r._capacity = total + 1;
+    r._length = Put(r._data, a._data, a._length);
+    r._length += Put(r._data + r._length, t, L);
+    r._data[r._length] = 0;
+    return r;
+  }
+
+  // A string of n characters to be written through Data.
+  template <typename S> static void SetRaw(S& s, Int n) {
+    s.del();
+    if (n <= 0) return;
+    Alloc(s._data, n + 1);
+    s._capacity = n + 1;
+    s._length = n;
+    s._data[n] = 0;
+  }
+  template <typename S> static C<S>* Data(S& s) { return s._data; }
+  // Shortens after writing fewer characters than SetRaw reserved.
+  template <typename S> static void SetLength(S& s, Int n) {
+    s._length = n;
+    if (s._data) s._data[n] = 0;
+  }
+};
+} // namespace MV

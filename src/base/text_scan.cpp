@@ -1,0 +1,191 @@
+#include "base/text_scan.h"
+
+#include <cmath>
+
+#include "base/calc_value.h"
+
+namespace MV {
+namespace {
+// 0..15 for "0".."9", "a".."f", "A".."F"; -1 otherwise.
+template <typename C> Int DigitValue(C c) {
+  if (c >= C('0') && c <= C('9')) return Int(c - C('0'));
+  if (c >= C('a') && c <= C('f')) return Int(c - C('a')) + 10;
+  if (c >= C('A') && c <= C('F')) return Int(c - C('A')) + 10;
+  return -1;
+}
+
+template <typename C> const C* NumberBase(const C* t, UInt& base) {
+  base = 10;
+  if (t[0] == C('0')) {
+    if (t[1] == C('b') || t[1] == C('B')) { base = 2; return t + 2; }
+    if (t[1] == C('x') || t[1] == C('X')) { base = 16; return t + 2; }
+  }
+  return t;
+}
+
+// Past the character that ended the number; at the terminator when the text did.
+template <typename C> const C* PastEnd(const C* t) { return *t ? t + 1 : t; }
+
+template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out) {
+  out.type = CVAL_NONE;
+  if (!t) return null;
+  while (*t == C(' ')) t++;
+  Bool negative = false;
+  if (*t == C('-')) {
+    negative = true;
+    t++;
+  }
+  UInt base;
+  t = NumberBase(t, base);
+
+  U64  u = 0;           // integer accumulation
+  Dbl  d = 0;           // real accumulation
+  Dbl  scale = 1;       // of the next fraction digit
+  Bool real = false, fraction = false, digits = false, exponent = false;
+  for (;; t++) {
+    C c = *t;
+    if (c == C('.')) {
+      if (!real) d = Dbl(u);
+      real = fraction = true;
+      continue;
+    }
+    if (base == 10 && (c == C('e') || c == C('E')) && (WIDE || fraction)) {
+      exponent = true;
+      break;
+    }
+    Int v = DigitValue(c);
+    if (v < 0 || UInt(v) >= base) break;
+    digits = true;
+    if (fraction) {
+      scale /= base;
+      d += v * scale;
+    } else if (!real) {
+      U64 next = u * base + UInt(v);
+      Bool keep = WIDE ? (next < 0x80000000u && next * base <= 0xFFFFFFFFu) : (u < 0x8000000u);
+      if (keep) {
+        u = next;
+      } else {
+        real = true;
+        d = Dbl(u) * base + v;
+      }
+    } else {
+      d = d * base + v;
+    }
+  }
+
+  if (exponent) {
+    t++;
+    if (!real) d = Dbl(u);
+    real = true;
+    Bool down = false;
+    if (*t == C('-')) { down = true; t++; }
+    else if (*t == C('+')) t++;
+    Int e = 0;
+    for (Int v; (v = DigitValue(*t)) >= 0 && v < 10; t++)
+      if (e < 100000) e = e * 10 + v; // far beyond any double: the result is already 0 or infinite
+    if (e) d = down ? d / std::pow(10.0, e) : d * std::pow(10.0, e);
+  }
+
+  if (!digits) return PastEnd(t);
+  if (real) out.set(negative ? -d : d);
+  else out.set(Int(UInt(negative ? 0 - u : u)));
+  return PastEnd(t);
+}
+
+template <typename C> Int   ReadInt(const C* t) { CalcValue v; _TextNumber(t, v); return v.asInt(); }
+template <typename C> UInt  ReadUInt(const C* t) { CalcValue v; _TextNumber(t, v); return v.asUInt(); }
+template <typename C> Dbl   ReadDbl(const C* t) { CalcValue v; _TextNumber(t, v); return v.asDbl(); }
+
+// n numbers, one after another; missing ones read as 0.
+template <typename C> void ReadDbls(const C* t, Dbl* out, Int n) {
+  for (Int k = 0; k < n; k++) {
+    CalcValue v;
+    t = _TextNumber(t, v);
+    out[k] = v.asDbl();
+  }
+}
+template <typename C> void ReadInts(const C* t, Int* out, Int n) {
+  for (Int k = 0; k < n; k++) {
+    CalcValue v;
+    t = _TextNumber(t, v);
+    out[k] = v.asInt();
+  }
+}
+
+template <typename C> Vec2 ReadVec2(const C* t) { Dbl d[2]; ReadDbls(t, d, 2); return Vec2(Flt(d[0]), Flt(d[1])); }
+template <typename C> Vec ReadVec(const C* t) { Dbl d[3]; ReadDbls(t, d, 3); return Vec(Flt(d[0]), Flt(d[1]), Flt(d[2])); }
+template <typename C> Vec4 ReadVec4(const C* t) {
+  Dbl d[4];
+  ReadDbls(t, d, 4);
+  return Vec4(Flt(d[0]), Flt(d[1]), Flt(d[2]), Flt(d[3]));
+}
+template <typename C> VecI2 ReadVecI2(const C* t) { Int i[2]; ReadInts(t, i, 2); return VecI2(i[0], i[1]); }
+template <typename C> VecI ReadVecI(const C* t) { Int i[3]; ReadInts(t, i, 3); return VecI(i[0], i[1], i[2]); }
+template <typename C> VecI4 ReadVecI4(const C* t) { Int i[4]; ReadInts(t, i, 4); return VecI4(i[0], i[1], i[2], i[3]); }
+template <typename C> VecB4 ReadVecB4(const C* t) {
+  Int i[4];
+  ReadInts(t, i, 4);
+  return VecB4(Byte(i[0]), Byte(i[1]), Byte(i[2]), Byte(i[3]));
+}
+} // namespace
+
+CChar8* _TextNumber(CChar8* t, CalcValue& out) { return ScanNumber<Char8, false>(t, out); }
+CChar*  _TextNumber(CChar* t, CalcValue& out) { return ScanNumber<Char, true>(t, out); }
+
+Int   TextInt(CChar8* t) { return ReadInt(t); }
+Int   TextInt(CChar* t) { return ReadInt(t); }
+UInt  TextUInt(CChar8* t) { return ReadUInt(t); }
+UInt  TextUInt(CChar* t) { return ReadUInt(t); }
+Dbl   TextDbl(CChar8* t) { return ReadDbl(t); }
+Dbl   TextDbl(CChar* t) { return ReadDbl(t); }
+Flt   TextFlt(CChar8* t) { return Flt(ReadDbl(t)); }
+Flt   TextFlt(CChar* t) { return Flt(ReadDbl(t)); }
+Bool  TextBool(CChar8* t) { return ReadInt(t) != 0; }
+Bool  TextBool(CChar* t) { return ReadInt(t) != 0; }
+Vec2  TextVec2(CChar8* t) { return ReadVec2(t); }
+Vec2  TextVec2(CChar* t) { return ReadVec2(t); }
+Vec   TextVec(CChar8* t) { return ReadVec(t); }
+Vec   TextVec(CChar* t) { return ReadVec(t); }
+Vec4  TextVec4(CChar8* t) { return ReadVec4(t); }
+Vec4  TextVec4(CChar* t) { return ReadVec4(t); }
+VecI2 TextVecI2(CChar8* t) { return ReadVecI2(t); }
+VecI2 TextVecI2(CChar* t) { return ReadVecI2(t); }
+VecI  TextVecI(CChar8* t) { return ReadVecI(t); }
+VecI  TextVecI(CChar* t) { return ReadVecI(t); }
+VecI4 TextVecI4(CChar8* t) { return ReadVecI4(t); }
+VecI4 TextVecI4(CChar* t) { return ReadVecI4(t); }
+VecB4 TextVecB4(CChar8* t) { return ReadVecB4(t); }
+VecB4 TextVecB4(CChar* t) { return ReadVecB4(t); }
+
+U64 TextULong(CChar* t) {
+  if (!t) return 0;
+  while (*t == u' ') t++;
+  Bool negative = false;
+  if (*t == u'-') {
+    negative = true;
+    t++;
+  }
+  UInt base;
+  t = NumberBase(t, base);
+  U64  u = 0;
+  Dbl  frac = 0, scale = 1;
+  Bool dot = false;
+  for (;; t++) {
+    if (*t == u'.') {
+      dot = true;
+      continue;
+    }
+    Int v = DigitValue(*t);
+    if (v < 0 || UInt(v) >= base) break;
+    if (dot) {
+      scale /= base;
+      frac += v * scale;
+    } else {
+      u = u * base + UInt(v); // wraps like the 64-bit register it models
+    }
+  }
+  if (dot && frac >= 0.5) u++;
+  return negative ? 0 - u : u;
+}
+I64 TextLong(CChar* t) { return I64(TextULong(t)); }
+} // namespace MV

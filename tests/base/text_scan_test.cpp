@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "base/calc_value.h"
+#include "base/text_scan.h"
+
+using namespace MV;
+
+namespace {
+TEST(TextScan, Integers) {
+  struct Row { const char* t; Int want; };
+  const Row rows[] = {
+    {"  -42abc", -42}, {"0x1F", 31},     {"0b101", 5},   {"2.5", 3},        {"-2.5", -3},
+    {"abc", 0},        {"", 0},          {"0X1f", 31},   {"0B11", 3},       {"0x", 0},
+    {"-0", 0},         {"12 34", 12},    {"1,5", 1},     {"0b102", 2},      {"0x1G", 1},
+    {"99999999999", INT_MAX},            {"-99999999999", INT_MIN},         {"2147483647", INT_MAX},
+    {"-2147483648", INT_MIN},            {"4294967295", INT_MAX},           {"0xFFFFFFFF", INT_MAX},
+    {"1.4999", 1},     {"--1", 0},       {"- 1", 0},     {".5", 1},         {"7.", 7},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(TextInt(r.t), r.want) << r.t;
+    std::u16string w(r.t, r.t + std::char_traits<char>::length(r.t));
+    EXPECT_EQ(TextInt(w.c_str()), r.want) << "wide " << r.t;
+  }
+  EXPECT_EQ(TextInt(static_cast<CChar8*>(null)), 0);
+  EXPECT_EQ(TextInt(static_cast<CChar*>(null)), 0);
+}
+
+TEST(TextScan, NarrowAndWideDiffer) {
+  struct Row { const char* t; Dbl narrow, wide; };
+  const Row rows[] = {
+    {"1e3", 1, 1000},        {"1.5e2", 150, 150},   {"1.5e+2", 150, 150}, {"1.5e-2", 0.015, 0.015},
+    {"0x1.8", 1.5, 1.5},     {"0b1.1", 1.5, 1.5},   {"1E2", 1, 100},      {"2e", 2, 2},
+    {"1.2.3", 1.23, 1.23},   {"0x1e", 30, 30},      {"e5", 0, 0},         {"1e-400", 1, 0},
+    {"1.0e400", INFINITY, INFINITY},
+  };
+  for (const Row& r : rows) {
+    std::u16string w(r.t, r.t + std::char_traits<char>::length(r.t));
+    EXPECT_DOUBLE_EQ(TextDbl(r.t), r.narrow) << r.t;
+    EXPECT_DOUBLE_EQ(TextDbl(w.c_str()), r.wide) << "wide " << r.t;
+  }
+}
+
+TEST(TextScan, KindsAndPositions) {
+  CalcValue v;
+  CChar8* t = "12,34";
+  CChar8* p = _TextNumber(t, v);
+  EXPECT_EQ(v.type, CVAL_INT);
+  EXPECT_EQ(v.i, 12);
+  EXPECT_EQ(p, t + 3); // just past the ending character
+  p = _TextNumber(p, v);
+  EXPECT_EQ(v.i, 34);
+  EXPECT_EQ(p, t + 5); // at the terminator, never beyond
+  EXPECT_EQ(_TextNumber(p, v), p);
+  EXPECT_EQ(v.type, CVAL_NONE);
+  EXPECT_EQ(_TextNumber(static_cast<CChar8*>(null), v), nullptr);
+  EXPECT_EQ(v.type, CVAL_NONE);
+
+  // 8-bit text: integers while the value before a digit is under 2^27.
+  _TextNumber("1342177279", v);
+  EXPECT_EQ(v.type, CVAL_INT);
+  EXPECT_EQ(v.i, 1342177279);
+  _TextNumber("1342177280", v);
+  EXPECT_EQ(v.type, CVAL_REAL);
+  EXPECT_EQ(v.r, 1342177280.0);
+  // Wide text: while the new value is under 2^31 and one more digit cannot wrap.
+  _TextNumber(u"429496729", v);
+  EXPECT_EQ(v.type, CVAL_INT);
+  _TextNumber(u"1342177279", v);
+  EXPECT_EQ(v.type, CVAL_REAL);
+  EXPECT_EQ(v.r, 1342177279.0);
+  _TextNumber(u"0xFFFFFFF", v);
+  EXPECT_EQ(v.type, CVAL_INT);
+  _TextNumber(u"0x7FFFFFFF", v);
+  EXPECT_EQ(v.type, CVAL_REAL);
+  EXPECT_EQ(v.r, 2147483647.0);
+  _TextNumber("-0x10", v);
+  EXPECT_EQ(v.type, CVAL_INT);
+  EXPECT_EQ(v.i, -16);
+  _TextNumber("-0.0", v);
+  EXPECT_EQ(v.type, CVAL_REAL);
+  EXPECT_TRUE(std::signbit(v.r));
+  _TextNumber(".", v);
+  EXPECT_EQ(v.type, CVAL_NONE);
+}
+
+TEST(TextScan, LongInputStaysDefined) {
+  std::string digits(5000, '9');
+  EXPECT_EQ(TextInt(digits.c_str()), INT_MAX);
+  EXPECT_TRUE(std::isinf(TextDbl(digits.c_str())));
+  std::string fraction = "0." + std::string(5000, '3');
+  EXPECT_NEAR(TextDbl(fraction.c_str()), 1.0 / 3, 1e-15);
+  EXPECT_EQ(TextUInt(digits.c_str()), 0xFFFFFFFFu); // saturated to the 64-bit range, low 32 bits
+  std::string exp = "1.5e99999999999999999999";
+  EXPECT_TRUE(std::isinf(TextDbl(exp.c_str())));
+}
+
+TEST(TextScan, TypedReaders) {
+  EXPECT_EQ(TextUInt("-1.7"), 4294967295u);
+  EXPECT_EQ(TextUInt("2.5"), 3u);
+  EXPECT_EQ(TextUInt("-1"), 4294967295u);
+  EXPECT_EQ(TextUInt(u"0xFFFFFFFF"), 4294967295u);
+  EXPECT_FLOAT_EQ(TextFlt("0.1"), 0.1f);
+  EXPECT_TRUE(TextBool("1"));
+  EXPECT_FALSE(TextBool("0.4"));
+  EXPECT_FALSE(TextBool("true"));
+  EXPECT_TRUE(TextBool(u"-3"));
+
+  struct Row { const char* t; Vec want; };
+  const Row rows[] = {{"1,2,3", Vec(1, 2, 3)}, {"1 2 3", Vec(1, 2, 3)}, {"1, 2, 3", Vec(1, 2, 3)},
+                      {"1,,3", Vec(1, 0, 3)},  {"1", Vec(1, 0, 0)},     {"", Vec(0, 0, 0)},
+                      {"0.5;-2;1e3", Vec(0.5f, -2, 1)}};
+  for (const Row& r : rows) {
+    Vec v = TextVec(r.t);
+    EXPECT_EQ(v.x, r.want.x) << r.t;
+    EXPECT_EQ(v.y, r.want.y) << r.t;
+    EXPECT_EQ(v.z, r.want.z) << r.t;
+  }
+  Vec w = TextVec(u"0.5;-2;1e3");
+  EXPECT_EQ(w.z, 1000);
+
+  Vec2 v2 = TextVec2("1.25 -3");
+  EXPECT_EQ(v2.x, 1.25f);
+  EXPECT_EQ(v2.y, -3);
+  Vec4 v4 = TextVec4(u"1,2,3,4");
+  EXPECT_EQ(v4.w, 4);
+  VecI vi = TextVecI("3;-4;5");
+  EXPECT_EQ(vi.x, 3);
+  EXPECT_EQ(vi.y, -4);
+  EXPECT_EQ(vi.z, 5);
+  VecI2 vi2 = TextVecI2(u"2.5,-2.5");
+  EXPECT_EQ(vi2.x, 3);
+  EXPECT_EQ(vi2.y, -3);
+  VecI4 vi4 = TextVecI4("1 2 3 4");
+  EXPECT_EQ(vi4.w, 4);
+  VecB4 b = TextVecB4("255,256,-1,3.6");
+  EXPECT_EQ(b.x, 255);
+  EXPECT_EQ(b.y, 0);
+  EXPECT_EQ(b.z, 255);
+  EXPECT_EQ(b.w, 4);
+}
+
+TEST(TextScan, Longs) {
+  struct Row { CChar* t; I64 want; };
+  const Row rows[] = {
+    {u"-0x10", -16},  {u"2.5", 3},     {u"2.4", 2},     {u"  -2.5", -3},   {u"123456789012345", 123456789012345},
+    {u"0b1111", 15},  {u"abc", 0},     {u"", 0},        {u"9223372036854775807", LLONG_MAX},
+    {u"-9223372036854775808", LLONG_MIN}, {u"0xFFFFFFFFFFFFFFFF", -1}, {u"1e5", 1}, {u"0x1.8", 2},
+  };
+  for (const Row& r : rows) EXPECT_EQ(TextLong(r.t), r.want);
+  EXPECT_EQ(TextLong(null), 0);
+  EXPECT_EQ(TextULong(u"0xFFFFFFFFFFFFFFFF"), 0xFFFFFFFFFFFFFFFFull);
+  EXPECT_EQ(TextULong(u"-1"), 0xFFFFFFFFFFFFFFFFull);
+}
+} // namespace
