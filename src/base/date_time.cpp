@@ -1,5 +1,9 @@
 #include "base/date_time.h"
 
+#include "base/memc.h"
+#include "base/str.h"
+#include "base/text_number.h"
+#include "base/text_scan.h"
 #include "platform/clock.h"
 
 namespace MV {
@@ -219,6 +223,72 @@ Int Compare(const DateTime& a, const DateTime& b, Int epsilon) {
   if (d < -I64(epsilon)) return -1;
   if (d <= epsilon) return 0;
   return 1;
+}
+
+Str DateTime::asText(Bool seconds) const {
+  Str s = TextInt(year);
+  s += '-';
+  s += TextInt(Int(month), 2);
+  s += '-';
+  s += TextInt(Int(day), 2);
+  s += ' ';
+  s += TextInt(Int(hour), 2);
+  s += ':';
+  s += TextInt(Int(minute), 2);
+  if (seconds) {
+    s += ':';
+    s += TextInt(Int(second), 2);
+  }
+  return s;
+}
+
+Str DateTime::asFileName(Bool seconds) const { return Replace(asText(seconds), Char(':'), Char(',')); }
+
+DateTime& DateTime::fromText(const Str& text) {
+  zero();
+  Memc<Str> parts = Split(text, ' ');
+  if (parts.elms() != 2) return *this;
+  Memc<Str> date = Split(parts[0], '-'), time = Split(parts[1], ':');
+  if (date.elms() != 3 || time.elms() < 2 || time.elms() > 3) return *this;
+  year = TextInt(date[0]());
+  month = Byte(TextInt(date[1]()));
+  day = Byte(TextInt(date[2]()));
+  hour = Byte(TextInt(time[0]()));
+  minute = Byte(TextInt(time[1]()));
+  second = time.elms() == 3 ? Byte(TextInt(time[2]())) : Byte(0);
+  return *this;
+}
+
+// n followed by the unit: one of the two long forms, or the short one.
+static void Unit(Str& s, Int n, CChar8* one, CChar8* many, CChar8* short_unit, Bool short_form) {
+  s += n;
+  s += short_form ? short_unit : n == 1 ? one : many;
+}
+
+Str TimeText(Int seconds, Bool short_form) {
+  Int d = seconds / 86400, h = seconds / 3600 % 24, m = seconds / 60 % 60, sec = seconds % 60;
+  Str s;
+  if (d > 0) {
+    Unit(s, d, " day", " days", "d", short_form);
+    if (h > 0) {
+      s += ' ';
+      Unit(s, h, " hour", " hours", "h", short_form);
+    }
+  } else if (h > 0) {
+    Unit(s, h, " hour", " hours", "h", short_form);
+    if (m > 0) {
+      s += ' ';
+      Unit(s, m, " min", " min", "m", short_form);
+    }
+  } else {
+    if (m > 0) {
+      Unit(s, m, " min", " min", "m", short_form);
+      if (sec == 0) return s;
+      s += ' ';
+    }
+    Unit(s, sec, " sec", " sec", "s", short_form);
+  }
+  return s;
 }
 
 Bool operator>(const DateTime& a, const DateTime& b) { return Compare(a, b) > 0; }

@@ -4,6 +4,8 @@
 #include "base/types.h"
 
 namespace MV {
+struct Str;
+
 struct DateTime {
   Byte second = 0, minute = 0, hour = 0, day = 0, month = 0; // day 1..31, month 1..12
   Int  year = 0;                                             // full year, e.g. 2012
@@ -28,6 +30,15 @@ struct DateTime {
   DateTime& decDay();
   DateTime& incMonth(); // the day is kept: 31 January + 1 month is not valid()
   DateTime& decMonth();
+
+  // "2012-10-22 09:05" and with seconds "2012-10-22 09:05:07"; every field
+  // but the year as exactly 2 digits.
+  Str asText(Bool seconds = false) const;
+  // The same with "," for ":", so that it can stand in a file name.
+  Str asFileName(Bool seconds = false) const;
+  // Reads the form of asText; anything else gives the zero date. Numbers are
+  // stored as read (a byte field keeps the low 8 bits), unchecked.
+  DateTime& fromText(const Str& text);
 };
 
 // Divisible by 4 and not by 100, or by 400 (negative years too).
@@ -47,6 +58,10 @@ inline Bool operator<=(const DateTime& a, const DateTime& b) { return Compare(a,
 // Plain functions, so that they serve as sort callbacks.
 Bool operator>(const DateTime& a, const DateTime& b);
 Bool operator>=(const DateTime& a, const DateTime& b);
+
+// A duration as short English text: "1 day 5 hours", "1 hour", "2 min",
+// "1 min 30 sec", "0 sec"; with short_form "1d 5h", "1m 1s".
+Str TimeText(Int seconds, Bool short_form = false);
 
 inline I64 operator-(const DateTime& a, const DateTime& b) { return a.seconds() - b.seconds(); } // seconds
 inline I64 operator+(const DateTime& a, const DateTime& b) { return a.seconds() + b.seconds(); }

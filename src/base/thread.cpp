@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "base/str.h"
 #include "base/time.h"
 #include "platform/thread.h"
 
@@ -194,6 +195,11 @@ void Thread::kill() {
   _period = 0;
   _sleep = 0;
   _func = null;
+}
+
+void SetThreadName(UIntPtr thread_id, const Str8& name) {
+  CChar8* t = name();
+  Platform::SetThreadName(UInt(thread_id), t ? std::string_view(t, size_t(name.length())) : std::string_view());
 }
 
 void Thread::del(Int time) {

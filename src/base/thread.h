@@ -4,6 +4,7 @@
 #include "base/thread_id.h"
 
 namespace MV {
+struct Str8;
 struct ThreadControl; // the shared state of one system thread (thread.cpp)
 
 struct Thread {
@@ -55,6 +56,9 @@ struct Thread {
   friend struct ThreadControl;
 };
 
+// Names a thread for an attached debugger (at most 15 bytes are kept); no
+// effect when the thread does not exist.
+void SetThreadName(UIntPtr thread_id, const Str8& name);
 // Nothing to prepare on this system.
 inline void ThreadMayUseGPUData() {}
 } // namespace MV

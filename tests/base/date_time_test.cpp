@@ -201,3 +201,75 @@ TEST_F(DateTimeZone, NowComesFromThePlatformClock) {
   ExpectDate(l, 2012, 10, 22, 11, 5, 7);
 }
 } // namespace
+
+#include "base/str.h"
+#include "platform/utf.h"
+
+namespace {
+std::string Txt(const Str& s) { return s() ? Platform::ToUtf8(s()) : std::string(); }
+
+TEST(DateTimeText, AsTextAndFileName) {
+  DateTime d = D(2012, 1, 2, 3, 4, 5);
+  EXPECT_EQ(Txt(d.asText(true)), "2012-01-02 03:04:05");
+  EXPECT_EQ(Txt(d.asText(false)), "2012-01-02 03:04");
+  EXPECT_EQ(Txt(d.asFileName(false)), "2012-01-02 03,04");
+  EXPECT_EQ(Txt(d.asFileName(true)), "2012-01-02 03,04,05");
+  EXPECT_EQ(Txt(D(2012, 10, 22, 9, 5, 7).asText(true)), "2012-10-22 09:05:07");
+  EXPECT_EQ(Txt(D(7, 12, 31, 23, 59, 59).asText(true)), "7-12-31 23:59:59");  // the year as long as it needs
+  EXPECT_EQ(Txt(D(12345, 1, 1, 0, 0, 0).asText(false)), "12345-01-01 00:00");
+  EXPECT_EQ(Txt(D(2012, 1, 1, 0, 0, 123).asText(true)), "2012-01-01 00:00:23"); // higher digits dropped
+}
+
+TEST(DateTimeText, FromTextReadsTheTextForm) {
+  struct {
+    const char* text;
+    Int         y, mo, d, h, mi, s;
+  } cases[] = {
+      {"2012-10-22 09:05:07", 2012, 10, 22, 9, 5, 7},
+      {"2012-10-22 09:05", 2012, 10, 22, 9, 5, 0},
+      {"2012-1-2 3:4:5", 2012, 1, 2, 3, 4, 5},
+      {"2012-13-40 25:61:99", 2012, 13, 40, 25, 61, 99}, // stored unchecked
+      {"2012-1-1 300:0", 2012, 1, 1, 300 & 0xFF, 0, 0},    // a byte keeps the low 8 bits
+      // Anything else is the zero date.
+      {"2012-10-22 09", 0, 0, 0, 0, 0, 0},
+      {"2012-10-22  09:05", 0, 0, 0, 0, 0, 0},
+      {"2012-10-22", 0, 0, 0, 0, 0, 0},
+      {"2012-10 09:05", 0, 0, 0, 0, 0, 0},
+      {"2012-10-22 09:05:07:01", 0, 0, 0, 0, 0, 0},
+      {"", 0, 0, 0, 0, 0, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    DateTime t = D(1999, 9, 9, 9, 9, 9);
+    t.fromText(Str(c.text));
+    ExpectDate(t, c.y, c.mo, c.d, c.h, c.mi, c.s);
+  }
+  DateTime r;
+  DateTime src = D(2024, 2, 29, 23, 0, 59);
+  r.fromText(src.asText(true));
+  EXPECT_EQ(Compare(r, src), 0);
+}
+
+TEST(DateTimeText, TimeText) {
+  struct {
+    Int         seconds;
+    Bool        short_form;
+    const char* text;
+  } cases[] = {
+      {86400 + 5 * 3600, false, "1 day 5 hours"},
+      {2 * 86400 + 3600 + 61, false, "2 days 1 hour"},
+      {2 * 86400 + 3600, true, "2d 1h"},
+      {86400 + 59 * 60, false, "1 day"},
+      {3600, false, "1 hour"},
+      {7200 + 60, false, "2 hours 1 min"},
+      {7200 + 60 + 5, true, "2h 1m"},
+      {61, true, "1m 1s"},
+      {120, false, "2 min"},
+      {90, false, "1 min 30 sec"},
+      {0, false, "0 sec"},
+      {1, false, "1 sec"},
+      {45, true, "45s"},
+  };
+  for (auto& c : cases) EXPECT_EQ(Txt(TimeText(c.seconds, c.short_form)), c.text) << c.seconds;
+}
+} // namespace

@@ -315,3 +315,37 @@ TEST(TimeWait, SleepsAndReturnsAtOnceForZero) {
   EXPECT_GE(MsSince(t0), 29);
 }
 } // namespace
+
+#include <fstream>
+
+#include "base/str.h"
+
+namespace {
+std::string CommOf(UInt tid) {
+  std::ifstream f("/proc/self/task/" + std::to_string(tid) + "/comm");
+  std::string s;
+  std::getline(f, s);
+  return s;
+}
+
+TEST(SetThreadName, NamesTheThreadById) {
+  static std::atomic<UInt> tid{0};
+  static std::atomic<bool> named{false};
+  tid = 0;
+  named = false;
+  Thread t;
+  ASSERT_TRUE(t.create([](Thread&) {
+    tid = GetThreadId();
+    while (!named) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return false;
+  }));
+  while (!tid) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  SetThreadName(tid, Str8("Loader thread with a long name"));
+  EXPECT_EQ(CommOf(tid), "Loader thread w"); // the system keeps 15 bytes
+  SetThreadName(tid, Str8("snd"));
+  EXPECT_EQ(CommOf(tid), "snd");
+  named = true;
+  t.del();
+  SetThreadName(tid, Str8("gone")); // no such thread any more: nothing happens
+}
+} // namespace
