@@ -111,6 +111,9 @@ struct Matrix : Matrix3 {
   Matrix& normalize() { Matrix3::normalize(); return *this; }
   Matrix& normalize(Flt length) { Matrix3::normalize(length); return *this; }
   Matrix& normalize(const Vec& length) { Matrix3::normalize(length); return *this; }
+
+  // The axes drawn at pos (Matrix3::draw).
+  void draw(const Color& cx, const Color& cy, const Color& cz) const { Matrix3::draw(pos, cx, cy, cz); }
 };
 
 inline constexpr Matrix MatrixIdentity(1.0f);

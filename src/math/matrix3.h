@@ -107,6 +107,10 @@ struct Matrix3 {
   Matrix3& normalize();
   Matrix3& normalize(Flt length);
   Matrix3& normalize(const Vec& length);
+
+  // The three axes as lines from p to p + axis, in the colours cx, cy, cz;
+  // drawn by the graphics library.
+  void draw(const Vec& p, const Color& cx, const Color& cy, const Color& cz) const;
 };
 
 inline constexpr Matrix3 MatrixIdentity3(1.0f);

@@ -92,6 +92,12 @@ struct Vec {
   Vec& operator/=(const Matrix3& m) { return div(m, false); }
   Vec& operator/=(const Matrix& m) { return div(m, false); }
   Vec operator!() const { Vec v = *this; v.normalize(); return v; }
+
+  // A square dot of half size r at the point's screen position, nothing when
+  // it lies behind the near plane; drawP divides r by the point's depth so
+  // that far dots are smaller. Drawn by the graphics library.
+  void draw(const Color& color, Flt r) const;
+  void drawP(const Color& color, Flt r) const;
 };
 
 inline Vec operator+(const Vec& a, const Vec& b) { return Vec(a.x + b.x, a.y + b.y, a.z + b.z); }
@@ -241,6 +247,9 @@ struct VecD {
   VecD& operator/=(const MatrixD3& m) { return div(m, false); }
   VecD& operator/=(const MatrixD& m) { return div(m, false); }
   VecD operator!() const { VecD v = *this; v.normalize(); return v; }
+
+  void draw(const Color& color, Flt r) const; // as Vec
+  void drawP(const Color& color, Flt r) const;
 };
 
 inline VecD operator+(const VecD& a, const VecD& b) { return VecD(a.x + b.x, a.y + b.y, a.z + b.z); }

@@ -9,6 +9,7 @@ struct Matrix;
 struct MatrixD3;
 struct MatrixD;
 struct VecD2;
+struct Color;
 
 struct Vec2 {
   Flt x, y;
@@ -89,6 +90,10 @@ struct Vec2 {
   Vec2& operator/=(const Matrix3& m) { return div(m, false); }
   Vec2& operator/=(const Matrix& m) { return div(m, false); }
   Vec2 operator!() const { Vec2 v = *this; v.normalize(); return v; }
+
+  // A square dot of half size r at the point (screen space); drawn by the
+  // graphics library.
+  void draw(const Color& color, Flt r) const;
 };
 
 inline Vec2 operator+(const Vec2& a, const Vec2& b) { return Vec2(a.x + b.x, a.y + b.y); }
@@ -221,6 +226,8 @@ struct VecD2 {
   VecD2& operator/=(const MatrixD3& m) { return div(m, false); }
   VecD2& operator/=(const MatrixD& m) { return div(m, false); }
   VecD2 operator!() const { VecD2 v = *this; v.normalize(); return v; }
+
+  void draw(const Color& color, Flt r) const; // as Vec2
 };
 
 inline VecD2 operator+(const VecD2& a, const VecD2& b) { return VecD2(a.x + b.x, a.y + b.y); }

@@ -1,0 +1,5 @@
+#include "graphics/renderer.h"
+
+namespace MV {
+RendererClass Renderer;
+} // namespace MV
