@@ -228,10 +228,6 @@ void CallCell(Ptr cell, Ptr call) {
   MtCall& c = *static_cast<MtCall*>(call);
   c.func(*static_cast<_Cell*>(cell), c.user);
 }
-void CallCellThread(Ptr cell, Int thread_index, Ptr thread_data, Ptr call) {
-  MtCall& c = *static_cast<MtCall*>(call);
-  c.threadFunc(*static_cast<_Cell*>(cell), thread_index, thread_data, c.user);
-}
 } // namespace
 
 void _Grid::gather(const VecI2* min, const VecI2* max, Memb<Ptr>& cells) {
