@@ -1,6 +1,7 @@
 #include "math/matrix.h"
 
 #include "math/matrix4.h"
+#include "math/plane.h"
 
 namespace MV {
 // --- products --------------------------------------------------------------------------------
@@ -112,6 +113,15 @@ Matrix& Matrix::scalePlane(const Vec& nrm, Flt s) {
   Matrix3::scalePlane(nrm, s);
   pos *= s;
   if (s != 0) pos += nrm * (Dot(pos, nrm) * (1 / s - 1));
+  return *this;
+}
+
+// --- mirroring -------------------------------------------------------------------------------------
+Matrix& Matrix::mirror(const Plane& p) {
+  x = Mirror(x, p.normal);
+  y = Mirror(y, p.normal);
+  z = Mirror(z, p.normal);
+  pos = Mirror(pos, p.pos, p.normal);
   return *this;
 }
 

@@ -5,6 +5,7 @@
 
 namespace MV {
 struct MatrixD;
+struct Plane;
 
 struct Matrix : Matrix3 {
   Vec pos;
@@ -112,6 +113,8 @@ struct Matrix : Matrix3 {
   Matrix& normalize(Flt length) { Matrix3::normalize(length); return *this; }
   Matrix& normalize(const Vec& length) { Matrix3::normalize(length); return *this; }
 
+  // Mirrored in the plane (math/plane.h): the axes as directions, pos as a point.
+  Matrix& mirror(const Plane& p);
   // The axes drawn at pos (Matrix3::draw).
   void draw(const Color& cx, const Color& cy, const Color& cz) const { Matrix3::draw(pos, cx, cy, cz); }
 };

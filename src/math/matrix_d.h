@@ -4,6 +4,9 @@
 #include "math/matrix.h"
 
 namespace MV {
+struct EdgeD;
+struct EdgeD2;
+
 struct MatrixD3 {
   VecD x, y, z;
 
@@ -28,6 +31,7 @@ struct MatrixD : MatrixD3 {
   const MatrixD3& orn() const { return *this; }
   MatrixD& setPosDir(const VecD& p, const VecD& dir) { setDir(dir); pos = p; return *this; }
   VecD2 convert(const VecD& v, Bool normalized) const { return MatrixD3::convert(v - pos, normalized); }
+  EdgeD2 convert(const EdgeD& e, Bool normalized) const; // both ends as above (math/edge.h)
 };
 
 inline Matrix3::Matrix3(const MatrixD3& m) : x(m.x), y(m.y), z(m.z) {}
