@@ -165,7 +165,8 @@ static Bool MaxY(const _Cell& c, Int& best) {
   return false;
 }
 
-Bool _Grid::bounds(VecI2& min, VecI2& max) const {
+Bool _Grid::size(RectI& rect) const {
+  VecI2 &min = rect.min, &max = rect.max;
   min.set(INT_MAX, INT_MAX);
   max.set(-INT_MAX, -INT_MAX);
   if (_root) {
@@ -180,22 +181,23 @@ Bool _Grid::bounds(VecI2& min, VecI2& max) const {
   return false;
 }
 
-static Bool Overlaps(const _Cell& c, const VecI2& min, const VecI2& max) {
-  return c.x[3] >= min.x && c.x[0] <= max.x && c.y[3] >= min.y && c.y[0] <= max.y;
+static Bool Overlaps(const _Cell& c, const RectI& r) {
+  return c.x[3] >= r.min.x && c.x[0] <= r.max.x && c.y[3] >= r.min.y && c.y[0] <= r.max.y;
 }
 
-static void LeavesIn(_Cell& c, const VecI2& min, const VecI2& max, _Grid::CellFunc func, Ptr user) {
-  if (!Overlaps(c, min, max)) return;
+static void LeavesIn(_Cell& c, const RectI& rect, _Grid::CellFunc func, Ptr user) {
+  if (!Overlaps(c, rect)) return;
   if (c.leaf()) return func(c, user);
   for (_Cell* ch : c.children)
-    if (ch) LeavesIn(*ch, min, max, func, user);
+    if (ch) LeavesIn(*ch, rect, func, user);
 }
 
-void _Grid::func(const VecI2& min, const VecI2& max, CellFunc func, Ptr user) {
-  if (_root) LeavesIn(*_root, min, max, func, user);
+void _Grid::func(const RectI& rect, CellFunc func, Ptr user) {
+  if (_root) LeavesIn(*_root, rect, func, user);
 }
 
-void _Grid::funcCreate(const VecI2& min, const VecI2& max, CellFunc func, Ptr user) {
+void _Grid::funcCreate(const RectI& rect, CellFunc func, Ptr user) {
+  const VecI2 &min = rect.min, &max = rect.max;
   if (!_root || _root->x[0] > min.x || _root->y[0] > min.y) get(min);
   if (_root->x[3] < max.x || _root->y[3] < max.y) get(max);
   struct Walk {
@@ -214,7 +216,7 @@ void _Grid::funcCreate(const VecI2& min, const VecI2& max, CellFunc func, Ptr us
       }
     }
   } walk{*this, min, max, func, user};
-  if (Overlaps(*_root, min, max)) walk(*_root);
+  if (Overlaps(*_root, rect)) walk(*_root);
 }
 
 namespace {
@@ -228,18 +230,36 @@ void CallCell(Ptr cell, Ptr call) {
   MtCall& c = *static_cast<MtCall*>(call);
   c.func(*static_cast<_Cell*>(cell), c.user);
 }
+void CallCellThread(Ptr cell, Int thread_index, Ptr thread_data, Ptr call) {
+  MtCall& c = *static_cast<MtCall*>(call);
+  c.threadFunc(*static_cast<_Cell*>(cell), thread_index, thread_data, c.user);
+}
 } // namespace
 
-void _Grid::gather(const VecI2* min, const VecI2* max, Memb<Ptr>& cells) {
-  if (min) func(*min, *max, Gather, &cells);
+void _Grid::gather(const RectI* rect, Memb<Ptr>& cells) {
+  if (rect) func(*rect, Gather, &cells);
   else func(Gather, &cells);
 }
 
 void _Grid::mtFunc(CellFunc func, Ptr user, Int threads) {
   Memb<Ptr> cells;
-  gather(null, null, cells);
+  gather(null, cells);
   MtCall call{func, null, user};
   MultiThreadedCall(cells, CallCell, &call, threads);
+}
+
+void _Grid::mtFunc(const RectI& rect, CellFunc func, Ptr user, Int threads) {
+  Memb<Ptr> cells;
+  gather(&rect, cells);
+  MtCall call{func, null, user};
+  MultiThreadedCall(cells, CallCell, &call, threads);
+}
+
+void _Grid::mtFunc(const RectI& rect, CellThreadFunc func, Ptr user, Int threads, _Memc& thread_data) {
+  Memb<Ptr> cells;
+  gather(&rect, cells);
+  MtCall call{null, func, user};
+  MultiThreadedCall(cells, CallCellThread, &call, threads, thread_data);
 }
 
 void _Grid::del(_Cell* cell) {

@@ -8,6 +8,7 @@
 #pragma once
 #include "base/memb.h"
 #include "base/memc.h"
+#include "math/rect.h"
 #include "math/vec_int.h"
 
 namespace MV {
@@ -44,11 +45,22 @@ struct _Grid {
   // when needed; null only when xy lies too far outside the current root.
   _Cell* get(const VecI2& xy);
 
-  // Every leaf, depth first in slot order.
+  // The bounding rectangle of the existing leaves (inclusive); false and a
+  // zero rectangle when there is none.
+  Bool size(RectI& rect) const;
+
+  // Every leaf, depth first in slot order; with a rectangle, those inside it
+  // (inclusive).
   void func(CellFunc func, Ptr user = null);
-  // Every leaf, gathered first, through MultiThreadedCall; func must not
-  // change the grid.
+  void func(const RectI& rect, CellFunc func, Ptr user = null);
+  // Creates every missing leaf inside the rectangle, then calls func for
+  // each leaf inside it.
+  void funcCreate(const RectI& rect, CellFunc func, Ptr user = null);
+  // The leaves, gathered first in the order of func, through
+  // MultiThreadedCall; func must not change the grid.
   void mtFunc(CellFunc func, Ptr user, Int threads);
+  void mtFunc(const RectI& rect, CellFunc func, Ptr user, Int threads);
+  void mtFunc(const RectI& rect, CellThreadFunc func, Ptr user, Int threads, _Memc& thread_data);
 
   // Deletes a cell with its subtree; data is destroyed by the grid's del
   // function, and a cell with data in a grid without one ends the program.
@@ -67,11 +79,7 @@ struct _Grid {
   _Cell* descend(const VecI2& xy, Bool create) const;
   Bool   grow();
 
-  // The rectangle forms, over inclusive corners.
-  Bool bounds(VecI2& min, VecI2& max) const;
-  void func(const VecI2& min, const VecI2& max, CellFunc func, Ptr user);
-  void funcCreate(const VecI2& min, const VecI2& max, CellFunc func, Ptr user);
-  void gather(const VecI2* min, const VecI2* max, Memb<Ptr>& cells);
+  void gather(const RectI* rect, Memb<Ptr>& cells);
 };
 
 // Each leaf holds one T, constructed from its coordinate and the grid's user
@@ -86,7 +94,21 @@ template <typename T> struct Grid : _Grid {
   Cell<T>* find(const VecI2& xy) const { return static_cast<Cell<T>*>(_Grid::find(xy)); }
   Cell<T>* get(const VecI2& xy) { return static_cast<Cell<T>*>(_Grid::get(xy)); }
   void func(void func(Cell<T>& cell, Ptr user), Ptr user = null) { _Grid::func(Cast(func), user); }
+  void func(const RectI& rect, void func(Cell<T>& cell, Ptr user), Ptr user = null) {
+    _Grid::func(rect, Cast(func), user);
+  }
+  void funcCreate(const RectI& rect, void func(Cell<T>& cell, Ptr user), Ptr user = null) {
+    _Grid::funcCreate(rect, Cast(func), user);
+  }
   void mtFunc(void func(Cell<T>& cell, Ptr user), Ptr user, Int threads) { _Grid::mtFunc(Cast(func), user, threads); }
+  void mtFunc(const RectI& rect, void func(Cell<T>& cell, Ptr user), Ptr user, Int threads) {
+    _Grid::mtFunc(rect, Cast(func), user, threads);
+  }
+  void mtFunc(const RectI& rect, void func(Cell<T>& cell, Int thread_index, Ptr thread_data, Ptr user), Ptr user,
+              Int threads, _Memc& thread_data) {
+    _Grid::mtFunc(rect, reinterpret_cast<CellThreadFunc>(reinterpret_cast<void (*)()>(func)), user, threads,
+                  thread_data);
+  }
 
  private:
   static CellFunc Cast(void func(Cell<T>& cell, Ptr user)) {

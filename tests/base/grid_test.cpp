@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <map>
@@ -220,6 +221,117 @@ TEST_F(GridTest, MtFuncCallsEveryLeafOnce) {
   std::atomic<Int> sum{0};
   g.mtFunc(CountLeaf, &sum, 4);
   EXPECT_EQ(sum.load(), expect);
+}
+
+TEST_F(GridTest, SizeIsTheBoundingRectangleOfTheLeaves) {
+  Grid<Area> g;
+  RectI r(1, 2, 3, 4);
+  EXPECT_FALSE(g.size(r));
+  EXPECT_EQ(r.min, VecI2(0, 0));
+  EXPECT_EQ(r.max, VecI2(0, 0));
+  g.get(VecI2(5, -7));
+  ASSERT_TRUE(g.size(r));
+  EXPECT_EQ(r.min, VecI2(5, -7));
+  EXPECT_EQ(r.max, VecI2(5, -7));
+  g.get(VecI2(-20, 30));
+  ASSERT_TRUE(g.size(r));
+  EXPECT_EQ(r.min, VecI2(-20, -7));
+  EXPECT_EQ(r.max, VecI2(5, 30));
+  g.del(g.find(VecI2(-20, 30))); // inner cells left empty do not count
+  ASSERT_TRUE(g.size(r));
+  EXPECT_EQ(r.min, VecI2(5, -7));
+  EXPECT_EQ(r.max, VecI2(5, -7));
+}
+
+TEST_F(GridTest, SizeAgreesWithABruteForceBoundOnRandomGrids) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 30; round++) {
+    Grid<Area> g;
+    Int n = 1 + Int(rng() % 40), spread = 1 + Int(rng() % 500);
+    VecI2 lo(INT_MAX, INT_MAX), hi(INT_MIN, INT_MIN);
+    for (Int i = 0; i < n; i++) {
+      VecI2 p(Int(rng() % (2 * spread)) - spread, Int(rng() % (2 * spread)) - spread);
+      g.get(p);
+      lo.set(std::min(lo.x, p.x), std::min(lo.y, p.y));
+      hi.set(std::max(hi.x, p.x), std::max(hi.y, p.y));
+    }
+    RectI r;
+    ASSERT_TRUE(g.size(r));
+    EXPECT_EQ(r.min, lo) << round;
+    EXPECT_EQ(r.max, hi) << round;
+  }
+}
+
+TEST_F(GridTest, FuncOverARectangleVisitsOnlyLeavesInsideIt) {
+  Grid<Area> g;
+  std::map<XY, bool> all;
+  for (Int x = -10; x <= 10; x += 3)
+    for (Int y = -6; y <= 9; y += 2) {
+      g.get(VecI2(x, y));
+      all[{x, y}] = true;
+    }
+  RectI rect(-4, -2, 5, 4);
+  std::vector<XY> seen;
+  g.func(rect, Collect, &seen);
+  std::vector<XY> expect;
+  for (auto& [p, _] : all)
+    if (p.first >= -4 && p.first <= 5 && p.second >= -2 && p.second <= 4) expect.push_back(p);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, expect);
+  EXPECT_EQ(Area::alive, Int(all.size())); // nothing created
+}
+
+TEST_F(GridTest, FuncCreateFillsTheRectangle) {
+  Grid<Area> g;
+  std::vector<XY> seen;
+  g.funcCreate(RectI(0, 0, 2, 1), Collect, &seen);
+  EXPECT_EQ(Area::created, 6);
+  EXPECT_EQ(seen.size(), 6u);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<XY>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}}));
+  // Again over a larger area: only the missing leaves are created; func sees all.
+  seen.clear();
+  g.funcCreate(RectI(-30, -1, 1, 1), Collect, &seen);
+  EXPECT_EQ(seen.size(), 32u * 3u);
+  EXPECT_EQ(Area::created, 6 + 32 * 3 - 4);
+  RectI r;
+  ASSERT_TRUE(g.size(r));
+  EXPECT_EQ(r.min, VecI2(-30, -1));
+  EXPECT_EQ(r.max, VecI2(2, 1));
+}
+
+struct Sum {
+  Int sum = 0;
+  Int calls = 0;
+};
+void SumLeaf(Cell<Area>& c, Int thread_index, Ptr thread_data, Ptr user) {
+  Sum& s = *static_cast<Sum*>(thread_data);
+  s.sum += c.value().xy.x * 1000 + c.value().xy.y;
+  s.calls++;
+  if (thread_index < 0 || thread_index >= 3) static_cast<std::atomic<int>*>(user)->fetch_add(1);
+}
+
+TEST_F(GridTest, MtFuncOverARectangle) {
+  Grid<Area> g;
+  for (Int x = 0; x < 20; x++)
+    for (Int y = 0; y < 10; y++) g.get(VecI2(x, y));
+  RectI rect(5, 2, 14, 6);
+  Int expect = 0;
+  for (Int x = 5; x <= 14; x++)
+    for (Int y = 2; y <= 6; y++) expect += x * 1000 + y;
+  std::atomic<Int> sum{0};
+  g.mtFunc(rect, CountLeaf, &sum, 4);
+  EXPECT_EQ(sum.load(), expect);
+
+  Memc<Sum> data;
+  std::atomic<int> bad{0};
+  g.mtFunc(rect, SumLeaf, &bad, 3, data);
+  ASSERT_EQ(data.elms(), 3);
+  Int total = 0, calls = 0;
+  for (Int k = 0; k < 3; k++) total += data[k].sum, calls += data[k].calls;
+  EXPECT_EQ(total, expect);
+  EXPECT_EQ(calls, 50);
+  EXPECT_EQ(bad.load(), 0);
 }
 
 void SetData(_Cell& c, const VecI2&, Ptr) { c.data = &c; }
