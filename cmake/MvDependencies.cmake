@@ -57,6 +57,10 @@ mv_pkg(odbc odbc unixodbc-dev)
 mv_pkg(bullet bullet libbullet-dev)
 mv_header_lib(snappy snappy-c.h libsnappy-dev LIBS snappy)
 mv_header_lib(recast Recast.h librecast-dev PATH_SUFFIX recastnavigation LIBS Recast Detour)
+# GMP: only the reference of the big-number tests and benchmarks.
+if(MV_TESTS OR MV_BENCH)
+  mv_header_lib(gmp gmp.h libgmp-dev LIBS gmp)
+endif()
 
 # The LZMA SDK ships as C sources; it is compiled into the project as-is.
 set(MV_LZMA_DIR /usr/include/lzma)
