@@ -7,7 +7,7 @@
 #include "math/edge.h"
 #include "math/random.h"
 #include "math/rect.h"
-#include "random_seeds.h"
+#include "math/random_seeds.h"
 
 using namespace MV;
 

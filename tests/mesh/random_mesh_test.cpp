@@ -6,7 +6,7 @@
 #include "animation/cskeleton.h"
 #include "math/random.h"
 #include "mesh/mesh.h"
-#include "random_seeds.h"
+#include "math/random_seeds.h"
 
 using namespace MV;
 
