@@ -258,6 +258,10 @@ const Byte* File::_peek(Int n) const {
   if (_position + n > _fileSize) return null;
   if (_type == FILE_STD) return !_writing && _bufferFill >= n ? static_cast<const Byte*>(_buffer) + _bufferPos : null;
   if (_type == FILE_MEM && !_cipher) return static_cast<const Byte*>(_buffer) + _offset + _position;
+  if (_type == FILE_MEMB && !_cipher) {
+    I64 at = _offset + _position;
+    if ((UInt(at) & (_blocks.blockElms() - 1)) + UInt(n) <= _blocks.blockElms()) return &_blocks[Int(at)];
+  }
   return null;
 }
 
@@ -316,20 +320,26 @@ Bool File::_putMemb(CPtr src, Int n) {
     _writeFailed = true;
     return false;
   }
-  Int had = _blocks.elms();
+  UInt block = _blocks.blockElms();
+  Int  had = _blocks.elms();
   if (stop > had) {
-    _blocks.setNum(Int(stop));
-    // A write past the end leaves a gap: zero it so no stale heap bytes reach files built in memory.
-    for (I64 at = had; at < start;) {
-      UInt block = _blocks.blockElms();
-      Int  run = Int(block - (UInt(at) & (block - 1)));
-      Int  c = run < start - at ? run : Int(start - at);
-      std::memset(&_blocks[Int(at)], 0, size_t(c));
-      at += c;
-    }
+    // Whole blocks at a time, so that small appends find room inline. The
+    // new bytes that this write does not cover are zeroed: a gap before it
+    // must not carry stale heap bytes into files built in memory.
+    I64 grow = (stop + block - 1) & ~I64(block - 1);
+    _blocks.setNum(Int(grow < INT_MAX ? grow : INT_MAX));
+    auto zero = [&](I64 from, I64 to) {
+      while (from < to) {
+        Int c = Int(block - (UInt(from) & (block - 1)));
+        if (c > to - from) c = Int(to - from);
+        std::memset(&_blocks[Int(from)], 0, size_t(c));
+        from += c;
+      }
+    };
+    zero(had, start);
+    zero(stop, _blocks.elms());
   }
   const Byte* s = static_cast<const Byte*>(src);
-  UInt block = _blocks.blockElms();
   while (n > 0) {
     I64  at = _offset + _position;
     Int  run = Int(block - (UInt(at) & (block - 1)));

@@ -210,25 +210,42 @@ struct File {
   // The common cases inline: bytes waiting in the read buffer, plain caller
   // memory, and room left in the write buffer.
   Bool _bufGet(Ptr dest, Int n) {
-    if (_type == FILE_STD) {
-      if (_writing || n <= 0 || n > _bufferFill || _position + n > _fileSize || !dest) return false;
-      std::memcpy(dest, static_cast<Byte*>(_buffer) + _bufferPos, size_t(n));
-      _bufferPos += n;
-      _bufferFill -= n;
-      _position += n;
-      return true;
+    if (n <= 0 || _position + n > _fileSize || !dest) return false;
+    switch (_type) {
+      case FILE_STD:
+        if (_writing || n > _bufferFill) return false;
+        std::memcpy(dest, static_cast<Byte*>(_buffer) + _bufferPos, size_t(n));
+        _bufferPos += n;
+        _bufferFill -= n;
+        break;
+      case FILE_MEM:
+        if (_cipher) return false;
+        std::memcpy(dest, static_cast<Byte*>(_buffer) + _offset + _position, size_t(n));
+        break;
+      case FILE_MEMB: {
+        I64 at = _offset + _position;
+        if (_cipher || (UInt(at) & (_blocks.blockElms() - 1)) + UInt(n) > _blocks.blockElms()) return false;
+        std::memcpy(dest, &_blocks[Int(at)], size_t(n));
+      } break;
+      default: return false;
     }
-    if (_type == FILE_MEM && !_cipher && n > 0 && _position >= 0 && _position + n <= _fileSize && dest) {
-      std::memcpy(dest, static_cast<Byte*>(_buffer) + _offset + _position, size_t(n));
-      _position += n;
-      return true;
-    }
-    return false;
+    _position += n;
+    return true;
   }
   Bool _bufPut(CPtr src, Int n) {
-    if (_type != FILE_STD || !_writing || _cipher || !src || n <= 0 || n >= FILE_BUF_SIZE - _bufferFill) return false;
-    std::memcpy(static_cast<Byte*>(_buffer) + _bufferFill, src, size_t(n));
-    _bufferFill += n;
+    if (_cipher || !src || n <= 0) return false;
+    if (_type == FILE_STD) {
+      if (!_writing || n >= FILE_BUF_SIZE - _bufferFill) return false;
+      std::memcpy(static_cast<Byte*>(_buffer) + _bufferFill, src, size_t(n));
+      _bufferFill += n;
+    } else if (_type == FILE_MEMB) {
+      I64 at = _offset + _position;
+      if (at + n > _blocks.elms() || (UInt(at) & (_blocks.blockElms() - 1)) + UInt(n) > _blocks.blockElms())
+        return false;
+      std::memcpy(&_blocks[Int(at)], src, size_t(n));
+    } else {
+      return false;
+    }
     _position += n;
     if (_position > _fileSize) _fileSize = _position;
     return true;
