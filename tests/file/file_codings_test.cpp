@@ -91,6 +91,11 @@ TEST(FileCodingsTest, VarIntRoundTripsAtBoundaries) {
   }
   ivals.push_back(INT_MIN);
   ivals.push_back(INT_MAX);
+  // And a sweep of the whole range.
+  for (I64 v = INT_MIN; v <= INT_MAX; v += 1000003) {
+    ivals.push_back(Int(v));
+    uvals.push_back(UInt(v - INT_MIN));
+  }
   File f;
   f.writeMem(64);
   for (UInt v : uvals) f.cmpUIntV(v);
