@@ -7,9 +7,11 @@
 
 namespace MV {
 Int CountIs(const Bool* is, Int elms) {
-  Int n = 0;
-  if (is)
-    for (Int i = 0; i < elms; i++) n += Byte(is[i]);
+  // The flags are summed as bytes, whatever values they hold.
+  const Byte* b = reinterpret_cast<const Byte*>(is);
+  Int         n = 0;
+  if (b)
+    for (Int i = 0; i < elms; i++) n += b[i];
   return n;
 }
 
