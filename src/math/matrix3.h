@@ -9,6 +9,7 @@ namespace MV {
 struct Matrix;
 struct Matrix4;
 struct MatrixD3;
+struct Orient;
 
 // The six axis directions, in the order of VecDir.
 enum DIR_ENUM : Int {
@@ -31,6 +32,7 @@ struct Matrix3 {
   constexpr explicit Matrix3(const Vec& s) : x(s.x, 0, 0), y(0, s.y, 0), z(0, 0, s.z) {}
   explicit Matrix3(const MatrixD3& m);
   explicit Matrix3(const Matrix4& m);
+  explicit Matrix3(const Orient& o); // x = o.cross(), y = o.perp, z = o.dir
 
   // --- products (dest may be either operand) ---
   void mul(const Matrix3& m, Matrix3& dest) const;
