@@ -12,8 +12,12 @@ namespace {
 // appends to tris[count ...] and returns the new count. Each ear removes a
 // corner, so at most n - 2 triangles are appended.
 Int EarClip(const Vec* c, Int n, Int base, VecI* tris, Int count) {
+  // The polygon's area vector (the fan of triangles from corner 0 summed):
+  // its turn decides which corners are convex. The sum of the turns at the
+  // corners does not do: long sides at sharp inward corners can outweigh the
+  // rest and point it the wrong way, and the outside would be filled.
   Vec orientation(0);
-  for (Int i = 0; i < n; i++) orientation += GetNormalU(c[i], c[(i + 1) % n], c[(i + 2) % n]);
+  for (Int i = 1; i + 1 < n; i++) orientation += GetNormalU(c[0], c[i], c[i + 1]);
   Memc<Int> left;
   left.setNum(n);
   for (Int i = 0; i < n; i++) left[i] = i;
