@@ -71,7 +71,11 @@ struct OrientP : Orient {
 
   OrientP& transform(const Matrix3& m, Bool normalized) { Orient::transform(m, normalized); pos *= m; return *this; }
   // dir and perp by the axes of m, pos as a point (with m's position).
-  OrientP& transform(const Matrix& m, Bool normalized) { Orient::transform(m.orn(), normalized); pos *= m; return *this; }
+  OrientP& transform(const Matrix& m, Bool normalized) {
+    Orient::transform(m.orn(), normalized);
+    pos *= m;
+    return *this;
+  }
   OrientP& operator*=(const Matrix3& m) { return transform(m, false); }
   OrientP& operator*=(const Matrix& m) { return transform(m, false); }
 

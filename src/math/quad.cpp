@@ -5,7 +5,9 @@
 
 namespace MV {
 namespace {
-template <typename V> Bool FarFromLine(const V& a, const V& b, const V& c) { return DistPointStr(a, b, !(c - b)) > EPS; }
+template <typename V> Bool FarFromLine(const V& a, const V& b, const V& c) {
+  return DistPointStr(a, b, !(c - b)) > EPS;
+}
 
 // Each corner against the diagonal from its next corner to its previous one.
 template <typename Q> Bool ValidT(const Q& q) {

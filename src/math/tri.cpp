@@ -6,7 +6,9 @@
 namespace MV {
 namespace {
 // Corner a farther than EPS from the line through b towards c.
-template <typename V> Bool FarFromLine(const V& a, const V& b, const V& c) { return DistPointStr(a, b, !(c - b)) > EPS; }
+template <typename V> Bool FarFromLine(const V& a, const V& b, const V& c) {
+  return DistPointStr(a, b, !(c - b)) > EPS;
+}
 
 template <typename T> Bool ValidT(const T& t) {
   return FarFromLine(t.p[0], t.p[1], t.p[2]) && FarFromLine(t.p[1], t.p[2], t.p[0]) &&

@@ -12,7 +12,9 @@ Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps)
 Bool Near(const Matrix3& a, const Matrix3& b, Flt eps = 1e-5f) {
   return Near(a.x, b.x, eps) && Near(a.y, b.y, eps) && Near(a.z, b.z, eps);
 }
-Bool Near(const Orient& a, const Orient& b, Flt eps = 1e-5f) { return Near(a.dir, b.dir, eps) && Near(a.perp, b.perp, eps); }
+Bool Near(const Orient& a, const Orient& b, Flt eps = 1e-5f) {
+  return Near(a.dir, b.dir, eps) && Near(a.perp, b.perp, eps);
+}
 Bool SameBits(const Orient& a, const Orient& b) { return std::memcmp(&a, &b, sizeof(Orient)) == 0; }
 
 const Orient Identity(Vec(0, 0, 1), Vec(0, 1, 0));

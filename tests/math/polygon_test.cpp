@@ -118,8 +118,9 @@ TEST(Polygon, SplitConservesAreaOfRandomPolygons) {
     // Points that are not corners of the input are the crossings, in both parts.
     auto crossings = [&](const Memc<Vec>& part) {
       std::vector<Vec> c;
+      const Vec *begin = poly.data(), *end = begin + poly.elms();
       for (Int i = 0; i < part.elms(); i++)
-        if (std::find(poly.data(), poly.data() + poly.elms(), part[i]) == poly.data() + poly.elms()) c.push_back(part[i]);
+        if (std::find(begin, end, part[i]) == end) c.push_back(part[i]);
       std::sort(c.begin(), c.end(), [](const Vec& a, const Vec& b) { return Compare(a, b) < 0; });
       return c;
     };

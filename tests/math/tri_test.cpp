@@ -209,7 +209,8 @@ TEST(Tri, Coplanar) {
   EXPECT_TRUE(Tri(Vec(5, 5, 0.00002f), Vec(6, 5, -0.00003f), Vec(5, 7, 0)).coplanar(base));
   EXPECT_FALSE(Tri(Vec(5, 5, 0.0001f), Vec(6, 5, 0), Vec(5, 7, 0)).coplanar(base));
   const Vec side(1, 0, 0); // only the other triangle's stored normal counts
-  EXPECT_TRUE(Tri(Vec(0, 5, 5), Vec(0, 6, 5), Vec(0, 5, 7)).coplanar(Tri(Vec(0, 0, 0), Vec(1, 0, 0), Vec(0, 1, 0), &side)));
+  Tri sideways(Vec(0, 0, 0), Vec(1, 0, 0), Vec(0, 1, 0), &side);
+  EXPECT_TRUE(Tri(Vec(0, 5, 5), Vec(0, 6, 5), Vec(0, 5, 7)).coplanar(sideways));
   TriD bd(base);
   EXPECT_TRUE(TriD(VecD(5, 5, 4e-7), VecD(6, 5, 0), VecD(5, 7, 0)).coplanar(bd));
   EXPECT_FALSE(TriD(VecD(5, 5, 6e-7), VecD(6, 5, 0), VecD(5, 7, 0)).coplanar(bd));
