@@ -6,6 +6,7 @@
 namespace MV {
 struct File;
 struct MatrixD;
+struct OrientP;
 struct Plane;
 
 struct Matrix : Matrix3 {
@@ -20,6 +21,7 @@ struct Matrix : Matrix3 {
   constexpr Matrix(const Vec& pos, const Matrix3& orn) : Matrix3(orn), pos(pos) {}
   explicit Matrix(const MatrixD& m);
   explicit Matrix(const Matrix4& m);
+  explicit Matrix(const OrientP& o); // Matrix3(o) at o.pos
   constexpr explicit Matrix(Flt s) : Matrix3(s), pos(0, 0, 0) {}
   constexpr explicit Matrix(const Vec& pos) : Matrix3(1.0f), pos(pos) {}
   Matrix(const Vec& pos, Flt s) : Matrix3(s), pos(pos * s) {}                 // move, then scale

@@ -12,7 +12,9 @@ namespace MV {
 struct Color;
 struct Edge2;
 struct MeshBase;
+struct Quad2;
 struct Str;
+struct Tri2;
 
 struct RectI {
   VecI2 min, max;
@@ -98,6 +100,8 @@ struct Rect {
   // The x and y range of the mesh's vertex positions; zero for a mesh without
   // vertices (mesh library).
   explicit Rect(const MeshBase& mesh);
+  explicit Rect(const Tri2& t);  // bounds of the corners
+  explicit Rect(const Quad2& q);
 
   Rect& zero() { min.zero(); max.zero(); return *this; }
   Rect& set(Flt min_x, Flt min_y, Flt max_x, Flt max_y) { min.set(min_x, min_y); max.set(max_x, max_y); return *this; }
