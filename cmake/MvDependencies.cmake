@@ -71,7 +71,9 @@ add_library(mv_lzma_sdk STATIC ${MV_LZMA_DIR}/LzFind.c ${MV_LZMA_DIR}/LzmaDec.c 
 target_include_directories(mv_lzma_sdk SYSTEM PUBLIC ${MV_LZMA_DIR})
 # Debian's copy has no multi-threaded match finder.
 target_compile_definitions(mv_lzma_sdk PUBLIC _7ZIP_ST)
-target_compile_options(mv_lzma_sdk PRIVATE -w)
+# Third-party code: optimised in every build type (unoptimised it makes the
+# sanitizer test runs of the compression tests slow) and not warned about.
+target_compile_options(mv_lzma_sdk PRIVATE -w -O2)
 set_target_properties(mv_lzma_sdk PROPERTIES POSITION_INDEPENDENT_CODE ON)
 add_library(mv::lzma ALIAS mv_lzma_sdk)
 

@@ -21,6 +21,9 @@ function(mv_library area)
   add_library(mv_${lib} STATIC ${srcs})
   target_include_directories(mv_${lib} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(mv_${lib} PUBLIC mv_options ${ARG_DEPENDS})
+  # The foundation's libraries call each other in wide loops (strings, math,
+  # files and the stand-ins of the subsystems above them).
+  set_property(TARGET mv_${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   if(MV_UNITY)
     set_target_properties(mv_${lib} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()

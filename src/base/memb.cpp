@@ -40,11 +40,14 @@ void _Memb::grow(Int n, Bool zero) {
     }
     Int old = _elms;
     _elms = n;
-    for (Int i = old; i < n; i++) {
-      Ptr e = (*this)[i];
-      if (zero) Zero(e, _elmSize);
-      if (_new) _new(e);
-    }
+    // Nothing to do per element for plain data that is not zeroed (byte
+    // arrays grow by the megabyte through File).
+    if (zero || _new)
+      for (Int i = old; i < n; i++) {
+        Ptr e = (*this)[i];
+        if (zero) Zero(e, _elmSize);
+        if (_new) _new(e);
+      }
   } else if (n < _elms) {
     if (_del)
       for (Int i = _elms - 1; i >= n; i--) _del((*this)[i]);

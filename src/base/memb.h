@@ -5,6 +5,8 @@
 #include "base/sort.h"
 
 namespace MV {
+struct File;
+
 struct _Memb {
   // block_elms is rounded up to a power of two (0 and 1 give 1).
   _Memb(UInt elm_size, UInt block_elms, ElmFunc new_elm = null, ElmFunc del_elm = null);
@@ -43,6 +45,8 @@ struct _Memb {
   _Memb& del();   // and frees the blocks and the table
 
   void copyTo(Ptr dest) const; // all elements, contiguous
+  // The raw array form of _Memc::saveRaw, byte for byte (file/mem_raw.cpp).
+  Bool saveRaw(File& f) const;
 
   // Element contents move between the (fixed) element addresses.
   _Memb& sort(CompareFunc compare, Bool reverse = false);

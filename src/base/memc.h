@@ -9,6 +9,8 @@
 #include "base/sort.h"
 
 namespace MV {
+struct File;
+
 struct _Memc {
   explicit _Memc(UInt elm_size, ElmFunc new_elm = null, ElmFunc del_elm = null);
   ~_Memc() { del(); }
@@ -58,6 +60,12 @@ struct _Memc {
 
   _Memc& sort(CompareFunc compare, Bool reverse = false);
   Bool   binarySearch(CPtr value, Int& index, CompareFunc compare) const;
+
+  // Raw file form (file/mem_raw.cpp): the count as an Int, then the element
+  // bytes as they lie in memory. loadRaw refuses a count the File cannot
+  // hold (false, the array emptied, nothing allocated).
+  Bool saveRaw(File& f) const;
+  Bool loadRaw(File& f);
 
  private:
   Int     _elms;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/memory.h"
+#include "math/random.h"
 
 namespace MV {
 void Swap(Ptr a, Ptr b, UInt size) {
@@ -42,6 +43,14 @@ void _ReverseOrder(Ptr data, Int elms, UInt elm_size) {
   }
   Byte* e = static_cast<Byte*>(data);
   for (IntPtr k = 0, l = elms - 1; k < l; k++, l--) Swap(e + k * elm_size, e + l * elm_size, elm_size);
+}
+
+void _RandomizeOrder(Ptr data, Int elms, UInt elm_size) {
+  Byte* e = static_cast<Byte*>(data);
+  for (Int i = 0; i < elms - 1; i++) {
+    Int j = Random(i, elms - 1);
+    if (j != i) Swap(e + IntPtr(i) * elm_size, e + IntPtr(j) * elm_size, elm_size);
+  }
 }
 
 void _RotateOrder(Ptr data, Int elms, UInt elm_size, Int offset) {

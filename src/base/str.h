@@ -12,6 +12,7 @@
 
 namespace MV {
 struct Str8;
+struct File;
 template <typename T> struct Memc;
 struct Vec2;
 struct Vec;
@@ -122,6 +123,10 @@ struct Str {
   Str operator+(const VecI& v) const;
   Str operator+(const VecI4& v) const;
   Str operator+(const VecB4& v) const;
+
+  // File form (file/file_str.cpp): putStr and getStr. load is always true.
+  Bool save(File& f) const;
+  Bool load(File& f);
 
   Str& clear();                       // length 0, the buffer stays
   Str& remove(Int i, Int n = 1);      // range clamped to the text
@@ -247,6 +252,9 @@ struct Str8 {
   Str8 operator+(const VecI& v) const;
   Str8 operator+(const VecI4& v) const;
   Str8 operator+(const VecB4& v) const;
+
+  Bool save(File& f) const; // as Str's
+  Bool load(File& f);
 
   Str8& clear();
   Str8& remove(Int i, Int n = 1);

@@ -5,6 +5,7 @@
 
 namespace MV {
 struct Box;
+struct File;
 struct MatrixD;
 struct Plane;
 
@@ -12,6 +13,9 @@ struct Matrix : Matrix3 {
   Vec pos;
 
   Matrix() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit Matrix(const Matrix3& orn) : Matrix3(orn), pos(0, 0, 0) {}
   constexpr Matrix(const Matrix3& orn, const Vec& pos) : Matrix3(orn), pos(pos) {}
   constexpr Matrix(const Vec& pos, const Matrix3& orn) : Matrix3(orn), pos(pos) {}

@@ -6,6 +6,7 @@
 #include "math/vec.h"
 
 namespace MV {
+struct File;
 struct Matrix;
 struct Matrix4;
 struct MatrixD3;
@@ -27,6 +28,9 @@ struct Matrix3 {
   Vec x, y, z;
 
   Matrix3() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit Matrix3(Flt s) : x(s, 0, 0), y(0, s, 0), z(0, 0, s) {}
   constexpr explicit Matrix3(const Vec& s) : x(s.x, 0, 0), y(0, s.y, 0), z(0, 0, s.z) {}
   explicit Matrix3(const MatrixD3& m);

@@ -5,10 +5,14 @@
 #include "math/vec4.h"
 
 namespace MV {
+struct File;
 struct Matrix4 {
   Vec4 x, y, z, pos;
 
   Matrix4() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit Matrix4(const Matrix3& m) : x(m.x, 0), y(m.y, 0), z(m.z, 0), pos(0, 0, 0, 1) {}
   constexpr explicit Matrix4(const Matrix& m) : x(m.x, 0), y(m.y, 0), z(m.z, 0), pos(m.pos, 1) {}
 

@@ -6,11 +6,15 @@
 namespace MV {
 struct EdgeD;
 struct EdgeD2;
+struct File;
 
 struct MatrixD3 {
   VecD x, y, z;
 
   MatrixD3() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
 
   MatrixD3& setDir(const VecD& dir); // z = dir, y = PerpN(dir), x = Cross(y, z)
   // Points in the plane of the x and y axes.
@@ -26,6 +30,9 @@ struct MatrixD : MatrixD3 {
   VecD pos;
 
   MatrixD() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
 
   MatrixD3& orn() { return *this; }
   const MatrixD3& orn() const { return *this; }

@@ -3,12 +3,16 @@
 #include "math/vec2.h"
 
 namespace MV {
+struct File;
 struct VecD;
 
 struct Vec {
   Flt x, y, z;
 
   Vec() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit Vec(Flt s) : x(s), y(s), z(s) {}
   constexpr Vec(Flt x, Flt y, Flt z) : x(x), y(y), z(z) {}
   constexpr Vec(const Vec2& v, Flt z) : x(v.x), y(v.y), z(z) {}
@@ -168,6 +172,9 @@ struct VecD {
   Dbl x, y, z;
 
   VecD() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit VecD(Dbl s) : x(s), y(s), z(s) {}
   constexpr VecD(Dbl x, Dbl y, Dbl z) : x(x), y(y), z(z) {}
   constexpr VecD(const VecD2& v, Dbl z) : x(v.x), y(v.y), z(z) {}

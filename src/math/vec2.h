@@ -4,6 +4,7 @@
 #include "math/vec_int.h"
 
 namespace MV {
+struct File;
 struct Matrix3;
 struct Matrix;
 struct MatrixD3;
@@ -15,6 +16,9 @@ struct Vec2 {
   Flt x, y;
 
   Vec2() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit Vec2(Flt s) : x(s), y(s) {}
   constexpr Vec2(Flt x, Flt y) : x(x), y(y) {}
   constexpr explicit Vec2(const VecI2& v) : x(Flt(v.x)), y(Flt(v.y)) {}
@@ -152,6 +156,9 @@ struct VecD2 {
   Dbl x, y;
 
   VecD2() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit VecD2(Dbl s) : x(s), y(s) {}
   constexpr VecD2(Dbl x, Dbl y) : x(x), y(y) {}
   constexpr explicit VecD2(const VecI2& v) : x(Dbl(v.x)), y(Dbl(v.y)) {}

@@ -3,12 +3,16 @@
 #include "math/vec.h"
 
 namespace MV {
+struct File;
 struct VecD4;
 
 struct Vec4 {
   Flt x, y, z, w;
 
   Vec4() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit Vec4(Flt s) : x(s), y(s), z(s), w(s) {}
   constexpr Vec4(Flt x, Flt y, Flt z, Flt w) : x(x), y(y), z(z), w(w) {}
   constexpr Vec4(const Vec2& v, Flt z, Flt w) : x(v.x), y(v.y), z(z), w(w) {}
@@ -108,6 +112,9 @@ struct VecD4 {
   Dbl x, y, z, w;
 
   VecD4() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit VecD4(Dbl s) : x(s), y(s), z(s), w(s) {}
   constexpr VecD4(Dbl x, Dbl y, Dbl z, Dbl w) : x(x), y(y), z(z), w(w) {}
   constexpr VecD4(const VecD2& v, Dbl z, Dbl w) : x(v.x), y(v.y), z(z), w(w) {}

@@ -5,10 +5,14 @@
 #include "math/scalar.h"
 
 namespace MV {
+struct File;
 struct VecI2 {
   Int x, y;
 
   VecI2() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit VecI2(Int i) : x(i), y(i) {}
   constexpr VecI2(Int x, Int y) : x(x), y(y) {}
 
@@ -52,6 +56,9 @@ struct VecI {
   Int x, y, z;
 
   VecI() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit VecI(Int i) : x(i), y(i), z(i) {}
   constexpr VecI(Int x, Int y, Int z) : x(x), y(y), z(z) {}
   constexpr VecI(const VecI2& v, Int z) : x(v.x), y(v.y), z(z) {}
@@ -103,6 +110,9 @@ struct VecI4 {
   Int x, y, z, w;
 
   VecI4() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit VecI4(Int i) : x(i), y(i), z(i), w(i) {}
   constexpr VecI4(Int x, Int y, Int z, Int w) : x(x), y(y), z(z), w(w) {}
   constexpr VecI4(const VecI2& v, Int z, Int w) : x(v.x), y(v.y), z(z), w(w) {}
@@ -149,6 +159,9 @@ struct VecB4 {
   Byte x, y, z, w;
 
   VecB4() = default;
+  // The raw components in order, no header (little-endian, as in memory).
+  Bool save(File& f) const;
+  Bool load(File& f);
   constexpr explicit VecB4(Byte b) : x(b), y(b), z(b), w(b) {}
   constexpr VecB4(Byte x, Byte y, Byte z, Byte w) : x(x), y(y), z(z), w(w) {}
 

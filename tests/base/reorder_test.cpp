@@ -5,6 +5,7 @@
 
 #include "application/application.h"
 #include "base/reorder.h"
+#include "math/random.h"
 
 using namespace MV;
 
@@ -82,5 +83,69 @@ TEST(RotateOrderTest, EverySizeAndOffset) {
         }
         ASSERT_EQ(App.memBlocks, start);
       }
+}
+
+// The draw sequence is part of the contract: Random(i, elms-1) for i from 0
+// up to elms-2, element i trading places with the drawn one.
+TEST(RandomizeOrderTest, SeededShuffleFollowsTheDraws) {
+  Randomizer saved = Random;
+  for (Int n : {2, 3, 10, 257}) {
+    std::vector<Int> v(n), want(n);
+    for (Int i = 0; i < n; i++) v[i] = want[i] = i;
+    Randomizer ref(n, 2 * n, 3 * n);
+    for (Int i = 0; i < n - 1; i++) std::swap(want[i], want[ref(i, n - 1)]);
+    Random = Randomizer(n, 2 * n, 3 * n);
+    _RandomizeOrder(v.data(), n, sizeof(Int));
+    EXPECT_EQ(v, want) << n;
+    EXPECT_TRUE(Random.s0 == ref.s0 && Random.s1 == ref.s1 && Random.s2 == ref.s2) << "one draw per position";
+  }
+  Random = saved;
+}
+
+TEST(RandomizeOrderTest, FewerThanTwoElementsDrawNothing) {
+  Randomizer saved = Random;
+  for (Int n : {-1, 0, 1}) {
+    Random = Randomizer(1, 2, 3);
+    Int v = 42;
+    _RandomizeOrder(&v, n, sizeof(Int));
+    EXPECT_EQ(v, 42);
+    EXPECT_TRUE(Random.s0 == 1 && Random.s1 == 2 && Random.s2 == 3) << n;
+  }
+  Random = saved;
+}
+
+// Elements of every size move whole: the same seed gives the same
+// permutation for 700-byte records as for their indexes.
+TEST(RandomizeOrderTest, EveryElementSizeMovesWhole) {
+  Randomizer saved = Random;
+  for (UInt size : {1u, 3u, 4u, 8u, 700u}) {
+    const Int n = 9;
+    std::vector<Byte> v = Elements(n, size), old = v;
+    std::vector<Int> order(n);
+    for (Int i = 0; i < n; i++) order[i] = i;
+    Random = Randomizer(size, 77, 5);
+    _RandomizeOrder(order.data(), n, sizeof(Int));
+    Random = Randomizer(size, 77, 5);
+    _RandomizeOrder(v.data(), n, size);
+    for (Int i = 0; i < n; i++)
+      ASSERT_EQ(std::memcmp(&v[size_t(i) * size], &old[size_t(order[i]) * size], size), 0) << "size " << size;
+  }
+  Random = saved;
+}
+
+// Every one of the 6 orders of 3 elements comes up about equally often.
+TEST(RandomizeOrderTest, OrdersAreUniform) {
+  Randomizer saved = Random;
+  Random = Randomizer(31, 41, 59);
+  Int count[3][3][3] = {};
+  const Int runs = 60000;
+  for (Int k = 0; k < runs; k++) {
+    Byte v[3] = {0, 1, 2};
+    _RandomizeOrder(v, 3, 1);
+    count[v[0]][v[1]][v[2]]++;
+  }
+  const Int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (const auto& p : perms) EXPECT_NEAR(count[p[0]][p[1]][p[2]], runs / 6, runs / 60) << p[0] << p[1] << p[2];
+  Random = saved;
 }
 } // namespace

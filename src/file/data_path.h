@@ -1,0 +1,13 @@
+// The data path: the folder against which relative resource names are
+// retried. Set at start-up, read afterwards.
+#pragma once
+#include "base/str.h"
+
+namespace MV {
+// Never null; empty while not set.
+CChar* DataPath();
+// A path starting with "../" (or "..\") is taken from the executable's
+// folder, any other as given; one backslash is appended unless the path is
+// empty or ends with a separator. Kept up to 259 characters.
+void DataPath(const Str& path);
+} // namespace MV

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "base/multi_threaded_call.h"
+#include "base/thread_id.h"
+
+using namespace MV;
+
+namespace {
+struct Record {
+  std::mutex          m;
+  std::vector<Int>    order;  // indexes in call order
+  std::set<UInt>      threads; // distinct calling threads
+  std::atomic<int>    running{0}, maxRunning{0};
+};
+
+void Note(Int i, Ptr user) {
+  Record& r = *static_cast<Record*>(user);
+  int now = ++r.running;
+  for (int m = r.maxRunning; now > m && !r.maxRunning.compare_exchange_weak(m, now);) {}
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  {
+    std::lock_guard<std::mutex> l(r.m);
+    r.order.push_back(i);
+    r.threads.insert(GetThreadId());
+  }
+  r.running--;
+}
+
+struct Case {
+  Int elms, threads;
+  size_t calls;      // expected number of calls
+  size_t maxThreads; // at most this many distinct threads
+};
+
+TEST(MultiThreadedCall, CallsEachIndexExactlyOnce) {
+  const Case cases[] = {
+      {10, 4, 10, 4}, {3, 8, 3, 3}, {100, 8, 100, 8}, {0, 4, 0, 0}, {5, 0, 0, 0}, {5, -1, 0, 0}, {-3, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "elms " << c.elms << " threads " << c.threads);
+    Record r;
+    MultiThreadedCall(c.elms, Note, &r, c.threads);
+    ASSERT_EQ(r.order.size(), c.calls);
+    std::set<Int> seen(r.order.begin(), r.order.end());
+    EXPECT_EQ(seen.size(), c.calls);
+    if (c.calls) {
+      EXPECT_EQ(*seen.begin(), 0);
+      EXPECT_EQ(*seen.rbegin(), c.elms - 1);
+    }
+    EXPECT_LE(r.threads.size(), c.maxThreads);
+    EXPECT_LE(size_t(r.maxRunning.load()), c.maxThreads);
+    EXPECT_EQ(r.threads.count(GetThreadId()), 0u); // the caller only waits
+  }
+}
+
+TEST(MultiThreadedCall, RunsConcurrentlyOnSeveralThreads) {
+  Record r;
+  MultiThreadedCall(40, Note, &r, 4);
+  EXPECT_GT(r.threads.size(), 1u);
+  EXPECT_GT(r.maxRunning.load(), 1);
+}
+
+TEST(MultiThreadedCall, OneThreadOrOneElementRunsInOrderOnTheCaller) {
+  for (Int elms : {1, 7}) {
+    Record r;
+    MultiThreadedCall(elms, Note, &r, elms == 1 ? 8 : 1);
+    ASSERT_EQ(r.order.size(), size_t(elms));
+    for (Int i = 0; i < elms; i++) EXPECT_EQ(r.order[i], i);
+    EXPECT_EQ(r.threads, std::set<UInt>{GetThreadId()});
+  }
+}
+
+struct Scratch {
+  Int sum = 0;
+  Int calls = 0;
+};
+
+void AddTo(Int i, Int thread_index, Ptr thread_data, Ptr user) {
+  Scratch& s = *static_cast<Scratch*>(thread_data);
+  s.sum += i;
+  s.calls++;
+  std::atomic<int>* bad = static_cast<std::atomic<int>*>(user);
+  if (thread_index < 0 || thread_index >= 3) (*bad)++;
+}
+
+TEST(MultiThreadedCall, PerThreadDataHasOneElementPerWorker) {
+  Memc<Scratch> data;
+  std::atomic<int> bad{0};
+  MultiThreadedCall(50, AddTo, &bad, 3, data);
+  ASSERT_EQ(data.elms(), 3);
+  Int sum = 0, calls = 0;
+  for (Int k = 0; k < data.elms(); k++) sum += data[k].sum, calls += data[k].calls;
+  EXPECT_EQ(sum, 49 * 50 / 2);
+  EXPECT_EQ(calls, 50);
+  EXPECT_EQ(bad.load(), 0);
+}
+
+TEST(MultiThreadedCall, PerThreadDataOnTheCallerAppendsOneElement) {
+  Memc<Scratch> data;
+  std::atomic<int> bad{0};
+  MultiThreadedCall(6, AddTo, &bad, 1, data);
+  ASSERT_EQ(data.elms(), 1);
+  EXPECT_EQ(data[0].sum, 15);
+  EXPECT_EQ(data[0].calls, 6);
+}
+
+void Double(Ptr data, Ptr) { *static_cast<Int*>(data) *= 2; }
+void CountPtr(Ptr data, Int thread_index, Ptr thread_data, Ptr) {
+  static_cast<Scratch*>(thread_data)->sum += *static_cast<Int*>(data);
+  static_cast<Scratch*>(thread_data)->calls += thread_index >= 0;
+}
+
+TEST(MultiThreadedCall, PointerFormsVisitEveryStoredPointer) {
+  Int values[20];
+  Memb<Ptr> ptrs;
+  for (Int i = 0; i < 20; i++) {
+    values[i] = i;
+    ptrs.New() = &values[i];
+  }
+  MultiThreadedCall(ptrs, Double, null, 4);
+  for (Int i = 0; i < 20; i++) EXPECT_EQ(values[i], 2 * i);
+
+  Memc<Scratch> data;
+  MultiThreadedCall(ptrs, CountPtr, null, 4, data);
+  ASSERT_EQ(data.elms(), 4);
+  Int sum = 0, calls = 0;
+  for (Int k = 0; k < 4; k++) sum += data[k].sum, calls += data[k].calls;
+  EXPECT_EQ(sum, 2 * 190);
+  EXPECT_EQ(calls, 20);
+}
+} // namespace
