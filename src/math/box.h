@@ -19,6 +19,7 @@ struct Color;
 struct Cone;
 struct Edge;
 struct EdgeD;
+struct File;
 struct Matrix3;
 struct Matrix;
 struct MeshBase;
@@ -165,6 +166,10 @@ struct Box {
   Box& operator&=(const Box& b) { min = Max(min, b.min); max = Min(max, b.max); return *this; }
 
   Str asText() const; // "Min: " min ", Max: " max
+
+  // The 24-byte raw form: min, then max, as little-endian floats.
+  Bool save(File& f) const;
+  Bool load(File& f);
 
   // Faces as quads, or the twelve edges as lines (graphics library).
   void draw(const Color& color, Bool fill = false) const;

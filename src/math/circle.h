@@ -10,6 +10,7 @@ namespace MV {
 struct Color;
 struct Edge2;
 struct EdgeD2;
+struct File;
 struct Rect;
 struct Str;
 
@@ -41,6 +42,10 @@ struct Circle {
   Circle& operator/=(Flt s) { return *this *= 1 / s; }
 
   Str asText() const; // "Radius: " r ", Pos: " pos
+
+  // The 12-byte raw form: r, pos.x, pos.y as little-endian floats.
+  Bool save(File& f) const;
+  Bool load(File& f);
 
   // Through the batcher in 2D (graphics library). res segments (below 0:
   // 96, at least 3); fill draws a fan of triangles, otherwise the outline.

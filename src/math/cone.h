@@ -6,6 +6,7 @@
 
 namespace MV {
 struct Color;
+struct File;
 struct Matrix3;
 struct Matrix;
 struct Str;
@@ -38,6 +39,10 @@ struct Cone {
 
   // "LowerRadius: " r_low ", HigherRadius: " r_high ", Height: " h ", Pos: " pos ", Up: " up
   Str asText() const;
+
+  // The 36-byte raw form: the fields in order as little-endian floats.
+  Bool save(File& f) const;
+  Bool load(File& f);
 
   // Through the batcher (graphics library): res segments around the axis
   // (below 0: 24, at least 3); fill draws the side (no caps), otherwise the

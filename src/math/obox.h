@@ -9,6 +9,7 @@
 
 namespace MV {
 struct Edge;
+struct File;
 struct Plane;
 
 struct OBox {
@@ -46,6 +47,10 @@ struct OBox {
   OBox& mirrorZ();
 
   Str asText() const; // the box alone: "Min: " min ", Max: " max
+
+  // The 72-byte raw form: the 24-byte box, then the 48-byte matrix.
+  Bool save(File& f) const;
+  Bool load(File& f);
 
   // Faces as quads, or the twelve edges as lines (graphics library).
   void draw(const Color& color, Bool fill = false) const;

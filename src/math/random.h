@@ -8,7 +8,11 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Box;
+struct Circle;
+struct Cone;
 struct Edge;
+struct OBox;
 struct Rect;
 struct MeshBase;
 struct MeshRender;
@@ -70,6 +74,17 @@ struct Randomizer {
   // Inside: y is drawn first, then x. Boundary: one draw walks the bottom,
   // top, left and right sides in this order.
   Vec2 operator()(const Rect& rect, Bool inside);
+  // Inside: uniform over the disc (the angle, then the distance); boundary:
+  // one draw, the angle.
+  Vec2 operator()(const Circle& circle, Bool inside);
+  // Inside: vec() scaled by the size. Boundary: one draw picks a face in
+  // proportion to the face areas, two more place the point on it.
+  Vec  operator()(const Box& box, Bool inside);
+  // The Box point of its box, transformed by its matrix.
+  Vec  operator()(const OBox& obox, Bool inside);
+  // Inside: uniform over the volume (the height, then a disc point).
+  // Boundary: a disc or the side wall, in proportion to their areas.
+  Vec  operator()(const Cone& cone, Bool inside);
 
   // A point inside a face of the mesh, (0, 0, 0) when there is none. The
   // face is picked by index, not by area. With skel, skinned vertices are
