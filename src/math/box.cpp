@@ -62,31 +62,32 @@ Bool Cuts(const Rect& r, const Box& b) {
 }
 
 namespace {
-// The face of axis i that a point entering along move crosses first: the
+// The face of axis I that a point entering along move crosses first: the
 // min face when the point is at or below it and move points up the axis,
 // else the max face when at or above it and move points down. True when
 // the crossing lies within move (t <= 1) and inside the face's ranges on
-// the other two axes; t and the crossing are returned.
-Bool EnterFace(const Vec& point, const Vec& move, const Box& b, Int i, Flt& t, Vec& at) {
+// the other two axes; t is returned.
+template <Int I> inline Bool EnterFace(const Vec& point, const Vec& move, const Box& b, Flt& t) {
+  constexpr Int J = (I + 1) % 3, K = (I + 2) % 3;
   Flt plane;
-  if (point[i] <= b.min[i] && move[i] > 0) plane = b.min[i];
-  else if (point[i] >= b.max[i] && move[i] < 0) plane = b.max[i];
+  if (point[I] <= b.min[I] && move[I] > 0) plane = b.min[I];
+  else if (point[I] >= b.max[I] && move[I] < 0) plane = b.max[I];
   else return false;
-  t = (plane - point[i]) / move[i];
+  t = (plane - point[I]) / move[I];
   if (!(t <= 1)) return false;
-  at = point + move * t;
-  Int j = (i + 1) % 3, k = (i + 2) % 3;
-  return at[j] >= b.min[j] && at[j] <= b.max[j] && at[k] >= b.min[k] && at[k] <= b.max[k];
+  Flt aj = point[J] + move[J] * t, ak = point[K] + move[K] * t;
+  return aj >= b.min[J] && aj <= b.max[J] && ak >= b.min[K] && ak <= b.max[K];
+}
+// The x faces before y before z; t is the fraction of the face hit.
+inline Bool Enter(const Vec& point, const Vec& move, const Box& b, Flt& t) {
+  return EnterFace<0>(point, move, b, t) || EnterFace<1>(point, move, b, t) || EnterFace<2>(point, move, b, t);
 }
 } // namespace
 
 Bool Cuts(const Edge& e, const Box& b) {
   if (Cuts(e.p[0], b) || Cuts(e.p[1], b)) return true;
-  Vec d = e.p[1] - e.p[0], at;
   Flt t;
-  for (Int i = 0; i < 3; i++)
-    if (EnterFace(e.p[0], d, b, i, t, at)) return true;
-  return false;
+  return Enter(e.p[0], e.p[1] - e.p[0], b, t);
 }
 
 // --- distances -----------------------------------------------------------------------------------------
@@ -170,14 +171,10 @@ Bool SweepPointBox(const Vec& point, const Vec& move, const Box& box, Flt* hit_f
     if (hit_pos) *hit_pos = point;
     return true;
   }
-  Vec at;
   Flt t;
-  for (Int i = 0; i < 3; i++)
-    if (EnterFace(point, move, box, i, t, at)) {
-      if (hit_frac) *hit_frac = t;
-      if (hit_pos) *hit_pos = at;
-      return true;
-    }
-  return false;
+  if (!Enter(point, move, box, t)) return false;
+  if (hit_frac) *hit_frac = t;
+  if (hit_pos) *hit_pos = point + move * t;
+  return true;
 }
 } // namespace MV
