@@ -30,7 +30,6 @@ testing::AssertionResult VecNear(const Vec& a, const Vec& b, Flt eps = 1e-5f) {
   return testing::AssertionFailure() << a.x << ", " << a.y << ", " << a.z << " vs " << b.x << ", " << b.y << ", " << b.z;
 }
 
-
 struct Rng {
   std::mt19937 g;
   explicit Rng(UInt seed) : g(seed) {}
