@@ -3,10 +3,14 @@
 #include <cfloat>
 
 #include "base/str.h"
+#include "math/ball.h"
+#include "math/capsule.h"
 #include "math/circle.h"
 #include "math/cone.h"
 #include "math/edge.h"
 #include "math/rect.h"
+#include "math/torus.h"
+#include "math/tube.h"
 #include "math/vec_arrays.h"
 
 namespace MV {
@@ -41,6 +45,35 @@ Box::Box(const Rect& r) : min(r.min, 0), max(r.max, 0) {}
 Box::Box(const Circle& c) : min(c.pos.x - c.r, c.pos.y - c.r, 0), max(c.pos.x + c.r, c.pos.y + c.r, 0) {}
 Box::Box(const Edge& e) { MinMax(e.p, 2, min, max); }
 BoxD::BoxD(const EdgeD& e) { MinMax(e.p, 2, min, max); }
+
+Box::Box(const Ball& b) : min(b.pos - b.r), max(b.pos + b.r) {}
+
+// The two cap centres, then the caps' radius on every axis.
+Box::Box(const Capsule& c) {
+  Vec d = c.up * (c.h * 0.5f - c.r);
+  from(c.pos - d, c.pos + d);
+  extend(c.r);
+}
+
+// The two cap centres, then each cap disk's reach across axis i.
+Box::Box(const Tube& t) {
+  Vec d = t.up * (t.h * 0.5f);
+  from(t.pos - d, t.pos + d);
+  for (Int i = 0; i < 3; i++) {
+    Flt e = t.r * Sqrt(1 - t.up[i] * t.up[i]);
+    min[i] -= e;
+    max[i] += e;
+  }
+}
+
+// The ring's reach across axis i, plus the tube's radius.
+Box::Box(const Torus& t) : min(t.pos), max(t.pos) {
+  for (Int i = 0; i < 3; i++) {
+    Flt e = t.R * Sqrt(1 - t.up[i] * t.up[i]) + t.r;
+    min[i] -= e;
+    max[i] += e;
+  }
+}
 
 // The two rim disks, each reaching r*Sqrt(1 - up_i^2) from its centre on axis i.
 Box::Box(const Cone& c) : min(c.pos), max(c.pos) {

@@ -12,8 +12,10 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Ball;
 struct BoxD;
 struct BoxI;
+struct Capsule;
 struct Circle;
 struct Color;
 struct Cone;
@@ -28,6 +30,8 @@ struct Plane;
 struct Rect;
 struct Skeleton;
 struct Str;
+struct Torus;
+struct Tube;
 
 struct Box {
   Vec min, max;
@@ -43,6 +47,10 @@ struct Box {
   explicit Box(const Rect& r);    // z = 0
   explicit Box(const Circle& c);  // z = 0
   explicit Box(const Edge& e);
+  explicit Box(const Ball& b);
+  explicit Box(const Capsule& c);
+  explicit Box(const Tube& t);
+  explicit Box(const Torus& t);
   explicit Box(const Cone& c);
   explicit Box(const OBox& o);    // the exact box of its eight corners
   explicit Box(const MeshBase& mesh);   // of the vertex positions; zero without vertices (mesh library)

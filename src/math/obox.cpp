@@ -3,8 +3,15 @@
 #include "base/str.h"
 #include "math/edge.h"
 #include "math/plane.h"
+#include "math/torus.h"
 
 namespace MV {
+OBox::OBox(const Torus& t) {
+  Flt e = t.R + t.r;
+  box.set(Vec(-e, -t.r, -e), Vec(e, t.r, e));
+  matrix.setPosUp(t.pos, t.up);
+}
+
 Str OBox::asText() const { return box.asText(); }
 
 void OBox::toCorners(Vec (&c)[8]) const {

@@ -11,6 +11,7 @@ namespace MV {
 struct Edge;
 struct File;
 struct Plane;
+struct Torus;
 
 struct OBox {
   Box    box;    // in the local space of matrix
@@ -18,6 +19,8 @@ struct OBox {
 
   OBox() = default;
   constexpr OBox(const Box& box, const Matrix& matrix) : box(box), matrix(matrix) {}
+  // The torus's ring in the local x-z plane, y along its axis.
+  explicit OBox(const Torus& t);
 
   Vec center() const { return box.center() * matrix; }
   Flt area() const { return box.area(); }

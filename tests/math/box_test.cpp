@@ -7,12 +7,17 @@
 #include <string>
 
 #include "base/str.h"
+#include "math/ball.h"
 #include "math/box.h"
+#include "math/capsule.h"
 #include "math/circle.h"
 #include "math/cone.h"
 #include "math/edge.h"
 #include "math/matrix.h"
+#include "math/obox.h"
 #include "math/rect.h"
+#include "math/torus.h"
+#include "math/tube.h"
 
 using namespace MV;
 
@@ -304,6 +309,59 @@ TEST(Box, BoxesOfOtherShapes) {
     }
     EXPECT_TRUE(VecNear(b.min, lo, 2e-3f));
     EXPECT_TRUE(VecNear(b.max, hi, 2e-3f));
+  }
+}
+
+// Points on the surfaces of the round solids, by their own parameters.
+template <typename F> void ExpectTight(const Box& b, F&& surface) {
+  Vec lo(FLT_MAX), hi(-FLT_MAX);
+  for (Int i = 0; i <= 120; i++)
+    for (Int j = 0; j < 120; j++) {
+      Vec p = surface(Flt(i) / 120, j * PI2 / 120);
+      EXPECT_TRUE(Cuts(p, Box(b).extend(1e-4f))) << p.x << ", " << p.y << ", " << p.z;
+      lo = Min(lo, p);
+      hi = Max(hi, p);
+    }
+  EXPECT_TRUE(VecNear(b.min, lo, 2e-3f));
+  EXPECT_TRUE(VecNear(b.max, hi, 2e-3f));
+}
+
+TEST(Box, BoxesOfRoundSolids) {
+  ExpectBox(Box(Ball(2, Vec(1, 2, 3))), Vec(-1, 0, 1), Vec(3, 4, 5));
+  ExpectBox(Box(Capsule(1, 6, Vec(0, 0, 0), Vec(0, 1, 0))), Vec(-1, -3, -1), Vec(1, 3, 1));
+  ExpectBox(Box(Tube(1, 6, Vec(0, 0, 0), Vec(0, 0, 1))), Vec(-1, -1, -3), Vec(1, 1, 3));
+  ExpectBox(Box(Torus(3, 1, Vec(0, 0, 0), Vec(0, 1, 0))), Vec(-4, -1, -4), Vec(4, 1, 4));
+  Rng rng(8);
+  for (Int k = 0; k < 10; k++) {
+    Vec up = !rng.v(-1, 1), pos = rng.v(-3, 3);
+    Matrix3 m;
+    m.setUp(up);
+    Flt r = rng.f(0.2f, 1), h = rng.f(2.5f, 5), R = rng.f(1.2f, 3);
+    // The capsule: a tube between the cap centres plus the two half balls.
+    ExpectTight(Box(Capsule(r, h, pos, up)), [&](Flt s, Flt a) {
+      Flt lat = (s - 0.5f) * Flt(PID); // -90 .. 90 degrees
+      Vec ring = (m.x * Cos(a) + m.z * Sin(a)) * (r * Cos(lat)), along = up * (r * Sin(lat));
+      return pos + ring + along + up * ((lat >= 0 ? 1 : -1) * (h * 0.5f - r));
+    });
+    ExpectTight(Box(Tube(r, h, pos, up)), [&](Flt s, Flt a) {
+      return pos + (m.x * Cos(a) + m.z * Sin(a)) * r + up * (h * (s - 0.5f));
+    });
+    Torus t(R, r, pos, up);
+    auto torus = [&](Flt s, Flt a) {
+      Flt b = s * PI2;
+      return pos + (m.x * Cos(a) + m.z * Sin(a)) * (R + r * Cos(b)) + up * (r * Sin(b));
+    };
+    ExpectTight(Box(t), torus);
+    // The oriented box of the torus holds it exactly in its local frame.
+    OBox o(t);
+    EXPECT_EQ(o.box.min, Vec(-R - r, -r, -R - r));
+    EXPECT_EQ(o.box.max, Vec(R + r, r, R + r));
+    EXPECT_EQ(o.matrix.pos, pos);
+    EXPECT_EQ(o.matrix.y, up);
+    Flt worst = 0;
+    for (Int i = 0; i < 60; i++)
+      for (Int j = 0; j < 60; j++) worst = Max(worst, Dist(torus(i / 60.0f, j * PI2 / 60), o));
+    EXPECT_LT(worst, 1e-4f);
   }
 }
 
