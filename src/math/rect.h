@@ -9,6 +9,8 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Box;
+struct Circle;
 struct Color;
 struct Edge2;
 struct MeshBase;
@@ -97,6 +99,8 @@ struct Rect {
   constexpr Rect(const Vec2& min, const Vec2& max) : min(min), max(max) {}
   constexpr explicit Rect(const Vec2& p) : min(p), max(p) {}
   constexpr explicit Rect(const RectI& r) : min(r.min), max(r.max) {}
+  explicit Rect(const Box& b);    // the box's x and y ranges
+  explicit Rect(const Circle& c); // centre +- radius on both axes
   // The x and y range of the mesh's vertex positions; zero for a mesh without
   // vertices (mesh library).
   explicit Rect(const MeshBase& mesh);
