@@ -6,6 +6,7 @@
 #include "application/application.h"
 #include "base/char.h"
 #include "base/memc.h"
+#include "base/text_copy.h"
 #include "file/file.h"
 #include "file/pak_path.h"
 
@@ -285,7 +286,9 @@ Str Pak::fullName(const PakFile& file) const {
   Memc<CChar*> chain;
   chain.New() = file.name;
   for (Int p = file.parent; UInt(p) < UInt(files()); p = _fileTable[p].parent) chain.New() = _fileTable[p].name;
-  Str out;
+  I64 length = chain.elms() - 1;
+  for (Int i = 0; i < chain.elms(); i++) length += Length(chain[i]);
+  Str out(Str(), Int(length < INT_MAX ? length : INT_MAX)); // room for all of it: one allocation
   for (Int i = chain.elms() - 1; i >= 0; i--) {
     out += chain[i];
     if (i) out += u'\\';
