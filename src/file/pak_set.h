@@ -22,6 +22,8 @@ struct PaksFile {
 
 struct PakSet {
   PakSet() = default;
+  // Leaves an empty set behind, so that a late lookup during shut-down finds nothing.
+  ~PakSet() { del(); }
   PakSet(const PakSet&) = delete;
   PakSet& operator=(const PakSet&) = delete;
 
