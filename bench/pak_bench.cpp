@@ -21,10 +21,19 @@ using namespace MV;
 
 namespace {
 std::string TempPath(const std::string& what) {
-  return "/tmp/mv_bench_pak_" + what + "_" + std::to_string(getpid());
+  std::string s = "/tmp/mv_bench_pak_";
+  s += what;
+  s += "_";
+  return s += std::to_string(getpid());
 }
 
-std::string Name(Int i) { return "Dir" + std::to_string(i / 1000) + "/File" + std::to_string(i % 1000) + ".txt"; }
+std::string Name(Int i) {
+  std::string s = "Dir";
+  s += std::to_string(i / 1000);
+  s += "/File";
+  s += std::to_string(i % 1000);
+  return s += ".txt";
+}
 
 std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -120,7 +129,9 @@ struct SmallFiles {
     std::string       data(SMALL_SIZE, 'x');
     Memb<PakFileData> changes;
     for (Int i = 0; i < SMALL_FILES; i++) {
-      std::string name = "f" + std::to_string(i) + ".bin";
+      std::string name = "f";
+      name += std::to_string(i);
+      name += ".bin";
       names.push_back(name);
       data[0] = char(i);
       FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
@@ -210,7 +221,9 @@ void BM_PakCreate(benchmark::State& state) {
     PakFileData& d = changes.New();
     d.name = Str(Name(i).c_str());
     d.data.writeMem();
-    std::string text = "entry " + std::to_string(i) + " of many; ";
+    std::string text = "entry ";
+    text += std::to_string(i);
+    text += " of many; ";
     for (Int k = 0; k < 30; k++) d.data.put(text.data(), Int(text.size()));
   }
   std::string path = TempPath("create");
