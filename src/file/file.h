@@ -81,7 +81,7 @@ struct File {
   // The stored bytes of an entry, still compressed when compressed (for
   // rewriting paks).
   Bool  _readStoredTry(const Pak& pak, const PakFile& file);
-  // The pak whose entry this disk File reads, else null.
+  // The pak whose stored entry this File reads, else null (also for an inflated entry).
   const Pak* pak() const { return _pak; }
 
   // Writes out the bytes waiting in the disk buffer; true when the system took them all.
