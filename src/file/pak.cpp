@@ -124,7 +124,7 @@ Bool Pak::loadHeader(File& f) {
   UInt root = 0, n = 0, names = 0;
   if (ok && tag[3] == PAK_LEGACY) {
     UInt x;
-    ok = GetUInt(f, root) && GetUInt(f, n) && GetUInt(f, x) && f.skip(4) && n <= UInt(INT_MAX) &&
+    ok = GetUInt(f, root) && GetUInt(f, n) && GetUInt(f, x) && f.skip(4) && n <= UInt(INT_MAX / LEGACY_NAME) &&
          I64(n) * REC_LEGACY <= Room(f);
     if (ok) {
       _nameTable.setNum(Int(n) * LEGACY_NAME);
