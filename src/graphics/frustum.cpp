@@ -98,27 +98,33 @@ struct FrustumLocal {
 
 // A box centred at c whose extent along plane k's normal is rho(k).
 template <typename Rho> Bool BoxVisible(const FrustumClass& f, const Vec& c, Rho&& rho) {
-  FrustumLocal l(f, c);
+  Vec d = c - f.matrix.pos;
   if (f.perspective) {
-    if (l.z < 0 || l.z > f.range) {
+    // Each offset is taken only when the tests before it have passed.
+    Flt z = Dot(d, f.matrix.z);
+    if (z < 0 || z > f.range) {
       Flt r = rho(FRUSTUM_FAR);
-      if (l.z < -r || l.z > f.range + r) return false;
+      if (z < -r || z > f.range + r) return false;
     }
-    Flt t = f.fov_tan.x * l.z;
-    if (Abs(l.x) > t && (l.x > t + rho(FRUSTUM_RIGHT) / f.fov_cos.x || l.x < -t - rho(FRUSTUM_LEFT) / f.fov_cos.x))
+    // hx > tan*depth + rho/cos and the like, multiplied through by the cosine.
+    Flt t = f.fov_tan.x * z, x = Dot(d, f.matrix.x);
+    if (Abs(x) > t && ((x - t) * f.fov_cos.x > rho(FRUSTUM_RIGHT) || (-x - t) * f.fov_cos.x > rho(FRUSTUM_LEFT)))
       return false;
-    t = f.fov_tan.y * l.z;
-    if (Abs(l.y) > t && (l.y > t + rho(FRUSTUM_TOP) / f.fov_cos.y || l.y < -t - rho(FRUSTUM_BOTTOM) / f.fov_cos.y))
+    Flt y = Dot(d, f.matrix.y);
+    t = f.fov_tan.y * z;
+    if (Abs(y) > t && ((y - t) * f.fov_cos.y > rho(FRUSTUM_TOP) || (-y - t) * f.fov_cos.y > rho(FRUSTUM_BOTTOM)))
       return false;
     if (f.mirror) {
-      Flt d = Dist(c, f.plane[FRUSTUM_MIRROR]);
-      if (d > 0 && d > rho(FRUSTUM_MIRROR)) return false;
+      Flt m = Dist(c, f.plane[FRUSTUM_MIRROR]);
+      if (m > 0 && m > rho(FRUSTUM_MIRROR)) return false;
     }
     return true;
   }
-  Flt y = Abs(l.y), x = Abs(l.x), z = Abs(l.z);
+  Flt y = Abs(Dot(d, f.matrix.y));
   if (y > f.size.y && y > rho(FRUSTUM_TOP) + f.size.y) return false;
+  Flt x = Abs(Dot(d, f.matrix.x));
   if (x > f.size.x && x > rho(FRUSTUM_RIGHT) + f.size.x) return false;
+  Flt z = Abs(Dot(d, f.matrix.z));
   if (z > f.size.z && z > rho(FRUSTUM_FAR) + f.size.z) return false;
   return true;
 }
@@ -144,15 +150,19 @@ Bool FrustumClass::operator()(const Vec& p) const {
 }
 
 Bool FrustumClass::operator()(const Ball& b) const {
-  FrustumLocal l(*this, b.pos);
+  Vec d = b.pos - matrix.pos;
   Flt r = b.r;
   if (perspective) {
-    if (l.z < -r || l.z > range + r) return false;
-    if (Abs(l.x) > fov_tan.x * l.z + r / fov_cos.x) return false;
-    if (Abs(l.y) > fov_tan.y * l.z + r / fov_cos.y) return false;
+    // Each offset is taken only when the tests before it have passed.
+    Flt z = Dot(d, matrix.z);
+    if (z < -r || z > range + r) return false;
+    // |hx| > tan*depth + r/cos, multiplied through by the cosine.
+    if ((Abs(Dot(d, matrix.x)) - fov_tan.x * z) * fov_cos.x > r) return false;
+    if ((Abs(Dot(d, matrix.y)) - fov_tan.y * z) * fov_cos.y > r) return false;
     return !(mirror && Dist(b, plane[FRUSTUM_MIRROR]) > 0);
   }
-  return Abs(l.y) <= size.y + r && Abs(l.x) <= size.x + r && Abs(l.z) <= size.z + r;
+  return Abs(Dot(d, matrix.y)) <= size.y + r && Abs(Dot(d, matrix.x)) <= size.x + r &&
+         Abs(Dot(d, matrix.z)) <= size.z + r;
 }
 
 // Invisible when both ends of the inner segment lie beyond the same plane by
