@@ -178,16 +178,16 @@ TEST_F(FrustumTest, SampledShapesAgainstThePlanes) {
       Vec c = Look().pos + r.vec(-120, 120);
       // Points.
       Flt out = Outside(planes, c);
-      if (Abs(out) > 1e-3f) EXPECT_EQ(f(c), out <= 0) << view << " point " << i;
+      if (Abs(out) > 1e-3f) { EXPECT_EQ(f(c), out <= 0) << view << " point " << i; }
       // Balls: outside when beyond one plane by more than the radius.
       Ball b(r(0.1f, 20), c);
       Flt sep = out - b.r;
-      if (Abs(sep) > 1e-3f) EXPECT_EQ(f(b), sep <= 0) << view << " ball " << i;
+      if (Abs(sep) > 1e-3f) { EXPECT_EQ(f(b), sep <= 0) << view << " ball " << i; }
       // Capsules: both ends of the inner segment beyond one plane by more than the radius.
       Capsule k(r(0.1f, 5), c, c + r.vec(-60, 60));
       Vec ends[2] = {k.pointD(), k.pointU()};
       sep = Separation(planes, ends, 2) - k.r;
-      if (Abs(sep) > 1e-2f) EXPECT_EQ(f(k), sep <= 0) << view << " capsule " << i;
+      if (Abs(sep) > 1e-2f) { EXPECT_EQ(f(k), sep <= 0) << view << " capsule " << i; }
       // Boxes, plain and oriented: all eight corners beyond one plane.
       Box x(c, c + r.vec(0.1f, 30));
       Vec corners[8];
@@ -201,7 +201,7 @@ TEST_F(FrustumTest, SampledShapesAgainstThePlanes) {
       EXPECT_EQ(f(x, inside), f(x)) << view << " box " << i;
       Flt deepest = -1e30f; // the corner nearest to leaving
       for (const Vec& q : corners) deepest = Max(deepest, Outside(planes, q));
-      if (Abs(deepest) > 1e-2f && f(x)) EXPECT_EQ(inside, deepest <= 0) << view << " box " << i;
+      if (Abs(deepest) > 1e-2f && f(x)) { EXPECT_EQ(inside, deepest <= 0) << view << " box " << i; }
       Matrix m;
       m.setRotate(r.dir(), r(-3, 3)).move(c);
       OBox o(Box(Vec(0, 0, 0), r.vec(0.1f, 30)), m);

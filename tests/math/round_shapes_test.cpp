@@ -75,11 +75,11 @@ TEST(BallShapes, BoxAndOrientedBoxAgainstBrute) {
     Ball b(r(0, 1.5f), r.vec(-4, 4));
     Flt d = Dist(b.pos, x);
     EXPECT_NEAR(Dist(x, b), Max(d - b.r, 0.0f), 1e-5f);
-    if (Abs(d - b.r) > 1e-4f) EXPECT_EQ(Cuts(x, b), d <= b.r);
+    if (Abs(d - b.r) > 1e-4f) { EXPECT_EQ(Cuts(x, b), d <= b.r); }
     OBox o(x, r.rotation());
     Flt od = Dist(b.pos, o);
     EXPECT_NEAR(Dist(o, b), Max(od - b.r, 0.0f), 1e-4f);
-    if (Abs(od - b.r) > 1e-4f) EXPECT_EQ(Cuts(o, b), od <= b.r);
+    if (Abs(od - b.r) > 1e-4f) { EXPECT_EQ(Cuts(o, b), od <= b.r); }
   }
   // Touching counts; the early outs do not cut corners off.
   Box unit(Vec(0, 0, 0), Vec(1, 1, 1));
@@ -164,14 +164,14 @@ TEST(CapsuleShapes, AgainstBoxesOrientedBoxesAndTriangles) {
     Capsule c(r(0.1f, 0.8f), r.vec(-3, 3), r.vec(-3, 3));
     Flt d = SampledDist(c.edge(), x);
     EXPECT_NEAR(Dist(x, c), Max(d - c.r, 0.0f), 2e-3f) << i;
-    if (Abs(d - c.r) > 2e-3f) EXPECT_EQ(Cuts(x, c), d <= c.r) << i;
+    if (Abs(d - c.r) > 2e-3f) { EXPECT_EQ(Cuts(x, c), d <= c.r) << i; }
     // The oriented box, against the capsule's segment taken to its local space.
     OBox o(x, r.rotation());
     Edge local = c.edge();
     local.div(o.matrix, true);
     Flt od = Dist(local, o.box);
     EXPECT_NEAR(Dist(o, c), Max(od - c.r, 0.0f), 1e-4f) << i;
-    if (Abs(od - c.r) > 1e-4f) EXPECT_EQ(Cuts(o, c), od <= c.r) << i;
+    if (Abs(od - c.r) > 1e-4f) { EXPECT_EQ(Cuts(o, c), od <= c.r) << i; }
     Tri t(r.vec(-2, 2), r.vec(-2, 2), r.vec(-2, 2));
     Flt td = Dist(c.edge(), t);
     EXPECT_NEAR(Dist(t, c), Max(td - c.r, 0.0f), 1e-6f);
@@ -207,7 +207,7 @@ TEST(CapsuleShapes, SweepPointAndBallCapsule) {
     Bool hit = SweepBallCapsule(b, move, k, &f, &n);
     Flt sim = FirstTouch([&](Flt t) { return Cuts(b + move * t, k); });
     ASSERT_EQ(hit, sim >= 0) << i;
-    if (hit) EXPECT_NEAR(f, sim, 1.5f / 4000) << i;
+    if (hit) { EXPECT_NEAR(f, sim, 1.5f / 4000) << i; }
   }
 }
 
@@ -323,6 +323,28 @@ TEST(TubeShapes, SweepPointTubeCases) {
     EXPECT_NEAR(f, sim, 1.5f / 4000) << i;
   }
   EXPECT_GT(hits, 40);
+}
+
+// Starting just touching, a zero move still makes no contact, and the outputs
+// stay untouched.
+TEST(RoundSweeps, ZeroMoveNeverHits) {
+  const Vec zero(0, 0, 0);
+  Edge e(Vec(0, 0, 0), Vec(4, 0, 0));
+  Capsule c(1, 4, Vec(0, 0, 0), Vec(0, 1, 0));
+  Tri t(Vec(-2, 0, -2), Vec(0, 0, 2), Vec(2, 0, -2));
+  Flt f = 5;
+  Vec n(7, 7, 7);
+  EXPECT_FALSE(SweepBallEdge(Ball(1, Vec(2, 1, 0)), zero, e, &f, &n));
+  Dbl fd = 5;
+  EXPECT_FALSE(SweepBallEdge(BallD(1, VecD(2, 1, 0)), VecD(0, 0, 0), EdgeD(e), &fd));
+  EXPECT_FALSE(SweepPointCapsule(Vec(1, 0, 0), zero, c, &f, &n));
+  EXPECT_FALSE(SweepBallCapsule(Ball(1, Vec(2, 0, 0)), zero, c, &f, &n));
+  EXPECT_FALSE(SweepCapsuleEdge(c, zero, Edge(Vec(1, -1, 0), Vec(1, 1, 0)), &f, &n));
+  EXPECT_FALSE(SweepCapsuleTri(c + Vec(0, 2, 0), zero, t, &f, &n));
+  EXPECT_FALSE(SweepPointTube(Vec(1, 0, 0), zero, Tube(1, 2, Vec(0, 0, 0), Vec(0, 1, 0)), &f, &n));
+  EXPECT_EQ(f, 5);
+  EXPECT_EQ(fd, 5);
+  EXPECT_EQ(n, Vec(7, 7, 7));
 }
 
 // --- boxes of triangles, quads and pyramids ------------------------------------------------------

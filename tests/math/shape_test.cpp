@@ -434,8 +434,8 @@ TEST(Shape, PairsAreSymmetric) {
       Bool c = Cuts(a, b);
       // A pair of one kind runs the same function with the operands swapped,
       // which may round differently.
-      if (a.type == b.type) EXPECT_NEAR(d, Dist(b, a), 1e-5f) << a.type;
-      else EXPECT_EQ(d, Dist(b, a)) << a.type << " " << b.type;
+      if (a.type == b.type) { EXPECT_NEAR(d, Dist(b, a), 1e-5f) << a.type; }
+      else { EXPECT_EQ(d, Dist(b, a)) << a.type << " " << b.type; }
       EXPECT_EQ(c, Cuts(b, a)) << a.type << " " << b.type;
       // Wherever both are supported, shapes apart never cut. (Unsupported
       // distances are 0, planes never cut.)
