@@ -3,6 +3,7 @@
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "file/fs_sys.h"
+#include "file/pak_set.h"
 #include "platform/process.h"
 
 namespace MV {
@@ -35,6 +36,16 @@ Str FFirst(const Str& base, const Str& ext) {
     if (!FExistStd(name)) return name;
   }
   return Str();
+}
+
+Bool FExist(const Str& name) {
+  Bool full = FullSysPath(name);
+  if (!full) {
+    CritSectLock lock(Paks.lock());
+    if (Paks.find(name)) return true;
+  }
+  if (FExistStd(name)) return true;
+  return *DataPath() && !full && FExistStd(Str(DataPath()) + name);
 }
 
 Bool FExistStd(const Str& name) {

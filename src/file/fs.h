@@ -25,6 +25,9 @@ Bool CurDirToExe();            // sets it to the executable's folder
 // that does not exist on disk; empty when all of them exist.
 Str FFirst(const Str& base, const Str& ext);
 
+// A relative name held by the mounted paks (Paks), or a file or folder on
+// disk: as given, else (relative) under DataPath().
+Bool FExist(const Str& name);
 Bool FExistStd(const Str& name);            // a file or folder on disk (the paks are not searched)
 Long FSize(const Str& name);                // 0 when not found
 UInt FAttrib(const Str& name);              // 1 read-only, 2 hidden; 0 when not found

@@ -11,6 +11,8 @@
 #include "file/file_find.h"
 #include "file/fs.h"
 #include "file/fs_sys.h"
+#include "file/pak.h"
+#include "file/pak_set.h"
 
 namespace MV {
 constexpr Int COPY_BUF_SIZE = 2097152;
@@ -46,12 +48,25 @@ Str DiskName(const Str& name) {
 typedef std::pair<U64, U64> DiskId;
 } // namespace
 
+// The modification time of the mounted pak entry that File::readTry would
+// open for `name`; false when no mounted pak holds it.
+static Bool PakEntryTime(const Str& name, DateTime& time) {
+  CritSectLock lock(Paks.lock());
+  const PaksFile* e = Paks.find(name);
+  if (!e) return false;
+  time = e->file->modifyTime;
+  return true;
+}
+
 Bool FCopy(const Str& src, const Str& dest, Int buf_size, Ptr buf, Bool overwrite, Secure* src_secure,
            Secure* dest_secure) {
-  // Opening `dest` for writing would empty the source; names are compared as
-  // written and as the disk resolves them (other case, links, the data path).
-  Str disk_src = DiskName(src);
-  if (!ComparePath(src(), dest(), true) || SameDiskObject(disk_src, dest)) return src_secure == dest_secure;
+  // Opening `dest` for writing would empty a disk source; names are compared
+  // as written and as the disk resolves them (other case, links, the data path).
+  DateTime pak_time;
+  Bool     from_pak = PakEntryTime(src, pak_time);
+  Str      disk_src = from_pak ? Str() : DiskName(src);
+  if (!ComparePath(src(), dest(), true) || (!from_pak && SameDiskObject(disk_src, dest)))
+    return src_secure == dest_secure;
   if (!overwrite && FExistStd(dest)) return false;
 
   File s, d;
@@ -59,12 +74,87 @@ Bool FCopy(const Str& src, const Str& dest, Int buf_size, Ptr buf, Bool overwrit
   if (!s.copy(d, buf_size, buf, -1, true) || !d.close()) return false;
   s.del();
 
-  FileInfo info(disk_src);
-  if (info.type == FSTD_FILE) {
-    FSetTimeUTC(dest, info.modifyTimeUTC);
-    FAttrib(dest, info.attrib);
+  if (from_pak) {
+    FSetTimeUTC(dest, pak_time);
+  } else {
+    FileInfo info(disk_src);
+    if (info.type == FSTD_FILE) {
+      FSetTimeUTC(dest, info.modifyTimeUTC);
+      FAttrib(dest, info.attrib);
+    }
   }
   return true;
+}
+
+// A pak entry's own name, usable as one component below the destination.
+static Bool SafeEntryName(CChar* name) {
+  if (!name || !name[0]) return false;
+  if (name[0] == u'.' && (!name[1] || (name[1] == u'.' && !name[2]))) return false;
+  for (CChar* c = name; *c; c++)
+    if (IsSlash(*c)) return false;
+  return true;
+}
+
+static Bool CopyPakFile(const Pak& pak, const PakFile& file, const Str& dest, CopyBuffer& cb, Bool overwrite,
+                        Secure* dest_secure) {
+  if (!overwrite && FExistStd(dest)) return true;
+  File s, d;
+  if (!s.readTry(pak, file) || !d.writeTry(dest, dest_secure)) return false;
+  Bool ok = s.copy(d, cb.size, cb.buf, -1, true);
+  if (!d.close()) ok = false;
+  FSetTimeUTC(dest, file.modifyTime);
+  return ok;
+}
+
+Bool FCopy(const Pak& pak, const PakFile& file, const Str& dest, Int buf_size, Ptr buf, Bool overwrite,
+           Secure* dest_secure) {
+  if (file.flags & PAK_FILE_REMOVED) return true;
+  CopyBuffer cb(buf_size, buf);
+  // Folders are walked with a list rather than by recursion: a pak may nest
+  // as deep as it has entries.
+  struct Job {
+    const PakFile* file;
+    Str            dest;
+  };
+  std::vector<Job> jobs;
+  jobs.push_back(Job{&file, dest});
+  Bool ok = true;
+  while (!jobs.empty()) {
+    Job job = std::move(jobs.back());
+    jobs.pop_back();
+    const PakFile& f = *job.file;
+    if (f.flags & PAK_FILE_REMOVED) continue;
+    if (f.childrenNum || (f.flags & PAK_FILE_FOLDER)) {
+      FCreateDir(job.dest);
+      for (Int i = f.childrenNum - 1; i >= 0; i--) {
+        const PakFile& child = pak.file(f.childrenOffset + i);
+        if (child.flags & PAK_FILE_REMOVED) continue;
+        if (!SafeEntryName(child.name)) {
+          ok = false;
+          continue;
+        }
+        jobs.push_back(Job{&child, job.dest + u'/' + child.name});
+      }
+    } else if (!CopyPakFile(pak, f, job.dest, cb, overwrite, dest_secure)) {
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+Bool FCopy(const Pak& pak, const Str& dest, Int buf_size, Ptr buf, Bool overwrite, Secure* dest_secure) {
+  FCreateDirs(dest);
+  CopyBuffer cb(buf_size, buf);
+  Bool ok = true;
+  for (Int i = 0; i < pak.rootFiles(); i++) {
+    const PakFile& f = pak.file(i);
+    if (!SafeEntryName(f.name)) {
+      if (!(f.flags & PAK_FILE_REMOVED)) ok = false;
+      continue;
+    }
+    if (!FCopy(pak, f, dest + u'\\' + f.name, cb.size, cb.buf, overwrite, dest_secure)) ok = false;
+  }
+  return ok;
 }
 
 static Bool CopyTree(const Str& src, const Str& dest, CopyBuffer& cb, Bool overwrite, Secure* src_secure,

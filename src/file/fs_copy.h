@@ -7,6 +7,8 @@
 
 namespace MV {
 struct File;
+struct Pak;
+struct PakFile;
 struct Secure;
 
 // Copies one file (from the paks or the disk) to a disk file, deciphering
@@ -21,6 +23,17 @@ Bool FCopy(const Str& src, const Str& dest, Int buf_size = 0, Ptr buf = null, Bo
 // `src` is not a folder or `dest` lies inside it.
 Bool FCopyDir(const Str& src, const Str& dest, Int buf_size = 0, Ptr buf = null, Bool overwrite = true,
               Secure* src_secure = null, Secure* dest_secure = null);
+// Writes one pak entry to disk: a file, or a folder (made one level deep)
+// with everything below it. Removed markers count as done. With `overwrite`
+// false an existing file is kept and counts as done. Files get the entry's
+// modification time. Entries whose names would lead out of `dest` ("", ".",
+// "..", or with a separator) are not written and count as failures. Goes on
+// after a failure; true when everything succeeded.
+Bool FCopy(const Pak& pak, const PakFile& file, const Str& dest, Int buf_size = 0, Ptr buf = null,
+           Bool overwrite = true, Secure* dest_secure = null);
+// Extracts a whole pak into the folder `dest` (created as needed).
+Bool FCopy(const Pak& pak, const Str& dest, Int buf_size = 0, Ptr buf = null, Bool overwrite = true,
+           Secure* dest_secure = null);
 // Same size and bytes (the paks first, then the disk); false when either
 // cannot be opened.
 Bool FEqual(const Str& a, const Str& b, Int buf_size = 0, Ptr buf = null, Secure* a_secure = null,
