@@ -151,7 +151,8 @@ static Bool MoveContents(const Str& from, const Str& to) {
 
 Bool FMoveDir(const Str& from, const Str& to) {
   if (SameOrInside(to, from)) return SameFolder(to, from);
-  if (!from.is()) return false;
+  // An empty `to` would put the entries at the root ("\" + name).
+  if (!from.is() || !to.is()) return false;
   Platform::FileStat st;
   if (!Platform::Stat(SysView(from), st)) return false;
   if (st.link) return FRename(WithoutTailSlash(from), WithoutTailSlash(to)); // the link itself moves

@@ -109,6 +109,7 @@ static Bool CopyPakFile(const Pak& pak, const PakFile& file, const Str& dest, Co
 Bool FCopy(const Pak& pak, const PakFile& file, const Str& dest, Int buf_size, Ptr buf, Bool overwrite,
            Secure* dest_secure) {
   if (file.flags & PAK_FILE_REMOVED) return true;
+  if (!dest.is()) return false; // a folder's entries would go to the root ("/" + name)
   CopyBuffer cb(buf_size, buf);
   // Folders are walked with a list rather than by recursion: a pak may nest
   // as deep as it has entries.
@@ -143,6 +144,7 @@ Bool FCopy(const Pak& pak, const PakFile& file, const Str& dest, Int buf_size, P
 }
 
 Bool FCopy(const Pak& pak, const Str& dest, Int buf_size, Ptr buf, Bool overwrite, Secure* dest_secure) {
+  if (!dest.is()) return false; // the entries would go to the root ("\" + name)
   FCreateDirs(dest);
   CopyBuffer cb(buf_size, buf);
   Bool ok = true;
@@ -187,7 +189,9 @@ static Bool CopyTree(const Str& src, const Str& dest, CopyBuffer& cb, Bool overw
 Bool FCopyDir(const Str& src, const Str& dest, Int buf_size, Ptr buf, Bool overwrite, Secure* src_secure,
               Secure* dest_secure) {
   Platform::FileStat st;
-  if (!src.is() || !Platform::Stat(SysView(src), st) || st.kind != Platform::FILE_KIND_DIR) return false;
+  // An empty `dest` would put the entries at the root ("\" + name).
+  if (!src.is() || !dest.is() || !Platform::Stat(SysView(src), st) || st.kind != Platform::FILE_KIND_DIR)
+    return false;
   // A copy into itself would go on copying what it has just made.
   if (SameOrInside(dest, src) && !SameFolder(dest, src)) return false;
   CopyBuffer cb(buf_size, buf);

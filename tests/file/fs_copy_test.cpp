@@ -156,6 +156,7 @@ TEST(FsCopyTest, CopyDirRefusals) {
   WriteFile(dir.file("s/x"), "x");
   WriteFile(dir.file("file"), "");
   EXPECT_FALSE(FCopyDir(P(dir.file("missing")), P(dir.file("d"))));
+  EXPECT_FALSE(FCopyDir(P(dir.file("s")), S)); // not to the root
   EXPECT_FALSE(Exists(dir.file("d")));
   EXPECT_FALSE(FCopyDir(P(dir.file("file")), P(dir.file("d"))));
   EXPECT_FALSE(FCopyDir(P(dir.file("s")), P(dir.file("s/sub/in"))));

@@ -140,6 +140,8 @@ TEST_F(FsPakTest, ExtractAWholePak) {
   EXPECT_EQ(ReadFile(out + "/a-copy.txt"), "aaa");
   EXPECT_TRUE(FCopy(pak, *pak.find(u"gone", true), P(out + "/gone")));
   EXPECT_FALSE(Exists(out + "/gone"));
+  EXPECT_FALSE(FCopy(pak, S)); // not to the root
+  EXPECT_FALSE(FCopy(pak, *pak.find(u"docs"), S));
   // A failure is reported at the end; the rest is still written.
   fs::remove_all(out + "/fail");
   fs::create_directories(out + "/fail/top.txt"); // a folder where a file must go

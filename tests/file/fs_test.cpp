@@ -265,6 +265,8 @@ TEST(FsTest, MoveDirMovesContentsAndRefusesItsOwnInside) {
 
   EXPECT_FALSE(FMoveDir(P(dir.file("missing")), P(dir.file("z"))));
   EXPECT_FALSE(FMoveDir(S, P(dir.file("z"))));
+  EXPECT_FALSE(FMoveDir(P(dir.file("n")), S)); // not to the root
+  EXPECT_TRUE(Exists(dir.file("n/m/y.txt")));
 }
 
 TEST(FsTest, MoveDirBetweenNamesDifferingInCase) {
