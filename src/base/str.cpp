@@ -39,37 +39,14 @@ Str::Str(CChar8* t) { O::Init(*this, t, Length(t)); }
 Str::Str(CChar* t) { O::Init(*this, t, Length(t)); }
 Str::Str(const Str& s) { O::Init(*this, s._data, s._length); }
 Str::Str(const Str8& s) { O::Init(*this, s(), s.length()); }
-Str::Str(const Str& s, Int extra) {
-  if (extra < 0) extra = 0;
-  _capacity = O::Checked(I64(s._length) + extra + 1);
-  Alloc(_data, _capacity);
-  _length = O::Put(_data, s._data, s._length);
-  _data[_length] = 0;
-}
-Str& Str::del() {
-  Free(_data);
-  _capacity = _length = 0;
-  return *this;
-}
+Str::Str(const Str& s, Int extra) { O::InitExtra(*this, s, extra); }
+Str& Str::del() { return O::Del(*this); }
 
 Str& Str::operator=(CChar8* t) { return O::Assign(*this, t, Length(t)); }
 Str& Str::operator=(CChar* t) { return O::Assign(*this, t, Length(t)); }
 Str& Str::operator=(const Str8& s) { return O::Assign(*this, s(), s.length()); }
 Str& Str::operator=(const Str& s) { return O::Assign(*this, s._data, s._length); }
-Str& Str::operator=(Str&& s) noexcept {
-  // Taking the other buffer is only a shortcut where assigning would have
-  // allocated a buffer of exactly that size anyway.
-  if (this != &s && _capacity < s._length + 1 && s._capacity == s._length + 1) {
-    Free(_data);
-    _data = s._data;
-    _capacity = s._capacity;
-    _length = s._length;
-    s._data = null;
-    s._capacity = s._length = 0;
-    return *this;
-  }
-  return O::Assign(*this, s._data, s._length);
-}
+Str& Str::operator=(Str&& s) noexcept { return O::MoveAssign(*this, s); }
 Str& Str::operator=(Char8 c) { return O::AssignChar(*this, Char8To16(c)); }
 Str& Str::operator=(Char c) { return O::AssignChar(*this, c); }
 Str& Str::operator=(Bool b) { return O::AssignChar(*this, b ? u'1' : u'0'); }
@@ -117,55 +94,50 @@ Str Str::operator+(Flt v) const { Form<Char> f{v}; return O::Concat<Str>(*this, 
 Str Str::operator+(Dbl v) const { Form<Char> f{v}; return O::Concat<Str>(*this, f.t, f.n); }
 Str Str::operator+(CPtr p) const { Form<Char> f{p}; return O::Concat<Str>(*this, f.t, f.n); }
 
-Str& Str::clear() {
-  _length = 0;
-  if (_data) _data[0] = 0;
-  return *this;
-}
-
 // The shared editing operations, for Str and Str8.
 namespace {
-template <typename S, typename C> void RemoveRange(S& s, C* d, Int len, Int i, Int n) {
+template <typename S> S& RemoveRange(S& s, Int i, Int n) {
+  Int len = s.length();
   if (i < 0) {
     n += i;
     i = 0;
   }
   if (I64(i) + n > len) n = len - i;
-  if (n <= 0) return;
-  std::memmove(d + i, d + i + n, sizeof(C) * (UIntPtr(len - i - n) + 1));
+  if (n <= 0) return s;
+  auto* d = O::Data(s);
+  std::memmove(d + i, d + i + n, sizeof(*d) * (UIntPtr(len - i - n) + 1));
   O::SetLength(s, len - n);
+  return s;
+}
+template <typename S> S& Clip(S& s, Int n) {
+  if (n < 0) n = 0;
+  if (s.length() > n) O::SetLength(s, n);
+  return s;
+}
+template <typename S> S& TailSlash(S& s, Bool on) {
+  using C = O::C<S>;
+  if (on) {
+    if (s.length() && s.last() != C('/') && s.last() != C('\\')) O::AppendChar(s, C('\\'));
+  } else if (s.length() > 1 && (s.last() == C('/') || s.last() == C('\\'))) {
+    s.removeLast();
+  }
+  return s;
+}
+// c unless the text is empty or ends a line.
+template <typename S> S& AppendAfterText(S& s, O::C<S> c) {
+  if (s.length() && s.last() != O::C<S>('\n')) O::AppendChar(s, c);
+  return s;
 }
 } // namespace
 
-Str& Str::remove(Int i, Int n) { RemoveRange(*this, _data, _length, i, n); return *this; }
-Str& Str::removeLast() { if (_length) O::SetLength(*this, _length - 1); return *this; }
-Str& Str::clip(Int n) {
-  if (n < 0) n = 0;
-  if (_length > n) O::SetLength(*this, n);
-  return *this;
-}
-Str& Str::insert(Int i, const Str& s) {
-  if (!s._length) return *this;
-  if (&s == this) return insert(i, Str(s));
-  if (i < 0) i = 0;
-  if (i > _length) i = _length;
-  Int need = O::Checked(I64(_length) + s._length + 1);
-  if (_capacity < need) O::Resize(*this, need);
-  std::memmove(_data + i + s._length, _data + i, sizeof(Char) * (UIntPtr(_length - i) + 1));
-  std::memcpy(_data + i, s._data, sizeof(Char) * UIntPtr(s._length));
-  _length += s._length;
-  return *this;
-}
-Str& Str::tailSlash(Bool on) {
-  if (on) {
-    if (_length && last() != u'/' && last() != u'\\') O::AppendChar(*this, u'\\');
-  } else if (_length > 1 && (last() == u'/' || last() == u'\\')) {
-    removeLast();
-  }
-  return *this;
-}
-Str& Str::space() { if (_length && last() != u'\n') O::AppendChar(*this, u' '); return *this; }
-Str& Str::line() { if (_length && last() != u'\n') O::AppendChar(*this, u'\n'); return *this; }
+Str& Str::clear() { O::SetLength(*this, 0); return *this; }
+Str& Str::remove(Int i, Int n) { return RemoveRange(*this, i, n); }
+Str& Str::removeLast() { return Clip(*this, _length - 1); }
+Str& Str::clip(Int n) { return Clip(*this, n); }
+Str& Str::insert(Int i, const Str& s) { return O::Insert(*this, i, s); }
+Str& Str::tailSlash(Bool on) { return TailSlash(*this, on); }
+Str& Str::space() { return AppendAfterText(*this, u' '); }
+Str& Str::line() { return AppendAfterText(*this, u'\n'); }
 
 // --- Str8 --------------------------------------------------------------------------------------------------
 Str8::Str8(Char8 c) { O::Init(*this, &c, c ? 1 : 0); }
@@ -174,35 +146,14 @@ Str8::Str8(CChar8* t) { O::Init(*this, t, Length(t)); }
 Str8::Str8(CChar* t) { O::Init(*this, t, Length(t)); }
 Str8::Str8(const Str8& s) { O::Init(*this, s._data, s._length); }
 Str8::Str8(const Str& s) { O::Init(*this, s(), s.length()); }
-Str8::Str8(const Str8& s, Int extra) {
-  if (extra < 0) extra = 0;
-  _capacity = O::Checked(I64(s._length) + extra + 1);
-  Alloc(_data, _capacity);
-  _length = O::Put(_data, s._data, s._length);
-  _data[_length] = 0;
-}
-Str8& Str8::del() {
-  Free(_data);
-  _capacity = _length = 0;
-  return *this;
-}
+Str8::Str8(const Str8& s, Int extra) { O::InitExtra(*this, s, extra); }
+Str8& Str8::del() { return O::Del(*this); }
 
 Str8& Str8::operator=(CChar8* t) { return O::Assign(*this, t, Length(t)); }
 Str8& Str8::operator=(CChar* t) { return O::Assign(*this, t, Length(t)); }
 Str8& Str8::operator=(const Str8& s) { return O::Assign(*this, s._data, s._length); }
 Str8& Str8::operator=(const Str& s) { return O::Assign(*this, s(), s.length()); }
-Str8& Str8::operator=(Str8&& s) noexcept {
-  if (this != &s && _capacity < s._length + 1 && s._capacity == s._length + 1) {
-    Free(_data);
-    _data = s._data;
-    _capacity = s._capacity;
-    _length = s._length;
-    s._data = null;
-    s._capacity = s._length = 0;
-    return *this;
-  }
-  return O::Assign(*this, s._data, s._length);
-}
+Str8& Str8::operator=(Str8&& s) noexcept { return O::MoveAssign(*this, s); }
 Str8& Str8::operator=(Char8 c) { return O::AssignChar(*this, c); }
 Str8& Str8::operator=(Char c) { return O::AssignChar(*this, Char16To8(c)); }
 Str8& Str8::operator=(Bool b) { return O::AssignChar(*this, b ? '1' : '0'); }
@@ -250,40 +201,14 @@ Str8 Str8::operator+(Flt v) const { Form<Char8> f{v}; return O::Concat<Str8>(*th
 Str8 Str8::operator+(Dbl v) const { Form<Char8> f{v}; return O::Concat<Str8>(*this, f.t, f.n); }
 Str8 Str8::operator+(CPtr p) const { Form<Char8> f{p}; return O::Concat<Str8>(*this, f.t, f.n); }
 
-Str8& Str8::clear() {
-  _length = 0;
-  if (_data) _data[0] = 0;
-  return *this;
-}
-Str8& Str8::remove(Int i, Int n) { RemoveRange(*this, _data, _length, i, n); return *this; }
-Str8& Str8::removeLast() { if (_length) O::SetLength(*this, _length - 1); return *this; }
-Str8& Str8::clip(Int n) {
-  if (n < 0) n = 0;
-  if (_length > n) O::SetLength(*this, n);
-  return *this;
-}
-Str8& Str8::insert(Int i, const Str8& s) {
-  if (!s._length) return *this;
-  if (&s == this) return insert(i, Str8(s));
-  if (i < 0) i = 0;
-  if (i > _length) i = _length;
-  Int need = O::Checked(I64(_length) + s._length + 1);
-  if (_capacity < need) O::Resize(*this, need);
-  std::memmove(_data + i + s._length, _data + i, UIntPtr(_length - i) + 1);
-  std::memcpy(_data + i, s._data, UIntPtr(s._length));
-  _length += s._length;
-  return *this;
-}
-Str8& Str8::tailSlash(Bool on) {
-  if (on) {
-    if (_length && last() != '/' && last() != '\\') O::AppendChar(*this, '\\');
-  } else if (_length > 1 && (last() == '/' || last() == '\\')) {
-    removeLast();
-  }
-  return *this;
-}
-Str8& Str8::space() { if (_length && last() != '\n') O::AppendChar(*this, ' '); return *this; }
-Str8& Str8::line() { if (_length && last() != '\n') O::AppendChar(*this, '\n'); return *this; }
+Str8& Str8::clear() { O::SetLength(*this, 0); return *this; }
+Str8& Str8::remove(Int i, Int n) { return RemoveRange(*this, i, n); }
+Str8& Str8::removeLast() { return Clip(*this, _length - 1); }
+Str8& Str8::clip(Int n) { return Clip(*this, n); }
+Str8& Str8::insert(Int i, const Str8& s) { return O::Insert(*this, i, s); }
+Str8& Str8::tailSlash(Bool on) { return TailSlash(*this, on); }
+Str8& Str8::space() { return AppendAfterText(*this, ' '); }
+Str8& Str8::line() { return AppendAfterText(*this, '\n'); }
 
 // --- comparison --------------------------------------------------------------------------------------------
 Bool operator==(const Str& a, const Str& b) { return Equal(a(), b()); }

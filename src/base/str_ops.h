@@ -86,6 +86,50 @@ struct _StrOps {
     return s;
   }
 
+  // A copy of t with room for `extra` more characters; always allocated.
+  template <typename S> static void InitExtra(S& s, const S& t, Int extra) {
+    if (extra < 0) extra = 0;
+    s._capacity = Checked(I64(t._length) + extra + 1);
+    Alloc(s._data, s._capacity);
+    s._length = Put(s._data, t._data, t._length);
+    s._data[s._length] = 0;
+  }
+
+  template <typename S> static S& Del(S& s) {
+    Free(s._data);
+    s._capacity = s._length = 0;
+    return s;
+  }
+
+  // Taking the other buffer is only a shortcut where assigning would have
+  // allocated a buffer of exactly that size anyway.
+  template <typename S> static S& MoveAssign(S& s, S& t) {
+    if (&s != &t && s._capacity < t._length + 1 && t._capacity == t._length + 1) {
+      Free(s._data);
+      s._data = t._data;
+      s._capacity = t._capacity;
+      s._length = t._length;
+      t._data = null;
+      t._capacity = t._length = 0;
+      return s;
+    }
+    return Assign(s, t._data, t._length);
+  }
+
+  // t inserted before character i (clamped to 0 .. length).
+  template <typename S> static S& Insert(S& s, Int i, const S& t) {
+    if (!t._length) return s;
+    if (&t == &s) return Insert(s, i, S(t));
+    if (i < 0) i = 0;
+    if (i > s._length) i = s._length;
+    Int need = Checked(I64(s._length) + t._length + 1);
+    if (s._capacity < need) Resize(s, need);
+    std::memmove(s._data + i + t._length, s._data + i, sizeof(C<S>) * (UIntPtr(s._length - i) + 1));
+    std::memcpy(s._data + i, t._data, sizeof(C<S>) * UIntPtr(t._length));
+    s._length += t._length;
+    return s;
+  }
+
   // Appending text: grows to length + L + 17 when it does not fit.
   template <typename S, typename T> static S& Append(S& s, const T* t, Int L) {
     if (L <= 0) return s;
