@@ -6,6 +6,9 @@
 #include "base/memory.h"
 
 namespace MV {
+// Element i of the container, for the range helpers of base/elm.h.
+static auto ElmAt(const _Memb& m) { return [&m](Int i) { return m[i]; }; }
+
 _Memb::_Memb(UInt elm_size, UInt block_elms, ElmFunc new_elm, ElmFunc del_elm)
     : _elms(0), _elmSize(elm_size), _blockElms(CeilPow2(block_elms)), _blocks(0), _shift(HighestBit(_blockElms)),
       _blockTable(null), _new(new_elm), _del(del_elm) {}
@@ -40,17 +43,9 @@ void _Memb::grow(Int n, Bool zero) {
     }
     Int old = _elms;
     _elms = n;
-    // Nothing to do per element for plain data that is not zeroed (byte
-    // arrays grow by the megabyte through File).
-    if (zero || _new)
-      for (Int i = old; i < n; i++) {
-        Ptr e = (*this)[i];
-        if (zero) Zero(e, _elmSize);
-        if (_new) _new(e);
-      }
+    ElmsNew(ElmAt(*this), old, n, _elmSize, zero, _new);
   } else if (n < _elms) {
-    if (_del)
-      for (Int i = _elms - 1; i >= n; i--) _del((*this)[i]);
+    ElmsDel(ElmAt(*this), n, _elms, _del);
     _elms = n;
   }
 }
@@ -97,8 +92,7 @@ Int _Memb::index(CPtr elm) const {
 }
 
 _Memb& _Memb::clear() {
-  if (_del)
-    for (Int i = _elms - 1; i >= 0; i--) _del((*this)[i]);
+  ElmsDel(ElmAt(*this), 0, _elms, _del);
   _elms = 0;
   return *this;
 }

@@ -6,6 +6,9 @@
 #include "base/memory.h"
 
 namespace MV {
+// Element i of the container, for the range helpers of base/elm.h.
+static auto ElmAt(const _Memc& m) { return [&m](Int i) { return m[i]; }; }
+
 _Memc::_Memc(UInt elm_size, ElmFunc new_elm, ElmFunc del_elm)
     : _elms(0), _elmSize(elm_size), _maxElms(0), _data(null), _new(new_elm), _del(del_elm) {}
 
@@ -26,14 +29,9 @@ void _Memc::grow(Int n, Bool zero) {
       _maxElms = cap;
     }
     _elms = n;
-    for (Int i = old; i < n; i++) {
-      Ptr e = (*this)[i];
-      if (zero) Zero(e, _elmSize);
-      if (_new) _new(e);
-    }
+    ElmsNew(ElmAt(*this), old, n, _elmSize, zero, _new);
   } else if (n < _elms) {
-    if (_del)
-      for (Int i = _elms - 1; i >= n; i--) _del((*this)[i]);
+    ElmsDel(ElmAt(*this), n, _elms, _del);
     _elms = n;
   }
 }
@@ -90,8 +88,7 @@ Int _Memc::index(CPtr elm) const {
 }
 
 _Memc& _Memc::clear() {
-  if (_del)
-    for (Int i = _elms - 1; i >= 0; i--) _del((*this)[i]);
+  ElmsDel(ElmAt(*this), 0, _elms, _del);
   _elms = 0;
   return *this;
 }

@@ -104,8 +104,7 @@ Int _Memx::absIndex(CPtr elm) const {
 }
 
 _Memx& _Memx::clear() {
-  if (_del)
-    for (Int v = elms() - 1; v >= 0; v--) _del(validElm(v));
+  ElmsDel([this](Int v) { return validElm(v); }, 0, elms(), _del);
   _abs.clear();
   _valid.clear();
   _free.clear();
