@@ -10,6 +10,7 @@
 
 #include "application/application.h"
 #include "base/grid.h"
+#include "testing/live_blocks.h"
 
 using namespace MV;
 
@@ -24,17 +25,16 @@ struct Area {
   ~Area() { alive--; }
 };
 
-class GridTest : public testing::Test {
+class GridTest : public MVTest::LiveBlocksTest {
  protected:
   void SetUp() override {
-    start = App.memBlocks;
+    LiveBlocksTest::SetUp();
     Area::alive = Area::created = 0;
   }
   void TearDown() override {
-    EXPECT_EQ(App.memBlocks, start);
+    LiveBlocksTest::TearDown();
     EXPECT_EQ(Area::alive, 0);
   }
-  Int start = 0;
 };
 
 void Collect(Cell<Area>& c, Ptr out) { static_cast<std::vector<XY>*>(out)->push_back({c.value().xy.x, c.value().xy.y}); }

@@ -9,6 +9,7 @@
 
 #include "application/application.h"
 #include "base/map.h"
+#include "testing/live_blocks.h"
 
 using namespace MV;
 
@@ -36,12 +37,7 @@ Bool Load(Item& item, const Int& key, Ptr user) {
   return !l.failing.count(key);
 }
 
-class MapTest : public testing::Test {
- protected:
-  void SetUp() override { start = App.memBlocks; }
-  void TearDown() override { EXPECT_EQ(App.memBlocks, start); }
-  Int start = 0;
-};
+class MapTest : public MVTest::LiveBlocksTest {};
 
 TEST_F(MapTest, GetCreatesOnceAndKeepsTheAddress) {
   Loader l;

@@ -6,31 +6,15 @@
 #include "application/application.h"
 #include "base/memb.h"
 #include "base/memc.h"
+#include "testing/tracked.h"
 
 using namespace MV;
 
 namespace {
-std::vector<Int> Destroyed;
-struct Item {
-  Int v = 0;
-  ~Item() { Destroyed.push_back(v); }
-};
+using Item = MVTest::ValueItem;
+using MVTest::Values;
 
-std::vector<Int> Values(const Memb<Item>& m) {
-  std::vector<Int> r;
-  for (Int i = 0; i < m.elms(); i++) r.push_back(m[i].v);
-  return r;
-}
-
-class MembTest : public testing::Test {
- protected:
-  void SetUp() override {
-    Destroyed.clear();
-    start = App.memBlocks;
-  }
-  void TearDown() override { EXPECT_EQ(App.memBlocks, start); }
-  Int start = 0;
-};
+class MembTest : public MVTest::TrackedTest {};
 
 TEST_F(MembTest, BlockSizeIsAPowerOfTwo) {
   struct Row { UInt asked, got; };
@@ -51,9 +35,9 @@ TEST_F(MembTest, GrowthAllocatesPowerOfTwoBlocksAndNeverMoves) {
   // Elements inside one block are contiguous, blocks are separate.
   EXPECT_EQ(&m[3], &m[0] + 3);
 
-  Destroyed.clear();
+  Item::destroyed.clear();
   m.setNum(2);
-  EXPECT_EQ(Destroyed, (std::vector<Int>{8, 7, 6, 5, 4, 3, 2}));
+  EXPECT_EQ(Item::destroyed, (std::vector<Int>{8, 7, 6, 5, 4, 3, 2}));
   EXPECT_EQ(App.memBlocks, start + 5); // blocks stay
   m.setNum(16);                         // fits in the 4 blocks
   EXPECT_EQ(App.memBlocks, start + 5);
@@ -67,22 +51,22 @@ TEST_F(MembTest, RemoveAcrossBlocks) {
   for (Bool keep : {true, false}) {
     Memb<Item> m(2);
     for (Int v : {1, 2, 3, 4, 5}) m.New().v = v; // a..e
-    Destroyed.clear();
+    Item::destroyed.clear();
     m.remove(1, keep);
-    EXPECT_EQ(Destroyed, (std::vector<Int>{2}));
+    EXPECT_EQ(Item::destroyed, (std::vector<Int>{2}));
     EXPECT_EQ(Values(m), keep ? (std::vector<Int>{1, 3, 4, 5}) : (std::vector<Int>{1, 5, 3, 4}));
-    Destroyed.clear();
+    Item::destroyed.clear();
     m.remove(4, keep);
     m.remove(-1, keep);
     Int foreign = 0;
     m.removeData(&foreign, keep);
-    EXPECT_TRUE(Destroyed.empty());
+    EXPECT_TRUE(Item::destroyed.empty());
     m.removeData(&m[3], keep);
     m.removeLast();
     EXPECT_EQ(m.elms(), 2);
     m.setNum(0);
     m.removeLast(); // empty: nothing
-    Destroyed.clear();
+    Item::destroyed.clear();
   }
 }
 
@@ -125,13 +109,13 @@ TEST_F(MembTest, CopyToIsContiguous) {
 }
 
 struct Shape {
-  virtual ~Shape() { Destroyed.push_back(-1); }
+  virtual ~Shape() { Item::destroyed.push_back(-1); }
   virtual Int sides() const = 0;
 };
 struct Square : Shape {
   Int mark = 44;
   Int sides() const override { return 4; }
-  ~Square() override { Destroyed.push_back(mark); }
+  ~Square() override { Item::destroyed.push_back(mark); }
 };
 
 TEST_F(MembTest, AbstractElementsNeedReplaceClass) {
@@ -145,9 +129,9 @@ TEST_F(MembTest, AbstractElementsNeedReplaceClass) {
     EXPECT_EQ(s.sides(), 4);
     EXPECT_EQ(m.elmSize(), sizeof(Square));
     m.New();
-    Destroyed.clear();
+    Item::destroyed.clear();
   }
-  EXPECT_EQ(Destroyed, (std::vector<Int>{44, -1, 44, -1}));
+  EXPECT_EQ(Item::destroyed, (std::vector<Int>{44, -1, 44, -1}));
 }
 
 TEST_F(MembTest, HugeBlocksAreRefusedNotWrapped) {

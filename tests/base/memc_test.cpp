@@ -6,35 +6,14 @@
 #include "application/application.h"
 #include "base/memc.h"
 #include "base/mems.h"
+#include "testing/tracked.h"
 
 using namespace MV;
 
 namespace {
-// Logs construction, destruction and assignment; bitwise movable like every
-// element type of these arrays.
-std::vector<std::string> Log;
-Int NextId = 0;
-struct Tracked {
-  Int id;
-  Tracked() : id(++NextId) { Log.push_back("new " + std::to_string(id)); }
-  ~Tracked() { Log.push_back("del " + std::to_string(id)); }
-  Tracked& operator=(const Tracked& t) {
-    Log.push_back("set " + std::to_string(id) + "=" + std::to_string(t.id));
-    id = t.id;
-    return *this;
-  }
-};
+using MVTest::Tracked;
 
-class MemcTest : public testing::Test {
- protected:
-  void SetUp() override {
-    Log.clear();
-    NextId = 0;
-    start = App.memBlocks;
-  }
-  void TearDown() override { EXPECT_EQ(App.memBlocks, start); }
-  Int start = 0;
-};
+class MemcTest : public MVTest::TrackedTest {};
 
 std::vector<Int> Ids(const Memc<Tracked>& m) {
   std::vector<Int> v;
@@ -61,20 +40,20 @@ TEST_F(MemcTest, SetNumConstructsUpAndDestroysDown) {
   {
     Memc<Tracked> m;
     m.setNum(3);
-    EXPECT_EQ(Log, (std::vector<std::string>{"new 1", "new 2", "new 3"}));
+    EXPECT_EQ(Tracked::log, (std::vector<std::string>{"new 1", "new 2", "new 3"}));
     Ptr block = m.data();
-    Log.clear();
+    Tracked::log.clear();
     m.setNum(1);
-    EXPECT_EQ(Log, (std::vector<std::string>{"del 3", "del 2"}));
+    EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 3", "del 2"}));
     m.setNum(4); // capacity 4 kept: no move
     EXPECT_EQ(m.data(), block);
     m.setNum(-2);
     EXPECT_EQ(m.elms(), 0);
     EXPECT_EQ(m.data(), block);
     m.setNum(2);
-    Log.clear();
+    Tracked::log.clear();
   }
-  EXPECT_EQ(Log, (std::vector<std::string>{"del 8", "del 7"}));
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 8", "del 7"}));
 }
 
 TEST_F(MemcTest, SetNumZeroZeroesBeforeConstruction) {
@@ -113,20 +92,20 @@ TEST_F(MemcTest, NegativeIndexEndsTheProgram) {
 TEST_F(MemcTest, RemoveWithAndWithoutOrder) {
   Memc<Tracked> m;
   m.setNum(3); // ids a=1, b=2, c=3
-  Log.clear();
+  Tracked::log.clear();
   m.remove(0, false);
   EXPECT_EQ(Ids(m), (std::vector<Int>{3, 2}));
-  EXPECT_EQ(Log, (std::vector<std::string>{"del 1"}));
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 1"}));
   m.setNum(0);
   m.setNum(3); // 4, 5, 6
   m.remove(0, true);
   EXPECT_EQ(Ids(m), (std::vector<Int>{5, 6}));
-  Log.clear();
+  Tracked::log.clear();
   m.remove(2, true);
   m.remove(-1, false);
   m.removeData(&m[0] + 2, false); // one past the last
   EXPECT_EQ(Ids(m), (std::vector<Int>{5, 6}));
-  EXPECT_TRUE(Log.empty());
+  EXPECT_TRUE(Tracked::log.empty());
   m.removeData(&m[1]);
   m.removeLast();
   m.removeLast(); // empty: nothing
@@ -147,10 +126,10 @@ TEST_F(MemcTest, NewAtClampsAndShifts) {
   }
   Memc<Tracked> t;
   t.setNum(2);
-  Log.clear();
+  Tracked::log.clear();
   EXPECT_EQ(t.NewAt(1).id, 3);
   EXPECT_EQ(Ids(t), (std::vector<Int>{1, 3, 2}));
-  EXPECT_EQ(Log, (std::vector<std::string>{"new 3"}));
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"new 3"}));
 }
 
 TEST_F(MemcTest, IndexOfAddresses) {
@@ -184,13 +163,13 @@ TEST_F(MemcTest, AssignmentMatchesCountThenAssigns) {
   Memc<Tracked> a, b;
   a.setNum(2); // 1, 2
   b.setNum(3); // 3, 4, 5
-  Log.clear();
+  Tracked::log.clear();
   b = a;
-  EXPECT_EQ(Log, (std::vector<std::string>{"del 5", "set 3=1", "set 4=2"}));
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 5", "set 3=1", "set 4=2"}));
   EXPECT_EQ(Ids(b), (std::vector<Int>{1, 2}));
-  Log.clear();
+  Tracked::log.clear();
   b = b;
-  EXPECT_TRUE(Log.empty());
+  EXPECT_TRUE(Tracked::log.empty());
   Memc<Tracked> c(a);
   EXPECT_EQ(Ids(c), (std::vector<Int>{1, 2}));
 }
@@ -199,9 +178,9 @@ TEST_F(MemcTest, ClearKeepsTheBlockDelFreesIt) {
   Memc<Tracked> m;
   m.setNum(3);
   Ptr block = m.data();
-  Log.clear();
+  Tracked::log.clear();
   m.clear();
-  EXPECT_EQ(Log, (std::vector<std::string>{"del 3", "del 2", "del 1"}));
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 3", "del 2", "del 1"}));
   EXPECT_EQ(m.elms(), 0);
   m.setNum(4);
   EXPECT_EQ(m.data(), block);
@@ -220,15 +199,15 @@ TEST_F(MemcTest, MemsExactBlock) {
   {
     Mems<Tracked> m;
     m.setNum(2);
-    EXPECT_EQ(Log, (std::vector<std::string>{"new 1", "new 2"}));
+    EXPECT_EQ(Tracked::log, (std::vector<std::string>{"new 1", "new 2"}));
     Tracked* before = m.data();
     m.setNum(3);
     EXPECT_NE(m.data(), before);
     EXPECT_EQ(m[0].id, 1);
     EXPECT_EQ(m[2].id, 3);
-    Log.clear();
+    Tracked::log.clear();
     m.setNum(1);
-    EXPECT_EQ(Log, (std::vector<std::string>{"del 3", "del 2"}));
+    EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 3", "del 2"}));
     EXPECT_EQ(m.elms(), 1);
     m.setNum(0);
     EXPECT_EQ(m.data(), nullptr);
@@ -236,9 +215,9 @@ TEST_F(MemcTest, MemsExactBlock) {
     m.setNum(2);
     Mems<Tracked> copy(m);
     EXPECT_EQ(copy[1].id, m[1].id);
-    Log.clear();
+    Tracked::log.clear();
   }
-  EXPECT_EQ(Log, (std::vector<std::string>{"del 5", "del 4", "del 5", "del 4"}));
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 5", "del 4", "del 5", "del 4"}));
   Mems<Int> ints;
   ints.setNum(3);
   ints[2] = 8;

@@ -5,27 +5,14 @@
 
 #include "application/application.h"
 #include "base/meml.h"
+#include "testing/tracked.h"
 
 using namespace MV;
 
 namespace {
-// Logs constructions and destructions as "+id" / "-id".
-std::vector<std::string> Log;
-Int                      NextId = 0;
+using MVTest::Tracked;
 
-struct Tracked {
-  Int id;
-  Tracked() : id(NextId++) { Log.push_back(std::string("+").append(std::to_string(id))); }
-  ~Tracked() { Log.push_back(std::string("-").append(std::to_string(id))); }
-};
-
-struct MemlTest : testing::Test {
-  Int blocks = App.memBlocks;
-  void SetUp() override {
-    Log.clear();
-    NextId = 0;
-  }
-};
+class MemlTest : public MVTest::TrackedTest {};
 
 std::vector<Int> Ids(const Meml<Tracked>& list) {
   std::vector<Int> ids;
@@ -43,20 +30,20 @@ TEST_F(MemlTest, AddInsertAndRemoveKeepTheLinks) {
     EXPECT_EQ(list.elmSize(), sizeof(Tracked));
     MemlNode* n0 = list.add();
     Tracked&  t1 = list.New();
-    EXPECT_EQ(t1.id, 1);
+    EXPECT_EQ(t1.id, 2);
     MemlNode* before = list.addBefore(list.first());
     EXPECT_EQ(list.first(), before);
     MemlNode* after = list.addAfter(list.last());
     EXPECT_EQ(list.last(), after);
     list.addAfter(n0);
     list.addBefore(n0);
-    EXPECT_EQ(Ids(list), (std::vector<Int>{2, 5, 0, 4, 1, 3}));
+    EXPECT_EQ(Ids(list), (std::vector<Int>{3, 6, 1, 5, 2, 4}));
     EXPECT_EQ(list.addBefore(null), nullptr);
     EXPECT_EQ(list.addAfter(null), nullptr);
     EXPECT_EQ(list.elms(), 6);
     EXPECT_EQ(Elms(list), 6);
 
-    Log.clear();
+    Tracked::log.clear();
     list.removeData(&t1);
     list.removeFirst();
     list.removeLast();
@@ -65,15 +52,15 @@ TEST_F(MemlTest, AddInsertAndRemoveKeepTheLinks) {
     list.removeData(null);
     list.removeIndex(2);
     list.removeIndex(-1);
-    EXPECT_EQ(Log, (std::vector<std::string>{"-1", "-2", "-3", "-0"}));
-    EXPECT_EQ(Ids(list), (std::vector<Int>{5, 4}));
+    EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 2", "del 3", "del 4", "del 1"}));
+    EXPECT_EQ(Ids(list), (std::vector<Int>{6, 5}));
     list.removeIndex(1);
     list.removeIndex(0);
     EXPECT_EQ(list.first(), nullptr);
     EXPECT_EQ(list.last(), nullptr);
     EXPECT_EQ(list.elms(), 0);
   }
-  EXPECT_EQ(App.memBlocks, blocks);
+  EXPECT_EQ(App.memBlocks, start);
 }
 
 TEST_F(MemlTest, RemovingTheOnlyNodeEmptiesTheList) {
@@ -83,7 +70,7 @@ TEST_F(MemlTest, RemovingTheOnlyNodeEmptiesTheList) {
   EXPECT_EQ(list.last(), nullptr);
   EXPECT_EQ(list.elms(), 0);
   list.New(); // usable again
-  EXPECT_EQ(Ids(list), (std::vector<Int>{1}));
+  EXPECT_EQ(Ids(list), (std::vector<Int>{2}));
 }
 
 TEST_F(MemlTest, IndexWalksFromTheNearerEnd) {
@@ -120,31 +107,31 @@ TEST_F(MemlTest, IndexWalksFromTheNearerEnd) {
 TEST_F(MemlTest, SetNumRemovesFromTheEndAndAppends) {
   Meml<Tracked> list;
   list.setNum(4);
-  EXPECT_EQ(Log, (std::vector<std::string>{"+0", "+1", "+2", "+3"}));
-  Log.clear();
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"new 1", "new 2", "new 3", "new 4"}));
+  Tracked::log.clear();
   list.setNum(2);
-  EXPECT_EQ(Log, (std::vector<std::string>{"-3", "-2"}));
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 4", "del 3"}));
   list.setNum(3);
-  EXPECT_EQ(Ids(list), (std::vector<Int>{0, 1, 4}));
-  Log.clear();
+  EXPECT_EQ(Ids(list), (std::vector<Int>{1, 2, 5}));
+  Tracked::log.clear();
   list.setNum(-5);
   EXPECT_EQ(list.elms(), 0);
-  EXPECT_EQ(Log, (std::vector<std::string>{"-4", "-1", "-0"}));
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 5", "del 2", "del 1"}));
 }
 
 TEST_F(MemlTest, ClearRunsDestructorsFromFirstToLast) {
   Meml<Tracked> list;
   list.setNum(3);
-  Log.clear();
+  Tracked::log.clear();
   list.clear();
-  EXPECT_EQ(Log, (std::vector<std::string>{"-0", "-1", "-2"}));
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 1", "del 2", "del 3"}));
   EXPECT_EQ(list.first(), nullptr);
   EXPECT_EQ(list.elms(), 0);
-  EXPECT_EQ(App.memBlocks, blocks);
+  EXPECT_EQ(App.memBlocks, start);
   list.setNum(2);
-  Log.clear();
+  Tracked::log.clear();
   list.del();
-  EXPECT_EQ(Log, (std::vector<std::string>{"-3", "-4"}));
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"del 4", "del 5"}));
 }
 
 TEST_F(MemlTest, ClearNewDelStopsConstructionAndDestruction) {
@@ -153,13 +140,13 @@ TEST_F(MemlTest, ClearNewDelStopsConstructionAndDestruction) {
     list.New();
     list.clearNewDel();
     list.New();
-    EXPECT_EQ(Log, (std::vector<std::string>{"+0"}));
+    EXPECT_EQ(Tracked::log, (std::vector<std::string>{"new 1"}));
     list.clear();
-    EXPECT_EQ(Log, (std::vector<std::string>{"+0"}));
+    EXPECT_EQ(Tracked::log, (std::vector<std::string>{"new 1"}));
     list.New();
   } // the destructor frees without destroying either
-  EXPECT_EQ(Log, (std::vector<std::string>{"+0"}));
-  EXPECT_EQ(App.memBlocks, blocks);
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"new 1"}));
+  EXPECT_EQ(App.memBlocks, start);
 }
 
 TEST_F(MemlTest, CopyToAndFromAContiguousBuffer) {
@@ -209,6 +196,6 @@ TEST_F(MemlTest, TypeErasedCoreWithCallbacks) {
     EXPECT_EQ(made, 2);
   }
   EXPECT_EQ(gone, 2);
-  EXPECT_EQ(App.memBlocks, blocks);
+  EXPECT_EQ(App.memBlocks, start);
 }
 } // namespace

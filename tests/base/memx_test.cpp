@@ -6,31 +6,15 @@
 
 #include "application/application.h"
 #include "base/memx.h"
+#include "testing/tracked.h"
 
 using namespace MV;
 
 namespace {
-std::vector<Int> Destroyed;
-struct Item {
-  Int v = 0;
-  ~Item() { Destroyed.push_back(v); }
-};
+using Item = MVTest::ValueItem;
+using MVTest::Values;
 
-std::vector<Int> Values(const Memx<Item>& m) {
-  std::vector<Int> r;
-  for (Int i = 0; i < m.elms(); i++) r.push_back(m[i].v);
-  return r;
-}
-
-class MemxTest : public testing::Test {
- protected:
-  void SetUp() override {
-    Destroyed.clear();
-    start = App.memBlocks;
-  }
-  void TearDown() override { EXPECT_EQ(App.memBlocks, start); }
-  Int start = 0;
-};
+class MemxTest : public MVTest::TrackedTest {};
 
 // Every live element finds its valid index and slot; freed slots hold their
 // place in the free list (checked through absIndex).
@@ -58,7 +42,7 @@ TEST_F(MemxTest, RemovedSlotIsReusedByTheNextAdd) {
   a.v = 1, b.v = 2, c.v = 3;
   Item* b_addr = &b;
   m.removeData(&b);
-  EXPECT_EQ(Destroyed, (std::vector<Int>{2}));
+  EXPECT_EQ(Item::destroyed, (std::vector<Int>{2}));
   EXPECT_EQ(Values(m), (std::vector<Int>{1, 3}));
   EXPECT_EQ(m.validIndex(b_addr), -1);
   EXPECT_FALSE(m.contains(b_addr));
@@ -121,17 +105,17 @@ TEST_F(MemxTest, SetNumRemovesFromTheEnd) {
   Memx<Item> m;
   m.setNum(5);
   for (Int i = 0; i < 5; i++) m[i].v = i;
-  Destroyed.clear();
+  Item::destroyed.clear();
   m.setNum(1);
-  EXPECT_EQ(Destroyed, (std::vector<Int>{4, 3, 2, 1}));
+  EXPECT_EQ(Item::destroyed, (std::vector<Int>{4, 3, 2, 1}));
   m.setNum(-1);
   EXPECT_EQ(m.elms(), 0);
   EXPECT_EQ(m.absElms(), 5);
   m.setNum(2);
   EXPECT_EQ(m.absElms(), 5); // freed slots reused
-  Destroyed.clear();
+  Item::destroyed.clear();
   m.clear();
-  EXPECT_EQ(Destroyed.size(), 2u);
+  EXPECT_EQ(Item::destroyed.size(), 2u);
   EXPECT_EQ(m.absElms(), 0);
 }
 
