@@ -5,21 +5,12 @@
 
 #include "base/date_time.h"
 #include "platform/clock.h"
+#include "testing/date.h"
 
 using namespace MV;
+using MVTest::Date;
 
 namespace {
-DateTime D(Int y, Int mo, Int d, Int h = 0, Int mi = 0, Int s = 0) {
-  DateTime t;
-  t.year = y;
-  t.month = Byte(mo);
-  t.day = Byte(d);
-  t.hour = Byte(h);
-  t.minute = Byte(mi);
-  t.second = Byte(s);
-  return t;
-}
-
 void ExpectDate(const DateTime& t, Int y, Int mo, Int d, Int h = 0, Int mi = 0, Int s = 0) {
   EXPECT_EQ(t.year, y);
   EXPECT_EQ(t.month, mo);
@@ -34,23 +25,23 @@ TEST(DateTime, DaysOfKnownDates) {
     DateTime date;
     Int      days;
   } cases[] = {
-      {D(0, 1, 1), 0},          {D(0, 3, 1), 60},          {D(1, 1, 1), 366},
-      {D(1970, 1, 1), 719528},  {D(2000, 3, 1), 730545},   {D(1900, 3, 1), 694020},
-      {D(2012, 10, 22), 735163}, {D(1970, 13, 1), 719528 + 334}, // month limited to 12
-      {D(1970, 0, 1), 719528},
+      {Date(0, 1, 1), 0},          {Date(0, 3, 1), 60},          {Date(1, 1, 1), 366},
+      {Date(1970, 1, 1), 719528},  {Date(2000, 3, 1), 730545},   {Date(1900, 3, 1), 694020},
+      {Date(2012, 10, 22), 735163}, {Date(1970, 13, 1), 719528 + 334}, // month limited to 12
+      {Date(1970, 0, 1), 719528},
   };
   for (auto& c : cases) EXPECT_EQ(c.date.days(), c.days) << c.date.year << "-" << int(c.date.month);
 }
 
 TEST(DateTime, DaysFollowEachOtherFrom0001To2500AndRoundTripThroughSeconds) {
-  DateTime d = D(1, 1, 1);
+  DateTime d = Date(1, 1, 1);
   Int      expect = d.days();
   while (d.year <= 2500) {
     ASSERT_TRUE(d.valid());
     ASSERT_EQ(d.days(), expect) << d.year << "-" << int(d.month) << "-" << int(d.day);
     DateTime back;
     back.fromSeconds(d.seconds() + 3661);
-    ASSERT_EQ(Compare(back, D(d.year, d.month, d.day, 1, 1, 1)), 0)
+    ASSERT_EQ(Compare(back, Date(d.year, d.month, d.day, 1, 1, 1)), 0)
         << d.year << "-" << int(d.month) << "-" << int(d.day);
     d.incDay();
     expect++;
@@ -61,14 +52,14 @@ TEST(DateTime, UnixEpochAgreesWithTheSystemCalendar) {
   for (time_t s : {time_t(0), time_t(951782400), time_t(1350896707), time_t(4102444799)}) {
     tm t;
     gmtime_r(&s, &t);
-    DateTime d = D(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    DateTime d = Date(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     EXPECT_EQ(d.seconds(), I64(s) + I64(719528) * 86400);
   }
 }
 
 TEST(DateTime, FromSecondsRoundTrips) {
-  for (const DateTime& d : {D(2012, 10, 22, 9, 5, 7), D(2000, 2, 29), D(1900, 3, 1), D(1, 1, 1), D(0, 1, 1),
-                            D(0, 12, 31, 23, 59, 59), D(1600, 12, 31), D(2100, 3, 1), D(9999, 12, 31, 23, 59, 59)}) {
+  for (const DateTime& d : {Date(2012, 10, 22, 9, 5, 7), Date(2000, 2, 29), Date(1900, 3, 1), Date(1, 1, 1), Date(0, 1, 1),
+                            Date(0, 12, 31, 23, 59, 59), Date(1600, 12, 31), Date(2100, 3, 1), Date(9999, 12, 31, 23, 59, 59)}) {
     DateTime r;
     r.fromSeconds(d.seconds());
     EXPECT_EQ(Compare(r, d), 0) << d.year << "-" << int(d.month) << "-" << int(d.day);
@@ -76,49 +67,49 @@ TEST(DateTime, FromSecondsRoundTrips) {
 }
 
 TEST(DateTime, IncSecondEqualsSecondsPlusOne) {
-  DateTime d = D(1999, 12, 31, 23, 58, 30);
+  DateTime d = Date(1999, 12, 31, 23, 58, 30);
   for (int i = 0; i < 200; i++) {
     I64 s = d.seconds();
     d.incSecond();
     ASSERT_EQ(d.seconds(), s + 1);
   }
-  ExpectDate(D(2012, 12, 31, 23, 59, 59).incSecond(), 2013, 1, 1, 0, 0, 0);
-  ExpectDate(D(2013, 1, 1).decSecond(), 2012, 12, 31, 23, 59, 59);
-  ExpectDate(D(2012, 3, 1).decSecond(), 2012, 2, 29, 23, 59, 59);
+  ExpectDate(Date(2012, 12, 31, 23, 59, 59).incSecond(), 2013, 1, 1, 0, 0, 0);
+  ExpectDate(Date(2013, 1, 1).decSecond(), 2012, 12, 31, 23, 59, 59);
+  ExpectDate(Date(2012, 3, 1).decSecond(), 2012, 2, 29, 23, 59, 59);
 }
 
 TEST(DateTime, DayAndMonthSteps) {
-  ExpectDate(D(2012, 2, 28).incDay(), 2012, 2, 29);
-  ExpectDate(D(2011, 2, 28).incDay(), 2011, 3, 1);
-  ExpectDate(D(2012, 12, 31).incDay(), 2013, 1, 1);
-  ExpectDate(D(2012, 3, 1).decDay(), 2012, 2, 29);
-  ExpectDate(D(2013, 1, 1).decDay(), 2012, 12, 31);
-  ExpectDate(D(2012, 5, 0).decDay(), 2012, 4, 30);
-  ExpectDate(D(2012, 1, 31).incMonth(), 2012, 2, 31);
-  EXPECT_FALSE(D(2012, 1, 31).incMonth().valid());
-  ExpectDate(D(2012, 12, 5).incMonth(), 2013, 1, 5);
-  ExpectDate(D(2012, 1, 5).decMonth(), 2011, 12, 5);
+  ExpectDate(Date(2012, 2, 28).incDay(), 2012, 2, 29);
+  ExpectDate(Date(2011, 2, 28).incDay(), 2011, 3, 1);
+  ExpectDate(Date(2012, 12, 31).incDay(), 2013, 1, 1);
+  ExpectDate(Date(2012, 3, 1).decDay(), 2012, 2, 29);
+  ExpectDate(Date(2013, 1, 1).decDay(), 2012, 12, 31);
+  ExpectDate(Date(2012, 5, 0).decDay(), 2012, 4, 30);
+  ExpectDate(Date(2012, 1, 31).incMonth(), 2012, 2, 31);
+  EXPECT_FALSE(Date(2012, 1, 31).incMonth().valid());
+  ExpectDate(Date(2012, 12, 5).incMonth(), 2013, 1, 5);
+  ExpectDate(Date(2012, 1, 5).decMonth(), 2011, 12, 5);
   // A month outside 1..12 never reads past the month table.
-  DateTime bad = D(2012, 200, 40);
+  DateTime bad = Date(2012, 200, 40);
   bad.incDay();
   ExpectDate(bad, 2013, 1, 1);
-  bad = D(2012, 200, 1);
+  bad = Date(2012, 200, 1);
   bad.decDay();
   ExpectDate(bad, 2012, 199, 255); // no length for month 199: -1 kept in a byte
 }
 
 TEST(DateTime, Validity) {
   EXPECT_FALSE(DateTime().valid());
-  EXPECT_FALSE(D(2011, 2, 29).valid());
-  EXPECT_TRUE(D(2012, 2, 29).valid());
-  EXPECT_TRUE(D(2000, 2, 29).valid());
-  EXPECT_FALSE(D(1900, 2, 29).valid());
-  EXPECT_TRUE(D(2012, 4, 30, 23, 59, 59).valid());
-  EXPECT_FALSE(D(2012, 4, 31).valid());
-  EXPECT_FALSE(D(2012, 13, 1).valid());
-  EXPECT_FALSE(D(2012, 1, 1, 24).valid());
-  EXPECT_FALSE(D(2012, 1, 1, 0, 60).valid());
-  EXPECT_FALSE(D(2012, 1, 1, 0, 0, 60).valid());
+  EXPECT_FALSE(Date(2011, 2, 29).valid());
+  EXPECT_TRUE(Date(2012, 2, 29).valid());
+  EXPECT_TRUE(Date(2000, 2, 29).valid());
+  EXPECT_FALSE(Date(1900, 2, 29).valid());
+  EXPECT_TRUE(Date(2012, 4, 30, 23, 59, 59).valid());
+  EXPECT_FALSE(Date(2012, 4, 31).valid());
+  EXPECT_FALSE(Date(2012, 13, 1).valid());
+  EXPECT_FALSE(Date(2012, 1, 1, 24).valid());
+  EXPECT_FALSE(Date(2012, 1, 1, 0, 60).valid());
+  EXPECT_FALSE(Date(2012, 1, 1, 0, 0, 60).valid());
   DateTime e;
   e.setEarliest();
   ExpectDate(e, 1601, 1, 2);
@@ -136,13 +127,13 @@ TEST(DateTime, LeapYearsAndMonthLengths) {
 }
 
 TEST(DateTime, CompareAndOperators) {
-  DateTime a = D(2012, 10, 22, 9, 5, 7), b = a;
+  DateTime a = Date(2012, 10, 22, 9, 5, 7), b = a;
   EXPECT_EQ(Compare(a, b), 0);
   b.incSecond();
   EXPECT_EQ(Compare(a, b), -1);
   EXPECT_EQ(Compare(b, a), 1);
   EXPECT_TRUE(a < b && a <= b && b > a && b >= a && a != b && !(a == b));
-  EXPECT_EQ(Compare(D(2013, 1, 1), D(2012, 12, 31)), 1); // year before month
+  EXPECT_EQ(Compare(Date(2013, 1, 1), Date(2012, 12, 31)), 1); // year before month
   EXPECT_EQ(b - a, 1);
   DateTime c = a;
   for (int i = 0; i < 4; i++) c.incSecond();
@@ -153,13 +144,13 @@ TEST(DateTime, CompareAndOperators) {
   c.incSecond();
   EXPECT_EQ(Compare(a, c, 5), -1); // 6 seconds apart
   EXPECT_EQ(Compare(c, a, 5), 1);
-  EXPECT_EQ(D(0, 1, 2) + D(0, 1, 1, 0, 0, 1), 86400 + 1);
+  EXPECT_EQ(Date(0, 1, 2) + Date(0, 1, 1, 0, 0, 1), 86400 + 1);
 }
 
 TEST(DateTime, HugeYearsGiveDefinedResults) {
-  DateTime d = D(2000000000, 6, 1);
+  DateTime d = Date(2000000000, 6, 1);
   EXPECT_GT(d.seconds(), I64(2000000000) * 365 * 86400);
-  DateTime n = D(-2000000000, 6, 1);
+  DateTime n = Date(-2000000000, 6, 1);
   EXPECT_LT(n.seconds(), 0);
 }
 
@@ -183,12 +174,12 @@ class DateTimeZone : public testing::Test {
 };
 
 TEST_F(DateTimeZone, ConversionsUseTheOffsetAtTheStoredDate) {
-  DateTime winter = D(2012, 1, 15, 12, 0, 0), summer = D(2012, 7, 15, 12, 0, 0);
+  DateTime winter = Date(2012, 1, 15, 12, 0, 0), summer = Date(2012, 7, 15, 12, 0, 0);
   ExpectDate(DateTime(winter).toUTC(), 2012, 1, 15, 11, 0, 0);
   ExpectDate(DateTime(summer).toUTC(), 2012, 7, 15, 10, 0, 0);
   ExpectDate(DateTime(winter).toLocal(), 2012, 1, 15, 13, 0, 0);
   ExpectDate(DateTime(summer).toLocal(), 2012, 7, 15, 14, 0, 0);
-  ExpectDate(D(2012, 12, 31, 23, 30).toLocal(), 2013, 1, 1, 0, 30, 0);
+  ExpectDate(Date(2012, 12, 31, 23, 30).toLocal(), 2013, 1, 1, 0, 30, 0);
 }
 
 TEST_F(DateTimeZone, NowComesFromThePlatformClock) {
@@ -209,15 +200,15 @@ namespace {
 std::string Txt(const Str& s) { return s() ? Platform::ToUtf8(s()) : std::string(); }
 
 TEST(DateTimeText, AsTextAndFileName) {
-  DateTime d = D(2012, 1, 2, 3, 4, 5);
+  DateTime d = Date(2012, 1, 2, 3, 4, 5);
   EXPECT_EQ(Txt(d.asText(true)), "2012-01-02 03:04:05");
   EXPECT_EQ(Txt(d.asText(false)), "2012-01-02 03:04");
   EXPECT_EQ(Txt(d.asFileName(false)), "2012-01-02 03,04");
   EXPECT_EQ(Txt(d.asFileName(true)), "2012-01-02 03,04,05");
-  EXPECT_EQ(Txt(D(2012, 10, 22, 9, 5, 7).asText(true)), "2012-10-22 09:05:07");
-  EXPECT_EQ(Txt(D(7, 12, 31, 23, 59, 59).asText(true)), "7-12-31 23:59:59");  // the year as long as it needs
-  EXPECT_EQ(Txt(D(12345, 1, 1, 0, 0, 0).asText(false)), "12345-01-01 00:00");
-  EXPECT_EQ(Txt(D(2012, 1, 1, 0, 0, 123).asText(true)), "2012-01-01 00:00:23"); // higher digits dropped
+  EXPECT_EQ(Txt(Date(2012, 10, 22, 9, 5, 7).asText(true)), "2012-10-22 09:05:07");
+  EXPECT_EQ(Txt(Date(7, 12, 31, 23, 59, 59).asText(true)), "7-12-31 23:59:59");  // the year as long as it needs
+  EXPECT_EQ(Txt(Date(12345, 1, 1, 0, 0, 0).asText(false)), "12345-01-01 00:00");
+  EXPECT_EQ(Txt(Date(2012, 1, 1, 0, 0, 123).asText(true)), "2012-01-01 00:00:23"); // higher digits dropped
 }
 
 TEST(DateTimeText, FromTextReadsTheTextForm) {
@@ -240,12 +231,12 @@ TEST(DateTimeText, FromTextReadsTheTextForm) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.text);
-    DateTime t = D(1999, 9, 9, 9, 9, 9);
+    DateTime t = Date(1999, 9, 9, 9, 9, 9);
     t.fromText(Str(c.text));
     ExpectDate(t, c.y, c.mo, c.d, c.h, c.mi, c.s);
   }
   DateTime r;
-  DateTime src = D(2024, 2, 29, 23, 0, 59);
+  DateTime src = Date(2024, 2, 29, 23, 0, 59);
   r.fromText(src.asText(true));
   EXPECT_EQ(Compare(r, src), 0);
 }

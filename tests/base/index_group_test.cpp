@@ -4,17 +4,12 @@
 
 #include "base/index_group.h"
 #include "file/file.h"
+#include "testing/file_bytes.h"
 
 using namespace MV;
+using MVTest::Written;
 
 namespace {
-std::vector<Byte> Bytes(File& f) {
-  std::vector<Byte> v(size_t(f.size()));
-  f.pos(0);
-  f.get(v.data(), Int(v.size()));
-  return v;
-}
-
 std::vector<Int> List(const GroupIndex::Group& g) { return std::vector<Int>(g.list, g.list + g.count); }
 } // namespace
 
@@ -150,7 +145,7 @@ TEST(IndexGroupTest, PackedIntBytes) {
   File      f;
   f.writeMem();
   ASSERT_TRUE(SavePackedInts(f, data, 3, 16777216));
-  EXPECT_EQ(Bytes(f), (std::vector<Byte>{24, 112, 17, 1, 255, 255, 255, 0, 0, 0}));
+  EXPECT_EQ(Written(f), (std::vector<Byte>{24, 112, 17, 1, 255, 255, 255, 0, 0, 0}));
   f.pos(0);
   Int back[3];
   ASSERT_TRUE(LoadPackedInts(f, back, 3));
@@ -160,7 +155,7 @@ TEST(IndexGroupTest, PackedIntBytes) {
   const Int wide[] = {-1, 65535};
   f.writeMem();
   ASSERT_TRUE(SavePackedInts(f, wide, 2, 0));
-  EXPECT_EQ(Bytes(f), (std::vector<Byte>{32, 255, 255, 255, 255, 255, 255, 0, 0}));
+  EXPECT_EQ(Written(f), (std::vector<Byte>{32, 255, 255, 255, 255, 255, 255, 0, 0}));
 
   // Many values, across the pieces the writer works in.
   std::vector<Int> many(10000);

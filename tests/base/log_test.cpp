@@ -7,8 +7,8 @@
 #include "base/log.h"
 #include "base/time.h"
 #include "file/fs.h"
-#include "file/fs_testing.h"
 #include "platform/clock.h"
+#include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;

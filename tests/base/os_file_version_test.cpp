@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/os_file_version.h"
-#include "file/fs_testing.h"
+#include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;

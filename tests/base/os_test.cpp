@@ -8,9 +8,9 @@
 #include "base/os_lang.h"
 #include "base/os_registry.h"
 #include "file/fs.h"
-#include "file/fs_testing.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;

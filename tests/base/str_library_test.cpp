@@ -7,8 +7,10 @@
 #include "base/str_library.h"
 #include "base/text_compare.h"
 #include "file/file.h"
+#include "testing/file_bytes.h"
 
 using namespace MV;
+using MVTest::Written;
 
 namespace {
 Memc<Str> Strs(std::initializer_list<CChar*> list) {
@@ -21,13 +23,6 @@ Memc<Str> Numbered(Int n) {
   Memc<Str> m;
   for (Int i = 0; i < n; i++) m.New() = S + "s" + i;
   return m;
-}
-
-std::vector<Byte> Bytes(File& f) {
-  std::vector<Byte> v(size_t(f.size()));
-  f.pos(0);
-  f.get(v.data(), Int(v.size()));
-  return v;
 }
 
 Bool Same(const Str& a, CChar* b) { return Equal(a(), b, true); }
@@ -56,7 +51,7 @@ TEST(StrLibraryTest, PoolEntries) {
   File f;
   f.writeMem();
   ASSERT_TRUE(l.save(f));
-  std::vector<Byte> b = Bytes(f);
+  std::vector<Byte> b = Written(f);
   // version, case_sensitive, elms, data_size, then 5 offsets.
   ASSERT_EQ(b.size(), 1u + 1 + 4 + 4 + 5 * 4 + 15);
   EXPECT_EQ(b[0], 0);
@@ -91,7 +86,7 @@ TEST(StrLibraryTest, PositionWidths) {
     l.putStr(f, u"s0");
     EXPECT_EQ(f.size(), c.width) << c.inputs;
     l.putStr(f, u"not there");
-    std::vector<Byte> b = Bytes(f);
+    std::vector<Byte> b = Written(f);
     for (Int i = 0; i < c.width; i++) EXPECT_EQ(b[size_t(c.width + i)], 0xFF) << c.inputs;
     f.pos(0);
     Str s;
@@ -108,7 +103,7 @@ TEST(StrLibraryTest, PositionWidths) {
   f.writeMem();
   Str last = S + "s" + 69999; // sorted as text, so find its position first
   l.putStr(f, last);
-  std::vector<Byte> b = Bytes(f);
+  std::vector<Byte> b = Written(f);
   ASSERT_EQ(b.size(), 3u);
   Int pos = b[0] | b[1] << 8 | b[2] << 16;
   EXPECT_TRUE(Same(l[pos], last()));

@@ -4,18 +4,13 @@
 
 #include "file/chunk.h"
 #include "file/file.h"
+#include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::Written;
 
 namespace {
-std::vector<Byte> Written(File& f) {
-  std::vector<Byte> v(size_t(f.size()));
-  f.pos(0);
-  f.get(v.data(), Int(v.size()));
-  return v;
-}
-
 TEST(ChunkTest, ByteForm) {
   File f;
   f.writeMem();

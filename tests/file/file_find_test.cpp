@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "file/file_find.h"
-#include "fs_testing.h"
+#include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;

@@ -8,17 +8,12 @@
 #include "base/memc.h"
 #include "base/text_compare.h"
 #include "file/file.h"
+#include "testing/file_bytes.h"
 
 using namespace MV;
+using MVTest::Written;
 
 namespace {
-std::vector<Byte> Written(File& f) {
-  std::vector<Byte> v(size_t(f.size()));
-  f.pos(0);
-  f.get(v.data(), Int(v.size()));
-  return v;
-}
-
 TEST(FileStrTest, PutStrForms) {
   struct Row {
     const char*       what;

@@ -10,20 +10,15 @@
 #include "base/secure.h"
 #include "file/data_path.h"
 #include "file/file.h"
+#include "testing/engine_text.h"
+#include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::S8;
+using MVTest::Written;
 
 namespace {
-Str S8(const std::string& s) { return Str(s.c_str()); }
-
-std::vector<Byte> Bytes(File& f) {
-  std::vector<Byte> v(size_t(f.size()));
-  f.pos(0);
-  f.get(v.data(), Int(v.size()));
-  return v;
-}
-
 Secure TestCipher() {
   return Secure(3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 0x55, 0xAA, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
                 14);
@@ -86,7 +81,7 @@ TEST(FileTest, BlockMemoryGrowsOverGapsWithZeros) {
   f.pos(100);
   EXPECT_TRUE(f.put("0123456789", 10));
   EXPECT_EQ(f.size(), 110);
-  std::vector<Byte> v = Bytes(f);
+  std::vector<Byte> v = Written(f);
   for (Int i = 0; i < 100; i++) ASSERT_EQ(v[i], 0) << i;
   EXPECT_EQ(0, std::memcmp(v.data() + 100, "0123456789", 10));
 
@@ -96,7 +91,7 @@ TEST(FileTest, BlockMemoryGrowsOverGapsWithZeros) {
   EXPECT_TRUE(f.put(null, 5));
   EXPECT_FALSE(f.put("x", -1));
   EXPECT_TRUE(f.put("x", 0));
-  v = Bytes(f);
+  v = Written(f);
   EXPECT_EQ(0, std::memcmp(v.data() + 14, "ABCDEFGHIJ\0\0\0\0\0", 15));
   EXPECT_EQ(f.size(), 110);
 
@@ -174,7 +169,7 @@ TEST(FileTest, CopyEqualCrc) {
   EXPECT_TRUE(a.copy(b, 0, null, 1000, false));
   EXPECT_TRUE(a.copy(b, 100, buf, 1000, false));
   EXPECT_TRUE(a.copy(b, 7, null, -1, true));
-  EXPECT_EQ(Bytes(b), data);
+  EXPECT_EQ(Written(b), data);
   EXPECT_FALSE(a.copy(b, 0, null, 1, false)); // nothing left to read
   EXPECT_TRUE(a.copy(b, 0, null, 0, true));   // nothing to copy
   EXPECT_EQ(b.size(), 5000);
@@ -203,7 +198,7 @@ TEST(FileTest, TypedValuesAndSwap) {
   f.putByte(0xAB).putBool(true).putUShort(0xBEEF).putInt(-5).putUInt(0xDEADBEEF).putFlt(1.5f);
   f << I64(-77) << Dbl(2.25);
   const Byte expect[] = {0xAB, 1, 0xEF, 0xBE, 0xFB, 0xFF, 0xFF, 0xFF, 0xEF, 0xBE, 0xAD, 0xDE, 0, 0, 0xC0, 0x3F};
-  std::vector<Byte> v = Bytes(f);
+  std::vector<Byte> v = Written(f);
   ASSERT_EQ(v.size(), 32u);
   EXPECT_EQ(0, std::memcmp(v.data(), expect, sizeof(expect)));
 

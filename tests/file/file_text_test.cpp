@@ -11,21 +11,16 @@
 #include "math/edge.h"
 #include "math/rect.h"
 #include "math/vec4.h"
+#include "testing/engine_text.h"
+#include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::S8;
+using MVTest::WrittenString;
 using namespace std::string_literals;
 
 namespace {
-std::string Bytes(File& f) {
-  std::string v(size_t(f.size()), '\0');
-  f.pos(0);
-  f.get(v.data(), Int(v.size()));
-  return v;
-}
-
-Str S8(const std::string& s) { return Str(s.c_str()); }
-
 // A FileText over a heap copy of exactly the given bytes, so that any read
 // past them is an AddressSanitizer report.
 struct MemText {
@@ -70,7 +65,7 @@ TEST(FileTextTest, WrittenBytesPerEncoding) {
     t.put(u"x=", 1);
     t--;
     EXPECT_EQ(t.depth, 1);
-    EXPECT_EQ(Bytes(t.file), c.expect) << "encoding " << c.e;
+    EXPECT_EQ(WrittenString(t.file), c.expect) << "encoding " << c.e;
   }
 }
 
@@ -82,14 +77,14 @@ TEST(FileTextTest, Utf8WritesEveryRangeAndPairsSurrogates) {
   t.putChar(Char(0xD83D)).putChar(Char(0xDE00)); // a pair through putChar too
   t.putChar(Char(0xD800)).putChar(Char('x'));     // a lone half stays a 3-byte form
   t.putChar(Char8('A'));
-  EXPECT_EQ(Bytes(t.file), "\xEF\xBB\xBF\x7F\xC3\xA9\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+  EXPECT_EQ(WrittenString(t.file), "\xEF\xBB\xBF\x7F\xC3\xA9\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
                            "\xED\xA0\x80xA");
 
   // A first half left at the end of the writing is not lost.
   t.writeMem(UTF_8);
   t.putText(Str(u"\xD801"));
   t.rewind();
-  EXPECT_EQ(Bytes(t.file), "\xEF\xBB\xBF\xED\xA0\x81");
+  EXPECT_EQ(WrittenString(t.file), "\xEF\xBB\xBF\xED\xA0\x81");
 }
 
 TEST(FileTextTest, DetectsMarks) {
@@ -311,7 +306,7 @@ TEST(FileTextTest, LineFormsOfWriting) {
   t--;
   t.putName(u"Name = ", u"a b");
   t.putChar(Char8('z')).putChar(Char('y')).endLine();
-  EXPECT_EQ(Bytes(t.file), "      x\r\nSize = 1024\r\n{\r\n   in\r\n}\r\nName = \"a b\"\r\nzy\r\n");
+  EXPECT_EQ(WrittenString(t.file), "      x\r\nSize = 1024\r\n{\r\n   in\r\n}\r\nName = \"a b\"\r\nzy\r\n");
 }
 
 // --- files ---

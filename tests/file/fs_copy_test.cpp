@@ -9,11 +9,13 @@
 #include "file/file_info.h"
 #include "file/fs.h"
 #include "file/fs_copy.h"
-#include "fs_testing.h"
 #include "platform/path.h"
+#include "testing/date.h"
+#include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::Date;
 using MVTest::Exists;
 using MVTest::P;
 using MVTest::ReadFile;
@@ -25,21 +27,12 @@ Secure Cipher(Byte k) {
   return Secure(k, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 0x55, 0xAA, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, k);
 }
 
-DateTime Date(Int y, Int mo, Int d) {
-  DateTime t;
-  t.year = y;
-  t.month = Byte(mo);
-  t.day = Byte(d);
-  t.hour = 12;
-  return t;
-}
-
 TEST(FsCopyTest, CopyKeepsTimeAndReadOnly) {
   MVTest::TempDir dir;
   std::string data(3 * 1024 * 1024 + 7, 'q'); // more than one 2 MiB buffer
   data[12345] = 'z';
   WriteFile(dir.file("src"), data);
-  ASSERT_TRUE(FSetTimeUTC(P(dir.file("src")), Date(2001, 2, 3)));
+  ASSERT_TRUE(FSetTimeUTC(P(dir.file("src")), Date(2001, 2, 3, 12)));
   ASSERT_TRUE(FAttrib(P(dir.file("src")), 1));
   EXPECT_TRUE(FCopy(P(dir.file("src")), P(dir.file("dest"))));
   EXPECT_EQ(ReadFile(dir.file("dest")), data);
@@ -131,7 +124,7 @@ TEST(FsCopyTest, CopyDirCopiesTheTree) {
   fs::create_directories(dir.file("s/empty"));
   WriteFile(dir.file("s/x"), "x");
   WriteFile(dir.file("s/a/b/y"), "y");
-  ASSERT_TRUE(FSetTimeUTC(P(dir.file("s/a/b/y")), Date(2010, 5, 6)));
+  ASSERT_TRUE(FSetTimeUTC(P(dir.file("s/a/b/y")), Date(2010, 5, 6, 12)));
   EXPECT_TRUE(FCopyDir(P(dir.file("s")), P(dir.file("d/deeper"))));
   EXPECT_EQ(ReadFile(dir.file("d/deeper/x")), "x");
   EXPECT_EQ(ReadFile(dir.file("d/deeper/a/b/y")), "y");
@@ -188,7 +181,7 @@ TEST(FsCopyTest, SafeOverwriteReplacesWhole) {
   const char text[] = "skipped|new contents";
   src.readMem(text, sizeof(text) - 1);
   src.pos(8);
-  DateTime t = Date(2015, 7, 8);
+  DateTime t = Date(2015, 7, 8, 12);
   EXPECT_TRUE(SafeOverwrite(src, dest, &t, u"@new"));
   EXPECT_EQ(ReadFile(dir.file("dest.txt")), "new contents");
   EXPECT_EQ(FAttrib(dest), 1u); // stays read-only

@@ -14,10 +14,12 @@
 #include "file/fs_copy.h"
 #include "file/pak_create.h"
 #include "file/pak_set.h"
-#include "fs_testing.h"
+#include "testing/date.h"
+#include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::Date;
 using MVTest::Exists;
 using MVTest::P;
 using MVTest::ReadFile;
@@ -25,15 +27,6 @@ using MVTest::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
-DateTime Date(Int y, Int mo, Int d) {
-  DateTime t;
-  t.year = y;
-  t.month = Byte(mo);
-  t.day = Byte(d);
-  t.hour = 8;
-  return t;
-}
-
 class FsPakTest : public testing::Test {
  protected:
   void SetUp() override { InitCRC32(); }
@@ -44,7 +37,7 @@ class FsPakTest : public testing::Test {
 
   MVTest::TempDir                    dir;
   std::vector<std::unique_ptr<File>> data;
-  DateTime                           time = Date(2009, 3, 4);
+  DateTime                           time = Date(2009, 3, 4, 8);
 
   File& mem(const char* text) {
     data.push_back(std::make_unique<File>());

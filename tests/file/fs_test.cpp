@@ -8,11 +8,13 @@
 #include "base/path.h"
 #include "file/file_info.h"
 #include "file/fs.h"
-#include "fs_testing.h"
 #include "platform/path.h"
+#include "testing/date.h"
+#include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::Date;
 using MVTest::Exists;
 using MVTest::P;
 using MVTest::U;
@@ -27,17 +29,6 @@ struct CurDirGuard {
     Platform::SetCaseInsensitivePaths(true);
   }
 };
-
-DateTime Date(Int y, Int mo, Int d, Int h, Int mi, Int s) {
-  DateTime t;
-  t.year = y;
-  t.month = Byte(mo);
-  t.day = Byte(d);
-  t.hour = Byte(h);
-  t.minute = Byte(mi);
-  t.second = Byte(s);
-  return t;
-}
 
 TEST(FsTest, FullNamesStayAndRelativeNamesAreJoined) {
   DataPath(u"data");

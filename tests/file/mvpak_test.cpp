@@ -9,13 +9,14 @@
 #include "file/pak.h"
 #include "mvpak/pak_tool.h"
 #include "pak_test_util.h"
+#include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::S8;
 namespace fs = std::filesystem;
 
 namespace {
-Str         S8(const std::string& s) { return Str(s.c_str()); }
 std::string N(const Str& s) {
   std::string out;
   for (Int i = 0; i < s.length(); i++) out += char(s[i]);

@@ -10,20 +10,18 @@
 #include "file/file.h"
 #include "file/pak_create.h"
 #include "file/pak_set.h"
+#include "pak_test_util.h"
+#include "testing/engine_text.h"
+#include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::ReadAll;
+using MVTest::S8;
+using MVTest::Utf16;
+using PakTest::Packed;
 
 namespace {
-std::u16string U(const Str& s) { return std::u16string(s() ? s() : u"", size_t(s.length())); }
-Str            S8(const std::string& s) { return Str(s.c_str()); }
-
-std::string ReadAll(File& f) {
-  std::string s(size_t(f.left() > 0 ? f.left() : 0), '\0');
-  f.get(s.data(), Int(s.size()));
-  return s;
-}
-
 std::string RandomBytes(size_t n, unsigned seed) {
   std::mt19937 g(seed);
   std::string  s(n, '\0');
@@ -36,14 +34,6 @@ std::string Text(size_t n) {
   for (size_t i = 0; s.size() < n; i++) s += "entry " + std::to_string(i % 613) + " of a compressible text\n";
   s.resize(n);
   return s;
-}
-
-std::string Packed(const std::string& raw) {
-  File src(raw.data(), UInt(raw.size())), dest;
-  dest.writeMem();
-  EXPECT_TRUE(Compress(src, dest, COMPRESS_ZLIB, 9, false));
-  dest.pos(0);
-  return ReadAll(dest);
 }
 
 std::string Entry(const Pak& pak, CChar* path) {
@@ -125,8 +115,8 @@ TEST_F(PakCreateTest, EveryMethodRoundTrips) {
     for (Pak* pak : {&made, &loaded}) {
       ASSERT_EQ(pak->files(), 9);
       EXPECT_EQ(pak->rootFiles(), 5);
-      EXPECT_EQ(U(pak->fullName(0)), u"Data"); // sorted ignoring case
-      EXPECT_EQ(U(pak->fullName(5)), u"Data\\empty.txt");
+      EXPECT_EQ(Utf16(pak->fullName(0)), u"Data"); // sorted ignoring case
+      EXPECT_EQ(Utf16(pak->fullName(5)), u"Data\\empty.txt");
       EXPECT_EQ(Entry(*pak, u"runs.txt"), runs);
       EXPECT_EQ(Entry(*pak, u"noise.bin"), noise);
       EXPECT_EQ(Entry(*pak, u"data/TEXT.txt"), text);
@@ -181,7 +171,7 @@ TEST_F(PakCreateTest, NamesDifferingInCaseGiveOneEntry) {
   EXPECT_EQ(pak.rootFiles(), 3);
   EXPECT_EQ(pak.files(), 4);
   EXPECT_EQ(Entry(pak, u"same.txt"), "first");
-  EXPECT_EQ(U(pak.fullName(*pak.find(u"same.txt"))), u"Same.txt");
+  EXPECT_EQ(Utf16(pak.fullName(*pak.find(u"same.txt"))), u"Same.txt");
   EXPECT_EQ(Entry(pak, u"f/x"), "1");
 }
 
@@ -356,7 +346,7 @@ TEST_F(PakCreateTest, UpdateWithoutChangesRewritesAnEquivalentPak) {
   for (Int i = 0; i < old.files(); i++) {
     SCOPED_TRACE(i);
     const PakFile &a = old.file(i), &b = pak.file(i);
-    EXPECT_EQ(U(old.fullName(i)), U(pak.fullName(i)));
+    EXPECT_EQ(Utf16(old.fullName(i)), Utf16(pak.fullName(i)));
     EXPECT_EQ(a.flags, b.flags);
     EXPECT_EQ(a.dataCrc32, b.dataCrc32);
     EXPECT_EQ(a.dataSize, b.dataSize);

@@ -15,20 +15,16 @@
 #include "platform/process.h"
 #include "pak_test_util.h"
 #include "platform/utf.h"
+#include "testing/engine_text.h"
+#include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::ReadAll;
+using MVTest::S8;
+using MVTest::Utf16;
 
 namespace {
-std::u16string U(const Str& s) { return std::u16string(s() ? s() : u"", size_t(s.length())); }
-Str            S8(const std::string& s) { return Str(s.c_str()); }
-
-std::string ReadAll(File& f) {
-  std::string s(size_t(f.left() > 0 ? f.left() : 0), '\0');
-  f.get(s.data(), Int(s.size()));
-  return s;
-}
-
 struct Item {
   const char* path;
   const char* data = null; // null: no data
@@ -76,7 +72,7 @@ class PakSetTest : public testing::Test {
       const PaksFile& e = set.file(i);
       EXPECT_LE(e.childrenOffset + e.childrenNum, set.files());
       sorted(e.childrenOffset, e.childrenNum);
-      out.push_back(U(set.fullName(i)));
+      out.push_back(Utf16(set.fullName(i)));
     }
     return out;
   }
@@ -93,11 +89,11 @@ TEST_F(PakSetTest, LaterPaksOverrideAndFoldersMerge) {
   const PaksFile* b = set.find(u"f/b.txt");
   ASSERT_TRUE(b);
   // Full names come from the entry's own pak: the second one named the folder "F".
-  EXPECT_EQ(U(b->fullName()), u"F\\B.TXT");
+  EXPECT_EQ(Utf16(b->fullName()), u"F\\B.TXT");
   EXPECT_EQ(Names(set), (std::vector<std::u16string>{u"F", u"top.txt", u"F\\a.txt", u"F\\B.TXT", u"F\\C.txt",
                                                      u"f\\d.txt"}));
-  EXPECT_EQ(U(set.fullName(set.files())), u"");
-  EXPECT_EQ(U(set.fullName(-1)), u"");
+  EXPECT_EQ(Utf16(set.fullName(set.files())), u"");
+  EXPECT_EQ(Utf16(set.fullName(-1)), u"");
   EXPECT_EQ(Elms(set), 6);
   EXPECT_EQ(set.paks(), 2);
 }

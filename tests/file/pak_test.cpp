@@ -10,21 +10,17 @@
 #include "file/pak_set.h"
 #include "misc/compress.h"
 #include "pak_test_util.h"
+#include "testing/engine_text.h"
+#include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::ReadAll;
+using MVTest::S8;
+using MVTest::Utf16;
 using namespace PakTest;
 
 namespace {
-std::u16string U(const Str& s) { return std::u16string(s() ? s() : u"", size_t(s.length())); }
-Str            S8(const std::string& s) { return Str(s.c_str()); }
-
-std::string ReadAll(File& f) {
-  std::string s(size_t(f.left() > 0 ? f.left() : 0), '\0');
-  f.get(s.data(), Int(s.size()));
-  return s;
-}
-
 Secure TestCipher() {
   return Secure(7, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 0x55, 0xAA, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
                 14);
@@ -34,15 +30,6 @@ std::string Enciphered(const std::string& plain, const Secure& cipher) {
   std::string out(plain.size(), '\0');
   cipher.secure(out.data(), plain.data(), UInt(plain.size()), 0);
   return out;
-}
-
-// A compression container of `raw`.
-std::string Packed(const std::string& raw, COMPRESS_TYPE type) {
-  File src(raw.data(), UInt(raw.size())), dest;
-  dest.writeMem();
-  EXPECT_TRUE(Compress(src, dest, type, 9, false));
-  dest.pos(0);
-  return ReadAll(dest);
 }
 
 std::string LongText(size_t n) {
@@ -92,7 +79,7 @@ TEST_F(PakRead, EveryVersionReadsTheSameTree) {
       ASSERT_TRUE(f);
       EXPECT_EQ(f, &pak->file(5));
       EXPECT_EQ(f, pak->find(u"Folder/Sub/File.TXT"));
-      EXPECT_EQ(U(pak->fullName(*f)), u"Folder\\Sub\\File.TXT");
+      EXPECT_EQ(Utf16(pak->fullName(*f)), u"Folder\\Sub\\File.TXT");
       EXPECT_EQ(f->dataSize, 18u);
       EXPECT_EQ(f->dataSizeStored, 18u);
       EXPECT_EQ(f->dataCrc32, version == 2 ? 0x12345678u : 0u);
@@ -127,7 +114,7 @@ TEST_F(PakRead, LegacyNamesKeep63Characters) {
   std::string    bytes = Build(LEGACY, 1, {E(long_name, -1, 0, 0, "x")});
   Pak            pak;
   ASSERT_TRUE(pak.loadMem(bytes.data(), Int(bytes.size())));
-  EXPECT_EQ(U(pak.fullName(0)), kept);
+  EXPECT_EQ(Utf16(pak.fullName(0)), kept);
   EXPECT_TRUE(pak.find(kept.c_str()));
 }
 
@@ -237,10 +224,10 @@ TEST_F(PakRead, FullNames) {
   std::string bytes = Build(2, 2, Tree());
   Pak         pak;
   ASSERT_TRUE(pak.loadMem(bytes.data(), Int(bytes.size())));
-  EXPECT_EQ(U(pak.fullName(1)), u"zeta.bin");
-  EXPECT_EQ(U(pak.fullName(4)), u"Folder\\Sub\\Empty");
-  EXPECT_EQ(U(pak.fullName(-1)), u"");
-  EXPECT_EQ(U(pak.fullName(pak.files())), u"");
+  EXPECT_EQ(Utf16(pak.fullName(1)), u"zeta.bin");
+  EXPECT_EQ(Utf16(pak.fullName(4)), u"Folder\\Sub\\Empty");
+  EXPECT_EQ(Utf16(pak.fullName(-1)), u"");
+  EXPECT_EQ(Utf16(pak.fullName(pak.files())), u"");
   EXPECT_EQ(Elms(pak), 6);
 }
 
@@ -266,7 +253,7 @@ TEST_F(PakRead, SaveHeaderWritesVersion2) {
   Pak         back;
   header += v2.substr(RecordV2(v2, 6)); // followed by the same data
   ASSERT_TRUE(back.loadMem(header.data(), Int(header.size())));
-  EXPECT_EQ(U(back.fullName(5)), u"Folder\\Sub\\File.TXT");
+  EXPECT_EQ(Utf16(back.fullName(5)), u"Folder\\Sub\\File.TXT");
 }
 
 TEST_F(PakRead, AssignmentEndsTheProgramOnFailure) {
@@ -368,7 +355,7 @@ TEST_F(PakRead, NestedPaksLoadFromTheMountedSet) {
   Pak a, b;
   ASSERT_TRUE(a.load(u"inner.pak"));
   EXPECT_EQ(a.sourceType(), FILE_STD);
-  EXPECT_EQ(U(a.pakName()), U(outer_name)); // read later from the outer file, with its cipher
+  EXPECT_EQ(Utf16(a.pakName()), Utf16(outer_name)); // read later from the outer file, with its cipher
   EXPECT_EQ(a.cipher(), &cipher);
   ASSERT_TRUE(b.load(u"PACKED.PAK"));
   EXPECT_EQ(b.sourceType(), FILE_MEM);

@@ -1,11 +1,17 @@
 // Builds pak bytes straight from the format's tables, in any version, so that
-// reading is tested against the format rather than against our own writer.
+// reading is tested against the format rather than against our own writer,
+// and the compressed form of an entry's data.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/types.h"
+#include "file/file.h"
+#include "misc/compress.h"
+#include "testing/file_bytes.h"
 
 namespace PakTest {
 using MV::Byte;
@@ -106,6 +112,15 @@ inline std::string Build(Int version, Int root, const std::vector<Entry>& entrie
   }
   for (const Entry& e : entries) o.b += e.data;
   return o.b;
+}
+
+// A compression container of `raw`, as stored in a pak.
+inline std::string Packed(const std::string& raw, MV::COMPRESS_TYPE type = MV::COMPRESS_ZLIB) {
+  MV::File src(raw.data(), UInt(raw.size())), dest;
+  dest.writeMem();
+  EXPECT_TRUE(MV::Compress(src, dest, type, 9, false));
+  dest.pos(0);
+  return MVTest::ReadAll(dest);
 }
 
 // The tree used by the format tests (entry indexes in brackets):

@@ -7,9 +7,11 @@
 #include "base/text_compare.h"
 #include "file/xml.h"
 #include "file/xml_data.h"
+#include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::WrittenString;
 using namespace std::string_literals;
 
 namespace {
@@ -17,13 +19,6 @@ std::string Narrow(const Str& s) {
   std::string o;
   for (Int i = 0; i < s.length(); i++) o += s[i] < 128 ? char(s[i]) : '?';
   return o;
-}
-
-std::string Bytes(File& f) {
-  std::string v(size_t(f.size()), '\0');
-  f.pos(0);
-  f.get(v.data(), Int(v.size()));
-  return v;
 }
 
 // Every item of the document, entering every element: "<name" for an
@@ -62,7 +57,7 @@ std::string Saved(const XmlData& d, Bool separate) {
   FileText f;
   f.writeMem(ANSI);
   EXPECT_TRUE(d.save(f, separate));
-  return Bytes(f.file);
+  return WrittenString(f.file);
 }
 
 XmlData Loaded(const std::string& doc) {

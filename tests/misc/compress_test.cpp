@@ -6,19 +6,14 @@
 
 #include "file/file.h"
 #include "misc/compress.h"
+#include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::Written;
 
 namespace {
 typedef std::vector<Byte> Bytes;
-
-Bytes Written(File& f) {
-  Bytes v(size_t(f.size()));
-  f.pos(0);
-  f.get(v.data(), Int(v.size()));
-  return v;
-}
 
 Bytes Pack(const Bytes& raw, COMPRESS_TYPE type, Int level = 9, Bool mt = false) {
   File src(raw.data(), UInt(raw.size())), dest;

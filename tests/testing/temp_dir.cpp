@@ -30,4 +30,9 @@ bool WriteFile(const std::string& path, const std::string& data) {
   f << data;
   return bool(f.flush());
 }
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
 } // namespace MVTest

@@ -20,4 +20,6 @@ class TempDir {
 // Whole contents of a file ("" when it cannot be read), and writing one.
 std::string ReadFile(const std::string& path);
 bool        WriteFile(const std::string& path, const std::string& data);
+// Whether anything, a dangling link too, stands at path.
+bool Exists(const std::string& path);
 } // namespace MVTest
