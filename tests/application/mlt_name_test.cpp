@@ -6,11 +6,12 @@
 #include "application/mlt.h"
 #include "platform/process.h"
 #include "platform/utf.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
+using MVTest::Txt;
 
 namespace {
-std::string Txt(const Str& s) { return s() ? Platform::ToUtf8(s()) : std::string(); }
 
 struct LangGuard {
   LANG_TYPE saved = App.lang;

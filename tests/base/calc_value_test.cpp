@@ -8,11 +8,12 @@
 
 #include "base/calc_value.h"
 #include "platform/utf.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
+using MVTest::Txt;
 
 namespace {
-std::string Txt(const Str& s) { return s() ? Platform::ToUtf8(s()) : std::string(); }
 std::string Err() { return Platform::ToUtf8(CalcError); }
 
 CalcValue I(Int i) { CalcValue v; return v.set(i); }

@@ -4,11 +4,14 @@
 #include <ctime>
 
 #include "base/date_time.h"
+#include "base/str.h"
 #include "platform/clock.h"
 #include "testing/date.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
 using MVTest::Date;
+using MVTest::Txt;
 
 namespace {
 void ExpectDate(const DateTime& t, Int y, Int mo, Int d, Int h = 0, Int mi = 0, Int s = 0) {
@@ -191,13 +194,6 @@ TEST_F(DateTimeZone, NowComesFromThePlatformClock) {
   ExpectDate(u, 2012, 10, 22, 9, 5, 7);
   ExpectDate(l, 2012, 10, 22, 11, 5, 7);
 }
-} // namespace
-
-#include "base/str.h"
-#include "platform/utf.h"
-
-namespace {
-std::string Txt(const Str& s) { return s() ? Platform::ToUtf8(s()) : std::string(); }
 
 TEST(DateTimeText, AsTextAndFileName) {
   DateTime d = Date(2012, 1, 2, 3, 4, 5);

@@ -15,7 +15,7 @@
 
 using namespace MV;
 using MVTest::P;
-using MVTest::U;
+using MVTest::Txt;
 
 namespace {
 TEST(OsTest, VersionAndNames) {
@@ -32,7 +32,7 @@ TEST(OsTest, VersionAndNames) {
 
 TEST(OsTest, Clipboard) {
   EXPECT_TRUE(ClipSet(u"zażółć"));
-  EXPECT_EQ(U(ClipGet()), "zażółć");
+  EXPECT_EQ(Txt(ClipGet()), "zażółć");
   EXPECT_TRUE(ClipSet(S));
   EXPECT_FALSE(ClipGet().is());
 }
@@ -41,7 +41,7 @@ TEST(OsTest, LaunchHandsFullNamesToTheShell) {
   Str saved = CurDir();
   MVTest::TempDir dir;
   ASSERT_TRUE(CurDir(P(dir.path())));
-  std::string cur = U(CurDir());
+  std::string cur = Txt(CurDir());
   Platform::ShellLog().clear();
   struct Case {
     Str file, params;
@@ -90,7 +90,7 @@ TEST(OsTest, RegistryRoundTrips) {
   EXPECT_EQ(data[0], 'a');
   EXPECT_EQ(data[6], 0);
   Bool found = false;
-  EXPECT_EQ(U(GetRegStr(RKG_CURRENT_USER, u"Software\\Test\\name", &found)), "abc");
+  EXPECT_EQ(Txt(GetRegStr(RKG_CURRENT_USER, u"Software\\Test\\name", &found)), "abc");
   EXPECT_TRUE(found);
   EXPECT_EQ(GetRegUInt(RKG_CURRENT_USER, u"Software/Test/name", &found), 0u);
   EXPECT_FALSE(found);
@@ -119,7 +119,7 @@ TEST(OsTest, RegistryRoundTrips) {
   EXPECT_FALSE(SetRegData(RKG_LOCAL_MACHINE, u"K/b", bytes, -1));
 
   EXPECT_TRUE(SetRegStr(RKG_CURRENT_USER, u"Software/Classes/.txt/", u"default")); // the key's default value
-  EXPECT_EQ(U(GetRegStr(RKG_CURRENT_USER, u"Software/Classes/.txt/")), "default");
+  EXPECT_EQ(Txt(GetRegStr(RKG_CURRENT_USER, u"Software/Classes/.txt/")), "default");
   Platform::RegValue v;
   EXPECT_TRUE(Platform::RegistryGet(Platform::REG_ROOT_CURRENT_USER, u"Software\\Classes\\.txt", u"", v));
 
@@ -131,7 +131,7 @@ TEST(OsTest, AssociateFileTypeWritesTheClassKeys) {
   for (CChar* ext : {u"txt2", u".txt2"}) {
     Platform::RegistryDeleteKey(Platform::REG_ROOT_LOCAL_MACHINE, u"Software\\Classes");
     EXPECT_TRUE(AssociateFileType(ext, u"C:/Tools/app.exe", u"MyApp", u"My files", u"C:/Tools/icon.ico"));
-    auto get = [](const char16_t* path) { return U(GetRegStr(RKG_LOCAL_MACHINE, path)); };
+    auto get = [](const char16_t* path) { return Txt(GetRegStr(RKG_LOCAL_MACHINE, path)); };
     EXPECT_EQ(get(u"Software/Classes/MyApp.txt2/"), "My files");
     EXPECT_EQ(get(u"Software/Classes/MyApp.txt2/shell/open/command/"), "\"C:\\Tools\\app.exe\" \"%1\"");
     EXPECT_EQ(get(u"Software/Classes/.txt2/"), "MyApp.txt2");
@@ -148,7 +148,7 @@ TEST(OsTest, AssociateFileTypeWritesTheClassKeys) {
 TEST(OsTest, VisualStudioPathFromTheRegistry) {
   EXPECT_FALSE(VisualStudioPath(9).is());
   ASSERT_TRUE(SetRegStr(RKG_LOCAL_MACHINE, u"Software/Microsoft/VCExpress/9.0/Setup/VS/ProductDir", u"/opt/vs9"));
-  EXPECT_EQ(U(VisualStudioPath(9, true)), "/opt/vs9");
+  EXPECT_EQ(Txt(VisualStudioPath(9, true)), "/opt/vs9");
   EXPECT_FALSE(VisualStudioPath(9, false).is());
   EXPECT_FALSE(VisualStudioPath(10, true).is());
 }
@@ -159,8 +159,8 @@ TEST(OsTest, LanguageCharacters) {
   EXPECT_EQ(zh.first(), Char(0x3400));
   EXPECT_EQ(zh[0x4DB5 - 0x3400 + 1], Char(0x4E00));
   EXPECT_EQ(zh.last(), Char(0xFAD9));
-  EXPECT_EQ(U(LangSpecific(LANG_POLISH)), "ĄĆĘŁŃÓŚŻŹąćęłńóśżź");
-  EXPECT_EQ(U(LangSpecific(LANG_GERMAN)), "äÄëËöÖüÜßẞ");
+  EXPECT_EQ(Txt(LangSpecific(LANG_POLISH)), "ĄĆĘŁŃÓŚŻŹąćęłńóśżź");
+  EXPECT_EQ(Txt(LangSpecific(LANG_GERMAN)), "äÄëËöÖüÜßẞ");
   struct {
     LANG_TYPE lang;
     Int length;

@@ -7,11 +7,12 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/utf.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
 
 namespace {
-std::string Txt(const Str& s) { return s() ? Platform::ToUtf8(s()) : std::string(); }
+using MVTest::Txt; // beside the overloads below
 std::string Txt(CChar* s) { return s ? Platform::ToUtf8(s) : std::string("<null>"); }
 
 TEST(Path, Splitting) {

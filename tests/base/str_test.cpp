@@ -10,6 +10,7 @@
 #include "base/text_number.h"
 #include "platform/codepage.h"
 #include "platform/utf.h"
+#include "testing/engine_text.h"
 
 namespace MV {
 // Reads what the string classes keep private.
@@ -23,7 +24,7 @@ struct _StrProbe {
 using namespace MV;
 
 namespace {
-std::string Txt(const Str& s) { return s() ? Platform::ToUtf8(s()) : std::string(); }
+using MVTest::Txt; // beside the overloads below
 std::string Txt(const Str8& s) { return s() ? std::string(s()) : std::string(); }
 Int Cap(const Str& s) { return _StrProbe::capacity(s); }
 Int Cap(const Str8& s) { return _StrProbe::capacity(s); }

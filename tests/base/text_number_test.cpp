@@ -9,11 +9,12 @@
 #include "base/text_number.h"
 #include "application/application.h"
 #include "platform/utf.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
+using MVTest::Txt;
 
 namespace {
-std::string Txt(const Str& s) { return s() ? Platform::ToUtf8(s()) : std::string(); }
 
 TEST(TextNumber, Integers) {
   struct Row { Str got; const char* want; };

@@ -14,13 +14,13 @@
 
 using namespace MV;
 using MVTest::P;
-using MVTest::U;
+using MVTest::Txt;
 namespace fs = std::filesystem;
 
 namespace {
 std::set<std::string> List(const Str& path, const Str& ext) {
   std::set<std::string> out;
-  for (FileFind f(path, ext); f();) out.insert(U(f.name) + (f.type == FSTD_DIR ? "/" : ""));
+  for (FileFind f(path, ext); f();) out.insert(Txt(f.name) + (f.type == FSTD_DIR ? "/" : ""));
   return out;
 }
 
@@ -38,12 +38,12 @@ TEST(FileFindTest, FilterKeepsOneExtensionIgnoringCase) {
   FileFind f(P(dir.path()), u"PNG");
   std::set<std::string> seen;
   while (f()) {
-    EXPECT_EQ(U(f.path()), dir.path() + "\\");
-    EXPECT_EQ(U(f.pathName()), dir.path() + "\\" + U(f.name));
+    EXPECT_EQ(Txt(f.path()), dir.path() + "\\");
+    EXPECT_EQ(Txt(f.pathName()), dir.path() + "\\" + Txt(f.name));
     if (f.type == FSTD_FILE) {
       EXPECT_EQ(f.size, 4);
     }
-    seen.insert(U(f.name));
+    seen.insert(Txt(f.name));
   }
   EXPECT_EQ(seen.size(), 2u);
   EXPECT_FALSE(f()); // stays at the end
@@ -60,11 +60,11 @@ TEST(FileFindTest, EmptyMissingAndReusedListings) {
   FileFind f(P(dir.file("missing")));
   f.find(P(dir.path()));
   ASSERT_TRUE(f());
-  EXPECT_EQ(U(f.name), "x");
+  EXPECT_EQ(Txt(f.name), "x");
   f.findDrives();
   ASSERT_TRUE(f());
   EXPECT_EQ(f.type, FSTD_DRIVE);
-  EXPECT_EQ(U(f.name), "/");
+  EXPECT_EQ(Txt(f.name), "/");
   EXPECT_EQ(f.driveType(), DRIVE_DISK);
   EXPECT_EQ(f.size, 0);
   EXPECT_FALSE(f());
@@ -76,7 +76,7 @@ struct Calls {
 };
 Bool Record(const Str& name, FileFind& find, Ptr user) {
   Calls& c = *static_cast<Calls*>(user);
-  c.names.push_back(U(name) + (find.type == FSTD_DIR ? "/" : ""));
+  c.names.push_back(Txt(name) + (find.type == FSTD_DIR ? "/" : ""));
   return c.stopAfter < 0 || int(c.names.size()) < c.stopAfter;
 }
 
@@ -158,7 +158,7 @@ std::vector<std::string> Collect(BackgroundFileFind& b, const std::string& root)
     }
     if (b.get(got)) {
       for (Int i = 0; i < got.elms(); i++)
-        out.push_back(U(got[i].name).substr(root.size() + 1) + (got[i].info.type == FSTD_DIR ? "/" : ""));
+        out.push_back(Txt(got[i].name).substr(root.size() + 1) + (got[i].info.type == FSTD_DIR ? "/" : ""));
     } else if (!busy) {
       break;
     }

@@ -85,8 +85,8 @@ TEST_F(FsPakTest, ExistLooksInThePaksThenTheDiskThenTheDataPath) {
       {S, true, false}, // the data folder itself
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FExist(c.name), c.exist) << MVTest::U(c.name);
-    EXPECT_EQ(FExistStd(c.name), c.exist_std) << MVTest::U(c.name);
+    EXPECT_EQ(FExist(c.name), c.exist) << MVTest::Txt(c.name);
+    EXPECT_EQ(FExistStd(c.name), c.exist_std) << MVTest::Txt(c.name);
   }
   DataPath(S);
   EXPECT_FALSE(FExist(u"in-data.txt"));

@@ -17,7 +17,7 @@ using namespace MV;
 using MVTest::Date;
 using MVTest::Exists;
 using MVTest::P;
-using MVTest::U;
+using MVTest::Txt;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,35 +32,35 @@ struct CurDirGuard {
 
 TEST(FsTest, FullNamesStayAndRelativeNamesAreJoined) {
   DataPath(u"data");
-  EXPECT_EQ(U(MakeFullDataPath(u"a/b.txt")), "data\\a/b.txt");
+  EXPECT_EQ(Txt(MakeFullDataPath(u"a/b.txt")), "data\\a/b.txt");
   for (CChar* full : {u"/abs/x", u"C:/x", u"\\\\server\\x", u""}) {
-    EXPECT_EQ(U(MakeFullDataPath(full)), U(full));
-    EXPECT_EQ(U(MakeFullExePath(full)), U(full));
+    EXPECT_EQ(Txt(MakeFullDataPath(full)), Txt(full));
+    EXPECT_EQ(Txt(MakeFullExePath(full)), Txt(full));
   }
   DataPath(S);
-  EXPECT_EQ(U(MakeFullDataPath(u"a.txt")), "a.txt");
-  EXPECT_EQ(U(MakeFullExePath(u"a.txt")), U(GetPath(App.exe())) + "\\a.txt");
+  EXPECT_EQ(Txt(MakeFullDataPath(u"a.txt")), "a.txt");
+  EXPECT_EQ(Txt(MakeFullExePath(u"a.txt")), Txt(GetPath(App.exe())) + "\\a.txt");
 }
 
 TEST(FsTest, CurrentFolder) {
   CurDirGuard guard;
   MVTest::TempDir dir;
   ASSERT_TRUE(CurDir(P(dir.path())));
-  EXPECT_EQ(U(CurDir()), fs::canonical(dir.path()).string());
+  EXPECT_EQ(Txt(CurDir()), fs::canonical(dir.path()).string());
   EXPECT_TRUE(MVTest::WriteFile(dir.file("rel.txt"), "x"));
   EXPECT_TRUE(FExistStd(u"rel.txt"));
   EXPECT_FALSE(CurDir(P(dir.file("missing"))));
   ASSERT_TRUE(CurDirToExe());
-  EXPECT_EQ(U(CurDir()), U(GetPath(App.exe())));
+  EXPECT_EQ(Txt(CurDir()), Txt(GetPath(App.exe())));
 }
 
 TEST(FsTest, FFirstTakesTheFirstFreeNumber) {
   MVTest::TempDir dir;
   Str base = P(dir.file("shot"));
-  EXPECT_EQ(U(FFirst(base, u"png")), dir.file("shot0.png"));
+  EXPECT_EQ(Txt(FFirst(base, u"png")), dir.file("shot0.png"));
   MVTest::WriteFile(dir.file("shot0.png"), "");
-  EXPECT_EQ(U(FFirst(base, u"png")), dir.file("shot1.png"));
-  EXPECT_EQ(U(FFirst(base, S)), dir.file("shot0"));
+  EXPECT_EQ(Txt(FFirst(base, u"png")), dir.file("shot1.png"));
+  EXPECT_EQ(Txt(FFirst(base, S)), dir.file("shot0"));
 }
 
 TEST(FsTest, FileInfoOfFilesFoldersAndTheDrive) {
@@ -74,7 +74,7 @@ TEST(FsTest, FileInfoOfFilesFoldersAndTheDrive) {
   EXPECT_EQ(f.type, FSTD_FILE);
   EXPECT_EQ(f.size, 5);
   EXPECT_EQ(f.attrib, 0u);
-  EXPECT_EQ(U(f.modifyTimeUTC.asText(true)), "2012-10-22 09:05:07");
+  EXPECT_EQ(Txt(f.modifyTimeUTC.asText(true)), "2012-10-22 09:05:07");
   EXPECT_EQ(FSize(P(dir.file("f.bin"))), 5);
 
   FileInfo d;
@@ -96,7 +96,7 @@ TEST(FsTest, FileInfoOfFilesFoldersAndTheDrive) {
 
   Memc<Drive> drives = GetDrives();
   ASSERT_EQ(drives.elms(), 1);
-  EXPECT_EQ(U(drives[0].name), "/");
+  EXPECT_EQ(Txt(drives[0].name), "/");
   EXPECT_EQ(drives[0].type, DRIVE_DISK);
 }
 

@@ -7,15 +7,13 @@
 #include "math/ball.h"
 #include "math/edge.h"
 #include "math/matrix.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
+using MVTest::Txt;
 
 namespace {
 Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-std::string Txt(const Str& s) {
-  Str8 t(s);
-  return t() ? t() : "";
-}
 
 TEST(Ball, ConstructionQueriesAndText) {
   Ball b(2, Vec(1, 2, 3));

@@ -18,14 +18,12 @@
 #include "math/rect.h"
 #include "math/torus.h"
 #include "math/tube.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
+using MVTest::Txt;
 
 namespace {
-std::string Txt(const Str& s) {
-  Str8 t(s);
-  return t() ? t() : "";
-}
 void ExpectBox(const Box& b, const Vec& min, const Vec& max) {
   EXPECT_EQ(b.min, min) << b.min.x << ", " << b.min.y << ", " << b.min.z;
   EXPECT_EQ(b.max, max) << b.max.x << ", " << b.max.y << ", " << b.max.z;

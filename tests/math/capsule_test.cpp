@@ -9,15 +9,13 @@
 #include "math/matrix.h"
 #include "math/torus.h"
 #include "math/tube.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
+using MVTest::Txt;
 
 namespace {
 Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-std::string Txt(const Str& s) {
-  Str8 t(s);
-  return t() ? t() : "";
-}
 
 // --- capsules -------------------------------------------------------------------------------
 TEST(Capsule, ConstructionFromEnds) {

@@ -8,14 +8,12 @@
 #include "base/str.h"
 #include "math/cone.h"
 #include "math/matrix.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
+using MVTest::Txt;
 
 namespace {
-std::string Txt(const Str& s) {
-  Str8 t(s);
-  return t() ? t() : "";
-}
 testing::AssertionResult VecNear(const Vec& a, const Vec& b, Flt eps = 1e-5f) {
   if (Equal(a, b, eps)) return testing::AssertionSuccess();
   return testing::AssertionFailure() << a.x << ", " << a.y << ", " << a.z << " vs " << b.x << ", " << b.y << ", " << b.z;

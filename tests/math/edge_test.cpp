@@ -4,14 +4,12 @@
 
 #include "base/str.h"
 #include "math/edge.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
+using MVTest::Txt;
 
 namespace {
-std::string Txt(const Str& s) {
-  Str8 t(s);
-  return t() ? t() : "";
-}
 Bool Near(const Vec2& a, const Vec2& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
 Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
 

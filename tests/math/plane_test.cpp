@@ -6,14 +6,12 @@
 #include "base/str.h"
 #include "math/matrix.h"
 #include "math/plane.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
+using MVTest::Txt;
 
 namespace {
-std::string Txt(const Str& s) {
-  Str8 t(s);
-  return t() ? t() : "";
-}
 TEST(Plane, SignedDistancesAndProjections) {
   Plane p(Vec(0, 0, 2), Vec(0, 0, 1));
   EXPECT_EQ(Dist(Vec(5, 6, 3), p), 1);

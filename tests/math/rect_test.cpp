@@ -7,14 +7,12 @@
 #include "base/str.h"
 #include "math/edge.h"
 #include "math/rect.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
+using MVTest::Txt;
 
 namespace {
-std::string Txt(const Str& s) {
-  Str8 t(s);
-  return t() ? t() : "";
-}
 void ExpectRect(const Rect& r, Flt min_x, Flt min_y, Flt max_x, Flt max_y) {
   EXPECT_EQ(r, Rect(min_x, min_y, max_x, max_y))
       << r.min.x << ", " << r.min.y << " .. " << r.max.x << ", " << r.max.y;

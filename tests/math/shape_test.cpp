@@ -11,14 +11,12 @@
 #include "file/file.h"
 #include "math/shape.h"
 #include "math/tri.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
 
 namespace {
-std::string Txt(const Str& s) {
-  Str8 t(s);
-  return t() ? t() : "";
-}
+using MVTest::Txt; // beside the overloads below
 std::string Txt(CChar* t) { return t ? Txt(Str(t)) : "<null>"; }
 Bool Same(const Shape& a, const Shape& b) { return std::memcmp(&a, &b, sizeof(Shape)) == 0; }
 

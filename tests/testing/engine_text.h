@@ -13,9 +13,10 @@ inline MV::Str S8(const std::string& s) { return MV::Str(s.c_str()); }
 // The UTF-16 units of s, for exact comparisons.
 inline std::u16string Utf16(const MV::Str& s) { return std::u16string(s() ? s() : u"", size_t(s.length())); }
 
-// Between UTF-8 (the names of temporary files) and engine text.
+// Between UTF-8 (expected texts, the names of temporary files) and engine
+// text; Txt gives "" for an empty or unset string.
 inline MV::Str P(const std::string& s) { return MV::Str(Platform::ToUtf16(s).c_str()); }
-inline std::string U(const MV::Str& s) {
+inline std::string Txt(const MV::Str& s) {
   return s.is() ? Platform::ToUtf8(std::u16string_view(s(), size_t(s.length()))) : std::string();
 }
 } // namespace MVTest
