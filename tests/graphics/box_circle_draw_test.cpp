@@ -8,8 +8,10 @@
 #include "math/circle.h"
 #include "math/cone.h"
 #include "math/obox.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::Near;
 
 namespace {
 class BoxCircleDraw : public MVTest::GraphicsState {};
@@ -18,8 +20,6 @@ const Color Red(255, 0, 0, 255), Green(0, 255, 0, 255);
 
 const Vec2& V2(const DrawBatch& b, Int i) { return b.vtxAs<Vtx2DFlat>(i).pos; }
 const Vec& V3(const DrawBatch& b, Int i) { return b.vtxAs<Vtx3DFlat>(i).pos; }
-Bool Near(const Vec2& a, const Vec2& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
 
 const Byte FACES[6][4] = {{7, 6, 4, 5}, {2, 3, 1, 0}, {3, 7, 5, 1}, {6, 2, 0, 4}, {6, 7, 3, 2}, {0, 1, 5, 4}};
 

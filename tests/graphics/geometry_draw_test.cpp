@@ -9,16 +9,16 @@
 #include "graphics_state.h"
 #include "math/edge.h"
 #include "math/rect.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::Near;
 
 namespace {
 class GeometryDraw : public MVTest::GraphicsState {};
 
 const Color Red(255, 0, 0, 255), Green(0, 255, 0, 255), Blue(0, 0, 255, 128);
 
-Bool Near(const Vec2& a, const Vec2& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
 const Vec2& V2(const DrawBatch& b, Int i) { return b.vtxAs<Vtx2DFlat>(i).pos; }
 const Vec& V3(const DrawBatch& b, Int i) { return b.vtxAs<Vtx3DFlat>(i).pos; }
 

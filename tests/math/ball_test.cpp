@@ -8,13 +8,13 @@
 #include "math/edge.h"
 #include "math/matrix.h"
 #include "testing/engine_text.h"
+#include "testing/math_near.h"
 
 using namespace MV;
 using MVTest::Txt;
+using MVTest::Near;
 
 namespace {
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-
 TEST(Ball, ConstructionQueriesAndText) {
   Ball b(2, Vec(1, 2, 3));
   EXPECT_EQ(b.r, 2);

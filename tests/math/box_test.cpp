@@ -18,28 +18,21 @@
 #include "math/rect.h"
 #include "math/torus.h"
 #include "math/tube.h"
+#include "testing/box_rng.h"
 #include "testing/engine_text.h"
+#include "testing/math_near.h"
 
 using namespace MV;
 using MVTest::Txt;
+using MVTest::VecNear;
 
 namespace {
 void ExpectBox(const Box& b, const Vec& min, const Vec& max) {
   EXPECT_EQ(b.min, min) << b.min.x << ", " << b.min.y << ", " << b.min.z;
   EXPECT_EQ(b.max, max) << b.max.x << ", " << b.max.y << ", " << b.max.z;
 }
-testing::AssertionResult VecNear(const Vec& a, const Vec& b, Flt eps = 1e-5f) {
-  if (Equal(a, b, eps)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << a.x << ", " << a.y << ", " << a.z << " vs " << b.x << ", " << b.y << ", " << b.z;
-}
 
-struct Rng {
-  std::mt19937 g;
-  explicit Rng(UInt seed) : g(seed) {}
-  Flt f(Flt lo, Flt hi) { return std::uniform_real_distribution<Flt>(lo, hi)(g); }
-  Vec v(Flt lo, Flt hi) { return Vec(f(lo, hi), f(lo, hi), f(lo, hi)); }
-  Box box(Flt lo, Flt hi) { Box b; return b.from(v(lo, hi), v(lo, hi)); }
-};
+using Rng = MVTest::BoxRng;
 
 TEST(Box, Construction) {
   ExpectBox(Box(Vec(1, 2, 3)), Vec(1, 2, 3), Vec(1, 2, 3));

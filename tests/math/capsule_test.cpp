@@ -10,13 +10,13 @@
 #include "math/torus.h"
 #include "math/tube.h"
 #include "testing/engine_text.h"
+#include "testing/math_near.h"
 
 using namespace MV;
 using MVTest::Txt;
+using MVTest::Near;
 
 namespace {
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-
 // --- capsules -------------------------------------------------------------------------------
 TEST(Capsule, ConstructionFromEnds) {
   const Vec from(1, 2, 3), to(1, 6, 6);

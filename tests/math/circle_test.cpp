@@ -10,16 +10,13 @@
 #include "math/edge.h"
 #include "math/rect.h"
 #include "testing/engine_text.h"
+#include "testing/math_near.h"
 
 using namespace MV;
 using MVTest::Txt;
+using MVTest::VecNear;
 
 namespace {
-testing::AssertionResult VecNear(const Vec2& a, const Vec2& b, Flt eps = 1e-5f) {
-  if (Equal(a, b, eps)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << a.x << ", " << a.y << " vs " << b.x << ", " << b.y;
-}
-
 struct Rng {
   std::mt19937 g;
   explicit Rng(UInt seed) : g(seed) {}

@@ -9,16 +9,13 @@
 #include "math/cone.h"
 #include "math/matrix.h"
 #include "testing/engine_text.h"
+#include "testing/math_near.h"
 
 using namespace MV;
 using MVTest::Txt;
+using MVTest::VecNear;
 
 namespace {
-testing::AssertionResult VecNear(const Vec& a, const Vec& b, Flt eps = 1e-5f) {
-  if (Equal(a, b, eps)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << a.x << ", " << a.y << ", " << a.z << " vs " << b.x << ", " << b.y << ", " << b.z;
-}
-
 TEST(Cone, AreaAndVolume) {
   const Dbl pi = PID;
   struct Row { Cone c; Dbl area, volume; };

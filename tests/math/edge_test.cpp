@@ -5,14 +5,13 @@
 #include "base/str.h"
 #include "math/edge.h"
 #include "testing/engine_text.h"
+#include "testing/math_near.h"
 
 using namespace MV;
 using MVTest::Txt;
+using MVTest::Near;
 
 namespace {
-Bool Near(const Vec2& a, const Vec2& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-
 TEST(Edge, AccessorsAndArithmetic) {
   Edge2 e(1, 2, 4, 6);
   EXPECT_EQ(e.delta(), Vec2(3, 4));

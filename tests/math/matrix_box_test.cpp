@@ -3,15 +3,12 @@
 
 #include "math/box.h"
 #include "math/matrix.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::VecNear;
 
 namespace {
-testing::AssertionResult VecNear(const Vec& a, const Vec& b, Flt eps = 1e-5f) {
-  if (Equal(a, b, eps)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << a.x << ", " << a.y << ", " << a.z << " vs " << b.x << ", " << b.y << ", " << b.z;
-}
-
 TEST(MatrixBox, MapsOneBoxOntoAnother) {
   Box from(Vec(1, 2, 3), Vec(3, 6, 4)), to(Vec(-1, 0, 10), Vec(1, 1, 20));
   Matrix m;

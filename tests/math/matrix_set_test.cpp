@@ -3,14 +3,12 @@
 #include <cstring>
 
 #include "math/matrix_d.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::Near;
 
 namespace {
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-Bool Near(const Matrix3& a, const Matrix3& b, Flt eps = 1e-5f) {
-  return Near(a.x, b.x, eps) && Near(a.y, b.y, eps) && Near(a.z, b.z, eps);
-}
 Bool SameBits(const Matrix& a, const Matrix& b) { return std::memcmp(&a, &b, sizeof(Matrix)) == 0; }
 Matrix Sample() {
   Matrix m;

@@ -9,24 +9,17 @@
 #include "math/edge.h"
 #include "math/obox.h"
 #include "math/plane.h"
+#include "testing/box_rng.h"
 #include "testing/engine_text.h"
+#include "testing/math_near.h"
 
 using namespace MV;
 using MVTest::Txt;
+using MVTest::VecNear;
 
 namespace {
-testing::AssertionResult VecNear(const Vec& a, const Vec& b, Flt eps = 1e-5f) {
-  if (Equal(a, b, eps)) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << a.x << ", " << a.y << ", " << a.z << " vs " << b.x << ", " << b.y << ", " << b.z;
-}
-
-
-struct Rng {
-  std::mt19937 g;
-  explicit Rng(UInt seed) : g(seed) {}
-  Flt f(Flt lo, Flt hi) { return std::uniform_real_distribution<Flt>(lo, hi)(g); }
-  Vec v(Flt lo, Flt hi) { return Vec(f(lo, hi), f(lo, hi), f(lo, hi)); }
-  Box box(Flt lo, Flt hi) { Box b; return b.from(v(lo, hi), v(lo, hi)); }
+struct Rng : MVTest::BoxRng {
+  using BoxRng::BoxRng;
   // A rotation and a position.
   Matrix placement(Flt reach) {
     Matrix m;

@@ -4,14 +4,12 @@
 #include <random>
 
 #include "math/orient.h"
+#include "testing/math_near.h"
 
 using namespace MV;
 
 namespace {
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-Bool Near(const Matrix3& a, const Matrix3& b, Flt eps = 1e-5f) {
-  return Near(a.x, b.x, eps) && Near(a.y, b.y, eps) && Near(a.z, b.z, eps);
-}
+using MVTest::Near; // beside the overloads below
 Bool Near(const Orient& a, const Orient& b, Flt eps = 1e-5f) {
   return Near(a.dir, b.dir, eps) && Near(a.perp, b.perp, eps);
 }

@@ -8,17 +8,15 @@
 #include <vector>
 
 #include "math/polygon.h"
+#include "testing/math_near.h"
+#include "testing/poly.h"
 
 using namespace MV;
+using MVTest::Poly3;
+using MVTest::Near;
 
 namespace {
-Memc<Vec> Poly3(std::initializer_list<Vec> corners) {
-  Memc<Vec> m;
-  for (const Vec& v : corners) m.New() = v;
-  return m;
-}
 std::vector<Vec> All(const Memc<Vec>& m) { return std::vector<Vec>(m.data(), m.data() + m.elms()); }
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
 void ExpectCorners(const Memc<Vec>& got, std::initializer_list<Vec> want) {
   ASSERT_EQ(got.elms(), Int(want.size()));
   Int i = 0;

@@ -3,15 +3,13 @@
 #include <random>
 
 #include "math/quaternion.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::Near;
 
 namespace {
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-Bool Near(const Vec4& a, const Vec4& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-Bool Near(const Matrix3& a, const Matrix3& b, Flt eps = 2e-5f) {
-  return Near(a.x, b.x, eps) && Near(a.y, b.y, eps) && Near(a.z, b.z, eps);
-}
+const Flt MATRIX_EPS = 2e-5f; // matrices made from quaternions carry a little more rounding
 // Equal as rotations: q or -q.
 Bool SameTurn(const Quaternion& a, const Quaternion& b, Flt eps = 2e-5f) { return Near(a, b, eps) || Near(a, -b, eps); }
 
@@ -38,10 +36,10 @@ TEST(Quaternion, AxisRotationsMatchTheMatrices) {
     SCOPED_TRACE(a);
     Quaternion q;
     Matrix3 m;
-    EXPECT_TRUE(Near(Matrix3(q.setRotateX(a)), m.setRotateX(a)));
-    EXPECT_TRUE(Near(Matrix3(q.setRotateY(a)), m.setRotateY(a)));
-    EXPECT_TRUE(Near(Matrix3(q.setRotateZ(a)), m.setRotateZ(a)));
-    EXPECT_TRUE(Near(Matrix3(q.setRotate(n, a)), m.setRotate(n, a)));
+    EXPECT_TRUE(Near(Matrix3(q.setRotateX(a)), m.setRotateX(a), MATRIX_EPS));
+    EXPECT_TRUE(Near(Matrix3(q.setRotateY(a)), m.setRotateY(a), MATRIX_EPS));
+    EXPECT_TRUE(Near(Matrix3(q.setRotateZ(a)), m.setRotateZ(a), MATRIX_EPS));
+    EXPECT_TRUE(Near(Matrix3(q.setRotate(n, a)), m.setRotate(n, a), MATRIX_EPS));
   }
   // The stored form is (-n sin(a/2), cos(a/2)).
   Quaternion q;
@@ -56,7 +54,7 @@ TEST(Quaternion, EulerSetterIsZThenYThenX) {
   for (auto& a : angles) {
     Matrix3 m;
     m.setRotateZ(a[2]).rotateY(a[1]).rotateX(a[0]);
-    EXPECT_TRUE(Near(Matrix3(Quaternion().setRotate(a[0], a[1], a[2])), m)) << a[0] << " " << a[1] << " " << a[2];
+    EXPECT_TRUE(Near(Matrix3(Quaternion().setRotate(a[0], a[1], a[2])), m, MATRIX_EPS)) << a[0] << " " << a[1] << " " << a[2];
     // The same as the product of the single turns, Z first.
     Quaternion qx, qy, qz;
     qx.setRotateX(a[0]); qy.setRotateY(a[1]); qz.setRotateZ(a[2]);
@@ -68,7 +66,7 @@ TEST(Quaternion, ProductsFollowTheMatrices) {
   Rng rng;
   for (Int i = 0; i < 200; i++) {
     Quaternion a = rng.unit(), b = rng.unit();
-    ASSERT_TRUE(Near(Matrix3(a * b), Matrix3(a) * Matrix3(b))) << i;
+    ASSERT_TRUE(Near(Matrix3(a * b), Matrix3(a) * Matrix3(b), MATRIX_EPS)) << i;
     // A point turned by the quaternion's matrix stays as far from the origin.
     Vec v(1, 2, 3);
     ASSERT_NEAR((v * Matrix3(a)).length(), v.length(), 1e-5f);
@@ -94,7 +92,7 @@ TEST(Quaternion, Inverse) {
   Quaternion q = rng.unit(), i;
   q.inverse(i);
   EXPECT_TRUE(Near(q * i, Vec4(0, 0, 0, 1)));
-  EXPECT_TRUE(Near(Matrix3(i), Matrix3(q).inverse(true)));
+  EXPECT_TRUE(Near(Matrix3(i), Matrix3(q).inverse(true), MATRIX_EPS));
   // A quaternion of length 2: the conjugate over 4.
   Quaternion big(0, 2, 0, 0);
   EXPECT_TRUE(Near(big.inverse(), Vec4(0, -0.5f, 0, 0), 0));

@@ -7,12 +7,12 @@
 #include "math/random_seeds.h"
 #include "math/torus.h"
 #include "math/tube.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::Near;
 
 namespace {
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-
 // How many draws one call makes.
 template <typename F> Int Draws(F&& call) {
   const Randomizer seed(5, 55, 555);

@@ -6,12 +6,12 @@
 #include "math/quad.h"
 #include "math/random.h"
 #include "random_seeds.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::Near;
 
 namespace {
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-
 TEST(RandomShapes, TriangleInsideDrawOrder) {
   Tri t(Vec(1, 0, 0), Vec(3, 0, 0), Vec(1, 2, 1));
   Randomizer r(11, 22, 33), copy = r;

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "math/quad.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::Near;
 
 namespace {
-Bool Near(const Vec2& a, const Vec2& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-
 struct Rng {
   std::mt19937 rng;
   std::uniform_real_distribution<Flt> c{-3, 3};

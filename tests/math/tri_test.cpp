@@ -7,17 +7,12 @@
 #include "math/pyramid.h"
 #include "math/quad.h"
 #include "math/rect.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::Near;
 
 namespace {
-Bool Near(const Vec2& a, const Vec2& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-Bool Near(const Vec& a, const Vec& b, Flt eps = 1e-5f) { return Equal(a, b, eps); }
-Bool Near(const VecD& a, const VecD& b, Dbl eps = 1e-12) { return Equal(a, b, eps); }
-Bool Near(const Vec4& a, const Vec4& b, Flt eps = 1e-5f) {
-  return Equal(a.x, b.x, eps) && Equal(a.y, b.y, eps) && Equal(a.z, b.z, eps) && Equal(a.w, b.w, eps);
-}
-
 struct Rng {
   std::mt19937 rng{2024};
   std::uniform_real_distribution<Flt> c{-5, 5};

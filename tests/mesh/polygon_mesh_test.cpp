@@ -10,15 +10,12 @@
 #include "math/tri.h"
 #include "mesh/mesh_base.h"
 #include "mesh/vtx_full.h"
+#include "testing/poly.h"
 
 using namespace MV;
+using MVTest::Poly3;
 
 namespace {
-Memc<Vec> Poly3(std::initializer_list<Vec> corners) {
-  Memc<Vec> m;
-  for (const Vec& v : corners) m.New() = v;
-  return m;
-}
 std::vector<VecI> Tris(const MeshBase& m) { return std::vector<VecI>(m.tri.ind(), m.tri.ind() + m.tris()); }
 
 Flt ShoelaceXY(const Vec* p, Int n) {
