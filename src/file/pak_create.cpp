@@ -6,6 +6,7 @@
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
+#include "file/pak_layout.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 
@@ -121,28 +122,15 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
     for (Int i = 0; i < n; i++) add(sorted[i].node, parent);
     return n;
   };
-  struct Frame {
-    Int next, end;
-  };
-  Memc<Frame> stack;
   SortedNodes(nodes, sorted);
+  Int roots;
   if ((flags & PAK_SHORTEN) && sorted.elms() == 1 && sorted[0].node->folder) {
-    stack.New() = Frame{0, children(sorted[0].node, -1)};
+    roots = children(sorted[0].node, -1);
   } else {
-    Int n = sorted.elms();
-    for (Int i = 0; i < n; i++) add(sorted[i].node, -1);
-    stack.New() = Frame{0, n};
+    roots = sorted.elms();
+    for (Int i = 0; i < roots; i++) add(sorted[i].node, -1);
   }
-  while (stack.elms()) {
-    Frame& f = stack.last();
-    if (f.next >= f.end) {
-      stack.removeLast();
-      continue;
-    }
-    Int i = f.next++;
-    Int start = entries.elms(), n = children(source[i], i);
-    if (n) stack.New() = Frame{start, start + n};
-  }
+  PakLayOutDepthFirst(roots, [&](Int i) { return children(source[i], i); });
 
   // --- tables ---
   Int n = entries.elms(), chars = 0;

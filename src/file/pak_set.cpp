@@ -3,6 +3,7 @@
 #include "application/application.h"
 #include "application/mlt.h"
 #include "base/text_compare.h"
+#include "file/pak_layout.h"
 #include "file/pak_path.h"
 #include "platform/resources.h"
 
@@ -131,29 +132,15 @@ PakSet& PakSet::rebuild() {
   emit();
   _rootCount = level.elms();
 
-  // Depth first, as a recursion over the levels would go: a folder's whole
-  // subtree is laid out before its next sibling's children. An explicit
-  // stack keeps deep trees off the call stack.
-  struct Frame {
-    Int next, end;
-  };
-  Memc<Frame> stack;
-  stack.New() = Frame{0, _rootCount};
-  while (stack.elms()) {
-    Frame& f = stack.last();
-    if (f.next >= f.end) {
-      stack.removeLast();
-      continue;
-    }
-    Int i = f.next++;
-    if (heads[i] < 0) continue;
+  PakLayOutDepthFirst(_rootCount, [&](Int i) {
+    if (heads[i] < 0) return 0;
     MergeLevel(pool, heads[i], level, added);
     Int start = _table.elms();
     emit();
     _table[i].childrenOffset = start;
     _table[i].childrenNum = level.elms();
-    if (level.elms()) stack.New() = Frame{start, start + level.elms()};
-  }
+    return level.elms();
+  });
   return *this;
 }
 
