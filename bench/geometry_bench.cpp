@@ -10,7 +10,10 @@
 #include "math/edge.h"
 #include "math/edge_walker.h"
 
+#include "bench_util.h"
+
 using namespace MV;
+using MVBench::SumPairs;
 
 namespace {
 // Every point against every edge, as welding and clipping do: 256 edges
@@ -34,44 +37,26 @@ void BM_PointOnEdge_Precomputed(benchmark::State& state) {
   Sample s = MakeSample();
   std::vector<Edge2_I> edges;
   for (const Edge2& e : s.edges) edges.emplace_back(e);
-  for (auto _ : state) {
-    Int hits = 0;
-    for (const Edge2_I& e : edges)
-      for (const Vec2& p : s.points) hits += CutsPointEdge(p, e);
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(state.iterations() * kEdges * kPoints);
+  SumPairs<Int>(state, edges, s.points, [](const Edge2_I& e, const Vec2& p) { return CutsPointEdge(p, e); });
 }
 BENCHMARK(BM_PointOnEdge_Precomputed);
 
 // The same test written by hand, normalising the edge for every test.
 void BM_PointOnEdge_HandWritten(benchmark::State& state) {
   Sample s = MakeSample();
-  for (auto _ : state) {
-    Int hits = 0;
-    for (const Edge2& e : s.edges)
-      for (const Vec2& p : s.points) {
-        benchmark::DoNotOptimize(&e); // as when the edge comes from elsewhere for each test
-        float ax = e.p[0].x, ay = e.p[0].y, dx = e.p[1].x - ax, dy = e.p[1].y - ay, len = std::sqrt(dx * dx + dy * dy);
-        dx /= len; dy /= len;
-        float px = p.x - ax, py = p.y - ay, side = px * dy - py * dx, t = px * dx + py * dy;
-        hits += std::fabs(side) <= EPS && t >= -EPS && t <= len + EPS;
-      }
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(state.iterations() * kEdges * kPoints);
+  SumPairs<Int>(state, s.edges, s.points, [](const Edge2& e, const Vec2& p) {
+    benchmark::DoNotOptimize(&e); // as when the edge comes from elsewhere for each test
+    float ax = e.p[0].x, ay = e.p[0].y, dx = e.p[1].x - ax, dy = e.p[1].y - ay, len = std::sqrt(dx * dx + dy * dy);
+    dx /= len; dy /= len;
+    float px = p.x - ax, py = p.y - ay, side = px * dy - py * dx, t = px * dx + py * dy;
+    return std::fabs(side) <= EPS && t >= -EPS && t <= len + EPS;
+  });
 }
 BENCHMARK(BM_PointOnEdge_HandWritten);
 
 void BM_DistPointEdge(benchmark::State& state) {
   Sample s = MakeSample();
-  for (auto _ : state) {
-    Flt sum = 0;
-    for (const Edge2& e : s.edges)
-      for (const Vec2& p : s.points) sum += Dist(p, e);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kEdges * kPoints);
+  SumPairs<Flt>(state, s.edges, s.points, [](const Edge2& e, const Vec2& p) { return Dist(p, e); });
 }
 BENCHMARK(BM_DistPointEdge);
 

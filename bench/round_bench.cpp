@@ -11,7 +11,10 @@
 #include "math/capsule.h"
 #include "math/quaternion.h"
 
+#include "bench_util.h"
+
 using namespace MV;
+using MVBench::SumEach;
 
 namespace {
 constexpr Int kCount = 1024;
@@ -29,68 +32,48 @@ std::vector<Quaternion> Quaternions() {
 
 void BM_Slerp(benchmark::State& state) {
   std::vector<Quaternion> q = Quaternions();
-  for (auto _ : state) {
-    Flt sum = 0;
-    for (Int i = 0; i < kCount; i++) sum += Slerp(q[i], q[i + 1], 0.3f).w;
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+  SumEach<Flt>(state, kCount, [&](Int i) { return Slerp(q[i], q[i + 1], 0.3f).w; });
 }
 BENCHMARK(BM_Slerp);
 
 void BM_Slerp_HandWritten(benchmark::State& state) {
   std::vector<Quaternion> q = Quaternions();
-  for (auto _ : state) {
-    Flt sum = 0;
-    for (Int i = 0; i < kCount; i++) {
-      const Quaternion &a = q[i], &b0 = q[i + 1];
-      float d = a.x * b0.x + a.y * b0.y + a.z * b0.z + a.w * b0.w, sb = d < 0 ? -1.f : 1.f, t = 0.3f, wa, wb;
-      d *= sb;
-      if (d > 0.9995f) { wa = 1 - t; wb = t; }
-      else {
-        float th = std::acos(d), s = 1 / std::sin(th);
-        wa = std::sin(th * (1 - t)) * s;
-        wb = std::sin(th * t) * s;
-      }
-      wb *= sb;
-      float x = a.x * wa + b0.x * wb, y = a.y * wa + b0.y * wb, z = a.z * wa + b0.z * wb, w = a.w * wa + b0.w * wb;
-      float l = 1 / std::sqrt(x * x + y * y + z * z + w * w);
-      sum += w * l;
+  SumEach<Flt>(state, kCount, [&](Int i) {
+    const Quaternion &a = q[i], &b0 = q[i + 1];
+    float d = a.x * b0.x + a.y * b0.y + a.z * b0.z + a.w * b0.w, sb = d < 0 ? -1.f : 1.f, t = 0.3f, wa, wb;
+    d *= sb;
+    if (d > 0.9995f) { wa = 1 - t; wb = t; }
+    else {
+      float th = std::acos(d), s = 1 / std::sin(th);
+      wa = std::sin(th * (1 - t)) * s;
+      wb = std::sin(th * t) * s;
     }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+    wb *= sb;
+    float x = a.x * wa + b0.x * wb, y = a.y * wa + b0.y * wb, z = a.z * wa + b0.z * wb, w = a.w * wa + b0.w * wb;
+    float l = 1 / std::sqrt(x * x + y * y + z * z + w * w);
+    return w * l;
+  });
 }
 BENCHMARK(BM_Slerp_HandWritten);
 
 void BM_QuaternionToMatrix(benchmark::State& state) {
   std::vector<Quaternion> q = Quaternions();
-  for (auto _ : state) {
-    Flt sum = 0;
-    for (Int i = 0; i < kCount; i++) sum += Matrix3(q[i]).y.z;
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+  SumEach<Flt>(state, kCount, [&](Int i) { return Matrix3(q[i]).y.z; });
 }
 BENCHMARK(BM_QuaternionToMatrix);
 
 // The textbook matrix of a unit quaternion, without renormalising the axes.
 void BM_QuaternionToMatrix_HandWritten(benchmark::State& state) {
   std::vector<Quaternion> q = Quaternions();
-  for (auto _ : state) {
-    Flt sum = 0;
-    for (Int i = 0; i < kCount; i++) {
-      const Quaternion& a = q[i];
-      Matrix3 m;
-      m.x.set(1 - 2 * (a.y * a.y + a.z * a.z), 2 * (a.x * a.y - a.w * a.z), 2 * (a.w * a.y + a.x * a.z));
-      m.y.set(2 * (a.w * a.z + a.x * a.y), 1 - 2 * (a.z * a.z + a.x * a.x), 2 * (a.z * a.y - a.w * a.x));
-      m.z.set(2 * (a.z * a.x - a.w * a.y), 2 * (a.z * a.y + a.w * a.x), 1 - 2 * (a.y * a.y + a.x * a.x));
-      benchmark::DoNotOptimize(m);
-      sum += m.y.z;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+  SumEach<Flt>(state, kCount, [&](Int i) {
+    const Quaternion& a = q[i];
+    Matrix3 m;
+    m.x.set(1 - 2 * (a.y * a.y + a.z * a.z), 2 * (a.x * a.y - a.w * a.z), 2 * (a.w * a.y + a.x * a.z));
+    m.y.set(2 * (a.w * a.z + a.x * a.y), 1 - 2 * (a.z * a.z + a.x * a.x), 2 * (a.z * a.y - a.w * a.x));
+    m.z.set(2 * (a.z * a.x - a.w * a.y), 2 * (a.z * a.y + a.w * a.x), 1 - 2 * (a.y * a.y + a.x * a.x));
+    benchmark::DoNotOptimize(m);
+    return m.y.z;
+  });
 }
 BENCHMARK(BM_QuaternionToMatrix_HandWritten);
 
@@ -113,33 +96,23 @@ SweepSample Sweeps() {
 
 void BM_SweepPointBall(benchmark::State& state) {
   SweepSample s = Sweeps();
-  for (auto _ : state) {
-    Flt sum = 0;
-    for (Int i = 0; i < kCount; i++) {
-      Flt f;
-      if (SweepPointBall(s.start[i], s.move[i], s.balls[i], &f)) sum += f;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+  SumEach<Flt>(state, kCount, [&](Int i) {
+    Flt f;
+    return SweepPointBall(s.start[i], s.move[i], s.balls[i], &f) ? f : 0;
+  });
 }
 BENCHMARK(BM_SweepPointBall);
 
 // The first root of |start + move t - centre|^2 = r^2 in [0, 1].
 void BM_SweepPointBall_Quadratic(benchmark::State& state) {
   SweepSample s = Sweeps();
-  for (auto _ : state) {
-    Flt sum = 0;
-    for (Int i = 0; i < kCount; i++) {
-      Vec o = s.start[i] - s.balls[i].pos, m = s.move[i];
-      float a = Dot(m, m), b = Dot(o, m), c = Dot(o, o) - s.balls[i].r * s.balls[i].r, disc = b * b - a * c;
-      if (a == 0 || c < 0 || disc < 0) continue;
-      float t = (-b - std::sqrt(disc)) / a;
-      if (t >= 0 && t <= 1) sum += t;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+  SumEach<Flt>(state, kCount, [&](Int i) {
+    Vec o = s.start[i] - s.balls[i].pos, m = s.move[i];
+    float a = Dot(m, m), b = Dot(o, m), c = Dot(o, o) - s.balls[i].r * s.balls[i].r, disc = b * b - a * c;
+    if (a == 0 || c < 0 || disc < 0) return 0.f;
+    float t = (-b - std::sqrt(disc)) / a;
+    return t >= 0 && t <= 1 ? t : 0;
+  });
 }
 BENCHMARK(BM_SweepPointBall_Quadratic);
 
@@ -153,12 +126,7 @@ std::vector<Capsule> Capsules() {
 
 void BM_DistCapsuleCapsule(benchmark::State& state) {
   std::vector<Capsule> v = Capsules();
-  for (auto _ : state) {
-    Flt sum = 0;
-    for (Int i = 0; i < kCount; i++) sum += Dist(v[i], v[i + 1]);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+  SumEach<Flt>(state, kCount, [&](Int i) { return Dist(v[i], v[i + 1]); });
 }
 BENCHMARK(BM_DistCapsuleCapsule);
 
@@ -184,17 +152,12 @@ float SegmentDist(const Vec& p1, const Vec& q1, const Vec& p2, const Vec& q2) {
 
 void BM_DistCapsuleCapsule_HandWritten(benchmark::State& state) {
   std::vector<Capsule> v = Capsules();
-  for (auto _ : state) {
-    Flt sum = 0;
-    for (Int i = 0; i < kCount; i++) {
-      const Capsule &a = v[i], &b = v[i + 1];
-      Flt ha = a.h * 0.5f - a.r, hb = b.h * 0.5f - b.r;
-      Flt d = SegmentDist(a.pos - a.up * ha, a.pos + a.up * ha, b.pos - b.up * hb, b.pos + b.up * hb) - a.r - b.r;
-      sum += d > 0 ? d : 0;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kCount);
+  SumEach<Flt>(state, kCount, [&](Int i) {
+    const Capsule &a = v[i], &b = v[i + 1];
+    Flt ha = a.h * 0.5f - a.r, hb = b.h * 0.5f - b.r;
+    Flt d = SegmentDist(a.pos - a.up * ha, a.pos + a.up * ha, b.pos - b.up * hb, b.pos + b.up * hb) - a.r - b.r;
+    return d > 0 ? d : 0;
+  });
 }
 BENCHMARK(BM_DistCapsuleCapsule_HandWritten);
 } // namespace

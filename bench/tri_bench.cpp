@@ -9,7 +9,10 @@
 
 #include "math/tri.h"
 
+#include "bench_util.h"
+
 using namespace MV;
+using MVBench::SumPairs;
 
 namespace {
 constexpr Int kTris = 256, kPoints = 256;
@@ -33,13 +36,7 @@ Sample MakeSample() {
 
 void BM_TriDist_Engine(benchmark::State& state) {
   Sample s = MakeSample();
-  for (auto _ : state) {
-    Flt sum = 0;
-    for (const Tri& t : s.tris)
-      for (const Vec& p : s.points) sum += Dist(p, t);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kTris * kPoints);
+  SumPairs<Flt>(state, s.tris, s.points, [](const Tri& t, const Vec& p) { return Dist(p, t); });
 }
 BENCHMARK(BM_TriDist_Engine);
 
@@ -66,29 +63,18 @@ Flt ClosestPointDist(const Vec& p, const Vec& a, const Vec& b, const Vec& c) {
 
 void BM_TriDist_HandWritten(benchmark::State& state) {
   Sample s = MakeSample();
-  for (auto _ : state) {
-    Flt sum = 0;
-    for (const Tri& t : s.tris)
-      for (const Vec& p : s.points) sum += ClosestPointDist(p, t.p[0], t.p[1], t.p[2]);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kTris * kPoints);
+  SumPairs<Flt>(state, s.tris, s.points,
+                [](const Tri& t, const Vec& p) { return ClosestPointDist(p, t.p[0], t.p[1], t.p[2]); });
 }
 BENCHMARK(BM_TriDist_HandWritten);
 
 // Moves from each point towards the triangle's centre, twice as far.
 void BM_TriSweep_Engine(benchmark::State& state) {
   Sample s = MakeSample();
-  for (auto _ : state) {
-    Int hits = 0;
-    for (const Tri& t : s.tris)
-      for (const Vec& p : s.points) {
-        Flt frac;
-        hits += SweepPointTri(p, (t.center() - p) * 2, t, &frac);
-      }
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(state.iterations() * kTris * kPoints);
+  SumPairs<Int>(state, s.tris, s.points, [](const Tri& t, const Vec& p) {
+    Flt frac;
+    return SweepPointTri(p, (t.center() - p) * 2, t, &frac);
+  });
 }
 BENCHMARK(BM_TriSweep_Engine);
 
@@ -110,50 +96,37 @@ Bool RayTri(const Vec& o, const Vec& d, const Vec& a, const Vec& b, const Vec& c
 
 void BM_TriSweep_MollerTrumbore(benchmark::State& state) {
   Sample s = MakeSample();
-  for (auto _ : state) {
-    Int hits = 0;
-    for (const Tri& t : s.tris)
-      for (const Vec& p : s.points) {
-        Flt frac;
-        hits += RayTri(p, (t.center() - p) * 2, t.p[0], t.p[1], t.p[2], frac);
-      }
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(state.iterations() * kTris * kPoints);
+  SumPairs<Int>(state, s.tris, s.points, [](const Tri& t, const Vec& p) {
+    Flt frac;
+    return RayTri(p, (t.center() - p) * 2, t.p[0], t.p[1], t.p[2], frac);
+  });
 }
 BENCHMARK(BM_TriSweep_MollerTrumbore);
 
-void BM_TriCuts2D_Engine(benchmark::State& state) {
-  Sample s = MakeSample();
+// The triangles of the sample projected on the XY plane.
+std::vector<Tri2> Flat(const Sample& s) {
   std::vector<Tri2> tris;
   for (const Tri& t : s.tris) tris.emplace_back(t.p[0].xy(), t.p[1].xy(), t.p[2].xy());
-  for (auto _ : state) {
-    Int in = 0;
-    for (const Tri2& t : tris)
-      for (const Vec& p : s.points) in += Cuts(p.xy(), t);
-    benchmark::DoNotOptimize(in);
-  }
-  state.SetItemsProcessed(state.iterations() * kTris * kPoints);
+  return tris;
+}
+
+void BM_TriCuts2D_Engine(benchmark::State& state) {
+  Sample s = MakeSample();
+  std::vector<Tri2> tris = Flat(s);
+  SumPairs<Int>(state, tris, s.points, [](const Tri2& t, const Vec& p) { return Cuts(p.xy(), t); });
 }
 BENCHMARK(BM_TriCuts2D_Engine);
 
 // Three edge functions with the same sign as the triangle's area.
 void BM_TriCuts2D_HandWritten(benchmark::State& state) {
   Sample s = MakeSample();
-  std::vector<Tri2> tris;
-  for (const Tri& t : s.tris) tris.emplace_back(t.p[0].xy(), t.p[1].xy(), t.p[2].xy());
-  for (auto _ : state) {
-    Int in = 0;
-    for (const Tri2& t : tris)
-      for (const Vec& v : s.points) {
-        Vec2 p = v.xy();
-        Flt e0 = Cross(t.p[1] - t.p[0], p - t.p[0]), e1 = Cross(t.p[2] - t.p[1], p - t.p[1]),
-            e2 = Cross(t.p[0] - t.p[2], p - t.p[2]);
-        in += (e0 <= 0 && e1 <= 0 && e2 <= 0);
-      }
-    benchmark::DoNotOptimize(in);
-  }
-  state.SetItemsProcessed(state.iterations() * kTris * kPoints);
+  std::vector<Tri2> tris = Flat(s);
+  SumPairs<Int>(state, tris, s.points, [](const Tri2& t, const Vec& v) {
+    Vec2 p = v.xy();
+    Flt e0 = Cross(t.p[1] - t.p[0], p - t.p[0]), e1 = Cross(t.p[2] - t.p[1], p - t.p[1]),
+        e2 = Cross(t.p[0] - t.p[2], p - t.p[2]);
+    return e0 <= 0 && e1 <= 0 && e2 <= 0;
+  });
 }
 BENCHMARK(BM_TriCuts2D_HandWritten);
 } // namespace
