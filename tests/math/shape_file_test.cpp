@@ -8,6 +8,7 @@
 #include "math/circle.h"
 #include "math/cone.h"
 #include "math/obox.h"
+#include "testing/file_bytes.h"
 
 using namespace MV;
 
@@ -28,22 +29,17 @@ std::vector<Flt> Floats(File& f) {
 }
 
 template <typename T> void ExpectForm(const T& v, const std::vector<Flt>& fields) {
+  MVTest::ExpectRoundTrip(v, Int(fields.size() * 4));
   File f;
   f.writeMem();
   EXPECT_TRUE(v.save(f));
-  EXPECT_EQ(f.size(), I64(fields.size() * 4));
   EXPECT_EQ(Floats(f), fields);
-  f.pos(0);
-  T back;
-  std::memset(&back, 0xCD, sizeof(back));
-  EXPECT_TRUE(back.load(f));
-  EXPECT_EQ(0, std::memcmp(&back, &v, sizeof(T)));
-  EXPECT_FALSE(back.load(f)); // nothing left
   // A short source fails.
   File s;
   s.writeMem();
   s.put(&v, Int(sizeof(T)) - 1);
   s.pos(0);
+  T back;
   EXPECT_FALSE(back.load(s));
 }
 

@@ -1,5 +1,9 @@
-// What a File holds, as standard containers, for comparing in tests.
+// What a File holds, as standard containers, for comparing in tests, and the
+// round trip of a raw file form.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,5 +29,20 @@ inline std::string ReadAll(MV::File& f) {
   std::string s(size_t(f.left() > 0 ? f.left() : 0), '\0');
   f.get(s.data(), MV::Int(s.size()));
   return s;
+}
+
+// v saves as `bytes` bytes that load back bit for bit (over a filled
+// object, so no field is left unread) and nothing is left after them.
+template <typename T> void ExpectRoundTrip(const T& v, MV::Int bytes) {
+  MV::File f;
+  f.writeMem();
+  EXPECT_TRUE(v.save(f));
+  EXPECT_EQ(f.size(), bytes);
+  f.pos(0);
+  T back;
+  std::memset(&back, 0xCD, sizeof(back));
+  EXPECT_TRUE(back.load(f));
+  EXPECT_EQ(0, std::memcmp(&back, &v, sizeof(T)));
+  EXPECT_FALSE(back.load(f));
 }
 } // namespace MVTest
