@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "batch_vertices.h"
 #include "graphics_state.h"
 #include "math/circle.h"
 #include "math/cone.h"
@@ -12,14 +13,14 @@
 
 using namespace MV;
 using MVTest::Near;
+using MVTest::V2;
+using MVTest::V3;
 
 namespace {
 class BoxCircleDraw : public MVTest::GraphicsState {};
 
 const Color Red(255, 0, 0, 255), Green(0, 255, 0, 255);
 
-const Vec2& V2(const DrawBatch& b, Int i) { return b.vtxAs<Vtx2DFlat>(i).pos; }
-const Vec& V3(const DrawBatch& b, Int i) { return b.vtxAs<Vtx3DFlat>(i).pos; }
 
 const Byte FACES[6][4] = {{7, 6, 4, 5}, {2, 3, 1, 0}, {3, 7, 5, 1}, {6, 2, 0, 4}, {6, 7, 3, 2}, {0, 1, 5, 4}};
 

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "graphics_state.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::ExpectVec2;
 
 namespace {
 class Projection : public MVTest::GraphicsState {};
-
-void ExpectVec2(const Vec2& v, Flt x, Flt y) {
-  EXPECT_FLOAT_EQ(v.x, x);
-  EXPECT_FLOAT_EQ(v.y, y);
-}
 
 TEST_F(Projection, PerspectiveDividesByDepthAndTestsTheNearPlane) {
   View90(); // (x, y, z) in view space lands at (x/z, y/z)

@@ -3,16 +3,13 @@
 
 #include "graphics_state.h"
 #include "math/matrix_d.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::ExpectVec2;
 
 namespace {
 class Draw : public MVTest::GraphicsState {};
-
-void ExpectVec2(const Vec2& v, Flt x, Flt y) {
-  EXPECT_FLOAT_EQ(v.x, x);
-  EXPECT_FLOAT_EQ(v.y, y);
-}
 
 // A square dot drawn as its own strip: top-left, top-right, bottom-left, bottom-right.
 void ExpectSquare(const DrawBatch& b, Flt x, Flt y, Flt r, const Color& c) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "batch_vertices.h"
 #include "graphics_state.h"
 #include "math/edge.h"
 #include "math/rect.h"
@@ -13,14 +14,14 @@
 
 using namespace MV;
 using MVTest::Near;
+using MVTest::V2;
+using MVTest::V3;
 
 namespace {
 class GeometryDraw : public MVTest::GraphicsState {};
 
 const Color Red(255, 0, 0, 255), Green(0, 255, 0, 255), Blue(0, 0, 255, 128);
 
-const Vec2& V2(const DrawBatch& b, Int i) { return b.vtxAs<Vtx2DFlat>(i).pos; }
-const Vec& V3(const DrawBatch& b, Int i) { return b.vtxAs<Vtx3DFlat>(i).pos; }
 
 // The summed area of an indexed 2D triangle list.
 template <typename V> Flt IndexedArea(const DrawBatch& b) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "batch_vertices.h"
 #include "graphics_state.h"
 #include "math/orient.h"
 #include "math/polygon.h"
@@ -11,14 +12,14 @@
 #include "math/quad.h"
 
 using namespace MV;
+using MVTest::V2;
+using MVTest::V3;
 
 namespace {
 class ShapeDraw : public MVTest::GraphicsState {};
 
 const Color Red(255, 0, 0, 255), Green(0, 255, 0, 255), Clear(0, 0, 255, 0);
 
-const Vec2& V2(const DrawBatch& b, Int i) { return b.vtxAs<Vtx2DFlat>(i).pos; }
-const Vec& V3(const DrawBatch& b, Int i) { return b.vtxAs<Vtx3DFlat>(i).pos; }
 std::vector<Vec> All3(const DrawBatch& b) {
   std::vector<Vec> v;
   for (Int i = 0; i < b.vtxs(); i++) v.push_back(V3(b, i));

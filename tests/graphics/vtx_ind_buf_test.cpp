@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "graphics_state.h"
+#include "testing/math_near.h"
 
 using namespace MV;
+using MVTest::ExpectVec2;
 
 namespace {
 class Batcher : public MVTest::GraphicsState {};
-
-void ExpectVec2(const Vec2& v, Flt x, Flt y) {
-  EXPECT_FLOAT_EQ(v.x, x);
-  EXPECT_FLOAT_EQ(v.y, y);
-}
 
 TEST_F(Batcher, DotIsTwoTrianglesAroundThePoint) {
   VI.color(Color(1, 2, 3, 4));

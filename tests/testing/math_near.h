@@ -1,5 +1,6 @@
-// Vectors and matrices equal within a tolerance, for the math tests: Near for
-// conditions, VecNear for expectations that print both sides when they fail.
+// Vectors and matrices equal within a tolerance, for the math and drawing
+// tests: Near for conditions, VecNear for expectations that print both sides
+// when they fail.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -25,5 +26,11 @@ inline testing::AssertionResult VecNear(const MV::Vec& a, const MV::Vec& b, MV::
   if (MV::Equal(a, b, eps)) return testing::AssertionSuccess();
   return testing::AssertionFailure() << a.x << ", " << a.y << ", " << a.z << " vs " << b.x << ", " << b.y << ", "
                                      << b.z;
+}
+
+// Each coordinate equal to within 4 units in the last place.
+inline void ExpectVec2(const MV::Vec2& v, MV::Flt x, MV::Flt y) {
+  EXPECT_FLOAT_EQ(v.x, x);
+  EXPECT_FLOAT_EQ(v.y, y);
 }
 } // namespace MVTest
