@@ -5,45 +5,22 @@
 #include "base/memory.h"
 
 namespace MV {
-MemlNode* _Meml::alloc() { return static_cast<MemlNode*>(Alloc(sizeof(MemlNode) + UIntPtr(_elm_size))); }
-
-MemlNode* _Meml::add() {
-  MemlNode* n = alloc();
-  n->_prev = _last;
-  n->_next = null;
-  if (_last) _last->_next = n;
-  else       _first = n;
-  _last = n;
+MemlNode* _Meml::link(MemlNode* prev, MemlNode* next) {
+  MemlNode* n = static_cast<MemlNode*>(Alloc(sizeof(MemlNode) + UIntPtr(_elm_size)));
+  n->_prev = prev;
+  n->_next = next;
+  if (prev) prev->_next = n;
+  else      _first = n;
+  if (next) next->_prev = n;
+  else      _last = n;
   _elms++;
-  construct(n);
+  if (_new) _new(n->data());
   return n;
 }
 
-MemlNode* _Meml::addBefore(MemlNode* node) {
-  if (!node) return null;
-  MemlNode* n = alloc();
-  n->_prev = node->_prev;
-  n->_next = node;
-  if (node->_prev) node->_prev->_next = n;
-  else             _first = n;
-  node->_prev = n;
-  _elms++;
-  construct(n);
-  return n;
-}
-
-MemlNode* _Meml::addAfter(MemlNode* node) {
-  if (!node) return null;
-  MemlNode* n = alloc();
-  n->_prev = node;
-  n->_next = node->_next;
-  if (node->_next) node->_next->_prev = n;
-  else             _last = n;
-  node->_next = n;
-  _elms++;
-  construct(n);
-  return n;
-}
+MemlNode* _Meml::add() { return link(_last, null); }
+MemlNode* _Meml::addBefore(MemlNode* node) { return node ? link(node->_prev, node) : null; }
+MemlNode* _Meml::addAfter(MemlNode* node) { return node ? link(node, node->_next) : null; }
 
 void _Meml::remove(MemlNode* node) {
   if (!node) return;

@@ -62,8 +62,8 @@ struct _Meml {
 
  private:
   MemlNode* nodeAt(Int i) const; // walks from the nearer end; null out of range
-  MemlNode* alloc();
-  void      construct(MemlNode* node) { if (_new) _new(node->data()); }
+  // A new constructed element between prev and next (null: that end of the list).
+  MemlNode* link(MemlNode* prev, MemlNode* next);
 
   MemlNode* _first = null;
   MemlNode* _last  = null;
