@@ -104,62 +104,26 @@ void _Grid::func(CellFunc func, Ptr user) {
   if (_root) Leaves(*_root, func, user);
 }
 
-// Pruned searches for the extremes of the existing leaves: columns (rows)
-// are visited from the side searched for, each only while it could still
-// beat the best value; a column in which a leaf improved it ends the search
-// of that cell, as the columns beyond it cannot do better.
-static Bool MinX(const _Cell& c, Int& best) {
+// Pruned search for an extreme of the existing leaves, along y (Y, the lines
+// of cells are rows) or x (columns), the largest (MAX) or the smallest: the
+// lines are visited from the side searched for, each only while it could
+// still beat the best value; a line in which a leaf improved it ends the
+// search of that cell, as the lines beyond it cannot do better.
+template <Bool Y, Bool MAX> static Bool Extreme(const _Cell& c, Int& best) {
+  const Int(&range)[4] = Y ? c.y : c.x;
   if (c.leaf()) {
-    if (c.x[0] < best) return best = c.x[0], true;
+    Int v = range[MAX ? 3 : 0];
+    if (MAX ? v > best : v < best) return best = v, true;
     return false;
   }
-  for (Int col = 0; col < 3; col++) {
-    if (RangeMin(c.x, col) >= best) break;
+  for (Int k = 0; k < 3; k++) {
+    Int line = MAX ? 2 - k : k;
+    if (MAX ? RangeMax(range, line) <= best : RangeMin(range, line) >= best) break;
     Bool improved = false;
-    for (Int row = 0; row < 3; row++)
-      if (const _Cell* ch = c.children[col + 3 * row]) improved |= MinX(*ch, best);
-    if (improved) return true;
-  }
-  return false;
-}
-static Bool MaxX(const _Cell& c, Int& best) {
-  if (c.leaf()) {
-    if (c.x[3] > best) return best = c.x[3], true;
-    return false;
-  }
-  for (Int col = 2; col >= 0; col--) {
-    if (RangeMax(c.x, col) <= best) break;
-    Bool improved = false;
-    for (Int row = 0; row < 3; row++)
-      if (const _Cell* ch = c.children[col + 3 * row]) improved |= MaxX(*ch, best);
-    if (improved) return true;
-  }
-  return false;
-}
-static Bool MinY(const _Cell& c, Int& best) {
-  if (c.leaf()) {
-    if (c.y[0] < best) return best = c.y[0], true;
-    return false;
-  }
-  for (Int row = 0; row < 3; row++) {
-    if (RangeMin(c.y, row) >= best) break;
-    Bool improved = false;
-    for (Int col = 0; col < 3; col++)
-      if (const _Cell* ch = c.children[col + 3 * row]) improved |= MinY(*ch, best);
-    if (improved) return true;
-  }
-  return false;
-}
-static Bool MaxY(const _Cell& c, Int& best) {
-  if (c.leaf()) {
-    if (c.y[3] > best) return best = c.y[3], true;
-    return false;
-  }
-  for (Int row = 2; row >= 0; row--) {
-    if (RangeMax(c.y, row) <= best) break;
-    Bool improved = false;
-    for (Int col = 0; col < 3; col++)
-      if (const _Cell* ch = c.children[col + 3 * row]) improved |= MaxY(*ch, best);
+    for (Int across = 0; across < 3; across++) {
+      const _Cell* ch = c.children[Y ? across + 3 * line : line + 3 * across];
+      if (ch) improved |= Extreme<Y, MAX>(*ch, best);
+    }
     if (improved) return true;
   }
   return false;
@@ -170,10 +134,10 @@ Bool _Grid::size(RectI& rect) const {
   min.set(INT_MAX, INT_MAX);
   max.set(-INT_MAX, -INT_MAX);
   if (_root) {
-    MinX(*_root, min.x);
-    MaxX(*_root, max.x);
-    MinY(*_root, min.y);
-    MaxY(*_root, max.y);
+    Extreme<false, false>(*_root, min.x);
+    Extreme<false, true>(*_root, max.x);
+    Extreme<true, false>(*_root, min.y);
+    Extreme<true, true>(*_root, max.y);
   }
   if (max.x >= min.x && max.y >= min.y) return true;
   min.zero();
