@@ -7,6 +7,16 @@
 #include "file/xml.h"
 
 namespace MV {
+namespace {
+// The i-th item (from 0) called `name`; null when there are fewer.
+template <typename T> T* FindNamed(Memc<T>& items, const Str& name, Int i) {
+  if (i >= 0)
+    for (Int j = 0; j < items.elms(); j++)
+      if (items[j].name == name && !i--) return &items[j];
+  return null;
+}
+} // namespace
+
 XmlParam& XmlParam::set(const Str& name, const Str& value) {
   this->name = name;
   this->value = value;
@@ -75,19 +85,8 @@ XmlNode& XmlNode::set(const Str& name) {
   return *this;
 }
 
-XmlParam* XmlNode::findParam(const Str& name, Int i) {
-  if (i >= 0)
-    for (Int j = 0; j < params.elms(); j++)
-      if (params[j].name == name && !i--) return &params[j];
-  return null;
-}
-
-XmlNode* XmlNode::findNode(const Str& name, Int i) {
-  if (i >= 0)
-    for (Int j = 0; j < nodes.elms(); j++)
-      if (nodes[j].name == name && !i--) return &nodes[j];
-  return null;
-}
+XmlParam* XmlNode::findParam(const Str& name, Int i) { return FindNamed(params, name, i); }
+XmlNode*  XmlNode::findNode(const Str& name, Int i) { return FindNamed(nodes, name, i); }
 
 XmlParam& XmlNode::getParam(const Str& name) {
   if (XmlParam* p = findParam(name)) return *p;
@@ -221,12 +220,7 @@ XmlData& XmlData::del() {
   return *this;
 }
 
-XmlNode* XmlData::findNode(const Str& name, Int i) {
-  if (i >= 0)
-    for (Int j = 0; j < nodes.elms(); j++)
-      if (nodes[j].name == name && !i--) return &nodes[j];
-  return null;
-}
+XmlNode* XmlData::findNode(const Str& name, Int i) { return FindNamed(nodes, name, i); }
 
 XmlNode& XmlData::getNode(const Str& name) {
   if (XmlNode* n = findNode(name)) return *n;
