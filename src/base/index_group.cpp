@@ -26,34 +26,6 @@ void Remap(const Int* remap, Int* data, Int elms) {
 
 // --- groups ---------------------------------------------------------------------------------
 
-Int GroupIndex::Group::removeValue(Int value) {
-  for (Int i = 0; i < count; i++)
-    if (list[i] == value) {
-      remove(i);
-      return i;
-    }
-  return count;
-}
-
-void GroupIndex::Group::replace(Int from, Int to) {
-  for (Int i = 0; i < count; i++)
-    if (list[i] == from) list[i] = to;
-}
-
-Int GroupPtrIndex::Group::removeValue(CPtr value) {
-  for (Int i = 0; i < count; i++)
-    if (list[i] == value) {
-      remove(i);
-      return i;
-    }
-  return count;
-}
-
-void GroupPtrIndex::Group::replace(CPtr from, Ptr to) {
-  for (Int i = 0; i < count; i++)
-    if (list[i] == from) list[i] = to;
-}
-
 namespace {
 Int NotNegative(Int n) { return n < 0 ? 0 : n; }
 
@@ -77,7 +49,26 @@ template <typename G, typename T> void PlaceLists(G* group, Int groups, T*& buff
     group[g].count = 0;
   }
 }
+
+// The two group kinds hold Int or Ptr entries the same way.
+template <typename G, typename V> Int RemoveValue(G& g, V value) {
+  for (Int i = 0; i < g.count; i++)
+    if (g.list[i] == value) {
+      g.remove(i);
+      return i;
+    }
+  return g.count;
+}
+template <typename G, typename F, typename T> void Replace(G& g, F from, T to) {
+  for (Int i = 0; i < g.count; i++)
+    if (g.list[i] == from) g.list[i] = to;
+}
 } // namespace
+
+Int  GroupIndex::Group::removeValue(Int value) { return RemoveValue(*this, value); }
+void GroupIndex::Group::replace(Int from, Int to) { Replace(*this, from, to); }
+Int  GroupPtrIndex::Group::removeValue(CPtr value) { return RemoveValue(*this, value); }
+void GroupPtrIndex::Group::replace(CPtr from, Ptr to) { Replace(*this, from, to); }
 
 GroupIndex& GroupIndex::del() {
   Free(elmGroup);
