@@ -73,41 +73,21 @@ struct MeshVtxs {
   Flt*   _blend = null;
 };
 
-struct MeshEdges {
-  Int    elms() const { return _elms; }
-  void   setElms(Int n) { _elms = n < 0 ? 0 : n > _room ? _room : n; }
-  VecI2* ind() const { return _ind; }
-  VecI2& ind(Int i) const { return _ind[i]; }
-
- private:
-  friend struct MeshBase;
-  Int    _elms = 0, _room = 0;
-  VecI2* _ind = null;
-};
-
-struct MeshTris {
+// The index arrays of edges (VecI2), triangles (VecI) and quads (VecI4).
+template <typename I> struct _MeshInds {
   Int  elms() const { return _elms; }
   void setElms(Int n) { _elms = n < 0 ? 0 : n > _room ? _room : n; }
-  VecI* ind() const { return _ind; }
-  VecI& ind(Int i) const { return _ind[i]; }
+  I*   ind() const { return _ind; }
+  I&   ind(Int i) const { return _ind[i]; }
 
  private:
   friend struct MeshBase;
-  Int   _elms = 0, _room = 0;
-  VecI* _ind = null;
+  Int _elms = 0, _room = 0;
+  I*  _ind = null;
 };
-
-struct MeshQuads {
-  Int    elms() const { return _elms; }
-  void   setElms(Int n) { _elms = n < 0 ? 0 : n > _room ? _room : n; }
-  VecI4* ind() const { return _ind; }
-  VecI4& ind(Int i) const { return _ind[i]; }
-
- private:
-  friend struct MeshBase;
-  Int    _elms = 0, _room = 0;
-  VecI4* _ind = null;
-};
+struct MeshEdges : _MeshInds<VecI2> {};
+struct MeshTris : _MeshInds<VecI> {};
+struct MeshQuads : _MeshInds<VecI4> {};
 
 inline Int Elms(const MeshVtxs& g) { return g.elms(); }
 inline Int Elms(const MeshEdges& g) { return g.elms(); }
