@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "application/application.h"
+#include "base/cache.h"
+#include "base/enum.h"
+#include "file/file.h"
+#include "testing/temp_dir.h"
+
+using namespace MV;
+
+namespace {
+typedef std::vector<unsigned char> Bytes;
+
+void PutName(Bytes& b, const std::string& name) {
+  unsigned char field[64] = {};
+  std::memcpy(field, name.data(), name.size() < 64 ? name.size() : 64);
+  b.insert(b.end(), field, field + 64);
+}
+void PutInt(Bytes& b, int v) {
+  unsigned char x[4];
+  std::memcpy(x, &v, 4);
+  b.insert(b.end(), x, x + 4);
+}
+
+// The stored form of an enumeration with these elements in value order and
+// this order (sorted indexes when empty).
+Bytes Stored(const std::string& name, const std::vector<std::string>& elms, std::vector<int> order) {
+  Bytes b = {0, 0};
+  PutName(b, name);
+  PutInt(b, int(elms.size()));
+  for (const std::string& e : elms) PutName(b, e);
+  for (int i : order) PutInt(b, i);
+  return b;
+}
+const std::vector<std::string> COLORS = {"RED", "green", "Blue"};
+const std::vector<int>         COLORS_ORDER = {2, 1, 0}; // Blue, green, RED
+
+Bool Load(Enum& e, const Bytes& b) {
+  File f(b.data(), UInt(b.size()));
+  return e.load(f);
+}
+
+std::string FileText(const std::string& path) { return MVTest::ReadFile(path); }
+
+class EnumTest : public testing::Test {
+ protected:
+  void SetUp() override { blocks = App.memBlocks; }
+  void TearDown() override {
+    DelEnumCache();
+    EXPECT_EQ(App.memBlocks, blocks);
+  }
+  Int blocks = 0;
+};
+
+TEST_F(EnumTest, StoredFormLoadsAndFinds) {
+  Enum e;
+  ASSERT_TRUE(Load(e, Stored("COLOR", COLORS, COLORS_ORDER)));
+  EXPECT_STREQ(e.name, "COLOR");
+  EXPECT_EQ(e.elms(), 3);
+  EXPECT_EQ(Elms(e), 3);
+  EXPECT_STREQ(e.elm(1).name, "green");
+  EXPECT_EQ(e.elm(), &e.elm(0));
+  EXPECT_EQ(e.find("red"), 0);
+  EXPECT_EQ(e.find("GREEN"), 1);
+  EXPECT_EQ(e.find("blue"), 2);
+  EXPECT_EQ(e.find("blu"), -1);
+  EXPECT_EQ(e.find(""), -1);
+  EXPECT_EQ(e("Blue"), 2);
+
+  // Saved again byte for byte.
+  File out;
+  out.writeMem();
+  EXPECT_TRUE(e.save(out));
+  Bytes again(size_t(out.size()));
+  out.pos(0);
+  out.get(again.data(), Int(again.size()));
+  EXPECT_EQ(again, Stored("COLOR", COLORS, COLORS_ORDER));
+}
+
+TEST_F(EnumTest, EmptyNameIsNeverFound) {
+  Enum e;
+  ASSERT_TRUE(Load(e, Stored("E", {"", "A"}, {0, 1})));
+  EXPECT_EQ(e.find(""), -1);
+  EXPECT_EQ(e.find("a"), 1);
+}
+
+TEST_F(EnumTest, EmptyEnumerationFile) {
+  MVTest::TempDir dir;
+  std::string path = dir.file("empty.enum");
+  Enum e;
+  ASSERT_TRUE(e.save(Str(path.c_str())));
+  std::string bytes = FileText(path);
+  std::string expected = std::string("ENUM") + std::string(2 + 64 + 4, '\0');
+  EXPECT_EQ(bytes, expected);
+  Enum f;
+  EXPECT_TRUE(f.load(Str(path.c_str())));
+  EXPECT_EQ(f.elms(), 0);
+  EXPECT_EQ(f.find("x"), -1);
+}
+
+TEST_F(EnumTest, FileRoundTripAndBadFiles) {
+  MVTest::TempDir dir;
+  Enum e;
+  ASSERT_TRUE(Load(e, Stored("COLOR", COLORS, COLORS_ORDER)));
+  std::string path = dir.file("color.enum");
+  ASSERT_TRUE(e.save(Str(path.c_str())));
+  Enum f;
+  ASSERT_TRUE(f.load(Str(path.c_str())));
+  EXPECT_STREQ(f.name, "COLOR");
+  EXPECT_EQ(f.find("green"), 1);
+
+  std::string good = FileText(path);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"wrong tag", "ENUX" + good.substr(4)},
+      {"version 1", "ENUM" + std::string(1, '\1') + good.substr(5)},
+      {"tag only", "ENUM"},
+      {"short tag", "EN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(MVTest::WriteFile(path, c.bytes));
+    ASSERT_TRUE(f.load(Str(path.c_str())) == false);
+    EXPECT_EQ(f.elms(), 0);
+    EXPECT_STREQ(f.name, "");
+  }
+  EXPECT_FALSE(f.load(Str(dir.file("missing.enum").c_str())));
+  EXPECT_FALSE(e.save(Str(dir.file("no/such/folder/x.enum").c_str())));
+}
+
+TEST_F(EnumTest, DamagedStoredFormsLoadAsEmpty) {
+  Bytes good = Stored("COLOR", COLORS, COLORS_ORDER);
+  Bytes huge_count = Stored("COLOR", COLORS, COLORS_ORDER);
+  std::memcpy(&huge_count[66], "\xff\xff\xff\x7f", 4);
+  Bytes negative_count = good;
+  std::memcpy(&negative_count[66], "\xff\xff\xff\xff", 4);
+  struct Case {
+    const char* what;
+    Bytes       bytes;
+  } cases[] = {
+      {"version 1", Bytes{1, 0}},
+      {"nothing", Bytes{}},
+      {"count beyond the data", huge_count},
+      {"negative count", negative_count},
+      {"index out of range", Stored("E", COLORS, {2, 1, 3})},
+      {"negative index", Stored("E", COLORS, {2, -1, 0})},
+      {"index twice", Stored("E", COLORS, {2, 2, 0})},
+      {"not sorted", Stored("E", COLORS, {0, 1, 2})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Enum e;
+    EXPECT_FALSE(Load(e, c.bytes));
+    EXPECT_EQ(e.elms(), 0);
+    EXPECT_EQ(e.find("RED"), -1);
+  }
+  // Every cut of a good form fails cleanly (the complete form loads).
+  for (size_t n = 0; n < good.size(); n++) {
+    Enum e;
+    EXPECT_FALSE(Load(e, Bytes(good.begin(), good.begin() + long(n)))) << n;
+    EXPECT_EQ(e.elms(), 0) << n;
+  }
+  Enum e;
+  EXPECT_TRUE(Load(e, good));
+}
+
+TEST_F(EnumTest, UnterminatedNamesAreCut) {
+  Enum e;
+  std::string long_name(64, 'N'), long_elm(64, 'e');
+  ASSERT_TRUE(Load(e, Stored(long_name, {long_elm}, {0})));
+  EXPECT_EQ(std::string(e.name), std::string(63, 'N'));
+  EXPECT_EQ(std::string(e.elm(0).name), std::string(63, 'e'));
+}
+
+TEST_F(EnumTest, UnknownElementEndsTheProgram) {
+  Enum loose;
+  ASSERT_TRUE(Load(loose, Stored("COLOR", COLORS, COLORS_ORDER)));
+  EXPECT_EXIT(loose("pink"), testing::ExitedWithCode(255), "Error: Element \"pink\" not found in enum \"\"");
+
+  MVTest::TempDir dir;
+  std::string path = dir.file("color.enum");
+  ASSERT_TRUE(loose.save(Str(path.c_str())));
+  Enum* cached = Enums.get(Str(path.c_str()));
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ((*cached)("GREEN"), 1);
+  EXPECT_EXIT((*cached)("pink"), testing::ExitedWithCode(255),
+              "Error: Element \"pink\" not found in enum \"/.*/color.enum\""); // the child has its own folder
+}
+
+TEST_F(EnumTest, CacheLoadsAndReloadsByExtension) {
+  MVTest::TempDir dir;
+  Enum colors;
+  ASSERT_TRUE(Load(colors, Stored("COLOR", COLORS, COLORS_ORDER)));
+  std::string path = dir.file("c.enum");
+  ASSERT_TRUE(colors.save(Str(path.c_str())));
+  Enum* e = Enums.get(Str(path.c_str()));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->elms(), 3);
+  EXPECT_EQ(Enums.get(Str(dir.file("none.enum").c_str())), nullptr);
+
+  Enum two;
+  ASSERT_TRUE(Load(two, Stored("TWO", {"A", "B"}, {0, 1})));
+  ASSERT_TRUE(two.save(Str(path.c_str())));
+  std::string upper = path.substr(0, path.size() - 4) + "ENUM";
+  ReloadResource(Str(upper.c_str()));
+  EXPECT_EQ(Enums.get(Str(path.c_str())), e); // in place
+  EXPECT_STREQ(e->name, "TWO");
+  EXPECT_EQ(e->find("b"), 1);
+  DelEnumCache();
+  EXPECT_EQ(Enums.elms(), 0);
+}
+} // namespace
