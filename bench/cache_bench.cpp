@@ -67,7 +67,7 @@ struct FoldEqual {
   }
 };
 
-void BM_StdUnorderedMapFind(benchmark::State& state) {
+void BM_CacheStdUnorderedMapFind(benchmark::State& state) {
   std::unordered_map<std::u16string, Res, FoldHash, FoldEqual> map;
   std::recursive_mutex lock;
   for (const Str& n : Names(1, false)) map[std::u16string(n())].value = 1;
@@ -82,7 +82,7 @@ void BM_StdUnorderedMapFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * NAMES);
 }
-BENCHMARK(BM_StdUnorderedMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheStdUnorderedMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
 
 // Counted look-ups: the pointer takes and releases a reference each time.
 void BM_CachePtrFind(benchmark::State& state) {

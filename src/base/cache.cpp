@@ -2,6 +2,7 @@
 
 #include "application/application.h"
 #include "application/mlt.h"
+#include "base/char.h"
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
@@ -30,6 +31,35 @@ struct _Cache::Guard {
 };
 
 namespace {
+// ComparePath's order, with the character table fetched once per search
+// rather than once per compare: look-ups compare many names.
+struct NameOrder {
+  const U16* order; // null: case-sensitive, by code
+
+  explicit NameOrder(Bool case_sensitive) : order(case_sensitive ? null : _Chars().order) {}
+  UInt key(Char c) const { return order ? order[c] : UInt(c); }
+  static Bool sep(Char c) { return c == u'/' || c == u'\\'; }
+
+  Int operator()(CChar* a, CChar* b) const {
+    for (Int i = 0;; i++) {
+      Char ca = a[i], cb = b[i];
+      if (ca == cb) {
+        if (!ca) return 0;
+        continue;
+      }
+      UInt x = key(ca), y = key(cb);
+      if (x == y) continue; // ca and cb differ, so neither is the terminator
+      if (sep(ca)) {
+        if (sep(cb)) continue;
+        if (!a[i + 1] && !cb) return 0;
+      } else if (sep(cb) && !b[i + 1] && !ca) {
+        return 0;
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+};
+
 // path relative to the data path + "\" + file into buf; false when there is
 // no such path or the whole does not fit (a shortened name could reach
 // another file).
@@ -81,11 +111,12 @@ void _Cache::setCanDelete(AnyFunc can_delete) {
 }
 
 Ptr _Cache::search(CChar* name, Int& index) const {
+  NameOrder compare(_caseSensitive);
   Int lo = 0, hi = _order.elms() - 1;
   while (lo <= hi) {
     Int mid = Int((UInt(lo) + UInt(hi)) / 2);
     Ptr elm = _order[mid];
-    Int c = ComparePath(name, E(elm)._file(), _caseSensitive);
+    Int c = compare(name, E(elm)._file());
     if (c == 0) {
       index = mid;
       return elm;

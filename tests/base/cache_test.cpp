@@ -503,3 +503,41 @@ TEST_F(CacheTest, LockedWalkSeesEveryElement) {
   EXPECT_EQ(seen, names);
 }
 } // namespace
+
+namespace {
+Bool LoadWithOwner(Res& r, const Str& file, Ptr user) {
+  r.value = *static_cast<Int*>(user);
+  r.from = Text(file);
+  return true;
+}
+
+TEST_F(CacheTest, LoadUserReplacesTheLoader) {
+  Cache<Res> own(8);
+  Int owner = 77;
+  own.setLoadUser(LoadWithOwner, &owner);
+  Res* r = own.get(u"a", u"Dir");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->value, 77);
+  EXPECT_EQ(r->from, "Dir\\a");
+  EXPECT_TRUE(s.calls.empty()); // the plain loader is no longer used
+
+  Cache<Res> none(8); // no loader at all: nothing loads
+  none.mode(CACHE_NULL);
+  EXPECT_EQ(none.get(u"a"), nullptr);
+  EXPECT_EQ(none.elms(), 0);
+}
+
+TEST_F(CacheTest, HitsAllocateNothing) {
+  DataPath("/data");
+  Res* r = Resources.get(u"a.gfx", u"Images");
+  ASSERT_NE(r, nullptr);
+  ResPtr p;
+  p.get(u"a.gfx", u"Images");
+  Int before = App.memBlocks;
+  EXPECT_EQ(Resources.find(u"a.gfx", u"/data/Images"), r);
+  EXPECT_EQ(Resources.get(u"/data/Images/a.gfx"), r);
+  EXPECT_EQ(p.find(u"Images\\A.gfx")(), r);
+  EXPECT_EQ(Text(Resources.name(r, u"Images")), "a.gfx");
+  EXPECT_EQ(App.memBlocks, before);
+}
+} // namespace
