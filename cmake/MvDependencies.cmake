@@ -61,6 +61,10 @@ mv_header_lib(recast Recast.h librecast-dev PATH_SUFFIX recastnavigation LIBS Re
 if(MV_TESTS OR MV_BENCH)
   mv_header_lib(gmp gmp.h libgmp-dev LIBS gmp)
 endif()
+# libxml2: only the reference of the XML benchmarks.
+if(MV_BENCH)
+  mv_pkg(xml2 libxml-2.0 libxml2-dev)
+endif()
 
 # The LZMA SDK ships as C sources; it is compiled into the project as-is.
 set(MV_LZMA_DIR /usr/include/lzma)

@@ -11,7 +11,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev libtheora-dev
   libbullet-dev librecast-dev libsqlite3-dev unixodbc-dev
   libfreetype-dev fonts-liberation fonts-dejavu-core
-  libgmp-dev
+  libgmp-dev libxml2-dev
 )
 
 die() { echo "error: $*" >&2; exit 1; }

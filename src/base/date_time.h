@@ -5,6 +5,7 @@
 
 namespace MV {
 struct Str;
+struct File;
 
 struct DateTime {
   Byte second = 0, minute = 0, hour = 0, day = 0, month = 0; // day 1..31, month 1..12
@@ -39,6 +40,12 @@ struct DateTime {
   // Reads the form of asText; anything else gives the zero date. Numbers are
   // stored as read (a byte field keeps the low 8 bits), unchecked.
   DateTime& fromText(const Str& text);
+
+  // File form, 9 bytes: second, minute, hour, day, month, then the year as a
+  // little-endian Int. load stores what it reads unchecked (see valid());
+  // false, with the zero date, when fewer than 9 bytes are left.
+  Bool save(File& f) const; // true when f has taken the 9 bytes
+  Bool load(File& f);
 };
 
 // Divisible by 4 and not by 100, or by 400 (negative years too).

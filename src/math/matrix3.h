@@ -10,6 +10,7 @@ struct File;
 struct Matrix;
 struct Matrix4;
 struct MatrixD3;
+struct Quaternion;
 
 // The six axis directions, in the order of VecDir.
 enum DIR_ENUM : Int {
@@ -35,6 +36,7 @@ struct Matrix3 {
   constexpr explicit Matrix3(const Vec& s) : x(s.x, 0, 0), y(0, s.y, 0), z(0, 0, s.z) {}
   explicit Matrix3(const MatrixD3& m);
   explicit Matrix3(const Matrix4& m);
+  explicit Matrix3(const Quaternion& q); // math/quaternion.cpp
 
   // --- products (dest may be either operand) ---
   void mul(const Matrix3& m, Matrix3& dest) const;

@@ -8,8 +8,12 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Ball;
+struct Capsule;
 struct Edge;
 struct Rect;
+struct Torus;
+struct Tube;
 struct MeshBase;
 struct MeshRender;
 struct MeshPart;
@@ -70,6 +74,25 @@ struct Randomizer {
   // Inside: y is drawn first, then x. Boundary: one draw walks the bottom,
   // top, left and right sides in this order.
   Vec2 operator()(const Rect& rect, Bool inside);
+
+  // Round shapes (math/random_round.cpp).
+  // A point on the ball's surface between the heights min_y*r and max_y*r
+  // (-1 and 1: the whole sphere), uniform by area: the angle around y is
+  // drawn first, then the height.
+  Vec sphere(const Ball& ball, Flt min_y, Flt max_y);
+  // Angle around y, height, then (inside) the distance: uniform over the
+  // surface or the volume.
+  Vec operator()(const Ball& ball, Bool inside);
+  // The disc point across the axis, then the height; the boundary is the
+  // side wall only (no caps).
+  Vec operator()(const Tube& tube, Bool inside);
+  // One draw picks the middle tube or the caps by their share of the area
+  // (or volume), then the tube or ball point; a ball point goes to the cap on
+  // its side of the equator.
+  Vec operator()(const Capsule& capsule, Bool inside);
+  // The disc point of the tube's cross-section, then the ring angle (uniform,
+  // not weighted by the radius).
+  Vec operator()(const Torus& torus, Bool inside);
 
   // A point inside a face of the mesh, (0, 0, 0) when there is none. The
   // face is picked by index, not by area. With skel, skinned vertices are

@@ -1,0 +1,95 @@
+#include "base/bstr.h"
+
+#include <cstring>
+
+#include "base/char.h"
+#include "base/memory.h"
+#include "base/text_copy.h"
+
+namespace MV {
+BStr& BStr::del() {
+  if (_owned) Free(_data);
+  _owned = false;
+  _data = null;
+  _length = 0;
+  return *this;
+}
+
+BStr& BStr::operator=(const BStr& src) {
+  if (this == &src) return *this;
+  if (src._owned) return set(src.asStr());
+  return setBorrowed(src._data, src._length);
+}
+
+BStr& BStr::setBorrowed(CChar* text, Int length) {
+  del();
+  if (length < 0) length = Length(text);
+  if (!text) length = 0;
+  _data = length ? const_cast<Char*>(text) : null;
+  _length = length;
+  return *this;
+}
+
+BStr& BStr::set(const Str& s) {
+  del();
+  if (Int n = s.length()) {
+    Alloc(_data, n);
+    std::memcpy(_data, s(), sizeof(Char) * size_t(n));
+    _owned = true;
+    _length = n;
+  }
+  return *this;
+}
+
+BStr& BStr::extend(Int n) {
+  if (!_owned) {
+    _length += n;
+    if (_length < 0) _length = 0;
+  }
+  return *this;
+}
+
+Str BStr::asStr() const {
+  Str s(S, _length); // room for all, so the characters append without regrowing
+  for (Int i = 0; i < _length; i++)
+    if (_data[i]) s += _data[i];
+  return s;
+}
+
+void BStr::copyTo(Str& s) const { s = asStr(); }
+
+static Bool SameUnits(const BStr& a, CChar* b, Int n) {
+  return a.length() == n && (!n || !std::memcmp(a.data(), b, sizeof(Char) * size_t(n)));
+}
+
+Bool operator==(const BStr& a, const BStr& b) { return SameUnits(a, b.data(), b.length()); }
+Bool operator==(const BStr& a, const Str& b) { return SameUnits(a, b(), b.length()); }
+
+Bool operator==(const BStr& a, CChar* b) {
+  if (!b) return !a.length();
+  for (Int i = 0; i < a.length(); i++)
+    if (!b[i] || a.data()[i] != b[i]) return false;
+  return !b[a.length()];
+}
+
+Bool operator==(const BStr& a, CChar8* b) {
+  if (!b) return !a.length();
+  for (Int i = 0; i < a.length(); i++)
+    if (!b[i] || a.data()[i] != Char8To16(b[i])) return false;
+  return !b[a.length()];
+}
+
+Bool operator==(const BStr& a, Char8 c) { return a.length() == 1 && a.data()[0] == Char8To16(c); }
+
+Int Compare(const Str& a, const BStr& b) {
+  for (Int i = 0; i < b.length(); i++) {
+    Char x = a[i], y = b[i];
+    if (x < y) return -1;
+    if (x > y) return 1;
+  }
+  return a.length() > b.length() ? 1 : 0;
+}
+
+Str& operator+=(Str& s, const BStr& b) { return s += b.asStr(); }
+Str  operator+(const Str& s, const BStr& b) { return s + b.asStr(); }
+} // namespace MV

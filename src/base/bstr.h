@@ -1,0 +1,57 @@
+// BStr: a view of UTF-16 text that either borrows characters owned elsewhere
+// (a token pointing into a source text, which must outlive the view) or owns
+// a private copy. The text is not zero-terminated.
+#pragma once
+#include "base/str.h"
+
+namespace MV {
+struct BStr {
+  BStr() = default;
+  BStr(const BStr& src) { *this = src; }
+  // An owned source is copied into a new owned copy, a borrowed one is
+  // borrowed again (same characters and length).
+  BStr& operator=(const BStr& src);
+  ~BStr() { del(); }
+
+  // Releases an owned copy, then borrows text; a negative length means up to its terminator.
+  BStr& setBorrowed(CChar* text, Int length = -1);
+  // Releases, then owns a copy of the characters of s (empty s: an empty view).
+  BStr& set(const Str& s);
+  // Lengthens a borrowed view over its source text by n characters. An owned
+  // copy has nothing beyond its end and stays as it is; the length never
+  // goes below 0.
+  BStr& extend(Int n);
+  // Frees an owned copy; the view becomes empty and borrowed.
+  BStr& del();
+
+  Bool   owned() const { return _owned; }
+  CChar* data() const { return _data; } // null when empty
+  Int    length() const { return _length; }
+  Bool   is() const { return _length > 0; }
+  Char   operator[](Int i) const { return UInt(i) < UInt(_length) ? _data[i] : Char(0); } // 0 outside
+
+  Str  asStr() const;       // the characters, 0 characters skipped
+  void copyTo(Str& s) const; // s cleared, then the characters appended, 0 characters skipped
+
+ private:
+  Bool  _owned = false;
+  Char* _data = null;
+  Int   _length = 0;
+};
+
+// Exact (case-sensitive) equality: the same length and the same units. An
+// 8-bit text or character is widened with Char8To16; a C string must end
+// right after the view's characters, and a null one equals only the empty view.
+Bool operator==(const BStr& a, const BStr& b);
+Bool operator==(const BStr& a, const Str& b);
+Bool operator==(const BStr& a, CChar* b);
+Bool operator==(const BStr& a, CChar8* b);
+Bool operator==(const BStr& a, Char8 c);
+
+// -1, 0 or 1 by code units: a's units (0 past its end) against b's; when
+// they agree over b's length, 1 when a is longer, else 0.
+Int Compare(const Str& a, const BStr& b);
+
+Str& operator+=(Str& s, const BStr& b);
+Str  operator+(const Str& s, const BStr& b);
+} // namespace MV

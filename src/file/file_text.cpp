@@ -1,0 +1,516 @@
+#include "file/file_text.h"
+
+#include "base/char.h"
+#include "base/memory.h"
+#include "base/text_scan.h"
+#include "graphics/color.h"
+#include "math/edge.h"
+#include "math/rect.h"
+#include "math/vec4.h"
+#include "math/vec_int.h"
+
+namespace MV {
+namespace {
+Bool IsHigh(Char c) { return c >= 0xD800 && c <= 0xDBFF; }
+Bool IsLow(Char c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The encoding from the mark at f's position: the mark is consumed, and
+// without one the position is kept.
+ENCODING DetectEncoding(File& f) {
+  if (f.left() < 2) return ANSI;
+  I64  start = f.pos();
+  Byte b[2] = {};
+  f.get(b, 2);
+  if (b[0] == 0xFF && b[1] == 0xFE) return UTF_16;
+  if (b[0] == 0xEF && b[1] == 0xBB && f.getByte() == 0xBF) return UTF_8;
+  f.pos(start);
+  return ANSI;
+}
+
+// Up to 3 bytes of one unit in the per-unit form (a lone surrogate gets the
+// 3-byte form of its value, as nothing better can stand for it).
+Int Utf8Unit(Char c, Byte* o) {
+  if (c < 0x80) {
+    o[0] = Byte(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    o[0] = Byte(0xC0 | (c >> 6));
+    o[1] = Byte(0x80 | (c & 0x3F));
+    return 2;
+  }
+  o[0] = Byte(0xE0 | (c >> 12));
+  o[1] = Byte(0x80 | ((c >> 6) & 0x3F));
+  o[2] = Byte(0x80 | (c & 0x3F));
+  return 3;
+}
+
+// One unit of UTF-16 text into UTF-8 (at most 6 bytes): a surrogate pair
+// becomes one 4-byte character, so a first half is held in `high` until its
+// second half arrives.
+Int Utf8Encode(Char c, Char& high, Byte* o) {
+  Int n = 0;
+  if (high) {
+    Char h = high;
+    high = 0;
+    if (IsLow(c)) {
+      UInt cp = 0x10000 + ((UInt(h) - 0xD800) << 10) + (UInt(c) - 0xDC00);
+      o[0] = Byte(0xF0 | (cp >> 18));
+      o[1] = Byte(0x80 | ((cp >> 12) & 0x3F));
+      o[2] = Byte(0x80 | ((cp >> 6) & 0x3F));
+      o[3] = Byte(0x80 | (cp & 0x3F));
+      return 4;
+    }
+    n = Utf8Unit(h, o);
+  }
+  if (IsHigh(c)) {
+    high = c;
+    return n;
+  }
+  return n + Utf8Unit(c, o + n);
+}
+
+Bool IsBlank(Char c) { return c == ' ' || c == '\t' || c == '\n'; }
+} // namespace
+
+FileText::~FileText() {
+  _flushHigh();
+  Free(_acc);
+}
+
+// --- opening --------------------------------------------------------------------------------
+
+void FileText::_reset() {
+  _flushHigh();
+  file.del();
+  text.del();
+  depth = 0;
+  encoding = ANSI;
+  _pendingLow = 0;
+  _accLen = 0;
+}
+
+void FileText::_detect() { encoding = DetectEncoding(file); }
+
+void FileText::_writeMark() {
+  if (file.size()) return;
+  if (encoding == UTF_16) file.put("\xFF\xFE", 2);
+  else if (encoding == UTF_8) file.put("\xEF\xBB\xBF", 3);
+}
+
+void FileText::_flushHigh() {
+  if (!_pendingHigh) return;
+  Byte o[3];
+  Int  n = Utf8Unit(_pendingHigh, o);
+  _pendingHigh = 0;
+  file.put(o, n);
+}
+
+Bool FileText::read(const Str& name) {
+  _reset();
+  if (!file.readTry(name)) return false;
+  _detect();
+  return true;
+}
+
+FileText& FileText::readMem(CPtr data, UInt size) {
+  _reset();
+  file.readMem(data, size);
+  _detect();
+  return *this;
+}
+
+Bool FileText::write(const Str& name, ENCODING e) {
+  _reset();
+  if (!file.writeTry(name)) return false;
+  encoding = e;
+  _writeMark();
+  return true;
+}
+
+Bool FileText::append(const Str& name, ENCODING e) {
+  _reset();
+  if (!file.appendTry(name)) return false;
+  encoding = e;
+  if (file.size()) {
+    // The file that appendTry opened exists now, so the read opens the same one.
+    File existing;
+    encoding = existing.readStdTry(name) ? DetectEncoding(existing) : ANSI;
+  } else {
+    _writeMark();
+  }
+  return true;
+}
+
+FileText& FileText::writeMem(ENCODING e) {
+  _reset();
+  file.writeMem(65536);
+  encoding = e;
+  _writeMark();
+  return *this;
+}
+
+FileText& FileText::rewind() {
+  _flushHigh();
+  depth = 0;
+  text.clear();
+  _pendingLow = 0;
+  file.pos(0);
+  _detect();
+  return *this;
+}
+
+FileText& FileText::del() {
+  _reset();
+  Free(_acc);
+  _accCap = 0;
+  return *this;
+}
+
+Bool FileText::close() {
+  _flushHigh();
+  Bool ok = file.close();
+  _reset();
+  return ok;
+}
+
+// --- reading --------------------------------------------------------------------------------
+
+void FileText::_accGrow() {
+  Int cap = _accCap ? _accCap : 64;
+  while (_accLen + 1 >= cap) cap *= 2;
+  Ptr p = _acc;
+  _Realloc(p, sizeof(Char) * UIntPtr(cap), sizeof(Char) * UIntPtr(_accCap));
+  _acc = static_cast<Char*>(p);
+  _accCap = cap;
+}
+
+const Str& FileText::_accToText() {
+  if (!_accLen) {
+    text.clear();
+  } else {
+    _acc[_accLen] = 0;
+    text = static_cast<CChar*>(_acc);
+  }
+  return text;
+}
+
+Char FileText::getChar() {
+  if (_pendingLow) {
+    Char c = _pendingLow;
+    _pendingLow = 0;
+    return c;
+  }
+  switch (encoding) {
+    case UTF_16: return Char(file.getUShort());
+    case UTF_8: {
+      UInt b0 = file.getByte();
+      if (b0 < 0x80) return Char(b0);
+      UInt b1 = file.getByte() & 0x3F;
+      if (!(b0 & 0x40) || !(b0 & 0x20)) return Char(((b0 & 0x1F) << 6) | b1);
+      UInt b2 = file.getByte() & 0x3F;
+      if (!(b0 & 0x10)) return Char(((b0 & 0x0F) << 12) | (b1 << 6) | b2);
+      UInt b3 = file.getByte() & 0x3F;
+      UInt cp = ((b0 & 0x07) << 18) | (b1 << 12) | (b2 << 6) | b3;
+      if (cp <= 0xFFFF) return Char(cp);
+      if (cp > 0x10FFFF) return Char('?');
+      cp -= 0x10000;
+      _pendingLow = Char(0xDC00 | (cp & 0x3FF));
+      return Char(0xD800 | (cp >> 10));
+    }
+    default: return Char8To16(Char8(file.getByte()));
+  }
+}
+
+FileText& FileText::skipLine() {
+  while (!end())
+    if (getChar() == '\n') break;
+  return *this;
+}
+
+const Str& FileText::fullLine() {
+  _accClear();
+  while (!end()) {
+    Char c = getChar();
+    if (c == '\n') break;
+    if (c >= 32 || c == '\t') _accAdd(c);
+  }
+  return _accToText();
+}
+
+const Str& FileText::getLine() {
+  _accClear();
+  while (!end()) {
+    Char c = getChar();
+    if (c == '\n') break;
+    if ((c == ' ' || c == '\t') && !_accLen) continue;
+    if (c >= 32 || c == '\t') _accAdd(c);
+  }
+  return _accToText();
+}
+
+const Str& FileText::getWord() {
+  _accClear();
+  for (;;) {
+    Char c = getChar();
+    if (!c) break;
+    if (IsBlank(c)) {
+      if (_accLen) break;
+      continue;
+    }
+    if (c < 32) continue;
+    _accAdd(c);
+  }
+  return _accToText();
+}
+
+const Str& FileText::getValue() {
+  _accClear();
+  for (;;) {
+    Char c = getChar();
+    if (!c) break;
+    if (IsBlank(c) || c == '=') {
+      if (_accLen) break;
+      continue;
+    }
+    if (c < 32) continue;
+    if (c == '"') {
+      if (_accLen) break; // a quote after other characters ends the value
+      _accAdd(c);
+      for (;;) {
+        c = getChar();
+        if (!c || c == '\n') break;
+        if (c < 32) continue;
+        _accAdd(c);
+        if (c == '"') break;
+      }
+      break;
+    }
+    _accAdd(c);
+  }
+  return _accToText();
+}
+
+const Str& FileText::getName() {
+  _accClear();
+  for (;;) {
+    Char c = getChar();
+    if (!c || c == '\n') return _accToText();
+    if (c == '"') break;
+  }
+  for (;;) {
+    Char c = getChar();
+    if (!c || c == '\n' || c == '"') break;
+    if (c >= 32 || c == '\t') _accAdd(c);
+  }
+  return _accToText();
+}
+
+Bool FileText::cur(const Str& name) const { return text == name; }
+
+Bool FileText::getBool() { return TextBool(getValue()); }
+Int  FileText::getInt() { return TextInt(getValue()); }
+UInt FileText::getUInt() { return TextUInt(getValue()); }
+Dbl  FileText::getReal() { return TextDbl(getValue()); }
+
+Vec2 FileText::getVec2() {
+  Vec2 v;
+  get(v);
+  return v;
+}
+Vec FileText::getVec() {
+  Vec v;
+  get(v);
+  return v;
+}
+Vec4 FileText::getVec4() {
+  Vec4 v;
+  get(v);
+  return v;
+}
+
+namespace {
+void GetFlts(FileText& f, Flt* v, Int n) {
+  for (Int i = 0; i < n; i++) v[i] = Flt(TextDbl(f.getValue()));
+}
+void GetInts(FileText& f, Int* v, Int n) {
+  for (Int i = 0; i < n; i++) v[i] = TextInt(f.getValue());
+}
+} // namespace
+
+FileText& FileText::get(Bool& v) { v = getBool(); return *this; }
+FileText& FileText::get(Byte& v) { v = Byte(getInt()); return *this; }
+FileText& FileText::get(Int& v) { v = getInt(); return *this; }
+FileText& FileText::get(UInt& v) { v = getUInt(); return *this; }
+FileText& FileText::get(Flt& v) { v = Flt(getReal()); return *this; }
+FileText& FileText::get(Dbl& v) { v = getReal(); return *this; }
+FileText& FileText::get(Vec2& v) { GetFlts(*this, &v.x, 2); return *this; }
+FileText& FileText::get(Vec& v) { GetFlts(*this, &v.x, 3); return *this; }
+FileText& FileText::get(Vec4& v) { GetFlts(*this, &v.x, 4); return *this; }
+FileText& FileText::get(Rect& v) { get(v.min); return get(v.max); }
+FileText& FileText::get(Edge2& v) { get(v.p[0]); return get(v.p[1]); }
+FileText& FileText::get(Edge& v) { get(v.p[0]); return get(v.p[1]); }
+FileText& FileText::get(VecI2& v) { GetInts(*this, &v.x, 2); return *this; }
+FileText& FileText::get(VecI& v) { GetInts(*this, &v.x, 3); return *this; }
+FileText& FileText::get(VecI4& v) { GetInts(*this, &v.x, 4); return *this; }
+FileText& FileText::get(VecB4& v) {
+  Byte* b[4] = {&v.x, &v.y, &v.z, &v.w};
+  for (Byte* c : b) *c = Byte(getUInt());
+  return *this;
+}
+FileText& FileText::get(Color& v) {
+  Byte* b[4] = {&v.r, &v.g, &v.b, &v.a};
+  for (Byte* c : b) *c = Byte(getUInt());
+  return *this;
+}
+
+Bool FileText::getIn() {
+  while (!end()) {
+    Char c = getWord().first();
+    if (c == '{') return true;
+    if (c == '}') return false;
+  }
+  return false;
+}
+
+FileText& FileText::getOut() {
+  I64 open = 0;
+  while (!end()) {
+    Char c = getWord().first();
+    if (c == '{') {
+      open++;
+    } else if (c == '}') {
+      if (!open) break;
+      open--;
+    }
+  }
+  return *this;
+}
+
+Bool FileText::level() {
+  while (!end()) {
+    Char c = getWord().first();
+    if (c == '}') return false;
+    if (c == '{') {
+      getOut();
+      continue;
+    }
+    return true; // an element, or an empty word at the end of the data
+  }
+  return false;
+}
+
+// --- writing --------------------------------------------------------------------------------
+
+FileText& FileText::putChar(Char8 c) {
+  if (encoding == ANSI) file.put(&c, 1);
+  else putChar(Char8To16(c));
+  return *this;
+}
+
+FileText& FileText::putChar(Char c) {
+  switch (encoding) {
+    case ANSI: {
+      Char8 b = Char16To8(c);
+      file.put(&b, 1);
+    } break;
+    case UTF_16: file.put(&c, 2); break;
+    default: {
+      Byte o[6];
+      Int  n = Utf8Encode(c, _pendingHigh, o);
+      if (n) file.put(o, n);
+    } break;
+  }
+  return *this;
+}
+
+FileText& FileText::putText(const Str& t) {
+  Int n = t.length();
+  if (!n) return *this;
+  switch (encoding) {
+    case ANSI: {
+      Str8 s(t);
+      file.put(s(), s.length());
+    } break;
+    case UTF_16: file.put(t(), n * 2); break;
+    default: {
+      Byte   buf[4096];
+      Int    len = 0;
+      CChar* p = t();
+      for (Int i = 0; i < n; i++) {
+        if (len > Int(sizeof(buf)) - 6) {
+          file.put(buf, len);
+          len = 0;
+        }
+        Char c = p[i];
+        if (c < 0x80 && !_pendingHigh) buf[len++] = Byte(c);
+        else len += Utf8Encode(c, _pendingHigh, buf + len);
+      }
+      if (len) file.put(buf, len);
+    } break;
+  }
+  return *this;
+}
+
+FileText& FileText::endLine() {
+  if (encoding == UTF_16) {
+    _flushHigh();
+    file.put("\r\0\n\0", 4);
+  } else {
+    putChar(Char('\r'));
+    putChar(Char('\n'));
+  }
+  return *this;
+}
+
+FileText& FileText::putLine(const Str& t) {
+  if (depth > 0) {
+    // Spaces are one unit in every encoding: written straight, in pieces.
+    Char sp16[64];
+    char sp8[64];
+    for (Int i = 0; i < 64; i++) sp16[i] = sp8[i] = ' ';
+    if (encoding == UTF_8) _flushHigh();
+    for (I64 left = I64(depth) * 3; left > 0;) {
+      Int n = left < 64 ? Int(left) : 64;
+      if (encoding == UTF_16) file.put(sp16, n * 2);
+      else file.put(sp8, n);
+      left -= n;
+    }
+  }
+  putText(t);
+  return endLine();
+}
+
+FileText& FileText::putName(const Str& name, const Str& value) { return putLine(name + '"' + value + '"'); }
+
+FileText& FileText::put(const Str& name, Int v) { return putLine(name + v); }
+FileText& FileText::put(const Str& name, UInt v) { return putLine(name + v); }
+FileText& FileText::put(const Str& name, Flt v) { return putLine(name + v); }
+FileText& FileText::put(const Str& name, Dbl v) { return putLine(name + v); }
+FileText& FileText::put(const Str& name, const Vec2& v) { return putLine(name + v); }
+FileText& FileText::put(const Str& name, const Vec& v) { return putLine(name + v); }
+FileText& FileText::put(const Str& name, const Vec4& v) { return putLine(name + v); }
+FileText& FileText::put(const Str& name, const Rect& v) {
+  return putLine(name + Vec4(v.min.x, v.min.y, v.max.x, v.max.y));
+}
+FileText& FileText::put(const Str& name, const Edge2& v) {
+  return putLine(name + Vec4(v.p[0].x, v.p[0].y, v.p[1].x, v.p[1].y));
+}
+FileText& FileText::put(const Str& name, const Edge& v) { return putLine(name + v.p[0] + ", " + v.p[1]); }
+FileText& FileText::put(const Str& name, const VecI2& v) { return putLine(name + v); }
+FileText& FileText::put(const Str& name, const VecI& v) { return putLine(name + v); }
+FileText& FileText::put(const Str& name, const VecI4& v) { return putLine(name + v); }
+FileText& FileText::put(const Str& name, const VecB4& v) { return putLine(name + v); }
+FileText& FileText::put(const Str& name, const Color& v) { return putLine(name + VecB4(v.r, v.g, v.b, v.a)); }
+
+FileText& FileText::operator++(int) {
+  putLine(u"{");
+  depth++;
+  return *this;
+}
+
+FileText& FileText::operator--(int) {
+  depth--;
+  return putLine(u"}");
+}
+} // namespace MV

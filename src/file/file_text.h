@@ -1,0 +1,151 @@
+// FileText: the engine's text files. Three encodings with their marks,
+// reading of characters, words, values, quoted names and lines with number
+// conversions, and writing of lines indented three spaces per open "{"
+// level, ended with CR LF. Works on a File, so the text can come from disk,
+// a pak or memory.
+#pragma once
+#include "base/str.h"
+#include "file/file.h"
+
+namespace MV {
+struct Vec2;
+struct Vec;
+struct Vec4;
+struct VecI2;
+struct VecI;
+struct VecI4;
+struct VecB4;
+struct Rect;
+struct Edge2;
+struct Edge;
+struct Color;
+
+enum ENCODING : Int {
+  ANSI,   // one byte of the ANSI code page per character, no mark
+  UTF_16, // little-endian units, mark FF FE
+  UTF_8,  // mark EF BB BF
+};
+
+struct FileText {
+  Int      depth = 0;        // open "{" levels while writing
+  Str      text;             // the last word, value, name or line read
+  ENCODING encoding = ANSI;
+  File     file;
+
+  FileText() = default;
+  ~FileText();
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+
+  // --- opening; each releases the File first and resets text, depth and encoding ---
+  // Mounted paks first, then disk (as File::readTry); the encoding is detected.
+  Bool      read(const Str& name);
+  FileText& readMem(CPtr data, UInt size); // the caller keeps the memory alive
+  // Creates or truncates the disk file and writes the mark of e.
+  Bool      write(const Str& name, ENCODING e);
+  // A disk file that exists and is not empty keeps its own encoding (e is
+  // ignored); a missing or empty one is created with the mark of e.
+  Bool      append(const Str& name, ENCODING e);
+  FileText& writeMem(ENCODING e = UTF_8); // growable memory in 64 KiB blocks, with the mark
+  // Back to the start for reading: depth 0, text empty, encoding detected again.
+  FileText& rewind();
+  FileText& del();
+  // The checked end of writing: true when every byte written since opening
+  // reached the File and the disk file closed cleanly. Releases as del.
+  Bool      close();
+
+  // --- reading; at the end of the data characters are 0 and texts empty ---
+  Bool end() const { return !_pendingLow && file.end(); }
+  Char getChar();
+  FileText&  skipLine();   // up to and including the next LF
+  const Str& fullLine();   // the rest of the line: characters >= 32 and tabs
+  const Str& getLine();    // as fullLine, without leading spaces and tabs
+  const Str& getWord();    // ended by a space, tab, LF (consumed) or a 0 character
+  const Str& getValue();   // as getWord with "=" as a separator too; "quoted text" keeps its quotes
+  const Str& getName();    // the next "quoted" text of the line, without the quotes
+  Bool cur(const Str& name) const; // text equals name, case ignored
+
+  Bool getBool();
+  Int  getInt();
+  UInt getUInt();
+  Dbl  getReal();
+  Vec2 getVec2();
+  Vec  getVec();
+  Vec4 getVec4();
+
+  FileText& get(Bool& v);
+  FileText& get(Byte& v);
+  FileText& get(Int& v);
+  FileText& get(UInt& v);
+  FileText& get(Flt& v);
+  FileText& get(Dbl& v);
+  FileText& get(Vec2& v);
+  FileText& get(Vec& v);
+  FileText& get(Vec4& v);
+  FileText& get(Rect& v);  // min x, min y, max x, max y
+  FileText& get(Edge2& v);
+  FileText& get(Edge& v);
+  FileText& get(VecI2& v);
+  FileText& get(VecI& v);
+  FileText& get(VecI4& v);
+  FileText& get(VecB4& v);
+  FileText& get(Color& v); // r, g, b, a
+
+  Bool      getIn();  // skips words to "{" (true), or to "}" or the end (false)
+  FileText& getOut(); // skips to the "}" that closes the current level
+  // The next element of the current level, its name in text; false at the
+  // level's "}" or the end. Nested blocks between elements are skipped.
+  Bool      level();
+
+  // --- writing ---
+  FileText& putChar(Char8 c);
+  FileText& putChar(Char c);
+  FileText& putText(const Str& t);
+  FileText& endLine();
+  FileText& putLine(const Str& t); // indented by depth, ended with CR LF
+  FileText& putValue(const Str& name, const Str& value) { return putLine(name + value); }
+  // name, then value in double quotes. Quotes and line breaks inside value
+  // are written as they are, so such values do not read back with getName.
+  FileText& putName(const Str& name, const Str& value);
+  // putLine(name + the text form of the value): name is the start of the
+  // line as the caller wants it, nothing is inserted after it.
+  FileText& put(const Str& name, Int v);
+  FileText& put(const Str& name, UInt v);
+  FileText& put(const Str& name, Flt v);
+  FileText& put(const Str& name, Dbl v);
+  FileText& put(const Str& name, const Vec2& v);
+  FileText& put(const Str& name, const Vec& v);
+  FileText& put(const Str& name, const Vec4& v);
+  FileText& put(const Str& name, const Rect& v);
+  FileText& put(const Str& name, const Edge2& v);
+  FileText& put(const Str& name, const Edge& v);
+  FileText& put(const Str& name, const VecI2& v);
+  FileText& put(const Str& name, const VecI& v);
+  FileText& put(const Str& name, const VecI4& v);
+  FileText& put(const Str& name, const VecB4& v);
+  FileText& put(const Str& name, const Color& v);
+  FileText& operator++(int); // "{" line, then one level deeper
+  FileText& operator--(int); // one level up, then "}" line
+
+ private:
+  // Characters of the text being read are gathered here and moved into
+  // `text` once, so that long words cost linear time.
+  Char* _acc = null;
+  Int   _accLen = 0, _accCap = 0;
+  Char  _pendingLow = 0;  // reading UTF-8: the second half of a character beyond U+FFFF
+  Char  _pendingHigh = 0; // writing UTF-8: a first half waiting for its second
+
+  void _reset();
+  void _detect();
+  void _writeMark();
+  void _flushHigh();
+  void _accClear() { _accLen = 0; }
+  void _accAdd(Char c) {
+    if (_accLen + 1 >= _accCap) _accGrow();
+    _acc[_accLen++] = c;
+  }
+  void _accGrow();
+  const Str& _accToText();
+  friend struct FileXml;
+};
+} // namespace MV

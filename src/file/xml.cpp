@@ -1,0 +1,212 @@
+#include "file/xml.h"
+
+#include "base/text_compare.h"
+#include "base/text_scan.h"
+
+namespace MV {
+// --- entities -------------------------------------------------------------------------------
+
+Str& XmlDecode(Str& s) {
+  if (!Contains(s(), Char('&'))) return s;
+  static const char16_t* const from[] = {u"&lt;", u"&gt;", u"&apos;", u"&quot;", u"&amp;"};
+  static const char16_t* const to[] = {u"<", u">", u"'", u"\"", u"&"};
+  for (Int i = 0; i < 5; i++)
+    if (Contains(s(), from[i])) s = Replace(s, from[i], to[i]);
+  return s;
+}
+
+Str XmlEncode(const Str& s) {
+  Int    n = s.length(), extra = 0;
+  CChar* p = s();
+  for (Int i = 0; i < n; i++) {
+    switch (p[i]) {
+      case '&': extra += 4; break;
+      case '<':
+      case '>': extra += 3; break;
+      case '\'':
+      case '"': extra += 5; break;
+      default: break;
+    }
+  }
+  if (!extra) return s;
+  Str out(S, n + extra);
+  for (Int i = 0; i < n; i++) {
+    switch (p[i]) {
+      case '&': out += u"&amp;"; break;
+      case '<': out += u"&lt;"; break;
+      case '>': out += u"&gt;"; break;
+      case '\'': out += u"&apos;"; break;
+      case '"': out += u"&quot;"; break;
+      default: out += p[i]; break;
+    }
+  }
+  return out;
+}
+
+// --- reader ---------------------------------------------------------------------------------
+
+void FileXml::_resetParser() {
+  state = 0;
+  kind = XML_DATA;
+  skip = 2;
+  value.clear();
+}
+
+Bool FileXml::read(const Str& name) {
+  _resetParser();
+  return text.read(name);
+}
+
+FileXml& FileXml::readMem(CPtr data, UInt size) {
+  _resetParser();
+  text.readMem(data, size);
+  return *this;
+}
+
+FileXml& FileXml::del() {
+  text.del();
+  _resetParser();
+  value.del();
+  return *this;
+}
+
+Bool FileXml::cur(const Str& name) const { return text.text == name; }
+Int  FileXml::paramInt() const { return TextInt(value()); }
+Dbl  FileXml::paramReal() const { return TextDbl(value()); }
+
+Bool FileXml::level() {
+  if (skip == 1) {
+    // The content of the element delivered last is thrown away with every
+    // element inside it. A count of open elements stands for the nesting,
+    // so no depth of input can exhaust the stack.
+    skip = 0;
+    for (I64 open = 1; open;) {
+      if (!_next()) open--;
+      else if (kind == XML_NODE) open++;
+    }
+    skip = 0;
+  }
+  return _next();
+}
+
+void FileXml::_skipPast(Char c) {
+  while (!text.end())
+    if (text.getChar() == c) break;
+}
+
+void FileXml::_skipComment() {
+  Int dashes = 0;
+  while (!text.end()) {
+    Char c = text.getChar();
+    if (c == '>' && dashes >= 2) break;
+    dashes = c == '-' ? (dashes < 2 ? dashes + 1 : 2) : 0;
+  }
+}
+
+Bool FileXml::_deliverNode() {
+  text._accToText();
+  kind = XML_NODE;
+  if (skip == 0) skip = 1;
+  return true;
+}
+
+Bool FileXml::_deliverData() {
+  text._accToText();
+  XmlDecode(text.text);
+  kind = XML_DATA;
+  return true;
+}
+
+Bool FileXml::_deliverParamsEnd(Byte next_state) {
+  text._accClear();
+  text.text.clear();
+  kind = XML_PARAMS_END;
+  state = next_state;
+  return true;
+}
+
+Bool FileXml::_next() {
+  FileText& t = text;
+  t._accClear();
+  t.text.clear();
+  switch (state) {
+    case 2: return _deliverParamsEnd(3);
+    case 3: state = 0; return false;
+    case 4: return _deliverParamsEnd(0);
+    default: break;
+  }
+  for (;;) {
+    Char c = t.getChar();
+    if (state == 0) { // content
+      if (c <= 32) {
+        if (t._accLen) return _deliverData();
+        if (!c) return false;
+      } else if (c == '<') {
+        state = 1;
+        if (t._accLen) return _deliverData();
+      } else {
+        t._accAdd(c);
+      }
+    } else if (state == 1) { // tag
+      if (c <= 32) {
+        if (t._accLen) {
+          state = 5;
+          return _deliverNode();
+        }
+        if (!c) return false;
+        continue;
+      }
+      switch (c) {
+        case '?': // processing instructions and the declaration
+          _skipPast('>');
+          t._accClear();
+          state = 0;
+          break;
+        case '!': // comments, and any other "<!" construct the same way
+          _skipComment();
+          t._accClear();
+          state = 0;
+          break;
+        case '/':
+          _skipPast('>');
+          if (!t._accLen) { // a closing tag, whatever its name
+            state = 0;
+            return false;
+          }
+          state = 2;
+          return _deliverNode();
+        case '>': state = 4; return _deliverNode();
+        default: t._accAdd(c); break;
+      }
+    } else { // attributes
+      if (!c) return false;
+      if (c <= 32) continue;
+      switch (c) {
+        case '/': _skipPast('>'); return _deliverParamsEnd(3);
+        case '>': return _deliverParamsEnd(0);
+        case '=': {
+          t._accToText();
+          t._accClear();
+          _skipPast('"');
+          while (!t.end()) {
+            Char v = t.getChar();
+            if (v == '"') break;
+            if (v) t._accAdd(v);
+          }
+          if (t._accLen) {
+            t._acc[t._accLen] = 0;
+            value = static_cast<CChar*>(t._acc);
+            XmlDecode(value);
+          } else {
+            value.clear();
+          }
+          t._accClear();
+          kind = XML_PARAM;
+          return true;
+        }
+        default: t._accAdd(c); break;
+      }
+    }
+  }
+}
+} // namespace MV

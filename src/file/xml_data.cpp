@@ -1,0 +1,291 @@
+#include "file/xml_data.h"
+
+#include <cstring>
+
+#include "base/memory.h"
+#include "base/text_copy.h"
+#include "file/xml.h"
+
+namespace MV {
+XmlParam& XmlParam::set(const Str& name, const Str& value) {
+  this->name = name;
+  this->value = value;
+  return *this;
+}
+
+// --- nodes ----------------------------------------------------------------------------------
+
+XmlNode& XmlNode::operator=(const XmlNode& src) {
+  if (this == &src) return *this;
+  // src may lie inside this node's own tree, which del() frees: copy it aside first.
+  XmlNode copy(src);
+  del();
+  _copyFrom(copy);
+  return *this;
+}
+
+void XmlNode::_copyFrom(const XmlNode& src) {
+  struct Pair {
+    XmlNode*       dst;
+    const XmlNode* src;
+  };
+  Memc<Pair> todo;
+  todo.New() = {this, &src};
+  while (todo.elms()) {
+    Pair p = todo.last();
+    todo.removeLast();
+    p.dst->name = p.src->name;
+    p.dst->params = p.src->params;
+    p.dst->data = p.src->data;
+    Int n = p.src->nodes.elms();
+    p.dst->nodes.setNum(n); // not resized again, so the children stay where they are
+    for (Int i = 0; i < n; i++) todo.New() = {&p.dst->nodes[i], &p.src->nodes[i]};
+  }
+}
+
+void XmlNode::_delNodes() {
+  // Children are freed deepest first, each once it has no children of its
+  // own, so that no destructor recurses.
+  if (!nodes.elms()) return;
+  Memc<XmlNode*> path;
+  path.New() = this;
+  while (path.elms()) {
+    XmlNode* n = path.last();
+    if (!n->nodes.elms()) {
+      path.removeLast();
+      continue;
+    }
+    XmlNode& last = n->nodes.last();
+    if (last.nodes.elms()) path.New() = &last;
+    else n->nodes.removeLast();
+  }
+}
+
+XmlNode& XmlNode::del() {
+  _delNodes();
+  nodes.del();
+  name.del();
+  params.del();
+  data.del();
+  return *this;
+}
+
+XmlNode& XmlNode::set(const Str& name) {
+  this->name = name;
+  return *this;
+}
+
+XmlParam* XmlNode::findParam(const Str& name, Int i) {
+  if (i >= 0)
+    for (Int j = 0; j < params.elms(); j++)
+      if (params[j].name == name && !i--) return &params[j];
+  return null;
+}
+
+XmlNode* XmlNode::findNode(const Str& name, Int i) {
+  if (i >= 0)
+    for (Int j = 0; j < nodes.elms(); j++)
+      if (nodes[j].name == name && !i--) return &nodes[j];
+  return null;
+}
+
+XmlParam& XmlNode::getParam(const Str& name) {
+  if (XmlParam* p = findParam(name)) return *p;
+  XmlParam& p = params.New();
+  p.name = name;
+  return p;
+}
+
+XmlNode& XmlNode::getNode(const Str& name) {
+  if (XmlNode* n = findNode(name)) return *n;
+  return nodes.New().set(name);
+}
+
+// --- writing --------------------------------------------------------------------------------
+
+namespace {
+// A line gathered in a buffer that doubles, so that an element with very
+// many words or attributes costs linear time.
+struct Line {
+  Char* p = null;
+  Int   len = 0, cap = 0;
+
+  Line() = default;
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+  ~Line() { Free(p); }
+
+  void add(CChar* t, Int n) {
+    if (n <= 0) return;
+    if (I64(len) + n + 1 > cap) {
+      I64 c = cap ? cap : 256;
+      while (c < I64(len) + n + 1) c *= 2;
+      Ptr q = p;
+      _Realloc(q, sizeof(Char) * UIntPtr(c), sizeof(Char) * UIntPtr(cap));
+      p = static_cast<Char*>(q);
+      cap = Int(c);
+    }
+    std::memcpy(p + len, t, sizeof(Char) * size_t(n));
+    len += n;
+  }
+  void add(const Str& s) { add(s(), s.length()); }
+  void add(CChar* t) { add(t, Length(t)); }
+  void addEncoded(const Str& s) { add(XmlEncode(s)); }
+
+  // Writes the line at f's depth and empties the buffer.
+  void put(FileText& f) {
+    if (len) p[len] = 0;
+    f.putLine(len ? Str(static_cast<CChar*>(p)) : Str());
+    len = 0;
+  }
+};
+
+// The start of a node: the whole node when it has no children (false), or
+// its first line, after which the children follow one level deeper (true).
+Bool SaveStart(const XmlNode& n, FileText& f, Bool params_in_separate_lines, Line& line) {
+  line.add(u"<");
+  line.add(n.name);
+  if (params_in_separate_lines && n.params.elms()) {
+    line.put(f);
+    f.depth++;
+    for (Int i = 0; i < n.params.elms(); i++) {
+      const XmlParam& p = n.params[i];
+      line.add(p.name);
+      line.add(u"=\"");
+      line.addEncoded(p.value);
+      line.add(u"\"");
+      line.put(f);
+    }
+    f.depth--;
+  } else {
+    for (Int i = 0; i < n.params.elms(); i++) {
+      const XmlParam& p = n.params[i];
+      line.add(u" ");
+      line.add(p.name);
+      line.add(u"=\"");
+      line.addEncoded(p.value);
+      line.add(u"\"");
+    }
+  }
+  if (!n.data.elms() && !n.nodes.elms()) {
+    line.add(u"/>");
+    line.put(f);
+    return false;
+  }
+  line.add(u">");
+  for (Int i = 0; i < n.data.elms(); i++) {
+    if (i) line.add(u" ");
+    line.addEncoded(n.data[i]);
+  }
+  if (n.nodes.elms()) {
+    line.put(f);
+    f.depth++;
+    return true;
+  }
+  line.add(u"</");
+  line.add(n.name);
+  line.add(u">");
+  line.put(f);
+  return false;
+}
+} // namespace
+
+void XmlNode::save(FileText& f, Bool params_in_separate_lines) const {
+  struct Frame {
+    const XmlNode* node;
+    Int            next; // the child to write next
+  };
+  Line        line;
+  Memc<Frame> open; // the nodes whose children are being written, outermost first
+  if (SaveStart(*this, f, params_in_separate_lines, line)) open.New() = {this, 0};
+  while (open.elms()) {
+    Frame& top = open.last();
+    if (top.next < top.node->nodes.elms()) {
+      const XmlNode& child = top.node->nodes[top.next++];
+      if (SaveStart(child, f, params_in_separate_lines, line)) open.New() = {&child, 0};
+    } else {
+      f.depth--;
+      line.add(u"</");
+      line.add(top.node->name);
+      line.add(u">");
+      line.put(f);
+      open.removeLast();
+    }
+  }
+}
+
+// --- documents ------------------------------------------------------------------------------
+
+XmlData& XmlData::del() {
+  nodes.del();
+  return *this;
+}
+
+XmlNode* XmlData::findNode(const Str& name, Int i) {
+  if (i >= 0)
+    for (Int j = 0; j < nodes.elms(); j++)
+      if (nodes[j].name == name && !i--) return &nodes[j];
+  return null;
+}
+
+XmlNode& XmlData::getNode(const Str& name) {
+  if (XmlNode* n = findNode(name)) return *n;
+  return nodes.New().set(name);
+}
+
+void XmlData::_load(FileXml& xml) {
+  // The elements being filled, outermost first. Each lies in its parent's
+  // array, which grows only after it is closed, so the pointers stay valid.
+  Memc<XmlNode*> open;
+  xml.begin();
+  while (xml.level()) {
+    if (xml.type() != XML_NODE) continue; // text and the like at the top are ignored
+    open.New() = &nodes.New().set(xml());
+    xml.begin();
+    while (open.elms()) {
+      if (!xml.level()) {
+        open.removeLast();
+        continue;
+      }
+      XmlNode& n = *open.last();
+      switch (xml.type()) {
+        case XML_NODE:
+          open.New() = &n.nodes.New().set(xml());
+          xml.begin();
+          break;
+        case XML_PARAM: n.params.New().set(xml(), xml.param()); break;
+        case XML_DATA: n.data.New() = xml(); break;
+        default: break;
+      }
+    }
+  }
+}
+
+Bool XmlData::load(const Str& name) {
+  del();
+  FileXml xml;
+  if (!xml.read(name)) return false;
+  _load(xml);
+  return true;
+}
+
+Bool XmlData::loadMem(CPtr data, UInt size) {
+  del();
+  FileXml xml;
+  xml.readMem(data, size);
+  _load(xml);
+  return true;
+}
+
+Bool XmlData::save(FileText& f, Bool params_in_separate_lines) const {
+  for (Int i = 0; i < nodes.elms(); i++) nodes[i].save(f, params_in_separate_lines);
+  return f.file.writeOK();
+}
+
+Bool XmlData::save(const Str& name, Bool params_in_separate_lines, ENCODING e) const {
+  FileText f;
+  if (!f.write(name, e)) return false;
+  save(f, params_in_separate_lines);
+  return f.close();
+}
+} // namespace MV

@@ -1,0 +1,87 @@
+// Capsules: the points within r of an inner segment along up. The height h
+// includes both hemispherical caps (h = 2r is a ball); up is a unit vector.
+// The character and limb volume: tests and distances against points,
+// segments, balls, capsules and planes, and the plane sweep. Tests count
+// touching.
+#pragma once
+#include "math/ball.h"
+#include "math/edge.h"
+
+namespace MV {
+struct Capsule {
+  Flt r, h;    // radius; total height, caps included (expected >= 2r)
+  Vec pos, up; // centre; unit axis direction
+
+  Capsule() = default;
+  Capsule(Flt r, Flt h, const Vec& pos, const Vec& up) : r(r), h(h), pos(pos), up(up) {}
+  // from and to are the centres of the caps.
+  Capsule(Flt r, const Vec& from, const Vec& to) { set(r, from, to); }
+
+  Capsule& set(Flt r, Flt h, const Vec& pos, const Vec& up) {
+    this->r = r; this->h = h; this->pos = pos; this->up = up;
+    return *this;
+  }
+  // from and to are the centres of the caps (from = to leaves up zero).
+  Capsule& set(Flt r, const Vec& from, const Vec& to);
+  // from and to are the tips.
+  Capsule& setEdge(Flt r, const Vec& from, const Vec& to);
+
+  // The ends of the inner segment: the centres of the caps.
+  Vec  pointD() const { return pos - up * (h * 0.5f - r); }
+  Vec  pointU() const { return pos + up * (h * 0.5f - r); }
+  Ball ballD() const { return Ball(r, pointD()); }
+  Ball ballU() const { return Ball(r, pointU()); }
+  Edge edge() const { return Edge(pointD(), pointU()); }
+
+  Flt area() const { return Flt(PI2D * r * h); }
+  Flt volume() const { return Flt(PID * r * r * (h - Dbl(0.6666667f) * r)); }
+  // The point furthest along -n (n a unit normal).
+  Vec nearest(const Vec& n) const { return pos - n * r - up * ((h * 0.5f - r) * Sign(Dot(up, n))); }
+
+  Capsule& operator+=(const Vec& v) { pos += v; return *this; }
+  Capsule& operator-=(const Vec& v) { pos -= v; return *this; }
+  // The radius alone: the inner segment shortens by twice the amount.
+  Capsule& operator+=(Flt e) { r += e; return *this; }
+  Capsule& operator-=(Flt e) { r -= e; return *this; }
+  // The radius and the height: the inner segment stays.
+  Capsule& extend(Flt e) { r += e; h += 2 * e; return *this; }
+  Capsule& operator*=(Flt s) { r *= s; h *= s; pos *= s; return *this; }
+  Capsule& operator/=(Flt s) { return *this *= 1 / s; }
+  // up stays a unit vector; h scales with the axis, r with the largest axis scale.
+  Capsule& operator*=(const Matrix3& m);
+  Capsule& operator*=(const Matrix& m);
+
+  Str asText() const; // "Radius: " r ", Height: " h ", Pos: " pos ", Up: " up
+
+  // A tube of radius min(r, h/2) with two hemispheres, through the batcher
+  // (graphics library); res segments around up (below 0: 24, at least 3).
+  void draw(const Color& color, Bool fill = false, Int res = -1) const;
+};
+
+inline Capsule operator+(const Capsule& c, const Vec& v) { Capsule r = c; return r += v; }
+inline Capsule operator-(const Capsule& c, const Vec& v) { Capsule r = c; return r -= v; }
+inline Capsule operator*(const Capsule& c, Flt s) { Capsule r = c; return r *= s; }
+inline Capsule operator/(const Capsule& c, Flt s) { Capsule r = c; return r /= s; }
+inline Capsule operator*(const Capsule& c, const Matrix3& m) { Capsule r = c; return r *= m; }
+inline Capsule operator*(const Capsule& c, const Matrix& m) { Capsule r = c; return r *= m; }
+
+// --- tests and distances (S is the capsule's inner segment) -----------------------------------
+Bool Cuts(const Vec& p, const Capsule& c);
+Bool Cuts(const Edge& e, const Capsule& c);
+Bool Cuts(const Ball& b, const Capsule& c);
+Bool Cuts(const Capsule& a, const Capsule& b);
+
+// Never negative.
+Flt Dist(const Vec& p, const Capsule& c);
+Flt Dist(const Edge& e, const Capsule& c);
+Flt Dist(const Ball& b, const Capsule& c);
+Flt Dist(const Capsule& a, const Capsule& b);
+// Signed distance of the capsule's lowest point: negative when it reaches behind the plane.
+Flt Dist(const Capsule& c, const Plane& p);
+Flt DistCapsulePlane(const Capsule& c, const Vec& plane_pos, const Vec& plane_normal);
+
+// --- sweeps -------------------------------------------------------------------------------------
+// The capsule's lowest point against the plane's front; hit_pos is that point
+// at contact. Moves that do not approach the plane make no contact.
+Bool SweepCapsulePlane(const Capsule& c, const Vec& move, const Plane& p, Flt* hit_frac = null, Vec* hit_pos = null);
+} // namespace MV

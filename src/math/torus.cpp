@@ -1,0 +1,27 @@
+#include "math/torus.h"
+
+#include "base/str.h"
+#include "math/matrix.h"
+
+namespace MV {
+Str Torus::asText() const { return S + "MainRadius: " + R + ", TubeRadius: " + r + ", Pos: " + pos + ", Up: " + up; }
+
+Torus& Torus::operator*=(const Matrix3& m) {
+  pos *= m;
+  up *= m;
+  up.normalize();
+  Flt s = m.maxScale();
+  R *= s;
+  r *= s;
+  return *this;
+}
+Torus& Torus::operator*=(const Matrix& m) {
+  pos *= m;
+  up *= m.orn();
+  up.normalize();
+  Flt s = m.maxScale();
+  R *= s;
+  r *= s;
+  return *this;
+}
+} // namespace MV
