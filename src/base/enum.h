@@ -43,9 +43,21 @@ struct Enum {
   Bool save(const Str& name) const;
   Bool load(const Str& name);
 
+  // The C header form: "enum" and the name, then the element names between
+  // "{" and "};", one a line, each followed by a comma; UTF-8. saveH: false
+  // when the file cannot be written completely.
+  Bool saveH(const Str& name) const;
+  // False (and empty) for a missing file, no "enum" word or no "{". An
+  // element with an assigned value, or two names equal but for case, end
+  // the program; loadHTry returns false with that message instead.
+  Bool loadH(const Str& name) { return loadH(name, null); }
+  Bool loadHTry(const Str& name, Str& error) { return loadH(name, &error); }
+
   Int* _order; // element indexes sorted by name ignoring case; owned
  private:
   Mems<Elm> _elms; // in value order
+
+  Bool loadH(const Str& name, Str* error);
 };
 inline Int Elms(const Enum& e) { return e.elms(); }
 

@@ -216,3 +216,111 @@ TEST_F(EnumTest, CacheLoadsAndReloadsByExtension) {
   EXPECT_EQ(Enums.elms(), 0);
 }
 } // namespace
+
+namespace {
+const std::string LINE = "/" + std::string(78, '*') + "/";
+
+std::string Header(const std::string& body) { return LINE + "\nenum COLOR\n{\n" + body + "};\n" + LINE + "\n"; }
+
+class EnumHeaderTest : public EnumTest {
+ protected:
+  MVTest::TempDir dir;
+  std::string     path = dir.file("color.enum.h");
+  Str             name = Str(path.c_str());
+
+  void Write(const std::string& text) { ASSERT_TRUE(MVTest::WriteFile(path, text)); }
+};
+
+TEST_F(EnumHeaderTest, SaveHWritesTheHeaderForm) {
+  Enum e;
+  ASSERT_TRUE(Load(e, Stored("COLOR", COLORS, COLORS_ORDER)));
+  ASSERT_TRUE(e.saveH(name));
+  std::string crlf = "\r\n";
+  EXPECT_EQ(FileText(path), "\xEF\xBB\xBF" + LINE + crlf + "enum COLOR" + crlf + "{" + crlf + "   RED," + crlf +
+                                "   green," + crlf + "   Blue," + crlf + "};" + crlf + LINE + crlf);
+  Enum back;
+  ASSERT_TRUE(back.loadH(name));
+  EXPECT_STREQ(back.name, "COLOR");
+  ASSERT_EQ(back.elms(), 3);
+  for (Int i = 0; i < 3; i++) {
+    EXPECT_STREQ(back.elm(i).name, e.elm(i).name);
+    EXPECT_EQ(back._order[i], e._order[i]);
+  }
+  EXPECT_FALSE(e.saveH(Str(dir.file("no/such/folder/x.enum.h").c_str())));
+}
+
+TEST_F(EnumHeaderTest, ElementLines) {
+  Write("// A header\n#pragma once\n" + Header("   ELM_A, // the first = most important\n"
+                                                "\n"
+                                                "   // a comment line\n"
+                                                "\tELM_B ELM_C,\n"
+                                                "   ELM_D\t, /* tabbed */\n"
+                                                "   elm_e\n"));
+  Enum e;
+  ASSERT_TRUE(e.loadH(name));
+  EXPECT_STREQ(e.name, "COLOR");
+  ASSERT_EQ(e.elms(), 4);
+  const char* expected[] = {"ELM_A", "ELM_B", "ELM_D", "elm_e"};
+  for (int i = 0; i < 4; i++) EXPECT_STREQ(e.elm(i).name, expected[i]);
+  EXPECT_EQ(e.find("elm_a"), 0);
+  EXPECT_EQ(e.find("ELM_E"), 3);
+}
+
+TEST_F(EnumHeaderTest, NamesAreCutTo63Characters) {
+  std::string long_name(70, 'L'), long_elm(80, 'x');
+  Write(LINE + "\nenum " + long_name + "\n{\n   " + long_elm + ",\n};\n");
+  Enum e;
+  ASSERT_TRUE(e.loadH(name));
+  EXPECT_EQ(std::string(e.name), std::string(63, 'L'));
+  EXPECT_EQ(std::string(e.elm(0).name), std::string(63, 'x'));
+}
+
+TEST_F(EnumHeaderTest, MissingPartsGiveFalse) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool        ok;
+    int         elms;
+  } cases[] = {
+      {"no enum", "struct X\n{\n   A,\n};\n", false, 0},
+      {"no brace", "enum X\n", false, 0},
+      {"closing brace first", "enum X\n}\n{\n   A,\n};\n", false, 0},
+      {"enum inside a block only", "{\n enum X\n{\n A,\n}\n}\n", false, 0},
+      {"no elements", "enum X\n{\n};\n", true, 0},
+      {"upper-case keyword", "ENUM X { A,\nB,\n};", true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(c.text);
+    Enum e;
+    EXPECT_EQ(e.loadH(name), c.ok);
+    EXPECT_EQ(e.elms(), c.elms);
+  }
+  Enum e;
+  EXPECT_FALSE(e.loadH(Str(dir.file("missing.enum.h").c_str())));
+}
+
+TEST_F(EnumHeaderTest, AssignedValuesAndDuplicatesEndTheProgram) {
+  Write(Header("   A,\n   B = 5, // five\n   C,\n"));
+  Enum e;
+  EXPECT_EXIT(e.loadH(name), testing::ExitedWithCode(255),
+              "Error: Enum \".*color.enum.h\" has a manually assigned value:\n\"B = 5\"\nWhich is not supported by "
+              "'Enum' class.");
+  Str error;
+  EXPECT_FALSE(e.loadHTry(name, error));
+  EXPECT_EQ(std::string(Str8(error)()), "Enum \"" + path + "\" has a manually assigned value:\n\"B = 5\"\nWhich is not "
+                                                           "supported by 'Enum' class.");
+  EXPECT_EQ(e.elms(), 0);
+
+  Write(Header("   Foo,\n   Bar,\n   FOO,\n"));
+  EXPECT_EXIT(e.loadH(name), testing::ExitedWithCode(255),
+              "Error: Enum \".*color.enum.h\" has multiple elements of same name: \"(Foo|FOO)\"\\.");
+  EXPECT_FALSE(e.loadHTry(name, error));
+  EXPECT_NE(std::string(Str8(error)()).find("has multiple elements of same name: \""), std::string::npos);
+  EXPECT_EQ(e.elms(), 0);
+
+  Write(Header("   Foo,\n   Bar,\n"));
+  EXPECT_TRUE(e.loadHTry(name, error));
+  EXPECT_EQ(e.elms(), 2);
+}
+} // namespace
