@@ -117,20 +117,16 @@ Bool File::readStdTry(const Str& name, Secure* cipher) { return _openStd(name, P
 Bool File::writeTry(const Str& name, Secure* cipher) { return _openStd(name, Platform::FILE_ACCESS_WRITE, cipher); }
 Bool File::appendTry(const Str& name, Secure* cipher) { return _openStd(name, Platform::FILE_ACCESS_APPEND, cipher); }
 
-// Names are looked up in the mounted paks before the disk once pak sets are
-// part of the engine; this is the disk half of that order.
-Bool File::readTry(const Str& name, Secure* cipher) { return readStdTry(name, cipher); }
-
-[[noreturn]] static void CantOpen(const Str& name) {
+void File::_cantOpen(const Str& name) {
   Exit(MLT(S + "Can't open '" + name + "'", LANG_POLISH, S + u"Nie można otworzyć '" + name + "'"));
 }
 
 File& File::readStd(const Str& name, Secure* cipher) {
-  if (!readStdTry(name, cipher)) CantOpen(name);
+  if (!readStdTry(name, cipher)) _cantOpen(name);
   return *this;
 }
 File& File::read(const Str& name, Secure* cipher) {
-  if (!readTry(name, cipher)) CantOpen(name);
+  if (!readTry(name, cipher)) _cantOpen(name);
   return *this;
 }
 File& File::write(const Str& name, Secure* cipher) {

@@ -18,6 +18,8 @@
 namespace MV {
 struct Secure;
 struct Pak;
+struct PakFile;
+struct PakSet;
 struct Vec;
 
 enum FILE_TYPE : Byte {
@@ -35,6 +37,9 @@ struct File {
   File(CPtr data, UInt size, Secure* cipher = null) { readMem(data, size, cipher); }
   // As read(name, cipher): ends the program when the name cannot be opened.
   explicit File(const Str& name, Secure* cipher = null) { read(name, cipher); }
+  // As read(name, pak) and read(pak, file) (file_pak.cpp).
+  File(const Str& name, const Pak& pak);
+  File(const Pak& pak, const PakFile& file);
   ~File() { del(); }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
@@ -57,9 +62,27 @@ struct File {
   File& write(const Str& name, Secure* cipher = null);
   Bool  appendTry(const Str& name, Secure* cipher = null); // opened or created, written at its end
   File& append(const Str& name, Secure* cipher = null);
-  // Opening a name for reading; the cipher applies to a disk file.
+  // Opening a name for reading: the mounted paks (Paks) first, and only a
+  // name that no mounted pak holds from the disk. The cipher applies to a
+  // disk file; a pak entry is read with its pak's cipher.
   Bool  readTry(const Str& name, Secure* cipher = null);
   File& read(const Str& name, Secure* cipher = null);
+
+  // --- pak entries (file_pak.cpp) ---
+  // A removed marker fails. Successive entries of one disk pak reuse the
+  // open handle; a compressed entry is inflated whole into block memory.
+  Bool  readTry(const Pak& pak, const PakFile& file);
+  File& read(const Pak& pak, const PakFile& file); // "Can't open 'entry name'"
+  Bool  readTry(const Str& name, const Pak& pak);    // Pak::find without removed markers
+  File& read(const Str& name, const Pak& pak);
+  // Looked up under the set's lock, opened after it is released.
+  Bool  readTry(const Str& name, PakSet& paks);
+  File& read(const Str& name, PakSet& paks);
+  // The stored bytes of an entry, still compressed when compressed (for
+  // rewriting paks).
+  Bool  _readStoredTry(const Pak& pak, const PakFile& file);
+  // The pak whose stored entry this File reads, else null (also for an inflated entry).
+  const Pak* pak() const { return _pak; }
 
   // Writes out the bytes waiting in the disk buffer; true when the system took them all.
   Bool  flush();
@@ -194,7 +217,16 @@ struct File {
   Int        _handle = -1;
   Bool       _writeFailed = false;
 
+  friend struct Pak;
+  [[noreturn]] static void _cantOpen(const Str& name); // "Can't open 'name'"
+
   Int  _cipherOffset() const { return Int(UInt(U64(_offset + _position))); }
+  Bool _openPak(const Pak& pak, const PakFile& file, Bool decompress);
+  // readTry(name, paks), telling whether the set held the name and whether
+  // the entry was stored compressed.
+  Bool _readTryPaks(const Str& name, PakSet& paks, Bool& found, Bool* compressed);
+  // readTry(name, cipher), also telling whether the opened entry was stored compressed.
+  Bool _readTry(const Str& name, Secure* cipher, Bool* compressed);
   Bool _openStd(const Str& name, Int access, Secure* cipher);
   Int  _getReturnSize(Ptr dest, Int n);
   Int  _getStd(Byte* dest, Int n);

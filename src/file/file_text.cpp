@@ -113,6 +113,13 @@ Bool FileText::read(const Str& name) {
   return true;
 }
 
+Bool FileText::read(const Str& name, const Pak& pak) {
+  _reset();
+  if (!file.readTry(name, pak)) return false;
+  _detect();
+  return true;
+}
+
 FileText& FileText::readMem(CPtr data, UInt size) {
   _reset();
   file.readMem(data, size);

@@ -40,6 +40,7 @@ struct FileText {
   // --- opening; each releases the File first and resets text, depth and encoding ---
   // Mounted paks first, then disk (as File::readTry); the encoding is detected.
   Bool      read(const Str& name);
+  Bool      read(const Str& name, const Pak& pak); // the same from one pak
   FileText& readMem(CPtr data, UInt size); // the caller keeps the memory alive
   // Creates or truncates the disk file and writes the mark of e.
   Bool      write(const Str& name, ENCODING e);

@@ -57,6 +57,11 @@ Bool FileXml::read(const Str& name) {
   return text.read(name);
 }
 
+Bool FileXml::read(const Str& name, const Pak& pak) {
+  _resetParser();
+  return text.read(name, pak);
+}
+
 FileXml& FileXml::readMem(CPtr data, UInt size) {
   _resetParser();
   text.readMem(data, size);

@@ -30,6 +30,7 @@ struct FileXml {
 
   // Each resets the parser (state 0, kind 0, skip 2, value empty) first.
   Bool     read(const Str& name);
+  Bool     read(const Str& name, const Pak& pak);
   FileXml& readMem(CPtr data, UInt size); // the caller keeps the memory alive
 
   // Enters the element delivered last; automatic skipping is on from now.

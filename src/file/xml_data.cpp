@@ -269,6 +269,14 @@ Bool XmlData::load(const Str& name) {
   return true;
 }
 
+Bool XmlData::load(const Str& name, const Pak& pak) {
+  del();
+  FileXml xml;
+  if (!xml.read(name, pak)) return false;
+  _load(xml);
+  return true;
+}
+
 Bool XmlData::loadMem(CPtr data, UInt size) {
   del();
   FileXml xml;

@@ -59,6 +59,7 @@ struct XmlData {
   // Empties the document, then reads it; false only when the file cannot be
   // opened. Malformed markup gives whatever items the reader delivers.
   Bool load(const Str& name);
+  Bool load(const Str& name, const Pak& pak);
   Bool loadMem(CPtr data, UInt size); // always true
 
   // Every root node; no XML declaration. True when f has taken every write.

@@ -1,5 +1,7 @@
 #include "graphics/color.h"
 
+#include "base/text_scan.h"
+
 namespace MV {
 // b8 of the colour conversions: Sat first, so NaN and out-of-range values
 // cannot reach the integer conversion.
@@ -28,4 +30,8 @@ Int Compare(const Color& a, const Color& b) {
   if (Int r = Compare(a.b, b.b)) return r;
   return Compare(a.a, b.a);
 }
+
+static Color FromBytes(const VecB4& v) { return Color(v.x, v.y, v.z, v.w); }
+Color TextColor(CChar8* text) { return FromBytes(TextVecB4(text)); }
+Color TextColor(CChar* text) { return FromBytes(TextVecB4(text)); }
 } // namespace MV

@@ -26,4 +26,9 @@ Color Lerp(const Color& a, const Color& b, Flt s);
 Color Lerp(const Color& a, const Color& b, const Color& c, const Vec& w);
 // Lexicographic from r (bytes unsigned): -1, 0 or 1, for sorting.
 Int Compare(const Color& a, const Color& b);
+
+// Four numbers of the text, each read as an Int and cut to its low byte, in
+// the order r, g, b, a (missing ones are 0).
+Color TextColor(CChar8* text);
+Color TextColor(CChar* text);
 } // namespace MV

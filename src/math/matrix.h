@@ -4,8 +4,10 @@
 #include "math/matrix3.h"
 
 namespace MV {
+struct Box;
 struct File;
 struct MatrixD;
+struct OrientP;
 struct Plane;
 
 struct Matrix : Matrix3 {
@@ -20,6 +22,7 @@ struct Matrix : Matrix3 {
   constexpr Matrix(const Vec& pos, const Matrix3& orn) : Matrix3(orn), pos(pos) {}
   explicit Matrix(const MatrixD& m);
   explicit Matrix(const Matrix4& m);
+  explicit Matrix(const OrientP& o); // Matrix3(o) at o.pos
   constexpr explicit Matrix(Flt s) : Matrix3(s), pos(0, 0, 0) {}
   constexpr explicit Matrix(const Vec& pos) : Matrix3(1.0f), pos(pos) {}
   Matrix(const Vec& pos, Flt s) : Matrix3(s), pos(pos * s) {}                 // move, then scale
@@ -92,6 +95,14 @@ struct Matrix : Matrix3 {
   }
   Matrix& setPosUp(const Vec& p, const Vec& up) { setUp(up); pos = p; return *this; }
   Matrix& setPosOrient(const Vec& p, DIR_ENUM dir) { setOrient(dir); pos = p; return *this; }
+  // Maps the box from onto the box to, axis by axis (no check for empty boxes).
+  Matrix& set(const Box& from, const Box& to);
+  // A uniform scale that brings the box's centre to the origin and its x (y,
+  // z, or largest) extent to length 1; an extent of at most EPS only moves.
+  Matrix& setNormalizeX(const Box& b);
+  Matrix& setNormalizeY(const Box& b);
+  Matrix& setNormalizeZ(const Box& b);
+  Matrix& setNormalize(const Box& b);
 
   // --- rotating in place: the whole placement turns about the origin ---
   Matrix& rotateX(Flt angle);

@@ -11,6 +11,7 @@ struct Matrix;
 struct Matrix4;
 struct MatrixD3;
 struct Quaternion;
+struct Orient;
 
 // The six axis directions, in the order of VecDir.
 enum DIR_ENUM : Int {
@@ -37,6 +38,7 @@ struct Matrix3 {
   explicit Matrix3(const MatrixD3& m);
   explicit Matrix3(const Matrix4& m);
   explicit Matrix3(const Quaternion& q); // math/quaternion.cpp
+  explicit Matrix3(const Orient& o); // x = o.cross(), y = o.perp, z = o.dir
 
   // --- products (dest may be either operand) ---
   void mul(const Matrix3& m, Matrix3& dest) const;

@@ -9,11 +9,20 @@
 
 namespace MV {
 struct Ball;
+struct Box;
 struct Capsule;
+struct Circle;
+struct Cone;
 struct Edge;
+struct Pyramid;
+struct Quad2;
+struct Quad;
+struct OBox;
 struct Rect;
 struct Torus;
 struct Tube;
+struct Tri2;
+struct Tri;
 struct MeshBase;
 struct MeshRender;
 struct MeshPart;
@@ -74,6 +83,28 @@ struct Randomizer {
   // Inside: y is drawn first, then x. Boundary: one draw walks the bottom,
   // top, left and right sides in this order.
   Vec2 operator()(const Rect& rect, Bool inside);
+  // Triangles: inside two draws (folded back into the triangle when their sum
+  // passes 1); boundary one draw walks the sides from corner 0. Quads: one
+  // draw picks tri013 or tri123 by area, or one draw walks the four sides.
+  Vec2 operator()(const Tri2& tri, Bool inside);
+  Vec  operator()(const Tri& tri, Bool inside);
+  Vec2 operator()(const Quad2& quad, Bool inside);
+  Vec  operator()(const Quad& quad, Bool inside);
+  // Inside: the depth first (cube root, uniform by volume), then the two
+  // cross-section coordinates. Boundary: one draw over the whole area picks
+  // the base (and gives one coordinate) or a side by the low bits of a draw.
+  Vec  operator()(const Pyramid& pyramid, Bool inside);
+  // Inside: uniform over the disc (the angle, then the distance); boundary:
+  // one draw, the angle.
+  Vec2 operator()(const Circle& circle, Bool inside);
+  // Inside: vec() scaled by the size. Boundary: one draw picks a face in
+  // proportion to the face areas, two more place the point on it.
+  Vec  operator()(const Box& box, Bool inside);
+  // The Box point of its box, transformed by its matrix.
+  Vec  operator()(const OBox& obox, Bool inside);
+  // Inside: uniform over the volume (the height, then a disc point).
+  // Boundary: a disc or the side wall, in proportion to their areas.
+  Vec  operator()(const Cone& cone, Bool inside);
 
   // Round shapes (math/random_round.cpp).
   // A point on the ball's surface between the heights min_y*r and max_y*r

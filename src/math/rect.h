@@ -9,10 +9,14 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Box;
+struct Circle;
 struct Color;
 struct Edge2;
 struct MeshBase;
+struct Quad2;
 struct Str;
+struct Tri2;
 
 struct RectI {
   VecI2 min, max;
@@ -95,9 +99,13 @@ struct Rect {
   constexpr Rect(const Vec2& min, const Vec2& max) : min(min), max(max) {}
   constexpr explicit Rect(const Vec2& p) : min(p), max(p) {}
   constexpr explicit Rect(const RectI& r) : min(r.min), max(r.max) {}
+  explicit Rect(const Box& b);    // the box's x and y ranges
+  explicit Rect(const Circle& c); // centre +- radius on both axes
   // The x and y range of the mesh's vertex positions; zero for a mesh without
   // vertices (mesh library).
   explicit Rect(const MeshBase& mesh);
+  explicit Rect(const Tri2& t);  // bounds of the corners
+  explicit Rect(const Quad2& q);
 
   Rect& zero() { min.zero(); max.zero(); return *this; }
   Rect& set(Flt min_x, Flt min_y, Flt max_x, Flt max_y) { min.set(min_x, min_y); max.set(max_x, max_y); return *this; }

@@ -5,6 +5,7 @@
 #include "base/memc.h"
 #include "base/memory.h"
 #include "base/mems.h"
+#include "math/quad.h"
 
 namespace MV {
 UInt MeshBase::flag() const {
@@ -128,21 +129,10 @@ MeshBase& MeshBase::weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces
   return *this;
 }
 
-// The distance of point from the line through pos along the unit dir.
-static Flt DistPointLine(const Vec& point, const Vec& pos, const Vec& dir) {
-  Flt t = Dot(point - pos, dir);
-  return Dist(point - dir * t, pos);
-}
-// Every corner farther than EPS from the line through the other two.
-static Bool ValidTri(const Vec& a, const Vec& b, const Vec& c) {
-  return DistPointLine(a, b, !(c - b)) > EPS && DistPointLine(b, c, !(a - c)) > EPS &&
-         DistPointLine(c, a, !(b - a)) > EPS;
-}
-// Every corner farther than EPS from the diagonal joining its neighbours.
-static Bool ValidQuad(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
-  return DistPointLine(a, b, !(d - b)) > EPS && DistPointLine(b, c, !(a - c)) > EPS &&
-         DistPointLine(c, d, !(b - d)) > EPS && DistPointLine(d, a, !(c - a)) > EPS;
-}
+// Every corner farther than EPS from the line through the other two (the
+// diagonal joining its neighbours in a quad).
+static Bool ValidTri(const Vec& a, const Vec& b, const Vec& c) { return Tri(a, b, c).valid(); }
+static Bool ValidQuad(const Vec& a, const Vec& b, const Vec& c, const Vec& d) { return Quad(a, b, c, d).valid(); }
 
 MeshBase& MeshBase::removeDegenerateFaces() {
   const Int n = vtxs();

@@ -9,6 +9,8 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Box;
+
 enum MESH_BASE_FLAG : UInt {
   VTX_POS       = 0x00000001, // Vec
   VTX_NRM       = 0x00000002,
@@ -133,6 +135,8 @@ struct MeshBase {
   Bool is() const { return vtxs() || edges() || tris() || quads(); }
   // The arrays present (a group of 0 elements has none).
   UInt flag() const;
+  // The bounds of the vertex positions; false (box unchanged) without vertices.
+  Bool getBox(Box& box) const;
 
   // Replaces the contents: the four counts, positions and the index arrays
   // always, plus the vertex data named by flag. The contents are not cleared.

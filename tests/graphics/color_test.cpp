@@ -63,3 +63,17 @@ TEST(Color, CompareIsLexicographicFromRedWithUnsignedBytes) {
   EXPECT_EQ(Compare(Color(0, 200, 0, 0), Color(0, 100, 255, 255)), 1);
 }
 } // namespace
+
+TEST(TextColorTest, FourNumbersCutToBytes) {
+  struct Row { const char* text; MV::Color want; };
+  const Row rows[] = {
+      {"255,128,0,64", MV::Color(255, 128, 0, 64)},
+      {"256,-1,3.6,1", MV::Color(0, 255, 4, 1)}, // low byte of the Int; reals round
+      {"1,2", MV::Color(1, 2, 0, 0)},            // missing components are 0
+      {"", MV::Color(0, 0, 0, 0)},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(MV::TextColor(r.text), r.want) << r.text;
+  }
+  EXPECT_EQ(MV::TextColor(u"10 20 30 40"), MV::Color(10, 20, 30, 40));
+}

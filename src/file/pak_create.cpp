@@ -1,0 +1,427 @@
+#include "file/pak_create.h"
+
+#include <climits>
+
+#include "base/memc.h"
+#include "base/path.h"
+#include "base/text_compare.h"
+#include "base/text_copy.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+
+namespace MV {
+constexpr Int  PAK_COPY_BUF = 8 << 20; // entry data are copied through one buffer of this size
+constexpr UInt PAK_MEM_BLOCK = 65536;  // compression results
+
+PakNode& PakNode::set(const Str& name, File* file, DateTime* modify_time, Bool exists, UInt crc32, Bool folder,
+                      Bool compressed) {
+  this->name = name;
+  this->file = file;
+  if (modify_time) modifyTime = *modify_time;
+  this->exists = exists;
+  this->crc32 = crc32;
+  this->folder = folder;
+  this->compressed = compressed;
+  return *this;
+}
+
+namespace {
+static std::u16string_view View(const Str& s) { return std::u16string_view(s(), size_t(s.length())); }
+
+struct Ordered {
+  PakNode* node;
+  Int      index; // input order, so that equal names keep it
+};
+Int CompareOrdered(const Ordered& a, const Ordered& b) {
+  if (Int c = ComparePath(a.node->name, b.node->name)) return c;
+  return a.index < b.index ? -1 : a.index > b.index ? 1 : 0;
+}
+
+// The nodes sorted by name ignoring case; of names that compare equal only
+// the first in that order stays.
+void SortedNodes(Memb<PakNode>& nodes, Memc<Ordered>& out) {
+  out.clear();
+  for (Int i = 0; i < nodes.elms(); i++) out.New() = Ordered{&nodes[i], i};
+  out.sort(CompareOrdered);
+  Int kept = 0;
+  for (Int i = 0; i < out.elms(); i++)
+    if (!kept || Compare(out[kept - 1].node->name, out[i].node->name)) out[kept++] = out[i];
+  out.setNum(kept);
+}
+
+// The CRC-32 of an entry's uncompressed data; a compressed source is
+// inflated into `mem` first (0 when that fails).
+UInt DataCrc(File& src, Bool compressed, File& mem) {
+  src.pos(0);
+  if (!compressed) return src.crc32();
+  mem.reset();
+  if (!Decompress(src, mem)) return 0;
+  mem.pos(0);
+  return mem.crc32();
+}
+
+// The source whole, padded with zeros up to `size`; a longer source fails.
+Bool CopyPadded(File& src, File& dest, UInt size, Mems<Byte>& buf) {
+  src.pos(0);
+  if (src.size() > I64(size)) return false;
+  return src.copy(dest, buf.elms(), buf.data()) && dest.put(null, Int(I64(size) - src.size()));
+}
+
+Bool Compressible(const Str& name) {
+  Str ext = GetExt(name);
+  return Compressable(ext) && !Equal(ext(), "wav");
+}
+} // namespace
+
+Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* cipher, COMPRESS_TYPE compress,
+                 Int level, PakProgress* progress) {
+  del();
+
+  // --- layout: roots first, every folder's children consecutive and sorted,
+  // a folder's whole subtree before its next sibling's children ---
+  Memc<PakFile>  entries;
+  Memc<PakNode*> source; // the node of each entry
+  Memc<Ordered>  sorted;
+  Bool           too_big = false;
+  auto add = [&](PakNode* node, Int parent) {
+    PakFile& e = entries.New();
+    e = PakFile();
+    e.parent = parent;
+    e.modifyTime = node->modifyTime;
+    if (node->folder) e.flags |= PAK_FILE_FOLDER;
+    if (!node->exists) {
+      e.flags |= PAK_FILE_REMOVED;
+    } else if (File* f = node->file) {
+      // Sizes are stored in 32 bits: a larger source cannot be stored.
+      if (f->size() > I64(UINT_MAX)) too_big = true;
+      I64 size = f->size();
+      if (node->compressed) {
+        f->pos(0);
+        Long raw = DecompressedSize(*f);
+        size = raw < 0 ? 0 : raw;
+      }
+      e.dataSize = UInt(size);
+      if (e.dataSize) {
+        e.dataSizeStored = UInt(f->size());
+        e.dataCrc32 = node->crc32;
+        if (node->compressed) e.flags |= PAK_FILE_COMPRESSED;
+      }
+    }
+    source.New() = node;
+  };
+  // Appends the children of `node` as entries of `parent`; returns how many.
+  auto children = [&](PakNode* node, Int parent) {
+    if (!node->exists || !node->children.elms()) return 0;
+    SortedNodes(node->children, sorted);
+    if (parent >= 0) {
+      entries[parent].childrenOffset = entries.elms();
+      entries[parent].childrenNum = sorted.elms();
+    }
+    Int n = sorted.elms();
+    for (Int i = 0; i < n; i++) add(sorted[i].node, parent);
+    return n;
+  };
+  struct Frame {
+    Int next, end;
+  };
+  Memc<Frame> stack;
+  SortedNodes(nodes, sorted);
+  if ((flags & PAK_SHORTEN) && sorted.elms() == 1 && sorted[0].node->folder) {
+    stack.New() = Frame{0, children(sorted[0].node, -1)};
+  } else {
+    Int n = sorted.elms();
+    for (Int i = 0; i < n; i++) add(sorted[i].node, -1);
+    stack.New() = Frame{0, n};
+  }
+  while (stack.elms()) {
+    Frame& f = stack.last();
+    if (f.next >= f.end) {
+      stack.removeLast();
+      continue;
+    }
+    Int i = f.next++;
+    Int start = entries.elms(), n = children(source[i], i);
+    if (n) stack.New() = Frame{start, start + n};
+  }
+
+  // --- tables ---
+  Int n = entries.elms(), chars = 0;
+  for (Int i = 0; i < n; i++) chars += source[i]->name.length() + 1;
+  _nameTable.setNum(chars);
+  _fileTable.setNum(n);
+  I64 offset = 0;
+  for (Int i = 0, at = 0; i < n; i++) {
+    PakFile& e = _fileTable[i];
+    e = entries[i];
+    const Str& s = source[i]->name;
+    Char*      t = _nameTable.data() + at;
+    for (Int k = 0; k < s.length(); k++) t[k] = s()[k];
+    t[s.length()] = 0;
+    e.name = t;
+    at += s.length() + 1;
+    e.dataOffset = offset;
+    offset += e.dataSizeStored;
+  }
+  while (_rootCount < n && _fileTable[_rootCount].parent == -1) _rootCount++;
+  _sourceType = FILE_STD;
+  _pakName = name;
+  _cipher = cipher;
+  _dataStart = 0;
+  if (progress) {
+    progress->done = 0;
+    progress->total = n;
+  }
+  if (too_big) return false;
+
+  File       mem;
+  Mems<Byte> buf;
+  auto crcs = [&] {
+    for (Int i = 0; i < n; i++) {
+      PakFile& e = _fileTable[i];
+      if (e.dataSize && !e.dataCrc32 && source[i]->file) e.dataCrc32 = DataCrc(*source[i]->file, source[i]->compressed, mem);
+    }
+  };
+  if (flags & PAK_NO_FILE) {
+    if (flags & PAK_SET_CRC) {
+      mem.writeMem(PAK_MEM_BLOCK);
+      crcs();
+    }
+    return true;
+  }
+
+  // --- the file, written under a temporary name in the same folder and
+  // renamed over `name` only when complete, so that a failure never destroys
+  // the pak it replaces ---
+  Str  temp = name + "." + UInt(Platform::ProcessId()) + ".tmp";
+  File f;
+  if (!f.writeTry(temp, cipher)) return false;
+  auto fail = [&] {
+    f.del();
+    Platform::DeleteFile(View(temp));
+    return false;
+  };
+  if (!saveHeader(f) || !f.flush()) return fail();
+  _dataStart = f.pos();
+
+  Bool rewrite = (flags & PAK_SET_CRC) != 0;
+  if (!(flags & PAK_NO_DATA)) {
+    buf.setNum(PAK_COPY_BUF);
+    mem.writeMem(PAK_MEM_BLOCK);
+    Bool moved = false; // stored sizes may change from here on
+    for (Int i = 0; i < n; i++) {
+      PakFile& e = _fileTable[i];
+      PakNode& node = *source[i];
+      if (compress != COMPRESS_NONE || (e.flags & PAK_FILE_COMPRESSED)) moved = rewrite = true;
+      if (moved) e.dataOffset = f.pos() - _dataStart;
+      if (e.dataSize) {
+        File& src = *node.file;
+        if ((flags & PAK_SET_CRC) && !e.dataCrc32) e.dataCrc32 = DataCrc(src, node.compressed, mem);
+        src.pos(0);
+        Bool ok;
+        if (e.flags & PAK_FILE_COMPRESSED) {
+          ok = src.copy(f, buf.elms(), buf.data());
+        } else if (compress != COMPRESS_NONE && Compressible(node.name)) {
+          mem.reset();
+          if (Compress(src, mem, compress, level, true) && mem.size() < src.size()) {
+            e.flags |= PAK_FILE_COMPRESSED;
+            e.dataSizeStored = UInt(mem.size());
+            mem.pos(0);
+            ok = mem.copy(f, buf.elms(), buf.data());
+          } else {
+            ok = CopyPadded(src, f, e.dataSize, buf);
+          }
+        } else {
+          ok = CopyPadded(src, f, e.dataSize, buf);
+        }
+        if (!ok || !f.writeOK()) return fail();
+      }
+      if (progress) progress->done++;
+    }
+  }
+  if (!f.flush()) return fail();
+  if (rewrite) {
+    I64 end = f.pos();
+    if (!f.pos(0) || !saveHeader(f) || !f.pos(end)) return fail();
+  }
+  if (!f.close()) return fail();
+  if (!Platform::MoveFile(View(temp), View(name))) return fail();
+  if ((flags & PAK_SET_CRC) && (flags & PAK_NO_DATA)) {
+    mem.writeMem(PAK_MEM_BLOCK);
+    crcs();
+  }
+  return true;
+}
+
+// --- from changes ----------------------------------------------------------------------------
+
+namespace {
+// The child of `parent`'s list named `name` (case ignored), or null.
+PakNode* FindChild(Memb<PakNode>& list, const Str& name) {
+  for (Int i = 0; i < list.elms(); i++)
+    if (Equal(list[i].name(), name())) return &list[i];
+  return null;
+}
+
+// The components of a path between separators; empty ones are skipped.
+void SplitPath(const Str& path, Memc<Str>& parts) {
+  parts.clear();
+  Str part;
+  for (Int i = 0; i <= path.length(); i++) {
+    Char c = path[i];
+    if (!c || IsSlash(c)) {
+      if (part.is()) parts.New() = part;
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+}
+
+void BuildNodes(PakFileData* const* changes, Int count, Memb<PakNode>& nodes) {
+  DateTime now;
+  now.getUTC(); // taken once for the folders created on the way
+  Memc<Str> parts;
+  for (Int c = 0; c < count; c++) {
+    PakFileData& ch = *changes[c];
+    SplitPath(ch.name, parts);
+    if (!parts.elms()) continue;
+    Int            last = parts.elms() - 1;
+    Memb<PakNode>* list = &nodes;
+    Bool           path_ok = true;
+    if (ch.type == PAK_DATA_REPLACE) {
+      for (Int i = 0; i < last; i++) {
+        PakNode* folder = FindChild(*list, parts[i]);
+        if (!folder) {
+          folder = &list->New();
+          folder->name = parts[i];
+          folder->modifyTime = now;
+        }
+        folder->exists = true;
+        list = &folder->children;
+      }
+      PakNode* node = FindChild(*list, parts[last]);
+      if (!node) node = &list->New();
+      node->name = parts[last];
+      node->exists = true;
+      node->crc32 = ch.crc32;
+      node->folder = ch.folder;
+      node->compressed = ch.compressed;
+      node->modifyTime = ch.modifyTime;
+      node->file = &ch.data;
+    } else if (ch.type == PAK_DATA_REMOVE) {
+      for (Int i = 0; i < last && path_ok; i++) {
+        PakNode* folder = FindChild(*list, parts[i]);
+        if (folder) list = &folder->children;
+        else path_ok = false;
+      }
+      if (path_ok)
+        for (Int i = 0; i < list->elms(); i++)
+          if (Equal((*list)[i].name(), parts[last]())) {
+            list->remove(i, true);
+            break;
+          }
+    } else if (ch.type == PAK_DATA_MARK_REMOVED) {
+      for (Int i = 0; i < last && path_ok; i++) {
+        PakNode* folder = FindChild(*list, parts[i]);
+        if (folder && folder->exists) list = &folder->children;
+        else path_ok = false;
+      }
+      if (path_ok) {
+        PakNode* node = FindChild(*list, parts[last]);
+        if (!node) node = &list->New();
+        node->name = parts[last];
+        node->file = null;
+        node->crc32 = 0;
+        node->exists = false;
+        node->compressed = false;
+        node->folder = ch.folder;
+        node->modifyTime = ch.modifyTime;
+        node->children.del();
+      }
+    }
+  }
+}
+} // namespace
+
+Bool Pak::_create(PakFileData* const* changes, Int count, const Str& name, UInt flags, Secure* cipher,
+                  COMPRESS_TYPE compress, Int level, PakProgress* progress) {
+  Memb<PakNode> nodes;
+  BuildNodes(changes, count, nodes);
+  return create(nodes, name, flags, cipher, compress, level, progress);
+}
+
+Bool Pak::create(Memb<PakFileData>& changes, const Str& name, UInt flags, Secure* cipher, COMPRESS_TYPE compress,
+                 Int level, PakProgress* progress) {
+  Memc<PakFileData*> list;
+  for (Int i = 0; i < changes.elms(); i++) list.New() = &changes[i];
+  return _create(list.data(), list.elms(), name, flags, cipher, compress, level, progress);
+}
+
+Bool PakCreate(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* cipher, COMPRESS_TYPE compress, Int level,
+               PakProgress* progress) {
+  Pak pak;
+  return pak.create(nodes, name, flags, cipher, compress, level, progress);
+}
+
+Bool PakCreate(Memb<PakFileData>& changes, const Str& name, UInt flags, Secure* cipher, COMPRESS_TYPE compress,
+               Int level, PakProgress* progress) {
+  Pak pak;
+  return pak.create(changes, name, flags, cipher, compress, level, progress);
+}
+
+// --- update ----------------------------------------------------------------------------------
+
+Bool PakUpdate(Pak& pak, Memb<PakFileData>& changes, const Str& name, Secure* cipher, COMPRESS_TYPE compress,
+               Int level) {
+  Int        n = pak.files();
+  Mems<Bool> keep;
+  keep.setNum(n);
+  for (Int i = 0; i < n; i++) keep[i] = true;
+  Memc<Int> stack;
+  for (Int c = changes.elms() - 1; c >= 0; c--) {
+    const PakFileData& ch = changes[c];
+    const PakFile*     e = pak.find(ch.name, true);
+    if (!e) continue;
+    Int i = Int(e - pak.file());
+    keep[i] = false;
+    if (ch.type == PAK_DATA_REMOVE || ch.type == PAK_DATA_MARK_REMOVED) {
+      stack.New() = i;
+      while (stack.elms()) {
+        const PakFile& p = pak.file(stack.last());
+        stack.removeLast();
+        for (Int k = p.childrenOffset, end = k + p.childrenNum; k < end; k++) {
+          keep[k] = false;
+          stack.New() = k;
+        }
+      }
+    }
+  }
+
+  // The kept entries with their stored bytes (still compressed when
+  // compressed), read whole before anything is written.
+  Memb<PakFileData> kept;
+  Memc<PakFileData*> list;
+  File               src; // one handle for every entry of a disk pak
+  Mems<Byte>         buf;
+  for (Int i = 0; i < n; i++) {
+    if (!keep[i]) continue;
+    const PakFile& e = pak.file(i);
+    PakFileData&   d = kept.New();
+    d.type = (e.flags & PAK_FILE_REMOVED) ? PAK_DATA_MARK_REMOVED : PAK_DATA_REPLACE;
+    d.name = pak.fullName(e);
+    d.crc32 = e.dataCrc32;
+    d.modifyTime = e.modifyTime;
+    d.folder = (e.flags & PAK_FILE_FOLDER) != 0;
+    d.compressed = (e.flags & PAK_FILE_COMPRESSED) != 0;
+    if (e.dataSize && !(e.flags & PAK_FILE_REMOVED)) {
+      if (!buf.elms()) buf.setNum(PAK_COPY_BUF);
+      d.data.writeMem(PAK_MEM_BLOCK);
+      if (!src._readStoredTry(pak, e) || !src.copy(d.data, buf.elms(), buf.data()) || !d.data.writeOK()) return false;
+    }
+    list.New() = &d;
+  }
+  for (Int c = 0; c < changes.elms(); c++) list.New() = &changes[c];
+  Pak out;
+  return out._create(list.data(), list.elms(), name, 0, cipher, compress, level, null);
+}
+} // namespace MV
