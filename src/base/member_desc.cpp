@@ -290,8 +290,8 @@ void MemberDesc::builtInFromText(Byte* p, const Str& text) const {
       else Put(p, TextVecB4(text()));
       return;
     case DATA_COLOR: {
-      VecB4 c = TextVecB4(text()); // the colour's text form: four numbers, each a byte
-      Put(p, VecB4(c.w, c.z, c.y, c.x));
+      Color c = TextColor(text()); // stored reversed, as asText writes it
+      Put(p, Color(c.a, c.b, c.g, c.r));
       return;
     }
     case DATA_IMAGE_PTR: Put(p, _Images.find(text)); return;
