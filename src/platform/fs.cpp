@@ -24,6 +24,8 @@ static void Fill(const struct stat& st, const std::string& name, FileStat& out) 
   out.size = out.kind == FILE_KIND_FILE ? int64_t(st.st_size) : 0;
   out.modifySec = int64_t(st.st_mtim.tv_sec);
   out.modifyNsec = int32_t(st.st_mtim.tv_nsec);
+  out.device = uint64_t(st.st_dev);
+  out.inode = uint64_t(st.st_ino);
 }
 
 static std::string BaseName(const std::string& p) {
@@ -37,9 +39,13 @@ bool Stat(std::u16string_view path, FileStat& out) {
   out = FileStat();
   if (path.empty()) return false;
   std::string p = SystemPath(path);
-  struct stat st;
+  struct stat st, lst;
   if (stat(p.c_str(), &st) != 0) return false;
   Fill(st, BaseName(p), out);
+  // Without the trailing separators, which would make lstat follow the link.
+  std::string q = p;
+  while (q.size() > 1 && q.back() == '/') q.pop_back();
+  out.link = lstat(q.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
   return true;
 }
 
@@ -58,9 +64,14 @@ bool DirList::next(std::u16string& name, FileStat& out) {
   while (dirent* e = readdir(d)) {
     if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
     struct stat st;
-    // An entry that vanished or is a dangling link is skipped.
-    if (fstatat(dirfd(d), e->d_name, &st, 0) != 0) continue;
-    Fill(st, e->d_name, out);
+    // An entry that vanished is skipped.
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    bool link = S_ISLNK(st.st_mode);
+    if (link && fstatat(dirfd(d), e->d_name, &st, 0) != 0) {
+      out = FileStat(); // a link to nothing
+      out.hidden = e->d_name[0] == '.';
+    } else Fill(st, e->d_name, out);
+    out.link = link;
     name = ToUtf16(e->d_name);
     return true;
   }

@@ -14,15 +14,20 @@ struct FileStat {
   FileKind kind = FILE_KIND_NONE;
   bool     readOnly = false; // no write permission for the owner
   bool     hidden = false;   // the name starts with "."
+  bool     link = false;     // the name itself is a symbolic link; the rest describes its target
   int64_t  size = 0;         // 0 for folders
   int64_t  modifySec = 0;    // last write, seconds since 1970-01-01 UTC
   int32_t  modifyNsec = 0;
+  uint64_t device = 0, inode = 0; // identity of the file (of the link's target)
 };
 
-// Follows symbolic links; false (and a zero record) when nothing is there.
+// Follows symbolic links; false (and a zero record) when nothing is there,
+// also for a link whose target is missing.
 bool Stat(std::u16string_view path, FileStat& stat);
 
 // One folder's entries in the order the system gives them, without "." and "..".
+// A symbolic link whose target is missing comes with kind FILE_KIND_NONE
+// (and link set), so that it can still be removed.
 class DirList {
  public:
   DirList() = default;

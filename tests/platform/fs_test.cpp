@@ -60,6 +60,40 @@ TEST(FsTest, ListingSkipsDotEntries) {
   EXPECT_FALSE(list.open(W(dir.file("missing"))));
 }
 
+TEST(FsTest, LinksAndIdentity) {
+  MVTest::TempDir dir;
+  MVTest::WriteFile(dir.file("f"), "abc");
+  std::filesystem::create_directory(dir.file("d"));
+  std::filesystem::create_hard_link(dir.file("f"), dir.file("hard"));
+  std::filesystem::create_directory_symlink(dir.file("d"), dir.file("dlink"));
+  std::filesystem::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+  FileStat f, hard, d, dlink;
+  ASSERT_TRUE(Stat(W(dir.file("f")), f));
+  ASSERT_TRUE(Stat(W(dir.file("hard")), hard));
+  ASSERT_TRUE(Stat(W(dir.file("d")), d));
+  ASSERT_TRUE(Stat(W(dir.file("dlink/")), dlink)); // a trailing separator still tells the link
+  EXPECT_FALSE(f.link);
+  EXPECT_TRUE(dlink.link);
+  EXPECT_EQ(dlink.kind, FILE_KIND_DIR);
+  EXPECT_EQ(f.device, hard.device);
+  EXPECT_EQ(f.inode, hard.inode);
+  EXPECT_EQ(d.inode, dlink.inode);
+  EXPECT_NE(f.inode, d.inode);
+  EXPECT_FALSE(Stat(W(dir.file("dangling")), f));
+
+  DirList list;
+  ASSERT_TRUE(list.open(W(dir.path())));
+  std::set<std::u16string> names;
+  std::u16string name;
+  FileStat st;
+  while (list.next(name, st)) {
+    std::u16string kind = st.kind == FILE_KIND_DIR ? u"dir" : st.kind == FILE_KIND_FILE ? u"file" : u"none";
+    names.insert(name + u":" + kind + (st.link ? u":link" : u""));
+  }
+  EXPECT_EQ(names, (std::set<std::u16string>{u"f:file", u"hard:file", u"d:dir", u"dlink:dir:link",
+                                             u"dangling:none:link"}));
+}
+
 TEST(FsTest, ChangesReportFailure) {
   MVTest::TempDir dir;
   std::u16string d = W(dir.path());
