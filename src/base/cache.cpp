@@ -7,6 +7,7 @@
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "file/data_path.h"
+#include "file/fs.h"
 #include "graphics/display.h"
 
 namespace MV {
@@ -252,8 +253,14 @@ Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
   Ptr elm = newElm(counted);
   Elm& e = E(elm);
   if (mode == CACHE_ALL_DUMMY || mode == CACHE_DUMMY_NULL) {
+    // Named after the file that exists, the joined name first; mode 5 wants one.
+    if (joined && FExist(joined)) e._file = joined;
+    else if (mode == CACHE_ALL_DUMMY || FExist(name)) e._file = name;
+    else {
+      removeElm(elm);
+      return null;
+    }
     e.flags = DUMMY;
-    e._file = name;
     Int index;
     if (Ptr existing = search(e._file(), index)) return merge(elm, existing, counted);
     insert(elm);
@@ -292,6 +299,7 @@ Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
   if (_delData) _delData(data);
   if (_newData) _newData(data);
   e.flags = DUMMY;
+  if (joined && FExist(joined)) e._file = joined;
   if (Ptr existing = search(e._file(), index)) return merge(elm, existing, counted);
   insert(elm);
   return data;

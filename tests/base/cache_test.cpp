@@ -16,7 +16,9 @@
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "file/data_path.h"
+#include "file/fs.h"
 #include "graphics/display.h"
+#include "testing/temp_dir.h"
 
 using namespace MV;
 
@@ -539,5 +541,47 @@ TEST_F(CacheTest, HitsAllocateNothing) {
   EXPECT_EQ(p.find(u"Images\\A.gfx")(), r);
   EXPECT_EQ(Text(Resources.name(r, u"Images")), "a.gfx");
   EXPECT_EQ(App.memBlocks, before);
+}
+} // namespace
+
+namespace {
+// Modes 4 and 5 and the dummies of mode 2 name the file that exists, the
+// path's one first; mode 5 makes a dummy only for an existing file.
+TEST_F(CacheTest, DummiesNameTheFileThatExists) {
+  MVTest::TempDir dir;
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("a.gfx"), "x"));
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("b.gfx"), "x"));
+  ASSERT_TRUE(FCreateDir(Str(dir.file("Images").c_str())));
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("Images/a.gfx"), "x"));
+  DataPath(Str(dir.path().c_str()));
+  s.extra = [](Res&, const std::string&) { return false; }; // nothing loads
+  struct Case {
+    UInt        mode;
+    const char16_t* file;
+    const char* stored; // nullptr: no element
+  } cases[] = {
+      {CACHE_ALL_DUMMY, u"a.gfx", "Images\\a.gfx"}, {CACHE_ALL_DUMMY, u"b.gfx", "b.gfx"},
+      {CACHE_ALL_DUMMY, u"none.gfx", "none.gfx"},
+      {CACHE_DUMMY_NULL, u"a.gfx", "Images\\a.gfx"}, {CACHE_DUMMY_NULL, u"b.gfx", "b.gfx"},
+      {CACHE_DUMMY_NULL, u"none.gfx", nullptr},
+      {CACHE_DUMMY, u"a.gfx", "Images\\a.gfx"},     {CACHE_DUMMY, u"b.gfx", "b.gfx"},
+      {CACHE_DUMMY, u"none.gfx", "none.gfx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " " << Text(c.file));
+    Resources.del();
+    s.calls.clear();
+    Resources.mode(c.mode);
+    Res* r = Resources.get(c.file, u"Images");
+    EXPECT_EQ(r != nullptr, c.stored != nullptr);
+    EXPECT_EQ(Resources.elms(), c.stored ? 1 : 0);
+    if (r) {
+      EXPECT_EQ(Text(Resources.name(r)), c.stored);
+      EXPECT_EQ(r->from, "default");
+      EXPECT_EQ(ElmOf(Str(c.stored))->flags, _Cache::DUMMY);
+      EXPECT_EQ(Resources.get(c.file, u"Images"), r); // found again, not loaded
+    }
+    EXPECT_EQ(s.calls.size(), c.mode == CACHE_DUMMY ? 2u : 0u);
+  }
 }
 } // namespace
