@@ -63,4 +63,13 @@ inline Int Elms(const Enum& e) { return e.elms(); }
 
 extern Cache<Enum> Enums;
 void DelEnumCache(); // empties Enums
+
+// The editor's conversion of the headers "*.enum.h" under `folder` (the data
+// folder's "Enum"): each is saved as its "ENUM" file (the name without
+// ".h", given the header's time), and folder + "_enums.h" includes them all
+// (its time kept when it existed). Then MaterialUserShader and
+// MaterialUserType are taken from Enums and loaded again.
+void SaveEnumsHeader(Str folder);
+
+extern const char ENUM_SEPARATOR_LINE[]; // of the header forms: a slash, 78 asterisks, a slash
 } // namespace MV

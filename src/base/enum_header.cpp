@@ -8,9 +8,10 @@
 #include "file/file_text.h"
 
 namespace MV {
-namespace {
-const char SEPARATOR_LINE[] =
+const char ENUM_SEPARATOR_LINE[] =
     "/******************************************************************************/"; // a slash, 78 asterisks, a slash
+
+namespace {
 
 struct NameIndex {
   CChar8* name;
@@ -28,13 +29,13 @@ Str CutAt(const Str& s, Char c) {
 Bool Enum::saveH(const Str& name) const {
   FileText f;
   if (!f.write(name, UTF_8)) return false;
-  f.putLine(SEPARATOR_LINE);
+  f.putLine(ENUM_SEPARATOR_LINE);
   f.putLine(S + "enum " + this->name);
   f++;
   for (Int i = 0; i < elms(); i++) f.putLine(S + _elms[i].name + ",");
   f.depth--;
   f.putLine("};");
-  f.putLine(SEPARATOR_LINE);
+  f.putLine(ENUM_SEPARATOR_LINE);
   return f.close();
 }
 

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "application/application.h"
 #include "base/cache.h"
+#include "base/date_time.h"
 #include "base/enum.h"
+#include "file/data_path.h"
 #include "file/file.h"
+#include "file/file_info.h"
+#include "file/fs.h"
+#include "mesh/material.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -322,5 +328,80 @@ TEST_F(EnumHeaderTest, AssignedValuesAndDuplicatesEndTheProgram) {
   Write(Header("   Foo,\n   Bar,\n"));
   EXPECT_TRUE(e.loadHTry(name, error));
   EXPECT_EQ(e.elms(), 2);
+}
+} // namespace
+
+namespace {
+std::string Slashes(std::string s) {
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+TEST_F(EnumTest, SaveEnumsHeaderConvertsAFolder) {
+  MVTest::TempDir data;
+  DataPath(Str(data.path().c_str()));
+  std::string enum_dir = data.file("Enum");
+  ASSERT_TRUE(FCreateDir(Str(enum_dir.c_str())));
+  ASSERT_TRUE(FCreateDir(Str((enum_dir + "/sub").c_str())));
+  auto write = [&](const std::string& name, const std::string& text) {
+    ASSERT_TRUE(MVTest::WriteFile(enum_dir + "/" + name, text));
+  };
+  write("a.enum.h", "enum A\n{\n   X,\n   Y,\n};\n");
+  write("sub/b.ENUM.H", "enum B\n{\n   P,\n};\n");
+  write("c.h", "enum C\n{\n   Q,\n};\n");
+  write("d.enum.txt", "enum D\n{\n   R,\n};\n");
+  write("e.enum.h", "no enumeration here\n");
+  write("material_user_shader.enum.h", "enum MUS\n{\n   S0,\n   S1,\n};\n");
+  DateTime header_time;
+  header_time.year = 2001, header_time.month = 2, header_time.day = 3, header_time.hour = 4, header_time.minute = 5;
+  ASSERT_TRUE(FSetTimeUTC(Str((enum_dir + "/a.enum.h").c_str()), header_time));
+
+  SaveEnumsHeader(Str(enum_dir.c_str()));
+  Enum a;
+  ASSERT_TRUE(a.load(Str((enum_dir + "/a.enum").c_str())));
+  EXPECT_STREQ(a.name, "A");
+  EXPECT_EQ(a.find("y"), 1);
+  EXPECT_EQ(Compare(FileInfo(Str((enum_dir + "/a.enum").c_str())).modifyTimeUTC, header_time, 1), 0);
+  EXPECT_TRUE(FExistStd(Str((enum_dir + "/sub/b.ENUM").c_str())));
+  EXPECT_FALSE(FExistStd(Str((enum_dir + "/c").c_str())));
+  EXPECT_FALSE(FExistStd(Str((enum_dir + "/e.enum").c_str()))); // loadH failed
+
+  // One include a converted header, in the order found, between the lines.
+  std::string text = FileText(enum_dir + "/_enums.h");
+  ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+  std::vector<std::string> lines;
+  for (size_t at = 3; at < text.size();) {
+    size_t end = text.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(Slashes(text.substr(at, end - at)));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines.front(), Slashes(LINE));
+  EXPECT_EQ(lines.back(), Slashes(LINE));
+  std::set<std::string> includes(lines.begin() + 1, lines.end() - 1);
+  EXPECT_EQ(includes, (std::set<std::string>{"#include \"a.enum.h\"", "#include \"sub/b.ENUM.H\"",
+                                             "#include \"material_user_shader.enum.h\""}));
+
+  // The material enumerations come from the cache.
+  ASSERT_NE(MaterialUserShader, nullptr);
+  EXPECT_EQ(MaterialUserShader->elms(), 2);
+  EXPECT_EQ(MaterialUserType, nullptr);
+  Enum* shader = MaterialUserShader;
+
+  // Again, with a changed header: the existing "_enums.h" keeps its time and
+  // the cached enumeration is loaded again in place.
+  DateTime old_time = header_time;
+  old_time.year = 1999;
+  ASSERT_TRUE(FSetTimeUTC(Str((enum_dir + "/_enums.h").c_str()), old_time));
+  write("material_user_shader.enum.h", "enum MUS\n{\n   S0,\n   S1,\n   S2,\n};\n");
+  SaveEnumsHeader(Str((enum_dir + "/").c_str()));
+  EXPECT_EQ(MaterialUserShader, shader);
+  EXPECT_EQ(shader->elms(), 3);
+  EXPECT_EQ(Compare(FileInfo(Str((enum_dir + "/_enums.h").c_str())).modifyTimeUTC, old_time, 1), 0);
+
+  MaterialUserShader = nullptr; // the cache is emptied below
+  DataPath("");
 }
 } // namespace
