@@ -116,11 +116,11 @@ Ptr _Cache::search(CChar* name, Int& index) const {
   Int lo = 0, hi = _order.elms() - 1;
   while (lo <= hi) {
     Int mid = Int((UInt(lo) + UInt(hi)) / 2);
-    Ptr elm = _order[mid];
-    Int c = compare(name, E(elm)._file());
+    const Sorted& at = _order[mid];
+    Int c = compare(name, at.name);
     if (c == 0) {
       index = mid;
-      return elm;
+      return at.elm;
     }
     if (c < 0) hi = mid - 1;
     else lo = mid + 1;
@@ -196,7 +196,7 @@ void _Cache::removeElm(Ptr elm) {
 void _Cache::insert(Ptr elm) {
   Int index;
   search(E(elm)._file(), index);
-  _order.NewAt(index) = elm;
+  _order.NewAt(index) = {E(elm)._file(), elm}; // the name is not changed while the element is sorted
   _elms = _order.elms();
 }
 

@@ -30,9 +30,14 @@ struct _Cache {
   struct Elm {
     const Str& file() const { return _file; } // relative to the data path
 
-    Str  _file;
+   private:
+    Str _file; // set by the cache only: the sorted array keeps its text
+
+   public:
     UInt flags = 0; // DUMMY, LOADING
     Int  refs = 0;  // counted references; -1: permanent
+
+    friend struct _Cache;
   };
   static constexpr UInt DUMMY = 1;   // default data that was not loaded
   static constexpr UInt LOADING = 2; // its loader is running
@@ -99,7 +104,11 @@ struct _Cache {
   Bool             _displayLockReleased = false;
   std::atomic<Int> _elms{0}; // read without the lock by elms()
   UInt             _dataOffset;
-  Memc<Ptr>        _order; // elements sorted by name
+  struct Sorted {
+    CChar* name; // the element's stored name, read without going through the element
+    Ptr    elm;
+  };
+  Memc<Sorted>     _order; // elements sorted by name
   _Memx            _memx;
   CritSect         _lock;
   Ptr              _user = null;
