@@ -4,6 +4,7 @@
 #include "base/memory.h"
 #include "base/text_scan.h"
 #include "graphics/color.h"
+#include "math/box.h"
 #include "math/edge.h"
 #include "math/rect.h"
 #include "math/vec4.h"
@@ -357,6 +358,7 @@ FileText& FileText::get(Vec4& v) { GetFlts(*this, &v.x, 4); return *this; }
 FileText& FileText::get(Rect& v) { get(v.min); return get(v.max); }
 FileText& FileText::get(Edge2& v) { get(v.p[0]); return get(v.p[1]); }
 FileText& FileText::get(Edge& v) { get(v.p[0]); return get(v.p[1]); }
+FileText& FileText::get(Box& v) { get(v.min); return get(v.max); }
 FileText& FileText::get(VecI2& v) { GetInts(*this, &v.x, 2); return *this; }
 FileText& FileText::get(VecI& v) { GetInts(*this, &v.x, 3); return *this; }
 FileText& FileText::get(VecI4& v) { GetInts(*this, &v.x, 4); return *this; }
@@ -504,6 +506,7 @@ FileText& FileText::put(const Str& name, const Edge2& v) {
   return putLine(name + Vec4(v.p[0].x, v.p[0].y, v.p[1].x, v.p[1].y));
 }
 FileText& FileText::put(const Str& name, const Edge& v) { return putLine(name + v.p[0] + ", " + v.p[1]); }
+FileText& FileText::put(const Str& name, const Box& v) { return putLine(name + v.min + ", " + v.max); }
 FileText& FileText::put(const Str& name, const VecI2& v) { return putLine(name + v); }
 FileText& FileText::put(const Str& name, const VecI& v) { return putLine(name + v); }
 FileText& FileText::put(const Str& name, const VecI4& v) { return putLine(name + v); }

@@ -16,6 +16,7 @@ struct VecI;
 struct VecI4;
 struct VecB4;
 struct Rect;
+struct Box;
 struct Edge2;
 struct Edge;
 struct Color;
@@ -86,6 +87,7 @@ struct FileText {
   FileText& get(Rect& v);  // min x, min y, max x, max y
   FileText& get(Edge2& v);
   FileText& get(Edge& v);
+  FileText& get(Box& v);   // min x, y, z, max x, y, z
   FileText& get(VecI2& v);
   FileText& get(VecI& v);
   FileText& get(VecI4& v);
@@ -120,6 +122,7 @@ struct FileText {
   FileText& put(const Str& name, const Rect& v);
   FileText& put(const Str& name, const Edge2& v);
   FileText& put(const Str& name, const Edge& v);
+  FileText& put(const Str& name, const Box& v);
   FileText& put(const Str& name, const VecI2& v);
   FileText& put(const Str& name, const VecI& v);
   FileText& put(const Str& name, const VecI4& v);

@@ -5,10 +5,16 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Box;
 struct Color;
+struct CSkeleton;
 struct Edge;
+struct EdgeD;
+struct OBox;
 struct Plane;
+struct Shape;
 struct Str;
+struct Tri;
 
 struct Ball {
   Flt r;   // radius, expected >= 0 (nothing checks it)
@@ -16,8 +22,19 @@ struct Ball {
 
   Ball() = default;
   constexpr Ball(Flt r, const Vec& pos) : r(r), pos(pos) {}
+  // Around the box's centre through its corners (half the diagonal).
+  explicit Ball(const Box& b);
+  explicit Ball(const OBox& o); // the same for its local box, at its centre
+  // A box, oriented box or ball shape; any other kind gives the zero ball.
+  explicit Ball(const Shape& s);
 
   Ball& set(Flt r, const Vec& pos) { this->r = r; this->pos = pos; return *this; }
+  // The box's centre transformed by m; the radius is the box's diagonal
+  // times the length of m's x axis times 0.75 - 1.5 times the enclosing
+  // ball, which meshes use to cull their stencil shadows.
+  Ball& set(const Box& b, const Matrix& m);
+  // set(b, skel.matrix()): the animated skeleton's root matrix (animation library).
+  Ball& setAnimated(const Box& b, const CSkeleton& skel);
 
   Flt area() const { return Flt(12.566370614359172 * (Dbl(r) * r)); }
   Flt volume() const { return Flt(4.1887902047863905 * (Dbl(r) * r * r)); }
@@ -72,11 +89,19 @@ struct BallD {
 inline Bool Cuts(const Vec& p, const Ball& b) { return Dist2(p, b.pos) <= b.r * b.r; }
 Bool Cuts(const Edge& e, const Ball& b);
 inline Bool Cuts(const Ball& a, const Ball& b) { return Dist2(a.pos, b.pos) <= Sqr(a.r + b.r); }
+Bool Cuts(const Tri& t, const Ball& b);
+// Early outs per axis, then the squared distance to the box.
+Bool Cuts(const Box& x, const Ball& b);
+// In the oriented box's local space (its axes must be orthonormal).
+Bool Cuts(const OBox& o, const Ball& b);
 
 // Never negative.
 Flt Dist(const Vec& p, const Ball& b);
 Flt Dist(const Edge& e, const Ball& b);
 Flt Dist(const Ball& a, const Ball& b);
+Flt Dist(const Tri& t, const Ball& b);
+Flt Dist(const Box& x, const Ball& b);
+Flt Dist(const OBox& o, const Ball& b);
 // Signed: negative when the ball reaches behind the plane.
 Flt Dist(const Ball& b, const Plane& p);
 Flt DistBallPlane(const Ball& b, const Vec& plane_pos, const Vec& plane_normal);
@@ -98,4 +123,11 @@ Bool SweepPointBall(const VecD& point, const VecD& move, const BallD& ball, Dbl*
 Bool SweepBallPoint(const Ball& ball, const Vec& move, const Vec& point, Flt* hit_frac = null, Vec* hit_normal = null);
 Bool SweepBallPoint(const BallD& ball, const VecD& move, const VecD& point, Dbl* hit_frac = null,
                     VecD* hit_normal = null);
+// The ball moves against the segment: its round middle in the plane across
+// the segment, then an end when the contact falls beyond it (or the middle
+// is missed). The normal points from the segment's nearest point to the
+// centre at contact.
+Bool SweepBallEdge(const Ball& ball, const Vec& move, const Edge& edge, Flt* hit_frac = null, Vec* hit_normal = null);
+Bool SweepBallEdge(const BallD& ball, const VecD& move, const EdgeD& edge, Dbl* hit_frac = null,
+                   VecD* hit_normal = null);
 } // namespace MV

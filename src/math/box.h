@@ -27,10 +27,16 @@ struct Matrix;
 struct MeshBase;
 struct OBox;
 struct Plane;
+struct Pyramid;
+struct Quad;
+struct QuadD;
 struct Rect;
+struct Shape;
 struct Skeleton;
 struct Str;
 struct Torus;
+struct Tri;
+struct TriD;
 struct Tube;
 
 struct Box {
@@ -47,12 +53,18 @@ struct Box {
   explicit Box(const Rect& r);    // z = 0
   explicit Box(const Circle& c);  // z = 0
   explicit Box(const Edge& e);
+  explicit Box(const Tri& t);
+  explicit Box(const Quad& q);
+  explicit Box(const Pyramid& p); // of its apex and base corners
   explicit Box(const Ball& b);
   explicit Box(const Capsule& c);
   explicit Box(const Tube& t);
   explicit Box(const Torus& t);
   explicit Box(const Cone& c);
   explicit Box(const OBox& o);    // the exact box of its eight corners
+  // By the shape's kind; a point gives the box of that point, none and a
+  // plane the zero box.
+  explicit Box(const Shape& s);
   explicit Box(const MeshBase& mesh);   // of the vertex positions; zero without vertices (mesh library)
   explicit Box(const Skeleton& skel);   // of the bone positions; zero without bones (animation library)
 
@@ -190,6 +202,8 @@ struct BoxD {
   constexpr BoxD(const VecD& min, const VecD& max) : min(min), max(max) {}
   constexpr explicit BoxD(const Box& b) : min(b.min), max(b.max) {}
   explicit BoxD(const EdgeD& e);
+  explicit BoxD(const TriD& t);
+  explicit BoxD(const QuadD& q);
 
   BoxD& set(const VecD& min, const VecD& max) { this->min = min; this->max = max; return *this; }
   BoxD& from(const VecD& a, const VecD& b) { min = Min(a, b); max = Max(a, b); return *this; }

@@ -8,6 +8,10 @@
 #include "math/edge.h"
 
 namespace MV {
+struct Box;
+struct OBox;
+struct Tri;
+
 struct Capsule {
   Flt r, h;    // radius; total height, caps included (expected >= 2r)
   Vec pos, up; // centre; unit axis direction
@@ -70,17 +74,37 @@ Bool Cuts(const Vec& p, const Capsule& c);
 Bool Cuts(const Edge& e, const Capsule& c);
 Bool Cuts(const Ball& b, const Capsule& c);
 Bool Cuts(const Capsule& a, const Capsule& b);
+Bool Cuts(const Tri& t, const Capsule& c);
+Bool Cuts(const Box& b, const Capsule& c);
+// In the oriented box's local space (its axes must be orthonormal).
+Bool Cuts(const OBox& o, const Capsule& c);
 
 // Never negative.
 Flt Dist(const Vec& p, const Capsule& c);
 Flt Dist(const Edge& e, const Capsule& c);
 Flt Dist(const Ball& b, const Capsule& c);
 Flt Dist(const Capsule& a, const Capsule& b);
+Flt Dist(const Tri& t, const Capsule& c);
+Flt Dist(const Box& b, const Capsule& c);
+Flt Dist(const OBox& o, const Capsule& c);
 // Signed distance of the capsule's lowest point: negative when it reaches behind the plane.
 Flt Dist(const Capsule& c, const Plane& p);
 Flt DistCapsulePlane(const Capsule& c, const Vec& plane_pos, const Vec& plane_normal);
 
 // --- sweeps -------------------------------------------------------------------------------------
+// The outputs are written only on contact; a zero move makes none.
+// A point (a ball) against the capsule: the normal is the capsule's outward
+// surface normal at the contact (from its inner segment to the centre).
+Bool SweepPointCapsule(const Vec& point, const Vec& move, const Capsule& c, Flt* hit_frac = null,
+                       Vec* hit_normal = null);
+Bool SweepBallCapsule(const Ball& b, const Vec& move, const Capsule& c, Flt* hit_frac = null, Vec* hit_normal = null);
+// The capsule's side in the plane across its axis, then a cap when the
+// contact falls beyond the inner segment; the normal points from the edge
+// towards the capsule.
+Bool SweepCapsuleEdge(const Capsule& c, const Vec& move, const Edge& e, Flt* hit_frac = null, Vec* hit_normal = null);
+// Only moves against the triangle's front: its face (normal t.n), else the
+// nearest of its three edges.
+Bool SweepCapsuleTri(const Capsule& c, const Vec& move, const Tri& t, Flt* hit_frac = null, Vec* hit_normal = null);
 // The capsule's lowest point against the plane's front; hit_pos is that point
 // at contact. Moves that do not approach the plane make no contact.
 Bool SweepCapsulePlane(const Capsule& c, const Vec& move, const Plane& p, Flt* hit_frac = null, Vec* hit_pos = null);

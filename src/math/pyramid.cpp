@@ -1,6 +1,10 @@
 #include "math/pyramid.h"
 
+#include "base/str.h"
+
 namespace MV {
+Str Pyramid::asText() const { return S + "Scale: " + scale + ", Height: " + h + ", Pos: " + pos + ", Dir: " + dir; }
+
 Flt Pyramid::area() const {
   Flt b = scale * h * 2, slant = Sqrt(Sqr(b * 0.5f) + Sqr(h));
   return b * (2 * slant + b);

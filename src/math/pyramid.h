@@ -6,6 +6,8 @@
 #include "math/orient.h"
 
 namespace MV {
+struct Str;
+
 struct Pyramid : OrientP {
   Flt scale, h;
 
@@ -22,6 +24,9 @@ struct Pyramid : OrientP {
   Flt side() const { return h * scale * 2; }   // of the base
   Flt area() const;                             // the four sides and the base
   Flt volume() const;
+
+  // "Scale: " scale ", Height: " h ", Pos: " pos ", Dir: " dir
+  Str asText() const;
 
   // The apex, then the base corners.
   void toCorners(Vec (&out)[5]) const;

@@ -19,6 +19,7 @@ struct Quad2;
 struct Quad;
 struct OBox;
 struct Rect;
+struct Shape;
 struct Torus;
 struct Tube;
 struct Tri2;
@@ -124,6 +125,11 @@ struct Randomizer {
   // The disc point of the tube's cross-section, then the ring angle (uniform,
   // not weighted by the radius).
   Vec operator()(const Torus& torus, Bool inside);
+
+  // By the shape's kind (math/random_shape.cpp): a point is returned as it
+  // is, a rect or circle point at z 0, none and a plane give (0, 0, 0)
+  // without a draw.
+  Vec operator()(const Shape& shape, Bool inside);
 
   // A point inside a face of the mesh, (0, 0, 0) when there is none. The
   // face is picked by index, not by area. With skel, skinned vertices are

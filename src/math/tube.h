@@ -50,4 +50,9 @@ inline Tube operator*(const Tube& t, const Matrix& m) { Tube r = t; return r *= 
 
 Bool Cuts(const Vec& p, const Tube& t);
 Bool Cuts(const Edge& e, const Tube& t);
+
+// A point moving against the tube: the top cap (normal up), the bottom cap
+// (normal -up), then the side (normal across up). The outputs are written
+// only on contact; a zero move makes none.
+Bool SweepPointTube(const Vec& point, const Vec& move, const Tube& t, Flt* hit_frac = null, Vec* hit_normal = null);
 } // namespace MV

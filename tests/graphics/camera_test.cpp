@@ -77,6 +77,7 @@ TEST_F(Projection, CameraSetMakesItActive) {
   EXPECT_EQ(c.dist, 1.0f);
   EXPECT_EQ(c.at, m.pos + m.z);
   frustum_updates = 0;
+  auto hook = FrustumUpdate; // the frustum's own, put back below
   FrustumUpdate = [] { frustum_updates++; };
   c.vel.set(4, 5, 6);
   c.set();
@@ -89,6 +90,7 @@ TEST_F(Projection, CameraSetMakesItActive) {
   FrustumUpdate = null;
   Camera().set(); // no hook: nothing to call
   EXPECT_EQ(frustum_updates, 1);
+  FrustumUpdate = hook;
 }
 
 TEST_F(Projection, SetMatrixHandsTheShadersCameraSpace) {

@@ -20,7 +20,6 @@ class GraphicsState : public testing::Test {
     VI.clearBatches();
     VI.color(Color(255, 255, 255, 255));
     D.viewFrom(0.05f).viewRange(100).viewFov(1.3089969f, FOV_Y);
-    FrustumUpdate = null;
     Camera().set(MatrixIdentity).set(); // at the origin looking along +z
     SetMatrix(MatrixIdentity);
   }
