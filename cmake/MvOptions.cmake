@@ -12,6 +12,10 @@ find_package(Threads REQUIRED)
 
 if(MV_SANITIZE)
   set(MV_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -O1 -g1)
+  # Engine code at -O1 keeps the sanitized tests quick; the test programs'
+  # own sources at -O0, where the optimizer would spend most of the build on
+  # their large assertion-filled functions.
+  target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g1
+                         $<IF:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,-O0,-O1>)
   target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
 endif()

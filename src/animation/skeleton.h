@@ -4,6 +4,8 @@
 #include "math/vec.h"
 
 namespace MV {
+struct Str;
+
 enum BONE_FLAG : Byte {
   BONE_RAGDOLL = 1, // ragdolls are built from these bones
 };
@@ -28,5 +30,8 @@ static_assert(sizeof(SkelBone) == 84);
 
 struct Skeleton {
   Mems<SkelBone> bones;
+
+  // Loads a skeleton file into this skeleton; false on failure (animation/skeletons.cpp).
+  Bool load(const Str& name);
 };
 } // namespace MV

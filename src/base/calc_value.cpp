@@ -155,9 +155,6 @@ Bool IntOp(IntKind k, CChar8* name, CalcValue* a, CalcValue* b) {
   return true;
 }
 
-Str MatrixText(const Matrix& m) {
-  return S + "X: " + m.x + ", Y: " + m.y + ", Z:" + m.z + ", Pos: " + m.pos;
-}
 } // namespace
 
 // --- conversions -------------------------------------------------------------------------------------------
@@ -233,7 +230,7 @@ Str CalcValue::asText() const {
     case CVAL_VEC2: return S + vec2;
     case CVAL_VEC: return S + vec;
     case CVAL_VEC4: return S + vec4;
-    case CVAL_MATRIX: return MatrixText(matrix);
+    case CVAL_MATRIX: return matrix.asText();
     default: return Str();
   }
 }

@@ -6,6 +6,7 @@
 // +D.h() (top). Without a device the screen has the automatic aspect 4:3
 // (w 1.3333334, h 1) and the view always covers the whole screen.
 #pragma once
+#include "base/crit_sect.h"
 #include "math/matrix4.h"
 
 namespace MV {
@@ -41,6 +42,10 @@ struct DisplayViewport {
 
 struct Display {
   Display();
+
+  // Held by the main thread around each frame's drawing and by loaders that
+  // create device resources; resource caches give it up while they wait.
+  CritSect lock;
 
   // Half sizes of the screen space.
   Flt w() const { return _w; }

@@ -5,6 +5,7 @@
 #include "graphics/display.h"
 #include "graphics/obj_matrix.h"
 #include "graphics/vtx_ind_buf.h"
+#include "math/edge.h"
 
 namespace MV {
 void Vec2::draw(const Color& color, Flt r) const {
@@ -42,7 +43,13 @@ void Vec::drawP(const Color& color, Flt r) const {
 void VecD::draw(const Color& color, Flt r) const { Vec(*this).draw(color, r); }
 void VecD::drawP(const Color& color, Flt r) const { Vec(*this).drawP(color, r); }
 
-void Matrix3::draw(const Vec& p, const Color& cx, const Color& cy, const Color& cz) const {
+void Matrix3::draw(const Vec& p, const Color& cx, const Color& cy, const Color& cz, Bool arrow) const {
+  if (arrow) {
+    DrawArrow(cx, p, p + x, 0.1f, 0.1f);
+    DrawArrow(cy, p, p + y, 0.1f, 0.1f);
+    DrawArrow(cz, p, p + z, 0.1f, 0.1f);
+    return;
+  }
   VI.line(cx, p, p + x);
   VI.line(cy, p, p + y);
   VI.line(cz, p, p + z);

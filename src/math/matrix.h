@@ -6,6 +6,7 @@
 namespace MV {
 struct Box;
 struct File;
+struct Str;
 struct MatrixD;
 struct OrientP;
 struct Plane;
@@ -131,7 +132,12 @@ struct Matrix : Matrix3 {
   // Mirrored in the plane (math/plane.h): the axes as directions, pos as a point.
   Matrix& mirror(const Plane& p);
   // The axes drawn at pos (Matrix3::draw).
-  void draw(const Color& cx, const Color& cy, const Color& cz) const { Matrix3::draw(pos, cx, cy, cz); }
+  void draw(const Color& cx, const Color& cy, const Color& cz, Bool arrow = false) const {
+    Matrix3::draw(pos, cx, cy, cz, arrow);
+  }
+
+  // The Matrix3 text followed by ", Pos: " and the position.
+  Str asText() const;
 };
 
 inline constexpr Matrix MatrixIdentity(1.0f);

@@ -7,6 +7,7 @@
 
 namespace MV {
 struct File;
+struct Str;
 struct Matrix;
 struct Matrix4;
 struct MatrixD3;
@@ -116,9 +117,12 @@ struct Matrix3 {
   Matrix3& normalize(Flt length);
   Matrix3& normalize(const Vec& length);
 
-  // The three axes as lines from p to p + axis, in the colours cx, cy, cz;
-  // drawn by the graphics library.
-  void draw(const Vec& p, const Color& cx, const Color& cy, const Color& cz) const;
+  // The three axes from p to p + axis in the colours cx, cy, cz: lines, or
+  // arrows with tips of 0.1; drawn by the graphics library.
+  void draw(const Vec& p, const Color& cx, const Color& cy, const Color& cz, Bool arrow = false) const;
+
+  // "X: " x ", Y: " y ", Z:" z (no space after the last colon).
+  Str asText() const;
 };
 
 inline constexpr Matrix3 MatrixIdentity3(1.0f);

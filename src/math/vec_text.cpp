@@ -2,6 +2,7 @@
 // formatted like the scalars of their type and joined by ", ".
 #include "base/str_ops.h"
 #include "base/text_number.h"
+#include "math/matrix.h"
 #include "math/vec4.h"
 #include "math/vec_int.h"
 
@@ -58,4 +59,7 @@ MV_VEC_TEXT(VecI)
 MV_VEC_TEXT(VecI4)
 MV_VEC_TEXT(VecB4)
 #undef MV_VEC_TEXT
+
+Str Matrix3::asText() const { return S + "X: " + x + ", Y: " + y + ", Z:" + z; }
+Str Matrix::asText() const { return Matrix3::asText() + ", Pos: " + pos; }
 } // namespace MV

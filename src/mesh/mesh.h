@@ -5,6 +5,8 @@
 #include "mesh/mesh_render.h"
 
 namespace MV {
+struct Str;
+
 struct MeshPart {
   MeshBase   base;
   MeshRender render;
@@ -15,6 +17,8 @@ struct Mesh {
 
   Mesh& create(Int parts); // del, then that many empty parts
   Mesh& del();
+  // Loads a mesh file into this mesh; false on failure (mesh/meshes.cpp).
+  Bool load(const Str& name);
 };
 
 inline Int Elms(const Mesh& mesh) { return mesh.parts.elms(); }

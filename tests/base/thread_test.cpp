@@ -349,3 +349,35 @@ TEST(SetThreadName, NamesTheThreadById) {
   SetThreadName(tid, Str8("gone")); // no such thread any more: nothing happens
 }
 } // namespace
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+// del raises a below-normal priority to normal before it waits, so a starved
+// thread can finish. Lowering a nice value needs privileges.
+std::atomic<int> NiceSeenAfterStop{99};
+
+MV::Bool ReportNiceAfterStop(MV::Thread& t) {
+  // One call that outlives the stop request: the routine calls nothing more
+  // once a stop is asked for.
+  while (!t.wantToStop()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  int nice = getpriority(PRIO_PROCESS, id_t(MV::GetThreadId()));
+  for (int i = 0; i < 2000 && nice != 0; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    nice = getpriority(PRIO_PROCESS, id_t(MV::GetThreadId()));
+  }
+  NiceSeenAfterStop = nice;
+  return false;
+}
+
+TEST(ThreadDelTest, RaisesBelowNormalPriorityBeforeWaiting) {
+  if (geteuid() != 0) GTEST_SKIP() << "raising a thread's priority needs privileges";
+  MV::Thread t;
+  ASSERT_TRUE(t.create(ReportNiceAfterStop, -1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GT(getpriority(PRIO_PROCESS, id_t(0)), -100); // the process itself is untouched
+  t.del();
+  EXPECT_EQ(NiceSeenAfterStop.load(), 0);
+}
+} // namespace

@@ -13,6 +13,7 @@
 #include "file/pak_create.h"
 #include "file/pak_set.h"
 #include "platform/process.h"
+#include "platform/resources.h"
 #include "pak_test_util.h"
 #include "platform/utf.h"
 #include "testing/engine_text.h"
@@ -230,3 +231,12 @@ TEST_F(PakSetTest, DeepTreesStayOffTheCallStack) {
   EXPECT_EQ(Read(set, path.c_str()), "bottom");
   EXPECT_EQ(set.fullName(DEPTH - 1).length(), 2 * DEPTH - 1);
 }
+
+namespace {
+TEST(ExeResourcePaksTest, ResourceWithoutDataEndsTheProgram) {
+  EXPECT_EXIT({
+    Platform::RegisterResource("PAK", "BROKEN", nullptr, 0);
+    AddExeResourcePaks();
+  }, testing::ExitedWithCode(255), "Error: Can't load resource data from exe");
+}
+} // namespace

@@ -91,3 +91,25 @@ TEST_F(Draw, MatrixDrawsItsAxesAsColouredLines) {
   EXPECT_EQ(VI.type(), VI_NONE);
 }
 } // namespace
+
+namespace {
+TEST_F(Draw, MatrixDrawsArrowsWhenAsked) {
+  Matrix m(Vec(1, 2, 3));
+  m.draw(Red, Green, Blue, true);
+  // One batch per axis: the shaft and the three lines of its tip.
+  ASSERT_EQ(VI.batches().elms(), 3);
+  const Color colours[3] = {Red, Green, Blue};
+  const Vec ends[3] = {Vec(2, 2, 3), Vec(1, 3, 3), Vec(1, 2, 4)};
+  for (Int i = 0; i < 3; i++) {
+    const DrawBatch& b = VI.batches()[i];
+    EXPECT_EQ(b.color, colours[i]);
+    ASSERT_EQ(b.vtxs(), 8);
+    EXPECT_EQ(b.vtxAs<Vtx3DFlat>(0).pos, m.pos);
+    EXPECT_EQ(b.vtxAs<Vtx3DFlat>(1).pos, ends[i]);
+    for (Int t = 1; t < 4; t++) {
+      EXPECT_EQ(b.vtxAs<Vtx3DFlat>(2 * t).pos, ends[i]); // each tip line starts at the end
+      EXPECT_NEAR(Dist(b.vtxAs<Vtx3DFlat>(2 * t + 1).pos, ends[i]), Sqrt(0.02f), 1e-5f);
+    }
+  }
+}
+} // namespace

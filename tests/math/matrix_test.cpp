@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "base/str.h"
 #include "math/gpu_matrix.h"
 #include "math/matrix4.h"
 #include "math/matrix_d.h"
@@ -420,5 +421,15 @@ TEST(Matrix, GetVel) {
   GetVel(vel, ang, from, roll, 1);
   EXPECT_TRUE(Near(ang, Vec(0, 0, 0.3f), 1e-3f));
   EXPECT_EQ(vel, Vec(0, 0, 0));
+}
+} // namespace
+
+namespace {
+TEST(MatrixText, AxesThenPosition) {
+  MV::Matrix m(MV::Vec(1, 2, 3));
+  m.x.set(1, 0, 0.5f);
+  EXPECT_TRUE(m.orn().asText() == u"X: 1.000, 0.000, 0.500, Y: 0.000, 1.000, 0.000, Z:0.000, 0.000, 1.000");
+  EXPECT_TRUE(m.asText() ==
+              u"X: 1.000, 0.000, 0.500, Y: 0.000, 1.000, 0.000, Z:0.000, 0.000, 1.000, Pos: 1.000, 2.000, 3.000");
 }
 } // namespace

@@ -1,0 +1,9 @@
+#include "animation/animation.h"
+
+#include "base/cache_loader.h"
+
+namespace MV {
+Bool Animation::load(const Str& name) { return LoadResource(*this, name); }
+
+Cache<Animation> Animations;
+} // namespace MV

@@ -1,0 +1,9 @@
+#include "animation/cloth_mesh.h"
+
+#include "base/cache_loader.h"
+
+namespace MV {
+Bool ClothMesh::load(const Str& name) { return LoadResource(*this, name); }
+
+Cache<ClothMesh> ClothMeshes;
+} // namespace MV

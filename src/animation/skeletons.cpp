@@ -1,0 +1,9 @@
+#include "animation/skeletons.h"
+
+#include "base/cache_loader.h"
+
+namespace MV {
+Bool Skeleton::load(const Str& name) { return LoadResource(*this, name); }
+
+Cache<Skeleton> Skeletons;
+} // namespace MV

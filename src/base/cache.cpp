@@ -1,0 +1,382 @@
+#include "base/cache.h"
+
+#include "application/application.h"
+#include "application/mlt.h"
+#include "base/char.h"
+#include "base/path.h"
+#include "base/text_compare.h"
+#include "base/text_copy.h"
+#include "file/data_path.h"
+#include "file/fs.h"
+#include "graphics/display.h"
+
+namespace MV {
+// Takes the cache lock; a thread holding the display lock lets go of it
+// first and takes it back at the end, so that it never waits for a cache
+// while holding the display.
+struct _Cache::Guard {
+  explicit Guard(const _Cache& cache) : _cache(cache), _display(D.lock.owned()) {
+    if (_display) D.lock.off();
+    cache._lock.on();
+  }
+  ~Guard() {
+    _cache._lock.off();
+    if (_display) D.lock.on();
+  }
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+ private:
+  const _Cache& _cache;
+  Bool          _display;
+};
+
+namespace {
+// ComparePath's order, with the character table fetched once per search
+// rather than once per compare: look-ups compare many names.
+struct NameOrder {
+  const U16* order; // null: case-sensitive, by code
+
+  explicit NameOrder(Bool case_sensitive) : order(case_sensitive ? null : _Chars().order) {}
+  UInt key(Char c) const { return order ? order[c] : UInt(c); }
+  static Bool sep(Char c) { return c == u'/' || c == u'\\'; }
+
+  Int operator()(CChar* a, CChar* b) const {
+    for (Int i = 0;; i++) {
+      Char ca = a[i], cb = b[i];
+      if (ca == cb) {
+        if (!ca) return 0;
+        continue;
+      }
+      UInt x = key(ca), y = key(cb);
+      if (x == y) continue; // ca and cb differ, so neither is the terminator
+      if (sep(ca)) {
+        if (sep(cb)) continue;
+        if (!a[i + 1] && !cb) return 0;
+      } else if (sep(cb) && !b[i + 1] && !ca) {
+        return 0;
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+};
+
+// path relative to the data path + "\" + file into buf; false when there is
+// no such path or the whole does not fit (a shortened name could reach
+// another file).
+Bool JoinPath(Char (&buf)[PATH_ELMS], CChar* file, CChar* path) {
+  CChar* rel = _SkipStartPath(path, DataPath());
+  if (!Is(rel)) return false;
+  Int rel_len = Length(rel), file_len = Length(file);
+  if (rel_len + 1 + file_len >= PATH_ELMS) return false;
+  Set(buf, rel, PATH_ELMS);
+  buf[rel_len] = u'\\';
+  Set(buf + rel_len + 1, file, PATH_ELMS - rel_len - 1);
+  return true;
+}
+} // namespace
+
+_Cache::_Cache(Int block_elms, AnyFunc load, Invoker invoke, UInt elm_size, UInt elm_align, UInt data_offset,
+               ElmFunc new_elm, ElmFunc del_elm, ElmFunc new_data, ElmFunc del_data)
+    : _dataOffset(data_offset),
+      _memx(elm_size, UInt(block_elms > 0 ? block_elms : 1), new_elm, del_elm, elm_align),
+      _load(load),
+      _invoke(invoke),
+      _newData(new_data),
+      _delData(del_data) {}
+
+_Cache::~_Cache() { del(); }
+
+UInt _Cache::mode(UInt mode) {
+  Guard g(*this);
+  UInt old = _mode;
+  _mode = mode;
+  return old;
+}
+
+void _Cache::caseSensitive(Bool on) {
+  Guard g(*this);
+  _caseSensitive = on;
+}
+
+void _Cache::setLoadUser(AnyFunc load_user, Ptr user) {
+  Guard g(*this);
+  _load = null;
+  _loadUser = load_user;
+  _user = user;
+}
+
+void _Cache::setCanDelete(AnyFunc can_delete) {
+  Guard g(*this);
+  _canDelete = can_delete;
+}
+
+Ptr _Cache::search(CChar* name, Int& index) const {
+  NameOrder compare(_caseSensitive);
+  Int lo = 0, hi = _order.elms() - 1;
+  while (lo <= hi) {
+    Int mid = Int((UInt(lo) + UInt(hi)) / 2);
+    const Sorted& at = _order[mid];
+    Int c = compare(name, at.name);
+    if (c == 0) {
+      index = mid;
+      return at.elm;
+    }
+    if (c < 0) hi = mid - 1;
+    else lo = mid + 1;
+  }
+  index = lo;
+  return null;
+}
+
+Ptr _Cache::lookUp(CChar* file, CChar* path) const {
+  Int index;
+  if (Is(path)) {
+    Char joined[PATH_ELMS];
+    if (JoinPath(joined, file, path))
+      if (Ptr elm = search(joined, index)) return elm;
+  }
+  if (Ptr elm = search(file, index)) return elm;
+  CChar* data_path = DataPath();
+  if (Is(data_path) && StartsPath(file, data_path)) {
+    CChar* rest = _SkipStartPath(file, data_path);
+    if (Is(rest) && rest != file)
+      if (Ptr elm = search(rest, index)) return elm;
+  }
+  return null;
+}
+
+Ptr _Cache::elmOf(CPtr data) const {
+  if (!data) return null;
+  // Computed on integers: `data` may point anywhere, and only an address
+  // found among our elements is ever turned back into a pointer.
+  UIntPtr elm = UIntPtr(data) - _dataOffset;
+  Int lo = 0, hi = _addrs.elms() - 1;
+  while (lo <= hi) {
+    Int mid = Int((UInt(lo) + UInt(hi)) / 2);
+    UIntPtr a = _addrs[mid];
+    if (a == elm) return reinterpret_cast<Ptr>(a);
+    if (elm < a) hi = mid - 1;
+    else lo = mid + 1;
+  }
+  return null;
+}
+
+Ptr _Cache::newElm(Bool counted) {
+  Ptr elm = _memx.New();
+  E(elm).flags = 0;
+  E(elm).refs = counted ? 1 : -1;
+  UIntPtr a = UIntPtr(elm);
+  Int at = 0;
+  for (Int lo = 0, hi = _addrs.elms() - 1; lo <= hi;) {
+    Int mid = Int((UInt(lo) + UInt(hi)) / 2);
+    if (_addrs[mid] < a) lo = at = mid + 1;
+    else hi = mid - 1, at = mid;
+  }
+  _addrs.NewAt(at) = a;
+  return elm;
+}
+
+// Out of the sorted array (when there), out of the address list, destroyed.
+void _Cache::removeElm(Ptr elm) {
+  takeOut(elm);
+  UIntPtr a = UIntPtr(elm);
+  for (Int lo = 0, hi = _addrs.elms() - 1; lo <= hi;) {
+    Int mid = Int((UInt(lo) + UInt(hi)) / 2);
+    if (_addrs[mid] == a) {
+      _addrs.remove(mid, true);
+      break;
+    }
+    if (a < _addrs[mid]) hi = mid - 1;
+    else lo = mid + 1;
+  }
+  _memx.removeData(elm);
+}
+
+void _Cache::insert(Ptr elm) {
+  Int index;
+  search(E(elm)._file(), index);
+  _order.NewAt(index) = {E(elm)._file(), elm}; // the name is not changed while the element is sorted
+  _elms = _order.elms();
+}
+
+void _Cache::takeOut(Ptr elm) {
+  // A loader may have added or removed other names: find the place again.
+  Int index;
+  if (search(E(elm)._file(), index) == elm) {
+    _order.remove(index, true);
+    _elms = _order.elms();
+  }
+}
+
+Ptr _Cache::use(Ptr elm, Bool counted) {
+  Elm& e = E(elm);
+  if (e.flags & LOADING) return null;
+  if (!counted) e.refs = -1;
+  else if (e.refs >= 0) e.refs++;
+  return dataOf(elm);
+}
+
+// `elm` (not in the sorted array) wanted the name of `existing`, which a
+// loader created meanwhile: `existing` serves the request instead.
+Ptr _Cache::merge(Ptr elm, Ptr existing, Bool counted) {
+  removeElm(elm);
+  return use(existing, counted);
+}
+
+Bool _Cache::loadInto(Ptr elm) {
+  Ptr data = dataOf(elm);
+  const Str& file = E(elm)._file;
+  return _load ? _invoke(CALL_LOAD, _load, data, &file, null)
+               : _loadUser ? _invoke(CALL_LOAD_USER, _loadUser, data, &file, _user) : false;
+}
+
+Ptr _Cache::find(CChar* file, CChar* path, Bool counted) {
+  if (!Is(file)) return null;
+  Guard g(*this);
+  Ptr elm = lookUp(file, path);
+  return elm ? use(elm, counted) : null;
+}
+
+Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
+  if (!Is(file)) return null;
+  Guard g(*this);
+  if (Ptr elm = lookUp(file, path)) return use(elm, counted);
+  UInt mode = _mode;
+  if (mode == CACHE_ALL_NULL) return null;
+
+  CChar* name = _SkipStartPath(file, DataPath());
+  if (!Is(name)) return null; // the data folder itself
+  Char joined_buf[PATH_ELMS];
+  CChar* joined = (Is(path) && JoinPath(joined_buf, name, path)) ? joined_buf : null;
+
+  Ptr elm = newElm(counted);
+  Elm& e = E(elm);
+  if (mode == CACHE_ALL_DUMMY || mode == CACHE_DUMMY_NULL) {
+    // Named after the file that exists, the joined name first; mode 5 wants one.
+    if (joined && FExist(joined)) e._file = joined;
+    else if (mode == CACHE_ALL_DUMMY || FExist(name)) e._file = name;
+    else {
+      removeElm(elm);
+      return null;
+    }
+    e.flags = DUMMY;
+    Int index;
+    if (Ptr existing = search(e._file(), index)) return merge(elm, existing, counted);
+    insert(elm);
+    return dataOf(elm);
+  }
+
+  // In the sorted array, marked as loading, while its loader runs: a loader
+  // asking for other names works normally, one asking for this very name
+  // (a resource referring to itself) gets null instead of recursing.
+  e.flags = LOADING;
+  if (joined) {
+    e._file = joined;
+    insert(elm);
+    if (loadInto(elm)) {
+      e.flags &= ~LOADING;
+      return dataOf(elm);
+    }
+    takeOut(elm);
+  }
+  e._file = name;
+  Int index;
+  if (Ptr existing = search(e._file(), index)) return merge(elm, existing, counted);
+  insert(elm);
+  if (loadInto(elm)) {
+    e.flags &= ~LOADING;
+    return dataOf(elm);
+  }
+  takeOut(elm);
+
+  if (mode != CACHE_DUMMY) {
+    removeElm(elm);
+    return null;
+  }
+  // The name stays cached with default data, so loading is not tried again.
+  Ptr data = dataOf(elm);
+  if (_delData) _delData(data);
+  if (_newData) _newData(data);
+  e.flags = DUMMY;
+  if (joined && FExist(joined)) e._file = joined;
+  if (Ptr existing = search(e._file(), index)) return merge(elm, existing, counted);
+  insert(elm);
+  return data;
+}
+
+Ptr _Cache::require(CChar* file, CChar* path, Bool counted) {
+  Ptr data = get(file, path, counted);
+  if (!data && Is(file) && _mode == CACHE_EXIT) {
+    Str message = MLT("Can't load \"", LANG_POLISH, u"Nie można wczytać \"") + file + "\"";
+    if (Is(path)) message += MLT("\nAdditional path \"", LANG_POLISH, u"\nDodatkowa ścieżka \"") + path + "\"";
+    Exit(message);
+  }
+  return data;
+}
+
+CChar* _Cache::name(CPtr data, CChar* path) const {
+  if (!data) return null;
+  Guard g(*this);
+  if (!_elms) return null;
+  Ptr elm = elmOf(data);
+  if (!elm || (E(elm).flags & LOADING)) return null;
+  CChar* name = E(elm)._file();
+  if (Is(path)) {
+    CChar* rel = _SkipStartPath(path, DataPath());
+    if (Is(rel)) name = _SkipStartPath(name, rel);
+  }
+  return name;
+}
+
+void _Cache::incRef(CPtr data) {
+  if (!data) return;
+  Guard g(*this);
+  Ptr elm = elmOf(data);
+  if (elm && E(elm).refs >= 0) E(elm).refs++;
+}
+
+void _Cache::decRef(CPtr data) {
+  if (!data) return;
+  Guard g(*this);
+  Ptr elm = elmOf(data);
+  if (!elm) return;
+  Elm& e = E(elm);
+  // A loading element is still in its loader's hands; a count already at 0
+  // (kept by canDelete) must not turn into the permanent mark -1.
+  if ((e.flags & LOADING) || e.refs <= 0) return;
+  if (--e.refs) return;
+  if (_canDelete && !_invoke(CALL_CAN_DELETE, _canDelete, dataOf(elm), null, null)) return;
+  removeElm(elm);
+}
+
+void _Cache::lock() {
+  if (_lock.owned()) {
+    _lock.on();
+    return;
+  }
+  Bool display = D.lock.owned();
+  if (display) D.lock.off();
+  _lock.on();
+  _displayLockReleased = display;
+}
+
+void _Cache::unlock() {
+  Bool display = _displayLockReleased;
+  _displayLockReleased = false;
+  _lock.off();
+  if (_lock.owned()) _displayLockReleased = display; // a nested lock: the outer unlock takes it back
+  else if (display) D.lock.on();
+}
+
+void _Cache::del() {
+  Guard g(*this);
+  // Forgotten before destruction, so that element destructors releasing
+  // references into this cache find nothing to change.
+  _order.del();
+  _addrs.del();
+  _elms = 0;
+  _memx.del();
+  _displayLockReleased = false;
+}
+} // namespace MV

@@ -1,0 +1,253 @@
+// Resource caches: every resource loaded from a file by name is loaded once
+// and shared. Elements keep their addresses; names are found by binary search
+// over an array of element pointers sorted by name; counted elements are
+// destroyed when their last counted pointer lets go, uncounted use makes an
+// element permanent. Every operation is thread-safe, and one made while the
+// calling thread holds the display lock gives that lock up for its duration
+// (a loader may need the display while another thread waits for the cache).
+#pragma once
+#include <atomic>
+#include <new>
+
+#include "base/crit_sect.h"
+#include "base/memc.h"
+#include "base/memx.h"
+#include "base/str.h"
+
+namespace MV {
+// What get does with a name that is not cached.
+enum CACHE_MODE : UInt {
+  CACHE_EXIT       = 0, // load; on failure null, and require ends the program
+  CACHE_NULL       = 1, // load; on failure null, also from require
+  CACHE_DUMMY      = 2, // load; on failure keep a dummy element with default data
+  CACHE_ALL_NULL   = 3, // do not load: null
+  CACHE_ALL_DUMMY  = 4, // do not load: a dummy
+  CACHE_DUMMY_NULL = 5, // do not load: a dummy when the file exists, else null
+};
+
+struct _Cache {
+  // Element header; the resource data follows at the cache's data offset.
+  struct Elm {
+    const Str& file() const { return _file; } // relative to the data path
+
+   private:
+    Str _file; // set by the cache only: the sorted array keeps its text
+
+   public:
+    UInt flags = 0; // DUMMY, LOADING
+    Int  refs = 0;  // counted references; -1: permanent
+
+    friend struct _Cache;
+  };
+  static constexpr UInt DUMMY = 1;   // default data that was not loaded
+  static constexpr UInt LOADING = 2; // its loader is running
+
+  // The typed functions are kept type-erased and called back through the
+  // typed form's invoker, which restores their real types.
+  typedef void (*AnyFunc)();
+  enum CALL { CALL_LOAD, CALL_LOAD_USER, CALL_CAN_DELETE };
+  typedef Bool (*Invoker)(CALL call, AnyFunc func, Ptr data, const Str* file, Ptr user);
+
+  // Elements are `elm_size` bytes: an Elm at 0 and the data at data_offset;
+  // new_elm/del_elm construct and destroy both, new_data/del_data the data
+  // alone.
+  _Cache(Int block_elms, AnyFunc load, Invoker invoke, UInt elm_size, UInt elm_align, UInt data_offset,
+         ElmFunc new_elm, ElmFunc del_elm, ElmFunc new_data, ElmFunc del_data);
+  ~_Cache();
+  _Cache(const _Cache&) = delete;
+  _Cache& operator=(const _Cache&) = delete;
+
+  UInt mode() const { return _mode; }
+  UInt mode(UInt mode); // returns the previous mode
+  Bool caseSensitive() const { return _caseSensitive; }
+  void caseSensitive(Bool on);
+
+  // Data of a cached, fully loaded element, or null; never loads. Counted:
+  // one reference more (a permanent element stays permanent); uncounted: the
+  // element becomes permanent. The name is tried as path + "\" + file, as
+  // file, and as file without a leading data path.
+  Ptr find(CChar* file, CChar* path, Bool counted);
+  // As find; a name that is not cached is handled by the mode.
+  Ptr get(CChar* file, CChar* path, Bool counted);
+  // get; in mode 0 a non-empty name that gives null ends the program.
+  Ptr require(CChar* file, CChar* path, Bool counted);
+
+  // The stored name of the element holding `data` (after the leading `path`,
+  // itself taken relative to the data path, when one is given); null for
+  // null, for any address that is not an element's data, and while loading.
+  // Valid while the element exists.
+  CChar* name(CPtr data, CChar* path = null) const;
+  // Any address is accepted: one that is not an element's data changes nothing.
+  void incRef(CPtr data);
+  void decRef(CPtr data);
+
+  Int elms() const { return _elms; }
+
+  // Holding the cache for a walk over its elements with lockedElm(i), i in
+  // 0..elms()-1, in the order of the element array.
+  void lock();
+  void unlock();
+  Elm& lockedElm(Int i) const { return *static_cast<Elm*>(_memx[i]); }
+  Ptr  lockedData(Int i) const { return static_cast<Byte*>(_memx[i]) + _dataOffset; }
+
+  void del(); // destroys every element
+
+ protected:
+  void setLoadUser(AnyFunc load_user, Ptr user);
+  void setCanDelete(AnyFunc can_delete);
+
+ private:
+  struct Guard;
+
+  UInt             _mode = CACHE_EXIT;
+  Bool             _caseSensitive = false;
+  Bool             _displayLockReleased = false;
+  std::atomic<Int> _elms{0}; // read without the lock by elms()
+  UInt             _dataOffset;
+  struct Sorted {
+    CChar* name; // the element's stored name, read without going through the element
+    Ptr    elm;
+  };
+  Memc<Sorted>     _order; // elements sorted by name
+  _Memx            _memx;
+  CritSect         _lock;
+  Ptr              _user = null;
+  AnyFunc          _load, _loadUser = null, _canDelete = null;
+  Invoker          _invoke;
+  ElmFunc          _newData, _delData;
+  Memc<UIntPtr>    _addrs; // element addresses, ascending: tells our elements from any other address
+
+  static Elm& E(Ptr elm) { return *static_cast<Elm*>(elm); }
+  Ptr  dataOf(Ptr elm) const { return static_cast<Byte*>(elm) + _dataOffset; }
+  Ptr  elmOf(CPtr data) const; // the live element holding data, or null
+  Ptr  search(CChar* name, Int& index) const;
+  Ptr  lookUp(CChar* file, CChar* path) const;
+  Bool loadInto(Ptr elm);
+  void insert(Ptr elm);
+  void takeOut(Ptr elm);
+  Ptr  newElm(Bool counted);
+  void removeElm(Ptr elm);
+  Ptr  merge(Ptr elm, Ptr existing, Bool counted);
+  Ptr  use(Ptr elm, Bool counted);
+};
+
+template <typename T> struct Cache : _Cache {
+  typedef Bool (*Load)(T& data, const Str& file);
+  typedef Bool (*LoadUser)(T& data, const Str& file, Ptr user);
+  typedef Bool (*CanDelete)(T& data); // false keeps an element whose count fell to 0
+
+  // Without a function the element type's own load(file) is used.
+  explicit Cache(Int block_elms = 64, Load load = null)
+      : _Cache(block_elms, reinterpret_cast<AnyFunc>(load ? load : DefaultLoad()), Invoke, ELM_SIZE, ELM_ALIGN,
+               DATA_OFFSET, NewElm, DelElm, NewData, DelData) {}
+
+  // The loader receives `user` from now on, in place of the plain loader.
+  void setLoadUser(LoadUser load_user, Ptr user) { _Cache::setLoadUser(reinterpret_cast<AnyFunc>(load_user), user); }
+  void setCanDelete(CanDelete can_delete) { _Cache::setCanDelete(reinterpret_cast<AnyFunc>(can_delete)); }
+
+  // Uncounted: an element used through these becomes permanent.
+  T* find(CChar* file, CChar* path = null) { return static_cast<T*>(_Cache::find(file, path, false)); }
+  T* get(CChar* file, CChar* path = null) { return static_cast<T*>(_Cache::get(file, path, false)); }
+  T* require(CChar* file, CChar* path = null) { return static_cast<T*>(_Cache::require(file, path, false)); }
+  CChar* name(const T* data, CChar* path = null) const { return _Cache::name(data, path); }
+  T& lockedData(Int i) const { return *static_cast<T*>(_Cache::lockedData(i)); }
+
+ private:
+  static constexpr UInt AlignUp(UInt x, UInt a) { return (x + a - 1) / a * a; }
+  static constexpr UInt DATA_OFFSET = AlignUp(sizeof(Elm), alignof(T));
+  static constexpr UInt ELM_ALIGN = alignof(T) > alignof(Elm) ? alignof(T) : alignof(Elm);
+  static constexpr UInt ELM_SIZE = AlignUp(DATA_OFFSET + sizeof(T), ELM_ALIGN);
+
+  static T&   Data(Ptr elm) { return *reinterpret_cast<T*>(static_cast<Byte*>(elm) + DATA_OFFSET); }
+  static Bool LoadMember(T& data, const Str& file) { return data.load(file); }
+  static Load DefaultLoad() {
+    if constexpr (requires(T& data, const Str& file) { data.load(file); }) return LoadMember;
+    else return null;
+  }
+  static void NewElm(Ptr elm) {
+    new (elm) Elm();
+    new (static_cast<Byte*>(elm) + DATA_OFFSET) T();
+  }
+  static void DelElm(Ptr elm) {
+    Data(elm).~T();
+    static_cast<Elm*>(elm)->~Elm();
+  }
+  static void NewData(Ptr data) { new (data) T(); }
+  static void DelData(Ptr data) { static_cast<T*>(data)->~T(); }
+  static Bool Invoke(CALL call, AnyFunc func, Ptr data, const Str* file, Ptr user) {
+    T& d = *static_cast<T*>(data);
+    switch (call) {
+      case CALL_LOAD: return reinterpret_cast<Load>(func)(d, *file);
+      case CALL_LOAD_USER: return reinterpret_cast<LoadUser>(func)(d, *file, user);
+      case CALL_CAN_DELETE: return reinterpret_cast<CanDelete>(func)(d);
+    }
+    return false;
+  }
+};
+
+// A counted reference to the data of an element of the cache C: the element
+// lives while any counted pointer holds it (unless it is permanent).
+template <typename T, Cache<T>& C> struct CachePtr {
+  CachePtr() {}
+  CachePtr(const CachePtr& p) : _data(p._data) { C.incRef(_data); }
+  CachePtr(CachePtr&& p) noexcept : _data(p._data) { p._data = null; }
+  ~CachePtr() { clear(); }
+  CachePtr& operator=(const CachePtr& p) {
+    if (p._data != _data) {
+      C.decRef(_data);
+      _data = p._data;
+      C.incRef(_data);
+    }
+    return *this;
+  }
+  CachePtr& operator=(CachePtr&& p) noexcept {
+    if (this != &p) {
+      C.decRef(_data);
+      _data = p._data;
+      p._data = null;
+    }
+    return *this;
+  }
+  CachePtr& clear() {
+    C.decRef(_data);
+    _data = null;
+    return *this;
+  }
+
+  // Counted find, get and require: the pointer lets go of what it held and
+  // takes the result.
+  CachePtr& find(CChar* file, CChar* path = null) { return take(C._Cache::find(file, path, true)); }
+  CachePtr& get(CChar* file, CChar* path = null) { return take(C._Cache::get(file, path, true)); }
+  CachePtr& require(CChar* file, CChar* path = null) { return take(C._Cache::require(file, path, true)); }
+
+  T* operator()() const { return _data; }
+  operator T*() const { return _data; }
+  T* operator->() const { return _data; }
+  T& operator*() const { return *_data; }
+
+ private:
+  T* _data = null;
+
+  CachePtr& take(Ptr data) {
+    C.decRef(_data);
+    _data = static_cast<T*>(data);
+    return *this;
+  }
+};
+
+// The global accessor of a counted cache: find, get and require give
+// counted pointers; operator() is a counted require.
+template <typename T, Cache<T>& C> struct CountedCache {
+  typedef CachePtr<T, C> Pointer;
+
+  Pointer find(CChar* file, CChar* path = null) const { Pointer p; p.find(file, path); return p; }
+  Pointer get(CChar* file, CChar* path = null) const { Pointer p; p.get(file, path); return p; }
+  Pointer require(CChar* file, CChar* path = null) const { Pointer p; p.require(file, path); return p; }
+  Pointer operator()(CChar* file, CChar* path = null) const { return require(file, path); }
+};
+
+// Reloads the cached resource of this file in place, after the file changed,
+// choosing the cache by the extension; an uncached name, an empty one and
+// other extensions do nothing.
+void ReloadResource(const Str& file);
+} // namespace MV

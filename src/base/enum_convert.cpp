@@ -1,0 +1,54 @@
+// The editor's conversion of the enumeration headers of a folder into
+// "ENUM" files and one "_enums.h" that includes them all.
+#include "base/enum.h"
+#include "base/memc.h"
+#include "base/path.h"
+#include "base/text_compare.h"
+#include "file/file_find.h"
+#include "file/file_info.h"
+#include "file/file_text.h"
+#include "file/fs.h"
+#include "mesh/material.h"
+
+namespace MV {
+namespace {
+Bool ConvertHeader(const Str& name, FileFind&, Ptr user) {
+  if (!Equal(GetExt(name), u"h")) return true;
+  Str base = GetExtNot(name); // the "ENUM" file's name
+  if (!Equal(GetExt(base), u"enum")) return true;
+  Enum e;
+  if (e.loadH(name)) {
+    if (e.save(base)) FSetTimeUTC(base, FileInfo(name).modifyTimeUTC);
+    static_cast<Memc<Str>*>(user)->New() = name;
+  }
+  return true;
+}
+
+void ReloadMaterialEnum(Enum*& e, CChar* file) {
+  e = Enums.get(file);
+  if (e) e->load(file);
+}
+} // namespace
+
+void SaveEnumsHeader(Str folder) {
+  folder.tailSlash(true);
+  Memc<Str> headers;
+  ForEachFile(folder, ConvertHeader, false, true, &headers);
+
+  Str      out = folder + "_enums.h";
+  FileInfo before(out);
+  Bool     existed = before.type != FSTD_NONE;
+  FileText f;
+  if (f.write(out, UTF_8)) {
+    f.putLine(ENUM_SEPARATOR_LINE);
+    for (Int i = 0; i < headers.elms(); i++) f.putLine(S + "#include \"" + SkipStartPath(headers[i], folder) + "\"");
+    f.putLine(ENUM_SEPARATOR_LINE);
+    f.close();
+    // Its time stays as it was, so that what includes it is not rebuilt for nothing.
+    if (existed) FSetTimeUTC(out, before.modifyTimeUTC);
+  }
+
+  ReloadMaterialEnum(MaterialUserShader, u"Enum/material_user_shader.enum");
+  ReloadMaterialEnum(MaterialUserType, u"Enum/material_user_type.enum");
+}
+} // namespace MV

@@ -1,0 +1,677 @@
+#include "base/member_desc.h"
+
+#include <cstring>
+
+#include "application/kbsc.h"
+#include "base/date_time.h"
+#include "base/text_compare.h"
+#include "base/text_copy.h"
+#include "base/text_number.h"
+#include "base/text_scan.h"
+#include "graphics/color.h"
+#include "graphics/image.h"
+#include "math/scalar.h"
+#include "math/vec.h"
+#include "math/vec2.h"
+#include "math/vec4.h"
+#include "math/vec_int.h"
+
+namespace MV {
+namespace {
+// Members are read and written by bytes: a description may name any offset.
+template <typename T> T Get(const Byte* p) {
+  T v;
+  std::memcpy(&v, p, sizeof(T));
+  return v;
+}
+template <typename T> void Put(Byte* p, T v) { std::memcpy(p, &v, sizeof(T)); }
+
+// Truncation to 64 bits, defined for every double (NaN 0, beyond the range saturated).
+I64 Trunc64(Dbl d) {
+  if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return I64(d);
+  return d != d ? 0 : d > 0 ? INT64_MAX : INT64_MIN;
+}
+
+Int Cmp(I64 a, I64 b) { return a < b ? -1 : a > b ? 1 : 0; }
+Int Cmp(U64 a, U64 b) { return a < b ? -1 : a > b ? 1 : 0; }
+// Neither smaller nor larger (equal or NaN) passes on to the next component.
+template <typename T> Int CmpComp(T a, T b) { return a < b ? -1 : b < a ? 1 : 0; }
+
+Byte ColorByte(Flt c) {
+  Int v = Round(c * 255);
+  return Byte(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// The components of a vector member: their kind and count, from type and size.
+enum COMP_KIND { COMP_NONE, COMP_FLT, COMP_DBL, COMP_INT, COMP_BYTE };
+struct Comps {
+  COMP_KIND kind;
+  Int       n;
+};
+Comps VectorComps(DATA_TYPE type, Int size) {
+  switch (type) {
+    case DATA_VEC2:
+      if (size == Int(sizeof(Vec2))) return {COMP_FLT, 2};
+      if (size == Int(sizeof(VecD2))) return {COMP_DBL, 2};
+      break;
+    case DATA_VEC:
+      if (size == Int(sizeof(Vec))) return {COMP_FLT, 3};
+      if (size == Int(sizeof(VecD))) return {COMP_DBL, 3};
+      break;
+    case DATA_VEC4:
+      if (size == Int(sizeof(Vec4))) return {COMP_FLT, 4};
+      if (size == Int(sizeof(VecD4))) return {COMP_DBL, 4};
+      break;
+    case DATA_VECI2:
+      if (size == Int(sizeof(VecI2))) return {COMP_INT, 2};
+      break;
+    case DATA_VECI:
+      if (size == Int(sizeof(VecI))) return {COMP_INT, 3};
+      break;
+    case DATA_VECI4:
+      if (size == Int(sizeof(VecI4))) return {COMP_INT, 4};
+      if (size == Int(sizeof(VecB4))) return {COMP_BYTE, 4};
+      break;
+    default: break;
+  }
+  return {COMP_NONE, 0};
+}
+Dbl CompGet(const Byte* p, COMP_KIND kind, Int i) {
+  switch (kind) {
+    case COMP_FLT: return Get<Flt>(p + i * 4);
+    case COMP_DBL: return Get<Dbl>(p + i * 8);
+    case COMP_INT: return Get<Int>(p + i * 4);
+    case COMP_BYTE: return p[i];
+    default: return 0;
+  }
+}
+
+// The text of the text kinds; inline arrays are read no further than their size.
+Str CharsText(const Byte* p, Int size) {
+  Str s;
+  for (Int i = 0; i + 1 < size; i += 2) {
+    Char c = Get<Char>(p + i);
+    if (!c) break;
+    s += c;
+  }
+  return s;
+}
+Str8 Chars8Text(const Byte* p, Int size) {
+  Str8 s;
+  for (Int i = 0; i < size && p[i]; i++) s += Char8(p[i]);
+  return s;
+}
+
+Bool IsTextKind(DATA_TYPE t) { return t >= DATA_CHAR && t <= DATA_STR8; }
+} // namespace
+
+Str TextDbl(Dbl value, Int separate) { return TextReal(value, 9, separate); }
+
+Bool DataTypeIsText(DATA_TYPE type) { return IsTextKind(type); }
+Bool DataTypeIsImage(DATA_TYPE type) { return type >= DATA_IMAGE && type <= DATA_IMAGEPTR; }
+Flt  DataTypeAlign(DATA_TYPE type) {
+  return ((type >= DATA_BOOL && type <= DATA_VEC4) || type == DATA_KBSC) ? -1.0f : 1.0f;
+}
+
+MemberDesc& MemberDesc::set(DATA_TYPE type, UInt offset, Int size) {
+  this->type = type;
+  this->offset = offset;
+  this->size = size;
+  asTextFunc = null;
+  fromTextFunc = null;
+  return *this;
+}
+
+MemberDesc& MemberDesc::setMember(DATA_TYPE type, CPtr member, Int size, CPtr record) {
+  return set(type, UInt(UIntPtr(member) - UIntPtr(record)), size);
+}
+
+MemberDesc& MemberDesc::set(Bool& m, CPtr r) { return setMember(DATA_BOOL, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(I8& m, CPtr r) { return setMember(DATA_INT, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(I16& m, CPtr r) { return setMember(DATA_INT, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(I32& m, CPtr r) { return setMember(DATA_INT, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(I64& m, CPtr r) { return setMember(DATA_INT, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(U8& m, CPtr r) { return setMember(DATA_UINT, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(U16& m, CPtr r) { return setMember(DATA_UINT, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(U32& m, CPtr r) { return setMember(DATA_UINT, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(U64& m, CPtr r) { return setMember(DATA_UINT, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Flt& m, CPtr r) { return setMember(DATA_REAL, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Dbl& m, CPtr r) { return setMember(DATA_REAL, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Ptr& m, CPtr r) { return setMember(DATA_PTR, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(CChar*& m, CPtr r) { return setMember(DATA_CHAR_PTR, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Char*& m, CPtr r) { return setMember(DATA_CHAR_PTR, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(CChar8*& m, CPtr r) { return setMember(DATA_CHAR8_PTR, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Char8*& m, CPtr r) { return setMember(DATA_CHAR8_PTR, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Str& m, CPtr r) { return setMember(DATA_STR, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Str8& m, CPtr r) { return setMember(DATA_STR8, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Vec2& m, CPtr r) { return setMember(DATA_VEC2, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(VecD2& m, CPtr r) { return setMember(DATA_VEC2, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Vec& m, CPtr r) { return setMember(DATA_VEC, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(VecD& m, CPtr r) { return setMember(DATA_VEC, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Vec4& m, CPtr r) { return setMember(DATA_VEC4, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(VecD4& m, CPtr r) { return setMember(DATA_VEC4, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(VecI2& m, CPtr r) { return setMember(DATA_VECI2, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(VecI& m, CPtr r) { return setMember(DATA_VECI, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(VecI4& m, CPtr r) { return setMember(DATA_VECI4, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(VecB4& m, CPtr r) { return setMember(DATA_VECI4, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Color& m, CPtr r) { return setMember(DATA_COLOR, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Image& m, CPtr r) { return setMember(DATA_IMAGE, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(Image*& m, CPtr r) { return setMember(DATA_IMAGE_PTR, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(ImagePtr& m, CPtr r) { return setMember(DATA_IMAGEPTR, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(DateTime& m, CPtr r) { return setMember(DATA_DATE_TIME, &m, Int(sizeof(m)), r); }
+MemberDesc& MemberDesc::set(KbSc& m, CPtr r) { return setMember(DATA_KBSC, &m, Int(sizeof(m)), r); }
+
+Bool MemberDesc::sizeOK() const {
+  switch (type) {
+    case DATA_INT:
+    case DATA_UINT: return size == 1 || size == 2 || size == 4 || size == 8;
+    case DATA_REAL: return size == 4 || size == 8;
+    case DATA_VEC2:
+    case DATA_VEC:
+    case DATA_VEC4:
+    case DATA_VECI2:
+    case DATA_VECI:
+    case DATA_VECI4: return VectorComps(type, size).kind != COMP_NONE;
+    case DATA_COLOR: return size == Int(sizeof(Color));
+    case DATA_IMAGE_PTR: return size == Int(sizeof(Image*));
+    case DATA_IMAGEPTR: return size == Int(sizeof(ImagePtr));
+    case DATA_DATE_TIME: return size == Int(sizeof(DateTime));
+    case DATA_KBSC: return size == Int(sizeof(KbSc));
+    default: return true;
+  }
+}
+
+// --- text ----------------------------------------------------------------------
+
+Str MemberDesc::builtInText(const Byte* p, Int precision) const {
+  switch (type) {
+    case DATA_CHAR: return CharsText(p, size);
+    case DATA_CHAR8: return Chars8Text(p, size);
+    case DATA_CHAR_PTR: return Get<CChar*>(p);
+    case DATA_CHAR8_PTR: return Get<CChar8*>(p);
+    case DATA_STR: return *reinterpret_cast<const Str*>(p);
+    case DATA_STR8: return *reinterpret_cast<const Str8*>(p);
+    case DATA_BOOL: return TextInt(I32(p[0]));
+    case DATA_INT:
+      switch (size) {
+        case 1: return TextInt(I32(Get<I8>(p)));
+        case 2: return TextInt(I32(Get<I16>(p)));
+        case 4: return TextInt(Get<I32>(p));
+        default: return TextInt(Get<I64>(p));
+      }
+    case DATA_UINT:
+      switch (size) {
+        case 1: return TextUInt(U32(p[0]));
+        case 2: return TextUInt(U32(Get<U16>(p)));
+        case 4: return TextUInt(Get<U32>(p));
+        default: return TextUInt(Get<U64>(p));
+      }
+    case DATA_REAL:
+      if (size == 4) return TextReal(Get<Flt>(p), precision < -9 ? 3 : precision);
+      return TextReal(Get<Dbl>(p), precision < -9 ? 9 : precision);
+    case DATA_PTR: return TextHex(U64(Get<UIntPtr>(p)), Int(sizeof(Ptr) * 2), 0, true);
+    case DATA_VEC2:
+      return size == Int(sizeof(Vec2)) ? S + Get<Vec2>(p) : S + Get<VecD2>(p);
+    case DATA_VEC: return size == Int(sizeof(Vec)) ? S + Get<Vec>(p) : S + Get<VecD>(p);
+    case DATA_VEC4: return size == Int(sizeof(Vec4)) ? S + Get<Vec4>(p) : S + Get<VecD4>(p);
+    case DATA_VECI2: return S + Get<VecI2>(p);
+    case DATA_VECI: return S + Get<VecI>(p);
+    case DATA_VECI4: return size == Int(sizeof(VecI4)) ? S + Get<VecI4>(p) : S + Get<VecB4>(p);
+    case DATA_COLOR: return S + VecB4(p[3], p[2], p[1], p[0]);
+    case DATA_IMAGE_PTR: return _Images.name(Get<Image*>(p));
+    case DATA_IMAGEPTR: return _Images.name((*reinterpret_cast<const ImagePtr*>(p))());
+    case DATA_DATE_TIME: return reinterpret_cast<const DateTime*>(p)->asText(true);
+    case DATA_KBSC: return reinterpret_cast<const KbSc*>(p)->asText();
+    default: return S;
+  }
+}
+
+Str MemberDesc::asText(CPtr data, Int precision) const {
+  if (!data) return S;
+  if (asTextFunc) return asTextFunc(data);
+  if (!sizeOK()) return S;
+  return builtInText(static_cast<const Byte*>(data) + offset, precision);
+}
+
+void MemberDesc::builtInFromText(Byte* p, const Str& text) const {
+  switch (type) {
+    case DATA_CHAR: {
+      // Unit by unit: the member may sit at any offset.
+      Int elms = size / 2;
+      if (elms <= 0) return;
+      Int n = Length(text());
+      if (n > elms - 1) n = elms - 1;
+      for (Int i = 0; i < n; i++) Put<Char>(p + i * 2, text[i]);
+      Put<Char>(p + n * 2, 0);
+      return;
+    }
+    case DATA_CHAR8: Set(reinterpret_cast<Char8*>(p), text(), size); return;
+    case DATA_STR: *reinterpret_cast<Str*>(p) = text; return;
+    case DATA_STR8: *reinterpret_cast<Str8*>(p) = text; return;
+    case DATA_BOOL: p[0] = TextBool(text()) ? 1 : 0; return;
+    case DATA_INT: {
+      Int v = TextInt(text());
+      switch (size) {
+        case 1: Put(p, I8(v)); return;
+        case 2: Put(p, I16(v)); return;
+        case 4: Put(p, I32(v)); return;
+        default: Put(p, I64(v)); return;
+      }
+    }
+    case DATA_UINT: {
+      UInt v = TextUInt(text());
+      switch (size) {
+        case 1: Put(p, U8(v)); return;
+        case 2: Put(p, U16(v)); return;
+        case 4: Put(p, U32(v)); return;
+        default: Put(p, U64(v)); return;
+      }
+    }
+    case DATA_REAL:
+      if (size == 4) Put(p, Flt(TextDbl(text())));
+      else Put(p, TextDbl(text()));
+      return;
+    case DATA_VEC2:
+      if (size == Int(sizeof(Vec2))) Put(p, TextVec2(text()));
+      else Put(p, VecD2(TextVec2(text())));
+      return;
+    case DATA_VEC:
+      if (size == Int(sizeof(Vec))) Put(p, TextVec(text()));
+      else Put(p, VecD(TextVec(text())));
+      return;
+    case DATA_VEC4:
+      if (size == Int(sizeof(Vec4))) Put(p, TextVec4(text()));
+      else Put(p, VecD4(TextVec4(text())));
+      return;
+    case DATA_VECI2: Put(p, TextVecI2(text())); return;
+    case DATA_VECI: Put(p, TextVecI(text())); return;
+    case DATA_VECI4:
+      if (size == Int(sizeof(VecI4))) Put(p, TextVecI4(text()));
+      else Put(p, TextVecB4(text()));
+      return;
+    case DATA_COLOR: {
+      Color c = TextColor(text()); // stored reversed, as asText writes it
+      Put(p, Color(c.a, c.b, c.g, c.r));
+      return;
+    }
+    case DATA_IMAGE_PTR: Put(p, _Images.find(text)); return;
+    case DATA_IMAGEPTR: reinterpret_cast<ImagePtr*>(p)->get(text); return;
+    default: return;
+  }
+}
+
+void MemberDesc::fromText(Ptr data, const Str& text) const {
+  if (!data) return;
+  if (fromTextFunc) return fromTextFunc(data, text);
+  if (!sizeOK()) return;
+  builtInFromText(static_cast<Byte*>(data) + offset, text);
+}
+
+// --- numbers and Bools ---------------------------------------------------------
+
+Bool MemberDesc::asBool(CPtr data) const {
+  if (!data) return false;
+  if (asTextFunc) return TextBool(asTextFunc(data)());
+  if (!sizeOK()) return false;
+  const Byte* p = static_cast<const Byte*>(data) + offset;
+  switch (type) {
+    case DATA_CHAR_PTR:
+    case DATA_CHAR8_PTR:
+      if (!Get<CPtr>(p)) return false;
+      [[fallthrough]];
+    case DATA_CHAR:
+    case DATA_CHAR8:
+    case DATA_STR:
+    case DATA_STR8: return builtInText(p, -10).first() != u'0';
+    case DATA_BOOL: return p[0] != 0;
+    case DATA_INT:
+    case DATA_UINT:
+      switch (size) {
+        case 1: return p[0] != 0;
+        case 2: return Get<U16>(p) != 0;
+        case 4: return Get<U32>(p) != 0;
+        default: return Get<U64>(p) != 0;
+      }
+    case DATA_REAL: return size == 4 ? Get<Flt>(p) != 0 : Get<Dbl>(p) != 0;
+    case DATA_PTR: return Get<CPtr>(p) != null;
+    case DATA_VEC2:
+    case DATA_VEC:
+    case DATA_VEC4:
+    case DATA_VECI2:
+    case DATA_VECI:
+    case DATA_VECI4: {
+      Comps c = VectorComps(type, size);
+      for (Int i = 0; i < c.n; i++)
+        if (CompGet(p, c.kind, i) != 0) return true;
+      return false;
+    }
+    case DATA_COLOR: return Get<U32>(p) != 0;
+    case DATA_KBSC: return reinterpret_cast<const KbSc*>(p)->index != 0;
+    default: return false;
+  }
+}
+
+Int MemberDesc::asInt(CPtr data) const {
+  if (!data) return 0;
+  if (asTextFunc) return TextInt(asTextFunc(data)());
+  if (!sizeOK()) return 0;
+  const Byte* p = static_cast<const Byte*>(data) + offset;
+  switch (type) {
+    case DATA_CHAR:
+    case DATA_CHAR8:
+    case DATA_CHAR_PTR:
+    case DATA_CHAR8_PTR:
+    case DATA_STR:
+    case DATA_STR8: return TextInt(builtInText(p, -10)());
+    case DATA_BOOL: return p[0];
+    case DATA_INT:
+      switch (size) {
+        case 1: return Get<I8>(p);
+        case 2: return Get<I16>(p);
+        default: return Get<I32>(p); // 8 bytes: the low 32 bits
+      }
+    case DATA_UINT:
+      switch (size) {
+        case 1: return p[0];
+        case 2: return Get<U16>(p);
+        default: return Get<I32>(p);
+      }
+    case DATA_REAL: return size == 4 ? Trunc(Get<Flt>(p)) : Trunc(Get<Dbl>(p));
+    case DATA_PTR: return Int(UInt(Get<UIntPtr>(p)));
+    case DATA_VEC2:
+    case DATA_VEC:
+    case DATA_VEC4:
+    case DATA_VECI2:
+    case DATA_VECI:
+    case DATA_VECI4: {
+      Comps c = VectorComps(type, size);
+      if (c.kind == COMP_INT) return Get<Int>(p);
+      if (c.kind == COMP_BYTE) return p[0];
+      return Trunc(CompGet(p, c.kind, 0));
+    }
+    case DATA_COLOR: return p[0];
+    case DATA_KBSC: return reinterpret_cast<const KbSc*>(p)->index ? 1 : 0;
+    default: return 0;
+  }
+}
+
+Flt MemberDesc::asFlt(CPtr data) const {
+  if (!data) return 0;
+  if (asTextFunc) return TextFlt(asTextFunc(data)());
+  if (!sizeOK()) return 0;
+  const Byte* p = static_cast<const Byte*>(data) + offset;
+  switch (type) {
+    case DATA_CHAR:
+    case DATA_CHAR8:
+    case DATA_CHAR_PTR:
+    case DATA_CHAR8_PTR:
+    case DATA_STR:
+    case DATA_STR8: return TextFlt(builtInText(p, -10)());
+    case DATA_BOOL: return p[0];
+    case DATA_INT:
+      switch (size) {
+        case 1: return Get<I8>(p);
+        case 2: return Get<I16>(p);
+        case 4: return Flt(Get<I32>(p));
+        default: return Flt(Get<I64>(p));
+      }
+    case DATA_UINT:
+      switch (size) {
+        case 1: return p[0];
+        case 2: return Get<U16>(p);
+        case 4: return Flt(Get<U32>(p));
+        default: return Flt(Get<U64>(p));
+      }
+    case DATA_REAL: return size == 4 ? Get<Flt>(p) : Flt(Get<Dbl>(p));
+    case DATA_PTR: return Get<CPtr>(p) ? 1.0f : 0.0f;
+    case DATA_VEC2:
+    case DATA_VEC:
+    case DATA_VEC4:
+    case DATA_VECI2:
+    case DATA_VECI:
+    case DATA_VECI4: {
+      Comps c = VectorComps(type, size);
+      return Flt(CompGet(p, c.kind, 0));
+    }
+    case DATA_COLOR: return p[0];
+    case DATA_KBSC: return reinterpret_cast<const KbSc*>(p)->index ? 1.0f : 0.0f;
+    default: return 0;
+  }
+}
+
+void MemberDesc::fromBool(Ptr data, Bool b) const {
+  if (!data) return;
+  if (fromTextFunc) return fromTextFunc(data, TextInt(I32(b), -1, 0));
+  if (!sizeOK()) return;
+  Byte* p = static_cast<Byte*>(data) + offset;
+  switch (type) {
+    case DATA_CHAR:
+    case DATA_CHAR8:
+    case DATA_STR:
+    case DATA_STR8: builtInFromText(p, b ? Str(u"1") : Str(u"0")); return;
+    case DATA_COLOR: std::memset(p, b ? 255 : 0, 4); return;
+    default: fromInt(data, b ? 1 : 0); return;
+  }
+}
+
+void MemberDesc::fromInt(Ptr data, Int v) const {
+  if (!data) return;
+  if (fromTextFunc) return fromTextFunc(data, TextInt(v, -1, 0));
+  if (!sizeOK()) return;
+  Byte* p = static_cast<Byte*>(data) + offset;
+  switch (type) {
+    case DATA_CHAR:
+    case DATA_CHAR8:
+    case DATA_STR:
+    case DATA_STR8: builtInFromText(p, TextInt(v)); return;
+    case DATA_BOOL: p[0] = v != 0; return;
+    case DATA_INT:
+    case DATA_UINT:
+      switch (size) {
+        case 1: Put(p, I8(v)); return;
+        case 2: Put(p, I16(v)); return;
+        case 4: Put(p, I32(v)); return;
+        default: Put(p, I64(v)); return; // sign-extended
+      }
+    case DATA_REAL:
+      if (size == 4) Put(p, Flt(v));
+      else Put(p, Dbl(v));
+      return;
+    case DATA_VEC2:
+    case DATA_VEC:
+    case DATA_VEC4:
+    case DATA_VECI2:
+    case DATA_VECI:
+    case DATA_VECI4: {
+      Comps c = VectorComps(type, size);
+      for (Int i = 0; i < c.n; i++) switch (c.kind) {
+          case COMP_FLT: Put(p + i * 4, Flt(v)); break;
+          case COMP_DBL: Put(p + i * 8, Dbl(v)); break;
+          case COMP_INT: Put(p + i * 4, v); break;
+          default: p[i] = Byte(v); break;
+        }
+      return;
+    }
+    case DATA_COLOR: std::memset(p, Byte(v), 4); return;
+    default: return;
+  }
+}
+
+void MemberDesc::fromFlt(Ptr data, Flt x) const {
+  if (!data) return;
+  if (fromTextFunc) return fromTextFunc(data, TextDbl(x, 0));
+  if (!sizeOK()) return;
+  Byte* p = static_cast<Byte*>(data) + offset;
+  switch (type) {
+    case DATA_CHAR:
+    case DATA_CHAR8:
+    case DATA_STR:
+    case DATA_STR8: builtInFromText(p, S + x); return;
+    case DATA_BOOL: p[0] = (x != 0 || x != x) ? 1 : 0; return; // NaN counts as set
+    case DATA_INT: {
+      Int v = Round(x);
+      switch (size) {
+        case 1: Put(p, I8(v)); return;
+        case 2: Put(p, I16(v)); return;
+        case 4: Put(p, I32(v)); return;
+        default: Put(p, I64(v)); return;
+      }
+    }
+    case DATA_UINT: {
+      U64 v = U64(Trunc64(Dbl(x) + 0.5));
+      switch (size) {
+        case 1: Put(p, U8(v)); return;
+        case 2: Put(p, U16(v)); return;
+        case 4: Put(p, U32(v)); return;
+        default: Put(p, U64(U32(v))); return; // upper half 0
+      }
+    }
+    case DATA_REAL:
+      if (size == 4) Put(p, x);
+      else Put(p, Dbl(x));
+      return;
+    case DATA_VEC2:
+    case DATA_VEC:
+    case DATA_VEC4:
+    case DATA_VECI2:
+    case DATA_VECI:
+    case DATA_VECI4: {
+      Comps c = VectorComps(type, size);
+      for (Int i = 0; i < c.n; i++) switch (c.kind) {
+          case COMP_FLT: Put(p + i * 4, x); break;
+          case COMP_DBL: Put(p + i * 8, Dbl(x)); break;
+          case COMP_INT: Put(p + i * 4, Round(x)); break;
+          default: p[i] = Byte(Round(x)); break;
+        }
+      return;
+    }
+    case DATA_COLOR: std::memset(p, Byte(Round(x * 255)), 4); return;
+    default: return;
+  }
+}
+
+// --- colours -------------------------------------------------------------------
+
+Vec4 MemberDesc::asColor(CPtr data) const {
+  if (!data) return Vec4(0, 0, 0, 0);
+  if (asTextFunc) return TextVec4(asTextFunc(data)());
+  if (!sizeOK()) return Vec4(0, 0, 0, 0);
+  const Byte* p = static_cast<const Byte*>(data) + offset;
+  Comps c = VectorComps(type, size);
+  switch (type) {
+    case DATA_BOOL: return Vec4(p[0], p[0], p[0], p[0]);
+    case DATA_VEC: return Vec4(Flt(CompGet(p, c.kind, 0)), Flt(CompGet(p, c.kind, 1)), Flt(CompGet(p, c.kind, 2)), 1);
+    case DATA_VEC4:
+      return Vec4(Flt(CompGet(p, c.kind, 0)), Flt(CompGet(p, c.kind, 1)), Flt(CompGet(p, c.kind, 2)),
+                  Flt(CompGet(p, c.kind, 3)));
+    case DATA_VECI: {
+      VecI v = Get<VecI>(p);
+      return Vec4(Flt(v.x) * 0.003921569f, Flt(v.y) * 0.003921569f, Flt(v.z) * 0.003921569f, 1);
+    }
+    case DATA_VECI4:
+      return Vec4(Flt(CompGet(p, c.kind, 0)), Flt(CompGet(p, c.kind, 1)), Flt(CompGet(p, c.kind, 2)),
+                  Flt(CompGet(p, c.kind, 3))) *
+             0.003921569f;
+    case DATA_COLOR: return Get<Color>(p).asVec4();
+    default: return Vec4(0, 0, 0, 0);
+  }
+}
+
+void MemberDesc::fromColor(Ptr data, const Vec4& color) const {
+  if (!data) return;
+  if (fromTextFunc) return fromTextFunc(data, S + color);
+  if (!sizeOK()) return;
+  Byte* p = static_cast<Byte*>(data) + offset;
+  Comps c = VectorComps(type, size);
+  switch (type) {
+    case DATA_VEC:
+    case DATA_VEC4: {
+      const Flt* comp = &color.x;
+      for (Int i = 0; i < c.n; i++)
+        if (c.kind == COMP_FLT) Put(p + i * 4, comp[i]);
+        else Put(p + i * 8, Dbl(comp[i]));
+      return;
+    }
+    case DATA_VECI:
+    case DATA_VECI4: {
+      const Flt* comp = &color.x;
+      Int n = type == DATA_VECI ? 3 : 4;
+      for (Int i = 0; i < n; i++)
+        if (c.kind == COMP_BYTE) p[i] = ColorByte(comp[i]);
+        else Put(p + i * 4, Int(ColorByte(comp[i])));
+      return;
+    }
+    case DATA_COLOR: Put(p, Color(color)); return;
+    default: return;
+  }
+}
+
+// --- ordering ------------------------------------------------------------------
+
+Int MemberDesc::compare(CPtr a, CPtr b) const {
+  if (!a || !b) return 0;
+  if (asTextFunc) return Compare(asTextFunc(a)(), asTextFunc(b)(), false);
+  if (!sizeOK()) return 0;
+  const Byte* x = static_cast<const Byte*>(a) + offset;
+  const Byte* y = static_cast<const Byte*>(b) + offset;
+  switch (type) {
+    case DATA_CHAR:
+    case DATA_CHAR_PTR:
+    case DATA_STR: return Compare(builtInText(x, -10)(), builtInText(y, -10)(), false);
+    case DATA_CHAR8: return Compare(Chars8Text(x, size)(), Chars8Text(y, size)(), false);
+    case DATA_CHAR8_PTR: return Compare(Get<CChar8*>(x), Get<CChar8*>(y), false);
+    case DATA_STR8: return Compare((*reinterpret_cast<const Str8*>(x))(), (*reinterpret_cast<const Str8*>(y))(), false);
+    case DATA_BOOL: return Cmp(U64(x[0]), U64(y[0]));
+    case DATA_INT:
+      switch (size) {
+        case 1: return Cmp(I64(Get<I8>(x)), I64(Get<I8>(y)));
+        case 2: return Cmp(I64(Get<I16>(x)), I64(Get<I16>(y)));
+        case 4: return Cmp(I64(Get<I32>(x)), I64(Get<I32>(y)));
+        default: return Cmp(Get<I64>(x), Get<I64>(y));
+      }
+    case DATA_UINT:
+      switch (size) {
+        case 1: return Cmp(U64(x[0]), U64(y[0]));
+        case 2: return Cmp(U64(Get<U16>(x)), U64(Get<U16>(y)));
+        case 4: return Cmp(U64(Get<U32>(x)), U64(Get<U32>(y)));
+        default: return Cmp(Get<U64>(x), Get<U64>(y));
+      }
+    case DATA_PTR: return Cmp(U64(Get<UIntPtr>(x)), U64(Get<UIntPtr>(y)));
+    case DATA_REAL: return size == 4 ? Sign(Get<Flt>(x) - Get<Flt>(y)) : Sign(Get<Dbl>(x) - Get<Dbl>(y));
+    case DATA_VEC2:
+    case DATA_VEC:
+    case DATA_VEC4:
+    case DATA_VECI2:
+    case DATA_VECI:
+    case DATA_VECI4: {
+      Comps c = VectorComps(type, size);
+      for (Int i = 0; i < c.n; i++)
+        if (Int r = CmpComp(CompGet(x, c.kind, i), CompGet(y, c.kind, i))) return r;
+      return 0;
+    }
+    case DATA_DATE_TIME: return Compare(*reinterpret_cast<const DateTime*>(x), *reinterpret_cast<const DateTime*>(y));
+    default: return 0;
+  }
+}
+
+// --- images and marks ----------------------------------------------------------
+
+Image* MemberDesc::asImage(CPtr data) const {
+  if (!data || !sizeOK()) return null;
+  const Byte* p = static_cast<const Byte*>(data) + offset;
+  switch (type) {
+    case DATA_IMAGE: return const_cast<Image*>(reinterpret_cast<const Image*>(p));
+    case DATA_IMAGE_PTR: return Get<Image*>(p);
+    case DATA_IMAGEPTR: return (*reinterpret_cast<const ImagePtr*>(p))();
+    default: return null;
+  }
+}
+
+Int MemberDesc::checkState(CPtr data) const {
+  if (!data) return 0;
+  const Byte* p = static_cast<const Byte*>(data) + offset;
+  if (type == DATA_BOOL_MARK) return p[0] ? 1 : 0;
+  if (type == DATA_INT_MARK) return Get<Int>(p) ? 2 : 0;
+  return 0;
+}
+} // namespace MV

@@ -1,0 +1,9 @@
+#include "graphics/font.h"
+
+#include "base/cache_loader.h"
+
+namespace MV {
+Bool Font::load(const Str& name) { return LoadResource(*this, name); }
+
+Cache<Font> Fonts;
+} // namespace MV

@@ -1,0 +1,9 @@
+#include "graphics/water_params.h"
+
+#include "base/cache_loader.h"
+
+namespace MV {
+Bool WaterParams::load(const Str& name) { return LoadResource(*this, name); }
+
+Cache<WaterParams> WaterParamsCache;
+} // namespace MV

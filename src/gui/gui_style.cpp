@@ -1,0 +1,9 @@
+#include "gui/gui_style.h"
+
+#include "base/cache_loader.h"
+
+namespace MV {
+Bool GuiStyle::load(const Str& name) { return LoadResource(*this, name); }
+
+Cache<GuiStyle> GuiStyles;
+} // namespace MV

@@ -1,0 +1,9 @@
+#include "gui/text_ds.h"
+
+#include "base/cache_loader.h"
+
+namespace MV {
+Bool TextDS::load(const Str& name) { return LoadResource(*this, name); }
+
+Cache<TextDS> TextDSs;
+} // namespace MV

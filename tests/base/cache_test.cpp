@@ -1,0 +1,587 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "application/application.h"
+#include "base/cache.h"
+#include "base/text_compare.h"
+#include "base/text_copy.h"
+#include "file/data_path.h"
+#include "file/fs.h"
+#include "graphics/display.h"
+#include "testing/temp_dir.h"
+
+using namespace MV;
+
+namespace {
+std::string Text(CChar* t) { return t ? std::string(Str8(t)()) : std::string("<null>"); }
+
+// The resource of the tests: remembers the name it was loaded from and counts
+// its live instances.
+struct Res {
+  static inline int live = 0;
+  Int         value = -1;
+  std::string from = "default";
+  Res() { live++; }
+  ~Res() { live--; }
+};
+
+// What the loader does: the names that fail, and every call in order.
+struct Script {
+  std::set<std::string>    failing;
+  std::vector<std::string> calls;
+  Bool (*extra)(Res& r, const std::string& name) = nullptr; // run first, when set
+};
+Script* script = nullptr;
+
+Bool LoadRes(Res& r, const Str& file) {
+  std::string name = Text(file);
+  script->calls.push_back(name);
+  // A failing load still writes into the data, as a half-done load would.
+  r.value = Int(name.size());
+  r.from = name;
+  if (script->extra && !script->extra(r, name)) return false;
+  return !script->failing.count(name);
+}
+
+Cache<Res> Resources(4, LoadRes); // small blocks: elements spread over several
+typedef CachePtr<Res, Resources> ResPtr;
+
+_Cache::Elm* ElmOf(CChar* file) {
+  _Cache::Elm* found = nullptr;
+  Resources.lock();
+  for (Int i = 0; i < Resources.elms(); i++)
+    if (Equal(Resources.lockedElm(i).file(), file, true)) found = &Resources.lockedElm(i);
+  Resources.unlock();
+  return found;
+}
+
+class CacheTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    script = &s;
+    Resources.del();
+    Resources.mode(CACHE_EXIT);
+    Resources.caseSensitive(false);
+    DataPath("");
+    blocks = App.memBlocks;
+    live = Res::live;
+  }
+  void TearDown() override {
+    Resources.del();
+    DataPath("");
+    EXPECT_EQ(Res::live, live);
+    EXPECT_EQ(App.memBlocks, blocks);
+    script = nullptr;
+  }
+  Script s;
+  Int    blocks = 0;
+  int    live = 0;
+};
+
+TEST_F(CacheTest, ModesForANameThatIsNotCached) {
+  struct Case {
+    UInt        mode;
+    const char* file;   // "bad" fails to load
+    bool        data;   // get gives data
+    bool        loaded; // that data came from the loader
+    Int         elms;   // afterwards
+    size_t      calls;  // loader calls after two gets
+    UInt        flags;  // of the element, when there is one
+  } cases[] = {
+      {CACHE_EXIT, "ok", true, true, 1, 1, 0},        {CACHE_EXIT, "bad", false, false, 0, 2, 0},
+      {CACHE_NULL, "ok", true, true, 1, 1, 0},        {CACHE_NULL, "bad", false, false, 0, 2, 0},
+      {CACHE_DUMMY, "ok", true, true, 1, 1, 0},       {CACHE_DUMMY, "bad", true, false, 1, 1, _Cache::DUMMY},
+      {CACHE_ALL_NULL, "ok", false, false, 0, 0, 0},  {CACHE_ALL_NULL, "bad", false, false, 0, 0, 0},
+      {CACHE_ALL_DUMMY, "ok", true, false, 1, 0, _Cache::DUMMY},
+  };
+  s.failing = {"bad"};
+  for (const Case& c : cases) {
+    for (Bool counted : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "mode " << c.mode << " " << c.file << " counted " << counted);
+      Resources.del();
+      s.calls.clear();
+      EXPECT_EQ(Resources.mode(c.mode), UInt(CACHE_EXIT));
+      Str file = c.file;
+      Res* a = static_cast<Res*>(Resources._Cache::get(file, nullptr, counted));
+      EXPECT_EQ(a != nullptr, c.data);
+      if (a) {
+        EXPECT_EQ(a->from, c.loaded ? std::string(c.file) : "default");
+        EXPECT_EQ(a->value, c.loaded ? Int(std::string(c.file).size()) : -1);
+      }
+      Res* b = static_cast<Res*>(Resources._Cache::get(file, nullptr, counted));
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(Resources.elms(), c.elms);
+      EXPECT_EQ(s.calls.size(), c.calls);
+      if (_Cache::Elm* e = ElmOf(file)) {
+        EXPECT_EQ(e->flags, c.flags);
+        EXPECT_EQ(e->refs, counted ? 2 : -1);
+      }
+      EXPECT_EQ(Resources.find(file), a);
+      Resources.mode(CACHE_EXIT);
+    }
+  }
+}
+
+TEST_F(CacheTest, CountedReferencesDestroyAtZeroUnlessPermanent) {
+  ResPtr a, b;
+  a.get(u"x");
+  b.get(u"x");
+  ASSERT_NE(a(), nullptr);
+  EXPECT_EQ(a(), b());
+  EXPECT_EQ(ElmOf(u"x")->refs, 2);
+  a.clear();
+  EXPECT_EQ(ElmOf(u"x")->refs, 1);
+  b.clear();
+  EXPECT_EQ(Resources.elms(), 0);
+  EXPECT_EQ(ElmOf(u"x"), nullptr);
+
+  // An uncounted use in between makes it permanent.
+  a.get(u"y");
+  b.get(u"y");
+  EXPECT_EQ(Resources.get(u"y"), a());
+  EXPECT_EQ(ElmOf(u"y")->refs, -1);
+  a.clear();
+  b.clear();
+  EXPECT_EQ(Resources.elms(), 1);
+  b.find(u"y");
+  EXPECT_EQ(ElmOf(u"y")->refs, -1); // a permanent element stays permanent
+}
+
+TEST_F(CacheTest, CountedPointerCopiesAndAssignments) {
+  ResPtr a;
+  EXPECT_EQ(a(), nullptr);
+  a.get(u"p");
+  {
+    ResPtr b(a);
+    EXPECT_EQ(ElmOf(u"p")->refs, 2);
+    ResPtr c;
+    c = b;
+    EXPECT_EQ(ElmOf(u"p")->refs, 3);
+    c = c; // the same pointer: nothing changes
+    EXPECT_EQ(ElmOf(u"p")->refs, 3);
+    ResPtr d(static_cast<ResPtr&&>(c)); // moved: no count change
+    EXPECT_EQ(c(), nullptr);
+    EXPECT_EQ(ElmOf(u"p")->refs, 3);
+    ResPtr q;
+    q.get(u"q");
+    q = a; // lets go of q, which is destroyed
+    EXPECT_EQ(ElmOf(u"q"), nullptr);
+    EXPECT_EQ(ElmOf(u"p")->refs, 4);
+    ResPtr empty;
+    ResPtr e(empty);
+    EXPECT_EQ(e(), nullptr);
+  }
+  EXPECT_EQ(ElmOf(u"p")->refs, 1);
+  EXPECT_EQ(a->from, "p");
+  EXPECT_EQ((*a).value, 1);
+  a.find(u"missing"); // null replaces it: p goes
+  EXPECT_EQ(a(), nullptr);
+  EXPECT_EQ(Resources.elms(), 0);
+}
+
+TEST_F(CacheTest, NamesIgnoreCaseSeparatorsAndTheDataPath) {
+  DataPath("/data/Game");
+  Res* r = Resources.get(u"Images\\a.gfx");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(Resources.get(u"/data/Game/Images/a.gfx"), r);
+  EXPECT_EQ(Resources.find(u"IMAGES/A.GFX"), r);
+  EXPECT_EQ(Resources.elms(), 1);
+  // A name given with the data path is stored without it.
+  Res* b = Resources.get(u"/data/game\\Images\\b.gfx");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(Text(Resources.name(b)), "Images\\b.gfx");
+  EXPECT_EQ(s.calls.back(), "Images\\b.gfx");
+  EXPECT_EQ(Resources.find(u"images/B.gfx"), b);
+
+  Resources.del();
+  Resources.caseSensitive(true);
+  r = Resources.get(u"Images\\a.gfx");
+  EXPECT_EQ(Resources.find(u"Images/a.gfx"), r); // separators still agree
+  EXPECT_EQ(Resources.find(u"images\\a.gfx"), nullptr);
+  EXPECT_NE(Resources.get(u"images\\a.gfx"), r);
+  EXPECT_EQ(Resources.elms(), 2);
+}
+
+TEST_F(CacheTest, PathIsTriedBeforeTheNameAndKeptInTheStoredName) {
+  Res* r = Resources.get(u"a.gfx", u"Images");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(s.calls, std::vector<std::string>{"Images\\a.gfx"});
+  EXPECT_EQ(Text(Resources.name(r)), "Images\\a.gfx");
+  EXPECT_EQ(Text(Resources.name(r, u"Images")), "a.gfx");
+  EXPECT_EQ(Resources.find(u"a.gfx", u"Images"), r);
+  EXPECT_EQ(Resources.find(u"Images/a.gfx"), r);
+  EXPECT_EQ(Resources.find(u"a.gfx"), nullptr);
+
+  // The path given with the data path in front is the same path.
+  DataPath("/data");
+  EXPECT_EQ(Resources.find(u"a.gfx", u"/data/Images"), r);
+  EXPECT_EQ(Text(Resources.name(r, u"/data/Images/")), "a.gfx");
+
+  // Failing under the path, the plain name is loaded and stored.
+  s.calls.clear();
+  s.failing = {"Sounds\\b.gfx"};
+  Res* b = Resources.get(u"b.gfx", u"Sounds");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(s.calls, (std::vector<std::string>{"Sounds\\b.gfx", "b.gfx"}));
+  EXPECT_EQ(Text(Resources.name(b)), "b.gfx");
+  EXPECT_EQ(Resources.find(u"b.gfx", u"Sounds"), b); // found by the second try
+}
+
+TEST_F(CacheTest, EmptyAndLongNames) {
+  EXPECT_EQ(Resources.get(u""), nullptr);
+  EXPECT_EQ(Resources.get(nullptr), nullptr);
+  EXPECT_EQ(Resources.find(nullptr, u"Images"), nullptr);
+  EXPECT_EQ(Resources.elms(), 0);
+  EXPECT_TRUE(s.calls.empty());
+
+  // A joined name longer than a path buffer is never shortened into some
+  // other name: only the plain name is tried.
+  std::string dir(250, 'd'), file = "file_name.gfx";
+  Res* r = Resources.get(Str(file.c_str()), Str(dir.c_str()));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(s.calls, std::vector<std::string>{file});
+  std::string fits(240, 'd'), other = "other_name.gfx";
+  Resources.get(Str(other.c_str()), Str(fits.c_str()));
+  EXPECT_EQ(s.calls.back(), fits + "\\" + other);
+
+  // Names far beyond the buffer work whole.
+  std::string huge(5000, 'h');
+  Res* h = Resources.get(Str(huge.c_str()), Str(huge.c_str()));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->from, huge);
+  EXPECT_EQ(Resources.find(Str(huge.c_str())), h);
+}
+
+Bool LoadsItself(Res& r, const std::string& name) {
+  if (name != "m.mtrl") return true;
+  EXPECT_EQ(Resources.get(u"m.mtrl"), nullptr); // itself, still loading
+  EXPECT_EQ(Resources.find(u"m.mtrl"), nullptr);
+  ResPtr self;
+  EXPECT_EQ(self.get(u"m.mtrl")(), nullptr);
+  Res* other = Resources.get(u"image.gfx"); // other names work normally
+  EXPECT_NE(other, nullptr);
+  r.value = 100;
+  return true;
+}
+
+TEST_F(CacheTest, LoaderAskingForItsOwnNameGetsNull) {
+  s.extra = LoadsItself;
+  Res* m = Resources.get(u"m.mtrl");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->value, 100);
+  EXPECT_EQ(Resources.elms(), 2);
+  EXPECT_NE(Resources.find(u"image.gfx"), nullptr);
+  EXPECT_EQ(Resources.name(m), Resources.name(m)); // not loading any more
+  EXPECT_EQ(Text(Resources.name(m)), "m.mtrl");
+}
+
+Bool AddsManyThenFails(Res&, const std::string& name) {
+  if (name != "fails") return true;
+  for (int i = 0; i < 30; i++) Resources.get(Str(("other" + std::to_string(i)).c_str())); // shifts the sorted array
+  return false;
+}
+
+TEST_F(CacheTest, FailedLoadIsTakenOutAfterTheLoaderChangedTheCache) {
+  s.extra = AddsManyThenFails;
+  for (UInt mode : {UInt(CACHE_NULL), UInt(CACHE_DUMMY)}) {
+    Resources.del();
+    Resources.mode(mode);
+    Res* r = Resources.get(u"fails");
+    EXPECT_EQ(r != nullptr, mode == CACHE_DUMMY);
+    EXPECT_EQ(Resources.elms(), mode == CACHE_DUMMY ? 31 : 30);
+    if (r) {
+      EXPECT_EQ(r->from, "default"); // what the failed loader wrote is gone
+    }
+    for (int i = 0; i < 30; i++) EXPECT_NE(Resources.find(Str(("other" + std::to_string(i)).c_str())), nullptr);
+  }
+}
+
+Bool LoadsThePlainName(Res&, const std::string& name) {
+  if (name == "Dir\\x") {
+    EXPECT_NE(Resources.get(u"x"), nullptr);
+  }
+  return true;
+}
+
+TEST_F(CacheTest, PlainNameCreatedByTheLoaderIsNotDuplicated) {
+  s.failing = {"Dir\\x"};
+  s.extra = LoadsThePlainName;
+  ResPtr p;
+  p.get(u"x", u"Dir");
+  ASSERT_NE(p(), nullptr);
+  EXPECT_EQ(Resources.elms(), 1);
+  EXPECT_EQ(p->from, "x");
+  EXPECT_EQ(ElmOf(u"x")->refs, -1); // made permanent by the loader's uncounted get
+}
+
+TEST_F(CacheTest, RequireEndsTheProgramOnlyInMode0) {
+  s.failing = {"x.gfx", "Images\\x.gfx"};
+  EXPECT_EXIT(Resources.require(u"x.gfx"), testing::ExitedWithCode(255), "Error: Can't load \"x.gfx\"");
+  EXPECT_EXIT(Resources.require(u"x.gfx", u"Images"), testing::ExitedWithCode(255),
+              "Error: Can't load \"x.gfx\"\nAdditional path \"Images\"");
+  EXPECT_EXIT(
+      {
+        App.lang = LANG_POLISH;
+        Resources.require(u"x.gfx", u"Images");
+      },
+      testing::ExitedWithCode(255), "Nie można wczytać \"x.gfx\"\nDodatkowa ścieżka \"Images\"");
+  EXPECT_EQ(Resources.require(u""), nullptr); // an empty name is no failure
+
+  Resources.mode(CACHE_NULL);
+  EXPECT_EQ(Resources.require(u"x.gfx"), nullptr);
+  Resources.mode(CACHE_DUMMY);
+  Res* d = Resources.require(u"x.gfx");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(Text(Resources.name(d)), "x.gfx");
+  EXPECT_EQ(ElmOf(u"x.gfx")->flags, _Cache::DUMMY);
+}
+
+TEST_F(CacheTest, CanDeleteKeepsAnElementAtZero) {
+  static bool allow;
+  Resources.setCanDelete([](Res& r) { return allow || r.from != "keep"; });
+  allow = false;
+  {
+    ResPtr a;
+    a.get(u"keep");
+    ResPtr b;
+    b.get(u"other");
+  }
+  EXPECT_EQ(Resources.elms(), 1);
+  EXPECT_EQ(ElmOf(u"keep")->refs, 0);
+  {
+    ResPtr a;
+    a.get(u"keep"); // revived without loading
+    EXPECT_EQ(ElmOf(u"keep")->refs, 1);
+    EXPECT_EQ(s.calls.size(), 2u);
+    allow = true;
+  }
+  EXPECT_EQ(Resources.elms(), 0);
+  Resources.setCanDelete(nullptr);
+}
+
+TEST_F(CacheTest, DecRefAtZeroDoesNotMakeItPermanent) {
+  Resources.setCanDelete([](Res&) { return false; });
+  ResPtr a;
+  a.get(u"z");
+  Res* z = a();
+  a.clear();
+  EXPECT_EQ(ElmOf(u"z")->refs, 0);
+  Resources.decRef(z); // a stray release
+  EXPECT_EQ(ElmOf(u"z")->refs, 0);
+  Resources.incRef(z);
+  EXPECT_EQ(ElmOf(u"z")->refs, 1);
+  Resources.setCanDelete(nullptr);
+  Resources.decRef(z);
+  EXPECT_EQ(Resources.elms(), 0);
+}
+
+TEST_F(CacheTest, ForeignAddressesAreSafe) {
+  Res* r = Resources.get(u"r");
+  ASSERT_NE(r, nullptr);
+  Res* permanent = r;
+  ResPtr counted;
+  counted.get(u"c");
+  Byte unrelated[64] = {};
+  Res  stack;
+  Cache<Res> other(4, LoadRes);
+  Res* foreign = other.get(u"r");
+  const void* addresses[] = {unrelated, unrelated + 40, &stack, foreign, reinterpret_cast<Byte*>(r) + 1,
+                             reinterpret_cast<Byte*>(r) - 1, reinterpret_cast<void*>(UIntPtr(16))};
+  for (const void* p : addresses) {
+    EXPECT_EQ(Resources._Cache::name(p), nullptr);
+    Resources.incRef(p);
+    Resources.decRef(p);
+  }
+  EXPECT_EQ(Resources.name(nullptr), nullptr);
+  EXPECT_EQ(Text(Resources.name(permanent)), "r");
+  EXPECT_EQ(ElmOf(u"r")->refs, -1);
+  EXPECT_EQ(ElmOf(u"c")->refs, 1);
+  EXPECT_EQ(Resources.elms(), 2);
+  Resources.del();
+  EXPECT_EQ(Resources.name(permanent), nullptr); // empty cache
+}
+
+TEST_F(CacheTest, ConcurrentGetsLoadOnce) {
+  std::atomic<int> ready{0}, done{0};
+  std::vector<std::vector<Res*>> got(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; t++)
+    threads.emplace_back([&, t] {
+      ready++;
+      while (ready < 8) std::this_thread::yield();
+      std::vector<ResPtr> held(20);
+      for (int i = 0; i < 200; i++) {
+        int k = (i * 7 + t) % 20;
+        held[k].get(Str(("n" + std::to_string(k)).c_str())); // again and again: the count stays 1
+      }
+      for (ResPtr& p : held) got[t].push_back(p());
+      std::sort(got[t].begin(), got[t].end());
+      done++;
+      while (done < 8) std::this_thread::yield(); // all hold every name before any lets go
+    });
+  for (auto& t : threads) t.join();
+  for (auto& g : got) EXPECT_EQ(g, got[0]);
+  EXPECT_EQ(std::set<Res*>(got[0].begin(), got[0].end()).size(), 20u);
+  EXPECT_EQ(s.calls.size(), 20u); // each name loaded once, whoever came first
+  EXPECT_EQ(Resources.elms(), 0); // every pointer let go
+}
+
+// Thread B's loader holds the cache and waits for the display lock, which
+// thread A holds while it asks the same cache: A must give the display up.
+std::atomic<bool> inLoader{false};
+Bool WaitsForTheDisplay(Res&, const std::string& name) {
+  if (name != "slow") return true;
+  inLoader = true;
+  D.lock.on();
+  D.lock.off();
+  return true;
+}
+
+TEST_F(CacheTest, DisplayLockIsHandedOverWhileWaiting) {
+  s.extra = WaitsForTheDisplay;
+  inLoader = false;
+  std::atomic<bool> a_has_display{false};
+  auto a = std::async(std::launch::async, [&] {
+    D.lock.on();
+    a_has_display = true;
+    while (!inLoader) std::this_thread::yield();
+    Res* r = Resources.get(u"fast");
+    bool owned = D.lock.owned(); // taken back
+    D.lock.off();
+    return r != nullptr && owned;
+  });
+  auto b = std::async(std::launch::async, [&] {
+    while (!a_has_display) std::this_thread::yield();
+    return Resources.get(u"slow") != nullptr;
+  });
+  if (a.wait_for(std::chrono::seconds(30)) != std::future_status::ready ||
+      b.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "deadlock";
+    std::_Exit(1);
+  }
+  EXPECT_TRUE(a.get());
+  EXPECT_TRUE(b.get());
+}
+
+TEST_F(CacheTest, LockReleasesTheDisplayUntilTheOuterUnlock) {
+  D.lock.on();
+  Resources.lock();
+  EXPECT_FALSE(D.lock.owned());
+  Resources.lock(); // nested
+  EXPECT_FALSE(D.lock.owned());
+  Resources.get(u"n"); // an operation inside the walk keeps the display released
+  EXPECT_FALSE(D.lock.owned());
+  Resources.unlock();
+  EXPECT_FALSE(D.lock.owned());
+  Resources.unlock();
+  EXPECT_TRUE(D.lock.owned());
+  D.lock.off();
+
+  Resources.lock(); // without the display nothing is taken back
+  Resources.unlock();
+  EXPECT_FALSE(D.lock.owned());
+}
+
+TEST_F(CacheTest, LockedWalkSeesEveryElement) {
+  std::set<std::string> names = {"a", "b", "c", "d", "e", "f", "g"};
+  for (const std::string& n : names) Resources.get(Str(n.c_str()));
+  std::set<std::string> seen;
+  Resources.lock();
+  for (Int i = 0; i < Resources.elms(); i++) {
+    seen.insert(Text(Resources.lockedElm(i).file()));
+    EXPECT_EQ(Resources.lockedData(i).from, Text(Resources.lockedElm(i).file()));
+  }
+  Resources.unlock();
+  EXPECT_EQ(seen, names);
+}
+} // namespace
+
+namespace {
+Bool LoadWithOwner(Res& r, const Str& file, Ptr user) {
+  r.value = *static_cast<Int*>(user);
+  r.from = Text(file);
+  return true;
+}
+
+TEST_F(CacheTest, LoadUserReplacesTheLoader) {
+  Cache<Res> own(8);
+  Int owner = 77;
+  own.setLoadUser(LoadWithOwner, &owner);
+  Res* r = own.get(u"a", u"Dir");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->value, 77);
+  EXPECT_EQ(r->from, "Dir\\a");
+  EXPECT_TRUE(s.calls.empty()); // the plain loader is no longer used
+
+  Cache<Res> none(8); // no loader at all: nothing loads
+  none.mode(CACHE_NULL);
+  EXPECT_EQ(none.get(u"a"), nullptr);
+  EXPECT_EQ(none.elms(), 0);
+}
+
+TEST_F(CacheTest, HitsAllocateNothing) {
+  DataPath("/data");
+  Res* r = Resources.get(u"a.gfx", u"Images");
+  ASSERT_NE(r, nullptr);
+  ResPtr p;
+  p.get(u"a.gfx", u"Images");
+  Int before = App.memBlocks;
+  EXPECT_EQ(Resources.find(u"a.gfx", u"/data/Images"), r);
+  EXPECT_EQ(Resources.get(u"/data/Images/a.gfx"), r);
+  EXPECT_EQ(p.find(u"Images\\A.gfx")(), r);
+  EXPECT_EQ(Text(Resources.name(r, u"Images")), "a.gfx");
+  EXPECT_EQ(App.memBlocks, before);
+}
+} // namespace
+
+namespace {
+// Modes 4 and 5 and the dummies of mode 2 name the file that exists, the
+// path's one first; mode 5 makes a dummy only for an existing file.
+TEST_F(CacheTest, DummiesNameTheFileThatExists) {
+  MVTest::TempDir dir;
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("a.gfx"), "x"));
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("b.gfx"), "x"));
+  ASSERT_TRUE(FCreateDir(Str(dir.file("Images").c_str())));
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("Images/a.gfx"), "x"));
+  DataPath(Str(dir.path().c_str()));
+  s.extra = [](Res&, const std::string&) { return false; }; // nothing loads
+  struct Case {
+    UInt        mode;
+    const char16_t* file;
+    const char* stored; // nullptr: no element
+  } cases[] = {
+      {CACHE_ALL_DUMMY, u"a.gfx", "Images\\a.gfx"}, {CACHE_ALL_DUMMY, u"b.gfx", "b.gfx"},
+      {CACHE_ALL_DUMMY, u"none.gfx", "none.gfx"},
+      {CACHE_DUMMY_NULL, u"a.gfx", "Images\\a.gfx"}, {CACHE_DUMMY_NULL, u"b.gfx", "b.gfx"},
+      {CACHE_DUMMY_NULL, u"none.gfx", nullptr},
+      {CACHE_DUMMY, u"a.gfx", "Images\\a.gfx"},     {CACHE_DUMMY, u"b.gfx", "b.gfx"},
+      {CACHE_DUMMY, u"none.gfx", "none.gfx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " " << Text(c.file));
+    Resources.del();
+    s.calls.clear();
+    Resources.mode(c.mode);
+    Res* r = Resources.get(c.file, u"Images");
+    EXPECT_EQ(r != nullptr, c.stored != nullptr);
+    EXPECT_EQ(Resources.elms(), c.stored ? 1 : 0);
+    if (r) {
+      EXPECT_EQ(Text(Resources.name(r)), c.stored);
+      EXPECT_EQ(r->from, "default");
+      EXPECT_EQ(ElmOf(Str(c.stored))->flags, _Cache::DUMMY);
+      EXPECT_EQ(Resources.get(c.file, u"Images"), r); // found again, not loaded
+    }
+    EXPECT_EQ(s.calls.size(), c.mode == CACHE_DUMMY ? 2u : 0u);
+  }
+}
+} // namespace
