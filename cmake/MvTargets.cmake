@@ -24,9 +24,6 @@ function(mv_library area)
   # The foundation's libraries call each other in wide loops (strings, math,
   # files and the stand-ins of the subsystems above them).
   set_property(TARGET mv_${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
-  if(MV_UNITY)
-    set_target_properties(mv_${lib} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  endif()
 endfunction()
 
 # mv_tests(<area> [DEPENDS target...])
