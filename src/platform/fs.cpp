@@ -230,13 +230,22 @@ static std::string UrlEncodePath(const std::string& p) {
 bool MoveToTrash(std::u16string_view path) {
   if (path.empty()) return false;
   std::string p = SystemPath(path);
-  char abs[PATH_MAX];
-  if (!realpath(p.c_str(), abs)) return false;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  // Only the folder is resolved: a link is trashed as the link, and what it
+  // points to (maybe far outside the named place) stays where it is.
+  struct stat lst;
+  std::string base = BaseName(p);
+  if (lstat(p.c_str(), &lst) != 0 || base == "." || base == ".." || base == "/") return false;
+  size_t      slash = p.rfind('/');
+  std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+  char        dir[PATH_MAX];
+  if (!realpath(parent.c_str(), dir)) return false;
+  std::string abs = std::string(dir) + (dir[1] ? "/" : "") + base;
   std::string trash = DataHome() + "/Trash";
   std::string files = trash + "/files", info = trash + "/info";
   for (const std::string& d : {DataHome(), trash, files, info})
     if (mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  std::string base = BaseName(abs), name = base;
+  std::string name = base;
   // Claim a unique info file first: its exclusive creation reserves the name.
   int fd = -1;
   for (int n = 1; n < 10000; n++) {
@@ -254,7 +263,7 @@ bool MoveToTrash(std::u16string_view path) {
   std::string text = "[Trash Info]\nPath=" + UrlEncodePath(abs) + "\nDeletionDate=" + date + "\n";
   bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
   ::close(fd);
-  if (ok && rename(abs, (files + "/" + name).c_str()) == 0) return true;
+  if (ok && rename(abs.c_str(), (files + "/" + name).c_str()) == 0) return true;
   unlink((info + "/" + name + ".trashinfo").c_str());
   return false;
 }

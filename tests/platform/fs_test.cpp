@@ -143,6 +143,27 @@ TEST(FsTest, TrashKeepsNameAndOrigin) {
   if (saved.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
+TEST(FsTest, TrashTakesALinkNotWhatItPointsTo) {
+  MVTest::TempDir dir;
+  std::string home = dir.file("home");
+  std::filesystem::create_directories(home);
+  std::string saved = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  std::filesystem::create_directories(dir.file("keep"));
+  MVTest::WriteFile(dir.file("keep/data.txt"), "d");
+  std::filesystem::create_directory_symlink(dir.file("keep"), dir.file("to-keep"));
+  std::filesystem::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+  ASSERT_TRUE(MoveToTrash(W(dir.file("to-keep/")))); // a trailing separator still names the link
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("to-keep")));
+  EXPECT_TRUE(std::filesystem::is_symlink(home + "/Trash/files/to-keep"));
+  EXPECT_EQ(MVTest::ReadFile(dir.file("keep/data.txt")), "d");
+  std::string info = MVTest::ReadFile(home + "/Trash/info/to-keep.trashinfo");
+  EXPECT_NE(info.find("Path=" + std::filesystem::canonical(dir.path()).string() + "/to-keep\n"), std::string::npos);
+  ASSERT_TRUE(MoveToTrash(W(dir.file("dangling"))));
+  EXPECT_TRUE(std::filesystem::is_symlink(home + "/Trash/files/dangling"));
+  if (saved.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
 TEST(FsTest, SpecialFoldersAndDrives) {
   EXPECT_TRUE(SpecialFolder(0).empty());
   EXPECT_TRUE(SpecialFolder(6).empty());
