@@ -140,6 +140,17 @@ TEST_F(EnumTest, FileRoundTripAndBadFiles) {
   EXPECT_FALSE(e.save(Str(dir.file("no/such/folder/x.enum").c_str())));
 }
 
+// A file that opens but takes no bytes: every form reports the lost writes.
+TEST_F(EnumTest, WriteErrorsAreReported) {
+  File probe;
+  if (!probe.writeTry(u"/dev/full")) GTEST_SKIP() << "no /dev/full";
+  probe.del();
+  Enum e;
+  ASSERT_TRUE(Load(e, Stored("COLOR", COLORS, COLORS_ORDER)));
+  EXPECT_FALSE(e.save(Str(u"/dev/full")));
+  EXPECT_FALSE(e.saveH(u"/dev/full"));
+}
+
 TEST_F(EnumTest, DamagedStoredFormsLoadAsEmpty) {
   Bytes good = Stored("COLOR", COLORS, COLORS_ORDER);
   Bytes huge_count = Stored("COLOR", COLORS, COLORS_ORDER);
