@@ -48,30 +48,53 @@ Bool SweepCapsuleEdge(const Capsule& c, const Vec& move, const Edge& e, Flt* hit
   Flt f;
   Vec2 n;
   Int cap; // +1 the top cap, -1 the bottom cap
+  Bool stands = false;
   if (SweepCircleEdge(Circle(c.r, 0, 0), m2, Edge2(e0, e1), &f, &n)) {
     // Whether the contact lies along the inner segment: the capsule has moved
     // u along its axis, the edge's point of contact sits at w.
     Flt u = Dot(c.up, move) * f;
     Flt wa = DistPointPlane(e.p[0], c.pos, c.up), wb = DistPointPlane(e.p[1], c.pos, c.up);
     if (swap) std::swap(wa, wb);
-    Bool stands;
     if (Equal(e0, e1, EPS)) { // the edge runs along the axis
-      if (Min(wa, wb) > u + half) stands = false, cap = 1;
+      if (Min(wa, wb) > u + half) cap = 1;
       else if (u - half <= Max(wa, wb)) stands = true, cap = 0;
-      else stands = false, cap = -1;
+      else cap = -1;
     } else {
       Vec2 q = m2 * f - n * c.r;
       Flt s = Sat(Dot(q - e0, d) / Dot(e1 - e0, d)), w = wa + (wb - wa) * s;
       stands = Abs(w - u) <= half;
       cap = u < w ? 1 : -1;
     }
-    if (stands) {
-      if (hit_frac) *hit_frac = f;
-      if (hit_normal) *hit_normal = m.orn().convert(n);
-      return true;
-    }
   } else {
     cap = Dist(c.pos - c.up * half, e) > Dist(c.pos + c.up * half, e) ? 1 : -1;
+  }
+  // An edge that already passes within r of the axis line (beyond the caps,
+  // or the capsule would touch it) hides the first contact from the circle
+  // sweep, which starts inside the edge there and meets only something
+  // later: a cap can reach the edge first. Both caps are swept then, and the
+  // earliest of the three contacts wins.
+  if (DistPointEdge(Vec2(0, 0), e0, e1) < c.r) {
+    Bool hit = stands;
+    Vec best_n = stands ? m.orn().convert(n) : Vec(0, 0, 0);
+    for (Int k = 1; k >= -1; k -= 2) {
+      Flt cf;
+      Vec cn;
+      if (SweepBallEdge(Ball(c.r, c.pos + c.up * (half * k)), move, e, &cf, &cn) && (!hit || cf < f)) {
+        hit = true;
+        f = cf;
+        best_n = cn;
+      }
+    }
+    if (hit) {
+      if (hit_frac) *hit_frac = f;
+      if (hit_normal) *hit_normal = best_n;
+    }
+    return hit;
+  }
+  if (stands) {
+    if (hit_frac) *hit_frac = f;
+    if (hit_normal) *hit_normal = m.orn().convert(n);
+    return true;
   }
   return SweepBallEdge(Ball(c.r, c.pos + c.up * (half * cap)), move, e, hit_frac, hit_normal);
 }

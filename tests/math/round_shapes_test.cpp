@@ -235,6 +235,21 @@ TEST(CapsuleShapes, SweepCapsuleEdgeCases) {
   EXPECT_NEAR(f, 0.4f, 1e-6f);
   EXPECT_TRUE(Equal(n, Vec(0, 0, -1)));
   EXPECT_FALSE(SweepCapsuleEdge(c, Vec(0, 0, 0), side));
+
+  // An edge 0.5 below the bottom tip that crosses under the axis: across the
+  // axis it already lies inside the capsule's circle, so the circle sweep
+  // meets only something later in the move, while the bottom cap comes down
+  // onto the edge well before.
+  Capsule k(0.5f, 3, Vec(0, 0, 0), Vec(0, 0, 1)); // tips at z -1.5 and 1.5
+  Edge under(Vec(-1, -1.5f, -2), Vec(2, 2, -2));
+  Vec move(-2, -2.5f, -3);
+  ASSERT_FALSE(Cuts(under, k));
+  ASSERT_TRUE(SweepCapsuleEdge(k, move, under, &f, &n));
+  EXPECT_NEAR(f, FirstTouch([&](Flt t) { return Cuts(under, k + move * t); }), 1.5f / 4000);
+  EXPECT_NEAR(Dist(under, (k + move * f).edge()), k.r, 1e-4f);
+  EXPECT_NEAR(n.length(), 1, 1e-5f);
+  EXPECT_LT(Dot(n, move), 0);
+  EXPECT_LE(Dot(n, move), 0);
 }
 
 TEST(CapsuleShapes, SweepCapsuleEdgeAgainstSimulation) {
