@@ -22,7 +22,7 @@ void _Memb::setClass(UInt elm_size, ElmFunc new_elm, ElmFunc del_elm) {
 
 Ptr _Memb::operator()(Int i) {
   if (i < 0) Exit("i<0 inside _Memb::operator()(Int i)");
-  if (i >= _elms) setNumZero(i + 1);
+  if (i >= _elms) setNumZero(_GrownCount(I64(i) + 1, _elmSize));
   return (*this)[i];
 }
 
@@ -55,7 +55,7 @@ _Memb& _Memb::setNumZero(Int n) { grow(n, true); return *this; }
 
 Int _Memb::addNum(Int n) {
   Int old = _elms;
-  if (n > 0) setNum(_elms + n);
+  if (n > 0) setNum(_GrownCount(I64(_elms) + n, _elmSize));
   return old;
 }
 

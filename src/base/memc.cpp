@@ -14,7 +14,7 @@ _Memc::_Memc(UInt elm_size, ElmFunc new_elm, ElmFunc del_elm)
 
 Ptr _Memc::operator()(Int i) {
   if (i < 0) Exit("i<0 inside _Memc::operator()(Int i)");
-  if (i >= _elms) setNumZero(i + 1);
+  if (i >= _elms) setNumZero(_GrownCount(I64(i) + 1, _elmSize));
   return (*this)[i];
 }
 
@@ -41,7 +41,7 @@ _Memc& _Memc::setNumZero(Int n) { grow(n, true); return *this; }
 
 Int _Memc::addNum(Int n) {
   Int old = _elms;
-  if (n > 0) setNum(_elms + n);
+  if (n > 0) setNum(_GrownCount(I64(_elms) + n, _elmSize));
   return old;
 }
 
@@ -50,7 +50,8 @@ Ptr _Memc::newGrow() { return (*this)[addNum(1)]; }
 Ptr _Memc::NewAt(Int i) {
   if (i < 0) i = 0;
   if (i > _elms) i = _elms;
-  Int old = _elms++;
+  Int old = _elms;
+  _elms = _GrownCount(I64(old) + 1, _elmSize);
   UIntPtr size = _elmSize;
   if (UInt(_elms) > _maxElms) {
     UInt cap = CeilPow2(UInt(_elms));

@@ -6,7 +6,7 @@
 #include "application/application.h"
 
 namespace MV {
-[[noreturn]] static void Exhausted(UIntPtr size) {
+[[noreturn]] void _AllocFailed(UIntPtr size) {
   // No allocation here: the text goes straight into App's error buffer.
   static const char head[] = "Can't allocate ", tail[] = " bytes of memory.";
   char digits[40];
@@ -31,7 +31,7 @@ Ptr Alloc(UIntPtr size) {
   // Beyond the largest object size the heap cannot succeed; asking it anyway
   // only gives sanitizers something to complain about.
   Ptr p = size <= UIntPtr(PTRDIFF_MAX) ? std::malloc(size) : null;
-  if (!p) Exhausted(size);
+  if (!p) _AllocFailed(size);
   App.memBlocks.fetch_add(1, std::memory_order_relaxed);
   return p;
 }

@@ -17,6 +17,17 @@ inline UIntPtr MulSize(UIntPtr count, UIntPtr elm_size) {
   return __builtin_mul_overflow(count, elm_size, &r) ? ~UIntPtr(0) : r;
 }
 
+// The end of an exhausted heap: "Can't allocate N bytes of memory." (no
+// allocation on the way), then the program ends.
+[[noreturn]] void _AllocFailed(UIntPtr size);
+
+// A container's element count after growth. Counts are Ints, so one past
+// INT_MAX is refused like a block no heap can give instead of wrapping.
+inline Int _GrownCount(I64 n, UIntPtr elm_size) {
+  if (n > 0x7FFFFFFF) _AllocFailed(MulSize(UIntPtr(n), elm_size));
+  return Int(n);
+}
+
 // Resize by allocate-copy-free; the first min(size_new, size_old) bytes are
 // kept. Equal non-zero sizes do nothing, equal zero sizes free the block.
 void _Realloc(Ptr& data, UIntPtr size_new, UIntPtr size_old);

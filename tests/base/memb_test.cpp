@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -137,5 +138,11 @@ TEST_F(MembTest, AbstractElementsNeedReplaceClass) {
 TEST_F(MembTest, HugeBlocksAreRefusedNotWrapped) {
   EXPECT_EXIT({ _Memb m(0xFFFFFFFFu, 0x40000000u); m.setNum(1); }, testing::ExitedWithCode(255),
               "Error: Can't allocate 4 611 686 017 353 646 080 bytes of memory\\.");
+}
+TEST_F(MembTest, CountsPastIntMaxAreRefused) {
+  EXPECT_EXIT({ Memb<Int> m(4); m(INT_MAX); }, testing::ExitedWithCode(255),
+              "Error: Can't allocate 8 589 934 592 bytes of memory\\.");
+  EXPECT_EXIT({ Memb<Byte> m(4); m.New(); m.addNum(INT_MAX); }, testing::ExitedWithCode(255),
+              "Error: Can't allocate 2 147 483 648 bytes of memory\\.");
 }
 } // namespace

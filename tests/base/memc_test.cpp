@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,15 @@ TEST_F(MemcTest, ClearKeepsTheBlockDelFreesIt) {
 TEST_F(MemcTest, HugeElementsAreRefusedNotWrapped) {
   EXPECT_EXIT({ _Memc m(0xFFFFFFFFu); m.setNum(0x40000001); }, testing::ExitedWithCode(255),
               "Error: Can't allocate 9 223 372 034 707 292 160 bytes of memory\\.");
+}
+
+// No Int count holds 2^31 elements: growing past INT_MAX is refused like an
+// impossible block, never wrapped into a negative count.
+TEST_F(MemcTest, CountsPastIntMaxAreRefused) {
+  EXPECT_EXIT({ Memc<Int> m; m(INT_MAX); }, testing::ExitedWithCode(255),
+              "Error: Can't allocate 8 589 934 592 bytes of memory\\.");
+  EXPECT_EXIT({ Memc<U64> m; m.New(); m.addNum(INT_MAX); }, testing::ExitedWithCode(255),
+              "Error: Can't allocate 17 179 869 184 bytes of memory\\.");
 }
 
 TEST_F(MemcTest, MemsExactBlock) {
