@@ -221,6 +221,37 @@ TEST(Calc, Failures) {
       var, 2);
 }
 
+// Division by zero and logarithms of 0 or less are no failures: the IEEE
+// result comes back with an empty error text.
+TEST(Calc, IeeeResultsAreNoFailures) {
+  struct Case {
+    const char* text;
+    Int         inf; // 1: +infinity, -1: -infinity, 0: NaN
+  } cases[] = {
+      {"1 / 0", 1}, {"-1 / 0", -1}, {"0 / 0", 0}, {"1.5 / 0.0", 1}, {"Ln(0)", -1},
+      {"Log2(0)", -1}, {"Log(0, 10)", -1}, {"Ln(-1)", 0}, {"Log(5, 1)", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CalcValue v;
+    ASSERT_TRUE(Calc(v, c.text));
+    EXPECT_STREQ(Err().c_str(), "");
+    ASSERT_EQ(v.type, CVAL_REAL);
+    if (c.inf) EXPECT_EQ(v.r, c.inf * INFINITY);
+    else EXPECT_TRUE(std::isnan(v.r));
+  }
+  // Per component, and for a vector divided by a vector.
+  CalcValue v;
+  ASSERT_TRUE(Calc(v, "Vec2(1, -1) / 0"));
+  EXPECT_STREQ(Err().c_str(), "");
+  EXPECT_EQ(v.vec2.x, INFINITY);
+  EXPECT_EQ(v.vec2.y, -INFINITY);
+  ASSERT_TRUE(Calc(v, "Vec(1, 0, 2) / Vec(0, 0, 4)"));
+  EXPECT_EQ(v.vec.x, INFINITY);
+  EXPECT_TRUE(std::isnan(v.vec.y));
+  EXPECT_EQ(v.vec.z, 0.5);
+}
+
 TEST(Calc, ErrorTextsAreCutAndEmptiedPerCall) {
   CalcValue v;
   std::string name(200, 'q');

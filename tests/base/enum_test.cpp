@@ -336,6 +336,14 @@ TEST_F(EnumHeaderTest, AssignedValuesAndDuplicatesEndTheProgram) {
   EXPECT_NE(std::string(Str8(error)()).find("has multiple elements of same name: \""), std::string::npos);
   EXPECT_EQ(e.elms(), 0);
 
+  // The very same name twice, apart in the file.
+  Write(Header("   Same,\n   Other,\n   Same, // again\n"));
+  EXPECT_EXIT(e.loadH(name), testing::ExitedWithCode(255),
+              "Error: Enum \".*color.enum.h\" has multiple elements of same name: \"Same\"\\.");
+  EXPECT_FALSE(e.loadHTry(name, error));
+  EXPECT_EQ(std::string(Str8(error)()), "Enum \"" + path + "\" has multiple elements of same name: \"Same\".");
+  EXPECT_EQ(e.elms(), 0);
+
   Write(Header("   Foo,\n   Bar,\n"));
   EXPECT_TRUE(e.loadHTry(name, error));
   EXPECT_EQ(e.elms(), 2);
