@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,17 @@ TEST_F(LogTest, AppendsUtf16) {
   EXPECT_FALSE(FExistStd(u"log.txt"));
   Log(u"ż");
   EXPECT_EQ(log(), std::string("\xFF\xFE\x7C\x01", 4));
+}
+
+TEST_F(LogTest, ALogThatCannotBeOpenedIsSkippedSilently) {
+  ASSERT_TRUE(FCreateDir(u"log.txt")); // a folder in the log's place
+  testing::internal::CaptureStderr();
+  Log(u"lost");
+  LogN(u"lost");
+  LogTime(u"lost");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("log.txt")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("log.txt")));
 }
 
 TEST_F(LogTest, AnExistingFileKeepsItsEncoding) {

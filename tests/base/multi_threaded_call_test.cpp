@@ -90,16 +90,22 @@ void AddTo(Int i, Int thread_index, Ptr thread_data, Ptr user) {
   if (thread_index < 0 || thread_index >= 3) (*bad)++;
 }
 
+// One worker per element of thread_data: min(elms, threads) of them, so 3
+// elements also for 3 indexes offered 8 threads.
 TEST(MultiThreadedCall, PerThreadDataHasOneElementPerWorker) {
-  Memc<Scratch> data;
-  std::atomic<int> bad{0};
-  MultiThreadedCall(50, AddTo, &bad, 3, data);
-  ASSERT_EQ(data.elms(), 3);
-  Int sum = 0, calls = 0;
-  for (Int k = 0; k < data.elms(); k++) sum += data[k].sum, calls += data[k].calls;
-  EXPECT_EQ(sum, 49 * 50 / 2);
-  EXPECT_EQ(calls, 50);
-  EXPECT_EQ(bad.load(), 0);
+  for (Int elms : {50, 3}) {
+    Int threads = elms == 50 ? 3 : 8;
+    SCOPED_TRACE(testing::Message() << "elms " << elms << " threads " << threads);
+    Memc<Scratch> data;
+    std::atomic<int> bad{0};
+    MultiThreadedCall(elms, AddTo, &bad, threads, data);
+    ASSERT_EQ(data.elms(), 3);
+    Int sum = 0, calls = 0;
+    for (Int k = 0; k < data.elms(); k++) sum += data[k].sum, calls += data[k].calls;
+    EXPECT_EQ(sum, (elms - 1) * elms / 2);
+    EXPECT_EQ(calls, elms);
+    EXPECT_EQ(bad.load(), 0);
+  }
 }
 
 TEST(MultiThreadedCall, PerThreadDataOnTheCallerAppendsOneElement) {

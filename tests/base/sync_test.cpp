@@ -111,6 +111,19 @@ TEST(CritSect, NotCreatedDoesNothing) {
   cs.off();
 }
 
+TEST(SyncEvent, NotCreatedWaitsForNothing) {
+  // As with the lock: an event whose storage exists but which was never
+  // constructed is all zero; waiting on it must not block.
+  alignas(SyncEvent) unsigned char raw[sizeof(SyncEvent)] = {};
+  SyncEvent& e = *reinterpret_cast<SyncEvent*>(raw);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_TRUE(e.wait(500));
+  e.on();
+  e.off();
+  EXPECT_TRUE(e.wait(500));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(400));
+}
+
 TEST(CritSectLockEx, HoldsOnlyWhileOnAndLeavesOnce) {
   CritSect cs;
   {

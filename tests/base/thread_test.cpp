@@ -381,3 +381,46 @@ TEST(ThreadDelTest, RaisesBelowNormalPriorityBeforeWaiting) {
   EXPECT_EQ(NiceSeenAfterStop.load(), 0);
 }
 } // namespace
+
+namespace {
+// The priority reaches the system thread as its nice value (-2 → 10, -1 → 5,
+// 2 → -10), only when it changes and only while the thread runs.
+std::atomic<MV::UInt> PriorityThreadId{0};
+
+TEST(ThreadPriority, IsAppliedOnlyWhenItChangesOnARunningThread) {
+  PriorityThreadId = 0;
+  MV::Thread t;
+  ASSERT_TRUE(t.create(
+      [](MV::Thread&) {
+        PriorityThreadId = MV::GetThreadId();
+        return true;
+      },
+      0, 0, 5));
+  while (!PriorityThreadId) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  id_t tid = id_t(PriorityThreadId.load());
+  auto nice = [tid] { return getpriority(PRIO_PROCESS, tid); };
+  if (nice() > 5) GTEST_SKIP() << "the process already runs below the tested priorities";
+
+  t.priority(-1);
+  EXPECT_EQ(nice(), 5);
+  t.priority(-7); // clamped to -2
+  EXPECT_EQ(t.priority(), -2);
+  EXPECT_EQ(nice(), 10);
+  ASSERT_EQ(setpriority(PRIO_PROCESS, tid, 12), 0); // changed behind the record's back
+  t.priority(-2); // the stored value: nothing is applied
+  EXPECT_EQ(nice(), 12);
+  if (geteuid() == 0) {
+    t.priority(5); // clamped to 2; raising needs privileges
+    EXPECT_EQ(t.priority(), 2);
+    EXPECT_EQ(nice(), -10);
+  }
+
+  Int before = t.priority();
+  t.stop();
+  ASSERT_TRUE(t.wait(2000));
+  EXPECT_TRUE(t.created());
+  t.priority(before == 1 ? 0 : 1); // ended: neither stored nor applied
+  EXPECT_EQ(t.priority(), before);
+  t.del();
+}
+} // namespace
