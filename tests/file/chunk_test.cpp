@@ -101,6 +101,24 @@ TEST(ChunkTest, ResumeLetsWritersShareOneList) {
   EXPECT_EQ(r(), null); // ends where the File ends
 }
 
+// A writer moved to a new list first completes the open chunk and ends the
+// old list.
+TEST(ChunkTest, BeginningAListEndsTheOpenOne) {
+  File a, b;
+  a.writeMem();
+  b.writeMem();
+  ChunkWriter w(a);
+  w.beginChunk(u"x", 1)->put("ab", 2);
+  w.beginChunkList(b);
+  w.beginChunk(u"y", 2)->putByte(7);
+  w.endChunkList();
+  const std::vector<Byte> first = {'C', 'H', 'N', 'K', 1, 1, 0, 0, 0, 'x', 1, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0};
+  const std::vector<Byte> second = {'C', 'H', 'N', 'K', 1, 1, 0, 0, 0, 'y', 2, 0, 0, 0, 1, 0, 0, 0, 7, 0};
+  EXPECT_EQ(Written(a), first);
+  EXPECT_EQ(Written(b), second);
+  EXPECT_EQ(w.beginChunk(u"z", 3), null); // detached after the end
+}
+
 TEST(ChunkTest, DamagedListsEndCleanly) {
   File good;
   good.writeMem();

@@ -405,6 +405,10 @@ TEST(FileTest, DataPathForms) {
   DataPath(u"../data");
   Str expect = GetPath(GetPath(App.exe())) + u"\\data\\";
   EXPECT_TRUE(EqualPath(Str(DataPath()), expect));
+  // The path is kept in a buffer of 260 characters: longer ones are cut.
+  std::u16string lng(300, u'd');
+  DataPath(Str(lng.c_str()));
+  EXPECT_EQ(std::u16string(DataPath()), lng.substr(0, 259));
   DataPath(S);
   EXPECT_EQ(DataPath()[0], 0);
 }

@@ -307,6 +307,20 @@ TEST(FileTextTest, LineFormsOfWriting) {
   t.putName(u"Name = ", u"a b");
   t.putChar(Char8('z')).putChar(Char('y')).endLine();
   EXPECT_EQ(WrittenString(t.file), "      x\r\nSize = 1024\r\n{\r\n   in\r\n}\r\nName = \"a b\"\r\nzy\r\n");
+
+  // Opening anew starts from depth 0 with no text, and the next lines are not indented.
+  t.writeMem(UTF_16);
+  t.depth = 2;
+  t.text = u"old";
+  t.writeMem(ANSI);
+  EXPECT_EQ(t.depth, 0);
+  EXPECT_FALSE(t.text.is());
+  t.putLine(u"y");
+  EXPECT_EQ(WrittenString(t.file), "y\r\n");
+  t.depth = 1;
+  t.readMem("w", 1);
+  EXPECT_EQ(t.depth, 0);
+  EXPECT_EQ(t.encoding, ANSI);
 }
 
 // --- files ---

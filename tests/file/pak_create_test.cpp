@@ -204,6 +204,9 @@ TEST_F(PakCreateTest, MissingNodesAndAlreadyCompressedData) {
   gone.children.New().set(u"child.txt", mem("child"));
   nodes.New().set(u"packed.bin", mem(packed), null, true, 0, false, true); // stored unchanged, even uncompressed
   nodes.New().set(u"packed_bad.bin", mem("not a container"), null, true, 0, false, true);
+  std::string broken = packed;
+  broken[broken.size() / 2] ^= 0x5A; // a sound header over damaged data
+  nodes.New().set(u"packed_broken.bin", mem(broken), null, true, 0, false, true);
   Pak pak;
   ASSERT_TRUE(pak.create(nodes, path("r.pak"), PAK_SET_CRC));
   ASSERT_TRUE(pak.load(path("r.pak")));
@@ -213,7 +216,7 @@ TEST_F(PakCreateTest, MissingNodesAndAlreadyCompressedData) {
   EXPECT_EQ(g->dataSize, 0u);
   EXPECT_EQ(g->childrenNum, 0);
   EXPECT_FALSE(pak.find(u"gone"));
-  EXPECT_EQ(pak.files(), 3);
+  EXPECT_EQ(pak.files(), 4);
   const PakFile* p = pak.find(u"packed.bin");
   EXPECT_EQ(p->flags, PAK_FILE_COMPRESSED);
   EXPECT_EQ(p->dataSize, raw.size());
@@ -222,6 +225,12 @@ TEST_F(PakCreateTest, MissingNodesAndAlreadyCompressedData) {
   EXPECT_EQ(Entry(pak, u"packed.bin"), raw);
   EXPECT_EQ(Stored(pak, u"packed.bin"), packed);
   EXPECT_EQ(pak.find(u"packed_bad.bin")->dataSize, 0u); // no container: nothing announced, nothing stored
+  // Data that does not decompress: stored as given, with no checksum.
+  const PakFile* b = pak.find(u"packed_broken.bin");
+  EXPECT_EQ(b->flags, PAK_FILE_COMPRESSED);
+  EXPECT_EQ(b->dataSize, raw.size());
+  EXPECT_EQ(b->dataCrc32, 0u);
+  EXPECT_EQ(Stored(pak, u"packed_broken.bin"), broken);
 }
 
 TEST_F(PakCreateTest, HeaderOnlyAndTablesOnly) {
@@ -354,4 +363,23 @@ TEST_F(PakCreateTest, UpdateWithoutChangesRewritesAnEquivalentPak) {
     EXPECT_EQ(a.modifyTime, b.modifyTime);
     EXPECT_EQ(Stored(old, old.fullName(i)), Stored(pak, pak.fullName(i)));
   }
+}
+
+TEST_F(PakCreateTest, UpdateFailsWhenTheOldDataCannotBeRead) {
+  Memb<PakFileData> base;
+  Fill(base, {{"a.txt", "aaa"}, {"b.txt", "bbb"}});
+  Str name = path("old.pak"), fresh = path("new.pak");
+  ASSERT_TRUE(PakCreate(base, name));
+  Pak old;
+  ASSERT_TRUE(old.load(name));
+  Memb<PakFileData> none;
+  // The stored bytes cut off: the copy comes up short.
+  std::filesystem::resize_file(dir.file("old.pak"), std::uintmax_t(old.dataStart() + 4));
+  EXPECT_FALSE(PakUpdate(old, none, fresh));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new.pak")));
+  // The pak file gone: the entries cannot be opened.
+  std::filesystem::remove(dir.file("old.pak"));
+  EXPECT_FALSE(PakUpdate(old, none, fresh));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("new.pak")));
+  EXPECT_TRUE(leftovers().empty());
 }

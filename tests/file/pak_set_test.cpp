@@ -233,10 +233,22 @@ TEST_F(PakSetTest, DeepTreesStayOffTheCallStack) {
 }
 
 namespace {
-TEST(ExeResourcePaksTest, ResourceWithoutDataEndsTheProgram) {
-  EXPECT_EXIT({
-    Platform::RegisterResource("PAK", "BROKEN", nullptr, 0);
-    AddExeResourcePaks();
-  }, testing::ExitedWithCode(255), "Error: Can't load resource data from exe");
+TEST(ExeResourcePaksTest, BadResourcesEndTheProgram) {
+  static const char junk[] = "not a pak at all";
+  struct Row {
+    const void* data;
+    size_t      size;
+    const char* message;
+  };
+  const Row rows[] = {
+      {nullptr, 0, "Error: Can't load resource data from exe"},
+      {junk, sizeof(junk), "Error: Can't load pak from memory"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EXIT({
+      Platform::RegisterResource("PAK", "BROKEN", r.data, r.size);
+      AddExeResourcePaks();
+    }, testing::ExitedWithCode(255), r.message);
+  }
 }
 } // namespace

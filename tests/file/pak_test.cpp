@@ -325,6 +325,7 @@ TEST_F(PakRead, SuccessiveEntriesReuseTheHandle) {
 TEST_F(PakRead, RemovedAndMissingEntriesFail) {
   std::vector<Entry> tree = Tree();
   tree[1].flags = PAK_FILE_REMOVED;
+  tree[5].flags = PAK_FILE_REMOVED;
   std::string bytes = Build(2, 2, tree);
   Pak         pak;
   ASSERT_TRUE(pak.loadMem(bytes.data(), Int(bytes.size())));
@@ -336,6 +337,8 @@ TEST_F(PakRead, RemovedAndMissingEntriesFail) {
   Pak empty;
   EXPECT_FALSE(f.readTry(empty, pak.file(2))); // a pak with no source
   EXPECT_EXIT(File(pak, pak.file(1)), testing::ExitedWithCode(255), "Error: Can't open 'zeta.bin'");
+  // An entry deep in the tree is named by its own name, not by its path.
+  EXPECT_EXIT(File(pak, pak.file(5)), testing::ExitedWithCode(255), "Error: Can't open 'File\\.TXT'");
   EXPECT_EXIT(File(u"Folder/nothing", pak), testing::ExitedWithCode(255), "Error: Can't open 'Folder/nothing'");
 }
 
