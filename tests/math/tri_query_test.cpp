@@ -461,6 +461,35 @@ TEST(TriQuery, ClipEdgeToTriangle) {
   EXPECT_GT(clipped, 20);
 }
 
+// Degenerate triangles give defined answers: a collinear 3D triangle has a
+// zero normal, so no side faces outwards and every point passes the exact
+// side tests; its distance is to a plane with a zero normal.
+TEST(TriQuery, ZeroNormalTriangleHoldsEveryPoint) {
+  Tri line(Vec(0, 0, 0), Vec(1, 1, 1), Vec(2, 2, 2));
+  ASSERT_EQ(line.n, Vec(0, 0, 0));
+  for (const Vec& p : {Vec(5, -3, 9), Vec(-100, 0, 0), Vec(1, 1, 1)}) {
+    EXPECT_TRUE(Cuts(p, line)) << p.x;
+    DIST_TYPE type = DIST_VERTEX0;
+    EXPECT_EQ(Dist(p, line, &type), 0) << p.x;
+    EXPECT_EQ(type, DIST_FACE);
+  }
+}
+
+// A triangle thinner than the tolerance with an edge along it: every side
+// overlaps the edge within EPS, so the first end would be replaced a third
+// time and the clip gives up with 0 instead of going on.
+TEST(TriQuery, ClipGivesUpOnAThirdReplacement) {
+  Tri2 sliver(Vec2(0, 0), Vec2(1, 0.00001f), Vec2(2, 0)); // clockwise, height below EPS
+  Edge2 e(Vec2(-1, 0), Vec2(3, 0));
+  EXPECT_EQ(Clip(e, sliver), 0);
+  // A little taller, only the long side overlaps the edge: its piece is kept.
+  Tri2 thin(Vec2(0, 0), Vec2(1, 0.001f), Vec2(2, 0));
+  Edge2 f(Vec2(-1, 0), Vec2(3, 0));
+  EXPECT_EQ(Clip(f, thin), 2);
+  EXPECT_TRUE(Near(f.p[0], Vec2(0, 0)));
+  EXPECT_TRUE(Near(f.p[1], Vec2(2, 0)));
+}
+
 TEST(TriQuery, Sweeps) {
   Tri t(Vec(0, 0, 0), Vec(2, 0, 0), Vec(0, 2, 0));
   Vec c = t.center();
