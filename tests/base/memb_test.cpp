@@ -71,6 +71,17 @@ TEST_F(MembTest, RemoveAcrossBlocks) {
   }
 }
 
+TEST_F(MembTest, AddNumReturnsTheFirstAddedIndex) {
+  Memb<Item> m(2);
+  m.setNum(3);
+  EXPECT_EQ(m.addNum(2), 3);
+  EXPECT_EQ(m.elms(), 5);
+  EXPECT_EQ(m.addNum(-2), 5); // adds none, removes none
+  EXPECT_EQ(m.addNum(0), 5);
+  EXPECT_EQ(m.elms(), 5);
+  EXPECT_TRUE(Item::destroyed.empty());
+}
+
 TEST_F(MembTest, IndexOfAddresses) {
   Memb<U64> m(4);
   m.setNum(6);

@@ -85,6 +85,19 @@ TEST_F(MemcTest, OperatorCallGrowsWithZeros) {
   EXPECT_EQ(m[2], 3);
 }
 
+TEST_F(MemcTest, AddNumReturnsTheFirstAddedIndex) {
+  Memc<Tracked> m;
+  m.setNum(2);
+  Tracked::log.clear();
+  EXPECT_EQ(m.addNum(3), 2);
+  EXPECT_EQ(Tracked::log, (std::vector<std::string>{"new 3", "new 4", "new 5"}));
+  Tracked::log.clear();
+  EXPECT_EQ(m.addNum(0), 5);
+  EXPECT_EQ(m.addNum(-4), 5); // adds none, removes none
+  EXPECT_EQ(m.elms(), 5);
+  EXPECT_TRUE(Tracked::log.empty());
+}
+
 TEST_F(MemcTest, NegativeIndexEndsTheProgram) {
   EXPECT_EXIT({ Memc<Int> m; m(-1); }, testing::ExitedWithCode(255),
               "Error: i<0 inside _Memc::operator\\(\\)\\(Int i\\)");

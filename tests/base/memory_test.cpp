@@ -81,9 +81,9 @@ TEST(AllocTest, LeakedBlocksReportedAtShutDown) {
 
 TEST(ReallocTest, EdgeCases) {
   Int start = App.memBlocks;
-  Ptr p = Alloc(16);
+  Ptr p = Alloc(16), same = p;
   _Realloc(p, 16, 16); // equal non-zero: nothing
-  EXPECT_NE(p, nullptr);
+  EXPECT_EQ(p, same);
   EXPECT_EQ(App.memBlocks, start + 1);
   _Realloc(p, 0, 0); // equal zero sizes still release a block
   EXPECT_EQ(p, nullptr);
@@ -120,6 +120,9 @@ TEST(ReallocTest, ZeroFillsTheGrownPart) {
   _ReallocZero(p, 8, 0); // from null
   const Byte zeros[8] = {};
   EXPECT_EQ(std::memcmp(p, zeros, 8), 0);
+  Ptr same = p;
+  _ReallocZero(p, 8, 8); // equal non-zero: nothing
+  EXPECT_EQ(p, same);
   _ReallocZero(p, 0, 0);
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(App.memBlocks, start);

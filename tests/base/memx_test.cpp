@@ -59,6 +59,38 @@ TEST_F(MemxTest, RemovedSlotIsReusedByTheNextAdd) {
   CheckSlots(m);
 }
 
+// removeAbs takes a slot number: a live slot goes like removeValid of its
+// valid index (with or without order), a free or missing slot is ignored.
+TEST_F(MemxTest, RemoveAbsBySlot) {
+  struct Row { Int slot; Bool keep; std::vector<Int> values, destroyed; };
+  const Row rows[] = {
+    {0, true, {2, 3, 4}, {1}},     {0, false, {4, 2, 3}, {1}},  {2, true, {1, 2, 4}, {3}},
+    {3, false, {1, 2, 3}, {4}},    {4, false, {1, 2, 3, 4}, {}}, {-1, true, {1, 2, 3, 4}, {}},
+    {99, false, {1, 2, 3, 4}, {}},
+  };
+  for (const Row& r : rows) {
+    Memx<Item> m(2);
+    for (Int v : {1, 2, 3, 4}) m.New().v = v; // slots 0..3 in valid order
+    Item::destroyed.clear();
+    m.removeAbs(r.slot, r.keep);
+    EXPECT_EQ(Values(m), r.values) << "slot " << r.slot;
+    EXPECT_EQ(Item::destroyed, r.destroyed) << "slot " << r.slot;
+    CheckSlots(m);
+    Item::destroyed.clear();
+  }
+  // Slot numbers stay with their elements after the valid order changes.
+  Memx<Item> m(2);
+  for (Int v : {1, 2, 3}) m.New().v = v;
+  m.swapOrder(0, 2);
+  Item::destroyed.clear();
+  m.removeAbs(2, true); // value 3, now at valid index 0
+  EXPECT_EQ(Values(m), (std::vector<Int>{2, 1}));
+  EXPECT_EQ(Item::destroyed, (std::vector<Int>{3}));
+  m.removeAbs(2, true); // free now: nothing
+  EXPECT_EQ(m.elms(), 2);
+  Item::destroyed.clear();
+}
+
 TEST_F(MemxTest, FreedSlotsComeBackLastInFirstOut) {
   Memx<Int> m(2);
   std::vector<Int*> e;
@@ -113,9 +145,11 @@ TEST_F(MemxTest, SetNumRemovesFromTheEnd) {
   EXPECT_EQ(m.absElms(), 5);
   m.setNum(2);
   EXPECT_EQ(m.absElms(), 5); // freed slots reused
+  m[0].v = 10, m[1].v = 11;
+  m.swapOrder(0, 1);
   Item::destroyed.clear();
-  m.clear();
-  EXPECT_EQ(Item::destroyed.size(), 2u);
+  m.clear(); // the last valid index first
+  EXPECT_EQ(Item::destroyed, (std::vector<Int>{10, 11}));
   EXPECT_EQ(m.absElms(), 0);
 }
 

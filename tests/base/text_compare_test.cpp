@@ -116,6 +116,8 @@ TEST(TextEnds, Table) {
   EXPECT_TRUE(Ends(u"abc", "BC"));
   EXPECT_TRUE(Ends("abc", "abc", true));
   EXPECT_FALSE(Ends("abc", "xbc"));
+  EXPECT_FALSE(Ends((CChar*)null, u"png"));
+  EXPECT_FALSE(Ends((CChar8*)null, "png"));
 }
 
 TEST(TextStartsPath, Table) {
