@@ -105,6 +105,10 @@ TEST(TextNumber, Reals) {
     {4294967296.0, 0, 0, "4294967296"},
     {12345678901.5, 1, 3, "12 345 678 901.5"},
     {-1e15, 0, 0, "-1000000000000000"},
+    // At-most mode groups the integer part only, never the fraction.
+    {1234.5, -3, 3, "1 234.5"},
+    {0.123456, -6, 3, "0.123456"},
+    {-1234567.125, -9, 2, "-1 23 45 67.125"},
   };
   for (const Row& r : rows) EXPECT_EQ(Txt(TextReal(r.v, r.precision, r.separate)), r.want) << r.v << " " << r.precision;
 
