@@ -122,6 +122,8 @@ TEST(Path, RelativePaths) {
     {"a/b/c", "a/x", "..\\..\\x"},
     {"\\\\srv\\a", "\\\\srv\\a\\f", "..\\a\\f"},
     {"\\\\srv\\a", "C:/f", "C:/f"},
+    {"C:/a", "b/c", "b/c"},        // one full path: another start leaves the path alone
+    {"a/b", "C:/a/b/c", "C:/a/b/c"},
     {"/x", "y", "..\\..\\y"}, // a lone leading separator ends the climb
     {"a//b", "c", "..\\..\\..\\c"},
   };
