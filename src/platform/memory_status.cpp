@@ -52,10 +52,18 @@ static std::string ReadAll(const char* path) {
   return ss.str();
 }
 
+static std::string MeminfoFile, SelfStatusFile;
+
+void SetMemoryStatusFiles(const std::string& meminfo, const std::string& self_status) {
+  MeminfoFile = meminfo;
+  SelfStatusFile = self_status;
+}
+
 bool GetMemoryStatus(MemoryStatus& s) {
   rlimit lim{};
   uint64_t as = 0;
   if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) as = lim.rlim_cur;
-  return ParseMemoryStatus(ReadAll("/proc/meminfo"), ReadAll("/proc/self/status"), as, s);
+  return ParseMemoryStatus(ReadAll(MeminfoFile.empty() ? "/proc/meminfo" : MeminfoFile.c_str()),
+                           ReadAll(SelfStatusFile.empty() ? "/proc/self/status" : SelfStatusFile.c_str()), as, s);
 }
 } // namespace Platform

@@ -1,6 +1,7 @@
 // Global memory status, as the engine's MemStats reports it.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Platform {
@@ -13,6 +14,9 @@ struct MemoryStatus {
 
 // False with every field 0 when the system cannot tell.
 bool GetMemoryStatus(MemoryStatus& status);
+
+// Tests point the reads at other files; empty paths read /proc again.
+void SetMemoryStatusFiles(const std::string& meminfo, const std::string& self_status);
 
 // The same from the texts of /proc/meminfo and /proc/self/status and the
 // address-space limit (0 for none); exposed for tests.

@@ -4,6 +4,8 @@
 
 #include "base/bytes.h"
 #include "base/mem_stats.h"
+#include "platform/memory_status.h"
+#include "testing/temp_dir.h"
 
 using namespace MV;
 
@@ -112,5 +114,37 @@ TEST(MemStatsTest, ReportsTheSystemsMemory) {
   EXPECT_GT(s.totalVirt, 0);
   EXPECT_LE(s.availVirt, s.totalVirt);
   EXPECT_LE(s.availPage, s.totalPage);
+}
+
+// Each system figure lands in its own field, and a status the system cannot
+// give leaves every field 0, whatever the record held before.
+TEST(MemStatsTest, FieldsInOrderAndZeroOnFailure) {
+  MVTest::TempDir dir;
+  const std::string meminfo = dir.file("meminfo"), status = dir.file("status");
+  ASSERT_TRUE(MVTest::WriteFile(meminfo, "MemTotal: 1000 kB\nMemAvailable: 250 kB\n"
+                                         "CommitLimit: 800 kB\nCommitted_AS: 300 kB\n"));
+  ASSERT_TRUE(MVTest::WriteFile(status, "VmSize: 4 kB\n"));
+  struct Restore { ~Restore() { Platform::SetMemoryStatusFiles("", ""); } } restore;
+
+  Platform::SetMemoryStatusFiles(meminfo, status);
+  MemStats s;
+  ASSERT_TRUE(s.get());
+  EXPECT_EQ(s.usage, 75);
+  EXPECT_EQ(s.availPhys, 250 * 1024);
+  EXPECT_EQ(s.totalPhys, 1000 * 1024);
+  EXPECT_EQ(s.availPage, 500 * 1024);
+  EXPECT_EQ(s.totalPage, 800 * 1024);
+  EXPECT_EQ(s.totalVirt - s.availVirt, 4 * 1024);
+
+  for (const char* bad : {"missing", "partial"}) {
+    if (std::string(bad) == "partial") ASSERT_TRUE(MVTest::WriteFile(meminfo, "MemTotal: 1000 kB\n"));
+    Platform::SetMemoryStatusFiles(std::string(bad) == "missing" ? dir.file("none") : meminfo, status);
+    MemStats f;
+    f.usage = 9;
+    f.availPhys = f.totalPhys = f.availPage = f.totalPage = f.availVirt = f.totalVirt = 123;
+    EXPECT_FALSE(f.get()) << bad;
+    EXPECT_EQ(f.usage, 0) << bad;
+    for (Long v : {f.availPhys, f.totalPhys, f.availPage, f.totalPage, f.availVirt, f.totalVirt}) EXPECT_EQ(v, 0) << bad;
+  }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "application/application.h"
@@ -121,6 +122,8 @@ TEST(Path, RelativePaths) {
     {"a/b/c", "a/x", "..\\..\\x"},
     {"\\\\srv\\a", "\\\\srv\\a\\f", "..\\a\\f"},
     {"\\\\srv\\a", "C:/f", "C:/f"},
+    {"C:/a", "b/c", "b/c"},        // one full path: another start leaves the path alone
+    {"a/b", "C:/a/b/c", "C:/a/b/c"},
     {"/x", "y", "..\\..\\y"}, // a lone leading separator ends the climb
     {"a//b", "c", "..\\..\\..\\c"},
   };
@@ -156,6 +159,36 @@ TEST(Path, CleanAndExtType) {
                       {"mtrl", EXT_MATERIAL}, {"x", EXT_MESH}, {"scene", EXT_MESH}, {"phsg", EXT_PHYS},
                       {"theora", EXT_VIDEO}, {"", EXT_NONE}, {"gfx", EXT_IMAGE}, {".png", EXT_NONE}};
   for (const Row& r : rows) EXPECT_EQ(ExtType(r.ext), r.type) << r.ext;
+}
+
+// Every listed extension in lower and upper case, and a near miss of each.
+TEST(Path, ExtTypeKnowsEveryListedExtension) {
+  struct Row { EXT_TYPE type; const char* exts; };
+  const Row rows[] = {
+    {EXT_TEXT, "txt"},
+    {EXT_IMAGE, "bmp jpg jpeg png tga tif tiff dds psd gfx gif"},
+    {EXT_SOUND, "mp3 ogg wma wav m4a flac sfx"},
+    {EXT_MATERIAL, "mtrl"},
+    {EXT_MESH, "mshb mesh mshg 3ds ase obj ms3d wrl b3d dae fbx x psk psa bvh scene"},
+    {EXT_PHYS, "phsp phys phsg"},
+    {EXT_VIDEO, "avi mpg mpeg mp4 m4v mkv wmv rmvb divx ogm ogv theora vob flv"},
+  };
+  for (const Row& r : rows) {
+    std::string all = r.exts, ext;
+    for (size_t i = 0; i <= all.size(); i++) {
+      if (i < all.size() && all[i] != ' ') {
+        ext += all[i];
+        continue;
+      }
+      std::string up = ext;
+      for (char& c : up) c = char(std::toupper(Byte(c)));
+      EXPECT_EQ(ExtType(Str(ext.c_str())), r.type) << ext;
+      EXPECT_EQ(ExtType(Str(up.c_str())), r.type) << up;
+      EXPECT_EQ(ExtType(Str((ext + "_").c_str())), EXT_NONE) << ext;
+      EXPECT_EQ(ExtType(Str(ext.substr(1).c_str())), EXT_NONE) << ext; // no suffix matches
+      ext.clear();
+    }
+  }
 }
 
 TEST(Path, SystemFoldersAndExe) {

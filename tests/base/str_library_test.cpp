@@ -205,3 +205,25 @@ TEST(StrLibraryTest, CorruptTablesAreRefused) {
   l.getStr(r, s);
   EXPECT_TRUE(Same(s, u"\u0416"));
 }
+
+// Any position at or beyond the count, not only the all-bits-set one, is
+// followed by the text itself.
+TEST(StrLibraryTest, PositionsPastTheCountReadInlineText) {
+  StrLibrary l(Strs({u"a", u"b", u"c", u"d"}), true); // 5 with ""
+  File       f;
+  f.writeMem();
+  f.putByte(5);
+  f.putStr(u"five");
+  f.putByte(200);
+  f.putStr(u"two hundred");
+  f.putByte(4);
+  f.pos(0);
+  Str s;
+  l.getStr(f, s);
+  EXPECT_TRUE(Same(s, u"five"));
+  l.getStr(f, s);
+  EXPECT_TRUE(Same(s, u"two hundred"));
+  l.getStr(f, s);
+  EXPECT_TRUE(Same(s, u"d"));
+  EXPECT_TRUE(f.end());
+}

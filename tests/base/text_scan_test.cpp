@@ -19,6 +19,7 @@ TEST(TextScan, Integers) {
     {"99999999999", INT_MAX},            {"-99999999999", INT_MIN},         {"2147483647", INT_MAX},
     {"-2147483648", INT_MIN},            {"4294967295", INT_MAX},           {"0xFFFFFFFF", INT_MAX},
     {"1.4999", 1},     {"--1", 0},       {"- 1", 0},     {".5", 1},         {"7.", 7},
+    {"\t5", 0},        {" \t5", 0},      {"\n5", 0},     {" -  5", 0}, // only U+0020 is skipped, and only before "-"
   };
   for (const Row& r : rows) {
     EXPECT_EQ(TextInt(r.t), r.want) << r.t;
