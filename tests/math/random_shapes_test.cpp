@@ -127,16 +127,24 @@ TEST(RandomShapes, ConeInsideFollowsTheVolume) {
     }
     EXPECT_NEAR(below, n * lower.volume() / c.volume(), 250) << c.r_low << " " << c.r_high;
   }
-  // Without height every point lies in the base disc.
-  Cone flat(1, 2, 0, Vec(1, 1, 1), Vec(0, 1, 0));
-  Randomizer r(5, 5, 5);
-  for (Int i = 0; i < 100; i++) {
-    Randomizer ref = r;
-    Vec p = r(flat, true);
-    ref.f(); ref.f();
-    ASSERT_TRUE(SameState(r, ref)) << "the disc point only";
-    ASSERT_EQ(p.y, 1);
-    ASSERT_LE(Dist(p, flat.pos), 1 + 1e-5f);
+  // Without height (zero or negative) every point lies in the base disc of
+  // radius r_low, whichever end is wider.
+  const Cone flats[] = {Cone(1, 2, 0, Vec(1, 1, 1), Vec(0, 1, 0)), Cone(1, 2, -2, Vec(1, 1, 1), Vec(0, 1, 0)),
+                        Cone(2, 1, -1, Vec(1, 1, 1), Vec(0, 1, 0))};
+  for (const Cone& flat : flats) {
+    SCOPED_TRACE(testing::Message() << flat.r_low << " " << flat.r_high << " " << flat.h);
+    Randomizer r(5, 5, 5);
+    Flt farthest = 0;
+    for (Int i = 0; i < 100; i++) {
+      Randomizer ref = r;
+      Vec p = r(flat, true);
+      ref.f(); ref.f();
+      ASSERT_TRUE(SameState(r, ref)) << "the disc point only";
+      ASSERT_EQ(p.y, 1);
+      ASSERT_LE(Dist(p, flat.pos), flat.r_low + 1e-5f);
+      farthest = Max(farthest, Dist(p, flat.pos));
+    }
+    EXPECT_GT(farthest, flat.r_low * 0.9f);
   }
 }
 
