@@ -137,7 +137,9 @@ TEST(MemStatsTest, FieldsInOrderAndZeroOnFailure) {
   EXPECT_EQ(s.totalVirt - s.availVirt, 4 * 1024);
 
   for (const char* bad : {"missing", "partial"}) {
-    if (std::string(bad) == "partial") ASSERT_TRUE(MVTest::WriteFile(meminfo, "MemTotal: 1000 kB\n"));
+    if (std::string(bad) == "partial") {
+      ASSERT_TRUE(MVTest::WriteFile(meminfo, "MemTotal: 1000 kB\n"));
+    }
     Platform::SetMemoryStatusFiles(std::string(bad) == "missing" ? dir.file("none") : meminfo, status);
     MemStats f;
     f.usage = 9;
