@@ -26,11 +26,10 @@ Capsule& Capsule::operator*=(const Matrix3& m) {
   r *= m.maxScale();
   return *this;
 }
+// The axes, then the translation: a point times a matrix adds m.pos last.
 Capsule& Capsule::operator*=(const Matrix& m) {
-  pos *= m;
-  up *= m.orn();
-  h *= up.normalize();
-  r *= m.maxScale();
+  *this *= m.orn();
+  pos += m.pos;
   return *this;
 }
 

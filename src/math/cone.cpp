@@ -37,13 +37,10 @@ Cone& Cone::operator*=(const Matrix3& m) {
   r_high *= s;
   return *this;
 }
+// The axes, then the translation: a point times a matrix adds m.pos last.
 Cone& Cone::operator*=(const Matrix& m) {
-  pos *= m;
-  up *= m.orn();
-  h *= up.normalize();
-  Flt s = m.maxScale();
-  r_low *= s;
-  r_high *= s;
+  *this *= m.orn();
+  pos += m.pos;
   return *this;
 }
 

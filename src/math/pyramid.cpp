@@ -32,11 +32,10 @@ Pyramid& Pyramid::operator*=(const Matrix3& m) {
   return *this;
 }
 
+// The axes, then the translation: a point times a matrix adds m.pos last.
 Pyramid& Pyramid::operator*=(const Matrix& m) {
-  Flt s = m.maxScale();
-  OrientP::operator*=(m);
-  fix();
-  h *= s;
+  *this *= m.orn();
+  pos += m.pos;
   return *this;
 }
 

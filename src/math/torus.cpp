@@ -15,13 +15,10 @@ Torus& Torus::operator*=(const Matrix3& m) {
   r *= s;
   return *this;
 }
+// The axes, then the translation: a point times a matrix adds m.pos last.
 Torus& Torus::operator*=(const Matrix& m) {
-  pos *= m;
-  up *= m.orn();
-  up.normalize();
-  Flt s = m.maxScale();
-  R *= s;
-  r *= s;
+  *this *= m.orn();
+  pos += m.pos;
   return *this;
 }
 } // namespace MV

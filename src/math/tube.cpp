@@ -13,11 +13,10 @@ Tube& Tube::operator*=(const Matrix3& m) {
   r *= m.maxScale();
   return *this;
 }
+// The axes, then the translation: a point times a matrix adds m.pos last.
 Tube& Tube::operator*=(const Matrix& m) {
-  pos *= m;
-  up *= m.orn();
-  h *= up.normalize();
-  r *= m.maxScale();
+  *this *= m.orn();
+  pos += m.pos;
   return *this;
 }
 
