@@ -21,14 +21,6 @@ Bool Cuts(const Tri& t, const Ball& b) { return Dist(b.pos, t) <= b.r; }
 Flt Dist(const Tri& t, const Ball& b) { return Max(Dist(b.pos, t) - b.r, 0.0f); }
 
 namespace {
-// The squared distance from p to the box (0 inside).
-Flt BoxDist2(const Vec& p, const Box& x) {
-  Flt d2 = 0;
-  for (Int i = 0; i < 3; i++)
-    if (x.min[i] > p[i]) d2 += Sqr(p[i] - x.min[i]);
-    else if (p[i] > x.max[i]) d2 += Sqr(p[i] - x.max[i]);
-  return d2;
-}
 Vec LocalPoint(const Vec& p, const OBox& o) {
   Vec l = p;
   return l.div(o.matrix, true);
@@ -38,9 +30,9 @@ Vec LocalPoint(const Vec& p, const OBox& o) {
 Bool Cuts(const Box& x, const Ball& b) {
   for (Int i = 0; i < 3; i++)
     if (b.pos[i] < x.min[i] - b.r || b.pos[i] > x.max[i] + b.r) return false;
-  return BoxDist2(b.pos, x) <= b.r * b.r;
+  return Dist2(b.pos, x) <= b.r * b.r;
 }
-Flt Dist(const Box& x, const Ball& b) { return Max(Sqrt(BoxDist2(b.pos, x)) - b.r, 0.0f); }
+Flt Dist(const Box& x, const Ball& b) { return Max(Dist(b.pos, x) - b.r, 0.0f); }
 
 Bool Cuts(const OBox& o, const Ball& b) { return Cuts(o.box, Ball(b.r, LocalPoint(b.pos, o))); }
 Flt Dist(const OBox& o, const Ball& b) { return Dist(o.box, Ball(b.r, LocalPoint(b.pos, o))); }
