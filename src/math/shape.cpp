@@ -117,24 +117,8 @@ Shape& Shape::operator+=(const Vec& v) {
   return *this;
 }
 
-Shape& Shape::operator-=(const Vec& v) {
-  switch (type) {
-    case SHAPE_POINT: point -= v; break;
-    case SHAPE_EDGE: edge -= v; break;
-    case SHAPE_RECT: rect -= v; break;
-    case SHAPE_BOX: box -= v; break;
-    case SHAPE_OBOX: obox -= v; break;
-    case SHAPE_CIRCLE: circle -= v; break;
-    case SHAPE_BALL: ball -= v; break;
-    case SHAPE_CAPSULE: capsule -= v; break;
-    case SHAPE_TUBE: tube -= v; break;
-    case SHAPE_TORUS: torus -= v; break;
-    case SHAPE_CONE: cone -= v; break;
-    case SHAPE_PYRAMID: pyramid.pos -= v; break;
-    default: break;
-  }
-  return *this;
-}
+// Adding -v gives the same floats as subtracting v.
+Shape& Shape::operator-=(const Vec& v) { return *this += -v; }
 
 Shape& Shape::operator*=(Flt s) {
   switch (type) {
