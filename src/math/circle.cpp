@@ -109,28 +109,6 @@ Bool CirclePoint(const C& c, const V& move, const V& point, T* hit_frac, V* hit_
 
 template <typename T, typename V = typename SweepTypes<T>::V, typename C = typename SweepTypes<T>::C,
           typename E = typename SweepTypes<T>::E, typename P = typename SweepTypes<T>::P>
-Bool EdgeCircle(const E& e, const V& move, const C& c, T* hit_frac, V* hit_normal) {
-  V d = e.p[1] - e.p[0], n = PerpN(d);
-  Int end;
-  if (Dot(move, n) != 0) {
-    V q = c.pos - n * c.r; // the circle's point facing the edge's front
-    T f;
-    if (SweepPointPlane(q, -move, P(e.p[0], n), &f, null)) {
-      V contact = q - move * f;
-      if (Dot(contact - e.p[0], d) < 0) end = 0;
-      else if (Dot(contact - e.p[1], d) > 0) end = 1;
-      else {
-        if (hit_frac) *hit_frac = f;
-        if (hit_normal) *hit_normal = -n;
-        return true;
-      }
-    } else end = NearestI(c.pos, e.p[0], e.p[1]);
-  } else end = Dot(move, d) > 0 ? 1 : 0; // the leading end
-  return PointCircle<T>(e.p[end], move, c, hit_frac, hit_normal);
-}
-
-template <typename T, typename V = typename SweepTypes<T>::V, typename C = typename SweepTypes<T>::C,
-          typename E = typename SweepTypes<T>::E, typename P = typename SweepTypes<T>::P>
 Bool CircleEdge(const C& c, const V& move, const E& e, T* hit_frac, V* hit_normal) {
   V d = e.p[1] - e.p[0], n = PerpN(d);
   Int end;
@@ -148,6 +126,16 @@ Bool CircleEdge(const C& c, const V& move, const E& e, T* hit_frac, V* hit_norma
     } else end = NearestI(c.pos, e.p[0], e.p[1]);
   } else end = Dot(move, d) < 0 ? 1 : 0; // the end the circle runs into
   return CirclePoint<T>(c, move, e.p[end], hit_frac, hit_normal);
+}
+
+// The edge moving against the circle is the circle moving back against the
+// edge, met from the other side.
+template <typename T, typename V = typename SweepTypes<T>::V, typename C = typename SweepTypes<T>::C,
+          typename E = typename SweepTypes<T>::E>
+Bool EdgeCircle(const E& e, const V& move, const C& c, T* hit_frac, V* hit_normal) {
+  if (!CircleEdge<T>(c, -move, e, hit_frac, hit_normal)) return false;
+  if (hit_normal) hit_normal->chs();
+  return true;
 }
 
 template <typename T, typename V = typename SweepTypes<T>::V, typename C = typename SweepTypes<T>::C>
