@@ -9,23 +9,11 @@ Str Circle::asText() const { return S + "Radius: " + r + ", Pos: " + pos; }
 
 Rect::Rect(const Circle& c) : min(c.pos - c.r), max(c.pos + c.r) {}
 
-namespace {
-// Squared distance from the centre to the rectangle (0 inside).
-Flt RectDist2(const Rect& rc, const Vec2& p) {
-  Flt d2 = 0;
-  for (Int i = 0; i < 2; i++) {
-    if (p[i] < rc.min[i]) d2 += Sqr(p[i] - rc.min[i]);
-    else if (p[i] > rc.max[i]) d2 += Sqr(p[i] - rc.max[i]);
-  }
-  return d2;
-}
-} // namespace
-
 Flt Dist(const Rect& rc, const Circle& c) {
-  Flt d = Sqrt(RectDist2(rc, c.pos)) - c.r;
+  Flt d = Sqrt(Dist2(c.pos, rc)) - c.r;
   return d > 0 ? d : 0;
 }
-Bool Cuts(const Rect& rc, const Circle& c) { return RectDist2(rc, c.pos) <= c.r * c.r; }
+Bool Cuts(const Rect& rc, const Circle& c) { return Dist2(c.pos, rc) <= c.r * c.r; }
 
 Int CutsStrCircle(const Vec2& pos, const Vec2& normal, const Circle& c, Vec2* a, Vec2* b, Flt* half) {
   Flt s = Dot(pos - c.pos, normal), q = Abs(s);
