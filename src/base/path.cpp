@@ -56,12 +56,6 @@ Char* ToBuffer(CChar* t, Int n, Char* buf) {
   buf[n] = 0;
   return buf;
 }
-
-Str PathPiece(CChar* t, Int n) {
-  Str s;
-  _StrOps::Init(s, t, n);
-  return s;
-}
 } // namespace
 
 Bool IsDrive(CChar* t) {
@@ -89,19 +83,19 @@ Char* GetExtNot(CChar* t, Char* buf) {
   if (!t) return ToBuffer(t, 0, buf);
   return ToBuffer(t, ExtNotLength(t, Length(t)), buf);
 }
-Str GetExtNot(const Str& t) { return PathPiece(t(), t() ? ExtNotLength(t(), t.length()) : 0); }
+Str GetExtNot(const Str& t) { return _StrOps::Piece<Str>(t(), t() ? ExtNotLength(t(), t.length()) : 0); }
 
 Char* GetPath(CChar* t, Char* buf) {
   if (!t) return ToBuffer(t, 0, buf);
   return ToBuffer(t, PathLength(t, Length(t)), buf);
 }
-Str GetPath(const Str& t) { return PathPiece(t(), t() ? PathLength(t(), t.length()) : 0); }
+Str GetPath(const Str& t) { return _StrOps::Piece<Str>(t(), t() ? PathLength(t(), t.length()) : 0); }
 
 Char* GetStart(CChar* t, Char* buf) {
   if (!t) return ToBuffer(t, 0, buf);
   return ToBuffer(t, StartLength(t, Length(t)), buf);
 }
-Str GetStart(const Str& t) { return PathPiece(t(), t() ? StartLength(t(), t.length()) : 0); }
+Str GetStart(const Str& t) { return _StrOps::Piece<Str>(t(), t() ? StartLength(t(), t.length()) : 0); }
 
 CChar* GetStartNot(CChar* t) {
   if (!t) return null;

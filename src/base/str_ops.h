@@ -59,6 +59,12 @@ struct _StrOps {
     s._length = Put(s._data, t, L);
     s._data[s._length] = 0;
   }
+  // A new string holding exactly t[0 .. L-1].
+  template <typename S, typename T> static S Piece(const T* t, Int L) {
+    S s;
+    Init(s, t, L);
+    return s;
+  }
 
   // Assignment: a buffer too small is replaced by one of exactly L + 1
   // (the old text is not kept); an empty text keeps the buffer.
