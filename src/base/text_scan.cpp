@@ -3,17 +3,10 @@
 #include <cmath>
 
 #include "base/calc_value.h"
+#include "base/char.h"
 
 namespace MV {
 namespace {
-// 0..15 for "0".."9", "a".."f", "A".."F"; -1 otherwise.
-template <typename C> Int DigitValue(C c) {
-  if (c >= C('0') && c <= C('9')) return Int(c - C('0'));
-  if (c >= C('a') && c <= C('f')) return Int(c - C('a')) + 10;
-  if (c >= C('A') && c <= C('F')) return Int(c - C('A')) + 10;
-  return -1;
-}
-
 template <typename C> const C* NumberBase(const C* t, UInt& base) {
   base = 10;
   if (t[0] == C('0')) {
@@ -53,7 +46,7 @@ template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out)
       exponent = true;
       break;
     }
-    Int v = DigitValue(c);
+    Int v = HexDigitValue(c);
     if (v < 0 || UInt(v) >= base) break;
     digits = true;
     if (fraction) {
@@ -81,7 +74,7 @@ template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out)
     if (*t == C('-')) { down = true; t++; }
     else if (*t == C('+')) t++;
     Int e = 0;
-    for (Int v; (v = DigitValue(*t)) >= 0 && v < 10; t++)
+    for (Int v; (v = HexDigitValue(*t)) >= 0 && v < 10; t++)
       if (e < 100000) e = e * 10 + v; // far beyond any double: the result is already 0 or infinite
     if (e) d = down ? d / std::pow(10.0, e) : d * std::pow(10.0, e);
   }
@@ -175,7 +168,7 @@ U64 TextULong(CChar* t) {
       dot = true;
       continue;
     }
-    Int v = DigitValue(*t);
+    Int v = HexDigitValue(*t);
     if (v < 0 || UInt(v) >= base) break;
     if (dot) {
       scale /= base;
