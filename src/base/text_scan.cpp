@@ -7,7 +7,11 @@
 
 namespace MV {
 namespace {
-template <typename C> const C* NumberBase(const C* t, UInt& base) {
+// Past the spaces, the "-" and the "0b"/"0x" that may start a number.
+template <typename C> const C* NumberStart(const C* t, Bool& negative, UInt& base) {
+  while (*t == C(' ')) t++;
+  negative = *t == C('-');
+  if (negative) t++;
   base = 10;
   if (t[0] == C('0')) {
     if (t[1] == C('b') || t[1] == C('B')) { base = 2; return t + 2; }
@@ -22,14 +26,9 @@ template <typename C> const C* PastEnd(const C* t) { return *t ? t + 1 : t; }
 template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out) {
   out.type = CVAL_NONE;
   if (!t) return null;
-  while (*t == C(' ')) t++;
-  Bool negative = false;
-  if (*t == C('-')) {
-    negative = true;
-    t++;
-  }
+  Bool negative;
   UInt base;
-  t = NumberBase(t, base);
+  t = NumberStart(t, negative, base);
 
   U64  u = 0;           // integer accumulation
   Dbl  d = 0;           // real accumulation
@@ -152,14 +151,9 @@ VecB4 TextVecB4(CChar* t) { return ReadVecB4(t); }
 
 U64 TextULong(CChar* t) {
   if (!t) return 0;
-  while (*t == u' ') t++;
-  Bool negative = false;
-  if (*t == u'-') {
-    negative = true;
-    t++;
-  }
+  Bool negative;
   UInt base;
-  t = NumberBase(t, base);
+  t = NumberStart(t, negative, base);
   U64  u = 0;
   Dbl  frac = 0, scale = 1;
   Bool dot = false;
