@@ -286,6 +286,13 @@ Str CaseDown(const Str& s) {
   for (Int i = 0; i < r.length(); i++) d[i] = CaseDown(d[i]);
   return r;
 }
+Str CaseUp(const Str& s) {
+  Str r(s);
+  Char* d = O::Data(r);
+  for (Int i = 0; i < r.length(); i++) d[i] = CaseUp(d[i]);
+  return r;
+}
+
 Memc<Str> Split(const Str& s, Char separator) {
   Memc<Str> pieces;
   Str*      last = &pieces.New();
@@ -295,12 +302,5 @@ Memc<Str> Split(const Str& s, Char separator) {
     else *last += c;
   }
   return pieces;
-}
-
-Str CaseUp(const Str& s) {
-  Str r(s);
-  Char* d = O::Data(r);
-  for (Int i = 0; i < r.length(); i++) d[i] = CaseUp(d[i]);
-  return r;
 }
 } // namespace MV
