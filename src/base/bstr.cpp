@@ -51,8 +51,7 @@ BStr& BStr::extend(Int n) {
 
 Str BStr::asStr() const {
   Str s(S, _length); // room for all, so the characters append without regrowing
-  for (Int i = 0; i < _length; i++)
-    if (_data[i]) s += _data[i];
+  for (Int i = 0; i < _length; i++) s += _data[i]; // appending skips a 0 character
   return s;
 }
 

@@ -53,6 +53,12 @@ inline const CharTables& _Chars() {
 
 inline Char Char8To16(Char8 c) { return _Chars().char8To16[Byte(c)]; }
 inline Char8 Char16To8(Char c) { return Char8(_Chars().char16To8[c]); }
+// c in the width of the destination pointer's characters, for code written
+// once for both widths.
+inline Char  _CharConv(Char8 c, Char*) { return Char8To16(c); }
+inline Char8 _CharConv(Char c, Char8*) { return Char16To8(c); }
+inline Char  _CharConv(Char c, Char*) { return c; }
+inline Char8 _CharConv(Char8 c, Char8*) { return c; }
 
 inline Char CaseDown(Char c) { return _Chars().lower[c]; }
 inline Char CaseUp(Char c) { return _Chars().upper[c]; }
@@ -69,6 +75,14 @@ inline CHAR_TYPE _CharTypeOfFlag(UInt f) {
        : (f & CHARF_SIGN)                  ? CHART_SIGN
                                            : CHART_NONE;
 }
+// 0..15 for "0".."9", "a".."f", "A".."F"; -1 otherwise.
+inline Int HexDigitValue(Char c) {
+  if (c >= u'0' && c <= u'9') return Int(c - u'0');
+  if (c >= u'a' && c <= u'f') return Int(c - u'a') + 10;
+  if (c >= u'A' && c <= u'F') return Int(c - u'A') + 10;
+  return -1;
+}
+
 inline CHAR_TYPE CharType(Char c) { return _CharTypeOfFlag(CharFlag(c)); }
 inline CHAR_TYPE CharType(Char8 c) { return _CharTypeOfFlag(CharFlag(c)); }
 

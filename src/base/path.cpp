@@ -15,8 +15,8 @@ Int LastSlash(CChar* t, Int len) {
     if (IsSlash(t[i])) return i;
   return -1;
 }
-Int FirstSlash(CChar* t) {
-  for (Int i = 0; t[i]; i++)
+Int FirstSlash(CChar* t, Int len) {
+  for (Int i = 0; i < len; i++)
     if (IsSlash(t[i])) return i;
   return -1;
 }
@@ -29,7 +29,7 @@ Int ExtDot(CChar* t, Int len) {
   return -1;
 }
 
-// Length of GetPath's result, which always starts the text.
+// Lengths of the results that start the text; a null text comes with len 0.
 Int PathLength(CChar* t, Int len) {
   if (IsDrive(t)) return 0;
   Int s = LastSlash(t, len);
@@ -40,7 +40,7 @@ Int ExtNotLength(CChar* t, Int len) {
   return d < 0 ? len : d;
 }
 Int StartLength(CChar* t, Int len) {
-  Int s = FirstSlash(t);
+  Int s = FirstSlash(t, len);
   return s < 0 ? len : s;
 }
 
@@ -55,12 +55,6 @@ Char* ToBuffer(CChar* t, Int n, Char* buf) {
   for (Int i = 0; i < n; i++) buf[i] = t[i];
   buf[n] = 0;
   return buf;
-}
-
-Str PathPiece(CChar* t, Int n) {
-  Str s;
-  _StrOps::Init(s, t, n);
-  return s;
 }
 } // namespace
 
@@ -79,33 +73,22 @@ CChar* GetBase(CChar* t) {
 Str GetBase(const Str& t) { return Str(GetBase(t())); }
 
 CChar* GetExt(CChar* t) {
-  if (!t) return null;
   Int d = ExtDot(t, Length(t));
   return d < 0 ? null : t + d + 1;
 }
 Str GetExt(const Str& t) { return Str(GetExt(t())); }
 
-Char* GetExtNot(CChar* t, Char* buf) {
-  if (!t) return ToBuffer(t, 0, buf);
-  return ToBuffer(t, ExtNotLength(t, Length(t)), buf);
-}
-Str GetExtNot(const Str& t) { return PathPiece(t(), t() ? ExtNotLength(t(), t.length()) : 0); }
+Char* GetExtNot(CChar* t, Char* buf) { return ToBuffer(t, ExtNotLength(t, Length(t)), buf); }
+Str   GetExtNot(const Str& t) { return _StrOps::Piece<Str>(t(), ExtNotLength(t(), t.length())); }
 
-Char* GetPath(CChar* t, Char* buf) {
-  if (!t) return ToBuffer(t, 0, buf);
-  return ToBuffer(t, PathLength(t, Length(t)), buf);
-}
-Str GetPath(const Str& t) { return PathPiece(t(), t() ? PathLength(t(), t.length()) : 0); }
+Char* GetPath(CChar* t, Char* buf) { return ToBuffer(t, PathLength(t, Length(t)), buf); }
+Str   GetPath(const Str& t) { return _StrOps::Piece<Str>(t(), PathLength(t(), t.length())); }
 
-Char* GetStart(CChar* t, Char* buf) {
-  if (!t) return ToBuffer(t, 0, buf);
-  return ToBuffer(t, StartLength(t, Length(t)), buf);
-}
-Str GetStart(const Str& t) { return PathPiece(t(), t() ? StartLength(t(), t.length()) : 0); }
+Char* GetStart(CChar* t, Char* buf) { return ToBuffer(t, StartLength(t, Length(t)), buf); }
+Str   GetStart(const Str& t) { return _StrOps::Piece<Str>(t(), StartLength(t(), t.length())); }
 
 CChar* GetStartNot(CChar* t) {
-  if (!t) return null;
-  Int s = FirstSlash(t);
+  Int s = FirstSlash(t, Length(t));
   return s < 0 ? null : t + s + 1;
 }
 Str GetStartNot(const Str& t) { return Str(GetStartNot(t())); }

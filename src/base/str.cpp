@@ -227,17 +227,11 @@ Int  ComparePath(const Str& a, const Str& b, Bool case_sensitive) { return Compa
 Bool EqualPath(const Str& a, const Str& b, Bool case_sensitive) { return !ComparePath(a(), b(), case_sensitive); }
 
 // --- free functions ----------------------------------------------------------------------------------------
-static Str StrPiece(CChar* t, Int n) {
-  Str s;
-  O::Init(s, t, n);
-  return s;
-}
-
 Str SkipStartSpaces(const Str& s) { return Str(SkipSpaces(s())); }
 Str SkipStart(const Str& s, const Str& start) { return Str(_SkipStart(s(), start())); }
 Str SkipStartPath(const Str& s, const Str& start) { return Str(_SkipStartPath(s(), start())); }
 Str SkipEnd(const Str& s, const Str& end) {
-  if (Ends(s(), end())) return StrPiece(s(), s.length() - end.length());
+  if (Ends(s(), end())) return O::Piece<Str>(s(), s.length() - end.length());
   return s;
 }
 
@@ -292,6 +286,13 @@ Str CaseDown(const Str& s) {
   for (Int i = 0; i < r.length(); i++) d[i] = CaseDown(d[i]);
   return r;
 }
+Str CaseUp(const Str& s) {
+  Str r(s);
+  Char* d = O::Data(r);
+  for (Int i = 0; i < r.length(); i++) d[i] = CaseUp(d[i]);
+  return r;
+}
+
 Memc<Str> Split(const Str& s, Char separator) {
   Memc<Str> pieces;
   Str*      last = &pieces.New();
@@ -301,12 +302,5 @@ Memc<Str> Split(const Str& s, Char separator) {
     else *last += c;
   }
   return pieces;
-}
-
-Str CaseUp(const Str& s) {
-  Str r(s);
-  Char* d = O::Data(r);
-  for (Int i = 0; i < r.length(); i++) d[i] = CaseUp(d[i]);
-  return r;
 }
 } // namespace MV

@@ -7,6 +7,7 @@
 #include "base/memory.h"
 #include "base/str.h"
 #include "base/text_compare.h"
+#include "base/text_copy.h"
 #include "file/file.h"
 
 namespace MV {
@@ -44,12 +45,6 @@ struct EntryText {
   }
 };
 
-Bool HasWide(const Str& s) {
-  for (Int i = 0; i < s.length(); i++)
-    if (s[i] >= 128) return true;
-  return false;
-}
-
 Int CompareCS(const Str& a, const Str& b) { return Compare(a(), b(), true); }
 Int CompareCI(const Str& a, const Str& b) { return Compare(a(), b(), false); }
 
@@ -81,7 +76,7 @@ StrLibrary& StrLibrary::create(const Memc<Str>& strs, Bool case_sensitive) {
   I64 size = 0;
   for (Int i = 0; i < kept.elms(); i++) {
     const Str& s = *kept[i];
-    size += HasWide(s) ? 2 * I64(s.length()) + 2 : I64(s.length()) + 1;
+    size += HasUnicode(s()) ? 2 * I64(s.length()) + 2 : I64(s.length()) + 1;
   }
   // Offsets have 31 bits: a larger pool is as impossible as any other allocation.
   _data = static_cast<Byte*>(Alloc(size > 0x7FFFFFFF ? ~UIntPtr(0) : UIntPtr(size)));
@@ -93,7 +88,7 @@ StrLibrary& StrLibrary::create(const Memc<Str>& strs, Bool case_sensitive) {
   for (Int i = 0; i < _elms; i++) {
     const Str& s = *kept[i];
     Int        n = s.length();
-    if (HasWide(s)) {
+    if (HasUnicode(s())) {
       _index[i] = Int(UInt(at) | WIDE);
       std::memcpy(_data + at, s(), sizeof(Char) * size_t(n));
       at += 2 * n;

@@ -11,11 +11,6 @@
 #include "base/str.h"
 
 namespace MV {
-inline Char  _StrConv(Char8 c, Char*) { return Char8To16(c); }
-inline Char8 _StrConv(Char c, Char8*) { return Char16To8(c); }
-inline Char  _StrConv(Char c, Char*) { return c; }
-inline Char8 _StrConv(Char8 c, Char8*) { return c; }
-
 // A string beyond the Int range: nothing can hold it.
 [[noreturn]] void _StrTooLong();
 
@@ -47,7 +42,7 @@ struct _StrOps {
     } else {
       Int n = 0;
       for (Int i = 0; i < L; i++)
-        if (D c = _StrConv(t[i], d)) d[n++] = c;
+        if (D c = _CharConv(t[i], d)) d[n++] = c;
       return n;
     }
   }
@@ -63,6 +58,12 @@ struct _StrOps {
     s._capacity = L + 1;
     s._length = Put(s._data, t, L);
     s._data[s._length] = 0;
+  }
+  // A new string holding exactly t[0 .. L-1].
+  template <typename S, typename T> static S Piece(const T* t, Int L) {
+    S s;
+    Init(s, t, L);
+    return s;
   }
 
   // Assignment: a buffer too small is replaced by one of exactly L + 1

@@ -22,9 +22,6 @@ template <typename A, typename B> struct Keys {
   }
 };
 
-inline UInt Order(const CharTables& t, Char c) { return t.order[c]; }
-inline UInt Order(const CharTables& t, Char8 c) { return t.order8[Byte(c)]; }
-
 inline Bool IsWord(const CharTables& t, Char c) { return t.flag[c] & (CHARF_ALPHA | CHARF_DIG10); }
 inline Bool IsWord(const CharTables& t, Char8 c) { return IsWord(t, t.char8To16[Byte(c)]); }
 
@@ -77,9 +74,9 @@ Int FindT(const A* t, const B* sub, Int n, Int skip, Bool case_sensitive, Bool w
     first_word = IsWord(tab, sub[0]);
     last_word  = IsWord(tab, sub[n - 1]);
   }
-  UInt first = Order(tab, sub[0]);
+  UInt first = key(sub[0]);
   for (Int i = 0, found = 0; t[i]; i++) {
-    if (Order(tab, t[i]) != first || !StartsN(key, t + i, sub, n)) continue;
+    if (key(t[i]) != first || !StartsN(key, t + i, sub, n)) continue;
     if (first_word && i > 0 && IsWord(tab, t[i - 1])) continue;
     if (last_word && IsWord(tab, t[i + n])) continue;
     if (found++ == skip) return i;
@@ -116,10 +113,10 @@ template <typename C> const C* SkipSpacesT(const C* t) {
 // leading path of `t`; otherwise true with `rest` at what follows in `t`, null
 // when nothing does.
 template <typename C> Bool LeadingPath(const C* t, const C* start, const C*& rest) {
-  const CharTables& tab = _Chars();
+  Keys<C, C> key{_Chars(), false};
   for (Int i = 0;; i++) {
     C ct = t[i], cs = start[i];
-    if (Order(tab, ct) == Order(tab, cs)) {
+    if (key(ct) == key(cs)) {
       if (!ct) { rest = null; return true; }
       continue;
     }

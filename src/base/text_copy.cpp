@@ -25,16 +25,11 @@ Bool HasUnicode(CChar* t) {
   return false;
 }
 
-static inline Char8 Convert(Char8 c, Char8*) { return c; }
-static inline Char  Convert(Char c, Char*) { return c; }
-static inline Char  Convert(Char8 c, Char*) { return Char8To16(c); }
-static inline Char8 Convert(Char c, Char8*) { return Char16To8(c); }
-
 // Copies src into dest[0 .. room-1] (room >= 1) and terminates; returns the count.
 template <typename D, typename S> static Int CopyInto(D* dest, const S* src, Int room) {
   Int n = 0;
   if (src)
-    for (; n < room - 1 && src[n]; n++) dest[n] = Convert(src[n], dest);
+    for (; n < room - 1 && src[n]; n++) dest[n] = _CharConv(src[n], dest);
   dest[n] = 0;
   return n;
 }

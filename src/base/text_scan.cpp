@@ -3,18 +3,15 @@
 #include <cmath>
 
 #include "base/calc_value.h"
+#include "base/char.h"
 
 namespace MV {
 namespace {
-// 0..15 for "0".."9", "a".."f", "A".."F"; -1 otherwise.
-template <typename C> Int DigitValue(C c) {
-  if (c >= C('0') && c <= C('9')) return Int(c - C('0'));
-  if (c >= C('a') && c <= C('f')) return Int(c - C('a')) + 10;
-  if (c >= C('A') && c <= C('F')) return Int(c - C('A')) + 10;
-  return -1;
-}
-
-template <typename C> const C* NumberBase(const C* t, UInt& base) {
+// Past the spaces, the "-" and the "0b"/"0x" that may start a number.
+template <typename C> const C* NumberStart(const C* t, Bool& negative, UInt& base) {
+  while (*t == C(' ')) t++;
+  negative = *t == C('-');
+  if (negative) t++;
   base = 10;
   if (t[0] == C('0')) {
     if (t[1] == C('b') || t[1] == C('B')) { base = 2; return t + 2; }
@@ -29,14 +26,9 @@ template <typename C> const C* PastEnd(const C* t) { return *t ? t + 1 : t; }
 template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out) {
   out.type = CVAL_NONE;
   if (!t) return null;
-  while (*t == C(' ')) t++;
-  Bool negative = false;
-  if (*t == C('-')) {
-    negative = true;
-    t++;
-  }
+  Bool negative;
   UInt base;
-  t = NumberBase(t, base);
+  t = NumberStart(t, negative, base);
 
   U64  u = 0;           // integer accumulation
   Dbl  d = 0;           // real accumulation
@@ -53,7 +45,7 @@ template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out)
       exponent = true;
       break;
     }
-    Int v = DigitValue(c);
+    Int v = HexDigitValue(c);
     if (v < 0 || UInt(v) >= base) break;
     digits = true;
     if (fraction) {
@@ -81,7 +73,7 @@ template <typename C, Bool WIDE> const C* ScanNumber(const C* t, CalcValue& out)
     if (*t == C('-')) { down = true; t++; }
     else if (*t == C('+')) t++;
     Int e = 0;
-    for (Int v; (v = DigitValue(*t)) >= 0 && v < 10; t++)
+    for (Int v; (v = HexDigitValue(*t)) >= 0 && v < 10; t++)
       if (e < 100000) e = e * 10 + v; // far beyond any double: the result is already 0 or infinite
     if (e) d = down ? d / std::pow(10.0, e) : d * std::pow(10.0, e);
   }
@@ -159,14 +151,9 @@ VecB4 TextVecB4(CChar* t) { return ReadVecB4(t); }
 
 U64 TextULong(CChar* t) {
   if (!t) return 0;
-  while (*t == u' ') t++;
-  Bool negative = false;
-  if (*t == u'-') {
-    negative = true;
-    t++;
-  }
+  Bool negative;
   UInt base;
-  t = NumberBase(t, base);
+  t = NumberStart(t, negative, base);
   U64  u = 0;
   Dbl  frac = 0, scale = 1;
   Bool dot = false;
@@ -175,7 +162,7 @@ U64 TextULong(CChar* t) {
       dot = true;
       continue;
     }
-    Int v = DigitValue(*t);
+    Int v = HexDigitValue(*t);
     if (v < 0 || UInt(v) >= base) break;
     if (dot) {
       scale /= base;

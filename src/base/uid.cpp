@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "base/char.h"
 #include "base/str.h"
 #include "platform/uuid.h"
 
@@ -25,19 +26,12 @@ Str UID::asText() const {
   return Str(text);
 }
 
-static Int HexDigit(Char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 Bool UID::fromText(const Str& text) {
   if (text.length() >= 32) {
     UID u;
     Int k = 0;
     for (; k < 16; k++) {
-      Int hi = HexDigit(text[k * 2]), lo = HexDigit(text[k * 2 + 1]);
+      Int hi = HexDigitValue(text[k * 2]), lo = HexDigitValue(text[k * 2 + 1]);
       if (hi < 0 || lo < 0) break;
       u.b[15 - k] = Byte(hi << 4 | lo);
     }

@@ -5,15 +5,12 @@
 
 #include "base/str.h"
 #include "base/uid.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
 
 namespace {
-std::string Text(const Str& s) {
-  std::string t;
-  for (Int i = 0; i < s.length(); i++) t += char(s[i]);
-  return t;
-}
+using MVTest::Txt;
 
 UID WithByte(Int i, Byte v) {
   UID u;
@@ -26,7 +23,7 @@ TEST(UIDTest, ZeroIsInvalid) {
   UID u;
   u.b[3] = 7;
   EXPECT_FALSE(u.zero().valid());
-  EXPECT_EQ(Text(u.asText()), std::string(32, '0'));
+  EXPECT_EQ(Txt(u.asText()), std::string(32, '0'));
   u.b[5] = 1;
   EXPECT_TRUE(u.fromText(Str("00000000000000000000000000000000")));
   EXPECT_FALSE(u.valid());
@@ -34,12 +31,12 @@ TEST(UIDTest, ZeroIsInvalid) {
 }
 
 TEST(UIDTest, TextHasTheHighHalfFirst) {
-  EXPECT_EQ(Text(WithByte(0, 0x01).asText()), std::string(31, '0') + "1");
-  EXPECT_EQ(Text(WithByte(15, 0xAB).asText()), "AB" + std::string(30, '0'));
-  EXPECT_EQ(Text(WithByte(8, 0x0F).asText()), std::string(14, '0') + "0F" + std::string(16, '0'));
+  EXPECT_EQ(Txt(WithByte(0, 0x01).asText()), std::string(31, '0') + "1");
+  EXPECT_EQ(Txt(WithByte(15, 0xAB).asText()), "AB" + std::string(30, '0'));
+  EXPECT_EQ(Txt(WithByte(8, 0x0F).asText()), std::string(14, '0') + "0F" + std::string(16, '0'));
   UID u;
   for (Int i = 0; i < 16; i++) u.b[i] = Byte(i * 0x11);
-  EXPECT_EQ(Text(u.asText()), "FFEEDDCCBBAA99887766554433221100");
+  EXPECT_EQ(Txt(u.asText()), "FFEEDDCCBBAA99887766554433221100");
   EXPECT_EQ(u.l[0], 0x7766554433221100ull);
   EXPECT_EQ(u.i[3], 0xFFEEDDCCu);
 }
@@ -60,7 +57,7 @@ TEST(UIDTest, FromText) {
     UID u;
     for (Int i = 0; i < 16; i++) u.b[i] = 0x5A; // a failure must not keep these
     EXPECT_EQ(u.fromText(Str(r.text)), r.ok) << r.text;
-    EXPECT_EQ(Text(u.asText()), r.back) << r.text;
+    EXPECT_EQ(Txt(u.asText()), r.back) << r.text;
   }
 }
 
@@ -78,7 +75,7 @@ TEST(UIDTest, CompareIsTheOrderOf128BitNumbers) {
     a.randomize();
     b.randomize();
     if (k % 3 == 0) b.l[1] = a.l[1];
-    Int want = Text(a.asText()).compare(Text(b.asText()));
+    Int want = Txt(a.asText()).compare(Txt(b.asText()));
     want = want < 0 ? -1 : want > 0 ? 1 : 0;
     ASSERT_EQ(Compare(a, b), want);
     ASSERT_EQ(Compare(b, a), -want);
@@ -102,7 +99,7 @@ TEST(UIDTest, RandomizeMakesVersion4Identifiers) {
     EXPECT_TRUE(u.valid());
     EXPECT_EQ(u.b[6] >> 4, 4) << "version";
     EXPECT_EQ(u.b[8] & 0xC0, 0x80) << "variant";
-    seen.insert(Text(u.asText()));
+    seen.insert(Txt(u.asText()));
   }
   EXPECT_EQ(seen.size(), 100u);
 }
