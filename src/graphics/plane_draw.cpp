@@ -4,7 +4,7 @@
 
 #include "graphics/camera.h"
 #include "graphics/display.h"
-#include "graphics/vtx_ind_buf.h"
+#include "graphics/draw_help.h"
 #include "math/matrix.h"
 #include "math/plane.h"
 
@@ -52,8 +52,7 @@ void Plane::drawLocal(const Color& color, Flt size, Bool fill, Int resolution) c
     VI.end();
     return;
   }
-  if (resolution < 0) resolution = 16;
-  else if (resolution < 2) resolution = 2;
+  resolution = DrawResolution(resolution, 16, 2);
   Grid(color, pos, a, resolution, 2 * size / resolution);
 }
 
@@ -69,8 +68,7 @@ void Plane::drawInfiniteBySize(const Color& color, Flt cell) const {
 }
 
 void Plane::drawInfiniteByResolution(const Color& color, Int resolution) const {
-  if (resolution < 0) resolution = 32;
-  else if (resolution < 2) resolution = 2;
+  resolution = DrawResolution(resolution, 32, 2);
   Flt e = D.viewRange() * 2 / resolution;
   PlaneAxes a(normal);
   Grid(color, SnappedCenter(*this, a, e), a, resolution, e);
