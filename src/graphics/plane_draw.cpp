@@ -46,10 +46,7 @@ void Plane::drawLocal(const Color& color, Flt size, Bool fill, Int resolution) c
   if (fill) {
     // As a filled quad: a strip of its corners 0, 1, 3, 2.
     Vec q[4] = {pos + (z - x) * size, pos + (x + z) * size, pos + (x - z) * size, pos - (x + z) * size};
-    VI.color(color);
-    VI.setType(VI_3D_FLAT, VI_STRIP);
-    if (Vec* v = static_cast<Vec*>(VI.addVtx(4))) { v[0] = q[0]; v[1] = q[1]; v[2] = q[3]; v[3] = q[2]; }
-    VI.end();
+    DrawCorners<Vec>(color, VI_STRIP, {q[0], q[1], q[3], q[2]});
     return;
   }
   resolution = DrawResolution(resolution, 16, 2);
