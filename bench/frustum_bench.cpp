@@ -60,7 +60,8 @@ struct HandPlanes {
 };
 
 // Counts the items the test lets through, every iteration.
-template <typename T, typename Test> void CountVisible(benchmark::State& state, const std::vector<T>& items, Test&& test) {
+template <typename T, typename Test>
+void CountVisible(benchmark::State& state, const std::vector<T>& items, Test&& test) {
   for (auto _ : state) {
     Int n = 0;
     for (const T& t : items) n += test(t);
