@@ -59,49 +59,40 @@ struct HandPlanes {
   }
 };
 
-void BM_FrustumBoxes(benchmark::State& state) {
-  Scene s;
+// Counts the items the test lets through, every iteration.
+template <typename T, typename Test>
+void CountVisible(benchmark::State& state, const std::vector<T>& items, Test&& test) {
   for (auto _ : state) {
     Int n = 0;
-    for (const Box& b : s.boxes) n += Frustum(b);
+    for (const T& t : items) n += test(t);
     benchmark::DoNotOptimize(n);
   }
   state.SetItemsProcessed(state.iterations() * kItems);
+}
+
+void BM_FrustumBoxes(benchmark::State& state) {
+  Scene s;
+  CountVisible(state, s.boxes, [](const Box& b) { return Frustum(b); });
 }
 BENCHMARK(BM_FrustumBoxes);
 
 void BM_FrustumBoxes_HandWrittenPlanes(benchmark::State& state) {
   Scene s;
   HandPlanes h(Frustum);
-  for (auto _ : state) {
-    Int n = 0;
-    for (const Box& b : s.boxes) n += h.box(b);
-    benchmark::DoNotOptimize(n);
-  }
-  state.SetItemsProcessed(state.iterations() * kItems);
+  CountVisible(state, s.boxes, [&](const Box& b) { return h.box(b); });
 }
 BENCHMARK(BM_FrustumBoxes_HandWrittenPlanes);
 
 void BM_FrustumBalls(benchmark::State& state) {
   Scene s;
-  for (auto _ : state) {
-    Int n = 0;
-    for (const Ball& b : s.balls) n += Frustum(b);
-    benchmark::DoNotOptimize(n);
-  }
-  state.SetItemsProcessed(state.iterations() * kItems);
+  CountVisible(state, s.balls, [](const Ball& b) { return Frustum(b); });
 }
 BENCHMARK(BM_FrustumBalls);
 
 void BM_FrustumBalls_HandWrittenPlanes(benchmark::State& state) {
   Scene s;
   HandPlanes h(Frustum);
-  for (auto _ : state) {
-    Int n = 0;
-    for (const Ball& b : s.balls) n += h.ball(b);
-    benchmark::DoNotOptimize(n);
-  }
-  state.SetItemsProcessed(state.iterations() * kItems);
+  CountVisible(state, s.balls, [&](const Ball& b) { return h.ball(b); });
 }
 BENCHMARK(BM_FrustumBalls_HandWrittenPlanes);
 } // namespace

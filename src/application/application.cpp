@@ -35,10 +35,7 @@ void Exit(CChar8* message) {
   ExitNow();
 }
 
-void Exit(const Str& message) {
-  SetErrorText(message());
-  ExitNow();
-}
+void Exit(const Str& message) { Exit(message()); }
 
 const Str& Application::exe() const {
   // Start-up fills it before other threads run; the lock keeps a first use

@@ -1,13 +1,11 @@
 // The draws of balls (declared with Ball): latitude-longitude zones and the
 // cube sphere, through the batcher.
-#include "graphics/vtx_ind_buf.h"
+#include "graphics/draw_help.h"
 #include "math/ball.h"
 #include "math/matrix.h"
 
 namespace MV {
 namespace {
-Int Resolution(Int res, Int neg, Int min) { return res < 0 ? neg : Max(res, min); }
-
 // The zone of the unit sphere from latitude `from` to `to` (y up in the frame
 // m), nx segments around and ny latitudes.
 void Zone(const Color& color, const Matrix& m, Flt from, Flt to, Int nx, Int ny, Bool fill) {
@@ -35,18 +33,18 @@ void Zone(const Color& color, const Matrix& m, Flt from, Flt to, Int nx, Int ny,
 } // namespace
 
 void Ball::draw(const Color& color, Bool fill, const VecI2& res) const {
-  Zone(color, Matrix(r, pos), -Flt(PI_2), Flt(PI_2), Resolution(res.x, 24, 3), Resolution(res.y, 24, 3), fill);
+  Zone(color, Matrix(r, pos), -Flt(PI_2), Flt(PI_2), DrawResolution(res.x, 24, 3), DrawResolution(res.y, 24, 3), fill);
 }
 
 void Ball::drawAngle(const Color& color, Flt from, Flt to, const Vec& up, Bool fill, const VecI2& res) const {
   Matrix m;
   m.setPosUp(Vec(0, 0, 0), up).scale(r);
   m.pos = pos;
-  Zone(color, m, from, to, Resolution(res.x, 24, 3), Resolution(res.y, 24, 3), fill);
+  Zone(color, m, from, to, DrawResolution(res.x, 24, 3), DrawResolution(res.y, 24, 3), fill);
 }
 
 void Ball::draw2(const Color& color, Bool fill, Int res) const {
-  Int n = Resolution(res, 12, 1);
+  Int n = DrawResolution(res, 12, 1);
   // Each face as its normal and two axes across it (Cross(u, v) = normal).
   static const Vec faces[6][3] = {
       {Vec(1, 0, 0), Vec(0, 1, 0), Vec(0, 0, 1)},  {Vec(-1, 0, 0), Vec(0, 0, 1), Vec(0, 1, 0)},

@@ -1,6 +1,6 @@
 // The draws of circles and cones (declared with them) through the batcher:
 // circles in plain 2D vertices, cones in 3D.
-#include "graphics/vtx_ind_buf.h"
+#include "graphics/draw_help.h"
 #include "math/circle.h"
 #include "math/cone.h"
 #include "math/matrix.h"
@@ -11,8 +11,7 @@ Vec2 OnCircle(const Vec2& pos, Flt r, Flt angle) { return pos + Vec2(Cos(angle),
 } // namespace
 
 void Circle::draw(const Color& color, Bool fill, Int res) const {
-  if (res < 0) res = 96;
-  else if (res < 3) res = 3;
+  res = DrawResolution(res, 96, 3);
   VI.color(color);
   Vec2 prev = pos + Vec2(r, 0);
   for (Int n = res - 1; n >= 0; n--) {
@@ -30,8 +29,7 @@ void Circle::drawPie(const Color& color, Flt r_start, Flt angle_start, Flt angle
     draw(color, false, res);
     return;
   }
-  if (res < 0) res = 96;
-  else if (res < 3) res = 3;
+  res = DrawResolution(res, 96, 3);
   VI.color(color);
   Flt end = angle_start + angle_range;
   Vec2 s = OnCircle(pos, r, end), i = OnCircle(pos, r_start, end); // outer and inner
@@ -52,8 +50,7 @@ void Circle::drawPie(const Color& color, Flt r_start, Flt angle_start, Flt angle
 }
 
 void Cone::draw(const Color& color, Bool fill, Int res) const {
-  if (res < 0) res = 24;
-  else if (res < 3) res = 3;
+  res = DrawResolution(res, 24, 3);
   Matrix3 m;
   m.setUp(up);
   Vec top = pos + up * h;

@@ -2,33 +2,20 @@
 // through the batcher, 3D bands projected through the active camera.
 #include "graphics/camera.h"
 #include "graphics/display.h"
+#include "graphics/draw_help.h"
 #include "graphics/obj_matrix.h"
-#include "graphics/vtx_ind_buf.h"
 #include "math/edge.h"
 
 namespace MV {
-void Edge2::draw(const Color& color) const {
-  VI.color(color);
-  VI.setType(VI_2D_FLAT, VI_LINE);
-  if (Vec2* v = static_cast<Vec2*>(VI.addVtx(2))) { v[0] = p[0]; v[1] = p[1]; }
-  VI.end();
-}
+void Edge2::draw(const Color& color) const { DrawCorners<Vec2>(color, VI_LINE, {p[0], p[1]}); }
 
 void Edge2::draw(const Color& color, Flt width) const {
   Vec2 o = Perp(p[1] - p[0]);
   o.setLength(width);
-  VI.color(color);
-  VI.setType(VI_2D_FLAT, VI_STRIP);
-  if (Vec2* v = static_cast<Vec2*>(VI.addVtx(4))) { v[0] = p[0] - o; v[1] = p[1] - o; v[2] = p[0] + o; v[3] = p[1] + o; }
-  VI.end();
+  DrawCorners<Vec2>(color, VI_STRIP, {p[0] - o, p[1] - o, p[0] + o, p[1] + o});
 }
 
-void Edge::draw(const Color& color) const {
-  VI.color(color);
-  VI.setType(VI_3D_FLAT, VI_LINE);
-  if (Vec* v = static_cast<Vec*>(VI.addVtx(2))) { v[0] = p[0]; v[1] = p[1]; }
-  VI.end();
-}
+void Edge::draw(const Color& color) const { DrawCorners<Vec>(color, VI_LINE, {p[0], p[1]}); }
 
 void Edge::draw(const Color& color, Flt width) const {
   // Distances in front of the near clipping plane, in view space.

@@ -4,7 +4,7 @@
 
 #include "graphics/camera.h"
 #include "graphics/display.h"
-#include "graphics/vtx_ind_buf.h"
+#include "graphics/draw_help.h"
 #include "math/matrix.h"
 #include "math/plane.h"
 
@@ -46,14 +46,10 @@ void Plane::drawLocal(const Color& color, Flt size, Bool fill, Int resolution) c
   if (fill) {
     // As a filled quad: a strip of its corners 0, 1, 3, 2.
     Vec q[4] = {pos + (z - x) * size, pos + (x + z) * size, pos + (x - z) * size, pos - (x + z) * size};
-    VI.color(color);
-    VI.setType(VI_3D_FLAT, VI_STRIP);
-    if (Vec* v = static_cast<Vec*>(VI.addVtx(4))) { v[0] = q[0]; v[1] = q[1]; v[2] = q[3]; v[3] = q[2]; }
-    VI.end();
+    DrawCorners<Vec>(color, VI_STRIP, {q[0], q[1], q[3], q[2]});
     return;
   }
-  if (resolution < 0) resolution = 16;
-  else if (resolution < 2) resolution = 2;
+  resolution = DrawResolution(resolution, 16, 2);
   Grid(color, pos, a, resolution, 2 * size / resolution);
 }
 
@@ -69,8 +65,7 @@ void Plane::drawInfiniteBySize(const Color& color, Flt cell) const {
 }
 
 void Plane::drawInfiniteByResolution(const Color& color, Int resolution) const {
-  if (resolution < 0) resolution = 32;
-  else if (resolution < 2) resolution = 2;
+  resolution = DrawResolution(resolution, 32, 2);
   Flt e = D.viewRange() * 2 / resolution;
   PlaneAxes a(normal);
   Grid(color, SnappedCenter(*this, a, e), a, resolution, e);

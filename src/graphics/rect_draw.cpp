@@ -1,6 +1,6 @@
 // The draws of rectangles (declared with Rect): plain 2D vertices, or 2D
 // vertices with their own colours for the shaded forms.
-#include "graphics/vtx_ind_buf.h"
+#include "graphics/draw_help.h"
 #include "math/rect.h"
 
 namespace MV {
@@ -31,15 +31,8 @@ void ShadedStrip(const Rect& r, const Color& lu, const Color& ru, const Color& l
 } // namespace
 
 void Rect::draw(const Color& color, Bool fill) const {
-  VI.color(color);
-  if (fill) {
-    VI.setType(VI_2D_FLAT, VI_STRIP);
-    if (Vec2* v = static_cast<Vec2*>(VI.addVtx(4))) { v[0] = lu(); v[1] = ru(); v[2] = ld(); v[3] = rd(); }
-  } else {
-    VI.setType(VI_2D_FLAT, VI_LINE | VI_STRIP);
-    if (Vec2* v = static_cast<Vec2*>(VI.addVtx(5))) { v[0] = ld(); v[1] = lu(); v[2] = ru(); v[3] = rd(); v[4] = ld(); }
-  }
-  VI.end();
+  if (fill) DrawCorners<Vec2>(color, VI_STRIP, {lu(), ru(), ld(), rd()});
+  else DrawCorners<Vec2>(color, VI_LINE | VI_STRIP, {ld(), lu(), ru(), rd(), ld()});
 }
 
 void Rect::drawBorder(const Color& color, Flt b) const {

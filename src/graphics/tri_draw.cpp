@@ -1,23 +1,12 @@
 // The draws of triangles, quads and pyramids (declared with the shapes):
 // filled as triangles or strips, outlined as line strips; the double forms
 // are drawn in Flt.
-#include <initializer_list>
-
-#include "graphics/vtx_ind_buf.h"
+#include "graphics/draw_help.h"
 #include "math/pyramid.h"
 #include "math/quad.h"
 
 namespace MV {
 namespace {
-// The corners in the order given, as one primitive batch of the kind.
-template <typename V> void DrawCorners(const Color& color, UInt flags, std::initializer_list<V> corners) {
-  VI.color(color);
-  VI.setType(sizeof(V) == sizeof(Vec) ? VI_3D_FLAT : VI_2D_FLAT, flags);
-  if (V* v = static_cast<V*>(VI.addVtx(Int(corners.size()))))
-    for (const V& c : corners) *v++ = c;
-  VI.end();
-}
-
 template <typename V> void DrawTri(const Color& color, Bool fill, const V& a, const V& b, const V& c) {
   if (fill) DrawCorners<V>(color, 0, {a, b, c});
   else DrawCorners<V>(color, VI_LINE | VI_STRIP, {a, b, c, a});

@@ -1,18 +1,14 @@
 // The draws of tubes, capsules and tori (declared with their shapes), through
 // the batcher.
-#include "graphics/vtx_ind_buf.h"
+#include "graphics/draw_help.h"
 #include "math/capsule.h"
 #include "math/matrix.h"
 #include "math/torus.h"
 #include "math/tube.h"
 
 namespace MV {
-namespace {
-Int Resolution(Int res, Int neg) { return res < 0 ? neg : Max(res, 3); }
-} // namespace
-
 void Tube::draw(const Color& color, Bool fill, Int res) const {
-  res = Resolution(res, 24);
+  res = DrawResolution(res, 24, 3);
   Matrix3 m;
   m.setUp(up);
   Vec top = up * (h * 0.5f);
@@ -35,7 +31,7 @@ void Tube::draw(const Color& color, Bool fill, Int res) const {
 }
 
 void Capsule::draw(const Color& color, Bool fill, Int res) const {
-  res = Resolution(res, 24);
+  res = DrawResolution(res, 24, 3);
   Flt e = Min(r, h * 0.5f), half = (h - 2 * e) * 0.5f;
   Tube(e, h - 2 * e, pos, up).draw(color, fill, res);
   Ball(e, pos + up * half).drawAngle(color, 0, Flt(PI_2), up, fill, VecI2(res, res / 3));
@@ -43,7 +39,7 @@ void Capsule::draw(const Color& color, Bool fill, Int res) const {
 }
 
 void Torus::draw(const Color& color, Bool fill, const VecI2& res) const {
-  Int nx = Resolution(res.x, 12), ny = Resolution(res.y, 12);
+  Int nx = DrawResolution(res.x, 12, 3), ny = DrawResolution(res.y, 12, 3);
   Matrix3 m;
   m.setUp(up);
   // The ring lies in the plane of the frame's x and z axes.

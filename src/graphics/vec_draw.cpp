@@ -3,21 +3,13 @@
 // camera, so the math library itself needs no graphics.
 #include "graphics/camera.h"
 #include "graphics/display.h"
+#include "graphics/draw_help.h"
 #include "graphics/obj_matrix.h"
-#include "graphics/vtx_ind_buf.h"
 #include "math/edge.h"
 
 namespace MV {
 void Vec2::draw(const Color& color, Flt r) const {
-  VI.color(color);
-  VI.setType(VI_2D_FLAT, VI_STRIP);
-  if (Vec2* v = static_cast<Vec2*>(VI.addVtx(4))) {
-    v[0].set(x - r, y + r);
-    v[1].set(x + r, y + r);
-    v[2].set(x - r, y - r);
-    v[3].set(x + r, y - r);
-  }
-  VI.end();
+  DrawCorners<Vec2>(color, VI_STRIP, {Vec2(x - r, y + r), Vec2(x + r, y + r), Vec2(x - r, y - r), Vec2(x + r, y - r)});
 }
 
 void VecD2::draw(const Color& color, Flt r) const { Vec2(*this).draw(color, r); }

@@ -5,27 +5,25 @@
 namespace MV {
 namespace {
 struct Component {
-  UInt present, names; // the flags that make it present, and those that ask for it
+  UInt flags; // any of them makes it present, and asking vtxOfs for any finds it
   Int  size;
 };
 // The vertex layout of a component set.
 Int Layout(UInt vtx_flag, Bool compressed, Component (&out)[13]) {
-  const Component plain[13] = {
-      {VTX_POS, VTX_POS, 12},           {VTX_NRM, VTX_NRM, 12},   {VTX_TAN, VTX_TAN, 12},
-      {VTX_BIN, VTX_BIN, 12},           {VTX_HLP, VTX_HLP, 12},   {VTX_TEX0, VTX_TEX0, 8},
-      {VTX_TEX1, VTX_TEX1, 8},          {VTX_TEX2, VTX_TEX2, 8},  {VTX_MATRIX, VTX_MATRIX, 4},
-      {VTX_BLEND, VTX_BLEND, 4},        {VTX_SIZE, VTX_SIZE, 4},  {VTX_MATERIAL, VTX_MATERIAL, 4},
-      {VTX_COLOR, VTX_COLOR, 4}};
+  static constexpr Component PLAIN[13] = {
+      {VTX_POS, 12},  {VTX_NRM, 12},  {VTX_TAN, 12},    {VTX_BIN, 12},   {VTX_HLP, 12},
+      {VTX_TEX0, 8},  {VTX_TEX1, 8},  {VTX_TEX2, 8},    {VTX_MATRIX, 4}, {VTX_BLEND, 4},
+      {VTX_SIZE, 4},  {VTX_MATERIAL, 4}, {VTX_COLOR, 4}};
   Int n = 0;
-  for (const Component& c : plain) {
+  for (const Component& c : PLAIN) {
     Component k = c;
     if (compressed) {
       // Normals take 4 bytes; the tangent (4 bytes) carries the binormal's sign.
-      if (c.present == VTX_NRM) k.size = 4;
-      if (c.present == VTX_TAN) k = {VTX_TAN | VTX_BIN, VTX_TAN | VTX_BIN, 4};
-      if (c.present == VTX_BIN) continue;
+      if (c.flags == VTX_NRM) k.size = 4;
+      if (c.flags == VTX_TAN) k = {VTX_TAN | VTX_BIN, 4};
+      if (c.flags == VTX_BIN) continue;
     }
-    if (vtx_flag & k.present) out[n++] = k;
+    if (vtx_flag & k.flags) out[n++] = k;
   }
   return n;
 }
@@ -35,7 +33,7 @@ Int MeshRender::vtxOfs(UInt flag) const {
   Component layout[13];
   Int n = Layout(vtx_flag, storage & 1, layout), ofs = 0;
   for (Int i = 0; i < n; i++) {
-    if (flag & layout[i].names) return ofs;
+    if (flag & layout[i].flags) return ofs;
     ofs += layout[i].size;
   }
   return -1;

@@ -81,7 +81,7 @@ void FillList(const Memb<Memc<T>>& polys, MeshBase& mesh, UInt flags, Flt weld_e
     base += n;
   }
   FinishTris(mesh, count, tris_made);
-  mesh.weldVtx(0xF80003FF, weld_eps, true);
+  mesh.weldVtx(VTX_ALL, weld_eps, true);
 }
 
 const Vec& PosOf(const VtxFull& v) { return v.pos; }
