@@ -14,12 +14,6 @@ UInt CRC32Table[256];
 // eight independent look-ups.
 static UInt Slice[8][256];
 
-static UInt Reflect(UInt x, Int bits) {
-  UInt r = 0;
-  for (Int i = 0; i < bits; i++, x >>= 1) r = (r << 1) | (x & 1);
-  return r;
-}
-
 #if MV_CRC32_CLMUL
 static Bool UseClmul = false;
 
@@ -70,9 +64,9 @@ MV_CLMUL static UInt FeedClmul(UInt crc, const Byte* p, UIntPtr n) {
 
 void InitCRC32() {
   for (UInt i = 0; i < 256; i++) {
-    UInt reg = Reflect(i, 8) << 24;
-    for (Int step = 0; step < 8; step++) reg = (reg & 0x80000000u) ? (reg << 1) ^ 0x04C11DB7u : reg << 1;
-    CRC32Table[i] = Reflect(reg, 32);
+    UInt reg = i;
+    for (Int step = 0; step < 8; step++) reg = (reg & 1) ? (reg >> 1) ^ 0xEDB88320u : reg >> 1;
+    CRC32Table[i] = reg;
   }
   for (UInt i = 0; i < 256; i++) Slice[0][i] = CRC32Table[i];
   for (Int k = 1; k < 8; k++)

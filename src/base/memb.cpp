@@ -100,9 +100,7 @@ _Memb& _Memb::clear() {
 _Memb& _Memb::del() {
   clear();
   for (UInt b = _blocks; b--;) Free(_blockTable[b]);
-  Ptr table = _blockTable;
-  Free(table);
-  _blockTable = null;
+  Free(_blockTable);
   _blocks = 0;
   return *this;
 }

@@ -3,10 +3,8 @@
 // `Meml<T>` the typed form.
 #pragma once
 #include <cstddef>
-#include <new>
-#include <type_traits>
 
-#include "base/types.h"
+#include "base/elm.h"
 
 namespace MV {
 // One heap block: the two links, then the element.
@@ -27,7 +25,7 @@ static_assert(sizeof(MemlNode) == 2 * sizeof(Ptr) && sizeof(MemlNode) % alignof(
 struct _Meml {
   // `new_elm` constructs an element in place (it is not zeroed first),
   // `del_elm` destroys one; either may be null.
-  explicit _Meml(UInt elm_size, void (*new_elm)(Ptr elm) = null, void (*del_elm)(Ptr elm) = null)
+  explicit _Meml(UInt elm_size, ElmFunc new_elm = null, ElmFunc del_elm = null)
       : _elm_size(elm_size), _new(new_elm), _del(del_elm) {}
   ~_Meml() { del(); }
   _Meml(const _Meml&)            = delete;
@@ -69,8 +67,7 @@ struct _Meml {
   MemlNode* _last  = null;
   Int       _elms  = 0;
   UInt      _elm_size;
-  void (*_new)(Ptr elm);
-  void (*_del)(Ptr elm);
+  ElmFunc   _new, _del;
 };
 
 inline Int Elms(const _Meml& list) { return list.elms(); }
@@ -78,7 +75,7 @@ inline Int Elms(const _Meml& list) { return list.elms(); }
 template <typename T> struct Meml : _Meml {
   static_assert(alignof(T) <= alignof(std::max_align_t), "elements sit at the heap's alignment");
 
-  Meml() : _Meml(UInt(sizeof(T)), NewFunc(), DelFunc()) {}
+  Meml() : _Meml(UInt(sizeof(T)), ElmNew<T>(), ElmDel<T>()) {}
 
   T&   New() { return *static_cast<T*>(_Meml::New()); }
   T*   operator[](Int i) const { return static_cast<T*>(_Meml::operator[](i)); } // null outside 0 .. elms-1
@@ -87,11 +84,5 @@ template <typename T> struct Meml : _Meml {
   Bool contains(const T* elm) const { return _Meml::contains(elm); }
   void copyTo(T* dest) const { _Meml::copyTo(dest); }
   void copyFrom(const T* src) { _Meml::copyFrom(src); }
-
- private:
-  static void Construct(Ptr elm) { new (elm) T; }
-  static void Destruct(Ptr elm) { static_cast<T*>(elm)->~T(); }
-  static constexpr auto NewFunc() { return std::is_trivially_default_constructible_v<T> ? null : &Construct; }
-  static constexpr auto DelFunc() { return std::is_trivially_destructible_v<T> ? null : &Destruct; }
 };
 } // namespace MV

@@ -62,19 +62,10 @@ void _Realloc(Ptr& data, UIntPtr size_new, UIntPtr size_old) {
 }
 
 void _ReallocZero(Ptr& data, UIntPtr size_new, UIntPtr size_old) {
-  if (size_new == size_old) {
-    if (!size_new) Free(data);
-    return;
-  }
-  if (!data) {
-    data = AllocZero(size_new);
-    return;
-  }
-  Ptr p = Alloc(size_new);
-  UIntPtr keep = size_new < size_old ? size_new : size_old;
-  if (p && keep) std::memcpy(p, data, keep);
-  if (p && size_new > size_old) std::memset(static_cast<Byte*>(p) + keep, 0, size_new - keep);
-  Free(data);
-  data = p;
+  // Bytes kept from the old block stay; the rest of the new block (all of it
+  // when there was none) is zeroed.
+  UIntPtr kept = !data ? 0 : size_new < size_old ? size_new : size_old;
+  _Realloc(data, size_new, size_old);
+  if (data && size_new > kept) std::memset(static_cast<Byte*>(data) + kept, 0, size_new - kept);
 }
 } // namespace MV

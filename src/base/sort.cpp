@@ -10,18 +10,6 @@
 
 namespace MV {
 namespace {
-// Exchanges two elements of `size` bytes through a small buffer.
-inline void SwapBytes(Byte* a, Byte* b, UIntPtr size) {
-  Byte t[64];
-  while (size) {
-    UIntPtr n = size < sizeof(t) ? size : sizeof(t);
-    std::memcpy(t, a, n);
-    std::memcpy(a, b, n);
-    std::memcpy(b, t, n);
-    a += n, b += n, size -= n;
-  }
-}
-
 // The sort runs on one of the access forms below. Each gives at(i) and the
 // saved element pivot() in a form `after` compares (after(a, b): a belongs
 // behind b), swap(i, j), save(i) (into the spare element), move(to, from)
@@ -49,7 +37,7 @@ template <UInt N> struct Raw {
       std::memcpy(a, b, N);
       std::memcpy(b, t, N);
     } else {
-      SwapBytes(a, b, size());
+      Swap(a, b, UInt(n));
     }
   }
   void save(Int i) { std::memcpy(spare, at(i), size()); }
@@ -81,7 +69,7 @@ struct Blocks {
   CPtr at(Int i) const { return m[i]; }
   CPtr pivot() const { return spare; }
   Bool after(CPtr a, CPtr b) const { return compare(a, b) == sign; }
-  void swap(Int i, Int j) { SwapBytes(static_cast<Byte*>(m[i]), static_cast<Byte*>(m[j]), m.elmSize()); }
+  void swap(Int i, Int j) { Swap(m[i], m[j], m.elmSize()); }
   void save(Int i) { std::memcpy(spare, m[i], m.elmSize()); }
   void move(Int to, Int from) { std::memcpy(m[to], m[from], m.elmSize()); }
   void restore(Int i) { std::memcpy(m[i], spare, m.elmSize()); }
