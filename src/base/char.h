@@ -76,7 +76,7 @@ inline CHAR_TYPE _CharTypeOfFlag(UInt f) {
                                            : CHART_NONE;
 }
 // 0..15 for "0".."9", "a".."f", "A".."F"; -1 otherwise.
-inline Int HexDigitValue(Char c) {
+constexpr Int HexDigitValue(Char c) {
   if (c >= u'0' && c <= u'9') return Int(c - u'0');
   if (c >= u'a' && c <= u'f') return Int(c - u'a') + 10;
   if (c >= u'A' && c <= u'F') return Int(c - u'A') + 10;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/char.h"
 #include "platform/uuid.h"
 
 #ifndef MV_SECURE_DEFAULT_KEY
@@ -77,20 +78,17 @@ template <Bool ENCIPHER> void Walk(const Secure& key, Ptr dest, CPtr src, UInt s
   }
 }
 
-constexpr Byte HexDigit(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0xFF;
-}
-
 constexpr Bool ValidKeyText(const char* t) {
   Int n = 0;
   for (; t[n]; n++)
-    if (HexDigit(t[n]) == 0xFF) return false;
+    if (HexDigitValue(Char(t[n])) < 0) return false;
   return n == 64;
 }
 static_assert(ValidKeyText(MV_SECURE_DEFAULT_KEY), "MV_SECURE_DEFAULT_KEY must be 64 hexadecimal digits");
 
 constexpr Byte KeyByte(Int i) {
-  return Byte(HexDigit(MV_SECURE_DEFAULT_KEY[2 * i]) << 4 | HexDigit(MV_SECURE_DEFAULT_KEY[2 * i + 1]));
+  const char* k = MV_SECURE_DEFAULT_KEY + 2 * i;
+  return Byte(HexDigitValue(Char(k[0])) << 4 | HexDigitValue(Char(k[1])));
 }
 } // namespace
 
