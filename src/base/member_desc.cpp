@@ -4,6 +4,7 @@
 
 #include "application/kbsc.h"
 #include "base/date_time.h"
+#include "base/round_u32.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "base/text_number.h"
@@ -25,12 +26,6 @@ template <typename T> T Get(const Byte* p) {
   return v;
 }
 template <typename T> void Put(Byte* p, T v) { std::memcpy(p, &v, sizeof(T)); }
-
-// Truncation to 64 bits, defined for every double (NaN 0, beyond the range saturated).
-I64 Trunc64(Dbl d) {
-  if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return I64(d);
-  return d != d ? 0 : d > 0 ? INT64_MAX : INT64_MIN;
-}
 
 // Integer members of 1, 2, 4 or 8 bytes, widened to 64 bits with or without sign.
 I64 GetInt(const Byte* p, Int size) {
@@ -475,7 +470,7 @@ void MemberDesc::fromFlt(Ptr data, Flt x) const {
     case DATA_STR8: builtInFromText(p, S + x); return;
     case DATA_BOOL: p[0] = (x != 0 || x != x) ? 1 : 0; return; // NaN counts as set
     case DATA_INT: PutInt(p, size, Round(x)); return;
-    case DATA_UINT: PutInt(p, size, U32(Trunc64(Dbl(x) + 0.5))); return; // 8 bytes: upper half 0
+    case DATA_UINT: PutInt(p, size, RoundU32(x)); return; // 8 bytes: upper half 0
     case DATA_REAL:
       if (size == 4) Put(p, x);
       else Put(p, Dbl(x));
