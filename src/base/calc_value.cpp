@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "base/calc_kinds.h"
 #include "base/round_u32.h"
 #include "base/text_copy.h"
 #include "math/scalar.h"
@@ -11,12 +12,6 @@ namespace MV {
 thread_local Char CalcError[128];
 
 namespace {
-Bool IsScalar(const CalcValue& v) { return v.type == CVAL_INT || v.type == CVAL_REAL; }
-Bool IsVector(const CalcValue& v) { return v.type >= CVAL_VEC2 && v.type <= CVAL_VEC4; }
-Int  Components(CVAL_TYPE t) { return t == CVAL_VEC2 ? 2 : t == CVAL_VEC ? 3 : t == CVAL_VEC4 ? 4 : 0; }
-Dbl  ScalarOf(const CalcValue& v) { return v.type == CVAL_INT ? Dbl(v.i) : v.r; }
-Dbl* Comps(CalcValue& v) { return &v.vec4.x; }
-const Dbl* Comps(const CalcValue& v) { return &v.vec4.x; }
 
 // Int arithmetic wraps like the 32-bit machine integers it stands for.
 Int WrapInt(U64 v) { return Int(UInt(v)); }
