@@ -74,6 +74,17 @@ Bool JoinPath(Char (&buf)[PATH_ELMS], CChar* file, CChar* path) {
   Set(buf + rel_len + 1, file, PATH_ELMS - rel_len - 1);
   return true;
 }
+
+// The index of `a` in the ascending address list, or where it would be inserted.
+Int AddrIndex(const Memc<UIntPtr>& addrs, UIntPtr a) {
+  Int lo = 0, hi = addrs.elms();
+  while (lo < hi) {
+    Int mid = Int((UInt(lo) + UInt(hi)) / 2);
+    if (addrs[mid] < a) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
 } // namespace
 
 _Cache::_Cache(Int block_elms, AnyFunc load, Invoker invoke, UInt elm_size, UInt elm_align, UInt data_offset,
@@ -151,45 +162,23 @@ Ptr _Cache::elmOf(CPtr data) const {
   // Computed on integers: `data` may point anywhere, and only an address
   // found among our elements is ever turned back into a pointer.
   UIntPtr elm = UIntPtr(data) - _dataOffset;
-  Int lo = 0, hi = _addrs.elms() - 1;
-  while (lo <= hi) {
-    Int mid = Int((UInt(lo) + UInt(hi)) / 2);
-    UIntPtr a = _addrs[mid];
-    if (a == elm) return reinterpret_cast<Ptr>(a);
-    if (elm < a) hi = mid - 1;
-    else lo = mid + 1;
-  }
-  return null;
+  Int     i = AddrIndex(_addrs, elm);
+  return (i < _addrs.elms() && _addrs[i] == elm) ? reinterpret_cast<Ptr>(_addrs[i]) : null;
 }
 
 Ptr _Cache::newElm(Bool counted) {
   Ptr elm = _memx.New();
   E(elm).flags = 0;
   E(elm).refs = counted ? 1 : -1;
-  UIntPtr a = UIntPtr(elm);
-  Int at = 0;
-  for (Int lo = 0, hi = _addrs.elms() - 1; lo <= hi;) {
-    Int mid = Int((UInt(lo) + UInt(hi)) / 2);
-    if (_addrs[mid] < a) lo = at = mid + 1;
-    else hi = mid - 1, at = mid;
-  }
-  _addrs.NewAt(at) = a;
+  _addrs.NewAt(AddrIndex(_addrs, UIntPtr(elm))) = UIntPtr(elm);
   return elm;
 }
 
 // Out of the sorted array (when there), out of the address list, destroyed.
 void _Cache::removeElm(Ptr elm) {
   takeOut(elm);
-  UIntPtr a = UIntPtr(elm);
-  for (Int lo = 0, hi = _addrs.elms() - 1; lo <= hi;) {
-    Int mid = Int((UInt(lo) + UInt(hi)) / 2);
-    if (_addrs[mid] == a) {
-      _addrs.remove(mid, true);
-      break;
-    }
-    if (a < _addrs[mid]) hi = mid - 1;
-    else lo = mid + 1;
-  }
+  Int i = AddrIndex(_addrs, UIntPtr(elm));
+  if (i < _addrs.elms() && _addrs[i] == UIntPtr(elm)) _addrs.remove(i, true);
   _memx.removeData(elm);
 }
 

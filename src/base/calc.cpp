@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/calc_kinds.h"
 #include "base/char.h"
 #include "base/meml.h"
 #include "base/text_compare.h"
@@ -14,12 +15,6 @@ namespace MV {
 namespace calc_expr {
 namespace {
 // --- argument helpers ---------------------------------------------------------------------------------------
-Bool IsS(const CalcValue& v) { return v.type == CVAL_INT || v.type == CVAL_REAL; }
-Bool IsV(const CalcValue& v) { return v.type >= CVAL_VEC2 && v.type <= CVAL_VEC4; }
-Int  Dim(CVAL_TYPE t) { return t == CVAL_VEC2 ? 2 : t == CVAL_VEC ? 3 : t == CVAL_VEC4 ? 4 : 0; }
-Dbl  Sc(const CalcValue& v) { return v.type == CVAL_INT ? Dbl(v.i) : v.r; }
-Dbl* Comp(CalcValue& v) { return &v.vec4.x; }
-
 // Double to float without the undefined conversion of values beyond the
 // float range: they become infinities, as the hardware would make them.
 Flt ToFlt(Dbl d) {
@@ -34,49 +29,49 @@ Dbl ToDbl(long double d) {
   if (fabsl(d) < 0x1.fffffffffffff8p1023L) return d > 0 ? DBL_MAX : -DBL_MAX;
   return d > 0 ? INFINITY : -INFINITY;
 }
-Flt   ScF(const CalcValue& v) { return ToFlt(Sc(v)); }
+Flt   ScF(const CalcValue& v) { return ToFlt(ScalarOf(v)); }
 Int   WrapMul(Int a, Int b) { return Int(UInt(a) * UInt(b)); }
-Bool  SameVectors(const CalcValue& a, const CalcValue& b) { return IsV(a) && a.type == b.type; }
+Bool  SameVectors(const CalcValue& a, const CalcValue& b) { return IsVector(a) && a.type == b.type; }
 
 void EachComp(CalcValue& x, Dbl (*f)(Dbl)) {
-  Dbl* c = Comp(x);
-  for (Int k = 0, n = Dim(x.type); k < n; k++) c[k] = f(c[k]);
+  Dbl* c = Comps(x);
+  for (Int k = 0, n = Components(x.type); k < n; k++) c[k] = f(c[k]);
 }
 
 // A Real computed from scalars only.
 Bool Real1(CalcValue* x, CChar8* name, Dbl (*f)(Dbl)) {
-  if (!IsS(*x)) return CalcFail(name, x);
-  x->set(f(Sc(*x)));
+  if (!IsScalar(*x)) return CalcFail(name, x);
+  x->set(f(ScalarOf(*x)));
   return true;
 }
 Bool Real2(CalcValue* a, CalcValue* b, CChar8* name, Dbl (*f)(Dbl, Dbl)) {
-  if (!IsS(*a) || !IsS(*b)) return CalcFail(name, a, b);
-  a->set(f(Sc(*a), Sc(*b)));
+  if (!IsScalar(*a) || !IsScalar(*b)) return CalcFail(name, a, b);
+  a->set(f(ScalarOf(*a), ScalarOf(*b)));
   return true;
 }
 Bool Real3(CalcValue* a, CalcValue* b, CalcValue* c, CChar8* name, Dbl (*f)(Dbl, Dbl, Dbl)) {
-  if (!IsS(*a) || !IsS(*b) || !IsS(*c)) return CalcFail(name, a, b, c);
-  a->set(f(Sc(*a), Sc(*b), Sc(*c)));
+  if (!IsScalar(*a) || !IsScalar(*b) || !IsScalar(*c)) return CalcFail(name, a, b, c);
+  a->set(f(ScalarOf(*a), ScalarOf(*b), ScalarOf(*c)));
   return true;
 }
 // Curves computed in single precision.
 Bool Flt1(CalcValue* x, CChar8* name, Flt (*f)(Flt)) {
-  if (!IsS(*x)) return CalcFail(name, x);
+  if (!IsScalar(*x)) return CalcFail(name, x);
   x->set(Dbl(f(ScF(*x))));
   return true;
 }
 Bool Flt2(CalcValue* a, CalcValue* b, CChar8* name, Flt (*f)(Flt, Flt)) {
-  if (!IsS(*a) || !IsS(*b)) return CalcFail(name, a, b);
+  if (!IsScalar(*a) || !IsScalar(*b)) return CalcFail(name, a, b);
   a->set(Dbl(f(ScF(*a), ScF(*b))));
   return true;
 }
 Bool Flt3(CalcValue* a, CalcValue* b, CalcValue* c, CChar8* name, Flt (*f)(Flt, Flt, Flt)) {
-  if (!IsS(*a) || !IsS(*b) || !IsS(*c)) return CalcFail(name, a, b, c);
+  if (!IsScalar(*a) || !IsScalar(*b) || !IsScalar(*c)) return CalcFail(name, a, b, c);
   a->set(Dbl(f(ScF(*a), ScF(*b), ScF(*c))));
   return true;
 }
 Bool Flt4(CalcValue* a, CalcValue* b, CalcValue* c, CalcValue* d, CChar8* name, Flt (*f)(Flt, Flt, Flt, Flt)) {
-  if (!IsS(*a) || !IsS(*b) || !IsS(*c) || !IsS(*d)) return CalcFail(name, a, b, c, d);
+  if (!IsScalar(*a) || !IsScalar(*b) || !IsScalar(*c) || !IsScalar(*d)) return CalcFail(name, a, b, c, d);
   a->set(Dbl(f(ScF(*a), ScF(*b), ScF(*c), ScF(*d))));
   return true;
 }
@@ -111,7 +106,7 @@ Dbl SignD(Dbl c) { return c > 0 ? 1.0 : c < 0 ? -1.0 : 0.0; }
 Bool FnSign(CalcValue* x) {
   if (x->type == CVAL_INT) x->i = Sign(x->i);
   else if (x->type == CVAL_REAL) x->r = SignD(x->r);
-  else if (IsV(*x)) EachComp(*x, SignD);
+  else if (IsVector(*x)) EachComp(*x, SignD);
   else return CalcFail("Sign", x);
   return true;
 }
@@ -119,22 +114,22 @@ Bool FnSign(CalcValue* x) {
 Bool FnSat(CalcValue* x) {
   if (x->type == CVAL_INT) x->i = x->i > 0;
   else if (x->type == CVAL_REAL) x->r = Sat(x->r);
-  else if (IsV(*x)) EachComp(*x, [](Dbl c) { return Sat(c); });
+  else if (IsVector(*x)) EachComp(*x, [](Dbl c) { return Sat(c); });
   else return CalcFail("Sat", x);
   return true;
 }
 
 // Min, Max and Avg: Int with Int, any scalars, or two vectors of one kind.
 Bool Pair(CalcValue* a, CalcValue* b, CChar8* name, Int (*fi)(Int, Int), Dbl (*fd)(Dbl, Dbl)) {
-  if (IsS(*a) && IsS(*b)) {
+  if (IsScalar(*a) && IsScalar(*b)) {
     if (fi && a->type == CVAL_INT && b->type == CVAL_INT) a->i = fi(a->i, b->i);
-    else a->set(fd(Sc(*a), Sc(*b)));
+    else a->set(fd(ScalarOf(*a), ScalarOf(*b)));
     return true;
   }
   if (SameVectors(*a, *b)) {
-    Dbl* c = Comp(*a);
-    const Dbl* d = Comp(*b);
-    for (Int k = 0, n = Dim(a->type); k < n; k++) c[k] = fd(c[k], d[k]);
+    Dbl* c = Comps(*a);
+    const Dbl* d = Comps(*b);
+    for (Int k = 0, n = Components(a->type); k < n; k++) c[k] = fd(c[k], d[k]);
     return true;
   }
   return CalcFail(name, a, b);
@@ -186,38 +181,38 @@ Bool FnAngle(CalcValue* a, CalcValue* b) { return Real2(a, b, "Angle", [](Dbl x,
 Bool FnSqr(CalcValue* x) {
   if (x->type == CVAL_INT) x->i = WrapMul(x->i, x->i);
   else if (x->type == CVAL_REAL) x->r *= x->r;
-  else if (IsV(*x)) EachComp(*x, [](Dbl c) { return c * c; });
+  else if (IsVector(*x)) EachComp(*x, [](Dbl c) { return c * c; });
   else return CalcFail("Sqr", x);
   return true;
 }
 Bool FnCube(CalcValue* x) {
   if (x->type == CVAL_INT) x->i = WrapMul(WrapMul(x->i, x->i), x->i);
   else if (x->type == CVAL_REAL) x->r = x->r * x->r * x->r;
-  else if (IsV(*x)) EachComp(*x, [](Dbl c) { return c * c * c; });
+  else if (IsVector(*x)) EachComp(*x, [](Dbl c) { return c * c * c; });
   else return CalcFail("Cube", x);
   return true;
 }
 Bool FnCbrt(CalcValue* x) {
-  if (IsS(*x)) x->set(Cbrt(Sc(*x)));
-  else if (IsV(*x)) EachComp(*x, [](Dbl c) { return Cbrt(c); });
+  if (IsScalar(*x)) x->set(Cbrt(ScalarOf(*x)));
+  else if (IsVector(*x)) EachComp(*x, [](Dbl c) { return Cbrt(c); });
   else return CalcFail("Cbrt", x);
   return true;
 }
 Bool FnPinch(CalcValue* a, CalcValue* b) { return Flt2(a, b, "Pinch", [](Flt x, Flt p) { return Pinch(x, p); }); }
 
 Bool FnVec2(CalcValue* a, CalcValue* b) {
-  if (!IsS(*a) || !IsS(*b)) return CalcFail("Vec2", a, b);
-  a->set(VecD2(Sc(*a), Sc(*b)));
+  if (!IsScalar(*a) || !IsScalar(*b)) return CalcFail("Vec2", a, b);
+  a->set(VecD2(ScalarOf(*a), ScalarOf(*b)));
   return true;
 }
 Bool FnVec(CalcValue* a, CalcValue* b, CalcValue* c) {
-  if (!IsS(*a) || !IsS(*b) || !IsS(*c)) return CalcFail("Vec", a, b, c);
-  a->set(VecD(Sc(*a), Sc(*b), Sc(*c)));
+  if (!IsScalar(*a) || !IsScalar(*b) || !IsScalar(*c)) return CalcFail("Vec", a, b, c);
+  a->set(VecD(ScalarOf(*a), ScalarOf(*b), ScalarOf(*c)));
   return true;
 }
 Bool FnVec4(CalcValue* a, CalcValue* b, CalcValue* c, CalcValue* d) {
-  if (!IsS(*a) || !IsS(*b) || !IsS(*c) || !IsS(*d)) return CalcFail("Vec4", a, b, c, d);
-  a->set(VecD4(Sc(*a), Sc(*b), Sc(*c), Sc(*d)));
+  if (!IsScalar(*a) || !IsScalar(*b) || !IsScalar(*c) || !IsScalar(*d)) return CalcFail("Vec4", a, b, c, d);
+  a->set(VecD4(ScalarOf(*a), ScalarOf(*b), ScalarOf(*c), ScalarOf(*d)));
   return true;
 }
 
@@ -230,18 +225,18 @@ Bool FnLength(CalcValue* x) {
   }
 }
 Bool FnLength2(CalcValue* x) {
-  if (!IsV(*x)) return CalcFail("Length2", x);
-  const Dbl* c = Comp(*x);
+  if (!IsVector(*x)) return CalcFail("Length2", x);
+  const Dbl* c = Comps(*x);
   Dbl s = 0;
-  for (Int k = 0, n = Dim(x->type); k < n; k++) s += c[k] * c[k];
+  for (Int k = 0, n = Components(x->type); k < n; k++) s += c[k] * c[k];
   x->set(s);
   return true;
 }
 Bool FnDot(CalcValue* a, CalcValue* b) {
   if (!SameVectors(*a, *b)) return CalcFail("Dot", a, b);
-  const Dbl* c = Comp(*a);
-  const Dbl* d = Comp(*b);
-  Int n = Dim(a->type);
+  const Dbl* c = Comps(*a);
+  const Dbl* d = Comps(*b);
+  Int n = Components(a->type);
   Dbl s = c[n - 1] * d[n - 1];
   for (Int k = n - 2; k >= 0; k--) s += c[k] * d[k];
   a->set(s);
@@ -260,16 +255,16 @@ Bool FnPerp(CalcValue* x) {
 }
 
 Bool FnLerp(CalcValue* a, CalcValue* b, CalcValue* s) {
-  if (IsS(*s)) {
-    Dbl t = Sc(*s);
-    if (IsS(*a) && IsS(*b)) {
-      a->set((Sc(*b) - Sc(*a)) * t + Sc(*a));
+  if (IsScalar(*s)) {
+    Dbl t = ScalarOf(*s);
+    if (IsScalar(*a) && IsScalar(*b)) {
+      a->set((ScalarOf(*b) - ScalarOf(*a)) * t + ScalarOf(*a));
       return true;
     }
     if (SameVectors(*a, *b)) {
-      Dbl* c = Comp(*a);
-      const Dbl* d = Comp(*b);
-      for (Int k = 0, n = Dim(a->type); k < n; k++) c[k] = c[k] + (d[k] - c[k]) * t;
+      Dbl* c = Comps(*a);
+      const Dbl* d = Comps(*b);
+      for (Int k = 0, n = Components(a->type); k < n; k++) c[k] = c[k] + (d[k] - c[k]) * t;
       return true;
     }
   }
@@ -301,7 +296,7 @@ Bool FnF16To32(CalcValue* x) {
   return true;
 }
 Bool FnF32To16(CalcValue* x) {
-  if (!IsS(*x)) return CalcFail("F32To16", x);
+  if (!IsScalar(*x)) return CalcFail("F32To16", x);
   x->set(Int(F32To16(ScF(*x))));
   return true;
 }
@@ -740,21 +735,13 @@ Bool Calc(CalcValue& value, const Str& expression, CalcVar* var, Int vars) {
 Int CalcI(const Str& expression, CalcVar* var, Int vars) {
   CalcValue v;
   Calc(v, expression, var, vars);
-  switch (v.type) {
-    case CVAL_INT: return v.i;
-    case CVAL_REAL: case CVAL_VEC2: case CVAL_VEC: case CVAL_VEC4: return Round(v.r);
-    default: return 0;
-  }
+  return v.asInt();
 }
 
 Dbl CalcR(const Str& expression, CalcVar* var, Int vars) {
   CalcValue v;
   Calc(v, expression, var, vars);
-  switch (v.type) {
-    case CVAL_INT: return v.i;
-    case CVAL_REAL: case CVAL_VEC2: case CVAL_VEC: case CVAL_VEC4: return v.r;
-    default: return 0;
-  }
+  return v.asDbl();
 }
 
 VecD2 CalcV2(const Str& expression, CalcVar* var, Int vars) {

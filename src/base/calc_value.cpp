@@ -1,9 +1,10 @@
 #include "base/calc_value.h"
 
 #include <bit>
-#include <climits>
 #include <cmath>
 
+#include "base/calc_kinds.h"
+#include "base/round_u32.h"
 #include "base/text_copy.h"
 #include "math/scalar.h"
 
@@ -11,20 +12,6 @@ namespace MV {
 thread_local Char CalcError[128];
 
 namespace {
-// Truncation to 64 bits; NaN gives 0 and values beyond the range saturate
-// (the plain conversion would be undefined for them).
-I64 Trunc64(Dbl d) {
-  if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return I64(d);
-  return d != d ? 0 : d > 0 ? LLONG_MAX : LLONG_MIN;
-}
-UInt RoundU(Dbl d) { return UInt(U64(Trunc64(d + 0.5))); }
-
-Bool IsScalar(const CalcValue& v) { return v.type == CVAL_INT || v.type == CVAL_REAL; }
-Bool IsVector(const CalcValue& v) { return v.type >= CVAL_VEC2 && v.type <= CVAL_VEC4; }
-Int  Components(CVAL_TYPE t) { return t == CVAL_VEC2 ? 2 : t == CVAL_VEC ? 3 : t == CVAL_VEC4 ? 4 : 0; }
-Dbl  ScalarOf(const CalcValue& v) { return v.type == CVAL_INT ? Dbl(v.i) : v.r; }
-Dbl* Comps(CalcValue& v) { return &v.vec4.x; }
-const Dbl* Comps(const CalcValue& v) { return &v.vec4.x; }
 
 // Int arithmetic wraps like the 32-bit machine integers it stands for.
 Int WrapInt(U64 v) { return Int(UInt(v)); }
@@ -176,7 +163,7 @@ Int CalcValue::asInt() const {
 UInt CalcValue::asUInt() const {
   switch (type) {
     case CVAL_INT: return UInt(i);
-    case CVAL_REAL: case CVAL_VEC2: case CVAL_VEC: case CVAL_VEC4: return RoundU(r);
+    case CVAL_REAL: case CVAL_VEC2: case CVAL_VEC: case CVAL_VEC4: return RoundU32(r);
     default: return 0;
   }
 }

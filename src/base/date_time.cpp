@@ -133,22 +133,14 @@ DateTime& DateTime::incDay() {
   day++;
   if (day > 28 && day > MonthDays(month, year)) {
     day = 1;
-    if (++month > 12) {
-      month = 1;
-      year++;
-    }
+    incMonth();
   }
   return *this;
 }
 
 DateTime& DateTime::decDay() {
   if (day <= 1) {
-    if (month <= 1) {
-      month = 12;
-      year--;
-    } else {
-      month--;
-    }
+    decMonth();
     day = Byte(MonthDays(month, year));
   } else {
     day--;

@@ -4,6 +4,7 @@
 
 #include "application/kbsc.h"
 #include "base/date_time.h"
+#include "base/round_u32.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "base/text_number.h"
@@ -26,10 +27,31 @@ template <typename T> T Get(const Byte* p) {
 }
 template <typename T> void Put(Byte* p, T v) { std::memcpy(p, &v, sizeof(T)); }
 
-// Truncation to 64 bits, defined for every double (NaN 0, beyond the range saturated).
-I64 Trunc64(Dbl d) {
-  if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) return I64(d);
-  return d != d ? 0 : d > 0 ? INT64_MAX : INT64_MIN;
+// Integer members of 1, 2, 4 or 8 bytes, widened to 64 bits with or without sign.
+I64 GetInt(const Byte* p, Int size) {
+  switch (size) {
+    case 1: return Get<I8>(p);
+    case 2: return Get<I16>(p);
+    case 4: return Get<I32>(p);
+    default: return Get<I64>(p);
+  }
+}
+U64 GetUInt(const Byte* p, Int size) {
+  switch (size) {
+    case 1: return p[0];
+    case 2: return Get<U16>(p);
+    case 4: return Get<U32>(p);
+    default: return Get<U64>(p);
+  }
+}
+// Stores the low `size` bytes of v.
+void PutInt(Byte* p, Int size, I64 v) {
+  switch (size) {
+    case 1: Put(p, I8(v)); return;
+    case 2: Put(p, I16(v)); return;
+    case 4: Put(p, I32(v)); return;
+    default: Put(p, v); return;
+  }
 }
 
 Int Cmp(I64 a, I64 b) { return a < b ? -1 : a > b ? 1 : 0; }
@@ -192,20 +214,8 @@ Str MemberDesc::builtInText(const Byte* p, Int precision) const {
     case DATA_STR: return *reinterpret_cast<const Str*>(p);
     case DATA_STR8: return *reinterpret_cast<const Str8*>(p);
     case DATA_BOOL: return TextInt(I32(p[0]));
-    case DATA_INT:
-      switch (size) {
-        case 1: return TextInt(I32(Get<I8>(p)));
-        case 2: return TextInt(I32(Get<I16>(p)));
-        case 4: return TextInt(Get<I32>(p));
-        default: return TextInt(Get<I64>(p));
-      }
-    case DATA_UINT:
-      switch (size) {
-        case 1: return TextUInt(U32(p[0]));
-        case 2: return TextUInt(U32(Get<U16>(p)));
-        case 4: return TextUInt(Get<U32>(p));
-        default: return TextUInt(Get<U64>(p));
-      }
+    case DATA_INT: return TextInt(GetInt(p, size));
+    case DATA_UINT: return TextUInt(GetUInt(p, size));
     case DATA_REAL:
       if (size == 4) return TextReal(Get<Flt>(p), precision < -9 ? 3 : precision);
       return TextReal(Get<Dbl>(p), precision < -9 ? 9 : precision);
@@ -249,24 +259,8 @@ void MemberDesc::builtInFromText(Byte* p, const Str& text) const {
     case DATA_STR: *reinterpret_cast<Str*>(p) = text; return;
     case DATA_STR8: *reinterpret_cast<Str8*>(p) = text; return;
     case DATA_BOOL: p[0] = TextBool(text()) ? 1 : 0; return;
-    case DATA_INT: {
-      Int v = TextInt(text());
-      switch (size) {
-        case 1: Put(p, I8(v)); return;
-        case 2: Put(p, I16(v)); return;
-        case 4: Put(p, I32(v)); return;
-        default: Put(p, I64(v)); return;
-      }
-    }
-    case DATA_UINT: {
-      UInt v = TextUInt(text());
-      switch (size) {
-        case 1: Put(p, U8(v)); return;
-        case 2: Put(p, U16(v)); return;
-        case 4: Put(p, U32(v)); return;
-        default: Put(p, U64(v)); return;
-      }
-    }
+    case DATA_INT: PutInt(p, size, TextInt(text())); return;
+    case DATA_UINT: PutInt(p, size, TextUInt(text())); return; // zero-extended
     case DATA_REAL:
       if (size == 4) Put(p, Flt(TextDbl(text())));
       else Put(p, TextDbl(text()));
@@ -325,13 +319,7 @@ Bool MemberDesc::asBool(CPtr data) const {
     case DATA_STR8: return builtInText(p, -10).first() != u'0';
     case DATA_BOOL: return p[0] != 0;
     case DATA_INT:
-    case DATA_UINT:
-      switch (size) {
-        case 1: return p[0] != 0;
-        case 2: return Get<U16>(p) != 0;
-        case 4: return Get<U32>(p) != 0;
-        default: return Get<U64>(p) != 0;
-      }
+    case DATA_UINT: return GetUInt(p, size) != 0;
     case DATA_REAL: return size == 4 ? Get<Flt>(p) != 0 : Get<Dbl>(p) != 0;
     case DATA_PTR: return Get<CPtr>(p) != null;
     case DATA_VEC2:
@@ -364,18 +352,9 @@ Int MemberDesc::asInt(CPtr data) const {
     case DATA_STR:
     case DATA_STR8: return TextInt(builtInText(p, -10)());
     case DATA_BOOL: return p[0];
-    case DATA_INT:
-      switch (size) {
-        case 1: return Get<I8>(p);
-        case 2: return Get<I16>(p);
-        default: return Get<I32>(p); // 8 bytes: the low 32 bits
-      }
-    case DATA_UINT:
-      switch (size) {
-        case 1: return p[0];
-        case 2: return Get<U16>(p);
-        default: return Get<I32>(p);
-      }
+    // 8 bytes: the low 32 bits; 4 unsigned bytes: their bits as a signed Int
+    case DATA_INT: return Int(GetInt(p, size));
+    case DATA_UINT: return Int(GetUInt(p, size));
     case DATA_REAL: return size == 4 ? Trunc(Get<Flt>(p)) : Trunc(Get<Dbl>(p));
     case DATA_PTR: return Int(UInt(Get<UIntPtr>(p)));
     case DATA_VEC2:
@@ -408,20 +387,8 @@ Flt MemberDesc::asFlt(CPtr data) const {
     case DATA_STR:
     case DATA_STR8: return TextFlt(builtInText(p, -10)());
     case DATA_BOOL: return p[0];
-    case DATA_INT:
-      switch (size) {
-        case 1: return Get<I8>(p);
-        case 2: return Get<I16>(p);
-        case 4: return Flt(Get<I32>(p));
-        default: return Flt(Get<I64>(p));
-      }
-    case DATA_UINT:
-      switch (size) {
-        case 1: return p[0];
-        case 2: return Get<U16>(p);
-        case 4: return Flt(Get<U32>(p));
-        default: return Flt(Get<U64>(p));
-      }
+    case DATA_INT: return Flt(GetInt(p, size));
+    case DATA_UINT: return Flt(GetUInt(p, size));
     case DATA_REAL: return size == 4 ? Get<Flt>(p) : Flt(Get<Dbl>(p));
     case DATA_PTR: return Get<CPtr>(p) ? 1.0f : 0.0f;
     case DATA_VEC2:
@@ -466,13 +433,7 @@ void MemberDesc::fromInt(Ptr data, Int v) const {
     case DATA_STR8: builtInFromText(p, TextInt(v)); return;
     case DATA_BOOL: p[0] = v != 0; return;
     case DATA_INT:
-    case DATA_UINT:
-      switch (size) {
-        case 1: Put(p, I8(v)); return;
-        case 2: Put(p, I16(v)); return;
-        case 4: Put(p, I32(v)); return;
-        default: Put(p, I64(v)); return; // sign-extended
-      }
+    case DATA_UINT: PutInt(p, size, v); return; // sign-extended
     case DATA_REAL:
       if (size == 4) Put(p, Flt(v));
       else Put(p, Dbl(v));
@@ -508,24 +469,8 @@ void MemberDesc::fromFlt(Ptr data, Flt x) const {
     case DATA_STR:
     case DATA_STR8: builtInFromText(p, S + x); return;
     case DATA_BOOL: p[0] = (x != 0 || x != x) ? 1 : 0; return; // NaN counts as set
-    case DATA_INT: {
-      Int v = Round(x);
-      switch (size) {
-        case 1: Put(p, I8(v)); return;
-        case 2: Put(p, I16(v)); return;
-        case 4: Put(p, I32(v)); return;
-        default: Put(p, I64(v)); return;
-      }
-    }
-    case DATA_UINT: {
-      U64 v = U64(Trunc64(Dbl(x) + 0.5));
-      switch (size) {
-        case 1: Put(p, U8(v)); return;
-        case 2: Put(p, U16(v)); return;
-        case 4: Put(p, U32(v)); return;
-        default: Put(p, U64(U32(v))); return; // upper half 0
-      }
-    }
+    case DATA_INT: PutInt(p, size, Round(x)); return;
+    case DATA_UINT: PutInt(p, size, RoundU32(x)); return; // 8 bytes: upper half 0
     case DATA_REAL:
       if (size == 4) Put(p, x);
       else Put(p, Dbl(x));
@@ -622,20 +567,8 @@ Int MemberDesc::compare(CPtr a, CPtr b) const {
     case DATA_CHAR8_PTR: return Compare(Get<CChar8*>(x), Get<CChar8*>(y), false);
     case DATA_STR8: return Compare((*reinterpret_cast<const Str8*>(x))(), (*reinterpret_cast<const Str8*>(y))(), false);
     case DATA_BOOL: return Cmp(U64(x[0]), U64(y[0]));
-    case DATA_INT:
-      switch (size) {
-        case 1: return Cmp(I64(Get<I8>(x)), I64(Get<I8>(y)));
-        case 2: return Cmp(I64(Get<I16>(x)), I64(Get<I16>(y)));
-        case 4: return Cmp(I64(Get<I32>(x)), I64(Get<I32>(y)));
-        default: return Cmp(Get<I64>(x), Get<I64>(y));
-      }
-    case DATA_UINT:
-      switch (size) {
-        case 1: return Cmp(U64(x[0]), U64(y[0]));
-        case 2: return Cmp(U64(Get<U16>(x)), U64(Get<U16>(y)));
-        case 4: return Cmp(U64(Get<U32>(x)), U64(Get<U32>(y)));
-        default: return Cmp(Get<U64>(x), Get<U64>(y));
-      }
+    case DATA_INT: return Cmp(GetInt(x, size), GetInt(y, size));
+    case DATA_UINT: return Cmp(GetUInt(x, size), GetUInt(y, size));
     case DATA_PTR: return Cmp(U64(Get<UIntPtr>(x)), U64(Get<UIntPtr>(y)));
     case DATA_REAL: return size == 4 ? Sign(Get<Flt>(x) - Get<Flt>(y)) : Sign(Get<Dbl>(x) - Get<Dbl>(y));
     case DATA_VEC2:

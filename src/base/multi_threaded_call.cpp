@@ -18,7 +18,6 @@ struct Call {
   Ptr             user = null;
   _Memc*          threadData = null;
   Thread*         threads = null;
-  Int             threadCount = 0;
 };
 
 // Run once by each worker: claims the next free index until none is left.
@@ -60,7 +59,6 @@ void Run(Int elms, IndexFunc func, IndexThreadFunc thread_func, Ptr user, Int th
   Int n = elms < threads ? elms : threads;
   if (thread_data) thread_data->setNum(n);
   call.threads = new Thread[n];
-  call.threadCount = n;
   Bool refused = false;
   for (Int i = n - 1; i >= 0; i--)
     if (!call.threads[i].create(Worker, 0, 0, 0, &call)) refused = true;

@@ -46,6 +46,11 @@ Str OSUserName(Bool) { return Str(Platform::UserName().c_str()); }
 Bool ClipSet(const Str& text) { return Platform::ClipboardSetText(View(text)); }
 Str  ClipGet() { return Str(Platform::ClipboardGetText().c_str()); }
 
+// A relative name taken from the current folder.
+static Str FullName(const Str& file) {
+  return (FullPath(file) || Platform::IsFullSystemPath(View(file))) ? file : CurDir() + u'/' + file;
+}
+
 static Bool WebAddress(const Str& file) {
   return Starts(file(), u"http://") || Starts(file(), u"https://") || Starts(file(), u"ftp://");
 }
@@ -56,7 +61,7 @@ Bool OSLaunch(const Str& file, const Str& params, Bool hide, Bool admin) {
   if (WebAddress(file)) return Platform::ShellExecute(u"open", View(file), View(params), u"", show);
   // A full name also keeps a name that looks like an option from reaching
   // the launcher as one.
-  Str full = (FullPath(file) || Platform::IsFullSystemPath(View(file))) ? file : CurDir() + u'/' + file;
+  Str full = FullName(file);
   return Platform::ShellExecute(admin ? u"runas" : u"open", View(full), View(params), View(GetPath(full)), show);
 }
 
@@ -91,7 +96,7 @@ static std::string ExecArgument(const std::string& s) {
 
 Bool CreateShortcut(const Str& file, const Str& shortcut, const Str& description) {
   if (!file.is() || !shortcut.is()) return false;
-  Str full = (FullPath(file) || Platform::IsFullSystemPath(View(file))) ? file : CurDir() + u'/' + file;
+  Str full = FullName(file);
   std::string target = Platform::SystemPath(View(full));
   std::string folder = Platform::SystemPath(View(GetPath(full)));
   std::string text = "[Desktop Entry]\nType=Application\nName=" + EntryValue(Platform::ToUtf8(View(GetBase(shortcut)))) +

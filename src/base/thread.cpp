@@ -123,7 +123,6 @@ Bool Thread::create(Func func, Int priority, UInt period, Int sleep, Ptr user, B
     c->cv.wait(lock, [c] { return c->started; });
   }
   _ctl = c;
-  _func = func;
   _period = period;
   _sleep = sleep;
   _priority = 0;
@@ -194,7 +193,6 @@ void Thread::kill() {
   _priority = 0;
   _period = 0;
   _sleep = 0;
-  _func = null;
 }
 
 void SetThreadName(UIntPtr thread_id, const Str8& name) {

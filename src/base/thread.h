@@ -51,9 +51,6 @@ struct Thread {
   UInt           _period = 0;
   Int            _sleep = 0;
   ThreadControl* _ctl = null; // the system thread's handle, null when none
-  Func           _func = null;
-
-  friend struct ThreadControl;
 };
 
 // Names a thread for an attached debugger (at most 15 bytes are kept); no
