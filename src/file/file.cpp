@@ -9,6 +9,7 @@
 #include "base/crc32.h"
 #include "base/memory.h"
 #include "base/path.h"
+#include "base/reorder.h"
 #include "base/secure.h"
 #include "file/data_path.h"
 #include "platform/file_handle.h"
@@ -21,10 +22,7 @@ static Int MinInt(I64 a, I64 b) { return Int(a < b ? a : b); }
 
 File& File::swap(File& other) {
   // The record holds no pointer into itself, so its bytes can change places.
-  alignas(File) Byte temp[sizeof(File)];
-  std::memcpy(temp, static_cast<void*>(this), sizeof(File));
-  std::memcpy(static_cast<void*>(this), static_cast<void*>(&other), sizeof(File));
-  std::memcpy(static_cast<void*>(&other), temp, sizeof(File));
+  Swap(static_cast<void*>(this), static_cast<void*>(&other), sizeof(File));
   return *this;
 }
 
