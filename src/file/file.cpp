@@ -359,6 +359,28 @@ Bool File::_put(CPtr src, Int n) {
   return ok;
 }
 
+constexpr UIntPtr FILE_PIECE = UIntPtr(1) << 30;
+
+Bool PutAll(File& f, CPtr data, UIntPtr size) {
+  for (const Byte* d = static_cast<const Byte*>(data); size;) {
+    Int c = Int(size < FILE_PIECE ? size : FILE_PIECE);
+    if (!f.put(d, c)) return false;
+    d += c;
+    size -= UIntPtr(c);
+  }
+  return true;
+}
+
+Bool GetAll(File& f, Ptr data, UIntPtr size) {
+  for (Byte* d = static_cast<Byte*>(data); size;) {
+    Int c = Int(size < FILE_PIECE ? size : FILE_PIECE);
+    if (!f.get(d, c)) return false;
+    d += c;
+    size -= UIntPtr(c);
+  }
+  return true;
+}
+
 // --- whole-stream operations ---------------------------------------------------------------
 
 constexpr Int FILE_COPY_BUF = 2097152;
