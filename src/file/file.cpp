@@ -8,23 +8,18 @@
 #include "base/bytes.h"
 #include "base/crc32.h"
 #include "base/memory.h"
-#include "base/path.h"
+#include "base/reorder.h"
 #include "base/secure.h"
 #include "file/data_path.h"
+#include "file/fs_sys.h"
 #include "platform/file_handle.h"
-#include "platform/path.h"
 
 namespace MV {
-static std::u16string_view View(const Str& s) { return std::u16string_view(s(), size_t(s.length())); }
-
 static Int MinInt(I64 a, I64 b) { return Int(a < b ? a : b); }
 
 File& File::swap(File& other) {
   // The record holds no pointer into itself, so its bytes can change places.
-  alignas(File) Byte temp[sizeof(File)];
-  std::memcpy(temp, static_cast<void*>(this), sizeof(File));
-  std::memcpy(static_cast<void*>(this), static_cast<void*>(&other), sizeof(File));
-  std::memcpy(static_cast<void*>(&other), temp, sizeof(File));
+  Swap(static_cast<void*>(this), static_cast<void*>(&other), sizeof(File));
   return *this;
 }
 
@@ -90,10 +85,9 @@ Bool File::_openStd(const Str& name, Int access, Secure* cipher) {
   del();
   if (!name.is()) return false;
   Platform::FileAccess mode = Platform::FileAccess(access);
-  Int fd = Platform::FileOpen(View(name), mode);
-  if (fd < 0 && mode == Platform::FILE_ACCESS_READ && *DataPath() && !FullPath(name) &&
-      !Platform::IsFullSystemPath(View(name)))
-    fd = Platform::FileOpen(View(Str(DataPath()) + name), mode);
+  Int fd = Platform::FileOpen(SysView(name), mode);
+  if (fd < 0 && mode == Platform::FILE_ACCESS_READ && *DataPath() && !FullSysPath(name))
+    fd = Platform::FileOpen(SysView(Str(DataPath()) + name), mode);
   if (fd < 0) return false;
   I64 length = 0;
   if (mode != Platform::FILE_ACCESS_WRITE) {
@@ -363,6 +357,28 @@ Bool File::_put(CPtr src, Int n) {
   }
   if (!ok) _writeFailed = true;
   return ok;
+}
+
+constexpr UIntPtr FILE_PIECE = UIntPtr(1) << 30;
+
+Bool PutAll(File& f, CPtr data, UIntPtr size) {
+  for (const Byte* d = static_cast<const Byte*>(data); size;) {
+    Int c = Int(size < FILE_PIECE ? size : FILE_PIECE);
+    if (!f.put(d, c)) return false;
+    d += c;
+    size -= UIntPtr(c);
+  }
+  return true;
+}
+
+Bool GetAll(File& f, Ptr data, UIntPtr size) {
+  for (Byte* d = static_cast<Byte*>(data); size;) {
+    Int c = Int(size < FILE_PIECE ? size : FILE_PIECE);
+    if (!f.get(d, c)) return false;
+    d += c;
+    size -= UIntPtr(c);
+  }
+  return true;
 }
 
 // --- whole-stream operations ---------------------------------------------------------------

@@ -283,4 +283,9 @@ struct File {
     return true;
   }
 };
+
+// Any number of bytes, in pieces of at most 1 GiB (a File call moves at most
+// an Int); writing stops at the first piece that fails.
+Bool PutAll(File& f, CPtr data, UIntPtr size);
+Bool GetAll(File& f, Ptr data, UIntPtr size);
 } // namespace MV

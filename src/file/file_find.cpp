@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "base/path.h"
@@ -81,15 +80,6 @@ Bool FileFind::operator()() {
 // ---------------------------------------------------------------------------
 
 namespace {
-typedef std::pair<U64, U64> DiskId;
-
-Bool GetDiskId(const Str& name, DiskId& id) {
-  Platform::FileStat st;
-  if (!Platform::Stat(SysView(name), st)) return false;
-  id = DiskId(st.device, st.inode);
-  return true;
-}
-
 struct Walk {
   Bool (*func)(const Str& name, FileFind& find, Ptr user);
   Bool folders, recursive;

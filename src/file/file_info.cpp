@@ -23,10 +23,16 @@ void SetFileInfo(FileInfo& info, const Platform::FileStat& st) {
 
 Bool FullSysPath(const Str& name) { return FullPath(name) || IsSlash(name.first()); }
 
+Bool GetDiskId(const Str& name, DiskId& id) {
+  Platform::FileStat st;
+  if (!Platform::Stat(SysView(name), st)) return false;
+  id = DiskId(st.device, st.inode);
+  return true;
+}
+
 Bool SameDiskObject(const Str& a, const Str& b) {
-  Platform::FileStat sa, sb;
-  return Platform::Stat(SysView(a), sa) && Platform::Stat(SysView(b), sb) && sa.device == sb.device &&
-         sa.inode == sb.inode;
+  DiskId ia, ib;
+  return GetDiskId(a, ia) && GetDiskId(b, ib) && ia == ib;
 }
 
 static Bool IsRoot(const Str& name) { return name.length() == 1 && IsSlash(name[0]); }

@@ -117,19 +117,18 @@ Bool FDelDirs(const Str& name) {
 Bool SameFolder(const Str& a, const Str& b) { return !ComparePath(a(), b(), true) || SameDiskObject(a, b); }
 
 Bool SameOrInside(const Str& to, const Str& from) {
-  Platform::FileStat fs, ts;
-  Bool from_exists = Platform::Stat(SysView(from), fs);
-  Str f = PathFix(from);
+  DiskId from_id, id;
+  Bool   from_exists = GetDiskId(from, from_id);
+  Str    f = PathFix(from);
   for (Str t = PathFix(to); t.is();) {
     if (!ComparePath(t(), f(), true)) return true;
-    if (from_exists && Platform::Stat(SysView(t), ts) && ts.device == fs.device && ts.inode == fs.inode) return true;
+    if (from_exists && GetDiskId(t, id) && id == from_id) return true;
     Str up = GetPath(t);
     if (up.length() >= t.length()) break;
     t = up;
   }
   // A relative `to` lies inside the current folder.
-  return from_exists && !FullSysPath(to) && Platform::Stat(u".", ts) && ts.device == fs.device &&
-         ts.inode == fs.inode;
+  return from_exists && !FullSysPath(to) && GetDiskId(u".", id) && id == from_id;
 }
 
 static Bool MoveContents(const Str& from, const Str& to) {

@@ -44,8 +44,6 @@ Str DiskName(const Str& name) {
   Str d = Str(DataPath()) + name;
   return FExistStd(d) ? d : name;
 }
-
-typedef std::pair<U64, U64> DiskId;
 } // namespace
 
 // The modification time of the mounted pak entry that File::readTry would
@@ -166,13 +164,8 @@ static Bool CopyTree(const Str& src, const Str& dest, CopyBuffer& cb, Bool overw
   for (FileFind f(src); f();) {
     Str from = f.pathName(), to = dest + u'\\' + f.name;
     if (f.type == FSTD_DIR) {
-      Platform::FileStat st;
-      if (!Platform::Stat(SysView(from), st)) {
-        ok = false;
-        continue;
-      }
-      DiskId id(st.device, st.inode);
-      if (std::find(chain.begin(), chain.end(), id) != chain.end()) { // a link back up the tree
+      DiskId id; // a folder gone, or a link back up the tree, fails
+      if (!GetDiskId(from, id) || std::find(chain.begin(), chain.end(), id) != chain.end()) {
         ok = false;
         continue;
       }

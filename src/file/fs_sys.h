@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "file/file_info.h"
 #include "platform/fs.h"
@@ -21,6 +22,11 @@ void SetFileInfo(FileInfo& info, const Platform::FileStat& st);
 // Full on this system too: a name with a drive, a remote name, or one that
 // starts at the root ("/").
 Bool FullSysPath(const Str& name);
+
+// Where a file or folder lies on disk (device, node): links and other
+// spellings of one object give the same id.
+typedef std::pair<U64, U64> DiskId;
+Bool GetDiskId(const Str& name, DiskId& id); // false when nothing is there
 
 // The same file or folder on disk (same device and node), both existing.
 Bool SameDiskObject(const Str& a, const Str& b);

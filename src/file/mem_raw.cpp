@@ -5,33 +5,9 @@
 #include "file/file.h"
 
 namespace MV {
-constexpr I64 RAW_STEP = 1 << 30; // File moves at most an Int of bytes per call
-
-static Bool PutBig(File& f, CPtr data, I64 size) {
-  const Byte* d = static_cast<const Byte*>(data);
-  for (Bool ok = true;; ) {
-    if (size <= 0) return ok;
-    Int c = Int(size < RAW_STEP ? size : RAW_STEP);
-    ok &= f.put(d, c);
-    d += c;
-    size -= c;
-  }
-}
-
-static Bool GetBig(File& f, Ptr data, I64 size) {
-  Byte* d = static_cast<Byte*>(data);
-  while (size > 0) {
-    Int c = Int(size < RAW_STEP ? size : RAW_STEP);
-    if (!f.get(d, c)) return false;
-    d += c;
-    size -= c;
-  }
-  return true;
-}
-
 Bool _Memc::saveRaw(File& f) const {
   Int n = elms();
-  return f.put(&n, 4) & PutBig(f, data(), I64(n) * elmSize());
+  return f.put(&n, 4) & PutAll(f, data(), UIntPtr(n) * elmSize());
 }
 
 Bool _Memc::loadRaw(File& f) {
@@ -43,18 +19,18 @@ Bool _Memc::loadRaw(File& f) {
     return false;
   }
   setNum(n);
-  return GetBig(f, data(), bytes);
+  return GetAll(f, data(), UIntPtr(bytes));
 }
 
 Bool _Memb::saveRaw(File& f) const {
   Int  n = elms();
   Bool ok = f.put(&n, 4);
   // Full blocks first, then the used part of the next one.
-  Int  full = Int(UInt(n) / blockElms());
-  I64  block_bytes = I64(blockElms()) * elmSize();
-  for (Int b = 0; b < full; b++) ok &= PutBig(f, (*this)[b * Int(blockElms())], block_bytes);
+  Int     full = Int(UInt(n) / blockElms());
+  UIntPtr block_bytes = UIntPtr(blockElms()) * elmSize();
+  for (Int b = 0; b < full; b++) ok &= PutAll(f, (*this)[b * Int(blockElms())], block_bytes);
   Int rest = n & Int(blockElms() - 1);
-  if (rest) ok &= PutBig(f, (*this)[full * Int(blockElms())], I64(rest) * elmSize());
+  if (rest) ok &= PutAll(f, (*this)[full * Int(blockElms())], UIntPtr(rest) * elmSize());
   return ok;
 }
 } // namespace MV

@@ -6,6 +6,7 @@
 #include "application/application.h"
 #include "base/char.h"
 #include "base/memc.h"
+#include "base/reorder.h"
 #include "base/text_copy.h"
 #include "file/file.h"
 #include "file/pak_path.h"
@@ -105,10 +106,7 @@ Pak& Pak::del() {
 void Pak::_swap(Pak& other) {
   // Entries point into the name table's block, never into the record, so
   // the records can change places byte for byte.
-  alignas(Pak) Byte temp[sizeof(Pak)];
-  std::memcpy(temp, static_cast<void*>(this), sizeof(Pak));
-  std::memcpy(static_cast<void*>(this), static_cast<void*>(&other), sizeof(Pak));
-  std::memcpy(static_cast<void*>(&other), temp, sizeof(Pak));
+  Swap(static_cast<void*>(this), static_cast<void*>(&other), sizeof(Pak));
 }
 
 Bool Pak::loadHeader(File& f) {

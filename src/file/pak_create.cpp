@@ -6,8 +6,8 @@
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
+#include "file/fs.h"
 #include "file/pak_layout.h"
-#include "platform/fs.h"
 #include "platform/process.h"
 
 namespace MV {
@@ -27,8 +27,6 @@ PakNode& PakNode::set(const Str& name, File* file, DateTime* modify_time, Bool e
 }
 
 namespace {
-static std::u16string_view View(const Str& s) { return std::u16string_view(s(), size_t(s.length())); }
-
 struct Ordered {
   PakNode* node;
   Int      index; // input order, so that equal names keep it
@@ -185,7 +183,7 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
   if (!f.writeTry(temp, cipher)) return false;
   auto fail = [&] {
     f.del();
-    Platform::DeleteFile(View(temp));
+    FDel(temp);
     return false;
   };
   if (!saveHeader(f) || !f.flush()) return fail();
@@ -232,7 +230,7 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
     if (!f.pos(0) || !saveHeader(f) || !f.pos(end)) return fail();
   }
   if (!f.close()) return fail();
-  if (!Platform::MoveFile(View(temp), View(name))) return fail();
+  if (!FRename(temp, name)) return fail();
   if ((flags & PAK_SET_CRC) && (flags & PAK_NO_DATA)) {
     mem.writeMem(PAK_MEM_BLOCK);
     crcs();

@@ -84,7 +84,6 @@ Bool FileXml::level() {
     // The content of the element delivered last is thrown away with every
     // element inside it. A count of open elements stands for the nesting,
     // so no depth of input can exhaust the stack.
-    skip = 0;
     for (I64 open = 1; open;) {
       if (!_next()) open--;
       else if (kind == XML_NODE) open++;

@@ -144,28 +144,22 @@ struct Line {
 Bool SaveStart(const XmlNode& n, FileText& f, Bool params_in_separate_lines, Line& line) {
   line.add(u"<");
   line.add(n.name);
-  if (params_in_separate_lines && n.params.elms()) {
+  // Attributes follow the name, or stand one a line, one level deeper.
+  Bool own_lines = params_in_separate_lines && n.params.elms();
+  if (own_lines) {
     line.put(f);
     f.depth++;
-    for (Int i = 0; i < n.params.elms(); i++) {
-      const XmlParam& p = n.params[i];
-      line.add(p.name);
-      line.add(u"=\"");
-      line.addEncoded(p.value);
-      line.add(u"\"");
-      line.put(f);
-    }
-    f.depth--;
-  } else {
-    for (Int i = 0; i < n.params.elms(); i++) {
-      const XmlParam& p = n.params[i];
-      line.add(u" ");
-      line.add(p.name);
-      line.add(u"=\"");
-      line.addEncoded(p.value);
-      line.add(u"\"");
-    }
   }
+  for (Int i = 0; i < n.params.elms(); i++) {
+    const XmlParam& p = n.params[i];
+    if (!own_lines) line.add(u" ");
+    line.add(p.name);
+    line.add(u"=\"");
+    line.addEncoded(p.value);
+    line.add(u"\"");
+    if (own_lines) line.put(f);
+  }
+  if (own_lines) f.depth--;
   if (!n.data.elms() && !n.nodes.elms()) {
     line.add(u"/>");
     line.put(f);

@@ -10,29 +10,6 @@
 namespace MV {
 constexpr UInt CONTAINER_LEGACY = 0x43;
 
-Bool PutAll(File& f, const void* data, size_t size) {
-  const Byte* d = static_cast<const Byte*>(data);
-  Bool ok = true;
-  while (size && ok) {
-    Int c = Int(size < size_t(1) << 30 ? size : size_t(1) << 30);
-    ok = f.put(d, c);
-    d += c;
-    size -= size_t(c);
-  }
-  return ok;
-}
-
-Bool GetAll(File& f, void* data, size_t size) {
-  Byte* d = static_cast<Byte*>(data);
-  while (size) {
-    Int c = Int(size < size_t(1) << 30 ? size : size_t(1) << 30);
-    if (!f.get(d, c)) return false;
-    d += c;
-    size -= size_t(c);
-  }
-  return true;
-}
-
 static Int PutUIntV(Byte* out, UInt v) {
   Int n = 0;
   while (n < 4 && v >= 0x80) {

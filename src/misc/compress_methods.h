@@ -21,10 +21,6 @@ struct ScratchBuf {
   size_t size;
 };
 
-// File moves at most an Int per call; these take any size.
-Bool PutAll(File& f, const void* data, size_t size);
-Bool GetAll(File& f, void* data, size_t size);
-
 // Encoders read src from its position to its end; decoders are given the
 // announced raw size and produce exactly that many bytes or fail.
 Bool ZLIBEncode(File& src, File& dest, Int level);

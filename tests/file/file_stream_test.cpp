@@ -15,6 +15,7 @@
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::RandomBytes;
 using MVTest::S8;
 using MVTest::Written;
 
@@ -22,13 +23,6 @@ namespace {
 Secure TestCipher() {
   return Secure(3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 0x55, 0xAA, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
                 14);
-}
-
-std::vector<Byte> RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 g(seed);
-  std::vector<Byte> v(n);
-  for (Byte& b : v) b = Byte(g());
-  return v;
 }
 
 // --- memory Files ---

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,19 +15,13 @@
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::RandomBytes;
 using MVTest::ReadAll;
 using MVTest::S8;
 using MVTest::Utf16;
 using PakTest::Packed;
 
 namespace {
-std::string RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 g(seed);
-  std::string  s(n, '\0');
-  for (char& c : s) c = char(g());
-  return s;
-}
-
 std::string Text(size_t n) {
   std::string s;
   for (size_t i = 0; s.size() < n; i++) s += "entry " + std::to_string(i % 613) + " of a compressible text\n";
@@ -89,7 +82,7 @@ void Fill(Memb<PakFileData>& changes, const std::vector<Change>& list) {
 } // namespace
 
 TEST_F(PakCreateTest, EveryMethodRoundTrips) {
-  const std::string text = Text(200000), runs = std::string(100000, 'z') + "tail", noise = RandomBytes(65536, 7);
+  const std::string text = Text(200000), runs = std::string(100000, 'z') + "tail", noise = RandomBytes<std::string>(65536, 7);
   for (COMPRESS_TYPE method : {COMPRESS_NONE, COMPRESS_ZLIB, COMPRESS_LZMA, COMPRESS_SNAPPY, COMPRESS_RLE}) {
     SCOPED_TRACE(Int(method));
     store.del();
@@ -304,7 +297,7 @@ TEST_F(PakCreateTest, FromChanges) {
 }
 
 TEST_F(PakCreateTest, UpdateKeepsUntouchedEntries) {
-  const std::string text = Text(80000), noise = RandomBytes(5000, 3);
+  const std::string text = Text(80000), noise = RandomBytes<std::string>(5000, 3);
   Memb<PakFileData> base;
   Fill(base, {{"keep/a.txt", text},
               {"keep/b.bin", noise},
@@ -343,7 +336,7 @@ TEST_F(PakCreateTest, UpdateKeepsUntouchedEntries) {
 
 TEST_F(PakCreateTest, UpdateWithoutChangesRewritesAnEquivalentPak) {
   Memb<PakFileData> base;
-  Fill(base, {{"d/a.txt", Text(20000)}, {"d/e/b.bin", RandomBytes(3000, 9)}, {"c.txt", "c"}, {"d", "", 0, true}});
+  Fill(base, {{"d/a.txt", Text(20000)}, {"d/e/b.bin", RandomBytes<std::string>(3000, 9)}, {"c.txt", "c"}, {"d", "", 0, true}});
   Str name = path("e.pak"), copy = path("e2.pak");
   ASSERT_TRUE(PakCreate(base, name, PAK_SET_CRC, null, COMPRESS_LZMA));
   Pak old, pak;

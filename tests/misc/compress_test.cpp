@@ -10,6 +10,7 @@
 #include "testing/temp_dir.h"
 
 using namespace MV;
+using MVTest::RandomBytes;
 using MVTest::Written;
 
 namespace {
@@ -29,13 +30,6 @@ Bool Unpack(const Bytes& packed, Bytes& raw) {
   Bool ok = Decompress(src, dest);
   raw = Written(dest);
   return ok;
-}
-
-Bytes RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 g(seed);
-  Bytes v(n);
-  for (Byte& b : v) b = Byte(g());
-  return v;
 }
 
 Bytes Text(size_t n) {

@@ -15,6 +15,24 @@ using namespace Platform;
 
 std::u16string W(const std::string& s) { return ToUtf16(s); }
 
+// The trash under dir/home for one test; the previous XDG_DATA_HOME comes
+// back at the end, also when an assertion leaves the test early.
+struct TrashHome {
+  std::string home, saved;
+  bool        had;
+  explicit TrashHome(const MVTest::TempDir& dir) : home(dir.file("home")) {
+    std::filesystem::create_directories(home);
+    const char* v = getenv("XDG_DATA_HOME");
+    had = v != nullptr;
+    if (had) saved = v;
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+  }
+  ~TrashHome() {
+    if (had) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+  }
+};
+
 TEST(FsTest, StatKindsAttributesAndTime) {
   MVTest::TempDir dir;
   MVTest::WriteFile(dir.file("a.txt"), "12345");
@@ -125,10 +143,8 @@ TEST(FsTest, MoveAcrossFileSystemsCopies) {
 
 TEST(FsTest, TrashKeepsNameAndOrigin) {
   MVTest::TempDir dir;
-  std::string home = dir.file("home");
-  std::filesystem::create_directories(home);
-  std::string saved = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
-  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  TrashHome trash(dir);
+  const std::string& home = trash.home;
   MVTest::WriteFile(dir.file("old file.txt"), "x");
   MVTest::WriteFile(dir.file("again.txt"), "y");
   ASSERT_TRUE(MoveToTrash(W(dir.file("old file.txt"))));
@@ -140,15 +156,12 @@ TEST(FsTest, TrashKeepsNameAndOrigin) {
   ASSERT_TRUE(MoveToTrash(W(dir.file("old file.txt"))));
   EXPECT_EQ(MVTest::ReadFile(home + "/Trash/files/old file.txt.1"), "z");
   EXPECT_FALSE(MoveToTrash(W(dir.file("missing"))));
-  if (saved.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 TEST(FsTest, TrashTakesALinkNotWhatItPointsTo) {
   MVTest::TempDir dir;
-  std::string home = dir.file("home");
-  std::filesystem::create_directories(home);
-  std::string saved = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
-  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  TrashHome trash(dir);
+  const std::string& home = trash.home;
   std::filesystem::create_directories(dir.file("keep"));
   MVTest::WriteFile(dir.file("keep/data.txt"), "d");
   std::filesystem::create_directory_symlink(dir.file("keep"), dir.file("to-keep"));
@@ -161,7 +174,6 @@ TEST(FsTest, TrashTakesALinkNotWhatItPointsTo) {
   EXPECT_NE(info.find("Path=" + std::filesystem::canonical(dir.path()).string() + "/to-keep\n"), std::string::npos);
   ASSERT_TRUE(MoveToTrash(W(dir.file("dangling"))));
   EXPECT_TRUE(std::filesystem::is_symlink(home + "/Trash/files/dangling"));
-  if (saved.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 TEST(FsTest, SpecialFoldersAndDrives) {

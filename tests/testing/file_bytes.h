@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ inline std::string ReadAll(MV::File& f) {
   std::string s(size_t(f.left() > 0 ? f.left() : 0), '\0');
   f.get(s.data(), MV::Int(s.size()));
   return s;
+}
+
+// n bytes from a generator seeded with `seed`: the same seed, the same bytes
+// (in a std::string or a byte vector).
+template <typename Bytes = std::vector<MV::Byte>> Bytes RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 g(seed);
+  Bytes        v(n, 0);
+  for (auto& b : v) b = static_cast<typename Bytes::value_type>(g());
+  return v;
 }
 
 // v saves as `bytes` bytes that load back bit for bit (over a filled
