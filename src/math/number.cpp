@@ -315,25 +315,25 @@ Int Compare(const Number& a, const Number& b) {
 }
 
 // --- addition and subtraction --------------------------------------------------------------------------------
+namespace {
+// n's magnitude at the scale of a, which turns real first when n is.
+void NumAligned(Number& a, const Number& n, U16* w) {
+  if (!a.real && n.real) a.toReal();
+  std::memcpy(w, n.d, sizeof(n.d));
+  if (a.real && !n.real) NumShiftWords(w, NUM_HALF); // the integer's low 256 bits go on the integer words
+}
+} // namespace
+
 void Number::addMag(const Number& n) {
-  if (!real && n.real) toReal();
-  if (real && !n.real) { // the integer's low 256 bits go on the integer words
-    U16 w[32];
-    std::memcpy(w, n.d, sizeof(w));
-    NumShiftWords(w, NUM_HALF);
-    NumAddWords(d, w);
-  } else {
-    NumAddWords(d, n.d);
-  }
+  U16 w[32];
+  NumAligned(*this, n, w);
+  NumAddWords(d, w);
 }
 
 void Number::subMag(const Number& n) {
-  if (!real && n.real) toReal();
-  Bool larger = NumCompareMag(*this, n) >= 0;
-  U16  w[32];
-  std::memcpy(w, n.d, sizeof(w));
-  if (real && !n.real) NumShiftWords(w, NUM_HALF);
-  if (larger) {
+  U16 w[32];
+  NumAligned(*this, n, w);
+  if (NumCompareMag(*this, n) >= 0) {
     NumSubWords(d, d, w);
   } else {
     NumSubWords(d, w, d);
