@@ -21,8 +21,9 @@ Int NumTopBit(const U16* d) {
   return n ? (n - 1) * 16 + (15 - std::countl_zero(d[n - 1])) : -1;
 }
 
-Int NumCompareWords(const U16* a, const U16* b) {
-  for (Int i = NUM_WORDS - 1; i >= 0; i--)
+// The low n words of each.
+Int NumCompareWords(const U16* a, const U16* b, Int n = NUM_WORDS) {
+  for (Int i = n - 1; i >= 0; i--)
     if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
   return 0;
 }
@@ -36,20 +37,12 @@ void NumAddWords(U16* a, const U16* b) { // carry out of the top word is lost
   }
 }
 
-void NumSubWords(U16* a, const U16* b) { // a -= b modulo 2^512
+// r = a - b over the low n words, the borrow out of the top lost; r may be a or b.
+void NumSubWords(U16* r, const U16* a, const U16* b, Int n = NUM_WORDS) {
   Int borrow = 0;
-  for (Int i = 0; i < NUM_WORDS; i++) {
+  for (Int i = 0; i < n; i++) {
     Int t = Int(a[i]) - b[i] - borrow;
-    a[i] = U16(t);
-    borrow = t < 0;
-  }
-}
-
-void NumReverseSubWords(U16* a, const U16* b) { // a = b - a modulo 2^512
-  Int borrow = 0;
-  for (Int i = 0; i < NUM_WORDS; i++) {
-    Int t = Int(b[i]) - a[i] - borrow;
-    a[i] = U16(t);
+    r[i] = U16(t);
     borrow = t < 0;
   }
 }
@@ -322,28 +315,28 @@ Int Compare(const Number& a, const Number& b) {
 }
 
 // --- addition and subtraction --------------------------------------------------------------------------------
+namespace {
+// n's magnitude at the scale of a, which turns real first when n is.
+void NumAligned(Number& a, const Number& n, U16* w) {
+  if (!a.real && n.real) a.toReal();
+  std::memcpy(w, n.d, sizeof(n.d));
+  if (a.real && !n.real) NumShiftWords(w, NUM_HALF); // the integer's low 256 bits go on the integer words
+}
+} // namespace
+
 void Number::addMag(const Number& n) {
-  if (!real && n.real) toReal();
-  if (real && !n.real) { // the integer's low 256 bits go on the integer words
-    U16 w[32];
-    std::memcpy(w, n.d, sizeof(w));
-    NumShiftWords(w, NUM_HALF);
-    NumAddWords(d, w);
-  } else {
-    NumAddWords(d, n.d);
-  }
+  U16 w[32];
+  NumAligned(*this, n, w);
+  NumAddWords(d, w);
 }
 
 void Number::subMag(const Number& n) {
-  if (!real && n.real) toReal();
-  Bool larger = NumCompareMag(*this, n) >= 0;
-  U16  w[32];
-  std::memcpy(w, n.d, sizeof(w));
-  if (real && !n.real) NumShiftWords(w, NUM_HALF);
-  if (larger) {
-    NumSubWords(d, w);
+  U16 w[32];
+  NumAligned(*this, n, w);
+  if (NumCompareMag(*this, n) >= 0) {
+    NumSubWords(d, d, w);
   } else {
-    NumReverseSubWords(d, w);
+    NumSubWords(d, w, d);
     sign = !sign;
   }
 }
@@ -484,16 +477,8 @@ Number& Number::sqrt() {
     std::memcpy(trial, res, n * sizeof(U16));
     trial[bp >> 4] |= bit;
     for (Int i = 0; i < n; i++) res[i] = U16((res[i] >> 1) | (i + 1 < n ? U32(res[i + 1]) << 15 : 0));
-    Int cmp = 0;
-    for (Int i = n - 1; i >= 0 && !cmp; i--)
-      if (d[i] != trial[i]) cmp = d[i] < trial[i] ? -1 : 1;
-    if (cmp >= 0) {
-      Int borrow = 0;
-      for (Int i = 0; i < n; i++) {
-        Int t = Int(d[i]) - trial[i] - borrow;
-        d[i] = U16(t);
-        borrow = t < 0;
-      }
+    if (NumCompareWords(d, trial, n) >= 0) {
+      NumSubWords(d, d, trial, n);
       res[bp >> 4] |= bit;
     }
   }

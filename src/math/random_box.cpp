@@ -10,46 +10,21 @@ namespace MV {
 Vec Randomizer::operator()(const Box& box, Bool inside) {
   Vec s = box.size();
   if (inside) return box.min + vec() * s;
-  Flt ax = s.y * s.z, ay = s.x * s.z, az = s.x * s.y;
-  Flt d = f() * 2 * (ax + ay + az);
+  Flt area[3] = {s.y * s.z, s.x * s.z, s.x * s.y};
+  Flt d = f() * 2 * (area[0] + area[1] + area[2]);
+  Int axis = 2;
+  Bool at_max = true; // what rounding leaves past the last face
+  for (Int i = 0; i < 3; i++) {
+    if (d <= area[i]) { axis = i; at_max = false; break; }
+    d -= area[i];
+    if (d <= area[i]) { axis = i; at_max = true; break; }
+    d -= area[i];
+  }
+  // The two free coordinates in their draw order.
+  static constexpr Int FREE[3][2] = {{2, 1}, {0, 2}, {0, 1}};
   Vec p;
-  Int axis;
-  Bool at_max;
-  if (d <= ax) { axis = 0; at_max = false; }
-  else {
-    d -= ax;
-    if (ax >= d) { axis = 0; at_max = true; }
-    else {
-      d -= ax;
-      if (d <= ay) { axis = 1; at_max = false; }
-      else {
-        d -= ay;
-        if (ay >= d) { axis = 1; at_max = true; }
-        else {
-          d -= ay;
-          axis = 2;
-          at_max = !(d <= az);
-        }
-      }
-    }
-  }
-  switch (axis) {
-    case 0:
-      p.x = at_max ? box.max.x : box.min.x;
-      p.z = box.min.z + f() * s.z;
-      p.y = box.min.y + f() * s.y;
-      break;
-    case 1:
-      p.y = at_max ? box.max.y : box.min.y;
-      p.x = box.min.x + f() * s.x;
-      p.z = box.min.z + f() * s.z;
-      break;
-    default:
-      p.x = box.min.x + f() * s.x;
-      p.y = box.min.y + f() * s.y;
-      p.z = at_max ? box.max.z : box.min.z;
-      break;
-  }
+  p[axis] = at_max ? box.max[axis] : box.min[axis];
+  for (Int c : FREE[axis]) p[c] = box.min[c] + f() * s[c];
   return p;
 }
 

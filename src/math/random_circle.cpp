@@ -18,55 +18,41 @@ Vec2 Randomizer::operator()(const Circle& circle, Bool inside) {
 // which the missing tip of height e is cut away. The narrow end is taken at
 // s = 0 and the result turned over when the base is the wider end.
 Vec Randomizer::operator()(const Cone& cone, Bool inside) {
-  Flt a = Min(cone.r_low, cone.r_high), b = Max(cone.r_low, cone.r_high);
-  auto apex = [&](Flt& e, Flt& hh) { e = a / ((b - a) / cone.h); hh = cone.h + e; };
-  Flt s, cx, cy;
-  if (inside) {
-    if (cone.h <= 0) s = 0;
-    else if (Equal(cone.r_low, cone.r_high)) s = f();
+  // The height fraction (the draws it takes), density by the volume (cube
+  // roots) or by the side wall (square roots).
+  auto height = [&](Bool volume) {
+    if (cone.h <= 0) return 0.0f;
+    if (Equal(cone.r_low, cone.r_high)) return f();
+    auto root = [volume](Flt x) { return volume ? Cbrt(x) : Sqrt(x); };
+    Flt a = Min(cone.r_low, cone.r_high), b = Max(cone.r_low, cone.r_high), s;
+    if (a <= EPS) s = root(f());
     else {
-      if (a <= EPS) s = Cbrt(f());
-      else {
-        Flt e, hh;
-        apex(e, hh);
-        s = Sat((Cbrt(f(Cube(e / hh), 1)) * hh - e) / (hh - e));
-      }
-      if (cone.r_low > cone.r_high) s = 1 - s;
+      Flt e = a / ((b - a) / cone.h), hh = cone.h + e, k = e / hh;
+      s = LerpRS(e, hh, root(f(volume ? Cube(k) : Sqr(k), 1)) * hh);
     }
-    Vec2 c = (*this)(Circle(cone.r_low + (cone.r_high - cone.r_low) * s, 0, 0), true);
-    cx = c.x;
-    cy = c.y;
+    return cone.r_low > cone.r_high ? 1 - s : s;
+  };
+  Flt s;
+  Vec2 c;
+  if (inside) {
+    s = height(true);
+    c = (*this)(Circle(cone.r_low + (cone.r_high - cone.r_low) * s, 0, 0), true);
   } else {
     Dbl v = cone.area() * f(), low = PID * cone.r_low * cone.r_low, high = PID * cone.r_high * cone.r_high;
     if (low >= v) {
       s = 0;
-      Vec2 c = (*this)(Circle(cone.r_low, 0, 0), true);
-      cx = c.x;
-      cy = c.y;
+      c = (*this)(Circle(cone.r_low, 0, 0), true);
     } else if (high >= v - low) {
       s = 1;
-      Vec2 c = (*this)(Circle(cone.r_high, 0, 0), true);
-      cx = c.x;
-      cy = c.y;
+      c = (*this)(Circle(cone.r_high, 0, 0), true);
     } else {
-      if (cone.h <= 0) s = 0;
-      else if (Equal(cone.r_low, cone.r_high)) s = f();
-      else {
-        if (a <= EPS) s = Sqrt(f());
-        else {
-          Flt e, hh;
-          apex(e, hh);
-          s = LerpRS(e, hh, Sqrt(f(Sqr(e / hh), 1)) * hh);
-        }
-        if (cone.r_low > cone.r_high) s = 1 - s;
-      }
+      s = height(false);
       Flt phi = f() * PI2, r = cone.r_low + (cone.r_high - cone.r_low) * s;
-      cx = r * Cos(phi);
-      cy = r * Sin(phi);
+      c.set(r * Cos(phi), r * Sin(phi));
     }
   }
   Matrix3 m;
   m.setUp(cone.up);
-  return cone.pos + m.y * (cone.h * s) + m.x * cx + m.z * cy;
+  return cone.pos + m.y * (cone.h * s) + m.x * c.x + m.z * c.y;
 }
 } // namespace MV

@@ -80,8 +80,8 @@ Int Polynominal2(Flt a, Flt b, Flt c, Flt& x0, Flt& x1) { return Poly2(a, b, c, 
 Int Polynominal2(Dbl a, Dbl b, Dbl c, Dbl& x0, Dbl& x1) { return Poly2(a, b, c, x0, x1); }
 
 // Cardano on the normalised cubic; the roots go through the double power
-// function with the exponents of the argument's precision.
-template <typename T> static Int Poly3(T a, T b, T c, T d, T& x0, T& x1, T& x2, Dbl third, Dbl sixth, T inv27) {
+// function with the exponents of the argument's precision (as Cbrt does).
+template <typename T> static Int Poly3(T a, T b, T c, T d, T& x0, T& x1, T& x2, Dbl sixth, T inv27) {
   if (a == 0) return Poly2(b, c, d, x0, x1);
   T r = 1 / a;
   T a2 = a * a, a3 = a2 * a;
@@ -89,10 +89,9 @@ template <typename T> static Int Poly3(T a, T b, T c, T d, T& x0, T& x1, T& x2, 
   T q = 2 * b * b * b / (27 * a3) - b * c / (3 * a2) + r * d;
   T h = q * q * T(0.25);
   T D = p * p * p * inv27 + h;
-  auto cbrt = [third](T x) { return x >= 0 ? T(std::pow(Dbl(x), third)) : T(-std::pow(-Dbl(x), third)); };
   if (D > 0) {
     T s = Sqrt(D);
-    x0 = cbrt(s - q / 2) + cbrt(-q / 2 - s) - b / (3 * a);
+    x0 = Cbrt(s - q / 2) + Cbrt(-q / 2 - s) - b / (3 * a);
     return 1;
   }
   if (p == 0 && q == 0 && D == 0) {
@@ -102,8 +101,7 @@ template <typename T> static Int Poly3(T a, T b, T c, T d, T& x0, T& x1, T& x2, 
   if (!(D <= 0)) return 0; // a NaN reached this point
   T g = h - D;             // -p^3/27
   T k = (-q / 2) / Sqrt(g);
-  T phi = k >= 1 ? T(0) : k <= -1 ? T(PID) : T(std::acos(k));
-  T theta = phi * (T(1) / 3);
+  T theta = Acos(k) * (T(1) / 3);
   T m = T(std::pow(Dbl(g), sixth));
   T o = -b / (3 * a);
   T ct = std::cos(theta), st = std::sin(theta);
@@ -113,10 +111,10 @@ template <typename T> static Int Poly3(T a, T b, T c, T d, T& x0, T& x1, T& x2, 
   return 3;
 }
 Int Polynominal3(Flt a, Flt b, Flt c, Flt d, Flt& x0, Flt& x1, Flt& x2) {
-  return Poly3(a, b, c, d, x0, x1, x2, 0.3333333432674408, 0.1666666716337204, 0.037037037f);
+  return Poly3(a, b, c, d, x0, x1, x2, 0.1666666716337204, 0.037037037f);
 }
 Int Polynominal3(Dbl a, Dbl b, Dbl c, Dbl d, Dbl& x0, Dbl& x1, Dbl& x2) {
-  return Poly3(a, b, c, d, x0, x1, x2, 0.3333333333333333, 0.16666666666666666, 0.037037037037037035);
+  return Poly3(a, b, c, d, x0, x1, x2, 0.16666666666666666, 0.037037037037037035);
 }
 
 template <typename T> static Int Solve2(T a, T b, T c, T d, T e, T f, T& x, T& y) {

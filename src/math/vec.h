@@ -155,10 +155,7 @@ inline Int NearestI(const Vec& p, const Vec& a, const Vec& b) { return Dist2(a, 
 constexpr Int Elms(const Vec&) { return 3; }
 // The cosine of the angle between a and b (0 when either is zero).
 inline Flt CosBetween(const Vec& a, const Vec& b) { return Dot(!a, !b); }
-inline Flt AbsAngleBetween(const Vec& a, const Vec& b) {
-  Flt c = CosBetween(a, b);
-  return c >= 1 ? Flt(0) : c <= -1 ? Flt(PI) : Flt(std::acos(c));
-}
+inline Flt AbsAngleBetween(const Vec& a, const Vec& b) { return Acos(CosBetween(a, b)); }
 // Along the axis of the largest difference |to - from| (the lowest on ties).
 inline Flt LerpR(const Vec& from, const Vec& to, const Vec& value) {
   Vec d = to - from;
@@ -310,10 +307,7 @@ inline Int NearestI(const VecD& p, const VecD& a, const VecD& b) { return Dist2(
 constexpr Int Elms(const VecD&) { return 3; }
 // The cosine of the angle between a and b (0 when either is zero).
 inline Dbl CosBetween(const VecD& a, const VecD& b) { return Dot(!a, !b); }
-inline Dbl AbsAngleBetween(const VecD& a, const VecD& b) {
-  Dbl c = CosBetween(a, b);
-  return c >= 1 ? Dbl(0) : c <= -1 ? Dbl(PID) : Dbl(std::acos(c));
-}
+inline Dbl AbsAngleBetween(const VecD& a, const VecD& b) { return Acos(CosBetween(a, b)); }
 // Along the axis of the largest difference |to - from| (the lowest on ties).
 inline Dbl LerpR(const VecD& from, const VecD& to, const VecD& value) {
   VecD d = to - from;
