@@ -440,13 +440,6 @@ Bool   IsFunc(MemlNode* n) { return n && Tok(n)->kind == TOKEN_FUNC; }
 
 void SetError(CChar* text) { Set(CalcError, text, Elms(CalcError)); }
 
-Int DigitValue(Char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 struct Reader {
   CChar*      t;
   Int         len, pos = 0;
@@ -506,7 +499,7 @@ struct Reader {
         }
         continue;
       }
-      Int digit = DigitValue(c);
+      Int digit = HexDigitValue(c);
       if (digit < 0 || digit >= base) break;
       pos++;
       if (fraction) {
