@@ -1,48 +1,89 @@
-# mv_library(<area> [SUBDIRS dir...] [DEPENDS target...])
-#   One static library per engine area: mv_<area>, built from the .cpp/.c files
-#   of the calling folder (and of the named sub-folders). Headers are included
-#   as "<area>/<file>.h" from the src root.
-function(mv_library area)
-  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPENDS" ${ARGN})
-  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+# mv_library(<name> [FOLDERS dir...] [SUBDIRS dir...] [DEPENDS target...] [PRIVATE target...])
+#   One static library per engine area: mv_<name>, built from the .cpp/.c
+#   files of the calling folder and of the named sub-folders, or, with
+#   FOLDERS, of each listed folder (relative to the calling one). Headers are
+#   included as "<area>/<file>.h" from the src root. DEPENDS lists the engine
+#   libraries directly below that this one uses (the layering test checks
+#   them against the order stated in the top-level CMakeLists.txt); PRIVATE
+#   lists outside libraries that the headers never expose.
+function(mv_library name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;SUBDIRS;DEPENDS;PRIVATE" ${ARGN})
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_FOLDERS)
+    set(dirs "")
+    foreach(f ${ARG_FOLDERS})
+      list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endforeach()
+  endif()
   foreach(sub ${ARG_SUBDIRS})
-    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.c)
+    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+  endforeach()
+  set(globs "")
+  foreach(d ${dirs})
+    list(APPEND globs ${d}/*.cpp ${d}/*.c)
   endforeach()
   file(GLOB srcs CONFIGURE_DEPENDS ${globs})
-  string(REPLACE "/" "_" lib ${area})
+  string(REPLACE "/" "_" lib ${name})
   set_property(GLOBAL APPEND PROPERTY MV_LIBRARIES mv_${lib})
   if(NOT srcs)
     # Headers only, so far.
     add_library(mv_${lib} INTERFACE)
     target_include_directories(mv_${lib} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(mv_${lib} INTERFACE mv_options ${ARG_DEPENDS})
+    target_link_libraries(mv_${lib} INTERFACE mv_options ${ARG_DEPENDS} ${ARG_PRIVATE})
     return()
   endif()
   add_library(mv_${lib} STATIC ${srcs})
   target_include_directories(mv_${lib} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(mv_${lib} PUBLIC mv_options ${ARG_DEPENDS})
-  # The foundation's libraries call each other in wide loops (strings, math,
-  # files and the stand-ins of the subsystems above them).
-  set_property(TARGET mv_${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+  target_link_libraries(mv_${lib} PUBLIC mv_options ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE})
 endfunction()
 
-# mv_tests(<area> [DEPENDS target...])
+# mv_tests(<area> [LINK target] [DEPENDS target...])
 #   The tests of one area: every .cpp of the calling folder linked into one
-#   GoogleTest program, registered with CTest as a single test.
+#   GoogleTest program, against the area's library (or LINK). Each test suite
+#   becomes its own CTest entry, so that ctest spreads them over the cores.
 function(mv_tests area)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LINK" "DEPENDS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   string(REPLACE "/" "_" lib ${area})
   if(NOT srcs)
     return()
   endif()
+  if(NOT ARG_LINK)
+    set(ARG_LINK mv_${lib})
+  endif()
   set(exe mv_${lib}_tests)
   add_executable(${exe} ${srcs})
   set_target_properties(${exe} PROPERTIES MV_TEST_PROGRAM ON)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${exe} PRIVATE mv_${lib} mv_testing ${ARG_DEPENDS} GTest::gtest GTest::gmock)
-  add_test(NAME ${lib} COMMAND ${exe} --gtest_brief=1)
-  set_tests_properties(${lib} PROPERTIES TIMEOUT 900)
+  target_link_libraries(${exe} PRIVATE ${ARG_LINK} mv_testing ${ARG_DEPENDS} GTest::gtest GTest::gmock)
+  target_precompile_headers(${exe} REUSE_FROM mv_testing)
+  mv_add_test_suites(${exe} ${lib})
+endfunction()
+
+# mv_add_test_suites(<exe> <prefix>)
+#   Registers one CTest entry per GoogleTest suite of the program, named
+#   <prefix>.<suite>. The suites are listed when ctest runs (the program
+#   lists them itself), so adding a test needs no edit here.
+function(mv_add_test_suites exe prefix)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
+  file(WRITE ${include_file}.in
+"if(EXISTS \"$<TARGET_FILE:${exe}>\")
+  if(NOT EXISTS \"${list_file}\" OR \"$<TARGET_FILE:${exe}>\" IS_NEWER_THAN \"${list_file}\")
+    execute_process(COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DPREFIX=${prefix} -DOUT=${list_file}
+                            -P ${PROJECT_SOURCE_DIR}/cmake/MvListSuites.cmake
+                    RESULT_VARIABLE mv_result)
+    if(mv_result)
+      add_test(${prefix}.listing-failed \"$<TARGET_FILE:${exe}>\" --gtest_list_tests)
+    endif()
+  endif()
+  include(\"${list_file}\" OPTIONAL)
+else()
+  add_test(${prefix}.not-built ${exe}-was-not-built)
+endif()
+")
+  file(GENERATE OUTPUT ${include_file} INPUT ${include_file}.in)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # mv_tool(<name> DEPENDS target...)

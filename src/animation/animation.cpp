@@ -6,4 +6,5 @@ namespace MV {
 Bool Animation::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<Animation> Animations;
+[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("anim", ReloadCached<Animation, Animations>);
 } // namespace MV

@@ -6,4 +6,5 @@ namespace MV {
 Bool ClothMesh::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<ClothMesh> ClothMeshes;
+[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("clothmesh", ReloadCached<ClothMesh, ClothMeshes>);
 } // namespace MV

@@ -6,4 +6,5 @@ namespace MV {
 Bool Skeleton::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<Skeleton> Skeletons;
+[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("skel", ReloadCached<Skeleton, Skeletons>);
 } // namespace MV

@@ -1,27 +1,32 @@
 #include "base/cache.h"
 
-#include "application/application.h"
-#include "application/mlt.h"
+#include "base/exit.h"
+#include "base/mlt.h"
 #include "base/char.h"
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "file/data_path.h"
 #include "file/fs.h"
-#include "graphics/display.h"
 
 namespace MV {
+namespace {
+constinit CritSect* DisplayLock = null;
+} // namespace
+
+void SetCacheDisplayLock(CritSect* lock) { DisplayLock = lock; }
+
 // Takes the cache lock; a thread holding the display lock lets go of it
 // first and takes it back at the end, so that it never waits for a cache
 // while holding the display.
 struct _Cache::Guard {
-  explicit Guard(const _Cache& cache) : _cache(cache), _display(D.lock.owned()) {
-    if (_display) D.lock.off();
+  explicit Guard(const _Cache& cache) : _cache(cache), _display(DisplayLock && DisplayLock->owned()) {
+    if (_display) DisplayLock->off();
     cache._lock.on();
   }
   ~Guard() {
     _cache._lock.off();
-    if (_display) D.lock.on();
+    if (_display) DisplayLock->on();
   }
   Guard(const Guard&) = delete;
   Guard& operator=(const Guard&) = delete;
@@ -344,8 +349,8 @@ void _Cache::lock() {
     _lock.on();
     return;
   }
-  Bool display = D.lock.owned();
-  if (display) D.lock.off();
+  Bool display = DisplayLock && DisplayLock->owned();
+  if (display) DisplayLock->off();
   _lock.on();
   _displayLockReleased = display;
 }
@@ -355,7 +360,7 @@ void _Cache::unlock() {
   _displayLockReleased = false;
   _lock.off();
   if (_lock.owned()) _displayLockReleased = display; // a nested lock: the outer unlock takes it back
-  else if (display) D.lock.on();
+  else if (display) DisplayLock->on();
 }
 
 void _Cache::del() {

@@ -246,8 +246,29 @@ template <typename T, Cache<T>& C> struct CountedCache {
   Pointer operator()(CChar* file, CChar* path = null) const { return require(file, path); }
 };
 
+// The display lock: the display hands it over when it is created, so that
+// cache operations can give it up while they wait (null: none).
+void SetCacheDisplayLock(CritSect* lock);
+
 // Reloads the cached resource of this file in place, after the file changed,
 // choosing the cache by the extension; an uncached name, an empty one and
 // other extensions do nothing.
 void ReloadResource(const Str& file);
+
+// Reloading by extension: the area that owns a cached type registers its
+// extension (case-insensitive, without the dot) beside the cache's
+// definition, at static initialisation; a second registration of an
+// extension replaces the first. Returns true, for use as an initialiser.
+typedef void (*ReloadFunc)(const Str& file);
+Bool SetReloadHandler(CChar8* ext, ReloadFunc func);
+
+// Ready-made reload functions: the cached element of the file, if any, loads
+// it again. The counted form lends itself a reference while it works.
+template <typename T, Cache<T>& C> void ReloadCached(const Str& file) {
+  if (T* data = C.find(file)) data->load(file);
+}
+template <typename T, Cache<T>& C> void ReloadCounted(const Str& file) {
+  CachePtr<T, C> p;
+  if (p.find(file)) p->load(file);
+}
 } // namespace MV

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "application/application.h"
+#include "base/exit.h"
 #include "base/text_compare.h"
 #include "file/file.h"
 
@@ -13,6 +13,7 @@ constexpr Int NAME_SIZE = 64;
 } // namespace
 
 Cache<Enum> Enums(64);
+[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("enum", ReloadCached<Enum, Enums>);
 void DelEnumCache() { Enums.del(); }
 
 Enum::Enum() : _order(null) { std::memset(name, 0, sizeof(name)); }

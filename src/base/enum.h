@@ -67,9 +67,15 @@ void DelEnumCache(); // empties Enums
 // The editor's conversion of the headers "*.enum.h" under `folder` (the data
 // folder's "Enum"): each is saved as its "ENUM" file (the name without
 // ".h", given the header's time), and folder + "_enums.h" includes them all
-// (its time kept when it existed). Then MaterialUserShader and
-// MaterialUserType are taken from Enums and loaded again.
+// (its time kept when it existed). Then the handlers added with
+// AddEnumsSavedHandler run, in the order they were added (the materials take
+// MaterialUserShader and MaterialUserType from Enums and load them again).
 void SaveEnumsHeader(Str folder);
+
+// An area that keeps enumerations from Enums registers how to take them
+// again after SaveEnumsHeader, at static initialisation. Returns true, for
+// use as an initialiser.
+Bool AddEnumsSavedHandler(void (*func)());
 
 extern const char ENUM_SEPARATOR_LINE[]; // of the header forms: a slash, 78 asterisks, a slash
 } // namespace MV

@@ -1,6 +1,9 @@
 // The editor's conversion of the enumeration headers of a folder into
 // "ENUM" files and one "_enums.h" that includes them all.
+#include <mutex>
+
 #include "base/enum.h"
+#include "base/exit.h"
 #include "base/memc.h"
 #include "base/path.h"
 #include "base/text_compare.h"
@@ -8,7 +11,6 @@
 #include "file/file_info.h"
 #include "file/file_text.h"
 #include "file/fs.h"
-#include "mesh/material.h"
 
 namespace MV {
 namespace {
@@ -24,11 +26,18 @@ Bool ConvertHeader(const Str& name, FileFind&, Ptr user) {
   return true;
 }
 
-void ReloadMaterialEnum(Enum*& e, CChar* file) {
-  e = Enums.get(file);
-  if (e) e->load(file);
-}
+constinit std::mutex SavedLock;
+typedef void (*SavedHandler)();
+constinit SavedHandler SavedHandlers[8] = {};
+constinit Int SavedCount = 0;
 } // namespace
+
+Bool AddEnumsSavedHandler(void (*func)()) {
+  std::lock_guard<std::mutex> guard(SavedLock);
+  if (SavedCount >= Elms(SavedHandlers)) Exit("Too many enumeration handlers");
+  SavedHandlers[SavedCount++] = func;
+  return true;
+}
 
 void SaveEnumsHeader(Str folder) {
   folder.tailSlash(true);
@@ -48,7 +57,11 @@ void SaveEnumsHeader(Str folder) {
     if (existed) FSetTimeUTC(out, before.modifyTimeUTC);
   }
 
-  ReloadMaterialEnum(MaterialUserShader, u"Enum/material_user_shader.enum");
-  ReloadMaterialEnum(MaterialUserType, u"Enum/material_user_type.enum");
+  Int handlers;
+  {
+    std::lock_guard<std::mutex> guard(SavedLock);
+    handlers = SavedCount;
+  }
+  for (Int i = 0; i < handlers; i++) SavedHandlers[i]();
 }
 } // namespace MV

@@ -1,5 +1,5 @@
 // The C header form of enumerations.
-#include "application/application.h"
+#include "base/exit.h"
 #include "base/enum.h"
 #include "base/memc.h"
 #include "base/sort.h"

@@ -1,6 +1,6 @@
 #include "base/grid.h"
 
-#include "application/application.h"
+#include "base/exit.h"
 #include "base/memb.h"
 #include "base/memory.h"
 #include "base/multi_threaded_call.h"

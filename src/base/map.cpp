@@ -1,6 +1,6 @@
 #include "base/map.h"
 
-#include "application/application.h"
+#include "base/exit.h"
 
 namespace MV {
 _Map::_Map(Int block_elms, CreateFunc create, KeyCompareFunc compare, Ptr user, CopyKeyFunc copy_key, UInt elm_size,

@@ -2,15 +2,13 @@
 
 #include <cstring>
 
-#include "application/kbsc.h"
 #include "base/date_time.h"
 #include "base/round_u32.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "base/text_number.h"
 #include "base/text_scan.h"
-#include "graphics/color.h"
-#include "graphics/image.h"
+#include "math/color.h"
 #include "math/scalar.h"
 #include "math/vec.h"
 #include "math/vec2.h"
@@ -129,6 +127,31 @@ Bool IsTextKind(DATA_TYPE t) { return t >= DATA_CHAR && t <= DATA_STR8; }
 
 Str TextDbl(Dbl value, Int separate) { return TextReal(value, 9, separate); }
 
+// --- kinds of the areas above ----------------------------------------------------
+
+namespace {
+constinit MemberKind Kinds[4] = {}; // DATA_IMAGE, DATA_IMAGE_PTR, DATA_IMAGEPTR, DATA_KBSC
+
+MemberKind* KindOf(DATA_TYPE type) {
+  switch (type) {
+    case DATA_IMAGE: return &Kinds[0];
+    case DATA_IMAGE_PTR: return &Kinds[1];
+    case DATA_IMAGEPTR: return &Kinds[2];
+    case DATA_KBSC: return &Kinds[3];
+    default: return null;
+  }
+}
+
+Bool KindSet(DATA_TYPE type, const Byte* p) {
+  const MemberKind* k = KindOf(type);
+  return k->isSet && k->isSet(p);
+}
+} // namespace
+
+void SetMemberKind(DATA_TYPE type, const MemberKind& kind) {
+  if (MemberKind* k = KindOf(type)) *k = kind;
+}
+
 Bool DataTypeIsText(DATA_TYPE type) { return IsTextKind(type); }
 Bool DataTypeIsImage(DATA_TYPE type) { return type >= DATA_IMAGE && type <= DATA_IMAGEPTR; }
 Flt  DataTypeAlign(DATA_TYPE type) {
@@ -177,11 +200,7 @@ MemberDesc& MemberDesc::set(VecI& m, CPtr r) { return setMember(DATA_VECI, &m, I
 MemberDesc& MemberDesc::set(VecI4& m, CPtr r) { return setMember(DATA_VECI4, &m, Int(sizeof(m)), r); }
 MemberDesc& MemberDesc::set(VecB4& m, CPtr r) { return setMember(DATA_VECI4, &m, Int(sizeof(m)), r); }
 MemberDesc& MemberDesc::set(Color& m, CPtr r) { return setMember(DATA_COLOR, &m, Int(sizeof(m)), r); }
-MemberDesc& MemberDesc::set(Image& m, CPtr r) { return setMember(DATA_IMAGE, &m, Int(sizeof(m)), r); }
-MemberDesc& MemberDesc::set(Image*& m, CPtr r) { return setMember(DATA_IMAGE_PTR, &m, Int(sizeof(m)), r); }
-MemberDesc& MemberDesc::set(ImagePtr& m, CPtr r) { return setMember(DATA_IMAGEPTR, &m, Int(sizeof(m)), r); }
 MemberDesc& MemberDesc::set(DateTime& m, CPtr r) { return setMember(DATA_DATE_TIME, &m, Int(sizeof(m)), r); }
-MemberDesc& MemberDesc::set(KbSc& m, CPtr r) { return setMember(DATA_KBSC, &m, Int(sizeof(m)), r); }
 
 Bool MemberDesc::sizeOK() const {
   switch (type) {
@@ -195,10 +214,10 @@ Bool MemberDesc::sizeOK() const {
     case DATA_VECI:
     case DATA_VECI4: return VectorComps(type, size).kind != COMP_NONE;
     case DATA_COLOR: return size == Int(sizeof(Color));
-    case DATA_IMAGE_PTR: return size == Int(sizeof(Image*));
-    case DATA_IMAGEPTR: return size == Int(sizeof(ImagePtr));
+    case DATA_IMAGE_PTR:
+    case DATA_IMAGEPTR:
+    case DATA_KBSC: return size == KindOf(type)->size;
     case DATA_DATE_TIME: return size == Int(sizeof(DateTime));
-    case DATA_KBSC: return size == Int(sizeof(KbSc));
     default: return true;
   }
 }
@@ -228,10 +247,13 @@ Str MemberDesc::builtInText(const Byte* p, Int precision) const {
     case DATA_VECI: return S + Get<VecI>(p);
     case DATA_VECI4: return size == Int(sizeof(VecI4)) ? S + Get<VecI4>(p) : S + Get<VecB4>(p);
     case DATA_COLOR: return S + VecB4(p[3], p[2], p[1], p[0]);
-    case DATA_IMAGE_PTR: return _Images.name(Get<Image*>(p));
-    case DATA_IMAGEPTR: return _Images.name((*reinterpret_cast<const ImagePtr*>(p))());
+    case DATA_IMAGE_PTR:
+    case DATA_IMAGEPTR:
+    case DATA_KBSC: {
+      const MemberKind* k = KindOf(type);
+      return k->asText ? k->asText(p) : S;
+    }
     case DATA_DATE_TIME: return reinterpret_cast<const DateTime*>(p)->asText(true);
-    case DATA_KBSC: return reinterpret_cast<const KbSc*>(p)->asText();
     default: return S;
   }
 }
@@ -288,8 +310,12 @@ void MemberDesc::builtInFromText(Byte* p, const Str& text) const {
       Put(p, Color(c.a, c.b, c.g, c.r));
       return;
     }
-    case DATA_IMAGE_PTR: Put(p, _Images.find(text)); return;
-    case DATA_IMAGEPTR: reinterpret_cast<ImagePtr*>(p)->get(text); return;
+    case DATA_IMAGE_PTR:
+    case DATA_IMAGEPTR: {
+      const MemberKind* k = KindOf(type);
+      if (k->fromText) k->fromText(p, text);
+      return;
+    }
     default: return;
   }
 }
@@ -334,7 +360,7 @@ Bool MemberDesc::asBool(CPtr data) const {
       return false;
     }
     case DATA_COLOR: return Get<U32>(p) != 0;
-    case DATA_KBSC: return reinterpret_cast<const KbSc*>(p)->index != 0;
+    case DATA_KBSC: return KindSet(type, p);
     default: return false;
   }
 }
@@ -369,7 +395,7 @@ Int MemberDesc::asInt(CPtr data) const {
       return Trunc(CompGet(p, c.kind, 0));
     }
     case DATA_COLOR: return p[0];
-    case DATA_KBSC: return reinterpret_cast<const KbSc*>(p)->index ? 1 : 0;
+    case DATA_KBSC: return KindSet(type, p) ? 1 : 0;
     default: return 0;
   }
 }
@@ -401,7 +427,7 @@ Flt MemberDesc::asFlt(CPtr data) const {
       return Flt(CompGet(p, c.kind, 0));
     }
     case DATA_COLOR: return p[0];
-    case DATA_KBSC: return reinterpret_cast<const KbSc*>(p)->index ? 1.0f : 0.0f;
+    case DATA_KBSC: return KindSet(type, p) ? 1.0f : 0.0f;
     default: return 0;
   }
 }
@@ -593,9 +619,12 @@ Image* MemberDesc::asImage(CPtr data) const {
   if (!data || !sizeOK()) return null;
   const Byte* p = static_cast<const Byte*>(data) + offset;
   switch (type) {
-    case DATA_IMAGE: return const_cast<Image*>(reinterpret_cast<const Image*>(p));
-    case DATA_IMAGE_PTR: return Get<Image*>(p);
-    case DATA_IMAGEPTR: return (*reinterpret_cast<const ImagePtr*>(p))();
+    case DATA_IMAGE:
+    case DATA_IMAGE_PTR:
+    case DATA_IMAGEPTR: {
+      const MemberKind* k = KindOf(type);
+      return k->asImage ? k->asImage(p) : null;
+    }
     default: return null;
   }
 }

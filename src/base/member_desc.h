@@ -54,6 +54,20 @@ enum DATA_TYPE : UInt {
   DATA_INT_MARK,  // Int shown in list cells as a symbol
 };
 
+// Members whose types belong to the areas above the foundation (images,
+// keyboard shortcuts): the owning area describes them with SetMemberKind
+// where it defines the type, at static initialisation. Until then such a
+// member reads as 0 or "" and ignores writes.
+struct MemberKind {
+  Int    size = 0;                                // the member type's size in bytes
+  Str    (*asText)(CPtr member) = null;          // "" when null
+  void   (*fromText)(Ptr member, const Str& text) = null; // ignored when null
+  Bool   (*isSet)(CPtr member) = null;           // asBool, and asInt/asFlt as 1 or 0
+  Image* (*asImage)(CPtr member) = null;
+};
+// DATA_IMAGE, DATA_IMAGE_PTR, DATA_IMAGEPTR and DATA_KBSC; other types are ignored.
+void SetMemberKind(DATA_TYPE type, const MemberKind& kind);
+
 // Every operation takes the record (not the member): the member is at
 // record + offset. A null record reads as 0, false, "" or a zero colour,
 // ignores writes and compares equal. Sizes are those of the real types; a
@@ -106,6 +120,8 @@ struct MemberDesc {
   MemberDesc& set(VecI4& member, CPtr record = null);
   MemberDesc& set(VecB4& member, CPtr record = null);
   MemberDesc& set(Color& member, CPtr record = null);
+  // The image forms are defined with Image (graphics/image.cpp), the shortcut
+  // form with KbSc (application/kbsc.cpp).
   MemberDesc& set(Image& member, CPtr record = null);
   MemberDesc& set(Image*& member, CPtr record = null);
   MemberDesc& set(CachePtr<Image, _Images>& member, CPtr record = null);

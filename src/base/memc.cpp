@@ -1,6 +1,6 @@
 #include "base/memc.h"
 
-#include "application/application.h"
+#include "base/exit.h"
 #include "base/bytes.h"
 #include "base/integer.h"
 #include "base/memory.h"

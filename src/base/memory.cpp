@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "application/application.h"
+#include "base/app.h"
+#include "base/exit.h"
 
 namespace MV {
 [[noreturn]] void _AllocFailed(UIntPtr size) {

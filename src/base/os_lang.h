@@ -1,7 +1,7 @@
 // The characters a language uses beyond plain ASCII, for deciding which
 // glyphs a font needs.
 #pragma once
-#include "application/lang.h"
+#include "base/lang.h"
 #include "base/str.h"
 
 namespace MV {

@@ -1,6 +1,6 @@
 #include "base/path.h"
 
-#include "application/application.h"
+#include "base/app.h"
 #include "base/str_ops.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"

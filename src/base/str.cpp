@@ -1,6 +1,6 @@
 #include "base/str.h"
 
-#include "application/application.h"
+#include "base/exit.h"
 #include "base/memc.h"
 #include "base/str_ops.h"
 #include "base/text_compare.h"

@@ -3,8 +3,8 @@
 #include <climits>
 #include <new>
 
-#include "application/application.h"
-#include "application/mlt.h"
+#include "base/exit.h"
+#include "base/mlt.h"
 #include "base/bytes.h"
 #include "base/crc32.h"
 #include "base/memory.h"

@@ -1,7 +1,6 @@
 // File's pak forms: opening entries of a pak or of the mounted set, and the
 // lookup in Paks in front of every open by name.
-#include "application/application.h"
-#include "application/mlt.h"
+#include "base/mlt.h"
 #include "base/crit_sect.h"
 #include "file/file.h"
 #include "file/pak.h"

@@ -3,7 +3,7 @@
 #include "base/char.h"
 #include "base/memory.h"
 #include "base/text_scan.h"
-#include "graphics/color.h"
+#include "math/color.h"
 #include "math/box.h"
 #include "math/edge.h"
 #include "math/rect.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "application/application.h"
+#include "base/exit.h"
 #include "base/char.h"
 #include "base/memc.h"
 #include "base/reorder.h"

@@ -1,7 +1,8 @@
 #include "file/pak_set.h"
 
-#include "application/application.h"
-#include "application/mlt.h"
+#include "base/app.h"
+#include "base/exit.h"
+#include "base/mlt.h"
 #include "base/text_compare.h"
 #include "file/pak_layout.h"
 #include "file/pak_path.h"

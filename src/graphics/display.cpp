@@ -1,5 +1,7 @@
 #include "graphics/display.h"
 
+#include "base/cache.h"
+
 namespace MV {
 DisplayViewport MainViewport;
 Matrix4 ProjMatrix;
@@ -52,7 +54,11 @@ void DisplayViewport::setProjMatrix() const {
 }
 
 // --- Display ------------------------------------------------------------------------------
-Display::Display() { view(_viewFrom, _viewRange, Vec2(_viewFov), _viewFovMode); }
+Display::Display() {
+  view(_viewFrom, _viewRange, Vec2(_viewFov), _viewFovMode);
+  SetCacheDisplayLock(&lock); // caches give it up while they wait
+}
+Display::~Display() { SetCacheDisplayLock(null); }
 
 void Display::view(Flt from, Flt range, const Vec2& fov, FOV_MODE mode) {
   if (mode > FOV_ORTHO_XY) mode = FOV_ORTHO_XY;

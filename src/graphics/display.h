@@ -42,6 +42,9 @@ struct DisplayViewport {
 
 struct Display {
   Display();
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
 
   // Held by the main thread around each frame's drawing and by loaders that
   // create device resources; resource caches give it up while they wait.

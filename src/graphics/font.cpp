@@ -6,4 +6,5 @@ namespace MV {
 Bool Font::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<Font> Fonts;
+[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("font", ReloadCached<Font, Fonts>);
 } // namespace MV

@@ -6,4 +6,5 @@ namespace MV {
 Bool Particles::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<Particles> ParticlesCache;
+[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("particle", ReloadCached<Particles, ParticlesCache>);
 } // namespace MV

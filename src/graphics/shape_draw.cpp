@@ -1,4 +1,4 @@
-#include "graphics/color.h"
+#include "math/color.h"
 #include "math/shape.h"
 
 namespace MV {

@@ -8,7 +8,7 @@
 #pragma once
 #include "base/memc.h"
 #include "base/mems.h"
-#include "graphics/color.h"
+#include "math/color.h"
 #include "graphics/vtx_buf.h"
 
 namespace MV {

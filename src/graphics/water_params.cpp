@@ -6,4 +6,5 @@ namespace MV {
 Bool WaterParams::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<WaterParams> WaterParamsCache;
+[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("water", ReloadCached<WaterParams, WaterParamsCache>);
 } // namespace MV

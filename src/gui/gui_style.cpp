@@ -6,4 +6,5 @@ namespace MV {
 Bool GuiStyle::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<GuiStyle> GuiStyles;
+[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("gstl", ReloadCached<GuiStyle, GuiStyles>);
 } // namespace MV

@@ -6,4 +6,5 @@ namespace MV {
 Bool TextDS::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<TextDS> TextDSs;
+[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("txds", ReloadCached<TextDS, TextDSs>);
 } // namespace MV

@@ -1,7 +1,7 @@
 // VtxFull: one vertex with every value a vertex can carry, for building,
 // clipping and interpolating vertices.
 #pragma once
-#include "graphics/color.h"
+#include "math/color.h"
 #include "math/vec.h"
 
 namespace MV {

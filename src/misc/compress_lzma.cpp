@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "application/cpu.h"
+#include "base/cpu.h"
 #include "file/file.h"
 #include "misc/compress_methods.h"
 

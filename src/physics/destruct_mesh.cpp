@@ -6,4 +6,5 @@ namespace MV {
 Bool DestructMesh::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<DestructMesh> DestructMeshes;
+[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("destruct", ReloadCached<DestructMesh, DestructMeshes>);
 } // namespace MV

@@ -7,4 +7,5 @@ Bool PhysBody::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<PhysBody>                    _PhysBodies;
 CountedCache<PhysBody, _PhysBodies> PhysBodies;
+[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("phys", ReloadCounted<PhysBody, _PhysBodies>);
 } // namespace MV

@@ -11,13 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "application/application.h"
+#include "base/app.h"
 #include "base/cache.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "file/data_path.h"
 #include "file/fs.h"
-#include "graphics/display.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -436,28 +435,36 @@ TEST_F(CacheTest, ConcurrentGetsLoadOnce) {
   EXPECT_EQ(Resources.elms(), 0); // every pointer let go
 }
 
+// The display lock of these tests, handed to the caches as the display does.
+CritSect DisplayLock;
+struct UsesDisplayLock {
+  UsesDisplayLock() { SetCacheDisplayLock(&DisplayLock); }
+  ~UsesDisplayLock() { SetCacheDisplayLock(nullptr); }
+};
+
 // Thread B's loader holds the cache and waits for the display lock, which
 // thread A holds while it asks the same cache: A must give the display up.
 std::atomic<bool> inLoader{false};
 Bool WaitsForTheDisplay(Res&, const std::string& name) {
   if (name != "slow") return true;
   inLoader = true;
-  D.lock.on();
-  D.lock.off();
+  DisplayLock.on();
+  DisplayLock.off();
   return true;
 }
 
 TEST_F(CacheTest, DisplayLockIsHandedOverWhileWaiting) {
+  UsesDisplayLock display;
   s.extra = WaitsForTheDisplay;
   inLoader = false;
   std::atomic<bool> a_has_display{false};
   auto a = std::async(std::launch::async, [&] {
-    D.lock.on();
+    DisplayLock.on();
     a_has_display = true;
     while (!inLoader) std::this_thread::yield();
     Res* r = Resources.get(u"fast");
-    bool owned = D.lock.owned(); // taken back
-    D.lock.off();
+    bool owned = DisplayLock.owned(); // taken back
+    DisplayLock.off();
     return r != nullptr && owned;
   });
   auto b = std::async(std::launch::async, [&] {
@@ -474,22 +481,23 @@ TEST_F(CacheTest, DisplayLockIsHandedOverWhileWaiting) {
 }
 
 TEST_F(CacheTest, LockReleasesTheDisplayUntilTheOuterUnlock) {
-  D.lock.on();
+  UsesDisplayLock display;
+  DisplayLock.on();
   Resources.lock();
-  EXPECT_FALSE(D.lock.owned());
+  EXPECT_FALSE(DisplayLock.owned());
   Resources.lock(); // nested
-  EXPECT_FALSE(D.lock.owned());
+  EXPECT_FALSE(DisplayLock.owned());
   Resources.get(u"n"); // an operation inside the walk keeps the display released
-  EXPECT_FALSE(D.lock.owned());
+  EXPECT_FALSE(DisplayLock.owned());
   Resources.unlock();
-  EXPECT_FALSE(D.lock.owned());
+  EXPECT_FALSE(DisplayLock.owned());
   Resources.unlock();
-  EXPECT_TRUE(D.lock.owned());
-  D.lock.off();
+  EXPECT_TRUE(DisplayLock.owned());
+  DisplayLock.off();
 
   Resources.lock(); // without the display nothing is taken back
   Resources.unlock();
-  EXPECT_FALSE(D.lock.owned());
+  EXPECT_FALSE(DisplayLock.owned());
 }
 
 TEST_F(CacheTest, LockedWalkSeesEveryElement) {

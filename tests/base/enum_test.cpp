@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "application/application.h"
+#include "base/app.h"
 #include "base/cache.h"
 #include "base/date_time.h"
 #include "base/enum.h"
@@ -13,7 +13,6 @@
 #include "file/file.h"
 #include "file/file_info.h"
 #include "file/fs.h"
-#include "mesh/material.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -357,7 +356,11 @@ std::string Slashes(std::string s) {
   return s;
 }
 
+int savedCalls = 0;
+[[maybe_unused]] const Bool SavedHandlerAdded = AddEnumsSavedHandler([] { savedCalls++; });
+
 TEST_F(EnumTest, SaveEnumsHeaderConvertsAFolder) {
+  savedCalls = 0;
   MVTest::TempDir data;
   DataPath(Str(data.path().c_str()));
   std::string enum_dir = data.file("Enum");
@@ -403,24 +406,17 @@ TEST_F(EnumTest, SaveEnumsHeaderConvertsAFolder) {
   EXPECT_EQ(includes, (std::set<std::string>{"#include \"a.enum.h\"", "#include \"sub/b.ENUM.H\"",
                                              "#include \"material_user_shader.enum.h\""}));
 
-  // The material enumerations come from the cache.
-  ASSERT_NE(MaterialUserShader, nullptr);
-  EXPECT_EQ(MaterialUserShader->elms(), 2);
-  EXPECT_EQ(MaterialUserType, nullptr);
-  Enum* shader = MaterialUserShader;
+  // The registered handlers run after each conversion.
+  EXPECT_EQ(savedCalls, 1);
 
-  // Again, with a changed header: the existing "_enums.h" keeps its time and
-  // the cached enumeration is loaded again in place.
+  // Again: the existing "_enums.h" keeps its time.
   DateTime old_time = header_time;
   old_time.year = 1999;
   ASSERT_TRUE(FSetTimeUTC(Str((enum_dir + "/_enums.h").c_str()), old_time));
-  write("material_user_shader.enum.h", "enum MUS\n{\n   S0,\n   S1,\n   S2,\n};\n");
   SaveEnumsHeader(Str((enum_dir + "/").c_str()));
-  EXPECT_EQ(MaterialUserShader, shader);
-  EXPECT_EQ(shader->elms(), 3);
+  EXPECT_EQ(savedCalls, 2);
   EXPECT_EQ(Compare(FileInfo(Str((enum_dir + "/_enums.h").c_str())).modifyTimeUTC, old_time, 1), 0);
 
-  MaterialUserShader = nullptr; // the cache is emptied below
   DataPath("");
 }
 } // namespace

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "application/application.h"
 #include "base/grid.h"
 #include "testing/live_blocks.h"
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "application/application.h"
+#include "base/app.h"
 #include "base/integer.h"
 #include "base/memc.h"
 #include "base/memory.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <thread>
 
-#include "application/application.h"
 #include "base/map.h"
 #include "testing/live_blocks.h"
 

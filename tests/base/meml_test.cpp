@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "application/application.h"
+#include "base/app.h"
 #include "base/meml.h"
 #include "testing/tracked.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sys/resource.h>
 
-#include "application/application.h"
+#include "base/app.h"
 #include "base/memory.h"
 
 using namespace MV;

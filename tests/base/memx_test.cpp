@@ -4,7 +4,6 @@
 #include <random>
 #include <vector>
 
-#include "application/application.h"
 #include "base/memx.h"
 #include "testing/tracked.h"
 

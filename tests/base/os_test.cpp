@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "application/lang.h"
+#include "base/lang.h"
 #include "base/os.h"
 #include "base/os_lang.h"
 #include "base/os_registry.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "application/application.h"
+#include "base/app.h"
 #include "base/path.h"
 #include "platform/fs.h"
 #include "platform/process.h"

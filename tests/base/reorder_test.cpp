@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "application/application.h"
+#include "base/app.h"
 #include "base/reorder.h"
 #include "math/random.h"
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "application/application.h"
+#include "base/app.h"
 #include "base/memb.h"
 #include "base/memc.h"
 #include "base/memx.h"

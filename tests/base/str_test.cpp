@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "application/application.h"
+#include "base/exit.h"
 #include "base/str.h"
 #include "base/text_number.h"
 #include "platform/codepage.h"

@@ -7,7 +7,7 @@
 
 #include "base/memory.h"
 #include "base/text_number.h"
-#include "application/application.h"
+#include "base/app.h"
 #include "platform/utf.h"
 #include "testing/engine_text.h"
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "application/application.h"
 #include "base/char.h"
 #include "base/memb.h"
 #include "base/memc.h"

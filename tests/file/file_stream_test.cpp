@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "application/application.h"
+#include "base/app.h"
 #include "base/crc32.h"
 #include "base/path.h"
 #include "base/secure.h"

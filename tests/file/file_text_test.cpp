@@ -7,7 +7,7 @@
 #include "base/char.h"
 #include "base/text_compare.h"
 #include "file/file_text.h"
-#include "graphics/color.h"
+#include "math/color.h"
 #include "math/edge.h"
 #include "math/rect.h"
 #include "math/vec4.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "application/application.h"
+#include "base/app.h"
 #include "base/path.h"
 #include "file/file_info.h"
 #include "file/fs.h"

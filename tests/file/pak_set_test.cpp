@@ -6,7 +6,6 @@
 #include <thread>
 #include <vector>
 
-#include "application/application.h"
 #include "base/crc32.h"
 #include "base/text_compare.h"
 #include "file/file.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "graphics/color.h"
+#include "math/color.h"
 #include "graphics_state.h"
 #include "math/shape.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "application/application.h"
+#include "base/app.h"
 
 namespace MVTest {
 class LiveBlocksTest : public testing::Test {

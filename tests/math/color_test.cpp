@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "graphics/color.h"
+#include "math/color.h"
 
 using namespace MV;
 

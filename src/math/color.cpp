@@ -1,4 +1,4 @@
-#include "graphics/color.h"
+#include "math/color.h"
 
 #include "base/text_scan.h"
 

@@ -1,4 +1,4 @@
-#include "application/cpu.h"
+#include "base/cpu.h"
 
 #include "platform/process.h"
 

@@ -5,7 +5,7 @@
 #include "animation/animation.h"
 #include "animation/cloth_mesh.h"
 #include "animation/skeletons.h"
-#include "application/application.h"
+#include "base/app.h"
 #include "base/cache.h"
 #include "base/cache_loader.h"
 #include "base/text_compare.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "application/cpu.h"
+#include "base/cpu.h"
 
 using namespace MV;
 

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "application/application.h"
-#include "application/mlt.h"
+#include "base/app.h"
+#include "base/exit.h"
+#include "base/mlt.h"
 #include "platform/process.h"
 #include "platform/utf.h"
 #include "testing/engine_text.h"

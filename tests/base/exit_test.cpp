@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "application/application.h"
+#include "base/app.h"
+#include "base/exit.h"
+#include "base/mlt.h"
 #include "platform/message_box.h"
 #include "platform/utf.h"
 

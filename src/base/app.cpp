@@ -1,4 +1,4 @@
-#include "application/application.h"
+#include "base/app.h"
 
 #include <cstdio>
 #include <mutex>
@@ -13,29 +13,6 @@ extern "C" void __cxa_finalize(void*);
 namespace MV {
 // Constant-initialised, so it exists before any other global allocates.
 constinit Application App;
-
-static void SetErrorText(CChar* message) {
-  Int i = 0;
-  if (message)
-    for (; i < Elms(App.errorText) - 1 && message[i]; i++) App.errorText[i] = message[i];
-  App.errorText[i] = 0;
-}
-
-void Exit(CChar* message) {
-  SetErrorText(message);
-  ExitNow();
-}
-
-void Exit(CChar8* message) {
-  Int i = 0;
-  if (message)
-    for (; i < Elms(App.errorText) - 1 && message[i]; i++)
-      App.errorText[i] = Platform::AnsiToWide(static_cast<unsigned char>(message[i]));
-  App.errorText[i] = 0;
-  ExitNow();
-}
-
-void Exit(const Str& message) { Exit(message()); }
 
 const Str& Application::exe() const {
   // Start-up fills it before other threads run; the lock keeps a first use
@@ -55,15 +32,6 @@ Application& Application::name(const Str& name) {
   if (!appName.is() && name.is()) appName = name;
   return *this;
 }
-
-void ExitNow() {
-  if (App.onExit) App.onExit(App.errorText);
-  App.showError(false);
-  if (App.flag & APP_BREAKPOINT_ON_ERROR) Break();
-  Platform::ExitProcess(-1);
-}
-
-void Break() { Platform::DebugBreak(); }
 
 static CChar* ErrorCaption(LANG_TYPE lang) {
   switch (lang) {
@@ -93,20 +61,4 @@ void Application::showError(Bool at_shut_down) {
   if (finalized) Platform::ExitProcess(-1);
 }
 
-CChar* MLTC(CChar* e) { return e; }
-CChar* MLTC(CChar* e, LANG_TYPE l0, CChar* t0) { return App.lang == l0 ? t0 : e; }
-CChar* MLTC(CChar* e, LANG_TYPE l0, CChar* t0, LANG_TYPE l1, CChar* t1) {
-  return App.lang == l0 ? t0 : App.lang == l1 ? t1 : e;
-}
-CChar* MLTC(CChar* e, LANG_TYPE l0, CChar* t0, LANG_TYPE l1, CChar* t1, LANG_TYPE l2, CChar* t2) {
-  return App.lang == l0 ? t0 : App.lang == l1 ? t1 : App.lang == l2 ? t2 : e;
-}
-CChar* MLTC(CChar* e, LANG_TYPE l0, CChar* t0, LANG_TYPE l1, CChar* t1, LANG_TYPE l2, CChar* t2, LANG_TYPE l3,
-            CChar* t3) {
-  return App.lang == l0 ? t0 : App.lang == l1 ? t1 : App.lang == l2 ? t2 : App.lang == l3 ? t3 : e;
-}
-CChar* MLTC(CChar* e, LANG_TYPE l0, CChar* t0, LANG_TYPE l1, CChar* t1, LANG_TYPE l2, CChar* t2, LANG_TYPE l3,
-            CChar* t3, LANG_TYPE l4, CChar* t4) {
-  return App.lang == l0 ? t0 : App.lang == l1 ? t1 : App.lang == l2 ? t2 : App.lang == l3 ? t3 : App.lang == l4 ? t4 : e;
-}
 } // namespace MV

@@ -1,8 +1,11 @@
-// The application record (global App) and the fatal-error path.
+// The application record (global App): what the running program is and
+// how it is configured. It lives with the foundation, which reads its error
+// text, live-block count, language and executable; the application frame
+// fills the rest at start-up.
 #pragma once
 #include <atomic>
 
-#include "application/lang.h"
+#include "base/lang.h"
 #include "base/str.h"
 #include "base/types.h"
 
@@ -83,23 +86,4 @@ struct Application {
 
 extern Application App;
 
-// Ends the program with the message (cut to 1023 characters). Never returns.
-[[noreturn]] void Exit(CChar* message);
-[[noreturn]] void Exit(CChar8* message);
-[[noreturn]] void Exit(const Str& message);
-// Ends the program with the message already in App.errorText: exit callback,
-// error box, breakpoint under APP_BREAKPOINT_ON_ERROR, exit code -1.
-[[noreturn]] void ExitNow();
-// Raises a breakpoint when a debugger is attached.
-void Break();
-
-// The text of the first pair whose language is App.lang, else the English one.
-CChar* MLTC(CChar* english);
-CChar* MLTC(CChar* english, LANG_TYPE l0, CChar* t0);
-CChar* MLTC(CChar* english, LANG_TYPE l0, CChar* t0, LANG_TYPE l1, CChar* t1);
-CChar* MLTC(CChar* english, LANG_TYPE l0, CChar* t0, LANG_TYPE l1, CChar* t1, LANG_TYPE l2, CChar* t2);
-CChar* MLTC(CChar* english, LANG_TYPE l0, CChar* t0, LANG_TYPE l1, CChar* t1, LANG_TYPE l2, CChar* t2,
-            LANG_TYPE l3, CChar* t3);
-CChar* MLTC(CChar* english, LANG_TYPE l0, CChar* t0, LANG_TYPE l1, CChar* t1, LANG_TYPE l2, CChar* t2,
-            LANG_TYPE l3, CChar* t3, LANG_TYPE l4, CChar* t4);
 } // namespace MV

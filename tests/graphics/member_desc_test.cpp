@@ -6,13 +6,12 @@
 #include <limits>
 #include <string>
 
-#include "application/application.h"
 #include "application/kbsc.h"
 #include "base/cache_loader.h"
 #include "base/date_time.h"
 #include "base/member_desc.h"
 #include "base/text_compare.h"
-#include "graphics/color.h"
+#include "math/color.h"
 #include "graphics/image.h"
 #include "math/vec.h"
 #include "math/vec2.h"
