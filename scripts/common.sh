@@ -3,22 +3,24 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Everything the build needs, as Debian 12 packages.
+# Everything the build and the tests need, as Debian 12 packages. Packages
+# only the benchmarks use are installed by scripts/bench.sh.
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   zlib1g-dev lzma-dev libsnappy-dev libjpeg-dev libpng-dev libsquish-dev
   libogg-dev libvorbis-dev libtheora-dev
   libbullet-dev librecast-dev libsqlite3-dev unixodbc-dev
   libfreetype-dev fonts-liberation fonts-dejavu-core
-  libgmp-dev libxml2-dev
+  libgmp-dev
 )
 
 die() { echo "error: $*" >&2; exit 1; }
 
+# ensure_packages [extra package...]: the build's packages and the extras.
 ensure_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -40,10 +42,10 @@ ensure_packages() {
 }
 
 # configure_and_build <build dir> <cmake args...>
+#   Configures every time (quick when nothing changed), so that changed
+#   arguments take effect in an existing build folder.
 configure_and_build() {
   local dir="$1"; shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" || die "CMake configuration failed (see above)"
-  fi
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null || die "CMake configuration failed (run it again without >/dev/null to see why)"
   cmake --build "$dir" -- -k 0 || die "build failed (see above)"
 }

@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.sh"
 
 ensure_packages
 BUILD="$ROOT/build/release"
-configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DMV_TESTS=OFF >&2
+configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DMV_TESTS=OFF -DMV_BENCH=OFF >&2
 MVPAK="$BUILD/tools/mvpak"
 [ $# -gt 0 ] && exec "$MVPAK" "$@"
 
