@@ -53,10 +53,14 @@ function(mv_tests area)
   endif()
   set(exe mv_${lib}_tests)
   add_executable(${exe} ${srcs})
-  set_target_properties(${exe} PROPERTIES MV_TEST_PROGRAM ON)
+  # Test files compile in batches: each pays for GoogleTest's templates once.
+  set_target_properties(${exe} PROPERTIES MV_TEST_PROGRAM ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${exe} PRIVATE ${ARG_LINK} mv_testing ${ARG_DEPENDS} GTest::gtest GTest::gmock)
   target_precompile_headers(${exe} REUSE_FROM mv_testing)
+  # Fixtures in anonymous namespaces are the norm in test files; in a batch
+  # they come from an included file, which this warning misreads as a header.
+  target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
   mv_add_test_suites(${exe} ${lib})
 endfunction()
 

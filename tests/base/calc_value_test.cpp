@@ -14,7 +14,7 @@ using namespace MV;
 using MVTest::Txt;
 
 namespace {
-std::string Err() { return Platform::ToUtf8(CalcError); }
+std::string ValueErr() { return Platform::ToUtf8(CalcError); }
 
 CalcValue I(Int i) { CalcValue v; return v.set(i); }
 CalcValue R(Dbl r) { CalcValue v; return v.set(r); }
@@ -173,13 +173,13 @@ TEST(CalcValue, ArithmeticKindMatrix) {
         SCOPED_TRACE(std::string(c.name) + "(" + Sample(l).typeName() + ", " + Sample(r).typeName() + ")");
         if (want == "-") {
           EXPECT_FALSE(ok);
-          EXPECT_EQ(Err(), std::string(c.name) + "(" + Sample(l).typeName() + ", " + Sample(r).typeName() + ")");
+          EXPECT_EQ(ValueErr(), std::string(c.name) + "(" + Sample(l).typeName() + ", " + Sample(r).typeName() + ")");
           EXPECT_EQ(a.type, before.type); // left unchanged
           EXPECT_EQ(std::memcmp(&a.matrix, &before.matrix, sizeof(Matrix)), 0);
         } else {
           EXPECT_TRUE(ok);
           EXPECT_STREQ(a.typeName(), want.c_str());
-          EXPECT_EQ(Err(), "");
+          EXPECT_EQ(ValueErr(), "");
         }
       }
   // The other integer and logical operators share these checks.
@@ -223,11 +223,11 @@ TEST(CalcValue, ArithmeticValues) {
   EXPECT_EQ(v.vec.z, 3);
   v = V3(1, 2, 3);
   EXPECT_FALSE(CalcMul(&v, &w));
-  EXPECT_EQ(Err(), "*(Vec, Vec2)");
+  EXPECT_EQ(ValueErr(), "*(Vec, Vec2)");
   // Int 1 + Vec4 fails; Vec4 + Int 1 adds to every component.
   CalcValue one = I(1), v4 = V4(1, 2, 3, 4);
   EXPECT_FALSE(CalcAdd(&one, &v4));
-  EXPECT_EQ(Err(), "+(Int, Vec4)");
+  EXPECT_EQ(ValueErr(), "+(Int, Vec4)");
   one = I(1);
   EXPECT_TRUE(CalcAdd(&v4, &one));
   EXPECT_EQ(v4.vec4.w, 5);
@@ -249,7 +249,7 @@ TEST(CalcValue, ArithmeticValues) {
   EXPECT_EQ(p.r, 1024);
   CalcValue bad = V2(1, 1), ee = I(2);
   EXPECT_FALSE(CalcPow(&bad, &ee));
-  EXPECT_EQ(Err(), "Pow(Vec2, Int)");
+  EXPECT_EQ(ValueErr(), "Pow(Vec2, Int)");
 }
 
 TEST(CalcValue, Comparisons) {
@@ -270,11 +270,11 @@ TEST(CalcValue, Comparisons) {
   }
   CalcValue a = V2(1, 1), b = V3(1, 1, 1);
   EXPECT_FALSE(CalcEqual(&a, &b));
-  EXPECT_EQ(Err(), "==(Vec2, Vec)");
+  EXPECT_EQ(ValueErr(), "==(Vec2, Vec)");
   a = V2(1, 1);
   b = V2(1, 1);
   EXPECT_FALSE(CalcGreater(&a, &b));
-  EXPECT_EQ(Err(), ">(Vec2, Vec2)");
+  EXPECT_EQ(ValueErr(), ">(Vec2, Vec2)");
 }
 
 TEST(CalcValue, PrefixOperators) {
@@ -300,14 +300,14 @@ TEST(CalcValue, PrefixOperators) {
   EXPECT_FALSE(std::isnan(x.vec.x));
   x = M();
   EXPECT_FALSE(CalcNot(&x));
-  EXPECT_EQ(Err(), "!(Matrix)");
+  EXPECT_EQ(ValueErr(), "!(Matrix)");
 
   x = I(5);
   EXPECT_TRUE(CalcInvert(&x));
   EXPECT_EQ(x.i, -6);
   x = R(1);
   EXPECT_FALSE(CalcInvert(&x));
-  EXPECT_EQ(Err(), "~(Real)");
+  EXPECT_EQ(ValueErr(), "~(Real)");
   x = M();
   EXPECT_TRUE(CalcInvert(&x));
   EXPECT_FLOAT_EQ(x.matrix.pos.x, -1);
@@ -326,7 +326,7 @@ TEST(CalcValue, PrefixOperators) {
   EXPECT_EQ(x.vec.z, 0);
   x = M();
   EXPECT_FALSE(CalcSqrt(&x));
-  EXPECT_EQ(Err(), "Sqrt(Matrix)");
+  EXPECT_EQ(ValueErr(), "Sqrt(Matrix)");
 
   x = I(INT_MIN);
   EXPECT_TRUE(CalcNegate(&x));
@@ -344,18 +344,18 @@ TEST(CalcValue, PrefixOperators) {
   EXPECT_EQ(x.matrix.pos.z, -3);
   x = CalcValue();
   EXPECT_FALSE(CalcNegate(&x));
-  EXPECT_EQ(Err(), "-()");
+  EXPECT_EQ(ValueErr(), "-()");
 }
 
 TEST(CalcValue, ErrorTextIsCutAndPerThread) {
   std::string name(200, 'n');
   CalcValue a = I(1), b = V2(1, 1), c = M(), d;
   EXPECT_FALSE(CalcFail("Vec", &a, &b, &c));
-  EXPECT_EQ(Err(), "Vec(Int, Vec2, Matrix)");
+  EXPECT_EQ(ValueErr(), "Vec(Int, Vec2, Matrix)");
   EXPECT_FALSE(CalcFail("F", &a, &d));
-  EXPECT_EQ(Err(), "F(Int, )");
+  EXPECT_EQ(ValueErr(), "F(Int, )");
   EXPECT_FALSE(CalcFail(name.c_str(), &a));
-  EXPECT_EQ(Err(), name.substr(0, 127));
+  EXPECT_EQ(ValueErr(), name.substr(0, 127));
   CalcFail("main", &a);
   std::thread t([] {
     EXPECT_EQ(CalcError[0], 0);
@@ -363,6 +363,6 @@ TEST(CalcValue, ErrorTextIsCutAndPerThread) {
     CalcFail("other", &x);
   });
   t.join();
-  EXPECT_EQ(Err(), "main(Int)");
+  EXPECT_EQ(ValueErr(), "main(Int)");
 }
 } // namespace

@@ -11,7 +11,7 @@
 using namespace MV;
 
 namespace {
-std::u16string Text(CChar* t) { return t ? std::u16string(t) : std::u16string(); }
+std::u16string U16(CChar* t) { return t ? std::u16string(t) : std::u16string(); }
 
 TEST(CharCase, Mappings) {
   struct Row { Char c, down, up; };
@@ -206,10 +206,10 @@ TEST(CharEqualCS, Mixes) {
 }
 
 TEST(CharKeyName, Names) {
-  EXPECT_EQ(Text(CharKeyName(u' ')), u"Space");
-  EXPECT_EQ(Text(CharKeyName(u'`')), u"Tilde");
-  EXPECT_EQ(Text(CharKeyName(u'Q')), u"Q");
-  EXPECT_EQ(Text(CharKeyName(u'ż')), u"ż");
+  EXPECT_EQ(U16(CharKeyName(u' ')), u"Space");
+  EXPECT_EQ(U16(CharKeyName(u'`')), u"Tilde");
+  EXPECT_EQ(U16(CharKeyName(u'Q')), u"Q");
+  EXPECT_EQ(U16(CharKeyName(u'ż')), u"ż");
 }
 
 TEST(CharKeyName, ThreadsKeepTheirOwnText) {

@@ -10,12 +10,12 @@
 using namespace MV;
 
 namespace {
-std::u16string Text(CChar* t) { return t ? std::u16string(t) : std::u16string(u"<null>"); }
+std::u16string Units(CChar* t) { return t ? std::u16string(t) : std::u16string(u"<null>"); }
 
 // For failure messages: ASCII as it is, other units as \uXXXX.
 std::string Show(CChar* t) {
   std::string s;
-  for (Char c : Text(t)) {
+  for (Char c : Units(t)) {
     char buf[8];
     if (c >= 32 && c < 127) {
       s += char(c);
@@ -146,7 +146,7 @@ TEST(TextSkipStartPath, Table) {
   for (const Row& r : rows) {
     CChar* got = _SkipStartPath(r.t, r.start);
     if (r.rest == same) EXPECT_EQ(got, r.t) << Show(r.t);
-    else EXPECT_EQ(Text(got), Text(r.rest)) << Show(r.t);
+    else EXPECT_EQ(Units(got), Units(r.rest)) << Show(r.t);
   }
   EXPECT_EQ(_SkipStartPath(null, u"a"), nullptr);
 }

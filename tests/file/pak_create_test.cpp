@@ -29,7 +29,7 @@ std::string Text(size_t n) {
   return s;
 }
 
-std::string Entry(const Pak& pak, CChar* path) {
+std::string EntryText(const Pak& pak, CChar* path) {
   File f;
   return f.readTry(path, pak) ? ReadAll(f) : "<none>";
 }
@@ -110,12 +110,12 @@ TEST_F(PakCreateTest, EveryMethodRoundTrips) {
       EXPECT_EQ(pak->rootFiles(), 5);
       EXPECT_EQ(Utf16(pak->fullName(0)), u"Data"); // sorted ignoring case
       EXPECT_EQ(Utf16(pak->fullName(5)), u"Data\\empty.txt");
-      EXPECT_EQ(Entry(*pak, u"runs.txt"), runs);
-      EXPECT_EQ(Entry(*pak, u"noise.bin"), noise);
-      EXPECT_EQ(Entry(*pak, u"data/TEXT.txt"), text);
-      EXPECT_EQ(Entry(*pak, u"sound.wav"), runs);
-      EXPECT_EQ(Entry(*pak, u"Data/empty.txt"), "");
-      EXPECT_EQ(Entry(*pak, u"Data/nofile.txt"), "");
+      EXPECT_EQ(EntryText(*pak, u"runs.txt"), runs);
+      EXPECT_EQ(EntryText(*pak, u"noise.bin"), noise);
+      EXPECT_EQ(EntryText(*pak, u"data/TEXT.txt"), text);
+      EXPECT_EQ(EntryText(*pak, u"sound.wav"), runs);
+      EXPECT_EQ(EntryText(*pak, u"Data/empty.txt"), "");
+      EXPECT_EQ(EntryText(*pak, u"Data/nofile.txt"), "");
       Bool packing = method != COMPRESS_NONE;
       EXPECT_EQ((pak->find(u"runs.txt")->flags & PAK_FILE_COMPRESSED) != 0, packing);
       EXPECT_LT(pak->find(u"runs.txt")->dataSizeStored, packing ? runs.size() : runs.size() + 1);
@@ -148,7 +148,7 @@ TEST_F(PakCreateTest, CipheredPak) {
   Pak pak;
   EXPECT_FALSE(pak.load(path("c.pak")));
   ASSERT_TRUE(pak.load(path("c.pak"), &cipher));
-  EXPECT_EQ(Entry(pak, u"t.txt"), text);
+  EXPECT_EQ(EntryText(pak, u"t.txt"), text);
 }
 
 TEST_F(PakCreateTest, NamesDifferingInCaseGiveOneEntry) {
@@ -163,9 +163,9 @@ TEST_F(PakCreateTest, NamesDifferingInCaseGiveOneEntry) {
   ASSERT_TRUE(pak.create(nodes, path("d.pak")));
   EXPECT_EQ(pak.rootFiles(), 3);
   EXPECT_EQ(pak.files(), 4);
-  EXPECT_EQ(Entry(pak, u"same.txt"), "first");
+  EXPECT_EQ(EntryText(pak, u"same.txt"), "first");
   EXPECT_EQ(Utf16(pak.fullName(*pak.find(u"same.txt"))), u"Same.txt");
-  EXPECT_EQ(Entry(pak, u"f/x"), "1");
+  EXPECT_EQ(EntryText(pak, u"f/x"), "1");
 }
 
 TEST_F(PakCreateTest, Shortening) {
@@ -179,15 +179,15 @@ TEST_F(PakCreateTest, Shortening) {
   Pak pak;
   ASSERT_TRUE(pak.create(one_folder, path("s.pak"), PAK_SHORTEN));
   EXPECT_EQ(pak.rootFiles(), 2);
-  EXPECT_EQ(Entry(pak, u"a.txt"), "a");
-  EXPECT_EQ(Entry(pak, u"sub/b.txt"), "b");
+  EXPECT_EQ(EntryText(pak, u"a.txt"), "a");
+  EXPECT_EQ(EntryText(pak, u"sub/b.txt"), "b");
   EXPECT_FALSE(pak.find(u"root"));
   ASSERT_TRUE(pak.load(path("s.pak")));
-  EXPECT_EQ(Entry(pak, u"sub/b.txt"), "b");
+  EXPECT_EQ(EntryText(pak, u"sub/b.txt"), "b");
   ASSERT_TRUE(pak.create(one_file, path("s.pak"), PAK_SHORTEN));
-  EXPECT_EQ(Entry(pak, u"only.txt"), "o");
+  EXPECT_EQ(EntryText(pak, u"only.txt"), "o");
   ASSERT_TRUE(pak.create(two, path("s.pak"), PAK_SHORTEN));
-  EXPECT_EQ(Entry(pak, u"root/a.txt"), "a");
+  EXPECT_EQ(EntryText(pak, u"root/a.txt"), "a");
 }
 
 TEST_F(PakCreateTest, MissingNodesAndAlreadyCompressedData) {
@@ -215,7 +215,7 @@ TEST_F(PakCreateTest, MissingNodesAndAlreadyCompressedData) {
   EXPECT_EQ(p->dataSize, raw.size());
   EXPECT_EQ(p->dataSizeStored, packed.size());
   EXPECT_EQ(p->dataCrc32, Crc(raw));
-  EXPECT_EQ(Entry(pak, u"packed.bin"), raw);
+  EXPECT_EQ(EntryText(pak, u"packed.bin"), raw);
   EXPECT_EQ(Stored(pak, u"packed.bin"), packed);
   EXPECT_EQ(pak.find(u"packed_bad.bin")->dataSize, 0u); // no container: nothing announced, nothing stored
   // Data that does not decompress: stored as given, with no checksum.
@@ -277,9 +277,9 @@ TEST_F(PakCreateTest, FromChanges) {
   Pak pak;
   ASSERT_TRUE(pak.create(changes, path("ch.pak")));
   ASSERT_TRUE(pak.load(path("ch.pak")));
-  EXPECT_EQ(Entry(pak, u"a/b/c.txt"), "c");
+  EXPECT_EQ(EntryText(pak, u"a/b/c.txt"), "c");
   EXPECT_FALSE(pak.find(u"a/b/d.txt", true));
-  EXPECT_EQ(Entry(pak, u"x.txt"), "x2");
+  EXPECT_EQ(EntryText(pak, u"x.txt"), "x2");
   EXPECT_FALSE(pak.find(u"gone", true)); // no folder: the marker is ignored
   const PakFile* m = pak.find(u"a/marked", true);
   ASSERT_TRUE(m);
@@ -325,13 +325,13 @@ TEST_F(PakCreateTest, UpdateKeepsUntouchedEntries) {
   EXPECT_FALSE(pak.find(u"gone", true));
   EXPECT_FALSE(pak.find(u"gone/sub/y.txt", true));
   EXPECT_EQ(pak.find(u"marked.txt", true)->flags, PAK_FILE_REMOVED);
-  EXPECT_EQ(Entry(pak, u"rep.txt"), "new");
-  EXPECT_EQ(Entry(pak, u"new/n.txt"), "n");
+  EXPECT_EQ(EntryText(pak, u"rep.txt"), "new");
+  EXPECT_EQ(EntryText(pak, u"new/n.txt"), "n");
   EXPECT_EQ(Stored(pak, u"keep/a.txt"), a_stored); // byte for byte, still compressed
   EXPECT_EQ(pak.find(u"keep/a.txt")->flags, PAK_FILE_COMPRESSED);
   EXPECT_EQ(pak.find(u"keep/a.txt")->dataCrc32, Crc(text));
-  EXPECT_EQ(Entry(pak, u"keep/a.txt"), text);
-  EXPECT_EQ(Entry(pak, u"keep/b.bin"), noise);
+  EXPECT_EQ(EntryText(pak, u"keep/a.txt"), text);
+  EXPECT_EQ(EntryText(pak, u"keep/b.bin"), noise);
 }
 
 TEST_F(PakCreateTest, UpdateWithoutChangesRewritesAnEquivalentPak) {

@@ -9,6 +9,7 @@
 #include "math/circle.h"
 #include "math/cone.h"
 #include "math/obox.h"
+#include "testing/draw_colors.h"
 #include "testing/math_near.h"
 
 using namespace MV;
@@ -19,7 +20,8 @@ using MVTest::V3;
 namespace {
 class BoxCircleDraw : public MVTest::GraphicsState {};
 
-const Color Red(255, 0, 0, 255), Green(0, 255, 0, 255);
+using MVTest::Red;
+using MVTest::Green;
 
 
 const Byte FACES[6][4] = {{7, 6, 4, 5}, {2, 3, 1, 0}, {3, 7, 5, 1}, {6, 2, 0, 4}, {6, 7, 3, 2}, {0, 1, 5, 4}};

@@ -3,6 +3,7 @@
 
 #include "graphics_state.h"
 #include "math/matrix_d.h"
+#include "testing/draw_colors.h"
 #include "testing/math_near.h"
 
 using namespace MV;
@@ -24,7 +25,9 @@ void ExpectSquare(const DrawBatch& b, Flt x, Flt y, Flt r, const Color& c) {
   ExpectVec2(b.vtxAs<Vtx2DFlat>(3).pos, x + r, y - r);
 }
 
-const Color Red(255, 0, 0, 255), Green(0, 255, 0, 255), Blue(0, 0, 255, 128);
+using MVTest::Red;
+using MVTest::Green;
+using MVTest::Blue;
 
 TEST_F(Draw, Vec2DrawsOneStripSquare) {
   Vec2(1, -2).draw(Red, 0.25f);

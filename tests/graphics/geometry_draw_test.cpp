@@ -10,6 +10,7 @@
 #include "graphics_state.h"
 #include "math/edge.h"
 #include "math/rect.h"
+#include "testing/draw_colors.h"
 #include "testing/math_near.h"
 
 using namespace MV;
@@ -20,7 +21,9 @@ using MVTest::V3;
 namespace {
 class GeometryDraw : public MVTest::GraphicsState {};
 
-const Color Red(255, 0, 0, 255), Green(0, 255, 0, 255), Blue(0, 0, 255, 128);
+using MVTest::Red;
+using MVTest::Green;
+using MVTest::Blue;
 
 
 // The summed area of an indexed 2D triangle list.

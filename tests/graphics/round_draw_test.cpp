@@ -9,13 +9,14 @@
 #include "math/matrix.h"
 #include "math/torus.h"
 #include "math/tube.h"
+#include "testing/draw_colors.h"
 
 using namespace MV;
 
 namespace {
 class RoundDraw : public MVTest::GraphicsState {};
 
-const Color Red(255, 0, 0, 255);
+using MVTest::Red;
 
 // Everything drawn since the last clear: 3D vertices, triangles and lines.
 struct Drawn {

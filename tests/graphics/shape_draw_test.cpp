@@ -10,6 +10,7 @@
 #include "math/polygon.h"
 #include "math/pyramid.h"
 #include "math/quad.h"
+#include "testing/draw_colors.h"
 
 using namespace MV;
 using MVTest::V2;
@@ -18,7 +19,9 @@ using MVTest::V3;
 namespace {
 class ShapeDraw : public MVTest::GraphicsState {};
 
-const Color Red(255, 0, 0, 255), Green(0, 255, 0, 255), Clear(0, 0, 255, 0);
+using MVTest::Red;
+using MVTest::Green;
+using MVTest::Clear;
 
 std::vector<Vec> All3(const DrawBatch& b) {
   std::vector<Vec> v;

@@ -17,9 +17,9 @@ using MVTest::Txt;
 using MVTest::VecNear;
 
 namespace {
-struct Rng {
+struct CircleRng {
   std::mt19937 g;
-  explicit Rng(UInt seed) : g(seed) {}
+  explicit CircleRng(UInt seed) : g(seed) {}
   Flt f(Flt lo, Flt hi) { return std::uniform_real_distribution<Flt>(lo, hi)(g); }
   Vec2 v(Flt lo, Flt hi) { return Vec2(f(lo, hi), f(lo, hi)); }
 };
@@ -145,7 +145,7 @@ TEST(Circle, CircleCrossings) {
   EXPECT_EQ(CutsCircleCircle(Circle(1, 0, 3), Circle(4, 0, 0), &a), 1);
   EXPECT_TRUE(VecNear(a, Vec2(0, 4)));
   // Overlapping: two points on both circles.
-  Rng rng(1);
+  CircleRng rng(1);
   for (Int k = 0; k < 200; k++) {
     Circle c1(rng.f(0.5f, 3), rng.v(-3, 3)), c2(rng.f(0.5f, 3), rng.v(-3, 3));
     Flt d = Dist(c1.pos, c2.pos);
@@ -197,7 +197,7 @@ TEST(Circle, PointSweep) {
   // A circle of radius 0 is hit by nothing.
   EXPECT_FALSE(SweepPointCircle(Vec2(0, 0), Vec2(10, 0), Circle(0, 5, 0), &f, &n));
 
-  Rng rng(2);
+  CircleRng rng(2);
   Int hits = 0;
   for (Int k = 0; k < 300; k++) {
     Circle t(rng.f(0.3f, 2), rng.v(-2, 2));
@@ -239,7 +239,7 @@ TEST(Circle, CircleSweep) {
   EXPECT_TRUE(SweepCircleCircle(c1, Vec2(7, 0), c2, &f)); // contact at the end of the move
   EXPECT_FLOAT_EQ(f, 1);
 
-  Rng rng(3);
+  CircleRng rng(3);
   Int hits = 0;
   for (Int k = 0; k < 300; k++) {
     Circle a(rng.f(0.3f, 1.5f), rng.v(-6, 6)), b(rng.f(0.3f, 1.5f), rng.v(-2, 2));
@@ -307,7 +307,7 @@ TEST(Circle, EdgeSweeps) {
 
   // Against small steps: the circle moving onto the front of random edges
   // equals sweeping the edge the other way onto the circle.
-  Rng rng(4);
+  CircleRng rng(4);
   Int hits = 0;
   for (Int k = 0; k < 300; k++) {
     Edge2 s(rng.v(-3, 3), rng.v(-3, 3));
@@ -339,7 +339,7 @@ TEST(Circle, EdgeSweeps) {
 }
 
 TEST(Circle, DoubleSweepsAgree) {
-  Rng rng(5);
+  CircleRng rng(5);
   for (Int k = 0; k < 300; k++) {
     Circle c(rng.f(0.3f, 1.5f), rng.v(-3, 3)), d(rng.f(0.3f, 1.5f), rng.v(-6, 6));
     Vec2 p = rng.v(-6, 6), m = (c.pos + rng.v(-2, 2) - p) * rng.f(0.3f, 1.5f);

@@ -18,7 +18,7 @@ using MVTest::Txt;
 using MVTest::VecNear;
 
 namespace {
-struct Rng : MVTest::BoxRng {
+struct OBoxRng : MVTest::BoxRng {
   using BoxRng::BoxRng;
   // A rotation and a position.
   Matrix placement(Flt reach) {
@@ -54,7 +54,7 @@ TEST(OBox, CornersCentreAndEnclosingBox) {
   EXPECT_TRUE(VecNear(turned.min, Vec(-s, -1, -s)));
   EXPECT_TRUE(VecNear(turned.max, Vec(s, 1, s)));
   // Exactly the box of the eight corners.
-  Rng rng(1);
+  OBoxRng rng(1);
   for (Int k = 0; k < 100; k++) {
     OBox q = rng.obox(5);
     q.matrix.scale(Vec(rng.f(0.5f, 2), 1, rng.f(0.5f, 2))); // axes need not be unit for this
@@ -97,7 +97,7 @@ TEST(OBox, MatrixProductsKeepUnitAxes) {
   EXPECT_EQ(n.matrix.x, Vec(2, 0, 0));
 
   // The world shape is kept: corners before and after agree.
-  Rng rng(2);
+  OBoxRng rng(2);
   for (Int k = 0; k < 50; k++) {
     OBox a = rng.obox(3);
     // A rotation followed by a scale along the world axes: perpendicular
@@ -144,7 +144,7 @@ TEST(OBox, MatrixProductsKeepUnitAxes) {
 }
 
 TEST(OBox, Mirrors) {
-  Rng rng(3);
+  OBoxRng rng(3);
   for (Int k = 0; k < 30; k++) {
     OBox o = rng.obox(4);
     for (Int axis = 0; axis < 3; axis++) {
@@ -182,7 +182,7 @@ TEST(OBox, TextIgnoresTheTransform) {
 }
 
 TEST(OBox, IdentityBehavesAsItsBox) {
-  Rng rng(4);
+  OBoxRng rng(4);
   for (Int k = 0; k < 300; k++) {
     Box b = rng.box(-2, 2);
     OBox o(b, MatrixIdentity);
@@ -252,7 +252,7 @@ TEST(OBox, BoxCuts) {
   // axes but not on a cross-product axis.
   Box unit(Vec(-0.5f, -0.5f, -0.5f), Vec(0.5f, 0.5f, 0.5f));
   Int cross_only = 0;
-  Rng rng(5);
+  OBoxRng rng(5);
   for (Int k = 0; k < 50000 && cross_only < 5; k++) {
     Matrix r;
     r.setRotate(!rng.v(-1, 1), rng.f(-3.2f, 3.2f));
@@ -281,7 +281,7 @@ TEST(OBox, BoxCuts) {
 }
 
 TEST(OBox, OBoxCuts) {
-  Rng rng(6);
+  OBoxRng rng(6);
   for (Int k = 0; k < 2000; k++) {
     OBox a = rng.obox(2), b = rng.obox(2);
     // The same test in a's frame: b's corners against a's box by projection.
@@ -294,7 +294,7 @@ TEST(OBox, OBoxCuts) {
 }
 
 TEST(OBox, PointAndEdgeTestsInLocalSpace) {
-  Rng rng(7);
+  OBoxRng rng(7);
   for (Int k = 0; k < 500; k++) {
     OBox o = rng.obox(3);
     Vec p = rng.v(-4, 4);
@@ -326,7 +326,7 @@ TEST(OBox, PlaneDistance) {
   // Negative when a corner lies behind the plane.
   EXPECT_LT(Dist(o, Plane(Vec(0, 4, 0), Vec(0, 1, 0))), 0);
   EXPECT_NEAR(Dist(o, Plane(Vec(0, 4, 0), Vec(0, 1, 0))), 1 - std::sqrt(2.0f), 1e-5f);
-  Rng rng(8);
+  OBoxRng rng(8);
   for (Int k = 0; k < 300; k++) {
     OBox q = rng.obox(3);
     Plane p(rng.v(-3, 3), !rng.v(-1, 1));
@@ -352,7 +352,7 @@ TEST(OBox, PointSweep) {
   EXPECT_FALSE(SweepPointBox(Vec(3, 5, 0), Vec(0, 1, 0), o, &f, &at));
   EXPECT_EQ(f, -1);
   // Against small steps in world space.
-  Rng rng(9);
+  OBoxRng rng(9);
   Int hits = 0;
   for (Int k = 0; k < 300; k++) {
     OBox q = rng.obox(2);

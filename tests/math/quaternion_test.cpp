@@ -13,7 +13,7 @@ const Flt MATRIX_EPS = 2e-5f; // matrices made from quaternions carry a little m
 // Equal as rotations: q or -q.
 Bool SameTurn(const Quaternion& a, const Quaternion& b, Flt eps = 2e-5f) { return Near(a, b, eps) || Near(a, -b, eps); }
 
-struct Rng {
+struct QuaternionRng {
   std::mt19937 gen{1234};
   Flt f(Flt lo, Flt hi) { return std::uniform_real_distribution<Flt>(lo, hi)(gen); }
   Quaternion unit() {
@@ -63,7 +63,7 @@ TEST(Quaternion, EulerSetterIsZThenYThenX) {
 }
 
 TEST(Quaternion, ProductsFollowTheMatrices) {
-  Rng rng;
+  QuaternionRng rng;
   for (Int i = 0; i < 200; i++) {
     Quaternion a = rng.unit(), b = rng.unit();
     ASSERT_TRUE(Near(Matrix3(a * b), Matrix3(a) * Matrix3(b), MATRIX_EPS)) << i;
@@ -88,7 +88,7 @@ TEST(Quaternion, ProductsFollowTheMatrices) {
 }
 
 TEST(Quaternion, Inverse) {
-  Rng rng;
+  QuaternionRng rng;
   Quaternion q = rng.unit(), i;
   q.inverse(i);
   EXPECT_TRUE(Near(q * i, Vec4(0, 0, 0, 1)));
@@ -99,7 +99,7 @@ TEST(Quaternion, Inverse) {
 }
 
 TEST(Quaternion, FromMatrixGivesBackTheTurn) {
-  Rng rng;
+  QuaternionRng rng;
   for (Int i = 0; i < 300; i++) {
     Quaternion q = rng.unit();
     ASSERT_TRUE(SameTurn(Quaternion(Matrix3(q)), q, 5e-5f)) << i;
@@ -148,7 +148,7 @@ TEST(Quaternion, SlerpEndsAndShorterWay) {
 }
 
 TEST(Quaternion, SlerpMovesAtConstantAngle) {
-  Rng rng;
+  QuaternionRng rng;
   for (Int i = 0; i < 100; i++) {
     Quaternion a = rng.unit(), b = rng.unit();
     Flt d = Dot(a, b);
@@ -209,7 +209,7 @@ TEST(Quaternion, LogAndExp) {
   Quaternion q;
   q.setRotateX(1.2f);
   EXPECT_TRUE(Near(Log(q), Vec4(-0.6f, 0, 0, 0)));
-  Rng rng;
+  QuaternionRng rng;
   for (Int i = 0; i < 100; i++) {
     Quaternion u = rng.unit();
     ASSERT_TRUE(Near(Exp(Log(u)), u, 3e-5f)) << i;

@@ -15,9 +15,9 @@
 using namespace MV;
 
 namespace {
-struct Rng {
+struct RoundShapesRng {
   std::mt19937 g;
-  explicit Rng(UInt seed) : g(seed) {}
+  explicit RoundShapesRng(UInt seed) : g(seed) {}
   Flt operator()(Flt a, Flt b) { return std::uniform_real_distribution<Flt>(a, b)(g); }
   Vec vec(Flt a, Flt b) { return Vec((*this)(a, b), (*this)(a, b), (*this)(a, b)); }
   Vec dir() {
@@ -68,7 +68,7 @@ TEST(BallShapes, BallsAroundBoxes) {
 }
 
 TEST(BallShapes, BoxAndOrientedBoxAgainstBrute) {
-  Rng r(3);
+  RoundShapesRng r(3);
   for (Int i = 0; i < 2000; i++) {
     Vec a = r.vec(-2, 2);
     Box x(a, a + r.vec(0, 2));
@@ -100,7 +100,7 @@ TEST(BallShapes, Triangles) {
 // The ball sweep against a segment lands where a small-step simulation first
 // touches, with the normal from the segment to the centre.
 TEST(BallShapes, SweepBallEdgeAgainstSimulation) {
-  Rng r(5);
+  RoundShapesRng r(5);
   Int hits = 0;
   for (Int i = 0; i < 400; i++) {
     Edge e(r.vec(-1, 1), r.vec(-1, 1));
@@ -157,7 +157,7 @@ TEST(BallShapes, SweepBallEdgeCases) {
 
 // --- capsules --------------------------------------------------------------------------------------
 TEST(CapsuleShapes, AgainstBoxesOrientedBoxesAndTriangles) {
-  Rng r(7);
+  RoundShapesRng r(7);
   for (Int i = 0; i < 300; i++) {
     Vec a = r.vec(-2, 2);
     Box x(a, a + r.vec(0.1f, 2));
@@ -198,7 +198,7 @@ TEST(CapsuleShapes, SweepPointAndBallCapsule) {
   // A ball hits where a point would hit the capsule grown by its radius.
   ASSERT_TRUE(SweepBallCapsule(Ball(0.5f, Vec(5, 0, 0)), Vec(-10, 0, 0), c, &f, &n));
   EXPECT_NEAR(f, 0.35f, 1e-6f);
-  Rng r(9);
+  RoundShapesRng r(9);
   for (Int i = 0; i < 200; i++) {
     Capsule k(r(0.2f, 0.8f), r.vec(-1, 1), r.vec(-1, 1));
     Ball b(r(0.1f, 0.5f), r.vec(-4, 4));
@@ -253,7 +253,7 @@ TEST(CapsuleShapes, SweepCapsuleEdgeCases) {
 }
 
 TEST(CapsuleShapes, SweepCapsuleEdgeAgainstSimulation) {
-  Rng r(13);
+  RoundShapesRng r(13);
   Int hits = 0;
   for (Int i = 0; i < 400; i++) {
     Capsule c(r(0.2f, 0.7f), r.vec(-1, 1), r.vec(-1, 1));
@@ -288,7 +288,7 @@ TEST(CapsuleShapes, SweepCapsuleTri) {
   Capsule below = c - Vec(0, 10, 0);
   EXPECT_FALSE(SweepCapsuleTri(below, Vec(0, 10, 0), t));
   // Random moves against the front, against a small-step simulation.
-  Rng r(17);
+  RoundShapesRng r(17);
   Int hits = 0;
   for (Int i = 0; i < 300; i++) {
     Capsule k(r(0.2f, 0.6f), r.vec(-3, 3) + Vec(0, 4, 0), r.vec(-3, 3) + Vec(0, 4, 0));
@@ -324,7 +324,7 @@ TEST(TubeShapes, SweepPointTubeCases) {
   EXPECT_FALSE(SweepPointTube(Vec(1.5f, 5, 0), Vec(0, -10, 0), t, &f)); // the cap plane is crossed outside the rim
   EXPECT_EQ(f, 9);
   EXPECT_FALSE(SweepPointTube(Vec(5, 1, 0), Vec(0, 0, 0), t));
-  Rng r(19);
+  RoundShapesRng r(19);
   Int hits = 0;
   for (Int i = 0; i < 400; i++) {
     Tube k(r(0.3f, 1), r(0.5f, 3), r.vec(-1, 1), r.dir());

@@ -13,10 +13,10 @@ using namespace MV;
 using MVTest::Near;
 
 namespace {
-struct Rng {
+struct TriQueryRng {
   std::mt19937 rng;
   std::uniform_real_distribution<Flt> c{-3, 3};
-  explicit Rng(UInt seed) : rng(seed) {}
+  explicit TriQueryRng(UInt seed) : rng(seed) {}
   Flt f() { return c(rng); }
   Vec2 v2() { return Vec2(f(), f()); }
   Vec v() { return Vec(f(), f(), f()); }
@@ -52,7 +52,7 @@ void CheckType(const Vec2& point, const Vec2* p, Int corners, Flt d, DIST_TYPE t
 }
 
 TEST(TriQuery, Dist2DAgainstSampling) {
-  Rng r(11);
+  TriQueryRng r(11);
   for (Int k = 0; k < 40; k++) {
     Tri2 t(r.v2(), r.v2(), r.v2());
     if (SignedArea(t.p[0], t.p[1], t.p[2]) > 0) std::swap(t.p[1], t.p[2]); // clockwise
@@ -72,7 +72,7 @@ TEST(TriQuery, Dist2DAgainstSampling) {
 }
 
 TEST(TriQuery, Dist3DAgainstSampling) {
-  Rng r(12);
+  TriQueryRng r(12);
   for (Int k = 0; k < 40; k++) {
     Tri t(r.v(), r.v(), r.v());
     if (t.area() < 0.3f) continue;
@@ -98,7 +98,7 @@ TEST(TriQuery, Dist3DAgainstSampling) {
 }
 
 TEST(TriQuery, QuadDistAgainstSampling) {
-  Rng r(13);
+  TriQueryRng r(13);
   for (Int k = 0; k < 30; k++) {
     // A convex quad: corners at growing angles around a centre, clockwise in 2D.
     Vec2 c = r.v2();
@@ -187,7 +187,7 @@ TEST(TriQuery, DistEdgeCases) {
 }
 
 TEST(TriQuery, CutsAgainstBarycentricSigns) {
-  Rng r(21);
+  TriQueryRng r(21);
   Int inside = 0;
   for (Int k = 0; k < 200; k++) {
     Vec2 a = r.v2(), b = r.v2(), c = r.v2();
@@ -291,7 +291,7 @@ TEST(TriQuery, EdgeAgainstTriangle) {
   EXPECT_NEAR(Dist(Edge(Vec(0.5f, 0.5f, 1), Vec(0.5f, 0.5f, 2)), t), 1, 1e-6f);
   EXPECT_NEAR(Dist(Edge(Vec(-1, 3, 0.5f), Vec(3, -1, 0.5f)), t), 0.5f, 1e-6f); // above side 1
 
-  Rng r(31);
+  TriQueryRng r(31);
   for (Int k = 0; k < 30; k++) {
     Tri a(r.v(), r.v(), r.v());
     if (a.area() < 0.3f) continue;
@@ -375,7 +375,7 @@ TEST(TriQuery, CutsTriPlane) {
 }
 
 TEST(TriQuery, CutsTriPlaneAgainstRandomTriangles) {
-  Rng r(41);
+  TriQueryRng r(41);
   for (Int k = 0; k < 200; k++) {
     Tri t(r.v(), r.v(), r.v());
     Plane plane(r.v() * 0.3f, !r.v());
@@ -440,7 +440,7 @@ TEST(TriQuery, ClipEdgeToTriangle) {
 
   // Random edges: the clipped piece lies in the triangle and holds every
   // sample of the edge that lies well inside.
-  Rng r(51);
+  TriQueryRng r(51);
   Int clipped = 0;
   for (Int k = 0; k < 300; k++) {
     Edge2 orig(r.v2(), r.v2()), c = orig;

@@ -13,7 +13,7 @@ using namespace MV;
 using MVTest::Near;
 
 namespace {
-struct Rng {
+struct TriRng {
   std::mt19937 rng{2024};
   std::uniform_real_distribution<Flt> c{-5, 5};
   Flt f() { return c(rng); }
@@ -30,7 +30,7 @@ TEST(Tri, ConstructionNormalAreaCenter) {
   EXPECT_EQ(Tri(Vec(0, 0, 0), Vec(1, 0, 0), Vec(0, 1, 0), &given).n, given);
   EXPECT_TRUE(Near(Tri().set(Vec(0, 0, 0), Vec(0, 1, 0), Vec(1, 0, 0)).n, Vec(0, 0, -1), 0));
 
-  Rng r;
+  TriRng r;
   for (Int i = 0; i < 20; i++) {
     Vec a = r.v(), b = r.v(), c = r.v();
     Vec expect = !Cross(b - a, c - a);
@@ -224,7 +224,7 @@ TEST(Tri, BlendWeights) {
   EXPECT_EQ(TriBlend(Vec2(3, 3), Tri2(Vec2(0, 0), Vec2(1, 1), Vec2(2, 2))), Vec(0, 0, 1)); // degenerate
   EXPECT_TRUE(Near(TriBlend(VecD2(0.25, 0.25), TriD2(t)), VecD(0.5, 0.25, 0.25)));
 
-  Rng r;
+  TriRng r;
   for (Int i = 0; i < 30; i++) {
     Tri2 a(r.v2(), r.v2(), r.v2());
     if (a.area() < 0.5f) continue;
@@ -271,7 +271,7 @@ TEST(Tri, TetraBlend) {
   EXPECT_TRUE(Near(TetraBlend(d, a, b, c, d), Vec4(0, 0, 0, 1)));
   EXPECT_TRUE(Near(TetraBlend(b, a, b, c, d), Vec4(0, 1, 0, 0)));
   EXPECT_TRUE(Near(TetraBlend((a + b + c + d) * 0.25f, a, b, c, d), Vec4(0.25f, 0.25f, 0.25f, 0.25f)));
-  Rng r;
+  TriRng r;
   for (Int i = 0; i < 20; i++) {
     Vec p = r.v();
     Vec4 w = TetraBlend(p, a, b, c, d);
