@@ -1,3 +1,5 @@
+// Member descriptions over a record holding a member of every type; the image
+// and shortcut kinds come from the graphics and application libraries.
 #include <gtest/gtest.h>
 
 #include <cmath>
