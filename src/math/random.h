@@ -131,6 +131,8 @@ struct Randomizer {
   // without a draw.
   Vec operator()(const Shape& shape, Bool inside);
 
+  // The mesh forms are defined by the animation library (they pose skinned
+  // vertices with the skeleton), in animation/random_mesh.cpp.
   // A point inside a face of the mesh, (0, 0, 0) when there is none. The
   // face is picked by index, not by area. With skel, skinned vertices are
   // first placed by their main bone: the first bone byte when its weight is
