@@ -35,6 +35,12 @@ function(mv_library name)
   add_library(mv_${lib} STATIC ${srcs})
   target_include_directories(mv_${lib} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(mv_${lib} PUBLIC mv_options ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE})
+  if(NOT name STREQUAL "platform")
+    # The foundation's most used headers, parsed once per library: about a
+    # fifth of each library's compile time.
+    target_precompile_headers(mv_${lib} PRIVATE <atomic> <cmath> <cstring> <mutex> <string> <type_traits>
+                              <base/str.h> <base/memory.h> <base/memc.h> <file/file.h> <math/matrix.h>)
+  endif()
 endfunction()
 
 # mv_tests(<area> [LINK target] [DEPENDS target...])
