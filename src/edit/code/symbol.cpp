@@ -1,0 +1,56 @@
+#include "edit/code/symbol.h"
+
+#include "base/char.h"
+#include "base/text_compare.h"
+#include "edit/code/class_layout.h"
+
+namespace MV {
+Symbol::Symbol() { clear(); }
+
+Symbol::~Symbol() { InvalidateLayouts(); }
+
+Symbol& Symbol::clear() {
+  flags &= ~SYMF_UPPER_CASE;
+  varType = VAR_NONE;
+  access = 2;
+  funcPtrLevels = 0;
+  pack = DefaultPack;
+  namelessCounter = 0;
+  namelessId = 0;
+  funcs.clear();
+  templateParams.clear();
+  params.clear();
+  initMembers.clear();
+  dependencies.clear();
+  members.clear();
+  bases.clear();
+  value.clear(true);
+  parent.clear();
+  frameOffset = -1;
+  typeStart = nameStart = initStart = 0;
+  typeEnd = nameEnd = initEnd = -1;
+  InvalidateLayouts();
+  return *this;
+}
+
+Bool Symbol::setName(const Str& fullKey) {
+  key = fullKey;
+  Int start = 0;
+  for (Int i = key.length() - 1; i >= 0; i--)
+    if (key[i] == u'\\' || key[i] == u'/') {
+      start = i + 1;
+      break;
+    }
+  name = key() + start;
+  Bool upper = true;
+  for (Int i = 0; i < name.length(); i++)
+    if (CaseUp(name[i]) != name[i]) {
+      upper = false;
+      break;
+    }
+  FlagSet(flags, SYMF_UPPER_CASE, upper);
+  return true;
+}
+
+Bool Symbol::nameIs(CChar8* text) const { return Equal(name(), text, true); }
+} // namespace MV
