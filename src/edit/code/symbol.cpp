@@ -9,8 +9,19 @@ Symbol::Symbol() { clear(); }
 
 Symbol::~Symbol() { InvalidateLayouts(); }
 
+namespace {
+// No lower-case letter (an empty name counts).
+Bool UpperCase(const Str& name) {
+  for (Int i = 0; i < name.length(); i++)
+    if (CaseUp(name[i]) != name[i]) return false;
+  return true;
+}
+} // namespace
+
 Symbol& Symbol::clear() {
-  flags &= ~SYMF_UPPER_CASE;
+  // The flag describes the name, which stays: a cleared MAX_SIZE is still
+  // upper case when it is declared again.
+  FlagSet(flags, SYMF_UPPER_CASE, UpperCase(name));
   varType = VAR_NONE;
   access = 2;
   funcPtrLevels = 0;
@@ -42,13 +53,7 @@ Bool Symbol::setName(const Str& fullKey) {
       break;
     }
   name = key() + start;
-  Bool upper = true;
-  for (Int i = 0; i < name.length(); i++)
-    if (CaseUp(name[i]) != name[i]) {
-      upper = false;
-      break;
-    }
-  FlagSet(flags, SYMF_UPPER_CASE, upper);
+  FlagSet(flags, SYMF_UPPER_CASE, UpperCase(name));
   return true;
 }
 
