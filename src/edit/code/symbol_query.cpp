@@ -47,7 +47,7 @@ Symbol* Symbol::outermostFunc() const {
 }
 
 Bool Symbol::insideFunc() const {
-  for (const Symbol* s = parent; s; s = s->parent())
+  for (const Symbol* s = parentNonTransparent(); s; s = s->parentNonTransparent())
     if (s->type == SYMBOL_FUNC || s->type == SYMBOL_FUNC_LIST) return true;
   return false;
 }
