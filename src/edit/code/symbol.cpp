@@ -3,11 +3,15 @@
 #include "base/char.h"
 #include "base/text_compare.h"
 #include "edit/code/class_layout.h"
+#include "edit/code/symbol_index.h"
 
 namespace MV {
 Symbol::Symbol() { clear(); }
 
-Symbol::~Symbol() { InvalidateLayouts(); }
+Symbol::~Symbol() {
+  UnindexSymbol(*this);
+  InvalidateLayouts();
+}
 
 namespace {
 // No lower-case letter (an empty name counts).

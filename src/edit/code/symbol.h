@@ -216,8 +216,13 @@ struct Symbol {
  private:
   mutable std::unique_ptr<ClassLayout> _layout; // kept while a LayoutCacheScope lives
   mutable UInt                         _layoutGeneration = 0;
+  Bool                                 _cached = false; // an element of Symbols, in its index
 
   friend struct ClassLayout;
+  friend void IndexSymbol(Symbol& s);
+  friend void UnindexSymbol(Symbol& s);
+  friend void IncRef(Symbol* s);
+  friend void DecRef(Symbol* s);
 };
 
 // The symbol cache: case-sensitive keys compared as paths ('/' and '\'

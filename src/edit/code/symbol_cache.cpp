@@ -1,8 +1,14 @@
 #include "edit/code/symbol.h"
+#include "edit/code/symbol_index.h"
 
 namespace MV {
 namespace {
-Bool LoadSymbol(Symbol& s, const Str& key) { return s.setName(key); }
+// Runs under the cache's lock, as does the destructor that takes it out.
+Bool LoadSymbol(Symbol& s, const Str& key) {
+  s.setName(key);
+  IndexSymbol(s);
+  return true;
+}
 } // namespace
 
 // Full names are keys, not file names; a lookup that creates never fails.

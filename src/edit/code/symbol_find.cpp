@@ -1,6 +1,7 @@
 #include "edit/code/symbol_find.h"
 
 #include "base/text_compare.h"
+#include "edit/code/symbol_index.h"
 
 namespace MV {
 Bool CppMode = false;
@@ -16,14 +17,8 @@ SymbolPtr FindChild(const Str& name, Symbol* space, const Memc<QualifiedType>* t
   RecursionStep step(guard);
   if (!step.ok()) return hit;
   if (searchSelf) {
-    if (space) {
-      Str key(space->key, name.length() + 1);
-      key += u'\\';
-      key += name;
-      hit.find(key);
-    } else {
-      hit.find(name);
-    }
+    hit.adopt(space ? FindIndexed(space->key(), space->key.length(), name(), name.length())
+                    : FindIndexed(null, 0, name(), name.length()));
     if (Counts(hit)) return hit;
     hit.clear();
   }

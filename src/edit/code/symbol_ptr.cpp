@@ -2,17 +2,18 @@
 
 #include "edit/code/class_layout.h"
 #include "edit/code/symbol.h"
+#include "edit/code/symbol_index.h"
 
 namespace MV {
-SymbolPtr::SymbolPtr(Symbol* s) : _s(s) { Symbols.incRef(s); }
-SymbolPtr::SymbolPtr(const SymbolPtr& p) : _s(p._s) { Symbols.incRef(_s); }
+SymbolPtr::SymbolPtr(Symbol* s) : _s(s) { IncRef(s); }
+SymbolPtr::SymbolPtr(const SymbolPtr& p) : _s(p._s) { IncRef(_s); }
 
 SymbolPtr& SymbolPtr::operator=(SymbolPtr&& p) noexcept {
   if (this != &p) {
     Symbol* old = _s;
     _s = p._s;
     p._s = null;
-    Symbols.decRef(old);
+    DecRef(old);
   }
   return *this;
 }
@@ -22,15 +23,15 @@ void SymbolPtr::release() {
   // lead back here.
   Symbol* old = _s;
   _s = null;
-  Symbols.decRef(old);
+  DecRef(old);
 }
 
 SymbolPtr& SymbolPtr::set(Symbol* s) {
   if (s != _s) {
-    Symbols.incRef(s);
+    IncRef(s);
     Symbol* old = _s;
     _s = s;
-    Symbols.decRef(old);
+    DecRef(old);
   }
   return *this;
 }
@@ -41,14 +42,12 @@ SymbolPtr& SymbolPtr::clear() {
 }
 
 SymbolPtr& SymbolPtr::require(const Str& key) {
-  Symbol* s = key.is() ? static_cast<Symbol*>(Symbols._Cache::require(key, null, true)) : null;
-  clear();
-  _s = s; // the reference taken by require
-  return *this;
+  return adopt(key.is() ? static_cast<Symbol*>(Symbols._Cache::require(key, null, true)) : null);
 }
 
-SymbolPtr& SymbolPtr::find(const Str& key) {
-  Symbol* s = key.is() ? static_cast<Symbol*>(Symbols._Cache::find(key, null, true)) : null;
+SymbolPtr& SymbolPtr::find(const Str& key) { return adopt(FindIndexed(null, 0, key(), key.length())); }
+
+SymbolPtr& SymbolPtr::adopt(Symbol* s) {
   clear();
   _s = s;
   return *this;
@@ -85,7 +84,7 @@ void Uncount(Symbol* s, Bool forward) {
 } // namespace
 
 template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::declare(Symbol* s) {
-  Symbols.incRef(s);
+  IncRef(s);
   if (s) {
     UShort& count = Forward ? s->fwdCount : s->declCount;
     if (count < 0xFFFF) count++;
@@ -106,7 +105,7 @@ template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::clea
   if (Symbol* s = _s) {
     _s = null;
     Uncount(s, Forward);
-    Symbols.decRef(s);
+    DecRef(s);
   }
   return *this;
 }

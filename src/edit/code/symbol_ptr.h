@@ -28,6 +28,8 @@ struct SymbolPtr {
   SymbolPtr& require(const Str& key);
   // The cached symbol of a key, declared or not; null when absent.
   SymbolPtr& find(const Str& key);
+  // Takes over a reference already counted for s (replacing the one held).
+  SymbolPtr& adopt(Symbol* s);
 
   Symbol* operator()() const { return _s; }
   operator Symbol*() const { return _s; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "edit/code/symbol_find.h"
 #include "model_fixture.h"
 
@@ -180,4 +182,33 @@ TEST_F(SymbolTest, FunctionLeavesItsListWithItsLastDeclaration) {
   EXPECT_EQ(list.funcs[0](), &f2);
   EXPECT_EQ(f1.type, SYMBOL_FUNC);
   EXPECT_FALSE(f1.parent);
+}
+
+// Look-ups that only find go through a hash index of the cache's keys: it
+// keeps the cache's rules and follows symbols in and out.
+TEST_F(SymbolTest, FindingFollowsTheCacheKeys) {
+  SymbolPtr vec;
+  vec.require(u"NS\\Vec");
+  SymbolPtr viaSlash, trailing, wrongCase;
+  viaSlash.find(u"NS/Vec");
+  trailing.find(u"NS\\Vec\\");
+  wrongCase.find(u"NS\\vec");
+  EXPECT_EQ(viaSlash(), vec());
+  EXPECT_EQ(trailing(), vec());
+  EXPECT_FALSE(wrongCase);
+  EXPECT_EQ(Refs(vec), 3);
+
+  // Many symbols in, half of them out again.
+  std::vector<SymbolPtr> held(3000);
+  for (size_t i = 0; i < held.size(); i++) held[i].require(Str(u"Many\\s") + Int(i));
+  for (size_t i = 0; i < held.size(); i += 2) held[i].clear();
+  for (size_t i = 0; i < held.size(); i++) {
+    SymbolPtr again;
+    again.find(Str(u"Many\\s") + Int(i));
+    ASSERT_EQ(again(), held[i]()) << i;
+  }
+  // Gone ones come back as new symbols.
+  held[0].require(u"Many\\s0");
+  EXPECT_TRUE(held[0]);
+  EXPECT_EQ(Refs(held[0]), 1);
 }
