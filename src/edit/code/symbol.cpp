@@ -6,7 +6,10 @@
 #include "edit/code/symbol_index.h"
 
 namespace MV {
-Symbol::Symbol() { clear(); }
+Symbol::Symbol() {
+  clear();
+  flags = 0; // named later, by setName
+}
 
 Symbol::~Symbol() {
   UnindexSymbol(*this);

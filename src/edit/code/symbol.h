@@ -12,7 +12,8 @@
 //     class_layout.cpp           sizes, alignments and offsets
 //     class_virtual.cpp          virtual functions and destructors
 //     class_access.cpp           base reachability and access rules
-//   Symbols                      the cache (symbol_cache.cpp)
+//   Symbols                      the cache (symbol_cache.cpp), with a hash index
+//                                of its keys and direct references (symbol_index.h)
 #pragma once
 #include <memory>
 

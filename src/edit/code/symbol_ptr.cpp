@@ -42,7 +42,10 @@ SymbolPtr& SymbolPtr::clear() {
 }
 
 SymbolPtr& SymbolPtr::require(const Str& key) {
-  return adopt(key.is() ? static_cast<Symbol*>(Symbols._Cache::require(key, null, true)) : null);
+  // Most names asked for exist already: the index answers those.
+  Symbol* s = FindIndexed(null, 0, key(), key.length());
+  if (!s && key.is()) s = static_cast<Symbol*>(Symbols._Cache::require(key, null, true));
+  return adopt(s);
 }
 
 SymbolPtr& SymbolPtr::find(const Str& key) { return adopt(FindIndexed(null, 0, key(), key.length())); }

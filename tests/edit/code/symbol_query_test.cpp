@@ -321,3 +321,42 @@ TEST_F(SymbolQueryTest, ClassMemberListsFollowTheDeclarations) {
             (std::vector<Symbol*>{&a, &anon, f.parent(), &fp}));
   EXPECT_EQ(nested.members.elms(), 1);
 }
+
+// Every query takes null symbols and empty types.
+TEST_F(SymbolQueryTest, NullArgumentsAreAccepted) {
+  Symbol& c = m().cls("C");
+  Symbol& v = m().var("C.v", "int");
+  Memc<Symbol*> none;
+  EXPECT_FALSE(c.isAncestorOf(nullptr));
+  EXPECT_FALSE(c.isBaseOf(nullptr));
+  EXPECT_FALSE(c.derivesFrom(nullptr));
+  EXPECT_FALSE(c.reachesThroughPrivateBase(nullptr, nullptr, true));
+  EXPECT_FALSE(c.hasVirtualFunc(nullptr));
+  EXPECT_FALSE(v.canBeAccessed(nullptr, nullptr, nullptr, false, false, true, false));
+  EXPECT_FALSE(v.canBeAccessed(nullptr, nullptr, nullptr, true, false, true, false));
+  EXPECT_FALSE(v.canBeAccessedFrom(nullptr, nullptr, false, none));
+  EXPECT_EQ(ResolveBaseSymbol(nullptr, nullptr), nullptr);
+  EXPECT_EQ(BoundArg(nullptr, &c), nullptr);
+  c.addDependency(nullptr);
+  c.addDependency(QualifiedType());
+  EXPECT_EQ(c.dependencies.elms(), 0);
+
+  // Null entries in the lists a parser fills.
+  c.members.New() = nullptr;
+  c.bases.New();
+  Add(c.templateParams, nullptr);
+  Symbol& f = m().func("f");
+  Add(f.params, nullptr);
+  Add(f.parent->funcs, nullptr);
+  EXPECT_EQ(c.size(), 0);
+  EXPECT_FALSE(c.hasDestructor());
+  EXPECT_FALSE(c.hasVirtualFuncs());
+  EXPECT_FALSE(c.hasVirtualDestructor());
+  EXPECT_EQ(f.parent->accessLevel(), 2);
+  EXPECT_FALSE(f.parent->isStatic());
+  EXPECT_TRUE(f.sameFuncParams(f));
+  QualifiedType t;
+  t.base = &c;
+  EXPECT_EQ(Text(t.asText()), "C<>");
+  EXPECT_TRUE(t.same(t));
+}

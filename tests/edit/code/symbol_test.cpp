@@ -37,6 +37,8 @@ TEST_F(SymbolTest, ConstructionAndClear) {
   EXPECT_EQ(s.nameEnd, -1);
   EXPECT_EQ(s.initEnd, -1);
   EXPECT_EQ(s.source, nullptr);
+  EXPECT_EQ(s.flags, 0u);
+  EXPECT_EQ(s.declCount + s.fwdCount, 0);
 
   Symbol& cls = m().cls("NS.Class");
   Symbol& member = m().var("NS.Class.x", "int");
