@@ -107,4 +107,10 @@ class ModelTest : public testing::Test {
 };
 
 inline std::string Text(const MV::Str& s) { return Txt(s); }
+// prefix followed by n in decimal.
+inline std::string Numbered(const std::string& prefix, size_t n) {
+  std::string s = prefix;
+  s += std::to_string(n);
+  return s;
+}
 } // namespace MVTest

@@ -116,8 +116,8 @@ TEST_F(QualifiedTypeTest, ApplyingATypedef) {
 TEST_F(QualifiedTypeTest, TypedefChainStopsAfter127Steps) {
   std::vector<Symbol*> links;
   for (int i = 0; i < 200; i++) {
-    Symbol& t = m().declare("T" + std::to_string(i), SYMBOL_TYPEDEF);
-    t.value.base.require(i == 199 ? Str(u"int") : P("T" + std::to_string(i + 1)));
+    Symbol& t = m().declare(Numbered("T", size_t(i)), SYMBOL_TYPEDEF);
+    t.value.base.require(i == 199 ? Str(u"int") : P(Numbered("T", size_t(i + 1))));
     links.push_back(&t);
   }
   QualifiedType t;

@@ -156,7 +156,7 @@ TEST_F(SymbolQueryTest, SameFunctionParameters) {
   auto   overload = [&](const std::vector<std::string>& params, UInt flags = 0) -> Symbol& {
     Symbol& f = m.func("f", flags);
     for (size_t i = 0; i < params.size(); i++)
-      Add(f.params, &m.var("f." + Text(f.name) + ".p" + std::to_string(i), params[i], 0, {}, SYMF_PARAM));
+      Add(f.params, &m.var(Numbered("f." + Text(f.name) + ".p", i), params[i], 0, {}, SYMF_PARAM));
     f.value.base.require(u"void");
     return f;
   };
@@ -189,7 +189,7 @@ TEST_F(SymbolQueryTest, ConstantIntegers) {
   };
   Int n = 0;
   for (const Row& r : rows) {
-    Symbol& v = m.var("v" + std::to_string(n++), r.type, r.ptrs);
+    Symbol& v = m.var(Numbered("v", size_t(n++)), r.type, r.ptrs);
     v.value.constBits = r.constBits;
     v.value.dims.setNum(Int(r.dims.size()));
     for (size_t i = 0; i < r.dims.size(); i++) v.value.dims[Int(i)] = r.dims[i];
