@@ -144,18 +144,26 @@ const Alias Aliases[] = {
 Int CompareKeyword(const KeywordDesc& a, const KeywordDesc& b) { return Compare(a.name(), b.name(), true); }
 Int CompareName(const Str& a, const Str& b) { return Compare(a(), b(), true); }
 Int CompareKeywordName(const KeywordDesc& a, const Str& name) { return Compare(a.name(), name(), true); }
+Int CompareKeywordWord(const KeywordDesc& a, const BStr& word) { return Compare(a.name, word); }
+Int CompareNameWord(const Str& a, const BStr& word) { return Compare(a, word); }
 
-Int Search(CPtr table, Int elms, Int elm_size, const Str& name, CompareFunc compare) {
+Int Search(CPtr table, Int elms, Int elm_size, CPtr name, CompareFunc compare) {
   Int index;
-  return _BinarySearch(table, elms, elm_size, &name, index, compare) ? index : -1;
+  return _BinarySearch(table, elms, elm_size, name, index, compare) ? index : -1;
 }
 } // namespace
 
 Int FindKeyword(const Str& name) {
-  return Search(Keywords, KEYWORDS, sizeof(KeywordDesc), name, ToCompareFunc(CompareKeywordName));
+  return Search(Keywords, KEYWORDS, sizeof(KeywordDesc), &name, ToCompareFunc(CompareKeywordName));
+}
+Int FindKeyword(const BStr& word) {
+  return Search(Keywords, KEYWORDS, sizeof(KeywordDesc), &word, ToCompareFunc(CompareKeywordWord));
 }
 Int FindPreprocKeyword(const Str& name) {
-  return Search(PreprocKeywords, PREPROC_KEYWORDS, sizeof(Str), name, ToCompareFunc(CompareName));
+  return Search(PreprocKeywords, PREPROC_KEYWORDS, sizeof(Str), &name, ToCompareFunc(CompareName));
+}
+Int FindPreprocKeyword(const BStr& word) {
+  return Search(PreprocKeywords, PREPROC_KEYWORDS, sizeof(Str), &word, ToCompareFunc(CompareNameWord));
 }
 
 void SetUpKeywords() {

@@ -3,6 +3,7 @@
 // name (case-sensitive code-unit order) at set-up, and every entry gets one
 // symbol, held for the life of the program by KeywordSymbols.
 #pragma once
+#include "base/bstr.h"
 #include "base/memc.h"
 #include "base/str.h"
 #include "edit/code/symbol_ptr.h"
@@ -27,9 +28,12 @@ extern Memc<SymbolPtr> KeywordSymbols;
 // entry ("#" + name for the directives) with one declaration, and gives the
 // aliases (ptr, cptr, float, size_t, __int8 ...) their value types.
 void SetUpKeywords();
-// Index of a name in the sorted tables, or -1.
+// Index of a name in the sorted tables, or -1; the BStr forms serve the
+// tokenizer's views into a line.
 Int FindKeyword(const Str& name);
+Int FindKeyword(const BStr& word);
 Int FindPreprocKeyword(const Str& name);
+Int FindPreprocKeyword(const BStr& word);
 
 // The keyword's help text shown in tool tips; empty for the others.
 Str KeywordHelp(const Str& keyword);

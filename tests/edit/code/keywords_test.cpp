@@ -39,6 +39,14 @@ TEST_F(KeywordsTest, TablesAreSortedAndEveryEntryIsFound) {
     ASSERT_TRUE(s);
     EXPECT_EQ(s->type, SYMBOL_PREPROC);
   }
+  // Views into a line of text, as the tokenizer has them.
+  const char16_t* line = u"unsigned intx include";
+  BStr            word;
+  EXPECT_EQ(FindKeyword(word.setBorrowed(line, 8)), FindKeyword(u"unsigned"));
+  EXPECT_EQ(FindKeyword(word.setBorrowed(line + 9, 3)), FindKeyword(u"int"));
+  EXPECT_EQ(FindKeyword(word.setBorrowed(line + 9, 4)), -1);
+  EXPECT_EQ(FindKeyword(word.setBorrowed(line + 9, 2)), -1);
+  EXPECT_EQ(FindPreprocKeyword(word.setBorrowed(line + 14, 7)), FindPreprocKeyword(u"include"));
   EXPECT_EQ(FindKeyword(u"Int"), -1); // case-sensitive
   EXPECT_EQ(FindKeyword(u"integer"), -1);
   EXPECT_EQ(FindPreprocKeyword(u"#include"), -1);
