@@ -115,6 +115,11 @@ void _Cache::caseSensitive(Bool on) {
   _caseSensitive = on;
 }
 
+void _Cache::plainNames(Bool on) {
+  Guard g(*this);
+  _plainNames = on;
+}
+
 void _Cache::setLoadUser(AnyFunc load_user, Ptr user) {
   Guard g(*this);
   _load = null;
@@ -153,6 +158,7 @@ Ptr _Cache::lookUp(CChar* file, CChar* path) const {
       if (Ptr elm = search(joined, index)) return elm;
   }
   if (Ptr elm = search(file, index)) return elm;
+  if (_plainNames) return null;
   CChar* data_path = DataPath();
   if (Is(data_path) && StartsPath(file, data_path)) {
     CChar* rest = _SkipStartPath(file, data_path);
@@ -239,7 +245,7 @@ Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
   UInt mode = _mode;
   if (mode == CACHE_ALL_NULL) return null;
 
-  CChar* name = _SkipStartPath(file, DataPath());
+  CChar* name = _plainNames ? file : _SkipStartPath(file, DataPath());
   if (!Is(name)) return null; // the data folder itself
   Char joined_buf[PATH_ELMS];
   CChar* joined = (Is(path) && JoinPath(joined_buf, name, path)) ? joined_buf : null;

@@ -61,6 +61,10 @@ struct _Cache {
   UInt mode(UInt mode); // returns the previous mode
   Bool caseSensitive() const { return _caseSensitive; }
   void caseSensitive(Bool on);
+  // Names that are keys, not file names: the data path is neither taken off
+  // them nor tried off them.
+  Bool plainNames() const { return _plainNames; }
+  void plainNames(Bool on);
 
   // Data of a cached, fully loaded element, or null; never loads. Counted:
   // one reference more (a permanent element stays permanent); uncounted: the
@@ -101,6 +105,7 @@ struct _Cache {
 
   UInt             _mode = CACHE_EXIT;
   Bool             _caseSensitive = false;
+  Bool             _plainNames = false;
   Bool             _displayLockReleased = false;
   std::atomic<Int> _elms{0}; // read without the lock by elms()
   UInt             _dataOffset;

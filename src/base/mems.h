@@ -32,8 +32,9 @@ template <typename T> struct Mems {
       for (Int i = _elms - 1; i >= n; i--) _data[i].~T();
     T* p = null;
     Alloc(p, n);
+    // keep is positive; through UInt the optimizer sees a bounded size too.
     if (Int keep = n < _elms ? n : _elms)
-      std::memcpy(static_cast<Ptr>(p), static_cast<CPtr>(_data), UIntPtr(keep) * sizeof(T));
+      std::memcpy(static_cast<Ptr>(p), static_cast<CPtr>(_data), UIntPtr(UInt(keep)) * sizeof(T));
     Free(_data);
     if constexpr (!std::is_trivially_default_constructible_v<T>)
       for (Int i = _elms; i < n; i++) new (&p[i]) T();

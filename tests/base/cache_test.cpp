@@ -71,6 +71,7 @@ class CacheTest : public testing::Test {
     Resources.del();
     Resources.mode(CACHE_EXIT);
     Resources.caseSensitive(false);
+    Resources.plainNames(false);
     DataPath("");
     blocks = App.memBlocks;
     live = Res::live;
@@ -209,6 +210,31 @@ TEST_F(CacheTest, NamesIgnoreCaseSeparatorsAndTheDataPath) {
   EXPECT_EQ(Resources.find(u"images\\a.gfx"), nullptr);
   EXPECT_NE(Resources.get(u"images\\a.gfx"), r);
   EXPECT_EQ(Resources.elms(), 2);
+}
+
+// Keys that are no file names keep a leading part that happens to match the
+// data path, and never reach an element stored under the rest.
+TEST_F(CacheTest, PlainNamesIgnoreTheDataPath) {
+  DataPath("Data");
+  Resources.caseSensitive(true);
+  Resources.plainNames(true);
+  Res* inner = Resources.get(u"value");
+  EXPECT_EQ(Resources.find(u"Data\\value"), nullptr);
+  Res* member = Resources.get(u"Data\\value");
+  ASSERT_NE(inner, nullptr);
+  ASSERT_NE(member, nullptr);
+  EXPECT_NE(member, inner);
+  EXPECT_EQ(Text(Resources.name(member)), "Data\\value");
+  EXPECT_EQ(s.calls.back(), "Data\\value");
+  EXPECT_EQ(Resources.find(u"Data/value"), member); // separators still agree
+  EXPECT_EQ(Resources.elms(), 2);
+
+  // Switched back, the same names are file names again.
+  Resources.del();
+  Resources.plainNames(false);
+  inner = Resources.get(u"value");
+  EXPECT_EQ(Resources.get(u"Data\\value"), inner);
+  EXPECT_EQ(Resources.elms(), 1);
 }
 
 TEST_F(CacheTest, PathIsTriedBeforeTheNameAndKeptInTheStoredName) {

@@ -1,0 +1,68 @@
+#include "edit/code/symbol.h"
+
+#include "base/char.h"
+#include "base/text_compare.h"
+#include "edit/code/class_layout.h"
+#include "edit/code/symbol_index.h"
+
+namespace MV {
+Symbol::Symbol() {
+  clear();
+  flags = 0; // named later, by setName
+}
+
+Symbol::~Symbol() {
+  UnindexSymbol(*this);
+  InvalidateLayouts();
+}
+
+namespace {
+// No lower-case letter (an empty name counts).
+Bool UpperCase(const Str& name) {
+  for (Int i = 0; i < name.length(); i++)
+    if (CaseUp(name[i]) != name[i]) return false;
+  return true;
+}
+} // namespace
+
+Symbol& Symbol::clear() {
+  // The flag describes the name, which stays: a cleared MAX_SIZE is still
+  // upper case when it is declared again.
+  FlagSet(flags, SYMF_UPPER_CASE, UpperCase(name));
+  varType = VAR_NONE;
+  access = 2;
+  funcPtrLevels = 0;
+  pack = DefaultPack;
+  namelessCounter = 0;
+  namelessId = 0;
+  funcs.clear();
+  templateParams.clear();
+  params.clear();
+  initMembers.clear();
+  dependencies.clear();
+  members.clear();
+  bases.clear();
+  value.clear(true);
+  parent.clear();
+  frameOffset = -1;
+  typeStart = nameStart = initStart = 0;
+  typeEnd = nameEnd = initEnd = -1;
+  InvalidateLayouts();
+  return *this;
+}
+
+Bool Symbol::setName(const Str& fullKey) {
+  key = fullKey;
+  Int start = 0;
+  for (Int i = key.length() - 1; i >= 0; i--)
+    if (key[i] == u'\\' || key[i] == u'/') {
+      start = i + 1;
+      break;
+    }
+  name = key() + start;
+  FlagSet(flags, SYMF_UPPER_CASE, UpperCase(name));
+  return true;
+}
+
+Bool Symbol::nameIs(CChar8* text) const { return Equal(name(), text, true); }
+} // namespace MV

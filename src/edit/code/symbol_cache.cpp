@@ -1,0 +1,22 @@
+#include "edit/code/symbol.h"
+#include "edit/code/symbol_index.h"
+
+namespace MV {
+namespace {
+// Runs under the cache's lock, as does the destructor that takes it out.
+Bool LoadSymbol(Symbol& s, const Str& key) {
+  s.setName(key);
+  IndexSymbol(s);
+  return true;
+}
+} // namespace
+
+// Full names are keys, not file names; a lookup that creates never fails.
+Cache<Symbol> Symbols(256, LoadSymbol);
+[[maybe_unused]] static const Bool SymbolsReady = [] {
+  Symbols.caseSensitive(true);
+  Symbols.plainNames(true);
+  Symbols.mode(CACHE_NULL);
+  return true;
+}();
+} // namespace MV

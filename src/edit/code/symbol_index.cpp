@@ -1,0 +1,155 @@
+#include "edit/code/symbol_index.h"
+
+#include <vector>
+
+#include "edit/code/symbol.h"
+
+namespace MV {
+namespace {
+Bool Separator(Char c) { return c == u'/' || c == u'\\'; }
+
+// A key in two parts joined by '\', read as the cache compares keys: each
+// '/' as '\' and one trailing separator left out.
+struct Joined {
+  CChar* a;
+  Int    aLength;
+  CChar* b; // null: a alone
+  Int    bLength;
+
+  Int length() const {
+    Int n = b ? aLength + 1 + bLength : aLength;
+    return n && Separator(at(n - 1)) ? n - 1 : n;
+  }
+  Char at(Int i) const {
+    Char c = i < aLength ? a[i] : i == aLength ? u'\\' : b[i - aLength - 1];
+    return c == u'/' ? u'\\' : c;
+  }
+  U64 hash() const {
+    U64 h = 1469598103934665603ull;
+    for (Int i = 0, n = length(); i < n; i++) h = (h ^ at(i)) * 1099511628211ull;
+    return h | 1; // 0 marks an empty slot
+  }
+  Bool equals(CChar* key, Int keyLength) const {
+    Joined other{key, keyLength, null, 0};
+    Int    n = length();
+    if (other.length() != n) return false;
+    for (Int i = 0; i < n; i++)
+      if (at(i) != other.at(i)) return false;
+    return true;
+  }
+};
+
+// Open addressing with linear probing; removed slots keep their hash with a
+// null symbol so that probes pass over them.
+struct Index {
+  struct Slot {
+    U64     hash = 0; // 0: never used
+    CChar*  key = null;
+    Int     length = 0;
+    Symbol* s = null;
+  };
+  std::vector<Slot> slots = std::vector<Slot>(1024);
+  size_t            used = 0; // live and removed slots
+
+  Symbol* find(const Joined& k) const {
+    U64    h = k.hash();
+    size_t mask = slots.size() - 1;
+    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots[i];
+      if (!slot.hash) return null;
+      if (slot.hash == h && slot.s && k.equals(slot.key, slot.length)) return slot.s;
+    }
+  }
+  void put(U64 h, CChar* key, Int length, Symbol* s) {
+    size_t mask = slots.size() - 1, i = size_t(h) & mask;
+    while (slots[i].hash) i = (i + 1) & mask;
+    slots[i] = {h, key, length, s};
+    used++;
+  }
+  void insert(Symbol& s) {
+    if ((used + 1) * 2 > slots.size()) grow();
+    put(Joined{s.key(), s.key.length(), null, 0}.hash(), s.key(), s.key.length(), &s);
+  }
+  void erase(Symbol& s) {
+    U64    h = Joined{s.key(), s.key.length(), null, 0}.hash();
+    size_t mask = slots.size() - 1;
+    for (size_t i = size_t(h) & mask; slots[i].hash; i = (i + 1) & mask)
+      if (slots[i].s == &s) {
+        slots[i].s = null;
+        return;
+      }
+  }
+  void grow() {
+    std::vector<Slot> old;
+    old.swap(slots);
+    size_t live = 0;
+    for (const Slot& slot : old) live += slot.s != null;
+    size_t size = 1024;
+    while (size < live * 4) size *= 2;
+    slots.assign(size, Slot());
+    used = 0;
+    for (const Slot& slot : old)
+      if (slot.s) put(slot.hash, slot.key, slot.length, slot.s);
+  }
+};
+
+Index& TheIndex() {
+  static Index* index = new Index; // outlives the cache's destruction at exit
+  return *index;
+}
+
+// Distance from a cache element's header to its data: the same for every
+// element of the cache.
+IntPtr ElmOffset = -1;
+
+_Cache::Elm& ElmOf(Symbol* s) { return *reinterpret_cast<_Cache::Elm*>(reinterpret_cast<Byte*>(s) - ElmOffset); }
+} // namespace
+
+void IndexSymbol(Symbol& s) {
+  if (ElmOffset < 0) // the cache holds at least s now
+    ElmOffset = reinterpret_cast<Byte*>(&Symbols.lockedData(0)) - reinterpret_cast<Byte*>(&Symbols.lockedElm(0));
+  TheIndex().insert(s);
+  s._cached = true;
+}
+
+void UnindexSymbol(Symbol& s) {
+  if (!s._cached) return;
+  TheIndex().erase(s);
+  s._cached = false;
+}
+
+Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength) {
+  Joined key = prefix ? Joined{prefix, prefixLength, name ? name : u"", nameLength} : Joined{name, nameLength, null, 0};
+  if (!key.length()) return null;
+  Symbols.lock();
+  Symbol* s = TheIndex().find(key);
+  if (s) {
+    Int& refs = ElmOf(s).refs;
+    if (refs >= 0) refs++;
+  }
+  Symbols.unlock();
+  return s;
+}
+
+// An emptied cache (also while it destroys its elements) holds no symbol.
+void IncRef(Symbol* s) {
+  if (!s || !Symbols.elms()) return;
+  Symbols.lock();
+  if (s->_cached) {
+    Int& refs = ElmOf(s).refs;
+    if (refs >= 0) refs++;
+  }
+  Symbols.unlock();
+}
+
+void DecRef(Symbol* s) {
+  if (!s || !Symbols.elms()) return;
+  Symbols.lock();
+  if (s->_cached) {
+    Int& refs = ElmOf(s).refs;
+    if (refs > 1) refs--;
+    else Symbols.decRef(s); // the last one: the cache destroys it
+  }
+  Symbols.unlock();
+}
+} // namespace MV

@@ -1,0 +1,29 @@
+// The symbol cache's fast paths:
+// - a hash index over the keys, for the look-ups that only find: FindChild
+//   asks for many keys that are a space's key, '\' and a name, and the index
+//   answers without joining them and without the cache's binary search. It
+//   follows the cache's key rules: case-sensitive, '/' and '\' alike, one
+//   trailing separator ignored;
+// - counted references that reach a cached symbol's element header directly
+//   instead of searching the cache's address list.
+// Symbols enter when the cache names them and leave when they are
+// destroyed, both under the cache's lock; a symbol's key never changes
+// while it is cached.
+#pragma once
+#include "base/types.h"
+
+namespace MV {
+struct Symbol;
+
+void IndexSymbol(Symbol& s);
+void UnindexSymbol(Symbol& s);
+
+// The cached symbol of the key prefix + '\' + name (of name alone for a
+// null prefix), with one more counted reference; null when absent.
+Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength);
+
+// One counted reference more or less; null and symbols outside the cache
+// are accepted (and not counted). At zero the cache destroys the symbol.
+void IncRef(Symbol* s);
+void DecRef(Symbol* s);
+} // namespace MV

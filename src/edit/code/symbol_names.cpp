@@ -1,0 +1,77 @@
+#include "edit/code/symbol_names.h"
+
+#include "base/text_number.h"
+#include "edit/code/symbol.h"
+#include "math/random.h"
+
+namespace MV {
+Str SymbolNameToKey(const Str& name) { return Replace(Replace(name, u'.', u'\\'), u'/', u'`'); }
+Str SymbolKeyToName(const Str& key) { return Replace(Replace(key, u'\\', u'.'), u'`', u'/'); }
+
+Str SymbolKeyParent(const Str& name) {
+  Str key = SymbolNameToKey(name);
+  Int cut = 0;
+  for (Int i = key.length() - 1; i >= 0; i--)
+    if (key[i] == u'\\') {
+      cut = i;
+      break;
+    }
+  key.clip(cut);
+  return SymbolKeyToName(key);
+}
+
+namespace {
+Randomizer IdRandom(0, 0, 0);
+Bool       IdRandomSeeded = false;
+
+Bool KeyDeclared(const Str& key) {
+  SymbolPtr s;
+  s.find(key);
+  return s && s->declared();
+}
+
+// prefix + RandomId + suffix, drawn until no declared symbol has that key.
+Str FreeKey(const Str& prefix, CChar8* suffix = "") {
+  for (;;) {
+    Str key = prefix + RandomId() + suffix;
+    if (!KeyDeclared(key)) return key;
+  }
+}
+} // namespace
+
+Randomizer& SymbolRandom() {
+  if (!IdRandomSeeded) {
+    IdRandom.randomize();
+    IdRandomSeeded = true;
+  }
+  return IdRandom;
+}
+
+void SeedSymbolRandom(UInt a, UInt b, UInt c) {
+  IdRandom = Randomizer(a, b, c);
+  IdRandomSeeded = true;
+}
+
+Str RandomId() { return TextHex(SymbolRandom()(), 8); }
+
+Str NamelessName(Symbol* parent) {
+  if (!parent) return FreeKey(u"Nameless ");
+  Str name = Str(u"Nameless ") + Int(parent->namelessCounter);
+  parent->namelessCounter++;
+  return name;
+}
+
+Str UniqueName(const Str& name) { return FreeKey(Str(u"Unique ") + name + u' '); }
+
+Str NewOverloadKey(const Symbol& list) { return FreeKey(list.key + u'\\'); }
+
+void NumberNamelessSymbols(Bool (*include)(const Symbol& s)) {
+  UInt n = 0;
+  Symbols.lock();
+  for (Int i = Symbols.elms() - 1; i >= 0; i--) {
+    Symbol& s = Symbols.lockedData(i);
+    if ((s.flags & SYMF_NAMELESS) && s.declared() && s.isGlobal() && (!include || include(s))) s.namelessId = n++;
+  }
+  Symbols.unlock();
+}
+} // namespace MV

@@ -1,0 +1,127 @@
+#include "edit/code/symbol_ptr.h"
+
+#include "edit/code/class_layout.h"
+#include "edit/code/symbol.h"
+#include "edit/code/symbol_index.h"
+
+namespace MV {
+SymbolPtr::SymbolPtr(Symbol* s) : _s(s) { IncRef(s); }
+SymbolPtr::SymbolPtr(const SymbolPtr& p) : _s(p._s) { IncRef(_s); }
+
+SymbolPtr& SymbolPtr::operator=(SymbolPtr&& p) noexcept {
+  if (this != &p) {
+    Symbol* old = _s;
+    _s = p._s;
+    p._s = null;
+    DecRef(old);
+  }
+  return *this;
+}
+
+void SymbolPtr::release() {
+  // Taken out first: destroying the symbol may release references that
+  // lead back here.
+  Symbol* old = _s;
+  _s = null;
+  DecRef(old);
+}
+
+SymbolPtr& SymbolPtr::set(Symbol* s) {
+  if (s != _s) {
+    IncRef(s);
+    Symbol* old = _s;
+    _s = s;
+    DecRef(old);
+  }
+  return *this;
+}
+
+SymbolPtr& SymbolPtr::clear() {
+  if (_s) release();
+  return *this;
+}
+
+SymbolPtr& SymbolPtr::require(const Str& key) {
+  // Most names asked for exist already: the index answers those.
+  Symbol* s = FindIndexed(null, 0, key(), key.length());
+  if (!s && key.is()) s = static_cast<Symbol*>(Symbols._Cache::require(key, null, true));
+  return adopt(s);
+}
+
+SymbolPtr& SymbolPtr::find(const Str& key) { return adopt(FindIndexed(null, 0, key(), key.length())); }
+
+SymbolPtr& SymbolPtr::adopt(Symbol* s) {
+  clear();
+  _s = s;
+  return *this;
+}
+
+namespace {
+// The function list named by the path part of a function's key.
+void LeaveFunctionList(Symbol& func) {
+  Int cut = -1;
+  for (Int i = func.key.length() - 1; i >= 0; i--)
+    if (func.key[i] == u'\\' || func.key[i] == u'/') {
+      cut = i;
+      break;
+    }
+  if (cut <= 0) return;
+  Str path = func.key;
+  path.clip(cut);
+  SymbolPtr list;
+  list.find(path);
+  if (!list) return;
+  for (Int i = list->funcs.elms() - 1; i >= 0; i--)
+    if (list->funcs[i]() == &func) list->funcs.remove(i, true);
+}
+
+void Uncount(Symbol* s, Bool forward) {
+  if (forward) {
+    if (s->fwdCount && !--s->fwdCount && !s->declCount) s->clear();
+  } else if (s->declCount && !--s->declCount) {
+    if (s->type == SYMBOL_FUNC) LeaveFunctionList(*s);
+    s->clear();
+  }
+  InvalidateLayouts();
+}
+} // namespace
+
+template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::declare(Symbol* s) {
+  IncRef(s);
+  if (s) {
+    UShort& count = Forward ? s->fwdCount : s->declCount;
+    if (count < 0xFFFF) count++;
+    InvalidateLayouts();
+  }
+  clear();
+  _s = s;
+  return *this;
+}
+
+template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::declare(const Str& key) {
+  SymbolPtr s;
+  s.require(key);
+  return declare(s());
+}
+
+template <Bool Forward> _SymbolCountPtr<Forward>& _SymbolCountPtr<Forward>::clear() {
+  if (Symbol* s = _s) {
+    _s = null;
+    Uncount(s, Forward);
+    DecRef(s);
+  }
+  return *this;
+}
+
+template struct _SymbolCountPtr<false>;
+template struct _SymbolCountPtr<true>;
+
+SymbolPtr& Add(Memc<SymbolPtr>& list, Symbol* s) { return list.New().set(s); }
+
+Bool Include(Memc<Symbol*>& list, Symbol* s) {
+  for (Int i = 0; i < list.elms(); i++)
+    if (list[i] == s) return false;
+  list.New() = s;
+  return true;
+}
+} // namespace MV

@@ -1,0 +1,183 @@
+#include "base/text_compare.h"
+#include "edit/code/symbol.h"
+
+namespace MV {
+Symbol* Symbol::parentNonTransparent() const {
+  Symbol* s = parent;
+  while (s && (s->flags & SYMF_TRANSPARENT)) s = s->parent;
+  return s;
+}
+
+Symbol* Symbol::firstNonTransparent() const {
+  return (flags & SYMF_TRANSPARENT) ? parentNonTransparent() : const_cast<Symbol*>(this);
+}
+
+Symbol* Symbol::outermostClass() const {
+  Symbol* found = null;
+  for (const Symbol* s = this; s; s = s->parent())
+    if (s->type == SYMBOL_CLASS) found = const_cast<Symbol*>(s);
+  return found;
+}
+
+Symbol* Symbol::nearestClass() const {
+  for (const Symbol* s = this; s; s = s->parent())
+    if (s->type == SYMBOL_CLASS) return const_cast<Symbol*>(s);
+  return null;
+}
+
+Symbol* Symbol::nearestNamespace() const {
+  for (const Symbol* s = this; s; s = s->parent())
+    if (s->type == SYMBOL_NAMESPACE) return const_cast<Symbol*>(s);
+  return null;
+}
+
+Symbol* Symbol::enclosingFunc() const {
+  for (const Symbol* s = this; s; s = s->parent()) {
+    if (s->type == SYMBOL_FUNC) return const_cast<Symbol*>(s);
+    if (s->type == SYMBOL_NAMESPACE || s->type == SYMBOL_CLASS) return null;
+  }
+  return null;
+}
+
+Symbol* Symbol::outermostFunc() const {
+  Symbol* found = null;
+  for (const Symbol* s = this; s; s = s->parent())
+    if (s->type == SYMBOL_FUNC) found = const_cast<Symbol*>(s);
+  return found;
+}
+
+Bool Symbol::insideFunc() const {
+  for (const Symbol* s = parentNonTransparent(); s; s = s->parentNonTransparent())
+    if (s->type == SYMBOL_FUNC || s->type == SYMBOL_FUNC_LIST) return true;
+  return false;
+}
+
+Bool Symbol::isAncestorOf(const Symbol* other) const {
+  for (const Symbol* s = other; s; s = s->parent())
+    if (s == this) return true;
+  return false;
+}
+
+Int Symbol::accessLevel() const {
+  if (type == SYMBOL_FUNC_LIST) {
+    Int level = 0;
+    for (Int i = 0; i < funcs.elms(); i++)
+      if (const Symbol* f = funcs[i])
+        if (!(f->flags & SYMF_OUTSIDE_CLASS) && f->accessLevel() > level) level = f->accessLevel();
+    return level;
+  }
+  return (flags & SYMF_PRIVATE) ? 0 : (flags & SYMF_PROTECTED) ? 1 : 2;
+}
+
+Bool Symbol::isStatic() const {
+  if (type == SYMBOL_FUNC_LIST) {
+    for (Int i = 0; i < funcs.elms(); i++)
+      if (funcs[i] && (funcs[i]->flags & SYMF_STATIC)) return true;
+    return false;
+  }
+  return flags & SYMF_STATIC;
+}
+
+Bool Symbol::isGlobal() const {
+  const Symbol* owner = parentNonTransparent();
+  return !owner || owner->type == SYMBOL_NAMESPACE;
+}
+
+Bool Symbol::isVar() const {
+  return type == SYMBOL_VAR || (type == SYMBOL_FUNC && (funcPtrLevels || (flags & SYMF_FUNC_REF)));
+}
+
+Bool Symbol::isFunc() const { return type == SYMBOL_FUNC && !funcPtrLevels && !(flags & SYMF_FUNC_REF); }
+
+Bool Symbol::isClassNonStatic() const {
+  const Symbol* owner = parentNonTransparent();
+  return !isStatic() && owner && owner->type == SYMBOL_CLASS;
+}
+
+Bool Symbol::insideTemplateClass() const { return templateClassLevels() > 0; }
+
+Bool Symbol::isTemplateFunc() const { return isFunc() && (templateParams.elms() || insideTemplateClass()); }
+
+Int Symbol::templateClassLevels() const {
+  Int levels = 0;
+  for (const Symbol* s = parentNonTransparent(); s && s->type == SYMBOL_CLASS; s = s->parentNonTransparent())
+    if (s->templateParams.elms()) levels++;
+  return levels;
+}
+
+Bool Symbol::isOperatorKeyword() const {
+  return type == SYMBOL_KEYWORD &&
+         (nameIs("sizeof") || nameIs("typeid") || nameIs("dynamic_cast") || nameIs("static_cast") ||
+          nameIs("const_cast") || nameIs("reinterpret_cast"));
+}
+
+Int Symbol::realParams() const {
+  if (parent && (parent->nameIs("operator++") || parent->nameIs("operator--"))) return 0;
+  return params.elms();
+}
+
+Bool Symbol::sameFuncParams(const Symbol& other) const {
+  if (!value.sameDecl(other.value) || (flags & SYMF_CONST_METHOD) != (other.flags & SYMF_CONST_METHOD) ||
+      params.elms() != other.params.elms())
+    return false;
+  for (Int i = 0; i < params.elms(); i++) {
+    const Symbol *a = params[i], *b = other.params[i];
+    if (!a || !b) {
+      if (a != b) return false;
+    } else if (!a->value.sameDecl(b->value)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Token* Symbol::declaringToken() const { return source ? source->token(declToken) : null; }
+
+Bool Symbol::isConstIntVar() const {
+  QualifiedType t;
+  t.setBase(const_cast<Symbol*>(this));
+  t.resolve();
+  return t.constBits == 1 && t.ptrs == 0 && !t.dims.elms() && t.base && IsIntegerVarType(t.base->varType);
+}
+
+void Symbol::resetBody() {
+  if (!isFunc() || !(flags & SYMF_HAS_BODY)) return;
+  namelessCounter = 0;
+  initMembers.clear();
+  if (!source) return;
+  Int depth = 0;
+  for (Int i = declToken < 0 ? 0 : declToken, n = source->tokens(); i < n; i++) {
+    Str t = source->tokenText(i);
+    Bool open = t == u'{';
+    if (!depth && !open && !(t == u';')) continue; // before the body
+    source->tokenParent(i, this);
+    if (open) depth++;
+    else if (t == u'}' && !--depth) break;
+    if (!depth) break; // a ';' ended a declaration without a body
+  }
+}
+
+void Symbol::remapTokens(const Memc<Int>& newIndex) {
+  if (flags & SYMF_TOKENS_REMAPPED) return;
+  flags |= SYMF_TOKENS_REMAPPED;
+  for (Int* i : {&declToken, &typeStart, &typeEnd, &nameStart, &nameEnd, &initStart, &initEnd})
+    if (UInt(*i) < UInt(newIndex.elms())) *i = newIndex[*i];
+}
+
+void Symbol::addDependency(Symbol* used) {
+  if (!used || used->type == SYMBOL_TYPENAME) return;
+  Symbol* c = used->outermostClass();
+  if (c && c != used && c != this && !(c->flags & SYMF_MARKED)) Include(dependencies, c);
+}
+
+void Symbol::addDependency(const QualifiedType& type) {
+  QualifiedType t = type;
+  t.resolve();
+  if (!t.base || !t.base->declCount || t.base->type == SYMBOL_TYPENAME || t.isRef() || t.hasPtr()) return;
+  for (Int i = 0; i < t.dims.elms(); i++)
+    if (t.dims[i] == DIM_UNKNOWN) return;
+  Symbol* c = t.base->outermostClass();
+  if (c && c != this && !(c->flags & SYMF_MARKED)) Include(dependencies, c);
+  for (Int i = 0; i < t.templateArgs.elms(); i++) addDependency(t.templateArgs[i]);
+}
+} // namespace MV

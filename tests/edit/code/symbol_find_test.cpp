@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "edit/code/symbol_find.h"
+#include "model_fixture.h"
+
+using namespace MV;
+using namespace MVTest;
+
+using SymbolFindTest = ModelTest;
+
+TEST_F(SymbolFindTest, FromALocalSpaceOutwards) {
+  Symbol& ns = m().ns("Game");
+  Symbol& global = m().var("Game.value", "int");
+  Symbol& cls = m().cls("Game.Player");
+  Symbol& member = m().var("Game.Player.value", "int");
+  Symbol& ctor = m().func("Game.Player.Player", SYMF_CTOR, SYMF_CTOR);
+  Symbol& method = m().func("Game.Player.update");
+  Symbol& param = m().var("Game.Player.update." + Text(method.name) + ".dt", "flt", 0, {}, SYMF_PARAM);
+  Symbol& body = m().declare("Game.Player.update." + Text(method.name) + ".Nameless 0", SYMBOL_SPACE);
+
+  EXPECT_EQ(FindSymbol(u"value", &body)(), &member); // the class member hides the global
+  EXPECT_EQ(FindSymbol(u"dt", &body)(), &param);
+  EXPECT_EQ(FindSymbol(u"value", &ns)(), &global);
+  EXPECT_EQ(FindSymbol(u"value", nullptr)(), nullptr);
+  EXPECT_EQ(FindSymbol(u"int", &body)->type, SYMBOL_KEYWORD); // the outermost level last
+  // The class's own name from inside it is the class, not its constructor.
+  EXPECT_EQ(FindSymbol(u"Player", &body)(), &cls);
+  EXPECT_EQ(FindChild(u"Player", &cls)(), ctor.parent());
+  EXPECT_EQ(FindSymbol(u"update", &cls)(), method.parent());
+  EXPECT_EQ(FindSymbol(u"missing", &body)(), nullptr);
+}
+
+TEST_F(SymbolFindTest, ThroughBasesAndUsings) {
+  Symbol& base = m().cls("Base");
+  Symbol& inherited = m().var("Base.hp", "int");
+  Symbol& derived = m().cls("Derived");
+  Model::base(derived, base);
+  Symbol& other = m().ns("Other");
+  Symbol& tool = m().cls("Other.Tool");
+
+  EXPECT_EQ(FindChild(u"hp", &derived)(), &inherited);
+  EXPECT_EQ(FindChild(u"hp", &derived, nullptr, false)(), nullptr);         // not through the bases
+  EXPECT_EQ(FindChild(u"hp", &derived, nullptr, true, false)(), &inherited); // only through them
+  EXPECT_EQ(FindChild(u"Base", &derived)(), &base); // a base answers its own name
+  EXPECT_EQ(FindSymbol(u"Tool", &derived)(), nullptr);
+
+  Memc<Symbol*> usings;
+  usings.New() = &other;
+  EXPECT_EQ(FindSymbol(u"Tool", &derived, usings)(), &tool);
+  EXPECT_EQ(FindSymbol(u"hp", &derived, usings)(), &inherited);
+}
+
+TEST_F(SymbolFindTest, TemplateArgumentsAreFollowedIntoBases) {
+  // template<typename T> class Holder : T {};  Holder<Base> finds Base's members.
+  Symbol& base = m().cls("Base");
+  Symbol& hp = m().var("Base.hp", "int");
+  Symbol& holder = m().cls("Holder");
+  Symbol& t = m().declare("Holder.T", SYMBOL_TYPENAME);
+  Add(holder.templateParams, &t);
+  Model::base(holder, t);
+  Memc<QualifiedType> args;
+  args.New().base = &base;
+  args[0].boundParam = &t;
+  EXPECT_EQ(FindChild(u"hp", &holder, &args)(), &hp);
+  EXPECT_EQ(FindChild(u"hp", &holder)(), nullptr);
+}
+
+TEST_F(SymbolFindTest, SelfDerivedClassEndsAtTheGuard) {
+  Symbol& loop = m().cls("Loop");
+  Model::base(loop, loop);
+  RecursionGuard guard;
+  EXPECT_FALSE(FindChild(u"nothing", &loop, nullptr, true, true, guard));
+  EXPECT_TRUE(guard.exceeded);
+  EXPECT_EQ(guard.depth, 0);
+  EXPECT_FALSE(FindSymbol(u"nothing", &loop));
+  EXPECT_EQ(FindChild(u"Loop", &loop)(), &loop);
+}

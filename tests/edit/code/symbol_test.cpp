@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "edit/code/symbol_find.h"
+#include "model_fixture.h"
+
+using namespace MV;
+using namespace MVTest;
+
+using SymbolTest = ModelTest;
+
+namespace {
+Int Refs(const Symbol* s) {
+  Int refs = -2;
+  Symbols.lock();
+  for (Int i = 0; i < Symbols.elms(); i++)
+    if (&Symbols.lockedData(i) == s) refs = Symbols.lockedElm(i).refs;
+  Symbols.unlock();
+  return refs;
+}
+Bool Cached(const Str& key) {
+  SymbolPtr p;
+  p.find(key);
+  return p;
+}
+} // namespace
+
+TEST_F(SymbolTest, ConstructionAndClear) {
+  Symbol s;
+  EXPECT_EQ(s.type, SYMBOL_NONE);
+  EXPECT_EQ(s.access, 2);
+  EXPECT_EQ(s.pack, DefaultPack);
+  EXPECT_EQ(s.frameOffset, -1);
+  EXPECT_EQ(s.typeStart, 0);
+  EXPECT_EQ(s.typeEnd, -1);
+  EXPECT_EQ(s.nameEnd, -1);
+  EXPECT_EQ(s.initEnd, -1);
+  EXPECT_EQ(s.source, nullptr);
+  EXPECT_EQ(s.flags, 0u);
+  EXPECT_EQ(s.declCount + s.fwdCount, 0);
+
+  Symbol& cls = m().cls("NS.Class");
+  Symbol& member = m().var("NS.Class.x", "int");
+  cls.access = 0;
+  cls.pack = 4;
+  cls.varType = VAR_INT;
+  cls.funcPtrLevels = 2;
+  cls.namelessCounter = 5;
+  cls.namelessId = 3;
+  cls.frameOffset = 16;
+  cls.typeStart = cls.nameStart = cls.initStart = 4;
+  cls.typeEnd = cls.nameEnd = cls.initEnd = 9;
+  cls.declToken = 7;
+  cls.flags |= SYMF_STATIC;
+  Model::base(cls, member);
+  cls.members.New() = &member;
+  Add(cls.templateParams, &member);
+  Include(cls.dependencies, &member);
+  cls.value.base = &member;
+  ASSERT_TRUE(cls.parent);
+
+  cls.clear();
+  EXPECT_EQ(cls.type, SYMBOL_CLASS); // kind, counts, names, declToken stay
+  EXPECT_EQ(cls.declCount, 1);
+  EXPECT_EQ(Text(cls.key), "NS\\Class");
+  EXPECT_EQ(Text(cls.name), "Class");
+  EXPECT_EQ(cls.declToken, 7);
+  EXPECT_EQ(cls.flags & SYMF_STATIC, UInt(SYMF_STATIC));
+  EXPECT_EQ(cls.access, 2);
+  EXPECT_EQ(cls.pack, DefaultPack);
+  EXPECT_EQ(cls.varType, 0);
+  EXPECT_EQ(cls.funcPtrLevels, 0);
+  EXPECT_EQ(cls.namelessCounter, 0);
+  EXPECT_EQ(cls.namelessId, 0u);
+  EXPECT_EQ(cls.frameOffset, -1);
+  EXPECT_EQ(cls.typeStart + cls.nameStart + cls.initStart, 0);
+  EXPECT_EQ(cls.typeEnd + cls.nameEnd + cls.initEnd, -3);
+  EXPECT_EQ(cls.bases.elms() + cls.members.elms() + cls.templateParams.elms() + cls.dependencies.elms(), 0);
+  EXPECT_FALSE(cls.value.base);
+  EXPECT_FALSE(cls.parent);
+}
+
+TEST_F(SymbolTest, PointersCountReferences) {
+  SymbolPtr a;
+  a.require(u"Counted");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(Refs(a), 1);
+  {
+    SymbolPtr b = a, c;
+    c = a;
+    EXPECT_EQ(Refs(a), 3);
+    c = a; // the same symbol: nothing changes
+    EXPECT_EQ(Refs(a), 3);
+    c = std::move(b);
+    EXPECT_EQ(Refs(a), 2);
+    EXPECT_FALSE(b);
+  }
+  EXPECT_EQ(Refs(a), 1);
+  Symbol* s = a;
+  a.set(s);
+  EXPECT_EQ(Refs(s), 1);
+  a.clear();
+  EXPECT_FALSE(Cached(u"Counted")); // the last reference destroyed it
+  EXPECT_FALSE(a.require(Str()));   // an empty name is no symbol
+  a.find(u"Nothing");
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(Cached(u"Nothing"));
+}
+
+TEST_F(SymbolTest, KeysAreCaseSensitive) {
+  SymbolPtr lower, upper;
+  lower.require(u"name");
+  upper.require(u"NAME");
+  EXPECT_NE(lower(), upper());
+  SymbolPtr again;
+  again.find(u"Name");
+  EXPECT_FALSE(again);
+}
+
+// Declared twice, released once: still declared. Released again: cleared,
+// but cached while a pointer holds it, and no lookup finds it.
+TEST_F(SymbolTest, DeclarationCounting) {
+  SymbolDeclPtr first, second;
+  first.declare(u"NS\\Thing");
+  Symbol* s = first;
+  s->type = SYMBOL_CLASS;
+  s->parent.require(u"NS");
+  s->bases.New().base.require(u"int");
+  second.declare(u"NS\\Thing");
+  EXPECT_EQ(second(), s);
+  EXPECT_EQ(s->declCount, 2);
+
+  SymbolPtr held(s), ns(s->parent);
+  first.clear();
+  EXPECT_EQ(s->declCount, 1);
+  EXPECT_EQ(s->bases.elms(), 1);
+  EXPECT_EQ(FindChild(u"Thing", ns)(), s);
+
+  second.clear();
+  EXPECT_EQ(s->declCount, 0);
+  EXPECT_EQ(s->bases.elms(), 0);
+  EXPECT_FALSE(s->parent);
+  EXPECT_TRUE(Cached(u"NS\\Thing"));
+  EXPECT_FALSE(FindChild(u"Thing", ns));
+  EXPECT_FALSE(FindSymbol(u"Thing", ns));
+
+  // Forward declarations count too, and keep the symbol found.
+  SymbolFwdPtr fwd;
+  fwd.declare(s);
+  EXPECT_EQ(s->fwdCount, 1);
+  EXPECT_EQ(FindChild(u"Thing", ns)(), s);
+  SymbolDeclPtr third;
+  third.declare(s);
+  s->bases.New().base.require(u"int");
+  fwd.clear(); // a declaration remains: not cleared
+  EXPECT_EQ(s->bases.elms(), 1);
+  fwd.declare(s);
+  third.clear(); // the last declaration goes: cleared even while forward-declared
+  EXPECT_EQ(s->bases.elms(), 0);
+  EXPECT_EQ(FindChild(u"Thing", ns)(), s);
+  fwd.clear();
+  EXPECT_FALSE(FindChild(u"Thing", ns));
+
+  held.clear();
+  EXPECT_FALSE(Cached(u"NS\\Thing"));
+}
+
+TEST_F(SymbolTest, FunctionLeavesItsListWithItsLastDeclaration) {
+  Symbol& f1 = m().func("NS.f");
+  Symbol& f2 = m().func("NS.f");
+  Symbol& list = *f1.parent;
+  ASSERT_EQ(list.funcs.elms(), 2);
+  SymbolPtr held(&f1);
+  SymbolDeclPtr extra;
+  extra.declare(&f1);
+
+  // Find f1's own declaration in the model and let it go.
+  for (Int i = 0; i < m().decls.elms(); i++)
+    if (m().decls[i]() == &f1) m().decls[i].clear();
+  EXPECT_EQ(list.funcs.elms(), 2); // one declaration left
+  extra.clear();
+  ASSERT_EQ(list.funcs.elms(), 1);
+  EXPECT_EQ(list.funcs[0](), &f2);
+  EXPECT_EQ(f1.type, SYMBOL_FUNC);
+  EXPECT_FALSE(f1.parent);
+}
+
+// Look-ups that only find go through a hash index of the cache's keys: it
+// keeps the cache's rules and follows symbols in and out.
+TEST_F(SymbolTest, FindingFollowsTheCacheKeys) {
+  SymbolPtr vec;
+  vec.require(u"NS\\Vec");
+  SymbolPtr viaSlash, trailing, wrongCase;
+  viaSlash.find(u"NS/Vec");
+  trailing.find(u"NS\\Vec\\");
+  wrongCase.find(u"NS\\vec");
+  EXPECT_EQ(viaSlash(), vec());
+  EXPECT_EQ(trailing(), vec());
+  EXPECT_FALSE(wrongCase);
+  EXPECT_EQ(Refs(vec), 3);
+
+  // Many symbols in, half of them out again.
+  std::vector<SymbolPtr> held(3000);
+  for (size_t i = 0; i < held.size(); i++) held[i].require(Str(u"Many\\s") + Int(i));
+  for (size_t i = 0; i < held.size(); i += 2) held[i].clear();
+  for (size_t i = 0; i < held.size(); i++) {
+    SymbolPtr again;
+    again.find(Str(u"Many\\s") + Int(i));
+    ASSERT_EQ(again(), held[i]()) << i;
+  }
+  // Gone ones come back as new symbols.
+  held[0].require(u"Many\\s0");
+  EXPECT_TRUE(held[0]);
+  EXPECT_EQ(Refs(held[0]), 1);
+}
