@@ -4,6 +4,7 @@
 
 #include "base/text_compare.h"
 #include "edit/code/symbol.h"
+#include "math/scalar.h"
 
 namespace MV {
 namespace {
@@ -16,7 +17,6 @@ Int Add(Int a, Int b) {
   Long r = Long(a) + b;
   return r > INT_MAX ? INT_MAX : Int(r);
 }
-Int Max(Int a, Int b) { return a > b ? a : b; }
 
 Bool DataMember(const Symbol* m) {
   return m && ((m->isVar() && !m->isStatic()) || (m->type == SYMBOL_CLASS && (m->flags & SYMF_TRANSPARENT)));
