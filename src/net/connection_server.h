@@ -7,6 +7,8 @@
 #include "net/connection.h"
 
 namespace MV {
+constexpr UInt _AlignUp(UInt x, UInt a) { return (x + a - 1) / a * a; }
+
 struct ConnectionServer {
   struct Client {
     Connection connection;
@@ -59,14 +61,13 @@ struct ConnectionServer {
     ElmFunc create, destroy;
     Client* (*asClient)(Ptr data);
   };
-  static constexpr UInt Up(UInt x, UInt a) { return (x + a - 1) / a * a; }
   // A map element: UInt flags, the key, the client, each at its alignment.
   template <typename C> struct Elm {
     static constexpr UInt A = alignof(C) > alignof(SockAddr) ? alignof(C) : alignof(SockAddr);
     static constexpr UInt ALIGN = A > 4 ? A : 4;
-    static constexpr UInt KEY = Up(sizeof(UInt), alignof(SockAddr));
-    static constexpr UInt DATA = Up(KEY + sizeof(SockAddr), alignof(C));
-    static constexpr UInt SIZE = Up(DATA + sizeof(C), ALIGN);
+    static constexpr UInt KEY = _AlignUp(sizeof(UInt), alignof(SockAddr));
+    static constexpr UInt DATA = _AlignUp(KEY + sizeof(SockAddr), alignof(C));
+    static constexpr UInt SIZE = _AlignUp(DATA + sizeof(C), ALIGN);
     static void New(Ptr elm) {
       new (static_cast<Byte*>(elm) + KEY) SockAddr();
       new (static_cast<Byte*>(elm) + DATA) C();

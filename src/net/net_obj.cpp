@@ -86,8 +86,8 @@ void Obj::_updateNeighbors() {
       for (Int x = r.min.x; x <= r.max.x; x++)
         if (Area* a = _world->findArea(VecI2(x, y))) areas.New() = a;
   } else {
-    _world->_areas.func(r, [](Cell<Area>& cell, Ptr list) { static_cast<Memc<Area*>*>(list)->New() = &cell.value(); },
-                        &areas);
+    _world->_areas._Grid::func(
+        r, [](_Cell& cell, Ptr list) { static_cast<Memc<Area*>*>(list)->New() = static_cast<Area*>(cell.data); }, &areas);
   }
   for (Int k = 0; k < areas.elms(); k++) {
     Area& a = *areas[k];

@@ -14,8 +14,9 @@ World::World() : _areas(this) {}
 World::~World() {
   // Objects must not reach freed areas or this world later (their
   // destructors leave the game).
-  _areas.func([](Cell<Area>& cell, Ptr world) {
-    Area& a = cell.value();
+  // Through the grid's own callback type: a typed one would be called through another type.
+  _areas._Grid::func([](_Cell& cell, Ptr world) {
+    Area& a = *static_cast<Area*>(cell.data);
     for (Int i = 0; i < a._objs.elms(); i++) {
       Obj& o = *a._objs[i];
       o._area = null;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "file/file.h"
 #include "net/connection.h"
 #include "net/sock_addr.h"
@@ -97,6 +101,67 @@ TEST(Connection, EveryByteAfterTheHandshakeIsEnciphered) {
   EXPECT_LT(same, 30);
   r.peer.cipher.unsecure64(wire.data(), wire.data(), UInt(wire.size()), 0);
   EXPECT_EQ(wire, plainWire);
+}
+
+// Forwards bytes both ways between an accepted client and the real server,
+// keeping a copy of everything.
+struct RecordingProxy {
+  Socket            listener, fromClient, toServer;
+  Bytes             recorded;
+  std::atomic<bool> stop{false};
+  std::thread       thread;
+  void start(int server_port) {
+    SockAddr peer;
+    ASSERT_TRUE(listener.wait(5000));
+    ASSERT_TRUE(listener.accept(fromClient, peer));
+    ASSERT_TRUE(toServer.createTcp());
+    ASSERT_TRUE(toServer.connect(SockAddr().setLocalFast(server_port)));
+    thread = std::thread([this] {
+      Byte buf[65536];
+      while (!stop) {
+        for (Socket* s : {&fromClient, &toServer}) {
+          if (!s->wait(1)) continue;
+          int r = s->receive(buf, sizeof(buf));
+          if (r <= 0) return;
+          recorded.insert(recorded.end(), buf, buf + r);
+          Socket& to = s == &fromClient ? toServer : fromClient;
+          for (int done = 0; done < r;) done += std::max(0, to.send(buf + done, r - done));
+        }
+      }
+    });
+  }
+  ~RecordingProxy() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+  }
+};
+
+TEST(Connection, ARecordingProxyNeverSeesThePlaintext) {
+  Socket serverListener;
+  MVTest::Listen(serverListener);
+  RecordingProxy proxy;
+  MVTest::Listen(proxy.listener);
+  Connection client, server;
+  ASSERT_TRUE(client.clientConnectToServer(SockAddr().setLocalFast(proxy.listener.port())));
+  proxy.start(serverListener.port());
+  ASSERT_TRUE(server.serverAcceptClient(serverListener));
+  Bytes known = Pattern(1024, 42);
+  ASSERT_TRUE(client.dataFull(known.data(), 1024));
+  ASSERT_TRUE(MVTest::ReceiveBlock(server));
+  EXPECT_EQ(MVTest::DataBytes(server), known);
+  ASSERT_TRUE(server.dataStreamStart(1024) && server.dataStreamContinue(known.data(), 1024) &&
+              server.dataStreamFinished());
+  ASSERT_TRUE(MVTest::ReceiveBlock(client));
+  EXPECT_EQ(MVTest::DataBytes(client), known);
+  proxy.stop = true;
+  proxy.thread.join();
+  // Both ways went through it, and no 8 bytes of the plaintext show.
+  ASSERT_GT(proxy.recorded.size(), 2 * 1024u + 2 * 42u);
+  for (size_t at = 0; at + 8 <= known.size(); at++)
+    ASSERT_EQ(std::search(proxy.recorded.begin(), proxy.recorded.end(), known.begin() + long(at),
+                          known.begin() + long(at) + 8),
+              proxy.recorded.end())
+        << at;
 }
 
 TEST(Connection, SizesZeroAndNegative) {
