@@ -55,7 +55,7 @@ struct RawEcho {
     client.tcpNoDelay(true);
     served.tcpNoDelay(true);
     thread = std::thread([this] {
-      std::vector<Byte> buf(size_t(this->size));
+      std::vector<Byte> buf(static_cast<size_t>(this->size));
       while (ReceiveAll(served, buf.data(), this->size) && SendAll(served, buf.data(), this->size)) {}
     });
   }
@@ -101,7 +101,7 @@ struct ConnectionEcho {
 };
 
 void EchoBoth(benchmark::State& state, Int size, Int trips) {
-  std::vector<Byte> payload(size_t(size), 0x5A), back(size_t(size));
+  std::vector<Byte> payload(static_cast<size_t>(size), 0x5A), back(static_cast<size_t>(size));
   RawEcho           raw(size);
   ConnectionEcho    conn;
   Clock::duration   raw_time{}, conn_time{};

@@ -15,7 +15,7 @@ void BM_NetObjPos(benchmark::State& state) {
   // The same density for every count: about 20 neighbours each.
   const Flt extent = std::sqrt(Flt(n) * 3.14159f * 64 * 64 / 20);
   Net::World w;
-  std::vector<Net::Obj> objs(size_t(n));
+  std::vector<Net::Obj> objs(static_cast<size_t>(n));
   UInt seed = 1;
   auto rnd = [&](Flt lo, Flt hi) {
     seed = seed * 1664525u + 1013904223u;
