@@ -129,6 +129,68 @@ BENCHMARK(BM_ConnectionEcho1KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ConnectionEcho1MiB(benchmark::State& state) { EchoBoth(state, 1 << 20, 20); }
 BENCHMARK(BM_ConnectionEcho1MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One way, without waiting for answers: the cost per message itself, free of
+// the thread wake-ups that dominate an echo of small messages.
+void BM_ConnectionStream1KiB(benchmark::State& state) {
+  const Int         SIZE = 1024, COUNT = 2000;
+  std::vector<Byte> payload(static_cast<size_t>(SIZE), 0x5A);
+  Clock::duration   raw_time{}, conn_time{};
+
+  Socket listener;
+  Listen(listener);
+  Connection client, server;
+  if (!client.clientConnectToServer(SockAddr().setLocalFast(listener.port())) || !server.serverAcceptClient(listener))
+    std::abort();
+  while (client.state() != CONNECT_CONNECTED || server.state() != CONNECT_CONNECTED) {
+    client.receive(10);
+    server.receive(10);
+  }
+  Socket rawClient, rawServer;
+  SockAddr peer;
+  if (!rawClient.createTcp() || !rawClient.connect(SockAddr().setLocalFast(listener.port())) ||
+      !listener.accept(rawServer, peer))
+    std::abort();
+
+  std::atomic<int>  phase{0}; // 1: the connection's turn, 2: the raw socket's, 3: end
+  std::atomic<bool> done{false};
+  std::thread       reader([&] {
+    std::vector<Byte> buf(static_cast<size_t>(SIZE));
+    for (;;) {
+      while (phase == 0) std::this_thread::yield();
+      if (phase == 3) return;
+      if (phase == 1)
+        for (Int got = 0; got < COUNT;) got += server.receive(100);
+      else
+        for (Int i = 0; i < COUNT; i++) ReceiveAll(rawServer, buf.data(), SIZE);
+      phase = 0;
+      done = true;
+    }
+  });
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    done = false;
+    phase = 1;
+    for (Int i = 0; i < COUNT; i++) client.dataFull(payload.data(), SIZE);
+    while (!done) std::this_thread::yield();
+    auto t1 = Clock::now();
+    done = false;
+    phase = 2;
+    for (Int i = 0; i < COUNT; i++) SendAll(rawClient, payload.data(), SIZE);
+    while (!done) std::this_thread::yield();
+    auto t2 = Clock::now();
+    conn_time += t1 - t0;
+    raw_time += t2 - t1;
+  }
+  phase = 3;
+  reader.join();
+  double n = double(state.iterations()) * COUNT, ct = std::chrono::duration<double>(conn_time).count(),
+         rt = std::chrono::duration<double>(raw_time).count();
+  state.counters["ratio"] = ct / rt;
+  state.counters["conn_per_s"] = n / ct;
+  state.counters["raw_per_s"] = n / rt;
+}
+BENCHMARK(BM_ConnectionStream1KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A client that polls its connection each update, as a live server's do.
 struct PollingClient : ConnectionServer::Client {
   Bool update() override {

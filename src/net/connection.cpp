@@ -18,7 +18,9 @@ const Int  SEND_PIECE = 66560; // bytes per socket write (65 KiB)
 const Int  READ_PIECE = 65536; // bytes per socket read and per piece copied from a File
 const Int  SEND_WAIT = 10000;  // ms a write waits for room
 const Int  PEER_WAIT = 10000;  // ms a data operation gives an unfinished handshake
-const UInt FILE_BLOCK = 4096;  // block size of the three memory files
+const UInt FILE_BLOCK = 4096;  // block size of the memory files, at least
+const UInt FILE_BLOCK_MAX = 65536;
+const Int  QUEUE_KEEP = 1 << 20; // a queue up to this size keeps its memory when emptied
 const UInt PROTOCOL_VERSION = 1;
 const Byte MAGIC[4] = {'M', 'V', 'N', 'C'};
 const UInt HANDSHAKE_BODY = 1 + 4 + 4 + 32;
@@ -33,6 +35,13 @@ enum MESSAGE_KIND : Byte {
   KIND_STREAM_FINISHED = 5,
   KIND_STREAM_ABORT = 6,
 };
+
+// Blocks for a body of this size: few for large ones, small for small ones.
+UInt BlockFor(UInt size) {
+  UInt b = FILE_BLOCK;
+  while (b < size && b < FILE_BLOCK_MAX) b <<= 1;
+  return b;
+}
 
 // An empty memory file, whatever the caller left in it.
 void EmptyMem(File& f) {
@@ -97,13 +106,14 @@ void Connection::_startHandshake() {
   _sent = _received = 0;
   data.writeMem(FILE_BLOCK);
   _incoming.writeMem(FILE_BLOCK);
-  _queue.writeMem(FILE_BLOCK);
+  _queue.clear();
   _cipher.randomize();
   _queueHead(HANDSHAKE_BODY, KIND_HANDSHAKE);
-  _queue.put(MAGIC, 4);
-  _queue.putUInt(PROTOCOL_VERSION);
-  _queue.put(_cipher.addKey, 16);
-  _queue.put(_cipher.xorKey, 16);
+  Byte* body = _queue.add(HANDSHAKE_BODY - 1);
+  std::memcpy(body, MAGIC, 4);
+  std::memcpy(body + 4, &PROTOCOL_VERSION, 4);
+  std::memcpy(body + 8, _cipher.addKey, 16);
+  std::memcpy(body + 24, _cipher.xorKey, 16);
   _state = CONNECT_HANDSHAKE;
   _handshakeStart = Time.curTimeMs();
   send(); // a failure shows in the state
@@ -122,12 +132,37 @@ Bool Connection::bye() {
 
 // --- sending ----------------------------------------------------------------------------
 
+Byte* Connection::Queue::add(Int n) {
+  if (size + n > capacity) {
+    Int c = capacity ? capacity : 256;
+    while (c < size + n) c = c > 0x3FFFFFFF ? 0x7FFFFFFF : c * 2;
+    Byte* d = static_cast<Byte*>(Alloc(UIntPtr(c)));
+    if (size) std::memcpy(d, data, size_t(size));
+    Free(data);
+    data = d;
+    capacity = c;
+  }
+  Byte* at = data + size;
+  size += n;
+  return at;
+}
+
+void Connection::Queue::clear() {
+  if (capacity > QUEUE_KEEP) del();
+  size = 0;
+}
+
+void Connection::Queue::del() {
+  Free(data);
+  data = null;
+  size = capacity = 0;
+}
+
+// Pieces are enciphered in place, just before they are written.
 Bool Connection::send() {
-  _queue.pos(0);
-  Byte piece[SEND_PIECE];
-  while (_queue.left() > 0) {
-    Int n = Int(_queue.left() < SEND_PIECE ? _queue.left() : SEND_PIECE);
-    _queue.get(piece, n);
+  for (Int at = 0; at < _queue.size;) {
+    Int   n = _queue.size - at < SEND_PIECE ? _queue.size - at : SEND_PIECE;
+    Byte* piece = _queue.data + at;
     if (_state == CONNECT_CONNECTED) {
       _cipher.secure64(piece, piece, UInt(n), U64(_sent));
       _sent += n;
@@ -145,8 +180,9 @@ Bool Connection::send() {
       }
       done += r;
     }
+    at += n;
   }
-  _queue.reset();
+  _queue.clear();
   return true;
 }
 
@@ -154,9 +190,25 @@ Bool Connection::flush(Int ms) { return send() && _socket.flush(ms); }
 
 // --- queueing ---------------------------------------------------------------------------
 
+// The length in File's variable-length form (7 bits a byte, lowest first),
+// then the kind.
 void Connection::_queueHead(UInt body, Byte kind) {
-  _queue.pos(_queue.size());
-  _queue.cmpUIntV(body).putByte(kind);
+  Byte head[6];
+  Int  n = 0;
+  do {
+    Byte b = Byte(body & 0x7F);
+    body >>= 7;
+    head[n++] = body ? Byte(b | 0x80) : b;
+  } while (body);
+  head[n++] = kind;
+  std::memcpy(_queue.add(n), head, size_t(n));
+}
+
+// Bytes of the caller, or zeros for null.
+void Connection::_queueBytes(CPtr data, Int size) {
+  Byte* at = _queue.add(size);
+  if (data) std::memcpy(at, data, size_t(size));
+  else std::memset(at, 0, size_t(size));
 }
 
 Bool Connection::_ready(Int size) {
@@ -169,7 +221,7 @@ Bool Connection::dataFull(CPtr data, Int size, Bool send) {
   if (size == 0) return true;
   if (!_ready(size)) return false;
   _queueHead(UInt(size) + 1, KIND_FULL);
-  _queue.put(data, size);
+  _queueBytes(data, size);
   return send ? this->send() : true;
 }
 
@@ -179,12 +231,10 @@ Bool Connection::_queueFile(File& f, Int size, Byte kind, Bool send) {
   if (size == 0) return true;
   if (f.left() < size || !_ready(size)) return false;
   _queueHead(UInt(size) + 1, kind);
-  Byte piece[READ_PIECE];
   Bool ok = true;
   for (Int done = 0; done < size;) {
     Int n = size - done < READ_PIECE ? size - done : READ_PIECE;
-    ok &= f.getReturnSize(piece, n) == n;
-    _queue.put(piece, n);
+    ok &= f.getReturnSize(_queue.add(n), n) == n; // what is missing reads as zeros
     done += n;
   }
   if (send) ok &= this->send();
@@ -196,7 +246,7 @@ Bool Connection::dataFull(File& f, Int size, Bool send) { return _queueFile(f, s
 Bool Connection::dataStreamStart(Int size, Bool send) {
   if (!_ready(0)) return false;
   _queueHead(5, KIND_STREAM_START);
-  _queue.putInt(size);
+  std::memcpy(_queue.add(4), &size, 4);
   return send ? this->send() : true;
 }
 
@@ -204,7 +254,7 @@ Bool Connection::dataStreamContinue(CPtr data, Int size, Bool send) {
   if (size == 0) return true;
   if (!_ready(size)) return false;
   _queueHead(UInt(size) + 1, KIND_STREAM_CONTINUE);
-  _queue.put(data, size);
+  _queueBytes(data, size);
   return send ? this->send() : true;
 }
 
@@ -297,6 +347,7 @@ Bool Connection::_kindArrived(Byte kind) {
     default: return _protocolError();
   }
   _kind = kind;
+  _incoming.writeMem(BlockFor(payload)); // empty here: nothing is lost
   return true;
 }
 
@@ -413,7 +464,7 @@ void Connection::swap(Connection& other) {
   SwapValues(_remaining, other._remaining);
   SwapValues(_handshakeStart, other._handshakeStart);
   _incoming.swap(other._incoming);
-  _queue.swap(other._queue);
+  SwapValues(_queue, other._queue);
   _socket.swap(other._socket);
   SwapValues(_address, other._address);
   _cipher.swap(other._cipher);

@@ -88,7 +88,7 @@ struct Connection {
   Int  sent() const { return Clamp(_sent); }
   I64  received64() const { return _received; }
   I64  sent64() const { return _sent; }
-  Int  queued() const { return Int(_queue.size()); }
+  Int  queued() const { return _queue.size; }
   UInt life() const; // ms since the handshake started, 0 when not connected
 
   // Exchanges everything, the socket and the keys included.
@@ -101,7 +101,16 @@ struct Connection {
   Int              _expectedDataSize = -1;
   UInt             _remaining = 0; // body bytes still to come
   UInt             _handshakeStart = 0;
-  File             _incoming, _queue;
+  File             _incoming;
+  // Bytes queued for sending, unenciphered until sent. Kept between
+  // messages, so that steady traffic allocates nothing.
+  struct Queue {
+    Byte* data = null;
+    Int   size = 0, capacity = 0;
+    Byte* add(Int n); // n more bytes at the end
+    void  clear();    // empty; a large block is given back
+    void  del();
+  } _queue;
   Socket           _socket;
   SockAddr         _address;
   ConnectionCipher _cipher;
@@ -120,6 +129,7 @@ struct Connection {
   Bool _kindArrived(Byte kind);
   Bool _complete();
   void _queueHead(UInt body, Byte kind);
+  void _queueBytes(CPtr data, Int size);
   Bool _ready(Int size);
   Bool _queueFile(File& f, Int size, Byte kind, Bool send);
   void _consume(Byte* bytes, Int n);

@@ -12,9 +12,6 @@ inline Flt Dist2XZ(const Vec& a, const Vec& b) {
 }
 
 const Flt REFRESH_DIST2 = 9; // squared move after which the links are updated
-// Up to this many area coordinates a neighbour search looks each one up;
-// beyond, it walks the areas that exist.
-const Long DIRECT_AREAS = 64;
 
 // Removes the last entry equal to p, order not kept.
 void Exclude(Memc<Obj*>& list, Obj* p) {
@@ -78,17 +75,10 @@ void Obj::_updateNeighbors() {
   Vec   p = pos();
   RectI r = _world->worldToArea(Rect(p.x - n, p.z - n, p.x + n, p.z + n));
   // The areas are gathered before any link is made: a callback may create
-  // areas, which changes the grid.
+  // areas, which changes the grid. One walk of the grid finds them all.
   Memc<Area*> areas;
-  Long        count = (Long(r.max.x) - r.min.x + 1) * (Long(r.max.y) - r.min.y + 1);
-  if (count <= DIRECT_AREAS) {
-    for (Int y = r.min.y; y <= r.max.y; y++)
-      for (Int x = r.min.x; x <= r.max.x; x++)
-        if (Area* a = _world->findArea(VecI2(x, y))) areas.New() = a;
-  } else {
-    _world->_areas._Grid::func(
-        r, [](_Cell& cell, Ptr list) { static_cast<Memc<Area*>*>(list)->New() = static_cast<Area*>(cell.data); }, &areas);
-  }
+  _world->_areas._Grid::func(
+      r, [](_Cell& cell, Ptr list) { static_cast<Memc<Area*>*>(list)->New() = static_cast<Area*>(cell.data); }, &areas);
   for (Int k = 0; k < areas.elms(); k++) {
     Area& a = *areas[k];
     for (Int i = a._objs.elms() - 1; i >= 0; i--) {
