@@ -213,6 +213,7 @@ void Connection::_queueBytes(CPtr data, Int size) {
 
 Bool Connection::_ready(Int size) {
   if (size < 0 || UInt(size) > ConnectionDataLimit()) return false;
+  if (_queue.size > 0x7FFFFFF0 - size) return false; // the queue's size is an Int
   if (_state == CONNECT_HANDSHAKE) receive(PEER_WAIT);
   return _state == CONNECT_CONNECTED;
 }
