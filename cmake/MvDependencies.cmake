@@ -55,6 +55,7 @@ mv_pkg(theora "theoradec" libtheora-dev)
 mv_pkg(sqlite sqlite3 libsqlite3-dev)
 mv_pkg(odbc odbc unixodbc-dev)
 mv_pkg(bullet bullet libbullet-dev)
+mv_pkg(sodium libsodium libsodium-dev)
 mv_header_lib(snappy snappy-c.h libsnappy-dev LIBS snappy)
 mv_header_lib(recast Recast.h librecast-dev PATH_SUFFIX recastnavigation LIBS Recast Detour)
 # GMP: only the reference of the big-number tests and benchmarks.

@@ -1,0 +1,225 @@
+// Message connections on loopback against a raw TCP echo of the same
+// payloads, and the connection server's update over many idle clients.
+// The "ratio" counter is the connection's time over the raw echo's (goals:
+// at most 2 for 1 KiB messages, 1.5 for 1 MiB blocks).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "net/connection.h"
+#include "net/connection_server.h"
+#include "net/sock_addr.h"
+#include "net/socket.h"
+
+namespace {
+using namespace MV;
+using Clock = std::chrono::steady_clock;
+
+void Listen(Socket& l) {
+  if (!l.createTcp() || !l.bind(SockAddr().setLocalFast(0)) || !l.listen()) std::abort();
+}
+
+bool SendAll(Socket& s, const Byte* p, Int n) {
+  for (Int done = 0; done < n;) {
+    Int r = s.send(p + done, n - done);
+    if (r <= 0) return false;
+    done += r;
+  }
+  return true;
+}
+bool ReceiveAll(Socket& s, Byte* p, Int n) {
+  for (Int done = 0; done < n;) {
+    Int r = s.receive(p + done, n - done);
+    if (r <= 0) return false;
+    done += r;
+  }
+  return true;
+}
+
+// A raw echo: the server reads the whole payload, then writes it back.
+struct RawEcho {
+  Socket            listener, client, served;
+  std::thread       thread;
+  std::atomic<bool> stop{false};
+  Int               size;
+  explicit RawEcho(Int size) : size(size) {
+    Listen(listener);
+    SockAddr peer;
+    if (!client.createTcp() || !client.connect(SockAddr().setLocalFast(listener.port())) ||
+        !listener.accept(served, peer))
+      std::abort();
+    client.tcpNoDelay(true);
+    served.tcpNoDelay(true);
+    thread = std::thread([this] {
+      std::vector<Byte> buf(static_cast<size_t>(this->size));
+      while (ReceiveAll(served, buf.data(), this->size) && SendAll(served, buf.data(), this->size)) {}
+    });
+  }
+  ~RawEcho() {
+    client.del();
+    thread.join();
+  }
+  void roundTrip(std::vector<Byte>& payload, std::vector<Byte>& back) {
+    if (!SendAll(client, payload.data(), size) || !ReceiveAll(client, back.data(), size)) std::abort();
+  }
+};
+
+// The same over a Connection pair.
+struct ConnectionEcho {
+  Socket            listener;
+  Connection        client, server;
+  std::thread       thread;
+  std::atomic<bool> stop{false};
+  explicit ConnectionEcho() {
+    Listen(listener);
+    if (!client.clientConnectToServer(SockAddr().setLocalFast(listener.port())) || !server.serverAcceptClient(listener))
+      std::abort();
+    while (client.state() != CONNECT_CONNECTED || server.state() != CONNECT_CONNECTED) {
+      client.receive(10);
+      server.receive(10);
+    }
+    client.tcpNoDelay(true);
+    server.tcpNoDelay(true);
+    thread = std::thread([this] {
+      while (!stop)
+        if (server.receive(20)) server.dataFull(server.data, Int(server.data.size()));
+    });
+  }
+  ~ConnectionEcho() {
+    stop = true;
+    thread.join();
+  }
+  void roundTrip(std::vector<Byte>& payload) {
+    if (!client.dataFull(payload.data(), Int(payload.size()))) std::abort();
+    while (!client.receive(1000))
+      if (client.state() != CONNECT_CONNECTED) std::abort();
+  }
+};
+
+void EchoBoth(benchmark::State& state, Int size, Int trips) {
+  std::vector<Byte> payload(static_cast<size_t>(size), 0x5A), back(static_cast<size_t>(size));
+  RawEcho           raw(size);
+  ConnectionEcho    conn;
+  Clock::duration   raw_time{}, conn_time{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (Int i = 0; i < trips; i++) conn.roundTrip(payload);
+    auto t1 = Clock::now();
+    for (Int i = 0; i < trips; i++) raw.roundTrip(payload, back);
+    auto t2 = Clock::now();
+    conn_time += t1 - t0;
+    raw_time += t2 - t1;
+  }
+  double n = double(state.iterations()) * trips, ct = std::chrono::duration<double>(conn_time).count(),
+         rt = std::chrono::duration<double>(raw_time).count();
+  state.counters["ratio"] = ct / rt;
+  state.counters["conn_per_s"] = n / ct;
+  state.counters["raw_per_s"] = n / rt;
+  state.counters["conn_MBps"] = n * size / ct / 1e6;
+  state.counters["raw_MBps"] = n * size / rt / 1e6;
+}
+
+void BM_ConnectionEcho1KiB(benchmark::State& state) { EchoBoth(state, 1024, 1000); }
+BENCHMARK(BM_ConnectionEcho1KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ConnectionEcho1MiB(benchmark::State& state) { EchoBoth(state, 1 << 20, 20); }
+BENCHMARK(BM_ConnectionEcho1MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One way, without waiting for answers: the cost per message itself, free of
+// the thread wake-ups that dominate an echo of small messages.
+void BM_ConnectionStream1KiB(benchmark::State& state) {
+  const Int         SIZE = 1024, COUNT = 2000;
+  std::vector<Byte> payload(static_cast<size_t>(SIZE), 0x5A);
+  Clock::duration   raw_time{}, conn_time{};
+
+  Socket listener;
+  Listen(listener);
+  Connection client, server;
+  if (!client.clientConnectToServer(SockAddr().setLocalFast(listener.port())) || !server.serverAcceptClient(listener))
+    std::abort();
+  while (client.state() != CONNECT_CONNECTED || server.state() != CONNECT_CONNECTED) {
+    client.receive(10);
+    server.receive(10);
+  }
+  Socket rawClient, rawServer;
+  SockAddr peer;
+  if (!rawClient.createTcp() || !rawClient.connect(SockAddr().setLocalFast(listener.port())) ||
+      !listener.accept(rawServer, peer))
+    std::abort();
+
+  std::atomic<int>  phase{0}; // 1: the connection's turn, 2: the raw socket's, 3: end
+  std::atomic<bool> done{false};
+  std::thread       reader([&] {
+    std::vector<Byte> buf(static_cast<size_t>(SIZE));
+    for (;;) {
+      while (phase == 0) std::this_thread::yield();
+      if (phase == 3) return;
+      if (phase == 1)
+        for (Int got = 0; got < COUNT;) got += server.receive(100);
+      else
+        for (Int i = 0; i < COUNT; i++) ReceiveAll(rawServer, buf.data(), SIZE);
+      phase = 0;
+      done = true;
+    }
+  });
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    done = false;
+    phase = 1;
+    for (Int i = 0; i < COUNT; i++) client.dataFull(payload.data(), SIZE);
+    while (!done) std::this_thread::yield();
+    auto t1 = Clock::now();
+    done = false;
+    phase = 2;
+    for (Int i = 0; i < COUNT; i++) SendAll(rawClient, payload.data(), SIZE);
+    while (!done) std::this_thread::yield();
+    auto t2 = Clock::now();
+    conn_time += t1 - t0;
+    raw_time += t2 - t1;
+  }
+  phase = 3;
+  reader.join();
+  double n = double(state.iterations()) * COUNT, ct = std::chrono::duration<double>(conn_time).count(),
+         rt = std::chrono::duration<double>(raw_time).count();
+  state.counters["ratio"] = ct / rt;
+  state.counters["conn_per_s"] = n / ct;
+  state.counters["raw_per_s"] = n / rt;
+}
+BENCHMARK(BM_ConnectionStream1KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A client that polls its connection each update, as a live server's do.
+struct PollingClient : ConnectionServer::Client {
+  Bool update() override {
+    connection.receive(0);
+    return Client::update();
+  }
+};
+struct PollingServer : ConnectionServer {
+  PollingServer() { clientClass<PollingClient>(); }
+};
+
+void BM_ConnectionServerUpdate1000Idle(benchmark::State& state) {
+  rlimit r;
+  if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+    r.rlim_cur = r.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &r);
+  }
+  PollingServer server;
+  if (!server.create(0)) std::abort();
+  std::vector<Connection> peers(1000);
+  for (Connection& c : peers) {
+    if (!c.clientConnectToServer(SockAddr().setLocalFast(server.port()))) std::abort();
+    server.update();
+  }
+  for (Connection& c : peers) c.receive(1000); // the server's handshakes
+  server.update();                           // theirs
+  if (server.clients() != 1000) std::abort();
+  for (auto _ : state) server.update();
+  state.counters["clients"] = server.clients();
+}
+BENCHMARK(BM_ConnectionServerUpdate1000Idle)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,64 @@
+// Socket: the owner of one system socket handle (-1 when none). Every call
+// on a socket without a handle fails at once without reaching the system.
+// Waits use poll, so any descriptor number works.
+#pragma once
+#include "base/types.h"
+
+namespace MV {
+struct SockAddr;
+
+struct Socket {
+  Socket() = default;
+  ~Socket() { del(); }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+
+  Bool is() const { return _handle != -1; }
+  void del(); // closes the handle
+
+  Bool createTcp(); // closes a previous handle first
+  Bool createUdp();
+
+  Bool bind(const SockAddr& addr);
+  Bool connect(const SockAddr& addr); // blocking unless block(false)
+  Bool listen();                      // with the system's largest backlog
+  // Closes client's handle and zeroes addr first; the accepted handle goes
+  // to client, the peer's address to addr.
+  Bool accept(Socket& client, SockAddr& addr);
+
+  // The system's results unchanged: bytes moved, 0 for an orderly close,
+  // negative on error (-1 without a handle).
+  Int send(CPtr data, Int size);
+  Int receive(Ptr data, Int size);
+  Int send(const SockAddr& addr, CPtr data, Int size);
+  Int receive(SockAddr& addr, Ptr data, Int size);
+
+  Bool block(Bool on); // block(false) makes the calls return at once
+  Bool tcpNoDelay(Bool on);
+  Bool wait(Int ms);  // readable within ms (0 polls)
+  Bool flush(Int ms); // writable within ms
+  Int  port() const;  // the local port, 0 when unknown
+
+  Int  handle() const { return _handle; }
+  void swap(Socket& other) {
+    Int h = _handle;
+    _handle = other._handle;
+    other._handle = h;
+  }
+
+ private:
+  Int _handle = -1;
+};
+
+// Once at start-up, before any socket: starts the socket library and keeps
+// the local host name (used by SockAddr::setLocal). False when the library
+// cannot start.
+Bool InitSockets();
+// At shut-down.
+void ShutSockets();
+// The calling thread's last socket call failed only because a non-blocking
+// socket had nothing to give or no room to take.
+Bool SocketWouldBlock();
+// The name kept by InitSockets ("" before it).
+CChar8* LocalHostName();
+} // namespace MV
