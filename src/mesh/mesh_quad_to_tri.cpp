@@ -6,11 +6,12 @@
 namespace MV {
 MeshBase& MeshBase::quadToTri(Flt cos) {
   if (!quads()) return *this;
-  const UInt f = flag();
+  UInt f = flag();
   // Triangles and quads that disagree on indices or normals cannot share one group.
   if (tris() && (!(f & TRI_IND) != !(f & QUAD_IND) || !(f & TRI_NRM) != !(f & QUAD_NRM))) return *this;
   exclude(ADJ_ALL);
   if (!(f & QUAD_IND)) return *this; // no corners to split by
+  f = flag();
 
   const Vec* pos = vtx.pos();
   Mems<Bool> split;
