@@ -29,21 +29,40 @@ constexpr Int NEAR3[14][3] = {{0, 0, 0},   {-1, 0, 0},  {1, -1, 0},  {0, -1, 0},
                               {-1, 0, -1}, {1, -1, -1}, {0, -1, -1}, {-1, -1, -1}};
 constexpr Int NEAR2[5][2] = {{0, 0}, {-1, 0}, {1, -1}, {0, -1}, {-1, -1}};
 
+// Points per cell the grids are sized for: a few per cell keep the cell
+// table small enough to stay in cache while a cell's list stays short.
+constexpr Int POINTS_PER_CELL = 4;
+
+// The cell of a coordinate on one axis (clamped; an undefined value, from
+// an axis of zero size or a non-finite position, is cell 0). By the inverse
+// cell size, so that it costs no division; it grows with the coordinate.
+inline Int CellOf(Flt p, Flt min, Flt inv_size, Int cells) {
+  Flt q = (p - min) * inv_size;
+  return std::isfinite(q) ? Mid(Trunc(q), 0, cells - 1) : 0;
+}
+inline Flt Inverse(Flt size) { return size > 0 ? 1 / size : 0; } // no size: every coordinate in cell 0
+
 // The points of cell c are sorted[start[c] .. start[c + 1]).
 struct CellLists {
-  Mems<Int> start, order;
-  template <typename CellOf> void build(Int n, Int cells, CellOf cell_of) {
+  Mems<Int> start, order, reps; // reps: per cell, zero after build
+  // cell_of(i) gives point i's cell; placed(i, k) tells that it went to slot k.
+  template <typename CellOf, typename Placed> void build(Int n, Int cells, CellOf cell_of, Placed placed) {
     start.setNum(cells + 1);
     for (Int c = 0; c <= cells; c++) start[c] = 0;
-    Mems<Int> cell;
-    cell.setNum(n);
-    for (Int i = 0; i < n; i++) start[(cell[i] = cell_of(i)) + 1]++;
+    // The cells are computed twice rather than stored: cheaper than the
+    // memory traffic of one more array of the point count.
+    for (Int i = 0; i < n; i++) start[cell_of(i) + 1]++;
     for (Int c = 0; c < cells; c++) start[c + 1] += start[c];
     order.setNum(n);
-    Mems<Int> at;
+    Mems<Int>& at = reps; // the fill positions, then the representatives' counts
     at.setNum(cells);
     for (Int c = 0; c < cells; c++) at[c] = start[c];
-    for (Int i = 0; i < n; i++) order[at[cell[i]]++] = i;
+    for (Int i = 0; i < n; i++) {
+      Int k = at[cell_of(i)]++;
+      order[k] = i;
+      placed(i, k);
+    }
+    for (Int c = 0; c < cells; c++) reps[c] = 0;
   }
 };
 
@@ -52,77 +71,119 @@ struct CellLists {
 template <typename Pos, typename Same> void Search3(Int n, const Box& box, Flt eps, Pos pos, Same same, Int* dup) {
   if (n <= 0) return;
   BoxPartition part;
-  part.create(box, n);
+  part.create(box, Max(1, n / POINTS_PER_CELL));
   Vec size = box.size();
   part.set(box, VecI(CapCells(part.cells.x, size.x, eps), CapCells(part.cells.y, size.y, eps),
                      CapCells(part.cells.z, size.z, eps)));
   const Int nx = part.cells.x, ny = part.cells.y, nz = part.cells.z;
-  CellLists lists;
-  lists.build(n, nx * ny * nz, [&](Int i) {
-    VecI c;
-    part.coords(c, pos(i));
-    return c.x + nx * (c.y + ny * c.z);
-  });
-  // Positions in visiting order, and whether each stands for itself.
-  Mems<Vec>  sorted;
-  Mems<Bool> rep;
+  const Vec lo_corner = part.box.min, cell(Inverse(part.cellSize.x), Inverse(part.cellSize.y), Inverse(part.cellSize.z));
+  const Bool near = eps > 0; // without a tolerance only equal positions match, always in one cell
+  auto      coords = [&](VecI& out, const Vec& p) {
+    out.set(CellOf(p.x, lo_corner.x, cell.x, nx), CellOf(p.y, lo_corner.y, cell.y, ny),
+            CellOf(p.z, lo_corner.z, cell.z, nz));
+  };
+  // Positions in visiting order. Only representatives can be matched, so
+  // each visited cell keeps just its representatives (in their order) at the
+  // front of its stretch: reps[c] of them.
+  Mems<Vec> sorted;
   sorted.setNum(n);
-  rep.setNum(n);
-  for (Int k = 0; k < n; k++) sorted[k] = pos(lists.order[k]);
+  CellLists lists;
+  lists.build(
+      n, nx * ny * nz,
+      [&](Int i) {
+        VecI c;
+        coords(c, pos(i));
+        return c.x + nx * (c.y + ny * c.z);
+      },
+      [&](Int i, Int k) { sorted[k] = pos(i); });
+  Mems<Int>& reps = lists.reps;
   for (Int z = 0, c = 0; z < nz; z++)
     for (Int y = 0; y < ny; y++)
       for (Int x = 0; x < nx; x++, c++)
         for (Int k = lists.start[c], end = lists.start[c + 1]; k < end; k++) {
-          const Vec& p = sorted[k];
+          const Vec  p = sorted[k];
           const Int  v = lists.order[k];
-          Int        found = -1;
-          for (Int o = 13; o >= 0 && found < 0; o--) {
-            Int cx = x + NEAR3[o][0], cy = y + NEAR3[o][1], cz = z + NEAR3[o][2];
+          // A neighbour cell can hold a match only when the point lies within
+          // eps of the border towards it: cells are skipped when moving the
+          // point by eps stays in its own cell (cell coordinates grow with
+          // the position, so nothing beyond can be that near).
+          Int found = -1;
+          VecI lo(x, y, z), hi(x, y, z);
+          if (near) coords(lo, p - Vec(eps)), coords(hi, p + Vec(eps));
+          const Bool down[3] = {lo.x != x, lo.y != y, lo.z != z}, up[2] = {hi.x != x, hi.y != y};
+          const Bool own_only = !(down[0] || down[1] || down[2] || up[0] || up[1]);
+          for (Int o = own_only ? 0 : 13; o >= 0 && found < 0; o--) {
+            const Int dx = NEAR3[o][0], dy = NEAR3[o][1], dz = NEAR3[o][2];
+            if ((dx < 0 && !down[0]) || (dx > 0 && !up[0]) || (dy < 0 && !down[1]) || (dy > 0 && !up[1]) ||
+                (dz < 0 && !down[2]))
+              continue;
+            Int cx = x + dx, cy = y + dy, cz = z + dz;
             if (cx < 0 || cy < 0 || cz < 0 || cx >= nx || cy >= ny) continue;
             Int cc = cx + nx * (cy + ny * cz);
-            for (Int m = (o ? lists.start[cc + 1] : k) - 1, first = lists.start[cc]; m >= first; m--)
-              if (rep[m] && Equal(sorted[m], p, eps) && same(v, lists.order[m])) {
+            for (Int first = lists.start[cc], m = first + reps[cc] - 1; m >= first; m--)
+              if (Equal(sorted[m], p, eps) && same(v, lists.order[m])) {
                 found = m;
                 break;
               }
           }
-          rep[k] = found < 0;
-          dup[v] = found < 0 ? v : lists.order[found];
+          if (found >= 0) {
+            dup[v] = lists.order[found];
+          } else {
+            dup[v] = v;
+            Int at = lists.start[c] + reps[c]++;
+            sorted[at] = p;
+            lists.order[at] = v;
+          }
         }
 }
 
 template <typename Same> void Search2(Int n, const Rect& rect, Flt eps, const Vec* pos, Same same, Int* dup) {
   if (n <= 0) return;
   RectPartition part;
-  part.create(rect, n);
+  part.create(rect, Max(1, n / POINTS_PER_CELL));
   Vec2 size = rect.size();
   part.create(rect, VecI2(CapCells(part.cells.x, size.x, eps), CapCells(part.cells.y, size.y, eps)));
-  const Int nx = part.cells.x, ny = part.cells.y;
+  const Int  nx = part.cells.x, ny = part.cells.y;
+  const Vec2 lo_corner = part.rect.min, cell(Inverse(part.cellSize.x), Inverse(part.cellSize.y));
+  const Bool near = eps > 0; // as in Search3
+  auto       coords = [&](const Vec2& p) {
+    return VecI2(CellOf(p.x, lo_corner.x, cell.x, nx), CellOf(p.y, lo_corner.y, cell.y, ny));
+  };
   CellLists lists;
-  lists.build(n, nx * ny, [&](Int i) {
-    VecI2 c = part.coords(pos[i].xy());
-    return c.x + nx * c.y;
-  });
-  Mems<Bool> rep;
-  rep.setNum(n);
+  lists.build(
+      n, nx * ny,
+      [&](Int i) {
+        VecI2 c = coords(pos[i].xy());
+        return c.x + nx * c.y;
+      },
+      [](Int, Int) {});
+  Mems<Int>& reps = lists.reps; // as in Search3
   for (Int y = 0, c = 0; y < ny; y++)
     for (Int x = 0; x < nx; x++, c++)
       for (Int k = lists.start[c], end = lists.start[c + 1]; k < end; k++) {
-        const Int  v = lists.order[k];
-        const Vec2 p = pos[v].xy();
-        Int        found = -1;
-        for (Int o = 4; o >= 0 && found < 0; o--) {
-          Int cx = x + NEAR2[o][0], cy = y + NEAR2[o][1];
+        const Int   v = lists.order[k];
+        const Vec2  p = pos[v].xy();
+        const VecI2 lo = near ? coords(p - Vec2(eps)) : VecI2(x, y), hi = near ? coords(p + Vec2(eps)) : VecI2(x, y);
+        const Bool  down[2] = {lo.x != x, lo.y != y}, up = hi.x != x;
+        Int         found = -1;
+        for (Int o = (down[0] || down[1] || up) ? 4 : 0; o >= 0 && found < 0; o--) {
+          const Int dx = NEAR2[o][0], dy = NEAR2[o][1];
+          if ((dx < 0 && !down[0]) || (dx > 0 && !up) || (dy < 0 && !down[1])) continue;
+          Int cx = x + dx, cy = y + dy;
           if (cx < 0 || cy < 0 || cx >= nx) continue;
           Int cc = cx + nx * cy;
-          for (Int m = (o ? lists.start[cc + 1] : k) - 1, first = lists.start[cc]; m >= first; m--)
-            if (rep[m] && Equal(pos[lists.order[m]].xy(), p, eps) && same(v, lists.order[m])) {
+          for (Int first = lists.start[cc], m = first + reps[cc] - 1; m >= first; m--)
+            if (Equal(pos[lists.order[m]].xy(), p, eps) && same(v, lists.order[m])) {
               found = m;
               break;
             }
         }
-        rep[k] = found < 0;
-        dup[v] = found < 0 ? v : lists.order[found];
+        if (found >= 0) {
+          dup[v] = lists.order[found];
+        } else {
+          dup[v] = v;
+          lists.order[lists.start[c] + reps[c]++] = v;
+        }
       }
 }
 
@@ -150,6 +211,18 @@ struct SameValues {
 constexpr UInt COMPARED = VTX_NRM | VTX_TAN | VTX_BIN | VTX_HLP | VTX_TEX0 | VTX_TEX1 | VTX_TEX2 | VTX_SIZE |
                           VTX_BLEND | VTX_MATRIX | VTX_MATERIAL | VTX_COLOR | VTX_FLAG;
 
+// The bounds of the positions in one pass without branches (a NaN
+// coordinate leaves the bounds alone unless it comes first).
+Box Bounds(const Vec* p, Int n) {
+  Vec lo = p[0], hi = p[0];
+  for (Int i = 1; i < n; i++) {
+    const Vec& q = p[i];
+    lo.set(q.x < lo.x ? q.x : lo.x, q.y < lo.y ? q.y : lo.y, q.z < lo.z ? q.z : lo.z);
+    hi.set(q.x > hi.x ? q.x : hi.x, q.y > hi.y ? q.y : hi.y, q.z > hi.z ? q.z : hi.z);
+  }
+  return Box(lo, hi);
+}
+
 // Every vertex its own duplicate: the answer without positions.
 void SelfDup(MeshBase& m) {
   for (Int i = 0; i < m.vtxs(); i++) m.vtx.dup(i) = i;
@@ -160,8 +233,8 @@ MeshBase& MeshBase::setVtxDup(UInt flag, Flt pos_eps) {
   include(VTX_DUP);
   const UInt compared = flag & this->flag() & COMPARED;
   const Vec* p = vtx.pos();
-  Box        box;
-  if (!p || !getBox(box)) { SelfDup(*this); return *this; }
+  if (!p || !vtxs()) { SelfDup(*this); return *this; }
+  const Box box = Bounds(p, vtxs());
   auto pos = [p](Int i) -> const Vec& { return p[i]; };
   if (compared) Search3(vtxs(), box, pos_eps, pos, SameValues{vtx, compared}, vtx.dup());
   else Search3(vtxs(), box, pos_eps, pos, [](Int, Int) { return true; }, vtx.dup());

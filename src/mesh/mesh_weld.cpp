@@ -30,8 +30,13 @@ MeshBase& MeshBase::weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces
   SetRemap(remap.data(), survives.data(), n);
   for (Int i = 0; i < n; i++) remap[i] = remap[dup[i]];
   exclude(DUP_ADJ_ALL);
-  // An index outside the vertices cannot be renumbered: its element is dropped.
-  auto map = [&](Int i) { return UInt(i) < UInt(n) ? remap[i] : -1; };
+  // Every index renumbered in place, once; an index outside the vertices
+  // cannot be renumbered and becomes -1, which drops its element.
+  for (Int gi = 1; gi < 4; gi++) {
+    MeshGroupView g = MeshGroup(*this, gi);
+    if (Int* ind = static_cast<Int*>(g.array[0]))
+      for (Int i = 0, c = *g.elms * (g.sizes[0] / 4); i < c; i++) ind[i] = UInt(ind[i]) < UInt(n) ? remap[ind[i]] : -1;
+  }
 
   // Quads: kept, turned into their first triangle with three corners left, or dropped.
   Mems<Bool>  quad_keep;
@@ -39,8 +44,7 @@ MeshBase& MeshBase::weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces
   Memc<Int>   made_from;
   quad_keep.setNum(quads());
   for (Int i = 0; i < quads(); i++) {
-    const VecI4& q = quad.ind(i);
-    VecI4        r(map(q.x), map(q.y), map(q.z), map(q.w));
+    const VecI4& r = quad.ind(i);
     quad_keep[i] = r.allDifferent() && r.min() >= 0;
     if (quad_keep[i] || r.min() < 0) continue;
     const VecI tries[4] = {VecI(r.x, r.y, r.w), VecI(r.x, r.y, r.z), VecI(r.y, r.z, r.w), VecI(r.z, r.w, r.x)};
@@ -54,28 +58,20 @@ MeshBase& MeshBase::weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces
   Mems<Bool> tri_keep, edge_keep;
   tri_keep.setNum(tris());
   for (Int i = 0; i < tris(); i++) {
-    const VecI& t = tri.ind(i);
-    VecI        r(map(t.x), map(t.y), map(t.z));
+    const VecI& r = tri.ind(i);
     tri_keep[i] = r.allDifferent() && r.min() >= 0;
   }
   edge_keep.setNum(edges());
   for (Int i = 0; i < edges(); i++) {
-    const VecI2& e = edge.ind(i);
-    VecI2        r(map(e.x), map(e.y));
+    const VecI2& r = edge.ind(i);
     edge_keep[i] = r.x != r.y && r.x >= 0 && r.y >= 0;
   }
 
-  // Kept elements keep all their arrays; indices go through the remap.
-  auto renumber = [&](Int group) {
-    MeshGroupView g = MeshGroup(*this, group);
-    if (g.array[0]) Remap(remap.data(), static_cast<Int*>(g.array[0]), *g.elms * (g.sizes[0] / 4));
-  };
+  // Kept elements keep all their arrays.
   KeepGroupElms(MeshGroup(*this, 0), survives.data());
   KeepGroupElms(MeshGroup(*this, 1), edge_keep.data());
-  renumber(1);
   if (!made.elms()) {
     KeepGroupElms(MeshGroup(*this, 2), tri_keep.data());
-    renumber(2);
   } else {
     // Triangles made from quads take the quad's normal, flag and ids (zero,
     // 0 and (-1, -1) when the quads had none); kept triangles without those
@@ -90,8 +86,7 @@ MeshBase& MeshBase::weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces
     Int       k = 0;
     for (Int i = 0; i < tris(); i++) {
       if (!tri_keep[i]) continue;
-      const VecI& r = tri.ind(i);
-      t.ind(k).set(remap[r.x], remap[r.y], remap[r.z]);
+      t.ind(k) = tri.ind(i);
       if (t.nrm()) t.nrm(k) = (f & TRI_NRM) ? tri.nrm(i) : Vec(0, 0, 0);
       if (t.flag()) t.flag(k) = (f & TRI_FLAG) ? tri.flag(i) : 0;
       if (t.id()) t.id(k) = (f & TRI_ID) ? tri.id(i) : VecI2(0, 0);
@@ -107,7 +102,6 @@ MeshBase& MeshBase::weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces
     std::swap(tri, t);
   }
   KeepGroupElms(MeshGroup(*this, 3), quad_keep.data());
-  renumber(3);
   if (remove_degenerate_faces) removeDegenerateFaces();
   return *this;
 }
