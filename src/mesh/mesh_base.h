@@ -267,7 +267,9 @@ struct MeshBase {
 
   // --- welding (mesh_weld.cpp); a negative or NaN tolerance does nothing ---
   // Merges duplicate vertices (by position and the values of flag) and
-  // renumbers; faces whose corners merged shrink or go.
+  // renumbers; faces whose corners merged shrink or go. As in quadToTri,
+  // triangles made from quads without ids get (-1, -1), kept triangles
+  // without ids (0, 0).
   MeshBase& weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
   // Keeps the vertices; those at one position get equal values of flag.
   MeshBase& weldVtxValues(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);

@@ -122,6 +122,26 @@ TEST(MeshWeldCoplanar, QuadsOfAStripAndTheValuesAcrossThem) {
   make(warped, 0.7f); // texture coordinates not linear across the middle
   warped.weldCoplanarFaces(0.999f, -1, false);
   EXPECT_EQ(warped.quads(), 2);
+  // Colours within 3 and material weights within 5 of the blend across the
+  // strip allow the merge; one more stops it.
+  struct Shade {
+    Int  color, material;
+    Bool merged;
+  } shades[] = {{3, 0, true}, {4, 0, false}, {0, 5, true}, {0, 6, false}};
+  for (const Shade& sh : shades) {
+    MeshBase c;
+    make(c, 0.5f);
+    c.include(VTX_COLOR | VTX_MATERIAL);
+    for (Int i = 0; i < 6; i++) {
+      Byte v = Byte(100 * (i % 3)); // 0, 100, 200 along the strip: linear
+      c.vtx.color(i) = Color(v, 0, 0, 255);
+      c.vtx.material(i) = VecB4(0, v, 0, 0);
+    }
+    c.vtx.color(1).r = Byte(100 + sh.color);
+    c.vtx.material(4).y = Byte(100 - sh.material);
+    c.weldCoplanarFaces(0.999f, -1, false);
+    EXPECT_EQ(c.quads(), sh.merged ? 1 : 2) << sh.color << " " << sh.material;
+  }
   // Vertex normals apart beyond vtxNrmCos stop the merge.
   MeshBase normals;
   make(normals, 0.5f);
