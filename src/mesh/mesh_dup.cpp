@@ -42,7 +42,7 @@ inline Int CellOf(Flt p, Flt min, Flt inv_size, Int cells) {
 }
 inline Flt Inverse(Flt size) { return size > 0 ? 1 / size : 0; } // no size: every coordinate in cell 0
 
-// The points of cell c are sorted[start[c] .. start[c + 1]).
+// The points of cell c are order[start[c] .. start[c + 1]).
 struct CellLists {
   Mems<Int> start, order, reps; // reps: per cell, zero after build
   // cell_of(i) gives point i's cell; placed(i, k) tells that it went to slot k.
@@ -82,11 +82,9 @@ template <typename Pos, typename Same> void Search3(Int n, const Box& box, Flt e
     out.set(CellOf(p.x, lo_corner.x, cell.x, nx), CellOf(p.y, lo_corner.y, cell.y, ny),
             CellOf(p.z, lo_corner.z, cell.z, nz));
   };
-  // Positions in visiting order. Only representatives can be matched, so
-  // each visited cell keeps just its representatives (in their order) at the
-  // front of its stretch: reps[c] of them.
-  Mems<Vec> sorted;
-  sorted.setNum(n);
+  // Only representatives can be matched, so each visited cell keeps just its
+  // representatives (in their order) at the front of its stretch of order:
+  // reps[c] of them.
   CellLists lists;
   lists.build(
       n, nx * ny * nz,
@@ -95,14 +93,14 @@ template <typename Pos, typename Same> void Search3(Int n, const Box& box, Flt e
         coords(c, pos(i));
         return c.x + nx * (c.y + ny * c.z);
       },
-      [&](Int i, Int k) { sorted[k] = pos(i); });
+      [](Int, Int) {});
   Mems<Int>& reps = lists.reps;
   for (Int z = 0, c = 0; z < nz; z++)
     for (Int y = 0; y < ny; y++)
       for (Int x = 0; x < nx; x++, c++)
         for (Int k = lists.start[c], end = lists.start[c + 1]; k < end; k++) {
-          const Vec  p = sorted[k];
           const Int  v = lists.order[k];
+          const Vec  p = pos(v);
           // A neighbour cell can hold a match only when the point lies within
           // eps of the border towards it: cells are skipped when moving the
           // point by eps stays in its own cell (cell coordinates grow with
@@ -121,7 +119,7 @@ template <typename Pos, typename Same> void Search3(Int n, const Box& box, Flt e
             if (cx < 0 || cy < 0 || cz < 0 || cx >= nx || cy >= ny) continue;
             Int cc = cx + nx * (cy + ny * cz);
             for (Int first = lists.start[cc], m = first + reps[cc] - 1; m >= first; m--)
-              if (Equal(sorted[m], p, eps) && same(v, lists.order[m])) {
+              if (Equal(pos(lists.order[m]), p, eps) && same(v, lists.order[m])) {
                 found = m;
                 break;
               }
@@ -130,9 +128,7 @@ template <typename Pos, typename Same> void Search3(Int n, const Box& box, Flt e
             dup[v] = lists.order[found];
           } else {
             dup[v] = v;
-            Int at = lists.start[c] + reps[c]++;
-            sorted[at] = p;
-            lists.order[at] = v;
+            lists.order[lists.start[c] + reps[c]++] = v;
           }
         }
 }
