@@ -65,6 +65,9 @@ endif()
 # libxml2: only the reference of the XML benchmarks.
 if(MV_BENCH)
   mv_pkg(xml2 libxml-2.0 libxml2-dev)
+  # meshoptimizer and OpenMesh: only the references of the mesh benchmarks.
+  mv_header_lib(meshoptimizer meshoptimizer.h libmeshoptimizer-dev LIBS meshoptimizer)
+  mv_header_lib(openmesh OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh libopenmesh-dev LIBS OpenMeshCore)
 endif()
 
 # The LZMA SDK ships as C sources; it is compiled into the project as-is.

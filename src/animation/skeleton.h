@@ -33,5 +33,9 @@ struct Skeleton {
 
   // Loads a skeleton file into this skeleton; false on failure (animation/skeletons.cpp).
   Bool load(const Str& name);
+  // The parent steps from one bone to the other through their nearest common
+  // ancestor (0 for the same bone); 255 when they share none or either index
+  // is not a bone.
+  Int hierarchyDistance(Int a, Int b) const;
 };
 } // namespace MV

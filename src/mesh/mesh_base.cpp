@@ -1,32 +1,120 @@
+// MeshBase allocation, copies, joins and selections.
 #include "mesh/mesh_base.h"
 
+#include <cstring>
 #include <utility>
 
-#include "base/memc.h"
+#include "base/index_group.h"
 #include "base/memory.h"
 #include "base/mems.h"
-#include "math/quad.h"
+#include "mesh/mesh_arrays.h"
 
 namespace MV {
+namespace {
+// The arrays of each group in table order: flag bit and element size.
+constexpr UInt VTX_BITS[15] = {VTX_POS,   VTX_NRM,      VTX_TAN,    VTX_BIN,   VTX_HLP,
+                               VTX_TEX0,  VTX_TEX1,     VTX_TEX2,   VTX_COLOR, VTX_MATERIAL,
+                               VTX_MATRIX, VTX_BLEND,   VTX_SIZE,   VTX_FLAG,  VTX_DUP};
+constexpr Int  VTX_SIZES[15] = {12, 12, 12, 12, 12, 8, 8, 8, 4, 4, 4, 4, 4, 1, 4};
+constexpr UInt EDGE_BITS[5] = {EDGE_IND, EDGE_ADJ_FACE, EDGE_NRM, EDGE_FLAG, EDGE_ID};
+constexpr Int  EDGE_SIZES[5] = {8, 8, 12, 1, 8};
+constexpr UInt TRI_BITS[6] = {TRI_IND, TRI_ADJ_FACE, TRI_ADJ_EDGE, TRI_NRM, TRI_FLAG, TRI_ID};
+constexpr Int  TRI_SIZES[6] = {12, 12, 12, 12, 1, 8};
+constexpr UInt QUAD_BITS[6] = {QUAD_IND, QUAD_ADJ_FACE, QUAD_ADJ_EDGE, QUAD_NRM, QUAD_FLAG, QUAD_ID};
+constexpr Int  QUAD_SIZES[6] = {16, 16, 16, 12, 1, 8};
+
+Ptr AllocArray(Int elms, Int size) { return Alloc(MulSize(UIntPtr(Max(elms, 0)), UIntPtr(size))); }
+Byte* At(Ptr array, Int i, Int size) { return static_cast<Byte*>(array) + IntPtr(i) * size; }
+} // namespace
+
+MeshGroupView MeshGroup(MeshBase& m, Int group) {
+  switch (group) {
+    case 0: return {&m.vtx._elms, &m.vtx._room, m.vtx._array, VTX_BITS, VTX_SIZES, 15, VTX_ALL};
+    case 1: return {&m.edge._elms, &m.edge._room, m.edge._array, EDGE_BITS, EDGE_SIZES, 5, EDGE_ALL};
+    case 2: return {&m.tri._elms, &m.tri._room, m.tri._array, TRI_BITS, TRI_SIZES, 6, TRI_ALL};
+    default: return {&m.quad._elms, &m.quad._room, m.quad._array, QUAD_BITS, QUAD_SIZES, 6, QUAD_ALL};
+  }
+}
+
+// --- type-erased group helpers ------------------------------------------------------------
+
+Int GroupArray(const MeshGroupView& g, UInt bit) {
+  for (Int i = 0; i < g.arrays; i++)
+    if (g.bits[i] == bit) return i;
+  return -1;
+}
+
+void KeepGroupElms(const MeshGroupView& g, const Bool* keep) {
+  const Int n = *g.elms, kept = CountIs(keep, n);
+  for (Int a = 0; a < g.arrays; a++) {
+    if (!g.array[a]) continue;
+    Ptr out = AllocArray(kept, g.sizes[a]);
+    for (Int i = 0, k = 0; i < n; i++)
+      if (keep && keep[i]) std::memcpy(At(out, k++, g.sizes[a]), At(g.array[a], i, g.sizes[a]), UIntPtr(g.sizes[a]));
+    Free(g.array[a]);
+    g.array[a] = out;
+  }
+  *g.elms = *g.room = kept;
+  if (!kept)
+    for (Int a = 0; a < g.arrays; a++) Free(g.array[a]);
+}
+
+Int AddGroupElm(const MeshGroupView& g, UInt create) {
+  const Int n = *g.elms, grown = _GrownCount(I64(n) + 1, 16);
+  for (Int a = 0; a < g.arrays; a++) {
+    if (!g.array[a] && !(create & g.bits[a])) continue;
+    Ptr out = AllocArray(grown, g.sizes[a]);
+    if (g.array[a]) {
+      std::memcpy(out, g.array[a], UIntPtr(n) * UIntPtr(g.sizes[a]));
+      std::memset(At(out, n, g.sizes[a]), 0, UIntPtr(g.sizes[a]));
+    } else {
+      std::memset(out, 0, UIntPtr(grown) * UIntPtr(g.sizes[a])); // elements it never had are zero
+    }
+    Free(g.array[a]);
+    g.array[a] = out;
+  }
+  *g.elms = *g.room = grown;
+  return n;
+}
+
+void ResetGroup(const MeshGroupView& g, Int n) {
+  for (Int a = 0; a < g.arrays; a++) Free(g.array[a]);
+  *g.elms = *g.room = Max(n, 0);
+}
+
+// --- allocation -----------------------------------------------------------------------------
+
 UInt MeshBase::flag() const {
   UInt f = 0;
-  if (vtx._pos) f |= VTX_POS;
-  if (vtx._matrix) f |= VTX_MATRIX;
-  if (vtx._blend) f |= VTX_BLEND;
-  if (edge._ind) f |= EDGE_IND;
-  if (tri._ind) f |= TRI_IND;
-  if (quad._ind) f |= QUAD_IND;
+  MeshBase& self = const_cast<MeshBase&>(*this);
+  for (Int gi = 0; gi < 4; gi++) {
+    MeshGroupView g = MeshGroup(self, gi);
+    for (Int a = 0; a < g.arrays; a++)
+      if (g.array[a]) f |= g.bits[a];
+  }
   return f;
 }
 
-// Each requested absent array gets its group's room (0 elements give none).
-void MeshBase::include(UInt flag) {
-  if ((flag & VTX_POS) && !vtx._pos) Alloc(vtx._pos, vtx._room);
-  if ((flag & VTX_MATRIX) && !vtx._matrix) Alloc(vtx._matrix, vtx._room);
-  if ((flag & VTX_BLEND) && !vtx._blend) Alloc(vtx._blend, vtx._room);
-  if ((flag & EDGE_IND) && !edge._ind) Alloc(edge._ind, edge._room);
-  if ((flag & TRI_IND) && !tri._ind) Alloc(tri._ind, tri._room);
-  if ((flag & QUAD_IND) && !quad._ind) Alloc(quad._ind, quad._room);
+MeshBase& MeshBase::include(UInt flag) {
+  for (Int gi = 0; gi < 4; gi++) {
+    MeshGroupView g = MeshGroup(*this, gi);
+    for (Int a = 0; a < g.arrays; a++)
+      if ((flag & g.bits[a]) && !g.array[a]) g.array[a] = AllocArray(*g.room, g.sizes[a]);
+  }
+  return *this;
+}
+
+MeshBase& MeshBase::exclude(UInt flag) {
+  for (Int gi = 0; gi < 4; gi++) {
+    MeshGroupView g = MeshGroup(*this, gi);
+    Bool any = false;
+    for (Int a = 0; a < g.arrays; a++) {
+      if (flag & g.bits[a]) Free(g.array[a]);
+      any |= g.array[a] != null;
+    }
+    if (!any) *g.elms = *g.room = 0;
+  }
+  return *this;
 }
 
 MeshBase& MeshBase::create(Int vtxs, Int edges, Int tris, Int quads, UInt flag) {
@@ -35,19 +123,7 @@ MeshBase& MeshBase::create(Int vtxs, Int edges, Int tris, Int quads, UInt flag) 
   edge._elms = edge._room = Max(edges, 0);
   tri._elms = tri._room = Max(tris, 0);
   quad._elms = quad._room = Max(quads, 0);
-  include(flag | VTX_POS | EDGE_IND | TRI_IND | QUAD_IND);
-  return *this;
-}
-
-MeshBase& MeshBase::del() {
-  Free(vtx._pos);
-  Free(vtx._matrix);
-  Free(vtx._blend);
-  Free(edge._ind);
-  Free(tri._ind);
-  Free(quad._ind);
-  vtx._elms = vtx._room = edge._elms = edge._room = tri._elms = tri._room = quad._elms = quad._room = 0;
-  return *this;
+  return include(flag | MESH_BASE_IND);
 }
 
 void MeshBase::swap(MeshBase& other) {
@@ -57,115 +133,118 @@ void MeshBase::swap(MeshBase& other) {
   std::swap(quad, other.quad);
 }
 
-MeshBase& MeshBase::weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces) {
-  if (!(pos_eps >= 0)) return *this;
-  const Int n = vtxs();
-  if (!vtx._pos) return *this;
+// --- copies ---------------------------------------------------------------------------------
 
-  // Each vertex joins the nearest earlier vertex (by index) that still
-  // stands for itself and matches it.
-  const Bool by_matrix = (flag & VTX_MATRIX) && vtx._matrix, by_blend = (flag & VTX_BLEND) && vtx._blend;
-  Mems<Int> rep;
-  rep.setNum(n);
-  Int merged = 0;
-  for (Int v = 0; v < n; v++) {
-    rep[v] = v;
-    for (Int w = v - 1; w >= 0; w--)
-      if (rep[w] == w && Equal(vtx._pos[v], vtx._pos[w], pos_eps) && (!by_matrix || vtx._matrix[v] == vtx._matrix[w]) &&
-          (!by_blend || Equal(vtx._blend[v], vtx._blend[w], EPS))) {
-        rep[v] = w;
-        merged++;
-        break;
-      }
-  }
-  if (!merged) return *this;
-
-  // Survivors keep their order; merged vertices take their group's index.
-  Mems<Int> remap;
-  remap.setNum(n);
-  Int kept = 0;
-  for (Int v = 0; v < n; v++) remap[v] = (rep[v] == v) ? kept++ : remap[rep[v]];
-  // An index outside the vertices cannot be renumbered: its element is dropped.
-  auto map = [&](Int i) { return UInt(i) < UInt(n) ? remap[i] : -1; };
-
-  Memc<VecI4> quads_kept;
-  Memc<VecI>  tris_kept, tris_from_quads;
-  Memc<VecI2> edges_kept;
-  for (Int i = 0; i < quads(); i++) {
-    const VecI4& q = quad._ind[i];
-    VecI4 r(map(q.x), map(q.y), map(q.z), map(q.w));
-    if (r.x < 0 || r.y < 0 || r.z < 0 || r.w < 0) continue;
-    if (r.allDifferent()) { quads_kept.New() = r; continue; }
-    const VecI candidates[4] = {VecI(r.x, r.y, r.w), VecI(r.x, r.y, r.z), VecI(r.y, r.z, r.w), VecI(r.z, r.w, r.x)};
-    for (const VecI& t : candidates)
-      if (t.allDifferent()) { tris_from_quads.New() = t; break; }
-  }
-  for (Int i = 0; i < tris(); i++) {
-    const VecI& t = tri._ind[i];
-    VecI r(map(t.x), map(t.y), map(t.z));
-    if (r.x >= 0 && r.y >= 0 && r.z >= 0 && r.allDifferent()) tris_kept.New() = r;
-  }
-  for (Int i = 0; i < edges(); i++) {
-    const VecI2& e = edge._ind[i];
-    VecI2 r(map(e.x), map(e.y));
-    if (r.x >= 0 && r.y >= 0 && r.x != r.y) edges_kept.New() = r;
-  }
-
-  MeshBase out(kept, edges_kept.elms(), tris_kept.elms() + tris_from_quads.elms(), quads_kept.elms(), this->flag());
-  for (Int v = 0, k = 0; v < n; v++)
-    if (rep[v] == v) {
-      out.vtx._pos[k] = vtx._pos[v];
-      if (vtx._matrix) out.vtx._matrix[k] = vtx._matrix[v];
-      if (vtx._blend) out.vtx._blend[k] = vtx._blend[v];
-      k++;
+MeshBase& MeshBase::create(const MeshBase& src, UInt flag) {
+  if (&src == this) return keepOnly(flag);
+  MeshBase& s = const_cast<MeshBase&>(src);
+  create(src.vtxs(), src.edges(), src.tris(), src.quads(), flag & src.flag());
+  for (Int gi = 0; gi < 4; gi++) {
+    MeshGroupView d = MeshGroup(*this, gi), from = MeshGroup(s, gi);
+    for (Int a = 0; a < d.arrays; a++) {
+      if (!d.array[a]) continue;
+      UIntPtr bytes = UIntPtr(*d.elms) * UIntPtr(d.sizes[a]);
+      if (from.array[a]) std::memcpy(d.array[a], from.array[a], bytes);
+      else std::memset(d.array[a], 0, bytes); // a forced array the source lacks
     }
-  for (Int i = 0; i < edges_kept.elms(); i++) out.edge._ind[i] = edges_kept[i];
-  for (Int i = 0; i < tris_kept.elms(); i++) out.tri._ind[i] = tris_kept[i];
-  for (Int i = 0; i < tris_from_quads.elms(); i++) out.tri._ind[tris_kept.elms() + i] = tris_from_quads[i];
-  for (Int i = 0; i < quads_kept.elms(); i++) out.quad._ind[i] = quads_kept[i];
-  swap(out);
-
-  if (remove_degenerate_faces) removeDegenerateFaces();
+  }
   return *this;
 }
 
-// Every corner farther than EPS from the line through the other two (the
-// diagonal joining its neighbours in a quad).
-static Bool ValidTri(const Vec& a, const Vec& b, const Vec& c) { return Tri(a, b, c).valid(); }
-static Bool ValidQuad(const Vec& a, const Vec& b, const Vec& c, const Vec& d) { return Quad(a, b, c, d).valid(); }
+MeshBase& MeshBase::create(const MeshBase* src, Int num, UInt flag, Bool setIds) {
+  Mems<const MeshBase*> list;
+  list.setNum(num);
+  for (Int k = 0; k < list.elms(); k++) list[k] = &src[k];
+  return JoinMeshes(*this, list.data(), list.elms(), flag, setIds);
+}
 
-MeshBase& MeshBase::removeDegenerateFaces() {
-  const Int n = vtxs();
-  const Vec* pos = vtx._pos;
-  auto valid = [n](Int i) { return UInt(i) < UInt(n); };
-  Memc<VecI>  tris_kept, tris_salvaged;
-  Memc<VecI4> quads_kept;
-  Int removed = 0;
-  for (Int i = 0; i < tris(); i++) {
-    const VecI& t = tri._ind[i];
-    if (pos && valid(t.x) && valid(t.y) && valid(t.z) && t.allDifferent() && ValidTri(pos[t.x], pos[t.y], pos[t.z]))
-      tris_kept.New() = t;
-    else removed++;
+MeshBase& JoinMeshes(MeshBase& dest, const MeshBase* const* src, Int num, UInt flag, Bool setIds) {
+  I64  counts[4] = {};
+  UInt u = 0;
+  for (Int k = 0; k < num; k++) {
+    counts[0] += src[k]->vtxs();
+    counts[1] += src[k]->edges();
+    counts[2] += src[k]->tris();
+    counts[3] += src[k]->quads();
+    u |= src[k]->flag();
   }
-  // From the last quad to the first, so the salvaged triangles come in that order.
-  for (Int i = quads() - 1; i >= 0; i--) {
-    const VecI4& q = quad._ind[i];
-    if (!(pos && valid(q.x) && valid(q.y) && valid(q.z) && valid(q.w))) { removed++; continue; }
-    if (ValidQuad(pos[q.x], pos[q.y], pos[q.z], pos[q.w])) { quads_kept.New() = q; continue; } // last first
-    removed++;
-    const VecI candidates[4] = {VecI(q.x, q.y, q.w), VecI(q.y, q.z, q.w), VecI(q.x, q.y, q.z), VecI(q.z, q.w, q.x)};
-    for (const VecI& t : candidates)
-      if (ValidTri(pos[t.x], pos[t.y], pos[t.z])) { tris_salvaged.New() = t; break; }
+  MeshBase out(_GrownCount(counts[0], 12), _GrownCount(counts[1], 8), _GrownCount(counts[2], 12),
+               _GrownCount(counts[3], 16),
+               (flag & u & ~DUP_ADJ_ALL) | (setIds ? UInt(EDGE_ID | TRI_ID | QUAD_ID) : 0));
+  Int done[4] = {}, base = 0;
+  for (Int k = 0; k < num; k++) {
+    MeshBase& s = const_cast<MeshBase&>(*src[k]);
+    for (Int gi = 0; gi < 4; gi++) {
+      MeshGroupView d = MeshGroup(out, gi), from = MeshGroup(s, gi);
+      const Int n = *from.elms, at = done[gi];
+      for (Int a = 0; a < d.arrays; a++) {
+        if (!d.array[a] || !n) continue;
+        Byte*       dst = At(d.array[a], at, d.sizes[a]);
+        const UInt  bit = d.bits[a];
+        const Bool  ids = bit == EDGE_ID || bit == TRI_ID || bit == QUAD_ID;
+        if (ids && setIds) {
+          VecI2* id = reinterpret_cast<VecI2*>(dst);
+          for (Int i = 0; i < n; i++) id[i].set(k, k);
+        } else if (from.array[a]) {
+          std::memcpy(dst, from.array[a], UIntPtr(n) * UIntPtr(d.sizes[a]));
+          if (gi && a == 0) { // the index array: offset by the vertices before this source
+            Int* ind = reinterpret_cast<Int*>(dst);
+            for (Int i = 0, c = n * (d.sizes[0] / 4); i < c; i++) ind[i] += base;
+          }
+        } else {
+          std::memset(dst, 0, UIntPtr(n) * UIntPtr(d.sizes[a]));
+        }
+      }
+      done[gi] += n;
+    }
+    base += s.vtxs();
   }
-  if (!removed) return *this;
+  dest.swap(out);
+  return dest;
+}
 
-  // Only the face groups change: they get new arrays, the vertices and edges stay.
-  MeshBase faces(0, 0, tris_kept.elms() + tris_salvaged.elms(), quads_kept.elms(), 0);
-  for (Int i = 0; i < tris_kept.elms(); i++) faces.tri._ind[i] = tris_kept[i];
-  for (Int i = 0; i < tris_salvaged.elms(); i++) faces.tri._ind[tris_kept.elms() + i] = tris_salvaged[i];
-  for (Int i = 0, k = quads_kept.elms(); i < k; i++) faces.quad._ind[i] = quads_kept[k - 1 - i];
-  std::swap(tri, faces.tri);
-  std::swap(quad, faces.quad);
-  return *this;
+void MeshBase::copySelected(MeshBase& dest, const Bool* edge_is, const Bool* tri_is, const Bool* quad_is,
+                            UInt flag) const {
+  const Bool* is[4] = {null, edge_is, tri_is, quad_is};
+  Mems<Bool> used;
+  used.setNum(vtxs());
+  if (vtxs()) std::memset(used.data(), 0, UIntPtr(vtxs()));
+  MeshBase& self = const_cast<MeshBase&>(*this);
+  Int counts[4] = {};
+  for (Int gi = 1; gi < 4; gi++) {
+    MeshGroupView g = MeshGroup(self, gi);
+    const Int  n = *g.elms, corners = g.sizes[0] / 4;
+    const Int* ind = static_cast<const Int*>(g.array[0]);
+    if (!is[gi]) continue;
+    for (Int i = 0; i < n; i++)
+      if (is[gi][i]) {
+        counts[gi]++;
+        if (ind)
+          for (Int c = 0; c < corners; c++) used[ind[i * corners + c]] = true;
+      }
+  }
+  counts[0] = CountIs(used.data(), vtxs());
+  Mems<Int> remap;
+  remap.setNum(vtxs());
+  SetRemap(remap.data(), used.data(), vtxs());
+
+  MeshBase out(counts[0], counts[1], counts[2], counts[3], flag & this->flag() & ~DUP_ADJ_ALL);
+  is[0] = used.data();
+  for (Int gi = 0; gi < 4; gi++) {
+    MeshGroupView d = MeshGroup(out, gi), from = MeshGroup(self, gi);
+    const Int n = *from.elms;
+    for (Int a = 0; a < d.arrays; a++) {
+      if (!d.array[a]) continue;
+      if (!from.array[a]) { // a forced array this record lacks
+        std::memset(d.array[a], 0, UIntPtr(*d.elms) * UIntPtr(d.sizes[a]));
+        continue;
+      }
+      for (Int i = 0, k = 0; i < n; i++)
+        if (is[gi] && is[gi][i]) std::memcpy(At(d.array[a], k++, d.sizes[a]), At(from.array[a], i, d.sizes[a]),
+                                             UIntPtr(d.sizes[a]));
+    }
+    if (gi && d.array[0] && from.array[0]) Remap(remap.data(), static_cast<Int*>(d.array[0]), *d.elms * (d.sizes[0] / 4));
+  }
+  dest.swap(out);
 }
 } // namespace MV

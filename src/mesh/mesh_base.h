@@ -2,97 +2,151 @@
 // and quads, each group a count and parallel arrays. Which arrays exist is
 // told by one flag set (the bits below; the values are stored in files).
 //
-// Arrays held so far: vertex positions, bone indices and blend weights, and
-// the index arrays of edges, triangles and quads. Other bits name data that
-// is not held yet and are ignored.
+// Sections: element flags - the four groups - MeshBase (allocation, copies
+// and joins, derived data, links, edits, removal, welding, transforms,
+// texture mapping). The operations live in the mesh_*.cpp files named after
+// their section.
+//
+// Face codes: triangle i is i, quad i is i | SIGN_BIT (a negative Int), -1 no
+// face. Side k of a face runs from corner k to corner k + 1 (cyclic).
 #pragma once
+#include "base/memc.h"
+#include "math/color.h"
 #include "math/vec.h"
 
 namespace MV {
+struct Ball;
 struct Box;
+struct CSkeleton;
+struct GroupIndex;
+struct Matrix;
+struct Matrix3;
+struct Plane;
+struct Rect;
+struct Tube;
 
 enum MESH_BASE_FLAG : UInt {
   VTX_POS       = 0x00000001, // Vec
-  VTX_NRM       = 0x00000002,
-  VTX_TAN       = 0x00000004,
-  VTX_BIN       = 0x00000008,
-  VTX_TEX0      = 0x00000010,
-  VTX_TEX1      = 0x00000020,
+  VTX_NRM       = 0x00000002, // Vec, unit
+  VTX_TAN       = 0x00000004, // Vec, unit
+  VTX_BIN       = 0x00000008, // Vec, unit
+  VTX_TEX0      = 0x00000010, // Vec2
+  VTX_TEX1      = 0x00000020, // Vec2
   VTX_MATRIX    = 0x00000040, // VecB4: bone indices (0 the root, i + 1 bone i)
-  VTX_BLEND     = 0x00000080, // Flt: the weight of the first bone index
-  VTX_SIZE      = 0x00000100,
-  VTX_DUP       = 0x00000200,
+  VTX_BLEND     = 0x00000080, // Flt: the weight of matrix.x
+  VTX_SIZE      = 0x00000100, // Flt
+  VTX_DUP       = 0x00000200, // Int: the representative of the vertex's duplicates
   EDGE_IND      = 0x00000400, // VecI2
-  EDGE_ADJ_FACE = 0x00000800,
-  EDGE_NRM      = 0x00001000,
-  EDGE_FLAG     = 0x00002000,
-  EDGE_ID       = 0x00004000,
+  EDGE_ADJ_FACE = 0x00000800, // VecI2: face codes on the two sides
+  EDGE_NRM      = 0x00001000, // Vec
+  EDGE_FLAG     = 0x00002000, // Byte
+  EDGE_ID       = 0x00004000, // VecI2
   TRI_IND       = 0x00008000, // VecI
-  TRI_ADJ_FACE  = 0x00010000,
-  TRI_ADJ_EDGE  = 0x00020000,
-  TRI_NRM       = 0x00040000,
-  TRI_FLAG      = 0x00080000,
-  TRI_ID        = 0x00100000,
+  TRI_ADJ_FACE  = 0x00010000, // VecI: face code across each side
+  TRI_ADJ_EDGE  = 0x00020000, // VecI: edge on each side
+  TRI_NRM       = 0x00040000, // Vec
+  TRI_FLAG      = 0x00080000, // Byte
+  TRI_ID        = 0x00100000, // VecI2
   QUAD_IND      = 0x00200000, // VecI4
-  QUAD_ADJ_FACE = 0x00400000,
-  QUAD_ADJ_EDGE = 0x00800000,
-  QUAD_NRM      = 0x01000000,
-  QUAD_FLAG     = 0x02000000,
-  QUAD_ID       = 0x04000000,
-  VTX_MATERIAL  = 0x08000000,
-  VTX_HLP       = 0x10000000,
-  VTX_COLOR     = 0x20000000,
-  VTX_FLAG      = 0x40000000,
-  VTX_TEX2      = 0x80000000,
+  QUAD_ADJ_FACE = 0x00400000, // VecI4
+  QUAD_ADJ_EDGE = 0x00800000, // VecI4
+  QUAD_NRM      = 0x01000000, // Vec
+  QUAD_FLAG     = 0x02000000, // Byte
+  QUAD_ID       = 0x04000000, // VecI2
+  VTX_MATERIAL  = 0x08000000, // VecB4: weights of the part's four material slots
+  VTX_HLP       = 0x10000000, // Vec: second position, transformed like pos
+  VTX_COLOR     = 0x20000000, // Color
+  VTX_FLAG      = 0x40000000, // Byte
+  VTX_TEX2      = 0x80000000, // Vec2
 
   VTX_ALL  = 0xF80003FF,
   EDGE_ALL = 0x00007C00,
   TRI_ALL  = 0x001F8000,
   QUAD_ALL = 0x07E00000,
+
+  // Derived connectivity, dropped by operations that renumber elements.
+  ADJ_ALL       = 0x00C30800, // EDGE_ADJ_FACE, TRI_/QUAD_ADJ_FACE, TRI_/QUAD_ADJ_EDGE
+  DUP_ADJ_ALL   = 0x00C30A00, // those and VTX_DUP
+  // What every create asks for: positions and the index arrays.
+  MESH_BASE_IND = 0x00208401,
 };
+
+constexpr UInt SIGN_BIT = 0x80000000u; // marks a quad in a face code
 
 struct MeshBase;
+struct MeshGroupView;
+MeshGroupView MeshGroup(MeshBase& mesh, Int group);
 
-// A group's arrays hold `room` elements, of which the first elms() are in
-// use; setElms lets a builder fill fewer than it made room for.
-struct MeshVtxs {
-  Int    elms() const { return _elms; }
-  void   setElms(Int n) { _elms = n < 0 ? 0 : n > _room ? _room : n; }
-  Vec*   pos() const { return _pos; }
-  Vec&   pos(Int i) const { return _pos[i]; }
-  VecB4* matrix() const { return _matrix; }
-  VecB4& matrix(Int i) const { return _matrix[i]; }
-  Flt*   blend() const { return _blend; }
-  Flt&   blend(Int i) const { return _blend[i]; }
+// --- groups -----------------------------------------------------------------------------------
 
- private:
-  friend struct MeshBase;
-  Int    _elms = 0, _room = 0;
-  Vec*   _pos = null;
-  VecB4* _matrix = null;
-  Flt*   _blend = null;
-};
-
-// The index arrays of edges (VecI2), triangles (VecI) and quads (VecI4).
-template <typename I> struct _MeshInds {
+// A group: its count and one owning pointer per array, in table order. The
+// arrays hold `room` elements, of which the first elms() are in use;
+// setElms lets a builder use fewer than it made room for.
+template <Int N> struct _MeshGroup {
+  static constexpr Int ARRAYS = N;
   Int  elms() const { return _elms; }
   void setElms(Int n) { _elms = n < 0 ? 0 : n > _room ? _room : n; }
-  I*   ind() const { return _ind; }
-  I&   ind(Int i) const { return _ind[i]; }
 
- private:
+ protected:
   friend struct MeshBase;
+  friend MeshGroupView MeshGroup(MeshBase& mesh, Int group);
   Int _elms = 0, _room = 0;
-  I*  _ind = null;
+  Ptr _array[N] = {};
+  template <typename T> T* get(Int i) const { return static_cast<T*>(_array[i]); }
 };
-struct MeshEdges : _MeshInds<VecI2> {};
-struct MeshTris : _MeshInds<VecI> {};
-struct MeshQuads : _MeshInds<VecI4> {};
+
+#define MV_MESH_ARRAY(T, name, slot) \
+  T* name() const { return get<T>(slot); } \
+  T& name(Int i) const { return get<T>(slot)[i]; }
+
+struct MeshVtxs : _MeshGroup<15> {
+  MV_MESH_ARRAY(Vec, pos, 0)
+  MV_MESH_ARRAY(Vec, nrm, 1)
+  MV_MESH_ARRAY(Vec, tan, 2)
+  MV_MESH_ARRAY(Vec, bin, 3)
+  MV_MESH_ARRAY(Vec, hlp, 4)
+  MV_MESH_ARRAY(Vec2, tex0, 5)
+  MV_MESH_ARRAY(Vec2, tex1, 6)
+  MV_MESH_ARRAY(Vec2, tex2, 7)
+  MV_MESH_ARRAY(Color, color, 8)
+  MV_MESH_ARRAY(VecB4, material, 9)
+  MV_MESH_ARRAY(VecB4, matrix, 10)
+  MV_MESH_ARRAY(Flt, blend, 11)
+  MV_MESH_ARRAY(Flt, size, 12)
+  MV_MESH_ARRAY(Byte, flag, 13)
+  MV_MESH_ARRAY(Int, dup, 14)
+};
+struct MeshEdges : _MeshGroup<5> {
+  MV_MESH_ARRAY(VecI2, ind, 0)
+  MV_MESH_ARRAY(VecI2, adjFace, 1)
+  MV_MESH_ARRAY(Vec, nrm, 2)
+  MV_MESH_ARRAY(Byte, flag, 3)
+  MV_MESH_ARRAY(VecI2, id, 4)
+};
+struct MeshTris : _MeshGroup<6> {
+  MV_MESH_ARRAY(VecI, ind, 0)
+  MV_MESH_ARRAY(VecI, adjFace, 1)
+  MV_MESH_ARRAY(VecI, adjEdge, 2)
+  MV_MESH_ARRAY(Vec, nrm, 3)
+  MV_MESH_ARRAY(Byte, flag, 4)
+  MV_MESH_ARRAY(VecI2, id, 5)
+};
+struct MeshQuads : _MeshGroup<6> {
+  MV_MESH_ARRAY(VecI4, ind, 0)
+  MV_MESH_ARRAY(VecI4, adjFace, 1)
+  MV_MESH_ARRAY(VecI4, adjEdge, 2)
+  MV_MESH_ARRAY(Vec, nrm, 3)
+  MV_MESH_ARRAY(Byte, flag, 4)
+  MV_MESH_ARRAY(VecI2, id, 5)
+};
+#undef MV_MESH_ARRAY
 
 inline Int Elms(const MeshVtxs& g) { return g.elms(); }
 inline Int Elms(const MeshEdges& g) { return g.elms(); }
 inline Int Elms(const MeshTris& g) { return g.elms(); }
 inline Int Elms(const MeshQuads& g) { return g.elms(); }
+
+// --- MeshBase ---------------------------------------------------------------------------------
 
 struct MeshBase {
   MeshVtxs  vtx;
@@ -102,10 +156,12 @@ struct MeshBase {
 
   MeshBase() = default;
   MeshBase(Int vtxs, Int edges, Int tris, Int quads, UInt flag) { create(vtxs, edges, tris, quads, flag); }
-  MeshBase(const MeshBase&) = delete;
-  MeshBase& operator=(const MeshBase&) = delete;
+  MeshBase(const MeshBase& src, UInt flag) { create(src, flag); }
+  MeshBase(const MeshBase& src) { create(src, ~0u); } // copies are always deep
+  MeshBase& operator=(const MeshBase& src) { return create(src, ~0u); }
   ~MeshBase() { del(); }
 
+  // --- queries ---
   Int  vtxs() const { return vtx.elms(); }
   Int  edges() const { return edge.elms(); }
   Int  tris() const { return tri.elms(); }
@@ -113,31 +169,157 @@ struct MeshBase {
   Int  faces() const { return tris() + quads(); }
   Int  trisTotal() const { return tris() + 2 * quads(); }
   Bool is() const { return vtxs() || edges() || tris() || quads(); }
-  // The arrays present (a group of 0 elements has none).
+  // The arrays present (never stored; a group of 0 elements has none).
   UInt flag() const;
-  // The bounds of the vertex positions; false (box unchanged) without vertices.
-  Bool getBox(Box& box) const;
 
-  // Replaces the contents: the four counts, positions and the index arrays
-  // always, plus the vertex data named by flag. The contents are not cleared.
+  // --- allocation ---
+  // Each requested absent array, with its group's count (none for 0).
+  MeshBase& include(UInt flag);
+  // Frees the named arrays; a group left without arrays gets the count 0.
+  MeshBase& exclude(UInt flag);
+  MeshBase& keepOnly(UInt flag) { return exclude(~flag); }
+  MeshBase& del() { return exclude(~0u); }
+  // del, the counts (negative ones count as 0), then include(flag |
+  // MESH_BASE_IND). The contents are not cleared.
   MeshBase& create(Int vtxs, Int edges, Int tris, Int quads, UInt flag = 0);
-  MeshBase& del(); // every array released, counts 0
 
-  // Merges vertices whose positions are equal within pos_eps on each axis
-  // and whose values named by flag agree (bone indices exactly, blend
-  // weights within EPS); each group keeps its first vertex. Faces and edges
-  // are renumbered; those whose corners merged are dropped, a quad with
-  // three distinct corners left becomes a triangle. A negative pos_eps does
-  // nothing. With remove_degenerate_faces, removeDegenerateFaces follows.
-  MeshBase& weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
-  // Drops triangles and quads without area (a corner within EPS of the line
-  // through its neighbours); a flat quad leaves its first valid triangle of
-  // (0,1,3), (1,2,3), (0,1,2), (2,3,0), if any. Vertices and edges stay.
-  MeshBase& removeDegenerateFaces();
-
+  // --- copies and joins ---
+  // A copy of src restricted to flag (src itself: keepOnly). Forced arrays
+  // the source lacks are zero-filled.
+  MeshBase& create(const MeshBase& src, UInt flag);
+  // The num sources one after another: their arrays ORed, restricted to flag,
+  // never the duplicate and adjacency arrays; arrays a source lacks are
+  // zero-filled for its elements, indices offset by the vertices before it;
+  // setIds gives the elements of source k the ids (k, k). This record may be
+  // one of the sources.
+  MeshBase& create(const MeshBase* src, Int num, UInt flag, Bool setIds);
+  // The selected edges, triangles and quads (null selects nothing of a group)
+  // with the vertices they use, renumbered in order, into dest (which may be
+  // this record).
+  void copySelected(MeshBase& dest, const Bool* edge_is, const Bool* tri_is, const Bool* quad_is, UInt flag) const;
   void swap(MeshBase& other);
 
- private:
-  void include(UInt flag);
+  // --- derived data (mesh_normals.cpp, mesh_dup.cpp, mesh_adjacency.cpp) ---
+  Int  maxId() const;       // the largest id component; -1 without ids
+  Bool hasId(Int id) const; // any edge, triangle or quad id component equal to it
+  // The bounds of the positions; false (box unchanged) without vertices.
+  Bool getBox(Box& box) const;
+  Bool getRect(Rect& rect) const;
+  // Unit normals of the faces (a quad by its corners 0, 1, 3); drops EDGE_NRM.
+  MeshBase& setFaceNormals();
+  // Vertex normals from the faces around, weighted by area or by corner
+  // angle; duplicates (VTX_DUP) gather on and share their representative's.
+  MeshBase& setNormals(Bool area = false);
+  // Tangents (binormals): the change of position per unit of tex0.x (.y),
+  // made perpendicular to the normal. Nothing without pos and tex0.
+  MeshBase& setTangents();
+  MeshBase& setBinormals();
+  // VTX_DUP by position within pos_eps and the values named by flag; every
+  // duplicate names an earlier-visited vertex that names itself.
+  MeshBase& setVtxDup(UInt flag = 0, Flt pos_eps = EPS);
+  MeshBase& setVtxDup2D(UInt flag = 0, Flt pos_eps = EPS); // x and y only
+  // Rebuilds the edges (ind and adjFace only) and the face adjacency.
+  MeshBase& setAdjacencies();
+
+  // --- vertex links (mesh_links.cpp): one group per vertex ---
+  void linkVtxVtxs(GroupIndex& out) const;       // other corners of the faces around, each once
+  void linkVtxFaces(GroupIndex& out) const;      // face codes, triangles before quads
+  void linkVtxVtxsByEdge(GroupIndex& out, Bool sort) const; // other ends of the edges
+  void linkVtxEdges(GroupIndex& out, Bool sort) const;      // edge indices
+
+  // --- adding (mesh_add.cpp) ---
+  MeshBase& addVtx(const Vec& pos);
+  MeshBase& addEdge(const VecI2& ind);
+  // Splits outline edge `edge` at (pos.x, pos.y), or starts an outline with
+  // a one-vertex edge when edge is -1.
+  MeshBase& addEdge(const Vec2& pos, Int edge);
+  MeshBase& addTri(const VecI& ind);
+  MeshBase& addQuad(const VecI4& ind);
+  MeshBase& add(const MeshBase& src, UInt flag);
+  MeshBase& operator+=(const MeshBase& src) { return add(src, ~0u); }
+
+  // --- removing (mesh_remove.cpp): keep-arrays hold true for what stays ---
+  MeshBase& removeVtx(const Bool* keep); // always rebuilds, dropping dup and adjacency
+  MeshBase& removeEdge(const Bool* keep);
+  MeshBase& removeTri(const Bool* keep);
+  MeshBase& removeQuad(const Bool* keep);
+  MeshBase& removeVtx(const Memc<Int>& list);
+  MeshBase& removeEdge(const Memc<Int>& list);
+  MeshBase& removeFace(const Memc<Int>& list); // face codes
+  MeshBase& removeVtx(Int i);
+  MeshBase& removeEdge(Int i);
+  MeshBase& removeTri(Int i);
+  MeshBase& removeQuad(Int i);
+  MeshBase& removeFace(Int face);
+  MeshBase& removeUnusedVtxs(Bool keepEdges = true);
+  MeshBase& removeInnerEdges();
+  // Drops triangles and quads without area; a flat quad leaves the first
+  // valid triangle of (0,1,3), (1,2,3), (0,1,2), (2,3,0).
+  MeshBase& removeDegenerateFaces();
+  // Merges coplanar neighbours across a vertex on a straight line
+  // (mesh_weld_coplanar.cpp).
+  MeshBase& weldCoplanarFaces(Flt faceCos, Flt vtxNrmCos, Bool safe);
+  // Splits quads along b-d: all of them when cos > 1, else those whose
+  // halves' normals have a dot below cos (mesh_quad_to_tri.cpp). Triangles
+  // made from quads without ids get (-1, -1) and kept triangles without ids
+  // (0, 0), so the two stay told apart.
+  MeshBase& quadToTri(Flt cos);
+
+  // --- welding (mesh_weld.cpp); a negative or NaN tolerance does nothing ---
+  // Merges duplicate vertices (by position and the values of flag) and
+  // renumbers; faces whose corners merged shrink or go. As in quadToTri,
+  // triangles made from quads without ids get (-1, -1), kept triangles
+  // without ids (0, 0).
+  MeshBase& weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
+  // Keeps the vertices; those at one position get equal values of flag.
+  MeshBase& weldVtxValues(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
+
+  // --- transforms (mesh_transform.cpp) ---
+  MeshBase& move(const Vec& v);                   // pos and hlp only
+  MeshBase& scale(const Vec& s);                  // pos and hlp only
+  MeshBase& scaleMove(const Vec& s, const Vec& v); // pos and hlp only
+  MeshBase& setSize(const Box& box);
+  // Directions are transformed by the matrix and normalised; no
+  // inverse-transpose is applied to them, as stored meshes expect.
+  MeshBase& transform(const Matrix3& m);
+  MeshBase& transform(const Matrix& m);
+  MeshBase& operator*=(const Matrix3& m) { return transform(m); }
+  MeshBase& operator*=(const Matrix& m) { return transform(m); }
+  MeshBase& mirrorX();
+  MeshBase& mirrorY();
+  MeshBase& mirrorZ();
+  MeshBase& fromZUpRightHanded();
+  MeshBase& reverse();
+  MeshBase& reverse(Int face);
+  MeshBase& reverse(const Memc<Int>& faces);
+  // Two-bone skinning; a bone index not below num uses matrices[0].
+  MeshBase& animate(const Matrix* matrices, Int num);
+  // By the root and bone matrices of an animated skeleton. Defined in the
+  // animation library (animation/mesh_skin.cpp).
+  MeshBase& animate(const CSkeleton& skel);
+
+  // --- texture mapping (mesh_tex_map.cpp); set 0, 1 or 2, others do nothing ---
+  MeshBase& texMap(Flt scale, Byte set = 0);
+  MeshBase& texMap(const Matrix& m, Byte set = 0);
+  MeshBase& texMap(const Plane& plane, Byte set = 0);
+  MeshBase& texMap(const Ball& ball, Byte set = 0);
+  MeshBase& texMap(const Tube& tube, Byte set = 0);
+  MeshBase& texMove(const Vec2& move, Byte set = 0);
+  MeshBase& texScale(const Vec2& scale, Byte set = 0);
+  MeshBase& texRotate(Flt angle, Byte set = 0);
 };
+
+// The count and arrays of one group, seen type-erased: the operations that
+// treat every array alike (allocation, copies, removal) go through it.
+struct MeshGroupView {
+  Int*        elms;
+  Int*        room;
+  Ptr*        array;
+  const UInt* bits;  // flag bit of each array
+  const Int*  sizes; // element size of each array
+  Int         arrays;
+  UInt        mask; // VTX_ALL, EDGE_ALL, TRI_ALL or QUAD_ALL
+};
+// Group 0 vtx, 1 edge, 2 tri, 3 quad.
+MeshGroupView MeshGroup(MeshBase& mesh, Int group);
 } // namespace MV

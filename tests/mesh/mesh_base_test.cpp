@@ -8,7 +8,7 @@ namespace {
 TEST(MeshBase, CreateHoldsPositionsIndicesAndTheNamedVertexData) {
   struct Row { Int vtxs, edges, tris, quads; UInt flag, have; } rows[] = {
       {5, 0, 2, 0, 0, VTX_POS | TRI_IND},
-      {5, 0, 2, 0, VTX_TEX0, VTX_POS | TRI_IND}, // data not held is ignored
+      {5, 0, 2, 0, VTX_TEX0, VTX_POS | VTX_TEX0 | TRI_IND}, // empty groups get no arrays
       {4, 3, 0, 1, VTX_MATRIX | VTX_BLEND, VTX_POS | VTX_MATRIX | VTX_BLEND | EDGE_IND | QUAD_IND},
       {0, 0, 0, 0, VTX_MATRIX, 0},               // nothing to hold
       {-3, 2, -1, 0, 0, EDGE_IND},               // negative counts are empty groups

@@ -1,0 +1,65 @@
+// The skeleton-taking operations of editable meshes (declared with the
+// meshes): the reduction of influences to two bones and skinning by an
+// animated skeleton.
+#include "animation/cskeleton.h"
+#include "base/mems.h"
+#include "math/matrix.h"
+#include "mesh/mesh_base.h"
+#include "mesh/skin.h"
+
+namespace MV {
+namespace {
+Int CompareWeight(const IndexWeight& a, const IndexWeight& b) {
+  return a.weight < b.weight ? -1 : a.weight > b.weight ? 1 : 0;
+}
+} // namespace
+
+void SetSkin(const Memc<IndexWeight>& skin, VecB4& matrix, Flt& blend, const Skeleton* skeleton) {
+  Memc<IndexWeight> w;
+  w = skin;
+  w.sort(CompareWeight, true);
+  if (!w.elms()) {
+    matrix.zero();
+    blend = 0;
+    return;
+  }
+  if (w.elms() == 1) {
+    matrix.set(Byte(w[0].index), Byte(w[0].index), 0, 0);
+    blend = 0;
+    return;
+  }
+  if (skeleton)
+    while (w.elms() > 2) {
+      const Int         l = w.elms() - 1;
+      const IndexWeight last = w[l];
+      Int               nearest = 256, reach = 0;
+      for (Int i = 0; i <= l - 2; i++) {
+        Int d = skeleton->hierarchyDistance(last.index - 1, w[i].index - 1);
+        if (d < nearest) nearest = d, reach = 1;
+        else if (d == nearest) reach++;
+      }
+      w.removeLast();
+      if (!reach) continue;
+      for (Int i = 0; i <= l - 2; i++)
+        if (skeleton->hierarchyDistance(last.index - 1, w[i].index - 1) == nearest) w[i].weight += last.weight / reach;
+      w.sort(CompareWeight, true);
+    }
+  Flt sum = w[0].weight + w[1].weight;
+  if (sum == 0) {
+    matrix.zero();
+    blend = 0;
+    return;
+  }
+  blend = w[0].weight / sum;
+  matrix.set(Byte(w[0].index), Byte(w[1].index), 0, 0);
+}
+
+MeshBase& MeshBase::animate(const CSkeleton& skel) {
+  if (!skel.skeleton()) return *this;
+  Mems<Matrix> m;
+  m.setNum(skel.bones() + 1);
+  m[0] = skel.matrix();
+  for (Int i = 0; i < skel.bones(); i++) m[i + 1] = skel.bone(i).matrix();
+  return animate(m.data(), m.elms());
+}
+} // namespace MV

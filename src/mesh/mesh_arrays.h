@@ -1,0 +1,30 @@
+// Work on the arrays of a mesh group without naming their types, for the
+// operations that treat every array alike: allocation, copies, appending
+// and removal keep each array's bytes as they are.
+#pragma once
+#include "mesh/mesh_base.h"
+
+namespace MV {
+// The position of the array with that flag bit in the group, or -1.
+Int GroupArray(const MeshGroupView& g, UInt bit);
+// Every array of the group keeps, in order, the elements whose keep entry is
+// true (null keeps none); the count becomes the number kept.
+void KeepGroupElms(const MeshGroupView& g, const Bool* keep);
+// Every present array, and every one named in create (made with zeroes for
+// the elements it lacked), grows by one zeroed element; returns its index.
+Int AddGroupElm(const MeshGroupView& g, UInt create = 0);
+// Frees every array of the group and sets its count to n (arrays to come
+// are allocated by include).
+void ResetGroup(const MeshGroupView& g, Int n);
+
+// The join of num records (see MeshBase::create(const MeshBase*, Int, UInt,
+// Bool)) given by pointers; dest may be one of them.
+MeshBase& JoinMeshes(MeshBase& dest, const MeshBase* const* src, Int num, UInt flag, Bool setIds);
+
+// The duplicate (VTX_DUP) of a vertex, or the vertex itself without one.
+struct DupMap {
+  const Int* dup;
+  explicit DupMap(const MeshBase& m) : dup(m.vtx.dup()) {}
+  Int operator()(Int i) const { return dup ? dup[i] : i; }
+};
+} // namespace MV
