@@ -51,7 +51,7 @@ TEST(ClockTest, ManualClockAdvancesOnlyByHand) {
   ClockManual(true);
   uint64_t t0 = PerfCounter();
   uint32_t ms0 = TickCount();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2)); // real time passes; the clock stands
   EXPECT_EQ(PerfCounter(), t0);
   ClockAdvance(1500000000ull);
   EXPECT_EQ(PerfCounter(), t0 + 1500000000ull);
