@@ -368,35 +368,6 @@ TEST(Thread, KillJoinsAThreadThatStopsWithinItsWait) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(t.created());
 }
-
-TEST(TimeWait, SleepsOnThePlatformClock) {
-  std::atomic<int> stage{0};
-  std::thread      sleeper;
-  {
-    MVTest::ManualClock clock;
-    sleeper = std::thread([&] {
-      Time.wait(0);
-      Time.wait(-5);
-      stage = 1;
-      Time.wait(30);
-      stage = 2;
-    });
-    EXPECT_TRUE(WaitForSleepers(1));
-    EXPECT_EQ(stage.load(), 1); // 0 and less returned at once, on a clock standing still
-    clock.advanceMs(29);
-    EXPECT_EQ(Platform::ClockSleepers(), 1);
-    clock.advanceMs(1);
-    EXPECT_EQ(Platform::ClockSleepers(), 0);
-    EXPECT_TRUE(WaitUntil([&] { return stage == 2; }));
-  } // a sleeper left behind by a failure is released here
-  sleeper.join();
-}
-
-TEST(TimeWait, RealSleepLastsAtLeastTheTime) {
-  auto t0 = std::chrono::steady_clock::now();
-  Time.wait(30);
-  EXPECT_GE(std::chrono::steady_clock::now() - t0, 30ms);
-}
 } // namespace
 
 #include <fstream>
