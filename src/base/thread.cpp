@@ -10,12 +10,14 @@
 
 #include "base/str.h"
 #include "base/time.h"
+#include "platform/clock.h"
 #include "platform/thread.h"
 
 namespace MV {
-// How long kill() lets a running thread notice the stop before detaching it.
-// There is no safe forced end of a thread here: cancelling one inside the
-// heap or while it holds a lock would deadlock the process.
+// How long kill() lets a running thread notice the stop before detaching it,
+// on the platform clock. There is no safe forced end of a thread here:
+// cancelling one inside the heap or while it holds a lock would deadlock the
+// process.
 static constexpr Int KILL_WAIT_MS = 2000;
 
 // Owned jointly by the Thread record and the system thread, so a thread that
@@ -55,6 +57,11 @@ struct ThreadControl {
       return true;
     }
     return cv.wait_for(lock, std::chrono::milliseconds(time), ended);
+  }
+  // Up to `time` ms of the platform clock, which a test may drive by hand.
+  Bool waitEndOnClock(Int time) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return Platform::ClockWaitFor(lock, cv, UInt(time), [this] { return !active.load(); });
   }
 
   static void* Routine(void* p);
@@ -178,7 +185,7 @@ void Thread::kill() {
     if (c->active) {
       c->wantStop = true;
       c->resume();
-      c->waitEnd(KILL_WAIT_MS);
+      c->waitEndOnClock(KILL_WAIT_MS);
     }
     if (c->active) {
       std::fprintf(stderr, "Thread %u did not stop within %d ms; detached\n", c->tid, KILL_WAIT_MS);

@@ -36,9 +36,9 @@ struct Thread {
   // Up to `time` ms (negative: without limit) for the thread to end; false
   // only when the time ran out.
   Bool wait(Int time = -1);
-  // Ends the thread: asks it to stop and waits a bounded time, then, if it
-  // is still running, detaches it and reports that on stderr. The record is
-  // empty afterwards.
+  // Ends the thread: asks it to stop and waits a bounded time (2 s of the
+  // platform clock), then, if it is still running, detaches it and reports
+  // that on stderr. The record is empty afterwards.
   void kill();
   // stop, a below-normal priority raised to normal, wait(time), then kill.
   void del(Int time = -1);

@@ -1,9 +1,5 @@
 #include "base/time.h"
 
-#include <time.h>
-
-#include <cerrno>
-
 #include "base/sound_speeds.h"
 #include "math/scalar.h"
 #include "platform/clock.h"
@@ -80,10 +76,9 @@ Flt TimeClass::curTime() const {
 
 UInt TimeClass::curTimeMs() const { return Platform::TickCount() - _startMs; }
 
+// On the platform clock, so that timed work follows a manual clock in tests.
 void TimeClass::wait(Int ms) const {
-  if (ms <= 0) return;
-  timespec t{ms / 1000, long(ms % 1000) * 1000000L};
-  while (nanosleep(&t, &t) != 0 && errno == EINTR) {}
+  if (ms > 0) Platform::ClockSleep(UInt(ms));
 }
 
 void TimeClass::speed(Flt s) {

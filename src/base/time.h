@@ -44,7 +44,7 @@ struct TimeClass {
 
   Flt  curTime() const;   // seconds since create, read now
   UInt curTimeMs() const; // milliseconds since create, wraps after about 49 days
-  void wait(Int ms) const; // sleeps; 0 or less returns at once
+  void wait(Int ms) const; // sleeps on the platform clock; 0 or less returns at once
 
   Flt  speed() const { return _speed; }
   void speed(Flt s); // a change makes the playing sounds follow

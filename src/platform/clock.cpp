@@ -1,9 +1,20 @@
+// The platform clock.
+//   counters        PerfCounter, TickCount
+//   manual mode     ClockManual, ClockAdvance, ClockSetWall
+//   sleeping        ClockSleep, ClockWaitFor, ClockSleepers
+//   calendar time   UtcNow, LocalNow, LocalToUtc, UtcToLocal
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <ctime>
+#include <vector>
 
 namespace Platform {
+// The counters are read without a lock; the mode and the manual time change
+// only under State().mutex, so a sleeper reads them in order with the wake-up.
 static std::atomic<bool> manual{false};
 static std::atomic<uint64_t> manual_ns{0};
 static std::atomic<int64_t> manual_wall{0}; // unix seconds at manual_ns 0
@@ -17,16 +28,146 @@ static uint64_t Real(clockid_t id) {
 uint64_t PerfCounter() { return manual ? manual_ns.load() : Real(CLOCK_MONOTONIC); }
 uint32_t TickCount() { return uint32_t(PerfCounter() / 1000000ull); }
 
+// ---------------------------------------------------------------------------
+// Sleepers on the manual clock. Each one blocks on its own lock and condition
+// variable, so that a waiter for an event can be woken by the event and by
+// the clock alike. Every change of time or mode raises the generation; a
+// woken sleeper acknowledges it after looking at the new time, and the change
+// returns once all have, which makes tests driving the clock deterministic.
+// Lock order: the clock's mutex before a sleeper's; a sleeper never holds its
+// own while it takes the clock's.
+
+namespace {
+struct Sleeper {
+  std::mutex*              mutex;
+  std::condition_variable* cv;
+  uint64_t                 deadline; // manual_ns at which its time has come
+  uint64_t                 seen;     // the last generation it looked at
+};
+
+struct SleepState {
+  std::mutex              mutex;
+  std::condition_variable acknowledged;
+  std::atomic<uint64_t>   generation{0};
+  int                     unacknowledged = 0; // sleepers with seen != generation
+  std::vector<Sleeper*>   sleepers;
+};
+
+// Built on first use: a global's constructor may already sleep.
+SleepState& State() {
+  static SleepState s;
+  return s;
+}
+
+// Under the clock's mutex.
+void Acknowledge(SleepState& st, Sleeper& s) {
+  uint64_t g = st.generation;
+  if (s.seen == g) return;
+  s.seen = g;
+  if (--st.unacknowledged == 0) st.acknowledged.notify_all();
+}
+
+// Wakes every sleeper to look at a changed time or mode and waits until all
+// of them have. Under the clock's mutex, held by `lock`.
+void WakeSleepers(SleepState& st, std::unique_lock<std::mutex>& lock) {
+  if (st.sleepers.empty()) return;
+  st.generation++;
+  st.unacknowledged = int(st.sleepers.size());
+  // Notified under their own mutex, so that none can miss it between its
+  // check and its wait; and under the clock's, so that none can leave (and
+  // free its mutex) meanwhile.
+  for (Sleeper* s : st.sleepers) {
+    std::lock_guard<std::mutex> g(*s->mutex);
+    s->cv->notify_all();
+  }
+  st.acknowledged.wait(lock, [&st] { return st.unacknowledged == 0; });
+}
+
+bool ManualWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, uint64_t ns,
+                const std::function<bool()>& done) {
+  SleepState& st = State();
+  Sleeper     s{lock.mutex(), &cv, 0, 0};
+  bool        asleep;
+  lock.unlock();
+  {
+    std::lock_guard<std::mutex> g(st.mutex);
+    asleep = manual; // switched off meanwhile: released like the others
+    if (asleep) {
+      s.deadline = manual_ns + ns;
+      s.seen = st.generation;
+      st.sleepers.push_back(&s);
+    }
+  }
+  lock.lock();
+  while (asleep) {
+    bool finished = done();
+    if (!finished) {
+      cv.wait(lock, [&] { return done() || st.generation.load() != s.seen; });
+      finished = done();
+    }
+    lock.unlock();
+    {
+      std::lock_guard<std::mutex> g(st.mutex);
+      Acknowledge(st, s);
+      if (finished || !manual || manual_ns >= s.deadline) {
+        st.sleepers.erase(std::find(st.sleepers.begin(), st.sleepers.end(), &s));
+        asleep = false;
+      }
+    }
+    lock.lock();
+  }
+  return done();
+}
+} // namespace
+
 void ClockManual(bool on) {
+  SleepState&                  st = State();
+  std::unique_lock<std::mutex> lock(st.mutex);
   if (on && !manual) {
     manual_ns = Real(CLOCK_MONOTONIC);
     manual_wall = int64_t(Real(CLOCK_REALTIME) / 1000000000ull) - int64_t(manual_ns / 1000000000ull);
   }
   manual = on;
+  if (!on) WakeSleepers(st, lock);
 }
 bool ClockIsManual() { return manual; }
-void ClockAdvance(uint64_t ns) { manual_ns += ns; }
+
+void ClockAdvance(uint64_t ns) {
+  SleepState&                  st = State();
+  std::unique_lock<std::mutex> lock(st.mutex);
+  manual_ns += ns;
+  WakeSleepers(st, lock);
+}
+
 void ClockSetWall(int64_t unix_seconds) { manual_wall = unix_seconds - int64_t(manual_ns / 1000000000ull); }
+
+void ClockSleep(uint32_t ms) {
+  if (ms == 0) return;
+  if (!manual) {
+    timespec t{time_t(ms / 1000), long(ms % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {}
+    return;
+  }
+  std::mutex                   m;
+  std::condition_variable      cv;
+  std::unique_lock<std::mutex> lock(m);
+  ManualWait(lock, cv, uint64_t(ms) * 1000000ull, [] { return false; });
+}
+
+bool ClockWaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, uint32_t ms,
+                  const std::function<bool()>& done) {
+  if (ms == 0 || !manual) return cv.wait_for(lock, std::chrono::milliseconds(ms), done);
+  return ManualWait(lock, cv, uint64_t(ms) * 1000000ull, done);
+}
+
+int ClockSleepers() {
+  SleepState&                 st = State();
+  std::lock_guard<std::mutex> g(st.mutex);
+  return int(st.sleepers.size());
+}
+
+// ---------------------------------------------------------------------------
+// Calendar time.
 
 static void WallNow(time_t& sec, int& ms) {
   if (manual) {

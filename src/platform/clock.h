@@ -1,7 +1,10 @@
 // The one platform clock: performance counter, millisecond tick and calendar
 // time. Real by default; tests switch it to manual and advance it by hand.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 namespace Platform {
 constexpr uint64_t PerfFrequency = 1000000000; // counter ticks per second
@@ -23,8 +26,24 @@ bool UtcToLocal(const SystemTime& utc, SystemTime& local);
 
 // Manual clock: PerfCounter and TickCount stand still until ClockAdvance;
 // calendar time is the wall time set with ClockSetWall plus the advances.
+// Switching it off releases every thread asleep on it at once.
 void ClockManual(bool on);
 bool ClockIsManual();
+// Returns only after every sleeper it woke has looked at the new time, so
+// that ClockSleepers() then counts exactly the ones whose time has not come.
 void ClockAdvance(uint64_t nanoseconds);
 void ClockSetWall(int64_t unix_seconds);
+
+// Sleeps on this clock: real mode sleeps the real time; manual mode blocks
+// until the counter has been advanced by `milliseconds`. 0 returns at once.
+void ClockSleep(uint32_t milliseconds);
+// Blocks on `cv` (its mutex held through `lock`, also on return) until
+// `done()` holds or `milliseconds` have passed on this clock; returns done().
+// Whoever makes done() true notifies `cv`. In manual mode the waiter counts
+// as a sleeper, and nothing may hold its mutex while calling ClockAdvance or
+// ClockManual.
+bool ClockWaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, uint32_t milliseconds,
+                  const std::function<bool()>& done);
+// Threads now blocked in ClockSleep or ClockWaitFor on the manual clock.
+int ClockSleepers();
 } // namespace Platform

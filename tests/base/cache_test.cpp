@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -13,11 +14,13 @@
 
 #include "base/app.h"
 #include "base/cache.h"
+#include "base/thread_id.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "file/data_path.h"
 #include "file/fs.h"
 #include "testing/temp_dir.h"
+#include "testing/thread_state.h"
 
 using namespace MV;
 
@@ -437,13 +440,12 @@ TEST_F(CacheTest, ForeignAddressesAreSafe) {
 }
 
 TEST_F(CacheTest, ConcurrentGetsLoadOnce) {
-  std::atomic<int> ready{0}, done{0};
+  std::barrier ready(8), done(8);
   std::vector<std::vector<Res*>> got(8);
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; t++)
     threads.emplace_back([&, t] {
-      ready++;
-      while (ready < 8) std::this_thread::yield();
+      ready.arrive_and_wait();
       std::vector<ResPtr> held(20);
       for (int i = 0; i < 200; i++) {
         int k = (i * 7 + t) % 20;
@@ -451,8 +453,7 @@ TEST_F(CacheTest, ConcurrentGetsLoadOnce) {
       }
       for (ResPtr& p : held) got[t].push_back(p());
       std::sort(got[t].begin(), got[t].end());
-      done++;
-      while (done < 8) std::this_thread::yield(); // all hold every name before any lets go
+      done.arrive_and_wait(); // all hold every name before any lets go
     });
   for (auto& t : threads) t.join();
   for (auto& g : got) EXPECT_EQ(g, got[0]);
@@ -484,17 +485,21 @@ TEST_F(CacheTest, DisplayLockIsHandedOverWhileWaiting) {
   s.extra = WaitsForTheDisplay;
   inLoader = false;
   std::atomic<bool> a_has_display{false};
+  std::atomic<UInt> b_id{0};
   auto a = std::async(std::launch::async, [&] {
     DisplayLock.on();
     a_has_display = true;
-    while (!inLoader) std::this_thread::yield();
+    // B holds the cache and blocks on the display lock before A asks.
+    MVTest::WaitUntil([&] { return inLoader.load(); });
+    MVTest::WaitUntilBlocked(b_id);
     Res* r = Resources.get(u"fast");
     bool owned = DisplayLock.owned(); // taken back
     DisplayLock.off();
     return r != nullptr && owned;
   });
   auto b = std::async(std::launch::async, [&] {
-    while (!a_has_display) std::this_thread::yield();
+    b_id = GetThreadId();
+    MVTest::WaitUntil([&] { return a_has_display.load(); });
     return Resources.get(u"slow") != nullptr;
   });
   if (a.wait_for(std::chrono::seconds(30)) != std::future_status::ready ||

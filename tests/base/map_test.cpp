@@ -249,7 +249,7 @@ TEST_F(MapTest, ElementsAreDestroyed) {
 
 Bool SlowLoad(Int& data, const Int& key, Ptr user) {
   static_cast<std::atomic<int>*>(user)->fetch_add(1);
-  std::this_thread::sleep_for(std::chrono::microseconds(200));
+  std::this_thread::sleep_for(std::chrono::microseconds(200)); // widens the window for a second create
   data = key + 1;
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "base/multi_threaded_call.h"
 #include "base/thread_id.h"
+#include "testing/wait_until.h"
 
 using namespace MV;
 
@@ -20,17 +21,36 @@ struct Record {
   std::atomic<int>    running{0}, maxRunning{0};
 };
 
-void Note(Int i, Ptr user) {
-  Record& r = *static_cast<Record*>(user);
+void Enter(Record& r) {
   int now = ++r.running;
   for (int m = r.maxRunning; now > m && !r.maxRunning.compare_exchange_weak(m, now);) {}
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+void Leave(Int i, Record& r) {
   {
     std::lock_guard<std::mutex> l(r.m);
     r.order.push_back(i);
     r.threads.insert(GetThreadId());
   }
   r.running--;
+}
+
+void Note(Int i, Ptr user) {
+  Record& r = *static_cast<Record*>(user);
+  Enter(r);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2)); // lets the other workers take indexes too
+  Leave(i, r);
+}
+
+// Each call waits until another one runs at the same time, which only
+// workers on several threads can do. Once that has failed to happen, the
+// remaining calls do not wait again.
+std::atomic<bool> MeetingFailed{false};
+void Meet(Int i, Ptr user) {
+  Record& r = *static_cast<Record*>(user);
+  Enter(r);
+  if (!MeetingFailed && !MVTest::WaitUntil([&r] { return r.maxRunning > 1; })) MeetingFailed = true;
+  Leave(i, r);
 }
 
 struct Case {
@@ -62,7 +82,9 @@ TEST(MultiThreadedCall, CallsEachIndexExactlyOnce) {
 
 TEST(MultiThreadedCall, RunsConcurrentlyOnSeveralThreads) {
   Record r;
-  MultiThreadedCall(40, Note, &r, 4);
+  MeetingFailed = false;
+  MultiThreadedCall(40, Meet, &r, 4);
+  EXPECT_EQ(r.order.size(), 40u);
   EXPECT_GT(r.threads.size(), 1u);
   EXPECT_GT(r.maxRunning.load(), 1);
 }

@@ -2,25 +2,42 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "base/crit_sect.h"
 #include "base/read_write_sync.h"
 #include "base/sync_event.h"
 #include "base/thread_id.h"
+#include "testing/thread_state.h"
 
 using namespace MV;
 using namespace std::chrono_literals;
+using MVTest::kPatienceMs;
+using MVTest::WaitUntil;
+using MVTest::WaitUntilBlocked;
 
 namespace {
-// Polls until cond holds or two seconds pass.
-template <typename F> bool Eventually(F cond) {
-  for (int i = 0; i < 2000; i++) {
-    if (cond()) return true;
-    std::this_thread::sleep_for(1ms);
+// A thread of the test that tells its kernel id, so that the test can wait
+// until it blocks before checking that it stays blocked.
+struct TestThread {
+  template <typename F>
+  explicit TestThread(F f)
+      : thread([this, f] {
+          id = GetThreadId();
+          f();
+        }) {}
+  ~TestThread() {
+    if (thread.joinable()) thread.join();
   }
-  return cond();
-}
+  // Until it blocks (or has ended); a step that fails to block is caught by
+  // the checks that follow.
+  bool blocked() { return WaitUntil([this] { return id != 0; }) && WaitUntilBlocked(id); }
+  void join() { thread.join(); }
+
+  std::atomic<UInt> id{0};
+  std::thread       thread; // last: starts once the id exists
+};
 
 TEST(ThreadId, DiffersBetweenThreadsAndIsStable) {
   UInt me = GetThreadId();
@@ -71,16 +88,20 @@ TEST(CritSect, OwnedOnlyForTheHolderAndOffFromAnotherThreadDoesNothing) {
 TEST(CritSect, BlocksOtherThreadsUntilReleased) {
   CritSect cs;
   std::atomic<int> inside{0};
+  std::atomic<bool> released{false}, early{false};
   cs.on();
-  std::thread t([&] {
+  TestThread t([&] {
     CritSectLock lock(cs);
+    early = !released;
     inside = 1;
   });
-  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(t.blocked());
   EXPECT_EQ(inside.load(), 0);
+  released = true;
   cs.off();
   t.join();
   EXPECT_EQ(inside.load(), 1);
+  EXPECT_FALSE(early.load());
 }
 
 TEST(CritSect, CountsUnderContentionAreExact) {
@@ -116,12 +137,20 @@ TEST(SyncEvent, NotCreatedWaitsForNothing) {
   // constructed is all zero; waiting on it must not block.
   alignas(SyncEvent) unsigned char raw[sizeof(SyncEvent)] = {};
   SyncEvent& e = *reinterpret_cast<SyncEvent*>(raw);
-  auto t0 = std::chrono::steady_clock::now();
-  EXPECT_TRUE(e.wait(500));
+  EXPECT_TRUE(e.wait(500)); // a real wait would time out: false
   e.on();
   e.off();
   EXPECT_TRUE(e.wait(500));
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(400));
+  std::atomic<bool> returned{false};
+  std::thread       t([&] {
+    e.wait(-1); // a real wait would never end: nothing signals it
+    returned = true;
+  });
+  if (!WaitUntil([&] { return returned.load(); })) {
+    ADD_FAILURE() << "a wait on an event that is not there blocked";
+    std::_Exit(1); // the waiter cannot be released: nothing can signal it
+  }
+  t.join();
 }
 
 TEST(CritSectLockEx, HoldsOnlyWhileOnAndLeavesOnce) {
@@ -164,21 +193,27 @@ TEST(SyncEvent, TimesOutAfterAbout) {
   SyncEvent e;
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_FALSE(e.wait(60));
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_GE(ms, 55);
-  EXPECT_LT(ms, 1000);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, 60ms); // never before its time
 }
 
 TEST(SyncEvent, OneOnReleasesOneWaiter) {
   SyncEvent e;
-  std::atomic<int> released{0};
-  std::thread a([&] { if (e.wait(3000)) released++; });
-  std::thread b([&] { if (e.wait(3000)) released++; });
-  std::this_thread::sleep_for(50ms);
+  std::atomic<int>  released{0};
+  std::atomic<bool> got[2] = {false, false};
+  auto waiter = [&](int k) {
+    if (e.wait(kPatienceMs)) {
+      got[k] = true;
+      released++;
+    }
+  };
+  TestThread a([&] { waiter(0); }), b([&] { waiter(1); });
+  EXPECT_TRUE(a.blocked());
+  EXPECT_TRUE(b.blocked());
   e.on();
-  EXPECT_TRUE(Eventually([&] { return released == 1; }));
-  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(WaitUntil([&] { return released >= 1; }));
+  EXPECT_TRUE((got[0] ? b : a).blocked()); // the other one waits on
   EXPECT_EQ(released.load(), 1);
+  EXPECT_FALSE(e.wait(0)); // the one signal was used up
   e.on();
   a.join();
   b.join();
@@ -188,11 +223,11 @@ TEST(SyncEvent, OneOnReleasesOneWaiter) {
 TEST(SyncEvent, WaitWithoutLimitEndsOnSignal) {
   SyncEvent e;
   std::atomic<bool> done{false};
-  std::thread t([&] {
+  TestThread t([&] {
     e.wait(-1);
     done = true;
   });
-  std::this_thread::sleep_for(30ms);
+  EXPECT_TRUE(t.blocked());
   EXPECT_FALSE(done.load());
   e.on();
   t.join();
@@ -207,25 +242,25 @@ TEST(ReadWriteSync, WriterWaitsForANestedReaderToLeaveTwice) {
     rw.enterRead();
     rw.enterRead();
     stage = 1;
-    first_left.wait(3000);
+    first_left.wait(kPatienceMs);
     rw.leaveRead(); // still registered
     stage = 2;
-    second_leave.wait(3000);
+    second_leave.wait(kPatienceMs);
     stage = 3;
     rw.leaveRead();
   });
-  ASSERT_TRUE(Eventually([&] { return stage == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return stage == 1; }));
   std::atomic<bool> writing{false};
-  std::thread writer([&] {
+  TestThread writer([&] {
     rw.enterWrite();
     writing = true;
     EXPECT_EQ(stage.load(), 3);
     rw.leaveWrite();
   });
-  std::this_thread::sleep_for(30ms);
+  EXPECT_TRUE(writer.blocked());
   first_left.on();
-  ASSERT_TRUE(Eventually([&] { return stage == 2; }));
-  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(WaitUntil([&] { return stage == 2; }));
+  EXPECT_TRUE(writer.blocked()); // woken by the first leave, waiting again
   EXPECT_FALSE(writing.load());
   second_leave.on();
   reader.join();
@@ -241,12 +276,12 @@ TEST(ReadWriteSync, WriterBlocksNewReadersButMayReadItself) {
   rw.leaveRead();
   rw.leaveRead();
   std::atomic<bool> read{false};
-  std::thread t([&] {
+  TestThread t([&] {
     rw.enterRead();
     read = true;
     rw.leaveRead();
   });
-  std::this_thread::sleep_for(50ms);
+  EXPECT_TRUE(t.blocked());
   EXPECT_FALSE(read.load());
   rw.leaveWrite();
   t.join();
@@ -259,12 +294,12 @@ TEST(ReadWriteSync, ReadingThreadIsNotStoppedByAWaitingWriter) {
   ReadWriteSync rw;
   rw.enterRead();
   std::atomic<bool> wrote{false};
-  std::thread w([&] {
+  TestThread w([&] {
     rw.enterWrite();
     wrote = true;
     rw.leaveWrite();
   });
-  std::this_thread::sleep_for(30ms); // the writer now waits holding the write lock
+  EXPECT_TRUE(w.blocked()); // the writer now waits holding the write lock
   rw.enterRead();                    // re-entry: no wait
   rw.leaveRead();
   EXPECT_FALSE(wrote.load());

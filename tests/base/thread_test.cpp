@@ -7,42 +7,63 @@
 #include <vector>
 
 #include "base/thread.h"
+#include "base/thread_id.h"
 #include "base/time.h"
+#include "platform/clock.h"
+#include "testing/manual_clock.h"
+#include "testing/thread_state.h"
 
 using namespace MV;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using MVTest::AdvanceUntil;
+using MVTest::kPatienceMs;
+using MVTest::WaitForSleepers;
+using MVTest::WaitUntil;
 
 namespace {
-long long MsSince(Clock::time_point t0) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-}
+// Raises its flag when the thread that last set it ends: thread-local
+// objects are destroyed after the thread's routine has returned.
+struct EndMarker {
+  std::atomic<bool>* flag = nullptr;
+  ~EndMarker() {
+    if (flag) *flag = true;
+  }
+};
+thread_local EndMarker ThreadEnd;
 
 struct Probe {
-  std::atomic<int>              calls{0};
-  int                           workMs = 0;
-  int                           stopAfter = -1; // calls after which func returns false
-  std::mutex                    m;
-  std::vector<Clock::time_point> starts;
+  std::atomic<int>  calls{0};
+  int               workMs = 0;     // each call takes this long on the platform clock
+  int               stopAfter = -1; // calls after which func returns false
+  std::atomic<UInt> tid{0};
+  std::atomic<bool> ended{false};
+  std::mutex        m;
+  std::vector<UInt> starts; // Time.curTimeMs() at the start of each call
+
+  std::vector<UInt> startTimes() {
+    std::lock_guard<std::mutex> l(m);
+    return starts;
+  }
 };
 
 Bool Work(Thread& t) {
   Probe& p = *static_cast<Probe*>(t.user);
+  p.tid = GetThreadId();
+  ThreadEnd.flag = &p.ended;
   {
     std::lock_guard<std::mutex> l(p.m);
-    p.starts.push_back(Clock::now());
+    p.starts.push_back(Time.curTimeMs());
   }
   int n = ++p.calls;
-  if (p.workMs) std::this_thread::sleep_for(std::chrono::milliseconds(p.workMs));
+  Time.wait(p.workMs);
   return p.stopAfter < 0 || n < p.stopAfter;
 }
 
-// Mean interval between the starts of consecutive calls.
-double MeanInterval(Probe& p) {
-  std::lock_guard<std::mutex> l(p.m);
-  if (p.starts.size() < 2) return 0;
-  return std::chrono::duration<double, std::milli>(p.starts.back() - p.starts.front()).count() /
-         double(p.starts.size() - 1);
+// A thread asleep on the manual clock notices a stop only when its sleep ends.
+void StopOnTheClock(Thread& t) {
+  t.stop();
+  EXPECT_TRUE(AdvanceUntil([&t] { return !t.active(); }, 100));
+  t.del();
 }
 
 TEST(Thread, DefaultIsEmptyAndControlsDoNothing) {
@@ -81,111 +102,117 @@ TEST(Thread, FunctionReturningFalseRunsOnce) {
   EXPECT_EQ(t.user, nullptr);
 }
 
-TEST(Thread, PeriodSpacesTheStartsOfCalls) {
-  Probe p;
-  p.workMs = 10;
-  p.stopAfter = 8;
-  Thread t;
-  ASSERT_TRUE(t.create(Work, 0, 50, 0, &p));
-  ASSERT_TRUE(t.wait(5000));
-  double mean = MeanInterval(p);
-  EXPECT_GT(mean, 45);
-  EXPECT_LT(mean, 100);
-}
-
-TEST(Thread, CallLongerThanThePeriodIsFollowedAtOnce) {
-  Probe p;
-  p.workMs = 80;
-  p.stopAfter = 4;
-  Thread t;
-  ASSERT_TRUE(t.create(Work, 0, 50, 0, &p));
-  ASSERT_TRUE(t.wait(5000));
-  double mean = MeanInterval(p);
-  EXPECT_GE(mean, 78);
-  EXPECT_LT(mean, 130);
-}
-
-TEST(Thread, SleepIsAMinimumAfterEachCall) {
-  Probe p;
-  p.stopAfter = 5;
-  Thread t;
-  ASSERT_TRUE(t.create(Work, 0, 0, 30, &p));
-  ASSERT_TRUE(t.wait(5000));
-  EXPECT_GE(MeanInterval(p), 29);
-  EXPECT_LT(MeanInterval(p), 100);
-}
-
-TEST(Thread, NegativeSleepKeepsThePeriod) {
-  Probe p;
-  p.stopAfter = 5;
-  Thread t;
-  ASSERT_TRUE(t.create(Work, 0, 40, -5, &p));
-  ASSERT_TRUE(t.wait(5000));
-  EXPECT_GE(MeanInterval(p), 35);
+// On the manual clock the spacing of the calls is exact: the clock moves only
+// while the thread sleeps on it, 5 ms at a time.
+TEST(Thread, PeriodAndSleepSpaceTheStartsOfCalls) {
+  struct Case {
+    const char* what;
+    UInt        period;
+    Int         sleep;
+    int         workMs;
+    UInt        spacing;
+  } cases[] = {
+      {"the period spaces the starts of calls", 50, 0, 10, 50},
+      {"a call longer than the period is followed at once", 50, 0, 80, 80},
+      {"the sleep is a minimum pause after each call", 0, 30, 0, 30},
+      {"the sleep comes after the call's own time", 0, 30, 10, 40},
+      {"a sleep longer than the rest of the period wins", 50, 45, 10, 55},
+      {"a sleep shorter than the rest of the period leaves it", 50, 20, 10, 50},
+      {"a negative sleep keeps the period", 40, -5, 0, 40},
+      {"a negative sleep is no pause", 0, -5, 10, 10},
+      {"a pause longer than one slice is whole", 0, 250, 0, 250},
+      {"a period longer than one slice is whole", 150, 0, 20, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe p;
+    p.workMs = c.workMs;
+    p.stopAfter = 5;
+    Thread              t;
+    MVTest::ManualClock clock;
+    ASSERT_TRUE(t.create(Work, 0, c.period, c.sleep, &p));
+    ASSERT_TRUE(AdvanceUntil([&] { return !t.active(); }, 5));
+    std::vector<UInt> starts = p.startTimes();
+    ASSERT_EQ(starts.size(), 5u);
+    for (size_t i = 1; i < starts.size(); i++) EXPECT_EQ(starts[i] - starts[i - 1], c.spacing) << "call " << i;
+  }
 }
 
 TEST(Thread, NoPeriodNoSleepCallsBackToBack) {
   Probe p;
   p.stopAfter = 1000;
-  Thread t;
-  auto t0 = Clock::now();
+  Thread              t;
+  MVTest::ManualClock clock; // never advanced: any pause would block for good
   ASSERT_TRUE(t.create(Work, 0, 0, 0, &p));
-  ASSERT_TRUE(t.wait(5000));
+  ASSERT_TRUE(t.wait(kPatienceMs));
   EXPECT_EQ(p.calls.load(), 1000);
-  EXPECT_LT(MsSince(t0), 1000);
 }
 
-TEST(Thread, StopDuringALongPauseEndsWithinAbout100ms) {
+TEST(Thread, StopDuringALongPauseIsNoticedAtTheNext100msSlice) {
   Probe p;
-  Thread t;
+  Thread              t;
+  MVTest::ManualClock clock;
   ASSERT_TRUE(t.create(Work, 0, 0, 1000, &p));
-  while (p.calls == 0) std::this_thread::sleep_for(1ms);
-  std::this_thread::sleep_for(20ms); // now inside the pause
-  auto t0 = Clock::now();
+  ASSERT_TRUE(WaitForSleepers(1)); // in the pause after the first call
+  clock.advanceMs(30);
   t.stop();
   EXPECT_TRUE(t.wantToStop());
-  EXPECT_TRUE(t.wait(2000));
-  EXPECT_LT(MsSince(t0), 300); // noticed within a 100 ms slice, not after the 1 s pause
+  clock.advanceMs(69);
+  EXPECT_EQ(Platform::ClockSleepers(), 1); // still in the first slice
+  EXPECT_TRUE(t.active());
+  clock.advanceMs(1); // the slice ends, not the 1 s pause
+  EXPECT_TRUE(t.wait(kPatienceMs));
   EXPECT_EQ(p.calls.load(), 1);
 }
 
 TEST(Thread, WaitTimesOutWhileTheThreadRuns) {
   Probe p;
-  Thread t;
+  Thread              t;
+  MVTest::ManualClock clock;
   ASSERT_TRUE(t.create(Work, 0, 0, 5, &p));
-  auto t0 = Clock::now();
+  ASSERT_TRUE(WaitForSleepers(1)); // and it sleeps until the clock moves
+  auto t0 = std::chrono::steady_clock::now();
   EXPECT_FALSE(t.wait(50));
-  EXPECT_GE(MsSince(t0), 45);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, 50ms);
   EXPECT_TRUE(t.active());
-  t.del();
+  StopOnTheClock(t);
   EXPECT_FALSE(t.created());
 }
 
 TEST(Thread, PauseStopsCallsUntilResume) {
   Probe p;
-  Thread t;
+  Thread              t;
+  MVTest::ManualClock clock;
   ASSERT_TRUE(t.create(Work, 0, 0, 2, &p));
-  while (p.calls < 3) std::this_thread::sleep_for(1ms);
-  t.pause();
-  std::this_thread::sleep_for(30ms); // takes effect before the next call
+  ASSERT_TRUE(AdvanceUntil([&] { return p.calls >= 3; }));
+  ASSERT_TRUE(WaitForSleepers(1)); // in the pause after a call
   int paused_at = p.calls;
-  std::this_thread::sleep_for(80ms);
+  t.pause();
+  clock.advanceMs(2); // the pause ends; the pause request takes effect before the next call
+  ASSERT_TRUE(MVTest::WaitUntilBlocked(p.tid));
+  EXPECT_EQ(Platform::ClockSleepers(), 0); // not back in a pause: suspended
   EXPECT_EQ(p.calls.load(), paused_at);
+  EXPECT_TRUE(t.active());
   t.resume();
-  std::this_thread::sleep_for(50ms);
-  EXPECT_GT(p.calls.load(), paused_at);
-  t.del();
+  EXPECT_TRUE(WaitUntil([&] { return p.calls > paused_at; }));
+  StopOnTheClock(t);
 }
 
 TEST(Thread, CreatedPausedRunsNothingUntilResumed) {
   Probe p;
-  Thread t;
+  Thread             t;
+  std::set<uint32_t> before = MVTest::ThreadIds();
   ASSERT_TRUE(t.create(Work, 0, 0, 1, &p, true));
-  std::this_thread::sleep_for(50ms);
+  std::vector<uint32_t> fresh;
+  for (uint32_t id : MVTest::ThreadIds())
+    if (!before.count(id)) fresh.push_back(id);
+  ASSERT_EQ(fresh.size(), 1u);
+  ASSERT_TRUE(MVTest::WaitUntilBlocked(fresh[0]));
   EXPECT_EQ(p.calls.load(), 0);
   EXPECT_TRUE(t.active());
   t.resume();
-  while (p.calls == 0) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(WaitUntil([&] { return p.calls > 0; }));
+  EXPECT_EQ(p.tid.load(), fresh[0]);
   t.del();
 }
 
@@ -194,7 +221,7 @@ TEST(Thread, StopOfAPausedThreadEndsItWithoutAnotherCall) {
   Thread t;
   ASSERT_TRUE(t.create(Work, 0, 0, 1, &p, true));
   t.stop();
-  EXPECT_TRUE(t.wait(1000));
+  EXPECT_TRUE(t.wait(kPatienceMs));
   EXPECT_EQ(p.calls.load(), 0);
 }
 
@@ -203,7 +230,7 @@ TEST(Thread, WaitResumesAPausedThread) {
   p.stopAfter = 2;
   Thread t;
   ASSERT_TRUE(t.create(Work, 0, 0, 0, &p, true));
-  EXPECT_TRUE(t.wait(2000));
+  EXPECT_TRUE(t.wait(kPatienceMs));
   EXPECT_EQ(p.calls.load(), 2);
 }
 
@@ -227,92 +254,119 @@ TEST(Thread, CreateReplacesAPreviousThread) {
   b.stopAfter = 1;
   Thread t;
   ASSERT_TRUE(t.create(Work, 0, 0, 1, &a));
-  while (a.calls == 0) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(WaitUntil([&] { return a.calls > 0; }));
   ASSERT_TRUE(t.create(Work, 0, 0, 0, &b));
+  EXPECT_TRUE(a.ended.load()); // the first thread was ended before the second began
   int a_calls = a.calls;
-  EXPECT_TRUE(t.wait(1000));
+  EXPECT_TRUE(t.wait(kPatienceMs));
   EXPECT_EQ(b.calls.load(), 1);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(a.calls.load(), a_calls); // the first thread was ended
+  EXPECT_EQ(a.calls.load(), a_calls);
 }
 
 TEST(Thread, FunctionSeesWantToStopDuringLongWork) {
   struct S {
-    std::atomic<bool> saw{false};
+    std::atomic<bool> working{false}, saw{false};
   } s;
   Thread t;
   ASSERT_TRUE(t.create(
       [](Thread& th) {
+        S& s = *static_cast<S*>(th.user);
+        s.working = true;
         while (!th.wantToStop()) std::this_thread::sleep_for(1ms);
-        static_cast<S*>(th.user)->saw = true;
+        s.saw = true;
         return true;
       },
       0, 0, 0, &s));
-  std::this_thread::sleep_for(20ms);
-  auto t0 = Clock::now();
+  ASSERT_TRUE(WaitUntil([&] { return s.working.load(); }));
   t.del();
   EXPECT_TRUE(s.saw.load());
-  EXPECT_LT(MsSince(t0), 500);
 }
 
 TEST(Thread, ThreadMayDeleteItsOwnRecord) {
   struct S {
     Thread            t;
     std::atomic<int>  calls{0};
+    std::atomic<bool> ended{false};
   };
   S* s = new S;
   ASSERT_TRUE(s->t.create(
       [](Thread& th) {
         S& self = *static_cast<S*>(th.user);
+        ThreadEnd.flag = &self.ended;
         self.calls++;
         th.del(); // from its own thread: no wait for itself
         return true;
       },
       0, 0, 0, s));
-  for (int i = 0; i < 1000 && s->t.created(); i++) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(WaitUntil([&] { return s->ended.load(); }));
   EXPECT_FALSE(s->t.created());
-  std::this_thread::sleep_for(20ms);
   EXPECT_EQ(s->calls.load(), 1);
   delete s;
 }
 
-TEST(Thread, KillDetachesAThreadThatDoesNotStop) {
-  static std::atomic<bool> release{false};
-  static std::atomic<bool> finished{false};
-  release = false;
-  finished = false;
-  {
-    Thread t;
-    ASSERT_TRUE(t.create([](Thread&) {
-      while (!release) std::this_thread::sleep_for(1ms); // ignores stop requests
-      finished = true;
-      return true;
-    }));
-    std::this_thread::sleep_for(10ms);
-    testing::internal::CaptureStderr();
-    auto t0 = Clock::now();
-    t.kill();
-    long long ms = MsSince(t0);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(t.created());
-    EXPECT_GE(ms, 1900);
-    EXPECT_LT(ms, 4000);
-    EXPECT_NE(err.find("detached"), std::string::npos);
-  } // the record is gone; the detached thread must not need it any more
-  release = true;
-  for (int i = 0; i < 2000 && !finished; i++) std::this_thread::sleep_for(1ms);
-  EXPECT_TRUE(finished.load());
-  std::this_thread::sleep_for(20ms); // it ends on its own without touching the record
+// A thread that ignores stop requests until it is released.
+std::atomic<bool> Release{false}, Stubborn{false}, StubbornEnded{false};
+Bool IgnoresStop(Thread&) {
+  ThreadEnd.flag = &StubbornEnded;
+  Stubborn = true;
+  while (!Release) std::this_thread::sleep_for(1ms);
+  return true;
 }
 
-TEST(TimeWait, SleepsAndReturnsAtOnceForZero) {
-  auto t0 = Clock::now();
-  Time.wait(0);
-  Time.wait(-5);
-  EXPECT_LT(MsSince(t0), 5);
-  t0 = Clock::now();
-  Time.wait(30);
-  EXPECT_GE(MsSince(t0), 29);
+// kill() waits 2 s of the platform clock for the thread to stop; on the
+// manual clock that time passes only as the test advances it.
+TEST(Thread, KillDetachesAThreadThatDoesNotStopWithinItsWait) {
+  Release = false;
+  Stubborn = false;
+  StubbornEnded = false;
+  {
+    Thread              t;
+    MVTest::ManualClock clock;
+    ASSERT_TRUE(t.create(IgnoresStop));
+    ASSERT_TRUE(WaitUntil([] { return Stubborn.load(); }));
+    testing::internal::CaptureStderr();
+    std::atomic<bool> killed{false};
+    std::thread       killer([&] {
+      t.kill();
+      killed = true;
+    });
+    EXPECT_TRUE(WaitForSleepers(1)); // kill waits on the clock
+    clock.advanceMs(1999);
+    EXPECT_EQ(Platform::ClockSleepers(), 1);
+    EXPECT_FALSE(killed.load());
+    clock.advanceMs(1);
+    killer.join();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(t.created());
+    EXPECT_NE(err.find("did not stop within 2000 ms; detached"), std::string::npos) << err;
+    EXPECT_FALSE(StubbornEnded.load());
+  } // the record is gone; the detached thread must not need it any more
+  Release = true;
+  EXPECT_TRUE(WaitUntil([] { return StubbornEnded.load(); })); // it ends on its own
+}
+
+TEST(Thread, KillJoinsAThreadThatStopsWithinItsWait) {
+  Release = false;
+  Stubborn = false;
+  StubbornEnded = false;
+  Thread              t;
+  MVTest::ManualClock clock;
+  ASSERT_TRUE(t.create(IgnoresStop));
+  ASSERT_TRUE(WaitUntil([] { return Stubborn.load(); }));
+  testing::internal::CaptureStderr();
+  std::atomic<bool> killed{false};
+  std::thread       killer([&] {
+    t.kill();
+    killed = true;
+  });
+  EXPECT_TRUE(WaitForSleepers(1));
+  clock.advanceMs(1500);
+  Release = true; // it stops half a second before the time is up
+  killer.join();
+  EXPECT_TRUE(StubbornEnded.load()); // joined: ended before kill returned
+  EXPECT_EQ(clock.ms(), 1500u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(t.created());
 }
 } // namespace
 
@@ -339,7 +393,7 @@ TEST(SetThreadName, NamesTheThreadById) {
     while (!named) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return false;
   }));
-  while (!tid) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(MVTest::WaitUntil([] { return tid != 0; }));
   SetThreadName(tid, Str8("Loader thread with a long name"));
   EXPECT_EQ(CommOf(tid), "Loader thread w"); // the system keeps 15 bytes
   SetThreadName(tid, Str8("snd"));
@@ -357,16 +411,18 @@ namespace {
 // del raises a below-normal priority to normal before it waits, so a starved
 // thread can finish. Lowering a nice value needs privileges.
 std::atomic<int> NiceSeenAfterStop{99};
+std::atomic<bool> ReportingNice{false};
 
 MV::Bool ReportNiceAfterStop(MV::Thread& t) {
   // One call that outlives the stop request: the routine calls nothing more
   // once a stop is asked for.
+  ReportingNice = true;
   while (!t.wantToStop()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  int nice = getpriority(PRIO_PROCESS, id_t(MV::GetThreadId()));
-  for (int i = 0; i < 2000 && nice != 0; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  int nice = 99;
+  MVTest::WaitUntil([&nice] { // del raises it right after the stop request
     nice = getpriority(PRIO_PROCESS, id_t(MV::GetThreadId()));
-  }
+    return nice == 0;
+  });
   NiceSeenAfterStop = nice;
   return false;
 }
@@ -374,8 +430,9 @@ MV::Bool ReportNiceAfterStop(MV::Thread& t) {
 TEST(ThreadDelTest, RaisesBelowNormalPriorityBeforeWaiting) {
   if (geteuid() != 0) GTEST_SKIP() << "raising a thread's priority needs privileges";
   MV::Thread t;
+  ReportingNice = false;
   ASSERT_TRUE(t.create(ReportNiceAfterStop, -1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(MVTest::WaitUntil([] { return ReportingNice.load(); })); // the call is under way before the stop
   EXPECT_GT(getpriority(PRIO_PROCESS, id_t(0)), -100); // the process itself is untouched
   t.del();
   EXPECT_EQ(NiceSeenAfterStop.load(), 0);
@@ -396,7 +453,7 @@ TEST(ThreadPriority, IsAppliedOnlyWhenItChangesOnARunningThread) {
         return true;
       },
       0, 0, 5));
-  while (!PriorityThreadId) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(MVTest::WaitUntil([] { return PriorityThreadId != 0; }));
   id_t tid = id_t(PriorityThreadId.load());
   auto nice = [tid] { return getpriority(PRIO_PROCESS, tid); };
   if (nice() > 5) GTEST_SKIP() << "the process already runs below the tested priorities";
@@ -417,7 +474,7 @@ TEST(ThreadPriority, IsAppliedOnlyWhenItChangesOnARunningThread) {
 
   Int before = t.priority();
   t.stop();
-  ASSERT_TRUE(t.wait(2000));
+  ASSERT_TRUE(t.wait(MVTest::kPatienceMs));
   EXPECT_TRUE(t.created());
   t.priority(before == 1 ? 0 : 1); // ended: neither stored nor applied
   EXPECT_EQ(t.priority(), before);

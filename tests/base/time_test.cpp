@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "base/sound_speeds.h"
 #include "base/time.h"
 #include "platform/clock.h"
+#include "testing/manual_clock.h"
 
 using namespace MV;
+using namespace std::chrono_literals;
 
 namespace {
 constexpr uint64_t MS = 1000000; // nanoseconds
@@ -12,15 +18,12 @@ constexpr uint64_t MS = 1000000; // nanoseconds
 class TimeTest : public testing::Test {
  protected:
   void SetUp() override {
-    Platform::ClockManual(true);
     SoundSpeedsUpdater = [] { SoundUpdates++; };
     SoundUpdates = 0;
   }
-  void TearDown() override {
-    SoundSpeedsUpdater = nullptr;
-    Platform::ClockManual(false);
-  }
-  static inline int SoundUpdates = 0;
+  void TearDown() override { SoundSpeedsUpdater = nullptr; }
+  MVTest::ManualClock clock;
+  static inline int   SoundUpdates = 0;
 };
 
 TEST_F(TimeTest, FirstUpdateCountsTheFrameButAdvancesNothing) {
@@ -123,6 +126,35 @@ TEST_F(TimeTest, CurTimeMsWrapsAt32Bits) {
   Platform::ClockAdvance(25 * MS);
   EXPECT_EQ(t.curTimeMs(), 25u);
   EXPECT_NEAR(t.curTime(), 0.025f, 1e-6f);
+}
+
+TEST(TimeWait, SleepsOnThePlatformClock) {
+  std::atomic<int> stage{0};
+  std::thread      sleeper;
+  {
+    MVTest::ManualClock clock;
+    sleeper = std::thread([&] {
+      Time.wait(0);
+      Time.wait(-5);
+      stage = 1;
+      Time.wait(30);
+      stage = 2;
+    });
+    EXPECT_TRUE(MVTest::WaitForSleepers(1));
+    EXPECT_EQ(stage.load(), 1); // 0 and less returned at once, on a clock standing still
+    clock.advanceMs(29);
+    EXPECT_EQ(Platform::ClockSleepers(), 1);
+    clock.advanceMs(1);
+    EXPECT_EQ(Platform::ClockSleepers(), 0);
+    EXPECT_TRUE(MVTest::WaitUntil([&] { return stage == 2; }));
+  } // a sleeper left behind by a failure is released here
+  sleeper.join();
+}
+
+TEST(TimeWait, RealSleepLastsAtLeastTheTime) {
+  auto t0 = std::chrono::steady_clock::now();
+  Time.wait(30);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, 30ms);
 }
 
 TEST(SmoothValue, ModesGiveTheirFilters) {

@@ -11,6 +11,7 @@
 #include "file/file_find.h"
 #include "testing/engine_text.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_until.h"
 
 using namespace MV;
 using MVTest::P;
@@ -149,8 +150,7 @@ TEST(FileFindTest, ForEachFileDoesNotGoRoundLinkCycles) {
 std::vector<std::string> Collect(BackgroundFileFind& b, const std::string& root) {
   std::vector<std::string> out;
   Memc<BackgroundFileFind::Elm> got;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
+  bool ended = MVTest::WaitUntil([&] {
     Bool busy;
     {
       CritSectLock l(b.lock);
@@ -159,15 +159,11 @@ std::vector<std::string> Collect(BackgroundFileFind& b, const std::string& root)
     if (b.get(got)) {
       for (Int i = 0; i < got.elms(); i++)
         out.push_back(Txt(got[i].name).substr(root.size() + 1) + (got[i].info.type == FSTD_DIR ? "/" : ""));
-    } else if (!busy) {
-      break;
+      return false;
     }
-    if (std::chrono::steady_clock::now() > until) {
-      ADD_FAILURE() << "the search did not end";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    return !busy;
+  });
+  if (!ended) ADD_FAILURE() << "the search did not end";
   return out;
 }
 
@@ -202,7 +198,7 @@ TEST(BackgroundFileFindTest, ANewSearchDropsThePreviousOne) {
   BackgroundFileFind b;
   for (int round = 0; round < 5; round++) {
     b.find(P(dir.file("big")));
-    std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
+    std::this_thread::sleep_for(std::chrono::microseconds(200 * round)); // replaced at a different point each round
     Int g = b.generation;
     b.find(P(dir.file("small")));
     EXPECT_EQ(b.generation, g + 1);
@@ -211,7 +207,7 @@ TEST(BackgroundFileFindTest, ANewSearchDropsThePreviousOne) {
   b.find(P(dir.file("big")));
   b.clear();
   Memc<BackgroundFileFind::Elm> got;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(b.thread.wait(MVTest::kPatienceMs)); // with nothing left to list the worker ends
   EXPECT_FALSE(b.get(got));
   EXPECT_EQ(got.elms(), 0);
 }

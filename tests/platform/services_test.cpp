@@ -51,7 +51,7 @@ TEST(ClockTest, ManualClockAdvancesOnlyByHand) {
   ClockManual(true);
   uint64_t t0 = PerfCounter();
   uint32_t ms0 = TickCount();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2)); // real time passes; the clock stands
   EXPECT_EQ(PerfCounter(), t0);
   ClockAdvance(1500000000ull);
   EXPECT_EQ(PerfCounter(), t0 + 1500000000ull);
@@ -133,9 +133,11 @@ TEST(ResourcesTest, EmbeddedFileIsRegistered) {
 
 TEST(ResourcesTest, ListedInNameOrder) {
   static const char a[] = "a", b[] = "b";
-  RegisterResource("TESTTYPE", "zeta", b, 1);
-  RegisterResource("TESTTYPE", "Alpha", a, 1);
-  auto r = Resources("TESTTYPE");
+  static int        run = 0; // registrations stay: a repeated run takes a fresh type
+  std::string       type = "TESTTYPE" + std::to_string(run++);
+  RegisterResource(type.c_str(), "zeta", b, 1);
+  RegisterResource(type.c_str(), "Alpha", a, 1);
+  auto r = Resources(type);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].name, "Alpha");
   EXPECT_EQ(r[1].name, "zeta");
