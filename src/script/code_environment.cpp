@@ -10,13 +10,6 @@
 #include "script/script_table.h"
 
 namespace MV {
-namespace {
-// Every activation takes at least this much of the stack, also one whose
-// frame is empty: a chain of empty frames ends like any overflow instead
-// of growing the call stack without bound.
-constexpr Int MIN_ACTIVATION = 8;
-} // namespace
-
 void CodeEnvironment::create(CodeProgram& program) {
   stack.del();
   calls.clear();
@@ -37,11 +30,6 @@ void CodeEnvironment::create(CodeProgram& program) {
 void CodeEnvironment::del() {
   stack.del();
   calls.del();
-}
-
-CodeFunc& CodeEnvironment::function(Int index) const {
-  if (UInt(index) >= UInt(funcCount)) ThrowScriptFault("call of a function outside the program");
-  return funcs[index];
 }
 
 Bool CodeEnvironment::run(CodeFunc& f) {
@@ -69,54 +57,31 @@ Bool CodeEnvironment::run(CodeFunc& f) {
 
 void CodeEnvironment::execute() {
   const InstructionHandler* handlers = ScriptHandlers;
+  // One step: the registers stay at the instruction being performed, so a
+  // fault leaves them there.
+  auto step = [&](Byte* at) {
+    ip = at;
+    CodeInstruction& ins = *reinterpret_cast<CodeInstruction*>(at);
+    assert(ins.handler < UInt(ScriptHandlerElms) && "handler id outside the table");
+    return handlers[ins.handler](ins, *this);
+  };
   for (;;) {
+    // Four steps a round: fewer taken branches per instruction, and four
+    // call sites for the predictor to tell the handlers' order by.
     Byte* next = ip;
     while (next < end) {
-      ip = next; // a fault leaves the registers at its instruction
-      CodeInstruction& ins = *reinterpret_cast<CodeInstruction*>(next);
-      assert(ins.handler < UInt(ScriptHandlerElms) && "handler id outside the table");
-      next = handlers[ins.handler](ins, *this);
+      next = step(next);
+      if (next >= end) break;
+      next = step(next);
+      if (next >= end) break;
+      next = step(next);
+      if (next >= end) break;
+      next = step(next);
     }
     ip = next;
     if (!calls.elms()) return;
     restoreCaller();
   }
-}
-
-void CodeEnvironment::restoreCaller() {
-  const CallFrame& c = calls.last();
-  func = c.func;
-  ip = c.ip;
-  code = func->codeStart();
-  end = func->codeEnd();
-  frame -= func->frameSize;
-  params = c.params;
-  object = c.object;
-  result = c.result;
-  calls.removeLast();
-}
-
-Byte* CodeEnvironment::call(CodeFunc& callee, Int paramOffset, Ptr obj, Ptr res) {
-  CallFrame& c = calls.New();
-  c.func = func;
-  c.ip = ip;
-  c.params = params;
-  c.object = object;
-  c.result = result;
-  Byte* callerFrame = frame;
-  Byte* calleeFrame = AddressPlus(callerFrame, func->frameSize);
-  Long  available = Long(UIntPtr(stack.data()) + UIntPtr(stack.elms()) - UIntPtr(calleeFrame));
-  if (callee.frameSize > available || Long(calls.elms()) * MIN_ACTIVATION > stack.elms())
-    stackOverflow(callee, available);
-  params = AddressPlus(callerFrame, paramOffset);
-  frame = calleeFrame;
-  func = &callee;
-  code = callee.codeStart();
-  ip = code;
-  end = callee.codeEnd();
-  object = static_cast<Byte*>(obj);
-  result = static_cast<Byte*>(res);
-  return ip;
 }
 
 void CodeEnvironment::stackOverflow(const CodeFunc& callee, Long available) {

@@ -12,12 +12,15 @@
 // with the reason in `error` when there is a text for it (a stack that is
 // too small); the compile-and-run command shows it in the build output.
 #pragma once
+#include <cassert>
+
 #include "base/memc.h"
 #include "base/mems.h"
 #include "base/str.h"
 #include "script/call_frame.h"
 #include "script/code_func.h"
 #include "script/code_instruction.h"
+#include "script/script_fault.h"
 #include "script/script_memory.h"
 
 namespace MV {
@@ -77,6 +80,11 @@ struct CodeEnvironment {
   // rest of the stack, throws ScriptFault after setting `error` (and, in a
   // debug program, queuing an "Error" box with the text).
   Byte* call(CodeFunc& func, Int paramOffset, Ptr object, Ptr result);
+  // The engine address at an index of the program's table (null outside it).
+  Byte* engineAddress(Int index) const {
+    assert(UInt(index) < UInt(addressCount) && "engine address outside the program's table");
+    return UInt(index) < UInt(addressCount) ? static_cast<Byte*>(addresses[index]) : null;
+  }
   // The function at an index of the program's list (ScriptFault outside it).
   CodeFunc& function(Int index) const;
   // Frees the stack and the call stack.
@@ -85,20 +93,89 @@ struct CodeEnvironment {
  private:
   void execute();
   void restoreCaller();
-  [[noreturn]] void stackOverflow(const CodeFunc& callee, Long available);
+  [[noreturn, gnu::cold]] void stackOverflow(const CodeFunc& callee, Long available);
 };
 
-// --- operand addressing ------------------------------------------------------
 // Byte arithmetic on addresses that may be null (an unset register).
 inline Byte* AddressPlus(CPtr base, IntPtr offset) {
   return reinterpret_cast<Byte*>(UIntPtr(base) + UIntPtr(offset));
 }
 
+// --- calls ------------------------------------------------------------------------
+// Inline: a script call is a few register moves and one CallFrame.
+inline Byte* CodeEnvironment::call(CodeFunc& callee, Int paramOffset, Ptr obj, Ptr res) {
+  CallFrame& c = calls.New();
+  c.func = func;
+  c.ip = ip;
+  c.params = params;
+  c.object = object;
+  c.result = result;
+  Byte* calleeFrame = AddressPlus(frame, func->frameSize);
+  Long  available = Long(UIntPtr(stack.data()) + UIntPtr(stack.elms()) - UIntPtr(calleeFrame));
+  // Every activation counts at least 8 bytes, also one with an empty frame:
+  // a chain of empty frames ends like any overflow instead of growing the
+  // call stack without bound.
+  if (callee.frameSize > available || Long(calls.elms()) * 8 > stack.elms()) stackOverflow(callee, available);
+  params = AddressPlus(frame, paramOffset);
+  frame = calleeFrame;
+  func = &callee;
+  code = callee.codeStart();
+  ip = code;
+  end = callee.codeEnd();
+  object = static_cast<Byte*>(obj);
+  result = static_cast<Byte*>(res);
+  return ip;
+}
+
+inline void CodeEnvironment::restoreCaller() {
+  const CallFrame& c = calls.data()[calls.elms() - 1];
+  func = c.func;
+  ip = c.ip;
+  code = func->codeStart();
+  end = func->codeEnd();
+  frame -= func->frameSize;
+  params = c.params;
+  object = c.object;
+  result = c.result;
+  calls.removeLast();
+}
+
+inline CodeFunc& CodeEnvironment::function(Int index) const {
+  if (UInt(index) >= UInt(funcCount)) [[unlikely]]
+    ThrowScriptFault("call of a function outside the program");
+  return funcs[index];
+}
+
+// --- operand addressing ------------------------------------------------------
+
+// Inline and without calls, so that handlers stay leaf functions; the kinds
+// of locals, parameters and constants, which take most uses, come first.
 inline Ptr CodeOperand::address(const CodeEnvironment& env) const {
-  // The kinds of locals, parameters and constants take most of the uses.
   if (kind == OPERAND_STACK) return AddressPlus(env.frame, offset);
   if (kind == OPERAND_PARAM) return AddressPlus(env.params, offset);
   if (kind == OPERAND_IMMEDIATE) return const_cast<Int*>(&offset);
-  return addressOther(env);
+  switch (kind) {
+    case OPERAND_OBJECT: return AddressPlus(env.object, offset);
+    case OPERAND_RESULT: return env.result;
+    case OPERAND_HEAP: return AddressPlus(env.heap, offset);
+    case OPERAND_ADDRESS: return env.engineAddress(offset);
+    case OPERAND_STACK_REF:
+    case OPERAND_PARAM_REF:
+    case OPERAND_OBJECT_REF:
+    case OPERAND_HEAP_REF:
+    case OPERAND_ADDRESS_REF: return AddressPlus(ScriptRead<Byte*>(refAddress(env)), offset2);
+    default: assert(!"operand kind outside 0..11"); return null;
+  }
+}
+
+inline Ptr CodeOperand::refAddress(const CodeEnvironment& env) const {
+  switch (kind) {
+    case OPERAND_STACK_REF: return AddressPlus(env.frame, offset);
+    case OPERAND_PARAM_REF: return AddressPlus(env.params, offset);
+    case OPERAND_OBJECT_REF: return AddressPlus(env.object, offset);
+    case OPERAND_HEAP_REF: return AddressPlus(env.heap, offset);
+    case OPERAND_ADDRESS_REF: return env.engineAddress(offset);
+    default: assert(UInt(kind) < UInt(OPERAND_NUM) && "operand kind outside 0..11"); return null;
+  }
 }
 } // namespace MV

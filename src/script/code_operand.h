@@ -1,6 +1,6 @@
 // One operand of an instruction: 12 bytes, a kind and two Int fields whose
 // meaning the kind gives. Handlers reach the operand's value through
-// address() (defined with the machine, code_environment.h).
+// address() (defined inline with the machine, code_environment.h).
 //
 // On this machine pointers are 8 bytes and code buffers may move, so the
 // encoding of a few kinds differs from their plain reading:
@@ -40,9 +40,6 @@ struct CodeOperand {
   Ptr address(const CodeEnvironment& env) const;
   // The pointer slot behind a _REF kind; null for the other kinds.
   Ptr refAddress(const CodeEnvironment& env) const;
-
- private:
-  Ptr addressOther(const CodeEnvironment& env) const;
 };
 static_assert(sizeof(CodeOperand) == 12, "operands are 12 bytes");
 

@@ -114,3 +114,21 @@ TEST(CodeOperandTest, EngineAddressesAreInternedOnce) {
   EXPECT_EQ(p.internAddress(reinterpret_cast<Byte*>(&b) + 0), 1);
   EXPECT_EQ(p.addresses.elms(), 2);
 }
+
+#ifndef NDEBUG
+// The compiler never writes these; a debug build stops at them.
+TEST(CodeOperandDeathTest, KindsAndHandlersOutsideTheirTablesStopADebugBuild) {
+  OperandMachine m;
+  EXPECT_DEATH(Operand(OPERAND_NUM).address(m.p.environment), "operand kind outside");
+  EXPECT_DEATH(Operand(-1).refAddress(m.p.environment), "operand kind outside");
+  EXPECT_DEATH(Operand(OPERAND_ADDRESS, 2).address(m.p.environment), "engine address outside");
+  CodeProgram p;
+  MakeProgram(p, 1, false);
+  Asm a;
+  a.add("nop", {});
+  InstructionAt(a.code, 0).handler = UInt(ScriptHandlerElms);
+  a.into(p.functions[0], 8);
+  p.environment.create(p);
+  EXPECT_DEATH(p.environment.run(p.functions[0]), "handler id outside");
+}
+#endif

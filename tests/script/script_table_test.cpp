@@ -86,7 +86,7 @@ TEST(ScriptTableTest, LookupsAreExact) {
 
 TEST(ScriptTableTest, EngineGlobalsByTheirFullNames) {
   EXPECT_EQ(FindScriptGlobal(Str("MV.D")), static_cast<Ptr>(&D));
-  for (const char* miss : {"mv.d", "MV.d", "D", "MV.D ", "MV.", ""}) EXPECT_EQ(FindScriptGlobal(Str(miss)), nullptr) << miss;
+  for (const char* miss : {"mv.D", "mv.d", "MV.d", "D", "MV.D ", "MV.", ""}) EXPECT_EQ(FindScriptGlobal(Str(miss)), nullptr) << miss;
 }
 
 TEST(ScriptTableTest, HandlersHaveOneIdEach) {
