@@ -46,13 +46,9 @@ Bool CodeEnvironment::run(CodeFunc& f) {
   code = f.codeStart();
   ip = code;
   end = f.codeEnd();
-  if (debug) return runGuarded();
-  try {
-    execute();
-  } catch (const ScriptFault&) {
-    return false;
-  }
-  return true;
+  // Guarded in both configurations: a stray pointer of a script must not end
+  // the editor, and the guard costs a few system calls per top-level run.
+  return runGuarded();
 }
 
 void CodeEnvironment::execute() {

@@ -59,15 +59,16 @@ struct CodeEnvironment {
 
   // Prepares the machine for one program: a fresh stack (filled with
   // SCRIPT_STACK_PATTERN in a debug program), every register zero, the
-  // program's heap, functions, addresses and debug flag.
+  // program's heap, functions, addresses and debug flag. The debug flag
+  // decides the fill and how a stack overflow is told (an "Error" box, or
+  // the call stack listed in `error`).
   void create(CodeProgram& program);
   // Runs func and every function it calls to completion: true when it
   // completed. Every run starts at the bottom of the stack with an empty
   // call stack. False for a frame larger than the stack, a call that finds
-  // no room on the stack (see call), a ScriptFault and, in a debug
-  // program, any fault runGuarded catches.
+  // no room on the stack (see call) and any fault runGuarded catches.
   Bool run(CodeFunc& func);
-  // The instruction loop of a debug run, guarded: false when a ScriptFault,
+  // The guarded instruction loop of every run: false when a ScriptFault,
   // any other exception or a processor fault (invalid memory access,
   // arithmetic trap) ended it; the registers then stay at the faulting
   // instruction. After a memory fault the engine's own state is undefined:

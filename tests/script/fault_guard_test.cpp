@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <string>
 
 #include "script_asm.h"
 
@@ -71,21 +72,23 @@ TEST(FaultGuardTest, DivisionByZeroFailsTheRunInBothConfigurations) {
   }
 }
 
-TEST(FaultGuardTest, MemoryFaultsEndADebugRunAndTheProcessGoesOn) {
+TEST(FaultGuardTest, MemoryFaultsEndTheRunAndTheProcessGoesOn) {
   struct Row {
     const char* what;
     Asm         code;
     Int         faultAt;
   } rows[] = {{"null read", NullRead(), 32}, {"stray write", StrayWrite(), 64}};
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.what);
-    CodeProgram p;
-    MakeFaultingProgram(p, true, r.code);
-    for (Int round = 0; round < 2; round++) { // the guard is ready again after a fault
-      EXPECT_FALSE(p.environment.run(p.functions[0]));
-      EXPECT_EQ(p.environment.ip, p.functions[2].codeStart() + r.faultAt);
-      EXPECT_TRUE(p.environment.run(p.functions[1]));
-      EXPECT_EQ(p.environment.calls.elms(), 0);
+  for (Bool debug : {true, false}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (debug ? " (debug)" : " (release)"));
+      CodeProgram p;
+      MakeFaultingProgram(p, debug, r.code);
+      for (Int round = 0; round < 2; round++) { // the guard is ready again after a fault
+        EXPECT_FALSE(p.environment.run(p.functions[0]));
+        EXPECT_EQ(p.environment.ip, p.functions[2].codeStart() + r.faultAt);
+        EXPECT_TRUE(p.environment.run(p.functions[1]));
+        EXPECT_EQ(p.environment.calls.elms(), 0);
+      }
     }
   }
 }
