@@ -1,6 +1,15 @@
 #include "base/bytes.h"
 
 namespace MV {
+void FillMemPattern(Ptr data, Int size, UInt pattern) {
+  if (!data || size <= 0) return;
+  Byte bytes[4] = {Byte(pattern), Byte(pattern >> 8), Byte(pattern >> 16), Byte(pattern >> 24)};
+  Byte* d = static_cast<Byte*>(data);
+  Int   i = 0;
+  for (; size - i >= 4; i += 4) std::memcpy(d + i, bytes, 4);
+  for (Int t = 0; i < size; i++, t++) d[i] = bytes[t];
+}
+
 void CopyIs(Ptr dest, CPtr src, const Bool* is, UInt elms, UInt elm_size) {
   if (!is) {
     Copy(dest, src, UIntPtr(elms) * elm_size);

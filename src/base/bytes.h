@@ -18,6 +18,10 @@ inline Bool EqualMem(CPtr a, CPtr b, UIntPtr size) {
   return std::memcmp(a, b, size) == 0;
 }
 
+// Writes the 32-bit pattern, little-endian, into every whole 4-byte word of
+// the block; a tail of size mod 4 bytes gets the pattern's first bytes.
+void FillMemPattern(Ptr data, Int size, UInt pattern);
+
 // Copies the elements whose flag is set, packed at the start of dest; a null
 // `is` copies all of them.
 void CopyIs(Ptr dest, CPtr src, const Bool* is, UInt elms, UInt elm_size);

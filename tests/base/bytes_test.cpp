@@ -54,6 +54,23 @@ TEST(BytesTest, EqualMemDetectsTheLastByte) {
   EXPECT_TRUE(EqualMem("a", "b", 0));
 }
 
+TEST(BytesTest, FillMemPatternWritesWordsThenTheTail) {
+  // Whole words little-endian; a tail of 1..3 bytes gets the pattern's first bytes.
+  for (Int size : {0, 1, 2, 3, 4, 5, 7, 8, 11}) {
+    SCOPED_TRACE(size);
+    Byte block[16];
+    std::memset(block, 0x55, sizeof(block));
+    FillMemPattern(block, size, 0xBAADF00D);
+    const Byte pattern[4] = {0x0D, 0xF0, 0xAD, 0xBA};
+    for (Int i = 0; i < size; i++) EXPECT_EQ(block[i], pattern[i % 4]) << i;
+    for (Int i = size; i < 16; i++) EXPECT_EQ(block[i], 0x55) << "past the block: " << i;
+  }
+  FillMemPattern(nullptr, 8, 1); // nothing to fill
+  Byte one = 7;
+  FillMemPattern(&one, -1, 1);
+  EXPECT_EQ(one, 7);
+}
+
 TEST(BytesTest, CopyIsPacksSelectedElements) {
   const UInt src[3] = {0x11111111, 0x22222222, 0x33333333};
   UInt dest[3] = {0xDEADBEEF, 0xDEADBEEF, 0xDEADBEEF};

@@ -1,0 +1,48 @@
+// The lookups over the generated tables, which this library holds with the
+// handlers they name.
+#include "script/script_table.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "base/sort.h"
+#include "base/text_compare.h"
+
+namespace MV {
+Int CompareSignature(const ScriptFunc& entry, const Str& signature) { return Compare(entry.signature, signature(), true); }
+Int CompareSignature(const ScriptGlobal& entry, const Str& name) { return Compare(entry.name, name(), true); }
+
+InstructionHandler FindScriptFunc(const Str& signature) {
+  Int i;
+  Int (*compare)(const ScriptFunc&, const Str&) = CompareSignature;
+  if (!_BinarySearch(ScriptFuncTable, ScriptFuncTableElms, Int(sizeof(ScriptFunc)), &signature, i,
+                     ToCompareFunc(compare)))
+    return null;
+  return ScriptFuncTable[i].handler;
+}
+
+Ptr FindScriptGlobal(const Str& name) {
+  Int i;
+  Int (*compare)(const ScriptGlobal&, const Str&) = CompareSignature;
+  if (!_BinarySearch(ScriptGlobalTable, ScriptGlobalTableElms, Int(sizeof(ScriptGlobal)), &name, i,
+                     ToCompareFunc(compare)))
+    return null;
+  return ScriptGlobalTable[i].address;
+}
+
+Int InstructionHandlerId(InstructionHandler handler) {
+  // Handlers by address, built once: the compiler asks for every
+  // instruction it writes.
+  static const std::vector<std::pair<UIntPtr, Int>> byAddress = [] {
+    std::vector<std::pair<UIntPtr, Int>> v;
+    v.reserve(size_t(ScriptHandlerElms));
+    for (Int i = 0; i < ScriptHandlerElms; i++) v.emplace_back(reinterpret_cast<UIntPtr>(ScriptHandlers[i]), i);
+    std::sort(v.begin(), v.end());
+    return v;
+  }();
+  UIntPtr key = reinterpret_cast<UIntPtr>(handler);
+  auto    it = std::lower_bound(byAddress.begin(), byAddress.end(), std::make_pair(key, Int(-1)));
+  return it != byAddress.end() && it->first == key ? it->second : -1;
+}
+} // namespace MV

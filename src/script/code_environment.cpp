@@ -1,0 +1,105 @@
+#include "script/code_environment.h"
+
+#include <cassert>
+#include <string_view>
+
+#include "base/bytes.h"
+#include "platform/message_box.h"
+#include "script/code_program.h"
+#include "script/script_fault.h"
+#include "script/script_table.h"
+
+namespace MV {
+void CodeEnvironment::create(CodeProgram& program) {
+  stack.del();
+  calls.clear();
+  ip = end = frame = params = object = result = heap = code = null;
+  func = null;
+  debug = false;
+  error.clear();
+  stack.setNum(SCRIPT_STACK_SIZE);
+  heap = program.heap.data();
+  debug = program.debug;
+  funcs = program.functions.data();
+  funcCount = program.functions.elms();
+  addresses = program.addresses.data();
+  addressCount = program.addresses.elms();
+  if (debug) FillMemPattern(stack.data(), stack.elms(), SCRIPT_STACK_PATTERN);
+}
+
+void CodeEnvironment::del() {
+  stack.del();
+  calls.del();
+}
+
+Bool CodeEnvironment::run(CodeFunc& f) {
+  error.clear();
+  // A run that failed left its call stack behind; nothing of it may be
+  // resumed by this one.
+  calls.clear();
+  if (f.frameSize > stack.elms()) {
+    error = "Function requires too big stack size";
+    return false;
+  }
+  func = &f;
+  frame = stack.data();
+  code = f.codeStart();
+  ip = code;
+  end = f.codeEnd();
+  // Guarded in both configurations: a stray pointer of a script must not end
+  // the editor, and the guard costs a few system calls per top-level run.
+  return runGuarded();
+}
+
+void CodeEnvironment::execute() {
+  const InstructionHandler* handlers = ScriptHandlers;
+  // One step: the registers stay at the instruction being performed, so a
+  // fault leaves them there.
+  auto step = [&](Byte* at) {
+    ip = at;
+    CodeInstruction& ins = *reinterpret_cast<CodeInstruction*>(at);
+    assert(ins.handler < UInt(ScriptHandlerElms) && "handler id outside the table");
+    return handlers[ins.handler](ins, *this);
+  };
+  for (;;) {
+    // Four steps a round: fewer taken branches per instruction, and four
+    // call sites for the predictor to tell the handlers' order by.
+    Byte* next = ip;
+    while (next < end) {
+      next = step(next);
+      if (next >= end) break;
+      next = step(next);
+      if (next >= end) break;
+      next = step(next);
+      if (next >= end) break;
+      next = step(next);
+    }
+    ip = next;
+    if (!calls.elms()) return;
+    restoreCaller();
+  }
+}
+
+void CodeEnvironment::stackOverflow(const CodeFunc& callee, Long available) {
+  Str text = Str("Not enough stack memory available to call function.\nFunction call depth: ") + calls.elms() +
+             "\nTotal stack size: " + stack.elms() + "\nStack memory required: " + callee.frameSize +
+             "\nStack memory available: " + I64(available);
+  if (debug) {
+    Platform::MessageBox(u"Error", std::u16string_view(text(), size_t(text.length())), 0);
+  } else {
+    text += "\nCall stack:";
+    text += "\n";
+    text += callee.name;
+    for (Int i = calls.elms() - 1, listed = 0; i >= 0; i--) {
+      text += "\n";
+      if (calls[i].func) text += calls[i].func->name;
+      if (++listed == SCRIPT_CALL_STACK_LISTED) {
+        text += "\n..";
+        break;
+      }
+    }
+  }
+  error = text;
+  ThrowScriptFault("stack overflow");
+}
+} // namespace MV

@@ -1,0 +1,182 @@
+// The machine that runs a compiled program: registers, a 1 MB stack and a
+// call stack. A call saves the caller in a CallFrame and switches the
+// registers to the callee; the end of the callee's code restores them, so
+// script calls never recurse on the native stack.
+//
+// Index:
+//   CodeEnvironment           the machine (code_environment.cpp: create,
+//                             run, call; fault_guard.cpp: runGuarded)
+//   CodeOperand::address      operand addressing, inline below
+//
+// Failures never end the program: a run that cannot go on returns false,
+// with the reason in `error` when there is a text for it (a stack that is
+// too small); the compile-and-run command shows it in the build output.
+#pragma once
+#include <cassert>
+
+#include "base/memc.h"
+#include "base/mems.h"
+#include "base/str.h"
+#include "script/call_frame.h"
+#include "script/code_func.h"
+#include "script/code_instruction.h"
+#include "script/script_fault.h"
+#include "script/script_memory.h"
+
+namespace MV {
+struct CodeProgram;
+
+constexpr Int    SCRIPT_STACK_SIZE = 1048576;
+constexpr UInt   SCRIPT_STACK_PATTERN = 0xBAADF00D; // fills a debug stack: uninitialised reads stand out
+constexpr Int    SCRIPT_CALL_STACK_LISTED = 16;     // call-stack names listed in an overflow text
+
+struct CodeEnvironment {
+  Byte*     ip = null;     // the next instruction
+  Byte*     end = null;    // just past the current function's last instruction
+  Byte*     frame = null;  // the current function's stack frame
+  Byte*     params = null; // its parameters, inside the caller's frame
+  Byte*     object = null; // the object a method runs on
+  Byte*     result = null; // where the current function's result goes
+  Byte*     heap = null;   // the program's global heap
+  CodeFunc* func = null;   // the current function
+  Bool      debug = false;
+  Mems<Byte>      stack;
+  Memc<CallFrame> calls;
+
+  // Set by create from the program. Code refers to functions by index and
+  // to engine objects through the address table, and jumps are offsets
+  // from the start of the current code, so buffers may move until a run.
+  Byte*      code = null;      // the start of the current function's code
+  CodeFunc*  funcs = null;     // the program's functions
+  Int        funcCount = 0;
+  Ptr*       addresses = null; // the program's engine addresses
+  Int        addressCount = 0;
+  Str        error;            // why the last run failed, when there is a text for it
+
+  CodeEnvironment() {}
+  CodeEnvironment(const CodeEnvironment&) = delete;
+  CodeEnvironment& operator=(const CodeEnvironment&) = delete;
+
+  // Prepares the machine for one program: a fresh stack (filled with
+  // SCRIPT_STACK_PATTERN in a debug program), every register zero, the
+  // program's heap, functions, addresses and debug flag. The debug flag
+  // decides the fill and how a stack overflow is told (an "Error" box, or
+  // the call stack listed in `error`).
+  void create(CodeProgram& program);
+  // Runs func and every function it calls to completion: true when it
+  // completed. Every run starts at the bottom of the stack with an empty
+  // call stack. False for a frame larger than the stack, a call that finds
+  // no room on the stack (see call) and any fault runGuarded catches.
+  Bool run(CodeFunc& func);
+  // The guarded instruction loop of every run: false when a ScriptFault,
+  // any other exception or a processor fault (invalid memory access,
+  // arithmetic trap) ended it; the registers then stay at the faulting
+  // instruction. After a memory fault the engine's own state is undefined:
+  // the fault may have struck with a lock held or a structure half written.
+  Bool runGuarded();
+  // Enters func from a call instruction whose handler has already set ip to
+  // the return point: saves the caller, puts the parameter base at frame +
+  // paramOffset and the callee's frame after the caller's. Returns the
+  // callee's first instruction. When the callee's frame does not fit in the
+  // rest of the stack, throws ScriptFault after setting `error` (and, in a
+  // debug program, queuing an "Error" box with the text).
+  Byte* call(CodeFunc& func, Int paramOffset, Ptr object, Ptr result);
+  // The engine address at an index of the program's table (null outside it).
+  Byte* engineAddress(Int index) const {
+    assert(UInt(index) < UInt(addressCount) && "engine address outside the program's table");
+    return UInt(index) < UInt(addressCount) ? static_cast<Byte*>(addresses[index]) : null;
+  }
+  // The function at an index of the program's list (ScriptFault outside it).
+  CodeFunc& function(Int index) const;
+  // Frees the stack and the call stack.
+  void del();
+
+ private:
+  void execute();
+  void restoreCaller();
+  [[noreturn, gnu::cold]] void stackOverflow(const CodeFunc& callee, Long available);
+};
+
+// Byte arithmetic on addresses that may be null (an unset register).
+inline Byte* AddressPlus(CPtr base, IntPtr offset) {
+  return reinterpret_cast<Byte*>(UIntPtr(base) + UIntPtr(offset));
+}
+
+// --- calls ------------------------------------------------------------------------
+// Inline: a script call is a few register moves and one CallFrame.
+inline Byte* CodeEnvironment::call(CodeFunc& callee, Int paramOffset, Ptr obj, Ptr res) {
+  CallFrame& c = calls.New();
+  c.func = func;
+  c.ip = ip;
+  c.params = params;
+  c.object = object;
+  c.result = result;
+  Byte* calleeFrame = AddressPlus(frame, func->frameSize);
+  Long  available = Long(UIntPtr(stack.data()) + UIntPtr(stack.elms()) - UIntPtr(calleeFrame));
+  // Every activation counts at least 8 bytes, also one with an empty frame:
+  // a chain of empty frames ends like any overflow instead of growing the
+  // call stack without bound.
+  if (callee.frameSize > available || Long(calls.elms()) * 8 > stack.elms()) stackOverflow(callee, available);
+  params = AddressPlus(frame, paramOffset);
+  frame = calleeFrame;
+  func = &callee;
+  code = callee.codeStart();
+  ip = code;
+  end = callee.codeEnd();
+  object = static_cast<Byte*>(obj);
+  result = static_cast<Byte*>(res);
+  return ip;
+}
+
+inline void CodeEnvironment::restoreCaller() {
+  const CallFrame& c = calls.data()[calls.elms() - 1];
+  func = c.func;
+  ip = c.ip;
+  code = func->codeStart();
+  end = func->codeEnd();
+  frame -= func->frameSize;
+  params = c.params;
+  object = c.object;
+  result = c.result;
+  calls.removeLast();
+}
+
+inline CodeFunc& CodeEnvironment::function(Int index) const {
+  if (UInt(index) >= UInt(funcCount)) [[unlikely]]
+    ThrowScriptFault("call of a function outside the program");
+  return funcs[index];
+}
+
+// --- operand addressing ------------------------------------------------------
+
+// Inline and without calls, so that handlers stay leaf functions; the kinds
+// of locals, parameters and constants, which take most uses, come first.
+inline Ptr CodeOperand::address(const CodeEnvironment& env) const {
+  if (kind == OPERAND_STACK) return AddressPlus(env.frame, offset);
+  if (kind == OPERAND_PARAM) return AddressPlus(env.params, offset);
+  if (kind == OPERAND_IMMEDIATE) return const_cast<Int*>(&offset);
+  switch (kind) {
+    case OPERAND_OBJECT: return AddressPlus(env.object, offset);
+    case OPERAND_RESULT: return env.result;
+    case OPERAND_HEAP: return AddressPlus(env.heap, offset);
+    case OPERAND_ADDRESS: return env.engineAddress(offset);
+    case OPERAND_STACK_REF:
+    case OPERAND_PARAM_REF:
+    case OPERAND_OBJECT_REF:
+    case OPERAND_HEAP_REF:
+    case OPERAND_ADDRESS_REF: return AddressPlus(ScriptRead<Byte*>(refAddress(env)), offset2);
+    default: assert(!"operand kind outside 0..11"); return null;
+  }
+}
+
+inline Ptr CodeOperand::refAddress(const CodeEnvironment& env) const {
+  switch (kind) {
+    case OPERAND_STACK_REF: return AddressPlus(env.frame, offset);
+    case OPERAND_PARAM_REF: return AddressPlus(env.params, offset);
+    case OPERAND_OBJECT_REF: return AddressPlus(env.object, offset);
+    case OPERAND_HEAP_REF: return AddressPlus(env.heap, offset);
+    case OPERAND_ADDRESS_REF: return env.engineAddress(offset);
+    default: assert(UInt(kind) < UInt(OPERAND_NUM) && "operand kind outside 0..11"); return null;
+  }
+}
+} // namespace MV

@@ -1,0 +1,18 @@
+#include "script/code_instruction.h"
+
+#include <cstring>
+
+#include "script/script_table.h"
+
+namespace MV {
+Int AddInstruction(Memc<Byte>& code, InstructionHandler handler, Int operands) {
+  if (operands < 0) operands = 0;
+  Int at = code.addNum(CodeInstruction::InstructionSize(operands));
+  Byte* p = &code[at];
+  std::memset(p, 0, size_t(CodeInstruction::InstructionSize(operands)));
+  CodeInstruction& ins = *reinterpret_cast<CodeInstruction*>(p);
+  ins.handler = UInt(InstructionHandlerId(handler)); // -1 for a handler outside the table
+  ins.operands = operands;
+  return at;
+}
+} // namespace MV

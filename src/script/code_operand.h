@@ -1,0 +1,51 @@
+// One operand of an instruction: 12 bytes, a kind and two Int fields whose
+// meaning the kind gives. Handlers reach the operand's value through
+// address() (defined inline with the machine, code_environment.h).
+//
+// On this machine pointers are 8 bytes and code buffers may move, so the
+// encoding of a few kinds differs from their plain reading:
+//   OPERAND_HEAP, OPERAND_HEAP_REF        stay heap-relative while running
+//   OPERAND_ADDRESS, OPERAND_ADDRESS_REF  offset indexes the program's
+//                                         table of engine addresses
+//   OPERAND_IMMEDIATE                     offset and offset2 together are one
+//                                         little-endian value of up to 8 bytes
+#pragma once
+#include "base/types.h"
+
+namespace MV {
+struct CodeEnvironment;
+
+enum OPERAND_KIND : Int {
+  OPERAND_STACK,       // frame + offset
+  OPERAND_STACK_REF,   // pointer at (frame + offset), plus offset2
+  OPERAND_PARAM,       // parameter base + offset
+  OPERAND_PARAM_REF,   // pointer at (parameter base + offset), plus offset2
+  OPERAND_OBJECT,      // method object + offset
+  OPERAND_OBJECT_REF,  // pointer at (method object + offset), plus offset2
+  OPERAND_RESULT,      // the result address register; offset not used
+  OPERAND_HEAP,        // heap + offset
+  OPERAND_HEAP_REF,    // pointer at (heap + offset), plus offset2
+  OPERAND_ADDRESS,     // the engine address at index offset of the program's table
+  OPERAND_ADDRESS_REF, // pointer at that engine address, plus offset2
+  OPERAND_IMMEDIATE,   // the operand's own value fields
+  OPERAND_NUM,
+};
+
+struct CodeOperand {
+  Int kind;    // OPERAND_KIND
+  Int offset;  // by kind; low 32 bits of an immediate
+  Int offset2; // added after following a stored pointer; high 32 bits of an immediate
+
+  // Where the operand's value lies.
+  Ptr address(const CodeEnvironment& env) const;
+  // The pointer slot behind a _REF kind; null for the other kinds.
+  Ptr refAddress(const CodeEnvironment& env) const;
+};
+static_assert(sizeof(CodeOperand) == 12, "operands are 12 bytes");
+
+inline CodeOperand Operand(Int kind, Int offset = 0, Int offset2 = 0) { return CodeOperand{kind, offset, offset2}; }
+// An immediate holding the value's 8 bytes, little-endian.
+inline CodeOperand ImmediateOperand(Long value) {
+  return CodeOperand{OPERAND_IMMEDIATE, Int(UInt(ULong(value))), Int(UInt(ULong(value) >> 32))};
+}
+} // namespace MV

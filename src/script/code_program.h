@@ -1,0 +1,32 @@
+// One compiled project: the global heap, the compiled functions (0 "global
+// var init", 1 "global var shut", then the script's functions in compile
+// order), the engine addresses its code refers to, and the machine.
+#pragma once
+#include "base/memc.h"
+#include "base/mems.h"
+#include "script/code_environment.h"
+#include "script/code_func.h"
+
+namespace MV {
+struct CodeProgram {
+  Bool           debug = false;  // compiled in the Debug configuration
+  Int            heapSize = 0;   // bytes of the heap, grown while laying it out
+  Mems<Byte>     heap;           // constants, literals, global and static variables
+  Memc<CodeFunc> functions;
+  // Every distinct engine address (a global, or a member inside one) that
+  // an OPERAND_ADDRESS or OPERAND_ADDRESS_REF operand names, by index.
+  Mems<Ptr>       addresses;
+  CodeEnvironment environment;
+
+  CodeProgram() {}
+  CodeProgram(const CodeProgram&) = delete;
+  CodeProgram& operator=(const CodeProgram&) = delete;
+  ~CodeProgram() { del(); }
+
+  // The index of an engine address in `addresses`, added on first use.
+  Int internAddress(Ptr address);
+  // Frees the environment, the functions (through CodeFunc::del), the
+  // addresses and the heap.
+  CodeProgram& del();
+};
+} // namespace MV

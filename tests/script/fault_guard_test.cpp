@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "script_asm.h"
+
+using namespace MV;
+using namespace ScriptAsmTest;
+
+namespace {
+// Function 0 calls function 2, which faults with `fault`; function 1 marks
+// stack offset 4 with 9.
+void MakeFaultingProgram(CodeProgram& p, Bool debug, const Asm& fault) {
+  MakeProgram(p, 3, debug);
+  Asm caller;
+  caller.add("call func", {Callee(2, 0)});
+  caller.into(p.functions[0], 16);
+  Asm mark;
+  mark.add("set const 4", {Stack(4), Imm(9)});
+  mark.into(p.functions[1], 8);
+  fault.into(p.functions[2], 32);
+  p.environment.create(p);
+}
+
+Asm DivisionByZero() {
+  Asm a;
+  a.add("set addr stack", {Imm(0), Stack(16)});
+  a.add("set addr stack", {Imm(8), Stack(24)});
+  a.add("ptr diff", {Stack(16), Stack(0), Stack(8), Imm(0)});
+  return a;
+}
+
+// Reads through a null pointer (the reference at offset 8 holds null).
+Asm NullRead() {
+  Asm a;
+  a.add("set const 8", {Stack(8), Imm(0)});
+  a.add("indirection", {Stack(16), StackRef(8)});
+  return a;
+}
+
+// Writes through a stray pointer.
+Asm StrayWrite() {
+  Asm a;
+  a.add("set const 8", {Stack(8), Imm(0x10)});
+  a.add("set addr stack", {Imm(16), Stack(0)});
+  a.add("address of", {StackRef(8), Stack(0)});
+  return a;
+}
+
+Bool SameAction(int sig, const struct sigaction& a) {
+  struct sigaction now;
+  sigaction(sig, nullptr, &now);
+  return now.sa_flags == a.sa_flags && (a.sa_flags & SA_SIGINFO ? now.sa_sigaction == a.sa_sigaction : now.sa_handler == a.sa_handler);
+}
+} // namespace
+
+TEST(FaultGuardTest, DivisionByZeroFailsTheRunInBothConfigurations) {
+  for (Bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    CodeProgram p;
+    MakeFaultingProgram(p, debug, DivisionByZero());
+    EXPECT_FALSE(p.environment.run(p.functions[0]));
+    EXPECT_EQ(p.environment.calls.elms(), 1) << "left where it faulted";
+    EXPECT_EQ(p.environment.func, &p.functions[2]);
+    EXPECT_EQ(p.environment.ip, p.functions[2].codeStart() + 64) << "at the faulting instruction";
+    // The next top-level run starts afresh and completes.
+    EXPECT_TRUE(p.environment.run(p.functions[1]));
+    EXPECT_EQ(p.environment.calls.elms(), 0);
+    EXPECT_EQ(std::memcmp(p.environment.stack.data() + 4, "\x09\0\0\0", 4), 0);
+  }
+}
+
+TEST(FaultGuardTest, MemoryFaultsEndTheRunAndTheProcessGoesOn) {
+  struct Row {
+    const char* what;
+    Asm         code;
+    Int         faultAt;
+  } rows[] = {{"null read", NullRead(), 32}, {"stray write", StrayWrite(), 64}};
+  for (Bool debug : {true, false}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (debug ? " (debug)" : " (release)"));
+      CodeProgram p;
+      MakeFaultingProgram(p, debug, r.code);
+      for (Int round = 0; round < 2; round++) { // the guard is ready again after a fault
+        EXPECT_FALSE(p.environment.run(p.functions[0]));
+        EXPECT_EQ(p.environment.ip, p.functions[2].codeStart() + r.faultAt);
+        EXPECT_TRUE(p.environment.run(p.functions[1]));
+        EXPECT_EQ(p.environment.calls.elms(), 0);
+      }
+    }
+  }
+}
+
+TEST(FaultGuardTest, TheSignalHandlersAreOursOnlyWhileAGuardedRunLasts) {
+  struct sigaction before[3];
+  const int        signals[3] = {SIGSEGV, SIGBUS, SIGFPE};
+  for (int i = 0; i < 3; i++) sigaction(signals[i], nullptr, &before[i]);
+  stack_t altBefore;
+  sigaltstack(nullptr, &altBefore);
+
+  CodeProgram p;
+  MakeFaultingProgram(p, true, NullRead());
+  EXPECT_FALSE(p.environment.run(p.functions[0]));
+  EXPECT_TRUE(p.environment.run(p.functions[1]));
+
+  for (int i = 0; i < 3; i++) EXPECT_TRUE(SameAction(signals[i], before[i])) << signals[i];
+  stack_t altAfter;
+  sigaltstack(nullptr, &altAfter);
+  EXPECT_EQ(altAfter.ss_sp, altBefore.ss_sp);
+  EXPECT_EQ(altAfter.ss_flags, altBefore.ss_flags);
+}

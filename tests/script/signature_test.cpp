@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "edit/code/model_fixture.h"
+#include "script/signature.h"
+
+using namespace MV;
+using namespace MVTest;
+
+namespace {
+class SignatureTest : public ModelTest {
+ protected:
+  // A parameter of a function, of the type named by its key.
+  Symbol& param(Symbol& func, const std::string& name, const std::string& typeKey, Int ptrs = 0, Bool constRef = false) {
+    Symbol& p = m().var(Text(func.parent->fullName()) + "." + Text(func.name) + "." + name, typeKey, ptrs, {}, SYMF_PARAM,
+                        constRef ? QTF_REFERENCE : 0);
+    if (constRef) p.value.constBits = 1;
+    func.params.New() = &p;
+    return p;
+  }
+  Symbol& typedefOf(const std::string& name, const std::string& target) {
+    Symbol& t = m().declare(name, SYMBOL_TYPEDEF);
+    t.value.base.require(P(target));
+    return t;
+  }
+  static void result(Symbol& func, Symbol& type, Int flags = 0) {
+    func.value.base = &type;
+    func.value.flags = flags;
+  }
+};
+} // namespace
+
+TEST_F(SignatureTest, FunctionsWithTheirTypesAsTheKeysWriteThem) {
+  m().ns("MV");
+  Symbol& boolT = typedefOf("Bool", "bool");
+  Symbol& fltT = typedefOf("Flt", "flt");
+  typedefOf("CChar8", "char8");
+  Symbol& str = m().cls("MV.Str");
+  Symbol& str8 = m().cls("MV.Str8");
+  Symbol& vec = m().cls("MV.Vec");
+  Symbol& fileText = m().cls("MV.FileText");
+
+  Symbol& clear = m().func("MV.Str8.clear");
+  result(clear, str8, QTF_REFERENCE);
+  EXPECT_EQ(Text(FuncSignature(clear)), "MV.Str8& MV.Str8.clear()");
+
+  Symbol& cur = m().func("MV.FileText.cur", SYMF_CONST_METHOD);
+  result(cur, boolT);
+  param(cur, "name", "MV\\Str", 0, true);
+  EXPECT_EQ(Text(FuncSignature(cur)), "Bool MV.FileText.cur(const MV.Str&)const");
+
+  Symbol& ctor = m().func("MV.Vec.Vec", SYMF_CTOR);
+  result(ctor, vec);
+  for (const char* p : {"x", "y", "z"}) param(ctor, p, "Flt");
+  EXPECT_EQ(Text(FuncSignature(ctor)), "MV.Vec MV.Vec.Vec(Flt,Flt,Flt)");
+
+  Symbol& plus = m().func("MV.Str.operator+", SYMF_CONST_METHOD);
+  result(plus, str);
+  param(plus, "t", "CChar8", 1);
+  EXPECT_EQ(Text(FuncSignature(plus)), "MV.Str MV.Str.operator+(CChar8*)const");
+
+  // Division operators of engine types carry a backtick where the slash
+  // would stand, the free ones without a namespace.
+  Symbol& vec2 = m().cls("MV.Vec2");
+  Symbol& div = m().func("operator/");
+  result(div, vec2);
+  param(div, "v", "MV\\Vec2", 0, true);
+  param(div, "f", "Flt");
+  EXPECT_EQ(Text(FuncSignature(div)), "MV.Vec2 operator`(const MV.Vec2&,Flt)");
+  Symbol& divAssign = m().func("MV.Vec2.operator/=");
+  result(divAssign, vec2, QTF_REFERENCE);
+  param(divAssign, "f", "Flt");
+  EXPECT_EQ(Text(FuncSignature(divAssign)), "MV.Vec2& MV.Vec2.operator`=(Flt)");
+  (void)fileText;
+  (void)fltT;
+}
+
+TEST_F(SignatureTest, TemplateArgumentsAndArrays) {
+  m().ns("MV");
+  typedefOf("UInt", "uint");
+  Symbol& memb = m().cls("MV.Memb");
+  Symbol& membT = m().declare("MV.Memb.T", SYMBOL_TYPENAME);
+  memb.templateParams.New() = &membT;
+  Symbol& memc = m().cls("MV.Memc");
+  Symbol& memcT = m().declare("MV.Memc.T", SYMBOL_TYPENAME);
+  memc.templateParams.New() = &memcT;
+  Symbol& vtx = m().cls("MV.VtxFull");
+  Symbol& mesh = m().cls("MV.MeshBase");
+
+  Symbol& tri = m().func("MV.Triangulate");
+  tri.value.base.require(P("void"));
+  Symbol& lists = param(tri, "lists", "MV\\Memb");
+  lists.value.flags = QTF_REFERENCE;
+  {
+    QualifiedType inner;
+    inner.base = &memc;
+    QualifiedType& vtxArg = inner.templateArgs.New();
+    vtxArg.base = &vtx;
+    vtxArg.boundParam = &memcT;
+    QualifiedType& outer = lists.value.templateArgs.New();
+    outer = inner;
+    outer.boundParam = &membT;
+  }
+  param(tri, "mesh", "MV\\MeshBase").value.flags = QTF_REFERENCE;
+  param(tri, "flags", "UInt");
+  Symbol& names = param(tri, "names", "bool");
+  names.value.dims.setNum(1);
+  names.value.dims[0] = 256;
+  EXPECT_EQ(Text(FuncSignature(tri)), "void MV.Triangulate(MV.Memb<MV.Memc<MV.VtxFull>>&,MV.MeshBase&,UInt,bool[256])");
+  (void)mesh;
+}
+
+TEST_F(SignatureTest, AFunctionWithAnUnresolvedTypeHasNoSignature) {
+  m().ns("MV");
+  Symbol& cls = m().cls("MV.Obj");
+  Symbol& f = m().func("MV.Obj.set");
+  result(f, cls);
+  param(f, "a", "int");
+  EXPECT_EQ(Text(FuncSignature(f)), "MV.Obj MV.Obj.set(int)");
+  Symbol& unresolved = param(f, "b", "int");
+  unresolved.value.base.clear();
+  EXPECT_EQ(Text(FuncSignature(f)), "");
+  f.params.removeLast();
+  f.params.New(); // a missing parameter
+  EXPECT_EQ(Text(FuncSignature(f)), "");
+
+  Symbol& noResult = m().func("MV.Obj.get");
+  EXPECT_EQ(Text(FuncSignature(noResult)), "");
+}
+
+TEST_F(SignatureTest, DestructorsCarryEveryLevelOfTheirName) {
+  m().ns("MV");
+  m().ns("MV.Game");
+  EXPECT_EQ(Text(DtorSignature(m().cls("MV.Pak"))), "void MV.Pak.~Pak()");
+  EXPECT_EQ(Text(DtorSignature(m().cls("MV.Game.Obj"))), "void MV.Game.Obj.~Obj()");
+}
+
+TEST_F(SignatureTest, PrimitiveOperatorsOverBareKeywords) {
+  auto type = [](Int varType, Bool constRef = false) {
+    QualifiedType t;
+    t.base = VarTypeSymbol(varType);
+    if (constRef) {
+      t.constBits = 1;
+      t.flags = QTF_REFERENCE;
+    }
+    return t;
+  };
+  EXPECT_EQ(Text(OperatorSignature(Str("-"), type(VAR_INT), type(VAR_UINT))), "int operator-(uint)");
+  EXPECT_EQ(Text(OperatorSignature(Str("+"), type(VAR_UINT), type(VAR_BYTE), type(VAR_BYTE))), "uint operator+(byte,byte)");
+  EXPECT_EQ(Text(OperatorSignature(Str("+="), type(VAR_VOID), type(VAR_BOOL, true), type(VAR_FLT, true))),
+            "void operator+=(bool,flt)");
+  EXPECT_EQ(Text(OperatorSignature(Str("/"), type(VAR_INT), type(VAR_INT), type(VAR_INT))), "int operator/(int,int)");
+}
