@@ -945,6 +945,7 @@ BOOL WaitMessage() {
 
 // --- default procedure ----------------------------------------------------------------------------
 LRESULT DefWindowProcW(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  Note("DefWindowProcW", Hex(Id(h)) + "|" + Hex(m) + "|" + Hex(wp), 0);
   switch (m) {
     case WM_CLOSE: DestroyWindow(h); return 0;
     case WM_SYSCOMMAND: return SysCommand(h, wp);
