@@ -4,10 +4,12 @@
 #include "platform/win32/window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cwctype>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -63,6 +65,16 @@ struct TimerRec {
   TIMERPROC proc;
 };
 
+// A thread's posted messages. The owning thread alone touches `local`;
+// other threads post into `remote`, which the owner takes over when it looks
+// for messages, so that a thread posting to itself takes no lock.
+struct ThreadQueue {
+  std::deque<MSG>     local;
+  std::mutex          remoteLock;
+  std::deque<MSG>     remote;
+  std::atomic<size_t> remoteCount{0};
+};
+
 struct Drag {
   std::vector<Harness::DragStep> steps;
   uint64_t                       stepNs = 0;
@@ -74,7 +86,7 @@ struct State {
   std::map<std::u16string, ClassRec>       classes; // by lower-case name
   std::unordered_map<uintptr_t, WindowRec> windows;
   std::vector<HWND>                        zorder; // top-level windows, front first
-  std::unordered_map<DWORD, std::deque<MSG>> queues;
+  std::unordered_map<DWORD, std::unique_ptr<ThreadQueue>> queues;
   std::vector<TimerRec>                    timers;
   std::map<uintptr_t, Drag>                drags;
   std::map<std::u16string, HICON>          icons;
@@ -93,6 +105,20 @@ struct State {
 State& S() {
   static State s;
   return s;
+}
+
+// Changes whenever a window or a queue goes away, so that the per-thread
+// caches below know when to look again.
+std::atomic<uint64_t> generation{1};
+// A window may need painting (cleared by the look that finds none), and the
+// number of timers: while both are off, taking messages skips the windows.
+std::atomic<bool> maybePaint{false};
+std::atomic<int>  timerCount{0};
+
+void NeedPaint(WindowRec& w, bool erase) { // lock held
+  w.paint = true;
+  w.erase |= erase;
+  maybePaint = true;
 }
 
 // --- helpers ------------------------------------------------------------------------------
@@ -148,7 +174,7 @@ void Resurface(WindowRec& w) {
   w.sw = cw;
   w.sh = ch;
   w.surface.assign(size_t(cw) * size_t(ch), UNPAINTED);
-  if (w.visible && !w.minimized) w.paint = w.erase = true;
+  if (w.visible && !w.minimized) NeedPaint(w, true);
 }
 
 void SyncStyle(WindowRec& w) {
@@ -166,17 +192,57 @@ void ToFront(HWND h) { // lock held
   z.insert(z.begin(), h);
 }
 
-LRESULT Call(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-  WNDPROC proc;
-  {
+// The last window this thread asked about: its procedure and thread.
+struct WindowCache {
+  HWND     hwnd = nullptr;
+  uint64_t generation = 0;
+  bool     exists = false;
+  WNDPROC  proc = nullptr;
+  DWORD    thread = 0;
+};
+WindowCache& Lookup(HWND h) {
+  thread_local WindowCache cache;
+  uint64_t gen = generation.load(std::memory_order_acquire);
+  if (cache.hwnd != h || cache.generation != gen) {
     std::lock_guard<std::mutex> g(S().lock);
     WindowRec* w = Find(h);
-    proc = w ? w->proc : nullptr;
+    cache = WindowCache{h, gen, w != nullptr, w ? w->proc : nullptr, w ? w->thread : 0};
   }
+  return cache;
+}
+
+LRESULT Call(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  WNDPROC proc = Lookup(h).proc;
   return proc ? proc(h, m, wp, lp) : 0;
 }
 
-std::deque<MSG>& Queue(DWORD thread) { return S().queues[thread]; } // lock held
+ThreadQueue& QueueOf(DWORD thread) { // lock held
+  auto& q = S().queues[thread];
+  if (!q) q = std::make_unique<ThreadQueue>();
+  return *q;
+}
+
+// The calling thread's own queue, without the lock once known.
+ThreadQueue& OwnQueue() {
+  thread_local ThreadQueue* queue = nullptr;
+  thread_local uint64_t     known = 0;
+  uint64_t gen = generation.load(std::memory_order_acquire);
+  if (!queue || known != gen) {
+    std::lock_guard<std::mutex> g(S().lock);
+    queue = &QueueOf(Tid());
+    known = gen;
+  }
+  return *queue;
+}
+
+// Messages other threads posted join the owner's queue in arrival order.
+void TakeRemote(ThreadQueue& q) {
+  if (!q.remoteCount.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> g(q.remoteLock);
+  for (MSG& m : q.remote) q.local.push_back(m);
+  q.remote.clear();
+  q.remoteCount = 0;
+}
 
 bool TimerDue(DWORD thread, uint64_t now) { // lock held
   for (const TimerRec& t : S().timers)
@@ -190,23 +256,38 @@ bool PaintPending(DWORD thread) { // lock held
   return false;
 }
 
-bool Waiting(DWORD thread) { // lock held
+bool Waiting(DWORD thread) { // lock held; the calling thread's queue
   auto it = S().queues.find(thread);
-  if (it != S().queues.end() && !it->second.empty()) return true;
+  if (it != S().queues.end() && (!it->second->local.empty() || it->second->remoteCount.load())) return true;
   return PaintPending(thread) || TimerDue(thread, Platform::PerfCounter());
 }
 
-void Post(DWORD thread, const MSG& m, bool front = false) { // lock held
-  auto& q = Queue(thread);
-  if (front) q.push_front(m);
-  else q.push_back(m);
+// Into the thread's queue: its own without a lock, another's through the
+// remote part.
+void Post(DWORD thread, const MSG& m, bool front = false) {
+  if (thread == Tid()) {
+    ThreadQueue& q = OwnQueue();
+    if (front) q.local.push_front(m);
+    else q.local.push_back(m);
+  } else {
+    ThreadQueue* q;
+    {
+      std::lock_guard<std::mutex> g(S().lock);
+      q = &QueueOf(thread);
+    }
+    std::lock_guard<std::mutex> g(q->remoteLock);
+    if (front) q->remote.push_front(m);
+    else q->remote.push_back(m);
+    q->remoteCount = q->remote.size();
+  }
   S().posted.notify_all();
 }
 
+std::atomic<uint64_t> cursorWord{0}; // the cursor position, for the messages' stamps
+
 MSG Msg(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-  MSG msg{h, m, wp, lp, Platform::TickCount(), {0, 0}};
-  msg.pt = S().cursorPos;
-  return msg;
+  uint64_t p = cursorWord.load(std::memory_order_relaxed);
+  return MSG{h, m, wp, lp, Platform::TickCount(), {LONG(int32_t(p >> 32)), LONG(int32_t(p))}};
 }
 
 // Sends the position change and, through the default procedure, WM_MOVE and
@@ -383,10 +464,11 @@ HWND CreateWindowExW(DWORD ex_style, const char16_t* class_name, const char16_t*
         w.rect = RECT{a.left + f.left, a.top + f.top, a.right + f.right, a.bottom + f.bottom};
       }
       Resurface(w);
-      w.paint = w.erase = w.visible;
+      if (w.visible) NeedPaint(w, true);
       visible = w.visible;
       S().windows[Id(h)] = std::move(w);
       if (!parent) S().zorder.insert(S().zorder.begin(), h);
+      generation++;
     }
   }
   Note("CreateWindowExW", args, int64_t(Id(h)));
@@ -423,10 +505,12 @@ BOOL DestroyWindow(HWND h) {
   Call(h, WM_NCDESTROY, 0, 0);
   std::lock_guard<std::mutex> g(S().lock);
   S().windows.erase(Id(h));
+  generation++;
   auto& z = S().zorder;
   z.erase(std::remove(z.begin(), z.end(), h), z.end());
   auto& t = S().timers;
   t.erase(std::remove_if(t.begin(), t.end(), [h](const TimerRec& r) { return r.hwnd == h; }), t.end());
+  timerCount = int(t.size());
   S().drags.erase(Id(h));
   if (S().foreground == h) S().foreground = nullptr;
   return TRUE;
@@ -533,7 +617,7 @@ BOOL ShowWindow(HWND h, int cmd) {
       int sw = w->sw, sh = w->sh;
       Resurface(*w);
       size_changed |= sw != w->sw || sh != w->sh;
-      if (!w->minimized && w->visible && (size_changed || show_msg)) w->paint = w->erase = true;
+      if (!w->minimized && w->visible && (size_changed || show_msg)) NeedPaint(*w, true);
     }
   }
   if (show_msg) Call(h, WM_SHOWWINDOW, cmd != SW_HIDE, 0);
@@ -572,7 +656,7 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
       }
       if ((flags & SWP_SHOWWINDOW) && !w->visible) {
         w->visible = show = true;
-        w->paint = w->erase = true;
+        NeedPaint(*w, true);
       }
       SyncStyle(*w);
       Resurface(*w);
@@ -784,8 +868,7 @@ BOOL InvalidateRect(HWND h, const RECT*, BOOL erase) {
   {
     std::lock_guard<std::mutex> g(S().lock);
     if (WindowRec* w = Find(h)) {
-      w->paint = true;
-      w->erase |= erase != 0;
+      NeedPaint(*w, erase != 0);
       ok = TRUE;
       S().posted.notify_all();
     }
@@ -808,34 +891,29 @@ BOOL UpdateWindow(HWND h) {
 // --- messages ------------------------------------------------------------------------------------
 BOOL PostMessageW(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   BOOL ok = FALSE;
-  {
-    std::lock_guard<std::mutex> g(S().lock);
-    if (!Faulted("PostMessageW")) {
-      if (!h) {
-        Post(Tid(), Msg(nullptr, m, wp, lp));
-        ok = TRUE;
-      } else if (WindowRec* w = Find(h)) {
-        // A window of another process takes it in its own queue, which is
-        // not kept here: the log shows it.
-        if (w->proc) Post(w->thread, Msg(h, m, wp, lp));
-        ok = TRUE;
-      }
+  if (!Faulted("PostMessageW")) {
+    if (!h) {
+      Post(Tid(), Msg(nullptr, m, wp, lp));
+      ok = TRUE;
+    } else {
+      WindowCache& w = Lookup(h);
+      // A window of another process takes it in its own queue, which is not
+      // kept here: the log shows it.
+      if (w.exists && w.proc) Post(w.thread, Msg(h, m, wp, lp));
+      ok = w.exists;
     }
   }
-  Note("PostMessageW", Hex(Id(h)) + "|" + Hex(m) + "|" + Hex(wp) + "|" + Hex(uint64_t(lp)), ok);
+  if (Logging()) Note("PostMessageW", Hex(Id(h)) + "|" + Hex(m) + "|" + Hex(wp) + "|" + Hex(uint64_t(lp)), ok);
   return ok;
 }
 
 void PostQuitMessage(int code) {
-  {
-    std::lock_guard<std::mutex> g(S().lock);
-    Post(Tid(), Msg(nullptr, WM_QUIT, WPARAM(code), 0));
-  }
+  Post(Tid(), Msg(nullptr, WM_QUIT, WPARAM(code), 0));
   Note("PostQuitMessage", std::to_string(code), 0);
 }
 
 LRESULT SendMessageW(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-  Note("SendMessageW", Hex(Id(h)) + "|" + Hex(m) + "|" + Hex(wp) + "|" + Hex(uint64_t(lp)), 0);
+  if (Logging()) Note("SendMessageW", Hex(Id(h)) + "|" + Hex(m) + "|" + Hex(wp) + "|" + Hex(uint64_t(lp)), 0);
   return Call(h, m, wp, lp);
 }
 
@@ -845,27 +923,28 @@ BOOL PeekMessageW(MSG* msg, HWND filter, UINT mn, UINT mx, UINT remove) {
   auto matches = [&](HWND h, UINT m) {
     return (!filter || h == filter) && ((mn == 0 && mx == 0) || (m >= mn && m <= mx));
   };
-  {
-    std::lock_guard<std::mutex> g(S().lock);
-    auto qi = S().queues.find(t);
-    if (qi != S().queues.end()) {
-      auto& q = qi->second;
-      for (auto it = q.begin(); it != q.end(); ++it)
-        if (matches(it->hwnd, it->message)) {
-          *msg = *it;
-          if (remove & PM_REMOVE) q.erase(it);
-          found = true;
-          break;
-        }
+  ThreadQueue& q = OwnQueue();
+  TakeRemote(q);
+  for (auto it = q.local.begin(); it != q.local.end(); ++it)
+    if (matches(it->hwnd, it->message)) {
+      *msg = *it;
+      if (remove & PM_REMOVE) q.local.erase(it);
+      found = true;
+      break;
     }
-    if (!found)
-      for (auto& [k, w] : S().windows)
-        if (w.thread == t && w.proc && w.paint && w.visible && !w.minimized &&
-            matches(reinterpret_cast<HWND>(k), WM_PAINT)) {
+  if (!found && (maybePaint.load(std::memory_order_acquire) || timerCount.load(std::memory_order_acquire))) {
+    std::lock_guard<std::mutex> g(S().lock);
+    bool any_paint = false;
+    for (auto& [k, w] : S().windows)
+      if (w.paint) {
+        any_paint = true;
+        if (w.thread == t && w.proc && w.visible && !w.minimized && matches(reinterpret_cast<HWND>(k), WM_PAINT)) {
           *msg = Msg(reinterpret_cast<HWND>(k), WM_PAINT, 0, 0);
           found = true;
           break;
         }
+      }
+    if (!any_paint) maybePaint = false;
     if (!found && !S().timers.empty()) {
       uint64_t now = Platform::PerfCounter();
       for (TimerRec& r : S().timers)
@@ -876,10 +955,13 @@ BOOL PeekMessageW(MSG* msg, HWND filter, UINT mn, UINT mx, UINT remove) {
           break;
         }
     }
-    if (found && (remove & PM_REMOVE)) {
-      // The key state follows the messages as they are taken.
-      UINT m = msg->message;
-      int  vk = int(msg->wParam & 0xFF);
+  }
+  if (found && (remove & PM_REMOVE)) {
+    // The key state follows the messages as they are taken.
+    UINT m = msg->message;
+    if ((m >= WM_KEYDOWN && m <= WM_SYSKEYUP) || (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONUP)) {
+      std::lock_guard<std::mutex> g(S().lock);
+      int vk = int(msg->wParam & 0xFF);
       if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) S().keys[vk] = 0x80;
       else if (m == WM_KEYUP || m == WM_SYSKEYUP) S().keys[vk] = 0;
       else if (m == WM_LBUTTONDOWN) S().keys[VK_LBUTTON] = 0x80;
@@ -890,15 +972,19 @@ BOOL PeekMessageW(MSG* msg, HWND filter, UINT mn, UINT mx, UINT remove) {
       else if (m == WM_MBUTTONUP) S().keys[VK_MBUTTON] = 0;
     }
   }
-  Note("PeekMessageW", found ? Hex(msg->message) : std::string("none"), found);
+  if (Logging()) Note("PeekMessageW", found ? Hex(msg->message) : std::string("none"), found);
   return found;
 }
 
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-  std::lock_guard<std::mutex> g(S().lock);
   int  vk = int(msg->wParam & 0xFF);
-  bool shift = S().keys[VK_SHIFT] & 0x80, ctrl = S().keys[VK_CONTROL] & 0x80;
+  bool shift, ctrl;
+  {
+    std::lock_guard<std::mutex> g(S().lock);
+    shift = S().keys[VK_SHIFT] & 0x80;
+    ctrl = S().keys[VK_CONTROL] & 0x80;
+  }
   char16_t c = 0;
   if (vk >= 'A' && vk <= 'Z') c = ctrl ? char16_t(vk - 'A' + 1) : shift ? char16_t(vk) : char16_t(vk + 32);
   else if (vk >= '0' && vk <= '9') c = ctrl ? 0 : char16_t(vk);
@@ -908,9 +994,11 @@ BOOL TranslateMessage(const MSG* msg) {
   else if (vk == VK_TAB) c = 9;
   else if (vk == VK_ESCAPE) c = 27;
   // The character is the next message taken, before anything posted later.
-  if (c && msg->hwnd)
-    if (WindowRec* w = Find(msg->hwnd))
-      Post(w->thread, Msg(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, c, msg->lParam), true);
+  if (c && msg->hwnd) {
+    WindowCache& w = Lookup(msg->hwnd);
+    if (w.exists && w.proc)
+      Post(w.thread, Msg(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, c, msg->lParam), true);
+  }
   return TRUE;
 }
 
@@ -945,7 +1033,7 @@ BOOL WaitMessage() {
 
 // --- default procedure ----------------------------------------------------------------------------
 LRESULT DefWindowProcW(HWND h, UINT m, WPARAM wp, LPARAM lp) {
-  Note("DefWindowProcW", Hex(Id(h)) + "|" + Hex(m) + "|" + Hex(wp), 0);
+  if (Logging()) Note("DefWindowProcW", Hex(Id(h)) + "|" + Hex(m) + "|" + Hex(wp), 0);
   switch (m) {
     case WM_CLOSE: DestroyWindow(h); return 0;
     case WM_SYSCOMMAND: return SysCommand(h, wp);
@@ -1013,6 +1101,7 @@ uintptr_t SetTimer(HWND h, uintptr_t id, UINT elapse_ms, TIMERPROC proc) {
       auto& t = S().timers;
       t.erase(std::remove_if(t.begin(), t.end(), [&](const TimerRec& x) { return x.hwnd == h && x.id == id; }), t.end());
       t.push_back(TimerRec{h, id, period, Platform::PerfCounter() + period, w ? w->thread : Tid(), proc});
+      timerCount = int(t.size());
       r = h ? (id ? id : 1) : id;
     }
   }
@@ -1028,6 +1117,7 @@ BOOL KillTimer(HWND h, uintptr_t id) {
     auto it = std::remove_if(t.begin(), t.end(), [&](const TimerRec& x) { return x.hwnd == h && x.id == id; });
     ok = it != t.end();
     t.erase(it, t.end());
+    timerCount = int(t.size());
   }
   Note("KillTimer", Hex(Id(h)) + "|" + std::to_string(id), ok);
   return ok;
@@ -1053,6 +1143,7 @@ BOOL SetCursorPos(int x, int y) {
   if (ok) {
     std::lock_guard<std::mutex> g(S().lock);
     S().cursorPos = POINT{x, y};
+    cursorWord = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
   }
   Note("SetCursorPos", std::to_string(x) + "," + std::to_string(y), ok);
   return ok;
@@ -1173,6 +1264,10 @@ void Detail::ResetWindows() {
   s.foreground = nullptr;
   s.cursor = nullptr;
   s.cursorPos = POINT{0, 0};
+  cursorWord = 0;
+  maybePaint = false;
+  timerCount = 0;
+  generation++;
   s.clipped = false;
   std::fill(std::begin(s.keys), std::end(s.keys), uint8_t(0));
   std::fill(std::begin(s.physical), std::end(s.physical), uint8_t(0));
@@ -1243,6 +1338,7 @@ bool DragWindow(HWND h, const std::vector<DragStep>& steps, uint64_t step_ns, bo
 void SetCursorPosition(int x, int y) {
   std::lock_guard<std::mutex> g(S().lock);
   S().cursorPos = POINT{x, y};
+    cursorWord = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
 }
 
 HWND CreateForeignWindow(DWORD process_id, const std::u16string& title, bool visible, bool minimized) {
@@ -1261,6 +1357,7 @@ HWND CreateForeignWindow(DWORD process_id, const std::u16string& title, bool vis
   SyncStyle(w);
   S().windows[Id(h)] = std::move(w);
   S().zorder.push_back(h);
+  generation++;
   return h;
 }
 
@@ -1293,9 +1390,9 @@ void SetWaitMessageHook(std::function<void()> hook) {
 }
 
 size_t QueuedMessages() {
-  std::lock_guard<std::mutex> g(S().lock);
-  auto it = S().queues.find(Tid());
-  return it == S().queues.end() ? 0 : it->second.size();
+  ThreadQueue& q = OwnQueue();
+  TakeRemote(q);
+  return q.local.size();
 }
 
 size_t WindowCount() {
