@@ -18,7 +18,12 @@ static PW::BOOL FirstIconGroup(PW::HMODULE, int, const char16_t* name, PW::LPARA
   return PW::FALSE; // the first group is the one
 }
 
+static void HideFullScreenWindow() {
+  if (App.hwnd() && D.full()) WindowHide(App.hwnd());
+}
+
 void Application::windowCreate() {
+  AppHideFullScreenWindow = HideFullScreenWindow;
   // 1-2. The class, named after the application.
   PW::HICON icon = null;
   PW::EnumResourceNamesW(static_cast<PW::HMODULE>(hinstance), PW::RT_GROUP_ICON, FirstIconGroup,

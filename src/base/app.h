@@ -128,5 +128,8 @@ struct Application {
 };
 
 extern Application App;
+// Hides the main window when it covers the screen, before the error box
+// shows; the window's owner (src/application) sets it while a window exists.
+extern void (*AppHideFullScreenWindow)();
 
 } // namespace MV

@@ -2,6 +2,7 @@
 
 #include "application/app_queries.h"
 #include "application/win_main.h"
+#include "base/exit.h"
 #include "frame_fixture.h"
 #include "platform/win32/cpu.h"
 #include "platform/win32/devices.h"
@@ -275,5 +276,30 @@ TEST_F(StartupTest, CloseEndsTheLoopUnlessACallbackOrNoCloseDecides) {
     EXPECT_EQ(App.quitRequested, r.quit);
     EXPECT_EQ(closes, r.calls);
   }
+}
+} // namespace
+
+namespace {
+TEST_F(StartupTest, TheErrorBoxHidesAFullScreenWindowFirst) {
+  EXPECT_EXIT(
+      {
+        D.mode(0, 0, 1);
+        MakeWindow();
+        std::fprintf(stderr, "visible=%d\n", PW::IsWindowVisible(static_cast<PW::HWND>(App.hwnd())));
+        Platform::SetMessageBoxSink([](std::u16string_view, std::u16string_view) {
+          std::fprintf(stderr, "visible-at-box=%d\n", PW::IsWindowVisible(static_cast<PW::HWND>(App.hwnd())));
+        });
+        Exit(u"boom");
+      },
+      testing::ExitedWithCode(255), "visible=1\n.*Error: boom\nvisible-at-box=0");
+  // Windowed, the window stays.
+  D.mode(800, 600, 0);
+  MakeWindow();
+  PW::Log().clear();
+  App.errorText[0] = u'x';
+  App.errorText[1] = 0;
+  App.showError(false);
+  EXPECT_FALSE(Logged("ShowWindow"));
+  App.errorText[0] = 0;
 }
 } // namespace
