@@ -16,7 +16,7 @@ using namespace MV;
 namespace PW = Platform::Win32;
 using MVTest::PeImageBuilder;
 using MVTest::PeImageLayout;
-using MVTest::PeSpec;
+using MVTest::PeRecipe;
 
 namespace {
 // The permissions /proc/self/maps shows for the page at an address ("r-xp"), "" when unmapped.
@@ -42,8 +42,8 @@ uint32_t Word(const DLL& dll, uint32_t rva) {
 
 // A library with code, relocated data, imports by name and by ordinal,
 // exports (one name twice), a discardable relocation section and an entry point.
-PeSpec FullLibrarySpec() {
-  PeSpec s;
+PeRecipe FullLibraryRecipe() {
+  PeRecipe s;
   s.entry = PeImageLayout::TEXT;
   s.data = {0x20001000, 0x12345678, 0x20002004, 0x20003000};
   s.relocatedWords = {0, 2, 3};
@@ -80,32 +80,32 @@ class DllTest : public testing::Test {
 };
 
 TEST_F(DllTest, LoadsAtThePreferredBaseWithoutRelocating) {
-  PeSpec spec = FullLibrarySpec();
-  std::vector<uint8_t> image = PeImageBuilder::Build(spec);
+  PeRecipe recipe = FullLibraryRecipe();
+  std::vector<uint8_t> image = PeImageBuilder::Build(recipe);
   DLL dll;
   ASSERT_TRUE(dll.createMem(image.data(), image.size()));
-  ASSERT_EQ(MemModuleBase(dll.memModule()), reinterpret_cast<Ptr>(uintptr_t(spec.imageBase)));
-  for (size_t i = 0; i < spec.data.size(); i++) EXPECT_EQ(Word(dll, PeImageLayout::DATA + uint32_t(i) * 4), spec.data[i]);
+  ASSERT_EQ(MemModuleBase(dll.memModule()), reinterpret_cast<Ptr>(uintptr_t(recipe.imageBase)));
+  for (size_t i = 0; i < recipe.data.size(); i++) EXPECT_EQ(Word(dll, PeImageLayout::DATA + uint32_t(i) * 4), recipe.data[i]);
   // The copied headers name the actual base.
-  EXPECT_EQ(Word(dll, PeImageLayout::OPT + 28), spec.imageBase);
+  EXPECT_EQ(Word(dll, PeImageLayout::OPT + 28), recipe.imageBase);
 }
 
 TEST_F(DllTest, LoadsElsewhereAndRelocatesOnlyHighLowEntries) {
-  PeSpec spec = FullLibrarySpec();
+  PeRecipe recipe = FullLibraryRecipe();
   // The preferred base is taken: the image must go anywhere else.
-  void* blocker = PW::VirtualAlloc(reinterpret_cast<void*>(uintptr_t(spec.imageBase)), 0x10000, PW::MEM_RESERVE, PW::PAGE_READWRITE);
+  void* blocker = PW::VirtualAlloc(reinterpret_cast<void*>(uintptr_t(recipe.imageBase)), 0x10000, PW::MEM_RESERVE, PW::PAGE_READWRITE);
   ASSERT_NE(blocker, nullptr);
-  std::vector<uint8_t> image = PeImageBuilder::Build(spec);
+  std::vector<uint8_t> image = PeImageBuilder::Build(recipe);
   DLL dll;
   ASSERT_TRUE(dll.createMem(image.data(), image.size()));
   uintptr_t base = uintptr_t(MemModuleBase(dll.memModule()));
-  ASSERT_NE(base, uintptr_t(spec.imageBase));
+  ASSERT_NE(base, uintptr_t(recipe.imageBase));
   ASSERT_LT(base, uintptr_t(1) << 32);
-  uint32_t delta = uint32_t(base) - spec.imageBase;
-  EXPECT_EQ(Word(dll, PeImageLayout::DATA + 0), spec.data[0] + delta);
-  EXPECT_EQ(Word(dll, PeImageLayout::DATA + 4), spec.data[1]); // not listed: untouched
-  EXPECT_EQ(Word(dll, PeImageLayout::DATA + 8), spec.data[2] + delta);
-  EXPECT_EQ(Word(dll, PeImageLayout::DATA + 12), spec.data[3] + delta);
+  uint32_t delta = uint32_t(base) - recipe.imageBase;
+  EXPECT_EQ(Word(dll, PeImageLayout::DATA + 0), recipe.data[0] + delta);
+  EXPECT_EQ(Word(dll, PeImageLayout::DATA + 4), recipe.data[1]); // not listed: untouched
+  EXPECT_EQ(Word(dll, PeImageLayout::DATA + 8), recipe.data[2] + delta);
+  EXPECT_EQ(Word(dll, PeImageLayout::DATA + 12), recipe.data[3] + delta);
   EXPECT_EQ(Word(dll, PeImageLayout::OPT + 28), uint32_t(base));
   // The section headers carry the sections' addresses.
   EXPECT_EQ(Word(dll, PeImageLayout::Section(1) + 8), uint32_t(base + PeImageLayout::DATA));
@@ -114,7 +114,7 @@ TEST_F(DllTest, LoadsElsewhereAndRelocatesOnlyHighLowEntries) {
 }
 
 TEST_F(DllTest, BindsImportsByNameAndByOrdinal) {
-  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibrarySpec());
+  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibraryRecipe());
   DLL dll;
   ASSERT_TRUE(dll.createMem(image.data(), image.size()));
   EXPECT_EQ(PW::Harness::LoadedCount("Fake.dll"), 1);
@@ -129,7 +129,7 @@ TEST_F(DllTest, BindsImportsByNameAndByOrdinal) {
 }
 
 TEST_F(DllTest, ExportsAreFoundByExactNameAndTheFirstOfTwinsWins) {
-  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibrarySpec());
+  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibraryRecipe());
   DLL dll;
   ASSERT_TRUE(dll.createMem(image.data(), image.size()));
   uint8_t* base = static_cast<uint8_t*>(MemModuleBase(dll.memModule()));
@@ -155,9 +155,9 @@ TEST_F(DllTest, SetsSectionProtectionsAndGivesBackDiscardableSections) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.perms);
-    PeSpec spec = FullLibrarySpec();
-    spec.codeFlags = r.flags;
-    std::vector<uint8_t> image = PeImageBuilder::Build(spec);
+    PeRecipe recipe = FullLibraryRecipe();
+    recipe.codeFlags = r.flags;
+    std::vector<uint8_t> image = PeImageBuilder::Build(recipe);
     PW::Log().clear();
     DLL dll;
     ASSERT_TRUE(dll.createMem(image.data(), image.size()));
@@ -170,7 +170,7 @@ TEST_F(DllTest, SetsSectionProtectionsAndGivesBackDiscardableSections) {
     EXPECT_EQ(PagePermissions(base + PeImageLayout::DATA), "rw-p");
     EXPECT_EQ(PagePermissions(base + PeImageLayout::RELOC), "---p"); // discardable: decommitted
     // An uninitialised section without raw data takes the optional header's size.
-    std::string bss = PW::Detail::Hex(base + PeImageLayout::BSS) + "|" + PW::Detail::Hex(spec.bssSize) + "|" + PW::Detail::Hex(PW::PAGE_READWRITE);
+    std::string bss = PW::Detail::Hex(base + PeImageLayout::BSS) + "|" + PW::Detail::Hex(recipe.bssSize) + "|" + PW::Detail::Hex(PW::PAGE_READWRITE);
     bool bss_logged = false;
     for (const auto& rec : PW::Log().records("VirtualProtect")) bss_logged |= rec.args == bss;
     EXPECT_TRUE(bss_logged) << bss;
@@ -180,7 +180,7 @@ TEST_F(DllTest, SetsSectionProtectionsAndGivesBackDiscardableSections) {
 }
 
 TEST_F(DllTest, EntryPointIsAttachedAtLoadAndDetachedAtFree) {
-  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibrarySpec());
+  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibraryRecipe());
   {
     DLL dll;
     ASSERT_TRUE(dll.createMem(image.data(), image.size()));
@@ -196,7 +196,7 @@ TEST_F(DllTest, EntryPointIsAttachedAtLoadAndDetachedAtFree) {
 
 TEST_F(DllTest, RefusedAttachmentFailsTheLoadWithoutDetaching) {
   dllEntryAnswer = false;
-  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibrarySpec());
+  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibraryRecipe());
   DLL dll;
   EXPECT_FALSE(dll.createMem(image.data(), image.size()));
   EXPECT_FALSE(dll.is());
@@ -206,34 +206,34 @@ TEST_F(DllTest, RefusedAttachmentFailsTheLoadWithoutDetaching) {
 
 TEST_F(DllTest, EntryPointWithoutAHookFailsAndImageWithoutOneLoads) {
   PW::Harness::SetDllEntryHook(nullptr);
-  PeSpec spec = FullLibrarySpec();
-  std::vector<uint8_t> with_entry = PeImageBuilder::Build(spec);
+  PeRecipe recipe = FullLibraryRecipe();
+  std::vector<uint8_t> with_entry = PeImageBuilder::Build(recipe);
   DLL dll;
   EXPECT_FALSE(dll.createMem(with_entry.data(), with_entry.size()));
   ExpectNothingKept();
   // No entry point, no imports: those steps are skipped.
-  spec.entry = 0;
-  spec.imports.clear();
-  std::vector<uint8_t> plain = PeImageBuilder::Build(spec);
+  recipe.entry = 0;
+  recipe.imports.clear();
+  std::vector<uint8_t> plain = PeImageBuilder::Build(recipe);
   EXPECT_TRUE(dll.createMem(plain.data(), plain.size()));
 }
 
 TEST_F(DllTest, ImportFailuresFailTheLoad) {
-  struct Row { const char* why; PeSpec spec; };
+  struct Row { const char* why; PeRecipe recipe; };
   std::vector<Row> rows;
-  rows.push_back({"missing library", FullLibrarySpec()});
-  rows.back().spec.imports[0].dll = "Absent.dll";
-  rows.push_back({"missing name", FullLibrarySpec()});
-  rows.back().spec.imports[0].names.push_back("Gamma");
-  rows.push_back({"missing ordinal", FullLibrarySpec()});
-  rows.back().spec.imports[0].ordinals.push_back(99);
+  rows.push_back({"missing library", FullLibraryRecipe()});
+  rows.back().recipe.imports[0].dll = "Absent.dll";
+  rows.push_back({"missing name", FullLibraryRecipe()});
+  rows.back().recipe.imports[0].names.push_back("Gamma");
+  rows.push_back({"missing ordinal", FullLibraryRecipe()});
+  rows.back().recipe.imports[0].ordinals.push_back(99);
   // A system library's functions lie above 4 GiB: they do not fit the slot.
-  rows.push_back({"address above 4 GiB", FullLibrarySpec()});
-  rows.back().spec.imports.push_back({"libc.so.6", {"getpid"}, {}});
+  rows.push_back({"address above 4 GiB", FullLibraryRecipe()});
+  rows.back().recipe.imports.push_back({"libc.so.6", {"getpid"}, {}});
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
     dllEntryCalls.clear();
-    std::vector<uint8_t> image = PeImageBuilder::Build(r.spec);
+    std::vector<uint8_t> image = PeImageBuilder::Build(r.recipe);
     DLL dll;
     EXPECT_FALSE(dll.createMem(image.data(), image.size()));
     EXPECT_TRUE(dllEntryCalls.empty());
@@ -242,7 +242,7 @@ TEST_F(DllTest, ImportFailuresFailTheLoad) {
 }
 
 TEST_F(DllTest, EveryTruncationFailsAndKeepsNothing) {
-  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibrarySpec());
+  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibraryRecipe());
   DLL dll;
   for (size_t n = 0; n < image.size(); n++) {
     std::vector<uint8_t> cut(image.begin(), image.begin() + long(n)); // exactly n bytes for ASan to guard
@@ -274,7 +274,7 @@ TEST_F(DllTest, OffsetsOutsideTheBufferOrImageFailTheLoad) {
       {"relocation directory", PeImageBuilder::Dir(5), L::IMAGE_SIZE - 4, 4},
       {"import directory", PeImageBuilder::Dir(1), L::IMAGE_SIZE - 8, 4},
   };
-  std::vector<uint8_t> good = PeImageBuilder::Build(FullLibrarySpec());
+  std::vector<uint8_t> good = PeImageBuilder::Build(FullLibraryRecipe());
   for (const Row& r : rows) {
     SCOPED_TRACE(r.field);
     std::vector<uint8_t> image = good;
@@ -291,7 +291,7 @@ TEST_F(DllTest, OffsetsOutsideTheBufferOrImageFailTheLoad) {
 
 TEST_F(DllTest, DamagedRelocationsAndImportTablesFailInsteadOfRunningAway) {
   using L = PeImageLayout;
-  std::vector<uint8_t> good = PeImageBuilder::Build(FullLibrarySpec());
+  std::vector<uint8_t> good = PeImageBuilder::Build(FullLibraryRecipe());
   uint32_t reloc_raw = PeImageBuilder::Get32(good, L::Section(4) + 20);
   uint32_t idata_raw = PeImageBuilder::Get32(good, L::Section(2) + 20);
   struct Row { const char* why; uint32_t at; uint32_t value; };
@@ -318,7 +318,7 @@ TEST_F(DllTest, DamagedRelocationsAndImportTablesFailInsteadOfRunningAway) {
 
 TEST_F(DllTest, DamagedExportTablesAnswerNull) {
   using L = PeImageLayout;
-  std::vector<uint8_t> good = PeImageBuilder::Build(FullLibrarySpec());
+  std::vector<uint8_t> good = PeImageBuilder::Build(FullLibraryRecipe());
   uint32_t edata_raw = PeImageBuilder::Get32(good, L::Section(3) + 20);
   struct Row { const char* why; uint32_t at; uint32_t value; };
   const Row rows[] = {
@@ -344,7 +344,7 @@ TEST_F(DllTest, DamagedExportTablesAnswerNull) {
 
 TEST_F(DllTest, RandomDamageNeverCrashesAndFailuresKeepNothing) {
   PW::Harness::SetSystemModules(false); // a damaged library name must not reach the system
-  std::vector<uint8_t> good = PeImageBuilder::Build(FullLibrarySpec());
+  std::vector<uint8_t> good = PeImageBuilder::Build(FullLibraryRecipe());
   std::mt19937 rng(17);
   for (int round = 0; round < 400; round++) {
     std::vector<uint8_t> image = good;
@@ -374,7 +374,7 @@ TEST_F(DllTest, FileLibrariesLoadAndLookUpThroughTheSystem) {
 }
 
 TEST_F(DllTest, CreatingAgainFreesThePreviousLibraryOfEitherKind) {
-  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibrarySpec());
+  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibraryRecipe());
   DLL dll;
   ASSERT_TRUE(dll.createFile(u"Fake.dll"));
   ASSERT_TRUE(dll.createMem(image.data(), image.size()));

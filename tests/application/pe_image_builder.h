@@ -21,7 +21,7 @@ struct PeExport {
   uint32_t    rva;
 };
 
-struct PeSpec {
+struct PeRecipe {
   uint32_t              imageBase = 0x20000000;
   uint32_t              entry = 0; // RVA of the entry point; 0: none
   std::vector<uint8_t>  code{0x90, 0x90, 0xC3};
@@ -51,7 +51,7 @@ struct PeImageLayout {
 
 class PeImageBuilder {
  public:
-  static std::vector<uint8_t> Build(const PeSpec& spec) {
+  static std::vector<uint8_t> Build(const PeRecipe& recipe) {
     using L = PeImageLayout;
     struct Sec {
       const char*          name;
@@ -59,15 +59,15 @@ class PeImageBuilder {
       std::vector<uint8_t> raw;
       uint32_t             flags;
     };
-    std::vector<uint8_t> text = spec.code, data(spec.data.size() * 4), idata, edata, reloc;
-    for (size_t i = 0; i < spec.data.size(); i++) Put32(data, i * 4, spec.data[i]);
+    std::vector<uint8_t> text = recipe.code, data(recipe.data.size() * 4), idata, edata, reloc;
+    for (size_t i = 0; i < recipe.data.size(); i++) Put32(data, i * 4, recipe.data[i]);
 
     // Imports: descriptors (one per library and a zero one), then per library
     // its lookup table and address table, then the hint/name entries and names.
-    size_t desc_bytes = (spec.imports.size() + 1) * 20;
+    size_t desc_bytes = (recipe.imports.size() + 1) * 20;
     idata.assign(desc_bytes, 0);
-    for (size_t d = 0; d < spec.imports.size(); d++) {
-      const PeImport& imp = spec.imports[d];
+    for (size_t d = 0; d < recipe.imports.size(); d++) {
+      const PeImport& imp = recipe.imports[d];
       size_t count = imp.names.size() + imp.ordinals.size();
       uint32_t lookup = uint32_t(L::IDATA + idata.size());
       idata.resize(idata.size() + (count + 1) * 4);
@@ -98,8 +98,8 @@ class PeImageBuilder {
 
     // Exports: the directory, the function table (one function per name,
     // in order), the name table, the ordinal table, the names.
-    if (!spec.exports.empty()) {
-      size_t n = spec.exports.size();
+    if (!recipe.exports.empty()) {
+      size_t n = recipe.exports.size();
       edata.assign(40 + n * 4 + n * 4 + n * 2, 0);
       uint32_t functions = L::EDATA + 40, names = uint32_t(functions + n * 4), ordinals = uint32_t(names + n * 4);
       Put32(edata, 16, 1);            // ordinal base
@@ -109,9 +109,9 @@ class PeImageBuilder {
       Put32(edata, 32, names);
       Put32(edata, 36, ordinals);
       for (size_t i = 0; i < n; i++) {
-        Put32(edata, functions - L::EDATA + i * 4, spec.exports[i].rva);
+        Put32(edata, functions - L::EDATA + i * 4, recipe.exports[i].rva);
         uint32_t at = uint32_t(L::EDATA + edata.size());
-        edata.insert(edata.end(), spec.exports[i].name.begin(), spec.exports[i].name.end());
+        edata.insert(edata.end(), recipe.exports[i].name.begin(), recipe.exports[i].name.end());
         edata.push_back(0);
         Put32(edata, names - L::EDATA + i * 4, at);
         Put16(edata, ordinals - L::EDATA + i * 2, uint16_t(i));
@@ -119,18 +119,18 @@ class PeImageBuilder {
     }
 
     // Relocations: one block for the data page.
-    if (!spec.relocatedWords.empty()) {
-      size_t entries = spec.relocatedWords.size() + (spec.paddingRelocs ? 1 : 0);
+    if (!recipe.relocatedWords.empty()) {
+      size_t entries = recipe.relocatedWords.size() + (recipe.paddingRelocs ? 1 : 0);
       if (entries & 1) entries++; // blocks are 32-bit aligned
       reloc.assign(8 + entries * 2, 0);
       Put32(reloc, 0, L::DATA);
       Put32(reloc, 4, uint32_t(reloc.size()));
-      for (size_t i = 0; i < spec.relocatedWords.size(); i++)
-        Put16(reloc, 8 + i * 2, uint16_t(0x3000 | (spec.relocatedWords[i] * 4)));
+      for (size_t i = 0; i < recipe.relocatedWords.size(); i++)
+        Put16(reloc, 8 + i * 2, uint16_t(0x3000 | (recipe.relocatedWords[i] * 4)));
     }
 
-    std::vector<Sec> secs = {{".text", L::TEXT, text, spec.codeFlags},
-                             {".data", L::DATA, data, spec.dataFlags},
+    std::vector<Sec> secs = {{".text", L::TEXT, text, recipe.codeFlags},
+                             {".data", L::DATA, data, recipe.dataFlags},
                              {".idata", L::IDATA, idata, 0xC0000040},
                              {".edata", L::EDATA, edata, 0x40000040},
                              {".reloc", L::RELOC, reloc, 0x42000040}, // discardable
@@ -160,11 +160,11 @@ class PeImageBuilder {
     Put16(out, o + 0, 0x10B);
     Put32(out, o + 4, raw_size[0]);
     Put32(out, o + 8, raw_size[1] + raw_size[2] + raw_size[3]);
-    Put32(out, o + 12, spec.bssSize);
-    Put32(out, o + 16, spec.entry);
+    Put32(out, o + 12, recipe.bssSize);
+    Put32(out, o + 16, recipe.entry);
     Put32(out, o + 20, L::TEXT);
     Put32(out, o + 24, L::DATA);
-    Put32(out, o + 28, spec.imageBase);
+    Put32(out, o + 28, recipe.imageBase);
     Put32(out, o + 32, 0x1000);
     Put32(out, o + 36, L::FILE_ALIGN);
     Put16(out, o + 40, 5);
@@ -174,7 +174,7 @@ class PeImageBuilder {
     Put16(out, o + 68, 2);
     Put32(out, o + 92, 16);
     if (!edata.empty()) SetDir(out, 0, L::EDATA, uint32_t(edata.size()));
-    if (!spec.imports.empty()) SetDir(out, 1, L::IDATA, uint32_t(desc_bytes));
+    if (!recipe.imports.empty()) SetDir(out, 1, L::IDATA, uint32_t(desc_bytes));
     if (!reloc.empty()) SetDir(out, 5, L::RELOC, uint32_t(reloc.size()));
     // Section table.
     for (size_t i = 0; i < secs.size(); i++) {
