@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/mman.h>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/processes.h"
+#include "platform/win32/system.h"
 #include "platform/win32/virtual_memory.h"
 #include "platform/win32/window.h"
 
@@ -194,5 +196,48 @@ TEST_F(StandInServicesTest, DeviceIndependentBitsComeTopDownOrBottomUp) {
   EXPECT_TRUE(PW::DeleteDC(memory));
   EXPECT_EQ(PW::ReleaseDC(h, window), 1);
   EXPECT_EQ(PW::Harness::OpenDcs(), 0u);
+}
+} // namespace
+
+namespace {
+PW::LRESULT StandInFaultProc(PW::HWND h, PW::UINT m, PW::WPARAM w, PW::LPARAM l) { return PW::DefWindowProcW(h, m, w, l); }
+
+TEST_F(StandInServicesTest, AnyCallCanBeMadeToFailAndEveryCallIsLogged) {
+  PW::WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = StandInFaultProc;
+  wc.lpszClassName = u"Faults";
+  ASSERT_NE(PW::RegisterClassExW(&wc), 0);
+  PW::HWND h = PW::CreateWindowExW(0, u"Faults", u"", PW::WS_POPUP | PW::WS_VISIBLE, 0, 0, 4, 4, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  struct Row { const char* function; std::function<bool()> fails; };
+  PW::RECT r;
+  PW::POINT p;
+  const Row rows[] = {
+      {"GetWindowRect", [&] { return !PW::GetWindowRect(h, &r); }},
+      {"GetClientRect", [&] { return !PW::GetClientRect(h, &r); }},
+      {"IsWindowVisible", [&] { return !PW::IsWindowVisible(h); }},
+      {"GetForegroundWindow", [&] { return PW::GetForegroundWindow() == nullptr; }},
+      {"GetCursorPos", [&] { return !PW::GetCursorPos(&p); }},
+      {"PostMessageW", [&] { return !PW::PostMessageW(h, 0x400, 0, 0); }},
+      {"SetTimer", [&] { return PW::SetTimer(h, 1, 10, nullptr) == 0; }},
+      {"SetWindowPos", [&] { return !PW::SetWindowPos(h, nullptr, 1, 1, 2, 2, PW::SWP_NOZORDER); }},
+      {"CreateWindowExW", [&] { return !PW::CreateWindowExW(0, u"Faults", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr); }},
+      {"GetDC", [&] { return PW::GetDC(h) == nullptr; }},
+      {"OpenProcess", [&] { return PW::OpenProcess(PW::SYNCHRONIZE, PW::FALSE, PW::GetCurrentProcessId()) == nullptr; }},
+      {"LoadLibrary", [&] { return PW::LoadLibraryW(u"Kernel32.dll") == nullptr; }},
+      {"VirtualAlloc", [&] { return PW::VirtualAlloc(nullptr, 4096, PW::MEM_RESERVE, PW::PAGE_READWRITE) == nullptr; }},
+      {"GetModuleHandleW", [&] { return PW::GetModuleHandleW(nullptr) == nullptr; }},
+      {"IsProcessorFeaturePresent", [&] { return !PW::IsProcessorFeaturePresent(PW::PF_XMMI64_INSTRUCTIONS_AVAILABLE); }},
+  };
+  for (const Row& row : rows) {
+    PW::FailNext(row.function);
+    PW::Log().clear();
+    EXPECT_TRUE(row.fails()) << row.function;
+    EXPECT_FALSE(PW::Log().records().empty()) << row.function;
+  }
+  PW::FailNext("GetSystemMetrics", 1, 640); // a failing query can give a chosen answer
+  EXPECT_EQ(PW::GetSystemMetrics(PW::SM_CXSCREEN), 640);
+  EXPECT_EQ(PW::GetSystemMetrics(PW::SM_CXSCREEN), 1920);
 }
 } // namespace

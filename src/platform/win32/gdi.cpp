@@ -63,7 +63,7 @@ int ReleaseDC(HWND hwnd, HDC dc) {
   {
     std::lock_guard<std::mutex> g(G().lock);
     auto it = G().dcs.find(uintptr_t(dc));
-    r = it != G().dcs.end() && it->second.window && it->second.hwnd == hwnd;
+    r = it != G().dcs.end() && it->second.window && it->second.hwnd == hwnd && !Faulted("ReleaseDC");
     if (r) G().dcs.erase(it);
   }
   Note("ReleaseDC", Hex(uintptr_t(hwnd)) + "|" + Hex(uintptr_t(dc)), r);
@@ -89,7 +89,7 @@ BOOL DeleteDC(HDC dc) {
   {
     std::lock_guard<std::mutex> g(G().lock);
     auto it = G().dcs.find(uintptr_t(dc));
-    ok = it != G().dcs.end() && !it->second.window;
+    ok = it != G().dcs.end() && !it->second.window && !Faulted("DeleteDC");
     if (ok) G().dcs.erase(it);
   }
   Note("DeleteDC", Hex(uintptr_t(dc)), ok);
@@ -119,7 +119,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   {
     std::lock_guard<std::mutex> g(G().lock);
     auto it = G().dcs.find(uintptr_t(dc));
-    if (it != G().dcs.end() && (object == STOCK_BITMAP || G().bitmaps.count(uintptr_t(object)))) {
+    if (it != G().dcs.end() && (object == STOCK_BITMAP || G().bitmaps.count(uintptr_t(object))) &&
+        !Faulted("SelectObject")) {
       prev = it->second.selected;
       it->second.selected = object;
     }
@@ -135,7 +136,8 @@ BOOL DeleteObject(HGDIOBJ object) {
     bool selected = false;
     for (auto& [h, d] : G().dcs) selected |= d.selected == object;
     // A bitmap still selected into a context cannot be deleted.
-    ok = !selected && G().bitmaps.erase(uintptr_t(object)) > 0;
+    ok = !selected && G().bitmaps.count(uintptr_t(object)) && !Faulted("DeleteObject") &&
+         G().bitmaps.erase(uintptr_t(object)) > 0;
   }
   Note("DeleteObject", Hex(uintptr_t(object)), ok);
   return ok;

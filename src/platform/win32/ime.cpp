@@ -71,7 +71,7 @@ BOOL ImmReleaseContext(HWND hwnd, HIMC himc) {
   BOOL ok;
   {
     std::lock_guard<std::mutex> g(I().lock);
-    ok = Of(himc) != nullptr;
+    ok = Of(himc) != nullptr && !Faulted("ImmReleaseContext");
   }
   Note("ImmReleaseContext", Hex(uintptr_t(hwnd)) + "|" + Hex(uintptr_t(himc)), ok);
   return ok;

@@ -175,7 +175,7 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
 
 BOOL FreeLibrary(HMODULE module) {
   BOOL ok = FALSE;
-  {
+  if (!Faulted("FreeLibrary")) {
     std::lock_guard<std::mutex> g(M().lock);
     auto f = M().byHandle.find(uintptr_t(module));
     if (f != M().byHandle.end()) {
@@ -195,12 +195,15 @@ BOOL FreeLibrary(HMODULE module) {
 
 HMODULE GetModuleHandleW(const char16_t* name) {
   HMODULE h = nullptr;
-  if (!name) h = reinterpret_cast<HMODULE>(&own_module);
-  else {
+  if (Faulted("GetModuleHandleW")) {
+  } else if (!name) {
+    h = reinterpret_cast<HMODULE>(&own_module);
+  } else {
     std::lock_guard<std::mutex> g(M().lock);
     auto it = M().fakes.find(Canonical(ToUtf8(name)));
     if (it != M().fakes.end() && it->second.loads > 0) h = reinterpret_cast<HMODULE>(it->second.code);
   }
+  Note("GetModuleHandleW", name ? ToUtf8(name) : std::string("null"), int64_t(uintptr_t(h)));
   return h;
 }
 

@@ -192,7 +192,7 @@ BOOL CloseHandle(HANDLE handle) {
   {
     std::lock_guard<std::mutex> g(P().lock);
     auto it = P().handles.find(uintptr_t(handle));
-    if (it != P().handles.end()) {
+    if (it != P().handles.end() && !Faulted("CloseHandle")) {
       if (it->second.pidfd >= 0) close(it->second.pidfd);
       P().handles.erase(it);
       ok = TRUE;
@@ -310,8 +310,13 @@ BOOL SetPriorityClass(HANDLE process, DWORD cls) {
 }
 
 DWORD GetPriorityClass(HANDLE process) {
-  std::lock_guard<std::mutex> g(P().lock);
-  return process == CURRENT_PROCESS ? P().priority : 0;
+  DWORD cls = 0;
+  if (process == CURRENT_PROCESS && !Faulted("GetPriorityClass")) {
+    std::lock_guard<std::mutex> g(P().lock);
+    cls = P().priority;
+  }
+  Note("GetPriorityClass", "", cls);
+  return cls;
 }
 
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
@@ -353,6 +358,7 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
 }
 
 static BOOL SnapshotEntry(HANDLE snapshot, PROCESSENTRY32W* e, bool first) {
+  if (Faulted(first ? "Process32FirstW" : "Process32NextW")) return FALSE;
   std::lock_guard<std::mutex> g(P().lock);
   HandleRec* r = Rec(snapshot, SNAPSHOT);
   if (!r || !e || e->dwSize < sizeof(PROCESSENTRY32W)) return FALSE;

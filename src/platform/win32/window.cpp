@@ -679,68 +679,64 @@ BOOL MoveWindow(HWND h, int x, int y, int width, int height, BOOL repaint) {
   return ok;
 }
 
+// A query of one window's record: logged, and failing (false) when a fault is armed.
+template <typename F> BOOL Query(const char* function, HWND h, F read) {
+  BOOL ok = FALSE;
+  if (!Faulted(function)) {
+    std::lock_guard<std::mutex> g(S().lock);
+    if (WindowRec* w = Find(h)) ok = read(*w);
+  }
+  if (Logging()) Note(function, Hex(Id(h)), ok);
+  return ok;
+}
+
 BOOL GetWindowRect(HWND h, RECT* r) {
-  std::lock_guard<std::mutex> g(S().lock);
-  WindowRec* w = Find(h);
-  if (!w || !r) return FALSE;
-  *r = w->rect;
-  return TRUE;
+  return r && Query("GetWindowRect", h, [&](WindowRec& w) {
+    *r = w.rect;
+    return TRUE;
+  });
 }
 
 BOOL GetClientRect(HWND h, RECT* r) {
-  std::lock_guard<std::mutex> g(S().lock);
-  WindowRec* w = Find(h);
-  if (!w || !r) return FALSE;
-  int cw, ch;
-  ClientSize(*w, cw, ch);
-  *r = RECT{0, 0, cw, ch};
-  return TRUE;
+  return r && Query("GetClientRect", h, [&](WindowRec& w) {
+    int cw, ch;
+    ClientSize(w, cw, ch);
+    *r = RECT{0, 0, cw, ch};
+    return TRUE;
+  });
 }
 
 BOOL ClientToScreen(HWND h, POINT* p) {
-  std::lock_guard<std::mutex> g(S().lock);
-  WindowRec* w = Find(h);
-  if (!w || !p) return FALSE;
-  int x, y;
-  ClientOrigin(*w, x, y);
-  p->x += x;
-  p->y += y;
-  return TRUE;
+  return p && Query("ClientToScreen", h, [&](WindowRec& w) {
+    int x, y;
+    ClientOrigin(w, x, y);
+    p->x += x;
+    p->y += y;
+    return TRUE;
+  });
 }
 
 BOOL ScreenToClient(HWND h, POINT* p) {
-  std::lock_guard<std::mutex> g(S().lock);
-  WindowRec* w = Find(h);
-  if (!w || !p) return FALSE;
-  int x, y;
-  ClientOrigin(*w, x, y);
-  p->x -= x;
-  p->y -= y;
-  return TRUE;
+  return p && Query("ScreenToClient", h, [&](WindowRec& w) {
+    int x, y;
+    ClientOrigin(w, x, y);
+    p->x -= x;
+    p->y -= y;
+    return TRUE;
+  });
 }
 
-BOOL IsIconic(HWND h) {
-  std::lock_guard<std::mutex> g(S().lock);
-  WindowRec* w = Find(h);
-  return w && w->minimized;
-}
-
-BOOL IsZoomed(HWND h) {
-  std::lock_guard<std::mutex> g(S().lock);
-  WindowRec* w = Find(h);
-  return w && w->maximized;
-}
-
-BOOL IsWindowVisible(HWND h) {
-  std::lock_guard<std::mutex> g(S().lock);
-  WindowRec* w = Find(h);
-  return w && w->visible;
-}
+BOOL IsIconic(HWND h) { return Query("IsIconic", h, [](WindowRec& w) { return BOOL(w.minimized); }); }
+BOOL IsZoomed(HWND h) { return Query("IsZoomed", h, [](WindowRec& w) { return BOOL(w.maximized); }); }
+BOOL IsWindowVisible(HWND h) { return Query("IsWindowVisible", h, [](WindowRec& w) { return BOOL(w.visible); }); }
 
 HWND GetParent(HWND h) {
-  std::lock_guard<std::mutex> g(S().lock);
-  WindowRec* w = Find(h);
-  return w ? w->parent : nullptr;
+  HWND parent = nullptr;
+  Query("GetParent", h, [&](WindowRec& w) {
+    parent = w.parent;
+    return TRUE;
+  });
+  return parent;
 }
 
 BOOL SetWindowTextW(HWND h, const char16_t* text) {
@@ -781,24 +777,35 @@ int GetWindowTextLengthW(HWND h) {
 }
 
 DWORD GetWindowLongW(HWND h, int index) {
-  std::lock_guard<std::mutex> g(S().lock);
-  WindowRec* w = Find(h);
-  if (!w) return 0;
-  return index == GWL_STYLE ? w->style : index == GWL_EXSTYLE ? w->ex : 0;
+  DWORD v = 0;
+  Query("GetWindowLongW", h, [&](WindowRec& w) {
+    v = index == GWL_STYLE ? w.style : index == GWL_EXSTYLE ? w.ex : 0;
+    return TRUE;
+  });
+  return v;
 }
 
 DWORD GetWindowThreadProcessId(HWND h, DWORD* pid) {
-  std::lock_guard<std::mutex> g(S().lock);
-  WindowRec* w = Find(h);
-  if (pid) *pid = w ? w->pid : 0;
-  return w ? w->thread : 0;
+  DWORD thread = 0, process = 0;
+  Query("GetWindowThreadProcessId", h, [&](WindowRec& w) {
+    thread = w.thread;
+    process = w.pid;
+    return TRUE;
+  });
+  if (pid) *pid = process;
+  return thread;
 }
 
 DWORD GetCurrentThreadId() { return Tid(); }
 
 HWND GetForegroundWindow() {
-  std::lock_guard<std::mutex> g(S().lock);
-  return S().foreground;
+  HWND h = nullptr;
+  if (!Faulted("GetForegroundWindow")) {
+    std::lock_guard<std::mutex> g(S().lock);
+    h = S().foreground;
+  }
+  if (Logging()) Note("GetForegroundWindow", "", int64_t(Id(h)));
+  return h;
 }
 
 BOOL SetForegroundWindow(HWND h) {
@@ -849,6 +856,10 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   {
     std::lock_guard<std::mutex> g(S().lock);
     z = S().zorder;
+  }
+  if (Faulted("EnumWindows")) {
+    Note("EnumWindows", "", FALSE);
+    return FALSE;
   }
   Note("EnumWindows", std::to_string(z.size()), TRUE);
   for (HWND h : z)
@@ -1111,7 +1122,7 @@ uintptr_t SetTimer(HWND h, uintptr_t id, UINT elapse_ms, TIMERPROC proc) {
 
 BOOL KillTimer(HWND h, uintptr_t id) {
   BOOL ok = FALSE;
-  {
+  if (!Faulted("KillTimer")) {
     std::lock_guard<std::mutex> g(S().lock);
     auto& t = S().timers;
     auto it = std::remove_if(t.begin(), t.end(), [&](const TimerRec& x) { return x.hwnd == h && x.id == id; });
@@ -1125,8 +1136,13 @@ BOOL KillTimer(HWND h, uintptr_t id) {
 
 // --- input state and cursor ------------------------------------------------------------------------
 int16_t GetKeyState(int vk) {
-  std::lock_guard<std::mutex> g(S().lock);
-  return (S().keys[vk & 0xFF] & 0x80) ? int16_t(0x8000 | 0) : int16_t(0);
+  bool down = false;
+  if (!Faulted("GetKeyState")) {
+    std::lock_guard<std::mutex> g(S().lock);
+    down = S().keys[vk & 0xFF] & 0x80;
+  }
+  if (Logging()) Note("GetKeyState", std::to_string(vk), down);
+  return down ? int16_t(-0x8000) : int16_t(0);
 }
 
 BOOL GetCursorPos(POINT* p) {
@@ -1135,6 +1151,7 @@ BOOL GetCursorPos(POINT* p) {
     std::lock_guard<std::mutex> g(S().lock);
     *p = S().cursorPos;
   }
+  if (Logging()) Note("GetCursorPos", "", ok);
   return ok;
 }
 
@@ -1150,8 +1167,8 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 HCURSOR SetCursor(HCURSOR c) {
-  HCURSOR prev;
-  {
+  HCURSOR prev = nullptr;
+  if (!Faulted("SetCursor")) {
     std::lock_guard<std::mutex> g(S().lock);
     prev = S().cursor;
     S().cursor = c;
@@ -1181,7 +1198,11 @@ BOOL ClipCursor(const RECT* r) {
 }
 
 // --- resources and boxes -----------------------------------------------------------------------------
-HGDIOBJ GetStockObject(int object) { return object == BLACK_BRUSH ? BLACK_BRUSH_OBJECT : nullptr; }
+HGDIOBJ GetStockObject(int object) {
+  HGDIOBJ o = object == BLACK_BRUSH && !Faulted("GetStockObject") ? BLACK_BRUSH_OBJECT : nullptr;
+  Note("GetStockObject", std::to_string(object), int64_t(uintptr_t(o)));
+  return o;
+}
 
 BOOL EnumResourceNamesW(HMODULE module, int type, ENUMRESNAMEPROCW proc, LPARAM param) {
   std::vector<Resource> found = Resources("#" + std::to_string(type));
