@@ -49,7 +49,7 @@ void Mouse::clipUpdate() {
 }
 
 Bool Mouse::clickActivates() const {
-  return (_exclusiveWanted && (_clipRect || _clipWindow)) || (App.flag & APP_MS_EXCLUSIVE);
+  return _exclusiveWanted && (_clipRect || _clipWindow || (App.flag & APP_MS_EXCLUSIVE));
 }
 
 Mouse& Mouse::clip(const Rect* rect, Int window) {

@@ -30,7 +30,7 @@ struct Mouse {
   void cursorMessage(Bool on_client);
   void clipUpdate(); // applies the clipping to the Windows cursor
   // Whether activation waits for the activating click: the exclusive mode is
-  // wanted while a clip rectangle or clipping to the window is set, or the
+  // wanted while a clip rectangle or clipping to the window is set or the
   // application lets the mouse be exclusive (APP_MS_EXCLUSIVE).
   Bool clickActivates() const;
   // rect null removes the clip rectangle; window -1 keeps clipping to the
