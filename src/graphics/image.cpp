@@ -35,10 +35,10 @@ Bool Image::createSoftTry(Int x, Int y, Int z, IMAGE_TYPE type) {
 
 Image& Image::createSoft(Int x, Int y, Int z, IMAGE_TYPE type) {
   if (!createSoftTry(x, y, z, type)) {
-    Str size = S + x + "x" + y + "x" + z;
+    Str size = S + x + u"x" + y + u"x" + z;
     CChar8* name = type == IMAGE_B8G8R8A8 ? "B8G8R8A8" : "";
-    Exit(MLT(S + "Can't create texture " + size + ", type " + name + ", mode " + Int(IMAGE_SOFT) + ".", LANG_POLISH,
-             S + "Nie można utworzyć tekstury " + size + ", typ " + name + ", tryb " + Int(IMAGE_SOFT) + "."));
+    Exit(MLT(S + u"Can't create texture " + size + u", type " + name + u", mode " + Int(IMAGE_SOFT) + u".", LANG_POLISH,
+             S + u"Nie można utworzyć tekstury " + size + u", typ " + name + u", tryb " + Int(IMAGE_SOFT) + u"."));
   }
   return *this;
 }
