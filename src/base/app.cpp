@@ -13,6 +13,7 @@ extern "C" void __cxa_finalize(void*);
 namespace MV {
 // Constant-initialised, so it exists before any other global allocates.
 constinit Application App;
+void (*AppHideFullScreenWindow)() = null;
 
 const Str& Application::exe() const {
   // Start-up fills it before other threads run; the lock keeps a first use
@@ -57,7 +58,11 @@ void Application::showError(Bool at_shut_down) {
       errorText[i] = 0;
     }
   }
-  if (errorText[0]) Platform::MessageBox(ErrorCaption(lang), errorText, Platform::MB_TOPMOST | Platform::MB_ICONERROR);
+  if (errorText[0]) {
+    // A full-screen window would cover the box.
+    if (AppHideFullScreenWindow) AppHideFullScreenWindow();
+    Platform::MessageBox(ErrorCaption(lang), errorText, Platform::MB_TOPMOST | Platform::MB_ICONERROR);
+  }
   if (finalized) Platform::ExitProcess(-1);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 #include "base/crit_sect.h"
 #include "math/matrix4.h"
+#include "math/rect.h"
 
 namespace MV {
 // How the field of view is given: 0..2 perspective angles, 3..5 orthographic
@@ -50,6 +51,29 @@ struct Display {
   // create device resources; resource caches give it up while they wait.
   CritSect lock;
 
+  // --- the device, as far as the application frame drives it ---------------------------
+  // The display layer fills in the device's own work (capabilities, modes,
+  // render targets, resets) behind these calls.
+  // Makes the Direct3D object and the device with the application's window
+  // (once). Without a hardware device, APP_ALLOW_NO_GPU takes the null
+  // reference device (canDraw false); otherwise the program ends.
+  void create();
+  void del();  // releases the device, then the Direct3D object; safe when nothing was made
+  Bool flip(); // presents the frame; true, also without a device
+  // The requested mode: x, y <= 0 keep the width and height, full < 0 keeps
+  // the full-screen flag. Without a device the values are only stored.
+  Display& mode(Int x, Int y, Int full);
+  // The view over a pixel rectangle, or the whole screen for null.
+  Display& viewRect(const RectI* rect);
+
+  Bool d3dCreated() const { return _d3d != null; }
+  Bool created() const { return _device != null; }
+  Bool canDraw() const { return _canDraw; } // a hardware device exists
+  Bool nullRef() const { return _nullRef; } // the device is the null reference device
+  Bool full() const { return _full; }       // full screen wanted (active once the device exists)
+  Int  x() const { return _x; }             // resolution in pixels; 0 while unset
+  Int  y() const { return _y; }
+
   // Half sizes of the screen space.
   Flt w() const { return _w; }
   Flt h() const { return _h; }
@@ -75,11 +99,21 @@ struct Display {
   Flt      _viewFov = 1.3089969f, _viewFovX = 1.3089969f, _viewFovY = 1.3089969f;
   FOV_MODE _viewFovMode = FOV_Y;
   Flt      _grassRange = 50;
+  Ptr      _d3d = null, _device = null;
+  Bool     _canDraw = false, _nullRef = false, _full = false;
+  Int      _x = 0, _y = 0;
 
+  Int  modeSet(Int x, Int y, Int full); // 0 when done (the reset results arrive with the device)
   void view(Flt from, Flt range, const Vec2& fov, FOV_MODE mode);
 };
 
 extern Display D;
+
+// The desktop's own display mode, changed for full screen with
+// APP_WINDOWED_FULL_SCREEN: entering switches the desktop to the display's
+// resolution unless it already is that size; leaving restores the desktop's
+// stored mode when entering changed it. False when the system refuses.
+Bool SetDisplayMode(Bool full);
 extern DisplayViewport MainViewport; // the display's current view
 // The projection of the current view, row form: a view-space point (x, y, z, 1)
 // times it gives clip coordinates whose w is the perspective depth (z), or 1

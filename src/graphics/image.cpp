@@ -3,10 +3,63 @@
 #include <cstring>
 
 #include "base/cache_loader.h"
+#include "base/exit.h"
+#include "base/lang.h"
 #include "base/member_desc.h"
+#include "base/memory.h"
+#include "base/mlt.h"
 
 namespace MV {
 Bool Image::load(const Str& name) { return LoadResource(*this, name); }
+
+// --- soft images ---------------------------------------------------------------------
+Bool Image::createSoftTry(Int x, Int y, Int z, IMAGE_TYPE type) {
+  del();
+  if (!x && !y && !z) return true; // an empty image
+  if (x <= 0 || y <= 0 || z <= 0 || type != IMAGE_B8G8R8A8) return false;
+  const Byte byte_pp = 4;
+  ULong pitch = ULong(x) * byte_pp, pitch2 = pitch * ULong(y), size = pitch2 * ULong(z);
+  if (pitch > 0xFFFFFFFFu || pitch2 > 0xFFFFFFFFu || size > 0x7FFFFFFFu) return false;
+  _data = static_cast<Byte*>(Alloc(UIntPtr(size)));
+  _type = _hwType = type;
+  _mode = IMAGE_SOFT;
+  _mipMaps = 1;
+  _bytePP = byte_pp;
+  _x = _lx = _hwX = x;
+  _y = _ly = _hwY = y;
+  _z = _lz = _hwZ = z;
+  _pitch = UInt(pitch);
+  _pitch2 = UInt(pitch2);
+  return true;
+}
+
+Image& Image::createSoft(Int x, Int y, Int z, IMAGE_TYPE type) {
+  if (!createSoftTry(x, y, z, type)) {
+    Str size = S + x + u"x" + y + u"x" + z;
+    CChar8* name = type == IMAGE_B8G8R8A8 ? "B8G8R8A8" : "";
+    Exit(MLT(S + u"Can't create texture " + size + u", type " + name + u", mode " + Int(IMAGE_SOFT) + u".", LANG_POLISH,
+             S + u"Nie można utworzyć tekstury " + size + u", typ " + name + u", tryb " + Int(IMAGE_SOFT) + u"."));
+  }
+  return *this;
+}
+
+Bool Image::lock(LOCK_MODE, Int, Int) { return _mode == IMAGE_SOFT && _data; }
+
+Image& Image::unlock() { return *this; } // a soft image stays locked
+
+Image& Image::del() {
+  if (_mode == IMAGE_SOFT) {
+    Ptr block = _data;
+    Free(block);
+  }
+  _mipMaps = _lMipMap = _lockFace = _lockMode = _bytePP = 0;
+  _x = _y = _z = _lx = _ly = _lz = _hwX = _hwY = _hwZ = 0;
+  _pitch = _pitch2 = 0;
+  _data = null;
+  _type = _hwType = IMAGE_NONE;
+  _mode = IMAGE_TEXTURE;
+  return *this;
+}
 
 Cache<Image> _Images;
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("gfx", ReloadCounted<Image, _Images>);

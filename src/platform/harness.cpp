@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/win32/api_log.h"
 
 namespace Platform::Harness {
 void Reset(const std::string& scratch_dir) {
@@ -14,5 +15,6 @@ void Reset(const std::string& scratch_dir) {
   SetRegistryFile(scratch_dir + "/registry.txt");
   ClipboardSetText(u"");
   ClockManual(false);
+  Win32::Reset();
 }
 } // namespace Platform::Harness

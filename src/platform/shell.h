@@ -1,6 +1,8 @@
 // Shell execution. Every request is logged; the "open" verb is handed to
-// xdg-open (without a shell) while launching is enabled, "runas" (elevation)
-// is refused: this platform has no elevation prompt.
+// xdg-open (without a shell) while launching is enabled, except for a ".bat"
+// file, which the batch interpreter of platform/batch.h runs detached in the
+// file's folder; "runas" (elevation) is refused: this platform has no
+// elevation prompt.
 #pragma once
 #include <string>
 #include <string_view>

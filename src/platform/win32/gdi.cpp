@@ -1,0 +1,222 @@
+#include "platform/win32/gdi.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win32/api_log.h"
+#include "platform/win32/window.h"
+
+namespace Platform::Win32 {
+using Detail::Faulted;
+using Detail::Hex;
+using Detail::Note;
+
+namespace {
+struct BitmapRec {
+  int                   w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+};
+struct DcRec {
+  bool    window = false; // a window's or the screen's context
+  HWND    hwnd = nullptr;
+  HGDIOBJ selected = nullptr;
+};
+struct Gdi {
+  std::mutex                      lock;
+  std::map<uintptr_t, DcRec>      dcs;
+  std::map<uintptr_t, BitmapRec>  bitmaps;
+  uintptr_t                       next = 1;
+};
+Gdi& G() {
+  static Gdi g;
+  return g;
+}
+// Every memory context starts with this one-pixel bitmap selected.
+const HGDIOBJ STOCK_BITMAP = reinterpret_cast<HGDIOBJ>(uintptr_t(0x5000));
+
+uintptr_t NewHandle(uintptr_t base) { return base + (G().next++) * 16; }
+} // namespace
+
+void Detail::ResetGdi() {
+  std::lock_guard<std::mutex> g(G().lock);
+  G().dcs.clear();
+  G().bitmaps.clear();
+}
+
+HDC GetDC(HWND hwnd) {
+  HDC dc = nullptr;
+  if ((!hwnd || IsWindow(hwnd)) && !Faulted("GetDC")) {
+    std::lock_guard<std::mutex> g(G().lock);
+    uintptr_t h = NewHandle(0x300000);
+    G().dcs[h] = DcRec{true, hwnd, nullptr};
+    dc = reinterpret_cast<HDC>(h);
+  }
+  Note("GetDC", Hex(uintptr_t(hwnd)), int64_t(uintptr_t(dc)));
+  return dc;
+}
+
+int ReleaseDC(HWND hwnd, HDC dc) {
+  int r;
+  {
+    std::lock_guard<std::mutex> g(G().lock);
+    auto it = G().dcs.find(uintptr_t(dc));
+    r = it != G().dcs.end() && it->second.window && it->second.hwnd == hwnd && !Faulted("ReleaseDC");
+    if (r) G().dcs.erase(it);
+  }
+  Note("ReleaseDC", Hex(uintptr_t(hwnd)) + "|" + Hex(uintptr_t(dc)), r);
+  return r;
+}
+
+HDC CreateCompatibleDC(HDC dc) {
+  HDC r = nullptr;
+  if (!Faulted("CreateCompatibleDC")) {
+    std::lock_guard<std::mutex> g(G().lock);
+    if (!dc || G().dcs.count(uintptr_t(dc))) {
+      uintptr_t h = NewHandle(0x300000);
+      G().dcs[h] = DcRec{false, nullptr, STOCK_BITMAP};
+      r = reinterpret_cast<HDC>(h);
+    }
+  }
+  Note("CreateCompatibleDC", Hex(uintptr_t(dc)), int64_t(uintptr_t(r)));
+  return r;
+}
+
+BOOL DeleteDC(HDC dc) {
+  BOOL ok;
+  {
+    std::lock_guard<std::mutex> g(G().lock);
+    auto it = G().dcs.find(uintptr_t(dc));
+    ok = it != G().dcs.end() && !it->second.window && !Faulted("DeleteDC");
+    if (ok) G().dcs.erase(it);
+  }
+  Note("DeleteDC", Hex(uintptr_t(dc)), ok);
+  return ok;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+  HBITMAP r = nullptr;
+  std::string args = Hex(uintptr_t(dc)) + "|" + std::to_string(width) + "x" + std::to_string(height);
+  if (width > 0 && height > 0 && int64_t(width) * height <= (int64_t(1) << 28) && !Faulted("CreateCompatibleBitmap")) {
+    std::lock_guard<std::mutex> g(G().lock);
+    if (G().dcs.count(uintptr_t(dc))) {
+      uintptr_t h = NewHandle(0x400000);
+      BitmapRec& b = G().bitmaps[h];
+      b.w = width;
+      b.h = height;
+      b.pixels.assign(size_t(width) * size_t(height), 0);
+      r = reinterpret_cast<HBITMAP>(h);
+    }
+  }
+  Note("CreateCompatibleBitmap", args, int64_t(uintptr_t(r)));
+  return r;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  HGDIOBJ prev = nullptr;
+  {
+    std::lock_guard<std::mutex> g(G().lock);
+    auto it = G().dcs.find(uintptr_t(dc));
+    if (it != G().dcs.end() && (object == STOCK_BITMAP || G().bitmaps.count(uintptr_t(object))) &&
+        !Faulted("SelectObject")) {
+      prev = it->second.selected;
+      it->second.selected = object;
+    }
+  }
+  Note("SelectObject", Hex(uintptr_t(dc)) + "|" + Hex(uintptr_t(object)), int64_t(uintptr_t(prev)));
+  return prev;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  BOOL ok;
+  {
+    std::lock_guard<std::mutex> g(G().lock);
+    bool selected = false;
+    for (auto& [h, d] : G().dcs) selected |= d.selected == object;
+    // A bitmap still selected into a context cannot be deleted.
+    ok = !selected && G().bitmaps.count(uintptr_t(object)) && !Faulted("DeleteObject") &&
+         G().bitmaps.erase(uintptr_t(object)) > 0;
+  }
+  Note("DeleteObject", Hex(uintptr_t(object)), ok);
+  return ok;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop) {
+  BOOL ok = FALSE;
+  std::string args = Hex(uintptr_t(dest)) + "|" + std::to_string(x) + "," + std::to_string(y) + "," +
+                     std::to_string(width) + "," + std::to_string(height) + "|" + Hex(uintptr_t(src)) + "|" + Hex(rop);
+  HWND     from = nullptr;
+  bool     ready = false;
+  uintptr_t bitmap = 0;
+  if (rop == SRCCOPY && width >= 0 && height >= 0 && !Faulted("BitBlt")) {
+    std::lock_guard<std::mutex> g(G().lock);
+    auto d = G().dcs.find(uintptr_t(dest));
+    auto s = G().dcs.find(uintptr_t(src));
+    if (d != G().dcs.end() && s != G().dcs.end() && s->second.window && !d->second.window &&
+        G().bitmaps.count(uintptr_t(d->second.selected))) {
+      from = s->second.hwnd;
+      bitmap = uintptr_t(d->second.selected);
+      ready = true;
+    }
+  }
+  if (ready) {
+    std::vector<uint32_t> block(size_t(width) * size_t(height));
+    if (Detail::CopySurface(from, src_x, src_y, width, height, block.data(), width)) {
+      std::lock_guard<std::mutex> g(G().lock);
+      auto b = G().bitmaps.find(bitmap);
+      if (b != G().bitmaps.end()) {
+        for (int row = 0; row < height; row++)
+          for (int col = 0; col < width; col++) {
+            int bx = x + col, by = y + row;
+            if (bx >= 0 && by >= 0 && bx < b->second.w && by < b->second.h)
+              b->second.pixels[size_t(by) * size_t(b->second.w) + size_t(bx)] = block[size_t(row) * size_t(width) + size_t(col)];
+          }
+        ok = TRUE;
+      }
+    }
+  }
+  Note("BitBlt", args, ok);
+  return ok;
+}
+
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
+  int read = 0;
+  if (info && usage == DIB_RGB_COLORS && !Faulted("GetDIBits")) {
+    std::lock_guard<std::mutex> g(G().lock);
+    auto b = G().bitmaps.find(uintptr_t(bitmap));
+    BITMAPINFOHEADER& hd = info->bmiHeader;
+    if (G().dcs.count(uintptr_t(dc)) && b != G().bitmaps.end() && hd.biSize >= sizeof(BITMAPINFOHEADER) &&
+        hd.biBitCount == 32 && hd.biCompression == BI_RGB && hd.biWidth > 0 && hd.biHeight != INT32_MIN && bits) {
+      const BitmapRec& bm = b->second;
+      bool top_down = hd.biHeight < 0;
+      int  rows = top_down ? -hd.biHeight : hd.biHeight;
+      int  width = hd.biWidth;
+      // Buffer row k holds scan line start + k: counted from the top of a
+      // top-down bitmap, from the bottom otherwise.
+      for (UINT k = 0; k < lines && int64_t(start) + k < rows; k++) {
+        int line = int(start + k);
+        int src_row = top_down ? line : rows - 1 - line;
+        uint32_t* out = static_cast<uint32_t*>(bits) + size_t(k) * size_t(width);
+        for (int x = 0; x < width; x++)
+          out[x] = src_row < bm.h && x < bm.w ? bm.pixels[size_t(src_row) * size_t(bm.w) + size_t(x)] : 0;
+        read++;
+      }
+    }
+  }
+  Note("GetDIBits", Hex(uintptr_t(bitmap)) + "|" + std::to_string(start) + "|" + std::to_string(lines), read);
+  return read;
+}
+
+namespace Harness {
+size_t OpenDcs() {
+  std::lock_guard<std::mutex> g(G().lock);
+  return G().dcs.size();
+}
+size_t OpenBitmaps() {
+  std::lock_guard<std::mutex> g(G().lock);
+  return G().bitmaps.size();
+}
+} // namespace Harness
+} // namespace Platform::Win32

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "base/app.h"
+#include "graphics/image.h"
+
+using namespace MV;
+
+namespace {
+TEST(SoftImageTest, MemoryImagesOfFourBytesPerPixel) {
+  Image image;
+  ASSERT_TRUE(image.createSoftTry(5, 3, 2, IMAGE_B8G8R8A8));
+  EXPECT_EQ(image.mode(), IMAGE_SOFT);
+  EXPECT_EQ(image.pitch(), 20u);
+  EXPECT_EQ(image.pitch2(), 60u);
+  EXPECT_EQ(image.lx(), 5);
+  EXPECT_EQ(image.lz(), 2);
+  EXPECT_TRUE(image.lock(LOCK_WRITE)); // a soft image counts as locked
+  image.data()[119] = 7;               // the whole block is there
+  EXPECT_TRUE(image.createSoftTry(0, 0, 0, IMAGE_B8G8R8A8));
+  EXPECT_FALSE(image.is());
+  EXPECT_FALSE(image.createSoftTry(4, 0, 1, IMAGE_B8G8R8A8));
+  EXPECT_FALSE(image.createSoftTry(4, 4, 1, IMAGE_NONE));
+  EXPECT_FALSE(image.is());
+}
+
+TEST(SoftImageTest, FreesItsBlock) {
+  Int before = App.memBlocks;
+  {
+    Image image;
+    image.createSoft(8, 8, 1, IMAGE_B8G8R8A8);
+    EXPECT_EQ(App.memBlocks, before + 1);
+  }
+  EXPECT_EQ(App.memBlocks, before);
+}
+
+TEST(SoftImageTest, AFailedCreateEndsTheProgramInTheApplicationsLanguage) {
+  Image image;
+  EXPECT_EXIT(image.createSoft(4, 0, 1, IMAGE_B8G8R8A8), testing::ExitedWithCode(255),
+              "Error: Can't create texture 4x0x1, type B8G8R8A8, mode 3\\.");
+  EXPECT_EXIT(
+      {
+        App.lang = LANG_POLISH;
+        image.createSoft(4, 0, 1, IMAGE_B8G8R8A8);
+      },
+      testing::ExitedWithCode(255), "Błąd: Nie można utworzyć tekstury 4x0x1, typ B8G8R8A8, tryb 3\\.");
+}
+} // namespace
