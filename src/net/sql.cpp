@@ -313,7 +313,9 @@ Bool SQL::getColDesc(Int i, Str& name, SQL_DATA_TYPE& type, Int& size) {
   switch (_backEnd) {
     case SQL_MSSQL:
     case SQL_MYSQL: {
-      if (!_stmt || i < 0 || i >= 0xFFFF) return false;
+      // Asked first: for a column past the last, the driver manager reads the
+      // name buffer that the driver never filled.
+      if (!_stmt || i < 0 || i >= getCols()) return false;
       Char            text[ODBC_TEXT];
       OD::SQLSMALLINT sql_type = 0;
       OD::SQLULEN     column_size = 0;
