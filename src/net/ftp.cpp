@@ -64,10 +64,9 @@ Bool Ftp::sendAll(Socket& s, CPtr data, Int size) {
   return done == size;
 }
 
-// One whole reply within WAIT ms, or "" when none came.
-Str8 Ftp::readReply() {
+// One whole reply before the deadline, or "" when none came.
+Str8 Ftp::readReply(U64 deadline) {
   FtpReplyReader reply;
-  U64            deadline = NowMs() + WAIT;
   Char8          buf[sizeof(_pending)];
   // Bytes left over from the last read come first.
   Int n = _pendingLength;
@@ -91,9 +90,11 @@ Str8 Ftp::readReply() {
 
 Str8 Ftp::command(const Str8& text) {
   _abort = false;
+  // Counted from before the command leaves: the reply cannot come earlier.
+  U64  deadline = NowMs() + WAIT;
   Str8 line = text + "\r\n";
   if (!sendAll(_control, line(), line.length())) return Str8();
-  return readReply();
+  return readReply(deadline);
 }
 
 // --- login, logout and simple commands ---------------------------------------------------
@@ -102,7 +103,9 @@ Bool Ftp::login(const Str8& host, const Str8& user, const Str8& password, Int po
   logout();
   if (!OneLine(user) || !OneLine(password)) return false;
   if (!_peer.setHost(host, port)) return false;
-  if (!_control.createTcp() || !_control.connect(_peer) || !_control.block(false) || readReply().first() != '2') {
+  U64 deadline = NowMs() + WAIT;
+  if (!_control.createTcp() || !_control.connect(_peer) || !_control.block(false) ||
+      readReply(deadline).first() != '2') {
     _control.del();
     return false;
   }
@@ -155,9 +158,13 @@ Bool Ftp::rename(const Str8& from, const Str8& to) {
 Int Ftp::fileSize(const Str8& path) {
   if (!_control.is() || !OneLine(path)) return -1;
   Str8 reply = command(Str8("SIZE ") + FtpPath(path));
-  // An error reply carries no size, whatever digits its text has.
+  // An error reply carries no size, whatever digits its text has; nor does
+  // a success reply without a number.
   if (reply.first() != '2' || reply.length() <= 4) return -1;
-  return TextInt(reply() + 4);
+  CChar8* n = reply() + 4;
+  while (*n == ' ') n++;
+  if (*n < '0' || *n > '9') return -1;
+  return TextInt(n);
 }
 
 Bool Ftp::fileTime(const Str8& path, DateTime& time) {
@@ -214,7 +221,7 @@ Bool Ftp::openData(Socket& data, const Char8* word, const Str8& path, UInt offse
 // not change the result.
 Bool Ftp::finish(Socket& data, Bool ok) {
   data.del();
-  readReply();
+  readReply(NowMs() + WAIT);
   _abort = false;
   _progress = 0;
   _total = -1;

@@ -77,7 +77,7 @@ struct Ftp {
   Int                _pendingLength = 0;
 
   Bool sendAll(Socket& s, CPtr data, Int size);
-  Str8 readReply();
+  Str8 readReply(U64 deadline); // deadline in ms of the platform clock
   Str8 command(const Str8& text);
   Bool simple(const Char8* word, const Str8& path, Char8 digit);
   Bool transferType(Bool binary);
