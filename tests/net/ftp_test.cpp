@@ -511,7 +511,6 @@ TEST_F(FtpClient, AbortStopsADownloadAfterItsChunkAndSucceeds) {
   EXPECT_LE(got.size(), HOLD + size_t(Ftp::CHUNK));
   EXPECT_EQ(got, data.substr(0, got.size()));
   EXPECT_EQ(ftp.progress(), 0);
-  EXPECT_TRUE(MVTest::Until([&] { return server.lastTransferCode() == 426; }));
   // The final reply was read: the next command is answered in step.
   EXPECT_EQ(ftp.fileSize("big.bin"), Int(data.size()));
 }

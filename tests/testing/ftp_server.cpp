@@ -113,10 +113,6 @@ std::vector<std::string> FtpServer::dataPeers() const {
   std::lock_guard<std::mutex> g(lock_);
   return dataPeers_;
 }
-int FtpServer::lastTransferCode() const {
-  std::lock_guard<std::mutex> g(lock_);
-  return lastCode_;
-}
 
 void FtpServer::run() {
   for (;;) {
@@ -187,10 +183,6 @@ void FtpServer::session(int control) {
   };
   auto finish = [&](int fd, bool ok) {
     if (fd >= 0) ::close(fd);
-    {
-      std::lock_guard<std::mutex> g(lock_);
-      lastCode_ = ok ? 226 : 426;
-    }
     reply(ok ? "226 Transfer complete." : "426 Connection closed; transfer aborted.");
   };
 

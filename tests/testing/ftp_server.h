@@ -49,8 +49,6 @@ class FtpServer {
   std::vector<std::string> commands() const;
   // Data connections accepted or made, and where active ones went ("127.0.0.1:port").
   std::vector<std::string> dataPeers() const;
-  // The last transfer's final reply code sent (226 or 426).
-  int lastTransferCode() const;
 
  private:
   std::string root_;
@@ -67,7 +65,6 @@ class FtpServer {
   bool                                                      listingSet_ = false;
   size_t                                                    hold_ = 0;
   std::vector<std::string>                                  commands_, dataPeers_;
-  int                                                       lastCode_ = 0;
 
   void run();
   void session(int control);
