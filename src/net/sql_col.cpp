@@ -264,7 +264,9 @@ Bool SQL::getCol(Int i, UID& value) {
     case SDT_LONG: value.l[0] = U64(c->l); break;
     case SDT_DBL: value.l[0] = U64(Trunc64(c->d)); break;
     case SDT_STR: return value.fromText(c->s);
-    default: std::memcpy(value.b, c->b.data(), size_t(c->b.elms() < 16 ? c->b.elms() : 16)); break;
+    default:
+      if (c->b.elms()) std::memcpy(value.b, c->b.data(), size_t(c->b.elms() < 16 ? c->b.elms() : 16));
+      break;
   }
   return true;
 }
