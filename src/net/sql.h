@@ -4,7 +4,7 @@
 // rows of the last result, reading each column into an engine type.
 //
 // Calling order: a connect operation; then `command` (or one of the table
-// operations of sql_values.h), `getNextRow` once before the first row, and
+// and row operations below), `getNextRow` once before the first row, and
 // `getCol`/`getColDesc` for the current row; last `del`.
 //
 // Failures are quiet (false, 0, cleared values); a `Str* messages` that is
