@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -69,16 +70,44 @@ double LibraryInsert(const std::string& file) {
   return t;
 }
 
+// The library compiling each row's own statement, as the client must (its
+// numbers are literals): the floor of the client's time.
+double LibraryCompileEachRow(const std::string& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open16(Str(file.c_str())(), &db) != SQLITE_OK ||
+      sqlite3_exec(db, "CREATE TABLE t (id INTEGER, name TEXT, score DOUBLE)", nullptr, nullptr, nullptr) != SQLITE_OK)
+    std::abort();
+  auto t0 = Clock::now();
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (Int i = 0; i < ROWS; i++) {
+    Str  name = SqlBenchName(i);
+    char text[128];
+    std::snprintf(text, sizeof(text), "INSERT INTO `t` (`id`, `name`, `score`) VALUES (%d, ?, %.9f)", i, Dbl(i) * 0.25);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, text, -1, &st, nullptr);
+    sqlite3_bind_text16(st, 1, name(), name.length() * 2, SQLITE_STATIC);
+    if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+    sqlite3_finalize(st);
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  double t = std::chrono::duration<double>(Clock::now() - t0).count();
+  sqlite3_close(db);
+  return t;
+}
+
 void BM_SQLNewRow100k(benchmark::State& state) {
-  double client = 0, library = 0;
+  double client = 0, library = 0, compiled = 0;
   for (auto _ : state) {
-    std::string a = SqlBenchFile("client.db"), b = SqlBenchFile("library.db");
+    std::string a = SqlBenchFile("client.db"), b = SqlBenchFile("library.db"), c = SqlBenchFile("compiled.db");
     client += ClientInsert(a);
     library += LibraryInsert(b);
+    compiled += LibraryCompileEachRow(c);
     std::remove(a.c_str());
     std::remove(b.c_str());
+    std::remove(c.c_str());
   }
   state.counters["ratio"] = client / library;
+  state.counters["compile_each_row_ratio"] = compiled / library;
   state.counters["client_rows_per_s"] = double(ROWS) * double(state.iterations()) / client;
   state.counters["library_rows_per_s"] = double(ROWS) * double(state.iterations()) / library;
 }

@@ -43,7 +43,10 @@ SQL& SQL::del() {
   if (_db) sqlite3_close(_db), _db = null;
   _backEnd = SQL_NONE;
   _row = -1;
-  _rows.del();
+  _rows = 0;
+  _cells.del();
+  _texts.del();
+  _bytes.del();
   _cols.del();
   return *this;
 }
@@ -165,7 +168,10 @@ Bool SQL::_commandODBC(const Str& sql, const Memc<Str>* params, Str* messages) {
 
 Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages) {
   _row = -1;
-  _rows.clear();
+  _rows = 0;
+  _cells.clear();
+  _texts.clear();
+  _bytes.clear();
   _cols.clear();
   sqlite3_mutex* mutex = sqlite3_db_mutex(_db);
   sqlite3_mutex_enter(mutex); // so that the message read below belongs to this statement
@@ -186,58 +192,64 @@ Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages)
     SQLBudget budget;
     Int       rc = SQLITE_DONE;
     while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-      if (!budget.take(sizeof(Mems<Cell>) + U64(cols) * sizeof(Cell))) {
+      if (!budget.take(U64(cols) * sizeof(Cell)) || _cells.elms() > 0x7FFFFFFF - cols) {
         too_large = true;
         break;
       }
-      Mems<Cell>& row = _rows.New();
-      row.setNum(cols);
+      Int first = _cells.addNum(cols);
+      _rows++;
       for (Int c = 0; c < cols; c++) {
-        Cell& cell = row[c];
         switch (sqlite3_column_type(st, c)) {
           case SQLITE_INTEGER:
-            cell.type = SDT_LONG;
-            cell.l = sqlite3_column_int64(st, c);
+            _cells[first + c].type = SDT_LONG;
+            _cells[first + c].l = sqlite3_column_int64(st, c);
             break;
           case SQLITE_FLOAT:
-            cell.type = SDT_DBL;
-            cell.d = sqlite3_column_double(st, c);
+            _cells[first + c].type = SDT_DBL;
+            _cells[first + c].d = sqlite3_column_double(st, c);
             break;
           case SQLITE_TEXT: {
-            CPtr t = sqlite3_column_text16(st, c);
-            Int  n = sqlite3_column_bytes16(st, c);
-            if (!budget.take(U64(n) + 2)) {
+            CChar* t = static_cast<CChar*>(sqlite3_column_text16(st, c));
+            Int    n = sqlite3_column_bytes16(st, c) / 2;
+            // The library runs out of memory converting a text: no text.
+            if (!budget.take((U64(n) + 1) * 2) || (!t && n) || _texts.elms() > 0x7FFFFFFF - 1 - n) {
               too_large = true;
               break;
             }
-            if (!t && n) { // the library ran out of memory converting the text
-              too_large = true;
-              break;
-            }
+            Cell& cell = _cells[first + c]; // the arrays below may move, the cells do not
             cell.type = SDT_STR;
-            cell.s = static_cast<CChar*>(t);
+            cell.at = _texts.addNum(n + 1);
+            cell.length = n;
+            Char* to = _texts.data() + cell.at;
+            if (n) std::memcpy(to, t, size_t(n) * 2);
+            to[n] = 0;
           } break;
           case SQLITE_BLOB: {
             CPtr b = sqlite3_column_blob(st, c);
             Int  n = sqlite3_column_bytes(st, c);
-            if (!budget.take(U64(n)) || (!b && n)) {
+            if (!budget.take(U64(n)) || (!b && n) || _bytes.elms() > 0x7FFFFFFF - n) {
               too_large = true;
               break;
             }
+            Cell& cell = _cells[first + c];
             cell.type = SDT_BINARY;
-            cell.b.setNum(n);
-            if (n) std::memcpy(cell.b.data(), b, size_t(n));
+            cell.at = _bytes.addNum(n);
+            cell.length = n;
+            if (n) std::memcpy(_bytes.data() + cell.at, b, size_t(n));
           } break;
           default: break; // NULL
         }
         if (too_large) break;
-        if (_cols[c].type == SDT_UNKNOWN) _cols[c].type = cell.type;
+        if (_cols[c].type == SDT_UNKNOWN) _cols[c].type = _cells[first + c].type;
       }
       if (too_large) break;
     }
     if (too_large) {
       ok = false;
-      _rows.del();
+      _rows = 0;
+      _cells.del();
+      _texts.del();
+      _bytes.del();
     } else if (ok && rc != SQLITE_DONE) ok = false; // failed while stepping: the rows so far stay
   }
   if (!ok && messages) {
@@ -256,7 +268,7 @@ Bool SQL::getNextRow() {
     case SQL_MSSQL:
     case SQL_MYSQL: return _stmt && OD::SQLFetch(_stmt) == OD::SQL_SUCCESS;
     case SQL_SQLITE:
-      if (_row + 1 < _rows.elms()) {
+      if (_row + 1 < _rows) {
         _row++;
         return true;
       }
@@ -338,10 +350,16 @@ Bool SQL::getColDesc(Int i, Str& name, SQL_DATA_TYPE& type, Int& size) {
   }
 }
 
-const SQL::Cell* SQL::_cell(Int i) const {
-  if (_backEnd != SQL_SQLITE || i < 0 || i >= _cols.elms() || _row < 0 || _row >= _rows.elms()) return null;
-  const Mems<Cell>& row = _rows[_row];
-  if (i >= row.elms() || row[i].type == SDT_UNKNOWN) return null;
-  return &row[i];
+Bool SQL::_value(Int i, CellValue& v) const {
+  if (_backEnd != SQL_SQLITE || i < 0 || i >= _cols.elms() || _row < 0 || _row >= _rows) return false;
+  const Cell& c = _cells[_row * _cols.elms() + i];
+  v.type = c.type;
+  v.l = c.type == SDT_LONG ? c.l : 0;
+  v.d = c.type == SDT_DBL ? c.d : 0;
+  v.s = c.type == SDT_STR ? _texts.data() + c.at : u"";
+  v.sLength = c.type == SDT_STR ? c.length : 0;
+  v.b = c.type == SDT_BINARY && c.length ? _bytes.data() + c.at : null;
+  v.bLength = c.type == SDT_BINARY ? c.length : 0;
+  return c.type != SDT_UNKNOWN;
 }
 } // namespace MV

@@ -123,15 +123,26 @@ struct SQL {
   Int getRowsNum(const Str& table, const Str& condition, Str* messages = null);
   Int getUniqueValuesNum(const Str& table, const Str& column, Str* messages = null);
 
-  // One SQLite result cell.
+  // One SQLite result cell: a number, or a text or bytes in the result's
+  // own arrays (one allocation per result, not per cell).
   struct Cell {
     SQL_DATA_TYPE type = SDT_UNKNOWN; // SDT_LONG, SDT_DBL, SDT_STR, SDT_BINARY, or SDT_UNKNOWN for NULL
+    Int           length = 0;         // characters of a text (without its terminator), bytes of bytes
     union {
       I64 l = 0;
       Dbl d;
+      Int at; // the first character or byte in the result's array
     };
-    Str        s;
-    Mems<Byte> b;
+  };
+  // A cell as the reads see it.
+  struct CellValue {
+    SQL_DATA_TYPE type;
+    I64           l;
+    Dbl           d;
+    CChar*        s;       // terminated
+    Int           sLength;
+    const Byte*   b;
+    Int           bLength;
   };
   struct Column {
     Str           name;
@@ -143,15 +154,18 @@ struct SQL {
   Ptr               _env = null, _conn = null, _stmt = null; // ODBC handles
   ::sqlite3*        _db = null;
   Int               _row = -1;    // SQLite: the current row
-  Memc<Mems<Cell>>  _rows;        // SQLite: the last result
+  Int               _rows = 0;    // SQLite: rows of the last result
+  Memc<Cell>        _cells;       // SQLite: the last result, row after row
+  Memc<Char>        _texts;       // SQLite: the result's texts, each terminated
+  Memc<Byte>        _bytes;       // SQLite: the result's bytes
   Memc<Column>      _cols;
 
   Bool _commandODBC(const Str& sql, const Memc<Str>* params, Str* messages);
   Bool _commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages);
   void _diag(Str* messages, Bool statement) const;
   Bool _count(const Str& sql, Str* messages, Int& count);
-  // The current SQLite cell of column i, null when there is none or it is NULL.
-  const Cell* _cell(Int i) const;
+  // The current SQLite cell of column i; false when there is none or it is NULL.
+  Bool _value(Int i, CellValue& v) const;
   // The ODBC long-value reads of Str, Str8 and Memc<Byte>.
   Bool _getLong(Int i, Str* s, Str8* s8, Memc<Byte>* bytes);
 };

@@ -40,9 +40,9 @@ Bool OdbcFixed(Ptr stmt, Int i, OD::SQLSMALLINT c_type, Ptr value, Int size) {
 // --- SQLite conversions ----------------------------------------------------------------
 
 // The first up to n bytes, little-endian.
-U64 Low(const Mems<Byte>& b, Int n) {
+U64 Low(const Byte* b, Int size, Int n) {
   U64 v = 0;
-  for (Int i = (b.elms() < n ? b.elms() : n) - 1; i >= 0; i--) v = v << 8 | b[i];
+  for (Int i = (size < n ? size : n) - 1; i >= 0; i--) v = v << 8 | b[i];
   return v;
 }
 
@@ -54,20 +54,20 @@ U64 TruncU64(Dbl d) {
 
 // The bytes a cell gives to the byte targets: the 8 bytes of a number, a
 // text's UTF-16 characters with their terminator, the bytes themselves.
-void CellBytes(const SQL::Cell& c, CPtr& data, Int& size, Byte (&number)[8]) {
+void CellBytes(const SQL::CellValue& c, CPtr& data, Int& size, Byte (&number)[8]) {
   switch (c.type) {
     case SDT_LONG: std::memcpy(number, &c.l, 8), data = number, size = 8; break;
     case SDT_DBL: std::memcpy(number, &c.d, 8), data = number, size = 8; break;
-    case SDT_STR: data = c.s() ? c.s() : u"", size = (c.s.length() + 1) * 2; break;
-    default: data = c.b.data(), size = c.b.elms(); break;
+    case SDT_STR: data = c.s, size = (c.sLength + 1) * 2; break;
+    default: data = c.b, size = c.bLength; break;
   }
 }
 
 // The hexadecimal text of a byte cell with "0x", false when it cannot be held.
-Bool HexText(const Mems<Byte>& b, Str& out) {
+Bool HexText(const Byte* b, Int size, Str& out) {
   SQLBudget budget;
-  if (b.elms() > (INT_MAX - 8) / 2 || !budget.take(U64(b.elms()) * 4)) return false;
-  out = TextHexMem(b.data(), b.elms(), true);
+  if (size > (INT_MAX - 8) / 2 || !budget.take(U64(size) * 4)) return false;
+  out = TextHexMem(b, size, true);
   return true;
 }
 } // namespace
@@ -151,14 +151,15 @@ Bool SQL::getCol(Int i, Bool& value) {
     value = b != 0;
     return ok;
   }
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
     case SDT_LONG: value = c->l != 0; break;
     case SDT_DBL: value = c->d != 0; break;
-    case SDT_STR: value = TextBool(c->s()); break;
+    case SDT_STR: value = TextBool(c->s); break;
     default:
-      for (Int k = 0; k < c->b.elms() && !value; k++) value = c->b[k] != 0;
+      for (Int k = 0; k < c->bLength && !value; k++) value = c->b[k] != 0;
       break;
   }
   return true;
@@ -167,13 +168,14 @@ Bool SQL::getCol(Int i, Bool& value) {
 Bool SQL::getCol(Int i, Int& value) {
   value = 0;
   if (_backEnd == SQL_MSSQL || _backEnd == SQL_MYSQL) return OdbcFixed(_stmt, i, OD::SQL_C_SLONG, &value, 4);
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
     case SDT_LONG: value = Int(UInt(U64(c->l))); break;
     case SDT_DBL: value = Round(c->d); break;
-    case SDT_STR: value = TextInt(c->s()); break;
-    default: value = Int(UInt(Low(c->b, 4))); break;
+    case SDT_STR: value = TextInt(c->s); break;
+    default: value = Int(UInt(Low(c->b, c->bLength, 4))); break;
   }
   return true;
 }
@@ -181,13 +183,14 @@ Bool SQL::getCol(Int i, Int& value) {
 Bool SQL::getCol(Int i, UInt& value) {
   value = 0;
   if (_backEnd == SQL_MSSQL || _backEnd == SQL_MYSQL) return OdbcFixed(_stmt, i, OD::SQL_C_ULONG, &value, 4);
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
     case SDT_LONG: value = UInt(U64(c->l)); break;
     case SDT_DBL: value = RoundU32(c->d); break;
-    case SDT_STR: value = TextUInt(c->s()); break;
-    default: value = UInt(Low(c->b, 4)); break;
+    case SDT_STR: value = TextUInt(c->s); break;
+    default: value = UInt(Low(c->b, c->bLength, 4)); break;
   }
   return true;
 }
@@ -195,13 +198,14 @@ Bool SQL::getCol(Int i, UInt& value) {
 Bool SQL::getCol(Int i, I64& value) {
   value = 0;
   if (_backEnd == SQL_MSSQL || _backEnd == SQL_MYSQL) return OdbcFixed(_stmt, i, OD::SQL_C_SBIGINT, &value, 8);
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
     case SDT_LONG: value = c->l; break;
     case SDT_DBL: value = Trunc64(c->d); break;
-    case SDT_STR: value = TextLong(c->s()); break;
-    default: value = I64(Low(c->b, 8)); break;
+    case SDT_STR: value = TextLong(c->s); break;
+    default: value = I64(Low(c->b, c->bLength, 8)); break;
   }
   return true;
 }
@@ -209,13 +213,14 @@ Bool SQL::getCol(Int i, I64& value) {
 Bool SQL::getCol(Int i, U64& value) {
   value = 0;
   if (_backEnd == SQL_MSSQL || _backEnd == SQL_MYSQL) return OdbcFixed(_stmt, i, OD::SQL_C_UBIGINT, &value, 8);
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
     case SDT_LONG: value = U64(c->l); break;
     case SDT_DBL: value = TruncU64(c->d); break;
-    case SDT_STR: value = TextULong(c->s()); break;
-    default: value = Low(c->b, 8); break;
+    case SDT_STR: value = TextULong(c->s); break;
+    default: value = Low(c->b, c->bLength, 8); break;
   }
   return true;
 }
@@ -223,14 +228,15 @@ Bool SQL::getCol(Int i, U64& value) {
 Bool SQL::getCol(Int i, Flt& value) {
   value = 0;
   if (_backEnd == SQL_MSSQL || _backEnd == SQL_MYSQL) return OdbcFixed(_stmt, i, OD::SQL_C_FLOAT, &value, 4);
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
     case SDT_LONG: value = Flt(c->l); break;
     case SDT_DBL: value = Flt(c->d); break;
-    case SDT_STR: value = Flt(TextDbl(c->s())); break;
+    case SDT_STR: value = Flt(TextDbl(c->s)); break;
     default: {
-      UInt bits = UInt(Low(c->b, 4));
+      UInt bits = UInt(Low(c->b, c->bLength, 4));
       std::memcpy(&value, &bits, 4);
     } break;
   }
@@ -240,14 +246,15 @@ Bool SQL::getCol(Int i, Flt& value) {
 Bool SQL::getCol(Int i, Dbl& value) {
   value = 0;
   if (_backEnd == SQL_MSSQL || _backEnd == SQL_MYSQL) return OdbcFixed(_stmt, i, OD::SQL_C_DOUBLE, &value, 8);
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
     case SDT_LONG: value = Dbl(c->l); break;
     case SDT_DBL: value = c->d; break;
-    case SDT_STR: value = TextDbl(c->s()); break;
+    case SDT_STR: value = TextDbl(c->s); break;
     default: {
-      U64 bits = Low(c->b, 8);
+      U64 bits = Low(c->b, c->bLength, 8);
       std::memcpy(&value, &bits, 8);
     } break;
   }
@@ -258,14 +265,15 @@ Bool SQL::getCol(Int i, UID& value) {
   value.zero();
   if (_backEnd == SQL_MSSQL || _backEnd == SQL_MYSQL)
     return OdbcFixed(_stmt, i, _backEnd == SQL_MSSQL ? OD::SQL_C_GUID : OD::SQL_C_BINARY, value.b, 16);
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
     case SDT_LONG: value.l[0] = U64(c->l); break;
     case SDT_DBL: value.l[0] = U64(Trunc64(c->d)); break;
-    case SDT_STR: return value.fromText(c->s);
+    case SDT_STR: return value.fromText(Str(c->s));
     default:
-      if (c->b.elms()) std::memcpy(value.b, c->b.data(), size_t(c->b.elms() < 16 ? c->b.elms() : 16));
+      if (c->bLength) std::memcpy(value.b, c->b, size_t(c->bLength < 16 ? c->bLength : 16));
       break;
   }
   return true;
@@ -284,13 +292,14 @@ Bool SQL::getCol(Int i, DateTime& value) {
     value.second = Byte(t.second);
     return true;
   }
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
-    case SDT_STR: value.fromText(c->s); return true;
+    case SDT_STR: value.fromText(Str(c->s)); return true;
     case SDT_BINARY: {
-      const Mems<Byte>& b = c->b;
-      Int               n = b.elms();
+      const Byte* b = c->b;
+      Int         n = c->bLength;
       if (n > 0) value.second = b[0];
       if (n > 1) value.minute = b[1];
       if (n > 2) value.hour = b[2];
@@ -312,13 +321,14 @@ Bool SQL::getCol(Int i, Str& value) {
     value.clear();
     return false;
   }
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
     case SDT_LONG: value = c->l; break;
     case SDT_DBL: value = c->d; break;
     case SDT_STR: value = c->s; break;
-    default: return HexText(c->b, value);
+    default: return HexText(c->b, c->bLength, value);
   }
   return true;
 }
@@ -343,8 +353,9 @@ Bool SQL::getCol(Int i, Memc<Byte>& value) {
     value.clear();
     return false;
   }
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   Byte number[8];
   CPtr data;
   Int  size;
@@ -375,19 +386,20 @@ Bool SQL::getCol(Int i, Char* text, Int length) {
     text[length - 1] = 0;
     return true;
   }
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
     case SDT_LONG: {
       Char buf[256];
       Set(text, TextInt(c->l, buf), length);
     } break;
     case SDT_DBL: Set(text, TextDbl(c->d, 0)(), length); break;
-    case SDT_STR: Set(text, c->s(), length); break;
+    case SDT_STR: Set(text, c->s, length); break;
     default: {
       // Only the bytes that can show.
-      Int n = c->b.elms() < length ? c->b.elms() : length;
-      Set(text, TextHexMem(c->b.data(), n, true)(), length);
+      Int n = c->bLength < length ? c->bLength : length;
+      Set(text, TextHexMem(c->b, n, true)(), length);
     } break;
   }
   return true;
@@ -407,18 +419,19 @@ Bool SQL::getCol(Int i, Char8* text, Int length) {
     text[length - 1] = 0;
     return true;
   }
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   switch (c->type) {
     case SDT_LONG: {
       Char8 buf[256];
       Set(text, TextInt(c->l, buf), length);
     } break;
     case SDT_DBL: Set(text, TextDbl(c->d, 0)(), length); break;
-    case SDT_STR: Set(text, c->s(), length); break;
+    case SDT_STR: Set(text, c->s, length); break;
     default: {
-      Int n = c->b.elms() < length ? c->b.elms() : length;
-      Set(text, TextHexMem(c->b.data(), n, true)(), length);
+      Int n = c->bLength < length ? c->bLength : length;
+      Set(text, TextHexMem(c->b, n, true)(), length);
     } break;
   }
   return true;
@@ -437,8 +450,9 @@ Bool SQL::getCol(Int i, Ptr data, Int& size) {
     size = Int(ind);
     return true;
   }
-  const Cell* c = _cell(i);
-  if (!c) return false;
+  CellValue cv;
+  if (!_value(i, cv)) return false;
+  const CellValue* c = &cv;
   Byte number[8];
   CPtr from;
   Int  n;

@@ -4,6 +4,75 @@ namespace MV {
 namespace {
 Bool Blank(Char c) { return c == u' ' || c == u'\t'; }
 
+// The statements are built by appending into one text sized up front: a
+// row is written for every newRow, so it should cost little.
+Str Sized(Int capacity) { return Str(Str(), capacity); }
+
+Bool Has(const Str& t, Char c) {
+  for (Int i = 0; i < t.length(); i++)
+    if (t[i] == c) return true;
+  return false;
+}
+
+// The quoted name, appended.
+void AddName(Str& out, SQL_BACK_END b, const Str& name) {
+  Char open, close;
+  switch (b) {
+    case SQL_MSSQL: open = u'[', close = u']'; break;
+    case SQL_MYSQL:
+    case SQL_SQLITE: open = close = u'`'; break;
+    default: out += name; return;
+  }
+  out += open;
+  if (!Has(name, close)) out += name;
+  else
+    for (Int i = 0; i < name.length(); i++) {
+      out += name[i];
+      if (name[i] == close) out += close;
+    }
+  out += close;
+}
+
+// The quoted literal, appended.
+void AddString(Str& out, SQL_BACK_END b, const Str& text) {
+  if (b == SQL_NONE) {
+    out += text;
+    return;
+  }
+  out += u'\'';
+  Bool my = b == SQL_MYSQL;
+  if (!Has(text, u'\'') && !(my && Has(text, u'\\'))) out += text;
+  else
+    for (Int i = 0; i < text.length(); i++) {
+      Char c = text[i];
+      if (c == u'\'') out += my ? u"\\'" : u"''";
+      else if (c == u'\\' && my) out += u"\\\\";
+      else out += c;
+    }
+  out += u'\'';
+}
+
+// A row value, appended: texts as "?" with the text in params when connected.
+void AddValue(Str& out, SQL_BACK_END b, const SQLValues::Value& v, Memc<Str>* params) {
+  if (v.bytes) switch (b) {
+      case SQL_MSSQL: out += u"0x", out += v.value; return;
+      case SQL_MYSQL:
+        if (v.value.is()) out += u"0x", out += v.value;
+        else out += u"''";
+        return;
+      case SQL_SQLITE: out += u"x'", out += v.value, out += u'\''; return;
+      default: break;
+    }
+  if (v.text) {
+    if (params && b != SQL_NONE) {
+      out += u'?';
+      params->New() = v.value;
+    } else AddString(out, b, v.value);
+    return;
+  }
+  out += v.value;
+}
+
 // Joined by ", ".
 void Join(Str& out, const Str& piece, Bool& first) {
   if (!first) out += u", ";
@@ -68,21 +137,17 @@ Str TypeText(SQL_BACK_END b, SQL_DATA_TYPE type, Int n) {
   }
 }
 
-// The values' names and value texts; false when one cannot be sent.
-Bool Values(SQL_BACK_END b, const SQLValues& values, Memc<Str>& names, Memc<Str>& texts, Memc<Str>& params,
-            Str* messages) {
-  params.clear();
+// False (with a message) when a value cannot be sent; else the room the
+// statement needs, roughly.
+Bool Sendable(const SQLValues& values, const Str& table, Str* messages, Int& room) {
+  room = 64 + table.length();
   for (Int i = 0; i < values.values.elms(); i++) {
     const SQLValues::Value& v = values.values[i];
     if (v.tooLarge) {
       if (messages) *messages = Str(u"Value of column \"") + v.name + u"\" is too large";
       return false;
     }
-    names.New() = SQLName(b, v.name);
-    if (v.text && !v.bytes && b != SQL_NONE) {
-      texts.New() = u"?";
-      params.New() = v.value;
-    } else texts.New() = SQLValueText(b, v);
+    room += v.name.length() + (v.text ? 0 : v.value.length()) + 12;
   }
   return true;
 }
@@ -111,35 +176,21 @@ Str SQLConnectionString(SQL_BACK_END b, const Str& driver, const Str& server, co
 }
 
 Str SQLString(SQL_BACK_END b, const Str& text) {
-  switch (b) {
-    case SQL_MSSQL:
-    case SQL_SQLITE: return Str(u"'") + Replace(text, Str(u"'"), Str(u"''"), true) + u"'";
-    case SQL_MYSQL: {
-      Str t = Replace(text, Str(u"\\"), Str(u"\\\\"), true);
-      return Str(u"'") + Replace(t, Str(u"'"), Str(u"\\'"), true) + u"'";
-    }
-    default: return text;
-  }
+  Str out = Sized(text.length() + 8);
+  AddString(out, b, text);
+  return out;
 }
 
 Str SQLName(SQL_BACK_END b, const Str& name) {
-  switch (b) {
-    case SQL_MSSQL: return Str(u"[") + Replace(name, Str(u"]"), Str(u"]]"), true) + u"]";
-    case SQL_MYSQL:
-    case SQL_SQLITE: return Str(u"`") + Replace(name, Str(u"`"), Str(u"``"), true) + u"`";
-    default: return name;
-  }
+  Str out = Sized(name.length() + 8);
+  AddName(out, b, name);
+  return out;
 }
 
 Str SQLValueText(SQL_BACK_END b, const SQLValues::Value& v) {
-  if (v.bytes) switch (b) {
-      case SQL_MSSQL: return Str(u"0x") + v.value;
-      case SQL_MYSQL: return v.value.is() ? Str(u"0x") + v.value : Str(u"''");
-      case SQL_SQLITE: return Str(u"x'") + v.value + u"'";
-      default: break;
-    }
-  if (v.text) return SQLString(b, v.value);
-  return v.value;
+  Str out = Sized(v.value.length() + 8);
+  AddValue(out, b, v, null);
+  return out;
 }
 
 Bool SQLColumnDefinition(SQL_BACK_END b, const SQLColumn& c, Str& out, Str* messages) {
@@ -211,25 +262,41 @@ Str SQLDelRow(SQL_BACK_END b, const Str& table, const Str& condition) {
 
 Bool SQLNewRow(SQL_BACK_END b, const Str& table, const SQLValues& values, Str& out, Memc<Str>& params,
                Str* messages) {
-  Memc<Str> names, texts;
-  if (!Values(b, values, names, texts, params, messages)) return false;
-  out = Str(u"INSERT INTO ") + SQLName(b, table) + u" (";
-  Bool first = true;
-  for (Int i = 0; i < names.elms(); i++) Join(out, names[i], first);
+  params.clear();
+  Int room;
+  if (!Sendable(values, table, messages, room)) return false;
+  out = Sized(room);
+  out += u"INSERT INTO ";
+  AddName(out, b, table);
+  out += u" (";
+  for (Int i = 0; i < values.values.elms(); i++) {
+    if (i) out += u", ";
+    AddName(out, b, values.values[i].name);
+  }
   out += u") VALUES (";
-  first = true;
-  for (Int i = 0; i < texts.elms(); i++) Join(out, texts[i], first);
-  out += u")";
+  for (Int i = 0; i < values.values.elms(); i++) {
+    if (i) out += u", ";
+    AddValue(out, b, values.values[i], &params);
+  }
+  out += u')';
   return true;
 }
 
 Bool SQLSetRow(SQL_BACK_END b, const Str& table, const Str& condition, const SQLValues& values, Str& out,
                Memc<Str>& params, Str* messages) {
-  Memc<Str> names, texts;
-  if (!Values(b, values, names, texts, params, messages)) return false;
-  out = Str(u"UPDATE ") + SQLName(b, table) + u" SET ";
-  Bool first = true;
-  for (Int i = 0; i < names.elms(); i++) Join(out, names[i] + u"=" + texts[i], first);
+  params.clear();
+  Int room;
+  if (!Sendable(values, table, messages, room)) return false;
+  out = Sized(room + condition.length());
+  out += u"UPDATE ";
+  AddName(out, b, table);
+  out += u" SET ";
+  for (Int i = 0; i < values.values.elms(); i++) {
+    if (i) out += u", ";
+    AddName(out, b, values.values[i].name);
+    out += u'=';
+    AddValue(out, b, values.values[i], &params);
+  }
   out += u" WHERE ";
   out += condition;
   return true;
