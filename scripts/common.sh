@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   zlib1g-dev lzma-dev libsnappy-dev libjpeg-dev libpng-dev libsquish-dev
   libogg-dev libvorbis-dev libtheora-dev
-  libbullet-dev librecast-dev libsqlite3-dev unixodbc-dev libsodium-dev
+  libbullet-dev librecast-dev libsqlite3-dev unixodbc-dev libsqliteodbc libsodium-dev
   libfreetype-dev fonts-liberation fonts-dejavu-core
   libgmp-dev
 )

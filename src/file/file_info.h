@@ -11,6 +11,7 @@ enum FSTD_TYPE : Int {
   FSTD_DRIVE,
   FSTD_DIR,
   FSTD_FILE,
+  FSTD_LINK,  // a symbolic link (FTP listings)
 };
 
 enum DRIVE_TYPE : Int {
