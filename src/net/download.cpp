@@ -73,9 +73,9 @@ Download& Download::wait(Int ms) {
 
 Bool Download::error() {
   _state = DWNL_ERROR;
-  _thread.stop();
   // Closing here could pull the number from under a call of the worker
-  // (and a new socket could get it at once): shut down now, close later.
+  // (and a new socket could get it at once): the shutdown ends the worker's
+  // waits, and the worker, seeing the error, closes the socket and ends.
   shutdownSocket();
   signal();
   return false;
@@ -102,6 +102,8 @@ Bool Download::advance(DWNL_STATE from, DWNL_STATE to) {
   return true;
 }
 
+Bool Download::stopAsked() const { return _thread.wantToStop() || state() == DWNL_ERROR; }
+
 Bool Download::fail() {
   _state = DWNL_ERROR;
   closeSocket();
@@ -121,19 +123,21 @@ Bool Download::Work(Thread& thread) {
 
 // Runs once: connect, send the request, read and judge the reply's header,
 // and take the bytes that came with it. Returning true before the end is
-// only for a stop request, which ends the thread.
+// only for a stop request or an error set by the owner, either of which
+// ends the thread.
 Bool Download::request() {
   Str8 host, path;
   HttpSplitUrl(_url, host, path);
   SockAddr to;
   if (!to.setHttp(Str(host))) return fail();
+  if (stopAsked()) return true;
   // Non-blocking from the connect on, so that every wait is a poll that a
   // stop request or a shut-down socket ends.
   if (!_socket.block(false)) return fail();
   if (!_socket.connect(to)) {
     if (PN::WSAGetLastError() != EINPROGRESS) return fail();
     while (!_socket.flush(DOWNLOAD_WAIT_SLICE_MS))
-      if (_thread.wantToStop()) return true;
+      if (stopAsked()) return true;
     if (!_socket.connect(to) && PN::WSAGetLastError() != EISCONN) return fail(); // the connect's outcome
   }
 
@@ -145,12 +149,12 @@ Bool Download::request() {
       sent += r;
     } else if (r < 0 && SocketWouldBlock()) {
       while (!_socket.flush(DOWNLOAD_WAIT_SLICE_MS))
-        if (_thread.wantToStop()) return true;
+        if (stopAsked()) return true;
     } else {
       return fail();
     }
   }
-  if (_thread.wantToStop()) return true;
+  if (stopAsked()) return true;
 
   Char8 buf[HTTP_HEADER_BUFFER];
   Int   have = 0, end = -1;
@@ -165,7 +169,7 @@ Bool Download::request() {
       end = HttpHeaderEnd(buf, have, from);
     } else if (r < 0 && SocketWouldBlock()) {
       while (!_socket.wait(DOWNLOAD_WAIT_SLICE_MS))
-        if (_thread.wantToStop()) return true;
+        if (stopAsked()) return true;
     } else {
       return fail(); // closed before the header's end
     }

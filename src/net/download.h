@@ -42,8 +42,8 @@ struct Download {
   Download& pause();
   Download& resume();
   Download& wait(Int ms = -1); // up to ms for the worker to end (it ends when done or failed)
-  // State DWNL_ERROR: asks the worker to stop and shuts the socket down
-  // (closed once the worker has ended). Returns false.
+  // State DWNL_ERROR: shuts the socket down, which ends the worker's waits;
+  // the worker then closes it and ends. Returns false.
   Bool error();
 
   DWNL_STATE state() const { return DWNL_STATE(_state.load(std::memory_order_acquire)); }
@@ -81,6 +81,7 @@ struct Download {
   static Bool Work(Thread& thread);
   Bool request();
   Bool body();
+  Bool stopAsked() const; // a stop request, or the owner's error()
   Bool fail(); // the worker's own failure: state DWNL_ERROR, the socket closed
   // The worker's step from one state to the next; false when the owner has
   // called error() meanwhile.
