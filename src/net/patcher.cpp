@@ -251,21 +251,6 @@ Bool Patcher::round() {
   for (Int k = SLOTS - 1; k >= 0; k--) {
     Download& d = _files[k];
     switch (d.state()) {
-      case DWNL_NONE: {
-        Int e = -1;
-        {
-          CritSectLock lock(_lock);
-          if (_queue.elms()) {
-            e = _queue.last();
-            _queue.removeLast();
-            _slotEntry[k] = e;
-          }
-        }
-        if (e >= 0) {
-          d.create(url(CaseDown(_name) + u"/" + PatchEntryPath(_index, e)));
-          busy = true;
-        }
-      } break;
       case DWNL_CONNECT: busy = true; break;
       case DWNL_DOWNLOAD: {
         busy = true;
@@ -273,8 +258,25 @@ Bool Patcher::round() {
         I64 stored = _index.file(_slotEntry[k]).dataSizeStored;
         if (d.size() >= 0 ? d.size() != stored : d.done() > stored) finish(k, false);
       } break;
-      case DWNL_DONE: finish(k, true); busy = true; break;
-      case DWNL_ERROR: finish(k, false); busy = true; break;
+      case DWNL_DONE: finish(k, true); break;
+      case DWNL_ERROR: finish(k, false); break;
+      default: break;
+    }
+    // An idle slot, also one that has just finished, takes the latest queued entry.
+    if (d.state() == DWNL_NONE) {
+      Int e = -1;
+      {
+        CritSectLock lock(_lock);
+        if (_queue.elms()) {
+          e = _queue.last();
+          _queue.removeLast();
+          _slotEntry[k] = e;
+        }
+      }
+      if (e >= 0) {
+        d.create(url(CaseDown(_name) + u"/" + PatchEntryPath(_index, e)));
+        busy = true;
+      }
     }
   }
   return busy;
