@@ -1,3 +1,5 @@
+// Download: the owner's side (create, del, error), then the worker: the
+// request with the reply's header, the body, and a chunked body's end.
 #include "net/download.h"
 
 #include <cerrno>

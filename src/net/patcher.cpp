@@ -1,3 +1,8 @@
+// Patcher: creation and deletion; the index with its hash list; the
+// installer description and the installer; files: asking, results,
+// progress, and the worker's rounds over the six slots. The comparison and
+// the local lists are in patcher_compare.cpp, the server files' readers in
+// patch_files.cpp.
 #include "net/patcher.h"
 
 #include <cstring>
@@ -38,6 +43,8 @@ Patcher& Patcher::create(Str folder, Str name, Secure* secure) {
 }
 
 void Patcher::stopFiles() {
+  _worker.stop();
+  _wake.on(); // ends its wait at once
   _worker.del();
   for (Int k = 0; k < SLOTS; k++) _files[k].del();
   CritSectLock lock(_lock);

@@ -122,6 +122,7 @@ struct Patcher {
   Str      _folder, _name;
   Secure*  _secure = null;
   Bool     _indexLoaded = false, _infoLoaded = false, _installerLoaded = false;
+  SyncEvent _wake; // a slot's download changed its state, or work was queued (outlives the slots)
   Download _indexDownload, _infoDownload, _installerDownload, _hashesDownload;
   Download _files[SLOTS];
   Int      _slotEntry[SLOTS];
@@ -135,7 +136,6 @@ struct Patcher {
   Memc<Downloaded> _results;
   CritSect         _lock;
   Thread           _worker;
-  SyncEvent        _wake; // a slot's download changed its state, or work was queued
 
   Str8 url(const Str& file) const;
   void stopFiles(); // the worker stopped, the slots idle, queue and results empty

@@ -12,6 +12,9 @@
 namespace MV {
 namespace {
 constexpr Int PUBLIC_ADDRESS_ANSWER_READ = 256;
+// An answer is a few bytes; a service that announces or sends more than this
+// is left for the next one instead of filling memory for seconds.
+constexpr Int PUBLIC_ADDRESS_ANSWER_MAX = 65536;
 
 struct PublicAddressQuery {
   CritSect          lock; // one query at a time; threads that wait take its answer
@@ -37,11 +40,12 @@ UInt AskServices(PublicAddressQuery& q) {
     Download d(url);
     for (Int i = 0; i < PUBLIC_ADDRESS_POLLS; i++) {
       DWNL_STATE s = d.state();
-      if (s == DWNL_DONE || s == DWNL_ERROR) break;
+      if (s == DWNL_DONE || s == DWNL_ERROR || d.size() > PUBLIC_ADDRESS_ANSWER_MAX || d.done() > PUBLIC_ADDRESS_ANSWER_MAX) break;
       d.wait(1); // returns early when the download ends
     }
     UInt ip;
-    if (d.state() == DWNL_DONE && PublicAddressFromAnswer(d.data(), d.size(), ip)) return ip;
+    if (d.state() == DWNL_DONE && d.size() <= PUBLIC_ADDRESS_ANSWER_MAX && PublicAddressFromAnswer(d.data(), d.size(), ip))
+      return ip;
     // Otherwise the next one; deleting the download shuts its socket down,
     // which ends its worker.
   }

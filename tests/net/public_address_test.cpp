@@ -100,15 +100,16 @@ TEST_F(PublicAddress, TwoThreadsMakeOneRound) {
 TEST_F(PublicAddress, EveryServiceFailing) {
   echo.server.script("/junk", HttpScript(HttpOk("255.255.255.255")));
   echo.server.script("/closed", HttpScript("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n1.2.3"));
-  SetPublicAddressServices(url("/junk"), S, url("/closed"));
+  // A good address at the start of an answer far longer than any answer.
+  echo.server.script("/huge", HttpScript(HttpHead("200 OK", {"Content-Length: 100000000"}) + "192.0.2.1\n").stall());
+  SetPublicAddressServices(url("/junk"), url("/huge"), url("/closed"));
   SockAddr a;
   a.setIP("9.9.9.9", 9);
   EXPECT_FALSE(a.setGlobal(80));
   EXPECT_EQ(text(a), "0.0.0.0:0");
   EXPECT_FALSE(a.setGlobal(80)); // not asked again
   EXPECT_EQ(text(a), "0.0.0.0:80");
-  EXPECT_EQ(echo.server.hits("/junk"), 1);
-  EXPECT_EQ(echo.server.hits("/closed"), 1);
+  for (const char* path : {"/junk", "/huge", "/closed"}) EXPECT_EQ(echo.server.hits(path), 1) << path;
 }
 
 TEST_F(PublicAddress, NoServicesNoAddress) {
