@@ -109,7 +109,7 @@ void Pak::_swap(Pak& other) {
   Swap(static_cast<void*>(this), static_cast<void*>(&other), sizeof(Pak));
 }
 
-Bool Pak::loadHeader(File& f) {
+Bool Pak::loadHeader(File& f, Bool header_only) {
   _fileTable.del();
   _nameTable.del();
   _rootCount = 0;
@@ -196,7 +196,11 @@ Bool Pak::loadHeader(File& f) {
   if (ok && root <= n) {
     _rootCount = Int(root);
     _dataStart = f._offset + f.pos();
-    ok = _validate(Room(f));
+    ok = _validate(header_only ? I64(INT64_MAX) : Room(f));
+    if (header_only) {
+      _sourceType = FILE_NONE;
+      _cipher = null;
+    }
   } else {
     ok = false;
   }

@@ -72,7 +72,10 @@ struct Pak {
   Bool saveHeader(File& f) const;
   // Reads a header of any version at f's position; the pak's source becomes
   // f's kind and cipher, and its data start the place right after the header.
-  Bool loadHeader(File& f);
+  // With header_only the data are not in f (a header published on its own):
+  // stored ranges are not checked against f, and no entry can be opened
+  // through this pak (its source is FILE_NONE).
+  Bool loadHeader(File& f, Bool header_only = false);
 
   // The pak's source: FILE_STD (a disk file named pakName()) or FILE_MEM.
   Byte    sourceType() const { return _sourceType; }

@@ -64,11 +64,6 @@ Bool SockAddr::setHost(const Str& host, Int port) {
 
 Bool SockAddr::setLocal(Int port) { return setHost(LocalHostName(), port); }
 
-Bool SockAddr::setGlobal(Int) {
-  clear();
-  return false;
-}
-
 Bool SockAddr::setFrom(const Socket& socket) {
   if (!socket.is()) return false;
   int len = sizeof(SockAddr);

@@ -27,7 +27,9 @@ struct SockAddr {
   Bool setHttp(const Str& host) { return setHost(host, 80); }
   Bool setFtp(const Str& host) { return setHost(host, 21); }
   Bool setLocal(Int port); // the local host name kept by InitSockets
-  // The machine's public address. Not available yet: false with 0.0.0.0:0.
+  // The machine's public address with the port, asked of the echo services
+  // once per run (net/public_address.h). False when none is known: 0.0.0.0
+  // with port 0 on the first call, with the port on later ones.
   Bool setGlobal(Int port);
   // The local address of the socket; not cleared first.
   Bool setFrom(const Socket& socket);

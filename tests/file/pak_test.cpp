@@ -256,6 +256,34 @@ TEST_F(PakRead, SaveHeaderWritesVersion2) {
   EXPECT_EQ(Utf16(back.fullName(5)), u"Folder\\Sub\\File.TXT");
 }
 
+TEST_F(PakRead, HeaderOnlyReadsTablesWhoseDataAreElsewhere) {
+  std::string bytes = Build(2, 2, Tree());
+  Pak         pak;
+  ASSERT_TRUE(pak.loadMem(bytes.data(), Int(bytes.size())));
+  File header;
+  header.writeMem();
+  ASSERT_TRUE(pak.saveHeader(header));
+  // Without its data the header is refused, unless it is read as a header only.
+  Pak alone;
+  header.pos(0);
+  EXPECT_FALSE(alone.loadHeader(header));
+  header.pos(0);
+  ASSERT_TRUE(alone.loadHeader(header, true));
+  EXPECT_EQ(alone.files(), 6);
+  EXPECT_EQ(Utf16(alone.fullName(5)), u"Folder\\Sub\\File.TXT");
+  EXPECT_EQ(alone.file(5).dataSizeStored, pak.file(5).dataSizeStored);
+  // Nothing can be read through it: its data are not there.
+  EXPECT_EQ(alone.sourceType(), FILE_NONE);
+  File entry;
+  EXPECT_FALSE(entry.readTry(alone, alone.file(5)));
+  // The tables are still checked: a child naming a wrong parent is refused.
+  header.pos(0);
+  std::string bad = ReadAll(header);
+  Poke<Int>(bad, RecordV2(bad, 5) + 8, 0);
+  File badFile(bad.data(), UInt(bad.size()));
+  EXPECT_FALSE(alone.loadHeader(badFile, true));
+}
+
 TEST_F(PakRead, AssignmentEndsTheProgramOnFailure) {
   Pak pak;
   Str good = write("good.pak", Build(2, 2, Tree()));

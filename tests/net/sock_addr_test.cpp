@@ -42,8 +42,8 @@ TEST(SockAddr, SettersClearFirstButFieldSettersKeepTheRest) {
   a.setLocalFast(6);
   EXPECT_EQ(std::string(a.ipText()), "127.0.0.1");
   EXPECT_EQ(a.port(), 6);
-  EXPECT_FALSE(a.setGlobal(80)); // no public address query yet
-  EXPECT_EQ(Raw(a), Raw(SockAddr()));
+  EXPECT_FALSE(a.setGlobal(80)); // no echo services are set: no public address
+  EXPECT_EQ(a.ip(), 0u);
 }
 
 TEST(SockAddr, FromText) {

@@ -261,6 +261,14 @@ int setsockopt(SOCKET s, int level, int name, const void* value, int len) {
   return r;
 }
 
+int shutdown(SOCKET s, int how) {
+  int h = how == SD_RECEIVE ? SHUT_RD : how == SD_SEND ? SHUT_WR : SHUT_RDWR;
+  int r = Faulted("shutdown") ? -1 : ::shutdown(s, h);
+  if (r < 0) last_error = errno;
+  Note("shutdown", std::to_string(s) + " " + std::to_string(how), r);
+  return r;
+}
+
 int WSAPoll(WSAPOLLFD* fds, unsigned long count, int timeout) {
   int r = Faulted("WSAPoll") ? -1 : ::poll(fds, nfds_t(count), timeout);
   if (r < 0) last_error = errno;
@@ -365,4 +373,10 @@ int getnameinfo(const sockaddr* addr, int len, char* host, unsigned long host_le
 }
 
 uint32_t inet_addr(const char* text) { return ::inet_addr(text ? text : ""); }
+
+int inet_pton(int family, const char* text, void* out) {
+  if (family != AF_INET) return -1; // the only family the engine asks for
+  if (!text || !out) return 0;
+  return ::inet_pton(AF_INET, text, out) == 1 ? 1 : 0;
+}
 } // namespace Platform::Net

@@ -49,6 +49,11 @@ int    getsockname(SOCKET s, sockaddr* addr, int* len);
 // FIONBIO only: *arg non-zero makes the socket non-blocking.
 int    ioctlsocket(SOCKET s, long cmd, unsigned long* arg);
 int    setsockopt(SOCKET s, int level, int name, const void* value, int len);
+// Ends sending, receiving or both (SD_SEND 1, SD_RECEIVE 0, SD_BOTH 2); wakes
+// every call waiting on the socket in another thread without freeing the
+// descriptor, so the number cannot be reused under that call.
+constexpr int SD_RECEIVE = 0, SD_SEND = 1, SD_BOTH = 2;
+int    shutdown(SOCKET s, int how);
 // Ready descriptors, 0 on time-out, -1 on error; timeout in ms, negative waits without limit.
 int    WSAPoll(WSAPOLLFD* fds, unsigned long count, int timeout);
 // The list is always this layer's own: free it with freeaddrinfo below.
@@ -58,6 +63,9 @@ int    getnameinfo(const sockaddr* addr, int len, char* host, unsigned long host
                    unsigned long serv_len, int flags);
 // The address in network order; INADDR_NONE (all bits) for text that is none.
 uint32_t inet_addr(const char* text);
+// Strict dotted form (four decimal numbers 0-255 and nothing else): 1 and the
+// address in network order in *out, else 0; -1 for a family other than AF_INET.
+int inet_pton(int family, const char* text, void* out);
 
 // --- test controls ---
 
