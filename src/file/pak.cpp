@@ -109,13 +109,13 @@ void Pak::_swap(Pak& other) {
   Swap(static_cast<void*>(this), static_cast<void*>(&other), sizeof(Pak));
 }
 
-Bool Pak::loadHeader(File& f) {
+Bool Pak::loadHeader(File& f, Bool data_follows) {
   _fileTable.del();
   _nameTable.del();
   _rootCount = 0;
   _dataStart = 0;
-  _sourceType = f.type();
-  _cipher = f.cipher();
+  _sourceType = data_follows ? Byte(f.type()) : Byte(FILE_NONE);
+  _cipher = data_follows ? f.cipher() : null;
 
   Byte tag[4];
   Bool ok = f.get(tag, 4) && !std::memcmp(tag, PAK_TAG, 3);
@@ -196,7 +196,7 @@ Bool Pak::loadHeader(File& f) {
   if (ok && root <= n) {
     _rootCount = Int(root);
     _dataStart = f._offset + f.pos();
-    ok = _validate(Room(f));
+    ok = _validate(data_follows ? Room(f) : I64(0x7FFFFFFFFFFFFFFF));
   } else {
     ok = false;
   }

@@ -72,7 +72,10 @@ struct Pak {
   Bool saveHeader(File& f) const;
   // Reads a header of any version at f's position; the pak's source becomes
   // f's kind and cipher, and its data start the place right after the header.
-  Bool loadHeader(File& f);
+  // Without data_follows the header stands alone (as sent over a network):
+  // the stored ranges are not held against f's size, and no entry can be
+  // opened (the source is FILE_NONE).
+  Bool loadHeader(File& f, Bool data_follows = true);
 
   // The pak's source: FILE_STD (a disk file named pakName()) or FILE_MEM.
   Byte    sourceType() const { return _sourceType; }

@@ -1,6 +1,7 @@
 #include "platform/harness.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/file_handle.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -14,5 +15,6 @@ void Reset(const std::string& scratch_dir) {
   SetRegistryFile(scratch_dir + "/registry.txt");
   ClipboardSetText(u"");
   ClockManual(false);
+  FileFaultsClear();
 }
 } // namespace Platform::Harness

@@ -5,6 +5,6 @@
 
 namespace Platform::Harness {
 // Shell launching off, registry in `scratch_dir`, clipboard empty, logs and
-// message-box sink cleared, real clock.
+// message-box sink cleared, real clock, no file faults armed.
 void Reset(const std::string& scratch_dir);
 } // namespace Platform::Harness

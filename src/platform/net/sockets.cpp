@@ -234,6 +234,14 @@ int getsockname(SOCKET s, sockaddr* addr, int* len) {
   return r;
 }
 
+int shutdown(SOCKET s, int how) {
+  int sys = how == 0 ? SHUT_RD : how == 1 ? SHUT_WR : SHUT_RDWR;
+  int r = Faulted("shutdown") ? -1 : ::shutdown(s, sys);
+  if (r < 0) last_error = errno;
+  if (logging) Note("shutdown", std::to_string(s) + " " + std::to_string(how), r);
+  return r;
+}
+
 int ioctlsocket(SOCKET s, long cmd, unsigned long* arg) {
   int r;
   if (Faulted("ioctlsocket")) r = -1;

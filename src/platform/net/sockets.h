@@ -46,6 +46,9 @@ int    recv(SOCKET s, void* data, int size, int flags);
 int    sendto(SOCKET s, const void* data, int size, int flags, const sockaddr* to, int to_len);
 int    recvfrom(SOCKET s, void* data, int size, int flags, sockaddr* from, int* from_len);
 int    getsockname(SOCKET s, sockaddr* addr, int* len);
+// SD_BOTH (2) ends both directions: calls waiting on the socket return at once.
+constexpr int SD_BOTH = 2;
+int    shutdown(SOCKET s, int how);
 // FIONBIO only: *arg non-zero makes the socket non-blocking.
 int    ioctlsocket(SOCKET s, long cmd, unsigned long* arg);
 int    setsockopt(SOCKET s, int level, int name, const void* value, int len);

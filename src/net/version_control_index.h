@@ -1,0 +1,17 @@
+// An element's index file: UIntV 1 (the form's version), Int count, then
+// count 68-byte records, newest first. The older form 0 (56-byte records
+// without the modify time) is read too, and replaced by form 1 at the next
+// write. Writes go through SafeOverwrite with the suffix "@new", so a
+// failure or crash leaves the previous index whole.
+#pragma once
+#include "net/version_control.h"
+
+namespace MV {
+// False for a missing, truncated or unknown index, for a count the file
+// cannot hold and for a record whose times are out of range: such an index
+// counts as missing.
+Bool VcReadIndex(const Str& dir, Memc<VersionControl::History>& history);
+Bool VcWriteIndex(const Str& dir, const Memc<VersionControl::History>& history);
+// The version file of `time` in an element folder.
+Str VcVersionFile(const Str& dir, const DateTime& time);
+} // namespace MV
