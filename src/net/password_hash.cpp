@@ -55,7 +55,7 @@ struct Folded {
     if (bytes.size() == bytes.capacity()) return; // never reached: reserved for the longest form
     bytes.push_back(char(b));
   }
-  const char*        data() const { return bytes.data(); }
+  const char*        data() const { return bytes.empty() ? "" : bytes.data(); }
   unsigned long long size() const { return bytes.size(); }
 };
 } // namespace

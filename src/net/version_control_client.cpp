@@ -20,7 +20,7 @@ void VersionControlServer::Client::_stop() {
 }
 
 void VersionControlServer::Client::create(ConnectionServer& s) {
-  _stop();
+  thread.del(-1); // ended already by release (the connection is the new one now)
   server = dynamic_cast<VersionControlServer*>(&s);
   // Every connection starts its own session: nothing of a former peer's
   // version check or login carries over.
@@ -28,6 +28,7 @@ void VersionControlServer::Client::create(ConnectionServer& s) {
   level = 0;
   user.clear();
   PasswordWipe(password);
+  connection.tcpNoDelay(true); // a reply goes out at once, not after the peer's acknowledgement
   if (server) thread.create(RunClient, 0, 0, 0, this);
 }
 

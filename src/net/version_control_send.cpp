@@ -32,11 +32,12 @@ Bool Send(Connection& c, Message& m) {
 }
 
 // `size` bytes of f from its position as stream pieces; a piece that fails
-// takes the stream back, so the peer drops what came of it.
+// takes the stream back, so the peer drops what came of it. The last piece
+// stays queued, to go out with the stream's end in one write.
 Bool SendPieces(Connection& c, File& f, I64 size) {
   while (size > 0) {
     Int n = size < STREAM_PIECE ? Int(size) : STREAM_PIECE;
-    if (!c.dataStreamContinue(f, n)) {
+    if (!c.dataStreamContinue(f, n, size > n)) {
       c.dataStreamAbort();
       return false;
     }
@@ -157,13 +158,15 @@ Bool VersionControlProtocol::SendFile(Connection& c, const Str& path, File& data
   I64 bytes = exists && data.left() > 0 ? data.left() : 0;
   if (!Fits(m.f.size() + bytes)) return false;
   m.f.pos(0);
-  if (!c.dataStreamStart(Int(m.f.size() + bytes))) return false;
-  if (!c.dataStreamContinue(m.f, Int(m.f.size()))) {
+  // Queued and written together with the first piece, so that a small file
+  // goes out in one write.
+  if (!c.dataStreamStart(Int(m.f.size() + bytes), false)) return false;
+  if (!c.dataStreamContinue(m.f, Int(m.f.size()), false)) {
     c.dataStreamAbort();
     return false;
   }
   if (!SendPieces(c, data, bytes)) return false;
-  return c.dataStreamFinished() && c.flush(FLUSH_WAIT);
+  return c.dataStreamFinished(false) && c.flush(FLUSH_WAIT);
 }
 
 Bool VersionControlProtocol::SendFileVersionRequest(Connection& c, const Str& path, const DateTime& version,
@@ -331,7 +334,7 @@ Bool VersionControlProtocol::SendPakFiles(Connection& c, const Str& path, Memb<P
     }
   }
   m.f.pos(0);
-  if (!c.dataStreamStart(Int(m.f.size())) || !SendPieces(c, m.f, m.f.size())) return false;
-  return c.dataStreamFinished() && c.flush(FLUSH_WAIT);
+  if (!c.dataStreamStart(Int(m.f.size()), false) || !SendPieces(c, m.f, m.f.size())) return false;
+  return c.dataStreamFinished(false) && c.flush(FLUSH_WAIT);
 }
 } // namespace MV

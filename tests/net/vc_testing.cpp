@@ -48,6 +48,7 @@ std::string VcTreeListing(const std::string& folder) {
 
 bool VcClient::connect(VersionControlServer& server) {
   if (!c.clientConnectToServer(SockAddr().setLocalFast(server.port()))) return false;
+  c.tcpNoDelay(true);
   return Until([&] {
     c.receive(0);
     return c.state() == CONNECT_CONNECTED || c.state() == CONNECT_NONE;
@@ -86,17 +87,13 @@ bool VcClient::reply(VC_COMMAND expected, double seconds) {
   return reply(command, seconds) && command == expected;
 }
 
-bool VcClient::silent(int ms) {
-  bool got = c.receive(ms);
-  return !got && c.state() == CONNECT_CONNECTED;
-}
-
 bool VcClient::dropped(double seconds) {
+  bool block = false;
   Until([&] {
-    c.receive(20);
-    return c.state() == CONNECT_NONE;
+    block |= c.receive(20);
+    return block || c.state() == CONNECT_NONE;
   }, seconds);
-  return c.state() == CONNECT_NONE;
+  return !block && c.state() == CONNECT_NONE;
 }
 
 bool VcClient::sendRaw(const Bytes& message) { return c.dataFull(message.data(), Int(message.size())) && c.flush(10000); }

@@ -47,9 +47,7 @@ struct VcClient {
   // The next block, its command byte read; false when none came in time.
   bool reply(MV::Byte& command, double seconds = 10);
   bool reply(MV::VC_COMMAND expected, double seconds = 10);
-  // No block arrives within ms and the connection is still open.
-  bool silent(int ms = 100);
-  // The server closed the connection (within seconds).
+  // The server closed the connection (within seconds), sending nothing more.
   bool dropped(double seconds = 10);
   // Raw bytes as one full message.
   bool sendRaw(const Bytes& message);
