@@ -54,19 +54,15 @@ Bool VersionControl::historyFile(const Str& path, Memc<History>& history) const 
 }
 
 Bool VersionControl::historyDir(const Str& path, History& newest) const {
-  Memc<History> h;
   newest = History();
-  if (!historyDir(path, h) || !h.elms()) return false;
-  newest = h[0];
-  return true;
+  Str dir;
+  return _dir(path, false, dir) && VcReadNewest(dir, newest);
 }
 
 Bool VersionControl::historyFile(const Str& path, History& newest) const {
-  Memc<History> h;
   newest = History();
-  if (!historyFile(path, h) || !h.elms()) return false;
-  newest = h[0];
-  return true;
+  Str dir;
+  return _dir(path, true, dir) && VcReadNewest(dir, newest);
 }
 
 Bool VersionControl::existDir(const Str& path) const {
@@ -83,9 +79,7 @@ Bool VersionControl::_newest(const Str& path, Str& version_file, History& newest
   version_file.clear();
   Str dir;
   if (!_dir(path, true, dir)) return false;
-  Memc<History> h;
-  if (!VcReadIndex(dir, h) || !h.elms() || h[0].removed()) return false;
-  newest = h[0];
+  if (!VcReadNewest(dir, newest) || newest.removed()) return false;
   version_file = VcVersionFile(dir, newest.time);
   return true;
 }
@@ -101,12 +95,12 @@ Bool VersionControl::createDir(const Str& path, const Str& user, const DateTime*
   for (Int i = 0; i < steps.elms(); i++) {
     const Str& step = steps[i];
     if (!IsDir(step) && !FCreateDir(step)) return false;
+    History newest;
+    if (VcReadNewest(step, newest) && !newest.removed()) continue;
     Memc<History> h;
     VcReadIndex(step, h); // an unreadable index counts as none
-    if (!h.elms() || h[0].removed()) {
-      h.NewAt(0) = Record(0, user, now, modify);
-      if (!VcWriteIndex(step, h)) return false;
-    }
+    h.NewAt(0) = Record(0, user, now, modify);
+    if (!VcWriteIndex(step, h)) return false;
   }
   return true;
 }

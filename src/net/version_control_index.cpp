@@ -1,8 +1,13 @@
 #include "net/version_control_index.h"
 
+#include <climits>
+#include <string_view>
+
+#include "base/mems.h"
 #include "file/file_info.h"
 #include "file/fs_copy.h"
 #include "net/version_control_wire.h"
+#include "platform/file_handle.h"
 
 namespace MV {
 namespace {
@@ -81,37 +86,79 @@ Bool VersionControl::History::load(File& f) {
 
 Str VcVersionFile(const Str& dir, const DateTime& time) { return dir + u'/' + time.asFileName(true); }
 
+namespace {
+// The first `limit` bytes of the index (all of it for a negative limit)
+// and the file's whole size. Read straight, without a File's disk buffer:
+// indexes are small and read often.
+Bool LoadIndex(const Str& dir, Mems<Byte>& bytes, I64 limit, I64& size) {
+  Str name = dir + u"/index";
+  Int fd = Platform::FileOpen(std::u16string_view(name(), size_t(name.length())), Platform::FILE_ACCESS_READ);
+  if (fd < 0) return false;
+  size = Platform::FileLength(fd);
+  I64  n = limit >= 0 && limit < size ? limit : size;
+  Bool ok = size >= 0 && n <= INT_MAX;
+  if (ok) {
+    bytes.setNum(Int(n));
+    ok = Platform::FileRead(fd, bytes.data(), n) == n;
+  }
+  Platform::FileClose(fd);
+  return ok;
+}
+
+// Reads the index's head: the form and a count that the file can hold;
+// `size` is then the form's record size.
+Bool OpenIndex(I64 file_size, File& f, UInt& version, Int& count, Int& size) {
+  VcReader r(f);
+  version = r.uintV();
+  count = r.i32();
+  if (!r.ok() || version > INDEX_VERSION) return false;
+  size = version ? VersionControl::History::SIZE : RECORD_V0;
+  return count >= 0 && I64(count) * size <= file_size - f.pos();
+}
+
+// The next record; false when its times are out of range.
+Bool ReadRecord(const Str& dir, File& f, UInt version, Int size, VersionControl::History& h) {
+  Byte raw[VersionControl::History::SIZE];
+  if (!f.get(raw, size)) return false;
+  if (version) {
+    h.load(raw);
+  } else {
+    h = VersionControl::History();
+    h.flags = raw[0];
+    GetUser(h, raw + 2);
+    h.time = GetTime(raw + 44);
+    h.modifyTime = h.time;
+    FileInfo version_file;
+    if (!h.removed() && version_file.get(VcVersionFile(dir, h.time)) && version_file.type == FSTD_FILE)
+      h.modifyTime = version_file.modifyTimeUTC;
+  }
+  return VersionControl::ValidTime(h.time) && VersionControl::ValidTime(h.modifyTime);
+}
+} // namespace
+
 Bool VcReadIndex(const Str& dir, Memc<VersionControl::History>& history) {
   history.clear();
-  File f;
-  if (!f.readStdTry(dir + u"/index")) return false;
-  VcReader r(f);
-  UInt version = r.uintV();
-  Int  n = r.i32();
-  if (!r.ok() || version > INDEX_VERSION) return false;
-  Int size = version ? VersionControl::History::SIZE : RECORD_V0;
-  if (!r.count(n, size)) return false;
+  Mems<Byte> bytes;
+  I64        file_size;
+  if (!LoadIndex(dir, bytes, -1, file_size)) return false;
+  File f(bytes.data(), UInt(bytes.elms()));
+  UInt version;
+  Int  n, size;
+  if (!OpenIndex(file_size, f, version, n, size)) return false;
   history.setNum(n);
-  for (Int i = 0; i < n; i++) {
-    VersionControl::History& h = history[i];
-    Byte raw[VersionControl::History::SIZE];
-    if (!r.bytes(raw, size)) return history.clear(), false;
-    if (version) {
-      h.load(raw);
-    } else {
-      h = VersionControl::History();
-      h.flags = raw[0];
-      GetUser(h, raw + 2);
-      h.time = GetTime(raw + 44);
-      h.modifyTime = h.time;
-      FileInfo version_file;
-      if (!h.removed() && version_file.get(VcVersionFile(dir, h.time)) && version_file.type == FSTD_FILE)
-        h.modifyTime = version_file.modifyTimeUTC;
-    }
-    if (!VersionControl::ValidTime(h.time) || !VersionControl::ValidTime(h.modifyTime))
-      return history.clear(), false;
-  }
+  for (Int i = 0; i < n; i++)
+    if (!ReadRecord(dir, f, version, size, history[i])) return history.clear(), false;
   return true;
+}
+
+Bool VcReadNewest(const Str& dir, VersionControl::History& newest) {
+  Mems<Byte> bytes;
+  I64        file_size;
+  if (!LoadIndex(dir, bytes, 5 + 4 + VersionControl::History::SIZE, file_size)) return false;
+  File f(bytes.data(), UInt(bytes.elms()));
+  UInt version;
+  Int  n, size;
+  return OpenIndex(file_size, f, version, n, size) && n > 0 && ReadRecord(dir, f, version, size, newest);
 }
 
 Bool VcWriteIndex(const Str& dir, const Memc<VersionControl::History>& history) {

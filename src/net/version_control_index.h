@@ -12,6 +12,9 @@ namespace MV {
 // counts as missing.
 Bool VcReadIndex(const Str& dir, Memc<VersionControl::History>& history);
 Bool VcWriteIndex(const Str& dir, const Memc<VersionControl::History>& history);
+// Only the newest record (the first): what listings and existence tests
+// need, without reading the rest. False as VcReadIndex, or for no record.
+Bool VcReadNewest(const Str& dir, VersionControl::History& newest);
 // The version file of `time` in an element folder.
 Str VcVersionFile(const Str& dir, const DateTime& time);
 } // namespace MV

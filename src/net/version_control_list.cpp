@@ -47,12 +47,12 @@ template <typename T> void Histories(const Str& dir, Memc<T>& out) {
   Memc<Child> children;
   Children(dir, children);
   for (Int i = 0; i < children.elms(); i++) {
-    Memc<VersionControl::History> h;
-    if (!VcReadIndex(children[i].dir, h) || !h.elms()) continue;
+    VersionControl::History newest;
+    if (!VcReadNewest(children[i].dir, newest)) continue;
     T& e = out.New();
     e.type = children[i].type;
     e.name = children[i].name;
-    e.history = h[0];
+    e.history = newest;
     e.size = -1;
   }
 }
@@ -101,10 +101,8 @@ Bool VersionControl::list(const Str& path, Memc<Element>& elms, Bool all) const 
   Memc<Child> children;
   Children(dir, children);
   for (Int i = 0; i < children.elms(); i++) {
-    if (!all) {
-      Memc<History> h;
-      if (!VcReadIndex(children[i].dir, h) || !h.elms() || h[0].removed()) continue;
-    }
+    History newest;
+    if (!all && (!VcReadNewest(children[i].dir, newest) || newest.removed())) continue;
     Element& e = elms.New();
     e.type = children[i].type;
     e.name = children[i].name;
