@@ -10,7 +10,8 @@
 #include "net/version_control_index.h"
 
 namespace MV {
-Bool VcLoadPak(File& stored, Bool compressed, Pak& pak, Mems<Byte>& memory) {
+Bool VcLoadPak(File& stored, Bool compressed, Pak& pak, Mems<Byte>& memory, I64 max_size) {
+  if (max_size > INT_MAX) max_size = INT_MAX;
   pak.del();
   memory.del();
   File  inflated;
@@ -18,14 +19,14 @@ Bool VcLoadPak(File& stored, Bool compressed, Pak& pak, Mems<Byte>& memory) {
   if (compressed) {
     // The announced size bounds what the container may produce.
     Long raw = DecompressedSize(stored);
-    if (raw <= 0 || raw > INT_MAX) return false;
+    if (raw <= 0 || raw > max_size) return false;
     inflated.writeMem();
     if (!Decompress(stored, inflated) || inflated.size() != raw) return false;
     inflated.pos(0);
     src = &inflated;
   }
   I64 size = src->left();
-  if (size <= 0 || size > INT_MAX) return false;
+  if (size <= 0 || size > max_size) return false;
   memory.setNum(Int(size));
   if (!src->get(memory.data(), Int(size))) return memory.del(), false;
   if (pak.loadMem(memory.data(), Int(size))) return true;
@@ -43,7 +44,7 @@ Bool VersionControl::updatePak(const Str& path, Memb<PakFileData>& files, const 
   if (!files.elms() && exists) return true;
   Pak        old;
   Mems<Byte> memory;
-  if (exists) VcLoadPak(stored, newest.compressed(), old, memory); // unreadable: an empty pak
+  if (exists) VcLoadPak(stored, newest.compressed(), old, memory, INT_MAX); // unreadable: an empty pak
   stored.del();
 
   File     empty;

@@ -4,6 +4,7 @@
 #include "base/path.h"
 #include "file/pak.h"
 #include "file/pak_create.h"
+#include "misc/compress.h"
 #include "net/connection.h"
 #include "net/version_control_pak.h"
 
@@ -141,7 +142,7 @@ Bool StoredPak(VersionControlServer& s, const Str& path, Pak& pak, Mems<Byte>& m
     if (!s.VersionControl::get(path, stored, compressed, time, modify_time)) return false;
   }
   stored.pos(0);
-  return VcLoadPak(stored, compressed, pak, memory);
+  return VcLoadPak(stored, compressed, pak, memory, ConnectionDataLimit()); // more could not be served
 }
 
 VersionControlProtocol::PakFileInfo Info(const PakFile& f) {
@@ -255,6 +256,15 @@ Bool VersionControlServer::sendPakFiles(Client& client, const Str& path, const M
       e.type = PAK_DATA_MARK_REMOVED;
       e.modifyTime.zero();
     } else if (f) {
+      // What reading it takes, before it is read: its size, or what its
+      // compression container announces when that is more.
+      I64 need = f->dataSize;
+      if (f->flags & PAK_FILE_COMPRESSED) {
+        File stored;
+        Long raw = stored._readStoredTry(pak, *f) ? DecompressedSize(stored) : -1;
+        if (raw > need) need = raw;
+      }
+      if (total + need > I64(ConnectionDataLimit())) return false;
       File in;
       e.data.writeMem(f->dataSize < 65536 ? f->dataSize : 65536u); // small entries stay small
       if (in.readTry(pak, *f) && in.copy(e.data)) {
