@@ -3,17 +3,11 @@
 
 #include "base/path.h"
 #include "file/file.h"
-#include "file/file_info.h"
 #include "file/fs.h"
 #include "net/version_control_index.h"
 
 namespace MV {
 namespace {
-Bool IsDir(const Str& name) {
-  FileInfo info;
-  return info.get(name) && info.type == FSTD_DIR;
-}
-
 DateTime NowUTC() {
   DateTime t;
   t.getUTC();
@@ -94,7 +88,7 @@ Bool VersionControl::createDir(const Str& path, const Str& user, const DateTime*
   DateTime now = NowUTC(), modify = time ? *time : now;
   for (Int i = 0; i < steps.elms(); i++) {
     const Str& step = steps[i];
-    if (!IsDir(step) && !FCreateDir(step)) return false;
+    if (!VcMakeDir(step)) return false;
     History newest;
     if (VcReadNewest(step, newest) && !newest.removed()) continue;
     Memc<History> h;
@@ -110,11 +104,15 @@ Bool VersionControl::createDir(const Str& path, const Str& user, const DateTime*
 Bool VersionControl::put(const Str& path, File& data, Bool compressed, const DateTime& modify_time, const Str& user,
                          Bool keep_newer) {
   if (!ValidTime(modify_time)) return false;
-  Str dir;
-  if (!_dir(path, true, dir)) return false;
-  Str parent = ParentPath(path);
-  if (parent.is() && !existDir(parent) && !createDir(parent, user)) return false;
-  if (!IsDir(dir) && !FCreateDir(dir)) return false;
+  Str       dir;
+  Memc<Str> steps;
+  if (!_dir(path, true, dir, &steps, false)) return false;
+  if (steps.elms() > 1) { // the parent folder must exist (not be removed)
+    History parent;
+    if ((!VcReadNewest(steps[steps.elms() - 2], parent) || parent.removed()) && !createDir(ParentPath(path), user))
+      return false;
+  }
+  if (!VcMakeDir(dir)) return false;
 
   Memc<History> h;
   VcReadIndex(dir, h);

@@ -143,7 +143,9 @@ struct VersionControl {
 
   // The element folder of `path`, checked (see the top of this file); with
   // `steps`, the folder of every component on the way, the last included.
-  Bool _dir(const Str& path, Bool file, Str& dir, Memc<Str>* steps = null) const;
+  // Without check_last the element's own folder is left for the caller to
+  // check (VcMakeDir does).
+  Bool _dir(const Str& path, Bool file, Str& dir, Memc<Str>* steps = null, Bool check_last = true) const;
   // The newest record when it is a version (not a removal), with its file.
   Bool _newest(const Str& path, Str& version_file, History& newest) const;
 };

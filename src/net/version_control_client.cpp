@@ -13,9 +13,14 @@ constexpr UInt HANDSHAKE_TIME = 5000; // ms a peer has to complete its handshake
 Bool RunClient(Thread& thread) { return static_cast<VersionControlServer::Client*>(thread.user)->process(); }
 } // namespace
 
+// A thread still running may be waiting on the connection (up to 10 s in a
+// write): the socket is shut down under it, so that it returns at once. A
+// thread that has ended leaves the connection whole, to say goodbye.
 void VersionControlServer::Client::_stop() {
-  thread.stop();
-  connection.shutdown();
+  if (thread.active()) {
+    thread.stop();
+    connection.shutdown();
+  }
   thread.del(-1);
 }
 

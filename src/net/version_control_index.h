@@ -17,4 +17,8 @@ Bool VcWriteIndex(const Str& dir, const Memc<VersionControl::History>& history);
 Bool VcReadNewest(const Str& dir, VersionControl::History& newest);
 // The version file of `time` in an element folder.
 Str VcVersionFile(const Str& dir, const DateTime& time);
+// Makes an element folder, or finds it made: true when `dir` is then a
+// folder and no symbolic link. (Trying to make it first spares a search of
+// the parent for a name that is not there yet.)
+Bool VcMakeDir(const Str& dir);
 } // namespace MV

@@ -8,6 +8,7 @@
 #include "file/file_info.h"
 #include "file/fs.h"
 #include "net/version_control.h"
+#include "net/version_control_index.h"
 #include "platform/fs.h"
 
 namespace MV {
@@ -33,7 +34,14 @@ Bool IsLink(const Str& name, Bool& exists) {
 
 Bool VersionControl::ValidTime(const DateTime& t) { return t.valid() && t.year >= 1601 && t.year <= 30827; }
 
-Bool VersionControl::_dir(const Str& path, Bool file, Str& dir, Memc<Str>* steps) const {
+Bool VcMakeDir(const Str& dir) {
+  if (FCreateDir(dir)) return true;
+  Platform::FileStat st;
+  return Platform::Stat(std::u16string_view(dir(), size_t(dir.length())), st) && st.kind == Platform::FILE_KIND_DIR &&
+         !st.link;
+}
+
+Bool VersionControl::_dir(const Str& path, Bool file, Str& dir, Memc<Str>* steps, Bool check_last) const {
   dir.clear();
   if (steps) steps->clear();
   if (!_valid) return false;
@@ -52,7 +60,7 @@ Bool VersionControl::_dir(const Str& path, Bool file, Str& dir, Memc<Str>* steps
     Bool last = i == n;
     out += (last && file) ? u"/F-" : u"/D-";
     for (Int k = start; k < i; k++) out += path[k];
-    if (on_disk && IsLink(out, on_disk)) return false;
+    if (on_disk && (check_last || !last) && IsLink(out, on_disk)) return false;
     if (steps) steps->New() = out;
     if (last) break;
     i++;

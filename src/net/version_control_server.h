@@ -60,9 +60,11 @@ struct VersionControlServer : ConnectionServer, VersionControl, VersionControlPr
     // While the server is set and the thread runs (the thread ends itself
     // when its connection fails or its handshake takes over 5 s).
     Bool update() override;
-    // The socket is shut down first, so that the thread's pending wait or
-    // write returns at once; then the thread is waited for.
+    // A running thread is stopped with the socket shut down under it, so
+    // that its pending wait or write returns at once, and waited for; then
+    // the connection goes (with a goodbye when it is still whole).
     ~Client() override;
+    // The same before a reconnecting peer's connection takes this one's place.
     void release() override;
 
     // One received command; false ends the client.
