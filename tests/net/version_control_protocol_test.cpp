@@ -411,6 +411,16 @@ TEST(VersionControlProtocol, BytesThatPeersDependOn) {
   // Without a time, the flag byte 0 ends the command.
   EXPECT_EQ(VcWireSent(pair, [](Connection& x) { return P::SendRemoveFile(x, u"ab"); }),
             (Bytes{20, 2, 0, 0, 0, 'a', 'b', 0}));
+  // A file that does not exist: its header and nothing after it.
+  EXPECT_EQ(VcWireSent(pair,
+                       [](Connection& x) {
+                         File none;
+                         none.writeMem();
+                         none.put("unsent", 6);
+                         none.pos(0);
+                         return P::SendFile(x, u"f", none, false, false, Date(2011, 3, 7, 9, 5, 41), u"", true);
+                       }),
+            (Bytes{10, 1, 0, 0, 0, 'f', 0, 0, 0, 0, 0, 0, 1, 41, 5, 9, 7, 3, 0xDB, 7, 0, 0}));
   // An empty list: found 1 and the count 0; a missing folder: found 0 alone.
   Memc<ElementHistory> none;
   EXPECT_EQ(VcWireSent(pair, [&](Connection& x) { return P::SendList(x, u"d", true, none); }),
