@@ -125,16 +125,7 @@ Bool VersionControl::put(const Str& path, File& data, Bool compressed, const Dat
   if (keep_newer && h.elms() && !(h[0].modifyTime < modify_time)) return true;
 
   Str file = VcVersionFile(dir, version);
-  {
-    File out;
-    if (!out.writeTry(file)) return false;
-    if (!data.copy(out) || !out.close()) {
-      out.del();
-      FDel(file);
-      return false;
-    }
-  }
-  if (!FSetTimeUTC(file, modify_time)) return false;
+  if (!VcWriteFile(file, data) || !FSetTimeUTC(file, modify_time)) return false;
   h.NewAt(0) = Record(compressed ? History::COMPRESSED : 0, user, version, modify_time);
   return VcWriteIndex(dir, h);
 }
@@ -149,8 +140,7 @@ Bool VersionControl::get(const Str& path, File& out, Bool& compressed, DateTime&
   compressed = newest.compressed();
   time = newest.time;
   modify_time = newest.modifyTime;
-  File in;
-  return in.readStdTry(file) && in.copy(out);
+  return VcReadFile(file, out);
 }
 
 // A removal record names no version file, even when its time matches one.
@@ -165,11 +155,14 @@ Bool VersionControl::getVersion(const Str& path, File& out, Bool& compressed, co
   if (!VcReadIndex(dir, h)) return false;
   for (Int i = 0; i < h.elms(); i++) {
     if (h[i].removed() || h[i].time != time) continue;
-    File in;
-    if (!in.readStdTry(VcVersionFile(dir, h[i].time))) continue;
+    I64 at = out.pos();
+    if (!VcReadFile(VcVersionFile(dir, h[i].time), out)) {
+      out.pos(at); // a version file that cannot be read: the next record may name one
+      continue;
+    }
     compressed = h[i].compressed();
     modify_time = h[i].modifyTime;
-    return in.copy(out);
+    return true;
   }
   return false;
 }

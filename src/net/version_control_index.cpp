@@ -84,8 +84,6 @@ Bool VersionControl::History::load(File& f) {
 
 // --- index ------------------------------------------------------------------------------
 
-Str VcVersionFile(const Str& dir, const DateTime& time) { return dir + u'/' + time.asFileName(true); }
-
 namespace {
 // The first `limit` bytes of the index (all of it for a negative limit)
 // and the file's whole size. Read straight, without a File's disk buffer:

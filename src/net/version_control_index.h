@@ -5,6 +5,7 @@
 // failure or crash leaves the previous index whole.
 #pragma once
 #include "net/version_control.h"
+#include "net/version_control_disk.h"
 
 namespace MV {
 // False for a missing, truncated or unknown index, for a count the file
@@ -15,10 +16,5 @@ Bool VcWriteIndex(const Str& dir, const Memc<VersionControl::History>& history);
 // Only the newest record (the first): what listings and existence tests
 // need, without reading the rest. False as VcReadIndex, or for no record.
 Bool VcReadNewest(const Str& dir, VersionControl::History& newest);
-// The version file of `time` in an element folder.
-Str VcVersionFile(const Str& dir, const DateTime& time);
-// Makes an element folder, or finds it made: true when `dir` is then a
-// folder and no symbolic link. (Trying to make it first spares a search of
-// the parent for a name that is not there yet.)
-Bool VcMakeDir(const Str& dir);
+
 } // namespace MV

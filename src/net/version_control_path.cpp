@@ -8,7 +8,6 @@
 #include "file/file_info.h"
 #include "file/fs.h"
 #include "net/version_control.h"
-#include "net/version_control_index.h"
 #include "platform/fs.h"
 
 namespace MV {
@@ -33,13 +32,6 @@ Bool IsLink(const Str& name, Bool& exists) {
 } // namespace
 
 Bool VersionControl::ValidTime(const DateTime& t) { return t.valid() && t.year >= 1601 && t.year <= 30827; }
-
-Bool VcMakeDir(const Str& dir) {
-  if (FCreateDir(dir)) return true;
-  Platform::FileStat st;
-  return Platform::Stat(std::u16string_view(dir(), size_t(dir.length())), st) && st.kind == Platform::FILE_KIND_DIR &&
-         !st.link;
-}
 
 Bool VersionControl::_dir(const Str& path, Bool file, Str& dir, Memc<Str>* steps, Bool check_last) const {
   dir.clear();
