@@ -81,6 +81,16 @@ Bool VersionControlServer::historyFile(const Str& path, Memc<History>& history) 
   return VersionControl::historyFile(path, history);
 }
 
+Bool VersionControlServer::historyDir(const Str& path, History& newest) {
+  CritSectLock lock(repositoryLock);
+  return VersionControl::historyDir(path, newest);
+}
+
+Bool VersionControlServer::historyFile(const Str& path, History& newest) {
+  CritSectLock lock(repositoryLock);
+  return VersionControl::historyFile(path, newest);
+}
+
 Bool VersionControlServer::existDir(const Str& path) {
   CritSectLock lock(repositoryLock);
   return VersionControl::existDir(path);

@@ -108,6 +108,8 @@ struct VersionControlServer : ConnectionServer, VersionControl, VersionControlPr
   Bool elmContents(const Str& path, Memc<ElementHistoryNode>& nodes);
   Bool historyDir(const Str& path, Memc<History>& history);
   Bool historyFile(const Str& path, Memc<History>& history);
+  Bool historyDir(const Str& path, History& newest);
+  Bool historyFile(const Str& path, History& newest);
   Bool existDir(const Str& path);
   Bool existFile(const Str& path);
   Bool createDir(const Str& path, const Str& user, const DateTime* time = null);

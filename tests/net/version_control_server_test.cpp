@@ -117,6 +117,22 @@ TEST_F(VcServe, ARequestBeforeTheVersionCheckEndsTheClientWithoutAnswer) {
   EXPECT_TRUE(MVTest::Until([&] { return server.clients() == 0; }));
 }
 
+TEST_F(VcServe, APeerThatNeverCompletesItsHandshakeIsDroppedAfterFiveSeconds) {
+  MVTest::VcClock clock;
+  Socket          silent;
+  ASSERT_TRUE(silent.createTcp());
+  ASSERT_TRUE(silent.connect(SockAddr().setLocalFast(server.port())));
+  ASSERT_TRUE(MVTest::Until([&] { return server.clients() == 1; }));
+  MVTest::VcClock::Advance(5000);
+  VcClient k; // a second client is served meanwhile
+  ASSERT_TRUE(k.open(server, u"ann", u"secret"));
+  EXPECT_EQ(server.clients(), 2);
+  MVTest::VcClock::Advance(1);
+  EXPECT_TRUE(MVTest::Until([&] { return server.clients() == 1; }));
+  Bool exists = true;
+  EXPECT_TRUE(VcServeExists(k, u"x", exists));
+}
+
 TEST_F(VcServe, AnotherVersionIsAnsweredWithARefusalAndEndsTheClient) {
   VcClient k;
   ASSERT_TRUE(k.connect(server));
@@ -420,6 +436,11 @@ TEST_F(VcServe, FilesFoldersAndHistoriesAreServed) {
   EXPECT_FALSE(exists);
   ASSERT_TRUE(server.historyFile(u"docs/a.txt", h));
   EXPECT_EQ(h[0].modifyTime, removal);
+  VersionControl::History newest;
+  ASSERT_TRUE(server.historyFile(u"docs/a.txt", newest));
+  EXPECT_TRUE(newest.removed());
+  ASSERT_TRUE(server.historyDir(u"docs", newest));
+  EXPECT_FALSE(newest.removed());
   ASSERT_TRUE(VcServeUpload(k, u"docs/b.txt", "b", m1));
   ASSERT_TRUE(P::SendRemoveDir(k.c, u"docs", true));
   ASSERT_TRUE(VcServeExists(k, u"docs/b.txt", exists));
