@@ -113,7 +113,7 @@ struct VcBenchClient {
 };
 
 void BM_VcServerPutGet4KiB(benchmark::State& state) {
-  const int       TRIPS = 200;
+  const int       TRIPS = 500;
   std::string     body(4096, 'v');
   VcBenchServer   served;
   VcBenchClient   client(served.server);
@@ -122,8 +122,9 @@ void BM_VcServerPutGet4KiB(benchmark::State& state) {
   Clock::duration server_time{}, direct_time{};
   direct.init(Str((direct_dir + "/repo").c_str()));
   DateTime modify = VcBenchTime();
+  // Trip by trip, one each way in turn, so that both meet the disk in the
+  // same state.
   for (auto _ : state) {
-    auto t0 = Clock::now();
     for (int i = 0; i < TRIPS; i++) {
       File data;
       data.writeMem();
@@ -131,28 +132,23 @@ void BM_VcServerPutGet4KiB(benchmark::State& state) {
       data.pos(0);
       Str      path, tag;
       Bool     exists = false, compressed;
-      DateTime time;
+      DateTime time, m;
+      auto     t0 = Clock::now();
       if (!P::SendFile(client.c, u"dir/file.bin", data, true, false, modify, u"", false) ||
           !P::SendFileRequest(client.c, u"dir/file.bin", u"") || !client.reply(VC_FILE) ||
           !P::RecvFile(client.c, path, exists, compressed, time, &tag) || !exists || client.c.data.left() != 4096)
         std::abort();
-    }
-    auto t1 = Clock::now();
-    for (int i = 0; i < TRIPS; i++) {
-      File data, out;
-      data.writeMem();
-      data.put(body.data(), Int(body.size()));
+      auto t1 = Clock::now();
+      File out;
       data.pos(0);
       out.writeMem();
-      Bool     compressed;
-      DateTime time, m;
       if (!direct.put(u"dir/file.bin", data, false, modify, u"bench", false) ||
           !direct.get(u"dir/file.bin", out, compressed, time, m) || out.size() != 4096)
         std::abort();
+      auto t2 = Clock::now();
+      server_time += t1 - t0;
+      direct_time += t2 - t1;
     }
-    auto t2 = Clock::now();
-    server_time += t1 - t0;
-    direct_time += t2 - t1;
   }
   double n = double(state.iterations()) * TRIPS, st = std::chrono::duration<double>(server_time).count(),
          dt = std::chrono::duration<double>(direct_time).count();
@@ -185,27 +181,30 @@ void BM_VcPuts10000AndTree(benchmark::State& state) {
     std::string    vc_dir = VcBenchTempDir(), plain_dir = VcBenchTempDir();
     VersionControl vc;
     vc.init(Str((vc_dir + "/repo").c_str()));
-    auto t0 = Clock::now();
-    for (const Str& p : paths) {
+    // File by file, one each way in turn, so that both meet the disk in
+    // the same state; then each tree is walked.
+    for (int i = 0; i < FILES; i++) {
       File data;
       data.writeMem();
       data.put(body.data(), Int(body.size()));
       data.pos(0);
-      if (!vc.put(p, data, false, modify, u"bench", false)) std::abort();
-    }
-    Memc<VersionControl::ElementHistoryNode> tree;
-    if (!vc.list(u"", tree) || tree.elms() != FILES / 100) std::abort();
-    auto t1 = Clock::now();
-    // The same files written plainly: each to a temporary name, then renamed
-    // into place; then the tree walked.
-    for (int i = 0; i < FILES; i++) {
+      auto t0 = Clock::now();
+      if (!vc.put(paths[size_t(i)], data, false, modify, u"bench", false)) std::abort();
+      auto        t1 = Clock::now();
       std::string folder = plain_dir + "/d" + std::to_string(i / 100), final_name = plain_dir + '/' + VcBenchPath(i);
       if (i % 100 == 0) std::filesystem::create_directory(folder);
       std::string temp = final_name + ".new";
       FILE*       f = std::fopen(temp.c_str(), "wb");
       if (!f || std::fwrite(body.data(), 1, body.size(), f) != body.size() || std::fclose(f) != 0) std::abort();
       if (std::rename(temp.c_str(), final_name.c_str()) != 0) std::abort();
+      auto t2 = Clock::now();
+      vc_time += t1 - t0;
+      plain_time += t2 - t1;
     }
+    auto                                     t0 = Clock::now();
+    Memc<VersionControl::ElementHistoryNode> tree;
+    if (!vc.list(u"", tree) || tree.elms() != FILES / 100) std::abort();
+    auto   t1 = Clock::now();
     size_t walked = 0;
     for (auto& e : std::filesystem::recursive_directory_iterator(plain_dir)) walked += e.is_regular_file();
     if (walked != size_t(FILES)) std::abort();

@@ -88,11 +88,14 @@ Bool VersionControl::createDir(const Str& path, const Str& user, const DateTime*
   DateTime now = NowUTC(), modify = time ? *time : now;
   for (Int i = 0; i < steps.elms(); i++) {
     const Str& step = steps[i];
-    if (!VcMakeDir(step)) return false;
-    History newest;
-    if (VcReadNewest(step, newest) && !newest.removed()) continue;
+    Bool       created;
+    if (!VcMakeDir(step, &created)) return false;
+    History       newest;
     Memc<History> h;
-    VcReadIndex(step, h); // an unreadable index counts as none
+    if (!created) {
+      if (VcReadNewest(step, newest) && !newest.removed()) continue;
+      VcReadIndex(step, h); // an unreadable index counts as none
+    }
     h.NewAt(0) = Record(0, user, now, modify);
     if (!VcWriteIndex(step, h)) return false;
   }
@@ -112,10 +115,11 @@ Bool VersionControl::put(const Str& path, File& data, Bool compressed, const Dat
     if ((!VcReadNewest(steps[steps.elms() - 2], parent) || parent.removed()) && !createDir(ParentPath(path), user))
       return false;
   }
-  if (!VcMakeDir(dir)) return false;
+  Bool created;
+  if (!VcMakeDir(dir, &created)) return false;
 
   Memc<History> h;
-  VcReadIndex(dir, h);
+  if (!created) VcReadIndex(dir, h);
   DateTime version = NowUTC();
   if (h.elms() && !(h[0].time < version)) {
     version = h[0].time;

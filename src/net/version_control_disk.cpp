@@ -16,8 +16,10 @@ std::u16string_view View(const Str& s) { return std::u16string_view(s(), size_t(
 
 Str VcVersionFile(const Str& dir, const DateTime& time) { return dir + u'/' + time.asFileName(true); }
 
-Bool VcMakeDir(const Str& dir) {
-  if (FCreateDir(dir)) return true;
+Bool VcMakeDir(const Str& dir, Bool* created) {
+  Bool made = FCreateDir(dir);
+  if (created) *created = made;
+  if (made) return true;
   Platform::FileStat st;
   return Platform::Stat(View(dir), st) && st.kind == Platform::FILE_KIND_DIR && !st.link;
 }
