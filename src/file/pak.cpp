@@ -114,8 +114,8 @@ Bool Pak::loadHeader(File& f, Bool header_only) {
   _nameTable.del();
   _rootCount = 0;
   _dataStart = 0;
-  _sourceType = f.type();
-  _cipher = f.cipher();
+  _sourceType = header_only ? Byte(FILE_NONE) : Byte(f.type());
+  _cipher = header_only ? null : f.cipher();
 
   Byte tag[4];
   Bool ok = f.get(tag, 4) && !std::memcmp(tag, PAK_TAG, 3);
@@ -197,10 +197,6 @@ Bool Pak::loadHeader(File& f, Bool header_only) {
     _rootCount = Int(root);
     _dataStart = f._offset + f.pos();
     ok = _validate(header_only ? I64(INT64_MAX) : Room(f));
-    if (header_only) {
-      _sourceType = FILE_NONE;
-      _cipher = null;
-    }
   } else {
     ok = false;
   }

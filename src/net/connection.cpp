@@ -71,7 +71,10 @@ void Connection::_reset() {
   Free(_in);
   _in = null;
   _inPos = _inEnd = 0;
-  _socket.del();
+  {
+    std::lock_guard<std::mutex> g(_closing);
+    _socket.del();
+  }
   data.del();
   _incoming.del();
   _queue.del();
@@ -117,6 +120,11 @@ void Connection::_startHandshake() {
   _state = CONNECT_HANDSHAKE;
   _handshakeStart = Time.curTimeMs();
   send(); // a failure shows in the state
+}
+
+void Connection::shutdown() {
+  std::lock_guard<std::mutex> g(_closing);
+  _socket.shutdown();
 }
 
 Bool Connection::bye() {

@@ -20,8 +20,11 @@
 // handshake out of place, a stream piece or finish that does not fit the
 // announced stream close the connection (state CONNECT_NONE).
 //
-// Not locked: one thread at a time uses a connection.
+// Not locked: one thread at a time uses a connection. The one exception is
+// shutdown, which another thread may call to end a connection in use.
 #pragma once
+#include <mutex>
+
 #include "file/file.h"
 #include "net/connection_cipher.h"
 #include "net/sock_addr.h"
@@ -78,6 +81,10 @@ struct Connection {
   // bye, then closes the socket and frees the files.
   void del();
   Bool tcpNoDelay(Bool on) { return _socket.tcpNoDelay(on); }
+  // From any thread: ends the socket's traffic without closing it, so that
+  // the thread using the connection returns from its wait or write at once
+  // (the connection then closes itself there).
+  void shutdown();
 
   CONNECT_STATE   state() const { return CONNECT_STATE(_state); }
   const SockAddr& address() const { return _address; }
@@ -114,6 +121,7 @@ struct Connection {
   Socket           _socket;
   SockAddr         _address;
   ConnectionCipher _cipher;
+  std::mutex       _closing; // the socket is not closed while shutdown uses it
 
   Int   _kind = -1;         // of the message being received, -1 before its first body byte
   Bool  _streamOpen = false; // a stream start was received and not yet ended

@@ -59,6 +59,7 @@ void ConnectionServer::update() {
     if (!accepted.serverAcceptClient(_socket)) break;
     _clients->lock(); // a reconnecting peer's client may be in use by its own thread
     Client& client = *_asClient(_clients->operator()(&accepted.address()));
+    client.release();
     client.connection.swap(accepted);
     client.create(*this);
     _clients->unlock();

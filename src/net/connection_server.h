@@ -22,6 +22,10 @@ struct ConnectionServer {
     // thread of its own must wait for it here: removal happens under the
     // map's lock.
     virtual ~Client() {}
+    // Called, under the map's lock, just before a peer that reconnects from
+    // the same address gets its new connection swapped into this client: a
+    // client whose own thread uses the connection ends that thread here.
+    virtual void release() {}
   };
 
   ConnectionServer();

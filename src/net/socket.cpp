@@ -94,6 +94,8 @@ Int Socket::receive(SockAddr& addr, Ptr data, Int size) {
   return PN::recvfrom(_handle, data, size, 0, Raw(addr), &len);
 }
 
+Bool Socket::shutdown() { return is() && PN::shutdown(_handle, PN::SD_BOTH) == 0; }
+
 Bool Socket::block(Bool on) {
   if (!is()) return false;
   unsigned long non_blocking = !on;

@@ -33,6 +33,9 @@ struct Socket {
   Int send(const SockAddr& addr, CPtr data, Int size);
   Int receive(SockAddr& addr, Ptr data, Int size);
 
+  // Ends both directions without closing the handle: a call waiting on the
+  // socket in another thread returns at once, and every later one fails.
+  Bool shutdown();
   Bool block(Bool on); // block(false) makes the calls return at once
   Bool tcpNoDelay(Bool on);
   Bool wait(Int ms);  // readable within ms (0 polls)

@@ -1,14 +1,39 @@
 #include "platform/file_handle.h"
+#include "platform/call_log.h"
 #include "platform/path.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
+namespace {
+FaultTable&       Faults() { static FaultTable t; return t; }
+std::atomic<bool> faults_armed{false}; // checked first, so that the usual call takes no lock
+
+bool Faulted(const char* function) {
+  if (!faults_armed.load(std::memory_order_relaxed)) return false;
+  int64_t unused;
+  if (!Faults().shouldFail(function, unused)) return false;
+  errno = EIO;
+  return true;
+}
+} // namespace
+
+void FileFailNext(const std::string& function, int count) {
+  Faults().failNext(function, count, -1);
+  faults_armed = true;
+}
+
+void FileFaultsClear() {
+  Faults().clear();
+  faults_armed = false;
+}
+
 int FileOpen(std::u16string_view path, FileAccess access) {
-  if (path.empty()) return -1;
+  if (path.empty() || Faulted("FileOpen")) return -1;
   int flags = O_CLOEXEC;
   switch (access) {
     case FILE_ACCESS_READ: flags |= O_RDONLY; break;
@@ -27,7 +52,7 @@ int FileOpen(std::u16string_view path, FileAccess access) {
 }
 
 int64_t FileRead(int fd, void* data, int64_t size) {
-  if (fd < 0 || size < 0) return -1;
+  if (fd < 0 || size < 0 || Faulted("FileRead")) return -1;
   int64_t done = 0;
   while (done < size) {
     ssize_t r = ::read(fd, static_cast<char*>(data) + done, size_t(size - done));
@@ -39,7 +64,7 @@ int64_t FileRead(int fd, void* data, int64_t size) {
 }
 
 bool FileWrite(int fd, const void* data, int64_t size) {
-  if (fd < 0 || size < 0) return false;
+  if (fd < 0 || size < 0 || Faulted("FileWrite")) return false;
   int64_t done = 0;
   while (done < size) {
     ssize_t w = ::write(fd, static_cast<const char*>(data) + done, size_t(size - done));
@@ -62,5 +87,9 @@ int64_t FileLength(int fd) {
   return int64_t(st.st_size);
 }
 
-bool FileClose(int fd) { return fd >= 0 && ::close(fd) == 0; }
+bool FileClose(int fd) {
+  if (fd < 0) return false;
+  bool faulted = Faulted("FileClose");
+  return ::close(fd) == 0 && !faulted;
+}
 } // namespace Platform

@@ -1,7 +1,12 @@
 // Numbered file handles in binary mode, the form in which the engine's File
 // stream reaches disk files. No sharing locks are taken.
+//
+// For tests: a fault table makes the next calls of a function fail as the
+// system would (FileOpen -1, FileRead -1, FileWrite and FileClose false; a
+// faulted FileClose still closes the handle).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Platform {
@@ -21,4 +26,9 @@ bool    FileWrite (int fd, const void* data, int64_t size);
 int64_t FileSeek  (int fd, int64_t pos);
 int64_t FileLength(int fd); // -1 on error
 bool    FileClose (int fd);
+
+// The next `count` calls of `function` ("FileOpen", "FileRead", "FileWrite",
+// "FileClose") fail; FileFaultsClear forgets every armed fault.
+void FileFailNext(const std::string& function, int count);
+void FileFaultsClear();
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/harness.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/file_handle.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -16,5 +17,6 @@ void Reset(const std::string& scratch_dir) {
   ClipboardSetText(u"");
   ClockManual(false);
   Win32::Reset();
+  FileFaultsClear();
 }
 } // namespace Platform::Harness

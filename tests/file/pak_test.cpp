@@ -282,6 +282,11 @@ TEST_F(PakRead, HeaderOnlyReadsTablesWhoseDataAreElsewhere) {
   Poke<Int>(bad, RecordV2(bad, 5) + 8, 0);
   File badFile(bad.data(), UInt(bad.size()));
   EXPECT_FALSE(alone.loadHeader(badFile, true));
+  // And a header cut short.
+  header.pos(0);
+  std::string whole = ReadAll(header);
+  File cut(whole.data(), UInt(whole.size() - 1));
+  EXPECT_FALSE(alone.loadHeader(cut, true));
 }
 
 TEST_F(PakRead, AssignmentEndsTheProgramOnFailure) {

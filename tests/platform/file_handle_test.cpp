@@ -59,3 +59,32 @@ TEST(FileHandleTest, PathsWithBackslashesAndOtherCase) {
   FileClose(fd);
 }
 } // namespace
+
+namespace {
+TEST(FileHandleTest, FaultTableFailsTheNextCallsThenLetsThemThrough) {
+  MVTest::TempDir dir;
+  std::u16string  name = ToUtf16(dir.file("f.bin"));
+  FileFailNext("FileOpen", 2);
+  EXPECT_EQ(FileOpen(name, FILE_ACCESS_WRITE), -1);
+  EXPECT_EQ(FileOpen(name, FILE_ACCESS_WRITE), -1);
+  int fd = FileOpen(name, FILE_ACCESS_WRITE);
+  ASSERT_GE(fd, 0);
+  FileFailNext("FileWrite", 1);
+  EXPECT_FALSE(FileWrite(fd, "abc", 3));
+  EXPECT_TRUE(FileWrite(fd, "abc", 3));
+  FileFailNext("FileClose", 1);
+  EXPECT_FALSE(FileClose(fd)); // reported, yet the handle is closed
+
+  fd = FileOpen(name, FILE_ACCESS_READ);
+  ASSERT_GE(fd, 0);
+  char buf[8] = {};
+  FileFailNext("FileRead", 1);
+  EXPECT_EQ(FileRead(fd, buf, 8), -1);
+  EXPECT_EQ(FileRead(fd, buf, 8), 3);
+  FileFailNext("FileRead", 5);
+  FileFaultsClear();
+  EXPECT_EQ(FileSeek(fd, 0), 0);
+  EXPECT_EQ(FileRead(fd, buf, 8), 3);
+  FileClose(fd);
+}
+} // namespace

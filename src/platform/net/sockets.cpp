@@ -265,7 +265,7 @@ int shutdown(SOCKET s, int how) {
   int h = how == SD_RECEIVE ? SHUT_RD : how == SD_SEND ? SHUT_WR : SHUT_RDWR;
   int r = Faulted("shutdown") ? -1 : ::shutdown(s, h);
   if (r < 0) last_error = errno;
-  Note("shutdown", std::to_string(s) + " " + std::to_string(how), r);
+  if (logging) Note("shutdown", std::to_string(s) + " " + std::to_string(how), r);
   return r;
 }
 
