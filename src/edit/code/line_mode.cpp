@@ -1,0 +1,186 @@
+#include "edit/code/line_mode.h"
+
+#include "base/reorder.h"
+#include "edit/code/code_chars.h"
+#include "edit/code/keywords.h"
+#include "edit/code/line.h"
+
+namespace MV::Edit {
+std::atomic<ULong> LineMode::MakeTokensRuns{0};
+
+namespace {
+Bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
+
+// The state after a quote that opens a literal: a prefix 'L' makes it wide
+// in both languages (and joins the literal); otherwise C++ literals are 8-bit,
+// and script literals are wide unless the digit 8 prefixes them.
+Byte OpenLiteral(Byte* types, Int i, Char prev, Bool cpp, Byte wide, Byte narrow) {
+  if (prev == u'L') {
+    types[i - 1] = wide;
+    return wide;
+  }
+  if (cpp) return narrow;
+  if (prev == u'8') {
+    types[i - 1] = narrow;
+    return narrow;
+  }
+  return wide;
+}
+} // namespace
+
+void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
+  starts_in_comment = starts;
+  preproc = preproc_in = pre_in;
+  preproc_continues = false;
+
+  const Int n = text.length();
+  CChar*    t = text();
+  const Bool cpp = line.cpp();
+  types.setNum(n);
+  Byte* out = types.data();
+
+  Byte s = starts ? TOKEN_COMMENT : TOKEN_NONE;
+  Bool line_comment = false, escape = false;
+  for (Int i = 0; i < n; i++) {
+    const Char c = t[i], next = i + 1 < n ? t[i + 1] : Char(0), prev = i > 0 ? t[i - 1] : Char(0);
+    const Byte before = s;
+    if (escape) {
+      out[i] = s;
+      escape = false;
+      continue;
+    }
+    if (line_comment) {
+      out[i] = s;
+      continue;
+    }
+    if (IsTextType(s) && c == u'\\') {
+      escape = true;
+    } else if (s == TOKEN_COMMENT || IsTextType(s) || (s == TOKEN_NUMBER && c == u'.')) {
+      // stays
+    } else if (c == u'/' && next == u'*') {
+      // The '/' and the '*' both open the comment; c stays the '/', so the
+      // '*' cannot also close it ("/*/" is still open).
+      out[i++] = TOKEN_COMMENT;
+      s = TOKEN_COMMENT;
+    } else if (c == u'/' && next == u'/') {
+      s = TOKEN_COMMENT;
+      line_comment = true;
+    } else if (c == u' ') {
+      s = TOKEN_NONE;
+    } else if (c == u'"') {
+      s = OpenLiteral(out, i, prev, cpp, TOKEN_TEXT16, TOKEN_TEXT8);
+    } else if (c == u'\'') {
+      s = OpenLiteral(out, i, prev, cpp, TOKEN_CHAR16, TOKEN_CHAR8);
+    } else if (CodeCharType(c) == CHART_SIGN) {
+      if (c == u'.') s = IsDigit(next) ? TOKEN_NUMBER : TOKEN_OPERATOR;
+      else if (c == u'#') s = next == u'#' || prev == u'#' ? TOKEN_OPERATOR : TOKEN_PREPROC;
+      else s = TOKEN_OPERATOR;
+    } else if (s != TOKEN_NAME && s != TOKEN_KEYWORD) {
+      if (IsDigit(c)) s = TOKEN_NUMBER;
+      else if (!(s == TOKEN_PREPROC || s == TOKEN_NUMBER || (i > 0 && CodeCharType(prev) == CHART_CHAR))) s = TOKEN_NAME;
+    }
+
+    out[i] = s;
+    if (s == TOKEN_PREPROC) preproc = true;
+    if (line_comment || escape) continue;
+    if (s == TOKEN_COMMENT && c == u'*' && next == u'/') {
+      out[++i] = TOKEN_COMMENT;
+      s = TOKEN_NONE;
+      continue;
+    }
+    if (((before == TOKEN_TEXT8 || before == TOKEN_TEXT16) && c == u'"') ||
+        ((before == TOKEN_CHAR8 || before == TOKEN_CHAR16) && c == u'\'') || s == TOKEN_OPERATOR)
+      s = TOKEN_NONE;
+  }
+  ends_in_comment = s == TOKEN_COMMENT && !line_comment;
+  preproc_continues = preproc && n > 0 && t[n - 1] == u'\\';
+  makeTokens(text, line);
+}
+
+namespace {
+// Characters a compound operator starting at t[0] takes (1 for a lone one).
+// "<<" and ">>" never combine, so nested template lists close with two tokens.
+Int OperatorLength(CChar* t, Int left) {
+  const Char a = t[0], b = left > 1 ? t[1] : Char(0), c = left > 2 ? t[2] : Char(0);
+  switch (a) {
+    case u'!': return b == u'=' ? 2 : b == u'!' && c == u'=' ? 3 : 1;
+    case u'#': return b == u'#' ? 2 : 1;
+    case u'%':
+    case u'*':
+    case u'/': return b == u'=' ? 2 : 1;
+    case u'&': return b == u'&' || b == u'=' ? 2 : 1;
+    case u'+': return b == u'+' || b == u'=' ? 2 : 1;
+    case u'-': return b == u'>' ? (c == u'*' ? 3 : 2) : b == u'-' || b == u'=' ? 2 : 1;
+    case u'.': return b == u'*' ? 2 : 1;
+    case u':': return b == u':' ? 2 : 1;
+    case u'<': return b == u'=' ? 2 : b == u'<' && c == u'=' ? 3 : 1;
+    case u'=': return b == u'=' ? (c == u'=' ? 3 : 2) : 1;
+    case u'>': return b == u'=' ? 2 : b == u'>' && c == u'=' ? 3 : 1;
+    case u'^': return b == u'^' || b == u'=' ? 2 : 1;
+    case u'|': return b == u'|' || b == u'=' ? 2 : 1;
+    default: return 1;
+  }
+}
+} // namespace
+
+void LineMode::makeTokens(const Str& text, Line& line) {
+  MakeTokensRuns.fetch_add(1, std::memory_order_relaxed);
+  tokens.clear();
+  const Int  n = types.elms() < text.length() ? types.elms() : text.length();
+  CChar*     t = text();
+  Byte*      ty = types.data();
+  const Bool cpp = line.cpp();
+  for (Int i = 0; i < n;) {
+    const Byte type = ty[i];
+    if (type == TOKEN_NONE || type == TOKEN_RESERVED || type == TOKEN_COMMENT) {
+      i++;
+      continue;
+    }
+    Token& k = tokens.New();
+    Int    len;
+    if (type == TOKEN_OPERATOR) {
+      len = OperatorLength(t + i, n - i);
+    } else {
+      len = 1;
+      while (i + len < n && ty[i + len] == type) len++;
+    }
+    k.set(t + i, len, i, &line, TOKEN_TYPE(type));
+    if (type == TOKEN_NAME) {
+      Int kw = FindKeyword(k.text);
+      if (kw >= 0) {
+        if (Keywords[kw].cpp || !cpp) {
+          k.type = TOKEN_KEYWORD;
+          for (Int j = 0; j < len; j++) ty[i + j] = TOKEN_KEYWORD;
+        }
+      } else if (preproc && FindPreprocKeyword(k.text) >= 0) {
+        k.type = TOKEN_PREPROC;
+        for (Int j = 0; j < len; j++) ty[i + j] = TOKEN_PREPROC;
+      }
+    }
+    i += len;
+  }
+}
+
+Byte LineMode::flagBits() const {
+  return Byte(starts_in_comment | ends_in_comment << 1 | preproc << 2 | preproc_in << 3 | preproc_continues << 4 |
+              spare_flag << 5);
+}
+
+void LineMode::flagBits(Byte b) {
+  starts_in_comment = b & 1;
+  ends_in_comment = b & 2;
+  preproc = b & 4;
+  preproc_in = b & 8;
+  preproc_continues = b & 16;
+  spare_flag = b & 32;
+}
+
+void LineMode::clear() {
+  flagBits(0);
+  types.clear();
+  tokens.clear();
+}
+
+// The lists are moved whole, bitwise, as containers move their elements.
+void LineMode::swap(LineMode& other) { Swap(this, &other, sizeof(LineMode)); }
+} // namespace MV::Edit
