@@ -143,7 +143,9 @@ Str Source::tokensText(Int from, Int to) const {
   Token* prev = null;
   for (Int i = from; i <= to; i++) {
     Token* t = tokens[i];
-    if (prev && (prev->line != t->line || prev->col + prev->text.length() != t->col)) text += u' ';
+    // A template bracket stands where its one character was.
+    Int prev_len = prev && (prev->isTemplateOpen() || prev->isTemplateClose()) ? 1 : prev ? prev->text.length() : 0;
+    if (prev && (prev->line != t->line || prev->col + prev_len != t->col)) text += u' ';
     text += tokenText(i);
     prev = t;
   }
