@@ -5,6 +5,7 @@
 
 #include "misc/compress.h"
 #include "source_fixture.h"
+#include "testing/date.h"
 #include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
 
