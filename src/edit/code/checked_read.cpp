@@ -11,6 +11,9 @@ Bool GetStrChecked(File& f, Str& s) {
   if (bytes > f.left()) return false;
   f.skip(-4);
   f.getStr(s);
+  // Texts never hold the character 0: one read raw from a file is damage.
+  for (Int i = 0; i < s.length(); i++)
+    if (!s[i]) return false;
   return true;
 }
 

@@ -8,7 +8,7 @@ struct File;
 struct StrLibrary;
 
 // A File string (Int count with bit 31 for UTF-16, then the characters);
-// false when the count passes the bytes left.
+// false when the count passes the bytes left or a character is 0.
 Bool GetStrChecked(File& f, Str& s);
 // A reference written by StrLibrary::putStr; false when it or its inline
 // text passes the bytes left.

@@ -231,6 +231,8 @@ TEST_F(SourceCacheTest, DamagedRecordsLeaveTheSourceEmpty) {
     std::string bytes;
     bool        loads;
   };
+  std::string nul_in_line = good;
+  nul_in_line.replace(nul_in_line.find("ab c"), 4, std::string("a\0 c", 4));
   std::string huge_count = good.substr(0, 6 + 1 + 9);
   huge_count += std::string("\xFF\xFF\xFF\xFF\x0F", 5); // declarations: 2^32 - 1
   const Row rows[] = {
@@ -242,6 +244,7 @@ TEST_F(SourceCacheTest, DamagedRecordsLeaveTheSourceEmpty) {
       {"fewer types than characters", HandMadeRecord(lib, 3, 4, TOKEN_NAME, 3), false},
       {"more types than characters", HandMadeRecord(lib, 3, 4, TOKEN_NAME, 5), false},
       {"count beyond the bytes left", huge_count, false},
+      {"a character 0 in a line", nul_in_line, false},
   };
   for (const Row& r : rows) {
     Edit::Source src;
