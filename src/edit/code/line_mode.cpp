@@ -1,5 +1,9 @@
 #include "edit/code/line_mode.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 #include "base/reorder.h"
 #include "edit/code/code_chars.h"
 #include "edit/code/keywords.h"
@@ -10,6 +14,53 @@ std::atomic<ULong> LineMode::MakeTokensRuns{0};
 
 namespace {
 Bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
+
+// CodeCharType of the ASCII characters, looked up once: every character
+// from U+0080 up is a word character.
+struct AsciiCharTypes {
+  Byte type[128];
+  AsciiCharTypes() {
+    for (Int c = 0; c < 128; c++) type[c] = CodeCharType(Char(c));
+  }
+};
+const Byte* CharTypes() {
+  static const AsciiCharTypes table;
+  return table.type;
+}
+inline Byte CharTypeIn(const Byte* table, Char c) { return c < 128 ? table[c] : Byte(CHART_CHAR); }
+
+// The keyword table's names in code-unit order with their C++ flags, for
+// the binary search of every word the tokenizer meets.
+struct KeywordName {
+  CChar* text;
+  Int    length;
+  Bool   cpp;
+};
+struct KeywordNames {
+  KeywordName names[KEYWORDS];
+  KeywordNames() {
+    for (Int i = 0; i < KEYWORDS; i++) names[i] = {Keywords[i].name(), Keywords[i].name.length(), Keywords[i].cpp};
+    std::sort(names, names + KEYWORDS, [](const KeywordName& a, const KeywordName& b) {
+      return std::u16string_view(a.text, size_t(a.length)) < std::u16string_view(b.text, size_t(b.length));
+    });
+  }
+};
+
+// -1: the word is not a keyword; else the entry's C++ flag.
+Int KeywordCpp(CChar* word, Int length) {
+  static const KeywordNames table;
+  // Every keyword starts with a lower-case letter or '_'.
+  if (!((word[0] >= u'a' && word[0] <= u'z') || word[0] == u'_')) return -1;
+  std::u16string_view w(word, size_t(length));
+  Int lo = 0, hi = KEYWORDS - 1;
+  while (lo <= hi) {
+    Int mid = (lo + hi) / 2, c = w.compare(std::u16string_view(table.names[mid].text, size_t(table.names[mid].length)));
+    if (!c) return table.names[mid].cpp;
+    if (c < 0) hi = mid - 1;
+    else lo = mid + 1;
+  }
+  return -1;
+}
 
 // The state after a quote that opens a literal: a prefix 'L' makes it wide
 // in both languages (and joins the literal); otherwise C++ literals are 8-bit,
@@ -37,22 +88,47 @@ void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
   CChar*    t = text();
   const Bool cpp = line.cpp();
   types.setNum(n);
-  Byte* out = types.data();
+  Byte*       out = types.data();
+  const Byte* char_types = CharTypes();
 
   Byte s = starts ? TOKEN_COMMENT : TOKEN_NONE;
   Bool line_comment = false, escape = false;
   for (Int i = 0; i < n; i++) {
-    const Char c = t[i], next = i + 1 < n ? t[i + 1] : Char(0), prev = i > 0 ? t[i - 1] : Char(0);
-    const Byte before = s;
     if (escape) {
       out[i] = s;
       escape = false;
       continue;
     }
     if (line_comment) {
-      out[i] = s;
-      continue;
+      std::memset(out + i, s, size_t(n - i));
+      break;
     }
+    // Runs that keep the state, taken whole: word and number characters,
+    // the inside of a block comment, and literal characters up to an escape
+    // or a quote. The character that ends a run goes the long way below.
+    switch (s) {
+      case TOKEN_NAME:
+        while (i < n && t[i] != u' ' && CharTypeIn(char_types, t[i]) != CHART_SIGN) out[i++] = s;
+        break;
+      case TOKEN_NUMBER:
+        while (i < n && t[i] != u' ' && (t[i] == u'.' || CharTypeIn(char_types, t[i]) != CHART_SIGN)) out[i++] = s;
+        break;
+      case TOKEN_COMMENT:
+        while (i < n && !(t[i] == u'*' && i + 1 < n && t[i + 1] == u'/')) out[i++] = s;
+        break;
+      case TOKEN_TEXT8:
+      case TOKEN_TEXT16:
+        while (i < n && t[i] != u'\\' && t[i] != u'"') out[i++] = s;
+        break;
+      case TOKEN_CHAR8:
+      case TOKEN_CHAR16:
+        while (i < n && t[i] != u'\\' && t[i] != u'\'') out[i++] = s;
+        break;
+    }
+    if (i >= n) break;
+
+    const Char c = t[i], next = i + 1 < n ? t[i + 1] : Char(0), prev = i > 0 ? t[i - 1] : Char(0);
+    const Byte before = s;
     if (IsTextType(s) && c == u'\\') {
       escape = true;
     } else if (s == TOKEN_COMMENT || IsTextType(s) || (s == TOKEN_NUMBER && c == u'.')) {
@@ -71,13 +147,14 @@ void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
       s = OpenLiteral(out, i, prev, cpp, TOKEN_TEXT16, TOKEN_TEXT8);
     } else if (c == u'\'') {
       s = OpenLiteral(out, i, prev, cpp, TOKEN_CHAR16, TOKEN_CHAR8);
-    } else if (CodeCharType(c) == CHART_SIGN) {
+    } else if (CharTypeIn(char_types, c) == CHART_SIGN) {
       if (c == u'.') s = IsDigit(next) ? TOKEN_NUMBER : TOKEN_OPERATOR;
       else if (c == u'#') s = next == u'#' || prev == u'#' ? TOKEN_OPERATOR : TOKEN_PREPROC;
       else s = TOKEN_OPERATOR;
     } else if (s != TOKEN_NAME && s != TOKEN_KEYWORD) {
       if (IsDigit(c)) s = TOKEN_NUMBER;
-      else if (!(s == TOKEN_PREPROC || s == TOKEN_NUMBER || (i > 0 && CodeCharType(prev) == CHART_CHAR))) s = TOKEN_NAME;
+      else if (!(s == TOKEN_PREPROC || s == TOKEN_NUMBER || (i > 0 && CharTypeIn(char_types, prev) == CHART_CHAR)))
+        s = TOKEN_NAME;
     }
 
     out[i] = s;
@@ -123,21 +200,34 @@ Int OperatorLength(CChar* t, Int left) {
 }
 } // namespace
 
+// The tokens of the last run are reused in place: a line is tokenized again
+// after every change, mostly into as many tokens as before.
 void LineMode::makeTokens(const Str& text, Line& line) {
   MakeTokensRuns.fetch_add(1, std::memory_order_relaxed);
-  tokens.clear();
   const Int  n = types.elms() < text.length() ? types.elms() : text.length();
   CChar*     t = text();
   Byte*      ty = types.data();
   const Bool cpp = line.cpp();
+  Int        used = 0;
   for (Int i = 0; i < n;) {
     const Byte type = ty[i];
     if (type == TOKEN_NONE || type == TOKEN_RESERVED || type == TOKEN_COMMENT) {
       i++;
       continue;
     }
-    Token& k = tokens.New();
-    Int    len;
+    Token* reused = used < tokens.elms() ? &tokens[used] : null;
+    Token& k = reused ? *reused : tokens.New();
+    used++;
+    if (reused) {
+      k.decl = k.mark = k.macro = false;
+      k.aux = -1;
+      k.depth = 0;
+      k.macro_col = -1;
+      k.macro_line = 0;
+      if (k.symbol) k.symbol.clear();
+      k.parent = null;
+    }
+    Int len;
     if (type == TOKEN_OPERATOR) {
       len = OperatorLength(t + i, n - i);
     } else {
@@ -146,9 +236,9 @@ void LineMode::makeTokens(const Str& text, Line& line) {
     }
     k.set(t + i, len, i, &line, TOKEN_TYPE(type));
     if (type == TOKEN_NAME) {
-      Int kw = FindKeyword(k.text);
+      Int kw = KeywordCpp(t + i, len);
       if (kw >= 0) {
-        if (Keywords[kw].cpp || !cpp) {
+        if (kw || !cpp) {
           k.type = TOKEN_KEYWORD;
           for (Int j = 0; j < len; j++) ty[i + j] = TOKEN_KEYWORD;
         }
@@ -159,6 +249,7 @@ void LineMode::makeTokens(const Str& text, Line& line) {
     }
     i += len;
   }
+  tokens.setNum(used);
 }
 
 Byte LineMode::flagBits() const {

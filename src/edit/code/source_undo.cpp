@@ -1,4 +1,6 @@
 // The undo history: compressed snapshots of the whole text.
+#include <cstring>
+
 #include "edit/code/checked_read.h"
 #include "edit/code/source.h"
 #include "edit/code/source_host.h"
@@ -25,16 +27,44 @@ Source::Undo& Source::Undo::operator=(const Undo& u) {
   return *this;
 }
 
-Bool Source::Undo::set(const Source& source) {
-  File raw;
-  raw.writeMem(65536);
-  raw.putInt(source.lines.elms());
+namespace {
+// The snapshot's bytes in one block, each line's text in the File string
+// form: an Int count (bit 31 for UTF-16), then 8-bit characters when all
+// are below 128, else the UTF-16 units.
+void SnapshotBytes(const Source& source, Memc<Byte>& out) {
+  Long size = 4;
+  for (Int i = 0; i < source.lines.elms(); i++) size += 20 + Long(source.lines[i].length()) * 2;
+  out.setNum(Int(size < 0x7FFFFFFF ? size : 0x7FFFFFFF));
+  Byte* o = out.data();
+  Int   count = source.lines.elms();
+  std::memcpy(o, &count, 4);
+  o += 4;
   for (Int i = 0; i < source.lines.elms(); i++) {
     const Line& l = source.lines[i];
-    raw.put(l.id.b, 16);
-    raw.putStr(l() ? l() : u"");
+    CChar*      t = l();
+    Int         n = l.length();
+    Bool        wide = false;
+    for (Int k = 0; k < n && !wide; k++) wide = t[k] >= 0x80;
+    std::memcpy(o, l.id.b, 16);
+    UInt head = UInt(n) | (wide ? 0x80000000u : 0u);
+    std::memcpy(o + 16, &head, 4);
+    o += 20;
+    if (wide) {
+      std::memcpy(o, t, size_t(n) * 2);
+      o += n * 2;
+    } else {
+      for (Int k = 0; k < n; k++) o[k] = Byte(t[k]);
+      o += n;
+    }
   }
-  raw.pos(0);
+  out.setNum(Int(o - out.data()));
+}
+} // namespace
+
+Bool Source::Undo::set(const Source& source) {
+  Memc<Byte> bytes;
+  SnapshotBytes(source, bytes);
+  File raw(bytes.data(), UInt(bytes.elms()));
   data.writeMem(65536);
   cur = source.cur;
   sel = source.sel;
