@@ -203,7 +203,9 @@ Int OperatorLength(CChar* t, Int left) {
 // The tokens of the last run are reused in place: a line is tokenized again
 // after every change, mostly into as many tokens as before.
 void LineMode::makeTokens(const Str& text, Line& line) {
-  MakeTokensRuns.fetch_add(1, std::memory_order_relaxed);
+  // Counted without a locked add, which would cost more than a short line:
+  // the count is a probe, and tokenizing happens on one thread.
+  MakeTokensRuns.store(MakeTokensRuns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   const Int  n = types.elms() < text.length() ? types.elms() : text.length();
   CChar*     t = text();
   Byte*      ty = types.data();

@@ -39,7 +39,8 @@ struct LineMode {
   void swap(LineMode& other);
 
   // How many times the second stage ran, over all modes: lets tests see how
-  // much re-tokenizing an edit caused.
+  // much re-tokenizing an edit caused (a probe: exact while one thread
+  // tokenizes).
   static std::atomic<ULong> MakeTokensRuns;
 };
 } // namespace MV::Edit

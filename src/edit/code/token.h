@@ -32,7 +32,13 @@ struct Token {
   Edit::Line* line = null;
 
   // Points the view at text (not owned) and sets the place and type.
-  Token& set(CChar* text, Int length, Int col, Edit::Line* line, TOKEN_TYPE type);
+  Token& set(CChar* t, Int length, Int c, Edit::Line* l, TOKEN_TYPE tp) {
+    text.setBorrowed(t, length);
+    col = c;
+    line = l;
+    type = tp;
+    return *this;
+  }
   // Forgets what the parsers found: symbol, parent and the two marks; text,
   // type and place stay.
   Token& clearParse();
