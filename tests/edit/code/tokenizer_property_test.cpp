@@ -214,3 +214,23 @@ TEST_F(TokenizerPropertyTest, OpeningACommentRetokenizesOnlyThatLine) {
   EXPECT_EQ(src.tokens.elms(), 10000 * 7);
   EXPECT_EQ(TokenList(src.lines[9999].tokens), "int@3:k value9999@7:n =@17:o \"text\"@19:S +@26:o 'c'@28:H ;@31:o");
 }
+
+TEST_F(TokenizerPropertyTest, ALineFollowsTheDirectiveAboveIt) {
+  // Whether the line above continues a directive decides how a line reads:
+  // a change there tokenizes the next line again, not only its neighbour.
+  Edit::Source src;
+  FillSource(src, {"#define A \\", "defined X", "defined Y"});
+  EXPECT_EQ(TokenList(src.lines[1].tokens), "defined@0:p X@8:n");
+  EXPECT_EQ(TokenList(src.lines[2].tokens), "defined@0:n Y@8:n");
+  ULong before = Edit::LineMode::MakeTokensRuns.load();
+  src.lines[0].remove(10, 1);
+  src.parse(0, 1);
+  EXPECT_EQ(Edit::LineMode::MakeTokensRuns.load() - before, 4u); // both modes of two lines
+  EXPECT_EQ(TokenList(src.lines[1].tokens), "defined@0:n X@8:n");
+  EXPECT_FALSE(src.lines[1].preproc);
+  src.lines[1].insert(9, u" \\", TOKEN_NONE);
+  src.lines[1].insert(0, u"#if ", TOKEN_NONE);
+  src.parse(1, 1);
+  EXPECT_EQ(TokenList(src.lines[2].tokens), "defined@0:p Y@8:n");
+  EXPECT_TRUE(CheckAgainstSequential(src, "continued directive"));
+}
