@@ -38,8 +38,12 @@ struct KeywordName {
 };
 struct KeywordNames {
   KeywordName names[KEYWORDS];
+  Bool        first[128] = {}; // the characters a keyword starts with
   KeywordNames() {
-    for (Int i = 0; i < KEYWORDS; i++) names[i] = {Keywords[i].name(), Keywords[i].name.length(), Keywords[i].cpp};
+    for (Int i = 0; i < KEYWORDS; i++) {
+      names[i] = {Keywords[i].name(), Keywords[i].name.length(), Keywords[i].cpp};
+      if (Keywords[i].name.first() < 128) first[Keywords[i].name.first()] = true;
+    }
     std::sort(names, names + KEYWORDS, [](const KeywordName& a, const KeywordName& b) {
       return std::u16string_view(a.text, size_t(a.length)) < std::u16string_view(b.text, size_t(b.length));
     });
@@ -49,8 +53,8 @@ struct KeywordNames {
 // -1: the word is not a keyword; else the entry's C++ flag.
 Int KeywordCpp(CChar* word, Int length) {
   static const KeywordNames table;
-  // Every keyword starts with a lower-case letter or '_'.
-  if (!((word[0] >= u'a' && word[0] <= u'z') || word[0] == u'_')) return -1;
+  // Most words are ruled out by their first character.
+  if (word[0] < 128 && !table.first[word[0]]) return -1;
   std::u16string_view w(word, size_t(length));
   Int lo = 0, hi = KEYWORDS - 1;
   while (lo <= hi) {
