@@ -88,6 +88,12 @@ void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
   preproc = preproc_in = pre_in;
   preproc_continues = false;
 
+  // The tokens the second stage will rewrite are fetched while the first
+  // stage runs: on a long file they are far from the cache.
+  if (Int k = tokens.elms()) {
+    const char* p = reinterpret_cast<const char*>(tokens.data());
+    for (size_t off = 0, end = size_t(k) * sizeof(Token); off < end; off += 64) __builtin_prefetch(p + off, 1);
+  }
   const Int n = text.length();
   CChar*    t = text();
   const Bool cpp = line.cpp();
