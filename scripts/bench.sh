@@ -13,6 +13,7 @@ BENCH_PACKAGES=(
   libopenmesh-dev
   lua5.4
   luajit
+  clang-14
 )
 ensure_packages "${BENCH_PACKAGES[@]}"
 BUILD="$ROOT/build/bench"

@@ -101,6 +101,13 @@ bool SetModifyTime(std::u16string_view path, int64_t sec, int32_t nsec) {
   return utimensat(AT_FDCWD, SystemPath(path).c_str(), t, 0) == 0;
 }
 
+bool CopyPermissions(std::u16string_view from, std::u16string_view to) {
+  if (from.empty() || to.empty()) return false;
+  struct stat st;
+  if (stat(SystemPath(from).c_str(), &st) != 0) return false;
+  return chmod(SystemPath(to).c_str(), st.st_mode & 07777) == 0;
+}
+
 static bool CopyData(const std::string& from, const std::string& to) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;

@@ -49,6 +49,10 @@ class DirList {
 // left as it is.
 bool SetReadOnly(std::u16string_view path, bool read_only);
 bool SetModifyTime(std::u16string_view path, int64_t sec, int32_t nsec);
+// Gives `to` the permission bits (with set-id and sticky) of `from`, so that
+// a file replaced by a new one keeps who may read, write and run it; false
+// when either is missing.
+bool CopyPermissions(std::u16string_view from, std::u16string_view to);
 // Replaces an existing file. Across file systems a file is copied, flushed
 // to disk and the source removed.
 bool MoveFile(std::u16string_view from, std::u16string_view to);

@@ -63,6 +63,20 @@ TEST(FsTest, StatKindsAttributesAndTime) {
   EXPECT_FALSE(SetModifyTime(W(dir.file("none")), 0, 0));
 }
 
+TEST(FsTest, CopyPermissionsGivesEveryModeBit) {
+  MVTest::TempDir dir;
+  MVTest::WriteFile(dir.file("from"), "");
+  MVTest::WriteFile(dir.file("to"), "");
+  namespace fs = std::filesystem;
+  for (fs::perms p : {fs::perms(0640), fs::perms(0755), fs::perms(0400) | fs::perms::set_gid}) {
+    fs::permissions(dir.file("from"), p);
+    ASSERT_TRUE(CopyPermissions(W(dir.file("from")), W(dir.file("to"))));
+    EXPECT_EQ(fs::status(dir.file("to")).permissions(), p);
+  }
+  EXPECT_FALSE(CopyPermissions(W(dir.file("none")), W(dir.file("to"))));
+  EXPECT_FALSE(CopyPermissions(W(dir.file("from")), W(dir.file("none"))));
+}
+
 TEST(FsTest, ListingSkipsDotEntries) {
   MVTest::TempDir dir;
   MVTest::WriteFile(dir.file("x.png"), "1");

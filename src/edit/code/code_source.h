@@ -12,7 +12,7 @@ struct Token;
 struct CodeSource {
   virtual ~CodeSource() {}
 
-  virtual Int    tokens() const = 0;        // length of the token list
+  virtual Int    tokenCount() const = 0;    // length of the token list
   virtual Token* token(Int i) const = 0;    // null outside the list
   virtual Str    tokenText(Int i) const = 0; // one token's text; empty outside the list
   // The text of tokens from..to (both included) as the document writes a

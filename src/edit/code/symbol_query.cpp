@@ -146,7 +146,7 @@ void Symbol::resetBody() {
   initMembers.clear();
   if (!source) return;
   Int depth = 0;
-  for (Int i = declToken < 0 ? 0 : declToken, n = source->tokens(); i < n; i++) {
+  for (Int i = declToken < 0 ? 0 : declToken, n = source->tokenCount(); i < n; i++) {
     Str t = source->tokenText(i);
     Bool open = t == u'{';
     if (!depth && !open && !(t == u';')) continue; // before the body

@@ -20,7 +20,7 @@ Bool HasDeclaration(const Symbol& s) {
     case SYMBOL_VAR: break;
     default: return false;
   }
-  return s.source && s.declToken >= 0 && s.declToken < s.source->tokens();
+  return s.source && s.declToken >= 0 && s.declToken < s.source->tokenCount();
 }
 } // namespace
 
@@ -99,7 +99,7 @@ Str Symbol::definitionColored(Int paramIndex) const {
 Str Symbol::keywordHelp() const {
   if (type == SYMBOL_KEYWORD) return KeywordHelp(name);
   if (type == SYMBOL_NAMESPACE || type == SYMBOL_FUNC_LIST || !source) return Str();
-  if (declToken < 0 || declToken >= source->tokens()) return Str();
+  if (declToken < 0 || declToken >= source->tokenCount()) return Str();
   // The comment that follows the declaring token on its line.
   Memc<Byte> types;
   Str        line = source->lineFrom(declToken, types), comment;

@@ -20,7 +20,7 @@ struct FakeSource : MV::CodeSource {
 
   explicit FakeSource(std::vector<std::string> t) : texts(std::move(t)), parents(texts.size(), nullptr) {}
 
-  MV::Int    tokens() const override { return MV::Int(texts.size()); }
+  MV::Int    tokenCount() const override { return MV::Int(texts.size()); }
   MV::Token* token(MV::Int) const override { return nullptr; }
   MV::Str    tokenText(MV::Int i) const override {
     return MV::UInt(i) < texts.size() ? P(texts[size_t(i)]) : MV::Str();
@@ -28,7 +28,7 @@ struct FakeSource : MV::CodeSource {
   // Tokens joined by single spaces.
   MV::Str tokensText(MV::Int from, MV::Int to) const override {
     std::string t;
-    for (MV::Int i = from < 0 ? 0 : from; i <= to && i < tokens(); i++) t += (t.empty() ? "" : " ") + texts[size_t(i)];
+    for (MV::Int i = from < 0 ? 0 : from; i <= to && i < tokenCount(); i++) t += (t.empty() ? "" : " ") + texts[size_t(i)];
     return P(t);
   }
   void tokenParent(MV::Int i, MV::Symbol* space) override {

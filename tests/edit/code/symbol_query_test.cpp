@@ -208,7 +208,7 @@ TEST_F(SymbolQueryTest, ResetBodyMarksTheBodyTokens) {
   f.resetBody();
   EXPECT_EQ(f.namelessCounter, 0);
   EXPECT_EQ(f.initMembers.elms(), 0);
-  for (Int i = 0; i < src.tokens(); i++) EXPECT_EQ(src.parents[size_t(i)], i >= 4 && i <= 10 ? &f : nullptr) << i;
+  for (Int i = 0; i < src.tokenCount(); i++) EXPECT_EQ(src.parents[size_t(i)], i >= 4 && i <= 10 ? &f : nullptr) << i;
 
   // A declaration without a body stops at its ';'; without the flag nothing happens.
   FakeSource decl({"void", "g", "(", ")", ";", "{", "}"});

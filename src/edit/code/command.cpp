@@ -1,0 +1,61 @@
+#include "edit/code/command.h"
+
+#include "base/reorder.h"
+
+namespace MV {
+namespace {
+// Moves every element of `from` to the end of `to` (bitwise, as containers
+// move elements), leaving `from` empty.
+void MoveCommands(Memc<Command>& from, Memc<Command>& to) {
+  for (Int i = 0; i < from.elms(); i++) Swap(&to.New(), &from[i], sizeof(Command));
+  from.clear(); // only empty commands are left there
+}
+} // namespace
+
+// A body nested thousands deep would exhaust the stack if each command
+// destroyed its children through its own destructor: they are gathered
+// into one list and taken apart from there.
+Command::~Command() {
+  if (!cmds.elms() && !cmds_else.elms()) return;
+  Memc<Command> pending;
+  MoveCommands(cmds, pending);
+  MoveCommands(cmds_else, pending);
+  while (pending.elms()) {
+    Command c;
+    Swap(&c, &pending.last(), sizeof(Command));
+    pending.removeLast();
+    MoveCommands(c.cmds, pending);
+    MoveCommands(c.cmds_else, pending);
+  }
+}
+
+Int Command::startToken() const {
+  // A "do" starts one token before its body; a chain of them is walked, not
+  // recursed.
+  Int            before = 0;
+  const Command* c = this;
+  while (c->type == CMD_DO && c->cmds.elms()) {
+    before++;
+    c = &c->cmds[0];
+  }
+  Int start;
+  switch (c->type) {
+    case CMD_EXPR:
+    case CMD_LABEL: start = c->expr_first; break;
+    case CMD_GROUP:
+    case CMD_RETURN:
+    case CMD_BREAK:
+    case CMD_CONTINUE:
+    case CMD_GOTO: start = c->expr_first - 1; break;
+    case CMD_IF:
+    case CMD_WHILE:
+    case CMD_SWITCH:
+    case CMD_GOTO_COND:
+    case CMD_GOTO_COND_N: start = c->expr_first - 2; break;
+    case CMD_FOR: start = c->init_first - 2; break;
+    case CMD_DO: start = c->expr_first - 3; break;
+    default: start = -1; break;
+  }
+  return start - before;
+}
+} // namespace MV

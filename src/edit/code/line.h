@@ -1,0 +1,70 @@
+// Edit::Line: one line of a source document: its text, the tokenization in
+// force, the tokenization for the other comment start state, and the
+// tokens the preprocessor made of it. Lines live in their source's Memx,
+// so their addresses (which every token keeps) never change.
+#pragma once
+#include "base/uid.h"
+#include "edit/code/line_mode.h"
+
+namespace MV::Edit {
+struct Source;
+
+struct Line : Str, LineMode {
+  Bool        changed = true;       // the text changed since it was last tokenized
+  Bool        text_valid = false;   // the coloured text of the line's widget is up to date
+  Bool        preprocessed = false; // its tokens are preproc_tokens, not the mode's
+  Bool        disabled = false;     // inside a block the preprocessor excluded
+  Int         index = -1;           // place in the source's lines
+  UID         id;                   // random; kept by undo, named by the navigation history
+  Source*     source = null;
+  LineMode    alt_mode;             // the tokenization for the other comment start state
+  Memc<Token> preproc_tokens;
+
+  Line();
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+
+  Bool cpp() const; // the source's C++ mode; script rules without a source
+
+  // --- editing: each sets `changed` ---
+  // text at x (clamped), with that many `type` entries in the types of both
+  // modes, which the new characters carry until the next tokenizing.
+  Line& insert(Int x, const Str& text, Byte type);
+  Line& append(Char8 c);
+  Line& append(Char c);
+  Line& remove(Int x, Int n); // with the matching types; the range is clamped
+  Line& clip(Int n);          // the first n characters (and types) stay
+  // Text and both modes emptied (and the preprocessor's tokens), then text taken.
+  Line& setText(const Str& text);
+  Line& trimEnd(); // trailing spaces and their types go
+
+  // --- queries; spaces are ' ' ---
+  Int  textStart() const; // first non-space, 0 when blank
+  Int  textEnd() const;   // after the last non-space, 0 when blank
+  Bool blank() const;
+  // The last non-space before x (clamped to the length) and its index; 0
+  // and -1 when none.
+  Char prevNonSpace(Int x, Int* at = null) const;
+  // The first non-space at or after x and its index; 0 and -1 when none.
+  Char nextNonSpace(Int x, Int* at = null) const;
+  // x (clamped) moved left while the character before it is of the same
+  // CodeCharType as the one at x and is no separator.
+  Int wordStart(Int x) const;
+  // From x, first left over positions typed as space (TOKEN_NONE or
+  // TOKEN_RESERVED), then wordStart.
+  Int wordStartBefore(Int x) const;
+
+  // Tokenizes both modes when the text changed or the directive state from
+  // the line above differs; otherwise swaps the modes when the comment state
+  // from above is not the one the own mode was made for.
+  void parse(Bool starts_in_comment, Bool preproc_in);
+  // The parse results of every token of both modes and of preproc_tokens.
+  void clearSymbols();
+  // The tokens in force: preproc_tokens when preprocessed, else the mode's.
+  Memc<Token>& currentTokens() { return preprocessed ? preproc_tokens : tokens; }
+};
+
+// A random line id: system randomness, drawn in batches (a loaded file makes
+// one per line).
+UID NewLineId();
+} // namespace MV::Edit

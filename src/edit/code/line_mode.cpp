@@ -1,0 +1,289 @@
+#include "edit/code/line_mode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "base/reorder.h"
+#include "edit/code/code_chars.h"
+#include "edit/code/keywords.h"
+#include "edit/code/line.h"
+
+namespace MV::Edit {
+std::atomic<ULong> LineMode::MakeTokensRuns{0};
+
+namespace {
+Bool IsDigit(Char c) { return c >= u'0' && c <= u'9'; }
+
+// CodeCharType of the ASCII characters, looked up once: every character
+// from U+0080 up is a word character.
+struct AsciiCharTypes {
+  Byte type[128];
+  AsciiCharTypes() {
+    for (Int c = 0; c < 128; c++) type[c] = CodeCharType(Char(c));
+  }
+};
+const Byte* CharTypes() {
+  static const AsciiCharTypes table;
+  return table.type;
+}
+inline Byte CharTypeIn(const Byte* table, Char c) { return c < 128 ? table[c] : Byte(CHART_CHAR); }
+
+// The keyword table's names in code-unit order with their C++ flags, for
+// the binary search of every word the tokenizer meets.
+struct KeywordName {
+  CChar* text;
+  Int    length;
+  Bool   cpp;
+};
+struct KeywordNames {
+  KeywordName names[KEYWORDS];
+  Bool        first[128] = {}; // the characters a keyword starts with
+  KeywordNames() {
+    for (Int i = 0; i < KEYWORDS; i++) {
+      names[i] = {Keywords[i].name(), Keywords[i].name.length(), Keywords[i].cpp};
+      if (Keywords[i].name.first() < 128) first[Keywords[i].name.first()] = true;
+    }
+    std::sort(names, names + KEYWORDS, [](const KeywordName& a, const KeywordName& b) {
+      return std::u16string_view(a.text, size_t(a.length)) < std::u16string_view(b.text, size_t(b.length));
+    });
+  }
+};
+
+// -1: the word is not a keyword; else the entry's C++ flag.
+Int KeywordCpp(CChar* word, Int length) {
+  static const KeywordNames table;
+  // Most words are ruled out by their first character.
+  if (word[0] < 128 && !table.first[word[0]]) return -1;
+  std::u16string_view w(word, size_t(length));
+  Int lo = 0, hi = KEYWORDS - 1;
+  while (lo <= hi) {
+    Int mid = (lo + hi) / 2, c = w.compare(std::u16string_view(table.names[mid].text, size_t(table.names[mid].length)));
+    if (!c) return table.names[mid].cpp;
+    if (c < 0) hi = mid - 1;
+    else lo = mid + 1;
+  }
+  return -1;
+}
+
+// The state after a quote that opens a literal: a prefix 'L' makes it wide
+// in both languages (and joins the literal); otherwise C++ literals are 8-bit,
+// and script literals are wide unless the digit 8 prefixes them.
+Byte OpenLiteral(Byte* types, Int i, Char prev, Bool cpp, Byte wide, Byte narrow) {
+  if (prev == u'L') {
+    types[i - 1] = wide;
+    return wide;
+  }
+  if (cpp) return narrow;
+  if (prev == u'8') {
+    types[i - 1] = narrow;
+    return narrow;
+  }
+  return wide;
+}
+} // namespace
+
+void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
+  starts_in_comment = starts;
+  preproc = preproc_in = pre_in;
+  preproc_continues = false;
+
+  // The tokens the second stage will rewrite are fetched while the first
+  // stage runs: on a long file they are far from the cache.
+  if (Int k = tokens.elms()) {
+    const char* p = reinterpret_cast<const char*>(tokens.data());
+    for (size_t off = 0, end = size_t(k) * sizeof(Token); off < end; off += 64) __builtin_prefetch(p + off, 1);
+  }
+  const Int n = text.length();
+  CChar*    t = text();
+  const Bool cpp = line.cpp();
+  types.setNum(n);
+  Byte*       out = types.data();
+  const Byte* char_types = CharTypes();
+
+  Byte s = starts ? TOKEN_COMMENT : TOKEN_NONE;
+  Bool line_comment = false, escape = false;
+  for (Int i = 0; i < n; i++) {
+    if (escape) {
+      out[i] = s;
+      escape = false;
+      continue;
+    }
+    if (line_comment) {
+      std::memset(out + i, s, size_t(n - i));
+      break;
+    }
+    // Runs that keep the state, taken whole: word and number characters,
+    // the inside of a block comment, and literal characters up to an escape
+    // or a quote. The character that ends a run goes the long way below.
+    switch (s) {
+      case TOKEN_NAME:
+        while (i < n && t[i] != u' ' && CharTypeIn(char_types, t[i]) != CHART_SIGN) out[i++] = s;
+        break;
+      case TOKEN_NUMBER:
+        while (i < n && t[i] != u' ' && (t[i] == u'.' || CharTypeIn(char_types, t[i]) != CHART_SIGN)) out[i++] = s;
+        break;
+      case TOKEN_COMMENT:
+        while (i < n && !(t[i] == u'*' && i + 1 < n && t[i + 1] == u'/')) out[i++] = s;
+        break;
+      case TOKEN_TEXT8:
+      case TOKEN_TEXT16:
+        while (i < n && t[i] != u'\\' && t[i] != u'"') out[i++] = s;
+        break;
+      case TOKEN_CHAR8:
+      case TOKEN_CHAR16:
+        while (i < n && t[i] != u'\\' && t[i] != u'\'') out[i++] = s;
+        break;
+    }
+    if (i >= n) break;
+
+    const Char c = t[i], next = i + 1 < n ? t[i + 1] : Char(0), prev = i > 0 ? t[i - 1] : Char(0);
+    const Byte before = s;
+    if (IsTextType(s) && c == u'\\') {
+      escape = true;
+    } else if (s == TOKEN_COMMENT || IsTextType(s) || (s == TOKEN_NUMBER && c == u'.')) {
+      // stays
+    } else if (c == u'/' && next == u'*') {
+      // The '/' and the '*' both open the comment; c stays the '/', so the
+      // '*' cannot also close it ("/*/" is still open).
+      out[i++] = TOKEN_COMMENT;
+      s = TOKEN_COMMENT;
+    } else if (c == u'/' && next == u'/') {
+      s = TOKEN_COMMENT;
+      line_comment = true;
+    } else if (c == u' ') {
+      s = TOKEN_NONE;
+    } else if (c == u'"') {
+      s = OpenLiteral(out, i, prev, cpp, TOKEN_TEXT16, TOKEN_TEXT8);
+    } else if (c == u'\'') {
+      s = OpenLiteral(out, i, prev, cpp, TOKEN_CHAR16, TOKEN_CHAR8);
+    } else if (CharTypeIn(char_types, c) == CHART_SIGN) {
+      if (c == u'.') s = IsDigit(next) ? TOKEN_NUMBER : TOKEN_OPERATOR;
+      else if (c == u'#') s = next == u'#' || prev == u'#' ? TOKEN_OPERATOR : TOKEN_PREPROC;
+      else s = TOKEN_OPERATOR;
+    } else if (s != TOKEN_NAME && s != TOKEN_KEYWORD) {
+      if (IsDigit(c)) s = TOKEN_NUMBER;
+      else if (!(s == TOKEN_PREPROC || s == TOKEN_NUMBER || (i > 0 && CharTypeIn(char_types, prev) == CHART_CHAR)))
+        s = TOKEN_NAME;
+    }
+
+    out[i] = s;
+    if (s == TOKEN_PREPROC) preproc = true;
+    if (line_comment || escape) continue;
+    if (s == TOKEN_COMMENT && c == u'*' && next == u'/') {
+      out[++i] = TOKEN_COMMENT;
+      s = TOKEN_NONE;
+      continue;
+    }
+    if (((before == TOKEN_TEXT8 || before == TOKEN_TEXT16) && c == u'"') ||
+        ((before == TOKEN_CHAR8 || before == TOKEN_CHAR16) && c == u'\'') || s == TOKEN_OPERATOR)
+      s = TOKEN_NONE;
+  }
+  ends_in_comment = s == TOKEN_COMMENT && !line_comment;
+  preproc_continues = preproc && n > 0 && t[n - 1] == u'\\';
+  makeTokens(text, line);
+}
+
+namespace {
+// Characters a compound operator starting at t[0] takes (1 for a lone one).
+// "<<" and ">>" never combine, so nested template lists close with two tokens.
+Int OperatorLength(CChar* t, Int left) {
+  const Char a = t[0], b = left > 1 ? t[1] : Char(0), c = left > 2 ? t[2] : Char(0);
+  switch (a) {
+    case u'!': return b == u'=' ? 2 : b == u'!' && c == u'=' ? 3 : 1;
+    case u'#': return b == u'#' ? 2 : 1;
+    case u'%':
+    case u'*':
+    case u'/': return b == u'=' ? 2 : 1;
+    case u'&': return b == u'&' || b == u'=' ? 2 : 1;
+    case u'+': return b == u'+' || b == u'=' ? 2 : 1;
+    case u'-': return b == u'>' ? (c == u'*' ? 3 : 2) : b == u'-' || b == u'=' ? 2 : 1;
+    case u'.': return b == u'*' ? 2 : 1;
+    case u':': return b == u':' ? 2 : 1;
+    case u'<': return b == u'=' ? 2 : b == u'<' && c == u'=' ? 3 : 1;
+    case u'=': return b == u'=' ? (c == u'=' ? 3 : 2) : 1;
+    case u'>': return b == u'=' ? 2 : b == u'>' && c == u'=' ? 3 : 1;
+    case u'^': return b == u'^' || b == u'=' ? 2 : 1;
+    case u'|': return b == u'|' || b == u'=' ? 2 : 1;
+    default: return 1;
+  }
+}
+} // namespace
+
+// The tokens of the last run are reused in place: a line is tokenized again
+// after every change, mostly into as many tokens as before.
+void LineMode::makeTokens(const Str& text, Line& line) {
+  // Counted without a locked add, which would cost more than a short line:
+  // the count is a probe, and tokenizing happens on one thread.
+  MakeTokensRuns.store(MakeTokensRuns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  const Int  n = types.elms() < text.length() ? types.elms() : text.length();
+  CChar*     t = text();
+  Byte*      ty = types.data();
+  const Bool cpp = line.cpp();
+  Int        used = 0;
+  for (Int i = 0; i < n;) {
+    const Byte type = ty[i];
+    if (type == TOKEN_NONE || type == TOKEN_RESERVED || type == TOKEN_COMMENT) {
+      i++;
+      continue;
+    }
+    Token* reused = used < tokens.elms() ? &tokens[used] : null;
+    Token& k = reused ? *reused : tokens.New();
+    used++;
+    if (reused) {
+      k.decl = k.mark = k.macro = false;
+      k.aux = -1;
+      k.depth = 0;
+      k.macro_col = -1;
+      k.macro_line = 0;
+      if (k.symbol) k.symbol.clear();
+      k.parent = null;
+    }
+    Int len;
+    if (type == TOKEN_OPERATOR) {
+      len = OperatorLength(t + i, n - i);
+    } else {
+      len = 1;
+      while (i + len < n && ty[i + len] == type) len++;
+    }
+    k.set(t + i, len, i, &line, TOKEN_TYPE(type));
+    if (type == TOKEN_NAME) {
+      Int kw = KeywordCpp(t + i, len);
+      if (kw >= 0) {
+        if (kw || !cpp) {
+          k.type = TOKEN_KEYWORD;
+          for (Int j = 0; j < len; j++) ty[i + j] = TOKEN_KEYWORD;
+        }
+      } else if (preproc && FindPreprocKeyword(k.text) >= 0) {
+        k.type = TOKEN_PREPROC;
+        for (Int j = 0; j < len; j++) ty[i + j] = TOKEN_PREPROC;
+      }
+    }
+    i += len;
+  }
+  tokens.setNum(used);
+}
+
+Byte LineMode::flagBits() const {
+  return Byte(starts_in_comment | ends_in_comment << 1 | preproc << 2 | preproc_in << 3 | preproc_continues << 4 |
+              spare_flag << 5);
+}
+
+void LineMode::flagBits(Byte b) {
+  starts_in_comment = b & 1;
+  ends_in_comment = b & 2;
+  preproc = b & 4;
+  preproc_in = b & 8;
+  preproc_continues = b & 16;
+  spare_flag = b & 32;
+}
+
+void LineMode::clear() {
+  flagBits(0);
+  types.clear();
+  tokens.clear();
+}
+
+// The lists are moved whole, bitwise, as containers move their elements.
+void LineMode::swap(LineMode& other) { Swap(this, &other, sizeof(LineMode)); }
+} // namespace MV::Edit

@@ -1,0 +1,185 @@
+// Edit::Source: one source document of the code editor: a script file
+// ("mv") or a C++ file held as lines, the tokens of every line and the flat
+// list of all of them, the symbols its declarations made, the undo history,
+// the completion state and the view-mode lines.
+//
+// Index:
+//   source.cpp          construction, small queries, the code-model view
+//   source_file.cpp     reading and writing source files
+//   source_text.cpp     decoding a file's characters into lines
+//   source_parse.cpp    the parse cycle, the token list and token queries
+//   source_undo.cpp     undo snapshots and the history
+//   source_cache.cpp    the cached form in the code editor's data file
+#pragma once
+#include "base/date_time.h"
+#include "base/memx.h"
+#include "base/uid.h"
+#include "edit/code/code_line.h"
+#include "edit/code/code_source.h"
+#include "edit/code/line.h"
+#include "edit/code/region_seam.h"
+#include "file/file.h"
+#include "math/vec2.h"
+#include "math/vec_int.h"
+
+namespace MV {
+struct StrLibrary;
+struct FileText;
+}
+
+namespace MV::Edit {
+struct Source : RegionSeam, CodeSource {
+  // One undo snapshot: the text compressed, with the cursor, selection and
+  // modification time it had.
+  struct Undo {
+    File     data;
+    VecI2    cur{0, 0};
+    VecI2    sel{-1, -1};
+    DateTime modify_time;
+
+    Undo() {}
+    Undo(const Undo& u) { *this = u; }
+    Undo& operator=(const Undo& u); // copies the compressed bytes too
+
+    // Snapshot of the source's text: Int line count, then per line its
+    // 16-byte id and its text as a File string, zlib level 1.
+    Bool set(const Source& source);
+    // The lines rebuilt from the snapshot, the cursor and selection taken
+    // (not the modification time), then a full parse. False when the
+    // snapshot cannot be read (the source is then left empty).
+    Bool restore(Source& source) const;
+  };
+
+  // One completion candidate.
+  struct Suggestion {
+    Bool      is_macro = false;
+    Int       order = 0;
+    Str       name, display, definition;
+    SymbolPtr symbol;
+    Int       state = -2; // place in the suggestion history: -2 not yet looked up, -1 none
+  };
+
+  struct ViewLine : CodeLine {
+    Bool    text_valid = false;
+    Source* source = null;
+  };
+
+  Bool  active = false;     // part of the project being parsed
+  Bool  was_active = false;
+  Bool  header = false;     // its symbols survive a full re-parse
+  Bool  constant = false;   // built in
+  Bool  cpp = false;        // C++ rules (the extension is not "mv")
+  Bool  opened = false;     // shown as an open document
+  Bool  read_only = false;  // editing commands do nothing
+  Int   goto_line = -1;
+  Int   nest_count = 0;     // inclusions of it being preprocessed at once
+  Int   preproc_count = 0;  // times it was preprocessed
+  Flt   goto_alpha = 0;
+  Str   title;              // file name without folder
+  Str   path;               // with '\' as separator
+  Str   suggest_text;
+  VecI2 cur{0, 0};          // may lie past its line's end or below the last line
+  VecI2 sel{-1, -1};        // selection anchor; (-1,-1) none
+  VecI2 press{-1, -1};
+  Vec2  scroll{0, 0};       // in columns and lines
+  Memc<Undo> undos;
+  Int   undo_pos = 0;       // snapshots before the current state
+  Int   undo_saved = 0;     // undo_pos at the last save or load; -1 when that state was dropped
+  Int   undo_kind = 0;      // of the last edit
+  VecI2 suggest_pos{0, 0};
+  RegionSeam       suggest_region; // the completion popup
+  Memc<Suggestion> suggestions;
+  DateTime         modify_time;
+  Bool             view_bodies = false, view_private = false;
+  Memc<ViewLine>   view_lines;
+  Memx<Line>       lines{32};
+  Memc<SymbolDeclPtr> decls;   // the symbols it declares
+  Memc<SymbolFwdPtr>  symbols; // its forward declarations
+  Memc<Token*>        tokens;  // every token of every line, in order
+  UID                 id;
+
+  Source();
+  ~Source() override;
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+
+  void hide() override; // the suggestions too
+  using RegionSeam::load;
+  using RegionSeam::save;
+
+  Bool modified() const { return undo_pos != undo_saved; }
+
+  // --- files ---
+  Bool load(const Str& path);
+  Bool reload();
+  void discardChanges();
+  Bool save(const Str& path);
+  Bool save();
+  // The cached form in the code editor's data file; false on damaged data,
+  // the source then empty.
+  Bool load(File& f, const StrLibrary& strings);
+  // Writes the form that load(File&, ...) reads.
+  Bool save(File& f, const StrLibrary& strings) const;
+
+  // --- parsing ---
+  // After a change of lines first .. first + count - 1 (count -1: all).
+  void parse(Int first, Int count);
+  void clearSymbols();
+  void listTokens();
+  void parseFuncAtCursor();
+
+  // --- token queries over `tokens`, ordered by (line, column) ---
+  Token* findToken(const VecI2& pos, Int& index) const;
+  Token* tokenAt(const VecI2& pos, Int& index) const;
+  Bool   insideBrackets(const VecI2& pos) const;
+
+  // --- positions ---
+  void  selFromTo(VecI2& from, VecI2& to) const; // ordered by line, then column
+  Line* line(Int y) const;                       // null outside
+  Char  chr(const VecI2& pos) const;             // 0 outside the text
+  Byte  type(const VecI2& pos) const;            // TOKEN_TYPE; 0 outside the text
+  Bool  validChar(const VecI2& pos) const;
+  void  stepBack(VecI2& pos) const;
+  void  stepForward(VecI2& pos) const;
+  Bool  hasUnicode() const;
+  void  removeLine(Int y);
+  void  resetUndoKind() { undo_kind = 0; }
+  void  invalidateText();
+  void  hideSuggestions();
+
+  // --- undo ---
+  void undoReset();
+  // Kinds: 0 never merged (paste, cut, Tab, Enter, loading), 1 typing,
+  // 2 deleting, 3 a character that starts an automatic edit.
+  void undoPush(Int kind);
+  void undo();
+  void redo();
+
+  // --- the code model's view of the document ---
+  Int    tokenCount() const override { return tokens.elms(); }
+  Token* token(Int i) const override;
+  Str    tokenText(Int i) const override;
+  Str    tokensText(Int from, Int to) const override;
+  void   tokenParent(Int i, Symbol* space) override;
+  Str    lineFrom(Int i, Memc<Byte>& types) const override;
+
+ private:
+  // Parents of tokens read from the cached form, held while those tokens
+  // may name them.
+  Memc<SymbolPtr> _cached_parents;
+
+  void resetContent(); // lines, symbols and tokens gone
+  Bool readCached(File& f, const StrLibrary& strings);
+  Bool readCachedMode(File& f, const StrLibrary& strings, Line& line);
+  Bool readCachedTokens(File& f, const StrLibrary& strings, Line& line, Memc<Token>& tokens);
+  void layoutLines();
+  void pushSnapshot();
+  friend struct Undo;
+};
+
+// The lines of a source file's text: the encoding from the mark, else UTF-8
+// when the bytes are valid UTF-8, else the ANSI code page. A tab becomes 3
+// spaces, a line feed starts a line, other control characters are dropped;
+// a character 0 ends the text. Returns whether one did.
+Bool ReadSourceLines(FileText& text, Source& source);
+} // namespace MV::Edit

@@ -1,0 +1,54 @@
+// What a source document needs of the program around it, as two small
+// interfaces: the host (the code editor and the GUI: message boxes, the
+// window title, re-parsing the project, the line widgets, the save dialog)
+// and the parser (the preprocessor, the declaration parser, function bodies
+// and the cached symbol records). The code editor and the declaration
+// parser register their implementations; until then a source works alone:
+// nothing is shown, and its token list is rebuilt without preprocessing.
+#pragma once
+#include "base/str.h"
+
+namespace MV {
+struct File;
+struct StrLibrary;
+struct Symbol;
+} // namespace MV
+
+namespace MV::Edit {
+struct Source;
+
+struct SourceHost {
+  virtual ~SourceHost() {}
+
+  virtual void msgBox(const Str& title, const Str& text) = 0;
+  virtual void setTitle() = 0;                    // refresh the editor's window title
+  virtual void reparse(Bool headers) = 0;         // re-parse the whole project
+  virtual void layoutLines(Source& source) = 0;   // the line widgets after a parse
+  virtual void viewLines(Source& source) = 0;     // rebuild the view-mode lines, when shown
+  virtual void scrollToCursor(Source& source) = 0;
+  virtual void openSaveDialog(Source& source) = 0; // a source without a path asked to save
+  virtual void detach(Source& source) = 0;         // the source is being destroyed
+};
+
+struct SourceParser {
+  virtual ~SourceParser() {}
+
+  // Preprocesses lines first .. first + count - 1 (count -1: all); ends by
+  // rebuilding the source's token list (Source::listTokens).
+  virtual void preprocess(Source& source, Int first, Int count) = 0;
+  // The declarations of an active source, into its decls and symbols.
+  virtual void parseDeclarations(Source& source) = 0;
+  // The body of the function holding the cursor, so that its locals are known.
+  virtual void parseFuncAtCursor(Source& source) = 0;
+  // One symbol's cached record, with `source` as its declaring source;
+  // false when the record is damaged.
+  virtual Bool loadSymbol(Symbol& symbol, File& f, const StrLibrary& strings, Source& source) = 0;
+  virtual Bool saveSymbol(const Symbol& symbol, File& f, const StrLibrary& strings) = 0;
+};
+
+// The registered implementations (null: none). Setting returns the previous one.
+SourceHost*   SetSourceHost(SourceHost* host);
+SourceHost*   GetSourceHost();
+SourceParser* SetSourceParser(SourceParser* parser);
+SourceParser* GetSourceParser();
+} // namespace MV::Edit

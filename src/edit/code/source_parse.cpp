@@ -1,0 +1,141 @@
+// The parse cycle run after every change, the flat token list, and the
+// queries that find tokens by position.
+#include "edit/code/source.h"
+#include "edit/code/source_host.h"
+
+namespace MV::Edit {
+void Source::parse(Int first, Int count) {
+  view_lines.clear();
+  Bool comment = false, directive = false;
+  for (Int i = 0; i < lines.elms(); i++) {
+    Line& l = lines[i];
+    l.index = i;
+    l.source = this;
+    l.parse(comment, directive);
+    comment = l.ends_in_comment;
+    directive = l.preproc_continues;
+  }
+  clearSymbols();
+  SourceParser* parser = GetSourceParser();
+  if (parser) parser->preprocess(*this, first, count);
+  else listTokens();
+  if (active && parser) parser->parseDeclarations(*this);
+  parseFuncAtCursor();
+  if (SourceHost* host = GetSourceHost()) host->viewLines(*this);
+  layoutLines();
+  modify_time.getUTC();
+}
+
+void Source::layoutLines() {
+  for (Int i = 0; i < lines.elms(); i++) lines[i].text_valid = false;
+  if (SourceHost* host = GetSourceHost()) host->layoutLines(*this);
+}
+
+void Source::parseFuncAtCursor() {
+  if (!active && !header) return;
+  if (SourceParser* parser = GetSourceParser()) parser->parseFuncAtCursor(*this);
+}
+
+void Source::clearSymbols() {
+  for (Int i = 0; i < lines.elms(); i++) lines[i].clearSymbols();
+  _cached_parents.clear();
+  decls.clear();
+  symbols.clear();
+}
+
+void Source::listTokens() {
+  tokens.clear();
+  for (Int i = 0; i < lines.elms(); i++) {
+    Memc<Token>& list = lines[i].currentTokens();
+    Int          at = tokens.addNum(list.elms());
+    for (Int k = 0; k < list.elms(); k++) tokens[at + k] = &list[k];
+  }
+}
+
+namespace {
+// Order of a token's start against a position: line first, then column.
+Int ComparePos(const Token& t, const VecI2& pos) {
+  Int y = t.lineIndex();
+  if (y != pos.y) return y < pos.y ? -1 : 1;
+  return t.col < pos.x ? -1 : t.col > pos.x ? 1 : 0;
+}
+
+Bool SameInvocation(const Token& a, const Token& b) {
+  return a.macro_col == b.macro_col && a.macro_line == b.macro_line;
+}
+
+Bool Contains(const Token& t, const VecI2& pos) {
+  return t.lineIndex() == pos.y && pos.x >= t.col && pos.x < t.col + t.text.length();
+}
+
+// Binary search: true with the index of a token starting exactly at pos,
+// else false with the insertion point.
+Bool Search(const Memc<Token*>& tokens, const VecI2& pos, Int& index) {
+  Int lo = 0, hi = tokens.elms();
+  while (lo < hi) {
+    Int mid = lo + (hi - lo) / 2, c = ComparePos(*tokens[mid], pos);
+    if (!c) {
+      index = mid;
+      return true;
+    }
+    if (c < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  index = lo;
+  return false;
+}
+
+// The first token of the macro invocation run holding token i.
+Int RunStart(const Memc<Token*>& tokens, Int i) {
+  while (i > 0 && SameInvocation(*tokens[i - 1], *tokens[i])) i--;
+  return i;
+}
+} // namespace
+
+Token* Source::findToken(const VecI2& pos, Int& index) const {
+  Int at;
+  if (Search(tokens, pos, at)) return tokens[index = at];
+  index = -1;
+  if (--at < 0) return null;
+  Token* t = tokens[at];
+  if (!t->fromMacro()) return tokens[index = at];
+  // Tokens of one macro invocation need not be ordered by column: the run
+  // is scanned from its first member.
+  Int best = -1;
+  for (Int k = RunStart(tokens, at); k < tokens.elms() && SameInvocation(*tokens[k], *t); k++) {
+    const Token& u = *tokens[k];
+    if (u.lineIndex() == pos.y && u.col == pos.x) return tokens[index = k];
+    Int c = ComparePos(u, pos);
+    if (c > 0) break;
+    if (best < 0 || ComparePos(u, VecI2(tokens[best]->col, tokens[best]->lineIndex())) > 0) best = k;
+  }
+  if (best < 0) return null;
+  return tokens[index = best];
+}
+
+Token* Source::tokenAt(const VecI2& pos, Int& index) const {
+  Int at;
+  if (Search(tokens, pos, at)) return tokens[index = at];
+  index = -1;
+  if (--at < 0) return null;
+  Token* t = tokens[at];
+  if (Contains(*t, pos)) return tokens[index = at];
+  if (!t->fromMacro()) return null;
+  for (Int k = RunStart(tokens, at); k < tokens.elms() && SameInvocation(*tokens[k], *t); k++)
+    if (Contains(*tokens[k], pos)) return tokens[index = k];
+  return null;
+}
+
+Bool Source::insideBrackets(const VecI2& pos) const {
+  Int i;
+  if (!findToken(pos, i)) return false;
+  Int depth = 0;
+  for (; i >= 0; i--) {
+    const Token& t = *tokens[i];
+    if (t.text == '{' || t.text == '}') break;
+    if (t.text == '(' || t.text == '[' || t.text == '<' || t.isTemplateOpen()) depth++;
+    else if (t.text == ')' || t.text == ']' || t.text == '>' || t.isTemplateClose()) depth--;
+  }
+  return depth > 0;
+}
+} // namespace MV::Edit

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "edit/code/command.h"
+#include "edit/code/compiler.h"
+#include "edit/code/symbol.h"
+#include "source_fixture.h"
+
+using namespace MV;
+using namespace MVTest;
+
+namespace {
+using CompileRecordsTest = SourceTest;
+
+std::vector<std::string> OutputLines(const CompileMessage& m) {
+  Memc<Str> lines;
+  m.output(lines);
+  std::vector<std::string> v;
+  for (Int i = 0; i < lines.elms(); i++) v.push_back(Txt(lines[i]));
+  return v;
+}
+} // namespace
+
+TEST_F(CompileRecordsTest, MessagesNameTheirTokenAndShowTheirKind) {
+  CompileMessage fresh;
+  EXPECT_EQ(fresh.type, COMPILE_NOTE);
+  EXPECT_FALSE(fresh.text.is());
+  EXPECT_EQ(fresh.token, nullptr);
+  EXPECT_EQ(fresh.source, nullptr);
+
+  Edit::Source src;
+  FillSource(src, {"int a;", "b = c;"});
+  Memc<CompileMessage> msgs;
+  CompileMessage&      at_token = msgs.New().error(u"Unknown symbol", src.tokens[4]);
+  EXPECT_EQ(at_token.type, COMPILE_ERROR);
+  EXPECT_EQ(at_token.source, &src);
+  EXPECT_EQ(at_token.token, src.tokens[4]);
+  Token loose;
+  EXPECT_EQ(msgs.New().error(u"x", &loose).source, nullptr);
+  EXPECT_EQ(msgs.New().error(u"x", static_cast<Token*>(nullptr)).source, nullptr);
+
+  // At an index past the token list: the source stays, there is no token.
+  CompileMessage& past = msgs.New().error(u"Past", &src, 99);
+  EXPECT_EQ(past.source, &src);
+  EXPECT_EQ(past.token, nullptr);
+  EXPECT_EQ(msgs.New().error(u"x", &src, 2).token, src.tokens[2]);
+  CompileMessage& none = msgs.New().error(u"x", static_cast<Edit::Source*>(nullptr), 2);
+  EXPECT_TRUE(!none.source && !none.token);
+
+  // At a symbol: its declaring source and the token at its declaration.
+  SymbolDeclPtr s;
+  s.declare(u"MessageSym");
+  s->source = &src;
+  s->declToken = 1;
+  CompileMessage& at_symbol = msgs.New().error(u"Redefinition", s);
+  EXPECT_EQ(at_symbol.source, &src);
+  EXPECT_EQ(at_symbol.token, src.tokens[1]);
+  s->declToken = 40;
+  EXPECT_EQ(msgs.New().error(u"x", s).token, nullptr);
+  CompileMessage& no_symbol = msgs.New().error(u"x", static_cast<Symbol*>(nullptr));
+  EXPECT_TRUE(!no_symbol.source && !no_symbol.token);
+
+  struct Row {
+    Int                      type;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {COMPILE_ERROR, {"  Error: Bad call", "     candidate one", "     candidate two"}},
+      {COMPILE_WARNING, {"  Warning: Bad call", "     candidate one", "     candidate two"}},
+      {COMPILE_NOTE, {"Bad call", "     candidate one", "     candidate two"}},
+      {7, {"Bad call", "     candidate one", "     candidate two"}},
+  };
+  for (const Row& r : rows) {
+    CompileMessage m;
+    m.type = r.type;
+    m.text = u"Bad call";
+    m.children.New().text = u"candidate one";
+    m.children.New().error(u"candidate two", &src, 0); // a child shows its text alone
+    EXPECT_EQ(OutputLines(m), r.lines) << r.type;
+  }
+}
+
+TEST_F(CompileRecordsTest, WhereAStatementStarts) {
+  struct Row {
+    Int  type;
+    Int  expr_first, init_first;
+    Int  start;
+  };
+  const Row rows[] = {
+      {CMD_EXPR, 4, 0, 4},         {CMD_LABEL, 4, 0, 4},       {CMD_GROUP, 4, 0, 3},       {CMD_RETURN, 4, 0, 3},
+      {CMD_BREAK, 4, 0, 3},        {CMD_CONTINUE, 4, 0, 3},    {CMD_GOTO, 4, 0, 3},        {CMD_IF, 7, 0, 5},
+      {CMD_WHILE, 7, 0, 5},        {CMD_SWITCH, 7, 0, 5},      {CMD_GOTO_COND, 7, 0, 5},   {CMD_GOTO_COND_N, 7, 0, 5},
+      {CMD_FOR, 20, 9, 7},         {CMD_DO, 12, 0, 9},         {CMD_NONE, 4, 0, -1},       {99, 4, 0, -1},
+  };
+  for (const Row& r : rows) {
+    Command c;
+    c.type = r.type;
+    c.expr_first = r.expr_first;
+    c.init_first = r.init_first;
+    EXPECT_EQ(c.startToken(), r.start) << r.type;
+  }
+  // A "do" starts one token before its body's first statement, however the
+  // bodies nest.
+  Command d;
+  d.type = CMD_DO;
+  d.expr_first = 30;
+  Command& body = d.cmds.New();
+  body.type = CMD_GROUP;
+  body.expr_first = 6;
+  EXPECT_EQ(d.startToken(), 4);
+  body.type = CMD_DO;
+  body.expr_first = 20;
+  EXPECT_EQ(d.startToken(), 16);
+  Command& inner = body.cmds.New();
+  inner.type = CMD_EXPR;
+  inner.expr_first = 8;
+  EXPECT_EQ(d.startToken(), 6);
+
+  Command fresh;
+  EXPECT_EQ(fresh.type, CMD_NONE);
+  EXPECT_LT(fresh.expr_last, fresh.expr_first);
+  EXPECT_LT(fresh.init_last, fresh.init_first);
+  EXPECT_LT(fresh.step_last, fresh.step_first);
+  EXPECT_EQ(fresh.label, -1);
+  EXPECT_EQ(fresh.next_label, -1);
+  EXPECT_EQ(fresh.code_pos, 0);
+}
+
+TEST_F(CompileRecordsTest, TreesGoWholeHoweverDeep) {
+  Int start = Symbols.elms();
+  {
+    // 60,000 nested blocks and else branches, each with a sibling.
+    Command top;
+    Command* c = &top;
+    for (int i = 0; i < 60000; i++) {
+      c->type = CMD_IF;
+      c->cmds.New().type = CMD_EXPR;
+      c = &(i % 2 ? c->cmds_else : c->cmds).New();
+    }
+    EXPECT_EQ(top.startToken(), -2);
+  }
+  {
+    // A chain of "do" statements as deep.
+    Command top;
+    Command* c = &top;
+    for (int i = 0; i < 60000; i++) {
+      c->type = CMD_DO;
+      c = &c->cmds.New();
+    }
+    c->type = CMD_EXPR;
+    c->expr_first = 100000;
+    EXPECT_EQ(top.startToken(), 40000);
+  }
+  {
+    // An operator chain as deep, with counted symbols all the way down.
+    SymbolDeclPtr held;
+    held.declare(u"DeepExprSym");
+    {
+      Expression top;
+      Expression* e = &top;
+      for (int i = 0; i < 60000; i++) {
+        e->symbol = held();
+        e->parent.setNum(1);
+        e->func.setNum(1);
+        e->func[0].symbol = held();
+        e->params.setNum(2);
+        e->params[0].type.base = held();
+        e = &e->params[1];
+      }
+      EXPECT_GT(held->declCount, 0);
+    }
+  }
+  EXPECT_EQ(Symbols.elms(), start); // every reference let go
+}
+
+TEST_F(CompileRecordsTest, OperatorPrecedence) {
+  struct Row {
+    const char16_t* text;
+    Byte            priority;
+    bool            left_to_right;
+  };
+  const Row rows[] = {
+      {u".", 19, true},    {u"->", 19, true},  {u"::", 19, true},  {u"(", 18, true},   {u")", 18, true},
+      {u"[", 18, true},    {u"]", 18, true},   {u"<T", 18, true},  {u"T>", 18, true},  {u"++", 18, true},
+      {u"--", 18, true},   {u"~", 17, false},  {u"!", 17, false},  {u".*", 16, true},  {u"->*", 16, true},
+      {u"*", 15, true},    {u"/", 15, true},   {u"%", 15, true},   {u"+", 14, true},   {u"-", 14, true},
+      {u"<<", 13, true},   {u">>", 13, true},  {u"<", 12, true},   {u">", 12, true},   {u"<=", 12, true},
+      {u">=", 12, true},   {u"==", 11, true},  {u"!=", 11, true},  {u"===", 11, true}, {u"!!=", 11, true},
+      {u"&", 10, true},    {u"^", 9, true},    {u"|", 8, true},    {u"&&", 7, true},   {u"^^", 6, true},
+      {u"||", 5, true},    {u"?", 4, false},   {u":", 4, false},   {u"=", 3, false},   {u"*=", 3, false},
+      {u"/=", 3, false},   {u"%=", 3, false},  {u"+=", 3, false},  {u"-=", 3, false},  {u"<<=", 3, false},
+      {u">>=", 3, false},  {u"&=", 3, false},  {u"|=", 3, false},  {u"^=", 3, false},  {u",", 2, true},
+      {u"#", 1, true},     {u"{", 1, true},    {u"", 1, true},
+  };
+  for (const Row& r : rows) {
+    Expression e;
+    e.text.setBorrowed(r.text);
+    e.op = true;
+    e.setPriority();
+    EXPECT_EQ(e.priority, r.priority) << Txt(Str(r.text));
+    EXPECT_EQ(e.left_to_right, r.left_to_right) << Txt(Str(r.text));
+    e.op = false;
+    e.setPriority();
+    EXPECT_EQ(e.priority, 0);
+    EXPECT_TRUE(e.left_to_right);
+  }
+}
+
+TEST_F(CompileRecordsTest, FreshRecordsAndSwappedNodes) {
+  Expression e;
+  EXPECT_FALSE(e.text.is() || e.instance || e.target || e.op || e.member_op || e.left_to_right || e.known ||
+               e.conditional);
+  EXPECT_EQ(e.flags, 0);
+  EXPECT_EQ(e.priority, 0);
+  EXPECT_FALSE(e.symbol || e.type.base);
+  EXPECT_EQ(e.parent.elms() + e.func.elms() + e.params.elms(), 0);
+  EXPECT_EQ(e.origin, nullptr);
+  EXPECT_EQ(e.handler, nullptr);
+  EXPECT_EQ(e.mem.kind, EXPR_MEM_NONE);
+  EXPECT_EQ(e.mem.index, -1);
+  EXPECT_EQ(e.mem.offset + e.mem.offset2, 0);
+
+  Expression a, b;
+  a.text.set(u"left");
+  a.params.setNum(3);
+  a.mem.kind = EXPR_MEM_LOCAL;
+  b.text.setBorrowed(u"right");
+  b.known = true;
+  Swap(a, b);
+  EXPECT_TRUE(a.text == u"right" && a.known && !a.params.elms());
+  EXPECT_TRUE(b.text == u"left" && b.text.owned() && b.params.elms() == 3 && b.mem.kind == EXPR_MEM_LOCAL);
+  Swap(a, a);
+  EXPECT_TRUE(a.text == u"right");
+
+  Local l;
+  EXPECT_FALSE(l.named || l.heap);
+  EXPECT_EQ(l.offset, -1);
+  EXPECT_EQ(l.map_cmd, -1);
+  EXPECT_EQ(l.map_label, -1);
+  EXPECT_EQ(l.expr, nullptr);
+}
+
+TEST_F(CompileRecordsTest, CompilerStateLevelsAndConversionTrials) {
+  Edit::Source src;
+  FillSource(src, {"a + b"});
+  Memc<CompileMessage> msgs;
+  Compiler             c(&msgs, &src.tokens, &src, nullptr);
+  EXPECT_TRUE(c.strict && !c.quiet && c.conversions && !c.accept_overloads);
+  EXPECT_EQ(c.target, -1);
+  EXPECT_EQ(c.labels + c.cmd_index + c.stack_size + c.depth, 0);
+  EXPECT_EQ(c.cmd_next_label, -1);
+  EXPECT_TRUE(c.source == &src && c.msgs == &msgs && c.tokens == &src.tokens && !c.ctx);
+
+  {
+    std::vector<std::unique_ptr<Compiler::Level>> levels;
+    for (int i = 1; i <= 20; i++) {
+      levels.push_back(std::make_unique<Compiler::Level>(c, src.tokens[1]));
+      EXPECT_EQ(levels.back()->ok(), i <= Compiler::MAX_DEPTH) << i;
+    }
+    EXPECT_EQ(c.depth, 20);
+  }
+  EXPECT_EQ(c.depth, 0);
+  ASSERT_EQ(msgs.elms(), 1); // once, where the limit was passed
+  EXPECT_EQ(Txt(msgs[0].text), "Compiler recursive loop");
+  EXPECT_EQ(msgs[0].token, src.tokens[1]);
+
+  c.quiet = false;
+  c.conversions = true;
+  {
+    Compiler::ConversionTrial trial(c);
+    EXPECT_TRUE(c.quiet && !c.conversions);
+    {
+      Compiler::ConversionTrial nested(c);
+      EXPECT_TRUE(c.quiet && !c.conversions);
+    }
+    EXPECT_TRUE(c.quiet && !c.conversions);
+  }
+  EXPECT_TRUE(!c.quiet && c.conversions);
+}

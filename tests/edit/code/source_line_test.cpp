@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "source_fixture.h"
+
+using namespace MV;
+using namespace MVTest;
+
+namespace {
+using SourceLineTest = SourceTest;
+
+Edit::Line& ParsedLine(Edit::Source& src, const std::string& text) {
+  FillSource(src, {text});
+  return src.lines[0];
+}
+} // namespace
+
+TEST_F(SourceLineTest, EditsKeepTheTypesOfBothModesInStep) {
+  Edit::Source src;
+  Edit::Line&  l = ParsedLine(src, "int x;");
+  EXPECT_FALSE(l.changed);
+  EXPECT_EQ(TokenTypeLetters(l.types), "kkk no");
+  EXPECT_EQ(TokenTypeLetters(l.alt_mode.types), "cccccc");
+
+  l.insert(4, u"yy", TOKEN_NAME);
+  EXPECT_EQ(Txt(l), "int yyx;");
+  EXPECT_EQ(TokenTypeLetters(l.types), "kkk nnno");
+  EXPECT_EQ(TokenTypeLetters(l.alt_mode.types), "ccccnncc");
+  EXPECT_TRUE(l.changed);
+
+  l.insert(99, u"!", TOKEN_OPERATOR); // clamped to the end
+  l.insert(-5, u"#", TOKEN_PREPROC);  // and to the start
+  EXPECT_EQ(Txt(l), "#int yyx;!");
+  EXPECT_EQ(TokenTypeLetters(l.types), "pkkk nnnoo");
+
+  l.remove(1, 4);
+  EXPECT_EQ(Txt(l), "#yyx;!");
+  EXPECT_EQ(TokenTypeLetters(l.types), "pnnnoo");
+  EXPECT_EQ(TokenTypeLetters(l.alt_mode.types), "pnncco");
+  l.remove(-2, 3); // the part before the line is nothing: one character goes
+  EXPECT_EQ(Txt(l), "yyx;!");
+  l.remove(3, 10);
+  EXPECT_EQ(Txt(l), "yyx");
+  EXPECT_EQ(l.types.elms(), 3);
+
+  l.append('a').append(Char(0x3A9));
+  EXPECT_EQ(Txt(l), "yyxa\xCE\xA9");
+  EXPECT_EQ(l.type(4), TOKEN_NONE);
+  l.clip(2);
+  EXPECT_EQ(Txt(l), "yy");
+  EXPECT_EQ(l.types.elms(), 2);
+  EXPECT_EQ(l.alt_mode.types.elms(), 2);
+
+  src.parse(0, 1);
+  EXPECT_EQ(TokenList(l.tokens), "yy@0:n");
+  l.setText(u"a  ");
+  EXPECT_EQ(l.types.elms(), 0);
+  EXPECT_EQ(l.tokens.elms(), 0);
+  EXPECT_EQ(l.alt_mode.tokens.elms(), 0);
+  EXPECT_TRUE(l.changed);
+  src.parse(0, 1);
+  l.trimEnd();
+  EXPECT_EQ(Txt(l), "a");
+  EXPECT_EQ(l.types.elms(), 1);
+  EXPECT_EQ(l.alt_mode.types.elms(), 1);
+}
+
+TEST_F(SourceLineTest, SpacesAndWordsAroundAPosition) {
+  struct Row {
+    const char* text;
+    int         start, end;
+    bool        blank;
+  };
+  const Row rows[] = {{"", 0, 0, true}, {"   ", 0, 0, true}, {"  ab c ", 2, 6, false}, {"x", 0, 1, false}};
+  Edit::Source src;
+  for (const Row& r : rows) {
+    Edit::Line& l = src.lines.New().setText(P(r.text));
+    EXPECT_EQ(l.textStart(), r.start) << r.text;
+    EXPECT_EQ(l.textEnd(), r.end) << r.text;
+    EXPECT_EQ(l.blank(), r.blank) << r.text;
+    EXPECT_EQ(l.last(), r.text[0] ? Char(r.text[std::string(r.text).size() - 1]) : Char(0)) << r.text;
+  }
+
+  Edit::Source other;
+  Edit::Line&  l = ParsedLine(other, "  ab c  ");
+  Int at = 7;
+  EXPECT_EQ(l.prevNonSpace(99, &at), u'c');
+  EXPECT_EQ(at, 5);
+  EXPECT_EQ(l.prevNonSpace(5, &at), u'b');
+  EXPECT_EQ(at, 3);
+  EXPECT_EQ(l.prevNonSpace(2, &at), 0);
+  EXPECT_EQ(at, -1);
+  EXPECT_EQ(l.nextNonSpace(-3, &at), u'a');
+  EXPECT_EQ(at, 2);
+  EXPECT_EQ(l.nextNonSpace(4, &at), u'c');
+  EXPECT_EQ(at, 5);
+  EXPECT_EQ(l.nextNonSpace(6, &at), 0);
+  EXPECT_EQ(at, -1);
+  EXPECT_EQ(l.prevNonSpace(3), u'a'); // no index wanted
+
+  // x -> wordStart(x), wordStartBefore(x)
+  struct WordRow {
+    const char* text;
+    int         x, start, before;
+  };
+  const WordRow words[] = {
+      {"foo.bar", 7, 7, 4},   // at the end: nothing of the same kind at x; before: back into "bar"
+      {"foo.bar", 6, 4, 4},   // inside a word
+      {"foo.bar", 4, 4, 4},
+      {"foo.bar", 3, 3, 3},   // at the '.'
+      {"a += b$1", 8, 8, 5},  // '$' is a word character
+      {"a += b$1", 4, 4, 2},  // after the operator: back over the space onto "+=": one sign run
+      {"x((y", 3, 3, 3},      // separators are never part of a run
+      {"x((y", 2, 2, 2},
+      {"ab  ", 4, 4, 0},      // the end is of no kind: wordStart stays
+      {"ab  ", 3, 2, 0},      // spaces: wordStart runs over them, wordStartBefore skips them
+      {"ab", -3, 0, 0},
+      {"ab", 99, 2, 0},
+  };
+  for (const WordRow& w : words) {
+    Edit::Source s;
+    Edit::Line&  wl = ParsedLine(s, w.text);
+    EXPECT_EQ(wl.wordStart(w.x), w.start) << w.text << " at " << w.x;
+    EXPECT_EQ(wl.wordStartBefore(w.x), w.before) << w.text << " at " << w.x;
+  }
+}
+
+TEST_F(SourceLineTest, NewLinesAndTheirIds) {
+  Edit::Source src;
+  Edit::Line&  a = src.lines.New();
+  Edit::Line&  b = src.lines.New();
+  EXPECT_TRUE(a.changed);
+  EXPECT_EQ(a.index, -1);
+  EXPECT_EQ(a.source, nullptr);
+  EXPECT_FALSE(a.preprocessed || a.disabled || a.text_valid);
+  EXPECT_TRUE(a.id.valid());
+  EXPECT_NE(a.id, b.id);
+  EXPECT_EQ(a.id.b[6] >> 4, 4); // random identifiers of version 4
+  EXPECT_FALSE(a.cpp());        // script rules without a source
+  src.cpp = true;
+  src.parse(0, -1);
+  EXPECT_EQ(b.index, 1);
+  EXPECT_EQ(b.source, &src);
+  EXPECT_TRUE(b.cpp());
+}

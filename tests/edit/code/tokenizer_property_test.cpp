@@ -1,0 +1,236 @@
+// Properties of the tokenizer over real code: the system's C++ headers and
+// this project's sources, plus mutated lines. Each character gets one type;
+// the tokens are ordered, do not overlap and cover exactly the characters
+// that are neither space nor comment; and the modes a source keeps (each
+// line tokenized for both start states, swapped as comments open and close)
+// equal tokenizing the lines one after the other.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "source_fixture.h"
+#include "testing/temp_dir.h"
+
+using namespace MV;
+using namespace MVTest;
+
+namespace {
+using TokenizerPropertyTest = SourceTest;
+
+// Every n-th file (by sorted path) under a folder with one of the
+// extensions; no extension listed: every file.
+std::vector<std::string> SampledFiles(const std::string& root, size_t every, const std::vector<std::string>& exts) {
+  std::vector<std::string> all;
+  std::error_code          ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    std::string ext = it->path().extension().string();
+    if (exts.empty() || std::find(exts.begin(), exts.end(), ext) != exts.end()) all.push_back(it->path().string());
+  }
+  std::sort(all.begin(), all.end());
+  std::vector<std::string> picked;
+  for (size_t i = 0; i < all.size(); i += every) picked.push_back(all[i]);
+  return picked;
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream       in(ReadFile(path));
+  std::string              l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    std::replace(l.begin(), l.end(), '\t', ' ');
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+// The per-line properties; false (with a failure) at the first broken one.
+bool CheckLineMode(const Edit::LineMode& m, const Str& text, const std::string& where) {
+  if (m.types.elms() != text.length()) {
+    ADD_FAILURE() << where << ": " << m.types.elms() << " types for " << text.length() << " characters";
+    return false;
+  }
+  std::vector<bool> covered(size_t(text.length()), false);
+  Int               end = 0;
+  for (Int i = 0; i < m.tokens.elms(); i++) {
+    const Token& t = m.tokens[i];
+    if (t.col < end || t.text.length() < 1 || t.col + t.text.length() > text.length() || t.text.data() != text() + t.col) {
+      ADD_FAILURE() << where << ": token " << i << " at " << t.col << " overlaps, is empty or is not a view";
+      return false;
+    }
+    for (Int k = t.col; k < t.col + t.text.length(); k++) {
+      covered[size_t(k)] = true;
+      if (m.types[k] != t.type) {
+        ADD_FAILURE() << where << ": character " << k << " of type " << int(m.types[k]) << " in a token of type "
+                      << int(t.type);
+        return false;
+      }
+    }
+    end = t.col + t.text.length();
+  }
+  for (Int k = 0; k < text.length(); k++) {
+    Byte ty = m.types[k];
+    bool should = ty != TOKEN_NONE && ty != TOKEN_RESERVED && ty != TOKEN_COMMENT;
+    if (ty > TOKEN_PREPROC || ty == TOKEN_RESERVED || covered[size_t(k)] != should) {
+      ADD_FAILURE() << where << ": character " << k << " of type " << int(ty) << (covered[size_t(k)] ? " in" : " not in")
+                    << " a token";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SameMode(const Edit::LineMode& a, const Edit::LineMode& b, const std::string& where) {
+  bool same = a.flagBits() == b.flagBits() && a.types.elms() == b.types.elms() && a.tokens.elms() == b.tokens.elms() &&
+              (!a.types.elms() || !std::memcmp(a.types.data(), b.types.data(), size_t(a.types.elms())));
+  for (Int i = 0; same && i < a.tokens.elms(); i++) {
+    const Token &x = a.tokens[i], &y = b.tokens[i];
+    same = x.col == y.col && x.type == y.type && x.text.data() == y.text.data() && x.text.length() == y.text.length();
+  }
+  if (!same)
+    ADD_FAILURE() << where << ": the kept mode differs from tokenizing line by line:\n  " << TokenList(a.tokens)
+                  << "\n  " << TokenList(b.tokens);
+  return same;
+}
+
+// The source's modes against a fresh tokenizing of its lines in order.
+bool CheckAgainstSequential(Edit::Source& src, const std::string& name) {
+  Bool comment = false, directive = false;
+  for (Int y = 0; y < src.lines.elms(); y++) {
+    Edit::Line&    l = src.lines[y];
+    std::string    where = name + ":" + std::to_string(y + 1);
+    Edit::LineMode fresh, other;
+    fresh.parse(l, l, comment, directive);
+    other.parse(l, l, !comment, directive);
+    if (!CheckLineMode(l, l, where) || !CheckLineMode(l.alt_mode, l, where + " (other mode)") ||
+        !SameMode(l, fresh, where) || !SameMode(l.alt_mode, other, where + " (other mode)"))
+      return false;
+    comment = fresh.ends_in_comment;
+    directive = fresh.preproc_continues;
+  }
+  return true;
+}
+
+// A line with a few random edits: quotes, comment marks, escapes, directive
+// and literal prefixes, tabs, characters beyond ASCII and lone surrogates,
+// deletions and repeats.
+Str MutatedLine(const std::string& line, std::mt19937& rng) {
+  static const Char specials[] = {u'"', u'\'', u'/', u'*', u'\\', u'#', u'L', u'8', u'.', u'<', u'>', u'=',
+                                  u'!', u'-', u'\t', u' ', u'$', 0xE9, 0xD800, 0xDFFF, 0xFFFF, 0x1};
+  Str s = P(line);
+  for (int edits = 1 + int(rng() % 4); edits > 0; edits--) {
+    Int at = s.length() ? Int(rng() % UInt(s.length() + 1)) : 0;
+    switch (rng() % 4) {
+      case 0:
+      case 1: s.insert(at, Str(specials[rng() % (sizeof(specials) / sizeof(specials[0]))])); break;
+      case 2: s.remove(at, 1 + Int(rng() % 3)); break;
+      default: {
+        Str piece = s;
+        piece.remove(0, at).clip(Int(rng() % 6));
+        s.insert(at, piece);
+      } break;
+    }
+  }
+  return s;
+}
+} // namespace
+
+TEST_F(TokenizerPropertyTest, HeadersSourcesAndMutatedLines) {
+  // About 48,000 lines: every 12th file of the compiler's library headers
+  // and every 3rd of this project's sources; a comment opened and closed at
+  // the top of every 3rd file; and 4 mutations each of every 25th line,
+  // about 7,800 mutated lines.
+  std::string self = __FILE__, root = self.substr(0, self.rfind("/tests/"));
+  std::vector<std::string> files = SampledFiles("/usr/include/c++/12", 12, {});
+  size_t                   headers = files.size();
+  for (const std::string& f : SampledFiles(root + "/src", 3, {".h", ".cpp"})) files.push_back(f);
+  ASSERT_GT(headers, 40u) << "the C++ library headers are missing";
+  ASSERT_GT(files.size() - headers, 80u) << "the project's sources were not found";
+
+  std::mt19937 rng(57);
+  size_t       lines = 0, mutated = 0;
+  for (size_t fi = 0; fi < files.size(); fi++) {
+    std::vector<std::string> text = FileLines(files[fi]);
+    Edit::Source             src;
+    FillSource(src, text, true);
+    if (!CheckAgainstSequential(src, files[fi])) return;
+    lines += text.size();
+
+    // Opening a comment at the top and closing it again keeps the modes right.
+    if (src.lines.elms() && fi % 3 == 0) {
+      src.lines[0].insert(0, u"/*", TOKEN_COMMENT);
+      src.parse(0, 1);
+      if (!CheckAgainstSequential(src, files[fi] + " with /*")) return;
+      src.lines[0].remove(0, 2);
+      src.parse(0, 1);
+      if (!CheckAgainstSequential(src, files[fi] + " without /*")) return;
+    }
+
+    for (size_t y = fi % 25; y < text.size(); y += 25)
+      for (int m = 0; m < 4; m++) {
+        Edit::Source one;
+        one.cpp = rng() % 2;
+        one.lines.New().setText(MutatedLine(text[y], rng));
+        one.parse(0, -1);
+        std::string where = "mutation of " + files[fi] + ":" + std::to_string(y + 1);
+        if (!CheckAgainstSequential(one, where)) return;
+        mutated++;
+      }
+  }
+  EXPECT_GT(lines, 30000u);
+  EXPECT_GT(mutated, 5000u);
+  RecordProperty("lines", int(lines));
+  RecordProperty("mutated_lines", int(mutated));
+}
+
+TEST_F(TokenizerPropertyTest, OpeningACommentRetokenizesOnlyThatLine) {
+  // 10,000 lines of code; "/*" typed at the top turns every following line
+  // into comment by swapping its modes, without tokenizing it again.
+  std::vector<std::string> text;
+  for (int i = 0; i < 10000; i++) text.push_back("   int value" + std::to_string(i) + " = \"text\" + 'c'; // note");
+  Edit::Source src;
+  FillSource(src, text);
+  ULong before = Edit::LineMode::MakeTokensRuns.load();
+  src.lines[0].insert(0, u"/*", TOKEN_COMMENT);
+  src.parse(0, 1);
+  EXPECT_EQ(Edit::LineMode::MakeTokensRuns.load() - before, 2u); // both modes of the one line
+  for (Int y = 0; y < src.lines.elms(); y++) {
+    ASSERT_TRUE(src.lines[y].starts_in_comment || y == 0) << y;
+    ASSERT_EQ(src.lines[y].tokens.elms(), 0) << y;
+  }
+  EXPECT_EQ(src.tokens.elms(), 0);
+
+  before = Edit::LineMode::MakeTokensRuns.load();
+  src.lines[0].remove(0, 2);
+  src.parse(0, 1);
+  EXPECT_EQ(Edit::LineMode::MakeTokensRuns.load() - before, 2u);
+  EXPECT_EQ(src.tokens.elms(), 10000 * 7);
+  EXPECT_EQ(TokenList(src.lines[9999].tokens), "int@3:k value9999@7:n =@17:o \"text\"@19:S +@26:o 'c'@28:H ;@31:o");
+}
+
+TEST_F(TokenizerPropertyTest, ALineFollowsTheDirectiveAboveIt) {
+  // Whether the line above continues a directive decides how a line reads:
+  // a change there tokenizes the next line again, not only its neighbour.
+  Edit::Source src;
+  FillSource(src, {"#define A \\", "defined X", "defined Y"});
+  EXPECT_EQ(TokenList(src.lines[1].tokens), "defined@0:p X@8:n");
+  EXPECT_EQ(TokenList(src.lines[2].tokens), "defined@0:n Y@8:n");
+  ULong before = Edit::LineMode::MakeTokensRuns.load();
+  src.lines[0].remove(10, 1);
+  src.parse(0, 1);
+  EXPECT_EQ(Edit::LineMode::MakeTokensRuns.load() - before, 4u); // both modes of two lines
+  EXPECT_EQ(TokenList(src.lines[1].tokens), "defined@0:n X@8:n");
+  EXPECT_FALSE(src.lines[1].preproc);
+  src.lines[1].insert(9, u" \\", TOKEN_NONE);
+  src.lines[1].insert(0, u"#if ", TOKEN_NONE);
+  src.parse(1, 1);
+  EXPECT_EQ(TokenList(src.lines[2].tokens), "defined@0:p Y@8:n");
+  EXPECT_TRUE(CheckAgainstSequential(src, "continued directive"));
+}
