@@ -4,7 +4,9 @@ target_compile_options(mv_options INTERFACE
   -Wall -Wextra
   # Type-erased containers and file codings reinterpret raw bytes on purpose.
   -fno-strict-aliasing
-  $<$<COMPILE_LANGUAGE:CXX>:-Wno-class-memaccess>)
+  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-class-memaccess>
+  # Tests assign objects to themselves on purpose; clang's -Wall objects.
+  $<$<AND:$<CXX_COMPILER_ID:Clang>,$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>>:-Wno-self-assign-overloaded>)
 target_compile_definitions(mv_options INTERFACE _FILE_OFFSET_BITS=64)
 target_link_libraries(mv_options INTERFACE Threads::Threads)
 
