@@ -43,6 +43,9 @@ Bool File::_openPak(const Pak& pak, const PakFile& file, Bool decompress) {
     // Compressed entries are always read from memory: the stored bytes
     // (deciphered by the reads) are inflated into block memory that then
     // takes this File's place.
+    // The container's own size must be the table's: a corrupt container
+    // could otherwise announce (and inflate) any size up to 4 GiB.
+    if (DecompressedSize(*this) != Long(file.dataSize)) return del(), false;
     File inflated;
     inflated.writeMem(PAK_INFLATE_BLOCK);
     if (!Decompress(*this, inflated)) return del(), false;
