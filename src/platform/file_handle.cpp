@@ -38,8 +38,18 @@ int64_t FileRead(int fd, void* data, int64_t size) {
   return done;
 }
 
+FaultTable& FileFaults() {
+  static FaultTable table;
+  return table;
+}
+
 bool FileWrite(int fd, const void* data, int64_t size) {
   if (fd < 0 || size < 0) return false;
+  int64_t fault;
+  if (FileFaults().shouldFail("FileWrite", fault)) {
+    errno = int(fault);
+    return false;
+  }
   int64_t done = 0;
   while (done < size) {
     ssize_t w = ::write(fd, static_cast<const char*>(data) + done, size_t(size - done));

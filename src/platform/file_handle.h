@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/call_log.h"
+
 namespace Platform {
 enum FileAccess {
   FILE_ACCESS_READ,   // existing file, read only
@@ -21,4 +23,9 @@ bool    FileWrite (int fd, const void* data, int64_t size);
 int64_t FileSeek  (int fd, int64_t pos);
 int64_t FileLength(int fd); // -1 on error
 bool    FileClose (int fd);
+
+// Tests make the next calls fail through this table: "FileWrite" fails
+// with errno set to the given result (ENOSPC: a full disk) and writes
+// nothing.
+FaultTable& FileFaults();
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/harness.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/file_handle.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -8,6 +9,7 @@
 namespace Platform::Harness {
 void Reset(const std::string& scratch_dir) {
   SetShellLaunching(false);
+  FileFaults().clear();
   ShellLog().clear();
   MessageBoxLog().clear();
   SetMessageBoxSink({});

@@ -4,7 +4,7 @@
 #include <string>
 
 namespace Platform::Harness {
-// Shell launching off, registry in `scratch_dir`, clipboard empty, logs and
-// message-box sink cleared, real clock.
+// Shell launching off, registry in `scratch_dir`, clipboard empty, logs,
+// message-box sink and file faults cleared, real clock.
 void Reset(const std::string& scratch_dir);
 } // namespace Platform::Harness
