@@ -16,7 +16,9 @@ File::File(const Pak& pak, const PakFile& file) { read(pak, file); }
 
 Bool File::_openPak(const Pak& pak, const PakFile& file, Bool decompress) {
   if (file.flags & PAK_FILE_REMOVED) return del(), false;
-  I64 offset = pak.dataStart() + file.dataOffset;
+  // An entry without stored data may hold any offset (the table's check
+  // covers only stored ranges): it is opened at the data start.
+  I64 offset = file.dataSizeStored ? pak.dataStart() + file.dataOffset : pak.dataStart();
   if (pak.sourceType() == FILE_STD) {
     // Successive entries of one disk pak keep the handle open.
     if (!(_type == FILE_STD && !_writing && _pak == &pak && _handle >= 0)) {

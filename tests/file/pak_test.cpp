@@ -367,6 +367,34 @@ TEST_F(PakRead, CompressedEntriesMustAnnounceTheTableSize) {
   }
 }
 
+// An entry without stored data may hold any offset (found by fuzzing: one
+// near the largest I64 overflowed the place computed from it): it opens empty.
+TEST_F(PakRead, EmptyEntriesOpenWhateverTheirOffset) {
+  for (I64 offset : {I64(0x7FFFFFFFFFFFFFFF), I64(-0x7FFFFFFFFFFFFFFF - 1), I64(-1), I64(1) << 40}) {
+    std::string bytes = Build(2, 2, {E(u"empty.txt", -1), E(u"full.txt", -1, 0, 0, "data")});
+    Poke(bytes, RecordV2(bytes, 0) + 20, offset);
+    Str disk = write("offsets.pak", bytes);
+    for (Bool on_disk : {false, true}) {
+      Pak pak;
+      ASSERT_TRUE(on_disk ? pak.load(disk) : pak.loadMem(bytes.data(), Int(bytes.size()))) << offset;
+      File f;
+      ASSERT_TRUE(f.readTry(u"empty.txt", pak)) << offset;
+      EXPECT_EQ(f.size(), 0);
+      EXPECT_EQ(ReadAll(f), "");
+      ASSERT_TRUE(f.readTry(u"full.txt", pak));
+      EXPECT_EQ(ReadAll(f), "data");
+    }
+  }
+  std::string found = MVTest::FuzzRegression("pak_mem/empty-entry-offset-overflow.pak");
+  Pak         pak;
+  ASSERT_TRUE(pak.loadMem(found.data(), Int(found.size())));
+  File f;
+  for (Int i = 0; i < pak.files(); i++)
+    if (!pak.file(i).dataSizeStored && f.readTry(pak, pak.file(i))) {
+      EXPECT_EQ(f.size(), 0);
+    }
+}
+
 TEST_F(PakRead, SuccessiveEntriesReuseTheHandle) {
   std::string path = dir.file("reuse.pak");
   Pak         pak;
