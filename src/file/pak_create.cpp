@@ -96,7 +96,7 @@ Str Reason() { return errno ? Str(std::strerror(errno)) : Str("failed"); }
 Str CantRead(const Str& name) { return S + "can't read '" + name + "': " + Reason(); }
 Str CantWrite(const Str& name) { return S + "can't write '" + name + "': " + Reason(); }
 
-const Str& SourceName(const PakNode& node) { return node.diskFile; }
+const Str& SourceName(const PakNode& node) { return node.diskFile.is() ? node.diskFile : node.name; }
 Str        Changed(const PakNode& node) { return S + "'" + SourceName(node) + "' changed while it was being packed"; }
 
 // What one worker of a creation holds: the disk file it reads and the
@@ -170,8 +170,10 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
         size = node->file->size();
       } else if (!unreadable) {
         Platform::FileStat st;
-        if (!Platform::Stat(SysView(node->diskFile), st) || st.kind != Platform::FILE_KIND_FILE ||
-            (node->compressed && !disk.readStdTry(node->diskFile))) {
+        errno = 0;
+        Bool found = Platform::Stat(SysView(node->diskFile), st);
+        if (found && st.kind != Platform::FILE_KIND_FILE) errno = EISDIR, found = false;
+        if (!found || (node->compressed && !disk.readStdTry(node->diskFile))) {
           unreadable = true;
           error = CantRead(node->diskFile);
         }
@@ -250,7 +252,6 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
 
   auto crcs = [&] {
     EntryWork work;
-    work.mem.writeMem(PAK_MEM_BLOCK);
     for (Int i = 0; i < n; i++) {
       PakFile& e = _fileTable[i];
       File*    src;
@@ -292,7 +293,7 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
     std::mutex              turn_lock;
     std::condition_variable turn_changed;
     Int                     turn = 0;
-    Bool                    stop = false;
+    std::atomic<Bool>       stop{false}; // read outside the lock by workers preparing
     auto entry = [&](Int i, EntryWork& work) {
       PakFile& e = _fileTable[i];
       PakNode& node = *source[i];
@@ -334,8 +335,11 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
           }
           if (!written || !f.writeOK()) {
             stop = true;
-            // A source that ends early or holds more than laid out, or a write that fell short.
-            error = !f.writeOK() ? CantWrite(temp) : src->size() > I64(e.dataSize) ? Changed(node) : CantRead(SourceName(node));
+            // A write that fell short, a source holding more than laid
+            // out, or one that could not be read to its end.
+            if (!f.writeOK()) error = CantWrite(temp);
+            else if (src->size() > I64(e.dataSize)) error = Changed(node);
+            else error = CantRead(SourceName(node));
           }
         }
       }
