@@ -7,7 +7,7 @@
 # an input that crashes, leaks, hangs or allocates too much is kept in
 # build/fuzz/artifacts/<target>/ and makes the script fail: fix the fault,
 # then copy the input to fuzz/regressions/<target>/ (and into a test).
-#   scripts/fuzz.sh [target] [seconds]
+#   scripts/fuzz.sh [target|all] [seconds]
 #   scripts/fuzz.sh --list     the targets
 #   scripts/fuzz.sh --seeds    writes the seeds again with the engine's writers
 # MV_JOBS limits the build's parallel jobs; extra libFuzzer flags can be
@@ -17,15 +17,21 @@ source "$(dirname "$0")/common.sh"
 FUZZ="$ROOT/fuzz"
 targets() { for f in "$FUZZ"/*.cpp; do basename "$f" .cpp; done; }
 
+# configure: the libFuzzer build of the targets (and of the seed generator).
+BUILD="$ROOT/build/fuzz"
+configure() {
+  # clang and its sanitizer and libFuzzer runtimes: only this script needs them.
+  ensure_packages clang libclang-rt-14-dev
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE= -DMV_FUZZ=ON -DMV_TESTS=OFF -DMV_BENCH=OFF >/dev/null \
+    || die "CMake configuration failed (run it again without >/dev/null to see why)"
+}
+
 case "${1:-}" in
   --list) targets; exit 0 ;;
   --seeds)
-    # The generator is part of the normal build (the engine's own writers).
-    ensure_packages
-    BUILD="$ROOT/build/release"
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMV_TESTS=ON -DMV_BENCH=OFF >/dev/null \
-      || die "CMake configuration failed"
-    cmake --build "$BUILD" --target mv_fuzz_seeds -j "${MV_JOBS:-$(nproc)}" || die "build failed (see above)"
+    configure
+    cmake --build "$BUILD" -j "${MV_JOBS:-$(nproc)}" --target mv_fuzz_seeds || die "build failed (see above)"
     exec "$BUILD/fuzz/mv_fuzz_seeds" "$FUZZ" ;;
   -h|--help)
     sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
@@ -35,19 +41,14 @@ esac
 TARGET="${1:-}"
 SECONDS_EACH="${2:-60}"
 [[ "$SECONDS_EACH" =~ ^[0-9]+$ ]] && [ "$SECONDS_EACH" -gt 0 ] || die "seconds must be a positive whole number, not '$SECONDS_EACH'"
-if [ -n "$TARGET" ]; then
+if [ -n "$TARGET" ] && [ "$TARGET" != all ]; then
   [ -f "$FUZZ/$TARGET.cpp" ] || die "no fuzz target '$TARGET' (scripts/fuzz.sh --list names them)"
   RUN=("$TARGET")
 else
   mapfile -t RUN < <(targets)
 fi
 
-# clang and its sanitizer and libFuzzer runtimes: only this script needs them.
-ensure_packages clang libclang-rt-14-dev
-BUILD="$ROOT/build/fuzz"
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE= -DMV_FUZZ=ON -DMV_TESTS=OFF -DMV_BENCH=OFF >/dev/null \
-  || die "CMake configuration failed (run it again without >/dev/null to see why)"
+configure
 cmake --build "$BUILD" -j "${MV_JOBS:-$(nproc)}" --target "${RUN[@]/#/fuzz_}" || die "build failed (see above)"
 
 export ASAN_OPTIONS="detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
