@@ -10,6 +10,9 @@
 #   scripts/fuzz.sh [target|all] [seconds]
 #   scripts/fuzz.sh --list     the targets
 #   scripts/fuzz.sh --seeds    writes the seeds again with the engine's writers
+#   scripts/fuzz.sh --minimize [target]
+#                              keeps of each saved corpus the smallest set of inputs
+#                              that reaches all the code the whole set reaches
 # MV_JOBS limits the build's parallel jobs; extra libFuzzer flags can be
 # given in MV_FUZZ_FLAGS (e.g. "-jobs=4 -workers=4").
 source "$(dirname "$0")/common.sh"
@@ -34,7 +37,22 @@ case "${1:-}" in
     cmake --build "$BUILD" -j "${MV_JOBS:-$(nproc)}" --target mv_fuzz_seeds || die "build failed (see above)"
     exec "$BUILD/fuzz/mv_fuzz_seeds" "$FUZZ" ;;
   -h|--help)
-    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+    exit 0 ;;
+  --minimize)
+    configure
+    if [ -n "${2:-}" ]; then MIN=("$2"); else mapfile -t MIN < <(targets); fi
+    cmake --build "$BUILD" -j "${MV_JOBS:-$(nproc)}" --target "${MIN[@]/#/fuzz_}" || die "build failed (see above)"
+    for t in "${MIN[@]}"; do
+      kept="$BUILD/minimized/$t"
+      rm -rf "$kept" && mkdir -p "$kept"
+      "$BUILD/fuzz/fuzz_$t" -merge=1 "$kept" "$FUZZ/corpus/$t" >"$BUILD/$t.minimize.log" 2>&1 \
+        || { tail -n 20 "$BUILD/$t.minimize.log" >&2; die "$t: the merge failed"; }
+      # The generated seeds stay, whatever the merge thinks of them.
+      cp "$FUZZ/corpus/$t"/seed-* "$kept"/ 2>/dev/null || true
+      echo "$t: $(find "$FUZZ/corpus/$t" -type f | wc -l) -> $(find "$kept" -type f | wc -l) inputs"
+      rm -rf "$FUZZ/corpus/$t" && mv "$kept" "$FUZZ/corpus/$t"
+    done
     exit 0 ;;
 esac
 
