@@ -4,13 +4,26 @@ target_compile_options(mv_options INTERFACE
   -Wall -Wextra
   # Type-erased containers and file codings reinterpret raw bytes on purpose.
   -fno-strict-aliasing
-  $<$<COMPILE_LANGUAGE:CXX>:-Wno-class-memaccess>)
+  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-class-memaccess>
+  # Tests assign objects to themselves on purpose; clang's -Wall objects.
+  $<$<AND:$<CXX_COMPILER_ID:Clang>,$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>>:-Wno-self-assign-overloaded>)
 target_compile_definitions(mv_options INTERFACE _FILE_OFFSET_BITS=64)
 target_link_libraries(mv_options INTERFACE Threads::Threads)
 
 find_package(Threads REQUIRED)
 
-if(MV_SANITIZE)
+if(MV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "MV_FUZZ needs clang (configure with -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  # Coverage for libFuzzer in every engine library; the fuzz programs add
+  # -fsanitize=fuzzer, which brings libFuzzer's main. Errors of either
+  # sanitizer stop the run, so that libFuzzer keeps the input.
+  set(MV_SAN_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                   -fno-omit-frame-pointer)
+  target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g -O1)
+  target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
+elseif(MV_SANITIZE)
   set(MV_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   # Engine code at -O1 keeps the sanitized tests quick; the test programs'
   # own sources at -O0, where the optimizer would spend most of the build on

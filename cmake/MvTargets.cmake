@@ -66,7 +66,7 @@ function(mv_tests area)
   target_precompile_headers(${exe} REUSE_FROM mv_testing)
   # Fixtures in anonymous namespaces are the norm in test files; in a batch
   # they come from an included file, which this warning misreads as a header.
-  target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${exe} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   mv_add_test_suites(${exe} ${lib})
 endfunction()
 

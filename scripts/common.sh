@@ -43,9 +43,10 @@ ensure_packages() {
 
 # configure_and_build <build dir> <cmake args...>
 #   Configures every time (quick when nothing changed), so that changed
-#   arguments take effect in an existing build folder.
+#   arguments take effect in an existing build folder. MV_JOBS, when set,
+#   limits the parallel jobs (on a machine shared with other builds).
 configure_and_build() {
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null || die "CMake configuration failed (run it again without >/dev/null to see why)"
-  cmake --build "$dir" -- -k 0 || die "build failed (see above)"
+  cmake --build "$dir" ${MV_JOBS:+-j "$MV_JOBS"} -- -k 0 || die "build failed (see above)"
 }

@@ -182,10 +182,14 @@ DateTime& DateTime::decSecond() {
   return *this;
 }
 
+// A year beyond the Int range (a stored date may hold any year) wraps
+// around to the other end instead of overflowing.
+static Int StepYear(Int year, Int step) { return Int(UInt(year) + UInt(step)); }
+
 DateTime& DateTime::incMonth() {
   if (++month > 12) {
     month = 1;
-    year++;
+    year = StepYear(year, 1);
   }
   return *this;
 }
@@ -193,7 +197,7 @@ DateTime& DateTime::incMonth() {
 DateTime& DateTime::decMonth() {
   if (month <= 1) {
     month = 12;
-    year--;
+    year = StepYear(year, -1);
   } else {
     month--;
   }

@@ -29,6 +29,7 @@ struct DateTime {
   DateTime& decSecond();
   DateTime& incDay();
   DateTime& decDay();
+  // Steps past the ends of the Int range of years wrap around to the other end.
   DateTime& incMonth(); // the day is kept: 31 January + 1 month is not valid()
   DateTime& decMonth();
 

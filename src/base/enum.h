@@ -70,7 +70,10 @@ void DelEnumCache(); // empties Enums
 // (its time kept when it existed). Then the handlers added with
 // AddEnumsSavedHandler run, in the order they were added (the materials take
 // MaterialUserShader and MaterialUserType from Enums and load them again).
-void SaveEnumsHeader(Str folder);
+// A header that loadH would refuse (an assigned value, two names equal but
+// for case) is left out: the result holds its message, one line per such
+// header, and is empty when every header was converted.
+Str SaveEnumsHeader(Str folder);
 
 // An area that keeps enumerations from Enums registers how to take them
 // again after SaveEnumsHeader, at static initialisation. Returns true, for

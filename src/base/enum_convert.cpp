@@ -14,14 +14,26 @@
 
 namespace MV {
 namespace {
+struct Conversion {
+  Memc<Str> headers; // converted, in the order found
+  Str       errors;  // one line per header refused
+};
+
 Bool ConvertHeader(const Str& name, FileFind&, Ptr user) {
   if (!Equal(GetExt(name), u"h")) return true;
   Str base = GetExtNot(name); // the "ENUM" file's name
   if (!Equal(GetExt(base), u"enum")) return true;
+  Conversion& c = *static_cast<Conversion*>(user);
   Enum e;
-  if (e.loadH(name)) {
+  Str  error;
+  // A header the user wrote may break the rules: it is reported and left
+  // out, and the other headers are still converted.
+  if (e.loadHTry(name, error)) {
     if (e.save(base)) FSetTimeUTC(base, FileInfo(name).modifyTimeUTC);
-    static_cast<Memc<Str>*>(user)->New() = name;
+    c.headers.New() = name;
+  } else if (error.is()) {
+    c.errors.line();
+    c.errors += error;
   }
   return true;
 }
@@ -39,10 +51,11 @@ Bool AddEnumsSavedHandler(void (*func)()) {
   return true;
 }
 
-void SaveEnumsHeader(Str folder) {
+Str SaveEnumsHeader(Str folder) {
   folder.tailSlash(true);
-  Memc<Str> headers;
-  ForEachFile(folder, ConvertHeader, false, true, &headers);
+  Conversion conversion;
+  ForEachFile(folder, ConvertHeader, false, true, &conversion);
+  const Memc<Str>& headers = conversion.headers;
 
   Str      out = folder + "_enums.h";
   FileInfo before(out);
@@ -63,5 +76,6 @@ void SaveEnumsHeader(Str folder) {
     handlers = SavedCount;
   }
   for (Int i = 0; i < handlers; i++) SavedHandlers[i]();
+  return conversion.errors;
 }
 } // namespace MV

@@ -74,7 +74,7 @@ Bool Enum::loadH(const Str& name, Str* error) {
   Memc<NameIndex> sorted;
   sorted.setNum(elms());
   for (Int i = 0; i < elms(); i++) sorted[i] = {_elms[i].name, i};
-  _Sort(sorted.data(), sorted.elms(), Int(sizeof(NameIndex)), ToCompareFunc(CompareNameIndex));
+  sorted.sort(CompareNameIndex);
   Alloc(_order, elms());
   for (Int i = 0; i < elms(); i++) _order[i] = sorted[i].index;
   for (Int k = elms() - 1; k >= 1; k--)

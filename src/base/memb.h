@@ -2,7 +2,7 @@
 // element never moves while it exists, however far the array grows.
 #pragma once
 #include "base/elm.h"
-#include "base/sort.h"
+#include "base/sort_engine.h"
 
 namespace MV {
 struct File;
@@ -93,11 +93,12 @@ template <typename T> struct Memb : _Memb {
   }
 
   Memb& sort(Int compare(const T& a, const T& b), Bool reverse = false) {
-    _Memb::sort(ToCompareFunc(compare), reverse);
+    SortEngine::SortBlocks(static_cast<const _Memb&>(*this), SortEngine::Typed<T, T>{compare}, reverse);
     return *this;
   }
   template <typename V> Bool binarySearch(const V& value, Int& index, Int compare(const T& a, const V& b)) const {
-    return _Memb::binarySearch(&value, index, ToCompareFunc(compare));
+    return SortEngine::Search(elms(), &value, index, SortEngine::Typed<T, V>{compare},
+                              [this](Int i) { return CPtr(_Memb::operator[](i)); });
   }
 };
 } // namespace MV

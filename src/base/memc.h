@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/elm.h"
-#include "base/sort.h"
+#include "base/sort_engine.h"
 
 namespace MV {
 struct File;
@@ -114,11 +114,12 @@ template <typename T> struct Memc : _Memc {
   Memc& del() { _Memc::del(); return *this; }
 
   Memc& sort(Int compare(const T& a, const T& b), Bool reverse = false) {
-    _Memc::sort(ToCompareFunc(compare), reverse);
+    SortEngine::SortRaw(data(), elms(), Int(elmSize()), SortEngine::Typed<T, T>{compare}, reverse);
     return *this;
   }
   template <typename V> Bool binarySearch(const V& value, Int& index, Int compare(const T& a, const V& b)) const {
-    return _Memc::binarySearch(&value, index, ToCompareFunc(compare));
+    return SortEngine::Search(elms(), &value, index, SortEngine::Typed<T, V>{compare},
+                              [this](Int i) { return CPtr(_Memc::operator[](i)); });
   }
 };
 } // namespace MV

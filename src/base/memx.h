@@ -52,6 +52,14 @@ struct _Memx {
   _Memx& sort(CompareFunc compare, Bool reverse = false);
   Bool   binarySearch(CPtr value, Int& index, CompareFunc compare) const;
 
+ protected:
+  // sort over any comparison (base/sort_engine.h): the list of slot numbers
+  // is sorted, then every slot learns its new valid index.
+  template <typename Cmp> _Memx& _sort(Cmp compare, Bool reverse) {
+    SortEngine::SortSlots(*this, static_cast<Int*>(_valid.data()), elms(), compare, reverse);
+    for (Int v = 0; v < elms(); v++) slotIndex(validSlot(v)) = v;
+    return *this;
+  }
  private:
   _Memb   _abs;          // slots: header then element
   _Memc   _valid, _free; // slot numbers of live elements (valid order) and of freed slots
@@ -80,11 +88,12 @@ template <typename T> struct Memx : _Memx {
   Memx& del() { _Memx::del(); return *this; }
 
   Memx& sort(Int compare(const T& a, const T& b), Bool reverse = false) {
-    _Memx::sort(ToCompareFunc(compare), reverse);
+    _sort(SortEngine::Typed<T, T>{compare}, reverse);
     return *this;
   }
   template <typename V> Bool binarySearch(const V& value, Int& index, Int compare(const T& a, const V& b)) const {
-    return _Memx::binarySearch(&value, index, ToCompareFunc(compare));
+    return SortEngine::Search(elms(), &value, index, SortEngine::Typed<T, V>{compare},
+                              [this](Int i) { return CPtr(_Memx::validElm(i)); });
   }
 };
 } // namespace MV

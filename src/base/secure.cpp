@@ -87,7 +87,7 @@ constexpr Bool ValidKeyText(const char* t) {
 static_assert(ValidKeyText(MV_SECURE_DEFAULT_KEY), "MV_SECURE_DEFAULT_KEY must be 64 hexadecimal digits");
 
 constexpr Byte KeyByte(Int i) {
-  const char* k = MV_SECURE_DEFAULT_KEY + 2 * i;
+  const char* k = &MV_SECURE_DEFAULT_KEY[2 * i];
   return Byte(HexDigitValue(Char(k[0])) << 4 | HexDigitValue(Char(k[1])));
 }
 } // namespace

@@ -7,13 +7,9 @@ namespace MV {
 // (reversed), so any other "greater" value counts as not greater.
 typedef Int (*CompareFunc)(CPtr a, CPtr b);
 
-// Typed compare functions go to the type-erased sorts as they are, through
-// the generic function pointer type: a const reference and a pointer are
-// passed alike by every ABI we build for, and the sorts then make exactly one
-// indirect call per comparison.
-template <typename A, typename B> CompareFunc ToCompareFunc(Int (*compare)(const A& a, const B& b)) {
-  return reinterpret_cast<CompareFunc>(reinterpret_cast<void (*)()>(compare));
-}
+// Typed compare functions (Int compare(const A&, const B&)) are taken by the
+// containers' sort and binarySearch, which call them through their own type
+// (base/sort_engine.h).
 
 // In-place, not stable: quicksort with the median of three and an explicit
 // range stack, ranges under 16 elements finished by one insertion pass.

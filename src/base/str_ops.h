@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "base/char.h"
 #include "base/memory.h"
@@ -15,7 +16,9 @@ namespace MV {
 [[noreturn]] void _StrTooLong();
 
 struct _StrOps {
-  template <typename S> using C = std::remove_pointer_t<decltype(S::_data)>;
+  // Named through the public last() so that code outside the friend (the
+  // shared editing helpers) may spell it too.
+  template <typename S> using C = decltype(std::declval<const S&>().last());
 
   static Int Checked(I64 n) {
     if (n > INT_MAX) _StrTooLong();

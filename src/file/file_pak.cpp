@@ -16,7 +16,9 @@ File::File(const Pak& pak, const PakFile& file) { read(pak, file); }
 
 Bool File::_openPak(const Pak& pak, const PakFile& file, Bool decompress) {
   if (file.flags & PAK_FILE_REMOVED) return del(), false;
-  I64 offset = pak.dataStart() + file.dataOffset;
+  // An entry without stored data may hold any offset (the table's check
+  // covers only stored ranges): it is opened at the data start.
+  I64 offset = file.dataSizeStored ? pak.dataStart() + file.dataOffset : pak.dataStart();
   if (pak.sourceType() == FILE_STD) {
     // Successive entries of one disk pak keep the handle open.
     if (!(_type == FILE_STD && !_writing && _pak == &pak && _handle >= 0)) {
@@ -43,6 +45,9 @@ Bool File::_openPak(const Pak& pak, const PakFile& file, Bool decompress) {
     // Compressed entries are always read from memory: the stored bytes
     // (deciphered by the reads) are inflated into block memory that then
     // takes this File's place.
+    // The container's own size must be the table's: a corrupt container
+    // could otherwise announce (and inflate) any size up to 4 GiB.
+    if (DecompressedSize(*this) != Long(file.dataSize)) return del(), false;
     File inflated;
     inflated.writeMem(PAK_INFLATE_BLOCK);
     if (!Decompress(*this, inflated)) return del(), false;

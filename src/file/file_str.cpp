@@ -17,7 +17,10 @@ static Bool PutCount(File& f, Int n, Bool wide) {
 
 static Bool PutText(File& f, CChar8* t) {
   Int n = Length(t);
-  if (!HasUnicode(t)) return PutCount(f, n, false) & f.put(t, n);
+  if (!HasUnicode(t)) {
+    Bool ok = PutCount(f, n, false);
+    return f.put(t, n) && ok;
+  }
   Bool ok = PutCount(f, n, true);
   Char w[STR_STEP];
   for (Int i = 0; i < n;) {
@@ -31,7 +34,10 @@ static Bool PutText(File& f, CChar8* t) {
 
 static Bool PutText(File& f, CChar* t) {
   Int n = Length(t);
-  if (HasUnicode(t)) return PutCount(f, n, true) & f.put(t, n * 2);
+  if (HasUnicode(t)) {
+    Bool ok = PutCount(f, n, true);
+    return f.put(t, n * 2) && ok;
+  }
   // Every unit is below 0x80: its byte is the same code.
   Bool  ok = PutCount(f, n, false);
   Char8 b[STR_STEP];

@@ -7,7 +7,9 @@
 namespace MV {
 Bool _Memc::saveRaw(File& f) const {
   Int n = elms();
-  return f.put(&n, 4) & PutAll(f, data(), UIntPtr(n) * elmSize());
+  Bool ok = f.put(&n, 4);
+  ok &= PutAll(f, data(), UIntPtr(n) * elmSize());
+  return ok;
 }
 
 Bool _Memc::loadRaw(File& f) {

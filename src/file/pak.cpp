@@ -126,7 +126,7 @@ Bool Pak::loadHeader(File& f, Bool header_only) {
          I64(n) * REC_LEGACY <= Room(f);
     if (ok) {
       _nameTable.setNum(Int(n) * LEGACY_NAME);
-      std::memset(_nameTable.data(), 0, size_t(_nameTable.elms()) * sizeof(Char)); // slots are saved whole
+      if (n) std::memset(_nameTable.data(), 0, size_t(_nameTable.elms()) * sizeof(Char)); // slots are saved whole
       _fileTable.setNum(Int(n));
       ok = ReadRecords(f, Int(n), REC_LEGACY, [&](Int i, const Byte* r) {
         Char* name = _nameTable.data() + I64(i) * LEGACY_NAME;

@@ -86,7 +86,9 @@ struct Pak {
 
   // Writes the pak file `name` from the tree of nodes (see pak_create.h); the
   // Pak then describes what was written. The file is written under a
-  // temporary name and renamed over `name` only when complete.
+  // temporary name and renamed over `name` only when complete. Compressing
+  // entries from disk files, several cores work on entries one after
+  // another while the data are written in table order.
   Bool create(Memb<PakNode>& nodes, const Str& name, UInt flags = 0, Secure* cipher = null,
               COMPRESS_TYPE compress = COMPRESS_NONE, Int level = 9, PakProgress* progress = null);
   // Builds a tree from the changes (addressed by full path) and writes it.

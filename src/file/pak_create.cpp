@@ -1,23 +1,39 @@
 #include "file/pak_create.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 
+#include "base/cpu.h"
 #include "base/memc.h"
+#include "base/multi_threaded_call.h"
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "file/fs.h"
 #include "file/pak_layout.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 
 namespace MV {
 constexpr Int  PAK_COPY_BUF = 8 << 20; // entry data are copied through one buffer of this size
 constexpr UInt PAK_MEM_BLOCK = 65536;  // compression results
+constexpr Int  PAK_THREADS_MAX = 16;   // workers compressing entries
+
+PakNode& PakNode::setDisk(const Str& name, const Str& disk_file, DateTime* modify_time) {
+  set(name, null, modify_time);
+  diskFile = disk_file;
+  return *this;
+}
 
 PakNode& PakNode::set(const Str& name, File* file, DateTime* modify_time, Bool exists, UInt crc32, Bool folder,
                       Bool compressed) {
   this->name = name;
   this->file = file;
+  diskFile.clear();
   if (modify_time) modifyTime = *modify_time;
   this->exists = exists;
   this->crc32 = crc32;
@@ -70,18 +86,75 @@ Bool Compressible(const Str& name) {
   Str ext = GetExt(name);
   return Compressable(ext) && !Equal(ext(), "wav");
 }
+
+// --- entries from disk files, and the reasons of failures ---
+
+std::u16string_view SysView(const Str& s) { return std::u16string_view(s() ? s() : u"", size_t(s.length())); }
+
+// The system's reason for the last failed call of this thread.
+Str Reason() { return errno ? Str(std::strerror(errno)) : Str("failed"); }
+Str CantRead(const Str& name) { return S + "can't read '" + name + "': " + Reason(); }
+Str CantWrite(const Str& name) { return S + "can't write '" + name + "': " + Reason(); }
+
+const Str& SourceName(const PakNode& node) { return node.diskFile.is() ? node.diskFile : node.name; }
+Str        Changed(const PakNode& node) { return S + "'" + SourceName(node) + "' changed while it was being packed"; }
+
+// What one worker of a creation holds: the disk file it reads and the
+// compressed data of its entry.
+struct EntryWork {
+  File disk, mem;
+  EntryWork() { mem.writeMem(PAK_MEM_BLOCK); }
+};
+
+// The entry's data from position 0: the node's File, or its disk file
+// opened into `disk`, which must still have the size it was laid out with.
+Bool OpenSource(const PakNode& node, File& disk, File*& src, const PakFile& e, Str& error) {
+  if (node.file) {
+    src = node.file;
+    src->pos(0);
+    return true;
+  }
+  errno = 0;
+  if (!disk.readStdTry(node.diskFile)) {
+    error = CantRead(node.diskFile);
+    return false;
+  }
+  if (disk.size() != I64(e.dataSizeStored)) {
+    disk.del();
+    error = Changed(node);
+    return false;
+  }
+  src = &disk;
+  return true;
+}
+
+// No two entries read the same File (each worker moves its entry's File).
+Bool SeparateSources(const Memc<PakNode*>& source) {
+  Memc<UIntPtr> files;
+  for (Int i = 0; i < source.elms(); i++)
+    if (source[i]->file) files.New() = UIntPtr(source[i]->file);
+  std::sort(files.data(), files.data() + files.elms());
+  for (Int i = 1; i < files.elms(); i++)
+    if (files[i] == files[i - 1]) return false;
+  return true;
+}
 } // namespace
 
 Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* cipher, COMPRESS_TYPE compress,
                  Int level, PakProgress* progress) {
   del();
+  Str error; // why the creation failed, for the caller's progress record
+  auto failed = [&](const Str& why) {
+    if (progress) progress->error = why;
+    return false;
+  };
 
   // --- layout: roots first, every folder's children consecutive and sorted,
   // a folder's whole subtree before its next sibling's children ---
   Memc<PakFile>  entries;
   Memc<PakNode*> source; // the node of each entry
   Memc<Ordered>  sorted;
-  Bool           too_big = false;
+  Bool           too_big = false, unreadable = false;
   auto add = [&](PakNode* node, Int parent) {
     PakFile& e = entries.New();
     e = PakFile();
@@ -90,18 +163,34 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
     if (node->folder) e.flags |= PAK_FILE_FOLDER;
     if (!node->exists) {
       e.flags |= PAK_FILE_REMOVED;
-    } else if (File* f = node->file) {
-      // Sizes are stored in 32 bits: a larger source cannot be stored.
-      if (f->size() > I64(UINT_MAX)) too_big = true;
-      I64 size = f->size();
-      if (node->compressed) {
-        f->pos(0);
-        Long raw = DecompressedSize(*f);
-        size = raw < 0 ? 0 : raw;
+    } else if (node->file || node->diskFile.is()) {
+      I64  size = 0, raw = 0;
+      File disk;
+      if (node->file) {
+        size = node->file->size();
+      } else if (!unreadable) {
+        Platform::FileStat st;
+        errno = 0;
+        Bool found = Platform::Stat(SysView(node->diskFile), st);
+        if (found && st.kind != Platform::FILE_KIND_FILE) errno = EISDIR, found = false;
+        if (!found || (node->compressed && !disk.readStdTry(node->diskFile))) {
+          unreadable = true;
+          error = CantRead(node->diskFile);
+        }
+        size = st.size;
       }
-      e.dataSize = UInt(size);
+      raw = size;
+      if (node->compressed) {
+        File& f = node->file ? *node->file : disk;
+        f.pos(0);
+        Long r = DecompressedSize(f);
+        raw = r < 0 ? 0 : r;
+      }
+      // Sizes are stored in 32 bits: a larger source cannot be stored.
+      if (size > I64(UINT_MAX)) too_big = true;
+      e.dataSize = UInt(raw);
       if (e.dataSize) {
-        e.dataSizeStored = UInt(f->size());
+        e.dataSizeStored = UInt(size);
         e.dataCrc32 = node->crc32;
         if (node->compressed) e.flags |= PAK_FILE_COMPRESSED;
       }
@@ -156,87 +245,133 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
   if (progress) {
     progress->done = 0;
     progress->total = n;
+    progress->error.clear();
   }
-  if (too_big) return false;
+  if (unreadable) return failed(error);
+  if (too_big) return failed(S + "'" + name + "': an entry is larger than 4 GiB");
 
-  File       mem;
-  Mems<Byte> buf;
   auto crcs = [&] {
+    EntryWork work;
     for (Int i = 0; i < n; i++) {
       PakFile& e = _fileTable[i];
-      if (e.dataSize && !e.dataCrc32 && source[i]->file) e.dataCrc32 = DataCrc(*source[i]->file, source[i]->compressed, mem);
+      File*    src;
+      if (e.dataSize && !e.dataCrc32 && OpenSource(*source[i], work.disk, src, e, error))
+        e.dataCrc32 = DataCrc(*src, source[i]->compressed, work.mem);
     }
   };
   if (flags & PAK_NO_FILE) {
-    if (flags & PAK_SET_CRC) {
-      mem.writeMem(PAK_MEM_BLOCK);
-      crcs();
-    }
+    if (flags & PAK_SET_CRC) crcs();
     return true;
   }
 
   // --- the file, written under a temporary name in the same folder and
   // renamed over `name` only when complete, so that a failure never destroys
   // the pak it replaces ---
-  Str  temp = name + "." + UInt(Platform::ProcessId()) + ".tmp";
+  Str  temp = PakTempName(name);
   File f;
-  if (!f.writeTry(temp, cipher)) return false;
-  auto fail = [&] {
+  errno = 0;
+  if (!f.writeTry(temp, cipher)) return failed(CantWrite(temp));
+  auto fail = [&](const Str& why) {
     f.del();
     FDel(temp);
-    return false;
+    return failed(why);
   };
-  if (!saveHeader(f) || !f.flush()) return fail();
+  if (!saveHeader(f) || !f.flush()) return fail(CantWrite(temp));
   _dataStart = f.pos();
 
   Bool rewrite = (flags & PAK_SET_CRC) != 0;
   if (!(flags & PAK_NO_DATA)) {
+    Mems<Byte> buf;
     buf.setNum(PAK_COPY_BUF);
-    mem.writeMem(PAK_MEM_BLOCK);
     Bool moved = false; // stored sizes may change from here on
-    for (Int i = 0; i < n; i++) {
+
+    // Each entry is prepared (its CRC computed, its data compressed into
+    // the worker's memory) by any worker, then written by that worker when
+    // every entry before it has been written. Workers claim entries in
+    // order, so the one whose turn it is always runs; each holds at most
+    // one entry's data.
+    std::mutex              turn_lock;
+    std::condition_variable turn_changed;
+    Int                     turn = 0;
+    std::atomic<Bool>       stop{false}; // read outside the lock by workers preparing
+    auto entry = [&](Int i, EntryWork& work) {
       PakFile& e = _fileTable[i];
       PakNode& node = *source[i];
-      if (compress != COMPRESS_NONE || (e.flags & PAK_FILE_COMPRESSED)) moved = rewrite = true;
-      if (moved) e.dataOffset = f.pos() - _dataStart;
-      if (e.dataSize) {
-        File& src = *node.file;
-        if ((flags & PAK_SET_CRC) && !e.dataCrc32) e.dataCrc32 = DataCrc(src, node.compressed, mem);
-        src.pos(0);
-        Bool ok;
-        if (e.flags & PAK_FILE_COMPRESSED) {
-          ok = src.copy(f, buf.elms(), buf.data());
-        } else if (compress != COMPRESS_NONE && Compressible(node.name)) {
-          mem.reset();
-          if (Compress(src, mem, compress, level, true) && mem.size() < src.size()) {
-            e.flags |= PAK_FILE_COMPRESSED;
-            e.dataSizeStored = UInt(mem.size());
-            mem.pos(0);
-            ok = mem.copy(f, buf.elms(), buf.data());
-          } else {
-            ok = CopyPadded(src, f, e.dataSize, buf);
-          }
-        } else {
-          ok = CopyPadded(src, f, e.dataSize, buf);
+      Str      why;
+      File*    src = null;
+      Bool     packed = false, ok = true;
+      errno = 0;
+      if (e.dataSize && !stop) {
+        ok = OpenSource(node, work.disk, src, e, why);
+        if (ok && (flags & PAK_SET_CRC) && !e.dataCrc32) e.dataCrc32 = DataCrc(*src, node.compressed, work.mem);
+        if (ok && !(e.flags & PAK_FILE_COMPRESSED) && compress != COMPRESS_NONE && Compressible(node.name)) {
+          work.mem.reset();
+          src->pos(0);
+          packed = Compress(*src, work.mem, compress, level, true) && work.mem.size() < src->size();
         }
-        if (!ok || !f.writeOK()) return fail();
       }
+      std::unique_lock<std::mutex> lock(turn_lock);
+      turn_changed.wait(lock, [&] { return turn == i; });
+      if (!ok && !stop) {
+        stop = true;
+        error = why;
+      }
+      if (!stop) {
+        if (compress != COMPRESS_NONE || (e.flags & PAK_FILE_COMPRESSED)) moved = rewrite = true;
+        if (moved) e.dataOffset = f.pos() - _dataStart;
+        if (e.dataSize) {
+          Bool written;
+          errno = 0;
+          if (packed) {
+            e.flags |= PAK_FILE_COMPRESSED;
+            e.dataSizeStored = UInt(work.mem.size());
+            work.mem.pos(0);
+            written = work.mem.copy(f, buf.elms(), buf.data());
+          } else if (e.flags & PAK_FILE_COMPRESSED) {
+            src->pos(0);
+            written = src->copy(f, buf.elms(), buf.data());
+          } else {
+            written = CopyPadded(*src, f, e.dataSize, buf);
+          }
+          if (!written || !f.writeOK()) {
+            stop = true;
+            // A write that fell short, a source holding more than laid
+            // out, or one that could not be read to its end.
+            if (!f.writeOK()) error = CantWrite(temp);
+            else if (src->size() > I64(e.dataSize)) error = Changed(node);
+            else error = CantRead(SourceName(node));
+          }
+        }
+      }
+      work.disk.del();
       if (progress) progress->done++;
-    }
+      turn++;
+      turn_changed.notify_all();
+    };
+    // Threads only pay where data are compressed, and only over sources no
+    // two entries share.
+    Int threads = compress != COMPRESS_NONE && SeparateSources(source) ? Int(Cpu.cores()) : 1;
+    if (threads > PAK_THREADS_MAX) threads = PAK_THREADS_MAX;
+    Memc<EntryWork> works;
+    MultiThreadedCall(
+        n, [](Int i, Int, Ptr work, Ptr user) { (*static_cast<decltype(entry)*>(user))(i, *static_cast<EntryWork*>(work)); },
+        &entry, threads, works);
+    if (stop) return fail(error);
   }
-  if (!f.flush()) return fail();
+  errno = 0;
+  if (!f.flush()) return fail(CantWrite(temp));
   if (rewrite) {
     I64 end = f.pos();
-    if (!f.pos(0) || !saveHeader(f) || !f.pos(end)) return fail();
+    if (!f.pos(0) || !saveHeader(f) || !f.pos(end)) return fail(CantWrite(temp));
   }
-  if (!f.close()) return fail();
-  if (!FRename(temp, name)) return fail();
-  if ((flags & PAK_SET_CRC) && (flags & PAK_NO_DATA)) {
-    mem.writeMem(PAK_MEM_BLOCK);
-    crcs();
-  }
+  if (!f.close()) return fail(CantWrite(temp));
+  errno = 0;
+  if (!FRename(temp, name)) return fail(S + "can't rename '" + temp + "' to '" + name + "': " + Reason());
+  if ((flags & PAK_SET_CRC) && (flags & PAK_NO_DATA)) crcs();
   return true;
 }
+
+Str PakTempName(const Str& name) { return name + "." + UInt(Platform::ProcessId()) + ".tmp"; }
 
 // --- from changes ----------------------------------------------------------------------------
 

@@ -27,6 +27,11 @@ struct PakNode {
   Bool          compressed = false; // `file` already holds a compression container, stored unchanged
   Str           name;               // without path
   File*         file = null;        // the data, read from position 0; null for none
+  // Instead of `file`: a disk file holding the data, opened only while its
+  // entry is written, so that a tree of many files needs the memory of one.
+  // Its size is taken when the entries are laid out; a file whose size then
+  // changes before it is written fails the creation.
+  Str           diskFile;
   UInt          crc32 = 0;          // of the uncompressed data if known, else 0
   DateTime      modifyTime;
   Memb<PakNode> children{32};
@@ -34,6 +39,8 @@ struct PakNode {
   // Everything but the children; the time only when given.
   PakNode& set(const Str& name, File* file, DateTime* modify_time = null, Bool exists = true, UInt crc32 = 0,
                Bool folder = false, Bool compressed = false);
+  // A node whose data is the disk file `disk_file` (see diskFile).
+  PakNode& setDisk(const Str& name, const Str& disk_file, DateTime* modify_time = null);
   PakNode& set(const Str& name, File& file, DateTime* modify_time = null, Bool exists = true, UInt crc32 = 0,
                Bool folder = false, Bool compressed = false) {
     return set(name, &file, modify_time, exists, crc32, folder, compressed);
@@ -59,10 +66,16 @@ struct PakFileData {
 
 // Progress of a creation, for a caller watching from another thread: total
 // is set once the entries are laid out, done counts entries whose data were
-// written (or skipped).
+// written (or skipped). After a failed creation, error says why: the file
+// that failed (the pak's temporary file or a source) and the system's reason.
 struct PakProgress {
   std::atomic<Int> done{0}, total{0};
+  Str              error;
 };
+
+// The temporary file a creation of `name` writes before renaming it over
+// `name`: the same folder, so that the rename never copies.
+Str PakTempName(const Str& name);
 
 // Pak::create with a temporary Pak.
 Bool PakCreate(Memb<PakNode>& nodes, const Str& name, UInt flags = 0, Secure* cipher = null,

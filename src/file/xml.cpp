@@ -179,7 +179,15 @@ Bool FileXml::_next() {
           }
           state = 2;
           return _deliverNode();
-        case '>': state = 4; return _deliverNode();
+        case '>':
+          // "<>" names no element: skipped like other malformed markup
+          // (an element without a name could not be written back).
+          if (!t._accLen) {
+            state = 0;
+            break;
+          }
+          state = 4;
+          return _deliverNode();
         default: t._accAdd(c); break;
       }
     } else { // attributes

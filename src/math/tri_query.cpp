@@ -8,10 +8,11 @@
 namespace MV {
 namespace {
 template <typename V> struct Scalar;
-template <> struct Scalar<Vec2> { using T = Flt; static constexpr Flt tol = EPS; static constexpr Bool d3 = false; };
-template <> struct Scalar<VecD2> { using T = Dbl; static constexpr Dbl tol = EPSD; static constexpr Bool d3 = false; };
-template <> struct Scalar<Vec> { using T = Flt; static constexpr Flt tol = EPS; static constexpr Bool d3 = true; };
-template <> struct Scalar<VecD> { using T = Dbl; static constexpr Dbl tol = EPSD; static constexpr Bool d3 = true; };
+template <> struct Scalar<Vec2> { using T = Flt; static constexpr Flt tol = EPS; };
+template <> struct Scalar<VecD2> { using T = Dbl; static constexpr Dbl tol = EPSD; };
+template <> struct Scalar<Vec> { using T = Flt; static constexpr Flt tol = EPS; };
+template <> struct Scalar<VecD> { using T = Dbl; static constexpr Dbl tol = EPSD; };
+template <typename V> constexpr Bool Is3D = sizeof(V) == 3 * sizeof(typename Scalar<V>::T);
 
 // The outward normal of a side along d = p[i] - p[i+1] (n: the face normal, 3D only).
 inline Vec2 SideNrm(const Vec2& d, const Vec2*) { return Perp(d); }
@@ -39,7 +40,7 @@ template <Int N, typename V> typename Scalar<V>::T DistT(const V& point, const V
     best_type = t == DIST_VERTEX0 ? DIST_VERTEX0 + i : t == DIST_VERTEX1 ? DIST_VERTEX0 + j : DIST_SIDE0 + i;
   }
   if (!found) {
-    if constexpr (Scalar<V>::d3) best = Abs(DistPointPlane(point, p[0], *n));
+    if constexpr (Is3D<V>) best = Abs(DistPointPlane(point, p[0], *n));
   }
   if (type) *type = DIST_TYPE(best_type);
   return best;

@@ -11,6 +11,10 @@
 
 namespace MV {
 namespace {
+// The dictionary of the SDK's levels 8 and 9, the largest any level of our
+// encoder asks for.
+constexpr UInt LZMA_DICT_MAX = UInt(1) << 26;
+
 void* SzAlloc(void*, size_t size) { return size ? std::malloc(size) : nullptr; }
 void  SzFree(void*, void* address) { std::free(address); }
 ISzAlloc LzmaAlloc = {SzAlloc, SzFree};
@@ -72,17 +76,19 @@ Bool LZMAEncode(File& src, File& dest, Int level, Bool multi_threaded, UInt raw_
 Bool LZMADecode(File& src, File& dest, UInt raw_size) {
   Byte head[LZMA_PROPS_SIZE];
   if (!src.get(head, LZMA_PROPS_SIZE)) return false;
-  // No valid stream refers further back than its own output, so a
-  // dictionary larger than the raw size is never needed: a corrupt header
-  // cannot ask for gigabytes.
+  // The decoder allocates the dictionary the header names. No valid stream
+  // refers further back than its own output, so the raw size bounds what is
+  // needed; and no stream of our writer uses more than its largest
+  // dictionary, which bounds the allocation when a corrupt header announces
+  // a huge raw size too. A stream that would need more is refused.
   UInt dict = head[1] | UInt(head[2]) << 8 | UInt(head[3]) << 16 | UInt(head[4]) << 24;
-  UInt need = raw_size < 4096 ? 4096 : raw_size;
-  if (dict > need) {
-    head[1] = Byte(need);
-    head[2] = Byte(need >> 8);
-    head[3] = Byte(need >> 16);
-    head[4] = Byte(need >> 24);
-  }
+  UInt need = dict < raw_size ? dict : raw_size;
+  if (need > LZMA_DICT_MAX) return false;
+  if (need < 4096) need = 4096;
+  head[1] = Byte(need);
+  head[2] = Byte(need >> 8);
+  head[3] = Byte(need >> 16);
+  head[4] = Byte(need >> 24);
   CLzmaDec dec;
   LzmaDec_Construct(&dec);
   if (LzmaDec_Allocate(&dec, head, LZMA_PROPS_SIZE, &LzmaAlloc) != SZ_OK) return false;

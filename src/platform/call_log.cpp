@@ -35,19 +35,23 @@ void FaultTable::failNext(const std::string& function, int count, int64_t result
   std::lock_guard<std::mutex> g(lock_);
   if (count <= 0) faults_.erase(function);
   else faults_[function] = {count, result};
+  armed_ = !faults_.empty();
 }
 
 bool FaultTable::shouldFail(const std::string& function, int64_t& result) {
+  if (!armed_.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::mutex> g(lock_);
   auto it = faults_.find(function);
   if (it == faults_.end()) return false;
   result = it->second.result;
   if (--it->second.count <= 0) faults_.erase(it);
+  armed_ = !faults_.empty();
   return true;
 }
 
 void FaultTable::clear() {
   std::lock_guard<std::mutex> g(lock_);
   faults_.clear();
+  armed_ = false;
 }
 } // namespace Platform

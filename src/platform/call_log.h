@@ -2,6 +2,7 @@
 // what the engine asked of it, and tests can make the next calls of a function
 // fail with a chosen result.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -30,6 +31,7 @@ class CallLog {
 
 class FaultTable {
  public:
+  // Cheap while nothing is armed, so that hot calls may ask every time.
   // The next `count` calls of `function` fail with `result`.
   void failNext(const std::string& function, int count, int64_t result);
   // True (with the result to give) when this call must fail; uses up one.
@@ -38,6 +40,7 @@ class FaultTable {
 
  private:
   struct Fault { int count; int64_t result; };
+  std::atomic<bool> armed_{false};
   std::mutex lock_;
   std::unordered_map<std::string, Fault> faults_;
 };

@@ -9,28 +9,20 @@
 #include <unistd.h>
 
 namespace Platform {
-namespace {
-FaultTable&       Faults() { static FaultTable t; return t; }
-std::atomic<bool> faults_armed{false}; // checked first, so that the usual call takes no lock
+FaultTable& FileFaults() {
+  static FaultTable table;
+  return table;
+}
 
+namespace {
+// An armed fault's result is the errno to leave (EIO when 0).
 bool Faulted(const char* function) {
-  if (!faults_armed.load(std::memory_order_relaxed)) return false;
-  int64_t unused;
-  if (!Faults().shouldFail(function, unused)) return false;
-  errno = EIO;
+  int64_t error;
+  if (!FileFaults().shouldFail(function, error)) return false;
+  errno = error > 0 ? int(error) : EIO;
   return true;
 }
 } // namespace
-
-void FileFailNext(const std::string& function, int count) {
-  Faults().failNext(function, count, -1);
-  faults_armed = true;
-}
-
-void FileFaultsClear() {
-  Faults().clear();
-  faults_armed = false;
-}
 
 int FileOpen(std::u16string_view path, FileAccess access) {
   if (path.empty() || Faulted("FileOpen")) return -1;

@@ -2,12 +2,13 @@
 // stream reaches disk files. No sharing locks are taken.
 //
 // For tests: a fault table makes the next calls of a function fail as the
-// system would (FileOpen -1, FileRead -1, FileWrite and FileClose false; a
-// faulted FileClose still closes the handle).
+// system would (FileOpen -1, FileRead -1, FileWrite and FileClose false, and
+// nothing written; a faulted FileClose still closes the handle).
 #pragma once
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "platform/call_log.h"
 
 namespace Platform {
 enum FileAccess {
@@ -27,8 +28,8 @@ int64_t FileSeek  (int fd, int64_t pos);
 int64_t FileLength(int fd); // -1 on error
 bool    FileClose (int fd);
 
-// The next `count` calls of `function` ("FileOpen", "FileRead", "FileWrite",
-// "FileClose") fail; FileFaultsClear forgets every armed fault.
-void FileFailNext(const std::string& function, int count);
-void FileFaultsClear();
+// Tests make the next calls of "FileOpen", "FileRead", "FileWrite" or
+// "FileClose" fail through this table, with errno set to the armed result
+// (ENOSPC: a full disk; EIO when the result is 0).
+FaultTable& FileFaults();
 } // namespace Platform

@@ -10,6 +10,7 @@
 namespace Platform::Harness {
 void Reset(const std::string& scratch_dir) {
   SetShellLaunching(false);
+  FileFaults().clear();
   ShellLog().clear();
   MessageBoxLog().clear();
   SetMessageBoxSink({});
@@ -17,6 +18,5 @@ void Reset(const std::string& scratch_dir) {
   ClipboardSetText(u"");
   ClockManual(false);
   Win32::Reset();
-  FileFaultsClear();
 }
 } // namespace Platform::Harness

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 
@@ -155,6 +156,31 @@ TEST(DateTime, HugeYearsGiveDefinedResults) {
   EXPECT_GT(d.seconds(), I64(2000000000) * 365 * 86400);
   DateTime n = Date(-2000000000, 6, 1);
   EXPECT_LT(n.seconds(), 0);
+}
+
+// Stored dates may hold any year: steps past the ends of the Int range wrap
+// around to the other end (no overflow).
+TEST(DateTime, StepsPastTheEndsOfTheYearRangeWrap) {
+  struct Case {
+    const char* what;
+    DateTime    from;
+    DateTime& (DateTime::*step)();
+    DateTime    to;
+  } cases[] = {
+      {"incSecond", Date(INT_MAX, 12, 31, 23, 59, 59), &DateTime::incSecond, Date(INT_MIN, 1, 1)},
+      {"incDay", Date(INT_MAX, 12, 31), &DateTime::incDay, Date(INT_MIN, 1, 1)},
+      {"incMonth", Date(INT_MAX, 12, 9), &DateTime::incMonth, Date(INT_MIN, 1, 9)},
+      {"incMonth, month out of range", Date(INT_MAX, 234, 9), &DateTime::incMonth, Date(INT_MIN, 1, 9)},
+      {"decSecond", Date(INT_MIN, 1, 1), &DateTime::decSecond, Date(INT_MAX, 12, 31, 23, 59, 59)},
+      {"decDay", Date(INT_MIN, 1, 1), &DateTime::decDay, Date(INT_MAX, 12, 31)},
+      {"decMonth, month 0", Date(INT_MIN, 0, 0), &DateTime::decMonth, Date(INT_MAX, 12, 0)},
+      {"incMonth inside the range", Date(INT_MAX - 1, 12, 1), &DateTime::incMonth, Date(INT_MAX, 1, 1)},
+  };
+  for (const Case& c : cases) {
+    DateTime d = c.from;
+    (d.*c.step)();
+    EXPECT_EQ(d, c.to) << c.what << ": " << Txt(d.asText(true));
+  }
 }
 
 class DateTimeZone : public testing::Test {

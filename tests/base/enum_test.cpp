@@ -13,6 +13,8 @@
 #include "file/file.h"
 #include "file/file_info.h"
 #include "file/fs.h"
+#include "testing/engine_text.h"
+#include "testing/fuzz_regression.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -418,5 +420,35 @@ TEST_F(EnumTest, SaveEnumsHeaderConvertsAFolder) {
   EXPECT_EQ(Compare(FileInfo(Str((enum_dir + "/_enums.h").c_str())).modifyTimeUTC, old_time, 1), 0);
 
   DataPath("");
+}
+
+// Headers the user wrote against the rules (found by fuzzing: an assigned
+// value, two names equal but for case) are reported and left out; the
+// program goes on and the other headers are converted.
+TEST_F(EnumTest, SaveEnumsHeaderSkipsRefusedHeaders) {
+  MVTest::TempDir data;
+  std::string     enum_dir = data.file("Enum");
+  ASSERT_TRUE(FCreateDir(Str(enum_dir.c_str())));
+  for (const char* name : {"assigned-value.enum.h", "same-name-but-case.enum.h"})
+    ASSERT_TRUE(MVTest::WriteFile(enum_dir + "/" + name, MVTest::FuzzRegression(std::string("enum_header/") + name)));
+  ASSERT_TRUE(MVTest::WriteFile(enum_dir + "/good.enum.h", "enum GOOD\n{\n   ONE,\n   TWO,\n};\n"));
+
+  std::string errors = MVTest::Txt(SaveEnumsHeader(Str(enum_dir.c_str())));
+  Enum good;
+  ASSERT_TRUE(good.load(Str((enum_dir + "/good.enum").c_str())));
+  EXPECT_EQ(good.find("two"), 1);
+  EXPECT_FALSE(FExistStd(Str((enum_dir + "/assigned-value.enum").c_str())));
+  EXPECT_FALSE(FExistStd(Str((enum_dir + "/same-name-but-case.enum").c_str())));
+  std::string text = FileText(enum_dir + "/_enums.h");
+  EXPECT_NE(text.find("#include \"good.enum.h\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("assigned-value"), std::string::npos) << text;
+  EXPECT_EQ(text.find("same-name-but-case"), std::string::npos) << text;
+  // One line per refused header, with loadH's message.
+  EXPECT_NE(errors.find("assigned-value.enum.h\" has a manually assigned value:\n\"FRUIT_APPLE = 1\""),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("same-name-but-case.enum.h\" has multiple elements of same name: \""), std::string::npos)
+      << errors;
+  EXPECT_EQ(MVTest::Txt(SaveEnumsHeader(Str(data.file("nothing").c_str()))), "");
 }
 } // namespace

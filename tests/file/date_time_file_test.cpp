@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "base/date_time.h"
 #include "file/file.h"
+#include "testing/fuzz_regression.h"
 
 using namespace MV;
 
@@ -43,4 +46,32 @@ TEST(DateTimeFileTest, NineBytes) {
   EXPECT_FALSE(back.load(t));
   EXPECT_EQ(back, DateTime());
   EXPECT_FALSE(back.valid());
+}
+
+// Found by fuzzing: dates whose years are INT_MAX and INT_MIN (after two
+// bytes the fuzz target reads first), which overflowed when stepped.
+TEST(DateTimeFileTest, ExtremeYearsStepWithoutOverflow) {
+  struct Case {
+    const char* file;
+    Int         year, next_year, previous_year;
+  } cases[] = {
+      {"date/date-year-overflow-inc.bin", INT_MAX, INT_MIN, INT_MAX - 1},
+      {"date/date-year-overflow-dec.bin", INT_MIN, INT_MIN + 1, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = MVTest::FuzzRegression(c.file);
+    ASSERT_EQ(bytes.size(), 11u);
+    File     f(bytes.data() + 2, 9);
+    DateTime d;
+    ASSERT_TRUE(d.load(f));
+    EXPECT_EQ(d.year, c.year);
+    EXPECT_FALSE(d.valid()); // the month is out of range
+    d.month = 12;
+    DateTime up = d, down = d;
+    up.incMonth();
+    EXPECT_EQ(up.year, c.next_year) << c.file;
+    down.month = 1;
+    down.decMonth();
+    EXPECT_EQ(down.year, c.previous_year) << c.file;
+  }
 }

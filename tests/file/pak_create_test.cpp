@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "file/pak_create.h"
 #include "file/pak_set.h"
 #include "pak_test_util.h"
+#include "platform/file_handle.h"
 #include "testing/engine_text.h"
 #include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
@@ -375,4 +377,87 @@ TEST_F(PakCreateTest, UpdateFailsWhenTheOldDataCannotBeRead) {
   EXPECT_FALSE(PakUpdate(old, none, fresh));
   EXPECT_FALSE(std::filesystem::exists(dir.file("new.pak")));
   EXPECT_TRUE(leftovers().empty());
+}
+
+// Nodes whose data are disk files: each file is opened only while its entry
+// is written (several at once when compressing), and the pak is the very
+// one that Files in memory with the same bytes give, byte for byte.
+TEST_F(PakCreateTest, DiskFileSources) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (Int i = 0; i < 40; i++)
+    files.emplace_back("f" + std::to_string(i) + (i % 7 ? ".txt" : ".jpg"),
+                       i % 3 ? Text(size_t(1000 * i + 17)) : RandomBytes<std::string>(size_t(300 * i), unsigned(i)));
+  files.emplace_back("empty.txt", "");
+  for (auto& [name, bytes] : files) ASSERT_TRUE(MVTest::WriteFile(dir.file(name), bytes));
+  for (COMPRESS_TYPE method : {COMPRESS_NONE, COMPRESS_ZLIB, COMPRESS_LZMA, COMPRESS_RLE}) {
+    SCOPED_TRACE(Int(method));
+    store.del();
+    Memb<PakNode> disk, memory;
+    PakNode&      disk_folder = disk.New().set(u"sub", null, null, true, 0, true);
+    PakNode&      memory_folder = memory.New().set(u"sub", null, null, true, 0, true);
+    for (auto& [name, bytes] : files) {
+      disk_folder.children.New().setDisk(S8(name), path(name));
+      memory_folder.children.New().set(S8(name), mem(bytes));
+    }
+    // The same data twice: one shared File in memory (so that it is read
+    // by one worker only), the same disk file twice.
+    disk.New().setDisk(u"again.txt", path(files[1].first));
+    memory.New().set(u"again.txt", memory_folder.children[1].file);
+    PakProgress progress;
+    ASSERT_TRUE(PakCreate(disk, path("disk.pak"), PAK_SET_CRC, null, method, 5, &progress))
+        << MVTest::Txt(progress.error);
+    ASSERT_TRUE(PakCreate(memory, path("memory.pak"), PAK_SET_CRC, null, method, 5));
+    EXPECT_EQ(MVTest::ReadFile(dir.file("disk.pak")), MVTest::ReadFile(dir.file("memory.pak")));
+    Pak pak;
+    ASSERT_TRUE(pak.load(path("disk.pak")));
+    for (auto& [name, bytes] : files) {
+      std::u16string entry = u"sub/" + Utf16(S8(name));
+      EXPECT_EQ(EntryText(pak, entry.c_str()), bytes) << name;
+      EXPECT_EQ(pak.find(entry.c_str())->dataCrc32, bytes.empty() ? 0u : Crc(bytes)) << name;
+    }
+    EXPECT_EQ(EntryText(pak, u"again.txt"), files[1].second);
+    EXPECT_EQ(progress.done, pak.files());
+  }
+  EXPECT_TRUE(leftovers().empty());
+}
+
+// A failed creation says why (the file and the system's reason), keeps the
+// pak it would have replaced and leaves no temporary file.
+TEST_F(PakCreateTest, FailuresSayWhy) {
+  Memb<PakNode> old;
+  old.New().set(u"a.txt", mem("old contents"));
+  ASSERT_TRUE(PakCreate(old, path("keep.pak")));
+  const std::string before = MVTest::ReadFile(dir.file("keep.pak"));
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("real.txt"), Text(5000)));
+  struct Case {
+    const char*   what;
+    const char*   disk_file;  // of the second node
+    Int           fail_writes; // the next file writes that fail with ENOSPC (0: none)
+    COMPRESS_TYPE method;
+    std::string   message;
+  } cases[] = {
+      {"missing source", "missing.txt", 0, COMPRESS_ZLIB,
+       "can't read '" + dir.file("missing.txt") + "': No such file or directory"},
+      {"missing source, stored", "missing.txt", 0, COMPRESS_NONE,
+       "can't read '" + dir.file("missing.txt") + "': No such file or directory"},
+      {"full disk", "real.txt", 1, COMPRESS_NONE, "can't write '" + dir.file("keep.pak.")},
+      {"full disk, compressing", "real.txt", 1, COMPRESS_ZLIB, "can't write '" + dir.file("keep.pak.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Memb<PakNode> nodes;
+    nodes.New().set(u"a.txt", mem("new contents"));
+    nodes.New().setDisk(u"b.txt", path(c.disk_file));
+    if (c.fail_writes) Platform::FileFaults().failNext("FileWrite", c.fail_writes, ENOSPC);
+    PakProgress progress;
+    EXPECT_FALSE(PakCreate(nodes, path("keep.pak"), 0, null, c.method, 5, &progress));
+    Platform::FileFaults().clear();
+    std::string error = MVTest::Txt(progress.error);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    if (c.fail_writes) {
+      EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    }
+    EXPECT_EQ(MVTest::ReadFile(dir.file("keep.pak")), before);
+    EXPECT_TRUE(leftovers().empty());
+  }
 }

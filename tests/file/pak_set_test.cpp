@@ -17,6 +17,7 @@
 #include "platform/utf.h"
 #include "testing/engine_text.h"
 #include "testing/file_bytes.h"
+#include "testing/fuzz_regression.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -251,3 +252,21 @@ TEST(ExeResourcePaksTest, BadResourcesEndTheProgram) {
   }
 }
 } // namespace
+
+// Found by fuzzing: a pak whose merging sorted its entries through compare
+// functions called with the wrong type. Merged with itself, every entry is
+// found again under its full name, in sorted ranges.
+TEST_F(PakSetTest, FuzzedPakMergesWithItself) {
+  std::string bytes = MVTest::FuzzRegression("pak_set/any-pak-merged.pak");
+  PakSet      set;
+  ASSERT_TRUE(set.addMemTry(bytes.data(), Int(bytes.size())));
+  Int alone = set.files();
+  ASSERT_GT(alone, 0);
+  ASSERT_TRUE(set.addMemTry(bytes.data(), Int(bytes.size())));
+  EXPECT_EQ(set.files(), alone);
+  std::vector<std::u16string> names = Names(set);
+  for (Int i = 0; i < set.files(); i++) {
+    EXPECT_EQ(set.find(names[size_t(i)].c_str()), &set.file(i)) << Utf16(set.fullName(i)).size();
+    EXPECT_EQ(set.file(i).pak, set.file(0).pak); // one copy (the later) gives every entry
+  }
+}

@@ -12,6 +12,7 @@
 #include "pak_test_util.h"
 #include "testing/engine_text.h"
 #include "testing/file_bytes.h"
+#include "testing/fuzz_regression.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -116,6 +117,17 @@ TEST_F(PakRead, LegacyNamesKeep63Characters) {
   ASSERT_TRUE(pak.loadMem(bytes.data(), Int(bytes.size())));
   EXPECT_EQ(Utf16(pak.fullName(0)), kept);
   EXPECT_TRUE(pak.find(kept.c_str()));
+}
+
+// An oldest-form pak may hold no entries at all: an empty table.
+TEST_F(PakRead, LegacyPakWithoutEntries) {
+  for (std::string bytes : {Build(LEGACY, 0, {}), MVTest::FuzzRegression("pak_mem/legacy-empty-memset-null.pak")}) {
+    Pak pak;
+    ASSERT_TRUE(pak.loadMem(bytes.data(), Int(bytes.size())));
+    EXPECT_EQ(pak.files(), 0);
+    EXPECT_EQ(pak.rootFiles(), 0);
+    EXPECT_FALSE(pak.find(u"a"));
+  }
 }
 
 TEST_F(PakRead, UnknownTagsAndVersionsFail) {
@@ -339,6 +351,81 @@ TEST_F(PakRead, CompressedEntriesOpenInflated) {
   // The stored bytes stay reachable for rewriting.
   ASSERT_TRUE(f._readStoredTry(pak, pak.file(0)));
   EXPECT_EQ(ReadAll(f), packed);
+}
+
+// A compressed entry is inflated only when its container announces the size
+// the table gives it: a corrupt container could announce up to 4 GiB.
+TEST_F(PakRead, CompressedEntriesMustAnnounceTheTableSize) {
+  std::string raw = LongText(5000);
+  struct Case {
+    const char*   what;
+    COMPRESS_TYPE method;
+    I64           size_change; // of the table's size against the container's
+    Bool          ok;
+  } cases[] = {
+      {"zlib, equal", COMPRESS_ZLIB, 0, true},     {"rle, equal", COMPRESS_RLE, 0, true},
+      {"zlib, one more", COMPRESS_ZLIB, 1, false}, {"zlib, one less", COMPRESS_ZLIB, -1, false},
+      {"rle, one less", COMPRESS_RLE, -1, false},  {"lzma, half", COMPRESS_LZMA, -2500, false},
+  };
+  for (const Case& c : cases) {
+    Entry e = E(u"e.txt", -1, 0, 0, Packed(raw, c.method), PAK_FILE_COMPRESSED);
+    e.size = UInt(I64(raw.size()) + c.size_change);
+    std::string bytes = Build(2, 1, {e});
+    Pak         pak;
+    ASSERT_TRUE(pak.loadMem(bytes.data(), Int(bytes.size()))) << c.what;
+    File f;
+    EXPECT_EQ(f.readTry(pak, pak.file(0)), c.ok) << c.what;
+    if (c.ok) {
+      EXPECT_EQ(ReadAll(f), raw) << c.what;
+    } else {
+      EXPECT_EQ(f.type(), FILE_NONE) << c.what;
+    }
+  }
+  // Found by fuzzing: an entry listed as 16 bytes whose run-length container
+  // announces (and would inflate) 2 GiB; and an LZMA entry whose container
+  // asks for a 4 GB dictionary. Neither opens.
+  for (const char* name : {"pak_mem/rle-entry-inflates-2gib.pak", "pak_mem/lzma-entry-dictionary.pak"}) {
+    std::string bytes = MVTest::FuzzRegression(name);
+    Pak         pak;
+    if (!pak.loadMem(bytes.data(), Int(bytes.size()))) continue;
+    Int opened = 0;
+    for (Int i = 0; i < pak.files(); i++) {
+      const PakFile& e = pak.file(i);
+      File           f;
+      if (!(e.flags & PAK_FILE_COMPRESSED) || !f.readTry(pak, e)) continue;
+      opened++;
+      EXPECT_EQ(f.size(), I64(e.dataSize)) << name << " " << i;
+    }
+    EXPECT_EQ(opened, 0) << name;
+  }
+}
+
+// An entry without stored data may hold any offset (found by fuzzing: one
+// near the largest I64 overflowed the place computed from it): it opens empty.
+TEST_F(PakRead, EmptyEntriesOpenWhateverTheirOffset) {
+  for (I64 offset : {I64(0x7FFFFFFFFFFFFFFF), I64(-0x7FFFFFFFFFFFFFFF - 1), I64(-1), I64(1) << 40}) {
+    std::string bytes = Build(2, 2, {E(u"empty.txt", -1), E(u"full.txt", -1, 0, 0, "data")});
+    Poke(bytes, RecordV2(bytes, 0) + 20, offset);
+    Str disk = write("offsets.pak", bytes);
+    for (Bool on_disk : {false, true}) {
+      Pak pak;
+      ASSERT_TRUE(on_disk ? pak.load(disk) : pak.loadMem(bytes.data(), Int(bytes.size()))) << offset;
+      File f;
+      ASSERT_TRUE(f.readTry(u"empty.txt", pak)) << offset;
+      EXPECT_EQ(f.size(), 0);
+      EXPECT_EQ(ReadAll(f), "");
+      ASSERT_TRUE(f.readTry(u"full.txt", pak));
+      EXPECT_EQ(ReadAll(f), "data");
+    }
+  }
+  std::string found = MVTest::FuzzRegression("pak_mem/empty-entry-offset-overflow.pak");
+  Pak         pak;
+  ASSERT_TRUE(pak.loadMem(found.data(), Int(found.size())));
+  File f;
+  for (Int i = 0; i < pak.files(); i++)
+    if (!pak.file(i).dataSizeStored && f.readTry(pak, pak.file(i))) {
+      EXPECT_EQ(f.size(), 0);
+    }
 }
 
 TEST_F(PakRead, SuccessiveEntriesReuseTheHandle) {

@@ -8,6 +8,7 @@
 #include "file/xml.h"
 #include "file/xml_data.h"
 #include "testing/file_bytes.h"
+#include "testing/fuzz_regression.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -85,7 +86,7 @@ TEST(XmlTest, ItemsOfTheMarkup) {
       {"<a k='v' j=\"w\"/>", "<a @k=w > / "}, // single quotes are not recognised: the value is w
       {"<a =\"v\"/>", "<a @=v > / "},
       {"<a b/>", "<a > / "},                      // a name without a value
-      {"<>x</>", "< > #x / "},
+      {"<>x</>", "#x "},                           // a tag without a name is skipped
       {"<a>&lt;&GT;&apos;&quot;&amp;lt;&#65;</a>", "<a > #<>'\"&lt;&#65; / "},
       {"<a k=\"&amp;amp; &lt;\"/>", "<a @k=&amp; < > / "},
       {"<a", "<a / "},
@@ -344,5 +345,77 @@ TEST(XmlTest, ArbitraryBytesLoadSafely) {
     XmlData           d;
     EXPECT_TRUE(d.loadMem(bytes.empty() ? nullptr : bytes.data(), UInt(bytes.size())));
     Saved(d, round & 1);
+  }
+}
+
+// --- save then load gives back the tree the loader made ---
+
+namespace {
+// The tree as text, every string with its length so that nothing can blur.
+void DumpXmlTree(const XmlNode& n, std::u16string& out) {
+  auto str = [&](const Str& t) {
+    out += char16_t(t.length());
+    out += std::u16string(t() ? t() : u"", size_t(t.length()));
+  };
+  out += u'<';
+  str(n.name);
+  for (Int i = 0; i < n.params.elms(); i++) out += u'@', str(n.params[i].name), str(n.params[i].value);
+  for (Int i = 0; i < n.data.elms(); i++) out += u'#', str(n.data[i]);
+  for (Int i = 0; i < n.nodes.elms(); i++) DumpXmlTree(n.nodes[i], out);
+  out += u'>';
+}
+std::u16string XmlTree(const XmlData& d) {
+  std::u16string out;
+  for (Int i = 0; i < d.nodes.elms(); i++) DumpXmlTree(d.nodes[i], out);
+  return out;
+}
+// Saves in UTF-16 (every Char kept), in both layouts, and loads again.
+void ExpectXmlRoundTrip(const std::string& doc) {
+  XmlData d;
+  d.loadMem(doc.data(), UInt(doc.size()));
+  for (Bool separate : {false, true}) {
+    FileText f;
+    f.writeMem(UTF_16);
+    ASSERT_TRUE(d.save(f, separate));
+    std::string saved = WrittenString(f.file);
+    XmlData     back;
+    back.loadMem(saved.data(), UInt(saved.size()));
+    ASSERT_EQ(XmlTree(back), XmlTree(d)) << "document: " << doc << "\nseparate lines: " << separate;
+  }
+}
+} // namespace
+
+TEST(XmlTest, TagsWithoutANameAreSkipped) {
+  EXPECT_EQ(Items("<a><>x</a>"), "<a > #x / ");
+  EXPECT_EQ(Items("<>"), "");
+  EXPECT_EQ(Items("< >text<b/>"), "#text <b > / ");
+  EXPECT_EQ(Items("<a><><b/></a><c/>"), "<a > <b > / / <c > / ");
+  XmlData d = Loaded("<a><></><b/></a><c/>");
+  ASSERT_EQ(d.nodes.elms(), 2); // "</>" still closes "a"; the stray "</a>" then ends the document
+  EXPECT_EQ(Narrow(d.nodes[0].name), "a");
+  EXPECT_EQ(d.nodes[0].nodes.elms(), 0);
+  EXPECT_EQ(Narrow(d.nodes[1].name), "b");
+}
+
+TEST(XmlTest, SaveThenLoadGivesTheSameTree) {
+  // Found by fuzzing: elements without a name, which saved as "</>" or "< a=...>".
+  for (const char* name : {"xml/roundtrip-empty-name.xml", "xml/roundtrip-empty-name-loses-siblings.xml",
+                           "xml/roundtrip-nameless-with-attribute.xml"})
+    ExpectXmlRoundTrip(MVTest::FuzzRegression(name));
+  const std::string docs[] = {
+      "<a x=\"1\" y='2' z=\"&lt;&amp;lt;&quot;\">w1 &gt;w2 &AMP;amp; <b/>tail<c k=\"\"/></a>",
+      "<a<b =\"v\" p\"q=\"line\nbreak\r\">text</a<b>",
+      "<x>\0<y a=\"1\"/>\0 z=\"2\"><w/></x>",
+      "<r ><s\t/><t\n>\xC5\xBC\xF0\x9F\x98\x80 &apos;</t></r>",
+  };
+  for (const std::string& doc : docs) ExpectXmlRoundTrip(doc);
+  // And random markup from the pieces the reader reacts to.
+  std::mt19937 g(23);
+  static const char* pieces[] = {"<", ">", "/", "?", "!", "-", "=", "\"", "'", " ", "\n", "&amp;", "&lt;", "&quot;",
+                                 "a", "bc", "<a>", "</a>", "<b/>", "<>", "< ", "x=\"", "\0"};
+  for (Int round = 0; round < 3000; round++) {
+    std::string doc;
+    for (Int i = Int(g() % 30); i > 0; i--) doc += g() % 5 ? std::string(pieces[g() % 23]) : std::string(1, char(g()));
+    ExpectXmlRoundTrip(doc);
   }
 }

@@ -7,6 +7,7 @@
 #include "file/file.h"
 #include "misc/compress.h"
 #include "testing/file_bytes.h"
+#include "testing/fuzz_regression.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -172,6 +173,44 @@ TEST(CompressTest, DamagedContainersFail) {
   out.writeMem();
   EXPECT_FALSE(Decompress(bs, out));
   EXPECT_LE(out.size(), 10);
+}
+
+// The LZMA decoder's dictionary: never more than the raw size needs, and
+// never more than the largest the writer uses (64 MiB), whatever the header
+// asks for; a stream that would need more is refused before decoding.
+TEST(CompressTest, LZMADictionaryIsBounded) {
+  const Bytes text = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  Bytes packed = Pack(text, COMPRESS_LZMA, 0);
+  ASSERT_EQ(packed[2], 10); // the raw size as a one-byte cmpUIntV: the LZMA data start at 7
+  const Bytes lzma(packed.begin() + 7, packed.end());
+  auto stream = [&](UInt raw, UInt dict) {
+    Bytes data = lzma;
+    for (Int i = 0; i < 4; i++) data[size_t(1 + i)] = Byte(dict >> (8 * i));
+    return Container(raw, COMPRESS_LZMA, data);
+  };
+  struct Case {
+    UInt raw, dict;
+    Bool ok;
+    size_t produced; // bytes decoded before the result
+  } cases[] = {
+      {10, 0xFFFFFFFFu, true, 10},            // a huge dictionary for 10 bytes: only what 10 bytes need
+      {(64u << 20) + 1, 64u << 20, false, 10}, // within the largest: decoded (then short of the raw size)
+      {(64u << 20) + 1, 128u << 20, false, 0}, // would need more than the largest: refused at once
+      {0xFFFFFFFFu, 0xFFFFFFFFu, false, 0},
+  };
+  for (const Case& c : cases) {
+    Bytes raw;
+    EXPECT_EQ(Unpack(stream(c.raw, c.dict), raw), c.ok) << c.raw << " " << c.dict;
+    EXPECT_EQ(raw.size(), c.produced) << c.raw << " " << c.dict;
+    if (c.ok) {
+      EXPECT_EQ(raw, text);
+    }
+  }
+  // Found by fuzzing: 16 bytes announcing 2.6 GB with a dictionary as large.
+  std::string bytes = MVTest::FuzzRegression("compress/lzma-dictionary-from-raw-size.bin");
+  Bytes raw;
+  EXPECT_FALSE(Unpack(Bytes(bytes.begin(), bytes.end()), raw));
+  EXPECT_TRUE(raw.empty());
 }
 
 TEST(CompressTest, TruncatedAndFlippedContainersFailCleanly) {

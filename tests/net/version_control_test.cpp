@@ -419,9 +419,9 @@ TEST_F(VcRepo, AFailedIndexWriteLeavesTheOldIndexWhole) {
   // Reading the index writes nothing: the first write is the new index's.
   for (int failures : {1, 2}) {
     SCOPED_TRACE(failures);
-    Platform::FileFailNext("FileWrite", failures);
+    Platform::FileFaults().failNext("FileWrite", failures, 0);
     EXPECT_FALSE(vc.removeFile(u"f", u"ann"));
-    Platform::FileFaultsClear();
+    Platform::FileFaults().clear();
     EXPECT_EQ(MVTest::ReadFile(disk("F-f/index")), before);
     EXPECT_FALSE(MVTest::Exists(disk("F-f/index@new")));
     EXPECT_TRUE(vc.existFile(u"f"));

@@ -64,25 +64,25 @@ namespace {
 TEST(FileHandleTest, FaultTableFailsTheNextCallsThenLetsThemThrough) {
   MVTest::TempDir dir;
   std::u16string  name = ToUtf16(dir.file("f.bin"));
-  FileFailNext("FileOpen", 2);
+  FileFaults().failNext("FileOpen", 2, 0);
   EXPECT_EQ(FileOpen(name, FILE_ACCESS_WRITE), -1);
   EXPECT_EQ(FileOpen(name, FILE_ACCESS_WRITE), -1);
   int fd = FileOpen(name, FILE_ACCESS_WRITE);
   ASSERT_GE(fd, 0);
-  FileFailNext("FileWrite", 1);
+  FileFaults().failNext("FileWrite", 1, 0);
   EXPECT_FALSE(FileWrite(fd, "abc", 3));
   EXPECT_TRUE(FileWrite(fd, "abc", 3));
-  FileFailNext("FileClose", 1);
+  FileFaults().failNext("FileClose", 1, 0);
   EXPECT_FALSE(FileClose(fd)); // reported, yet the handle is closed
 
   fd = FileOpen(name, FILE_ACCESS_READ);
   ASSERT_GE(fd, 0);
   char buf[8] = {};
-  FileFailNext("FileRead", 1);
+  FileFaults().failNext("FileRead", 1, 0);
   EXPECT_EQ(FileRead(fd, buf, 8), -1);
   EXPECT_EQ(FileRead(fd, buf, 8), 3);
-  FileFailNext("FileRead", 5);
-  FileFaultsClear();
+  FileFaults().failNext("FileRead", 5, 0);
+  FileFaults().clear();
   EXPECT_EQ(FileSeek(fd, 0), 0);
   EXPECT_EQ(FileRead(fd, buf, 8), 3);
   FileClose(fd);

@@ -1,28 +1,80 @@
 // The work of mvpak (create a pak from a folder, list a pak, extract one),
 // kept apart from the argument parsing so that the tests can drive it.
+// Messages name disk paths as the system does (forward slashes) and give
+// the system's reason for a failure.
 #pragma once
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "base/str.h"
 #include "misc/compress.h"
 
 namespace MV {
 struct Pak;
 
+// The options of create: -c <method>, -l <level>, --crc.
+struct PakCreateOptions {
+  COMPRESS_TYPE compress = COMPRESS_NONE;
+  Int           level = 9;
+  Bool          crc = false;
+};
+// False with what was wrong (an unknown option or method, a level that is
+// not a whole number from 0 to 9, a missing value).
+Bool ParsePakCreateOptions(const std::vector<std::string>& args, PakCreateOptions& options, std::string& error);
+
+// What a create or an extract did, for its summary line.
+struct PakToolReport {
+  Int files = 0;    // files packed or written
+  I64 bytesIn = 0;  // create: the files' bytes; extract: the entries' bytes
+  I64 bytesOut = 0; // create: the pak's size; extract: the bytes written
+  Int skipped = 0;  // links to nothing and link loops left out (create)
+  Str warnings;     // one line each
+  Str refused;      // extract: entries whose path could reach outside the target, one a line
+  Str damaged;      // extract: entries whose data do not match their CRC-32, one a line
+};
+
 // Writes the pak `pak_name` from everything under `folder`: the folder's
-// content becomes the root entries. Symbolic links to folders are not
-// followed. On failure `error` says why.
+// content becomes the root entries, each file read from disk only while its
+// entry is written. Symbolic links are followed alike to folders and files;
+// a link to nothing, or to a folder it lies in, is left out with a warning.
+// Refused before anything is written, each problem named on its own line
+// of `error`: names that differ only in case in one folder (the pak could
+// keep only one), names holding "\" (the pak's separator), a first
+// component that extraction would take for a drive, and names that are not
+// valid UTF-8. The pak itself (and its temporary file) is never packed into
+// itself. On failure no pak is left.
+Bool PakFolder(const Str& folder, const Str& pak_name, COMPRESS_TYPE compress, Int level, Bool set_crc,
+               PakToolReport& report, Str& error);
 Bool PakFolder(const Str& folder, const Str& pak_name, COMPRESS_TYPE compress, Int level, Bool set_crc, Str& error);
 
 // One line per entry in table order: flags (D folder, C compressed, R
 // removed), size, stored size, CRC-32, modification time, full path.
-Str PakListing(const Pak& pak);
+Str PakListLine(const Pak& pak, Int i);
+// Writes the lines one by one (UTF-8), so that any number of entries lists
+// in linear time.
+void PakList(const Pak& pak, std::FILE* out);
+Str  PakListing(const Pak& pak); // all the lines as one text
 
 // Writes the pak's folders and files under `folder`. An entry whose path
 // could reach outside it (a ".." or "." component, an empty component, an
-// absolute path or a drive) is refused: skipped and named in `refused`.
-// False with `error` when an entry cannot be read or written.
+// absolute path or a drive) is refused: skipped and named in `refused`. An
+// entry whose data do not match the CRC-32 the pak holds for it is not left
+// on disk and is named in `damaged`. False with `error` when an entry cannot
+// be read or written; the file being written is then removed.
+Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& error);
 Bool PakExtract(const Pak& pak, const Str& folder, Str& refused, Str& error);
 
 // A path of one or more components separated by "/" or "\" that stays below
 // the folder it is joined to.
 Bool PakSafePath(const Str& path);
+
+// The file being written that an interrupted run must remove (the pak's
+// temporary file, or the file being extracted), as a system path; null
+// when there is none.
+extern std::atomic<const char*> PakToolPartialFile;
+// From now on SIGINT and SIGTERM remove that file, then end the program as
+// the signal would have.
+void PakToolCatchInterrupts();
 } // namespace MV

@@ -1,0 +1,79 @@
+// The replay of a fuzz target without libFuzzer: runs the target once on
+// every file named on the command line or found (recursively) in a named
+// folder, in name order. Built with each target for the normal test build,
+// so that CI runs the saved corpus and every reproducer.
+//   fuzz_<target> <file or folder>...
+// Fails when a folder or file cannot be read, when nothing at all was run,
+// or when the target ends the program from inside a run.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+
+namespace {
+const char* current = nullptr; // the input being run
+
+// A target must never end the program: exit() inside a run is a failure
+// even when its status is 0.
+void ExitedDuringARun() {
+  if (!current) return;
+  std::fprintf(stderr, "replay: the target ended the program while running %s\n", current);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+bool Collect(const std::filesystem::path& arg, std::vector<std::string>& files) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(arg, ec)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(arg, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_regular_file(ec)) files.push_back(it->path().string());
+    return !ec;
+  }
+  if (std::filesystem::is_regular_file(arg, ec)) {
+    files.push_back(arg.string());
+    return true;
+  }
+  std::fprintf(stderr, "replay: %s: not a file or folder\n", arg.c_str());
+  return false;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+  std::vector<std::string> files;
+  bool ok = true;
+  for (int i = 1; i < argc; i++) ok = Collect(argv[i], files) && ok;
+  std::sort(files.begin(), files.end());
+  if (!ok) return 2;
+  if (files.empty()) {
+    std::fprintf(stderr, "replay: no inputs\n");
+    return 2;
+  }
+  std::atexit(ExitedDuringARun);
+  for (const std::string& name : files) {
+    std::ifstream in(name, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+      std::fprintf(stderr, "replay: %s: can't read\n", name.c_str());
+      return 2;
+    }
+    current = name.c_str();
+    // A copy of exactly the file's size, so that the sanitizers see any over-read.
+    uint8_t* data = static_cast<uint8_t*>(std::malloc(bytes.size() ? bytes.size() : 1));
+    if (!bytes.empty()) std::copy(bytes.begin(), bytes.end(), data);
+    LLVMFuzzerTestOneInput(data, bytes.size());
+    std::free(data);
+    current = nullptr;
+  }
+  std::printf("replay: %zu inputs\n", files.size());
+  return 0;
+}

@@ -1,0 +1,518 @@
+// Writes the seed corpus of every fuzz target with the engine's own writers:
+//   mv_fuzz_seeds <fuzz folder>
+// Each target's seeds go to <fuzz folder>/corpus/<target>/seed-<what>,
+// replacing earlier seeds of the same names and leaving the inputs the
+// fuzzer added alone. Small on purpose: a few KB per target.
+//
+// Section index: helpers · compression · paks · chunks · text files · XML ·
+// calculator and scanners · enumerations · string library · index groups ·
+// shapes · value codings · dates · paths · registry · main
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/char.h"
+#include "base/crc32.h"
+#include "base/date_time.h"
+#include "base/enum.h"
+#include "base/index_group.h"
+#include "base/memb.h"
+#include "base/memc.h"
+#include "base/str.h"
+#include "base/str_library.h"
+#include "file/chunk.h"
+#include "file/file.h"
+#include "file/file_text.h"
+#include "file/pak.h"
+#include "file/pak_create.h"
+#include "file/xml_data.h"
+#include "math/shape.h"
+#include "misc/compress.h"
+#include "platform/harness.h"
+#include "platform/registry.h"
+#include "platform/utf.h"
+
+using namespace MV;
+namespace fs = std::filesystem;
+
+namespace {
+// --- helpers ------------------------------------------------------------------------------------
+
+fs::path    Root;    // the fuzz folder
+fs::path    Scratch; // a temporary folder for writers that take file names
+std::string Target;  // the target whose seeds are being written
+Int         Written = 0;
+
+void Seed(const std::string& what, const std::string& bytes) {
+  fs::path dir = Root / "corpus" / Target;
+  fs::create_directories(dir);
+  std::ofstream out(dir / ("seed-" + what), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "mv_fuzz_seeds: can't write %s\n", (dir / what).c_str());
+    std::exit(1);
+  }
+  Written++;
+}
+
+std::string Bytes(File& f) {
+  std::string s(size_t(f.size()), '\0');
+  f.pos(0);
+  f.get(s.data(), Int(s.size()));
+  return s;
+}
+
+std::string FileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Str Name(const fs::path& p) { return Str(Platform::ToUtf16(p.string()).c_str()); }
+
+std::string Text(size_t n) {
+  static const char* words[] = {"mesh ", "material ", "the ", "engine ", "loads ", "aaaaaaaa", "\r\n", "42 ", "\t"};
+  std::string s;
+  for (size_t i = 0; s.size() < n; i++) s += words[(i * 7 + i / 3) % 9];
+  s.resize(n);
+  return s;
+}
+
+std::string Container(const std::string& raw, COMPRESS_TYPE type, Int level) {
+  File src(raw.data(), UInt(raw.size())), dest;
+  dest.writeMem();
+  Compress(src, dest, type, level, false);
+  return Bytes(dest);
+}
+
+void Put32(std::string& s, UInt v) { s.append(reinterpret_cast<const char*>(&v), 4); }
+
+// --- compression -------------------------------------------------------------------------------
+
+void CompressionSeeds() {
+  Target = "compress";
+  static const char* names[] = {"none", "zlib", "lzma", "snappy", "rle"};
+  std::string text = Text(700) + std::string(100, 'z');
+  for (Int m = 0; m < COMPRESS_NUM; m++) {
+    Seed(std::string("current-") + names[m], Container(text, COMPRESS_TYPE(m), 5));
+    Seed(std::string("empty-") + names[m], Container("", COMPRESS_TYPE(m), 5));
+  }
+  // The legacy form: tag 0x43, 4 reserved bytes, the method, UInt sizes.
+  for (Int m = 0; m <= COMPRESS_LZMA; m++) {
+    std::string current = Container(text, COMPRESS_TYPE(m), 5);
+    size_t      head = 2;
+    while (Byte(current[head]) & 0x80) head++; // the raw size's cmpUIntV
+    head += 1 + 4;
+    std::string legacy = "\x43";
+    Put32(legacy, 0);
+    legacy += char(m);
+    Put32(legacy, UInt(text.size()));
+    Put32(legacy, UInt(current.size() - head));
+    Seed(std::string("legacy-") + names[m], legacy + current.substr(head));
+  }
+}
+
+// --- paks --------------------------------------------------------------------------------------
+
+// A small tree written by Pak::create: folders, an empty file, a removed
+// marker, text that compresses and bytes that do not.
+std::string MakePak(const std::string& what, COMPRESS_TYPE compress, UInt flags, Int variant = 0) {
+  Memb<PakFileData> changes;
+  auto add = [&](const char* name, const std::string& data, Int type = PAK_DATA_REPLACE) {
+    PakFileData& d = changes.New();
+    d.name = name;
+    d.type = type;
+    d.modifyTime.year = 2012 + variant, d.modifyTime.month = 10, d.modifyTime.day = 22, d.modifyTime.hour = 9;
+    if (!data.empty()) d.data.writeMem().put(data.data(), Int(data.size()));
+  };
+  add("readme.txt", Text(300));
+  add(variant ? "Docs/Deep/notes.md" : "docs/deep/notes.md", "notes " + std::to_string(variant));
+  add("docs/empty.bin", "");
+  add("docs/z.png", std::string("\x89PNG\r\n\x1a\n", 8) + Text(40));
+  add(variant ? "gone.txt" : "kept.txt", "", PAK_DATA_MARK_REMOVED);
+  PakFileData& folder = changes.New();
+  folder.name = "empty folder";
+  folder.folder = true;
+  fs::path path = Scratch / (what + ".pak");
+  if (!PakCreate(changes, Name(path), flags, null, compress, 5)) {
+    std::fprintf(stderr, "mv_fuzz_seeds: can't create %s\n", path.c_str());
+    std::exit(1);
+  }
+  return FileBytes(path);
+}
+
+// The pak's tables in an older form (version 0 or 1, or the oldest, -1),
+// followed by the same data: the engine writes only the current form.
+std::string OlderForm(const std::string& current, Int version) {
+  Pak pak;
+  if (!pak.loadMem(current.data(), Int(current.size()))) std::exit(1);
+  std::u16string names;
+  std::vector<UInt> name_at;
+  for (Int i = 0; i < pak.files(); i++) {
+    name_at.push_back(UInt(names.size()));
+    names += pak.file(i).name;
+    names += char16_t(0);
+  }
+  UInt        n = UInt(pak.files()), l = UInt(names.size());
+  size_t      header = version < 0 ? 20 + 84 * n : version == 0 ? 25 + 2 * l + 36 * n : 17 + 2 * l + 48 * n;
+  std::string o = "PAK";
+  auto names_table = [&] { o.append(reinterpret_cast<const char*>(names.data()), 2 * l); };
+  if (version < 0) {
+    o += '\0';
+    Put32(o, UInt(pak.rootFiles())), Put32(o, n), Put32(o, UInt(header)), Put32(o, 0);
+  } else {
+    o += '\1';
+    o += char(version);
+    Put32(o, UInt(pak.rootFiles()));
+    if (version == 1) Put32(o, n), Put32(o, l), names_table();
+    else Put32(o, n), Put32(o, UInt(header)), Put32(o, 0), Put32(o, l), names_table();
+  }
+  std::string data = current.substr(size_t(pak.dataStart()));
+  for (Int i = 0; i < pak.files(); i++) {
+    const PakFile& e = pak.file(i);
+    UInt           stored = e.dataSizeStored, at = UInt(header + UInt(e.dataOffset));
+    if (version < 0) {
+      char name[64] = {};
+      for (Int k = 0; e.name[k] && k < 63; k++) name[k] = char(e.name[k]);
+      o.append(name, 64);
+    } else if (version == 0) {
+      Put32(o, name_at[size_t(i)]);
+    } else {
+      o += char(e.flags & ~PAK_FILE_COMPRESSED), o += '\0', o += '\0', o += '\0';
+      Put32(o, name_at[size_t(i)]);
+    }
+    Put32(o, UInt(e.parent)), Put32(o, UInt(e.childrenOffset)), Put32(o, UInt(e.childrenNum));
+    Byte time[12] = {e.modifyTime.second, e.modifyTime.minute, e.modifyTime.hour, e.modifyTime.day, e.modifyTime.month};
+    std::memcpy(time + 8, &e.modifyTime.year, 4);
+    if (version <= 0) {
+      Put32(o, at), Put32(o, stored);
+      if (version == 0) o.append(reinterpret_cast<const char*>(time), 12);
+    } else {
+      I64 offset = e.dataOffset;
+      o.append(reinterpret_cast<const char*>(&offset), 8);
+      Put32(o, stored), Put32(o, 0);
+      o.append(reinterpret_cast<const char*>(time), 12);
+    }
+  }
+  return o + data;
+}
+
+void PakSeeds() {
+  std::string plain = MakePak("plain", COMPRESS_NONE, 0), crc = MakePak("crc", COMPRESS_NONE, PAK_SET_CRC);
+  std::string zlib = MakePak("zlib", COMPRESS_ZLIB, PAK_SET_CRC), lzma = MakePak("lzma", COMPRESS_LZMA, 0);
+  std::string snappy = MakePak("snappy", COMPRESS_SNAPPY, 0), rle = MakePak("rle", COMPRESS_RLE, PAK_SET_CRC);
+  std::string other = MakePak("other", COMPRESS_ZLIB, 0, 1);
+  for (const char* t : {"pak_mem", "pak_file"}) {
+    Target = t;
+    Seed("plain.pak", plain), Seed("crc.pak", crc), Seed("zlib.pak", zlib), Seed("lzma.pak", lzma);
+    Seed("snappy.pak", snappy), Seed("rle.pak", rle);
+    Seed("version1.pak", OlderForm(plain, 1)), Seed("version0.pak", OlderForm(plain, 0));
+    Seed("oldest.pak", OlderForm(plain, -1));
+  }
+  Target = "pak_set";
+  Seed("one.pak", crc);
+  Seed("two.paks", plain + other);
+  Seed("three.paks", OlderForm(plain, 0) + rle + other);
+}
+
+// --- chunks ------------------------------------------------------------------------------------
+
+void ChunkSeeds() {
+  Target = "chunk";
+  File f;
+  f.writeMem();
+  {
+    ChunkWriter w(f);
+    w.beginChunk("Header", 3)->putStr("name");
+    w.beginChunk(u"Mesh \u0416", 0)->putInt(7).putInt(8);
+    w.beginChunk("Empty", 1);
+    w.endChunkList();
+  }
+  Seed("three", Bytes(f));
+  File e;
+  e.writeMem();
+  {
+    ChunkWriter w(e);
+    w.endChunkList();
+  }
+  Seed("empty", Bytes(e));
+}
+
+// --- text files --------------------------------------------------------------------------------
+
+void TextSeeds() {
+  Target = "file_text";
+  static const char* names[] = {"ansi", "utf16", "utf8"};
+  for (Int e = ANSI; e <= UTF_8; e++) {
+    FileText f;
+    f.writeMem(ENCODING(e));
+    f.putLine("Name=\"quoted name\" value=12");
+    f.put("Int=", -42);
+    f.put("Real=", 3.25);
+    f.put("Vec=", Vec(1, 2.5f, -3));
+    f.put("Box=", Box(Vec(0, 0, 0), Vec(1, 2, 3)));
+    f.putName("Text=", u"Za\u017C\u00F3\u0142\u0107 \U0001F600");
+    f.putLine("Block");
+    f++;
+    f.putLine("Inner=1");
+    f.putLine("Deeper");
+    f++;
+    f.putLine("x=0x1F");
+    f--;
+    f--;
+    f.putLine("Tail words\tand tabs");
+    // The target's first byte picks a mark to put in front: 0 keeps the text as written.
+    Seed(names[e], std::string(1, '\0') + Bytes(f.file));
+  }
+}
+
+// --- XML ---------------------------------------------------------------------------------------
+
+void XmlSeeds() {
+  Target = "xml";
+  XmlData d;
+  XmlNode& root = d.getNode("root");
+  root.getParam("version").value = "2";
+  root.getParam("title").value = u"<a & \"b\"> \u0416";
+  root.data.New() = "words";
+  root.data.New() = "&amp;";
+  XmlNode& child = root.getNode("child");
+  child.getParam("x").value = "1.5";
+  child.getNode("leaf");
+  root.nodes.New().set("child").data.New() = "second";
+  d.getNode("sibling");
+  static const char* names[] = {"ansi", "utf16", "utf8"};
+  for (Int e = ANSI; e <= UTF_8; e++)
+    for (Bool separate : {false, true}) {
+      FileText f;
+      f.writeMem(ENCODING(e));
+      d.save(f, separate);
+      Seed(std::string(names[e]) + (separate ? "-separate" : ""), Bytes(f.file));
+    }
+  Seed("markup", "<?xml version=\"1.0\"?>\n<!-- comment --><!DOCTYPE x -->\n<a k=\"v\"/><b>t</b><c><d/></c>");
+}
+
+// --- calculator and scanners -----------------------------------------------------------------------
+
+void TextInputSeeds() {
+  Target = "calc";
+  const char* expressions[] = {
+      "1 + 2 * 3",
+      "Sin(DegToRad(30)) * 2",
+      "0xFF | 1 << 8",
+      "Lerp(r, 10, 0.25) + i",
+      "Vec(1, 2, 3) * v + Cross(v, Vec(0, 1, 0))",
+      "Max(2 ** 10, Sqrt(2)) % 7 != 1 && !0",
+      "Dot(v4, v4) / Length(v2) >= -1.5e3 || ~5 ^^ 3",
+      "Pow(2, 0.5) - Round(Frac(pi)) + AlignCeil(13, 4)",
+  };
+  for (size_t i = 0; i < sizeof(expressions) / sizeof(*expressions); i++) Seed(std::to_string(i), expressions[i]);
+
+  Target = "text_scan";
+  const char* numbers[] = {"-12345", "0x7FFFffff", "0b1011 12", "3.25e-7", "1,2,3,4", " -0.5 , 7 8",
+                           "99999999999999999999", "1e3", "0x.8", "12z4"};
+  for (size_t i = 0; i < sizeof(numbers) / sizeof(*numbers); i++) Seed(std::to_string(i), numbers[i]);
+
+  Target = "path";
+  const char* paths[] = {"C:\\Program Files\\Game\\data.pak", "/home/user/.config/file.tar.gz",
+                         "a/b/../../c/./d.", "C:", "name:with*bad?chars|.txt"};
+  for (size_t i = 0; i < sizeof(paths) / sizeof(*paths); i++) Seed(std::to_string(i), paths[i]);
+  // Two paths, apart at the 0 byte.
+  Seed("two", std::string("data/Mesh/a.mesh\0data/Image", 27));
+  Seed("remote", std::string("\\\\server\\share\\dir\\..\\x.txt\0C:\\Program Files\\other", 50));
+}
+
+// --- enumerations ------------------------------------------------------------------------------
+
+void EnumSeeds() {
+  Target = "enum_header";
+  fs::path header = Scratch / "color.enum.h";
+  std::ofstream(header) << "enum COLOR\n{\n   RED,\n   Green, // a comment\n   BLUE,\n};\n";
+  Enum e;
+  Str  error;
+  if (!e.loadHTry(Name(header), error)) std::exit(1);
+  fs::path saved = Scratch / "saved.enum.h";
+  e.saveH(Name(saved));
+  Seed("color", FileBytes(saved));
+
+  Target = "enum_file";
+  File f;
+  f.writeMem();
+  e.save(f);
+  Seed("color", Bytes(f));
+}
+
+// --- string library ----------------------------------------------------------------------------
+
+void StrLibrarySeeds() {
+  Target = "str_library";
+  Memc<Str> strs;
+  for (CChar* s : {u"Mesh", u"mesh", u"Image/a.png", u"Zo\u0142\u0107", u"data\\Sound", u"zeta"}) strs.New() = s;
+  for (Bool cs : {false, true}) {
+    StrLibrary lib(strs, cs);
+    File       f;
+    f.writeMem();
+    lib.save(f);
+    for (CChar* s : {u"mesh", u"Image/a.png", u"missing"}) lib.putStr(f, s);
+    lib.putPath(f, u"data/sound/");
+    Seed(cs ? "case-sensitive" : "ignoring-case", Bytes(f));
+  }
+}
+
+// --- index groups ------------------------------------------------------------------------------
+
+void IndexGroupSeeds() {
+  Target = "index_group";
+  for (Int max : {200, 60000, 0}) {
+    std::vector<Int> v;
+    for (Int i = 0; i < 40; i++) v.push_back(max ? (i * 37) % max : -i * 1000);
+    File packed;
+    packed.writeMem();
+    SavePackedInts(packed, v.data(), Int(v.size()), max);
+    std::string body = Bytes(packed), s;
+    s += char(v.size()), s += '\0', s += char(body.size()), s += char(body.size() >> 8);
+    s += body;
+    // Then the groups: group count, element count, counts, group numbers, the rest.
+    s += "\x0C\x10";
+    for (Int g = 0; g < 4; g++) s += char(8 + g);
+    for (Int i = 0; i < 16; i++) s += char(i % 4);
+    s += std::string(40, '\x03');
+    Seed("max-" + std::to_string(max), s);
+  }
+}
+
+// --- shapes ------------------------------------------------------------------------------------
+
+void ShapeSeeds() {
+  Target = "shape";
+  File all;
+  all.writeMem();
+  for (Int t = SHAPE_NONE; t < SHAPE_NUM; t++) {
+    Shape s;
+    s.type = SHAPE_TYPE(t);
+    // Every kind's floats from one pattern: the union's storage after the type.
+    Flt* values = reinterpret_cast<Flt*>(reinterpret_cast<Byte*>(&s) + sizeof(SHAPE_TYPE));
+    for (size_t i = 0; i < (sizeof(Shape) - sizeof(SHAPE_TYPE)) / sizeof(Flt); i++) values[i] = 0.5f * Flt(i + 1);
+    File f;
+    f.writeMem();
+    s.save(f);
+    s.save(all);
+    Seed(std::to_string(t), Bytes(f));
+  }
+  Seed("all", Bytes(all));
+}
+
+// --- value codings -----------------------------------------------------------------------------
+
+void CodingSeeds() {
+  Target = "file_codings";
+  File f;
+  f.writeMem();
+  f.putByte(0).cmpUIntV(300);
+  f.putByte(0).cmpUIntV(0xFFFFFFFFu);
+  f.putByte(1).cmpIntV(-70000);
+  f.putByte(2).cmpFlt3cm(12.34f);
+  f.putByte(3).cmpSatFlt1(0.5f).cmpSatFlt2(0.25f);
+  f.putByte(4).cmpAngle1(1.0f).cmpAngle2(-2.0f);
+  f.putByte(5).cmpDir2(Vec(0, 1, 0)).cmpDir3(Vec(0.6f, 0, 0.8f));
+  f.putByte(6).putStr("eight-bit");
+  f.putByte(7).putStr(u"wide \u0416");
+  f.putByte(8).putInt(3).put("old", 4);
+  f.putByte(9).putInt(2).put(u"ab", 6);
+  Memc<Int> ints;
+  for (Int i = 0; i < 5; i++) ints.New() = i * i;
+  f.putByte(10);
+  ints.saveRaw(f);
+  Memc<Vec> vecs;
+  vecs.New() = Vec(1, 2, 3);
+  f.putByte(12);
+  vecs.saveRaw(f);
+  f.putByte(13).putStr("last");
+  Seed("every-coding", Bytes(f));
+}
+
+// --- dates -------------------------------------------------------------------------------------
+
+void DateSeeds() {
+  Target = "date";
+  struct {
+    const char* what;
+    Int         y, mo, d, h, mi, s;
+    Byte        program[2];
+  } dates[] = {
+      {"leap-day", 2012, 2, 29, 23, 59, 59, {0x08 | 0, 0x10 | 3}},
+      {"year-end", 1999, 12, 31, 12, 0, 0, {0x00 | 2, 0x00 | 5}},
+      {"earliest", 1601, 1, 2, 0, 0, 0, {0x18 | 1, 0x08 | 4}},
+      {"negative-year", -44, 3, 15, 0, 0, 0, {0x00 | 3, 0x00 | 1}},
+  };
+  for (const auto& x : dates) {
+    DateTime d;
+    d.year = x.y, d.month = Byte(x.mo), d.day = Byte(x.d), d.hour = Byte(x.h), d.minute = Byte(x.mi),
+    d.second = Byte(x.s);
+    File f;
+    f.writeMem();
+    f.put(x.program, 2);
+    d.save(f);
+    Str text = d.asText(true);
+    f.put(text(), text.length() * 2);
+    Seed(x.what, Bytes(f));
+  }
+}
+
+// --- registry ----------------------------------------------------------------------------------
+
+void RegistrySeeds() {
+  Target = "registry";
+  fs::path file = Scratch / "registry.txt";
+  Platform::SetRegistryFile(file.string());
+  Platform::RegValue v;
+  v.type = Platform::REG_TYPE_STRING;
+  v.text = u"C:\\Games\\Malvoret\ttab\nline \u0416";
+  Platform::RegistrySet(Platform::REG_ROOT_CURRENT_USER, u"Software\\Game", u"Path", v);
+  v.type = Platform::REG_TYPE_UINT;
+  v.number = 1234567;
+  Platform::RegistrySet(Platform::REG_ROOT_LOCAL_MACHINE, u"Software/Game/Settings", u"Volume", v);
+  v.type = Platform::REG_TYPE_U64;
+  v.number = 0x123456789ABCull;
+  Platform::RegistrySet(Platform::REG_ROOT_USERS, u"S-1\\Game", u"", v);
+  v.type = Platform::REG_TYPE_BINARY;
+  v.data = {0, 1, 0xFE, 0xFF};
+  Platform::RegistrySet(Platform::REG_ROOT_CLASSES, u".pak\\shell\\open", u"Data", v);
+  Seed("four-kinds", FileBytes(file));
+}
+} // namespace
+
+// --- main --------------------------------------------------------------------------------------
+
+int main(int argc, char** argv) {
+  if (argc != 2 || !fs::is_directory(argv[1])) {
+    std::fprintf(stderr, "usage: mv_fuzz_seeds <fuzz folder>\n");
+    return 2;
+  }
+  Root = argv[1];
+  char pattern[] = "/tmp/mv-fuzz-seeds-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  Scratch = pattern;
+  InitChars();
+  InitCRC32();
+  Platform::Harness::Reset(Scratch.string());
+  CompressionSeeds();
+  PakSeeds();
+  ChunkSeeds();
+  TextSeeds();
+  XmlSeeds();
+  TextInputSeeds();
+  EnumSeeds();
+  StrLibrarySeeds();
+  IndexGroupSeeds();
+  ShapeSeeds();
+  CodingSeeds();
+  DateSeeds();
+  RegistrySeeds();
+  fs::remove_all(Scratch);
+  std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
+  return 0;
+}
