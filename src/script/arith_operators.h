@@ -13,9 +13,9 @@ template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res>
   static constexpr OPERATOR_COMPUTE compute = C;
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    L l = ScriptRead<L>(o[1].address(env));
-    R r = ScriptRead<R>(o[2].address(env));
-    ScriptWrite<Res>(o[0].address(env), Res(ArithCompute<Op, C>(l, r)));
+    L l = ScriptRead<L>(OperandAddress(o[1], env));
+    R r = ScriptRead<R>(OperandAddress(o[2], env));
+    ScriptWrite<Res>(OperandAddress(o[0], env), Res(ArithCompute<Op, C>(l, r)));
     return NextInstruction<3>(ins);
   }
 };
@@ -28,8 +28,8 @@ template <ARITH_OP Op, typename T, typename V, OPERATOR_COMPUTE C> struct ArithA
   static constexpr OPERATOR_COMPUTE compute = C;
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    Ptr target = o[0].address(env);
-    V   v = ScriptRead<V>(o[1].address(env));
+    Ptr target = OperandAddress(o[0], env);
+    V   v = ScriptRead<V>(OperandAddress(o[1], env));
     StoreConverted<T>(target, ArithCompute<Op, C>(LoadOperand<T>(target), v));
     return NextInstruction<2>(ins);
   }

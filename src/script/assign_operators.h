@@ -12,8 +12,8 @@ template <typename T, typename V> struct AssignOperator {
   static constexpr OPERATOR_COMPUTE compute = COMPUTE_NONE;
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    V v = ScriptRead<V>(o[1].address(env));
-    StoreConverted<T>(o[0].address(env), v);
+    V v = ScriptRead<V>(OperandAddress(o[1], env));
+    StoreConverted<T>(OperandAddress(o[0], env), v);
     return NextInstruction<2>(ins);
   }
 };

@@ -32,9 +32,9 @@ template <Bool Left, typename L, typename Res> struct ShiftOperator {
   static constexpr OPERATOR_COMPUTE compute = ComputeOfType<Res>();
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    L    l = ScriptRead<L>(o[1].address(env));
-    Byte count = ScriptRead<Byte>(o[2].address(env));
-    ScriptWrite<Res>(o[0].address(env), ShiftCompute<Left, Res>(Res(l), count));
+    L    l = ScriptRead<L>(OperandAddress(o[1], env));
+    Byte count = ScriptRead<Byte>(OperandAddress(o[2], env));
+    ScriptWrite<Res>(OperandAddress(o[0], env), ShiftCompute<Left, Res>(Res(l), count));
     return NextInstruction<3>(ins);
   }
 };
@@ -44,8 +44,8 @@ template <Bool Left, typename T> struct ShiftAssignOperator {
   static constexpr OPERATOR_COMPUTE compute = ComputeOfType<P>();
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    Ptr  target = o[0].address(env);
-    Byte count = ScriptRead<Byte>(o[1].address(env));
+    Ptr  target = OperandAddress(o[0], env);
+    Byte count = ScriptRead<Byte>(OperandAddress(o[1], env));
     StoreConverted<T>(target, ShiftCompute<Left, P>(P(LoadOperand<T>(target)), count));
     return NextInstruction<2>(ins);
   }
@@ -66,9 +66,9 @@ template <BIT_OP Op, typename L, typename R, typename Res> struct BitOperator {
   static constexpr OPERATOR_COMPUTE compute = ComputeOfType<Res>();
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    L l = ScriptRead<L>(o[1].address(env));
-    R r = ScriptRead<R>(o[2].address(env));
-    ScriptWrite<U>(o[0].address(env), BitCompute<Op>(U(l), U(r)));
+    L l = ScriptRead<L>(OperandAddress(o[1], env));
+    R r = ScriptRead<R>(OperandAddress(o[2], env));
+    ScriptWrite<U>(OperandAddress(o[0], env), BitCompute<Op>(U(l), U(r)));
     return NextInstruction<3>(ins);
   }
 };
@@ -83,8 +83,8 @@ template <BIT_OP Op, typename T, typename V> struct BitAssignOperator {
       Wide ? (Signed ? COMPUTE_LONG : COMPUTE_ULONG) : (Signed ? COMPUTE_INT : COMPUTE_UINT);
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    Ptr target = o[0].address(env);
-    V   v = ScriptRead<V>(o[1].address(env));
+    Ptr target = OperandAddress(o[0], env);
+    V   v = ScriptRead<V>(OperandAddress(o[1], env));
     StoreConverted<T>(target, BitCompute<Op>(U(LoadOperand<T>(target)), U(v)));
     return NextInstruction<2>(ins);
   }

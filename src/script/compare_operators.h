@@ -54,9 +54,9 @@ template <COMPARE_OP Op, typename L, typename R, OPERATOR_COMPUTE C> struct Comp
   static constexpr OPERATOR_COMPUTE compute = C;
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    L l = ScriptRead<L>(o[1].address(env));
-    R r = ScriptRead<R>(o[2].address(env));
-    ScriptWrite<Byte>(o[0].address(env), Byte(CompareCompute<Op, C>(l, r)));
+    L l = ScriptRead<L>(OperandAddress(o[1], env));
+    R r = ScriptRead<R>(OperandAddress(o[2], env));
+    ScriptWrite<Byte>(OperandAddress(o[0], env), Byte(CompareCompute<Op, C>(l, r)));
     return NextInstruction<3>(ins);
   }
 };

@@ -10,9 +10,9 @@ template <Bool And, typename L, typename R> struct LogicOperator {
   static constexpr OPERATOR_COMPUTE compute = COMPUTE_NONE;
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    Bool value = IsTrue(ScriptRead<L>(o[1].address(env)));
-    if (value == And) value = IsTrue(ScriptRead<R>(o[2].address(env)));
-    ScriptWrite<Byte>(o[0].address(env), Byte(value));
+    Bool value = IsTrue(ScriptRead<L>(OperandAddress(o[1], env)));
+    if (value == And) value = IsTrue(ScriptRead<R>(OperandAddress(o[2], env)));
+    ScriptWrite<Byte>(OperandAddress(o[0], env), Byte(value));
     return NextInstruction<3>(ins);
   }
 };

@@ -11,6 +11,15 @@
 #include "script/operator_values.h"
 
 namespace MV {
+// An operand's address with the stack kind (the compiler's locals and
+// temporaries, most operands) inline and every other kind out of line, so
+// that thousands of handlers stay small and their common path makes no call.
+Ptr OtherOperandAddress(const CodeOperand& o, const CodeEnvironment& env);
+[[gnu::always_inline]] inline Ptr OperandAddress(const CodeOperand& o, const CodeEnvironment& env) {
+  if (o.kind == OPERAND_STACK) [[likely]] return AddressPlus(env.frame, o.offset);
+  return OtherOperandAddress(o, env);
+}
+
 template <typename T> using OperandStorage = std::conditional_t<std::is_same_v<T, Bool>, Byte, T>;
 
 template <typename T> inline OperandStorage<T> LoadOperand(CPtr at) { return ScriptRead<OperandStorage<T>>(at); }

@@ -12,8 +12,8 @@ template <typename T> struct NotOperator {
   static constexpr OPERATOR_COMPUTE compute = COMPUTE_NONE;
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    T v = ScriptRead<T>(o[1].address(env));
-    ScriptWrite<Byte>(o[0].address(env), Byte(!IsTrue(v)));
+    T v = ScriptRead<T>(OperandAddress(o[1], env));
+    ScriptWrite<Byte>(OperandAddress(o[0], env), Byte(!IsTrue(v)));
     return NextInstruction<2>(ins);
   }
 };
@@ -25,7 +25,7 @@ template <Bool Negate, typename T, typename Res> struct SignOperator {
   static constexpr OPERATOR_COMPUTE compute = ComputeOfType<Res>();
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    T   v = ScriptRead<T>(o[1].address(env));
+    T   v = ScriptRead<T>(OperandAddress(o[1], env));
     Res r;
     if constexpr (std::is_floating_point_v<T>) {
       static_assert(Negate && std::is_same_v<T, Res>, "a real negates into its own type");
@@ -34,7 +34,7 @@ template <Bool Negate, typename T, typename Res> struct SignOperator {
       typedef std::make_unsigned_t<Res> U;
       r = Res(Negate ? U(U(0) - U(v)) : U(~U(v)));
     }
-    ScriptWrite<Res>(o[0].address(env), r);
+    ScriptWrite<Res>(OperandAddress(o[0], env), r);
     return NextInstruction<2>(ins);
   }
 };
@@ -45,7 +45,7 @@ template <Bool Negate, typename T, typename Res> struct SignOperator {
 template <Bool Up, typename T> struct StepOperator {
   static constexpr OPERATOR_COMPUTE compute = COMPUTE_NONE;
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
-    Ptr place = ins.op()[0].address(env);
+    Ptr place = OperandAddress(ins.op()[0], env);
     T   v = ScriptRead<T>(place);
     if constexpr (std::is_floating_point_v<T>) ScriptWrite<T>(place, Up ? T(v + T(1)) : T(v - T(1)));
     else ScriptWrite<T>(place, Up ? T(v + 1u) : T(v - 1u));

@@ -110,33 +110,68 @@ Dbl ExactSum(Bool na, ULong ma, Bool nb, ULong mb, Int eb) {
 }
 } // namespace
 
+// The x87 unit computes with 64-bit significands: its result is the exact
+// one rounded to 64 bits, and rounding that to double gives the exact
+// result rounded once unless the 64-bit value lies exactly halfway between
+// two doubles (the first rounding may have made that tie) or below the
+// smallest normal double (a coarser grid). Those rare results, and every
+// result where there is no x87 unit, take the exact integer path. With the
+// unit set to 53 bits the value is already rounded once and passes too.
+#if defined(__x86_64__) || defined(__i386__)
+#define MV_WIDE_EXTENDED 1
+Bool FromExtended(long double x, Dbl& out) {
+  ULong significand;
+  std::memcpy(&significand, &x, 8); // the 64-bit significand comes first
+  if ((significand & 0x7FF) == 0x400) return false;
+  Dbl d = Dbl(x);
+  if (!(d > 0x1p-1022 || d < -0x1p-1022)) return false;
+  out = d;
+  return true;
+}
+#endif
+
 namespace WideDetail {
 Dbl Sum(Long a, Dbl b) {
   if (Special(b)) return Dbl(a) + b;
+#ifdef MV_WIDE_EXTENDED
+  if (Dbl r; FromExtended((long double)a + b, r)) return r;
+#endif
   Parts p = Split(b);
   return ExactSum(a < 0, Magnitude(a), p.negative, p.m, p.e);
 }
 
 Dbl Difference(Long a, Dbl b) {
   if (Special(b)) return Dbl(a) - b;
+#ifdef MV_WIDE_EXTENDED
+  if (Dbl r; FromExtended((long double)a - b, r)) return r;
+#endif
   Parts p = Split(b);
   return ExactSum(a < 0, Magnitude(a), !p.negative, p.m, p.e);
 }
 
 Dbl Difference(Dbl a, Long b) {
   if (Special(a)) return a - Dbl(b);
+#ifdef MV_WIDE_EXTENDED
+  if (Dbl r; FromExtended(a - (long double)b, r)) return r;
+#endif
   Parts p = Split(a);
   return ExactSum(b >= 0, Magnitude(b), p.negative, p.m, p.e);
 }
 
 Dbl Product(Long a, Dbl b) {
   if (Special(b)) return Dbl(a) * b;
+#ifdef MV_WIDE_EXTENDED
+  if (Dbl r; FromExtended((long double)a * b, r)) return r;
+#endif
   Parts p = Split(b);
   return Round((a < 0) != p.negative, U128(Magnitude(a)) * p.m, p.e, false);
 }
 
 Dbl Quotient(Long a, Dbl b) {
   if (Special(b)) return Dbl(a) / b;
+#ifdef MV_WIDE_EXTENDED
+  if (Dbl r; FromExtended((long double)a / b, r)) return r;
+#endif
   Parts p = Split(b);
   // |a| is above 2^53 here: the quotient keeps at least 64 bits.
   U128 n = U128(Magnitude(a)) << 64;
@@ -146,6 +181,9 @@ Dbl Quotient(Long a, Dbl b) {
 
 Dbl QuotientOf(Dbl a, Long b) {
   if (Special(a)) return a / Dbl(b);
+#ifdef MV_WIDE_EXTENDED
+  if (Dbl r; FromExtended(a / (long double)b, r)) return r;
+#endif
   Parts p = Split(a);
   Int   s = 127 - HighBit(p.m);
   U128  n = U128(p.m) << s;

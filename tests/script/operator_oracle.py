@@ -502,6 +502,27 @@ def choose_cases(sig):
                 x = (rng.getrandbits(1) << 31) | (rng.randint(0, 254) << 23)
                 x |= rng.getrandbits(23) if rng.random() < 0.6 else rng.getrandbits(3) << 20
             pairs.append((n, x) if sig.values[0] == 'long' else (x, n))
+        # Near ties: exact results just beside, or exactly at, a value
+        # halfway between two doubles.
+        longs = [(1 << 62) + (1 << 9), (1 << 62) + (1 << 9) + (1 << 10), -((1 << 62) + (1 << 9)), P53 + 1, (1 << 54) + 1,
+                 -((1 << 54) + 3), P63 - 1, -P63]
+        if real == 'dbl':
+            reals = [f64(x) for x in (2.0 ** -100, -2.0 ** -100, 0.5, -0.5, 1 + 2.0 ** -52, 1 - 2.0 ** -53, 3.0, 0.75,
+                                      2.0 ** -1074, 2.0 ** -1060, 2.0 ** 1000, 1.5 * 2.0 ** 960)]
+        else:
+            reals = [f32(x) for x in (2.0 ** -100, -2.0 ** -100, 0.5, -0.5, 1 + 2.0 ** -23, 3.0, 0.75, 2.0 ** -149,
+                                      2.0 ** 100)]
+        for n in longs:
+            for x in reals:
+                pairs.append((wrap(n, 64), x) if sig.values[0] == 'long' else (x, wrap(n, 64)))
+        if sig.values == ('dbl', 'long'):
+            # d / n just above 5 * 2^-1075, halfway between two subnormals:
+            # m * 2^13 = 5n + 1, d = m * 2^-1062.
+            m = (1 << 52) + 2
+            n = (m * (1 << 13) - 1) // 5
+            assert n * 5 == m * (1 << 13) - 1 and n < P63
+            for sn, sd in ((1, 1), (-1, 1), (1, -1)):
+                pairs.append((f64(sd * m * 2.0 ** -1062), wrap(sn * n, 64)))
     # A divisor of zero and the most negative value divided by -1, for every integer division.
     op = sig.text.split('operator')[1].split('(')[0]
     if op in ('/', '%', '/=', '%=') and sig.second in INTEGERS and (sig.values[0] in INTEGERS):
