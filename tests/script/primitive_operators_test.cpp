@@ -317,7 +317,8 @@ TEST(PrimitiveOperatorsTest, TextsAndComputingTypesFollowTheRules) {
   }
 }
 
-// Every integer "/" and "%", binary or compound, in a guarded run: a zero
+// Every integer "/" and "%", binary or compound, in a run of either
+// configuration (both are guarded): a zero
 // divisor fails the run with the machine at the instruction and nothing
 // written; the most negative int by -1 does so only where the computation
 // is signed 32-bit (an int dividend and an sbyte, short or int divisor).
@@ -335,32 +336,32 @@ TEST(PrimitiveOperatorsTest, IntegerDivisionFaultsFailTheGuardedRun) {
         rows.push_back({OpsText(VAR_VOID, std::string(op) + "=", l, r), true, l, r});
         if (l == VAR_BYTE) rows.push_back({OpsText(VAR_VOID, std::string(op) + "=", VAR_BOOL, r), true, VAR_BOOL, r});
       }
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text);
-    for (Bool minusOne : {false, true}) {
-      CodeProgram p;
-      MakeProgram(p, 1, true);
-      Asm a;
-      if (r.compound) a.add(r.text, {Stack(0), Stack(16)});
-      else a.add(r.text, {Stack(0), Stack(8), Stack(16)});
-      a.into(p.functions[0], 32);
-      p.environment.create(p);
-      Byte* frame = p.environment.stack.data();
-      ULong dividend = minusOne ? 0xFFFFFFFF80000000ull : 0x12345678ull, divisor = minusOne ? ~0ull : 0;
-      std::memcpy(frame, "\x11\x22\x33\x44\x55\x66\x77\x88", 8);
-      if (r.compound) std::memcpy(frame, &dividend, size_t(VarTypeSize(r.left)));
-      else std::memcpy(frame + 8, &dividend, 8);
-      std::memcpy(frame + 16, &divisor, 8);
-      Byte before[32];
-      std::memcpy(before, frame, 32);
-      Bool faults = !minusOne || (r.left == VAR_INT && (r.right == VAR_SBYTE || r.right == VAR_SHORT || r.right == VAR_INT));
-      EXPECT_EQ(p.environment.run(p.functions[0]), !faults) << (minusOne ? "most negative by -1" : "by zero");
-      if (faults) {
-        EXPECT_EQ(p.environment.ip, p.functions[0].codeStart()) << "the machine stays at the instruction";
-        EXPECT_EQ(std::memcmp(before, frame, 32), 0) << "nothing written";
+  for (const Row& r : rows)
+    for (Bool debug : {false, true})
+      for (Bool minusOne : {false, true}) {
+        SCOPED_TRACE(r.text + (debug ? " (debug)" : " (release)"));
+        CodeProgram p;
+        MakeProgram(p, 1, debug);
+        Asm a;
+        if (r.compound) a.add(r.text, {Stack(0), Stack(16)});
+        else a.add(r.text, {Stack(0), Stack(8), Stack(16)});
+        a.into(p.functions[0], 32);
+        p.environment.create(p);
+        Byte* frame = p.environment.stack.data();
+        ULong dividend = minusOne ? 0xFFFFFFFF80000000ull : 0x12345678ull, divisor = minusOne ? ~0ull : 0;
+        std::memcpy(frame, "\x11\x22\x33\x44\x55\x66\x77\x88", 8);
+        if (r.compound) std::memcpy(frame, &dividend, size_t(VarTypeSize(r.left)));
+        else std::memcpy(frame + 8, &dividend, 8);
+        std::memcpy(frame + 16, &divisor, 8);
+        Byte before[32];
+        std::memcpy(before, frame, 32);
+        Bool faults = !minusOne || (r.left == VAR_INT && (r.right == VAR_SBYTE || r.right == VAR_SHORT || r.right == VAR_INT));
+        EXPECT_EQ(p.environment.run(p.functions[0]), !faults) << (minusOne ? "most negative by -1" : "by zero");
+        if (faults) {
+          EXPECT_EQ(p.environment.ip, p.functions[0].codeStart()) << "the machine stays at the instruction";
+          EXPECT_EQ(std::memcmp(before, frame, 32), 0) << "nothing written";
+        }
       }
-    }
-  }
 }
 
 // A decided "&&" or "||" never addresses its right operand: a reference
