@@ -9,7 +9,11 @@
 // plain double conversion a user would otherwise write: nanoseconds of
 // each and their ratio ("exact_vs_plain", the cost of exactness; goal at
 // most 3), for longs within 2^53 (converted exactly, the common case) and
-// beyond (the exact 128-bit path).
+// beyond (the exact path: x87 extended where its one rounding to double is
+// safe, else 128-bit integers). The pair loop keeps its sum in memory
+// around the exact path's call, which the plain loop need not: the
+// handler-level figures (BM_OpsWideMul* against BM_OpsPlainMul) show the
+// cost inside the machine.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -170,6 +174,16 @@ void BM_OpsWideMul(benchmark::State& s) {
   OperatorFamily<Long, Dbl, Dbl>(s, "dbl operator*(long,dbl)", 3, Long(123456789), 1.25,
                                  [](Long a, Dbl b) { return Dbl(a) * b; });
 }
+// The wide handler beyond 2^53 (its exact path), and the plain double
+// product of an int, which converts exactly, for the handler-level cost of
+// exactness.
+void BM_OpsWideMulBeyond53(benchmark::State& s) {
+  OperatorFamily<Long, Dbl, Dbl>(s, "dbl operator*(long,dbl)", 3, Long(0x1234567890ABCDEF), 1.25,
+                                 [](Long a, Dbl b) { return Dbl(a) * b; });
+}
+void BM_OpsPlainMul(benchmark::State& s) {
+  OperatorFamily<Int, Dbl, Dbl>(s, "dbl operator*(int,dbl)", 3, 123456789, 1.25, [](Int a, Dbl b) { return Dbl(a) * b; });
+}
 #define MV_OPS_BENCH(name) BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)
 MV_OPS_BENCH(BM_OpsIntAdd);
 MV_OPS_BENCH(BM_OpsIntDiv);
@@ -185,6 +199,8 @@ MV_OPS_BENCH(BM_OpsIncInt);
 MV_OPS_BENCH(BM_OpsAssignIntDbl);
 MV_OPS_BENCH(BM_OpsAddAssignFltInt);
 MV_OPS_BENCH(BM_OpsWideMul);
+MV_OPS_BENCH(BM_OpsWideMulBeyond53);
+MV_OPS_BENCH(BM_OpsPlainMul);
 
 // --- the cost of exactness --------------------------------------------------------------------------------
 // Pairs of a long and a double; a long of `bits` significant bits.
