@@ -141,11 +141,15 @@ const Alias Aliases[] = {
     {u"unsigned", u"uint", 0, 0},
 };
 
-Int CompareKeyword(const KeywordDesc& a, const KeywordDesc& b) { return Compare(a.name(), b.name(), true); }
-Int CompareName(const Str& a, const Str& b) { return Compare(a(), b(), true); }
-Int CompareKeywordName(const KeywordDesc& a, const Str& name) { return Compare(a.name(), name(), true); }
-Int CompareKeywordWord(const KeywordDesc& a, const BStr& word) { return Compare(a.name, word); }
-Int CompareNameWord(const Str& a, const BStr& word) { return Compare(a, word); }
+// The raw-array sort and search take the generic comparison form.
+const KeywordDesc& AsKeyword(CPtr p) { return *static_cast<const KeywordDesc*>(p); }
+const Str&         AsStr(CPtr p) { return *static_cast<const Str*>(p); }
+const BStr&        AsBStr(CPtr p) { return *static_cast<const BStr*>(p); }
+Int CompareKeyword(CPtr a, CPtr b) { return Compare(AsKeyword(a).name(), AsKeyword(b).name(), true); }
+Int CompareName(CPtr a, CPtr b) { return Compare(AsStr(a)(), AsStr(b)(), true); }
+Int CompareKeywordName(CPtr a, CPtr name) { return Compare(AsKeyword(a).name(), AsStr(name)(), true); }
+Int CompareKeywordWord(CPtr a, CPtr word) { return Compare(AsKeyword(a).name, AsBStr(word)); }
+Int CompareNameWord(CPtr a, CPtr word) { return Compare(AsStr(a), AsBStr(word)); }
 
 Int Search(CPtr table, Int elms, Int elm_size, CPtr name, CompareFunc compare) {
   Int index;
@@ -154,23 +158,23 @@ Int Search(CPtr table, Int elms, Int elm_size, CPtr name, CompareFunc compare) {
 } // namespace
 
 Int FindKeyword(const Str& name) {
-  return Search(Keywords, KEYWORDS, sizeof(KeywordDesc), &name, ToCompareFunc(CompareKeywordName));
+  return Search(Keywords, KEYWORDS, sizeof(KeywordDesc), &name, CompareKeywordName);
 }
 Int FindKeyword(const BStr& word) {
-  return Search(Keywords, KEYWORDS, sizeof(KeywordDesc), &word, ToCompareFunc(CompareKeywordWord));
+  return Search(Keywords, KEYWORDS, sizeof(KeywordDesc), &word, CompareKeywordWord);
 }
 Int FindPreprocKeyword(const Str& name) {
-  return Search(PreprocKeywords, PREPROC_KEYWORDS, sizeof(Str), &name, ToCompareFunc(CompareName));
+  return Search(PreprocKeywords, PREPROC_KEYWORDS, sizeof(Str), &name, CompareName);
 }
 Int FindPreprocKeyword(const BStr& word) {
-  return Search(PreprocKeywords, PREPROC_KEYWORDS, sizeof(Str), &word, ToCompareFunc(CompareNameWord));
+  return Search(PreprocKeywords, PREPROC_KEYWORDS, sizeof(Str), &word, CompareNameWord);
 }
 
 void SetUpKeywords() {
   if (KeywordSymbols.elms()) return;
   Symbols.caseSensitive(true);
-  _Sort(Keywords, KEYWORDS, sizeof(KeywordDesc), ToCompareFunc(CompareKeyword));
-  _Sort(PreprocKeywords, PREPROC_KEYWORDS, sizeof(Str), ToCompareFunc(CompareName));
+  _Sort(Keywords, KEYWORDS, sizeof(KeywordDesc), CompareKeyword);
+  _Sort(PreprocKeywords, PREPROC_KEYWORDS, sizeof(Str), CompareName);
 
   for (const KeywordDesc& k : Keywords) {
     Symbol& s = *KeywordSymbols.New().require(k.name);

@@ -15,18 +15,20 @@ Int CompareSignature(const ScriptGlobal& entry, const Str& name) { return Compar
 
 InstructionHandler FindScriptFunc(const Str& signature) {
   Int i;
-  Int (*compare)(const ScriptFunc&, const Str&) = CompareSignature;
-  if (!_BinarySearch(ScriptFuncTable, ScriptFuncTableElms, Int(sizeof(ScriptFunc)), &signature, i,
-                     ToCompareFunc(compare)))
+  CompareFunc compare = [](CPtr entry, CPtr key) {
+    return CompareSignature(*static_cast<const ScriptFunc*>(entry), *static_cast<const Str*>(key));
+  };
+  if (!_BinarySearch(ScriptFuncTable, ScriptFuncTableElms, Int(sizeof(ScriptFunc)), &signature, i, compare))
     return null;
   return ScriptFuncTable[i].handler;
 }
 
 Ptr FindScriptGlobal(const Str& name) {
   Int i;
-  Int (*compare)(const ScriptGlobal&, const Str&) = CompareSignature;
-  if (!_BinarySearch(ScriptGlobalTable, ScriptGlobalTableElms, Int(sizeof(ScriptGlobal)), &name, i,
-                     ToCompareFunc(compare)))
+  CompareFunc compare = [](CPtr entry, CPtr key) {
+    return CompareSignature(*static_cast<const ScriptGlobal*>(entry), *static_cast<const Str*>(key));
+  };
+  if (!_BinarySearch(ScriptGlobalTable, ScriptGlobalTableElms, Int(sizeof(ScriptGlobal)), &name, i, compare))
     return null;
   return ScriptGlobalTable[i].address;
 }
