@@ -1,12 +1,18 @@
 #include "script/code_instruction.h"
 
+#include <cassert>
 #include <cstring>
 
+#include "script/bindings/bind_table.h"
 #include "script/script_table.h"
 
 namespace MV {
 Int AddInstruction(Memc<Byte>& code, InstructionHandler handler, Int operands) {
   if (operands < 0) operands = 0;
+  // An engine binding's wrapper advances by its own count and never reads
+  // the stored one.
+  assert((ExpectedOperands(handler) < 0 || ExpectedOperands(handler) == operands) &&
+         "an engine binding's instruction has exactly the operands its wrapper reads");
   Int at = code.addNum(CodeInstruction::InstructionSize(operands));
   Byte* p = &code[at];
   std::memset(p, 0, size_t(CodeInstruction::InstructionSize(operands)));

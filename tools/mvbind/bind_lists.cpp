@@ -125,6 +125,13 @@ bool ReadTables(const std::vector<std::string>& sigFiles, const std::vector<std:
   return errors.empty();
 }
 
+bool AddFuncs(Tables& tables, const std::vector<Entry>& more, std::vector<std::string>& errors) {
+  size_t before = errors.size();
+  tables.funcs.insert(tables.funcs.end(), more.begin(), more.end());
+  Merge(tables.funcs, errors);
+  return errors.size() == before;
+}
+
 std::string TableSource(const Tables& t) {
   // Handlers in the order they first serve a key of the sorted table.
   std::vector<std::string>   handlers;

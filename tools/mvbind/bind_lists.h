@@ -34,6 +34,11 @@ struct Tables {
 bool ReadTables(const std::vector<std::string>& sigFiles, const std::vector<std::string>& globalFiles, Tables& out,
                 std::vector<std::string>& errors);
 
+// Adds the registrations of other lists (the engine bindings) to the merged
+// function table; false with the problems in `errors` for a key that is
+// there already.
+bool AddFuncs(Tables& tables, const std::vector<Entry>& more, std::vector<std::string>& errors);
+
 // The C++ source of the tables: ScriptFuncTable, ScriptGlobalTable and the
 // dense ScriptHandlers array, with their element counts.
 std::string TableSource(const Tables& tables);

@@ -1,0 +1,130 @@
+// Every class that scripts hold by value or reach by member is laid out by
+// the language model as the engine's compiler laid out the C++ class: the
+// layout table, generated from the C++ types, against the model's answers
+// for the classes as the script headers declare them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "edit/code/model_fixture.h"
+#include "script/bindings/bind_table.h"
+
+using namespace MV;
+using namespace MVTest;
+
+namespace {
+struct LayoutMember {
+  const char* name;
+  const char* type; // a basic type keyword
+  Int         ptrs = 0;
+};
+// A class as the script headers declare it: data members in order, bases.
+struct LayoutDecl {
+  std::string               name;  // as in the layout table
+  std::string               model; // the model's dotted name (without template arguments)
+  std::vector<LayoutMember> members = {};
+  std::vector<std::string>  bases = {}; // model names, declared before
+  Bool                      dynamic = false;
+};
+
+const std::vector<LayoutDecl>& LayoutDecls() {
+  static const std::vector<LayoutDecl> decls = {
+      {"MV._Memc", "MV._Memc", {{"_elms", "int"}, {"_elmSize", "uint"}, {"_maxElms", "uint"}, {"_data", "ptr"}, {"_new", "ptr"}, {"_del", "ptr"}}},
+      {"MV.Memc<MV.Str>", "MV.Memc", {}, {"MV._Memc"}},
+      {"MV.Str", "MV.Str", {{"_data", "char", 1}, {"_capacity", "int"}, {"_length", "int"}}},
+      {"MV.Str8", "MV.Str8", {{"_data", "char8", 1}, {"_capacity", "int"}, {"_length", "int"}}},
+      {"MV.StrLibrary", "MV.StrLibrary",
+       {{"_caseSensitive", "bool"}, {"_elms", "int"}, {"_dataSize", "int"}, {"_index", "int", 1}, {"_data", "byte", 1}}},
+      {"MV.Color", "MV.Color", {{"r", "byte"}, {"g", "byte"}, {"b", "byte"}, {"a", "byte"}}},
+      {"MV.Vec2", "MV.Vec2", {{"x", "flt"}, {"y", "flt"}}},
+      {"MV.VecD2", "MV.VecD2", {{"x", "dbl"}, {"y", "dbl"}}},
+      {"MV.VecI2", "MV.VecI2", {{"x", "int"}, {"y", "int"}}},
+      {"MV.Vec", "MV.Vec", {{"x", "flt"}, {"y", "flt"}, {"z", "flt"}}},
+      {"MV.VecD", "MV.VecD", {{"x", "dbl"}, {"y", "dbl"}, {"z", "dbl"}}},
+      {"MV.VecI", "MV.VecI", {{"x", "int"}, {"y", "int"}, {"z", "int"}}},
+      {"MV.Vec4", "MV.Vec4", {{"x", "flt"}, {"y", "flt"}, {"z", "flt"}, {"w", "flt"}}},
+      {"MV.VecD4", "MV.VecD4", {{"x", "dbl"}, {"y", "dbl"}, {"z", "dbl"}, {"w", "dbl"}}},
+      {"MV.VecI4", "MV.VecI4", {{"x", "int"}, {"y", "int"}, {"z", "int"}, {"w", "int"}}},
+      {"MV.VecB4", "MV.VecB4", {{"x", "byte"}, {"y", "byte"}, {"z", "byte"}, {"w", "byte"}}},
+  };
+  return decls;
+}
+
+const LayoutDecl* FindLayoutDecl(const std::string& name) {
+  for (const LayoutDecl& d : LayoutDecls())
+    if (d.name == name || d.model == name) return &d;
+  return nullptr;
+}
+
+void DeclareLayout(Model& m, const LayoutDecl& d) {
+  for (const std::string& b : d.bases) DeclareLayout(m, *FindLayoutDecl(b));
+  Symbol& c = m.cls(d.model);
+  for (const std::string& b : d.bases) Model::base(c, m.cls(b));
+  if (d.dynamic) m.func(d.model + ".dynamic", SYMF_VIRTUAL);
+  for (const LayoutMember& member : d.members) m.var(d.model + "." + member.name, member.type, member.ptrs);
+}
+
+class BindLayoutTest : public ModelTest {
+ protected:
+  Symbol* symbol(const std::string& dotted) {
+    SymbolPtr p;
+    p.find(SymbolNameToKey(P(dotted)));
+    return p();
+  }
+};
+} // namespace
+
+TEST_F(BindLayoutTest, TheModelLaysOutEveryScriptHeldClassAsTheCompilerDid) {
+  ASSERT_GT(ScriptLayoutTableElms, 0);
+  for (Int i = 0; i < ScriptLayoutTableElms; i++) {
+    const ScriptLayout& l = ScriptLayoutTable[i];
+    SCOPED_TRACE(l.name);
+    EXPECT_LE(l.align, 8) << "script frames are 8-aligned";
+    const LayoutDecl* d = FindLayoutDecl(l.name);
+    if (!d) {
+      ADD_FAILURE() << "no script declaration of " << l.name;
+      continue;
+    }
+    Model m;
+    m.ns("MV");
+    DeclareLayout(m, *d);
+    BuildClassMemberLists();
+    Symbol* c = symbol(d->model);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->size(), l.size);
+    EXPECT_EQ(c->alignment(), l.align);
+    EXPECT_EQ(c->baseOffset(0), d->dynamic ? 8 : 0) << "where the bases start";
+    for (Int j = 0; j < l.memberElms; j++) {
+      Symbol* member = symbol(d->model + "." + l.members[j].name);
+      ASSERT_NE(member, nullptr) << l.members[j].name;
+      Bool found = false;
+      EXPECT_EQ(c->memberOffset(member, &found), l.members[j].offset) << l.members[j].name;
+      EXPECT_TRUE(found) << l.members[j].name;
+    }
+    for (Int j = 0; j < l.baseElms; j++) {
+      Int index = -1;
+      for (size_t k = 0; k < d->bases.size(); k++)
+        if (d->bases[k] == l.bases[j].name) index = Int(k);
+      ASSERT_GE(index, 0) << l.bases[j].name;
+      EXPECT_EQ(c->baseStart(index), l.bases[j].offset) << l.bases[j].name;
+    }
+  }
+}
+
+TEST_F(BindLayoutTest, TheTableHoldsTheClassesScriptsHoldAndTheMembersTheyTouch) {
+  // By value: results, constructed classes; by member: vectors and colours.
+  for (const char* name : {"MV.Str", "MV.Str8", "MV.StrLibrary", "MV.Memc<MV.Str>", "MV.Color", "MV.VecB4", "MV.Vec",
+                           "MV.VecD2", "MV.VecI4"})
+    EXPECT_NE(FindScriptLayout(name), nullptr) << name;
+  EXPECT_EQ(FindScriptLayout("MV.File"), nullptr) << "only passed by reference so far";
+  EXPECT_EQ(FindScriptLayout("MV.CHAR_TYPE"), nullptr) << "an enumeration";
+  const ScriptLayout* str = FindScriptLayout("MV.Str");
+  ASSERT_NE(str, nullptr);
+  EXPECT_EQ(str->size, 16);
+  const ScriptLayout* color = FindScriptLayout("MV.Color");
+  ASSERT_NE(color, nullptr);
+  ASSERT_EQ(color->memberElms, 4);
+  EXPECT_STREQ(color->members[0].name, "r");
+  EXPECT_EQ(color->members[3].offset, 3);
+}
