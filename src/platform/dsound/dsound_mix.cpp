@@ -52,32 +52,33 @@ std::string BufferName(int id) { return "b" + std::to_string(id); }
 
 // ---------------------------------------------------------------------------
 // Mixer. Output frame k lies at k / 48000 s of the platform clock. A buffer's
-// position moves by frequency / 48000 sample frames per output frame, in
-// 32.32 fixed point, and is sampled with linear interpolation.
+// position moves by frequency / 48000 sample frames per output frame, kept
+// exactly as a frame and a fraction in 48000ths, and is sampled with linear
+// interpolation.
 
 static uint64_t NowFrame() {
   uint64_t ns = PerfCounter(); // PerfFrequency is 10^9: 48000 / 10^9 = 6 / 125000
   return ns / 125000 * 6 + ns % 125000 * 6 / 125000;
 }
 
-static uint64_t Step(const BufferState& b) { return (uint64_t(b.frequency) << 32) / Harness::SinkRate; }
-
 // Moves a playing buffer on by n output frames without mixing.
 static void Advance(BufferState& b, uint64_t n) {
   if (!b.playing || !n) return;
-  unsigned __int128 ring = (unsigned __int128)b.frames << 32;
-  unsigned __int128 to = (unsigned __int128)b.position + (unsigned __int128)n * Step(b);
-  if (to < ring) {
-    b.position = uint64_t(to);
+  unsigned __int128 f = (unsigned __int128)b.fraction + (unsigned __int128)n * b.frequency;
+  unsigned __int128 to = b.frame + f / Harness::SinkRate;
+  b.fraction = uint32_t(f % Harness::SinkRate);
+  if (to < b.frames) {
+    b.frame = uint64_t(to);
   } else if (b.looping) {
-    b.position = uint64_t(to % ring);
+    b.frame = uint64_t(to % b.frames);
   } else {
     b.playing = false;
-    b.position = 0;
+    b.frame = 0;
+    b.fraction = 0;
   }
 }
 
-static float Sample(const BufferState& b, uint32_t frame, int channel) {
+static float Sample(const BufferState& b, uint64_t frame, int channel) {
   int            bytes = b.format.wBitsPerSample / 8;
   const uint8_t* p = b.data.data() + size_t(frame) * b.block + size_t(channel) * size_t(bytes);
   switch (bytes) {
@@ -105,12 +106,12 @@ static void MixInto(float* out, uint64_t n, BufferState& b) {
     if (d > b.committed.minDistance) gain *= b.committed.minDistance / d;
   }
   float    g = float(gain);
-  uint64_t step = Step(b), ring = uint64_t(b.frames) << 32;
+  uint32_t whole = b.frequency / Harness::SinkRate, part = b.frequency % Harness::SinkRate;
   bool     stereo = b.format.nChannels == 2;
   for (uint64_t k = 0; k < n && b.playing; k++) {
-    uint32_t i = uint32_t(b.position >> 32), j = i + 1;
+    uint64_t i = b.frame, j = i + 1;
     if (j >= b.frames) j = b.looping ? 0 : i;
-    float f = float(b.position & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+    float f = float(b.fraction) * (1.0f / float(Harness::SinkRate));
     float l0 = Sample(b, i, 0), l = l0 + (Sample(b, j, 0) - l0) * f, r = l;
     if (stereo) {
       float r0 = Sample(b, i, 1);
@@ -118,13 +119,19 @@ static void MixInto(float* out, uint64_t n, BufferState& b) {
     }
     out[2 * k] += g * l;
     out[2 * k + 1] += g * r;
-    b.position += step;
-    if (b.position >= ring) {
+    b.frame += whole;
+    b.fraction += part;
+    if (b.fraction >= uint32_t(Harness::SinkRate)) {
+      b.fraction -= Harness::SinkRate;
+      b.frame++;
+    }
+    if (b.frame >= b.frames) {
       if (b.looping) {
-        while (b.position >= ring) b.position -= ring;
+        b.frame %= b.frames;
       } else {
         b.playing = false;
-        b.position = 0;
+        b.frame = 0;
+        b.fraction = 0;
       }
     }
   }

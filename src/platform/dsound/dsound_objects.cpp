@@ -231,7 +231,10 @@ class BufferObject final : public IDirectSoundBuffer {
     CatchUp();
     HRESULT r = DS_OK;
     if (state.primary || position >= state.size) r = DSERR_INVALIDPARAM;
-    else if (!Faulted("IDirectSoundBuffer_SetCurrentPosition", &r)) state.position = uint64_t(position / state.block) << 32;
+    else if (!Faulted("IDirectSoundBuffer_SetCurrentPosition", &r)) {
+      state.frame = position / state.block % state.frames; // a last partial frame counts as the first
+      state.fraction = 0;
+    }
     Note("IDirectSoundBuffer_SetCurrentPosition", BufferName(state.id) + "|" + std::to_string(position), r);
     return r;
   }

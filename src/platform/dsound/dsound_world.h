@@ -43,7 +43,11 @@ struct BufferState {
   DWORD                block = 0, frames = 0, size = 0;
   std::vector<uint8_t> data;
   bool                 playing = false, looping = false;
-  uint64_t             position = 0; // sample frames, 32.32 fixed point
+  // The play position: a sample frame and the fraction of the next one, in
+  // 48000ths, so that it moves exactly frequency / 48000 frames per output
+  // frame.
+  uint64_t             frame = 0;
+  uint32_t             fraction = 0;
   DWORD                frequency = 0;
   LONG                 volume = 0, pan = 0;
   std::vector<OpenLock> locks;
@@ -51,7 +55,7 @@ struct BufferState {
   Settings3D           pending, committed;
 
   bool is3D() const { return flags & DSBCAPS_CTRL3D; }
-  DWORD cursor() const { return DWORD(position >> 32) * block; }
+  DWORD cursor() const { return DWORD(frame) * block; }
 };
 
 struct DeviceState {
