@@ -153,6 +153,26 @@ Bytes VorbisTone(int rate, int channels, int64_t frames) {
   });
 }
 
+Bytes WithVideoStream(const Bytes& vorbis) {
+  ogg_stream_state os;
+  ogg_page         og;
+  uint8_t          header[42] = {0x80, 't', 'h', 'e', 'o', 'r', 'a', 3, 2, 1};
+  ogg_packet       p{};
+  p.packet = header;
+  p.bytes = sizeof(header);
+  p.b_o_s = 1;
+  ogg_stream_init(&os, 77);
+  ogg_stream_packetin(&os, &p);
+  Bytes out;
+  while (ogg_stream_flush(&os, &og)) {
+    out.insert(out.end(), og.header, og.header + og.header_len);
+    out.insert(out.end(), og.body, og.body + og.body_len);
+  }
+  ogg_stream_clear(&os);
+  out.insert(out.end(), vorbis.begin(), vorbis.end());
+  return out;
+}
+
 bool WriteSoundFile(const std::string& path, const Bytes& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;

@@ -41,6 +41,9 @@ Bytes VorbisBytes(int rate, int channels, int64_t frames, const std::function<fl
                   int serial = 1234);
 // A 440 Hz tone at half scale.
 Bytes VorbisTone(int rate, int channels, int64_t frames);
+// The first page of another logical stream (a video's, starting "\x80theora")
+// put before an Ogg Vorbis file, as in a video with a sound track.
+Bytes WithVideoStream(const Bytes& vorbis);
 
 bool WriteSoundFile(const std::string& path, const Bytes& bytes);
 } // namespace SndTest

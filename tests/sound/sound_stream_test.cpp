@@ -265,6 +265,18 @@ TEST_F(StreamTest, VorbisReadsOnWithoutSeekingAndSeeksBackToTheSample) {
   EXPECT_EQ(ReadAllFrom(s, back + n).size() + size_t(n) + 4000 * 4, ref.size()); // on to the end
 }
 
+TEST_F(StreamTest, AVideosSoundTrackOpensAsASound) {
+  std::string plain = dir.file("track.ogg");
+  ASSERT_TRUE(WriteSoundFile(plain, VorbisTone(22050, 2, 10000)));
+  Bytes       ref = StreamTestDecodeVorbis(plain);
+  SoundStream s;
+  ASSERT_TRUE(s.open(put("film.ogv", WithVideoStream(VorbisTone(22050, 2, 10000)))));
+  EXPECT_EQ(s.format().channels, 2);
+  EXPECT_EQ(s.format().frequency, 22050);
+  EXPECT_EQ(s.format().size, 40000);
+  EXPECT_EQ(ReadAllFrom(s, 0), ref);
+}
+
 TEST_F(StreamTest, BrokenOggFilesDoNotOpen) {
   Bytes good = VorbisTone(22050, 1, 5000);
   Bytes cut(good.begin(), good.begin() + 200); // inside the headers
