@@ -3,7 +3,8 @@
 // iteration moves the clock one period (53 ms) and times the tick, so that
 // about a third of the sounds refill a half as they would in a game. The
 // counter "tick_ms" is the time per tick (goal: under 2 ms). The stand-in
-// device's mixing is off for the engine's figure; BM_SoundTickMixed adds it.
+// device's mixing is off for the engine's figure; BM_SoundTickMixed adds it,
+// and BM_SoundTickWave plays WAVE files only: the tick without decoding.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ namespace {
 using namespace MV;
 namespace DSH = Platform::DSound::Harness;
 
-void SoundBenchTick(benchmark::State& state, bool mixing) {
+void SoundBenchTick(benchmark::State& state, bool mixing, bool vorbis) {
   std::string folder = "/tmp/mv_bench_tick_" + std::to_string(getpid());
   std::string wav = folder + ".wav", ogg = folder + ".ogg";
   SndTest::WriteSoundFile(wav, SndTest::WaveFile(2, 44100, 16, SndTest::Pcm16Ramp(441000 * 2)));
@@ -49,7 +50,7 @@ void SoundBenchTick(benchmark::State& state, bool mixing) {
   std::vector<std::unique_ptr<Sound>> sounds;
   for (Int i = 0; i < 128; i++) {
     sounds.push_back(std::make_unique<Sound>());
-    sounds.back()->play(Str((i % 2 ? ogg : wav).c_str()), true);
+    sounds.back()->play(Str((vorbis && i % 2 ? ogg : wav).c_str()), true);
     sounds.back()->raw(i * 9000 * 4); // spread over the files
   }
   double seconds = 0;
@@ -69,9 +70,12 @@ void SoundBenchTick(benchmark::State& state, bool mixing) {
   unlink(ogg.c_str());
 }
 
-void BM_SoundTick(benchmark::State& state) { SoundBenchTick(state, false); }
+void BM_SoundTick(benchmark::State& state) { SoundBenchTick(state, false, true); }
 BENCHMARK(BM_SoundTick)->Iterations(300)->Unit(benchmark::kMillisecond);
 
-void BM_SoundTickMixed(benchmark::State& state) { SoundBenchTick(state, true); }
+void BM_SoundTickMixed(benchmark::State& state) { SoundBenchTick(state, true, true); }
 BENCHMARK(BM_SoundTickMixed)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void BM_SoundTickWave(benchmark::State& state) { SoundBenchTick(state, false, false); }
+BENCHMARK(BM_SoundTickWave)->Iterations(300)->Unit(benchmark::kMillisecond);
 } // namespace
