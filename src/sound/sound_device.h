@@ -1,4 +1,4 @@
-// The DirectSound objects the sound layer shares between its parts: the
+// The DirectSound objects shared across the sound layer's files: the
 // device and the 3D listener of its primary buffer. Both are made by
 // InitSound and released by ShutSound, under SoundLock.
 #pragma once

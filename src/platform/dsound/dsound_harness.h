@@ -8,7 +8,8 @@
 
 namespace Platform::DSound {
 // Logging off, faults, sink and counters cleared, every switch at its
-// default. Buffers still alive are left as they are.
+// default; with no buffer alive, buffer names start again at "b1". Buffers
+// still alive are left as they are.
 void Reset();
 
 namespace Harness {

@@ -200,6 +200,8 @@ void Reset() {
   w.mixing = true;
   w.violations = 0;
   w.sinkCapacity = 10 * Harness::SinkRate;
+  if (w.buffers.empty()) w.nextBuffer = 1; // names start again at "b1"
+  if (w.devices.empty()) w.nextDevice = 1;
   Restart();
 }
 
