@@ -62,6 +62,10 @@ mv_header_lib(recast Recast.h librecast-dev PATH_SUFFIX recastnavigation LIBS Re
 if(MV_TESTS OR MV_BENCH)
   mv_header_lib(gmp gmp.h libgmp-dev LIBS gmp)
 endif()
+# vorbisenc: the tests and benchmarks make their Ogg Vorbis fixtures with it.
+if(MV_TESTS OR MV_BENCH)
+  mv_pkg(vorbisenc vorbisenc libvorbis-dev)
+endif()
 # libxml2: only the reference of the XML benchmarks.
 if(MV_BENCH)
   mv_pkg(xml2 libxml-2.0 libxml2-dev)

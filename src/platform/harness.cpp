@@ -1,11 +1,13 @@
 #include "platform/harness.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/dsound/dsound_harness.h"
 #include "platform/file_handle.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/win32/api_log.h"
+#include "platform/winmm/mixer.h"
 
 namespace Platform::Harness {
 void Reset(const std::string& scratch_dir) {
@@ -18,5 +20,7 @@ void Reset(const std::string& scratch_dir) {
   ClipboardSetText(u"");
   ClockManual(false);
   Win32::Reset();
+  DSound::Reset();
+  WinMM::Reset();
 }
 } // namespace Platform::Harness

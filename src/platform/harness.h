@@ -6,6 +6,7 @@
 namespace Platform::Harness {
 // Shell launching off, registry in `scratch_dir`, clipboard empty, logs and
 // message-box sink cleared, real clock, no file faults armed, the Win32
-// slice at its start (platform/win32/api_log.h).
+// slice at its start (platform/win32/api_log.h), DirectSound and the mixer
+// at their defaults.
 void Reset(const std::string& scratch_dir);
 } // namespace Platform::Harness

@@ -11,6 +11,7 @@
 #include "platform/win32/system.h"
 #include "platform/utf.h"
 #include "sound/sound_init.h"
+#include "testing/manual_clock.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -28,6 +29,13 @@ std::string StartupSnapshot() {
          std::to_string(PW::Harness::ComInitCount());
 }
 void StartupNote(const char* who) { StartupTrace.push_back(std::string(who) + " " + StartupSnapshot()); }
+
+// Shut-down stops the sound thread, which notices the stop only when its
+// pause on the (manual) clock ends: the clock moves on while it waits.
+void ShutDown() {
+  MVTest::ClockPump pump;
+  App.del();
+}
 
 Bool StartupStateInit() { StartupNote("stateInit"); return true; }
 void StartupStateShut() { StartupNote("stateShut"); }
@@ -77,7 +85,7 @@ TEST_F(StartupTest, StartUpAndShutDownRunTheirStepsInOrder) {
   EXPECT_EQ(App.exe(), Str(exe.c_str()));
   EXPECT_TRUE(EqualPath(CurDir(), Str(Platform::ToUtf16(folder.path()).c_str()))); // the executable's folder
   EXPECT_TRUE(UpdateState()); // the first frame activates the state Init selected
-  App.del();
+  ShutDown();
   EXPECT_EQ(StateActive, nullptr);
 
   std::vector<std::string> expected = {
@@ -114,7 +122,7 @@ TEST_F(StartupTest, AnUnnamedApplicationIsCalledProject) {
   PW::GetWindowTextW(static_cast<PW::HWND>(App.hwnd()), title, 32);
   EXPECT_EQ(std::u16string(title), u"Project");
   EXPECT_TRUE(Logged("RegisterClassExW", "Project|"));
-  App.del();
+  ShutDown();
 }
 
 TEST_F(StartupTest, DirectInputFailureEndsTheProgramInTheApplicationsLanguage) {
@@ -212,7 +220,7 @@ TEST_F(StartupTest, InstanceTestFollowsTheFlags) {
     if (r.waited) {
       EXPECT_FALSE(PW::Harness::FakeProcessAlive(200));
     }
-    App.del();
+    ShutDown();
     // Back to a program that has not started, for the next row.
     TearDown();
     SetUp();
@@ -242,7 +250,10 @@ TEST_F(StartupTest, ModulePathIsTheSystemsAnswerCutAt259Characters) {
 TEST_F(StartupTest, StartingManuallyWithoutAnInstanceIsWinMainWithoutACommandLine) {
   Init = [] { return false; }; // no loop: shut-down follows at once
   App.cmdLineText = "stale";
-  StartMVManually(nullptr);
+  {
+    MVTest::ClockPump pump; // shut-down waits for the sound thread, asleep on the clock
+    StartMVManually(nullptr);
+  }
   EXPECT_EQ(App.hinstance, PW::GetModuleHandleW(nullptr));
   EXPECT_EQ(App.cmdLine(), nullptr);
   EXPECT_TRUE(Logged("CreateWindowExW"));
@@ -255,7 +266,12 @@ TEST_F(StartupTest, WinMainRunsTheLoopAfterASuccessfulStartUpAndReturnsZero) {
   Init = [] { return true; };
   Main = [] { return ++mains < 3; }; // the third frame ends the program
   App.flag = APP_WORK_IN_BACKGROUND;
-  EXPECT_EQ(WinMain(nullptr, nullptr, "x", 1), 0);
+  int result;
+  {
+    MVTest::ClockPump pump; // shut-down waits for the sound thread, asleep on the clock
+    result = WinMain(nullptr, nullptr, "x", 1);
+  }
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(mains, 3);
   EXPECT_EQ(PW::Harness::WindowCount(), 0u);
 }

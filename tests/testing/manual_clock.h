@@ -27,6 +27,22 @@ class ManualClock {
   uint64_t start_;
 };
 
+// While it lives, a thread of its own advances the manual clock 1 ms at a
+// time whenever another thread sleeps on it: for calls that wait for a
+// thread which sleeps on the clock, such as the shut-down of the sound
+// thread (it notices a stop only when its pause ends).
+class ClockPump {
+ public:
+  ClockPump();
+  ~ClockPump();
+  ClockPump(const ClockPump&) = delete;
+  ClockPump& operator=(const ClockPump&) = delete;
+
+ private:
+  struct State;
+  State* state_;
+};
+
 // Until at least `n` threads sleep on the manual clock.
 bool WaitForSleepers(int n, int patience_ms = kPatienceMs);
 

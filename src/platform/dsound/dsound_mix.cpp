@@ -1,0 +1,305 @@
+// The DirectSound slice's state, log and faults, its mixer and the harness.
+//   state and log   W, Note, Faulted, CheckLock, text helpers
+//   mixer           NowFrame, Advance, MixInto, CatchUp, Restart
+//   harness         Reset, SetLockCheck, Harness::*
+#include <cmath>
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/dsound/dsound_harness.h"
+#include "platform/dsound/dsound_world.h"
+
+namespace Platform::DSound {
+namespace Detail {
+World& W() {
+  static World w;
+  return w;
+}
+
+void Note(const char* function, const std::string& args, int64_t result) {
+  if (W().logging) W().log.add(function, args, result);
+}
+
+bool Faulted(const char* function, HRESULT* result) {
+  int64_t r = 0;
+  if (!W().faults.shouldFail(function, r)) return false;
+  *result = r ? HRESULT(r) : DSERR_GENERIC;
+  return true;
+}
+
+void CheckLock(const char* function, int buffer_id) {
+  World& w = W();
+  if (!w.lockHeld || w.lockHeld()) return;
+  w.violations++;
+  // Always kept, whatever the logging switch says: tests look for none.
+  w.log.add("LockViolation", std::string(function) + "|" + BufferName(buffer_id), 0);
+}
+
+std::string Hex(uint64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof(buf), "0x%llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof(buf), "%g", v);
+  return buf;
+}
+
+std::string Vec(const Vec3& v) { return Num(v.x) + "," + Num(v.y) + "," + Num(v.z); }
+std::string BufferName(int id) { return "b" + std::to_string(id); }
+
+// ---------------------------------------------------------------------------
+// Mixer. Output frame k lies at k / 48000 s of the platform clock. A buffer's
+// position moves by frequency / 48000 sample frames per output frame, kept
+// exactly as a frame and a fraction in 48000ths, and is sampled with linear
+// interpolation.
+
+static uint64_t NowFrame() {
+  uint64_t ns = PerfCounter(); // PerfFrequency is 10^9: 48000 / 10^9 = 6 / 125000
+  return ns / 125000 * 6 + ns % 125000 * 6 / 125000;
+}
+
+// Moves a playing buffer on by n output frames without mixing.
+static void Advance(BufferState& b, uint64_t n) {
+  if (!b.playing || !n) return;
+  unsigned __int128 f = (unsigned __int128)b.fraction + (unsigned __int128)n * b.frequency;
+  unsigned __int128 to = b.frame + f / Harness::SinkRate;
+  b.fraction = uint32_t(f % Harness::SinkRate);
+  if (to < b.frames) {
+    b.frame = uint64_t(to);
+  } else if (b.looping) {
+    b.frame = uint64_t(to % b.frames);
+  } else {
+    b.playing = false;
+    b.frame = 0;
+    b.fraction = 0;
+  }
+}
+
+static float Sample(const BufferState& b, uint64_t frame, int channel) {
+  int            bytes = b.format.wBitsPerSample / 8;
+  const uint8_t* p = b.data.data() + size_t(frame) * b.block + size_t(channel) * size_t(bytes);
+  switch (bytes) {
+    case 1: return (float(p[0]) - 128.0f) / 128.0f;
+    case 2: return float(int16_t(uint16_t(p[0] | p[1] << 8))) / 32768.0f;
+    case 3: return float(int32_t(uint32_t(p[0] << 8 | p[1] << 16 | uint32_t(p[2]) << 24)) >> 8) / 8388608.0f;
+    default: return float(int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24)) /
+                    2147483648.0f;
+  }
+}
+
+static double Distance(const Vec3& a, const Vec3& b) {
+  double x = double(a.x) - b.x, y = double(a.y) - b.y, z = double(a.z) - b.z;
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+// Adds n frames of a playing buffer to out (interleaved stereo).
+static void MixInto(float* out, uint64_t n, BufferState& b) {
+  double gain = std::pow(10.0, double(b.volume) / 2000.0);
+  if (b.is3D()) {
+    // Inverse distance beyond the minimum distance, held at the maximum
+    // distance; no head-related filtering.
+    double d = Distance(b.committed.position, b.device->committed.position);
+    if (d > b.committed.maxDistance) d = b.committed.maxDistance;
+    if (d > b.committed.minDistance) gain *= b.committed.minDistance / d;
+  }
+  float    g = float(gain);
+  uint32_t whole = b.frequency / Harness::SinkRate, part = b.frequency % Harness::SinkRate;
+  bool     stereo = b.format.nChannels == 2;
+  for (uint64_t k = 0; k < n && b.playing; k++) {
+    uint64_t i = b.frame, j = i + 1;
+    if (j >= b.frames) j = b.looping ? 0 : i;
+    float f = float(b.fraction) * (1.0f / float(Harness::SinkRate));
+    float l0 = Sample(b, i, 0), l = l0 + (Sample(b, j, 0) - l0) * f, r = l;
+    if (stereo) {
+      float r0 = Sample(b, i, 1);
+      r = r0 + (Sample(b, j, 1) - r0) * f;
+    }
+    out[2 * k] += g * l;
+    out[2 * k + 1] += g * r;
+    b.frame += whole;
+    b.fraction += part;
+    if (b.fraction >= uint32_t(Harness::SinkRate)) {
+      b.fraction -= Harness::SinkRate;
+      b.frame++;
+    }
+    if (b.frame >= b.frames) {
+      if (b.looping) {
+        b.frame %= b.frames;
+      } else {
+        b.playing = false;
+        b.frame = 0;
+        b.fraction = 0;
+      }
+    }
+  }
+}
+
+void CatchUp() {
+  World&   w = W();
+  uint64_t now = NowFrame();
+  if (!w.started || now < w.mixedFrame) { // first look, or the clock changed mode and went back
+    w.started = true;
+    w.mixedFrame = now;
+    return;
+  }
+  uint64_t n = now - w.mixedFrame;
+  if (!n) return;
+  w.mixedFrame = now;
+  // A long silence of the callers is not mixed beyond what the sink keeps.
+  uint64_t skip = !w.mixing ? n : n > w.sinkCapacity ? n - w.sinkCapacity : 0;
+  for (BufferState* b : w.buffers)
+    if (!b->primary) Advance(*b, skip);
+  n -= skip;
+  if (!n) return;
+  size_t base = w.sink.size();
+  w.sink.resize(base + size_t(n) * 2, 0.0f);
+  for (BufferState* b : w.buffers)
+    if (!b->primary && b->playing) MixInto(w.sink.data() + base, n, *b);
+  size_t keep = size_t(w.sinkCapacity) * 2;
+  if (w.sink.size() > 2 * keep) w.sink.erase(w.sink.begin(), w.sink.end() - std::ptrdiff_t(keep));
+}
+
+void Restart() {
+  World& w = W();
+  w.started = true;
+  w.mixedFrame = NowFrame();
+  w.sink.clear();
+}
+} // namespace Detail
+
+using namespace Detail;
+
+// ---------------------------------------------------------------------------
+// Log, faults and the harness.
+
+CallLog& Log() { return W().log; }
+
+void SetLogging(bool on) {
+  std::lock_guard<std::mutex> g(W().mutex);
+  W().logging = on;
+}
+
+void FailNext(const std::string& function, int count, int64_t result) { W().faults.failNext(function, count, result); }
+
+void SetLockCheck(bool (*held)()) {
+  std::lock_guard<std::mutex> g(W().mutex);
+  W().lockHeld = held;
+}
+
+void Reset() {
+  World&                      w = W();
+  std::lock_guard<std::mutex> g(w.mutex);
+  w.log.clear();
+  w.faults.clear();
+  w.logging = false;
+  w.devicePresent = true;
+  w.monoRule = false;
+  w.mixing = true;
+  w.violations = 0;
+  w.sinkCapacity = 10 * Harness::SinkRate;
+  if (w.buffers.empty()) w.nextBuffer = 1; // names start again at "b1"
+  if (w.devices.empty()) w.nextDevice = 1;
+  Restart();
+}
+
+namespace Harness {
+void SetDevicePresent(bool present) {
+  std::lock_guard<std::mutex> g(W().mutex);
+  W().devicePresent = present;
+}
+
+void Set3DMonoRule(bool on) {
+  std::lock_guard<std::mutex> g(W().mutex);
+  W().monoRule = on;
+}
+
+void SetMixing(bool on) {
+  std::lock_guard<std::mutex> g(W().mutex);
+  CatchUp();
+  W().mixing = on;
+}
+
+void SetSinkCapacity(uint64_t frames) {
+  std::lock_guard<std::mutex> g(W().mutex);
+  CatchUp();
+  W().sinkCapacity = frames ? frames : 1;
+}
+
+std::vector<float> TakeSink() {
+  std::lock_guard<std::mutex> g(W().mutex);
+  CatchUp();
+  std::vector<float> out;
+  out.swap(W().sink);
+  return out;
+}
+
+int LockViolations() {
+  std::lock_guard<std::mutex> g(W().mutex);
+  return W().violations;
+}
+
+int LiveDevices() {
+  std::lock_guard<std::mutex> g(W().mutex);
+  return int(W().devices.size());
+}
+
+int LiveBuffers() {
+  std::lock_guard<std::mutex> g(W().mutex);
+  int n = 0;
+  for (BufferState* b : W().buffers) n += !b->primary;
+  return n;
+}
+
+static D3DVECTOR D3(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+BufferView Buffer(int id) {
+  std::lock_guard<std::mutex> g(W().mutex);
+  CatchUp();
+  BufferView v;
+  for (BufferState* b : W().buffers) {
+    if (b->id != id) continue;
+    v.exists = true;
+    v.flags = b->flags;
+    v.format = b->format;
+    v.size = b->size;
+    v.playing = b->playing;
+    v.looping = b->looping;
+    v.playCursor = b->cursor();
+    v.frequency = b->frequency;
+    v.volume = b->volume;
+    v.openLocks = int(b->locks.size());
+    v.algorithm = b->algorithm;
+    v.position = D3(b->committed.position);
+    v.velocity = D3(b->committed.velocity);
+    v.minDistance = b->committed.minDistance;
+    v.maxDistance = b->committed.maxDistance;
+  }
+  return v;
+}
+
+int LastBufferId() {
+  std::lock_guard<std::mutex> g(W().mutex);
+  int id = 0;
+  for (BufferState* b : W().buffers)
+    if (!b->primary && b->id > id) id = b->id;
+  return id;
+}
+
+ListenerView Listener() {
+  std::lock_guard<std::mutex> g(W().mutex);
+  ListenerView v;
+  for (DeviceState* d : W().devices) {
+    if (!d->hasListener) continue;
+    v.exists = true;
+    v.position = D3(d->committed.position);
+    v.velocity = D3(d->committed.velocity);
+    v.front = D3(d->committed.front);
+    v.top = D3(d->committed.top);
+  }
+  return v;
+}
+} // namespace Harness
+} // namespace Platform::DSound
