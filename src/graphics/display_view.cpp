@@ -217,7 +217,8 @@ void Display::screenChanged(Flt old_w, Flt old_h) {
 
 // --- conversions -------------------------------------------------------------------------------------
 Vec2 Display::screenToUV(const Vec2& s) const { return Vec2((s.x + _w) / (2 * _w), (_h - s.y) / (2 * _h)); }
-Vec2 Display::UVToScreen(const Vec2& t) const { return Vec2(2 * _w * t.x - _w, _h - 2 * _h * t.y); }
+// (2w·t.x - w, h - 2h·t.y), kept exact where the result is 0.
+Vec2 Display::UVToScreen(const Vec2& t) const { return Vec2(_w * (2 * t.x - 1), _h * (1 - 2 * t.y)); }
 VecI2 Display::screenToPixel(const Vec2& s) const {
   return VecI2(Floor((s.x + _w) * _x / (2 * _w)), Floor((_h - s.y) * _y / (2 * _h)));
 }
@@ -226,7 +227,7 @@ RectI Display::screenToPixel(const Rect& r) const {
   return RectI(Floor((r.min.x + _w) * kx), Floor((_h - r.max.y) * ky), Ceil((r.max.x + _w) * kx),
                Ceil((_h - r.min.y) * ky));
 }
-Vec2 Display::pixelToScreen(const Vec2& p) const { return Vec2(2 * _w * p.x / _x - _w, _h - 2 * _h * p.y / _y); }
+Vec2 Display::pixelToScreen(const Vec2& p) const { return Vec2(_w * (2 * p.x / _x - 1), _h * (1 - 2 * p.y / _y)); }
 Vec2 Display::pixelToScreen(const VecI2& p) const { return pixelToScreen(Vec2(Flt(p.x), Flt(p.y))); }
 Rect Display::pixelToScreen(const Rect& r) const {
   Vec2 lu = pixelToScreen(Vec2(r.min.x, r.max.y)), rd = pixelToScreen(Vec2(r.max.x, r.min.y));
@@ -243,13 +244,13 @@ Vec2 Display::pixelToScreenSize(const VecI2& p) const { return pixelToScreenSize
 // to the smaller index.
 Int Display::screenAlignToPixelX(Flt& sx) const {
   Int px = Round((sx + _w) * _x / (2 * _w) - 0.001f);
-  sx = 2 * _w * px / _x - _w;
+  sx = _w * (2 * Flt(px) / _x - 1);
   return px;
 }
 void Display::screenAlignToPixel(Vec2& s) const {
   screenAlignToPixelX(s.x);
   Int py = Round((_h - s.y) * _y / (2 * _h) - 0.001f);
-  s.y = _h - 2 * _h * py / _y;
+  s.y = _h * (1 - 2 * Flt(py) / _y);
 }
 void Display::screenAlignToPixel(Rect& r) const {
   Vec2 corner(r.min.x, r.max.y), aligned = corner;

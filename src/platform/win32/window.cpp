@@ -793,8 +793,10 @@ LONG SetWindowLongW(HWND h, int index, LONG value) {
     if (WindowRec* w = Find(h)) {
       if (index == GWL_STYLE) {
         prev = LONG(w->style);
-        // The show state stays as it is: only the frame and its parts change.
+        // Shown or hidden and minimised stay as they are; the maximised bit is
+        // taken as given (IsZoomed answers by it), without moving the window.
         w->style = DWORD(value);
+        w->maximized = (value & LONG(WS_MAXIMIZE)) != 0;
         SyncStyle(*w);
         Resurface(*w);
         ok = true;
