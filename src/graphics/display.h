@@ -517,6 +517,19 @@ extern DisplayViewport MainViewport; // the display's current view
 // for orthographic views.
 extern Matrix4 ProjMatrix;
 
+// --- conversions, inline for the 2D drawing's inner loops ----------------------------------------------------------
+inline Vec2 Display::screenToUV(const Vec2& s) const { return Vec2((s.x + _w) / (2 * _w), (_h - s.y) / (2 * _h)); }
+// (2w·t.x - w, h - 2h·t.y), kept exact where the result is 0.
+inline Vec2 Display::UVToScreen(const Vec2& t) const { return Vec2(_w * (2 * t.x - 1), _h * (1 - 2 * t.y)); }
+inline VecI2 Display::screenToPixel(const Vec2& s) const {
+  return VecI2(Floor((s.x + _w) * _x / (2 * _w)), Floor((_h - s.y) * _y / (2 * _h)));
+}
+inline Vec2 Display::pixelToScreen(const Vec2& p) const { return Vec2(_w * (2 * p.x / _x - 1), _h * (1 - 2 * p.y / _y)); }
+inline Vec2 Display::pixelToScreen(const VecI2& p) const { return pixelToScreen(Vec2(Flt(p.x), Flt(p.y))); }
+inline Vec2 Display::screenToPixelSize(const Vec2& s) const { return Vec2(s.x * _x / (2 * _w), s.y * _y / (2 * _h)); }
+inline Vec2 Display::pixelToScreenSize(const Vec2& p) const { return Vec2(2 * _w * p.x / _x, 2 * _h * p.y / _y); }
+inline Vec2 Display::pixelToScreenSize(const VecI2& p) const { return pixelToScreenSize(Vec2(Flt(p.x), Flt(p.y))); }
+
 // --- the cached state setters ----------------------------------------------------------------------------------
 inline void DisplayState::depth(Bool on) {
   if (on != D.depthOn && !D.depthLocked) sendDepth(on);

@@ -216,19 +216,11 @@ void Display::screenChanged(Flt old_w, Flt old_h) {
 }
 
 // --- conversions -------------------------------------------------------------------------------------
-Vec2 Display::screenToUV(const Vec2& s) const { return Vec2((s.x + _w) / (2 * _w), (_h - s.y) / (2 * _h)); }
-// (2w·t.x - w, h - 2h·t.y), kept exact where the result is 0.
-Vec2 Display::UVToScreen(const Vec2& t) const { return Vec2(_w * (2 * t.x - 1), _h * (1 - 2 * t.y)); }
-VecI2 Display::screenToPixel(const Vec2& s) const {
-  return VecI2(Floor((s.x + _w) * _x / (2 * _w)), Floor((_h - s.y) * _y / (2 * _h)));
-}
 RectI Display::screenToPixel(const Rect& r) const {
   Flt kx = _x / (2 * _w), ky = _y / (2 * _h);
   return RectI(Floor((r.min.x + _w) * kx), Floor((_h - r.max.y) * ky), Ceil((r.max.x + _w) * kx),
                Ceil((_h - r.min.y) * ky));
 }
-Vec2 Display::pixelToScreen(const Vec2& p) const { return Vec2(_w * (2 * p.x / _x - 1), _h * (1 - 2 * p.y / _y)); }
-Vec2 Display::pixelToScreen(const VecI2& p) const { return pixelToScreen(Vec2(Flt(p.x), Flt(p.y))); }
 Rect Display::pixelToScreen(const Rect& r) const {
   Vec2 lu = pixelToScreen(Vec2(r.min.x, r.max.y)), rd = pixelToScreen(Vec2(r.max.x, r.min.y));
   return Rect(lu.x, lu.y, rd.x, rd.y);
@@ -236,10 +228,6 @@ Rect Display::pixelToScreen(const Rect& r) const {
 Rect Display::pixelToScreen(const RectI& r) const {
   return pixelToScreen(Rect(Flt(r.min.x), Flt(r.min.y), Flt(r.max.x), Flt(r.max.y)));
 }
-Vec2 Display::screenToPixelSize(const Vec2& s) const { return Vec2(s.x * _x / (2 * _w), s.y * _y / (2 * _h)); }
-Vec2 Display::pixelToScreenSize(const Vec2& p) const { return Vec2(2 * _w * p.x / _x, 2 * _h * p.y / _y); }
-Vec2 Display::pixelToScreenSize(const VecI2& p) const { return pixelToScreenSize(Vec2(Flt(p.x), Flt(p.y))); }
-
 // The nearest pixel corner; 0.001 down first, so that a point halfway goes
 // to the smaller index.
 Int Display::screenAlignToPixelX(Flt& sx) const {
