@@ -101,6 +101,11 @@ void Display::createDevice() {
     }
   }
   _created = true;
+  // A window whose size was never asked for shows what the device made of it.
+  if (_x <= 0 || _y <= 0) {
+    _x = Int(D3DPP.BackBufferWidth);
+    _y = Int(D3DPP.BackBufferHeight);
+  }
 }
 
 void Display::create() {

@@ -45,12 +45,12 @@ Bool Display::adjustSettings() {
   }
   // 4. The back buffer's format.
   Bool windowed = (App.flag & APP_WINDOWED_FULL_SCREEN) || !_full;
-  D9::D3DDEVTYPE type = _nullRef ? D9::D3DDEVTYPE_NULLREF : D9::D3DDEVTYPE_HAL;
-  D9::D3DFORMAT format = D3DBase->CheckDeviceType(D9::D3DADAPTER_DEFAULT, type, D9::D3DFMT_X8R8G8B8, D9::D3DFMT_A8R8G8B8,
-                                                  windowed) == D9::D3D_OK
+  D9::D3DFORMAT format = D3DBase->CheckDeviceType(D9::D3DADAPTER_DEFAULT, D9::D3DDEVTYPE_HAL, D9::D3DFMT_X8R8G8B8,
+                                                  D9::D3DFMT_A8R8G8B8, windowed) == D9::D3D_OK
                              ? D9::D3DFMT_A8R8G8B8
                              : D9::D3DFMT_X8R8G8B8;
   // 5. Multisampling, as far as the renderer and the device can.
+  D9::D3DDEVTYPE type = _nullRef ? D9::D3DDEVTYPE_NULLREF : D9::D3DDEVTYPE_HAL;
   if (!Renderer.canMultiSample() || _superSample) {
     _multiSample = 0;
   } else {
