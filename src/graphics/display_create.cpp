@@ -195,6 +195,7 @@ void Display::del() {
     _Images.del();
   }
   _modes.del();
+  Renderer.bound = RendererClass::BoundTarget(); // no target is bound without a device
   if (D3D) D3D->Release();
   if (D3DBase) D3DBase->Release();
   D3D = null;
