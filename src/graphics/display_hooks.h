@@ -12,7 +12,7 @@ namespace MV {
 struct DisplayHooks {
   // The renderer (render targets, its own resources, the view's constants).
   Bool (*rtCreate)() = null;       // every render target for the current mode; false when one fails
-  void (*rtDel)() = null;          // releases them (before a reset, at deletion)
+  void (*rtDel)() = null;          // releases them before a reset (at deletion rendererDel does)
   void (*rendererCreate)() = null; // the renderer's resources, after the Main shader
   void (*rendererDel)() = null;
   void (*viewConstants)() = null;  // the current view's inverse pixel size, screen-to-texture and depth constants

@@ -104,11 +104,11 @@ namespace Harness {
 // The harness's adapter: "Stand-in Adapter", pixel and vertex shaders 3.0,
 // 4 render targets, anisotropy 16, textures up to 8192, no power-of-two
 // limits, hardware transform and lighting, no null-reference flag; every
-// format accepted; 4 quality levels of multisampling; 60 Hz.
+// format accepted; 4 quality levels of multisampling. Its display mode is
+// the desktop's current one (platform/win32/system.h), refresh rate included.
 D3DCAPS9 DefaultCaps();
 void     SetCaps(const D3DCAPS9& caps);
 void     SetAdapterDescription(const std::string& description);
-void     SetRefreshRate(UINT hz); // of the adapter's display mode
 // CheckDeviceFormat refuses the format for the usage bits (0: for every
 // usage); CheckDeviceType refuses it as a back-buffer format.
 void     RefuseFormat(D3DFORMAT format, DWORD usage = 0);
