@@ -1,178 +1,129 @@
+// The display's globals, its construction, names, scenes, clears, the
+// technique choosers and the 2D zoom.
 #include "graphics/display.h"
 
-#include "base/app.h"
 #include "base/cache.h"
-#include "base/exit.h"
-#include "base/lang.h"
-#include "base/mlt.h"
-#include "platform/win32/devices.h"
-#include "platform/win32/system.h"
+#include "graphics/display_hooks.h"
+#include "platform/d3d9/d3d9.h"
 
 namespace MV {
-DisplayViewport MainViewport;
-Matrix4 ProjMatrix;
+namespace D9 = Platform::D3D9;
+
+D9::IDirect3D9*           D3DBase = null;
+D9::IDirect3DDevice9*     D3D = null;
+D9::D3DPRESENT_PARAMETERS D3DPP{};
+DisplayHooks              GraphicsDisplayHooks;
+DisplayViewport           MainViewport;
+Matrix4                   ProjMatrix;
 Display D; // after the view record and the projection, which its constructor sets
 
-// --- DisplayViewport ----------------------------------------------------------------------
-DisplayViewport& DisplayViewport::set(Flt from, Flt range, const Vec2& fov, FOV_MODE mode) {
-  this->from = from;
-  this->range = range;
-  fov_mode = mode;
-  center.zero(); // the middle of the whole screen
-  Flt aspect = D.w() / D.h();
-  switch (mode) {
-    case FOV_Y: this->fov.set(2 * std::atan(std::tan(fov.y * 0.5f) * aspect), fov.y); break;
-    case FOV_X: this->fov.set(fov.x, 2 * std::atan(std::tan(fov.x * 0.5f) / aspect)); break;
-    case FOV_ORTHO_Y: this->fov.set(aspect * fov.y, fov.y); break;
-    case FOV_ORTHO_X: this->fov.set(fov.x, fov.x / aspect); break;
-    default: this->fov = fov; break; // FOV_XY, FOV_ORTHO_XY
-  }
-  if (perspective()) {
-    fov_sin.set(std::sin(this->fov.x * 0.5f), std::sin(this->fov.y * 0.5f));
-    fov_cos.set(std::cos(this->fov.x * 0.5f), std::cos(this->fov.y * 0.5f));
-    fov_tan = fov_sin / fov_cos;
-  } else {
-    fov_tan = this->fov; // the angles' sines and cosines are not used
-  }
-  return *this;
-}
+static bool DisplayLockHeld() { return D.lock.owned(); }
 
-void DisplayViewport::setProjMatrix() const {
-  Matrix4& m = ProjMatrix;
-  m.x.zero(); m.y.zero(); m.z.zero(); m.pos.zero();
-  Flt near;
-  if (perspective()) {
-    m.x.x = 1 / fov_tan.x;
-    m.y.y = 1 / fov_tan.y;
-    m.z.w = 1;
-    m.pos.w = 0;
-    near = from;
-    m.z.z = range / (range - near);
-  } else {
-    m.x.x = 1 / fov.x;
-    m.y.y = 1 / fov.y;
-    m.z.w = 0;
-    m.pos.w = 1;
-    near = 0;
-    m.z.z = 1 / (range - near);
-  }
-  m.pos.z = -m.z.z * near;
-}
-
-// --- Display ------------------------------------------------------------------------------
 Display::Display() {
-  view(_viewFrom, _viewRange, Vec2(_viewFov), _viewFovMode);
+  view(RectI(0, 0, _x, _y), _viewFrom, _viewRange, Vec2(_viewFov), _viewFovMode);
   SetCacheDisplayLock(&lock); // caches give it up while they wait
+  D9::SetDeviceLockCheck(DisplayLockHeld);
 }
-Display::~Display() { SetCacheDisplayLock(null); }
+Display::~Display() {
+  D9::SetDeviceLockCheck(null);
+  SetCacheDisplayLock(null);
+}
 
-// --- device -------------------------------------------------------------------------------
-namespace PW = Platform::Win32;
-
-void Display::create() {
-  if (_device) return; // made once; a mode change is a reset, never a new device
-  _d3d = PW::Direct3DCreate9(PW::D3D_SDK_VERSION);
-  if (!_d3d)
-    Exit(MLT(u"Direct3D not found.\nPlease install the newest DirectX.", LANG_POLISH,
-             u"Direct3D nie odnaleziony.\nProszę zainstalować najnowszy DirectX."));
-  if ((App.flag & APP_WINDOWED_FULL_SCREEN) && _full && !SetDisplayMode(true)) Exit(u"Can't set fullscreen mode.");
-  PW::DWORD flags = 0x2; // the device keeps the processor's floating-point precision
-  if (App.flag & APP_MULTITHREADED_DEVICE) flags |= 0x4;
-  if (App.flag & APP_NO_DRIVER_MANAGEMENT) flags |= 0x100;
-  PW::HWND window = static_cast<PW::HWND>(App.hwnd());
-  if (PW::IDirect3D9_CreateDevice(_d3d, 0, PW::D3DDEVTYPE_HAL, window, flags, &_device) == PW::S_OK) {
-    _canDraw = true;
-    _nullRef = false;
-    return;
-  }
-  _device = null;
-  _canDraw = false;
-  _nullRef = true;
-  if (!(App.flag & APP_ALLOW_NO_GPU) ||
-      PW::IDirect3D9_CreateDevice(_d3d, 0, PW::D3DDEVTYPE_NULLREF, window, flags, &_device) != PW::S_OK) {
-    _device = null;
-    Exit(MLT(u"Can't create Direct3D Device.", LANG_POLISH, u"Nie można utworzyć Direct3D."));
+CChar8* ResetResultName(Int result) {
+  switch (result) {
+    case RESET_OK: return "RESET_OK";
+    case RESET_DEVICE_NOT_CREATED: return "RESET_DEVICE_NOT_CREATED";
+    case RESET_CUSTOM_LOST_FAILED: return "RESET_CUSTOM_LOST_FAILED";
+    case RESET_CUSTOM_RESET_FAILED: return "RESET_CUSTOM_RESET_FAILED";
+    case RESET_DEVICE_RESET_FAILED: return "RESET_DEVICE_RESET_FAILED";
+    case RESET_RENDER_TARGET_FAILED: return "RESET_RENDER_TARGET_FAILED";
+    default: return "RESET_UNKNOWN";
   }
 }
 
-void Display::del() {
-  CritSectLock guard(lock);
-  if (_device) PW::IDirect3DDevice9_Release(_device);
-  if (_d3d) PW::IDirect3D9_Release(_d3d);
-  _device = _d3d = null;
-  _canDraw = _nullRef = false;
-}
-
-Bool Display::flip() {
-  if (!_device) return true;
-  PW::IDirect3DDevice9_Present(_device);
-  return true;
-}
-
-Int Display::modeSet(Int x, Int y, Int full) {
-  if (x <= 0) x = _x;
-  if (y <= 0) y = _y;
-  Bool f = full < 0 ? _full : full != 0;
-  if (x == _x && y == _y && f == _full) return 0;
-  _x = x;
-  _y = y;
-  _full = f;
-  return 0;
-}
-
-Display& Display::mode(Int x, Int y, Int full) {
-  modeSet(x, y, full);
-  return *this;
-}
-
-Display& Display::viewRect(const RectI*) {
-  // Without the device's viewport every view covers the whole screen.
-  view(_viewFrom, _viewRange, Vec2(_viewFovX, _viewFovY), _viewFovMode);
-  return *this;
-}
-
-static Bool DesktopModeChanged = false;
-
-Bool SetDisplayMode(Bool full) {
-  if (full) {
-    if (PW::GetSystemMetrics(PW::SM_CXSCREEN) == D.x() && PW::GetSystemMetrics(PW::SM_CYSCREEN) == D.y()) return true;
-    PW::DEVMODEW mode{sizeof(PW::DEVMODEW), PW::DM_PELSWIDTH | PW::DM_PELSHEIGHT, PW::DWORD(D.x()), PW::DWORD(D.y())};
-    if (PW::ChangeDisplaySettingsExW(null, &mode, null, PW::CDS_FULLSCREEN, null) != PW::DISP_CHANGE_SUCCESSFUL)
-      return false;
-    DesktopModeChanged = true;
-    return true;
+Str8 Display::shaderModelName() const {
+  switch (_shaderModel) {
+    case SM_GL: return "GL";
+    case SM_2: return "2";
+    case SM_3: return "3";
+    case SM_4: return "4";
+    case SM_4_1: return "4.1";
+    case SM_5: return "5";
+    default: return "Unknown";
   }
-  if (!DesktopModeChanged) return true;
-  if (PW::ChangeDisplaySettingsExW(null, null, null, 0, null) != PW::DISP_CHANGE_SUCCESSFUL) return false;
-  DesktopModeChanged = false;
-  return true;
 }
 
-void Display::view(Flt from, Flt range, const Vec2& fov, FOV_MODE mode) {
-  if (mode > FOV_ORTHO_XY) mode = FOV_ORTHO_XY;
-  MainViewport.set(from, range, fov, mode).setProjMatrix();
-  _viewFrom = MainViewport.from;
-  _viewRange = MainViewport.range;
-  _viewFovX = MainViewport.fov.x;
-  _viewFovY = MainViewport.fov.y;
-  _viewFovMode = MainViewport.fov_mode;
-  _viewFov = (mode == FOV_X || mode == FOV_ORTHO_X) ? fov.x : fov.y;
+// --- scenes and clears ------------------------------------------------------------------------
+void Display::beginScene() {
+  if (!D3D || _inScene) return;
+  _inScene = D3D->BeginScene() == D9::D3D_OK;
+}
+void Display::endScene() {
+  if (!D3D || !_inScene) return;
+  D3D->EndScene();
+  _inScene = false;
 }
 
-Display& Display::viewFrom(Flt from) {
-  view(from, _viewRange, Vec2(_viewFovX, _viewFovY), _viewFovMode);
+static D9::D3DCOLOR Argb(const Color& c) {
+  return (D9::D3DCOLOR(c.a) << 24) | (D9::D3DCOLOR(c.r) << 16) | (D9::D3DCOLOR(c.g) << 8) | c.b;
+}
+
+void Display::clear(const Color& color) {
+  if (!D3D) return;
+  D9::DWORD flags = D9::D3DCLEAR_TARGET | (Renderer.bound.depth ? D9::D3DCLEAR_ZBUFFER : 0);
+  D3D->Clear(0, null, flags, Argb(color), 1, 0);
+}
+void Display::clearCol(const Color& color) {
+  if (D3D) D3D->Clear(0, null, D9::D3DCLEAR_TARGET, Argb(color), 1, 0);
+}
+void Display::clearZ() {
+  if (D3D && Renderer.bound.depth) D3D->Clear(0, null, D9::D3DCLEAR_ZBUFFER, 0, 1, 0);
+}
+void Display::clearDS(Byte s) {
+  if (!D3D || !Renderer.bound.depth) return;
+  D3D->Clear(0, null, D9::D3DCLEAR_ZBUFFER | (Renderer.bound.stencil ? D9::D3DCLEAR_STENCIL : 0), 0, 1, s);
+}
+
+// --- technique choosers ---------------------------------------------------------------------------
+Display& Display::setShaderFunc(ShaderFunc func) {
+  CritSectLock guard(techLock);
+  _shaderFunc = func;
   return *this;
 }
-Display& Display::viewRange(Flt range) {
-  view(_viewFrom, range, Vec2(_viewFovX, _viewFovY), _viewFovMode);
+ShaderFunc Display::shaderFunc() const {
+  CritSectLock guard(techLock);
+  return _shaderFunc;
+}
+Display& Display::setShaderForwardFunc(ShaderForwardFunc func) {
+  CritSectLock guard(techLock);
+  _shaderForwardFunc = func;
   return *this;
 }
-Display& Display::viewFov(Flt fov, FOV_MODE mode) {
-  view(_viewFrom, _viewRange, Vec2(fov), mode);
+ShaderForwardFunc Display::shaderForwardFunc() const {
+  CritSectLock guard(techLock);
+  return _shaderForwardFunc;
+}
+Display& Display::setShaderBlendLightFunc(ShaderBlendLightFunc func) {
+  CritSectLock guard(techLock);
+  _shaderBlendLightFunc = func;
   return *this;
 }
-Display& Display::grassRange(Flt range) {
-  _grassRange = Max(range, 0.0f);
-  return *this;
+ShaderBlendLightFunc Display::shaderBlendLightFunc() const {
+  CritSectLock guard(techLock);
+  return _shaderBlendLightFunc;
+}
+
+// --- the 2D zoom ------------------------------------------------------------------------------------
+Display& DisplayDraw::scale(Flt s) {
+  if (s != _scale) {
+    _scale = s;
+    if (D.created()) {
+      Flt old_w = D._w, old_h = D._h;
+      D._w = D._unscaledW / s;
+      D._h = D._unscaledH / s;
+      D.screenChanged(old_w, old_h);
+    }
+  }
+  return D;
 }
 } // namespace MV

@@ -1,6 +1,7 @@
 #include "graphics/renderer.h"
 
 #include "base/time.h"
+#include "graphics/display.h"
 
 namespace MV {
 RendererClass Renderer;
@@ -35,5 +36,30 @@ void RendererClass::clearHdr() {}
 void RendererClass::timeGpuWaitAdd(Flt seconds) {
   _timeGpuWait += seconds;
   _timeFrames++;
+}
+} // namespace MV
+
+namespace MV {
+RectI RendererClass::screenToPixelIIn(const Rect& r) const {
+  Flt sx = bound.unscaled.x / (2 * D.w()), sy = bound.unscaled.y / (2 * D.h());
+  return RectI(Trunc((r.min.x + D.w()) * sx + 0.999f), Trunc((D.h() - r.max.y) * sy + 0.999f),
+               Trunc((r.max.x + D.w()) * sx + 0.001f), Trunc((D.h() - r.min.y) * sy + 0.001f));
+}
+
+static Int SuperSampleTimes8(Byte level) {
+  static const Int eighths[] = {8, 9, 10, 12, 14, 16};
+  return eighths[level <= 5 ? level : 5];
+}
+
+void SuperSampleRect(RectI& r, Byte level) {
+  if (!level) return;
+  Int k = SuperSampleTimes8(level);
+  r.set(r.min.x * k / 8, r.min.y * k / 8, r.max.x * k / 8, r.max.y * k / 8);
+}
+
+void SuperSampleRectDown(RectI& r, Byte level) {
+  if (!level) return;
+  Int k = SuperSampleTimes8(level);
+  r.set(r.min.x * 8 / k, r.min.y * 8 / k, r.max.x * 8 / k, r.max.y * 8 / k);
 }
 } // namespace MV

@@ -1,9 +1,16 @@
-// The renderer's state that drawing code reads: the current pass and the
-// mirrored view.
+// The renderer's state that drawing code reads: the current pass, the
+// mirrored view, the renderer types, the cull values and the record of the
+// bound render target.
 #pragma once
-#include "math/vec.h"
+#include "math/rect.h"
 
 namespace MV {
+enum RENDER_TYPE : Int {
+  RT_DEFERRED = 0,
+  RT_FORWARD  = 1,
+  RT_SIMPLE   = 2,
+};
+
 enum RENDER_MODE : Int {
   RM_SIMPLE      = 0,
   RM_EARLY_Z     = 1,
@@ -36,6 +43,33 @@ struct RendererClass {
     Vec pos{0, 0, 0}, normal{0, 0, 0}; // a Plane: a point on it and its unit normal
   } mirrorPlane;
 
+  // Requested and used renderer types, and that of the water's reflection
+  // view; plain values until the renderer's frame arrives.
+  RENDER_TYPE type = RT_DEFERRED, curType = RT_DEFERRED, waterReflectionType = RT_DEFERRED;
+  // The renderer can multisample its targets only without a deferred type.
+  Bool canMultiSample() const { return type != RT_DEFERRED && waterReflectionType != RT_DEFERRED; }
+  // Device cull modes for culling off, culling on (counter-clockwise, or
+  // clockwise while the mirror view is drawn) and mirrored mesh parts.
+  Byte cullValues[3] = {1, 3, 0};
+  Bool forwardLightsAdding = false; // the forward renderer adds its extra lights
+  Bool shadowMapTarget = false;     // a shadow-map target exists
+
+  // The bound render target: its size in device pixels, its super-sampling
+  // level (0 none) and the resolution screen rectangles map onto (the
+  // display's when super-sampled), whether the back buffer is colour
+  // target 0, and whether a depth buffer (with stencil bits) is bound.
+  // Render-target binding keeps it; the display points it at the back
+  // buffer after every reset.
+  struct BoundTarget {
+    VecI2 size{0, 0};
+    Byte  superSample = 0;
+    VecI2 unscaled{0, 0};
+    Bool  back = true, depth = false, stencil = false;
+  } bound;
+  // A screen rectangle to pixels of the bound target, rounded inwards:
+  // left and top up, right and bottom down.
+  RectI screenToPixelIIn(const Rect& rect) const;
+
   // --- per frame, as the application frame calls it ------------------------------------
   // The fade's drawing and the stage timing's once-a-second averages arrive
   // with the renderer's frame; these keep their state.
@@ -64,4 +98,10 @@ struct RendererClass {
 };
 
 extern RendererClass Renderer;
+
+// Super-sampled pixels from output pixels: times 9/8, 10/8, 12/8 or 14/8
+// (integer multiply, then divide by 8) for levels 1..4, times 2 for level
+// 5; level 0 changes nothing. The Down form scales back.
+void SuperSampleRect(RectI& rect, Byte level);
+void SuperSampleRectDown(RectI& rect, Byte level);
 } // namespace MV

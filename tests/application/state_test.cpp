@@ -246,6 +246,10 @@ TEST_F(LoopTest, AQuitRequestEndsTheLoopBeforeTheNextFrame) {
 
 TEST_F(LoopTest, APendingResizeBecomesTheDisplayModeAtTheNextPass) {
   MakeDevice();
+  // The user has given the window this client size; the display then keeps
+  // the window as it is.
+  PW::SetWindowPos(Window(), nullptr, 0, 0, 1024 + App.borderSize.x, 700 + App.borderSize.y,
+                   PW::SWP_NOMOVE | PW::SWP_NOZORDER | PW::SWP_NOACTIVATE);
   App.pendingMode = true;
   App.pendingModeSize.set(1024, 700);
   Main = [] { return false; };

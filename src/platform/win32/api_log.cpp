@@ -1,4 +1,5 @@
 #include "platform/win32/api_log.h"
+#include "platform/d3d9/d3d9.h"
 
 #include <atomic>
 #include <cstdio>
@@ -35,6 +36,7 @@ void Reset() {
   ResetIme();
   ResetDrops();
   ResetDevices();
+  D3D9::Detail::Reset();
   ResetProcesses();
   ResetModules();
   ResetMemory();

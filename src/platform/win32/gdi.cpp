@@ -29,9 +29,17 @@ struct Gdi {
   std::map<uintptr_t, DcRec>      dcs;
   std::map<uintptr_t, BitmapRec>  bitmaps;
   uintptr_t                       next = 1;
+  WORD                            gamma[768];
+  size_t                          gammaSets = 0;
 };
+void LinearGamma(WORD* ramp) {
+  for (int c = 0; c < 3; c++)
+    for (int i = 0; i < 256; i++) ramp[c * 256 + i] = WORD(i * 257);
+}
 Gdi& G() {
   static Gdi g;
+  static bool ramp = (LinearGamma(g.gamma), true);
+  (void)ramp;
   return g;
 }
 // Every memory context starts with this one-pixel bitmap selected.
@@ -44,6 +52,46 @@ void Detail::ResetGdi() {
   std::lock_guard<std::mutex> g(G().lock);
   G().dcs.clear();
   G().bitmaps.clear();
+  LinearGamma(G().gamma);
+  G().gammaSets = 0;
+}
+
+// A context that shows the screen: the screen's own or a window's (lock held).
+static bool ScreenDc(HDC dc) {
+  auto it = G().dcs.find(uintptr_t(dc));
+  return it != G().dcs.end() && it->second.window;
+}
+
+BOOL GetDeviceGammaRamp(HDC dc, void* ramp) {
+  BOOL ok = FALSE;
+  if (ramp && !Faulted("GetDeviceGammaRamp")) {
+    std::lock_guard<std::mutex> g(G().lock);
+    if (ScreenDc(dc)) {
+      std::memcpy(ramp, G().gamma, sizeof(G().gamma));
+      ok = TRUE;
+    }
+  }
+  Note("GetDeviceGammaRamp", Hex(uintptr_t(dc)), ok);
+  return ok;
+}
+
+BOOL SetDeviceGammaRamp(HDC dc, void* ramp) {
+  BOOL ok = FALSE;
+  if (ramp && !Faulted("SetDeviceGammaRamp")) {
+    std::lock_guard<std::mutex> g(G().lock);
+    if (ScreenDc(dc)) {
+      std::memcpy(G().gamma, ramp, sizeof(G().gamma));
+      G().gammaSets++;
+      ok = TRUE;
+    }
+  }
+  std::string args = Hex(uintptr_t(dc));
+  if (ramp) {
+    const WORD* r = static_cast<const WORD*>(ramp);
+    args += "|" + std::to_string(r[0]) + "," + std::to_string(r[128]) + "," + std::to_string(r[255]);
+  }
+  Note("SetDeviceGammaRamp", args, ok);
+  return ok;
 }
 
 HDC GetDC(HWND hwnd) {
@@ -210,6 +258,18 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAP
 }
 
 namespace Harness {
+void SetScreenGammaRamp(const WORD* ramp) {
+  std::lock_guard<std::mutex> g(G().lock);
+  std::memcpy(G().gamma, ramp, sizeof(G().gamma));
+}
+void ScreenGammaRamp(WORD* ramp) {
+  std::lock_guard<std::mutex> g(G().lock);
+  std::memcpy(ramp, G().gamma, sizeof(G().gamma));
+}
+size_t GammaRampsSet() {
+  std::lock_guard<std::mutex> g(G().lock);
+  return G().gammaSets;
+}
 size_t OpenDcs() {
   std::lock_guard<std::mutex> g(G().lock);
   return G().dcs.size();

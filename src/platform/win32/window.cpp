@@ -785,6 +785,32 @@ DWORD GetWindowLongW(HWND h, int index) {
   return v;
 }
 
+LONG SetWindowLongW(HWND h, int index, LONG value) {
+  LONG prev = 0;
+  bool ok = false;
+  if (!Faulted("SetWindowLongW")) {
+    std::lock_guard<std::mutex> g(S().lock);
+    if (WindowRec* w = Find(h)) {
+      if (index == GWL_STYLE) {
+        prev = LONG(w->style);
+        // Shown or hidden and minimised stay as they are; the maximised bit is
+        // taken as given (IsZoomed answers by it), without moving the window.
+        w->style = DWORD(value);
+        w->maximized = (value & LONG(WS_MAXIMIZE)) != 0;
+        SyncStyle(*w);
+        Resurface(*w);
+        ok = true;
+      } else if (index == GWL_EXSTYLE) {
+        prev = LONG(w->ex);
+        w->ex = DWORD(value);
+        ok = true;
+      }
+    }
+  }
+  Note("SetWindowLongW", Hex(Id(h)) + "|" + std::to_string(index) + "|" + Hex(uint32_t(value)), ok ? int64_t(uint32_t(prev)) : 0);
+  return prev;
+}
+
 DWORD GetWindowThreadProcessId(HWND h, DWORD* pid) {
   DWORD thread = 0, process = 0;
   Query("GetWindowThreadProcessId", h, [&](WindowRec& w) {
@@ -1268,6 +1294,17 @@ bool Detail::CopySurface(HWND h, int x, int y, int width, int height, uint32_t* 
               ? (*src)[size_t(sy) * size_t(sw) + size_t(sx)]
               : 0;
     }
+  return true;
+}
+
+bool Detail::PutSurface(HWND h, const uint32_t* pixels, int width, int height, int pitch) {
+  std::lock_guard<std::mutex> g(S().lock);
+  WindowRec* w = Find(h);
+  if (!w) return false;
+  int cw = std::min(width, w->sw), ch = std::min(height, w->sh);
+  for (int y = 0; y < ch; y++)
+    std::copy(pixels + size_t(y) * size_t(pitch), pixels + size_t(y) * size_t(pitch) + size_t(cw),
+              w->surface.begin() + ptrdiff_t(size_t(y) * size_t(w->sw)));
   return true;
 }
 

@@ -44,6 +44,9 @@ BOOL SetWindowTextW(HWND hwnd, const char16_t* text);
 int  GetWindowTextW(HWND hwnd, char16_t* buffer, int max_count); // copies at most max_count - 1 characters
 int  GetWindowTextLengthW(HWND hwnd);
 DWORD GetWindowLongW(HWND hwnd, int index); // GWL_STYLE, GWL_EXSTYLE
+// The previous value (0 on failure). A new style changes the frame and with
+// it the client size at once; the window is not moved, shown or hidden.
+LONG  SetWindowLongW(HWND hwnd, int index, LONG value);
 constexpr int GWL_STYLE = -16, GWL_EXSTYLE = -20;
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* process_id);
 DWORD GetCurrentThreadId();
@@ -141,6 +144,9 @@ namespace Detail {
 // Copies client pixels of a window (or the screen for null) into `out`,
 // rows top first; pixels outside the surface read as 0. False without such a window.
 bool CopySurface(HWND hwnd, int x, int y, int width, int height, uint32_t* out, int out_pitch_words);
+// Writes client pixels of a window from the top-left corner, cut to its
+// surface (a presented frame); false without such a window.
+bool PutSurface(HWND hwnd, const uint32_t* pixels, int width, int height, int pitch_words);
 // The client size a GDI context of the window (or the screen) shows.
 bool SurfaceSize(HWND hwnd, int& width, int& height);
 } // namespace Detail

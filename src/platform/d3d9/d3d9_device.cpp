@@ -1,0 +1,610 @@
+// The device: its state tables, viewport, scissor rectangle, clip planes,
+// vertex declaration, gamma ramp and back buffer, scenes, clears,
+// presentation, resets, and the resources made on it. Section index:
+// defaults; resources and declarations; the device; creation checks; harness.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/d3d9/d3d9_internal.h"
+#include "platform/win32/api_log.h"
+#include "platform/win32/window.h"
+
+namespace Platform::D3D9::Internal {
+using Win32::Logging;
+using Win32::Detail::Faulted;
+using Win32::Detail::Note;
+
+namespace {
+constexpr int   SAMPLERS = 21; // pixel 0..15, displacement map, vertex 0..3
+constexpr DWORD ONE_F = 0x3F800000u, SIXTY_FOUR_F = 0x42800000u;
+
+// --- defaults ------------------------------------------------------------------------------------
+void DefaultRenderStates(DWORD* rs, bool depth) {
+  std::fill(rs, rs + RENDER_STATES, 0u);
+  rs[D3DRS_ZENABLE] = depth ? D3DZB_TRUE : D3DZB_FALSE;
+  rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
+  rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+  rs[D3DRS_ZWRITEENABLE] = 1;
+  rs[D3DRS_LASTPIXEL] = 1;
+  rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+  rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+  rs[D3DRS_CULLMODE] = D3DCULL_CCW;
+  rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+  rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+  rs[D3DRS_FOGEND] = ONE_F;
+  rs[D3DRS_FOGDENSITY] = ONE_F;
+  rs[D3DRS_STENCILFAIL] = rs[D3DRS_STENCILZFAIL] = rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
+  rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
+  rs[D3DRS_STENCILMASK] = rs[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+  rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
+  rs[D3DRS_CLIPPING] = 1;
+  rs[D3DRS_LIGHTING] = 1;
+  rs[D3DRS_COLORVERTEX] = 1;
+  rs[D3DRS_LOCALVIEWER] = 1;
+  rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+  rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+  rs[D3DRS_POINTSIZE] = rs[D3DRS_POINTSIZE_MIN] = ONE_F;
+  rs[D3DRS_POINTSCALE_A] = ONE_F;
+  rs[D3DRS_MULTISAMPLEANTIALIAS] = 1;
+  rs[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFFu;
+  rs[D3DRS_POINTSIZE_MAX] = SIXTY_FOUR_F;
+  rs[D3DRS_COLORWRITEENABLE] = rs[D3DRS_COLORWRITEENABLE1] = rs[D3DRS_COLORWRITEENABLE2] =
+      rs[D3DRS_COLORWRITEENABLE3] = 0xF;
+  rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+  rs[D3DRS_POSITIONDEGREE] = D3DDEGREE_CUBIC;
+  rs[D3DRS_NORMALDEGREE] = D3DDEGREE_LINEAR;
+  rs[D3DRS_MINTESSELLATIONLEVEL] = rs[D3DRS_MAXTESSELLATIONLEVEL] = ONE_F;
+  rs[D3DRS_ADAPTIVETESS_Z] = ONE_F;
+  rs[D3DRS_CCW_STENCILFAIL] = rs[D3DRS_CCW_STENCILZFAIL] = rs[D3DRS_CCW_STENCILPASS] = D3DSTENCILOP_KEEP;
+  rs[D3DRS_CCW_STENCILFUNC] = D3DCMP_ALWAYS;
+  rs[D3DRS_BLENDFACTOR] = 0xFFFFFFFFu;
+  rs[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
+  rs[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
+  rs[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
+}
+
+void DefaultSamplerStates(DWORD (*ss)[SAMPLER_STATES]) {
+  for (int s = 0; s < SAMPLERS; s++) {
+    DWORD* t = ss[s];
+    std::fill(t, t + SAMPLER_STATES, 0u);
+    t[D3DSAMP_ADDRESSU] = t[D3DSAMP_ADDRESSV] = t[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
+    t[D3DSAMP_MAGFILTER] = t[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+    t[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+    t[D3DSAMP_MAXANISOTROPY] = 1;
+  }
+}
+
+int SamplerIndex(DWORD sampler) {
+  if (sampler < 16) return int(sampler);
+  if (sampler >= D3DDMAPSAMPLER && sampler <= D3DVERTEXTEXTURESAMPLER3) return 16 + int(sampler - D3DDMAPSAMPLER);
+  return -1;
+}
+
+HWND PresentWindow(const D3DPRESENT_PARAMETERS& pp, HWND focus) { return pp.hDeviceWindow ? pp.hDeviceWindow : focus; }
+
+// The back buffer's size: a windowed zero takes the window's client size.
+void ResolveSize(D3DPRESENT_PARAMETERS& pp, HWND focus) {
+  if (!pp.Windowed) return;
+  int w = 0, h = 0;
+  Win32::Detail::SurfaceSize(PresentWindow(pp, focus), w, h);
+  if (!pp.BackBufferWidth) pp.BackBufferWidth = UINT(std::max(w, 1));
+  if (!pp.BackBufferHeight) pp.BackBufferHeight = UINT(std::max(h, 1));
+  if (pp.BackBufferFormat == D3DFMT_UNKNOWN) pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+}
+
+bool Fault(const char* method, HRESULT usual, HRESULT& r) {
+  int64_t f;
+  if (!Faulted(method, &f)) return false;
+  r = f ? HRESULT(f) : usual;
+  return true;
+}
+
+std::string Ptr(const void* p) { return H(reinterpret_cast<uintptr_t>(p)); }
+
+class Device;
+
+// --- resources and declarations ----------------------------------------------------------------------
+class Resource final : public IDirect3DResource9 {
+ public:
+  Resource(Device* device, D3DPOOL pool);
+  HRESULT QueryInterface(const IID& riid, void** out) override {
+    if (!out) return E_NOINTERFACE;
+    *out = nullptr;
+    if (!(riid == IID_IUnknown || riid == IID_IDirect3DResource9)) return E_NOINTERFACE;
+    AddRef();
+    *out = static_cast<IDirect3DResource9*>(this);
+    return D3D_OK;
+  }
+  ULONG   AddRef() override { return ++refs_; }
+  ULONG   Release() override;
+  HRESULT GetDevice(IDirect3DDevice9** device) override;
+  D3DPOOL GetPool() override { return pool_; }
+
+ private:
+  ~Resource() override = default;
+  Device* device_;
+  D3DPOOL pool_;
+  ULONG   refs_ = 1;
+};
+
+class Declaration final : public IDirect3DVertexDeclaration9 {
+ public:
+  Declaration(Device* device, std::vector<D3DVERTEXELEMENT9> elements);
+  HRESULT QueryInterface(const IID& riid, void** out) override {
+    if (!out) return E_NOINTERFACE;
+    *out = nullptr;
+    if (!(riid == IID_IUnknown || riid == IID_IDirect3DVertexDeclaration9)) return E_NOINTERFACE;
+    AddRef();
+    *out = static_cast<IDirect3DVertexDeclaration9*>(this);
+    return D3D_OK;
+  }
+  ULONG   AddRef() override { return ++refs_; }
+  ULONG   Release() override;
+  HRESULT GetDevice(IDirect3DDevice9** device) override;
+  HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) override {
+    if (!count) return D3DERR_INVALIDCALL;
+    if (elements) std::copy(elements_.begin(), elements_.end(), elements);
+    *count = UINT(elements_.size());
+    return D3D_OK;
+  }
+
+ private:
+  ~Declaration() override = default;
+  Device*                        device_;
+  std::vector<D3DVERTEXELEMENT9> elements_;
+  ULONG                          refs_ = 1;
+};
+
+// --- the device ---------------------------------------------------------------------------------------
+class Device final : public IDirect3DDevice9 {
+ public:
+  Device(IDirect3D9* d3d, D3DDEVTYPE type, HWND focus, DWORD flags, const D3DPRESENT_PARAMETERS& pp)
+      : type_(type), flags_(flags), d3d_(d3d), focus_(focus) {
+    d3d_->AddRef();
+    Register(this);
+    for (WORD i = 0; i < 256; i++) gamma_.red[i] = gamma_.green[i] = gamma_.blue[i] = WORD(i * 257);
+    start(pp);
+  }
+
+  // --- counting ---
+  HRESULT QueryInterface(const IID& riid, void** out) override {
+    if (!out) return E_NOINTERFACE;
+    *out = nullptr;
+    if (!(riid == IID_IUnknown || riid == IID_IDirect3DDevice9)) return E_NOINTERFACE;
+    AddRef();
+    *out = static_cast<IDirect3DDevice9*>(this);
+    return D3D_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    CheckLock("Release");
+    ULONG r = --refs_;
+    Note("IDirect3DDevice9_Release", Ptr(this), r);
+    if (!r) {
+      Unregister(this);
+      delete this;
+    }
+    return r;
+  }
+
+  // --- queries ---
+  HRESULT TestCooperativeLevel() override {
+    CheckLock("TestCooperativeLevel");
+    HRESULT r = lost_ ? D3DERR_DEVICENOTRESET : D3D_OK;
+    Note("IDirect3DDevice9_TestCooperativeLevel", "", r);
+    return r;
+  }
+  HRESULT GetDirect3D(IDirect3D9** d3d) override {
+    CheckLock("GetDirect3D");
+    if (!d3d) return D3DERR_INVALIDCALL;
+    d3d_->AddRef();
+    *d3d = d3d_;
+    return D3D_OK;
+  }
+  HRESULT GetDeviceCaps(D3DCAPS9* caps) override {
+    CheckLock("GetDeviceCaps");
+    HRESULT r = caps ? d3d_->GetDeviceCaps(0, type_, caps) : D3DERR_INVALIDCALL;
+    Note("IDirect3DDevice9_GetDeviceCaps", "", r);
+    return r;
+  }
+  HRESULT GetDisplayMode(UINT swap_chain, D3DDISPLAYMODE* mode) override {
+    CheckLock("GetDisplayMode");
+    HRESULT r = D3D_OK;
+    if (swap_chain != 0 || !mode) r = D3DERR_INVALIDCALL;
+    else if (!Fault("GetDisplayMode", D3DERR_INVALIDCALL, r)) {
+      if (pp_.Windowed) DesktopMode(*mode);
+      else
+        *mode = D3DDISPLAYMODE{pp_.BackBufferWidth, pp_.BackBufferHeight,
+                               pp_.FullScreen_RefreshRateInHz ? pp_.FullScreen_RefreshRateInHz : 60u, D3DFMT_X8R8G8B8};
+    }
+    Note("IDirect3DDevice9_GetDisplayMode", N(swap_chain), r);
+    return r;
+  }
+
+  // --- reset and presentation ---
+  HRESULT Reset(D3DPRESENT_PARAMETERS* pp) override {
+    CheckLock("Reset");
+    HRESULT r = D3D_OK;
+    if (!pp || inScene_) r = D3DERR_INVALIDCALL;
+    else if (Fault("Reset", D3DERR_DEVICELOST, r)) {
+    } else if (defaultPoolResources()) r = D3DERR_INVALIDCALL; // every DEFAULT-pool resource must go first
+    else r = ValidatePresent(*pp, focus_);
+    if (r == D3D_OK) {
+      start(*pp);
+      *pp = pp_;
+      resets_++;
+    }
+    Note("IDirect3DDevice9_Reset",
+         pp ? N(pp->BackBufferWidth) + "x" + N(pp->BackBufferHeight) + "|" + N(pp->Windowed) : std::string("null"), r);
+    return r;
+  }
+
+  HRESULT Present(const RECT*, const RECT*, HWND override_window, const void*) override {
+    CheckLock("Present");
+    HRESULT r = D3D_OK;
+    if (lost_) r = D3DERR_DEVICELOST;
+    else if (inScene_) r = D3DERR_INVALIDCALL;
+    else if (Fault("Present", D3DERR_DEVICELOST, r)) {
+      if (r == D3DERR_DEVICELOST) lost_ = true;
+    } else {
+      HWND window = override_window ? override_window : PresentWindow(pp_, focus_);
+      Win32::Detail::PutSurface(window, back_.data(), int(pp_.BackBufferWidth), int(pp_.BackBufferHeight),
+                                int(pp_.BackBufferWidth));
+      frames_++;
+    }
+    Note("IDirect3DDevice9_Present", Ptr(this), r);
+    return r;
+  }
+
+  void SetGammaRamp(UINT swap_chain, DWORD flags, const D3DGAMMARAMP* ramp) override {
+    CheckLock("SetGammaRamp");
+    if (swap_chain == 0 && ramp) gamma_ = *ramp;
+    Note("IDirect3DDevice9_SetGammaRamp",
+         N(swap_chain) + "|" + N(flags) +
+             (ramp ? "|" + N(ramp->red[0]) + "," + N(ramp->red[128]) + "," + N(ramp->red[255]) : std::string()),
+         0);
+  }
+  void GetGammaRamp(UINT swap_chain, D3DGAMMARAMP* ramp) override {
+    CheckLock("GetGammaRamp");
+    if (swap_chain == 0 && ramp) *ramp = gamma_;
+    Note("IDirect3DDevice9_GetGammaRamp", N(swap_chain), 0);
+  }
+
+  // --- scenes and clears ---
+  HRESULT BeginScene() override {
+    CheckLock("BeginScene");
+    HRESULT r = D3D_OK;
+    if (inScene_) r = D3DERR_INVALIDCALL;
+    else if (!Fault("BeginScene", D3DERR_INVALIDCALL, r)) inScene_ = true;
+    Note("IDirect3DDevice9_BeginScene", "", r);
+    return r;
+  }
+  HRESULT EndScene() override {
+    CheckLock("EndScene");
+    HRESULT r = D3D_OK;
+    if (!inScene_) r = D3DERR_INVALIDCALL;
+    else if (!Fault("EndScene", D3DERR_INVALIDCALL, r)) inScene_ = false;
+    Note("IDirect3DDevice9_EndScene", "", r);
+    return r;
+  }
+
+  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override {
+    CheckLock("Clear");
+    HRESULT r = D3D_OK;
+    if (!flags || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (count && !rects))
+      r = D3DERR_INVALIDCALL;
+    else if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !pp_.EnableAutoDepthStencil)
+      r = D3DERR_INVALIDCALL; // no depth-stencil surface is bound
+    else if (!Fault("Clear", D3DERR_INVALIDCALL, r) && (flags & D3DCLEAR_TARGET)) {
+      // The viewport, cut by the scissor rectangle while its test is on.
+      LONG x0 = LONG(viewport_.X), y0 = LONG(viewport_.Y), x1 = LONG(viewport_.X + viewport_.Width),
+           y1 = LONG(viewport_.Y + viewport_.Height);
+      if (rs_[D3DRS_SCISSORTESTENABLE]) {
+        x0 = std::max(x0, scissor_.left);
+        y0 = std::max(y0, scissor_.top);
+        x1 = std::min(x1, scissor_.right);
+        y1 = std::min(y1, scissor_.bottom);
+      }
+      D3DRECT whole{x0, y0, x1, y1};
+      for (DWORD i = 0; i < (count ? count : 1); i++) {
+        D3DRECT c = count ? rects[i] : whole;
+        fill(std::max(c.x1, x0), std::max(c.y1, y0), std::min(c.x2, x1), std::min(c.y2, y1), color);
+      }
+    }
+    if (Logging())
+      Note("IDirect3DDevice9_Clear", N(count) + "|" + H(flags) + "|" + H(color) + "|" + N(int64_t(z * 1000)) + "|" + N(stencil), r);
+    return r;
+  }
+
+  // --- viewport, clip planes, scissor ---
+  HRESULT SetViewport(const D3DVIEWPORT9* v) override {
+    CheckLock("SetViewport");
+    HRESULT r = D3D_OK;
+    if (!v || uint64_t(v->X) + v->Width > pp_.BackBufferWidth || uint64_t(v->Y) + v->Height > pp_.BackBufferHeight ||
+        !(v->MinZ >= 0 && v->MinZ <= 1 && v->MaxZ >= 0 && v->MaxZ <= 1))
+      r = D3DERR_INVALIDCALL;
+    else if (!Fault("SetViewport", D3DERR_INVALIDCALL, r)) viewport_ = *v;
+    if (Logging())
+      Note("IDirect3DDevice9_SetViewport",
+           v ? N(v->X) + "," + N(v->Y) + "," + N(v->Width) + "," + N(v->Height) : std::string("null"), r);
+    return r;
+  }
+  HRESULT GetViewport(D3DVIEWPORT9* v) override {
+    CheckLock("GetViewport");
+    if (!v) return D3DERR_INVALIDCALL;
+    *v = viewport_;
+    return D3D_OK;
+  }
+  HRESULT SetClipPlane(DWORD index, const float* plane) override {
+    CheckLock("SetClipPlane");
+    HRESULT r = D3D_OK;
+    if (index >= 6 || !plane) r = D3DERR_INVALIDCALL;
+    else if (!Fault("SetClipPlane", D3DERR_INVALIDCALL, r)) std::copy(plane, plane + 4, clip_[index]);
+    Note("IDirect3DDevice9_SetClipPlane", N(index), r);
+    return r;
+  }
+  HRESULT GetClipPlane(DWORD index, float* plane) override {
+    CheckLock("GetClipPlane");
+    if (index >= 6 || !plane) return D3DERR_INVALIDCALL;
+    std::copy(clip_[index], clip_[index] + 4, plane);
+    return D3D_OK;
+  }
+  HRESULT SetScissorRect(const RECT* rect) override {
+    CheckLock("SetScissorRect");
+    HRESULT r = D3D_OK;
+    if (!rect) r = D3DERR_INVALIDCALL;
+    else if (!Fault("SetScissorRect", D3DERR_INVALIDCALL, r)) scissor_ = *rect;
+    if (Logging())
+      Note("IDirect3DDevice9_SetScissorRect",
+           rect ? N(rect->left) + "," + N(rect->top) + "," + N(rect->right) + "," + N(rect->bottom) : std::string("null"), r);
+    return r;
+  }
+  HRESULT GetScissorRect(RECT* rect) override {
+    CheckLock("GetScissorRect");
+    if (!rect) return D3DERR_INVALIDCALL;
+    *rect = scissor_;
+    return D3D_OK;
+  }
+
+  // --- states ---
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
+    CheckLock("SetRenderState");
+    HRESULT r = D3D_OK;
+    if (state >= RENDER_STATES) r = D3DERR_INVALIDCALL;
+    else if (!Fault("SetRenderState", D3DERR_INVALIDCALL, r)) rs_[state] = value;
+    if (Logging()) Note("IDirect3DDevice9_SetRenderState", N(state) + "|" + N(value), r);
+    return r;
+  }
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override {
+    CheckLock("GetRenderState");
+    if (state >= RENDER_STATES || !value) return D3DERR_INVALIDCALL;
+    *value = rs_[state];
+    return D3D_OK;
+  }
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override {
+    CheckLock("SetSamplerState");
+    HRESULT r = D3D_OK;
+    int s = SamplerIndex(sampler);
+    if (s < 0 || type == 0 || type >= SAMPLER_STATES) r = D3DERR_INVALIDCALL;
+    else if (!Fault("SetSamplerState", D3DERR_INVALIDCALL, r)) ss_[s][type] = value;
+    if (Logging()) Note("IDirect3DDevice9_SetSamplerState", N(sampler) + "|" + N(type) + "|" + N(value), r);
+    return r;
+  }
+  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override {
+    CheckLock("GetSamplerState");
+    int s = SamplerIndex(sampler);
+    if (s < 0 || type == 0 || type >= SAMPLER_STATES || !value) return D3DERR_INVALIDCALL;
+    *value = ss_[s][type];
+    return D3D_OK;
+  }
+
+  // --- declarations ---
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** decl) override {
+    CheckLock("CreateVertexDeclaration");
+    HRESULT r = D3D_OK;
+    if (decl) *decl = nullptr;
+    if (!elements || !decl) r = D3DERR_INVALIDCALL;
+    else if (!Fault("CreateVertexDeclaration", D3DERR_INVALIDCALL, r)) {
+      std::vector<D3DVERTEXELEMENT9> list;
+      for (const D3DVERTEXELEMENT9* e = elements;; e++) {
+        list.push_back(*e);
+        if (e->Stream == 0xFF || list.size() > 65) break;
+      }
+      if (list.back().Stream != 0xFF) r = D3DERR_INVALIDCALL; // no end marker within the API's limit
+      else *decl = new Declaration(this, std::move(list));
+    }
+    Note("IDirect3DDevice9_CreateVertexDeclaration", "", r);
+    return r;
+  }
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* decl) override {
+    CheckLock("SetVertexDeclaration");
+    HRESULT r = D3D_OK;
+    if (!Fault("SetVertexDeclaration", D3DERR_INVALIDCALL, r)) {
+      if (decl) decl->AddRef();
+      if (decl_) decl_->Release();
+      decl_ = decl;
+    }
+    Note("IDirect3DDevice9_SetVertexDeclaration", Ptr(decl), r);
+    return r;
+  }
+  HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** decl) override {
+    CheckLock("GetVertexDeclaration");
+    if (!decl) return D3DERR_INVALIDCALL;
+    if (decl_) decl_->AddRef();
+    *decl = decl_;
+    return D3D_OK;
+  }
+
+  // --- for the resources and the harness ---
+  void addResource(IDirect3DResource9* r, D3DPOOL pool) {
+    AddRef();
+    resources_.push_back({r, pool});
+  }
+  void removeResource(IDirect3DResource9* r) {
+    resources_.erase(std::remove_if(resources_.begin(), resources_.end(), [r](const Held& h) { return h.resource == r; }),
+                     resources_.end());
+    Release();
+  }
+  int defaultPoolResources() const {
+    int n = 0;
+    for (const Held& h : resources_) n += h.pool == D3DPOOL_DEFAULT;
+    return n;
+  }
+
+  D3DDEVTYPE                   type_;
+  DWORD                        flags_;
+  D3DPRESENT_PARAMETERS        pp_{};
+  DWORD                        rs_[RENDER_STATES];
+  DWORD                        ss_[SAMPLERS][SAMPLER_STATES];
+  std::vector<uint32_t>        back_;
+  bool                         inScene_ = false;
+  int                          frames_ = 0, resets_ = 0;
+
+ private:
+  struct Held {
+    IDirect3DResource9* resource;
+    D3DPOOL             pool;
+  };
+
+  ~Device() override {
+    if (decl_) decl_->Release();
+    d3d_->Release();
+  }
+
+  // The state a new or reset device starts in.
+  void start(const D3DPRESENT_PARAMETERS& pp) {
+    pp_ = pp;
+    ResolveSize(pp_, focus_);
+    back_.assign(size_t(pp_.BackBufferWidth) * size_t(pp_.BackBufferHeight), 0u);
+    DefaultRenderStates(rs_, pp_.EnableAutoDepthStencil);
+    DefaultSamplerStates(ss_);
+    viewport_ = D3DVIEWPORT9{0, 0, pp_.BackBufferWidth, pp_.BackBufferHeight, 0, 1};
+    scissor_ = RECT{0, 0, LONG(pp_.BackBufferWidth), LONG(pp_.BackBufferHeight)};
+    std::memset(clip_, 0, sizeof(clip_));
+    if (decl_) decl_->Release();
+    decl_ = nullptr;
+    lost_ = false;
+  }
+
+  void fill(LONG x0, LONG y0, LONG x1, LONG y1, D3DCOLOR color) {
+    x0 = std::max<LONG>(x0, 0);
+    y0 = std::max<LONG>(y0, 0);
+    x1 = std::min<LONG>(x1, LONG(pp_.BackBufferWidth));
+    y1 = std::min<LONG>(y1, LONG(pp_.BackBufferHeight));
+    for (LONG y = y0; y < y1; y++)
+      std::fill(back_.begin() + ptrdiff_t(size_t(y) * pp_.BackBufferWidth + size_t(x0)),
+                back_.begin() + ptrdiff_t(size_t(y) * pp_.BackBufferWidth + size_t(x1)), color);
+  }
+
+  IDirect3D9*                  d3d_;
+  HWND                         focus_;
+  ULONG                        refs_ = 1;
+  D3DVIEWPORT9                 viewport_{};
+  RECT                         scissor_{};
+  float                        clip_[6][4];
+  IDirect3DVertexDeclaration9* decl_ = nullptr;
+  D3DGAMMARAMP                 gamma_;
+  bool                         lost_ = false;
+  std::vector<Held>            resources_;
+};
+
+Resource::Resource(Device* device, D3DPOOL pool) : device_(device), pool_(pool) {
+  Register(this);
+  device_->addResource(this, pool);
+}
+ULONG Resource::Release() {
+  ULONG r = --refs_;
+  if (!r) {
+    Unregister(this);
+    device_->removeResource(this);
+    delete this;
+  }
+  return r;
+}
+HRESULT Resource::GetDevice(IDirect3DDevice9** device) {
+  if (!device) return D3DERR_INVALIDCALL;
+  device_->AddRef();
+  *device = device_;
+  return D3D_OK;
+}
+
+Declaration::Declaration(Device* device, std::vector<D3DVERTEXELEMENT9> elements)
+    : device_(device), elements_(std::move(elements)) {
+  Register(this);
+  device_->AddRef();
+}
+ULONG Declaration::Release() {
+  ULONG r = --refs_;
+  if (!r) {
+    Unregister(this);
+    Device* d = device_;
+    delete this;
+    d->Release();
+  }
+  return r;
+}
+HRESULT Declaration::GetDevice(IDirect3DDevice9** device) {
+  if (!device) return D3DERR_INVALIDCALL;
+  device_->AddRef();
+  *device = device_;
+  return D3D_OK;
+}
+
+const Device* Of(const IDirect3DDevice9* device) { return dynamic_cast<const Device*>(device); }
+} // namespace
+
+// --- creation checks -----------------------------------------------------------------------------------
+HRESULT ValidatePresent(const D3DPRESENT_PARAMETERS& pp, HWND focus) {
+  HWND window = PresentWindow(pp, focus);
+  if (!window || !Win32::IsWindow(window)) return D3DERR_INVALIDCALL;
+  if (pp.BackBufferCount > 3 || pp.SwapEffect < D3DSWAPEFFECT_DISCARD || pp.SwapEffect > D3DSWAPEFFECT_COPY)
+    return D3DERR_INVALIDCALL;
+  if (pp.MultiSampleType != D3DMULTISAMPLE_NONE && pp.SwapEffect != D3DSWAPEFFECT_DISCARD) return D3DERR_INVALIDCALL;
+  if (pp.Windowed) {
+    if (pp.FullScreen_RefreshRateInHz) return D3DERR_INVALIDCALL;
+    if (pp.BackBufferFormat != D3DFMT_UNKNOWN && !BackBufferFormat(pp.BackBufferFormat)) return D3DERR_INVALIDCALL;
+    return D3D_OK;
+  }
+  // Exclusive full screen takes one of the display's modes.
+  if (!pp.BackBufferWidth || !pp.BackBufferHeight || !BackBufferFormat(pp.BackBufferFormat)) return D3DERR_INVALIDCALL;
+  if (!ListedMode(pp.BackBufferWidth, pp.BackBufferHeight)) return D3DERR_INVALIDCALL;
+  return D3D_OK;
+}
+
+IDirect3DDevice9* NewDevice(IDirect3D9* d3d, D3DDEVTYPE type, HWND focus, DWORD flags, const D3DPRESENT_PARAMETERS& pp) {
+  return new Device(d3d, type, focus, flags, pp);
+}
+} // namespace Platform::D3D9::Internal
+
+// --- harness ---------------------------------------------------------------------------------------------
+namespace Platform::D3D9::Harness {
+using namespace Internal;
+int  Frames(const IDirect3DDevice9* device) { return Of(device) ? Of(device)->frames_ : 0; }
+int  Resets(const IDirect3DDevice9* device) { return Of(device) ? Of(device)->resets_ : 0; }
+bool InScene(const IDirect3DDevice9* device) { return Of(device) && Of(device)->inScene_; }
+std::vector<DWORD> RenderStates(const IDirect3DDevice9* device) {
+  const Device* d = Of(device);
+  return d ? std::vector<DWORD>(d->rs_, d->rs_ + RENDER_STATES) : std::vector<DWORD>();
+}
+std::vector<DWORD> SamplerStates(const IDirect3DDevice9* device) {
+  std::vector<DWORD> out;
+  if (const Device* d = Of(device))
+    for (int s = 0; s < SAMPLERS; s++) out.insert(out.end(), d->ss_[s], d->ss_[s] + SAMPLER_STATES);
+  return out;
+}
+D3DCOLOR BackBufferPixel(const IDirect3DDevice9* device, int x, int y) {
+  const Device* d = Of(device);
+  if (!d || x < 0 || y < 0 || UINT(x) >= d->pp_.BackBufferWidth || UINT(y) >= d->pp_.BackBufferHeight) return 0;
+  return d->back_[size_t(y) * d->pp_.BackBufferWidth + size_t(x)];
+}
+const D3DPRESENT_PARAMETERS& PresentParameters(const IDirect3DDevice9* device) {
+  static const D3DPRESENT_PARAMETERS none{};
+  return Of(device) ? Of(device)->pp_ : none;
+}
+DWORD BehaviorFlags(const IDirect3DDevice9* device) { return Of(device) ? Of(device)->flags_ : 0; }
+D3DDEVTYPE DeviceType(const IDirect3DDevice9* device) { return Of(device) ? Of(device)->type_ : 0; }
+IDirect3DResource9* NewResource(IDirect3DDevice9* device, D3DPOOL pool) {
+  Device* d = const_cast<Device*>(Of(device));
+  return d ? new Resource(d, pool) : nullptr;
+}
+} // namespace Platform::D3D9::Harness
