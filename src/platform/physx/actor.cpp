@@ -158,15 +158,24 @@ void ActorImpl::applyFlags() {
   response(body.get(), triggers && !mixed);
   bool was_kinematic = body->isKinematicObject();
   if (kinematic() != was_kinematic) {
+    // Bullet sorts bodies when they enter the world: out and in again.
+    bool in_world = body->getBroadphaseHandle() != nullptr;
+    if (in_world) scene.world->removeRigidBody(body.get());
     int f = body->getCollisionFlags();
     body->setCollisionFlags(kinematic() ? f | btCollisionObject::CF_KINEMATIC_OBJECT
                                         : f & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
-    if (kinematic()) body->forceActivationState(DISABLE_DEACTIVATION);
-    else body->forceActivationState(ACTIVE_TAG);
-    moving = false;
     applyMassProps();
+    if (in_world) scene.world->addRigidBody(body.get());
+    if (kinematic()) {
+      body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      // Awake for the runtime's default wake counter, as a new body is.
+      body->forceActivationState(ACTIVE_TAG);
+      body->setDeactivationTime(gDeactivationTime - 0.4f);
+    }
+    moving = false;
   }
   body->setLinearFactor(btVector3(bodyFlags & NX_BF_FROZEN_POS_X ? 0 : 1, bodyFlags & NX_BF_FROZEN_POS_Y ? 0 : 1,
                                   bodyFlags & NX_BF_FROZEN_POS_Z ? 0 : 1));

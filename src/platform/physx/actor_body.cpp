@@ -20,8 +20,13 @@ btScalar BulletDamping(NxReal c) { return c > 0 ? btScalar(1) - std::exp(-c) : 0
 void ActorImpl::applyMassProps() {
   if (!body) return;
   // A kinematic body pushes without being pushed; it keeps its mass for the user.
-  if (kinematic()) body->setMassProps(0, btVector3(0, 0, 0));
-  else body->setMassProps(mass, inertia);
+  if (kinematic()) {
+    body->setMassProps(0, btVector3(0, 0, 0));
+    // Massless is static to Bullet; a kinematic body is not.
+    body->setCollisionFlags(body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+  } else {
+    body->setMassProps(mass, inertia);
+  }
   body->updateInertiaTensor();
   if (!kinematic() && !(bodyFlags & NX_BF_DISABLE_GRAVITY)) {
     NxVec3 g;

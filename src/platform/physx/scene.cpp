@@ -15,7 +15,14 @@ typedef std::lock_guard<std::recursive_mutex> SceneLock;
 
 SceneImpl::SceneImpl(SdkImpl& s, const NxSceneDesc& desc) : sdk(s) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
+  // A shape lying on a plane or on another convex gets several contact
+  // points at once, not one a frame: a sliding box must not spin on a corner.
+  config->setPlaneConvexMultipointIterations();
+  config->setConvexConvexMultipointIterations();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  planeBox.m_swapped = true;
+  dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, STATIC_PLANE_PROXYTYPE, &boxPlane);
+  dispatcher->registerCollisionCreateFunc(STATIC_PLANE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &planeBox);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<Solver>(*this);
   world = std::make_unique<World>(*this, dispatcher.get(), broadphase.get(), solver.get(), config.get());

@@ -23,6 +23,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physx/actor_impl.h"
+#include "platform/physx/box_plane.h"
 #include "platform/physx/material_impl.h"
 #include "platform/physx/nx_sdk.h"
 
@@ -111,6 +112,7 @@ class SceneImpl final : public NxScene {
 
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher>           dispatcher;
+  BoxPlaneAlgorithm::CreateFunc                    boxPlane, planeBox;
   std::unique_ptr<btDbvtBroadphase>                broadphase;
   std::unique_ptr<Solver>                          solver;
   std::unique_ptr<World>                           world;
