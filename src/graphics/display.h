@@ -73,6 +73,7 @@ struct Display {
   Bool full() const { return _full; }       // full screen wanted (active once the device exists)
   Int  x() const { return _x; }             // resolution in pixels; 0 while unset
   Int  y() const { return _y; }
+  Int  freq() const { return 0; }           // refresh rate in Hz; 0: the display reports none
 
   // Half sizes of the screen space.
   Flt w() const { return _w; }

@@ -104,4 +104,13 @@ class NxShape {
  protected:
   virtual ~NxShape() = default;
 };
+// A wheel shape, as far as the world's step reads it; wheel shapes are
+// made by the wheels.
+class NxWheelShape : public NxShape {
+ public:
+  virtual NxReal getAxleSpeed() const = 0; // radians per second
+
+ protected:
+  ~NxWheelShape() override = default;
+};
 } // namespace Platform::PhysX
