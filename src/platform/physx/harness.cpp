@@ -14,8 +14,12 @@ std::atomic<bool> frame_logging{false};
 std::atomic<bool> faults_armed{false};
 
 struct Faults {
-  std::mutex                 lock;
-  std::map<std::string, int> countdown; // calls left until the failing one
+  struct Fault {
+    int skip;  // calls that pass first
+    int fail;  // then calls that fail
+  };
+  std::mutex                   lock;
+  std::map<std::string, Fault> armed;
 };
 Faults& F() {
   static Faults f;
@@ -42,10 +46,13 @@ bool FrameLogging() { return frame_logging.load(std::memory_order_relaxed); }
 bool Faulted(const char* function) {
   if (!faults_armed.load(std::memory_order_relaxed)) return false;
   std::lock_guard<std::mutex> g(F().lock);
-  auto it = F().countdown.find(function);
-  if (it == F().countdown.end()) return false;
-  if (--it->second > 0) return false;
-  F().countdown.erase(it);
+  auto it = F().armed.find(function);
+  if (it == F().armed.end()) return false;
+  if (it->second.skip > 0) {
+    it->second.skip--;
+    return false;
+  }
+  if (--it->second.fail == 0) F().armed.erase(it);
   return true;
 }
 
@@ -74,7 +81,7 @@ namespace Harness {
 void Reset() {
   {
     std::lock_guard<std::mutex> g(F().lock);
-    F().countdown.clear();
+    F().armed.clear();
   }
   faults_armed = false;
   frame_logging = false;
@@ -84,10 +91,10 @@ void Reset() {
 
 void SetFrameLogging(bool on) { frame_logging = on; }
 
-void FailNth(const std::string& function, int k) {
-  if (k < 1) return;
+void FailNth(const std::string& function, int k, int count) {
+  if (k < 1 || count < 1) return;
   std::lock_guard<std::mutex> g(F().lock);
-  F().countdown[function] = k;
+  F().armed[function] = {k - 1, count};
   faults_armed = true;
 }
 

@@ -17,11 +17,12 @@ namespace Harness {
 // installed. Objects still alive stay: their owners release them.
 void Reset();
 void SetFrameLogging(bool on);
-// The k-th call from now (1 = the next) of a function fails:
+// The k-th call from now (1 = the next) of a function fails, and the
+// count - 1 calls after it:
 // "NxCreatePhysicsSDK", "NxGetCookingLib", "NxGetUtilLib" and
 // "getTetraInterface" give null, "createScene" refuses the software scene
 // (a hardware one always fails), "createActor" gives null.
-void FailNth(const std::string& function, int k = 1);
+void FailNth(const std::string& function, int k = 1, int count = 1);
 // Objects alive now.
 int LiveSDKs();
 int LiveScenes();
