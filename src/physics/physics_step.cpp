@@ -1,5 +1,6 @@
 // One simulation step in two halves, and the runtime's reports.
 #include <cassert>
+#include <cmath>
 
 #include "base/time.h"
 #include "math/scalar.h"
@@ -15,7 +16,8 @@ PhysicsClass& PhysicsClass::startSimulation(Flt dt) {
   _startTime = Time.curTime();
   _updatedPrev = _updated;
   _updatedTimePrev = _updatedTime;
-  if (!(dt > 3.5e-5f) || !PhysX.scene) { // also a time that is not a number
+  // Also a time that is not a number, or not finite: no step can take it.
+  if (!(dt > 3.5e-5f) || dt == INFINITY || !PhysX.scene) {
     _updated = false;
     _updatedTime = 0;
     return *this;

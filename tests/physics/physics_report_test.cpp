@@ -4,12 +4,6 @@
 
 #include "physics/world_fixture.h"
 
-namespace MV::Game {
-struct Obj {
-  int id;
-};
-} // namespace MV::Game
-
 namespace {
 using namespace PhysicsTest;
 
@@ -29,8 +23,11 @@ void OnTrigger(const ActorInfo& trigger, const ActorInfo& other) { reportedTrigg
 
 class PhysicsReportTest : public WorldTest {
  protected:
-  Game::Obj owner_a{1}, owner_b{2};
-  int       user_a = 0, user_b = 0;
+  // Owners are only ever compared: any two addresses serve.
+  int        objects[2] = {};
+  Game::Obj* owner_a = reinterpret_cast<Game::Obj*>(&objects[0]);
+  Game::Obj* owner_b = reinterpret_cast<Game::Obj*>(&objects[1]);
+  int        user_a = 0, user_b = 0;
 
   void SetUp() override {
     WorldTest::SetUp();
@@ -52,18 +49,18 @@ TEST_F(PhysicsReportTest, RestingBoxReportsItsWeightWithBothActors) {
   ground->getShapes()[0]->setMaterial(0);
   NX::NxActor* box = Box(NX::NxVec3(0, 0.5f, 0), 5);
   ASSERT_NEAR(box->getMass(), 1, 1e-6f);
-  owned(ground, &user_a, &owner_a);
-  owned(box, &user_b, &owner_b);
+  owned(ground, &user_a, owner_a);
+  owned(box, &user_b, owner_b);
   Physics.reportContact(3, 5, true);
   for (int i = 0; i < 30; i++) Frame();
   ASSERT_FALSE(reportedContacts.empty());
   const ReportedContact& r = reportedContacts.back();
   EXPECT_EQ(r.a.group, 3u);
   EXPECT_EQ(r.a.user, &user_a);
-  EXPECT_EQ(r.a.obj, &owner_a);
+  EXPECT_EQ(r.a.obj, owner_a);
   EXPECT_EQ(r.b.group, 5u);
   EXPECT_EQ(r.b.user, &user_b);
-  EXPECT_EQ(r.b.obj, &owner_b);
+  EXPECT_EQ(r.b.obj, owner_b);
   EXPECT_NEAR(r.normal.length(), 9.8f, 9.8f * 0.05f);
   EXPECT_NEAR(r.friction.length(), 0, 0.1f);
   // Switched off, nothing more comes.
@@ -76,15 +73,15 @@ TEST_F(PhysicsReportTest, RestingBoxReportsItsWeightWithBothActors) {
 TEST_F(PhysicsReportTest, BoxFallingThroughATriggerGivesOneReport) {
   NX::NxActor* trigger = Box(NX::NxVec3(0, 0, 0), 0, NX::NX_TRIGGER_ON_ENTER, false);
   NX::NxActor* box = Box(NX::NxVec3(0, 3, 0), 4);
-  owned(trigger, &user_a, &owner_a);
-  owned(box, &user_b, &owner_b);
+  owned(trigger, &user_a, owner_a);
+  owned(box, &user_b, owner_b);
   for (int i = 0; i < 90; i++) Frame();
   EXPECT_LT(box->getGlobalPosition().y, -3); // fell through
   ASSERT_EQ(reportedTriggers.size(), 1u);
-  EXPECT_EQ(reportedTriggers[0].first.obj, &owner_a);
+  EXPECT_EQ(reportedTriggers[0].first.obj, owner_a);
   EXPECT_EQ(reportedTriggers[0].first.user, &user_a);
   EXPECT_EQ(reportedTriggers[0].first.group, 0u);
-  EXPECT_EQ(reportedTriggers[0].second.obj, &owner_b);
+  EXPECT_EQ(reportedTriggers[0].second.obj, owner_b);
   EXPECT_EQ(reportedTriggers[0].second.group, 4u);
 }
 
@@ -92,8 +89,8 @@ TEST_F(PhysicsReportTest, ContactsOfDeletedActorsAreSkipped) {
   NX::NxActor* ground = Ground();
   NX::NxActor* first = Box(NX::NxVec3(0, 0.5f, 0));
   NX::NxActor* second = Box(NX::NxVec3(3, 0.5f, 0));
-  owned(first, &user_a, &owner_a);
-  owned(second, &user_b, &owner_b);
+  owned(first, &user_a, owner_a);
+  owned(second, &user_b, owner_b);
   Physics.reportContact(0, 0, true);
   Frame();
   ASSERT_EQ(reportedContacts.size(), 2u);
@@ -105,7 +102,7 @@ TEST_F(PhysicsReportTest, ContactsOfDeletedActorsAreSkipped) {
   };
   Frame();
   ASSERT_EQ(reportedContacts.size(), 1u);
-  EXPECT_EQ(reportedContacts[0].b.obj, &owner_a);
+  EXPECT_EQ(reportedContacts[0].b.obj, owner_a);
   duringContact = nullptr;
   PhysX.scene->releaseActor(*first);
   PhysX.scene->releaseActor(*ground);

@@ -34,7 +34,7 @@ TEST_F(PhysicsStepTest, TooShortAFrameStepsNothingAndTakesNoLock) {
   Frame(); // a real step first, so that its results are the previous ones
   ASSERT_TRUE(Physics.updated());
   UInt steps = Physics.stepCount;
-  for (Flt dt : {0.0f, 3.5e-5f, -1.0f, NAN}) {
+  for (Flt dt : {0.0f, 3.5e-5f, -1.0f, NAN, INFINITY}) {
     SCOPED_TRACE(dt);
     Physics.startSimulation(dt);
     EXPECT_TRUE(LockFree());

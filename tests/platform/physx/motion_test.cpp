@@ -225,3 +225,111 @@ TEST_F(RuntimeMotionTest, DescriptionsTheRuntimeCannotBuildGiveNull) {
   EXPECT_EQ(scene->getNbActors(), 0u);
 }
 } // namespace
+
+namespace {
+using namespace PhysXTest;
+
+class RuntimeBodyTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    scene->setGravity(NxVec3(0, 0, 0));
+  }
+};
+
+TEST_F(RuntimeBodyTest, DampingIsARatePerSecond) {
+  NxActor* b = box(NxVec3(0, 0, 0), NxVec3(0.5f, 0.5f, 0.5f));
+  b->setLinearDamping(1);
+  b->setAngularDamping(2);
+  b->setLinearVelocity(NxVec3(3, 0, 0));
+  b->setAngularVelocity(NxVec3(0, 2, 0));
+  steps(60);
+  EXPECT_NEAR(b->getLinearVelocity().x, 3 * std::exp(-1.0f), 0.01f);
+  EXPECT_NEAR(b->getAngularVelocity().y, 2 * std::exp(-2.0f), 0.01f);
+  EXPECT_EQ(b->getLinearDamping(), 1);
+}
+
+TEST_F(RuntimeBodyTest, AngularVelocityIsHeldToItsLimit) {
+  NxActor* b = box(NxVec3(0, 0, 0), NxVec3(0.5f, 0.5f, 0.5f));
+  b->setAngularDamping(0);
+  EXPECT_EQ(b->getMaxAngularVelocity(), 7); // the runtime's default
+  b->setAngularVelocity(NxVec3(0, 20, 0));
+  step();
+  EXPECT_NEAR(b->getAngularVelocity().y, 7, 1e-4f);
+  b->setMaxAngularVelocity(-1); // no limit
+  b->setAngularVelocity(NxVec3(0, 20, 0));
+  step();
+  EXPECT_NEAR(b->getAngularVelocity().y, 20, 1e-4f);
+}
+
+TEST_F(RuntimeBodyTest, MovingTheMassFrameKeepsThePose) {
+  NxActor* b = box(NxVec3(1, 2, 3), NxVec3(1, 0.5f, 0.5f));
+  EXPECT_EQ(b->getCMassLocalPose().t, NxVec3(0, 0, 0));
+  b->setCMassOffsetLocalPosition(NxVec3(0.5f, 0, 0));
+  EXPECT_EQ(b->getGlobalPosition(), NxVec3(1, 2, 3));
+  EXPECT_EQ(b->getCMassGlobalPose().t, NxVec3(1.5f, 2, 3));
+  b->setCMassOffsetGlobalPosition(NxVec3(1, 2, 2.5f));
+  EXPECT_EQ(b->getCMassLocalPose().t, NxVec3(0, 0, -0.5f));
+  // It now turns about the new centre.
+  b->setAngularDamping(0);
+  b->setAngularVelocity(NxVec3(0, 3, 0));
+  steps(20);
+  EXPECT_NEAR(b->getCMassGlobalPose().t.z, 2.5f, 1e-4f);
+  EXPECT_GT(std::fabs(b->getGlobalPosition().z - 3), 0.1f);
+}
+
+TEST_F(RuntimeBodyTest, ShapesKeepTheirPosesFlagsAndBounds) {
+  NxBoxShapeDesc    b;
+  NxCapsuleShapeDesc c;
+  b.dimensions = NxVec3(1, 2, 3);
+  b.localPose = At(0, 5, 0);
+  b.shapeFlags = NX_SF_DISABLE_RAYCASTING;
+  b.materialIndex = 9;
+  c.radius = 0.5f;
+  c.height = 2;
+  c.group = 12;
+  NxActorDesc a;
+  a.globalPose = At(10, 0, 0);
+  a.shapes = {&b, &c};
+  NxActor* x = scene->createActor(a);
+  ASSERT_NE(x, nullptr);
+  ASSERT_EQ(x->getNbShapes(), 2u);
+  NxShape* box_shape = x->getShapes()[0];
+  NxShape* capsule = x->getShapes()[1];
+  EXPECT_EQ(box_shape->getType(), NX_SHAPE_BOX);
+  EXPECT_EQ(&box_shape->getActor(), x);
+  EXPECT_EQ(box_shape->getGlobalPose().t, NxVec3(10, 5, 0));
+  EXPECT_TRUE(box_shape->getFlag(NX_SF_DISABLE_RAYCASTING));
+  EXPECT_FALSE(capsule->getFlag(NX_SF_DISABLE_RAYCASTING));
+  EXPECT_EQ(box_shape->getMaterial(), 9);
+  EXPECT_EQ(capsule->getGroup(), 12);
+  capsule->setGroup(40);
+  EXPECT_EQ(capsule->getGroup(), 31);
+  NxBounds3 bounds;
+  box_shape->getWorldBounds(bounds);
+  EXPECT_NEAR(bounds.min.x, 9, 1e-4f);
+  EXPECT_NEAR(bounds.max.y, 7, 1e-4f);
+  EXPECT_NEAR(bounds.max.z, 3, 1e-4f);
+  capsule->getWorldBounds(bounds);
+  EXPECT_NEAR(bounds.max.y, 1.5f, 1e-4f); // half the height and the radius
+  EXPECT_EQ(capsule->getRadius(), 0.5f);
+  EXPECT_EQ(capsule->getHeight(), 2);
+  // Static actors move their shapes with them.
+  x->setGlobalPosition(NxVec3(0, 0, 0));
+  EXPECT_EQ(box_shape->getGlobalPose().t, NxVec3(0, 5, 0));
+}
+
+TEST_F(RuntimeBodyTest, UserPointersStayAsGiven) {
+  int user = 0, owner = 0;
+  NxBoxShapeDesc b;
+  NxActorDesc    a;
+  a.shapes.push_back(&b);
+  a.userData = &user;
+  a.owner = &owner;
+  NxActor* x = scene->createActor(a);
+  EXPECT_EQ(x->userData, &user);
+  EXPECT_EQ(x->getOwner(), &owner);
+  x->setOwner(nullptr);
+  EXPECT_EQ(x->getOwner(), nullptr);
+}
+} // namespace

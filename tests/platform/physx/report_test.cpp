@@ -147,4 +147,26 @@ TEST_F(RuntimeReportTest, BoxFallingThroughATriggerEntersStaysAndLeaves) {
     scene->releaseActor(*trigger);
   }
 }
+
+TEST_F(RuntimeReportTest, TriggerReportsOfActorsReleasedMeanwhileAreDropped) {
+  box(NxVec3(0, 0, 0), NxVec3(3, 1, 3), 0, 0, 0, 0, NX_TRIGGER_ON_ENTER);
+  NxActor* first = box(NxVec3(-1, 1.3f, 0), NxVec3(0.5f, 0.5f, 0.5f));
+  NxActor* second = box(NxVec3(1, 1.3f, 0), NxVec3(0.5f, 0.5f, 0.5f));
+  struct Releasing : NxUserTriggerReport {
+    NxScene*              scene;
+    NxActor*              victim;
+    std::vector<NxActor*> told;
+    void onTrigger(NxShape&, NxShape& other, NxTriggerFlag) override {
+      told.push_back(&other.getActor());
+      if (victim) scene->releaseActor(*victim);
+      victim = nullptr;
+    }
+  } releasing;
+  releasing.scene = scene;
+  releasing.victim = second;
+  scene->setUserTriggerReport(&releasing);
+  steps(10); // both enter in the same step
+  EXPECT_EQ(releasing.told, (std::vector<NxActor*>{first}));
+  scene->setUserTriggerReport(nullptr);
+}
 } // namespace
