@@ -1,4 +1,8 @@
 #include "platform/harness.h"
+
+#include <mutex>
+#include <vector>
+
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -7,6 +11,22 @@
 #include "platform/win32/api_log.h"
 
 namespace Platform::Harness {
+namespace {
+struct Resets {
+  std::mutex             lock;
+  std::vector<void (*)()> more;
+};
+Resets& R() {
+  static Resets r;
+  return r;
+}
+} // namespace
+
+void AddReset(void (*reset)()) {
+  std::lock_guard<std::mutex> g(R().lock);
+  R().more.push_back(reset);
+}
+
 void Reset(const std::string& scratch_dir) {
   SetShellLaunching(false);
   ShellLog().clear();
@@ -16,5 +36,11 @@ void Reset(const std::string& scratch_dir) {
   ClipboardSetText(u"");
   ClockManual(false);
   Win32::Reset();
+  std::vector<void (*)()> more;
+  {
+    std::lock_guard<std::mutex> g(R().lock);
+    more = R().more;
+  }
+  for (auto reset : more) reset();
 }
 } // namespace Platform::Harness

@@ -8,4 +8,7 @@ namespace Platform::Harness {
 // message-box sink cleared, real clock, the Win32 slice at its start
 // (platform/win32/api_log.h).
 void Reset(const std::string& scratch_dir);
+// Other stand-ins' own resets (the physics runtime's), run by Reset after
+// the ones above, in the order added.
+void AddReset(void (*reset)());
 } // namespace Platform::Harness

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/harness.h"
 #include "platform/physx/log.h"
 #include "platform/physx/nx_sdk.h"
 
@@ -97,6 +98,9 @@ void FailNth(const std::string& function, int k, int count) {
   F().armed[function] = {k - 1, count};
   faults_armed = true;
 }
+
+// The platform's harness resets this stand-in with the others.
+[[maybe_unused]] static const bool ResetRegistered = (Platform::Harness::AddReset(&Reset), true);
 
 int LiveSDKs() { return Detail::LiveSDKs; }
 int LiveScenes() { return Detail::LiveScenes; }

@@ -15,6 +15,7 @@ CallLog& Log();
 namespace Harness {
 // Log cleared, frame logging off, faults cleared, the runtime's modules
 // installed. Objects still alive stay: their owners release them.
+// Platform::Harness::Reset runs it too.
 void Reset();
 void SetFrameLogging(bool on);
 // The k-th call from now (1 = the next) of a function fails, and the

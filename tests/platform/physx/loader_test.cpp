@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/harness.h"
 #include "platform/physx/runtime_fixture.h"
+#include "testing/temp_dir.h"
 
 namespace {
 using namespace PhysXTest;
@@ -108,6 +110,21 @@ TEST_F(RuntimeLoaderTest, ModulesComeBackWithEveryResetUntilTakenAway) {
   PW::Reset();
   EXPECT_NE(Export<NxGetUtilLibFunc>(u"PhysXLoader.dll", "NxGetUtilLib"), nullptr);
   EXPECT_NE(Export<GetTetraInterfaceFunc>(u"NxTetra.dll", "getTetraInterface"), nullptr);
+}
+
+TEST_F(RuntimeLoaderTest, ThePlatformHarnessResetsTheRuntimeToo) {
+  Harness::FailNth("NxCreatePhysicsSDK");
+  Harness::SetFrameLogging(true);
+  PW::Harness::RemoveFakeModule("PhysXLoader.dll");
+  MVTest::TempDir scratch;
+  Platform::Harness::Reset(scratch.path());
+  EXPECT_EQ(Log().records().size(), 0u);
+  NxPhysicsSDK* sdk = CreateSdk(); // the module is back, the fault gone
+  ASSERT_NE(sdk, nullptr);
+  NxScene* scene = sdk->createScene(NxSceneDesc());
+  scene->simulate(kStep);
+  EXPECT_EQ(Log().count("NxScene::simulate"), 0u); // frame logging off again
+  sdk->release();
 }
 
 TEST_F(RuntimeLoaderTest, SdkKeepsParametersAndSkeletons) {
