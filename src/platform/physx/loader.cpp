@@ -1,7 +1,6 @@
 // The runtime's libraries as in-process modules: "PhysXLoader.dll" with the
 // SDK, cooking and utility entry points, "NxTetra.dll" with the tetrahedra
 // interface. Their exports are the functions below.
-#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -17,15 +16,10 @@ using Detail::Note;
 class Cooking final : public NxCookingInterface {
  public:
   bool NxInitCooking(NxUserAllocator* allocator, NxUserOutputStream* output) override {
-    initialised = true;
     Note("NxCookingInterface::NxInitCooking", Detail::Ptr(allocator) + "|" + Detail::Ptr(output), 1);
     return true;
   }
-  void NxCloseCooking() override {
-    initialised = false;
-    Note("NxCookingInterface::NxCloseCooking", "");
-  }
-  std::atomic<bool> initialised{false};
+  void NxCloseCooking() override { Note("NxCookingInterface::NxCloseCooking", ""); }
 };
 class Util final : public NxUtilLib {};
 class Tetra final : public NxTetraInterface {};

@@ -175,7 +175,8 @@ class SceneImpl final : public NxScene {
     bool       awake = false;
   };
   std::unordered_map<uint64_t, Touch> touching_;
-  std::set<uint64_t>                  touchedBefore_; // pairs touching at the end of the last fetch
+  // Pairs touching at the end of the last fetch.
+  std::map<uint64_t, std::pair<ActorImpl*, ActorImpl*>> touchedBefore_;
   // Trigger overlaps: (trigger actor id, shape index, other actor id, shape index).
   typedef std::tuple<NxU32, int, NxU32, int> TriggerKey;
   std::map<TriggerKey, std::pair<ShapeImpl*, ShapeImpl*>> overlaps_, overlapsBefore_;

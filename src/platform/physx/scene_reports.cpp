@@ -51,10 +51,8 @@ void SceneImpl::report(NxReal elapsed) {
 }
 
 void SceneImpl::reportContacts(NxReal elapsed) {
-  std::set<uint64_t> now;
-  for (const auto& [key, t] : touching_) now.insert(key);
   if (contactReport_ && reporting_) {
-    // In order of the pairs' keys, which follow the actors' creation.
+    // In the order of the pairs' keys, which follow the actors' creation.
     struct Event {
       uint64_t   key;
       ActorImpl* a;
@@ -63,25 +61,16 @@ void SceneImpl::reportContacts(NxReal elapsed) {
       NxVec3     normal, friction;
     };
     std::vector<Event> events;
-    for (uint64_t key : now) {
-      const Touch& t = touching_.at(key);
+    for (const auto& [key, t] : touching_) {
       if (!t.awake) continue;
       NxU32 happened = NX_NOTIFY_ON_TOUCH | (touchedBefore_.count(key) ? 0u : NxU32(NX_NOTIFY_ON_START_TOUCH));
       NxU32 asked = pairFlags(*t.a, *t.b);
       if (happened & asked)
         events.push_back({key, t.a, t.b, happened & asked, Nx(t.normal / elapsed), Nx(t.friction / elapsed)});
     }
-    for (uint64_t key : touchedBefore_)
-      if (!now.count(key)) {
-        ActorImpl* a = nullptr;
-        ActorImpl* b = nullptr;
-        for (ActorImpl* x : actors_) {
-          if (x->id == NxU32(key >> 32)) a = x;
-          if (x->id == NxU32(key)) b = x;
-        }
-        if (a && b && (pairFlags(*a, *b) & NX_NOTIFY_ON_END_TOUCH))
-          events.push_back({key, a, b, NX_NOTIFY_ON_END_TOUCH, NxVec3(), NxVec3()});
-      }
+    for (const auto& [key, pair] : touchedBefore_)
+      if (!touching_.count(key) && (pairFlags(*pair.first, *pair.second) & NX_NOTIFY_ON_END_TOUCH))
+        events.push_back({key, pair.first, pair.second, NX_NOTIFY_ON_END_TOUCH, NxVec3(), NxVec3()});
     std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
     for (const Event& e : events) {
       NxContactPair pair;
@@ -98,13 +87,10 @@ void SceneImpl::reportContacts(NxReal elapsed) {
       contactReport_->onContactNotify(pair, e.events);
     }
   }
-  // Pairs of actors released meanwhile are forgotten by releaseActor.
+  // Pairs of actors released meanwhile are not kept.
   touchedBefore_.clear();
-  for (uint64_t key : now) {
-    bool alive = true;
-    for (ActorImpl* x : released_) alive &= x->id != NxU32(key >> 32) && x->id != NxU32(key);
-    if (alive) touchedBefore_.insert(key);
-  }
+  for (const auto& [key, t] : touching_)
+    if (!t.a->released && !t.b->released) touchedBefore_.emplace(key, std::make_pair(t.a, t.b));
 }
 
 void SceneImpl::reportTriggers() {
