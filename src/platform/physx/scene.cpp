@@ -299,7 +299,7 @@ void SceneImpl::forget(ActorImpl& a) {
     it = it->first.first == a.id || it->first.second == a.id ? actorPairFlags_.erase(it) : std::next(it);
   updateReporting();
   for (auto it = touchedBefore_.begin(); it != touchedBefore_.end();)
-    it = it->second.first == &a || it->second.second == &a ? touchedBefore_.erase(it) : std::next(it);
+    it = it->second.a == &a || it->second.b == &a ? touchedBefore_.erase(it) : std::next(it);
   for (auto* set : {&overlaps_, &overlapsBefore_})
     for (auto it = set->begin(); it != set->end();)
       it = std::get<0>(it->first) == a.id || std::get<2>(it->first) == a.id ? set->erase(it) : std::next(it);

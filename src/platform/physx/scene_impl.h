@@ -175,8 +175,7 @@ class SceneImpl final : public NxScene {
     bool       awake = false;
   };
   std::unordered_map<uint64_t, Touch> touching_;
-  // Pairs touching at the end of the last fetch.
-  std::map<uint64_t, std::pair<ActorImpl*, ActorImpl*>> touchedBefore_;
+  std::unordered_map<uint64_t, Touch> touchedBefore_; // as the last fetch left them
   // Trigger overlaps: (trigger actor id, shape index, other actor id, shape index).
   typedef std::tuple<NxU32, int, NxU32, int> TriggerKey;
   std::map<TriggerKey, std::pair<ShapeImpl*, ShapeImpl*>> overlaps_, overlapsBefore_;

@@ -68,9 +68,9 @@ void SceneImpl::reportContacts(NxReal elapsed) {
       if (happened & asked)
         events.push_back({key, t.a, t.b, happened & asked, Nx(t.normal / elapsed), Nx(t.friction / elapsed)});
     }
-    for (const auto& [key, pair] : touchedBefore_)
-      if (!touching_.count(key) && (pairFlags(*pair.first, *pair.second) & NX_NOTIFY_ON_END_TOUCH))
-        events.push_back({key, pair.first, pair.second, NX_NOTIFY_ON_END_TOUCH, NxVec3(), NxVec3()});
+    for (const auto& [key, t] : touchedBefore_)
+      if (!touching_.count(key) && (pairFlags(*t.a, *t.b) & NX_NOTIFY_ON_END_TOUCH))
+        events.push_back({key, t.a, t.b, NX_NOTIFY_ON_END_TOUCH, NxVec3(), NxVec3()});
     std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
     for (const Event& e : events) {
       NxContactPair pair;
@@ -87,10 +87,12 @@ void SceneImpl::reportContacts(NxReal elapsed) {
       contactReport_->onContactNotify(pair, e.events);
     }
   }
-  // Pairs of actors released meanwhile are not kept.
-  touchedBefore_.clear();
-  for (const auto& [key, t] : touching_)
-    if (!t.a->released && !t.b->released) touchedBefore_.emplace(key, std::make_pair(t.a, t.b));
+  // This fetch's pairs are the next one's previous ones, but for those of
+  // actors released meanwhile.
+  touchedBefore_.swap(touching_);
+  if (!released_.empty())
+    for (auto it = touchedBefore_.begin(); it != touchedBefore_.end();)
+      it = it->second.a->released || it->second.b->released ? touchedBefore_.erase(it) : std::next(it);
 }
 
 void SceneImpl::reportTriggers() {
