@@ -3,7 +3,7 @@
 //
 // Stepping happens only inside fetchResults. Each sub-step the world runs
 // the scene's passes around Bullet's own work:
-//   before       kinematic moves, frozen axes, angular speed limits, gravity
+//   before       kinematic moves, frozen axes, angular speed limits
 //   contacts     after collision detection, before the solver: each contact
 //                point's combined friction and bounciness from the two
 //                materials, anisotropic friction directions, contacts of a
