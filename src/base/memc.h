@@ -121,5 +121,29 @@ template <typename T> struct Memc : _Memc {
     return SortEngine::Search(elms(), &value, index, SortEngine::Typed<T, V>{compare},
                               [this](Int i) { return CPtr(_Memc::operator[](i)); });
   }
+
+  // By value, for arrays of plain values (Int, Ptr), searched from the last
+  // element to the first.
+  Int  find(const T& v) const {
+    for (Int i = elms() - 1; i >= 0; i--)
+      if ((*this)[i] == v) return i;
+    return -1;
+  }
+  Bool has(const T& v) const { return find(v) >= 0; }
+  // Adds v when absent; true when it was added.
+  Bool include(const T& v) {
+    if (has(v)) return false;
+    New() = v;
+    return true;
+  }
+  // Removes v, keeping the order (remove takes an index); true when it was there.
+  Bool exclude(const T& v) {
+    Int i = find(v);
+    if (i < 0) return false;
+    _Memc::remove(i, true);
+    return true;
+  }
+  // Removes v when present, else adds it; true when it was added.
+  Bool toggle(const T& v) { return exclude(v) ? false : (New() = v, true); }
 };
 } // namespace MV

@@ -3,9 +3,13 @@
 #include <cstring>
 
 #include "base/elm.h"
+#include "base/exit.h"
+#include "base/memb.h"
 #include "base/memory.h"
 
 namespace MV {
+struct File;
+
 template <typename T> struct Mems {
   Mems() = default;
   Mems(const Mems& src) { *this = src; }
@@ -18,10 +22,45 @@ template <typename T> struct Mems {
     return *this;
   }
   ~Mems() { del(); }
+  // The same count and elements, in order, as a block list (of pointers, say).
+  Mems& operator=(const Memb<T>& src) {
+    setNum(src.elms());
+    for (Int i = 0; i < _elms; i++) _data[i] = src[i];
+    return *this;
+  }
 
   Int elms() const { return _elms; }
   T*  data() const { return _data; }
   T&  operator[](Int i) const { return _data[i]; } // no check
+  // Element i; the array grows to i + 1 elements (plain ones zeroed) when i
+  // is not below the count. A negative i ends the program.
+  T& operator()(Int i) {
+    if (i < 0) Exit("i<0 inside Mems::operator()(Int i)");
+    if (i >= _elms) {
+      Int old = _elms;
+      setNum(i + 1);
+      if constexpr (std::is_trivially_default_constructible_v<T>)
+        std::memset(static_cast<Ptr>(_data + old), 0, UIntPtr(UInt(_elms - old)) * sizeof(T));
+    }
+    return _data[i];
+  }
+  // Removes element i (an index outside does nothing); the later ones move down.
+  Mems& remove(Int i) {
+    if (UInt(i) >= UInt(_elms)) return *this;
+    T* p = null;
+    Alloc(p, _elms - 1);
+    if constexpr (!std::is_trivially_destructible_v<T>) _data[i].~T();
+    if (i) std::memcpy(static_cast<Ptr>(p), static_cast<CPtr>(_data), UIntPtr(UInt(i)) * sizeof(T));
+    if (Int after = _elms - 1 - i)
+      std::memcpy(static_cast<Ptr>(p + i), static_cast<CPtr>(_data + i + 1), UIntPtr(UInt(after)) * sizeof(T));
+    Free(_data);
+    _data = p;
+    _elms--;
+    return *this;
+  }
+  // Mems<Byte> only: an Int count, then the bytes.
+  Bool save(File& f) const;
+  Bool load(File& f);
 
   // A new block of exactly n elements (null for 0): the first min(n, elms)
   // are moved bitwise, removed ones destroyed, added ones constructed.
@@ -54,4 +93,6 @@ template <typename T> struct Mems {
   T*  _data = null;
   Int _elms = 0;
 };
+template <> Bool Mems<Byte>::save(File& f) const;
+template <> Bool Mems<Byte>::load(File& f);
 } // namespace MV

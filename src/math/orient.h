@@ -113,6 +113,12 @@ struct AxisRoll {
 
 // o told in the frame of parent (o itself without a parent).
 Orient RelativeOrient(const Orient& o, const Orient* parent);
+// a told in the frame of b; a zero b (no frame) leaves a as it is.
+inline Orient operator/(const Orient& a, const Orient& b) {
+  return RelativeOrient(a, b.dir.any() || b.perp.any() ? &b : null);
+}
+// Turned back by m: both vectors inverse-transformed and normalised.
+inline Orient operator/(const Orient& o, const Matrix3& m) { Orient r = o; return r /= m; }
 // o*m, told in the frame of parent*parent_m when both are given.
 Orient TransformOrient(const Orient& o, const Matrix3& m, const Orient* parent, const Matrix3* parent_m);
 } // namespace MV

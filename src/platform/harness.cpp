@@ -1,4 +1,8 @@
 #include "platform/harness.h"
+
+#include <mutex>
+#include <vector>
+
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dsound/dsound_harness.h"
@@ -10,6 +14,22 @@
 #include "platform/winmm/mixer.h"
 
 namespace Platform::Harness {
+namespace {
+struct Resets {
+  std::mutex             lock;
+  std::vector<void (*)()> more;
+};
+Resets& R() {
+  static Resets r;
+  return r;
+}
+} // namespace
+
+void AddReset(void (*reset)()) {
+  std::lock_guard<std::mutex> g(R().lock);
+  R().more.push_back(reset);
+}
+
 void Reset(const std::string& scratch_dir) {
   SetShellLaunching(false);
   FileFaults().clear();
@@ -22,5 +42,11 @@ void Reset(const std::string& scratch_dir) {
   Win32::Reset();
   DSound::Reset();
   WinMM::Reset();
+  std::vector<void (*)()> more;
+  {
+    std::lock_guard<std::mutex> g(R().lock);
+    more = R().more;
+  }
+  for (auto reset : more) reset();
 }
 } // namespace Platform::Harness

@@ -9,4 +9,7 @@ namespace Platform::Harness {
 // slice at its start (platform/win32/api_log.h), DirectSound and the mixer
 // at their defaults.
 void Reset(const std::string& scratch_dir);
+// Other stand-ins' own resets (the physics runtime's), run by Reset after
+// the ones above, in the order added.
+void AddReset(void (*reset)());
 } // namespace Platform::Harness

@@ -249,4 +249,31 @@ TEST_F(MemcTest, MemsExactBlock) {
   ints.del();
   EXPECT_EQ(ints.elms(), 0);
 }
+TEST(MemcValuesTest, IncludeHasToggleExcludeAndFindFromTheEnd) {
+  Memc<Int> m;
+  EXPECT_TRUE(m.include(4));
+  EXPECT_FALSE(m.include(4));
+  EXPECT_TRUE(m.include(7));
+  m.New() = 4; // a second 4, by hand
+  EXPECT_EQ(m.find(4), 2); // the last one
+  EXPECT_EQ(m.find(9), -1);
+  EXPECT_TRUE(m.has(7));
+  EXPECT_TRUE(m.exclude(4)); // the last 4 goes
+  ASSERT_EQ(m.elms(), 2);
+  EXPECT_EQ(m[0], 4);
+  EXPECT_EQ(m[1], 7);
+  EXPECT_FALSE(m.toggle(4)); // present: removed, order kept
+  ASSERT_EQ(m.elms(), 1);
+  EXPECT_EQ(m[0], 7);
+  EXPECT_TRUE(m.toggle(4));
+  EXPECT_EQ(m[1], 4);
+  EXPECT_FALSE(m.exclude(99));
+  Memc<Ptr> p;
+  Int a, b;
+  EXPECT_TRUE(p.include(&a));
+  EXPECT_TRUE(p.include(&b));
+  EXPECT_EQ(p.find(&b), 1);
+  EXPECT_TRUE(p.exclude(&a));
+  EXPECT_EQ(p[0], &b);
+}
 } // namespace

@@ -306,4 +306,16 @@ TEST(Orient, RelativeAndTransformedOrientations) {
   Orient t = TransformOrient(o, m, &parent, &pm);
   EXPECT_TRUE(Near(Matrix3(t) * Matrix3(frame), Matrix3(o * m)));
 }
+
+TEST(Orient, DividedByAnOrientOrAMatrix) {
+  RandomOrients r;
+  Orient o = r.next(), parent = r.next();
+  EXPECT_TRUE(SameBits(o / parent, RelativeOrient(o, &parent)));
+  EXPECT_TRUE(SameBits(o / Orient().zero(), o)); // no frame
+  Matrix3 m;
+  m.setRotate(!Vec(2, 1, -1), 0.7f);
+  m.y *= 3; // axes of three lengths, still at right angles
+  m.z *= 0.5f;
+  EXPECT_TRUE(Near(o * m / m, o));
+}
 } // namespace

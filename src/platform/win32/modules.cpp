@@ -23,7 +23,7 @@ constexpr size_t SLOT = 16; // bytes of one export's jump
 
 struct FakeModule {
   std::string                     name;
-  std::vector<Harness::FakeExport> exports;
+  std::vector<FakeExport>         exports;
   uint8_t*                        code = nullptr; // below 4 GiB: one slot per export
   size_t                          codeSize = 0;
   int                             loads = 0;
@@ -37,6 +37,9 @@ struct Mods {
   bool                                   systemOn = true;
   Harness::DllEntryHook                  entry;
   std::u16string                         modulePath;
+  std::u16string                         dllDirectory; // SetDllDirectoryW's folder
+  // Modules of other stand-ins, put back by every Reset, in registration order.
+  std::vector<std::pair<std::string, std::vector<FakeExport>>> builtIn;
 };
 Mods& M() {
   static Mods m;
@@ -50,6 +53,12 @@ std::string Canonical(std::string n) {
   for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (n.size() > 4 && n.compare(n.size() - 4, 4, ".dll") == 0) n.resize(n.size() - 4);
   return n;
+}
+
+// The file name of a path ("" when it ends in a separator).
+std::string BaseName(const std::string& n) {
+  size_t slash = n.find_last_of("/\\");
+  return slash == std::string::npos ? n : n.substr(slash + 1);
 }
 
 // Writes `movabs rax, target; jmp rax` (x86-64) or a trap into each slot.
@@ -78,14 +87,23 @@ bool BuildCode(FakeModule& m) {
   return true;
 }
 
-void AddFake(const std::string& name, const std::vector<Harness::FakeExport>& exports) { // lock held
+// A fake module by its name, else by the file name of a path.
+std::map<std::string, FakeModule>::iterator FindFake(const std::string& name) { // lock held
+  auto it = M().fakes.find(Canonical(name));
+  if (it == M().fakes.end()) it = M().fakes.find(Canonical(BaseName(name)));
+  return it;
+}
+
+void RemoveFake(std::map<std::string, FakeModule>::iterator it) { // lock held
+  M().byHandle.erase(uintptr_t(it->second.code));
+  munmap(it->second.code, it->second.codeSize);
+  M().fakes.erase(it);
+}
+
+void AddFake(const std::string& name, const std::vector<FakeExport>& exports) { // lock held
   std::string key = Canonical(name);
   auto old = M().fakes.find(key);
-  if (old != M().fakes.end()) {
-    M().byHandle.erase(uintptr_t(old->second.code));
-    munmap(old->second.code, old->second.codeSize);
-    M().fakes.erase(old);
-  }
+  if (old != M().fakes.end()) RemoveFake(old);
   FakeModule m;
   m.name = name;
   m.exports = exports;
@@ -94,10 +112,12 @@ void AddFake(const std::string& name, const std::vector<Harness::FakeExport>& ex
   M().fakes[key] = std::move(m);
 }
 
+// The modules every Reset starts with: Kernel32 and the other stand-ins' own.
 void AddKernel32() { // lock held
   AddFake("Kernel32.dll",
           {{"QueryFullProcessImageNameW", 1, reinterpret_cast<void*>(&QueryFullProcessImageNameW)},
            {"GetCurrentProcessId", 2, reinterpret_cast<void*>(&GetCurrentProcessId)}});
+  for (const auto& [name, exports] : M().builtIn) AddFake(name, exports);
 }
 
 HMODULE Load(const std::string& name, const std::string& shown) {
@@ -105,13 +125,16 @@ HMODULE Load(const std::string& name, const std::string& shown) {
   if (!Faulted("LoadLibrary")) {
     std::unique_lock<std::mutex> g(M().lock);
     if (M().fakes.empty()) AddKernel32();
-    auto it = M().fakes.find(Canonical(name));
+    auto it = FindFake(name);
     if (it != M().fakes.end()) {
       it->second.loads++;
       h = reinterpret_cast<HMODULE>(it->second.code);
     } else if (M().systemOn && !name.empty()) {
+      std::string first; // the search folder's copy of a name without a folder
+      if (!M().dllDirectory.empty() && BaseName(name) == name) first = ToUtf8(M().dllDirectory) + "/" + name;
       g.unlock();
-      void* d = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+      void* d = first.empty() ? nullptr : dlopen(first.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!d) d = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
       g.lock();
       if (d) {
         M().system[uintptr_t(d)]++;
@@ -135,7 +158,17 @@ void Detail::ResetModules() {
   M().systemOn = true;
   M().entry = nullptr;
   M().modulePath.clear();
+  M().dllDirectory.clear();
   AddKernel32();
+}
+
+void AddBuiltInModule(const std::string& name, const std::vector<FakeExport>& exports) {
+  std::lock_guard<std::mutex> g(M().lock);
+  for (const auto& b : M().builtIn)
+    if (Canonical(b.first) == Canonical(name)) return;
+  if (M().fakes.empty()) AddKernel32();
+  M().builtIn.emplace_back(name, exports);
+  AddFake(name, exports);
 }
 
 HMODULE LoadLibraryW(const char16_t* name) {
@@ -159,7 +192,7 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
       const FakeModule& m = M().fakes[f->second];
       for (size_t i = 0; i < m.exports.size(); i++) {
         const auto& e = m.exports[i];
-        if (by_ordinal ? e.ordinal == uint16_t(reinterpret_cast<uintptr_t>(name)) : (!e.name.empty() && e.name == name)) {
+        if (by_ordinal ? (e.ordinal != 0 && e.ordinal == uint16_t(reinterpret_cast<uintptr_t>(name))) : (!e.name.empty() && e.name == name)) {
           r = m.code + i * SLOT;
           break;
         }
@@ -200,11 +233,22 @@ HMODULE GetModuleHandleW(const char16_t* name) {
     h = reinterpret_cast<HMODULE>(&own_module);
   } else {
     std::lock_guard<std::mutex> g(M().lock);
-    auto it = M().fakes.find(Canonical(ToUtf8(name)));
+    auto it = FindFake(ToUtf8(name));
     if (it != M().fakes.end() && it->second.loads > 0) h = reinterpret_cast<HMODULE>(it->second.code);
   }
   Note("GetModuleHandleW", name ? ToUtf8(name) : std::string("null"), int64_t(uintptr_t(h)));
   return h;
+}
+
+BOOL SetDllDirectoryW(const char16_t* folder) {
+  BOOL ok = FALSE;
+  if (!Faulted("SetDllDirectoryW")) {
+    std::lock_guard<std::mutex> g(M().lock);
+    M().dllDirectory = folder ? folder : u"";
+    ok = TRUE;
+  }
+  Note("SetDllDirectoryW", folder ? ToUtf8(folder) : std::string("null"), ok);
+  return ok;
 }
 
 DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size) {
@@ -247,6 +291,33 @@ void AddFakeModule(const std::string& name, const std::vector<FakeExport>& expor
   std::lock_guard<std::mutex> g(M().lock);
   if (M().fakes.empty()) AddKernel32();
   AddFake(name, exports);
+}
+
+bool RemoveFakeModule(const std::string& name) {
+  std::lock_guard<std::mutex> g(M().lock);
+  auto it = M().fakes.find(Canonical(name));
+  if (it == M().fakes.end()) return false;
+  RemoveFake(it);
+  return true;
+}
+
+bool RemoveFakeExport(const std::string& module, const std::string& name) {
+  std::lock_guard<std::mutex> g(M().lock);
+  auto it = M().fakes.find(Canonical(module));
+  if (it == M().fakes.end()) return false;
+  // The others keep their places: addresses already handed out stay valid.
+  for (FakeExport& e : it->second.exports)
+    if (!e.name.empty() && e.name == name) {
+      e.name.clear();
+      e.ordinal = 0;
+      return true;
+    }
+  return false;
+}
+
+std::u16string DllDirectory() {
+  std::lock_guard<std::mutex> g(M().lock);
+  return M().dllDirectory;
 }
 
 static uintptr_t ExportAddress(const std::string& module, const std::function<bool(const FakeExport&)>& match) {

@@ -22,6 +22,9 @@ HMODULE LoadLibraryA(const char* name);
 FARPROC GetProcAddress(HMODULE module, const char* name_or_ordinal);
 BOOL    FreeLibrary(HMODULE module);
 HMODULE GetModuleHandleW(const char16_t* name); // null: the executable's own module
+// The folder searched before the others for libraries named without one;
+// null or empty restores the default search.
+BOOL    SetDllDirectoryW(const char16_t* folder);
 // Copies at most size - 1 characters and a terminator; the characters copied
 // (size itself when the name was cut).
 DWORD   GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size);
@@ -29,14 +32,25 @@ DWORD   GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size);
 // Calls an entry point at base + rva with (base, reason, reserved).
 BOOL CallDllEntry(void* base, uint32_t rva, DWORD reason, void* reserved);
 
-namespace Harness {
 struct FakeExport {
   std::string name;      // empty: by ordinal only
   uint16_t    ordinal = 0;
   void*       function = nullptr; // null: the address leads nowhere (never called)
 };
+// Registers a module that a stand-in provides, as a fake module that Reset
+// puts back. Registering a name again changes nothing.
+void AddBuiltInModule(const std::string& name, const std::vector<FakeExport>& exports);
+
+namespace Harness {
+using Win32::FakeExport;
 // Adds (or replaces) a fake module; names compare without case, ".dll" optional.
 void AddFakeModule(const std::string& name, const std::vector<FakeExport>& exports);
+// Takes a module (a built-in one too, until the next Reset) or one export of it
+// away; false when there was none.
+bool RemoveFakeModule(const std::string& name);
+bool RemoveFakeExport(const std::string& module, const std::string& name);
+// The folder SetDllDirectoryW set, empty for the default search.
+std::u16string DllDirectory();
 // Where an export of a fake module lies (0 when absent).
 uintptr_t FakeExportAddress(const std::string& module, const std::string& name);
 uintptr_t FakeExportAddress(const std::string& module, uint16_t ordinal);

@@ -1,0 +1,187 @@
+// Inside the stand-in: actors and their shapes over Bullet.
+//
+// A dynamic actor is one btRigidBody whose transform is the actor's mass
+// frame (centre of mass and principal axes); its collision shape is the one
+// shape itself when that shape sits at the mass frame, else a compound whose
+// child i is shape i. A static actor has one collision object per shape.
+// Every collision object points at its actor; its user index is the shape's
+// index, or -1 for a compound, whose contacts name the child.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physx/nx_actor.h"
+
+namespace Platform::PhysX::Detail {
+class SceneImpl;
+class ActorImpl;
+
+class ShapeImpl final : public NxShape {
+ public:
+  ShapeImpl(ActorImpl& actor, int index, const NxShapeDesc& desc, std::unique_ptr<btCollisionShape> bt);
+  ~ShapeImpl() override;
+
+  NxActor&    getActor() const override;
+  NxShapeType getType() const override { return type; }
+
+  void             setGroup(NxCollisionGroup g) override;
+  NxCollisionGroup getGroup() const override;
+  void             setMaterial(NxMaterialIndex m) override;
+  NxMaterialIndex  getMaterial() const override;
+  void             setFlag(NxShapeFlag flag, bool on) override;
+  bool             getFlag(NxShapeFlag flag) const override;
+  void                 setCCDSkeleton(const NxCCDSkeleton* s) override;
+  const NxCCDSkeleton* getCCDSkeleton() const override;
+
+  NxMat34 getLocalPose() const override;
+  NxMat34 getGlobalPose() const override;
+  void    getWorldBounds(NxBounds3& bounds) const override;
+
+  NxReal getRadius() const override { return radius; }
+  NxReal getHeight() const override { return height; }
+  NxVec3 getDimensions() const override { return dims; }
+  void   getPlane(NxVec3& n, NxReal& d) const override { n = planeNormal, d = planeD; }
+
+  // Read and written with the scene's lock held.
+  ActorImpl&                         actor;
+  const int                          index;
+  const NxShapeType                  type;
+  std::unique_ptr<btCollisionShape>  bt;
+  std::unique_ptr<btCollisionObject> object; // a static actor's shape only
+  btTransform                        local;  // in the actor's space
+  NxCollisionGroup                   group;
+  NxMaterialIndex                    material;
+  NxU32                              flags;
+  const NxCCDSkeleton*               ccd;
+  NxReal                             radius = 0, height = 0, planeD = 0;
+  NxVec3                             dims, planeNormal{0, 1, 0};
+
+  bool        trigger() const { return flags & NX_TRIGGER_ENABLE; }
+  btTransform world() const; // the shape's pose in the world
+};
+
+class ActorImpl final : public NxActor {
+ public:
+  ActorImpl(SceneImpl& scene, NxU32 id, const NxActorDesc& desc);
+  ~ActorImpl() override;
+
+  NxScene& getScene() const override;
+  void     setOwner(void* o) override;
+  void*    getOwner() const override;
+
+  NxU32           getNbShapes() const override;
+  NxShape* const* getShapes() const override;
+
+  bool             isDynamic() const override { return body != nullptr; }
+  void             setGroup(NxActorGroup g) override;
+  NxActorGroup     getGroup() const override;
+  void             setDominanceGroup(NxDominanceGroup g) override;
+  NxDominanceGroup getDominanceGroup() const override;
+  void raiseActorFlag(NxActorFlag f) override;
+  void clearActorFlag(NxActorFlag f) override;
+  bool readActorFlag(NxActorFlag f) const override;
+
+  void    setGlobalPose(const NxMat34& pose) override;
+  void    setGlobalPosition(const NxVec3& pos) override;
+  void    setGlobalOrientation(const NxMat33& orn) override;
+  NxMat34 getGlobalPose() const override;
+  NxVec3  getGlobalPosition() const override;
+  NxMat33 getGlobalOrientation() const override;
+  void    moveGlobalPose(const NxMat34& pose) override;
+  void    moveGlobalPosition(const NxVec3& pos) override;
+  void    moveGlobalOrientation(const NxMat33& orn) override;
+
+  void    setCMassOffsetLocalPose(const NxMat34& pose) override;
+  void    setCMassOffsetLocalPosition(const NxVec3& pos) override;
+  void    setCMassOffsetGlobalPosition(const NxVec3& pos) override;
+  NxMat34 getCMassLocalPose() const override;
+  NxMat34 getCMassGlobalPose() const override;
+  void    setMass(NxReal m) override;
+  NxReal  getMass() const override;
+  void    setMassSpaceInertiaTensor(const NxVec3& inertia) override;
+  NxVec3  getMassSpaceInertiaTensor() const override;
+
+  void   setLinearDamping(NxReal d) override;
+  NxReal getLinearDamping() const override;
+  void   setAngularDamping(NxReal d) override;
+  NxReal getAngularDamping() const override;
+  void   setMaxAngularVelocity(NxReal max) override;
+  NxReal getMaxAngularVelocity() const override;
+
+  void   setLinearVelocity(const NxVec3& v) override;
+  NxVec3 getLinearVelocity() const override;
+  void   setAngularVelocity(const NxVec3& v) override;
+  NxVec3 getAngularVelocity() const override;
+  NxVec3 getPointVelocity(const NxVec3& p) const override;
+  NxVec3 getLocalPointVelocity(const NxVec3& p) const override;
+  NxReal computeKineticEnergy() const override;
+
+  void addForce(const NxVec3& f, NxForceMode mode, bool wakeup) override;
+  void addForceAtPos(const NxVec3& f, const NxVec3& pos, NxForceMode mode, bool wakeup) override;
+  void addTorque(const NxVec3& t, NxForceMode mode, bool wakeup) override;
+
+  void raiseBodyFlag(NxBodyFlag f) override;
+  void clearBodyFlag(NxBodyFlag f) override;
+  bool readBodyFlag(NxBodyFlag f) const override;
+
+  bool   isSleeping() const override;
+  void   wakeUp(NxReal counter) override;
+  void   putToSleep() override;
+  void   setSleepEnergyThreshold(NxReal e) override;
+  NxReal getSleepEnergyThreshold() const override;
+
+  // --- for the scene (its lock held) ---------------------------------------------
+  SceneImpl&                              scene;
+  const NxU32                             id; // creation order, for ordering pairs and reports
+  std::vector<std::unique_ptr<ShapeImpl>> shapes;
+  std::vector<NxShape*>                   shapeList;
+  void*                                   owner = nullptr;
+  NxActorGroup                            group = 0;
+  NxDominanceGroup                        dominance = 0;
+  NxU32                                   actorFlags = 0;
+  NxU32                                   bodyFlags = 0;
+  bool                                    released = false; // by a report callback, freed after the fetch
+
+  std::unique_ptr<btRigidBody>     body;     // dynamic actors
+  std::unique_ptr<btCompoundShape> compound; // when the body's shape is not a lone shape
+  btTransform                      massLocal = btTransform::getIdentity(); // mass frame in the actor's space
+  btTransform                      staticPose = btTransform::getIdentity();
+  NxReal                           mass = 0;
+  btVector3                        inertia{0, 0, 0};
+  NxReal linearDamping = 0, angularDamping = 0, maxAngularVelocity = -1, sleepEnergy = 0;
+  bool        moving = false;  // a kinematic move waits for the next step
+  btTransform moveTarget;      // of the mass frame
+  btTransform moveFrom;        // the mass frame where the step began
+
+  bool kinematic() const { return bodyFlags & NX_BF_KINEMATIC; }
+  btTransform pose() const;       // the actor's pose
+  void setPose(const btTransform& pose);
+  // Collision objects: the body, or each static shape's.
+  template <typename F> void eachObject(F f) const {
+    if (body) f(body.get());
+    else
+      for (const auto& s : shapes) f(s->object.get());
+  }
+  // Builds the body's collision shape and mass properties anew.
+  void rebuildBody();
+  void applyMassProps();
+  void applyFlags();   // body flags and actor flags to Bullet
+  void applySleepThresholds();
+  // Puts the actor's collision objects into the world, or takes them out.
+  void addToWorld();
+  void removeFromWorld();
+  // What the filters read of the shapes, kept up to date by summarize():
+  // the ORed bits 1 << group, whether a body's shapes differ in group or
+  // trigger flags (then the contact pass decides child by child), and
+  // whether any shape is a trigger.
+  NxU32 groupBits = 0;
+  bool  mixed = false;
+  bool  triggers = false;
+  void  summarize();
+  ShapeImpl* shapeOf(const btCollisionObject* object, int child) const;
+};
+
+inline ActorImpl* ActorOf(const btCollisionObject* o) { return static_cast<ActorImpl*>(o->getUserPointer()); }
+} // namespace Platform::PhysX::Detail

@@ -1,0 +1,99 @@
+// The physics runtime's scene: actors, materials, the collision filters and
+// the stepping. A step is simulate(dt), flushStream(), fetchResults(): all
+// the work happens inside fetchResults, in sub-steps of the scene's timing.
+// Every entry point of a scene and of its actors, shapes and materials holds
+// the scene's own lock, so another thread may call them while one steps.
+#pragma once
+#include "platform/physx/nx_actor.h"
+#include "platform/physx/nx_material.h"
+#include "platform/physx/nx_reports.h"
+
+namespace Platform::PhysX {
+class NxPhysicsSDK;
+
+enum NxSimulationType : NxU32 {
+  NX_SIMULATION_SW = 0,
+  NX_SIMULATION_HW = 1, // PhysX hardware; never available here
+};
+
+enum NxTimeStepMethod : NxU32 {
+  NX_TIMESTEP_FIXED    = 0, // sub-steps of maxTimestep; the remainder carries to the next step
+  NX_TIMESTEP_VARIABLE = 1, // the elapsed time in equal sub-steps of at most maxTimestep
+};
+
+enum NxSimulationStatus : NxU32 {
+  NX_RIGID_BODY_FINISHED = 1,
+};
+
+// Between two dominance groups: how much each side gives way (1 fully, 0 not at all).
+struct NxConstraintDominance {
+  NxReal dominance0 = 1, dominance1 = 1;
+  constexpr NxConstraintDominance() = default;
+  constexpr NxConstraintDominance(NxReal d0, NxReal d1) : dominance0(d0), dominance1(d1) {}
+};
+
+struct NxSceneDesc {
+  NxVec3               gravity;
+  NxUserContactReport* userContactReport = nullptr;
+  NxUserTriggerReport* userTriggerReport = nullptr;
+  NxReal               maxTimestep = 1.0f / 60;
+  NxU32                maxIter = 8;
+  NxTimeStepMethod     timeStepMethod = NX_TIMESTEP_FIXED;
+  NxSimulationType     simType = NX_SIMULATION_SW;
+};
+
+// Released through NxPhysicsSDK::releaseScene, which releases everything in it.
+class NxScene {
+ public:
+  virtual NxPhysicsSDK&    getPhysicsSDK() const = 0;
+  virtual NxSimulationType getSimType() const = 0;
+
+  virtual void setGravity(const NxVec3& gravity) = 0;
+  virtual void getGravity(NxVec3& gravity) const = 0;
+  virtual void setUserContactReport(NxUserContactReport* report) = 0;
+  virtual void setUserTriggerReport(NxUserTriggerReport* report) = 0;
+
+  // A step that is not a finite time above 0, or a sub-step count of 0, is
+  // refused. A change drops the carried remainder.
+  virtual void setTiming(NxReal max_timestep = 1.0f / 60, NxU32 max_iter = 8,
+                         NxTimeStepMethod method = NX_TIMESTEP_FIXED) = 0;
+  // num_sub_steps: the sub-steps the last fetchResults ran.
+  virtual void getTiming(NxReal& max_timestep, NxU32& max_iter, NxTimeStepMethod& method,
+                         NxU32* num_sub_steps = nullptr) const = 0;
+  // Starts a step of elapsed seconds; a negative or NaN time steps nothing.
+  virtual void simulate(NxReal elapsed) = 0;
+  virtual void flushStream() = 0;
+  // Runs the started step, then the reports. False when no step was started.
+  virtual bool fetchResults(NxSimulationStatus status, bool block = false, NxU32* error_state = nullptr) = 0;
+
+  // Collision groups 0..31: whether shapes of the two groups touch (all do at first).
+  virtual void setGroupCollisionFlag(NxCollisionGroup a, NxCollisionGroup b, bool collide) = 0;
+  virtual bool getGroupCollisionFlag(NxCollisionGroup a, NxCollisionGroup b) const = 0;
+  // NxContactPairFlag bits of actor-group pairs (0..31; others have none).
+  virtual void  setActorGroupPairFlags(NxActorGroup a, NxActorGroup b, NxU32 flags) = 0;
+  virtual NxU32 getActorGroupPairFlags(NxActorGroup a, NxActorGroup b) const = 0;
+  // ... and of two actors; both kinds of flags together decide for a pair.
+  virtual void  setActorPairFlags(NxActor& a, NxActor& b, NxU32 flags) = 0;
+  virtual NxU32 getActorPairFlags(NxActor& a, NxActor& b) const = 0;
+  // Stored for the user; the solver here has no dominance.
+  virtual void setDominanceGroupPair(NxDominanceGroup a, NxDominanceGroup b, NxConstraintDominance d) = 0;
+  virtual NxConstraintDominance getDominanceGroupPair(NxDominanceGroup a, NxDominanceGroup b) const = 0;
+
+  // Null when the description is invalid (a dynamic actor without mass or
+  // density, a plane on a dynamic actor, a shape of a kind not offered).
+  virtual NxActor* createActor(const NxActorDesc& desc) = 0;
+  virtual void     releaseActor(NxActor& actor) = 0;
+  virtual NxU32    getNbActors() const = 0;
+  virtual NxU32    getTotalNbShapes() const = 0;
+
+  // Material 0 is the scene's default material; created ones take the next
+  // free index, at most 65535.
+  virtual NxMaterial* createMaterial(const NxMaterialDesc& desc) = 0;
+  virtual void        releaseMaterial(NxMaterial& material) = 0;
+  virtual NxMaterial* getMaterialFromIndex(NxMaterialIndex index) const = 0;
+  virtual NxU32       getNbMaterials() const = 0;
+
+ protected:
+  virtual ~NxScene() = default;
+};
+} // namespace Platform::PhysX

@@ -1,0 +1,116 @@
+// Shapes of the physics runtime's actors: planes (static actors only),
+// spheres, boxes and capsules, each with its local pose, collision group,
+// material and flags. Shapes are made with their actor and released with it.
+#pragma once
+#include "platform/physx/nx_types.h"
+
+namespace Platform::PhysX {
+class NxActor;
+class NxCCDSkeleton;
+
+enum NxShapeType : NxU32 {
+  NX_SHAPE_PLANE   = 0,
+  NX_SHAPE_SPHERE  = 1,
+  NX_SHAPE_BOX     = 2,
+  NX_SHAPE_CAPSULE = 3,
+  NX_SHAPE_WHEEL   = 4,
+  NX_SHAPE_CONVEX  = 5,
+  NX_SHAPE_MESH    = 6,
+};
+
+// Shape flags. The three trigger flags make the shape a trigger, which never
+// pushes and reports the events whose flags it has; they are also the
+// statuses that NxUserTriggerReport receives.
+enum NxShapeFlag : NxU32 {
+  NX_TRIGGER_ON_ENTER      = 1 << 0,
+  NX_TRIGGER_ON_LEAVE      = 1 << 1,
+  NX_TRIGGER_ON_STAY       = 1 << 2,
+  NX_TRIGGER_ENABLE        = NX_TRIGGER_ON_ENTER | NX_TRIGGER_ON_LEAVE | NX_TRIGGER_ON_STAY,
+  NX_SF_DISABLE_RAYCASTING = 1 << 3, // ray queries pass through the shape
+  NX_SF_VISUALIZATION      = 1 << 4,
+};
+typedef NxShapeFlag NxTriggerFlag;
+
+// A shape description starts with the runtime's defaults; the kinds below
+// add their sizes.
+struct NxShapeDesc {
+  const NxShapeType    type;
+  NxMat34              localPose;                   // relative to the actor (planes have none)
+  NxU32                shapeFlags = NX_SF_VISUALIZATION;
+  NxCollisionGroup     group = 0;
+  NxMaterialIndex      materialIndex = 0;
+  NxReal               density = 1;                 // relative weight of the shape's volume
+  NxReal               mass = -1;                   // above 0: the shape's mass, instead of its density
+  const NxCCDSkeleton* ccdSkeleton = nullptr;
+  void*                userData = nullptr;
+
+ protected:
+  explicit NxShapeDesc(NxShapeType t) : type(t) {}
+  NxShapeDesc(const NxShapeDesc&) = default;
+  ~NxShapeDesc() = default;
+};
+
+// The plane n · p = d.
+struct NxPlaneShapeDesc : NxShapeDesc {
+  NxVec3 normal{0, 1, 0};
+  NxReal d = 0;
+  NxPlaneShapeDesc() : NxShapeDesc(NX_SHAPE_PLANE) {}
+};
+
+struct NxSphereShapeDesc : NxShapeDesc {
+  NxReal radius = 1;
+  NxSphereShapeDesc() : NxShapeDesc(NX_SHAPE_SPHERE) {}
+};
+
+struct NxBoxShapeDesc : NxShapeDesc {
+  NxVec3 dimensions{1, 1, 1}; // half extents
+  NxBoxShapeDesc() : NxShapeDesc(NX_SHAPE_BOX) {}
+};
+
+// Along the local Y axis; height is the distance between the sphere centres.
+struct NxCapsuleShapeDesc : NxShapeDesc {
+  NxReal radius = 1;
+  NxReal height = 1;
+  NxCapsuleShapeDesc() : NxShapeDesc(NX_SHAPE_CAPSULE) {}
+};
+
+class NxShape {
+ public:
+  void* userData = nullptr;
+
+  virtual NxActor&    getActor() const = 0;
+  virtual NxShapeType getType() const = 0;
+
+  virtual void             setGroup(NxCollisionGroup group) = 0; // above 31 is taken as 31
+  virtual NxCollisionGroup getGroup() const = 0;
+  virtual void             setMaterial(NxMaterialIndex index) = 0;
+  virtual NxMaterialIndex  getMaterial() const = 0;
+  virtual void             setFlag(NxShapeFlag flag, bool on) = 0;
+  virtual bool             getFlag(NxShapeFlag flag) const = 0;
+  virtual void                 setCCDSkeleton(const NxCCDSkeleton* skeleton) = 0;
+  virtual const NxCCDSkeleton* getCCDSkeleton() const = 0;
+
+  virtual NxMat34 getLocalPose() const = 0;
+  virtual NxMat34 getGlobalPose() const = 0;
+  // The box around the shape in world space (planes: the whole world).
+  virtual void getWorldBounds(NxBounds3& bounds) const = 0;
+
+  // The sizes of the shape's kind; 0 (or the plane (0, 1, 0), 0) for others.
+  virtual NxReal getRadius() const = 0;     // sphere, capsule
+  virtual NxReal getHeight() const = 0;     // capsule
+  virtual NxVec3 getDimensions() const = 0; // box half extents
+  virtual void   getPlane(NxVec3& normal, NxReal& d) const = 0;
+
+ protected:
+  virtual ~NxShape() = default;
+};
+// A wheel shape, as far as the world's step reads it; wheel shapes are
+// made by the wheels.
+class NxWheelShape : public NxShape {
+ public:
+  virtual NxReal getAxleSpeed() const = 0; // radians per second
+
+ protected:
+  ~NxWheelShape() override = default;
+};
+} // namespace Platform::PhysX

@@ -1,0 +1,198 @@
+// Inside the stand-in: the scene over a btDiscreteDynamicsWorld (DBVT
+// broadphase, sequential impulse solver, one thread).
+//
+// Stepping happens only inside fetchResults. Each sub-step the world runs
+// the scene's passes around Bullet's own work:
+//   before       kinematic moves, frozen axes, angular speed limits
+//   contacts     after collision detection, before the solver: each contact
+//                point's combined friction and bounciness from the two
+//                materials, anisotropic friction directions, contacts of a
+//                body's children that must not touch dropped, trigger
+//                overlaps noted
+//   after        impulses of the pairs that asked for contact reports summed
+// and after the last sub-step the reports go out.
+#pragma once
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physx/actor_impl.h"
+#include "platform/physx/box_plane.h"
+#include "platform/physx/material_impl.h"
+#include "platform/physx/nx_sdk.h"
+
+namespace Platform::PhysX::Detail {
+class SdkImpl;
+class SceneImpl;
+
+class World final : public btDiscreteDynamicsWorld {
+ public:
+  World(SceneImpl& scene, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+        btCollisionConfiguration* c)
+      : btDiscreteDynamicsWorld(d, b, s, c), scene_(scene) {}
+  btScalar remainder() const { return m_localTime; }
+  void     dropRemainder() { m_localTime = 0; }
+
+ protected:
+  void internalSingleStepSimulation(btScalar step) override;
+  void solveConstraints(btContactSolverInfo& info) override;
+
+ private:
+  SceneImpl& scene_;
+};
+
+// Sets the second friction direction's coefficient of anisotropic contacts.
+class Solver final : public btSequentialImpulseConstraintSolver {
+ public:
+  explicit Solver(SceneImpl& scene) : scene_(scene) {}
+
+ protected:
+  void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override;
+
+ private:
+  SceneImpl& scene_;
+};
+
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(SceneImpl& scene) : scene_(scene) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+ private:
+  SceneImpl& scene_;
+};
+
+class SceneImpl final : public NxScene {
+ public:
+  SceneImpl(SdkImpl& sdk, const NxSceneDesc& desc);
+  ~SceneImpl() override;
+
+  NxPhysicsSDK&    getPhysicsSDK() const override;
+  NxSimulationType getSimType() const override { return NX_SIMULATION_SW; }
+
+  void setGravity(const NxVec3& g) override;
+  void getGravity(NxVec3& g) const override;
+  void setUserContactReport(NxUserContactReport* r) override;
+  void setUserTriggerReport(NxUserTriggerReport* r) override;
+
+  void setTiming(NxReal max_timestep, NxU32 max_iter, NxTimeStepMethod method) override;
+  void getTiming(NxReal& max_timestep, NxU32& max_iter, NxTimeStepMethod& method, NxU32* sub_steps) const override;
+  void simulate(NxReal elapsed) override;
+  void flushStream() override;
+  bool fetchResults(NxSimulationStatus status, bool block, NxU32* error_state) override;
+
+  void  setGroupCollisionFlag(NxCollisionGroup a, NxCollisionGroup b, bool collide) override;
+  bool  getGroupCollisionFlag(NxCollisionGroup a, NxCollisionGroup b) const override;
+  void  setActorGroupPairFlags(NxActorGroup a, NxActorGroup b, NxU32 flags) override;
+  NxU32 getActorGroupPairFlags(NxActorGroup a, NxActorGroup b) const override;
+  void  setActorPairFlags(NxActor& a, NxActor& b, NxU32 flags) override;
+  NxU32 getActorPairFlags(NxActor& a, NxActor& b) const override;
+  void  setDominanceGroupPair(NxDominanceGroup a, NxDominanceGroup b, NxConstraintDominance d) override;
+  NxConstraintDominance getDominanceGroupPair(NxDominanceGroup a, NxDominanceGroup b) const override;
+
+  NxActor* createActor(const NxActorDesc& desc) override;
+  void     releaseActor(NxActor& actor) override;
+  NxU32    getNbActors() const override;
+  NxU32    getTotalNbShapes() const override;
+
+  NxMaterial* createMaterial(const NxMaterialDesc& desc) override;
+  void        releaseMaterial(NxMaterial& material) override;
+  NxMaterial* getMaterialFromIndex(NxMaterialIndex index) const override;
+  NxU32       getNbMaterials() const override;
+
+  // --- inside the stand-in -----------------------------------------------------
+  mutable std::recursive_mutex mutex;
+  SdkImpl&                     sdk;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher>           dispatcher;
+  BoxPlaneAlgorithm::CreateFunc                    boxPlane, planeBox;
+  std::unique_ptr<btDbvtBroadphase>                broadphase;
+  std::unique_ptr<Solver>                          solver;
+  std::unique_ptr<World>                           world;
+  PairFilter                                       filter{*this};
+
+  // Whether two actors may touch at all, and two shapes of them.
+  bool mayTouch(const ActorImpl& a, const ActorImpl& b) const;
+  bool shapesTouch(const ShapeImpl& a, const ShapeImpl& b) const {
+    return (groupCollide[a.group] >> b.group) & 1;
+  }
+  // Some group of the bits groups_a touches some of groups_b.
+  bool groupsTouch(NxU32 groups_a, NxU32 groups_b) const;
+  // The contact pair flags of two actors: their groups' and their own.
+  NxU32 pairFlags(const ActorImpl& a, const ActorImpl& b) const;
+  // After a filter changed: pairs that may no longer touch are dropped, and
+  // the objects of `wake` are put into the broadphase anew so that it finds
+  // the pairs that now may.
+  void refilter(const std::vector<ActorImpl*>& wake);
+
+  // The passes of a sub-step (scene_step.cpp, scene_contacts.cpp, scene_reports.cpp).
+  void beforeSubStep(btScalar step);
+  void contactPass();
+  void afterSubStep(btScalar step);
+  void anisotropicFriction(btSolverConstraint* contacts, int count, btConstraintArray& friction) const;
+
+  // The material of an index; the default one for an index not in use.
+  const NxMaterialDesc& materialValues(NxMaterialIndex index) const;
+  NxReal skinWidth = 0.025f; // the SDK's, read at each fetch
+
+ private:
+  NxVec3               gravity_;
+  NxUserContactReport* contactReport_ = nullptr;
+  NxUserTriggerReport* triggerReport_ = nullptr;
+  NxReal               maxTimestep_ = 1.0f / 60;
+  NxU32                maxIter_ = 8;
+  NxTimeStepMethod     method_ = NX_TIMESTEP_FIXED;
+  NxU32                subSteps_ = 0;     // run by the last fetch
+  NxU32                subStepIndex_ = 0; // within the running fetch
+  NxU32                subStepsPlanned_ = 0;
+  bool                 started_ = false;
+  NxReal               elapsed_ = 0;
+
+  NxU32 groupCollide[32];    // bit b of word a: groups a and b touch
+  NxU32 groupPairFlags_[32][32] = {};
+  std::map<std::pair<NxU32, NxU32>, NxU32> actorPairFlags_; // by actor ids, lower first
+  NxConstraintDominance dominance_[32][32];
+  bool                  reporting_ = false; // some pair asks for contact reports
+
+  std::vector<std::unique_ptr<MaterialImpl>> materials_; // by index; null where released
+  std::vector<ActorImpl*>                    actors_;    // in creation order, owned
+  std::vector<ActorImpl*>                    released_;  // released during the reports
+  NxU32                                      nextId_ = 1;
+  bool                                       delivering_ = false;
+
+  // Contacts of the pairs that asked, summed over the sub-steps of a fetch.
+  struct Touch {
+    ActorImpl* a;
+    ActorImpl* b;             // a->id < b->id
+    btVector3  normal{0, 0, 0}, friction{0, 0, 0}; // impulses on a
+    bool       awake = false;
+  };
+  std::unordered_map<uint64_t, Touch> touching_;
+  std::unordered_map<uint64_t, Touch> touchedBefore_; // as the last fetch left them
+  // Trigger overlaps: (trigger actor id, shape index, other actor id, shape index).
+  typedef std::tuple<NxU32, int, NxU32, int> TriggerKey;
+  std::map<TriggerKey, std::pair<ShapeImpl*, ShapeImpl*>> overlaps_, overlapsBefore_;
+  // Second-direction frictions of this sub-step's anisotropic contacts.
+  std::vector<std::pair<const btManifoldPoint*, btScalar>> anisotropic_;
+
+  static uint64_t PairKey(const ActorImpl& a, const ActorImpl& b) {
+    return a.id < b.id ? (uint64_t(a.id) << 32) | b.id : (uint64_t(b.id) << 32) | a.id;
+  }
+  void stepFixed(NxReal elapsed);
+  void stepVariable(NxReal elapsed);
+  void finishMoves();
+  void report(NxReal elapsed);
+  void reportContacts(NxReal elapsed);
+  void reportTriggers();
+  void updateReporting();
+  void forget(ActorImpl& actor); // pair flags, touches and overlaps of a released actor
+  void destroy(ActorImpl* actor);
+};
+} // namespace Platform::PhysX::Detail

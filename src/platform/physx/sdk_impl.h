@@ -1,0 +1,45 @@
+// Inside the stand-in: the SDK object, its parameters, scenes and skeletons.
+#pragma once
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/physx/nx_sdk.h"
+
+namespace Platform::PhysX::Detail {
+class SceneImpl;
+
+class SkeletonImpl final : public NxCCDSkeleton {
+ public:
+  explicit SkeletonImpl(std::vector<NxVec3> points) : points(std::move(points)) {}
+  ~SkeletonImpl() override = default;
+  NxU32 getNbVertices() const override { return NxU32(points.size()); }
+  std::vector<NxVec3> points;
+};
+
+class SdkImpl final : public NxPhysicsSDK {
+ public:
+  explicit SdkImpl(const NxPhysicsSDKDesc& desc);
+  ~SdkImpl() override;
+
+  void   release() override;
+  bool   setParameter(NxParameter p, NxReal v) override;
+  NxReal getParameter(NxParameter p) const override;
+
+  NxScene* createScene(const NxSceneDesc& desc) override;
+  void     releaseScene(NxScene& scene) override;
+  NxU32    getNbScenes() const override;
+
+  NxCCDSkeleton* createCCDSkeleton(const NxSimpleTriangleMesh& mesh) override;
+  void           releaseCCDSkeleton(NxCCDSkeleton& skeleton) override;
+
+  const NxPhysicsSDKDesc desc;
+
+ private:
+  mutable std::mutex                         lock_;
+  NxReal                                     params_[NX_PARAMS_NUM_VALUES] = {};
+  std::vector<std::unique_ptr<SceneImpl>>    scenes_;
+  std::vector<std::unique_ptr<SkeletonImpl>> skeletons_;
+};
+} // namespace Platform::PhysX::Detail
