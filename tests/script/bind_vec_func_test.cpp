@@ -23,13 +23,13 @@ using namespace MV;
 using namespace BindMachineTest;
 
 namespace {
-const Flt kFuncNaN = std::numeric_limits<Flt>::quiet_NaN();
-const Dbl kFuncInf = std::numeric_limits<Dbl>::infinity();
+const Flt kVecFuncNaN = std::numeric_limits<Flt>::quiet_NaN();
+const Dbl kVecFuncInf = std::numeric_limits<Dbl>::infinity();
 
-template <typename T> Bool FuncSame(const Byte* at, const T& v) { return !std::memcmp(at, &v, sizeof(T)); }
+template <typename T> Bool VecFuncSame(const Byte* at, const T& v) { return !std::memcmp(at, &v, sizeof(T)); }
 
 // "R text(Flt)" and "R text(Dbl)" of one value (the argument at 64, the result at 16).
-template <typename R, typename A> R FuncOf(const std::string& text, A x) {
+template <typename R, typename A> R VecFuncOf(const std::string& text, A x) {
   BindMachine m;
   m.fill(16, 16, 0xEE);
   m.put(64, x);
@@ -37,7 +37,7 @@ template <typename R, typename A> R FuncOf(const std::string& text, A x) {
   EXPECT_EQ(m.get<Byte>(16 + Int(sizeof(R))), 0xEE) << text << ": stored at its own width";
   return m.get<R>(16);
 }
-template <typename R, typename A> R FuncOf(const std::string& text, A x, A y) {
+template <typename R, typename A> R VecFuncOf(const std::string& text, A x, A y) {
   BindMachine m;
   m.put(64, x);
   m.put(96, y);
@@ -59,26 +59,26 @@ TEST(BindVecFuncTest, ConversionsToIntRoundHalvesAwayAndSaturate) {
       {std::numeric_limits<Dbl>::quiet_NaN(), 0, 0, 0, 0},
       {3e9, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
       {-3e9, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
-      {kFuncInf, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
-      {-kFuncInf, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+      {kVecFuncInf, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+      {-kVecFuncInf, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.x);
-    EXPECT_EQ(FuncOf<Int>("Int MV.Trunc(Dbl)", r.x), r.trunc);
-    EXPECT_EQ(FuncOf<Int>("Int MV.Round(Dbl)", r.x), r.round);
-    EXPECT_EQ(FuncOf<Int>("Int MV.Floor(Dbl)", r.x), r.floor);
-    EXPECT_EQ(FuncOf<Int>("Int MV.Ceil(Dbl)", r.x), r.ceil);
+    EXPECT_EQ(VecFuncOf<Int>("Int MV.Trunc(Dbl)", r.x), r.trunc);
+    EXPECT_EQ(VecFuncOf<Int>("Int MV.Round(Dbl)", r.x), r.round);
+    EXPECT_EQ(VecFuncOf<Int>("Int MV.Floor(Dbl)", r.x), r.floor);
+    EXPECT_EQ(VecFuncOf<Int>("Int MV.Ceil(Dbl)", r.x), r.ceil);
     Flt f = Flt(r.x);
-    EXPECT_EQ(FuncOf<Int>("Int MV.Trunc(Flt)", f), r.trunc);
-    EXPECT_EQ(FuncOf<Int>("Int MV.Round(Flt)", f), r.round);
-    EXPECT_EQ(FuncOf<Int>("Int MV.Floor(Flt)", f), r.floor);
-    EXPECT_EQ(FuncOf<Int>("Int MV.Ceil(Flt)", f), r.ceil);
+    EXPECT_EQ(VecFuncOf<Int>("Int MV.Trunc(Flt)", f), r.trunc);
+    EXPECT_EQ(VecFuncOf<Int>("Int MV.Round(Flt)", f), r.round);
+    EXPECT_EQ(VecFuncOf<Int>("Int MV.Floor(Flt)", f), r.floor);
+    EXPECT_EQ(VecFuncOf<Int>("Int MV.Ceil(Flt)", f), r.ceil);
   }
   // Every component, built at the result address.
   BindMachine m;
-  m.put(64, Vec4(2.5f, -2.5f, kFuncNaN, 3e9f));
+  m.put(64, Vec4(2.5f, -2.5f, kVecFuncNaN, 3e9f));
   m.perform("MV.VecI4 MV.Round(const MV.Vec4&)", {BStack(16), BStack(64)});
-  EXPECT_TRUE(FuncSame(m.at(16), VecI4(3, -3, 0, INT_MAX)));
+  EXPECT_TRUE(VecFuncSame(m.at(16), VecI4(3, -3, 0, INT_MAX)));
   m.put(64, VecD(-1.7, 1.7, -0.0));
   m.perform("MV.VecI MV.Floor(const MV.VecD&)", {BStack(16), BStack(64)});
   EXPECT_EQ(m.get<VecI>(16).x, -2);
@@ -109,14 +109,14 @@ TEST(BindVecFuncTest, FractionsUnsignedAndSigned) {
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.text) + " of " + std::to_string(r.x));
     Bool dbl = r.text[0] == 'D', two = std::string(r.text).find(',') != std::string::npos;
-    Dbl  got = dbl ? (two ? FuncOf<Dbl>(r.text, r.x, r.range) : FuncOf<Dbl>(r.text, r.x))
-                   : (two ? FuncOf<Flt>(r.text, Flt(r.x), Flt(r.range)) : FuncOf<Flt>(r.text, Flt(r.x)));
+    Dbl  got = dbl ? (two ? VecFuncOf<Dbl>(r.text, r.x, r.range) : VecFuncOf<Dbl>(r.text, r.x))
+                   : (two ? VecFuncOf<Flt>(r.text, Flt(r.x), Flt(r.range)) : VecFuncOf<Flt>(r.text, Flt(r.x)));
     EXPECT_EQ(got, r.result);
   }
   BindMachine m;
   m.put(64, Vec(-1.25f, 2.5f, 7));
   m.perform("MV.Vec MV.Frac(const MV.Vec&)", {BStack(16), BStack(64)});
-  EXPECT_TRUE(FuncSame(m.at(16), Vec(0.75f, 0.5f, 0)));
+  EXPECT_TRUE(VecFuncSame(m.at(16), Vec(0.75f, 0.5f, 0)));
 }
 
 TEST(BindVecFuncTest, AlignmentPassesTheStepCountThroughAnInt) {
@@ -130,27 +130,27 @@ TEST(BindVecFuncTest, AlignmentPassesTheStepCountThroughAnInt) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.name) + " " + std::to_string(r.x));
-    EXPECT_EQ(FuncOf<Dbl>(std::string("Dbl MV.") + r.name + "(Dbl,Dbl)", r.x, r.step), r.result);
-    EXPECT_EQ(FuncOf<Flt>(std::string("Flt MV.") + r.name + "(Flt,Flt)", Flt(r.x), Flt(r.step)), Flt(r.result));
+    EXPECT_EQ(VecFuncOf<Dbl>(std::string("Dbl MV.") + r.name + "(Dbl,Dbl)", r.x, r.step), r.result);
+    EXPECT_EQ(VecFuncOf<Flt>(std::string("Flt MV.") + r.name + "(Flt,Flt)", Flt(r.x), Flt(r.step)), Flt(r.result));
   }
-  EXPECT_EQ(FuncOf<Flt>("Flt MV.AlignFloor(Flt,Flt)", kFuncNaN, 1.0f), 0.0f) << "a NaN count is 0";
+  EXPECT_EQ(VecFuncOf<Flt>("Flt MV.AlignFloor(Flt,Flt)", kVecFuncNaN, 1.0f), 0.0f) << "a NaN count is 0";
 }
 
 TEST(BindVecFuncTest, ComponentwiseMinimumMaximumAndDotProducts) {
   BindMachine m;
-  m.put(64, Vec2(1, kFuncNaN));
+  m.put(64, Vec2(1, kVecFuncNaN));
   m.put(96, Vec2(2, 3));
   m.perform("MV.Vec2 MV.Min(const MV.Vec2&,const MV.Vec2&)", {BStack(16), BStack(64), BStack(96)});
-  EXPECT_TRUE(FuncSame(m.at(16), Vec2(1, 3)));
-  m.put(64, Vec2(kFuncNaN, 1));
+  EXPECT_TRUE(VecFuncSame(m.at(16), Vec2(1, 3)));
+  m.put(64, Vec2(kVecFuncNaN, 1));
   m.perform("MV.Vec2 MV.Min(const MV.Vec2&,const MV.Vec2&)", {BStack(16), BStack(64), BStack(96)});
-  EXPECT_TRUE(FuncSame(m.at(16), Vec2(2, 1)));
+  EXPECT_TRUE(VecFuncSame(m.at(16), Vec2(2, 1)));
   m.put(64, VecB4(200, 1, 50, 0));
   m.put(96, VecB4(100, 2, 50, 255));
   m.put(112, VecB4(150, 0, 40, 7));
   m.perform("MV.VecB4 MV.Max(const MV.VecB4&,const MV.VecB4&,const MV.VecB4&)",
             {BStack(16), BStack(64), BStack(96), BStack(112)});
-  EXPECT_TRUE(FuncSame(m.at(16), VecB4(200, 2, 50, 255))) << "bytes compare unsigned";
+  EXPECT_TRUE(VecFuncSame(m.at(16), VecB4(200, 2, 50, 255))) << "bytes compare unsigned";
 
   m.put(64, Vec4(1, 2, 3, 4));
   m.put(96, Vec4(5, 6, 7, 8));
@@ -216,7 +216,7 @@ TEST(BindVecFuncTest, CompareStopsAtTheFirstComponentsThatDiffer) {
   m.put(96, Vec2(1, 3));
   m.perform("Int MV.Compare(const MV.Vec2&,const MV.Vec2&)", {BStack(16), BStack(64), BStack(96)});
   EXPECT_EQ(m.get<Int>(16), -1);
-  m.put(64, Vec2(kFuncNaN, 4));
+  m.put(64, Vec2(kVecFuncNaN, 4));
   m.perform("Int MV.Compare(const MV.Vec2&,const MV.Vec2&)", {BStack(16), BStack(64), BStack(96)});
   EXPECT_EQ(m.get<Int>(16), 1) << "a NaN pair is no difference";
   m.put(64, VecI4(1, 2, 3, 4));
