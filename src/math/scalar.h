@@ -128,18 +128,20 @@ inline Flt Min(Flt a, Int b) { return Min(a, Flt(b)); }
 inline Flt Min(Int a, Flt b) { return Min(Flt(a), b); }
 inline Flt Max(Flt a, Int b) { return Max(a, Flt(b)); }
 inline Flt Max(Int a, Flt b) { return Max(Flt(a), b); }
-inline Int Min(Int a, Int b, Int c) { return Min(Min(a, b), c); }
-inline Flt Min(Flt a, Flt b, Flt c) { return Min(Min(a, b), c); }
-inline Dbl Min(Dbl a, Dbl b, Dbl c) { return Min(Min(a, b), c); }
-inline Int Max(Int a, Int b, Int c) { return Max(Max(a, b), c); }
-inline Flt Max(Flt a, Flt b, Flt c) { return Max(Max(a, b), c); }
-inline Dbl Max(Dbl a, Dbl b, Dbl c) { return Max(Max(a, b), c); }
-inline Int Min(Int a, Int b, Int c, Int d) { return Min(Min(a, b), Min(c, d)); }
-inline Flt Min(Flt a, Flt b, Flt c, Flt d) { return Min(Min(a, b), Min(c, d)); }
-inline Dbl Min(Dbl a, Dbl b, Dbl c, Dbl d) { return Min(Min(a, b), Min(c, d)); }
-inline Int Max(Int a, Int b, Int c, Int d) { return Max(Max(a, b), Max(c, d)); }
-inline Flt Max(Flt a, Flt b, Flt c, Flt d) { return Max(Max(a, b), Max(c, d)); }
-inline Dbl Max(Dbl a, Dbl b, Dbl c, Dbl d) { return Max(Max(a, b), Max(c, d)); }
+// More arguments nest from the right, Min(a, Min(b, c)): with a NaN or equal
+// zeros of both signs the order decides which value comes out.
+inline Int Min(Int a, Int b, Int c) { return Min(a, Min(b, c)); }
+inline Flt Min(Flt a, Flt b, Flt c) { return Min(a, Min(b, c)); }
+inline Dbl Min(Dbl a, Dbl b, Dbl c) { return Min(a, Min(b, c)); }
+inline Int Max(Int a, Int b, Int c) { return Max(a, Max(b, c)); }
+inline Flt Max(Flt a, Flt b, Flt c) { return Max(a, Max(b, c)); }
+inline Dbl Max(Dbl a, Dbl b, Dbl c) { return Max(a, Max(b, c)); }
+inline Int Min(Int a, Int b, Int c, Int d) { return Min(a, Min(b, Min(c, d))); }
+inline Flt Min(Flt a, Flt b, Flt c, Flt d) { return Min(a, Min(b, Min(c, d))); }
+inline Dbl Min(Dbl a, Dbl b, Dbl c, Dbl d) { return Min(a, Min(b, Min(c, d))); }
+inline Int Max(Int a, Int b, Int c, Int d) { return Max(a, Max(b, Max(c, d))); }
+inline Flt Max(Flt a, Flt b, Flt c, Flt d) { return Max(a, Max(b, Max(c, d))); }
+inline Dbl Max(Dbl a, Dbl b, Dbl c, Dbl d) { return Max(a, Max(b, Max(c, d))); }
 
 inline Int Mid(Int x, Int min, Int max) { return x >= max ? max : x <= min ? min : x; }
 inline Flt Mid(Flt x, Flt min, Flt max) { return x >= max ? max : x <= min ? min : x; }

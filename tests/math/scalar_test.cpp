@@ -145,6 +145,17 @@ TEST(Scalar, SimpleForms) {
   EXPECT_EQ(c, 0);
 }
 
+TEST(Scalar, MinAndMaxOfMoreArgumentsNestFromTheRight) {
+  // A NaN decides the order: Min(1, Min(NaN, 2)) is 1 where Min(Min(1, NaN), 2) would be 2.
+  EXPECT_EQ(Min(1.0f, kNaN, 2.0f), 1.0f);
+  EXPECT_EQ(Max(3.0f, kNaN, 2.0f), 3.0f);
+  EXPECT_EQ(Min(1.0, kNaND, 2.0), 1.0);
+  EXPECT_EQ(Min(1.0f, kNaN, 3.0f, 2.0f), 1.0f);
+  EXPECT_EQ(Max(5.0, kNaND, 1.0, 2.0), 5.0);
+  EXPECT_TRUE(std::isnan(Min(1.0f, 0.0f, kNaN)));
+  EXPECT_EQ(Min(3.0f, 2.0f, kNaN, 1.0f), 1.0f);
+}
+
 TEST(Scalar, RootsPowersLogarithms) {
   EXPECT_EQ(Sqrt(-4.0f), 0.0f);
   EXPECT_EQ(Sqrt(-4), 0.0f);

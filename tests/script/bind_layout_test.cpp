@@ -4,6 +4,7 @@
 // for the classes as the script headers declare them.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@ using namespace MVTest;
 namespace {
 struct LayoutMember {
   const char* name;
-  const char* type; // a basic type keyword
+  const char* type; // a basic type keyword, or the "MV." name of a class declared here
   Int         ptrs = 0;
+  Int         dim = 0; // an array of this many, 0 for none
 };
 // A class as the script headers declare it: data members in order, bases.
 struct LayoutDecl {
@@ -47,6 +49,59 @@ const std::vector<LayoutDecl>& LayoutDecls() {
       {"MV.VecD4", "MV.VecD4", {{"x", "dbl"}, {"y", "dbl"}, {"z", "dbl"}, {"w", "dbl"}}},
       {"MV.VecI4", "MV.VecI4", {{"x", "int"}, {"y", "int"}, {"z", "int"}, {"w", "int"}}},
       {"MV.VecB4", "MV.VecB4", {{"x", "byte"}, {"y", "byte"}, {"z", "byte"}, {"w", "byte"}}},
+      // The math types, colours and lights that scripts construct.
+      {"MV.Ball", "MV.Ball", {{"r", "flt"}, {"pos", "MV.Vec"}}},
+      {"MV.BallD", "MV.BallD", {{"r", "dbl"}, {"pos", "MV.VecD"}}},
+      {"MV.Box", "MV.Box", {{"min", "MV.Vec"}, {"max", "MV.Vec"}}},
+      {"MV.BoxD", "MV.BoxD", {{"min", "MV.VecD"}, {"max", "MV.VecD"}}},
+      {"MV.BoxI", "MV.BoxI", {{"min", "MV.VecI"}, {"max", "MV.VecI"}}},
+      {"MV.Capsule", "MV.Capsule", {{"r", "flt"}, {"h", "flt"}, {"pos", "MV.Vec"}, {"up", "MV.Vec"}}},
+      {"MV.Circle", "MV.Circle", {{"r", "flt"}, {"pos", "MV.Vec2"}}},
+      {"MV.CircleD", "MV.CircleD", {{"r", "dbl"}, {"pos", "MV.VecD2"}}},
+      {"MV.Cone", "MV.Cone", {{"r_low", "flt"}, {"r_high", "flt"}, {"h", "flt"}, {"pos", "MV.Vec"}, {"up", "MV.Vec"}}},
+      {"MV.Edge", "MV.Edge", {{"p", "MV.Vec", 0, 2}}},
+      {"MV.Edge2", "MV.Edge2", {{"p", "MV.Vec2", 0, 2}}},
+      {"MV.EdgeD", "MV.EdgeD", {{"p", "MV.VecD", 0, 2}}},
+      {"MV.EdgeD2", "MV.EdgeD2", {{"p", "MV.VecD2", 0, 2}}},
+      {"MV.Edge_I", "MV.Edge_I", {{"len", "flt"}, {"dir", "MV.Vec"}}, {"MV.Edge"}},
+      {"MV.Edge2_I", "MV.Edge2_I", {{"len", "flt"}, {"dir", "MV.Vec2"}, {"nrm", "MV.Vec2"}}, {"MV.Edge2"}},
+      {"MV.EdgeD_I", "MV.EdgeD_I", {{"len", "dbl"}, {"dir", "MV.VecD"}}, {"MV.EdgeD"}},
+      {"MV.EdgeD2_I", "MV.EdgeD2_I", {{"len", "dbl"}, {"dir", "MV.VecD2"}, {"nrm", "MV.VecD2"}}, {"MV.EdgeD2"}},
+      {"MV.LightDir", "MV.LightDir",
+       {{"vol", "flt"}, {"vol_factor1", "flt"}, {"vol_factor2", "flt"}, {"dir", "MV.Vec"}, {"color", "MV.Vec"}}},
+      {"MV.LightPoint", "MV.LightPoint",
+       {{"power", "flt"}, {"vol", "flt"}, {"vol_max", "flt"}, {"pos", "MV.Vec"}, {"color", "MV.Vec"}}},
+      {"MV.LightSqr", "MV.LightSqr",
+       {{"range", "flt"}, {"vol", "flt"}, {"vol_max", "flt"}, {"pos", "MV.Vec"}, {"color", "MV.Vec"}}},
+      {"MV.Matrix3", "MV.Matrix3", {{"x", "MV.Vec"}, {"y", "MV.Vec"}, {"z", "MV.Vec"}}},
+      {"MV.Matrix", "MV.Matrix", {{"pos", "MV.Vec"}}, {"MV.Matrix3"}},
+      {"MV.Matrix4", "MV.Matrix4", {{"x", "MV.Vec4"}, {"y", "MV.Vec4"}, {"z", "MV.Vec4"}, {"pos", "MV.Vec4"}}},
+      {"MV.Number", "MV.Number", {{"sign", "bool"}, {"d", "ushort", 0, 32}, {"real", "bool"}}},
+      {"MV.Number2", "MV.Number2", {{"x", "MV.Number"}, {"y", "MV.Number"}}},
+      {"MV.Number3", "MV.Number3", {{"x", "MV.Number"}, {"y", "MV.Number"}, {"z", "MV.Number"}}},
+      {"MV.OBox", "MV.OBox", {{"box", "MV.Box"}, {"matrix", "MV.Matrix"}}},
+      {"MV.Orient", "MV.Orient", {{"dir", "MV.Vec"}, {"perp", "MV.Vec"}}},
+      {"MV.OrientP", "MV.OrientP", {{"pos", "MV.Vec"}}, {"MV.Orient"}},
+      {"MV.Pyramid", "MV.Pyramid", {{"scale", "flt"}, {"h", "flt"}}, {"MV.OrientP"}},
+      {"MV.Plane", "MV.Plane", {{"pos", "MV.Vec"}, {"normal", "MV.Vec"}}},
+      {"MV.Plane2", "MV.Plane2", {{"pos", "MV.Vec2"}, {"normal", "MV.Vec2"}}},
+      {"MV.PlaneD", "MV.PlaneD", {{"pos", "MV.VecD"}, {"normal", "MV.VecD"}}},
+      {"MV.PlaneD2", "MV.PlaneD2", {{"pos", "MV.VecD2"}, {"normal", "MV.VecD2"}}},
+      {"MV.Quad", "MV.Quad", {{"p", "MV.Vec", 0, 4}, {"n", "MV.Vec"}}},
+      {"MV.Quad2", "MV.Quad2", {{"p", "MV.Vec2", 0, 4}}},
+      {"MV.QuadD", "MV.QuadD", {{"p", "MV.VecD", 0, 4}, {"n", "MV.VecD"}}},
+      {"MV.QuadD2", "MV.QuadD2", {{"p", "MV.VecD2", 0, 4}}},
+      {"MV.Quaternion", "MV.Quaternion", {}, {"MV.Vec4"}},
+      {"MV.Randomizer", "MV.Randomizer", {{"s0", "uint"}, {"s1", "uint"}, {"s2", "uint"}}},
+      {"MV.Rect", "MV.Rect", {{"min", "MV.Vec2"}, {"max", "MV.Vec2"}}},
+      {"MV.RectI", "MV.RectI", {{"min", "MV.VecI2"}, {"max", "MV.VecI2"}}},
+      {"MV.Secure", "MV.Secure", {{"addKey", "byte", 0, 16}, {"xorKey", "byte", 0, 16}}, {}, true},
+      {"MV.Torus", "MV.Torus", {{"R", "flt"}, {"r", "flt"}, {"pos", "MV.Vec"}, {"up", "MV.Vec"}}},
+      {"MV.Tri", "MV.Tri", {{"p", "MV.Vec", 0, 3}, {"n", "MV.Vec"}}},
+      {"MV.Tri2", "MV.Tri2", {{"p", "MV.Vec2", 0, 3}}},
+      {"MV.TriD", "MV.TriD", {{"p", "MV.VecD", 0, 3}, {"n", "MV.VecD"}}},
+      {"MV.TriD2", "MV.TriD2", {{"p", "MV.VecD2", 0, 3}}},
+      {"MV.Tube", "MV.Tube", {{"r", "flt"}, {"h", "flt"}, {"pos", "MV.Vec"}, {"up", "MV.Vec"}}},
   };
   return decls;
 }
@@ -57,12 +112,23 @@ const LayoutDecl* FindLayoutDecl(const std::string& name) {
   return nullptr;
 }
 
-void DeclareLayout(Model& m, const LayoutDecl& d) {
-  for (const std::string& b : d.bases) DeclareLayout(m, *FindLayoutDecl(b));
+// Declares the class after its bases and the classes of its members, each
+// class once.
+void DeclareLayout(Model& m, const LayoutDecl& d, std::set<std::string>& declared) {
+  if (!declared.insert(d.model).second) return;
+  for (const std::string& b : d.bases) DeclareLayout(m, *FindLayoutDecl(b), declared);
+  for (const LayoutMember& member : d.members)
+    if (!std::string(member.type).compare(0, 3, "MV.")) DeclareLayout(m, *FindLayoutDecl(member.type), declared);
   Symbol& c = m.cls(d.model);
   for (const std::string& b : d.bases) Model::base(c, m.cls(b));
   if (d.dynamic) m.func(d.model + ".dynamic", SYMF_VIRTUAL);
-  for (const LayoutMember& member : d.members) m.var(d.model + "." + member.name, member.type, member.ptrs);
+  for (const LayoutMember& member : d.members) {
+    std::string type = member.type;
+    for (char& ch : type)
+      if (ch == '.') ch = '\\'; // the model's key of a dotted name
+    if (member.dim) m.var(d.model + "." + member.name, type, member.ptrs, {member.dim});
+    else m.var(d.model + "." + member.name, type, member.ptrs);
+  }
 }
 
 class BindLayoutTest : public ModelTest {
@@ -88,7 +154,8 @@ TEST_F(BindLayoutTest, TheModelLaysOutEveryScriptHeldClassAsTheCompilerDid) {
     }
     Model m;
     m.ns("MV");
-    DeclareLayout(m, *d);
+    std::set<std::string> declared;
+    DeclareLayout(m, *d, declared);
     BuildClassMemberLists();
     Symbol* c = symbol(d->model);
     ASSERT_NE(c, nullptr);

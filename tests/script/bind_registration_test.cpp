@@ -18,10 +18,19 @@ struct ReviewedTexts {
   std::map<std::string, Int> waiting; // not bound yet
 };
 
-ReviewedTexts ReadReviewedTexts() {
-  ReviewedTexts r;
-  std::ifstream in(MV_SCRIPT_TEST_DATA "/engine_binding_texts.txt");
-  EXPECT_TRUE(in) << "the reviewed list is missing";
+// The reviewed lists and the number of texts each holds.
+struct ReviewedList {
+  const char* file;
+  size_t      texts;
+} const kReviewedLists[] = {
+    {"engine_binding_texts.txt", 345},
+    {"engine_binding_texts_math_vectors.txt", 691},
+};
+
+void ReadReviewedList(const ReviewedList& list, ReviewedTexts& r) {
+  std::ifstream in(std::string(MV_SCRIPT_TEST_DATA "/") + list.file);
+  EXPECT_TRUE(in) << "the reviewed list is missing: " << list.file;
+  size_t texts = 0;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -29,16 +38,23 @@ ReviewedTexts ReadReviewedTexts() {
     EXPECT_NE(tab, std::string::npos) << line;
     if (tab == std::string::npos) continue;
     std::string count = line.substr(0, tab), text = line.substr(tab + 1);
-    if (count == "-") r.waiting[text] = -1;
+    texts++;
+    if (count == "-") EXPECT_TRUE(r.waiting.emplace(text, -1).second) << "twice: " << text;
     else EXPECT_TRUE(r.bound.emplace(text, std::stoi(count)).second) << "twice: " << text;
   }
+  EXPECT_EQ(texts, list.texts) << list.file;
+}
+
+ReviewedTexts ReadReviewedTexts() {
+  ReviewedTexts r;
+  for (const ReviewedList& list : kReviewedLists) ReadReviewedList(list, r);
+  EXPECT_EQ(r.bound.size() + r.waiting.size(), 345u + 691u) << "a text in two lists";
   return r;
 }
 } // namespace
 
 TEST(BindRegistrationTest, TheRegisteredEngineBindingsAreTheReviewedOnes) {
   ReviewedTexts reviewed = ReadReviewedTexts();
-  EXPECT_EQ(reviewed.bound.size() + reviewed.waiting.size(), 345u);
   std::map<std::string, Int> registered;
   for (Int i = 0; i < ScriptFuncTableElms; i++) {
     Int n = ExpectedOperands(ScriptFuncTable[i].handler);
@@ -63,6 +79,8 @@ TEST(BindRegistrationTest, EveryListedWrapperIsInTheHandlerTable) {
       EXPECT_GE(h.operands, 0);
       wrappers++;
     }
-  // 343 texts, four pairs of them sharing one wrapper each.
-  EXPECT_EQ(wrappers, 343 - 4);
+  // 343 texts, four pairs of them sharing one wrapper each; 687 texts of the
+  // math lists, 83 of them sharing the wrapper of an earlier text of their
+  // group (56 of them the empty constructors' and destructors').
+  EXPECT_EQ(wrappers, 343 - 4 + 687 - 83);
 }

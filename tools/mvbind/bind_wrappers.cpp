@@ -114,7 +114,8 @@ std::string ArrayMask(const SignatureText& s) {
 }
 
 // The C++ type of a text's wrapper.
-std::string WrapperType(const SignatureText& s, const std::string& via) {
+std::string WrapperType(const SignatureText& s, const std::string& via, bool untouched) {
+  if (untouched) return "Bind::Untouched<" + s.scopeCpp() + ", " + (s.constructor ? "true" : "false") + ">";
   std::string result = s.result.text == "void" ? "void" : s.result.cpp;
   std::string flags = s.postfix ? "Bind::BIND_POSTFIX" : "0";
   if (!via.empty())
@@ -159,7 +160,7 @@ std::string ListSource(const BindList& l) {
     std::string     why;
     ParseSignature(t.key, sig, why);
     std::string alias = "W" + std::to_string(i);
-    s << "// " << t.key << "\nusing " << alias << " = " << WrapperType(sig, t.via) << ";\n";
+    s << "// " << t.key << "\nusing " << alias << " = " << WrapperType(sig, t.via, t.untouched) << ";\n";
     if (!t.share.empty()) {
       auto it = firstOfGroup.find(t.share);
       if (it != firstOfGroup.end()) {
@@ -346,8 +347,9 @@ bool ReadBindLists(const std::vector<std::string>& files, std::vector<BindList>&
         const std::string& o = parts[i];
         if (o.compare(0, 4, "via=") == 0 && t.via.empty() && CppName(o.substr(4))) t.via = o.substr(4);
         else if (o.compare(0, 6, "share=") == 0 && t.share.empty() && Identifier(o.substr(6))) t.share = o.substr(6);
+        else if (o == "untouched" && !t.untouched) t.untouched = true;
         else {
-          errors.push_back(where + ": \"" + o + "\" is no option (via=<C++ function>, share=<group>)");
+          errors.push_back(where + ": \"" + o + "\" is no option (via=<C++ function>, share=<group>, untouched)");
           ok = false;
         }
       }
@@ -359,6 +361,10 @@ bool ReadBindLists(const std::vector<std::string>& files, std::vector<BindList>&
       }
       if (!ParseSignature(t.key, sig, why)) {
         errors.push_back(where + ": \"" + t.key + "\" is no signature text: " + why);
+        continue;
+      }
+      if (t.untouched && (!t.via.empty() || !(sig.destructor || (sig.constructor && sig.params.empty())))) {
+        errors.push_back(where + ": \"untouched\" is for a parameterless constructor or a destructor without via=");
         continue;
       }
       if (!t.share.empty()) {

@@ -10,6 +10,11 @@
 //                       of the group's first text; each text must still name
 //                       its own function, and every operand must pass the same
 //                       way in all of them (the build checks it)
+//   untouched           a parameterless constructor or a destructor that
+//                       leaves the object's bytes as they are: the wrapper
+//                       only advances (the build checks that the class's
+//                       default construction writes nothing, respectively
+//                       that its destruction does nothing)
 // Directives:
 //   @include <header>              a header the wrappers of the list need
 //   @layout <class> [member...] [: base...]
@@ -34,6 +39,7 @@ struct BindText {
   std::string key;
   std::string via;   // departure: the C++ function; empty for none
   std::string share; // group; empty for none
+  bool        untouched = false;
   std::string where;
   std::string handler; // the wrapper that serves it
 };

@@ -8,6 +8,8 @@
 //   Pick                     selects one overload by its exact parameter list
 //   Wrapper                  functions, methods, static methods, operators
 //   Constructor, Destructor  construction in place and destruction in place
+//   Untouched                parameterless constructors and destructors that
+//                            write nothing: only the advance
 //   Shape, SameShape         when two texts may share one wrapper
 //
 // Operands, in this order: the result (for a constructor the object being
@@ -326,6 +328,32 @@ template <typename C> struct Destructor {
   static constexpr Shape shape() {
     Shape s;
     s.op[s.operands++] = ShapeOf<C&>();
+    return s;
+  }
+};
+
+// --- objects left as they are ----------------------------------------------------------------
+// A class whose destructor, though declared, does nothing to the object's
+// bytes (the headers that declare such a destructor's empty body specialise
+// this next to their list).
+template <typename C> struct EmptyDestructor : std::false_type {};
+
+// The parameterless constructor of a class whose default construction writes
+// nothing, or the destructor of a class whose destruction changes nothing:
+// the wrapper only advances past its one operand. Texts of any such class may
+// share it, whatever the class's size, as nothing is read or written.
+template <typename C, Bool Ctor> struct Untouched {
+  static_assert(!Ctor || std::is_trivially_default_constructible_v<C>,
+                "the class's default constructor writes into the object");
+  static_assert(Ctor || std::is_trivially_destructible_v<C> || EmptyDestructor<C>::value,
+                "the class's destructor does something");
+  static constexpr Int operands = 1;
+
+  MV_BIND_INLINE static Byte* run(CodeInstruction& ins, CodeEnvironment&) { return NextInstruction<operands>(ins); }
+
+  static constexpr Shape shape() {
+    Shape s;
+    s.op[s.operands++] = OperandShape{}; // not read, not written
     return s;
   }
 };
