@@ -47,7 +47,10 @@ bool SavedFuzzStart() {
   if (!CurDir(Str(folder))) std::abort();
   Time.create();
   App._hwnd = reinterpret_cast<Ptr>(uintptr_t(0x5A5A0));
-  return InitSound();
+  if (!InitSound()) return false;
+  // The sound thread must end before the stand-in's globals are destroyed.
+  std::atexit([] { ShutSound(); });
+  return true;
 }
 } // namespace
 
