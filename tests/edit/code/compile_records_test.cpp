@@ -210,8 +210,8 @@ TEST_F(CompileRecordsTest, OperatorPrecedence) {
 
 TEST_F(CompileRecordsTest, FreshRecordsAndSwappedNodes) {
   Expression e;
-  EXPECT_FALSE(e.text.is() || e.instance || e.target || e.op || e.member_op || e.left_to_right || e.known ||
-               e.conditional);
+  EXPECT_FALSE(e.text.is() || e.instance || e.target || e.op || e.member_op || e.left_to_right || e.known() ||
+               e.isTemporary || e.conditional);
   EXPECT_EQ(e.flags, 0);
   EXPECT_EQ(e.priority, 0);
   EXPECT_FALSE(e.symbol || e.type.base);
@@ -227,9 +227,9 @@ TEST_F(CompileRecordsTest, FreshRecordsAndSwappedNodes) {
   a.params.setNum(3);
   a.mem.kind = EXPR_MEM_LOCAL;
   b.text.setBorrowed(u"right");
-  b.known = true;
+  b.mem.kind = EXPR_MEM_CONST;
   Swap(a, b);
-  EXPECT_TRUE(a.text == u"right" && a.known && !a.params.elms());
+  EXPECT_TRUE(a.text == u"right" && a.known() && !a.params.elms());
   EXPECT_TRUE(b.text == u"left" && b.text.owned() && b.params.elms() == 3 && b.mem.kind == EXPR_MEM_LOCAL);
   Swap(a, a);
   EXPECT_TRUE(a.text == u"right");
@@ -240,6 +240,7 @@ TEST_F(CompileRecordsTest, FreshRecordsAndSwappedNodes) {
   EXPECT_EQ(l.map_cmd, -1);
   EXPECT_EQ(l.map_label, -1);
   EXPECT_EQ(l.expr, nullptr);
+  EXPECT_EQ(l.token, nullptr);
 }
 
 TEST_F(CompileRecordsTest, CompilerStateLevelsAndConversionTrials) {

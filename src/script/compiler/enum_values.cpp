@@ -1,0 +1,228 @@
+#include "script/compiler/enum_values.h"
+
+#include "edit/code/code_source.h"
+#include "edit/code/compiler.h"
+#include "edit/code/source.h"
+#include "edit/code/symbol.h"
+#include "edit/code/symbol_find.h"
+#include "edit/code/token.h"
+#include "script/compiler/compiler_context.h"
+#include "script/compiler/constant_folding.h"
+#include "script/compiler/constant_values.h"
+#include "script/compiler/expression_memory.h"
+#include "script/compiler/expression_typing.h"
+#include "script/compiler/from_token.h"
+
+namespace MV {
+namespace {
+constexpr CChar8* NOT_KNOWN = "Enum element value is not a known constant";
+
+struct WalkedElement {
+  Str  name;
+  Long value;
+};
+
+Long ElementValue(Symbol& element, Compiler& c, RecursionGuard& guard);
+
+// The constant expression of an initialiser, tokens [pos, end) of a
+// source, by precedence climbing over the built-in operators.
+struct EnumInitParser {
+  Compiler&                  c;
+  CodeSource&                src;
+  Int                        pos, end;
+  RecursionGuard&            guard;
+  const Memc<WalkedElement>& walked;
+  Symbol*                    space; // where names are looked up
+
+  Str text(Int i) const { return i < end ? src.tokenText(i) : Str(); }
+
+  Bool constant(const Expression& e) const { return e.known() && BasicVarType(e.type) != VAR_NONE; }
+
+  Bool leaf(Expression& out, const Str& t) {
+    Token* token = src.token(pos);
+    Token  own;
+    if (!token) {
+      // A document without token records: the text alone says its kind.
+      own.text.set(t);
+      Char f = t[0], s = t.length() > 1 ? t[1] : Char(0);
+      own.type = f >= u'0' && f <= u'9'   ? (f == u'8' && s == u'\'' ? TOKEN_CHAR8 : TOKEN_NUMBER)
+                 : f == u'\''             ? TOKEN_CHAR16
+                 : f == u'L' && s == u'\'' ? TOKEN_CHAR16
+                                          : TOKEN_NAME;
+      token = &own;
+    }
+    pos++;
+    if (token->type == TOKEN_NUMBER || token->type == TOKEN_CHAR8 || token->type == TOKEN_CHAR16) {
+      if (token != &own) {
+        FromToken(out, *token, c, false);
+        return constant(out);
+      }
+      // Messages point at tokens: one made here says nothing.
+      Memc<CompileMessage>  quiet;
+      Memc<CompileMessage>* msgs = c.msgs;
+      c.msgs = &quiet;
+      FromToken(out, own, c, false);
+      c.msgs = msgs;
+      out.origin = null;
+      return constant(out) && !quiet.elms();
+    }
+    // A name: an element before this one, else any element seen from here.
+    for (Int i = walked.elms() - 1; i >= 0; i--)
+      if (walked[i].name == t) {
+        SetBasicType(out, VAR_INT);
+        SetTemporary(out, true, c);
+        out.text.set(ConstantText(VAR_INT, ULong(walked[i].value)));
+        return true;
+      }
+    Symbol* s = token->symbol;
+    SymbolPtr found;
+    if (!s || s->type != SYMBOL_ENUM_ELM) s = found = FindSymbol(t, space);
+    if (!s || s->type != SYMBOL_ENUM_ELM) return false;
+    SetBasicType(out, VAR_INT);
+    SetTemporary(out, true, c);
+    out.text.set(ConstantText(VAR_INT, ULong(ElementValue(*s, c, guard))));
+    return !guard.exceeded;
+  }
+
+  Bool unary(Expression& out) {
+    if (pos >= end) return false;
+    Str t = text(pos);
+    if (t == u"(") {
+      pos++;
+      if (!binary(out, 0) || text(pos) != u")") return false;
+      pos++;
+      return true;
+    }
+    if (t == u"-" || t == u"+" || t == u"~" || t == u"!") {
+      Token* at = src.token(pos);
+      pos++;
+      Expression v;
+      if (!unary(v)) return false;
+      if (t == u"+") {
+        Swap(out, v);
+        return true;
+      }
+      Expression op;
+      SetOperatorText(op, t);
+      op.origin = at;
+      SetBasicType(out, UnaryResultVarType(op.text, BasicVarType(v.type)));
+      if (!out.type.base) return false;
+      SetTemporary(out, true, c);
+      out.origin = at;
+      FoldUnary(out, op, v, c);
+      return constant(out);
+    }
+    return leaf(out, t);
+  }
+
+  Bool binary(Expression& out, Int minPriority) {
+    if (!unary(out)) return false;
+    for (;;) {
+      Str t = text(pos);
+      static CChar8* const ops[] = {"*", "/", "%", "+", "-", "<<", ">>", "<", ">", "<=", ">=", "==", "!=",
+                                    "&", "^", "|", "&&", "||"};
+      Bool known = false;
+      for (CChar8* o : ops) known |= t == o;
+      Bool ltr;
+      Byte priority = known ? OperatorPriority(BStr().set(t), ltr) : 0;
+      if (!known || priority <= minPriority) return true;
+      Token* at = src.token(pos);
+      pos++;
+      Expression right;
+      if (!binary(right, priority)) return false;
+      Expression op, result;
+      SetOperatorText(op, t);
+      op.origin = at;
+      SetBasicType(result, BinaryResultVarType(op.text, BasicVarType(out.type), BasicVarType(right.type)));
+      if (!result.type.base) return false;
+      SetTemporary(result, true, c);
+      result.origin = at;
+      FoldBinary(result, op, out, right, c);
+      if (!constant(result) || !result.text.is()) return false;
+      Swap(out, result);
+    }
+  }
+};
+
+// The token just past an initialiser that starts at `from`: the "," or "}"
+// that ends it outside brackets, or the end of the tokens.
+Int InitEnd(const CodeSource& src, Int from) {
+  Int depth = 0, n = src.tokenCount();
+  for (Int i = from; i < n; i++) {
+    Str t = src.tokenText(i);
+    if (t == u"(" || t == u"[") depth++;
+    else if (t == u")" || t == u"]") depth--;
+    else if (depth <= 0 && (t == u"," || t == u"}" || t == u";" || t == u"{")) return i;
+  }
+  return n;
+}
+
+// The first token inside the braces that hold the element at `at`.
+Int EnumBodyStart(const CodeSource& src, Int at) {
+  Int depth = 0;
+  for (Int i = at - 1; i >= 0; i--) {
+    Str t = src.tokenText(i);
+    if (t == u")" || t == u"]") depth++;
+    else if (t == u"(" || t == u"[") depth--;
+    else if (depth <= 0 && t == u"{") return i + 1;
+    else if (depth <= 0 && (t == u";" || t == u"}")) break;
+  }
+  return at;
+}
+
+void ReportNotKnown(Compiler& c, CodeSource& src, Int token, Symbol* element) {
+  if (!c.msgs) return;
+  if (element) c.msgs->New().set(NOT_KNOWN, element, COMPILE_ERROR);
+  else c.msgs->New().error(NOT_KNOWN, dynamic_cast<Edit::Source*>(&src), token);
+}
+
+Long ElementValue(Symbol& element, Compiler& c, RecursionGuard& guard) {
+  Long cached;
+  if (c.ctx && c.ctx->findEnumValue(&element, cached)) return cached;
+  CodeSource* src = element.source;
+  Int         at = element.declToken;
+  if (!src || at < 0 || at >= src->tokenCount()) return 0;
+  RecursionStep step(guard);
+  if (!step.ok()) return 0;
+  Bool outermost = guard.depth == 1;
+
+  Memc<WalkedElement> walked;
+  Long                value = -1, result = 0;
+  for (Int i = EnumBodyStart(*src, at), n = src->tokenCount(); i < n;) {
+    Str name = src->tokenText(i);
+    if (name == u"}" || name == u";" || name == u"{") break;
+    if (name == u",") {
+      i++;
+      continue;
+    }
+    Token*  token = src->token(i);
+    Symbol* s = token && token->symbol && token->symbol->type == SYMBOL_ENUM_ELM ? token->symbol() : null;
+    if (i == at) s = &element;
+    Int  next = InitEnd(*src, i + 1);
+    Bool known = true;
+    if (src->tokenText(i + 1) == u"=") {
+      EnumInitParser p{c, *src, i + 2, next, guard, walked, element.parent};
+      Expression     e;
+      known = p.binary(e, 0) && p.pos == next && e.known() && e.text.is();
+      value = known ? AsInt(e, c) : 0;
+    } else {
+      value = Int(UInt(value + 1)); // enum-sized, wrapping
+    }
+    if (!known && outermost) ReportNotKnown(c, *src, i, s);
+    if (s && c.ctx && (known || outermost)) c.ctx->setEnumValue(s, value);
+    walked.New() = {name, value};
+    if (i == at) {
+      result = value;
+      if (!c.ctx) break;
+    }
+    i = next > i ? next : i + 1;
+  }
+  return result;
+}
+} // namespace
+
+Long EnumElementValue(Symbol& element, Compiler& c) {
+  RecursionGuard guard;
+  return ElementValue(element, c, guard);
+}
+} // namespace MV
