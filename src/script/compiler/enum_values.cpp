@@ -20,9 +20,14 @@ constexpr CChar8* NOT_KNOWN = "Enum element value is not a known constant";
 struct WalkedElement {
   Str  name;
   Long value;
+  Bool known;
 };
 
-Long ElementValue(Symbol& element, Compiler& c, RecursionGuard& guard);
+// The elements whose values are being worked out, outermost first: one
+// asked again is a cycle, and chains end at RecursionGuard::LIMIT.
+typedef Memc<const Symbol*> EnumStack;
+
+Bool ElementValue(Symbol& element, Compiler& c, EnumStack& stack, Long& value);
 
 // The constant expression of an initialiser, tokens [pos, end) of a
 // source, by precedence climbing over the built-in operators.
@@ -30,11 +35,18 @@ struct EnumInitParser {
   Compiler&                  c;
   CodeSource&                src;
   Int                        pos, end;
-  RecursionGuard&            guard;
+  EnumStack&                 stack;
   const Memc<WalkedElement>& walked;
   Symbol*                    space; // where names are looked up
 
   Str text(Int i) const { return i < end ? src.tokenText(i) : Str(); }
+
+  // Shifts come as two "<" or ">" tokens: one operator when they touch.
+  Bool shiftAt(Int i, Char sign) const {
+    if (!(text(i) == Str(sign)) || !(text(i + 1) == Str(sign))) return false;
+    const Token *a = src.token(i), *b = src.token(i + 1);
+    return !a || !b || (a->line == b->line && b->col == a->col + 1);
+  }
 
   Bool constant(const Expression& e) const { return e.known() && BasicVarType(e.type) != VAR_NONE; }
 
@@ -67,21 +79,24 @@ struct EnumInitParser {
       return constant(out) && !quiet.elms();
     }
     // A name: an element before this one, else any element seen from here.
-    for (Int i = walked.elms() - 1; i >= 0; i--)
+    Long value = 0;
+    Bool known = false, before = false;
+    for (Int i = walked.elms() - 1; i >= 0 && !before; i--)
       if (walked[i].name == t) {
-        SetBasicType(out, VAR_INT);
-        SetTemporary(out, true, c);
-        out.text.set(ConstantText(VAR_INT, ULong(walked[i].value)));
-        return true;
+        before = true;
+        known = walked[i].known;
+        value = walked[i].value;
       }
-    Symbol* s = token->symbol;
-    SymbolPtr found;
-    if (!s || s->type != SYMBOL_ENUM_ELM) s = found = FindSymbol(t, space);
-    if (!s || s->type != SYMBOL_ENUM_ELM) return false;
+    if (!before) {
+      Symbol*   s = token->symbol;
+      SymbolPtr found;
+      if (!s || s->type != SYMBOL_ENUM_ELM) s = found = FindSymbol(t, space);
+      known = s && s->type == SYMBOL_ENUM_ELM && ElementValue(*s, c, stack, value);
+    }
     SetBasicType(out, VAR_INT);
     SetTemporary(out, true, c);
-    out.text.set(ConstantText(VAR_INT, ULong(ElementValue(*s, c, guard))));
-    return !guard.exceeded;
+    out.text.set(ConstantText(VAR_INT, ULong(value)));
+    return known;
   }
 
   Bool unary(Expression& out) {
@@ -118,7 +133,9 @@ struct EnumInitParser {
   Bool binary(Expression& out, Int minPriority) {
     if (!unary(out)) return false;
     for (;;) {
-      Str t = text(pos);
+      Str  t = text(pos);
+      Bool shift = shiftAt(pos, u'<') || shiftAt(pos, u'>');
+      if (shift) t += t;
       static CChar8* const ops[] = {"*", "/", "%", "+", "-", "<<", ">>", "<", ">", "<=", ">=", "==", "!=",
                                     "&", "^", "|", "&&", "||"};
       Bool known = false;
@@ -127,7 +144,7 @@ struct EnumInitParser {
       Byte priority = known ? OperatorPriority(BStr().set(t), ltr) : 0;
       if (!known || priority <= minPriority) return true;
       Token* at = src.token(pos);
-      pos++;
+      pos += shift ? 2 : 1;
       Expression right;
       if (!binary(right, priority)) return false;
       Expression op, result;
@@ -176,18 +193,26 @@ void ReportNotKnown(Compiler& c, CodeSource& src, Int token, Symbol* element) {
   else c.msgs->New().error(NOT_KNOWN, dynamic_cast<Edit::Source*>(&src), token);
 }
 
-Long ElementValue(Symbol& element, Compiler& c, RecursionGuard& guard) {
-  Long cached;
-  if (c.ctx && c.ctx->findEnumValue(&element, cached)) return cached;
+Bool ElementValue(Symbol& element, Compiler& c, EnumStack& stack, Long& value) {
+  value = 0;
+  if (c.ctx && c.ctx->findEnumValue(&element, value)) return true;
   CodeSource* src = element.source;
   Int         at = element.declToken;
-  if (!src || at < 0 || at >= src->tokenCount()) return 0;
-  RecursionStep step(guard);
-  if (!step.ok()) return 0;
-  Bool outermost = guard.depth == 1;
+  if (!src || at < 0 || at >= src->tokenCount()) return false;
+  for (Int i = 0; i < stack.elms(); i++)
+    if (stack[i] == &element) return false; // a cycle
+  if (stack.elms() >= RecursionGuard::LIMIT) return false;
+  stack.New() = &element;
+  // Only the outermost walk reports and keeps failures: the walks it leads
+  // to go over elements that it reaches itself.
+  Bool                  outermost = stack.elms() == 1;
+  Memc<CompileMessage>  quiet;
+  Memc<CompileMessage>* msgs = c.msgs;
+  if (!outermost) c.msgs = &quiet;
 
   Memc<WalkedElement> walked;
-  Long                value = -1, result = 0;
+  Long                last = -1;
+  Bool                found = false;
   for (Int i = EnumBodyStart(*src, at), n = src->tokenCount(); i < n;) {
     Str name = src->tokenText(i);
     if (name == u"}" || name == u";" || name == u"{") break;
@@ -201,28 +226,35 @@ Long ElementValue(Symbol& element, Compiler& c, RecursionGuard& guard) {
     Int  next = InitEnd(*src, i + 1);
     Bool known = true;
     if (src->tokenText(i + 1) == u"=") {
-      EnumInitParser p{c, *src, i + 2, next, guard, walked, element.parent};
+      EnumInitParser p{c, *src, i + 2, next, stack, walked, element.parent};
       Expression     e;
       known = p.binary(e, 0) && p.pos == next && e.known() && e.text.is();
-      value = known ? AsInt(e, c) : 0;
+      last = known ? AsInt(e, c) : 0;
     } else {
-      value = Int(UInt(value + 1)); // enum-sized, wrapping
+      known = !walked.elms() || walked.last().known;
+      last = Int(UInt(last + 1)); // enum-sized, wrapping
     }
     if (!known && outermost) ReportNotKnown(c, *src, i, s);
-    if (s && c.ctx && (known || outermost)) c.ctx->setEnumValue(s, value);
-    walked.New() = {name, value};
+    if (s && c.ctx && (known || outermost)) c.ctx->setEnumValue(s, last);
+    // A failure reported here counts as its 0 from now on: no cascade.
+    walked.New() = {name, last, known || outermost};
     if (i == at) {
-      result = value;
-      if (!c.ctx) break;
+      value = last;
+      found = known || outermost;
+      if (!c.ctx || !outermost) break;
     }
     i = next > i ? next : i + 1;
   }
-  return result;
+  c.msgs = msgs;
+  stack.removeLast();
+  return found;
 }
 } // namespace
 
 Long EnumElementValue(Symbol& element, Compiler& c) {
-  RecursionGuard guard;
-  return ElementValue(element, c, guard);
+  EnumStack stack;
+  Long      value;
+  ElementValue(element, c, stack, value);
+  return value;
 }
 } // namespace MV

@@ -49,7 +49,11 @@ void TypeNumber(Expression& e, Compiler& c) {
   } else {
     ULong v;
     outOfRange = !ReadIntegerLiteral(t, v);
-    vt = v < 0x80000000u ? VAR_INT : v <= 0xFFFFFFFFu ? VAR_UINT : v >= 0x8000000000000000u ? VAR_ULONG : VAR_LONG;
+    vt = outOfRange ? VAR_ULONG
+         : v < 0x80000000u ? VAR_INT
+         : v <= 0xFFFFFFFFu ? VAR_UINT
+         : v >= 0x8000000000000000u ? VAR_ULONG
+                                    : VAR_LONG;
   }
   if (outOfRange) CompileError(c, u"Number is out of range", e.origin);
   SetBasicType(e, vt);
