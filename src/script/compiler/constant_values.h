@@ -17,6 +17,7 @@
 #pragma once
 #include "base/bstr.h"
 #include "base/memc.h"
+#include "edit/code/var_type.h"
 
 namespace MV {
 struct Compiler;
