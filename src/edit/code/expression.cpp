@@ -122,9 +122,10 @@ Byte OperatorPriority(const BStr& t, Bool& left_to_right) {
       {3, false, {u"=", u"*=", u"/=", u"%=", u"+=", u"-=", u"<<=", u">>=", u"&=", u"|=", u"^="}},
       {2, true, {u","}},
   };
+  Char first = t[0];
   for (const Group& g : groups)
     for (CChar* text : g.texts)
-      if (text && t == text) {
+      if (text && text[0] == first && t == text) {
         left_to_right = g.left_to_right;
         return g.priority;
       }

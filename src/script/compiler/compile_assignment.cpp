@@ -10,6 +10,7 @@
 #include "script/compiler/conversions.h"
 #include "script/compiler/expression_compile.h"
 #include "script/compiler/expression_typing.h"
+#include "script/compiler/operator_lookup.h"
 #include "script/instruction_pickers.h"
 #include "script/script_table.h"
 #include "script/signature.h"
@@ -58,7 +59,7 @@ UInt PointeeConst(const QualifiedType& t) {
 // Both sides as the pointer's integer form, or the left one as that form.
 Int AssignBasic(Expression& r, Expression& f, Int aForm, Int bForm, Int kind, Compiler& c) {
   f.flags = 0;
-  f.handler = FindScriptFunc(OperatorSignature(f.text.asStr(), BasicType(VAR_VOID), BasicType(aForm), BasicType(bForm)));
+  f.handler = PrimitiveOperatorHandler(f.text, VAR_VOID, aForm, bForm);
   if (!f.handler) return QuietFailure(c, NO_OPERATOR, r.origin);
   return kind;
 }

@@ -9,6 +9,7 @@
 #include "script/compiler/constant_values.h"
 #include "script/compiler/expression_memory.h"
 #include "script/compiler/expression_typing.h"
+#include "script/compiler/operator_lookup.h"
 #include "script/script_table.h"
 #include "script/signature.h"
 #include "script/var_type_rules.h"
@@ -64,8 +65,7 @@ void LeaveToRunTime(Expression& result, Compiler& c) { SetTemporary(result, fals
 
 void SetText(Expression& e, const Str& text) { e.text.set(text); }
 
-void FoldByHandler(Expression& result, const Str& signature, Int count, const ULong* values, Compiler& c) {
-  InstructionHandler h = FindScriptFunc(signature);
+void FoldByHandler(Expression& result, InstructionHandler h, Int count, const ULong* values, Compiler& c) {
   ULong              out = 0;
   if (!h || !RunOnConstants(h, count, values, out)) {
     LeaveToRunTime(result, c);
@@ -74,7 +74,6 @@ void FoldByHandler(Expression& result, const Str& signature, Int count, const UL
   SetText(result, ConstantText(BasicVarType(result.type), out));
 }
 
-Str OpText(const Expression& op) { return op.text.asStr(); }
 } // namespace
 
 Int UnaryResultVarType(const BStr& op, Int v) {
@@ -117,7 +116,7 @@ void FoldUnary(Expression& result, const Expression& op, const Expression& v, Co
     return;
   }
   ULong value = OperandBits(v, c);
-  FoldByHandler(result, OperatorSignature(OpText(op), result.type, BasicType(IntegerForm(v.type))), 1, &value, c);
+  FoldByHandler(result, PrimitiveOperatorHandler(op.text, rt, IntegerForm(v.type), VAR_NONE), 1, &value, c);
 }
 
 void FoldBinary(Expression& result, const Expression& op, const Expression& l, const Expression& r, Compiler& c) {
@@ -136,8 +135,7 @@ void FoldBinary(Expression& result, const Expression& op, const Expression& l, c
     Int   left = VarTypeCharToInteger(lt);
     Int   right = left == VAR_BOOL ? VarTypeCharToInteger(BasicVarType(r.type)) : IntegerForm(r.type);
     ULong value = OperandBits(r, c);
-    return FoldByHandler(result, OperatorSignature(u"=", BasicType(VAR_VOID), BasicType(left), BasicType(right)), 1,
-                         &value, c);
+    return FoldByHandler(result, PrimitiveOperatorHandler(o, VAR_VOID, left, right), 1, &value, c);
   }
 
   if (!IsComparison(o) && !IsArithmetic(o)) {
@@ -156,6 +154,6 @@ void FoldBinary(Expression& result, const Expression& op, const Expression& l, c
       return;
     }
   }
-  FoldByHandler(result, OperatorSignature(OpText(op), result.type, BasicType(lf), BasicType(rf)), 2, values, c);
+  FoldByHandler(result, PrimitiveOperatorHandler(o, BasicVarType(result.type), lf, rf), 2, values, c);
 }
 } // namespace MV

@@ -36,7 +36,8 @@ Int CompileConstruction(Expression& r, Compiler& c);
 Bool TakeAddress(Expression& e, Compiler& c);
 Bool Dereference(Expression& e, Compiler& c);
 
-// A result node over one new operation node (given its operator text, or
-// left empty when null) with the operands moved in, in order.
+// A result node over one new operation node (given its operator text,
+// which must outlive the node, or left empty when null) with the operands
+// moved in, in order.
 Expression& MakeOperation(Expression& r, CChar* op, Token* at, std::initializer_list<Expression*> operands);
 } // namespace MV

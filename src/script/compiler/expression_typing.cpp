@@ -1,12 +1,23 @@
 #include "script/compiler/expression_typing.h"
 
+#include <atomic>
+
 #include "edit/code/keywords.h"
 #include "edit/code/symbol.h"
 
 namespace MV {
+Symbol* BasicTypeSymbol(Int varType) {
+  // The keywords' symbols stay for the life of the program: found once.
+  static std::atomic<Symbol*> symbols[VAR_NUM] = {};
+  if (UInt(varType) >= VAR_NUM) return null;
+  Symbol* s = symbols[varType].load(std::memory_order_acquire);
+  if (!s && (s = VarTypeSymbol(varType))) symbols[varType].store(s, std::memory_order_release);
+  return s;
+}
+
 QualifiedType BasicType(Int varType) {
   QualifiedType t;
-  t.setBase(VarTypeSymbol(varType));
+  t.setBase(BasicTypeSymbol(varType));
   return t;
 }
 
@@ -40,17 +51,28 @@ void SetBasicType(Expression& e, Int varType) {
   e.setPriority();
 }
 
-void SetOperatorText(Expression& e, const Str& text) {
+namespace {
+void OperatorNode(Expression& e) {
   e.type.clear(true);
-  e.text.set(text);
   e.op = true;
-  e.member_op = text == u"." || text == u"->" || text == u"::";
+  e.member_op = e.text == u"." || e.text == u"->" || e.text == u"::";
   e.instance = false;
   e.setPriority();
+}
+} // namespace
+
+void SetOperatorText(Expression& e, const Str& text) {
+  e.text.set(text);
+  OperatorNode(e);
+}
+
+void SetOperatorText(Expression& e, CChar* text) {
+  e.text.setBorrowed(text);
+  OperatorNode(e);
 }
 
 void SetPtrSizedUInt(QualifiedType& type) {
   type.clear(true);
-  type.setBase(VarTypeSymbol(PointerIntVarType()));
+  type.setBase(BasicTypeSymbol(PointerIntVarType()));
 }
 } // namespace MV

@@ -5,8 +5,9 @@
 #include "edit/code/expression.h"
 
 namespace MV {
-// The type of a basic VAR_TYPE's keyword (no base for none, enum and
-// anything outside the table).
+// The keyword symbol of a basic VAR_TYPE and its type (no base for none,
+// enum and anything outside the table).
+Symbol*       BasicTypeSymbol(Int varType);
 QualifiedType BasicType(Int varType);
 // The basic VAR_TYPE of a plain value type (no pointer, no dimension), else
 // VAR_NONE.
@@ -24,6 +25,7 @@ void SetBasicType(Expression& e, Int varType);
 // An operator node: empty type, the text, not a value, with its priority
 // (".", "->" and "::" member operators).
 void SetOperatorText(Expression& e, const Str& text);
+void SetOperatorText(Expression& e, CChar* text); // a text that outlives the node
 // The integer form of a pointer: "uint" for 4-byte pointers, else "ulong".
 void SetPtrSizedUInt(QualifiedType& type);
 } // namespace MV

@@ -375,3 +375,27 @@ TEST_F(CompileRecordsTest, ObjectChainsAndMemberOffsets) {
   f.setMemoryFrom(e);
   EXPECT_TRUE(f.mem.offset == 8 && f.mem.offset2 == 4 && !f.type.isRef());
 }
+
+TEST_F(CompileRecordsTest, CommandCopiesKeepBothBranchesAtAnyDepth) {
+  Command top;
+  Command* c = &top;
+  for (int i = 0; i < 40000; i++) {
+    c->type = CMD_IF;
+    c->expr_first = i;
+    c->label = i + 1;
+    c->cmds_else.New().type = CMD_BREAK;
+    c = &c->cmds.New();
+  }
+  c->type = CMD_RETURN;
+  Command copy;
+  copy.copy(top);
+  Int depth = 0;
+  for (const Command* k = &copy; k->type == CMD_IF; k = &k->cmds[0], depth++) {
+    ASSERT_TRUE(k->expr_first == depth && k->label == depth + 1 && k->cmds.elms() == 1) << depth;
+    ASSERT_TRUE(k->cmds_else.elms() == 1 && k->cmds_else[0].type == CMD_BREAK);
+  }
+  EXPECT_EQ(depth, 40000);
+  copy.copy(copy.cmds[0].cmds[0]); // from inside itself
+  EXPECT_EQ(copy.expr_first, 2);
+  EXPECT_EQ(copy.cmds[0].expr_first, 3);
+}

@@ -15,7 +15,7 @@ class AssignmentsTest : public CompilerFixture {
  protected:
   // a op b typed: the result, with its operation node.
   Int assign(Expression& r, Expression& a, const char* op, Expression& b) {
-    MakeOperation(r, P(op)(), &token(op, TOKEN_OPERATOR), {&a, &b});
+    SetOperatorText(MakeOperation(r, nullptr, &token(op, TOKEN_OPERATOR), {&a, &b}), P(op));
     return CompileAssignment(r, c());
   }
   QualifiedType pointer(Int varType, UInt constBits = 0) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -214,4 +215,55 @@ TEST_F(FoldingTest, AssignmentsStoreInTheLeftType) {
   FoldBinary(result, o, target, null, c());
   EXPECT_EQ(text(result), "null");
   EXPECT_EQ(msgs.elms(), 0);
+}
+
+TEST_F(FoldingTest, IntegerFoldsAgreeWithWrappingArithmeticOfTheComputingType) {
+  // The computing type of two integer operands: int, then uint over int,
+  // long over both, ulong over everything; the value wraps at its width.
+  struct Type {
+    Int  varType;
+    Bool isSigned;
+    Int  bits;
+  };
+  const Type types[] = {{VAR_INT, true, 32}, {VAR_UINT, false, 32}, {VAR_LONG, true, 64}, {VAR_ULONG, false, 64}};
+  auto canonical = [](ULong v, const Type& t) -> ULong {
+    if (t.bits == 64) return v;
+    return t.isSigned ? ULong(Long(Int(UInt(v)))) : ULong(UInt(v));
+  };
+  auto textOf = [](ULong v, const Type& t) {
+    return t.isSigned ? std::to_string(Long(v)) : std::to_string(v);
+  };
+  std::mt19937_64 rng(21);
+  const ULong     specials[] = {0, 1, 2, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x100000000, 0x7FFFFFFFFFFFFFFF,
+                                0x8000000000000000, ~0ull};
+  for (int n = 0; n < 600; n++) {
+    const Type& lt = types[rng() % 4];
+    const Type& rt = types[rng() % 4];
+    ULong       a = canonical(n < 100 ? specials[n % 10] : rng(), lt);
+    ULong       b = canonical(n < 100 ? specials[n / 10] : rng(), rt);
+    // The computing type.
+    const Type& ct = lt.bits == 64 || rt.bits == 64 ? (lt.varType == VAR_ULONG || rt.varType == VAR_ULONG ? types[3] : types[2])
+                     : (lt.varType == VAR_UINT || rt.varType == VAR_UINT ? types[1] : types[0]);
+    ULong x = canonical(a, ct), y = canonical(b, ct);
+    struct Op {
+      const char* text;
+      ULong       value;
+    };
+    Bool        less = ct.isSigned ? Long(x) < Long(y) : x < y;
+    const Op    ops[] = {{"+", x + y}, {"-", x - y}, {"*", x * y}, {"&", x & y}, {"|", x | y}, {"^", x ^ y}};
+    const std::string l = textOf(a, lt), r = textOf(b, rt);
+    for (const Op& op : ops) {
+      Expression probe;
+      SetOperatorText(probe, P(op.text));
+      Int resultType = BinaryResultVarType(probe.text, lt.varType, rt.varType);
+      const Type* res = nullptr;
+      for (const Type& t : types)
+        if (t.varType == resultType) res = &t;
+      ASSERT_NE(res, nullptr) << op.text;
+      ASSERT_EQ(fold(lt.varType, l, op.text, rt.varType, r), textOf(canonical(canonical(op.value, ct), *res), *res))
+          << l << ' ' << op.text << ' ' << r;
+    }
+    ASSERT_EQ(fold(lt.varType, l, "<", rt.varType, r), less ? "true" : "false") << l << " < " << r;
+    ASSERT_EQ(fold(lt.varType, l, "==", rt.varType, r), x == y ? "true" : "false") << l << " == " << r;
+  }
 }
