@@ -37,7 +37,10 @@ struct EnumInitParser {
   Int                        pos, end;
   EnumStack&                 stack;
   const Memc<WalkedElement>& walked;
-  Symbol*                    space; // where names are looked up
+  Symbol*                    space;     // where names are looked up
+  Int                        depth = 0; // of nested operands: hostile nesting ends early
+
+  static constexpr Int MAX_DEPTH = 256;
 
   Str text(Int i) const { return i < end ? src.tokenText(i) : Str(); }
 
@@ -100,7 +103,12 @@ struct EnumInitParser {
   }
 
   Bool unary(Expression& out) {
-    if (pos >= end) return false;
+    if (pos >= end || depth >= MAX_DEPTH) return false;
+    struct Level {
+      Int& d;
+      explicit Level(Int& depth) : d(++depth) {}
+      ~Level() { d--; }
+    } level(depth);
     Str t = text(pos);
     if (t == u"(") {
       pos++;

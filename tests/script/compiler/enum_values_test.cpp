@@ -111,3 +111,13 @@ TEST_F(EnumValuesTest, BadInitialisersReportAndEndInTime) {
   EXPECT_EQ(std::count(m.begin(), m.end(), "Enum element value is not a known constant"), 4);
   EXPECT_EQ(std::count(m.begin(), m.end(), "Division by zero"), 1);
 }
+
+TEST_F(EnumValuesTest, DeepNestingEndsWithAMessage) {
+  std::string open(20000, '('), close(20000, ')'), minus;
+  for (int i = 0; i < 20000; i++) minus += "- ";
+  declare({"enum Deep { Parens = " + open + "1" + close + ", Signs = " + minus + "1, Shallow = ((((3)))) }"});
+  EXPECT_EQ(value("Shallow"), 3);
+  EXPECT_EQ(value("Parens"), 0);
+  EXPECT_EQ(value("Signs"), 0);
+  EXPECT_EQ(messages(), std::vector<std::string>(2, "Enum element value is not a known constant"));
+}
