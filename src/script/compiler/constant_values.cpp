@@ -1,3 +1,5 @@
+// Sections: reading a constant by its type · real texts · escapes and
+// literal bodies · the readers · raw values · the texts of values.
 #include "script/compiler/constant_values.h"
 
 #include <charconv>

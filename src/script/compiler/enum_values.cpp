@@ -1,3 +1,5 @@
+// Sections: the initialiser parser · the walk over an enumeration's body ·
+// EnumElementValue.
 #include "script/compiler/enum_values.h"
 
 #include "edit/code/code_source.h"
