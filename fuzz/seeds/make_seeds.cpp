@@ -6,7 +6,7 @@
 //
 // Section index: helpers · compression · paks · chunks · text files · XML ·
 // calculator and scanners · enumerations · string library · index groups ·
-// shapes · value codings · dates · paths · registry · main
+// shapes · value codings · dates · paths · registry · script literals · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +24,8 @@
 #include "base/memc.h"
 #include "base/str.h"
 #include "base/str_library.h"
+#include "edit/code/keywords.h"
+#include "edit/code/source.h"
 #include "file/chunk.h"
 #include "file/file.h"
 #include "file/file_text.h"
@@ -35,6 +37,7 @@
 #include "platform/harness.h"
 #include "platform/registry.h"
 #include "platform/utf.h"
+#include "script/compiler/constant_values.h"
 
 using namespace MV;
 namespace fs = std::filesystem;
@@ -483,6 +486,53 @@ void RegistrySeeds() {
   Platform::RegistrySet(Platform::REG_ROOT_CLASSES, u".pak\\shell\\open", u"Data", v);
   Seed("four-kinds", FileBytes(file));
 }
+// --- script literals ---------------------------------------------------------------------------
+
+// A literal token as the target reads it: the kind byte, then the units.
+std::string LiteralSeed(Byte kind, const Str& text) {
+  std::string s(1, char(kind));
+  for (Int i = 0; i < text.length(); i++) {
+    s += char(text[i] & 0xFF);
+    s += char(text[i] >> 8);
+  }
+  return s;
+}
+
+void ScriptLiteralSeeds() {
+  Target = "script_literals";
+  SetUpKeywords();
+  // The tokenizer's literals of a few script lines, the last ones also folded.
+  Edit::Source src;
+  for (const char* line :
+       {"int a = 2147483648 + 0x7FFFFFFFFFFFFFFF * 0b1011 - 18446744073709551616 + 4294967296;",
+        "flt f = 1.5 + 3.5e38 + 0.1d + 1.0e-50;", "Char c = '\\x41' + L'\\x1234' + 8'\\q' + '' + 'ab' + '\\n';",
+        "Str s = \"tab\\there\" + L\"wide\" + 8\"narrow\\x4A\" + \"bad\\zescape\";", "uint u = 4294967295; dbl d = -0.5d;"})
+    src.lines.New().setText(Str(Platform::ToUtf16(line).c_str()));
+  src.parse(0, -1);
+  Int n = 0;
+  for (Int i = 0; i < src.tokens.elms(); i++) {
+    const Token& t = *src.tokens[i];
+    Byte         kind = t.type == TOKEN_NUMBER ? 0 : t.type == TOKEN_CHAR8 ? 1 : t.type == TOKEN_CHAR16 ? 2
+                        : t.type == TOKEN_TEXT8                               ? 3
+                        : t.type == TOKEN_TEXT16                              ? 4
+                                                                              : 0xFF;
+    if (kind == 0xFF) continue;
+    Seed("token-" + std::to_string(n), LiteralSeed(Byte(kind | (n % 2 ? 8 : 0)), t.text.asStr()));
+    n++;
+  }
+  // The texts folded values are written as.
+  Dbl  tenth = 0.1;
+  Flt  third = 1.0f / 3;
+  ULong dbits;
+  UInt  fbits;
+  std::memcpy(&dbits, &tenth, 8);
+  std::memcpy(&fbits, &third, 4);
+  Seed("folded-dbl", LiteralSeed(8, ConstantText(VAR_DBL, dbits) + u"d"));
+  Seed("folded-flt", LiteralSeed(8, ConstantText(VAR_FLT, fbits)));
+  Seed("folded-char", LiteralSeed(2 | 8, ConstantText(VAR_CHAR, 0x20AC)));
+  Seed("folded-char8", LiteralSeed(1 | 8, ConstantText(VAR_CHAR8, 0x80)));
+  Seed("folded-int", LiteralSeed(8, ConstantText(VAR_ULONG, ~0ull)));
+}
 } // namespace
 
 // --- main --------------------------------------------------------------------------------------
@@ -512,6 +562,7 @@ int main(int argc, char** argv) {
   CodingSeeds();
   DateSeeds();
   RegistrySeeds();
+  ScriptLiteralSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

@@ -14,6 +14,8 @@
 
 namespace MV {
 struct CodeEnvironment;
+struct Compiler;
+struct Expression;
 
 enum OPERAND_KIND : Int {
   OPERAND_STACK,       // frame + offset
@@ -40,6 +42,35 @@ struct CodeOperand {
   Ptr address(const CodeEnvironment& env) const;
   // The pointer slot behind a _REF kind; null for the other kinds.
   Ptr refAddress(const CodeEnvironment& env) const;
+
+  // OPERAND_HEAP_REF for a reference, else OPERAND_HEAP.
+  CodeOperand& setHeap(Int heapOffset, Int heapOffset2, Bool reference) {
+    kind = reference ? OPERAND_HEAP_REF : OPERAND_HEAP;
+    offset = heapOffset;
+    offset2 = heapOffset2;
+    return *this;
+  }
+  // An immediate of the value's low and high words; an Int has a high word 0.
+  CodeOperand& setImmediate(Long value) {
+    kind = OPERAND_IMMEDIATE;
+    offset = Int(UInt(ULong(value)));
+    offset2 = Int(UInt(ULong(value) >> 32));
+    return *this;
+  }
+  CodeOperand& setImmediate(Int value) {
+    kind = OPERAND_IMMEDIATE;
+    offset = value;
+    offset2 = 0;
+    return *this;
+  }
+
+  // Set by the compiler (script/compiler/operand_expression.cpp): the
+  // operand that addresses a typed node's value, its local mapped first
+  // when map is set; and the operand of the pointer slot of a reference
+  // node. A node whose memory cannot be addressed reports its error and
+  // leaves the operand as it was; both return whether they set it.
+  Bool setExpression(Expression& e, Compiler& c, Bool map);
+  Bool setExpressionRef(Expression& e, Compiler& c);
 };
 static_assert(sizeof(CodeOperand) == 12, "operands are 12 bytes");
 

@@ -29,6 +29,38 @@ Command::~Command() {
   }
 }
 
+Command& Command::copy(const Command& src) {
+  Command result; // built apart: this command may lie inside src
+  struct Pending {
+    Command*       to;
+    const Command* from;
+  };
+  Memc<Pending> pending;
+  pending.New() = {&result, &src};
+  while (pending.elms()) {
+    Pending p = pending.last();
+    pending.removeLast();
+    Command&       to = *p.to;
+    const Command& from = *p.from;
+    to.type = from.type;
+    to.expr_first = from.expr_first;
+    to.expr_last = from.expr_last;
+    to.init_first = from.init_first;
+    to.init_last = from.init_last;
+    to.step_first = from.step_first;
+    to.step_last = from.step_last;
+    to.label = from.label;
+    to.next_label = from.next_label;
+    to.code_pos = from.code_pos;
+    for (auto list : {&Command::cmds, &Command::cmds_else}) {
+      (to.*list).setNum((from.*list).elms());
+      for (Int i = 0; i < (from.*list).elms(); i++) pending.New() = {&(to.*list)[i], &(from.*list)[i]};
+    }
+  }
+  if (this != &result) Swap(this, &result, sizeof(Command));
+  return *this;
+}
+
 Int Command::startToken() const {
   // A "do" starts one token before its body; a chain of them is walked, not
   // recursed.

@@ -39,6 +39,10 @@ struct Command {
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
 
+  // A copy of another command with both nested lists, however deep they
+  // nest; the command may lie inside them.
+  Command& copy(const Command& src);
+
   // The token where the statement starts, for placing messages about it:
   // the expression's first, the keyword or "{" before it, or -1.
   Int startToken() const;

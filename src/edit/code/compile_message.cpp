@@ -12,21 +12,25 @@ CompileMessage& CompileMessage::error(const Str& t, Token* at) {
   return *this;
 }
 
-CompileMessage& CompileMessage::error(const Str& t, Edit::Source* src, Int token_index) {
-  type = COMPILE_ERROR;
+CompileMessage& CompileMessage::set(const Str& t, Edit::Source* src, Int token_index, Int kind) {
+  type = kind;
   text = t;
   source = src;
-  token = src ? src->token(token_index) : null;
+  token = src ? src->token(token_index) : null; // null outside the list, -1 included
   return *this;
 }
 
-CompileMessage& CompileMessage::error(const Str& t, Symbol* symbol) {
-  type = COMPILE_ERROR;
-  text = t;
-  source = symbol ? dynamic_cast<Edit::Source*>(symbol->source) : null;
-  token = source ? source->token(symbol->declToken) : null;
-  return *this;
+CompileMessage& CompileMessage::set(const Str& t, Symbol* symbol, Int kind) {
+  return set(t, symbol ? dynamic_cast<Edit::Source*>(symbol->source) : null, symbol ? symbol->declToken : -1, kind);
 }
+
+CompileMessage& CompileMessage::error(const Str& t, Edit::Source* src, Int token_index) {
+  return set(t, src, token_index, COMPILE_ERROR);
+}
+
+CompileMessage& CompileMessage::error(const Str& t, Symbol* symbol) { return set(t, symbol, COMPILE_ERROR); }
+
+CompileMessage& CompileMessage::error(const Str& t) { return set(t, static_cast<Edit::Source*>(null), -1, COMPILE_ERROR); }
 
 Str CompileMessage::line() const {
   switch (type) {

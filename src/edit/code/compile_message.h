@@ -1,6 +1,7 @@
 // CompileMessage: one diagnostic of the script front end or the compiler,
-// about a token of a source document, with sub-messages. The front end
-// never stops at an error: each one becomes a message in the caller's list.
+// about a token of a source document, with sub-messages of the same kind
+// shown under it. Neither stops at an error: each one becomes a message in
+// the caller's list, and a build runs nothing while the list holds an error.
 #pragma once
 #include "base/memc.h"
 #include "base/str.h"
@@ -13,8 +14,8 @@ struct Source;
 }
 
 enum COMPILE_MESSAGE_TYPE : Int {
-  COMPILE_NOTE,
-  COMPILE_WARNING,
+  COMPILE_NOTE,    // a plain line that only stands under another message
+  COMPILE_WARNING, // reported and counted; the program still runs
   COMPILE_ERROR,
 };
 
@@ -25,14 +26,20 @@ struct CompileMessage {
   Edit::Source*        source = null; // not owned
   Memc<CompileMessage> children;
 
+  // A message of the given type at token i of a source's token list: the
+  // source kept, the token only for an index inside the list (-1: none).
+  CompileMessage& set(const Str& text, Edit::Source* source, Int token_index, Int type);
+  // The same at a symbol's declaration: its declaring source and the token
+  // at its declaration index (neither for no symbol).
+  CompileMessage& set(const Str& text, Symbol* symbol, Int type);
+
   // Each sets an error with the text. At a token: the source is the one of
   // the token's line.
   CompileMessage& error(const Str& text, Token* token);
-  // At token i of a source's token list: no token outside the list.
   CompileMessage& error(const Str& text, Edit::Source* source, Int token_index);
-  // At a symbol's declaration: its declaring source and the token at its
-  // declaration index (neither for no symbol).
   CompileMessage& error(const Str& text, Symbol* symbol);
+  // Nowhere: no token and no source.
+  CompileMessage& error(const Str& text);
 
   // The line the build output shows: "  Error: " or "  Warning: " before the
   // text, else the text alone.

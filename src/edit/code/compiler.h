@@ -2,6 +2,10 @@
 // Local, one of its local variables or temporaries. The script compiler
 // fills and reads them; the code editor makes one to find the type of an
 // expression under the cursor.
+//
+// Stack slots go out lazily: a local gets its offset the first time an
+// instruction needs it as an operand, and keeps it; slots are never reused
+// within one function.
 #pragma once
 #include "edit/code/compile_message.h"
 #include "edit/code/expression.h"
@@ -20,6 +24,7 @@ struct Local {
   Int           map_cmd = -1;   // cmd_index when it was mapped
   Int           map_label = -1; // cmd_next_label when it was mapped
   Expression*   expr = null;    // the declaring node
+  Token*        token = null;   // the token it belongs to (messages)
 };
 
 struct Compiler {

@@ -34,6 +34,68 @@ void Swap(Expression& a, Expression& b) {
   if (&a != &b) Swap(&a, &b, sizeof(Expression));
 }
 
+Expression& Expression::copyValue(const Expression& s) {
+  if (this == &s) return *this;
+  text = s.text;
+  instance = s.instance;
+  target = s.target;
+  op = s.op;
+  member_op = s.member_op;
+  left_to_right = s.left_to_right;
+  isTemporary = s.isTemporary;
+  conditional = s.conditional;
+  flags = s.flags;
+  priority = s.priority;
+  type = s.type;
+  symbol = s.symbol;
+  origin = s.origin;
+  handler = s.handler;
+  mem = s.mem;
+  return *this;
+}
+
+Expression& Expression::copy(const Expression& src) {
+  // Built apart and swapped in: this node may lie inside src's tree.
+  Expression result;
+  struct Pending {
+    Expression*       to;
+    const Expression* from;
+  };
+  Memc<Pending> pending;
+  pending.New() = {&result, &src};
+  while (pending.elms()) {
+    Pending p = pending.last();
+    pending.removeLast();
+    p.to->copyValue(*p.from);
+    for (auto list : {&Expression::parent, &Expression::func, &Expression::params}) {
+      const Mems<Expression>& from = p.from->*list;
+      Mems<Expression>&       to = p.to->*list;
+      to.setNum(from.elms());
+      for (Int i = 0; i < from.elms(); i++) pending.New() = {&to[i], &from[i]};
+    }
+  }
+  Swap(*this, result);
+  return *this;
+}
+
+Expression& Expression::addMemberOffset(Long bytes) {
+  (type.isRef() ? mem.offset2 : mem.offset) += bytes;
+  return *this;
+}
+
+Bool Expression::isPureTemporary() const {
+  if (!isTemporary) return false;
+  for (const Expression* e = this; e->parent.elms(); e = &e->parent[0])
+    if (e->parent[0].instance) return false;
+  return true;
+}
+
+Bool Expression::hasObjectValue() const {
+  for (const Expression* e = this; e->parent.elms(); e = &e->parent[0])
+    if (e->parent[0].instance) return true;
+  return false;
+}
+
 Byte OperatorPriority(const BStr& t, Bool& left_to_right) {
   struct Group {
     Byte   priority;
@@ -60,9 +122,10 @@ Byte OperatorPriority(const BStr& t, Bool& left_to_right) {
       {3, false, {u"=", u"*=", u"/=", u"%=", u"+=", u"-=", u"<<=", u">>=", u"&=", u"|=", u"^="}},
       {2, true, {u","}},
   };
+  Char first = t[0];
   for (const Group& g : groups)
     for (CChar* text : g.texts)
-      if (text && t == text) {
+      if (text && text[0] == first && t == text) {
         left_to_right = g.left_to_right;
         return g.priority;
       }

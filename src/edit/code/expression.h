@@ -1,6 +1,12 @@
 // Expression: one node of an expression tree made from tokens, as the
 // script compiler and the code editor's type queries build it. A node owns
 // its three child lists; nodes move and swap as whole values.
+//
+// A tree of one operation is a result node R whose `func` holds the
+// operation node F; F's `params` are the inputs and F's `parent` the
+// object; R carries the result's type and memory. On a result node,
+// `parent` holds the nodes whose code goes before its own (the pointer of
+// an indirection, the node a base-class view was made from).
 #pragma once
 #include "base/bstr.h"
 #include "base/mems.h"
@@ -11,26 +17,29 @@ struct Token;
 struct CodeInstruction;
 struct CodeEnvironment;
 
-// The machine's operation on one instruction.
-typedef void (*InstructionHandler)(CodeInstruction& instruction, CodeEnvironment& environment);
+// The machine's operation on one instruction, which returns the address of
+// the next one to run (script/code_instruction.h declares the same type).
+typedef Byte* (*InstructionHandler)(CodeInstruction& instruction, CodeEnvironment& environment);
 
+// Where a node's value lives (Expression::Mem::kind).
 enum EXPR_MEM_KIND : Int {
-  EXPR_MEM_NONE,
-  EXPR_MEM_GLOBAL = 1, // a global or static variable at its symbol's offset
+  EXPR_MEM_NONE,       // no memory (a string literal is handled by its text)
+  EXPR_MEM_GLOBAL = 1, // symbol: the variable; index: its heap offset, negative for an engine global
   EXPR_MEM_LOCAL = 2,  // index: the place in Compiler::locals
-  EXPR_MEM_PARAM = 3,  // the symbol and its offset
-  EXPR_MEM_THIS = 4,   // the object of the method being compiled
-  EXPR_MEM_KNOWN = 6,  // a constant known while compiling
+  EXPR_MEM_PARAM = 3,  // symbol: the parameter; index: its offset in the parameter area
+  EXPR_MEM_OBJECT = 4, // the object of the method being compiled; offset locates the member
+  EXPR_MEM_RESULT = 5, // the running function's result
+  EXPR_MEM_CONST = 6,  // a constant known while compiling: its value is the node's text
 };
 
 struct Expression {
   // Where the node's value lives.
   struct Mem {
     Int       kind = EXPR_MEM_NONE;
-    SymbolPtr symbol;     // the variable or parameter
-    Long      index = -1; // local index or parameter offset; -1 unset
-    Long      offset = 0;
-    Long      offset2 = 0;
+    SymbolPtr symbol;      // the variable or parameter
+    Long      index = -1;  // local index, parameter offset or heap offset; negative: none
+    Long      offset = 0;  // bytes added to the address: members, array elements, bases
+    Long      offset2 = 0; // bytes added after following the stored pointer of a reference
   };
 
   BStr               text;
@@ -39,7 +48,7 @@ struct Expression {
   Bool               op = false;
   Bool               member_op = false;   // ".", "->" or "::"
   Bool               left_to_right = false;
-  Bool               known = false;       // a constant known while compiling
+  Bool               isTemporary = false; // computed into a temporary, not a variable
   Bool               conditional = false; // in a branch of a "?:" of unknown condition
   Byte               flags = 0;           // 1: result operand first, 2: object operand next
   Byte               priority = 0;        // 0 for non-operators
@@ -61,6 +70,31 @@ struct Expression {
   // priority and left_to_right from the text of an operator (non-operators:
   // 0, and left to right).
   Expression& setPriority();
+
+  // A constant known while compiling: number, character, boolean and null
+  // literals, enum elements and folded results (not string literals).
+  Bool known() const { return mem.kind == EXPR_MEM_CONST; }
+
+  // A deep copy of another node (the whole tree below it); the node may lie
+  // inside that tree. Trees of any depth copy without deep recursion.
+  Expression& copy(const Expression& src);
+  // Every field but the three child lists, which stay as they are.
+  Expression& copyValue(const Expression& src);
+
+  // Another node's memory, member offset and offset2.
+  Expression& setMemoryFrom(const Expression& src) {
+    mem = src.mem;
+    return *this;
+  }
+  // Bytes added to the address: after the stored pointer for a reference,
+  // else to the member offset.
+  Expression& addMemberOffset(Long bytes);
+  // isTemporary, and no node along the first-object chain is a value.
+  Bool isPureTemporary() const;
+  // There is an object, and some node along the first-object chain (first
+  // object, its first object ...) is a value: a member reached through an
+  // explicit object.
+  Bool hasObjectValue() const;
 };
 
 // The precedence of an operator text (higher binds tighter; 1 for an

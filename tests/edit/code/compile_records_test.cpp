@@ -210,8 +210,8 @@ TEST_F(CompileRecordsTest, OperatorPrecedence) {
 
 TEST_F(CompileRecordsTest, FreshRecordsAndSwappedNodes) {
   Expression e;
-  EXPECT_FALSE(e.text.is() || e.instance || e.target || e.op || e.member_op || e.left_to_right || e.known ||
-               e.conditional);
+  EXPECT_FALSE(e.text.is() || e.instance || e.target || e.op || e.member_op || e.left_to_right || e.known() ||
+               e.isTemporary || e.conditional);
   EXPECT_EQ(e.flags, 0);
   EXPECT_EQ(e.priority, 0);
   EXPECT_FALSE(e.symbol || e.type.base);
@@ -227,9 +227,9 @@ TEST_F(CompileRecordsTest, FreshRecordsAndSwappedNodes) {
   a.params.setNum(3);
   a.mem.kind = EXPR_MEM_LOCAL;
   b.text.setBorrowed(u"right");
-  b.known = true;
+  b.mem.kind = EXPR_MEM_CONST;
   Swap(a, b);
-  EXPECT_TRUE(a.text == u"right" && a.known && !a.params.elms());
+  EXPECT_TRUE(a.text == u"right" && a.known() && !a.params.elms());
   EXPECT_TRUE(b.text == u"left" && b.text.owned() && b.params.elms() == 3 && b.mem.kind == EXPR_MEM_LOCAL);
   Swap(a, a);
   EXPECT_TRUE(a.text == u"right");
@@ -240,6 +240,7 @@ TEST_F(CompileRecordsTest, FreshRecordsAndSwappedNodes) {
   EXPECT_EQ(l.map_cmd, -1);
   EXPECT_EQ(l.map_label, -1);
   EXPECT_EQ(l.expr, nullptr);
+  EXPECT_EQ(l.token, nullptr);
 }
 
 TEST_F(CompileRecordsTest, CompilerStateLevelsAndConversionTrials) {
@@ -278,4 +279,123 @@ TEST_F(CompileRecordsTest, CompilerStateLevelsAndConversionTrials) {
     EXPECT_TRUE(c.quiet && !c.conversions);
   }
   EXPECT_TRUE(!c.quiet && c.conversions);
+}
+
+TEST_F(CompileRecordsTest, MessagesOfEachTypeAtATokenIndexOrNowhere) {
+  Edit::Source src;
+  FillSource(src, {"a = b;"});
+  ASSERT_EQ(src.tokens.elms(), 4);
+  struct Row {
+    Int  index;
+    Int  type;
+    bool token;
+  };
+  const Row rows[] = {{0, COMPILE_NOTE, true},  {3, COMPILE_WARNING, true}, {-1, COMPILE_ERROR, false},
+                      {4, COMPILE_ERROR, false}, {-7, COMPILE_NOTE, false}, {1 << 30, COMPILE_WARNING, false}};
+  for (const Row& r : rows) {
+    CompileMessage m;
+    m.set(u"Text", &src, r.index, r.type);
+    EXPECT_EQ(m.type, r.type);
+    EXPECT_EQ(m.source, &src);
+    EXPECT_EQ(m.token, r.token ? src.tokens[r.index] : nullptr) << r.index;
+  }
+  SymbolDeclPtr s;
+  s.declare(u"MessageAtSymbol");
+  s->source = &src;
+  s->declToken = 2;
+  CompileMessage at, none, nowhere;
+  at.set(u"Here", s, COMPILE_WARNING);
+  EXPECT_TRUE(at.type == COMPILE_WARNING && at.source == &src && at.token == src.tokens[2]);
+  none.set(u"None", static_cast<Symbol*>(nullptr), COMPILE_NOTE);
+  EXPECT_TRUE(!none.source && !none.token && none.type == COMPILE_NOTE);
+  nowhere.source = &src;
+  nowhere.error(u"Nowhere");
+  EXPECT_TRUE(nowhere.type == COMPILE_ERROR && !nowhere.source && !nowhere.token);
+  EXPECT_EQ(Txt(nowhere.text), "Nowhere");
+}
+
+TEST_F(CompileRecordsTest, CopiesAreDeepAndMayComeFromInsideTheCopy) {
+  Int start = Symbols.elms();
+  {
+    SymbolDeclPtr held;
+    held.declare(u"CopiedSym");
+    Expression top;
+    Expression* e = &top;
+    for (int i = 0; i < 50000; i++) {
+      e->text.setBorrowed(u"op");
+      e->symbol = held();
+      e->mem.offset = i;
+      e->parent.setNum(1);
+      e->parent[0].text.set(u"object");
+      e->params.setNum(2);
+      e->params[0].isTemporary = true;
+      e = &e->params[1];
+    }
+    Expression copy;
+    copy.copy(top);
+    Int depth = 0;
+    for (const Expression* c = &copy; c->params.elms(); c = &c->params[1], depth++) {
+      ASSERT_TRUE(c->text == u"op" && c->symbol() == held() && c->mem.offset == depth) << depth;
+      ASSERT_TRUE(c->parent.elms() == 1 && c->parent[0].text == u"object" && c->params[0].isTemporary);
+    }
+    EXPECT_EQ(depth, 50000);
+    // A node replaced by a copy of its own child.
+    top.copy(top.params[1].params[1]);
+    EXPECT_EQ(top.mem.offset, 2);
+    EXPECT_EQ(top.params[1].mem.offset, 3);
+    // A value copy leaves the lists alone.
+    Expression value;
+    value.params.setNum(1);
+    value.copyValue(copy);
+    EXPECT_TRUE(value.text == u"op" && value.params.elms() == 1 && !value.parent.elms());
+  }
+  EXPECT_EQ(Symbols.elms(), start);
+}
+
+TEST_F(CompileRecordsTest, ObjectChainsAndMemberOffsets) {
+  Expression e;
+  EXPECT_FALSE(e.hasObjectValue());
+  EXPECT_FALSE(e.isPureTemporary());
+  e.isTemporary = true;
+  EXPECT_TRUE(e.isPureTemporary());
+  e.parent.setNum(1);
+  EXPECT_FALSE(e.hasObjectValue()); // a qualifying name is no value
+  e.parent[0].parent.setNum(1);
+  e.parent[0].parent[0].instance = true;
+  EXPECT_TRUE(e.hasObjectValue());
+  EXPECT_FALSE(e.isPureTemporary());
+
+  e.addMemberOffset(8);
+  EXPECT_EQ(e.mem.offset, 8);
+  e.type.flags |= QTF_REFERENCE;
+  e.addMemberOffset(4);
+  EXPECT_EQ(e.mem.offset, 8);
+  EXPECT_EQ(e.mem.offset2, 4);
+  Expression f;
+  f.setMemoryFrom(e);
+  EXPECT_TRUE(f.mem.offset == 8 && f.mem.offset2 == 4 && !f.type.isRef());
+}
+
+TEST_F(CompileRecordsTest, CommandCopiesKeepBothBranchesAtAnyDepth) {
+  Command top;
+  Command* c = &top;
+  for (int i = 0; i < 40000; i++) {
+    c->type = CMD_IF;
+    c->expr_first = i;
+    c->label = i + 1;
+    c->cmds_else.New().type = CMD_BREAK;
+    c = &c->cmds.New();
+  }
+  c->type = CMD_RETURN;
+  Command copy;
+  copy.copy(top);
+  Int depth = 0;
+  for (const Command* k = &copy; k->type == CMD_IF; k = &k->cmds[0], depth++) {
+    ASSERT_TRUE(k->expr_first == depth && k->label == depth + 1 && k->cmds.elms() == 1) << depth;
+    ASSERT_TRUE(k->cmds_else.elms() == 1 && k->cmds_else[0].type == CMD_BREAK);
+  }
+  EXPECT_EQ(depth, 40000);
+  copy.copy(copy.cmds[0].cmds[0]); // from inside itself
+  EXPECT_EQ(copy.expr_first, 2);
+  EXPECT_EQ(copy.cmds[0].expr_first, 3);
 }

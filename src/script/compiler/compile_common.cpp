@@ -1,0 +1,55 @@
+#include "script/compiler/compile_common.h"
+
+#include "edit/code/symbol.h"
+#include "script/compiler/compile_report.h"
+#include "script/compiler/constant_values.h"
+#include "script/compiler/expression_compile.h"
+#include "script/compiler/expression_memory.h"
+#include "script/compiler/expression_typing.h"
+
+namespace MV {
+Bool CompileStart(Expression& r, Compiler& c) {
+  if (r.func.elms() != 1) {
+    CompileError(c, u"Invalid token", r.origin);
+    return false;
+  }
+  Expression& f = r.func[0];
+  r.origin = f.origin;
+  r.target |= f.target;
+  r.instance = true;
+  return true;
+}
+
+Int QuietFailure(Compiler& c, const Str& text, Token* at) {
+  if (!c.quiet) CompileError(c, text, at);
+  return 0;
+}
+
+void AddIntConstant(Expression& f, Long value, Compiler& c) {
+  Int n = f.params.elms();
+  f.params.setNum(n + 1);
+  Expression& k = f.params[n];
+  Bool        small = value >= INT32_MIN && value <= INT32_MAX;
+  SetBasicType(k, small ? VAR_INT : VAR_LONG);
+  SetTemporary(k, true, c);
+  k.text.set(ConstantText(small ? VAR_INT : VAR_LONG, ULong(value)));
+  k.origin = f.origin;
+}
+
+Bool IsIntegral(const QualifiedType& type) {
+  Int vt = BasicVarType(type);
+  return (vt >= VAR_BOOL && vt <= VAR_ULONG) || vt == VAR_CHAR8 || vt == VAR_CHAR || vt == VAR_ENUM;
+}
+
+Expression& MakeOperation(Expression& r, CChar* op, Token* at, std::initializer_list<Expression*> operands) {
+  r.func.setNum(1);
+  Expression& f = r.func[0];
+  if (op) SetOperatorText(f, op);
+  f.origin = at;
+  r.origin = at;
+  f.params.setNum(Int(operands.size()));
+  Int i = 0;
+  for (Expression* e : operands) Swap(f.params[i++], *e);
+  return f;
+}
+} // namespace MV

@@ -1,0 +1,14 @@
+// Where the compiler's messages go: the message list of the Compiler, at a
+// token, or at its source without a token. Every failure is an error
+// message and compilation goes on.
+#pragma once
+#include "edit/code/compiler.h"
+
+namespace MV {
+inline void CompileError(Compiler& c, const Str& text, Token* at) {
+  if (c.msgs) c.msgs->New().error(text, at);
+}
+inline void CompileErrorNoToken(Compiler& c, const Str& text) {
+  if (c.msgs) c.msgs->New().set(text, c.source, -1, COMPILE_ERROR);
+}
+} // namespace MV

@@ -1,0 +1,78 @@
+#include "script/compiler/expression_typing.h"
+
+#include <atomic>
+
+#include "edit/code/keywords.h"
+#include "edit/code/symbol.h"
+
+namespace MV {
+Symbol* BasicTypeSymbol(Int varType) {
+  // The keywords' symbols stay for the life of the program: found once.
+  static std::atomic<Symbol*> symbols[VAR_NUM] = {};
+  if (UInt(varType) >= VAR_NUM) return null;
+  Symbol* s = symbols[varType].load(std::memory_order_acquire);
+  if (!s && (s = VarTypeSymbol(varType))) symbols[varType].store(s, std::memory_order_release);
+  return s;
+}
+
+QualifiedType BasicType(Int varType) {
+  QualifiedType t;
+  t.setBase(BasicTypeSymbol(varType));
+  return t;
+}
+
+Int BasicVarType(const QualifiedType& type) { return type.base && type.isObj() ? Int(type.base->varType) : Int(VAR_NONE); }
+
+void SetSymbol(Expression& e, Symbol* s) {
+  Memc<QualifiedType> args = e.type.templateArgs;
+  e.type.clear(true);
+  e.symbol = s;
+  if (!s) return;
+  e.type.setBase(s);
+  e.type.templateArgs = args;
+  if (!e.target) e.type.resolve(&args);
+  e.instance = s->isVar() || s->type == SYMBOL_FUNC || s->type == SYMBOL_FUNC_LIST || s->type == SYMBOL_ENUM_ELM;
+  if (s->type == SYMBOL_ENUM_ELM) {
+    e.type.setConst(true);
+    e.isTemporary = true;
+    e.mem = Expression::Mem();
+    e.mem.kind = EXPR_MEM_CONST;
+    e.text.set(s->name);
+  }
+}
+
+void SetBasicType(Expression& e, Int varType) {
+  e.type = BasicType(varType);
+  e.type.setConst(true);
+  e.instance = true;
+  e.isTemporary = true;
+  e.op = false;
+  e.member_op = false;
+  e.setPriority();
+}
+
+namespace {
+void OperatorNode(Expression& e) {
+  e.type.clear(true);
+  e.op = true;
+  e.member_op = e.text == u"." || e.text == u"->" || e.text == u"::";
+  e.instance = false;
+  e.setPriority();
+}
+} // namespace
+
+void SetOperatorText(Expression& e, const Str& text) {
+  e.text.set(text);
+  OperatorNode(e);
+}
+
+void SetOperatorText(Expression& e, CChar* text) {
+  e.text.setBorrowed(text);
+  OperatorNode(e);
+}
+
+void SetPtrSizedUInt(QualifiedType& type) {
+  type.clear(true);
+  type.setBase(BasicTypeSymbol(PointerIntVarType()));
+}
+} // namespace MV
