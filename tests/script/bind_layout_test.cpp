@@ -16,8 +16,9 @@ using namespace MVTest;
 namespace {
 struct LayoutMember {
   const char* name;
-  const char* type; // a basic type keyword
+  const char* type; // a basic type keyword, or the model name of a class declared here
   Int         ptrs = 0;
+  Int         elms = 0; // of an array; 0 for none
 };
 // A class as the script headers declare it: data members in order, bases.
 struct LayoutDecl {
@@ -47,6 +48,15 @@ const std::vector<LayoutDecl>& LayoutDecls() {
       {"MV.VecD4", "MV.VecD4", {{"x", "dbl"}, {"y", "dbl"}, {"z", "dbl"}, {"w", "dbl"}}},
       {"MV.VecI4", "MV.VecI4", {{"x", "int"}, {"y", "int"}, {"z", "int"}, {"w", "int"}}},
       {"MV.VecB4", "MV.VecB4", {{"x", "byte"}, {"y", "byte"}, {"z", "byte"}, {"w", "byte"}}},
+      {"MV.Matrix3", "MV.Matrix3", {{"x", "MV.Vec"}, {"y", "MV.Vec"}, {"z", "MV.Vec"}}},
+      {"MV.Matrix", "MV.Matrix", {{"pos", "MV.Vec"}}, {"MV.Matrix3"}},
+      {"MV.Matrix4", "MV.Matrix4", {{"x", "MV.Vec4"}, {"y", "MV.Vec4"}, {"z", "MV.Vec4"}, {"pos", "MV.Vec4"}}},
+      {"MV.Orient", "MV.Orient", {{"dir", "MV.Vec"}, {"perp", "MV.Vec"}}},
+      {"MV.OrientP", "MV.OrientP", {{"pos", "MV.Vec"}}, {"MV.Orient"}},
+      {"MV.AxisRoll", "MV.AxisRoll", {{"axis", "MV.Vec"}, {"roll", "flt"}}},
+      {"MV.Edge2", "MV.Edge2", {{"p", "MV.Vec2", 0, 2}}},
+      {"MV.Rect", "MV.Rect", {{"min", "MV.Vec2"}, {"max", "MV.Vec2"}}},
+      {"MV.Tri", "MV.Tri", {{"p", "MV.Vec", 0, 3}, {"n", "MV.Vec"}}},
   };
   return decls;
 }
@@ -62,7 +72,15 @@ void DeclareLayout(Model& m, const LayoutDecl& d) {
   Symbol& c = m.cls(d.model);
   for (const std::string& b : d.bases) Model::base(c, m.cls(b));
   if (d.dynamic) m.func(d.model + ".dynamic", SYMF_VIRTUAL);
-  for (const LayoutMember& member : d.members) m.var(d.model + "." + member.name, member.type, member.ptrs);
+  for (const LayoutMember& member : d.members) {
+    std::string type = member.type;
+    if (const LayoutDecl* c = FindLayoutDecl(type)) { // a member of class type
+      DeclareLayout(m, *c);
+      type = Text(SymbolNameToKey(P(type)));
+    }
+    if (member.elms) m.var(d.model + "." + member.name, type, member.ptrs, {member.elms});
+    else m.var(d.model + "." + member.name, type, member.ptrs);
+  }
 }
 
 class BindLayoutTest : public ModelTest {
@@ -127,4 +145,15 @@ TEST_F(BindLayoutTest, TheTableHoldsTheClassesScriptsHoldAndTheMembersTheyTouch)
   ASSERT_EQ(color->memberElms, 4);
   EXPECT_STREQ(color->members[0].name, "r");
   EXPECT_EQ(color->members[3].offset, 3);
+  // Members after a base, in classes the C++ compiler does not call
+  // standard-layout.
+  const ScriptLayout* matrix = FindScriptLayout("MV.Matrix");
+  ASSERT_NE(matrix, nullptr);
+  ASSERT_EQ(matrix->memberElms, 1);
+  EXPECT_EQ(matrix->members[0].offset, 36);
+  EXPECT_EQ(matrix->size, 48);
+  const ScriptLayout* tri = FindScriptLayout("MV.Tri");
+  ASSERT_NE(tri, nullptr);
+  ASSERT_EQ(tri->memberElms, 2);
+  EXPECT_EQ(tri->members[1].offset, 36);
 }

@@ -18,19 +18,35 @@ struct ReviewedTexts {
   std::map<std::string, Int> waiting; // not bound yet
 };
 
+// The reviewed lists, each with the number of texts it holds and the
+// number of wrappers that serve them.
+const struct ReviewedList {
+  const char* file;
+  size_t      texts;
+  Int         wrappers;
+} REVIEWED_LISTS[] = {
+    {"engine_binding_texts.txt", 345, 343 - 4}, // four pairs of texts share a wrapper each
+    {"math_binding_texts.txt", 374, 374 - 3},   // four texts share one wrapper
+};
+
 ReviewedTexts ReadReviewedTexts() {
   ReviewedTexts r;
-  std::ifstream in(MV_SCRIPT_TEST_DATA "/engine_binding_texts.txt");
-  EXPECT_TRUE(in) << "the reviewed list is missing";
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t tab = line.find('\t');
-    EXPECT_NE(tab, std::string::npos) << line;
-    if (tab == std::string::npos) continue;
-    std::string count = line.substr(0, tab), text = line.substr(tab + 1);
-    if (count == "-") r.waiting[text] = -1;
-    else EXPECT_TRUE(r.bound.emplace(text, std::stoi(count)).second) << "twice: " << text;
+  for (const ReviewedList& l : REVIEWED_LISTS) {
+    std::ifstream in(std::string(MV_SCRIPT_TEST_DATA "/") + l.file);
+    EXPECT_TRUE(in) << "the reviewed list is missing: " << l.file;
+    std::string line;
+    size_t      texts = 0;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      size_t tab = line.find('\t');
+      EXPECT_NE(tab, std::string::npos) << line;
+      if (tab == std::string::npos) continue;
+      std::string count = line.substr(0, tab), text = line.substr(tab + 1);
+      texts++;
+      if (count == "-") EXPECT_TRUE(r.waiting.emplace(text, -1).second) << "twice: " << text;
+      else EXPECT_TRUE(r.bound.emplace(text, std::stoi(count)).second) << "twice: " << text;
+    }
+    EXPECT_EQ(texts, l.texts) << l.file;
   }
   return r;
 }
@@ -38,7 +54,6 @@ ReviewedTexts ReadReviewedTexts() {
 
 TEST(BindRegistrationTest, TheRegisteredEngineBindingsAreTheReviewedOnes) {
   ReviewedTexts reviewed = ReadReviewedTexts();
-  EXPECT_EQ(reviewed.bound.size() + reviewed.waiting.size(), 345u);
   std::map<std::string, Int> registered;
   for (Int i = 0; i < ScriptFuncTableElms; i++) {
     Int n = ExpectedOperands(ScriptFuncTable[i].handler);
@@ -63,6 +78,7 @@ TEST(BindRegistrationTest, EveryListedWrapperIsInTheHandlerTable) {
       EXPECT_GE(h.operands, 0);
       wrappers++;
     }
-  // 343 texts, four pairs of them sharing one wrapper each.
-  EXPECT_EQ(wrappers, 343 - 4);
+  Int reviewed = 0;
+  for (const ReviewedList& l : REVIEWED_LISTS) reviewed += l.wrappers;
+  EXPECT_EQ(wrappers, reviewed);
 }
