@@ -31,9 +31,10 @@ Matrix& Matrix::setTransformAtPos(const Vec& p, const Matrix& m) {
 }
 
 // --- inverses and division ---------------------------------------------------------------------
-void Matrix::inverse(Matrix& dest, Bool normalized) const {
+Matrix& Matrix::inverse(Matrix& dest, Bool normalized) const {
   Matrix3::inverse(dest, normalized);
   dest.pos = -(pos * dest.orn()); // pos is still this one's when dest is this
+  return dest;
 }
 void Matrix::inverseNonOrthogonal(Matrix& dest) const {
   Matrix3::inverseNonOrthogonal(dest);
@@ -50,10 +51,13 @@ void Matrix::div(const Matrix3& m, Matrix& dest, Bool normalized) const {
   mul(t, dest);
 }
 void Matrix::div(const Matrix& m, Matrix& dest, Bool normalized) const {
-  if (normalized && &m != &dest) {
-    Vec p = pos - m.pos;
-    Matrix3::div(m.orn(), dest, true);
-    dest.pos.set(Dot(p, m.x), Dot(p, m.y), Dot(p, m.z));
+  if (normalized) {
+    // The divisor's axes are copied, so that dest may be m and the result
+    // is still the same to the last bit as into another matrix.
+    Vec     p = pos - m.pos;
+    Matrix3 axes = m.orn();
+    Matrix3::div(axes, dest, true);
+    dest.pos.set(Dot(p, axes.x), Dot(p, axes.y), Dot(p, axes.z));
     return;
   }
   Matrix3 t;

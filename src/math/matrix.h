@@ -60,7 +60,7 @@ struct Matrix : Matrix3 {
   Matrix& operator-=(const Vec2& v) { pos.x -= v.x; pos.y -= v.y; return *this; }
 
   // --- inverses and division ---
-  void inverse(Matrix& dest, Bool normalized = false) const;
+  Matrix& inverse(Matrix& dest, Bool normalized = false) const; // returns dest
   Matrix& inverse(Bool normalized = false) { inverse(*this, normalized); return *this; }
   // When the determinant is 0 only pos is recomputed, from dest's axes.
   void inverseNonOrthogonal(Matrix& dest) const;

@@ -2,7 +2,7 @@
 
 namespace MV {
 // --- inverses and division ---------------------------------------------------------------
-void Matrix3::inverse(Matrix3& dest, Bool normalized) const {
+Matrix3& Matrix3::inverse(Matrix3& dest, Bool normalized) const {
   Vec tx(x.x, y.x, z.x), ty(x.y, y.y, z.y), tz(x.z, y.z, z.z);
   if (!normalized) { // divide each source column by its squared length (no check for 0)
     tx *= 1 / Dot(tx, tx);
@@ -10,6 +10,7 @@ void Matrix3::inverse(Matrix3& dest, Bool normalized) const {
     tz *= 1 / Dot(tz, tz);
   }
   dest.x = tx; dest.y = ty; dest.z = tz;
+  return dest;
 }
 
 void Matrix3::inverseNonOrthogonal(Matrix3& dest) const {

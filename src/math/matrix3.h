@@ -50,8 +50,8 @@ struct Matrix3 {
 
   // --- inverses and division ---
   // The transpose, each row divided by its squared length unless normalized:
-  // exact for matrices whose axes are mutually perpendicular.
-  void inverse(Matrix3& dest, Bool normalized = false) const;
+  // exact for matrices whose axes are mutually perpendicular. Returns dest.
+  Matrix3& inverse(Matrix3& dest, Bool normalized = false) const;
   Matrix3& inverse(Bool normalized = false) { inverse(*this, normalized); return *this; }
   // The adjugate over the determinant; a determinant of exactly 0 leaves dest alone.
   void inverseNonOrthogonal(Matrix3& dest) const;

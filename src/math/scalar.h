@@ -104,18 +104,39 @@ inline Bool NaN(Dbl x) {
 inline Bool Inf(Dbl x) { return (std::bit_cast<U64>(x) & 0x7FFFFFFFFFFFFFFFull) == 0x7FF0000000000000ull; }
 
 // --- simple forms -----------------------------------------------------------------
-inline Int Abs(Int x) { return x < 0 ? -x : x; }
-inline Flt Abs(Flt x) { return x < 0 ? -x : x; }
+// Integer arithmetic wraps in the width of the type: it is done unsigned, so
+// that the negation of the most negative value gives that value back and a
+// square too large for the type keeps its low bits, without C++ overflow.
+inline Int Abs(Int x) { return x < 0 ? Int(0u - UInt(x)) : x; }
+inline I64 Abs(I64 x) { return x < 0 ? I64(0ull - U64(x)) : x; }
+inline Flt Abs(Flt x) { return x < 0 ? -x : x; } // -0 and NaN stay as they are
 inline Dbl Abs(Dbl x) { return x < 0 ? -x : x; }
 inline Int Sign(Int x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
-inline Int Sign(Flt x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
+inline Int Sign(I64 x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
+inline Int Sign(Flt x) { return x > 0 ? 1 : x < 0 ? -1 : 0; } // NaN gives 0
 inline Int Sign(Dbl x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
-inline Int Sqr(Int x) { return x * x; }
+inline Int SignBool(Bool b) { return b ? 1 : -1; }
+// 0 within the default tolerance of Equal.
+inline Int SignEps(Flt x) { return x > EPS ? 1 : x < -EPS ? -1 : 0; }
+inline Int SignEps(Dbl x) { return x > EPSD ? 1 : x < -EPSD ? -1 : 0; }
+inline Int Sqr(Int x) { return Int(UInt(x) * UInt(x)); }
 inline Flt Sqr(Flt x) { return x * x; }
 inline Dbl Sqr(Dbl x) { return x * x; }
-inline Int Cube(Int x) { return x * x * x; }
+inline Int Cube(Int x) { return Int(UInt(x) * UInt(x) * UInt(x)); }
 inline Flt Cube(Flt x) { return x * x * x; }
 inline Dbl Cube(Dbl x) { return x * x * x; }
+
+// In place: CHS negates (a float's sign bit flips, so 0 becomes -0), ABS
+// makes positive (a float's sign bit is cleared, so -0 becomes 0), SAT
+// saturates as Sat does.
+inline void CHS(Int& x) { x = Int(0u - UInt(x)); }
+inline void CHS(I64& x) { x = I64(0ull - U64(x)); }
+inline void CHS(Flt& x) { x = std::bit_cast<Flt>(std::bit_cast<UInt>(x) ^ 0x80000000u); }
+inline void CHS(Dbl& x) { x = std::bit_cast<Dbl>(std::bit_cast<U64>(x) ^ 0x8000000000000000ull); }
+inline void ABS(Int& x) { x = Abs(x); }
+inline void ABS(I64& x) { x = Abs(x); }
+inline void ABS(Flt& x) { x = std::bit_cast<Flt>(std::bit_cast<UInt>(x) & 0x7FFFFFFFu); }
+inline void ABS(Dbl& x) { x = std::bit_cast<Dbl>(std::bit_cast<U64>(x) & 0x7FFFFFFFFFFFFFFFull); }
 
 // On ties and NaN the second argument wins.
 inline Int Min(Int a, Int b) { return a < b ? a : b; }
@@ -146,14 +167,23 @@ inline Dbl Max(Dbl a, Dbl b, Dbl c, Dbl d) { return Max(a, Max(b, Max(c, d))); }
 inline Int Mid(Int x, Int min, Int max) { return x >= max ? max : x <= min ? min : x; }
 inline Flt Mid(Flt x, Flt min, Flt max) { return x >= max ? max : x <= min ? min : x; }
 inline Dbl Mid(Dbl x, Dbl min, Dbl max) { return x >= max ? max : x <= min ? min : x; }
-inline Flt Sat(Flt x) { return x >= 1 ? 1 : x <= 0 ? 0 : x; }
+inline Flt Sat(Flt x) { return x >= 1 ? 1 : x <= 0 ? 0 : x; } // NaN passes
 inline Dbl Sat(Dbl x) { return x >= 1 ? 1 : x <= 0 ? 0 : x; }
+inline Int Sat(Int x) { return x > 0 ? 1 : 0; }
+inline I64 Sat(I64 x) { return x > 0 ? 1 : 0; }
+inline void SAT(Int& x) { x = Sat(x); }
+inline void SAT(I64& x) { x = Sat(x); }
+inline void SAT(Flt& x) { x = Sat(x); }
+inline void SAT(Dbl& x) { x = Sat(x); }
 inline Flt Lerp(Flt from, Flt to, Flt s) { return (to - from) * s + from; }
 inline Dbl Lerp(Dbl from, Dbl to, Dbl s) { return (to - from) * s + from; }
-inline Flt Lerp(Int from, Int to, Flt s) { return Flt(to - from) * s + Flt(from); }
+// The integer differences wrap as Int.
+inline Flt Lerp(Int from, Int to, Flt s) { return Flt(Int(UInt(to) - UInt(from))) * s + Flt(from); }
 inline Flt LerpR(Flt from, Flt to, Flt value) { return (value - from) / (to - from); }
 inline Dbl LerpR(Dbl from, Dbl to, Dbl value) { return (value - from) / (to - from); }
-inline Flt LerpR(Int from, Int to, Int value) { return Flt(value - from) / Flt(to - from); }
+inline Flt LerpR(Int from, Int to, Int value) {
+  return Flt(Int(UInt(value) - UInt(from))) / Flt(Int(UInt(to) - UInt(from)));
+}
 inline Flt LerpRS(Flt from, Flt to, Flt value) { return Sat(LerpR(from, to, value)); }
 inline Dbl LerpRS(Dbl from, Dbl to, Dbl value) { return Sat(LerpR(from, to, value)); }
 inline Flt LerpRS(Int from, Int to, Int value) { return Sat(LerpR(from, to, value)); }
@@ -170,12 +200,19 @@ inline void Clamp(Int& x, Int min, Int max) {
 inline Flt Sqrt(Flt x) { return x <= 0 ? 0 : std::sqrt(x); }
 inline Dbl Sqrt(Dbl x) { return x <= 0 ? 0 : std::sqrt(x); }
 inline Flt Sqrt(Int x) { return x > 0 ? std::sqrt(Flt(x)) : 0; }
-inline Flt Dist(Flt x, Flt y) { return Sqrt(x * x + y * y); }
-inline Dbl Dist(Dbl x, Dbl y) { return Sqrt(x * x + y * y); }
-inline Flt Dist(Int x, Int y) { return Sqrt(x * x + y * y); }
-inline Flt Dist(Flt x, Flt y, Flt z) { return Sqrt(x * x + y * y + z * z); }
-inline Dbl Dist(Dbl x, Dbl y, Dbl z) { return Sqrt(x * x + y * y + z * z); }
-inline Flt Dist(Int x, Int y, Int z) { return Sqrt(x * x + y * y + z * z); }
+// Sums of squares (the Int ones wrap), and their roots.
+inline Int Dist2(Int x, Int y) { return Int(UInt(x) * UInt(x) + UInt(y) * UInt(y)); }
+inline Flt Dist2(Flt x, Flt y) { return x * x + y * y; }
+inline Dbl Dist2(Dbl x, Dbl y) { return x * x + y * y; }
+inline Int Dist2(Int x, Int y, Int z) { return Int(UInt(x) * UInt(x) + UInt(y) * UInt(y) + UInt(z) * UInt(z)); }
+inline Flt Dist2(Flt x, Flt y, Flt z) { return x * x + y * y + z * z; }
+inline Dbl Dist2(Dbl x, Dbl y, Dbl z) { return x * x + y * y + z * z; }
+inline Flt Dist(Flt x, Flt y) { return Sqrt(Dist2(x, y)); }
+inline Dbl Dist(Dbl x, Dbl y) { return Sqrt(Dist2(x, y)); }
+inline Flt Dist(Int x, Int y) { return Sqrt(Dist2(x, y)); }
+inline Flt Dist(Flt x, Flt y, Flt z) { return Sqrt(Dist2(x, y, z)); }
+inline Dbl Dist(Dbl x, Dbl y, Dbl z) { return Sqrt(Dist2(x, y, z)); }
+inline Flt Dist(Int x, Int y, Int z) { return Sqrt(Dist2(x, y, z)); }
 // The cosine belonging to a sine, and back.
 inline Flt SinCos(Flt x) { return Sqrt(1 - x * x); }
 inline Dbl SinCos(Dbl x) { return Sqrt(1 - x * x); }
@@ -197,6 +234,12 @@ inline Dbl Log(Dbl x, Dbl base) { return Ln(x) / Ln(base); }
 inline Flt Pinch(Flt x, Flt pinch) { return x * pinch / (x * (pinch - 1) + 1); }
 
 // --- trigonometry and angles --------------------------------------------------------
+// Degrees and radians, multiplied in Dbl and rounded to the result type.
+inline Flt DegToRad(Int x) { return Flt(x * 0.017453292519943295); }
+inline Flt DegToRad(Flt x) { return Flt(x * 0.017453292519943295); }
+inline Dbl DegToRad(Dbl x) { return x * 0.017453292519943295; }
+inline Flt RadToDeg(Flt x) { return Flt(x * 57.29577951308232); }
+inline Dbl RadToDeg(Dbl x) { return x * 57.29577951308232; }
 inline Flt Sin(Flt x) { return std::sin(x); }
 inline Dbl Sin(Dbl x) { return std::sin(x); }
 inline Flt Cos(Flt x) { return std::cos(x); }
@@ -328,6 +371,9 @@ inline Int MaxI(Flt a, Flt b, Flt c, Flt d) { return _MaxI(a, b, c, d); }
 inline Int MaxI(Dbl a, Dbl b, Dbl c, Dbl d) { return _MaxI(a, b, c, d); }
 
 // --- equation solvers (the count of roots is returned; -1 means every x) ---------------
+// The equation a = 0, of degree 0: every x solves it when a is 0, none otherwise.
+inline Int Polynominal0(Flt a) { return a == 0 ? -1 : 0; }
+inline Int Polynominal0(Dbl a) { return a == 0 ? -1 : 0; }
 Int Polynominal1(Flt a, Flt b, Flt& x);
 Int Polynominal1(Dbl a, Dbl b, Dbl& x);
 Int Polynominal2(Flt a, Flt b, Flt c, Flt& x0, Flt& x1);

@@ -153,8 +153,10 @@ TEST(Matrix, InverseOfRotationsAndScales) {
   // Matrix: the position is inverted too.
   Matrix m(s, Vec(3, -1, 2));
   Matrix inv;
-  m.inverse(inv);
+  EXPECT_EQ(&m.inverse(inv), &inv); // the destination comes back, for chaining
   EXPECT_TRUE(Close(m * inv, MatrixIdentity, 1e-5f));
+  Matrix3 inv3;
+  EXPECT_EQ(&m.orn().inverse(inv3, false), &inv3);
   Matrix self = m;
   self.inverse(false);
   EXPECT_TRUE(SameComponents(self, inv));
@@ -284,6 +286,12 @@ TEST(Matrix, DivisionAppliesTheInverse) {
   Matrix qa = q;
   p.div(qa, qa, true);
   EXPECT_TRUE(Close(qa, pq1, 1e-5f));
+  EXPECT_TRUE(SameComponents(qa, pq1)) << "the destination does not change the result";
+  Matrix self2 = p;
+  self2.div(self2, true);
+  Matrix selfApart;
+  p.div(p, selfApart, true);
+  EXPECT_TRUE(SameComponents(self2, selfApart));
   Matrix pp = p;
   pp /= q;
   EXPECT_TRUE(Close(pp, p / q, 0));

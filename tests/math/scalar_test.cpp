@@ -459,4 +459,124 @@ TEST(Scalar, HalfFloatOutOfRangeSaturatesOrFlushes) {
   EXPECT_EQ(F16To32(F32To16(1e-6f)), 0.0f);
   EXPECT_EQ(F16To32(F32To16(5e6f)), 131008.0f);
 }
+// Sign, magnitude and saturation: what each does to the sign bit of a float
+// and to the integers at the ends of their range (wrapping, never C++
+// overflow).
+TEST(Scalar, SignMagnitudeAndSaturationForms) {
+  const UInt negZero = 0x80000000u;
+  struct Row { Flt x; UInt chs, abs, ABS; } rows[] = {
+      {0.0f, negZero, 0, 0},
+      {-0.0f, 0, negZero, 0}, // Abs leaves -0, ABS clears its sign bit
+      {2.5f, std::bit_cast<UInt>(-2.5f), std::bit_cast<UInt>(2.5f), std::bit_cast<UInt>(2.5f)},
+      {-kInf, std::bit_cast<UInt>(kInf), std::bit_cast<UInt>(kInf), std::bit_cast<UInt>(kInf)},
+      {std::bit_cast<Flt>(0xFFC00001u), 0x7FC00001u, 0xFFC00001u, 0x7FC00001u}, // a NaN: Abs keeps it, bits move
+  };
+  for (const Row& r : rows) {
+    Flt c = r.x, a = r.x;
+    CHS(c);
+    ABS(a);
+    EXPECT_EQ(std::bit_cast<UInt>(c), r.chs) << r.x;
+    EXPECT_EQ(std::bit_cast<UInt>(Abs(r.x)), r.abs) << r.x;
+    EXPECT_EQ(std::bit_cast<UInt>(a), r.ABS) << r.x;
+  }
+  Dbl d = 0.0;
+  CHS(d);
+  EXPECT_TRUE(std::signbit(d));
+  ABS(d);
+  EXPECT_FALSE(std::signbit(d));
+  EXPECT_TRUE(std::signbit(Abs(-0.0)));
+
+  EXPECT_EQ(Abs(INT_MIN), INT_MIN);
+  EXPECT_EQ(Abs(I64(INT64_MIN)), INT64_MIN);
+  EXPECT_EQ(Abs(I64(-5)), 5);
+  Int i = INT_MIN;
+  CHS(i);
+  EXPECT_EQ(i, INT_MIN);
+  i = -7;
+  ABS(i);
+  EXPECT_EQ(i, 7);
+  I64 l = INT64_MIN;
+  ABS(l);
+  EXPECT_EQ(l, INT64_MIN);
+  l = 9;
+  CHS(l);
+  EXPECT_EQ(l, -9);
+
+  struct SatRow { Flt x, sat; } sats[] = {{0.5f, 0.5f}, {1.0f, 1.0f}, {-3.0f, 0.0f}, {7.0f, 1.0f}, {-0.0f, 0.0f}};
+  for (const SatRow& r : sats) {
+    Flt x = r.x;
+    SAT(x);
+    EXPECT_EQ(x, r.sat) << r.x;
+  }
+  Flt nan = kNaN;
+  SAT(nan);
+  EXPECT_TRUE(std::isnan(nan));
+  EXPECT_EQ(Sat(INT_MIN), 0);
+  EXPECT_EQ(Sat(0), 0);
+  EXPECT_EQ(Sat(12), 1);
+  EXPECT_EQ(Sat(I64(INT64_MAX)), 1);
+  I64 s = -4;
+  SAT(s);
+  EXPECT_EQ(s, 0);
+  Int si = 3;
+  SAT(si);
+  EXPECT_EQ(si, 1);
+
+  EXPECT_EQ(SignBool(true), 1);
+  EXPECT_EQ(SignBool(false), -1);
+  EXPECT_EQ(Sign(I64(-1) << 40), -1);
+  EXPECT_EQ(Sign(kNaN), 0);
+  EXPECT_EQ(Sign(kNaND), 0);
+  // SignEps: 0 up to and including the tolerance.
+  EXPECT_EQ(SignEps(3e-5f), 0);
+  EXPECT_EQ(SignEps(4e-5f), 1);
+  EXPECT_EQ(SignEps(EPS), 0);
+  EXPECT_EQ(SignEps(std::nextafter(EPS, 1.0f)), 1);
+  EXPECT_EQ(SignEps(-std::nextafter(EPS, 1.0f)), -1);
+  EXPECT_EQ(SignEps(4.999999987376214e-07), 0);
+  EXPECT_EQ(SignEps(-5.0e-07), -1);
+  EXPECT_EQ(SignEps(kNaN), 0);
+}
+
+TEST(Scalar, IntegerSquaresAndDistancesWrap) {
+  EXPECT_EQ(Sqr(65536), 0);
+  EXPECT_EQ(Sqr(-3), 9);
+  EXPECT_EQ(Cube(1291), Int(1291u * 1291u * 1291u)); // past INT_MAX
+  EXPECT_EQ(Cube(-2), -8);
+  EXPECT_EQ(Dist2(3, 4), 25);
+  EXPECT_EQ(Dist2(1, 2, 2), 9);
+  EXPECT_EQ(Dist2(46341, 0), Int(46341u * 46341u)); // past INT_MAX: negative, so Dist gives 0
+  EXPECT_EQ(Dist(46341, 0), 0.0f);
+  EXPECT_EQ(Dist2(3.0f, 4.0f), 25.0f);
+  EXPECT_EQ(Dist2(1.0, 2.0, 2.0), 9.0);
+  for (Int n : {0, 1, 7}) EXPECT_EQ(Dist(n * 3, n * 4), Flt(n * 5));
+  EXPECT_EQ(Dist(3.0, 4.0, 0.0), 5.0);
+  EXPECT_EQ(Dist(0.0f, -0.0f), 0.0f);
+  // Lerp and LerpR of integers take the differences as wrapped Ints.
+  EXPECT_EQ(Lerp(2, 4, 0.5f), 3.0f);
+  EXPECT_EQ(Lerp(INT_MAX, INT_MIN, 1.0f), Flt(1) + Flt(INT_MAX));
+  EXPECT_EQ(LerpR(INT_MIN, INT_MAX, INT_MAX), 1.0f);
+  EXPECT_EQ(LerpR(INT_MAX, INT_MIN, 0), Flt(Int(UInt(0) - UInt(INT_MAX))) / 1.0f);
+}
+
+TEST(Scalar, DegreesAndRadiansRoundFromDouble) {
+  EXPECT_EQ(DegToRad(180), PI);
+  EXPECT_EQ(DegToRad(180.0f), PI);
+  EXPECT_EQ(DegToRad(180.0), PID);
+  EXPECT_EQ(RadToDeg(PID), 180.0);
+  // 57 degrees: the float constant times 57 would be 0.994837642.
+  EXPECT_EQ(DegToRad(57.0f), Flt(57 * 0.017453292519943295));
+  EXPECT_NE(DegToRad(57.0f), 57.0f * Flt(0.017453292519943295));
+  EXPECT_EQ(DegToRad(57), DegToRad(57.0f));
+  EXPECT_EQ(RadToDeg(1.0f), Flt(57.29577951308232));
+  EXPECT_TRUE(std::isnan(DegToRad(kNaN)));
+}
+
+TEST(Scalar, Polynominal0) {
+  EXPECT_EQ(Polynominal0(0.0f), -1);
+  EXPECT_EQ(Polynominal0(-0.0), -1);
+  EXPECT_EQ(Polynominal0(2.0f), 0);
+  EXPECT_EQ(Polynominal0(kNaN), 0);
+  EXPECT_EQ(Polynominal0(kNaND), 0);
+}
 } // namespace

@@ -50,6 +50,7 @@ const std::vector<LayoutDecl>& LayoutDecls() {
       {"MV.VecI4", "MV.VecI4", {{"x", "int"}, {"y", "int"}, {"z", "int"}, {"w", "int"}}},
       {"MV.VecB4", "MV.VecB4", {{"x", "byte"}, {"y", "byte"}, {"z", "byte"}, {"w", "byte"}}},
       // The math types, colours and lights that scripts construct.
+      {"MV.AxisRoll", "MV.AxisRoll", {{"axis", "MV.Vec"}, {"roll", "flt"}}},
       {"MV.Ball", "MV.Ball", {{"r", "flt"}, {"pos", "MV.Vec"}}},
       {"MV.BallD", "MV.BallD", {{"r", "dbl"}, {"pos", "MV.VecD"}}},
       {"MV.Box", "MV.Box", {{"min", "MV.Vec"}, {"max", "MV.Vec"}}},
@@ -194,4 +195,15 @@ TEST_F(BindLayoutTest, TheTableHoldsTheClassesScriptsHoldAndTheMembersTheyTouch)
   ASSERT_EQ(color->memberElms, 4);
   EXPECT_STREQ(color->members[0].name, "r");
   EXPECT_EQ(color->members[3].offset, 3);
+  // Members after a base, in classes the C++ compiler does not call
+  // standard-layout.
+  const ScriptLayout* matrix = FindScriptLayout("MV.Matrix");
+  ASSERT_NE(matrix, nullptr);
+  ASSERT_EQ(matrix->memberElms, 1);
+  EXPECT_EQ(matrix->members[0].offset, 36);
+  EXPECT_EQ(matrix->size, 48);
+  const ScriptLayout* tri = FindScriptLayout("MV.Tri");
+  ASSERT_NE(tri, nullptr);
+  ASSERT_EQ(tri->memberElms, 2);
+  EXPECT_EQ(tri->members[1].offset, 36);
 }

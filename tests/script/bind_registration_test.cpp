@@ -18,37 +18,39 @@ struct ReviewedTexts {
   std::map<std::string, Int> waiting; // not bound yet
 };
 
-// The reviewed lists and the number of texts each holds.
-struct ReviewedList {
+// The reviewed lists, each with the number of texts it holds and the
+// number of wrappers that serve them.
+const struct ReviewedList {
   const char* file;
   size_t      texts;
-} const kReviewedLists[] = {
-    {"engine_binding_texts.txt", 345},
-    {"engine_binding_texts_math_vectors.txt", 691},
+  Int         wrappers;
+} REVIEWED_LISTS[] = {
+    {"engine_binding_texts.txt", 345, 343 - 4}, // four pairs of texts share a wrapper each
+    // 687 texts bound, 83 of them sharing the wrapper of an earlier text of
+    // their group (56 of them the empty constructors' and destructors').
+    {"engine_binding_texts_math_vectors.txt", 691, 687 - 83},
+    {"math_binding_texts.txt", 374, 374 - 3}, // four texts share one wrapper
 };
-
-void ReadReviewedList(const ReviewedList& list, ReviewedTexts& r) {
-  std::ifstream in(std::string(MV_SCRIPT_TEST_DATA "/") + list.file);
-  EXPECT_TRUE(in) << "the reviewed list is missing: " << list.file;
-  size_t texts = 0;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t tab = line.find('\t');
-    EXPECT_NE(tab, std::string::npos) << line;
-    if (tab == std::string::npos) continue;
-    std::string count = line.substr(0, tab), text = line.substr(tab + 1);
-    texts++;
-    if (count == "-") EXPECT_TRUE(r.waiting.emplace(text, -1).second) << "twice: " << text;
-    else EXPECT_TRUE(r.bound.emplace(text, std::stoi(count)).second) << "twice: " << text;
-  }
-  EXPECT_EQ(texts, list.texts) << list.file;
-}
 
 ReviewedTexts ReadReviewedTexts() {
   ReviewedTexts r;
-  for (const ReviewedList& list : kReviewedLists) ReadReviewedList(list, r);
-  EXPECT_EQ(r.bound.size() + r.waiting.size(), 345u + 691u) << "a text in two lists";
+  for (const ReviewedList& l : REVIEWED_LISTS) {
+    std::ifstream in(std::string(MV_SCRIPT_TEST_DATA "/") + l.file);
+    EXPECT_TRUE(in) << "the reviewed list is missing: " << l.file;
+    std::string line;
+    size_t      texts = 0;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      size_t tab = line.find('\t');
+      EXPECT_NE(tab, std::string::npos) << line;
+      if (tab == std::string::npos) continue;
+      std::string count = line.substr(0, tab), text = line.substr(tab + 1);
+      texts++;
+      if (count == "-") EXPECT_TRUE(r.waiting.emplace(text, -1).second) << "twice: " << text;
+      else EXPECT_TRUE(r.bound.emplace(text, std::stoi(count)).second) << "twice: " << text;
+    }
+    EXPECT_EQ(texts, l.texts) << l.file;
+  }
   return r;
 }
 } // namespace
@@ -79,8 +81,7 @@ TEST(BindRegistrationTest, EveryListedWrapperIsInTheHandlerTable) {
       EXPECT_GE(h.operands, 0);
       wrappers++;
     }
-  // 343 texts, four pairs of them sharing one wrapper each; 687 texts of the
-  // math lists, 83 of them sharing the wrapper of an earlier text of their
-  // group (56 of them the empty constructors' and destructors').
-  EXPECT_EQ(wrappers, 343 - 4 + 687 - 83);
+  Int reviewed = 0;
+  for (const ReviewedList& l : REVIEWED_LISTS) reviewed += l.wrappers;
+  EXPECT_EQ(wrappers, reviewed);
 }

@@ -251,6 +251,13 @@ std::string DataSource(const std::vector<BindList>& lists) {
        "template <typename D, typename B> Int BaseStart() {\n"
        "  alignas(D) static unsigned char storage[sizeof(D)];\n"
        "  return Int(reinterpret_cast<unsigned char*>(static_cast<B*>(reinterpret_cast<D*>(storage))) - storage);\n"
+       "}\n"
+       "// Where member m starts inside D, also for a class that is no standard\n"
+       "// layout (members in a base and in the class itself), where offsetof is\n"
+       "// not to be used.\n"
+       "template <typename D, typename C, typename M> Int MemberStart(M C::*m) {\n"
+       "  alignas(D) static unsigned char storage[sizeof(D)];\n"
+       "  return Int(reinterpret_cast<unsigned char*>(&(reinterpret_cast<D*>(storage)->*m)) - storage);\n"
        "}\n";
   for (size_t i = 0; i < names.size(); i++) {
     std::string cpp, why;
@@ -263,7 +270,7 @@ std::string DataSource(const std::vector<BindList>& lists) {
       << Literal("script frames are 8-aligned: \"" + names[i] + "\" needs more") << ");\n";
     if (!l.members.empty()) {
       s << "const ScriptLayoutMember " << t << "Members[] = {";
-      for (const std::string& m : l.members) s << "{" << Literal(m) << ", Int(offsetof(" << t << ", " << m << "))}, ";
+      for (const std::string& m : l.members) s << "{" << Literal(m) << ", MemberStart<" << t << ">(&" << t << "::" << m << ")}, ";
       s << "};\n";
     }
     if (!l.bases.empty()) {
