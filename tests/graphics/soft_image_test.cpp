@@ -19,8 +19,9 @@ TEST(SoftImageTest, MemoryImagesOfFourBytesPerPixel) {
   EXPECT_TRUE(image.createSoftTry(0, 0, 0, IMAGE_B8G8R8A8));
   EXPECT_FALSE(image.is());
   EXPECT_FALSE(image.createSoftTry(4, 0, 1, IMAGE_B8G8R8A8));
-  EXPECT_FALSE(image.createSoftTry(4, 4, 1, IMAGE_NONE));
   EXPECT_FALSE(image.is());
+  EXPECT_TRUE(image.createSoftTry(4, 4, 1, IMAGE_NONE)); // no type asks for "B8G8R8A8"
+  EXPECT_EQ(image.type(), IMAGE_B8G8R8A8);
 }
 
 TEST(SoftImageTest, FreesItsBlock) {
