@@ -108,8 +108,8 @@ Bool Image::createTry(Int x, Int y, Int z, IMAGE_TYPE type, IMAGE_MODE mode, Int
   }
   // 10. Soft: one block, its size computed in 64 bits.
   if (mode == IMAGE_SOFT) {
-    ULong pitch = ImagePitch(_hwX, _hwY, 0, type), pitch2 = pitch * ULong(ImageBlocksY(_hwX, _hwY, 0, type)),
-          bytes = pitch2 * ULong(_hwZ);
+    ULong rows = ULong(ImageBlocksY(_hwX, _hwY, 0, type)), pitch2 = ImageFaceSize(_hwX, _hwY, 0, type),
+          pitch = rows ? pitch2 / rows : 0, bytes = pitch2 * ULong(_hwZ);
     if (bytes > SOFT_IMAGE_BYTES || pitch2 > 0xFFFFFFFFull) {
       zero();
       return false;

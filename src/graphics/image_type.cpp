@@ -89,18 +89,21 @@ Int PaddedHeight(Int w, Int h, Int m, Int t) {
   return Int(s);
 }
 
-UInt ImagePitch(Int w, Int h, Int m, Int t) {
+// In 64 bits: a side of 2^30 at 16 bytes a pixel does not fit 32.
+static ULong Pitch64(Int w, Int h, Int m, Int t) {
   if (t < 0 || t >= IMAGE_TYPES) return 0;
-  UInt pw = UInt(PaddedWidth(w, h, m, t));
+  ULong pw = ULong(PaddedWidth(w, h, m, t));
   return ImageTI[t].compressed ? pw * ImageTI[t].bitPP / 2 : pw * ImageTI[t].bytePP;
 }
+
+UInt ImagePitch(Int w, Int h, Int m, Int t) { return UInt(Pitch64(w, h, m, t)); }
 
 Int ImageBlocksY(Int w, Int h, Int m, Int t) {
   Int ph = PaddedHeight(w, h, m, t);
   return ImageTypeCompressed(t) ? ph / 4 : ph;
 }
 
-ULong ImageFaceSize(Int w, Int h, Int m, Int t) { return ULong(ImagePitch(w, h, m, t)) * ULong(ImageBlocksY(w, h, m, t)); }
+ULong ImageFaceSize(Int w, Int h, Int m, Int t) { return Pitch64(w, h, m, t) * ULong(ImageBlocksY(w, h, m, t)); }
 
 Int TotalMipMaps(Int w, Int h, Int d) {
   Int m = w > h ? w : h;

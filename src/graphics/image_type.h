@@ -88,7 +88,7 @@ CChar* ImageTypeName(Int type);
 // The caller keeps w and h within 1 .. 2^30.
 Int  PaddedWidth(Int w, Int h, Int m, Int t);
 Int  PaddedHeight(Int w, Int h, Int m, Int t);
-UInt ImagePitch(Int w, Int h, Int m, Int t);  // bytes of a row, or of a row of blocks
+UInt ImagePitch(Int w, Int h, Int m, Int t);  // bytes of a row, or of a row of blocks (of a size that fits)
 Int  ImageBlocksY(Int w, Int h, Int m, Int t); // rows, or rows of blocks
 ULong ImageFaceSize(Int w, Int h, Int m, Int t); // pitch x rows, in 64 bits
 // Binary digits of max(w, h, d): the levels of a whole chain; 0 when empty.
