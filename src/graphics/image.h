@@ -171,7 +171,7 @@ struct Image {
   UInt       pitch() const { return _pitch; }
   UInt       pitch2() const { return _pitch2; }
   Byte*      data() const { return _data; }
-  Flt        aspect() const { return _y ? Flt(_x) / Flt(_y) : 0; }
+  Flt        aspect() const { return Flt(_x) / Flt(_y); }
   Surface*       surface() const { return _surface; }
   BaseTexture*   baseTexture() const { return _baseTexture; }
   Texture*       texture() const { return _texture; }
