@@ -8,6 +8,8 @@
 // Section index: modes; the record (creation, locks, hardware copies,
 // pixels, sampling, accessors); the cache.
 #pragma once
+#include <cstring>
+
 #include "base/cache.h"
 #include "graphics/image_type.h"
 #include "graphics/lock_mode.h"
@@ -201,6 +203,28 @@ struct Image {
 
 // Exchanges two whole records: objects, memory and lock state.
 void Swap(Image& a, Image& b);
+
+// Byte colours of the two 8-bit RGBA types inline: the loops of image
+// processing call them for every pixel.
+inline Color Image::color(Int x, Int y) const {
+  // A level of these types with a width has its data (lx is 0 while unlocked).
+  if (UInt(_hwType - IMAGE_B8G8R8A8) < 2 && UInt(x) < UInt(_lx) && UInt(y) < UInt(_ly)) {
+    UInt v; // one 32-bit load: bytes in memory order
+    std::memcpy(&v, _data + ULong(UInt(y)) * _pitch + ULong(UInt(x)) * 4, 4);
+    if (_hwType == IMAGE_B8G8R8A8) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    return Color(Byte(v), Byte(v >> 8), Byte(v >> 16), Byte(v >> 24));
+  }
+  return color3D(x, y, 0);
+}
+inline void Image::color(Int x, Int y, const Color& c) {
+  if (UInt(_hwType - IMAGE_B8G8R8A8) < 2 && UInt(x) < UInt(_lx) && UInt(y) < UInt(_ly)) {
+    UInt v = UInt(c.r) | (UInt(c.g) << 8) | (UInt(c.b) << 16) | (UInt(c.a) << 24);
+    if (_hwType == IMAGE_B8G8R8A8) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    std::memcpy(_data + ULong(UInt(y)) * _pitch + ULong(UInt(x)) * 4, &v, 4); // one 32-bit store
+    return;
+  }
+  color3D(x, y, 0, c);
+}
 
 // The creation failure's message: "Can't create texture XxYxZ, type T, mode M."
 // (in Polish when the application's language is).

@@ -272,7 +272,6 @@ Color Image::color3D(Int x, Int y, Int z) const {
     default: return TRANSPARENT;
   }
 }
-Color Image::color(Int x, Int y) const { return color3D(x, y, 0); }
 
 void Image::color3D(Int x, Int y, Int z, const Color& c) {
   if (ImageTI[_hwType].highPrecision) {
@@ -301,5 +300,4 @@ void Image::color3D(Int x, Int y, Int z, const Color& c) {
   }
   pixel3D(x, y, z, v); // leaves block types unchanged
 }
-void Image::color(Int x, Int y, const Color& c) { color3D(x, y, 0, c); }
 } // namespace MV
