@@ -168,6 +168,58 @@ TEST_F(D3dResourceTest, LocksHonourTheirFlagsAndRefuseWhatCannotBeLocked) {
   rt->Release();
 }
 
+TEST_F(D3dResourceTest, FacesAndLevelsAreSurfacesAndVolumesOfTheirTexture) {
+  D9::IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(dev->CreateCubeTexture(8, 0, 0, D9::D3DFMT_A8R8G8B8, D9::D3DPOOL_MANAGED, &cube, nullptr), D9::D3D_OK);
+  D9::IDirect3DSurface9* face = nullptr;
+  EXPECT_EQ(cube->GetCubeMapSurface(6, 0, &face), D9::D3DERR_INVALIDCALL);
+  EXPECT_EQ(cube->GetCubeMapSurface(3, 4, &face), D9::D3DERR_INVALIDCALL); // 8, 4, 2, 1: four levels
+  ASSERT_EQ(cube->GetCubeMapSurface(3, 1, &face), D9::D3D_OK);
+  D9::D3DSURFACE_DESC d{};
+  face->GetDesc(&d);
+  EXPECT_EQ(d.Width, 4u);
+  EXPECT_EQ(d.Pool, D9::D3DPOOL_MANAGED);
+  // The face's memory is the cube's: written through one, read through the other.
+  D9::D3DLOCKED_RECT r{};
+  ASSERT_EQ(face->LockRect(&r, nullptr, 0), D9::D3D_OK);
+  static_cast<uint8_t*>(r.pBits)[r.Pitch + 4] = 0x5A;
+  face->UnlockRect();
+  ASSERT_EQ(cube->LockRect(3, 1, &r, nullptr, D9::D3DLOCK_READONLY), D9::D3D_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(r.pBits)[r.Pitch + 4], 0x5A);
+  cube->UnlockRect(3, 1);
+  ASSERT_EQ(cube->LockRect(2, 1, &r, nullptr, D9::D3DLOCK_READONLY), D9::D3D_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(r.pBits)[r.Pitch + 4], 0); // another face
+  cube->UnlockRect(2, 1);
+  EXPECT_EQ(D9::Harness::DirtyMarks(cube), 1);
+  face->Release();
+
+  D9::IDirect3DVolumeTexture9* vt = nullptr;
+  ASSERT_EQ(dev->CreateVolumeTexture(8, 8, 4, 0, 0, D9::D3DFMT_L8, D9::D3DPOOL_SYSTEMMEM, &vt, nullptr), D9::D3D_OK);
+  EXPECT_EQ(vt->GetLevelCount(), 4u);
+  D9::IDirect3DVolume9* level = nullptr;
+  ASSERT_EQ(vt->GetVolumeLevel(1, &level), D9::D3D_OK);
+  D9::D3DVOLUME_DESC vd{};
+  level->GetDesc(&vd);
+  EXPECT_EQ(vd.Depth, 2u);
+  D9::D3DLOCKED_BOX box{};
+  D9::D3DBOX part{1, 1, 3, 3, 1, 2};
+  ASSERT_EQ(level->LockBox(&box, &part, D9::D3DLOCK_DISCARD), D9::D3D_OK);
+  EXPECT_EQ(static_cast<uint8_t*>(box.pBits)[0], 0xCD); // only the box is discarded
+  EXPECT_EQ(level->LockBox(&box, nullptr, 0), D9::D3DERR_INVALIDCALL);
+  level->UnlockBox();
+  ASSERT_EQ(vt->LockBox(1, &box, nullptr, D9::D3DLOCK_READONLY), D9::D3D_OK);
+  const uint8_t* bits = static_cast<uint8_t*>(box.pBits);
+  EXPECT_EQ(bits[box.SlicePitch + box.RowPitch + 1], 0xCD);
+  EXPECT_EQ(bits[box.SlicePitch + box.RowPitch + 3], 0);
+  EXPECT_EQ(bits[box.RowPitch + 1], 0);
+  vt->UnlockBox(1);
+  vt->AddDirtyBox(nullptr);
+  EXPECT_EQ(D9::Harness::DirtyMarks(vt), 2);
+  level->Release();
+  cube->Release();
+  vt->Release();
+}
+
 TEST_F(D3dResourceTest, CreationRefusesWhatTheDeviceCannotMake) {
   D9::IDirect3DTexture9* t = nullptr;
   struct Row { unsigned w, h, levels; D9::DWORD usage; D9::D3DFORMAT format; D9::D3DPOOL pool; D9::HRESULT r; } rows[] = {
