@@ -175,6 +175,7 @@ Image& Image::createSoft(Int x, Int y, Int z, IMAGE_TYPE type) { return create(x
 
 // --- the record --------------------------------------------------------------------------------
 void Image::setInfo(Int x, Int y, Int z, Int type, IMAGE_MODE mode) {
+  CritSectLock guard(D.lock); // device calls, even queries, only under the display lock
   // 1-2.
   if (_texture && !_surface) _texture->GetSurfaceLevel(0, &_surface);
   D9::D3DSURFACE_DESC desc{};

@@ -95,6 +95,23 @@ TEST_F(ImageDeviceTest, EveryModeMakesItsObjectInItsPool) {
   EXPECT_EQ(soft.memUsage(), 300);
 }
 
+TEST_F(ImageDeviceTest, DeviceCallsTakeTheDisplayLockThemselves) {
+  Create();
+  while (D.lock.owned()) D.lock.off(); // a loading thread: the lock not held
+  {
+    Image t, back, copy;
+    ASSERT_TRUE(t.create2DTry(8, 8, IMAGE_B8G8R8A8, 0));
+    ASSERT_TRUE(t.lock(LOCK_WRITE, 1));
+    t.unlock();
+    ASSERT_TRUE(back.fromBackBuffer());
+    ASSERT_TRUE(copy.copyRef(t));
+    ASSERT_TRUE(copy.createTry(8, 8, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE));
+    copy.clearHw(Vec4(1, 1, 1, 1));
+  }
+  EXPECT_EQ(D9::Harness::LockViolations(), 0);
+  D.lock.on();
+}
+
 TEST_F(ImageDeviceTest, MultisamplingTheNullReferenceDeviceAndPowersOfTwo) {
   Renderer.type = Renderer.waterReflectionType = RT_FORWARD;
   D.multiSample(4);
