@@ -18,6 +18,9 @@
 using namespace MV;
 
 namespace {
+namespace D9 = Platform::D3D9;
+namespace PW = Platform::Win32;
+
 class ImageDeviceTest : public MVTest::DisplayFixture {
  protected:
   void SetUp() override {
