@@ -171,6 +171,13 @@ TEST_F(ImageDeviceTest, RefusedFormatsFallBackWhereTheModeAllows) {
   EXPECT_EQ(image.type(), IMAGE_L8);
   EXPECT_EQ(image.hwType(), IMAGE_B8G8R8A8);
   EXPECT_EQ(image.bytePP(), 4);
+  // PVRTC has no device format: asked for 3 levels of 20 x 10 it gets the
+  // whole chain of its 32 x 32 storage, made as "B8G8R8A8".
+  ASSERT_TRUE(image.createTry(20, 10, 1, IMAGE_PVRTC2, IMAGE_TEXTURE, 3, true));
+  EXPECT_EQ(image.hwX(), 32);
+  EXPECT_EQ(image.hwY(), 32);
+  EXPECT_EQ(image.mipMaps(), 6);
+  EXPECT_EQ(image.hwType(), IMAGE_B8G8R8A8);
   // A type the device has no format for.
   ASSERT_TRUE(image.createTry(8, 8, 1, IMAGE_R8G8B8, IMAGE_SURF_SYSMEM, 1, true));
   EXPECT_EQ(image.type(), IMAGE_R8G8B8);
