@@ -48,7 +48,6 @@ mv_pkg(zlib zlib zlib1g-dev)
 mv_pkg(png libpng libpng-dev)
 mv_pkg(jpeg libjpeg libjpeg-dev)
 mv_pkg(freetype freetype2 libfreetype-dev)
-mv_pkg(squish libsquish libsquish-dev)
 mv_pkg(ogg ogg libogg-dev)
 mv_pkg(vorbis "vorbisfile;vorbis" libvorbis-dev)
 mv_pkg(theora "theoradec" libtheora-dev)
@@ -57,6 +56,8 @@ mv_pkg(odbc odbc unixodbc-dev)
 mv_pkg(bullet bullet libbullet-dev)
 mv_pkg(sodium libsodium libsodium-dev)
 mv_header_lib(snappy snappy-c.h libsnappy-dev LIBS snappy)
+# Debian's libsquish.pc has an empty prefix (its include folder reads "/include"): found by hand.
+mv_header_lib(squish squish.h libsquish-dev LIBS squish)
 mv_header_lib(recast Recast.h librecast-dev PATH_SUFFIX recastnavigation LIBS Recast Detour)
 # GMP: only the reference of the big-number tests and benchmarks.
 if(MV_TESTS OR MV_BENCH)
@@ -72,6 +73,17 @@ if(MV_BENCH)
   # meshoptimizer and OpenMesh: only the references of the mesh benchmarks.
   mv_header_lib(meshoptimizer meshoptimizer.h libmeshoptimizer-dev LIBS meshoptimizer)
   mv_header_lib(openmesh OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh libopenmesh-dev LIBS OpenMeshCore)
+  # The Android ETC1 library: only the reference of the ETC1 benchmark. Its
+  # header and library live in android/ sub-folders.
+  find_path(MV_etc1_INCLUDE etc1.h PATH_SUFFIXES android/ETC1)
+  find_library(MV_etc1_LIB ETC1 PATH_SUFFIXES android)
+  if(NOT MV_etc1_INCLUDE OR NOT MV_etc1_LIB)
+    mv_missing("etc1.h and libETC1" "android-libetc1-dev")
+  endif()
+  add_library(mv_dep_etc1 INTERFACE)
+  target_include_directories(mv_dep_etc1 SYSTEM INTERFACE ${MV_etc1_INCLUDE})
+  target_link_libraries(mv_dep_etc1 INTERFACE ${MV_etc1_LIB})
+  add_library(mv::etc1 ALIAS mv_dep_etc1)
 endif()
 
 # The LZMA SDK ships as C sources; it is compiled into the project as-is.

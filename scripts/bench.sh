@@ -14,6 +14,7 @@ BENCH_PACKAGES=(
   libxml2-dev
   libmeshoptimizer-dev
   libopenmesh-dev
+  android-libetc1-dev
   lua5.4
   luajit
   clang-14

@@ -1,39 +1,61 @@
-// Image: the record of a picture, its resource cache _Images, the counted
-// pointer ImagePtr and the accessor Images.
+// Image: the one record of pixel data - a Direct3D 9 texture (2D, volume or
+// cube), a plain surface, a render target, a depth buffer, or a soft image
+// that lives in memory only - with its creation, locking, memory
+// accounting and GPU copies; pixel access and sampling of the locked level;
+// the resource cache _Images, the counted pointer ImagePtr and the accessor
+// Images.
+//
+// Section index: modes; the record (creation, locks, hardware copies,
+// pixels, sampling, accessors); the cache.
 #pragma once
+#include <cstring>
+
 #include "base/cache.h"
+#include "graphics/image_type.h"
 #include "graphics/lock_mode.h"
+#include "math/color.h"
+#include "math/rect.h"
+
+namespace Platform::D3D9 {
+struct IDirect3DSurface9;
+struct IDirect3DBaseTexture9;
+struct IDirect3DTexture9;
+struct IDirect3DVolumeTexture9;
+struct IDirect3DCubeTexture9;
+}
 
 namespace MV {
-enum DIR_ENUM : Int; // math/matrix3.h
+enum DIR_ENUM : Int; // math/matrix3.h: 0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z, the device's face order
 
-// The pixel formats, by their byte order in memory (lowest address first);
-// the rest of the table of types arrives with the image types.
-enum IMAGE_TYPE : Byte {
-  IMAGE_NONE     = 0,
-  IMAGE_B8G8R8A8 = 1, // the device's A8R8G8B8
-};
-
-// Kinds of storage.
+// --- modes --------------------------------------------------------------------------------------
+// Kinds of storage, with the Direct3D object each one holds.
 enum IMAGE_MODE : Byte {
-  IMAGE_TEXTURE      = 0,
-  IMAGE_VOLUME       = 1,
-  IMAGE_CUBE         = 2,
-  IMAGE_SOFT         = 3, // memory only: always counts as locked
-  IMAGE_RT_TEXTURE   = 4,
-  IMAGE_SURF_SCRATCH = 5,
-  IMAGE_SURF_SYSMEM  = 6,
-  IMAGE_SURF_DEFAULT = 7,
-  IMAGE_RT_MS        = 8,
-  IMAGE_RT_CUBE      = 9,
-  IMAGE_DS           = 10,
-  IMAGE_DS_MS        = 11,
-  IMAGE_DS_TEXTURE   = 12,
-  IMAGE_SHADOW_MAP   = 13,
+  IMAGE_TEXTURE      = 0,  // 2D texture, managed pool (scratch on the null reference device)
+  IMAGE_VOLUME       = 1,  // volume texture, same pools
+  IMAGE_CUBE         = 2,  // cube texture, same pools
+  IMAGE_SOFT         = 3,  // memory only: always counts as locked
+  IMAGE_RT_TEXTURE   = 4,  // 2D render-target texture, default pool, 1 level
+  IMAGE_SURF_SCRATCH = 5,  // offscreen plain surface, scratch pool
+  IMAGE_SURF_SYSMEM  = 6,  // offscreen plain surface, system-memory pool
+  IMAGE_SURF_DEFAULT = 7,  // offscreen plain surface, default pool; also the back buffer
+  IMAGE_RT_MS        = 8,  // multisampled render-target surface
+  IMAGE_RT_CUBE      = 9,  // cube render-target texture, 1 level
+  IMAGE_DS           = 10, // depth-stencil surface
+  IMAGE_DS_MS        = 11, // multisampled depth-stencil surface
+  IMAGE_DS_TEXTURE   = 12, // depth-stencil texture that shaders read
+  IMAGE_SHADOW_MAP   = 13, // made as IMAGE_DS_TEXTURE, for shadow maps
 };
 
+// --- the record ---------------------------------------------------------------------------------
 struct Image {
+  typedef Platform::D3D9::IDirect3DSurface9       Surface;
+  typedef Platform::D3D9::IDirect3DBaseTexture9   BaseTexture;
+  typedef Platform::D3D9::IDirect3DTexture9       Texture;
+  typedef Platform::D3D9::IDirect3DVolumeTexture9 VolumeTexture;
+  typedef Platform::D3D9::IDirect3DCubeTexture9   CubeTexture;
+
   Image() = default;
+  Image(Int x, Int y, Int z, IMAGE_TYPE type, IMAGE_MODE mode, Int mip_maps = 1); // create
   ~Image() { del(); }
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
@@ -41,21 +63,103 @@ struct Image {
   // Loads an image file into this record, replacing what it held; false on failure.
   Bool load(const Str& name);
 
-  // A soft image: one block of memory, one mip level. So far of type
-  // B8G8R8A8 only (false for other types). 0 x 0 x 0 succeeds with an empty
-  // image; any other size below 1 fails. The image is deleted first.
+  // --- creation -----------------------------------------------------------------------------
+  // Deletes the image, then makes it. 0 x 0 x 0 succeeds with an empty
+  // image; any other side below 1 fails, as do a depth above 1 outside the
+  // volume and soft modes, a type of 44 and above (below 1: "B8G8R8A8"),
+  // sides beyond the device's largest texture, and soft images beyond 2^31
+  // bytes. `mip_maps` below 1 or beyond the whole chain takes the whole
+  // chain. With `fallback`, a format the device refuses in modes 0, 1, 2, 5,
+  // 6 and 7 is made as "B8G8R8A8" instead (type keeps what was asked for,
+  // hwType tells what was made).
+  Bool   createTry(Int x, Int y, Int z, IMAGE_TYPE type, IMAGE_MODE mode, Int mip_maps = 1, Bool fallback = true);
+  // The same; a failure ends the program with "Can't create texture ...".
+  Image& create(Int x, Int y, Int z, IMAGE_TYPE type, IMAGE_MODE mode, Int mip_maps = 1, Bool fallback = true);
+  Bool   create2DTry(Int x, Int y, IMAGE_TYPE type, Int mip_maps = 1, Bool fallback = true);
+  Image& create2D(Int x, Int y, IMAGE_TYPE type, Int mip_maps = 1, Bool fallback = true);
+  Bool   create3DTry(Int x, Int y, Int z, IMAGE_TYPE type, Int mip_maps = 1, Bool fallback = true);
+  Image& create3D(Int x, Int y, Int z, IMAGE_TYPE type, Int mip_maps = 1, Bool fallback = true);
+  Bool   createCubeTry(Int size, IMAGE_TYPE type, Int mip_maps = 1, Bool fallback = true);
+  Image& createCube(Int size, IMAGE_TYPE type, Int mip_maps = 1, Bool fallback = true);
   Bool   createSoftTry(Int x, Int y, Int z, IMAGE_TYPE type);
-  Image& createSoft(Int x, Int y, Int z, IMAGE_TYPE type); // "Can't create texture ..." on failure
-  // A soft image is always locked: true without changing the lock state.
-  Bool   lock(LOCK_MODE lock_mode = LOCK_READ_WRITE, Int mip_map = 0, Int face = 0);
-  Image& unlock();
-  Image& del(); // frees the memory and empties the record
+  Image& createSoft(Int x, Int y, Int z, IMAGE_TYPE type);
+  Image& del(); // releases everything and zeroes the record
 
+  // Fills the record from the Direct3D objects it holds (sizes < 1 and
+  // type < 1 take what the objects tell).
+  void setInfo(Int x, Int y, Int z, Int type, IMAGE_MODE mode);
+  // The visible size within the allocated one, for an image of one level:
+  // each side within 1 .. hwX, hwY, hwZ; the data stays as it is.
+  Image& setLogicalSize(Int x, Int y, Int z);
+
+  // --- locks --------------------------------------------------------------------------------
+  // Level `mip_map` (of cube face `face`): read-only for LOCK_READ. A soft
+  // image is always locked: true at once. False when already locked, for a
+  // missing level or face, for the modes that cannot be locked, and when the
+  // device refuses.
+  Bool   lock(LOCK_MODE lock_mode = LOCK_READ_WRITE, Int mip_map = 0, DIR_ENUM face = DIR_ENUM(0));
+  Image& unlock();
+  // Bytes of stored data, by mode, from the record alone (at most 2^31 - 1).
+  Int    memUsage() const;
+
+  // --- hardware copies ----------------------------------------------------------------------
+  // The renderer's GPU copy into `dest`: a textured quad, or StretchRect with
+  // linear filtering when this image is the renderer's back buffer or a
+  // multisampled surface.
+  void copyHw(Image& dest, Bool restore_rt, const RectI* src_rect = null, const RectI* dest_rect = null,
+              Bool super_sampled = false);
+  void clearHw(const Vec4& color); // the whole surface filled with the colour
+  Bool fromBackBuffer();           // refers to the device's back buffer
+  Bool copyRef(const Image& src);  // shares src's Direct3D objects
+  Bool isRT() const { return _mode == IMAGE_RT_MS || _mode == IMAGE_DS_MS; }
+  Image& freeOpenGLESData() { return *this; } // nothing on this platform
+
+  // --- pixels of the locked level -----------------------------------------------------------
+  // Reads outside the level (negative coordinates included) or of an
+  // unlocked image give zero, writes there do nothing. Conversions follow
+  // hwType. pixel: the raw value; pixelF: the first channel (written to
+  // every channel); colorF: float colour; color: byte colour.
+  UInt  pixel(Int x, Int y) const;
+  void  pixel(Int x, Int y, UInt v);
+  UInt  pixel3D(Int x, Int y, Int z) const;
+  void  pixel3D(Int x, Int y, Int z, UInt v);
+  Flt   pixelF(Int x, Int y) const;
+  void  pixelF(Int x, Int y, Flt v);
+  Flt   pixel3DF(Int x, Int y, Int z) const;
+  void  pixel3DF(Int x, Int y, Int z, Flt v);
+  Vec4  colorF(Int x, Int y) const;
+  void  colorF(Int x, Int y, const Vec4& c);
+  Vec4  color3DF(Int x, Int y, Int z) const;
+  void  color3DF(Int x, Int y, Int z, const Vec4& c);
+  Color color(Int x, Int y) const;
+  void  color(Int x, Int y, const Color& c);
+  Color color3D(Int x, Int y, Int z) const;
+  void  color3D(Int x, Int y, Int z, const Color& c);
+
+  // --- sampling of the locked level ---------------------------------------------------------
+  // Pixel (i, j) lies at (i, j); `clamp` keeps sample indices inside the
+  // level, otherwise they wrap around. NaN coordinates count as 0 and
+  // infinite ones as the farthest index. FI: linear, FIC: cubic (Catmull-Rom).
+  Flt  pixelFI(Flt x, Flt y, Bool clamp = true) const;
+  Flt  pixel3DFI(Flt x, Flt y, Flt z, Bool clamp = true) const;
+  Flt  pixelFIC(Flt x, Flt y, Bool clamp = true) const;
+  Flt  pixel3DFIC(Flt x, Flt y, Flt z, Bool clamp = true) const;
+  Vec4 colorFI(Flt x, Flt y, Bool clamp = true) const;
+  Vec4 color3DFI(Flt x, Flt y, Flt z, Bool clamp = true) const;
+  Vec4 colorFIC(Flt x, Flt y, Bool clamp = true) const;
+  Vec4 color3DFIC(Flt x, Flt y, Flt z, Bool clamp = true) const;
+
+  // --- accessors ----------------------------------------------------------------------------
   Bool       is() const { return _type != IMAGE_NONE; }
   IMAGE_TYPE type() const { return _type; }
   IMAGE_TYPE hwType() const { return _hwType; }
   IMAGE_MODE mode() const { return _mode; }
   Byte       mipMaps() const { return _mipMaps; }
+  Byte       lMipMap() const { return _lMipMap; }
+  Byte       lockFace() const { return _lockFace; }
+  LOCK_MODE  lockMode() const { return LOCK_MODE(_lockMode); }
+  Byte       superSample() const { return _superSample; }
+  Image&     superSample(Byte level) { _superSample = level; return *this; } // the renderer's
   Byte       bytePP() const { return _bytePP; }
   Int        x() const { return _x; }
   Int        y() const { return _y; }
@@ -63,20 +167,71 @@ struct Image {
   Int        lx() const { return _lx; }
   Int        ly() const { return _ly; }
   Int        lz() const { return _lz; }
+  Int        hwX() const { return _hwX; }
+  Int        hwY() const { return _hwY; }
+  Int        hwZ() const { return _hwZ; }
   UInt       pitch() const { return _pitch; }
   UInt       pitch2() const { return _pitch2; }
   Byte*      data() const { return _data; }
+  Flt        aspect() const { return Flt(_x) / Flt(_y); }
+  Surface*       surface() const { return _surface; }
+  BaseTexture*   baseTexture() const { return _baseTexture; }
+  Texture*       texture() const { return _texture; }
+  VolumeTexture* volume() const { return _volume; }
+  CubeTexture*   cube() const { return _cube; }
+
+  friend void Swap(Image& a, Image& b);
 
  private:
-  Byte       _mipMaps = 0, _lMipMap = 0, _lockFace = 0, _lockMode = 0, _bytePP = 0;
-  Int        _x = 0, _y = 0, _z = 0, _lx = 0, _ly = 0, _lz = 0, _hwX = 0, _hwY = 0, _hwZ = 0;
-  UInt       _pitch = 0, _pitch2 = 0;
-  Byte*      _data = null;
-  IMAGE_TYPE _type = IMAGE_NONE, _hwType = IMAGE_NONE;
-  IMAGE_MODE _mode = IMAGE_TEXTURE;
+  Byte           _mipMaps = 0, _lMipMap = 0, _lockFace = 0, _lockMode = 0, _superSample = 0, _bytePP = 0;
+  Int            _x = 0, _y = 0, _z = 0, _lx = 0, _ly = 0, _lz = 0, _hwX = 0, _hwY = 0, _hwZ = 0;
+  UInt           _pitch = 0, _pitch2 = 0;
+  Byte*          _data = null;
+  Surface*       _surface = null;
+  BaseTexture*   _baseTexture = null;
+  Texture*       _texture = null;
+  VolumeTexture* _volume = null;
+  CubeTexture*   _cube = null;
+  IMAGE_TYPE     _type = IMAGE_NONE, _hwType = IMAGE_NONE;
+  IMAGE_MODE     _mode = IMAGE_TEXTURE;
+
+  Bool  createDevice(IMAGE_TYPE type, IMAGE_MODE mode, Int levels, UInt format);
+  Byte* address(Int x, Int y, Int z) const; // null outside the locked level
+  Color blockTexel(Int x, Int y, Int z) const;
+  void  zero();
 };
 
-extern Cache<Image> _Images;
+// Exchanges two whole records: objects, memory and lock state.
+void Swap(Image& a, Image& b);
+
+// Byte colours of the two 8-bit RGBA types inline: the loops of image
+// processing call them for every pixel.
+inline Color Image::color(Int x, Int y) const {
+  // A level of these types with a width has its data (lx is 0 while unlocked).
+  if (UInt(_hwType - IMAGE_B8G8R8A8) < 2 && UInt(x) < UInt(_lx) && UInt(y) < UInt(_ly)) {
+    UInt v; // one 32-bit load: bytes in memory order
+    std::memcpy(&v, _data + ULong(UInt(y)) * _pitch + ULong(UInt(x)) * 4, 4);
+    if (_hwType == IMAGE_B8G8R8A8) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    return Color(Byte(v), Byte(v >> 8), Byte(v >> 16), Byte(v >> 24));
+  }
+  return color3D(x, y, 0);
+}
+inline void Image::color(Int x, Int y, const Color& c) {
+  if (UInt(_hwType - IMAGE_B8G8R8A8) < 2 && UInt(x) < UInt(_lx) && UInt(y) < UInt(_ly)) {
+    UInt v = UInt(c.r) | (UInt(c.g) << 8) | (UInt(c.b) << 16) | (UInt(c.a) << 24);
+    if (_hwType == IMAGE_B8G8R8A8) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    std::memcpy(_data + ULong(UInt(y)) * _pitch + ULong(UInt(x)) * 4, &v, 4); // one 32-bit store
+    return;
+  }
+  color3D(x, y, 0, c);
+}
+
+// The creation failure's message: "Can't create texture XxYxZ, type T, mode M."
+// (in Polish when the application's language is).
+Str ImageCreateError(Int x, Int y, Int z, Int type, Int mode);
+
+// --- the cache ----------------------------------------------------------------------------------
+extern Cache<Image> _Images; // 64 elements per block; loads engine image files
 typedef CachePtr<Image, _Images> ImagePtr;
 
 struct ImageCache : CountedCache<Image, _Images> {

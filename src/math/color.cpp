@@ -13,6 +13,7 @@ static Byte ChannelToByte(Flt v) {
 }
 
 Color::Color(const Vec4& v) : r(UnitToByte(v.x)), g(UnitToByte(v.y)), b(UnitToByte(v.z)), a(UnitToByte(v.w)) {}
+Color::Color(const Vec& v) : r(UnitToByte(v.x)), g(UnitToByte(v.y)), b(UnitToByte(v.z)), a(255) {}
 
 Color Lerp(const Color& a, const Color& b, Flt s) {
   auto mix = [s](Byte x, Byte y) { return ChannelToByte(x + (Flt(y) - Flt(x)) * s); };

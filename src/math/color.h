@@ -2,6 +2,7 @@
 // is full), and the colour mixes of the math layer.
 #pragma once
 #include "math/vec4.h"
+#include "math/vec_int.h"
 
 namespace MV {
 struct Color {
@@ -9,11 +10,16 @@ struct Color {
 
   Color() = default;
   constexpr Color(Byte r, Byte g, Byte b, Byte a) : r(r), g(g), b(b), a(a) {}
-  // Each component limited to 0..1, times 255, rounded half away from zero.
+  constexpr explicit Color(const VecB4& v) : r(v.x), g(v.y), b(v.z), a(v.w) {}
+  // Each component limited to 0..1, times 255, rounded half away from zero;
+  // from a Vec, alpha 255.
   explicit Color(const Vec4& v);
+  explicit Color(const Vec& v);
 
-  // (r, g, b, a) / 255.
-  Vec4 asVec4() const { return Vec4(r, g, b, a) * 0.003921569f; }
+  // (r, g, b, a) / 255 and (r, g, b) / 255.
+  Vec4  asVec4() const { return Vec4(r, g, b, a) * 0.003921569f; }
+  Vec   asVec() const { return Vec(r, g, b) * 0.003921569f; }
+  VecB4 asVecB4() const { return VecB4(r, g, b, a); }
 };
 static_assert(sizeof(Color) == 4);
 

@@ -19,8 +19,33 @@ TEST(SoftImageTest, MemoryImagesOfFourBytesPerPixel) {
   EXPECT_TRUE(image.createSoftTry(0, 0, 0, IMAGE_B8G8R8A8));
   EXPECT_FALSE(image.is());
   EXPECT_FALSE(image.createSoftTry(4, 0, 1, IMAGE_B8G8R8A8));
-  EXPECT_FALSE(image.createSoftTry(4, 4, 1, IMAGE_NONE));
   EXPECT_FALSE(image.is());
+  EXPECT_TRUE(image.createSoftTry(4, 4, 1, IMAGE_NONE)); // no type asks for "B8G8R8A8"
+  EXPECT_EQ(image.type(), IMAGE_B8G8R8A8);
+}
+
+TEST(SoftImageTest, BlockTypesArePaddedToWholeBlocks) {
+  Image image;
+  ASSERT_TRUE(image.createSoftTry(5, 5, 1, IMAGE_DXT5));
+  EXPECT_EQ(image.hwX(), 8);
+  EXPECT_EQ(image.hwY(), 8);
+  EXPECT_EQ(image.pitch(), 32u);
+  EXPECT_EQ(image.pitch2(), 64u);
+  EXPECT_EQ(image.memUsage(), 64);
+  EXPECT_EQ(image.x(), 5);
+  EXPECT_EQ(image.lx(), 5);
+  image.data()[63] = 1; // the whole block is there
+  ASSERT_TRUE(image.createSoftTry(20, 10, 2, IMAGE_PVRTC2));
+  EXPECT_EQ(image.hwX(), 32);
+  EXPECT_EQ(image.hwY(), 32);
+  EXPECT_EQ(image.mipMaps(), 1);
+  EXPECT_EQ(image.memUsage(), 2 * 256);
+  // The visible size shrinks within the stored one, never beyond it.
+  image.setLogicalSize(40, 0, 1);
+  EXPECT_EQ(image.x(), 32);
+  EXPECT_EQ(image.y(), 1);
+  EXPECT_EQ(image.z(), 1);
+  EXPECT_EQ(image.ly(), 1);
 }
 
 TEST(SoftImageTest, FreesItsBlock) {

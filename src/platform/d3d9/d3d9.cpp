@@ -91,7 +91,7 @@ void DesktopMode(D3DDISPLAYMODE& mode) {
 bool ListedMode(UINT width, UINT height) { return Win32::Detail::ListedMode(int(width), int(height)); }
 
 // A failure armed for `method`: its result, or `usual` when armed with 0.
-static bool Fault(const char* method, HRESULT usual, HRESULT& r) {
+bool Fault(const char* method, HRESULT usual, HRESULT& r) {
   int64_t f;
   if (!Faulted(method, &f)) return false;
   r = f ? HRESULT(f) : usual;
@@ -282,5 +282,6 @@ void Detail::Reset() {
   Internal::S().adapter = Internal::Adapter();
   Internal::S().live.clear();
   Internal::Violations = 0;
+  Harness::SetD3dxEncodesBlocks(false);
 }
 } // namespace Platform::D3D9

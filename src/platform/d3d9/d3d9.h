@@ -35,8 +35,61 @@ struct IDirect3DDevice9;
 // A resource made on a device; DEFAULT-pool resources keep the device from
 // being reset while they live.
 struct IDirect3DResource9 : IUnknown {
-  virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
-  virtual D3DPOOL GetPool() = 0; // not of the API: the pool the resource lives in
+  virtual HRESULT         GetDevice(IDirect3DDevice9** device) = 0;
+  virtual D3DPOOL         GetPool() = 0; // not of the API: the pool the resource lives in
+  virtual D3DRESOURCETYPE GetType() = 0; // 0 for the harness's resources of no kind
+};
+
+// Surfaces, volumes and textures: each level of each face is its own block
+// of memory, whose rows are `Pitch` bytes apart (rows of 4 x 4 blocks for the
+// block formats). The pitch is padded beyond the row's bytes, and a volume's
+// slices beyond their rows, so that code must follow the pitches it is given.
+// A lock hands out the level's memory; a read-only lock hands out a copy,
+// whose changes are dropped at the unlock; a discarding lock fills the locked
+// part with 0xCD. Render targets, depth-stencil surfaces, multisampled
+// surfaces and DEFAULT-pool textures cannot be locked. Surfaces and volumes
+// of a texture count their references with the texture's.
+struct IDirect3DSurface9 : IDirect3DResource9 {
+  virtual HRESULT GetDesc(D3DSURFACE_DESC* desc) = 0;
+  virtual HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
+  virtual HRESULT UnlockRect() = 0;
+};
+
+struct IDirect3DVolume9 : IUnknown {
+  virtual HRESULT GetDesc(D3DVOLUME_DESC* desc) = 0;
+  virtual HRESULT LockBox(D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) = 0;
+  virtual HRESULT UnlockBox() = 0;
+};
+
+struct IDirect3DBaseTexture9 : IDirect3DResource9 {
+  virtual DWORD GetLevelCount() = 0;
+};
+
+// Writes through a lock without D3DLOCK_READONLY or D3DLOCK_NO_DIRTY_UPDATE,
+// and AddDirtyRect/AddDirtyBox, mark a texture's region to send again.
+struct IDirect3DTexture9 : IDirect3DBaseTexture9 {
+  virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
+  virtual HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) = 0;
+  virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
+  virtual HRESULT UnlockRect(UINT level) = 0;
+  virtual HRESULT AddDirtyRect(const RECT* rect) = 0;
+};
+
+struct IDirect3DVolumeTexture9 : IDirect3DBaseTexture9 {
+  virtual HRESULT GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) = 0;
+  virtual HRESULT GetVolumeLevel(UINT level, IDirect3DVolume9** volume) = 0;
+  virtual HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) = 0;
+  virtual HRESULT UnlockBox(UINT level) = 0;
+  virtual HRESULT AddDirtyBox(const D3DBOX* box) = 0;
+};
+
+struct IDirect3DCubeTexture9 : IDirect3DBaseTexture9 {
+  virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
+  virtual HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) = 0;
+  virtual HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
+                           DWORD flags) = 0;
+  virtual HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) = 0;
+  virtual HRESULT AddDirtyRect(D3DCUBEMAP_FACES face, const RECT* rect) = 0;
 };
 
 struct IDirect3DVertexDeclaration9 : IUnknown {
@@ -90,7 +143,45 @@ struct IDirect3DDevice9 : IUnknown {
   virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** decl) = 0;
   virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* decl) = 0;
   virtual HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** decl) = 0;
+
+  // Resources. `levels` 0 makes the whole chain down to 1 x 1. A format the
+  // harness refuses for the usage, a size beyond the capabilities, a
+  // render-target or depth-stencil usage outside the DEFAULT pool, a depth
+  // format without depth-stencil usage, or the MANAGED pool on the null
+  // reference device (which keeps no copies) fail with D3DERR_INVALIDCALL.
+  virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                IDirect3DTexture9** texture, void* shared) = 0;
+  virtual HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
+                                      D3DPOOL pool, IDirect3DVolumeTexture9** texture, void* shared) = 0;
+  virtual HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                    IDirect3DCubeTexture9** texture, void* shared) = 0;
+  virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                              IDirect3DSurface9** surface, void* shared) = 0;
+  virtual HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
+                                     DWORD quality, BOOL lockable, IDirect3DSurface9** surface, void* shared) = 0;
+  virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples,
+                                            DWORD quality, BOOL discard, IDirect3DSurface9** surface,
+                                            void* shared) = 0;
+  // Target 0 is the back buffer (a DEFAULT-pool surface while it is held).
+  virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) = 0;
+  // Fills a DEFAULT-pool colour surface (or its rectangle) with an A8R8G8B8 colour.
+  virtual HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) = 0;
+  // Copies between DEFAULT-pool surfaces, converting the format, scaling
+  // with point or linear filtering; depth-stencil surfaces only whole and
+  // alike.
+  virtual HRESULT StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
+                              const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter) = 0;
 };
+
+// The one D3DX call: converts the source surface (or its rectangle) into the
+// destination surface (or its rectangle) through float RGBA, with point
+// sampling where the sizes differ (or linear with D3DX_FILTER_LINEAR). Block
+// formats are read; as a destination they are refused with
+// D3DERR_NOTAVAILABLE unless the harness lets them be encoded (with
+// libsquish). Palettes and the colour key are not supported (null and 0).
+HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* dest, const PALETTEENTRY* dest_palette, const RECT* dest_rect,
+                                   IDirect3DSurface9* source, const PALETTEENTRY* source_palette,
+                                   const RECT* source_rect, DWORD filter, D3DCOLOR color_key);
 
 // Null for any SDK version but D3D_SDK_VERSION, or when a fault is armed.
 IDirect3D9* Direct3DCreate9(UINT sdk_version);
@@ -129,6 +220,18 @@ DWORD BehaviorFlags(const IDirect3DDevice9* device);
 D3DDEVTYPE DeviceType(const IDirect3DDevice9* device);
 // A resource of no particular kind in `pool`, registered with the device.
 IDirect3DResource9* NewResource(IDirect3DDevice9* device, D3DPOOL pool);
+
+// The registry: every live resource of the device with its kind, pool and usage.
+struct ResourceFacts {
+  D3DRESOURCETYPE type;
+  D3DPOOL         pool;
+  DWORD           usage;
+};
+std::vector<ResourceFacts> Resources(const IDirect3DDevice9* device);
+// Marks of regions to send again on a texture: writing locks and AddDirty* calls.
+int DirtyMarks(IDirect3DBaseTexture9* texture);
+// Lets D3DXLoadSurfaceFromSurface encode block formats (libsquish, cluster fit).
+void SetD3dxEncodesBlocks(bool on);
 } // namespace Harness
 
 namespace Detail {

@@ -92,13 +92,6 @@ void ResolveSize(D3DPRESENT_PARAMETERS& pp, HWND focus) {
   if (pp.BackBufferFormat == D3DFMT_UNKNOWN) pp.BackBufferFormat = D3DFMT_X8R8G8B8;
 }
 
-bool Fault(const char* method, HRESULT usual, HRESULT& r) {
-  int64_t f;
-  if (!Faulted(method, &f)) return false;
-  r = f ? HRESULT(f) : usual;
-  return true;
-}
-
 std::string Ptr(const void* p) { return H(reinterpret_cast<uintptr_t>(p)); }
 
 class Device;
@@ -118,7 +111,8 @@ class Resource final : public IDirect3DResource9 {
   ULONG   AddRef() override { return ++refs_; }
   ULONG   Release() override;
   HRESULT GetDevice(IDirect3DDevice9** device) override;
-  D3DPOOL GetPool() override { return pool_; }
+  D3DPOOL         GetPool() override { return pool_; }
+  D3DRESOURCETYPE GetType() override { return 0; }
 
  private:
   ~Resource() override = default;
@@ -435,15 +429,171 @@ class Device final : public IDirect3DDevice9 {
     return D3D_OK;
   }
 
+  // --- resources ---
+  HRESULT CreateTexture(UINT w, UINT h, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                        IDirect3DTexture9** texture, void*) override {
+    CheckLock("CreateTexture");
+    const FormatInfo* f = nullptr;
+    HRESULT           r = D3D_OK;
+    if (texture) *texture = nullptr;
+    if (!texture) r = D3DERR_INVALIDCALL;
+    else if (!Fault("CreateTexture", D3DERR_OUTOFVIDEOMEMORY, r)) {
+      r = check(w, h, 1, levels, usage, format, pool, D3DRTYPE_TEXTURE, f);
+      if (r == D3D_OK) *texture = NewTexture(this, w, h, levels ? levels : FullChain(w, h, 1), usage, *f, pool);
+    }
+    Note("IDirect3DDevice9_CreateTexture",
+         N(w) + "x" + N(h) + "|" + N(levels) + "|" + H(usage) + "|" + N(format) + "|" + N(pool), r);
+    return r;
+  }
+  HRESULT CreateVolumeTexture(UINT w, UINT h, UINT d, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DVolumeTexture9** texture, void*) override {
+    CheckLock("CreateVolumeTexture");
+    const FormatInfo* f = nullptr;
+    HRESULT           r = D3D_OK;
+    if (texture) *texture = nullptr;
+    if (!texture) r = D3DERR_INVALIDCALL;
+    else if (!Fault("CreateVolumeTexture", D3DERR_OUTOFVIDEOMEMORY, r)) {
+      r = check(w, h, d, levels, usage, format, pool, D3DRTYPE_VOLUMETEXTURE, f);
+      if (r == D3D_OK)
+        *texture = NewVolumeTexture(this, w, h, d, levels ? levels : FullChain(w, h, d), usage, *f, pool);
+    }
+    Note("IDirect3DDevice9_CreateVolumeTexture",
+         N(w) + "x" + N(h) + "x" + N(d) + "|" + N(levels) + "|" + H(usage) + "|" + N(format) + "|" + N(pool), r);
+    return r;
+  }
+  HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DCubeTexture9** texture, void*) override {
+    CheckLock("CreateCubeTexture");
+    const FormatInfo* f = nullptr;
+    HRESULT           r = D3D_OK;
+    if (texture) *texture = nullptr;
+    if (!texture) r = D3DERR_INVALIDCALL;
+    else if (!Fault("CreateCubeTexture", D3DERR_OUTOFVIDEOMEMORY, r)) {
+      r = check(edge, edge, 1, levels, usage, format, pool, D3DRTYPE_CUBETEXTURE, f);
+      if (r == D3D_OK) *texture = NewCubeTexture(this, edge, levels ? levels : FullChain(edge, edge, 1), usage, *f, pool);
+    }
+    Note("IDirect3DDevice9_CreateCubeTexture", N(edge) + "|" + N(levels) + "|" + H(usage) + "|" + N(format) + "|" + N(pool), r);
+    return r;
+  }
+  HRESULT CreateOffscreenPlainSurface(UINT w, UINT h, D3DFORMAT format, D3DPOOL pool, IDirect3DSurface9** surface,
+                                      void*) override {
+    CheckLock("CreateOffscreenPlainSurface");
+    const FormatInfo* f = nullptr;
+    HRESULT           r = D3D_OK;
+    if (surface) *surface = nullptr;
+    if (!surface) r = D3DERR_INVALIDCALL;
+    else if (!Fault("CreateOffscreenPlainSurface", D3DERR_OUTOFVIDEOMEMORY, r)) {
+      r = check(w, h, 1, 1, 0, format, pool, D3DRTYPE_SURFACE, f);
+      if (r == D3D_OK && f->depth) r = D3DERR_INVALIDCALL;
+      if (r == D3D_OK) *surface = NewSurface(this, w, h, *f, pool, 0, D3DMULTISAMPLE_NONE, 0, true);
+    }
+    Note("IDirect3DDevice9_CreateOffscreenPlainSurface", N(w) + "x" + N(h) + "|" + N(format) + "|" + N(pool), r);
+    return r;
+  }
+  HRESULT CreateRenderTarget(UINT w, UINT h, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples, DWORD quality,
+                             BOOL lockable, IDirect3DSurface9** surface, void*) override {
+    CheckLock("CreateRenderTarget");
+    const FormatInfo* f = nullptr;
+    HRESULT           r = D3D_OK;
+    if (surface) *surface = nullptr;
+    if (!surface) r = D3DERR_INVALIDCALL;
+    else if (!Fault("CreateRenderTarget", D3DERR_OUTOFVIDEOMEMORY, r)) {
+      r = check(w, h, 1, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, D3DRTYPE_SURFACE, f);
+      if (r == D3D_OK) r = checkSamples(format, samples, quality);
+      if (r == D3D_OK)
+        *surface = NewSurface(this, w, h, *f, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, samples, quality,
+                              lockable && !samples);
+    }
+    Note("IDirect3DDevice9_CreateRenderTarget",
+         N(w) + "x" + N(h) + "|" + N(format) + "|" + N(samples) + "|" + N(quality) + "|" + N(lockable), r);
+    return r;
+  }
+  HRESULT CreateDepthStencilSurface(UINT w, UINT h, D3DFORMAT format, D3DMULTISAMPLE_TYPE samples, DWORD quality,
+                                    BOOL discard, IDirect3DSurface9** surface, void*) override {
+    CheckLock("CreateDepthStencilSurface");
+    const FormatInfo* f = nullptr;
+    HRESULT           r = D3D_OK;
+    if (surface) *surface = nullptr;
+    if (!surface) r = D3DERR_INVALIDCALL;
+    else if (!Fault("CreateDepthStencilSurface", D3DERR_OUTOFVIDEOMEMORY, r)) {
+      r = check(w, h, 1, 1, D3DUSAGE_DEPTHSTENCIL, format, D3DPOOL_DEFAULT, D3DRTYPE_SURFACE, f);
+      if (r == D3D_OK) r = checkSamples(format, samples, quality);
+      if (r == D3D_OK)
+        *surface = NewSurface(this, w, h, *f, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, samples, quality, false);
+    }
+    Note("IDirect3DDevice9_CreateDepthStencilSurface",
+         N(w) + "x" + N(h) + "|" + N(format) + "|" + N(samples) + "|" + N(quality) + "|" + N(discard), r);
+    return r;
+  }
+  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override {
+    CheckLock("GetRenderTarget");
+    HRESULT r = D3D_OK;
+    if (surface) *surface = nullptr;
+    if (!surface) r = D3DERR_INVALIDCALL;
+    else if (Fault("GetRenderTarget", D3DERR_NOTFOUND, r)) {
+    } else if (index) r = D3DERR_NOTFOUND; // only the back buffer is ever bound here
+    else {
+      if (backSurface_) backSurface_->AddRef();
+      else {
+        D3DFORMAT f = pp_.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+        backSurface_ = NewBackBufferSurface(this, back_.data(), pp_.BackBufferWidth, pp_.BackBufferHeight, f);
+      }
+      *surface = backSurface_;
+    }
+    Note("IDirect3DDevice9_GetRenderTarget", N(index), r);
+    return r;
+  }
+  HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override {
+    CheckLock("ColorFill");
+    SurfaceFacts s = surface ? Facts(surface) : SurfaceFacts{};
+    HRESULT      r = D3D_OK;
+    RECT         area{};
+    if (!s.plane || s.pool != D3DPOOL_DEFAULT || !s.plane->format->colour || s.plane->locked ||
+        !ValidRect(*s.plane, rect, area))
+      r = D3DERR_INVALIDCALL;
+    else if (!Fault("ColorFill", D3DERR_INVALIDCALL, r)) FillPlane(*s.plane, area, color);
+    Note("IDirect3DDevice9_ColorFill", Ptr(surface) + "|" + H(color), r);
+    return r;
+  }
+  HRESULT StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
+                      const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter) override {
+    CheckLock("StretchRect");
+    SurfaceFacts s = source ? Facts(source) : SurfaceFacts{}, d = dest ? Facts(dest) : SurfaceFacts{};
+    HRESULT      r = D3D_OK;
+    RECT         sr{}, dr{};
+    if (!s.plane || !d.plane || s.plane == d.plane || s.pool != D3DPOOL_DEFAULT || d.pool != D3DPOOL_DEFAULT ||
+        d.samples || s.plane->locked || d.plane->locked || filter > D3DTEXF_LINEAR ||
+        !ValidRect(*s.plane, source_rect, sr) || !ValidRect(*d.plane, dest_rect, dr))
+      r = D3DERR_INVALIDCALL;
+    else if (s.plane->format->depth || d.plane->format->depth) {
+      // Depth only whole, same size and format, no rectangles.
+      if (source_rect || dest_rect || s.plane->format != d.plane->format || s.plane->width != d.plane->width ||
+          s.plane->height != d.plane->height)
+        r = D3DERR_INVALIDCALL;
+    } else if (!s.plane->format->colour || !d.plane->format->colour) r = D3DERR_INVALIDCALL;
+    if (r == D3D_OK && !Fault("StretchRect", D3DERR_INVALIDCALL, r)) {
+      if (s.plane->format->depth) std::memcpy(d.plane->bits, s.plane->bits, size_t(s.plane->layout.bytes));
+      else CopyPlane(*s.plane, sr, *d.plane, dr, filter, false);
+    }
+    Note("IDirect3DDevice9_StretchRect", Ptr(source) + "|" + Ptr(dest) + "|" + N(filter), r);
+    return r;
+  }
+
   // --- for the resources and the harness ---
-  void addResource(IDirect3DResource9* r, D3DPOOL pool) {
+  void addResource(IDirect3DResource9* r, D3DPOOL pool, DWORD usage = 0) {
     AddRef();
-    resources_.push_back({r, pool});
+    resources_.push_back({r, pool, usage});
   }
   void removeResource(IDirect3DResource9* r) {
+    if (r == backSurface_) backSurface_ = nullptr;
     resources_.erase(std::remove_if(resources_.begin(), resources_.end(), [r](const Held& h) { return h.resource == r; }),
                      resources_.end());
     Release();
+  }
+  std::vector<Harness::ResourceFacts> resources() const {
+    std::vector<Harness::ResourceFacts> out;
+    for (const Held& h : resources_) out.push_back({h.resource->GetType(), h.pool, h.usage});
+    return out;
   }
   int defaultPoolResources() const {
     int n = 0;
@@ -464,7 +614,46 @@ class Device final : public IDirect3DDevice9 {
   struct Held {
     IDirect3DResource9* resource;
     D3DPOOL             pool;
+    DWORD               usage;
   };
+
+  // The arguments of a resource's creation.
+  HRESULT check(UINT w, UINT h, UINT d, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, D3DRESOURCETYPE kind,
+                const FormatInfo*& f) const {
+    D3DCAPS9 caps;
+    {
+      std::lock_guard<std::mutex> g(S().lock);
+      caps = S().adapter.caps;
+    }
+    f = Format(format);
+    const bool rt = usage & D3DUSAGE_RENDERTARGET, ds = usage & D3DUSAGE_DEPTHSTENCIL;
+    if (!f || !w || !h || !d || pool > D3DPOOL_SCRATCH || (rt && ds)) return D3DERR_INVALIDCALL;
+    if (kind == D3DRTYPE_VOLUMETEXTURE ? (w > caps.MaxVolumeExtent || h > caps.MaxVolumeExtent || d > caps.MaxVolumeExtent)
+                                       : (w > caps.MaxTextureWidth || h > caps.MaxTextureHeight))
+      return D3DERR_INVALIDCALL;
+    if (levels > FullChain(w, h, d)) return D3DERR_INVALIDCALL;
+    if ((rt || ds) && (pool != D3DPOOL_DEFAULT || (levels != 1 && kind != D3DRTYPE_SURFACE))) return D3DERR_INVALIDCALL;
+    if (f->depth != ds || (rt && !f->colour && format != D3DFMT_NULL) || (format == D3DFMT_NULL && !rt))
+      return D3DERR_INVALIDCALL;
+    if (f->depth && kind != D3DRTYPE_SURFACE && kind != D3DRTYPE_TEXTURE) return D3DERR_INVALIDCALL;
+    if (pool == D3DPOOL_MANAGED && type_ == D3DDEVTYPE_NULLREF) return D3DERR_INVALIDCALL; // keeps no copies
+    if (Refused(format, usage)) return D3DERR_INVALIDCALL;
+    // Memory: one resource at most 1 GiB in all.
+    const FormatInfo& fi = *f;
+    uint64_t          bytes = 0;
+    for (UINT m = 0; m < (levels ? levels : FullChain(w, h, d)); m++)
+      bytes += LevelLayout(fi, std::max(1u, w >> m), std::max(1u, h >> m), std::max(1u, d >> m)).bytes;
+    if (kind == D3DRTYPE_CUBETEXTURE) bytes *= 6;
+    if (bytes > (uint64_t(1) << 30)) return pool == D3DPOOL_DEFAULT ? D3DERR_OUTOFVIDEOMEMORY : E_OUTOFMEMORY;
+    return D3D_OK;
+  }
+  HRESULT checkSamples(D3DFORMAT format, D3DMULTISAMPLE_TYPE samples, DWORD quality) const {
+    if (samples == D3DMULTISAMPLE_NONE) return quality ? D3DERR_INVALIDCALL : D3D_OK;
+    DWORD levels = 0;
+    if (d3d_->CheckDeviceMultiSampleType(0, type_, format, 1, samples, &levels) != D3D_OK || quality >= levels)
+      return D3DERR_INVALIDCALL;
+    return D3D_OK;
+  }
 
   ~Device() override {
     if (decl_) decl_->Release();
@@ -506,6 +695,7 @@ class Device final : public IDirect3DDevice9 {
   D3DGAMMARAMP                 gamma_;
   bool                         lost_ = false;
   std::vector<Held>            resources_;
+  IDirect3DSurface9*           backSurface_ = nullptr; // while someone holds the back buffer
 };
 
 Resource::Resource(Device* device, D3DPOOL pool) : device_(device), pool_(pool) {
@@ -552,6 +742,13 @@ HRESULT Declaration::GetDevice(IDirect3DDevice9** device) {
 
 const Device* Of(const IDirect3DDevice9* device) { return dynamic_cast<const Device*>(device); }
 } // namespace
+
+void Attach(IDirect3DDevice9* device, IDirect3DResource9* resource, D3DPOOL pool, DWORD usage) {
+  if (Device* d = dynamic_cast<Device*>(device)) d->addResource(resource, pool, usage);
+}
+void Detach(IDirect3DDevice9* device, IDirect3DResource9* resource) {
+  if (Device* d = dynamic_cast<Device*>(device)) d->removeResource(resource);
+}
 
 // --- creation checks -----------------------------------------------------------------------------------
 HRESULT ValidatePresent(const D3DPRESENT_PARAMETERS& pp, HWND focus) {
@@ -603,6 +800,9 @@ const D3DPRESENT_PARAMETERS& PresentParameters(const IDirect3DDevice9* device) {
 }
 DWORD BehaviorFlags(const IDirect3DDevice9* device) { return Of(device) ? Of(device)->flags_ : 0; }
 D3DDEVTYPE DeviceType(const IDirect3DDevice9* device) { return Of(device) ? Of(device)->type_ : 0; }
+std::vector<ResourceFacts> Resources(const IDirect3DDevice9* device) {
+  return Of(device) ? Of(device)->resources() : std::vector<ResourceFacts>();
+}
 IDirect3DResource9* NewResource(IDirect3DDevice9* device, D3DPOOL pool) {
   Device* d = const_cast<Device*>(Of(device));
   return d ? new Resource(d, pool) : nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3d9_format.h"
 
 namespace Platform::D3D9::Internal {
 struct Adapter {
@@ -52,4 +53,61 @@ std::string H(uint64_t v);
 // Creates a device; the caller has validated the arguments.
 IDirect3DDevice9* NewDevice(IDirect3D9* d3d, D3DDEVTYPE type, HWND focus, DWORD flags, const D3DPRESENT_PARAMETERS& pp);
 HRESULT ValidatePresent(const D3DPRESENT_PARAMETERS& pp, HWND focus);
+
+// A failure armed for `method`: its result, or `usual` when armed with 0.
+bool Fault(const char* method, HRESULT usual, HRESULT& r);
+
+// --- resources ---------------------------------------------------------------------------------
+// One level of one face of a surface, volume or texture, and its lock.
+struct Plane {
+  const FormatInfo*    format = nullptr;
+  uint32_t             width = 0, height = 0, depth = 1;
+  Layout               layout{};
+  std::vector<uint8_t> own;
+  uint8_t*             bits = nullptr; // own.data(), or the device's back buffer
+  bool                 locked = false;
+  std::vector<uint8_t> copy; // what a read-only lock handed out
+};
+Plane MakePlane(const FormatInfo& f, uint32_t width, uint32_t height, uint32_t depth);
+
+// What the device's copies need to know of a surface: null plane when the
+// surface is none of the stand-in's.
+struct SurfaceFacts {
+  Plane*              plane = nullptr;
+  D3DPOOL             pool = 0;
+  DWORD               usage = 0;
+  D3DMULTISAMPLE_TYPE samples = 0;
+  bool                lockable = false;
+};
+SurfaceFacts Facts(IDirect3DSurface9* surface);
+
+// The device's registry of resources (d3d9_device.cpp): attaching holds a
+// reference on the device; DEFAULT-pool resources keep it from being reset.
+void Attach(IDirect3DDevice9* device, IDirect3DResource9* resource, D3DPOOL pool, DWORD usage);
+void Detach(IDirect3DDevice9* device, IDirect3DResource9* resource);
+
+// The number of levels of a whole chain down to 1 x 1 x 1.
+UINT FullChain(UINT width, UINT height, UINT depth);
+// Made by the device after it checked the arguments (d3d9_resources.cpp).
+IDirect3DTexture9* NewTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage,
+                              const FormatInfo& format, D3DPOOL pool);
+IDirect3DVolumeTexture9* NewVolumeTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT depth, UINT levels,
+                                          DWORD usage, const FormatInfo& format, D3DPOOL pool);
+IDirect3DCubeTexture9* NewCubeTexture(IDirect3DDevice9* device, UINT edge, UINT levels, DWORD usage,
+                                      const FormatInfo& format, D3DPOOL pool);
+IDirect3DSurface9* NewSurface(IDirect3DDevice9* device, UINT width, UINT height, const FormatInfo& format, D3DPOOL pool,
+                              DWORD usage, D3DMULTISAMPLE_TYPE samples, DWORD quality, bool lockable);
+// The device's back buffer as a surface: its memory, not lockable.
+IDirect3DSurface9* NewBackBufferSurface(IDirect3DDevice9* device, uint32_t* bits, UINT width, UINT height,
+                                        D3DFORMAT format);
+int DirtyMarksOf(IDirect3DBaseTexture9* texture);
+
+// Pixel copies of the device and D3DX (d3d9_copy.cpp), on checked arguments.
+void FillPlane(Plane& plane, const RECT& rect, D3DCOLOR color);
+// Converts source's rect into dest's rect through float RGBA: filter
+// D3DTEXF_POINT/NONE nearest, D3DTEXF_LINEAR bilinear; `outside_black`
+// (D3DX_FILTER_NONE) copies without scaling, transparent black beyond the source.
+void CopyPlane(const Plane& source, const RECT& source_rect, Plane& dest, const RECT& dest_rect, DWORD filter,
+               bool outside_black);
+bool ValidRect(const Plane& plane, const RECT* rect, RECT& out); // null: the whole plane
 } // namespace Platform::D3D9::Internal

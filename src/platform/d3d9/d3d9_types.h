@@ -5,7 +5,7 @@
 //
 // Section index: results; formats; device types, pools, usages; render
 // states; render-state values; sampler states and values; capability bits;
-// creation, presentation, clear and gamma flags; records.
+// creation, presentation, lock, D3DX, clear and gamma flags; records.
 #pragma once
 #include <cstdint>
 
@@ -53,6 +53,7 @@ constexpr D3DFORMAT D3DFMT_G16R16 = 34;
 constexpr D3DFORMAT D3DFMT_A2R10G10B10 = 35;
 constexpr D3DFORMAT D3DFMT_A16B16G16R16 = 36;
 constexpr D3DFORMAT D3DFMT_L8 = 50;
+constexpr D3DFORMAT D3DFMT_V8U8 = 60;
 constexpr D3DFORMAT D3DFMT_A8L8 = 51;
 constexpr D3DFORMAT D3DFMT_D16_LOCKABLE = 70;
 constexpr D3DFORMAT D3DFMT_D32 = 71;
@@ -79,6 +80,11 @@ constexpr D3DFORMAT D3DFMT_DXT1 = MakeFourCC('D', 'X', 'T', '1');
 constexpr D3DFORMAT D3DFMT_DXT3 = MakeFourCC('D', 'X', 'T', '3');
 constexpr D3DFORMAT D3DFMT_DXT5 = MakeFourCC('D', 'X', 'T', '5');
 constexpr D3DFORMAT D3DFMT_INTZ = MakeFourCC('I', 'N', 'T', 'Z');
+// Vendor formats: readable depth (RAWZ, INTZ, DF24) and a render target
+// without memory (NULL).
+constexpr D3DFORMAT D3DFMT_RAWZ = MakeFourCC('R', 'A', 'W', 'Z');
+constexpr D3DFORMAT D3DFMT_DF24 = MakeFourCC('D', 'F', '2', '4');
+constexpr D3DFORMAT D3DFMT_NULL = MakeFourCC('N', 'U', 'L', 'L');
 
 // --- device types, pools, usages, resource types -----------------------------------------------
 typedef DWORD D3DDEVTYPE;
@@ -91,6 +97,8 @@ constexpr DWORD D3DUSAGE_RENDERTARGET = 0x1, D3DUSAGE_DEPTHSTENCIL = 0x2, D3DUSA
 typedef DWORD D3DRESOURCETYPE;
 constexpr D3DRESOURCETYPE D3DRTYPE_SURFACE = 1, D3DRTYPE_VOLUME = 2, D3DRTYPE_TEXTURE = 3, D3DRTYPE_VOLUMETEXTURE = 4,
                           D3DRTYPE_CUBETEXTURE = 5, D3DRTYPE_VERTEXBUFFER = 6, D3DRTYPE_INDEXBUFFER = 7;
+typedef DWORD D3DCUBEMAP_FACES; // 0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z
+typedef DWORD D3DTEXTUREFILTERTYPE;
 typedef DWORD D3DMULTISAMPLE_TYPE;
 constexpr D3DMULTISAMPLE_TYPE D3DMULTISAMPLE_NONE = 0, D3DMULTISAMPLE_NONMASKABLE = 1;
 constexpr D3DMULTISAMPLE_TYPE D3DMULTISAMPLE_16_SAMPLES = 16;
@@ -255,12 +263,15 @@ constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) { return 0xFFFE0000u | (
 constexpr DWORD D3DSHADER_VERSION_MAJOR(DWORD v) { return (v >> 8) & 0xFF; }
 constexpr DWORD D3DSHADER_VERSION_MINOR(DWORD v) { return v & 0xFF; }
 
-// --- creation, presentation, clear and gamma flags ------------------------------------------------------------
+// --- creation, presentation, lock, D3DX, clear and gamma flags ------------------------------------------------------------
 constexpr DWORD D3DCREATE_FPU_PRESERVE = 0x2, D3DCREATE_MULTITHREADED = 0x4, D3DCREATE_PUREDEVICE = 0x10,
                 D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20, D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40,
                 D3DCREATE_MIXED_VERTEXPROCESSING = 0x80, D3DCREATE_DISABLE_DRIVER_MANAGEMENT = 0x100,
                 D3DCREATE_DISABLE_DRIVER_MANAGEMENT_EX = 0x400;
 constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0, D3DPRESENT_INTERVAL_ONE = 1, D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
+constexpr DWORD D3DLOCK_READONLY = 0x10, D3DLOCK_NOSYSLOCK = 0x800, D3DLOCK_NOOVERWRITE = 0x1000,
+                D3DLOCK_DISCARD = 0x2000, D3DLOCK_NO_DIRTY_UPDATE = 0x8000;
+constexpr DWORD D3DX_DEFAULT = 0xFFFFFFFFu, D3DX_FILTER_NONE = 1, D3DX_FILTER_POINT = 2, D3DX_FILTER_LINEAR = 3;
 constexpr DWORD D3DCLEAR_TARGET = 0x1, D3DCLEAR_ZBUFFER = 0x2, D3DCLEAR_STENCIL = 0x4;
 constexpr DWORD D3DSGR_NO_CALIBRATION = 0, D3DSGR_CALIBRATE = 1;
 constexpr UINT D3D_SDK_VERSION = 32;
@@ -330,6 +341,38 @@ struct D3DVIEWPORT9 {
 };
 
 struct D3DRECT { LONG x1, y1, x2, y2; };
+
+struct D3DSURFACE_DESC {
+  D3DFORMAT           Format;
+  D3DRESOURCETYPE     Type;
+  DWORD               Usage;
+  D3DPOOL             Pool;
+  D3DMULTISAMPLE_TYPE MultiSampleType;
+  DWORD               MultiSampleQuality;
+  UINT                Width, Height;
+};
+
+struct D3DVOLUME_DESC {
+  D3DFORMAT       Format;
+  D3DRESOURCETYPE Type;
+  DWORD           Usage;
+  D3DPOOL         Pool;
+  UINT            Width, Height, Depth;
+};
+
+struct D3DLOCKED_RECT {
+  int32_t Pitch;
+  void*   pBits;
+};
+
+struct D3DLOCKED_BOX {
+  int32_t RowPitch, SlicePitch;
+  void*   pBits;
+};
+
+struct D3DBOX { UINT Left, Top, Right, Bottom, Front, Back; };
+
+struct PALETTEENTRY { BYTE peRed, peGreen, peBlue, peFlags; };
 
 struct D3DGAMMARAMP { WORD red[256], green[256], blue[256]; };
 
