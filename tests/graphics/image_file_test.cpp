@@ -275,6 +275,17 @@ TEST_F(ImageFileDeviceTest, TexturesVolumesAndCubesRoundTrip) {
     EXPECT_EQ(back.mipMaps(), image.mipMaps());
     EXPECT_EQ(Saved(back), bytes);
   }
+  // Versions 1 and 2 stored cubes with z 6: read as 1, the six faces in order.
+  Bytes old = Tagged(2).byte(0).i32(2).i32(2).i32(6).byte(0).byte(1).byte(IMAGE_CUBE).byte(1);
+  for (Int f = 0; f < 6; f++)
+    for (Int i = 0; i < 4; i++) old.raw({f * 10, 0, 0, 255});
+  Image cube;
+  ASSERT_TRUE(LoadBytes(cube, old.v));
+  EXPECT_EQ(cube.mode(), IMAGE_CUBE);
+  EXPECT_EQ(cube.z(), 1);
+  ASSERT_TRUE(cube.lock(LOCK_READ, 0, DIR_ENUM(4)));
+  EXPECT_EQ(cube.color(1, 1), Color(0, 0, 40, 255));
+  cube.unlock();
   // A 5 x 5 "DXT5" texture with 3 levels: rows of 32, 16, 16 bytes, 2, 1, 1 block rows.
   Image dxt;
   ASSERT_TRUE(dxt.createTry(5, 5, 1, IMAGE_DXT5, IMAGE_TEXTURE, 3));
