@@ -11,6 +11,7 @@
 #include "base/mlt.h"
 #include "graphics/image_codec.h"
 #include "graphics/image_edit.h"
+#include "graphics/image_resample.h"
 #include "math/scalar.h"
 
 namespace MV {
@@ -68,6 +69,10 @@ void Resample(const Image& src, Image& dest, FILTER_TYPE filter) {
   const Flt  ox = (sx - 1) / 2, oy = (sy - 1) / 2, oz = (sz - 1) / 2;
   const Bool volume = src.z() > 1, scalar = ImageTI[dest.type()].channels < 2;
   const Int  w = dest.lx(), h = dest.ly(), d = dest.lz();
+  if (!volume && !scalar && filter != FILTER_NONE && d == 1) { // the same reads, each source row interpolated once
+    ImageResampleColours(src, dest, filter == FILTER_CUBIC, sx, ox, sy, oy);
+    return;
+  }
   for (Int k = 0; k < d; k++) {
     const Flt fz = k * sz + oz;
     for (Int j = 0; j < h; j++) {

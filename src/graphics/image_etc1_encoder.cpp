@@ -43,7 +43,8 @@ template <typename E, typename Measure> Etc1Table BestTable(const Etc1Half& h, c
       for (Int k = 0; k < 3; k++) col[c][k] = Clamp255(base[k] + Modifiers[t][c]);
     E    sum = 0;
     UInt msb = 0, lsb = 0;
-    for (Int p = 0; p < 8; p++) {
+    Bool beaten = false;
+    for (Int p = 0; p < 8 && !beaten; p++) {
       const Int* px = h.rgb[p];
       Int        pick = 0;
       E          e = measure(col[0][0] - px[0], col[0][1] - px[1], col[0][2] - px[2]);
@@ -52,11 +53,12 @@ template <typename E, typename Measure> Etc1Table BestTable(const Etc1Half& h, c
         if (ec < e) e = ec, pick = c;
       }
       sum += e;
+      beaten = !(sum < min); // errors only add up: this table can no longer win
       const UInt index = ColumnIndex[pick];
       msb |= (index >> 1) << h.pos[p];
       lsb |= (index & 1) << h.pos[p];
     }
-    if (sum < min) {
+    if (!beaten) {
       min = sum;
       best.table = t, best.msb = msb, best.lsb = lsb;
     }

@@ -69,15 +69,19 @@ Bool Image::extractMipMap(Image& dest, Int type, Int mode, Int mip, DIR_ENUM fac
 
 Bool Image::injectMipMap(const Image& src, Int mip, DIR_ENUM face) {
   if (mip < 0 || mip >= _mipMaps) return false;
-  Image work;
-  if (!src.copyTry(work, Level(_x, mip), Level(_y, mip), Level(_z, mip), _hwType, IMAGE_SOFT, 1, FILTER_LINEAR, false))
-    return false;
-  if (!lock(LOCK_WRITE, mip, face)) return false;
-  const Bool ok = work.lock(LOCK_READ);
-  if (ok) CopyRows(work, ImageBlocksY(work.x(), work.y(), 0, _hwType), *this, ImageBlocksY(_x, _y, mip, _hwType));
-  work.unlock();
+  Image        work;
+  const Image* s = &src;
+  // A soft image already of the level's size and type is what the conversion would give.
+  if (src.mode() != IMAGE_SOFT || src.hwType() != _hwType || src.x() != Level(_x, mip) || src.y() != Level(_y, mip) ||
+      src.z() != Level(_z, mip)) {
+    if (!src.copyTry(work, Level(_x, mip), Level(_y, mip), Level(_z, mip), _hwType, IMAGE_SOFT, 1, FILTER_LINEAR, false))
+      return false;
+    s = &work;
+  }
+  if (!s->is() || !lock(LOCK_WRITE, mip, face)) return false;
+  CopyRows(*s, ImageBlocksY(s->x(), s->y(), 0, _hwType), *this, ImageBlocksY(_x, _y, mip, _hwType));
   unlock();
-  return ok;
+  return true;
 }
 
 Image& Image::fadeMipMapsToGrey() {

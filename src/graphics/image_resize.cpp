@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/image_edit_frame.h"
+#include "graphics/image_resample.h"
 #include "math/scalar.h"
 #include "math/vec.h"
 
@@ -23,6 +24,19 @@ AxisMap Mapping(Int old_size, Int new_size, Bool keep_edges) {
 }
 
 Int Half(Int v) { return v / 2 > 1 ? v / 2 : 1; }
+
+// n / d for d in 1 .. 1020 (four alphas) and n below 2^18, by a multiply:
+// with r = ceil(2^32 / d) the product's error stays below 2^-14, less than
+// the gap 1/d between n / d and the next integer, so the quotient is exact.
+struct AlphaDivider {
+  ULong r[1021];
+  AlphaDivider() {
+    r[0] = 0;
+    for (ULong d = 1; d <= 1020; d++) r[d] = ((ULong(1) << 32) + d - 1) / d;
+  }
+  Int operator()(Int n, Int d) const { return Int((ULong(UInt(n)) * r[d]) >> 32); }
+};
+const AlphaDivider AlphaDiv;
 Int Shift2(Int v) { return v >> 2; }
 } // namespace
 
@@ -45,23 +59,26 @@ Image& Image::resize(Int w, Int h, FILTER_TYPE filter, Bool keep_edges) {
   }
   const AxisMap mx = Mapping(_x, w, keep_edges), my = Mapping(_y, h, keep_edges);
   const Bool    scalar = ImageTI[hw].channels < 2;
-  for (Int y = h; --y >= 0;) {
-    const Flt fy = y * my.scale + my.offset;
-    for (Int x = w; --x >= 0;) {
-      const Flt fx = x * mx.scale + mx.offset;
-      if (scalar) {
-        Flt v = filter == FILTER_NONE    ? pixelF(Round(fx), Round(fy))
-                : filter == FILTER_CUBIC ? pixelFIC(fx, fy, true)
-                                         : pixelFI(fx, fy, true);
-        work.pixelF(x, y, v);
-      } else {
-        Vec4 c = filter == FILTER_NONE    ? colorF(Round(fx), Round(fy))
-                 : filter == FILTER_CUBIC ? colorFIC(fx, fy, true)
-                                          : colorFI(fx, fy, true);
-        work.colorF(x, y, c);
+  if (!scalar && filter != FILTER_NONE) // the same reads, each source row interpolated once
+    ImageResampleColours(*this, work, filter == FILTER_CUBIC, mx.scale, mx.offset, my.scale, my.offset);
+  else
+    for (Int y = h; --y >= 0;) {
+      const Flt fy = y * my.scale + my.offset;
+      for (Int x = w; --x >= 0;) {
+        const Flt fx = x * mx.scale + mx.offset;
+        if (scalar) {
+          Flt v = filter == FILTER_NONE    ? pixelF(Round(fx), Round(fy))
+                  : filter == FILTER_CUBIC ? pixelFIC(fx, fy, true)
+                                           : pixelFI(fx, fy, true);
+          work.pixelF(x, y, v);
+        } else {
+          Vec4 c = filter == FILTER_NONE    ? colorF(Round(fx), Round(fy))
+                   : filter == FILTER_CUBIC ? colorFIC(fx, fy, true)
+                                            : colorFI(fx, fy, true);
+          work.colorF(x, y, c);
+        }
       }
     }
-  }
   work.unlock();
   work.updateMipMaps(false, false);
   unlock();
@@ -127,7 +144,31 @@ Image& Image::downSample(Bool alpha_weight, Bool alpha_bias) {
     return *this;
   }
   const Int w = work.lx(), h = work.ly(), d = work.lz();
-  if (_z <= 1) {
+  if (_z <= 1 && _x >= 2 && _y >= 2 && work.hwType() == _hwType && UInt(_hwType - IMAGE_B8G8R8A8) < 2) {
+    // 8-bit RGBA with every read inside: the same sums on the bytes (colour
+    // channels alike in either order, alpha last).
+    for (Int y = 0; y < h; y++) {
+      const Byte* r0 = _data + ULong(2 * y) * _pitch;
+      const Byte* r1 = r0 + _pitch;
+      Byte*       o = work.data() + ULong(y) * work.pitch();
+      for (Int x = 0; x < w; x++, r0 += 8, r1 += 8, o += 4) {
+        const Byte* c[4] = {r0, r0 + 4, r1, r1 + 4};
+        const Int   s = c[0][3] + c[1][3] + c[2][3] + c[3][3];
+        if (alpha_weight && s > 0) {
+          for (Int k = 0; k < 3; k++)
+            o[k] = Byte(AlphaDiv(c[0][k] * c[0][3] + c[1][k] * c[1][3] + c[2][k] * c[2][3] + c[3][k] * c[3][3] + (s >> 1), s));
+          o[3] = Byte((s + 2) >> 2);
+        } else {
+          for (Int k = 0; k < 3; k++) o[k] = Byte((c[0][k] + c[1][k] + c[2][k] + c[3][k] + 2) >> 2);
+          o[3] = alpha_weight ? 0 : Byte((s + 2) >> 2);
+        }
+        if (alpha_bias) {
+          auto lean = [](Flt a, Flt b) { return Min(a, b) + 0.6f * (Max(a, b) - Min(a, b)); };
+          o[3] = Byte(Round(lean(lean(c[0][3], c[1][3]), lean(c[2][3], c[3][3]))));
+        }
+      }
+    }
+  } else if (_z <= 1) {
     for (Int y = 0; y < h; y++)
       for (Int x = 0; x < w; x++) {
         const Color c[4] = {color(2 * x, 2 * y), color(2 * x + 1, 2 * y), color(2 * x, 2 * y + 1),
@@ -135,9 +176,9 @@ Image& Image::downSample(Bool alpha_weight, Bool alpha_bias) {
         Color out;
         const Int s = c[0].a + c[1].a + c[2].a + c[3].a;
         if (alpha_weight && s > 0) {
-          out.r = Byte((c[0].r * c[0].a + c[1].r * c[1].a + c[2].r * c[2].a + c[3].r * c[3].a + (s >> 1)) / s);
-          out.g = Byte((c[0].g * c[0].a + c[1].g * c[1].a + c[2].g * c[2].a + c[3].g * c[3].a + (s >> 1)) / s);
-          out.b = Byte((c[0].b * c[0].a + c[1].b * c[1].a + c[2].b * c[2].a + c[3].b * c[3].a + (s >> 1)) / s);
+          out.r = Byte(AlphaDiv(c[0].r * c[0].a + c[1].r * c[1].a + c[2].r * c[2].a + c[3].r * c[3].a + (s >> 1), s));
+          out.g = Byte(AlphaDiv(c[0].g * c[0].a + c[1].g * c[1].a + c[2].g * c[2].a + c[3].g * c[3].a + (s >> 1), s));
+          out.b = Byte(AlphaDiv(c[0].b * c[0].a + c[1].b * c[1].a + c[2].b * c[2].a + c[3].b * c[3].a + (s >> 1), s));
           out.a = Byte((s + 2) >> 2);
         } else {
           out.r = Byte(Shift2(c[0].r + c[1].r + c[2].r + c[3].r + 2));

@@ -5,6 +5,11 @@
 // visible size within the stored one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
 #include "graphics/color.h"
 #include "graphics/color_print.h"
 #include "graphics/display_fixture.h"
@@ -47,6 +52,29 @@ TEST(ImageResizeTest, NearestPositionsWithAndWithoutKeptEdges) {
   lin.resize(4, 8, FILTER_LINEAR);
   EXPECT_EQ(lin.pixel(0, 0), 5u);
   EXPECT_EQ(lin.pixel(3, 2), 67u);
+}
+
+TEST(ImageResizeTest, RowSharingGivesEveryPixelItsOwnSample) {
+  // Resizing by rows gives what colorFI / colorFIC give at every target position.
+  Image src;
+  ASSERT_TRUE(src.createSoftTry(13, 9, 1, IMAGE_B8G8R8A8));
+  for (Int y = 0; y < 9; y++)
+    for (Int x = 0; x < 13; x++) src.color(x, y, Color(Byte(x * 19 + y * 7), Byte((x * y * 37) & 255), Byte(y * 28), Byte(255 - x * 9)));
+  struct Size { Int w, h; Bool keep; } sizes[] = {{26, 18, false}, {5, 4, false}, {31, 7, true}, {13, 20, true}};
+  for (const Size& sz : sizes)
+    for (FILTER_TYPE filter : {FILTER_LINEAR, FILTER_CUBIC}) {
+      Image image;
+      ASSERT_TRUE(src.copyTry(image));
+      image.resize(sz.w, sz.h, filter, sz.keep);
+      const Flt sx = sz.keep ? 12.0f / Flt(sz.w - 1) : 13.0f / Flt(sz.w), ox = sz.keep ? 0 : (sx - 1) * 0.5f;
+      const Flt sy = sz.keep ? 8.0f / Flt(sz.h - 1) : 9.0f / Flt(sz.h), oy = sz.keep ? 0 : (sy - 1) * 0.5f;
+      Image want;
+      ASSERT_TRUE(want.createSoftTry(sz.w, sz.h, 1, IMAGE_B8G8R8A8));
+      for (Int y = 0; y < sz.h; y++)
+        for (Int x = 0; x < sz.w; x++)
+          want.colorF(x, y, filter == FILTER_CUBIC ? src.colorFIC(x * sx + ox, y * sy + oy) : src.colorFI(x * sx + ox, y * sy + oy));
+      ASSERT_EQ(std::memcmp(image.data(), want.data(), want.pitch2()), 0) << sz.w << "x" << sz.h << " " << filter;
+    }
 }
 
 TEST(ImageResizeTest, ColourResizingAndVolumes) {
@@ -137,6 +165,42 @@ TEST(ImageResizeTest, Halving) {
   v.downSample(false, true);
   EXPECT_EQ(v.z(), 1);
   EXPECT_EQ(v.color3D(0, 0, 0), Grey(35));
+}
+
+TEST(ImageResizeTest, HalvingFollowsTheFormulasOnAnyBytes) {
+  // Random colours and alphas, every flag: each target pixel by the formulas.
+  std::mt19937 g(11);
+  for (IMAGE_TYPE type : {IMAGE_B8G8R8A8, IMAGE_R8G8B8A8})
+    for (Int flags = 0; flags < 4; flags++) {
+      const Bool weight = flags & 1, bias = flags & 2;
+      Image      image, src;
+      ASSERT_TRUE(image.createSoftTry(9, 6, 1, type));
+      for (Int y = 0; y < 6; y++)
+        for (Int x = 0; x < 9; x++) {
+          const UInt v = g();
+          image.color(x, y, Color(Byte(v), Byte(v >> 8), Byte(v >> 16), Byte(x == 3 ? 0 : v >> 24)));
+        }
+      ASSERT_TRUE(image.copyTry(src));
+      image.downSample(weight, bias);
+      ASSERT_EQ(image.x(), 4);
+      for (Int y = 0; y < 3; y++)
+        for (Int x = 0; x < 4; x++) {
+          const Color c[4] = {src.color(2 * x, 2 * y), src.color(2 * x + 1, 2 * y), src.color(2 * x, 2 * y + 1),
+                              src.color(2 * x + 1, 2 * y + 1)};
+          const Int s = c[0].a + c[1].a + c[2].a + c[3].a;
+          auto      ch = [&](Int k) {
+            Int sum = 0, ws = 0;
+            for (const Color& p : c) sum += (&p.r)[k], ws += (&p.r)[k] * p.a;
+            return weight && s ? (ws + s / 2) / s : (sum + 2) / 4;
+          };
+          Int a = weight && !s ? 0 : (s + 2) / 4;
+          if (bias) {
+            auto lean = [](Flt p, Flt q) { return std::min(p, q) + 0.6f * (std::max(p, q) - std::min(p, q)); };
+            a = Int(std::lround(lean(lean(c[0].a, c[1].a), lean(c[2].a, c[3].a))));
+          }
+          EXPECT_EQ(image.color(x, y), Color(Byte(ch(0)), Byte(ch(1)), Byte(ch(2)), Byte(a))) << x << "," << y << " " << flags;
+        }
+    }
 }
 
 TEST(ImageResizeTest, NormalMapsHalveAsDirections) {
