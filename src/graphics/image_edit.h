@@ -23,6 +23,10 @@ Bool ImageDecompressForEdit(IMAGE_TYPE& type, Image& image, IMAGE_MODE& mode, In
 // End of the frame: a block type given is restored with its mode and levels.
 void ImageRecompress(IMAGE_TYPE type, Image& image, IMAGE_MODE mode, Int mip_maps);
 
+// downSample's arithmetic: level 0 of src halved into work, both locked,
+// work of the halved size.
+void ImageHalve(const Image& src, Image& work, Bool alpha_weight, Bool alpha_bias);
+
 // The program-ending forms' messages.
 Str ImageCopyError();
 Str ImageLoadError(const Str& name);

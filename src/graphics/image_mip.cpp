@@ -32,8 +32,19 @@ Image& Image::updateMipMaps(Bool alpha_weight, Bool alpha_bias) {
     const IMAGE_TYPE work = ImageTypeCompressed(_type) ? IMAGE_B8G8R8A8 : _type;
     for (Int f = 0; f < faces; f++) {
       Image s;
-      if (!extractMipMap(s, work, IMAGE_SOFT, 0, DIR_ENUM(f))) continue;
-      for (Int i = 1; i < _mipMaps; i++) injectMipMap(s.downSample(alpha_weight, alpha_bias), i, DIR_ENUM(f));
+      Int   i = 1;
+      if (work == _hwType) {
+        // Level 0 as stored is what its extraction would hold: level 1 is
+        // halved from it directly, saving a copy of the largest level.
+        if (!lock(LOCK_READ, 0, DIR_ENUM(f))) continue;
+        const Bool made = s.createTry(Level(_x, 1), Level(_y, 1), Level(_z, 1), work, IMAGE_SOFT, 1);
+        if (made) ImageHalve(*this, s, alpha_weight, alpha_bias);
+        unlock();
+        if (!made) continue;
+        injectMipMap(s, i++, DIR_ENUM(f));
+      } else if (!extractMipMap(s, work, IMAGE_SOFT, 0, DIR_ENUM(f)))
+        continue;
+      for (; i < _mipMaps; i++) injectMipMap(s.downSample(alpha_weight, alpha_bias), i, DIR_ENUM(f));
     }
     return *this;
   }

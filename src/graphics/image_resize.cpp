@@ -131,25 +131,14 @@ Image& Image::resize3D(Int w, Int h, Int d, FILTER_TYPE filter, Bool keep_edges)
   return *this;
 }
 
-Image& Image::downSample(Bool alpha_weight, Bool alpha_bias) {
-  if (!is() || (_x <= 1 && _y <= 1 && _z <= 1)) return *this;
-  ImageEditState frame;
-  if (!frame.begin(*this)) return *this;
-  if (!lock(LOCK_READ)) return *this;
-  Image work;
-  if (!work.createTry(Half(_x), Half(_y), Half(_z), _type, _mode, frame.blocks() ? 1 : frame.mipMaps) ||
-      !work.lock(LOCK_WRITE)) {
-    unlock();
-    frame.end(*this);
-    return *this;
-  }
+void ImageHalve(const Image& src, Image& work, Bool alpha_weight, Bool alpha_bias) {
   const Int w = work.lx(), h = work.ly(), d = work.lz();
-  if (_z <= 1 && _x >= 2 && _y >= 2 && work.hwType() == _hwType && UInt(_hwType - IMAGE_B8G8R8A8) < 2) {
+  if (src.lz() <= 1 && src.lx() >= 2 && src.ly() >= 2 && work.hwType() == src.hwType() && UInt(src.hwType() - IMAGE_B8G8R8A8) < 2) {
     // 8-bit RGBA with every read inside: the same sums on the bytes (colour
     // channels alike in either order, alpha last).
     for (Int y = 0; y < h; y++) {
-      const Byte* r0 = _data + ULong(2 * y) * _pitch;
-      const Byte* r1 = r0 + _pitch;
+      const Byte* r0 = src.data() + ULong(2 * y) * src.pitch();
+      const Byte* r1 = r0 + src.pitch();
       Byte*       o = work.data() + ULong(y) * work.pitch();
       for (Int x = 0; x < w; x++, r0 += 8, r1 += 8, o += 4) {
         const Byte* c[4] = {r0, r0 + 4, r1, r1 + 4};
@@ -168,11 +157,11 @@ Image& Image::downSample(Bool alpha_weight, Bool alpha_bias) {
         }
       }
     }
-  } else if (_z <= 1) {
+  } else if (src.lz() <= 1) {
     for (Int y = 0; y < h; y++)
       for (Int x = 0; x < w; x++) {
-        const Color c[4] = {color(2 * x, 2 * y), color(2 * x + 1, 2 * y), color(2 * x, 2 * y + 1),
-                            color(2 * x + 1, 2 * y + 1)};
+        const Color c[4] = {src.color(2 * x, 2 * y), src.color(2 * x + 1, 2 * y), src.color(2 * x, 2 * y + 1),
+                            src.color(2 * x + 1, 2 * y + 1)};
         Color out;
         const Int s = c[0].a + c[1].a + c[2].a + c[3].a;
         if (alpha_weight && s > 0) {
@@ -200,7 +189,7 @@ Image& Image::downSample(Bool alpha_weight, Bool alpha_bias) {
           for (Int k = 0; k < 2; k++)
             for (Int j = 0; j < 2; j++)
               for (Int i = 0; i < 2; i++) {
-                const Color c = color3D(2 * x + i, 2 * y + j, 2 * z + k);
+                const Color c = src.color3D(2 * x + i, 2 * y + j, 2 * z + k);
                 sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, sum[3] += c.a;
                 weighted[0] += c.r * c.a, weighted[1] += c.g * c.a, weighted[2] += c.b * c.a;
               }
@@ -215,6 +204,21 @@ Image& Image::downSample(Bool alpha_weight, Bool alpha_bias) {
           work.color3D(x, y, z, out);
         }
   }
+}
+
+Image& Image::downSample(Bool alpha_weight, Bool alpha_bias) {
+  if (!is() || (_x <= 1 && _y <= 1 && _z <= 1)) return *this;
+  ImageEditState frame;
+  if (!frame.begin(*this)) return *this;
+  if (!lock(LOCK_READ)) return *this;
+  Image work;
+  if (!work.createTry(Half(_x), Half(_y), Half(_z), _type, _mode, frame.blocks() ? 1 : frame.mipMaps) ||
+      !work.lock(LOCK_WRITE)) {
+    unlock();
+    frame.end(*this);
+    return *this;
+  }
+  ImageHalve(*this, work, alpha_weight, alpha_bias);
   work.unlock();
   work.updateMipMaps(false, false);
   unlock();

@@ -233,6 +233,27 @@ TEST_F(ImageCopyDeviceTest, SoftwareLevelsWeighColourByAlpha) {
   ASSERT_TRUE(t.lock(LOCK_READ, 1));
   EXPECT_EQ(t.color(0, 0).a, 92);
   t.unlock();
+  // Every face of a cube, and a type the device holds in another one.
+  Image c;
+  ASSERT_TRUE(c.createTry(2, 2, 1, IMAGE_B8G8R8A8, IMAGE_CUBE, 0));
+  for (Int f = 0; f < 6; f++) {
+    ASSERT_TRUE(c.lock(LOCK_WRITE, 0, DIR_ENUM(f)));
+    for (Int i = 0; i < 4; i++) c.color(i & 1, i >> 1, Color(Byte(f * 40 + i), 0, 0, Byte(i ? 255 : 0)));
+    c.unlock();
+  }
+  c.updateMipMaps(true, false);
+  ASSERT_TRUE(c.lock(LOCK_READ, 1, DIR_ENUM(3)));
+  EXPECT_EQ(c.color(0, 0), Color(122, 0, 0, 191)); // (121 + 122 + 123) * 255 / 765, alpha (765 + 2) / 4
+  c.unlock();
+  D9::Harness::RefuseFormat(D9::D3DFMT_L8);
+  Image l;
+  ASSERT_TRUE(l.createTry(2, 2, 1, IMAGE_L8, IMAGE_TEXTURE, 0));
+  ASSERT_EQ(l.hwType(), IMAGE_B8G8R8A8);
+  Paint(l, [](Int x, Int, Int) { return Color(Byte(x * 100), Byte(x * 100), Byte(x * 100), 255); });
+  l.updateMipMaps(true, false);
+  ASSERT_TRUE(l.lock(LOCK_READ, 1));
+  EXPECT_EQ(l.color(0, 0), Color(50, 50, 50, 255));
+  l.unlock();
   // One level, or a soft image: nothing.
   Image soft;
   ASSERT_TRUE(soft.createSoftTry(2, 2, 1, IMAGE_B8G8R8A8));
