@@ -131,32 +131,39 @@ Image& Image::resize3D(Int w, Int h, Int d, FILTER_TYPE filter, Bool keep_edges)
   return *this;
 }
 
+// downSample of 8-bit RGBA rows with every read inside, on the bytes (the
+// colour channels alike in either byte order, alpha last). Four equal
+// alphas weigh nothing: (sum * a + 2a) / 4a is the plain rounded average.
+template <Bool Weight, Bool Bias> void HalveRgba8(const Image& src, Image& work) {
+  const Int w = work.lx(), h = work.ly();
+  for (Int y = 0; y < h; y++) {
+    const Byte* r0 = src.data() + ULong(2 * y) * src.pitch();
+    const Byte* r1 = r0 + src.pitch();
+    Byte*       o = work.data() + ULong(y) * work.pitch();
+    for (Int x = 0; x < w; x++, r0 += 8, r1 += 8, o += 4) {
+      const Byte *c0 = r0, *c1 = r0 + 4, *c2 = r1, *c3 = r1 + 4;
+      const Int   s = c0[3] + c1[3] + c2[3] + c3[3];
+      if (Weight && s > 0 && !(c0[3] == c1[3] && c0[3] == c2[3] && c0[3] == c3[3])) {
+        for (Int k = 0; k < 3; k++)
+          o[k] = Byte(AlphaDiv(c0[k] * c0[3] + c1[k] * c1[3] + c2[k] * c2[3] + c3[k] * c3[3] + (s >> 1), s));
+      } else {
+        for (Int k = 0; k < 3; k++) o[k] = Byte((c0[k] + c1[k] + c2[k] + c3[k] + 2) >> 2);
+      }
+      o[3] = Weight && !s ? 0 : Byte((s + 2) >> 2);
+      if (Bias) {
+        auto lean = [](Flt a, Flt b) { return Min(a, b) + 0.6f * (Max(a, b) - Min(a, b)); };
+        o[3] = Byte(Round(lean(lean(c0[3], c1[3]), lean(c2[3], c3[3]))));
+      }
+    }
+  }
+}
+
 void ImageHalve(const Image& src, Image& work, Bool alpha_weight, Bool alpha_bias) {
   const Int w = work.lx(), h = work.ly(), d = work.lz();
   if (src.lz() <= 1 && src.lx() >= 2 && src.ly() >= 2 && work.hwType() == src.hwType() && UInt(src.hwType() - IMAGE_B8G8R8A8) < 2) {
-    // 8-bit RGBA with every read inside: the same sums on the bytes (colour
-    // channels alike in either order, alpha last).
-    for (Int y = 0; y < h; y++) {
-      const Byte* r0 = src.data() + ULong(2 * y) * src.pitch();
-      const Byte* r1 = r0 + src.pitch();
-      Byte*       o = work.data() + ULong(y) * work.pitch();
-      for (Int x = 0; x < w; x++, r0 += 8, r1 += 8, o += 4) {
-        const Byte* c[4] = {r0, r0 + 4, r1, r1 + 4};
-        const Int   s = c[0][3] + c[1][3] + c[2][3] + c[3][3];
-        if (alpha_weight && s > 0) {
-          for (Int k = 0; k < 3; k++)
-            o[k] = Byte(AlphaDiv(c[0][k] * c[0][3] + c[1][k] * c[1][3] + c[2][k] * c[2][3] + c[3][k] * c[3][3] + (s >> 1), s));
-          o[3] = Byte((s + 2) >> 2);
-        } else {
-          for (Int k = 0; k < 3; k++) o[k] = Byte((c[0][k] + c[1][k] + c[2][k] + c[3][k] + 2) >> 2);
-          o[3] = alpha_weight ? 0 : Byte((s + 2) >> 2);
-        }
-        if (alpha_bias) {
-          auto lean = [](Flt a, Flt b) { return Min(a, b) + 0.6f * (Max(a, b) - Min(a, b)); };
-          o[3] = Byte(Round(lean(lean(c[0][3], c[1][3]), lean(c[2][3], c[3][3]))));
-        }
-      }
-    }
+    // 8-bit RGBA with every read inside: the same sums on the bytes.
+    if (alpha_weight) alpha_bias ? HalveRgba8<true, true>(src, work) : HalveRgba8<true, false>(src, work);
+    else alpha_bias ? HalveRgba8<false, true>(src, work) : HalveRgba8<false, false>(src, work);
   } else if (src.lz() <= 1) {
     for (Int y = 0; y < h; y++)
       for (Int x = 0; x < w; x++) {

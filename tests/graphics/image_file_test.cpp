@@ -292,6 +292,34 @@ TEST_F(ImageFileDeviceTest, TexturesVolumesAndCubesRoundTrip) {
   EXPECT_EQ(Saved(dxt).size(), 20u + 64 + 16 + 16);
 }
 
+TEST_F(ImageFileDeviceTest, EveryTypeRoundTripsInTheDeviceModes) {
+  Create();
+  for (Int t = 1; t < IMAGE_TYPES; t++) {
+    if (!ImageTI[t].name || ImageTI[t].d || t == IMAGE_NULL) continue;
+    for (IMAGE_MODE mode : {IMAGE_TEXTURE, IMAGE_VOLUME, IMAGE_CUBE}) {
+      Image image;
+      ASSERT_TRUE(image.createTry(8, 8, mode == IMAGE_VOLUME ? 2 : 1, IMAGE_TYPE(t), mode, 0)) << t << " " << mode;
+      if (image.hwType() != t) continue; // held in the fallback type: converted on the way out, lossy for blocks
+      const Int faces = mode == IMAGE_CUBE ? 6 : 1;
+      for (Int f = 0; f < faces; f++)
+        for (Int m = 0; m < image.mipMaps(); m++) {
+          ASSERT_TRUE(image.lock(LOCK_WRITE, m, DIR_ENUM(f)));
+          for (Int z = 0; z < image.lz(); z++)
+            for (Int row = 0; row < ImageBlocksY(8, 8, m, t); row++)
+              for (UInt x = 0; x < ImagePitch(8, 8, m, t); x++)
+                image.data()[z * image.pitch2() + row * image.pitch() + x] = Byte(t + m * 3 + f * 5 + row * 7 + x + z * 11);
+          image.unlock();
+        }
+      const std::vector<Byte> bytes = Saved(image);
+      Image back;
+      ASSERT_TRUE(LoadBytes(back, bytes)) << t << " " << mode;
+      EXPECT_EQ(back.type(), t);
+      EXPECT_EQ(back.mode(), mode);
+      EXPECT_EQ(Saved(back), bytes) << t << " " << mode;
+    }
+  }
+}
+
 TEST_F(ImageFileDeviceTest, ARefusedTypeLoadsInTheFallbackType) {
   Create();
   Image image;

@@ -178,7 +178,7 @@ TEST(ImageResizeTest, HalvingFollowsTheFormulasOnAnyBytes) {
       for (Int y = 0; y < 6; y++)
         for (Int x = 0; x < 9; x++) {
           const UInt v = g();
-          image.color(x, y, Color(Byte(v), Byte(v >> 8), Byte(v >> 16), Byte(x == 3 ? 0 : v >> 24)));
+          image.color(x, y, Color(Byte(v), Byte(v >> 8), Byte(v >> 16), Byte(x == 3 ? 0 : y >= 4 ? 77 : v >> 24)));
         }
       ASSERT_TRUE(image.copyTry(src));
       image.downSample(weight, bias);
