@@ -5,6 +5,8 @@
 // glyph shadows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "graphics/color.h"
@@ -250,6 +252,46 @@ TEST(ImageFilterTest, LightThroughDensity) {
     const Int x1 = 4 % size;
     EXPECT_EQ(Int(w.pixel3D(x1, 1, 0) & 255), Int(255 * (1 - a30 * 0.003921569f) + 0.5f)) << size;
   }
+}
+
+TEST(ImageFilterTest, LightMarchesMatchAPlainSimulation) {
+  // Every direction set of one bit per axis, on sizes of powers of two (wrapped
+  // with masks) and others (modulo): each march as the rules tell it.
+  struct Size { Int x, y, z; } sizes[] = {{4, 4, 4}, {5, 4, 3}, {2, 8, 1}};
+  for (const Size& sz : sizes)
+    for (UInt dirs : {1u, 2u, 4u, 8u, 16u, 32u, 1u | 4u, 2u | 8u | 16u, 1u | 32u, 8u | 32u, 1u | 4u | 16u}) {
+      Image v;
+      ASSERT_TRUE(v.createSoftTry(sz.x, sz.y, sz.z, IMAGE_L8A8));
+      auto alpha = [](Int x, Int y, Int z) { return (x * 37 + y * 11 + z * 53 + 9) & 255; };
+      for (Int z = 0; z < sz.z; z++)
+        for (Int y = 0; y < sz.y; y++)
+          for (Int x = 0; x < sz.x; x++) v.pixel3D(x, y, z, UInt(alpha(x, y, z)) << 8);
+      v.lumFromAlphaAndLight(dirs, 0.75f);
+      const Int size[3] = {sz.x, sz.y, sz.z};
+      const Int dir[3] = {dirs & 1 ? 1 : dirs & 2 ? -1 : 0, dirs & 4 ? 1 : dirs & 8 ? -1 : 0, dirs & 16 ? 1 : dirs & 32 ? -1 : 0};
+      const Int main = dir[1] ? 1 : dir[0] ? 0 : 2;
+      std::vector<Int> want(size_t(sz.x * sz.y * sz.z), -1);
+      for (Int a = 0; a < size[0]; a++)
+        for (Int b = 0; b < size[1]; b++)
+          for (Int c = 0; c < size[2]; c++) {
+            const Int start[3] = {a, b, c};
+            if (start[main]) continue; // one march per position across the main axis
+            Flt light = 255;
+            for (Int step = 0; step < size[main]; step++) {
+              Int p[3];
+              for (Int k = 0; k < 3; k++)
+                p[k] = k == main ? (dir[k] > 0 ? step : size[k] - 1 - step)
+                                 : ((start[k] + dir[k] * step) % size[k] + size[k]) % size[k];
+              want[size_t((p[2] * sz.y + p[1]) * sz.x + p[0])] = Int(std::lround(light));
+              light *= 1 - std::min(1.0f, alpha(p[0], p[1], p[2]) * (0.75f * 0.003921569f));
+            }
+          }
+      for (Int z = 0; z < sz.z; z++)
+        for (Int y = 0; y < sz.y; y++)
+          for (Int x = 0; x < sz.x; x++)
+            ASSERT_EQ(Int(v.pixel3D(x, y, z) & 255), want[size_t((z * sz.y + y) * sz.x + x)])
+                << sz.x << "x" << sz.y << "x" << sz.z << " dirs " << dirs << " at " << x << "," << y << "," << z;
+    }
 }
 
 TEST(ImageFilterTest, GlyphShadows) {
