@@ -12,7 +12,8 @@
 //   "vs_pixman" (goal: within 1.5); the outputs are checked equal.
 // BM_ImageUpdateMipMaps: updateMipMaps(true, false) of a 4096 x 4096
 //   "B8G8R8A8" texture against a plain 2 x 2 box loop over the same chain in
-//   memory. "vs_box" (goal: within 3).
+//   memory. "vs_box" (goal: within 3); "read_lock_share" is the part of the
+//   engine's time the stand-in's copy for a read-only lock of level 0 takes.
 // BM_ImageEtc1Encode/<perceptual>: CompressETC1 quality 0 of a 1024 x 1024
 //   image against etc1_encode_image (the Android ETC1 library). "vs_libetc1"
 //   (goal: at most 1) and "psnr_minus_libetc1" in dB (goal: at least -0.5).
@@ -189,6 +190,13 @@ void BM_ImageUpdateMipMaps(benchmark::State& state) {
     reference += Seconds(t1, t2);
     state.SetIterationTime(Seconds(t0, t1));
   }
+  // The stand-in hands a read-only lock a copy of the level (a driver keeps
+  // the managed copy in place): the share of the engine's time that copy takes.
+  auto l0 = Clock::now();
+  t.lock(LOCK_READ);
+  t.unlock();
+  auto l1 = Clock::now();
+  state.counters["read_lock_share"] = engine > 0 ? Seconds(l0, l1) * double(state.iterations()) / engine : 0;
   state.counters["vs_box"] = reference > 0 ? engine / reference : 0;
   state.SetItemsProcessed(state.iterations() * Long(size) * size);
 }

@@ -164,11 +164,8 @@ Bool Image::copyTry(Image& dest, Int x, Int y, Int z, Int type, Int mode, Int mi
   if (type >= IMAGE_TYPES || mode > IMAGE_SHADOW_MAP) return false;
   // 3.
   const Int src_full = ImageTypePvrtc(_hwType) ? TotalMipMaps(_hwX, _hwY, _hwZ) : TotalMipMaps(_x, _y, _z);
-  const Int dest_full = ImageTypePvrtc(type)
-                            ? TotalMipMaps(Int(CeilPow2(UInt(x))) > Int(CeilPow2(UInt(y))) ? Int(CeilPow2(UInt(x)))
-                                                                                          : Int(CeilPow2(UInt(y))),
-                                           1, z)
-                            : TotalMipMaps(x, y, z);
+  const Int dest_full =
+      ImageTypePvrtc(type) ? TotalMipMaps(Int(CeilPow2(UInt(x))), Int(CeilPow2(UInt(y))), z) : TotalMipMaps(x, y, z);
   if (mip_maps < 0) {
     if (x == _x && y == _y && z == _z) mip_maps = _mipMaps;
     else mip_maps = _mipMaps < src_full ? _mipMaps : 0;
