@@ -19,6 +19,9 @@ constexpr UInt  GFX_TAG = 0x00584647; // "GFX\0"
 constexpr UInt  GFX_VERSION = 3;
 constexpr Int   GFX_MAX_SIDE = 16384;
 constexpr ULong GFX_MAX_BYTES = 0x80000000ull; // of pixel data
+// An old type without counterpart has no texels in the file: the image made
+// for it is limited too, so that a few header bytes can't ask for gigabytes.
+constexpr ULong GFX_MAX_UNREAD_BYTES = 0x4000000ull;
 
 // --- old versions --------------------------------------------------------------------------------
 // Type numbers of versions 0 to 2; 0 where nothing corresponds.
@@ -172,6 +175,9 @@ Bool Image::loadData(File& f, Bool fallback) {
     announced += r.pitch * r.count * ULong(FileSlices(mode, h.z, m)) * ULong(Faces(mode));
   }
   if (announced > GFX_MAX_BYTES || I64(announced) > f.left()) return false;
+  if (type == IMAGE_NONE &&
+      ULong(h.x) * ULong(h.y) * ULong(h.z) * 4 * ULong(mode == IMAGE_CUBE ? 6 : 1) > GFX_MAX_UNREAD_BYTES)
+    return false;
   // 3.
   if (!createTry(h.x, h.y, h.z, type, mode, levels, fallback)) return false;
   if (type == IMAGE_NONE) { // an old type without counterpart: kept, its texels zeroed

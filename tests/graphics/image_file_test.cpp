@@ -126,6 +126,10 @@ TEST(ImageFileTest, OldVersionsHeadersTypesAndRows) {
   ASSERT_TRUE(LoadBytes(image, v2none.v));
   EXPECT_EQ(image.hwType(), IMAGE_B8G8R8A8);
   EXPECT_EQ(image.color(1, 1), Color(0, 0, 0, 0));
+  // Such an image holds no texels of the file: a few header bytes may not make a large one.
+  Bytes huge = Tagged(2).byte(0).i32(91).i32(4042).i32(512).byte(0).byte(0).byte(IMAGE_SOFT).byte(2);
+  EXPECT_FALSE(LoadBytes(image, huge.v));
+  EXPECT_FALSE(image.is());
   // Old types map by the table.
   struct Row { Int old; IMAGE_TYPE now; } rows[] = {{1, IMAGE_B8G8R8A8}, {2, IMAGE_B8G8R8A8}, {7, IMAGE_A8}, {8, IMAGE_A8},
                                                    {10, IMAGE_I16}, {16, IMAGE_I16}, {12, IMAGE_L8A8}, {13, IMAGE_DXT3},
