@@ -13,6 +13,8 @@
 #include "platform/win32/api_log.h"
 #include "shader_fixture.h"
 #include "testing/stand_in_display.h"
+#include "testing/temp_dir.h"
+#include "file/data_path.h"
 
 using namespace MV;
 
@@ -449,6 +451,24 @@ TEST_F(ShaderTechs, TexturesAndSamplerOverrides) {
   EXPECT_EQ(D9::Harness::BoundTexture(D3D, 0), nullptr);
   tex->sampler = nullptr;
   img.del();
+}
+
+TEST_F(ShaderTechs, TheCacheLoadsFromTheFolderOfTheShaderModel) {
+  MVTest::TempDir dir;
+  ASSERT_EQ(D.shaderModel(), SM_3);
+  ASSERT_EQ(system(("mkdir -p " + dir.file("Shader/3")).c_str()), 0);
+  std::vector<Byte> bytes = MVTest::ShaderFileBytes("param Cached float4\ntech C vs ref:C ps ref:C\n");
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("Shader/3/Cached"), std::string(bytes.begin(), bytes.end())));
+  const Str saved = DataPath();
+  DataPath(Str((dir.path() + "/").c_str()));
+  Shader* cached = Shaders.get(u"Cached");
+  DataPath(saved);
+  ASSERT_NE(cached, nullptr);
+  EXPECT_NE(FindShaderParam("Cached"), nullptr);
+  EXPECT_NE(cached->findTech("C"), nullptr);
+  EXPECT_EQ(std::string(Str8(Shaders.name(cached))()), "Cached");
+  EXPECT_EQ(Shaders.get(u"Missing"), nullptr);
+  Shaders.del();
 }
 
 TEST_F(ShaderTechs, TechniquesWithoutDeviceShadersAreNotGiven) {

@@ -337,10 +337,20 @@ TEST_F(BatcherDraws, ShaderTechDrawCoversTheViewOrARect) {
   const Flt* pix = reinterpret_cast<const Flt*>(FindShaderParam("PixSize")->data);
   EXPECT_FLOAT_EQ(pix[0], 1.0f / img.hwX());
   EXPECT_FLOAT_EQ(pix[1], 1.0f / img.hwY());
+  // The left half of the screen: half the clip space, half the texture.
+  Rect left(-D.w(), -D.h(), 0, D.h());
+  tex->draw(img, &left);
+  log = Log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(Vertex<Vtx2DTex>(log[1], 0).pos, Vec2(-1, 1));
+  EXPECT_EQ(Vertex<Vtx2DTex>(log[1], 3).pos, Vec2(0, -1));
+  EXPECT_EQ(Vertex<Vtx2DTex>(log[1], 3).tex, Vec2(0.5f, 1));
+  EXPECT_EQ(Vertex<Vtx2DTex>(log[1], 1).tex, Vec2(0.5f, 0));
   // A rectangle outside the view draws nothing.
   Rect outside(D.w() + 1, D.h() + 1, D.w() + 2, D.h() + 2);
   tex->draw(img, &outside);
-  EXPECT_EQ(Log().size(), 1u);
+  EXPECT_EQ(Log().size(), 2u);
+  EXPECT_EQ(VI.type(), VI_NONE);
   img.del();
 }
 } // namespace vtx_ind_buf_draw_test
