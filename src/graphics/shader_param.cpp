@@ -137,15 +137,20 @@ void ShaderParam::setConditional(const Vec& v) {
 void ShaderParam::optimize() {
   translationOptimized = translation;
   ShaderTranslation* t = translationOptimized.data();
-  std::stable_sort(t, t + translationOptimized.elms(),
-                   [](const ShaderTranslation& a, const ShaderTranslation& b) { return a.cpuOffset < b.cpuOffset; });
-  for (Int i = translationOptimized.elms() - 1; i >= 1; i--) {
-    ShaderTranslation &prev = translationOptimized[i - 1], &cur = translationOptimized[i];
+  Int                n = translationOptimized.elms();
+  std::stable_sort(t, t + n, [](const ShaderTranslation& a, const ShaderTranslation& b) { return a.cpuOffset < b.cpuOffset; });
+  // From the last to the second: an entry that continues its predecessor in
+  // both layouts joins it (compacted in place, then cut once).
+  Int kept = n;
+  for (Int i = n - 1; i >= 1; i--) {
+    ShaderTranslation &prev = t[i - 1], &cur = t[i];
     if (prev.cpuOffset + prev.size == cur.cpuOffset && prev.gpuOffset + prev.size == cur.gpuOffset) {
       prev.size += cur.size;
-      translationOptimized.remove(i);
+      std::memmove(t + i, t + i + 1, sizeof(ShaderTranslation) * UIntPtr(kept - i - 1));
+      kept--;
     }
   }
+  if (kept != n) translationOptimized.setNum(kept);
 }
 
 // --- the map ------------------------------------------------------------------------------

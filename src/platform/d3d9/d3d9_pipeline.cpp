@@ -448,12 +448,24 @@ std::string Pipeline::check(D3DPRIMITIVETYPE type, int64_t base, UINT min_index,
   UINT width = indices_->format() == D3DFMT_INDEX16 ? 2 : 4;
   if (uint64_t(start_index) + needed > indices_->bytes().size() / width) return "indices outside the buffer";
   if (base < 0 || base + int64_t(min_index) + vertices > held) return "vertex range outside the buffer";
+  // The smallest and largest index read, in one pass the compiler can vectorise.
   const uint8_t* ind = indices_->bytes().data() + size_t(start_index) * width;
-  for (UINT i = 0; i < needed; i++) {
-    uint32_t v = 0;
-    std::memcpy(&v, ind + size_t(i) * width, width);
-    if (v < min_index || v - min_index >= vertices) return "index " + N(v) + " outside the vertex range";
+  uint32_t       lo = UINT32_MAX, hi = 0;
+  if (width == 2) {
+    const uint16_t* i16 = reinterpret_cast<const uint16_t*>(ind);
+    for (UINT i = 0; i < needed; i++) {
+      lo = std::min<uint32_t>(lo, i16[i]);
+      hi = std::max<uint32_t>(hi, i16[i]);
+    }
+  } else {
+    const uint32_t* i32 = reinterpret_cast<const uint32_t*>(ind);
+    for (UINT i = 0; i < needed; i++) {
+      lo = std::min(lo, i32[i]);
+      hi = std::max(hi, i32[i]);
+    }
   }
+  if (lo < min_index) return "index " + N(lo) + " outside the vertex range";
+  if (hi - min_index >= vertices) return "index " + N(hi) + " outside the vertex range";
   return {};
 }
 
