@@ -9,7 +9,8 @@
 // BM_ShaderFileLoad: a shader file of 500 constants (float4s and arrays,
 // with defaults) loaded from memory into emptied maps, against reading the
 // same bytes from a File into a buffer. "vs_read" is the load's time over the
-// read's (the goal: within 1.5).
+// read's (the goal: within 1.5). BM_ShaderFileLoadDisk: the same with the
+// file opened from the disk in both loops.
 //
 // BM_ShaderParamMatrixCommit: ShaderParam::set of a Matrix4 and the commit
 // of a technique that reads it in four vertex registers, against a memcpy of
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -198,6 +200,41 @@ void BM_ShaderFileLoad(benchmark::State& state) {
   state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_ShaderFileLoad)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ShaderFileLoadDisk(benchmark::State& state) {
+  std::vector<Byte> bytes = ShaderBytes(OneTechnique(500));
+  std::vector<Byte> copy(bytes.size());
+  const Str         path = u"/tmp/mv_bench_500.shdr";
+  {
+    File out;
+    out.writeTry(path);
+    out.put(bytes.data(), Int(bytes.size()));
+    out.close();
+  }
+  double load = 0, read = 0;
+  for (auto _ : state) {
+    ShaderParams.del();
+    ShaderImages.del();
+    auto   t0 = std::chrono::steady_clock::now();
+    Shader shader;
+    File   f;
+    f.readStdTry(path);
+    benchmark::DoNotOptimize(shader.load(f, u"bench"));
+    auto t1 = std::chrono::steady_clock::now();
+    File g;
+    g.readStdTry(path);
+    benchmark::DoNotOptimize(g.get(copy.data(), Int(copy.size())));
+    benchmark::ClobberMemory();
+    auto t2 = std::chrono::steady_clock::now();
+    load += std::chrono::duration<double>(t1 - t0).count();
+    read += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  ShaderParams.del();
+  std::remove("/tmp/mv_bench_500.shdr");
+  state.counters["vs_read"] = read > 0 ? load / read : 0;
+}
+BENCHMARK(BM_ShaderFileLoadDisk)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ShaderParamMatrixCommit(benchmark::State& state) {
   ShaderBenchDisplay display;
