@@ -131,12 +131,14 @@ Bool ShaderFile::read(File& f, const ShaderParam* (*known)(const Str8& name)) {
     char tag[4];
     if (f.left() < 8 || !f.get(tag, 4) || std::memcmp(tag, "SHDR", 4) || f.getUInt() != 0) return false;
     if (f.left() < 1 || f.decUIntV() != 0) return false;
-    Int n;
+    Int  n;
+    Long total = 0; // register bytes of all constants: bounds what a small file can make expand
     if (!GetCount(f, n)) return false;
     for (Int i = 0; i < n; i++) {
       ShaderFileParam& p = params.New();
       if (!GetName(f, p.name) || !GetInt(f, p.cpuSize) || !GetInt(f, p.gpuSize) || !GetInt(f, p.elements)) return false;
       if (p.gpuSize < 16 || p.gpuSize % 16 || p.gpuSize > SHADER_MAX_PARAM_BYTES || p.elements < 0) return false;
+      if ((total += p.gpuSize) > SHADER_MAX_FILE_PARAM_BYTES) return false;
       if (p.elements <= 1) {
         Int count;
         if (!GetCount(f, count) || !GetEntries(f, p.translation, count)) return false;

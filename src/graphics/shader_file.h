@@ -55,5 +55,6 @@ struct ShaderFile {
   Bool save(File& f) const;
 };
 
-constexpr Int SHADER_MAX_PARAM_BYTES = 1 << 20; // far beyond any register file
+constexpr Int SHADER_MAX_PARAM_BYTES = 1 << 20;       // far beyond any register file
+constexpr Int SHADER_MAX_FILE_PARAM_BYTES = 16 << 20; // all constants of a file together
 } // namespace MV

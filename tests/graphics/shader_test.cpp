@@ -359,6 +359,20 @@ TEST_F(ShaderFiles, DamagedFilesLeaveTheMapsAsTheyWere) {
   }
 }
 
+TEST_F(ShaderFiles, AFilesConstantsTogetherHaveABound) {
+  // 17 constants of 1 MiB in a file of a few hundred bytes would expand to more than 16 MiB.
+  std::string text;
+  for (Int i = 0; i < 17; i++) text += "param P" + std::to_string(i) + " cpu 16 gpu 1048576\ntr 0 0 16\n";
+  std::vector<Byte> bytes = MVTest::ShaderFileBytes(text);
+  EXPECT_LT(bytes.size(), 1000u);
+  Shader s;
+  EXPECT_FALSE(MVTest::LoadShaderBytes(s, bytes));
+  EXPECT_EQ(ShaderParams.elms(), 0);
+  text.resize(text.rfind("param P16"));
+  EXPECT_TRUE(MVTest::LoadShaderText(s, text));
+  EXPECT_EQ(ShaderParams.elms(), 16);
+}
+
 TEST_F(ShaderFiles, TechniqueIndexesOutsideTheListsAreRefused) {
   ShaderFile f;
   std::string error;
