@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "file/file.h"
 #include "platform/d3d9/d3d9_pipeline.h"
@@ -167,6 +168,14 @@ Bool ShaderFile::read(File& f, const ShaderParam* (*known)(const Str8& name)) {
         f.get(p.value.data(), p.gpuSize);
       }
       if (!ParamOK(p)) return false;
+    }
+    // A name twice in one file is damage, not a conflict between files.
+    {
+      std::vector<const Str8*> names;
+      for (Int i = 0; i < params.elms(); i++) names.push_back(&params[i].name);
+      std::sort(names.begin(), names.end(), [](const Str8* a, const Str8* b) { return CompareCS(*a, *b) < 0; });
+      for (size_t i = 1; i < names.size(); i++)
+        if (!CompareCS(*names[i - 1], *names[i])) return false;
     }
     if (!GetCount(f, n)) return false;
     for (Int i = 0; i < n; i++)

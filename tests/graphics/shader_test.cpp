@@ -308,6 +308,7 @@ TEST_F(ShaderFiles, DamagedFilesLeaveTheMapsAsTheyWere) {
       {"range beyond its constant", "param X float4\ntech T vs ref:A ps ref:B\nvs-range X 0 1 16\n"},
       {"range of no constant", "param X float4\ntech T vs ref:A ps ref:B\nvs-range Y 0 1 0\n"},
       {"empty range", "param X float4\ntech T vs ref:A ps ref:B\nvs-range X 0 0 0\n"},
+      {"a constant twice with two layouts", "param X float4\nparam X float2\n"},
   };
   for (const Row& r : rows) {
     std::vector<Byte> bytes = MVTest::ShaderFileBytes(r.text);
