@@ -266,6 +266,20 @@ TEST_F(BatcherDraws, ImagesBindToColAndWrapOverridesItsSampler) {
   a.del();
 }
 
+TEST_F(BatcherDraws, CancelDropsWhatIsPending) {
+  VI.tri(Vec2(0, 0), Vec2(1, 0), Vec2(0, 1));
+  VI.cancel();
+  EXPECT_EQ(VI.type(), VI_NONE);
+  VI.end(); // nothing left to draw
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(VI.batches().elms(), 0);
+  // The next batch starts from a fresh buffer.
+  VI.tri(Vec2(0, 0), Vec2(2, 0), Vec2(0, 2));
+  VI.end();
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_EQ(Vertex<Vtx2DFlat>(Log()[0], 1).pos, Vec2(2, 0));
+}
+
 TEST_F(BatcherDraws, DepthAndCullFollowTheType) {
   VI.cull(true);
   VI.tri(Vec(0, 0, 1), Vec(1, 0, 1), Vec(0, 1, 1));
