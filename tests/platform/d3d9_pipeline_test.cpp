@@ -200,7 +200,7 @@ TEST_F(D3dPipelineTest, DrawsAreCheckedThenLogged) {
   EXPECT_EQ(log[0].prims, 2u);
   EXPECT_EQ(log[0].vs, "ref:V");
   EXPECT_EQ(log[0].ps, "ref:P");
-  EXPECT_NE(log[0].target, nullptr); // the back buffer
+  EXPECT_NE(log[0].targets[0], nullptr); // the back buffer
   ASSERT_EQ(log[0].vertices.size(), 32u);
   float last;
   std::memcpy(&last, log[0].vertices.data() + 28, 4);
@@ -239,6 +239,50 @@ TEST_F(D3dPipelineTest, DrawsAreCheckedThenLogged) {
   colours->Release();
   EXPECT_EQ(dev->DrawPrimitive(D9::D3DPT_TRIANGLELIST, 0, 1), D9::D3DERR_INVALIDCALL);
   EXPECT_EQ(Problem(), "DrawPrimitive: stream 1 not bound");
+}
+
+TEST_F(D3dPipelineTest, ATextureDrawnIntoIsReported) {
+  D9::IDirect3DTexture9* rt = nullptr;
+  ASSERT_EQ(dev->CreateTexture(16, 16, 1, D9::D3DUSAGE_RENDERTARGET, D9::D3DFMT_A8R8G8B8, D9::D3DPOOL_DEFAULT, &rt, nullptr),
+            D9::D3D_OK);
+  Keep(rt);
+  D9::IDirect3DSurface9* level = nullptr;
+  ASSERT_EQ(rt->GetSurfaceLevel(0, &level), D9::D3D_OK);
+  Keep(level);
+  D9::IDirect3DSurface9* plain = nullptr;
+  ASSERT_EQ(dev->CreateOffscreenPlainSurface(4, 4, D9::D3DFMT_A8R8G8B8, D9::D3DPOOL_SYSTEMMEM, &plain, nullptr), D9::D3D_OK);
+  Keep(plain);
+  EXPECT_EQ(dev->SetRenderTarget(0, nullptr), D9::D3DERR_INVALIDCALL);
+  EXPECT_EQ(dev->SetRenderTarget(1, plain), D9::D3DERR_INVALIDCALL); // not a render target
+  EXPECT_EQ(dev->SetRenderTarget(4, level), D9::D3DERR_INVALIDCALL);
+  ASSERT_EQ(dev->SetRenderTarget(1, level), D9::D3D_OK);
+  D9::IDirect3DSurface9* got = nullptr;
+  ASSERT_EQ(dev->GetRenderTarget(1, &got), D9::D3D_OK);
+  EXPECT_EQ(got, level);
+  got->Release();
+  D9::IDirect3DVertexBuffer9* vb = Vertices(8 * 3);
+  dev->SetVertexDeclaration(Declaration());
+  Programs();
+  dev->SetStreamSource(0, vb, 0, 8);
+  dev->SetTexture(3, rt);
+  ASSERT_EQ(dev->DrawPrimitive(D9::D3DPT_TRIANGLELIST, 0, 1), D9::D3D_OK); // drawn, with a warning
+  auto warnings = D9::Harness::DrawWarnings(dev);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "stage 3: the texture is render target 1");
+  auto log = D9::Harness::DrawLog(dev);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].targets[1], level);
+  EXPECT_EQ(log[0].textures[3], rt);
+  dev->SetTexture(3, nullptr);
+  EXPECT_EQ(dev->SetRenderTarget(1, nullptr), D9::D3D_OK);
+  EXPECT_EQ(dev->GetRenderTarget(1, &got), D9::D3DERR_NOTFOUND);
+  ASSERT_EQ(dev->DrawPrimitive(D9::D3DPT_TRIANGLELIST, 0, 1), D9::D3D_OK);
+  EXPECT_EQ(D9::Harness::DrawWarnings(dev).size(), 1u);
+  // The back buffer as target 0 again is the device's own binding.
+  D9::IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(dev->GetRenderTarget(0, &back), D9::D3D_OK);
+  EXPECT_EQ(dev->SetRenderTarget(0, back), D9::D3D_OK);
+  back->Release();
 }
 
 TEST_F(D3dPipelineTest, SourcesWithoutAFakeDoNotCompile) {

@@ -533,7 +533,10 @@ class Device final : public IDirect3DDevice9 {
     if (surface) *surface = nullptr;
     if (!surface) r = D3DERR_INVALIDCALL;
     else if (Fault("GetRenderTarget", D3DERR_NOTFOUND, r)) {
-    } else if (index) r = D3DERR_NOTFOUND; // only the back buffer is ever bound here
+    } else if (IDirect3DSurface9* set = PipelineTarget(pipe_, index)) {
+      set->AddRef();
+      *surface = set;
+    } else if (index) r = D3DERR_NOTFOUND; // nothing bound there
     else {
       if (backSurface_) backSurface_->AddRef();
       else {
@@ -616,6 +619,9 @@ class Device final : public IDirect3DDevice9 {
   }
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override {
     return Drawing(pipe_).SetTexture(stage, texture);
+  }
+  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override {
+    return Drawing(pipe_).SetRenderTarget(index, surface);
   }
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT prims) override {
     return Drawing(pipe_).DrawPrimitive(type, start_vertex, prims);

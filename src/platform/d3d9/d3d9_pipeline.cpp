@@ -210,6 +210,10 @@ class Pipeline final : public IDirect3DDevice9Drawing {
   ~Pipeline() override = default;
 
   void reset() {
+    for (IDirect3DSurface9*& t : targets_) {
+      if (t) t->Release();
+      t = nullptr;
+    }
     for (Stream& s : streams_) s = Stream();
     indices_ = nullptr;
     vs_ = nullptr;
@@ -320,6 +324,24 @@ class Pipeline final : public IDirect3DDevice9Drawing {
     if (Logging()) Note("IDirect3DDevice9_SetTexture", N(stage) + "|" + Ptr(texture), r);
     return r;
   }
+  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override {
+    CheckLock("SetRenderTarget");
+    HRESULT      r = D3D_OK;
+    SurfaceFacts f = surface ? Facts(surface) : SurfaceFacts{};
+    if (index > 3 || (!surface && index == 0)) r = D3DERR_INVALIDCALL;
+    else if (surface && (!f.plane || f.pool != D3DPOOL_DEFAULT || !(f.usage & D3DUSAGE_RENDERTARGET))) r = D3DERR_INVALIDCALL;
+    else if (!Fault("SetRenderTarget", D3DERR_INVALIDCALL, r)) {
+      // The back buffer as target 0 is the device's own binding, held by no one.
+      if (index == 0 && surface == backBuffer()) surface = nullptr;
+      if (surface) surface->AddRef();
+      if (targets_[index]) targets_[index]->Release();
+      targets_[index] = surface;
+    }
+    if (Logging()) Note("IDirect3DDevice9_SetRenderTarget", N(index) + "|" + Ptr(surface), r);
+    return r;
+  }
+  IDirect3DSurface9* target(DWORD index) const { return index < 4 ? targets_[index] : nullptr; }
+
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT prims) override {
     CheckLock("DrawPrimitive");
     return draw(type, int64_t(start_vertex), 0, 0, 0, prims, false);
@@ -331,7 +353,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
   }
 
   std::vector<Harness::DrawRecord> log;
-  std::vector<std::string>         problems;
+  std::vector<std::string>         problems, warnings;
   const IDirect3DBaseTexture9* texture(int i) const { return i < 0 ? nullptr : textures_[size_t(i)]; }
   std::string program(bool pixel) const {
     if (pixel) return ps_ ? ps_->tag() : std::string();
@@ -369,6 +391,42 @@ class Pipeline final : public IDirect3DDevice9Drawing {
   HRESULT draw(D3DPRIMITIVETYPE type, int64_t base, UINT min_index, UINT vertices, UINT start_index, UINT prims,
                bool indexed);
 
+  // The device's back buffer surface while target 0 is the back buffer (not held).
+  IDirect3DSurface9* backBuffer() {
+    IDirect3DSurface9* saved = targets_[0], *back = nullptr;
+    targets_[0] = nullptr;
+    device_->GetRenderTarget(0, &back);
+    targets_[0] = saved;
+    if (back) back->Release(); // the device keeps it while anyone holds it; only its address is wanted
+    return back;
+  }
+  // Stages whose texture is also a bound render target.
+  void checkTargets() {
+    if (!targets_[0] && !targets_[1] && !targets_[2] && !targets_[3]) return;
+    for (size_t stage = 0; stage < textures_.size(); stage++) {
+      IDirect3DBaseTexture9* t = const_cast<IDirect3DBaseTexture9*>(textures_[stage]);
+      if (!t) continue;
+      std::vector<IDirect3DSurface9*> surfaces;
+      if (auto* tex = dynamic_cast<IDirect3DTexture9*>(t)) {
+        for (UINT l = 0; l < tex->GetLevelCount(); l++) {
+          IDirect3DSurface9* s = nullptr;
+          if (tex->GetSurfaceLevel(l, &s) == D3D_OK && s) surfaces.push_back(s);
+        }
+      } else if (auto* cube = dynamic_cast<IDirect3DCubeTexture9*>(t)) {
+        for (UINT f = 0; f < 6; f++)
+          for (UINT l = 0; l < cube->GetLevelCount(); l++) {
+            IDirect3DSurface9* s = nullptr;
+            if (cube->GetCubeMapSurface(f, l, &s) == D3D_OK && s) surfaces.push_back(s);
+          }
+      }
+      for (IDirect3DSurface9* s : surfaces) {
+        for (int i = 0; i < 4; i++)
+          if (targets_[i] == s) warnings.push_back("stage " + N(int64_t(stage)) + ": the texture is render target " + N(i));
+        s->Release();
+      }
+    }
+  }
+
   IDirect3DDevice9* device_;
   const DWORD*      rs_;
   const RECT*       scissor_;
@@ -378,6 +436,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
   VertexProgram*    vs_ = nullptr;
   PixelProgram*     ps_ = nullptr;
   std::array<const IDirect3DBaseTexture9*, TEXTURE_STAGES> textures_{};
+  IDirect3DSurface9* targets_[4] = {}; // held; null for 0: the back buffer
   float             vsConst_[VERTEX_CONSTANTS][4];
   float             psConst_[PIXEL_CONSTANTS][4];
 };
@@ -477,7 +536,7 @@ HRESULT Pipeline::draw(D3DPRIMITIVETYPE type, int64_t base, UINT min_index, UINT
   if (!problem.empty()) {
     r = D3DERR_INVALIDCALL;
     problems.push_back(std::string(method) + ": " + problem);
-  } else if (!Fault(method, D3DERR_INVALIDCALL, r) && DrawLogging.load(std::memory_order_relaxed)) {
+  } else if (!Fault(method, D3DERR_INVALIDCALL, r) && (checkTargets(), DrawLogging.load(std::memory_order_relaxed))) {
     Harness::DrawRecord& d = log.emplace_back();
     d.frame = *frames_;
     d.type = type;
@@ -485,11 +544,8 @@ HRESULT Pipeline::draw(D3DPRIMITIVETYPE type, int64_t base, UINT min_index, UINT
     d.indexed = indexed;
     d.vs = vs_->tag();
     d.ps = ps_->tag();
-    IDirect3DSurface9* target = nullptr;
-    if (device_->GetRenderTarget(0, &target) == D3D_OK && target) {
-      d.target = target;
-      target->Release();
-    }
+    d.targets[0] = targets_[0] ? targets_[0] : backBuffer();
+    for (int i = 1; i < 4; i++) d.targets[size_t(i)] = targets_[i];
     d.textures = textures_;
     d.blend = rs_[D3DRS_ALPHABLENDENABLE];
     d.srcBlend = rs_[D3DRS_SRCBLEND];
@@ -530,6 +586,7 @@ void ResetPipeline(Pipeline* pipeline) {
   if (pipeline) pipeline->reset();
 }
 IDirect3DDevice9Drawing& Drawing(Pipeline* pipeline) { return *pipeline; }
+IDirect3DSurface9* PipelineTarget(Pipeline* pipeline, DWORD index) { return pipeline ? pipeline->target(index) : nullptr; }
 } // namespace Platform::D3D9::Internal
 
 // --- harness -----------------------------------------------------------------------------------------------------
@@ -543,7 +600,12 @@ void ClearDrawLog(const IDirect3DDevice9* device) {
   if (Internal::Pipeline* p = PipelineOf(device)) {
     p->log.clear();
     p->problems.clear();
+    p->warnings.clear();
   }
+}
+std::vector<std::string> DrawWarnings(const IDirect3DDevice9* device) {
+  Internal::Pipeline* p = PipelineOf(device);
+  return p ? p->warnings : std::vector<std::string>();
 }
 void SetDrawLogging(bool on) { Internal::DrawLogging = on; }
 std::vector<std::string> DrawProblems(const IDirect3DDevice9* device) {

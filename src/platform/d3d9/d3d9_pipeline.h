@@ -24,6 +24,7 @@ struct IUnknown;
 struct IDirect3DDevice9;
 struct IDirect3DResource9;
 struct IDirect3DBaseTexture9;
+struct IDirect3DSurface9;
 
 // --- constants -------------------------------------------------------------------------------------------
 typedef DWORD D3DPRIMITIVETYPE;
@@ -95,6 +96,10 @@ struct IDirect3DDevice9Drawing {
   virtual HRESULT GetPixelShaderConstantF(UINT start, float* data, UINT count) = 0;
   // Stages 0..15 and D3DVERTEXTEXTURESAMPLER0..3.
   virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
+  // Targets 0..3: render-target surfaces of the DEFAULT pool (the device
+  // holds a reference until another is set); null unbinds targets 1..3, the
+  // back buffer binds target 0 again. GetRenderTarget gives them back.
+  virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
   virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT prims) = 0;
   virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int base_vertex, UINT min_index, UINT vertices,
                                        UINT start_index, UINT prims) = 0;
@@ -111,7 +116,7 @@ struct DrawRecord {
   UINT             prims = 0;
   bool             indexed = false;
   std::string      vs, ps;      // program tags ("ref:Name", else "code")
-  const void*      target = nullptr; // render target 0: the back buffer
+  std::array<const void*, 4> targets{}; // render targets 0..3 (0: the back buffer's surface unless another)
   std::array<const IDirect3DBaseTexture9*, TEXTURE_STAGES> textures{};
   DWORD            blend = 0, srcBlend = 0, destBlend = 0, zEnable = 0, zWrite = 0, stencil = 0, cull = 0,
                    scissor = 0;
@@ -126,6 +131,8 @@ void ClearDrawLog(const IDirect3DDevice9* device);
 void SetDrawLogging(bool on);
 // Draws refused by the checks, with the reason, since the last clear.
 std::vector<std::string> DrawProblems(const IDirect3DDevice9* device);
+// Draws made while a bound texture was also a bound render target, since the last clear.
+std::vector<std::string> DrawWarnings(const IDirect3DDevice9* device);
 // Bound-state queries.
 const IDirect3DBaseTexture9* BoundTexture(const IDirect3DDevice9* device, DWORD stage);
 std::string BoundProgram(const IDirect3DDevice9* device, bool pixel);

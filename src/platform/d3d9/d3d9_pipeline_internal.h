@@ -14,4 +14,6 @@ void      ResetPipeline(Pipeline* pipeline);
 Pipeline* PipelineOf(const IDirect3DDevice9* device); // null for another kind of device
 
 IDirect3DDevice9Drawing& Drawing(Pipeline* pipeline);
+// Render target `index` as set (null: none set; the back buffer for 0).
+IDirect3DSurface9* PipelineTarget(Pipeline* pipeline, DWORD index);
 } // namespace Platform::D3D9::Internal
