@@ -211,6 +211,9 @@ TEST(BindBaseServicesTest, ListEndsComeOffAndAnEmptyListStaysEmpty) {
   ASSERT_EQ(l.elms(), 2);
   EXPECT_EQ(*static_cast<Int*>(l.first()->data()), 1);
   EXPECT_EQ(*static_cast<Int*>(l.last()->data()), 2);
+  // The cores' destructors are their del().
+  EXPECT_EQ(Bound("void MV._Meml.~_Meml()"), Bound("void MV._Meml.del()"));
+  EXPECT_EQ(Bound("void MV._Memb.~_Memb()"), Bound("void MV._Memb.del()"));
 
   // Without its callbacks a list neither constructs nor destroys elements.
   Meml<Str> texts;
@@ -501,6 +504,7 @@ TEST(BindBaseServicesTest, AScopeLockExLocksOnceAndUnlocksOnce) {
   m.perform("void MV.CritSectLockEx.off()", {BStack(32)});
   EXPECT_TRUE(freeElsewhere()) << "two ons lock once";
   m.perform("void MV.CritSectLockEx.~CritSectLockEx()", {BStack(32)});
+  EXPECT_EQ(Bound("void MV.CritSectLockEx.~CritSectLockEx()"), Bound("void MV.CritSectLockEx.off()"));
 
   m.perform("MV.CritSectLock MV.CritSectLock.CritSectLock(const MV.CritSect&)", {BStack(48), BStackRef(8)});
   EXPECT_FALSE(freeElsewhere());
