@@ -18,6 +18,7 @@
 #include "file/pak_create.h"
 #include "file/xml.h"
 #include "file/xml_data.h"
+#include "game/param.h"
 #include "platform/fs.h"
 #include "testing/temp_dir.h"
 
@@ -218,4 +219,24 @@ TEST(BindBaseFilesTest, TextFileLevelsTakeOneOperand) {
   m.perform("Bool MV.FileText.end()const", {BStack(208), BStack(16)});
   EXPECT_EQ(m.get<Byte>(208), 1);
   t.~FileText();
+}
+
+TEST(BindBaseFilesTest, ParametersAreBuiltAndReadInPlace) {
+  BindMachine m;
+  m.fill(16, 64, 0xEE);
+  m.perform("MV.Param MV.Param.Param()", {BStack(16)});
+  Param& p = m.obj<Param>(16);
+  EXPECT_EQ(p.type, PARAM_BOOL);
+  m.put<Int>(8, PARAM_INT);
+  m.put<Ptr>(96, null);
+  m.perform("MV.Param& MV.Param.changeType(MV.PARAM_TYPE,MV.Enum*)", {BStackRef(104), BStack(16), BStack(8), BStack(96)});
+  EXPECT_EQ(m.get<Param*>(104), &p);
+  p.value.i = -42;
+  m.perform("MV.Str MV.Param.asText()const", {BStack(112), BStack(16)});
+  EXPECT_EQ(MVTest::Utf16(m.obj<Str>(112)), u"-42");
+  m.obj<Str>(112).~Str();
+  EXPECT_EQ(m.perform("MV.Str MV.Param.asText()const", {BResult(), BStack(16)}), 32);
+  m.perform("MV.Color MV.Param.asColor()const", {BStack(128), BStack(16)});
+  EXPECT_EQ(m.get<UInt>(128), 0xFFD6D6D6u) << "the low byte of -42 in r, g and b, opaque";
+  p.~Param();
 }
