@@ -8,8 +8,14 @@
 
 using namespace MV;
 
+// Texts are zero-terminated: what follows a zero character read from a
+// file is not written again.
 static bool SameText(const Str& a, const Str& b) {
-  return a.length() == b.length() && (!a.length() || !std::memcmp(a(), b(), size_t(a.length()) * sizeof(Char)));
+  for (Int i = 0;; i++) {
+    Char x = i < a.length() ? a[i] : 0, y = i < b.length() ? b[i] : 0;
+    if (x != y) return false;
+    if (!x) return true;
+  }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
