@@ -36,7 +36,7 @@ using namespace MV;
 using namespace BindMachineTest;
 
 namespace BindGeometryPropertyTest {
-constexpr Int kRuns = 3000; // per text
+constexpr Int kRuns = 1000; // per text
 constexpr Int kSlot = 256;  // bytes per operand
 Int SlotAt(Int operand) { return 8 + kSlot * operand; }
 

@@ -121,7 +121,8 @@ TEST(BindPlaneTest, DistancesAndDotProducts) {
 }
 
 TEST(BindPlaneTest, APlaneSweepingTowardsAPointIsThePointSweepingBack) {
-  // The plane y = 0 facing up, moving by (0, -2) towards the point (0, 1).
+  // The plane y = 0 facing up, moving by (0, 2) towards the point (0, 1),
+  // as the point would move by (0, -2) towards the still plane.
   struct Row {
     const char* text;
     Int         dims;
@@ -135,7 +136,7 @@ TEST(BindPlaneTest, APlaneSweepingTowardsAPointIsThePointSweepingBack) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
     BindMachine m;
-    Dbl plane[6] = {0, 0, 0, 0, 0, 0}, move[3] = {0, -2, 0}, point[3] = {0, 1, 0};
+    Dbl plane[6] = {0, 0, 0, 0, 0, 0}, move[3] = {0, 2, 0}, point[3] = {0, 1, 0};
     plane[r.dims + 1] = 1; // the normal's y
     auto put = [&](Int at, const Dbl* v, Int n) {
       for (Int i = 0; i < n; i++)
@@ -152,7 +153,7 @@ TEST(BindPlaneTest, APlaneSweepingTowardsAPointIsThePointSweepingBack) {
     EXPECT_EQ(r.dbl ? m.get<Dbl>(240) : Dbl(m.get<Flt>(240)), 0.5);
 
     // Moving away: no hit, the fraction not written.
-    move[1] = 2;
+    move[1] = -2;
     put(112, move, r.dims);
     m.put<Dbl>(240, 7);
     m.perform(r.text, {BStack(8), BStack(16), BStack(112), BStack(160), BStack(208)});
@@ -160,7 +161,7 @@ TEST(BindPlaneTest, APlaneSweepingTowardsAPointIsThePointSweepingBack) {
     EXPECT_EQ(m.get<Dbl>(240), 7);
 
     // A null fraction pointer is passed on as null.
-    move[1] = -2;
+    move[1] = 2;
     put(112, move, r.dims);
     m.put<Byte*>(208, nullptr);
     m.perform(r.text, {BStack(8), BStack(16), BStack(112), BStack(160), BStack(208)});

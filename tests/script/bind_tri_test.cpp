@@ -62,8 +62,8 @@ TEST(BindTriTest, EdgesAndThePlaneOfTheStoredNormal) {
 
   VecD da(1, 1, 1), dn(0, 2, 0);
   m.put(16, QuadD(da, VecD(2, 1, 1), VecD(2, 1, 2), VecD(1, 1, 2), &dn));
-  m.put(300, VecD(5, 4, 5));
-  m.perform("Dbl MV.DistPointPlane(const MV.VecD&,const MV.QuadD&)", {BStack(8), BStack(300), BStack(16)});
+  m.put(304, VecD(5, 4, 5));
+  m.perform("Dbl MV.DistPointPlane(const MV.VecD&,const MV.QuadD&)", {BStack(8), BStack(304), BStack(16)});
   EXPECT_EQ(m.get<Dbl>(8), 6);
 }
 
@@ -117,11 +117,11 @@ TEST(BindTriTest, FreeOperatorsBuildNewTrianglesAndLeaveTheirOperands) {
 
 TEST(BindTriTest, NullResultAddressesSkipByValueResultsButNotPrimitives) {
   BindMachine m;
-  m.put(16, Tri2(Vec2(0, 0), Vec2(2, 0), Vec2(0, 2)));
+  m.put(16, Tri2(Vec2(0, 0), Vec2(0, 2), Vec2(2, 0))); // clockwise, y up
   m.env().result = nullptr;
   const char* byValue[] = {"MV.Vec2 MV.Tri2.center()const", "MV.Edge2 MV.Tri2.edge0()const"};
   for (const char* text : byValue) EXPECT_EQ(m.perform(text, {BResult(), BStack(16)}), 32) << text;
-  EXPECT_TRUE(SameBytes(m.get<Tri2>(16), Tri2(Vec2(0, 0), Vec2(2, 0), Vec2(0, 2))));
+  EXPECT_TRUE(SameBytes(m.get<Tri2>(16), Tri2(Vec2(0, 0), Vec2(0, 2), Vec2(2, 0))));
   m.fill(8, 8, 0);
   m.perform("Flt MV.Tri2.area()const", {BStack(8), BStack(16)});
   EXPECT_EQ(m.get<Flt>(8), 2);
