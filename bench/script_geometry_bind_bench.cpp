@@ -1,8 +1,9 @@
 // Triangle and edge tests through the bindings against the same engine
 // calls made directly in C++: 10^6 random cases (a point and a triangle or
-// an edge) in one array, which the bound instructions reach as the script
-// heap, a block of 1024 instructions run over each slice of 1024 cases (the
-// heap moved on between blocks), against a direct loop over the same cases
+// an edge) in one array, which the bound instructions reach as the locals
+// of a script frame, a block of 1024 instructions run over each slice of
+// 1024 cases (the frame moved on between blocks, as a call moves it),
+// against a direct loop over the same cases
 // that stores each result in the case as the wrappers do. Counters:
 // nanoseconds per bound and per direct call, and their ratio (goal at most
 // 1.3: the test is the work, the wrapper little more).
@@ -26,7 +27,7 @@ constexpr Int GEO_CASES = 1000000, GEO_BLOCK = 1024, GEO_STRIDE = 80;
 // Within a case: the point, the shape, the result, the null DIST_TYPE pointer.
 constexpr Int GEO_POINT = 0, GEO_SHAPE = 16, GEO_RESULT = 64, GEO_TYPE = 72;
 
-CodeOperand GeoHeap(Int offset) { return Operand(OPERAND_HEAP, offset); }
+CodeOperand GeoLocal(Int offset) { return Operand(OPERAND_STACK, offset); }
 
 struct GeoBindCases {
   CodeProgram             p;
@@ -55,16 +56,16 @@ struct GeoBindCases {
     }
     handler = FindScriptFunc(Str(text));
     if (!handler) return;
-    // One block over the cases of one slice: the heap is the slice's start.
+    // One block over the cases of one slice: the frame is the slice's start.
     Bool distance = std::strstr(text, "DIST_TYPE") != nullptr;
     for (Int i = 0; i < GEO_BLOCK; i++) {
       Int where = AddInstruction(code, handler, distance ? 4 : 3);
       CodeOperand* o = InstructionAt(code, where).op();
       Int base = i * GEO_STRIDE;
-      o[0] = GeoHeap(base + GEO_RESULT);
-      o[1] = GeoHeap(base + GEO_POINT);
-      o[2] = GeoHeap(base + GEO_SHAPE);
-      if (distance) o[3] = GeoHeap(base + GEO_TYPE);
+      o[0] = GeoLocal(base + GEO_RESULT);
+      o[1] = GeoLocal(base + GEO_POINT);
+      o[2] = GeoLocal(base + GEO_SHAPE);
+      if (distance) o[3] = GeoLocal(base + GEO_TYPE);
     }
   }
   Byte* at(Int i) { return cases.data() + size_t(i) * GEO_STRIDE; }
@@ -72,7 +73,7 @@ struct GeoBindCases {
 
   void runBound() {
     for (Int start = 0; start < GEO_CASES; start += GEO_BLOCK) {
-      p.environment.heap = at(start);
+      p.environment.frame = at(start);
       Byte* ip = code.data();
       Byte* end = ip + code.elms();
       if (start + GEO_BLOCK > GEO_CASES) end = ip + (code.elms() / GEO_BLOCK) * (GEO_CASES - start);

@@ -8,6 +8,7 @@
 //   Pick                     selects one overload by its exact parameter list
 //   Wrapper                  functions, methods, static methods, operators
 //   Constructor, Destructor  construction in place and destruction in place
+//   PartialDefault           default constructions that write part of the object
 //   Untouched                parameterless constructors and destructors that
 //                            write nothing: only the advance
 //   Shape, SameShape         when two texts may share one wrapper
