@@ -60,13 +60,18 @@ void CheckForms(Int n, Char8 op, const Number (&left)[3], const Number (&right)[
       Number r = f.right == 1 ? Number(d) : f.right == 2 ? right[0] : right[i];
       EXPECT_TRUE(SameNumber(m.obj<Number>(R + i * Int(sizeof(Number))), Apply(op, l, r))) << "component " << i;
     }
-    // The result stored over its left operand (over the right one when the
-    // left is no pair): every component is computed before any is written.
-    Int over = f.left == 0 ? A : B;
-    m.perform(text, {BStack(over), BStack(A), BStack(B)});
-    for (Int i = 0; i < n; i++)
-      EXPECT_TRUE(SameNumber(m.obj<Number>(over + i * Int(sizeof(Number))), m.obj<Number>(R + i * Int(sizeof(Number)))))
-          << "component " << i << " over the operand";
+    // The result stored over a pair operand: every component is computed
+    // before any is written.
+    for (Int over : {A, B}) {
+      if ((over == A ? f.left : f.right) != 0) continue;
+      BindMachine o; // the operands as m still holds them
+      std::memcpy(o.at(A), m.at(A), 3 * sizeof(Number));
+      std::memcpy(o.at(B), m.at(B), 3 * sizeof(Number));
+      o.perform(text, {BStack(over), BStack(A), BStack(B)});
+      for (Int i = 0; i < n; i++)
+        EXPECT_TRUE(SameNumber(o.obj<Number>(over + i * Int(sizeof(Number))), m.obj<Number>(R + i * Int(sizeof(Number)))))
+            << "component " << i << " over the operand at " << over;
+    }
   }
 }
 } // namespace BindNumberPairTest
