@@ -135,6 +135,15 @@ const std::vector<LayoutDecl>& LayoutDecls() {
         {"_blockTable", "ptr", 1}, {"_new", "ptr"}, {"_del", "ptr"}}},
       {"MV._Meml", "MV._Meml",
        {{"_first", "ptr"}, {"_last", "ptr"}, {"_elms", "int"}, {"_elm_size", "uint"}, {"_new", "ptr"}, {"_del", "ptr"}}},
+      {"MV.EdgeWalker", "MV.EdgeWalker",
+       {{"walking", "bool"}, {"yMain", "bool"}, {"pending", "bool"}, {"stepsLeft", "int"}, {"mainSign", "int"},
+        {"sideSign", "int"}, {"sideOffset", "flt"}, {"cell", "MV.VecI2"}, {"current", "MV.VecI2"}, {"fpos", "MV.Vec2"},
+        {"fstep", "MV.Vec2"}, {"steps", "int"}, {"end", "MV.VecI2"}, {"from", "MV.VecD2"}, {"to", "MV.VecD2"}}},
+      {"MV.Rect_RU", "MV.Rect_RU", {}, {"MV.Rect"}}, {"MV.Rect_LU", "MV.Rect_LU", {}, {"MV.Rect"}},
+      {"MV.Rect_RD", "MV.Rect_RD", {}, {"MV.Rect"}}, {"MV.Rect_LD", "MV.Rect_LD", {}, {"MV.Rect"}},
+      {"MV.Rect_R", "MV.Rect_R", {}, {"MV.Rect"}},   {"MV.Rect_L", "MV.Rect_L", {}, {"MV.Rect"}},
+      {"MV.Rect_U", "MV.Rect_U", {}, {"MV.Rect"}},   {"MV.Rect_D", "MV.Rect_D", {}, {"MV.Rect"}},
+      {"MV.Rect_C", "MV.Rect_C", {}, {"MV.Rect"}},
   };
   return decls;
 }
