@@ -7,10 +7,12 @@
 #include "math/vec2.h"
 
 namespace MV {
+void ForgetShaderImage(const Image* image); // graphics/shader_image.h
+
 struct ImageHooks {
   // The shader image map: every ShaderImage that points at `image` is set
-  // to point at nothing, under the map's lock. Null: no shader holds images.
-  void (*forgetShaderImage)(const Image* image) = null;
+  // to point at nothing, under the map's lock (graphics/shader_image.h).
+  void (*forgetShaderImage)(const Image* image) = ForgetShaderImage;
 
   // The renderer's back-buffer image, which copyHw copies with StretchRect.
   // Null: there is none.
