@@ -93,6 +93,9 @@ if(MV_BENCH)
   if(NOT absl_FOUND)
     mv_missing("Abseil" "libabsl-dev")
   endif()
+  # stb_image_resize and pixman: only the references of the image pipeline benchmarks.
+  mv_pkg(stb stb libstb-dev)
+  mv_pkg(pixman pixman-1 libpixman-1-dev)
 endif()
 
 # The LZMA SDK ships as C sources; it is compiled into the project as-is.

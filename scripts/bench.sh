@@ -19,6 +19,8 @@ BENCH_PACKAGES=(
   libglm-dev
   libzip-dev
   libabsl-dev
+  libstb-dev
+  libpixman-1-dev
   lua5.4
   luajit
   clang-14
