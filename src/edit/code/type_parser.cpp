@@ -95,8 +95,9 @@ Bool ParseTemplateArgs(const Memc<Token*>& tokens, Int& i, Str& scratch, Symbol*
         t->parent = space;
         i++;
       }
+    } else if (i > start) {
+      return false; // a name whose own argument list is broken
     } else {
-      i = start;
       SkipExpression(tokens, i, scratch, space, true, guard);
     }
     if (TokenIs(tokens, i, ',')) {

@@ -68,7 +68,7 @@ inline std::string DumpSymbol(const MV::Symbol& s) {
   line += " t=" + std::to_string(s.typeStart) + ".." + std::to_string(s.typeEnd) + " n=" + std::to_string(s.nameStart) +
           ".." + std::to_string(s.nameEnd);
   if (s.flags & MV::SYMF_HAS_INIT) line += " i=" + std::to_string(s.initStart) + ".." + std::to_string(s.initEnd);
-  return line;
+  return MaskIds(line);
 }
 
 // Each symbol the source declares, once, in declaration order.
