@@ -80,6 +80,10 @@ void ParseMemberDeclarations(Memc<SymbolDeclPtr>& declared, const Memc<Token*>& 
       i++;
       continue;
     }
+    if (t.text == "typedef") { // pass 1 read it; a class body inside is walked
+      SkipStatement(tokens, i);
+      continue;
+    }
     Int     start = i;
     Symbol* last_component = null;
     Symbol* type = ParseType(tokens, i, scratch, space, args, &last_component, null, true);

@@ -50,6 +50,36 @@ void TakeBody(const Memc<Token*>& tokens, Int& i, Symbol* func) {
   }
 }
 
+// The text of tokens from..to with each name of an initialized variable
+// replaced by its initializer, so that the calculator can size arrays
+// given by named constants (char name[NAME_LENGTH]); text when none.
+Str ConstantsResolved(const Memc<Token*>& tokens, Int from, Int to, const Str& text) {
+  Str  out;
+  Bool replaced = false;
+  for (Int k = from; k <= to; k++) {
+    const Token& t = *tokens[k];
+    Symbol*      s = t.symbol;
+    if (out.is()) out += u' ';
+    if (t.type == TOKEN_NAME && s && s->type == SYMBOL_VAR && (s->flags & SYMF_HAS_INIT) && s->initEnd >= s->initStart) {
+      // Indexes into this list until the header pass maps them back.
+      Str init;
+      if (!(s->flags & SYMF_TOKENS_REMAPPED) && s->initEnd < tokens.elms())
+        for (Int m = s->initStart; m <= s->initEnd; m++) (init.is() ? init += u' ' : init) += tokens[m]->text;
+      else if (s->source)
+        init = s->source->tokensText(s->initStart, s->initEnd);
+      if (init.is()) {
+        out += u'(';
+        out += init;
+        out += u')';
+        replaced = true;
+        continue;
+      }
+    }
+    out += t.text;
+  }
+  return replaced ? out : text;
+}
+
 Byte LowBits(UInt bits) { return Byte(bits & 0xFF); }
 UInt Bit(Int level) { return level >= 0 && level < 8 ? 1u << level : 0; }
 
@@ -444,7 +474,10 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
         first_paren = false;
         Symbol*             pt;
         Memc<QualifiedType> pa;
-        if (target == sym && !(dflags & (SYMF_CTOR | SYMF_DTOR)) && !TokenIs(tokens, i + 1, ')') &&
+        // In a C++ class body parentheses after a member's name always make a
+        // function: a member's initializer never uses them.
+        Bool cpp_member = space && space->type == SYMBOL_CLASS && CppToken(t);
+        if (target == sym && !(dflags & (SYMF_CTOR | SYMF_DTOR)) && !cpp_member && !TokenIs(tokens, i + 1, ')') &&
             !IsParamDeclStart(tokens, i + 1, scratch, pt, pa, space)) {
           // A constructor call: Vec v(1, 2);
           t->parent = space;
@@ -530,7 +563,7 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
         Int j = i;
         SkipExpression(tokens, ++j, scratch, space, false, guard);
         for (Int m = i; m <= k; m++) tokens[m]->parent = space;
-        Int v = CalcI(text);
+        Int v = CalcI(ConstantsResolved(tokens, i + 1, k - 1, text));
         d.dims.NewAt(0) = v < 1 ? DIM_UNKNOWN : v;
         i = k + 1;
         continue;
@@ -544,8 +577,21 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
       break;
     }
     Int name_end = i - 1;
-    // 9. a definition
-    if (TokenIs(tokens, i, '{')) {
+    // 9. a definition; in C++ a brace right after a variable's name is its
+    // initializer (Vec dir{0, 0, 1};), not a body.
+    if (TokenIs(tokens, i, '{') && target == sym && sym->type == SYMBOL_VAR && !(dflags & (SYMF_CTOR | SYMF_DTOR)) &&
+        CppToken(tokens[i]) && name_at == i - 1) {
+      init_start = i + 1;
+      for (Int depth = 0; i < tokens.elms(); i++) {
+        tokens[i]->parent = space;
+        if (tokens[i]->text == '{') depth++;
+        else if (tokens[i]->text == '}' && !--depth) break;
+      }
+      init_end = i - 1;
+      has_init = true;
+      if (i < tokens.elms()) i++;
+      name_end = i - 1;
+    } else if (TokenIs(tokens, i, '{')) {
       if (target == sym) target = MakeFunction(declared, sym, decl_token, tokens, false);
       fflags |= SYMF_HAS_BODY;
       TakeBody(tokens, i, target);

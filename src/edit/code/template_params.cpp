@@ -45,17 +45,18 @@ void ParseTemplateParams(Memc<SymbolDeclPtr>& declared, const Memc<Token*>& toke
       if (IsCloseAngle(tokens, i)) i++;
       continue;
     }
-    Token* n = TokenAt(tokens, i + 1);
+    Int    ellipsis = (t.text == "typename" || t.text == "class") && TokenIs(tokens, i + 1, "...") ? 1 : 0; // a pack
+    Token* n = TokenAt(tokens, i + 1 + ellipsis);
     if ((t.text == "typename" || t.text == "class" || t.text == "struct") && n && n->type == TOKEN_NAME) {
-      Symbol* s = DeclareParam(declared, tokens, i + 1, owner, SYMBOL_TYPENAME, declare, scratch);
-      if (s && s->declCount == 1) s->typeStart = s->typeEnd = i, s->nameStart = s->nameEnd = i + 1;
-      i += 2;
+      Symbol* s = DeclareParam(declared, tokens, i + 1 + ellipsis, owner, SYMBOL_TYPENAME, declare, scratch);
+      if (s && s->declCount == 1) s->typeStart = s->typeEnd = i, s->nameStart = s->nameEnd = i + 1 + ellipsis;
+      i += 2 + ellipsis;
     } else if (t.type == TOKEN_NAME && EndsParam(tokens, i + 1)) {
       Symbol* s = DeclareParam(declared, tokens, i, owner, SYMBOL_TYPENAME, declare, scratch);
       if (s && s->declCount == 1) s->nameStart = s->nameEnd = i;
       i++;
-    } else if ((t.text == "typename" || t.text == "class") && EndsParam(tokens, i + 1)) {
-      i++; // a nameless type parameter
+    } else if ((t.text == "typename" || t.text == "class") && EndsParam(tokens, i + 1 + ellipsis)) {
+      i += 1 + ellipsis; // a nameless type parameter
     } else {
       // A value parameter.
       Int  start = i;
