@@ -255,7 +255,16 @@ BENCHMARK(BM_FrontEndVsClang)->Iterations(5)->Unit(benchmark::kMillisecond);
 void BM_EngineHeaders(benchmark::State& state) {
   SetUpKeywords();
   Edit::UseCodeParser();
+  // The source tree: above this file, else above the running program.
   std::filesystem::path src = std::filesystem::path(__FILE__).parent_path().parent_path() / "src";
+  for (std::filesystem::path p = std::filesystem::canonical("/proc/self/exe"); !std::filesystem::exists(src / "edit" / "code" / "symbol.h");
+       p = p.parent_path()) {
+    src = p / "src";
+    if (p == p.root_path()) {
+      state.SkipWithError("the engine's src/ folder was not found");
+      return;
+    }
+  }
   std::string           master = std::filesystem::temp_directory_path().string() + "/mv-bench-decl-headers.h";
   {
     std::vector<std::string> headers;
@@ -267,15 +276,17 @@ void BM_EngineHeaders(benchmark::State& state) {
     std::ofstream m(master);
     for (const std::string& h : headers) m << "#include \"" << h << "\"\n";
   }
-  Int symbols = 0;
+  Int symbols = 0, files = 0;
   for (auto _ : state) {
     Edit::HeaderParser h;
     Memc<Edit::Macro>  macros;
     h.parseHeader(S(master), macros);
     symbols = 0;
     for (Int i = 0; i < h.sources.elms(); i++) symbols += h.sources[i].decls.elms();
+    files = h.sources.elms();
   }
   state.counters["declarations"] = double(symbols);
+  state.counters["files"] = double(files);
 }
 BENCHMARK(BM_EngineHeaders)->Unit(benchmark::kMillisecond);
 
