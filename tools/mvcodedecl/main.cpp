@@ -64,7 +64,8 @@ Bool ReportLong(const Edit::Source& src) {
     const Token* prev = i ? src.tokens[i - 1] : null;
     const Token* next = i + 1 < src.tokens.elms() ? src.tokens[i + 1] : null;
     if ((prev && prev->text == "long") || (next && (next->text == "long" || next->text == "double"))) continue;
-    std::fprintf(stderr, "%s:%d: error: plain long (use Int, Long or their unsigned forms)\n", Utf8Of(src.path).c_str(),
+    std::fprintf(stderr, "%s:%d: error: plain long (use Int, Long or their unsigned forms)\n",
+                 Utf8Of(Replace(src.path, u'\\', u'/')).c_str(),
                  t.lineIndex() + 1);
     found = true;
   }
