@@ -3,7 +3,8 @@
 // compiler's bits/*.h concatenated, #include lines removed, cut to 1 MiB,
 // as a C++ source; and a generated script).
 // - BM_FrontEndVsLexer: tokenizing (both start states), preprocessing and
-//   the declaration passes, against the single-pass comparison lexer;
+//   the declaration passes as the parse cycle runs them again after a
+//   change, against the single-pass comparison lexer;
 //   ratio = ours / lexer (goal: below 8).
 // - BM_FrontEndVsClang: clang-14 run as a process on the same C++ file with
 //   -E and -fsyntax-only; front_end_vs_syntax = the whole front end / clang
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "edit/code/code_parser.h"
+#include "edit/code/declarations.h"
 #include "edit/code/header_parser.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
@@ -140,9 +142,17 @@ struct Input {
   Edit::Source src;
 };
 
+// The parse cycle with the declaration passes for one benchmark; the
+// previous registration (none for the tokenizer's benchmarks) afterwards.
+struct ParserScope {
+  Edit::SourceParser* previous = Edit::GetSourceParser();
+  ParserScope() { Edit::UseCodeParser(); }
+  ~ParserScope() { Edit::SetSourceParser(previous); }
+};
+
 void LoadInput(Input& in, const std::string& text, const char* ext) {
   SetUpKeywords();
-  Edit::UseCodeParser();
+  ParserScope parser;
   std::string dir = std::filesystem::temp_directory_path().string() + "/mv-bench-decl";
   std::filesystem::create_directories(dir);
   in.file = dir + "/input" + ext;
@@ -164,9 +174,15 @@ Input& Script() {
   return in;
 }
 
-// Tokenizing both start states and preprocessing; then the passes.
+// Tokenizing both start states and preprocessing; then the passes. As in
+// the parse cycle, the symbols of the previous parse stay cached (cleared)
+// until the passes have declared them again.
+Memc<SymbolPtr> Kept;
 double TokenizeAndPreprocess(Edit::Source& src) {
   auto t0 = Clock::now();
+  for (Int i = 0; i < src.decls.elms(); i++) Kept.New() = src.decls[i]();
+  for (Int i = 0; i < src.symbols.elms(); i++) Kept.New() = src.symbols[i]();
+  OfferOverloadKeys(Kept);
   Bool comment = false, directive = false;
   for (Int y = 0; y < src.lines.elms(); y++) {
     Edit::Line& l = src.lines[y];
@@ -182,10 +198,13 @@ double TokenizeAndPreprocess(Edit::Source& src) {
 double Passes(Edit::Source& src) {
   auto t0 = Clock::now();
   Edit::UseCodeParser().parseDeclarations(src);
+  ClearOverloadKeys();
+  Kept.clear();
   return Seconds(t0, Clock::now());
 }
 
 void BM_FrontEndVsLexer(benchmark::State& state) {
+  ParserScope parser;
   Input&                in = state.range(0) ? Script() : Headers();
   std::vector<LexToken> lexed;
   double                pre = 0, passes = 0, lexer = 0;
@@ -230,6 +249,7 @@ double RunClang(const char* clang, std::vector<std::string> args) {
 }
 
 void BM_FrontEndVsClang(benchmark::State& state) {
+  ParserScope parser;
   const char* clang = ClangPath();
   if (!clang) {
     state.SkipWithError("clang-14 is not installed (scripts/bench.sh installs it): no comparison");
@@ -254,7 +274,7 @@ BENCHMARK(BM_FrontEndVsClang)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_EngineHeaders(benchmark::State& state) {
   SetUpKeywords();
-  Edit::UseCodeParser();
+  ParserScope parser;
   // The source tree: above this file, else above the running program.
   std::filesystem::path src = std::filesystem::path(__FILE__).parent_path().parent_path() / "src";
   for (std::filesystem::path p = std::filesystem::canonical("/proc/self/exe"); !std::filesystem::exists(src / "edit" / "code" / "symbol.h");
@@ -292,7 +312,7 @@ BENCHMARK(BM_EngineHeaders)->Unit(benchmark::kMillisecond);
 
 void BM_KeystrokeDeclarations(benchmark::State& state) {
   SetUpKeywords();
-  Edit::UseCodeParser();
+  ParserScope parser;
   std::istringstream lines(ScriptText(size_t(state.range(0)) * 60));
   Edit::Source       src;
   std::string        l;

@@ -43,6 +43,14 @@ CodeSource* TokenSource(const Token* t);
 void ParseTemplateParams(Memc<SymbolDeclPtr>& declared, const Memc<Token*>& tokens, Int& index, Str& scratch,
                          Symbol* owner, Bool declare, RecursionGuard& guard);
 
+// The keys of a source's previous overloads, offered while it is parsed
+// again: a function list's next overload takes the first offered key of
+// that list no symbol declares (a RandomId drawn before), so that a
+// re-parse finds its overloads and their parameters still cached. Cleared
+// after the parse.
+void OfferOverloadKeys(const Memc<SymbolPtr>& previous);
+void ClearOverloadKeys();
+
 // --- declarators ---
 enum DECL_CONTEXT : Int { DECL_BLOCK = 0, DECL_PARAMS = 1 };
 

@@ -2,6 +2,10 @@
 // definitions), function pointers, constructors, destructors, operators,
 // parameters and locals. Function names become function lists with one
 // overload per declaration.
+#include <deque>
+#include <string>
+#include <unordered_map>
+
 #include "base/calc.h"
 #include "edit/code/declarations.h"
 #include "edit/code/keywords.h"
@@ -187,12 +191,45 @@ Str OperatorName(const Memc<Token*>& tokens, Int& i) {
   return Str();
 }
 
+namespace {
+// List key -> the overload keys it had, in declaration order.
+std::unordered_map<std::u16string, std::deque<std::u16string>> OfferedKeys;
+
+std::u16string Key16(const Str& s) { return std::u16string(s() ? s() : u"", size_t(s.length())); }
+
+Str OverloadKey(const Symbol& list) {
+  if (!OfferedKeys.empty()) {
+    auto it = OfferedKeys.find(Key16(list.key));
+    if (it != OfferedKeys.end())
+      while (!it->second.empty()) {
+        Str key = it->second.front().c_str();
+        it->second.pop_front();
+        SymbolPtr s;
+        s.find(key);
+        if (!s || !s->declared()) return key;
+      }
+  }
+  return NewOverloadKey(list);
+}
+} // namespace
+
+void OfferOverloadKeys(const Memc<SymbolPtr>& previous) {
+  OfferedKeys.clear();
+  for (Int i = 0; i < previous.elms(); i++) {
+    const Symbol* s = previous[i];
+    if (s && s->type == SYMBOL_FUNC && s->parent && s->parent->type == SYMBOL_FUNC_LIST)
+      OfferedKeys[Key16(s->parent->key)].push_back(Key16(s->key));
+  }
+}
+
+void ClearOverloadKeys() { OfferedKeys.clear(); }
+
 Symbol* MakeFunction(Memc<SymbolDeclPtr>& declared, Symbol* s, Int declToken, const Memc<Token*>& tokens, Bool isPointer) {
   if (!s) return null;
   if (s->type == SYMBOL_VAR && s->declCount == 1) s->type = isPointer ? SYMBOL_FUNC : SYMBOL_FUNC_LIST;
   if (s->type != SYMBOL_FUNC_LIST) return s;
   s->flags |= SYMF_TRANSPARENT;
-  Symbol* ov = DeclareSymbol(declared, NewOverloadKey(*s), s, SYMBOL_FUNC, declToken, TokenSource(TokenAt(tokens, declToken)));
+  Symbol* ov = DeclareSymbol(declared, OverloadKey(*s), s, SYMBOL_FUNC, declToken, TokenSource(TokenAt(tokens, declToken)));
   if (!ov) return s;
   if (ov->declCount == 1) Add(s->funcs, ov);
   if (Token* t = TokenAt(tokens, declToken)) t->symbol = ov;
