@@ -307,8 +307,7 @@ void ParseTypeDeclarations(Memc<SymbolDeclPtr>& declared, Memc<SymbolFwdPtr>& fo
       Int at = type_start;
       if (type_at >= 0) {
         Memc<QualifiedType> args;
-        Symbol*             s = ParseType(tokens, at, scratch, here, args, null, null, false);
-        (void)s;
+        ParseType(tokens, at, scratch, here, args, null, null, false);
         if (at <= type_start) at = type_start + 1;
       } else {
         if (TokenIs(tokens, at, "struct") || TokenIs(tokens, at, "class") || TokenIs(tokens, at, "union") ||

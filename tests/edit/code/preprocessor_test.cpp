@@ -110,6 +110,31 @@ TEST_F(PreprocessorTest, SelfIncludingHeadersEndAtTheirBounds) {
   }
 }
 
+TEST_F(PreprocessorTest, HeaderPassFollowsIncludesAndIgnoresBrokenOnes) {
+  TempDir     dir;
+  std::string main = dir.path() + "/main.h";
+  std::ofstream(dir.path() + "/part.h") << "#define TWICE(x) x x\nstruct Part { int p; };\n";
+  std::ofstream(main) << "#include <\n#include \"missing.h\"\n#include \"part.h\"\nTWICE(int) a;\nPart q;\n";
+  Edit::HeaderParser h;
+  Memc<Edit::Macro>  macros;
+  h.parseHeader(P(main), macros);
+  EXPECT_EQ(h.sources.elms(), 2);
+  ASSERT_EQ(macros.elms(), 1);
+  EXPECT_EQ(Txt(macros[0].name), "TWICE");
+  SymbolPtr q, p;
+  q.find(u"q");
+  p.find(u"Part\\p");
+  ASSERT_TRUE(q && p);
+  EXPECT_EQ(Txt(q->value.asText()), "Part");
+  // Each symbol's tokens are its own source's, with the symbols resolved.
+  Edit::Source* part = h.find(P(dir.path() + "/part.h"));
+  ASSERT_TRUE(part);
+  ASSERT_TRUE(part->token(p->declToken));
+  EXPECT_EQ(Txt(part->tokenText(p->declToken)), "p");
+  EXPECT_EQ(part->token(p->declToken)->symbol(), p());
+  EXPECT_TRUE(part->header);
+}
+
 TEST_F(PreprocessorTest, MacroRecordRoundTrip) {
   Preprocessed p({"#define G(a, b) a + b"});
   Memc<Str>  names;
