@@ -14,9 +14,11 @@ inline Bool   TokenIs(const Memc<Token*>& tokens, Int i, Char8 c) {
   Token* t = TokenAt(tokens, i);
   return t && t->text == c;
 }
+// Exact text; most tokens differ in their first character, which is tried first.
+inline Bool TextIs(const BStr& b, CChar8* text) { return b[0] == Char(Byte(text[0])) && b == text; }
 inline Bool TokenIs(const Memc<Token*>& tokens, Int i, CChar8* text) {
   Token* t = TokenAt(tokens, i);
-  return t && t->text == text;
+  return t && TextIs(t->text, text);
 }
 inline Bool TokenIs(const Memc<Token*>& tokens, Int i, CChar* text) {
   Token* t = TokenAt(tokens, i);
@@ -27,7 +29,11 @@ inline Bool IsOpenAngle(const Memc<Token*>& tokens, Int i) { return TokenIs(toke
 inline Bool IsCloseAngle(const Memc<Token*>& tokens, Int i) { return TokenIs(tokens, i, '>') || TokenIs(tokens, i, TemplateCloseText); }
 // '.', '::' or '->'
 inline Bool IsScopeToken(const Memc<Token*>& tokens, Int i) {
-  return TokenIs(tokens, i, '.') || TokenIs(tokens, i, "::") || TokenIs(tokens, i, "->");
+  Token* t = TokenAt(tokens, i);
+  if (!t) return false;
+  const BStr& x = t->text;
+  if (x.length() == 1) return x[0] == u'.';
+  return x.length() == 2 && ((x[0] == u':' && x[1] == u':') || (x[0] == u'-' && x[1] == u'>'));
 }
 // The token's line belongs to a C++ source.
 Bool CppToken(const Token* t);
