@@ -32,6 +32,7 @@
 #include "file/pak.h"
 #include "file/pak_create.h"
 #include "file/xml_data.h"
+#include "game/param.h"
 #include "math/shape.h"
 #include "misc/compress.h"
 #include "platform/harness.h"
@@ -348,6 +349,36 @@ void EnumSeeds() {
   Seed("color", Bytes(f));
 }
 
+// --- object parameters ---------------------------------------------------------------------------
+
+void ParamSeeds() {
+  Target = "param";
+  for (Int t = 0; t < PARAM_NUM; t++) {
+    Param p;
+    p.type = PARAM_TYPE(t);
+    p.name = ("p" + std::to_string(t)).c_str();
+    for (Int i = 0; i < 16; i++) p.value.bytes[i] = Byte(0x3F + i * 7);
+    if (t == PARAM_STR || t == PARAM_ENUM) p.text = "text";
+    File f;
+    f.writeMem();
+    p.save(f);
+    Seed("kind" + std::to_string(t), Bytes(f));
+  }
+  // The older forms: version 1 with UTF-16 texts, version 0 with 8-bit ones
+  // and a 256-byte text field.
+  std::string v1("\x01\x03", 2), v0("\x00\x03", 2);
+  Put32(v1, 1);
+  v1.append("n\0\0\0", 4);
+  Put32(v1, 2);
+  v1.append("a\0b\0\0\0", 6);
+  Put32(v0, 1);
+  v0.append("n\0", 2);
+  v0.append("value");
+  v0.append(251, '\0');
+  Seed("version1", v1);
+  Seed("version0", v0);
+}
+
 // --- string library ----------------------------------------------------------------------------
 
 void StrLibrarySeeds() {
@@ -556,6 +587,7 @@ int main(int argc, char** argv) {
   XmlSeeds();
   TextInputSeeds();
   EnumSeeds();
+  ParamSeeds();
   StrLibrarySeeds();
   IndexGroupSeeds();
   ShapeSeeds();

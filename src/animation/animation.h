@@ -6,6 +6,10 @@ namespace MV {
 struct Animation {
   // Loads an animation file into this record; false on failure.
   Bool load(const Str& name);
+
+  Flt length() const { return _length; } // in seconds
+
+  Flt _length = 0;
 };
 extern Cache<Animation> Animations;
 } // namespace MV

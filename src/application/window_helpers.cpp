@@ -23,6 +23,8 @@ void WindowToggle(Ptr window, Bool immediate) {
   else WindowMaximize(window, immediate);
 }
 
+UInt GetThreadIdFromWindow(Ptr window) { return PW::GetWindowThreadProcessId(H(window), null); }
+
 void WindowHide(Ptr window) { PW::ShowWindow(H(window), PW::SW_HIDE); }
 void WindowClose(Ptr window) { PW::PostMessageW(H(window), PW::WM_SYSCOMMAND, PW::SC_CLOSE, 0); }
 

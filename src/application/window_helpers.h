@@ -35,4 +35,6 @@ void WindowMsgBox(const Str& title, const Str& text);
 // Sends the block as a data-copy message (sender: the application's window,
 // tag 0), synchronously; nothing for a null window or a negative size.
 void WindowSendData(Ptr window, CPtr data, Int size);
+// The id of the thread that created the window; 0 for no window.
+UInt GetThreadIdFromWindow(Ptr window);
 } // namespace MV

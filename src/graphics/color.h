@@ -5,20 +5,20 @@
 #include "math/color.h"
 
 namespace MV {
-constexpr Color TRANSPARENT(0, 0, 0, 0);
-constexpr Color BLACK(0, 0, 0, 255);
-constexpr Color GREY(128, 128, 128, 255);
-constexpr Color WHITE(255, 255, 255, 255);
-constexpr Color RED(255, 0, 0, 255);
-constexpr Color GREEN(0, 255, 0, 255);
-constexpr Color BLUE(0, 0, 255, 255);
-constexpr Color YELLOW(255, 255, 0, 255);
-constexpr Color CYAN(0, 255, 255, 255);
-constexpr Color PURPLE(255, 0, 255, 255);
-constexpr Color ORANGE(255, 128, 0, 255);
-constexpr Color TURQ(0, 128, 255, 255);
-constexpr Color PINK(255, 128, 255, 255);
-constexpr Color BROWN(128, 64, 0, 255);
+inline constexpr Color TRANSPARENT(0, 0, 0, 0);
+inline constexpr Color BLACK(0, 0, 0, 255);
+inline constexpr Color GREY(128, 128, 128, 255);
+inline constexpr Color WHITE(255, 255, 255, 255);
+inline constexpr Color RED(255, 0, 0, 255);
+inline constexpr Color GREEN(0, 255, 0, 255);
+inline constexpr Color BLUE(0, 0, 255, 255);
+inline constexpr Color YELLOW(255, 255, 0, 255);
+inline constexpr Color CYAN(0, 255, 255, 255);
+inline constexpr Color PURPLE(255, 0, 255, 255);
+inline constexpr Color ORANGE(255, 128, 0, 255);
+inline constexpr Color TURQ(0, 128, 255, 255);
+inline constexpr Color PINK(255, 128, 255, 255);
+inline constexpr Color BROWN(128, 64, 0, 255);
 
 // The i-th of RED, GREEN, BLUE, YELLOW, CYAN, PURPLE, ORANGE, TURQ, BROWN,
 // i modulo 9 (negative i counts back from the end).

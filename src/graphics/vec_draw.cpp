@@ -42,9 +42,13 @@ void Matrix3::draw(const Vec& p, const Color& cx, const Color& cy, const Color& 
     DrawArrow(cz, p, p + z, 0.1f, 0.1f);
     return;
   }
-  VI.line(cx, p, p + x);
-  VI.line(cy, p, p + y);
-  VI.line(cz, p, p + z);
+  // One flat batch per axis, in the axis's colour.
+  VI.color(cx);
+  VI.line(p, p + x);
+  VI.color(cy);
+  VI.line(p, p + y);
+  VI.color(cz);
+  VI.line(p, p + z);
   VI.end();
 }
 } // namespace MV

@@ -1,149 +1,523 @@
+// The batcher. Section index: the types' table; device events; batch
+// control; drawing; primitives.
 #include "graphics/vtx_ind_buf.h"
 
 #include <cstring>
 
+#include "base/exit.h"
 #include "graphics/camera.h"
+#include "graphics/display.h"
+#include "graphics/display_hooks.h"
+#include "graphics/shader.h"
+#include "graphics/vtx_format.h"
+#include "graphics/world_hooks.h"
+#include "platform/d3d9/d3d9_buffers.h"
 
 namespace MV {
+namespace D9 = Platform::D3D9;
+
 VtxIndBuf VI;
 
-static Int VtxSize(Int type) {
-  switch (type) {
-    case VI_2D_FLAT: return sizeof(Vtx2DFlat);
-    case VI_2D_COL: return sizeof(Vtx2DCol);
-    case VI_3D_FLAT: return sizeof(Vtx3DFlat);
-    default: return 0;
+// --- the types' table -----------------------------------------------------------------------------
+namespace {
+struct TypeRow {
+  Byte        size, decl;
+  const char* tech; // of the Main shader; null: none by default
+};
+const TypeRow TYPES[VI_TYPES] = {
+    {0, 0, null},
+    {8, 0, "Draw2DFlat"},
+    {12, 1, "Draw2DCol"},
+    {16, 2, "DrawTex"},
+    {16, 2, "DrawTexC"},
+    {24, 3, "DrawMask"},
+    {20, 4, "Font"},
+    {12, 5, "Draw3DFlat"},
+    {16, 6, "Draw3DCol"},
+    {44, 7, null}, // the particle technique set's first technique, given by the Main shader
+    {48, 8, null},
+    {24, 9, null},
+    {36, 10, "Simple"},
+    {60, 11, "Simple"},
+    {96, 12, null},
+};
+
+struct Element {
+  Byte stream, offset, type, usage, index;
+};
+using namespace Platform::D3D9;
+constexpr Byte POS = D3DDECLUSAGE_POSITION, NRM = D3DDECLUSAGE_NORMAL, TAN = D3DDECLUSAGE_TANGENT,
+               TEX = D3DDECLUSAGE_TEXCOORD, COL = D3DDECLUSAGE_COLOR, PSZ = D3DDECLUSAGE_PSIZE,
+               BI = D3DDECLUSAGE_BLENDINDICES, BW = D3DDECLUSAGE_BLENDWEIGHT;
+constexpr Byte F1 = D3DDECLTYPE_FLOAT1, F2 = D3DDECLTYPE_FLOAT2, F3 = D3DDECLTYPE_FLOAT3, F4 = D3DDECLTYPE_FLOAT4,
+               UB4N = D3DDECLTYPE_UBYTE4N, UB4 = D3DDECLTYPE_UBYTE4;
+// The fifteen layouts, each ended by a zero-size row.
+const Element LAYOUTS[VtxIndBuf::DECLS][13] = {
+    {{0, 0, F2, POS, 0}, {}},
+    {{0, 0, F2, POS, 0}, {0, 8, UB4N, COL, 1}, {}},
+    {{0, 0, F2, POS, 0}, {0, 8, F2, TEX, 0}, {}},
+    {{0, 0, F2, POS, 0}, {0, 8, F2, TEX, 0}, {0, 16, F2, TEX, 1}, {}},
+    {{0, 0, F2, POS, 0}, {0, 8, F2, TEX, 0}, {0, 16, F1, PSZ, 0}, {}},
+    {{0, 0, F3, POS, 0}, {}},
+    {{0, 0, F3, POS, 0}, {0, 12, UB4N, COL, 1}, {}},
+    {{0, 0, F3, POS, 0}, {0, 12, F3, POS, 1}, {0, 24, F2, TEX, 0}, {0, 32, F2, TEX, 1}, {0, 40, UB4N, COL, 1}, {}},
+    {{0, 0, F3, POS, 0}, {0, 12, F3, POS, 1}, {0, 24, F2, TEX, 0}, {0, 32, F2, TEX, 1}, {0, 40, F1, PSZ, 0},
+     {0, 44, UB4N, COL, 1}, {}},
+    {{0, 0, F3, POS, 0}, {0, 12, F3, NRM, 0}, {}},
+    {{0, 0, F3, POS, 0}, {0, 12, F3, NRM, 0}, {0, 24, F2, TEX, 0}, {0, 32, UB4N, COL, 1}, {}},
+    {{0, 0, F3, POS, 0}, {0, 12, F3, NRM, 0}, {0, 24, F4, TAN, 0}, {0, 40, F2, TEX, 0}, {0, 48, F2, TEX, 1},
+     {0, 56, UB4N, COL, 1}, {}},
+    {{0, 0, F3, POS, 0}, {0, 12, F3, POS, 1}, {0, 24, F3, NRM, 0}, {0, 36, F4, TAN, 0}, {0, 52, F2, TEX, 0},
+     {0, 60, F2, TEX, 1}, {0, 68, F2, TEX, 2}, {0, 76, UB4N, COL, 1}, {0, 80, UB4N, COL, 0}, {0, 84, UB4, BI, 0},
+     {0, 88, F1, BW, 0}, {0, 92, F1, PSZ, 0}, {}},
+    // The cloth renderer's: one stream, and positions with normals in stream 1.
+    {{0, 0, F3, POS, 0}, {0, 12, F3, NRM, 0}, {0, 24, F2, TEX, 0}, {}},
+    {{1, 0, F3, POS, 0}, {1, 12, F3, NRM, 0}, {0, 0, F2, TEX, 0}, {}},
+};
+
+Bool   ValidType(Int type) { return type > VI_NONE && type < VI_TYPES; }
+Bool   DepthOf(Int type) { return type >= VI_3D_FLAT; }
+Bool   CullOf(Int type, Bool cull_on) {
+  if (type == VI_3D_FLAT || type == VI_3D_COL) return cull_on;
+  return type == VI_3D_POS_NRM || type == VI_3D_FULL;
+}
+ShaderSampler WrapSampler; // the override the wrap calls give "Col"
+} // namespace
+
+// Registered with the display, which calls them at its creation, resets and deletion.
+[[maybe_unused]] static const Bool DisplayHooksSet = [] {
+  DisplayHooks& h = GraphicsDisplayHooks;
+  h.viCreate = VtxIndBuf::createGlobal;
+  h.viLost = VtxIndBuf::lost;
+  h.viReset = VtxIndBuf::reset;
+  h.viDel = VtxIndBuf::delGlobal;
+  return true;
+}();
+
+// --- device events --------------------------------------------------------------------------------
+void VtxIndBuf::create() {
+  CritSectLock guard(D.lock);
+  for (Int i = 0; i < DECLS; i++) {
+    if (_decls[i] || !D3D) continue;
+    D9::D3DVERTEXELEMENT9 elements[14];
+    Int n = 0;
+    for (; n < 13; n++) {
+      const Element& e = LAYOUTS[i][n];
+      if (!e.stream && !e.offset && !e.type && !e.usage && !e.index) break; // the end row
+      elements[n] = D9::D3DVERTEXELEMENT9{e.stream, e.offset, e.type, D9::D3DDECLMETHOD_DEFAULT, e.usage, e.index};
+    }
+    elements[n] = D9::D3DDECL_END();
+    if (D3D->CreateVertexDeclaration(elements, &_decls[i]) != D9::D3D_OK) _decls[i] = null;
+  }
+  _bufBytes = BUF_BYTES;
+}
+
+void VtxIndBuf::createGlobal() {
+  VI.create();
+  reset();
+}
+
+void VtxIndBuf::reset() {
+  if (!VI._vb.create(VI._bufBytes, true) || !VI._ib.create(VI._bufBytes / 2, true, true))
+    Exit("Can't create Vertex/Index Buffer");
+  VI.cancel();
+}
+
+void VtxIndBuf::releaseBuffers() {
+  _vtxData = null;
+  _indData = null;
+  _vb.del();
+  _ib.del();
+}
+
+void VtxIndBuf::lost() { VI.releaseBuffers(); }
+
+void VtxIndBuf::del() {
+  releaseBuffers();
+  CritSectLock guard(D.lock);
+  for (Decl*& d : _decls) {
+    if (d && D3D) d->Release();
+    d = null;
   }
 }
 
+void VtxIndBuf::delGlobal() {
+  // The device holds the declaration it draws with: let go of it first.
+  DisplayState::vtxDecl(null);
+  VtxDeclMap.del();
+  VI.del();
+}
+
+void VtxIndBuf::setDefaultTechs(Shader* shader) {
+  for (Int t = 0; t < VI_TYPES; t++) _defaultTech[t] = TYPES[t].tech ? FindTech(shader, TYPES[t].tech) : null;
+}
+
+// --- batch control -----------------------------------------------------------------------------------
 void VtxIndBuf::setType(Int type, UInt flags) {
   // Vertices of another batch would be read with the new layout.
-  flush();
+  drawPending();
+  if (!ValidType(type)) { end(); return; }
   flags &= VI_LINE | VI_STRIP;
-  Int size = VtxSize(type);
-  if (!size) { end(); return; }
-  if (!_vb.is()) _vb.create(BUF_BYTES, true);
-  if (!_ib.is()) _ib.create(BUF_BYTES / 2, true, true);
+  const TypeRow& row = TYPES[type];
   _type = Byte(type);
   _flags = flags;
-  _vtxSize = size;
-  _vtxCap = Min(BUF_BYTES / size, 65535);
-  _vb.setVtx(size, _vtxCap);
+  DisplayState::depth(DepthOf(type));
+  DisplayState::cull(CullOf(type, _cullOn));
+  _tech = _shader ? _shader : _defaultTech[type];
+  _vb.setVtx(row.size, Min(_bufBytes / row.size, 65535));
   switch (flags) {
-    case VI_LINE | VI_STRIP: _primVtxs = 1; _primSkip = 1; break; // line strip
-    case VI_LINE: _primVtxs = 2; _primSkip = 0; break;            // line list
-    case VI_STRIP: _primVtxs = 1; _primSkip = 2; break;           // triangle strip
-    default: _primVtxs = 3; _primSkip = 0; break;                 // triangle list
+    case VI_LINE | VI_STRIP: _primType = D9::D3DPT_LINESTRIP; _primVtxs = 1; _primSkip = 1; break;
+    case VI_LINE: _primType = D9::D3DPT_LINELIST; _primVtxs = 2; _primSkip = 0; break;
+    case VI_STRIP: _primType = D9::D3DPT_TRIANGLESTRIP; _primVtxs = 1; _primSkip = 2; break;
+    default: _primType = D9::D3DPT_TRIANGLELIST; _primVtxs = 3; _primSkip = 0; break;
   }
+  SetVtxNrmMulAdd(false);
+  if (D3D) {
+    D3D->SetStreamSource(0, _vb.buffer(), 0, row.size);
+    D3D->SetIndices(_ib.buffer());
+  }
+  DisplayState::vtxDecl(_decls[row.decl]);
 }
+
+void VtxIndBuf::shader(ShaderTech* tech) {
+  _shader = tech;
+  if (_type) _tech = tech ? tech : _defaultTech[_type];
+}
+
+void VtxIndBuf::color(const Color& c) {
+  drawPending();
+  _color = c;
+  if (ShaderParam* p = FindShaderParam("Color[0]")) p->set(c);
+}
+
+void VtxIndBuf::SetColorAdd(const Color& c) {
+  if (ShaderParam* p = FindShaderParam("Color[1]")) p->set(c);
+}
+
+void VtxIndBuf::image(const Image* image) {
+  if (image == _image) return;
+  drawPending();
+  _image = image;
+  if (ShaderImage* i = FindShaderImage("Col")) i->set(image);
+  if (ShaderImage* i = FindShaderImage("ColMS")) i->set(image);
+}
+
+static void WrapCol(UInt u, UInt v) {
+  ShaderSampler& s = WrapSampler;
+  s.filterMin = D.samplerMinFilter;
+  s.filterMag = D.samplerMagFilter;
+  s.addressU = u;
+  s.addressV = v;
+  s.addressW = D9::D3DTADDRESS_WRAP;
+  if (ShaderImage* i = FindShaderImage("Col")) i->sampler = &s;
+}
+void VtxIndBuf::wrap() { WrapCol(D9::D3DTADDRESS_WRAP, D9::D3DTADDRESS_WRAP); }
+void VtxIndBuf::wrapX() { WrapCol(D9::D3DTADDRESS_WRAP, D9::D3DTADDRESS_CLAMP); }
+void VtxIndBuf::wrapY() { WrapCol(D9::D3DTADDRESS_CLAMP, D9::D3DTADDRESS_WRAP); }
 
 Ptr VtxIndBuf::addVtx(Int n) {
   if (!_type || n < 0) return null;
-  if (_vtxCount + n > _vtxCap) {
-    flush();
-    if (n > _vtxCap) return null;
+  if (_vtxCount + n > vtxCapacity()) {
+    drawPending(); // with indices pending the vertices go with them
+    if (n > vtxCapacity()) return null;
   }
-  Byte* data = static_cast<Byte*>(_vb.data() ? _vb.data() : _vb.lock(LOCK_WRITE));
-  if (!data) return null;
-  Ptr p = data + IntPtr(_vtxCount) * _vtxSize;
-  _vtxBase = _vtxCount;
+  if (!_vtxData) _vtxData = static_cast<Byte*>(_vb.lock(LOCK_WRITE));
+  if (!_vtxData) return null;
+  Ptr p = _vtxData + IntPtr(_vtxCount) * _vb.vtxSize();
   _vtxCount += n;
   return p;
 }
 
 UShort* VtxIndBuf::addInd(Int n) {
   if (!_type || n < 0 || _indCount + n > indCapacity()) return null;
-  UShort* data = static_cast<UShort*>(_ib.data() ? _ib.data() : _ib.lock(LOCK_WRITE));
-  if (!data) return null;
-  _indRanges.New() = IndRange{_indCount, n, _vtxBase};
-  UShort* p = data + _indCount;
+  if (!_indData) _indData = static_cast<UShort*>(_ib.lock(LOCK_WRITE));
+  if (!_indData) return null;
+  UShort* p = _indData + _indCount;
   _indCount += n;
   return p;
 }
 
-void VtxIndBuf::flush() {
-  // Strips give one primitive fewer per vertex (or index) than they need to
-  // start; the same count applies to indexed draws.
-  Int prims = 0;
-  if (_indCount) {
-    if (_vtxCount) prims = _indCount / _primVtxs - _primSkip;
-  } else if (_vtxCount) {
-    prims = _vtxCount / _primVtxs - _primSkip;
+Int VtxIndBuf::addVtxInd(Int vtxs, Ptr& vtx_out, Int inds, UShort*& ind_out) {
+  vtx_out = null;
+  ind_out = null;
+  if (!_type || vtxs < 0 || inds < 0) return -1;
+  if (_vtxCount + vtxs > vtxCapacity() || _indCount + inds > indCapacity()) {
+    drawPending();
+    if (vtxs > vtxCapacity() || inds > indCapacity()) return -1;
   }
-  if (prims > 0) {
-    DrawBatch& b = _batches.New();
-    b.type = _type;
-    b.flags = Byte(_flags);
-    b.color = _color;
-    b.prims = prims;
-    b.vtxSize = _vtxSize;
-    b.vtx.setNum(_vtxCount * _vtxSize);
-    std::memcpy(b.vtx.data(), _vb.data(), UIntPtr(b.vtx.elms()));
-    if (_indCount) {
-      b.ind.setNum(_indCount);
-      const UShort* src = static_cast<const UShort*>(_ib.data());
-      for (Int r = 0; r < _indRanges.elms(); r++) {
-        const IndRange& range = _indRanges[r];
-        for (Int i = range.start; i < range.start + range.count; i++) b.ind[i] = UShort(src[i] + range.base);
-      }
-    }
-  }
-  _vtxCount = _indCount = _vtxBase = 0;
-  _indRanges.clear();
-  _vb.unlock();
-  _ib.unlock();
+  if (!_vtxData) _vtxData = static_cast<Byte*>(_vb.lock(LOCK_WRITE));
+  if (!_indData) _indData = static_cast<UShort*>(_ib.lock(LOCK_WRITE));
+  if (!_vtxData || !_indData) return -1;
+  Int first = _vtxCount;
+  vtx_out = _vtxData + IntPtr(_vtxCount) * _vb.vtxSize();
+  ind_out = _indData + _indCount;
+  _vtxCount += vtxs;
+  _indCount += inds;
+  return first;
 }
 
-void VtxIndBuf::color(const Color& c) {
-  flush();
-  _color = c;
+// --- drawing ----------------------------------------------------------------------------------------------
+void VtxIndBuf::note(Int prims, Bool drawn, Bool indexed) {
+  DrawBatch& b = _batches.New();
+  b.type = _type;
+  b.flags = Byte(_flags);
+  b.color = _color;
+  b.prims = prims;
+  b.drawn = drawn;
+  b.vtxSize = _vb.vtxSize();
+  b.vtx.setNum(_vtxCount * b.vtxSize);
+  if (_vtxData) std::memcpy(b.vtx.data(), _vtxData, UIntPtr(b.vtx.elms()));
+  if (indexed) {
+    b.ind.setNum(_indCount);
+    if (_indData) std::memcpy(b.ind.data(), _indData, UIntPtr(_indCount) * 2);
+  }
+}
+
+void VtxIndBuf::flush() {
+  if (!_vtxCount) return;
+  Int  prims = _vtxCount / _primVtxs - _primSkip;
+  Bool draw = prims > 0 && _tech && D3D;
+  if (_record && prims > 0) note(prims, draw, false);
+  _vb.unlock();
+  _vtxData = null;
+  if (draw) {
+    _tech->begin();
+    D3D->DrawPrimitive(_primType, 0, D9::UINT(prims));
+    ShaderSampler::restoreAll();
+  }
+  _vtxCount = 0;
+}
+
+void VtxIndBuf::flushIndexed() {
+  if (_vtxCount <= 0 || _indCount <= 0) return;
+  // Strips need as many indices more than primitives as vertices.
+  Int  prims = _indCount / _primVtxs - _primSkip;
+  Bool draw = prims > 0 && _tech && D3D;
+  if (_record && prims > 0) note(prims, draw, true);
+  _vb.unlock();
+  _ib.unlock();
+  _vtxData = null;
+  _indData = null;
+  if (draw) {
+    _tech->begin();
+    D3D->DrawIndexedPrimitive(_primType, 0, 0, D9::UINT(_vtxCount), 0, D9::UINT(prims));
+    ShaderSampler::restoreAll();
+  }
+  _vtxCount = _indCount = 0;
+}
+
+void VtxIndBuf::drawPending() {
+  if (_indCount) flushIndexed();
+  else flush();
+  // Indices without vertices draw nothing and are dropped with the batch.
+  _indCount = 0;
 }
 
 void VtxIndBuf::end() {
-  flush();
-  _type = VI_NONE;
-  _flags = 0;
-  _vtxSize = _vtxCap = 0;
+  drawPending();
+  cancel();
 }
 
+void VtxIndBuf::cancel() {
+  _vb.unlock();
+  _ib.unlock();
+  _vtxData = null;
+  _indData = null;
+  _type = VI_NONE;
+  _flags = 0;
+  _cullOn = false;
+  _image = null;
+  _shader = _tech = null;
+  _vtxCount = _indCount = 0;
+  if (ShaderImage* i = FindShaderImage("Col")) i->sampler = null;
+  if (GraphicsDisplayHooks.materialClear) GraphicsDisplayHooks.materialClear(); // the materials set into the shaders
+  SetVtxNrmMulAdd(true);
+}
+
+// --- primitives --------------------------------------------------------------------------------------------
 template <typename T> T* VtxIndBuf::need(Int type, UInt flags, Int n) {
   if (_type != type || _flags != flags) setType(type, flags);
   return static_cast<T*>(addVtx(n));
 }
 
-void VtxIndBuf::dot(const Vec2& p, Flt r) {
-  if (Vec2* v = need<Vec2>(VI_2D_FLAT, 0, 6)) {
-    v[0].set(p.x - r, p.y + r); v[1].set(p.x + r, p.y + r); v[2].set(p.x - r, p.y - r);
-    v[3].set(p.x - r, p.y - r); v[4].set(p.x + r, p.y + r); v[5].set(p.x + r, p.y - r);
+// Four vertices and the two triangles (f, f+1, f+3), (f+3, f+1, f+2).
+template <typename T> Int VtxIndBuf::needInd(Int type, Int n, T*& v, UShort*& ind) {
+  if (_type != type || _flags != 0) setType(type, 0);
+  Ptr p = null;
+  Int f = addVtxInd(n, p, 6, ind);
+  v = static_cast<T*>(p);
+  if (f >= 0) {
+    ind[0] = UShort(f);
+    ind[1] = UShort(f + 1);
+    ind[2] = UShort(f + 3);
+    ind[3] = UShort(f + 3);
+    ind[4] = UShort(f + 1);
+    ind[5] = UShort(f + 2);
   }
+  return f;
+}
+
+void VtxIndBuf::dot(const Vec2& p, Flt r) {
+  if (Vtx2DFlat* v = need<Vtx2DFlat>(VI_2D_FLAT, 0, 6)) {
+    v[0].pos.set(p.x - r, p.y + r); v[1].pos.set(p.x + r, p.y + r); v[2].pos.set(p.x - r, p.y - r);
+    v[3].pos.set(p.x - r, p.y - r); v[4].pos.set(p.x + r, p.y + r); v[5].pos.set(p.x + r, p.y - r);
+  }
+}
+
+void VtxIndBuf::dot(const Color& c, const Vec2& p, Flt r) {
+  Vtx2DCol* v;
+  UShort*   ind;
+  if (needInd(VI_2D_COL, 4, v, ind) < 0) return;
+  v[0] = Vtx2DCol{Vec2(p.x - r, p.y + r), c};
+  v[1] = Vtx2DCol{Vec2(p.x + r, p.y + r), c};
+  v[2] = Vtx2DCol{Vec2(p.x + r, p.y - r), c};
+  v[3] = Vtx2DCol{Vec2(p.x - r, p.y - r), c};
 }
 
 void VtxIndBuf::dot(const Vec& p, Flt r) {
   Vec2 screen;
   if (PosToScreenM(p, screen)) dot(screen, r);
 }
-
-void VtxIndBuf::line(const Vec2& a, const Vec2& b) {
-  if (Vec2* v = need<Vec2>(VI_2D_FLAT, VI_LINE, 2)) { v[0] = a; v[1] = b; }
+void VtxIndBuf::dot(const Color& c, const Vec& p, Flt r) {
+  Vec2 screen;
+  if (PosToScreenM(p, screen)) dot(c, screen, r);
 }
 
+void VtxIndBuf::rect(const Rect& r) {
+  if (Vtx2DFlat* v = need<Vtx2DFlat>(VI_2D_FLAT, 0, 6)) {
+    v[0].pos.set(r.min.x, r.max.y); v[1].pos.set(r.max.x, r.max.y); v[2].pos.set(r.min.x, r.min.y);
+    v[3].pos.set(r.min.x, r.min.y); v[4].pos.set(r.max.x, r.max.y); v[5].pos.set(r.max.x, r.min.y);
+  }
+}
+
+void VtxIndBuf::rect(const Color& c, const Rect& r) {
+  Vtx2DCol* v;
+  UShort*   ind;
+  if (needInd(VI_2D_COL, 4, v, ind) < 0) return;
+  v[0] = Vtx2DCol{Vec2(r.min.x, r.max.y), c};
+  v[1] = Vtx2DCol{Vec2(r.max.x, r.max.y), c};
+  v[2] = Vtx2DCol{Vec2(r.max.x, r.min.y), c};
+  v[3] = Vtx2DCol{Vec2(r.min.x, r.min.y), c};
+}
+
+// The four edges top, right, bottom, left as eight line ends.
+static void RectEdges(const Rect& r, Vec2 (&p)[8]) {
+  Vec2 tl(r.min.x, r.max.y), tr(r.max.x, r.max.y), br(r.max.x, r.min.y), bl(r.min.x, r.min.y);
+  p[0] = tl; p[1] = tr; p[2] = tr; p[3] = br; p[4] = br; p[5] = bl; p[6] = bl; p[7] = tl;
+}
+void VtxIndBuf::rectL(const Rect& r) {
+  if (Vtx2DFlat* v = need<Vtx2DFlat>(VI_2D_FLAT, VI_LINE, 8)) {
+    Vec2 p[8];
+    RectEdges(r, p);
+    for (Int i = 0; i < 8; i++) v[i].pos = p[i];
+  }
+}
+void VtxIndBuf::rectL(const Color& c, const Rect& r) {
+  if (Vtx2DCol* v = need<Vtx2DCol>(VI_2D_COL, VI_LINE, 8)) {
+    Vec2 p[8];
+    RectEdges(r, p);
+    for (Int i = 0; i < 8; i++) v[i] = Vtx2DCol{p[i], c};
+  }
+}
+
+void VtxIndBuf::line(const Vec2& a, const Vec2& b) {
+  if (Vtx2DFlat* v = need<Vtx2DFlat>(VI_2D_FLAT, VI_LINE, 2)) { v[0].pos = a; v[1].pos = b; }
+}
+void VtxIndBuf::line(const Color& ca, const Color& cb, const Vec2& a, const Vec2& b) {
+  if (Vtx2DCol* v = need<Vtx2DCol>(VI_2D_COL, VI_LINE, 2)) { v[0] = Vtx2DCol{a, ca}; v[1] = Vtx2DCol{b, cb}; }
+}
 void VtxIndBuf::line(const Vec& a, const Vec& b) {
-  if (Vec* v = need<Vec>(VI_3D_FLAT, VI_LINE, 2)) { v[0] = a; v[1] = b; }
+  if (Vtx3DFlat* v = need<Vtx3DFlat>(VI_3D_FLAT, VI_LINE, 2)) { v[0].pos = a; v[1].pos = b; }
+}
+void VtxIndBuf::line(const Color& c, const Vec& a, const Vec& b) {
+  if (Vtx3DCol* v = need<Vtx3DCol>(VI_3D_COL, VI_LINE, 2)) { v[0] = Vtx3DCol{a, c}; v[1] = Vtx3DCol{b, c}; }
 }
 
 void VtxIndBuf::tri(const Vec2& a, const Vec2& b, const Vec2& c) {
-  if (Vec2* v = need<Vec2>(VI_2D_FLAT, 0, 3)) { v[0] = a; v[1] = b; v[2] = c; }
+  if (Vtx2DFlat* v = need<Vtx2DFlat>(VI_2D_FLAT, 0, 3)) { v[0].pos = a; v[1].pos = b; v[2].pos = c; }
 }
-
+void VtxIndBuf::tri(const Color& ca, const Color& cb, const Color& cc, const Vec2& a, const Vec2& b, const Vec2& c) {
+  if (Vtx2DCol* v = need<Vtx2DCol>(VI_2D_COL, 0, 3)) { v[0] = Vtx2DCol{a, ca}; v[1] = Vtx2DCol{b, cb}; v[2] = Vtx2DCol{c, cc}; }
+}
 void VtxIndBuf::tri(const Vec& a, const Vec& b, const Vec& c) {
-  if (Vec* v = need<Vec>(VI_3D_FLAT, 0, 3)) { v[0] = a; v[1] = b; v[2] = c; }
+  if (Vtx3DFlat* v = need<Vtx3DFlat>(VI_3D_FLAT, 0, 3)) { v[0].pos = a; v[1].pos = b; v[2].pos = c; }
+}
+void VtxIndBuf::tri(const Color& ca, const Color& cb, const Color& cc, const Vec& a, const Vec& b, const Vec& c) {
+  if (Vtx3DCol* v = need<Vtx3DCol>(VI_3D_COL, 0, 3)) { v[0] = Vtx3DCol{a, ca}; v[1] = Vtx3DCol{b, cb}; v[2] = Vtx3DCol{c, cc}; }
 }
 
 void VtxIndBuf::quad(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
-  if (Vec2* v = need<Vec2>(VI_2D_FLAT, 0, 6)) { v[0] = a; v[1] = b; v[2] = d; v[3] = d; v[4] = b; v[5] = c; }
+  if (Vtx2DFlat* v = need<Vtx2DFlat>(VI_2D_FLAT, 0, 6)) {
+    v[0].pos = a; v[1].pos = b; v[2].pos = d; v[3].pos = d; v[4].pos = b; v[5].pos = c;
+  }
+}
+void VtxIndBuf::quad(const Color& c0, const Color& c1, const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
+  if (Vtx2DCol* v = need<Vtx2DCol>(VI_2D_COL, 0, 6)) {
+    v[0] = Vtx2DCol{a, c0}; v[1] = Vtx2DCol{b, c1}; v[2] = Vtx2DCol{d, c0};
+    v[3] = Vtx2DCol{d, c0}; v[4] = Vtx2DCol{b, c1}; v[5] = Vtx2DCol{c, c1};
+  }
+}
+void VtxIndBuf::quad(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
+  if (Vtx3DFlat* v = need<Vtx3DFlat>(VI_3D_FLAT, 0, 6)) {
+    v[0].pos = a; v[1].pos = b; v[2].pos = d; v[3].pos = d; v[4].pos = b; v[5].pos = c;
+  }
+}
+void VtxIndBuf::quad(const Color& c0, const Color& c1, const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
+  if (Vtx3DCol* v = need<Vtx3DCol>(VI_3D_COL, 0, 6)) {
+    v[0] = Vtx3DCol{a, c0}; v[1] = Vtx3DCol{b, c1}; v[2] = Vtx3DCol{d, c0};
+    v[3] = Vtx3DCol{d, c0}; v[4] = Vtx3DCol{b, c1}; v[5] = Vtx3DCol{c, c1};
+  }
 }
 
-void VtxIndBuf::quad(const Vec& a, const Vec& b, const Vec& c, const Vec& d) {
-  if (Vec* v = need<Vec>(VI_3D_FLAT, 0, 6)) { v[0] = a; v[1] = b; v[2] = d; v[3] = d; v[4] = b; v[5] = c; }
+void VtxIndBuf::imagePart(Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1) {
+  Vtx2DTex* v;
+  UShort*   ind;
+  if (needInd(VI_2D_TEX_COL, 4, v, ind) < 0) return;
+  v[0] = Vtx2DTex{Vec2(x, y), Vec2(u0, v0)};
+  v[1] = Vtx2DTex{Vec2(x + w, y), Vec2(u1, v0)};
+  v[2] = Vtx2DTex{Vec2(x + w, y - h), Vec2(u1, v1)};
+  v[3] = Vtx2DTex{Vec2(x, y - h), Vec2(u0, v1)};
+}
+
+void VtxIndBuf::fontPart(Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1) {
+  Vtx2DFont* v;
+  UShort*    ind;
+  if (needInd(VI_2D_FONT, 4, v, ind) < 0) return;
+  v[0] = Vtx2DFont{Vec2(x, y), Vec2(u0, v0), 3.5f};
+  v[1] = Vtx2DFont{Vec2(x + w, y), Vec2(u1, v0), 3.5f};
+  v[2] = Vtx2DFont{Vec2(x + w, y - h), Vec2(u1, v1), -1.5f};
+  v[3] = Vtx2DFont{Vec2(x, y - h), Vec2(u0, v1), -1.5f};
+}
+
+void VtxIndBuf::billboard(const Color& c, Flt a, Flt b, const Vec& pos, const Vec& vel) {
+  Vtx3DBillboard* v;
+  UShort*         ind;
+  if (needInd(VI_3D_BILLBOARD, 4, v, ind) < 0) return;
+  const Vec2 tex[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(1, 0), Vec2(0, 0)};
+  for (Int i = 0; i < 4; i++) v[i] = Vtx3DBillboard{pos, vel, tex[i], Vec2(a, b), c};
+}
+
+void VtxIndBuf::face(const Vtx3DSimple& a, const Vtx3DSimple& b, const Vtx3DSimple& c) {
+  if (Vtx3DSimple* v = need<Vtx3DSimple>(VI_3D_SIMPLE, 0, 3)) { v[0] = a; v[1] = b; v[2] = c; }
+}
+void VtxIndBuf::face(const Vtx3DStandard& a, const Vtx3DStandard& b, const Vtx3DStandard& c) {
+  if (Vtx3DStandard* v = need<Vtx3DStandard>(VI_3D_STANDARD, 0, 3)) { v[0] = a; v[1] = b; v[2] = c; }
+}
+void VtxIndBuf::face(const Vtx3DFull& a, const Vtx3DFull& b, const Vtx3DFull& c) {
+  if (Vtx3DFull* v = need<Vtx3DFull>(VI_3D_FULL, 0, 3)) { v[0] = a; v[1] = b; v[2] = c; }
+}
+void VtxIndBuf::face(const Vtx3DSimple& a, const Vtx3DSimple& b, const Vtx3DSimple& c, const Vtx3DSimple& d) {
+  if (Vtx3DSimple* v = need<Vtx3DSimple>(VI_3D_SIMPLE, 0, 6)) { v[0] = a; v[1] = b; v[2] = d; v[3] = b; v[4] = c; v[5] = d; }
+}
+void VtxIndBuf::face(const Vtx3DStandard& a, const Vtx3DStandard& b, const Vtx3DStandard& c, const Vtx3DStandard& d) {
+  if (Vtx3DStandard* v = need<Vtx3DStandard>(VI_3D_STANDARD, 0, 6)) {
+    v[0] = a; v[1] = b; v[2] = d; v[3] = b; v[4] = c; v[5] = d;
+  }
+}
+void VtxIndBuf::face(const Vtx3DFull& a, const Vtx3DFull& b, const Vtx3DFull& c, const Vtx3DFull& d) {
+  Vtx3DFull* v;
+  UShort*  ind;
+  if (needInd(VI_3D_FULL, 4, v, ind) < 0) return;
+  v[0] = a; v[1] = b; v[2] = c; v[3] = d;
 }
 } // namespace MV

@@ -15,6 +15,7 @@ struct WorldHooks {
 };
 extern WorldHooks GraphicsWorldHooks;
 
-void SetVtxNrmMulAdd(Bool packed); // nothing while unregistered
+// "VtxNrmMulAdd" to (2, -1) for byte-packed normals, else (1, 0), while unregistered.
+void SetVtxNrmMulAdd(Bool packed);
 Bool WorldFirstFlag();             // true while unregistered
 } // namespace MV

@@ -151,7 +151,7 @@ inline CodeFunc& CodeEnvironment::function(Int index) const {
 
 // Inline and without calls, so that handlers stay leaf functions; the kinds
 // of locals, parameters and constants, which take most uses, come first.
-inline Ptr CodeOperand::address(const CodeEnvironment& env) const {
+__attribute__((always_inline)) inline Ptr CodeOperand::address(const CodeEnvironment& env) const {
   if (kind == OPERAND_STACK) return AddressPlus(env.frame, offset);
   if (kind == OPERAND_PARAM) return AddressPlus(env.params, offset);
   if (kind == OPERAND_IMMEDIATE) return const_cast<Int*>(&offset);

@@ -7,12 +7,14 @@
 #include "math/random.h"
 #include "mesh/mesh.h"
 #include "math/random_seeds.h"
+#include "testing/stand_in_display.h"
 
 using namespace MV;
 
 namespace {
 // Keeps the global generator of the other tests as it was.
-struct RandomMeshTest : testing::Test {
+// The mesh's buffers live on the stand-in display's device.
+struct RandomMeshTest : MVTest::StandInDisplayTest {
   Randomizer saved = Random;
   ~RandomMeshTest() override { Random = saved; }
 };

@@ -36,6 +36,7 @@ struct DisplayTestConstant {
     param.data = reinterpret_cast<MV::Byte*>(data);
     param.cpuSize = param.gpuSize = 16;
     param.changed = &changed;
+    param.element = true; // the memory is this record's: the constant frees none of it
     param.name = name;
   }
 };

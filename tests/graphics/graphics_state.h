@@ -1,5 +1,6 @@
 // Puts the global drawing state (batcher, view, camera, object matrix) back
-// to a known start for each test.
+// to a known start for each test, on a display of the stand-ins whose
+// batcher records what it flushes.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -7,12 +8,19 @@
 #include "graphics/display.h"
 #include "graphics/obj_matrix.h"
 #include "graphics/vtx_ind_buf.h"
+#include "testing/stand_in_display.h"
 
 namespace MVTest {
-class GraphicsState : public testing::Test {
+class GraphicsState : public StandInDisplayTest {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
+  void SetUp() override {
+    StandInDisplayTest::SetUp();
+    Reset();
+  }
+  void TearDown() override {
+    Reset();
+    StandInDisplayTest::TearDown();
+  }
 
   static void Reset() {
     using namespace MV;

@@ -52,8 +52,10 @@ TEST_F(Batcher, PrimitivesShareOneBatchUntilTheEnd) {
 }
 
 TEST_F(Batcher, ColourChangeDrawsWhatIsPending) {
-  VI.line(Color(255, 0, 0, 255), Vec(0, 0, 0), Vec(1, 0, 0));
-  VI.line(Color(0, 255, 0, 255), Vec(0, 0, 0), Vec(0, 1, 0));
+  VI.color(Color(255, 0, 0, 255));
+  VI.line(Vec(0, 0, 0), Vec(1, 0, 0));
+  VI.color(Color(0, 255, 0, 255));
+  VI.line(Vec(0, 0, 0), Vec(0, 1, 0));
   ASSERT_EQ(VI.batches().elms(), 1); // the red line, drawn by the colour change
   VI.end();
   ASSERT_EQ(VI.batches().elms(), 2);
@@ -61,6 +63,26 @@ TEST_F(Batcher, ColourChangeDrawsWhatIsPending) {
   EXPECT_EQ(VI.batches()[1].color, Color(0, 255, 0, 255));
   EXPECT_EQ(VI.batches()[1].vtxAs<Vtx3DFlat>(1).pos, Vec(0, 1, 0));
   EXPECT_EQ(VI.color(), Color(0, 255, 0, 255)); // stays after the end
+}
+
+TEST_F(Batcher, ColouredPrimitivesCarryTheirColoursInTheVertices) {
+  const Color red(255, 0, 0, 255), green(0, 255, 0, 255);
+  VI.line(red, Vec(0, 0, 0), Vec(1, 0, 0));
+  VI.line(green, Vec(0, 0, 0), Vec(0, 1, 0)); // no draw between: one batch
+  VI.quad(red, green, Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1));
+  VI.end();
+  ASSERT_EQ(VI.batches().elms(), 2);
+  const DrawBatch& lines = VI.batches()[0];
+  EXPECT_EQ(lines.type, VI_3D_COL);
+  EXPECT_EQ(lines.flags, VI_LINE);
+  EXPECT_EQ(lines.prims, 2);
+  EXPECT_EQ(lines.vtxAs<Vtx3DCol>(1).color, red);
+  EXPECT_EQ(lines.vtxAs<Vtx3DCol>(2).color, green);
+  const DrawBatch& quad = VI.batches()[1];
+  EXPECT_EQ(quad.type, VI_2D_COL);
+  // (p0, p1, p3), (p3, p1, p2): p0 and p3 take the first colour.
+  const Color want[6] = {red, green, red, red, green, green};
+  for (Int i = 0; i < 6; i++) EXPECT_EQ(quad.vtxAs<Vtx2DCol>(i).color, want[i]) << i;
 }
 
 TEST_F(Batcher, PrimitiveOfAnotherKindStartsItsOwnBatch) {
@@ -113,21 +135,22 @@ TEST_F(Batcher, NoRoomGivesNullAndDrawsNothing) {
   EXPECT_EQ(VI.batches().elms(), 1); // the three vertices, drawn when the type changed
 }
 
-TEST_F(Batcher, IndicesCountFromTheLastReservedVertices) {
+TEST_F(Batcher, IndicesNumberTheVerticesOfTheBatch) {
   VI.setType(VI_2D_FLAT);
-  Vec2* a = static_cast<Vec2*>(VI.addVtx(3));
-  ASSERT_NE(a, nullptr);
+  Ptr     pa;
+  UShort* ia;
+  ASSERT_EQ(VI.addVtxInd(3, pa, 3, ia), 0);
+  Vec2* a = static_cast<Vec2*>(pa);
   a[0].set(0, 0); a[1].set(1, 0); a[2].set(0, 1);
-  UShort* ia = VI.addInd(3);
-  ASSERT_NE(ia, nullptr);
   ia[0] = 0; ia[1] = 1; ia[2] = 2;
-  Vec2* b = static_cast<Vec2*>(VI.addVtx(4));
-  ASSERT_NE(b, nullptr);
+  Ptr     pb;
+  UShort* ib;
+  Int     f = VI.addVtxInd(4, pb, 6, ib);
+  ASSERT_EQ(f, 3); // the first new vertex
+  Vec2* b = static_cast<Vec2*>(pb);
   b[0].set(5, 5); b[1].set(6, 5); b[2].set(6, 6); b[3].set(5, 6);
-  UShort* ib = VI.addInd(6);
-  ASSERT_NE(ib, nullptr);
   const UShort quad[6] = {0, 1, 3, 3, 1, 2};
-  for (Int i = 0; i < 6; i++) ib[i] = quad[i];
+  for (Int i = 0; i < 6; i++) ib[i] = UShort(f + quad[i]);
   VI.end();
   ASSERT_EQ(VI.batches().elms(), 1);
   const DrawBatch& batch = VI.batches()[0];
@@ -136,6 +159,18 @@ TEST_F(Batcher, IndicesCountFromTheLastReservedVertices) {
   const UShort want[9] = {0, 1, 2, 3, 4, 6, 6, 4, 5};
   for (Int i = 0; i < 9; i++) EXPECT_EQ(batch.ind[i], want[i]) << i;
   ExpectVec2(batch.vtxAs<Vtx2DFlat>(batch.ind[5]).pos, 5, 6);
+}
+
+TEST_F(Batcher, AddIndDoesNotDrawToMakeRoom) {
+  VI.setType(VI_2D_FLAT);
+  ASSERT_EQ(VI.indCapacity(), 8192);
+  ASSERT_NE(VI.addVtx(3), nullptr);
+  ASSERT_NE(VI.addInd(8190), nullptr);
+  EXPECT_EQ(VI.addInd(3), nullptr);
+  EXPECT_EQ(VI.batches().elms(), 0);
+  EXPECT_EQ(VI.indCount(), 8190);
+  VI.cancel();
+  EXPECT_EQ(VI.batches().elms(), 0);
 }
 
 TEST_F(Batcher, StripsCountOnePrimitivePerVertexAfterTheFirst) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mesh/mesh.h"
+#include "testing/stand_in_display.h"
 
 using namespace MV;
 
@@ -175,6 +176,7 @@ TEST(WeldVtx, RemovingDegenerateFacesAfterwards) {
 }
 
 TEST(Mesh, PartsHoldBaseAndRender) {
+  MVTest::StandInDisplay display; // the render part's buffers live on its device
   Mesh mesh;
   mesh.create(3);
   EXPECT_EQ(Elms(mesh), 3);

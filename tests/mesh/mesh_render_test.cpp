@@ -2,11 +2,15 @@
 
 #include "mesh/mesh_render.h"
 #include "mesh/mesh_base.h"
+#include "testing/stand_in_display.h"
 
 using namespace MV;
 
 namespace {
-TEST(MeshRender, ComponentOffsetsFollowTheLayout) {
+// The buffers live on the stand-in display's device.
+class MeshRenderTest : public MVTest::StandInDisplayTest {};
+
+TEST_F(MeshRenderTest, ComponentOffsetsFollowTheLayout) {
   MeshRender r;
   const UInt flag = VTX_POS | VTX_NRM | VTX_TAN | VTX_BIN | VTX_TEX0 | VTX_MATRIX | VTX_BLEND | VTX_COLOR;
   struct Row { Bool compressed; UInt ask; Int ofs; } rows[] = {
@@ -26,7 +30,7 @@ TEST(MeshRender, ComponentOffsetsFollowTheLayout) {
   EXPECT_EQ(r.vb.vtxSize(), 16);
 }
 
-TEST(MeshRender, CreateMakesBuffersOfTheLayoutsSize) {
+TEST_F(MeshRenderTest, CreateMakesBuffersOfTheLayoutsSize) {
   MeshRender r;
   ASSERT_TRUE(r.create(10, 4, VTX_POS | VTX_NRM | VTX_TEX0 | VTX_MATRIX | VTX_BLEND | VTX_DUP, false));
   EXPECT_EQ(r.vtx_flag, UInt(VTX_POS | VTX_NRM | VTX_TEX0 | VTX_MATRIX | VTX_BLEND)); // no duplicate index in buffers

@@ -13,6 +13,7 @@
 #include "script_asm.h"
 #include "base/char.h"
 #include "script/bindings/draw_seam.h"
+#include "testing/stand_in_display.h"
 
 using namespace MV;
 using namespace BindMachineTest;
@@ -115,6 +116,7 @@ TEST(BindFrameTest, ParameterlessFunctionsAdvanceEightAndReachTheirFunctions) {
 }
 
 TEST(BindFrameTest, TheBatcherEndFunctionEndsTheOpenBatch) {
+  MVTest::StandInDisplay display; // the batcher draws into the device's buffers
   VI.setType(VI_2D_FLAT);
   ASSERT_EQ(VI.type(), VI_2D_FLAT);
   BindMachine m;

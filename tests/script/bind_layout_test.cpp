@@ -103,6 +103,47 @@ const std::vector<LayoutDecl>& LayoutDecls() {
       {"MV.TriD", "MV.TriD", {{"p", "MV.VecD", 0, 3}, {"n", "MV.VecD"}}},
       {"MV.TriD2", "MV.TriD2", {{"p", "MV.VecD2", 0, 3}}},
       {"MV.Tube", "MV.Tube", {{"r", "flt"}, {"h", "flt"}, {"pos", "MV.Vec"}, {"up", "MV.Vec"}}},
+      // Base services that scripts construct or destroy in place. Classes
+      // whose members scripts never reach (system handles, buffers) are
+      // declared as storage of their size.
+      {"MV.CRC32", "MV.CRC32", {{"_value", "uint"}}},
+      {"MV.ChunkReader", "MV.ChunkReader", {{"_storage", "ptr", 0, 8}}},
+      {"MV.ChunkWriter", "MV.ChunkWriter", {{"_sizePos", "long"}, {"_file", "ptr"}}},
+      {"MV.CritSect", "MV.CritSect", {{"_storage", "ptr", 0, 7}}},
+      {"MV.CritSectLock", "MV.CritSectLock", {{"_cs", "ptr"}}},
+      {"MV.CritSectLockEx", "MV.CritSectLockEx", {{"_on", "bool"}, {"_cs", "ptr"}}},
+      {"MV.DLL", "MV.DLL", {{"_module", "ptr"}, {"_mem", "ptr"}}},
+      {"MV.DateTime", "MV.DateTime",
+       {{"second", "byte"}, {"minute", "byte"}, {"hour", "byte"}, {"day", "byte"}, {"month", "byte"}, {"year", "int"}}},
+      {"MV.File", "MV.File", {{"_storage", "ptr", 0, 15}}},
+      {"MV.FileFind", "MV.FileFind", {{"_storage", "ptr", 0, 12}}},
+      {"MV.FileInfo", "MV.FileInfo", {{"type", "int"}, {"attrib", "uint"}, {"size", "long"}, {"modifyTimeUTC", "MV.DateTime"}}},
+      {"MV.FileText", "MV.FileText", {{"_storage", "ptr", 0, 22}}},
+      {"MV.FileXml", "MV.FileXml", {{"_storage", "ptr", 0, 25}}},
+      {"MV.Memc<MV.Drive>", "MV.Memc", {}, {"MV._Memc"}},
+      {"MV.Pak", "MV.Pak", {{"_storage", "ptr", 0, 13}}},
+      {"MV.PakSet", "MV.PakSet", {{"_storage", "ptr", 0, 18}}},
+      {"MV.Param", "MV.Param",
+       {{"type", "int"}, {"enumType", "ptr"}, {"name", "MV.Str"}, {"value", "int", 0, 4}, {"text", "MV.Str"}}},
+      {"MV.SmoothValue", "MV.SmoothValue", {{"_mode", "byte"}, {"_pos", "byte"}, {"_history", "flt", 0, 8}}},
+      {"MV.SyncEvent", "MV.SyncEvent", {{"_storage", "ptr", 0, 12}}},
+      {"MV.Thread", "MV.Thread",
+       {{"user", "ptr"}, {"_priority", "int"}, {"_period", "uint"}, {"_sleep", "int"}, {"_ctl", "ptr"}}},
+      {"MV.WindowCapture", "MV.WindowCapture", {{"_data", "ptr"}}},
+      {"MV._Memb", "MV._Memb",
+       {{"_elms", "int"}, {"_elmSize", "uint"}, {"_blockElms", "uint"}, {"_blocks", "uint"}, {"_shift", "int"},
+        {"_blockTable", "ptr", 1}, {"_new", "ptr"}, {"_del", "ptr"}}},
+      {"MV._Meml", "MV._Meml",
+       {{"_first", "ptr"}, {"_last", "ptr"}, {"_elms", "int"}, {"_elm_size", "uint"}, {"_new", "ptr"}, {"_del", "ptr"}}},
+      {"MV.EdgeWalker", "MV.EdgeWalker",
+       {{"walking", "bool"}, {"yMain", "bool"}, {"pending", "bool"}, {"stepsLeft", "int"}, {"mainSign", "int"},
+        {"sideSign", "int"}, {"sideOffset", "flt"}, {"cell", "MV.VecI2"}, {"current", "MV.VecI2"}, {"fpos", "MV.Vec2"},
+        {"fstep", "MV.Vec2"}, {"steps", "int"}, {"end", "MV.VecI2"}, {"from", "MV.VecD2"}, {"to", "MV.VecD2"}}},
+      {"MV.Rect_RU", "MV.Rect_RU", {}, {"MV.Rect"}}, {"MV.Rect_LU", "MV.Rect_LU", {}, {"MV.Rect"}},
+      {"MV.Rect_RD", "MV.Rect_RD", {}, {"MV.Rect"}}, {"MV.Rect_LD", "MV.Rect_LD", {}, {"MV.Rect"}},
+      {"MV.Rect_R", "MV.Rect_R", {}, {"MV.Rect"}},   {"MV.Rect_L", "MV.Rect_L", {}, {"MV.Rect"}},
+      {"MV.Rect_U", "MV.Rect_U", {}, {"MV.Rect"}},   {"MV.Rect_D", "MV.Rect_D", {}, {"MV.Rect"}},
+      {"MV.Rect_C", "MV.Rect_C", {}, {"MV.Rect"}},
   };
   return decls;
 }
@@ -185,7 +226,7 @@ TEST_F(BindLayoutTest, TheTableHoldsTheClassesScriptsHoldAndTheMembersTheyTouch)
   for (const char* name : {"MV.Str", "MV.Str8", "MV.StrLibrary", "MV.Memc<MV.Str>", "MV.Color", "MV.VecB4", "MV.Vec",
                            "MV.VecD2", "MV.VecI4"})
     EXPECT_NE(FindScriptLayout(name), nullptr) << name;
-  EXPECT_EQ(FindScriptLayout("MV.File"), nullptr) << "only passed by reference so far";
+  EXPECT_EQ(FindScriptLayout("MV.Image"), nullptr) << "only passed by reference";
   EXPECT_EQ(FindScriptLayout("MV.CHAR_TYPE"), nullptr) << "an enumeration";
   const ScriptLayout* str = FindScriptLayout("MV.Str");
   ASSERT_NE(str, nullptr);

@@ -16,6 +16,7 @@
 #include "math/matrix4.h"
 #include "math/orient.h"
 #include "math/tri.h"
+#include "testing/stand_in_display.h"
 
 using namespace MV;
 using namespace BindMachineTest;
@@ -338,6 +339,7 @@ TEST(BindMatrixTest, AResultByValueWithoutStorageReadsNothing) {
 }
 
 TEST(BindMatrixTest, MatrixDrawDrawsTheAxesAtItsPosition) {
+  MVTest::StandInDisplay display; // the batcher draws into the device's buffers
   const Matrix a = BindMatrixSkewed();
   const Color  cx(255, 0, 0, 255), cy(0, 255, 0, 255), cz(0, 0, 255, 255);
   auto snapshot = [] {

@@ -30,6 +30,8 @@ const struct ReviewedList {
     // their group (56 of them the empty constructors' and destructors').
     {"engine_binding_texts_math_vectors.txt", 691, 687 - 83},
     {"math_binding_texts.txt", 374, 374 - 3}, // four texts share one wrapper
+    {"base_binding_texts.txt", 611, 610 - 13}, // one not bound; 13 texts share earlier wrappers
+    {"geometry_binding_texts.txt", 643, 643 - 12}, // 20 texts in 8 share groups
 };
 
 ReviewedTexts ReadReviewedTexts() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d9/d3d9_pipeline.h"
 #include "platform/d3d9/d3d9_types.h"
 
 namespace Platform::D3D9 {
@@ -113,7 +114,7 @@ struct IDirect3D9 : IUnknown {
                                D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) = 0;
 };
 
-struct IDirect3DDevice9 : IUnknown {
+struct IDirect3DDevice9 : IUnknown, IDirect3DDevice9Drawing {
   virtual HRESULT TestCooperativeLevel() = 0;
   virtual HRESULT GetDirect3D(IDirect3D9** d3d) = 0;
   virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/d3d9/d3d9_internal.h"
+#include "platform/d3d9/d3d9_pipeline_internal.h"
 #include "platform/win32/api_log.h"
 #include "platform/win32/window.h"
 
@@ -154,6 +155,7 @@ class Device final : public IDirect3DDevice9 {
  public:
   Device(IDirect3D9* d3d, D3DDEVTYPE type, HWND focus, DWORD flags, const D3DPRESENT_PARAMETERS& pp)
       : type_(type), flags_(flags), d3d_(d3d), focus_(focus) {
+    pipe_ = NewPipeline(this, rs_, &scissor_, &frames_);
     d3d_->AddRef();
     Register(this);
     for (WORD i = 0; i < 256; i++) gamma_.red[i] = gamma_.green[i] = gamma_.blue[i] = WORD(i * 257);
@@ -531,7 +533,10 @@ class Device final : public IDirect3DDevice9 {
     if (surface) *surface = nullptr;
     if (!surface) r = D3DERR_INVALIDCALL;
     else if (Fault("GetRenderTarget", D3DERR_NOTFOUND, r)) {
-    } else if (index) r = D3DERR_NOTFOUND; // only the back buffer is ever bound here
+    } else if (IDirect3DSurface9* set = PipelineTarget(pipe_, index)) {
+      set->AddRef();
+      *surface = set;
+    } else if (index) r = D3DERR_NOTFOUND; // nothing bound there
     else {
       if (backSurface_) backSurface_->AddRef();
       else {
@@ -578,6 +583,54 @@ class Device final : public IDirect3DDevice9 {
     Note("IDirect3DDevice9_StretchRect", Ptr(source) + "|" + Ptr(dest) + "|" + N(filter), r);
     return r;
   }
+
+  // --- drawing (d3d9_pipeline.cpp) ---
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** vb,
+                             void* shared) override {
+    return Drawing(pipe_).CreateVertexBuffer(length, usage, fvf, pool, vb, shared);
+  }
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** ib,
+                            void* shared) override {
+    return Drawing(pipe_).CreateIndexBuffer(length, usage, format, pool, ib, shared);
+  }
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* vb, UINT offset, UINT stride) override {
+    return Drawing(pipe_).SetStreamSource(stream, vb, offset, stride);
+  }
+  HRESULT SetIndices(IDirect3DIndexBuffer9* ib) override { return Drawing(pipe_).SetIndices(ib); }
+  HRESULT CreateVertexShader(const DWORD* f, IDirect3DVertexShader9** s) override {
+    return Drawing(pipe_).CreateVertexShader(f, s);
+  }
+  HRESULT CreatePixelShader(const DWORD* f, IDirect3DPixelShader9** s) override {
+    return Drawing(pipe_).CreatePixelShader(f, s);
+  }
+  HRESULT SetVertexShader(IDirect3DVertexShader9* s) override { return Drawing(pipe_).SetVertexShader(s); }
+  HRESULT SetPixelShader(IDirect3DPixelShader9* s) override { return Drawing(pipe_).SetPixelShader(s); }
+  HRESULT SetVertexShaderConstantF(UINT start, const float* data, UINT count) override {
+    return Drawing(pipe_).SetVertexShaderConstantF(start, data, count);
+  }
+  HRESULT SetPixelShaderConstantF(UINT start, const float* data, UINT count) override {
+    return Drawing(pipe_).SetPixelShaderConstantF(start, data, count);
+  }
+  HRESULT GetVertexShaderConstantF(UINT start, float* data, UINT count) override {
+    return Drawing(pipe_).GetVertexShaderConstantF(start, data, count);
+  }
+  HRESULT GetPixelShaderConstantF(UINT start, float* data, UINT count) override {
+    return Drawing(pipe_).GetPixelShaderConstantF(start, data, count);
+  }
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override {
+    return Drawing(pipe_).SetTexture(stage, texture);
+  }
+  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override {
+    return Drawing(pipe_).SetRenderTarget(index, surface);
+  }
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT prims) override {
+    return Drawing(pipe_).DrawPrimitive(type, start_vertex, prims);
+  }
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int base_vertex, UINT min_index, UINT vertices,
+                               UINT start_index, UINT prims) override {
+    return Drawing(pipe_).DrawIndexedPrimitive(type, base_vertex, min_index, vertices, start_index, prims);
+  }
+  Pipeline* pipe_ = nullptr;
 
   // --- for the resources and the harness ---
   void addResource(IDirect3DResource9* r, D3DPOOL pool, DWORD usage = 0) {
@@ -656,6 +709,7 @@ class Device final : public IDirect3DDevice9 {
   }
 
   ~Device() override {
+    DeletePipeline(pipe_);
     if (decl_) decl_->Release();
     d3d_->Release();
   }
@@ -672,6 +726,7 @@ class Device final : public IDirect3DDevice9 {
     std::memset(clip_, 0, sizeof(clip_));
     if (decl_) decl_->Release();
     decl_ = nullptr;
+    ResetPipeline(pipe_);
     lost_ = false;
   }
 
@@ -742,6 +797,8 @@ HRESULT Declaration::GetDevice(IDirect3DDevice9** device) {
 
 const Device* Of(const IDirect3DDevice9* device) { return dynamic_cast<const Device*>(device); }
 } // namespace
+
+Pipeline* PipelineOf(const IDirect3DDevice9* device) { return Of(device) ? Of(device)->pipe_ : nullptr; }
 
 void Attach(IDirect3DDevice9* device, IDirect3DResource9* resource, D3DPOOL pool, DWORD usage) {
   if (Device* d = dynamic_cast<Device*>(device)) d->addResource(resource, pool, usage);

@@ -8,6 +8,7 @@
 //   Pick                     selects one overload by its exact parameter list
 //   Wrapper                  functions, methods, static methods, operators
 //   Constructor, Destructor  construction in place and destruction in place
+//   PartialDefault           default constructions that write part of the object
 //   Untouched                parameterless constructors and destructors that
 //                            write nothing: only the advance
 //   Shape, SameShape         when two texts may share one wrapper
@@ -282,6 +283,11 @@ struct Wrapper {
 };
 
 // --- constructors ------------------------------------------------------------------------
+// A class whose script default constructor writes only part of the object
+// (the headers that say which part specialise this next to their list, with
+// a static build(Ptr at)).
+template <typename C> struct PartialDefault : std::false_type {};
+
 // Operand 0 is the object under construction; the others the arguments.
 template <typename C, Int TextOperands, ULong Arrays, typename... A> struct Constructor {
   static constexpr Int operands = 1 + Int(sizeof...(A));
@@ -291,8 +297,10 @@ template <typename C, Int TextOperands, ULong Arrays, typename... A> struct Cons
 
   template <size_t... I> MV_BIND_INLINE static void build(Ptr at, const CodeOperand* o, const CodeEnvironment& env,
                                                           std::index_sequence<I...>) {
-    if constexpr (sizeof...(A) == 0) ::new (at) C; // a default constructor that does nothing writes nothing
-    else ::new (at) C(Arg<A, Bool((Arrays >> I) & 1)>(o[1 + Int(I)].address(env))...);
+    if constexpr (sizeof...(A) == 0) {
+      if constexpr (PartialDefault<C>::value) PartialDefault<C>::build(at);
+      else ::new (at) C; // a default constructor that does nothing writes nothing
+    } else ::new (at) C(Arg<A, Bool((Arrays >> I) & 1)>(o[1 + Int(I)].address(env))...);
   }
 
   MV_BIND_INLINE static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {

@@ -1,0 +1,19 @@
+// Inside the Direct3D 9 stand-in: the drawing half of a device, kept by the
+// device (d3d9_device.cpp) and made in d3d9_pipeline.cpp.
+#pragma once
+#include "platform/d3d9/d3d9_buffers.h"
+
+namespace Platform::D3D9::Internal {
+class Pipeline;
+// `rs`, `scissor` and `frames` are the device's render states, scissor
+// rectangle and presented frames, read at each draw.
+Pipeline* NewPipeline(IDirect3DDevice9* device, const DWORD* rs, const RECT* scissor, const int* frames);
+void      DeletePipeline(Pipeline* pipeline);
+// Bindings and constants back to the start, as a reset leaves them.
+void      ResetPipeline(Pipeline* pipeline);
+Pipeline* PipelineOf(const IDirect3DDevice9* device); // null for another kind of device
+
+IDirect3DDevice9Drawing& Drawing(Pipeline* pipeline);
+// Render target `index` as set (null: none set; the back buffer for 0).
+IDirect3DSurface9* PipelineTarget(Pipeline* pipeline, DWORD index);
+} // namespace Platform::D3D9::Internal

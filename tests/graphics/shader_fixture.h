@@ -1,0 +1,77 @@
+// Shader files for tests, written from text descriptions by the mvshdr
+// tool's reader, and the global constant and slot maps emptied around each
+// test. MainLike is a stand-in for the Main shader's batcher techniques,
+// each with its own reference program.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "file/file.h"
+#include "graphics/shader.h"
+#include "graphics/shader_file.h"
+#include "mvshdr/shader_text.h"
+
+namespace MVTest {
+// The bytes of the file the description makes (empty, with a failure, when it is wrong).
+inline std::vector<MV::Byte> ShaderFileBytes(const std::string& description) {
+  MV::ShaderFile file;
+  std::string    error;
+  EXPECT_TRUE(MV::ShaderTextRead(description, file, error)) << error;
+  MV::File f;
+  f.writeMem();
+  file.save(f);
+  std::vector<MV::Byte> bytes(size_t(f.size()));
+  f.pos(0);
+  f.get(bytes.data(), MV::Int(bytes.size()));
+  return bytes;
+}
+
+inline bool LoadShaderBytes(MV::Shader& shader, const std::vector<MV::Byte>& bytes, const char* name = "Test") {
+  MV::File f(bytes.data(), MV::UInt(bytes.size()));
+  return shader.load(f, MV::Str(name));
+}
+
+inline bool LoadShaderText(MV::Shader& shader, const std::string& description, const char* name = "Test") {
+  return LoadShaderBytes(shader, ShaderFileBytes(description), name);
+}
+
+inline void ClearShaderMaps() {
+  MV::ActiveTech = nullptr;
+  MV::ShaderParams.del();
+  MV::ShaderImages.del();
+  MV::SamplerStages.count = 0;
+}
+
+inline const char* MainLikeShader() {
+  return R"(
+param Color float4[2]
+default 1 1 1 1
+param VtxNrmMulAdd float2
+param PixSize float2
+param Coords float4
+image Col
+image ColMS
+tech Draw2DFlat vs ref:Draw2DFlat ps ref:Draw2DFlat
+vs-range Coords 0 1 0
+ps-range Color 0 2 0
+tech Draw2DCol vs ref:Draw2DCol ps ref:Draw2DCol
+vs-range Coords 0 1 0
+tech DrawTex vs ref:DrawTex ps ref:DrawTex
+sampler 0 Col
+tech DrawTexC vs ref:DrawTex ps ref:DrawTexC
+sampler 0 Col
+ps-range Color 0 2 0
+tech DrawMask vs ref:DrawMask ps ref:DrawMask
+tech Font vs ref:Font ps ref:Font
+sampler 0 Col
+tech Draw3DFlat vs ref:Draw3DFlat ps ref:Draw3DFlat
+ps-range Color 0 1 0
+tech Draw3DCol vs ref:Draw3DCol ps ref:Draw3DCol
+tech Simple vs ref:Simple ps ref:Simple
+tech Full vs ref:Full ps ref:Full
+tech PosNrm vs ref:PosNrm ps ref:PosNrm
+tech Frame vs ref:Frame ps ref:Frame
+)";
+}
+} // namespace MVTest

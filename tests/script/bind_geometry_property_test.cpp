@@ -1,0 +1,363 @@
+// The geometry wrappers that compute their result themselves (or call
+// another engine function than their text names) against the engine
+// function of the same name, over random arguments (special values, NaNs,
+// zeros of both signs, infinities and plain bit patterns among them): the
+// bytes every wrapper stores, its result and every operand after the call,
+// equal what the engine gives, except that any NaN equals any NaN (which
+// operand's payload a NaN carries is the compiler's choice). Integer
+// rectangles are compared where the engine's C++ is defined (no overflow,
+// no zero divisor, shift counts below 32); the wrap-around and the faults
+// beyond that have tests of their own.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "bind_machine.h"
+#include "math/edge.h"
+#include "math/number.h"
+#include "math/plane.h"
+#include "math/quad.h"
+#include "math/rect.h"
+#include "math/tri.h"
+#include "math/vec_int.h"
+
+using namespace MV;
+using namespace BindMachineTest;
+
+namespace BindGeometryPropertyTest {
+constexpr Int kRuns = 1000; // per text
+constexpr Int kSlot = 256;  // bytes per operand
+Int SlotAt(Int operand) { return 8 + kSlot * operand; }
+
+struct GeoDomain {
+  Int  lo = -20000, hi = 20000;             // Int components of vectors and rectangles
+  Int  scalarLo = -20000, scalarHi = 20000; // Int parameters
+  Bool nonzero = false;                     // no Int parameter is 0 (divisors)
+};
+
+class GeoRandom {
+ public:
+  GeoRandom(const std::string& seed, const GeoDomain& d) : g(std::hash<std::string>()(seed)), d(d) {}
+
+  Flt flt() {
+    static const Flt special[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 3.0f, 1e-30f,
+                                  std::numeric_limits<Flt>::quiet_NaN(), std::numeric_limits<Flt>::infinity(),
+                                  -std::numeric_limits<Flt>::infinity(), std::numeric_limits<Flt>::denorm_min(),
+                                  std::numeric_limits<Flt>::max()};
+    switch (g() % 5) {
+      case 0: return special[g() % std::size(special)];
+      case 1: return std::bit_cast<Flt>(UInt(g()));
+      default: return Flt(std::uniform_real_distribution<Dbl>(-100, 100)(g));
+    }
+  }
+  Dbl dbl() {
+    static const Dbl special[] = {0.0, -0.0, 1.0, -1.0, 0.5, 3.0, std::numeric_limits<Dbl>::quiet_NaN(),
+                                  std::numeric_limits<Dbl>::infinity(), std::numeric_limits<Dbl>::denorm_min(), 1e300};
+    switch (g() % 5) {
+      case 0: return special[g() % std::size(special)];
+      case 1: return std::bit_cast<Dbl>(U64(g()));
+      default: return std::uniform_real_distribution<Dbl>(-100, 100)(g);
+    }
+  }
+  Int integer() { return Int(Long(d.lo) + Long(g() % U64(Long(d.hi) - d.lo + 1))); }
+  Int scalar() {
+    for (;;) {
+      Int v = Int(Long(d.scalarLo) + Long(g() % U64(Long(d.scalarHi) - d.scalarLo + 1)));
+      if (!d.nonzero || v) return v;
+    }
+  }
+  // Numbers of both modes, from moderate doubles and Ints.
+  Number number() {
+    switch (g() % 4) {
+      case 0: return Number(Int(g() % 2001) - 1000);
+      case 1: return Number(0);
+      default: return Number(std::uniform_real_distribution<Dbl>(-1000, 1000)(g));
+    }
+  }
+
+ private:
+  std::mt19937_64 g;
+  GeoDomain       d;
+};
+
+// Random values of the argument types, part by part.
+template <typename T> T GeoMake(GeoRandom& r);
+template <typename T, typename P> T GeoFill(GeoRandom& r, P (GeoRandom::*part)()) {
+  static_assert(sizeof(T) % sizeof(P) == 0 && std::is_trivially_copyable_v<T>);
+  T v;
+  for (size_t i = 0; i < sizeof(T) / sizeof(P); i++) {
+    P p = (r.*part)();
+    std::memcpy(reinterpret_cast<Byte*>(&v) + i * sizeof(P), &p, sizeof(P));
+  }
+  return v;
+}
+template <typename T> T GeoMake(GeoRandom& r) {
+  if constexpr (std::is_same_v<T, Flt>) return r.flt();
+  else if constexpr (std::is_same_v<T, Dbl>) return r.dbl();
+  else if constexpr (std::is_same_v<T, Int>) return r.scalar();
+  else if constexpr (std::is_pointer_v<T>) return nullptr; // output pointers: passed on as null
+  else if constexpr (std::is_same_v<T, Number>) return r.number();
+  else if constexpr (std::is_same_v<T, Number2>) return Number2(r.number(), r.number());
+  else if constexpr (std::is_same_v<T, Number3>) return Number3(r.number(), r.number(), r.number());
+  else if constexpr (std::is_same_v<T, RectI> || std::is_same_v<T, VecI2> || std::is_same_v<T, VecI4>)
+    return GeoFill<T>(r, &GeoRandom::integer);
+  else if constexpr (std::is_same_v<T, VecD2> || std::is_same_v<T, VecD> || std::is_same_v<T, EdgeD2> ||
+                     std::is_same_v<T, EdgeD> || std::is_same_v<T, PlaneD2> || std::is_same_v<T, PlaneD> ||
+                     std::is_same_v<T, TriD2> || std::is_same_v<T, TriD> || std::is_same_v<T, QuadD>)
+    return GeoFill<T>(r, &GeoRandom::dbl);
+  else return GeoFill<T>(r, &GeoRandom::flt);
+}
+
+// Equal bytes, or NaNs of the part's width at the same place.
+template <typename P> Bool GeoSamePart(const Byte* a, const Byte* b) {
+  if (!std::memcmp(a, b, sizeof(P))) return true;
+  if constexpr (std::is_floating_point_v<P>) {
+    P x, y;
+    std::memcpy(&x, a, sizeof(P));
+    std::memcpy(&y, b, sizeof(P));
+    return std::isnan(x) && std::isnan(y);
+  }
+  return false;
+}
+Bool NumberSame(const Number& a, const Number& b) {
+  return a.sign == b.sign && a.real == b.real && !std::memcmp(a.d, b.d, sizeof(a.d));
+}
+
+template <typename T> Bool GeoSame(const void* a, const void* b) {
+  // Numbers by their fields: the bytes between them are padding.
+  if constexpr (std::is_same_v<T, Number> || std::is_same_v<T, Number2> || std::is_same_v<T, Number3>) {
+    for (size_t i = 0; i < sizeof(T) / sizeof(Number); i++) {
+      Number x, y;
+      std::memcpy(&x, static_cast<const Byte*>(a) + i * sizeof(Number), sizeof(Number));
+      std::memcpy(&y, static_cast<const Byte*>(b) + i * sizeof(Number), sizeof(Number));
+      if (!NumberSame(x, y)) return false;
+    }
+    return true;
+  }
+  const Byte *x = static_cast<const Byte*>(a), *y = static_cast<const Byte*>(b);
+  using P = std::conditional_t<std::is_same_v<T, Flt> || (!std::is_arithmetic_v<T> && alignof(T) == 4 &&
+                                                          !std::is_same_v<T, RectI> && !std::is_same_v<T, VecI2> &&
+                                                          !std::is_same_v<T, VecI4>),
+                               Flt, std::conditional_t<std::is_same_v<T, Dbl> || (!std::is_arithmetic_v<T> && alignof(T) == 8), Dbl, Byte>>;
+  if constexpr (std::is_same_v<T, Bool>) return (*x != 0) == (*y != 0);
+  else if constexpr (!(std::is_same_v<T, Number> || std::is_same_v<T, Number2> || std::is_same_v<T, Number3>)) {
+    for (size_t i = 0; i + sizeof(P) <= sizeof(T); i += sizeof(P))
+      if (!GeoSamePart<P>(x + i, y + i)) return false;
+    return true;
+  }
+}
+
+// Performs the text once per run with random arguments and compares with
+// engine(args...) on copies: Ret is the text's result (a reference: the
+// object operand itself), Args the operands after the result.
+template <typename Ret, typename... Args, typename F>
+void GeoProp(const std::string& text, F engine, const GeoDomain& domain = GeoDomain()) {
+  SCOPED_TRACE(text);
+  InstructionHandler h = Bound(text);
+  if (!h) return;
+  GeoRandom r(text, domain);
+  constexpr Int n = Int(sizeof...(Args));
+  constexpr Bool hasResult = !std::is_void_v<Ret>;
+  for (Int run = 0; run < kRuns; run++) {
+    std::tuple<Args...> args{GeoMake<Args>(r)...};
+    BindMachine         m;
+    m.fill(SlotAt(0), kSlot, 0xA5);
+    std::apply([&](auto&... a) {
+      Int i = 1;
+      ((std::memcpy(m.at(SlotAt(i++)), &a, sizeof(a))), ...);
+    }, args);
+    std::vector<CodeOperand> ops;
+    if (hasResult) ops.push_back(std::is_reference_v<Ret> ? BStackRef(SlotAt(0)) : BStack(SlotAt(0)));
+    for (Int i = 1; i <= n; i++) ops.push_back(BStack(SlotAt(i)));
+    Memc<Byte> code;
+    Int        at = AddInstruction(code, h, Int(ops.size()));
+    for (size_t i = 0; i < ops.size(); i++) InstructionAt(code, at).op()[i] = ops[i];
+    h(InstructionAt(code, at), m.env());
+
+    if constexpr (!hasResult) {
+      std::apply(engine, args);
+    } else if constexpr (std::is_reference_v<Ret>) {
+      auto& ref = std::apply(engine, args);
+      EXPECT_EQ(static_cast<const void*>(&ref), static_cast<const void*>(&std::get<0>(args)));
+      EXPECT_EQ(m.get<Byte*>(SlotAt(0)), m.at(SlotAt(1))) << "the object by reference";
+    } else {
+      Ret expected = std::apply(engine, args);
+      ASSERT_TRUE(GeoSame<Ret>(m.at(SlotAt(0)), &expected)) << "the result, run " << run;
+    }
+    Bool same = true;
+    std::apply([&](auto&... a) {
+      Int i = 1;
+      ((same = same && GeoSame<std::remove_cvref_t<decltype(a)>>(m.at(SlotAt(i++)), &a)), ...);
+    }, args);
+    ASSERT_TRUE(same) << "the operands after the call, run " << run;
+  }
+}
+} // namespace BindGeometryPropertyTest
+
+using namespace BindGeometryPropertyTest;
+
+TEST(BindGeometryPropertyTest, Rectangles) {
+  GeoProp<Bool, Rect, Rect>("Bool MV.Rect.operator==(const MV.Rect&)const", [](Rect& a, Rect& b) { return a == b; });
+  GeoProp<Bool, Rect, Rect>("Bool MV.Rect.operator!=(const MV.Rect&)const", [](Rect& a, Rect& b) { return a != b; });
+  GeoProp<Flt, Rect>("Flt MV.Rect.area()const", [](Rect& a) { return a.area(); });
+  GeoProp<Vec2, Rect, Flt, Flt>("MV.Vec2 MV.Rect.lerp(Flt,Flt)const", [](Rect& a, Flt x, Flt y) { return a.lerp(x, y); });
+  GeoProp<Rect&, Rect, Vec2, Vec2>("MV.Rect& MV.Rect.setRU(const MV.Vec2&,const MV.Vec2&)",
+                                   [](Rect& a, Vec2& p, Vec2& s) -> Rect& { return a.setRU(p, s); });
+  GeoProp<Rect&, Rect, Flt, Flt, Flt, Flt>("MV.Rect& MV.Rect.setC(Flt,Flt,Flt,Flt)",
+                                           [](Rect& a, Flt x, Flt y, Flt w, Flt h) -> Rect& { return a.setC(x, y, w, h); });
+  GeoProp<Rect, Vec2, Flt, Flt>("MV.Rect_U MV.Rect_U.Rect_U(const MV.Vec2&,Flt,Flt)",
+                                [](Vec2& p, Flt w, Flt h) { Rect r; return r.setU(p, w, h); });
+  GeoProp<Rect, Rect, Rect>("MV.Rect operator&(const MV.Rect&,const MV.Rect&)", [](Rect& a, Rect& b) { return a & b; });
+  GeoProp<Rect&, Rect, Flt>("MV.Rect& MV.Rect.operator`=(Flt)", [](Rect& a, Flt s) -> Rect& { return a /= s; });
+  GeoProp<Rect&, Rect, Vec2>("MV.Rect& MV.Rect.operator`=(const MV.Vec2&)", [](Rect& a, Vec2& v) -> Rect& {
+    a.min.x /= v.x, a.max.x /= v.x, a.min.y /= v.y, a.max.y /= v.y; // a true division, not by reciprocals
+    return a;
+  });
+}
+
+TEST(BindGeometryPropertyTest, IntegerRectangles) {
+  GeoDomain d, divide;
+  divide.nonzero = true;
+  GeoProp<Int, RectI>("Int MV.RectI.w()const", [](RectI& a) { return a.w(); }, d);
+  GeoProp<Int, RectI>("Int MV.RectI.area()const", [](RectI& a) { return a.area(); }, d);
+  GeoProp<Int, RectI>("Int MV.RectI.centerY()const", [](RectI& a) { return a.centerY(); }, d);
+  GeoProp<VecI2, RectI>("MV.VecI2 MV.RectI.center()const", [](RectI& a) { return a.center(); }, d);
+  GeoProp<Vec2, RectI>("MV.Vec2 MV.RectI.centerF()const", [](RectI& a) { return a.centerF(); }, d);
+  GeoProp<RectI&, RectI, Int>("MV.RectI& MV.RectI.operator*=(Int)", [](RectI& a, Int s) -> RectI& { return a *= s; }, d);
+  GeoProp<RectI&, RectI, Int>("MV.RectI& MV.RectI.operator`=(Int)", [](RectI& a, Int s) -> RectI& { return a /= s; }, divide);
+  GeoProp<RectI, RectI, Int>("MV.RectI operator`(const MV.RectI&,Int)", [](RectI& a, Int s) { return a / s; }, divide);
+  GeoProp<RectI, RectI, Int>("MV.RectI operator*(const MV.RectI&,Int)", [](RectI& a, Int s) { return a * s; }, d);
+  GeoProp<RectI&, RectI, Int, Int>("MV.RectI& MV.RectI.extend(Int,Int)",
+                                   [](RectI& a, Int x, Int y) -> RectI& { return a.extend(x, y); }, d);
+  GeoProp<RectI&, RectI, VecI2>("MV.RectI& MV.RectI.extend(const MV.VecI2&)",
+                                [](RectI& a, VecI2& e) -> RectI& { return a.extend(e); }, d);
+  GeoProp<VecI4&, VecI4, Int>("MV.VecI4& MV.VecI4.operator`=(Int)", [](VecI4& a, Int s) -> VecI4& { return a /= s; }, divide);
+  // Shifts: counts below 32; left shifts of small values only.
+  GeoDomain right{INT_MIN, INT_MAX, 0, 31}, left{-1000, 1000, 0, 15};
+  GeoProp<RectI, RectI, Int>("MV.RectI operator>>(const MV.RectI&,Int)", [](RectI& a, Int s) { return a >> s; }, right);
+  GeoProp<RectI, RectI, Int>("MV.RectI operator<<(const MV.RectI&,Int)", [](RectI& a, Int s) { return a << s; }, left);
+}
+
+TEST(BindGeometryPropertyTest, PlanesAndTheTwoVectorSet) {
+  GeoProp<Rect&, Rect, Vec2, Vec2>("MV.Rect& MV.Rect.set(const MV.Vec2&,const MV.Vec2&)",
+                                   [](Rect& a, Vec2& x, Vec2& y) -> Rect& { return a.set(x, y); });
+  GeoProp<RectI&, RectI, VecI2, VecI2>("MV.RectI& MV.RectI.set(const MV.VecI2&,const MV.VecI2&)",
+                                       [](RectI& a, VecI2& x, VecI2& y) -> RectI& { return a.set(x, y); });
+  GeoProp<Plane&, Plane, Vec, Vec>("MV.Plane& MV.Plane.set(const MV.Vec&,const MV.Vec&)",
+                                   [](Plane& a, Vec& x, Vec& y) -> Plane& { return a.set(x, y); });
+  GeoProp<PlaneD2&, PlaneD2, VecD2, VecD2>("MV.PlaneD2& MV.PlaneD2.set(const MV.VecD2&,const MV.VecD2&)",
+                                           [](PlaneD2& a, VecD2& x, VecD2& y) -> PlaneD2& { return a.set(x, y); });
+  GeoProp<EdgeD&, EdgeD, VecD, VecD>("MV.EdgeD& MV.EdgeD.set(const MV.VecD&,const MV.VecD&)",
+                                     [](EdgeD& a, VecD& x, VecD& y) -> EdgeD& { return a.set(x, y); });
+  GeoProp<PlaneD&, PlaneD, VecD, VecD>("MV.PlaneD& MV.PlaneD.set(const MV.VecD&,const MV.VecD&)",
+                                       [](PlaneD& a, VecD& x, VecD& y) -> PlaneD& { return a.set(x, y); });
+  GeoProp<Flt, VecD, PlaneD>("Flt MV.Dist(const MV.VecD&,const MV.PlaneD&)",
+                             [](VecD& p, PlaneD& pl) { return Flt(DistPointPlane(p, pl.pos, pl.normal)); });
+  GeoProp<Dbl, VecD2, VecD2>("Dbl MV.Dot(const MV.VecD2&,const MV.VecD2&)", [](VecD2& a, VecD2& b) { return Dot(a, b); });
+  GeoProp<Flt, Vec, Vec>("Flt MV.DistPointPlane(const MV.Vec&,const MV.Vec&)", [](Vec& a, Vec& b) { return Dot(a, b); });
+  GeoProp<Plane, Plane, Vec>("MV.Plane operator-(const MV.Plane&,const MV.Vec&)",
+                             [](Plane& p, Vec& v) { return Plane(p.pos - v, p.normal); });
+  // The pointer operands are null here: the fraction is not produced.
+  GeoProp<Bool, Plane, Vec, Vec, Flt*>("Bool MV.SweepPlanePoint(const MV.Plane&,const MV.Vec&,const MV.Vec&,Flt*)",
+                                       [](Plane& pl, Vec& move, Vec& point, Flt*&) {
+                                         return SweepPointPlane(point, -move, pl, nullptr, nullptr);
+                                       });
+}
+
+TEST(BindGeometryPropertyTest, Edges) {
+  GeoProp<Edge2&, Edge2>("MV.Edge2& MV.Edge2.reverse()", [](Edge2& e) -> Edge2& { return e.reverse(); });
+  GeoProp<EdgeD&, EdgeD>("MV.EdgeD& MV.EdgeD.reverse()", [](EdgeD& e) -> EdgeD& { return e.reverse(); });
+  GeoProp<Vec2, Edge2, Flt>("MV.Vec2 MV.Edge2.lerp(Flt)const", [](Edge2& e, Flt s) { return e.p[0] + (e.p[1] - e.p[0]) * s; });
+  GeoProp<VecD, EdgeD, Dbl>("MV.VecD MV.EdgeD.lerp(Dbl)const", [](EdgeD& e, Dbl s) { return e.p[0] + (e.p[1] - e.p[0]) * s; });
+  GeoProp<Vec, Edge>("MV.Vec MV.Edge.dir()const", [](Edge& e) { Vec d = e.p[1] - e.p[0]; d.normalize(); return d; });
+  GeoProp<Vec2, Edge2>("MV.Vec2 MV.Edge2.center()const", [](Edge2& e) { return (e.p[0] + e.p[1]) * 0.5f; });
+  GeoProp<Flt, Edge>("Flt MV.Edge.length()const", [](Edge& e) { return Dist(e.p[0], e.p[1]); });
+  GeoProp<Edge2, Edge2, Vec2>("MV.Edge2 operator*(const MV.Edge2&,const MV.Vec2&)", [](Edge2& e, Vec2& v) { Edge2 c = e; return c *= v; });
+  GeoProp<Edge2, Edge2, Vec2>("MV.Edge2 operator`(const MV.Edge2&,const MV.Vec2&)", [](Edge2& e, Vec2& v) { Edge2 c = e; return c /= v; });
+  GeoProp<Edge2_I, Edge2>("MV.Edge2_I MV.Edge2_I.Edge2_I(const MV.Edge2&)", [](Edge2& e) { return Edge2_I(e.p[0], e.p[1], nullptr); });
+  GeoProp<Bool, Vec, Edge, Vec*>("Bool MV.Cuts(const MV.Vec&,const MV.Edge&,MV.Vec*)", [](Vec& p, Edge& e, Vec*&) {
+    return CutsPointEdge(p, Edge_I(e), nullptr);
+  });
+  GeoProp<Flt, Vec2, Edge2, DIST_TYPE*>("Flt MV.Dist(const MV.Vec2&,const MV.Edge2&,MV.DIST_TYPE*)",
+                                        [](Vec2& p, Edge2& e, DIST_TYPE*&) { return DistPointEdge(p, e.p[0], e.p[1], nullptr); });
+  GeoProp<Edge, Vec2, Vec2, Flt>("MV.Edge MV.Edge.Edge(const MV.Vec2&,const MV.Vec2&,Flt)",
+                                 [](Vec2& a, Vec2& b, Flt z) { return Edge(Vec(a.x, a.y, z), Vec(b.x, b.y, z)); });
+  GeoProp<Edge2, EdgeD2>("MV.Edge2 MV.Edge2.Edge2(const MV.EdgeD2&)",
+                         [](EdgeD2& e) { return Edge2(Flt(e.p[0].x), Flt(e.p[0].y), Flt(e.p[1].x), Flt(e.p[1].y)); });
+}
+
+TEST(BindGeometryPropertyTest, TrianglesAndQuads) {
+  GeoProp<Vec, Tri>("MV.Vec MV.Tri.center()const", [](Tri& t) { return (t.p[0] + t.p[1] + t.p[2]) * 0.33333334f; });
+  GeoProp<VecD, TriD>("MV.VecD MV.TriD.center()const", [](TriD& t) { return (t.p[0] + t.p[1] + t.p[2]) * (1.0 / 3); });
+  GeoProp<Vec, Quad>("MV.Vec MV.Quad.center()const", [](Quad& q) { return (((q.p[0] + q.p[1]) + q.p[2]) + q.p[3]) * 0.25f; });
+  GeoProp<Plane, Tri>("MV.Plane MV.Tri.plane()const", [](Tri& t) { return Plane(t.p[0], t.n); });
+  GeoProp<EdgeD2, TriD2>("MV.EdgeD2 MV.TriD2.edge2()const", [](TriD2& t) { return EdgeD2(t.p[2], t.p[0]); });
+  GeoProp<Quad&, Quad>("MV.Quad& MV.Quad.setNormal()", [](Quad& q) -> Quad& { q.n = GetNormal(q.p[0], q.p[1], q.p[3]); return q; });
+  GeoProp<Tri, Quad>("MV.Tri MV.Quad.tri123()const", [](Quad& q) { return Tri(q.p[1], q.p[2], q.p[3], nullptr); });
+  GeoProp<TriD2, QuadD2>("MV.TriD2 MV.QuadD2.tri013()const", [](QuadD2& q) { return TriD2(q.p[0], q.p[1], q.p[3]); });
+  GeoProp<Dbl, VecD, TriD>("Dbl MV.DistPointPlane(const MV.VecD&,const MV.TriD&)",
+                           [](VecD& p, TriD& t) { return DistPointPlane(p, t.p[0], t.n); });
+  GeoProp<Tri, Tri, Vec>("MV.Tri operator-(const MV.Tri&,const MV.Vec&)", [](Tri& t, Vec& v) { return t - v; });
+  GeoProp<TriD, TriD, Dbl>("MV.TriD operator`(const MV.TriD&,Dbl)", [](TriD& t, Dbl s) { return t / s; });
+}
+
+TEST(BindGeometryPropertyTest, NumberPairs) {
+  GeoProp<Number2, Number2, Number2>("MV.Number2 operator+(const MV.Number2&,const MV.Number2&)",
+                                     [](Number2& a, Number2& b) { return a + b; });
+  GeoProp<Number3, Number3, Number3>("MV.Number3 operator`(const MV.Number3&,const MV.Number3&)",
+                                     [](Number3& a, Number3& b) { return a / b; });
+  GeoProp<Number2, Number, Number2>("MV.Number2 operator-(const MV.Number&,const MV.Number2&)",
+                                    [](Number& n, Number2& a) { return n - a; });
+  GeoProp<Number3, Number3, Number>("MV.Number3 operator*(const MV.Number3&,const MV.Number&)",
+                                    [](Number3& a, Number& n) { return a * n; });
+  GeoProp<Number2, Number2, Dbl>("MV.Number2 operator`(const MV.Number2&,Dbl)",
+                                 [](Number2& a, Dbl d) { return a / Number(d); });
+  GeoProp<Number3, Dbl, Number3>("MV.Number3 operator-(Dbl,const MV.Number3&)",
+                                 [](Dbl d, Number3& a) { return Number(d) - a; });
+}
+
+// Every text of the reviewed geometry list that returns or builds a class by
+// value: with a null result address the instruction only advances, and no
+// byte of the operands changes.
+TEST(BindGeometryPropertyTest, WithoutAResultAddressNoByValueTextWrites) {
+  std::ifstream in(std::string(MV_SCRIPT_TEST_DATA) + "/geometry_binding_texts.txt");
+  ASSERT_TRUE(in);
+  std::string line;
+  Int         checked = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t      tab = line.find('\t');
+    Int         operands = std::stoi(line.substr(0, tab));
+    std::string text = line.substr(tab + 1);
+    std::string result = text.substr(0, text.find(' '));
+    Bool byValue = result.compare(0, 3, "MV.") == 0 && result.back() != '&' && result.back() != '*';
+    if (!byValue) continue;
+    SCOPED_TRACE(text);
+    BindMachine m;
+    m.fill(0, BindMachine::FRAME, 0x3C);
+    m.env().result = nullptr;
+    InstructionHandler h = Bound(text);
+    if (!h) continue;
+    Memc<Byte> code;
+    Int        at = AddInstruction(code, h, operands);
+    InstructionAt(code, at).op()[0] = BResult();
+    for (Int i = 1; i < operands; i++) InstructionAt(code, at).op()[i] = BStack(8 + 64 * i);
+    Byte* next = h(InstructionAt(code, at), m.env());
+    EXPECT_EQ(next - reinterpret_cast<Byte*>(&InstructionAt(code, at)), 8 + 12 * operands);
+    for (Int i = 0; i < BindMachine::FRAME; i++) ASSERT_EQ(m.get<Byte>(i), 0x3C) << i;
+    checked++;
+  }
+  EXPECT_GT(checked, 150);
+}
