@@ -14,6 +14,7 @@ struct Line : Str, LineMode {
   Bool        text_valid = false;   // the coloured text of the line's widget is up to date
   Bool        preprocessed = false; // its tokens are preproc_tokens, not the mode's
   Bool        disabled = false;     // inside a block the preprocessor excluded
+  Bool        consumed = false;     // a directive or macro invocation above took its tokens
   Int         index = -1;           // place in the source's lines
   UID         id;                   // random; kept by undo, named by the navigation history
   Source*     source = null;

@@ -10,6 +10,7 @@
 //   source_parse.cpp    the parse cycle, the token list and token queries
 //   source_undo.cpp     undo snapshots and the history
 //   source_cache.cpp    the cached form in the code editor's data file
+//   source_preprocess.cpp  directives, macro expansion and conditions per line
 #pragma once
 #include "base/date_time.h"
 #include "base/memx.h"
@@ -28,7 +29,18 @@ struct FileText;
 }
 
 namespace MV::Edit {
+struct Macro;
+
+// One open conditional block of the preprocessor.
+struct IfState {
+  Bool pending = false; // no branch taken yet: a later #elif or #else may be
+  Bool active = false;  // lines of the current branch are used
+};
+
 struct Source : RegionSeam, CodeSource {
+  // Tokens one line's macro expansions may produce; past it expanding stops.
+  static constexpr Int EXPANDED_LINE_TOKENS = 65536;
+
   // One undo snapshot: the text compressed, with the cursor, selection and
   // modification time it had.
   struct Undo {
@@ -74,6 +86,7 @@ struct Source : RegionSeam, CodeSource {
   Int   goto_line = -1;
   Int   nest_count = 0;     // inclusions of it being preprocessed at once
   Int   preproc_count = 0;  // times it was preprocessed
+  Int   expansion_cuts = 0; // lines whose macro expansion stopped at EXPANDED_LINE_TOKENS
   Flt   goto_alpha = 0;
   Str   title;              // file name without folder
   Str   path;               // with '\' as separator
@@ -128,6 +141,23 @@ struct Source : RegionSeam, CodeSource {
   void listTokens();
   void parseFuncAtCursor();
 
+  // --- preprocessing (macros: a sorted table) ---
+  // Line `line` and the lines a directive or invocation takes with it
+  // (line is left at the last one); defines enables #define and #undef.
+  void preprocessLine(Memc<Macro>& macros, Int& line, Bool defines, Memc<IfState>& ifs);
+  // Macro `macro` expanded into list at `at` (moved past what was
+  // inserted); arguments come from list at `at`, then from this source's
+  // tokens after (readLine, readToken) when readLine >= 0. guard: one entry
+  // per macro being expanded.
+  void expandMacro(Int macro, Memc<Macro>& macros, Memc<Token>& list, Int& at, Int& readLine, Int& readToken,
+                   Memc<Bool>& guard, Int depth, Int col, Line* line);
+  // A directive's condition: defined, macros, then the calculator (names
+  // count as 0); the tokens are changed.
+  Bool evalCondition(Memc<Token>& tokens, Memc<Macro>& macros, Line& line);
+  // Lines first .. first + count - 1 (count < 0: to the end) of an active
+  // source again with the active macro table; others rebuild their tokens.
+  void preprocessLines(Int first, Int count);
+
   // --- token queries over `tokens`, ordered by (line, column) ---
   Token* findToken(const VecI2& pos, Int& index) const;
   Token* tokenAt(const VecI2& pos, Int& index) const;
@@ -174,6 +204,11 @@ struct Source : RegionSeam, CodeSource {
   Bool readCachedTokens(File& f, const StrLibrary& strings, Line& line, Memc<Token>& tokens);
   void layoutLines();
   void pushSnapshot();
+  Token* readToken(Int& line, Int& token, Bool sameLine);
+  void   resetLine(Line& l);
+  void   expandLine(Memc<Macro>& macros, Line& l, Int& li, Memc<Bool>& guard);
+  Int    _expansion_left = 0; // tokens the line being preprocessed may still produce
+  Bool   _expansion_cut = false;
   friend struct Undo;
 };
 

@@ -1,5 +1,6 @@
 // The parse cycle run after every change, the flat token list, and the
 // queries that find tokens by position.
+#include "edit/code/declarations.h"
 #include "edit/code/source.h"
 #include "edit/code/source_host.h"
 
@@ -15,11 +16,21 @@ void Source::parse(Int first, Int count) {
     comment = l.ends_in_comment;
     directive = l.preproc_continues;
   }
+  // The symbols declared so far stay in the cache (cleared, uncounted)
+  // while the declarations are read again: most come back under the same
+  // names, and the cache need not drop and re-insert them.
+  Memc<SymbolPtr> kept;
+  for (Int i = 0; i < decls.elms(); i++) kept.New() = decls[i]();
+  for (Int i = 0; i < symbols.elms(); i++) kept.New() = symbols[i]();
+  // The symbols hold their parents: the overloads' keys are read first.
+  OfferOverloadKeys(kept);
   clearSymbols();
   SourceParser* parser = GetSourceParser();
   if (parser) parser->preprocess(*this, first, count);
   else listTokens();
   if (active && parser) parser->parseDeclarations(*this);
+  ClearOverloadKeys();
+  kept.clear();
   parseFuncAtCursor();
   if (SourceHost* host = GetSourceHost()) host->viewLines(*this);
   layoutLines();

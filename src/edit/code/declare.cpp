@@ -1,0 +1,60 @@
+#include "edit/code/declarations.h"
+
+#include "edit/code/source.h"
+#include "edit/code/symbol_names.h"
+
+namespace MV {
+CodeSource* TokenSource(const Token* t) { return t && t->line ? static_cast<CodeSource*>(t->line->source) : null; }
+
+Symbol* DeclareSymbol(Memc<SymbolDeclPtr>& declared, const Str& key, Symbol* parent, SYMBOL_TYPE kind, Int declToken,
+                      CodeSource* source) {
+  Symbol* s = declared.New().declare(key);
+  if (!s) {
+    declared.removeLast();
+    return null;
+  }
+  if (s->declCount == 1) {
+    s->clear();
+    s->parent = parent;
+    s->type = kind;
+    s->varType = kind == SYMBOL_ENUM || kind == SYMBOL_ENUM_ELM ? VAR_ENUM : VAR_NONE;
+    s->depth = parent ? Byte(parent->depth + 1) : 0;
+    s->declToken = declToken;
+    s->source = source;
+    UInt f = s->flags & SYMF_UPPER_CASE;
+    if (kind == SYMBOL_ENUM || kind == SYMBOL_TYPEDEF || kind == SYMBOL_CLASS || kind == SYMBOL_TYPENAME) f |= SYMF_TYPE;
+    if (kind == SYMBOL_ENUM) f |= SYMF_SPACE_AFTER;
+    if (kind == SYMBOL_FUNC || kind == SYMBOL_SPACE || kind == SYMBOL_LABEL) f |= SYMF_HIDDEN;
+    if (kind == SYMBOL_FUNC_LIST) f |= SYMF_TRANSPARENT;
+    s->flags = f;
+  }
+  return s;
+}
+
+Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, Bool mergeNamespaces) {
+  Str key;
+  if (parent) key = parent->key + u'\\';
+  if (nameToken.text == '{' || nameToken.type == TOKEN_KEYWORD) {
+    key += NamelessName(parent);
+    flags |= SYMF_NAMELESS | SYMF_TRANSPARENT | SYMF_HIDDEN;
+  } else {
+    nameToken.text.copyTo(scratch);
+    key += scratch;
+  }
+  SymbolPtr s;
+  s.find(key);
+  if (s && s->declCount && (!mergeNamespaces || s->type != SYMBOL_NAMESPACE)) {
+    flags |= SYMF_HIDDEN;
+    key = UniqueName(key);
+  }
+  return key;
+}
+
+Str MemberName(Symbol* parent, const Str& name) {
+  Str key = parent ? parent->key + u'\\' + name : name;
+  SymbolPtr s;
+  s.find(key);
+  if (s && s->fwdCount) key = UniqueName(key);
+  return key;
+}
+} // namespace MV

@@ -1,0 +1,255 @@
+// mvcodedecl: the code editor's declaration data made from the engine's own
+// headers. Reads every header under a source folder in C++ mode through the
+// header pass and the declaration passes, and writes
+//   - the declaration data: the string library, then the source records of
+//     every header (with their symbol records) and the macro records;
+//   - the layout table: a C++ program that compares, for every complete
+//     non-template class it declared, the language model's size, alignment
+//     and public data member offsets with the compiler's.
+// A plain `long` in a header is an error (exit 1): the model reads C++ long
+// as the 32-bit int, while the compiler makes it 8 bytes.
+//
+// Usage: mvcodedecl <src folder> <data file> <layout table .cpp>
+//                   [--exclude <folder under src>]... [--skip <skip list>]
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/str_library.h"
+#include "edit/code/class_members.h"
+#include "edit/code/code_parser.h"
+#include "edit/code/header_parser.h"
+#include "edit/code/keywords.h"
+#include "edit/code/symbol.h"
+#include "file/file.h"
+#include "platform/utf.h"
+
+using namespace MV;
+namespace fs = std::filesystem;
+
+namespace {
+Str         ToStr(const std::string& s) { return Str(Platform::ToUtf16(s).c_str()); }
+std::string Utf8Of(const Str& s) { return s() ? Platform::ToUtf8(std::u16string_view(s(), size_t(s.length()))) : std::string(); }
+
+// C++ words the language model has no use for: read as nothing.
+const char* const IgnoredWords[] = {"constexpr", "consteval", "constinit", "noexcept", "override", "final",
+                                    "MV_NODISCARD"};
+
+// Character types the model names otherwise: the 16-bit char16_t is its
+// char (through the wchar_t alias), char8_t and char32_t their sized forms.
+const char* const CharWords[][2] = {{"char16_t", "wchar_t"}, {"char8_t", "uint8_t"}, {"char32_t", "uint32_t"}};
+
+void AddMacro(Memc<Edit::Macro>& table, const char* name, const char* body = null) {
+  Str n = ToStr(name);
+  if (Edit::FindMacro(table, n) >= 0) return;
+  Edit::Macro& m = table.NewAt(Edit::MacroInsertIndex(table, n)).set(n);
+  if (body) {
+    Edit::Macro::Elm& e = m.body.New();
+    e.kind = TOKEN_KEYWORD;
+    e.text.set(ToStr(body));
+  }
+}
+
+// A plain long (not long long, not long double) anywhere in a source.
+Bool ReportLong(const Edit::Source& src) {
+  Bool found = false;
+  for (Int i = 0; i < src.tokens.elms(); i++) {
+    const Token& t = *src.tokens[i];
+    if (t.type != TOKEN_KEYWORD || !(t.text == "long")) continue;
+    const Token* prev = i ? src.tokens[i - 1] : null;
+    const Token* next = i + 1 < src.tokens.elms() ? src.tokens[i + 1] : null;
+    if ((prev && prev->text == "long") || (next && (next->text == "long" || next->text == "double"))) continue;
+    std::fprintf(stderr, "%s:%d: error: plain long (use Int, Long or their unsigned forms)\n",
+                 Utf8Of(Replace(src.path, u'\\', u'/')).c_str(),
+                 t.lineIndex() + 1);
+    found = true;
+  }
+  return found;
+}
+
+std::string CppName(const Symbol& s) {
+  std::string n;
+  for (const Symbol* p = &s; p; p = p->parent()) n = Utf8Of(p->name) + (n.empty() ? "" : "::" + n);
+  return n;
+}
+
+// A class the table can name and measure: complete, no template, no
+// nameless or unique one, reachable from outside.
+Bool Listable(const Symbol& s) {
+  if (s.type != SYMBOL_CLASS || !s.declCount || (s.flags & (SYMF_NAMELESS | SYMF_HIDDEN)) || s.templateParams.elms() ||
+      s.insideTemplateClass())
+    return false;
+  // A template whose parameters the model could not read.
+  if (s.source && s.source->tokenText(s.typeStart) == u"template") return false;
+  for (const Symbol* p = &s; p; p = p->parent()) {
+    if (p->type != SYMBOL_CLASS && p->type != SYMBOL_NAMESPACE) return false;
+    if (p->flags & (SYMF_PRIVATE | SYMF_PROTECTED | SYMF_NAMELESS | SYMF_HIDDEN)) return false;
+  }
+  return true;
+}
+
+// Public non-static data members of cls with the model's offsets (those of
+// nameless members through them).
+void DataMembers(const Symbol& cls, Int base, std::vector<std::pair<const Symbol*, Int>>& out) {
+  for (Int i = 0; i < cls.members.elms(); i++) {
+    const Symbol* m = cls.members[i];
+    if (!m) continue;
+    if (m->type == SYMBOL_CLASS && (m->flags & SYMF_NAMELESS)) {
+      if (!(m->flags & (SYMF_PRIVATE | SYMF_PROTECTED))) DataMembers(*m, base + cls.memberOffset(m), out);
+      continue;
+    }
+    if (!m->isVar() || m->isStatic() || (m->flags & (SYMF_PRIVATE | SYMF_PROTECTED)) || m->value.isRef()) continue;
+    // A bit-field has no offset.
+    if (m->source && m->source->tokenText(m->nameStart + 1) == u":" && m->nameEnd > m->nameStart) continue;
+    out.emplace_back(m, base + cls.memberOffset(m));
+  }
+}
+
+void CollectNames(const Symbol& s, Memc<Str>& names);
+void CollectType(const QualifiedType& t, Memc<Str>& names) {
+  if (t.base) names.New() = t.base->key;
+  if (t.boundParam) names.New() = t.boundParam->key;
+  for (Int i = 0; i < t.templateArgs.elms(); i++) CollectType(t.templateArgs[i], names);
+}
+void CollectNames(const Symbol& s, Memc<Str>& names) {
+  names.New() = s.key;
+  CollectType(s.value, names);
+  for (const Memc<SymbolPtr>* l : {&s.funcs, &s.templateParams, &s.params, &s.initMembers})
+    for (Int i = 0; i < l->elms(); i++)
+      if ((*l)[i]) names.New() = (*l)[i]->key;
+  for (Int i = 0; i < s.bases.elms(); i++) CollectType(s.bases[i], names);
+  if (s.parent) names.New() = s.parent->key;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: mvcodedecl <src folder> <data file> <layout table .cpp> [--exclude dir]... [--skip file]\n");
+    return 2;
+  }
+  fs::path                 root = fs::absolute(argv[1]);
+  std::string              data_path = argv[2], table_path = argv[3];
+  std::vector<std::string> excluded;
+  std::set<std::string>    skipped;
+  for (int i = 4; i + 1 < argc; i += 2) {
+    std::string opt = argv[i];
+    if (opt == "--exclude") excluded.push_back(argv[i + 1]);
+    else if (opt == "--skip") {
+      std::ifstream f(argv[i + 1]);
+      for (std::string line; std::getline(f, line);) {
+        std::istringstream words(line);
+        std::string        name;
+        if (words >> name && name[0] != '#') skipped.insert(name);
+      }
+    }
+  }
+
+  // Every header, in name order, included by one master header.
+  std::vector<std::string> headers;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file() || e.path().extension() != ".h") continue;
+    std::string rel = fs::relative(e.path(), root).generic_string();
+    Bool        skip = false;
+    for (const std::string& x : excluded) skip |= rel.rfind(x + "/", 0) == 0;
+    if (!skip) headers.push_back(rel);
+  }
+  std::sort(headers.begin(), headers.end());
+  std::string master = data_path + ".headers.h";
+  {
+    std::ofstream m(master);
+    for (const std::string& h : headers) m << "#include \"" << (root / h).generic_string() << "\"\n";
+  }
+
+  SetUpKeywords();
+  Edit::UseCodeParser();
+  Memc<Edit::Macro> macros;
+  for (const char* w : IgnoredWords) AddMacro(macros, w);
+  for (const auto& w : CharWords) AddMacro(macros, w[0], w[1]);
+  Edit::HeaderParser parser;
+  parser.parseHeader(ToStr(fs::absolute(master).generic_string()), macros);
+  fs::remove(master);
+
+  Bool bad_long = false;
+  for (Int i = 0; i < parser.sources.elms(); i++) bad_long |= ReportLong(parser.sources[i]);
+  if (bad_long) return 1;
+
+  // The declaration data.
+  Memc<Str> names;
+  for (Int i = 0; i < parser.sources.elms(); i++) {
+    const Edit::Source& src = parser.sources[i];
+    names.New() = src.path;
+    for (Int k = 0; k < src.decls.elms(); k++)
+      if (src.decls[k]) CollectNames(*src.decls[k], names);
+    for (Int k = 0; k < src.symbols.elms(); k++)
+      if (src.symbols[k]) CollectNames(*src.symbols[k], names);
+    for (Int k = 0; k < src.tokens.elms(); k++) {
+      const Token& t = *src.tokens[k];
+      if (t.symbol) names.New() = t.symbol->key;
+      if (t.parent) names.New() = t.parent->key;
+    }
+  }
+  StrLibrary library(names, true);
+  File       out;
+  out.writeMem();
+  library.save(out);
+  out.cmpUIntV(UInt(parser.sources.elms()));
+  for (Int i = 0; i < parser.sources.elms(); i++)
+    if (!parser.sources[i].save(out, library)) {
+      std::fprintf(stderr, "%s: a declaration record could not be written\n", Utf8Of(parser.sources[i].path).c_str());
+      return 1;
+    }
+  out.cmpUIntV(UInt(macros.elms()));
+  for (Int i = 0; i < macros.elms(); i++) macros[i].save(out, library);
+  {
+    std::ofstream f(data_path, std::ios::binary);
+    Memc<Byte>    bytes;
+    bytes.setNum(Int(out.size()));
+    out.pos(0);
+    out.get(bytes.data(), bytes.elms());
+    f.write(reinterpret_cast<const char*>(bytes.data()), bytes.elms());
+    if (!f) return 1;
+  }
+
+  // The layout table.
+  BuildClassMemberLists();
+  std::ostringstream rows;
+  Int                classes = 0;
+  Symbols.lock();
+  std::vector<const Symbol*> listed;
+  for (Int i = 0; i < Symbols.elms(); i++) {
+    const Symbol& s = Symbols.lockedData(i);
+    if (Listable(s) && s.source) listed.push_back(&s);
+  }
+  Symbols.unlock();
+  std::sort(listed.begin(), listed.end(), [](const Symbol* a, const Symbol* b) { return CppName(*a) < CppName(*b); });
+  for (const Symbol* s : listed) {
+    std::string n = CppName(*s);
+    if (skipped.count(n)) continue;
+    classes++;
+    rows << "    {\"" << n << "\", \"sizeof\", " << s->size() << ", sizeof(" << n << ")},\n";
+    rows << "    {\"" << n << "\", \"alignof\", " << s->alignment() << ", alignof(" << n << ")},\n";
+    std::vector<std::pair<const Symbol*, Int>> members;
+    DataMembers(*s, 0, members);
+    for (const auto& [m, offset] : members)
+      rows << "    {\"" << n << "\", \"offsetof " << Utf8Of(m->name) << "\", " << offset << ", offsetof(" << n << ", "
+           << Utf8Of(m->name) << ")},\n";
+  }
+  std::ofstream t(table_path);
+  t << "// Made by mvcodedecl: the language model's layout of every listed engine class\n"
+       "// against the compiler's. Exit code 1 and one line per mismatch.\n"
+       "#include <cstddef>\n#include <cstdio>\n\n";
+  for (const std::string& h : headers) t << "#include \"" << h << "\"\n";
+  t << "\nnamespace {\nstruct Row {\n  const char* cls;\n  const char* what;\n  long long   model;\n  long long   real;\n};\n"
+       "const Row Rows[] = {\n"
+    << rows.str()
+    << "};\n} // namespace\n\nint main() {\n  int bad = 0;\n  for (const Row& r : Rows)\n"
+       "    if (r.model != r.real) {\n      std::printf(\"%s %s: model %lld, compiler %lld\\n\", r.cls, r.what, r.model, r.real);\n"
+       "      bad++;\n    }\n  std::printf(\"%d rows, "
+    << classes << " classes, %d mismatches\\n\", int(sizeof(Rows) / sizeof(Rows[0])), bad);\n  return bad ? 1 : 0;\n}\n";
+  return t ? 0 : 1;
+}
