@@ -1,14 +1,35 @@
 // The timing loops shared by the benchmarks: a sum over every item, or over
 // every pair of items of two lists, kept alive so that the work is not
-// optimised away, and the count of items processed.
+// optimised away, and the count of items processed. Also the clean-up of the
+// files the benchmarks make.
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/types.h"
 
 namespace MVBench {
+// Removes `path` (a file, or a folder with everything in it) when the program
+// ends, for data a benchmark makes once and keeps for all its runs.
+inline const std::string& RemoveAtExit(const std::string& path) {
+  struct Paths {
+    std::vector<std::string> list;
+    ~Paths() {
+      for (const std::string& p : list) {
+        std::error_code ec;
+        std::filesystem::remove_all(p, ec);
+      }
+    }
+  };
+  static Paths paths;
+  paths.list.push_back(path);
+  return path;
+}
+
 // sum += f(i) for each i in [0, n).
 template <typename Sum, typename F> void SumEach(benchmark::State& state, MV::Int n, F f) {
   for (auto _ : state) {

@@ -1,12 +1,16 @@
 // Resource cache look-ups by name (hit and miss, 10^5 names) against a
 // std::unordered_map with the same case-insensitive, separator-agnostic key
-// behind a std::recursive_mutex, the choice a user would otherwise make.
+// behind a std::recursive_mutex, the choice a user would otherwise make, and
+// against absl::flat_hash_map behind a std::mutex, looked up by the caller's
+// text without a copy.
+#include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -83,6 +87,41 @@ void BM_CacheStdUnorderedMapFind(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * NAMES);
 }
 BENCHMARK(BM_CacheStdUnorderedMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
+
+struct FoldHashView {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view s) const {
+    size_t h = 1469598103934665603ull;
+    for (Char c : s) h = (h ^ Fold(c)) * 1099511628211ull;
+    return h;
+  }
+};
+struct FoldEqualView {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+      if (Fold(a[i]) != Fold(b[i])) return false;
+    return true;
+  }
+};
+
+void BM_CacheAbslFlatHashMapFind(benchmark::State& state) {
+  absl::flat_hash_map<std::u16string, Res, FoldHashView, FoldEqualView> map;
+  std::mutex lock;
+  for (const Str& n : Names(1, false)) map[std::u16string(n())].value = 1;
+  std::vector<Str> probe = Names(2, state.range(0) != 0);
+  for (auto _ : state) {
+    Int found = 0;
+    for (const Str& n : probe) {
+      std::lock_guard<std::mutex> g(lock);
+      found += map.find(std::u16string_view(n(), size_t(n.length()))) != map.end();
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * NAMES);
+}
+BENCHMARK(BM_CacheAbslFlatHashMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
 
 // Counted look-ups: the pointer takes and releases a reference each time.
 void BM_CachePtrFind(benchmark::State& state) {

@@ -1,9 +1,11 @@
-// CRC32 against zlib's crc32 on 64 MiB.
+// CRC32 against zlib's crc32 on 64 MiB, and on 16 MiB against memcpy of the
+// same bytes (the bandwidth ceiling any checksum works under).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/crc32.h"
@@ -38,4 +40,25 @@ void BM_ZlibCrc32(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.size()));
 }
 BENCHMARK(BM_ZlibCrc32)->Unit(benchmark::kMillisecond);
+
+constexpr int SMALL = 16 << 20;
+
+void BM_CRC32_16MiB(benchmark::State& state) {
+  const auto& d = Data();
+  for (auto _ : state) benchmark::DoNotOptimize(MV::CRC32Mem(d.data(), SMALL));
+  state.SetBytesProcessed(int64_t(state.iterations()) * SMALL);
+}
+BENCHMARK(BM_CRC32_16MiB)->Unit(benchmark::kMillisecond);
+
+void BM_Memcpy_16MiB(benchmark::State& state) {
+  const auto& d = Data();
+  std::vector<unsigned char> out(SMALL);
+  for (auto _ : state) {
+    std::memcpy(out.data(), d.data(), SMALL);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * SMALL);
+}
+BENCHMARK(BM_Memcpy_16MiB)->Unit(benchmark::kMillisecond);
 } // namespace

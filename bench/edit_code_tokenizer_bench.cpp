@@ -32,6 +32,8 @@
 #include "edit/code/source.h"
 #include "platform/utf.h"
 
+#include "bench_util.h"
+
 namespace {
 using namespace MV;
 using Clock = std::chrono::steady_clock;
@@ -153,6 +155,8 @@ void LoadInput(Input& in, const std::string& text, const char* ext) {
   SetUpKeywords();
   std::string dir = std::filesystem::temp_directory_path().string() + "/mv-bench-tokenizer";
   std::filesystem::create_directories(dir);
+  static bool removed = (MVBench::RemoveAtExit(dir), true);
+  (void)removed;
   in.file = dir + "/input" + ext;
   std::ofstream(in.file, std::ios::binary | std::ios::trunc) << text;
   in.src.load(Str(Platform::ToUtf16(in.file).c_str()));

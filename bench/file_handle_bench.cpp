@@ -9,6 +9,8 @@
 #include "platform/file_handle.h"
 #include "platform/utf.h"
 
+#include "bench_util.h"
+
 namespace {
 const std::string& TestFile() {
   static std::string path = [] {
@@ -17,7 +19,7 @@ const std::string& TestFile() {
     FILE* f = std::fopen(p.c_str(), "wb");
     std::fwrite(data.data(), 1, data.size(), f);
     std::fclose(f);
-    return p;
+    return MVBench::RemoveAtExit(p);
   }();
   return path;
 }

@@ -1,4 +1,5 @@
-// Memc add/remove and _Sort against std::vector and std::sort.
+// Memc append, add/remove, binary search and _Sort against std::vector,
+// std::lower_bound and std::sort.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +33,26 @@ void BM_VectorAddRemove(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
 BENCHMARK(BM_VectorAddRemove)->Unit(benchmark::kMillisecond);
+
+void BM_MemcAppend(benchmark::State& state) {
+  for (auto _ : state) {
+    MV::Memc<int> m;
+    for (int i = 0; i < INTS; i++) m.New() = i;
+    benchmark::DoNotOptimize(m.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
+}
+BENCHMARK(BM_MemcAppend)->Unit(benchmark::kMillisecond);
+
+void BM_VectorAppend(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<int> v;
+    for (int i = 0; i < INTS; i++) v.push_back(i);
+    benchmark::DoNotOptimize(v.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
+}
+BENCHMARK(BM_VectorAppend)->Unit(benchmark::kMillisecond);
 
 // Unordered removal from the front: Memc moves the last element into the hole.
 void BM_MemcRemoveUnordered(benchmark::State& state) {
@@ -85,6 +106,47 @@ std::vector<Rec> RandomRecs() {
   for (size_t i = 0; i < k.size(); i++) r[i] = Rec{k[i], float(i), double(i)};
   return r;
 }
+
+// 4096 look-ups of random keys (half of them present) in 10^6 sorted even ints.
+const int SEARCHES = 4096;
+int CompareIntKey(const int& a, const int& b) { return a < b ? -1 : a > b ? 1 : 0; }
+std::vector<int> SearchKeys() {
+  std::vector<int> keys = RandomInts(SEARCHES);
+  for (int& k : keys) k = int(unsigned(k) % unsigned(INTS * 2));
+  return keys;
+}
+
+void BM_MemcBinarySearch(benchmark::State& state) {
+  MV::Memc<int> m;
+  for (int i = 0; i < INTS; i++) m.New() = i * 2;
+  std::vector<int> keys = SearchKeys();
+  for (auto _ : state) {
+    int found = 0;
+    for (int k : keys) {
+      MV::Int index;
+      found += m.binarySearch(k, index, CompareIntKey) + index;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * SEARCHES);
+}
+BENCHMARK(BM_MemcBinarySearch);
+
+void BM_StdLowerBound(benchmark::State& state) {
+  std::vector<int> v;
+  for (int i = 0; i < INTS; i++) v.push_back(i * 2);
+  std::vector<int> keys = SearchKeys();
+  for (auto _ : state) {
+    int found = 0;
+    for (int k : keys) {
+      auto it = std::lower_bound(v.begin(), v.end(), k);
+      found += (it != v.end() && *it == k) + int(it - v.begin());
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * SEARCHES);
+}
+BENCHMARK(BM_StdLowerBound);
 
 // Results are checked once against std::sort before timing.
 void BM_SortIntsCallback(benchmark::State& state) {

@@ -17,6 +17,8 @@
 #include "net/socket.h"
 #include "testing/ftp_server.h"
 
+#include "bench_util.h"
+
 namespace {
 using namespace MV;
 using Clock = std::chrono::steady_clock;
@@ -64,6 +66,7 @@ I64 RawDownload(int port, File& into) {
 void BM_FtpDownload128MiB(benchmark::State& state) {
   char dir[] = "/tmp/mv_ftp_benchXXXXXX";
   if (!mkdtemp(dir)) std::abort();
+  MVBench::RemoveAtExit(dir); // also when a run stops early
   std::string path = std::string(dir) + "/big.bin";
   {
     std::ofstream f(path, std::ios::binary);

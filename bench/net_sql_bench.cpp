@@ -16,6 +16,8 @@
 #include "net/sql_column.h"
 #include "net/sql_values.h"
 
+#include "bench_util.h"
+
 namespace {
 using namespace MV;
 using Clock = std::chrono::steady_clock;
@@ -24,6 +26,7 @@ const Int ROWS = 100000;
 std::string SqlBenchFile(const char* name) {
   char dir[] = "/tmp/mv_sql_benchXXXXXX";
   if (!mkdtemp(dir)) std::abort();
+  MVBench::RemoveAtExit(dir);
   return std::string(dir) + "/" + name;
 }
 

@@ -1,7 +1,9 @@
 // Paks against what a caller would otherwise use: name lookups in a mounted
 // set against a hash map keyed by the lower-cased path, reading many small
-// entries against reading the same files from disk, and creating a pak.
+// entries against reading the same files from disk, deflated entries by name
+// against libzip on a zip of the same entries, and creating a pak.
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
 #include <cctype>
 #include <cstdio>
@@ -210,6 +212,79 @@ void BM_DiskReadFilesPosix(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
 }
 BENCHMARK(BM_DiskReadFilesPosix)->Unit(benchmark::kMillisecond);
+
+// --- 1,000 deflated entries of 4 KiB by name: pak against zip ---
+
+constexpr Int DEFLATED_FILES = 1000, DEFLATED_SIZE = 4096;
+
+struct DeflatedFiles {
+  std::string              pak, zip;
+  std::vector<std::string> names, datas;
+
+  DeflatedFiles() {
+    pak = TempPath("deflated") + ".pak";
+    zip = TempPath("deflated") + ".zip";
+    Memb<PakFileData> changes;
+    for (Int i = 0; i < DEFLATED_FILES; i++) {
+      names.push_back(Name(i));
+      std::string text;
+      while (text.size() < size_t(DEFLATED_SIZE)) text += "entry " + std::to_string(i * 7 + Int(text.size())) + " of many; ";
+      text.resize(DEFLATED_SIZE);
+      datas.push_back(text);
+      PakFileData& d = changes.New();
+      d.name = Str(names.back().c_str());
+      d.data.writeMem().put(text.data(), DEFLATED_SIZE);
+    }
+    PakCreate(changes, Str(pak.c_str()), 0, null, COMPRESS_ZLIB, 6);
+    int    error = 0;
+    zip_t* z = zip_open(zip.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (Int i = 0; i < DEFLATED_FILES; i++) {
+      zip_source_t* src = zip_source_buffer(z, datas[i].data(), datas[i].size(), 0);
+      zip_int64_t   at = zip_file_add(z, names[i].c_str(), src, ZIP_FL_ENC_UTF_8);
+      zip_set_file_compression(z, zip_uint64_t(at), ZIP_CM_DEFLATE, 6);
+    }
+    zip_close(z);
+  }
+  ~DeflatedFiles() {
+    std::remove(pak.c_str());
+    std::remove(zip.c_str());
+  }
+};
+DeflatedFiles& Deflated() {
+  static DeflatedFiles d;
+  return d;
+}
+
+void BM_PakReadDeflatedByName(benchmark::State& state) {
+  PakSet set;
+  set.addTry(Str(Deflated().pak.c_str()));
+  std::vector<std::u16string> names;
+  for (const std::string& n : Deflated().names) names.push_back(Wide(n));
+  Byte buf[DEFLATED_SIZE];
+  for (auto _ : state)
+    for (const std::u16string& n : names) {
+      File f;
+      f.readTry(n.c_str(), set);
+      benchmark::DoNotOptimize(f.get(buf, DEFLATED_SIZE));
+    }
+  state.SetItemsProcessed(state.iterations() * DEFLATED_FILES);
+}
+BENCHMARK(BM_PakReadDeflatedByName)->Unit(benchmark::kMillisecond);
+
+void BM_LibzipReadDeflatedByName(benchmark::State& state) {
+  int    error = 0;
+  zip_t* z = zip_open(Deflated().zip.c_str(), ZIP_RDONLY, &error);
+  Byte   buf[DEFLATED_SIZE];
+  for (auto _ : state)
+    for (const std::string& n : Deflated().names) {
+      zip_file_t* f = zip_fopen(z, n.c_str(), ZIP_FL_NOCASE);
+      benchmark::DoNotOptimize(zip_fread(f, buf, DEFLATED_SIZE));
+      zip_fclose(f);
+    }
+  zip_discard(z);
+  state.SetItemsProcessed(state.iterations() * DEFLATED_FILES);
+}
+BENCHMARK(BM_LibzipReadDeflatedByName)->Unit(benchmark::kMillisecond);
 
 // --- creating a pak of 10^4 files, progress visible to the caller ---
 

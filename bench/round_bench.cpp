@@ -1,9 +1,11 @@
-// Quaternion interpolation and the round-shape tests against what a user would
-// write by hand: the textbook slerp and rotation matrix, the ray-sphere
-// quadratic, and the closest points of two segments (clamped parameters).
+// Quaternion products, interpolation and matrices against glm (and the
+// textbook formulas written by hand), and the round-shape tests against what a
+// user would write by hand: the ray-sphere quadratic, and the closest points
+// of two segments (clamped parameters).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <random>
 #include <vector>
 
@@ -56,6 +58,37 @@ void BM_Slerp_HandWritten(benchmark::State& state) {
 }
 BENCHMARK(BM_Slerp_HandWritten);
 
+// The same quaternions as glm's (w, x, y, z).
+std::vector<glm::quat> GlmQuaternions() {
+  std::vector<glm::quat> v;
+  for (const Quaternion& q : Quaternions()) v.emplace_back(q.w, q.x, q.y, q.z);
+  return v;
+}
+
+void BM_QuaternionMul(benchmark::State& state) {
+  std::vector<Quaternion> q = Quaternions();
+  SumEach<Flt>(state, kCount, [&](Int i) { return (q[i] * q[i + 1]).w; });
+}
+BENCHMARK(BM_QuaternionMul);
+
+void BM_QuaternionMul_Glm(benchmark::State& state) {
+  std::vector<glm::quat> q = GlmQuaternions();
+  SumEach<Flt>(state, kCount, [&](Int i) { return (q[i] * q[i + 1]).w; });
+}
+BENCHMARK(BM_QuaternionMul_Glm);
+
+// glm's slerp neither takes the shorter way nor normalises: both added, as
+// Slerp does them.
+void BM_Slerp_Glm(benchmark::State& state) {
+  std::vector<glm::quat> q = GlmQuaternions();
+  SumEach<Flt>(state, kCount, [&](Int i) {
+    glm::quat b = q[i + 1];
+    if (glm::dot(q[i], b) < 0) b = -b;
+    return glm::normalize(glm::slerp(q[i], b, 0.3f)).w;
+  });
+}
+BENCHMARK(BM_Slerp_Glm);
+
 void BM_QuaternionToMatrix(benchmark::State& state) {
   std::vector<Quaternion> q = Quaternions();
   SumEach<Flt>(state, kCount, [&](Int i) { return Matrix3(q[i]).y.z; });
@@ -76,6 +109,16 @@ void BM_QuaternionToMatrix_HandWritten(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_QuaternionToMatrix_HandWritten);
+
+void BM_QuaternionToMatrix_Glm(benchmark::State& state) {
+  std::vector<glm::quat> q = GlmQuaternions();
+  SumEach<Flt>(state, kCount, [&](Int i) {
+    glm::mat3 m = glm::mat3_cast(q[i]);
+    benchmark::DoNotOptimize(m);
+    return m[1][2];
+  });
+}
+BENCHMARK(BM_QuaternionToMatrix_Glm);
 
 // Points moving against balls, about a third of them hitting.
 struct SweepSample {

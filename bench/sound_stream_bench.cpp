@@ -20,6 +20,8 @@
 #include "sound/vorbis_callbacks.h"
 #include "sound/sound_files.h" // tests/sound/
 
+#include "bench_util.h"
+
 namespace {
 using namespace MV;
 using SoundBenchClock = std::chrono::steady_clock;
@@ -31,7 +33,7 @@ const std::string& SoundBenchVorbisFile() {
     std::string n = "/tmp/mv_bench_sound_" + std::to_string(getpid()) + ".ogg";
     SndTest::WriteSoundFile(n, SndTest::VorbisTone(44100, 2, 441000));
     FillSoundVorbisCallbacks();
-    return n;
+    return MVBench::RemoveAtExit(n);
   }();
   return name;
 }

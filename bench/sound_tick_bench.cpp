@@ -22,6 +22,8 @@
 #include "sound/sound_lock.h"
 #include "sound/sound_files.h" // tests/sound/
 
+#include "bench_util.h"
+
 namespace {
 using namespace MV;
 namespace DSH = Platform::DSound::Harness;
@@ -29,6 +31,8 @@ namespace DSH = Platform::DSound::Harness;
 void SoundBenchTick(benchmark::State& state, bool mixing, bool vorbis) {
   std::string folder = "/tmp/mv_bench_tick_" + std::to_string(getpid());
   std::string wav = folder + ".wav", ogg = folder + ".ogg";
+  MVBench::RemoveAtExit(wav); // also when no device is found
+  MVBench::RemoveAtExit(ogg);
   SndTest::WriteSoundFile(wav, SndTest::WaveFile(2, 44100, 16, SndTest::Pcm16Ramp(441000 * 2)));
   SndTest::WriteSoundFile(ogg, SndTest::VorbisTone(44100, 2, 441000));
 

@@ -1,10 +1,13 @@
-// XML documents: loading and saving a generated 20 MB settings-like document
-// with XmlData, against libxml2's DOM (xmlReadMemory / xmlDocDumpMemory) on
-// the same bytes. Also the pull reader alone, and FileText's word reading.
+// XML documents: loading and saving generated settings-like documents of
+// 64 KiB and 20 MiB with XmlData, against pugixml's DOM (the usual pick of a
+// C++ program) and libxml2's (xmlReadMemory / xmlDocDumpMemory) on the same
+// bytes. Also the pull reader alone, and FileText's word reading.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <map>
+#include <pugixml.hpp>
 #include <string>
 
 #include "file/xml.h"
@@ -13,25 +16,31 @@
 using namespace MV;
 
 namespace {
-const std::string& Document() {
-  static const std::string doc = [] {
-    std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- generated -->\n<project name=\"bench\">\n";
-    for (int i = 0; d.size() < (20u << 20); i++) {
-      std::string n = std::to_string(i);
-      d += "  <object id=\"" + n + "\" name=\"Object &amp; " + n + "\" position=\"" + n + ".5, 2.25, -3\">\n";
-      d += "    <mesh file=\"Data/Mesh/obj" + n + ".mesh\" scale=\"1\"/>\n";
-      d += "    <params><param key=\"health\" value=\"100\"/><param key=\"speed\" value=\"&lt;fast&gt;\"/></params>\n";
-      d += "    <description>Some text of the object number " + n + " with several words in it</description>\n";
-      d += "  </object>\n";
-    }
-    d += "</project>\n";
-    return d;
-  }();
-  return doc;
+// A document of about `size` bytes.
+std::string MakeDocument(size_t size) {
+  std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- generated -->\n<project name=\"bench\">\n";
+  for (int i = 0; d.size() < size; i++) {
+    std::string n = std::to_string(i);
+    d += "  <object id=\"" + n + "\" name=\"Object &amp; " + n + "\" position=\"" + n + ".5, 2.25, -3\">\n";
+    d += "    <mesh file=\"Data/Mesh/obj" + n + ".mesh\" scale=\"1\"/>\n";
+    d += "    <params><param key=\"health\" value=\"100\"/><param key=\"speed\" value=\"&lt;fast&gt;\"/></params>\n";
+    d += "    <description>Some text of the object number " + n + " with several words in it</description>\n";
+    d += "  </object>\n";
+  }
+  d += "</project>\n";
+  return d;
 }
+// Made once per size.
+const std::string& Document(size_t size = 20u << 20) {
+  static std::map<size_t, std::string> docs;
+  std::string& d = docs[size];
+  if (d.empty()) d = MakeDocument(size);
+  return d;
+}
+#define XML_SIZES ->Arg(64 << 10)->Arg(20 << 20)->Unit(benchmark::kMillisecond)
 
 void BM_XmlDataLoad(benchmark::State& state) {
-  const std::string& doc = Document();
+  const std::string& doc = Document(size_t(state.range(0)));
   for (auto _ : state) {
     XmlData d;
     d.loadMem(doc.data(), UInt(doc.size()));
@@ -39,10 +48,10 @@ void BM_XmlDataLoad(benchmark::State& state) {
   }
   state.SetBytesProcessed(I64(state.iterations()) * I64(doc.size()));
 }
-BENCHMARK(BM_XmlDataLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlDataLoad) XML_SIZES;
 
 void BM_Libxml2Load(benchmark::State& state) {
-  const std::string& doc = Document();
+  const std::string& doc = Document(size_t(state.range(0)));
   for (auto _ : state) {
     xmlDocPtr d = xmlReadMemory(doc.data(), int(doc.size()), "bench.xml", nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
     benchmark::DoNotOptimize(d);
@@ -50,7 +59,17 @@ void BM_Libxml2Load(benchmark::State& state) {
   }
   state.SetBytesProcessed(I64(state.iterations()) * I64(doc.size()));
 }
-BENCHMARK(BM_Libxml2Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libxml2Load) XML_SIZES;
+
+void BM_PugixmlLoad(benchmark::State& state) {
+  const std::string& doc = Document(size_t(state.range(0)));
+  for (auto _ : state) {
+    pugi::xml_document d;
+    benchmark::DoNotOptimize(d.load_buffer(doc.data(), doc.size()));
+  }
+  state.SetBytesProcessed(I64(state.iterations()) * I64(doc.size()));
+}
+BENCHMARK(BM_PugixmlLoad) XML_SIZES;
 
 void BM_FileXmlPull(benchmark::State& state) {
   const std::string& doc = Document();
@@ -69,7 +88,7 @@ void BM_FileXmlPull(benchmark::State& state) {
 BENCHMARK(BM_FileXmlPull)->Unit(benchmark::kMillisecond);
 
 void BM_XmlDataSave(benchmark::State& state) {
-  const std::string& doc = Document();
+  const std::string& doc = Document(size_t(state.range(0)));
   XmlData            d;
   d.loadMem(doc.data(), UInt(doc.size()));
   I64 bytes = 0;
@@ -82,10 +101,10 @@ void BM_XmlDataSave(benchmark::State& state) {
   }
   state.SetBytesProcessed(I64(state.iterations()) * bytes);
 }
-BENCHMARK(BM_XmlDataSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlDataSave) XML_SIZES;
 
 void BM_Libxml2Save(benchmark::State& state) {
-  const std::string& doc = Document();
+  const std::string& doc = Document(size_t(state.range(0)));
   xmlDocPtr d = xmlReadMemory(doc.data(), int(doc.size()), "bench.xml", nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
   int       bytes = 0;
   for (auto _ : state) {
@@ -97,7 +116,27 @@ void BM_Libxml2Save(benchmark::State& state) {
   xmlFreeDoc(d);
   state.SetBytesProcessed(I64(state.iterations()) * bytes);
 }
-BENCHMARK(BM_Libxml2Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libxml2Save) XML_SIZES;
+
+// Into memory, indented, as XmlData saves.
+struct PugiStringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+void BM_PugixmlSave(benchmark::State& state) {
+  const std::string& doc = Document(size_t(state.range(0)));
+  pugi::xml_document d;
+  d.load_buffer(doc.data(), doc.size());
+  I64 bytes = 0;
+  for (auto _ : state) {
+    PugiStringWriter w;
+    d.save(w, "  ");
+    bytes = I64(w.out.size());
+    benchmark::DoNotOptimize(w.out.data());
+  }
+  state.SetBytesProcessed(I64(state.iterations()) * bytes);
+}
+BENCHMARK(BM_PugixmlSave) XML_SIZES;
 
 void BM_FileTextWords(benchmark::State& state) {
   const std::string& doc = Document();

@@ -84,6 +84,15 @@ if(MV_BENCH)
   target_include_directories(mv_dep_etc1 SYSTEM INTERFACE ${MV_etc1_INCLUDE})
   target_link_libraries(mv_dep_etc1 INTERFACE ${MV_etc1_LIB})
   add_library(mv::etc1 ALIAS mv_dep_etc1)
+  # pugixml, glm, libzip and Abseil: only the references of the XML,
+  # quaternion, pak and cache benchmarks.
+  mv_pkg(pugixml pugixml libpugixml-dev)
+  mv_header_lib(glm glm/glm.hpp libglm-dev)
+  mv_pkg(zip libzip libzip-dev)
+  find_package(absl CONFIG QUIET)
+  if(NOT absl_FOUND)
+    mv_missing("Abseil" "libabsl-dev")
+  endif()
   # stb_image_resize and pixman: only the references of the image pipeline benchmarks.
   mv_pkg(stb stb libstb-dev)
   mv_pkg(pixman pixman-1 libpixman-1-dev)

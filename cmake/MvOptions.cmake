@@ -32,3 +32,16 @@ elseif(MV_SANITIZE)
                          $<IF:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,-O0,-O1>)
   target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
 endif()
+
+# Release builds link with link-time optimisation: the small helpers of one
+# library's sources inline into their callers in another. Not with the
+# sanitizers or the fuzzers, whose builds it would only slow down.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT MV_SANITIZE AND NOT MV_FUZZ)
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT MV_IPO OUTPUT MV_IPO_WHY LANGUAGES C CXX)
+  if(MV_IPO)
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  else()
+    message(STATUS "Link-time optimisation unavailable: ${MV_IPO_WHY}")
+  endif()
+endif()

@@ -15,6 +15,10 @@ BENCH_PACKAGES=(
   libmeshoptimizer-dev
   libopenmesh-dev
   android-libetc1-dev
+  libpugixml-dev
+  libglm-dev
+  libzip-dev
+  libabsl-dev
   libstb-dev
   libpixman-1-dev
   lua5.4

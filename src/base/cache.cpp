@@ -46,8 +46,8 @@ struct NameOrder {
   UInt key(Char c) const { return order ? order[c] : UInt(c); }
   static Bool sep(Char c) { return c == u'/' || c == u'\\'; }
 
-  Int operator()(CChar* a, CChar* b) const {
-    for (Int i = 0;; i++) {
+  Int operator()(CChar* a, CChar* b, Int from = 0) const {
+    for (Int i = from;; i++) {
       Char ca = a[i], cb = b[i];
       if (ca == cb) {
         if (!ca) return 0;
@@ -63,6 +63,29 @@ struct NameOrder {
       }
       return x < y ? -1 : 1;
     }
+  }
+
+  // The same order against a sorted entry: its prefix holds the name's first
+  // characters exactly, so the steps that read only those (a step looks one
+  // character ahead) decide as on the name; the rest goes on in the name.
+  template <Int N> Int operator()(CChar* a, const Char (&prefix)[N], CChar* b) const {
+    for (Int i = 0; i < N - 1; i++) {
+      Char ca = a[i], cb = prefix[i];
+      if (ca == cb) {
+        if (!ca) return 0;
+        continue;
+      }
+      UInt x = key(ca), y = key(cb);
+      if (x == y) continue;
+      if (sep(ca)) {
+        if (sep(cb)) continue;
+        if (!a[i + 1] && !cb) return 0;
+      } else if (sep(cb) && !prefix[i + 1] && !ca) {
+        return 0;
+      }
+      return x < y ? -1 : 1;
+    }
+    return (*this)(a, b, N - 1);
   }
 };
 
@@ -138,7 +161,7 @@ Ptr _Cache::search(CChar* name, Int& index) const {
   while (lo <= hi) {
     Int mid = Int((UInt(lo) + UInt(hi)) / 2);
     const Sorted& at = _order[mid];
-    Int c = compare(name, at.name);
+    Int c = compare(name, at.prefix, at.name);
     if (c == 0) {
       index = mid;
       return at.elm;
@@ -196,7 +219,12 @@ void _Cache::removeElm(Ptr elm) {
 void _Cache::insert(Ptr elm) {
   Int index;
   search(E(elm)._file(), index);
-  _order.NewAt(index) = {E(elm)._file(), elm}; // the name is not changed while the element is sorted
+  Sorted& s = _order.NewAt(index);
+  s.name = E(elm)._file(); // the name is not changed while the element is sorted
+  s.elm = elm;
+  Int i = 0;
+  for (; i < SORTED_PREFIX && s.name && s.name[i]; i++) s.prefix[i] = s.name[i];
+  for (; i < SORTED_PREFIX; i++) s.prefix[i] = 0;
   _elms = _order.elms();
 }
 

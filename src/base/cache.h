@@ -109,9 +109,13 @@ struct _Cache {
   Bool             _displayLockReleased = false;
   std::atomic<Int> _elms{0}; // read without the lock by elms()
   UInt             _dataOffset;
+  // The first characters of each name lie in the sorted array itself, so
+  // that most steps of a search decide without reading the name.
+  static constexpr Int SORTED_PREFIX = 16;
   struct Sorted {
     CChar* name; // the element's stored name, read without going through the element
     Ptr    elm;
+    Char   prefix[SORTED_PREFIX]; // the name's first characters, zeros past its end
   };
   Memc<Sorted>     _order; // elements sorted by name
   _Memx            _memx;

@@ -55,10 +55,16 @@ void _Realloc(Ptr& data, UIntPtr size_new, UIntPtr size_old) {
     if (!size_new) Free(data);
     return;
   }
-  Ptr p = Alloc(size_new);
-  UIntPtr keep = size_new < size_old ? size_new : size_old;
-  if (p && data && keep) std::memcpy(p, data, keep);
-  Free(data);
+  if (!data || !size_new || !size_old) { // a block only made or only released
+    Ptr p = Alloc(size_new);
+    Free(data);
+    data = p;
+    return;
+  }
+  // One block for another: the heap may grow it in place instead of copying,
+  // and the count of live blocks stays.
+  Ptr p = size_new <= UIntPtr(PTRDIFF_MAX) ? std::realloc(data, size_new) : null;
+  if (!p) _AllocFailed(size_new);
   data = p;
 }
 

@@ -28,8 +28,9 @@ inline Int _GrownCount(I64 n, UIntPtr elm_size) {
   return Int(n);
 }
 
-// Resize by allocate-copy-free; the first min(size_new, size_old) bytes are
-// kept. Equal non-zero sizes do nothing, equal zero sizes free the block.
+// Resize as realloc does (in place where the heap can, else a copy); the
+// first min(size_new, size_old) bytes are kept, the live-block count stays.
+// Equal non-zero sizes do nothing, equal zero sizes free the block.
 void _Realloc(Ptr& data, UIntPtr size_new, UIntPtr size_old);
 // As _Realloc, with the bytes past size_old zeroed.
 void _ReallocZero(Ptr& data, UIntPtr size_new, UIntPtr size_old);

@@ -38,7 +38,7 @@ File& File::del() {
   _pak = null;
   _cipher = null;
   _buffer = null;
-  _bufferFill = _bufferPos = 0;
+  _bufferFill = _bufferPos = _bufferSize = 0;
   _handle = -1;
   _writeFailed = false;
   return *this;
@@ -85,22 +85,23 @@ Bool File::_openStd(const Str& name, Int access, Secure* cipher) {
   del();
   if (!name.is()) return false;
   Platform::FileAccess mode = Platform::FileAccess(access);
-  Int fd = Platform::FileOpen(SysView(name), mode);
-  if (fd < 0 && mode == Platform::FILE_ACCESS_READ && *DataPath() && !FullSysPath(name))
-    fd = Platform::FileOpen(SysView(Str(DataPath()) + name), mode);
-  if (fd < 0) return false;
+  // The length comes with the opening (one look at the file, not two).
   I64 length = 0;
-  if (mode != Platform::FILE_ACCESS_WRITE) {
-    length = Platform::FileLength(fd);
-    if (length < 0 || (mode == Platform::FILE_ACCESS_APPEND && Platform::FileSeek(fd, length) != length)) {
-      Platform::FileClose(fd);
-      return false;
-    }
+  Int fd = Platform::FileOpen(SysView(name), mode, length);
+  if (fd < 0 && mode == Platform::FILE_ACCESS_READ && *DataPath() && !FullSysPath(name))
+    fd = Platform::FileOpen(SysView(Str(DataPath()) + name), mode, length);
+  if (fd < 0) return false;
+  if (mode == Platform::FILE_ACCESS_APPEND && Platform::FileSeek(fd, length) != length) {
+    Platform::FileClose(fd);
+    return false;
   }
   _type = FILE_STD;
   _writing = mode != Platform::FILE_ACCESS_READ;
   _handle = fd;
-  _buffer = Alloc(FILE_BUF_SIZE);
+  // Reading never holds more than the file: a small file takes a small block
+  // from the heap instead of mapping the whole disk buffer at every open.
+  _bufferSize = _writing || length >= FILE_BUF_SIZE ? FILE_BUF_SIZE : length < 4096 ? 4096 : Int(length);
+  _buffer = Alloc(UIntPtr(_bufferSize));
   _cipher = cipher;
   _fileSize = length;
   _position = mode == Platform::FILE_ACCESS_APPEND ? length : 0;
@@ -201,7 +202,7 @@ Int File::_getStd(Byte* dest, Int n) {
       _bufferPos = 0; // the buffer no longer holds the bytes just behind the position
       continue;
     }
-    I64 r = Platform::FileRead(_handle, _buffer, MinInt(FILE_BUF_SIZE, _fileSize - _position));
+    I64 r = Platform::FileRead(_handle, _buffer, MinInt(_bufferSize, _fileSize - _position));
     if (r <= 0) break;
     if (_cipher) _cipher->unsecure(_buffer, _buffer, UInt(r), _cipherOffset());
     _bufferPos = 0;
@@ -253,6 +254,35 @@ const Byte* File::_peek(Int n) const {
     if ((UInt(at) & (_blocks.blockElms() - 1)) + UInt(n) <= _blocks.blockElms()) return &_blocks[Int(at)];
   }
   return null;
+}
+
+const Byte* File::_peekRun(Int& n) const {
+  n = 0;
+  I64         left = _fileSize - _position, avail;
+  const Byte* p;
+  if (left <= 0) return null;
+  switch (_type) {
+    case FILE_STD:
+      if (_writing || _bufferFill <= 0) return null;
+      p = static_cast<const Byte*>(_buffer) + _bufferPos;
+      avail = _bufferFill;
+      break;
+    case FILE_MEM:
+      if (_cipher) return null;
+      p = static_cast<const Byte*>(_buffer) + _offset + _position;
+      avail = left;
+      break;
+    case FILE_MEMB: {
+      if (_cipher) return null;
+      I64 at = _offset + _position;
+      p = &_blocks[Int(at)];
+      avail = _blocks.blockElms() - (UInt(at) & (_blocks.blockElms() - 1));
+    } break;
+    default: return null;
+  }
+  if (avail > left) avail = left;
+  n = avail > INT_MAX ? INT_MAX : Int(avail);
+  return p;
 }
 
 void File::_consume(Int n) {

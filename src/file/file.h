@@ -214,10 +214,12 @@ struct File {
   Ptr        _buffer = null;     // FILE_STD: the disk buffer; FILE_MEM: the caller's data
   Int        _bufferFill = 0;    // reading: bytes not yet consumed; writing: bytes waiting
   Int        _bufferPos = 0;     // reading: index of the next unconsumed byte
+  Int        _bufferSize = 0;    // FILE_STD: the disk buffer's size (FILE_BUF_SIZE for writing)
   Int        _handle = -1;
   Bool       _writeFailed = false;
 
   friend struct Pak;
+  friend struct FileText;
   [[noreturn]] static void _cantOpen(const Str& name); // "Can't open 'name'"
 
   Int  _cipherOffset() const { return Int(UInt(U64(_offset + _position))); }
@@ -238,6 +240,9 @@ struct File {
   // when they are not at hand (the codings then read byte by byte).
   const Byte* _peek(Int n) const;
   void _consume(Int n); // after reading n bytes through _peek
+  // The readable bytes at the position that lie in one piece, already
+  // deciphered, and their count n; null (n 0) when none are at hand.
+  const Byte* _peekRun(Int& n) const;
 
   // The common cases inline: bytes waiting in the read buffer, plain caller
   // memory, and room left in the write buffer.

@@ -193,6 +193,72 @@ void FileText::_accGrow() {
   _accCap = cap;
 }
 
+namespace {
+// The code page's table, built once: where it keeps the bytes below 0x80 as
+// they are (as most do), ANSI runs are scanned as UTF-8 ones.
+const Char* AnsiMap(Bool& ascii_kept) {
+  const Char*       map = _Chars().char8To16;
+  static const Bool kept = [map] {
+    for (Int c = 0; c < 0x80; c++)
+      if (map[c] != c) return false;
+    return true;
+  }();
+  ascii_kept = kept;
+  return map;
+}
+} // namespace
+
+Int FileText::_run(const Bool* stop, Bool add, Bool take) {
+  if (_pendingLow || (encoding != UTF_8 && encoding != ANSI)) return -1;
+  Bool        ascii_kept;
+  const Char* map = AnsiMap(ascii_kept);
+  Bool        plain = encoding == UTF_8 || ascii_kept;
+  for (;;) {
+    Int         n;
+    const Byte* p = file._peekRun(n);
+    if (!p) return -1;
+    Int i = 0;
+    if (plain) {
+      while (i < n && p[i] < 0x80 && !stop[p[i]]) i++;
+    } else {
+      for (; i < n; i++) {
+        Char c = map[p[i]];
+        if (c >= 0x80 || stop[c]) break;
+      }
+    }
+    if (add && i) {
+      if (_accLen + i + 1 >= _accCap) {
+        Int keep = _accLen;
+        _accLen += i; // _accGrow sizes for the length it finds
+        _accGrow();
+        _accLen = keep;
+      }
+      Char* d = _acc + _accLen;
+      if (plain)
+        for (Int k = 0; k < i; k++) d[k] = Char(p[k]);
+      else
+        for (Int k = 0; k < i; k++) d[k] = map[p[k]];
+      _accLen += i;
+    }
+    if (i < n) {
+      // The character after the run, while its byte is at hand.
+      if (take && (encoding == ANSI || p[i] < 0x80)) {
+        Char c = encoding == ANSI ? map[p[i]] : Char(p[i]);
+        file._consume(i + 1);
+        return c;
+      }
+      file._consume(i);
+      return -1;
+    }
+    file._consume(i);
+  }
+}
+
+Char FileText::_accRunChar(const Bool* stop) {
+  Int c = _run(stop, true, true);
+  return c >= 0 ? Char(c) : getChar();
+}
+
 const Str& FileText::_accToText() {
   if (!_accLen) {
     text.clear();
@@ -433,19 +499,27 @@ FileText& FileText::putChar(Char c) {
   return *this;
 }
 
-FileText& FileText::putText(const Str& t) {
-  Int n = t.length();
-  if (!n) return *this;
+FileText& FileText::putText(const Str& t) { return putText(t(), t.length()); }
+
+FileText& FileText::putText(CChar* p, Int n) {
+  if (n <= 0) return *this;
   switch (encoding) {
-    case ANSI: {
-      Str8 s(t);
-      file.put(s(), s.length());
+    case ANSI: { // as Str8 converts: characters that map to 0 are left out
+      Char8 buf[4096];
+      Int   len = 0;
+      for (Int i = 0; i < n; i++) {
+        if (len == Int(sizeof(buf))) {
+          file.put(buf, len);
+          len = 0;
+        }
+        if (Char8 c = Char16To8(p[i])) buf[len++] = c;
+      }
+      if (len) file.put(buf, len);
     } break;
-    case UTF_16: file.put(t(), n * 2); break;
+    case UTF_16: file.put(p, n * 2); break;
     default: {
-      Byte   buf[4096];
-      Int    len = 0;
-      CChar* p = t();
+      Byte buf[4096];
+      Int  len = 0;
       for (Int i = 0; i < n; i++) {
         if (len > Int(sizeof(buf)) - 6) {
           file.put(buf, len);
@@ -472,7 +546,9 @@ FileText& FileText::endLine() {
   return *this;
 }
 
-FileText& FileText::putLine(const Str& t) {
+FileText& FileText::putLine(const Str& t) { return putLine(t(), t.length()); }
+
+FileText& FileText::putLine(CChar* t, Int n) {
   if (depth > 0) {
     // Spaces are one unit in every encoding: written straight, in pieces.
     Char sp16[64];
@@ -480,13 +556,13 @@ FileText& FileText::putLine(const Str& t) {
     for (Int i = 0; i < 64; i++) sp16[i] = sp8[i] = ' ';
     if (encoding == UTF_8) _flushHigh();
     for (I64 left = I64(depth) * 3; left > 0;) {
-      Int n = left < 64 ? Int(left) : 64;
-      if (encoding == UTF_16) file.put(sp16, n * 2);
-      else file.put(sp8, n);
-      left -= n;
+      Int k = left < 64 ? Int(left) : 64;
+      if (encoding == UTF_16) file.put(sp16, k * 2);
+      else file.put(sp8, k);
+      left -= k;
     }
   }
-  putText(t);
+  putText(t, n);
   return endLine();
 }
 

@@ -104,8 +104,10 @@ struct FileText {
   FileText& putChar(Char8 c);
   FileText& putChar(Char c);
   FileText& putText(const Str& t);
+  FileText& putText(CChar* t, Int length); // the same from characters at hand (none 0)
   FileText& endLine();
   FileText& putLine(const Str& t); // indented by depth, ended with CR LF
+  FileText& putLine(CChar* t, Int length);
   FileText& putValue(const Str& name, const Str& value) { return putLine(name + value); }
   // name, then value in double quotes. Quotes and line breaks inside value
   // are written as they are, so such values do not read back with getName.
@@ -150,6 +152,20 @@ struct FileText {
   }
   void _accGrow();
   const Str& _accToText();
+  // Runs of plain bytes: where the encoding is UTF-8 or ANSI, no half
+  // character is pending and the bytes are at hand, the characters from the
+  // position below 0x80 that `stop` (one flag per such character) leaves
+  // unmarked go to the accumulator (_accRun) or are passed over (_skipRun) in
+  // one piece, exactly as getChar one by one would take them. The first
+  // other character is left for getChar.
+  void _accRun(const Bool* stop) { _run(stop, true); }
+  void _skipRun(const Bool* stop) { _run(stop, false); }
+  // With take, the character after the run is taken too while its byte is
+  // at hand and returned; otherwise (and when not taken) -1.
+  Int  _run(const Bool* stop, Bool add, Bool take = false);
+  // _accRun, then the character after the run: straight from the bytes at
+  // hand where it is one byte, else through getChar.
+  Char _accRunChar(const Bool* stop);
   friend struct FileXml;
 };
 } // namespace MV

@@ -1,17 +1,46 @@
 #include "file/xml.h"
 
+#include <cstring>
+
+#include "base/memc.h"
 #include "base/text_compare.h"
 #include "base/text_scan.h"
 
 namespace MV {
 // --- entities -------------------------------------------------------------------------------
 
+// One pass over the text. The same as replacing each entity over the whole
+// text in turn: matches start at "&" and hold none, so they never overlap,
+// and no replacement makes a new one ("&amp;" goes last, so "&amp;lt;"
+// gives "&lt;" either way).
 Str& XmlDecode(Str& s) {
-  if (!Contains(s(), Char('&'))) return s;
+  CChar* t = s();
+  Int    n = s.length(), first = 0;
+  while (first < n && t[first] != '&') first++;
+  if (first == n) return s;
   static const char16_t* const from[] = {u"&lt;", u"&gt;", u"&apos;", u"&quot;", u"&amp;"};
-  static const char16_t* const to[] = {u"<", u">", u"'", u"\"", u"&"};
-  for (Int i = 0; i < 5; i++)
-    if (Contains(s(), from[i])) s = Replace(s, from[i], to[i]);
+  static const Int             from_length[] = {4, 4, 6, 6, 5};
+  static const Char            to[] = {'<', '>', '\'', '"', '&'};
+  Char                         small[256];
+  Memc<Char>                   big;
+  Char*                        o = n < Int(Elms(small)) ? small : big.setNum(n + 1).data();
+  std::memcpy(o, t, sizeof(Char) * size_t(first));
+  Int len = first;
+  for (Int i = first; i < n;) {
+    if (t[i] == '&') {
+      Int k = 0;
+      while (k < 5 && !Starts(t + i, from[k])) k++;
+      if (k < 5) {
+        o[len++] = to[k];
+        i += from_length[k];
+        continue;
+      }
+    }
+    o[len++] = t[i++];
+  }
+  if (len == n) return s; // no entity after all
+  o[len] = 0;
+  s = static_cast<CChar*>(o); // shorter: the buffer stays
   return s;
 }
 
@@ -44,6 +73,21 @@ Str XmlEncode(const Str& s) {
 }
 
 // --- reader ---------------------------------------------------------------------------------
+
+namespace {
+// The characters below 0x80 at which a run of plain bytes stops (see
+// FileText::_accRun): the control characters and space, and `extra`.
+struct Stops {
+  Bool stop[128] = {};
+  constexpr Stops(const char* extra, Bool controls = true) {
+    for (Int c = 0; c <= 32; c++) stop[c] = controls;
+    stop[0] = true;
+    for (; *extra; extra++) stop[Byte(*extra)] = true;
+  }
+};
+constexpr Stops CONTENT_STOPS("<"), TAG_STOPS("?!/>"), ATTR_STOPS("/>="), VALUE_STOPS("\"", false);
+constexpr Stops PAST_GT_STOPS(">", false), PAST_QUOTE_STOPS("\"", false);
+} // namespace
 
 void FileXml::_resetParser() {
   state = 0;
@@ -94,6 +138,8 @@ Bool FileXml::level() {
 }
 
 void FileXml::_skipPast(Char c) {
+  if (c == '>') text._skipRun(PAST_GT_STOPS.stop);
+  else if (c == '"') text._skipRun(PAST_QUOTE_STOPS.stop);
   while (!text.end())
     if (text.getChar() == c) break;
 }
@@ -140,7 +186,8 @@ Bool FileXml::_next() {
     default: break;
   }
   for (;;) {
-    Char c = t.getChar();
+    // The characters the branches below would add one by one, in runs.
+    Char c = t._accRunChar(state == 0 ? CONTENT_STOPS.stop : state == 1 ? TAG_STOPS.stop : ATTR_STOPS.stop);
     if (state == 0) { // content
       if (c <= 32) {
         if (t._accLen) return _deliverData();
@@ -201,7 +248,9 @@ Bool FileXml::_next() {
           t._accClear();
           _skipPast('"');
           while (!t.end()) {
-            Char v = t.getChar();
+            t._accRun(VALUE_STOPS.stop);
+            if (t.end()) break;
+            Char v = t._accRunChar(VALUE_STOPS.stop);
             if (v == '"') break;
             if (v) t._accAdd(v);
           }

@@ -128,13 +128,30 @@ struct Line {
     len += n;
   }
   void add(const Str& s) { add(s(), s.length()); }
-  void add(CChar* t) { add(t, Length(t)); }
-  void addEncoded(const Str& s) { add(XmlEncode(s)); }
+  template <Int N> void add(const Char (&t)[N]) { add(t, N - 1); } // a literal
+  // As XmlEncode(s) would give it, straight into the line.
+  void addEncoded(const Str& s) {
+    CChar* t = s();
+    Int    n = s.length(), from = 0;
+    for (Int i = 0; i < n; i++) {
+      Char c = t[i];
+      if (c != '&' && c != '<' && c != '>' && c != '\'' && c != '"') continue;
+      add(t + from, i - from);
+      switch (c) {
+        case '&': add(u"&amp;"); break;
+        case '<': add(u"&lt;"); break;
+        case '>': add(u"&gt;"); break;
+        case '\'': add(u"&apos;"); break;
+        default: add(u"&quot;"); break;
+      }
+      from = i + 1;
+    }
+    add(t + from, n - from);
+  }
 
   // Writes the line at f's depth and empties the buffer.
   void put(FileText& f) {
-    if (len) p[len] = 0;
-    f.putLine(len ? Str(static_cast<CChar*>(p)) : Str());
+    f.putLine(p, len);
     len = 0;
   }
 };
@@ -221,28 +238,57 @@ XmlNode& XmlData::getNode(const Str& name) {
   return nodes.New().set(name);
 }
 
+namespace {
+// Moves the scratch elements from `from` on into the empty array `dest`,
+// sized once for all of them: the capacity is the one appending them one by
+// one would have reached. Elements move bitwise; the scratch slots are
+// zeroed (an empty text) before they are dropped.
+template <typename T> void TakeScratch(Memc<T>& dest, Memc<T>& scratch, Int from) {
+  Int n = scratch.elms() - from;
+  if (n <= 0) return;
+  dest.setNum(n);
+  std::memcpy(static_cast<Ptr>(dest.data()), &scratch[from], sizeof(T) * size_t(n));
+  std::memset(static_cast<Ptr>(&scratch[from]), 0, sizeof(T) * size_t(n));
+  scratch.setNum(from);
+}
+} // namespace
+
 void XmlData::_load(FileXml& xml) {
   // The elements being filled, outermost first. Each lies in its parent's
   // array, which grows only after it is closed, so the pointers stay valid.
-  Memc<XmlNode*> open;
+  // Their attributes and words gather in scratch arrays, innermost last, and
+  // go to the element when it closes.
+  struct Open {
+    XmlNode* node;
+    Int      params, words; // where its own start in the scratch arrays
+  };
+  Memc<Open>     open;
+  Memc<XmlParam> params;
+  Memc<Str>      words;
+  auto           close = [&] {
+    Open& o = open.last();
+    TakeScratch(o.node->params, params, o.params);
+    TakeScratch(o.node->data, words, o.words);
+    open.removeLast();
+  };
   xml.begin();
   while (xml.level()) {
     if (xml.type() != XML_NODE) continue; // text and the like at the top are ignored
-    open.New() = &nodes.New().set(xml());
+    open.New() = {&nodes.New().set(xml()), params.elms(), words.elms()};
     xml.begin();
     while (open.elms()) {
       if (!xml.level()) {
-        open.removeLast();
+        close();
         continue;
       }
-      XmlNode& n = *open.last();
+      XmlNode& n = *open.last().node;
       switch (xml.type()) {
         case XML_NODE:
-          open.New() = &n.nodes.New().set(xml());
+          open.New() = {&n.nodes.New().set(xml()), params.elms(), words.elms()};
           xml.begin();
           break;
-        case XML_PARAM: n.params.New().set(xml(), xml.param()); break;
-        case XML_DATA: n.data.New() = xml(); break;
+        case XML_PARAM: params.New().set(xml(), xml.param()); break;
+        case XML_DATA: words.New() = xml(); break;
         default: break;
       }
     }

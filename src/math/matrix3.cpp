@@ -214,10 +214,6 @@ Matrix3& Matrix3::scalePlane(const Vec& nrm, Flt s) {
   return *this;
 }
 // A zero axis stops the work and leaves the scaled identity.
-Matrix3& Matrix3::normalize() {
-  if (!x.normalize() || !y.normalize() || !z.normalize()) identity();
-  return *this;
-}
 Matrix3& Matrix3::normalize(Flt length) { return normalize(Vec(length)); }
 Matrix3& Matrix3::normalize(const Vec& length) {
   if (!x.setLength(length.x) || !y.setLength(length.y) || !z.setLength(length.z)) setScale(length);

@@ -113,7 +113,11 @@ struct Matrix3 {
   Matrix3& operator/=(const Vec& s) { x /= s; y /= s; z /= s; return *this; }
   Matrix3& scale(const Vec& dir, Flt s);      // by s along the unit direction
   Matrix3& scalePlane(const Vec& nrm, Flt s); // by s within the plane of the unit normal
-  Matrix3& normalize();
+  // Each axis to unit length; a zero axis makes the identity.
+  Matrix3& normalize() {
+    if (!x.normalize() || !y.normalize() || !z.normalize()) identity();
+    return *this;
+  }
   Matrix3& normalize(Flt length);
   Matrix3& normalize(const Vec& length);
 

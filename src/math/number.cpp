@@ -1,6 +1,7 @@
 #include "math/number.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "base/str.h"
@@ -99,71 +100,159 @@ void NumSetLow64(U16* d, U64 v) {
   for (Int i = 0; i < 4; i++, v >>= 16) d[i] = U16(v);
 }
 
-// q = a / b and a = a % b on magnitudes; b must not be zero. Quotient digits
-// come from 32-bit word pairs corrected by at most two steps (the classic
-// long division with a normalised divisor), which finds the same digits as
-// repeated subtraction would.
-void NumDivideWords(U16* a, const U16* b, U16* q) {
-  Int m = NumUsed(a), n = NumUsed(b);
-  std::memset(q, 0, NUM_WORDS * sizeof(U16));
-  if (m < n) return;
-  if (m <= 4) { // both fit 64 bits: hardware division
-    U64 x = NumLow64(a), y = NumLow64(b);
-    NumSetLow64(q, x / y);
-    NumSetLow64(a, x % y);
+// --- 64-bit limbs --------------------------------------------------------------------------------------------
+// The arithmetic works on the magnitude as 8 little-endian 64-bit limbs (the
+// same bytes as the 32 words) with 128-bit intermediates; the words stay the
+// storage and the results are the words' exact results.
+using U128 = unsigned __int128;
+constexpr Int NUM_LIMBS = 8;
+
+void NumToLimbs(const U16* d, U64* l) { std::memcpy(l, d, NUM_WORDS * sizeof(U16)); }
+void NumFromLimbs(const U64* l, U16* d) { std::memcpy(d, l, NUM_WORDS * sizeof(U16)); }
+Int  LimbsUsed(const U64* l, Int n) {
+  while (n && !l[n - 1]) n--;
+  return n;
+}
+
+// (hi:lo) / d with hi < d, so that the quotient fits 64 bits.
+inline U64 LimbDiv(U64 hi, U64 lo, U64 d, U64& r) {
+#if defined(__x86_64__)
+  U64 q;
+  __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d));
+  return q;
+#else
+  U128 n = U128(hi) << 64 | lo;
+  r = U64(n % d);
+  return U64(n / d);
+#endif
+}
+
+// q = u / v and r = u % v for u of m limbs and v of n limbs (v[n-1] != 0,
+// q of m limbs, r of n limbs): long division with a normalised divisor whose
+// estimated digits are corrected by at most two steps (Knuth's algorithm D).
+void LimbsDivide(const U64* u, Int m, const U64* v, Int n, U64* q, U64* r) {
+  for (Int i = 0; i < m; i++) q[i] = 0;
+  if (m < n) {
+    for (Int i = 0; i < n; i++) r[i] = i < m ? u[i] : 0;
     return;
   }
   if (n == 1) {
-    U32 r = 0, v = b[0];
-    for (Int i = m - 1; i >= 0; i--) {
-      U32 cur = r << 16 | a[i];
-      q[i] = U16(cur / v);
-      r = cur % v;
-    }
-    std::memset(a, 0, NUM_WORDS * sizeof(U16));
-    a[0] = U16(r);
+    U64 rem = 0;
+    for (Int i = m - 1; i >= 0; i--) q[i] = LimbDiv(rem, u[i], v[0], rem);
+    r[0] = rem;
     return;
   }
-  // Normalise so that the divisor's top word has its high bit set.
-  Int s = std::countl_zero(b[n - 1]);
-  U16 vn[NUM_WORDS], un[NUM_WORDS + 1];
-  for (Int i = n - 1; i > 0; i--) vn[i] = U16((U32(b[i]) << s) | (s ? b[i - 1] >> (16 - s) : 0));
-  vn[0] = U16(U32(b[0]) << s);
-  un[m] = U16(s ? a[m - 1] >> (16 - s) : 0);
-  for (Int i = m - 1; i > 0; i--) un[i] = U16((U32(a[i]) << s) | (s ? a[i - 1] >> (16 - s) : 0));
-  un[0] = U16(U32(a[0]) << s);
+  Int s = std::countl_zero(v[n - 1]);
+  U64 vn[NUM_LIMBS], un[NUM_LIMBS + 1];
+  for (Int i = n - 1; i > 0; i--) vn[i] = (v[i] << s) | (s ? v[i - 1] >> (64 - s) : 0);
+  vn[0] = v[0] << s;
+  un[m] = s ? u[m - 1] >> (64 - s) : 0;
+  for (Int i = m - 1; i > 0; i--) un[i] = (u[i] << s) | (s ? u[i - 1] >> (64 - s) : 0);
+  un[0] = u[0] << s;
 
   for (Int j = m - n; j >= 0; j--) {
-    U32 num = U32(un[j + n]) << 16 | un[j + n - 1];
-    U32 qhat = num / vn[n - 1], rhat = num % vn[n - 1];
-    while (qhat >= 0x10000 || U64(qhat) * vn[n - 2] > (U64(rhat) << 16 | un[j + n - 2])) {
+    U64  qhat, rhat;
+    Bool rhat_big = false; // rhat is 2^64 or more: the estimate needs no check
+    if (un[j + n] >= vn[n - 1]) { // only equal is possible: the digit is at most 2^64 - 1
+      qhat = ~U64(0);
+      rhat = un[j + n - 1] + vn[n - 1];
+      rhat_big = rhat < vn[n - 1];
+    } else {
+      qhat = LimbDiv(un[j + n], un[j + n - 1], vn[n - 1], rhat);
+    }
+    while (!rhat_big && U128(qhat) * vn[n - 2] > (U128(rhat) << 64 | un[j + n - 2])) {
       qhat--;
       rhat += vn[n - 1];
-      if (rhat >= 0x10000) break;
+      rhat_big = rhat < vn[n - 1];
     }
-    I64 k = 0, t;
+    // un[j .. j+n] -= qhat * vn.
+    U64 mul_carry = 0, borrow = 0;
     for (Int i = 0; i < n; i++) {
-      U64 p = U64(qhat) * vn[i];
-      t = I64(un[i + j]) - k - I64(p & 0xFFFF);
-      un[i + j] = U16(t);
-      k = I64(p >> 16) - (t >> 16);
+      U128 p = U128(qhat) * vn[i] + mul_carry;
+      mul_carry = U64(p >> 64);
+      U64 lo = U64(p), t = un[i + j] - lo;
+      U64 b1 = un[i + j] < lo;
+      un[i + j] = t - borrow;
+      borrow = b1 + (t < borrow);
     }
-    t = I64(un[j + n]) - k;
-    un[j + n] = U16(t);
-    if (t < 0) { // one too many: add the divisor back
+    U64 t = un[j + n] - mul_carry;
+    U64 b1 = un[j + n] < mul_carry;
+    un[j + n] = t - borrow;
+    if (b1 + (t < borrow)) { // one too many: add the divisor back
       qhat--;
-      U32 c = 0;
+      U64 c = 0;
       for (Int i = 0; i < n; i++) {
-        c += U32(un[i + j]) + vn[i];
-        un[i + j] = U16(c);
-        c >>= 16;
+        U128 sum = U128(un[i + j]) + vn[i] + c;
+        un[i + j] = U64(sum);
+        c = U64(sum >> 64);
       }
-      un[j + n] = U16(un[j + n] + c);
+      un[j + n] += c;
     }
-    q[j] = U16(qhat);
+    q[j] = qhat;
   }
-  std::memset(a, 0, NUM_WORDS * sizeof(U16));
-  for (Int i = 0; i < n; i++) a[i] = U16((un[i] >> s) | (s ? U32(un[i + 1]) << (16 - s) : 0));
+  for (Int i = 0; i < n; i++) r[i] = (un[i] >> s) | (s ? un[i + 1] << (64 - s) : 0);
+}
+
+// q = a / b and a = a % b on magnitudes; b must not be zero. Integer
+// division has one answer, so the limbs find the words' digits exactly.
+void NumDivideWords(U16* a, const U16* b, U16* q) {
+  U64 u[NUM_LIMBS], v[NUM_LIMBS], ql[NUM_LIMBS] = {}, rl[NUM_LIMBS] = {};
+  NumToLimbs(a, u);
+  NumToLimbs(b, v);
+  Int m = LimbsUsed(u, NUM_LIMBS), n = LimbsUsed(v, NUM_LIMBS);
+  std::memset(q, 0, NUM_WORDS * sizeof(U16));
+  if (m < n) return;
+  LimbsDivide(u, m, v, n, ql, rl);
+  NumFromLimbs(ql, q);
+  NumFromLimbs(rl, a);
+}
+
+// floor(sqrt(u)) of u's `m` limbs into r (m + 1 >> 1 limbs, the rest of
+// NUM_LIMBS zeroed): Newton's steps x' = (x + u / x) / 2 from a start at or
+// above the root, from a double estimate of the top bits, until they stop
+// falling; the last x is the integer root.
+void LimbsSqrt(const U64* u, Int m, U64* r) {
+  for (Int i = 0; i < NUM_LIMBS; i++) r[i] = 0;
+  if (!m) return;
+  Int bits = m * 64 - std::countl_zero(u[m - 1]);
+  // The top 64 bits or fewer, from an even bit: T = u >> t, u < (T + 1) 2^t.
+  Int t = bits > 64 ? (bits - 64 + 1) & ~1 : 0;
+  U64 top = 0;
+  for (Int k = 0; k < 64 && t + k < m * 64; k += 16) {
+    Int p = t + k, li = p >> 6, sh = p & 63;
+    U64 w = u[li] >> sh;
+    if (sh && li + 1 < m) w |= u[li + 1] << (64 - sh);
+    top |= (w & 0xFFFF) << k;
+  }
+  // sqrt(T + 1) rounded up past the double's error: x0 = est 2^(t/2) is at
+  // least sqrt(u), a start Newton's steps fall from.
+  Dbl est = std::sqrt(Dbl(top) + 1) * (1 + 0x1p-40) + 1;
+  U64 x0 = U64(est);
+  U64 x[NUM_LIMBS] = {}, y[NUM_LIMBS], qt[NUM_LIMBS], rt[NUM_LIMBS];
+  {
+    Int half = t / 2, li = half >> 6, sh = half & 63;
+    x[li] = x0 << sh;
+    if (sh && li + 1 < NUM_LIMBS) x[li + 1] = x0 >> (64 - sh);
+  }
+  for (;;) {
+    Int n = LimbsUsed(x, NUM_LIMBS);
+    LimbsDivide(u, m, x, n, qt, rt);
+    // y = (x + u / x) / 2, in m + 1 limbs of room.
+    U64 c = 0;
+    for (Int i = 0; i < NUM_LIMBS; i++) {
+      U128 sum = U128(i < n ? x[i] : 0) + (i < m ? qt[i] : 0) + c;
+      y[i] = U64(sum);
+      c = U64(sum >> 64);
+    }
+    for (Int i = 0; i < NUM_LIMBS; i++) y[i] = (y[i] >> 1) | (i + 1 < NUM_LIMBS ? y[i + 1] << 63 : c << 63);
+    // Stop once y >= x: x is then the root.
+    Int cmp = 0;
+    for (Int i = NUM_LIMBS - 1; i >= 0 && !cmp; i--)
+      if (y[i] != x[i]) cmp = y[i] < x[i] ? -1 : 1;
+    if (cmp >= 0) break;
+    std::memcpy(x, y, sizeof(x));
+  }
+  std::memcpy(r, x, sizeof(x));
 }
 } // namespace
 
@@ -357,34 +446,61 @@ Number& Number::operator-=(const Number& n) {
 
 // --- multiplication ------------------------------------------------------------------------------------------
 Number& Number::operator*=(const Number& n) {
-  // The result is the sum of one row per word of this, each row being that
-  // word times the other number. Between two reals a row lands 16 words
-  // lower and loses its words below the result row by row; only the carry
-  // out of that lost part reaches word 0. So: those carries first, then the
-  // kept products column by column (every product is below 2^32 and a column
-  // holds at most 32 of them, so a 64-bit sum cannot overflow).
-  const U16* a = d;
-  const U16* b = n.d;
-  Int na = NumUsed(a), nb = NumUsed(b);
-  Int low = (real && n.real) ? NUM_HALF : 0; // products of words i + j < low fall below the result
-  U64 carry = 0;
-  for (Int i = 0; i < low && i < na; i++) {
-    // Past the other's top word the carry only shrinks: below 2^16, it dies
-    // within one word.
-    if (low - i > nb) continue;
-    U32 c = 0;
-    for (Int j = 0; j < low - i; j++) c = (U32(a[i]) * b[j] + c) >> 16;
-    carry += c;
+  // The 512-bit product on 64-bit limbs, wrapping at 2^512. Between two reals
+  // the result is the word rows summed 16 words lower, each row (one word of
+  // this times the other number) losing the words that fall below the result
+  // on its own: the full product over 2^256 gives the rows summed whole, less
+  // the carry the lost part had as a sum, plus the carries it had row by row.
+  U64 a[NUM_LIMBS], b[NUM_LIMBS];
+  NumToLimbs(d, a);
+  NumToLimbs(n.d, b);
+  Int  na = LimbsUsed(a, NUM_LIMBS), nb = LimbsUsed(b, NUM_LIMBS);
+  Bool both_real = real && n.real;
+  Int  skip = both_real ? 4 : 0, limit = skip + NUM_LIMBS; // the product limbs that make the result
+  U64  p[2 * NUM_LIMBS] = {};
+  for (Int i = 0; i < na; i++) {
+    U64 c = 0;
+    Int j = 0;
+    for (; j < nb && i + j < limit; j++) {
+      U128 t = U128(a[i]) * b[j] + p[i + j] + c;
+      p[i + j] = U64(t);
+      c = U64(t >> 64);
+    }
+    if (i + j < limit) p[i + j] = c;
   }
-  U16 r[32];
-  for (Int k = low; k < low + NUM_WORDS; k++) {
-    U64 sum = carry;
-    Int from = k - nb + 1 > 0 ? k - nb + 1 : 0, to = k < na - 1 ? k : na - 1;
-    for (Int i = from; i <= to; i++) sum += U32(a[i]) * b[k - i];
-    r[k - low] = U16(sum);
-    carry = sum >> 16;
+  U64* r = p + skip;
+  if (both_real) {
+    // The lost part's columns (word i + j below 16) as a sum and row by row.
+    const U16* aw = d;
+    const U16* bw = n.d;
+    Int        naw = NumUsed(aw), nbw = NumUsed(bw);
+    U64        column[NUM_HALF] = {}, rows = 0;
+    for (Int i = 0; i < NUM_HALF && i < naw; i++) {
+      if (NUM_HALF - i > nbw) continue; // the row's lost carry is 0
+      U32 c = 0;
+      for (Int j = 0; j < NUM_HALF - i; j++) {
+        U32 prod = U32(aw[i]) * bw[j];
+        column[i + j] += prod;
+        c = U32((U64(prod) + c) >> 16);
+      }
+      rows += c;
+    }
+    for (Int i = 0; i < NUM_HALF && i < naw; i++) // rows skipped above still add to the sum
+      if (NUM_HALF - i > nbw)
+        for (Int j = 0; j < nbw; j++) column[i + j] += U32(aw[i]) * bw[j];
+    U64 whole = 0;
+    for (Int k = 0; k < NUM_HALF; k++) whole = (column[k] + whole) >> 16;
+    // r += rows - whole, wrapping at 2^512.
+    U64 add = rows - whole; // as a signed 64-bit amount
+    U64 ext = (rows < whole) ? ~U64(0) : 0;
+    U64 c = 0;
+    for (Int i = 0; i < NUM_LIMBS; i++) {
+      U128 sum = U128(r[i]) + (i ? ext : add) + c;
+      r[i] = U64(sum);
+      c = U64(sum >> 64);
+    }
   }
-  std::memcpy(d, r, sizeof(d));
+  NumFromLimbs(r, d);
   sign = sign != n.sign;
   real = real || n.real;
   return *this;
@@ -465,24 +581,12 @@ Number& Number::sqrt() {
     // eight: sqrt(M * 2^(16s)) * 2^(16(8 - s/2)) = sqrt(M / 2^256) * 2^256.
     s = (31 - top) & ~1;
     NumShiftWords(d, s);
-    top += s;
   }
-  // Bit by bit, from the largest power of 4 not above the top word. The
-  // root so far only has bits above the current one, so root + bit is the
-  // root with that bit set; nothing reaches above the top word.
-  Int n = top + 1;
-  U16 res[32] = {}, trial[32];
-  for (Int bp = top * 16 + ((15 - std::countl_zero(d[top])) & ~1); bp >= 0; bp -= 2) {
-    U16 bit = U16(1u << (bp & 15));
-    std::memcpy(trial, res, n * sizeof(U16));
-    trial[bp >> 4] |= bit;
-    for (Int i = 0; i < n; i++) res[i] = U16((res[i] >> 1) | (i + 1 < n ? U32(res[i + 1]) << 15 : 0));
-    if (NumCompareWords(d, trial, n) >= 0) {
-      NumSubWords(d, d, trial, n);
-      res[bp >> 4] |= bit;
-    }
-  }
-  std::memcpy(d, res, sizeof(d));
+  // The integer root: below 2^256, so nothing reaches above the top word.
+  U64 u[NUM_LIMBS], r[NUM_LIMBS];
+  NumToLimbs(d, u);
+  LimbsSqrt(u, LimbsUsed(u, NUM_LIMBS), r);
+  NumFromLimbs(r, d);
   if (real) NumShiftWords(d, 8 - s / 2);
   return *this;
 }

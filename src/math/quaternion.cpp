@@ -1,5 +1,9 @@
 #include "math/quaternion.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace MV {
 namespace {
 inline Vec Xyz(const Vec4& q) { return Vec(q.x, q.y, q.z); }
@@ -40,25 +44,32 @@ Quaternion& Quaternion::setRotate(Flt ax, Flt ay, Flt az) {
 Flt Quaternion::angle() const { return 2 * Acos(w); }
 Vec Quaternion::axis() const { return !Vec(-x, -y, -z); }
 
-// --- products -----------------------------------------------------------------------------------
-void Quaternion::mul(const Quaternion& q, Quaternion& dest) const {
-  Vec a = Xyz(*this), b = Xyz(q); // every input is read before dest is written
-  Flt aw = w, bw = q.w;
-  dest.set(b * aw + a * bw + Cross(a, b), aw * bw - Dot(a, b));
-}
-
-void Quaternion::inverse(Quaternion& dest) const {
-  Flt r = 1 / (x * x + y * y + z * z + w * w);
-  dest.set(-x * r, -y * r, -z * r, w * r);
-}
-
 // --- conversions ----------------------------------------------------------------------------------
 Matrix3::Matrix3(const Quaternion& q) {
   Flt qx = q.x, qy = q.y, qz = q.z, qw = q.w;
   x.set(1 - 2 * (qy * qy + qz * qz), 2 * (qx * qy - qw * qz), 2 * (qw * qy + qx * qz));
   y.set(2 * (qw * qz + qx * qy), 1 - 2 * (qz * qz + qx * qx), 2 * (qz * qy - qw * qx));
   z.set(2 * (qz * qx - qw * qy), 2 * (qz * qy + qw * qx), 1 - 2 * (qy * qy + qx * qx));
+#if defined(__SSE2__)
+  // normalize() on the three rows at once, lane i for row i: the same
+  // products, sums, roots and quotients in the same order, so the same bits.
+  __m128 a = _mm_setr_ps(x.x, y.x, z.x, 1), b = _mm_setr_ps(x.y, y.y, z.y, 1), c = _mm_setr_ps(x.z, y.z, z.z, 1);
+  __m128 len2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(a, a), _mm_mul_ps(b, b)), _mm_mul_ps(c, c));
+  if (_mm_movemask_ps(_mm_cmpeq_ps(len2, _mm_setzero_ps())) & 7) { // a zero row
+    identity();
+    return;
+  }
+  __m128 r = _mm_div_ps(_mm_set1_ps(1), _mm_sqrt_ps(len2));
+  alignas(16) Flt ra[4], rb[4], rc[4];
+  _mm_store_ps(ra, _mm_mul_ps(a, r));
+  _mm_store_ps(rb, _mm_mul_ps(b, r));
+  _mm_store_ps(rc, _mm_mul_ps(c, r));
+  x.set(ra[0], rb[0], rc[0]);
+  y.set(ra[1], rb[1], rc[1]);
+  z.set(ra[2], rb[2], rc[2]);
+#else
   normalize();
+#endif
 }
 
 // The largest of w, x, y, z decides the root that is taken, so that k never

@@ -26,14 +26,21 @@ struct Quaternion : Vec4 {
   Vec axis() const; // a zero vector part gives a zero axis
 
   // dest = this (x) q, the Hamilton product: turns by this, then by q. dest
-  // may be either operand.
-  void mul(const Quaternion& q, Quaternion& dest) const;
+  // may be either operand. Inline: products run in loops.
+  void mul(const Quaternion& q, Quaternion& dest) const {
+    Vec a(x, y, z), b(q.x, q.y, q.z); // every input is read before dest is written
+    Flt aw = w, bw = q.w;
+    dest.set(b * aw + a * bw + Cross(a, b), aw * bw - Dot(a, b));
+  }
   Quaternion& mul(const Quaternion& q) { mul(q, *this); return *this; }
   Quaternion& operator*=(const Quaternion& q) { return mul(q); }
   Quaternion& operator*=(Flt s) { Vec4::operator*=(s); return *this; }
 
   // The conjugate over the squared length (no check for a zero quaternion).
-  void inverse(Quaternion& dest) const;
+  void inverse(Quaternion& dest) const {
+    Flt r = 1 / (x * x + y * y + z * z + w * w);
+    dest.set(-x * r, -y * r, -z * r, w * r);
+  }
   Quaternion& inverse() { inverse(*this); return *this; }
 };
 

@@ -21,11 +21,13 @@ Bool SnappyDecode(File& src, File& dest, UInt packed_size, UInt raw_size) {
   ScratchBuf in(packed_size);
   if (!in.ok() || !GetAll(src, in.data, packed_size)) return false;
   const char* packed = reinterpret_cast<const char*>(in.data);
-  // The block must be whole and announce exactly the raw size before any
-  // output memory is taken.
+  // The block must announce exactly the raw size, and no more than its bytes
+  // can make (an element of 3 bytes copies at most 64), before any output
+  // memory is taken. The decoder itself refuses a malformed block: no
+  // separate validation pass over it.
   size_t length;
-  if (snappy_validate_compressed_buffer(packed, packed_size) != SNAPPY_OK ||
-      snappy_uncompressed_length(packed, packed_size, &length) != SNAPPY_OK || length != raw_size)
+  if (snappy_uncompressed_length(packed, packed_size, &length) != SNAPPY_OK || length != raw_size ||
+      length > U64(packed_size) * 22)
     return false;
   ScratchBuf out(length);
   if (!out.ok()) return false;

@@ -1,6 +1,7 @@
 #include "platform/file_handle.h"
 #include "platform/call_log.h"
 #include "platform/path.h"
+#include "platform/utf.h"
 
 #include <atomic>
 #include <cerrno>
@@ -25,6 +26,12 @@ bool Faulted(const char* function) {
 } // namespace
 
 int FileOpen(std::u16string_view path, FileAccess access) {
+  int64_t length;
+  return FileOpen(path, access, length);
+}
+
+int FileOpen(std::u16string_view path, FileAccess access, int64_t& length) {
+  length = 0;
   if (path.empty() || Faulted("FileOpen")) return -1;
   int flags = O_CLOEXEC;
   switch (access) {
@@ -33,12 +40,29 @@ int FileOpen(std::u16string_view path, FileAccess access) {
     case FILE_ACCESS_APPEND: flags |= O_WRONLY | O_CREAT; break;
     default: return -1;
   }
-  std::string sys = SystemPath(path);
   int fd;
-  do fd = ::open(sys.c_str(), flags, 0666); while (fd < 0 && errno == EINTR);
+  if (access == FILE_ACCESS_READ) {
+    // The name as given first: where it opens, SystemPath would have found it
+    // as it stands (without a look at the disk of its own); only a name
+    // that is not there goes through SystemPath's case-insensitive search.
+    std::string plain = ToUtf8(path);
+    for (char& c : plain) if (c == '\\') c = '/';
+    do fd = ::open(plain.c_str(), flags); while (fd < 0 && errno == EINTR);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && CaseInsensitivePaths()) {
+      std::string sys = SystemPath(path);
+      if (sys != plain) do fd = ::open(sys.c_str(), flags); while (fd < 0 && errno == EINTR);
+    }
+  } else {
+    std::string sys = SystemPath(path);
+    do fd = ::open(sys.c_str(), flags, 0666); while (fd < 0 && errno == EINTR);
+  }
   if (fd >= 0 && access == FILE_ACCESS_READ) { // a folder is not a file
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) { ::close(fd); return -1; }
+    length = int64_t(st.st_size);
+  } else if (fd >= 0 && access == FILE_ACCESS_APPEND) {
+    length = FileLength(fd);
+    if (length < 0) { ::close(fd); return -1; }
   }
   return fd;
 }

@@ -19,6 +19,9 @@ enum FileAccess {
 
 // -1 on failure. New files are created readable and writable (0666 & umask).
 int     FileOpen  (std::u16string_view path, FileAccess access);
+// The same, also giving the length of a file opened for reading or appending
+// (0 for writing) from the one look at it that opening takes.
+int     FileOpen  (std::u16string_view path, FileAccess access, int64_t& length);
 // Bytes read: fewer than asked only at the end of the file; -1 on error.
 int64_t FileRead  (int fd, void* data, int64_t size);
 // True when every byte was written.

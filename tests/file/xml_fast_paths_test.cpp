@@ -1,0 +1,146 @@
+// The reader's runs of plain bytes, the one-pass entity decoding and the
+// save's encoding into its line buffer against the plain forms: the same
+// items from memory, from small blocks and character by character (a File
+// with a cipher never hands out its bytes in runs), the same text as the
+// entities replaced one after another, the same bytes as XmlEncode.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/secure.h"
+#include "file/xml.h"
+#include "file/xml_data.h"
+#include "testing/file_bytes.h"
+
+using namespace MV;
+
+namespace xml_fast_paths_test {
+std::string Text(const Str& s) {
+  std::string o;
+  for (Int i = 0; i < s.length(); i++) o += std::to_string(Int(s[i])) + ",";
+  return o;
+}
+
+// Every item of the document, flat, through a File set up by `open`.
+template <typename Open> std::string Items(const std::vector<Byte>& doc, Open open) {
+  FileXml x;
+  x.readMem(doc.empty() ? nullptr : doc.data(), UInt(doc.size())); // detects the encoding
+  I64 start = x.text.file.pos();
+  open(x.text.file);
+  x.text.file.pos(start);
+  std::string out;
+  for (Int guard = 0; guard < 200000 && !x.text.end(); guard++) {
+    if (!x.level()) {
+      out += "/ ";
+      continue;
+    }
+    out += std::to_string(Int(x.type())) + ":" + Text(x()) + "=" + Text(x.param()) + " ";
+  }
+  return out;
+}
+
+// Documents of markup pieces, words and bytes of every kind, in the three
+// encodings with their marks.
+std::vector<Byte> RandomDoc(std::mt19937& rng, Int encoding) {
+  static const char* const pieces[] = {"<a", "<b x=\"", "\"", "/>", ">", "</a>", "</b>", " ", "\n", "&amp;", "&lt;",
+                                       "&GT;", "&apos;", "&quot;", "&", "=", "<!-- c -->", "<?x?>", "word", "ü",
+                                       "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\t", "<>", "?", "!", "/"};
+  std::string text;
+  Int         n = Int(rng() % 60);
+  for (Int i = 0; i < n; i++) {
+    if (rng() % 8 == 0) text += char(rng() % 256);
+    else text += pieces[rng() % (sizeof(pieces) / sizeof(pieces[0]))];
+  }
+  std::vector<Byte> doc;
+  if (encoding == 1) doc = {0xEF, 0xBB, 0xBF};
+  if (encoding == 2) {
+    doc = {0xFF, 0xFE};
+    for (char c : text) {
+      doc.push_back(Byte(c));
+      doc.push_back(rng() % 16 ? 0 : Byte(rng()));
+    }
+    return doc;
+  }
+  doc.insert(doc.end(), text.begin(), text.end());
+  return doc;
+}
+
+TEST(XmlFastPaths, RunsGiveTheItemsOfCharacterReading) {
+  std::mt19937 rng(55);
+  Secure       plain; // all key bytes 0: the bytes pass unchanged
+  for (Int round = 0; round < 3000; round++) {
+    std::vector<Byte> doc = RandomDoc(rng, round % 3);
+    SCOPED_TRACE(round);
+    std::string runs = Items(doc, [](File&) {});
+    std::string chars = Items(doc, [&](File& f) { f.readMem(doc.data(), UInt(doc.size()), &plain); });
+    ASSERT_EQ(runs, chars);
+    for (UInt block : {1u, 3u, 16u}) {
+      std::string blocks = Items(doc, [&](File& f) {
+        f.writeMem(block);
+        f.put(doc.data(), Int(doc.size()));
+      });
+      ASSERT_EQ(blocks, chars) << "blocks of " << block;
+    }
+  }
+}
+
+// The entities replaced over the whole text one after another, as a
+// reference for the one pass.
+Str DecodeInTurn(Str s) {
+  static const char16_t* const from[] = {u"&lt;", u"&gt;", u"&apos;", u"&quot;", u"&amp;"};
+  static const char16_t* const to[] = {u"<", u">", u"'", u"\"", u"&"};
+  for (Int i = 0; i < 5; i++) s = Replace(s, from[i], to[i]);
+  return s;
+}
+
+TEST(XmlFastPaths, OnePassDecodingIsTheReplacementsInTurn) {
+  static const char16_t* const pieces[] = {u"&", u"amp;", u"lt;", u"GT;", u"Apos;", u"quot;", u"&amp;lt;",
+                                           u"&lT", u";", u"a", u"\u00FC", u"&#x41;", u"&&"};
+  std::mt19937 rng(56);
+  for (Int round = 0; round < 20000; round++) {
+    Str s;
+    for (Int n = Int(rng() % 12); n > 0; n--) s += pieces[rng() % (sizeof(pieces) / sizeof(pieces[0]))];
+    Str expected = DecodeInTurn(s), got = s;
+    XmlDecode(got);
+    ASSERT_EQ(Text(got), Text(expected)) << round;
+  }
+}
+
+TEST(XmlFastPaths, SavedValuesAndWordsAreXmlEncode) {
+  static const char16_t pool[] = u"ab&<>'\"\u00FC\u20AC\xD83D\xDE00 ";
+  std::mt19937          rng(57);
+  for (Int round = 0; round < 2000; round++) {
+    Str value, word;
+    for (Int n = 1 + Int(rng() % 10); n > 0; n--) value += Char(pool[rng() % (sizeof(pool) / 2 - 2)]);
+    for (Int n = 1 + Int(rng() % 10); n > 0; n--) word += Char(pool[rng() % (sizeof(pool) / 2 - 2)]);
+    XmlData d;
+    XmlNode& n = d.getNode(u"n");
+    n.getParam(u"v").value = value;
+    n.data.New() = word;
+    for (ENCODING e : {ANSI, UTF_8, UTF_16}) {
+      FileText f, g;
+      f.writeMem(e);
+      ASSERT_TRUE(d.save(f, false));
+      g.writeMem(e);
+      g.putLine(Str(u"<n v=\"") + XmlEncode(value) + u"\">" + XmlEncode(word) + u"</n>");
+      ASSERT_EQ(MVTest::WrittenString(f.file), MVTest::WrittenString(g.file)) << round << " encoding " << Int(e);
+    }
+  }
+}
+// Text from characters at hand in the ANSI code page: what Str8 makes of it.
+TEST(XmlFastPaths, AnsiTextIsTheStr8Conversion) {
+  std::mt19937 rng(58);
+  for (Int round = 0; round < 2000; round++) {
+    Str s;
+    for (Int n = 1 + Int(rng() % 20); n > 0; n--) s += Char(1 + rng() % (rng() % 2 ? 0x7F : 0xFFFE));
+    FileText f;
+    f.writeMem(ANSI);
+    f.putText(s);
+    Str8 expected(s);
+    std::string bytes = expected.length() ? std::string(expected(), size_t(expected.length())) : std::string();
+    ASSERT_EQ(MVTest::WrittenString(f.file), bytes) << round;
+  }
+}
+} // namespace xml_fast_paths_test
