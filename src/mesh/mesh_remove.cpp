@@ -14,13 +14,13 @@ namespace {
 // inside 0 .. n-1.
 void NotListed(Mems<Bool>& keep, const Memc<Int>& list, Int n) {
   keep.setNum(n);
-  if (n) std::memset(keep.data(), 1, UIntPtr(n));
+  if (n > 0) std::memset(keep.data(), 1, UIntPtr(n));
   for (Int i = 0; i < list.elms(); i++)
     if (UInt(list[i]) < UInt(n)) keep[list[i]] = false;
 }
 void AllBut(Mems<Bool>& keep, Int i, Int n) {
   keep.setNum(n);
-  if (n) std::memset(keep.data(), 1, UIntPtr(n));
+  if (n > 0) std::memset(keep.data(), 1, UIntPtr(n));
   if (UInt(i) < UInt(n)) keep[i] = false;
 }
 
