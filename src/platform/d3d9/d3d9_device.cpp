@@ -155,7 +155,7 @@ class Device final : public IDirect3DDevice9 {
  public:
   Device(IDirect3D9* d3d, D3DDEVTYPE type, HWND focus, DWORD flags, const D3DPRESENT_PARAMETERS& pp)
       : type_(type), flags_(flags), d3d_(d3d), focus_(focus) {
-    pipe_ = NewPipeline(this, rs_, &scissor_, &frames_);
+    pipe_ = NewPipeline(this, DeviceStates{rs_, ss_, &scissor_, &viewport_, &frames_});
     d3d_->AddRef();
     Register(this);
     for (WORD i = 0; i < 256; i++) gamma_.red[i] = gamma_.green[i] = gamma_.blue[i] = WORD(i * 257);

@@ -129,6 +129,8 @@ struct DrawRecord {
 std::vector<DrawRecord> DrawLog(const IDirect3DDevice9* device);
 void ClearDrawLog(const IDirect3DDevice9* device);
 void SetDrawLogging(bool on);
+// Whether draws run their reference programs (d3d9_ref_programs.h); on unless turned off.
+void SetReferencePrograms(bool on);
 // Draws refused by the checks, with the reason, since the last clear.
 std::vector<std::string> DrawProblems(const IDirect3DDevice9* device);
 // Draws made while a bound texture was also a bound render target, since the last clear.
