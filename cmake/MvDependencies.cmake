@@ -84,6 +84,9 @@ if(MV_BENCH)
   target_include_directories(mv_dep_etc1 SYSTEM INTERFACE ${MV_etc1_INCLUDE})
   target_link_libraries(mv_dep_etc1 INTERFACE ${MV_etc1_LIB})
   add_library(mv::etc1 ALIAS mv_dep_etc1)
+  # stb_image_resize and pixman: only the references of the image pipeline benchmarks.
+  mv_pkg(stb stb libstb-dev)
+  mv_pkg(pixman pixman-1 libpixman-1-dev)
 endif()
 
 # The LZMA SDK ships as C sources; it is compiled into the project as-is.

@@ -15,6 +15,8 @@ BENCH_PACKAGES=(
   libmeshoptimizer-dev
   libopenmesh-dev
   android-libetc1-dev
+  libstb-dev
+  libpixman-1-dev
   lua5.4
   luajit
   clang-14

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <utility>
 
-#include "base/cache_loader.h"
 #include "base/exit.h"
 #include "base/integer.h"
 #include "base/lang.h"
@@ -22,8 +21,6 @@ namespace MV {
 namespace D9 = Platform::D3D9;
 
 ImageHooks       GraphicsImageHooks;
-Etc1BlockEncoder Etc1BlockEncoders[3][2] = {};
-void (*Etc1InitModifiers)() = null;
 
 // Soft images are one block of memory of at most this many bytes.
 static constexpr ULong SOFT_IMAGE_BYTES = 0x80000000ull;
@@ -31,8 +28,6 @@ static constexpr ULong SOFT_IMAGE_BYTES = 0x80000000ull;
 Image::Image(Int x, Int y, Int z, IMAGE_TYPE type, IMAGE_MODE mode, Int mip_maps) {
   create(x, y, z, type, mode, mip_maps);
 }
-
-Bool Image::load(const Str& name) { return LoadResource(*this, name); }
 
 // --- creation ----------------------------------------------------------------------------------
 Str ImageCreateError(Int x, Int y, Int z, Int type, Int mode) {

@@ -26,6 +26,7 @@ struct IDirect3DCubeTexture9;
 }
 
 namespace MV {
+struct File;
 enum DIR_ENUM : Int; // math/matrix3.h: 0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z, the device's face order
 
 // --- modes --------------------------------------------------------------------------------------
@@ -63,8 +64,19 @@ struct Image {
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
 
-  // Loads an image file into this record, replacing what it held; false on failure.
-  Bool load(const Str& name);
+  // --- engine image files (image_file.cpp): tag "GFX\0", written as version 3,
+  // read in versions 0 to 3. Loading deletes the image first; every failure
+  // leaves it empty. Saving writes only modes 0 to 3.
+  Bool   save(File& f) const;
+  Bool   saveData(File& f) const; // everything after the tag
+  Bool   load(File& f);
+  Bool   loadData(File& f, Bool fallback = true);
+  Bool   save(const Str& name) const;
+  // Through the mounted paks and the disk; the _Images cache's loader. An
+  // installed ResourceLoader<Image> (base/cache_loader.h) takes its place.
+  Bool   load(const Str& name);
+  // load(name), ending the program with "Can't load texture ..." on failure.
+  Image& operator=(const Str& name);
 
   // --- creation -----------------------------------------------------------------------------
   // Deletes the image, then makes it. 0 x 0 x 0 succeeds with an empty
@@ -224,6 +236,68 @@ struct Image {
   Vec4 color3DFI(Flt x, Flt y, Flt z, Bool clamp = true) const;
   Vec4 colorFIC(Flt x, Flt y, Bool clamp = true) const;
   Vec4 color3DFIC(Flt x, Flt y, Flt z, Bool clamp = true) const;
+
+  // --- copies and conversions (image_copy.cpp, image_cube.cpp) ----------------------------
+  // Only the top level is copied, the lower ones rebuilt. x, y, z <= 0, type
+  // <= 0, mode < 0 keep the source's; mip_maps < 0 like the source, 0 the
+  // whole chain. dest may be this image; it changes only on success.
+  Bool   copyTry(Image& dest, Int x = -1, Int y = -1, Int z = -1, Int type = -1, Int mode = -1, Int mip_maps = -1,
+                 FILTER_TYPE filter = FILTER_CUBIC, Bool fallback = true) const;
+  // The same; a failure ends the program with "Can't copy texture".
+  Image& copy(Image& dest, Int x = -1, Int y = -1, Int z = -1, Int type = -1, Int mode = -1, Int mip_maps = -1,
+              FILTER_TYPE filter = FILTER_CUBIC, Bool fallback = true) const;
+  // A horizontal strip of six squares (faces -X, +Z, +X, -Z, -Y, +Y) into a
+  // cube, and a cube back into such a strip; this image changes only on success.
+  Bool   toCube(const Image& src, Int type = -1);
+  Bool   fromCube(const Image& src, Int type = -1, IMAGE_MODE mode = IMAGE_SOFT);
+
+  // --- mip levels (image_mip.cpp) -------------------------------------------------------------
+  // The lower levels from level 0: in software with downSample's flags when
+  // either is set, else by the device library.
+  Image& updateMipMaps(Bool alpha_weight = false, Bool alpha_bias = false);
+  // Level `mip` of `face` as a one-level image of dest (type <= 0, mode < 0:
+  // this image's); on failure dest ends up empty.
+  Bool   extractMipMap(Image& dest, Int type, Int mode, Int mip, DIR_ENUM face = DIR_ENUM(0)) const;
+  // src converted into level `mip` of `face`.
+  Bool   injectMipMap(const Image& src, Int mip, DIR_ENUM face = DIR_ENUM(0));
+  // Small levels of a texture toward grey (detail maps).
+  Image& fadeMipMapsToGrey();
+
+  // --- sizes (image_resize.cpp) ---------------------------------------------------------------
+  Image& resize(Int w, Int h, FILTER_TYPE filter = FILTER_CUBIC, Bool keep_edges = false);
+  Image& resize3D(Int w, Int h, Int d, FILTER_TYPE filter = FILTER_CUBIC, Bool keep_edges = false);
+  Image& downSample(Bool alpha_weight = false, Bool alpha_bias = false);
+  Image& downSampleNormal();
+  // The box at (x, y, z) of size (w, h, d) into dest (may be this image),
+  // zeros where it reaches outside.
+  Image& crop(Image& dest, Int x, Int y, Int z, Int w, Int h, Int d) const;
+  Image& tile(Int range);
+
+  // --- filters (image_filter.cpp, image_blur.cpp, image_light.cpp) ----------------------------
+  Image& clear();
+  Image& alphaFromKey(const Color& key);
+  Image& alphaFromBrightness();
+  Image& divRgbByAlpha();
+  Image& noise(Byte r, Byte g, Byte b, Byte a);
+  Image& mulAdd(const Vec4& mul, const Vec4& add);
+  Bool   getMinMax(Vec4& min, Vec4& max) const;
+  Image& normalize(Bool r = true, Bool g = true, Bool b = true, Bool a = false);
+  Image& bumpToNormal(Image& dest, Flt scale = 1) const;
+  Image& averageX(Byte range, Bool clamp = true);
+  Image& averageY(Byte range, Bool clamp = true);
+  Image& averageZ(Byte range, Bool clamp = true);
+  Image& average(Byte range, Bool clamp = true);
+  Image& blurX(Byte range, Bool clamp = true);
+  Image& blurY(Byte range, Bool clamp = true);
+  Image& blurZ(Byte range, Bool clamp = true);
+  Image& blur(Byte range, Bool clamp = true);
+  Image& sharpen(Flt power, Byte range, Bool clamp = true, Bool blur = true);
+  Image& minimum(Flt radius);
+  Image& maximum(Flt radius);
+  Image& lumFromAlphaAndLight(UInt light_dirs, Flt density);
+  Image& addShadow(Int blur, Byte opacity, Int offset);
+  Image& createShadow(const Image& glyph, Int blur, Byte opacity);
+  Image& applyShadow(const Image& shadow, Int offset);
 
   // --- accessors ----------------------------------------------------------------------------
   Bool       is() const { return _type != IMAGE_NONE; }

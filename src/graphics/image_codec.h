@@ -17,6 +17,8 @@ void  DecodeDXT5Block(const Byte* block, Byte* out, Int pitch);
 // An ETC1 block (its two words as read big-endian) into the red, green, blue
 // pixels at (x, y) of an image `width` pixels wide.
 void  DecodeETC1Block(UInt index_word, UInt colour_word, Byte* rgb, Int width, Int x, Int y);
+// The eight ETC1 modifier tables, columns {-large, -small, +small, +large}.
+extern const Int Etc1Modifiers[8][4];
 // A level of PVRTC words (twiddled) into width x height red, green, blue,
 // alpha pixels; width a multiple of the word width (8 for 2 bits, 4 for 4
 // bits), nothing when height < 4.
@@ -38,7 +40,7 @@ Bool DecompressETC1(const Image& src, Image& dest);
 Bool CompressDXT(const Image& src, Image& dest, Int quality, Bool perceptual, Bool weight_by_alpha);
 // Through CompressPVRTCFunc; false while none is installed.
 Bool CompressPVRTC(const Image& src, Image& dest);
-// Through the block encoders of Etc1BlockEncoders (graphics/image_hooks.h);
+// Through the block encoders of Etc1BlockEncoders (graphics/image_etc1_encoder.h);
 // quality limited to 0..2.
 Bool CompressETC1(const Image& src, Image& dest, Int quality, Bool perceptual);
 

@@ -6,7 +6,6 @@
 #include "graphics/color.h"
 #include "graphics/display.h"
 #include "graphics/image_codec.h"
-#include "graphics/image_hooks.h"
 #include "platform/d3d9/d3d9.h"
 
 namespace MV {
@@ -170,10 +169,9 @@ namespace {
 // "B8G8R8A8" surface, D3DX into a scratch surface of the destination's type,
 // injected as its level 0.
 Bool CompressDXTDevice(const Image& src, Image& dest) {
-  ImageHooks& h = GraphicsImageHooks;
-  if (!h.copyTry || !h.injectMipMap || !D3D) return false;
+  if (!D3D) return false;
   Image s, t;
-  if (!h.copyTry(src, s, src.x(), src.y(), 1, IMAGE_B8G8R8A8, IMAGE_SURF_SCRATCH, 1, FILTER_LINEAR, false) || !s.surface())
+  if (!src.copyTry(s, src.x(), src.y(), 1, IMAGE_B8G8R8A8, IMAGE_SURF_SCRATCH, 1, FILTER_LINEAR, false) || !s.surface())
     return false;
   if (!t.createTry(dest.x(), dest.y(), 1, dest.hwType(), IMAGE_SURF_SCRATCH, 1, false)) return false;
   {
@@ -182,7 +180,7 @@ Bool CompressDXTDevice(const Image& src, Image& dest) {
                                                    Platform::D3D9::D3DX_FILTER_NONE, 0) != Platform::D3D9::D3D_OK)
       return false;
   }
-  return h.injectMipMap(dest, t, 0, DIR_ENUM(0));
+  return dest.injectMipMap(t, 0, DIR_ENUM(0));
 }
 } // namespace
 

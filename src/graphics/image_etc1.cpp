@@ -4,12 +4,13 @@
 #include "base/integer.h"
 #include "graphics/display.h"
 #include "graphics/image_codec.h"
-#include "graphics/image_hooks.h"
+#include "graphics/image_etc1_encoder.h"
 
 namespace MV {
-namespace {
 const Int Etc1Modifiers[8][4] = {{-8, -2, 2, 8},       {-17, -5, 5, 17},    {-29, -9, 9, 29},     {-42, -13, 13, 42},
                                  {-60, -18, 18, 60},   {-80, -24, 24, 80},  {-106, -33, 33, 106}, {-183, -47, 47, 183}};
+
+namespace {
 // Pixel index (most significant plane bit x 2 + least) to the table's column.
 const Int Etc1Column[4] = {2, 3, 1, 0};
 

@@ -1,8 +1,7 @@
 // What images ask of the parts of the engine that come later: the shader
-// runtime's image map, the renderer's render targets, the batcher with the
-// Main shader, and the image pipeline's copies and level injection. Each
-// part registers its entries when it is linked in; an entry left null
-// answers as described, so images work on their own.
+// runtime's image map, the renderer's render targets, and the batcher with
+// the Main shader. Each part registers its entries when it is linked in; an
+// entry left null answers as described, so images work on their own.
 #pragma once
 #include "graphics/image.h"
 #include "math/vec2.h"
@@ -26,25 +25,7 @@ struct ImageHooks {
   // strip of four vertices {position in clip space, texture coordinate}.
   // Null: nothing is drawn.
   void (*drawQuad)(Image* image, const Vec2 pos[4], const Vec2 uv[4]) = null;
-
-  // The image pipeline, for the Direct3D path of CompressDXT: copyTry with
-  // the arguments of Image::copyTry (x, y, z <= 0, type <= 0, mode < 0 keep
-  // the source's), and injecting `src` as level `mip` of `dest`'s face.
-  // Null: the step fails, and the software path runs.
-  Bool (*copyTry)(const Image& src, Image& dest, Int x, Int y, Int z, Int type, Int mode, Int mip_maps,
-                  FILTER_TYPE filter, Bool fallback) = null;
-  Bool (*injectMipMap)(Image& dest, const Image& src, Int mip, DIR_ENUM face) = null;
 };
 extern ImageHooks GraphicsImageHooks;
 
-// The ETC1 block encoders, by quality (0 fast, 1 medium, 2 thorough) and
-// error measure (0 plain, 1 perceptual): the 4 x 4 block at (x, y) of an
-// RGB image `width` x `height` (multiples of 4), `scratch` an image of the
-// same size for the fast encoder's candidates; out: the two words of the
-// block. The encoder registers them with Etc1InitModifiers, which
-// CompressETC1 calls first; an empty entry makes CompressETC1 fail.
-typedef void (*Etc1BlockEncoder)(const Byte* rgb, Byte* scratch, Int width, Int height, Int x, Int y,
-                                 UInt& colour_word, UInt& index_word);
-extern Etc1BlockEncoder Etc1BlockEncoders[3][2];
-extern void (*Etc1InitModifiers)();
 } // namespace MV

@@ -12,7 +12,7 @@
 #include "graphics/color.h"
 #include "graphics/color_print.h"
 #include "graphics/image_codec.h"
-#include "graphics/image_hooks.h"
+#include "graphics/image_etc1_encoder.h"
 
 using namespace MV;
 
@@ -242,7 +242,11 @@ TEST(ImageCodecTest, TheEtc1EncoderFrame) {
     for (Int x = 0; x < 3; x++) src.color(x, y, Color(Byte(10 * x + y), 0, 0, 255));
   ASSERT_TRUE(etc.createSoftTry(6, 6, 1, IMAGE_ETC1));
   std::memset(etc.data(), 0x77, etc.pitch2());
-  // No encoder registered: false, nothing written.
+  // An emptied entry: false, nothing written.
+  Etc1BlockEncoder saved[3][2];
+  std::memcpy(saved, Etc1BlockEncoders, sizeof(saved));
+  void (*saved_init)() = Etc1InitModifiers;
+  Etc1BlockEncoders[0][1] = null;
   EXPECT_FALSE(CompressETC1(src, etc, 0, true));
   EXPECT_EQ(etc.data()[0], 0x77);
 
@@ -266,8 +270,8 @@ TEST(ImageCodecTest, TheEtc1EncoderFrame) {
   const Byte* block = etc.data() + etc.pitch() + 8;
   const Byte  want[8] = {0x01, 0x02, 0x03, 22, 0x00, 0x04, 0x00, 0x04};
   EXPECT_EQ(std::memcmp(block, want, 8), 0);
-  for (auto& row : Etc1BlockEncoders) row[0] = row[1] = null;
-  Etc1InitModifiers = null;
+  std::memcpy(Etc1BlockEncoders, saved, sizeof(saved));
+  Etc1InitModifiers = saved_init;
 }
 
 // --- PVRTC ----------------------------------------------------------------------------------------

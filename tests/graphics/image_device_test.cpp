@@ -460,53 +460,30 @@ TEST_F(ImageDeviceTest, DeletionForgetsShaderImagesAndTheCacheLoadsByName) {
   ResourceLoader<Image> = null;
 }
 
-// The image pipeline's steps, as far as the device path of the DXT encoder needs them.
-Bool ImageDevCopyTry(const Image& src, Image& dest, Int x, Int y, Int, Int type, Int mode, Int, FILTER_TYPE, Bool) {
-  if (!dest.createTry(x, y, 1, IMAGE_TYPE(type), IMAGE_MODE(mode), 1, false) || !dest.lock(LOCK_WRITE)) return false;
-  for (Int j = 0; j < y; j++)
-    for (Int i = 0; i < x; i++) dest.color(i, j, src.color(i, j));
-  dest.unlock();
-  return true;
-}
-Bool ImageDevInject(Image& dest, const Image& src, Int mip, DIR_ENUM) {
-  Image& s = const_cast<Image&>(src);
-  if (!s.lock(LOCK_READ)) return false;
-  Bool ok = dest.lock(LOCK_WRITE, mip);
-  if (ok)
-    for (Int row = 0; row < ImageBlocksY(dest.hwX(), dest.hwY(), mip, dest.hwType()); row++)
-      std::memcpy(dest.data() + row * dest.pitch(), s.data() + row * s.pitch(), ImagePitch(dest.hwX(), dest.hwY(), mip, dest.hwType()));
-  dest.unlock();
-  s.unlock();
-  return ok;
-}
-
 TEST_F(ImageDeviceTest, DxtEncodingTriesTheDeviceFirst) {
   Create();
-  Image src, a, b;
+  Image src, b;
   ASSERT_TRUE(src.createSoftTry(8, 4, 1, IMAGE_R8G8B8A8));
   for (Int y = 0; y < 4; y++)
     for (Int x = 0; x < 8; x++) src.color(x, y, Color(Byte(x * 31), Byte(y * 60), Byte(x * y * 9), 255));
-  ASSERT_TRUE(a.createSoftTry(8, 4, 1, IMAGE_DXT1));
   ASSERT_TRUE(b.createSoftTry(8, 4, 1, IMAGE_DXT1));
-  // Without the pipeline's steps the software path runs (quality 0: range fit).
-  ASSERT_TRUE(CompressDXT(src, a, 0, true, false));
-  EXPECT_EQ(PW::Log().count("D3DXLoadSurfaceFromSurface"), 0u);
-  GraphicsImageHooks.copyTry = ImageDevCopyTry;
-  GraphicsImageHooks.injectMipMap = ImageDevInject;
-  // D3DX refuses block destinations by default: the software path again.
+  // D3DX refuses block destinations by default: the software path runs (quality 0: range fit).
   ASSERT_TRUE(CompressDXT(src, b, 0, true, false));
   EXPECT_EQ(PW::Log().count("D3DXLoadSurfaceFromSurface"), 1u);
-  EXPECT_EQ(std::memcmp(a.data(), b.data(), 16), 0);
+  Byte px0[64], range_fit[8];
+  for (Int i = 0; i < 16; i++) {
+    Color c = src.color(i & 3, i >> 2);
+    std::memcpy(px0 + i * 4, &c, 4);
+  }
+  const DxtSquishSetup setup = DxtSquishSettings(IMAGE_DXT1, 0, true, false);
+  squish::Compress(px0, range_fit, setup.flags, const_cast<Flt*>(setup.metric));
+  EXPECT_EQ(std::memcmp(b.data(), range_fit, 8), 0);
   // When D3DX encodes, its blocks are what lands (libsquish's cluster fit there).
   D9::Harness::SetD3dxEncodesBlocks(true);
   ASSERT_TRUE(CompressDXT(src, b, 0, true, false));
   EXPECT_EQ(PW::Log().count("D3DXLoadSurfaceFromSurface"), 2u);
-  Byte px[64], want[8];
-  for (Int i = 0; i < 16; i++) {
-    Color c = src.color(i & 3, i >> 2);
-    std::memcpy(px + i * 4, &c, 4);
-  }
-  squish::Compress(px, want, squish::kDxt1 | squish::kColourClusterFit);
+  Byte want[8];
+  squish::Compress(px0, want, squish::kDxt1 | squish::kColourClusterFit);
   EXPECT_EQ(std::memcmp(b.data(), want, 8), 0);
   // Volumes skip the device path.
   Image vol, vdxt;

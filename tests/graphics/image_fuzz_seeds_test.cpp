@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "file/file.h"
 #include "graphics/image_codec.h"
 #include "testing/temp_dir.h"
 
@@ -62,6 +63,27 @@ std::string ImageSeedWords(const std::vector<UInt>& words) {
   return s;
 }
 
+// An engine image file of a soft image whose bytes count up.
+std::string ImageSeedGfx(Int w, Int h, Int d, IMAGE_TYPE type) {
+  Image image;
+  EXPECT_TRUE(image.createSoftTry(w, h, d, type));
+  for (UInt i = 0; i < image.pitch2() * UInt(d); i++) image.data()[i] = Byte(i * 37 + 11);
+  File f;
+  f.writeMem();
+  EXPECT_TRUE(image.save(f));
+  std::string s(size_t(f.size()), '\0');
+  f.pos(0);
+  f.get(s.data(), Int(s.size()));
+  return s;
+}
+// An old-version file: tag, version, then the header bytes and data as given.
+std::string ImageSeedOldGfx(Int version, std::initializer_list<Int> ints_and_bytes) {
+  std::string s("GFX\0", 4);
+  s += char(version);
+  for (Int v : ints_and_bytes) s += char(Byte(v));
+  return s;
+}
+
 std::vector<ImageSeed> ImageSeeds() {
   std::vector<ImageSeed> out;
   out.push_back({"image_dxt", "dxt1_6x6", ImageSeedDxt(6, 6, 1, IMAGE_DXT1, 0)});
@@ -81,6 +103,16 @@ std::vector<ImageSeed> ImageSeeds() {
                      ImageSeedWords({0x00FF00FEu, 0xFFFF8001u, 0x00EF00FFu, 0xFFFF8001u, 0x00FF00FFu, 0x80008001u,
                                      0x2u, 0xFFFF8000u, 0x00FF00FEu, 0xFFFF8001u, 0x00EF00FFu, 0xFFFF8001u,
                                      0x00FF00FFu, 0x80008001u, 0x2u, 0xFFFF8000u})});
+  // Engine image files: version 3 of several types, and versions 0 to 2.
+  out.push_back({"image_gfx", "l8_2x2", ImageSeedGfx(2, 2, 1, IMAGE_L8)});
+  out.push_back({"image_gfx", "dxt5_5x5", ImageSeedGfx(5, 5, 1, IMAGE_DXT5)});
+  out.push_back({"image_gfx", "rgb_3x2x2", ImageSeedGfx(3, 2, 2, IMAGE_R8G8B8)});
+  out.push_back({"image_gfx", "f16_4_2x1", ImageSeedGfx(2, 1, 1, IMAGE_F16_4)});
+  out.push_back({"image_gfx", "v0_l8_3x2", ImageSeedOldGfx(0, {0, 3, 0, 0, 0, 2, 0, 0, 0, 0, 9, 1, 1, 1, 2, 3, 4, 5, 6})});
+  out.push_back({"image_gfx", "v1_dxt5_5x1",
+                 ImageSeedOldGfx(1, {0, 5, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 14, 3, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                     11, 12, 13, 14, 15, 16, 17, 18, 19, 20})});
+  out.push_back({"image_gfx", "v2_rgb_2x1", ImageSeedOldGfx(2, {0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 3, 3, 1, 1, 2, 3, 4, 5, 6})});
   return out;
 }
 
