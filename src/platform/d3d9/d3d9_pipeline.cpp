@@ -217,6 +217,8 @@ class Pipeline final : public IDirect3DDevice9Drawing {
       if (t) t->Release();
       t = nullptr;
     }
+    if (depth_) depth_->Release();
+    depth_ = nullptr;
     for (Stream& s : streams_) s = Stream();
     indices_ = nullptr;
     vs_ = nullptr;
@@ -344,6 +346,26 @@ class Pipeline final : public IDirect3DDevice9Drawing {
     return r;
   }
   IDirect3DSurface9* target(DWORD index) const { return index < 4 ? targets_[index] : nullptr; }
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override {
+    CheckLock("SetDepthStencilSurface");
+    HRESULT      r = D3D_OK;
+    SurfaceFacts f = surface ? Facts(surface) : SurfaceFacts{};
+    if (surface && (!f.plane || f.pool != D3DPOOL_DEFAULT || !(f.usage & D3DUSAGE_DEPTHSTENCIL))) r = D3DERR_INVALIDCALL;
+    else if (!Fault("SetDepthStencilSurface", D3DERR_INVALIDCALL, r)) {
+      if (surface) surface->AddRef();
+      if (depth_) depth_->Release();
+      depth_ = surface;
+    }
+    if (Logging()) Note("IDirect3DDevice9_SetDepthStencilSurface", Ptr(surface), r);
+    return r;
+  }
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override {
+    if (!surface) return D3DERR_INVALIDCALL;
+    *surface = depth_;
+    if (!depth_) return D3DERR_NOTFOUND;
+    depth_->AddRef();
+    return D3D_OK;
+  }
 
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT prims) override {
     CheckLock("DrawPrimitive");
@@ -489,6 +511,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
   PixelProgram*     ps_ = nullptr;
   std::array<const IDirect3DBaseTexture9*, TEXTURE_STAGES> textures_{};
   IDirect3DSurface9* targets_[4] = {}; // held; null for 0: the back buffer
+  IDirect3DSurface9* depth_ = nullptr;  // held
   float             vsConst_[VERTEX_CONSTANTS][4];
   float             psConst_[PIXEL_CONSTANTS][4];
 };

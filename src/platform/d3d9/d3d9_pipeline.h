@@ -100,6 +100,10 @@ struct IDirect3DDevice9Drawing {
   // holds a reference until another is set); null unbinds targets 1..3, the
   // back buffer binds target 0 again. GetRenderTarget gives them back.
   virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
+  // A depth-stencil surface of the DEFAULT pool (held until another is
+  // set), or null for none; the Get form hands it out with a reference.
+  virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
+  virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) = 0;
   virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT prims) = 0;
   virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int base_vertex, UINT min_index, UINT vertices,
                                        UINT start_index, UINT prims) = 0;
