@@ -21,6 +21,9 @@ struct ColorMatrix : Matrix {
   }
   // Hue rotation by h turns (taken modulo 1): 0 is the identity, 1/3 gives (g, b, r).
   ColorMatrix& setHue(Flt hue);
+  // "ColTrans" from the last frame's copy with this matrix, mixed by power
+  // (screen_effects.cpp); nothing for a power that is not positive.
+  void draw(Flt power) const;
 
  private:
   ColorMatrix& rows(const Vec& rx, const Vec& ry, const Vec& rz) {

@@ -47,6 +47,15 @@ struct DisplayDraw {
   static void shadowC(Byte alpha, const Vec2& center, Flt w, Flt h, Flt size = 0.1f, Flt offset = 0.3f);
   // The band around the rectangle, its inside untouched.
   static void shadowRect(Byte alpha, const Rect& rect, Flt size = 0.1f);
+  // --- drawing into a scratch image (screen_effects.cpp) ---------------------------------
+  // Drawing goes into the renderer's tmp: cleared to transparent black, or
+  // a copy of the back buffer whose alpha is 1 (the back buffer's alpha
+  // set to 1 first). Blending ALPHA_BLEND_MAX follows.
+  static void fxBegin(Bool clear = true);
+  // Back to the back buffer with ALPHA_BLEND and the view restored; tmp,
+  // for the caller to draw with an effect.
+  static const Image& fxEnd();
+
   // The skin's shadow image, registered by the GUI (null: none).
   static const Image* (*SkinShadow)();
 

@@ -54,6 +54,11 @@ param PixSize float2
 param Coords float4
 param ImgSize float2
 param FontShade float
+param ColTransMatrix float4[3]
+param Step float
+param ColTransHsb float3
+param Rppl float4[3]
+param Ttls float4[2]
 image Col
 image ColMS
 image Col1
@@ -93,6 +98,28 @@ vs-range Coords 0 1 0
 sampler 0 Col
 sampler 1 Col1
 sampler 2 Col2
+tech ColTrans vs ref:DrawTex ps ref:ColTrans
+vs-range Coords 0 1 0
+sampler 0 Col
+ps-range ColTransMatrix 4 3 0
+ps-range Step 7 1 0
+tech ColTransHB vs ref:DrawTex ps ref:ColTransHB
+sampler 0 Col
+tech ColTransHSB vs ref:DrawTex ps ref:ColTransHSB
+sampler 0 Col
+tech Fade vs ref:DrawTex ps ref:Fade
+sampler 0 Col
+sampler 1 Col1
+tech Ripple vs ref:DrawTex ps ref:Ripple
+sampler 0 Col
+tech RippleF vs ref:DrawTex ps ref:RippleF
+sampler 0 Col
+tech Titles vs ref:DrawTex ps ref:Titles
+sampler 0 Col
+tech Wave vs ref:DrawTex ps ref:Wave
+sampler 0 Col
+tech RadialBlur vs ref:DrawTex ps ref:RadialBlur
+sampler 0 Col
 tech Draw3DFlat vs ref:Draw3DFlat ps ref:Draw3DFlat
 ps-range Color 0 1 0
 tech Draw3DCol vs ref:Draw3DCol ps ref:Draw3DCol

@@ -11,7 +11,7 @@
 
 namespace Platform::D3D9 {
 namespace {
-enum class Prog { None, Draw, Flat, Col, Tex, TexC, TexHq, Mask, Font, Yuv };
+enum class Prog { None, Draw, Flat, Col, Tex, TexC, TexHq, Mask, Font, Yuv, ColTrans };
 
 Prog ProgOf(const char* tag) {
   struct Row {
@@ -21,7 +21,7 @@ Prog ProgOf(const char* tag) {
   static const Row rows[] = {{"Draw", Prog::Draw},       {"Draw2DFlat", Prog::Flat}, {"Draw2DCol", Prog::Col},
                              {"DrawTex", Prog::Tex},     {"DrawTexC", Prog::TexC},   {"DrawTexHq", Prog::TexHq},
                              {"DrawMask", Prog::Mask},   {"Font", Prog::Font},       {"FontD", Prog::Font},
-                             {"YUV", Prog::Yuv}};
+                             {"YUV", Prog::Yuv},         {"ColTrans", Prog::ColTrans}};
   for (const Row& r : rows)
     if (!std::strcmp(r.tag, tag)) return r.prog;
   return Prog::None;
@@ -209,7 +209,8 @@ struct Shading {
   Prog         prog = Prog::None;
   const float* c0 = nullptr;
   const float* c1 = nullptr;
-  float        imgW = 0, imgH = 0, fontShade = 0;
+  float        imgW = 0, imgH = 0, fontShade = 0, step = 0;
+  const float (*colTrans)[4] = nullptr;
   Sampler      t0, t1, t2;
 
   void run(const float* a, float out[4]) const {
@@ -252,6 +253,16 @@ struct Shading {
         out[1] = Sat(l - 0.392f * cu - 0.813f * cv);
         out[2] = Sat(l + 2.017f * cu);
         out[3] = 1;
+        return;
+      }
+      case Prog::ColTrans: {
+        float c[4];
+        t0.sample(a[4], a[5], c);
+        for (int i = 0; i < 3; i++) {
+          float m = c[0] * colTrans[0][i] + c[1] * colTrans[1][i] + c[2] * colTrans[2][i] + colTrans[i][3];
+          out[i] = c[i] + (m - c[i]) * step;
+        }
+        out[3] = c[3];
         return;
       }
       case Prog::None: out[0] = out[1] = out[2] = out[3] = 0; return;
@@ -420,6 +431,8 @@ void Rasterise(const RasterDraw& d) {
   sh.imgW = d.psConst[RefProgram::PS_IMG_SIZE][0];
   sh.imgH = d.psConst[RefProgram::PS_IMG_SIZE][1];
   sh.fontShade = d.psConst[RefProgram::PS_FONT_SHADE][0];
+  sh.colTrans = d.psConst + RefProgram::PS_COL_TRANS;
+  sh.step = d.psConst[RefProgram::PS_STEP][0];
   sh.t0 = MakeSampler(d, RefProgram::STAGE_COL);
   sh.t1 = MakeSampler(d, RefProgram::STAGE_COL1);
   sh.t2 = MakeSampler(d, RefProgram::STAGE_COL2);

@@ -20,6 +20,10 @@
 //   DrawMask     (t0(uv0) * c0 + c1), alpha times t1(uv1).a
 //   Font, FontD  c0 with alpha times t0(uv0).a, colour times the shade limited to 0..1
 //                mixed by "FontShade" (c3.x): rgb * lerp(1, shade, c3.x)
+//   ColTrans     c = t0(uv0); with the rows R0..R2 of "ColTransMatrix" (c4..c6,
+//                register r holding component r of each axis and of the position):
+//                m[i] = c.r R0[i] + c.g R1[i] + c.b R2[i] + (R0.w, R1.w, R2.w)[i];
+//                rgb = c + (m - c) * "Step" (c7.x), alpha c.a
 //   YUV          BT.601 from the first channels of t0 (Y), t1 (U), t2 (V):
 //                r = 1.164(Y - 16/255) + 1.596(V - 0.5), g = 1.164(Y - 16/255)
 //                - 0.392(U - 0.5) - 0.813(V - 0.5), b = 1.164(Y - 16/255)
@@ -44,6 +48,8 @@ constexpr UINT VS_COORDS = 0;   // "Coords"
 constexpr UINT PS_COLOR = 0;    // "Color[0]", "Color[1]" in 0 and 1
 constexpr UINT PS_IMG_SIZE = 2; // "ImgSize"
 constexpr UINT PS_FONT_SHADE = 3; // "FontShade"
+constexpr UINT PS_COL_TRANS = 4;  // "ColTransMatrix" in 4..6
+constexpr UINT PS_STEP = 7;       // "Step"
 // The texture stages.
 constexpr DWORD STAGE_COL = 0, STAGE_COL1 = 1, STAGE_COL2 = 2;
 
