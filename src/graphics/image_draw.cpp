@@ -23,7 +23,8 @@ Bool Invisible(const Color& c, const Color& ca) { return !c.a && !ca.a && D.alph
 
 void Colours(const Image& image, const Color& c, const Color& ca) {
   VI.color(c);
-  VtxIndBuf::SetColorAdd(ca);
+  if (MainShader.Color1) MainShader.Color1->set(ca); // the handle: no lookup by name in the inner loops
+  else VtxIndBuf::SetColorAdd(ca);
   VI.image(&image);
 }
 
