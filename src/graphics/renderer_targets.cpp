@@ -6,6 +6,7 @@
 #include "base/app.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
+#include "graphics/effect_groups.h"
 #include "graphics/image_hooks.h"
 #include "graphics/main_shader.h"
 #include "graphics/renderer.h"
@@ -173,7 +174,10 @@ void RendererHooksSet() {
   DisplayHooks& d = GraphicsDisplayHooks;
   d.rtCreate = [] { return Renderer.rtCreate(); };
   d.rtDel = [] { Renderer.rtDel(); };
-  d.rendererDel = [] { Renderer.rtDel(); }; // the targets are the renderer's device resources here
+  d.rendererDel = [] { // the renderer's device resources here: its targets and effect groups
+    Renderer.rtDel();
+    Effects.del();
+  };
   ImageHooks& i = GraphicsImageHooks;
   i.backBuffer = []() -> const Image* { return Renderer.back.is() ? &Renderer.back : null; };
   i.getTargets = [](Image* t[5]) {
