@@ -113,7 +113,10 @@ struct RendererClass {
   // with the renderer's frame; these keep their state.
   void update();                     // once per frame before the state update: advances a running fade
   void setFade(Flt time, Bool flag); // a screen fade of `time` seconds, captured at the next fadeDraw
-  void fadeDraw();                   // inside the display lock after the state's draw
+  // Inside the display lock after the state's draw: captures the back
+  // buffer when a fade was requested, else draws the captured frame over
+  // the new one with the fade's remaining opacity.
+  void fadeDraw();
   void clearHdr();                   // the HDR adaptation starts again (a new state, a device reset);
                                      // nothing to clear until the adapted-luminance images exist
   Bool fadeRequested() const { return _fadeRequested; }
@@ -135,6 +138,7 @@ struct RendererClass {
   Int         _timeFrames = 0;
   Image*      _targets[4] = {null, null, null, null};
   Bool        rtMake();
+  Image       _fadeImage; // the frame captured for the fade
   Image*      _depth = null;
 };
 

@@ -117,6 +117,7 @@ void RendererClass::rtDel() {
     i->del();
   for (Image& i : lumChain) i.del();
   lumChainNum = 0;
+  _fadeImage.del(); // a fade under way goes on without its picture
   depthReadable = false;
 }
 

@@ -176,3 +176,19 @@ TEST_F(RendererTargets, TheBackBufferCopyBeforeAnyFrameIsTmpUnchanged) {
   EXPECT_TRUE(D9::Harness::DrawLog(D3D).empty());
 }
 } // namespace renderer_targets_test
+
+namespace renderer_targets_test {
+TEST_F(RendererTargets, AFadeCapturesTheFrameThenDrawsItOverTheNext) {
+  D.alpha(ALPHA_OFF);
+  D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF204060u, 1, 0);
+  Renderer.setFade(1, false);
+  EXPECT_TRUE(Renderer.fadeRequested());
+  Renderer.fadeDraw(); // captured
+  EXPECT_TRUE(Renderer.fading());
+  EXPECT_EQ(Renderer.fadeProgress(), 0);
+  D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
+  Renderer.fadeDraw(); // the next frame: the old one fully over it
+  EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 10, 10) & 0xFFFFFF, 0x204060u);
+  EXPECT_EQ(D.alphaMode, ALPHA_OFF); // the mode comes back
+}
+} // namespace renderer_targets_test
