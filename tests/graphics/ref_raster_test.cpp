@@ -3,6 +3,8 @@
 // blending, scissor and colour-write masks.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "graphics/image.h"
 #include "graphics/shader.h"
 #include "graphics_state.h"
@@ -231,5 +233,21 @@ TEST_F(RefRaster, TurnedOffTheProgramsOnlyLog) {
   D9::Harness::SetReferencePrograms(true);
   EXPECT_EQ(Px(0, 0), 0xFF000000u);
   EXPECT_EQ(D9::Harness::DrawLog(D3D).size(), 1u);
+}
+} // namespace ref_raster_test
+
+namespace ref_raster_test {
+TEST_F(RefRaster, WildCoordinatesStayInsideTheTarget) {
+  const Flt nan = std::numeric_limits<Flt>::quiet_NaN(), inf = std::numeric_limits<Flt>::infinity();
+  VI.color(Color(255, 255, 255, 255));
+  VI.tri(Vec2(nan, 0), Vec2(inf, -inf), Vec2(0, 1e30f));
+  VI.end();
+  Image img;
+  Make(img, 2, 2, [](Int, Int) { return Color(1, 2, 3, 255); });
+  VI.image(&img);
+  VI.imagePart(-D.w(), D.h(), 2 * D.w(), 2 * D.h(), nan, -1e30f, inf, 1e30f);
+  VI.end();
+  VI.image(nullptr);
+  EXPECT_TRUE(D9::Harness::DrawProblems(D3D).empty());
 }
 } // namespace ref_raster_test

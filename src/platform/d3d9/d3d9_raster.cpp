@@ -35,6 +35,8 @@ namespace Platform::D3D9::Internal {
 namespace {
 // --- sampling --------------------------------------------------------------------------------------------
 inline float Sat(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+// Coordinates limited to where whole-number conversions stay defined (NaN: 0).
+inline float Safe(float v) { return v > 1e7f ? 1e7f : v < -1e7f ? -1e7f : v == v ? v : 0; }
 
 struct Sampler {
   const Plane* p = nullptr;
@@ -84,7 +86,7 @@ struct Sampler {
       out[0] = out[1] = out[2] = out[3] = 0;
       return;
     }
-    float x = u * float(p->width), y = v * float(p->height);
+    float x = Safe(u * float(p->width)), y = Safe(v * float(p->height));
     if (filter != D3DTEXF_LINEAR) {
       texel(int(std::floor(x)), int(std::floor(y)), out);
       return;
@@ -109,7 +111,7 @@ struct Sampler {
       sample(u, v, out);
       return;
     }
-    float x = u * w - 0.5f, y = v * h - 0.5f, fx = std::floor(x), fy = std::floor(y), tx = x - fx, ty = y - fy;
+    float x = Safe(u * w - 0.5f), y = Safe(v * h - 0.5f), fx = std::floor(x), fy = std::floor(y), tx = x - fx, ty = y - fy;
     auto weights = [](float t, float wt[4]) {
       float t2 = t * t, t3 = t2 * t;
       wt[0] = -0.5f * t + t2 - 0.5f * t3;
@@ -184,10 +186,10 @@ struct Reader {
   Vert read(const uint8_t* v, const float coords[4], const D3DVIEWPORT9& vp) const {
     Vert out{};
     float p[2] = {0, 0};
-    if (pos >= 0 && posType <= D3DDECLTYPE_FLOAT4) std::memcpy(p, v + pos, 8);
+    if (pos >= 0 && posType >= D3DDECLTYPE_FLOAT2 && posType <= D3DDECLTYPE_FLOAT4) std::memcpy(p, v + pos, 8);
     float cx = p[0] * coords[0] + coords[2], cy = p[1] * coords[1] + coords[3];
-    out.x = float(vp.X) + (cx + 1) * 0.5f * float(vp.Width);
-    out.y = float(vp.Y) + (1 - cy) * 0.5f * float(vp.Height);
+    out.x = Safe(float(vp.X) + (cx + 1) * 0.5f * float(vp.Width));
+    out.y = Safe(float(vp.Y) + (1 - cy) * 0.5f * float(vp.Height));
     out.a[0] = out.a[1] = out.a[2] = out.a[3] = 1;
     if (col >= 0) {
       const uint8_t* c = v + col;
