@@ -57,6 +57,11 @@ struct DisplayViewport {
   // from the rectangle's aspect.
   DisplayViewport& set(const RectI& rect, Flt from, Flt range, const Vec2& fov, FOV_MODE mode);
   void apply() const;         // the device's viewport
+  // The pixel rectangle alone, clamped to the bound render target, and its
+  // screen rectangle and centre; the rest as it was.
+  DisplayViewport& setRect(const RectI& rect);
+  void setCoords() const; // the 2D drawing's "Coords", when this is the display's current view
+  void setShader() const; // the view's shader constants (the renderer's entry)
   void setProjMatrix() const; // ProjMatrix from this view
 };
 

@@ -61,6 +61,27 @@ void DisplayViewport::apply() const {
   D3D->SetViewport(&v);
 }
 
+DisplayViewport& DisplayViewport::setRect(const RectI& r) {
+  recti = r;
+  const VecI2& size = Renderer.bound.size;
+  if (size.x > 0 && size.y > 0) {
+    recti.min.set(Max(recti.min.x, 0), Max(recti.min.y, 0));
+    recti.max.set(Min(recti.max.x, size.x), Min(recti.max.y, size.y));
+  }
+  Bool pixels = recti.w() > 0 && recti.h() > 0 && D.x() > 0 && D.y() > 0;
+  rect = pixels ? D.pixelToScreen(recti) : Rect(-D.w(), -D.h(), D.w(), D.h());
+  center.set((rect.min.x + rect.max.x) * 0.5f, (rect.min.y + rect.max.y) * 0.5f);
+  return *this;
+}
+
+void DisplayViewport::setCoords() const {
+  if (this == &MainViewport) D.coordsUpdate();
+}
+
+void DisplayViewport::setShader() const {
+  if (GraphicsDisplayHooks.viewConstants) GraphicsDisplayHooks.viewConstants();
+}
+
 void DisplayViewport::setProjMatrix() const {
   Matrix4& m = ProjMatrix;
   m.x.zero(); m.y.zero(); m.z.zero(); m.pos.zero();

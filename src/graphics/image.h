@@ -15,6 +15,7 @@
 #include "graphics/lock_mode.h"
 #include "math/color.h"
 #include "math/rect.h"
+#include "math/vec.h"
 
 namespace Platform::D3D9 {
 struct IDirect3DSurface9;
@@ -48,6 +49,8 @@ enum IMAGE_MODE : Byte {
 };
 
 // --- the record ---------------------------------------------------------------------------------
+enum ALPHA_MODE : Byte; // display_state.h
+
 struct Image {
   typedef Platform::D3D9::IDirect3DSurface9       Surface;
   typedef Platform::D3D9::IDirect3DBaseTexture9   BaseTexture;
@@ -125,6 +128,79 @@ struct Image {
   Bool copyRef(const Image& src);  // shares src's Direct3D objects
   Bool isRT() const { return _mode == IMAGE_RT_MS || _mode == IMAGE_DS_MS; }
   Image& freeOpenGLESData() { return *this; } // nothing on this platform
+
+  // --- drawing through the batcher (image_draw.cpp) ----------------------------------------
+  // Screen units; (x, y, w, h) is the rectangle (x, y - h, x + w, y), the
+  // Center forms are centred on (x, y). `c` is the colour, `ca` the added
+  // colour; a pair of transparent colours draws nothing while blending is
+  // ALPHA_BLEND. Texture coordinates keep to the image's own pixels
+  // (texRatio) unless a form says otherwise.
+  Vec2 texRatio() const; // width / hardware width, height / hardware height (1 when equal)
+  void draw(const Rect& rect) const;
+  void draw(const Color& c, const Color& ca, const Rect& rect) const;
+  void draw(Flt x, Flt y, Flt w, Flt h) const { draw(Rect(x, y - h, x + w, y)); }
+  void draw(const Vec2& pos, Flt w, Flt h) const { draw(pos.x, pos.y, w, h); }
+  void draw(const Color& c, const Color& ca, Flt x, Flt y, Flt w, Flt h) const { draw(c, ca, Rect(x, y - h, x + w, y)); }
+  void draw(const Color& c, const Color& ca, const Vec2& pos, Flt w, Flt h) const { draw(c, ca, pos.x, pos.y, w, h); }
+  void drawCenter(Flt x, Flt y, Flt w, Flt h) const { draw(Rect(x - w / 2, y - h / 2, x + w / 2, y + h / 2)); }
+  void drawCenter(const Vec2& pos, Flt w, Flt h) const { drawCenter(pos.x, pos.y, w, h); }
+  void drawCenter(const Color& c, const Color& ca, Flt x, Flt y, Flt w, Flt h) const {
+    draw(c, ca, Rect(x - w / 2, y - h / 2, x + w / 2, y + h / 2));
+  }
+  void drawCenter(const Color& c, const Color& ca, const Vec2& pos, Flt w, Flt h) const { drawCenter(c, ca, pos.x, pos.y, w, h); }
+  // Turned by a quarter: the image's x axis runs down the rectangle, its y axis to the right.
+  void drawVertical(const Color& c, const Color& ca, const Rect& rect) const;
+  // At the image's own aspect, centred in the rectangle (given in any order).
+  void drawFit(const Rect& rect) const;
+  void drawFit(const Color& c, const Color& ca, const Rect& rect) const;
+  void drawFit(Flt x, Flt y, Flt w, Flt h) const { drawFit(Rect(x, y - h, x + w, y)); }
+  void drawFit(const Vec2& pos, Flt w, Flt h) const { drawFit(pos.x, pos.y, w, h); }
+  void drawFit(const Color& c, const Color& ca, Flt x, Flt y, Flt w, Flt h) const { drawFit(c, ca, Rect(x, y - h, x + w, y)); }
+  void drawFit(const Color& c, const Color& ca, const Vec2& pos, Flt w, Flt h) const { drawFit(c, ca, pos.x, pos.y, w, h); }
+  // The part (u0, v0) .. (u1, v1) of the image (0..1 of its own pixels).
+  void drawPart(Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1) const;
+  void drawPart(const Color& c, const Color& ca, Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1) const;
+  // Turned by `angle` about the pivot, a fraction of the size (null: the
+  // centre), which lands on (x, y); texture coordinates 0..1 without the ratio.
+  void drawRotate(Flt x, Flt y, Flt w, Flt h, Flt angle, const Vec2* pivot = null) const;
+  void drawRotate(const Vec2& pos, Flt w, Flt h, Flt angle, const Vec2* pivot = null) const {
+    drawRotate(pos.x, pos.y, w, h, angle, pivot);
+  }
+  void drawRotate(const Color& c, const Color& ca, Flt x, Flt y, Flt w, Flt h, Flt angle, const Vec2* pivot = null) const;
+  void drawRotate(const Color& c, const Color& ca, const Vec2& pos, Flt w, Flt h, Flt angle, const Vec2* pivot = null) const {
+    drawRotate(c, ca, pos.x, pos.y, w, h, angle, pivot);
+  }
+  // Over the intersection of the rectangles, alpha times the mask's ("Col1").
+  void drawMask(const Color& c, const Color& ca, const Rect& rect, const Image& mask, const Rect& mask_rect) const;
+  // Wrapped: one tile 1/tile_scale units wide, at the image's aspect.
+  void drawTile(const Rect& rect, Flt tile_scale = 1) const;
+  void drawTile(const Color& c, const Color& ca, const Rect& rect, Flt tile_scale = 1) const;
+  void drawTile(Flt x, Flt y, Flt w, Flt h, Flt tile_scale = 1) const { drawTile(Rect(x, y - h, x + w, y), tile_scale); }
+  void drawTile(const Color& c, const Color& ca, Flt x, Flt y, Flt w, Flt h, Flt tile_scale = 1) const {
+    drawTile(c, ca, Rect(x, y - h, x + w, y), tile_scale);
+  }
+  // A frame of the width inside the rectangle, the image wrapped along it.
+  void drawBorder(const Rect& rect, Flt width) const;
+  void drawBorder(const Color& c, const Color& ca, const Rect& rect, Flt width) const;
+  void drawBorder(Flt x, Flt y, Flt w, Flt h, Flt width) const { drawBorder(Rect(x, y - h, x + w, y), width); }
+  void drawBorder(const Color& c, const Color& ca, Flt x, Flt y, Flt w, Flt h, Flt width) const {
+    drawBorder(c, ca, Rect(x, y - h, x + w, y), width);
+  }
+  // Nine-slice: corners of `border` screen units taking `tex_border` of the image.
+  void drawButton(const Color& c, const Color& ca, const Rect& rect, Flt border, Flt tex_border) const;
+  void drawButton(const Color& c, const Color& ca, Flt x, Flt y, Flt w, Flt h, Flt border, Flt tex_border) const {
+    drawButton(c, ca, Rect(x, y - h, x + w, y), border, tex_border);
+  }
+  void drawButtonVertical(const Color& c, const Color& ca, const Rect& rect, Flt border, Flt tex_border) const;
+  void drawButtonNoCenter(const Color& c, const Color& ca, const Rect& rect, Flt border, Flt tex_border) const;
+  // A camera-facing sprite at pos; a and b go to the billboard technique.
+  // The blending mode stays set.
+  void draw3D(const Color& color, Flt a, Flt b, const Vec& pos, ALPHA_MODE alpha) const;
+  // Full screen by the fit mode (outside 0..4: FIT_FULL), scrolled by
+  // `offset`, zoomed about the screen centre; hq samples it cubically.
+  void drawFs(const Color& c, const Color& ca, Int fit, Flt offset = 0, Flt zoom = 1, const Vec2& pos = Vec2(0, 0),
+              Bool high_quality = false) const;
+  Flt  drawFsMaxOffset(Int fit) const; // how far drawFs's offset can scroll
 
   // --- pixels of the locked level -----------------------------------------------------------
   // Reads outside the level (negative coordinates included) or of an

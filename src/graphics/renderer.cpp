@@ -24,11 +24,22 @@ void RendererClass::setFade(Flt time, Bool flag) {
 }
 
 void RendererClass::fadeDraw() {
-  if (!_fadeRequested) return;
-  // The frame just drawn is what fades away.
-  _fadeRequested = false;
-  _fading = true;
-  _fadeProgress = 0;
+  if (_fadeRequested) {
+    // The frame just drawn is what fades away: captured now, drawn from the next frame on.
+    _fadeRequested = false;
+    _fading = true;
+    _fadeProgress = 0;
+    if (back.is() && (_fadeImage.hwX() != back.hwX() || _fadeImage.hwY() != back.hwY()))
+      _fadeImage.createTry(back.hwX(), back.hwY(), 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE, 1, false);
+    if (back.is() && _fadeImage.is()) back.copyHw(_fadeImage, false);
+    return;
+  }
+  if (!_fading || !_fadeImage.is()) return;
+  // Over the new frame, more transparent as the fade goes on.
+  ALPHA_MODE alpha = DisplayState::alpha(ALPHA_BLEND);
+  _fadeImage.draw(Color(255, 255, 255, Byte(Mid(1 - _fadeProgress, 0.0f, 1.0f) * 255 + 0.5f)), Color(0, 0, 0, 0),
+                  Rect(-D.w(), -D.h(), D.w(), D.h()));
+  DisplayState::alpha(alpha);
 }
 
 void RendererClass::clearHdr() {}

@@ -2,6 +2,7 @@
 // mirrored view, the renderer types, the cull values and the record of the
 // bound render target.
 #pragma once
+#include "graphics/image.h"
 #include "math/rect.h"
 
 namespace MV {
@@ -70,12 +71,52 @@ struct RendererClass {
   // left and top up, right and bottom down.
   RectI screenToPixelIIn(const Rect& rect) const;
 
+  // --- render targets (renderer_targets.cpp) -----------------------------------------------------
+  // Made for the current resolution by rtCreate, released by rtDel. Colour
+  // targets are "B8G8R8A8" render-target textures, the linear depths "F32";
+  // the render size is the output's, super-sampled; half and quarter sizes
+  // are of the output. `back` refers to the device's back buffer.
+  Image col, nrm, vel, linDepth, linDepthMS, lum, waterCol, waterNrm, waterDepth, depthSmall, tmpOutline, ssAlpha,
+      halfA, halfB, quarterA, quarterB, quarterC, tmp, ssNrm, back, ds, backDS, shdMap, cldMap;
+  static constexpr Int LUM_CHAIN_MAX = 8;
+  Image lumChain[LUM_CHAIN_MAX]; // each 4 x 4 times smaller than the one before, the last 1 x 1
+  Int   lumChainNum = 0;
+  Image lumAdapted[2];
+  Bool  depthReadable = false; // `ds` is a depth texture shaders can read
+  Byte  lumIndex = 0;          // the current image of lumAdapted
+  Image* lastOutput = null;    // the image the previous frame ended in
+
+  // Every target for the current resolution and settings, under the display
+  // lock; false when a required one (back, ds, col, tmp) fails. Without a
+  // shadow-map target shadowMode goes off; without linDepth the requested
+  // and current types and the water's reflection type leave RT_DEFERRED for
+  // RT_FORWARD. APP_BASE_RENDER_TARGETS: no super-sampling, only the
+  // required targets.
+  Bool rtCreate();
+  void rtDel();
+  // Binds colour targets 0..3 and the depth-stencil target (null: none; a
+  // null colour 0 binds the back buffer), skipping unchanged ones, and
+  // records the bound target. restore_viewport applies the view again on
+  // the new target; clip_allow allows the scissor clip for it.
+  void set(Image* colour0, Image* colour1, Image* colour2, Image* colour3, Image* depth, Bool restore_viewport,
+           Bool clip_allow = true);
+  void set(Image* colour, Image* depth, Bool restore_viewport, Bool clip_allow = true) {
+    set(colour, null, null, null, depth, restore_viewport, clip_allow);
+  }
+  Image* target(Int i) const { return UInt(i) < 4u ? _targets[i] : null; } // the bound colour targets
+  Image* depthTarget() const { return _depth; }
+  // Copies lastOutput (when set) into tmp and returns tmp.
+  const Image& getBackBuffer();
+
   // --- per frame, as the application frame calls it ------------------------------------
   // The fade's drawing and the stage timing's once-a-second averages arrive
   // with the renderer's frame; these keep their state.
   void update();                     // once per frame before the state update: advances a running fade
   void setFade(Flt time, Bool flag); // a screen fade of `time` seconds, captured at the next fadeDraw
-  void fadeDraw();                   // inside the display lock after the state's draw
+  // Inside the display lock after the state's draw: captures the back
+  // buffer when a fade was requested, else draws the captured frame over
+  // the new one with the fade's remaining opacity.
+  void fadeDraw();
   void clearHdr();                   // the HDR adaptation starts again (a new state, a device reset);
                                      // nothing to clear until the adapted-luminance images exist
   Bool fadeRequested() const { return _fadeRequested; }
@@ -95,9 +136,17 @@ struct RendererClass {
   Bool        _fadeRequested = false, _fading = false, _fadeFlag = false, _timeMeasure = false;
   Flt         _fadeTime = 0, _fadeProgress = 0, _timeGpuWait = 0;
   Int         _timeFrames = 0;
+  Image*      _targets[4] = {null, null, null, null};
+  Bool        rtMake();
+  Image       _fadeImage; // the frame captured for the fade
+  Image*      _depth = null;
 };
 
 extern RendererClass Renderer;
+// Registers the renderer's entries of the display's and images' hooks
+// (render targets, the bound targets, the back buffer, the quad copy);
+// done when the renderer is linked in, again by whoever replaced them.
+void RendererHooksSet();
 
 // Super-sampled pixels from output pixels: times 9/8, 10/8, 12/8 or 14/8
 // (integer multiply, then divide by 8) for levels 1..4, times 2 for level

@@ -44,26 +44,81 @@ inline void ClearShaderMaps() {
 }
 
 inline const char* MainLikeShader() {
+  // Constants at the registers the stand-in's reference programs read
+  // (platform/d3d9/d3d9_ref_programs.h).
   return R"(
 param Color float4[2]
 default 1 1 1 1
 param VtxNrmMulAdd float2
 param PixSize float2
 param Coords float4
+param ImgSize float2
+param FontShade float
+param ColTransMatrix float4[3]
+param Step float
+param ColTransHsb float3
+param Rppl float4[3]
+param Ttls float4[2]
 image Col
 image ColMS
+image Col1
+image Col2
+tech Draw vs ref:Draw ps ref:Draw
+vs-range Coords 0 1 0
+sampler 0 Col
 tech Draw2DFlat vs ref:Draw2DFlat ps ref:Draw2DFlat
 vs-range Coords 0 1 0
 ps-range Color 0 2 0
 tech Draw2DCol vs ref:Draw2DCol ps ref:Draw2DCol
 vs-range Coords 0 1 0
 tech DrawTex vs ref:DrawTex ps ref:DrawTex
+vs-range Coords 0 1 0
 sampler 0 Col
 tech DrawTexC vs ref:DrawTex ps ref:DrawTexC
+vs-range Coords 0 1 0
 sampler 0 Col
 ps-range Color 0 2 0
+tech DrawTexHq vs ref:DrawTex ps ref:DrawTexHq
+vs-range Coords 0 1 0
+sampler 0 Col
+ps-range Color 0 2 0
+ps-range ImgSize 2 1 0
 tech DrawMask vs ref:DrawMask ps ref:DrawMask
+vs-range Coords 0 1 0
+sampler 0 Col
+sampler 1 Col1
+ps-range Color 0 2 0
 tech Font vs ref:Font ps ref:Font
+vs-range Coords 0 1 0
+sampler 0 Col
+ps-range Color 0 2 0
+ps-range FontShade 3 1 0
+tech YUV vs ref:YUV ps ref:YUV
+vs-range Coords 0 1 0
+sampler 0 Col
+sampler 1 Col1
+sampler 2 Col2
+tech ColTrans vs ref:DrawTex ps ref:ColTrans
+vs-range Coords 0 1 0
+sampler 0 Col
+ps-range ColTransMatrix 4 3 0
+ps-range Step 7 1 0
+tech ColTransHB vs ref:DrawTex ps ref:ColTransHB
+sampler 0 Col
+tech ColTransHSB vs ref:DrawTex ps ref:ColTransHSB
+sampler 0 Col
+tech Fade vs ref:DrawTex ps ref:Fade
+sampler 0 Col
+sampler 1 Col1
+tech Ripple vs ref:DrawTex ps ref:Ripple
+sampler 0 Col
+tech RippleF vs ref:DrawTex ps ref:RippleF
+sampler 0 Col
+tech Titles vs ref:DrawTex ps ref:Titles
+sampler 0 Col
+tech Wave vs ref:DrawTex ps ref:Wave
+sampler 0 Col
+tech RadialBlur vs ref:DrawTex ps ref:RadialBlur
 sampler 0 Col
 tech Draw3DFlat vs ref:Draw3DFlat ps ref:Draw3DFlat
 ps-range Color 0 1 0

@@ -311,10 +311,12 @@ TEST_F(BatcherDraws, NormalUnpackingIsPlainWhileABatchIsOpen) {
 TEST_F(BatcherDraws, TheDynamicPairGoesBeforeAResetAndComesBack) {
   D.endScene(); // a device resets outside a scene
   D9::D3DPRESENT_PARAMETERS pp = D3DPP;
+  Renderer.rtDel(); // the render targets go first, as in the display's reset
   EXPECT_EQ(D3D->Reset(&pp), D9::D3DERR_INVALIDCALL); // DEFAULT-pool buffers live
   VtxIndBuf::lost();
   pp = D3DPP;
   ASSERT_EQ(D3D->Reset(&pp), D9::D3D_OK);
+  ASSERT_TRUE(Renderer.rtCreate());
   VtxIndBuf::reset();
   DisplayState::reset();
   D.beginScene();

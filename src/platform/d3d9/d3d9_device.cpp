@@ -155,7 +155,7 @@ class Device final : public IDirect3DDevice9 {
  public:
   Device(IDirect3D9* d3d, D3DDEVTYPE type, HWND focus, DWORD flags, const D3DPRESENT_PARAMETERS& pp)
       : type_(type), flags_(flags), d3d_(d3d), focus_(focus) {
-    pipe_ = NewPipeline(this, rs_, &scissor_, &frames_);
+    pipe_ = NewPipeline(this, DeviceStates{rs_, ss_, &scissor_, &viewport_, &frames_});
     d3d_->AddRef();
     Register(this);
     for (WORD i = 0; i < 256; i++) gamma_.red[i] = gamma_.green[i] = gamma_.blue[i] = WORD(i * 257);
@@ -316,7 +316,9 @@ class Device final : public IDirect3DDevice9 {
   HRESULT SetViewport(const D3DVIEWPORT9* v) override {
     CheckLock("SetViewport");
     HRESULT r = D3D_OK;
-    if (!v || uint64_t(v->X) + v->Width > pp_.BackBufferWidth || uint64_t(v->Y) + v->Height > pp_.BackBufferHeight ||
+    UINT tw = pp_.BackBufferWidth, th = pp_.BackBufferHeight;
+    targetSize(tw, th);
+    if (!v || uint64_t(v->X) + v->Width > tw || uint64_t(v->Y) + v->Height > th ||
         !(v->MinZ >= 0 && v->MinZ <= 1 && v->MaxZ >= 0 && v->MaxZ <= 1))
       r = D3DERR_INVALIDCALL;
     else if (!Fault("SetViewport", D3DERR_INVALIDCALL, r)) viewport_ = *v;
@@ -620,8 +622,21 @@ class Device final : public IDirect3DDevice9 {
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override {
     return Drawing(pipe_).SetTexture(stage, texture);
   }
+  // Target 0 takes the viewport to its whole surface, as the API does.
   HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override {
-    return Drawing(pipe_).SetRenderTarget(index, surface);
+    HRESULT r = Drawing(pipe_).SetRenderTarget(index, surface);
+    if (r == D3D_OK && index == 0) {
+      UINT w = pp_.BackBufferWidth, h = pp_.BackBufferHeight;
+      targetSize(w, h);
+      viewport_ = D3DVIEWPORT9{0, 0, w, h, 0, 1};
+    }
+    return r;
+  }
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override {
+    return Drawing(pipe_).SetDepthStencilSurface(surface);
+  }
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override {
+    return Drawing(pipe_).GetDepthStencilSurface(surface);
   }
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT prims) override {
     return Drawing(pipe_).DrawPrimitive(type, start_vertex, prims);
@@ -730,7 +745,24 @@ class Device final : public IDirect3DDevice9 {
     lost_ = false;
   }
 
+  // The size of render target 0 when it is not the back buffer.
+  void targetSize(UINT& w, UINT& h) {
+    if (IDirect3DSurface9* t = PipelineTarget(pipe_, 0))
+      if (Plane* p = Facts(t).plane) {
+        w = p->width;
+        h = p->height;
+      }
+  }
+  // Fills a rectangle of render target 0.
   void fill(LONG x0, LONG y0, LONG x1, LONG y1, D3DCOLOR color) {
+    if (IDirect3DSurface9* t = PipelineTarget(pipe_, 0)) {
+      Plane* p = Facts(t).plane;
+      if (!p) return;
+      RECT r{std::max<LONG>(x0, 0), std::max<LONG>(y0, 0), std::min<LONG>(x1, LONG(p->width)),
+             std::min<LONG>(y1, LONG(p->height))};
+      if (r.left < r.right && r.top < r.bottom) FillPlane(*p, r, color);
+      return;
+    }
     x0 = std::max<LONG>(x0, 0);
     y0 = std::max<LONG>(y0, 0);
     x1 = std::min<LONG>(x1, LONG(pp_.BackBufferWidth));

@@ -8,6 +8,8 @@
 
 #include "platform/d3d9/d3d9_internal.h"
 #include "platform/d3d9/d3d9_pipeline_internal.h"
+#include "platform/d3d9/d3d9_raster.h"
+#include "platform/d3d9/d3d9_ref_programs.h"
 #include "platform/win32/api_log.h"
 
 namespace Platform::D3D9 {
@@ -27,7 +29,7 @@ using Win32::Logging;
 using Win32::Detail::Note;
 
 namespace {
-std::atomic<bool> DrawLogging{true};
+std::atomic<bool> DrawLogging{true}, RefPrograms{true};
 constexpr UINT    MAX_SHADER_BYTES = 1u << 20; // no program of the API comes near
 
 std::string Ptr(const void* p) { return H(reinterpret_cast<uintptr_t>(p)); }
@@ -203,8 +205,9 @@ int StageIndex(DWORD stage) {
 // --- the pipeline ---------------------------------------------------------------------------------------------
 class Pipeline final : public IDirect3DDevice9Drawing {
  public:
-  Pipeline(IDirect3DDevice9* device, const DWORD* rs, const RECT* scissor, const int* frames)
-      : device_(device), rs_(rs), scissor_(scissor), frames_(frames) {
+  Pipeline(IDirect3DDevice9* device, const DeviceStates& states)
+      : device_(device), rs_(states.rs), ss_(states.ss), scissor_(states.scissor), viewport_(states.viewport),
+        frames_(states.frames) {
     reset();
   }
   ~Pipeline() override = default;
@@ -214,6 +217,8 @@ class Pipeline final : public IDirect3DDevice9Drawing {
       if (t) t->Release();
       t = nullptr;
     }
+    if (depth_) depth_->Release();
+    depth_ = nullptr;
     for (Stream& s : streams_) s = Stream();
     indices_ = nullptr;
     vs_ = nullptr;
@@ -341,6 +346,26 @@ class Pipeline final : public IDirect3DDevice9Drawing {
     return r;
   }
   IDirect3DSurface9* target(DWORD index) const { return index < 4 ? targets_[index] : nullptr; }
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override {
+    CheckLock("SetDepthStencilSurface");
+    HRESULT      r = D3D_OK;
+    SurfaceFacts f = surface ? Facts(surface) : SurfaceFacts{};
+    if (surface && (!f.plane || f.pool != D3DPOOL_DEFAULT || !(f.usage & D3DUSAGE_DEPTHSTENCIL))) r = D3DERR_INVALIDCALL;
+    else if (!Fault("SetDepthStencilSurface", D3DERR_INVALIDCALL, r)) {
+      if (surface) surface->AddRef();
+      if (depth_) depth_->Release();
+      depth_ = surface;
+    }
+    if (Logging()) Note("IDirect3DDevice9_SetDepthStencilSurface", Ptr(surface), r);
+    return r;
+  }
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override {
+    if (!surface) return D3DERR_INVALIDCALL;
+    *surface = depth_;
+    if (!depth_) return D3DERR_NOTFOUND;
+    depth_->AddRef();
+    return D3D_OK;
+  }
 
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT prims) override {
     CheckLock("DrawPrimitive");
@@ -391,6 +416,53 @@ class Pipeline final : public IDirect3DDevice9Drawing {
   HRESULT draw(D3DPRIMITIVETYPE type, int64_t base, UINT min_index, UINT vertices, UINT start_index, UINT prims,
                bool indexed);
 
+  // The reference programs into render target 0.
+  void rasterise(D3DPRIMITIVETYPE type, int64_t base, UINT min_index, UINT start_index, UINT prims, bool indexed) {
+    static const size_t REF = 4; // "ref:"
+    if (!RefPrograms.load(std::memory_order_relaxed) || vs_->tag().size() <= REF || ps_->tag().size() <= REF ||
+        vs_->tag().compare(0, REF, "ref:") || ps_->tag().compare(0, REF, "ref:") ||
+        !RefProgram::Runs(vs_->tag().c_str() + REF) || !RefProgram::Runs(ps_->tag().c_str() + REF))
+      return;
+    RasterDraw d;
+    d.vs = vs_->tag().substr(REF);
+    d.ps = ps_->tag().substr(REF);
+    d.type = type;
+    d.prims = prims;
+    IDirect3DVertexDeclaration9* decl = nullptr;
+    device_->GetVertexDeclaration(&decl);
+    if (!decl) return;
+    UINT count = 0;
+    decl->GetDeclaration(nullptr, &count);
+    d.elements.resize(count);
+    decl->GetDeclaration(d.elements.data(), &count);
+    decl->Release();
+    const Stream& s = streams_[0];
+    if (!s.vb) return;
+    d.stream0 = s.vb->bytes().data() + s.offset;
+    d.stride = s.stride;
+    d.base = base;
+    (void)min_index;
+    if (indexed) {
+      d.indexWidth = indices_->format() == D3DFMT_INDEX16 ? 2 : 4;
+      d.indices = indices_->bytes().data() + size_t(start_index) * d.indexWidth;
+    }
+    d.vsConst = vsConst_;
+    d.psConst = psConst_;
+    d.textures = textures_.data();
+    d.rs = rs_;
+    d.ss = ss_;
+    d.scissor = *scissor_;
+    d.viewport = *viewport_;
+    // The back buffer's surface lives while someone holds it: held for the draw.
+    IDirect3DSurface9* back = nullptr;
+    if (!targets_[0]) {
+      device_->GetRenderTarget(0, &back);
+      if (!back) return;
+    }
+    d.target = Facts(targets_[0] ? targets_[0] : back).plane;
+    Rasterise(d);
+    if (back) back->Release();
+  }
   // The device's back buffer surface while target 0 is the back buffer (not held).
   IDirect3DSurface9* backBuffer() {
     IDirect3DSurface9* saved = targets_[0], *back = nullptr;
@@ -429,7 +501,9 @@ class Pipeline final : public IDirect3DDevice9Drawing {
 
   IDirect3DDevice9* device_;
   const DWORD*      rs_;
+  const DWORD (*ss_)[SAMPLER_STATES];
   const RECT*       scissor_;
+  const D3DVIEWPORT9* viewport_;
   const int*        frames_;
   Stream            streams_[2];
   IndexBuffer*      indices_ = nullptr;
@@ -437,6 +511,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
   PixelProgram*     ps_ = nullptr;
   std::array<const IDirect3DBaseTexture9*, TEXTURE_STAGES> textures_{};
   IDirect3DSurface9* targets_[4] = {}; // held; null for 0: the back buffer
+  IDirect3DSurface9* depth_ = nullptr;  // held
   float             vsConst_[VERTEX_CONSTANTS][4];
   float             psConst_[PIXEL_CONSTANTS][4];
 };
@@ -536,7 +611,8 @@ HRESULT Pipeline::draw(D3DPRIMITIVETYPE type, int64_t base, UINT min_index, UINT
   if (!problem.empty()) {
     r = D3DERR_INVALIDCALL;
     problems.push_back(std::string(method) + ": " + problem);
-  } else if (!Fault(method, D3DERR_INVALIDCALL, r) && (checkTargets(), DrawLogging.load(std::memory_order_relaxed))) {
+  } else if (!Fault(method, D3DERR_INVALIDCALL, r) && (checkTargets(), rasterise(type, base, min_index, start_index, prims, indexed),
+                                                         DrawLogging.load(std::memory_order_relaxed))) {
     Harness::DrawRecord& d = log.emplace_back();
     d.frame = *frames_;
     d.type = type;
@@ -578,9 +654,7 @@ HRESULT Pipeline::draw(D3DPRIMITIVETYPE type, int64_t base, UINT min_index, UINT
   return r;
 }
 
-Pipeline* NewPipeline(IDirect3DDevice9* device, const DWORD* rs, const RECT* scissor, const int* frames) {
-  return new Pipeline(device, rs, scissor, frames);
-}
+Pipeline* NewPipeline(IDirect3DDevice9* device, const DeviceStates& states) { return new Pipeline(device, states); }
 void DeletePipeline(Pipeline* pipeline) { delete pipeline; }
 void ResetPipeline(Pipeline* pipeline) {
   if (pipeline) pipeline->reset();
@@ -608,6 +682,7 @@ std::vector<std::string> DrawWarnings(const IDirect3DDevice9* device) {
   return p ? p->warnings : std::vector<std::string>();
 }
 void SetDrawLogging(bool on) { Internal::DrawLogging = on; }
+void SetReferencePrograms(bool on) { Internal::RefPrograms = on; }
 std::vector<std::string> DrawProblems(const IDirect3DDevice9* device) {
   Internal::Pipeline* p = PipelineOf(device);
   return p ? p->problems : std::vector<std::string>();

@@ -100,6 +100,10 @@ struct IDirect3DDevice9Drawing {
   // holds a reference until another is set); null unbinds targets 1..3, the
   // back buffer binds target 0 again. GetRenderTarget gives them back.
   virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
+  // A depth-stencil surface of the DEFAULT pool (held until another is
+  // set), or null for none; the Get form hands it out with a reference.
+  virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
+  virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) = 0;
   virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT prims) = 0;
   virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int base_vertex, UINT min_index, UINT vertices,
                                        UINT start_index, UINT prims) = 0;
@@ -129,6 +133,8 @@ struct DrawRecord {
 std::vector<DrawRecord> DrawLog(const IDirect3DDevice9* device);
 void ClearDrawLog(const IDirect3DDevice9* device);
 void SetDrawLogging(bool on);
+// Whether draws run their reference programs (d3d9_ref_programs.h); on unless turned off.
+void SetReferencePrograms(bool on);
 // Draws refused by the checks, with the reason, since the last clear.
 std::vector<std::string> DrawProblems(const IDirect3DDevice9* device);
 // Draws made while a bound texture was also a bound render target, since the last clear.

@@ -5,9 +5,16 @@
 
 namespace Platform::D3D9::Internal {
 class Pipeline;
-// `rs`, `scissor` and `frames` are the device's render states, scissor
-// rectangle and presented frames, read at each draw.
-Pipeline* NewPipeline(IDirect3DDevice9* device, const DWORD* rs, const RECT* scissor, const int* frames);
+// The device's render states, sampler states, scissor rectangle, viewport
+// and presented frames, read at each draw.
+struct DeviceStates {
+  const DWORD*        rs;
+  const DWORD (*ss)[SAMPLER_STATES];
+  const RECT*         scissor;
+  const D3DVIEWPORT9* viewport;
+  const int*          frames;
+};
+Pipeline* NewPipeline(IDirect3DDevice9* device, const DeviceStates& states);
 void      DeletePipeline(Pipeline* pipeline);
 // Bindings and constants back to the start, as a reset leaves them.
 void      ResetPipeline(Pipeline* pipeline);

@@ -1,0 +1,243 @@
+// 2D image drawing and the stand-in's reference rasteriser.
+//
+// BM_ImageDraw: 100000 Image::draw calls (colour and added colour) of an
+// 8 x 8 image through VI with the Main shader's DrawTexC, on the Direct3D
+// stand-in with its call log, draw log and reference programs off, against
+// filling the same strips of four vertices into a std::vector. "vs_vector"
+// is the draws' time over the vector's (the goal: within 3).
+//
+// BM_RefDrawTexC: one DrawTexC quad of a 1920 x 1080 texture with linear
+// sampling over a 1920 x 1080 render target, against a plain bilinear blit
+// loop doing the same sampling and colour multiply-add on 32-bit pixels.
+// "vs_blit" is the rasteriser's time over the loop's (the goal: within 2).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/app.h"
+#include "file/file.h"
+#include "graphics/display.h"
+#include "graphics/display_hooks.h"
+#include "graphics/image.h"
+#include "graphics/main_shader.h"
+#include "graphics/renderer.h"
+#include "graphics/shader_file.h"
+#include "graphics/vtx_ind_buf.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3d9_pipeline.h"
+#include "platform/d3d9/d3dx9_effect.h"
+#include "platform/win32/api_log.h"
+#include "platform/win32/window.h"
+
+using namespace MV;
+
+namespace {
+namespace PW = Platform::Win32;
+namespace D9 = Platform::D3D9;
+
+struct Draw2DBenchDisplay {
+  PW::HWND window = nullptr;
+  Draw2DBenchDisplay() {
+    PW::Reset();
+    PW::WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = PW::DefWindowProcW;
+    wc.lpszClassName = u"Draw2DBenchDisplay";
+    PW::RegisterClassExW(&wc);
+    App._desktopW = 1920;
+    App._desktopH = 1080;
+    App._desktopArea.set(0, 0, 1920, 1040);
+    App.styleWindowed = PW::WS_CAPTION | PW::WS_VISIBLE;
+    window = PW::CreateWindowExW(0, u"Draw2DBenchDisplay", u"", App.styleWindowed, 0, 0, 800, 600, nullptr, nullptr,
+                                 nullptr, nullptr);
+    App._hwnd = window;
+    DisplayHooks& h = GraphicsDisplayHooks;
+    h.viCreate = VtxIndBuf::createGlobal;
+    h.viLost = VtxIndBuf::lost;
+    h.viReset = VtxIndBuf::reset;
+    h.viDel = VtxIndBuf::delGlobal;
+    RendererHooksSet();
+    D.lock.on();
+    D.mode(800, 600, 0);
+    D.create();
+    PW::SetLogging(false);
+    D9::Harness::SetDrawLogging(false);
+    const std::vector<Byte>& bytes = MainBytes();
+    File                     f(bytes.data(), UInt(bytes.size()));
+    MainShader.load(f);
+    D.coordsUpdate();
+  }
+  ~Draw2DBenchDisplay() {
+    D9::Harness::SetReferencePrograms(true);
+    D9::Harness::SetDrawLogging(true);
+    PW::SetLogging(true);
+    MainShader.del();
+    D.del();
+    D.lock.off();
+    App._hwnd = null;
+    PW::DestroyWindow(window);
+    PW::Reset();
+  }
+
+  // "DrawTex" and "DrawTexC" with "Coords" at vertex register 0 and "Color" at pixel registers 0 and 1.
+  static const std::vector<Byte>& MainBytes() {
+    static std::vector<Byte> bytes;
+    ShaderFile               file;
+    auto param = [&](const char* name, Int regs) {
+      ShaderFileParam& p = file.params.New();
+      p.name = name;
+      p.cpuSize = p.gpuSize = 16 * regs;
+      p.elements = regs > 1 ? regs : 0;
+      p.translation.setNum(regs);
+      for (Int e = 0; e < regs; e++) p.translation[e].set(16 * e, 16 * e, 16);
+      p.value.setNum(p.gpuSize);
+      std::memset(p.value.data(), 0, size_t(p.gpuSize));
+    };
+    param("Color", 2);
+    param("Coords", 1);
+    file.images.New() = u"Col";
+    auto code = [](const char* tag) {
+      std::vector<uint8_t> c = D9::Harness::ReferenceCode(tag);
+      Mems<Byte>           m;
+      m.setNum(Int(c.size()));
+      std::memcpy(m.data(), c.data(), c.size());
+      return m;
+    };
+    file.vs.New() = code("DrawTex");
+    file.ps.New() = code("DrawTex");
+    file.ps.New() = code("DrawTexC");
+    for (Int i = 0; i < 2; i++) {
+      ShaderFileTech& t = file.techs.New();
+      t.name = i ? "DrawTexC" : "DrawTex";
+      t.vs = 0;
+      t.ps = i ? 1 : 0;
+      ShaderFileRange& v = t.vsRanges.New();
+      v.param = "Coords";
+      v.reg = 0;
+      v.count = 1;
+      ShaderFileRange& c = t.psRanges.New();
+      c.param = "Color";
+      c.reg = 0;
+      c.count = 2;
+      ShaderFileImage& s = t.images.New();
+      s.stage = 0;
+      s.name = "Col";
+    }
+    File out;
+    out.writeMem();
+    file.save(out);
+    bytes.resize(size_t(out.size()));
+    out.pos(0);
+    out.get(bytes.data(), Int(bytes.size()));
+    return bytes;
+  }
+};
+
+void BM_ImageDraw(benchmark::State& state) {
+  Draw2DBenchDisplay display;
+  D9::Harness::SetReferencePrograms(false);
+  Image img;
+  img.create2DTry(8, 8, IMAGE_B8G8R8A8);
+  const Int draws = 100000;
+  double    batcher = 0, vectors = 0;
+  std::vector<Vtx2DTex> vtx;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (Int i = 0; i < draws; i++) {
+      Flt x = Flt(i % 100) * 0.01f, y = Flt(i / 100) * 0.001f;
+      img.draw(Color(255, 255, 255, 255), Color(0, 0, 0, 0), Rect(x, y, x + 0.01f, y + 0.001f));
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    vtx.clear();
+    Vec2 t = img.texRatio();
+    for (Int i = 0; i < draws; i++) {
+      Flt x = Flt(i % 100) * 0.01f, y = Flt(i / 100) * 0.001f;
+      vtx.push_back(Vtx2DTex{Vec2(x, y + 0.001f), Vec2(0, 0)});
+      vtx.push_back(Vtx2DTex{Vec2(x + 0.01f, y + 0.001f), Vec2(t.x, 0)});
+      vtx.push_back(Vtx2DTex{Vec2(x, y), Vec2(0, t.y)});
+      vtx.push_back(Vtx2DTex{Vec2(x + 0.01f, y), Vec2(t.x, t.y)});
+    }
+    benchmark::DoNotOptimize(vtx.data());
+    auto t2 = std::chrono::steady_clock::now();
+    batcher += std::chrono::duration<double>(t1 - t0).count();
+    vectors += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  img.del();
+  state.counters["vs_vector"] = vectors > 0 ? batcher / vectors : 0;
+  state.SetItemsProcessed(state.iterations() * draws);
+}
+BENCHMARK(BM_ImageDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The loop a user would write: bilinear at pixel centres, times c0 plus c1.
+void BlitBilinear(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh, const float c0[4],
+                  const float c1[4]) {
+  for (int y = 0; y < dh; y++) {
+    float sy = (float(y) + 0.5f) * float(sh) / float(dh) - 0.5f;
+    int   y0 = int(std::floor(sy));
+    float fy = sy - float(y0);
+    int   ya = y0 < 0 ? 0 : y0, yb = y0 + 1 >= sh ? sh - 1 : y0 + 1;
+    for (int x = 0; x < dw; x++) {
+      float sx = (float(x) + 0.5f) * float(sw) / float(dw) - 0.5f;
+      int   x0 = int(std::floor(sx));
+      float fx = sx - float(x0);
+      int   xa = x0 < 0 ? 0 : x0, xb = x0 + 1 >= sw ? sw - 1 : x0 + 1;
+      uint32_t p[4] = {src[ya * sw + xa], src[ya * sw + xb], src[yb * sw + xa], src[yb * sw + xb]};
+      uint32_t out = 0;
+      for (int c = 0; c < 4; c++) {
+        int   shift = c == 3 ? 24 : 16 - 8 * c;
+        float a = float((p[0] >> shift) & 255), b = float((p[1] >> shift) & 255), d = float((p[2] >> shift) & 255),
+              e = float((p[3] >> shift) & 255);
+        float v = ((a + (b - a) * fx) * (1 - fy) + (d + (e - d) * fx) * fy) / 255 * c0[c] + c1[c];
+        v = v < 0 ? 0 : v > 1 ? 1 : v;
+        out |= uint32_t(v * 255 + 0.5f) << shift;
+      }
+      dst[y * dw + x] = out;
+    }
+  }
+}
+
+void BM_RefDrawTexC(benchmark::State& state) {
+  Draw2DBenchDisplay display;
+  const Int W = 1920, H = 1080;
+  Image     src, target;
+  src.create2DTry(W, H, IMAGE_B8G8R8A8);
+  target.createTry(W, H, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE, 1, false);
+  std::vector<uint32_t> plain(size_t(W) * H), out(size_t(W) * H);
+  if (src.lock(LOCK_WRITE)) {
+    for (Int y = 0; y < H; y++)
+      for (Int x = 0; x < W; x++) {
+        Color c(Byte(x), Byte(y), Byte(x + y), 255);
+        src.color(x, y, c);
+        plain[size_t(y) * W + x] = 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+      }
+    src.unlock();
+  }
+  Renderer.set(&target, nullptr, true);
+  D.texFilter(1);
+  D.samplersDefault();
+  D.alpha(ALPHA_OFF);
+  const float c0[4] = {1, 0.5f, 1, 1}, c1[4] = {0, 0.1f, 0, 0};
+  double raster = 0, blit = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    src.draw(Color(255, 128, 255, 255), Color(0, 26, 0, 0), Rect(-D.w(), -D.h(), D.w(), D.h()));
+    auto t1 = std::chrono::steady_clock::now();
+    BlitBilinear(plain.data(), W, H, out.data(), W, H, c0, c1);
+    benchmark::DoNotOptimize(out.data());
+    auto t2 = std::chrono::steady_clock::now();
+    raster += std::chrono::duration<double>(t1 - t0).count();
+    blit += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  Renderer.set(&Renderer.back, &Renderer.backDS, true);
+  src.del();
+  target.del();
+  state.counters["vs_blit"] = blit > 0 ? raster / blit : 0;
+  state.SetItemsProcessed(state.iterations() * W * H);
+}
+BENCHMARK(BM_RefDrawTexC)->UseManualTime()->Unit(benchmark::kMillisecond);
+} // namespace

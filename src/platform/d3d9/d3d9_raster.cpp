@@ -1,0 +1,513 @@
+// The stand-in's reference rasteriser (the programs are described in
+// d3d9_ref_programs.h). Section index: programs; sampling; vertices; pixels
+// and blending; primitives; the draw.
+#include "platform/d3d9/d3d9_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/d3d9/d3d9_ref_programs.h"
+
+namespace Platform::D3D9 {
+namespace {
+enum class Prog { None, Draw, Flat, Col, Tex, TexC, TexHq, Mask, Font, Yuv, ColTrans };
+
+Prog ProgOf(const char* tag) {
+  struct Row {
+    const char* tag;
+    Prog        prog;
+  };
+  static const Row rows[] = {{"Draw", Prog::Draw},       {"Draw2DFlat", Prog::Flat}, {"Draw2DCol", Prog::Col},
+                             {"DrawTex", Prog::Tex},     {"DrawTexC", Prog::TexC},   {"DrawTexHq", Prog::TexHq},
+                             {"DrawMask", Prog::Mask},   {"Font", Prog::Font},       {"FontD", Prog::Font},
+                             {"YUV", Prog::Yuv},         {"ColTrans", Prog::ColTrans}};
+  for (const Row& r : rows)
+    if (!std::strcmp(r.tag, tag)) return r.prog;
+  return Prog::None;
+}
+} // namespace
+
+bool RefProgram::Runs(const char* tag) { return ProgOf(tag) != Prog::None; }
+} // namespace Platform::D3D9
+
+namespace Platform::D3D9::Internal {
+namespace {
+// --- sampling --------------------------------------------------------------------------------------------
+inline float Sat(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+// Coordinates limited to where whole-number conversions stay defined (NaN: 0).
+inline float Safe(float v) { return v > 1e7f ? 1e7f : v < -1e7f ? -1e7f : v == v ? v : 0; }
+
+struct Sampler {
+  const Plane* p = nullptr;
+  DWORD        filter = D3DTEXF_POINT, au = D3DTADDRESS_WRAP, av = D3DTADDRESS_WRAP;
+  float        border[4] = {0, 0, 0, 0};
+  bool         argb8 = false;
+
+  // Index along an axis of n texels by the addressing mode; -1 for the border.
+  static int Address(int i, int n, DWORD mode) {
+    switch (mode) {
+      case D3DTADDRESS_CLAMP: return i < 0 ? 0 : i >= n ? n - 1 : i;
+      case D3DTADDRESS_BORDER: return i < 0 || i >= n ? -1 : i;
+      case D3DTADDRESS_MIRROR: {
+        int period = 2 * n, m = i % period;
+        if (m < 0) m += period;
+        return m < n ? m : period - 1 - m;
+      }
+      case D3DTADDRESS_MIRRORONCE: {
+        int m = i < 0 ? -1 - i : i;
+        return m >= n ? n - 1 : m;
+      }
+      default: {
+        int m = i % n;
+        return m < 0 ? m + n : m;
+      }
+    }
+  }
+  void texel(int x, int y, float out[4]) const {
+    x = Address(x, int(p->width), au);
+    y = Address(y, int(p->height), av);
+    if (x < 0 || y < 0) {
+      std::memcpy(out, border, sizeof(border));
+      return;
+    }
+    const uint8_t* px = p->bits + size_t(y) * p->layout.pitch + size_t(x) * p->format->bytes;
+    if (argb8) {
+      out[0] = px[2] * (1 / 255.0f);
+      out[1] = px[1] * (1 / 255.0f);
+      out[2] = px[0] * (1 / 255.0f);
+      out[3] = px[3] * (1 / 255.0f);
+    } else if (!Decode(p->format->format, px, out)) {
+      out[0] = out[1] = out[2] = out[3] = 0;
+    }
+  }
+  void sample(float u, float v, float out[4]) const {
+    if (!p) {
+      out[0] = out[1] = out[2] = out[3] = 0;
+      return;
+    }
+    float x = Safe(u * float(p->width)), y = Safe(v * float(p->height));
+    if (filter != D3DTEXF_LINEAR) {
+      texel(int(std::floor(x)), int(std::floor(y)), out);
+      return;
+    }
+    x -= 0.5f;
+    y -= 0.5f;
+    float fx = std::floor(x), fy = std::floor(y), ax = x - fx, ay = y - fy;
+    int   ix = int(fx), iy = int(fy);
+    float a[4], b[4], c[4], d[4];
+    texel(ix, iy, a);
+    texel(ix + 1, iy, b);
+    texel(ix, iy + 1, c);
+    texel(ix + 1, iy + 1, d);
+    for (int i = 0; i < 4; i++) {
+      float top = a[i] + (b[i] - a[i]) * ax, bottom = c[i] + (d[i] - c[i]) * ax;
+      out[i] = top + (bottom - top) * ay;
+    }
+  }
+  // Catmull-Rom over the 4 x 4 texels around the point, on a grid of w x h texels.
+  void sampleCubic(float u, float v, float w, float h, float out[4]) const {
+    if (!p || w <= 0 || h <= 0) {
+      sample(u, v, out);
+      return;
+    }
+    float x = Safe(u * w - 0.5f), y = Safe(v * h - 0.5f), fx = std::floor(x), fy = std::floor(y), tx = x - fx, ty = y - fy;
+    auto weights = [](float t, float wt[4]) {
+      float t2 = t * t, t3 = t2 * t;
+      wt[0] = -0.5f * t + t2 - 0.5f * t3;
+      wt[1] = 1 - 2.5f * t2 + 1.5f * t3;
+      wt[2] = 0.5f * t + 2 * t2 - 1.5f * t3;
+      wt[3] = -0.5f * t2 + 0.5f * t3;
+    };
+    float wx[4], wy[4];
+    weights(tx, wx);
+    weights(ty, wy);
+    out[0] = out[1] = out[2] = out[3] = 0;
+    for (int j = 0; j < 4; j++)
+      for (int i = 0; i < 4; i++) {
+        float t[4];
+        texel(int(fx) - 1 + i, int(fy) - 1 + j, t);
+        for (int c = 0; c < 4; c++) out[c] += t[c] * wx[i] * wy[j];
+      }
+  }
+};
+
+// Level 0 of a 2D texture, or null.
+const Plane* TexturePlane(const IDirect3DBaseTexture9* t) {
+  auto* tex = dynamic_cast<IDirect3DTexture9*>(const_cast<IDirect3DBaseTexture9*>(t));
+  if (!tex) return nullptr;
+  IDirect3DSurface9* s = nullptr;
+  if (tex->GetSurfaceLevel(0, &s) != D3D_OK || !s) return nullptr;
+  const Plane* p = Facts(s).plane;
+  s->Release(); // the texture keeps its level
+  return p && p->format && p->format->colour && !p->format->block ? p : nullptr;
+}
+
+Sampler MakeSampler(const RasterDraw& d, DWORD stage) {
+  Sampler s;
+  s.p = TexturePlane(d.textures[stage]);
+  if (!s.p) return s;
+  const DWORD* st = d.ss[stage];
+  s.filter = st[D3DSAMP_MAGFILTER];
+  s.au = st[D3DSAMP_ADDRESSU];
+  s.av = st[D3DSAMP_ADDRESSV];
+  DWORD b = st[D3DSAMP_BORDERCOLOR];
+  s.border[0] = float((b >> 16) & 255) / 255;
+  s.border[1] = float((b >> 8) & 255) / 255;
+  s.border[2] = float(b & 255) / 255;
+  s.border[3] = float(b >> 24) / 255;
+  s.argb8 = s.p->format->format == D3DFMT_A8R8G8B8;
+  return s;
+}
+
+// --- vertices ----------------------------------------------------------------------------------------------
+constexpr int ATTRS = 9; // colour 4, uv0 2, uv1 2, shade 1
+struct Vert {
+  float x, y;
+  float a[ATTRS];
+};
+
+struct Reader {
+  int pos = -1, col = -1, tex0 = -1, tex1 = -1, shade = -1;
+  BYTE posType = 0, colType = 0, shadeType = 0;
+
+  explicit Reader(const std::vector<D3DVERTEXELEMENT9>& elements) {
+    for (const D3DVERTEXELEMENT9& e : elements) {
+      if (e.Stream != 0) continue;
+      if (e.Usage == D3DDECLUSAGE_POSITION && e.UsageIndex == 0) pos = e.Offset, posType = e.Type;
+      else if (e.Usage == D3DDECLUSAGE_COLOR && col < 0) col = e.Offset, colType = e.Type;
+      else if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_FLOAT2) tex0 = e.Offset;
+      else if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.UsageIndex == 1 && e.Type == D3DDECLTYPE_FLOAT2) tex1 = e.Offset;
+      else if ((e.Usage == D3DDECLUSAGE_PSIZE || (e.Usage == D3DDECLUSAGE_TEXCOORD && e.UsageIndex == 2)) &&
+               e.Type == D3DDECLTYPE_FLOAT1)
+        shade = e.Offset;
+    }
+  }
+  Vert read(const uint8_t* v, const float coords[4], const D3DVIEWPORT9& vp) const {
+    Vert out{};
+    float p[2] = {0, 0};
+    if (pos >= 0 && posType >= D3DDECLTYPE_FLOAT2 && posType <= D3DDECLTYPE_FLOAT4) std::memcpy(p, v + pos, 8);
+    float cx = p[0] * coords[0] + coords[2], cy = p[1] * coords[1] + coords[3];
+    out.x = Safe(float(vp.X) + (cx + 1) * 0.5f * float(vp.Width));
+    out.y = Safe(float(vp.Y) + (1 - cy) * 0.5f * float(vp.Height));
+    out.a[0] = out.a[1] = out.a[2] = out.a[3] = 1;
+    if (col >= 0) {
+      const uint8_t* c = v + col;
+      bool           bgra = colType == D3DDECLTYPE_D3DCOLOR;
+      out.a[0] = (bgra ? c[2] : c[0]) / 255.0f;
+      out.a[1] = c[1] / 255.0f;
+      out.a[2] = (bgra ? c[0] : c[2]) / 255.0f;
+      out.a[3] = c[3] / 255.0f;
+    }
+    if (tex0 >= 0) std::memcpy(out.a + 4, v + tex0, 8);
+    if (tex1 >= 0) std::memcpy(out.a + 6, v + tex1, 8);
+    if (shade >= 0) std::memcpy(out.a + 8, v + shade, 4);
+    return out;
+  }
+};
+
+// --- pixels and blending -----------------------------------------------------------------------------------
+struct Shading {
+  Prog         prog = Prog::None;
+  const float* c0 = nullptr;
+  const float* c1 = nullptr;
+  float        imgW = 0, imgH = 0, fontShade = 0, step = 0;
+  const float (*colTrans)[4] = nullptr;
+  Sampler      t0, t1, t2;
+
+  void run(const float* a, float out[4]) const {
+    switch (prog) {
+      case Prog::Flat: std::memcpy(out, c0, 16); return;
+      case Prog::Col: std::memcpy(out, a, 16); return;
+      case Prog::Draw:
+      case Prog::Tex: t0.sample(a[4], a[5], out); return;
+      case Prog::TexC:
+        t0.sample(a[4], a[5], out);
+        for (int i = 0; i < 4; i++) out[i] = out[i] * c0[i] + c1[i];
+        return;
+      case Prog::TexHq:
+        t0.sampleCubic(a[4], a[5], imgW, imgH, out);
+        for (int i = 0; i < 4; i++) out[i] = out[i] * c0[i] + c1[i];
+        return;
+      case Prog::Mask: {
+        float m[4];
+        t0.sample(a[4], a[5], out);
+        t1.sample(a[6], a[7], m);
+        for (int i = 0; i < 4; i++) out[i] = out[i] * c0[i] + c1[i];
+        out[3] *= m[3];
+        return;
+      }
+      case Prog::Font: {
+        float g[4];
+        t0.sample(a[4], a[5], g);
+        float lum = 1 + (Sat(a[8]) - 1) * fontShade;
+        for (int i = 0; i < 3; i++) out[i] = c0[i] * lum;
+        out[3] = c0[3] * g[3];
+        return;
+      }
+      case Prog::Yuv: {
+        float y[4], u[4], v[4];
+        t0.sample(a[4], a[5], y);
+        t1.sample(a[4], a[5], u);
+        t2.sample(a[4], a[5], v);
+        float l = 1.164f * (y[0] - 16 / 255.0f), cu = u[0] - 0.5f, cv = v[0] - 0.5f;
+        out[0] = Sat(l + 1.596f * cv);
+        out[1] = Sat(l - 0.392f * cu - 0.813f * cv);
+        out[2] = Sat(l + 2.017f * cu);
+        out[3] = 1;
+        return;
+      }
+      case Prog::ColTrans: {
+        float c[4];
+        t0.sample(a[4], a[5], c);
+        for (int i = 0; i < 3; i++) {
+          float m = c[0] * colTrans[0][i] + c[1] * colTrans[1][i] + c[2] * colTrans[2][i] + colTrans[i][3];
+          out[i] = c[i] + (m - c[i]) * step;
+        }
+        out[3] = c[3];
+        return;
+      }
+      case Prog::None: out[0] = out[1] = out[2] = out[3] = 0; return;
+    }
+  }
+};
+
+struct Output {
+  Plane* p = nullptr;
+  bool   argb8 = false, blend = false, separate = false;
+  DWORD  src = D3DBLEND_ONE, dest = D3DBLEND_ZERO, op = D3DBLENDOP_ADD, srcA = D3DBLEND_ONE, destA = D3DBLEND_ZERO,
+        opA = D3DBLENDOP_ADD, mask = 15;
+  float  factor[4] = {1, 1, 1, 1};
+  int    x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the pixels that may be written: [x0, x1) x [y0, y1)
+
+  static float Factor(DWORD f, int c, const float s[4], const float d[4], const float k[4]) {
+    switch (f) {
+      case D3DBLEND_ZERO: return 0;
+      case D3DBLEND_ONE: return 1;
+      case D3DBLEND_SRCCOLOR: return s[c];
+      case D3DBLEND_INVSRCCOLOR: return 1 - s[c];
+      case D3DBLEND_SRCALPHA: return s[3];
+      case D3DBLEND_INVSRCALPHA: return 1 - s[3];
+      case D3DBLEND_DESTALPHA: return d[3];
+      case D3DBLEND_INVDESTALPHA: return 1 - d[3];
+      case D3DBLEND_DESTCOLOR: return d[c];
+      case D3DBLEND_INVDESTCOLOR: return 1 - d[c];
+      case D3DBLEND_SRCALPHASAT: return c == 3 ? 1 : std::min(s[3], 1 - d[3]);
+      case D3DBLEND_BLENDFACTOR: return k[c];
+      case D3DBLEND_INVBLENDFACTOR: return 1 - k[c];
+      default: return 0;
+    }
+  }
+  static float Op(DWORD op, float s, float fs, float d, float fd) {
+    switch (op) {
+      case D3DBLENDOP_SUBTRACT: return s * fs - d * fd;
+      case D3DBLENDOP_REVSUBTRACT: return d * fd - s * fs;
+      case D3DBLENDOP_MIN: return std::min(s, d);
+      case D3DBLENDOP_MAX: return std::max(s, d);
+      default: return s * fs + d * fd;
+    }
+  }
+  void write(int x, int y, const float in[4]) const {
+    uint8_t* px = p->bits + size_t(y) * p->layout.pitch + size_t(x) * p->format->bytes;
+    float    s[4], d[4], o[4];
+    for (int i = 0; i < 4; i++) s[i] = Sat(in[i]); // fixed-point targets hold 0..1
+    if (argb8) {
+      d[0] = px[2] * (1 / 255.0f);
+      d[1] = px[1] * (1 / 255.0f);
+      d[2] = px[0] * (1 / 255.0f);
+      d[3] = px[3] * (1 / 255.0f);
+    } else if (!Decode(p->format->format, px, d)) {
+      return;
+    }
+    if (blend) {
+      for (int c = 0; c < 4; c++) {
+        bool  alpha = c == 3 && separate;
+        DWORD fs = alpha ? srcA : src, fd = alpha ? destA : dest, o_ = alpha ? opA : op;
+        o[c] = Sat(Op(o_, s[c], Factor(fs, c, s, d, factor), d[c], Factor(fd, c, s, d, factor)));
+      }
+    } else {
+      std::memcpy(o, s, sizeof(o));
+    }
+    for (int c = 0; c < 4; c++)
+      if (!(mask & (1u << c))) o[c] = d[c];
+    if (argb8) {
+      px[2] = uint8_t(o[0] * 255 + 0.5f);
+      px[1] = uint8_t(o[1] * 255 + 0.5f);
+      px[0] = uint8_t(o[2] * 255 + 0.5f);
+      px[3] = uint8_t(o[3] * 255 + 0.5f);
+    } else {
+      Encode(p->format->format, o, px);
+    }
+  }
+};
+
+// --- primitives --------------------------------------------------------------------------------------------
+struct Raster {
+  const Shading& shade;
+  const Output&  out;
+  DWORD          cull;
+
+  void pixel(int x, int y, const float* a) const {
+    if (x < out.x0 || y < out.y0 || x >= out.x1 || y >= out.y1) return;
+    float c[4];
+    shade.run(a, c);
+    out.write(x, y, c);
+  }
+
+  // Top-left rule at pixel centres (whole coordinates), y down.
+  void triangle(Vert a, Vert b, Vert c) const {
+    float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (area == 0) return;
+    if ((cull == D3DCULL_CW && area > 0) || (cull == D3DCULL_CCW && area < 0)) return;
+    if (area < 0) {
+      std::swap(b, c);
+      area = -area;
+    }
+    const Vert* v[3] = {&a, &b, &c};
+    // Edge i runs from v[i] to v[i+1]; its function is positive inside.
+    float ex[3], ey[3];
+    bool  own[3]; // top and left edges keep the pixels on them
+    for (int i = 0; i < 3; i++) {
+      const Vert &p = *v[i], &q = *v[(i + 1) % 3];
+      ex[i] = q.x - p.x;
+      ey[i] = q.y - p.y;
+      bool top = ey[i] == 0 && ex[i] > 0, left = ey[i] < 0;
+      own[i] = top || left;
+    }
+    int minX = std::max(out.x0, int(std::ceil(std::min({a.x, b.x, c.x})))),
+        maxX = std::min(out.x1 - 1, int(std::floor(std::max({a.x, b.x, c.x})))),
+        minY = std::max(out.y0, int(std::ceil(std::min({a.y, b.y, c.y})))),
+        maxY = std::min(out.y1 - 1, int(std::floor(std::max({a.y, b.y, c.y}))));
+    float attrs[ATTRS];
+    for (int y = minY; y <= maxY; y++)
+      for (int x = minX; x <= maxX; x++) {
+        float w[3];
+        bool  inside = true;
+        for (int i = 0; i < 3 && inside; i++) {
+          const Vert& p = *v[i];
+          float       e = ex[i] * (float(y) - p.y) - ey[i] * (float(x) - p.x);
+          if (e < 0 || (e == 0 && !own[i])) inside = false;
+          w[(i + 2) % 3] = e; // the edge opposite a vertex weighs it
+        }
+        if (!inside) continue;
+        for (int k = 0; k < ATTRS; k++) attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / area;
+        pixel(x, y, attrs);
+      }
+  }
+
+  // From a's pixel along the major axis, b's pixel left out.
+  void line(const Vert& a, const Vert& b) const {
+    float dx = b.x - a.x, dy = b.y - a.y;
+    int   steps = int(std::floor(std::max(std::fabs(dx), std::fabs(dy)) + 0.5f));
+    float attrs[ATTRS];
+    for (int s = 0; s < steps; s++) {
+      float t = float(s) / float(steps);
+      for (int k = 0; k < ATTRS; k++) attrs[k] = a.a[k] + (b.a[k] - a.a[k]) * t;
+      pixel(int(std::floor(a.x + dx * t + 0.5f)), int(std::floor(a.y + dy * t + 0.5f)), attrs);
+    }
+  }
+  void point(const Vert& a) const { pixel(int(std::floor(a.x + 0.5f)), int(std::floor(a.y + 0.5f)), a.a); }
+};
+
+UINT VertexCount(D3DPRIMITIVETYPE type, UINT prims) {
+  switch (type) {
+    case D3DPT_POINTLIST: return prims;
+    case D3DPT_LINELIST: return 2 * prims;
+    case D3DPT_LINESTRIP: return prims + 1;
+    case D3DPT_TRIANGLELIST: return 3 * prims;
+    default: return prims + 2;
+  }
+}
+} // namespace
+
+// --- the draw ----------------------------------------------------------------------------------------------
+void Rasterise(const RasterDraw& d) {
+  Prog vs = ProgOf(d.vs.c_str()), ps = ProgOf(d.ps.c_str());
+  if (vs == Prog::None || ps == Prog::None || !d.target || !d.target->bits || !d.target->format ||
+      !d.target->format->colour || d.target->format->block)
+    return;
+  Shading sh;
+  sh.prog = ps;
+  sh.c0 = d.psConst[RefProgram::PS_COLOR];
+  sh.c1 = d.psConst[RefProgram::PS_COLOR + 1];
+  sh.imgW = d.psConst[RefProgram::PS_IMG_SIZE][0];
+  sh.imgH = d.psConst[RefProgram::PS_IMG_SIZE][1];
+  sh.fontShade = d.psConst[RefProgram::PS_FONT_SHADE][0];
+  sh.colTrans = d.psConst + RefProgram::PS_COL_TRANS;
+  sh.step = d.psConst[RefProgram::PS_STEP][0];
+  sh.t0 = MakeSampler(d, RefProgram::STAGE_COL);
+  sh.t1 = MakeSampler(d, RefProgram::STAGE_COL1);
+  sh.t2 = MakeSampler(d, RefProgram::STAGE_COL2);
+
+  Output o;
+  o.p = d.target;
+  o.argb8 = d.target->format->format == D3DFMT_A8R8G8B8 || d.target->format->format == D3DFMT_X8R8G8B8;
+  const DWORD* rs = d.rs;
+  o.blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
+  o.separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+  o.src = rs[D3DRS_SRCBLEND];
+  o.dest = rs[D3DRS_DESTBLEND];
+  o.op = rs[D3DRS_BLENDOP];
+  o.srcA = rs[D3DRS_SRCBLENDALPHA];
+  o.destA = rs[D3DRS_DESTBLENDALPHA];
+  o.opA = rs[D3DRS_BLENDOPALPHA];
+  o.mask = rs[D3DRS_COLORWRITEENABLE] & 15;
+  DWORD f = rs[D3DRS_BLENDFACTOR];
+  o.factor[0] = float((f >> 16) & 255) / 255;
+  o.factor[1] = float((f >> 8) & 255) / 255;
+  o.factor[2] = float(f & 255) / 255;
+  o.factor[3] = float(f >> 24) / 255;
+  o.x0 = std::max<int>(0, int(d.viewport.X));
+  o.y0 = std::max<int>(0, int(d.viewport.Y));
+  o.x1 = std::min<int>(int(d.target->width), int(d.viewport.X + d.viewport.Width));
+  o.y1 = std::min<int>(int(d.target->height), int(d.viewport.Y + d.viewport.Height));
+  if (rs[D3DRS_SCISSORTESTENABLE]) {
+    o.x0 = std::max<int>(o.x0, d.scissor.left);
+    o.y0 = std::max<int>(o.y0, d.scissor.top);
+    o.x1 = std::min<int>(o.x1, d.scissor.right);
+    o.y1 = std::min<int>(o.y1, d.scissor.bottom);
+  }
+  if (o.x0 >= o.x1 || o.y0 >= o.y1 || !o.mask) return;
+
+  Reader       reader(d.elements);
+  const float* coords = d.vsConst[RefProgram::VS_COORDS];
+  UINT         n = VertexCount(d.type, d.prims);
+  std::vector<Vert> verts(n);
+  for (UINT i = 0; i < n; i++) {
+    int64_t index = d.base;
+    if (d.indices) {
+      uint32_t v = 0;
+      std::memcpy(&v, d.indices + size_t(i) * d.indexWidth, d.indexWidth);
+      index += v;
+    } else {
+      index += i;
+    }
+    verts[i] = reader.read(d.stream0 + size_t(index) * d.stride, coords, d.viewport);
+  }
+  Raster r{sh, o, rs[D3DRS_CULLMODE]};
+  switch (d.type) {
+    case D3DPT_POINTLIST:
+      for (UINT i = 0; i < n; i++) r.point(verts[i]);
+      break;
+    case D3DPT_LINELIST:
+      for (UINT i = 0; i + 1 < n; i += 2) r.line(verts[i], verts[i + 1]);
+      break;
+    case D3DPT_LINESTRIP:
+      for (UINT i = 0; i + 1 < n; i++) r.line(verts[i], verts[i + 1]);
+      break;
+    case D3DPT_TRIANGLELIST:
+      for (UINT i = 0; i + 2 < n; i += 3) r.triangle(verts[i], verts[i + 1], verts[i + 2]);
+      break;
+    case D3DPT_TRIANGLESTRIP:
+      // Every second triangle is wound the other way round.
+      for (UINT i = 0; i + 2 < n; i++)
+        if (i & 1) r.triangle(verts[i + 1], verts[i], verts[i + 2]);
+        else r.triangle(verts[i], verts[i + 1], verts[i + 2]);
+      break;
+    case D3DPT_TRIANGLEFAN:
+      for (UINT i = 1; i + 1 < n; i++) r.triangle(verts[0], verts[i], verts[i + 1]);
+      break;
+    default: break;
+  }
+}
+} // namespace Platform::D3D9::Internal
