@@ -11,12 +11,15 @@
 //   source_undo.cpp     undo snapshots and the history
 //   source_cache.cpp    the cached form in the code editor's data file
 //   source_preprocess.cpp  directives, macro expansion and conditions per line
+//   source_body.cpp     function bodies: the statement parser and the locals
 #pragma once
 #include "base/date_time.h"
 #include "base/memx.h"
 #include "base/uid.h"
 #include "edit/code/code_line.h"
 #include "edit/code/code_source.h"
+#include "edit/code/command.h"
+#include "edit/code/compile_message.h"
 #include "edit/code/line.h"
 #include "edit/code/region_seam.h"
 #include "file/file.h"
@@ -158,6 +161,27 @@ struct Source : RegionSeam, CodeSource {
   // source again with the active macro table; others rebuild their tokens.
   void preprocessLines(Int first, Int count);
 
+  // --- function bodies (source_body.cpp) ---
+  // Statements nested deeper than this end the parse with a message.
+  static constexpr Int MAX_STATEMENT_DEPTH = 128;
+  // The body of func (declared here) into cmds, once per tokenization
+  // (SYMF_BODY_PARSED): initializer-list names, statements, labels, then
+  // the locals declared. Only for active sources and headers.
+  void parseFuncBody(Symbol* func, Memc<Command>& cmds, Memc<CompileMessage>& msgs);
+  // parseCommand until it answers false.
+  void parseCommands(Int& i, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs);
+  // One statement at i (advanced past it); false at the end of the tokens
+  // or at a "}" (consumed).
+  Bool parseCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs);
+  // A statement of the given kind running to ";"; a lone ";" of an
+  // expression makes no command.
+  void parseSimpleCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs, Int type);
+  // The hidden space of a block, condition or loop under parent.
+  Symbol* newLocalSpace(Symbol* parent, Int token);
+  // The first "{" or ";" at or after i; the token count when none; -1 for
+  // an index outside the list.
+  Int bodyStart(Int i) const;
+
   // --- token queries over `tokens`, ordered by (line, column) ---
   Token* findToken(const VecI2& pos, Int& index) const;
   Token* tokenAt(const VecI2& pos, Int& index) const;
@@ -207,6 +231,19 @@ struct Source : RegionSeam, CodeSource {
   Token* readToken(Int& line, Int& token, Bool sameLine);
   void   resetLine(Line& l);
   void   expandLine(Memc<Macro>& macros, Line& l, Int& li, Memc<Bool>& guard);
+  // The statements of a branch or loop body at i; a "}" there gets the
+  // message noCommands and is left. False when that happened.
+  Bool parseBranch(Int& i, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs, CChar8* noCommands);
+  // The parenthesised condition after "(" (i at its first token), tokens
+  // given inside; names the statement in the messages.
+  Bool parseCondition(Int& i, Symbol* space, Symbol* inside, Command& cmd, Memc<CompileMessage>& msgs, CChar8* what);
+  Bool parseIf(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& msgs);
+  void parseFor(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& msgs);
+  void parseDo(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& msgs);
+  void parseLabel(Int at, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs);
+  void declareLocals(Int first, Int end);
+  Int    _statement_depth = 0;    // parseCommand calls under way
+  Bool   _statements_cut = false; // nesting went too deep: the body's parse ends
   Int    _expansion_left = 0; // tokens the line being preprocessed may still produce
   Bool   _expansion_cut = false;
   friend struct Undo;
