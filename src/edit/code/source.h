@@ -12,6 +12,7 @@
 //   source_cache.cpp    the cached form in the code editor's data file
 //   source_preprocess.cpp  directives, macro expansion and conditions per line
 //   source_body.cpp     function bodies: the statement parser and the locals
+//   source_suggest.cpp  code completion and the expression queries
 #pragma once
 #include "base/date_time.h"
 #include "base/memx.h"
@@ -20,6 +21,7 @@
 #include "edit/code/code_source.h"
 #include "edit/code/command.h"
 #include "edit/code/compile_message.h"
+#include "edit/code/expression.h"
 #include "edit/code/line.h"
 #include "edit/code/region_seam.h"
 #include "file/file.h"
@@ -103,6 +105,7 @@ struct Source : RegionSeam, CodeSource {
   Int   undo_saved = 0;     // undo_pos at the last save or load; -1 when that state was dropped
   Int   undo_kind = 0;      // of the last edit
   VecI2 suggest_pos{0, 0};
+  Int   suggest_cursor = -1; // the candidate the list's cursor is on; -1 none
   RegionSeam       suggest_region; // the completion popup
   Memc<Suggestion> suggestions;
   DateTime         modify_time;
@@ -182,6 +185,24 @@ struct Source : RegionSeam, CodeSource {
   // an index outside the list.
   Int bodyStart(Int i) const;
 
+  // --- completion and expression queries (source_suggest.cpp) ---
+  static constexpr Int MAX_SUGGESTIONS = 64; // kept when text was typed
+  // The candidates for the word before the cursor. force 1: also without
+  // typed text; 0: a member operator before the cursor starts a member
+  // list; -1: only one ending exactly at the cursor.
+  void updateSuggestions(Int force);
+  // The typed word replaced by the candidate under the list cursor.
+  void acceptSuggestion(Bool space, Bool undo, Bool parentheses, Bool reparse);
+  void selectSuggestion(Int i);
+  void placeSuggestions();
+  // Types the expression ending at token last (target -1: only its member
+  // chain) through the registered ExprTyper; false when no tree was made.
+  Bool exprAt(Int last, Expression& out, Int target, Bool option);
+  // The base type symbol of the expression around token; null when none.
+  Symbol* exprTypeAt(Int token, Bool exact);
+  // Line `line` made to exist and at least `column` characters long.
+  void padLine(Int column, Int line);
+
   // --- token queries over `tokens`, ordered by (line, column) ---
   Token* findToken(const VecI2& pos, Int& index) const;
   Token* tokenAt(const VecI2& pos, Int& index) const;
@@ -242,6 +263,7 @@ struct Source : RegionSeam, CodeSource {
   void parseDo(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& msgs);
   void parseLabel(Int at, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs);
   void declareLocals(Int first, Int end);
+  void deleteSelection();
   Int    _statement_depth = 0;    // parseCommand calls under way
   Bool   _statements_cut = false; // nesting went too deep: the body's parse ends
   Int    _expansion_left = 0; // tokens the line being preprocessed may still produce
