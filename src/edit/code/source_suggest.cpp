@@ -2,8 +2,6 @@
 // the symbol cache, scored, deduplicated, ordered with the history) and the
 // expression queries that completion, tool tips and the C++ export share.
 #include <algorithm>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/text_compare.h"
@@ -195,30 +193,43 @@ void Source::updateSuggestions(Int force) {
       if (ok) cands.push_back({score, -2, &s.name, &s, null});
     }
   }
-  // 11. one candidate per name: the equal names met in a hash of the names
-  // (in the order a stable sort by name would keep them), each group
-  // decided pair by pair from its end
+  // 11. one candidate per name: equal names are gathered in the order a
+  // stable sort by name would keep them, each group decided pair by pair
+  // from its end
   {
-    // head and tail of each name's chain; next links the rest in order
-    std::unordered_map<std::u16string_view, std::pair<Int, Int>> groups;
-    groups.reserve(cands.size());
-    std::vector<Int> next(cands.size(), -1);
+    // An open-addressing table of the first candidate of each name; next
+    // links the later ones in order, tail finds a chain's end.
+    Int n = Int(cands.size()), size = 16;
+    while (size < 2 * n) size <<= 1;
+    std::vector<Int> slots(size_t(size), -1), next(size_t(n), -1), tail(size_t(n), -1);
     Bool             repeated = false;
-    for (Int i = 0; i < Int(cands.size()); i++) {
-      const Str& n = *cands[size_t(i)].name;
-      auto       ins = groups.try_emplace(std::u16string_view(n() ? n() : u"", size_t(n.length())), i, i);
-      if (ins.second) continue;
-      next[size_t(ins.first->second.second)] = i;
-      ins.first->second.second = i;
-      repeated = true;
+    for (Int i = 0; i < n; i++) {
+      const Str& name = *cands[size_t(i)].name;
+      UInt       h = 2166136261u;
+      for (Int k = 0; k < name.length(); k++) h = (h ^ UInt(name[k])) * 16777619u;
+      for (UInt at = h & UInt(size - 1);; at = (at + 1) & UInt(size - 1)) {
+        Int& slot = slots[at];
+        if (slot < 0) {
+          slot = i;
+          tail[size_t(i)] = i;
+          break;
+        }
+        const Str& other = *cands[size_t(slot)].name;
+        if (other.length() == name.length() && !CompareNames(other, name, true)) {
+          next[size_t(tail[size_t(slot)])] = i;
+          tail[size_t(slot)] = i;
+          repeated = true;
+          break;
+        }
+      }
     }
     if (repeated) {
-      std::vector<Bool> gone(cands.size(), false);
+      std::vector<Bool> gone(size_t(n), false);
       std::vector<Int>  list;
-      for (auto& g : groups) {
-        if (g.second.first == g.second.second) continue;
+      for (Int head : slots) {
+        if (head < 0 || next[size_t(head)] < 0) continue;
         list.clear();
-        for (Int k = g.second.first; k >= 0; k = next[size_t(k)]) list.push_back(k);
+        for (Int k = head; k >= 0; k = next[size_t(k)]) list.push_back(k);
         for (Int j = Int(list.size()) - 2; j >= 0; j--) {
           Int loser = j + Loser(cands[size_t(list[size_t(j)])].symbol, cands[size_t(list[size_t(j) + 1])].symbol);
           gone[size_t(list[size_t(loser)])] = true;
@@ -226,7 +237,7 @@ void Source::updateSuggestions(Int force) {
         }
       }
       Int kept = 0;
-      for (Int i = 0; i < Int(cands.size()); i++)
+      for (Int i = 0; i < n; i++)
         if (!gone[size_t(i)]) cands[size_t(kept++)] = cands[size_t(i)];
       cands.resize(size_t(kept));
     }

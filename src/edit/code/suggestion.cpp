@@ -21,9 +21,20 @@ Int SuggestionScore(const Str& name, const Str& typed, Bool upper) {
   CChar*  n = name() ? name() : u"";
   CChar*  t = typed() ? typed() : u"";
   Int     nl = name.length(), tl = typed.length();
+  // The sort orders of the name's characters: a run can only start where
+  // the first ones are equal (what Compare tests), so most positions are
+  // passed over without a call.
+  constexpr Int     QUICK = 256;
+  UInt              order[QUICK];
+  Bool              quick = nl <= QUICK;
+  const CharTables& chars = _Chars();
+  if (quick)
+    for (Int i = 0; i < nl; i++) order[i] = chars.order[n[i]];
   for (Int s = 0; s < tl;) {
-    Int best = 0, best_run = 0;
+    Int  best = 0, best_run = 0;
+    UInt first = chars.order[t[s]];
     for (Int i = 0; i < nl; i++) {
+      if (quick && order[i] != first) continue;
       Int bonus = 0;
       Int run = MatchRun(t + s, n + i, bonus, s > 0 && i > 0 && !upper);
       if (!bonus) continue;
