@@ -13,6 +13,7 @@
 //   source_preprocess.cpp  directives, macro expansion and conditions per line
 //   source_body.cpp     function bodies: the statement parser and the locals
 //   source_suggest.cpp  code completion and the expression queries
+//   source_copy.cpp     copying token ranges into generated code lines
 #pragma once
 #include "base/date_time.h"
 #include "base/memx.h"
@@ -202,6 +203,21 @@ struct Source : RegionSeam, CodeSource {
   Symbol* exprTypeAt(Int token, Bool exact);
   // Line `line` made to exist and at least `column` characters long.
   void padLine(Int column, Int line);
+
+  // --- copying text into generated code lines (source_copy.cpp) ---
+  // Positions (column, line) of a token range: from its first token (a
+  // macro's tokens at their invocation) to the last significant character
+  // before the token after it (or of the last token's line). False for a
+  // range outside the token list.
+  Bool tokenRangePos(Int first, Int last, VecI2& from, VecI2& to) const;
+  // One output line per source line of the range, with its line index;
+  // the first padded with spaces up to the start column. Cells keep their
+  // characters, columns and types, comments included.
+  void appendLines(Memc<CodeLine>& out, VecI2 from, VecI2 to) const;
+  // The range's cells appended to one output line, comments left out.
+  void appendChars(CodeLine& line, VecI2 from, VecI2 to) const;
+  // The range's text without comments, spaces folded, not padded.
+  Str tokenRangeText(Int first, Int last) const;
 
   // --- token queries over `tokens`, ordered by (line, column) ---
   Token* findToken(const VecI2& pos, Int& index) const;

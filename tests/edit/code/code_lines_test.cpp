@@ -311,3 +311,59 @@ TEST(LineMapFile, RejectsOtherTagsVersionsAndShortData) {
   EXPECT_FALSE(map.load(P(dir.file("none.line"))));
 }
 } // namespace CodeLinesTest
+
+namespace CodeLinesCopyTest {
+using namespace MV;
+using Edit::CodeLine;
+
+class SourceCopy : public MVTest::DeclTest {};
+
+std::string CellsText(const CodeLine& l) {
+  std::string s;
+  for (Int i = 0; i < l.chars.elms(); i++) s += char(l.chars[i].c);
+  return s;
+}
+
+TEST_F(SourceCopy, RangesLinesCharsAndText) {
+  // int a = b ; x ( 1 , 2 ) ;
+  Edit::Source& s = source({"int a = b; // note", "   x(1,", "     2);"});
+  ASSERT_EQ(s.tokens.elms(), 12);
+  VecI2 from, to;
+  ASSERT_TRUE(s.tokenRangePos(0, 3, from, to));
+  EXPECT_EQ(from, VecI2(0, 0));
+  EXPECT_EQ(to, VecI2(8, 0));
+  // back over the comment and the line break to the ';'
+  ASSERT_TRUE(s.tokenRangePos(0, 4, from, to));
+  EXPECT_EQ(to, VecI2(9, 0));
+  ASSERT_TRUE(s.tokenRangePos(5, 11, from, to));
+  EXPECT_EQ(from, VecI2(3, 1));
+  EXPECT_EQ(to, VecI2(7, 2));
+  EXPECT_FALSE(s.tokenRangePos(5, 12, from, to));
+  EXPECT_FALSE(s.tokenRangePos(-1, 2, from, to));
+
+  Memc<CodeLine> out;
+  s.appendLines(out, from, to);
+  ASSERT_EQ(out.elms(), 2);
+  EXPECT_EQ(CellsText(out[0]), "   x(1,");
+  EXPECT_EQ(out[0].line, 1);
+  EXPECT_EQ(out[0].chars[0].type, TOKEN_NONE);
+  EXPECT_EQ(out[0].chars[0].x, 0);
+  EXPECT_EQ(out[0].chars[3].type, TOKEN_NAME);
+  EXPECT_EQ(out[0].chars[3].x, 3);
+  EXPECT_EQ(CellsText(out[1]), "     2);");
+  EXPECT_EQ(out[1].line, 2);
+  s.appendLines(out, VecI2(0, 0), VecI2(17, 0));
+  EXPECT_EQ(CellsText(out[2]), "int a = b; // note"); // comments copied
+  EXPECT_EQ(out[2].chars[17].type, TOKEN_COMMENT);
+
+  CodeLine line;
+  s.appendChars(line, VecI2(4, 0), VecI2(17, 0));
+  EXPECT_EQ(CellsText(line), "a = b; "); // comments left out
+  EXPECT_EQ(line.chars[0].x, 4);
+
+  EXPECT_EQ(Txt(s.tokenRangeText(0, 4)), "int a = b;");
+  EXPECT_EQ(Txt(s.tokenRangeText(5, 11)), "x(1, 2);");
+  EXPECT_EQ(Txt(s.tokenRangeText(7, 7)), "1");
+  EXPECT_EQ(Txt(s.tokenRangeText(3, 1)), "");
+}
+} // namespace CodeLinesCopyTest
