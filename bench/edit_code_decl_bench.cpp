@@ -15,6 +15,10 @@
 // - BM_KeystrokeDeclarations/N: one typed character in a script of N lines
 //   and the parse cycle with the declaration passes (goal: below 8 ms at
 //   5,000 lines, linear in N).
+// - BM_FuncBodiesVsLexer: the statement parser over every function body of
+//   the generated script (with the locals it declares), against the
+//   comparison lexer over the whole script; ratio = bodies / lexer (goal:
+//   below 4).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +33,8 @@
 #include <vector>
 
 #include "edit/code/code_parser.h"
+#include "edit/code/command.h"
+#include "edit/code/compile_message.h"
 #include "edit/code/declarations.h"
 #include "edit/code/header_parser.h"
 #include "edit/code/keywords.h"
@@ -335,4 +341,51 @@ void BM_KeystrokeDeclarations(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_KeystrokeDeclarations)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+void BM_FuncBodiesVsLexer(benchmark::State& state) {
+  ParserScope           parser;
+  Edit::Source&         src = Script().src;
+  if (!src.decls.elms()) { // the declarations, as the parse cycle makes them
+    TokenizeAndPreprocess(src);
+    Passes(src);
+  }
+  Memc<SymbolPtr>       funcs;
+  for (Int i = 0; i < src.decls.elms(); i++)
+    if (src.decls[i] && src.decls[i]->type == SYMBOL_FUNC && (src.decls[i]->flags & SYMF_HAS_BODY))
+      funcs.New() = src.decls[i]();
+  Int                   keep = src.decls.elms();
+  std::vector<LexToken> lexed;
+  Memc<Command>         cmds;
+  Memc<CompileMessage>  msgs;
+  double                bodies = 0, lexer = 0;
+  Long                  commands = 0;
+  for (auto _ : state) {
+    // every body unparsed again, its locals gone
+    src.decls.setNum(keep);
+    for (Int i = 0; i < funcs.elms(); i++) {
+      funcs[i]->resetBody();
+      funcs[i]->flags &= ~SYMF_BODY_PARSED;
+    }
+    auto t0 = Clock::now();
+    for (Int i = 0; i < funcs.elms(); i++) {
+      cmds.clear();
+      src.parseFuncBody(funcs[i], cmds, msgs);
+      commands += cmds.elms();
+    }
+    bodies += Seconds(t0, Clock::now());
+    t0 = Clock::now();
+    Lex(src, lexed);
+    benchmark::DoNotOptimize(lexed.data());
+    lexer += Seconds(t0, Clock::now());
+  }
+  src.decls.setNum(keep);
+  double n = double(state.iterations());
+  state.counters["ratio"] = bodies / lexer;
+  state.counters["bodies_ms"] = bodies * 1e3 / n;
+  state.counters["lexer_ms"] = lexer * 1e3 / n;
+  state.counters["functions"] = double(funcs.elms());
+  state.counters["commands"] = double(commands) / n;
+  state.counters["messages"] = double(msgs.elms());
+}
+BENCHMARK(BM_FuncBodiesVsLexer)->Unit(benchmark::kMillisecond);
 } // namespace DeclBench

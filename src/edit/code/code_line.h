@@ -3,18 +3,31 @@
 // the view mode and the lines of the C++ export are built of them.
 #pragma once
 #include "base/memc.h"
+#include "base/str.h"
 
 namespace MV::Edit {
 struct CodeLine {
   struct Cell {
     Char c = 0;
-    Int  x = 0;    // column in the source line
+    Int  x = 0;    // column in the source line; -1 for generated text
     Int  type = 0; // TOKEN_TYPE
   };
 
-  Int        line = -1; // the source line shown
+  Int        line = -1; // the source line shown; -1 for a generated line
   Memc<Cell> chars;
 
   virtual ~CodeLine() {}
+
+  // Same length and every character equal (case-sensitive).
+  Bool equals(const Str& text) const;
+  // The cells from pos spell word as one keyword: typed TOKEN_KEYWORD, with
+  // no keyword cell directly before or after them.
+  Bool keywordAt(Int pos, CChar8* word) const;
+
+  // Generated text (column -1) of one type at the end or at pos (clamped).
+  CodeLine& append(const Str& text, Int type);
+  CodeLine& insert(Int pos, const Str& text, Int type);
+  // The characters of every cell.
+  Str text() const;
 };
 } // namespace MV::Edit

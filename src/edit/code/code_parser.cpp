@@ -17,7 +17,14 @@ void CodeParser::parseDeclarations(Source& source) {
   CppMode = was;
 }
 
-void CodeParser::parseFuncAtCursor(Source&) {}
+void CodeParser::parseFuncAtCursor(Source& source) {
+  Int    index = -1;
+  Token* t = source.findToken(source.cur, index);
+  if (!t || !t->parent) return;
+  Memc<Command>        cmds;
+  Memc<CompileMessage> msgs;
+  source.parseFuncBody(t->parent->enclosingFunc(), cmds, msgs);
+}
 
 Bool CodeParser::loadSymbol(Symbol& symbol, File& f, const StrLibrary& strings, Source& source) {
   return ReadSymbolRecord(f, strings, symbol, &source);

@@ -1,7 +1,7 @@
 // The language model's parse cycle for source documents: the preprocessor,
 // the declaration passes and the cached symbol records, registered as the
-// documents' SourceParser. Function bodies are read by the statement parser,
-// which is not part of this cycle yet: parseFuncAtCursor does nothing.
+// documents' SourceParser. The body of the function at the cursor is read
+// by the statement parser so that its locals are known.
 #pragma once
 #include "edit/code/source_host.h"
 

@@ -1,4 +1,5 @@
 #include "edit/code/source.h"
+#include "edit/code/suggestion_popup.h"
 
 #include "edit/code/source_host.h"
 #include "edit/code/symbol.h"
@@ -36,6 +37,8 @@ void Source::hide() {
 void Source::hideSuggestions() {
   suggest_text.clear();
   suggestions.clear();
+  suggest_cursor = -1;
+  if (SuggestionPopup* popup = GetSuggestionPopup()) popup->clear(*this);
   suggest_region.hide();
 }
 

@@ -11,12 +11,18 @@
 //   source_undo.cpp     undo snapshots and the history
 //   source_cache.cpp    the cached form in the code editor's data file
 //   source_preprocess.cpp  directives, macro expansion and conditions per line
+//   source_body.cpp     function bodies: the statement parser and the locals
+//   source_suggest.cpp  code completion and the expression queries
+//   source_copy.cpp     copying token ranges into generated code lines
 #pragma once
 #include "base/date_time.h"
 #include "base/memx.h"
 #include "base/uid.h"
 #include "edit/code/code_line.h"
 #include "edit/code/code_source.h"
+#include "edit/code/command.h"
+#include "edit/code/compile_message.h"
+#include "edit/code/expression.h"
 #include "edit/code/line.h"
 #include "edit/code/region_seam.h"
 #include "file/file.h"
@@ -100,6 +106,7 @@ struct Source : RegionSeam, CodeSource {
   Int   undo_saved = 0;     // undo_pos at the last save or load; -1 when that state was dropped
   Int   undo_kind = 0;      // of the last edit
   VecI2 suggest_pos{0, 0};
+  Int   suggest_cursor = -1; // the candidate the list's cursor is on; -1 none
   RegionSeam       suggest_region; // the completion popup
   Memc<Suggestion> suggestions;
   DateTime         modify_time;
@@ -158,6 +165,60 @@ struct Source : RegionSeam, CodeSource {
   // source again with the active macro table; others rebuild their tokens.
   void preprocessLines(Int first, Int count);
 
+  // --- function bodies (source_body.cpp) ---
+  // Statements nested deeper than this end the parse with a message.
+  static constexpr Int MAX_STATEMENT_DEPTH = 128;
+  // The body of func (declared here) into cmds, once per tokenization
+  // (SYMF_BODY_PARSED): initializer-list names, statements, labels, then
+  // the locals declared. Only for active sources and headers.
+  void parseFuncBody(Symbol* func, Memc<Command>& cmds, Memc<CompileMessage>& msgs);
+  // parseCommand until it answers false.
+  void parseCommands(Int& i, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs);
+  // One statement at i (advanced past it); false at the end of the tokens
+  // or at a "}" (consumed).
+  Bool parseCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs);
+  // A statement of the given kind running to ";"; a lone ";" of an
+  // expression makes no command.
+  void parseSimpleCommand(Int& i, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs, Int type);
+  // The hidden space of a block, condition or loop under parent.
+  Symbol* newLocalSpace(Symbol* parent, Int token);
+  // The first "{" or ";" at or after i; the token count when none; -1 for
+  // an index outside the list.
+  Int bodyStart(Int i) const;
+
+  // --- completion and expression queries (source_suggest.cpp) ---
+  static constexpr Int MAX_SUGGESTIONS = 64; // kept when text was typed
+  // The candidates for the word before the cursor. force 1: also without
+  // typed text; 0: a member operator before the cursor starts a member
+  // list; -1: only one ending exactly at the cursor.
+  void updateSuggestions(Int force);
+  // The typed word replaced by the candidate under the list cursor.
+  void acceptSuggestion(Bool space, Bool undo, Bool parentheses, Bool reparse);
+  void selectSuggestion(Int i);
+  void placeSuggestions();
+  // Types the expression ending at token last (target -1: only its member
+  // chain) through the registered ExprTyper; false when no tree was made.
+  Bool exprAt(Int last, Expression& out, Int target, Bool option);
+  // The base type symbol of the expression around token; null when none.
+  Symbol* exprTypeAt(Int token, Bool exact);
+  // Line `line` made to exist and at least `column` characters long.
+  void padLine(Int column, Int line);
+
+  // --- copying text into generated code lines (source_copy.cpp) ---
+  // Positions (column, line) of a token range: from its first token (a
+  // macro's tokens at their invocation) to the last significant character
+  // before the token after it (or of the last token's line). False for a
+  // range outside the token list.
+  Bool tokenRangePos(Int first, Int last, VecI2& from, VecI2& to) const;
+  // One output line per source line of the range, with its line index;
+  // the first padded with spaces up to the start column. Cells keep their
+  // characters, columns and types, comments included.
+  void appendLines(Memc<CodeLine>& out, VecI2 from, VecI2 to) const;
+  // The range's cells appended to one output line, comments left out.
+  void appendChars(CodeLine& line, VecI2 from, VecI2 to) const;
+  // The range's text without comments, spaces folded, not padded.
+  Str tokenRangeText(Int first, Int last) const;
+
   // --- token queries over `tokens`, ordered by (line, column) ---
   Token* findToken(const VecI2& pos, Int& index) const;
   Token* tokenAt(const VecI2& pos, Int& index) const;
@@ -207,6 +268,20 @@ struct Source : RegionSeam, CodeSource {
   Token* readToken(Int& line, Int& token, Bool sameLine);
   void   resetLine(Line& l);
   void   expandLine(Memc<Macro>& macros, Line& l, Int& li, Memc<Bool>& guard);
+  // The statements of a branch or loop body at i; a "}" there gets the
+  // message noCommands and is left. False when that happened.
+  Bool parseBranch(Int& i, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs, CChar8* noCommands);
+  // The parenthesised condition after "(" (i at its first token), tokens
+  // given inside; names the statement in the messages.
+  Bool parseCondition(Int& i, Symbol* space, Symbol* inside, Command& cmd, Memc<CompileMessage>& msgs, CChar8* what);
+  Bool parseIf(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& msgs);
+  void parseFor(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& msgs);
+  void parseDo(Int& i, Symbol* space, Command& cmd, Memc<CompileMessage>& msgs);
+  void parseLabel(Int at, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs);
+  void declareLocals(Int first, Int end);
+  void deleteSelection();
+  Int    _statement_depth = 0;    // parseCommand calls under way
+  Bool   _statements_cut = false; // nesting went too deep: the body's parse ends
   Int    _expansion_left = 0; // tokens the line being preprocessed may still produce
   Bool   _expansion_cut = false;
   friend struct Undo;
