@@ -21,7 +21,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,26 +182,7 @@ BENCHMARK(BM_EngineHeaders)->Unit(benchmark::kMillisecond);
 void BM_KeystrokeDeclarations(benchmark::State& state) {
   SetUpKeywords();
   ParserScope parser;
-  std::istringstream lines(ScriptText(size_t(state.range(0)) * 60, false));
-  Edit::Source       src;
-  std::string        l;
-  while (Int(src.lines.elms()) < state.range(0) && std::getline(lines, l)) src.lines.New().setText(EngineStr(l));
-  src.active = true;
-  src.parse(0, -1);
-  Int    y = src.lines.elms() / 2;
-  double spent = 0;
-  for (auto _ : state) {
-    auto        t0 = Clock::now();
-    Edit::Line& line = src.lines[y];
-    line.insert(3, u"x", TOKEN_NONE);
-    src.parse(y, 1);
-    line.remove(3, 1);
-    src.parse(y, 1);
-    spent += Seconds(t0, Clock::now());
-  }
-  state.counters["ms_per_keystroke"] = spent * 1e3 / (2 * double(state.iterations()));
-  state.counters["lines"] = double(src.lines.elms());
-  state.SetComplexityN(state.range(0));
+  KeystrokeParse(state, false);
 }
 BENCHMARK(BM_KeystrokeDeclarations)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 } // namespace DeclBench

@@ -164,6 +164,37 @@ inline void WriteAndLoad(Input& in, const std::string& text, const char* folder,
   in.src.load(EngineStr(in.file));
 }
 
+// --- the parse cycle ---------------------------------------------------------------------------
+
+// One typed character in the middle of a script of state.range(0) lines
+// (the generated script cut to them) and the parse cycle that follows it,
+// then the character deleted again and the cycle again, with whatever
+// source parser is registered. Counters: milliseconds per keystroke, the
+// lines.
+inline void KeystrokeParse(benchmark::State& state, bool escaped_quotes) {
+  MV::SetUpKeywords();
+  std::istringstream lines(ScriptText(size_t(state.range(0)) * 60, escaped_quotes));
+  MV::Edit::Source   src;
+  std::string        l;
+  while (MV::Int(src.lines.elms()) < state.range(0) && std::getline(lines, l)) src.lines.New().setText(EngineStr(l));
+  src.active = true;
+  src.parse(0, -1);
+  MV::Int y = src.lines.elms() / 2;
+  double  spent = 0;
+  for (auto _ : state) {
+    auto            t0 = std::chrono::steady_clock::now();
+    MV::Edit::Line& line = src.lines[y];
+    line.insert(3, u"x", MV::TOKEN_NONE);
+    src.parse(y, 1);
+    line.remove(3, 1); // the next keystroke deletes it again
+    src.parse(y, 1);
+    spent += Seconds(t0, std::chrono::steady_clock::now());
+  }
+  state.counters["ms_per_keystroke"] = spent * 1e3 / (2 * double(state.iterations()));
+  state.counters["lines"] = double(src.lines.elms());
+  state.SetComplexityN(state.range(0));
+}
+
 // --- clang as a process ----------------------------------------------------------------------
 
 inline const char* ClangPath() {

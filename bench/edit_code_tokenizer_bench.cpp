@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -144,29 +143,7 @@ void BM_UndoSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_KeystrokeParse(benchmark::State& state) {
-  SetUpKeywords();
-  std::istringstream lines(ScriptText(size_t(state.range(0)) * 60));
-  Edit::Source       src;
-  std::string        l;
-  while (Int(src.lines.elms()) < state.range(0) && std::getline(lines, l))
-    src.lines.New().setText(EngineStr(l));
-  src.active = true; // no declaration parser is registered: its passes do not run
-  src.parse(0, -1);
-  Int    y = src.lines.elms() / 2;
-  double spent = 0;
-  for (auto _ : state) {
-    auto        t0 = Clock::now();
-    Edit::Line& line = src.lines[y];
-    line.insert(3, u"x", TOKEN_NONE);
-    src.parse(y, 1);
-    line.remove(3, 1); // the next keystroke deletes it again
-    src.parse(y, 1);
-    spent += Seconds(t0, Clock::now());
-  }
-  state.counters["ms_per_keystroke"] = spent * 1e3 / (2 * double(state.iterations()));
-  state.counters["lines"] = double(src.lines.elms());
-  state.SetComplexityN(state.range(0));
-}
+// No declaration parser is registered: its passes do not run.
+void BM_KeystrokeParse(benchmark::State& state) { KeystrokeParse(state, true); }
 BENCHMARK(BM_KeystrokeParse)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 } // namespace
