@@ -23,13 +23,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "edit/code/code_parser.h"
@@ -39,114 +35,13 @@
 #include "edit/code/header_parser.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
-#include "platform/utf.h"
+
+#include "edit_code_inputs.h"
 
 namespace DeclBench {
 using namespace MV;
+using namespace MVBench::EditCode;
 using Clock = std::chrono::steady_clock;
-
-constexpr size_t INPUT_BYTES = 1 << 20;
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-Str    S(const std::string& s) { return Str(Platform::ToUtf16(s).c_str()); }
-
-// The comparison lexer: identifiers, numbers, literals, comments and
-// punctuation into one flat array.
-struct LexToken {
-  int     line, col, len;
-  uint8_t kind;
-};
-bool LexWord(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'$' || c >= 0x80 ||
-         (c >= u'0' && c <= u'9');
-}
-void Lex(const Edit::Source& src, std::vector<LexToken>& out) {
-  out.clear();
-  bool comment = false;
-  for (int y = 0; y < src.lines.elms(); y++) {
-    const Edit::Line& l = src.lines[y];
-    const char16_t*   t = l();
-    const int         n = l.length();
-    int               i = 0;
-    while (i < n) {
-      if (comment) {
-        while (i + 1 < n && !(t[i] == u'*' && t[i + 1] == u'/')) i++;
-        if (i + 1 < n) i += 2, comment = false;
-        else i = n;
-        continue;
-      }
-      const char16_t c = t[i], next = i + 1 < n ? t[i + 1] : 0;
-      if (c == u' ' || c == u'\t') {
-        i++;
-      } else if (c == u'/' && next == u'/') {
-        break;
-      } else if (c == u'/' && next == u'*') {
-        comment = true;
-        i += 2;
-      } else if ((c >= u'0' && c <= u'9') || (c == u'.' && next >= u'0' && next <= u'9')) {
-        int s = i++;
-        while (i < n && (LexWord(t[i]) || t[i] == u'.')) i++;
-        out.push_back({y, s, i - s, 1});
-      } else if (LexWord(c)) {
-        int s = i++;
-        while (i < n && LexWord(t[i])) i++;
-        out.push_back({y, s, i - s, 0});
-      } else if (c == u'"' || c == u'\'') {
-        int s = i++;
-        while (i < n && t[i] != c) i += t[i] == u'\\' ? 2 : 1;
-        i = i < n ? i + 1 : n;
-        out.push_back({y, s, i - s, uint8_t(c == u'"' ? 2 : 3)});
-      } else {
-        out.push_back({y, i++, 1, 4});
-      }
-    }
-  }
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream      f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::string HeadersText() {
-  std::vector<std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator("/usr/include/c++/12/bits"))
-    if (e.path().extension() == ".h") files.push_back(e.path().string());
-  std::sort(files.begin(), files.end());
-  std::string all;
-  for (const std::string& f : files) {
-    std::istringstream in(Slurp(f));
-    for (std::string l; std::getline(in, l);)
-      if (l.find("#include") == std::string::npos && l.find("# include") == std::string::npos) all += l + "\n";
-    if (all.size() > INPUT_BYTES) break;
-  }
-  size_t end = all.rfind('\n', INPUT_BYTES);
-  return all.substr(0, end == std::string::npos ? INPUT_BYTES : end + 1);
-}
-
-std::string ScriptText(size_t size) {
-  std::string s;
-  for (int i = 0; s.size() < size; i++) {
-    std::string n = std::to_string(i);
-    s += "/* Generated class " + n + "\n   with a comment over lines */\n";
-    s += "class Thing" + n + " : Base\n{\n";
-    s += "   int    count" + n + " = 0x" + n + "F; // how many\n";
-    s += "   flt    scale = 1.5f, limit = .25;\n";
-    s += "   Str    name = \"thing " + n + "\", narrow = 8\"bytes\";\n";
-    s += "   char   mark = 'x';\n";
-    s += "   void step(Thing" + n + " &other, int times)\n   {\n";
-    s += "      for(int k=0; k<times; k++) if(other.count" + n + "!=count" + n + " && !(k%3)) count" + n + "+=k<<1;\n";
-    s += "      Memc<Vec2> list; list.New()=Vec2(scale, limit); super.step();\n   }\n}\n";
-  }
-  return s.substr(0, s.rfind('\n', size) + 1);
-}
-
-struct Input {
-  std::string  file;
-  Edit::Source src;
-};
 
 // The parse cycle with the declaration passes for one benchmark; the
 // previous registration (none for the tokenizer's benchmarks) afterwards.
@@ -159,23 +54,19 @@ struct ParserScope {
 void LoadInput(Input& in, const std::string& text, const char* ext) {
   SetUpKeywords();
   ParserScope parser;
-  std::string dir = std::filesystem::temp_directory_path().string() + "/mv-bench-decl";
-  std::filesystem::create_directories(dir);
-  in.file = dir + "/input" + ext;
-  std::ofstream(in.file, std::ios::binary | std::ios::trunc) << text;
-  in.src.load(S(in.file));
+  WriteAndLoad(in, text, "mv-bench-decl", ext);
   in.src.active = true;
 }
 
 Input& Headers() {
   static Input in;
-  static bool  loaded = (LoadInput(in, HeadersText(), ".h"), true);
+  static bool  loaded = (LoadInput(in, HeadersText(true), ".h"), true);
   (void)loaded;
   return in;
 }
 Input& Script() {
   static Input in;
-  static bool  loaded = (LoadInput(in, ScriptText(INPUT_BYTES), ".mv"), true);
+  static bool  loaded = (LoadInput(in, ScriptText(INPUT_BYTES, false), ".mv"), true);
   (void)loaded;
   return in;
 }
@@ -232,28 +123,6 @@ void BM_FrontEndVsLexer(benchmark::State& state) {
 }
 BENCHMARK(BM_FrontEndVsLexer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-const char* ClangPath() {
-  for (const char* p : {"/usr/bin/clang-14", "/usr/lib/llvm-14/bin/clang"})
-    if (access(p, X_OK) == 0) return p;
-  return nullptr;
-}
-double RunClang(const char* clang, std::vector<std::string> args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(clang));
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  auto  t0 = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
-    execv(clang, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
-  return Seconds(t0, Clock::now());
-}
-
 void BM_FrontEndVsClang(benchmark::State& state) {
   ParserScope parser;
   const char* clang = ClangPath();
@@ -306,7 +175,7 @@ void BM_EngineHeaders(benchmark::State& state) {
   for (auto _ : state) {
     Edit::HeaderParser h;
     Memc<Edit::Macro>  macros;
-    h.parseHeader(S(master), macros);
+    h.parseHeader(EngineStr(master), macros);
     symbols = 0;
     for (Int i = 0; i < h.sources.elms(); i++) symbols += h.sources[i].decls.elms();
     files = h.sources.elms();
@@ -319,26 +188,7 @@ BENCHMARK(BM_EngineHeaders)->Unit(benchmark::kMillisecond);
 void BM_KeystrokeDeclarations(benchmark::State& state) {
   SetUpKeywords();
   ParserScope parser;
-  std::istringstream lines(ScriptText(size_t(state.range(0)) * 60));
-  Edit::Source       src;
-  std::string        l;
-  while (Int(src.lines.elms()) < state.range(0) && std::getline(lines, l)) src.lines.New().setText(S(l));
-  src.active = true;
-  src.parse(0, -1);
-  Int    y = src.lines.elms() / 2;
-  double spent = 0;
-  for (auto _ : state) {
-    auto        t0 = Clock::now();
-    Edit::Line& line = src.lines[y];
-    line.insert(3, u"x", TOKEN_NONE);
-    src.parse(y, 1);
-    line.remove(3, 1);
-    src.parse(y, 1);
-    spent += Seconds(t0, Clock::now());
-  }
-  state.counters["ms_per_keystroke"] = spent * 1e3 / (2 * double(state.iterations()));
-  state.counters["lines"] = double(src.lines.elms());
-  state.SetComplexityN(state.range(0));
+  KeystrokeParse(state, false);
 }
 BENCHMARK(BM_KeystrokeDeclarations)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 

@@ -22,6 +22,8 @@
 #include "platform/win32/api_log.h"
 #include "platform/win32/window.h"
 
+#include "bench_display.h"
+
 using namespace MV;
 
 namespace {
@@ -30,36 +32,7 @@ namespace D9 = Platform::D3D9;
 
 constexpr Int kCalls = 1000000;
 
-// A display on the stand-ins, as start-up makes it; the caller holds its lock.
-struct BenchDisplay {
-  PW::HWND window = nullptr;
-  BenchDisplay() {
-    PW::Reset();
-    PW::WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = PW::DefWindowProcW;
-    wc.lpszClassName = u"BenchDisplay";
-    PW::RegisterClassExW(&wc);
-    App._desktopW = 1920;
-    App._desktopH = 1080;
-    App._desktopArea.set(0, 0, 1920, 1040);
-    App.styleWindowed = PW::WS_CAPTION | PW::WS_VISIBLE;
-    App.styleFull = PW::WS_POPUP | PW::WS_VISIBLE;
-    window = PW::CreateWindowExW(0, u"BenchDisplay", u"", App.styleWindowed, 0, 0, 800, 600, nullptr, nullptr, nullptr,
-                                 nullptr);
-    App._hwnd = window;
-    D.lock.on();
-    D.mode(800, 600, 0);
-    D.create();
-  }
-  ~BenchDisplay() {
-    D.del();
-    D.lock.off();
-    App._hwnd = null;
-    PW::DestroyWindow(window);
-    PW::Reset();
-  }
-};
+using MVBench::BenchDisplay;
 
 void BM_DisplayStateRedundant(benchmark::State& state) {
   BenchDisplay display;

@@ -30,18 +30,15 @@
 #include <pixman.h>
 #include <stb_image_resize.h>
 
-#include "base/app.h"
-#include "graphics/display.h"
 #include "graphics/image.h"
 #include "graphics/image_codec.h"
 #include "graphics/image_edit.h"
-#include "platform/win32/api_log.h"
-#include "platform/win32/window.h"
+
+#include "bench_display.h"
 
 using namespace MV;
 
 namespace {
-namespace PW = Platform::Win32;
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -56,38 +53,6 @@ void Source(Image& image, IMAGE_TYPE type, Int size) {
   for (Int y = 0; y < size; y++)
     for (Int x = 0; x < size; x++) image.color(x, y, PipelinePixel(x, y));
 }
-
-// A display on the stand-ins for device textures; the caller holds its lock.
-struct PipelineDisplay {
-  PW::HWND window = nullptr;
-  PipelineDisplay() {
-    PW::Reset();
-    PW::SetLogging(false);
-    PW::WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = PW::DefWindowProcW;
-    wc.lpszClassName = u"PipelineDisplay";
-    PW::RegisterClassExW(&wc);
-    App._desktopW = 1920;
-    App._desktopH = 1080;
-    App._desktopArea.set(0, 0, 1920, 1040);
-    App.styleWindowed = PW::WS_CAPTION | PW::WS_VISIBLE;
-    App.styleFull = PW::WS_POPUP | PW::WS_VISIBLE;
-    window = PW::CreateWindowExW(0, u"PipelineDisplay", u"", App.styleWindowed, 0, 0, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
-    App._hwnd = window;
-    D.lock.on();
-    D.mode(800, 600, 0);
-    D.create();
-  }
-  ~PipelineDisplay() {
-    D.del();
-    D.lock.off();
-    App._hwnd = null;
-    PW::DestroyWindow(window);
-    PW::Reset();
-  }
-};
 
 void BM_ImageResize2x(benchmark::State& state) {
   const FILTER_TYPE filter = FILTER_TYPE(state.range(0));
@@ -167,7 +132,7 @@ void BoxChain(std::vector<std::vector<Byte>>& levels, Int size) {
 }
 
 void BM_ImageUpdateMipMaps(benchmark::State& state) {
-  PipelineDisplay display;
+  MVBench::BenchDisplay display(false); // device textures: the call log off
   const Int       size = 4096;
   Image           t, src;
   Source(src, IMAGE_B8G8R8A8, size);

@@ -36,49 +36,31 @@
 #include "platform/win32/api_log.h"
 #include "platform/win32/window.h"
 
+#include "bench_display.h"
+
 using namespace MV;
 
 namespace {
 namespace PW = Platform::Win32;
 namespace D9 = Platform::D3D9;
 
+// The batcher's device buffers made, lost, reset and deleted with the display's.
+void UseBatcherBuffers() {
+  DisplayHooks& h = GraphicsDisplayHooks;
+  h.viCreate = VtxIndBuf::createGlobal;
+  h.viLost = VtxIndBuf::lost;
+  h.viReset = VtxIndBuf::reset;
+  h.viDel = VtxIndBuf::delGlobal;
+}
+
 // A display on the stand-ins with the batcher's buffers; logs off.
 struct ShaderBenchDisplay {
-  PW::HWND window = nullptr;
-  ShaderBenchDisplay() {
-    PW::Reset();
-    PW::WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = PW::DefWindowProcW;
-    wc.lpszClassName = u"ShaderBenchDisplay";
-    PW::RegisterClassExW(&wc);
-    App._desktopW = 1920;
-    App._desktopH = 1080;
-    App._desktopArea.set(0, 0, 1920, 1040);
-    App.styleWindowed = PW::WS_CAPTION | PW::WS_VISIBLE;
-    window = PW::CreateWindowExW(0, u"ShaderBenchDisplay", u"", App.styleWindowed, 0, 0, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
-    App._hwnd = window;
-    DisplayHooks& h = GraphicsDisplayHooks;
-    h.viCreate = VtxIndBuf::createGlobal;
-    h.viLost = VtxIndBuf::lost;
-    h.viReset = VtxIndBuf::reset;
-    h.viDel = VtxIndBuf::delGlobal;
-    D.lock.on();
-    D.mode(800, 600, 0);
-    D.create();
-    PW::SetLogging(false);
-    D9::Harness::SetDrawLogging(false);
-  }
+  MVBench::BenchDisplay display{false, UseBatcherBuffers};
+  ShaderBenchDisplay() { D9::Harness::SetDrawLogging(false); }
   ~ShaderBenchDisplay() {
     D9::Harness::SetDrawLogging(true);
     PW::SetLogging(true);
     VI.setDefaultTechs(nullptr);
-    D.del();
-    D.lock.off();
-    App._hwnd = null;
-    PW::DestroyWindow(window);
-    PW::Reset();
   }
 };
 
@@ -128,14 +110,29 @@ ShaderFile OneTechnique(Int constants) {
   return file;
 }
 
-void BM_BatcherColouredQuads(benchmark::State& state) {
+// A shader of OneTechnique(1) loaded over the display, into emptied
+// parameter maps that are emptied again at the end.
+struct OneTechniqueShader {
   ShaderBenchDisplay display;
-  ShaderParams.del();
-  Shader shader;
-  std::vector<Byte> bytes = ShaderBytes(OneTechnique(1));
-  File f(bytes.data(), UInt(bytes.size()));
-  shader.load(f, u"bench");
-  ShaderTech* tech = shader.findTech("T");
+  std::vector<Byte>  bytes;
+  Shader             shader;
+  ShaderTech*        tech = nullptr;
+  OneTechniqueShader() {
+    ShaderParams.del();
+    bytes = ShaderBytes(OneTechnique(1));
+    File f(bytes.data(), UInt(bytes.size()));
+    shader.load(f, u"bench");
+    tech = shader.findTech("T");
+  }
+  ~OneTechniqueShader() {
+    shader.del();
+    ShaderParams.del();
+  }
+};
+
+void BM_BatcherColouredQuads(benchmark::State& state) {
+  OneTechniqueShader loaded;
+  ShaderTech*        tech = loaded.tech;
   const Int quads = 100000;
   double batcher = 0, vectors = 0;
   std::vector<Vtx2DCol> vtx;
@@ -168,26 +165,27 @@ void BM_BatcherColouredQuads(benchmark::State& state) {
     vectors += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  shader.del();
-  ShaderParams.del();
   state.counters["vs_vector"] = vectors > 0 ? batcher / vectors : 0;
   state.SetItemsProcessed(state.iterations() * quads);
 }
 BENCHMARK(BM_BatcherColouredQuads)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_ShaderFileLoad(benchmark::State& state) {
-  std::vector<Byte> bytes = ShaderBytes(OneTechnique(500));
-  std::vector<Byte> copy(bytes.size());
+// Each iteration times loading a shader, into emptied maps, from the file
+// `open` opens against reading the same file's bytes into `copy`; counter
+// "vs_read" is the load's time over the read's.
+template <typename Open> void LoadAgainstRead(benchmark::State& state, std::vector<Byte>& copy, Open open) {
   double load = 0, read = 0;
   for (auto _ : state) {
     ShaderParams.del();
     ShaderImages.del();
     auto   t0 = std::chrono::steady_clock::now();
     Shader shader;
-    File   f(bytes.data(), UInt(bytes.size()));
+    File   f;
+    open(f);
     benchmark::DoNotOptimize(shader.load(f, u"bench"));
     auto t1 = std::chrono::steady_clock::now();
-    File g(bytes.data(), UInt(bytes.size()));
+    File g;
+    open(g);
     benchmark::DoNotOptimize(g.get(copy.data(), Int(copy.size())));
     benchmark::ClobberMemory();
     auto t2 = std::chrono::steady_clock::now();
@@ -197,6 +195,12 @@ void BM_ShaderFileLoad(benchmark::State& state) {
   }
   ShaderParams.del();
   state.counters["vs_read"] = read > 0 ? load / read : 0;
+}
+
+void BM_ShaderFileLoad(benchmark::State& state) {
+  std::vector<Byte> bytes = ShaderBytes(OneTechnique(500));
+  std::vector<Byte> copy(bytes.size());
+  LoadAgainstRead(state, copy, [&](File& f) { f.readMem(bytes.data(), UInt(bytes.size())); });
   state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_ShaderFileLoad)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -211,40 +215,15 @@ void BM_ShaderFileLoadDisk(benchmark::State& state) {
     out.put(bytes.data(), Int(bytes.size()));
     out.close();
   }
-  double load = 0, read = 0;
-  for (auto _ : state) {
-    ShaderParams.del();
-    ShaderImages.del();
-    auto   t0 = std::chrono::steady_clock::now();
-    Shader shader;
-    File   f;
-    f.readStdTry(path);
-    benchmark::DoNotOptimize(shader.load(f, u"bench"));
-    auto t1 = std::chrono::steady_clock::now();
-    File g;
-    g.readStdTry(path);
-    benchmark::DoNotOptimize(g.get(copy.data(), Int(copy.size())));
-    benchmark::ClobberMemory();
-    auto t2 = std::chrono::steady_clock::now();
-    load += std::chrono::duration<double>(t1 - t0).count();
-    read += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-  }
-  ShaderParams.del();
+  LoadAgainstRead(state, copy, [&](File& f) { f.readStdTry(path); });
   std::remove("/tmp/mv_bench_500.shdr");
-  state.counters["vs_read"] = read > 0 ? load / read : 0;
 }
 BENCHMARK(BM_ShaderFileLoadDisk)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ShaderParamMatrixCommit(benchmark::State& state) {
-  ShaderBenchDisplay display;
-  ShaderParams.del();
-  Shader            shader;
-  std::vector<Byte> bytes = ShaderBytes(OneTechnique(1));
-  File              f(bytes.data(), UInt(bytes.size()));
-  shader.load(f, u"bench");
-  ShaderTech*  tech = shader.findTech("T");
-  ShaderParam* p = FindShaderParam("C0");
+  OneTechniqueShader loaded;
+  ShaderTech*        tech = loaded.tech;
+  ShaderParam*       p = FindShaderParam("C0");
   tech->begin();
   Matrix4 m;
   m.x.set(1, 2, 3, 4);
@@ -273,8 +252,6 @@ void BM_ShaderParamMatrixCommit(benchmark::State& state) {
     plain += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  shader.del();
-  ShaderParams.del();
   state.counters["vs_memcpy"] = plain > 0 ? engine / plain : 0;
   state.SetItemsProcessed(state.iterations() * n);
 }

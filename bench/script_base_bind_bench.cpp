@@ -8,98 +8,25 @@
 // at most 3 ns).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
-#include <initializer_list>
-#include <vector>
 
 #include "base/memc.h"
-#include "base/str.h"
 #include "file/file.h"
-#include "script/code_program.h"
-#include "script/script_table.h"
+#include "script_bind_harness.h"
 
 namespace {
 using namespace MV;
+using MVBench::BindBlock;
+using MVBench::BindStack;
 
-constexpr Int BASE_BIND_CALLS = 64;
+constexpr Int BASE_BIND_CALLS = MVBench::BIND_BLOCK_CALLS;
 constexpr Int BASE_BIND_ROUNDS = 1000000 / BASE_BIND_CALLS;
-
-CodeOperand BaseBindStack(Int offset) { return Operand(OPERAND_STACK, offset); }
-CodeOperand BaseBindStackRef(Int offset) { return Operand(OPERAND_STACK_REF, offset); }
-
-struct BaseBindBlock {
-  CodeProgram                     p;
-  Memc<Byte>                      code;
-  std::vector<InstructionHandler> handlers;
-
-  BaseBindBlock() {
-    p.functions.New().frameSize = 4096;
-    p.environment.create(p);
-    p.environment.frame = p.environment.stack.data();
-    std::memset(p.environment.frame, 0, 4096);
-  }
-  Byte* at(Int offset) { return p.environment.frame + offset; }
-  template <typename T> T& obj(Int offset) { return *reinterpret_cast<T*>(at(offset)); }
-  template <typename T> void put(Int offset, T v) { std::memcpy(at(offset), &v, sizeof(T)); }
-  void add(const char* text, std::initializer_list<CodeOperand> ops) {
-    InstructionHandler h = FindScriptFunc(Str(text));
-    if (!h) return;
-    Int id = Int(handlers.size());
-    handlers.push_back(h);
-    Int where = AddInstruction(code, h, Int(ops.size()));
-    InstructionAt(code, where).handler = UInt(id);
-    Int i = 0;
-    for (const CodeOperand& o : ops) InstructionAt(code, where).op()[i++] = o;
-  }
-  void run() {
-    Byte* ip = code.data();
-    Byte* end = ip + code.elms();
-    const InstructionHandler* h = handlers.data();
-    while (ip < end) {
-      CodeInstruction& ins = *reinterpret_cast<CodeInstruction*>(ip);
-      ip = h[ins.handler](ins, p.environment);
-    }
-  }
-};
-
-double BaseBindSeconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
 
 // `before` runs ahead of every block on both sides alike (it rewinds the
 // file), so that both timings hold it.
 template <typename Before, typename Direct>
-void BaseBindCompare(benchmark::State& state, BaseBindBlock& block, Before before, Direct direct) {
-  if (Int(block.handlers.size()) != BASE_BIND_CALLS) {
-    state.SkipWithError("a text is not bound");
-    return;
-  }
-  double bound = 0, plain = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (Int r = 0; r < BASE_BIND_ROUNDS; r++) {
-      before();
-      block.run();
-      benchmark::ClobberMemory();
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    for (Int r = 0; r < BASE_BIND_ROUNDS; r++) {
-      before();
-      direct();
-      benchmark::ClobberMemory();
-    }
-    auto t2 = std::chrono::steady_clock::now();
-    bound += BaseBindSeconds(t0, t1);
-    plain += BaseBindSeconds(t1, t2);
-    state.SetIterationTime(BaseBindSeconds(t0, t1));
-  }
-  double calls = double(state.iterations()) * BASE_BIND_ROUNDS * BASE_BIND_CALLS;
-  state.counters["ns_bind"] = bound * 1e9 / calls;
-  state.counters["ns_direct"] = plain * 1e9 / calls;
-  state.counters["ns_overhead"] = (bound - plain) * 1e9 / calls;
-  state.counters["ratio"] = plain > 0 ? bound / plain : 0;
-  state.SetItemsProcessed(Long(calls));
+void BaseBindCompare(benchmark::State& state, BindBlock& block, Before before, Direct direct) {
+  MVBench::CompareBindBlock(state, block, BASE_BIND_ROUNDS, "ns_overhead", before, direct);
 }
 
 // Offsets: the File, the byte buffer pointer, the count, the result flags,
@@ -107,67 +34,61 @@ void BaseBindCompare(benchmark::State& state, BaseBindBlock& block, Before befor
 constexpr Int BB_FILE = 0, BB_BUF = 256, BB_COUNT = 264, BB_FLAG = 272, BB_MEMC = 512, BB_INDEX = 600,
               BB_RESULT = 608;
 
-void BM_BindFilePutByte(benchmark::State& state) {
-  BaseBindBlock b;
-  File& f = *::new (b.at(BB_FILE)) File;
-  f.writeMem();
-  Byte byte = 0x5A;
-  b.put<CPtr>(BB_BUF, &byte);
+// One-byte transfers between the File and `byte` through the binding of
+// `text`, against `transfer(file, buffer, count)` with the operands read
+// from the frame as the wrapper reads them. `Buffer` is the pointer type
+// the binding takes.
+template <typename Buffer, typename Transfer>
+void BaseBindFileBytes(benchmark::State& state, BindBlock& b, File& f, Byte& byte, const char* text,
+                       Transfer transfer) {
+  b.put<Buffer>(BB_BUF, &byte);
   b.put<Int>(BB_COUNT, 1);
   for (Int i = 0; i < BASE_BIND_CALLS; i++)
-    b.add("Bool MV.File.put(CPtr,Int)",
-          {BaseBindStack(BB_FLAG), BaseBindStack(BB_FILE), BaseBindStack(BB_BUF), BaseBindStack(BB_COUNT)});
+    b.add(text, {BindStack(BB_FLAG), BindStack(BB_FILE), BindStack(BB_BUF), BindStack(BB_COUNT)});
   BaseBindCompare(
       state, b, [&] { f.pos(0); },
       [&] {
         for (Int i = 0; i < BASE_BIND_CALLS; i++) {
-          File& file = b.obj<File>(BB_FILE);
-          CPtr  src;
-          Int   n;
-          std::memcpy(&src, b.at(BB_BUF), sizeof(src));
+          File&  file = b.obj<File>(BB_FILE);
+          Buffer buffer;
+          Int    n;
+          std::memcpy(&buffer, b.at(BB_BUF), sizeof(buffer));
           std::memcpy(&n, b.at(BB_COUNT), sizeof(n));
-          *b.at(BB_FLAG) = file.put(src, n);
+          *b.at(BB_FLAG) = transfer(file, buffer, n);
           benchmark::ClobberMemory();
         }
       });
+}
+
+void BM_BindFilePutByte(benchmark::State& state) {
+  BindBlock b(4096);
+  File&     f = *::new (b.at(BB_FILE)) File;
+  f.writeMem();
+  Byte byte = 0x5A;
+  BaseBindFileBytes<CPtr>(state, b, f, byte, "Bool MV.File.put(CPtr,Int)",
+                          [](File& file, CPtr src, Int n) { return file.put(src, n); });
   f.~File();
 }
 
 void BM_BindFileGetByte(benchmark::State& state) {
-  BaseBindBlock b;
+  BindBlock   b(4096);
   static Byte source[BASE_BIND_CALLS];
   for (Int i = 0; i < BASE_BIND_CALLS; i++) source[i] = Byte(i);
   File& f = *::new (b.at(BB_FILE)) File(source, UInt(BASE_BIND_CALLS));
-  Byte byte = 0;
-  b.put<Ptr>(BB_BUF, &byte);
-  b.put<Int>(BB_COUNT, 1);
-  for (Int i = 0; i < BASE_BIND_CALLS; i++)
-    b.add("Bool MV.File.get(Ptr,Int)",
-          {BaseBindStack(BB_FLAG), BaseBindStack(BB_FILE), BaseBindStack(BB_BUF), BaseBindStack(BB_COUNT)});
-  BaseBindCompare(
-      state, b, [&] { f.pos(0); },
-      [&] {
-        for (Int i = 0; i < BASE_BIND_CALLS; i++) {
-          File& file = b.obj<File>(BB_FILE);
-          Ptr   dest;
-          Int   n;
-          std::memcpy(&dest, b.at(BB_BUF), sizeof(dest));
-          std::memcpy(&n, b.at(BB_COUNT), sizeof(n));
-          *b.at(BB_FLAG) = file.get(dest, n);
-          benchmark::ClobberMemory();
-        }
-      });
+  Byte  byte = 0;
+  BaseBindFileBytes<Ptr>(state, b, f, byte, "Bool MV.File.get(Ptr,Int)",
+                         [](File& file, Ptr dest, Int n) { return file.get(dest, n); });
   f.~File();
 }
 
 void BM_BindMemcElement(benchmark::State& state) {
-  BaseBindBlock b;
+  BindBlock  b(4096);
   Memc<Int>& c = *::new (b.at(BB_MEMC)) Memc<Int>;
   c.setNum(100);
   b.put<Int>(BB_INDEX, 37);
   for (Int i = 0; i < BASE_BIND_CALLS; i++)
     b.add("Ptr MV._Memc.operator[](Int)const",
-          {BaseBindStack(BB_RESULT), BaseBindStack(BB_MEMC), BaseBindStack(BB_INDEX)});
+          {BindStack(BB_RESULT), BindStack(BB_MEMC), BindStack(BB_INDEX)});
   BaseBindCompare(
       state, b, [] {},
       [&] {

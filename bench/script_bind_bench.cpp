@@ -12,94 +12,30 @@
 // allocates).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 #include "base/app.h"
-#include "base/str.h"
 #include "math/vec.h"
 #include "script/bindings/bind_frame.h"
-#include "script/code_program.h"
-#include "script/script_table.h"
+#include "script_bind_harness.h"
 
 namespace {
 using namespace MV;
+using MVBench::BindBlock;
+using MVBench::BindStack;
+using MVBench::BindStackRef;
 
-constexpr Int BIND_CALLS = 64;
+constexpr Int BIND_CALLS = MVBench::BIND_BLOCK_CALLS;
 
-CodeOperand BindStack(Int offset) { return Operand(OPERAND_STACK, offset); }
-CodeOperand BindStackRef(Int offset) { return Operand(OPERAND_STACK_REF, offset); }
-
-// A machine with a frame, and a block of instructions over local handler ids.
-struct BindBlock {
-  CodeProgram                     p;
-  Memc<Byte>                      code;
-  std::vector<InstructionHandler> handlers;
-
-  BindBlock() {
-    p.functions.New().frameSize = 1024;
-    p.environment.create(p);
-    p.environment.frame = p.environment.stack.data();
-    std::memset(p.environment.frame, 0, 1024);
-  }
-  Byte* at(Int offset) { return p.environment.frame + offset; }
-  void  add(InstructionHandler h, std::initializer_list<CodeOperand> ops) {
-    Int id = Int(handlers.size());
-    handlers.push_back(h);
-    Int at = AddInstruction(code, h, Int(ops.size()));
-    InstructionAt(code, at).handler = UInt(id);
-    Int i = 0;
-    for (const CodeOperand& o : ops) InstructionAt(code, at).op()[i++] = o;
-  }
-  // As CodeEnvironment::execute steps through a function's code.
-  void run() {
-    Byte* ip = code.data();
-    Byte* end = ip + code.elms();
-    const InstructionHandler* h = handlers.data();
-    while (ip < end) {
-      CodeInstruction& ins = *reinterpret_cast<CodeInstruction*>(ip);
-      ip = h[ins.handler](ins, p.environment);
-    }
-  }
-};
-
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
-// Times `rounds` runs of the block and of `direct` (which makes the same
+// Times 20000 runs of the block and of `direct` (which makes the same
 // BIND_CALLS calls), and reports per-call figures.
 template <typename Direct> void CompareBlock(benchmark::State& state, BindBlock& block, Direct direct) {
-  constexpr Int ROUNDS = 20000;
-  double bound = 0, plain = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (Int r = 0; r < ROUNDS; r++) {
-      block.run();
-      benchmark::ClobberMemory();
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    for (Int r = 0; r < ROUNDS; r++) {
-      direct();
-      benchmark::ClobberMemory();
-    }
-    auto t2 = std::chrono::steady_clock::now();
-    bound += Seconds(t0, t1);
-    plain += Seconds(t1, t2);
-    state.SetIterationTime(Seconds(t0, t1));
-  }
-  double calls = double(state.iterations()) * ROUNDS * BIND_CALLS;
-  state.counters["ns_bind"] = bound * 1e9 / calls;
-  state.counters["ns_direct"] = plain * 1e9 / calls;
-  state.counters["overhead_ns"] = (bound - plain) * 1e9 / calls;
-  state.counters["ratio"] = plain > 0 ? bound / plain : 0;
-  state.SetItemsProcessed(Long(calls));
+  MVBench::CompareBindBlock(state, block, 20000, "overhead_ns", direct);
 }
 
 void BM_BindStrIndex(benchmark::State& state) {
-  BindBlock b;
+  BindBlock b(1024);
   Str&      s = *::new (b.at(0)) Str("binding benchmark");
   InstructionHandler h = FindScriptFunc(Str("Char MV.Str.operator[](Int)const"));
   for (Int i = 0; i < BIND_CALLS; i++) {
@@ -119,7 +55,7 @@ void BM_BindStrIndex(benchmark::State& state) {
 }
 
 void BM_BindStrAssign(benchmark::State& state) {
-  BindBlock b;
+  BindBlock b(1024);
   Str&      s = *::new (b.at(0)) Str("first text");
   Str&      t = *::new (b.at(16)) Str("other text");
   InstructionHandler h = FindScriptFunc(Str("MV.Str& MV.Str.operator=(const MV.Str&)"));
@@ -136,7 +72,7 @@ void BM_BindStrAssign(benchmark::State& state) {
 }
 
 void BM_BindStrIs(benchmark::State& state) {
-  BindBlock b;
+  BindBlock b(1024);
   Str&      s = *::new (b.at(0)) Str("x");
   InstructionHandler h = FindScriptFunc(Str("Bool MV.Str.is()const"));
   for (Int i = 0; i < BIND_CALLS; i++) b.add(h, {BindStack(512 + i), BindStack(0)});
@@ -154,7 +90,7 @@ MV_BINDING(BenchVecAdd) {
 MV_BINDING(BenchVecLength) { return Bind::Wrapper<(Bind::Pick<>::OfConst(&Vec::length)), Vec, Flt, 1>::run(ins, env); }
 
 void BM_BindVecAdd(benchmark::State& state) {
-  BindBlock b;
+  BindBlock b(1024);
   Vec&      v = *::new (b.at(0)) Vec(0, 0, 0);
   Vec&      d = *::new (b.at(16)) Vec(0.5f, -0.25f, 1);
   for (Int i = 0; i < BIND_CALLS; i++) b.add(BenchVecAdd, {BindStackRef(32), BindStack(0), BindStack(16)});
@@ -164,7 +100,7 @@ void BM_BindVecAdd(benchmark::State& state) {
 }
 
 void BM_BindVecLength(benchmark::State& state) {
-  BindBlock b;
+  BindBlock b(1024);
   Vec&      v = *::new (b.at(0)) Vec(1, 2, 2);
   for (Int i = 0; i < BIND_CALLS; i++) b.add(BenchVecLength, {BindStack(512 + 4 * i), BindStack(0)});
   Flt out[BIND_CALLS];

@@ -9,16 +9,13 @@
 // 1.3: the test is the work, the wrapper little more).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
 
-#include "base/str.h"
 #include "math/edge.h"
 #include "math/tri.h"
-#include "script/code_program.h"
-#include "script/script_table.h"
+#include "script_bind_harness.h"
 
 namespace {
 using namespace MV;
@@ -26,8 +23,6 @@ using namespace MV;
 constexpr Int GEO_CASES = 1000000, GEO_BLOCK = 1024, GEO_STRIDE = 80;
 // Within a case: the point, the shape, the result, the null DIST_TYPE pointer.
 constexpr Int GEO_POINT = 0, GEO_SHAPE = 16, GEO_RESULT = 64, GEO_TYPE = 72;
-
-CodeOperand GeoLocal(Int offset) { return Operand(OPERAND_STACK, offset); }
 
 struct GeoBindCases {
   CodeProgram             p;
@@ -62,10 +57,10 @@ struct GeoBindCases {
       Int where = AddInstruction(code, handler, distance ? 4 : 3);
       CodeOperand* o = InstructionAt(code, where).op();
       Int base = i * GEO_STRIDE;
-      o[0] = GeoLocal(base + GEO_RESULT);
-      o[1] = GeoLocal(base + GEO_POINT);
-      o[2] = GeoLocal(base + GEO_SHAPE);
-      if (distance) o[3] = GeoLocal(base + GEO_TYPE);
+      o[0] = MVBench::BindStack(base + GEO_RESULT);
+      o[1] = MVBench::BindStack(base + GEO_POINT);
+      o[2] = MVBench::BindStack(base + GEO_SHAPE);
+      if (distance) o[3] = MVBench::BindStack(base + GEO_TYPE);
     }
   }
   Byte* at(Int i) { return cases.data() + size_t(i) * GEO_STRIDE; }
@@ -82,33 +77,21 @@ struct GeoBindCases {
   }
 };
 
-double GeoSeconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
 template <typename Direct> void GeoCompare(benchmark::State& state, GeoBindCases& c, Direct direct) {
   if (!c.handler) {
     state.SkipWithError("the text is not bound");
     return;
   }
-  double bound = 0, plain = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    c.runBound();
-    benchmark::ClobberMemory();
-    auto t1 = std::chrono::steady_clock::now();
-    for (Int i = 0; i < GEO_CASES; i++) direct(i);
-    benchmark::ClobberMemory();
-    auto t2 = std::chrono::steady_clock::now();
-    bound += GeoSeconds(t0, t1);
-    plain += GeoSeconds(t1, t2);
-    state.SetIterationTime(GeoSeconds(t0, t1));
-  }
-  double calls = double(state.iterations()) * GEO_CASES;
-  state.counters["ns_bind"] = bound * 1e9 / calls;
-  state.counters["ns_direct"] = plain * 1e9 / calls;
-  state.counters["ratio"] = plain > 0 ? bound / plain : 0;
-  state.SetItemsProcessed(Long(calls));
+  MVBench::CompareBoundDirect(
+      state, GEO_CASES, nullptr,
+      [&] {
+        c.runBound();
+        benchmark::ClobberMemory();
+      },
+      [&] {
+        for (Int i = 0; i < GEO_CASES; i++) direct(i);
+        benchmark::ClobberMemory();
+      });
 }
 
 void BM_BindDistPointTri(benchmark::State& state) {

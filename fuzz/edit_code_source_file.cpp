@@ -4,28 +4,15 @@
 // Every line is typed character by character, and the token list holds
 // every line's tokens in order.
 #include <cstdint>
-#include <cstdlib>
 
-#include "base/char.h"
-#include "edit/code/keywords.h"
 #include "edit/code/source.h"
+#include "edit_code_fuzz.h"
 #include "file/file_text.h"
 
 using namespace MV;
 
-namespace {
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    InitChars();
-    SetUpKeywords();
-    return true;
-  }();
-  (void)ready;
+  MVFuzz::SetupEditCode();
   if (size > (4 << 20)) return 0;
   FileText text;
   text.readMem(data, UInt(size));
@@ -37,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Long chars = 0;
   for (Int y = 0; y < src.lines.elms(); y++) {
     const Edit::Line& l = src.lines[y];
-    Check(l.types.elms() == l.length() && l.alt_mode.types.elms() == l.length() && l.index == y);
-    for (Int x = 0; x < l.length(); x++) Check(l[x] >= 32);
+    FUZZ_CHECK(l.types.elms() == l.length() && l.alt_mode.types.elms() == l.length() && l.index == y);
+    for (Int x = 0; x < l.length(); x++) FUZZ_CHECK(l[x] >= 32);
     tokens += l.tokens.elms();
     chars += l.length();
   }
-  Check(tokens == src.tokens.elms());
+  FUZZ_CHECK(tokens == src.tokens.elms());
   // A tab becomes 3 spaces; nothing else grows.
-  Check(chars <= Long(size) * 3);
+  FUZZ_CHECK(chars <= Long(size) * 3);
   return 0;
 }

@@ -4,23 +4,16 @@
 // and an empty source; an accepted one has every token view inside its
 // line, and writes back into a record that reads again to the same lines.
 #include <cstdint>
-#include <cstdlib>
 
-#include "base/char.h"
-#include "base/str_library.h"
 #include "base/text_compare.h"
-#include "edit/code/keywords.h"
 #include "edit/code/source.h"
 #include "edit/code/source_host.h"
 #include "edit/code/symbol.h"
+#include "edit_code_fuzz.h"
 
 using namespace MV;
 
 namespace {
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 struct ByteRecords : Edit::SourceParser {
   void preprocess(Edit::Source& src, Int, Int) override { src.listTokens(); }
   void parseDeclarations(Edit::Source&) override {}
@@ -41,46 +34,41 @@ void CheckLoaded(const Edit::Source& src) {
   Int tokens = 0;
   for (Int y = 0; y < src.lines.elms(); y++) {
     const Edit::Line& l = src.lines[y];
-    Check(l.types.elms() == l.length());
+    FUZZ_CHECK(l.types.elms() == l.length());
     const Memc<Token>& list = l.preprocessed ? l.preproc_tokens : l.tokens;
     for (const Memc<Token>* m : {&l.tokens, &l.preproc_tokens})
       for (Int i = 0; i < m->elms(); i++) {
         const Token& t = (*m)[i];
-        Check(t.line == &l && t.col >= 0);
+        FUZZ_CHECK(t.line == &l && t.col >= 0);
         if (!t.text.owned() && t.text.length() && !t.isTemplateOpen() && !t.isTemplateClose())
-          Check(t.text.data() >= l() && t.text.data() + t.text.length() <= l() + l.length());
+          FUZZ_CHECK(t.text.data() >= l() && t.text.data() + t.text.length() <= l() + l.length());
       }
     tokens += list.elms();
   }
-  Check(tokens == src.tokens.elms());
+  FUZZ_CHECK(tokens == src.tokens.elms());
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ByteRecords records;
   static StrLibrary* library = [] {
-    InitChars();
-    SetUpKeywords();
     Edit::SetSourceParser(&records);
-    Memc<Str> names;
-    names.New() = u"Seed";
-    names.New() = u"SeedParent";
-    return new StrLibrary(names, true);
+    return MVFuzz::NewNameLibrary({u"Seed", u"SeedParent"});
   }();
   File         f(data, UInt(size));
   Edit::Source src;
   if (!src.load(f, *library)) {
-    Check(!src.lines.elms() && !src.tokens.elms() && !src.decls.elms() && !src.symbols.elms() && !src.path.is());
+    FUZZ_CHECK(!src.lines.elms() && !src.tokens.elms() && !src.decls.elms() && !src.symbols.elms() && !src.path.is());
     return 0;
   }
   CheckLoaded(src);
   File again;
   again.writeMem();
-  Check(src.save(again, *library));
+  FUZZ_CHECK(src.save(again, *library));
   again.pos(0);
   Edit::Source back;
-  Check(back.load(again, *library));
-  Check(back.lines.elms() == src.lines.elms() && back.tokens.elms() == src.tokens.elms());
-  for (Int y = 0; y < src.lines.elms(); y++) Check(Equal(back.lines[y](), src.lines[y](), true));
+  FUZZ_CHECK(back.load(again, *library));
+  FUZZ_CHECK(back.lines.elms() == src.lines.elms() && back.tokens.elms() == src.tokens.elms());
+  for (Int y = 0; y < src.lines.elms(); y++) FUZZ_CHECK(Equal(back.lines[y](), src.lines[y](), true));
   return 0;
 }

@@ -5,42 +5,31 @@
 // neither space nor comment; both comment start states agree with the
 // source's own tokenizing.
 #include <cstdint>
-#include <cstdlib>
 
-#include "base/char.h"
-#include "edit/code/keywords.h"
 #include "edit/code/source.h"
+#include "edit_code_fuzz.h"
 
 using namespace MV;
 
 namespace {
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 void CheckMode(const Edit::LineMode& m, const Edit::Line& l) {
-  Check(m.types.elms() == l.length());
+  FUZZ_CHECK(m.types.elms() == l.length());
   Int end = 0;
   for (Int i = 0; i < m.tokens.elms(); i++) {
     const Token& t = m.tokens[i];
-    Check(t.col >= end && t.text.length() > 0 && t.col + t.text.length() <= l.length() && t.text.data() == l() + t.col);
-    Check(t.line == &l && t.type != TOKEN_NONE && t.type != TOKEN_COMMENT && t.type <= TOKEN_PREPROC);
+    FUZZ_CHECK(t.col >= end && t.text.length() > 0 && t.col + t.text.length() <= l.length() && t.text.data() == l() + t.col);
+    FUZZ_CHECK(t.line == &l && t.type != TOKEN_NONE && t.type != TOKEN_COMMENT && t.type <= TOKEN_PREPROC);
     for (Int k = end; k < t.col; k++)
-      Check(m.types[k] == TOKEN_NONE || m.types[k] == TOKEN_COMMENT);
-    for (Int k = t.col; k < t.col + t.text.length(); k++) Check(m.types[k] == t.type);
+      FUZZ_CHECK(m.types[k] == TOKEN_NONE || m.types[k] == TOKEN_COMMENT);
+    for (Int k = t.col; k < t.col + t.text.length(); k++) FUZZ_CHECK(m.types[k] == t.type);
     end = t.col + t.text.length();
   }
-  for (Int k = end; k < l.length(); k++) Check(m.types[k] == TOKEN_NONE || m.types[k] == TOKEN_COMMENT);
+  for (Int k = end; k < l.length(); k++) FUZZ_CHECK(m.types[k] == TOKEN_NONE || m.types[k] == TOKEN_COMMENT);
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    InitChars();
-    SetUpKeywords();
-    return true;
-  }();
-  (void)ready;
+  MVFuzz::SetupEditCode();
   if (!size || size > (1 << 20)) return 0;
   Byte flags = data[0];
   Str  text;
@@ -56,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   l.parse(flags & 2, flags & 4);
   CheckMode(l, l);
   CheckMode(l.alt_mode, l);
-  Check(l.starts_in_comment == bool(flags & 2) && l.alt_mode.starts_in_comment != bool(flags & 2));
-  Check(!l.preproc_continues || (l.preproc && l.last() == u'\\'));
+  FUZZ_CHECK(l.starts_in_comment == bool(flags & 2) && l.alt_mode.starts_in_comment != bool(flags & 2));
+  FUZZ_CHECK(!l.preproc_continues || (l.preproc && l.last() == u'\\'));
   // A second parse from the other state only swaps the modes.
   Memc<Token>& own = l.tokens;
   Int          count = own.elms();
   l.parse(!(flags & 2), flags & 4);
-  Check(l.alt_mode.tokens.elms() == count);
+  FUZZ_CHECK(l.alt_mode.tokens.elms() == count);
   return 0;
 }

@@ -8,46 +8,23 @@
 #include "platform/win32/api_log.h"
 #include "platform/win32/window.h"
 
+#include "d3d9_device_fixture.h"
+
 namespace {
 namespace D9 = Platform::D3D9;
 namespace PW = Platform::Win32;
 
 bool D3dDevLockHeld = true;
 
-class D3dDeviceTest : public testing::Test {
+class D3dDeviceTest : public d3d9_device_fixture::D3d9DeviceFixture {
  protected:
-  D9::IDirect3D9*           d3d = nullptr;
-  D9::IDirect3DDevice9*     dev = nullptr;
-  PW::HWND                  window = nullptr;
-  D9::D3DPRESENT_PARAMETERS pp{};
-
   void SetUp() override {
-    PW::Reset();
     D3dDevLockHeld = true;
-    PW::WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = PW::DefWindowProcW;
-    wc.lpszClassName = u"D3dDeviceTest";
-    PW::RegisterClassExW(&wc);
-    window = PW::CreateWindowExW(0, u"D3dDeviceTest", u"", PW::WS_POPUP | PW::WS_VISIBLE, 0, 0, 64, 32, nullptr,
-                                 nullptr, nullptr, nullptr);
-    d3d = D9::Direct3DCreate9(D9::D3D_SDK_VERSION);
-    pp.BackBufferWidth = 64;
-    pp.BackBufferHeight = 32;
-    pp.BackBufferFormat = D9::D3DFMT_A8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D9::D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = 1;
-    ASSERT_EQ(d3d->CreateDevice(0, D9::D3DDEVTYPE_HAL, window, D9::D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
-              D9::D3D_OK);
+    D3d9DeviceFixture::SetUp();
   }
   void TearDown() override {
     D9::SetDeviceLockCheck(nullptr);
-    if (dev) dev->Release();
-    if (d3d) d3d->Release();
-    EXPECT_EQ(D9::Harness::LiveObjects(), 0);
-    PW::Reset();
+    D3d9DeviceFixture::TearDown();
   }
   D9::DWORD State(D9::D3DRENDERSTATETYPE s) {
     D9::DWORD v = 0;

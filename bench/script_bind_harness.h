@@ -1,0 +1,128 @@
+// The harness of the binding benchmarks: a machine with a frame of locals,
+// a block of binding instructions over handler ids of its own, run as the
+// machine's run loop runs a function's code (handler by id, each returning
+// the next instruction), and the timing of bound calls against the same
+// calls made directly in C++ in the same iteration. Counters: nanoseconds
+// per bound call ("ns_bind") and per direct call ("ns_direct"), their ratio
+// ("ratio") and, when named, their difference (the wrapper's overhead).
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "base/str.h"
+#include "script/code_program.h"
+#include "script/script_table.h"
+
+namespace MVBench {
+// Instructions in one block of the block benchmarks.
+constexpr MV::Int BIND_BLOCK_CALLS = 64;
+
+inline MV::CodeOperand BindStack(MV::Int offset) { return MV::Operand(MV::OPERAND_STACK, offset); }
+inline MV::CodeOperand BindStackRef(MV::Int offset) { return MV::Operand(MV::OPERAND_STACK_REF, offset); }
+
+struct BindBlock {
+  MV::CodeProgram                     p;
+  MV::Memc<MV::Byte>                  code;
+  std::vector<MV::InstructionHandler> handlers;
+
+  explicit BindBlock(MV::Int frame_size) {
+    p.functions.New().frameSize = frame_size;
+    p.environment.create(p);
+    p.environment.frame = p.environment.stack.data();
+    std::memset(p.environment.frame, 0, size_t(frame_size));
+  }
+  MV::Byte* at(MV::Int offset) { return p.environment.frame + offset; }
+  template <typename T> T& obj(MV::Int offset) { return *reinterpret_cast<T*>(at(offset)); }
+  template <typename T> void put(MV::Int offset, T v) { std::memcpy(at(offset), &v, sizeof(T)); }
+  void add(MV::InstructionHandler h, std::initializer_list<MV::CodeOperand> ops) {
+    MV::Int id = MV::Int(handlers.size());
+    handlers.push_back(h);
+    MV::Int where = MV::AddInstruction(code, h, MV::Int(ops.size()));
+    MV::InstructionAt(code, where).handler = MV::UInt(id);
+    MV::Int i = 0;
+    for (const MV::CodeOperand& o : ops) MV::InstructionAt(code, where).op()[i++] = o;
+  }
+  // The binding of `text` from the table; false (nothing added) when the
+  // table lacks it.
+  bool add(const char* text, std::initializer_list<MV::CodeOperand> ops) {
+    MV::InstructionHandler h = MV::FindScriptFunc(MV::Str(text));
+    if (!h) return false;
+    add(h, ops);
+    return true;
+  }
+  // As CodeEnvironment::execute steps through a function's code.
+  void run() {
+    MV::Byte*                     ip = code.data();
+    MV::Byte*                     end = ip + code.elms();
+    const MV::InstructionHandler* h = handlers.data();
+    while (ip < end) {
+      MV::CodeInstruction& ins = *reinterpret_cast<MV::CodeInstruction*>(ip);
+      ip = h[ins.handler](ins, p.environment);
+    }
+  }
+};
+
+inline double BindSeconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// Each iteration times `bound` and then `direct` (both making `calls`
+// calls); the bound side is the reported time. `overhead` names the
+// difference's counter, or is null for none.
+template <typename Bound, typename Direct>
+void CompareBoundDirect(benchmark::State& state, double calls, const char* overhead, Bound bound, Direct direct) {
+  double bound_s = 0, plain_s = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    bound();
+    auto t1 = std::chrono::steady_clock::now();
+    direct();
+    auto t2 = std::chrono::steady_clock::now();
+    bound_s += BindSeconds(t0, t1);
+    plain_s += BindSeconds(t1, t2);
+    state.SetIterationTime(BindSeconds(t0, t1));
+  }
+  double all = double(state.iterations()) * calls;
+  state.counters["ns_bind"] = bound_s * 1e9 / all;
+  state.counters["ns_direct"] = plain_s * 1e9 / all;
+  if (overhead) state.counters[overhead] = (bound_s - plain_s) * 1e9 / all;
+  state.counters["ratio"] = plain_s > 0 ? bound_s / plain_s : 0;
+  state.SetItemsProcessed(MV::Long(all));
+}
+
+// `rounds` runs of the block against as many of `direct` (which makes the
+// block's calls directly), `before` ahead of each on both sides alike.
+// Skipped when a binding was missing from the table.
+template <typename Before, typename Direct>
+void CompareBindBlock(benchmark::State& state, BindBlock& block, MV::Int rounds, const char* overhead, Before before,
+                      Direct direct) {
+  if (MV::Int(block.handlers.size()) != BIND_BLOCK_CALLS) {
+    state.SkipWithError("a text is not bound");
+    return;
+  }
+  CompareBoundDirect(
+      state, double(rounds) * BIND_BLOCK_CALLS, overhead,
+      [&] {
+        for (MV::Int r = 0; r < rounds; r++) {
+          before();
+          block.run();
+          benchmark::ClobberMemory();
+        }
+      },
+      [&] {
+        for (MV::Int r = 0; r < rounds; r++) {
+          before();
+          direct();
+          benchmark::ClobberMemory();
+        }
+      });
+}
+template <typename Direct>
+void CompareBindBlock(benchmark::State& state, BindBlock& block, MV::Int rounds, const char* overhead, Direct direct) {
+  CompareBindBlock(state, block, rounds, overhead, [] {}, direct);
+}
+} // namespace MVBench
