@@ -21,9 +21,7 @@ class DisplayViewportTest : public MVTest::GraphicsState {
 
 TEST_F(DisplayViewportTest, TheRectangleIsClampedAndGivesTheCoordinates) {
   MVTest::ClearShaderMaps();
-  std::vector<Byte> bytes = MVTest::ShaderFileBytes(MVTest::MainLikeShader());
-  File              f(bytes.data(), UInt(bytes.size()));
-  ASSERT_TRUE(MainShader.load(f));
+  ASSERT_TRUE(MVTest::LoadMainLikeShader());
   DisplayViewport saved = MainViewport;
   MainViewport.setRect(RectI(-10, 100, 400, 900)); // the bound target is 800 x 600
   EXPECT_EQ(MainViewport.recti, RectI(0, 100, 400, 600));

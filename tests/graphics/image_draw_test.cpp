@@ -26,9 +26,7 @@ class ImageDraw : public MVTest::GraphicsState {
   void SetUp() override {
     GraphicsState::SetUp();
     MVTest::ClearShaderMaps();
-    std::vector<Byte> bytes = MVTest::ShaderFileBytes(MVTest::MainLikeShader());
-    File f(bytes.data(), UInt(bytes.size()));
-    ASSERT_TRUE(MainShader.load(f));
+    ASSERT_TRUE(MVTest::LoadMainLikeShader());
     D.coordsUpdate();
     D.alpha(ALPHA_BLEND);
     ASSERT_TRUE(img.create2DTry(4, 2, IMAGE_B8G8R8A8));

@@ -27,9 +27,7 @@ class MainShaderTest : public MVTest::GraphicsState {
     GraphicsState::TearDown();
   }
   static Bool Load() {
-    std::vector<Byte> bytes = MVTest::ShaderFileBytes(MVTest::MainLikeShader());
-    File              f(bytes.data(), UInt(bytes.size()));
-    return MainShader.load(f);
+    return MVTest::LoadMainLikeShader();
   }
 };
 

@@ -23,9 +23,7 @@ class RendererTargets : public MVTest::GraphicsState {
     GraphicsState::SetUp();
     RendererHooksSet();
     MVTest::ClearShaderMaps();
-    std::vector<Byte> bytes = MVTest::ShaderFileBytes(MVTest::MainLikeShader());
-    File              f(bytes.data(), UInt(bytes.size()));
-    ASSERT_TRUE(MainShader.load(f));
+    ASSERT_TRUE(MVTest::LoadMainLikeShader());
     ASSERT_TRUE(Renderer.rtCreate());
   }
   void TearDown() override {

@@ -23,9 +23,7 @@ class ScreenEffects : public MVTest::GraphicsState {
     GraphicsState::SetUp();
     RendererHooksSet();
     MVTest::ClearShaderMaps();
-    std::vector<Byte> bytes = MVTest::ShaderFileBytes(MVTest::MainLikeShader());
-    File              f(bytes.data(), UInt(bytes.size()));
-    ASSERT_TRUE(MainShader.load(f));
+    ASSERT_TRUE(MVTest::LoadMainLikeShader());
     ASSERT_TRUE(Renderer.rtCreate());
     D.alpha(ALPHA_OFF);
     D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF0A141Eu, 1, 0); // (10, 20, 30)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "file/file.h"
+#include "graphics/main_shader.h"
 #include "graphics/shader.h"
 #include "graphics/shader_file.h"
 #include "mvshdr/shader_text.h"
@@ -128,5 +129,11 @@ tech Full vs ref:Full ps ref:Full
 tech PosNrm vs ref:PosNrm ps ref:PosNrm
 tech Frame vs ref:Frame ps ref:Frame
 )";
+}
+// The Main-like fixture loaded as the engine's Main shader.
+inline bool LoadMainLikeShader() {
+  std::vector<MV::Byte> bytes = ShaderFileBytes(MainLikeShader());
+  MV::File              f(bytes.data(), MV::UInt(bytes.size()));
+  return MV::MainShader.load(f);
 }
 } // namespace MVTest
