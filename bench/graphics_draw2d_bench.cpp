@@ -20,7 +20,6 @@
 #include "base/app.h"
 #include "file/file.h"
 #include "graphics/display.h"
-#include "graphics/display_hooks.h"
 #include "graphics/image.h"
 #include "graphics/main_shader.h"
 #include "graphics/renderer.h"
@@ -30,7 +29,8 @@
 #include "platform/d3d9/d3d9_pipeline.h"
 #include "platform/d3d9/d3dx9_effect.h"
 #include "platform/win32/api_log.h"
-#include "platform/win32/window.h"
+
+#include "bench_display.h"
 
 using namespace MV;
 
@@ -39,30 +39,13 @@ namespace PW = Platform::Win32;
 namespace D9 = Platform::D3D9;
 
 struct Draw2DBenchDisplay {
-  PW::HWND window = nullptr;
+  // The batcher's buffers and the renderer's hooks are registered before the
+  // display is made, as start-up does.
+  MVBench::BenchDisplay display{true, [] {
+                                  VtxIndBuf::registerHooks();
+                                  RendererHooksSet();
+                                }};
   Draw2DBenchDisplay() {
-    PW::Reset();
-    PW::WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = PW::DefWindowProcW;
-    wc.lpszClassName = u"Draw2DBenchDisplay";
-    PW::RegisterClassExW(&wc);
-    App._desktopW = 1920;
-    App._desktopH = 1080;
-    App._desktopArea.set(0, 0, 1920, 1040);
-    App.styleWindowed = PW::WS_CAPTION | PW::WS_VISIBLE;
-    window = PW::CreateWindowExW(0, u"Draw2DBenchDisplay", u"", App.styleWindowed, 0, 0, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
-    App._hwnd = window;
-    DisplayHooks& h = GraphicsDisplayHooks;
-    h.viCreate = VtxIndBuf::createGlobal;
-    h.viLost = VtxIndBuf::lost;
-    h.viReset = VtxIndBuf::reset;
-    h.viDel = VtxIndBuf::delGlobal;
-    RendererHooksSet();
-    D.lock.on();
-    D.mode(800, 600, 0);
-    D.create();
     PW::SetLogging(false);
     D9::Harness::SetDrawLogging(false);
     const std::vector<Byte>& bytes = MainBytes();
@@ -75,11 +58,6 @@ struct Draw2DBenchDisplay {
     D9::Harness::SetDrawLogging(true);
     PW::SetLogging(true);
     MainShader.del();
-    D.del();
-    D.lock.off();
-    App._hwnd = null;
-    PW::DestroyWindow(window);
-    PW::Reset();
   }
 
   // "DrawTex" and "DrawTexC" with "Coords" at vertex register 0 and "Color" at pixel registers 0 and 1.

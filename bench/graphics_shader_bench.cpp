@@ -27,7 +27,6 @@
 #include "base/app.h"
 #include "file/file.h"
 #include "graphics/display.h"
-#include "graphics/display_hooks.h"
 #include "graphics/shader.h"
 #include "graphics/shader_file.h"
 #include "graphics/vtx_ind_buf.h"
@@ -44,18 +43,9 @@ namespace {
 namespace PW = Platform::Win32;
 namespace D9 = Platform::D3D9;
 
-// The batcher's device buffers made, lost, reset and deleted with the display's.
-void UseBatcherBuffers() {
-  DisplayHooks& h = GraphicsDisplayHooks;
-  h.viCreate = VtxIndBuf::createGlobal;
-  h.viLost = VtxIndBuf::lost;
-  h.viReset = VtxIndBuf::reset;
-  h.viDel = VtxIndBuf::delGlobal;
-}
-
 // A display on the stand-ins with the batcher's buffers; logs off.
 struct ShaderBenchDisplay {
-  MVBench::BenchDisplay display{false, UseBatcherBuffers};
+  MVBench::BenchDisplay display{false, VtxIndBuf::registerHooks};
   ShaderBenchDisplay() { D9::Harness::SetDrawLogging(false); }
   ~ShaderBenchDisplay() {
     D9::Harness::SetDrawLogging(true);

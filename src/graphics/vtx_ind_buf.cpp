@@ -84,13 +84,15 @@ Bool   CullOf(Int type, Bool cull_on) {
 ShaderSampler WrapSampler; // the override the wrap calls give "Col"
 } // namespace
 
-// Registered with the display, which calls them at its creation, resets and deletion.
-[[maybe_unused]] static const Bool DisplayHooksSet = [] {
+void VtxIndBuf::registerHooks() {
   DisplayHooks& h = GraphicsDisplayHooks;
-  h.viCreate = VtxIndBuf::createGlobal;
-  h.viLost = VtxIndBuf::lost;
-  h.viReset = VtxIndBuf::reset;
-  h.viDel = VtxIndBuf::delGlobal;
+  h.viCreate = createGlobal;
+  h.viLost = lost;
+  h.viReset = reset;
+  h.viDel = delGlobal;
+}
+[[maybe_unused]] static const Bool DisplayHooksSet = [] {
+  VtxIndBuf::registerHooks();
   return true;
 }();
 

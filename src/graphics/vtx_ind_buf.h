@@ -154,6 +154,10 @@ struct VtxIndBuf {
   static void lost();         // the dynamic buffers go before a reset
   static void reset();        // and come back after it; "Can't create Vertex/Index Buffer" when they cannot
   static void delGlobal();    // VtxDeclMap emptied, everything released
+  // Registers the four above with the display, which calls them at its
+  // creation, resets and deletion (done at start-up; again after a test or
+  // benchmark replaced the display's hooks).
+  static void registerHooks();
   Decl* decl(Int i) const { return UInt(i) < UInt(DECLS) ? _decls[i] : null; }
   // The default techniques: the Main shader's "Draw2DFlat", "Draw2DCol",
   // "DrawTex", "DrawTexC", "DrawMask", "Font", "Draw3DFlat", "Draw3DCol" and

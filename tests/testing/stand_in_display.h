@@ -47,11 +47,7 @@ class StandInDisplay {
     a._active = true;
     Time.create();
     D.lock.on();
-    DisplayHooks& h = GraphicsDisplayHooks;
-    h.viCreate = VtxIndBuf::createGlobal;
-    h.viLost = VtxIndBuf::lost;
-    h.viReset = VtxIndBuf::reset;
-    h.viDel = VtxIndBuf::delGlobal;
+    VtxIndBuf::registerHooks();
     D.mode(x, y, false);
     D.create();
     VI.record(true);
