@@ -63,9 +63,11 @@ mv_header_lib(recast Recast.h librecast-dev PATH_SUFFIX recastnavigation LIBS Re
 if(MV_TESTS OR MV_BENCH)
   mv_header_lib(gmp gmp.h libgmp-dev LIBS gmp)
 endif()
-# vorbisenc: the tests and benchmarks make their Ogg Vorbis fixtures with it.
+# vorbisenc and theoraenc: the tests and benchmarks make their Ogg Vorbis and
+# Ogg Theora fixtures with them.
 if(MV_TESTS OR MV_BENCH)
   mv_pkg(vorbisenc vorbisenc libvorbis-dev)
+  mv_pkg(theoraenc theoraenc libtheora-dev)
 endif()
 # libxml2: only the reference of the XML benchmarks.
 if(MV_BENCH)

@@ -28,6 +28,7 @@
 #include "edit/code/source.h"
 #include "file/chunk.h"
 #include "file/file.h"
+#include "application/config.h"
 #include "file/file_text.h"
 #include "file/pak.h"
 #include "file/pak_create.h"
@@ -271,6 +272,17 @@ void TextSeeds() {
     // The target's first byte picks a mark to put in front: 0 keeps the text as written.
     Seed(names[e], std::string(1, '\0') + Bytes(f.file));
   }
+}
+
+// --- configuration file ------------------------------------------------------------------------
+
+void ConfigSeeds() {
+  Target = "config_load";
+  fs::path file = Scratch / "engine.txt";
+  ConfigSave(Name(file));
+  Seed("saved", FileBytes(file));
+  Seed("words", "width = 800 HEIGHT=600 Foo = 1\r\nVideo {\r\n  Width = 9\r\n}\r\nAspect = 16:0\r\n"
+                "GuiScale = 10 MouseSpeed = 0.1 ShadowMapSize = -1 Gamma = nan\r\n}\r\nHdr = 1\r\n");
 }
 
 // --- XML ---------------------------------------------------------------------------------------
@@ -584,6 +596,7 @@ int main(int argc, char** argv) {
   PakSeeds();
   ChunkSeeds();
   TextSeeds();
+  ConfigSeeds();
   XmlSeeds();
   TextInputSeeds();
   EnumSeeds();

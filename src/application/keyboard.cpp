@@ -1,11 +1,12 @@
 #include "application/keyboard.h"
 
+#include "base/global_order.h"
 #include "platform/win32/ime.h"
 
 namespace MV {
 namespace PW = Platform::Win32;
 
-Keyboard Kb;
+MV_GLOBAL_ORDER(GlobalOrder::KEYBOARD) Keyboard Kb;
 
 Keyboard::Keyboard() {}
 

@@ -1,13 +1,14 @@
 #include "application/mouse.h"
 
 #include "base/app.h"
+#include "base/global_order.h"
 #include "base/time.h"
 #include "platform/win32/window.h"
 
 namespace MV {
 namespace PW = Platform::Win32;
 
-Mouse Ms;
+MV_GLOBAL_ORDER(GlobalOrder::MOUSE) Mouse Ms;
 
 Mouse& Mouse::visible(Bool on) {
   if (on != _visible) {

@@ -21,6 +21,8 @@ struct Mouse {
   Bool visible() const { return _visible; }
   Mouse& visible(Bool on); // the cursor's look follows
   Bool onClient() const { return _onClient; }
+  Flt  speed() const { return _speed * 200; } // 1 at start
+  Mouse& speed(Flt s) { _speed = s * 0.005f; return *this; }
 
   // --- for the window procedure ---------------------------------------------------------
   void push(Int i);    // bits 1 and 2; bit 8 too for a second press within 0.25 s
@@ -49,6 +51,7 @@ struct Mouse {
   Bool _onClient = false, _visible = true, _clipRect = false, _clipWindow = false, _acquired = false,
        _exclusiveWanted = true;
   Int  _lastPressed = -1, _previousPressed = -1;
+  Flt  _speed = 0.005f; // the movement's factor
   Flt  _previousTime = 0;
   Rect _clip{0, 0, 0, 0};
 

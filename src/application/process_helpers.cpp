@@ -2,6 +2,7 @@
 
 #include "application/dll.h"
 #include "base/crit_sect.h"
+#include "base/global_order.h"
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "platform/path.h"
@@ -18,7 +19,7 @@ struct QueryFullProcessImageNameLoaderClass {
   Bool     tried = false;
   PW::BOOL (*func)(PW::HANDLE, PW::DWORD, Char*, PW::DWORD*) = null;
 };
-static QueryFullProcessImageNameLoaderClass QueryFullProcessImageNameLoader;
+MV_GLOBAL_ORDER(GlobalOrder::PROCESS_NAME_LOADER) static QueryFullProcessImageNameLoaderClass QueryFullProcessImageNameLoader;
 
 UInt ProcGet(Ptr window) {
   PW::DWORD pid = 0;

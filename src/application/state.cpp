@@ -3,6 +3,7 @@
 #include "application/frame_hooks.h"
 #include "application/mouse.h"
 #include "base/app.h"
+#include "base/global_order.h"
 #include "base/time.h"
 #include "graphics/display.h"
 #include "graphics/renderer.h"
@@ -11,8 +12,8 @@ namespace MV {
 static Bool MainUpdate() { return Main ? Main() : false; }
 static void EmptyDraw() {}
 
-State  StateMain(MainUpdate, EmptyDraw);
-State  StateExit(null, null);
+MV_GLOBAL_ORDER(GlobalOrder::STATE_MAIN) State StateMain(MainUpdate, EmptyDraw);
+MV_GLOBAL_ORDER(GlobalOrder::STATE_EXIT) State StateExit(null, null);
 State* StateActive = null;
 State* StateNext = &StateMain;
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/global_order.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -12,7 +13,7 @@ extern "C" void __cxa_finalize(void*);
 
 namespace MV {
 // Constant-initialised, so it exists before any other global allocates.
-constinit Application App;
+MV_GLOBAL_ORDER(GlobalOrder::APP) constinit Application App;
 void (*AppHideFullScreenWindow)() = null;
 
 const Str& Application::exe() const {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "platform/win32/cpu.h"
@@ -45,5 +46,5 @@ void CPU::detect() {
   Platform::SetFpPrecisionDouble();
 }
 
-CPU Cpu;
+MV_GLOBAL_ORDER(GlobalOrder::CPU) CPU Cpu;
 } // namespace MV

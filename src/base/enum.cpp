@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "base/text_compare.h"
 #include "file/file.h"
 
@@ -12,7 +13,7 @@ const Byte ENUM_TAG[4] = {'E', 'N', 'U', 'M'};
 constexpr Int NAME_SIZE = 64;
 } // namespace
 
-Cache<Enum> Enums(64);
+MV_GLOBAL_ORDER(GlobalOrder::ENUMS) Cache<Enum> Enums(64);
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("enum", ReloadCached<Enum, Enums>);
 void DelEnumCache() { Enums.del(); }
 

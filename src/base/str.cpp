@@ -1,6 +1,7 @@
 #include "base/str.h"
 
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "base/memc.h"
 #include "base/str_ops.h"
 #include "base/text_compare.h"
@@ -8,7 +9,7 @@
 #include "base/text_number.h"
 
 namespace MV {
-constinit const Str S;
+MV_GLOBAL_ORDER(GlobalOrder::EMPTY_STR) constinit const Str S;
 
 void _StrTooLong() { Exit(u"Text too long"); }
 

@@ -1,11 +1,12 @@
 #include "base/time.h"
 
+#include "base/global_order.h"
 #include "base/sound_speeds.h"
 #include "math/scalar.h"
 #include "platform/clock.h"
 
 namespace MV {
-TimeClass Time;
+MV_GLOBAL_ORDER(GlobalOrder::TIME) TimeClass Time;
 
 SmoothValue& SmoothValue::mode(SMOOTH_VALUE_MODE mode) {
   Byte m = Clamp(mode);

@@ -2,6 +2,7 @@
 
 #include "base/app.h"
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "base/mlt.h"
 #include "base/text_compare.h"
 #include "file/pak_layout.h"
@@ -9,7 +10,7 @@
 #include "platform/resources.h"
 
 namespace MV {
-PakSet Paks;
+MV_GLOBAL_ORDER(GlobalOrder::PAKS) PakSet Paks;
 
 Bool PakSet::_append(Pak& loaded, Bool auto_rebuild) {
   {

@@ -1,10 +1,11 @@
 #include "graphics/camera.h"
 
+#include "base/global_order.h"
 #include "graphics/display.h"
 #include "graphics/obj_matrix.h"
 
 namespace MV {
-Camera Cam;
+MV_GLOBAL_ORDER(GlobalOrder::CAMERA) Camera Cam;
 Matrix CamMatrix(Vec(0, 0, -1)), CamMatrixInv(Vec(0, 0, 1)), CamMatrixMain(Vec(0, 0, -1)); // the default camera's
 void (*FrustumUpdate)() = null;
 

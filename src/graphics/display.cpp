@@ -3,6 +3,7 @@
 #include "graphics/display.h"
 
 #include "base/cache.h"
+#include "base/global_order.h"
 #include "graphics/display_hooks.h"
 #include "platform/d3d9/d3d9.h"
 
@@ -13,9 +14,10 @@ D9::IDirect3D9*           D3DBase = null;
 D9::IDirect3DDevice9*     D3D = null;
 D9::D3DPRESENT_PARAMETERS D3DPP{};
 DisplayHooks              GraphicsDisplayHooks;
-DisplayViewport           MainViewport;
-Matrix4                   ProjMatrix;
-Display D; // after the view record and the projection, which its constructor sets
+// With the display's row: its constructor sets them.
+MV_GLOBAL_ORDER(GlobalOrder::DISPLAY) DisplayViewport MainViewport;
+MV_GLOBAL_ORDER(GlobalOrder::DISPLAY) Matrix4 ProjMatrix;
+MV_GLOBAL_ORDER(GlobalOrder::DISPLAY) Display D; // after the view record and the projection, which its constructor sets
 
 static bool DisplayLockHeld() { return D.lock.owned(); }
 

@@ -424,6 +424,7 @@ struct Display : DisplayState, DisplayDraw {
  private:
   friend struct DisplayState;
   friend struct DisplayDraw;
+  friend struct DisplayConfigAccess; // application/config.cpp: stores settings without applying them
   // --- fields ------------------------------------------------------------------------------------------
   SHADER_MODEL _shaderModel = SM_UNKNOWN;
   Str8   _deviceName;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "base/integer.h"
 #include "base/lang.h"
 #include "base/member_desc.h"
@@ -401,7 +402,7 @@ Int Image::memUsage() const {
 }
 
 // --- the cache ---------------------------------------------------------------------------------
-Cache<Image> _Images(64);
+MV_GLOBAL_ORDER(GlobalOrder::IMAGES) Cache<Image> _Images(64);
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("gfx", ReloadCounted<Image, _Images>);
 ImageCache   Images;
 

@@ -1,10 +1,11 @@
 #include "graphics/renderer.h"
 
+#include "base/global_order.h"
 #include "base/time.h"
 #include "graphics/display.h"
 
 namespace MV {
-RendererClass Renderer;
+MV_GLOBAL_ORDER(GlobalOrder::RENDERER) RendererClass Renderer;
 } // namespace MV
 
 namespace MV {

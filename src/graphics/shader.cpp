@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "file/file.h"
 #include "graphics/display.h"
 #include "graphics/shader_file.h"
@@ -14,7 +15,7 @@ namespace MV {
 namespace D9 = Platform::D3D9;
 
 ShaderTech*   ActiveTech = null;
-Cache<Shader> Shaders(16);
+MV_GLOBAL_ORDER(GlobalOrder::SHADERS) Cache<Shader> Shaders(16);
 
 // --- codes ------------------------------------------------------------------------------------
 void ShaderCode::setCode(const Byte* bytes, Int n, Bool pixel_shader) {

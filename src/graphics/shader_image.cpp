@@ -1,6 +1,7 @@
 #include "graphics/shader_image.h"
 
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "graphics/display.h"
 #include "graphics/shader_param.h"
 #include "platform/d3d9/d3d9.h"
@@ -39,7 +40,7 @@ static Bool NameImage(ShaderImage& i, const Str8& key, Ptr) {
   return true;
 }
 ShaderImageMap::ShaderImageMap() : Map<Str8, ShaderImage>(CompareCS, NameImage) {}
-ShaderImageMap ShaderImages;
+MV_GLOBAL_ORDER(GlobalOrder::SHADER_IMAGES) ShaderImageMap ShaderImages;
 
 ShaderImage* FindShaderImage(CChar8* name) { return name ? ShaderImages.find(Str8(name)) : null; }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "base/memory.h"
 #include "base/text_scan.h"
 
@@ -167,7 +168,7 @@ static Bool NameParam(ShaderParam& p, const Str8& key, Ptr) {
   return true;
 }
 ShaderParamMap::ShaderParamMap() : Map<Str8, ShaderParam>(CompareCS, NameParam) {}
-ShaderParamMap ShaderParams;
+MV_GLOBAL_ORDER(GlobalOrder::SHADER_PARAMS) ShaderParamMap ShaderParams;
 
 // Holds a map's lock for a scope.
 struct MapLock {

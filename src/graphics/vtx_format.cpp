@@ -1,6 +1,7 @@
 #include "graphics/vtx_format.h"
 
 #include "base/crit_sect.h"
+#include "base/global_order.h"
 #include "graphics/display.h"
 #include "platform/d3d9/d3d9.h"
 
@@ -97,7 +98,7 @@ VtxFormat* VtxDeclMapType::operator()(UInt flags, Bool compress) {
   return get(key);
 }
 
-VtxDeclMapType VtxDeclMap;
+MV_GLOBAL_ORDER(GlobalOrder::VTX_DECL_MAP) VtxDeclMapType VtxDeclMap;
 
 Bool GetVtxDeclElements(VtxFormat::Decl* decl, D9::D3DVERTEXELEMENT9 (&elements)[MAX_VTX_DECL_ELEMENTS]) {
   if (!decl) return false;

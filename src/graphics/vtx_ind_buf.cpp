@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
@@ -16,7 +17,7 @@
 namespace MV {
 namespace D9 = Platform::D3D9;
 
-VtxIndBuf VI;
+MV_GLOBAL_ORDER(GlobalOrder::VTX_IND_BUF) VtxIndBuf VI;
 
 // --- the types' table -----------------------------------------------------------------------------
 namespace {

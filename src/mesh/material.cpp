@@ -2,11 +2,12 @@
 
 #include "base/cache_loader.h"
 #include "base/enum.h"
+#include "base/global_order.h"
 
 namespace MV {
 Bool Material::load(const Str& name) { return LoadResource(*this, name); }
 
-Cache<Material>                  _Materials;
+MV_GLOBAL_ORDER(GlobalOrder::MATERIALS) Cache<Material> _Materials;
 CountedCache<Material, _Materials> Materials;
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("mtrl", ReloadCounted<Material, _Materials>);
 Enum* MaterialUserShader = null;

@@ -1,11 +1,12 @@
 #include "mesh/meshes.h"
 
 #include "base/cache_loader.h"
+#include "base/global_order.h"
 
 namespace MV {
 Bool Mesh::load(const Str& name) { return LoadResource(*this, name); }
 
-Cache<Mesh>                _Meshes;
+MV_GLOBAL_ORDER(GlobalOrder::MESHES) Cache<Mesh> _Meshes;
 CountedCache<Mesh, _Meshes> Meshes;
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("mesh", ReloadCounted<Mesh, _Meshes>);
 } // namespace MV

@@ -1,11 +1,12 @@
 #include "net/net_world.h"
 
+#include "base/global_order.h"
 #include "math/scalar.h"
 #include "net/game_seams.h"
 #include "net/net_obj.h"
 
 namespace MV::Net {
-Cache<World> Worlds;
+MV_GLOBAL_ORDER(GlobalOrder::NET_WORLDS) Cache<World> Worlds;
 
 Area::Area(const VecI2& xy, Ptr) : _xy(xy) {}
 

@@ -1,10 +1,10 @@
 // The seed corpora of the sound fuzz targets, made by the project's own
 // writers (the engine's File for raw files, the test's WAVE builder,
-// vorbisenc, and Sound::save). Made again here and compared with the files
-// in fuzz/corpus/, so that a change of a file form shows; with
-// MV_WRITE_FUZZ_CORPUS set they are written there instead. The Ogg seed is
-// only checked to open as what it was made as: another vorbisenc may pack
-// the same samples differently.
+// vorbisenc, theoraenc, and Sound::save). Made again here and compared with
+// the files in fuzz/corpus/, so that a change of a file form shows; with
+// MV_WRITE_FUZZ_CORPUS set they are written there instead. The Ogg seeds are
+// only checked to open as what they were made as: another vorbisenc or
+// theoraenc may pack the same samples differently.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,9 +13,11 @@
 #include "file/fs.h"
 #include "sound/sound.h"
 #include "sound/sound_stream.h"
+#include "sound/theora.h"
 #include "sound/vorbis_callbacks.h"
 #include "sound_fixture.h"
 #include "testing/file_bytes.h"
+#include "theora_clips.h"
 
 #ifndef MV_SOURCE_DIR
 #error "MV_SOURCE_DIR comes from the build"
@@ -58,6 +60,22 @@ class SoundFuzzSeeds : public SoundLayerTest {
     out.push_back({"sound_wave", "list_odd_24bit",
                    WaveBytes({WaveChunk{"LIST", Bytes(5, 'i')}, WaveFmt(1, 2, 48000, 24), WaveData(Bytes(60, 7))})});
     out.push_back({"sound_vorbis", "tone", VorbisTone(22050, 1, 2000)});
+    out.push_back({"sound_theora", "flat", FlatTheoraClip(3).bytes});
+    TheoraClipSpec offset;
+    offset.picW = 20;
+    offset.picH = 12;
+    offset.picX = 6;
+    offset.picY = 2;
+    offset.frames = 2;
+    offset.pixelFormat = 3; // 4:4:4
+    out.push_back({"sound_theora", "offset_444",
+                   MakeTheoraClip(offset, [](int f, int p, int x, int y) { return uint8_t(f * 40 + p * 60 + x * 3 + y); }).bytes});
+    TheoraClipSpec both;
+    both.frames = 2;
+    both.vorbisFirst = true;
+    out.push_back({"sound_theora", "after_vorbis", MakeTheoraClip(both, [](int, int p, int x, int) {
+                                                     return uint8_t(p ? 128 : x * 8);
+                                                   }).bytes});
 
     // Saved states of sounds named as the saved-state target's folder has them.
     EXPECT_TRUE(WriteSoundFile(dir.file("a.wav"), WaveFile(1, 22050, 16, Bytes(4410, 0x10))));
@@ -90,6 +108,14 @@ TEST_F(SoundFuzzSeeds, AreWhatTheWritersMakeToday) {
       continue;
     }
     std::string stored = MVTest::ReadFile(path);
+    if (s.target == "sound_theora") {
+      std::string copy = dir.file("seed.ogv");
+      ASSERT_TRUE(MVTest::WriteFile(copy, stored));
+      Theora video;
+      ASSERT_TRUE(video.create(Str(copy.c_str()))) << path;
+      EXPECT_TRUE(video.update(1)) << path; // a frame decodes
+      continue;
+    }
     if (s.target != "sound_vorbis") {
       EXPECT_EQ(stored, bytes) << path;
       continue;
