@@ -22,6 +22,8 @@ typedef VersionControlProtocol VCP;
 
 constexpr int VC_LOAD_IDLE = 200, VC_LOAD_BUSY = 64, VC_LOAD_ROUNDS = 100, VC_LOAD_FILES = 16;
 constexpr int VC_LOAD_SIZE = 4096;
+// Only a failure waits this long; a machine crowded by parallel builds can stall one reply for tens of seconds.
+constexpr double VC_LOAD_WAIT = 120;
 
 // 4 KiB naming its writer and round in its first bytes, the rest derived from them.
 std::string VcLoadBody(int client, int round) {
@@ -97,12 +99,12 @@ TEST(VcLoad, BusyAndIdleClientsAreServedWithoutLosingAVersion) {
         Str      path, tag;
         Bool     exists = false, compressed, found = false;
         DateTime modify;
-        if (!VCP::SendFileRequest(k.c, file, u"get") || !k.reply(VC_FILE, 30) ||
+        if (!VCP::SendFileRequest(k.c, file, u"get") || !k.reply(VC_FILE, VC_LOAD_WAIT) ||
             !VCP::RecvFile(k.c, path, exists, compressed, modify, &tag) || !exists)
           return fail(c, "get " + std::to_string(r));
         if (!VcLoadIsBody(MVTest::ReadAll(k.c.data))) return fail(c, "the newest is no whole version");
         Memc<VersionControl::ElementHistory> elms;
-        if (!VCP::SendListRequest(k.c, u"load") || !k.reply(VC_LIST, 30) || !VCP::RecvList(k.c, path, found, elms) ||
+        if (!VCP::SendListRequest(k.c, u"load") || !k.reply(VC_LIST, VC_LOAD_WAIT) || !VCP::RecvList(k.c, path, found, elms) ||
             !found || elms.elms() < 1)
           return fail(c, "list " + std::to_string(r));
       }
@@ -113,7 +115,7 @@ TEST(VcLoad, BusyAndIdleClientsAreServedWithoutLosingAVersion) {
     VcClient g;
     ASSERT_TRUE(g.open(server, u"load", u"pw"));
     ASSERT_TRUE(g.sendRaw({VC_HISTORY_FILES_REQUEST, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3}));
-    EXPECT_TRUE(g.dropped(30));
+    EXPECT_TRUE(g.dropped(VC_LOAD_WAIT));
   }
   for (std::thread& t : busy) t.join();
   EXPECT_EQ(failures.load(), 0) << first_failure;
