@@ -68,7 +68,7 @@ Bool MemberAccess(Expression& n, Compiler& c) {
   owner.setBase(m->parentNonTransparent());
   owner.templateArgs = n.type.templateArgs;
   if (!ToType(o, owner)) return Fail(c, u"Can't cast object from its class to class of the member", n.origin);
-  if (m->isFunc()) return true;
+  if (!m->isVar()) return true; // a method keeps its object
   Bool found = false;
   Int  offset = o.type.base->memberOffset(m, &found, &o.type.templateArgs);
   if (!found) return Fail(c, u"Member not found in class", n.origin);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "parse_fixture.h"
+#include "edit/code/expr_typer.h"
 #include "script/compiler/expression_memory.h"
 
 using namespace ParseTest;
@@ -191,4 +192,18 @@ TEST_F(ExpressionParser, FunctionListsAtTheCursorOnlyWhenAsked) {
   EXPECT_EQ(parse(list), 2);
   ASSERT_TRUE(list.type.base);
   EXPECT_EQ(list.type.base->type, SYMBOL_FUNC_LIST);
+}
+
+TEST_F(ExpressionParser, ServesTheCodeEditorsExpressionQueries) {
+  code("struct V{int y;} flt h(int a){return 0;}", "V x;", "h(x.y)");
+  ExprTyper* previous = SetExprTyper(nullptr);
+  UseScriptExprTyper();
+  Symbol* member = src->exprTypeAt(tokenOf("y"), false);
+  Symbol* call = src->exprTypeAt(tokenOf("h"), false);
+  SetExprTyper(previous);
+  ASSERT_TRUE(member);
+  EXPECT_EQ(Txt(member->name), "y");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->type, SYMBOL_FUNC); // the overload the call chose, for its tool tip
+  EXPECT_EQ(Txt(call->value.base->name), "flt");
 }

@@ -44,11 +44,14 @@ class ParseFixture : public MVTest::DeclTest {
   Edit::Source*                    src = nullptr;
   Int                              first = -1, last = -1;
 
-  // A source of decls and "void t(){" + locals + " " + expr + ";}", the
-  // body parsed; first..last: the tokens of expr.
-  void code(const std::string& decls, const std::string& locals, const std::string& expr) {
-    std::string prefix = "void t(){" + locals + " ";
-    src = &source({decls, prefix + expr + ";}"});
+  // A source of decls and "void t(){" + locals + " " + expr + ";}" (inside
+  // "struct " + owner + "{int w; ... }" when an owner is named), the body
+  // parsed; first..last: the tokens of expr.
+  void code(const std::string& decls, const std::string& locals, const std::string& expr,
+            const std::string& owner = "") {
+    std::string open = owner.empty() ? "" : "struct " + owner + "{int w; ";
+    std::string prefix = open + "void t(){" + locals + " ";
+    src = &source({decls, prefix + expr + ";}" + (owner.empty() ? "" : "}")});
     Symbol* t = nullptr;
     for (Int i = 0; i < src->tokens.elms(); i++)
       if (src->tokens[i]->lineIndex() == 1 && src->tokens[i]->text == "t") t = src->tokens[i]->symbol();

@@ -277,3 +277,44 @@ TEST_F(TypingEmission, MessagesOfTheBuiltIns) {
     msgs.clear();
   }
 }
+
+TEST_F(TypingEmission, EngineMethodCallIsOneInstruction) {
+  Edit::Source& header = source({"typedef float Flt; namespace MV { struct Vec2 { Flt x, y; Flt length()const; }; }"}, true);
+  header.header = true;
+  code("", "MV.Vec2 v;", "v.length()");
+  Expression e;
+  compile(e);
+  std::vector<Ins> v = instructions();
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].handler, H("Flt MV.Vec2.length()const"));
+  ASSERT_EQ(v[0].ops.size(), 2u); // [result, object]
+  EXPECT_EQ(v[0].ops[0].kind, OPERAND_STACK);
+  EXPECT_EQ(v[0].ops[1].kind, OPERAND_STACK);
+  EXPECT_NE(v[0].ops[0].offset, v[0].ops[1].offset); // a fresh temporary for the result
+}
+
+TEST_F(TypingEmission, NamedArgumentsAreCopiedIntoTheirSlots) {
+  code("void g(int x, flt y){}", "int a; flt b;", "g(a, b)");
+  Expression e;
+  compile(e);
+  std::vector<Ins> v = instructions();
+  ASSERT_EQ(v.size(), 3u);
+  Int area = v[2].ops[0].offset2;
+  EXPECT_EQ(v[0].handler, H("void operator=(int,int)"));
+  EXPECT_EQ(v[0].ops[0].offset, area);
+  EXPECT_EQ(v[1].handler, H("void operator=(flt,flt)"));
+  EXPECT_EQ(v[1].ops[0].offset, area + 4);
+  EXPECT_EQ(v[0].ops[1].offset, area + 8); // a itself, placed when first used
+}
+
+TEST_F(TypingEmission, MembersInsideMethodsGoThroughThis) {
+  code("", "int k;", "k = w + 1", "W");
+  Expression e;
+  compile(e);
+  EXPECT_EQ(msgs.elms(), 0);
+  std::vector<Ins> v = instructions();
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0].handler, H("int operator+(int,int)"));
+  EXPECT_EQ(v[0].ops[1].kind, OPERAND_OBJECT); // w of the method's object
+  EXPECT_EQ(v[0].ops[1].offset, 0);
+}
