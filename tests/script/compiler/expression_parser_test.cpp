@@ -207,3 +207,18 @@ TEST_F(ExpressionParser, ServesTheCodeEditorsExpressionQueries) {
   EXPECT_EQ(call->type, SYMBOL_FUNC); // the overload the call chose, for its tool tip
   EXPECT_EQ(Txt(call->value.base->name), "flt");
 }
+
+TEST_F(ExpressionParser, MixedStatementsReduceToOneTree) {
+  const char* statements[] = {
+      "a = b * (c + 7) - arr[d & 15] / 3",     "f = f * 0.5 + (flt)a - g(b, c)",
+      "b = (a < c) + (d >= a) * 2 + (a << 2)", "c += arr[i % 16] + -a * ~b",
+      "d = g(a + 1, arr[3]) + g(c, d) * 7",    "i = (i + 1) % 16, a = a ^ b | c",
+  };
+  for (const char* s : statements) {
+    code("int g(int x, int y){return x;}", "int a, b, c, d, i; flt f; int arr[16];", s);
+    Expression e;
+    EXPECT_EQ(parse(e), 2) << s;
+    EXPECT_EQ(messages(), std::vector<std::string>{}) << s;
+    msgs.clear();
+  }
+}

@@ -266,9 +266,13 @@ TEST_F(TypingEmission, MessagesOfTheBuiltIns) {
       {"sizeof(i, i)", "Invalid number of parameters to 'sizeof'"},
       {"dynamic_cast<int>(i)", "Target for 'dynamic_cast' must be a pointer or a reference"},
       {"v && i", "Can't cast to bool"},
+      {"int(i, i)", "Invalid number of parameters for cast to int"},
+      {"-v", "No function/operator found able to process command"},
+      {"g(i, i, i)", "Invalid parameters for function call int g(int a)"},
+      {"static_cast<int, int>(i)", "Invalid number of template parameters to 'static_cast'"},
   };
   for (const Row& r : rows) {
-    code("struct V{int y;}", "int arr[4]; int i; flt f; const int k; int* p; flt* pf; void* pv; int* pc; const int* pk; V v;",
+    code("struct V{int y;} int g(int a){return a;}", "int arr[4]; int i; flt f; const int k; int* p; flt* pf; void* pv; int* pc; const int* pk; V v;",
          r.expr);
     Expression e;
     parse(e);
