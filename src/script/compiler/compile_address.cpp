@@ -58,6 +58,15 @@ Int CompileAddressOf(Expression& r, Compiler& c) {
     CompileError(c, u"Can't take address of a temporary", r.origin);
     return 0;
   }
+  // An indirection that kept no operation: a reference over the memory of
+  // the pointer it came from (its only object).
+  if (v.type.isRef() && !v.func.elms() && v.parent.elms() == 1 && v.parent[0].type.isPtr() && !v.mem.offset2 &&
+      v.mem.kind == v.parent[0].mem.kind && v.mem.index == v.parent[0].mem.index && v.mem.offset == v.parent[0].mem.offset) {
+    Expression inner;
+    Swap(inner, v.parent[0]);
+    Swap(r, inner);
+    return 6;
+  }
   if (Expression* p = SingleOperandOf(v, "*")) {
     Expression inner;
     Swap(inner, *p);

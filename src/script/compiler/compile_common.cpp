@@ -41,6 +41,20 @@ Bool IsIntegral(const QualifiedType& type) {
   return (vt >= VAR_BOOL && vt <= VAR_ULONG) || vt == VAR_CHAR8 || vt == VAR_CHAR || vt == VAR_ENUM;
 }
 
+QualifiedType ElementType(const QualifiedType& t) {
+  QualifiedType e = t;
+  e.flags &= ~QTF_REFERENCE;
+  if (e.dims.elms()) e.dims.setNum(e.dims.elms() - 1);
+  else if (e.ptrs > 0) e.ptrs--;
+  return e;
+}
+
+Int ElementSize(const QualifiedType& pointer) { return ElementType(pointer).size(false); }
+
+Int NoOperatorFound(Compiler& c, Token* at) {
+  return QuietFailure(c, u"No function/operator found able to process command", at);
+}
+
 Expression& MakeOperation(Expression& r, CChar* op, Token* at, std::initializer_list<Expression*> operands) {
   r.func.setNum(1);
   Expression& f = r.func[0];

@@ -13,4 +13,11 @@ Int QuietFailure(Compiler& c, const Str& text, Token* at);
 void AddIntConstant(Expression& f, Long value, Compiler& c);
 // Bool..ulong, char8, char and enum values.
 Bool IsIntegral(const QualifiedType& type);
+// The type one level in: the element of a pointer or an array (without the
+// reference flag).
+QualifiedType ElementType(const QualifiedType& type);
+// The size of a pointer's element; 0 or less when it is not known.
+Int ElementSize(const QualifiedType& pointer);
+// The failure of a lookup that found no handler or function.
+Int NoOperatorFound(Compiler& c, Token* at);
 } // namespace MV

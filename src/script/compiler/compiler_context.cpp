@@ -6,6 +6,7 @@
 
 #include "base/reorder.h"
 #include "edit/code/compiler.h"
+#include "edit/code/symbol.h"
 #include "edit/code/var_type.h"
 #include "script/code_program.h"
 #include "script/compiler/compile_report.h"
@@ -145,5 +146,12 @@ void HeapData(Compiler& c, Int heapOffset, CPtr data, Int length) {
     return;
   }
   c.ctx->heapData(heapOffset, data, length);
+}
+Int CompilerContext::funcIndex(Symbol& func) {
+  if (func.frameOffset >= 0) return func.frameOffset;
+  if (nextFuncIndex < program.functions.elms()) nextFuncIndex = program.functions.elms();
+  func.frameOffset = nextFuncIndex++;
+  calledFuncs.New() = &func;
+  return func.frameOffset;
 }
 } // namespace MV

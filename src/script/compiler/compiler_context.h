@@ -13,6 +13,7 @@
 
 #include "base/memc.h"
 #include "base/mems.h"
+#include "edit/code/symbol_ptr.h"
 
 namespace MV {
 struct CodeProgram;
@@ -55,6 +56,15 @@ struct CompilerContext {
   // and then the initial data, each list from its last entry to its first,
   // copied into the heap. Entries that do not fit in size are skipped.
   void fillHeap(Byte* heap, Int size) const;
+
+  // The place of a script function in the program's function list, which
+  // call instructions name: the index the build gave it (its frameOffset),
+  // else the next free one, given now (0 and 1 are the global
+  // initialisation and shut-down). Functions given an index here are kept
+  // in `calledFuncs` in index order, for the build to compile into place.
+  Int             funcIndex(Symbol& func);
+  Memc<SymbolPtr> calledFuncs;
+  Int             nextFuncIndex = 2;
 
   // The values of enum elements worked out during this build, by element.
   Bool findEnumValue(const Symbol* element, Long& value) const;

@@ -14,6 +14,8 @@
 // (a trial conversion) a failed choice of operator or function, a const
 // violation and an invalid call fail without a message.
 #pragma once
+#include <initializer_list>
+
 #include "edit/code/compiler.h"
 
 namespace MV {
@@ -23,6 +25,26 @@ enum CALL_FLAG : Byte {
   CALL_RESULT = 0x1,
   CALL_OBJECT = 0x2,
 };
+
+// Types one operation: the keywords, casts, built-in operators, pointer
+// arithmetic and "[]" here; calls, constructions and the operators of
+// classes through overload resolution (compile_calls.h).
+Int CompileExpression(Expression& r, Compiler& c);
+
+// "sizeof", "typeid" and the four named casts.
+Int CompileKeyword(Expression& r, Compiler& c);
+// A type name applied to operands: a cast to a reference, basic or pointer
+// type, or the construction of a class.
+Int CompileTypeApplied(Expression& r, Compiler& c);
+// "[]" on a pointer or an array; a class's "operator[]".
+Int CompileIndex(Expression& r, Compiler& c);
+// The built-in unary operators (a class operand first tries its class's).
+Int CompileUnary(Expression& r, Compiler& c);
+// The built-in binary operators but the assignments, and "?".
+Int CompileBinary(Expression& r, Compiler& c);
+Int CompileTernary(Expression& r, Compiler& c);
+// A value cast to a basic type: an assignment into a new temporary of it.
+Int CompileValueCast(Expression& r, const QualifiedType& target, Compiler& c);
 
 // "=" and the compound assignments on basic and pointer operands.
 Int CompileAssignment(Expression& r, Compiler& c);

@@ -71,6 +71,8 @@ void SetOperatorText(Expression& e, CChar* text) {
   OperatorNode(e);
 }
 
+void MarkOperator(Expression& e) { OperatorNode(e); }
+
 void SetPtrSizedUInt(QualifiedType& type) {
   type.clear(true);
   type.setBase(BasicTypeSymbol(PointerIntVarType()));

@@ -26,6 +26,8 @@ void SetBasicType(Expression& e, Int varType);
 // (".", "->" and "::" member operators).
 void SetOperatorText(Expression& e, const Str& text);
 void SetOperatorText(Expression& e, CChar* text); // a text that outlives the node
+// The node becomes an operator with the text it has.
+void MarkOperator(Expression& e);
 // The integer form of a pointer: "uint" for 4-byte pointers, else "ulong".
 void SetPtrSizedUInt(QualifiedType& type);
 } // namespace MV

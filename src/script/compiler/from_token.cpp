@@ -88,7 +88,7 @@ Expression& FromToken(Expression& e, Token& t, Compiler& c, Bool atCursor) {
   e.origin = &t;
   e.target = atCursor;
   switch (t.type) {
-    case TOKEN_OPERATOR: SetOperatorText(e, t.text.asStr()); return e;
+    case TOKEN_OPERATOR: MarkOperator(e); return e; // the token's own text
     case TOKEN_NUMBER: TypeNumber(e, c); return e;
     case TOKEN_CHAR8: TypeCharacter(e, VAR_CHAR8, c); return e;
     case TOKEN_CHAR16: TypeCharacter(e, VAR_CHAR, c); return e;

@@ -1,0 +1,201 @@
+// The built-in binary operators but the assignments (compile_assignment.cpp):
+// comparisons and logical operators give bool, arithmetic, shifts and
+// bitwise operators follow the result rules of the basic types, and pointers
+// add integers and subtract each other. Both operands of "&&" and "||" are
+// always computed: an expression holds no jumps. Operands of class types go
+// to their classes' operators.
+#include "edit/code/symbol.h"
+#include "script/compiler/compile_calls.h"
+#include "script/compiler/compile_common.h"
+#include "script/compiler/compile_report.h"
+#include "script/compiler/constant_folding.h"
+#include "script/compiler/constant_values.h"
+#include "script/compiler/expression_compile.h"
+#include "script/compiler/expression_memory.h"
+#include "script/compiler/expression_typing.h"
+#include "script/compiler/operator_lookup.h"
+#include "script/instruction_pickers.h"
+#include "script/var_type_rules.h"
+
+namespace MV {
+namespace {
+Bool OneOf(const BStr& t, std::initializer_list<CChar8*> texts) {
+  for (CChar8* x : texts)
+    if (t == x) return true;
+  return false;
+}
+
+Bool IsLogical(const BStr& op) { return OneOf(op, {"&&", "||", "^^"}); }
+Bool IsComparison(const BStr& op) { return OneOf(op, {"==", "===", "!=", "!!=", "<", ">", "<=", ">="}); }
+Bool IsArithmetic(const BStr& op) { return OneOf(op, {"*", "/", "%", "+", "-", "<<", ">>", "&", "^", "|"}); }
+
+Bool BuiltInOperand(const QualifiedType& t) { return t.isBasicOrPtr() || t.isArray(); }
+Bool IsPointerLike(const QualifiedType& t) { return t.isPtr() || t.isArray(); }
+Bool IsNullType(const QualifiedType& t) { return t.base && t.base->varType == VAR_NULL; }
+
+Bool Testable(const QualifiedType& t) {
+  if (IsPointerLike(t)) return true;
+  Int vt = BasicVarType(t);
+  return vt != VAR_NONE && vt != VAR_VOID;
+}
+
+Int ResultRule(const BStr& op, Int a, Int b) {
+  if (op == "*" || op == "+") return VarTypeMulAddResult(a, b);
+  if (op == "-") return VarTypeBinaryResult(a, b);
+  if (op == "/") return VarTypeDivResult(a, b);
+  if (op == "%") return VarTypeModResult(a, b);
+  if (op == "<<" || op == ">>") return VarTypeShiftResult(a, b);
+  return VarTypeBitResult(a, b);
+}
+
+// A truth constant: a known operand of the given truth.
+Bool KnownTruth(const Expression& e, Bool truth, Compiler& c) { return e.known() && AsBool(e, c) == truth; }
+
+// The bool result of a comparison or logical operator.
+Int BoolResult(Expression& r, Int aForm, Int bForm, Compiler& c) {
+  Expression& f = r.func[0];
+  Expression& a = f.params[0];
+  Expression& b = f.params[1];
+  Bool        constant = a.known() && b.known();
+  if (f.text == "&&") constant |= KnownTruth(a, false, c) || KnownTruth(b, false, c);
+  if (f.text == "||") constant |= KnownTruth(a, true, c) || KnownTruth(b, true, c);
+  SetBasicType(r, VAR_BOOL);
+  SetTemporary(r, constant, c);
+  if (constant) FoldBinary(r, f, a, b, c);
+  f.flags = CALL_RESULT;
+  f.handler = PrimitiveOperatorHandler(f.text, VAR_BOOL, aForm, bForm);
+  if (!f.handler) return NoOperatorFound(c, r.origin);
+  return 6;
+}
+
+Int PointerArithmetic(Expression& r, Compiler& c) {
+  Expression& f = r.func[0];
+  Expression& a = f.params[0];
+  Expression& b = f.params[1];
+  const BStr& op = f.text;
+  if (op == "-" && IsPointerLike(b.type)) {
+    if (!ElementType(a.type).same(ElementType(b.type), false, false)) {
+      CompileError(c, u"Can't perform pointer difference on different type of pointers", r.origin);
+      return 0;
+    }
+    Int size = ElementSize(a.type);
+    if (c.strict && size <= 0) {
+      CompileError(c, u"Can't perform pointer difference on zero sized pointers", r.origin);
+      return 0;
+    }
+    SetBasicType(r, PointerDiffVarType());
+    SetTemporary(r, false, c);
+    f.flags = CALL_RESULT;
+    f.handler = PtrDiffHandler();
+    AddIntConstant(f, size, c);
+    return 6;
+  }
+  if ((op == "+" || op == "-") && (IsIntegral(b.type) || !c.strict)) {
+    Int size = ElementSize(a.type);
+    if (c.strict && size <= 0) {
+      CompileError(c, u"Unknown pointer size", r.origin);
+      return 0;
+    }
+    QualifiedType t = a.type;
+    t.flags &= ~QTF_REFERENCE;
+    if (t.isArray()) { // an array adds as the pointer to its first element
+      t.dims[t.dims.elms() - 1] = DIM_PTR;
+      if (!TakeAddress(a, c)) return 0;
+    }
+    t.setConst(true);
+    r.type = t;
+    SetTemporary(r, false, c);
+    f.flags = CALL_RESULT;
+    f.handler = PtrAddHandler(b.type);
+    if (!f.handler) return NoOperatorFound(c, r.origin);
+    AddIntConstant(f, op == "+" ? size : -Long(size), c);
+    return 6;
+  }
+  if (op == "+" || op == "-") {
+    CompileError(c, Str(u"Invalid offset for the ") + op.asStr() + u" operator", b.origin);
+    return 0;
+  }
+  Bool found = false;
+  Int  q = CompileClassOperator(r, c, found);
+  return found ? q : NoOperatorFound(c, r.origin);
+}
+} // namespace
+
+Int CompileBinary(Expression& r, Compiler& c) {
+  Expression& f = r.func[0];
+  Expression& a = f.params[0];
+  Expression& b = f.params[1];
+  const BStr& op = f.text;
+  if (IsLogical(op) && c.strict)
+    for (Expression* e : {&a, &b})
+      if (!Testable(e->type)) {
+        CompileError(c, u"Can't cast to bool", e->origin);
+        return 0;
+      }
+  if (op == ",") {
+    r.type = b.type;
+    r.isTemporary = b.isTemporary;
+    r.setMemoryFrom(b);
+    r.text = b.text;
+    return 6;
+  }
+  if (!BuiltInOperand(a.type) || !BuiltInOperand(b.type)) {
+    Bool found = false;
+    Int  q = CompileClassOperator(r, c, found);
+    return found ? q : NoOperatorFound(c, r.origin);
+  }
+  if (IsLogical(op)) {
+    Int aForm = IsPointerLike(a.type) ? PointerIntVarType() : VarTypeStorage(BasicVarType(a.type));
+    Int bForm = IsPointerLike(b.type) ? PointerIntVarType() : VarTypeStorage(BasicVarType(b.type));
+    return BoolResult(r, aForm, bForm, c);
+  }
+  if (IsComparison(op)) {
+    Bool pa = IsPointerLike(a.type), pb = IsPointerLike(b.type);
+    if (pa && pb) {
+      Bool compatible = a.type.same(b.type, false, false) || IsNullType(a.type) || IsNullType(b.type) ||
+                        a.type.isVoidPtr() || b.type.isVoidPtr() ||
+                        ElementType(a.type).same(ElementType(b.type), false, false);
+      if (!compatible) {
+        if (c.strict) CompileError(c, u"Can't compare pointers of different types", r.origin);
+        return 0;
+      }
+    }
+    Int aForm = pa ? PointerIntVarType() : VarTypeToInteger(BasicVarType(a.type));
+    Int bForm = pb ? PointerIntVarType() : VarTypeToInteger(BasicVarType(b.type));
+    return BoolResult(r, aForm, bForm, c);
+  }
+  if (!IsArithmetic(op)) {
+    CompileError(c, u"Invalid binary operator", r.origin);
+    return 0;
+  }
+  if (IsPointerLike(a.type)) return PointerArithmetic(r, c);
+  if (IsPointerLike(b.type)) {
+    Bool found = false;
+    Int  q = CompileClassOperator(r, c, found);
+    return found ? q : NoOperatorFound(c, r.origin);
+  }
+  Int aForm = VarTypeToInteger(BasicVarType(a.type));
+  Int bForm = VarTypeToInteger(BasicVarType(b.type));
+  Int result = ResultRule(op, aForm, bForm);
+  if (result == VAR_NONE) return NoOperatorFound(c, r.origin);
+  Bool constant = a.known() && b.known();
+  SetBasicType(r, result);
+  SetTemporary(r, constant, c);
+  if (constant) FoldBinary(r, f, a, b, c);
+  f.flags = CALL_RESULT;
+  f.handler = PrimitiveOperatorHandler(op, result, aForm, bForm);
+  if (!f.handler) return NoOperatorFound(c, r.origin);
+  return 6;
+}
+
+Int CompileTernary(Expression& r, Compiler& c) {
+  Expression& f = r.func[0];
+  if (f.text != "?") {
+    CompileError(c, u"Invalid ternary operator", r.origin);
+    return 0;
+  }
+  r.type = f.params[1].type;
+  r.isTemporary = true;
+  return 6;
+}
+} // namespace MV

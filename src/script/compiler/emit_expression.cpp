@@ -1,0 +1,274 @@
+#include "script/compiler/emit_expression.h"
+
+#include <cassert>
+
+#include "edit/code/source.h"
+#include "edit/code/symbol.h"
+#include "script/bindings/bind_table.h"
+#include "script/code_operand.h"
+#include "script/compiler/compile_calls.h"
+#include "script/compiler/compile_report.h"
+#include "script/compiler/compiler_context.h"
+#include "script/compiler/compiler_locals.h"
+#include "script/compiler/constant_values.h"
+#include "script/compiler/expression_compile.h"
+#include "script/instruction_pickers.h"
+#include "script/var_type_rules.h"
+
+namespace MV {
+namespace {
+constexpr CChar8* CANT_COMPILE = "Can't compile expression";
+
+enum STEP : Byte {
+  STEP_EMIT,    // a node: queue what it needs
+  STEP_HANDLER, // the one instruction of an operation's handler
+  STEP_PREPARE, // a script call's arguments given their places
+  STEP_CALL,    // the call instruction
+};
+// How an argument reaches its parameter slot.
+enum ARG_MODE : Byte { ARG_LOCAL, ARG_CONSTANT, ARG_ADDRESS };
+
+struct Step {
+  STEP        step;
+  Expression* node;
+  Int         area = 0; // STEP_CALL: the parameter area's frame offset
+};
+
+Bool IsNullValue(const Expression& e) { return e.text == "null" && e.type.base && e.type.base->varType == VAR_NULL; }
+
+// A function compiled from the project (not reached through the binding table).
+Bool IsScriptFunc(const Symbol* s) {
+  if (!s || s->type != SYMBOL_FUNC) return false;
+  const Edit::Source* src = dynamic_cast<const Edit::Source*>(s->source);
+  return src && !src->header;
+}
+
+UInt OuterBit(const QualifiedType& t) {
+  Int level = t.outerLevel();
+  return UInt(level) < 8 ? 1u << level : 0u;
+}
+
+struct Emitter {
+  Compiler&   c;
+  Memc<Byte>& code;
+  Memc<Step>  pending;
+  Bool        ok = true;
+
+  void error(CChar* text, Token* at) {
+    CompileError(c, text, at);
+    ok = false;
+  }
+  void error(const Str& text, Token* at) {
+    CompileError(c, text, at);
+    ok = false;
+  }
+
+  void instruction(InstructionHandler handler, const CodeOperand* operands, Int count) {
+    Int at = AddInstruction(code, handler, count);
+    CodeOperand* o = InstructionAt(code, at).op();
+    for (Int i = 0; i < count; i++) o[i] = operands[i];
+  }
+
+  // Steps are taken from the end: pushed in reverse order of running.
+  void push(STEP s, Expression* e, Int area = 0) { pending.New() = Step{s, e, area}; }
+  void pushNodes(Mems<Expression>& list) {
+    for (Int i = list.elms() - 1; i >= 0; i--) push(STEP_EMIT, &list[i]);
+  }
+
+  void emit(Expression& r) {
+    // Pushed last-first: R's objects, then the operation's parts.
+    if (r.known() || r.func.elms() != 1) {
+      pushNodes(r.parent);
+      return;
+    }
+    Expression& f = r.func[0];
+    if (f.op && f.text == ",") {
+      for (Int i = f.params.elms() - 1; i >= 0; i--) push(STEP_EMIT, &f.params[i]);
+    } else if (f.handler) {
+      push(STEP_HANDLER, &r);
+      pushNodes(f.params);
+      pushNodes(f.parent);
+    } else if (IsScriptFunc(f.symbol)) {
+      if (f.params.elms() != f.symbol->realParams()) {
+        error(u"Invalid number of function parameters", r.origin);
+      } else {
+        push(STEP_CALL, &r);
+        Int call = pending.elms() - 1;
+        pushNodes(f.params);
+        push(STEP_PREPARE, &r, call);
+        pushNodes(f.parent);
+      }
+    } else {
+      error(CANT_COMPILE, r.origin);
+    }
+    pushNodes(r.parent);
+  }
+
+  void handler(Expression& r) {
+    Expression& f = r.func[0];
+    if (f.handler == NopHandler()) return;
+    Bool object = f.flags & CALL_OBJECT, result = f.flags & CALL_RESULT;
+    Int  count = f.params.elms() + object + result;
+    if (object && f.parent.elms() != 1) {
+      error(CANT_COMPILE, r.origin);
+      return;
+    }
+    Memc<CodeOperand> ops;
+    ops.setNum(count);
+    Int  n = 0;
+    Bool set = true;
+    if (result) set &= ops[n++].setExpression(r, c, true);
+    if (object) set &= ops[n++].setExpression(f.parent[0], c, true);
+    for (Int i = 0; i < f.params.elms(); i++) set &= ops[n++].setExpression(f.params[i], c, true);
+    if (!set) {
+      ok = false;
+      return;
+    }
+    // An engine binding reads exactly the operands its wrapper was made for.
+    Int expected = ExpectedOperands(f.handler);
+    assert((expected < 0 || expected == count) && "an engine call with another operand count than its text gives");
+    if (expected >= 0 && expected != count) {
+      error(CANT_COMPILE, r.origin);
+      return;
+    }
+    instruction(f.handler, ops.data(), count);
+  }
+
+  void setConst(Int slot, Expression& v) {
+    Int size = v.type.size(false);
+    InstructionHandler h = SetConstHandler(size, false);
+    if (!h) {
+      error(CANT_COMPILE, v.origin);
+      return;
+    }
+    CodeOperand ops[2] = {Operand(OPERAND_STACK, slot), ImmediateOperand(Long(RawValue(v, c)))};
+    instruction(h, ops, 2);
+  }
+
+  // The arguments of a script call placed into the parameter area.
+  void prepare(Expression& r, Step& call) {
+    Expression& f = r.func[0];
+    Symbol&     func = *f.symbol;
+    if (func.isVirtualFunc(&r.type.templateArgs))
+      error(u"Calling virtual script methods is not yet supported", r.origin); // and go on
+    Int            args = f.params.elms();
+    Memc<ARG_MODE> modes;
+    for (Int i = 0; i < args; i++) {
+      Expression&   v = f.params[i];
+      QualifiedType d = func.params[i] ? func.params[i]->value : QualifiedType();
+      d.resolve(&r.type.templateArgs);
+      Bool nullForPtr = IsNullValue(v) && d.isPtr() && !d.isRef();
+      if (!nullForPtr) {
+        Bool sameType = v.type.same(d, false, false);
+        Bool lostInner = LosesConst(v.type.constBits & ~OuterBit(v.type), d.constBits);
+        if (!sameType || lostInner) {
+          Str text = u"Can't convert parameter #";
+          text += I32(i + 1);
+          error(text + u" from '" + v.type.asText() + u"' to '" + d.asText() + u"'", v.origin);
+          modes.New() = ARG_LOCAL;
+          continue;
+        }
+      }
+      if (d.isRef() && (IsNullValue(v) || (!d.isConst() && v.type.isConst()))) {
+        error(u"Can't convert const parameter to non-const reference", v.origin);
+        modes.New() = ARG_LOCAL;
+        continue;
+      }
+      Bool dropsConst = (!v.type.isBasicOrPtr() || d.isRef()) && v.type.isConst() && !d.isConst();
+      Bool direct = v.isPureTemporary() && v.type.isRef() == d.isRef() && !v.mem.offset && !dropsConst;
+      if (direct) {
+        if (v.mem.kind == EXPR_MEM_LOCAL) modes.New() = ARG_LOCAL;
+        else if (v.mem.kind == EXPR_MEM_CONST) modes.New() = ARG_CONSTANT;
+        else {
+          error(u"Invalid expression memory type for src_temporary + dest_parameter merging optimization", v.origin);
+          modes.New() = ARG_LOCAL;
+        }
+      } else if (d.isRef()) {
+        MapIfLocal(c, v.mem);
+        modes.New() = ARG_ADDRESS;
+      } else {
+        if (!CopyToTemporary(v, c)) ok = false;
+        modes.New() = ARG_LOCAL;
+      }
+    }
+    if (args) c.stack_size = AlignOffset(c.stack_size, 8);
+    call.area = c.stack_size;
+    for (Int i = 0; i < args; i++) {
+      Expression& v = f.params[i];
+      switch (modes[i]) {
+        case ARG_LOCAL:
+          if (v.mem.kind == EXPR_MEM_LOCAL) MapLocal(c, v.mem, true);
+          break;
+        case ARG_CONSTANT: {
+          Int slot = AlignOffset(c.stack_size, v.type.alignment());
+          c.stack_size = slot + v.type.size(false);
+          setConst(slot, v);
+          break;
+        }
+        case ARG_ADDRESS: {
+          Int slot = AlignOffset(c.stack_size, Int(sizeof(Ptr)));
+          c.stack_size = slot + Int(sizeof(Ptr));
+          CodeOperand ops[2] = {Operand(OPERAND_STACK, slot), {}};
+          if (!ops[1].setExpression(v, c, false)) {
+            ok = false;
+            break;
+          }
+          instruction(SetAddrStackHandler(), ops, 2);
+          break;
+        }
+      }
+    }
+  }
+
+  void call(Expression& r, Int area) {
+    Expression& f = r.func[0];
+    Symbol&     func = *f.symbol;
+    Bool        method = func.isClassNonStaticFunc();
+    QualifiedType resultType;
+    Bool          result = func.resultType(&r.type.templateArgs, resultType);
+    if (!c.ctx) {
+      CompileErrorNoToken(c, u"CompilerContext not set");
+      ok = false;
+      return;
+    }
+    CodeOperand ops[3];
+    Int         n = 0;
+    ops[n++] = Operand(OPERAND_IMMEDIATE, c.ctx->funcIndex(func), area);
+    if (method) {
+      if (!f.parent.elms()) return error(u"No object has been specified for method call", r.origin);
+      if (f.parent.elms() != 1 || !f.parent[0].instance || !f.parent[0].type.isObj())
+        return error(u"Invalid object for method call", r.origin);
+      if (!ops[n++].setExpression(f.parent[0], c, true)) {
+        ok = false;
+        return;
+      }
+    }
+    if (result && !ops[n++].setExpressionRef(r, c)) {
+      ok = false;
+      return;
+    }
+    instruction(CallHandler(method, result), ops, n);
+  }
+
+  Bool run(Expression& root) {
+    push(STEP_EMIT, &root);
+    while (pending.elms()) {
+      Step s = pending.last();
+      pending.removeLast();
+      switch (s.step) {
+        case STEP_EMIT: emit(*s.node); break;
+        case STEP_HANDLER: handler(*s.node); break;
+        case STEP_PREPARE: prepare(*s.node, pending[s.area]); break;
+        case STEP_CALL: call(*s.node, s.area); break;
+      }
+    }
+    return ok;
+  }
+};
+} // namespace
+
+Bool EmitExpression(Expression& r, Compiler& c, Memc<Byte>& code) {
+  Emitter e{c, code, {}};
+  return e.run(r);
+}
+} // namespace MV
