@@ -690,4 +690,8 @@ void UseScriptExprTyper() {
   static ScriptExprTyper typer;
   SetExprTyper(&typer);
 }
+
+// A program that links the compiler types the code editor's expressions with
+// it; the editor's library lies below and cannot call it.
+[[maybe_unused]] static const Bool ScriptExprTyperRegistered = (UseScriptExprTyper(), true);
 } // namespace MV
