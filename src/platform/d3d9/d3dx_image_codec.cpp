@@ -43,7 +43,7 @@ const Plane& As(const Plane& p, D3DFORMAT format, Plane& tmp) {
   return tmp;
 }
 
-void Put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+void Put(std::vector<uint8_t>& out, uint64_t v, int bytes) {
   for (int i = 0; i < bytes; i++) out.push_back(uint8_t(v >> (8 * i)));
 }
 
