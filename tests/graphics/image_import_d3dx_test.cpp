@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/crc32.h"
+#include "testing/date.h"
 #include "base/mems.h"
+#include "file/fs.h"
+#include "file/pak_create.h"
+#include "file/pak_set.h"
 #include "graphics/image.h"
 #include "graphics/image_import_fixtures.h"
 #include "platform/d3d9/d3dx_image.h"
@@ -270,6 +275,40 @@ TEST_F(ImageD3dx, BmpWriterBytes) {
   ASSERT_TRUE(back.ImportTry(name));
   EXPECT_EQ(back.color(2, 1).r, 250);
   EXPECT_EQ(back.color(1, 0).g, 50);
+}
+
+TEST_F(ImageD3dx, PakEntriesGoInMemoryAndTheDataPathInFront) {
+  MVTest::TempDir dir;
+  InitCRC32();
+  // A pak holding a PNG: read whole and handed over in memory.
+  const std::string png = Png(2, 2, 4);
+  File              data;
+  data.writeMem().put(png.data(), Int(png.size()));
+  DateTime      time = MVTest::Date(2020, 1, 2, 3);
+  Memb<PakNode> nodes;
+  nodes.New().set(u"in_pak.png", data, &time);
+  const Str pak(dir.file("images.pak").c_str());
+  ASSERT_TRUE(PakCreate(nodes, pak));
+  ASSERT_TRUE(Paks.addTry(pak));
+  Image image;
+  PW::Log().clear();
+  ASSERT_TRUE(image.ImportTry(u"in_pak.png", -1, IMAGE_SOFT));
+  EXPECT_EQ(Calls("D3DXGetImageInfoFromFileInMemory"), 1u);
+  EXPECT_EQ(Calls("D3DXLoadSurfaceFromFileInMemory"), 1u);
+  EXPECT_EQ(Calls("D3DXGetImageInfoFromFileW"), 0u);
+  ExpectColor(image, 1, 1, Color(120, 50, 60, 70));
+  ASSERT_TRUE(image.ImportTry(u"in_pak.png", -1, IMAGE_TEXTURE));
+  EXPECT_EQ(Calls("D3DXCreateTextureFromFileInMemoryEx"), 1u);
+  Paks.del();
+  // A relative name missing on disk is looked for under the data path.
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("in_data.png"), png));
+  DataPath(Str(dir.path().c_str()));
+  PW::Log().clear();
+  const Bool ok = image.ImportTry(u"in_data.png", -1, IMAGE_SOFT);
+  DataPath(S);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(Calls("D3DXGetImageInfoFromFileW"), 1u);
+  EXPECT_NE(PW::Log().records("D3DXGetImageInfoFromFileW")[0].args.find(dir.path()), std::string::npos);
 }
 
 TEST_F(ImageD3dx, StandInDescribesLoadsAndLogs) {

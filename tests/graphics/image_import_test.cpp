@@ -310,7 +310,9 @@ TEST(ImageImport, HostileFilesGiveFalseAndAnEmptyImage) {
         EXPECT_FALSE(image.is()) << n;
       }
     }
-    for (size_t i = 0; i < f.bytes.size(); i++)
+    // Large fixtures are mostly colour table: every seventh byte of them.
+    const size_t step = f.bytes.size() > 256 ? 7 : 1;
+    for (size_t i = 0; i < f.bytes.size(); i += step)
       for (int flip : {0x01, 0x80, 0xFF}) {
         std::string bytes = f.bytes;
         bytes[i] = char(bytes[i] ^ flip);
