@@ -7,6 +7,9 @@
 
 #include <jpeglib.h>
 #include <png.h>
+// libjpeg's TRUE and FALSE would hide the Win32 stand-in's constants.
+#undef TRUE
+#undef FALSE
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,8 +66,8 @@ std::vector<Byte> LibjpegEncode(const std::vector<Byte>& rgb) {
   c.input_components = 3;
   c.in_color_space = JCS_RGB;
   jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, QUALITY, TRUE);
-  jpeg_start_compress(&c, TRUE);
+  jpeg_set_quality(&c, QUALITY, 1);
+  jpeg_start_compress(&c, 1);
   while (c.next_scanline < c.image_height) {
     JSAMPROW row = const_cast<Byte*>(&rgb[size_t(c.next_scanline) * W * 3]);
     jpeg_write_scanlines(&c, &row, 1);
@@ -99,7 +102,7 @@ void BM_LibjpegDecode(benchmark::State& state) {
     d.err = jpeg_std_error(&e);
     jpeg_create_decompress(&d);
     jpeg_mem_src(&d, Jpeg().data(), static_cast<unsigned long>(Jpeg().size()));
-    jpeg_read_header(&d, TRUE);
+    jpeg_read_header(&d, 1);
     jpeg_start_decompress(&d);
     while (d.output_scanline < d.output_height) {
       JSAMPROW row = &out[size_t(d.output_scanline) * W * 3];
