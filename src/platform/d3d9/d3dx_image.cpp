@@ -73,7 +73,10 @@ HRESULT LoadPlane(Plane& dest, const RECT* dest_rect, const Source& src, const I
   const bool whole = sr.left == 0 && sr.top == 0 && uint32_t(sr.right) == file.width &&
                      uint32_t(sr.bottom) == file.height && dr.left == 0 && dr.top == 0 &&
                      uint32_t(dr.right) == dest.width && uint32_t(dr.bottom) == dest.height;
-  if (whole && dest.format->format == file.format && dest.width == file.width && dest.height == file.height)
+  // Colour files decode with opaque alpha, which A8R8G8B8 takes as it is.
+  const bool same = dest.format->format == file.format ||
+                    (file.format == D3DFMT_X8R8G8B8 && dest.format->format == D3DFMT_A8R8G8B8);
+  if (whole && same && dest.width == file.width && dest.height == file.height)
     return DecodeImage(src.data, src.size, file, dest.bits, dest.layout.pitch) ? D3D_OK : D3DXERR_INVALIDDATA;
   Plane decoded = MakePlane(*Format(file.format), file.width, file.height, 1);
   if (!DecodeImage(src.data, src.size, file, decoded.bits, decoded.layout.pitch)) return D3DXERR_INVALIDDATA;

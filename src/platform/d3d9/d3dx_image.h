@@ -3,13 +3,13 @@
 // surface saved to a file.
 //
 // The stand-in reads PNG (libpng) and JPEG (libjpeg) only: grey files give
-// L8, grey with alpha A8L8, colour X8R8G8B8 and colour with alpha A8R8G8B8
-// (16-bit PNG samples are reduced to 8 bits, palettes expanded). Any other
-// file - BMP, TGA, DDS of any kind - gives D3DXERR_INVALIDDATA. Sides above
-// 16384 are refused the same way. It writes PNG, JPEG (quality 90), 32-bit
-// uncompressed TGA (top row first) and DDS (in the surface's own format
-// where DDS has a pixel format for it, else A8R8G8B8); other file formats
-// are D3DERR_INVALIDCALL.
+// L8, grey with alpha A8L8, colour X8R8G8B8 (fourth bytes 255) and colour
+// with alpha A8R8G8B8 (16-bit PNG samples are reduced to 8 bits, palettes
+// expanded). Any other file - BMP, TGA, DDS of any kind - gives
+// D3DXERR_INVALIDDATA; sides above 16384 are refused the same way. It
+// writes PNG, JPEG (quality 90), 32-bit uncompressed TGA (top row first)
+// and DDS (in the surface's own format where DDS has a pixel format for it,
+// else A8R8G8B8); other file formats are D3DERR_INVALIDCALL.
 //
 // Every call is noted in the call log under its name; a fault armed for the
 // name makes it fail before anything is read or made.
