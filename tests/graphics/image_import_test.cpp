@@ -109,6 +109,33 @@ TEST(ImageImport, TgaConvertsPixelsAndFollowsTheOrigin) {
   EXPECT_FALSE(image.is());
 }
 
+TEST(ImageImport, TgaPixelsGoStraightIntoTheAskedType) {
+  MVTest::TempDir dir;
+  const Str       rgb24 = Put(dir, "rle.tga", fx::TgaRleAcrossRows()), rgba32 = Put(dir, "b.tga", fx::Tga32BottomUp()),
+            grey = Put(dir, "g.tga", fx::TgaGreyWithMap());
+  struct Case {
+    Str        name;
+    IMAGE_TYPE type;
+    Int        x, y;
+    Color      want;
+  } cases[] = {
+      {rgb24, IMAGE_B8G8R8A8, 2, 0, Color(9, 8, 7, 255)},  {rgb24, IMAGE_B8G8R8, 3, 1, Color(12, 11, 10, 255)},
+      {rgb24, IMAGE_R8G8B8A8, 0, 0, Color(3, 2, 1, 255)},  {rgb24, IMAGE_L8A8, 1, 1, Color()},
+      {rgba32, IMAGE_R8G8B8A8, 1, 1, Color(7, 6, 5, 8)},   {rgba32, IMAGE_R8G8B8, 0, 0, Color(11, 10, 9, 255)},
+      {grey, IMAGE_B8G8R8A8, 1, 0, Color(128, 128, 128, 255)},
+      {rgba32, IMAGE_DXT5, 0, 0, Color()}, // blocks made after reading: only the type is checked
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << Int(c.type));
+    Image image;
+    ASSERT_TRUE(image.ImportTry(c.name, c.type, IMAGE_SOFT));
+    EXPECT_EQ(image.hwType(), c.type);
+    if (c.type == IMAGE_DXT5) continue;
+    if (c.type == IMAGE_L8A8) EXPECT_NEAR(image.color(c.x, c.y).r, 8, 1); // the grey of (9, 8, 7)
+    else ExpectColor(image, c.x, c.y, c.want);
+  }
+}
+
 TEST(ImageImport, TgaRunPacketsCarryIntoTheNextRow) {
   MVTest::TempDir dir;
   Image           image;
