@@ -27,6 +27,7 @@ struct IDirect3DCubeTexture9;
 
 namespace MV {
 struct File;
+template <typename T> struct Mems;
 enum DIR_ENUM : Int; // math/matrix3.h: 0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z, the device's face order
 
 // --- modes --------------------------------------------------------------------------------------
@@ -251,6 +252,32 @@ struct Image {
   Bool   toCube(const Image& src, Int type = -1);
   Bool   fromCube(const Image& src, Int type = -1, IMAGE_MODE mode = IMAGE_SOFT);
 
+  // --- import and export (image_import*.cpp, image_export.cpp, image_jpeg.cpp) ------------
+  // "gfx" files load as engine image files; BMP, PSD and DDS (by their tags)
+  // and TGA (by the ".tga" extension) are read by the engine's readers,
+  // anything else through D3DX; then the image is copied to the type, mode
+  // and levels asked for (type <= 0, mode < 0 keep what was read; mip_maps
+  // as copyTry's). Every failure leaves the image empty.
+  Bool   ImportTry(const Str& name, Int type = -1, Int mode = -1, Int mip_maps = -1);
+  Image& Import(const Str& name, Int type = -1, Int mode = -1, Int mip_maps = -1); // ends the program on failure
+  // The faces +X, -X, +Y, -Y, +Z, -Z from six files (sides: the first
+  // image's width, or its nearest power of two with pow2).
+  Bool   ImportCubeTry(const Str& f0, const Str& f1, const Str& f2, const Str& f3, const Str& f4, const Str& f5,
+                       Int type = -1, Int mip_maps = 0, Bool pow2 = true);
+  Image& ImportCube(const Str& f0, const Str& f1, const Str& f2, const Str& f3, const Str& f4, const Str& f5,
+                    Int type = -1, Int mip_maps = 0, Bool pow2 = true);
+  // JPEG in memory (libjpeg): a soft "L8" or "R8G8B8" image.
+  Bool   ImportJPG(CPtr data, Int size);
+  // The writer by extension: gfx, bmp, png, jpg, tga, dds; false for others.
+  Bool   Export(const Str& name) const;
+  Bool   ExportBMP(const Str& name) const; // the engine's own writer
+  Bool   ExportPNG(const Str& name) const; // the four through D3DX
+  Bool   ExportJPG(const Str& name) const;
+  Bool   ExportTGA(const Str& name) const;
+  Bool   ExportDDS(const Str& name) const;
+  // JPEG into memory (libjpeg); quality < 0 means 80, 0 means 1, above 100 100.
+  Bool   ExportJPG(Mems<Byte>& data, Int quality = -1) const;
+
   // --- mip levels (image_mip.cpp) -------------------------------------------------------------
   // The lower levels from level 0: in software with downSample's flags when
   // either is set, else by the device library.
@@ -346,6 +373,14 @@ struct Image {
   IMAGE_MODE     _mode = IMAGE_TEXTURE;
 
   Bool  createDevice(IMAGE_TYPE type, IMAGE_MODE mode, Int levels, UInt format);
+  // The import's readers (image_import_*.cpp); each opens the file itself.
+  Bool  importAny(const Str& name, Int type, Int mode, Int mip_maps);
+  Bool  ImportBMP(const Str& name);
+  Bool  ImportPSD(const Str& name);
+  Bool  ImportDDS(const Str& name, Int type, Int mode, Int mip_maps);
+  Bool  ImportTGA(const Str& name, Int type, Int mode, Int mip_maps);
+  Bool  importD3DX(const Str& name, Int type, Int mode, Int mip_maps);
+  Bool  exportD3DX(const Str& name, UInt file_format) const;
   Byte* address(Int x, Int y, Int z) const; // null outside the locked level
   Color blockTexel(Int x, Int y, Int z) const;
   void  zero();
@@ -379,6 +414,11 @@ inline void Image::color(Int x, Int y, const Color& c) {
 // The creation failure's message: "Can't create texture XxYxZ, type T, mode M."
 // (in Polish when the application's language is).
 Str ImageCreateError(Int x, Int y, Int z, Int type, Int mode);
+// The import failures' messages: "Can't import image \"name\"" and "Can't
+// import images as Cube Texture \"f0\", ... \"f5\"" (in Polish when the
+// application's language is).
+Str ImageImportError(const Str& name);
+Str ImageImportCubeError(const Str& f0, const Str& f1, const Str& f2, const Str& f3, const Str& f4, const Str& f5);
 
 // --- the cache ----------------------------------------------------------------------------------
 extern Cache<Image> _Images; // 64 elements per block; loads engine image files
