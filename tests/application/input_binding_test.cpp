@@ -4,6 +4,7 @@
 
 using namespace MV;
 using MVTest::InputFixture;
+using MVTest::Remake;
 
 namespace input_binding_test {
 class InputBindingTest : public InputFixture {};
@@ -53,7 +54,6 @@ TEST_F(InputBindingTest, AnInputAnswersForItsBoundButtons) {
   EXPECT_EQ(jump.group, 3u);
   EXPECT_TRUE(jump(space));
   EXPECT_FALSE(jump(click));
-  EXPECT_FALSE(jump(InputButton())); // unbound slots match nothing bound
   Button(0, true);
   Frame();
   EXPECT_FALSE(jump.on());

@@ -30,7 +30,7 @@ class InputFixture : public FrameFixture {
   }
 
   // The window, optionally the display, and the devices.
-  void Start(MV::UInt flags = 0, bool display = false) {
+  void Start(MV::UInt flags = 0, bool display = false, bool keep_log = false) {
     using namespace MV;
     App.flag = flags;
     MakeWindow();
@@ -39,15 +39,17 @@ class InputFixture : public FrameFixture {
     ASSERT_TRUE(App.active());
     ASSERT_TRUE(InputDevices::create());
     Frame(0); // the time starts
-    PW::Log().clear();
+    if (!keep_log) PW::Log().clear();
   }
 
   // The previous frame's events end, the clock moves on, the messages are
   // taken and the devices read, as the main loop does.
-  static void Frame(int ms = 16) {
+  // `messages` runs where the window procedure would, before the messages are taken.
+  static void Frame(int ms = 16, void (*messages)() = nullptr) {
     using namespace MV;
     InputDevices::clear();
     Platform::ClockAdvance(uint64_t(ms) * 1000000u + 1);
+    if (messages) messages();
     Pump();
     Time.update();
     InputDevices::update();

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "input_fixture.h"
+#include "platform/utf.h"
 
 using namespace MV;
 using MVTest::InputFixture;
+using MVTest::Remake;
 
 namespace joypad_test {
 class JoypadTest : public InputFixture {
@@ -35,7 +37,7 @@ TEST_F(JoypadTest, XInputPadsComeFirstAndXInputDevicesAreSkippedByWmi) {
   Attach(0x046D, 0xC218);
   PW::Harness::WmiDeviceIds({u"USB\\VID_045E&PID_028E&IG_00\\6&1A2B", u"USB\\VID_046D&PID_C218\\5&2C3D",
                              u"HID\\VID_1234&PID_5678&IG_01\\x"});
-  Start();
+  Start(0, false, true);
   EXPECT_EQ(Joypads(), 3);
   EXPECT_EQ(Joypad[0].xinputUser(), 1);
   EXPECT_EQ(Joypad[1].xinputUser(), 3);
@@ -79,14 +81,16 @@ TEST_F(JoypadTest, DeviceIdsAreReadWithABoundedHexScanner) {
                {u"VID_aB", true, 0xAB}};
   for (const Case& c : cases) {
     UInt v = 0;
-    EXPECT_EQ(DeviceIdHex(Str(c.id), u"VID_", v), c.found) << Str(c.id);
-    if (c.found) EXPECT_EQ(v, c.value);
+    EXPECT_EQ(DeviceIdHex(Str(c.id), u"VID_", v), c.found) << int(&c - cases);
+    if (c.found) {
+      EXPECT_EQ(v, c.value);
+    }
   }
   // Ids without one of the numbers, or without "IG_", are not XInput.
   for (const char16_t* id : {u"USB\\VID_045E&IG_00", u"USB\\PID_028E&IG_00", u"USB\\VID_045E&PID_028E",
                              u"USB\\VID_045E&PID_zz8E&IG_00"}) {
     PW::Harness::WmiDeviceIds({id});
-    EXPECT_FALSE(IsXInputDevice(0x028E045E)) << Str(id);
+    EXPECT_FALSE(IsXInputDevice(0x028E045E)) << Platform::ToUtf8(id);
   }
   PW::Harness::WmiDeviceIds({u"USB\\VID_045E&PID_028E&IG_00"});
   EXPECT_TRUE(IsXInputDevice(0x028E045E));
@@ -178,12 +182,12 @@ TEST_F(JoypadTest, DirectInputStateMappingAndTheHat) {
   EXPECT_FLOAT_EQ(j.axis[7], -1);
   EXPECT_TRUE(j.bp(31));
   // A failed read re-acquires and reads as centred.
-  PW::FailNext("IDirectInputDevice8_GetDeviceState");
+  PW::FailNext("IDirectInputDevice8_GetDeviceState", 3); // the keyboard's, the mouse's and the pad's
   PW::Log().clear();
   Frame();
   EXPECT_TRUE(Logged("IDirectInputDevice8_Acquire", "joystick0"));
   EXPECT_TRUE(j.br(31));
-  EXPECT_EQ(j.stick[0], Vec2(0, 0));
+  EXPECT_EQ(j.stick[0].length(), 0);
   EXPECT_EQ(j.dir, Vec2(0, 0));
 }
 

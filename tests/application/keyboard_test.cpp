@@ -5,6 +5,7 @@
 
 using namespace MV;
 using MVTest::InputFixture;
+using MVTest::Remake;
 
 namespace keyboard_test {
 class KeyboardTest : public InputFixture {};
@@ -112,7 +113,7 @@ TEST_F(KeyboardTest, AltF4ClosesOnlyWithoutControl) {
 
 TEST_F(KeyboardTest, AltEnterTogglesFullScreenOnlyWithTheFlag) {
   for (bool flag : {false, true}) {
-    Start(flag ? APP_FULL_TOGGLE : 0, true);
+    Start(flag ? UInt(APP_FULL_TOGGLE) : 0u, true);
     Bool full = D.full();
     Key(KB_LALT, true);
     Frame();
@@ -241,6 +242,8 @@ TEST_F(KeyboardTest, ShortcutsOfEachKind) {
   KbSc(KB_S, KBSC_CTRL).eat();
   EXPECT_FALSE(Kb.b(KB_S));
   EXPECT_EQ(Kb.c(), 0);
+  Frame();
+  EXPECT_TRUE(Kb.b(KB_S)); // held keys come back from the device
   Key(KB_S, false);
   Key(KB_LCTRL, false);
   Frame();

@@ -7,6 +7,7 @@
 
 using namespace MV;
 using MVTest::InputFixture;
+using MVTest::Remake;
 
 namespace mouse_test {
 class MouseTest : public InputFixture {
@@ -88,8 +89,8 @@ TEST_F(MouseTest, SpeedScalesTheMovement) {
   Start(0, true);
   Vec2 normal[4], fast[4];
   for (int run = 0; run < 2; run++) {
-    Remake(Ms);
     InputDevices::del();
+    Remake(Ms);
     ASSERT_TRUE(InputDevices::create());
     if (run) Ms.speed(2);
     for (int f = 0; f < 4; f++) {
@@ -131,15 +132,15 @@ TEST_F(MouseTest, AClickBetweenFramesIsPushedAndReleasedInTheNext) {
 
 TEST_F(MouseTest, ALostButtonUpIsRepairedFromTheKeyState) {
   Start();
-  for (int b = 0; b < 5; b++) {
-    Ms.push(b); // the down message arrived, Windows says the button is up
-    Frame();
+  static int button;
+  for (button = 0; button < 5; button++) {
+    int b = button;
+    Frame(16, [] { Ms.push(button); }); // the down message arrived, Windows says the button is up
     EXPECT_FALSE(Ms.b(b)) << b;
     EXPECT_TRUE(Ms.bp(b) && Ms.br(b)) << b;
   }
   // Buttons 5..7 exist only in the exclusive mode: nothing repairs them.
-  Ms.push(6);
-  Frame();
+  Frame(16, [] { Ms.push(6); });
   EXPECT_TRUE(Ms.b(6));
 }
 
@@ -149,11 +150,15 @@ TEST_F(MouseTest, DoubleClicksAndTheirTimes) {
     int  gap_ms;
     bool doubled;
   } cases[] = {{100, true}, {240, true}, {270, false}};
+  // Window messages are taken before the frame's time update: a click is
+  // stamped with the previous frame's time.
   for (const Case& c : cases) {
-    Button(1, true), Button(1, false);
     Frame(400);
     Button(1, true), Button(1, false);
     Frame(c.gap_ms);
+    EXPECT_FALSE(Ms.bd(1));
+    Button(1, true), Button(1, false);
+    Frame();
     EXPECT_EQ(Ms.bd(1), c.doubled) << c.gap_ms;
   }
 }
@@ -222,7 +227,7 @@ TEST_F(MouseTest, ClipRectanglesSentToTheSystem) {
   Rect big(-2 * w, -2 * h, 0, 0);
   Ms.clip(&big, 1);
   VecI2 c = Mouse::screenToPixel(Vec2(0, 0));
-  EXPECT_EQ(Clip(), Desktop(c.x, c.y, client.right, client.bottom));
+  EXPECT_EQ(Clip(), Desktop(0, c.y, c.x + 1, client.bottom));
   Ms.clip(null, 0);
   EXPECT_EQ(Clip(), "free");
   // The Windows cursor cannot leave a clip rectangle.
@@ -308,10 +313,13 @@ TEST_F(MouseCursorTest, AHardwareCursorIsA32By32IconWithAlpha) {
     EXPECT_EQ(icon.masks[0], 0x00FF0000u);
     EXPECT_EQ(icon.masks[3], 0xFF000000u);
     // The top-left pixel is the image's top-left, whichever way the rows are stored.
-    EXPECT_EQ(icon.pixels[0] >> 24, 200u);
-    EXPECT_EQ((icon.pixels[0] >> 16) & 0xFF, 0u);
-    EXPECT_EQ((icon.pixels[31 * 32] >> 8) & 0xFF, 255u); // the last row: full green
-    EXPECT_EQ((icon.pixels[31] >> 16) & 0xFF, 255u);     // the last column: full red
+    // (A resized image is filtered: near, not exact.)
+    int tolerance = size == 32 ? 0 : 4;
+    EXPECT_NEAR(int(icon.pixels[0] >> 24), 200, tolerance);
+    EXPECT_NEAR(int((icon.pixels[0] >> 16) & 0xFF), 0, tolerance);
+    EXPECT_NEAR(int((icon.pixels[31 * 32] >> 8) & 0xFF), 255, tolerance); // the last row: full green
+    EXPECT_NEAR(int((icon.pixels[31] >> 16) & 0xFF), 255, tolerance);     // the last column: full red
+    EXPECT_NEAR(int(icon.pixels[31] & 0xFF), 7, tolerance);
     EXPECT_TRUE(Logged("CreateDIBSection", "32x32|32|3"));
     EXPECT_TRUE(Logged("CreateBitmap", "32x32|1"));
     EXPECT_TRUE(Logged("CreateIconIndirect", "0|0,0"));

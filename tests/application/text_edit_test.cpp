@@ -6,6 +6,7 @@
 
 using namespace MV;
 using MVTest::InputFixture;
+using MVTest::Remake;
 
 namespace text_edit_test {
 class TextEditTest : public InputFixture {
