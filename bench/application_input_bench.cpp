@@ -34,6 +34,7 @@ void InputBenchSetUp() {
   App._hwnd = PW::CreateWindowExW(0, u"BenchInput", u"", PW::WS_POPUP | PW::WS_VISIBLE, 0, 0, 64, 64, nullptr,
                                   nullptr, nullptr, nullptr);
   App._active = true;
+  App.flag = APP_MS_EXCLUSIVE; // the mouse's buttons come from its buffered events too
   Time.create();
   InputDevices::create();
 }
@@ -43,6 +44,7 @@ void InputBenchTearDown() {
   PW::DestroyWindow(static_cast<PW::HWND>(App._hwnd));
   App._hwnd = null;
   App._active = false;
+  App.flag = 0;
   PW::Reset();
   Platform::ClockManual(false);
 }
@@ -115,16 +117,20 @@ void BM_EditTextKey(benchmark::State& state) {
   Str text;
   for (Int i = 0; i < length; i++) text += Char(i % 7 == 6 ? u' ' : u'a' + i % 26);
   TextEdit edit;
+  long     changes = 0;
   for (auto _ : state) {
     // One character typed in the middle, then taken back with Backspace.
     edit.cur = length / 2;
     Kb.pushChar(u'x');
     Kb.nextBufferedChar();
-    benchmark::DoNotOptimize(EditText(text, edit));
+    changes += EditText(text, edit);
     Kb.pushFunc(8);
     Kb.nextBufferedFunc();
-    benchmark::DoNotOptimize(EditText(text, edit));
+    changes += EditText(text, edit);
   }
+  // Every key changes the text, which keeps its length.
+  state.counters["changes_per_key"] = Dbl(changes) / Dbl(2 * state.iterations());
+  state.counters["length"] = text.length();
   state.SetComplexityN(length);
   state.SetItemsProcessed(state.iterations() * 2);
   InputBenchTearDown();

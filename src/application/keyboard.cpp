@@ -8,6 +8,7 @@
 #include "application/input.h"
 #include "application/mouse.h"
 #include "base/app.h"
+#include "base/char.h"
 #include "base/exit.h"
 #include "base/time.h"
 #include "graphics/display.h"
@@ -288,6 +289,8 @@ Int Keyboard::nextBufferedFunc() {
   _funcCount--;
   return _f;
 }
+
+Bool Keyboard::c(Char8 ch) const { return _c == Char8To16(ch); }
 
 // --- buffers -------------------------------------------------------------------------------------------
 void Keyboard::pushChar(Char ch) {

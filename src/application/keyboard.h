@@ -31,6 +31,7 @@ struct Keyboard {
   Flt  caretBlinkTime = 0.2f; // seconds
   Char c() const { return _c; }             // the character typed this frame, 0 for none
   Bool c(Char ch) const { return _c == ch; } // exactly, letter case included
+  Bool c(Char8 ch) const;
   Int  f() const { return _f; }             // the function key pressed this frame, 0 for none
   Bool f(Int vk) const { return _f == vk; }
   Char nextBufferedChar(); // the next waiting character into c (0 when none)

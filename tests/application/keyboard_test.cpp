@@ -228,6 +228,8 @@ TEST_F(KeyboardTest, ShortcutsOfEachKind) {
   Key(KB_S, true);
   Frame();
   EXPECT_EQ(Kb.c(), u's');
+  EXPECT_TRUE(Kb.c('s'));
+  EXPECT_FALSE(Kb.c('S'));
   EXPECT_TRUE(KbSc(u's', KBSC_CTRL).on());
   EXPECT_TRUE(KbSc(u's', KBSC_CTRL).pd());
   EXPECT_FALSE(KbSc(u's').on());

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,7 +52,7 @@ World& W() {
   return w;
 }
 
-bool Log() { return Logging(); }
+bool Chatty() { return Logging(); } // hot reads are logged only while logging is on
 
 GUID JoystickInstance(int index) { return GUID{0x4A0F0000u + uint32_t(index), 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}}; }
 GUID JoystickProduct(const Harness::Joystick& j) {
@@ -130,7 +129,8 @@ struct DeviceImpl final : IDirectInputDevice8W {
   DWORD                           level = 0;
   DWORD                           bufferSize = 0;
   bool                            acquired = false, overflow = false, autoCenter = true;
-  std::deque<DIDEVICEOBJECTDATA>  queue;
+  std::vector<DIDEVICEOBJECTDATA> ring; // the buffered events: `queued` from `head`, wrapping
+  size_t                          head = 0, queued = 0;
   std::string                     name;
 
   DeviceImpl(Kind k, int j) : kind(k), joystick(j) {
@@ -206,7 +206,7 @@ struct DeviceImpl final : IDirectInputDevice8W {
     r = SUCCEEDED(r) ? Fault("IDirectInputDevice8_Acquire", r) : r;
     if (r == DI_OK) {
       acquired = true;
-      queue.clear();
+      head = queued = 0;
       overflow = false;
       if (kind == MOUSE) W().hw.dx = W().hw.dy = W().hw.dz = 0;
     }
@@ -216,13 +216,13 @@ struct DeviceImpl final : IDirectInputDevice8W {
   HRESULT Unacquire() override {
     std::lock_guard<std::recursive_mutex> g(W().lock);
     HRESULT r = Fault("IDirectInputDevice8_Unacquire", acquired ? DI_OK : DI_NOEFFECT);
-    if (SUCCEEDED(r)) acquired = false, queue.clear();
+    if (SUCCEEDED(r)) acquired = false, head = queued = 0;
     Note("IDirectInputDevice8_Unacquire", name, r);
     return r;
   }
   HRESULT Poll() override {
     HRESULT r = Fault("IDirectInputDevice8_Poll", acquired ? DI_NOEFFECT : DIERR_NOTACQUIRED);
-    if (Log()) Note("IDirectInputDevice8_Poll", name, r);
+    if (Chatty()) Note("IDirectInputDevice8_Poll", name, r);
     return r;
   }
   HRESULT GetDeviceState(DWORD size, void* data) override {
@@ -241,7 +241,7 @@ struct DeviceImpl final : IDirectInputDevice8W {
         std::memcpy(data, &s, sizeof(s));
       } else std::memcpy(data, &hw.joysticks[size_t(joystick)].state, sizeof(DIJOYSTATE));
     }
-    if (Log()) Note("IDirectInputDevice8_GetDeviceState", name + "|" + std::to_string(size), r);
+    if (Chatty()) Note("IDirectInputDevice8_GetDeviceState", name + "|" + std::to_string(size), r);
     return r;
   }
   HRESULT GetDeviceData(DWORD record_size, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) override {
@@ -253,13 +253,20 @@ struct DeviceImpl final : IDirectInputDevice8W {
     r = r == DI_OK ? Fault("IDirectInputDevice8_GetDeviceData", r) : r;
     DWORD given = 0;
     if (r == DI_OK) {
-      given = DWORD(std::min<size_t>(*count, queue.size()));
-      if (data) std::copy(queue.begin(), queue.begin() + given, data);
-      if (!(flags & DIGDD_PEEK)) queue.erase(queue.begin(), queue.begin() + given);
+      given = DWORD(std::min<size_t>(*count, queued));
+      if (data && given) {
+        size_t first = std::min<size_t>(given, ring.size() - head); // up to the ring's end, then from its start
+        std::memcpy(data, ring.data() + head, first * sizeof(DIDEVICEOBJECTDATA));
+        std::memcpy(data + first, ring.data(), (given - first) * sizeof(DIDEVICEOBJECTDATA));
+      }
+      if (!(flags & DIGDD_PEEK)) {
+        head = ring.empty() ? 0 : (head + given) % ring.size();
+        queued -= given;
+      }
       if (overflow) r = DI_BUFFEROVERFLOW, overflow = false;
     }
     if (count) *count = given;
-    if (Log()) Note("IDirectInputDevice8_GetDeviceData", name + "|" + std::to_string(given), r);
+    if (Chatty()) Note("IDirectInputDevice8_GetDeviceData", name + "|" + std::to_string(given), r);
     return r;
   }
   HRESULT EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKW callback, void* ref, DWORD flags) override {
@@ -315,11 +322,12 @@ struct DeviceImpl final : IDirectInputDevice8W {
   // Queues an event while acquired (lock held).
   void push(DWORD offset, DWORD data) {
     if (!acquired || !bufferSize) return;
-    if (queue.size() >= bufferSize) {
+    if (queued >= bufferSize) {
       overflow = true;
       return;
     }
-    queue.push_back(DIDEVICEOBJECTDATA{offset, data, Platform::TickCount(), ++W().sequence, 0});
+    if (ring.size() != bufferSize) ring.assign(bufferSize, DIDEVICEOBJECTDATA{}), head = 0; // empty here: sized on first use
+    ring[(head + queued++) % ring.size()] = DIDEVICEOBJECTDATA{offset, data, Platform::TickCount(), ++W().sequence, 0};
   }
 };
 
@@ -405,7 +413,7 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid, void**
 void Detail::ResetDirectInput() {
   std::lock_guard<std::recursive_mutex> g(W().lock);
   // Objects the engine still holds stay valid; the hardware starts over.
-  for (DeviceImpl* d : W().devices) d->acquired = false, d->queue.clear();
+  for (DeviceImpl* d : W().devices) d->acquired = false, d->head = d->queued = 0;
   W().hw.joysticks.clear();
   std::memset(W().hw.keys, 0, sizeof(W().hw.keys));
   std::memset(W().hw.buttons, 0, sizeof(W().hw.buttons));
