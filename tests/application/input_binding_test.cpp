@@ -149,6 +149,17 @@ TEST_F(InputBindingTest, TouchesAreSimulatedByTheLeftButtonOnly) {
   Frame();
   ASSERT_EQ(Touches.elms(), 1);
   EXPECT_TRUE(Touches[0].tapped(0));
+  Frame(400); // long after the quick click
+  EXPECT_EQ(Touches.elms(), 0);
+  // A double click is a double tap.
+  Button(0, true), Button(0, false);
+  Frame(100);
+  Frame();
+  Button(0, true), Button(0, false);
+  Frame();
+  ASSERT_EQ(Touches.elms(), 1);
+  EXPECT_TRUE(Touches[0].db());
+  Frame();
   // Switching the simulation discards touches.
   Button(0, true);
   Frame();

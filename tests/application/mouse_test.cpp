@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "graphics/display_hooks.h"
 #include "graphics/image.h"
 #include "input_fixture.h"
 #include "platform/win32/win32_cursor.h"
@@ -323,6 +324,13 @@ TEST_F(MouseCursorTest, AHardwareCursorIsA32By32IconWithAlpha) {
     EXPECT_TRUE(Logged("CreateDIBSection", "32x32|32|3"));
     EXPECT_TRUE(Logged("CreateBitmap", "32x32|1"));
     EXPECT_TRUE(Logged("CreateIconIndirect", "0|0,0"));
+    // A device reset makes the icon again from the same image.
+    GraphicsDisplayHooks.mouseCursorReset();
+    PW::HCURSOR again = PW::Harness::CurrentCursor();
+    EXPECT_NE(again, shown);
+    EXPECT_FALSE(PW::Harness::Icon(shown).exists);
+    EXPECT_TRUE(PW::Harness::Icon(again).exists);
+    shown = again;
     // Hiding the cursor hides it, showing brings the icon back.
     Ms.hide();
     EXPECT_EQ(PW::Harness::CurrentCursor(), nullptr);
