@@ -2,6 +2,8 @@
 
 #include "graphics/display_hooks.h"
 #include "graphics/image.h"
+#include "graphics/vtx_ind_buf.h"
+#include "platform/d3d9/d3d9.h"
 #include "input_fixture.h"
 #include "platform/win32/win32_cursor.h"
 #include "testing/temp_dir.h"
@@ -362,5 +364,55 @@ TEST_F(MouseCursorTest, AFailedIconBuildLeavesTheSoftwareCursor) {
   EXPECT_FALSE(Logged("CreateIconIndirect"));
   Ms.del();
   EXPECT_EQ(PW::Harness::LiveCursorObjects(), 0);
+}
+} // namespace mouse_test
+
+namespace mouse_test {
+TEST_F(MouseCursorTest, TheEngineDrawsItsCursorAtThePixelAlignedPosition) {
+  DisplayHooks saved = GraphicsDisplayHooks; // the batcher's buffers for this test only
+  VtxIndBuf::registerHooks();
+  Start(0, true);
+  ImagePtr image = MakeImage(16);
+  D.lock.on();
+  VI.record(true);
+  VI.clearBatches();
+  Ms.draw(); // no image yet: nothing
+  Ms.cursor(image, false);
+  Ms.draw(); // the cursor is not over the client area: nothing
+  EXPECT_EQ(VI.batches().elms(), 0);
+  Ms.cursorMessage(true);
+  PW::POINT origin{0, 0};
+  PW::ClientToScreen(Window(), &origin);
+  PW::Harness::SetCursorPosition(origin.x + 100, origin.y + 50);
+  Frame();
+  Ms.draw();
+  VI.end();
+  ASSERT_GE(VI.batches().elms(), 1);
+  const DrawBatch& b = VI.batches().last();
+  Vec2 p = Ms.pos();
+  D.screenAlignToPixel(p);
+  Vec2 size = D.pixelToScreenSize(VecI2(16, 16));
+  Rect drawn(b.vtxAs<Vtx2DTex>(0).pos, b.vtxAs<Vtx2DTex>(0).pos);
+  for (Int i = 1; i < b.vtxs(); i++) drawn.include(b.vtxAs<Vtx2DTex>(i).pos);
+  EXPECT_NEAR(drawn.min.x, p.x, 1e-5f);
+  EXPECT_NEAR(drawn.max.y, p.y, 1e-5f); // its top-left corner at the cursor
+  EXPECT_NEAR(drawn.max.x, p.x + size.x, 1e-5f);
+  EXPECT_NEAR(drawn.min.y, p.y - size.y, 1e-5f);
+  // Hidden or drawn by Windows: the engine draws nothing.
+  VI.clearBatches();
+  Ms.hide();
+  Ms.draw();
+  Ms.show();
+  Ms.cursor(image, true);
+  Ms.draw();
+  VI.end();
+  EXPECT_EQ(VI.batches().elms(), 0);
+  VI.cancel();
+  VI.clearBatches();
+  VI.record(false);
+  while (D.lock.owned()) D.lock.off();
+  D.del();
+  GraphicsDisplayHooks = saved;
+  EXPECT_EQ(Platform::D3D9::Harness::LiveObjects(), 0);
 }
 } // namespace mouse_test
