@@ -249,3 +249,35 @@ TEST_F(JoypadTest, AtMostFourControllers) {
   EXPECT_FALSE(Logged("IDirectInput8_CreateDevice", "joystick"));
 }
 } // namespace joypad_test
+
+namespace joypad_test {
+TEST_F(JoypadTest, PadsAreReadLastFirstAfterTheKeyboardAndMouse) {
+  Attach(0x1111, 1);
+  Attach(0x1111, 2);
+  Start();
+  ASSERT_EQ(Joypads(), 2);
+  Frame();
+  int keyboard = LogIndex("IDirectInputDevice8_GetDeviceState", "keyboard"),
+      mouse = LogIndex("IDirectInputDevice8_GetDeviceState", "mouse"),
+      last = LogIndex("IDirectInputDevice8_GetDeviceState", "joystick1"),
+      first = LogIndex("IDirectInputDevice8_GetDeviceState", "joystick0");
+  ASSERT_GE(keyboard, 0);
+  EXPECT_LT(keyboard, mouse);
+  EXPECT_LT(mouse, last);
+  EXPECT_LT(last, first);
+  // Deactivation: XInput first, then the devices; deletion: the pads last
+  // first, then the mouse, the keyboard and DirectInput.
+  PW::Log().clear();
+  PW::Harness::Activate(nullptr);
+  Pump();
+  EXPECT_LT(LogIndex("XInputEnable", "0"), LogIndex("IDirectInputDevice8_Unacquire", "keyboard"));
+  PW::Log().clear();
+  InputDevices::del();
+  std::vector<int> order = {LogIndex("IDirectInputDevice8_Release", "joystick1"),
+                            LogIndex("IDirectInputDevice8_Release", "joystick0"),
+                            LogIndex("IDirectInputDevice8_Release", "mouse"),
+                            LogIndex("IDirectInputDevice8_Release", "keyboard"), LogIndex("IDirectInput8_Release")};
+  for (size_t i = 1; i < order.size(); i++) EXPECT_LT(order[i - 1], order[i]) << i;
+  EXPECT_GE(order[0], 0);
+}
+} // namespace joypad_test
