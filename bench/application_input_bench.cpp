@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <new>
 
 #include "application/input_devices.h"
 #include "application/keyboard.h"
@@ -22,8 +23,16 @@ namespace {
 namespace PW = Platform::Win32;
 using namespace MV;
 
+// Each benchmark starts from a keyboard and mouse with nothing held.
+template <typename T> void Fresh(T& global) {
+  global.~T();
+  new (&global) T();
+}
+
 void InputBenchSetUp() {
   PW::Reset();
+  Fresh(Kb);
+  Fresh(Ms);
   PW::SetLogging(false);
   Platform::ClockManual(true);
   PW::WNDCLASSEXW wc{};
@@ -60,7 +69,9 @@ void BM_InputUpdate(benchmark::State& state) {
   InputBenchSetUp();
   PlainEvent keyboard[256], mouse[256];
   for (int i = 0; i < 256; i++) {
-    keyboard[i] = {uint32_t(2 + i % 50), i % 4 < 2 ? 0x80u : 0u, uint32_t(i)};
+    static const uint8_t letters[26] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32,
+                                        33, 34, 35, 36, 37, 38, 44, 45, 46, 47, 48, 49, 50};
+    keyboard[i] = {letters[i % 26], i % 4 < 2 ? 0x80u : 0u, uint32_t(i)};
     mouse[i] = {uint32_t(PW::DIMOFS_BUTTON0 + i % 8), i % 16 < 8 ? 0x80u : 0u, uint32_t(i)};
   }
   double engine = 0, plain = 0;
