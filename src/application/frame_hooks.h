@@ -7,6 +7,9 @@
 #include "base/types.h"
 
 namespace MV {
+struct GuiObj; // gui/gui_obj.h
+struct Vec2;
+
 // The program's callbacks, set before WinMain.
 extern void (*InitPre)(); // after the basic services, before the instance test and the window
 extern Bool (*Init)();    // last step of start-up; selects the first state; unset: true
@@ -25,6 +28,8 @@ struct FrameHooks {
   // The GUI.
   void (*guiDrawDrag)() = null;    // the dragged element's image, inside the display lock
   void (*guiWindowFlash)() = null; // the GUI's own window flashes with the application's
+  Bool (*guiKbIsTextLine)() = null; // the keyboard focus is a TextLine (the input method listens then)
+  GuiObj* (*guiObjAtPos)(const Vec2& pos) = null; // the GUI object under a screen position
 };
 extern FrameHooks AppHooks;
 } // namespace MV

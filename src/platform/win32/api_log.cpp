@@ -36,6 +36,7 @@ void Reset() {
   ResetIme();
   ResetDrops();
   ResetDevices();
+  ResetInputSlice();
   D3D9::Detail::Reset();
   ResetProcesses();
   ResetModules();

@@ -35,5 +35,6 @@ void ResetModules();
 void ResetMemory();
 void ResetCpu();
 void ResetDevices();
+void ResetInputSlice(); // win32_input.h
 } // namespace Detail
 } // namespace Platform::Win32

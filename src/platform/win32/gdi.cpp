@@ -1,4 +1,5 @@
 #include "platform/win32/gdi.h"
+#include "platform/win32/win32_cursor.h"
 
 #include <cstring>
 #include <map>
@@ -187,6 +188,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     ok = !selected && G().bitmaps.count(uintptr_t(object)) && !Faulted("DeleteObject") &&
          G().bitmaps.erase(uintptr_t(object)) > 0;
   }
+  if (!ok) ok = Detail::DeleteCursorBitmap(object); // the cursor bitmaps of win32_cursor.h
   Note("DeleteObject", Hex(uintptr_t(object)), ok);
   return ok;
 }

@@ -20,6 +20,7 @@
 #include "platform/utf.h"
 #include "platform/win32/api_log.h"
 #include "platform/win32/system.h"
+#include "platform/win32/win32_input.h"
 
 namespace Platform::Win32 {
 using Detail::Faulted;
@@ -996,7 +997,7 @@ BOOL PeekMessageW(MSG* msg, HWND filter, UINT mn, UINT mx, UINT remove) {
   if (found && (remove & PM_REMOVE)) {
     // The key state follows the messages as they are taken.
     UINT m = msg->message;
-    if ((m >= WM_KEYDOWN && m <= WM_SYSKEYUP) || (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONUP)) {
+    if ((m >= WM_KEYDOWN && m <= WM_SYSKEYUP) || (m >= WM_LBUTTONDOWN && m <= WM_XBUTTONUP)) {
       std::lock_guard<std::mutex> g(S().lock);
       int vk = int(msg->wParam & 0xFF);
       if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) S().keys[vk] = 0x80;
@@ -1007,6 +1008,10 @@ BOOL PeekMessageW(MSG* msg, HWND filter, UINT mn, UINT mx, UINT remove) {
       else if (m == WM_RBUTTONUP) S().keys[VK_RBUTTON] = 0;
       else if (m == WM_MBUTTONDOWN) S().keys[VK_MBUTTON] = 0x80;
       else if (m == WM_MBUTTONUP) S().keys[VK_MBUTTON] = 0;
+      else if (m == WM_XBUTTONDOWN || m == WM_XBUTTONUP) {
+        int x = HIWORD(msg->wParam) == XBUTTON1 ? VK_XBUTTON1 : HIWORD(msg->wParam) == XBUTTON2 ? VK_XBUTTON2 : 0;
+        if (x) S().keys[x] = m == WM_XBUTTONDOWN ? 0x80 : 0;
+      }
     }
   }
   if (Logging()) Note("PeekMessageW", found ? Hex(msg->message) : std::string("none"), found);
@@ -1181,12 +1186,27 @@ BOOL GetCursorPos(POINT* p) {
   return ok;
 }
 
+// The cursor stays inside the clip rectangle (right and bottom exclusive)
+// and the screen (lock held).
+void PlaceCursor(int x, int y) {
+  int sw, sh, bits, hz;
+  Detail::CurrentMode(sw, sh, bits, hz);
+  x = std::clamp(x, 0, std::max(sw - 1, 0));
+  y = std::clamp(y, 0, std::max(sh - 1, 0));
+  if (S().clipped) {
+    const RECT& c = S().clip;
+    x = std::clamp(x, int(c.left), std::max(int(c.left), int(c.right) - 1));
+    y = std::clamp(y, int(c.top), std::max(int(c.top), int(c.bottom) - 1));
+  }
+  S().cursorPos = POINT{x, y};
+  cursorWord = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
+}
+
 BOOL SetCursorPos(int x, int y) {
   BOOL ok = !Faulted("SetCursorPos");
   if (ok) {
     std::lock_guard<std::mutex> g(S().lock);
-    S().cursorPos = POINT{x, y};
-    cursorWord = (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
+    PlaceCursor(x, y);
   }
   Note("SetCursorPos", std::to_string(x) + "," + std::to_string(y), ok);
   return ok;
@@ -1215,12 +1235,39 @@ BOOL ClipCursor(const RECT* r) {
     std::lock_guard<std::mutex> g(S().lock);
     S().clipped = r != nullptr;
     if (r) S().clip = *r;
+    PlaceCursor(S().cursorPos.x, S().cursorPos.y);
   }
   Note("ClipCursor", r ? std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) + "," +
                              std::to_string(r->bottom)
                        : std::string("null"),
        ok);
   return ok;
+}
+
+void Detail::MoveCursorBy(int dx, int dy) {
+  std::lock_guard<std::mutex> g(S().lock);
+  PlaceCursor(S().cursorPos.x + dx, S().cursorPos.y + dy);
+}
+
+void Detail::CursorPosition(POINT& p) {
+  std::lock_guard<std::mutex> g(S().lock);
+  p = S().cursorPos;
+}
+
+bool Detail::ToClient(HWND h, POINT& p) {
+  std::lock_guard<std::mutex> g(S().lock);
+  WindowRec* w = Find(h);
+  if (!w) return false;
+  int x, y;
+  ClientOrigin(*w, x, y);
+  p.x -= x;
+  p.y -= y;
+  return true;
+}
+
+HWND Detail::GetForegroundWindowUnlogged() {
+  std::lock_guard<std::mutex> g(S().lock);
+  return S().foreground;
 }
 
 // --- resources and boxes -----------------------------------------------------------------------------
