@@ -15,6 +15,7 @@
 #include "graphics/renderer_draw.h"
 #include "graphics/scene_hooks.h"
 #include "graphics/vtx_ind_buf.h"
+#include "platform/d3d9/d3d9_types.h"
 
 namespace MV {
 using namespace RendererDraw;
@@ -52,7 +53,7 @@ Image* RendererClass::edgeSoften(Image* p) {
       set(r, null, true);
       DrawFrom(MainShader.FXAA, p);
     } else if (mode == EDGE_SOFTEN_MLAA) {
-      Image* s = (col.superSample() || lum.isRT() != tmp.isRT()) ? &lum : &tmp;
+      Image* s = (col.superSample() || (!lum.isRT() && tmp.isRT())) ? &lum : &tmp; // fewer samples in lum
       DisplayState::stencil(STENCIL_BIT6_SET);
       DisplayState::stencilRef(64);
       set(s, &ds, true);
@@ -350,12 +351,12 @@ void RendererClass::rebuildDepth() {
   if (!tech) return;
   const ALPHA_MODE alpha = DisplayState::alpha(ALPHA_OFF_DEPTH);
   for (Byte i = 0; i < 4; i++) DisplayState::colWrite(0, i);
-  DisplayState::depthFunc(8); // always
+  DisplayState::depthFunc(Platform::D3D9::D3DCMP_ALWAYS);
   DisplayState::zLock(true);
   DrawFrom(tech, &linDepth);
   DisplayState::zUnlock();
   for (Byte i = 0; i < 4; i++) DisplayState::colWrite(15, i);
-  DisplayState::depthFunc(4); // less-or-equal
+  DisplayState::depthFunc(Platform::D3D9::D3DCMP_LESSEQUAL);
   DisplayState::alpha(alpha);
 }
 

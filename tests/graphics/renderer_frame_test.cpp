@@ -21,6 +21,7 @@
 #include "math/obox.h"
 #include "platform/clock.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/win32/api_log.h"
 #include "shader_fixture.h"
 #include "testing/temp_dir.h"
 
@@ -112,6 +113,7 @@ class RendererFrame : public MVTest::GraphicsState {
 
   static void Frame() {
     D9::Harness::ClearDrawLog(D3D);
+    Platform::Win32::Log().clear();
     Renderer(RecordPass);
   }
 
@@ -275,6 +277,10 @@ TEST_F(RendererFrame, DrawsIntoTheImageTheySampleAreReported) {
   std::vector<std::string> warnings = D9::Harness::DrawWarnings(D3D);
   ASSERT_FALSE(warnings.empty());
   EXPECT_EQ(warnings[0], "render target bound as texture: stage 0 is render target 0");
+  // Also in the call log, with the stage and the target.
+  auto noted = Platform::Win32::Log().records("render target bound as texture");
+  ASSERT_EQ(noted.size(), warnings.size());
+  EXPECT_EQ(noted[0].args, "0|0");
 }
 
 TEST_F(RendererFrame, PalettePasses) {
