@@ -40,7 +40,7 @@ std::string FrameMainShader() {
        {"LinearizeDepthP0", "ColLight0", "Combine", "CombineMS", "CombineSS", "CombineSSAlpha", "Dither", "FXAA",
         "EdgeSoften", "EdgeSoftenF", "MLAAEdge", "MLAABlend", "MLAA", "ParticleDraw", "EdgeDetect", "EdgeDetectA",
         "BloomDSH", "BloomGDSH", "Bloom", "BloomD", "BlurX", "BlurY", "BlurXH", "BlurYH", "MaxX", "MaxY",
-        "SunRaysPre", "RebuildDepthP", "Volume0", "Volume1", "Volume2"})
+        "SunRaysPre", "RebuildDepthP", "Volume0", "Volume1", "Volume2", "LinearizeDepth0", "Outline", "OutlineSS"})
     s += std::string("tech ") + t + " vs ref:Fx ps ref:" + t + "\nsampler 0 Col\n";
   return s;
 }
@@ -581,6 +581,122 @@ TEST_F(RendererFrame, TheDeferredFrameLightsTheAlbedo) {
   Frame();
   EXPECT_EQ(Route(), (Steps{"AO2JN ->halfA", "AOBlur0 halfA>halfB", "Draw halfB>lum", "ColLight0 halfB>col",
                             "Draw col>back"}));
+}
+
+// --- the scene stages the effects' hooks bring in ----------------------------------------------------------
+Image FrameMask; // the clouds' sun-ray mask
+
+TEST_F(RendererFrame, SceneStagesAndTheirTargets) {
+  ASSERT_TRUE(LoadGroup(Effects.water, "param WaterUnder float\nparam WaterUnderRfr float\n" +
+                                           GroupShader({"Apply", "ApplyR", "Under", "UnderR"})));
+  ASSERT_TRUE(LoadGroup(Effects.volumetricLights, GroupShader({"Volumetric", "VolumetricA"})));
+  struct Row {
+    const char* why;
+    void (*settings)();
+    Steps       want;
+  };
+  const Row rows[] = {
+      {"water drawn by the renderer: into col from the scene",
+       [] {
+         GraphicsSceneHooks.waterThroughRenderer = [] { return true; };
+         GraphicsSceneHooks.waterVisible = [] { return true; };
+         GraphicsSceneHooks.waterRefract = [] { return 0.5f; };
+       },
+       {"ApplyR ->col", "Draw col>back"}},
+      {"water drawn by the renderer but not seen: nothing",
+       [] { GraphicsSceneHooks.waterThroughRenderer = [] { return true; }; },
+       {}},
+      {"thin edges multiplied over the scene",
+       [] { D.edgeDetect(EDGE_DETECT_THIN); },
+       {"EdgeDetect linDepth>back"}},
+      {"fat edges through ssAlpha",
+       [] { D.edgeDetect(EDGE_DETECT_FAT); },
+       {"EdgeDetect linDepth>ssAlpha", "EdgeDetectA ssAlpha>back"}},
+      {"the clouds' mask gets the sun-ray pre-pass",
+       [] {
+         GraphicsSceneHooks.cloudsDraw = []() -> Image* { return &FrameMask; };
+       },
+       {"SunRaysPre linDepth>mask"}},
+      {"volumetric light from quarterC, added",
+       [] {
+         D.volAdd(true);
+         GraphicsSceneHooks.drawList = [](RENDER_MODE m) {
+           if (m == RM_SOLID) Renderer.hasVolLight = true;
+         };
+       },
+       {"VolumetricA quarterC>back"}},
+      {"under water with refraction: into tmp, then onto the back buffer",
+       [] {
+         GraphicsSceneHooks.waterUnder = [](WaterUnder& u) {
+           u.under = 2; // clamped to 1
+           u.refract = 0.1f;
+           return true;
+         };
+       },
+       {"UnderR ->tmp", "Draw tmp>back"}},
+      {"outlines: drawn into tmpOutline, then over the scene",
+       [] {
+         GraphicsSceneHooks.drawList = [](RENDER_MODE m) {
+           if (m == RM_OUTLINE) {
+             Renderer.beginOutline(Color(255, 0, 0, 255));
+             Renderer.beginOutline(Color(0, 255, 0, 255)); // the target is opened once
+           }
+         };
+       },
+       {"Outline ->back"}}, // tmpOutline as "Col1"
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    GraphicsSceneHooks = SceneHooks();
+    D.edgeDetect(EDGE_DETECT_NONE).volAdd(false);
+    r.settings();
+    ASSERT_TRUE(FrameMask.createTry(800, 600, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE, 1, false));
+    Frame();
+    Steps route = Route();
+    for (std::string& step : route) {
+      const std::string mask_target = ">?";
+      if (step.size() > 2 && step.compare(step.size() - 2, 2, mask_target) == 0 &&
+          !step.compare(0, 10, "SunRaysPre"))
+        step.replace(step.size() - 1, 1, "mask");
+    }
+    EXPECT_EQ(route, r.want);
+    FrameMask.del();
+  }
+  // The under-water constants of the last row: the fraction clamped, refraction times it.
+  Flt under = 0, refract = 0;
+  std::memcpy(&under, FindShaderParam("WaterUnder")->data, 4);
+  std::memcpy(&refract, FindShaderParam("WaterUnderRfr")->data, 4);
+  EXPECT_EQ(under, 1);
+  EXPECT_NEAR(refract, 0.1f, 1e-6f);
+}
+
+TEST_F(RendererFrame, DepthLinearisationNames) {
+  // Orthographic views take the plain form.
+  D.viewFov(2, FOV_ORTHO_Y);
+  Frame();
+  Int plain = 0;
+  for (const auto& d : D9::Harness::DrawLog(D3D)) plain += d.ps == "ref:LinearizeDepth0";
+  EXPECT_EQ(plain, 2);
+}
+
+TEST_F(RendererFrame, DefaultTechniquesFromTheChooser) {
+  static std::vector<std::pair<RENDER_MODE, UInt>> asked;
+  asked.clear();
+  D.setShaderFunc([](RENDER_MODE m, Material*[4], UInt flags, Int, Bool) -> ShaderTech* {
+    asked.push_back({m, flags});
+    return m == RM_EARLY_Z ? MainShader.Draw : nullptr;
+  });
+  Renderer.create();
+  EXPECT_EQ(asked, (std::vector<std::pair<RENDER_MODE, UInt>>{{RM_EARLY_Z, 1}, {RM_SHADOW, 1}, {RM_SHADOW, 193}}));
+  EXPECT_EQ(Renderer.techEarlyZ, MainShader.Draw);
+  // Preparing a forward frame begins it, so that objects drawn then lay down depth.
+  static std::string preparing;
+  GraphicsSceneHooks.drawList = [](RENDER_MODE m) {
+    if (m == RM_PREPARE) preparing = D9::Harness::BoundProgram(D3D, true);
+  };
+  Frame();
+  EXPECT_EQ(preparing, "ref:Draw");
+  D.setShaderFunc(nullptr);
 }
 
 // --- timing and depth ---------------------------------------------------------------------------------------
