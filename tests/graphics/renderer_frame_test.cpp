@@ -154,7 +154,7 @@ TEST_F(RendererFrame, ANeutralForwardFrameGoesStraightToTheBackBuffer) {
   EXPECT_EQ(Route(), Steps{});
   EXPECT_EQ(Renderer.lastOutput, &Renderer.back);
   // The passes, and the renderer left in the simple pass on the back buffer.
-  EXPECT_EQ(FrameModes, (std::vector<RENDER_MODE>{RM_PREPARE, RM_SOLID, RM_OVERLAY, RM_BLEND, RM_BEHIND}));
+  EXPECT_EQ(FrameModes, (std::vector<RENDER_MODE>{RM_PREPARE, RM_SOLID, RM_OVERLAY, RM_BLEND, RM_BEHIND, RM_OUTLINE}));
   EXPECT_EQ(Renderer(), RM_SIMPLE);
   EXPECT_EQ(Renderer.boundTarget(0), &Renderer.back);
   EXPECT_EQ(Renderer.depthTarget(), &Renderer.backDS);
@@ -574,7 +574,8 @@ TEST_F(RendererFrame, TheDeferredFrameLightsTheAlbedo) {
   Renderer.type(RT_DEFERRED);
   D.ambientMode(AMBIENT_FLAT);
   Frame();
-  EXPECT_EQ(FrameModes, (std::vector<RENDER_MODE>{RM_PREPARE, RM_SOLID, RM_OVERLAY, RM_AMBIENT, RM_BLEND, RM_BEHIND}));
+  EXPECT_EQ(FrameModes,
+            (std::vector<RENDER_MODE>{RM_PREPARE, RM_SOLID, RM_OVERLAY, RM_AMBIENT, RM_BLEND, RM_BEHIND, RM_OUTLINE}));
   EXPECT_EQ(Route(), (Steps{"ColLight0 ->col", "Draw col>back"}));
   // Ambient occlusion at half resolution: into halfA, blurred into halfB, drawn into the light buffer.
   D.ambientMode(AMBIENT_HIGH).ambientSoft(1).ambientHalfRes(true);
