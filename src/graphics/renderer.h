@@ -242,7 +242,6 @@ struct RendererClass {
 
   // The frame's stages (renderer_frame.cpp, renderer_passes.cpp, renderer_post.cpp).
   void   pass(RENDER_MODE m);
-  void   stageBegin();
   void   stageEnd(STAGE s);
   void   mirrorView();
   Image* prepare();

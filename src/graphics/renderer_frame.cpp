@@ -322,6 +322,4 @@ void RendererClass::stageEnd(STAGE s) {
   _stageSum[s] += now - _stageStart;
   _stageStart = now;
 }
-
-void RendererClass::stageBegin() { _stageStart = Time.curTime(); }
 } // namespace MV

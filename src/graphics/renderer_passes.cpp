@@ -417,7 +417,7 @@ void RendererClass::blend(Image* p, Image* ao) {
     lightShadowMaps = 0;
     if (h.lightSetShader) h.lightSetShader(-1);
   }
-  SetImage("Lum", ao ? ao : null);
+  static_cast<void>(ao); // the blended objects' techniques read it where they have it bound
   DisplayState::stencilRef(128);
   set(p, &ds, true);
   DisplayState::alpha(ALPHA_BLEND_FACTOR);

@@ -700,6 +700,22 @@ TEST_F(RendererFrame, DefaultTechniquesFromTheChooser) {
   D.setShaderFunc(nullptr);
 }
 
+TEST_F(RendererFrame, BillboardsTakeTheParticlesFirstTechnique) {
+  Image sprite;
+  ASSERT_TRUE(sprite.create2DTry(2, 2, IMAGE_B8G8R8A8));
+  D9::Harness::ClearDrawLog(D3D);
+  sprite.draw3D(Color(255, 255, 255, 255), 1, 1, Vec(0, 0, 2), ALPHA_BLEND);
+  EXPECT_TRUE(D9::Harness::DrawLog(D3D).empty()); // no particles yet: nothing to draw with
+  GraphicsSceneHooks.particlesFirstTech = [] { return MainShader.Simple; };
+  VI.setDefaultTechs(MainShader.shader());
+  sprite.draw3D(Color(255, 255, 255, 255), 1, 1, Vec(0, 0, 2), ALPHA_BLEND);
+  auto log = D9::Harness::DrawLog(D3D);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].ps, "ref:Simple");
+  GraphicsSceneHooks.particlesFirstTech = nullptr;
+  VI.setDefaultTechs(MainShader.shader());
+}
+
 // --- timing and depth ---------------------------------------------------------------------------------------
 TEST_F(RendererFrame, StageTimesPerSecond) {
   Renderer.timeMeasure(true);
