@@ -417,7 +417,7 @@ void RendererClass::blend(Image* p, Image* ao) {
     lightShadowMaps = 0;
     if (h.lightSetShader) h.lightSetShader(-1);
   }
-  static_cast<void>(ao); // the blended objects' techniques read it where they have it bound
+  static_cast<void>(ao); // the occlusion is already in the light buffer the lighting combined
   DisplayState::stencilRef(128);
   set(p, &ds, true);
   DisplayState::alpha(ALPHA_BLEND_FACTOR);
