@@ -239,6 +239,8 @@ struct RendererClass {
   Flt         _stageSum[STAGES] = {}, _stageShown[STAGES] = {}, _stageStart = 0, _secondStart = 0;
   Int         _secondFrames = 0;
   Image*      _sunMask = null;
+  Bool        _inFrame = false;     // between the start and the end of operator()
+  RectI       _frameView{0, 0, 0, 0}; // the view the frame was asked for
 
   // The frame's stages (renderer_frame.cpp, renderer_passes.cpp, renderer_post.cpp).
   void   pass(RENDER_MODE m);

@@ -17,6 +17,6 @@ void SetParam(CChar8* name, const Vec& v);
 void SetParam(CChar8* name, const Vec4& v);
 void SetImage(CChar8* name, const Image* image);
 void DrawFrom(ShaderTech* tech, const Image* source); // nothing without the technique
-Bool Partial(); // the view covers only part of the bound target
+Bool Partial(); // the view covers only part of the bound target (asked before work images are bound)
 } // namespace RendererDraw
 } // namespace MV

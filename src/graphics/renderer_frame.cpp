@@ -130,6 +130,8 @@ RendererClass& RendererClass::operator()(void (*render)()) {
   SceneHooks& h = GraphicsSceneHooks;
   // 1-3. The function, the shadow range and the simple type's vertex fog.
   renderFunc = render;
+  _frameView = D.viewRectI();
+  _inFrame = true;
   const Flt range = D.viewRange();
   shadowRange = range * D.shadowFrac();
   SetParam("ShdRange", shadowRange);
@@ -230,6 +232,7 @@ RendererClass& RendererClass::operator()(void (*render)()) {
   DisplayState::alpha(ALPHA_BLEND);
   mode(RM_SIMPLE);
   set(&back, &backDS, true);
+  _inFrame = false;
   if (h.lightsClear) h.lightsClear();
   if (h.drawListsClear) h.drawListsClear();
   if (h.skyFrameEnd) h.skyFrameEnd();

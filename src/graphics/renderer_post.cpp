@@ -240,13 +240,13 @@ void RendererClass::hdrUpdate(Image* src, Image* dest) {
 }
 
 void RendererClass::bloom(Image* src, Image* dest, Bool dither) {
-  const Bool half = D.bloomHalf(), proper = hasGlow || D.bloomScale() != 0;
+  const Bool half = D.bloomHalf(), proper = hasGlow || D.bloomScale() != 0, partial = Partial();
   Image *first = half ? &halfA : &quarterA, *second = half ? &halfB : &quarterB;
   set(first, null, true);
   Str8 name = "Bloom";
   if (hasGlow) name += "G";
   name += "DS";
-  if (proper && Partial()) name += "C";
+  if (proper && partial) name += "C";
   if (half || !proper) name += "H";
   DrawFrom(MainTech(name), src);
   if (proper) {

@@ -139,7 +139,14 @@ void RendererClass::set(Image* c0, Image* c1, Image* c2, Image* c3, Image* depth
   bound.depth = _depth != null;
   bound.stencil = _depth && (_depth->hwType() == IMAGE_D24S8 || _depth->hwType() == IMAGE_INTZ);
   DisplayState::clipAllow(clip_allow);
-  if (restore_viewport) D.viewRect(_mirror ? &mirrorRect : null); // the mirror view keeps its reduced rectangle
+  // The view again: during a frame, targets of the output's resolution get
+  // the frame's view (the mirror view its reduced one), smaller work images
+  // their whole size.
+  if (restore_viewport) {
+    const Bool output_size = bound.unscaled == VecI2(D.x(), D.y());
+    if (_inFrame && output_size) D.viewRect(_mirror ? &mirrorRect : &_frameView);
+    else D.viewRect(null);
+  }
 }
 
 const Image& RendererClass::getBackBuffer() {

@@ -39,7 +39,7 @@ std::string FrameMainShader() {
   for (const char* t :
        {"LinearizeDepthP0", "ColLight0", "Combine", "CombineMS", "CombineSS", "CombineSSAlpha", "Dither", "FXAA",
         "EdgeSoften", "EdgeSoftenF", "MLAAEdge", "MLAABlend", "MLAA", "ParticleDraw", "EdgeDetect", "EdgeDetectA",
-        "BloomDSH", "BloomGDSH", "Bloom", "BloomD", "BlurX", "BlurY", "BlurXH", "BlurYH", "MaxX", "MaxY",
+        "BloomDSH", "BloomGDSH", "BloomDSCH", "Bloom", "BloomD", "BlurX", "BlurY", "BlurXH", "BlurYH", "MaxX", "MaxY",
         "SunRaysPre", "RebuildDepthP", "Volume0", "Volume1", "Volume2", "LinearizeDepth0", "Outline", "OutlineSS"})
     s += std::string("tech ") + t + " vs ref:Fx ps ref:" + t + "\nsampler 0 Col\n";
   return s;
@@ -239,6 +239,27 @@ TEST_F(RendererFrame, PostProcessingRoutes) {
     EXPECT_EQ(Route(), r.want);
     EXPECT_EQ(Renderer.lastOutput, Renderer.target ? &output : &Renderer.back);
   }
+}
+
+TEST_F(RendererFrame, APartialViewTakesTheCutVariantsAndIsKept) {
+  ASSERT_TRUE(LoadGroup(Effects.hdr, GroupShader({"HdrDS0CW", "HdrDS1", "HdrUpdate", "Hdr"})));
+  ASSERT_TRUE(LoadGroup(Effects.motionBlur, GroupShader({"MBlurConvertC", "OverlapXH", "OverlapYH", "LeakRemoveC",
+                                                         "MBlurC"})));
+  D.hdr(true);
+  D.bloomScale(0.3f).bloomBlurs(1).motionMode(MOTION_CAMERA);
+  const RectI view(100, 50, 500, 450);
+  D.viewRect(&view);
+  static RectI solid_view;
+  GraphicsSceneHooks.drawList = [](RENDER_MODE m) {
+    if (m == RM_SOLID) solid_view = D.viewRectI();
+  };
+  Frame();
+  EXPECT_EQ(solid_view, view);
+  EXPECT_EQ(D.viewRectI(), view);
+  Steps route = Route();
+  for (const char* step : {"HdrDS0CW col>lumChain0", "Hdr col>col", "BloomDSCH col>halfA", "Bloom col>col",
+                           "MBlurConvertC vel>quarterC", "LeakRemoveC quarterA>quarterB", "MBlurC col>back"})
+    EXPECT_TRUE(std::find(route.begin(), route.end(), step) != route.end()) << step << " in " << testing::PrintToString(route);
 }
 
 TEST_F(RendererFrame, MlaaWithItsAreaMap) {
