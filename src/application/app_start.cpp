@@ -15,6 +15,8 @@
 #include "file/fs.h"
 #include "file/pak_set.h"
 #include "graphics/display.h"
+#include "graphics/display_hooks.h"
+#include "graphics/main_shader.h"
 #include "math/matrix3.h"
 #include "math/random.h"
 #include "platform/win32/modules.h"
@@ -104,6 +106,7 @@ Bool Application::create(CChar8* cmd_line, Ptr instance) {
   windowCreate();
   InitSound();
   if (!InputDevices::create()) Exit(MLT(u"Can't create DirectInput", LANG_POLISH, u"Nie można utworzyć DirectInput"));
+  if (!GraphicsDisplayHooks.mainShaderLoad) MainShaderHooksSet(); // unless the program loads its own
   D.create();
   // 13.
   return Init ? Init() : true;

@@ -241,6 +241,9 @@ struct Display : DisplayState, DisplayDraw {
   Display& shadowFade(Flt fade);
   Byte shadowMapNum() const { return _shadowMapNum; }
   Display& shadowMapNum(Byte num);
+  // shadowMapNum limited to 1..4 with SHADOW_MAP_4, else 1..6; rounded up
+  // to an even number while the renderer's current type is forward.
+  Byte shadowMapNumActual() const;
   Int shadowMapSize() const { return _shadowMapSize; }
   Display& shadowMapSize(Int size);
   Flt shadowMapSizeLocal() const { return _shadowMapSizeLocal; }

@@ -16,10 +16,7 @@ Bool Display::adjustSettings() {
   if (!D3DBase) return false;
   CritSectLock guard(lock);
   // 1. Deferred rendering needs four simultaneous targets.
-  if (_maxRT < 4) {
-    if (Renderer.type == RT_DEFERRED) Renderer.type = Renderer.curType = RT_FORWARD;
-    if (Renderer.waterReflectionType == RT_DEFERRED) Renderer.waterReflectionType = RT_FORWARD;
-  }
+  if (_maxRT < 4) Renderer.deferredToForward();
   // 2. A window the size of the desktop, or larger, is full screen.
   Int dw = App.desktopW(), dh = App.desktopH();
   if (!_full && ((_x == dw && _y == dh) || _x > dw || _y > dh)) _full = true;

@@ -120,6 +120,11 @@ Display& Display::shadowMode(SHADOW_MODE mode) {
   _shadowMode = (_created && !Renderer.shadowMapTarget) ? SHADOW_NONE : UpTo(mode, SHADOW_MAP_4);
   return *this;
 }
+Byte Display::shadowMapNumActual() const {
+  Int n = Mid(Int(_shadowMapNum), 1, _shadowMode == SHADOW_MAP_4 ? 4 : 6);
+  if (Renderer.curType == RT_FORWARD) n = (n + 1) & ~1;
+  return Byte(n);
+}
 Display& Display::shadowSoft(Byte soft) { _shadowSoft = soft > 2 ? 2 : soft; return *this; }
 Display& Display::shadowJitter(Bool on) { _shadowJitter = on; return *this; }
 Display& Display::shadowReduceFlicker(Bool on) { _shadowReduceFlicker = on; return *this; }

@@ -27,6 +27,7 @@ struct IDirect3DCubeTexture9;
 
 namespace MV {
 struct File;
+struct OBox;
 template <typename T> struct Mems;
 enum DIR_ENUM : Int; // math/matrix3.h: 0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z, the device's face order
 
@@ -197,6 +198,11 @@ struct Image {
   // A camera-facing sprite at pos; a and b go to the billboard technique.
   // The blending mode stays set.
   void draw3D(const Color& color, Flt a, Flt b, const Vec& pos, ALPHA_MODE alpha) const;
+  // This volume texture ray-marched inside the box ("Volume0/1/2"), when
+  // the renderer can read depth and the box is in view. samples 2..512,
+  // max_steps samples..512, density 0.0002..0.9998 (renderer_create.cpp).
+  void drawVolume(const Color& c, const Color& ca, const OBox& box, Flt density, Flt param, Int samples,
+                  Int max_steps) const;
   // Full screen by the fit mode (outside 0..4: FIT_FULL), scrolled by
   // `offset`, zoomed about the screen centre; hq samples it cubically.
   void drawFs(const Color& c, const Color& ca, Int fit, Flt offset = 0, Flt zoom = 1, const Vec2& pos = Vec2(0, 0),

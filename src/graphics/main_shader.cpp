@@ -4,6 +4,7 @@
 #include "base/exit.h"
 #include "file/file.h"
 #include "graphics/display.h"
+#include "graphics/display_hooks.h"
 #include "graphics/vtx_ind_buf.h"
 #include "platform/d3d9/d3d9_types.h"
 
@@ -48,6 +49,11 @@ Bool MainShaderClass::load(File& file) {
   _shader = &_own;
   lookUp();
   return true;
+}
+
+void MainShaderHooksSet() {
+  GraphicsDisplayHooks.mainShaderLoad = [] { MainShader.load(); };
+  GraphicsDisplayHooks.mainShaderDel = [] { MainShader.del(); };
 }
 
 void MainShaderClass::del() {

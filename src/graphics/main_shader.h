@@ -76,4 +76,8 @@ struct MainShaderClass {
   void    lookUp();
 };
 extern MainShaderClass MainShader;
+// The display loads the Main shader from the shader folder as it is created
+// (a missing file ends the program) and deletes it with itself; start-up
+// registers this, programs without shader files (tests) load their own.
+void MainShaderHooksSet();
 } // namespace MV

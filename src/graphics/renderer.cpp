@@ -10,6 +10,18 @@ MV_GLOBAL_ORDER(GlobalOrder::RENDERER) RendererClass Renderer;
 
 namespace MV {
 void RendererClass::update() {
+  // The stage times shown are those of the last full second.
+  if (_timeMeasure) {
+    const Flt now = Time.curTime(), elapsed = now - _secondStart;
+    if (elapsed >= 1) {
+      for (Int i = 0; i < STAGES; i++) {
+        _stageShown[i] = _stageSum[i] / elapsed;
+        _stageSum[i] = 0;
+      }
+      _secondStart = now;
+      _secondFrames = 0;
+    }
+  }
   if (!_fading) return;
   _fadeProgress += _fadeTime > 0 ? Time.ad() / _fadeTime : 1;
   if (_fadeProgress >= 1) {
@@ -44,6 +56,16 @@ void RendererClass::fadeDraw() {
 }
 
 void RendererClass::clearHdr() {}
+
+RendererClass& RendererClass::timeMeasure(Bool on) {
+  if (on && !_timeMeasure) {
+    for (Int i = 0; i < STAGES; i++) _stageSum[i] = _stageShown[i] = 0;
+    _secondStart = Time.curTime();
+    _secondFrames = 0;
+  }
+  _timeMeasure = on;
+  return *this;
+}
 
 void RendererClass::timeGpuWaitAdd(Flt seconds) {
   _timeGpuWait += seconds;

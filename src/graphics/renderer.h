@@ -2,7 +2,10 @@
 // mirrored view, the renderer types, the cull values and the record of the
 // bound render target.
 #pragma once
+#include "base/mems.h"
+#include "graphics/color.h"
 #include "graphics/image.h"
+#include "graphics/vtx_buf.h"
 #include "math/rect.h"
 
 namespace MV {
@@ -32,9 +35,17 @@ enum RENDER_MODE : Int {
   RM_PREPARE     = 16,
 };
 
+struct ShaderTech;
+
 struct RendererClass {
+  // --- the frame --------------------------------------------------------------------------------------
+  // Renders one frame: the function runs once per pass, reading the pass
+  // from Renderer() (renderer_frame.cpp).
+  RendererClass& operator()(void (*render)());
   RENDER_MODE operator()() const { return _mode; } // the current pass
-  RendererClass& mode(RENDER_MODE mode) { _mode = mode; return *this; }
+  // Sets the pass and its states: the cull values, culling off, the level
+  // of detail, the materials last set forgotten.
+  RendererClass& mode(RENDER_MODE mode);
 
   // While the mirrored view (a water reflection) is drawn, about mirrorPlane.
   Bool mirror() const { return _mirror; }
@@ -44,16 +55,105 @@ struct RendererClass {
     Vec pos{0, 0, 0}, normal{0, 0, 0}; // a Plane: a point on it and its unit normal
   } mirrorPlane;
 
-  // Requested and used renderer types, and that of the water's reflection
-  // view; plain values until the renderer's frame arrives.
-  RENDER_TYPE type = RT_DEFERRED, curType = RT_DEFERRED, waterReflectionType = RT_DEFERRED;
+  // Requested type (limited to RT_SIMPLE; deferred is refused without four
+  // simultaneous targets or without linDepth), the one in use, and that of
+  // the water's reflection view.
+  RENDER_TYPE type() const { return _type; }
+  RendererClass& type(RENDER_TYPE t);
+  RENDER_TYPE curType = RT_DEFERRED, waterReflectionType = RT_DEFERRED;
+  // The requested, current and reflection types leave RT_DEFERRED for RT_FORWARD.
+  void deferredToForward();
   // The renderer can multisample its targets only without a deferred type.
-  Bool canMultiSample() const { return type != RT_DEFERRED && waterReflectionType != RT_DEFERRED; }
+  Bool canMultiSample() const { return _type != RT_DEFERRED && waterReflectionType != RT_DEFERRED; }
   // Device cull modes for culling off, culling on (counter-clockwise, or
   // clockwise while the mirror view is drawn) and mirrored mesh parts.
   Byte cullValues[3] = {1, 3, 0};
   Bool forwardLightsAdding = false; // the forward renderer adds its extra lights
   Bool shadowMapTarget = false;     // a shadow-map target exists
+  // The forward-light selector the solid draw list reads; FORWARD_NO_LIGHT
+  // while the solid pass runs without a main light.
+  static constexpr Int FORWARD_NO_LIGHT = 4;
+  Int forwardLight = FORWARD_NO_LIGHT;
+
+  // Settings of the frame.
+  Bool   combine = false;          // transparent background, blended over the output
+  Bool   allowHdr = true;          // tone mapping may run
+  Bool   wire = false;             // wireframe in every geometry pass
+  Bool   allowGlow = true;         // glowing objects may force bloom
+  Bool   relinearizeDepth = true;  // linDepth rebuilt after the blend pass, sun-ray mask pre-pass
+  Bool   solidOnly = false;        // no lighting, water, sky or post-processing
+  Bool   mirrorShadows = false;    // shadows kept in the mirror view
+  Byte   clearColor[3] = {0, 0, 0}; // background of the forward and simple types
+  Image* target = null;            // receives the finished frame instead of the back buffer
+  ImagePtr palette0, palette1, celShade, mlaaArea;
+  Int    mirrorShift = 0;          // the mirror view's resolution divided by 2^mirrorShift
+  Int    mirrorPriority = 0;
+  RectI  mirrorRect{0, 0, 0, 0};
+  Flt    shadowRange = 0;
+  // Per-frame flags.
+  Bool   hasGlow = false, hasVolLight = false, outlineBegun = false, mirrorRendered = false, mirrorRequested = false;
+  Bool   paletteMode = false;      // a palette pass is drawn
+  Int    lightShadowMaps = 0;      // shadow maps of the shader light in the blend pass
+  ShaderTech *techEarlyZ = null, *techShadow = null, *techShadowAlpha = null;
+  void (*renderFunc)() = null;
+
+  // The simple type's per-pixel precision (a change chooses techniques
+  // again) and vertex fog.
+  Bool simplePrecision() const { return _simplePrecision; }
+  RendererClass& simplePrecision(Bool on);
+  Flt simpleVertexFogStart() const { return _fogStart; }
+  Flt simpleVertexFogEnd() const { return _fogEnd; }
+  const Vec& simpleVertexFogColor() const { return _fogColor; }
+  RendererClass& simpleVertexFogRange(Flt start, Flt end) { _fogStart = start; _fogEnd = end; return *this; }
+  RendererClass& simpleVertexFogColor(const Vec& color) { _fogColor = color; return *this; }
+
+  Bool canReadDepth() const; // deferred, or a readable depth buffer with linDepth
+  Bool objectVelocityUsed() const;
+  Bool bloomNeeded() const;  // bloom's settings are not neutral
+  Bool edgeSoftenAvailable() const;
+  // The water asks for the mirror view; ignored when one of at least that
+  // priority was asked for this frame.
+  void requestMirror(const Vec& plane_pos, const Vec& plane_normal, Int priority, Bool shadows, Int shift);
+  // Each outline drawer: "Highlight", and the outline target opened once a frame.
+  void beginOutline(const Color& color);
+  // Depth written again from linDepth, for debug drawing after the frame.
+  void rebuildDepth();
+  Bool rebuildDepthNeededForDebugDrawing() const;
+  // Device-lifetime resources (with the display).
+  void create();
+  void del();
+
+  // Per-stage times in seconds per second of frames, while timing is on.
+  enum STAGE : Int {
+    STAGE_REFLECTION, STAGE_PREPARE, STAGE_SOLID, STAGE_OVERLAY, STAGE_WATER, STAGE_LIGHT, STAGE_SKY, STAGE_BLEND,
+    STAGE_PALETTE, STAGE_BEHIND, STAGE_RAYS, STAGE_VOLUMETRIC, STAGE_REFRACT, STAGE_POST_PROCESS, STAGES
+  };
+  Flt timeStage(STAGE s) const { return UInt(s) < UInt(STAGES) ? _stageShown[s] : 0; }
+  Flt timeReflection() const { return _stageShown[STAGE_REFLECTION]; }
+  Flt timePrepare() const { return _stageShown[STAGE_PREPARE]; }
+  Flt timeSolid() const { return _stageShown[STAGE_SOLID]; }
+  Flt timeOverlay() const { return _stageShown[STAGE_OVERLAY]; }
+  Flt timeWater() const { return _stageShown[STAGE_WATER]; }
+  Flt timeLight() const { return _stageShown[STAGE_LIGHT]; }
+  Flt timeSky() const { return _stageShown[STAGE_SKY]; }
+  Flt timeBlend() const { return _stageShown[STAGE_BLEND]; }
+  Flt timePalette() const { return _stageShown[STAGE_PALETTE]; }
+  Flt timeBehind() const { return _stageShown[STAGE_BEHIND]; }
+  Flt timeRays() const { return _stageShown[STAGE_RAYS]; }
+  Flt timeVolumetric() const { return _stageShown[STAGE_VOLUMETRIC]; }
+  Flt timeRefract() const { return _stageShown[STAGE_REFRACT]; }
+  Flt timePostProcess() const { return _stageShown[STAGE_POST_PROCESS]; }
+  Flt timeGpuWait() const { return _timeFrames ? _timeGpuWait / _timeFrames : 0; }
+
+  // The three light-volume meshes: a unit box, the same with its faces
+  // reversed, a unit ball of 12 segments (renderer_volumes.cpp).
+  struct VolumeMesh {
+    Mems<Vec>    pos;
+    Mems<UShort> ind; // triangles
+    VtxBuf       vb;
+    IndBuf       ib;
+    void del();
+  } volBox, volBoxInside, volBall;
 
   // The bound render target: its size in device pixels, its super-sampling
   // level (0 none) and the resolution screen rectangles map onto (the
@@ -103,7 +203,7 @@ struct RendererClass {
   void set(Image* colour, Image* depth, Bool restore_viewport, Bool clip_allow = true) {
     set(colour, null, null, null, depth, restore_viewport, clip_allow);
   }
-  Image* target(Int i) const { return UInt(i) < 4u ? _targets[i] : null; } // the bound colour targets
+  Image* boundTarget(Int i) const { return UInt(i) < 4u ? _targets[i] : null; } // the bound colour targets
   Image* depthTarget() const { return _depth; }
   // Copies lastOutput (when set) into tmp and returns tmp.
   const Image& getBackBuffer();
@@ -125,14 +225,52 @@ struct RendererClass {
 
   // Per-stage time measurement; the state draw adds the presentation's time.
   Bool           timeMeasure() const { return _timeMeasure; }
-  RendererClass& timeMeasure(Bool on) { _timeMeasure = on; return *this; }
+  RendererClass& timeMeasure(Bool on);
   void           timeGpuWaitAdd(Flt seconds); // and one measured frame
   Flt            timeGpuWaitTotal() const { return _timeGpuWait; }
   Int            timeMeasuredFrames() const { return _timeFrames; }
 
  private:
   RENDER_MODE _mode = RM_SIMPLE;
-  Bool        _mirror = false;
+  RENDER_TYPE _type = RT_DEFERRED;
+  Bool        _mirror = false, _simplePrecision = true, _blendLum = false;
+  Flt         _fogStart = 0.8f, _fogEnd = 0.97f;
+  Vec         _fogColor{0.4f, 0.48f, 0.64f};
+  Flt         _stageSum[STAGES] = {}, _stageShown[STAGES] = {}, _stageStart = 0, _secondStart = 0;
+  Int         _secondFrames = 0;
+  Image*      _sunMask = null;
+  Bool        _inFrame = false;     // between the start and the end of operator()
+  RectI       _frameView{0, 0, 0, 0}; // the view the frame was asked for
+
+  // The frame's stages (renderer_frame.cpp, renderer_passes.cpp, renderer_post.cpp).
+  void   pass(RENDER_MODE m);
+  void   stageEnd(STAGE s);
+  void   mirrorView();
+  Image* prepare();
+  void   solid(Image* p);
+  void   resolveDepth();
+  void   linearDepth(Image* dest, Image* depth, Bool stencil);
+  void   overlay(Image* p);
+  Image* light(Image* p, Image*& ao);
+  Image* water(Image* p);
+  void   edgeDetect(Image* p);
+  Image* sky(Image* p);
+  void   blend(Image* p, Image* ao);
+  void   palette(Image* p, Int i);
+  void   behind(Image* p);
+  Image* edgeSoften(Image* p);
+  void   volumetric(Image* p);
+  Image* underWater(Image* p);
+  Image* postProcess(Image* p, Bool allow_combine);
+  void   hdrUpdate(Image* src, Image* dest);
+  void   bloom(Image* src, Image* dest, Bool dither);
+  void   motionBlur(Image* src, Image* dest, Bool dither);
+  void   dof(Image* src, Image* dest, Bool dither);
+  void   combineFinal(Image* src, Image* dest);
+  Bool   hdrRuns() const;
+  Bool   motionBlurRuns() const;
+  Bool   dofRuns() const;
+  Bool   ditherRuns() const;
   Bool        _fadeRequested = false, _fading = false, _fadeFlag = false, _timeMeasure = false;
   Flt         _fadeTime = 0, _fadeProgress = 0, _timeGpuWait = 0;
   Int         _timeFrames = 0;

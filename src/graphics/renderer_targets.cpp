@@ -64,11 +64,7 @@ Bool RendererClass::rtMake() {
   for (Image* i : {&nrm, &vel, &lum, &waterCol, &waterNrm, &tmpOutline, &ssAlpha}) i->superSample(ss);
 
   // The float ones: the stages that read them are skipped without them.
-  if (!Rt(linDepth, rw, rh, IMAGE_F32)) {
-    if (type == RT_DEFERRED) type = RT_FORWARD;
-    if (curType == RT_DEFERRED) curType = RT_FORWARD;
-    if (waterReflectionType == RT_DEFERRED) waterReflectionType = RT_FORWARD;
-  }
+  if (!Rt(linDepth, rw, rh, IMAGE_F32)) deferredToForward();
   if (D.multiSample() > 1) Rt(linDepthMS, rw, rh, IMAGE_F32);
   Rt(waterDepth, rw, rh, IMAGE_F32);
   Rt(depthSmall, rw / 2, rh / 2, IMAGE_F32);
@@ -89,7 +85,8 @@ Bool RendererClass::rtMake() {
 
   // Shadows: without a map there are none.
   const Int sm = Max(D.shadowMapSize(), 1);
-  if (!shdMap.createTry(sm, sm, 1, IMAGE_D24X8, IMAGE_SHADOW_MAP, 1, false)) D.shadowMode(SHADOW_NONE);
+  shadowMapTarget = shdMap.createTry(sm, sm, 1, IMAGE_D24X8, IMAGE_SHADOW_MAP, 1, false);
+  if (!shadowMapTarget) D.shadowMode(SHADOW_NONE);
   else Rt(cldMap, sm, sm, IMAGE_B8G8R8A8);
   return true;
 }
@@ -118,7 +115,7 @@ void RendererClass::rtDel() {
   for (Image& i : lumChain) i.del();
   lumChainNum = 0;
   _fadeImage.del(); // a fade under way goes on without its picture
-  depthReadable = false;
+  depthReadable = shadowMapTarget = false;
 }
 
 void RendererClass::set(Image* c0, Image* c1, Image* c2, Image* c3, Image* depth, Bool restore_viewport,
@@ -142,7 +139,14 @@ void RendererClass::set(Image* c0, Image* c1, Image* c2, Image* c3, Image* depth
   bound.depth = _depth != null;
   bound.stencil = _depth && (_depth->hwType() == IMAGE_D24S8 || _depth->hwType() == IMAGE_INTZ);
   DisplayState::clipAllow(clip_allow);
-  if (restore_viewport) D.viewRect(null);
+  // The view again: during a frame, targets of the output's resolution get
+  // the frame's view (the mirror view its reduced one), smaller work images
+  // their whole size.
+  if (restore_viewport) {
+    const Bool output_size = bound.unscaled == VecI2(D.x(), D.y());
+    if (_inFrame && output_size) D.viewRect(_mirror ? &mirrorRect : &_frameView);
+    else D.viewRect(null);
+  }
 }
 
 const Image& RendererClass::getBackBuffer() {
@@ -175,14 +179,15 @@ void RendererHooksSet() {
   DisplayHooks& d = GraphicsDisplayHooks;
   d.rtCreate = [] { return Renderer.rtCreate(); };
   d.rtDel = [] { Renderer.rtDel(); };
-  d.rendererDel = [] { // the renderer's device resources here: its targets and effect groups
-    Renderer.rtDel();
+  d.rendererCreate = [] { Renderer.create(); };
+  d.rendererDel = [] { // the renderer's device resources: its own, its targets and effect groups
+    Renderer.del();
     Effects.del();
   };
   ImageHooks& i = GraphicsImageHooks;
   i.backBuffer = []() -> const Image* { return Renderer.back.is() ? &Renderer.back : null; };
   i.getTargets = [](Image* t[5]) {
-    for (Int k = 0; k < 4; k++) t[k] = Renderer.target(k);
+    for (Int k = 0; k < 4; k++) t[k] = Renderer.boundTarget(k);
     t[4] = Renderer.depthTarget();
   };
   i.setTargets = [](Image* c0, Image* c1, Image* c2, Image* c3, Image* depth) { Renderer.set(c0, c1, c2, c3, depth, true); };

@@ -1,6 +1,7 @@
 // The batcher. Section index: the types' table; device events; batch
 // control; drawing; primitives.
 #include "graphics/vtx_ind_buf.h"
+#include "graphics/scene_hooks.h"
 
 #include <cstring>
 
@@ -153,6 +154,9 @@ void VtxIndBuf::delGlobal() {
 
 void VtxIndBuf::setDefaultTechs(Shader* shader) {
   for (Int t = 0; t < VI_TYPES; t++) _defaultTech[t] = TYPES[t].tech ? FindTech(shader, TYPES[t].tech) : null;
+  // Billboards take the particle technique set's first technique, once particles can give one.
+  ShaderTech* (*particles)() = GraphicsSceneHooks.particlesFirstTech;
+  if (shader && particles) _defaultTech[VI_3D_BILLBOARD] = particles();
 }
 
 // --- batch control -----------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "file/fs.h"
 #include "file/pak_set.h"
 #include "graphics/display.h"
+#include "graphics/display_hooks.h"
 #include "graphics/renderer.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -94,6 +95,8 @@ class FrameFixture : public testing::Test {
     Shut = null;
     Main = null;
     AppHooks = FrameHooks();
+    // No shader files here: start-up leaves the Main shader unloaded.
+    GraphicsDisplayHooks.mainShaderLoad = [] {};
     Time.create();
   }
 

@@ -61,7 +61,7 @@ TEST_F(DisplayCreateTest, TheAdaptersCapabilitiesDecideTheShaderModelTheTargetsA
     if (r.halFails) PW::FailNext("CreateDevice.1");
     Create();
     EXPECT_EQ(D.shaderModel(), r.model);
-    EXPECT_EQ(Renderer.type, r.type);
+    EXPECT_EQ(Renderer.type(), r.type);
     EXPECT_EQ(Renderer.waterReflectionType, r.type);
     EXPECT_EQ(D.canDraw(), r.canDraw);
     EXPECT_EQ(D.nullRef(), !r.canDraw);

@@ -256,7 +256,8 @@ TEST_F(DisplaySettingsTest, MultiAndSuperSamplingExcludeEachOther) {
   Create();
   D.multiSample(4); // the deferred renderer cannot multisample on shader model 3
   EXPECT_EQ(D.multiSample(), 0);
-  Renderer.type = Renderer.curType = Renderer.waterReflectionType = RT_FORWARD;
+  Renderer.waterReflectionType = RT_FORWARD;
+  Renderer.type(RT_FORWARD);
   D.multiSample(8);
   EXPECT_EQ(D.multiSample(), 4); // the device's quality levels
   D.superSample(2);

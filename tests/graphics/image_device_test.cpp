@@ -116,7 +116,8 @@ TEST_F(ImageDeviceTest, DeviceCallsTakeTheDisplayLockThemselves) {
 }
 
 TEST_F(ImageDeviceTest, MultisamplingTheNullReferenceDeviceAndPowersOfTwo) {
-  Renderer.type = Renderer.waterReflectionType = RT_FORWARD;
+  Renderer.waterReflectionType = RT_FORWARD;
+  Renderer.type(RT_FORWARD);
   D.multiSample(4);
   Create();
   ASSERT_EQ(D.multiSample(), 4);

@@ -57,13 +57,13 @@ TEST_F(RendererTargets, EveryTargetAtTheCurrentResolution) {
   EXPECT_TRUE(r.ds.is());
   EXPECT_EQ(r.depthReadable, r.ds.mode() == IMAGE_DS_TEXTURE);
   // The back buffer with its depth is bound.
-  EXPECT_EQ(r.target(0), &r.back);
+  EXPECT_EQ(r.boundTarget(0), &r.back);
   EXPECT_EQ(r.depthTarget(), &r.backDS);
   EXPECT_TRUE(r.bound.back);
   EXPECT_EQ(r.bound.size, VecI2(800, 600));
   r.rtDel();
   EXPECT_FALSE(r.col.is());
-  EXPECT_EQ(r.target(0), nullptr);
+  EXPECT_EQ(r.boundTarget(0), nullptr);
 }
 
 TEST_F(RendererTargets, SuperSamplingAndTheBaseTargetsOnly) {
@@ -83,11 +83,12 @@ TEST_F(RendererTargets, SuperSamplingAndTheBaseTargetsOnly) {
 }
 
 TEST_F(RendererTargets, WithoutLinearDepthTheDeferredTypesGoForward) {
-  Renderer.type = Renderer.curType = Renderer.waterReflectionType = RT_DEFERRED;
+  Renderer.waterReflectionType = RT_DEFERRED;
+  Renderer.type(RT_DEFERRED); // linDepth exists: taken
   D9::Harness::RefuseFormat(D9::D3DFMT_R32F);
   ASSERT_TRUE(Renderer.rtCreate());
   EXPECT_FALSE(Renderer.linDepth.is());
-  EXPECT_EQ(Renderer.type, RT_FORWARD);
+  EXPECT_EQ(Renderer.type(), RT_FORWARD);
   EXPECT_EQ(Renderer.curType, RT_FORWARD);
   EXPECT_EQ(Renderer.waterReflectionType, RT_FORWARD);
 }
@@ -111,7 +112,7 @@ TEST_F(RendererTargets, ARequiredTargetFailing) {
 TEST_F(RendererTargets, TheSetterRecordsTheBoundTarget) {
   RendererClass& r = Renderer;
   r.set(&r.halfA, nullptr, true);
-  EXPECT_EQ(r.target(0), &r.halfA);
+  EXPECT_EQ(r.boundTarget(0), &r.halfA);
   EXPECT_EQ(r.depthTarget(), nullptr);
   EXPECT_EQ(r.bound.size, VecI2(400, 300));
   EXPECT_EQ(r.bound.unscaled, VecI2(400, 300));
@@ -119,11 +120,11 @@ TEST_F(RendererTargets, TheSetterRecordsTheBoundTarget) {
   EXPECT_FALSE(r.bound.depth);
   EXPECT_EQ(MainViewport.recti, RectI(0, 0, 400, 300)); // the view on the new target
   r.set(&r.col, &r.nrm, nullptr, nullptr, &r.ds, false);
-  EXPECT_EQ(r.target(1), &r.nrm);
+  EXPECT_EQ(r.boundTarget(1), &r.nrm);
   EXPECT_TRUE(r.bound.stencil);
   r.set(nullptr, &r.backDS, true); // null: the back buffer
-  EXPECT_EQ(r.target(0), &r.back);
-  EXPECT_EQ(r.target(1), nullptr);
+  EXPECT_EQ(r.boundTarget(0), &r.back);
+  EXPECT_EQ(r.boundTarget(1), nullptr);
   EXPECT_TRUE(r.bound.back);
   EXPECT_EQ(MainViewport.recti, RectI(0, 0, 800, 600));
 }
@@ -142,7 +143,7 @@ TEST_F(RendererTargets, CopiesByQuadIntoARenderTarget) {
   ASSERT_TRUE(dest.createTry(2, 2, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE));
   D.alpha(ALPHA_ADD);
   src.copyHw(dest, true);
-  EXPECT_EQ(r.target(0), &r.back); // put back
+  EXPECT_EQ(r.boundTarget(0), &r.back); // put back
   EXPECT_EQ(r.depthTarget(), &r.backDS);
   EXPECT_EQ(D.alphaMode, ALPHA_ADD);
   // Shown on the back buffer texel for pixel.
@@ -159,7 +160,7 @@ TEST_F(RendererTargets, CopiesByQuadIntoARenderTarget) {
   Image part;
   ASSERT_TRUE(part.createTry(2, 2, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE));
   src.copyHw(part, false, &sr, &dr);
-  EXPECT_EQ(r.target(0), &part);
+  EXPECT_EQ(r.boundTarget(0), &part);
   r.set(&r.back, &r.backDS, true);
   MainShader.draw(&part, &px);
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 0, 0), 0xFFFFFFFFu);

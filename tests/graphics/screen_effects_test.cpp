@@ -125,11 +125,11 @@ TEST_F(ScreenEffects, RipplesAndTitles) {
 
 TEST_F(ScreenEffects, DrawingRedirectedIntoTmp) {
   D.fxBegin(true);
-  EXPECT_EQ(Renderer.target(0), &Renderer.tmp);
+  EXPECT_EQ(Renderer.boundTarget(0), &Renderer.tmp);
   EXPECT_EQ(D.alphaMode, ALPHA_BLEND_MAX);
   const Image& out = D.fxEnd();
   EXPECT_EQ(&out, &Renderer.tmp);
-  EXPECT_EQ(Renderer.target(0), &Renderer.back);
+  EXPECT_EQ(Renderer.boundTarget(0), &Renderer.back);
   EXPECT_EQ(D.alphaMode, ALPHA_BLEND);
   // tmp is transparent: drawn over the frame without blending it leaves zeros.
   D.alpha(ALPHA_OFF);

@@ -243,7 +243,7 @@ TEST_F(D3dPipelineTest, ATextureDrawnIntoIsReported) {
   ASSERT_EQ(dev->DrawPrimitive(D9::D3DPT_TRIANGLELIST, 0, 1), D9::D3D_OK); // drawn, with a warning
   auto warnings = D9::Harness::DrawWarnings(dev);
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0], "stage 3: the texture is render target 1");
+  EXPECT_EQ(warnings[0], "render target bound as texture: stage 3 is render target 1");
   auto log = D9::Harness::DrawLog(dev);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].targets[1], level);

@@ -493,7 +493,10 @@ class Pipeline final : public IDirect3DDevice9Drawing {
       }
       for (IDirect3DSurface9* s : surfaces) {
         for (int i = 0; i < 4; i++)
-          if (targets_[i] == s) warnings.push_back("stage " + N(int64_t(stage)) + ": the texture is render target " + N(i));
+          if (targets_[i] == s) {
+            warnings.push_back("render target bound as texture: stage " + N(int64_t(stage)) + " is render target " + N(i));
+            if (Logging()) Note("render target bound as texture", N(int64_t(stage)) + "|" + N(i), 0);
+          }
         s->Release();
       }
     }

@@ -137,7 +137,8 @@ void SetDrawLogging(bool on);
 void SetReferencePrograms(bool on);
 // Draws refused by the checks, with the reason, since the last clear.
 std::vector<std::string> DrawProblems(const IDirect3DDevice9* device);
-// Draws made while a bound texture was also a bound render target, since the last clear.
+// Draws made while a bound texture was also a bound render target, since the
+// last clear: "render target bound as texture: stage S is render target T".
 std::vector<std::string> DrawWarnings(const IDirect3DDevice9* device);
 // Bound-state queries.
 const IDirect3DBaseTexture9* BoundTexture(const IDirect3DDevice9* device, DWORD stage);

@@ -1,0 +1,364 @@
+// The renderer's stages after the scene: edge softening and outlines,
+// volumetric light, the under-water view, and post-processing with its
+// routing of tone mapping, bloom, motion blur, depth of field and combine
+// between the scene image, the work images and the output.
+//
+// Section index: conditions; edge softening; volumetric and under water;
+// post-processing routing; the effects.
+#include <cmath>
+
+#include "base/time.h"
+#include "graphics/display.h"
+#include "graphics/effect_groups.h"
+#include "graphics/main_shader.h"
+#include "graphics/renderer.h"
+#include "graphics/renderer_draw.h"
+#include "graphics/scene_hooks.h"
+#include "graphics/vtx_ind_buf.h"
+#include "platform/d3d9/d3d9_types.h"
+
+namespace MV {
+using namespace RendererDraw;
+
+// --- conditions ---------------------------------------------------------------------------------------
+Bool RendererClass::bloomNeeded() const {
+  return Abs(D.bloomOriginal() - 1) > 0.0002f || Abs(D.bloomScale()) > 0.0002f || Abs(D.bloomContrast() - 1) > 0.0002f;
+}
+Bool RendererClass::hdrRuns() const { return D.hdr() && allowHdr && lumChainNum > 0; }
+Bool RendererClass::motionBlurRuns() const {
+  return D.motionMode() != MOTION_NONE && MainViewport.perspective() && canReadDepth();
+}
+Bool RendererClass::dofRuns() const { return D.dofMode() != DOF_NONE && D.dofPower() > 0.0002f && canReadDepth(); }
+Bool RendererClass::ditherRuns() const { return D.dither() && D.hpRt() && MainShader.Dither && !target; }
+
+Bool RendererClass::edgeSoftenAvailable() const {
+  if (D.multiSample() > 1) return false;
+  switch (D.edgeSoftenMode()) {
+    case EDGE_SOFTEN_SOFTEN: return MainShader.EdgeSoften && D.edgeSoftenPower() > 0.0002f && canReadDepth();
+    case EDGE_SOFTEN_SOFTEN_F: return MainShader.EdgeSoftenF && D.edgeSoftenPower() > 0.0002f && canReadDepth();
+    case EDGE_SOFTEN_FXAA: return MainShader.FXAA != null;
+    case EDGE_SOFTEN_MLAA: return MainShader.MLAAEdge && MainShader.MLAABlend && MainShader.MLAA && mlaaArea;
+    default: return false;
+  }
+}
+
+// --- edge softening -----------------------------------------------------------------------------------
+Image* RendererClass::edgeSoften(Image* p) {
+  // 1.
+  if (edgeSoftenAvailable()) {
+    DisplayState::alpha(ALPHA_OFF);
+    Image* r = p == &col ? &nrm : &col;
+    const Int mode = D.edgeSoftenMode();
+    if (mode == EDGE_SOFTEN_FXAA) {
+      set(r, null, true);
+      DrawFrom(MainShader.FXAA, p);
+    } else if (mode == EDGE_SOFTEN_MLAA) {
+      Image* s = (col.superSample() || (!lum.isRT() && tmp.isRT())) ? &lum : &tmp; // fewer samples in lum
+      DisplayState::stencil(STENCIL_BIT6_SET);
+      DisplayState::stencilRef(64);
+      set(s, &ds, true);
+      D.clearCol(Color(0, 0, 0, 0));
+      DrawFrom(MainShader.MLAAEdge, p);
+      SetImage("Col1", mlaaArea());
+      DisplayState::stencil(STENCIL_BIT6_TEST);
+      set(&tmpOutline, &ds, true);
+      D.clearCol(Color(0, 0, 0, 0));
+      DrawFrom(MainShader.MLAABlend, s);
+      SetImage("Col1", &tmpOutline);
+      p->copyHw(*r, false);
+      set(r, &ds, true);
+      DrawFrom(MainShader.MLAA, p);
+      DisplayState::stencil(STENCIL_NONE);
+    } else {
+      set(r, null, true);
+      SetParam("Step", D.edgeSoftenPower());
+      DrawFrom(mode == EDGE_SOFTEN_SOFTEN_F ? MainShader.EdgeSoftenF : MainShader.EdgeSoften, p);
+    }
+    p = r;
+  }
+  // 2. The outline drawers open the outline target themselves (beginOutline).
+  if (MainShader.Outline && MainShader.OutlineSS) pass(RM_OUTLINE);
+  // 3.
+  if (col.superSample() && p != &tmp) {
+    const RectI view = D.viewRectI();
+    p->copyHw(tmp, false, null, &view, true);
+    p = &tmp;
+  }
+  // 4.
+  ShaderTech* outline = (col.superSample() && canReadDepth()) ? MainShader.OutlineSS : MainShader.Outline;
+  if (outlineBegun && outline) {
+    SetParam("Highlight", Vec4(0, 0, 0, 0));
+    set(p, null, true);
+    DisplayState::bias(BIAS_NONE);
+    DisplayState::samplersLinearClamp();
+    DisplayState::alpha(ALPHA_BLEND_DEC);
+    SetImage("Col1", &tmpOutline);
+    DrawFrom(outline, p);
+  }
+  return p;
+}
+
+void RendererClass::beginOutline(const Color& color) {
+  SetParam("Highlight", Vec4(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f));
+  if (outlineBegun) return;
+  outlineBegun = true;
+  set(&tmpOutline, col.superSample() ? &ds : &backDS, true);
+  D.clearCol(Color(0, 0, 0, 0));
+  DisplayState::alpha(ALPHA_OFF);
+  DisplayState::samplersDefault();
+  DisplayState::bias(BIAS_OUTLINE);
+}
+
+// --- volumetric and under water -------------------------------------------------------------------------
+void RendererClass::volumetric(Image* p) {
+  if (!hasVolLight) return;
+  VolumetricLightsGroup& g = Effects.volumetricLights;
+  g.load();
+  set(p, null, true);
+  SetParam("VolMax", Vec(D.volMax(), D.volMax(), D.volMax()));
+  DisplayState::alpha(D.volAdd() ? ALPHA_ADD : ALPHA_BLEND_DEC);
+  DrawFrom(g.tech(D.volAdd() ? "VolumetricA" : "Volumetric"), &quarterC);
+}
+
+Image* RendererClass::underWater(Image* p) {
+  SceneHooks& h = GraphicsSceneHooks;
+  WaterUnder u;
+  if (!(h.waterUnder && h.waterUnder(u)) || !canReadDepth()) return p;
+  WaterGroup& g = Effects.water;
+  g.load();
+  const Bool refract = u.refract > 0.0002f;
+  Image* dest = p;
+  if (refract) { // refraction reads p, so it draws elsewhere
+    if (ssNrm.is() && &ssNrm != p) dest = &ssNrm;
+    else if (tmp.is() && &tmp != p) dest = &tmp;
+    else dest = p == &col ? &nrm : &col;
+  }
+  set(dest, null, true);
+  DisplayState::alpha(refract ? ALPHA_OFF : ALPHA_BLEND_DEC);
+  SetParam("Step", Time.time());
+  SetParam("WaterPlnPos", u.plane_pos);
+  SetParam("WaterPlnNrm", u.plane_nrm);
+  const Flt under = Mid(u.under, 0.0f, 1.0f);
+  SetParam("WaterUnder", under);
+  SetParam("WaterUnderRfr", u.refract * under);
+  SetParam("WaterDns", Vec2(Mid(u.density, 0.0f, 0.9999f), u.density_add));
+  SetParam("WaterUnderCol0", u.color[0]);
+  SetParam("WaterUnderCol1", u.color[1]);
+  DrawFrom(g.tech(refract ? "UnderR" : "Under"), p);
+  return dest;
+}
+
+// --- post-processing routing ------------------------------------------------------------------------------
+Image* RendererClass::postProcess(Image* p, Bool allow_combine) {
+  // 1-2. Which effects run.
+  DisplayState::alpha(ALPHA_OFF);
+  if (!ImageTI[p->hwType()].a || !allowGlow) hasGlow = false;
+  const Bool tone = hdrRuns(), bloom_runs = bloomNeeded() || hasGlow, blur = motionBlurRuns(), focus = dofRuns(),
+             comb = combine && canReadDepth() && allow_combine, dither = ditherRuns();
+  // 3. The back buffer and multisampled surfaces are not read as textures.
+  Image* cur = p;
+  if ((cur == &back || cur->isRT()) && (tone || bloom_runs || blur || focus || comb)) {
+    cur->copyHw(tmp, false);
+    cur = &tmp;
+  }
+  // 4. Each effect from the current image into its destination, in order.
+  // Where the destination is the current image itself the draw reads the
+  // image it renders to; the device stand-in reports such draws.
+  if (tone) {
+    Image* dest = (!bloom_runs && !blur && !focus && !comb && !target) ? &back : cur;
+    hdrUpdate(cur, dest);
+    cur = dest;
+  }
+  if (bloom_runs) {
+    Image* dest = (!blur && !focus && !comb && !target) ? &back : cur;
+    bloom(cur, dest, dither && !focus);
+    cur = dest;
+  }
+  if (blur) {
+    Image* dest;
+    if (!focus && !comb && !target) dest = &back;
+    else if (ssNrm.is() && &ssNrm != cur) dest = &ssNrm;
+    else if (&tmp != cur) dest = &tmp;
+    else dest = &col;
+    motionBlur(cur, dest, dither && !focus);
+    cur = dest;
+  }
+  if (focus) {
+    Image* dest = (!comb && !target) ? &back : cur;
+    dof(cur, dest, dither);
+    cur = dest;
+  }
+  if (comb) {
+    Image* dest = target ? cur : &back;
+    combineFinal(cur, dest);
+    cur = dest;
+  }
+  // 5. Onto the output.
+  Image* out = target ? target : &back;
+  if (cur != out) {
+    if (target) {
+      const RectI view = D.viewRectI();
+      cur->copyHw(*target, false, &view, &view);
+    } else {
+      set(&back, &backDS, true);
+      if (dither && ImageTI[cur->hwType()].highPrecision) DrawFrom(MainShader.Dither, cur);
+      else MainShader.draw(cur);
+    }
+  }
+  return out;
+}
+
+// --- the effects ----------------------------------------------------------------------------------------
+namespace {
+// "D" when dithering is asked, the scene image is high-precision and the output is not.
+Bool DitherLetter(Bool dither, const Image* src, const Image* dest) {
+  return dither && ImageTI[src->hwType()].highPrecision && !ImageTI[dest->hwType()].highPrecision;
+}
+} // namespace
+
+void RendererClass::hdrUpdate(Image* src, Image* dest) {
+  HdrGroup& g = Effects.hdr;
+  g.load();
+  const Bool partial = Partial();
+  for (Int i = 0; i < lumChainNum; i++) {
+    set(&lumChain[i], null, true);
+    VI.wrap();
+    Str8 name = i ? "HdrDS1" : "HdrDS0";
+    if (!i && partial) name += "C";
+    if (!i && D.hdrWeighted()) name += "W";
+    DrawFrom(g.tech(name), i ? &lumChain[i - 1] : src);
+  }
+  const Flt a = Mid(1 / D.hdrSpeed(), 0.000035f, 0.999965f);
+  SetParam("Step", std::pow(a, Time.d()));
+  SetImage("Lum", &lumAdapted[lumIndex]);
+  lumIndex ^= 1;
+  set(&lumAdapted[lumIndex], null, true);
+  DrawFrom(g.tech("HdrUpdate"), lumChainNum ? &lumChain[lumChainNum - 1] : null);
+  SetImage("Lum", &lumAdapted[lumIndex]);
+  set(dest, null, true);
+  DrawFrom(g.tech("Hdr"), src);
+}
+
+void RendererClass::bloom(Image* src, Image* dest, Bool dither) {
+  const Bool half = D.bloomHalf(), proper = hasGlow || D.bloomScale() != 0, partial = Partial();
+  Image *first = half ? &halfA : &quarterA, *second = half ? &halfB : &quarterB;
+  set(first, null, true);
+  Str8 name = "Bloom";
+  if (hasGlow) name += "G";
+  name += "DS";
+  if (proper && partial) name += "C";
+  if (half || !proper) name += "H";
+  DrawFrom(MainTech(name), src);
+  if (proper) {
+    if (D.bloomOverbright()) {
+      set(second, null, true);
+      DrawFrom(MainShader.MaxX, first);
+      set(first, null, true);
+      DrawFrom(MainShader.MaxY, second);
+    }
+    for (Int i = 0; i < D.bloomBlurs(); i++) {
+      set(second, null, true);
+      DrawFrom(D.bloomSamples() ? MainShader.BlurXH : MainShader.BlurX, first);
+      set(first, null, true);
+      DrawFrom(D.bloomSamples() ? MainShader.BlurYH : MainShader.BlurY, second);
+    }
+  }
+  set(dest, null, true);
+  SetImage("Col1", first);
+  DrawFrom(MainTech(DitherLetter(dither, src, dest) ? "BloomD" : "Bloom"), src);
+}
+
+void RendererClass::motionBlur(Image* src, Image* dest, Bool dither) {
+  MotionBlurGroup& g = Effects.motionBlur;
+  g.load();
+  const Bool partial = Partial();
+  Str8 convert = objectVelocityUsed() ? "MBlurConvertH" : "MBlurConvert";
+  if (!objectVelocityUsed()) SetParam("MatrixVel", Vec4(0, 0, 0, 0)); // no object moves of its own
+  if (partial) convert += "C";
+  const Int leaks = D.shaderModel() == SM_2 ? 0 : D.motionLeaks();
+  set(&quarterC, null, true);
+  DrawFrom(g.tech(convert), &vel);
+  set(&quarterB, null, true);
+  DrawFrom(g.tech(leaks ? "OverlapXH" : "OverlapX"), &quarterC);
+  set(&quarterA, null, true);
+  DrawFrom(g.tech(leaks ? "OverlapYH" : "OverlapY"), &quarterB);
+  if (leaks == 2 || leaks == 3) {
+    set(&quarterB, null, true);
+    Str8 name = "LeakRemove";
+    if (leaks == 3) name += "H";
+    if (partial) name += "C";
+    DrawFrom(g.tech(name), &quarterA);
+    SetImage("Col1", &quarterB);
+  } else {
+    SetImage("Col1", &quarterA);
+  }
+  set(dest, null, true);
+  Str8 name = "MBlur";
+  if (D.motionSmooth()) name += "H";
+  if (partial) name += "C";
+  if (DitherLetter(dither, src, dest)) name += "D";
+  DrawFrom(g.tech(name), src);
+}
+
+void RendererClass::dof(Image* src, Image* dest, Bool dither) {
+  DepthOfFieldGroup& g = Effects.depthOfField;
+  g.load();
+  const Bool half = D.dofHalf(), partial = Partial();
+  Image *first = half ? &halfA : &quarterA, *second = half ? &halfB : &quarterB;
+  if (D.dofMode() == DOF_HIGH && D.shaderModel() != SM_2) {
+    set(&quarterC, null, true);
+    DrawFrom(g.tech(partial ? "DofDSHC" : "DofDSH"), src);
+    set(first, null, true);
+    DrawFrom(g.tech("DofCopy"), &quarterC);
+    SetImage("Col1", &quarterC);
+    for (Int i = 0; i < D.dofBlurs(); i++) {
+      set(second, null, true);
+      DrawFrom(g.tech("DofBXH"), first);
+      set(first, null, true);
+      DrawFrom(g.tech("DofBYH"), second);
+    }
+  } else {
+    set(first, null, true);
+    DrawFrom(g.tech(partial ? "DofDSC" : "DofDS"), src);
+    for (Int i = 0; i < D.dofBlurs(); i++) {
+      set(second, null, true);
+      DrawFrom(g.tech("DofBX"), first);
+      set(first, null, true);
+      DrawFrom(g.tech("DofBY"), second);
+    }
+  }
+  set(dest, null, true);
+  SetImage("Col1", first);
+  DrawFrom(g.tech(DitherLetter(dither, src, dest) ? "DofD" : "Dof"), src);
+}
+
+void RendererClass::combineFinal(Image* src, Image* dest) {
+  const Bool ss = col.superSample() != 0;
+  if (ss) {
+    set(&ssAlpha, null, true);
+    DisplayState::alpha(ALPHA_OFF);
+    DrawFrom(MainShader.CombineSSAlpha, &linDepth);
+    SetImage("Col1", &ssAlpha);
+  }
+  set(dest, null, true);
+  DisplayState::alpha(ALPHA_BLEND);
+  DrawFrom(D.multiSample() > 1 ? MainShader.CombineMS : ss ? MainShader.CombineSS : MainShader.Combine, src);
+}
+
+// --- debug drawing after the frame ------------------------------------------------------------------------
+void RendererClass::rebuildDepth() {
+  ShaderTech* tech = MainTech(MainViewport.perspective() ? "RebuildDepthP" : "RebuildDepth");
+  if (!tech) return;
+  const ALPHA_MODE alpha = DisplayState::alpha(ALPHA_OFF_DEPTH);
+  for (Byte i = 0; i < 4; i++) DisplayState::colWrite(0, i);
+  DisplayState::depthFunc(Platform::D3D9::D3DCMP_ALWAYS);
+  DisplayState::zLock(true);
+  DrawFrom(tech, &linDepth);
+  DisplayState::zUnlock();
+  for (Byte i = 0; i < 4; i++) DisplayState::colWrite(15, i);
+  DisplayState::depthFunc(Platform::D3D9::D3DCMP_LESSEQUAL);
+  DisplayState::alpha(alpha);
+}
+
+Bool RendererClass::rebuildDepthNeededForDebugDrawing() const { return D.multiSample() > 1 || D.superSample() != 0; }
+} // namespace MV

@@ -1,0 +1,91 @@
+// The scene effects the renderer's frame calls: water, sky, clouds, fog, the
+// sun and stars, lights, the per-pass draw lists, fur and the particles'
+// first technique. Their subsystems register these when they arrive; an
+// entry left null answers "nothing to draw" (no water, no sky, no lights,
+// empty draw lists, no mask, no image, no technique).
+#pragma once
+#include "graphics/renderer.h"
+
+namespace MV {
+struct Image;
+struct ShaderTech;
+
+// The water's under-water view of this frame.
+struct WaterUnder {
+  Vec plane_pos{0, 0, 0}, plane_nrm{0, 1, 0}; // the surface in camera space
+  Flt under = 0;                              // fraction of the view under the surface
+  Flt refract = 0, density = 0, density_add = 0;
+  Vec color[2] = {Vec(0, 0, 0), Vec(0, 0, 0)};
+};
+
+// One light of the frame, as the renderer chooses among them.
+struct SceneLight {
+  Int  type = 0; // 1 directional
+  Bool shadow = false;
+};
+
+struct SceneHooks {
+  // Water.
+  void (*waterPrepare)() = null;        // may call Renderer.requestMirror
+  Bool (*waterVisible)() = null;        // seen this frame
+  Bool (*waterThroughRenderer)() = null; // drawn by the renderer's water stage
+  Bool (*waterKeepDepth)() = null;
+  Flt  (*waterRefract)() = null;
+  void (*waterDrawSurfaces)() = null;   // its surfaces into its own targets
+  void (*waterDraw)() = null;           // itself onto the bound target
+  void (*waterApplyPrepare)() = null;
+  void (*waterLum)() = null;            // its part of the light buffer
+  Bool (*waterUnder)(WaterUnder& out) = null;
+  void (*waterCreate)() = null;
+  void (*waterDel)() = null;
+
+  // Sky, clouds, fog, sun and stars.
+  Bool   (*skyIs)() = null;
+  void   (*skyDraw)() = null;
+  void   (*skyStep)(RENDER_MODE pass) = null; // the sky's step of the blend and behind passes
+  void   (*skyFrameEnd)() = null;
+  void   (*skyCreate)() = null;
+  void   (*skyDel)() = null;
+  Image* (*cloudsDraw)() = null;             // the sun-ray mask, or null
+  void   (*cloudsCreate)() = null;
+  void   (*cloudsDel)() = null;
+  void   (*fogBeforeSky)() = null;
+  void   (*fogAfterSky)() = null;
+  void   (*astrosPrepare)() = null;
+  void   (*astrosDraw)() = null;
+  void   (*astrosDel)() = null;
+  void   (*sunRaysDraw)(Image* scene, Image* mask) = null;
+
+  // Lights.
+  Int  (*lightsNum)() = null;
+  SceneLight (*light)(Int i) = null;
+  void (*lightsPrepare)() = null;             // preparation and sorting
+  void (*lightsDrawDeferred)() = null;        // into the light buffer
+  void (*lightDrawForward)(Int i) = null;     // the lit base pass
+  void (*lightDrawAdd)(Int i) = null;         // an additive pass
+  void (*lightSetShader)(Int i) = null;       // the shader light; -1: a default directional one
+  void (*lightsClear)() = null;               // the frame's list emptied
+  void (*lightsCreate)() = null;
+  void (*lightsDel)() = null;
+  void (*frustumRestore)() = null;            // the camera frustum again
+
+  // Draw lists and the world's areas.
+  void (*drawList)(RENDER_MODE pass) = null;  // the pass's list, drawn and emptied
+  void (*drawListEmpty)(RENDER_MODE pass) = null; // emptied without drawing
+  void (*drawListsClear)() = null;
+  void (*drawListsReset)() = null;            // counters, as a frame starts
+  void (*earlyZBegin)() = null;
+  void (*earlyZEnd)() = null;
+  void (*areasSelect)() = null;
+  void (*areasMirror)(Bool begin) = null;     // swap to the mirror's areas and back
+
+  // Fur and particles.
+  Image*      (*furImage)() = null;
+  void        (*furCreate)() = null;
+  ShaderTech* (*particlesFirstTech)() = null; // the billboards' default technique
+  void        (*particlesCreate)() = null;    // the shared index buffer
+  void        (*particlesDel)() = null;
+  void        (*meshesDel)() = null;          // device data of meshes and materials
+};
+extern SceneHooks GraphicsSceneHooks;
+} // namespace MV
