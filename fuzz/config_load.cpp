@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MVFuzz::Setup();
   std::string path = MVFuzz::WriteScratch("engine.txt", data, size);
   FUZZ_CHECK(ConfigLoad(MVFuzz::EngineName(path)));
-  FUZZ_CHECK(UInt(Renderer.type) <= 2);
+  FUZZ_CHECK(UInt(Renderer.type()) <= 2);
   FUZZ_CHECK(D.superSample() <= 5);
   FUZZ_CHECK(D.texFilter() >= 1 && D.texFilter() <= 16);
   FUZZ_CHECK(D.texLod() <= 16 && D.maxLights() <= 8 && D.motionLeaks() <= 3);

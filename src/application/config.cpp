@@ -81,7 +81,7 @@ void ConfigSave(const Str& name) {
   f.put("Height           = ", h);
   f.put("Fullscreen       = ", Int(D.full()));
   f.put("Sync             = ", Int(D.sync()));
-  f.put("Renderer         = ", Int(Renderer.type));
+  f.put("Renderer         = ", Int(Renderer.type()));
   f.putLine(Str("Aspect           = ") + AspectToText(D.aspectDisplayWant()));
   f.put("MultiSample      = ", Int(D.multiSample()));
   f.put("SuperSample      = ", Int(D.superSample()));
@@ -154,7 +154,7 @@ const ConfigKey ConfigKeys[] = {
     {"Height", [](FileText& f) { Stored::y(f.getInt()); }},
     {"Fullscreen", [](FileText& f) { Stored::full(f.getBool()); }},
     {"Sync", [](FileText& f) { Stored::sync(f.getBool()); }},
-    {"Renderer", [](FileText& f) { Renderer.type = RENDER_TYPE(ConfigInt(f, 0, 2)); }},
+    {"Renderer", [](FileText& f) { Renderer.type(RENDER_TYPE(ConfigInt(f, 0, 2))); }},
     {"MultiSample", [](FileText& f) { Stored::multiSample(ConfigByte(f, 0, 255)); }},
     {"SuperSample", [](FileText& f) { Stored::superSample(ConfigByte(f, 0, 5)); }},
     {"EdgeSoften", [](FileText& f) { D.edgeSoftenMode(EDGE_SOFTEN_MODE(ConfigInt(f, 0, 4))); }},

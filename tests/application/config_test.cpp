@@ -55,7 +55,7 @@ class ConfigTest : public MVTest::FrameFixture {
 
 // Every setting the file holds, in the order it writes them.
 std::vector<double> ConfigTestSettings() {
-  return {Dbl(D.x()), Dbl(D.y()), Dbl(D.full()), Dbl(D.sync()), Dbl(Renderer.type), D.aspectDisplayWant(),
+  return {Dbl(D.x()), Dbl(D.y()), Dbl(D.full()), Dbl(D.sync()), Dbl(Renderer.type()), D.aspectDisplayWant(),
           Dbl(D.multiSample()), Dbl(D.superSample()), Dbl(D.edgeSoftenMode()), Dbl(D.bumpMode()),
           Dbl(D.tesselation()), Dbl(D.shadowMode()), Dbl(D.shadowSoft()), Dbl(D.shadowJitter()),
           Dbl(D.shadowMapNum()), Dbl(D.shadowMapSize()), Dbl(D.cloudsMapSize()), Dbl(D.motionMode()),
@@ -118,7 +118,7 @@ TEST_F(ConfigTest, ASavedFileLoadsBackEverySetting) {
   // Every setting away from its default and inside its limits.
   D.mode(1280, 720, 1);
   D.sync(true);
-  Renderer.type = RT_SIMPLE;
+  Renderer.type(RT_SIMPLE);
   D.aspectDisplay(16.0f / 10).multiSample(4).superSample(3).edgeSoftenMode(EDGE_SOFTEN_MODE(3)).bumpMode(BUMP_MODE(1));
   D.tesselation(true).shadowMode(SHADOW_MODE(1)).shadowSoft(2).shadowJitter(true).shadowMapNum(3);
   D.shadowMapSize(2048).cloudsMapSize(128).motionMode(MOTION_MODE(2)).motionSmooth(true).motionLeaks(3);
@@ -162,7 +162,7 @@ TEST_F(ConfigTest, ValuesAreBroughtIntoRangeAndWordsThatAreNoKeyAreSkipped) {
       {"VolumeMusic = -2", [] { return SoundVolume.music(); }, 0},
       {"MotionBlurLeaks = 9", [] { return D.motionLeaks(); }, 3},
       {"Gamma = -3", [] { return D.gamma(); }, -1},
-      {"Renderer = 7", [] { return Renderer.type; }, 2},
+      {"Renderer = 7", [] { return Renderer.type(); }, 2},
       {"SuperSample = 9", [] { return D.superSample(); }, 5},
       {"GuiSkin = 300", [] { return ConfigTestSkin; }, 44}, // the low 8 bits
       {"Aspect = 16:9", [] { return D.aspectDisplayWant(); }, 16.0 / 9},

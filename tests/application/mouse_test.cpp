@@ -13,6 +13,7 @@ using MVTest::InputFixture;
 using MVTest::Remake;
 
 namespace mouse_test {
+namespace PW = ::Platform::Win32;
 class MouseTest : public InputFixture {
  protected:
   // The rectangle the Windows cursor is held in; "free" when none.
@@ -368,6 +369,7 @@ TEST_F(MouseCursorTest, AFailedIconBuildLeavesTheSoftwareCursor) {
 } // namespace mouse_test
 
 namespace mouse_test {
+namespace PW = ::Platform::Win32;
 TEST_F(MouseCursorTest, TheEngineDrawsItsCursorAtThePixelAlignedPosition) {
   DisplayHooks saved = GraphicsDisplayHooks; // the batcher's buffers for this test only
   VtxIndBuf::registerHooks();
