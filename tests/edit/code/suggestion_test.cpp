@@ -12,6 +12,7 @@
 
 namespace SuggestionTest {
 using namespace MV;
+using MVTest::Txt;
 
 TEST(SuggestionScoring, MatchRunAndScore) {
   Int bonus = -1;
