@@ -143,4 +143,151 @@ TEST_F(Export, FilesOfSmallScripts) {
   }
 }
 
+// A script using most of what the export converts, compiled as C++ with a
+// stand-in for the engine's precompiled header and the shared header.
+const std::vector<std::string> GameScript = {
+    "namespace Game",
+    "{",
+    "   enum KIND {KIND_A, KIND_B}",
+    "   struct Item",
+    "   {",
+    "      int   count = 1;",
+    "      flt   weight = 0.5;",
+    "      KIND  kind = KIND_A;",
+    "      Item* next;",
+    "      static int made = 0;",
+    "",
+    "      int total(int extra = 0) {return count + extra;}",
+    "      Item* last() {Item* i = this; while(i.next)i = i.next; return i;}",
+    "   }",
+    "}",
+    "template<T> struct Box",
+    "{",
+    "   T value;",
+    "   T get() {return value;}",
+    "}",
+    "struct Pair",
+    "{",
+    "   int a = 1, b = 2;",
+    "   Pair(int first) {a = first;}",
+    "   static Pair make() {Pair p(3); return p;}",
+    "}",
+    "const int LIMIT = 8;",
+    "int counter = 3, other;",
+    "cchar* title = \"Box\";",
+    "char8 tag = 8'x';",
+    "int sum(Game.Item* item, int add = 2)",
+    "{",
+    "   Game.Item local;",
+    "   Box<int> box;",
+    "   return item.total(add) + local.count + Game.Item.made + LIMIT + box.get();",
+    "}",
+};
+
+TEST_F(Export, CompilesAsCpp) {
+  exportScript(GameScript, true);
+  EXPECT_EQ(msgs.elms(), 0);
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("stdafx.h"), "#pragma once\ntypedef float flt;\ntypedef const char16_t cchar;\n"
+                                                       "typedef char char8;\nconst int LIMIT = 8;\n"));
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("$$headers.h"), "#pragma once\n#include \"$Game.KIND.h\"\n#include \"$Game.Item.h\"\n"
+                                                         "#include \"$Box.h\"\n#include \"$Pair.h\"\n#include \"src.h\"\n"
+                                                         "#include \"src.template.h\"\n"));
+  std::string cmd = std::string(MV_TEST_CXX) + " -std=c++20 -fsyntax-only -Wno-unused -I " + dir.path() + " " +
+                    dir.file("src.cpp") + " > " + dir.file("gcc.txt") + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << MVTest::ReadFile(dir.file("gcc.txt")) << Text(dir.file("src.cpp"));
+}
+
+// Exporting an unchanged script writes nothing; a changed one rewrites only
+// what changed, and never dates it back to the script's time.
+TEST_F(Export, UnchangedFilesAreNotRewritten) {
+  Edit::Source& s = exportScript(GameScript);
+  const char*   names[] = {"src.cpp", "src.h", "src.template.h", "$Game.Item.h", "$Game.KIND.h", "$Box.h", "$Pair.h"};
+  const long long old = 1000000000; // 2001
+  std::vector<std::string> bytes;
+  for (const char* n : names) {
+    ASSERT_TRUE(MVTest::Exists(dir.file(n))) << n;
+    bytes.push_back(MVTest::ReadFile(dir.file(n)));
+    SetModTime(dir.file(n), old);
+  }
+  exportAgain(s);
+  for (size_t i = 0; i < std::size(names); i++) {
+    EXPECT_EQ(ModTime(dir.file(names[i])), old) << names[i];
+    EXPECT_EQ(MVTest::ReadFile(dir.file(names[i])), bytes[i]) << names[i];
+  }
+  // a member that became a pointer changes how the function reads it
+  sources.clear();
+  std::vector<std::string> changed = GameScript;
+  changed[34] = "   return item.total(add) + local.next.count + LIMIT;";
+  Edit::Source& t = exportScript(changed);
+  EXPECT_NE(ModTime(dir.file("src.cpp")), old);
+  EXPECT_NE(Text(dir.file("src.cpp")).find("local.next->count"), std::string::npos);
+  EXPECT_EQ(ModTime(dir.file("$Game.Item.h")), old);
+  (void)t;
+}
+
+// A dot whose left side cannot be typed is written as "::" and reported.
+TEST_F(Export, UntypedDotIsReported) {
+  Edit::Source& s = exportScript({"void f()", "{", "   mystery.call();", "   mystery.call();", "}"});
+  EXPECT_NE(file("src.cpp").find("mystery::call();\n   mystery::call();"), std::string::npos);
+  ASSERT_EQ(msgs.elms(), 2);
+  for (Int i = 0; i < 2; i++) {
+    EXPECT_EQ(Txt(msgs[i].text), "Can't determine the type of the expression");
+    EXPECT_EQ(msgs[i].type, COMPILE_WARNING);
+    Int at = -1;
+    for (Int k = 0; k < s.tokens.elms(); k++)
+      if (s.tokens[k] == msgs[i].token) at = k;
+    EXPECT_EQ(at, 6 + i * 6) << Txt(s.tokens[6]->text.asStr());
+  }
+  // exporting again reports each place once
+  exportAgain(s);
+  EXPECT_EQ(msgs.elms(), 2);
+}
+
+// Broken and hostile scripts: whatever can be written is, nothing crashes.
+TEST_F(Export, BrokenScriptsExportWhatTheyCan) {
+  const std::vector<std::vector<std::string>> scripts = {
+      {"class A", "{", "   int x = 1;", "   void f() {x = 2;"},
+      {"class A {int x;} }", "}", "void g(){"},
+      {"#define GET(o) o.x", "class A {int x;}", "A a;", "int f(){return GET(a);}"},
+      {"#define CLS class M {int v = 1;}", "CLS", "void f(){}"},
+      {"namespace N {", "enum E {"},
+      {"template<T> void t(T a) {", "for(", "if"},
+      {"int a = 1, b(2), c = a.b.c.d;", ". . ::", "}}}"},
+      {"class S { S(int x = 0) : {} }", "class T : S { T(); int y = 1; }"},
+      {},
+  };
+  for (const auto& lines : scripts) {
+    MVTest::TempDir d;
+    Edit::Source&   s = source(lines);
+    s.path = P(d.file("src.mv"));
+    Memc<CompileMessage> m;
+    s.exportHeaders(P(d.path() + "/"), P(d.file("src.cpp")), &m);
+    s.exportCpp(P(d.path() + "/"), P(d.file("src.cpp")), true, &m);
+    EXPECT_TRUE(MVTest::Exists(d.file("src.cpp"))) << lines.size();
+    EXPECT_TRUE(MVTest::Exists(d.file("src.h")));
+    sources.clear();
+  }
+}
+
+// The token scans the export is built on.
+TEST_F(Export, TokenScans) {
+  Edit::Source& s = source({"int a, *b; class C {void f() {{}} int g;} template<T> class D {} <U> void h(U u);"});
+  auto at = [&](const char* text, int nth = 0) {
+    for (Int i = 0; i < s.tokens.elms(); i++)
+      if (Txt(s.tokens[i]->text.asStr()) == text && !nth--) return i;
+    return Int(-1);
+  };
+  EXPECT_EQ(s.nextSemicolon(0), at(";"));
+  EXPECT_EQ(s.nextSemicolon(s.tokens.elms()), -1);
+  EXPECT_EQ(s.blockEnd(at("class")), at("}", 2));    // over the nested blocks to the class's end
+  EXPECT_EQ(s.blockEnd(at("{", 2)), at("}", 0));     // an inner block alone
+  EXPECT_EQ(s.blockEnd(at("}", 1)), at("}", 1));     // an unmatched "}" ends at once
+  EXPECT_EQ(s.statementStart(at("g")), at("int", 1));
+  EXPECT_TRUE(s.firstDeclarator(s.tokens[at("a")]->symbol()));
+  EXPECT_FALSE(s.firstDeclarator(s.tokens[at("b")]->symbol()));
+  Int t_open = at("<T"), u_open = at("<T", 1);
+  EXPECT_FALSE(s.templateWithoutKeyword(t_open)); // "template" is written
+  EXPECT_TRUE(s.templateWithoutKeyword(u_open));  // after "}"
+  EXPECT_TRUE(s.needsTypename(s.tokens[t_open + 1]->symbol()));
+}
 } // namespace ExportTest
