@@ -110,6 +110,17 @@ const ExportRow Rows[] = {
       {"$Colors.TONE.h", {"SEP", "namespace Colors{", "SEP", "enum TONE", "{", "   DARK,", "   LIGHT,", "};", "SEP", "} // namespace Colors", "SEP", ""}},
       {"src.cpp", {"SEP", "#include \"stdafx.h\"", "SEP", "namespace Colors", "{", "}", "cchar* name = u\"tone\";", "char8 mark = 'x';", "SEP", "// CLASS STATIC MEMBERS", "SEP", "// CLASS METHODS", "SEP", ""}},
       {"src.h", {"SEP", "// VARIABLES", "SEP", "extern cchar* name ;", "extern char8 mark ;", "SEP", "// FUNCTIONS", "SEP", "SEP", ""}}}},
+    {"a template class with an initial value, a nested type, a typedef'd struct and a friend",
+     {"template<T> class Grid", "{", "   class Cell {int v = 0;}", "   T size = 4;", "   Cell first() {Cell c; return c;}", "}",
+      "class Outer", "{", "   class Inner {int v = 2;}", "   Inner make() {Inner i; return i;}", "   friend int peek(Outer o) {return 1;}", "}",
+      "typedef struct {int a;} Plain;"},
+     {
+      {"$Grid.h", {"SEP", "template<typename T> class Grid", "{", "   class Cell {int v ; public: Cell();};", "   T size ;", "   Cell first();", "", "public:", "   Grid();", "};", "SEP", ""}},
+      {"$Outer.h", {"SEP", "class Outer", "{", "   class Inner {int v ; public:Inner();};", "   Inner make();                   ", "   friend int peek(Outer o);       ", "};", "SEP", ""}},
+      {"$nameless-0.h", {"SEP", "typedef struct {int a;} Plain;", "SEP", ""}},
+      {"src.cpp", {"SEP", "#include \"stdafx.h\"", "SEP", "// CLASS STATIC MEMBERS", "SEP", "// CLASS METHODS", "SEP", "   Outer::Inner Outer::make() {Inner i; return i;}", "   int peek(Outer o) {return 1;}", "Outer::Inner::Inner() : v(2) {}", "SEP", ""}},
+      {"src.h", {"SEP", "// VARIABLES", "SEP", "SEP", "// FUNCTIONS", "SEP", "SEP", ""}},
+      {"src.template.h", {"SEP", "template<typename T>", "   Grid<T>::Cell Grid<T>::first() {Cell c; return c;}", "", "template<typename T>", "Grid<T>::Grid() : size(4) {}", "template<typename T>", "Grid<T>::Cell::Cell() : v(0) {}", "SEP", ""}}}},
 };
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -184,17 +195,33 @@ const std::vector<std::string> GameScript = {
     "}",
 };
 
+// Each script with the headers the shared header would include, in order.
 TEST_F(Export, CompilesAsCpp) {
-  exportScript(GameScript, true);
-  EXPECT_EQ(msgs.elms(), 0);
-  ASSERT_TRUE(MVTest::WriteFile(dir.file("stdafx.h"), "#pragma once\ntypedef float flt;\ntypedef const char16_t cchar;\n"
+  struct Case {
+    std::vector<std::string> script;
+    std::vector<std::string> headers;
+  } cases[] = {
+      {GameScript, {"$Game.KIND.h", "$Game.Item.h", "$Box.h", "$Pair.h", "src.h", "src.template.h"}},
+      {Rows[std::size(Rows) - 1].script, {"$Grid.h", "$Outer.h", "$nameless-0.h", "src.h", "src.template.h"}},
+  };
+  for (const Case& c : cases) {
+    MVTest::TempDir d;
+    Edit::Source&   s = source(c.script);
+    s.path = P(d.file("src.mv"));
+    Memc<CompileMessage> m;
+    s.exportHeaders(P(d.path() + "/"), P(d.file("src.cpp")), &m);
+    s.exportCpp(P(d.path() + "/"), P(d.file("src.cpp")), true, &m);
+    EXPECT_EQ(m.elms(), 0);
+    ASSERT_TRUE(MVTest::WriteFile(d.file("stdafx.h"), "#pragma once\ntypedef float flt;\ntypedef const char16_t cchar;\n"
                                                        "typedef char char8;\nconst int LIMIT = 8;\n"));
-  ASSERT_TRUE(MVTest::WriteFile(dir.file("$$headers.h"), "#pragma once\n#include \"$Game.KIND.h\"\n#include \"$Game.Item.h\"\n"
-                                                         "#include \"$Box.h\"\n#include \"$Pair.h\"\n#include \"src.h\"\n"
-                                                         "#include \"src.template.h\"\n"));
-  std::string cmd = std::string(MV_TEST_CXX) + " -std=c++20 -fsyntax-only -Wno-unused -I " + dir.path() + " " +
-                    dir.file("src.cpp") + " > " + dir.file("gcc.txt") + " 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << MVTest::ReadFile(dir.file("gcc.txt")) << Text(dir.file("src.cpp"));
+    std::string shared = "#pragma once\n";
+    for (const std::string& h : c.headers) shared += "#include \"" + h + "\"\n";
+    ASSERT_TRUE(MVTest::WriteFile(d.file("$$headers.h"), shared));
+    std::string cmd = std::string(MV_TEST_CXX) + " -std=c++20 -fsyntax-only -Wno-unused -I " + d.path() + " " +
+                      d.file("src.cpp") + " > " + d.file("gcc.txt") + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << MVTest::ReadFile(d.file("gcc.txt")) << Text(d.file("src.cpp"));
+    sources.clear();
+  }
 }
 
 // Exporting an unchanged script writes nothing; a changed one rewrites only
