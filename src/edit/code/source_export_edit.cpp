@@ -165,6 +165,13 @@ CChar8* Source::memberOperator(Int token) {
 
 void Source::convertMemberOperator(Memc<CodeLine>& out, Int token) {
   if (!TokenIs(tokens, token, '.')) return;
+  if (tokens[token]->fromMacro()) {
+    // the text written is the macro's invocation: a dot its expansion needs
+    // converted cannot be reached there
+    if (CChar8* op = memberOperator(token))
+      addExportMessage(token, Str(u"Can't convert \".\" to \"") + op + u"\" inside a macro");
+    return;
+  }
   Int y, x;
   if (!tokenCell(out, token, y, x)) return;
   CChar8* op = memberOperator(token);

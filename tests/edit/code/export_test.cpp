@@ -270,6 +270,27 @@ TEST_F(Export, UntypedDotIsReported) {
   EXPECT_EQ(msgs.elms(), 2);
 }
 
+// A dot that a macro's expansion brought cannot be converted where the
+// macro is invoked: reported there, the invocation left as written.
+TEST_F(Export, DotsFromMacrosAreReported) {
+  {
+    Edit::Source         defines; // a header of the project defining the macro
+    Memc<Edit::IfState>  ifs;
+    defines.cpp = true;
+    defines.lines.New().setText(P("#define GET(o) o.x"));
+    defines.parse(0, -1);
+    for (Int li = 0; li < defines.lines.elms(); li++) defines.preprocessLine(Edit::CodeMacros().active, li, true, ifs);
+  }
+  Edit::Source& s = exportScript({"class A {int x;}", "A* p;", "A a;", "int f(){return GET(p) + GET(a);}"});
+  EXPECT_NE(file("src.cpp").find("int f(){return GET(p) + GET(a);}"), std::string::npos);
+  ASSERT_EQ(msgs.elms(), 1);
+  EXPECT_EQ(Txt(msgs[0].text), "Can't convert \".\" to \"->\" inside a macro");
+  EXPECT_EQ(msgs[0].type, COMPILE_WARNING);
+  ASSERT_TRUE(msgs[0].token);
+  EXPECT_TRUE(msgs[0].token->fromMacro());
+  EXPECT_EQ(msgs[0].source, &s);
+}
+
 // Broken and hostile scripts: whatever can be written is, nothing crashes.
 TEST_F(Export, BrokenScriptsExportWhatTheyCan) {
   const std::vector<std::vector<std::string>> scripts = {
