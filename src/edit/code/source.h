@@ -258,6 +258,8 @@ struct Source : RegionSeam, CodeSource {
   void insertTypename(Memc<CodeLine>& out, const Symbol* param, Int from_line) const;
   void insertTemplateKeyword(Memc<CodeLine>& out, Int token, Int from_line) const;
   void insertTemplateWords(Memc<CodeLine>& out) const;
+  // Only for the symbols declared and the tokens within first..last.
+  void insertTemplateWords(Memc<CodeLine>& out, Int first, Int last) const;
   void appendExpression(CodeLine& line, Int first, Int last);
   void appendMemberInit(CodeLine& line, Symbol* member, Int index);
   void addMemberInits(Memc<CodeLine>& out, Symbol* ctor, Int body_token);

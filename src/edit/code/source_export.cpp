@@ -7,6 +7,10 @@
 // A rewritten file keeps the time it was written at: backdating it to the
 // script's time would let a build skip a file whose text changed because
 // another script changed.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "base/path.h"
 #include "edit/code/code_lines.h"
 #include "edit/code/source.h"
@@ -98,7 +102,8 @@ void Source::exportSymbols(Memc<Symbol*>& list) {
 
 namespace {
 // The header of one global enum or class.
-void WriteSymbolHeader(Source& src, Symbol* sym, const Str& path, const Memc<Symbol*>& symbols) {
+// inits: the class members with initial values, by declaring token.
+void WriteSymbolHeader(Source& src, Symbol* sym, const Str& path, const std::vector<std::pair<Int, Symbol*>>& inits) {
   const Memc<Token*>& tokens = src.tokens;
   Int first = src.statementStart(sym->declToken);
   if (UInt(first) >= UInt(tokens.elms())) {
@@ -180,11 +185,15 @@ void WriteSymbolHeader(Source& src, Symbol* sym, const Str& path, const Memc<Sym
   Token& start = *tokens[first];
   Dedent(out, range_line, start.fromMacro() ? start.macro_col : start.col);
   if (cls) {
-    for (Int i = symbols.elms() - 1; i >= 0; i--) {
-      Symbol* s = symbols[i];
-      if ((s->flags & SYMF_HAS_INIT) && IsMemberVar(s) && sym->isAncestorOf(s)) src.removeInitializer(out, s);
+    auto from = std::lower_bound(inits.begin(), inits.end(), std::pair<Int, Symbol*>(first, null),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto to = from;
+    while (to != inits.end() && to->first <= last) ++to;
+    for (auto it = to; it != from;) {
+      --it;
+      if (sym->isAncestorOf(it->second)) src.removeInitializer(out, it->second);
     }
-    src.insertTemplateWords(out);
+    src.insertTemplateWords(out, first, last);
   }
   Separator(out);
   for (Int i = spaces.elms() - 1; i >= 0; i--)
@@ -204,6 +213,10 @@ void Source::exportHeaders(const Str& prefix, const Str& cpp, Memc<CompileMessag
   exportSymbols(symbols);
   // 1.
   FCreateDirs(GetPath(cpp));
+  std::vector<std::pair<Int, Symbol*>> inits;
+  for (Int i = 0; i < symbols.elms(); i++)
+    if ((symbols[i]->flags & SYMF_HAS_INIT) && IsMemberVar(symbols[i])) inits.emplace_back(symbols[i]->declToken, symbols[i]);
+  std::stable_sort(inits.begin(), inits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // 2. enums, 4. classes (after the class pass of exportSymbols)
   for (Int kind = 0; kind < 2; kind++)
     for (Int i = symbols.elms() - 1; i >= 0; i--) {
@@ -214,7 +227,7 @@ void Source::exportHeaders(const Str& prefix, const Str& cpp, Memc<CompileMessag
         if (msgs) msgs->New().set(Str(u"Invalid header name \"") + name + u"\"", s, COMPILE_ERROR);
         continue;
       }
-      WriteSymbolHeader(*this, s, prefix + u"$" + name + u".h", symbols);
+      WriteSymbolHeader(*this, s, prefix + u"$" + name + u".h", inits);
     }
   Str            base = GetExtNot(cpp);
   Memc<CodeLine> out;

@@ -310,10 +310,16 @@ void Source::insertTemplateKeyword(Memc<CodeLine>& out, Int token, Int from_line
   }
 }
 
-void Source::insertTemplateWords(Memc<CodeLine>& out) const {
-  for (Int i = 0; i < decls.elms(); i++)
-    if (Symbol* s = decls[i]) insertTypename(out, s, 0);
-  for (Int i = 0; i < tokens.elms(); i++) insertTemplateKeyword(out, i, 0);
+void Source::insertTemplateWords(Memc<CodeLine>& out) const { insertTemplateWords(out, 0, tokens.elms() - 1); }
+
+void Source::insertTemplateWords(Memc<CodeLine>& out, Int first, Int last) const {
+  if (first < 0) first = 0;
+  // a template parameter is declared by a token of the range that names it
+  for (Int i = first; i <= last && i < tokens.elms(); i++) {
+    const Token& t = *tokens[i];
+    if (t.symbol && t.symbol->type == SYMBOL_TYPENAME && t.symbol->declToken == i && t.symbol->source == this) insertTypename(out, t.symbol, 0);
+    if (t.isTemplateOpen()) insertTemplateKeyword(out, i, 0);
+  }
 }
 
 // --- member initialisers ---
