@@ -291,6 +291,24 @@ TEST_F(Export, DotsFromMacrosAreReported) {
   EXPECT_EQ(msgs[0].source, &s);
 }
 
+// A class whose declaration is no longer in the token list gets no header:
+// its old one goes to the recycle bin, the others are written.
+TEST_F(Export, StaleHeaderIsRecycled) {
+  MVTest::TempDir home; // the recycle bin's home for this test
+  std::string     saved = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("$Gone.h"), "class Gone {};\n"));
+  Edit::Source& s = source({"class Gone {int a;}", "class Kept {int b;}"});
+  s.path = P(dir.file("src.mv"));
+  s.tokens[1]->symbol->declToken = -1;
+  s.exportHeaders(P(dir.path() + "/"), P(dir.file("src.cpp")), &msgs);
+  EXPECT_FALSE(MVTest::Exists(dir.file("$Gone.h")));
+  EXPECT_TRUE(MVTest::Exists(dir.file("$Kept.h")));
+  EXPECT_EQ(MVTest::ReadFile(home.file("Trash/files/$Gone.h")), "class Gone {};\n");
+  if (saved.empty()) unsetenv("XDG_DATA_HOME");
+  else setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
 // Broken and hostile scripts: whatever can be written is, nothing crashes.
 TEST_F(Export, BrokenScriptsExportWhatTheyCan) {
   const std::vector<std::vector<std::string>> scripts = {
