@@ -60,7 +60,7 @@ void BM_ExportUnchanged(benchmark::State& state) {
   state.counters["ms_per_export"] = spent * 1e3 / double(state.iterations());
   state.counters["lines"] = double(s.src.lines.elms());
 }
-BENCHMARK(BM_ExportUnchanged)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ExportFresh(benchmark::State& state) {
   Script& s = TheScript();
