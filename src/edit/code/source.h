@@ -14,6 +14,8 @@
 //   source_body.cpp     function bodies: the statement parser and the locals
 //   source_suggest.cpp  code completion and the expression queries
 //   source_copy.cpp     copying token ranges into generated code lines
+//   source_export_edit.cpp  C++ export: token scans and edits of generated lines
+//   source_export.cpp   C++ export: the header and source files of a script
 #pragma once
 #include "base/date_time.h"
 #include "base/memx.h"
@@ -219,6 +221,63 @@ struct Source : RegionSeam, CodeSource {
   // The range's text without comments, spaces folded, not padded.
   Str tokenRangeText(Int first, Int last) const;
 
+  // --- C++ export: scans over `tokens` (source_export_edit.cpp) ---
+  Int  statementStart(Int token) const; // StatementStart over the token list
+  // The first ";" at or after token; the last token when none; -1 outside.
+  Int  nextSemicolon(Int token) const;
+  // The first "}" met at brace depth 0 or 1 from token on (the end of the
+  // first block, or an unmatched "}"); the last token when none; -1 outside.
+  Int  blockEnd(Int token) const;
+  // The symbol is the first declarator of its statement (no "," before it).
+  Bool firstDeclarator(const Symbol* s) const;
+  // A template type parameter written without "typename", "class" or "struct".
+  Bool needsTypename(const Symbol* s) const;
+  // A template opener "<T" written without "template" before it.
+  Bool templateWithoutKeyword(Int token) const;
+
+  // --- C++ export: edits of generated lines (source_export_edit.cpp) ---
+  // Positions that cannot be found in the output (cut, or from a macro)
+  // make an edit do nothing.
+  void appendTokens(Memc<CodeLine>& out, Int first, Int last) const;
+  // Where a token's first character was copied to; false when not found.
+  Bool tokenCell(Memc<CodeLine>& out, Int token, Int& line_index, Int& cell) const;
+  // (cell, line index) of both ends of a token range in the output.
+  Bool mapTokenRange(Memc<CodeLine>& out, Int first, Int last, VecI2& from, VecI2& to) const;
+  void clearTokens(Memc<CodeLine>& out, Int first, Int last, Bool remove) const;
+  // A variable's "= value" or "(value)" deleted.
+  void removeInitializer(Memc<CodeLine>& out, const Symbol* var) const;
+  // What a "." becomes in C++: "->", "::" or null (it stays).
+  CChar8* memberOperator(Int token);
+  void convertMemberOperator(Memc<CodeLine>& out, Int token);
+  void convertMemberOperators(Memc<CodeLine>& out, Int first, Int last);
+  void insertClassQualifier(CodeLine& line, Int pos, Symbol* cls) const;
+  void insertQualifiedName(CodeLine& line, Int pos, Symbol* name, Symbol* cls) const;
+  void qualifyDefinitionName(Memc<CodeLine>& out, Symbol* func) const;
+  void qualifyNestedType(Memc<CodeLine>& out, Symbol* sym) const;
+  void appendTemplateHeaders(Memc<CodeLine>& out, Symbol* cls) const;
+  void insertTypename(Memc<CodeLine>& out, const Symbol* param, Int from_line) const;
+  void insertTemplateKeyword(Memc<CodeLine>& out, Int token, Int from_line) const;
+  void insertTemplateWords(Memc<CodeLine>& out) const;
+  // Only for the symbols declared and the tokens within first..last.
+  void insertTemplateWords(Memc<CodeLine>& out, Int first, Int last) const;
+  void appendExpression(CodeLine& line, Int first, Int last);
+  void appendMemberInit(CodeLine& line, Symbol* member, Int index);
+  void addMemberInits(Memc<CodeLine>& out, Symbol* ctor, Int body_token);
+  void writeDefaultConstructor(Memc<CodeLine>& out, Symbol* cls, Symbol*& ns);
+  // Specifier keywords (all but "const") between first and before deleted
+  // with the spaces after them; only "static" with only_static.
+  void removeSpecifiers(Memc<CodeLine>& out, Int first, Int before, Bool only_static) const;
+
+  // --- C++ export: files (source_export.cpp) ---
+  // The headers of the global enums and classes (prefix + "$" + full name +
+  // ".h"), the source's header (cpp without extension + ".h") and its
+  // template header (+ ".template.h"), each written only when changed and
+  // with its line map. What could not be converted goes to msgs.
+  void exportHeaders(const Str& prefix, const Str& cpp, Memc<CompileMessage>* msgs = null);
+  // The source file cpp; include_headers adds the include of folder's
+  // "$$headers.h". A rewritten file keeps its own write time.
+  void exportCpp(const Str& folder, const Str& cpp, Bool include_headers, Memc<CompileMessage>* msgs = null);
+
   // --- token queries over `tokens`, ordered by (line, column) ---
   Token* findToken(const VecI2& pos, Int& index) const;
   Token* tokenAt(const VecI2& pos, Int& index) const;
@@ -280,6 +339,11 @@ struct Source : RegionSeam, CodeSource {
   void parseLabel(Int at, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs);
   void declareLocals(Int first, Int end);
   void deleteSelection();
+  // The export's symbols: each of decls once, in order; the classes'
+  // member initial values and default-constructor marks set.
+  void exportSymbols(Memc<Symbol*>& out);
+  void addExportMessage(Int token, const Str& text);
+  Memc<CompileMessage>* _export_msgs = null;
   Int    _statement_depth = 0;    // parseCommand calls under way
   Bool   _statements_cut = false; // nesting went too deep: the body's parse ends
   Int    _expansion_left = 0; // tokens the line being preprocessed may still produce

@@ -289,9 +289,23 @@ void Source::updateSuggestions(Int force) {
   placeSuggestions();
 }
 
+Rect SuggestionRect(const SuggestionMetrics& m) {
+  Rect r(m.cell.x, m.cell.y - SUGGESTION_HEIGHT, m.cell.x + m.list_width + m.scrollbar_width, m.cell.y);
+  if (r.min.y < -m.screen_h * SUGGESTION_LOW_EDGE) {
+    Flt up = SUGGESTION_HEIGHT + m.line_height;
+    r.min.y += up;
+    r.max.y += up;
+  }
+  return r;
+}
+
 void Source::placeSuggestions() {
-  if (suggest_region.hidden || !suggestions.elms()) return;
-  if (Popup) Popup->place(*this);
+  if (suggest_region.hidden || !suggestions.elms() || !Popup) return;
+  SuggestionMetrics m;
+  if (!Popup->metrics(*this, m)) return;
+  Rect r = SuggestionRect(m);
+  suggest_region.setRect(r);
+  Popup->place(*this, r);
 }
 
 void Source::selectSuggestion(Int i) {

@@ -12,6 +12,7 @@
 
 namespace SuggestionTest {
 using namespace MV;
+using MVTest::Txt;
 
 TEST(SuggestionScoring, MatchRunAndScore) {
   Int bonus = -1;
@@ -221,10 +222,19 @@ TEST_F(Completion, PadLine) {
 struct RecordingPopup : Edit::SuggestionPopup {
   std::vector<std::string> calls;
   bool                     mouse = false;
+  Edit::SuggestionMetrics  shown;
+  Rect                     rect{0, 0, 0, 0};
   void fill(Edit::Source& s) override { calls.push_back("fill " + std::to_string(s.suggestions.elms())); }
   void select(Edit::Source& s) override { calls.push_back("select " + std::to_string(s.suggest_cursor)); }
   Bool mouseOnList(const Edit::Source&) override { return mouse; }
-  void place(Edit::Source&) override { calls.push_back("place"); }
+  Bool metrics(const Edit::Source&, Edit::SuggestionMetrics& m) override {
+    m = shown;
+    return true;
+  }
+  void place(Edit::Source&, const Rect& r) override {
+    calls.push_back("place");
+    rect = r;
+  }
   void clear(Edit::Source&) override { calls.push_back("clear"); }
 };
 
@@ -239,6 +249,56 @@ TEST_F(Completion, PopupHook) {
   s.selectSuggestion(0);
   s.hideSuggestions();
   EXPECT_EQ(popup.calls, (std::vector<std::string>{"clear", "fill 2", "place", "select 1", "clear"}));
+  Edit::SetSuggestionPopup(previous);
+}
+
+// Placement rows: the cell below the word, list width, scroll bar, line
+// height, screen half-height -> the rectangle.
+TEST(SuggestionPlacement, BelowTheWordUnlessTooLow) {
+  struct Row {
+    Flt  x, y, list, bar, line, h;
+    Rect want;
+  } rows[] = {
+      {-0.5f, 0.2f, 0.6f, 0.05f, 0.04f, 1.0f, Rect(-0.5f, -0.3f, 0.15f, 0.2f)},    // room below: hangs under the line
+      {0.0f, -0.44f, 0.3f, 0.0f, 0.05f, 1.0f, Rect(0.0f, -0.94f, 0.3f, -0.44f)},   // bottom just above 95 %
+      {0.0f, -0.46f, 0.3f, 0.0f, 0.05f, 1.0f, Rect(0.0f, -0.41f, 0.3f, 0.09f)},    // past it: above the word
+      {0.1f, -0.3f, 0.4f, 0.02f, 0.03f, 0.75f, Rect(0.1f, -0.27f, 0.52f, 0.23f)},  // a wide screen's lower edge
+  };
+  for (const Row& r : rows) {
+    Edit::SuggestionMetrics m;
+    m.cell.set(r.x, r.y);
+    m.list_width = r.list;
+    m.scrollbar_width = r.bar;
+    m.line_height = r.line;
+    m.screen_h = r.h;
+    Rect got = Edit::SuggestionRect(m);
+    EXPECT_NEAR(got.min.x, r.want.min.x, 1e-5f) << r.y;
+    EXPECT_NEAR(got.min.y, r.want.min.y, 1e-5f) << r.y;
+    EXPECT_NEAR(got.max.x, r.want.max.x, 1e-5f) << r.y;
+    EXPECT_NEAR(got.max.y, r.want.max.y, 1e-5f) << r.y;
+  }
+}
+
+TEST_F(Completion, PopupPlacedThroughTheHook) {
+  RecordingPopup         popup;
+  Edit::SuggestionPopup* previous = Edit::SetSuggestionPopup(&popup);
+  popup.shown.cell.set(0.25f, -0.8f);
+  popup.shown.list_width = 0.5f;
+  popup.shown.scrollbar_width = 0.1f;
+  popup.shown.line_height = 0.05f;
+  Edit::Source& s = at({"class V{int a; int b;}", "V v;", "void g(){ v.|", "}"});
+  s.updateSuggestions(0);
+  ASSERT_EQ(s.suggestions.elms(), 2);
+  // too low below the word: shown above it
+  EXPECT_NEAR(popup.rect.min.x, 0.25f, 1e-5f);
+  EXPECT_NEAR(popup.rect.max.x, 0.85f, 1e-5f);
+  EXPECT_NEAR(popup.rect.max.y, -0.25f, 1e-5f);
+  EXPECT_NEAR(popup.rect.min.y, -0.75f, 1e-5f);
+  // hidden or empty: nothing placed
+  popup.calls.clear();
+  s.hideSuggestions();
+  s.placeSuggestions();
+  EXPECT_EQ(popup.calls, (std::vector<std::string>{"clear"}));
   Edit::SetSuggestionPopup(previous);
 }
 
