@@ -47,6 +47,7 @@ struct RendererClass {
   // Requested and used renderer types, and that of the water's reflection
   // view; plain values until the renderer's frame arrives.
   RENDER_TYPE type = RT_DEFERRED, curType = RT_DEFERRED, waterReflectionType = RT_DEFERRED;
+  Bool simplePrecision = true; // the simple renderer lights per pixel (1) or per vertex (0)
   // The renderer can multisample its targets only without a deferred type.
   Bool canMultiSample() const { return type != RT_DEFERRED && waterReflectionType != RT_DEFERRED; }
   // Device cull modes for culling off, culling on (counter-clockwise, or

@@ -6,6 +6,7 @@
 namespace MV {
 Bool Material::load(const Str& name) { return LoadResource(*this, name); }
 
+Material MaterialDefault;
 Cache<Material>                  _Materials;
 CountedCache<Material, _Materials> Materials;
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("mtrl", ReloadCounted<Material, _Materials>);
