@@ -1,5 +1,5 @@
 // Font files: any bytes load or fail. A failed load leaves the font empty; a
-// loaded one has every glyph on one of its pages with a finite rectangle,
+// loaded one has every drawable glyph on one of its pages with a finite rectangle,
 // measures text without reading past its tables, and saves into a file
 // that loads back the same.
 #include <cmath>
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (Int i = 0; i < font->glyphs.elms(); i++) {
     const FontGlyph& g = font->glyphs[i];
-    FUZZ_CHECK(g.image < font->images.elms());
+    FUZZ_CHECK(g.image < font->images.elms() || !g.chr || g.chr == u' ');
     for (Flt t : g.texRect) FUZZ_CHECK(std::isfinite(t));
   }
   const Char text[] = {u'A', u'?', u'\u0416', u' ', u'.', 0};

@@ -165,8 +165,9 @@ Bool Font::load(File& f) {
   for (Int i = 0; i < count; i++) {
     FontGlyph& g = glyphs[i];
     if (!GetGlyph(f, g)) return fail();
-    // A page index beyond the pages would be bound when drawing.
-    if (g.image >= pages) return fail();
+    // A page index beyond the pages would be bound when drawing (the space
+    // and character 0 are never drawn: a font may have no page for them).
+    if (g.chr && g.chr != u' ' && g.image >= pages) return fail();
     for (Flt t : g.texRect)
       if (!std::isfinite(t)) return fail();
   }

@@ -36,6 +36,16 @@ enum CHARSET_TYPE : Int {
   CHARSET_RUSSIAN = 204,
 };
 
+// A colour change inside a drawn text, from `pos` on (callers pass them
+// sorted by pos).
+struct TextCodeSpan {
+  Int         shadowMode = 3; // 3: keep the style's shadow, else `shadow`
+  Int         colorMode = 3;  // 3: keep the style's colour, else `color`
+  Byte        shadow = 255;
+  Color       color{255, 255, 255, 255};
+  const void* pos = null;     // its first character in the drawn text (Char or Char8)
+};
+
 // 36 bytes in the file, field by field.
 struct FontGlyph {
   UShort chr = 0;   // the 16-bit character
