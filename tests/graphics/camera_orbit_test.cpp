@@ -3,6 +3,7 @@
 // of shapes and the transparency order.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "file/file.h"
@@ -221,5 +222,30 @@ TEST_F(Projection800, TransparencyOrderAndShaderConstants) {
   EXPECT_EQ(CompareTransparencyOrder(Vec(1, 2, 3), Vec(1, 2, 3)), 0);
   EXPECT_EQ(CompareTransparencyOrder(Vec(0, 0, 10), Vec(0, 0, 0)), 1); // the camera is nearer to b
   EXPECT_EQ(CompareTransparencyOrder(Vec(0, 0, 0), Vec(0, 0, 10)), -1);
+  // "MatrixCam" as GPU rows, "MatrixAngVelCam" turned into camera space.
+  Flt          cam_regs[12] = {}, ang_regs[4] = {};
+  Bool         changed = false;
+  ShaderParam  cam_param, ang_param;
+  ShaderParam* saved_cam = MainShader.MatrixCam;
+  ShaderParam* saved_ang = MainShader.MatrixAngVelCam;
+  for (auto [p, regs, n] : {std::tuple{&cam_param, cam_regs, 3}, std::tuple{&ang_param, ang_regs, 1}}) {
+    p->element = true; // storage not freed with it
+    p->data = reinterpret_cast<Byte*>(regs);
+    p->gpuSize = p->cpuSize = 16 * n;
+    p->changed = &changed;
+  }
+  MainShader.MatrixCam = &cam_param;
+  MainShader.MatrixAngVelCam = &ang_param;
+  Camera c;
+  c.setFromAt(Vec(7, 0, 0), Vec(7, 0, 5)); // looking along +z from x 7
+  c.angVel.set(0, 0, 2);
+  c.set();
+  EXPECT_EQ(cam_regs[3], 7.0f); // row x ends with the position's x
+  EXPECT_TRUE(VecNear(Vec(ang_regs[0], ang_regs[1], ang_regs[2]), Vec(0, 0, 2)));
+  c.setFromAt(Vec(0, 0, 0), Vec(5, 0, 0)); // looking along +x: world z is the camera's -x
+  c.set();
+  EXPECT_TRUE(VecNear(Vec(ang_regs[0], ang_regs[1], ang_regs[2]), Vec(-2, 0, 0)));
+  MainShader.MatrixCam = saved_cam;
+  MainShader.MatrixAngVelCam = saved_ang;
 }
 } // namespace camera_orbit_test

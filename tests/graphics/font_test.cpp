@@ -12,6 +12,7 @@
 #include "graphics_state.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/win32_gdi_font.h"
+#include "testing/temp_dir.h"
 
 using namespace MV;
 
@@ -335,6 +336,37 @@ TEST_F(FontMaking, StripsRenderedThroughTheGdiStandIn) {
   EXPECT_FALSE(FontMake(strip, u"Arial", u"   ", 24, false)); // no characters
   Platform::Win32::FailNext("CreateFontW");
   EXPECT_FALSE(FontMake(strip, u"Arial", u"A", 24, false));
+}
+
+TEST_F(FontMaking, PagesForAnotherPlatformAndTheCache) {
+  FontCreateParams p;
+  p.mipMaps = 1;
+  p.maxImageSize = 65536;
+  p.adjustForOpenGLES(IMAGE_PVRTC4);
+  EXPECT_EQ(p.imageType, IMAGE_PVRTC4);
+  EXPECT_EQ(p.mipMaps, 1);
+  EXPECT_EQ(p.maxImageSize, 2048);
+  p.mipMaps = 3;
+  EXPECT_EQ(p.adjustForOpenGLES(IMAGE_DXT5).mipMaps, 0); // the full chain
+  // Pages of 64 x 32: PVRTC squares them at the power of two of the larger side.
+  auto f = std::make_unique<Font>();
+  f->images.setNum(1);
+  ASSERT_TRUE(f->images[0].createTry(64, 32, 1, IMAGE_L8A8, IMAGE_SOFT, 1));
+  EXPECT_FALSE(f->optimizeForOpenGLES(IMAGE_L8A8)); // nothing to change
+  EXPECT_TRUE(f->optimizeForOpenGLES(IMAGE_B8G8R8A8));
+  EXPECT_EQ(f->images[0].type(), IMAGE_B8G8R8A8);
+  EXPECT_EQ(f->images[0].x(), 64);
+  f->colorFont = true;
+  EXPECT_FALSE(f->optimizeForOpenGLES(IMAGE_L8A8));
+  // The cache loads font files by name.
+  MVTest::TempDir dir;
+  SmallFont(*f);
+  ASSERT_TRUE(f->save(Str(dir.file("small.font").c_str())));
+  Font* cached = Fonts.get(Str(dir.file("small.font").c_str()));
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ(cached->glyphs.elms(), 2);
+  EXPECT_EQ(Fonts.get(Str(dir.file("missing.font").c_str())), nullptr);
+  Fonts.del();
 }
 
 TEST(GdiFontStandIn, FaceNamesMapOntoLiberationFamilies) {
