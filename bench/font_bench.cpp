@@ -2,7 +2,8 @@
 //
 // BM_FontMakeCreate/<threads>: FontMake + Font::create of 500 glyphs (Latin,
 // Latin-1, Latin Extended-A and Cyrillic) of the Arial stand-in at size 32
-// with the default parameters (shadow blur 1 pixel, DXT5 pages), on 1 or all
+// with the default shadow (blur 1 pixel) and L8A8 pages (the reference
+// compresses nothing), on 1 or all
 // cores, against rendering the same glyphs with FreeType and a separable
 // box blur of the same radius over each. "vs_freetype" is the engine's time
 // over the reference's (the goal: within 2 on one core); "scaling" is the
@@ -108,11 +109,16 @@ double FreeTypeReference(const Str& chars, Int size, Int r) {
   return std::chrono::duration<double>(t1 - t0).count();
 }
 
-double MakeAndCreate(const Str& chars) {
+double MakeAndCreate(const Str& chars, double* make = nullptr) {
   auto  t0 = std::chrono::steady_clock::now();
   Image strip;
   auto  font = std::make_unique<Font>();
-  if (!FontMake(strip, u"Arial", chars, 32, false) || !font->create(strip, chars, false)) std::abort();
+  if (!FontMake(strip, u"Arial", chars, 32, false)) std::abort();
+  auto t1 = std::chrono::steady_clock::now();
+  FontCreateParams p;
+  p.imageType = IMAGE_L8A8; // the reference compresses nothing either
+  if (!font->create(strip, chars, false, p)) std::abort();
+  if (make) *make = std::chrono::duration<double>(t1 - t0).count();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -126,18 +132,20 @@ void BM_FontMakeCreate(benchmark::State& state) {
   double one = MakeAndCreate(chars); // one core, for the scaling
   PW::Harness::SetAffinityMask(threads >= 64 ? ~0ull : (1ull << threads) - 1);
   Cpu.detect();
-  double engine = 0, reference = 0;
+  double engine = 0, reference = 0, make = 0;
   for (auto _ : state) {
-    double e = MakeAndCreate(chars);
+    double m = 0, e = MakeAndCreate(chars, &m);
     engine += e;
+    make += m;
     reference += FreeTypeReference(chars, 32, 1);
     state.SetIterationTime(e);
   }
+  state.counters["cores"] = double(Cpu.cores());
   PW::Harness::SetAffinityMask(std::nullopt);
   Cpu.detect();
   const double per_run = engine / double(state.iterations());
   state.counters["vs_freetype"] = engine / reference;
-  state.counters["cores"] = double(Cpu.cores());
+  state.counters["make_share"] = make / engine;
   state.counters["scaling"] = state.range(0) ? one / (per_run * double(threads)) : 1.0;
   state.SetItemsProcessed(state.iterations() * chars.length());
 }

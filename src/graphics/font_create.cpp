@@ -12,8 +12,9 @@
 
 namespace MV {
 namespace {
-Bool Magenta(const Color& c) { return c.r == 255 && c.g == 0 && c.b == 255; }
-Bool Ink(const Color& c) { return (c.r || c.g || c.b) && !Magenta(c); }
+// On B8G8R8A8 words (0xAARRGGBB): the colour channels alone.
+constexpr UInt RGB = 0xFFFFFF, MagentaRGB = 0xFF00FF;
+Bool InkWord(UInt p) { return (p & RGB) && (p & RGB) != MagentaRGB; }
 
 struct CutGlyph {
   Char  chr = 0;
@@ -97,16 +98,27 @@ Bool Font::create(Image& strip, const Str& chars, Bool clear_type, const FontCre
   const Int H = strip.y() - 2;
   Str list = FontCharList(chars);
   const Bool color_font = clear_type && params.colorFont;
-  if (!strip.lock(LOCK_READ)) return false;
+  // The strip as B8G8R8A8 words, converted when it has another type.
+  Image        converted;
+  const Image* src = &strip;
+  if (strip.type() != IMAGE_B8G8R8A8 || strip.mode() != IMAGE_SOFT) {
+    if (!strip.copyTry(converted, -1, -1, -1, IMAGE_B8G8R8A8, IMAGE_SOFT, 1)) return false;
+    src = &converted;
+  }
+  auto word = [src](Int x, Int y) {
+    UInt p;
+    std::memcpy(&p, src->data() + size_t(y) * src->pitch() + size_t(x) * 4, 4);
+    return p;
+  };
   // 2-3. Cells from the separators of row 0; characters whose cell has no ink go.
   Memc<CutGlyph> cut;
-  for (Int i = 0, x = 0; i < list.length() && x < strip.x(); i++) {
+  for (Int i = 0, x = 0; i < list.length() && x < src->x(); i++) {
     Int end = x;
-    while (end < strip.x() && !Magenta(strip.color(end, 0))) end++;
+    while (end < src->x() && (word(end, 0) & RGB) != MagentaRGB) end++;
     Int first = -1, last = -1;
     for (Int cx = x; cx < end; cx++)
-      for (Int y = 0; y < strip.y(); y++)
-        if (Ink(strip.color(cx, y))) {
+      for (Int y = 0; y < src->y(); y++)
+        if (InkWord(word(cx, y))) {
           if (first < 0) first = cx;
           last = cx;
           break;
@@ -117,16 +129,18 @@ Bool Font::create(Image& strip, const Str& chars, Bool clear_type, const FontCre
       g.first = first;
       g.width = last - first + 1;
       g.image.createTry(g.width, H, 1, IMAGE_B8G8R8A8, IMAGE_SOFT, 1);
-      for (Int y = 0; y < H; y++)
+      for (Int y = 0; y < H; y++) {
+        Byte* out = g.image.data() + size_t(y) * g.image.pitch();
         for (Int gx = 0; gx < g.width; gx++) {
-          Color c = strip.color(first + gx, y + 1);
-          c.a = Byte((c.r + c.g + c.b + 1) / 3);
-          g.image.color(gx, y, c);
+          UInt p = word(first + gx, y + 1);
+          UInt b = p & 255, gr = (p >> 8) & 255, r = (p >> 16) & 255;
+          p = (p & RGB) | (((r + gr + b + 1) / 3) << 24);
+          std::memcpy(out + size_t(gx) * 4, &p, 4);
         }
+      }
     }
     x = end + 1;
   }
-  strip.unlock();
   // 4.
   glyphs.setNum(cut.elms() + 1);
   for (Int i = 0; i < cut.elms(); i++) {
@@ -189,11 +203,22 @@ Bool Font::create(Image& strip, const Str& chars, Bool clear_type, const FontCre
     g.texRect[1] = Flt(c.y) / page.y();
     g.texRect[2] = Flt(c.x + cw) / page.x();
     g.texRect[3] = Flt(c.y + row_h) / page.y();
-    for (Int y = 0; y < c.image.y(); y++)
-      for (Int x = 0; x < c.image.x(); x++) {
-        Color s = c.image.color(x, y);
-        page.color(c.x + x, c.y + y, color_font ? s : Color(s.a, s.a, s.a, s.r)); // luminance: shadow, alpha: glyph
+    const Int bpp = color_font ? 4 : 2, w = Min(c.image.x(), page.x() - c.x), h = Min(c.image.y(), page.y() - c.y);
+    const Bool words = c.image.type() == IMAGE_B8G8R8A8 && c.image.mode() == IMAGE_SOFT;
+    for (Int y = 0; y < h; y++) {
+      Byte* out = page.data() + size_t(c.y + y) * page.pitch() + size_t(c.x) * bpp;
+      for (Int x = 0; x < w; x++) {
+        Color s;
+        if (words) {
+          const Byte* p = c.image.data() + size_t(y) * c.image.pitch() + size_t(x) * 4; // B, G, R, A
+          s = Color(p[2], p[1], p[0], p[3]);
+        } else {
+          s = c.image.color(x, y);
+        }
+        if (color_font) page.color(c.x + x, c.y + y, s);
+        else out[2 * x] = s.a, out[2 * x + 1] = s.r; // luminance: the shadow; alpha: the glyph
       }
+    }
   }
   // 9.
   if (clear_type) {

@@ -77,16 +77,15 @@ void RenderChar(Int i, Int, Ptr thread_data, Ptr user) {
   PW::SelectObject(c.mem, reinterpret_cast<PW::HGDIOBJ>(job.font));
   const Char ch = (*job.list)[i];
   PW::TextOutW(c.mem, w / 2, 1, &ch, 1);
-  for (Int y = 0; y < h; y++) { // the DIB's last memory row is the cell's first
-    const UInt* row = c.bits + size_t(h - 1 - y) * size_t(w);
-    for (Int x = 0; x < w; x++) {
-      UInt p = row[x];
-      c.cell.color(x, y, Color(Byte(p >> 16), Byte(p >> 8), Byte(p), Byte(p >> 24)));
-    }
-  }
-  if (UShort(ch) <= 0x4FF) c.cell.minimum(job.thinning);
+  // B8G8R8A8 memory holds 0xAARRGGBB words, as the DIB's bit fields do:
+  // rows copy as they are, the DIB's last memory row being the cell's first.
   for (Int y = 0; y < h; y++)
-    for (Int x = 0; x < w; x++) job.strip->color(i * w + x, y, c.cell.color(x, y));
+    std::memcpy(c.cell.data() + size_t(y) * c.cell.pitch(), c.bits + size_t(h - 1 - y) * size_t(w), size_t(w) * 4);
+  if (UShort(ch) <= 0x4FF) c.cell.minimum(job.thinning);
+  Image& strip = *job.strip;
+  for (Int y = 0; y < h; y++)
+    std::memcpy(strip.data() + size_t(y) * strip.pitch() + size_t(i) * size_t(w) * 4,
+                c.cell.data() + size_t(y) * c.cell.pitch(), size_t(w) * 4);
 }
 } // namespace
 
