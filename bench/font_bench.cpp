@@ -269,6 +269,7 @@ void BM_GetShader(benchmark::State& state) {
   state.counters["vs_map"] = reference > 0 ? engine / reference : 0;
   state.SetItemsProcessed(state.iterations() * n);
   tex = ImagePtr();
+  ShaderChoiceReset();
   Shaders.del();
   DataPath(saved);
 }

@@ -1,6 +1,8 @@
 #include "mesh/default_shader.h"
 
+#include <atomic>
 #include <cstring>
+#include <unordered_map>
 
 #include "graphics/shader.h"
 #include "graphics/tech_names.h"
@@ -89,6 +91,34 @@ Options Derive(Material* const* materials, UInt flags, Int lod, Bool near, Bool 
 // The technique of a shader file; both missing end the program.
 ShaderTech* Tech(CChar* file, const Str8& name) { return Shaders.require(file)->getTech(name); }
 
+// The default choice's techniques by file and digits, remembered per thread
+// (shader files stay cached for the program's life, as do the sets below);
+// ShaderChoiceReset forgets them.
+enum TECH_FILE : Int { TF_SIMPLE, TF_EARLY_Z, TF_DEFERRED, TF_FUR, TF_AMBIENT, TF_TATTOO, TF_SET_COLOR, TF_BEHIND, TF_BLEND, TF_POSITION };
+constexpr CChar* TechFiles[] = {u"Simple", u"Early Z", u"Deferred", u"Fur", u"Ambient", u"Tattoo", u"Set Color", u"Behind", u"Blend", u"Position"};
+std::atomic<UInt> MemoGeneration{0};
+struct TechMemo {
+  UInt                                   generation = ~0u;
+  std::unordered_map<ULong, ShaderTech*> techs;
+};
+
+ShaderTech* Tech(TECH_FILE file, CChar8* prefix, std::initializer_list<Int> digits) {
+  ULong key = ULong(file) | ULong(D.shaderModel() & 15) << 4 | ULong(prefix[0]) << 8 | ULong(digits.size()) << 16;
+  Int   shift = 20;
+  for (Int d : digits) key |= ULong(d & 7) << shift, shift += 3;
+  thread_local TechMemo memo;
+  const UInt generation = MemoGeneration.load(std::memory_order_acquire);
+  if (memo.generation != generation) {
+    memo.techs.clear();
+    memo.generation = generation;
+  }
+  auto it = memo.techs.find(key);
+  if (it != memo.techs.end()) return it->second;
+  ShaderTech* t = Tech(TechFiles[file], TechNameOf(prefix, digits));
+  memo.techs.emplace(key, t);
+  return t;
+}
+
 Bool Deferred() { return Renderer.type == RT_DEFERRED || Renderer.waterReflectionType == RT_DEFERRED; }
 Bool Forward() { return Renderer.type == RT_FORWARD || Renderer.waterReflectionType == RT_FORWARD; }
 } // namespace
@@ -104,41 +134,41 @@ ShaderTech* GetDefaultShader(RENDER_MODE mode, Material* materials[4], UInt flag
   switch (mode) {
     case RM_SIMPLE:
       if (o.blend) return null;
-      if (o.bend) return Tech(u"Simple", TechNameSimple(o.skin, o.materials, o.textures, 1, o.alphaTest, 0, o.bend, precision, o.tess));
+      if (o.bend) return Tech(TF_SIMPLE, "T", {o.skin, o.materials, o.textures, 1, o.alphaTest, 0, o.bend, precision, o.tess});
       if (o.normal)
-        return Tech(u"Simple", TechNameSimple(o.skin, o.materials, o.materials > 1 ? 1 : o.textures, 1, o.alphaTest, o.colour, 0, precision, o.tess));
-      return Tech(u"Simple", TechNameSimple(o.skin, 1, 0, 0, 0, o.colour, 0, precision, 0));
+        return Tech(TF_SIMPLE, "T", {o.skin, o.materials, o.materials > 1 ? 1 : o.textures, 1, o.alphaTest, o.colour, 0, precision, o.tess});
+      return Tech(TF_SIMPLE, "T", {o.skin, 1, 0, 0, 0, o.colour, 0, precision, 0});
     case RM_EARLY_Z:
       if (o.bend || o.alphaTest || o.blend || o.tess) return null;
-      return Tech(u"Early Z", TechNameEarlyZ(o.skin));
+      return Tech(TF_EARLY_Z, "T", {o.skin});
     case RM_SOLID:
     case RM_SOLID_M:
       if (!Deferred() || o.blend) return null;
-      if (o.fur) return Tech(u"Fur", TechNameBase(o.skin, o.textures > 0 ? 1 : 0));
+      if (o.fur) return Tech(TF_FUR, "Base", {o.skin, o.textures > 0 ? 1 : 0});
       if (o.bend)
-        return Tech(u"Deferred", TechNameDeferred(o.skin, o.materials, o.textures, Min(o.bump, 2), o.alphaTest, 0, 0, 0, 0, o.bend, o.tess));
+        return Tech(TF_DEFERRED, "T", {o.skin, o.materials, o.textures, Min(o.bump, 2), o.alphaTest, 0, 0, 0, 0, o.bend, o.tess});
       if (o.normal)
-        return Tech(u"Deferred", TechNameDeferred(o.skin, o.materials, o.textures, o.bump, o.alphaTest, o.detail, o.macro, o.reflect, o.colour, 0, o.tess));
-      return Tech(u"Deferred", TechNameDeferred(o.skin, 1, 0, 0, 0, 0, 0, 0, o.colour, 0, 0));
+        return Tech(TF_DEFERRED, "T", {o.skin, o.materials, o.textures, o.bump, o.alphaTest, o.detail, o.macro, o.reflect, o.colour, 0, o.tess});
+      return Tech(TF_DEFERRED, "T", {o.skin, 1, 0, 0, 0, 0, 0, 0, o.colour, 0, 0});
     case RM_AMBIENT:
       if (o.bend || o.blend || o.materials > 1 || Max(m.ambient.x, Max(m.ambient.y, m.ambient.z)) <= Eps) return null;
-      return Tech(u"Ambient", TechNameAmbient(o.skin, o.lightMap, test_tex));
-    case RM_OVERLAY: return Tech(u"Tattoo", TechName2(o.skin, o.tess));
+      return Tech(TF_AMBIENT, "T", {o.skin, o.lightMap, test_tex});
+    case RM_OVERLAY: return Tech(TF_TATTOO, "T", {o.skin, o.tess});
     case RM_OUTLINE:
       if (o.bend || o.blend) return null;
-      return Tech(u"Set Color", TechNameOf("T", {o.skin, test_tex, o.tess}));
+      return Tech(TF_SET_COLOR, "T", {o.skin, test_tex, o.tess});
     case RM_BEHIND:
       if (o.bend) return null;
-      return Tech(u"Behind", TechName2(o.skin, test_tex));
+      return Tech(TF_BEHIND, "T", {o.skin, test_tex});
     case RM_FUR:
       if (!o.fur) return null;
-      return Tech(u"Fur", TechNameFur(o.skin, o.size, o.textures > 0 ? 1 : 0));
+      return Tech(TF_FUR, "Soft", {o.skin, o.size, o.textures > 0 ? 1 : 0});
     case RM_BLEND:
       if (m.hasBlendLight()) return null;
-      return Tech(u"Blend", TechNameBlend(o.skin, o.colour, o.reflect, o.textures));
+      return Tech(TF_BLEND, "T", {o.skin, o.colour, o.reflect, o.textures});
     case RM_SHADOW:
       if (m.hasBlend() && !m.hasAlphaTest()) return null;
-      return Tech(u"Position", TechNamePosition(o.skin, test_tex, o.alphaTest && m.hasBlendLight() ? 1 : 0, o.bend, o.tess));
+      return Tech(TF_POSITION, "T", {o.skin, test_tex, o.alphaTest && m.hasBlendLight() ? 1 : 0, o.bend, o.tess});
     default: return null;
   }
 }
@@ -195,6 +225,12 @@ static Bool CreateBlendLightSet(BlendLightTechSet& s, const BlendLightTechKey& k
 
 Map<ForwardTechKey, ForwardTechSet>       ForwardTechs(CompareForwardKey, CreateForwardSet);
 Map<BlendLightTechKey, BlendLightTechSet> BlendLightTechs(CompareBlendLightKey, CreateBlendLightSet);
+
+void ShaderChoiceReset() {
+  ForwardTechs.del();
+  BlendLightTechs.del();
+  MemoGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
 
 ForwardTechSet* GetDefaultShaderForward(Material* materials[4], UInt flags, Int lod, Bool tessellation) {
   if (!Forward() || !flags) return null;

@@ -39,6 +39,10 @@ struct BlendLightTechKey { Byte b[7] = {}; };
 extern Map<ForwardTechKey, ForwardTechSet>       ForwardTechs;
 extern Map<BlendLightTechKey, BlendLightTechSet> BlendLightTechs;
 
+// Forgets every technique chosen so far and both sets (for when the cached
+// shader files go: tests and tools).
+void ShaderChoiceReset();
+
 // Null for an empty flag set; else the display's chooser when one is set,
 // else the default choice. Entries 0..2 of the material array are read
 // (the array or any entry may be null).

@@ -97,8 +97,7 @@ class Choice : public testing::Test {
     D.bumpMode(BUMP_PARALLAX).texMacro(true).texDetail(TEX_USE_MULTI).texReflection(TEX_USE_MULTI);
   }
   void TearDown() override {
-    ForwardTechs.del();
-    BlendLightTechs.del();
+    ShaderChoiceReset();
     a = b = c = Material();
     tex = ImagePtr();
     Shaders.del();
