@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "file/pak_create.h"
 #include "file/xml_data.h"
 #include "game/param.h"
+#include "graphics/font.h"
 #include "math/shape.h"
 #include "misc/compress.h"
 #include "platform/harness.h"
@@ -576,6 +578,47 @@ void ScriptLiteralSeeds() {
   Seed("folded-char8", LiteralSeed(1 | 8, ConstantText(VAR_CHAR8, 0x80)));
   Seed("folded-int", LiteralSeed(8, ConstantText(VAR_ULONG, ~0ull)));
 }
+
+// Fonts with soft pages (the fuzz runs have no device): the current
+// version, a colour font, and the two older header forms.
+void FontSeeds() {
+  Target = "font_file";
+  auto font = std::make_unique<Font>();
+  font->fontHeight = 12;
+  font->padLeft = 1, font->padRight = 2, font->padTop = 1, font->padBottom = 2;
+  const char16_t chars[] = u"AB?.\u0416";
+  font->glyphs.setNum(5);
+  for (Int i = 0; i < 5; i++) {
+    FontGlyph& g = font->glyphs[i];
+    g.chr = chars[i];
+    g.width = Byte(3 + i);
+    for (Int j = 0; j < 8; j++) g.bands[j] = {Byte(j % 3), Byte(j == 7 ? 255 : (j + i) % 4)};
+    g.texRect[0] = 0.125f * Flt(i), g.texRect[1] = 0, g.texRect[2] = 0.125f * Flt(i + 1), g.texRect[3] = 1;
+  }
+  font->images.setNum(1);
+  font->images[0].createTry(8, 4, 1, IMAGE_L8A8, IMAGE_SOFT, 1);
+  font->images[0].color(1, 2, Color(40, 40, 40, 255));
+  font->setRemap();
+  File f;
+  f.writeMem();
+  font->save(f);
+  const std::string v2 = Bytes(f);
+  Seed("version2", v2);
+  std::string v1 = v2, v0 = v2;
+  v1[4] = 1;
+  v1.erase(5, 1);
+  v0[4] = 0;
+  v0.erase(5, 1);
+  v0.erase(8, 2);
+  Seed("version1", v1);
+  Seed("version0", v0);
+  font->colorFont = true;
+  font->images[0].createTry(8, 4, 1, IMAGE_B8G8R8A8, IMAGE_SOFT, 1);
+  File c;
+  c.writeMem();
+  font->save(c);
+  Seed("color", Bytes(c));
+}
 } // namespace
 
 // --- main --------------------------------------------------------------------------------------
@@ -608,6 +651,7 @@ int main(int argc, char** argv) {
   DateSeeds();
   RegistrySeeds();
   ScriptLiteralSeeds();
+  FontSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

@@ -4,6 +4,7 @@
 #include "graphics/display.h"
 #include "graphics/draw_help.h"
 #include "graphics/image.h"
+#include "graphics/main_shader.h"
 #include "math/circle.h"
 #include "math/edge.h"
 
@@ -12,6 +13,12 @@ const Image* (*DisplayDraw::SkinShadow)() = null;
 
 Display& DisplayDraw::textDepth(Bool on) {
   _textDepth = on;
+  return D;
+}
+Display& DisplayDraw::textDepth(Bool on, Flt depth) {
+  _textDepth = on;
+  if (on)
+    if (ShaderParam* p = MainShader.FontDepth) p->set(depth);
   return D;
 }
 

@@ -10,10 +10,15 @@
 namespace MV {
 struct Display;
 struct Image;
+struct TextCodeSpan;
+struct TextDS;
+struct TextLineSplit;
+enum AUTO_LINE_MODE : Int;
 
 struct DisplayDraw {
   Bool textDepth() const { return _textDepth; } // text is drawn with a depth value
   Display& textDepth(Bool on);
+  Display& textDepth(Bool on, Flt depth); // with "FontDepth" = depth when on
   Flt  scale() const { return _scale; }
   // A new zoom: with a device the screen's half sizes follow at once and
   // the screen counts as changed.
@@ -55,6 +60,24 @@ struct DisplayDraw {
   // Back to the back buffer with ALPHA_BLEND and the view restored; tmp,
   // for the caller to draw with an effect.
   static const Image& fxEnd();
+
+  // --- text in a style (defined in the gui library, gui/text_draw.cpp) ---------------------
+  // One line at (x, y), aligned by the style; max_length -1: to the end.
+  static void text(const TextDS& ds, Flt x, Flt y, const Char* t, Int max_length = -1);
+  static void text(const TextDS& ds, Flt x, Flt y, const Char8* t, Int max_length = -1);
+  static void text(const TextDS& ds, const Vec2& pos, const Char* t, Int max_length = -1) { text(ds, pos.x, pos.y, t, max_length); }
+  static void text(Flt x, Flt y, const Char* t, Int max_length = -1); // in Text_ds
+  // Text in a rectangle, split for its width; nothing for null or empty text.
+  static void text(const TextDS& ds, const Rect& rect, const Char* t, AUTO_LINE_MODE mode);
+  static void text(const TextDS& ds, const Rect& rect, const Char8* t, AUTO_LINE_MODE mode);
+  static void text(const Rect& rect, const Char* t, AUTO_LINE_MODE mode);
+  static void textLines(const TextDS& ds, const Rect& rect, const TextLineSplit* lines, Int line_num,
+                        const TextCodeSpan* spans = null, Int span_num = 0);
+  static void textCode(const TextDS& ds, const Rect& rect, const Char* t, AUTO_LINE_MODE mode, const TextCodeSpan* spans,
+                       Int span_num);
+  // Carets: a bar 0.1 h wide; the inverted block over character c in the style.
+  static void cursorLine(const Color& color, const Vec2& pos, Flt h);
+  static void cursorChar(const TextDS& ds, const Vec2& pos, Flt h, Int c);
 
   // The skin's shadow image, registered by the GUI (null: none).
   static const Image* (*SkinShadow)();

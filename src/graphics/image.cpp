@@ -74,7 +74,7 @@ Bool Image::createDevice(IMAGE_TYPE type, IMAGE_MODE mode, Int levels, UInt form
   return r == D9::D3D_OK;
 }
 
-Bool Image::createTry(Int x, Int y, Int z, IMAGE_TYPE type, IMAGE_MODE mode, Int mip_maps, Bool fallback) {
+Bool Image::createTry(Int x, Int y, Int z, IMAGE_TYPE type, IMAGE_MODE mode, Int mip_maps, Bool fallback, IMAGE_TYPE fallback_to) {
   // 1-3.
   del();
   if (x < 1 || y < 1 || z < 1) return !x && !y && !z; // an empty image
@@ -88,7 +88,7 @@ Bool Image::createTry(Int x, Int y, Int z, IMAGE_TYPE type, IMAGE_MODE mode, Int
     if (mode == IMAGE_RT_MS) mode = IMAGE_RT_TEXTURE;
     else if (mode == IMAGE_DS_MS) mode = IMAGE_DS;
   }
-  const IMAGE_TYPE fallback_type = fallback ? IMAGE_B8G8R8A8 : IMAGE_NONE;
+  const IMAGE_TYPE fallback_type = fallback ? fallback_to : IMAGE_NONE;
   const Bool pvrtc = ImageTypePvrtc(type);
   Int full = pvrtc ? TotalMipMaps(Int(CeilPow2(UInt(x))), Int(CeilPow2(UInt(y))), z) : TotalMipMaps(x, y, z);
   if (mip_maps < 1 || mip_maps > full || (pvrtc && mip_maps > 1)) mip_maps = full;

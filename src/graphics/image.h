@@ -72,7 +72,7 @@ struct Image {
   Bool   save(File& f) const;
   Bool   saveData(File& f) const; // everything after the tag
   Bool   load(File& f);
-  Bool   loadData(File& f, Bool fallback = true);
+  Bool   loadData(File& f, Bool fallback = true, IMAGE_TYPE fallback_type = IMAGE_B8G8R8A8);
   Bool   save(const Str& name) const;
   // Through the mounted paks and the disk; the _Images cache's loader. An
   // installed ResourceLoader<Image> (base/cache_loader.h) takes its place.
@@ -89,7 +89,8 @@ struct Image {
   // chain. With `fallback`, a format the device refuses in modes 0, 1, 2, 5,
   // 6 and 7 is made as "B8G8R8A8" instead (type keeps what was asked for,
   // hwType tells what was made).
-  Bool   createTry(Int x, Int y, Int z, IMAGE_TYPE type, IMAGE_MODE mode, Int mip_maps = 1, Bool fallback = true);
+  Bool   createTry(Int x, Int y, Int z, IMAGE_TYPE type, IMAGE_MODE mode, Int mip_maps = 1, Bool fallback = true,
+                   IMAGE_TYPE fallback_type = IMAGE_B8G8R8A8); // the type tried again with `fallback`
   // The same; a failure ends the program with "Can't create texture ...".
   Image& create(Int x, Int y, Int z, IMAGE_TYPE type, IMAGE_MODE mode, Int mip_maps = 1, Bool fallback = true);
   Bool   create2DTry(Int x, Int y, IMAGE_TYPE type, Int mip_maps = 1, Bool fallback = true);

@@ -152,7 +152,7 @@ Bool Image::save(File& f) const {
 }
 
 // --- reading -------------------------------------------------------------------------------------
-Bool Image::loadData(File& f, Bool fallback) {
+Bool Image::loadData(File& f, Bool fallback, IMAGE_TYPE fallback_type) {
   // 1.
   del();
   UInt version = 0;
@@ -179,7 +179,7 @@ Bool Image::loadData(File& f, Bool fallback) {
       ULong(h.x) * ULong(h.y) * ULong(h.z) * 4 * ULong(mode == IMAGE_CUBE ? 6 : 1) > GFX_MAX_UNREAD_BYTES)
     return false;
   // 3.
-  if (!createTry(h.x, h.y, h.z, type, mode, levels, fallback)) return false;
+  if (!createTry(h.x, h.y, h.z, type, mode, levels, fallback, fallback_type)) return false;
   if (type == IMAGE_NONE) { // an old type without counterpart: kept, its texels zeroed
     clear();
     return true;

@@ -2,10 +2,140 @@
 
 #include "base/cache_loader.h"
 #include "base/global_order.h"
+#include "graphics/display_hooks.h"
 
 namespace MV {
-Bool TextDS::load(const Str& name) { return LoadResource(*this, name); }
-
+MV_GLOBAL_ORDER(GlobalOrder::TEXT_DS) TextDS Text_ds;
 MV_GLOBAL_ORDER(GlobalOrder::TEXT_DS) Cache<TextDS> TextDSs;
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("txds", ReloadCached<TextDS, TextDSs>);
+
+TextDS::TextDS() {
+  if (this != &Text_ds) *this = Text_ds;
+}
+
+Bool TextDS::load(const Str& name) { return LoadResource(*this, name); }
+
+// --- widths ------------------------------------------------------------------------------------
+template <typename C> static Int Length(const C* text, Int max_length) {
+  Int n = 0;
+  if (text)
+    while ((max_length < 0 || n < max_length) && text[n]) n++;
+  return n;
+}
+
+// Screen units per font pixel horizontally (0 for an empty font).
+static Flt PixelX(const TextDS& ds) {
+  const Font& f = ds.fontUsed();
+  return f.height() ? ds.scale.x / f.height() : 0;
+}
+
+template <typename C> static Flt Width(const TextDS& ds, const C* text, Int max_length) {
+  Int n = Length(text, max_length);
+  if (!n) return 0;
+  return ds.fontUsed().textWidth(ds.spacing, text, n) * PixelX(ds) + n * ds.space.x * ds.scale.x;
+}
+Flt TextDS::textWidth(const Char* text, Int max_length) const { return Width(*this, text, max_length); }
+Flt TextDS::textWidth(const Char8* text, Int max_length) const { return Width(*this, text, max_length); }
+
+template <typename C> static Int Pos(const TextDS& ds, const C* text, Flt x, Bool round) {
+  if (!text) return 0;
+  const Font& f = ds.fontUsed();
+  const Flt   px = PixelX(ds), step = ds.space.x * ds.scale.x;
+  Flt         pos = 0;
+  Int         i = 0;
+  for (; text[i]; i++) {
+    Flt a = f.charWidth(ds.spacing, text + i) * px + step;
+    if ((round ? pos + a * 0.5f : pos + a) > x) break;
+    pos += a;
+  }
+  return i;
+}
+Int TextDS::textPos(const Char* text, Flt x, Bool round) const { return Pos(*this, text, x, round); }
+Int TextDS::textPos(const Char8* text, Flt x, Bool round) const { return Pos(*this, text, x, round); }
+
+// --- lines ------------------------------------------------------------------------------------
+template <typename C>
+static void Split(const C* text, const TextDS& ds, Flt width, AUTO_LINE_MODE mode, Memc<TextLineSplit>& lines) {
+  lines.clear();
+  if (!text) return;
+  auto add = [&](Int start, Int length) {
+    TextLineSplit& l = lines.New();
+    l.text = text + start;
+    l.length = length;
+    l.offset = start;
+    l.wide = sizeof(C) > 1;
+  };
+  Int p = 0;
+  if (mode < AUTO_LINE_WORDS || mode > AUTO_LINE_CHARS) {
+    for (Int i = 0;; i++) {
+      if (text[i] == '\n') {
+        add(p, i - p);
+        p = i + 1;
+      } else if (!text[i]) {
+        add(p, -1);
+        return;
+      }
+    }
+  }
+  for (;;) {
+    const Int n = ds.textPos(text + p, width + 0.000035f);
+    Int       i = 0, space = -1;
+    for (; i <= n && text[p + i] && text[p + i] != '\n'; i++)
+      if (text[p + i] == ' ') space = i;
+    if (i <= n) { // the line ends within the width
+      if (!text[p + i]) {
+        add(p, -1);
+        return;
+      }
+      add(p, i); // at a line feed
+      p += i + 1;
+      continue;
+    }
+    Int end; // the line is [p, p + end); one space or line feed after it is skipped
+    if (mode != AUTO_LINE_CHARS && space >= 0) end = space;
+    else if (mode == AUTO_LINE_WORDS) {
+      end = i;
+      while (text[p + end] && text[p + end] != ' ' && text[p + end] != '\n') end++;
+    } else end = Max(n, 1);
+    if (!text[p + end]) {
+      add(p, -1);
+      return;
+    }
+    add(p, end);
+    p += end;
+    if (text[p] == ' ' || text[p] == '\n') p++;
+  }
+}
+void SplitTextLines(const Char* text, const TextDS& ds, Flt width, AUTO_LINE_MODE mode, Memc<TextLineSplit>& lines) {
+  Split(text, ds, width, mode, lines);
+}
+void SplitTextLines(const Char8* text, const TextDS& ds, Flt width, AUTO_LINE_MODE mode, Memc<TextLineSplit>& lines) {
+  Split(text, ds, width, mode, lines);
+}
+
+// --- the display's font set-up -------------------------------------------------------------------
+void FontInit(CChar* default_font) {
+  FontDefault.load(default_font); // a missing file leaves it empty
+  Text_ds.spacing = SPACING_KERNED;
+  Text_ds.shadow = 255;
+  Text_ds.shade = 230;
+  Text_ds.color = Color(255, 255, 255, 255);
+  Text_ds.align.set(0, 0);
+  Text_ds.scale.set(0.08f, 0.08f);
+  Text_ds.space.set(0.06f, 1);
+  Text_ds.font = &FontDefault;
+}
+
+void FontShut() {
+  TextDSs.del();
+  Fonts.del();
+  FontDefault.del();
+}
+
+static Bool RegisterFontHooks() {
+  GraphicsDisplayHooks.fontsInit = FontInit;
+  GraphicsDisplayHooks.fontsShut = FontShut;
+  return true;
+}
+[[maybe_unused]] static const Bool FontHooksRegistered = RegisterFontHooks();
 } // namespace MV

@@ -7,6 +7,7 @@
 namespace MV {
 Bool Material::load(const Str& name) { return LoadResource(*this, name); }
 
+MV_GLOBAL_ORDER(GlobalOrder::MATERIAL_DEFAULTS) Material MaterialDefault;
 MV_GLOBAL_ORDER(GlobalOrder::MATERIALS) Cache<Material> _Materials;
 CountedCache<Material, _Materials> Materials;
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("mtrl", ReloadCounted<Material, _Materials>);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/api_log.h"
+#include "platform/win32/win32_gdi_font.h"
 #include "platform/win32/window.h"
 
 namespace Platform::Win32 {
@@ -18,7 +19,8 @@ using Detail::Note;
 namespace {
 struct BitmapRec {
   int                   w = 0, h = 0;
-  std::vector<uint32_t> pixels;
+  std::vector<uint32_t> pixels;     // rows top first, or bottom first for a DIB section of positive height
+  bool                  bottomUp = false;
 };
 struct DcRec {
   bool    window = false; // a window's or the screen's context
@@ -54,6 +56,7 @@ void Detail::ResetGdi() {
   G().dcs.clear();
   G().bitmaps.clear();
   LinearGamma(G().gamma);
+  Detail::ResetGdiFonts();
   G().gammaSets = 0;
 }
 
@@ -141,6 +144,7 @@ BOOL DeleteDC(HDC dc) {
     ok = it != G().dcs.end() && !it->second.window && !Faulted("DeleteDC");
     if (ok) G().dcs.erase(it);
   }
+  if (ok) Detail::ForgetDcFont(dc);
   Note("DeleteDC", Hex(uintptr_t(dc)), ok);
   return ok;
 }
@@ -165,7 +169,9 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   HGDIOBJ prev = nullptr;
-  {
+  if (Detail::IsFont(object)) {
+    if (Detail::DcExists(dc) && !Faulted("SelectObject")) prev = Detail::SelectFont(dc, object);
+  } else {
     std::lock_guard<std::mutex> g(G().lock);
     auto it = G().dcs.find(uintptr_t(dc));
     if (it != G().dcs.end() && (object == STOCK_BITMAP || G().bitmaps.count(uintptr_t(object))) &&
@@ -180,7 +186,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   BOOL ok;
-  {
+  if (Detail::IsFont(object)) {
+    ok = !Faulted("DeleteObject") && Detail::DeleteFont(object);
+  } else {
     std::lock_guard<std::mutex> g(G().lock);
     bool selected = false;
     for (auto& [h, d] : G().dcs) selected |= d.selected == object;
@@ -257,6 +265,36 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAP
   }
   Note("GetDIBits", Hex(uintptr_t(bitmap)) + "|" + std::to_string(start) + "|" + std::to_string(lines), read);
   return read;
+}
+
+bool Detail::DcExists(HDC dc) {
+  std::lock_guard<std::mutex> g(G().lock);
+  return G().dcs.count(uintptr_t(dc)) > 0;
+}
+
+HBITMAP Detail::NewDibBitmap(HDC dc, int width, int height, bool bottom_up, void** bits) {
+  std::lock_guard<std::mutex> g(G().lock);
+  if (dc && !G().dcs.count(uintptr_t(dc))) return nullptr;
+  uintptr_t  h = NewHandle(0x400000);
+  BitmapRec& b = G().bitmaps[h];
+  b.w = width;
+  b.h = height;
+  b.bottomUp = bottom_up;
+  b.pixels.assign(size_t(width) * size_t(height), 0);
+  if (bits) *bits = b.pixels.data();
+  return reinterpret_cast<HBITMAP>(h);
+}
+
+uint32_t* Detail::SelectedPixels(HDC dc, int& width, int& height, bool& bottom_up) {
+  std::lock_guard<std::mutex> g(G().lock);
+  auto d = G().dcs.find(uintptr_t(dc));
+  if (d == G().dcs.end() || d->second.window) return nullptr;
+  auto b = G().bitmaps.find(uintptr_t(d->second.selected));
+  if (b == G().bitmaps.end()) return nullptr;
+  width = b->second.w;
+  height = b->second.h;
+  bottom_up = b->second.bottomUp;
+  return b->second.pixels.data();
 }
 
 namespace Harness {
