@@ -63,7 +63,6 @@ struct RendererClass {
   RENDER_TYPE curType = RT_DEFERRED, waterReflectionType = RT_DEFERRED;
   // The requested, current and reflection types leave RT_DEFERRED for RT_FORWARD.
   void deferredToForward();
-  Bool simplePrecision = true; // the simple renderer lights per pixel (1) or per vertex (0)
   // The renderer can multisample its targets only without a deferred type.
   Bool canMultiSample() const { return _type != RT_DEFERRED && waterReflectionType != RT_DEFERRED; }
   // Device cull modes for culling off, culling on (counter-clockwise, or

@@ -119,8 +119,8 @@ ShaderTech* Tech(TECH_FILE file, CChar8* prefix, std::initializer_list<Int> digi
   return t;
 }
 
-Bool Deferred() { return Renderer.type == RT_DEFERRED || Renderer.waterReflectionType == RT_DEFERRED; }
-Bool Forward() { return Renderer.type == RT_FORWARD || Renderer.waterReflectionType == RT_FORWARD; }
+Bool Deferred() { return Renderer.type() == RT_DEFERRED || Renderer.waterReflectionType == RT_DEFERRED; }
+Bool Forward() { return Renderer.type() == RT_FORWARD || Renderer.waterReflectionType == RT_FORWARD; }
 } // namespace
 
 // --- the default choice ------------------------------------------------------------------------------------
@@ -130,7 +130,7 @@ ShaderTech* GetDefaultShader(RENDER_MODE mode, Material* materials[4], UInt flag
   const Options   o = Derive(materials, flags, lod, near, tessellation, false);
   const Material& m = FirstMaterial(materials);
   const Int       test_tex = o.alphaTest ? o.textures : 0;
-  const Int       precision = Renderer.simplePrecision ? 1 : 0;
+  const Int       precision = Renderer.simplePrecision() ? 1 : 0;
   switch (mode) {
     case RM_SIMPLE:
       if (o.blend) return null;
@@ -252,14 +252,14 @@ BlendLightTechSet* GetDefaultShaderBlendLight(Material* materials[4], UInt flags
   const Material& m = FirstMaterial(materials);
   const Int textures = Textures(m, flags);
   Int bump = Has(flags, VTXC_TEX0 | VTXC_TANGENT) && D.bumpMode() >= BUMP_NORMAL && m.base0() && m.base1() && m.normal > Eps ? 2 : 1;
-  bump = Min(bump, Renderer.type == RT_SIMPLE ? 1 : 2);
+  bump = Min(bump, Renderer.type() == RT_SIMPLE ? 1 : 2);
   const Int grass = textures >= 1 && m.hasGrass();
   const Int leaf = Has(flags, VTXC_POSITION1) && textures >= 1 && m.hasLeaf() && D.bendLeafs();
   const Int alpha_test = textures >= 1 && m.hasAlphaTest();
   const Int skin = Has(flags, VTXC_BONE_INDICES | VTXC_BONE_WEIGHT) && !grass && !leaf;
   const Int size = Has(flags, VTXC_POINT_SIZE);
   const Int bend = skin ? 0 : grass ? 1 : leaf ? (size ? 3 : 2) : 0;
-  const Int precision = Renderer.type == RT_SIMPLE ? (Renderer.simplePrecision ? 1 : 0) : 1;
+  const Int precision = Renderer.type() == RT_SIMPLE ? (Renderer.simplePrecision() ? 1 : 0) : 1;
   BlendLightTechKey key;
   const Int digits[7] = {skin, Has(flags, VTXC_COLOR1), textures, bump, alpha_test, bend, precision};
   for (Int i = 0; i < 7; i++) key.b[i] = Byte(digits[i]);

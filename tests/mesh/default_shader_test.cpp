@@ -166,7 +166,7 @@ TEST_F(Choice, RejectedCombinationsGiveNoTechnique) {
 }
 
 TEST_F(Choice, ForwardAndBlendedLightSetsAreBuiltOncePerKey) {
-  Renderer.type = RT_FORWARD;
+  Renderer.type(RT_FORWARD);
   a.base1 = ImagePtr();
   Material* one[4] = {&a, null, null, null};
   a.normal = 0; // flat lighting: bump 1
@@ -216,7 +216,7 @@ class ChoiceSM2 : public Choice {
 
 TEST_F(ChoiceSM2, ShaderModel2HasNoShadowedEntries) {
   ASSERT_EQ(D.shaderModel(), SM_2);
-  Renderer.type = RT_FORWARD;
+  Renderer.type(RT_FORWARD);
   a.base1 = ImagePtr();
   a.normal = 0;
   ForwardTechSet* set = GetShaderForward(&a, Lit, 0, false);

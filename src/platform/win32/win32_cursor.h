@@ -8,23 +8,6 @@
 #include "platform/win32/win_types.h"
 
 namespace Platform::Win32 {
-constexpr DWORD BI_BITFIELDS = 3;
-constexpr DWORD LCS_sRGB = 0x73524742, LCS_WINDOWS_COLOR_SPACE = 0x57696E20;
-
-struct BITMAPV5HEADER {
-  DWORD bV5Size;
-  LONG  bV5Width, bV5Height; // a positive height: rows bottom first
-  WORD  bV5Planes, bV5BitCount;
-  DWORD bV5Compression, bV5SizeImage;
-  LONG  bV5XPelsPerMeter, bV5YPelsPerMeter;
-  DWORD bV5ClrUsed, bV5ClrImportant;
-  DWORD bV5RedMask, bV5GreenMask, bV5BlueMask, bV5AlphaMask;
-  DWORD bV5CSType;
-  LONG  bV5Endpoints[9];
-  DWORD bV5GammaRed, bV5GammaGreen, bV5GammaBlue;
-  DWORD bV5Intent, bV5ProfileData, bV5ProfileSize, bV5Reserved;
-};
-
 struct ICONINFO {
   BOOL    fIcon; // FALSE: a cursor with the hot spot below
   DWORD   xHotspot, yHotspot;

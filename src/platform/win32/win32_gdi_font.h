@@ -24,26 +24,9 @@ constexpr DWORD DEFAULT_QUALITY = 0, ANTIALIASED_QUALITY = 4, CLEARTYPE_QUALITY 
 constexpr DWORD DEFAULT_PITCH = 0, FF_DONTCARE = 0;
 constexpr UINT  TA_LEFT = 0, TA_TOP = 0, TA_CENTER = 6;
 constexpr int   TRANSPARENT = 1, OPAQUE = 2;
-constexpr DWORD BI_BITFIELDS = 3;
 constexpr UINT  GDI_ERROR = 0xFFFFFFFF;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
-struct CIEXYZ { LONG x, y, z; };
-struct CIEXYZTRIPLE { CIEXYZ red, green, blue; };
-struct BITMAPV5HEADER {
-  DWORD        bV5Size;
-  LONG         bV5Width, bV5Height; // a positive height: rows bottom first
-  WORD         bV5Planes, bV5BitCount;
-  DWORD        bV5Compression, bV5SizeImage;
-  LONG         bV5XPelsPerMeter, bV5YPelsPerMeter;
-  DWORD        bV5ClrUsed, bV5ClrImportant;
-  DWORD        bV5RedMask, bV5GreenMask, bV5BlueMask, bV5AlphaMask;
-  DWORD        bV5CSType;
-  CIEXYZTRIPLE bV5Endpoints;
-  DWORD        bV5GammaRed, bV5GammaGreen, bV5GammaBlue;
-  DWORD        bV5Intent, bV5ProfileData, bV5ProfileSize, bV5Reserved;
-};
-static_assert(sizeof(BITMAPV5HEADER) == 124);
 
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision, DWORD quality,

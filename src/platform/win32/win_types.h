@@ -278,7 +278,8 @@ struct CANDIDATELIST {
 // --- GDI ---------------------------------------------------------------------------------------
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr UINT  DIB_RGB_COLORS = 0;
-constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_RGB = 0, BI_BITFIELDS = 3;
+constexpr DWORD LCS_sRGB = 0x73524742, LCS_WINDOWS_COLOR_SPACE = 0x57696E20;
 
 struct BITMAPINFOHEADER {
   DWORD biSize;
@@ -292,4 +293,22 @@ struct BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;
   DWORD            bmiColors[1];
 };
+
+struct CIEXYZ { LONG x, y, z; };
+struct CIEXYZTRIPLE { CIEXYZ red, green, blue; };
+// BITMAPINFOHEADER's 40 bytes, then bit-field masks and colour-space data.
+struct BITMAPV5HEADER {
+  DWORD        bV5Size;
+  LONG         bV5Width, bV5Height; // a positive height: rows bottom first
+  WORD         bV5Planes, bV5BitCount;
+  DWORD        bV5Compression, bV5SizeImage;
+  LONG         bV5XPelsPerMeter, bV5YPelsPerMeter;
+  DWORD        bV5ClrUsed, bV5ClrImportant;
+  DWORD        bV5RedMask, bV5GreenMask, bV5BlueMask, bV5AlphaMask;
+  DWORD        bV5CSType;
+  CIEXYZTRIPLE bV5Endpoints;
+  DWORD        bV5GammaRed, bV5GammaGreen, bV5GammaBlue;
+  DWORD        bV5Intent, bV5ProfileData, bV5ProfileSize, bV5Reserved;
+};
+static_assert(sizeof(BITMAPV5HEADER) == 124);
 } // namespace Platform::Win32
