@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "edit/code/code_parser.h"
 #include "edit/code/source.h"
 #include "edit_code_fuzz.h"
 #include "file/fs.h"
@@ -35,25 +34,12 @@ const std::string& Folder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MVFuzz::SetupEditCode();
-  static const bool ready = [] {
-    Edit::UseCodeParser();
-    return true;
-  }();
-  (void)ready;
+  MVFuzz::SetupEditCodeParser();
   if (size > (1 << 15)) return 0;
   std::string dir = Folder(), out = dir + "/out/";
   Edit::Source src;
   src.active = true;
-  Str line;
-  for (size_t i = 0; i <= size; i++) {
-    if (i == size || data[i] == '\n') {
-      src.lines.New().setText(line);
-      line.clear();
-    } else if (data[i]) {
-      line += Char(data[i]);
-    }
-  }
+  MVFuzz::SourceFromBytes(src, data, size);
   src.parse(0, -1);
   Str folder(Platform::ToUtf16(out).c_str()), cpp(Platform::ToUtf16(out + "script.cpp").c_str());
   src.path = Str(Platform::ToUtf16(dir + "/script.mv").c_str());
@@ -61,10 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   src.exportHeaders(folder, cpp, &msgs);
   src.exportCpp(folder, cpp, true, &msgs);
   for (Int m = 0; m < msgs.elms(); m++) {
-    if (!msgs[m].token) continue;
-    Bool found = false;
-    for (Int t = 0; t < src.tokens.elms() && !found; t++) found = src.tokens[t] == msgs[m].token;
-    FUZZ_CHECK(found);
+    if (msgs[m].token) FUZZ_CHECK(MVFuzz::IsSourceToken(src, msgs[m].token));
   }
   FUZZ_CHECK(std::filesystem::exists(out + "script.cpp") && std::filesystem::exists(out + "script.h"));
   // everything written stays in the export folder

@@ -1,12 +1,17 @@
 // Shared by the code editor's fuzz targets: the character tables and the
-// keywords, set up once per process, and the string library of names the
-// editor's records refer to by index.
+// keywords (and the code parser) set up once per process, script text from
+// the input bytes, the string library of names the editor's records refer to
+// by index, and the check that a message points into the source's tokens.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 
 #include "base/char.h"
 #include "base/str_library.h"
+#include "edit/code/code_parser.h"
 #include "edit/code/keywords.h"
+#include "edit/code/source.h"
 #include "fuzz_util.h"
 
 namespace MVFuzz {
@@ -17,6 +22,37 @@ inline void SetupEditCode() {
     return true;
   }();
   (void)done;
+}
+
+// The character tables, keywords and the code parser for whole sources.
+inline void SetupEditCodeParser() {
+  static const bool done = [] {
+    SetupEditCode();
+    MV::Edit::UseCodeParser();
+    return true;
+  }();
+  (void)done;
+}
+
+// The bytes as script text: one character per byte (zero bytes dropped),
+// '\n' between lines.
+inline void SourceFromBytes(MV::Edit::Source& src, const uint8_t* data, size_t size) {
+  MV::Str line;
+  for (size_t i = 0; i <= size; i++) {
+    if (i == size || data[i] == '\n') {
+      src.lines.New().setText(line);
+      line.clear();
+    } else if (data[i]) {
+      line += MV::Char(data[i]);
+    }
+  }
+}
+
+// Whether `token` is one of the source's tokens.
+template <typename Token> bool IsSourceToken(const MV::Edit::Source& src, const Token& token) {
+  for (MV::Int t = 0; t < src.tokens.elms(); t++)
+    if (src.tokens[t] == token) return true;
+  return false;
 }
 
 // A library of `names`, made once by the caller and kept for the whole run.

@@ -5,11 +5,9 @@
 // every command's token ranges lie inside the token list.
 #include <cstdint>
 
-#include "edit/code/code_parser.h"
-#include "edit/code/keywords.h"
 #include "edit/code/source.h"
 #include "edit/code/symbol.h"
-#include "fuzz_util.h"
+#include "edit_code_fuzz.h"
 
 using namespace MV;
 
@@ -34,26 +32,12 @@ void CheckCommands(const Memc<Command>& cmds, Int count, Int depth) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    InitChars();
-    SetUpKeywords();
-    Edit::UseCodeParser();
-    return true;
-  }();
-  (void)ready;
+  MVFuzz::SetupEditCodeParser();
   if (!size || size > (1 << 16)) return 0;
   Edit::Source src;
   src.cpp = data[0] & 1;
   src.active = true;
-  Str line;
-  for (size_t i = 1; i <= size; i++) {
-    if (i == size || data[i] == '\n') {
-      src.lines.New().setText(line);
-      line.clear();
-    } else if (data[i]) {
-      line += Char(data[i]);
-    }
-  }
+  MVFuzz::SourceFromBytes(src, data + 1, size - 1);
   src.parse(0, -1);
   Memc<SymbolPtr> funcs;
   for (Int i = 0; i < src.decls.elms(); i++)
@@ -65,9 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckCommands(cmds, src.tokens.elms(), 0);
     for (Int m = 0; m < msgs.elms(); m++) {
       FUZZ_CHECK(msgs[m].type == COMPILE_ERROR && msgs[m].text.length() > 0 && msgs[m].token);
-      Bool found = false;
-      for (Int t = 0; t < src.tokens.elms() && !found; t++) found = src.tokens[t] == msgs[m].token;
-      FUZZ_CHECK(found);
+      FUZZ_CHECK(MVFuzz::IsSourceToken(src, msgs[m].token));
     }
     Memc<Command> again;
     src.parseFuncBody(funcs[i], again, msgs);

@@ -6,13 +6,11 @@
 #include <cstdint>
 
 #include "edit/code/class_members.h"
-#include "edit/code/code_parser.h"
 #include "edit/code/command.h"
 #include "edit/code/compiler.h"
-#include "edit/code/keywords.h"
 #include "edit/code/source.h"
 #include "edit/code/symbol.h"
-#include "fuzz_util.h"
+#include "edit_code_fuzz.h"
 #include "script/code_program.h"
 #include "script/compiler/compiler_context.h"
 #include "script/compiler/emit_expression.h"
@@ -51,13 +49,7 @@ void ParseCommands(Edit::Source& src, Memc<Command>& cmds, Bool tooltip, Compile
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    InitChars();
-    SetUpKeywords();
-    Edit::UseCodeParser();
-    return true;
-  }();
-  (void)ready;
+  MVFuzz::SetupEditCodeParser();
   // Each expression's parse is quadratic in its length at worst: a few
   // thousand characters keep every input quick.
   if (!size || size > 4096) return 0;
@@ -65,15 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Edit::Source src;
   src.cpp = data[0] & 2;
   src.active = true;
-  Str line;
-  for (size_t i = 1; i <= size; i++) {
-    if (i == size || data[i] == '\n') {
-      src.lines.New().setText(line);
-      line.clear();
-    } else if (data[i]) {
-      line += Char(data[i]);
-    }
-  }
+  MVFuzz::SourceFromBytes(src, data + 1, size - 1);
   src.parse(0, -1);
   BuildClassMemberLists();
   Memc<SymbolPtr> funcs;

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/win32/com.h"
 #include "platform/win32/win_types.h"
 
 namespace Platform::D3D9 {
@@ -277,18 +278,8 @@ constexpr DWORD D3DSGR_NO_CALIBRATION = 0, D3DSGR_CALIBRATE = 1;
 constexpr UINT D3D_SDK_VERSION = 32;
 
 // --- records ---------------------------------------------------------------------------------------------------
-struct GUID {
-  uint32_t Data1;
-  uint16_t Data2, Data3;
-  uint8_t  Data4[8];
-};
+using Win32::GUID; // one GUID record and comparison for every COM slice
 typedef GUID IID;
-inline bool operator==(const GUID& a, const GUID& b) {
-  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-  for (int i = 0; i < 8; i++)
-    if (a.Data4[i] != b.Data4[i]) return false;
-  return true;
-}
 
 struct D3DADAPTER_IDENTIFIER9 {
   char     Driver[512];

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/win32/com.h"
 #include "platform/win32/win_types.h"
 
 namespace Platform::DSound {
@@ -17,18 +18,8 @@ using Win32::WORD;
 typedef uint32_t ULONG;
 typedef float    D3DVALUE;
 
-struct GUID {
-  uint32_t Data1;
-  uint16_t Data2, Data3;
-  uint8_t  Data4[8];
-};
-inline bool operator==(const GUID& a, const GUID& b) {
-  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-  for (int i = 0; i < 8; i++)
-    if (a.Data4[i] != b.Data4[i]) return false;
-  return true;
-}
-typedef const GUID& REFIID;
+using Win32::GUID; // one GUID record and comparison for every COM slice
+using Win32::REFIID;
 
 struct D3DVECTOR {
   D3DVALUE x, y, z;
