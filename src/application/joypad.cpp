@@ -2,8 +2,10 @@
 #include "application/joypad.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "base/app.h"
+#include "base/global_order.h"
 #include "base/text_compare.h"
 #include "math/scalar.h"
 #include "platform/win32/dinput.h"
@@ -14,7 +16,9 @@
 namespace MV {
 namespace PW = Platform::Win32;
 
-JoypadClass Joypad[4];
+// Plain data: constructed with its row, no destruction registered for it.
+MV_GLOBAL_ORDER(GlobalOrder::JOYPAD) JoypadClass Joypad[4];
+static_assert(std::is_trivially_destructible_v<JoypadClass>);
 static Byte JoypadCount = 0;
 
 Byte Joypads() { return JoypadCount; }

@@ -43,7 +43,7 @@ struct FontCanvas {
     header.bV5BlueMask = 0xFF;
     header.bV5AlphaMask = 0xFF000000;
     void* bits_out = null;
-    dib = PW::CreateDIBSection(mem, &header, PW::DIB_RGB_COLORS, &bits_out, null, 0);
+    dib = PW::CreateDIBSection(mem, reinterpret_cast<const PW::BITMAPINFO*>(&header), PW::DIB_RGB_COLORS, &bits_out, null, 0);
     if (!dib) return false;
     bits = static_cast<UInt*>(bits_out);
     oldBitmap = PW::SelectObject(mem, reinterpret_cast<PW::HGDIOBJ>(dib));

@@ -101,7 +101,7 @@ void RendererClass::create() {
     techShadow = f(RM_SHADOW, none, 1, 0, false);
     techShadowAlpha = f(RM_SHADOW, none, 193, 0, false);
   }
-  Camera().set(); // the default camera
+  InitCamera(); // the camera the program placed before the display, made usable and active
   if (h.lightsCreate) h.lightsCreate();
   if (h.furCreate) h.furCreate();
   if (h.particlesCreate) h.particlesCreate();

@@ -63,6 +63,22 @@ void GUI::screenChanged(Flt old_w, Flt old_h) {
   }
 }
 
+void GUI::addFuncCall(void (*func)(Ptr user), Ptr user) {
+  if (!func) return;
+  CritSectLock lock(_funcLock);
+  _funcCalls.New() = FuncCall{func, user};
+}
+
+void GUI::runFuncCalls() {
+  Memc<FuncCall> calls;
+  {
+    CritSectLock lock(_funcLock);
+    for (Int i = 0; i < _funcCalls.elms(); i++) calls.New() = _funcCalls[i];
+    _funcCalls.clear();
+  }
+  for (Int i = 0; i < calls.elms(); i++) calls[i].func(calls[i].user);
+}
+
 static Bool RegisterGuiHooks() {
   AppHooks.guiDrawDrag = [] { Gui.drawDrag(); };
   AppHooks.guiWindowFlash = [] { Gui.window().flash(); };

@@ -5,6 +5,7 @@
 // switch; and the layout after the screen space changed. The hooks the
 // frame and the display call are registered with the global Gui.
 #pragma once
+#include "base/crit_sect.h"
 #include "base/memc.h"
 #include "graphics/image.h"
 #include "math/rect.h"
@@ -59,9 +60,20 @@ struct GUI {
   void del();        // before the display is deleted
   // Desktops take the new screen; children anchored right or bottom move with it.
   void screenChanged(Flt old_w, Flt old_h);
+  // Calls queued from any thread (a text line's change callback), run in
+  // the order queued after the GUI's update; calls queued while they run
+  // wait for the next run.
+  void addFuncCall(void (*func)(Ptr user), Ptr user);
+  void runFuncCalls();
 
  private:
-  GuiObj* _kb = null;
+  struct FuncCall {
+    void (*func)(Ptr user);
+    Ptr user;
+  };
+  GuiObj*        _kb = null;
+  CritSect       _funcLock;
+  Memc<FuncCall> _funcCalls;
 };
 extern GUI Gui;
 } // namespace MV

@@ -8,6 +8,7 @@ using MVTest::InputFixture;
 using MVTest::Remake;
 
 namespace keyboard_test {
+namespace PW = ::Platform::Win32;
 class KeyboardTest : public InputFixture {};
 
 TEST_F(KeyboardTest, DevicesAreMadeWithTheCooperativeLevelsTheFlagsChoose) {

@@ -23,6 +23,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/api_log.h"
 #include "shader_fixture.h"
+#include "testing/math_near.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -719,6 +720,28 @@ TEST_F(RendererFrame, DefaultTechniquesFromTheChooser) {
   Frame();
   EXPECT_EQ(preparing, "ref:Draw");
   D.setShaderFunc(nullptr);
+}
+
+TEST_F(RendererFrame, CreationPutsTheProgramsCameraInPlace) {
+  // Placed by the program before the display, with an unusable distance and
+  // stale motion: the renderer's creation keeps the orbit and makes it usable.
+  Cam.at.set(1, 2, 3);
+  Cam.yaw = Flt(PI_2);
+  Cam.dist = 0;
+  Cam.vel.set(4, 4, 4);
+  Cam.angVel.set(0, 1, 0);
+  Cam.matrixPrev = Matrix(Vec(9, 9, 9));
+  Renderer.create();
+  EXPECT_EQ(Cam.dist, 1.0f);
+  EXPECT_EQ(Cam.yaw, Flt(PI_2));
+  EXPECT_EQ(Cam.vel, Vec(0, 0, 0));
+  EXPECT_EQ(Cam.angVel, Vec(0, 0, 0));
+  Camera expected;
+  expected.setSpherical(Vec(1, 2, 3), Flt(PI_2), 0, 0, 1);
+  EXPECT_TRUE(MVTest::VecNear(CamMatrix.pos, expected.matrix.pos));
+  EXPECT_TRUE(MVTest::VecNear(CamMatrix.z, expected.matrix.z));
+  EXPECT_TRUE(MVTest::VecNear(Cam.matrixPrev.pos, expected.matrix.pos));
+  EXPECT_TRUE(MVTest::VecNear(expected.matrix.pos * CamMatrixInv, Vec(0, 0, 0)));
 }
 
 TEST_F(RendererFrame, BillboardsTakeTheParticlesFirstTechnique) {

@@ -1,5 +1,4 @@
 #include "platform/win32/gdi.h"
-#include "platform/win32/win32_cursor.h"
 
 #include <cstring>
 #include <map>
@@ -17,10 +16,18 @@ using Detail::Hex;
 using Detail::Note;
 
 namespace {
+// How a bitmap was made: compatible bitmaps take window captures; DIB
+// sections and CreateBitmap's bitmaps hold pixels callers write (fonts,
+// cursors).
+enum class Made { COMPATIBLE, DIB, PLAIN };
 struct BitmapRec {
   int                   w = 0, h = 0;
-  std::vector<uint32_t> pixels;     // rows top first, or bottom first for a DIB section of positive height
+  int                   bits = 32;      // 1 for monochrome masks
+  Made                  made = Made::COMPATIBLE;
+  std::vector<uint32_t> pixels;     // 32 bits: rows top first, or bottom first for a DIB section of positive height
+  std::vector<uint8_t>  mono;       // 1 bit: rows top first, each padded to 16 bits
   bool                  bottomUp = false;
+  DWORD                 masks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0}; // red, green, blue, alpha
 };
 struct DcRec {
   bool    window = false; // a window's or the screen's context
@@ -196,7 +203,6 @@ BOOL DeleteObject(HGDIOBJ object) {
     ok = !selected && G().bitmaps.count(uintptr_t(object)) && !Faulted("DeleteObject") &&
          G().bitmaps.erase(uintptr_t(object)) > 0;
   }
-  if (!ok) ok = Detail::DeleteCursorBitmap(object); // the cursor bitmaps of win32_cursor.h
   Note("DeleteObject", Hex(uintptr_t(object)), ok);
   return ok;
 }
@@ -212,8 +218,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int src_x, i
     std::lock_guard<std::mutex> g(G().lock);
     auto d = G().dcs.find(uintptr_t(dest));
     auto s = G().dcs.find(uintptr_t(src));
+    auto b = d != G().dcs.end() ? G().bitmaps.find(uintptr_t(d->second.selected)) : G().bitmaps.end();
     if (d != G().dcs.end() && s != G().dcs.end() && s->second.window && !d->second.window &&
-        G().bitmaps.count(uintptr_t(d->second.selected))) {
+        b != G().bitmaps.end() && b->second.bits == 32) {
       from = s->second.hwnd;
       bitmap = uintptr_t(d->second.selected);
       ready = true;
@@ -245,7 +252,8 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAP
     std::lock_guard<std::mutex> g(G().lock);
     auto b = G().bitmaps.find(uintptr_t(bitmap));
     BITMAPINFOHEADER& hd = info->bmiHeader;
-    if (G().dcs.count(uintptr_t(dc)) && b != G().bitmaps.end() && hd.biSize >= sizeof(BITMAPINFOHEADER) &&
+    if (G().dcs.count(uintptr_t(dc)) && b != G().bitmaps.end() && b->second.bits == 32 &&
+        hd.biSize >= sizeof(BITMAPINFOHEADER) &&
         hd.biBitCount == 32 && hd.biCompression == BI_RGB && hd.biWidth > 0 && hd.biHeight != INT32_MIN && bits) {
       const BitmapRec& bm = b->second;
       bool top_down = hd.biHeight < 0;
@@ -255,7 +263,8 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAP
       // top-down bitmap, from the bottom otherwise.
       for (UINT k = 0; k < lines && int64_t(start) + k < rows; k++) {
         int line = int(start + k);
-        int src_row = top_down ? line : rows - 1 - line;
+        int src_row = top_down ? line : rows - 1 - line;            // from the top
+        if (bm.bottomUp && src_row < bm.h) src_row = bm.h - 1 - src_row; // as a bottom-up DIB section stores it
         uint32_t* out = static_cast<uint32_t*>(bits) + size_t(k) * size_t(width);
         for (int x = 0; x < width; x++)
           out[x] = src_row < bm.h && x < bm.w ? bm.pixels[size_t(src_row) * size_t(bm.w) + size_t(x)] : 0;
@@ -272,17 +281,84 @@ bool Detail::DcExists(HDC dc) {
   return G().dcs.count(uintptr_t(dc)) > 0;
 }
 
-HBITMAP Detail::NewDibBitmap(HDC dc, int width, int height, bool bottom_up, void** bits) {
+// A new bitmap's record and handle (lock held).
+static BitmapRec& NewBitmap(HBITMAP& handle) {
+  uintptr_t h = NewHandle(0x400000);
+  handle = reinterpret_cast<HBITMAP>(h);
+  return G().bitmaps[h];
+}
+
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset) {
+  HBITMAP     r = nullptr;
+  std::string args = Hex(uintptr_t(dc));
+  if (bits) *bits = nullptr;
+  if (info && usage == DIB_RGB_COLORS && !section && !offset) {
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    // Bit fields come from a BITMAPV5HEADER, whose first 40 bytes are the
+    // BITMAPINFOHEADER; this GDI keeps pixels as 0x00RRGGBB words.
+    const BITMAPV5HEADER* v5 = h.biSize >= sizeof(BITMAPV5HEADER) ? reinterpret_cast<const BITMAPV5HEADER*>(info) : nullptr;
+    bool fields_ok = h.biCompression == BI_RGB || (h.biCompression == BI_BITFIELDS && v5 && v5->bV5RedMask == 0xFF0000 &&
+                                                   v5->bV5GreenMask == 0xFF00 && v5->bV5BlueMask == 0xFF);
+    int  rows = h.biHeight == INT32_MIN ? 0 : h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    args += "|" + std::to_string(h.biWidth) + "x" + std::to_string(h.biHeight) + "|" + std::to_string(h.biBitCount) +
+            "|" + std::to_string(h.biCompression);
+    if (h.biSize >= sizeof(BITMAPINFOHEADER) && h.biBitCount == 32 && fields_ok && h.biWidth > 0 &&
+        rows > 0 && int64_t(h.biWidth) * rows <= (int64_t(1) << 26) &&
+        !Faulted("CreateDIBSection")) {
+      std::lock_guard<std::mutex> g(G().lock);
+      if (!dc || G().dcs.count(uintptr_t(dc))) {
+        BitmapRec& b = NewBitmap(r);
+        b.w = h.biWidth;
+        b.h = rows;
+        b.made = Made::DIB;
+        b.bottomUp = h.biHeight > 0;
+        if (h.biCompression == BI_BITFIELDS) b.masks[3] = v5->bV5AlphaMask;
+        b.pixels.assign(size_t(b.w) * size_t(b.h), 0);
+        if (bits) *bits = b.pixels.data();
+      }
+    }
+  }
+  Note("CreateDIBSection", args, int64_t(uintptr_t(r)));
+  return r;
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits, const void* data) {
+  HBITMAP r = nullptr;
+  if (width > 0 && width <= 4096 && height > 0 && height <= 4096 && planes == 1 && (bits == 1 || bits == 32) &&
+      !Faulted("CreateBitmap")) {
+    std::lock_guard<std::mutex> g(G().lock);
+    BitmapRec& b = NewBitmap(r);
+    b.w = width, b.h = height, b.bits = int(bits);
+    b.made = Made::PLAIN;
+    if (bits == 1) {
+      b.mono.assign(size_t((width + 15) / 16 * 2) * size_t(height), 0);
+      if (data) std::memcpy(b.mono.data(), data, b.mono.size());
+    } else {
+      b.pixels.assign(size_t(width) * size_t(height), 0);
+      if (data) std::memcpy(b.pixels.data(), data, b.pixels.size() * 4);
+    }
+  }
+  Note("CreateBitmap", std::to_string(width) + "x" + std::to_string(height) + "|" + std::to_string(bits),
+       int64_t(uintptr_t(r)));
+  return r;
+}
+
+bool Detail::BitmapCopy(HBITMAP bitmap, BitmapPixels& out) {
   std::lock_guard<std::mutex> g(G().lock);
-  if (dc && !G().dcs.count(uintptr_t(dc))) return nullptr;
-  uintptr_t  h = NewHandle(0x400000);
-  BitmapRec& b = G().bitmaps[h];
-  b.w = width;
-  b.h = height;
-  b.bottomUp = bottom_up;
-  b.pixels.assign(size_t(width) * size_t(height), 0);
-  if (bits) *bits = b.pixels.data();
-  return reinterpret_cast<HBITMAP>(h);
+  auto b = G().bitmaps.find(uintptr_t(bitmap));
+  if (b == G().bitmaps.end()) return false;
+  const BitmapRec& r = b->second;
+  out.width = r.w, out.height = r.h, out.bits = r.bits;
+  std::memcpy(out.masks, r.masks, sizeof(out.masks));
+  out.pixels.clear();
+  if (r.bits == 32) {
+    out.pixels.resize(r.pixels.size());
+    for (int y = 0; y < r.h; y++) {
+      int from = r.bottomUp ? r.h - 1 - y : y;
+      std::memcpy(&out.pixels[size_t(y) * size_t(r.w)], &r.pixels[size_t(from) * size_t(r.w)], size_t(r.w) * 4);
+    }
+  }
+  return true;
 }
 
 uint32_t* Detail::SelectedPixels(HDC dc, int& width, int& height, bool& bottom_up) {
@@ -290,7 +366,7 @@ uint32_t* Detail::SelectedPixels(HDC dc, int& width, int& height, bool& bottom_u
   auto d = G().dcs.find(uintptr_t(dc));
   if (d == G().dcs.end() || d->second.window) return nullptr;
   auto b = G().bitmaps.find(uintptr_t(d->second.selected));
-  if (b == G().bitmaps.end()) return nullptr;
+  if (b == G().bitmaps.end() || b->second.bits != 32) return nullptr;
   width = b->second.w;
   height = b->second.h;
   bottom_up = b->second.bottomUp;
@@ -317,6 +393,12 @@ size_t OpenDcs() {
 size_t OpenBitmaps() {
   std::lock_guard<std::mutex> g(G().lock);
   return G().bitmaps.size();
+}
+size_t OpenPixelBitmaps() {
+  std::lock_guard<std::mutex> g(G().lock);
+  size_t n = 0;
+  for (const auto& [h, b] : G().bitmaps) n += b.made != Made::COMPATIBLE;
+  return n;
 }
 } // namespace Harness
 } // namespace Platform::Win32

@@ -1,10 +1,11 @@
-// Cursors made from pixels in the Win32 slice: 32-bit DIB sections with
-// alpha (BITMAPV5HEADER), monochrome mask bitmaps, icons and cursors made
-// from them, and their destruction. DeleteObject (gdi.h) deletes these
-// bitmaps too. Every call is logged and can be made to fail (api_log.h).
+// Icons and cursors of the Win32 slice, made from a 32-bit colour bitmap
+// (a DIB section with alpha, BITMAPV5HEADER) and a monochrome mask bitmap
+// (CreateBitmap), both from gdi.h and deleted with DeleteObject; and their
+// destruction. Every call is logged and can be made to fail (api_log.h).
 #pragma once
 #include <vector>
 
+#include "platform/win32/gdi.h" // the bitmaps
 #include "platform/win32/win_types.h"
 
 namespace Platform::Win32 {
@@ -14,12 +15,8 @@ struct ICONINFO {
   HBITMAP hbmMask, hbmColor;
 };
 
-// A 32-bit DIB section (the header may be a BITMAPV5HEADER with bit-field
-// masks); *bits points at its pixels, which live until DeleteObject.
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
-// A bitmap of `bits` per pixel (1 for masks), rows padded to 16 bits.
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits, const void* data);
-HICON   CreateIconIndirect(ICONINFO* info); // copies both bitmaps
+// Copies both bitmaps; the colour one must be 32-bit and of the mask's size.
+HICON   CreateIconIndirect(ICONINFO* info);
 BOOL    DestroyIcon(HICON icon);
 
 namespace Harness {
@@ -31,10 +28,7 @@ struct IconRecord {
   std::vector<uint32_t> pixels;        // rows top first, as the bitmap's masks read them (A R G B words)
 };
 IconRecord Icon(HICON icon);
-int        LiveCursorObjects(); // bitmaps and icons of this file not yet deleted
+// Icons, DIB sections and CreateBitmap's bitmaps not yet deleted.
+int        LiveCursorObjects();
 } // namespace Harness
-
-namespace Detail {
-bool DeleteCursorBitmap(HGDIOBJ object); // false when it is none of these bitmaps
-} // namespace Detail
 } // namespace Platform::Win32

@@ -173,26 +173,7 @@ size_t Harness::OpenFonts() {
   return F().fonts.size();
 }
 
-// --- DIB sections and the text state --------------------------------------------------------------
-HBITMAP CreateDIBSection(HDC dc, const void* info, UINT usage, void** bits, HANDLE section, DWORD offset) {
-  HBITMAP r = nullptr;
-  std::string args = Hex(uintptr_t(dc));
-  if (bits) *bits = nullptr;
-  if (info && usage == DIB_RGB_COLORS && !section && !offset) {
-    const BITMAPV5HEADER& h = *static_cast<const BITMAPV5HEADER*>(info); // the first 40 bytes are BITMAPINFOHEADER's
-    bool fields_ok = h.bV5Compression == BI_RGB ||
-                     (h.bV5Compression == BI_BITFIELDS && h.bV5Size >= sizeof(BITMAPV5HEADER) &&
-                      h.bV5RedMask == 0xFF0000 && h.bV5GreenMask == 0xFF00 && h.bV5BlueMask == 0xFF);
-    int  rows = h.bV5Height < 0 ? -h.bV5Height : h.bV5Height;
-    args += "|" + std::to_string(h.bV5Width) + "x" + std::to_string(h.bV5Height) + "|" + std::to_string(h.bV5Compression);
-    if (h.bV5Size >= sizeof(BITMAPINFOHEADER) && h.bV5BitCount == 32 && fields_ok && h.bV5Width > 0 && rows > 0 &&
-        h.bV5Height != INT32_MIN && int64_t(h.bV5Width) * rows <= (int64_t(1) << 26) && !Faulted("CreateDIBSection"))
-      r = Detail::NewDibBitmap(dc, h.bV5Width, rows, h.bV5Height > 0, bits);
-  }
-  Note("CreateDIBSection", args, int64_t(uintptr_t(r)));
-  return r;
-}
-
+// --- the text state -------------------------------------------------------------------------------
 COLORREF SetTextColor(HDC dc, COLORREF color) {
   COLORREF prev = CLR_INVALID;
   if (Detail::DcExists(dc) && !Faulted("SetTextColor")) {

@@ -1,6 +1,5 @@
 // GDI fonts of the Win32 slice: fonts made by face name, height, weight,
-// character set and quality; 32-bit DIB sections a caller writes directly;
-// the text state of a context (colour, alignment, background mode) and
+// character set and quality; the text state of a context (colour, alignment, background mode) and
 // TextOutW into the bitmap selected in a memory context. Glyphs are rendered
 // by FreeType from Debian's Liberation families (mono for monospace face
 // names, serif for serif names, sans otherwise), with DejaVu Sans for the
@@ -11,6 +10,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/win32/gdi.h" // contexts and DIB sections to draw into
 #include "platform/win32/win_types.h"
 
 namespace Platform::Win32 {
@@ -31,10 +31,6 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision, DWORD quality,
                   DWORD pitch_and_family, const char16_t* face);
-// 32 bits per pixel: BI_RGB, or BI_BITFIELDS with the masks of a
-// BITMAPV5HEADER (red 0xFF0000, green 0xFF00, blue 0xFF); `bits` receives
-// the pixel memory (rows bottom first for a positive height), zeroed.
-HBITMAP CreateDIBSection(HDC dc, const void* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 COLORREF SetTextColor(HDC dc, COLORREF color); // the previous colour, CLR_INVALID on failure
 UINT     SetTextAlign(HDC dc, UINT align);     // the previous alignment, GDI_ERROR on failure
 int      SetBkMode(HDC dc, int mode);          // the previous mode, 0 on failure
@@ -55,9 +51,6 @@ HGDIOBJ SelectFont(HDC dc, HGDIOBJ font); // the font selected before (null the 
 bool DeleteFont(HGDIOBJ font);            // false while a context has it selected
 void ForgetDcFont(HDC dc);                // the context went
 void ResetGdiFonts();
-// From gdi.cpp: a DIB section's bitmap, and the bitmap a context has selected.
-HBITMAP   NewDibBitmap(HDC dc, int width, int height, bool bottom_up, void** bits);
-uint32_t* SelectedPixels(HDC dc, int& width, int& height, bool& bottom_up);
-bool      DcExists(HDC dc);
+bool DcExists(HDC dc); // from gdi.cpp
 } // namespace Detail
 } // namespace Platform::Win32
