@@ -44,6 +44,7 @@ struct GuiWindow {
 struct GUI {
   Byte     skin = 0;            // the skin number, kept by the configuration file
   Bool     caretHidden = false; // text drawing draws no caret (the code editor draws its own)
+  Bool     imageShadows = false; // styles shadow opaque boxes with the skin's shadow image
   ImagePtr skinShadow;          // the skin's shadow image; may be empty
   ImagePtr dragImage;           // of the element being dragged; empty: nothing dragged
   Vec2     dragPos{0, 0};       // where the cursor holds it

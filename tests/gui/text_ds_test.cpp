@@ -44,8 +44,8 @@ TEST(TextDSWidths, WidthsAndPositionsInAStyle) {
   EXPECT_FLOAT_EQ(ds.textWidth(u"abc"), 3);
   EXPECT_FLOAT_EQ(ds.textWidth("abc", 2), 2);
   EXPECT_FLOAT_EQ(ds.textWidth(u"a b"), 2.4f);
-  ds.space.x = 0.5f; // half a unit after each character
-  EXPECT_FLOAT_EQ(ds.textWidth(u"abc"), 4.5f);
+  ds.space.x = 0.5f; // half a unit between neighbouring characters
+  EXPECT_FLOAT_EQ(ds.textWidth(u"abc"), 4);
   ds.spacing = SPACING_FIXED;
   EXPECT_FLOAT_EQ(ds.textWidth(u"abc"), 1.5f);
   ds.spacing = SPACING_WIDTH;
