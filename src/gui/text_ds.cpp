@@ -64,7 +64,7 @@ Int TextDS::textPos(const Char8* text, Flt x, Bool round) const { return Pos(*th
 template <typename C>
 static void Split(const C* text, const TextDS& ds, Flt width, AUTO_LINE_MODE mode, Memc<TextLineSplit>& lines) {
   lines.clear();
-  if (!text) return;
+  if (!text || !text[0]) return; // an empty text has no lines
   auto add = [&](Int start, Int length) {
     TextLineSplit& l = lines.New();
     l.text = text + start;
