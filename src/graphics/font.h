@@ -18,6 +18,8 @@ enum SPACING_MODE : Int {
   SPACING_FIXED = 0,  // the style's fixed step, the glyph centred on the pen
   SPACING_WIDTH = 1,  // the glyph's width
   SPACING_KERNED = 2, // the width plus the kerning with the next character
+  SPACING_CONST = SPACING_FIXED, // the names GUI code uses
+  SPACING_FIT = SPACING_KERNED,
 };
 
 // How text in a rectangle is split into lines.
@@ -26,6 +28,10 @@ enum AUTO_LINE_MODE : Int {
   AUTO_LINE_WORDS = 1,       // at the last space that fits; a longer word runs on
   AUTO_LINE_WORDS_BREAK = 2, // the same; a longer word is cut where the width ends
   AUTO_LINE_CHARS = 3,       // where the width ends, ignoring spaces
+  AUTO_LINE_NONE = AUTO_LINE_OFF, // the names GUI code uses
+  AUTO_LINE_SPACE = AUTO_LINE_WORDS,
+  AUTO_LINE_SPACE_SPLIT = AUTO_LINE_WORDS_BREAK,
+  AUTO_LINE_SPLIT = AUTO_LINE_CHARS,
 };
 
 // Windows character-set numbers, for FontMake.

@@ -9,6 +9,14 @@
 namespace MV {
 GUI Gui;
 
+CChar* GuiObjTypeName(GUI_OBJ_TYPE type) {
+  static CChar* const names[] = {u"Button",   u"CheckBox",    u"ComboBox", u"Context Menu", u"Custom",   u"Desktop",
+                                 u"Image",    u"List",        u"Menu",     u"ProgressBar",  u"Region",   u"SlideBar",
+                                 u"Slider",   u"Tabs",        u"Text",     u"TextBox",      u"TextLine", u"Viewport",
+                                 u"Window"};
+  return type >= GO_BUTTON && type <= GO_WINDOW ? names[type - GO_BUTTON] : null;
+}
+
 GuiObj& GuiObj::add(GuiObj& child) {
   child.parent = this;
   children.New() = &child;

@@ -11,13 +11,31 @@
 #include "math/rect.h"
 
 namespace MV {
-// Kinds of GUI objects the engine's own layers tell apart.
-enum GUI_OBJ_TYPE : Byte {
+// The widget kinds (their values are stored in GUI object files).
+enum GUI_OBJ_TYPE : Int {
   GO_NONE = 0,
-  GO_DESKTOP,
-  GO_WINDOW,
-  GO_TEXTLINE,
+  GO_BUTTON = 1,
+  GO_CHECKBOX = 2,
+  GO_COMBOBOX = 3,
+  GO_CMENU = 4,
+  GO_CUSTOM = 5,
+  GO_DESKTOP = 6,
+  GO_IMAGE = 7,
+  GO_LIST = 8,
+  GO_MENU = 9,
+  GO_PROGRESS = 10,
+  GO_REGION = 11,
+  GO_SLIDEBAR = 12,
+  GO_SLIDER = 13,
+  GO_TABS = 14,
+  GO_TEXT = 15,
+  GO_TEXTBOX = 16,
+  GO_TEXTLINE = 17,
+  GO_VIEWPORT = 18,
+  GO_WINDOW = 19,
 };
+// The kind's display name, or null for a value outside 1..19.
+CChar* GuiObjTypeName(GUI_OBJ_TYPE type);
 
 struct GuiObj {
   GUI_OBJ_TYPE type = GO_NONE;
@@ -45,6 +63,7 @@ struct GuiWindow {
 struct GUI {
   Byte     skin = 0;            // the skin number, kept by the configuration file
   Bool     caretHidden = false; // text drawing draws no caret (the code editor draws its own)
+  Bool     imageShadows = false; // styles shadow opaque boxes with the skin's shadow image
   ImagePtr skinShadow;          // the skin's shadow image; may be empty
   ImagePtr dragImage;           // of the element being dragged; empty: nothing dragged
   Vec2     dragPos{0, 0};       // where the cursor holds it

@@ -3,6 +3,10 @@
 #include "base/cache_loader.h"
 #include "base/global_order.h"
 #include "graphics/display_hooks.h"
+#include "graphics/display.h"
+#include "base/app.h"
+#include "base/thread_id.h"
+#include <cassert>
 
 namespace MV {
 MV_GLOBAL_ORDER(GlobalOrder::TEXT_DS) TextDS Text_ds;
@@ -13,7 +17,7 @@ TextDS::TextDS() {
   if (this != &Text_ds) *this = Text_ds;
 }
 
-Bool TextDS::load(const Str& name) { return LoadResource(*this, name); }
+TextDS& TextDS::reset() { return *this = Text_ds; }
 
 // --- widths ------------------------------------------------------------------------------------
 template <typename C> static Int Length(const C* text, Int max_length) {
@@ -32,7 +36,10 @@ static Flt PixelX(const TextDS& ds) {
 template <typename C> static Flt Width(const TextDS& ds, const C* text, Int max_length) {
   Int n = Length(text, max_length);
   if (!n) return 0;
-  return ds.fontUsed().textWidth(ds.spacing, text, n) * PixelX(ds) + n * ds.space.x * ds.scale.x;
+  // Fixed pitch advances by the spacing alone; the other modes put the
+  // spacing only between characters.
+  const Int gaps = ds.spacing == SPACING_FIXED ? n : n - 1;
+  return ds.fontUsed().textWidth(ds.spacing, text, n) * PixelX(ds) + gaps * ds.space.x * ds.scale.x;
 }
 Flt TextDS::textWidth(const Char* text, Int max_length) const { return Width(*this, text, max_length); }
 Flt TextDS::textWidth(const Char8* text, Int max_length) const { return Width(*this, text, max_length); }
@@ -57,7 +64,7 @@ Int TextDS::textPos(const Char8* text, Flt x, Bool round) const { return Pos(*th
 template <typename C>
 static void Split(const C* text, const TextDS& ds, Flt width, AUTO_LINE_MODE mode, Memc<TextLineSplit>& lines) {
   lines.clear();
-  if (!text) return;
+  if (!text || !text[0]) return; // an empty text has no lines
   auto add = [&](Int start, Int length) {
     TextLineSplit& l = lines.New();
     l.text = text + start;
@@ -112,6 +119,22 @@ void SplitTextLines(const Char* text, const TextDS& ds, Flt width, AUTO_LINE_MOD
 void SplitTextLines(const Char8* text, const TextDS& ds, Flt width, AUTO_LINE_MODE mode, Memc<TextLineSplit>& lines) {
   Split(text, ds, width, mode, lines);
 }
+
+TextDS& TextDS::setPerPixelScale() {
+  const Flt h = Flt(fontUsed().height());
+  scale = D.pixelToScreenSize(Vec2(h, h));
+  return *this;
+}
+
+// The line buffer of textLines; GUI thread only.
+static Memc<TextLineSplit> LineBuffer;
+template <typename C> static Int CountLines(const TextDS& ds, const C* text, Flt width, AUTO_LINE_MODE mode) {
+  assert(App.threadID() == 0 || App.threadID() == GetThreadId());
+  SplitTextLines(text, ds, width, mode, LineBuffer);
+  return LineBuffer.elms();
+}
+Int TextDS::textLines(const Char* text, Flt width, AUTO_LINE_MODE mode) const { return CountLines(*this, text, width, mode); }
+Int TextDS::textLines(const Char8* text, Flt width, AUTO_LINE_MODE mode) const { return CountLines(*this, text, width, mode); }
 
 // --- the display's font set-up -------------------------------------------------------------------
 void FontInit(CChar* default_font) {

@@ -5,6 +5,7 @@
 #pragma once
 #include "base/cache.h"
 #include "base/memc.h"
+#include "file/file.h"
 #include "graphics/font.h"
 #include "math/color.h"
 #include "math/vec2.h"
@@ -23,6 +24,9 @@ struct TextDS {
   TextEdit*    edit = null;         // the edited text's state, or null
 
   TextDS(); // a copy of Text_ds
+  TextDS& reset();
+  // size = one font pixel per screen pixel (the default font when font is null).
+  TextDS& setPerPixelScale();
 
   const Font& fontUsed() const { return font ? *font : FontDefault; }
   // Screen width of up to max_length characters (-1: to the end).
@@ -33,8 +37,17 @@ struct TextDS {
   Int textPos(const Char* text, Flt x, Bool round = false) const;
   Int textPos(const Char8* text, Flt x, Bool round = false) const;
 
-  // Loads a text style file into this record; false on failure.
+  // How many lines SplitTextLines makes (GUI thread: the module's line buffer).
+  Int textLines(const Char* text, Flt width, AUTO_LINE_MODE mode) const;
+  Int textLines(const Char8* text, Flt width, AUTO_LINE_MODE mode) const;
+
+  // Text style files (text_ds_file.cpp). The font is stored by its cache
+  // name relative to `path`, the style file's folder. A failed load leaves
+  // the default style.
+  Bool save(const Str& name) const;
+  Bool save(File& f, const Str& path) const;
   Bool load(const Str& name);
+  Bool load(File& f, const Str& path);
 };
 extern TextDS         Text_ds; // the default style
 extern Cache<TextDS>  TextDSs;

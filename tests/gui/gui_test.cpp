@@ -2,6 +2,8 @@
 // under a position, the layout after a screen change and the registered hooks.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "application/frame_hooks.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
@@ -31,6 +33,21 @@ TEST(GuiSeam, KindsAndTheObjectUnderAPosition) {
   EXPECT_TRUE(Is(Gui.kb(), GO_TEXTLINE));
   Gui.kb(nullptr);
   Gui.desktops.clear();
+}
+
+TEST(GuiSeam, KindNames) {
+  struct Row { Int type; const char16_t* name; } rows[] = {
+      {0, nullptr},       {1, u"Button"},      {4, u"Context Menu"}, {10, u"ProgressBar"}, {15, u"Text"},
+      {17, u"TextLine"},  {19, u"Window"},     {20, nullptr},        {-1, nullptr}};
+  for (const Row& r : rows) {
+    CChar* got = GuiObjTypeName(GUI_OBJ_TYPE(r.type));
+    if (!r.name) {
+      EXPECT_EQ(got, nullptr) << r.type;
+    } else {
+      ASSERT_NE(got, nullptr) << r.type;
+      EXPECT_EQ(std::u16string(got), std::u16string(r.name)) << r.type;
+    }
+  }
 }
 
 TEST(GuiSeam, ScreenChangesResizeDesktopsAndMoveAnchoredChildren) {

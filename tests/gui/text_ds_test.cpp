@@ -44,8 +44,8 @@ TEST(TextDSWidths, WidthsAndPositionsInAStyle) {
   EXPECT_FLOAT_EQ(ds.textWidth(u"abc"), 3);
   EXPECT_FLOAT_EQ(ds.textWidth("abc", 2), 2);
   EXPECT_FLOAT_EQ(ds.textWidth(u"a b"), 2.4f);
-  ds.space.x = 0.5f; // half a unit after each character
-  EXPECT_FLOAT_EQ(ds.textWidth(u"abc"), 4.5f);
+  ds.space.x = 0.5f; // half a unit between neighbouring characters
+  EXPECT_FLOAT_EQ(ds.textWidth(u"abc"), 4);
   ds.spacing = SPACING_FIXED;
   EXPECT_FLOAT_EQ(ds.textWidth(u"abc"), 1.5f);
   ds.spacing = SPACING_WIDTH;
@@ -86,7 +86,7 @@ TEST(TextDSLines, TheFourModes) {
       {"ab cd ef", 4, AUTO_LINE_CHARS, {"ab c", "d ef$"}},
       {"abc", 0.2f, AUTO_LINE_CHARS, {"a", "b", "c$"}},              // at least one character a line
       {"ab\ncd ef", 3, AUTO_LINE_WORDS, {"ab", "cd", "ef$"}},
-      {"", 3, AUTO_LINE_WORDS, {"$"}},
+      {"", 3, AUTO_LINE_WORDS, {}}, // an empty text has no lines
   };
   for (const Row& r : rows) EXPECT_EQ(Lines(r.text, ds, r.width, r.mode), r.lines) << r.text << " " << r.mode;
   Memc<TextLineSplit> wide;
@@ -94,6 +94,26 @@ TEST(TextDSLines, TheFourModes) {
   ASSERT_EQ(wide.elms(), 2);
   EXPECT_TRUE(wide[1].wide);
   EXPECT_EQ(wide[1].offset, 3);
+}
+
+TEST(TextDSLines, CountAndFixedPitchWidth) {
+  auto   f = TenWide();
+  TextDS ds = Style(*f);
+  struct Row { const char* text; Flt width; AUTO_LINE_MODE mode; Int lines; } rows[] = {
+      {"", 1, AUTO_LINE_SPACE, 0},        {"ab cd", 2, AUTO_LINE_SPACE, 2}, {"abcdef", 2, AUTO_LINE_SPACE, 1},
+      {"abcdef", 2, AUTO_LINE_SPLIT, 3},  {"ab\ncd\n", 9, AUTO_LINE_NONE, 3}};
+  for (const Row& r : rows) {
+    std::string t(r.text);
+    EXPECT_EQ(ds.textLines(t.c_str(), r.width, r.mode), r.lines) << r.text;
+    const std::u16string w(t.begin(), t.end());
+    EXPECT_EQ(ds.textLines(w.c_str(), r.width, r.mode), r.lines) << r.text;
+  }
+  // Fixed pitch: n characters are exactly n steps wide, whatever the glyphs.
+  ds.spacing = SPACING_CONST;
+  ds.space.x = 0.25f;
+  EXPECT_FLOAT_EQ(ds.textWidth("abcd"), 1);
+  EXPECT_FLOAT_EQ(ds.textWidth("abcd", 0), 0);
+  EXPECT_FLOAT_EQ(ds.textWidth("abcd", 99), 1);
 }
 
 TEST(TextDSDefaults, FontInitAndShut) {
