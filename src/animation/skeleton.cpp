@@ -37,7 +37,18 @@ SkelBone& SkelBone::setFromTo(const Vec& from, const Vec& to) {
   return *this;
 }
 
+Skeleton::Skeleton() { skelAnims.setLoadUser(SkelAnim::Load, this); }
+Skeleton::Skeleton(const Skeleton& src) : Skeleton() { *this = src; }
+Skeleton& Skeleton::operator=(const Skeleton& src) {
+  if (this == &src) return *this;
+  skelAnims.del();
+  bones = src.bones;
+  points = src.points;
+  return *this;
+}
+
 Skeleton& Skeleton::del() {
+  skelAnims.del();
   bones.del();
   points.del();
   return *this;

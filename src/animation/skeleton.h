@@ -4,8 +4,10 @@
 // Sections: bone and point records; Skeleton (lookups, files, geometry,
 // hierarchy editing).
 #pragma once
-#include "base/mems.h"
+#include "animation/skel_anim.h"
+#include "base/cache.h"
 #include "base/memc.h"
+#include "base/mems.h"
 #include "math/orient.h"
 #include "math/vec.h"
 
@@ -60,6 +62,14 @@ static_assert(sizeof(SkelPoint) == 72);
 struct Skeleton {
   Mems<SkelBone>  bones;
   Mems<SkelPoint> points;
+  // Bindings of animations to this skeleton by animation file name; emptied
+  // whenever the bones are replaced, since its entries hold bone indexes.
+  mutable Cache<SkelAnim> skelAnims;
+
+  Skeleton();
+  Skeleton(const Skeleton& src);
+  Skeleton& operator=(const Skeleton& src); // the bindings are not copied
+  ~Skeleton() { skelAnims.del(); }
 
   Bool is() const { return bones.elms() || points.elms(); }
   Skeleton& del();
