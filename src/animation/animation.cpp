@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "animation/skel_anim.h"
 #include "animation/skeleton.h"
 #include "base/global_order.h"
 #include "base/str.h"
@@ -116,6 +117,20 @@ AnimBone& Animation::getBone(CChar8* name) {
   Set(b.name, name ? name : "", 32);
   return b;
 }
+
+static void Convert(Animation& a, const Skeleton& skel, Bool to_orn) {
+  const Bool loop = a.loop();
+  SkelAnim   bind(skel, a);
+  for (Int i = -1; i < a.bones.elms(); i++) {
+    AnimKeys& k = i < 0 ? a.keys : a.bones[i];
+    Int       bone = i < 0 ? -1 : bind.bones()[i];
+    if (bone == 255) continue; // a track the skeleton does not drive
+    if (to_orn) k.convertRotToOrn(skel, bone, loop);
+    else k.convertOrnToRot(skel, bone, loop);
+  }
+}
+Animation& Animation::convertRotToOrn(const Skeleton& skel) { Convert(*this, skel, true); return *this; }
+Animation& Animation::convertOrnToRot(const Skeleton& skel) { Convert(*this, skel, false); return *this; }
 
 // --- whole-animation transforms ---
 Animation& Animation::transform(const Matrix3& m, const Skeleton& skel, Bool via_root) {

@@ -58,6 +58,10 @@ struct Animation {
   Int        findBoneI(CChar8* name) const;
   AnimBone&  getBone(CChar8* name); // appended when missing (first 31 characters)
 
+  // Each track converted with the skeleton bone of its name (unbound tracks
+  // stay as they are), the root track as the root.
+  Animation& convertRotToOrn(const Skeleton& skel);
+  Animation& convertOrnToRot(const Skeleton& skel);
   // Turns and scales what the animation moves, for a skeleton transformed alike.
   Animation& transform(const Matrix3& m, const Skeleton& skel, Bool via_root);
   Animation& fromZUpRightHanded(const Skeleton& skel, Bool via_root);

@@ -65,6 +65,12 @@ CSkeleton& CSkeleton::clear() {
   return *this;
 }
 
+Skeleton& Skeleton::setFromPose(const CSkeleton& pose) {
+  for (Int i = 0, n = Min(bones.elms(), pose.bones()); i < n; i++) bones[i].transform(pose.bone(i).matrix());
+  for (Int i = 0, n = Min(points.elms(), pose.points()); i < n; i++) points[i].orientP(pose.point(i));
+  return *this;
+}
+
 // --- lookups ---
 Int CSkeleton::findBoneI(CChar8* name) const { return _skeleton ? _skeleton->findBoneI(name) : -1; }
 Int CSkeleton::findPointI(CChar8* name) const { return _skeleton ? _skeleton->findPointI(name) : -1; }

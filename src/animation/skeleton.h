@@ -15,6 +15,7 @@ namespace MV {
 struct Str;
 struct File;
 struct Matrix;
+struct CSkeleton;
 
 enum BONE_FLAG : Byte {
   BONE_RAGDOLL = 1, // ragdolls are built from these bones
@@ -100,6 +101,8 @@ struct Skeleton {
   Skeleton& mirrorY();
   Skeleton& mirrorZ();
   Skeleton& fromZUpRightHanded();
+  // The current pose becomes the bind pose (animation/cskeleton.cpp).
+  Skeleton& setFromPose(const CSkeleton& pose);
 
   // Parent steps between two bones through their nearest common ancestor;
   // indexes that name no bone are the virtual root above all top-level
