@@ -65,6 +65,9 @@ struct Animation {
   // Turns and scales what the animation moves, for a skeleton transformed alike.
   Animation& transform(const Matrix3& m, const Skeleton& skel, Bool via_root);
   Animation& fromZUpRightHanded(const Skeleton& skel, Bool via_root);
+  // Retargets an animation made for `source` to `target`, a skeleton with
+  // the same bone names in another bind pose (animation/animation_adjust.cpp).
+  Animation& adjustToSkeleton(const Skeleton& source, const Skeleton& target);
 
   Bool eventAfter(CChar8* name, Flt time) const;
   Bool eventOccured(CChar8* name, Flt start, Flt dt) const;

@@ -253,3 +253,39 @@ TEST(CSkeletonDeathTest, MissingNamesEndTheProgram) {
   EXPECT_EXIT(cs.getPointI("Hat"), testing::ExitedWithCode(255), "Point \"Hat\" not found in skeleton \"\"\\.");
 }
 } // namespace cskeleton_pose_test
+
+namespace cskeleton_pose_test {
+TEST(AnimationRetarget, TargetJointsFollowTheSourcePose) {
+  auto two = [](Flt arm_y, const Vec& arm_dir) {
+    Skeleton s;
+    s.bones.setNum(2);
+    std::strcpy(s.bones[0].name, "Hips");
+    std::strcpy(s.bones[1].name, "Arm");
+    s.bones[1].parent = 0;
+    s.bones[1].pos.set(0, arm_y, 0);
+    s.bones[1].dir = arm_dir;
+    return s;
+  };
+  Skeleton  source = two(1, Vec(0, 0, 1)), target = two(2, Vec(1, 0, 0));
+  Animation a;
+  a._length = 1;
+  a.adjustToSkeleton(source, target);
+  ASSERT_EQ(a.findBoneI("Arm"), 0);
+  const AnimBone& arm = a.bones[0];
+  ASSERT_EQ(arm.poss.elms(), 1);
+  EXPECT_TRUE(Equal(arm.poss[0].pos, Vec(0, -1, 0)));
+  ASSERT_EQ(arm.orns.elms(), 1); // the bind orientations differ
+  EXPECT_TRUE(Equal(arm.orns[0].orn.dir, Vec(0, 0, 1)));
+  EXPECT_EQ(a.findBoneI("Hips"), -1);
+
+  CSkeleton cs;
+  cs.create(&target, 1, MatrixIdentity);
+  cs.clear().animate(SkelAnim(target, a), 0, 1).updateMatrix(MatrixIdentity);
+  EXPECT_TRUE(Equal(target.bones[1].pos * cs.bone(1).matrix(), Vec(0, 1, 0)));
+  EXPECT_TRUE(Equal(Vec(1, 2, 0) * cs.bone(1).matrix(), Vec(0, 1, 1))); // its end turned like the source's arm
+
+  Animation same;
+  same.adjustToSkeleton(source, source);
+  EXPECT_FALSE(same.is());
+}
+} // namespace cskeleton_pose_test
