@@ -106,6 +106,8 @@ struct CSkeleton {
   CSkeleton& offset(const Vec& d); // seen as motion by the next velocity update
 
   void setMatrix() const; // the matrices to the renderer
+  // The posed bones and points (animation/skeleton_draw.cpp).
+  void draw(const Color& bone_color, const Color& point_color) const;
 
   Bool save(File& f) const;
   // False (and empty) for a version other than 0 or a skeleton that cannot

@@ -16,6 +16,7 @@ struct Str;
 struct File;
 struct Matrix;
 struct CSkeleton;
+struct Color;
 
 enum BONE_FLAG : Byte {
   BONE_RAGDOLL = 1, // ragdolls are built from these bones
@@ -42,6 +43,7 @@ struct SkelBone {
   // pos as a point, dir and perp by the axes; length follows dir's scaling.
   SkelBone& transform(const Matrix& m);
   SkelBone& setFromTo(const Vec& from, const Vec& to);
+  void      draw(const Color& color) const; // animation/skeleton_draw.cpp
 };
 static_assert(sizeof(SkelBone) == 84);
 
@@ -103,6 +105,8 @@ struct Skeleton {
   Skeleton& fromZUpRightHanded();
   // The current pose becomes the bind pose (animation/cskeleton.cpp).
   Skeleton& setFromPose(const CSkeleton& pose);
+  // Bones and points, each kind only when its colour is not transparent.
+  void draw(const Color& bone_color, const Color& point_color) const;
 
   // Parent steps between two bones through their nearest common ancestor;
   // indexes that name no bone are the virtual root above all top-level
