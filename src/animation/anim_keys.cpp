@@ -73,7 +73,9 @@ template <typename K> Bool Locate(const Mems<K>& keys, const AnimParams& p, Int&
     if (t < keys[m].time) hi = m - 1;
     else lo = m + 1;
   }
-  // first < t < last keeps lo inside 1..n-1.
+  // first < t < last keeps lo inside 1..n-1 for ordered times; a NaN time
+  // (in the keys or asked for) could leave it outside.
+  lo = Mid(lo, 1, n - 1);
   a = lo - 1, b = lo;
   Flt d = keys[b].time - keys[a].time;
   if (d != 0) f = (t - keys[a].time) / d;

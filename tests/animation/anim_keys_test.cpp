@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "animation/anim_keys.h"
 #include "animation/skeleton.h"
 
@@ -193,6 +195,18 @@ TEST(AnimKeysConvert, RotationsAndOrientationsRoundTrip) {
       EXPECT_NEAR(Dist(u.orns[i].orn.dir, v.orns[i].orn.dir), 0, 1e-4f) << bone << " " << i;
       EXPECT_NEAR(Dist(u.orns[i].orn.perp, v.orns[i].orn.perp), 0, 1e-4f) << bone << " " << i;
     }
+  }
+}
+} // namespace anim_keys_test
+
+namespace anim_keys_test {
+TEST(AnimKeysEvaluate, NaNTimesStayInsideTheKeys) {
+  const Flt nan = std::numeric_limits<Flt>::quiet_NaN();
+  AnimKeys k = Track({PosKey(0, Vec(1, 0, 0)), PosKey(1, Vec(2, 0, 0)), PosKey(nan, Vec(3, 0, 0))});
+  Vec v;
+  for (Flt t : {nan, 0.5f, 2.0f}) {
+    EXPECT_TRUE(k.pos(v, Params(t))) << t;
+    EXPECT_TRUE(k.pos(v, Params(t, true, nan))) << t;
   }
 }
 } // namespace anim_keys_test
