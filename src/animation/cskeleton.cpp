@@ -210,7 +210,7 @@ void CSkeleton::updateRootMatrix(const Matrix& M) {
 void CSkeleton::updateBoneMatrix(Int i) {
   CSkelBone&      bone = _bones[i];
   const SkelBone& B = _skeleton->bones[i];
-  const Bool      has_parent = B.parent < _bones.elms();
+  const Bool      has_parent = B.parent < posed();
   const Matrix&   PM = has_parent ? _bones[B.parent].matrix() : root.matrix();
   Matrix&         m = bone.matrix();
   if (bone.disabled) {
@@ -272,31 +272,30 @@ void CSkeleton::updatePoint(Int i) {
 CSkeleton& CSkeleton::updateMatrix(const Matrix& matrix) {
   updateRootMatrix(matrix);
   if (!_skeleton) return *this;
-  const Int n = Min(_bones.elms(), _skeleton->bones.elms());
-  for (Int i = 0; i < n; i++) updateBoneMatrix(i);
+  for (Int i = 0, n = posed(); i < n; i++) updateBoneMatrix(i);
   for (Int i = 0, np = Min(_points.elms(), _skeleton->points.elms()); i < np; i++) updatePoint(i);
   return *this;
 }
 
 CSkeleton& CSkeleton::updateMatrixParents(const Matrix& matrix, Int bone) {
-  if (!_skeleton || UInt(bone) >= UInt(_bones.elms())) return *this;
+  if (UInt(bone) >= UInt(posed())) return *this;
   updateRootMatrix(matrix);
   // The chain from the top down; a chain longer than the bones is a cycle.
   Int chain[256], n = 0;
-  for (Int b = bone; UInt(b) < UInt(_bones.elms()) && n < 256; b = _skeleton->bones[b].parent) chain[n++] = b;
+  for (Int b = bone; UInt(b) < UInt(posed()) && n < 256; b = _skeleton->bones[b].parent) chain[n++] = b;
   while (n) updateBoneMatrix(chain[--n]);
   return *this;
 }
 
 CSkeleton& CSkeleton::updateMatrixChildren(Int bone) {
-  if (!_skeleton || UInt(bone) >= UInt(_bones.elms())) return *this;
+  if (UInt(bone) >= UInt(posed()) || bone >= 256) return *this;
   // Parents precede children: one pass marks the subtree as it goes.
   Bool in[256] = {};
   updateBoneMatrix(bone);
   in[bone] = true;
-  for (Int i = bone + 1; i < _bones.elms() && i < 256; i++) {
+  for (Int i = bone + 1, n = posed(); i < n && i < 256; i++) {
     Byte p = _skeleton->bones[i].parent;
-    if (p < _bones.elms() && in[p]) {
+    if (p < n && in[p]) {
       updateBoneMatrix(i);
       in[i] = true;
     }
@@ -331,16 +330,16 @@ CSkeleton& CSkeleton::disable(Int bone, Bool disable) {
 }
 
 CSkeleton& CSkeleton::disableChildren(Int bone, Bool disable) {
-  if (!_skeleton || UInt(bone) >= UInt(_bones.elms()) || _bones[bone].disabledChildren == disable) return *this;
+  if (UInt(bone) >= UInt(posed()) || _bones[bone].disabledChildren == disable) return *this;
   _bones[bone].disabledChildren = disable;
-  for (Int j = bone + 1; j < _bones.elms(); j++)
-    for (Int p = _skeleton->bones[j].parent; p < _bones.elms() && p >= bone; p = _skeleton->bones[p].parent) {
+  // Walking up from j must reach the bone through ever lower indexes
+  // (parents come first); anything else is not a descendant, or corrupt.
+  for (Int j = bone + 1, n = posed(); j < n; j++)
+    for (Int prev = j, p = _skeleton->bones[j].parent; p < prev && p >= bone; prev = p, p = _skeleton->bones[p].parent)
       if (p == bone) {
         _bones[j].disabled = disable;
         break;
       }
-      if (p >= j) break; // parents come first; anything else is corrupt
-    }
   return *this;
 }
 
@@ -348,7 +347,7 @@ CSkeleton& CSkeleton::disableChildren(Int bone, Bool disable) {
 static Vec BindCenter(const SkelBone& b) { return b.pos + b.dir * (b.length * 0.5f); }
 
 CSkeleton& CSkeleton::updateVelocities(Bool use_physics) {
-  const Int n = _skeleton ? Min(_bones.elms(), _skeleton->bones.elms()) : 0;
+  const Int n = posed();
   if (!_velsInit) {
     root._center = root.matrix().pos;
     for (Int i = 0; i < n; i++) _bones[i]._center = BindCenter(_skeleton->bones[i]) * _bones[i].matrix();

@@ -121,6 +121,9 @@ struct CSkeleton {
   Mems<CSkelBone> _bones;
   Mems<OrientP>   _points;
 
+  // Bones both the instance and its skeleton have (a reloaded skeleton may
+  // differ from the one the instance was created with).
+  Int posed() const { return _skeleton ? Min(_bones.elms(), _skeleton->bones.elms()) : 0; }
   void animateBone(CSkelBone& bone, const AnimKeys& keys, const AnimParams& p);
   void updateRootMatrix(const Matrix& m);
   void updateBoneMatrix(Int i);
