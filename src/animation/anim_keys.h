@@ -65,6 +65,9 @@ struct AnimKeys {
   Bool loadData(File& f, UInt version);
 };
 
+static_assert(sizeof(AnimKeys::Orn) == 52 && sizeof(AnimKeys::Rot) == 36 && sizeof(AnimKeys::Pos) == 28 &&
+              sizeof(AnimKeys::Scale) == 28 && sizeof(AnimKeys::Vec4Key) == 36);
+
 // Key records are field-by-field readers and writers shared with the old
 // animation file versions.
 Bool GetKey(File& f, AnimKeys::Orn& k);
