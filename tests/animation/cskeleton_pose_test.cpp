@@ -132,7 +132,8 @@ TEST(CSkeletonPose, DisablingBonesAndChildren) {
 
 TEST(CSkeletonPose, ABindingFromAnotherSkeletonStaysInsideTheBones) {
   Skeleton big = Rig(), small;
-  big.bones(40) = big.bones[2]; // a rig of 41 bones whose last has the name Arm too
+  const SkelBone arm = big.bones[2];
+  big.bones(40) = arm; // a rig of 41 bones whose last has the name Arm too
   small.bones.setNum(2);
   std::strcpy(small.bones[1].name, "Arm");
   Animation a = Shift("Arm", Vec(1, 0, 0));

@@ -157,7 +157,7 @@ TEST(SkeletonGeometry, TransformsMirrorsAndZUp) {
   EXPECT_EQ(s.bones[0].pos, Vec(-2, 2, 6));
   s.fromZUpRightHanded(); // (x, y, z) -> (-x, z, -y)
   EXPECT_EQ(s.bones[0].pos, Vec(2, 6, -2));
-  EXPECT_EQ(s.bones[0].dir, Vec(0, 1, 0));
+  EXPECT_TRUE(Equal(s.bones[0].dir, Vec(0, 1, 0)));
   Matrix m;
   m.setScale(3);
   s.transform(m);
