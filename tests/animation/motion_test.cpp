@@ -143,3 +143,22 @@ TEST_F(MotionTest, SaveAndLoad) {
   EXPECT_EQ(back.blend, 0.5f);
 }
 } // namespace motion_test
+
+namespace motion_test {
+TEST_F(MotionTest, BindingsAreCachedPerSkeletonAndDroppedWithItsBones) {
+  SkelAnim* walk = cs.findSkelAnim("walk");
+  ASSERT_NE(walk, nullptr);
+  EXPECT_EQ(cs.findSkelAnim("WALK"), walk); // names ignore case
+  EXPECT_EQ(walk->bones()[0], 0);
+  EXPECT_EQ(cs.findSkelAnim(""), nullptr);
+  EXPECT_EQ(rig.skelAnims.elms(), 1);
+  Skeleton copy = rig;
+  EXPECT_EQ(copy.skelAnims.elms(), 0); // bindings are not copied
+  EXPECT_EQ(copy.bones.elms(), 1);
+  File bad;
+  rig.load(bad);
+  EXPECT_EQ(rig.skelAnims.elms(), 0);
+  CSkeleton none;
+  EXPECT_EQ(none.findSkelAnim("walk"), nullptr);
+}
+} // namespace motion_test
