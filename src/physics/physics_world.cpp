@@ -2,6 +2,7 @@
 // physics_step.cpp, the materials in physics_materials.cpp.
 #include "physics/physics_world.h"
 
+#include "animation/cskeleton.h"
 #include "application/frame_hooks.h"
 #include "base/exit.h"
 #include "graphics/display.h"
@@ -14,9 +15,15 @@ namespace NX = Platform::PhysX;
 
 PhysicsClass Physics;
 
-// Shut-down of the application releases the world.
+// Shut-down of the application releases the world; animated skeletons take
+// their velocities from its fixed steps.
 [[maybe_unused]] static const Bool ShutDownRegistered = [] {
   AppHooks.physicsDel = [] { Physics.del(); };
+  CSkeletonPhysicsStep = [](Bool& updated, Flt& updated_time) {
+    if (!Physics.created() || Physics.timestep() != PHYS_TIMESTEP_FIXED) return false;
+    updated = Physics.updated(), updated_time = Physics.updatedTime();
+    return true;
+  };
   return true;
 }();
 

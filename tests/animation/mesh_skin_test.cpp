@@ -20,7 +20,9 @@ TEST(SkeletonHierarchy, ParentStepsThroughTheNearestCommonAncestor) {
   SkinSkeleton(s, {255, 0, 1, 0, 3, 255, 7, 6}); // 0-1-2, 0-3-4; 5 alone; 6 and 7 each other's parent
   struct Row { Int a, b, d; } rows[] = {
       {2, 2, 0}, {1, 0, 1}, {0, 2, 2}, {2, 0, 2}, {1, 3, 2}, {2, 4, 4}, {4, 3, 1},
-      {5, 0, 255}, {0, 5, 255}, {-1, 0, 255}, {0, 8, 255}, {6, 0, 255}, {6, 7, 1},
+      // Top-level bones meet at the virtual root above them, which indexes
+      // that name no bone stand for; a parent cycle never meets it.
+      {5, 0, 2}, {0, 5, 2}, {-1, 0, 1}, {0, 8, 1}, {6, 0, 255}, {6, 7, 1},
   };
   for (const Row& r : rows) EXPECT_EQ(s.hierarchyDistance(r.a, r.b), r.d) << r.a << " " << r.b;
 }
