@@ -172,9 +172,15 @@ struct Cache {
         f = Folder();
         f.wd = wd;
         byWatch[wd] = id;
-        while (dirent* e = readdir(d))
+        bool complete;
+        for (;;) {
+          errno = 0;
+          dirent* e = readdir(d);
+          if (!e) { complete = errno == 0; break; }
           if (!Dots(e->d_name)) f.add(e->d_name);
-        out = &f;
+        }
+        if (complete) out = &f;
+        else drop(folders.find(id)); // a listing cut short is no listing
       }
     }
     closedir(d);
