@@ -174,6 +174,7 @@ TEST_F(TextDraw, GlyphsAdvanceByTheFontsCharacterWidths) {
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << Int(r.spacing) << " " << r.maxLength);
     const Int len = r.maxLength >= 0 ? r.maxLength : Int(std::char_traits<Char>::length(r.text));
+    ds.spacing = r.spacing;
     edit.cur = len; // the caret bar shows the pen after the last character
     VI.clearBatches();
     D.text(ds, 0, 0, r.text, r.maxLength);
