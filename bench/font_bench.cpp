@@ -11,7 +11,9 @@
 //
 // BM_TextDraw: 100000 glyphs drawn as 1000 lines of text through VI with the
 // stand-ins' logs off (no technique bound: the batching alone), against
-// filling the same glyph quads into a std::vector. "vs_vector" (goal: within 3).
+// filling the same glyph quads into a std::vector. "vs_vector" (goal: within 3);
+// "vs_vector_cpu" the same from the thread's processor time, which other
+// work on a busy machine does not inflate.
 //
 // BM_GetShader: GetShader of a deferred technique whose shader file is cached,
 // against a std::map lookup of the technique by its name. "vs_map" (goal:
@@ -22,6 +24,7 @@
 #include FT_FREETYPE_H
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,11 +180,18 @@ void BM_TextDraw(benchmark::State& state) {
   for (Int i = 0; i < 100; i++) line8 += char(0x21 + (i * 7) % 94);
   const Int lines = 1000;
   std::vector<Vtx2DFont> vtx;
-  double drawn = 0, filled = 0;
+  double drawn = 0, filled = 0, drawn_cpu = 0, filled_cpu = 0;
+  auto   cpu = [] {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
   for (auto _ : state) {
+    const double c0 = cpu();
     auto t0 = std::chrono::steady_clock::now();
     for (Int l = 0; l < lines; l++) D.text(ds, -1.3f, 1 - (l % 20) * 0.1f, line8.c_str());
     auto t1 = std::chrono::steady_clock::now();
+    const double c1 = cpu();
     vtx.clear();
     const Flt sx = ds.scale.x / 16, qh = ds.scale.y + 3 * ds.scale.y / 16;
     for (Int l = 0; l < lines; l++) {
@@ -198,12 +208,16 @@ void BM_TextDraw(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(vtx.data());
     auto t2 = std::chrono::steady_clock::now();
+    const double c2 = cpu();
+    drawn_cpu += c1 - c0;
+    filled_cpu += c2 - c1;
     drawn += std::chrono::duration<double>(t1 - t0).count();
     filled += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   D9::Harness::SetDrawLogging(true);
   state.counters["vs_vector"] = filled > 0 ? drawn / filled : 0;
+  state.counters["vs_vector_cpu"] = filled_cpu > 0 ? drawn_cpu / filled_cpu : 0;
   state.SetItemsProcessed(state.iterations() * lines * Int(line8.size()));
 }
 BENCHMARK(BM_TextDraw)->UseManualTime()->Unit(benchmark::kMillisecond);

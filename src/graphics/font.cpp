@@ -60,8 +60,7 @@ void Font::setRemap() {
 }
 
 // --- widths and kerning ------------------------------------------------------------------------
-Int Font::kerning(Char a, Char b) const {
-  const FontGlyph *ga = glyph(a), *gb = glyph(b);
+Int Font::kerning(const FontGlyph* ga, const FontGlyph* gb) {
   if (!ga || !gb) return 0;
   Int best = -1;
   for (Int j = 0; j < 8; j++) {

@@ -108,7 +108,9 @@ struct Font {
   }
   // -(the smallest sum of a's right and b's left gap over the bands where
   // both have ink) / 2, towards zero; 0 without glyphs or such a band.
-  Int kerning(Char a, Char b) const;
+  Int kerning(Char a, Char b) const { return kerning(glyph(a), glyph(b)); }
+  // The same for two glyphs already looked up (null: 0).
+  static Int kerning(const FontGlyph* a, const FontGlyph* b);
   // The advance of the character at c in font pixels (mode 0: 0).
   Int charWidth(SPACING_MODE spacing, const Char8* c) const;
   Int charWidth(SPACING_MODE spacing, const Char* c) const;

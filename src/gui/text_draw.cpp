@@ -120,7 +120,11 @@ void DrawLine(const TextDS& ds, Flt x, Flt y, const C* text, Int max_length, Int
     VI.shader(MainShader.FontD);
   }
   // 8.
-  Flt pen = start.x, caret_x = 0, sel_x = 0;
+  // Each glyph is looked up once: as the one drawn, for its advance and, as
+  // the next one, for the kerning before it.
+  Flt              pen = start.x, caret_x = 0, sel_x = 0;
+  const Bool       kerned = ds.spacing == SPACING_KERNED;
+  const FontGlyph* next = len ? f.glyph(Wide(text[0])) : null;
   for (Int i = 0; i < len; i++) {
     for (; spans && next_span < span_num && static_cast<const Byte*>(spans[next_span].pos) <=
                                                  reinterpret_cast<const Byte*>(text + i);
@@ -128,17 +132,25 @@ void DrawLine(const TextDS& ds, Flt x, Flt y, const C* text, Int max_length, Int
       state.apply(&spans[next_span]);
     if (i == caret) caret_x = pen;
     if (i == sel) sel_x = pen;
-    const Char c = Wide(text[i]);
-    if (c != u' ')
-      if (const FontGlyph* g = f.glyph(c)) {
-        Flt qx = pen - (ds.spacing == SPACING_FIXED ? g->width * 0.5f * sx : 0);
-        D.screenAlignToPixelX(qx);
-        const Flt w = (g->width + f.padLeft + f.padRight) * sx;
-        VI.image(&f.images[g->image]);
-        if (f.colorFont) VI.imagePart(qx, y0, w, qh, g->texRect[0], g->texRect[1], g->texRect[2], g->texRect[3]);
-        else VI.fontPart(qx, y0, w, qh, g->texRect[0], g->texRect[1], g->texRect[2], g->texRect[3]);
-      }
-    pen += f.charWidth(ds.spacing, text + i) * sx + step;
+    const Char       c = Wide(text[i]);
+    const FontGlyph* g = next;
+    // Kerned, the character after the last one counts as it does in the
+    // font's widths (the terminating zero has no glyph); else it is not read.
+    next = kerned || i + 1 < len ? f.glyph(Wide(text[i + 1])) : null;
+    if (c != u' ' && g) {
+      Flt qx = pen - (ds.spacing == SPACING_FIXED ? g->width * 0.5f * sx : 0);
+      D.screenAlignToPixelX(qx);
+      const Flt w = (g->width + f.padLeft + f.padRight) * sx;
+      VI.image(&f.images[g->image]);
+      if (f.colorFont) VI.imagePart(qx, y0, w, qh, g->texRect[0], g->texRect[1], g->texRect[2], g->texRect[3]);
+      else VI.fontPart(qx, y0, w, qh, g->texRect[0], g->texRect[1], g->texRect[2], g->texRect[3]);
+    }
+    Int advance = 0; // as Font::charWidth
+    if (ds.spacing != SPACING_FIXED) {
+      advance = g ? g->width : 0;
+      if (kerned) advance += Font::kerning(g, next);
+    }
+    pen += advance * sx + step;
   }
   if (caret == len) caret_x = pen;
   if (sel == len) sel_x = pen;

@@ -1,9 +1,8 @@
 #include "platform/path.h"
+#include "platform/folder_names.h"
 #include "platform/utf.h"
 
 #include <atomic>
-#include <cwctype>
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace Platform {
@@ -17,14 +16,6 @@ bool IsFullSystemPath(std::u16string_view p) { return !p.empty() && (p[0] == u'/
 static bool Exists(const std::string& p) {
   struct stat st;
   return lstat(p.c_str(), &st) == 0;
-}
-
-static bool EqualNoCase(std::string_view a, std::string_view b) {
-  std::u16string wa = ToUtf16(a), wb = ToUtf16(b);
-  if (wa.size() != wb.size()) return false;
-  for (size_t i = 0; i < wa.size(); i++)
-    if (std::towlower(wa[i]) != std::towlower(wb[i])) return false;
-  return true;
 }
 
 // Resolve component by component; stops matching at the first component that
@@ -42,12 +33,7 @@ static std::string Resolve(const std::string& path) {
       std::string dir = out.empty() ? "." : out;
       std::string cand = out + comp;
       if (matching && comp != "." && comp != ".." && !Exists(cand)) {
-        std::string found;
-        if (DIR* d = opendir(dir.c_str())) {
-          while (dirent* e = readdir(d))
-            if (EqualNoCase(e->d_name, comp)) { found = e->d_name; break; }
-          closedir(d);
-        }
+        std::string found = FindNameNoCase(dir, comp);
         if (found.empty()) matching = false;
         else cand = out + found;
       }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "application/text_edit.h"
 #include "graphics/display.h"
@@ -151,5 +152,46 @@ TEST_F(TextDraw, ASelectionFromAnotherLineEndsAtTheLinesEdge) {
   EXPECT_NEAR(hl.maxX, 10 * Px, 1e-6f);
   Bounds block = BatchBounds(*rects[1]); // overwrite at the end: half the height wide
   EXPECT_NEAR(block.maxX - block.minX, 5 * Px, 1e-6f);
+}
+// The pen moves by the font's own character widths in every spacing mode:
+// kerned pairs pull the next glyph in, and a text cut by its length is kerned
+// with the character after the cut, as the font measures it.
+TEST_F(TextDraw, GlyphsAdvanceByTheFontsCharacterWidths) {
+  for (Int j = 0; j < 8; j++) {
+    font->glyphs[0].bands[j] = {Byte(1), Byte(j < 4 ? 1 : 255)}; // A: 1 on both sides, no ink below the middle
+    font->glyphs[1].bands[j] = {Byte(3), Byte(2)};
+  }
+  ASSERT_EQ(font->kerning(u'A', u'B'), -2); // 1 + 3
+  ASSERT_EQ(font->kerning(u'B', u'A'), -1); // 2 + 1
+  struct Row { SPACING_MODE spacing; const Char* text; Int maxLength; };
+  const Row rows[] = {
+      {SPACING_WIDTH, u"ABAB", -1},
+      {SPACING_KERNED, u"ABAB", -1},
+      {SPACING_KERNED, u"AB A", -1}, // the space has no glyph: no quad, no kerning across it
+      {SPACING_KERNED, u"ABAB", 2},  // B still kerned with the A after the cut
+  };
+  ds.edit = &edit;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << Int(r.spacing) << " " << r.maxLength);
+    const Int len = r.maxLength >= 0 ? r.maxLength : Int(std::char_traits<Char>::length(r.text));
+    ds.spacing = r.spacing;
+    edit.cur = len; // the caret bar shows the pen after the last character
+    VI.clearBatches();
+    D.text(ds, 0, 0, r.text, r.maxLength);
+    Memc<const DrawBatch*> glyphs = ofType(VI_2D_FONT), rects = ofType(VI_2D_COL);
+    ASSERT_EQ(glyphs.elms(), 1);
+    Int pen = 0, quad = 0;
+    for (Int i = 0; i < len; i++) {
+      if (r.text[i] != u' ') {
+        ASSERT_LT(quad * 4, glyphs[0]->vtxs());
+        EXPECT_NEAR(glyphs[0]->vtxAs<Vtx2DFont>(quad * 4).pos.x, pen * Px, 1e-6f) << i;
+        quad++;
+      }
+      pen += font->charWidth(r.spacing, r.text + i);
+    }
+    EXPECT_EQ(glyphs[0]->vtxs(), quad * 4);
+    ASSERT_EQ(rects.elms(), 1);
+    EXPECT_NEAR(BatchBounds(*rects[0]).minX, pen * Px, 1e-6f);
+  }
 }
 } // namespace text_draw_test
