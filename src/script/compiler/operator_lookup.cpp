@@ -5,6 +5,7 @@
 
 #include "edit/code/var_type.h"
 #include "script/compiler/expression_typing.h"
+#include "script/compiler/operator_text.h"
 #include "script/script_table.h"
 #include "script/signature.h"
 
@@ -16,7 +17,7 @@ CChar8* const OPERATORS[] = {"=",  "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "
 
 Int OperatorIndex(const BStr& op) {
   for (Int i = 0; i < Int(sizeof(OPERATORS) / sizeof(*OPERATORS)); i++)
-    if (op == OPERATORS[i]) return i;
+    if (IsAsciiText(op, OPERATORS[i])) return i;
   return -1;
 }
 } // namespace
