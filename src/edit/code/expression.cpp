@@ -12,10 +12,25 @@ void MoveExpressions(Mems<Expression>& from, Memc<Expression>& to) {
 }
 } // namespace
 
-// Operator chains make trees as deep as the expression is long: the nodes
-// are gathered into one list instead of destroying each other recursively.
+// Operator chains make trees as deep as the expression is long. Shallow
+// trees (nearly all) go recursively, which needs no allocation; below a
+// bounded depth the nodes are gathered into one list instead of destroying
+// each other recursively.
+namespace {
+constexpr Int RECURSIVE_DESTRUCTION_DEPTH = 256;
+thread_local Int DestructionDepth = 0;
+} // namespace
+
 Expression::~Expression() {
   if (!parent.elms() && !func.elms() && !params.elms()) return;
+  if (DestructionDepth < RECURSIVE_DESTRUCTION_DEPTH) {
+    DestructionDepth++;
+    parent.del();
+    func.del();
+    params.del();
+    DestructionDepth--;
+    return;
+  }
   Memc<Expression> pending;
   MoveExpressions(parent, pending);
   MoveExpressions(func, pending);
@@ -96,39 +111,58 @@ Bool Expression::hasObjectValue() const {
   return false;
 }
 
+namespace {
+// Up to three ASCII characters of an operator packed into one number, so
+// the priority is one switch instead of text comparisons (typing asks for
+// it for every operator token); 0 for anything longer or non-ASCII.
+constexpr UInt OperatorKey(const char* t) {
+  UInt key = 0;
+  for (Int i = 0; t[i]; i++) key |= UInt(Byte(t[i])) << (8 * i);
+  return key;
+}
+UInt OperatorKey(const BStr& t) {
+  Int n = t.length();
+  if (n < 1 || n > 3) return 0;
+  UInt key = 0;
+  for (Int i = 0; i < n; i++) {
+    Char c = t[i];
+    if (c == 0 || c > 0x7F) return 0;
+    key |= UInt(c) << (8 * i);
+  }
+  return key;
+}
+} // namespace
+
 Byte OperatorPriority(const BStr& t, Bool& left_to_right) {
-  struct Group {
-    Byte   priority;
-    Bool   left_to_right;
-    CChar* texts[12];
-  };
-  static const Group groups[] = {
-      {19, true, {u".", u"->", u"::"}},
-      {18, true, {u"(", u")", u"[", u"]", u"<T", u"T>", u"++", u"--"}},
-      {17, false, {u"~", u"!"}},
-      {16, true, {u".*", u"->*"}},
-      {15, true, {u"*", u"/", u"%"}},
-      {14, true, {u"+", u"-"}},
-      {13, true, {u"<<", u">>"}},
-      {12, true, {u"<", u">", u"<=", u">="}},
-      {11, true, {u"==", u"!=", u"===", u"!!="}},
-      {10, true, {u"&"}},
-      {9, true, {u"^"}},
-      {8, true, {u"|"}},
-      {7, true, {u"&&"}},
-      {6, true, {u"^^"}},
-      {5, true, {u"||"}},
-      {4, false, {u"?", u":"}},
-      {3, false, {u"=", u"*=", u"/=", u"%=", u"+=", u"-=", u"<<=", u">>=", u"&=", u"|=", u"^="}},
-      {2, true, {u","}},
-  };
-  Char first = t[0];
-  for (const Group& g : groups)
-    for (CChar* text : g.texts)
-      if (text && text[0] == first && t == text) {
-        left_to_right = g.left_to_right;
-        return g.priority;
-      }
+  left_to_right = true;
+  switch (OperatorKey(t)) {
+    case OperatorKey("."): case OperatorKey("->"): case OperatorKey("::"): return 19;
+    case OperatorKey("("): case OperatorKey(")"): case OperatorKey("["): case OperatorKey("]"):
+    case OperatorKey("<T"): case OperatorKey("T>"): case OperatorKey("++"): case OperatorKey("--"): return 18;
+    case OperatorKey(".*"): case OperatorKey("->*"): return 16;
+    case OperatorKey("*"): case OperatorKey("/"): case OperatorKey("%"): return 15;
+    case OperatorKey("+"): case OperatorKey("-"): return 14;
+    case OperatorKey("<<"): case OperatorKey(">>"): return 13;
+    case OperatorKey("<"): case OperatorKey(">"): case OperatorKey("<="): case OperatorKey(">="): return 12;
+    case OperatorKey("=="): case OperatorKey("!="): case OperatorKey("==="): case OperatorKey("!!="): return 11;
+    case OperatorKey("&"): return 10;
+    case OperatorKey("^"): return 9;
+    case OperatorKey("|"): return 8;
+    case OperatorKey("&&"): return 7;
+    case OperatorKey("^^"): return 6;
+    case OperatorKey("||"): return 5;
+    case OperatorKey(","): return 2;
+    default: break;
+  }
+  left_to_right = false;
+  switch (OperatorKey(t)) {
+    case OperatorKey("~"): case OperatorKey("!"): return 17;
+    case OperatorKey("?"): case OperatorKey(":"): return 4;
+    case OperatorKey("="): case OperatorKey("*="): case OperatorKey("/="): case OperatorKey("%="):
+    case OperatorKey("+="): case OperatorKey("-="): case OperatorKey("<<="): case OperatorKey(">>="):
+    case OperatorKey("&="): case OperatorKey("|="): case OperatorKey("^="): return 3;
+    default: break;
+  }
   left_to_right = true;
   return 1;
 }

@@ -16,12 +16,13 @@
 #include "script/compiler/operator_lookup.h"
 #include "script/instruction_pickers.h"
 #include "script/var_type_rules.h"
+#include "script/compiler/operator_text.h"
 
 namespace MV {
 namespace {
 Bool OneOf(const BStr& t, std::initializer_list<CChar8*> texts) {
   for (CChar8* x : texts)
-    if (t == x) return true;
+    if (IsAsciiText(t, x)) return true;
   return false;
 }
 

@@ -13,12 +13,13 @@
 #include "script/script_table.h"
 #include "script/signature.h"
 #include "script/var_type_rules.h"
+#include "script/compiler/operator_text.h"
 
 namespace MV {
 namespace {
 Bool IsAny(const BStr& op, std::initializer_list<CChar8*> texts) {
   for (CChar8* t : texts)
-    if (op == t) return true;
+    if (IsAsciiText(op, t)) return true;
   return false;
 }
 

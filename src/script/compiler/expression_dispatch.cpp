@@ -6,12 +6,13 @@
 #include "script/compiler/compile_common.h"
 #include "script/compiler/compile_report.h"
 #include "script/compiler/expression_compile.h"
+#include "script/compiler/operator_text.h"
 
 namespace MV {
 namespace {
 Bool IsAssignmentText(const BStr& op) {
   for (CChar8* t : {"=", "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "&=", "|=", "^="})
-    if (op == t) return true;
+    if (IsAsciiText(op, t)) return true;
   return false;
 }
 

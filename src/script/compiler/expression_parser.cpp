@@ -24,9 +24,19 @@
 namespace MV {
 namespace {
 // --- list helpers -------------------------------------------------------------
-Bool IsOp(const Expression& e, CChar8* text) { return e.op && e.text == text; }
-Bool IsTemplateOpen(const Expression& e) { return e.op && e.text == TemplateOpenText; }
-Bool IsTemplateClose(const Expression& e) { return e.op && e.text == TemplateCloseText; }
+// Texts compared unit by unit, inline: every pass tests every node against
+// several operator texts on every round. The texts are ASCII, the same in
+// every code page.
+template <typename C, Int N> Bool Is(const BStr& t, const C (&text)[N]) {
+  if (t.length() != N - 1) return false;
+  const Char* d = t.data();
+  for (Int i = 0; i < N - 1; i++)
+    if (d[i] != Char(text[i])) return false;
+  return true;
+}
+template <typename C, Int N> Bool IsOp(const Expression& e, const C (&text)[N]) { return e.op && Is(e.text, text); }
+Bool IsTemplateOpen(const Expression& e) { return IsOp(e, TemplateOpenText); }
+Bool IsTemplateClose(const Expression& e) { return IsOp(e, TemplateCloseText); }
 Bool IsOpening(const Expression& e) { return IsOp(e, "{") || IsOp(e, "(") || IsOp(e, "[") || IsTemplateOpen(e); }
 Bool IsClosing(const Expression& e) { return IsOp(e, "}") || IsOp(e, ")") || IsOp(e, "]") || IsTemplateClose(e); }
 
@@ -277,7 +287,9 @@ struct Parse {
       Expression& e = l[i];
       if (!e.op || e.member_op) continue;
       const BStr& t = e.text;
-      if (!(t == "~" || t == "!" || t == "*" || t == "&" || t == "+" || t == "-" || t == "++" || t == "--")) continue;
+      if (!(Is(t, "~") || Is(t, "!") || Is(t, "*") || Is(t, "&") || Is(t, "+") || Is(t, "-") || Is(t, "++") ||
+            Is(t, "--")))
+        continue;
       if (!IsValue(l[i + 1])) continue;
       if (i > 0) {
         const Expression& b = l[i - 1];

@@ -1,6 +1,7 @@
 #include "script/compiler/expression_typing.h"
 
 #include <atomic>
+#include <utility>
 
 #include "edit/code/keywords.h"
 #include "edit/code/symbol.h"
@@ -42,7 +43,12 @@ void SetSymbol(Expression& e, Symbol* s) {
 }
 
 void SetBasicType(Expression& e, Int varType) {
-  e.type = BasicType(varType);
+  // Cleared and re-pointed in place: every literal and result comes here,
+  // and a copied type would count its symbol up and down again.
+  SymbolPtr base(std::move(e.type.base)); // kept when it stays the same
+  e.type.clear(true);
+  e.type.base = std::move(base);
+  e.type.setBase(BasicTypeSymbol(varType));
   e.type.setConst(true);
   e.instance = true;
   e.isTemporary = true;

@@ -5,6 +5,7 @@
 
 #include "edit/code/var_type.h"
 #include "script/compiler/expression_typing.h"
+#include "script/compiler/operator_text.h"
 #include "script/script_table.h"
 #include "script/signature.h"
 
@@ -16,7 +17,7 @@ CChar8* const OPERATORS[] = {"=",  "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "
 
 Int OperatorIndex(const BStr& op) {
   for (Int i = 0; i < Int(sizeof(OPERATORS) / sizeof(*OPERATORS)); i++)
-    if (op == OPERATORS[i]) return i;
+    if (IsAsciiText(op, OPERATORS[i])) return i;
   return -1;
 }
 } // namespace
@@ -27,10 +28,22 @@ InstructionHandler PrimitiveOperatorHandler(const BStr& op, Int result, Int left
   static std::mutex                                    lock;
   static std::unordered_map<UInt, InstructionHandler> known;
   UInt key = UInt(index) << 24 | UInt(result) << 16 | UInt(left) << 8 | UInt(right);
+  // The same few signatures come again and again: a small per-thread table
+  // answers them without the lock (slot key 0: empty, hence key + 1).
+  struct Recent {
+    UInt               key;
+    InstructionHandler handler;
+  };
+  thread_local Recent recent[64] = {};
+  Recent&             slot = recent[(key * 2654435761u) >> 26];
+  if (slot.key == key + 1) return slot.handler;
   {
     std::lock_guard<std::mutex> g(lock);
     auto                        it = known.find(key);
-    if (it != known.end()) return it->second;
+    if (it != known.end()) {
+      slot = {key + 1, it->second};
+      return it->second;
+    }
   }
   Str                text = op.asStr();
   InstructionHandler h = right == VAR_NONE
@@ -38,6 +51,7 @@ InstructionHandler PrimitiveOperatorHandler(const BStr& op, Int result, Int left
                              : FindScriptFunc(OperatorSignature(text, BasicType(result), BasicType(left), BasicType(right)));
   std::lock_guard<std::mutex> g(lock);
   known[key] = h;
+  slot = {key + 1, h};
   return h;
 }
 } // namespace MV

@@ -192,7 +192,8 @@ TEST_F(CompileRecordsTest, OperatorPrecedence) {
       {u"||", 5, true},    {u"?", 4, false},   {u":", 4, false},   {u"=", 3, false},   {u"*=", 3, false},
       {u"/=", 3, false},   {u"%=", 3, false},  {u"+=", 3, false},  {u"-=", 3, false},  {u"<<=", 3, false},
       {u">>=", 3, false},  {u"&=", 3, false},  {u"|=", 3, false},  {u"^=", 3, false},  {u",", 2, true},
-      {u"#", 1, true},     {u"{", 1, true},    {u"", 1, true},
+      {u"#", 1, true},     {u"{", 1, true},    {u"", 1, true},     {u"<<<", 1, true},  {u"->**", 1, true},
+      {u"\u00AB", 1, true}, {u"=\u0100", 1, true},
   };
   for (const Row& r : rows) {
     Expression e;
