@@ -103,16 +103,6 @@ Bool JoinPath(Char (&buf)[PATH_ELMS], CChar* file, CChar* path) {
   return true;
 }
 
-// The index of `a` in the ascending address list, or where it would be inserted.
-Int AddrIndex(const Memc<UIntPtr>& addrs, UIntPtr a) {
-  Int lo = 0, hi = addrs.elms();
-  while (lo < hi) {
-    Int mid = Int((UInt(lo) + UInt(hi)) / 2);
-    if (addrs[mid] < a) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
-}
 } // namespace
 
 _Cache::_Cache(Int block_elms, AnyFunc load, Invoker invoke, UInt elm_size, UInt elm_align, UInt data_offset,
@@ -155,26 +145,40 @@ void _Cache::setCanDelete(AnyFunc can_delete) {
   _canDelete = can_delete;
 }
 
-Ptr _Cache::search(CChar* name, Int& index) const {
+Ptr _Cache::search(CChar* name, Place& place) const {
   NameOrder compare(_caseSensitive);
-  Int lo = 0, hi = _order.elms() - 1;
-  while (lo <= hi) {
-    Int mid = Int((UInt(lo) + UInt(hi)) / 2);
-    const Sorted& at = _order[mid];
-    Int c = compare(name, at.prefix, at.name);
-    if (c == 0) {
-      index = mid;
-      return at.elm;
-    }
-    if (c < 0) hi = mid - 1;
-    else lo = mid + 1;
+  auto      order = [&](const Sorted& at) { return compare(name, at.prefix, at.name); };
+  // The first block whose last name is not before `name` holds it, or the
+  // place for it; past every block it goes at the end of the last one.
+  size_t lo = 0, hi = _order.size();
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    if (order(_order[mid].back()) > 0) lo = mid + 1;
+    else hi = mid;
   }
-  index = lo;
+  if (lo == _order.size()) {
+    place.block = lo ? lo - 1 : 0;
+    place.at = lo ? _order[lo - 1].size() : 0;
+    return null;
+  }
+  const std::vector<Sorted>& block = _order[lo];
+  size_t                     a = 0, b = block.size();
+  while (a < b) {
+    size_t mid = (a + b) / 2;
+    Int    c = order(block[mid]);
+    if (c == 0) {
+      place = {lo, mid};
+      return block[mid].elm;
+    }
+    if (c < 0) b = mid;
+    else a = mid + 1;
+  }
+  place = {lo, a};
   return null;
 }
 
 Ptr _Cache::lookUp(CChar* file, CChar* path) const {
-  Int index;
+  Place index;
   if (Is(path)) {
     Char joined[PATH_ELMS];
     if (JoinPath(joined, file, path))
@@ -196,44 +200,52 @@ Ptr _Cache::elmOf(CPtr data) const {
   // Computed on integers: `data` may point anywhere, and only an address
   // found among our elements is ever turned back into a pointer.
   UIntPtr elm = UIntPtr(data) - _dataOffset;
-  Int     i = AddrIndex(_addrs, elm);
-  return (i < _addrs.elms() && _addrs[i] == elm) ? reinterpret_cast<Ptr>(_addrs[i]) : null;
+  auto    it = _addrs.find(elm);
+  return it != _addrs.end() ? reinterpret_cast<Ptr>(*it) : null;
 }
 
 Ptr _Cache::newElm(Bool counted) {
   Ptr elm = _memx.New();
   E(elm).flags = 0;
   E(elm).refs = counted ? 1 : -1;
-  _addrs.NewAt(AddrIndex(_addrs, UIntPtr(elm))) = UIntPtr(elm);
+  _addrs.insert(UIntPtr(elm));
   return elm;
 }
 
 // Out of the sorted array (when there), out of the address list, destroyed.
 void _Cache::removeElm(Ptr elm) {
   takeOut(elm);
-  Int i = AddrIndex(_addrs, UIntPtr(elm));
-  if (i < _addrs.elms() && _addrs[i] == UIntPtr(elm)) _addrs.remove(i, true);
+  _addrs.erase(UIntPtr(elm));
   _memx.removeData(elm);
 }
 
 void _Cache::insert(Ptr elm) {
-  Int index;
-  search(E(elm)._file(), index);
-  Sorted& s = _order.NewAt(index);
+  Place place;
+  search(E(elm)._file(), place);
+  if (_order.empty()) _order.emplace_back();
+  std::vector<Sorted>& block = _order[place.block];
+  Sorted&              s = *block.insert(block.begin() + std::ptrdiff_t(place.at), Sorted());
   s.name = E(elm)._file(); // the name is not changed while the element is sorted
   s.elm = elm;
   Int i = 0;
   for (; i < SORTED_PREFIX && s.name && s.name[i]; i++) s.prefix[i] = s.name[i];
   for (; i < SORTED_PREFIX; i++) s.prefix[i] = 0;
-  _elms = _order.elms();
+  if (block.size() > 2 * SORTED_BLOCK) {
+    std::vector<Sorted> upper(block.begin() + std::ptrdiff_t(SORTED_BLOCK), block.end());
+    block.resize(SORTED_BLOCK);
+    _order.insert(_order.begin() + std::ptrdiff_t(place.block) + 1, std::move(upper));
+  }
+  _elms = _elms + 1;
 }
 
 void _Cache::takeOut(Ptr elm) {
   // A loader may have added or removed other names: find the place again.
-  Int index;
-  if (search(E(elm)._file(), index) == elm) {
-    _order.remove(index, true);
-    _elms = _order.elms();
+  Place place;
+  if (search(E(elm)._file(), place) == elm) {
+    std::vector<Sorted>& block = _order[place.block];
+    block.erase(block.begin() + std::ptrdiff_t(place.at));
+    if (block.empty()) _order.erase(_order.begin() + std::ptrdiff_t(place.block));
+    _elms = _elms - 1;
   }
 }
 
@@ -289,7 +301,7 @@ Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
       return null;
     }
     e.flags = DUMMY;
-    Int index;
+    Place index;
     if (Ptr existing = search(e._file(), index)) return merge(elm, existing, counted);
     insert(elm);
     return dataOf(elm);
@@ -309,7 +321,7 @@ Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
     takeOut(elm);
   }
   e._file = name;
-  Int index;
+  Place index;
   if (Ptr existing = search(e._file(), index)) return merge(elm, existing, counted);
   insert(elm);
   if (loadInto(elm)) {
@@ -401,8 +413,8 @@ void _Cache::del() {
   Guard g(*this);
   // Forgotten before destruction, so that element destructors releasing
   // references into this cache find nothing to change.
-  _order.del();
-  _addrs.del();
+  _order.clear();
+  _addrs.clear();
   _elms = 0;
   _memx.del();
   _displayLockReleased = false;

@@ -8,6 +8,8 @@
 #pragma once
 #include <atomic>
 #include <new>
+#include <unordered_set>
+#include <vector>
 
 #include "base/crit_sect.h"
 #include "base/memc.h"
@@ -117,19 +119,26 @@ struct _Cache {
     Ptr    elm;
     Char   prefix[SORTED_PREFIX]; // the name's first characters, zeros past its end
   };
-  Memc<Sorted>     _order; // elements sorted by name
+  // Elements sorted by name, in blocks of at most 2*SORTED_BLOCK entries
+  // (none empty): an insertion or removal moves one block's entries, not
+  // the whole array's, so caches that gain and lose many names keep up.
+  static constexpr size_t SORTED_BLOCK = 256;
+  struct Place {
+    size_t block = 0, at = 0;
+  };
+  std::vector<std::vector<Sorted>> _order;
   _Memx            _memx;
   CritSect         _lock;
   Ptr              _user = null;
   AnyFunc          _load, _loadUser = null, _canDelete = null;
   Invoker          _invoke;
   ElmFunc          _newData, _delData;
-  Memc<UIntPtr>    _addrs; // element addresses, ascending: tells our elements from any other address
+  std::unordered_set<UIntPtr> _addrs; // element addresses: tells our elements from any other address
 
   static Elm& E(Ptr elm) { return *static_cast<Elm*>(elm); }
   Ptr  dataOf(Ptr elm) const { return static_cast<Byte*>(elm) + _dataOffset; }
   Ptr  elmOf(CPtr data) const; // the live element holding data, or null
-  Ptr  search(CChar* name, Int& index) const;
+  Ptr  search(CChar* name, Place& place) const;
   Ptr  lookUp(CChar* file, CChar* path) const;
   Bool loadInto(Ptr elm);
   void insert(Ptr elm);

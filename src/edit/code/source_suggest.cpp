@@ -150,12 +150,21 @@ void Source::updateSuggestions(Int force) {
   Bool instance = member && HasInstance(expr);
   Bool hash = suggest_text.length() && suggest_text[0] == u'#';
   // 9.-12. gathered as light records; only the kept ones become Suggestions
+  // The name's hash and length are taken while the name is being scored:
+  // later steps compare them first and rarely reach the name's characters.
   struct Cand {
     Int          order;
     Int          state;
     const Str*   name;
     Symbol*      symbol;
     const Macro* macro;
+    UInt         hash;
+    Int          length;
+  };
+  auto hashOf = [](const Str& name) {
+    UInt h = 2166136261u;
+    for (Int k = 0; k < name.length(); k++) h = (h ^ UInt(name[k])) * 16777619u;
+    return h;
   };
   std::vector<Cand> cands;
   // 9. macros
@@ -165,7 +174,7 @@ void Source::updateSuggestions(Int force) {
       const Macro& m = macros[i];
       if (!m.suggest) continue;
       Int score = suggest_text.length() ? SuggestionScore(m.name, suggest_text, m.upper) : 1;
-      if (score) cands.push_back({score, -2, &m.name, null, &m});
+      if (score) cands.push_back({score, -2, &m.name, null, &m, hashOf(m.name), m.name.length()});
     }
   }
   // 10. symbols
@@ -190,7 +199,7 @@ void Source::updateSuggestions(Int force) {
       Bool ok = hash && !member                ? s.canBeAccessedFrom(space, space, false, usable)
                 : (member || init) && access ? s.canBeAccessed(access, access_args, space, instance, init, true, super)
                                                : s.canBeAccessedFrom(space, space, false, usable);
-      if (ok) cands.push_back({score, -2, &s.name, &s, null});
+      if (ok) cands.push_back({score, -2, &s.name, &s, null, hashOf(s.name), s.name.length()});
     }
   }
   // 11. one candidate per name: equal names are gathered in the order a
@@ -204,18 +213,16 @@ void Source::updateSuggestions(Int force) {
     std::vector<Int> slots(size_t(size), -1), next(size_t(n), -1), tail(size_t(n), -1);
     Bool             repeated = false;
     for (Int i = 0; i < n; i++) {
-      const Str& name = *cands[size_t(i)].name;
-      UInt       h = 2166136261u;
-      for (Int k = 0; k < name.length(); k++) h = (h ^ UInt(name[k])) * 16777619u;
-      for (UInt at = h & UInt(size - 1);; at = (at + 1) & UInt(size - 1)) {
+      const Cand& c = cands[size_t(i)];
+      for (UInt at = c.hash & UInt(size - 1);; at = (at + 1) & UInt(size - 1)) {
         Int& slot = slots[at];
         if (slot < 0) {
           slot = i;
           tail[size_t(i)] = i;
           break;
         }
-        const Str& other = *cands[size_t(slot)].name;
-        if (other.length() == name.length() && !CompareNames(other, name, true)) {
+        const Cand& other = cands[size_t(slot)];
+        if (other.hash == c.hash && other.length == c.length && !CompareNames(*other.name, *c.name, true)) {
           next[size_t(tail[size_t(slot)])] = i;
           tail[size_t(slot)] = i;
           repeated = true;
@@ -256,7 +263,7 @@ void Source::updateSuggestions(Int force) {
     auto before = [](const Cand& a, const Cand& b) {
       if (a.order != b.order) return a.order > b.order;
       if (a.state != b.state) return a.state > b.state;
-      if (a.name->length() != b.name->length()) return a.name->length() < b.name->length();
+      if (a.length != b.length) return a.length < b.length;
       return CompareNames(*a.name, *b.name, true) > 0;
     };
     if (keep > MAX_SUGGESTIONS) {
