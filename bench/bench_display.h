@@ -2,8 +2,12 @@
 // it: an 800 x 600 window on a 1920 x 1080 desktop, the display created. The
 // caller holds the display's lock while it lives.
 #pragma once
+#include <cstring>
+#include <vector>
+
 #include "base/app.h"
 #include "graphics/display.h"
+#include "platform/d3d9/d3dx9_effect.h"
 #include "platform/win32/api_log.h"
 #include "platform/win32/window.h"
 
@@ -49,4 +53,13 @@ struct BenchDisplay {
   BenchDisplay(const BenchDisplay&) = delete;
   BenchDisplay& operator=(const BenchDisplay&) = delete;
 };
+
+// The stand-in's reference program `tag` as shader-file code bytes.
+inline MV::Mems<MV::Byte> ReferenceCodeBytes(const char* tag) {
+  std::vector<uint8_t> c = Platform::D3D9::Harness::ReferenceCode(tag);
+  MV::Mems<MV::Byte>   m;
+  m.setNum(MV::Int(c.size()));
+  std::memcpy(m.data(), c.data(), c.size());
+  return m;
+}
 } // namespace MVBench

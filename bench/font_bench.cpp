@@ -230,15 +230,8 @@ void BM_GetShader(benchmark::State& state) {
   std::filesystem::create_directories(dir + "/Shader/3");
   const Str8  name = TechNameDeferred(0, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0);
   ShaderFile  file;
-  auto code = [](const char* tag) {
-    std::vector<uint8_t> c = D9::Harness::ReferenceCode(tag);
-    Mems<Byte>           m;
-    m.setNum(Int(c.size()));
-    std::memcpy(m.data(), c.data(), c.size());
-    return m;
-  };
-  file.vs.New() = code("Simple");
-  file.ps.New() = code("Simple");
+  file.vs.New() = MVBench::ReferenceCodeBytes("Simple");
+  file.ps.New() = MVBench::ReferenceCodeBytes("Simple");
   for (Int i = 0; i < 40; i++) { // a file of many techniques, by name
     ShaderFileTech& t = file.techs.New();
     t.name = i == 20 ? name : TechNameDeferred(1, i / 10, i % 10, 0, 0, 0, 0, 0, 0, 0, 0);

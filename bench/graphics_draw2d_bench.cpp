@@ -77,16 +77,9 @@ struct Draw2DBenchDisplay {
     param("Color", 2);
     param("Coords", 1);
     file.images.New() = u"Col";
-    auto code = [](const char* tag) {
-      std::vector<uint8_t> c = D9::Harness::ReferenceCode(tag);
-      Mems<Byte>           m;
-      m.setNum(Int(c.size()));
-      std::memcpy(m.data(), c.data(), c.size());
-      return m;
-    };
-    file.vs.New() = code("DrawTex");
-    file.ps.New() = code("DrawTex");
-    file.ps.New() = code("DrawTexC");
+    file.vs.New() = MVBench::ReferenceCodeBytes("DrawTex");
+    file.ps.New() = MVBench::ReferenceCodeBytes("DrawTex");
+    file.ps.New() = MVBench::ReferenceCodeBytes("DrawTexC");
     for (Int i = 0; i < 2; i++) {
       ShaderFileTech& t = file.techs.New();
       t.name = i ? "DrawTexC" : "DrawTex";

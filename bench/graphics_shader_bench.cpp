@@ -65,14 +65,6 @@ std::vector<Byte> ShaderBytes(const ShaderFile& file) {
   return bytes;
 }
 
-Mems<Byte> Code(const char* tag) {
-  std::vector<uint8_t> c = D9::Harness::ReferenceCode(tag);
-  Mems<Byte>           m;
-  m.setNum(Int(c.size()));
-  std::memcpy(m.data(), c.data(), c.size());
-  return m;
-}
-
 // One technique "T" drawing with `constant` (a float4x4) in vertex registers 0..3.
 ShaderFile OneTechnique(Int constants) {
   ShaderFile file;
@@ -88,8 +80,8 @@ ShaderFile OneTechnique(Int constants) {
     p.value.setNum(p.gpuSize);
     for (Int b = 0; b < p.gpuSize; b++) p.value[b] = Byte(b + i);
   }
-  file.vs.New() = Code("V");
-  file.ps.New() = Code("P");
+  file.vs.New() = MVBench::ReferenceCodeBytes("V");
+  file.ps.New() = MVBench::ReferenceCodeBytes("P");
   ShaderFileTech& t = file.techs.New();
   t.name = "T";
   t.vs = t.ps = 0;
