@@ -6,6 +6,18 @@
 #include "base/time.h"
 
 namespace MV {
+void PressButtonState(Byte& state, Int button, Int& previous, Flt& previous_time) {
+  state |= 1 | 2;
+  Flt now = Time.appTime();
+  if (button == previous && now - previous_time <= 0.25f) {
+    state |= 8;
+    previous = -1;
+  } else {
+    previous = button;
+    previous_time = now;
+  }
+}
+
 InputComboClass InputCombo;
 
 Byte InputButton::state() const {

@@ -28,6 +28,12 @@ struct InputButton {
   Byte state() const; // the device's state byte for the button; 0 when there is none
 };
 
+// A press of a keyboard key or mouse button whose state byte is `state`: held
+// and pushed, and double-pressed when the same button went down at most
+// 0.25 s of Time.appTime() before (a third press then starts a new pair).
+// `previous` and `previous_time` are the device's last press.
+void PressButtonState(Byte& state, Int button, Int& previous, Flt& previous_time);
+
 struct Input {
   UInt        group = 0;
   Str         name;

@@ -249,15 +249,7 @@ void Keyboard::press(Int k) {
   hiddenSequence(k);
   InputCombo.press(InputButton(INPUT_KEYBOARD, Byte(k)));
   _last = k;
-  _button[k] |= 1 | 2;
-  Flt now = Time.appTime();
-  if (k == _previous && now - _previousTime <= 0.25f) {
-    _button[k] |= 8;
-    _previous = -1; // a third press starts a new pair
-  } else {
-    _previous = k;
-    _previousTime = now;
-  }
+  PressButtonState(_button[k], k, _previous, _previousTime);
 }
 
 void Keyboard::hiddenSequence(Int k) {

@@ -7,7 +7,6 @@
 #include "application/input.h"
 #include "base/app.h"
 #include "base/global_order.h"
-#include "base/time.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
 #include "math/scalar.h"
@@ -65,15 +64,7 @@ void Mouse::push(Int i) {
   if (UInt(i) >= 8) return;
   InputCombo.press(InputButton(INPUT_MOUSE, Byte(i)));
   _lastPressed = i;
-  _button[i] |= 1 | 2;
-  Flt now = Time.appTime();
-  if (i == _previousPressed && now - _previousTime <= 0.25f) {
-    _button[i] |= 8;
-    _previousPressed = -1; // a third press starts a new pair
-  } else {
-    _previousPressed = i;
-    _previousTime = now;
-  }
+  PressButtonState(_button[i], i, _previousPressed, _previousTime);
 }
 
 void Mouse::release(Int i) {
