@@ -19,8 +19,13 @@ MainShaderClass MainShader;
 namespace D9 = Platform::D3D9;
 
 // --- presets ----------------------------------------------------------------------------------------
-ShaderSampler SamplerShadowMap, SamplerClouds, SamplerVtxIndBufWrapY, SamplerVtxIndBufWrapX, SamplerVtxIndBufWrap,
-    SamplerPoint;
+namespace {
+constexpr UInt PT = D9::D3DTEXF_POINT, LN = D9::D3DTEXF_LINEAR, WR = D9::D3DTADDRESS_WRAP, CL = D9::D3DTADDRESS_CLAMP;
+} // namespace
+// Valid before the Main shader loads too (the batcher's wrap modes use theirs at any time).
+ShaderSampler SamplerShadowMap{LN, LN, CL, CL, CL}, SamplerClouds{LN, LN, WR, WR, WR},
+    SamplerVtxIndBufWrapY{LN, LN, CL, WR, CL}, SamplerVtxIndBufWrapX{LN, LN, WR, CL, CL},
+    SamplerVtxIndBufWrap{LN, LN, WR, WR, WR}, SamplerPoint{PT, PT, CL, CL, CL};
 
 namespace {
 void Preset(ShaderSampler& s, UInt filter, UInt u, UInt v, UInt w) {
@@ -31,13 +36,12 @@ void Preset(ShaderSampler& s, UInt filter, UInt u, UInt v, UInt w) {
 }
 
 void AssignPresets() {
-  const UInt P = D9::D3DTEXF_POINT, L = D9::D3DTEXF_LINEAR, W = D9::D3DTADDRESS_WRAP, C = D9::D3DTADDRESS_CLAMP;
-  Preset(SamplerShadowMap, L, C, C, C);
-  Preset(SamplerClouds, L, W, W, W);
-  Preset(SamplerVtxIndBufWrapY, L, C, W, C); // wrapped on V only, as the batcher's wrapY asks
-  Preset(SamplerVtxIndBufWrapX, L, W, C, C);
-  Preset(SamplerVtxIndBufWrap, L, W, W, W);
-  Preset(SamplerPoint, P, C, C, C);
+  Preset(SamplerShadowMap, LN, CL, CL, CL);
+  Preset(SamplerClouds, LN, WR, WR, WR);
+  Preset(SamplerVtxIndBufWrapY, LN, CL, WR, CL); // wrapped on V only, as the batcher's wrapY asks
+  Preset(SamplerVtxIndBufWrapX, LN, WR, CL, CL);
+  Preset(SamplerVtxIndBufWrap, LN, WR, WR, WR);
+  Preset(SamplerPoint, PT, CL, CL, CL);
 }
 
 // Every entry of a table of any rank back to null.

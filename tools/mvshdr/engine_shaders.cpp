@@ -266,6 +266,7 @@ bool EngineShaderWrite(const std::string& dir, SHADER_MODEL model, const std::st
   f.pos(0);
   f.get(bytes.data(), Int(bytes.size()));
   const std::string folder = dir + "/Shader/" + EngineShaderFolder(model);
+  ::mkdir(dir.c_str(), 0777);
   ::mkdir((dir + "/Shader").c_str(), 0777);
   ::mkdir(folder.c_str(), 0777);
   std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
