@@ -153,6 +153,21 @@ TEST_F(EffectGroupsTest, OptionalGroupsKeepNullsForWhatTheFileLacks) {
   EXPECT_EQ(Name(WaterFx.Apply[0][1]), "ApplyM");
 }
 
+TEST_F(EffectGroupsTest, OptionalTechniquesMayAllBeMissing) {
+  EngineShaderOptions o;
+  o.optional = false;
+  for (const char* g : {"Motion Blur", "Depth of Field", "Water"}) Write(g, o);
+  ASSERT_TRUE(MotionBlurFx.load());
+  ASSERT_TRUE(DepthOfFieldFx.load());
+  ASSERT_TRUE(WaterFx.load());
+  const ShaderTech* none[] = {MotionBlurFx.MtnExplosion, MotionBlurFx.MBlurConvert[0][0], MotionBlurFx.Overlap[1][0],
+                              MotionBlurFx.LeakRemove[1][1], MotionBlurFx.MBlur[0][0][0], DepthOfFieldFx.DofDS[0][0],
+                              DepthOfFieldFx.DofCopy, DepthOfFieldFx.DofBYH, WaterFx.Apply[0][0], WaterFx.Under[1]};
+  for (const ShaderTech* t : none) EXPECT_EQ(t, nullptr);
+  EXPECT_NE(MotionBlurFx.shader, nullptr);
+  EXPECT_EQ(Name(WaterFx.RiverL[3][0]), "RiverL3");
+}
+
 TEST_F(EffectGroupsTest, WithoutTheCachesExitAMissingFileIsTriedAgain) {
   Shaders.mode(CACHE_NULL);
   EXPECT_FALSE(HdrFx.load());

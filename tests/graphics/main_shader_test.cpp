@@ -176,6 +176,24 @@ TEST_F(MainShaderTest, AnOptionalTechniqueMissingFromTheFileStaysNull) {
   EXPECT_EQ(Name(MainShader.SkyTF[1][1]), "SkyTF1C");
 }
 
+TEST_F(MainShaderTest, AFileWithOnlyTheRequiredEntriesLoads) {
+  EngineShaderOptions o;
+  o.optional = false;
+  Write(o);
+  ASSERT_TRUE(MainShader.load());
+  MainShaderClass& m = MainShader;
+#define CHECK_NULL(h, name) EXPECT_EQ(m.h, nullptr) << name;
+  MV_MAIN_OPTIONAL_TECHS(CHECK_NULL)
+  MV_MAIN_AA_TECHS(CHECK_NULL)
+#undef CHECK_NULL
+  const ShaderTech* optional[] = {m.FogBox[0], m.FogBall[2], m.LinearizeDepth[1][2], m.LinearizeDepthRAWZ[0],
+                                  m.RebuildDepth[1], m.SkyTF[1][0], m.SkyT[2][2], m.SkyAF[1][1][1], m.SkyA[0][0][0][0],
+                                  m.ShdDir[1][0][0], m.ShdPnt[0], m.ShdCone[1], m.LightDir[1][1][1],
+                                  m.LightPnt[0][0][0], m.LightSqr[1][0][0], m.LightCone[0][0][0][0], m.ColLight[1][1]};
+  for (const ShaderTech* t : optional) EXPECT_EQ(t, nullptr);
+  EXPECT_EQ(Name(m.Bloom[1]), "BloomD");
+}
+
 TEST_F(MainShaderTest, ShaderModel2AsksForNoAntiAliasingTechnique) {
   Remake(2);
   Write(); // the file has them all
