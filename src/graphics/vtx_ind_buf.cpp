@@ -79,6 +79,10 @@ const Element LAYOUTS[VtxIndBuf::DECLS][13] = {
 };
 
 Bool   ValidType(Int type) { return type > VI_NONE && type < VI_TYPES; }
+// The Main shader's handle while it is loaded, else the look-up by name
+// (drawing with shader files of its own); per draw, without name searches.
+ShaderParam* Handle(ShaderParam* handle, CChar8* name) { return handle ? handle : FindShaderParam(name); }
+ShaderImage* Handle(ShaderImage* handle, CChar8* name) { return handle ? handle : FindShaderImage(name); }
 Bool   DepthOf(Int type) { return type >= VI_3D_FLAT; }
 Bool   CullOf(Int type, Bool cull_on) {
   if (type == VI_3D_FLAT || type == VI_3D_COL) return cull_on;
@@ -194,24 +198,24 @@ void VtxIndBuf::shader(ShaderTech* tech) {
 void VtxIndBuf::color(const Color& c) {
   drawPending();
   _color = c;
-  if (ShaderParam* p = FindShaderParam("Color[0]")) p->set(c);
+  if (ShaderParam* p = Handle(MainShader.Color0, "Color[0]")) p->set(c);
 }
 
 void VtxIndBuf::SetColorAdd(const Color& c) {
-  if (ShaderParam* p = FindShaderParam("Color[1]")) p->set(c);
+  if (ShaderParam* p = Handle(MainShader.Color1, "Color[1]")) p->set(c);
 }
 
 void VtxIndBuf::image(const Image* image) {
   if (image == _image) return;
   drawPending();
   _image = image;
-  if (ShaderImage* i = FindShaderImage("Col")) i->set(image);
-  if (ShaderImage* i = FindShaderImage("ColMS")) i->set(image);
+  if (ShaderImage* i = Handle(MainShader.Col, "Col")) i->set(image);
+  if (ShaderImage* i = Handle(MainShader.ColMS, "ColMS")) i->set(image);
 }
 
 // The Main shader's presets for the batcher's wrap modes.
 static void WrapCol(ShaderSampler& preset) {
-  if (ShaderImage* i = FindShaderImage("Col")) i->sampler = &preset;
+  if (ShaderImage* i = Handle(MainShader.Col, "Col")) i->sampler = &preset;
 }
 void VtxIndBuf::wrap() { WrapCol(SamplerVtxIndBufWrap); }
 void VtxIndBuf::wrapX() { WrapCol(SamplerVtxIndBufWrapX); }
@@ -331,7 +335,7 @@ void VtxIndBuf::cancel() {
   _image = null;
   _shader = _tech = null;
   _vtxCount = _indCount = 0;
-  if (ShaderImage* i = FindShaderImage("Col")) i->sampler = null;
+  if (ShaderImage* i = Handle(MainShader.Col, "Col")) i->sampler = null;
   if (GraphicsDisplayHooks.materialClear) GraphicsDisplayHooks.materialClear(); // the materials set into the shaders
   SetVtxNrmMulAdd(true);
 }
