@@ -10,6 +10,7 @@
 #include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
+#include "graphics/main_shader.h"
 #include "graphics/shader.h"
 #include "graphics/vtx_format.h"
 #include "graphics/world_hooks.h"
@@ -78,12 +79,15 @@ const Element LAYOUTS[VtxIndBuf::DECLS][13] = {
 };
 
 Bool   ValidType(Int type) { return type > VI_NONE && type < VI_TYPES; }
+// The Main shader's handle while it is loaded, else the look-up by name
+// (drawing with shader files of its own); per draw, without name searches.
+ShaderParam* Handle(ShaderParam* handle, CChar8* name) { return handle ? handle : FindShaderParam(name); }
+ShaderImage* Handle(ShaderImage* handle, CChar8* name) { return handle ? handle : FindShaderImage(name); }
 Bool   DepthOf(Int type) { return type >= VI_3D_FLAT; }
 Bool   CullOf(Int type, Bool cull_on) {
   if (type == VI_3D_FLAT || type == VI_3D_COL) return cull_on;
   return type == VI_3D_POS_NRM || type == VI_3D_FULL;
 }
-ShaderSampler WrapSampler; // the override the wrap calls give "Col"
 } // namespace
 
 void VtxIndBuf::registerHooks() {
@@ -194,33 +198,28 @@ void VtxIndBuf::shader(ShaderTech* tech) {
 void VtxIndBuf::color(const Color& c) {
   drawPending();
   _color = c;
-  if (ShaderParam* p = FindShaderParam("Color[0]")) p->set(c);
+  if (ShaderParam* p = Handle(MainShader.Color0, "Color[0]")) p->set(c);
 }
 
 void VtxIndBuf::SetColorAdd(const Color& c) {
-  if (ShaderParam* p = FindShaderParam("Color[1]")) p->set(c);
+  if (ShaderParam* p = Handle(MainShader.Color1, "Color[1]")) p->set(c);
 }
 
 void VtxIndBuf::image(const Image* image) {
   if (image == _image) return;
   drawPending();
   _image = image;
-  if (ShaderImage* i = FindShaderImage("Col")) i->set(image);
-  if (ShaderImage* i = FindShaderImage("ColMS")) i->set(image);
+  if (ShaderImage* i = Handle(MainShader.Col, "Col")) i->set(image);
+  if (ShaderImage* i = Handle(MainShader.ColMS, "ColMS")) i->set(image);
 }
 
-static void WrapCol(UInt u, UInt v) {
-  ShaderSampler& s = WrapSampler;
-  s.filterMin = D.samplerMinFilter;
-  s.filterMag = D.samplerMagFilter;
-  s.addressU = u;
-  s.addressV = v;
-  s.addressW = D9::D3DTADDRESS_WRAP;
-  if (ShaderImage* i = FindShaderImage("Col")) i->sampler = &s;
+// The Main shader's presets for the batcher's wrap modes.
+static void WrapCol(ShaderSampler& preset) {
+  if (ShaderImage* i = Handle(MainShader.Col, "Col")) i->sampler = &preset;
 }
-void VtxIndBuf::wrap() { WrapCol(D9::D3DTADDRESS_WRAP, D9::D3DTADDRESS_WRAP); }
-void VtxIndBuf::wrapX() { WrapCol(D9::D3DTADDRESS_WRAP, D9::D3DTADDRESS_CLAMP); }
-void VtxIndBuf::wrapY() { WrapCol(D9::D3DTADDRESS_CLAMP, D9::D3DTADDRESS_WRAP); }
+void VtxIndBuf::wrap() { WrapCol(SamplerVtxIndBufWrap); }
+void VtxIndBuf::wrapX() { WrapCol(SamplerVtxIndBufWrapX); }
+void VtxIndBuf::wrapY() { WrapCol(SamplerVtxIndBufWrapY); }
 
 Ptr VtxIndBuf::addVtx(Int n) {
   if (!_type || n < 0) return null;
@@ -336,7 +335,7 @@ void VtxIndBuf::cancel() {
   _image = null;
   _shader = _tech = null;
   _vtxCount = _indCount = 0;
-  if (ShaderImage* i = FindShaderImage("Col")) i->sampler = null;
+  if (ShaderImage* i = Handle(MainShader.Col, "Col")) i->sampler = null;
   if (GraphicsDisplayHooks.materialClear) GraphicsDisplayHooks.materialClear(); // the materials set into the shaders
   SetVtxNrmMulAdd(true);
 }
