@@ -34,12 +34,16 @@ namespace MV {
   X(MatrixVel, "MatrixVel") X(MatrixAngVel, "MatrixAngVel") X(VtxSkinning, "VtxSkinning")                      \
   X(AllowBackFlip, "AllowBackFlip") X(Highlight, "Highlight") X(Color0, "Color[0]") X(Color1, "Color[1]")       \
   X(Coords, "Coords") X(ImgSize, "ImgSize") X(FontShadow, "FontShadow") X(FontPow, "FontPow")                  \
-  X(FontShade, "FontShade") X(FontDepth, "FontDepth") X(Volume, "Volume") X(VtxNrmMulAdd, "VtxNrmMulAdd")
+  X(FontShade, "FontShade") X(FontDepth, "FontDepth") X(Volume, "Volume") X(VtxNrmMulAdd, "VtxNrmMulAdd")      \
+  X(Material, "Material") X(MultiMaterial0, "MultiMaterial0") X(MultiMaterial1, "MultiMaterial1")              \
+  X(MultiMaterial2, "MultiMaterial2") X(MultiMaterial3, "MultiMaterial3") X(BumpAspectSteps, "BumpAspectSteps")
 
 // The texture slots.
 #define MV_MAIN_IMAGES(X)                                                                                      \
   X(Col, "Col") X(ColMS, "ColMS") X(Col1, "Col1") X(Col3, "Col3") X(Nrm, "Nrm") X(Det, "Det") X(Det1, "Det1")   \
-  X(Pos, "Pos") X(Lum, "Lum") X(Fur, "Fur") X(Vol, "Vol")
+  X(Pos, "Pos") X(Lum, "Lum") X(Fur, "Fur") X(Vol, "Vol") X(Col2, "Col2") X(Nrm1, "Nrm1") X(Nrm2, "Nrm2")      \
+  X(Nrm3, "Nrm3") X(Det2, "Det2") X(Det3, "Det3") X(Mac, "Mac") X(Mac1, "Mac1") X(Mac2, "Mac2") X(Mac3, "Mac3") \
+  X(Rfl, "Rfl")
 
 struct MainShaderClass {
 #define MV_HANDLE_TECH(h, name) ShaderTech* h = null;
