@@ -98,7 +98,7 @@ class Choice : public testing::Test {
   }
   void TearDown() override {
     ShaderChoiceReset();
-    a = b = c = Material();
+    a = b = c = MaterialDefault;
     tex = ImagePtr();
     Shaders.del();
     DataPath(saved);
@@ -109,7 +109,7 @@ class Choice : public testing::Test {
   MVTest::StandInDisplay* display = nullptr;
   Str                    saved;
   ImagePtr               tex;
-  Material               a, b, c;
+  Material               a = MaterialDefault, b = MaterialDefault, c = MaterialDefault; // the default values
   static constexpr UInt  Lit = VTXC_POSITION | VTXC_NORMAL | VTXC_TANGENT | VTXC_TEX0;
 };
 

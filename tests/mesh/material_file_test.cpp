@@ -296,6 +296,8 @@ TEST_F(MaterialFileTest, DamagedFilesLeaveTheDefaultMaterial) {
 TEST_F(MaterialFileTest, SavingReportsFailures) {
   Material m = MaterialDefault;
   EXPECT_FALSE(m.save(Str(dir.file("no/such/folder/m.mtrl").c_str())));
-  if (FExistStd(u"/dev/full")) EXPECT_FALSE(m.save(u"/dev/full")); // every write fails there
+  if (FExistStd(u"/dev/full")) {
+    EXPECT_FALSE(m.save(u"/dev/full")); // every write fails there
+  }
 }
 } // namespace material_file_test

@@ -142,13 +142,14 @@ TEST_F(MaterialImportTest, UnreadableSourcesChangeNothing) {
 }
 
 TEST_F(MaterialImportTest, DetailMapFromGreyAndBump) {
-  Str color = Source("d.c.gfx", 2, 2, IMAGE_L8, [](Int, Int) { return Color(77, 77, 77, 255); });
+  // 256 texels a side: the small levels fade to grey, the top one stays.
+  Str color = Source("d.c.gfx", 256, 256, IMAGE_L8, [](Int, Int) { return Color(77, 77, 77, 255); });
   ASSERT_TRUE(m.importDetail(color, S, S, Path("out"), false, false));
   ASSERT_TRUE(m.detail_map);
   EXPECT_TRUE(Exists("out/d.gfx"));
   EXPECT_EQ(Texel(m.detail_map, 0, 0), Color(77, 128, 77, 128)); // no normal: 128
   // A bump without a normal map becomes the normal map: a flat bump points up.
-  Str bump = Source("d.b.gfx", 2, 2, IMAGE_L8, [](Int, Int) { return Color(50, 50, 50, 255); });
+  Str bump = Source("d.b.gfx", 256, 256, IMAGE_L8, [](Int, Int) { return Color(50, 50, 50, 255); });
   ASSERT_TRUE(m.importDetail(S, bump, S, Path("out"), false, false));
   EXPECT_EQ(Texel(m.detail_map, 1, 1), Color(128, 128, 128, 128));
   EXPECT_EQ(m.multi_params.det_mul_add.x, m.det_power); // validate saw the detail map
@@ -160,7 +161,7 @@ TEST_F(MaterialImportTest, MacroLightMapAndReflection) {
   ASSERT_TRUE(m.importLightMap(img, Path("out"), false, true));
   EXPECT_TRUE(Exists("out/lm.x.gfx")); // one extension removed
   EXPECT_EQ(m.light_map->x(), 4);
-  EXPECT_EQ(m.light_map->y(), 4);
+  EXPECT_EQ(m.light_map->y(), 2); // 3 lies halfway: down
   EXPECT_EQ(m.ambient.x, 1);
   m.ambient = Vec(0.5f, 0, 0);
   ASSERT_TRUE(m.importLightMap(img, Path("out"), true, false));

@@ -111,10 +111,10 @@ TEST_F(MaterialSetTest, EachPassBindsItsSlotsOnceUntilTheRecordForgets) {
   m.bump = 0;
   m.validate();
   m.setSolid();
-  EXPECT_EQ(Written(), "Col Det Mac Nrm Rfl Material ");
   EXPECT_EQ(slots["Col"].image, tex[0]());
   EXPECT_EQ(slots["Rfl"].image, tex[4]());
   EXPECT_EQ(std::memcmp(material.data, &m.params(), 64), 0);
+  EXPECT_EQ(Written(), "Col Det Mac Nrm Rfl Material ");
   m.setSolid();
   EXPECT_EQ(Written(), ""); // the same material again: nothing
   m.setMulti(0);            // slot 4 emptied: the next solid binding happens
@@ -130,8 +130,8 @@ TEST_F(MaterialSetTest, EachPassBindsItsSlotsOnceUntilTheRecordForgets) {
   // An empty field empties its slot.
   Material bare = MaterialDefault;
   bare.setSolid();
-  EXPECT_EQ(Written(), "Col Det Mac Nrm Rfl Material ");
   EXPECT_EQ(slots["Col"].image, nullptr);
+  EXPECT_EQ(Written(), "Col Det Mac Nrm Rfl Material ");
 }
 
 TEST_F(MaterialSetTest, WhatEachOperationWrites) {
@@ -220,6 +220,13 @@ TEST_F(MaterialSetTest, GlowRaisesTheFrameFlagAndBlendSetsTheBlendFactor) {
 }
 
 TEST_F(MaterialSetTest, BumpAspectStepsSentOncePerBase0Size) {
+  // The pair is remembered for the whole run: start from a size of our own.
+  Material first;
+  Full(first, MATERIAL_TECH_DEFAULT);
+  first.base_0 = tex[2];
+  tex[2]->createSoftTry(3, 3, 1, IMAGE_B8G8R8A8);
+  first.setSolid();
+  Forget();
   Material a, b;
   Full(a, MATERIAL_TECH_DEFAULT);
   Full(b, MATERIAL_TECH_DEFAULT);

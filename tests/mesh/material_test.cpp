@@ -56,7 +56,7 @@ TEST(MaterialTest, TechniqueClassesAndFlags) {
   // solid alpha test, depth write.
   const char* rows[MATERIAL_TECH_NUM] = {"00000001", "11000011", "00000001", "11001011", "11000111", "10100000",
                                          "10110000", "10111000", "10110100", "11110001", "11111001", "11110101"};
-  for (Int t = 0; t < MATERIAL_TECH_NUM; t++) {
+  for (Int t = 0; t < Int(MATERIAL_TECH_NUM); t++) {
     Material m;
     m.technique = MATERIAL_TECHNIQUE(t);
     m.validate();
