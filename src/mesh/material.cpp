@@ -154,10 +154,15 @@ static Bool MaterialCanDelete(Material& m) {
   return m.draw_refs == 0 && m.draw_solid < 0 && m.draw_ambient < 0 && m.draw_instanced < 0 && m.draw_shadow < 0;
 }
 
+// Installed at start-up too, for programs that load materials without a display.
+[[maybe_unused]] static const Bool VetoInstalled = (_Materials.setCanDelete(MaterialCanDelete), true);
+
 void InitMaterial() {
   MaterialDefault = DefaultMaterial();
+  MaterialDefault.validate(); // forgotten wherever it was last bound
   MaterialDefaultNoCull = MaterialDefault;
   MaterialDefaultNoCull.cull = false;
+  MaterialDefaultNoCull.validate();
   MaterialUserShader = Enums.get(UserShaderEnum);
   MaterialUserType = Enums.get(UserTypeEnum);
   _Materials.setCanDelete(MaterialCanDelete);

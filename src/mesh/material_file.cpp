@@ -41,23 +41,8 @@ struct Reader {
     raw(&v, 4);
     return v;
   }
-  // The current form: its characters must all be there.
-  void str(Str& s) {
-    s.clear();
-    if (!ok) return;
-    const I64 at = f.pos();
-    UInt c;
-    raw(&c, 4);
-    if (!ok) return;
-    const I64 bytes = I64(c & ~STR_UTF16) * ((c & STR_UTF16) ? 2 : 1);
-    if (bytes > f.left()) {
-      ok = false;
-      return;
-    }
-    f.pos(at);
-    f.getStr(s);
-  }
-  void str8(Str8& s) {
+  // The current form (Str or Str8): its characters must all be there.
+  template <typename S> void str(S& s) {
     s.clear();
     if (!ok) return;
     const I64 at = f.pos();
@@ -137,7 +122,8 @@ Bool Material::saveData(File& f, CChar* path) const {
   f.putFlt(p.specular).putFlt(p.sss).putFlt(p.glow).putFlt(p.rough).putFlt(p.bump);
   f.putFlt(p.tex_scale).putFlt(p.det_scale).putFlt(p.det_power).putFlt(p.reflect);
   f.putBool(cull).putByte(Byte(technique));
-  for (Int s = 0; s < SLOTS; s++) PutImageName(f, Slot(const_cast<Material&>(*this), s), path);
+  for (const ImagePtr* slot : {&base_0, &base_1, &detail_map, &macro_map, &reflection_map, &light_map})
+    PutImageName(f, *slot, path);
   f.putStr(user_shader_name());
   f.putStr(user_type_name());
   return f.writeOK();
@@ -225,8 +211,8 @@ Bool Material::loadData(File& f, CChar* path) {
         r.oldStr8(m.user_shader_name);
         user_shader_read = true;
       } else if (version == 7) {
-        r.str8(m.user_shader_name);
-        r.str8(m.user_type_name);
+        r.str(m.user_shader_name);
+        r.str(m.user_type_name);
         user_shader_read = user_type_read = true;
       }
     } break;
