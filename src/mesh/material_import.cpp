@@ -209,7 +209,7 @@ Bool Material::mergeTextures(Image& color_in, Image& alpha_in, Image& bump_in, I
   Bool         a_channel = false;
   if (a0) {
     if (!a0->copyTry(a0_fit, w, h, 1, -1, IMAGE_SOFT, 1, FILTER_CUBIC)) return false;
-    a_channel = AlphaBits(a0_fit);
+    a_channel = a0 == &m.alpha && AlphaBits(a0_fit); // a bump height is always a grey level
     if (!(a = a_channel ? &a0_fit : As(a0_fit, IMAGE_L8, a0_grey))) return false;
   }
   const Byte fixed = need_1 ? 128 : 255;

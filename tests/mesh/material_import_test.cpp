@@ -124,6 +124,28 @@ TEST_F(MaterialImportTest, Base1PacksSpecularNormalAndAlphaOrGlow) {
   EXPECT_EQ(m.rough, 0);
 }
 
+TEST_F(MaterialImportTest, MergedImagesSizedPerTextureAndBumpReadAsGrey) {
+  Image color, alpha, bump, normal, specular, glow;
+  auto fill = [](Image& i, Int w, Int h, IMAGE_TYPE type, Color c) {
+    ASSERT_TRUE(i.createSoftTry(w, h, 1, type));
+    for (Int y = 0; y < h; y++)
+      for (Int x = 0; x < w; x++) i.color(x, y, c);
+  };
+  fill(color, 4, 4, IMAGE_B8G8R8A8, Color(10, 20, 30, 255));
+  fill(bump, 4, 4, IMAGE_B8G8R8A8, Color(90, 90, 90, 0)); // its alpha is not the height
+  fill(specular, 6, 7, IMAGE_L8, Color(40, 40, 40, 255));
+  ASSERT_TRUE(m.mergeTextures(color, alpha, bump, normal, specular, glow, Path("out/merged"), false, true, true));
+  // base_1 takes the largest of its maps, each side to its nearest power
+  // of two (6 lies halfway and goes down).
+  EXPECT_EQ(m.base_1->x(), 4);
+  EXPECT_EQ(m.base_1->y(), 8);
+  EXPECT_EQ(m.base_0->x(), 4);
+  EXPECT_EQ(Texel(m.base_0, 1, 1), Color(10, 20, 30, 90));
+  EXPECT_EQ(Texel(m.base_1, 3, 3).r, 40);
+  EXPECT_EQ(m.specular, MaterialDefault.specular); // kept parameters
+  EXPECT_TRUE(Exists("out/merged.gfx") && Exists("out/merged.n.gfx"));
+}
+
 TEST_F(MaterialImportTest, UnreadableSourcesChangeNothing) {
   Str color = Source("ok.gfx", 2, 2, IMAGE_B8G8R8A8, Opaque);
   ASSERT_TRUE(m.importTextures(color, S, S, S, S, S, Path("out"), false, false));
