@@ -25,6 +25,8 @@
 #include "graphics/renderer.h"
 #include "graphics/shader_file.h"
 #include "graphics/vtx_ind_buf.h"
+#include "mvshdr/engine_shaders.h"
+#include "mvshdr/shader_text.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_pipeline.h"
 #include "platform/d3d9/d3dx9_effect.h"
@@ -60,43 +62,14 @@ struct Draw2DBenchDisplay {
     MainShader.del();
   }
 
-  // "DrawTex" and "DrawTexC" with "Coords" at vertex register 0 and "Color" at pixel registers 0 and 1.
+  // The tool's complete Main shader: "DrawTex" and "DrawTexC" with "Coords"
+  // at vertex register 0 and "Color" at pixel registers 0 and 1.
   static const std::vector<Byte>& MainBytes() {
     static std::vector<Byte> bytes;
-    ShaderFile               file;
-    auto param = [&](const char* name, Int regs) {
-      ShaderFileParam& p = file.params.New();
-      p.name = name;
-      p.cpuSize = p.gpuSize = 16 * regs;
-      p.elements = regs > 1 ? regs : 0;
-      p.translation.setNum(regs);
-      for (Int e = 0; e < regs; e++) p.translation[e].set(16 * e, 16 * e, 16);
-      p.value.setNum(p.gpuSize);
-      std::memset(p.value.data(), 0, size_t(p.gpuSize));
-    };
-    param("Color", 2);
-    param("Coords", 1);
-    file.images.New() = u"Col";
-    file.vs.New() = MVBench::ReferenceCodeBytes("DrawTex");
-    file.ps.New() = MVBench::ReferenceCodeBytes("DrawTex");
-    file.ps.New() = MVBench::ReferenceCodeBytes("DrawTexC");
-    for (Int i = 0; i < 2; i++) {
-      ShaderFileTech& t = file.techs.New();
-      t.name = i ? "DrawTexC" : "DrawTex";
-      t.vs = 0;
-      t.ps = i ? 1 : 0;
-      ShaderFileRange& v = t.vsRanges.New();
-      v.param = "Coords";
-      v.reg = 0;
-      v.count = 1;
-      ShaderFileRange& c = t.psRanges.New();
-      c.param = "Color";
-      c.reg = 0;
-      c.count = 2;
-      ShaderFileImage& s = t.images.New();
-      s.stage = 0;
-      s.name = "Col";
-    }
+    if (!bytes.empty()) return bytes;
+    ShaderFile  file;
+    std::string error;
+    if (!ShaderTextRead(EngineMainText(), file, error)) return bytes;
     File out;
     out.writeMem();
     file.save(out);

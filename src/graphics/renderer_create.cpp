@@ -153,7 +153,7 @@ void Image::drawVolume(const Color& c, const Color& ca, const OBox& box, Flt den
   DisplayState::blendFactor(Color(0, 0, 0, 0));
   if (MainShader.Vol) {
     MainShader.Vol->set(this);
-    MainShader.Vol->sampler = &MainShader.samplerVolume;
+    MainShader.Vol->sampler = &SamplerShadowMap;
   }
   if (MainShader.Color0) MainShader.Color0->set(c);
   if (MainShader.Color1) MainShader.Color1->set(ca);

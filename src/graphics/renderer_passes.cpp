@@ -224,7 +224,7 @@ Image* RendererClass::light(Image* p, Image*& ao) {
   const Color amb(D.ambientColor());
   const Bool  black = Max(Max(amb.r, amb.g), amb.b) < 4;
   const Bool  ss = col.superSample() != 0;
-  AmbientOcclusionGroup& group = Effects.ambientOcclusion;
+  AmbientOcclusionFxClass& group = AmbientOcclusionFx;
   const Int   mode = D.ambientMode(), soft = D.ambientSoft();
   if (mode == AMBIENT_FLAT || black || D.shaderModel() == SM_2 || !group.load()) {
     const Color fill(amb.r, amb.g, amb.b, 0);
@@ -244,25 +244,16 @@ Image* RendererClass::light(Image* p, Image*& ao) {
     }
     Image* nrm_image = ss ? &ssNrm : &nrm;
     SetImage("Nrm", nrm_image);
-    if (ShaderParam* s = group.param("NrmSize"))
+    if (ShaderParam* s = group.NrmSize)
       s->set(Vec2(1.0f / Max(nrm_image->hwX(), 1), 1.0f / Max(nrm_image->hwY(), 1)));
-    if (ShaderParam* m = group.param("PixMul")) {
+    if (ShaderParam* m = group.PixMul) {
       Vec2 mul(1, 1);
       if ((D.superSample() == 3 || D.superSample() == 4) && !half && col.hwX() && col.hwY())
         mul.set(Flt(D.x()) / col.hwX(), Flt(D.y()) / col.hwY());
       m->set(mul);
     }
-    Str8 ao_name = "AO";
-    ao_name += I32(mode - 1);
-    if (D.ambientJitter()) ao_name += "J";
-    if (D.ambientNormal()) ao_name += "N";
-    ShaderTech* occlusion = group.tech(ao_name);
-    ShaderTech* blur = null;
-    if (soft >= 1 && soft <= 3) {
-      Str8 blur_name = "AOBlur";
-      blur_name += I32(soft - 1);
-      blur = group.tech(blur_name);
-    }
+    ShaderTech* occlusion = UInt(mode - 1) < 4 ? group.AO[mode - 1][D.ambientJitter() != 0][D.ambientNormal() != 0] : null;
+    ShaderTech* blur = (soft >= 1 && soft <= 3) ? group.AOBlur[soft - 1] : null;
     if (half) {
       const RectI view = D.viewRectI();
       RectI half_rect(view.min.x / 2, view.min.y / 2, view.max.x / 2, view.max.y / 2);
@@ -320,7 +311,7 @@ Image* RendererClass::light(Image* p, Image*& ao) {
   set(p, &ds, true);
   DisplayState::alpha(ALPHA_OFF);
   SetImage("Lum", &lum);
-  DrawFrom(MainShader.ColLight0, null);
+  DrawFrom(MainShader.ColLight[0][0], null);
   DisplayState::depthReset();
   return p;
 }
@@ -351,11 +342,8 @@ Image* RendererClass::water(Image* p) {
     DisplayState::zLock(true);
     DisplayState::depthFunc(D9::D3DCMP_LESS);
   }
-  Effects.water.load();
-  Str8 name = "Apply";
-  if (h.waterRefract && h.waterRefract() > 0.0002f) name += "R";
-  if (ms) name += "M";
-  DrawFrom(Effects.water.tech(name), p);
+  ShaderTech* apply = WaterFx.load() ? WaterFx.Apply[h.waterRefract && h.waterRefract() > 0.0002f][ms] : null;
+  DrawFrom(apply, p);
   SetImage("Pos", &linDepth);
   if (ms) {
     DisplayState::zUnlock();

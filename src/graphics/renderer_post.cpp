@@ -112,19 +112,19 @@ void RendererClass::beginOutline(const Color& color) {
 // --- volumetric and under water -------------------------------------------------------------------------
 void RendererClass::volumetric(Image* p) {
   if (!hasVolLight) return;
-  VolumetricLightsGroup& g = Effects.volumetricLights;
+  VolumetricLightsFxClass& g = VolumetricLightsFx;
   g.load();
   set(p, null, true);
   SetParam("VolMax", Vec(D.volMax(), D.volMax(), D.volMax()));
   DisplayState::alpha(D.volAdd() ? ALPHA_ADD : ALPHA_BLEND_DEC);
-  DrawFrom(g.tech(D.volAdd() ? "VolumetricA" : "Volumetric"), &quarterC);
+  DrawFrom(D.volAdd() ? g.VolumetricA : g.Volumetric, &quarterC);
 }
 
 Image* RendererClass::underWater(Image* p) {
   SceneHooks& h = GraphicsSceneHooks;
   WaterUnder u;
   if (!(h.waterUnder && h.waterUnder(u)) || !canReadDepth()) return p;
-  WaterGroup& g = Effects.water;
+  WaterFxClass& g = WaterFx;
   g.load();
   const Bool refract = u.refract > 0.0002f;
   Image* dest = p;
@@ -144,7 +144,7 @@ Image* RendererClass::underWater(Image* p) {
   SetParam("WaterDns", Vec2(Mid(u.density, 0.0f, 0.9999f), u.density_add));
   SetParam("WaterUnderCol0", u.color[0]);
   SetParam("WaterUnderCol1", u.color[1]);
-  DrawFrom(g.tech(refract ? "UnderR" : "Under"), p);
+  DrawFrom(g.Under[refract], p);
   return dest;
 }
 
@@ -217,26 +217,23 @@ Bool DitherLetter(Bool dither, const Image* src, const Image* dest) {
 } // namespace
 
 void RendererClass::hdrUpdate(Image* src, Image* dest) {
-  HdrGroup& g = Effects.hdr;
+  HdrFxClass& g = HdrFx;
   g.load();
   const Bool partial = Partial();
   for (Int i = 0; i < lumChainNum; i++) {
     set(&lumChain[i], null, true);
     VI.wrap();
-    Str8 name = i ? "HdrDS1" : "HdrDS0";
-    if (!i && partial) name += "C";
-    if (!i && D.hdrWeighted()) name += "W";
-    DrawFrom(g.tech(name), i ? &lumChain[i - 1] : src);
+    DrawFrom(i ? g.HdrDS1 : g.HdrDS0[partial][D.hdrWeighted()], i ? &lumChain[i - 1] : src);
   }
   const Flt a = Mid(1 / D.hdrSpeed(), 0.000035f, 0.999965f);
   SetParam("Step", std::pow(a, Time.d()));
   SetImage("Lum", &lumAdapted[lumIndex]);
   lumIndex ^= 1;
   set(&lumAdapted[lumIndex], null, true);
-  DrawFrom(g.tech("HdrUpdate"), lumChainNum ? &lumChain[lumChainNum - 1] : null);
+  DrawFrom(g.HdrUpdate, lumChainNum ? &lumChain[lumChainNum - 1] : null);
   SetImage("Lum", &lumAdapted[lumIndex]);
   set(dest, null, true);
-  DrawFrom(g.tech("Hdr"), src);
+  DrawFrom(g.Hdr, src);
 }
 
 void RendererClass::bloom(Image* src, Image* dest, Bool dither) {
@@ -258,9 +255,9 @@ void RendererClass::bloom(Image* src, Image* dest, Bool dither) {
     }
     for (Int i = 0; i < D.bloomBlurs(); i++) {
       set(second, null, true);
-      DrawFrom(D.bloomSamples() ? MainShader.BlurXH : MainShader.BlurX, first);
+      DrawFrom(MainShader.BlurX[D.bloomSamples()], first);
       set(first, null, true);
-      DrawFrom(D.bloomSamples() ? MainShader.BlurYH : MainShader.BlurY, second);
+      DrawFrom(MainShader.BlurY[D.bloomSamples()], second);
     }
   }
   set(dest, null, true);
@@ -269,67 +266,58 @@ void RendererClass::bloom(Image* src, Image* dest, Bool dither) {
 }
 
 void RendererClass::motionBlur(Image* src, Image* dest, Bool dither) {
-  MotionBlurGroup& g = Effects.motionBlur;
+  MotionBlurFxClass& g = MotionBlurFx;
   g.load();
   const Bool partial = Partial();
-  Str8 convert = objectVelocityUsed() ? "MBlurConvertH" : "MBlurConvert";
   if (!objectVelocityUsed()) SetParam("MatrixVel", Vec4(0, 0, 0, 0)); // no object moves of its own
-  if (partial) convert += "C";
   const Int leaks = D.shaderModel() == SM_2 ? 0 : D.motionLeaks();
   set(&quarterC, null, true);
-  DrawFrom(g.tech(convert), &vel);
+  DrawFrom(g.MBlurConvert[objectVelocityUsed()][partial], &vel);
   set(&quarterB, null, true);
-  DrawFrom(g.tech(leaks ? "OverlapXH" : "OverlapX"), &quarterC);
+  DrawFrom(g.Overlap[0][leaks != 0], &quarterC);
   set(&quarterA, null, true);
-  DrawFrom(g.tech(leaks ? "OverlapYH" : "OverlapY"), &quarterB);
+  DrawFrom(g.Overlap[1][leaks != 0], &quarterB);
   if (leaks == 2 || leaks == 3) {
     set(&quarterB, null, true);
-    Str8 name = "LeakRemove";
-    if (leaks == 3) name += "H";
-    if (partial) name += "C";
-    DrawFrom(g.tech(name), &quarterA);
+    DrawFrom(g.LeakRemove[leaks == 3][partial], &quarterA);
     SetImage("Col1", &quarterB);
   } else {
     SetImage("Col1", &quarterA);
   }
   set(dest, null, true);
-  Str8 name = "MBlur";
-  if (D.motionSmooth()) name += "H";
-  if (partial) name += "C";
-  if (DitherLetter(dither, src, dest)) name += "D";
-  DrawFrom(g.tech(name), src);
+  DrawFrom(g.MBlur[D.motionSmooth() != 0][partial][DitherLetter(dither, src, dest)], src);
 }
 
 void RendererClass::dof(Image* src, Image* dest, Bool dither) {
-  DepthOfFieldGroup& g = Effects.depthOfField;
+  DepthOfFieldFxClass& g = DepthOfFieldFx;
   g.load();
   const Bool half = D.dofHalf(), partial = Partial();
   Image *first = half ? &halfA : &quarterA, *second = half ? &halfB : &quarterB;
   if (D.dofMode() == DOF_HIGH && D.shaderModel() != SM_2) {
     set(&quarterC, null, true);
-    DrawFrom(g.tech(partial ? "DofDSHC" : "DofDSH"), src);
+    DrawFrom(g.DofDS[partial][1], src);
     set(first, null, true);
-    DrawFrom(g.tech("DofCopy"), &quarterC);
+    DrawFrom(g.DofCopy, &quarterC);
     SetImage("Col1", &quarterC);
     for (Int i = 0; i < D.dofBlurs(); i++) {
       set(second, null, true);
-      DrawFrom(g.tech("DofBXH"), first);
+      DrawFrom(g.DofBXH, first);
       set(first, null, true);
-      DrawFrom(g.tech("DofBYH"), second);
+      DrawFrom(g.DofBYH, second);
     }
   } else {
     set(first, null, true);
-    DrawFrom(g.tech(partial ? "DofDSC" : "DofDS"), src);
+    DrawFrom(g.DofDS[partial][0], src);
     for (Int i = 0; i < D.dofBlurs(); i++) {
       set(second, null, true);
-      DrawFrom(g.tech("DofBX"), first);
+      DrawFrom(g.DofBX, first);
       set(first, null, true);
-      DrawFrom(g.tech("DofBY"), second);
+      DrawFrom(g.DofBY, second);
     }
   }
   set(dest, null, true);
   SetImage("Col1", first);
-  DrawFrom(g.tech(DitherLetter(dither, src, dest) ? "DofD" : "Dof"), src);
+  DrawFrom(DitherLetter(dither, src, dest) ? g.DofD : g.Dof, src);
 }
 
 void RendererClass::combineFinal(Image* src, Image* dest) {

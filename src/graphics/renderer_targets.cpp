@@ -6,7 +6,6 @@
 #include "base/app.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
-#include "graphics/effect_groups.h"
 #include "graphics/image_hooks.h"
 #include "graphics/main_shader.h"
 #include "graphics/renderer.h"
@@ -88,6 +87,7 @@ Bool RendererClass::rtMake() {
   shadowMapTarget = shdMap.createTry(sm, sm, 1, IMAGE_D24X8, IMAGE_SHADOW_MAP, 1, false);
   if (!shadowMapTarget) D.shadowMode(SHADOW_NONE);
   else Rt(cldMap, sm, sm, IMAGE_B8G8R8A8);
+  if (MainShader.shader()) MainShader.linkImages(); // the slots that show targets see the new ones
   return true;
 }
 
@@ -180,10 +180,7 @@ void RendererHooksSet() {
   d.rtCreate = [] { return Renderer.rtCreate(); };
   d.rtDel = [] { Renderer.rtDel(); };
   d.rendererCreate = [] { Renderer.create(); };
-  d.rendererDel = [] { // the renderer's device resources: its own, its targets and effect groups
-    Renderer.del();
-    Effects.del();
-  };
+  d.rendererDel = [] { Renderer.del(); }; // the renderer's device resources: its own and its targets
   ImageHooks& i = GraphicsImageHooks;
   i.backBuffer = []() -> const Image* { return Renderer.back.is() ? &Renderer.back : null; };
   i.getTargets = [](Image* t[5]) {

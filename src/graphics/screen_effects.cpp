@@ -127,6 +127,7 @@ void TitlesFx::draw(const Image& image) const {
 // --- drawing into tmp --------------------------------------------------------------------------------------
 void DisplayDraw::fxBegin(Bool clear) {
   RendererClass& r = Renderer;
+  DisplayState::alpha(ALPHA_OFF); // the clears replace what is there
   if (clear) {
     r.set(&r.tmp, &r.backDS, true);
     MainShader.clear(Vec4(0, 0, 0, 0));

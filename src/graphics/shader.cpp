@@ -158,12 +158,8 @@ Shader& Shader::del() {
 }
 
 Str ShaderFolder() {
-  switch (D.shaderModel()) {
-    case SM_GL: return u"Shader\\GL\\";
-    case SM_2: return u"Shader\\2\\";
-    case SM_3: return u"Shader\\3\\";
-    default: return D.shaderModel() >= SM_4 ? u"Shader\\4\\" : u"Shader\\3\\";
-  }
+  const SHADER_MODEL m = D.shaderModel();
+  return m >= SM_4 ? u"Shader\\4\\" : m == SM_3 ? u"Shader\\3\\" : m == SM_2 ? u"Shader\\2\\" : u"Shader\\GL\\";
 }
 
 Bool Shader::load(const Str& name) {

@@ -10,6 +10,7 @@
 #include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
+#include "graphics/main_shader.h"
 #include "graphics/shader.h"
 #include "graphics/vtx_format.h"
 #include "graphics/world_hooks.h"
@@ -83,7 +84,6 @@ Bool   CullOf(Int type, Bool cull_on) {
   if (type == VI_3D_FLAT || type == VI_3D_COL) return cull_on;
   return type == VI_3D_POS_NRM || type == VI_3D_FULL;
 }
-ShaderSampler WrapSampler; // the override the wrap calls give "Col"
 } // namespace
 
 void VtxIndBuf::registerHooks() {
@@ -209,18 +209,13 @@ void VtxIndBuf::image(const Image* image) {
   if (ShaderImage* i = FindShaderImage("ColMS")) i->set(image);
 }
 
-static void WrapCol(UInt u, UInt v) {
-  ShaderSampler& s = WrapSampler;
-  s.filterMin = D.samplerMinFilter;
-  s.filterMag = D.samplerMagFilter;
-  s.addressU = u;
-  s.addressV = v;
-  s.addressW = D9::D3DTADDRESS_WRAP;
-  if (ShaderImage* i = FindShaderImage("Col")) i->sampler = &s;
+// The Main shader's presets for the batcher's wrap modes.
+static void WrapCol(ShaderSampler& preset) {
+  if (ShaderImage* i = FindShaderImage("Col")) i->sampler = &preset;
 }
-void VtxIndBuf::wrap() { WrapCol(D9::D3DTADDRESS_WRAP, D9::D3DTADDRESS_WRAP); }
-void VtxIndBuf::wrapX() { WrapCol(D9::D3DTADDRESS_WRAP, D9::D3DTADDRESS_CLAMP); }
-void VtxIndBuf::wrapY() { WrapCol(D9::D3DTADDRESS_CLAMP, D9::D3DTADDRESS_WRAP); }
+void VtxIndBuf::wrap() { WrapCol(SamplerVtxIndBufWrap); }
+void VtxIndBuf::wrapX() { WrapCol(SamplerVtxIndBufWrapX); }
+void VtxIndBuf::wrapY() { WrapCol(SamplerVtxIndBufWrapY); }
 
 Ptr VtxIndBuf::addVtx(Int n) {
   if (!_type || n < 0) return null;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/app.h"
+#include "file/data_path.h"
 #include "file/fs.h"
 #include "graphics/display_hooks.h"
 #include "graphics/effect_groups.h"
@@ -31,31 +32,13 @@ using namespace MV;
 namespace renderer_frame_test {
 namespace D9 = Platform::D3D9;
 
-// The Main-like shader with the renderer's techniques; each logs its own name.
-std::string FrameMainShader() {
-  std::string s = MVTest::MainLikeShader();
-  s += "image Lum\nimage Nrm\nimage Pos\nimage Det1\nimage Fur\nimage Vol\n";
-  s += "param ShdRange float\nparam ShdRangeMulAdd float2\nparam VertexFogMulAdd float2\nparam VertexFogColor float3\n";
-  s += "param Highlight float4\nparam Volume float4[4]\n";
-  for (const char* t :
-       {"LinearizeDepthP0", "ColLight0", "Combine", "CombineMS", "CombineSS", "CombineSSAlpha", "Dither", "FXAA",
-        "EdgeSoften", "EdgeSoftenF", "MLAAEdge", "MLAABlend", "MLAA", "ParticleDraw", "EdgeDetect", "EdgeDetectA",
-        "BloomDSH", "BloomGDSH", "BloomDSCH", "Bloom", "BloomD", "BlurX", "BlurY", "BlurXH", "BlurYH", "MaxX", "MaxY",
-        "SunRaysPre", "RebuildDepthP", "Volume0", "Volume1", "Volume2", "LinearizeDepth0", "Outline", "OutlineSS"})
-    s += std::string("tech ") + t + " vs ref:Fx ps ref:" + t + "\nsampler 0 Col\n";
-  return s;
-}
-
-std::string GroupShader(std::initializer_list<const char*> techs) {
-  std::string s = "image Col\n";
-  for (const char* t : techs) s += std::string("tech ") + t + " vs ref:Fx ps ref:" + t + "\nsampler 0 Col\n";
-  return s;
-}
-
-bool LoadGroup(EffectGroup& g, const std::string& text) {
-  std::vector<Byte> bytes = MVTest::ShaderFileBytes(text);
-  File              f(bytes.data(), UInt(bytes.size()));
-  return g.load(f);
+// The effect group files the frame loads on first use, complete, in the
+// shader model's folder under the data path.
+void WriteGroup(const MVTest::TempDir& dir, const char* group) {
+  EngineShaderOptions o;
+  o.model = D.shaderModel();
+  std::string error;
+  ASSERT_TRUE(EngineShaderWrite(dir.path(), o.model, group, EngineGroupText(group, o), error)) << error;
 }
 
 // What the render function saw.
@@ -69,21 +52,25 @@ void RecordPass() {
 
 class RendererFrame : public MVTest::GraphicsState {
  protected:
-  Image output; // a `target` image, made after the settings (a render target keeps the device from resetting)
+  Image           output; // a `target` image, made after the settings (a render target keeps the device from resetting)
+  MVTest::TempDir groups;
+  Str             savedPath;
   void MakeOutput() { ASSERT_TRUE(output.createTry(800, 600, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE, 1, false)); }
 
   void SetUp() override {
     GraphicsState::SetUp();
     RendererHooksSet();
     MVTest::ClearShaderMaps();
-    std::vector<Byte> bytes = MVTest::ShaderFileBytes(FrameMainShader());
+    std::vector<Byte> bytes = MVTest::ShaderFileBytes(MVTest::MainLikeShader());
     File              f(bytes.data(), UInt(bytes.size()));
     ASSERT_TRUE(MainShader.load(f));
     ASSERT_TRUE(Renderer.rtCreate());
-    ASSERT_TRUE(LoadGroup(Effects.hdr, GroupShader({"HdrDS0", "HdrDS0W", "HdrDS1", "HdrUpdate", "Hdr"})));
-    ASSERT_TRUE(LoadGroup(Effects.motionBlur,
-                          GroupShader({"MBlurConvert", "OverlapX", "OverlapY", "OverlapXH", "OverlapYH", "LeakRemove", "MBlur"})));
-    ASSERT_TRUE(LoadGroup(Effects.depthOfField, GroupShader({"DofDS", "DofBX", "DofBY", "Dof"})));
+    // The post effects' groups; the others only where a test writes them
+    // (a group without its file stays unloaded and its stage is skipped).
+    savedPath = DataPath();
+    DataPath(Str((groups.path() + "/").c_str()));
+    Shaders.mode(CACHE_NULL);
+    for (const char* g : {"Hdr", "Motion Blur", "Depth of Field"}) WriteGroup(groups, g);
     GraphicsSceneHooks = SceneHooks();
     FrameModes.clear();
     FrameMirrorModes.clear();
@@ -94,8 +81,9 @@ class RendererFrame : public MVTest::GraphicsState {
     GraphicsSceneHooks = SceneHooks();
     Renderer.target = nullptr;
     output.del();
-    Effects.del();
     MainShader.del();
+    Shaders.mode(CACHE_EXIT);
+    DataPath(savedPath);
     MVTest::ClearShaderMaps();
     GraphicsState::TearDown();
   }
@@ -108,7 +96,6 @@ class RendererFrame : public MVTest::GraphicsState {
 
   // Device shaders go before the device does.
   static void ReleaseShaders() {
-    Effects.del();
     MainShader.del();
   }
 
@@ -243,9 +230,6 @@ TEST_F(RendererFrame, PostProcessingRoutes) {
 }
 
 TEST_F(RendererFrame, APartialViewTakesTheCutVariantsAndIsKept) {
-  ASSERT_TRUE(LoadGroup(Effects.hdr, GroupShader({"HdrDS0CW", "HdrDS1", "HdrUpdate", "Hdr"})));
-  ASSERT_TRUE(LoadGroup(Effects.motionBlur, GroupShader({"MBlurConvertC", "OverlapXH", "OverlapYH", "LeakRemoveC",
-                                                         "MBlurC"})));
   D.hdr(true);
   D.bloomScale(0.3f).bloomBlurs(1).motionMode(MOTION_CAMERA);
   const RectI view(100, 50, 500, 450);
@@ -592,7 +576,7 @@ TEST_F(RendererFrame, BlendPassShadowMapsOfTheShaderLight) {
 
 // --- deferred passes --------------------------------------------------------------------------------------------
 TEST_F(RendererFrame, TheDeferredFrameLightsTheAlbedo) {
-  ASSERT_TRUE(LoadGroup(Effects.ambientOcclusion, GroupShader({"AO2JN", "AOBlur0"})));
+  WriteGroup(groups, "Ambient Occlusion");
   Renderer.type(RT_DEFERRED);
   D.ambientMode(AMBIENT_FLAT);
   Frame();
@@ -610,9 +594,8 @@ TEST_F(RendererFrame, TheDeferredFrameLightsTheAlbedo) {
 Image FrameMask; // the clouds' sun-ray mask
 
 TEST_F(RendererFrame, SceneStagesAndTheirTargets) {
-  ASSERT_TRUE(LoadGroup(Effects.water, "param WaterUnder float\nparam WaterUnderRfr float\n" +
-                                           GroupShader({"Apply", "ApplyR", "Under", "UnderR"})));
-  ASSERT_TRUE(LoadGroup(Effects.volumetricLights, GroupShader({"Volumetric", "VolumetricA"})));
+  WriteGroup(groups, "Water");
+  WriteGroup(groups, "Volumetric Lights");
   struct Row {
     const char* why;
     void (*settings)();

@@ -150,7 +150,8 @@ TEST_F(RendererTargets, CopiesByQuadIntoARenderTarget) {
   D.alpha(ALPHA_OFF);
   Vec2 a = D.pixelToScreen(Vec2(0, 0)), z = D.pixelToScreen(Vec2(2, 2));
   Rect px(a.x, z.y, z.x, a.y);
-  MainShader.draw(&dest, &px);
+  VI.shader(MainShader.DrawTex); // the image into the rectangle, texel for pixel
+  dest.draw(px);
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 0, 0), 0xFFFF0000u);
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 1, 0), 0xFF00FF00u);
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 0, 1), 0xFF0000FFu);
@@ -162,7 +163,8 @@ TEST_F(RendererTargets, CopiesByQuadIntoARenderTarget) {
   src.copyHw(part, false, &sr, &dr);
   EXPECT_EQ(r.boundTarget(0), &part);
   r.set(&r.back, &r.backDS, true);
-  MainShader.draw(&part, &px);
+  VI.shader(MainShader.DrawTex);
+  part.draw(px);
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 0, 0), 0xFFFFFFFFu);
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 1, 1), 0x00000000u); // untouched: cleared at creation
 }

@@ -133,7 +133,8 @@ TEST_F(ScreenEffects, DrawingRedirectedIntoTmp) {
   EXPECT_EQ(D.alphaMode, ALPHA_BLEND);
   // tmp is transparent: drawn over the frame without blending it leaves zeros.
   D.alpha(ALPHA_OFF);
-  MainShader.draw(&out);
+  VI.shader(MainShader.DrawTex);
+  out.draw(Rect(-D.w(), -D.h(), D.w(), D.h()));
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 3, 3), 0x00000000u);
 
   // Without clearing: a copy of the frame, the frame's alpha set to 1 first.
@@ -143,7 +144,8 @@ TEST_F(ScreenEffects, DrawingRedirectedIntoTmp) {
   D.fxEnd();
   D.alpha(ALPHA_OFF);
   D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
-  MainShader.draw(&Renderer.tmp);
+  VI.shader(MainShader.DrawTex);
+  Renderer.tmp.draw(Rect(-D.w(), -D.h(), D.w(), D.h()));
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 3, 3) & 0xFFFFFF, 0x0A141Eu);
 }
 } // namespace screen_effects_test

@@ -246,7 +246,7 @@ TEST_F(BatcherDraws, ImagesBindToColAndWrapOverridesItsSampler) {
   VI.image(&a); // the same image: nothing drawn
   EXPECT_TRUE(Log().empty());
   VI.wrapX();
-  ASSERT_NE(FindShaderImage("Col")->sampler, nullptr);
+  ASSERT_EQ(FindShaderImage("Col")->sampler, &SamplerVtxIndBufWrapX); // the Main shader's preset
   EXPECT_EQ(FindShaderImage("Col")->sampler->addressU, D9::D3DTADDRESS_WRAP);
   EXPECT_EQ(FindShaderImage("Col")->sampler->addressV, D9::D3DTADDRESS_CLAMP);
   VI.image(&b); // draws the first quad with a

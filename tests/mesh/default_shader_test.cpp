@@ -15,7 +15,7 @@
 #include "graphics/vtx_format.h"
 #include "mesh/default_shader.h"
 #include "mesh/material.h"
-#include "mvshdr/shader_text.h"
+#include "mvshdr/engine_shaders.h"
 #include "platform/d3d9/d3d9.h"
 #include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
@@ -24,22 +24,13 @@ using namespace MV;
 namespace D9 = Platform::D3D9;
 
 namespace default_shader_test {
-// A shader file holding the named techniques, written where Shaders finds it.
+// A mesh effect file holding the named techniques, written where Shaders finds it.
 void WriteShaderFile(const MVTest::TempDir& dir, const std::string& folder, const std::string& name,
                      const std::set<std::string>& techs) {
-  std::string text;
-  for (const std::string& t : techs) text += "tech " + t + " vs ref:X ps ref:X\n";
-  ShaderFile  file;
   std::string error;
-  ASSERT_TRUE(ShaderTextRead(text, file, error)) << error;
-  File f;
-  f.writeMem();
-  file.save(f);
-  std::string bytes(size_t(f.size()), '\0');
-  f.pos(0);
-  f.get(bytes.data(), Int(bytes.size()));
-  ASSERT_EQ(system(("mkdir -p '" + dir.file("Shader/" + folder) + "'").c_str()), 0);
-  ASSERT_TRUE(MVTest::WriteFile(dir.file("Shader/" + folder + "/" + name), bytes));
+  ASSERT_TRUE(EngineShaderWrite(dir.path(), folder == "2" ? SM_2 : SM_3, name,
+                                EngineTechsText(std::vector<std::string>(techs.begin(), techs.end())), error))
+      << error;
 }
 
 // Every name the fixtures need: the choices the tests below make.

@@ -2,6 +2,8 @@
 // whose programs are reference programs ("ref:<Tag>"), for tests and for
 // drawing without compiled shaders.
 //   mvshdr <description> <shader file>
+//   mvshdr --engine <folder>   the engine's "Main" and effect groups for
+//                              every shader model, under <folder>/Shader/
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -9,13 +11,26 @@
 
 #include "file/file.h"
 #include "platform/utf.h"
+#include "engine_shaders.h"
 #include "shader_text.h"
 
 using namespace MV;
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--engine") {
+    std::string error;
+    for (SHADER_MODEL m : {SM_GL, SM_2, SM_3, SM_4}) {
+      EngineShaderOptions o;
+      o.model = m;
+      if (!EngineShadersWrite(argv[2], o, error)) {
+        std::fprintf(stderr, "mvshdr: %s\n", error.c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
   if (argc != 3) {
-    std::fputs("usage: mvshdr <description> <shader file>\n", stderr);
+    std::fputs("usage: mvshdr <description> <shader file> | mvshdr --engine <folder>\n", stderr);
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);

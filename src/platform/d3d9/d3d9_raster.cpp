@@ -21,7 +21,8 @@ Prog ProgOf(const char* tag) {
   static const Row rows[] = {{"Draw", Prog::Draw},       {"Draw2DFlat", Prog::Flat}, {"Draw2DCol", Prog::Col},
                              {"DrawTex", Prog::Tex},     {"DrawTexC", Prog::TexC},   {"DrawTexHq", Prog::TexHq},
                              {"DrawMask", Prog::Mask},   {"Font", Prog::Font},       {"FontD", Prog::Font},
-                             {"YUV", Prog::Yuv},         {"ColTrans", Prog::ColTrans}};
+                             {"YUV", Prog::Yuv},         {"ColTrans", Prog::ColTrans}, {"SetCol", Prog::Flat},
+                             {"DrawC", Prog::TexC},      {"FontH", Prog::Font},      {"FontHD", Prog::Font}};
   for (const Row& r : rows)
     if (!std::strcmp(r.tag, tag)) return r.prog;
   return Prog::None;

@@ -12,13 +12,13 @@
 // Pixel side, by the pixel program's tag (t0 = "Col" at stage 0, t1 = "Col1"
 // at stage 1, t2 at stage 2; c0 = "Color[0]", c1 = "Color[1]"):
 //   Draw         t0(uv0)
-//   Draw2DFlat   c0
+//   Draw2DFlat, SetCol  c0
 //   Draw2DCol    the vertex colour
 //   DrawTex      t0(uv0)
-//   DrawTexC     t0(uv0) * c0 + c1
+//   DrawTexC, DrawC  t0(uv0) * c0 + c1
 //   DrawTexHq    Catmull-Rom t0(uv0) on the texel grid of "ImgSize" (c2.xy), * c0 + c1
 //   DrawMask     (t0(uv0) * c0 + c1), alpha times t1(uv1).a
-//   Font, FontD  c0 with alpha times t0(uv0).a, colour times the shade limited to 0..1
+//   Font, FontD, FontH, FontHD  c0 with alpha times t0(uv0).a, colour times the shade limited to 0..1
 //                mixed by "FontShade" (c3.x): rgb * lerp(1, shade, c3.x)
 //   ColTrans     c = t0(uv0); with the rows R0..R2 of "ColTransMatrix" (c4..c6,
 //                register r holding component r of each axis and of the position):
