@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "file/data_path.h"
 #include "graphics/main_shader.h"
 #include "graphics/renderer.h"
 #include "mesh/material.h"
+#include "mvshdr/engine_shaders.h"
 #include "testing/stand_in_display.h"
+#include "testing/temp_dir.h"
 
 using namespace MV;
 
@@ -274,5 +277,47 @@ TEST_F(MaterialSetTest, AutoBindsByTheRenderMode) {
     EXPECT_EQ(Written(), r.written) << r.mode;
   }
   Renderer.mode(RM_SIMPLE);
+}
+} // namespace material_set_test
+
+namespace material_set_test {
+// The engine's own "Main": the material constants are found by name and
+// take the blocks as they are packed.
+TEST(MaterialSetMainShaderTest, BindsIntoTheLoadedMainShader) {
+  MVTest::StandInDisplay display;
+  MVTest::TempDir        dir;
+  const Str              saved = DataPath();
+  DataPath(Str((dir.path() + "/").c_str()));
+  EngineShaderOptions o;
+  o.model = D.shaderModel();
+  std::string error;
+  ASSERT_TRUE(EngineShadersWrite(dir.path(), o, error)) << error;
+  ASSERT_TRUE(MainShader.load());
+  ASSERT_NE(MainShader.Material, nullptr);
+  ASSERT_NE(MainShader.MultiMaterial2, nullptr);
+
+  UInt     mode = _Images.mode(CACHE_ALL_DUMMY);
+  ImagePtr tex;
+  tex.get(u"msm-tex");
+  _Images.mode(mode);
+  Material m = MaterialDefault;
+  m.color = Vec4(0.25f, 0.5f, 0.75f, 1);
+  m.base_0 = tex;
+  m.validate();
+  MaterialClear();
+  m.setSolid();
+  EXPECT_EQ(std::memcmp(MainShader.Material->data, &m.params(), 64), 0);
+  EXPECT_EQ(MainShader.Col->get(), tex());
+  EXPECT_EQ(MainShader.Nrm->get(), nullptr);
+  m.setMulti(2);
+  EXPECT_EQ(std::memcmp(MainShader.MultiMaterial2->data, &m.multi_params, 96), 0);
+  EXPECT_EQ(MainShader.Col2->get(), tex());
+
+  MaterialClear();
+  MainShader.del();
+  ShaderParams.del();
+  ShaderImages.del();
+  tex.clear();
+  DataPath(saved);
 }
 } // namespace material_set_test
