@@ -26,19 +26,19 @@ const Material& FirstMaterial(Material* const* materials) {
 }
 
 Int Textures(const Material& m, UInt flags) {
-  if (!Has(flags, VTXC_TEX0) || !m.base0()) return 0;
-  return m.base1() ? 2 : 1;
+  if (!Has(flags, VTXC_TEX0) || !m.base_0()) return 0;
+  return m.base_1() ? 2 : 1;
 }
 
 // 0 unlit, 1 flat, 2 normal mapping, 3 parallax, 4 parallax for strong bumps, 5 relief.
 Int BumpLevel(const Material& m, UInt flags, Bool parallax) {
   if (!Has(flags, VTXC_NORMAL)) return 0;
-  if (!Has(flags, VTXC_TEX0 | VTXC_TANGENT) || D.bumpMode() == BUMP_FLAT || !m.base0() || !m.base1()) return 1;
+  if (!Has(flags, VTXC_TEX0 | VTXC_TANGENT) || D.bumpMode() == BUMP_FLAT || !m.base_0() || !m.base_1()) return 1;
   if (D.bumpMode() > BUMP_NORMAL && m.bump > Eps && parallax) {
     if (D.bumpMode() == BUMP_RELIEF && D.shaderModel() != SM_2) return 5;
     return m.bump > 0.03f ? 4 : 3;
   }
-  return m.normal > Eps ? 2 : 1;
+  return m.rough > Eps ? 2 : 1;
 }
 
 Bool Filtered(TEXTURE_USAGE usage, Int materials) { return usage == TEX_USE_NEVER || (usage == TEX_USE_SINGLE && materials > 1); }
@@ -49,18 +49,18 @@ Options Derive(Material* const* materials, UInt flags, Int lod, Bool near, Bool 
   Options          o;
   const Material&  m = FirstMaterial(materials);
   if (materials) {
-    if (materials[1] && materials[1]->base0() && Has(flags, VTXC_COLOR0)) {
+    if (materials[1] && materials[1]->base_0() && Has(flags, VTXC_COLOR0)) {
       o.materials = 2;
-      if (materials[2] && materials[2]->base0()) o.materials = 3;
+      if (materials[2] && materials[2]->base_0()) o.materials = 3;
     }
     const Bool tex0 = Has(flags, VTXC_TEX0);
     for (Int i = 0; i < o.materials; i++) {
       const Material& x = i ? *materials[i] : m;
       o.textures = Max(o.textures, Textures(x, flags));
       o.bump = Max(o.bump, BumpLevel(x, flags, near));
-      if (x.detailMap() && x.detPower > Eps && x.detScale != 0 && tex0 && near) o.detail = 1;
-      if (!forward && x.macroMap() && tex0 && lod > 0) o.macro = 1;
-      if (x.reflectionMap() && x.reflect > Eps && tex0) o.reflect = 1;
+      if (x.detail_map() && x.det_power > Eps && x.det_scale != 0 && tex0 && near) o.detail = 1;
+      if (!forward && x.macro_map() && tex0 && lod > 0) o.macro = 1;
+      if (x.reflection_map() && x.reflect > Eps && tex0) o.reflect = 1;
     }
     if (Filtered(D.texDetail(), o.materials)) o.detail = 0;
     if (Filtered(D.texReflection(), o.materials)) o.reflect = 0;
@@ -71,13 +71,13 @@ Options Derive(Material* const* materials, UInt flags, Int lod, Bool near, Bool 
       if (forward) o.detail = 0;
     }
     if (forward) o.bump = Min(o.bump, 2);
-    if (o.materials == 1 && m.lightMap()) o.lightMap = Has(flags, VTXC_TEX1) ? 2 : Has(flags, VTXC_TEX0) ? 1 : 0;
+    if (o.materials == 1 && m.light_map()) o.lightMap = Has(flags, VTXC_TEX1) ? 2 : Has(flags, VTXC_TEX0) ? 1 : 0;
   }
   const Bool single = o.materials == 1;
   o.normal = Has(flags, VTXC_NORMAL);
   o.colour = Has(flags, VTXC_COLOR1);
   o.size = Has(flags, VTXC_POINT_SIZE) && single;
-  o.fur = Has(flags, VTXC_NORMAL | VTXC_TEX0) && single && m.technique == MTECH_FUR;
+  o.fur = Has(flags, VTXC_NORMAL | VTXC_TEX0) && single && m.technique == MATERIAL_TECH_FUR;
   o.grass = o.normal && single && o.textures >= 1 && m.hasGrass();
   o.leaf = o.normal && Has(flags, VTXC_POSITION1) && single && o.textures >= 1 && m.hasLeaf() && D.bendLeafs();
   o.alphaTest = single && o.textures >= 1 && m.hasAlphaTest();
@@ -251,7 +251,7 @@ BlendLightTechSet* GetDefaultShaderBlendLight(Material* materials[4], UInt flags
   if (!flags || !Has(flags, VTXC_NORMAL)) return null;
   const Material& m = FirstMaterial(materials);
   const Int textures = Textures(m, flags);
-  Int bump = Has(flags, VTXC_TEX0 | VTXC_TANGENT) && D.bumpMode() >= BUMP_NORMAL && m.base0() && m.base1() && m.normal > Eps ? 2 : 1;
+  Int bump = Has(flags, VTXC_TEX0 | VTXC_TANGENT) && D.bumpMode() >= BUMP_NORMAL && m.base_0() && m.base_1() && m.rough > Eps ? 2 : 1;
   bump = Min(bump, Renderer.type() == RT_SIMPLE ? 1 : 2);
   const Int grass = textures >= 1 && m.hasGrass();
   const Int leaf = Has(flags, VTXC_POSITION1) && textures >= 1 && m.hasLeaf() && D.bendLeafs();

@@ -82,14 +82,14 @@ class Choice : public testing::Test {
     UInt mode = _Images.mode(CACHE_ALL_DUMMY); // a texture slot that is set, without a file
     tex.get(u"tex.img");
     _Images.mode(mode);
-    auto textured = [&](Material& m) { m.base0 = tex; m.base1 = tex; };
+    auto textured = [&](Material& m) { m.base_0 = tex; m.base_1 = tex; };
     textured(a);
     textured(b);
     D.bumpMode(BUMP_PARALLAX).texMacro(true).texDetail(TEX_USE_MULTI).texReflection(TEX_USE_MULTI);
   }
   void TearDown() override {
     ShaderChoiceReset();
-    a = b = c = Material();
+    a = b = c = MaterialDefault;
     tex = ImagePtr();
     Shaders.del();
     DataPath(saved);
@@ -100,7 +100,7 @@ class Choice : public testing::Test {
   MVTest::StandInDisplay* display = nullptr;
   Str                    saved;
   ImagePtr               tex;
-  Material               a, b, c;
+  Material               a = MaterialDefault, b = MaterialDefault, c = MaterialDefault; // the default values
   static constexpr UInt  Lit = VTXC_POSITION | VTXC_NORMAL | VTXC_TANGENT | VTXC_TEX0;
 };
 
@@ -110,21 +110,21 @@ TEST_F(Choice, DeferredNamesFromMaterialsVertexComponentsAndLevelOfDetail) {
   // Parallax for strong bumps: "T" 0, 1, 2, 4 and seven zeros.
   EXPECT_EQ(Name(GetShader(RM_SOLID, one, Lit, 0, false)), TechNameDeferred(0, 1, 2, 4, 0, 0, 0, 0, 0, 0, 0)());
   // Lod 1: no parallax, and macro with a macro texture.
-  a.macroMap = tex;
+  a.macro_map = tex;
   EXPECT_EQ(Name(GetShader(RM_SOLID, one, Lit, 1, false)), TechNameDeferred(0, 1, 2, 2, 0, 0, 1, 0, 0, 0, 0)());
   // Per-vertex weights of two materials: reflect off, a bump of 4 becomes 3;
   // the fourth entry changes nothing.
-  a.macroMap = ImagePtr();
-  a.reflectionMap = tex;
+  a.macro_map = ImagePtr();
+  a.reflection_map = tex;
   Material* two[4] = {&a, &b, null, &c};
-  c.base0 = tex;
+  c.base_0 = tex;
   EXPECT_EQ(Name(GetShader(RM_SOLID, two, Lit | VTXC_COLOR0, 0, false)), TechNameDeferred(0, 2, 2, 3, 0, 0, 0, 0, 0, 0, 0)());
   // No normals: the plain form, skinning and vertex colour kept.
   EXPECT_EQ(Name(GetShader(RM_SOLID, one, VTXC_POSITION | VTXC_BONE_INDICES | VTXC_BONE_WEIGHT | VTXC_COLOR1, 0, false)),
             TechNameDeferred(1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0)());
   // Grass bends (and alpha-tests): flat lighting without base texture 1, no skinning.
-  b.technique = 3;
-  b.base1 = ImagePtr();
+  b.technique = MATERIAL_TECH_GRASS;
+  b.base_1 = ImagePtr();
   Material* grass[4] = {&b, null, null, null};
   EXPECT_EQ(Name(GetShader(RM_SOLID, grass, Lit | VTXC_BONE_INDICES | VTXC_BONE_WEIGHT, 0, false)),
             TechNameDeferred(0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 0)());
@@ -133,21 +133,21 @@ TEST_F(Choice, DeferredNamesFromMaterialsVertexComponentsAndLevelOfDetail) {
 TEST_F(Choice, RejectedCombinationsGiveNoTechnique) {
   Material* one[4] = {&a, null, null, null};
   a.ambient.set(0, 0, 0.0001f);
-  struct Row { const char* why; RENDER_MODE mode; UInt flags; Byte technique; } rows[] = {
-      {"no vertex components", RM_SOLID, 0, MTECH_DEFAULT},
-      {"ambient colour at most 0.0002", RM_AMBIENT, Lit, MTECH_DEFAULT},
-      {"blend in the solid pass", RM_SOLID, Lit, 5},
-      {"blended light in the blend pass", RM_BLEND, Lit, 6},
-      {"fur pass without fur", RM_FUR, Lit, MTECH_DEFAULT},
-      {"early z of an alpha-tested material", RM_EARLY_Z, Lit, 1},
-      {"shadow of a blend without alpha test", RM_SHADOW, Lit, 5},
-      {"a mode beyond the shadow pass", RENDER_MODE(11), Lit, MTECH_DEFAULT},
+  struct Row { const char* why; RENDER_MODE mode; UInt flags; MATERIAL_TECHNIQUE technique; } rows[] = {
+      {"no vertex components", RM_SOLID, 0, MATERIAL_TECH_DEFAULT},
+      {"ambient colour at most 0.0002", RM_AMBIENT, Lit, MATERIAL_TECH_DEFAULT},
+      {"blend in the solid pass", RM_SOLID, Lit, MATERIAL_TECH_BLEND},
+      {"blended light in the blend pass", RM_BLEND, Lit, MATERIAL_TECH_BLEND_LIGHT},
+      {"fur pass without fur", RM_FUR, Lit, MATERIAL_TECH_DEFAULT},
+      {"early z of an alpha-tested material", RM_EARLY_Z, Lit, MATERIAL_TECH_ALPHA_TEST},
+      {"shadow of a blend without alpha test", RM_SHADOW, Lit, MATERIAL_TECH_BLEND},
+      {"a mode beyond the shadow pass", RENDER_MODE(11), Lit, MATERIAL_TECH_DEFAULT},
   };
   for (const Row& r : rows) {
     a.technique = r.technique;
     EXPECT_EQ(GetShader(r.mode, one, r.flags, 0, false), nullptr) << r.why;
   }
-  a.technique = MTECH_DEFAULT;
+  a.technique = MATERIAL_TECH_DEFAULT;
   a.ambient.set(0, 0, 0.001f);
   EXPECT_EQ(Name(GetShader(RM_AMBIENT, &b, VTXC_POSITION, 0, false)), "null"); // b has no ambient colour
   EXPECT_EQ(Name(GetShader(RM_AMBIENT, &a, VTXC_POSITION, 0, false)), TechNameAmbient(0, 0, 0)());
@@ -158,9 +158,9 @@ TEST_F(Choice, RejectedCombinationsGiveNoTechnique) {
 
 TEST_F(Choice, ForwardAndBlendedLightSetsAreBuiltOncePerKey) {
   Renderer.type(RT_FORWARD);
-  a.base1 = ImagePtr();
+  a.base_1 = ImagePtr();
   Material* one[4] = {&a, null, null, null};
-  a.normal = 0; // flat lighting: bump 1
+  a.rough = 0; // flat lighting: bump 1
   ForwardTechSet* set = GetShaderForward(one, Lit, 0, false);
   ASSERT_NE(set, nullptr);
   EXPECT_FALSE(set->single);
@@ -208,8 +208,8 @@ class ChoiceSM2 : public Choice {
 TEST_F(ChoiceSM2, ShaderModel2HasNoShadowedEntries) {
   ASSERT_EQ(D.shaderModel(), SM_2);
   Renderer.type(RT_FORWARD);
-  a.base1 = ImagePtr();
-  a.normal = 0;
+  a.base_1 = ImagePtr();
+  a.rough = 0;
   ForwardTechSet* set = GetShaderForward(&a, Lit, 0, false);
   ASSERT_NE(set, nullptr);
   EXPECT_NE(set->point, nullptr);
