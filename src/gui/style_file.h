@@ -10,6 +10,8 @@ namespace MV {
 Bool StyleGetStr(File& f, Str& s);
 // The old 8-bit form (an Int count, the characters and a terminator).
 Bool StyleGetStr8(File& f, Str& s);
+// The old UTF-16 form (an Int count, the characters and a terminator).
+Bool StyleGetOldStr(File& f, Str& s);
 // The tag and the version (at most `newest`); false for anything else.
 Bool StyleHeader(File& f, const char (&tag)[5], UInt newest, UInt& version);
 } // namespace MV
