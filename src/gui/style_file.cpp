@@ -28,7 +28,7 @@ Bool StyleGetStr8(File& f, Str& s) {
   return true;
 }
 
-Bool StyleGetStr16(File& f, Str& s) {
+Bool StyleGetOldStr(File& f, Str& s) {
   if (f.left() < 4) return false;
   const Int n = f.getInt();
   if (n < 0 || (I64(n) + 1) * 2 > f.left()) return false;

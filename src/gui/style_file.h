@@ -11,7 +11,7 @@ Bool StyleGetStr(File& f, Str& s);
 // The old 8-bit form (an Int count, the characters and a terminator).
 Bool StyleGetStr8(File& f, Str& s);
 // The old UTF-16 form (an Int count, the characters and a terminator).
-Bool StyleGetStr16(File& f, Str& s);
+Bool StyleGetOldStr(File& f, Str& s);
 // A version (File::cmpUIntV) that lies wholly inside the file.
 Bool StyleGetVersion(File& f, UInt& version);
 // The tag and the version (at most `newest`); false for anything else.
