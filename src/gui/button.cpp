@@ -226,7 +226,7 @@ static Bool LoadButton(Button& b, File& f) {
   }
   if (!f.get(x, 17)) return false;
   if (version == 2 && !(StyleGetStr(f, b.text) && StyleGetStr(f, name))) return false;
-  if (version == 1 && !(StyleGetStr16(f, b.text) && StyleGetStr16(f, name))) return false;
+  if (version == 1 && !(StyleGetOldStr(f, b.text) && StyleGetOldStr(f, name))) return false;
   if (version == 0 && !StyleGetStr8(f, name)) return false;
   b.mode = x[0], b.imageMode = x[1], b.keep = x[2], b.shadow = x[3];
   // Versions before 2 stored the colour as b, g, r, a.

@@ -132,7 +132,7 @@ static Bool LoadText(Text& t, File& f) {
     t.autoLine = AUTO_LINE_MODE(f.getByte());
     if (!(StyleGetStr(f, t.text) && StyleGetStr(f, ds_name) && StyleGetStr(f, style_name))) return false;
   } else if (version == 1) {
-    if (!(StyleGetStr16(f, t.text) && StyleGetStr16(f, ds_name) && StyleGetStr16(f, style_name))) return false;
+    if (!(StyleGetOldStr(f, t.text) && StyleGetOldStr(f, ds_name) && StyleGetOldStr(f, style_name))) return false;
   } else {
     if (!(StyleGetStr8(f, t.text) && StyleGetStr8(f, ds_name) && StyleGetStr8(f, style_name))) return false;
   }
