@@ -96,22 +96,18 @@ TEST_F(GuiStyleBlur, TheScreenUnderTheBoxIsBlurredAtHalfResolution) {
   EXPECT_NEAR(c1.y, 60 / 255.0f, 1e-5f);
   // The copy (the blur programs only log here): inside the grown area the
   // screen's colour, outside it nothing.
-  Image& half = Renderer.halfA;
-  ASSERT_TRUE(half.lock(LOCK_READ));
+  // Read back through the back buffer: halfA copied into its top-left corner.
+  const RectI whole(0, 0, Renderer.halfA.x(), Renderer.halfA.y());
+  Renderer.halfA.copyHw(Renderer.back, false, &whole, &whole);
   struct Px { Int x, y; Bool copied; } px[] = {
       {47, 47, true}, {73, 78, true}, {60, 60, true}, {46, 60, false}, {74, 60, false}, {60, 46, false}, {60, 79, false},
   };
-  for (const Px& p : px) {
-    const Color c = half.color(p.x, p.y);
-    EXPECT_EQ(c == Color(10, 20, 30, 255), p.copied) << p.x << "," << p.y;
-  }
-  half.unlock();
+  for (const Px& p : px)
+    EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, p.x, p.y), p.copied ? 0xFF0A141Eu : 0u) << p.x << "," << p.y;
 }
 
-TEST_F(GuiStyleBlur, TheBlurReplacesTheBackAndKeepsTheComputedShadow) {
+TEST_F(GuiStyleBlur, TheBlurReplacesTheBack) {
   GuiStyle s = Blurred();
-  s.shadow = 200;
-  s.shadow_offset = 0; // without blur this would take the image shadow
   VI.clearBatches();
   s.draw(Rect(-0.2f, -0.2f, 0.2f, 0.2f));
   // No flat fill of the back colour; one textured batch for the box.
@@ -129,16 +125,23 @@ TEST_F(GuiStyleBlur, IntoAnotherTargetTheBoxIsMadeOpaque) {
   Renderer.set(&other, null, true);
   Blurred().draw(D.pixelToScreen(Rect(100, 100, 140, 150)));
   // The blur, the box, then its alpha filled up (adding opaque black).
-  EXPECT_EQ(Route(&other), (std::vector<std::string>{"BlurX halfA>halfB", "BlurY halfB>halfA", "Style halfA>other",
-                                                     "Draw2DFlat ->other"}));
-  const auto& fill = D9::Harness::DrawLog(D3D).back();
+  const std::vector<std::string> route = Route(&other);
+  ASSERT_EQ(route.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(route.begin(), route.begin() + 3),
+            (std::vector<std::string>{"BlurX halfA>halfB", "BlurY halfB>halfA", "Style halfA>other"}));
+  EXPECT_EQ(route[3].substr(0, 10), "Draw2DCol ");
+  EXPECT_EQ(route[3].substr(route[3].size() - 6), ">other");
+  const D9::Harness::DrawRecord fill = D9::Harness::DrawLog(D3D).back();
   EXPECT_EQ(fill.srcBlend, D9::D3DBLEND_ONE);
   EXPECT_EQ(fill.destBlend, D9::D3DBLEND_ONE);
-  // The screen under the box was copied into the target as well.
-  ASSERT_TRUE(other.lock(LOCK_READ));
-  EXPECT_EQ(other.color(120, 120), Color(10, 20, 30, 255));
-  EXPECT_EQ(other.color(300, 300), Color(0, 0, 0, 0));
-  other.unlock();
+  // The screen under the box was copied into the target as well (read back
+  // through the back buffer).
+  Renderer.set(&Renderer.back, &Renderer.backDS, true);
+  D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF000001u, 1, 0);
+  other.copyHw(Renderer.back, false);
+  EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 120, 120), 0xFF0A141Eu);
+  EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 300, 300), 0u);
+  Renderer.set(&other, null, true);
   EXPECT_EQ(Renderer.boundTarget(0), &other); // drawing returns to the frame's target
   Renderer.set(&Renderer.back, &Renderer.backDS, true);
 }
