@@ -348,6 +348,8 @@ GuiObj& GuiObj::deactivate() {
   if (Under(Gui._ms, *this)) Gui._ms = null;
   if (Under(Gui._msLit, *this)) Gui._msLit = _parent;
   if (Under(Gui._wheel, *this)) Gui._wheel = null;
+  // The tool tip's object too, so it is never drawn after the object went.
+  if (Under(Gui.descObj, *this)) Gui.descObj = null, Gui.descTime = 0;
   for (Int i = Touches.elms() - 1; i >= 0; i--)
     if (Touches[i]._guiObj == this) Touches[i]._guiObj = null;
   return *this;

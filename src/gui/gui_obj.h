@@ -197,7 +197,7 @@ struct GuiObj {
   Bool         hidden() const { return _hidden; }
   Bool         disabled() const { return _disabled; }
   Bool         visible() const { return !_hidden; }
-  CChar*       desc() const { return _desc(); }
+  CChar*       desc() const { return _desc.is() ? _desc() : u""; } // never null
   GuiObj*      parent() const { return _parent; }
   Vec2         pos() const { return Vec2(rect.min.x, rect.max.y); }
   Vec2         size() const { return rect.max - rect.min; }

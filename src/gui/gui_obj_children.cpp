@@ -123,12 +123,12 @@ static void Swap(Memc<GuiObj*>& l, Int a, Int b) {
   l[b] = t;
 }
 
+// Keys compare as in Compare: windows of one layer by level.
 void GuiObjChildren::moveToTop(GuiObj& child) {
-  Int i = find(&child);
+  const Int i = find(&child);
   if (i < 0 || children.elms() < 2) return;
-  const Int key = child.orderKey();
   Int j = i;
-  while (j + 1 < children.elms() && children[j + 1]->orderKey() <= key) j++;
+  while (j + 1 < children.elms() && Compare(*children[j + 1], child) <= 0) j++;
   if (j == i) return;
   children.remove(i, true);
   children.NewAt(j) = &child;
@@ -136,11 +136,10 @@ void GuiObjChildren::moveToTop(GuiObj& child) {
 }
 
 void GuiObjChildren::moveToBottom(GuiObj& child) {
-  Int i = find(&child);
+  const Int i = find(&child);
   if (i < 0 || children.elms() < 2) return;
-  const Int key = child.orderKey();
   Int j = i;
-  while (j > 0 && children[j - 1]->orderKey() >= key) j--;
+  while (j > 0 && Compare(*children[j - 1], child) >= 0) j--;
   if (j == i) return;
   children.remove(i, true);
   children.NewAt(j) = &child;
@@ -150,7 +149,7 @@ void GuiObjChildren::moveToBottom(GuiObj& child) {
 Bool GuiObjChildren::moveUp(GuiObj& child) {
   const Int i = find(&child);
   if (i < 0 || children.elms() < 2 || i + 1 >= children.elms()) return false;
-  if (child.orderKey() < children[i + 1]->orderKey()) return false;
+  if (Compare(child, *children[i + 1]) < 0) return false;
   Swap(children, i, i + 1);
   changed = true;
   return true;
@@ -159,7 +158,7 @@ Bool GuiObjChildren::moveUp(GuiObj& child) {
 Bool GuiObjChildren::moveDown(GuiObj& child) {
   const Int i = find(&child);
   if (i < 1 || children.elms() < 2) return false;
-  if (child.orderKey() > children[i - 1]->orderKey()) return false;
+  if (Compare(child, *children[i - 1]) > 0) return false;
   Swap(children, i, i - 1);
   changed = true;
   return true;
