@@ -61,25 +61,28 @@ static void Include(Rect& a, const Rect& b) {
 static void DrawBlurred(const GuiStyle& s, const Rect& r) {
   RendererClass& R = Renderer;
   Image *       target = R.boundTarget(0), *depth = R.depthTarget();
-  const Bool    main = R.bound.back;
+  const Bool    main = R.bound.back, buffers = R.halfA.is() && R.halfB.is(); // none before the renderer's targets
   const RectI   px = D.screenToPixel(r);
-  RectI         half(FloorDiv2(px.min.x) - 3, FloorDiv2(px.min.y) - 3, CeilDiv2(px.max.x) + 3, CeilDiv2(px.max.y) + 3);
-  half.min.x = Max(half.min.x, 0), half.min.y = Max(half.min.y, 0);
-  half.max.x = Min(half.max.x, R.halfA.x()), half.max.y = Min(half.max.y, R.halfA.y());
-  if (half.max.x > half.min.x && half.max.y > half.min.y) {
-    const RectI full(half.min.x * 2, half.min.y * 2, half.max.x * 2, half.max.y * 2);
-    R.back.copyHw(R.halfA, false, &full, &half);
+  if (buffers) {
+    RectI half(FloorDiv2(px.min.x) - 3, FloorDiv2(px.min.y) - 3, CeilDiv2(px.max.x) + 3, CeilDiv2(px.max.y) + 3);
+    half.min.x = Max(half.min.x, 0), half.min.y = Max(half.min.y, 0);
+    half.max.x = Min(half.max.x, R.halfA.x()), half.max.y = Min(half.max.y, R.halfA.y());
+    if (half.max.x > half.min.x && half.max.y > half.min.y) {
+      const RectI full(half.min.x * 2, half.min.y * 2, half.max.x * 2, half.max.y * 2);
+      R.back.copyHw(R.halfA, false, &full, &half);
+    }
+    if (!main && target) R.back.copyHw(*target, false, &px, &px);
+    R.set(&R.halfB, null, true);
+    RendererDraw::DrawFrom(MainShader.BlurX, &R.halfA);
+    R.set(&R.halfA, null, true);
+    RendererDraw::DrawFrom(MainShader.BlurY, &R.halfB);
+    R.set(target, depth, true);
   }
-  if (!main && target) R.back.copyHw(*target, false, &px, &px);
-  R.set(&R.halfB, null, true);
-  RendererDraw::DrawFrom(MainShader.BlurX, &R.halfA);
-  R.set(&R.halfA, null, true);
-  RendererDraw::DrawFrom(MainShader.BlurY, &R.halfB);
-  R.set(target, depth, true);
-
   if (s.shadow) DisplayDraw::shadow(s.shadow, r, s.shadow_size, s.shadow_offset);
-  if (ShaderTech* tech = RendererDraw::MainTech("Style")) {
-    if (MainShader.Color0) MainShader.Color0->set(Vec4(s.back_color.r / 255.0f, s.back_color.g / 255.0f, s.back_color.b / 255.0f, 0));
+  ShaderTech* tech = buffers ? RendererDraw::MainTech("Style") : null;
+  if (tech) {
+    if (MainShader.Color0)
+      MainShader.Color0->set(Vec4(s.back_color.r / 255.0f, s.back_color.g / 255.0f, s.back_color.b / 255.0f, 0));
     if (MainShader.Color1) MainShader.Color1->set(s.blur_color.asVec4());
     const Vec2 t = R.halfA.texRatio(), a = D.screenToUV(Vec2(r.min.x, r.max.y)) * t,
                b = D.screenToUV(Vec2(r.max.x, r.min.y)) * t;
