@@ -70,7 +70,8 @@ class GuiFrame : public InputFixture {
 
   void SetUp() override {
     using namespace MV;
-    InputFixture::SetUp();
+    InputFixture::SetUp(); // empties the frame's hooks: the GUI's go back in
+    GuiRegisterHooks();
     ASSERT_TRUE(WriteGuiData(data.path()));
     DataPath(Str(data.path().c_str()));
     VtxIndBuf::registerHooks();
@@ -86,6 +87,7 @@ class GuiFrame : public InputFixture {
     VI.record(false);
     Gui.runFuncCalls(); // nothing queued leaks into the next test
     InputFixture::TearDown(); // deletes the display, and with it the desktops
+    GuiRegisterHooks();
     Gui.drag(nullptr, nullptr);
     Gui.descObj = nullptr;
     DataPath(Str());
