@@ -4,6 +4,7 @@
 // drawings widgets ask of it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,29 @@ class GuiManager : public MVTest::GuiFrame {
 
 std::vector<std::string> Calls;
 
+// --- the driver ----------------------------------------------------------------------------
+TEST_F(GuiManager, TheDriverFeedsEveryKindOfInputIntoTheNextFrame) {
+  const Flt time0 = Time.appTime();
+  type(u'x');
+  key(KB_TAB, true);
+  wheel(1);
+  mouseTo(Vec2(0.25f, -0.25f));
+  button(2, true);
+  frame(40);
+  EXPECT_EQ(Kb.c(), u'x');
+  EXPECT_TRUE(Kb.b(KB_TAB));
+  EXPECT_EQ(Ms.wheel(), 1);
+  EXPECT_TRUE(Ms.bp(2));
+  EXPECT_NEAR(Ms.pos().x, 0.25f, 2 * D.w() / D.x());
+  EXPECT_NEAR(Ms.pos().y, -0.25f, 2 * D.h() / D.y());
+  EXPECT_NEAR(Time.appTime() - time0, 0.04f, 1e-4f);
+  key(KB_TAB, false);
+  button(2, false);
+  frame();
+  EXPECT_FALSE(Kb.b(KB_TAB));
+  EXPECT_EQ(Ms.wheel(), 0);
+}
+
 // --- the skin ------------------------------------------------------------------------------
 TEST_F(GuiManager, CreateSkinSetsTheStylesImagesAndTheFirstDesktop) {
   ASSERT_EQ(Gui.desktops.elms(), 1);
@@ -94,6 +118,29 @@ TEST_F(GuiManager, CreateSkinSetsTheStylesImagesAndTheFirstDesktop) {
   EXPECT_EQ(r.border_color, Color(0, 0, 0, 112));
   EXPECT_FLOAT_EQ(r.shadow_size, 0.04f);
   EXPECT_EQ(r.image_back(), nullptr);
+}
+
+class GuiManagerWithoutSomeSkin : public GuiManager {
+ protected:
+  void prepareData(const std::string& dir) override {
+    std::remove((dir + "/Gui/desc.gfx").c_str());
+    std::remove((dir + "/Gui/resize_ru.gfx").c_str());
+  }
+};
+
+TEST_F(GuiManagerWithoutSomeSkin, AMissingSkinFileLeavesItsSlotEmpty) {
+  EXPECT_EQ(Gui.image_desc(), nullptr);
+  EXPECT_EQ(Gui.image_resize_ru(), nullptr);
+  EXPECT_EQ(Gui.image_resize_ld(), nullptr); // the same file
+  EXPECT_NE(Gui.image_resize_rd(), nullptr);
+  // The tool tip still draws its shadow and text.
+  Probe p(GO_TEXT);
+  p.rect.set(-0.2f, -0.1f, 0.2f, 0.1f);
+  p.desc(u"tip");
+  desk() += p;
+  mouseTo(Vec2(0, 0));
+  frames(3, 200);
+  EXPECT_GT(VI.batches().elms(), 0);
 }
 
 // --- the mouse -----------------------------------------------------------------------------

@@ -73,6 +73,7 @@ class GuiFrame : public InputFixture {
     InputFixture::SetUp(); // empties the frame's hooks: the GUI's go back in
     GuiRegisterHooks();
     ASSERT_TRUE(WriteGuiData(data.path()));
+    prepareData(data.path());
     DataPath(Str(data.path().c_str()));
     VtxIndBuf::registerHooks();
     Start(0, true); // the window; the display (fonts, skin, first desktop); the devices
@@ -92,6 +93,9 @@ class GuiFrame : public InputFixture {
     Gui.descObj = nullptr;
     DataPath(Str());
   }
+
+  // Runs after the data folder is written, before the display loads it.
+  virtual void prepareData(const std::string& dir) { (void)dir; }
 
   // One frame: the input of the stand-ins, Gui.update(), then Gui.draw()
   // into a fresh recording.
