@@ -177,6 +177,9 @@ TEST_F(GuiManager, APressKeepsItsObjectUntilEveryButtonIsUp) {
   EXPECT_EQ(Gui.ms(), Gui.desktop());
   button(0, false);
   frame();
+  EXPECT_EQ(Gui.ms(), Gui.desktop()); // the release frame still belongs to the press's object
+  frame();
+  EXPECT_EQ(Gui.ms(), &p);
 }
 
 TEST_F(GuiManager, ATouchActivatesTheObjectItWentDownOn) {
