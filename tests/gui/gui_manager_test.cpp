@@ -143,6 +143,30 @@ TEST_F(GuiManagerWithoutSomeSkin, AMissingSkinFileLeavesItsSlotEmpty) {
   EXPECT_GT(VI.batches().elms(), 0);
 }
 
+TEST_F(GuiManager, DelDropsTheDesktopsTheQueuedCallsAndTheSkinAndCreateSkinStartsAgain) {
+  Calls.clear();
+  Gui.addFuncCall([] { Calls.push_back("late"); });
+  Probe p;
+  desk() += p;
+  Gui.del();
+  EXPECT_EQ(Gui.desktop(), nullptr);
+  EXPECT_EQ(Gui.desktops.elms(), 0);
+  EXPECT_EQ(p.parent(), nullptr);
+  EXPECT_EQ(Gui.image_button(), nullptr);
+  EXPECT_EQ(Gui.windowStyle.image_back(), nullptr);
+  Gui.runFuncCalls();
+  EXPECT_TRUE(Calls.empty());
+  frame(); // nothing to update or draw
+  EXPECT_EQ(VI.batches().elms(), 0);
+  EXPECT_EQ(Gui.objAtPos(Vec2(0, 0)), nullptr);
+  D.lock.on();
+  Gui.createSkin();
+  D.lock.off();
+  EXPECT_EQ(Gui.desktops.elms(), 1);
+  EXPECT_EQ(Gui.desktop(), &Gui.desktops[0]);
+  EXPECT_NE(Gui.image_button(), nullptr);
+}
+
 // --- the mouse -----------------------------------------------------------------------------
 TEST_F(GuiManager, APressKeepsItsObjectUntilEveryButtonIsUp) {
   Probe p;
