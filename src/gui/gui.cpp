@@ -206,7 +206,7 @@ void GUI::del() {
 }
 
 // --- hooks ---------------------------------------------------------------------------------
-static Bool RegisterGuiHooks() {
+void GuiRegisterHooks() {
   AppHooks.guiDrawDrag = [] { Gui.drawDrag(); };
   AppHooks.guiWindowFlash = [] { WindowFlash(App.hwnd()); };
   AppHooks.guiKbIsTextLine = [] { return Is(Gui.kb(), GO_TEXTLINE); };
@@ -217,7 +217,6 @@ static Bool RegisterGuiHooks() {
   DisplayDraw::SkinShadow = []() -> const Image* { return Gui.image_shadow(); };
   ConfigGui.skin = [] { return Gui.skin; };
   ConfigGui.skinSet = [](Byte s) { Gui.skin = s; };
-  return true;
 }
-[[maybe_unused]] static const Bool GuiHooksRegistered = RegisterGuiHooks();
+[[maybe_unused]] static const Bool GuiHooksRegistered = (GuiRegisterHooks(), true);
 } // namespace MV

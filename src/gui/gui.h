@@ -39,6 +39,10 @@ struct GuiManagerHooks {
 };
 extern GuiManagerHooks GuiHooks;
 
+// Registers the manager's hooks with the frame, the display and the
+// configuration (at start-up; again after something reset them).
+void GuiRegisterHooks();
+
 // The default input-method composition drawing for the focused object.
 void IMMDraw(GuiObj* go);
 
@@ -123,6 +127,8 @@ struct GUI {
   void drawKbLit(const Rect& r) const;
   void drawShape(Int kind, const Vec2& center, Flt size, const Color& color) const;
   void drawDesc(TextDS& ds, CChar* text, const Vec2& pos, Bool under_mouse) const;
+  // Where drawDesc puts the box.
+  Rect descRect(const TextDS& ds, CChar* text, const Vec2& pos, Bool under_mouse) const;
 
   // After the screen size changed, with the previous half width and height.
   void screenResized(Flt old_w, Flt old_h);

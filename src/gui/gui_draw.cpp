@@ -28,10 +28,8 @@ void GUI::draw() {
   if (imm_draw && Is(_kb, GO_TEXTLINE)) imm_draw(_kb);
 }
 
-void GUI::drawDesc(TextDS& ds, CChar* text, const Vec2& pos, Bool under_mouse) const {
-  if (!text || !text[0]) return;
-  Memc<TextLineSplit> lines;
-  SplitTextLines(text, ds, 0, AUTO_LINE_NONE, lines);
+// The tool-tip box for the lines: below and right of pos, kept on screen.
+static Rect DescRect(const TextDS& ds, const Memc<TextLineSplit>& lines, const Vec2& pos, Bool under_mouse) {
   const Flt h = lines.elms() * ds.scale.y * ds.space.y;
   Flt       w = 0;
   for (Int i = 0; i < lines.elms(); i++)
@@ -39,12 +37,26 @@ void GUI::drawDesc(TextDS& ds, CChar* text, const Vec2& pos, Bool under_mouse) c
   Rect r(pos.x, pos.y - h, pos.x + w, pos.y);
   r.extend(DESC_MARGIN);
   if (under_mouse && D.y() > 0) r -= Vec2(0, D.h() * 64 / D.y()); // clear the cursor
-  // On screen: pushed in from the right and left; flipped above the point
-  // at the bottom; pushed down from the top.
+  // Pushed in from the right and left; flipped above the point at the
+  // bottom; pushed down from the top.
   if (r.max.x > D.w()) r -= Vec2(r.max.x - D.w(), 0);
   if (r.min.x < -D.w()) r += Vec2(-D.w() - r.min.x, 0);
   if (r.min.y < -D.h()) r += Vec2(0, pos.y + DESC_MARGIN - r.min.y);
   if (r.max.y > D.h()) r -= Vec2(0, r.max.y - D.h());
+  return r;
+}
+
+Rect GUI::descRect(const TextDS& ds, CChar* text, const Vec2& pos, Bool under_mouse) const {
+  Memc<TextLineSplit> lines;
+  if (text && text[0]) SplitTextLines(text, ds, 0, AUTO_LINE_NONE, lines);
+  return DescRect(ds, lines, pos, under_mouse);
+}
+
+void GUI::drawDesc(TextDS& ds, CChar* text, const Vec2& pos, Bool under_mouse) const {
+  if (!text || !text[0]) return;
+  Memc<TextLineSplit> lines;
+  SplitTextLines(text, ds, 0, AUTO_LINE_NONE, lines);
+  const Rect r = DescRect(ds, lines, pos, under_mouse);
   if (imageShadows)
     DisplayDraw::shadowRect(68, r, DESC_SHADOW);
   else

@@ -170,7 +170,14 @@ struct GuiObj {
   // The next link of the focus chain below this object (a container's
   // focused child, a menu bar's open context menu, a tab bar's selected tab).
   virtual GuiObj* kbNext();
+  // May hold the focus: by kind (shown and enabled; a list always; a
+  // desktop, image, progress bar or text never). Kinds with a `keep` byte
+  // (button, check box, combo box, custom, slide bar, slider) add it in
+  // their override.
   virtual Bool    focusable() const;
+  // May Tab land here: focusable, and by kind (a button only while the
+  // focus frame shows; never a tab bar, viewport or window). A text line
+  // overrides with its kbFrame flag.
   virtual Bool    tabbable() const;
   // Tab navigation landed here (a text line selects its text).
   virtual void    tabbedInto() {}

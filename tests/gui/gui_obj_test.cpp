@@ -10,6 +10,7 @@
 #include "application/touch.h"
 #include "file/file.h"
 #include "gui/gui.h"
+#include "gui/text_line.h"
 
 using namespace MV;
 
@@ -373,6 +374,27 @@ TEST(GuiObjFocus, TabNavigationSkipsWhatCannotBeTabbedInto) {
   EXPECT_FALSE(single.list.switchTab(&alone, true)); // fewer than 2
   EXPECT_FALSE(win.list.switchTab(&alone, true));    // not in the list
   Gui.kbLit = saved;
+}
+
+TEST(GuiObjFocus, TabbingIntoATextLineSelectsItsText) {
+  Desktop  desk;
+  Box      win(GO_WINDOW);
+  Leaf     button;
+  TextLine line, empty;
+  line.set(u"abc", true);
+  desk += win;
+  win += button;
+  win += line;
+  win += empty;
+  desk.activate();
+  button.activate();
+  ASSERT_TRUE(win.list.switchTab(&button, true));
+  EXPECT_EQ(Gui.kb(), &line);
+  EXPECT_EQ(line.edit.sel, 0);
+  EXPECT_EQ(line.edit.cur, 3);
+  ASSERT_TRUE(win.list.switchTab(&line, true));
+  EXPECT_EQ(Gui.kb(), &empty);
+  EXPECT_EQ(empty.edit.sel, -1); // nothing to select
 }
 
 // --- activation and deactivation -----------------------------------------------------------

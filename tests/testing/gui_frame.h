@@ -70,8 +70,10 @@ class GuiFrame : public InputFixture {
 
   void SetUp() override {
     using namespace MV;
-    InputFixture::SetUp();
+    InputFixture::SetUp(); // empties the frame's hooks: the GUI's go back in
+    GuiRegisterHooks();
     ASSERT_TRUE(WriteGuiData(data.path()));
+    prepareData(data.path());
     DataPath(Str(data.path().c_str()));
     VtxIndBuf::registerHooks();
     Start(0, true); // the window; the display (fonts, skin, first desktop); the devices
@@ -86,10 +88,14 @@ class GuiFrame : public InputFixture {
     VI.record(false);
     Gui.runFuncCalls(); // nothing queued leaks into the next test
     InputFixture::TearDown(); // deletes the display, and with it the desktops
+    GuiRegisterHooks();
     Gui.drag(nullptr, nullptr);
     Gui.descObj = nullptr;
     DataPath(Str());
   }
+
+  // Runs after the data folder is written, before the display loads it.
+  virtual void prepareData(const std::string& dir) { (void)dir; }
 
   // One frame: the input of the stand-ins, Gui.update(), then Gui.draw()
   // into a fresh recording.
