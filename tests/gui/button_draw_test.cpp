@@ -142,3 +142,42 @@ TEST_F(ButtonDraw, NothingWhenHiddenOrClippedAway) {
   EXPECT_EQ(VI.batches().elms(), 0);
 }
 } // namespace button_draw_test
+
+namespace button_draw_test {
+// A window's bar buttons: hiding or showing one lays the window out again
+// (its rectangle applied again), only when the visibility really changed.
+struct BarWindow : GuiObj {
+  GuiObjChildren list;
+  Int            laidOut = 0;
+  BarWindow() : GuiObj(GO_WINDOW) {}
+  ~BarWindow() override { list.del(); }
+  GuiObjChildren* children() override { return &list; }
+  GuiObj&         setRect(const Rect& r) override {
+    laidOut++;
+    return GuiObj::setRect(r);
+  }
+};
+const Button* BarButton = nullptr;
+
+TEST(ButtonBar, HidingOrShowingABarButtonLaysTheWindowOut) {
+  BarWindow w;
+  Button    bar, plain;
+  bar.create(u"x");
+  plain.create(u"y");
+  w += bar;
+  w += plain;
+  WindowHasBarButton = [](const GuiObj&, const Button& b) { return &b == BarButton; };
+  BarButton = &bar;
+  struct Step { Button* b; Bool hide; Int laidOut; } steps[] = {
+      {&bar, true, 1}, {&bar, true, 1}, // already hidden: nothing
+      {&bar, false, 2}, {&bar, false, 2}, {&plain, true, 2}, {&plain, false, 2}};
+  for (const Step& s : steps) {
+    if (s.hide) s.b->hide();
+    else s.b->show();
+    EXPECT_EQ(w.laidOut, s.laidOut);
+  }
+  WindowHasBarButton = nullptr;
+  bar.hide();
+  EXPECT_EQ(w.laidOut, 2); // no window code: nothing to lay out
+}
+} // namespace button_draw_test
