@@ -228,6 +228,7 @@ static Bool LoadButton(Button& b, File& f) {
   if (version == 2 && !(StyleGetStr(f, b.text) && StyleGetStr(f, name))) return false;
   if (version == 1 && !(StyleGetOldStr(f, b.text) && StyleGetOldStr(f, name))) return false;
   if (version == 0 && !StyleGetStr8(f, name)) return false;
+  b.text = Str(b.text()); // up to a stored zero, as it is written
   b.mode = x[0], b.imageMode = x[1], b.keep = x[2], b.shadow = x[3];
   // Versions before 2 stored the colour as b, g, r, a.
   b.color = version == 2 ? Color(x[4], x[5], x[6], x[7]) : Color(x[6], x[5], x[4], x[7]);

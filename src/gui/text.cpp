@@ -136,6 +136,7 @@ static Bool LoadText(Text& t, File& f) {
   } else {
     if (!(StyleGetStr8(f, t.text) && StyleGetStr8(f, ds_name) && StyleGetStr8(f, style_name))) return false;
   }
+  t.text = Str(t.text()); // up to a stored zero, as it is written
   if (version >= 3) {
     const Int size = version == 4 ? 12 : 17;
     if (f.left() < 4) return false;

@@ -267,4 +267,20 @@ TEST_F(TextFile, BadBlocksFailDeleted) {
   Text t;
   EXPECT_TRUE(Load(t, good));
 }
+TEST_F(TextFile, AStoredZeroEndsTheTextAndItsRecordsWithIt) {
+  // Strings are written up to their first zero: a text read with one inside
+  // keeps only what a save would write, so positions stay within it.
+  Block b;
+  b.base().byte(4).byte(0);
+  b.f.putUInt(5); // "a", 16, then zeros: five 8-bit characters
+  b.bytes({'a', 16, 0, 0, 0}).str(u"").str(u"").i32(1).bytes({3, 1, 3, 255, 1, 2, 3, 4}).i32(4);
+  const Bytes bytes = b.done();
+  Text t;
+  ASSERT_TRUE(Load(t, bytes));
+  EXPECT_EQ(t().length(), 2);
+  EXPECT_EQ(t.codes[0].pos, 2);
+  Text again;
+  ASSERT_TRUE(Load(again, Saved(t)));
+  EXPECT_EQ(Saved(again), Saved(t));
+}
 } // namespace widget_files_test
