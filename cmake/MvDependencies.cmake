@@ -98,6 +98,8 @@ if(MV_BENCH)
   # stb_image_resize and pixman: only the references of the image pipeline benchmarks.
   mv_pkg(stb stb libstb-dev)
   mv_pkg(pixman pixman-1 libpixman-1-dev)
+  # Dear ImGui: only the reference of the GUI frame benchmark.
+  mv_pkg(imgui imgui libimgui-dev)
 endif()
 
 # The LZMA SDK ships as C sources; it is compiled into the project as-is.

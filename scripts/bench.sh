@@ -21,6 +21,7 @@ BENCH_PACKAGES=(
   libabsl-dev
   libstb-dev
   libpixman-1-dev
+  libimgui-dev
   lua5.4
   luajit
   clang-14

@@ -4,7 +4,13 @@
 
 #include "base/cache_loader.h"
 #include "base/global_order.h"
+#include "graphics/display.h"
 #include "graphics/display_draw.h"
+#include "graphics/main_shader.h"
+#include "graphics/renderer.h"
+#include "graphics/renderer_draw.h"
+#include "graphics/shader_param.h"
+#include "graphics/vtx_ind_buf.h"
 #include "gui/gui.h"
 
 namespace MV {
@@ -40,19 +46,74 @@ static void CornerCentres(const GuiStyle& s, const Rect& r, Vec2 (&c)[4]) {
   c[3].set(r.min.x - o.x, r.max.y + o.y);
 }
 
+static Int FloorDiv2(Int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+static Int CeilDiv2(Int v) { return -FloorDiv2(-v); }
+
 static void Include(Rect& a, const Rect& b) {
   a.min.x = Min(a.min.x, b.min.x), a.min.y = Min(a.min.y, b.min.y);
   a.max.x = Max(a.max.x, b.max.x), a.max.y = Max(a.max.y, b.max.y);
 }
 
+// The see-through background: the screen under r, taken from the main
+// render target at half resolution with a 3-pixel margin (so the blur near
+// the edges reads real pixels), blurred both ways, then r drawn from it
+// tinted by the back colour (alpha 0) and the blur colour.
+static void DrawBlurred(const GuiStyle& s, const Rect& r) {
+  RendererClass& R = Renderer;
+  Image *       target = R.boundTarget(0), *depth = R.depthTarget();
+  const Bool    main = R.bound.back, buffers = R.halfA.is() && R.halfB.is(); // none before the renderer's targets
+  const RectI   px = D.screenToPixel(r);
+  if (buffers) {
+    RectI half(FloorDiv2(px.min.x) - 3, FloorDiv2(px.min.y) - 3, CeilDiv2(px.max.x) + 3, CeilDiv2(px.max.y) + 3);
+    half.min.x = Max(half.min.x, 0), half.min.y = Max(half.min.y, 0);
+    half.max.x = Min(half.max.x, R.halfA.x()), half.max.y = Min(half.max.y, R.halfA.y());
+    if (half.max.x > half.min.x && half.max.y > half.min.y) {
+      const RectI full(half.min.x * 2, half.min.y * 2, half.max.x * 2, half.max.y * 2);
+      R.back.copyHw(R.halfA, false, &full, &half);
+    }
+    if (!main && target) R.back.copyHw(*target, false, &px, &px);
+    R.set(&R.halfB, null, true);
+    RendererDraw::DrawFrom(MainShader.BlurX, &R.halfA);
+    R.set(&R.halfA, null, true);
+    RendererDraw::DrawFrom(MainShader.BlurY, &R.halfB);
+    R.set(target, depth, true);
+  }
+  if (s.shadow) DisplayDraw::shadow(s.shadow, r, s.shadow_size, s.shadow_offset);
+  ShaderTech* tech = buffers ? RendererDraw::MainTech("Style") : null;
+  if (tech) {
+    if (MainShader.Color0)
+      MainShader.Color0->set(Vec4(s.back_color.r / 255.0f, s.back_color.g / 255.0f, s.back_color.b / 255.0f, 0));
+    if (MainShader.Color1) MainShader.Color1->set(s.blur_color.asVec4());
+    const Vec2 t = R.halfA.texRatio(), a = D.screenToUV(Vec2(r.min.x, r.max.y)) * t,
+               b = D.screenToUV(Vec2(r.max.x, r.min.y)) * t;
+    VI.image(&R.halfA);
+    VI.shader(tech);
+    VI.setType(VI_2D_TEX, VI_STRIP);
+    if (Vtx2DTex* v = static_cast<Vtx2DTex*>(VI.addVtx(4))) {
+      v[0] = Vtx2DTex{Vec2(r.min.x, r.max.y), Vec2(a.x, a.y)};
+      v[1] = Vtx2DTex{Vec2(r.max.x, r.max.y), Vec2(b.x, a.y)};
+      v[2] = Vtx2DTex{Vec2(r.min.x, r.min.y), Vec2(a.x, b.y)};
+      v[3] = Vtx2DTex{Vec2(r.max.x, r.min.y), Vec2(b.x, b.y)};
+    }
+    VI.end();
+  }
+  // Into another target the box must stay opaque: its alpha is filled up.
+  if (!main) {
+    const ALPHA_MODE previous = DisplayState::alpha(ALPHA_ADD);
+    DisplayDraw::rect(Color(0, 0, 0, 255), r);
+    DisplayState::alpha(previous);
+  }
+}
+
 void GuiStyle::draw(const Rect& r) const {
+  if (blur_color.a) DrawBlurred(*this, r);
   // Shadow: the skin's shadow image around an opaque box, else the computed one.
-  if (shadow) {
+  else if (shadow) {
     if ((Gui.imageShadows || std::fabs(shadow_offset) < 0.0002f) && back_color.a > 251)
       DisplayDraw::shadowRect(shadow, r, shadow_size);
     else DisplayDraw::shadow(shadow, r, shadow_size, shadow_offset);
   }
-  if (back_color.a) {
+  if (back_color.a && !blur_color.a) {
     if (!image_back) DisplayDraw::rect(back_color, r);
     else if (back_fit) image_back->draw(back_color, Color(0, 0, 0, 0), r);
     else image_back->drawTile(back_color, Color(0, 0, 0, 0), r, back_scale);

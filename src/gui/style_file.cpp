@@ -28,11 +28,24 @@ Bool StyleGetStr8(File& f, Str& s) {
   return true;
 }
 
+Bool StyleGetOldStr(File& f, Str& s) {
+  if (f.left() < 4) return false;
+  const Int n = f.getInt();
+  if (n < 0 || (I64(n) + 1) * 2 > f.left()) return false;
+  f.pos(f.pos() - 4);
+  f._getStr(s);
+  return s.length() == n;
+}
+
+Bool StyleGetVersion(File& f, UInt& version) {
+  if (f.left() < 1) return false;
+  f.decUIntV(version);
+  return f.pos() <= f.size();
+}
+
 Bool StyleHeader(File& f, const char (&tag)[5], UInt newest, UInt& version) {
   char got[4];
   if (!f.get(got, 4) || std::memcmp(got, tag, 4)) return false;
-  if (f.left() < 1) return false;
-  f.decUIntV(version);
-  return f.pos() <= f.size() && version <= newest;
+  return StyleGetVersion(f, version) && version <= newest;
 }
 } // namespace MV

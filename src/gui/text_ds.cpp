@@ -133,6 +133,8 @@ template <typename C> static Int CountLines(const TextDS& ds, const C* text, Flt
   SplitTextLines(text, ds, width, mode, LineBuffer);
   return LineBuffer.elms();
 }
+void TextLinesBufferDel() { LineBuffer.del(); }
+
 Int TextDS::textLines(const Char* text, Flt width, AUTO_LINE_MODE mode) const { return CountLines(*this, text, width, mode); }
 Int TextDS::textLines(const Char8* text, Flt width, AUTO_LINE_MODE mode) const { return CountLines(*this, text, width, mode); }
 

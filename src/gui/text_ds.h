@@ -66,6 +66,9 @@ struct TextLineSplit {
 void SplitTextLines(const Char* text, const TextDS& ds, Flt width, AUTO_LINE_MODE mode, Memc<TextLineSplit>& lines);
 void SplitTextLines(const Char8* text, const TextDS& ds, Flt width, AUTO_LINE_MODE mode, Memc<TextLineSplit>& lines);
 
+// Frees the line buffer textLines reuses (GUI thread).
+void TextLinesBufferDel();
+
 // Sets Text_ds's defaults and FontDefault from the default font file;
 // FontShut empties TextDSs, Fonts and FontDefault. The display calls both.
 void FontInit(CChar* default_font = u"font/Arial.font");

@@ -40,6 +40,14 @@ TextLine& TextLine::cursor(Int i) {
   return *this;
 }
 
+TextLine& TextLine::selectAll() {
+  if (_text.is()) {
+    edit.sel = 0;
+    edit.cur = _text.length();
+  }
+  return *this;
+}
+
 TextLine& TextLine::func(void (*f)(Ptr user), Ptr user) {
   _func = f;
   _user = user;

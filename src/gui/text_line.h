@@ -28,6 +28,12 @@ struct TextLine : GuiObj {
   Int       maxLength() const { return _maxLength; }
   TextLine& cursor(Int i); // clamped to 0 .. length
   Int       cursor() const { return edit.cur; }
+  // The whole text selected (nothing for an empty text).
+  TextLine& selectAll();
+  // Reached by Tab: the text is selected, ready to be typed over.
+  void      tabbedInto() override {
+    if (!disabled()) selectAll();
+  }
   // The change callback and its user pointer; null for none.
   TextLine& func(void (*func)(Ptr user), Ptr user = null);
 

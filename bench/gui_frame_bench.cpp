@@ -1,0 +1,237 @@
+// BM_GuiFrame: one GUI frame (Gui.update() then Gui.draw() into the
+// batcher) of a desktop holding 1,000 buttons with captions and 1,000 text
+// labels in a grid over an 800 x 600 screen, on the Direct3D stand-in with
+// its call log, draw log and reference programs off; against Dear ImGui
+// building the same 1,000 buttons and labels into its draw lists (NewFrame,
+// the items, Render) with no back end. "vs_imgui" is the engine's time over
+// Dear ImGui's (the goal: within 1.5).
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/app.h"
+#include "file/data_path.h"
+#include "file/file.h"
+#include "file/fs.h"
+#include "graphics/display.h"
+#include "graphics/font.h"
+#include "graphics/image.h"
+#include "graphics/main_shader.h"
+#include "graphics/renderer.h"
+#include "graphics/shader_file.h"
+#include "graphics/vtx_ind_buf.h"
+#include "gui/button.h"
+#include "gui/gui.h"
+#include "gui/text.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/api_log.h"
+
+#include "bench_display.h"
+#include "bench_util.h"
+
+using namespace MV;
+
+namespace gui_frame_bench {
+namespace PW = Platform::Win32;
+namespace D9 = Platform::D3D9;
+
+constexpr Int Columns = 20, Rows = 50, Items = Columns * Rows; // 1,000 of each
+constexpr Flt CellW = 40, CellH = 12, ButtonW = 24;             // pixels
+
+// The skin's images (4 x 2 opaque white) and a fixed-pitch default font,
+// in a folder made for the run, which becomes the data path.
+std::string WriteData() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/mv-gui-bench-XXXXXX";
+  if (!mkdtemp(dir.data())) return std::string();
+  MVBench::RemoveAtExit(dir);
+  const Str root(dir.c_str());
+  FCreateDirs(root + u"/Gui");
+  FCreateDirs(root + u"/font");
+  Image img;
+  img.createTry(4, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1);
+  if (img.lock()) {
+    for (Int y = 0; y < 2; y++)
+      for (Int x = 0; x < 4; x++) img.color(x, y, Color(255, 255, 255, 255));
+    img.unlock();
+  }
+  static const char* const names[] = {
+      "button",    "checkbox0", "checkbox1",  "checkbox2",     "progress0",        "progress1",
+      "list_column", "menu",    "cmenu",      "desc",          "slidebar",         "slider0",
+      "slider1",   "shadow",    "win_bar",    "win_back",      "win_minimize",     "win_maximize",
+      "win_close", "drag",      "resize_x",   "resize_y",      "resize_ru",        "resize_rd",
+      "resize_column", "shape_check", "shape_arrow_down", "shape_arrow_left", "shape_arrow_right",
+      "shape_arrow_up"};
+  for (const char* n : names) img.save(root + u"/Gui/" + Str(n) + u".gfx");
+  Font font;
+  font.fontHeight = 13;
+  const Int n = 127 - 32;
+  font.glyphs.setNum(n);
+  for (Int i = 0; i < n; i++) {
+    FontGlyph& g = font.glyphs[i];
+    g.chr = UShort(32 + i);
+    g.width = 7;
+    g.texRect[0] = Flt(i) / n, g.texRect[1] = 0, g.texRect[2] = Flt(i + 1) / n, g.texRect[3] = 1;
+  }
+  font.images.setNum(1);
+  font.images[0].createTry(8, 8, 1, IMAGE_L8A8, IMAGE_SOFT, 1);
+  font.setRemap();
+  font.save(root + u"/font/Arial.font");
+  return dir;
+}
+
+// The batcher's techniques with the stand-in's reference programs as code.
+std::vector<Byte> MainBytes() {
+  ShaderFile file;
+  auto       param = [&](const char* name, Int regs) {
+    ShaderFileParam& p = file.params.New();
+    p.name = name;
+    p.cpuSize = p.gpuSize = 16 * regs;
+    p.elements = regs > 1 ? regs : 0;
+    p.translation.setNum(regs);
+    for (Int e = 0; e < regs; e++) p.translation[e].set(16 * e, 16 * e, 16);
+    p.value.setNum(p.gpuSize);
+    std::memset(p.value.data(), 0, size_t(p.gpuSize));
+  };
+  param("Color", 2);
+  param("Coords", 1);
+  param("FontShade", 1);
+  file.images.New() = u"Col";
+  const char* techs[] = {"Draw", "Draw2DFlat", "Draw2DCol", "DrawTex", "DrawTexC", "Font"};
+  for (Int i = 0; i < Int(sizeof(techs) / sizeof(*techs)); i++) {
+    file.vs.New() = MVBench::ReferenceCodeBytes(techs[i]);
+    file.ps.New() = MVBench::ReferenceCodeBytes(techs[i]);
+    ShaderFileTech& t = file.techs.New();
+    t.name = techs[i];
+    t.vs = t.ps = i;
+    ShaderFileRange& v = t.vsRanges.New();
+    v.param = "Coords", v.reg = 0, v.count = 1;
+    ShaderFileRange& c = t.psRanges.New();
+    c.param = "Color", c.reg = 0, c.count = 2;
+    ShaderFileImage& s = t.images.New();
+    s.stage = 0, s.name = "Col";
+  }
+  File out;
+  out.writeMem();
+  file.save(out);
+  std::vector<Byte> bytes(size_t(out.size()));
+  out.pos(0);
+  out.get(bytes.data(), Int(bytes.size()));
+  return bytes;
+}
+
+struct EngineDesktop {
+  std::string                  dir = WriteData();
+  std::unique_ptr<MVBench::BenchDisplay> display;
+  std::vector<std::unique_ptr<Button>> buttons;
+  std::vector<std::unique_ptr<Text>>   texts;
+
+  EngineDesktop() {
+    DataPath(Str(dir.c_str()));
+    display = std::make_unique<MVBench::BenchDisplay>(false, [] {
+      VtxIndBuf::registerHooks();
+      RendererHooksSet();
+    });
+    PW::SetLogging(false);
+    D9::Harness::SetDrawLogging(false);
+    D9::Harness::SetReferencePrograms(false);
+    const std::vector<Byte> bytes = MainBytes();
+    File                    f(bytes.data(), UInt(bytes.size()));
+    MainShader.load(f);
+    D.coordsUpdate();
+    const Flt px = 2 * D.h() / D.y();
+    for (Int i = 0; i < Items; i++) {
+      const Flt x = -D.w() + (i % Columns) * CellW * px, y = D.h() - (i / Columns) * CellH * px;
+      char      label[16];
+      std::snprintf(label, sizeof(label), "B%d", Int(i));
+      buttons.push_back(std::make_unique<Button>());
+      buttons.back()->create(Rect(x, y - CellH * px, x + ButtonW * px, y), Str(label));
+      Gui += *buttons.back();
+      std::snprintf(label, sizeof(label), "T%d", Int(i));
+      texts.push_back(std::make_unique<Text>());
+      texts.back()->create(Rect(x + ButtonW * px, y - CellH * px, x + CellW * px, y), Str(label));
+      Gui += *texts.back();
+    }
+  }
+  ~EngineDesktop() {
+    texts.clear();
+    buttons.clear();
+    MainShader.del();
+    D9::Harness::SetReferencePrograms(true);
+    D9::Harness::SetDrawLogging(true);
+    PW::SetLogging(true);
+    display.reset();
+    DataPath(Str());
+  }
+  void frame() {
+    Gui.update();
+    Gui.draw();
+    VI.end();
+  }
+};
+
+struct ImGuiDesktop {
+  std::vector<std::string> buttons, labels;
+  ImGuiDesktop() {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    io.IniFilename = nullptr;
+    io.DeltaTime = 1.0f / 60;
+    unsigned char* pixels;
+    int            w, h;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    for (Int i = 0; i < Items; i++) {
+      buttons.push_back("B" + std::to_string(i));
+      labels.push_back("T" + std::to_string(i));
+    }
+  }
+  ~ImGuiDesktop() { ImGui::DestroyContext(); }
+  int frame() {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 600));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::Begin("desktop", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoBackground);
+    for (Int i = 0; i < Items; i++) {
+      const float x = float(i % Columns) * CellW, y = float(i / Columns) * CellH;
+      ImGui::SetCursorPos(ImVec2(x, y));
+      ImGui::Button(buttons[size_t(i)].c_str(), ImVec2(ButtonW, CellH));
+      ImGui::SetCursorPos(ImVec2(x + ButtonW, y));
+      ImGui::TextUnformatted(labels[size_t(i)].c_str());
+    }
+    ImGui::End();
+    ImGui::PopStyleVar();
+    ImGui::Render();
+    return ImGui::GetDrawData()->TotalVtxCount;
+  }
+};
+
+void BM_GuiFrame(benchmark::State& state) {
+  EngineDesktop engine;
+  ImGuiDesktop  imgui;
+  engine.frame(), imgui.frame(); // the first frames lay out and cache
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    engine.frame();
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(imgui.frame());
+    auto t2 = std::chrono::steady_clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    theirs += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["vs_imgui"] = theirs > 0 ? ours / theirs : 0;
+  state.counters["imgui_ms"] = state.iterations() ? theirs * 1000 / double(state.iterations()) : 0;
+}
+BENCHMARK(BM_GuiFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+} // namespace gui_frame_bench

@@ -1,0 +1,38 @@
+// Stored buttons, check boxes and texts (their blocks inside GUI object
+// files): any bytes load, or fail leaving the widget deleted; a loaded
+// widget saves into bytes that load back and save identically.
+#include "file/file.h"
+#include "fuzz_util.h"
+#include "gui/button.h"
+#include "gui/check_box.h"
+#include "gui/text.h"
+
+template <typename T> static void Check(const uint8_t* data, size_t size) {
+  using namespace MV;
+  File f(data, UInt(size));
+  T    t;
+  if (!t.load(f)) {
+    FUZZ_CHECK(t.type() == GO_NONE);
+    return;
+  }
+  File a;
+  a.writeMem();
+  FUZZ_CHECK(t.save(a));
+  a.pos(0);
+  T again;
+  FUZZ_CHECK(again.load(a));
+  File b;
+  b.writeMem();
+  FUZZ_CHECK(again.save(b));
+  FUZZ_CHECK(a.size() == b.size());
+  a.pos(0), b.pos(0);
+  FUZZ_CHECK(a.equal(b));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MVFuzz::Setup();
+  Check<MV::Button>(data, size);
+  Check<MV::CheckBox>(data, size);
+  Check<MV::Text>(data, size);
+  return 0;
+}
