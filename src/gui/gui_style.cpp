@@ -73,9 +73,9 @@ static void DrawBlurred(const GuiStyle& s, const Rect& r) {
     }
     if (!main && target) R.back.copyHw(*target, false, &px, &px);
     R.set(&R.halfB, null, true);
-    RendererDraw::DrawFrom(MainShader.BlurX, &R.halfA);
+    RendererDraw::DrawFrom(MainShader.BlurX[0], &R.halfA);
     R.set(&R.halfA, null, true);
-    RendererDraw::DrawFrom(MainShader.BlurY, &R.halfB);
+    RendererDraw::DrawFrom(MainShader.BlurY[0], &R.halfB);
     R.set(target, depth, true);
   }
   if (s.shadow) DisplayDraw::shadow(s.shadow, r, s.shadow_size, s.shadow_offset);
