@@ -171,8 +171,7 @@ void CompileDestructor(const QualifiedType& t, Token* d, Compiler& c, Memc<Byte>
   Expression  r;
   Expression& f = r.func.setNum(1)[0];
   f.instance = true;
-  f.origin = d;
-  r.origin = d;
+  r.origin = d; // f has none: the compiler's own call is made from no space, where destructors may be named
   SymbolPtr dtor = FindChild(Str(u"~") + cls->name, cls, &t.templateArgs, false, true);
   if (!dtor) {
     f.handler = FindScriptFunc(DtorSignature(*cls));
@@ -194,7 +193,10 @@ void CompileDestructor(const QualifiedType& t, Token* d, Compiler& c, Memc<Byte>
     o.mem.symbol = global;
     o.mem.index = global ? global->frameOffset : -1;
   }
-  if (dtor && CompileExpression(r, c) <= 0) return;
+  if (dtor) {
+    if (CompileExpression(r, c) <= 0) return;
+    r.origin = d;
+  }
   EmitExpression(r, c, code);
 }
 
