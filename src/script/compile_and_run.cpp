@@ -13,6 +13,7 @@
 #include "edit/code/source_host.h"
 #include "edit/code/symbol.h"
 #include "edit/code/symbol_find.h"
+#include "edit/code/type_parser.h"
 #include "script/code_program.h"
 #include "script/compiler/build_symbols.h"
 
@@ -32,6 +33,12 @@ Bool ValueText(const QualifiedType& type, const Byte* at, Str& out) {
     return true;
   }
   if (!type.isObj() || !type.base) return false;
+  if (type.base->type == SYMBOL_CLASS && type.base->cppName() == u"MV.Str") {
+    // The engine's own object, laid out as the engine lays it out.
+    const Str& text = *reinterpret_cast<const Str*>(at);
+    out = Str(u"\"") + text + u"\"";
+    return true;
+  }
   switch (type.base->varType) {
     case VAR_BOOL: out = at[0] ? u"true" : u"false"; return true;
     case VAR_BYTE: out = Str() + U32(at[0]); return true;
@@ -189,9 +196,16 @@ void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunRe
       }
       src->parse(0, -1);
     }
+    // Projects name the engine's functions as the editor's projects do:
+    // with the engine's namespace among their using directives.
+    Memc<Symbol*>& usings = UsingSpaces();
+    Int            usingCount = usings.elms();
+    SymbolPtr      engine = FindSymbol(u"MV", null);
+    if (engine && engine->type == SYMBOL_NAMESPACE) usings.New() = engine();
     ScriptProject project;
     project.debug = debug;
     CompileAndRunProject(project, report);
+    usings.setNum(usingCount);
   }
   Edit::SetSourceParser(previous);
 }

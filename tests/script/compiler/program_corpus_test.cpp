@@ -143,7 +143,9 @@ class Corpus : public MVTest::DeclTest {
       for (const std::string& l : c.output) want.push_back(Replace(l, "{config}", config));
       EXPECT_EQ(lines, want);
     }
-    if (c.hasLog) EXPECT_EQ(Replace(Txt(report.log), "\r\n", "\n"), c.log) << all;
+    if (c.hasLog) {
+      EXPECT_EQ(Replace(Txt(report.log), "\r\n", "\n"), c.log) << all;
+    }
     auto check = [&](const std::vector<std::pair<std::string, std::string>>& want, const Memc<ScriptGlobalValue>& got,
                      const char* when) {
       for (const auto& w : want) {

@@ -2,12 +2,16 @@
 // declare them: their functions are reached through the binding table.
 typedef int Int;
 typedef int I32;
-typedef char16_t Char;
-typedef const Char CChar;
+typedef char Char;
+typedef cchar CChar;
 namespace MV
 {
    struct Str
    {
+   private:
+      Char *_data;
+      Int _capacity, _length;
+   public:
       Str();
       Str(CChar *t);
       Str(const Str &s);
