@@ -326,3 +326,37 @@ TEST_F(StatementEmission, MessagesOfDestructorsAndSlots) {
   EXPECT_EQ(c.stack_size, before + 12);
 }
 } // namespace StatementTest
+
+namespace StatementTest {
+TEST_F(StatementEmission, MessagesPointAtTheirTokens) {
+  struct Row {
+    const char* code;
+    const char* message;
+    const char* token; // the text of the token the message is at; "" for none
+  };
+  const Row rows[] = {
+      {"int f(){ return; }", "Function must return a value", ";"},
+      {"void f(){ return 1; }", "Function can't return a value", ";"},
+      {"int r; void f(){ r = 1 2; }", "Can't compile tokens", ";"},
+      {"int r; void f(){ switch(r){} }", "Unsupported CMD_TYPE", ")"},
+      {"struct S { int v; S(){} }; int r; void f(){ S s; while(s) r = 1; }", "Can't convert to bool", ")"},
+      {"int& f(){ return 5; }", "Can't initialize 'int &' from 'const int'", "5"},
+      {"int f(){ while(1){} }", "Function does not return a value", "f"},
+      {"void f(){ break; }", "Invalid 'break'", ""},
+      {"void t(){ int& q; }", "References must be initialized", "q"},
+      {"void t(){ int a = 1 2; }", "Can't compile tokens", "1"},
+  };
+  for (const Row& row : rows) {
+    build(row.code);
+    const CompileMessage* found = nullptr;
+    for (Int i = 0; i < msgs.elms() && !found; i++)
+      if (Txt(msgs[i].text) == row.message) found = &msgs[i];
+    ASSERT_TRUE(found) << row.code << " gave " << ::testing::PrintToString(messages());
+    EXPECT_EQ(found->token ? Txt(found->token->text.asStr()) : std::string(), row.token) << row.code;
+    if (found->token) {
+      EXPECT_EQ(found->source, src) << row.code;
+    }
+    reset();
+  }
+}
+} // namespace StatementTest
