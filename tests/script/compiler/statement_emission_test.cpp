@@ -45,7 +45,7 @@ constexpr const char* COUNTED_T = "int gone; struct T { int v; T(){ v = 1; } ~T(
 } // namespace
 
 TEST_F(StatementEmission, ConstantConditionsEmitNoTest) {
-  build("int r; void a(){ if(0) r = 1; } void b(){ while(1){} }");
+  build("int r; void a(){ if(0) r = 1; } void b(){ while(1){} } void c(){ goto next; next: r = 1; do {} while(0); }");
   ASSERT_EQ(msgs.elms(), 0) << firstMessage();
   std::vector<StmtIns> a = code("a");
   // the jump-when-false became one unconditional jump; the branch follows it
@@ -57,6 +57,10 @@ TEST_F(StatementEmission, ConstantConditionsEmitNoTest) {
   EXPECT_EQ(b[0].handler, GotoHandler());
   EXPECT_EQ(b[0].ops[0].kind, OPERAND_IMMEDIATE);
   EXPECT_EQ(b[0].ops[0].offset, 0); // a byte offset from the code's start
+  // a jump to the very next label, and a condition that never jumps, emit nothing
+  std::vector<StmtIns> c = code("c");
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].handler, Handler("void operator=(int,int)"));
 }
 
 TEST_F(StatementEmission, JumpsTargetTheByteOffsetOfTheirLabel) {
@@ -190,6 +194,7 @@ TEST_F(StatementEmission, MessagesOfStatements) {
       {"struct S { int v; S(){} }; int r; void f(){ S s; if(s) r = 1; }", "Can't convert to bool"},
       {"int r; void f(){ if(r = ) r = 1; }", "Can't compile tokens"},
       {"int r; void f(){ if(int a = 1, b = 2) r = 1; }", "Multiple variable definition inside condition is invalid"},
+      {"int r; void f(){ if(int g(int a)) r = 1; }", "Invalid symbol declaration inside condition"},
   };
   for (const Row& row : rows) {
     build(row.code);

@@ -36,6 +36,7 @@ TEST_F(StatementRun, LoopsJumpsAndConditions) {
       {"if(0) r = 5; else r = 9;", 9},
       {"while(1){ ++r; if(r==3) break; }", 3},
       {"int i = 3; if(int k = i * 2) r = k;", 6},
+      {"int i = 0; while(int k = 3 - i){ r += k; ++i; }", 6},
       {"flt f = 0.5; if(f) r = 1; dbl d = 0; if(!d) r += 2;", 3},
       {"int* p = null; if(p) r = 1; else r = 2;", 2},
       {"r = 1; return; r = 2;", 1},
@@ -116,6 +117,19 @@ TEST_F(StatementRun, ClassResultsAreBuiltInTheCallersTemporary) {
   EXPECT_EQ(result<Int>(std::string(COUNTED) + "T make(){ return T(); } int r; void t(){ r = make().v; }"), 7);
   EXPECT_EQ(global<Int>("made"), 1); // built once, in the result
   EXPECT_EQ(global<Int>("gone"), 1); // the temporary dies with its statement
+}
+
+TEST_F(StatementRun, GlobalReferencesKeepTheirComputedValueInTheHeap) {
+  build("int twice(int v){ return v*2; } const int& gk = twice(3);");
+  ASSERT_TRUE(link()) << firstMessage();
+  EXPECT_TRUE(runInit());
+  // the temporary the reference was bound to became a static of the heap
+  Byte* target = global<Byte*>("gk");
+  ASSERT_GE(target, program->heap.data());
+  ASSERT_LT(target, program->heap.data() + program->heap.elms());
+  Int value;
+  std::memcpy(&value, target, sizeof(value));
+  EXPECT_EQ(value, 6);
 }
 
 TEST_F(StatementRun, GlobalsFromConstantsNeedNoCode) {
