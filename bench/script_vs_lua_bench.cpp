@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -37,14 +38,14 @@ const char* const ENGINE_HEADER =
 const Program PROGRAMS[] = {
     {"loop",
      "long s;\n"
-     "void Main(){long t=0; for(int i=0; i<100000000; i++)t+=i; s=t;}\n",
+     "void Main(){long t=0; for(int i=0; i<100000000; ++i)t+=i; s=t;}\n",
      "local t0 = os.clock()\n"
      "local s = 0\n"
      "for i = 0, 100000000 - 1 do s = s + i end\n"
      "io.write(os.clock() - t0, ' ', s, '\\n')\n"},
     {"arith",
      "dbl r;\n"
-     "void Main(){dbl x=1; for(int i=0; i<50000000; i++)x=x*1.000001+0.5; r=x;}\n",
+     "void Main(){dbl x=1; for(int i=0; i<50000000; ++i)x=x*1.000001+0.5; r=x;}\n",
      "local t0 = os.clock()\n"
      "local x = 1.0\n"
      "for i = 1, 50000000 do x = x * 1.000001 + 0.5 end\n"
@@ -52,7 +53,7 @@ const Program PROGRAMS[] = {
     {"calls",
      "int s;\n"
      "int add(int a, int b){return a+b;}\n"
-     "void Main(){int t=0; for(int i=0; i<30000000; i++)t=add(t, 1); s=t;}\n",
+     "void Main(){int t=0; for(int i=0; i<30000000; ++i)t=add(t, 1); s=t;}\n",
      "local function add(a, b) return a + b end\n"
      "local t0 = os.clock()\n"
      "local t = 0\n"
@@ -68,10 +69,10 @@ const Program PROGRAMS[] = {
      "io.write(os.clock() - t0, ' ', r, '\\n')\n"},
     {"sieve",
      "bool composite[200001]; int primes;\n"
-     "void Main(){int count=0; for(int round=0; round<50; round++){\n"
-     "  for(int i=0; i<=200000; i++)composite[i]=false;\n"
+     "void Main(){int count=0; for(int round=0; round<50; ++round){\n"
+     "  for(int i=0; i<=200000; ++i)composite[i]=false;\n"
      "  count=0;\n"
-     "  for(int i=2; i<=200000; i++)if(!composite[i]){count++; for(int j=i+i; j<=200000; j+=i)composite[j]=true;}\n"
+     "  for(int i=2; i<=200000; ++i)if(!composite[i]){++count; for(int j=i+i; j<=200000; j+=i)composite[j]=true;}\n"
      "} primes=count;}\n",
      "local t0 = os.clock()\n"
      "local count = 0\n"
@@ -130,7 +131,7 @@ double RunScript(const char* script, Bool debug, const char* header = nullptr) {
     ScriptRunReport report;
     RunScriptTexts(texts, debug, report);
     if (!report.completed) {
-      for (Int i = 0; i < report.lines.elms(); i++) std::fprintf(stderr, "%s\n", Str8(report.lines[i])());
+      for (Int i = 0; i < report.lines.elms(); ++i) std::fprintf(stderr, "%s\n", Str8(report.lines[i])());
       return 0;
     }
     best = run ? std::min(best, report.mainSeconds) : report.mainSeconds;
@@ -155,14 +156,14 @@ void Compare(benchmark::State& state, const Program& p, Bool debug) {
 // 10^7 "+=" and "*=" of an engine vector through the binding table.
 const char* const VEC_SCRIPT =
     "flt x;\n"
-    "void Main(){MV.Vec v(0, 0, 0); MV.Vec d(1, 2, 3); for(int i=0; i<10000000; i++){v+=d; v*=0.5;} x=v.x;}\n";
+    "void Main(){MV.Vec v(0, 0, 0); MV.Vec d(1, 2, 3); for(int i=0; i<10000000; ++i){v+=d; v*=0.5;} x=v.x;}\n";
 
 double NativeVecLoop() {
   double best = 0;
   for (int run = 0; run < RUNS; run++) {
     auto t0 = std::chrono::steady_clock::now();
     Vec  v(0, 0, 0), d(1, 2, 3);
-    for (int i = 0; i < 10000000; i++) {
+    for (int i = 0; i < 10000000; ++i) {
       benchmark::DoNotOptimize(v += d);
       benchmark::DoNotOptimize(v *= 0.5f);
     }

@@ -1,5 +1,6 @@
 #include "script/compile_and_run.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -126,8 +127,12 @@ void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report)
   report.compileSeconds = Dbl(Time.curTime() - start);
   report.built = built;
   // 6.-7. the messages and the time
-  msgs.sort(CompileMessageOrder);
-  for (Int i = 0; i < msgs.elms(); i++) msgs[i].output(out);
+  // Stable: messages of one line keep the order they were found in.
+  std::vector<Int> order(size_t(msgs.elms()));
+  for (Int i = 0; i < msgs.elms(); i++) order[size_t(i)] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](Int a, Int b) { return CompileMessageOrder(msgs[a], msgs[b]) < 0; });
+  for (Int i : order) msgs[i].output(out);
   out.New() = Str(u"Codes compiled in ") + Flt(report.compileSeconds) + u"s";
   // 8. the runs
   if (built) {

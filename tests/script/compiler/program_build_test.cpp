@@ -16,6 +16,7 @@
 #include "script/instruction_pickers.h"
 #include "script/script_table.h"
 #include "testing/engine_text.h"
+#include "testing/manual_clock.h"
 
 namespace ProgramBuildTest {
 using namespace MV;
@@ -215,6 +216,33 @@ TEST_F(ProgramBuild, RelocationChecksOperandKindsAndRanges) {
   cut.relocate(m, p);
   ASSERT_EQ(m.elms(), 1);
   EXPECT_EQ(Txt(m[0].text), "Invalid instruction");
+}
+
+// --- the command --------------------------------------------------------------------
+
+// Sources that cannot be gathered stop the build before it starts; their
+// message is listed and counted.
+TEST_F(ProgramBuild, SourcesThatCannotBeGatheredFailTheBuild) {
+  MVTest::ManualClock clock;
+  source({"int ran; void Main(){ran=1;}"});
+  ScriptProject project;
+  project.debug = false;
+  Int gathered = 0;
+  project.gatherFiles = [&](Memc<CompileMessage>& m) {
+    ++gathered;
+    m.New().error(u"File does not exist \"gone.mv\".");
+    return false;
+  };
+  ScriptRunReport report;
+  CompileAndRunProject(project, report);
+  std::vector<std::string> lines;
+  for (Int i = 0; i < report.lines.elms(); i++) lines.push_back(Txt(report.lines[i]));
+  EXPECT_EQ(gathered, 1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Compiling Project (using Malvoret compiler, Release configuration)",
+                                             "-------------", "  Error: File does not exist \"gone.mv\".",
+                                             "Codes compiled in 0.000s", "-------------",
+                                             "Failed, errors: 1, warnings: 0"}));
+  EXPECT_FALSE(report.ran);
 }
 
 // --- runs that cannot go on --------------------------------------------------------
