@@ -114,7 +114,7 @@ TEST_F(StatementEmission, DefinitionsOfBasicValuesAndReferences) {
 }
 
 TEST_F(StatementEmission, DestructorsOfScriptAndEngineClasses) {
-  build(std::string(COUNTED_T) + "void t(){ T a; }");
+  build(std::string(COUNTED_T) + "void t(){ T a; } void u(){ T a; return; }");
   ASSERT_EQ(msgs.elms(), 0) << firstMessage();
   std::vector<StmtIns> v = code("t");
   ASSERT_EQ(v.size(), 2u); // the constructor and the destructor, both script methods on a
@@ -123,6 +123,14 @@ TEST_F(StatementEmission, DestructorsOfScriptAndEngineClasses) {
   EXPECT_EQ(v[1].ops[1].kind, OPERAND_STACK);
   EXPECT_EQ(v[1].ops[1].offset, v[0].ops[1].offset);
   EXPECT_NE(v[0].ops[0].offset, v[1].ops[0].offset); // "T" and "~T" are different functions
+  // a bare return: the destructor, the jump to the return label, then the
+  // end label's own destructor for the path that falls off the end
+  std::vector<StmtIns> w = code("u");
+  ASSERT_EQ(w.size(), 4u);
+  EXPECT_EQ(w[1].ops[0].offset, v[1].ops[0].offset);
+  EXPECT_EQ(w[2].handler, GotoHandler());
+  EXPECT_EQ(w[2].ops[0].offset, w[3].at + w[3].ops.size() * 12 + 8); // the return label: the code's end
+  EXPECT_EQ(w[3].ops[0].offset, v[1].ops[0].offset);
   reset();
 
   Edit::Source& header = source({"namespace MV { struct Thread { int x; }; }"});
