@@ -15,6 +15,14 @@ static std::recursive_mutex& LogLock() {
   return lock;
 }
 static Flt LogPrevTime = 0;
+static Str* LogTarget = null; // set by LogCapture
+
+Str* LogCapture(Str* target) {
+  std::lock_guard<std::recursive_mutex> guard(LogLock());
+  Str* previous = LogTarget;
+  LogTarget = target;
+  return previous;
+}
 
 void LogDel() {
   std::lock_guard<std::recursive_mutex> guard(LogLock());
@@ -24,6 +32,10 @@ void LogDel() {
 void Log(const Str& text) {
   if (!text.is()) return;
   std::lock_guard<std::recursive_mutex> guard(LogLock());
+  if (LogTarget) {
+    *LogTarget += text;
+    return;
+  }
   FileText f;
   if (!f.append(LOG_NAME, UTF_16)) return;
   f.putText(text);

@@ -11,4 +11,8 @@ void LogN(const Str& text = S); // Log(text + "\r\n")
 // LogN(text + " : " + the seconds since the previous LogTime); an empty
 // text writes an empty line. The first call counts from Time.create().
 void LogTime(const Str& text = S);
+// While a target is set, the log's text is appended to it instead of the
+// file (a headless script run shows what its program logged). null stops;
+// returns the previous target.
+Str* LogCapture(Str* target);
 } // namespace MV

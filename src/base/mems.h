@@ -81,6 +81,16 @@ template <typename T> struct Mems {
     _elms = n;
     return *this;
   }
+  // setNum for plain elements, the added ones zeroed: every byte past the
+  // old count reads 0. A negative n counts as 0; the same count does nothing.
+  Mems& setNumZero(Int n) {
+    static_assert(std::is_trivially_default_constructible_v<T>, "setNumZero is for plain elements");
+    if (n < 0) n = 0;
+    Int old = _elms;
+    setNum(n);
+    if (n > old) std::memset(static_cast<Ptr>(_data + old), 0, UIntPtr(UInt(n - old)) * sizeof(T));
+    return *this;
+  }
   Mems& del() {
     if constexpr (!std::is_trivially_destructible_v<T>)
       for (Int i = _elms - 1; i >= 0; i--) _data[i].~T();

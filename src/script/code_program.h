@@ -8,6 +8,9 @@
 #include "script/code_func.h"
 
 namespace MV {
+struct CompileMessage;
+struct CompilerContext;
+
 struct CodeProgram {
   Bool           debug = false;  // compiled in the Debug configuration
   Int            heapSize = 0;   // bytes of the heap, grown while laying it out
@@ -28,5 +31,19 @@ struct CodeProgram {
   // Frees the environment, the functions (through CodeFunc::del), the
   // addresses and the heap.
   CodeProgram& del();
+
+  // The whole-program build (script/compiler/program_build.cpp): every
+  // global laid out in the heap, every function with a body of the
+  // project's sources compiled, the global initialisation and shut-down
+  // compiled, calls checked, then (without an error message) the heap
+  // filled and the machine created. True when the machine is ready.
+  Bool compile(Memc<CompileMessage>& msgs);
+  // Empties the program and clears what earlier builds left in the
+  // symbols: index fields, parsed bodies and the locals they declared.
+  CodeProgram& reset();
+  // Fills "global var init" (at initIndex) and "global var shut" (the next
+  // one) from the project's global variables, initialised in dependency
+  // order and destroyed in reverse. Nothing without both indexes.
+  void compileGlobalVars(Int initIndex, Memc<CompileMessage>& msgs, CompilerContext& ctx);
 };
 } // namespace MV

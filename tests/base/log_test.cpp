@@ -100,3 +100,16 @@ TEST_F(LogTest, LinesFromSeveralThreadsStayWhole) {
   EXPECT_EQ(lines, 200u);
 }
 } // namespace
+
+// A capture takes the text the file would get, and the file resumes after.
+TEST_F(LogTest, CaptureTakesTheTextInsteadOfTheFile) {
+  Str captured;
+  EXPECT_EQ(LogCapture(&captured), nullptr);
+  Log(u"a");
+  LogN(u"b");
+  EXPECT_EQ(LogCapture(nullptr), &captured);
+  EXPECT_FALSE(FExistStd(u"log.txt"));
+  EXPECT_EQ(MVTest::Txt(captured), "ab\r\n");
+  LogN(u"c");
+  EXPECT_EQ(log(), "\xFF\xFE" + Utf16("c\r\n"));
+}

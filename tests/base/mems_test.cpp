@@ -75,3 +75,34 @@ TEST(MemsTest, CopiedFromABlockListOfPointers) {
   EXPECT_EQ(m[1], &b);
 }
 } // namespace
+
+namespace MemsZeroTest {
+using namespace MV;
+
+// Growth reads zero even where the allocator handed back used memory; the
+// kept bytes stay; a negative count empties; the same count keeps the block.
+TEST(MemsTest, SetNumZeroKeepsOldBytesAndZeroesTheGrowth) {
+  for (int round = 0; round < 4; round++) {
+    Mems<Byte> dirty;
+    dirty.setNum(64);
+    std::memset(dirty.data(), 0xCD, 64);
+    dirty.del(); // the next block of this size may reuse these bytes
+    Mems<Byte> m;
+    m.setNum(4);
+    for (Int i = 0; i < 4; i++) m[i] = Byte(i + 1);
+    Byte* before = m.data();
+    m.setNumZero(4);
+    EXPECT_EQ(m.data(), before);
+    m.setNumZero(64);
+    ASSERT_EQ(m.elms(), 64);
+    for (Int i = 0; i < 4; i++) EXPECT_EQ(m[i], i + 1);
+    for (Int i = 4; i < 64; i++) ASSERT_EQ(m[i], 0) << i;
+    m.setNumZero(2);
+    ASSERT_EQ(m.elms(), 2);
+    EXPECT_EQ(m[1], 2);
+    m.setNumZero(-5);
+    EXPECT_EQ(m.elms(), 0);
+    EXPECT_EQ(m.data(), nullptr);
+  }
+}
+} // namespace MemsZeroTest

@@ -25,7 +25,7 @@ const struct ReviewedList {
   size_t      texts;
   Int         wrappers;
 } REVIEWED_LISTS[] = {
-    {"engine_binding_texts.txt", 345, 343 - 4}, // four pairs of texts share a wrapper each
+    {"engine_binding_texts.txt", 347, 345 - 4}, // four pairs of texts share a wrapper each
     // 687 texts bound, 83 of them sharing the wrapper of an earlier text of
     // their group (56 of them the empty constructors' and destructors').
     {"engine_binding_texts_math_vectors.txt", 691, 687 - 83},

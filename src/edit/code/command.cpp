@@ -90,4 +90,24 @@ Int Command::startToken() const {
   }
   return start - before;
 }
+
+Int Command::lastToken() const {
+  switch (type) {
+    case CMD_EXPR:
+    case CMD_RETURN:
+    case CMD_BREAK:
+    case CMD_CONTINUE:
+    case CMD_GOTO:
+    case CMD_GROUP:
+    case CMD_IF:
+    case CMD_WHILE:
+    case CMD_SWITCH:
+    case CMD_GOTO_COND:
+    case CMD_GOTO_COND_N: return expr_last >= 0 ? expr_last + 1 : -1;
+    case CMD_DO: return expr_last >= 0 ? expr_last + 2 : -1;
+    case CMD_FOR: return step_last >= 0 ? step_last + 1 : expr_last >= 0 ? expr_last + 2 : -1;
+    case CMD_LABEL: return expr_last >= expr_first ? expr_last : -1;
+    default: return -1;
+  }
+}
 } // namespace MV

@@ -46,5 +46,10 @@ struct Command {
   // The token where the statement starts, for placing messages about it:
   // the expression's first, the keyword or "{" before it, or -1.
   Int startToken() const;
+  // The token where the statement ends, for placing messages about its
+  // outcome: the ";" of a simple statement, the ")" of a condition, the "}"
+  // of a block, the label's name; -1 for a command without tokens (one
+  // made by the compiler's lowering).
+  Int lastToken() const;
 };
 } // namespace MV

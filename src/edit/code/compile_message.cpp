@@ -44,4 +44,16 @@ void CompileMessage::output(Memc<Str>& lines) const {
   lines.New() = line();
   for (Int i = 0; i < children.elms(); i++) lines.New() = Str(u"     ") + children[i].text;
 }
+
+Int CompileMessageOrder(const CompileMessage& a, const CompileMessage& b) {
+  if (a.source && b.source) {
+    if (Int c = ComparePath(a.source->path, b.source->path, false)) return c < 0 ? -1 : 1;
+  } else if (a.source || b.source) {
+    return a.source ? 1 : -1;
+  }
+  Int la = a.token ? a.token->lineIndex() : -1, lb = b.token ? b.token->lineIndex() : -1;
+  if (la >= 0 && lb >= 0) return la < lb ? -1 : la > lb ? 1 : 0;
+  if ((la >= 0) != (lb >= 0)) return la >= 0 ? 1 : -1;
+  return 0;
+}
 } // namespace MV

@@ -47,4 +47,9 @@ struct CompileMessage {
   // That line, then each child's text after five spaces, one per line.
   void output(Memc<Str>& lines) const;
 };
+
+// The order in which a build lists its messages: by source file path (not
+// case-sensitive), then by line; a message without a source, or without a
+// token on a line, comes before one that has it. -1, 0 or 1.
+Int CompileMessageOrder(const CompileMessage& a, const CompileMessage& b);
 } // namespace MV

@@ -48,6 +48,14 @@ UInt OuterBit(const QualifiedType& t) {
   return UInt(level) < 8 ? 1u << level : 0u;
 }
 
+// A by-value object result is written into a temporary that no instruction
+// has used yet (or into the running function's own result, or a variable
+// being constructed), never over a live object whose destructor would then
+// be skipped. Plain values may reuse a temporary operand they consume.
+[[maybe_unused]] Bool FreshResult(const Compiler& c, const Expression& r, Bool byValue) {
+  return !byValue || r.mem.kind != EXPR_MEM_LOCAL || !r.type.hasDestructor() || IsUnmappedLocal(c, r.mem);
+}
+
 struct Emitter {
   Compiler&   c;
   Memc<Byte>& code;
@@ -117,6 +125,7 @@ struct Emitter {
     ops.setNum(count);
     Int  n = 0;
     Bool set = true;
+    assert(FreshResult(c, r, result && !r.type.isRef()) && "a by-value result goes into a fresh temporary");
     if (result) set &= ops[n++].setExpression(r, c, true);
     if (object) set &= ops[n++].setExpression(f.parent[0], c, true);
     for (Int i = 0; i < f.params.elms(); i++) set &= ops[n++].setExpression(f.params[i], c, true);
@@ -243,6 +252,7 @@ struct Emitter {
         return;
       }
     }
+    assert(FreshResult(c, r, result && !resultType.isRef()) && "a by-value result goes into a fresh temporary");
     if (result && !ops[n++].setExpressionRef(r, c)) {
       ok = false;
       return;

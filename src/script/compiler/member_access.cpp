@@ -62,7 +62,10 @@ Bool MemberAccess(Expression& n, Compiler& c) {
   for (Int i = 0; i < qualifiers.elms(); i++) ToType(o, qualifiers[i]);
   Symbol* cls = o.type.base;
   if (!cls) return Fail(c, u"Something went wrong during member object calculation", n.origin);
-  if (!m->canBeAccessed(cls, &o.type.templateArgs, space, true, false, true, false))
+  // A destructor is called where a lifetime ends, wherever that is; its
+  // access is the class's (the rule for constructors and destructors asks
+  // for a namespace-level space, which a scope's end inside a body is not).
+  if (!(m->flags & SYMF_DTOR) && !m->canBeAccessed(cls, &o.type.templateArgs, space, true, false, true, false))
     return Fail(c, u"Can't access class non-static member from specified object", n.origin);
   QualifiedType owner;
   owner.setBase(m->parentNonTransparent());

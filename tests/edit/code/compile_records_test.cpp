@@ -400,3 +400,26 @@ TEST_F(CompileRecordsTest, CommandCopiesKeepBothBranchesAtAnyDepth) {
   EXPECT_EQ(copy.expr_first, 2);
   EXPECT_EQ(copy.cmds[0].expr_first, 3);
 }
+
+// Messages sort by file (paths not case-sensitive), then by line; one
+// without a file, or without a token on a line, comes first.
+TEST_F(CompileRecordsTest, MessagesOrderByFileThenLine) {
+  Edit::Source a, b;
+  FillSource(a, {"int a;", "int b;", "int c;"});
+  FillSource(b, {"int d;"});
+  a.path = u"proj\\Beta.mv";
+  b.path = u"PROJ\\alpha.mv";
+  Memc<CompileMessage> m;
+  m.New().error(u"a line 2", a.tokens[6]);
+  m.New().error(u"a line 0", a.tokens[0]);
+  m.New().error(u"b line 0", b.tokens[0]);
+  m.New().error(u"a no token", &a, -1);
+  m.New().error(u"nowhere");
+  m.sort(CompileMessageOrder);
+  std::vector<std::string> order;
+  for (Int i = 0; i < m.elms(); i++) order.push_back(Txt(m[i].text));
+  EXPECT_EQ(order, (std::vector<std::string>{"nowhere", "b line 0", "a no token", "a line 0", "a line 2"}));
+  EXPECT_EQ(CompileMessageOrder(m[0], m[0]), 0);
+  CompileMessage none;
+  EXPECT_EQ(CompileMessageOrder(none, m[0]), 0); // neither has a file nor a line
+}

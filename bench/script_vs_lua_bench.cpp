@@ -1,0 +1,228 @@
+// Compiled scripts against Lua 5.4, with LuaJIT's interpreter ("luajit
+// -joff") beside it: equivalent programs, each timed inside itself (the run
+// of "Main" on our side, os.clock() on Lua's), the minimum of 5 runs, for
+// scripts built in the Debug and in the Release configuration. Counters:
+// "vs_lua54" and "vs_luajit_joff", our time over theirs (below 1 is
+// faster). The binding loop compares with the same loop in native C++
+// ("vs_native"); the compile benchmark times the build of a generated
+// project of 10,000 lines.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "math/vec.h"
+#include "script/compile_and_run.h"
+
+namespace {
+using namespace MV;
+
+constexpr int RUNS = 5;
+
+struct Program {
+  const char* name;
+  const char* script; // the project's source
+  const char* lua;    // prints its own seconds first
+};
+
+const char* const ENGINE_HEADER =
+    "typedef float Flt;\n"
+    "namespace MV { struct Vec { Flt x, y, z; Vec(); Vec(Flt x, Flt y, Flt z);\n"
+    "  Vec& operator+=(const Vec &v); Vec& operator*=(Flt f); }; }\n";
+
+const Program PROGRAMS[] = {
+    {"loop",
+     "long s;\n"
+     "void Main(){long t=0; for(int i=0; i<100000000; ++i)t+=i; s=t;}\n",
+     "local t0 = os.clock()\n"
+     "local s = 0\n"
+     "for i = 0, 100000000 - 1 do s = s + i end\n"
+     "io.write(os.clock() - t0, ' ', s, '\\n')\n"},
+    {"arith",
+     "dbl r;\n"
+     "void Main(){dbl x=1; for(int i=0; i<50000000; ++i)x=x*1.000001+0.5; r=x;}\n",
+     "local t0 = os.clock()\n"
+     "local x = 1.0\n"
+     "for i = 1, 50000000 do x = x * 1.000001 + 0.5 end\n"
+     "io.write(os.clock() - t0, ' ', x, '\\n')\n"},
+    {"calls",
+     "int s;\n"
+     "int add(int a, int b){return a+b;}\n"
+     "void Main(){int t=0; for(int i=0; i<30000000; ++i)t=add(t, 1); s=t;}\n",
+     "local function add(a, b) return a + b end\n"
+     "local t0 = os.clock()\n"
+     "local t = 0\n"
+     "for i = 1, 30000000 do t = add(t, 1) end\n"
+     "io.write(os.clock() - t0, ' ', t, '\\n')\n"},
+    {"fib",
+     "int r;\n"
+     "int fib(int n){if(n<2)return n; return fib(n-1)+fib(n-2);}\n"
+     "void Main(){r=fib(32);}\n",
+     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+     "local t0 = os.clock()\n"
+     "local r = fib(32)\n"
+     "io.write(os.clock() - t0, ' ', r, '\\n')\n"},
+    {"sieve",
+     "bool composite[200001]; int primes;\n"
+     "void Main(){int count=0; for(int round=0; round<50; ++round){\n"
+     "  for(int i=0; i<=200000; ++i)composite[i]=false;\n"
+     "  count=0;\n"
+     "  for(int i=2; i<=200000; ++i)if(!composite[i]){++count; for(int j=i+i; j<=200000; j+=i)composite[j]=true;}\n"
+     "} primes=count;}\n",
+     "local t0 = os.clock()\n"
+     "local count = 0\n"
+     "for round = 1, 50 do\n"
+     "  local composite = {}\n"
+     "  for i = 0, 200000 do composite[i] = false end\n"
+     "  count = 0\n"
+     "  for i = 2, 200000 do if not composite[i] then count = count + 1\n"
+     "    for j = i + i, 200000, i do composite[j] = true end end end\n"
+     "end\n"
+     "io.write(os.clock() - t0, ' ', count, '\\n')\n"},
+};
+
+// Seconds the program reports for itself; 0 when the interpreter is missing.
+double RunLua(const char* command, const char* program) {
+  static std::map<std::string, double> known;
+  std::string key = std::string(command) + '\n' + program;
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  double best = 0;
+  for (int run = 0; run < RUNS; run++) {
+    char path[] = "/tmp/mv_script_vs_lua_XXXXXX";
+    int  fd = mkstemp(path);
+    if (fd < 0) break;
+    ssize_t n = write(fd, program, std::strlen(program));
+    close(fd);
+    double seconds = 0;
+    if (n == ssize_t(std::strlen(program))) {
+      std::string line = std::string(command) + " " + path + " 2>/dev/null";
+      if (FILE* out = popen(line.c_str(), "r")) {
+        if (std::fscanf(out, "%lf", &seconds) != 1) seconds = 0;
+        if (pclose(out) != 0) seconds = 0;
+      }
+    }
+    unlink(path);
+    if (seconds <= 0) return known[key] = 0;
+    best = run ? std::min(best, seconds) : seconds;
+  }
+  return known[key] = best;
+}
+
+// The least run time of "Main" over RUNS builds and runs; 0 when the
+// program did not build or run.
+double RunScript(const char* script, Bool debug, const char* header = nullptr) {
+  double best = 0;
+  for (int run = 0; run < RUNS; run++) {
+    Memc<ScriptSourceText> texts;
+    if (header) {
+      ScriptSourceText& h = texts.New();
+      h.path = u"engine.h";
+      h.text = Str(header);
+      h.engineHeader = true;
+    }
+    ScriptSourceText& s = texts.New();
+    s.path = u"bench.mv";
+    s.text = Str(script);
+    ScriptRunReport report;
+    RunScriptTexts(texts, debug, report);
+    if (!report.completed) {
+      for (Int i = 0; i < report.lines.elms(); ++i) std::fprintf(stderr, "%s\n", Str8(report.lines[i])());
+      return 0;
+    }
+    best = run ? std::min(best, report.mainSeconds) : report.mainSeconds;
+  }
+  return best;
+}
+
+void Compare(benchmark::State& state, const Program& p, Bool debug) {
+  double ours = 0;
+  for (auto _ : state) {
+    ours = RunScript(p.script, debug);
+    if (ours <= 0) {
+      state.SkipWithError("the program did not build or run");
+      return;
+    }
+    state.SetIterationTime(ours);
+  }
+  if (double lua = RunLua("lua5.4", p.lua)) state.counters["vs_lua54"] = ours / lua;
+  if (double jit = RunLua("luajit -joff", p.lua)) state.counters["vs_luajit_joff"] = ours / jit;
+}
+
+// 10^7 "+=" and "*=" of an engine vector through the binding table.
+const char* const VEC_SCRIPT =
+    "flt x;\n"
+    "void Main(){MV.Vec v(0, 0, 0); MV.Vec d(1, 2, 3); for(int i=0; i<10000000; ++i){v+=d; v*=0.5;} x=v.x;}\n";
+
+double NativeVecLoop() {
+  double best = 0;
+  for (int run = 0; run < RUNS; run++) {
+    auto t0 = std::chrono::steady_clock::now();
+    Vec  v(0, 0, 0), d(1, 2, 3);
+    for (int i = 0; i < 10000000; ++i) {
+      benchmark::DoNotOptimize(v += d);
+      benchmark::DoNotOptimize(v *= 0.5f);
+    }
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    best = run ? std::min(best, s) : s;
+  }
+  return best;
+}
+
+void BM_ScriptVecBindings(benchmark::State& state) {
+  Bool   debug = state.range(0) != 0;
+  double ours = 0;
+  for (auto _ : state) {
+    ours = RunScript(VEC_SCRIPT, debug, ENGINE_HEADER);
+    if (ours <= 0) {
+      state.SkipWithError("the program did not build or run");
+      return;
+    }
+    state.SetIterationTime(ours);
+  }
+  state.counters["vs_native"] = ours / NativeVecLoop();
+}
+
+// A project of 10,000 lines: 2,500 functions of four lines each.
+void BM_ScriptCompile10kLines(benchmark::State& state) {
+  std::string text;
+  for (int f = 0; f < 2500; f++)
+    text += "int f" + std::to_string(f) + "(int a)\n{\n   return a*" + std::to_string(f % 7 + 1) + "+" +
+            std::to_string(f) + ";\n}\n";
+  text += "void Main(){}\n";
+  for (auto _ : state) {
+    Memc<ScriptSourceText> texts;
+    ScriptSourceText&      s = texts.New();
+    s.path = u"big.mv";
+    s.text = Str(text.c_str());
+    auto            t0 = std::chrono::steady_clock::now();
+    ScriptRunReport report;
+    RunScriptTexts(texts, false, report);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!report.built) {
+      state.SkipWithError("the project did not build");
+      return;
+    }
+    state.SetIterationTime(seconds);
+    state.counters["compile_s"] = report.compileSeconds;
+  }
+}
+
+void Register() {
+  for (const Program& p : PROGRAMS)
+    for (Bool debug : {true, false})
+      benchmark::RegisterBenchmark((std::string("BM_ScriptVsLua/") + p.name + (debug ? "/debug" : "/release")).c_str(),
+                                   [&p, debug](benchmark::State& s) { Compare(s, p, debug); })
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+}
+const int REGISTERED = (Register(), 0);
+
+BENCHMARK(BM_ScriptVecBindings)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScriptCompile10kLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace

@@ -1,0 +1,217 @@
+#include "script/compile_and_run.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/log.h"
+#include "base/time.h"
+#include "edit/code/check_declarations.h"
+#include "edit/code/code_parser.h"
+#include "edit/code/keywords.h"
+#include "edit/code/source.h"
+#include "edit/code/source_host.h"
+#include "edit/code/symbol.h"
+#include "edit/code/symbol_find.h"
+#include "edit/code/type_parser.h"
+#include "script/code_program.h"
+#include "script/compiler/build_symbols.h"
+
+namespace MV {
+namespace {
+template <typename T> T HeapValue(const Byte* at) {
+  T v;
+  std::memcpy(&v, at, sizeof(T));
+  return v;
+}
+
+// The text of a basic value or a pointer; false for other types.
+Bool ValueText(const QualifiedType& type, const Byte* at, Str& out) {
+  if (type.isRef()) return false;
+  if (type.isPtr()) {
+    out = Str() + CPtr(HeapValue<Ptr>(at));
+    return true;
+  }
+  if (!type.isObj() || !type.base) return false;
+  if (type.base->type == SYMBOL_CLASS && type.base->cppName() == u"MV.Str") {
+    // The engine's own object, laid out as the engine lays it out.
+    const Str& text = *reinterpret_cast<const Str*>(at);
+    out = Str(u"\"") + text + u"\"";
+    return true;
+  }
+  switch (type.base->varType) {
+    case VAR_BOOL: out = at[0] ? u"true" : u"false"; return true;
+    case VAR_BYTE: out = Str() + U32(at[0]); return true;
+    case VAR_SBYTE: out = Str() + I32(I8(at[0])); return true;
+    case VAR_SHORT: out = Str() + I32(HeapValue<I16>(at)); return true;
+    case VAR_USHORT: out = Str() + U32(HeapValue<U16>(at)); return true;
+    case VAR_INT:
+    case VAR_ENUM: out = Str() + HeapValue<I32>(at); return true;
+    case VAR_UINT: out = Str() + HeapValue<U32>(at); return true;
+    case VAR_LONG: out = Str() + HeapValue<I64>(at); return true;
+    case VAR_ULONG: out = Str() + HeapValue<U64>(at); return true;
+    case VAR_FLT: out = Str() + HeapValue<Flt>(at); return true;
+    case VAR_DBL: out = Str() + HeapValue<Dbl>(at); return true;
+    case VAR_CHAR8: out = Str(u"'") + Char8(at[0]) + u"'"; return true;
+    case VAR_CHAR: out = Str(u"'") + Char(HeapValue<U16>(at)) + u"'"; return true;
+    default: return false;
+  }
+}
+
+void ReadGlobals(const CodeProgram& program, Memc<ScriptGlobalValue>& out) {
+  out.clear();
+  Symbols.lock();
+  for (Int i = 0; i < Symbols.elms(); i++) {
+    Symbol& s = Symbols.lockedData(i);
+    if (!IsHeapVariable(s)) continue;
+    QualifiedType t = s.value;
+    t.resolve();
+    Int size = t.size(true);
+    if (s.frameOffset < 0 || size <= 0 || s.frameOffset + size > program.heap.elms()) continue;
+    Str text;
+    if (!ValueText(t, program.heap.data() + s.frameOffset, text)) continue;
+    ScriptGlobalValue& v = out.New();
+    v.name = s.cppName();
+    v.value = text;
+  }
+  Symbols.unlock();
+}
+
+// The function "Main" names: of its overloads, from the last to the first,
+// the first that returns nothing, takes nothing and was compiled.
+Symbol* FindMain(const CodeProgram& program) {
+  SymbolPtr found = FindSymbol(u"Main", null);
+  if (!found) return null;
+  auto fits = [&](Symbol* f) {
+    QualifiedType result;
+    return f && f->isFunc() && !f->resultType(null, result) && !(f->flags & (SYMF_CTOR | SYMF_DTOR)) &&
+           !f->params.elms() && UInt(f->frameOffset) < UInt(program.functions.elms());
+  };
+  if (found->type == SYMBOL_FUNC_LIST) {
+    for (Int i = found->funcs.elms() - 1; i >= 0; i--)
+      if (fits(found->funcs[i])) return found->funcs[i];
+    return null;
+  }
+  return fits(found) ? found() : null;
+}
+
+void AddLines(Memc<Str>& lines, const Str& text) {
+  Str line;
+  for (Int i = 0; i < text.length(); i++) {
+    if (text[i] == u'\n') {
+      lines.New() = line;
+      line.clear();
+    } else {
+      line += text[i];
+    }
+  }
+  lines.New() = line;
+}
+} // namespace
+
+void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report) {
+  // 1.-3. the header
+  Bool debug = project.debug;
+  report = ScriptRunReport();
+  Memc<Str>& out = report.lines;
+  out.New() = Str(u"Compiling Project (using Malvoret compiler, ") + (debug ? u"Debug" : u"Release") + u" configuration)";
+  out.New() = u"-------------";
+  // 4.-5. the build
+  Memc<CompileMessage> msgs;
+  CodeProgram          program;
+  program.debug = debug;
+  Flt  start = Time.curTime();
+  Bool built = project.gatherFiles ? project.gatherFiles(msgs) : true;
+  if (built) built = program.compile(msgs);
+  report.compileSeconds = Dbl(Time.curTime() - start);
+  report.built = built;
+  // 6.-7. the messages and the time
+  // Stable: messages of one line keep the order they were found in.
+  std::vector<Int> order(size_t(msgs.elms()));
+  for (Int i = 0; i < msgs.elms(); i++) order[size_t(i)] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](Int a, Int b) { return CompileMessageOrder(msgs[a], msgs[b]) < 0; });
+  for (Int i : order) msgs[i].output(out);
+  out.New() = Str(u"Codes compiled in ") + Flt(report.compileSeconds) + u"s";
+  // 8. the runs
+  if (built) {
+    if (Symbol* main = FindMain(program)) {
+      report.ran = true;
+      Str* previousLog = LogCapture(&report.log);
+      CodeEnvironment& env = program.environment;
+      Flt              runStart = Time.curTime();
+      Bool             ok = true;
+      if (program.functions.elms()) ok = env.run(program.functions[0]);
+      if (ok) {
+        Flt mainStart = Time.curTime();
+        ok = env.run(program.functions[main->frameOffset]);
+        report.mainSeconds = Dbl(Time.curTime() - mainStart);
+        ReadGlobals(program, report.afterMain); // also where a fault stopped it
+      }
+      if (ok && program.functions.elms() > 1) {
+        ok = env.run(program.functions[1]);
+        if (ok) ReadGlobals(program, report.afterShut);
+      }
+      report.runSeconds = Dbl(Time.curTime() - runStart);
+      LogCapture(previousLog);
+      report.completed = ok;
+      if (!ok) {
+        out.New() = u"Program triggered unhandled exception!";
+        // Why, when the machine has a text for it (a stack that is too
+        // small): shown here in both configurations instead of ending the
+        // program.
+        if (env.error.is()) AddLines(out, env.error);
+      }
+      out.New() = Str(u"Codes executed in ") + Flt(report.runSeconds) + u"s";
+    }
+  }
+  // 9.-11. the summary
+  for (Int i = 0; i < msgs.elms(); i++) {
+    if (msgs[i].type == COMPILE_ERROR) report.errors++;
+    else if (msgs[i].type == COMPILE_WARNING) report.warnings++;
+  }
+  if (msgs.elms()) out.New() = u"-------------";
+  out.New() = Str(built ? u"Success" : u"Failed") + u", errors: " + report.errors + u", warnings: " + report.warnings;
+  // 12. the program goes; the messages with it
+  program.del();
+}
+
+void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunReport& report) {
+  SetUpKeywords();
+  Edit::SourceParser* previous = Edit::GetSourceParser();
+  Edit::UseCodeParser();
+  {
+    std::vector<std::unique_ptr<Edit::Source>> sources;
+    for (Int i = 0; i < texts.elms(); i++) {
+      std::unique_ptr<Edit::Source>& src = sources.emplace_back();
+      src = std::make_unique<Edit::Source>();
+      src->path = texts[i].path;
+      src->active = true;
+      src->header = texts[i].engineHeader;
+      Str line;
+      const Str& text = texts[i].text;
+      for (Int c = 0; c <= text.length(); c++) {
+        if (c == text.length() || text[c] == u'\n') {
+          src->lines.New().setText(line);
+          line.clear();
+        } else if (text[c] != u'\r') {
+          line += text[c];
+        }
+      }
+      src->parse(0, -1);
+    }
+    // Projects name the engine's functions as the editor's projects do:
+    // with the engine's namespace among their using directives.
+    Memc<Symbol*>& usings = UsingSpaces();
+    Int            usingCount = usings.elms();
+    SymbolPtr      engine = FindSymbol(u"MV", null);
+    if (engine && engine->type == SYMBOL_NAMESPACE) usings.New() = engine();
+    ScriptProject project;
+    project.debug = debug;
+    CompileAndRunProject(project, report);
+    usings.setNum(usingCount);
+  }
+  Edit::SetSourceParser(previous);
+}
+} // namespace MV

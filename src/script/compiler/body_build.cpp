@@ -1,0 +1,153 @@
+// Compiling one function's body, and the two functions built from the
+// project's global variables: "global var init" and "global var shut".
+#include "base/integer.h"
+#include "edit/code/source.h"
+#include "edit/code/symbol.h"
+#include "edit/code/type_parser.h"
+#include "edit/code/var_type.h"
+#include "script/code_program.h"
+#include "script/compiler/build_symbols.h"
+#include "script/compiler/compile_report.h"
+#include "script/compiler/compiler_context.h"
+#include "script/compiler/statement_emission.h"
+#include "script/compiler/statement_lowering.h"
+#include "script/compiler/variables.h"
+#include "script/signature.h"
+
+namespace MV {
+namespace {
+void CopyCode(Mems<Byte>& to, const Memc<Byte>& from) {
+  to.setNum(from.elms());
+  if (from.elms()) std::memcpy(to.data(), from.data(), size_t(from.elms()));
+}
+
+Int IndexOf(const Memc<Symbol*>& list, const Symbol* s) {
+  for (Int i = 0; i < list.elms(); i++)
+    if (list[i] == s) return i;
+  return -1;
+}
+} // namespace
+
+void CodeFunc::compile(Symbol& f, Memc<CompileMessage>& msgs, CompilerContext& ctx) {
+  // 1. empty; the result type
+  frameSize = 0;
+  code.del();
+  name.del();
+  QualifiedType result;
+  Bool          hasResult = f.resultType(null, result);
+  // 2. locals and parameters unset
+  for (Int i = 0; i < f.members.elms(); i++)
+    if (f.members[i]) f.members[i]->frameOffset = -1;
+  for (Int i = 0; i < f.params.elms(); i++)
+    if (f.params[i]) f.params[i]->frameOffset = -1;
+  // 3. parameters: laid out as callers lay out their arguments
+  Int size = 0;
+  for (Int i = 0, n = f.realParams(); i < n && i < f.params.elms(); i++) {
+    Symbol* p = f.params[i];
+    if (!p) continue;
+    QualifiedType t = p->value;
+    t.resolve();
+    if (!t.base || t.base->type == SYMBOL_TYPENAME) msgs.New().error(u"Uknown parameter type", p);
+    Int offset = AlignOffset(size, t.alignment());
+    p->frameOffset = offset;
+    size = offset + t.size(true);
+  }
+  // 4. the body
+  Edit::Source* src = dynamic_cast<Edit::Source*>(f.source);
+  if (!src) return;
+  Memc<Command> body, flat;
+  src->parseFuncBody(&f, body, msgs);
+  for (Int i = 0; i < f.members.elms(); i++) // declared by the parse
+    if (f.members[i]) f.members[i]->frameOffset = -1;
+  Compiler c(&msgs, &src->tokens, src, &ctx);
+  LowerFunctionBody(c, f, body, flat);
+  CompileCommands(c, flat, code, &f, hasResult ? &result : null);
+  name = FuncSignature(f);
+  frameSize = Int(Ceil8(UInt(c.stack_size)));
+}
+
+void CodeProgram::compileGlobalVars(Int initIndex, Memc<CompileMessage>& msgs, CompilerContext& ctx) {
+  if (initIndex < 0 || initIndex + 1 >= functions.elms()) return;
+  // 1. every symbol done but the project's heap variables
+  Memc<Symbol*> vars;
+  Symbols.lock();
+  for (Int i = 0; i < Symbols.elms(); i++) {
+    Symbol& s = Symbols.lockedData(i);
+    s.dependencies.clear();
+    s.flags |= SYMF_MARKED;
+    if (IsHeapVariable(s)) {
+      s.flags &= ~SYMF_MARKED;
+      vars.New() = &s;
+    }
+  }
+  Symbols.unlock();
+  // 2. what each initialiser names
+  Str scratch;
+  for (Int v = 0; v < vars.elms(); v++) {
+    Symbol&       x = *vars[v];
+    Edit::Source* src = dynamic_cast<Edit::Source*>(x.source);
+    if (!(x.flags & SYMF_HAS_INIT) || !src) continue;
+    for (Int i = x.initStart; i <= x.initEnd && i < src->tokens.elms();) {
+      Int                 at = i;
+      Memc<QualifiedType> args;
+      Token*              t = src->tokens[i];
+      Symbol* named = IsWordToken(t) ? ParseType(src->tokens, i, scratch, t->parent ? t->parent : x.parent(), args) : null;
+      if (i <= at) i = at + 1;
+      if (named && !(named->flags & SYMF_MARKED) && IndexOf(vars, named) >= 0 && IndexOf(x.dependencies, named) < 0)
+        x.dependencies.New() = named;
+    }
+  }
+  // 3. the order: two passes from the last to the first, then whatever
+  // still waits (cycles, longer chains) as it stands
+  Memc<Symbol*> order, remaining;
+  for (Int i = 0; i < vars.elms(); i++) remaining.New() = vars[i];
+  for (Int pass = 0; pass < 2; pass++)
+    for (Int i = remaining.elms() - 1; i >= 0; i--) {
+      Symbol& x = *remaining[i];
+      for (Int d = x.dependencies.elms() - 1; d >= 0; d--)
+        if (x.dependencies[d]->flags & SYMF_MARKED) x.dependencies.remove(d, true);
+      if (x.dependencies.elms()) continue;
+      x.flags |= SYMF_MARKED;
+      order.New() = &x;
+      remaining.remove(i); // the last entry takes its place
+    }
+  for (Int i = 0; i < remaining.elms(); i++) order.New() = remaining[i];
+  // 4. one scope for every local the initialisers need
+  Memc<Token*> noTokens;
+  Compiler     c(&msgs, &noTokens, null, &ctx);
+  Int          scope = c.labels++;
+  c.cmd_next_label = scope;
+  // 5. initialisation in order
+  Memc<Byte>    init, shut;
+  Memc<Symbol*> destroyed;
+  for (Int i = 0; i < order.elms(); i++) {
+    Symbol& x = *order[i];
+    Token*  d = x.declaringToken();
+    if (!d) {
+      msgs.New().error(u"Unknown token for variable", &x);
+      continue;
+    }
+    Expression e;
+    CreateVar(c, x, e, d, init);
+    if (x.value.hasDestructor()) destroyed.New() = &x;
+  }
+  // 6. destruction in reverse, then the temporaries global references
+  // were bound to
+  for (Int i = destroyed.elms() - 1; i >= 0; i--) {
+    Symbol&       x = *destroyed[i];
+    QualifiedType t = x.value;
+    t.resolve();
+    CompileDestructor(t, x.declaringToken(), c, shut, false, -1, &x);
+  }
+  DestroyScope(c, scope, shut);
+  // 7. the two functions
+  Int frame = Int(Ceil8(UInt(c.stack_size)));
+  CodeFunc& initFunc = functions[initIndex];
+  CodeFunc& shutFunc = functions[initIndex + 1];
+  initFunc.frameSize = shutFunc.frameSize = frame;
+  CopyCode(initFunc.code, init);
+  CopyCode(shutFunc.code, shut);
+  initFunc.name = "global var init";
+  shutFunc.name = "global var shut";
+}
+} // namespace MV

@@ -1,0 +1,126 @@
+// The whole-program build: reset, global layout, compiling every function
+// and the global initialisation, linking, filling the heap and creating the
+// machine.
+#include "base/integer.h"
+#include "edit/code/check_declarations.h"
+#include "edit/code/class_members.h"
+#include "edit/code/source.h"
+#include "edit/code/symbol.h"
+#include "edit/code/var_type.h"
+#include "script/code_program.h"
+#include "script/compiler/build_symbols.h"
+#include "script/compiler/compiler_context.h"
+
+namespace MV {
+namespace {
+Bool ProjectSource(const Edit::Source* src) { return src && src->active && !src->header; }
+
+// A local of a function body: declared after its outermost function's
+// declaration and not one of its parameters. The bodies are parsed again
+// when they compile, which declares these again.
+Bool BodyLocal(const Symbol& s) {
+  if (s.flags & SYMF_PARAM) return false;
+  const Symbol* f = s.outermostFunc();
+  return f && f != &s && s.declToken > f->declToken;
+}
+} // namespace
+
+// Globals and static members live in the heap; static locals are laid out
+// by their function's compilation, as they are declared only when its body
+// is parsed.
+Bool IsHeapVariable(const Symbol& s) { return IsProjectSymbol(s) && s.isVar() && s.isGlobalOrStatic() && !s.insideFunc(); }
+
+CodeProgram& CodeProgram::reset() {
+  environment.del();
+  environment.calls.clear();
+  environment.ip = environment.end = environment.frame = environment.params = environment.object = null;
+  environment.result = environment.heap = environment.code = null;
+  environment.func = null;
+  environment.debug = false;
+  for (Int i = 0; i < functions.elms(); i++) functions[i].del();
+  functions.del();
+  addresses.del();
+  heap.del();
+  heapSize = 0;
+
+  // The project's sources are the ones its symbols were declared by.
+  Memc<Edit::Source*> sources;
+  Symbols.lock();
+  for (Int i = 0; i < Symbols.elms(); i++) {
+    Symbol&       s = Symbols.lockedData(i);
+    Edit::Source* src = dynamic_cast<Edit::Source*>(s.source);
+    if (ProjectSource(src)) {
+      Int k = 0;
+      while (k < sources.elms() && sources[k] != src) k++;
+      if (k == sources.elms()) sources.New() = src;
+    }
+    if (IsProjectSymbol(s)) {
+      s.resetBody();
+      if (s.isFunc() && (s.flags & SYMF_HAS_BODY)) {
+        s.flags &= ~SYMF_BODY_PARSED; // parsed again when it compiles
+        s.members.clear();            // its labels and locals, declared again then
+      }
+    }
+    s.frameOffset = -1;
+  }
+  Symbols.unlock();
+  // The locals go from the sources' declarations; removing one may free
+  // its symbol, so the cache is not walked meanwhile.
+  for (Int i = 0; i < sources.elms(); i++) {
+    Edit::Source& src = *sources[i];
+    for (Int d = src.decls.elms() - 1; d >= 0; d--)
+      if (src.decls[d] && BodyLocal(*src.decls[d])) src.decls.remove(d, true);
+  }
+  return *this;
+}
+
+Bool CodeProgram::compile(Memc<CompileMessage>& msgs) {
+  // 1. what earlier builds left
+  reset();
+  BuildClassMemberLists();
+  // 2. the declarations
+  Memc<Symbol*> classes;
+  if (!CheckDeclarations(msgs, classes)) return false;
+  // 3. the constants
+  CompilerContext ctx(*this);
+  ctx.foldGlobalConstants = true;
+  // 4. the globals, in cache order; 6. (gathered first: parsing bodies
+  // declares locals, which moves symbols within the cache)
+  Memc<SymbolPtr> funcs;
+  Symbols.lock();
+  for (Int i = 0; i < Symbols.elms(); i++) {
+    Symbol& s = Symbols.lockedData(i);
+    if (IsHeapVariable(s)) {
+      Int offset = AlignOffset(heapSize, s.alignment());
+      s.frameOffset = offset;
+      heapSize = offset + s.size();
+    } else if (IsProjectSymbol(s) && s.isFunc() && (s.flags & SYMF_HAS_BODY)) {
+      funcs.New() = &s;
+    }
+  }
+  Symbols.unlock();
+  // 5. "global var init" and "global var shut"; then every function's
+  // index, given before any compiles, so that a call names its callee's
+  // place whatever the order (a callee without a body gets one past them)
+  functions.setNum(2 + funcs.elms());
+  for (Int i = 0; i < funcs.elms(); i++) funcs[i]->frameOffset = 2 + i;
+  for (Int i = 0; i < funcs.elms(); i++) functions[2 + i].compile(*funcs[i], msgs, ctx);
+  // 7. globals
+  compileGlobalVars(0, msgs, ctx);
+  // 8. calls
+  for (Int i = functions.elms() - 1; i >= 0; i--) functions[i].linkCalls(msgs, *this);
+  // 9. errors stop here; warnings do not
+  for (Int i = 0; i < msgs.elms(); i++)
+    if (msgs[i].type == COMPILE_ERROR) return false;
+  // 10.-11. the heap: zeros, then the constants and initial data
+  heap.setNumZero(heapSize);
+  ctx.fillHeap(heap.data(), heap.elms());
+  // 12. operands
+  Int before = msgs.elms();
+  for (Int i = functions.elms() - 1; i >= 0; i--) functions[i].relocate(msgs, *this);
+  if (msgs.elms() != before) return false;
+  // 13. the machine
+  environment.create(*this);
+  return true;
+}
+} // namespace MV
