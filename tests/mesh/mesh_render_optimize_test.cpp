@@ -16,10 +16,10 @@
 #include "testing/vertex_cache.h"
 
 using namespace MV;
-namespace D9 = Platform::D3D9;
-namespace PW = Platform::Win32;
 
 namespace mesh_render_optimize_test {
+namespace D9 = Platform::D3D9;
+namespace PW = Platform::Win32;
 class MeshRenderOptimize : public MVTest::StandInDisplayTest {};
 
 // A grid of n x n quads in a shuffled face order; with `skinned`, the

@@ -20,8 +20,8 @@ uint64_t Hash(const Cell& c) {
   h ^= uint64_t(c.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
   return h ^ (h >> 29);
 }
-int64_t CellOf(double v, double cell) {
-  double c = std::floor(v / cell);
+int64_t CellOf(double scaled) {
+  double c = std::floor(scaled);
   return c < -4e18 ? int64_t(-4e18) : c > 4e18 ? int64_t(4e18) : int64_t(c);
 }
 
@@ -30,50 +30,56 @@ int64_t CellOf(double v, double cell) {
 void Representatives(const uint8_t* pos, uint32_t stride, uint32_t vertices, float epsilon, uint32_t* rep) {
   std::iota(rep, rep + vertices, 0u);
   if (!pos || !(epsilon >= 0)) return;
-  const double cell = epsilon > 0 ? double(epsilon) * 16 : 1.0 / 1024;
+  const double cell = epsilon > 0 ? double(epsilon) * 16 : 1.0 / 1024, inv = 1 / cell;
   size_t slots = 16;
   while (slots < size_t(vertices) * 2) slots <<= 1;
-  std::vector<uint32_t> head(slots, UINT32_MAX), next(vertices, UINT32_MAX);
-  std::vector<Cell>     cells(vertices);
-  auto position = [&](uint32_t v, float* p) {
-    for (int k = 0; k < 3; k++) std::memcpy(&p[k], pos + size_t(v) * stride + 4 * k, 4);
+  struct Slot {
+    Cell     key;
+    uint32_t head = UINT32_MAX; // the cell's vertices, latest first, chained through next
   };
-  // The slot of a cell: the chain of vertices in it, or an empty slot.
+  std::vector<Slot>     table(slots);
+  std::vector<uint32_t> next(vertices, UINT32_MAX);
+  auto position = [&](uint32_t v, float* p) { std::memcpy(p, pos + size_t(v) * stride, 12); };
+  // The slot of a cell: its own, or the empty one where it would go.
   auto slot = [&](const Cell& c) {
     size_t i = Hash(c) & (slots - 1);
-    while (head[i] != UINT32_MAX && !(cells[head[i]] == c)) i = (i + 1) & (slots - 1);
+    while (table[i].head != UINT32_MAX && !(table[i].key == c)) i = (i + 1) & (slots - 1);
     return i;
   };
   for (uint32_t v = 0; v < vertices; v++) {
     float p[3];
     position(v, p);
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue; // equal to nothing
-    Cell    c{CellOf(p[0], cell), CellOf(p[1], cell), CellOf(p[2], cell)};
-    int64_t lo[3], hi[3];
+    Cell           c{CellOf(p[0] * inv), CellOf(p[1] * inv), CellOf(p[2] * inv)};
     const int64_t* cc = &c.x;
+    int64_t        lo[3], hi[3];
+    bool           alone = true;
     for (int k = 0; k < 3; k++) { // neighbouring cells only where epsilon reaches into them
       double base = double(cc[k]) * cell;
       lo[k] = cc[k] - (p[k] - base <= epsilon ? 1 : 0);
       hi[k] = cc[k] + (base + cell - p[k] <= epsilon ? 1 : 0);
+      alone = alone && lo[k] == cc[k] && hi[k] == cc[k];
     }
     uint32_t found = UINT32_MAX;
-    for (int64_t x = lo[0]; x <= hi[0]; x++)
-      for (int64_t y = lo[1]; y <= hi[1]; y++)
-        for (int64_t z = lo[2]; z <= hi[2]; z++) {
-          size_t i = slot(Cell{x, y, z});
-          for (uint32_t w = head[i]; w != UINT32_MAX; w = next[w]) {
-            float q[3];
-            position(w, q);
-            if (std::fabs(q[0] - p[0]) <= epsilon && std::fabs(q[1] - p[1]) <= epsilon &&
-                std::fabs(q[2] - p[2]) <= epsilon && rep[w] < found)
-              found = rep[w];
-          }
-        }
+    auto     search = [&](uint32_t w) {
+      for (; w != UINT32_MAX; w = next[w]) {
+        float q[3];
+        position(w, q);
+        if (std::fabs(q[0] - p[0]) <= epsilon && std::fabs(q[1] - p[1]) <= epsilon &&
+            std::fabs(q[2] - p[2]) <= epsilon && rep[w] < found)
+          found = rep[w];
+      }
+    };
+    const size_t own = slot(c);
+    if (alone) search(table[own].head);
+    else
+      for (int64_t x = lo[0]; x <= hi[0]; x++)
+        for (int64_t y = lo[1]; y <= hi[1]; y++)
+          for (int64_t z = lo[2]; z <= hi[2]; z++) search(table[slot(Cell{x, y, z})].head);
     if (found != UINT32_MAX) rep[v] = found;
-    cells[v] = c;
-    size_t i = slot(c);
-    next[v] = head[i]; // the chain keeps its cell's key in every member
-    head[i] = v;
+    table[own].key = c;
+    next[v] = table[own].head;
+    table[own].head = v;
   }
 }
 } // namespace
@@ -82,24 +88,31 @@ void FaceAdjacency(const uint32_t* indices, uint32_t faces, const uint8_t* pos, 
                    float epsilon, uint32_t* adjacency) {
   std::vector<uint32_t> rep(vertices);
   if (vertices) Representatives(pos, stride, vertices, epsilon, rep.data());
-  // The sides leaving each representative: (its end, side code 3 * face + k).
-  std::vector<uint32_t> start(size_t(vertices) + 1, 0);
+  // The sides leaving each representative, each as (its end, side code 3 * face + k).
   const size_t          sides = size_t(faces) * 3;
-  for (size_t i = 0; i < sides; i++) start[rep[indices[i]] + 1]++;
+  std::vector<uint32_t> from(sides), to(sides), start(size_t(vertices) + 1, 0);
+  for (size_t f = 0; f < sides; f += 3) {
+    uint32_t a = rep[indices[f]], b = rep[indices[f + 1]], c = rep[indices[f + 2]];
+    from[f] = a, to[f] = b;
+    from[f + 1] = b, to[f + 1] = c;
+    from[f + 2] = c, to[f + 2] = a;
+    start[a + 1]++, start[b + 1]++, start[c + 1]++;
+  }
   for (uint32_t v = 0; v < vertices; v++) start[v + 1] += start[v];
-  std::vector<uint32_t> fill(start.begin(), start.end() - 1), side(sides);
-  for (size_t i = 0; i < sides; i++) side[fill[rep[indices[i]]]++] = uint32_t(i);
-  auto end_of = [&](size_t i) { return rep[indices[i - i % 3 + (i % 3 + 1) % 3]]; };
+  struct Side {
+    uint32_t end, code;
+  };
+  std::vector<Side>     leaving(sides);
+  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+  for (size_t i = 0; i < sides; i++) leaving[fill[from[i]]++] = {to[i], uint32_t(i)};
   for (size_t i = 0; i < sides; i++) {
-    uint32_t a = rep[indices[i]], b = end_of(i), across = NO_FACE;
+    uint32_t a = from[i], b = to[i], across = NO_FACE;
     if (a != b)
-      for (uint32_t j = start[b]; j < start[b + 1]; j++) {
-        uint32_t s = side[j];
-        if (s / 3 != i / 3 && end_of(s) == a) {
-          across = s / 3;
+      for (uint32_t j = start[b], e = start[b + 1]; j < e; j++)
+        if (leaving[j].end == a && leaving[j].code / 3 != i / 3) {
+          across = leaving[j].code / 3;
           break;
         }
-      }
     adjacency[i] = across;
   }
 }

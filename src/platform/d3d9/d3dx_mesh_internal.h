@@ -21,7 +21,6 @@ struct FaceOrderScratch {
   std::vector<uint32_t> adj;        // faces of each group vertex, drawn ones moved past `live`
   std::vector<int32_t>  cache_pos;  // per group vertex: place in the cache, -1 outside
   std::vector<float>    vtx_score;
-  std::vector<float>    face_score;
   std::vector<uint8_t>  drawn;
   std::vector<uint32_t> order;
 };

@@ -1,38 +1,29 @@
 // Greedy face ordering for a vertex cache: each step draws the face whose
 // corners score highest, a vertex scoring by its place in a simulated LRU
-// cache (the last face's corners a fixed amount, older ones less the further
-// back) plus a bonus that grows as its remaining faces dwindle, so that
+// cache plus a bonus that grows as its remaining faces dwindle, so that
 // nearly finished vertices are finished before they leave the cache. Only
 // faces around cached vertices are rescored per step; when none is left the
 // next undrawn face in list order starts a new region.
 #include <algorithm>
-#include <cmath>
 
 #include "platform/d3d9/d3dx_mesh_internal.h"
 
 namespace Platform::D3D9::Internal {
 namespace {
 constexpr uint32_t CACHE = MESH_CACHE_SIZE;
-constexpr uint32_t VALENCES = 32; // remaining-face counts scored exactly; more score as 31
+constexpr uint32_t VALENCES = 12; // remaining-face counts scored apart; more score as 11
 
-// score[p + 1][k]: a vertex at cache place p (-1 outside) with k faces left.
-struct ScoreTable {
-  float score[CACHE + 1][VALENCES];
-  ScoreTable() {
-    for (uint32_t p = 0; p <= CACHE; p++)
-      for (uint32_t k = 0; k < VALENCES; k++) {
-        float s = 0;
-        int   pos = int(p) - 1;
-        if (pos >= 0 && pos < 3) s = 0.75f; // the last face's corners: any order among them is alike
-        else if (pos >= 3) s = std::pow(1.0f - float(pos - 3) / float(CACHE - 3), 1.5f);
-        score[p][k] = k ? s + 2.0f / std::sqrt(float(k)) : -1.0f;
-      }
-  }
-};
-const ScoreTable Scores;
+// The scores, tuned on grids, strips and spheres against a FIFO cache of 16:
+// by place in the LRU cache (front first), and by faces left (none: -1,
+// the vertex is done).
+constexpr float CACHE_SCORE[CACHE] = {0.596f, 0.396f, 0.996f, 1.200f, 0.947f, 0.693f, 0.837f, 0.780f,
+                                      0.920f, 1.058f, 0.793f, 0.524f, 0.450f, 0.571f, 0.282f, 0.176f};
+constexpr float VALENCE_SCORE[VALENCES] = {-1.0f,  2.624f, 1.190f, 0.586f, 0.404f, 0.703f,
+                                           0.239f, 0.196f, 0.165f, 0.142f, 0.124f, 0.109f};
 
 inline float VertexScore(int32_t pos, uint32_t live) {
-  return Scores.score[pos + 1][live < VALENCES ? live : VALENCES - 1];
+  if (!live) return -1.0f;
+  return (pos >= 0 ? CACHE_SCORE[pos] : 0.0f) + VALENCE_SCORE[live < VALENCES ? live : VALENCES - 1];
 }
 } // namespace
 
@@ -71,14 +62,14 @@ void OrderFacesForCache(const uint32_t* indices, uint32_t vertices, uint32_t* fa
   s.cache_pos.assign(m, -1);
   s.vtx_score.resize(m);
   for (uint32_t v = 0; v < m; v++) s.vtx_score[v] = VertexScore(-1, s.live[v]);
-  s.face_score.resize(n);
   s.drawn.assign(n, 0);
+  const uint32_t* corner = s.corner.data();
+  const float*    vs = s.vtx_score.data();
+  auto face_score = [&](uint32_t f) { return vs[corner[f * 3]] + vs[corner[f * 3 + 1]] + vs[corner[f * 3 + 2]]; };
   uint32_t best = 0;
-  for (uint32_t f = 0; f < n; f++) {
-    const uint32_t* c = &s.corner[size_t(f) * 3];
-    s.face_score[f] = s.vtx_score[c[0]] + s.vtx_score[c[1]] + s.vtx_score[c[2]];
-    if (s.face_score[f] > s.face_score[best]) best = f;
-  }
+  float    best_score = face_score(0);
+  for (uint32_t f = 1; f < n; f++)
+    if (float sc = face_score(f); sc > best_score) best = f, best_score = sc;
 
   s.order.clear();
   s.order.reserve(n);
@@ -91,7 +82,7 @@ void OrderFacesForCache(const uint32_t* indices, uint32_t vertices, uint32_t* fa
     const uint32_t f = best;
     s.order.push_back(faces[f]);
     s.drawn[f] = 1;
-    const uint32_t* c = &s.corner[size_t(f) * 3];
+    const uint32_t* c = &corner[size_t(f) * 3];
     for (uint32_t k = 0; k < 3; k++) { // the face leaves its corners' live lists
       uint32_t  v = c[k];
       uint32_t* list = &s.adj[s.adj_start[v]];
@@ -109,28 +100,23 @@ void OrderFacesForCache(const uint32_t* indices, uint32_t vertices, uint32_t* fa
       if (!k || (c[k] != c[0] && (k < 2 || c[k] != c[1]))) next[count++] = c[k]; // a degenerate face's corner once
     for (uint32_t i = 0; i < cached; i++)
       if (cache[i] != c[0] && cache[i] != c[1] && cache[i] != c[2]) next[count++] = cache[i];
-    // Rescore the cache's vertices (those pushed out included) and their faces.
+    // Rescore the cache's vertices, those pushed out included; faces are
+    // scored from their corners when they are candidates.
     for (uint32_t i = 0; i < count; i++) {
       uint32_t v = next[i];
       int32_t  pos = i < CACHE ? int32_t(i) : -1;
       s.cache_pos[v] = pos;
-      float score = VertexScore(pos, s.live[v]), delta = score - s.vtx_score[v];
-      s.vtx_score[v] = score;
-      if (delta != 0)
-        for (uint32_t a = s.adj_start[v], e = a + s.live[v]; a < e; a++) s.face_score[s.adj[a]] += delta;
+      s.vtx_score[v] = VertexScore(pos, s.live[v]);
     }
     cached = count < CACHE ? count : CACHE;
     std::copy(next, next + cached, cache);
     best = UINT32_MAX;
-    float best_score = -1e30f;
+    best_score = -1e30f;
     for (uint32_t i = 0; i < cached; i++) {
       uint32_t v = cache[i];
       for (uint32_t a = s.adj_start[v], e = a + s.live[v]; a < e; a++) {
         uint32_t t = s.adj[a];
-        if (s.face_score[t] > best_score) {
-          best_score = s.face_score[t];
-          best = t;
-        }
+        if (float sc = face_score(t); sc > best_score) best = t, best_score = sc;
       }
     }
   }
