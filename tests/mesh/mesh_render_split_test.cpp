@@ -115,7 +115,7 @@ TEST_F(MeshRenderSplit, FacesJoinTheFirstSplitTheirBonesFit) {
 }
 
 TEST_F(MeshRenderSplit, QuadsOfASplitBecomeTriangles) {
-  // A quad on bones 70/71 and a triangle on bone 1: one split each, in face order.
+  // A triangle on bone 1, then a quad on bones 70 and 71: both fit one split.
   MeshBase m(7, 0, 1, 1, VTX_MATRIX);
   for (Int i = 0; i < 7; i++) {
     m.vtx.pos(i).set(Flt(i), 0, 0);
@@ -125,13 +125,14 @@ TEST_F(MeshRenderSplit, QuadsOfASplitBecomeTriangles) {
   m.quad.ind(0).set(3, 4, 5, 6);
   MeshRender r;
   ASSERT_TRUE(r.create(m, ~0u, false, true));
-  ASSERT_EQ(r.splits.elms(), 2);
-  EXPECT_EQ(r.splits[0].tris, 1);
-  EXPECT_EQ(r.splits[0].bones, 1);
-  EXPECT_EQ(r.splits[1].tris, 2);
-  EXPECT_EQ(r.splits[1].vtxs, 4);
-  EXPECT_EQ(r.splits[1].bones, 2);
-  EXPECT_EQ(r.splits[1].bone[0], 70);
+  ASSERT_EQ(r.splits.elms(), 1);
+  EXPECT_EQ(r.splits[0].tris, 3);
+  EXPECT_EQ(r.splits[0].vtxs, 7);
+  EXPECT_EQ(r.splits[0].bones, 3);
+  EXPECT_EQ(r.splits[0].bone[0], 1);
+  EXPECT_EQ(r.splits[0].bone[1], 70);
+  EXPECT_EQ(r.splits[0].bone[2], 71);
   EXPECT_EQ(MVTest::RenderIndices(r), (std::vector<uint32_t>{0, 1, 2, 3, 4, 6, 6, 4, 5}));
+  EXPECT_EQ(MVTest::RenderComponent<VecB4>(r, VTX_MATRIX)[5], VecB4(1, 2, 0, 0));
 }
 } // namespace mesh_render_split_test

@@ -68,7 +68,7 @@ void FullMesh(MeshBase& m) {
                VTX_SIZE | VTX_MATERIAL | VTX_COLOR);
   for (Int i = 0; i < 4; i++) {
     Flt f = Flt(i);
-    m.vtx.pos(i).set(f, f + 0.5f, -f);
+    m.vtx.pos(i).set(f, f + 0.5f, 1 - f);
     m.vtx.nrm(i).set(0, 0, 1);
     m.vtx.tan(i).set(1, 0, 0);
     m.vtx.bin(i).set(0, i & 1 ? -1.0f : 1.0f, 0); // odd vertices point against Cross(nrm, tan)
@@ -229,8 +229,8 @@ TEST_F(MeshRenderTest, BoxAndInPlaceEdits) {
   ASSERT_TRUE(r.createRaw(m, VTX_POS | VTX_HLP | VTX_TEX0 | VTX_TEX1, false, true));
   Box box;
   ASSERT_TRUE(r.getBox(box));
-  EXPECT_EQ(box.min, Vec(0, 0.5f, -3));
-  EXPECT_EQ(box.max, Vec(3, 3.5f, 0));
+  EXPECT_EQ(box.min, Vec(0, 0.5f, -2));
+  EXPECT_EQ(box.max, Vec(3, 3.5f, 1));
 
   struct Row { const char* what; void (*edit)(MeshRender&); std::vector<Vec2> tex1; } rows[] = {
       {"move", [](MeshRender& x) { x.texMove(Vec2(1, -1), 1); }, {{3, -1}, {3, 0}, {3, 1}, {3, 2}}},
@@ -255,7 +255,7 @@ TEST_F(MeshRenderTest, BoxAndInPlaceEdits) {
   EXPECT_EQ(MVTest::RenderComponent<Vec2>(r, VTX_TEX1)[0], Vec2(2, 0));
 
   r.scaleMove(Vec(2, 1, 1), Vec(0, 0, 1));
-  EXPECT_EQ(MVTest::RenderComponent<Vec>(r, VTX_POS)[1], Vec(2, 1.5f, 0));
+  EXPECT_EQ(MVTest::RenderComponent<Vec>(r, VTX_POS)[1], Vec(2, 1.5f, 1));
   EXPECT_EQ(MVTest::RenderComponent<Vec>(r, VTX_HLP)[1], Vec(22, 21, 32));
 
   ASSERT_TRUE(r.createRaw(m, VTX_TEX0, false, true));
