@@ -2,7 +2,8 @@
 // grid, a shuffled scan-like height field, a skinned grid split by bones)
 // against meshoptimizer's meshopt_optimizeVertexCache + optimizeVertexFetch
 // on the same vertex and index bytes (per split range for the split mesh).
-// Counters: "vs_meshopt" our time over meshoptimizer's, "acmr" and
+// Times are the thread's CPU time. Counters: "vs_meshopt" our time over
+// meshoptimizer's, "acmr" and
 // "acmr_meshopt" the misses per triangle of a 16-vertex FIFO cache
 // (meshopt_analyzeVertexCache), "acmr_ratio" ours over theirs.
 //
@@ -14,7 +15,7 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,17 @@
 
 namespace {
 using namespace MV;
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+// The thread's CPU time: the ratios compare work done, whatever else the
+// machine runs meanwhile.
+struct Clock {
+  typedef double time_point;
+  static time_point now() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  }
+};
+double Seconds(Clock::time_point a, Clock::time_point b) { return b - a; }
 
 // n x n quads over (n + 1)^2 vertices; `height` bumps z, `skin` gives column
 // band x / 3 the bones 2 * band and 2 * band + 1 (bones up to ~150: split).

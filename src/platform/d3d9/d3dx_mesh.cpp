@@ -224,12 +224,13 @@ class Mesh final : public ID3DXMesh {
 
   HRESULT GenerateAdjacency(float epsilon, DWORD* adjacency) override {
     HRESULT               r = D3D_OK;
-    std::vector<uint32_t> idx;
+    std::vector<uint32_t> wide;
+    const uint32_t*       idx = nullptr;
     if (!adjacency || !(epsilon >= 0) || busy()) r = D3DERR_INVALIDCALL;
     else if (Fault("GenerateAdjacency", D3DERR_INVALIDCALL, r)) {
-    } else if (!readIndices(idx)) r = D3DXERR_INVALIDMESH;
+    } else if (!(idx = readIndices(wide))) r = D3DXERR_INVALIDMESH;
     else
-      Internal::FaceAdjacency(idx.data(), faces_, position_ >= 0 ? vb_->bytes().data() + position_ : nullptr,
+      Internal::FaceAdjacency(idx, faces_, position_ >= 0 ? vb_->bytes().data() + position_ : nullptr,
                               stride_, vertices_, epsilon, adjacency);
     uint32_t bits;
     std::memcpy(&bits, &epsilon, 4);
@@ -259,16 +260,20 @@ class Mesh final : public ID3DXMesh {
     return lock();
   }
 
-  // The indices widened; false when one names no vertex.
-  bool readIndices(std::vector<uint32_t>& out) {
-    const uint8_t* b = ib_->bytes().data();
-    out.resize(size_t(faces_) * 3);
-    if (bit32()) std::memcpy(out.data(), b, out.size() * 4);
-    else
-      for (size_t i = 0; i < out.size(); i++) out[i] = uint32_t(b[2 * i]) | uint32_t(b[2 * i + 1]) << 8;
-    for (uint32_t v : out)
-      if (v >= vertices_) return false;
-    return true;
+  // The indices as 32 bits (32-bit ones where they are, 16-bit ones widened
+  // into `wide`); null when one names no vertex.
+  const uint32_t* readIndices(std::vector<uint32_t>& wide) {
+    const uint8_t*  b = ib_->bytes().data();
+    const size_t    n = size_t(faces_) * 3;
+    const uint32_t* out = reinterpret_cast<const uint32_t*>(b); // the buffer's memory is vector-aligned
+    if (!bit32()) {
+      wide.resize(n);
+      for (size_t i = 0; i < n; i++) wide[i] = uint32_t(b[2 * i]) | uint32_t(b[2 * i + 1]) << 8;
+      out = wide.data();
+    }
+    for (size_t i = 0; i < n; i++)
+      if (out[i] >= vertices_) return nullptr;
+    return out;
   }
   void writeIndices(const std::vector<uint32_t>& in) {
     uint8_t* b = ib_->bytes().data();
@@ -301,12 +306,13 @@ HRESULT Mesh::OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD* adj
   constexpr DWORD ANY = D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER;
   const bool reorder = flags & (D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER);
   HRESULT    r = D3D_OK;
-  std::vector<uint32_t> idx;
+  std::vector<uint32_t> wide;
+  const uint32_t*       idx = nullptr;
   if (!adjacency_in || (flags & ~KNOWN) || !(flags & ANY) ||
       ((flags & D3DXMESHOPT_VERTEXCACHE) && (flags & D3DXMESHOPT_STRIPREORDER)) || busy())
     r = D3DERR_INVALIDCALL;
   else if (Fault("OptimizeInplace", D3DERR_INVALIDCALL, r)) {
-  } else if (!readIndices(idx)) r = D3DXERR_INVALIDMESH;
+  } else if (!(idx = readIndices(wide))) r = D3DXERR_INVALIDMESH;
   if (r != D3D_OK) return logged("ID3DXMesh_OptimizeInplace", H(flags), r);
 
   // Faces grouped by attribute (stable), each group ordered for the cache.
@@ -322,7 +328,7 @@ HRESULT Mesh::OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD* adj
       if (sort)
         while (end < faces_ && attributes_[order[end]] == attributes_[order[first]]) end++;
       else end = faces_;
-      Internal::OrderFacesForCache(idx.data(), vertices_, order.data() + first, end - first, scratch);
+      Internal::OrderFacesForCache(idx, vertices_, order.data() + first, end - first, scratch);
     }
   }
 
@@ -347,7 +353,7 @@ HRESULT Mesh::OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD* adj
   std::vector<uint8_t>  old_vb(vb);
   for (DWORD v = 0; v < vertices_; v++)
     std::memcpy(vb.data() + size_t(v) * stride_, old_vb.data() + size_t(old_of[v]) * stride_, stride_);
-  std::vector<uint32_t> new_idx(idx.size());
+  std::vector<uint32_t> new_idx(size_t(faces_) * 3);
   std::vector<DWORD>    new_attr(faces_);
   for (DWORD f = 0; f < faces_; f++) {
     for (int k = 0; k < 3; k++) new_idx[size_t(f) * 3 + k] = new_of[idx[size_t(order[f]) * 3 + k]];

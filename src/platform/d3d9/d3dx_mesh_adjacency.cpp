@@ -10,19 +10,19 @@
 
 namespace Platform::D3D9::Internal {
 namespace {
+// Cells far out are clamped together: slower there, never wrong.
 struct Cell {
-  int64_t x, y, z;
+  int32_t x, y, z;
   bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 uint64_t Hash(const Cell& c) {
-  uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
-  h ^= uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-  h ^= uint64_t(c.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-  return h ^ (h >> 29);
+  uint64_t h = (uint64_t(uint32_t(c.x)) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(uint32_t(c.y)) * 0xC2B2AE3D27D4EB4Full) ^
+               (uint64_t(uint32_t(c.z)) * 0x165667B19E3779F9ull);
+  return h ^ (h >> 32);
 }
-int64_t CellOf(double scaled) {
+int32_t CellOf(double scaled) {
   double c = std::floor(scaled);
-  return c < -4e18 ? int64_t(-4e18) : c > 4e18 ? int64_t(4e18) : int64_t(c);
+  return c < -2e9 ? int32_t(-2000000000) : c > 2e9 ? int32_t(2000000000) : int32_t(c);
 }
 
 // Representatives by position: rep[v] is the earliest vertex within epsilon
@@ -51,13 +51,13 @@ void Representatives(const uint8_t* pos, uint32_t stride, uint32_t vertices, flo
     position(v, p);
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue; // equal to nothing
     Cell           c{CellOf(p[0] * inv), CellOf(p[1] * inv), CellOf(p[2] * inv)};
-    const int64_t* cc = &c.x;
-    int64_t        lo[3], hi[3];
+    const int32_t* cc = &c.x;
+    int32_t        lo[3], hi[3];
     bool           alone = true;
     for (int k = 0; k < 3; k++) { // neighbouring cells only where epsilon reaches into them
       double base = double(cc[k]) * cell;
-      lo[k] = cc[k] - (p[k] - base <= epsilon ? 1 : 0);
-      hi[k] = cc[k] + (base + cell - p[k] <= epsilon ? 1 : 0);
+      lo[k] = cc[k] - (p[k] - base <= epsilon && cc[k] > INT32_MIN ? 1 : 0);
+      hi[k] = cc[k] + (base + cell - p[k] <= epsilon && cc[k] < INT32_MAX ? 1 : 0);
       alone = alone && lo[k] == cc[k] && hi[k] == cc[k];
     }
     uint32_t found = UINT32_MAX;
@@ -73,9 +73,9 @@ void Representatives(const uint8_t* pos, uint32_t stride, uint32_t vertices, flo
     const size_t own = slot(c);
     if (alone) search(table[own].head);
     else
-      for (int64_t x = lo[0]; x <= hi[0]; x++)
-        for (int64_t y = lo[1]; y <= hi[1]; y++)
-          for (int64_t z = lo[2]; z <= hi[2]; z++) search(table[slot(Cell{x, y, z})].head);
+      for (int32_t x = lo[0]; x <= hi[0]; x++)
+        for (int32_t y = lo[1]; y <= hi[1]; y++)
+          for (int32_t z = lo[2]; z <= hi[2]; z++) search(table[slot(Cell{x, y, z})].head);
     if (found != UINT32_MAX) rep[v] = found;
     table[own].key = c;
     next[v] = table[own].head;
@@ -88,32 +88,34 @@ void FaceAdjacency(const uint32_t* indices, uint32_t faces, const uint8_t* pos, 
                    float epsilon, uint32_t* adjacency) {
   std::vector<uint32_t> rep(vertices);
   if (vertices) Representatives(pos, stride, vertices, epsilon, rep.data());
-  // The sides leaving each representative, each as (its end, side code 3 * face + k).
+  // The sides leaving each representative, as (its end, side code 3 * face
+  // + k). Filling moves each start to the next one's: b's sides are then
+  // [b ? start[b - 1] : 0, start[b]).
   const size_t          sides = size_t(faces) * 3;
-  std::vector<uint32_t> from(sides), to(sides), start(size_t(vertices) + 1, 0);
-  for (size_t f = 0; f < sides; f += 3) {
-    uint32_t a = rep[indices[f]], b = rep[indices[f + 1]], c = rep[indices[f + 2]];
-    from[f] = a, to[f] = b;
-    from[f + 1] = b, to[f + 1] = c;
-    from[f + 2] = c, to[f + 2] = a;
-    start[a + 1]++, start[b + 1]++, start[c + 1]++;
-  }
+  std::vector<uint32_t> start(size_t(vertices) + 1, 0);
+  for (size_t i = 0; i < sides; i++) start[rep[indices[i]] + 1]++;
   for (uint32_t v = 0; v < vertices; v++) start[v + 1] += start[v];
   struct Side {
     uint32_t end, code;
   };
-  std::vector<Side>     leaving(sides);
-  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-  for (size_t i = 0; i < sides; i++) leaving[fill[from[i]]++] = {to[i], uint32_t(i)};
-  for (size_t i = 0; i < sides; i++) {
-    uint32_t a = from[i], b = to[i], across = NO_FACE;
+  std::vector<Side> leaving(sides);
+  for (size_t f = 0; f < sides; f += 3) {
+    uint32_t a = rep[indices[f]], b = rep[indices[f + 1]], c = rep[indices[f + 2]];
+    leaving[start[a]++] = {b, uint32_t(f)};
+    leaving[start[b]++] = {c, uint32_t(f + 1)};
+    leaving[start[c]++] = {a, uint32_t(f + 2)};
+  }
+  auto across = [&](uint32_t a, uint32_t b, size_t face) {
     if (a != b)
-      for (uint32_t j = start[b], e = start[b + 1]; j < e; j++)
-        if (leaving[j].end == a && leaving[j].code / 3 != i / 3) {
-          across = leaving[j].code / 3;
-          break;
-        }
-    adjacency[i] = across;
+      for (uint32_t j = b ? start[b - 1] : 0, e = start[b]; j < e; j++)
+        if (leaving[j].end == a && leaving[j].code / 3 != face) return leaving[j].code / 3;
+    return NO_FACE;
+  };
+  for (size_t f = 0; f < sides; f += 3) {
+    uint32_t a = rep[indices[f]], b = rep[indices[f + 1]], c = rep[indices[f + 2]];
+    adjacency[f] = across(a, b, f / 3);
+    adjacency[f + 1] = across(b, c, f / 3);
+    adjacency[f + 2] = across(c, a, f / 3);
   }
 }
 } // namespace Platform::D3D9::Internal

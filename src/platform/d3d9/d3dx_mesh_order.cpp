@@ -2,8 +2,8 @@
 // corners score highest, a vertex scoring by its place in a simulated LRU
 // cache plus a bonus that grows as its remaining faces dwindle, so that
 // nearly finished vertices are finished before they leave the cache. Only
-// faces around cached vertices are rescored per step; when none is left the
-// next undrawn face in list order starts a new region.
+// faces around the newest cached vertices are candidates; when none is left
+// the next undrawn face in list order starts a new region.
 #include <algorithm>
 
 #include "platform/d3d9/d3dx_mesh_internal.h"
@@ -11,6 +11,9 @@
 namespace Platform::D3D9::Internal {
 namespace {
 constexpr uint32_t CACHE = MESH_CACHE_SIZE;
+// Candidates for the next face: those around the most recent cache
+// entries (the older ones' faces rarely win, and cost the most time).
+constexpr uint32_t CANDIDATE_SOURCES = 8;
 constexpr uint32_t VALENCES = 12; // remaining-face counts scored apart; more score as 11
 
 // The scores, tuned on grids, strips and spheres against a FIFO cache of 16:
@@ -112,7 +115,7 @@ void OrderFacesForCache(const uint32_t* indices, uint32_t vertices, uint32_t* fa
     std::copy(next, next + cached, cache);
     best = UINT32_MAX;
     best_score = -1e30f;
-    for (uint32_t i = 0; i < cached; i++) {
+    for (uint32_t i = 0, e = cached < CANDIDATE_SOURCES ? cached : CANDIDATE_SOURCES; i < e; i++) {
       uint32_t v = cache[i];
       for (uint32_t a = s.adj_start[v], e = a + s.live[v]; a < e; a++) {
         uint32_t t = s.adj[a];
