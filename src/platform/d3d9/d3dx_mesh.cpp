@@ -319,7 +319,7 @@ HRESULT Mesh::OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD* adj
   std::vector<uint32_t> order(faces_);
   for (DWORD f = 0; f < faces_; f++) order[f] = f;
   const bool sort = flags & D3DXMESHOPT_ATTRSORT;
-  if (sort)
+  if (sort && !std::is_sorted(attributes_.begin(), attributes_.end())) // usually already grouped
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return attributes_[a] < attributes_[b]; });
   if (reorder) {
     Internal::FaceOrderScratch scratch;

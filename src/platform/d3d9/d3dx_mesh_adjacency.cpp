@@ -31,6 +31,9 @@ void Representatives(const uint8_t* pos, uint32_t stride, uint32_t vertices, flo
   std::iota(rep, rep + vertices, 0u);
   if (!pos || !(epsilon >= 0)) return;
   const double cell = epsilon > 0 ? double(epsilon) * 16 : 1.0 / 1024, inv = 1 / cell;
+  // Cell edges off round numbers, where flat and grid-aligned meshes put
+  // their vertices, so that most vertices search one cell.
+  constexpr double SHIFT = 0.381966;
   size_t slots = 16;
   while (slots < size_t(vertices) * 2) slots <<= 1;
   struct Slot {
@@ -50,12 +53,12 @@ void Representatives(const uint8_t* pos, uint32_t stride, uint32_t vertices, flo
     float p[3];
     position(v, p);
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue; // equal to nothing
-    Cell           c{CellOf(p[0] * inv), CellOf(p[1] * inv), CellOf(p[2] * inv)};
+    Cell           c{CellOf(p[0] * inv + SHIFT), CellOf(p[1] * inv + SHIFT), CellOf(p[2] * inv + SHIFT)};
     const int32_t* cc = &c.x;
     int32_t        lo[3], hi[3];
     bool           alone = true;
     for (int k = 0; k < 3; k++) { // neighbouring cells only where epsilon reaches into them
-      double base = double(cc[k]) * cell;
+      double base = (double(cc[k]) - SHIFT) * cell;
       lo[k] = cc[k] - (p[k] - base <= epsilon && cc[k] > INT32_MIN ? 1 : 0);
       hi[k] = cc[k] + (base + cell - p[k] <= epsilon && cc[k] < INT32_MAX ? 1 : 0);
       alone = alone && lo[k] == cc[k] && hi[k] == cc[k];
