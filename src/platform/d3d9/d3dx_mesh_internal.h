@@ -19,7 +19,6 @@ struct FaceOrderScratch {
   std::vector<uint32_t> adj_start;  // per group vertex: where its faces start in adj
   std::vector<uint32_t> live;       // per group vertex: faces not yet drawn
   std::vector<uint32_t> adj;        // faces of each group vertex, drawn ones moved past `live`
-  std::vector<int32_t>  cache_pos;  // per group vertex: place in the cache, -1 outside
   std::vector<float>    vtx_score;
   std::vector<uint8_t>  drawn;
   std::vector<uint32_t> order;

@@ -62,7 +62,6 @@ void OrderFacesForCache(const uint32_t* indices, uint32_t vertices, uint32_t* fa
     for (uint32_t f = 0; f < n; f++)
       for (uint32_t k = 0; k < 3; k++) s.adj[fill[s.corner[size_t(f) * 3 + k]]++] = f;
   }
-  s.cache_pos.assign(m, -1);
   s.vtx_score.resize(m);
   for (uint32_t v = 0; v < m; v++) s.vtx_score[v] = VertexScore(-1, s.live[v]);
   s.drawn.assign(n, 0);
@@ -107,9 +106,7 @@ void OrderFacesForCache(const uint32_t* indices, uint32_t vertices, uint32_t* fa
     // scored from their corners when they are candidates.
     for (uint32_t i = 0; i < count; i++) {
       uint32_t v = next[i];
-      int32_t  pos = i < CACHE ? int32_t(i) : -1;
-      s.cache_pos[v] = pos;
-      s.vtx_score[v] = VertexScore(pos, s.live[v]);
+      s.vtx_score[v] = VertexScore(i < CACHE ? int32_t(i) : -1, s.live[v]);
     }
     cached = count < CACHE ? count : CACHE;
     std::copy(next, next + cached, cache);
@@ -117,7 +114,7 @@ void OrderFacesForCache(const uint32_t* indices, uint32_t vertices, uint32_t* fa
     best_score = -1e30f;
     for (uint32_t i = 0, e = cached < CANDIDATE_SOURCES ? cached : CANDIDATE_SOURCES; i < e; i++) {
       uint32_t v = cache[i];
-      for (uint32_t a = s.adj_start[v], e = a + s.live[v]; a < e; a++) {
+      for (uint32_t a = s.adj_start[v], stop = a + s.live[v]; a < stop; a++) {
         uint32_t t = s.adj[a];
         if (float sc = face_score(t); sc > best_score) best = t, best_score = sc;
       }
