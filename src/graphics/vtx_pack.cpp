@@ -4,24 +4,13 @@
 
 namespace MV {
 namespace {
-// round((c + 1) * 127.49999); far-off values keep to the bytes' range of
-// ints instead of overflowing the conversion.
-Int PackComponent(Flt c) { return Round(Dbl(Mid(c, -4.0f, 4.0f) + 1) * 127.49999); }
+using VtxPackDetail::BinormalAgainst;
+using VtxPackDetail::PackComponent;
+using VtxPackDetail::TangentVector;
 
-Bool TangentVector(const Vec* tan, const Vec* bin, const Vec* nrm, Vec& v) {
-  if (tan) { v = *tan; return true; }
-  if (bin && nrm) { v = Cross(*bin, *nrm); return true; }
-  return false;
-}
-Bool BinormalAgainst(const Vec* tan, const Vec* bin, const Vec* nrm) {
-  return tan && bin && nrm && Dot(Cross(*bin, *nrm), *tan) < 0;
-}
 Vec Binormal(const Vec& t, const Vec* nrm, Flt sign) { return nrm ? Cross(*nrm, t) * sign : PerpN(t); }
 } // namespace
 
-VecB4 NrmToUByte4(const Vec& n) {
-  return VecB4(Byte(PackComponent(n.x)), Byte(PackComponent(n.y)), Byte(PackComponent(n.z)), 128);
-}
 VecSB4 NrmToSByte4(const Vec& n) {
   return VecSB4{I8(PackComponent(n.x) - 128), I8(PackComponent(n.y) - 128), I8(PackComponent(n.z) - 128), 0};
 }
@@ -38,13 +27,6 @@ Vec SByte4ToNrm(const Byte* b) {
   return v;
 }
 
-VecB4 PackTangent(const Vec* tan, const Vec* bin, const Vec* nrm) {
-  Vec v;
-  if (!TangentVector(tan, bin, nrm, v)) return VecB4(128);
-  VecB4 r = NrmToUByte4(v);
-  r.w = BinormalAgainst(tan, bin, nrm) ? 0 : 255;
-  return r;
-}
 VecSB4 PackTangentS(const Vec* tan, const Vec* bin, const Vec* nrm) {
   Vec v;
   if (!TangentVector(tan, bin, nrm, v)) return VecSB4{0, 0, 0, 0};

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/d3d9/d3d9_internal.h"
+#include "platform/d3d9/d3dx_mesh.h"
 #include "platform/win32/api_log.h"
 #include "platform/win32/system.h"
 
@@ -283,5 +284,6 @@ void Detail::Reset() {
   Internal::S().live.clear();
   Internal::Violations = 0;
   Harness::SetD3dxEncodesBlocks(false);
+  Harness::SetD3dxMeshMisreport(0, 0);
 }
 } // namespace Platform::D3D9
