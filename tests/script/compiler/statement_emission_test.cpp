@@ -114,7 +114,7 @@ TEST_F(StatementEmission, DefinitionsOfBasicValuesAndReferences) {
 }
 
 TEST_F(StatementEmission, DestructorsOfScriptAndEngineClasses) {
-  build(std::string(COUNTED_T) + "void t(){ T a; }");
+  build(std::string(COUNTED_T) + "void t(){ T a; } void u(){ T a; return; }");
   ASSERT_EQ(msgs.elms(), 0) << firstMessage();
   std::vector<StmtIns> v = code("t");
   ASSERT_EQ(v.size(), 2u); // the constructor and the destructor, both script methods on a
@@ -123,6 +123,14 @@ TEST_F(StatementEmission, DestructorsOfScriptAndEngineClasses) {
   EXPECT_EQ(v[1].ops[1].kind, OPERAND_STACK);
   EXPECT_EQ(v[1].ops[1].offset, v[0].ops[1].offset);
   EXPECT_NE(v[0].ops[0].offset, v[1].ops[0].offset); // "T" and "~T" are different functions
+  // a bare return: the destructor, the jump to the return label, then the
+  // end label's own destructor for the path that falls off the end
+  std::vector<StmtIns> w = code("u");
+  ASSERT_EQ(w.size(), 4u);
+  EXPECT_EQ(w[1].ops[0].offset, v[1].ops[0].offset);
+  EXPECT_EQ(w[2].handler, GotoHandler());
+  EXPECT_EQ(w[2].ops[0].offset, w[3].at + w[3].ops.size() * 12 + 8); // the return label: the code's end
+  EXPECT_EQ(w[3].ops[0].offset, v[1].ops[0].offset);
   reset();
 
   Edit::Source& header = source({"namespace MV { struct Thread { int x; }; }"});
@@ -324,5 +332,39 @@ TEST_F(StatementEmission, MessagesOfDestructorsAndSlots) {
   CompileSetConst(wide, c, out);
   EXPECT_TRUE(has("CompileSetConst invalid expression size")) << ::testing::PrintToString(messages());
   EXPECT_EQ(c.stack_size, before + 12);
+}
+} // namespace StatementTest
+
+namespace StatementTest {
+TEST_F(StatementEmission, MessagesPointAtTheirTokens) {
+  struct Row {
+    const char* code;
+    const char* message;
+    const char* token; // the text of the token the message is at; "" for none
+  };
+  const Row rows[] = {
+      {"int f(){ return; }", "Function must return a value", ";"},
+      {"void f(){ return 1; }", "Function can't return a value", ";"},
+      {"int r; void f(){ r = 1 2; }", "Can't compile tokens", ";"},
+      {"int r; void f(){ switch(r){} }", "Unsupported CMD_TYPE", ")"},
+      {"struct S { int v; S(){} }; int r; void f(){ S s; while(s) r = 1; }", "Can't convert to bool", ")"},
+      {"int& f(){ return 5; }", "Can't initialize 'int &' from 'const int'", "5"},
+      {"int f(){ while(1){} }", "Function does not return a value", "f"},
+      {"void f(){ break; }", "Invalid 'break'", ""},
+      {"void t(){ int& q; }", "References must be initialized", "q"},
+      {"void t(){ int a = 1 2; }", "Can't compile tokens", "1"},
+  };
+  for (const Row& row : rows) {
+    build(row.code);
+    const CompileMessage* found = nullptr;
+    for (Int i = 0; i < msgs.elms() && !found; i++)
+      if (Txt(msgs[i].text) == row.message) found = &msgs[i];
+    ASSERT_TRUE(found) << row.code << " gave " << ::testing::PrintToString(messages());
+    EXPECT_EQ(found->token ? Txt(found->token->text.asStr()) : std::string(), row.token) << row.code;
+    if (found->token) {
+      EXPECT_EQ(found->source, src) << row.code;
+    }
+    reset();
+  }
 }
 } // namespace StatementTest

@@ -95,3 +95,26 @@ TEST_F(StatementLowering, NestingBeyondTheLimitIsAnError) {
   }
 }
 } // namespace StatementTest
+
+namespace StatementTest {
+TEST_F(StatementLowering, EachCommandEndsAtItsLastToken) {
+  src = &source({"int x; void t(){ x++; {x--;} if(x) x++; for(x=0;x<1;x++){} while(x){} do x++; while(x); a: goto a; "
+                 "return; switch(x){} }"});
+  Symbol* t = func("t");
+  ASSERT_TRUE(t);
+  Memc<Command> cmds;
+  src->parseFuncBody(t, cmds, msgs);
+  ASSERT_EQ(msgs.elms(), 0);
+  std::vector<std::string> got;
+  for (Int i = 0; i < cmds.elms(); i++) {
+    Int at = cmds[i].lastToken();
+    got.push_back(at >= 0 && at < src->tokens.elms() ? Txt(src->tokens[at]->text.asStr()) : "none");
+  }
+  // expr, block, if, for, while, do, label, goto, return, switch
+  std::vector<std::string> want = {";", "}", ")", ")", ")", ";", "a", ";", ";", ")"};
+  EXPECT_EQ(got, want);
+  Command made; // a command the lowering makes has no tokens
+  made.type = CMD_GOTO;
+  EXPECT_EQ(made.lastToken(), -1);
+}
+} // namespace StatementTest

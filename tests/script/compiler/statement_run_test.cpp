@@ -119,6 +119,21 @@ TEST_F(StatementRun, ClassResultsAreBuiltInTheCallersTemporary) {
   EXPECT_EQ(global<Int>("gone"), 1); // the temporary dies with its statement
 }
 
+TEST_F(StatementRun, AReturnedCallResultIsBuiltInPlace) {
+  EXPECT_EQ(result<Int>(std::string(COUNTED) + "T make(){ return T(); } T pass(){ return make(); } int r; void t(){ r = pass().v; }"),
+            7);
+  EXPECT_EQ(global<Int>("made"), 1); // no copy on the way out
+  EXPECT_EQ(global<Int>("gone"), 1);
+}
+
+TEST_F(StatementRun, ANamedObjectIsCopiedIntoTheResult) {
+  EXPECT_EQ(result<Int>("int made; int gone; struct T { int v; T(){ ++made; v = 7; } T(const T& o){ ++made; v = o.v + 1; } "
+                        "~T(){ ++gone; } }; T make(){ T a; return a; } int r; void t(){ r = make().v; }"),
+            8);
+  EXPECT_EQ(global<Int>("made"), 2); // a, and the copy built in the result
+  EXPECT_EQ(global<Int>("gone"), 2);
+}
+
 TEST_F(StatementRun, GlobalReferencesKeepTheirComputedValueInTheHeap) {
   build("int twice(int v){ return v*2; } const int& gk = twice(3);");
   ASSERT_TRUE(link()) << firstMessage();
