@@ -1,8 +1,9 @@
 // One compiled function: its frame size, its instruction buffer and its
 // signature text (used only in error texts).
 //
-// compile, linkCalls and relocate are steps of the whole-program build,
-// defined with it in script/compiler/function_build.cpp.
+// compile, linkCalls and relocate are steps of the whole-program build:
+// compile in script/compiler/body_build.cpp, the other two in
+// script/compiler/link_relocate.cpp.
 #pragma once
 #include "base/memc.h"
 #include "base/mems.h"

@@ -43,7 +43,8 @@ struct CodeProgram {
   CodeProgram& reset();
   // Fills "global var init" (at initIndex) and "global var shut" (the next
   // one) from the project's global variables, initialised in dependency
-  // order and destroyed in reverse. Nothing without both indexes.
+  // order and destroyed in reverse (script/compiler/body_build.cpp).
+  // Nothing without both indexes.
   void compileGlobalVars(Int initIndex, Memc<CompileMessage>& msgs, CompilerContext& ctx);
 };
 } // namespace MV
