@@ -9,9 +9,11 @@
 
 #include "base/char.h"
 #include "base/str_library.h"
+#include "edit/code/class_members.h"
 #include "edit/code/code_parser.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
+#include "edit/code/symbol.h"
 #include "fuzz_util.h"
 
 namespace MVFuzz {
@@ -46,6 +48,19 @@ inline void SourceFromBytes(MV::Edit::Source& src, const uint8_t* data, size_t s
       line += MV::Char(data[i]);
     }
   }
+}
+
+// A whole source from the input: a flags byte (bit 1: C++ source), then
+// script text; parsed, with the class member lists built and the functions
+// it declares gathered.
+inline void ParseSourceFuncs(MV::Edit::Source& src, MV::Memc<MV::SymbolPtr>& funcs, const uint8_t* data, size_t size) {
+  src.cpp = data[0] & 2;
+  src.active = true;
+  SourceFromBytes(src, data + 1, size - 1);
+  src.parse(0, -1);
+  MV::BuildClassMemberLists();
+  for (MV::Int i = 0; i < src.decls.elms(); i++)
+    if (src.decls[i] && src.decls[i]->type == MV::SYMBOL_FUNC) funcs.New() = src.decls[i]();
 }
 
 // Whether `token` is one of the source's tokens.

@@ -56,14 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MVFuzz::SetupEditCodeParser();
   if (!size || size > 4096) return 0;
   Edit::Source src;
-  src.cpp = data[0] & 2;
-  src.active = true;
-  MVFuzz::SourceFromBytes(src, data + 1, size - 1);
-  src.parse(0, -1);
-  BuildClassMemberLists();
   Memc<SymbolPtr> funcs;
-  for (Int i = 0; i < src.decls.elms(); i++)
-    if (src.decls[i] && src.decls[i]->type == SYMBOL_FUNC) funcs.New() = src.decls[i]();
+  MVFuzz::ParseSourceFuncs(src, funcs, data, size);
   CodeProgram     program;
   CompilerContext ctx(program);
   for (Int i = 0; i < funcs.elms(); i++) {
