@@ -69,7 +69,9 @@ template <typename Interface, typename Desc> class Buffer final : public Interfa
     if (!data || locked_ || offset > bytes_.size() || size > bytes_.size() - offset) r = D3DERR_INVALIDCALL;
     else if (!Fault(kind() == D3DRTYPE_VERTEXBUFFER ? "VertexBuffer.Lock" : "IndexBuffer.Lock", D3DERR_INVALIDCALL, r)) {
       if (!size) size = UINT(bytes_.size()) - offset;
-      if (flags & D3DLOCK_DISCARD) std::fill(bytes_.begin(), bytes_.end(), uint8_t(0xCD));
+      // A discarded range shows stale-looking bytes, as a driver's fresh memory would; only the range
+      // locked is touched, and no-overwrite appends keep what earlier draws read.
+      if (flags & D3DLOCK_DISCARD) std::memset(bytes_.data() + offset, 0xCD, size);
       *data = bytes_.data() + offset;
       locked_ = true;
     }
