@@ -29,6 +29,8 @@
 #include "gui/button.h"
 #include "gui/gui.h"
 #include "gui/text.h"
+#include "mvshdr/engine_shaders.h"
+#include "mvshdr/shader_text.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/api_log.h"
 
@@ -86,37 +88,11 @@ std::string WriteData() {
   return dir;
 }
 
-// The batcher's techniques with the stand-in's reference programs as code.
+// The tool's complete Main shader, as the game loads it.
 std::vector<Byte> MainBytes() {
-  ShaderFile file;
-  auto       param = [&](const char* name, Int regs) {
-    ShaderFileParam& p = file.params.New();
-    p.name = name;
-    p.cpuSize = p.gpuSize = 16 * regs;
-    p.elements = regs > 1 ? regs : 0;
-    p.translation.setNum(regs);
-    for (Int e = 0; e < regs; e++) p.translation[e].set(16 * e, 16 * e, 16);
-    p.value.setNum(p.gpuSize);
-    std::memset(p.value.data(), 0, size_t(p.gpuSize));
-  };
-  param("Color", 2);
-  param("Coords", 1);
-  param("FontShade", 1);
-  file.images.New() = u"Col";
-  const char* techs[] = {"Draw", "Draw2DFlat", "Draw2DCol", "DrawTex", "DrawTexC", "Font"};
-  for (Int i = 0; i < Int(sizeof(techs) / sizeof(*techs)); i++) {
-    file.vs.New() = MVBench::ReferenceCodeBytes(techs[i]);
-    file.ps.New() = MVBench::ReferenceCodeBytes(techs[i]);
-    ShaderFileTech& t = file.techs.New();
-    t.name = techs[i];
-    t.vs = t.ps = i;
-    ShaderFileRange& v = t.vsRanges.New();
-    v.param = "Coords", v.reg = 0, v.count = 1;
-    ShaderFileRange& c = t.psRanges.New();
-    c.param = "Color", c.reg = 0, c.count = 2;
-    ShaderFileImage& s = t.images.New();
-    s.stage = 0, s.name = "Col";
-  }
+  ShaderFile  file;
+  std::string error;
+  if (!ShaderTextRead(EngineMainText(), file, error)) return {};
   File out;
   out.writeMem();
   file.save(out);

@@ -89,6 +89,20 @@ Ptr VtxBuf::lock(LOCK_MODE mode) {
   return _data;
 }
 
+Ptr VtxBuf::lockRange(Int offset, Int size, Bool discard) {
+  if (!_buffer || offset < 0 || size <= 0) return null;
+  unlock();
+  CritSectLock guard(D.lock);
+  void* p = null;
+  if (D3D && _buffer->Lock(D9::UINT(offset), D9::UINT(size), &p, discard ? D9::D3DLOCK_DISCARD : D9::D3DLOCK_NOOVERWRITE) ==
+                 D9::D3D_OK &&
+      p) {
+    _data = p;
+    _lockMode = LOCK_WRITE;
+  }
+  return _data;
+}
+
 void VtxBuf::unlock() {
   if (!_lockMode) return;
   {
@@ -182,6 +196,20 @@ Ptr IndBuf::lock(LOCK_MODE mode) {
   if (D3D && _buffer->Lock(0, 0, &p, LockFlags(mode)) == D9::D3D_OK && p) {
     _data = p;
     _lockMode = mode;
+  }
+  return _data;
+}
+
+Ptr IndBuf::lockRange(Int offset, Int size, Bool discard) {
+  if (!_buffer || offset < 0 || size <= 0) return null;
+  unlock();
+  CritSectLock guard(D.lock);
+  void* p = null;
+  if (D3D && _buffer->Lock(D9::UINT(offset), D9::UINT(size), &p, discard ? D9::D3DLOCK_DISCARD : D9::D3DLOCK_NOOVERWRITE) ==
+                 D9::D3D_OK &&
+      p) {
+    _data = p;
+    _lockMode = LOCK_WRITE;
   }
   return _data;
 }

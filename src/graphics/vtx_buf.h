@@ -44,6 +44,11 @@ struct VtxBuf {
   // reads. Without a buffer the stored pointer (null); a locked buffer is
   // unlocked first.
   Ptr  lock(LOCK_MODE mode);
+  // Streaming into a dynamic buffer: a write lock of bytes [offset, offset +
+  // size). `discard` hands the whole buffer over afresh (draws already made
+  // keep the old memory); else the range must be one no pending draw reads
+  // (no overwrite) and the rest stays as it is. Null when it cannot lock.
+  Ptr  lockRange(Int offset, Int size, Bool discard);
   void unlock();
   Ptr  data() const { return _data; } // while locked, else null
   VtxBuf& del();
@@ -85,6 +90,7 @@ struct IndBuf {
   Bool create(const IndBuf& src, Bool dynamic); // same count and width
 
   Ptr  lock(LOCK_MODE mode);
+  Ptr  lockRange(Int offset, Int size, Bool discard); // as VtxBuf's, in bytes
   void unlock();
   Ptr  data() const { return _data; }
   IndBuf& del();

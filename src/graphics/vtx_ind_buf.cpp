@@ -128,6 +128,7 @@ void VtxIndBuf::createGlobal() {
 void VtxIndBuf::reset() {
   if (!VI._vb.create(VI._bufBytes, true) || !VI._ib.create(VI._bufBytes / 2, true, true))
     Exit("Can't create Vertex/Index Buffer");
+  VI._vbUsed = VI._ibUsed = 0;
   VI.cancel();
 }
 
@@ -136,6 +137,7 @@ void VtxIndBuf::releaseBuffers() {
   _indData = null;
   _vb.del();
   _ib.del();
+  _vbUsed = _ibUsed = 0;
 }
 
 void VtxIndBuf::lost() { VI.releaseBuffers(); }
@@ -227,8 +229,8 @@ Ptr VtxIndBuf::addVtx(Int n) {
     drawPending(); // with indices pending the vertices go with them
     if (n > vtxCapacity()) return null;
   }
-  if (!_vtxData) _vtxData = static_cast<Byte*>(_vb.lock(LOCK_WRITE));
-  if (!_vtxData) return null;
+  if (!_vb.is()) return null;
+  _vtxData = _vtxStage;
   Ptr p = _vtxData + IntPtr(_vtxCount) * _vb.vtxSize();
   _vtxCount += n;
   return p;
@@ -236,8 +238,8 @@ Ptr VtxIndBuf::addVtx(Int n) {
 
 UShort* VtxIndBuf::addInd(Int n) {
   if (!_type || n < 0 || _indCount + n > indCapacity()) return null;
-  if (!_indData) _indData = static_cast<UShort*>(_ib.lock(LOCK_WRITE));
-  if (!_indData) return null;
+  if (!_ib.is()) return null;
+  _indData = _indStage;
   UShort* p = _indData + _indCount;
   _indCount += n;
   return p;
@@ -251,9 +253,9 @@ Int VtxIndBuf::addVtxInd(Int vtxs, Ptr& vtx_out, Int inds, UShort*& ind_out) {
     drawPending();
     if (vtxs > vtxCapacity() || inds > indCapacity()) return -1;
   }
-  if (!_vtxData) _vtxData = static_cast<Byte*>(_vb.lock(LOCK_WRITE));
-  if (!_indData) _indData = static_cast<UShort*>(_ib.lock(LOCK_WRITE));
-  if (!_vtxData || !_indData) return -1;
+  if (!_vb.is() || !_ib.is()) return -1;
+  _vtxData = _vtxStage;
+  _indData = _indStage;
   Int first = _vtxCount;
   vtx_out = _vtxData + IntPtr(_vtxCount) * _vb.vtxSize();
   ind_out = _indData + _indCount;
@@ -279,16 +281,42 @@ void VtxIndBuf::note(Int prims, Bool drawn, Bool indexed) {
   }
 }
 
+// The pending vertices appended to the device buffer behind what earlier
+// draws read (no overwrite), or at its start afresh (discard) when they do
+// not fit behind them; the first vertex's place, -1 when it cannot lock.
+Int VtxIndBuf::uploadVtx() {
+  Int  size = _vb.vtxSize(), bytes = _vtxCount * size, first = (_vbUsed + size - 1) / size;
+  Bool discard = !first || (first + _vtxCount) * size > _bufBytes;
+  if (discard) first = 0;
+  Ptr p = _vb.lockRange(first * size, bytes, discard);
+  if (!p) return -1;
+  std::memcpy(p, _vtxStage, UIntPtr(bytes));
+  _vb.unlock();
+  _vbUsed = first * size + bytes;
+  return first;
+}
+Int VtxIndBuf::uploadInd() {
+  Int  first = _ibUsed;
+  Bool discard = !first || first + _indCount > indCapacity();
+  if (discard) first = 0;
+  Ptr p = _ib.lockRange(first * 2, _indCount * 2, discard);
+  if (!p) return -1;
+  std::memcpy(p, _indStage, UIntPtr(_indCount) * 2);
+  _ib.unlock();
+  _ibUsed = first + _indCount;
+  return first;
+}
+
 void VtxIndBuf::flush() {
   if (!_vtxCount) return;
   Int  prims = _vtxCount / _primVtxs - _primSkip;
-  Bool draw = prims > 0 && _tech && D3D;
+  Int  first = prims > 0 && _tech && D3D ? uploadVtx() : -1;
+  Bool draw = first >= 0;
   if (_record && prims > 0) note(prims, draw, false);
-  _vb.unlock();
   _vtxData = null;
   if (draw) {
     _tech->begin();
-    D3D->DrawPrimitive(_primType, 0, D9::UINT(prims));
+    D3D->DrawPrimitive(_primType, D9::UINT(first), D9::UINT(prims));
     ShaderSampler::restoreAll();
   }
   _vtxCount = 0;
@@ -298,15 +326,14 @@ void VtxIndBuf::flushIndexed() {
   if (_vtxCount <= 0 || _indCount <= 0) return;
   // Strips need as many indices more than primitives as vertices.
   Int  prims = _indCount / _primVtxs - _primSkip;
-  Bool draw = prims > 0 && _tech && D3D;
+  Int  first = prims > 0 && _tech && D3D ? uploadVtx() : -1, first_ind = first >= 0 ? uploadInd() : -1;
+  Bool draw = first_ind >= 0;
   if (_record && prims > 0) note(prims, draw, true);
-  _vb.unlock();
-  _ib.unlock();
   _vtxData = null;
   _indData = null;
   if (draw) {
     _tech->begin();
-    D3D->DrawIndexedPrimitive(_primType, 0, 0, D9::UINT(_vtxCount), 0, D9::UINT(prims));
+    D3D->DrawIndexedPrimitive(_primType, first, 0, D9::UINT(_vtxCount), D9::UINT(first_ind), D9::UINT(prims));
     ShaderSampler::restoreAll();
   }
   _vtxCount = _indCount = 0;

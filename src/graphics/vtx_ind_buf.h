@@ -1,9 +1,12 @@
 // VtxIndBuf: the immediate-mode batcher (one global, VI). A caller opens a
 // batch of one vertex type and primitive kind, writes vertices (and
-// optionally indices) in place into one dynamic vertex buffer and one
-// dynamic 16-bit index buffer of the device, and ends the batch; the batch
-// is drawn with its technique whenever the buffer is full, the colour or the
-// image changes, and at the end. Without a technique nothing is drawn.
+// optionally indices) in place, and ends the batch; the batch is drawn with
+// its technique whenever the buffer is full, the colour or the image
+// changes, and at the end. Without a technique nothing is drawn. Each draw
+// appends its vertices and indices to one dynamic vertex buffer and one
+// dynamic 16-bit index buffer of the device behind those of the draws before
+// it (no-overwrite locks of just that range), starting them afresh (discard)
+// only when they wrap: a driver then neither stalls nor clears memory.
 //
 // With recording on, every flushed batch is also kept as a DrawBatch in
 // VI.batches() (tests and tools read it; off by default).
@@ -220,11 +223,14 @@ struct VtxIndBuf {
   Byte        _type = VI_NONE;
   UInt        _flags = 0;
   Int         _bufBytes = BUF_BYTES, _vtxCount = 0, _indCount = 0, _primVtxs = 3, _primSkip = 0;
+  Int         _vbUsed = 0, _ibUsed = 0; // bytes, indices of the device buffers drawn from since their discard
   const Image* _image = null;
   ShaderTech* _shader = null;     // as the caller set it
   ShaderTech* _tech = null;       // of the open batch: the caller's or the type's default
-  Byte*       _vtxData = null;
+  Byte*       _vtxData = null; // the open batch's vertices (in _vtxStage), null when none
   UShort*     _indData = null;
+  alignas(16) Byte _vtxStage[BUF_BYTES]; // where a batch is written until its draw
+  UShort      _indStage[BUF_BYTES / 2];
   Decl*       _decls[DECLS] = {};
   VtxBuf      _vb;
   IndBuf      _ib;
@@ -238,6 +244,8 @@ struct VtxIndBuf {
   void drawPending(); // flushIndexed with indices pending, else flush
   void note(Int prims, Bool drawn, Bool indexed);
   void releaseBuffers();
+  Int  uploadVtx();
+  Int  uploadInd();
   template <typename T> T* need(Int type, UInt flags, Int n);
   template <typename T> Int needInd(Int type, Int n, T*& v, UShort*& ind);
 };

@@ -369,4 +369,49 @@ TEST_F(BatcherDraws, ShaderTechDrawCoversTheViewOrARect) {
   EXPECT_EQ(VI.type(), VI_NONE);
   img.del();
 }
+// Each draw appends its vertices and indices behind the previous draw's with
+// a no-overwrite lock of just that range, vertices at a whole vertex of the
+// new stride; a batch that does not fit behind them starts both afresh with
+// a discarding lock. The draws still read their own vertices and indices.
+TEST_F(BatcherDraws, DrawsAppendToTheBuffersAndDiscardOnlyWhenTheyWrap) {
+  VtxIndBuf::lost(); // fresh buffers, as after a device reset
+  VtxIndBuf::reset();
+  PW::Log().clear();
+  const Rect r(0, 0, 1, 1);
+  VI.rect(Color(1, 2, 3, 255), r); // 4 x 12 bytes, 6 indices
+  VI.end();
+  VI.rect(Color(4, 5, 6, 255), Rect(2, 2, 3, 3));
+  VI.end();
+  VI.setType(VI_2D_TEX); // 16-byte vertices: from 96 bytes, vertex 6
+  Vtx2DTex* t = static_cast<Vtx2DTex*>(VI.addVtx(3));
+  ASSERT_NE(t, nullptr);
+  for (Int i = 0; i < 3; i++) t[i] = Vtx2DTex{Vec2(Flt(i), 7), Vec2(0, 0)};
+  VI.end();
+  VI.setType(VI_2D_COL); // 16380 bytes do not fit behind the 144 used
+  Vtx2DCol* v = static_cast<Vtx2DCol*>(VI.addVtx(1365));
+  ASSERT_NE(v, nullptr);
+  for (Int i = 0; i < 1365; i++) v[i] = Vtx2DCol{Vec2(Flt(i), 8), Color(9, 9, 9, 255)};
+  VI.end();
+  VI.rect(Color(7, 8, 9, 255), r); // indices still fit behind the 12 used
+  VI.end();
+
+  std::vector<std::string> vtx_locks, ind_locks;
+  for (const auto& c : PW::Log().records("IDirect3DVertexBuffer9_Lock")) vtx_locks.push_back(c.args);
+  for (const auto& c : PW::Log().records("IDirect3DIndexBuffer9_Lock")) ind_locks.push_back(c.args);
+  EXPECT_EQ(vtx_locks, (std::vector<std::string>{"0|48|0x2000", "48|48|0x1000", "96|48|0x1000", "0|16380|0x2000",
+                                                 "0|48|0x2000"}));
+  EXPECT_EQ(ind_locks, (std::vector<std::string>{"0|12|0x2000", "12|12|0x1000", "24|12|0x1000"}));
+
+  auto log = Log();
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(Vertex<Vtx2DCol>(log[1], 0).pos, Vec2(2, 3));
+  EXPECT_EQ(Vertex<Vtx2DCol>(log[1], 0).color, Color(4, 5, 6, 255));
+  EXPECT_EQ(log[1].indices, (std::vector<uint32_t>{0, 1, 3, 3, 1, 2}));
+  EXPECT_EQ(Vertex<Vtx2DTex>(log[2], 2).pos, Vec2(2, 7));
+  EXPECT_EQ(log[3].prims, 455u);
+  EXPECT_EQ(Vertex<Vtx2DCol>(log[3], 1).pos, Vec2(1, 8));
+  EXPECT_EQ(Vertex<Vtx2DCol>(log[4], 3).color, Color(7, 8, 9, 255));
+  EXPECT_TRUE(Problems().empty());
+}
+
 } // namespace vtx_ind_buf_draw_test

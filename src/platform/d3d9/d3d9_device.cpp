@@ -248,7 +248,7 @@ class Device final : public IDirect3DDevice9 {
                                 int(pp_.BackBufferWidth));
       frames_++;
     }
-    Note("IDirect3DDevice9_Present", Ptr(this), r);
+    if (Logging()) Note("IDirect3DDevice9_Present", Ptr(this), r);
     return r;
   }
 
@@ -338,7 +338,7 @@ class Device final : public IDirect3DDevice9 {
     HRESULT r = D3D_OK;
     if (index >= 6 || !plane) r = D3DERR_INVALIDCALL;
     else if (!Fault("SetClipPlane", D3DERR_INVALIDCALL, r)) std::copy(plane, plane + 4, clip_[index]);
-    Note("IDirect3DDevice9_SetClipPlane", N(index), r);
+    if (Logging()) Note("IDirect3DDevice9_SetClipPlane", N(index), r);
     return r;
   }
   HRESULT GetClipPlane(DWORD index, float* plane) override {
@@ -422,7 +422,7 @@ class Device final : public IDirect3DDevice9 {
       if (decl_) decl_->Release();
       decl_ = decl;
     }
-    Note("IDirect3DDevice9_SetVertexDeclaration", Ptr(decl), r);
+    if (Logging()) Note("IDirect3DDevice9_SetVertexDeclaration", Ptr(decl), r);
     return r;
   }
   HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** decl) override {
@@ -547,7 +547,7 @@ class Device final : public IDirect3DDevice9 {
       }
       *surface = backSurface_;
     }
-    Note("IDirect3DDevice9_GetRenderTarget", N(index), r);
+    if (Logging()) Note("IDirect3DDevice9_GetRenderTarget", N(index), r);
     return r;
   }
   HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override {

@@ -34,6 +34,12 @@ constexpr UINT    MAX_SHADER_BYTES = 1u << 20; // no program of the API comes ne
 
 std::string Ptr(const void* p) { return H(reinterpret_cast<uintptr_t>(p)); }
 
+// The object behind an interface pointer. The one bound already needs no
+// look at its type: a released object leaves every binding.
+template <typename T, typename I> T* Own(I* given, T* bound) {
+  return given && given == static_cast<I*>(bound) ? bound : dynamic_cast<T*>(given);
+}
+
 // --- buffers -------------------------------------------------------------------------------------------
 // One class for both kinds: the index buffer adds its index format.
 template <typename Interface, typename Desc> class Buffer final : public Interface {
@@ -69,7 +75,9 @@ template <typename Interface, typename Desc> class Buffer final : public Interfa
     if (!data || locked_ || offset > bytes_.size() || size > bytes_.size() - offset) r = D3DERR_INVALIDCALL;
     else if (!Fault(kind() == D3DRTYPE_VERTEXBUFFER ? "VertexBuffer.Lock" : "IndexBuffer.Lock", D3DERR_INVALIDCALL, r)) {
       if (!size) size = UINT(bytes_.size()) - offset;
-      if (flags & D3DLOCK_DISCARD) std::fill(bytes_.begin(), bytes_.end(), uint8_t(0xCD));
+      // A discarded range shows stale-looking bytes, as a driver's fresh memory would; only the range
+      // locked is touched, and no-overwrite appends keep what earlier draws read.
+      if (flags & D3DLOCK_DISCARD) std::memset(bytes_.data() + offset, 0xCD, size);
       *data = bytes_.data() + offset;
       locked_ = true;
     }
@@ -268,7 +276,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* vb, UINT offset, UINT stride) override {
     CheckLock("SetStreamSource");
     HRESULT r = D3D_OK;
-    VertexBuffer* b = dynamic_cast<VertexBuffer*>(vb);
+    VertexBuffer* b = Own(vb, stream < 2 ? streams_[stream].vb : nullptr);
     if (stream >= 2 || (vb && !b)) r = D3DERR_INVALIDCALL;
     else streams_[stream] = Stream{b, offset, stride};
     if (Logging()) Note("IDirect3DDevice9_SetStreamSource", N(stream) + "|" + Ptr(vb) + "|" + N(offset) + "|" + N(stride), r);
@@ -277,7 +285,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
   HRESULT SetIndices(IDirect3DIndexBuffer9* ib) override {
     CheckLock("SetIndices");
     HRESULT r = D3D_OK;
-    IndexBuffer* b = dynamic_cast<IndexBuffer*>(ib);
+    IndexBuffer* b = Own(ib, indices_);
     if (ib && !b) r = D3DERR_INVALIDCALL;
     else indices_ = b;
     if (Logging()) Note("IDirect3DDevice9_SetIndices", Ptr(ib), r);
@@ -291,7 +299,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
   }
   HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override {
     CheckLock("SetVertexShader");
-    VertexProgram* p = dynamic_cast<VertexProgram*>(shader);
+    VertexProgram* p = Own(shader, vs_);
     HRESULT        r = shader && !p ? D3DERR_INVALIDCALL : D3D_OK;
     if (r == D3D_OK) vs_ = p;
     if (Logging()) Note("IDirect3DDevice9_SetVertexShader", p ? p->tag() : std::string("null"), r);
@@ -299,7 +307,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
   }
   HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override {
     CheckLock("SetPixelShader");
-    PixelProgram* p = dynamic_cast<PixelProgram*>(shader);
+    PixelProgram* p = Own(shader, ps_);
     HRESULT       r = shader && !p ? D3DERR_INVALIDCALL : D3D_OK;
     if (r == D3D_OK) ps_ = p;
     if (Logging()) Note("IDirect3DDevice9_SetPixelShader", p ? p->tag() : std::string("null"), r);
@@ -553,13 +561,20 @@ std::string Pipeline::check(D3DPRIMITIVETYPE type, int64_t base, UINT min_index,
   if (!decl) return "no vertex declaration";
   UINT count = 0;
   decl->GetDeclaration(nullptr, &count);
-  std::vector<D3DVERTEXELEMENT9> elements(count);
-  decl->GetDeclaration(elements.data(), &count);
+  // A declaration holds at most 64 elements and its end; on the stack, as draws are frequent.
+  constexpr UINT    MAX_ELEMENTS = 65;
+  D3DVERTEXELEMENT9 elements[MAX_ELEMENTS];
+  if (count > MAX_ELEMENTS) {
+    decl->Release();
+    return "vertex declaration too long";
+  }
+  decl->GetDeclaration(elements, &count);
   decl->Release();
   if (!vs_ || !ps_) return "no vertex or pixel shader";
   UINT sizes[2] = {0, 0};
   bool used[2] = {false, false};
-  for (const D3DVERTEXELEMENT9& e : elements) {
+  for (UINT i = 0; i < count; i++) {
+    const D3DVERTEXELEMENT9& e = elements[i];
     if (e.Stream == 0xFF) break;
     if (e.Stream > 1) return "element in a stream beyond 1";
     used[e.Stream] = true;
