@@ -180,7 +180,7 @@ TEST_F(TextLineInput, PasswordTextIsMaskedAndNeverCopied) {
   EXPECT_EQ(U(other.shown()), u"**"); // the shared text cut for a shorter one
   EXPECT_EQ(U(line.shown()), u"******");
 
-  ASSERT_TRUE(ClipboardSetText(u"before"));
+  ASSERT_TRUE(Platform::ClipboardSetText(u"before"));
   Gui.kb(&line);
   line.selectAll();
   key(KB_LCTRL, true);
@@ -190,7 +190,7 @@ TEST_F(TextLineInput, PasswordTextIsMaskedAndNeverCopied) {
   }
   key(KB_LCTRL, false);
   frame();
-  EXPECT_EQ(ClipboardGetText(), u"before");
+  EXPECT_EQ(Platform::ClipboardGetText(), u"before");
   EXPECT_EQ(U(line()), u"secret");
 
   line.password(false).selectAll(); // the same keys copy a plain text
@@ -199,7 +199,7 @@ TEST_F(TextLineInput, PasswordTextIsMaskedAndNeverCopied) {
   frame();
   key(KB_LCTRL, false);
   frame();
-  EXPECT_EQ(ClipboardGetText(), u"secret");
+  EXPECT_EQ(Platform::ClipboardGetText(), u"secret");
 }
 
 TEST_F(TextLineInput, ADisabledFieldIgnoresInputAndDrawsGreyed) {
