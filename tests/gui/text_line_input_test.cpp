@@ -25,11 +25,11 @@ std::u16string U(const Str& s) { return std::u16string(s(), size_t(s.length()));
 class TextLineInput : public MVTest::GuiFrame {
  protected:
   TextLine   line;
-  const Vec2 off{-0.5f, 0.5f};
+  const Vec2 off{-0.5f, 0.6f};
 
   void SetUp() override {
     GuiFrame::SetUp();
-    line.create(Rect(0, -0.1f, 0.4f, 0), u"hello world");
+    line.create(Rect(-0.6f, -0.1f, 0.6f, 0), u"hello world");
     Gui += line;
     mouseTo(off);
     frame();
@@ -64,7 +64,8 @@ TEST_F(TextLineInput, APressPlacesTheCursorAndADragSelects) {
   EXPECT_EQ(line.cursor(), 4);
   button(0, false);
   frame();
-  // A new press drops the selection.
+  // A new press (too late for a double click) drops the selection.
+  frames(20);
   button(0, true);
   frame();
   EXPECT_EQ(line.edit.sel, -1);
@@ -97,6 +98,7 @@ TEST_F(TextLineInput, ADoubleClickSelectsOneWordThatADragKeeps) {
     button(0, false);
     frame();
     hover(off);
+    frames(20); // the next press starts afresh
   }
 }
 
@@ -147,8 +149,8 @@ TEST_F(TextLineInput, TheCursorIsScrolledIntoView) {
   auto      width = [&](Int k) { return line.style().textWidth(line.shown()(), k); };
   line.cursor(60); // past the right edge: to the middle
   EXPECT_NEAR(line.offset + width(60), W * 0.5f, 1e-5f);
-  line.cursor(58); // still inside: no scroll
   const Flt kept = line.offset;
+  line.cursor(58); // still inside: no scroll
   EXPECT_EQ(line.offset, kept);
   line.cursor(2); // left of the start: to the middle, but never right of home
   EXPECT_EQ(line.offset, 0);
