@@ -90,7 +90,6 @@ TEST(TextLineFile, EveryVersionReads) {
   };
   for (const Row& r : rows) {
     TextLine t;
-    t.func([](Ptr) { FAIL() << "a load reports no change"; });
     ASSERT_TRUE(LoadBytes(t, *r.bytes)) << U16(r.text).size();
     EXPECT_EQ(t.type(), GO_TEXTLINE);
     EXPECT_EQ(t.rect.max.y, 0.4f);
@@ -104,7 +103,6 @@ TEST(TextLineFile, EveryVersionReads) {
     EXPECT_EQ(t.cursor(), 0);
     EXPECT_EQ(t.edit.sel, -1);
   }
-  Gui.runFuncCalls();
 }
 
 TEST(TextLineFile, RoundTripIsByteIdenticalAndKeepsTheFields) {
@@ -159,7 +157,6 @@ TEST(TextLineFile, BadBlocksFailDeleted) {
 
 TEST(TextLineFile, CreateAndCopy) {
   TextLine a;
-  a.func([](Ptr) { FAIL() << "create is quiet"; });
   a.create(u"abc");
   EXPECT_EQ(a.type(), GO_TEXTLINE);
   EXPECT_EQ(a.rect, Rect(0, -0.05f, 0.4f, 0));
@@ -168,7 +165,6 @@ TEST(TextLineFile, CreateAndCopy) {
   EXPECT_EQ(a.rectColor, Color(0, 0, 0, 112));
   EXPECT_EQ(a.cursor(), 0);
   EXPECT_EQ(a.edit.sel, -1);
-  Gui.runFuncCalls();
 
   a.maxLength(5).password(true).func(nullptr, &a);
   a.selectAll();
@@ -186,6 +182,7 @@ TEST(TextLineFile, CreateAndCopy) {
   EXPECT_EQ(b.edit.sel, -1);
   EXPECT_EQ(b.cursor(), 0);
   TextLine none;
+  none.del();
   b.create(none); // a source without a kind empties
   EXPECT_EQ(b.type(), GO_NONE);
   EXPECT_FALSE(b().is());

@@ -32,6 +32,16 @@ void Meddle(Viewport&) {
   D.viewFrom(2).viewRange(9).viewFov(0.3f, FOV_X).viewRect(Rect(-0.1f, -0.1f, 0.1f, 0.1f));
 }
 
+// Batches of coloured 2D vertices whose first vertex has colour c.
+int ViewColorBatches(const Color& c) {
+  int n = 0;
+  for (Int i = 0; i < VI.batches().elms(); i++) {
+    const DrawBatch& b = VI.batches()[i];
+    n += b.type == VI_2D_COL && b.vtxs() > 0 && b.vtxAs<Vtx2DCol>(0).color == c;
+  }
+  return n;
+}
+
 class ViewportDraw : public MVTest::GuiFrame {
  protected:
   Viewport v;
@@ -47,11 +57,7 @@ class ViewportDraw : public MVTest::GuiFrame {
     v.del();
     GuiFrame::TearDown();
   }
-  int outlines(const Color& c) const {
-    int n = 0;
-    for (Int i = 0; i < VI.batches().elms(); i++) n += VI.batches()[i].color == c;
-    return n;
-  }
+  static int outlines(const Color& c) { return ViewColorBatches(c); }
 };
 
 TEST_F(ViewportDraw, TheCallbackLeavesTheViewAndTheCameraAsTheyWere) {
