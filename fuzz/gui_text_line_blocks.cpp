@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     line.edit.cur = len + 7, line.edit.sel = len + 9;
     line.update();
     FUZZ_CHECK(line.edit.cur == len && line.edit.sel == len);
-    line.maxLength(len / 2);
+    line.maxLength(-1).maxLength(len / 2); // a limit equal to the stored one changes nothing
     FUZZ_CHECK(line().length() == len / 2 && line.edit.cur <= len / 2 && line.edit.sel <= len / 2);
   }
   Viewport view;
