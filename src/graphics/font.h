@@ -100,11 +100,11 @@ struct Font {
   // The glyph of a character, null when it has none (nor the fallback glyph).
   const FontGlyph* glyph(Char c) const {
     UShort g = charToGlyph16[UShort(c)];
-    return g != FontNoGlyph ? &glyphs[g] : null;
+    return g != FontNoGlyph && g < glyphs.elms() ? &glyphs[g] : null; // an empty font has no glyphs
   }
   const FontGlyph* glyph8(Char8 c) const {
     UShort g = charToGlyph8[Byte(c)];
-    return g != FontNoGlyph ? &glyphs[g] : null;
+    return g != FontNoGlyph && g < glyphs.elms() ? &glyphs[g] : null;
   }
   // -(the smallest sum of a's right and b's left gap over the bands where
   // both have ink) / 2, towards zero; 0 without glyphs or such a band.

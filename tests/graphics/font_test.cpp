@@ -51,6 +51,18 @@ TEST(Font, CharacterMapsAndTheFallbackGlyph) {
   }
 }
 
+TEST(Font, AnEmptyFontHasNoGlyphsAndMeasuresNothing) {
+  auto f = std::make_unique<Font>();
+  for (int pass = 0; pass < 2; pass++) { // new, then emptied again
+    EXPECT_EQ(f->glyph(u'a'), nullptr) << pass;
+    EXPECT_EQ(f->glyph8('a'), nullptr) << pass;
+    EXPECT_EQ(f->textWidth(SPACING_KERNED, u"abc", -1), 0) << pass;
+    MakeGlyphs(*f, u"ab");
+    EXPECT_EQ(f->glyph(u'a'), &f->glyphs[0]);
+    f->del();
+  }
+}
+
 TEST(Font, KerningWidthsAndSpacing) {
   auto f = std::make_unique<Font>();
   MakeGlyphs(*f, u"ABC");

@@ -381,7 +381,8 @@ TEST(GuiObjFocus, TabbingIntoATextLineSelectsItsText) {
   Box      win(GO_WINDOW);
   Leaf     button;
   TextLine line, empty;
-  line.set(u"abc", true);
+  line.create(u"abc"); // with its focus frame, which lets Tab land on it
+  empty.create();
   desk += win;
   win += button;
   win += line;
