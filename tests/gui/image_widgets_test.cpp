@@ -63,11 +63,15 @@ template <typename T> Bool LoadBytes(T& w, const Bytes& b) {
   File f(b.data(), UInt(b.size()));
   return w.load(f);
 }
+std::u16string U16(const Str& s) { return s.is() ? std::u16string(s()) : std::u16string(); }
+
 // A 4 x 1 image file: red, green, blue, white.
-Str WriteStripe(MVTest::TempDir& dir) {
+// With a display it is a texture, so that it draws.
+Str WriteStripe(MVTest::TempDir& dir, Bool texture = false) {
   Image img;
-  EXPECT_TRUE(img.createTry(4, 1, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
-  EXPECT_TRUE(img.lock());
+  if (texture) EXPECT_TRUE(img.create2DTry(4, 1, IMAGE_B8G8R8A8));
+  else EXPECT_TRUE(img.createTry(4, 1, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
+  EXPECT_TRUE(img.lock(LOCK_WRITE));
   const Color c[4] = {Color(255, 0, 0, 255), Color(0, 255, 0, 255), Color(0, 0, 255, 255), Color(255, 255, 255, 255)};
   for (Int x = 0; x < 4; x++) img.color(x, 0, c[x]);
   img.unlock();
@@ -87,13 +91,13 @@ TEST(ProgressText, EachModeShowsItsText) {
   for (const Row& r : rows) {
     Progress p;
     p.create(PROGRESS_MODE(r.mode)).set(r.progress);
-    EXPECT_EQ(std::u16string(p.text()()), std::u16string(r.text)) << r.progress;
+    EXPECT_EQ(U16(p.text()), std::u16string(r.text)) << r.progress;
   }
   Progress p;
   p.create(PROGRESS_VALUE).set(0.5f);
-  EXPECT_EQ(std::u16string(p.text()()), std::u16string((Str() + 0.5f)()));
+  EXPECT_EQ(U16(p.text()), U16(Str() + 0.5f));
   p.mode = 7; // any other value shows the value too
-  EXPECT_EQ(std::u16string(p.text()()), std::u16string((Str() + 0.5f)()));
+  EXPECT_EQ(U16(p.text()), U16(Str() + 0.5f));
 }
 
 TEST(ProgressSet, ClampedToZeroToOne) {
@@ -139,7 +143,7 @@ TEST_F(ProgressPixels, PlainProgressImageIsCutAtTheProgress) {
   p.backColor = Color(0, 0, 0, 0);   // no back
   p.rectColor = Color(0, 0, 0, 0);   // no outline
   p.imageMode = 1;
-  ASSERT_TRUE(p.progressImage.get(WriteStripe(dir)()));
+  ASSERT_TRUE(p.progressImage.get(WriteStripe(dir, true)()));
   p.set(0.25f);
   GuiPC gpc;
   gpc.clip = gpc.client = Rect(-D.w(), -D.h(), D.w(), D.h());
@@ -167,7 +171,7 @@ TEST_F(ProgressPixels, ProgressWithoutImageIsFilledAndOtherImageModesDrawNoImage
   EXPECT_EQ(Px(140, 105), 0u);
   // With an image but image mode 2: nothing at all.
   D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
-  ASSERT_TRUE(p.progressImage.get(WriteStripe(dir)()));
+  ASSERT_TRUE(p.progressImage.get(WriteStripe(dir, true)()));
   p.imageMode = 2;
   p.draw(gpc);
   VI.end();
@@ -177,7 +181,7 @@ TEST_F(ProgressPixels, ProgressWithoutImageIsFilledAndOtherImageModesDrawNoImage
 TEST_F(ProgressPixels, ImageBlendingIsSetBackAfterDrawing) {
   GuiImage g;
   ImagePtr img;
-  ASSERT_TRUE(img.get(WriteStripe(dir)()));
+  ASSERT_TRUE(img.get(WriteStripe(dir, true)()));
   g.create(D.pixelToScreen(Rect(10, 10, 14, 11)), img);
   g.alphaMode = ALPHA_OFF;
   g.color = Color(255, 255, 255, 0); // transparent, yet drawn: blending is off for it

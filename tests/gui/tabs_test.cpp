@@ -224,6 +224,7 @@ TEST(TabsSelection, ToggleNewAndRemoveKeepTheSelectedTab) {
     if (s.op == 'n') t.New(u"N", s.arg);
     if (s.op == 'r') t.remove(s.arg);
     Gui.runFuncCalls();
+    if (s.op == 's' || s.op == 't') b = t() >= 0 ? &t.tab(t()) : nullptr;
     EXPECT_EQ(t(), s.selected) << s.what;
     EXPECT_EQ(t.tabs(), s.tabs) << s.what;
     EXPECT_EQ(calls, s.calls) << s.what;
