@@ -1,10 +1,15 @@
-// Stored buttons, check boxes and texts (their blocks inside GUI object
-// files): any bytes load, or fail leaving the widget deleted; a loaded
-// widget saves into bytes that load back and save identically.
+// Stored buttons, check boxes, texts, custom widgets, images, progress
+// bars and tab bars (their blocks inside GUI object files): any bytes
+// load, or fail leaving the widget deleted; a loaded widget saves into
+// bytes that load back and save identically.
 #include "file/file.h"
 #include "fuzz_util.h"
 #include "gui/button.h"
 #include "gui/check_box.h"
+#include "gui/gui_custom.h"
+#include "gui/gui_image.h"
+#include "gui/progress.h"
+#include "gui/tabs.h"
 #include "gui/text.h"
 
 template <typename T> static void Check(const uint8_t* data, size_t size) {
@@ -34,5 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check<MV::Button>(data, size);
   Check<MV::CheckBox>(data, size);
   Check<MV::Text>(data, size);
+  Check<MV::GuiCustom>(data, size);
+  Check<MV::GuiImage>(data, size);
+  Check<MV::Progress>(data, size);
+  Check<MV::Tabs>(data, size);
   return 0;
 }

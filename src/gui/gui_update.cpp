@@ -129,6 +129,8 @@ Bool GUI::tabSwitch() {
       break;
     default: break;
   }
+  // A widget on a tab's page: its tab bar takes part (the selected page).
+  if (p->is(GO_BUTTON) && p->children() && Is(p->parent(), GO_TABS)) p = p->parent();
   const Bool forward = !Kb.shift();
   switch (p->type()) {
     case GO_DESKTOP:
