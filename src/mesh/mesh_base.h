@@ -14,9 +14,16 @@
 #include "math/color.h"
 #include "math/vec.h"
 
+namespace Platform::D3D9 {
+struct ID3DXMesh;
+}
+
 namespace MV {
 struct Ball;
 struct Box;
+struct File;
+struct MeshRender;
+struct Str;
 struct CSkeleton;
 struct GroupIndex;
 struct Matrix;
@@ -297,6 +304,24 @@ struct MeshBase {
   // By the root and bone matrices of an animated skeleton. Defined in the
   // animation library (animation/mesh_skin.cpp).
   MeshBase& animate(const CSkeleton& skel);
+
+  // --- files (mesh_base_file.cpp): the "MSHB" body ---
+  // False when a byte could not be written.
+  Bool saveData(File& f) const;
+  // False, with the record deleted, for an unknown version or damaged data.
+  Bool loadData(File& f);
+  Bool save(File& f) const;          // "MSHB" and the body
+  Bool save(const Str& name) const;  // false when the file cannot be written
+  Bool load(File& f, CChar* path = nullptr); // "MSHB", or level 0 of a "MESH" file
+  Bool load(const Str& name);
+  MeshBase& operator=(const Str& name); // load, ending the program with the name on failure
+
+  // --- read-back from other forms (mesh_read_back.cpp) ---
+  // The vertices and triangles of render buffers, restricted to flag.
+  MeshBase& create(const MeshRender& render, UInt flag);
+  explicit MeshBase(const MeshRender& render, UInt flag = ~0u) { create(render, flag); }
+  // A D3DX mesh by its declaration; false when a buffer cannot be read.
+  Bool create(Platform::D3D9::ID3DXMesh* mesh);
 
   // --- texture mapping (mesh_tex_map.cpp); set 0, 1 or 2, others do nothing ---
   MeshBase& texMap(Flt scale, Byte set = 0);

@@ -12,6 +12,7 @@
 
 namespace MV {
 struct Box;
+struct File;
 struct MeshBase;
 struct Vec;
 struct Vec2;
@@ -88,5 +89,13 @@ struct MeshRender {
   // Older stored data to the current form: signed packed normals and
   // tangents to unsigned, skeleton bone indices of split parts to local.
   void fixLegacy();
+
+  // --- files (mesh_render_file.cpp): the "MSHR" body, written as version 4 ---
+  Bool saveData(File& f) const; // false when a byte could not be written
+  // Versions 0 to 4; false, with the render deleted, for another version or
+  // damaged data.
+  Bool loadData(File& f);
+  Bool save(File& f) const; // "MSHR" and the body
+  Bool load(File& f);       // another tag deletes the render and fails
 };
 } // namespace MV
