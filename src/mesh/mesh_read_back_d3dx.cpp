@@ -39,6 +39,9 @@ Int ElementBytes(const D9::D3DVERTEXELEMENT9& e) {
 Bool ReadVertices(MeshBase& m, const D9::D3DVERTEXELEMENT9* decl, D9::IDirect3DVertexBuffer9* vb, Int stride, Int vtxs) {
   m.exclude(VTX_ALL);
   if (vtxs <= 0) return true;
+  // The buffer must hold what the counts say before a byte is read.
+  D9::D3DVERTEXBUFFER_DESC desc{};
+  if (stride <= 0 || vb->GetDesc(&desc) != D9::D3D_OK || I64(vtxs) * stride > I64(desc.Size)) return false;
   void* locked = nullptr;
   if (vb->Lock(0, 0, &locked, D9::D3DLOCK_READONLY) != D9::D3D_OK || !locked) return false;
   const Byte* data = static_cast<const Byte*>(locked);
