@@ -28,6 +28,7 @@ struct CSkeleton;
 struct GroupIndex;
 struct Matrix;
 struct Matrix3;
+struct MeshRender;
 struct Plane;
 struct Rect;
 struct Tube;
@@ -82,7 +83,7 @@ constexpr UInt SIGN_BIT = 0x80000000u; // marks a quad in a face code
 
 struct MeshBase;
 struct MeshGroupView;
-MeshGroupView MeshGroup(MeshBase& mesh, Int group);
+MeshGroupView MeshGroupOf(MeshBase& mesh, Int group);
 
 // --- groups -----------------------------------------------------------------------------------
 
@@ -96,7 +97,7 @@ template <Int N> struct _MeshGroup {
 
  protected:
   friend struct MeshBase;
-  friend MeshGroupView MeshGroup(MeshBase& mesh, Int group);
+  friend MeshGroupView MeshGroupOf(MeshBase& mesh, Int group);
   Int _elms = 0, _room = 0;
   Ptr _array[N] = {};
   template <typename T> T* get(Int i) const { return static_cast<T*>(_array[i]); }
@@ -316,6 +317,11 @@ struct MeshBase {
   Bool load(const Str& name);
   MeshBase& operator=(const Str& name); // load, ending the program with the name on failure
 
+  // Bone bytes through an old-to-new bone table: 0 (no bone) stays, v holds
+  // bone v - 1 and becomes remap[v - 1] + 1, or 0 when outside the table or
+  // 255 there (mesh_bone_remap.cpp).
+  MeshBase& boneRemap(const Memc<Byte>& remap);
+
   // --- read-back from other forms (mesh_read_back.cpp) ---
   // The vertices and triangles of render buffers, restricted to flag.
   MeshBase& create(const MeshRender& render, UInt flag);
@@ -346,5 +352,5 @@ struct MeshGroupView {
   UInt        mask; // VTX_ALL, EDGE_ALL, TRI_ALL or QUAD_ALL
 };
 // Group 0 vtx, 1 edge, 2 tri, 3 quad.
-MeshGroupView MeshGroup(MeshBase& mesh, Int group);
+MeshGroupView MeshGroupOf(MeshBase& mesh, Int group);
 } // namespace MV

@@ -47,7 +47,7 @@ constexpr PackedArray PACKED[] = {
 };
 
 Ptr ArrayOf(MeshBase& m, Int group, UInt bit) {
-  MeshGroupView g = MeshGroup(m, group);
+  MeshGroupView g = MeshGroupOf(m, group);
   for (Int a = 0; a < g.arrays; a++)
     if (g.bits[a] == bit) return g.array[a];
   return nullptr;

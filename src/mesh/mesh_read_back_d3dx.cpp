@@ -78,7 +78,7 @@ Bool ReadVertices(MeshBase& m, const D9::D3DVERTEXELEMENT9* decl, D9::IDirect3DV
   m.create(vtxs, 0, 0, 0, flag);
   if (!(flag & VTX_POS)) m.exclude(VTX_POS);
   { // elements that cannot be read leave zeros, never stale memory
-    MeshGroupView g = MeshGroup(m, 0);
+    MeshGroupView g = MeshGroupOf(m, 0);
     for (Int a = 0; a < g.arrays; a++)
       if (g.array[a]) std::memset(g.array[a], 0, size_t(*g.elms) * size_t(g.sizes[a]));
   }

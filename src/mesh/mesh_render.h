@@ -76,6 +76,14 @@ struct MeshRender {
   Bool operator=(const MeshRender& src);
   MeshRender& del();
 
+  // Drawing (mesh_render_draw.cpp): set binds the buffers and the
+  // declaration; drawRaw draws every triangle at once; draw does the same
+  // without splits, else each split's range after uploading its bones and
+  // committing the current technique, then the full bone set again.
+  const MeshRender& set() const;
+  void drawRaw() const;
+  void draw() const;
+
   // The box of the positions; false without positions or readable vertices.
   Bool getBox(Box& box) const;
   // Texture coordinate set `index` (0..2) of every vertex moved, scaled or
