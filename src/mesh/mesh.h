@@ -102,6 +102,10 @@ struct MeshPart {
   MeshPart& scale(const Vec& s);
   MeshPart& scaleMove(const Vec& s, const Vec& m);
   MeshPart& freeOpenGLESData() { return *this; }
+
+  // Part record (mesh_file.cpp); names relative to `path`.
+  Bool saveData(File& f, CChar* path = nullptr) const;
+  Bool loadData(File& f, CChar* path = nullptr);
 };
 
 // --- MeshLod ------------------------------------------------------------------------------------
@@ -131,6 +135,10 @@ struct MeshLod {
   MeshLod& weldVtxValues(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
   MeshLod& setShader(Int lodIndex);
   MeshLod& freeOpenGLESData() { return *this; }
+
+  // Level record (mesh_file.cpp).
+  Bool saveData(File& f, CChar* path = nullptr) const;
+  Bool loadData(File& f, CChar* path = nullptr);
 };
 inline Int Elms(const MeshLod& lod) { return lod.parts.elms(); }
 
@@ -220,7 +228,16 @@ struct Mesh : MeshLod { // level 0
   Mesh& setShader();
   Mesh& freeOpenGLESData() { return *this; }
 
-  // Loads a mesh file into this mesh; false on failure (mesh/meshes.cpp).
+  // --- files (mesh_file.cpp) ---
+  // The body; false when a write fails or for more than 255 extra levels
+  // (nothing written then).
+  Bool saveData(File& f, CChar* path = nullptr) const;
+  Bool loadData(File& f, CChar* path = nullptr);
+  Bool save(File& f, CChar* path = nullptr) const; // "MESH" and the body
+  Bool save(const Str& name) const;
+  // "MESH", "MSHB", "MSHR", "MSHG" or "MSHL"; false, the mesh deleted, else.
+  Bool load(File& f, CChar* path = nullptr);
   Bool load(const Str& name);
+  Mesh& operator=(const Str& name); // load, ending the program with the name on failure
 };
 } // namespace MV

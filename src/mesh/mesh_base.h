@@ -22,13 +22,14 @@ namespace MV {
 struct Ball;
 struct Box;
 struct File;
+struct MeshLod;
+struct MeshPart;
 struct MeshRender;
 struct Str;
 struct CSkeleton;
 struct GroupIndex;
 struct Matrix;
 struct Matrix3;
-struct MeshRender;
 struct Plane;
 struct Rect;
 struct Tube;
@@ -326,6 +327,13 @@ struct MeshBase {
   // The vertices and triangles of render buffers, restricted to flag.
   MeshBase& create(const MeshRender& render, UInt flag);
   explicit MeshBase(const MeshRender& render, UInt flag = ~0u) { create(render, flag); }
+  // A part's editable data, else its render buffers, else nothing.
+  MeshBase& create(const MeshPart& part, UInt flag);
+  // All parts of a level joined; setIds gives part k's elements the ids (k, k).
+  MeshBase& create(const MeshLod& lod, UInt flag, Bool setIds);
+  // The positions and faces of the parts that make physical bodies, welded.
+  MeshBase& createPhys(const MeshLod& lod);
+  explicit MeshBase(const MeshLod& lod, UInt flag = ~0u, Bool setIds = false) { create(lod, flag, setIds); }
   // A D3DX mesh by its declaration; false when a buffer cannot be read.
   Bool create(Platform::D3D9::ID3DXMesh* mesh);
 

@@ -10,6 +10,7 @@
 #include "base/path.h"
 #include "base/str.h"
 #include "file/file.h"
+#include "mesh/mesh.h"
 #include "mesh/mesh_base.h"
 #include "mesh/mesh_file.h"
 
@@ -151,10 +152,16 @@ Bool MeshBase::loadData(File& f) {
   return true;
 }
 
-Bool MeshBase::load(File& f, [[maybe_unused]] CChar* path) {
+Bool MeshBase::load(File& f, CChar* path) {
   if (f.left() < 4) return del(), false;
   switch (f.getUInt()) {
     case MSHB_TAG: return loadData(f);
+    case MESH_TAG: {
+      Mesh mesh;
+      if (!mesh.loadData(f, path)) return del(), false;
+      create(static_cast<MeshLod&>(mesh), ~0u, false);
+      return true;
+    }
     default: return del(), false;
   }
 }

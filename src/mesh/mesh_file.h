@@ -13,7 +13,13 @@ constexpr UInt MSHL_TAG = 0x4C48534D; // "MSHL" one level (read only)
 
 namespace MV {
 struct File;
+struct Mesh;
 struct Str;
+// The skeleton of a mesh by file name, registered by the animation library:
+// binding a loaded name (false when the cache cannot load it), and the name
+// to store for the bound skeleton relative to `path`.
+extern Bool (*MeshSkeletonLoad)(Mesh& mesh, const Str& name, CChar* path);
+extern Str (*MeshSkeletonName)(const Mesh& mesh, CChar* path);
 // A string whose characters all lie in what is left (false, empty, else).
 Bool GetStrWhole(File& f, Str& s);
 // The older 8-bit form: an Int count n, then n characters and a terminator.

@@ -5,6 +5,8 @@
 #include "mesh/mesh.h"
 
 namespace MV {
+struct File;
+struct Str;
 struct MeshGroup {
   Box        box{Vec(0, 0, 0), Vec(0, 0, 0)};
   Mems<Mesh> meshes;
@@ -54,6 +56,18 @@ struct MeshGroup {
   MeshGroup& freeOpenGLESData() { return *this; }
   MeshGroup& quadToTri(Flt cos);
   MeshGroup& removeDegenerateFaces();
+
+  // --- files (mesh_file.cpp): "MSHG" ---
+  Bool saveData(File& f, CChar* path = nullptr) const;
+  Bool loadData(File& f, CChar* path = nullptr);
+  Bool save(File& f, CChar* path = nullptr) const;
+  Bool save(const Str& name) const;
+  // "MSHG", or one mesh of a "MESH" file; false, the group deleted, else.
+  Bool load(File& f, CChar* path = nullptr);
+  Bool load(const Str& name);
+  // Appends the read meshes; the group is unchanged when the read fails.
+  Bool loadAdd(File& f, CChar* path = nullptr);
+  MeshGroup& operator=(const Str& name);
 };
 inline Int Elms(const MeshGroup& group) { return group.meshes.elms(); }
 } // namespace MV

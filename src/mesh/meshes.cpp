@@ -4,8 +4,6 @@
 #include "base/global_order.h"
 
 namespace MV {
-Bool Mesh::load(const Str& name) { return LoadResource(*this, name); }
-
 MV_GLOBAL_ORDER(GlobalOrder::MESHES) Cache<Mesh> _Meshes;
 CountedCache<Mesh, _Meshes> Meshes;
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("mesh", ReloadCounted<Mesh, _Meshes>);
