@@ -8,7 +8,10 @@
 #include "fuzz_util.h"
 #include "graphics/display.h"
 #include "graphics/vtx_format.h"
+#include "mesh/material.h"
+#include "mesh/mesh.h"
 #include "mesh/mesh_base.h"
+#include "mesh/mesh_group.h"
 #include "mesh/mesh_render.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/window.h"
@@ -34,6 +37,17 @@ void MakeDevice() {
     D9::IDirect3DDevice9* device = nullptr;
     if (d3d) d3d->CreateDevice(0, D9::D3DDEVTYPE_HAL, window, D9::D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device);
     MV::D3D = device;
+    // No shader files: the technique choice is answered with none.
+    MV::D.setShaderFunc([](MV::RENDER_MODE, MV::Material*[4], MV::UInt, MV::Int, MV::Bool) -> MV::ShaderTech* {
+      return nullptr;
+    });
+    MV::D.setShaderForwardFunc([](MV::Material*[4], MV::UInt, MV::Int, MV::Bool) -> MV::ForwardTechSet* {
+      return nullptr;
+    });
+    MV::D.setShaderBlendLightFunc([](MV::Material*[4], MV::UInt, MV::Int, MV::Bool) -> MV::BlendLightTechSet* {
+      return nullptr;
+    });
+    MV::_Materials.mode(MV::CACHE_ALL_NULL);
     // The declarations go before the stand-in's own tables do.
     std::atexit([] { MV::VtxDeclMap.del(); });
     return device != nullptr;
@@ -87,6 +101,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       FUZZ_CHECK(!r.is());
     }
+  }
+  {
+    File f(data, UInt(size));
+    Mesh m;
+    if (m.load(f)) {
+      File a;
+      a.writeMem();
+      if (m.save(a)) { // more than 255 extra levels cannot come from a file
+        std::vector<Byte> first = Bytes(a);
+        Mesh again;
+        File b(first.data(), UInt(first.size()));
+        FUZZ_CHECK(again.load(b));
+      }
+    } else {
+      FUZZ_CHECK(!m.parts.elms() && !m.extra_lods.elms());
+    }
+  }
+  {
+    File      f(data, UInt(size));
+    MeshGroup g;
+    if (!g.load(f)) FUZZ_CHECK(!g.meshes.elms());
   }
   return 0;
 }
