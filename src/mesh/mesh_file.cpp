@@ -6,6 +6,7 @@
 // Section index: resources; parts; levels; meshes; groups; by name.
 #include <cstring>
 
+#include "base/cache_loader.h"
 #include "base/exit.h"
 #include "base/lang.h"
 #include "base/log.h"
@@ -299,6 +300,7 @@ Bool Mesh::load(File& f, CChar* path) {
 }
 
 Bool Mesh::load(const Str& name) {
+  if (ResourceLoader<Mesh>) return ResourceLoader<Mesh>(*this, name); // the tests' stand-in
   File f;
   if (!f.readTry(name)) return del(), false;
   return load(f, GetPath(name));
