@@ -1,25 +1,243 @@
-// Mesh: a drawable model as a list of parts, each with its editable data
-// (MeshBase) and its render buffers (MeshRender).
+// Mesh: the drawable model resource. A mesh is a level of detail (MeshLod,
+// a list of MeshPart) followed by further levels that replace it at
+// distance, its box, the point the level is chosen from, the skeleton it is
+// bound to and the bone-name map that lets its vertex bone indexes follow a
+// changed skeleton. A part holds its editable data (MeshBase), the render
+// buffers made from it (MeshRender), four material slots and the techniques
+// chosen for them.
+//
+// Sections: MeshPart - MeshLod - Mesh. Bodies: mesh_part.cpp (part
+// bookkeeping, copies, restriction), mesh_part_shader.cpp (techniques,
+// materials, tangents), mesh_lod.cpp, mesh.cpp (levels, copies, boxes,
+// transforms, hiding, bone map), mesh_render_draw.cpp (set/drawRaw/draw).
+// Skeleton binding is defined in the animation library
+// (animation/mesh_skeleton.cpp); files in mesh_file.cpp.
 #pragma once
+#include "base/memc.h"
+#include "math/box.h"
+#include "mesh/material.h"
 #include "mesh/mesh_base.h"
 #include "mesh/mesh_render.h"
 
 namespace MV {
+struct BlendLightTechSet;
+struct File;
+struct ForwardTechSet;
+struct Matrix;
+struct Matrix3;
+struct MeshGroup;
+struct ShaderTech;
+struct Skeleton;
 struct Str;
+struct Str8;
 
-struct MeshPart {
-  MeshBase   base;
-  MeshRender render;
+// Part flags (stored in files).
+enum MESH_PART_FLAG : Byte {
+  MSHP_NO_PHYS_BODY = 0x01, // left out when physical bodies are made from the mesh
+  MSHP_HIDDEN       = 0x04, // not drawn
 };
 
-struct Mesh {
+// Render modes a part keeps a technique for (0..10).
+constexpr Int MESH_PART_SHADERS = 11;
+
+// --- MeshPart -----------------------------------------------------------------------------------
+struct MeshPart {
+  MeshBase           base;
+  MeshRender         render;
+  Char8              name[32];  // zero-terminated; compared without regard to case
+  Byte               flag;      // MESH_PART_FLAG
+  Flt                tex_scale; // 0 for ordinary parts; else heightmap tessellation
+  MaterialPtr        _material[4];
+  ShaderTech*        shader[MESH_PART_SHADERS];
+  MaterialMulti*     multi; // owned by the multi-material map; null when slot 1 is empty
+  ForwardTechSet*    shader_forward;
+  BlendLightTechSet* shader_blend_light;
+
+  MeshPart();
+  MeshPart(const MeshPart&) = delete;
+  MeshPart& operator=(const MeshPart&) = delete;
+  ~MeshPart() { del(); }
+
+  const MaterialPtr& material(Int i) const { return _material[i]; }
+
+  Bool is() const { return base.is() || render.is(); }
+  // Base counts, or the render's when the base has none.
+  Int vtxs() const;
+  Int edges() const;
+  Int tris() const;
+  Int quads() const;
+  Int faces() const;
+  Int trisTotal() const;
+  // The base's box, else the render's; false when neither has vertices.
+  Bool getBox(Box& box) const;
+
+  MeshPart& del();
+  // A copy of src restricted to flag (src itself: only its base).
+  MeshPart& create(MeshPart& src, UInt flag = ~0u);
+  // Settings of this part copied into dest (name, flags, materials ...).
+  void copyParams(MeshPart& dest, Bool copyShaders) const;
+
+  // Need editable data: a base rebuilt from the render for the time.
+  MeshPart& exclude(UInt flag);
+  MeshPart& keepOnly(UInt flag);
+  MeshPart& boneRemap(const Memc<Byte>& remap);
+
+  MeshPart& delBase() { base.del(); return *this; }
+  MeshPart& delRender() { render.del(); return *this; }
+  MeshPart& setBase(Bool onlyIfEmpty = false);
+  MeshPart& setRender(Bool optimize = true);
+  MeshPart& setRender(Bool optimize, Bool compress);
+  MeshPart& setShader(Int lodIndex = 0);
+  MeshPart& setAutoTanBin();
+  MeshPart& setMaterial(const MaterialPtr& material, Int lodIndex = 0);
+  MeshPart& setMaterial(MaterialPtr m0, MaterialPtr m1, MaterialPtr m2, MaterialPtr m3, Int lodIndex = 0);
+  MeshPart& setMultiMaterial();
+  MeshPart& remapMaterials(const Int order[4]);
+  MeshPart& divTexScale(Flt s);
+
+  MeshPart& texMove(const Vec2& move, Byte set = 0);
+  MeshPart& texScale(const Vec2& scale, Byte set = 0);
+  MeshPart& texRotate(Flt angle, Byte set = 0);
+  MeshPart& move(const Vec& v);
+  MeshPart& scale(const Vec& s);
+  MeshPart& scaleMove(const Vec& s, const Vec& m);
+  MeshPart& freeOpenGLESData() { return *this; }
+
+  // Part record (mesh_file.cpp); names relative to `path`.
+  Bool saveData(File& f, CChar* path = nullptr) const;
+  Bool loadData(File& f, CChar* path = nullptr);
+};
+
+// --- MeshLod ------------------------------------------------------------------------------------
+struct MeshLod {
+  Flt            dist2 = 0; // squared distance from which this level is drawn
   Mems<MeshPart> parts;
 
-  Mesh& create(Int parts); // del, then that many empty parts
-  Mesh& del();
-  // Loads a mesh file into this mesh; false on failure (mesh/meshes.cpp).
-  Bool load(const Str& name);
+  MeshLod() = default;
+  MeshLod(const MeshLod&) = delete;
+  MeshLod& operator=(const MeshLod&) = delete;
+
+  Bool is() const { return parts.elms() > 0; }
+  MeshLod& del();
+
+  UInt flag() const; // OR of the parts' arrays
+  Int  vtxs() const;
+  Int  edges() const;
+  Int  tris() const;
+  Int  quads() const;
+  Int  faces() const;
+  Int  trisTotal() const;
+  // Union of the parts' boxes (hidden ones too); false when none has one.
+  Bool getBox(Box& box) const;
+
+  MeshLod& boneRemap(const Memc<Byte>& remap);
+  // Values of vertices sharing a position made equal across all parts.
+  MeshLod& weldVtxValues(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
+  MeshLod& setShader(Int lodIndex);
+  MeshLod& freeOpenGLESData() { return *this; }
+
+  // Level record (mesh_file.cpp).
+  Bool saveData(File& f, CChar* path = nullptr) const;
+  Bool loadData(File& f, CChar* path = nullptr);
+};
+inline Int Elms(const MeshLod& lod) { return lod.parts.elms(); }
+
+// One entry of a mesh's bone map; the names follow the entries in the same block.
+struct MeshBoneMapEntry {
+  Byte parent; // in the skeleton the map was made from; 255 none
+  Int  name;   // byte offset in the pool
 };
 
-inline Int Elms(const Mesh& mesh) { return mesh.parts.elms(); }
+// --- Mesh ---------------------------------------------------------------------------------------
+struct Mesh : MeshLod { // level 0
+  Box             box{Vec(0, 0, 0), Vec(0, 0, 0)};
+  Vec             lod_center{0, 0, 0};
+  Skeleton*       _skeleton = null; // not owned
+  Mems<MeshLod>   extra_lods;
+  Ptr             bone_map = null; // entries (Byte parent, Int name offset), then the name pool
+  Int             bone_map_elms = 0;
+
+  Mesh() = default;
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+  ~Mesh();
+
+  Mesh& del();
+  Mesh& create(Int parts); // del, then that many empty parts in level 0
+  Mesh& create(Mesh& src, UInt flag = ~0u);
+  Mesh& create(const Mesh* meshes, Int num, UInt flag = ~0u);
+  Mesh& create(MeshGroup& group, UInt flag = ~0u);
+  void  swap(Mesh& other); // whole records exchanged
+
+  Int      lods() const { return extra_lods.elms() + 1; }
+  MeshLod& lod(Int i) { return i ? extra_lods[i - 1] : static_cast<MeshLod&>(*this); }
+  const MeshLod& lod(Int i) const { return i ? extra_lods[i - 1] : static_cast<const MeshLod&>(*this); }
+  MeshLod& newLod();
+  Mesh&    removeLod(Int i);
+  Mesh&    setLods(Int total);
+  Flt      lodRatio(Int a, Int b) const;
+  MeshLod& getDrawLod(const Matrix& m);
+  Int      getDrawLodI(const Matrix& m) const;
+
+  Bool setBox();
+
+  Skeleton* skeleton() const { return _skeleton; }
+  // Binds s and remaps the bone indexes by name. Defined in the animation
+  // library (animation/mesh_skeleton.cpp).
+  Mesh& skeleton(Skeleton* s);
+  Bool  boneRename(const Str8& src, const Str8& dest);
+  Mesh& boneRemap(const Memc<Byte>& remap);
+  // Bone-map entries: count, parent and name of entry i.
+  Int    boneMapElms() const { return bone_map_elms; }
+  Byte   boneMapParent(Int i) const;
+  CChar8* boneMapName(Int i) const;
+  // The whole map from parents and names (empty for num 0).
+  void setBoneMap(const Byte* parents, CChar8* const* names, Int num);
+  // Bytes of the block: entries then the pool.
+  Int boneMapSize() const;
+
+  Mesh& add(MeshBase& src);
+  Mesh& add(MeshPart& src);
+  Mesh& add(Mesh& src);
+  void  operator+=(MeshBase& src) { add(src); }
+  void  operator+=(MeshPart& src) { add(src); }
+  void  operator+=(Mesh& src) { add(src); }
+  Mesh& remove(Int i, Bool setBox = true);
+
+  Mesh& move(const Vec& v);
+  Mesh& scale(const Vec& s);
+  Mesh& scaleMove(const Vec& s, const Vec& m);
+  Mesh& transform(const Matrix3& m);
+  Mesh& transform(const Matrix& m);
+  void  operator*=(const Matrix3& m) { transform(m); }
+  void  operator*=(const Matrix& m) { transform(m); }
+  Mesh& setSize(const Box& box);
+  Mesh& mirrorX();
+  Mesh& mirrorY();
+  Mesh& mirrorZ();
+  Mesh& fromZUpRightHanded();
+
+  Mesh& hideAll();
+  Mesh& showAll();
+  Mesh& hide(CChar8* name);
+  Mesh& show(CChar8* name);
+  Mesh& hide(CChar8* const* names, Int num);
+  Mesh& show(CChar8* const* names, Int num);
+
+  // Every level with its own index.
+  Mesh& setShader();
+  Mesh& freeOpenGLESData() { return *this; }
+
+  // --- files (mesh_file.cpp) ---
+  // The body; false when a write fails or for more than 255 extra levels
+  // (nothing written then).
+  Bool saveData(File& f, CChar* path = nullptr) const;
+  Bool loadData(File& f, CChar* path = nullptr);
+  Bool save(File& f, CChar* path = nullptr) const; // "MESH" and the body
+  Bool save(const Str& name) const;
+  // "MESH", "MSHB", "MSHR", "MSHG" or "MSHL"; false, the mesh deleted, else.
+  Bool load(File& f, CChar* path = nullptr);
+  Bool load(const Str& name);
+  Mesh& operator=(const Str& name); // load, ending the program with the name on failure
+};
 } // namespace MV

@@ -4,7 +4,7 @@
 namespace MV {
 namespace {
 // Grows the group by one zeroed element, creating the arrays of `create`.
-Int Append(MeshBase& m, Int group, UInt create) { return AddGroupElm(MeshGroup(m, group), create); }
+Int Append(MeshBase& m, Int group, UInt create) { return AddGroupElm(MeshGroupOf(m, group), create); }
 } // namespace
 
 MeshBase& MeshBase::addVtx(const Vec& pos) {

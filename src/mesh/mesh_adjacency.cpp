@@ -131,7 +131,7 @@ MeshBase& MeshBase::setAdjacencies() {
   for (Int t = 0; t < tris(); t++) b.open(t, 3);
   for (Int q = 0; q < quads(); q++) b.open(Int(UInt(q) | SIGN_BIT), 4);
 
-  ResetGroup(MeshGroup(*this, 1), b.count);
+  ResetGroup(MeshGroupOf(*this, 1), b.count);
   include(EDGE_IND | EDGE_ADJ_FACE);
   for (Int i = 0; i < b.count; i++) {
     const VecI4& e = b.edges[i];

@@ -27,7 +27,7 @@ Ptr AllocArray(Int elms, Int size) { return Alloc(MulSize(UIntPtr(Max(elms, 0)),
 Byte* At(Ptr array, Int i, Int size) { return static_cast<Byte*>(array) + IntPtr(i) * size; }
 } // namespace
 
-MeshGroupView MeshGroup(MeshBase& m, Int group) {
+MeshGroupView MeshGroupOf(MeshBase& m, Int group) {
   switch (group) {
     case 0: return {&m.vtx._elms, &m.vtx._room, m.vtx._array, VTX_BITS, VTX_SIZES, 15, VTX_ALL};
     case 1: return {&m.edge._elms, &m.edge._room, m.edge._array, EDGE_BITS, EDGE_SIZES, 5, EDGE_ALL};
@@ -88,7 +88,7 @@ UInt MeshBase::flag() const {
   UInt f = 0;
   MeshBase& self = const_cast<MeshBase&>(*this);
   for (Int gi = 0; gi < 4; gi++) {
-    MeshGroupView g = MeshGroup(self, gi);
+    MeshGroupView g = MeshGroupOf(self, gi);
     for (Int a = 0; a < g.arrays; a++)
       if (g.array[a]) f |= g.bits[a];
   }
@@ -97,7 +97,7 @@ UInt MeshBase::flag() const {
 
 MeshBase& MeshBase::include(UInt flag) {
   for (Int gi = 0; gi < 4; gi++) {
-    MeshGroupView g = MeshGroup(*this, gi);
+    MeshGroupView g = MeshGroupOf(*this, gi);
     for (Int a = 0; a < g.arrays; a++)
       if ((flag & g.bits[a]) && !g.array[a]) g.array[a] = AllocArray(*g.room, g.sizes[a]);
   }
@@ -106,7 +106,7 @@ MeshBase& MeshBase::include(UInt flag) {
 
 MeshBase& MeshBase::exclude(UInt flag) {
   for (Int gi = 0; gi < 4; gi++) {
-    MeshGroupView g = MeshGroup(*this, gi);
+    MeshGroupView g = MeshGroupOf(*this, gi);
     Bool any = false;
     for (Int a = 0; a < g.arrays; a++) {
       if (flag & g.bits[a]) Free(g.array[a]);
@@ -140,7 +140,7 @@ MeshBase& MeshBase::create(const MeshBase& src, UInt flag) {
   MeshBase& s = const_cast<MeshBase&>(src);
   create(src.vtxs(), src.edges(), src.tris(), src.quads(), flag & src.flag());
   for (Int gi = 0; gi < 4; gi++) {
-    MeshGroupView d = MeshGroup(*this, gi), from = MeshGroup(s, gi);
+    MeshGroupView d = MeshGroupOf(*this, gi), from = MeshGroupOf(s, gi);
     for (Int a = 0; a < d.arrays; a++) {
       if (!d.array[a]) continue;
       UIntPtr bytes = UIntPtr(*d.elms) * UIntPtr(d.sizes[a]);
@@ -175,7 +175,7 @@ MeshBase& JoinMeshes(MeshBase& dest, const MeshBase* const* src, Int num, UInt f
   for (Int k = 0; k < num; k++) {
     MeshBase& s = const_cast<MeshBase&>(*src[k]);
     for (Int gi = 0; gi < 4; gi++) {
-      MeshGroupView d = MeshGroup(out, gi), from = MeshGroup(s, gi);
+      MeshGroupView d = MeshGroupOf(out, gi), from = MeshGroupOf(s, gi);
       const Int n = *from.elms, at = done[gi];
       for (Int a = 0; a < d.arrays; a++) {
         if (!d.array[a] || !n) continue;
@@ -212,7 +212,7 @@ void MeshBase::copySelected(MeshBase& dest, const Bool* edge_is, const Bool* tri
   MeshBase& self = const_cast<MeshBase&>(*this);
   Int counts[4] = {};
   for (Int gi = 1; gi < 4; gi++) {
-    MeshGroupView g = MeshGroup(self, gi);
+    MeshGroupView g = MeshGroupOf(self, gi);
     const Int  n = *g.elms, corners = g.sizes[0] / 4;
     const Int* ind = static_cast<const Int*>(g.array[0]);
     if (!is[gi]) continue;
@@ -231,7 +231,7 @@ void MeshBase::copySelected(MeshBase& dest, const Bool* edge_is, const Bool* tri
   MeshBase out(counts[0], counts[1], counts[2], counts[3], flag & this->flag() & ~DUP_ADJ_ALL);
   is[0] = used.data();
   for (Int gi = 0; gi < 4; gi++) {
-    MeshGroupView d = MeshGroup(out, gi), from = MeshGroup(self, gi);
+    MeshGroupView d = MeshGroupOf(out, gi), from = MeshGroupOf(self, gi);
     const Int n = *from.elms;
     for (Int a = 0; a < d.arrays; a++) {
       if (!d.array[a]) continue;

@@ -14,9 +14,18 @@
 #include "math/color.h"
 #include "math/vec.h"
 
+namespace Platform::D3D9 {
+struct ID3DXMesh;
+}
+
 namespace MV {
 struct Ball;
 struct Box;
+struct File;
+struct MeshLod;
+struct MeshPart;
+struct MeshRender;
+struct Str;
 struct CSkeleton;
 struct GroupIndex;
 struct Matrix;
@@ -75,7 +84,7 @@ constexpr UInt SIGN_BIT = 0x80000000u; // marks a quad in a face code
 
 struct MeshBase;
 struct MeshGroupView;
-MeshGroupView MeshGroup(MeshBase& mesh, Int group);
+MeshGroupView MeshGroupOf(MeshBase& mesh, Int group);
 
 // --- groups -----------------------------------------------------------------------------------
 
@@ -89,7 +98,7 @@ template <Int N> struct _MeshGroup {
 
  protected:
   friend struct MeshBase;
-  friend MeshGroupView MeshGroup(MeshBase& mesh, Int group);
+  friend MeshGroupView MeshGroupOf(MeshBase& mesh, Int group);
   Int _elms = 0, _room = 0;
   Ptr _array[N] = {};
   template <typename T> T* get(Int i) const { return static_cast<T*>(_array[i]); }
@@ -298,6 +307,36 @@ struct MeshBase {
   // animation library (animation/mesh_skin.cpp).
   MeshBase& animate(const CSkeleton& skel);
 
+  // --- files (mesh_base_file.cpp): the "MSHB" body ---
+  // False when a byte could not be written.
+  Bool saveData(File& f) const;
+  // False, with the record deleted, for an unknown version or damaged data.
+  Bool loadData(File& f);
+  Bool save(File& f) const;          // "MSHB" and the body
+  Bool save(const Str& name) const;  // false when the file cannot be written
+  Bool load(File& f, CChar* path = nullptr); // "MSHB", or level 0 of a "MESH" file
+  Bool load(const Str& name);
+  MeshBase& operator=(const Str& name); // load, ending the program with the name on failure
+
+  // Bone bytes through an old-to-new bone table: 0 (no bone) stays, v holds
+  // bone v - 1 and becomes remap[v - 1] + 1, or 0 when outside the table or
+  // 255 there (mesh_bone_remap.cpp).
+  MeshBase& boneRemap(const Memc<Byte>& remap);
+
+  // --- read-back from other forms (mesh_read_back.cpp) ---
+  // The vertices and triangles of render buffers, restricted to flag.
+  MeshBase& create(const MeshRender& render, UInt flag);
+  explicit MeshBase(const MeshRender& render, UInt flag = ~0u) { create(render, flag); }
+  // A part's editable data, else its render buffers, else nothing.
+  MeshBase& create(const MeshPart& part, UInt flag);
+  // All parts of a level joined; setIds gives part k's elements the ids (k, k).
+  MeshBase& create(const MeshLod& lod, UInt flag, Bool setIds);
+  // The positions and faces of the parts that make physical bodies, welded.
+  MeshBase& createPhys(const MeshLod& lod);
+  explicit MeshBase(const MeshLod& lod, UInt flag = ~0u, Bool setIds = false) { create(lod, flag, setIds); }
+  // A D3DX mesh by its declaration; false when a buffer cannot be read.
+  Bool create(Platform::D3D9::ID3DXMesh* mesh);
+
   // --- texture mapping (mesh_tex_map.cpp); set 0, 1 or 2, others do nothing ---
   MeshBase& texMap(Flt scale, Byte set = 0);
   MeshBase& texMap(const Matrix& m, Byte set = 0);
@@ -321,5 +360,5 @@ struct MeshGroupView {
   UInt        mask; // VTX_ALL, EDGE_ALL, TRI_ALL or QUAD_ALL
 };
 // Group 0 vtx, 1 edge, 2 tri, 3 quad.
-MeshGroupView MeshGroup(MeshBase& mesh, Int group);
+MeshGroupView MeshGroupOf(MeshBase& mesh, Int group);
 } // namespace MV

@@ -54,7 +54,7 @@ MeshBase& MeshBase::quadToTri(Flt cos) {
   }
   std::swap(tri, t);
   for (Int i = 0; i < quads(); i++) split[i] = !split[i];
-  KeepGroupElms(MeshGroup(*this, 3), split.data());
+  KeepGroupElms(MeshGroupOf(*this, 3), split.data());
   return *this;
 }
 } // namespace MV

@@ -29,7 +29,7 @@ void AllBut(Mems<Bool>& keep, Int i, Int n) {
 void KeepByCorners(MeshBase& m, const Bool* vtx_keep, const Int* remap) {
   Mems<Bool> keep;
   for (Int gi = 1; gi < 4; gi++) {
-    MeshGroupView g = MeshGroup(m, gi);
+    MeshGroupView g = MeshGroupOf(m, gi);
     const Int     n = *g.elms, corners = g.sizes[0] / 4;
     Int*          ind = static_cast<Int*>(g.array[0]);
     keep.setNum(n);
@@ -44,7 +44,7 @@ void KeepByCorners(MeshBase& m, const Bool* vtx_keep, const Int* remap) {
 }
 
 MeshBase& RemoveInGroup(MeshBase& m, Int group, const Bool* keep) {
-  MeshGroupView g = MeshGroup(m, group);
+  MeshGroupView g = MeshGroupOf(m, group);
   if (CountIs(keep, *g.elms) == *g.elms) return m;
   m.exclude(ADJ_ALL);
   KeepGroupElms(g, keep);
@@ -64,7 +64,7 @@ MeshBase& MeshBase::removeVtx(const Bool* keep) {
   remap.setNum(n);
   SetRemap(remap.data(), kept.data(), n);
   KeepByCorners(*this, kept.data(), remap.data());
-  KeepGroupElms(MeshGroup(*this, 0), kept.data());
+  KeepGroupElms(MeshGroupOf(*this, 0), kept.data());
   return *this;
 }
 MeshBase& MeshBase::removeEdge(const Bool* keep) { return RemoveInGroup(*this, 1, keep); }
@@ -133,7 +133,7 @@ MeshBase& MeshBase::removeUnusedVtxs(Bool keepEdges) {
   used.setNum(n);
   if (n) std::memset(used.data(), 0, UIntPtr(n));
   for (Int gi = keepEdges ? 1 : 2; gi < 4; gi++) {
-    MeshGroupView g = MeshGroup(*this, gi);
+    MeshGroupView g = MeshGroupOf(*this, gi);
     const Int*    ind = static_cast<const Int*>(g.array[0]);
     if (ind)
       for (Int i = 0, c = *g.elms * (g.sizes[0] / 4); i < c; i++) used[ind[i]] = true;
@@ -146,10 +146,10 @@ MeshBase& MeshBase::removeUnusedVtxs(Bool keepEdges) {
   remap.setNum(n);
   SetRemap(remap.data(), used.data(), n);
   for (Int gi = 1; gi < 4; gi++) {
-    MeshGroupView g = MeshGroup(*this, gi);
+    MeshGroupView g = MeshGroupOf(*this, gi);
     if (g.array[0]) Remap(remap.data(), static_cast<Int*>(g.array[0]), *g.elms * (g.sizes[0] / 4));
   }
-  KeepGroupElms(MeshGroup(*this, 0), used.data());
+  KeepGroupElms(MeshGroupOf(*this, 0), used.data());
   return *this;
 }
 
@@ -228,7 +228,7 @@ MeshBase& MeshBase::removeDegenerateFaces() {
     if (faces.tri.id()) faces.tri.id(k) = quad.id() ? quad.id(q) : VecI2(0, 0);
   }
   std::swap(tri, faces.tri);
-  KeepGroupElms(MeshGroup(*this, 3), quad_keep.data());
+  KeepGroupElms(MeshGroupOf(*this, 3), quad_keep.data());
   return *this;
 }
 } // namespace MV

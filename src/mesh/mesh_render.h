@@ -12,6 +12,7 @@
 
 namespace MV {
 struct Box;
+struct File;
 struct MeshBase;
 struct Vec;
 struct Vec2;
@@ -75,6 +76,14 @@ struct MeshRender {
   Bool operator=(const MeshRender& src);
   MeshRender& del();
 
+  // Drawing (mesh_render_draw.cpp): set binds the buffers and the
+  // declaration; drawRaw draws every triangle at once; draw does the same
+  // without splits, else each split's range after uploading its bones and
+  // committing the current technique, then the full bone set again.
+  const MeshRender& set() const;
+  void drawRaw() const;
+  void draw() const;
+
   // The box of the positions; false without positions or readable vertices.
   Bool getBox(Box& box) const;
   // Texture coordinate set `index` (0..2) of every vertex moved, scaled or
@@ -88,5 +97,13 @@ struct MeshRender {
   // Older stored data to the current form: signed packed normals and
   // tangents to unsigned, skeleton bone indices of split parts to local.
   void fixLegacy();
+
+  // --- files (mesh_render_file.cpp): the "MSHR" body, written as version 4 ---
+  Bool saveData(File& f) const; // false when a byte could not be written
+  // Versions 0 to 4; false, with the render deleted, for another version or
+  // damaged data.
+  Bool loadData(File& f);
+  Bool save(File& f) const; // "MSHR" and the body
+  Bool load(File& f);       // another tag deletes the render and fails
 };
 } // namespace MV

@@ -33,7 +33,7 @@ MeshBase& MeshBase::weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces
   // Every index renumbered in place, once; an index outside the vertices
   // cannot be renumbered and becomes -1, which drops its element.
   for (Int gi = 1; gi < 4; gi++) {
-    MeshGroupView g = MeshGroup(*this, gi);
+    MeshGroupView g = MeshGroupOf(*this, gi);
     if (Int* ind = static_cast<Int*>(g.array[0]))
       for (Int i = 0, c = *g.elms * (g.sizes[0] / 4); i < c; i++) ind[i] = UInt(ind[i]) < UInt(n) ? remap[ind[i]] : -1;
   }
@@ -68,10 +68,10 @@ MeshBase& MeshBase::weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces
   }
 
   // Kept elements keep all their arrays.
-  KeepGroupElms(MeshGroup(*this, 0), survives.data());
-  KeepGroupElms(MeshGroup(*this, 1), edge_keep.data());
+  KeepGroupElms(MeshGroupOf(*this, 0), survives.data());
+  KeepGroupElms(MeshGroupOf(*this, 1), edge_keep.data());
   if (!made.elms()) {
-    KeepGroupElms(MeshGroup(*this, 2), tri_keep.data());
+    KeepGroupElms(MeshGroupOf(*this, 2), tri_keep.data());
   } else {
     // Triangles made from quads take the quad's normal, flag and ids (zero,
     // 0 and (-1, -1) when the quads had none); kept triangles without those
@@ -101,7 +101,7 @@ MeshBase& MeshBase::weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces
     }
     std::swap(tri, t);
   }
-  KeepGroupElms(MeshGroup(*this, 3), quad_keep.data());
+  KeepGroupElms(MeshGroupOf(*this, 3), quad_keep.data());
   if (remove_degenerate_faces) removeDegenerateFaces();
   return *this;
 }

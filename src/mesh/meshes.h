@@ -8,4 +8,5 @@ namespace MV {
 extern Cache<Mesh> _Meshes;
 typedef CachePtr<Mesh, _Meshes> MeshPtr;
 extern CountedCache<Mesh, _Meshes> Meshes; // Meshes(file) is a counted require
+void DelMeshesCache(); // every element of Meshes
 } // namespace MV

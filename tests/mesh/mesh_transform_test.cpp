@@ -28,7 +28,7 @@ void TransformFixture(MeshBase& m, UInt without = 0) {
   std::mt19937 gen(7);
   std::uniform_real_distribution<Flt> u(-1, 1);
   for (Int gi = 0; gi < 4; gi++) { // random bytes in every array, then sane indices
-    MeshGroupView g = MeshGroup(m, gi);
+    MeshGroupView g = MeshGroupOf(m, gi);
     for (Int a = 0; a < g.arrays; a++)
       if (g.array[a])
         for (Int i = 0, n = *g.elms * g.sizes[a]; i < n; i++) static_cast<Byte*>(g.array[a])[i] = Byte(gen());
@@ -53,7 +53,7 @@ void TransformFixture(MeshBase& m, UInt without = 0) {
 Bool SameBytes(MeshBase& a, MeshBase& b) {
   if (a.flag() != b.flag()) return false;
   for (Int gi = 0; gi < 4; gi++) {
-    MeshGroupView x = MeshGroup(a, gi), y = MeshGroup(b, gi);
+    MeshGroupView x = MeshGroupOf(a, gi), y = MeshGroupOf(b, gi);
     if (*x.elms != *y.elms) return false;
     for (Int k = 0; k < x.arrays; k++)
       if (x.array[k] && std::memcmp(x.array[k], y.array[k], UIntPtr(*x.elms) * UIntPtr(x.sizes[k]))) return false;

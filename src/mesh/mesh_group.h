@@ -1,0 +1,73 @@
+// MeshGroup: separately placed whole meshes kept, welded and saved together,
+// with one box around them. Most operations forward to every mesh; the group
+// adds its box upkeep and the welding of vertex values across meshes.
+#pragma once
+#include "mesh/mesh.h"
+
+namespace MV {
+struct File;
+struct Str;
+struct MeshGroup {
+  Box        box{Vec(0, 0, 0), Vec(0, 0, 0)};
+  Mems<Mesh> meshes;
+
+  MeshGroup() = default;
+  MeshGroup(const MeshGroup&) = delete;
+  MeshGroup& operator=(const MeshGroup&) = delete;
+  ~MeshGroup() { del(); }
+
+  MeshGroup& del();
+  MeshGroup& create(MeshGroup& src, UInt flag = ~0u);
+  // The union of the stored boxes of the meshes with vertices (recomputed
+  // first when setMeshBoxes); false and a zero box when none counts.
+  Bool setBox(Bool setMeshBoxes = true);
+  MeshGroup& join(Int a, Int b);
+  MeshGroup& remove(Int i, Bool setBox = true);
+  MeshGroup& move(const Vec& v);
+  MeshGroup& scale(const Vec& s);
+  MeshGroup& scaleMove(const Vec& s, const Vec& m);
+  // Values of vertices sharing a position made equal across every mesh's
+  // level 0; the box must cover the meshes (it bounds the search).
+  MeshGroup& weldVtxValues(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
+
+  // Over level 0 of each mesh.
+  UInt flag() const;
+  Int  vtxs() const;
+  Int  edges() const;
+  Int  tris() const;
+  Int  quads() const;
+  Int  faces() const;
+  Int  trisTotal() const;
+
+  // Forwarders: every mesh, last to first.
+  MeshGroup& exclude(UInt flag);
+  MeshGroup& keepOnly(UInt flag);
+  MeshGroup& delBase();
+  MeshGroup& delRender();
+  MeshGroup& texMove(const Vec2& move, Byte set = 0);
+  MeshGroup& texScale(const Vec2& scale, Byte set = 0);
+  MeshGroup& texRotate(Flt angle, Byte set = 0);
+  MeshGroup& setNormals(Bool area = false);
+  MeshGroup& setVtxDup(UInt flag = 0, Flt pos_eps = EPS);
+  MeshGroup& setShader();
+  MeshGroup& setRender(); // optimised
+  MeshGroup& setMaterial(const MaterialPtr& material);
+  MeshGroup& weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
+  MeshGroup& freeOpenGLESData() { return *this; }
+  MeshGroup& quadToTri(Flt cos);
+  MeshGroup& removeDegenerateFaces();
+
+  // --- files (mesh_file.cpp): "MSHG" ---
+  Bool saveData(File& f, CChar* path = nullptr) const;
+  Bool loadData(File& f, CChar* path = nullptr);
+  Bool save(File& f, CChar* path = nullptr) const;
+  Bool save(const Str& name) const;
+  // "MSHG", or one mesh of a "MESH" file; false, the group deleted, else.
+  Bool load(File& f, CChar* path = nullptr);
+  Bool load(const Str& name);
+  // Appends the read meshes; the group is unchanged when the read fails.
+  Bool loadAdd(File& f, CChar* path = nullptr);
+  MeshGroup& operator=(const Str& name);
+};
+inline Int Elms(const MeshGroup& group) { return group.meshes.elms(); }
+} // namespace MV

@@ -1,0 +1,45 @@
+// MeshRender drawing: binding the buffers and drawing them as indexed
+// triangle lists, a split render one split at a time with its own bones.
+#include "graphics/display.h"
+#include "graphics/display_state.h"
+#include "graphics/obj_matrix.h"
+#include "graphics/shader.h"
+#include "graphics/vtx_format.h"
+#include "mesh/mesh_render.h"
+#include "platform/d3d9/d3d9.h"
+
+namespace MV {
+namespace D9 = Platform::D3D9;
+
+const MeshRender& MeshRender::set() const {
+  if (D3D) {
+    D3D->SetStreamSource(0, vb.buffer(), 0, D9::UINT(vb.vtxSize()));
+    D3D->SetIndices(ib.buffer());
+  }
+  DisplayState::vtxDecl(vtx_decl ? vtx_decl->decl() : null);
+  return *this;
+}
+
+void MeshRender::drawRaw() const {
+  if (D3D && tri_count > 0) D3D->DrawIndexedPrimitive(D9::D3DPT_TRIANGLELIST, 0, 0, D9::UINT(vtxs()), 0, D9::UINT(tri_count));
+}
+
+void MeshRender::draw() const {
+  if (!splits.elms()) return drawRaw();
+  if (!D3D) return;
+  Int vtx = 0, tri = 0;
+  for (Int i = 0; i < splits.elms(); i++) {
+    const BoneSplit& s = splits[i];
+    SetBoneMatrices(s.bone, s.bones);
+    if (ActiveTech) ActiveTech->commit();
+    if (s.tris > 0)
+      D3D->DrawIndexedPrimitive(D9::D3DPT_TRIANGLELIST, 0, D9::UINT(vtx), D9::UINT(s.vtxs), D9::UINT(3 * tri),
+                                D9::UINT(s.tris));
+    vtx += s.vtxs;
+    tri += s.tris;
+  }
+  // The skeleton's own bone order again for whatever draws next.
+  SetBoneMatrices();
+  if (ActiveTech) ActiveTech->commit();
+}
+} // namespace MV
