@@ -251,7 +251,7 @@ void BM_GetShader(benchmark::State& state) {
   tex.get(u"tex");
   _Images.mode(mode);
   Material m;
-  m.base0 = m.base1 = tex;
+  m.base_0 = m.base_1 = tex;
   m.bump = 0;
   Material* materials[4] = {&m, null, null, null};
   const UInt flags = VTXC_POSITION | VTXC_NORMAL | VTXC_TANGENT | VTXC_TEX0;
