@@ -34,6 +34,7 @@ void CodeEnvironment::del() {
 
 Bool CodeEnvironment::run(CodeFunc& f) {
   error.clear();
+  executed = 0;
   // A run that failed left its call stack behind; nothing of it may be
   // resumed by this one.
   calls.clear();
@@ -57,6 +58,9 @@ void CodeEnvironment::execute() {
   // fault leaves them there.
   auto step = [&](Byte* at) {
     ip = at;
+#ifdef MV_SCRIPT_COUNT
+    executed++;
+#endif
     CodeInstruction& ins = *reinterpret_cast<CodeInstruction*>(at);
     assert(ins.handler < UInt(ScriptHandlerElms) && "handler id outside the table");
     return handlers[ins.handler](ins, *this);

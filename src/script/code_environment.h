@@ -52,6 +52,7 @@ struct CodeEnvironment {
   Ptr*       addresses = null; // the program's engine addresses
   Int        addressCount = 0;
   Str        error;            // why the last run failed, when there is a text for it
+  ULong      executed = 0;     // instructions the last run performed (counted in MV_SCRIPT_COUNT builds only)
 
   CodeEnvironment() {}
   CodeEnvironment(const CodeEnvironment&) = delete;
