@@ -11,11 +11,12 @@ namespace MV {
 // computation, a flt result rounds a double one.
 template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res> struct ArithOperator {
   static constexpr OPERATOR_COMPUTE compute = C;
-  static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
+  MV_LOCAL_FAST_PATH(3)
+  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    L l = ScriptRead<L>(OperandAddress(o[1], env));
-    R r = ScriptRead<R>(OperandAddress(o[2], env));
-    ScriptWrite<Res>(OperandAddress(o[0], env), Res(ArithCompute<Op, C>(l, r)));
+    L l = ScriptRead<L>(At(o[1], env));
+    R r = ScriptRead<R>(At(o[2], env));
+    ScriptWrite<Res>(At(o[0], env), Res(ArithCompute<Op, C>(l, r)));
     return NextInstruction<3>(ins);
   }
 };
@@ -26,10 +27,11 @@ template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res>
 // its double result is truncated without a rounding to flt.
 template <ARITH_OP Op, typename T, typename V, OPERATOR_COMPUTE C> struct ArithAssignOperator {
   static constexpr OPERATOR_COMPUTE compute = C;
-  static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
+  MV_LOCAL_FAST_PATH(2)
+  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    Ptr target = OperandAddress(o[0], env);
-    V   v = ScriptRead<V>(OperandAddress(o[1], env));
+    Ptr target = At(o[0], env);
+    V   v = ScriptRead<V>(At(o[1], env));
     StoreConverted<T>(target, ArithCompute<Op, C>(LoadOperand<T>(target), v));
     return NextInstruction<2>(ins);
   }

@@ -10,10 +10,11 @@
 namespace MV {
 template <typename T, typename V> struct AssignOperator {
   static constexpr OPERATOR_COMPUTE compute = COMPUTE_NONE;
-  static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
+  MV_LOCAL_FAST_PATH(2)
+  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    V v = ScriptRead<V>(OperandAddress(o[1], env));
-    StoreConverted<T>(OperandAddress(o[0], env), v);
+    V v = ScriptRead<V>(At(o[1], env));
+    StoreConverted<T>(At(o[0], env), v);
     return NextInstruction<2>(ins);
   }
 };

@@ -12,7 +12,8 @@
 namespace MV {
 void CodeEnvironment::create(CodeProgram& program) {
   stack.del();
-  calls.clear();
+  callDepth = 0;
+  if (calls.elms() < SCRIPT_CALL_FRAMES_RESERVED) calls.setNum(SCRIPT_CALL_FRAMES_RESERVED);
   ip = end = frame = params = object = result = heap = code = null;
   func = null;
   debug = false;
@@ -30,13 +31,19 @@ void CodeEnvironment::create(CodeProgram& program) {
 void CodeEnvironment::del() {
   stack.del();
   calls.del();
+  callDepth = 0;
+}
+
+void CodeEnvironment::growCalls() {
+  calls.setNum(calls.elms() < SCRIPT_CALL_FRAMES_RESERVED ? SCRIPT_CALL_FRAMES_RESERVED : calls.elms() * 2); // keeps the frames
 }
 
 Bool CodeEnvironment::run(CodeFunc& f) {
   error.clear();
+  executed = 0;
   // A run that failed left its call stack behind; nothing of it may be
   // resumed by this one.
-  calls.clear();
+  callDepth = 0;
   if (f.frameSize > stack.elms()) {
     error = "Function requires too big stack size";
     return false;
@@ -57,6 +64,9 @@ void CodeEnvironment::execute() {
   // fault leaves them there.
   auto step = [&](Byte* at) {
     ip = at;
+#ifdef MV_SCRIPT_COUNT
+    executed++;
+#endif
     CodeInstruction& ins = *reinterpret_cast<CodeInstruction*>(at);
     assert(ins.handler < UInt(ScriptHandlerElms) && "handler id outside the table");
     return handlers[ins.handler](ins, *this);
@@ -75,13 +85,13 @@ void CodeEnvironment::execute() {
       next = step(next);
     }
     ip = next;
-    if (!calls.elms()) return;
+    if (!callDepth) return;
     restoreCaller();
   }
 }
 
 void CodeEnvironment::stackOverflow(const CodeFunc& callee, Long available) {
-  Str text = Str("Not enough stack memory available to call function.\nFunction call depth: ") + calls.elms() +
+  Str text = Str("Not enough stack memory available to call function.\nFunction call depth: ") + callDepth +
              "\nTotal stack size: " + stack.elms() + "\nStack memory required: " + callee.frameSize +
              "\nStack memory available: " + I64(available);
   if (debug) {
@@ -90,7 +100,7 @@ void CodeEnvironment::stackOverflow(const CodeFunc& callee, Long available) {
     text += "\nCall stack:";
     text += "\n";
     text += callee.name;
-    for (Int i = calls.elms() - 1, listed = 0; i >= 0; i--) {
+    for (Int i = callDepth - 1, listed = 0; i >= 0; i--) {
       text += "\n";
       if (calls[i].func) text += calls[i].func->name;
       if (++listed == SCRIPT_CALL_STACK_LISTED) {

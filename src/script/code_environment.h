@@ -29,6 +29,7 @@ struct CodeProgram;
 constexpr Int    SCRIPT_STACK_SIZE = 1048576;
 constexpr UInt   SCRIPT_STACK_PATTERN = 0xBAADF00D; // fills a debug stack: uninitialised reads stand out
 constexpr Int    SCRIPT_CALL_STACK_LISTED = 16;     // call-stack names listed in an overflow text
+constexpr Int    SCRIPT_CALL_FRAMES_RESERVED = 1024; // call frames allocated with the machine
 
 struct CodeEnvironment {
   Byte*     ip = null;     // the next instruction
@@ -41,7 +42,10 @@ struct CodeEnvironment {
   CodeFunc* func = null;   // the current function
   Bool      debug = false;
   Mems<Byte>      stack;
-  Memc<CallFrame> calls;
+  // The call stack, allocated in advance: a call and its return are a few
+  // stores, and the array only grows (out of line) past its last size.
+  Mems<CallFrame> calls;
+  Int             callDepth = 0;
 
   // Set by create from the program. Code refers to functions by index and
   // to engine objects through the address table, and jumps are offsets
@@ -52,6 +56,7 @@ struct CodeEnvironment {
   Ptr*       addresses = null; // the program's engine addresses
   Int        addressCount = 0;
   Str        error;            // why the last run failed, when there is a text for it
+  ULong      executed = 0;     // instructions the last run performed (counted in MV_SCRIPT_COUNT builds only)
 
   CodeEnvironment() {}
   CodeEnvironment(const CodeEnvironment&) = delete;
@@ -94,6 +99,7 @@ struct CodeEnvironment {
  private:
   void execute();
   void restoreCaller();
+  [[gnu::noinline]] void growCalls();
   [[noreturn, gnu::cold]] void stackOverflow(const CodeFunc& callee, Long available);
 };
 
@@ -105,7 +111,8 @@ inline Byte* AddressPlus(CPtr base, IntPtr offset) {
 // --- calls ------------------------------------------------------------------------
 // Inline: a script call is a few register moves and one CallFrame.
 inline Byte* CodeEnvironment::call(CodeFunc& callee, Int paramOffset, Ptr obj, Ptr res) {
-  CallFrame& c = calls.New();
+  if (callDepth == calls.elms()) [[unlikely]] growCalls();
+  CallFrame& c = calls.data()[callDepth++];
   c.func = func;
   c.ip = ip;
   c.params = params;
@@ -116,7 +123,7 @@ inline Byte* CodeEnvironment::call(CodeFunc& callee, Int paramOffset, Ptr obj, P
   // Every activation counts at least 8 bytes, also one with an empty frame:
   // a chain of empty frames ends like any overflow instead of growing the
   // call stack without bound.
-  if (callee.frameSize > available || Long(calls.elms()) * 8 > stack.elms()) stackOverflow(callee, available);
+  if (callee.frameSize > available || Long(callDepth) * 8 > stack.elms()) stackOverflow(callee, available);
   params = AddressPlus(frame, paramOffset);
   frame = calleeFrame;
   func = &callee;
@@ -129,7 +136,7 @@ inline Byte* CodeEnvironment::call(CodeFunc& callee, Int paramOffset, Ptr obj, P
 }
 
 inline void CodeEnvironment::restoreCaller() {
-  const CallFrame& c = calls.data()[calls.elms() - 1];
+  const CallFrame& c = calls.data()[--callDepth];
   func = c.func;
   ip = c.ip;
   code = func->codeStart();
@@ -138,7 +145,6 @@ inline void CodeEnvironment::restoreCaller() {
   params = c.params;
   object = c.object;
   result = c.result;
-  calls.removeLast();
 }
 
 inline CodeFunc& CodeEnvironment::function(Int index) const {

@@ -52,11 +52,12 @@ template <COMPARE_OP Op, OPERATOR_COMPUTE C, typename L, typename R> inline Bool
 
 template <COMPARE_OP Op, typename L, typename R, OPERATOR_COMPUTE C> struct CompareOperator {
   static constexpr OPERATOR_COMPUTE compute = C;
-  static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
+  MV_LOCAL_FAST_PATH(3)
+  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    L l = ScriptRead<L>(OperandAddress(o[1], env));
-    R r = ScriptRead<R>(OperandAddress(o[2], env));
-    ScriptWrite<Byte>(OperandAddress(o[0], env), Byte(CompareCompute<Op, C>(l, r)));
+    L l = ScriptRead<L>(At(o[1], env));
+    R r = ScriptRead<R>(At(o[2], env));
+    ScriptWrite<Byte>(At(o[0], env), Byte(CompareCompute<Op, C>(l, r)));
     return NextInstruction<3>(ins);
   }
 };

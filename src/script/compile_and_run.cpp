@@ -1,6 +1,7 @@
 #include "script/compile_and_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -147,6 +148,11 @@ void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report)
         Flt mainStart = Time.curTime();
         ok = env.run(program.functions[main->frameOffset]);
         report.mainSeconds = Dbl(Time.curTime() - mainStart);
+#ifdef MV_SCRIPT_COUNT
+        if (env.executed)
+          std::fprintf(stderr, "Main: %llu instructions, %.2f ns per instruction\n", (unsigned long long)env.executed,
+                       report.mainSeconds * 1e9 / Dbl(env.executed));
+#endif
         ReadGlobals(program, report.afterMain); // also where a fault stopped it
       }
       if (ok && program.functions.elms() > 1) {

@@ -17,9 +17,17 @@ Byte* JumpTarget(const CodeEnvironment& env, const CodeOperand& target) { return
 
 template <typename T> Bool NotZero(CPtr p) { return ScriptRead<T>(p) != T(0); } // floating: -0 is zero, NaN is not
 
-template <typename T, Bool Jump> Byte* GotoCond(CodeInstruction& ins, CodeEnvironment& env) {
+template <typename T, Bool Jump> [[gnu::noinline]] Byte* GotoCondGeneral(CodeInstruction& ins, CodeEnvironment& env) {
   const CodeOperand* o = ins.op();
   if (NotZero<T>(o[1].address(env)) == Jump) return JumpTarget(env, o[0]);
+  return NextInstruction<2>(ins);
+}
+// A condition in a local or temporary (nearly always) is tested without a
+// call, so the hot loop's jumps save no registers.
+template <typename T, Bool Jump> Byte* GotoCond(CodeInstruction& ins, CodeEnvironment& env) {
+  const CodeOperand* o = ins.op();
+  if (o[1].kind != OPERAND_STACK) [[unlikely]] return GotoCondGeneral<T, Jump>(ins, env);
+  if (NotZero<T>(AddressPlus(env.frame, o[1].offset)) == Jump) return JumpTarget(env, o[0]);
   return NextInstruction<2>(ins);
 }
 

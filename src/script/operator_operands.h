@@ -20,6 +20,34 @@ Ptr OtherOperandAddress(const CodeOperand& o, const CodeEnvironment& env);
   return OtherOperandAddress(o, env);
 }
 
+// The fast path of the hot handlers: when every operand is a local,
+// temporary or immediate (nearly all in loops), the handler runs with
+// addressing that needs neither a call nor a saved register; any other
+// kind runs the same body out of line with the general addressing.
+typedef Ptr (*OperandAddressing)(const CodeOperand& o, const CodeEnvironment& env);
+[[gnu::always_inline]] inline Bool IsLocalOperand(const CodeOperand& o) {
+  return o.kind == OPERAND_STACK || o.kind == OPERAND_IMMEDIATE;
+}
+template <Int N> [[gnu::always_inline]] inline Bool LocalOperands(const CodeInstruction& ins) {
+  const CodeOperand* o = ins.op();
+  if constexpr (N == 1) return IsLocalOperand(o[0]);
+  else if constexpr (N == 2) return IsLocalOperand(o[0]) & IsLocalOperand(o[1]);
+  else return IsLocalOperand(o[0]) & IsLocalOperand(o[1]) & IsLocalOperand(o[2]);
+}
+[[gnu::always_inline]] inline Ptr LocalOperandAddress(const CodeOperand& o, const CodeEnvironment& env) {
+  return o.kind == OPERAND_STACK ? Ptr(AddressPlus(env.frame, o.offset)) : Ptr(const_cast<Int*>(&o.offset));
+}
+// Defines run() of a handler template whose body is
+// `template <OperandAddressing At> static Byte* exec(ins, env)`.
+#define MV_LOCAL_FAST_PATH(N)                                                          \
+  static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {                       \
+    if (LocalOperands<N>(ins)) [[likely]] return exec<LocalOperandAddress>(ins, env); \
+    return general(ins, env);                                                          \
+  }                                                                                    \
+  [[gnu::noinline]] static Byte* general(CodeInstruction& ins, CodeEnvironment& env) { \
+    return exec<OperandAddress>(ins, env);                                             \
+  }
+
 template <typename T> using OperandStorage = std::conditional_t<std::is_same_v<T, Bool>, Byte, T>;
 
 template <typename T> inline OperandStorage<T> LoadOperand(CPtr at) { return ScriptRead<OperandStorage<T>>(at); }

@@ -10,10 +10,11 @@ namespace MV {
 // (both zeros give 1, a NaN 0).
 template <typename T> struct NotOperator {
   static constexpr OPERATOR_COMPUTE compute = COMPUTE_NONE;
-  static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
+  MV_LOCAL_FAST_PATH(2)
+  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    T v = ScriptRead<T>(OperandAddress(o[1], env));
-    ScriptWrite<Byte>(OperandAddress(o[0], env), Byte(!IsTrue(v)));
+    T v = ScriptRead<T>(At(o[1], env));
+    ScriptWrite<Byte>(At(o[0], env), Byte(!IsTrue(v)));
     return NextInstruction<2>(ins);
   }
 };
@@ -23,9 +24,10 @@ template <typename T> struct NotOperator {
 // negates by its sign bit alone.
 template <Bool Negate, typename T, typename Res> struct SignOperator {
   static constexpr OPERATOR_COMPUTE compute = ComputeOfType<Res>();
-  static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
+  MV_LOCAL_FAST_PATH(2)
+  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
     const CodeOperand* o = ins.op();
-    T   v = ScriptRead<T>(OperandAddress(o[1], env));
+    T   v = ScriptRead<T>(At(o[1], env));
     Res r;
     if constexpr (std::is_floating_point_v<T>) {
       static_assert(Negate && std::is_same_v<T, Res>, "a real negates into its own type");
@@ -34,7 +36,7 @@ template <Bool Negate, typename T, typename Res> struct SignOperator {
       typedef std::make_unsigned_t<Res> U;
       r = Res(Negate ? U(U(0) - U(v)) : U(~U(v)));
     }
-    ScriptWrite<Res>(OperandAddress(o[0], env), r);
+    ScriptWrite<Res>(At(o[0], env), r);
     return NextInstruction<2>(ins);
   }
 };
@@ -44,8 +46,9 @@ template <Bool Negate, typename T, typename Res> struct SignOperator {
 // nearest for a real.
 template <Bool Up, typename T> struct StepOperator {
   static constexpr OPERATOR_COMPUTE compute = COMPUTE_NONE;
-  static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
-    Ptr place = OperandAddress(ins.op()[0], env);
+  MV_LOCAL_FAST_PATH(1)
+  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
+    Ptr place = At(ins.op()[0], env);
     T   v = ScriptRead<T>(place);
     if constexpr (std::is_floating_point_v<T>) ScriptWrite<T>(place, Up ? T(v + T(1)) : T(v - T(1)));
     else ScriptWrite<T>(place, Up ? T(v + 1u) : T(v - 1u));

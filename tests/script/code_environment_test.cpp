@@ -85,7 +85,7 @@ TEST(CodeEnvironmentTest, CreateGivesAFreshMachine) {
   EXPECT_EQ(e.addresses, p.addresses.data());
   EXPECT_EQ(e.addressCount, 1);
   EXPECT_TRUE(e.debug);
-  EXPECT_EQ(e.calls.elms(), 0);
+  EXPECT_EQ(e.callDepth, 0);
   // A debug stack reads 0xBAADF00D in every word not yet written.
   const Byte* s = e.stack.data();
   Int         wrong = 0;
@@ -100,7 +100,7 @@ TEST(CodeEnvironmentTest, EmptyFunctionCompletesAtOnce) {
   MakeProgram(p, 1, false);
   p.environment.create(p);
   EXPECT_TRUE(p.environment.run(p.functions[0]));
-  EXPECT_EQ(p.environment.calls.elms(), 0);
+  EXPECT_EQ(p.environment.callDepth, 0);
 }
 
 TEST(CodeEnvironmentTest, CallPassesParametersObjectAndResultAndReturnsAfterTheCall) {
@@ -141,7 +141,7 @@ TEST(CodeEnvironmentTest, CallPassesParametersObjectAndResultAndReturnsAfterTheC
     EXPECT_EQ(e.params, nullptr);
     EXPECT_EQ(e.object, nullptr);
     EXPECT_EQ(e.result, nullptr);
-    EXPECT_EQ(e.calls.elms(), 0);
+    EXPECT_EQ(e.callDepth, 0);
   }
 }
 
@@ -150,7 +150,7 @@ TEST(CodeEnvironmentTest, RecursionTenThousandDeepWith64ByteFrames) {
   MakeRecursion(p, 64, 10000, false);
   EXPECT_TRUE(p.environment.run(p.functions[0]));
   EXPECT_EQ(EnvStackInt(p, 4), 1);
-  EXPECT_EQ(p.environment.calls.elms(), 0);
+  EXPECT_EQ(p.environment.callDepth, 0);
   EXPECT_FALSE(p.environment.error.is());
 }
 
@@ -249,11 +249,11 @@ TEST(CodeEnvironmentTest, ARunAfterAFailedOneStartsWithAnEmptyCallStack) {
   mark.into(p.functions[2], 8);
   std::memset(p.environment.stack.data(), 0, 8);
   EXPECT_FALSE(p.environment.run(p.functions[0]));
-  EXPECT_EQ(p.environment.calls.elms(), 8192) << "the failed run left its call stack";
+  EXPECT_EQ(p.environment.callDepth, 8192) << "the failed run left its call stack";
   // Had the abandoned frames been resumed when this code ends, the driver
   // would go on and overwrite the mark with its own.
   EXPECT_TRUE(p.environment.run(p.functions[2]));
-  EXPECT_EQ(p.environment.calls.elms(), 0);
+  EXPECT_EQ(p.environment.callDepth, 0);
   EXPECT_EQ(EnvStackInt(p, 4), 9);
 }
 

@@ -62,12 +62,12 @@ TEST(FaultGuardTest, DivisionByZeroFailsTheRunInBothConfigurations) {
     CodeProgram p;
     MakeFaultingProgram(p, debug, DivisionByZero());
     EXPECT_FALSE(p.environment.run(p.functions[0]));
-    EXPECT_EQ(p.environment.calls.elms(), 1) << "left where it faulted";
+    EXPECT_EQ(p.environment.callDepth, 1) << "left where it faulted";
     EXPECT_EQ(p.environment.func, &p.functions[2]);
     EXPECT_EQ(p.environment.ip, p.functions[2].codeStart() + 64) << "at the faulting instruction";
     // The next top-level run starts afresh and completes.
     EXPECT_TRUE(p.environment.run(p.functions[1]));
-    EXPECT_EQ(p.environment.calls.elms(), 0);
+    EXPECT_EQ(p.environment.callDepth, 0);
     EXPECT_EQ(std::memcmp(p.environment.stack.data() + 4, "\x09\0\0\0", 4), 0);
   }
 }
@@ -87,7 +87,7 @@ TEST(FaultGuardTest, MemoryFaultsEndTheRunAndTheProcessGoesOn) {
         EXPECT_FALSE(p.environment.run(p.functions[0]));
         EXPECT_EQ(p.environment.ip, p.functions[2].codeStart() + r.faultAt);
         EXPECT_TRUE(p.environment.run(p.functions[1]));
-        EXPECT_EQ(p.environment.calls.elms(), 0);
+        EXPECT_EQ(p.environment.callDepth, 0);
       }
     }
   }

@@ -32,7 +32,7 @@ Bool IsHeapVariable(const Symbol& s) { return IsProjectSymbol(s) && s.isVar() &&
 
 CodeProgram& CodeProgram::reset() {
   environment.del();
-  environment.calls.clear();
+  environment.callDepth = 0;
   environment.ip = environment.end = environment.frame = environment.params = environment.object = null;
   environment.result = environment.heap = environment.code = null;
   environment.func = null;
