@@ -11,6 +11,7 @@
 #include "graphics/vtx_ind_buf.h"
 #include "gui/gui.h"
 #include "gui/text_ds.h"
+#include "testing/draw_batches.h"
 #include "testing/stand_in_display.h"
 
 using namespace MV;
@@ -60,13 +61,7 @@ class TextDraw : public MVTest::StandInDisplayTest {
     Gui.caretHidden = false;
     StandInDisplayTest::TearDown();
   }
-  // The batches of the glyph quads, and those of the rectangles after them.
-  Memc<const DrawBatch*> ofType(Int type) const {
-    Memc<const DrawBatch*> r;
-    for (Int i = 0; i < VI.batches().elms(); i++)
-      if (VI.batches()[i].type == type) r.New() = &VI.batches()[i];
-    return r;
-  }
+  Memc<const DrawBatch*> ofType(Int type) const { return MVTest::BatchesOfType(type); }
 };
 
 TEST_F(TextDraw, GlyphQuadsAndTheCaretAtTheEnd) {

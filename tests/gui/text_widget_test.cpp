@@ -11,6 +11,7 @@
 #include "gui/gui.h"
 #include "gui/text.h"
 #include "gui/text_box.h"
+#include "testing/draw_batches.h"
 #include "testing/stand_in_display.h"
 
 using namespace MV;
@@ -92,12 +93,7 @@ class TextWidgetDraw : public MVTest::StandInDisplayTest {
     Gui.textRectColor = Color(0, 0, 0, 0);
     StandInDisplayTest::TearDown();
   }
-  Memc<const DrawBatch*> ofType(Int type) const {
-    Memc<const DrawBatch*> r;
-    for (Int i = 0; i < VI.batches().elms(); i++)
-      if (VI.batches()[i].type == type) r.New() = &VI.batches()[i];
-    return r;
-  }
+  Memc<const DrawBatch*> ofType(Int type) const { return MVTest::BatchesOfType(type); }
 };
 
 TEST_F(TextWidgetDraw, EachCharacterInItsRecordsColourThroughCopiesAndEdits) {
