@@ -47,16 +47,24 @@ void MaterialForget(const Material* m) {
     if (last == m) last = null;
 }
 
+namespace {
+// The colour, normal, detail, macro and reflection slots of solid and blended draws.
+void SetSurfaceImages(const Material& m) {
+  MainShaderClass& s = MainShader;
+  SetImage(s.Col, m.base_0);
+  SetImage(s.Nrm, m.base_1);
+  SetImage(s.Det, m.detail_map);
+  SetImage(s.Mac, m.macro_map);
+  SetImage(s.Rfl, m.reflection_map);
+}
+} // namespace
+
 void Material::setSolid() const {
   if (Known(this)) return;
   MaterialLast[0] = null;
   Glow(*this);
   MainShaderClass& s = MainShader;
-  SetImage(s.Col, base_0);
-  SetImage(s.Nrm, base_1);
-  SetImage(s.Det, detail_map);
-  SetImage(s.Mac, macro_map);
-  SetImage(s.Rfl, reflection_map);
+  SetSurfaceImages(*this);
   SetParams(s.Material, params());
   if (bump != 0 && base_1 && base_0) {
     const Int w = base_0->x(), h = base_0->y();
@@ -81,11 +89,7 @@ void Material::setBlend() const {
   if (Known(this)) return;
   Glow(*this);
   MainShaderClass& s = MainShader;
-  SetImage(s.Col, base_0);
-  SetImage(s.Nrm, base_1);
-  SetImage(s.Det, detail_map);
-  SetImage(s.Mac, macro_map);
-  SetImage(s.Rfl, reflection_map);
+  SetSurfaceImages(*this);
   DisplayState::blendFactor(glow_color);
   SetParams(s.Material, params());
 }

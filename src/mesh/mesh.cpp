@@ -269,31 +269,13 @@ Mesh& Mesh::remove(Int i, Bool setBox) {
 }
 
 // --- transforms -----------------------------------------------------------------------------------
-#define MV_EACH_PART(op) \
-  for (Int l = lods() - 1; l >= 0; l--) \
-    for (Int p = 0; p < lod(l).parts.elms(); p++) lod(l).parts[p].op
-
-Mesh& Mesh::move(const Vec& v) {
-  MV_EACH_PART(move(v));
-  box += v;
-  lod_center += v;
-  return *this;
-}
-Mesh& Mesh::scale(const Vec& s) {
-  MV_EACH_PART(scale(s));
-  box *= s;
-  lod_center *= s;
-  return *this;
-}
-Mesh& Mesh::scaleMove(const Vec& s, const Vec& m) {
-  MV_EACH_PART(scaleMove(s, m));
-  box.min = box.min * s + m;
-  box.max = box.max * s + m;
-  lod_center = lod_center * s + m;
-  return *this;
-}
-
 namespace {
+// Every part of every level, from the last level down to level 0.
+template <typename Fn> void EachPart(Mesh& mesh, Fn fn) {
+  for (Int l = mesh.lods() - 1; l >= 0; l--)
+    for (Int p = 0; p < mesh.lod(l).parts.elms(); p++) fn(mesh.lod(l).parts[p]);
+}
+
 // The part's base and render through one geometry operation: the render
 // holds no editable form, so it is rebuilt from a base made for the time.
 template <typename Op> void PartGeometry(MeshPart& part, Op op) {
@@ -308,24 +290,54 @@ template <typename Op> void PartGeometry(MeshPart& part, Op op) {
   part.render.create(part.base, ~0u, true, true);
   part.base.del();
 }
+
+template <typename Op> void EachPartGeometry(Mesh& mesh, Op op) {
+  EachPart(mesh, [&op](MeshPart& part) { PartGeometry(part, op); });
+}
+
+// One axis of the box and the level centre after a mirror along it.
+void MirrorAxis(Flt& min, Flt& max, Flt& center) {
+  Flt old_min = min;
+  min = -max;
+  max = -old_min;
+  center = -center;
+}
 } // namespace
 
+Mesh& Mesh::move(const Vec& v) {
+  EachPart(*this, [&v](MeshPart& part) { part.move(v); });
+  box += v;
+  lod_center += v;
+  return *this;
+}
+Mesh& Mesh::scale(const Vec& s) {
+  EachPart(*this, [&s](MeshPart& part) { part.scale(s); });
+  box *= s;
+  lod_center *= s;
+  return *this;
+}
+Mesh& Mesh::scaleMove(const Vec& s, const Vec& m) {
+  EachPart(*this, [&s, &m](MeshPart& part) { part.scaleMove(s, m); });
+  box.min = box.min * s + m;
+  box.max = box.max * s + m;
+  lod_center = lod_center * s + m;
+  return *this;
+}
+
 Mesh& Mesh::transform(const Matrix3& m) {
-  for (Int l = lods() - 1; l >= 0; l--)
-    for (Int p = 0; p < lod(l).parts.elms(); p++) {
-      PartGeometry(lod(l).parts[p], [&m](MeshBase& b) { b.transform(m); });
-      lod(l).parts[p].divTexScale(m.maxScale());
-    }
+  EachPart(*this, [&m](MeshPart& part) {
+    PartGeometry(part, [&m](MeshBase& b) { b.transform(m); });
+    part.divTexScale(m.maxScale());
+  });
   box *= m;
   lod_center = lod_center * m;
   return *this;
 }
 Mesh& Mesh::transform(const Matrix& m) {
-  for (Int l = lods() - 1; l >= 0; l--)
-    for (Int p = 0; p < lod(l).parts.elms(); p++) {
-      PartGeometry(lod(l).parts[p], [&m](MeshBase& b) { b.transform(m); });
-      lod(l).parts[p].divTexScale(m.maxScale());
-    }
+  EachPart(*this, [&m](MeshPart& part) {
+    PartGeometry(part, [&m](MeshBase& b) { b.transform(m); });
+    part.divTexScale(m.maxScale());
+  });
   box *= m;
   lod_center = lod_center * m;
   return *this;
@@ -345,36 +357,22 @@ Mesh& Mesh::setSize(const Box& target) {
 }
 
 Mesh& Mesh::mirrorX() {
-  for (Int l = lods() - 1; l >= 0; l--)
-    for (Int p = 0; p < lod(l).parts.elms(); p++) PartGeometry(lod(l).parts[p], [](MeshBase& b) { b.mirrorX(); });
-  Flt mn = box.min.x;
-  box.min.x = -box.max.x;
-  box.max.x = -mn;
-  lod_center.x = -lod_center.x;
+  EachPartGeometry(*this, [](MeshBase& b) { b.mirrorX(); });
+  MirrorAxis(box.min.x, box.max.x, lod_center.x);
   return *this;
 }
 Mesh& Mesh::mirrorY() {
-  for (Int l = lods() - 1; l >= 0; l--)
-    for (Int p = 0; p < lod(l).parts.elms(); p++) PartGeometry(lod(l).parts[p], [](MeshBase& b) { b.mirrorY(); });
-  Flt mn = box.min.y;
-  box.min.y = -box.max.y;
-  box.max.y = -mn;
-  lod_center.y = -lod_center.y;
+  EachPartGeometry(*this, [](MeshBase& b) { b.mirrorY(); });
+  MirrorAxis(box.min.y, box.max.y, lod_center.y);
   return *this;
 }
 Mesh& Mesh::mirrorZ() {
-  for (Int l = lods() - 1; l >= 0; l--)
-    for (Int p = 0; p < lod(l).parts.elms(); p++) PartGeometry(lod(l).parts[p], [](MeshBase& b) { b.mirrorZ(); });
-  Flt mn = box.min.z;
-  box.min.z = -box.max.z;
-  box.max.z = -mn;
-  lod_center.z = -lod_center.z;
+  EachPartGeometry(*this, [](MeshBase& b) { b.mirrorZ(); });
+  MirrorAxis(box.min.z, box.max.z, lod_center.z);
   return *this;
 }
 Mesh& Mesh::fromZUpRightHanded() {
-  for (Int l = lods() - 1; l >= 0; l--)
-    for (Int p = 0; p < lod(l).parts.elms(); p++)
-      PartGeometry(lod(l).parts[p], [](MeshBase& b) { b.fromZUpRightHanded(); });
+  EachPartGeometry(*this, [](MeshBase& b) { b.fromZUpRightHanded(); });
   auto conv = [](const Vec& v) { return Vec(-v.x, v.z, -v.y); };
   lod_center = conv(lod_center);
   Vec a = conv(box.min), b = conv(box.max);
@@ -382,7 +380,6 @@ Mesh& Mesh::fromZUpRightHanded() {
   box.max = Vec(a.x, b.y, a.z);
   return *this;
 }
-#undef MV_EACH_PART
 
 // --- hiding ---------------------------------------------------------------------------------------
 namespace {
