@@ -2,6 +2,7 @@
 // loaded block saves into bytes that load back identically.
 #include "file/file.h"
 #include "fuzz_util.h"
+#include "gui_block_fuzz.h"
 #include "gui/gui_obj.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -10,18 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   File   f(data, UInt(size));
   GuiObj o;
   if (!o.load(f)) return 0;
-  File a;
-  a.writeMem();
-  FUZZ_CHECK(o.save(a));
-  a.pos(0);
-  GuiObj again;
-  FUZZ_CHECK(again.load(a));
-  FUZZ_CHECK(again.hidden() == o.hidden() && again.disabled() == o.disabled());
-  File b;
-  b.writeMem();
-  FUZZ_CHECK(again.save(b));
-  FUZZ_CHECK(a.size() == b.size());
-  a.pos(0), b.pos(0);
-  FUZZ_CHECK(a.equal(b));
+  MVFuzz::CheckSavesStably(o, [](const GuiObj& first, const GuiObj& again) {
+    return again.hidden() == first.hidden() && again.disabled() == first.disabled();
+  });
   return 0;
 }

@@ -4,6 +4,7 @@
 // cursor and selection edits stay inside its text.
 #include "file/file.h"
 #include "fuzz_util.h"
+#include "gui_block_fuzz.h"
 #include "gui/text_line.h"
 #include "gui/viewport.h"
 
@@ -14,18 +15,7 @@ template <typename T> static T* Check(const uint8_t* data, size_t size, T& t) {
     FUZZ_CHECK(t.type() == GO_NONE);
     return nullptr;
   }
-  File a;
-  a.writeMem();
-  FUZZ_CHECK(t.save(a));
-  a.pos(0);
-  T again;
-  FUZZ_CHECK(again.load(a));
-  File b;
-  b.writeMem();
-  FUZZ_CHECK(again.save(b));
-  FUZZ_CHECK(a.size() == b.size());
-  a.pos(0), b.pos(0);
-  FUZZ_CHECK(a.equal(b));
+  MVFuzz::CheckSavesStably(t);
   return &t;
 }
 

@@ -4,6 +4,7 @@
 // bytes that load back and save identically.
 #include "file/file.h"
 #include "fuzz_util.h"
+#include "gui_block_fuzz.h"
 #include "gui/button.h"
 #include "gui/check_box.h"
 #include "gui/gui_custom.h"
@@ -20,18 +21,7 @@ template <typename T> static void Check(const uint8_t* data, size_t size) {
     FUZZ_CHECK(t.type() == GO_NONE);
     return;
   }
-  File a;
-  a.writeMem();
-  FUZZ_CHECK(t.save(a));
-  a.pos(0);
-  T again;
-  FUZZ_CHECK(again.load(a));
-  File b;
-  b.writeMem();
-  FUZZ_CHECK(again.save(b));
-  FUZZ_CHECK(a.size() == b.size());
-  a.pos(0), b.pos(0);
-  FUZZ_CHECK(a.equal(b));
+  MVFuzz::CheckSavesStably(t);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
