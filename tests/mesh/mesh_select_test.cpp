@@ -127,6 +127,15 @@ TEST(MeshSelect, SplitByIdMakesOnePartPerId) {
   EXPECT_EQ(lod.parts[3].base.quads(), 1);
   EXPECT_EQ(lod.parts[3].base.vtx.pos(0), Vec(2, 0, 0));
 
+  // The source may be one of the level's own parts.
+  MeshLod own;
+  own.parts.setNum(2);
+  own.parts[1].base.create(m, ~0u);
+  own.parts[1].base.splitById(own);
+  ASSERT_EQ(own.parts.elms(), 4);
+  EXPECT_EQ(own.parts[0].base.tris(), 1);
+  EXPECT_EQ(own.parts[3].base.quads(), 1);
+
   // The mesh form: levels dropped, level 0 filled, the box set; the source
   // may be one of the mesh's own parts.
   Mesh mesh;
