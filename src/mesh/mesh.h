@@ -103,6 +103,11 @@ struct MeshPart {
   MeshPart& scaleMove(const Vec& s, const Vec& m);
   MeshPart& freeOpenGLESData() { return *this; }
 
+  // Texture seams of set 0, 1 or 2 (mesh_seam.cpp): vertices whose faces span
+  // at least 2/3 in u get a copy shifted by whole repeats, and face corners
+  // move to the nearer one. Render buffers are not rebuilt.
+  MeshPart& texWrapSeams(Byte set);
+
   // Part record (mesh_file.cpp); names relative to `path`.
   Bool saveData(File& f, CChar* path = nullptr) const;
   Bool loadData(File& f, CChar* path = nullptr);
@@ -135,6 +140,13 @@ struct MeshLod {
   MeshLod& weldVtxValues(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
   MeshLod& setShader(Int lodIndex);
   MeshLod& freeOpenGLESData() { return *this; }
+
+  // Face kinds and stencil meshes (mesh_lod_faces.cpp), parts last to first.
+  MeshLod& triToQuad(Flt cos);
+  // Parts with an alpha material removed; with join the rest joined (one part,
+  // or one per part name when skinned); then every part a stencil-shadow
+  // mesh without materials, its render rebuilt unoptimised and uncompressed.
+  MeshLod& toStencilShadow(Bool join);
 
   // Level record (mesh_file.cpp).
   Bool saveData(File& f, CChar* path = nullptr) const;
@@ -227,6 +239,10 @@ struct Mesh : MeshLod { // level 0
   // Every level with its own index.
   Mesh& setShader();
   Mesh& freeOpenGLESData() { return *this; }
+
+  // Every level, from the last extra one down to 0 (mesh_lod_faces.cpp).
+  Mesh& triToQuad(Flt cos);
+  Mesh& toStencilShadow(Bool join);
 
   // --- files (mesh_file.cpp) ---
   // The body; false when a write fails or for more than 255 extra levels

@@ -22,6 +22,7 @@ namespace MV {
 struct Ball;
 struct Box;
 struct File;
+struct Mesh;
 struct MeshLod;
 struct MeshPart;
 struct MeshRender;
@@ -346,6 +347,42 @@ struct MeshBase {
   MeshBase& texMove(const Vec2& move, Byte set = 0);
   MeshBase& texScale(const Vec2& scale, Byte set = 0);
   MeshBase& texRotate(Flt angle, Byte set = 0);
+
+  // --- selections, face kinds, stencil meshes and subdivision ---
+  // Selections (mesh_select.cpp). split moves the selection into dest: the
+  // copy of copySelected, then every unselected element stays here (a null
+  // selection removes its whole group from this record) and the vertices
+  // left unused go. dest being this record keeps only the selection.
+  MeshBase& split(MeshBase& dest, const Bool* edge_is, const Bool* tri_is, const Bool* quad_is, UInt flag = ~0u);
+  // The faces with a vertex whose matrix.x is bone + 1 moved into dest (the
+  // edges of this record all go, none reach dest); dest deleted, nothing else,
+  // without VTX_MATRIX.
+  MeshBase& splitBone(MeshBase& dest, Int bone, UInt flag = ~0u);
+  // The edges and faces with id.x or id.y equal to id copied into dest; a
+  // copied edge's flag gets bit value 2 (id.x) and 1 (id.y) in its two low bits.
+  MeshBase& copyId(MeshBase& dest, Int id, UInt flag = ~0u);
+  // One part per id (maxId() + 1 parts), part n holding the copy of id n.
+  // The mesh form deletes the mesh first, fills its level 0 and sets its box.
+  MeshBase& splitById(MeshLod& lod, UInt flag = ~0u);
+  MeshBase& splitById(Mesh& mesh, UInt flag = ~0u);
+  // Pairs neighbouring triangles whose normals' dot is at least cos and whose
+  // outline is strictly convex into quads, longest shared side first; after
+  // any pairing the faces keep only their corners (mesh_tri_to_quad.cpp).
+  MeshBase& triToQuad(Flt cos);
+  // Every face with its own flat-shaded vertices plus a zero-area quad on
+  // every inner edge, for stencil shadow volumes (mesh_stencil_shadow.cpp).
+  // An inner edge whose ends are not both corners of each of its faces (a
+  // non-manifold or inconsistent mesh) gets no quad.
+  MeshBase& toStencilShadow();
+  // One smoothing step of triangles and quads into quads (mesh_subdivide.cpp):
+  // face points, edge points moved towards the mean of their two face points,
+  // and vertices with as many edges as faces moved by ((n - 2) P + (sum of
+  // the edge points of two-sided edges + sum of face points) / n) / n. This
+  // rule is deliberately the one the engine's meshes were made with: it uses
+  // the edge points, not the neighbouring vertices. A vertex whose edge count
+  // differs from its face count (a border, a non-manifold vertex) keeps its
+  // position. With VTX_DUP the seams smooth as one surface.
+  MeshBase& subdivide();
 };
 
 // The count and arrays of one group, seen type-erased: the operations that

@@ -56,6 +56,9 @@ struct MeshGroup {
   MeshGroup& freeOpenGLESData() { return *this; }
   MeshGroup& quadToTri(Flt cos);
   MeshGroup& removeDegenerateFaces();
+  // Every mesh, last to first (mesh_lod_faces.cpp); the stencil form never joins parts.
+  MeshGroup& triToQuad(Flt cos);
+  MeshGroup& toStencilShadow();
 
   // --- files (mesh_file.cpp): "MSHG" ---
   Bool saveData(File& f, CChar* path = nullptr) const;
