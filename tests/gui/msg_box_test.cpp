@@ -11,6 +11,7 @@
 
 #include "application/frame_hooks.h"
 #include "gui/msg_box.h"
+#include "base/text_compare.h"
 #include "testing/gui_frame.h"
 #include "testing/math_near.h"
 
@@ -81,8 +82,9 @@ TEST_F(MsgBoxes, TheBoxFitsItsLinesBreakingOnlyAtLineBreaks) {
   ASSERT_EQ(shown.size(), 1u);
   MsgBox&   m = *shown[0];
   const Flt w = ds.textWidth(longest.c_str()) + 0.1f, th = 3 * ds.scale.y * ds.space.y, h = th + 0.21f;
+  // Wider than the screen: the window stops at the screen's width, the text keeps its line.
   EXPECT_GT(w, 2 * D.w());
-  EXPECT_NEAR(m.rect.w(), w, 1e-4f);
+  EXPECT_NEAR(m.rect.w(), 2 * D.w(), 1e-4f);
   EXPECT_NEAR(m.rect.h(), h + 0.06f, 1e-4f);
   EXPECT_TRUE(RectNear(m.text.rect, Rect(w / 2, -0.05f - th, w / 2, -0.05f)));
 }

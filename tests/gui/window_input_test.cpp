@@ -17,6 +17,7 @@
 #include "gui/text_line.h"
 #include "gui/window.h"
 #include "testing/draw_batches.h"
+#include "base/text_compare.h"
 #include "testing/gui_frame.h"
 #include "testing/math_near.h"
 
@@ -30,7 +31,7 @@ class WindowInput : public MVTest::GuiFrame {
   static Desktop& desk() { return Gui.desktop()->asDesktop(); }
   // The size of one screen pixel, the cursor's resolution.
   static Flt pixel() { return D.pixelToScreenSize(Vec2(1, 1)).x; }
-  Window& make(Window& w, const Rect& r, Byte flag) {
+  MV::Window& make(MV::Window& w, const Rect& r, Byte flag) {
     w.create(r, u"W");
     w.flag = flag;
     desk() += w;
@@ -53,7 +54,7 @@ TEST_F(WindowInput, DraggingMovesAMovableWindowButNotThroughAChild) {
       {"by a child", WIN_MOVABLE, Vec2(0, 0), false},
   };
   for (const Case& c : cases) {
-    Window w;
+    MV::Window w;
     make(w, Rect(-0.3f, -0.3f, 0.3f, 0.3f), c.flag);
     TextLine child;
     child.create(Rect(0.2f, -0.25f, 0.4f, -0.2f));
@@ -133,7 +134,7 @@ TEST_F(WindowEdges, EdgesFollowTheCursorWithinTheSizeLimitAndShowTheirCursor) {
        VecI2(8, 8), Rect(-0.4f, -0.3f, 0.3f, 0.2f)},
   };
   for (const Case& c : cases) {
-    Window w;
+    MV::Window w;
     make(w, start, WIN_RESIZABLE);
     mouseTo(c.at);
     frames(2); // the window becomes the mouse's object, then finds the edge
@@ -159,7 +160,7 @@ TEST_F(WindowEdges, EdgesFollowTheCursorWithinTheSizeLimitAndShowTheirCursor) {
 }
 
 TEST_F(WindowEdges, OnlyAResizableWindowHasEdgesAndTheBandIsInsideTheGrownRim) {
-  Window w;
+  MV::Window w;
   make(w, Rect(-0.3f, -0.2f, 0.3f, 0.2f), WIN_MOVABLE);
   mouseTo(Vec2(-0.3f + 0.004f, 0));
   frames(2);
@@ -181,7 +182,7 @@ TEST_F(WindowEdges, OnlyAResizableWindowHasEdgesAndTheBandIsInsideTheGrownRim) {
 }
 
 TEST_F(WindowInput, TheRightButtonDragsTheBottomRightCornerWithTheCursorHeld) {
-  Window w;
+  MV::Window w;
   make(w, Rect(-0.3f, -0.2f, 0.3f, 0.2f), WIN_RESIZABLE);
   mouseTo(Vec2(0, 0));
   frame();
@@ -222,7 +223,7 @@ TEST_F(WindowInput, TwoTouchesPinchAResizableWindowAndMoveAMovableOne) {
       {"movable: by the mean movement", WIN_MOVABLE, Rect(-0.28f, -0.17f, 0.32f, 0.23f)},
   };
   for (const Case& c : cases) {
-    Window w;
+    MV::Window w;
     make(w, Rect(-0.3f, -0.2f, 0.3f, 0.2f), c.flag);
     Touches.clear();
     const Vec2 start[2] = {Vec2(-0.1f, 0), Vec2(0.1f, 0)}, move[2] = {Vec2(-0.02f, 0.03f), Vec2(0.06f, 0.03f)};
@@ -245,7 +246,7 @@ TEST_F(WindowInput, TwoTouchesPinchAResizableWindowAndMoveAMovableOne) {
 
 TEST_F(WindowInput, AMouseDragWithSimulatedTouchesIsOnePointer) {
   touches(true);
-  Window w;
+  MV::Window w;
   make(w, Rect(-0.3f, -0.3f, 0.3f, 0.3f), WIN_MOVABLE | WIN_RESIZABLE);
   mouseTo(Vec2(0, 0.27f));
   frame();
@@ -269,7 +270,7 @@ TEST_F(WindowInput, CtrlAndTheWheelScaleAboutTheTopLeftCorner) {
       {"not resizable", WIN_MOVABLE, true, 1, 1},
   };
   for (const Case& c : cases) {
-    Window w;
+    MV::Window w;
     make(w, Rect(-0.3f, -0.2f, 0.3f, 0.2f), c.flag);
     mouseTo(Vec2(0, 0));
     frame();
@@ -288,7 +289,7 @@ TEST_F(WindowInput, CtrlAndTheWheelScaleAboutTheTopLeftCorner) {
 
 // --- activation by the mouse ------------------------------------------------------------------------
 TEST_F(WindowInput, AWindowActivatesAsTheMouseEntersAndDeactivatesAsItLeaves) {
-  Window enter, other;
+  MV::Window enter, other;
   make(other, Rect(0.4f, -0.2f, 0.8f, 0.2f), WIN_MOVABLE);
   make(enter, Rect(-0.5f, -0.2f, -0.1f, 0.2f), WIN_MOVABLE | WIN_ACTIVATE_ON_ENTER);
   other.activate();
@@ -322,7 +323,7 @@ TEST_F(WindowInput, AWindowActivatesAsTheMouseEntersAndDeactivatesAsItLeaves) {
 
 // --- manager hooks ----------------------------------------------------------------------------------
 TEST_F(WindowInput, TabMovesAmongAWindowsWidgets) {
-  Window w;
+  MV::Window w;
   make(w, Rect(-0.4f, -0.4f, 0.4f, 0.4f), WIN_MOVABLE);
   TextLine a, b, outside;
   a.create(Rect(0.1f, -0.1f, 0.5f, -0.05f));
@@ -343,7 +344,7 @@ TEST_F(WindowInput, TabMovesAmongAWindowsWidgets) {
 }
 
 TEST_F(WindowInput, TheApplicationsFlashFlashesTheActiveWindow) {
-  Window w;
+  MV::Window w;
   make(w, Rect(-0.4f, -0.4f, 0.4f, 0.4f), WIN_MOVABLE);
   WindowFlash(App.hwnd());
   EXPECT_EQ(w.flashPhase, 0); // not the active window
@@ -354,7 +355,7 @@ TEST_F(WindowInput, TheApplicationsFlashFlashesTheActiveWindow) {
 
 TEST_F(WindowInput, WindowsHuggingAnEdgeFollowAWiderScreenWithTheirBars) {
   const Flt w = D.w(), h = D.h();
-  Window right, full;
+  MV::Window right, full;
   make(right, Rect(w - 0.61f, 0, w - 0.41f, 0.3f), WIN_MOVABLE);
   make(full, Rect(-w + 0.4f, -0.5f, w - 0.4f, -0.2f), WIN_MOVABLE);
   right.button[2].show();
@@ -377,7 +378,7 @@ TEST_F(WindowInput, AutoHideCollapsesToTheBarAtTheNearerEdgeAndGrowsBack) {
       {"above the screen: moved down onto it", Rect(-0.2f, h - 0.3f, 0.2f, h + 0.1f), Rect(-0.2f, h - 0.055f, 0.2f, h)},
   };
   for (const Case& c : cases) {
-    Window w, other;
+    MV::Window w, other;
     make(other, Rect(0.5f, -0.1f, 0.7f, 0.1f), WIN_MOVABLE);
     make(w, c.r, WIN_MOVABLE);
     WindowAutoHide hide(w);
@@ -395,10 +396,12 @@ TEST_F(WindowInput, AutoHideCollapsesToTheBarAtTheNearerEdgeAndGrowsBack) {
     hide.update();
     EXPECT_FALSE(hide.collapsed) << c.name;
     EXPECT_NEAR(w.rect.h(), c.r.h(), 1e-5f) << c.name;
-    if (c.r.max.y < h) EXPECT_NEAR(w.rect.max.y + w.rect.min.y, c.r.max.y + c.r.min.y, 1e-5f) << c.name;
+    if (c.r.max.y < h) {
+      EXPECT_NEAR(w.rect.max.y + w.rect.min.y, c.r.max.y + c.r.min.y, 1e-5f) << c.name;
+    }
   }
   // An active window that leaves on its own counts as unused.
-  Window w;
+  MV::Window w;
   make(w, Rect(-0.2f, h - 0.6f, 0.2f, h - 0.1f), WIN_MOVABLE | WIN_DEACTIVATE_ON_LEAVE);
   WindowAutoHide hide(w);
   w.activate();

@@ -17,6 +17,7 @@
 #include "platform/win32/api_log.h"
 #include "testing/draw_batches.h"
 #include "testing/file_bytes.h"
+#include "base/text_compare.h"
 #include "testing/gui_frame.h"
 #include "testing/math_near.h"
 
@@ -31,6 +32,14 @@ class WindowFrame : public MVTest::GuiFrame {
   static Desktop& desk() { return Gui.desktop()->asDesktop(); }
 };
 
+// The image quads of the last frame (plain and coloured), in draw order.
+Memc<const DrawBatch*> ImageBatches() {
+  Memc<const DrawBatch*> r;
+  for (Int i = 0; i < VI.batches().elms(); i++)
+    if (VI.batches()[i].type == VI_2D_TEX || VI.batches()[i].type == VI_2D_TEX_COL) r.New() = &VI.batches()[i];
+  return r;
+}
+
 bool RectNear(const Rect& a, const Rect& b, Flt eps = 1e-5f) {
   return MVTest::Near(a.min, b.min, eps) && MVTest::Near(a.max, b.max, eps);
 }
@@ -42,7 +51,7 @@ std::string Show(const Rect& r) {
 
 // --- creation ---------------------------------------------------------------------------------------
 TEST_F(WindowFrame, CreateSetsTheDefaultsAndHidesTheBarButtons) {
-  Window w;
+  MV::Window w;
   w.create(u"Title");
   EXPECT_EQ(w.type(), GO_WINDOW);
   EXPECT_EQ(w.flag, WIN_MOVABLE);
@@ -55,7 +64,7 @@ TEST_F(WindowFrame, CreateSetsTheDefaultsAndHidesTheBarButtons) {
   EXPECT_TRUE(Equal(w.title(), u"Title", true));
   const ImagePtr* skin[3] = {&Gui.image_win_minimize, &Gui.image_win_maximize, &Gui.image_win_close};
   for (Int i = 0; i < 3; i++) {
-    const Button& b = w.button[i];
+    const MV::Button& b = w.button[i];
     EXPECT_TRUE(b.hidden()) << i;
     EXPECT_EQ(b.parent(), &w);
     EXPECT_EQ(b.keep, 0);
@@ -71,11 +80,11 @@ TEST_F(WindowFrame, CreateSetsTheDefaultsAndHidesTheBarButtons) {
 }
 
 // A window whose hide is its own: the close button must reach it.
-struct CountingWindow : Window {
+struct CountingWindow : MV::Window {
   int hides = 0;
   GuiObj& hide() override {
     hides++;
-    return Window::hide();
+    return MV::Window::hide();
   }
 };
 
@@ -94,7 +103,7 @@ TEST_F(WindowFrame, TheCloseButtonHidesThroughTheVirtualSlotAndCopiesCloseThemse
   w.level(3);
   w.fadeState = 1;
   w.flashPhase = 2;
-  Window copy;
+  MV::Window copy;
   copy.create(w);
   EXPECT_EQ(copy.rect, w.rect);
   EXPECT_EQ(copy.clientRect, w.clientRect);
@@ -134,7 +143,7 @@ TEST_F(WindowFrame, SetRectKeepsTheSizeWithinTheLimitsAboutTheFixedPointOfTheCha
       {"negative", Rect(0, 0, 0.5f, 0.3f), Rect(0.5f, 0, 0.4f, 0.3f), Rect(0.379167f, 0, 0.424167f, 0.3f)},
   };
   for (const Case& c : cases) {
-    Window w;
+    MV::Window w;
     w.create();
     w.rect = c.old;
     w.setRect(c.req);
@@ -146,7 +155,7 @@ TEST_F(WindowFrame, AWidthChangeTooSmallToPlaceTheFixedPointKeepsTheLeftEdge) {
   // The old width lies below the limit, so the new one is limited too; a
   // change by one float step puts the fixed point near infinity.
   for (Flt shift : {0.0f, 0.1f, -0.3f}) {
-    Window w;
+    MV::Window w;
     w.create();
     w.rect = Rect(0.2f, 0, 0.24f, 0.3f);
     const Flt right = std::nextafter(0.24f + shift, 1.0f);
@@ -158,7 +167,7 @@ TEST_F(WindowFrame, AWidthChangeTooSmallToPlaceTheFixedPointKeepsTheLeftEdge) {
 }
 
 // A window with its own limits: a fixed size range.
-struct LimitedWindow : Window {
+struct LimitedWindow : MV::Window {
   Rect limit;
   Rect sizeLimit() const override { return limit; }
 };
@@ -180,7 +189,7 @@ TEST_F(WindowFrame, ADerivedWindowsLimitsApplyAndCrossedLimitsFavourTheLargest) 
 }
 
 TEST_F(WindowFrame, TheClientAreaLosesTheBarAndTheBarButtonsRunFromTheRight) {
-  Window w;
+  MV::Window w;
   w.create(Rect(0, -0.5f, 1, 0), u"W");
   EXPECT_TRUE(RectNear(w.clientRect, Rect(0, -0.5f, 1, -0.055f)));
   for (Int i = 0; i < 3; i++) w.button[i].show();
@@ -210,7 +219,7 @@ TEST_F(WindowFrame, TheClientAreaLosesTheBarAndTheBarButtonsRunFromTheRight) {
 }
 
 TEST_F(WindowFrame, ChildrenSitInTheClientAreaAndLevelsOrderWindows) {
-  Window w;
+  MV::Window w;
   w.create(Rect(-0.4f, -0.4f, 0.4f, 0.4f), u"W");
   desk() += w;
   Text t;
@@ -221,7 +230,7 @@ TEST_F(WindowFrame, ChildrenSitInTheClientAreaAndLevelsOrderWindows) {
   EXPECT_EQ(Gui.objAtPos(Vec2(-0.2f, 0.2f)), &t);
   EXPECT_EQ(Gui.objAtPos(Vec2(0, 0.38f)), &w); // the bar
 
-  Window low, high;
+  MV::Window low, high;
   low.create(Rect(0, 0, 0.2f, 0.2f));
   high.create(Rect(0, 0, 0.2f, 0.2f));
   high.level(5);
@@ -248,7 +257,7 @@ TEST_F(WindowFrame, HidingTheActiveWindowActivatesTheTopmostOtherThatStays) {
       {"never a hidden one", WIN_MOVABLE, true, 1},
   };
   for (const Case& c : cases) {
-    Window bottom, middle, top;
+    MV::Window bottom, middle, top;
     bottom.create(Rect(0, 0, 0.2f, 0.2f));
     middle.create(Rect(0, 0, 0.2f, 0.2f));
     top.create(Rect(0, 0, 0.2f, 0.2f));
@@ -263,7 +272,7 @@ TEST_F(WindowFrame, HidingTheActiveWindowActivatesTheTopmostOtherThatStays) {
     EXPECT_EQ(Gui.window(), c.next == 2 ? &middle : &bottom) << c.name;
   }
   // None left: no window is active; hiding an inactive window hands nothing on.
-  Window only, other;
+  MV::Window only, other;
   only.create(Rect(0, 0, 0.2f, 0.2f));
   other.create(Rect(0, 0, 0.2f, 0.2f));
   desk() += other;
@@ -281,7 +290,7 @@ TEST_F(WindowFrame, HidingTheActiveWindowActivatesTheTopmostOtherThatStays) {
 
 // --- fades and the flash ----------------------------------------------------------------------------
 TEST_F(WindowFrame, AFadeTakesAFifthOfASecondOnTheManualClock) {
-  Window w;
+  MV::Window w;
   w.create(Rect(-0.2f, -0.2f, 0.2f, 0.2f));
   desk() += w;
   w.hide();
@@ -319,7 +328,7 @@ TEST_F(WindowFrame, AFadeTakesAFifthOfASecondOnTheManualClock) {
 }
 
 TEST_F(WindowFrame, AFlashPulsesTheBarThreeTimes) {
-  Window w;
+  MV::Window w;
   w.create(Rect(-0.2f, -0.2f, 0.2f, 0.2f));
   w.style = nullptr; // the bar image is the first thing drawn
   desk() += w;
@@ -330,7 +339,7 @@ TEST_F(WindowFrame, AFlashPulsesTheBarThreeTimes) {
   bool bright = false;
   for (int i = 0; i < 300; i++) {
     frame(2);
-    Memc<const DrawBatch*> tex = MVTest::BatchesOfType(VI_2D_TEX);
+    Memc<const DrawBatch*> tex = ImageBatches();
     ASSERT_GT(tex.elms(), 0);
     const Byte level = tex[0]->color.r;
     const bool now = level > 250; // near the peak of a pulse (sin > 0.9)
@@ -339,11 +348,11 @@ TEST_F(WindowFrame, AFlashPulsesTheBarThreeTimes) {
   }
   EXPECT_EQ(pulses, 3);
   EXPECT_EQ(w.flashPhase, 0);
-  EXPECT_EQ(MVTest::BatchesOfType(VI_2D_TEX)[0]->color, ColorBrightness(WHITE, 0.85f));
+  EXPECT_EQ(ImageBatches()[0]->color, ColorBrightness(WHITE, 0.85f));
 }
 
 TEST_F(WindowFrame, DrawingGoesOffScreenOnlyWhileFadingOrWithARipple) {
-  Window w;
+  MV::Window w;
   w.create(Rect(-0.2f, -0.2f, 0.2f, 0.2f));
   desk() += w;
   RippleFx ripple;
@@ -360,7 +369,7 @@ TEST_F(WindowFrame, DrawingGoesOffScreenOnlyWhileFadingOrWithARipple) {
   w.ripple = nullptr;
   w.fadeAlpha = 0.5f;
   frame(0);
-  Memc<const DrawBatch*> tex = MVTest::BatchesOfType(VI_2D_TEX);
+  Memc<const DrawBatch*> tex = ImageBatches();
   ASSERT_GT(tex.elms(), 0);
   EXPECT_EQ(tex[tex.elms() - 1]->color, ColorAlpha(0.5f));
 }
@@ -375,7 +384,7 @@ Bytes Saved(const GuiObj& o) {
 
 // A window block of an older version, with the title and style in that
 // version's string form and the buttons as they save today.
-Bytes OldBlock(const Window& w, UInt version, CChar8* title, CChar8* style) {
+Bytes OldBlock(const MV::Window& w, UInt version, CChar8* title, CChar8* style) {
   File f;
   f.writeMem();
   w.GuiObj::save(f);
@@ -408,7 +417,7 @@ class WindowFile : public WindowFrame {
     s.back_color = Color(1, 2, 3, 4);
     ASSERT_TRUE(s.save(Str(dir.c_str()) + u"/Gui/boxed.gstl"));
   }
-  static void Fill(Window& w) {
+  static void Fill(MV::Window& w) {
     w.create(Rect(-0.3f, -0.2f, 0.4f, 0.25f), u"Tools");
     w.flag = WIN_MOVABLE | WIN_RESIZABLE | WIN_DEACTIVATE_ON_LEAVE;
     w.level(7);
@@ -423,13 +432,13 @@ class WindowFile : public WindowFrame {
 };
 
 TEST_F(WindowFile, EveryVersionLoadsAndSavesTheNewestBytes) {
-  Window w;
+  MV::Window w;
   Fill(w);
   ASSERT_NE(w.style, nullptr);
   const Bytes v2 = Saved(w);
   const Bytes blocks[] = {v2, OldBlock(w, 1, "Tools", "Gui/boxed.gstl"), OldBlock(w, 0, "Tools", "Gui/boxed.gstl")};
   for (Int v = 0; v < 3; v++) {
-    Window l;
+    MV::Window l;
     ASSERT_TRUE(LoadBytes(l, blocks[v])) << v;
     EXPECT_EQ(l.type(), GO_WINDOW);
     EXPECT_EQ(l.flag, w.flag);
@@ -449,13 +458,13 @@ TEST_F(WindowFile, EveryVersionLoadsAndSavesTheNewestBytes) {
 }
 
 TEST_F(WindowFile, TheDefaultStyleAndPlainButtonImagesComeFromTheSkin) {
-  Window w;
+  MV::Window w;
   w.create(Rect(0, 0, 0.3f, 0.3f), u"");
   w.barVisible(false);
   for (Int i = 0; i < 3; i++) w.button[i].image = Gui.image_button;
   w.button[1].image.clear();
   const Bytes b = Saved(w);
-  Window l;
+  MV::Window l;
   ASSERT_TRUE(LoadBytes(l, b));
   EXPECT_EQ(l.style, &Gui.windowStyle);
   EXPECT_FALSE(l.barVisible());
@@ -471,7 +480,7 @@ TEST_F(WindowFile, TheDefaultStyleAndPlainButtonImagesComeFromTheSkin) {
 }
 
 TEST_F(WindowFile, BadBlocksFailAndAMissingStyleFallsBackToTheDefault) {
-  Window w;
+  MV::Window w;
   Fill(w);
   const Bytes good = Saved(w);
   Bytes       v3 = good;
@@ -489,7 +498,7 @@ TEST_F(WindowFile, BadBlocksFailAndAMissingStyleFallsBackToTheDefault) {
       {"empty", Bytes()},
   };
   for (const Case& c : cases) {
-    Window l;
+    MV::Window l;
     l.create(u"old");
     EXPECT_FALSE(LoadBytes(l, c.bytes)) << c.name;
     EXPECT_EQ(l.type(), GO_NONE) << c.name;
@@ -497,11 +506,11 @@ TEST_F(WindowFile, BadBlocksFailAndAMissingStyleFallsBackToTheDefault) {
   // A title whose length runs past the end.
   Bytes long_title = OldBlock(w, 0, "Tools", "");
   long_title[at + 1 + 35] = 0xFF;
-  Window l;
+  MV::Window l;
   EXPECT_FALSE(LoadBytes(l, long_title));
 
   // The style is missing: the default style, the rest loaded, and false.
-  Window m;
+  MV::Window m;
   const Bytes missing = OldBlock(w, 1, "Tools", "Gui/none.gstl");
   EXPECT_FALSE(LoadBytes(m, missing));
   EXPECT_EQ(m.type(), GO_WINDOW);
