@@ -212,7 +212,7 @@ void GuiRegisterHooks() {
   AppHooks.guiDrawDrag = [] { Gui.drawDrag(); };
   // The application's window flashes: so does the active GUI window.
   AppHooks.guiWindowFlash = [] {
-    if (Is(Gui.window(), GO_WINDOW)) Gui.window()->asWindow().flash();
+    if (Window* w = dynamic_cast<Window*>(Gui.window())) w->flash();
   };
   AppHooks.guiMsgBox = [](const Str& title, const Str& text) { Gui.msgBox(title, text); };
   AppHooks.guiKbIsTextLine = [] { return Is(Gui.kb(), GO_TEXTLINE); };

@@ -35,7 +35,12 @@ GuiObj& Window::del() {
 
 // Bar buttons tell their window when they are hidden or shown; the hook is
 // (re)set whenever a window gets its buttons.
-static Bool IsBarButton(const GuiObj& window, const Button& b) { return static_cast<const Window&>(window).hasBarButton(b); }
+// Only objects of this class have bar buttons (other kinds may call
+// themselves windows).
+static Bool IsBarButton(const GuiObj& window, const Button& b) {
+  const Window* w = dynamic_cast<const Window*>(&window);
+  return w && w->hasBarButton(b);
+}
 void        WindowBarButtonsHook() { WindowHasBarButton = IsBarButton; }
 
 // The close button hides its window through the virtual slot, so that a
@@ -167,7 +172,8 @@ GuiObj& Window::hide() {
   for (Int i = p->childNum() - 1; i >= 0; i--) {
     GuiObj* c = p->child(i);
     if (c == this || !Is(c, GO_WINDOW) || c->hidden()) continue;
-    if (c->asWindow().flag & WIN_DEACTIVATE_ON_LEAVE) continue;
+    const Window* w = dynamic_cast<const Window*>(c);
+    if (w && (w->flag & WIN_DEACTIVATE_ON_LEAVE)) continue;
     c->activate();
     break;
   }

@@ -305,7 +305,17 @@ TEST_F(WindowFrame, AFadeTakesAFifthOfASecondOnTheManualClock) {
   EXPECT_EQ(w.fadeAlpha, 1);
   EXPECT_EQ(w.fadeState, 0);
 
+  // Fading out closes the open context menu when it lies inside.
+  GuiObj inside(GO_CMENU), elsewhere(GO_CMENU);
+  w += inside;
+  desk() += elsewhere;
+  Gui._cmenu = &elsewhere;
   w.fadeOut();
+  EXPECT_FALSE(elsewhere.hidden());
+  Gui._cmenu = &inside;
+  w.fadeOut();
+  EXPECT_TRUE(inside.hidden());
+  Gui._cmenu = nullptr;
   EXPECT_TRUE(w.hiding());
   EXPECT_EQ(Gui.objAtPos(Vec2(0, 0)), Gui.desktop()); // a window fading out takes no input
   frames(12);
