@@ -14,6 +14,7 @@
 #include "application/touch.h"
 #include "application/window_helpers.h"
 #include "base/app.h"
+#include "gui/region.h"
 #include "gui/text_line.h"
 #include "gui/window.h"
 #include "testing/draw_batches.h"
@@ -322,7 +323,7 @@ TEST_F(WindowInput, AWindowActivatesAsTheMouseEntersAndDeactivatesAsItLeaves) {
 }
 
 // --- manager hooks ----------------------------------------------------------------------------------
-TEST_F(WindowInput, TabMovesAmongAWindowsWidgets) {
+TEST_F(WindowInput, TabMovesAmongTheWidgetsOfAWindowOrRegion) {
   MV::Window w;
   make(w, Rect(-0.4f, -0.4f, 0.4f, 0.4f), WIN_MOVABLE);
   TextLine a, b, outside;
@@ -341,6 +342,32 @@ TEST_F(WindowInput, TabMovesAmongAWindowsWidgets) {
   frame();
   EXPECT_EQ(Gui.kb(), &a); // wraps inside the window
   EXPECT_EQ(Gui.window(), &w);
+
+  // Inside a region of the window: among the region's widgets.
+  Region r;
+  r.create(Rect(0.05f, -0.7f, 0.7f, -0.3f));
+  w += r;
+  TextLine c, d, e;
+  c.create(Rect(0.05f, -0.1f, 0.4f, -0.05f));
+  d.create(Rect(0.05f, -0.2f, 0.4f, -0.15f));
+  e.create(Rect(0.05f, -0.3f, 0.4f, -0.25f));
+  r += c;
+  r += d;
+  r += e;
+  d.activate();
+  ASSERT_EQ(Gui.kb(), &d);
+  for (TextLine* want : {&e, &c}) {
+    tap(KB_TAB);
+    frame();
+    EXPECT_EQ(Gui.kb(), want);
+  }
+  key(KB_LSHIFT, true);
+  frame();
+  tap(KB_TAB);
+  frame();
+  EXPECT_EQ(Gui.kb(), &e); // backwards, wrapping
+  key(KB_LSHIFT, false);
+  frame();
 }
 
 TEST_F(WindowInput, TheApplicationsFlashFlashesTheActiveWindow) {
