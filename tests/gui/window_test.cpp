@@ -307,6 +307,7 @@ TEST_F(WindowFrame, AFadeTakesAFifthOfASecondOnTheManualClock) {
 
   // Fading out closes the open context menu when it lies inside.
   GuiObj inside(GO_CMENU), elsewhere(GO_CMENU);
+  elsewhere.rect.set(0.8f, 0.8f, 0.9f, 0.9f);
   w += inside;
   desk() += elsewhere;
   Gui._cmenu = &elsewhere;
