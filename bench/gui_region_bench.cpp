@@ -64,7 +64,7 @@ struct Scene {
     }
     const Vec2 size(Columns * CellW * px, Rows * CellH * px);
     region.setSize(&size);
-    region.scrollToY(view_top, true);
+    region.slidebar[1].offset(view_top);
   }
   ~Scene() {
     buttons.clear();
