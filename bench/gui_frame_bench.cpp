@@ -36,6 +36,7 @@
 
 #include "bench_display.h"
 #include "bench_util.h"
+#include "gui_bench_data.h"
 
 using namespace MV;
 
@@ -46,64 +47,8 @@ namespace D9 = Platform::D3D9;
 constexpr Int Columns = 20, Rows = 50, Items = Columns * Rows; // 1,000 of each
 constexpr Flt CellW = 40, CellH = 12, ButtonW = 24;             // pixels
 
-// The skin's images (4 x 2 opaque white) and a fixed-pitch default font,
-// in a folder made for the run, which becomes the data path.
-std::string WriteData() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/mv-gui-bench-XXXXXX";
-  if (!mkdtemp(dir.data())) return std::string();
-  MVBench::RemoveAtExit(dir);
-  const Str root(dir.c_str());
-  FCreateDirs(root + u"/Gui");
-  FCreateDirs(root + u"/font");
-  Image img;
-  img.createTry(4, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1);
-  if (img.lock()) {
-    for (Int y = 0; y < 2; y++)
-      for (Int x = 0; x < 4; x++) img.color(x, y, Color(255, 255, 255, 255));
-    img.unlock();
-  }
-  static const char* const names[] = {
-      "button",    "checkbox0", "checkbox1",  "checkbox2",     "progress0",        "progress1",
-      "list_column", "menu",    "cmenu",      "desc",          "slidebar",         "slider0",
-      "slider1",   "shadow",    "win_bar",    "win_back",      "win_minimize",     "win_maximize",
-      "win_close", "drag",      "resize_x",   "resize_y",      "resize_ru",        "resize_rd",
-      "resize_column", "shape_check", "shape_arrow_down", "shape_arrow_left", "shape_arrow_right",
-      "shape_arrow_up"};
-  for (const char* n : names) img.save(root + u"/Gui/" + Str(n) + u".gfx");
-  Font font;
-  font.fontHeight = 13;
-  const Int n = 127 - 32;
-  font.glyphs.setNum(n);
-  for (Int i = 0; i < n; i++) {
-    FontGlyph& g = font.glyphs[i];
-    g.chr = UShort(32 + i);
-    g.width = 7;
-    g.texRect[0] = Flt(i) / n, g.texRect[1] = 0, g.texRect[2] = Flt(i + 1) / n, g.texRect[3] = 1;
-  }
-  font.images.setNum(1);
-  font.images[0].createTry(8, 8, 1, IMAGE_L8A8, IMAGE_SOFT, 1);
-  font.setRemap();
-  font.save(root + u"/font/Arial.font");
-  return dir;
-}
-
-// The tool's complete Main shader, as the game loads it.
-std::vector<Byte> MainBytes() {
-  ShaderFile  file;
-  std::string error;
-  if (!ShaderTextRead(EngineMainText(), file, error)) return {};
-  File out;
-  out.writeMem();
-  file.save(out);
-  std::vector<Byte> bytes(size_t(out.size()));
-  out.pos(0);
-  out.get(bytes.data(), Int(bytes.size()));
-  return bytes;
-}
-
 struct EngineDesktop {
-  std::string                  dir = WriteData();
+  std::string                  dir = MVBench::WriteGuiData();
   std::unique_ptr<MVBench::BenchDisplay> display;
   std::vector<std::unique_ptr<Button>> buttons;
   std::vector<std::unique_ptr<Text>>   texts;
@@ -117,7 +62,7 @@ struct EngineDesktop {
     PW::SetLogging(false);
     D9::Harness::SetDrawLogging(false);
     D9::Harness::SetReferencePrograms(false);
-    const std::vector<Byte> bytes = MainBytes();
+    const std::vector<Byte> bytes = MVBench::MainShaderBytes();
     File                    f(bytes.data(), UInt(bytes.size()));
     MainShader.load(f);
     D.coordsUpdate();

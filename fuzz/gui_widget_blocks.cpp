@@ -1,5 +1,6 @@
 // Stored buttons, check boxes, texts, custom widgets, images, progress
-// bars and tab bars (their blocks inside GUI object files): any bytes
+// bars, tab bars, slide bars, sliders and regions (their blocks inside GUI
+// object files): any bytes
 // load, or fail leaving the widget deleted; a loaded widget saves into
 // bytes that load back and save identically.
 #include "file/file.h"
@@ -10,6 +11,9 @@
 #include "gui/gui_custom.h"
 #include "gui/gui_image.h"
 #include "gui/progress.h"
+#include "gui/region.h"
+#include "gui/slide_bar.h"
+#include "gui/slider.h"
 #include "gui/tabs.h"
 #include "gui/text.h"
 
@@ -33,5 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check<MV::GuiImage>(data, size);
   Check<MV::Progress>(data, size);
   Check<MV::Tabs>(data, size);
+  Check<MV::SlideBar>(data, size);
+  Check<MV::Slider>(data, size);
+  Check<MV::Region>(data, size);
   return 0;
 }

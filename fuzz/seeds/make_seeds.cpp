@@ -6,7 +6,8 @@
 //
 // Section index: helpers · compression · paks · chunks · text files · XML ·
 // calculator and scanners · enumerations · string library · index groups ·
-// shapes · value codings · dates · paths · registry · script literals · main
+// shapes · value codings · dates · paths · registry · script literals ·
+// fonts · windows · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "file/xml_data.h"
 #include "game/param.h"
 #include "graphics/font.h"
+#include "gui/window.h"
 #include "math/shape.h"
 #include "misc/compress.h"
 #include "platform/harness.h"
@@ -619,6 +621,45 @@ void FontSeeds() {
   font->save(c);
   Seed("color", Bytes(c));
 }
+
+// --- windows ------------------------------------------------------------------------------------
+
+// A window block of each version: the newest as saved, the older ones with
+// the title and style name in their string forms.
+void WindowSeeds() {
+  Target = "gui_window_blocks";
+  Window w;
+  w.create(Rect(-0.3f, -0.2f, 0.4f, 0.25f), u"Tools");
+  w.flag = WIN_MOVABLE | WIN_RESIZABLE;
+  w.level(3);
+  w.fadeState = 2;
+  w.flashPhase = 1;
+  w.button[2].show();
+  File f;
+  f.writeMem();
+  w.save(f);
+  Seed("version2", Bytes(f));
+  for (UInt version : {1u, 0u}) {
+    File o;
+    o.writeMem();
+    w.GuiObj::save(o);
+    o.cmpUIntV(version);
+    o.putByte(w.flag).putInt(w.level());
+    o.putFlt(w.clientRect.min.x).putFlt(w.clientRect.min.y).putFlt(w.clientRect.max.x).putFlt(w.clientRect.max.y);
+    o.putByte(0).putByte(w.fadeState);
+    o.putFlt(w.barHeight()).putFlt(w.fadeAlpha).putFlt(w.flashPhase);
+    for (const char* t : {"Tools", ""}) {
+      const Int n = Int(std::strlen(t));
+      o.putInt(n);
+      for (Int i = 0; i <= n; i++) {
+        if (version) o.putUShort(UShort(t[i]));
+        else o.putByte(Byte(t[i]));
+      }
+    }
+    for (Int i = 0; i < 3; i++) w.button[i].save(o);
+    Seed("version" + std::to_string(version), Bytes(o));
+  }
+}
 } // namespace
 
 // --- main --------------------------------------------------------------------------------------
@@ -652,6 +693,7 @@ int main(int argc, char** argv) {
   RegistrySeeds();
   ScriptLiteralSeeds();
   FontSeeds();
+  WindowSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

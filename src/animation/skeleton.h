@@ -121,6 +121,11 @@ struct Skeleton {
   // Up to two skinning matrix numbers (bone + 1) for a vertex at pos, with
   // the weight of the first.
   void nearestBones(const Vec& pos, Flt* weight, Byte* matrix, Int pair_mode) const;
+
+  // Reports bone and point names that occur more than once (a lookup by name
+  // finds only one of them) in a "Warning" message box; changes nothing and
+  // shows nothing for a clean skeleton (animation/skeleton_validate.cpp).
+  void validate() const;
 };
 
 // Empties the Animations cache, then the Skeletons cache.

@@ -8,6 +8,7 @@
 
 namespace MV {
 struct GuiObj; // gui/gui_obj.h
+struct Str;
 struct Vec2;
 
 // The program's callbacks, set before WinMain.
@@ -30,6 +31,8 @@ struct FrameHooks {
   void (*guiWindowFlash)() = null; // the GUI's own window flashes with the application's
   Bool (*guiKbIsTextLine)() = null; // the keyboard focus is a TextLine (the input method listens then)
   GuiObj* (*guiObjAtPos)(const Vec2& pos) = null; // the GUI object under a screen position
+  // Queues a message box (any thread); the areas below the GUI report through it.
+  void (*guiMsgBox)(const Str& title, const Str& text) = null;
 };
 extern FrameHooks AppHooks;
 } // namespace MV

@@ -36,6 +36,7 @@ struct Button : GuiObj {
   Button& create(const Rect& rect, const Str& text = Str());
   Button& create(const Button& src);
   Button& func(void (*func)(Ptr user), Ptr user = null);
+  Bool    calls(void (*func)(Ptr user), Ptr user) const { return _func == func && _user == user; }
   Button& set(Bool on, Bool quiet = false); // toggle buttons only
   Button& push();                          // as if pressed, at the next update
   Bool    operator()() const { return on; }

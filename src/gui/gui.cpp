@@ -11,6 +11,8 @@
 #include "graphics/color.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
+#include "gui/msg_box.h"
+#include "gui/window.h"
 
 namespace MV {
 MV_GLOBAL_ORDER(GlobalOrder::GUI) GUI Gui;
@@ -183,7 +185,7 @@ GUI& GUI::operator-=(GuiObj& obj) {
 }
 
 void GUI::del() {
-  if (GuiHooks.msgBoxesDel) GuiHooks.msgBoxesDel();
+  MsgBoxesDel();
   desktops.del();
   _desktop = null;
   {
@@ -208,7 +210,11 @@ void GUI::del() {
 // --- hooks ---------------------------------------------------------------------------------
 void GuiRegisterHooks() {
   AppHooks.guiDrawDrag = [] { Gui.drawDrag(); };
-  AppHooks.guiWindowFlash = [] { WindowFlash(App.hwnd()); };
+  // The application's window flashes: so does the active GUI window.
+  AppHooks.guiWindowFlash = [] {
+    if (Window* w = dynamic_cast<Window*>(Gui.window())) w->flash();
+  };
+  AppHooks.guiMsgBox = [](const Str& title, const Str& text) { Gui.msgBox(title, text); };
   AppHooks.guiKbIsTextLine = [] { return Is(Gui.kb(), GO_TEXTLINE); };
   AppHooks.guiObjAtPos = [](const Vec2& pos) { return Gui.objAtPos(pos); };
   GraphicsDisplayHooks.guiCreate = [] { Gui.createSkin(); };

@@ -29,9 +29,6 @@ enum GUI_SHAPE : Int {
 // Steps of the manager that belong to widgets built on top of it; each is
 // set by its widget's code and does nothing while null.
 struct GuiManagerHooks {
-  // Creates the windows of queued message boxes and re-shows the ones asked again.
-  void (*msgBoxes)() = null;
-  void (*msgBoxesDel)() = null; // every message box, when the display goes
   // Offered the name of an element dropped by a drag by name (the editor).
   void (*dropElement)(const Str& name) = null;
   // The editor's one-line routine run first by createSkin.
@@ -129,6 +126,12 @@ struct GUI {
   void drawDesc(TextDS& ds, CChar* text, const Vec2& pos, Bool under_mouse) const;
   // Where drawDesc puts the box.
   Rect descRect(const TextDS& ds, CChar* text, const Vec2& pos, Bool under_mouse) const;
+
+  // Queues a message box with an "OK" button (any thread); the next update
+  // makes it. Asking again for a message equal in title and text (ignoring
+  // case) that is queued or shown brings its box to the front instead
+  // (gui/msg_box.cpp).
+  void msgBox(const Str& title, const Str& text);
 
   // After the screen size changed, with the previous half width and height.
   void screenResized(Flt old_w, Flt old_h);

@@ -9,6 +9,7 @@
 #include "base/app.h"
 #include "base/time.h"
 #include "gui/gui.h"
+#include "gui/msg_box.h"
 
 namespace MV {
 static constexpr Int   KB_TAB_FUNC = 9;    // Tab as a function key
@@ -47,7 +48,7 @@ void GUI::update() {
 
   runFuncCalls();
 
-  if (GuiHooks.msgBoxes) GuiHooks.msgBoxes();
+  MsgBoxesUpdate();
 
   updateDesc();
   updateDrag();
