@@ -56,6 +56,7 @@ struct MeshGroup {
   MeshGroup& freeOpenGLESData() { return *this; }
   MeshGroup& quadToTri(Flt cos);
   MeshGroup& removeDegenerateFaces();
+  MeshGroup& simplify(Flt normalCos, Flt posDistance, Flt normalDistance);
 
   // --- files (mesh_file.cpp): "MSHG" ---
   Bool saveData(File& f, CChar* path = nullptr) const;
