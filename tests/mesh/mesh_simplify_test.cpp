@@ -192,7 +192,8 @@ TEST(MeshSimplify, SeamVerticesStayWithTheirNormals) {
   Int       copy[n];
   for (Int y = 0; y < n; y++) {
     copy[y] = m.vtxs();
-    m.addVtx(m.vtx.pos(y * n + 2));
+    const Vec p = m.vtx.pos(y * n + 2); // a copy: adding moves the array
+    m.addVtx(p);
   }
   for (Int i = 0; i < m.tris(); i++) {
     VecI&      t = m.tri.ind(i);
@@ -255,14 +256,14 @@ TEST(MeshSimplify, IntoAnotherMeshLeavesTheSourcePrepared) {
   MVTest::MeshQuadCube(src);
   src.setVtxDup();
   dest.create(1, 0, 0, 0, 0);
-  MeshBase& r = src.simplify(-2, 0, 0, &dest);
+  MeshBase& r = src.simplify(0.9f, 0, 0, &dest); // every corner bends too far to go
   EXPECT_EQ(&r, &dest);
   EXPECT_EQ(src.quads(), 0);
   EXPECT_EQ(src.tris(), 12);
   EXPECT_EQ(src.flag() & (VTX_NRM | TRI_NRM | TRI_ADJ_FACE | EDGE_ADJ_FACE | VTX_DUP),
             UInt(VTX_NRM | TRI_NRM | TRI_ADJ_FACE | EDGE_ADJ_FACE));
-  EXPECT_GT(dest.tris(), 0);
-  EXPECT_LE(dest.tris(), 12);
+  EXPECT_EQ(dest.vtxs(), 8);
+  EXPECT_EQ(dest.tris(), 12);
   EXPECT_EQ(CountBorderEdges(dest), 0);
 }
 
