@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <GL/glu.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +15,16 @@
 #include "mesh/mesh_base.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+// Thread CPU time: the machine is shared, and both sides run on this one thread.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+  }
+};
+double Seconds(double a, double b) { return b - a; }
 
 struct Outline {
   std::vector<std::vector<double>> loops; // x, y, z per corner; the outline clockwise, holes counter-clockwise
@@ -121,11 +129,8 @@ void BM_MeshEdgeToTri(benchmark::State& state) {
   state.counters["glu_triangles"] = glu_tris;
   state.counters["vs_glu"] = ours / ref;
 }
-BENCHMARK(BM_MeshEdgeToTri)
-    ->Args({1000, 10})
-    ->Args({10000, 100})
-    ->Args({100000, 1000})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_MeshEdgeToTri)->Args({1000, 10})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_MeshEdgeToTri)->Args({10000, 100})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// GLU's sweep slows down sharply on one long outline: a single round.
+BENCHMARK(BM_MeshEdgeToTri)->Args({100000, 1000})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -66,6 +66,15 @@ struct Simplifier {
 
   void build() {
     v.setNum(m.vtxs());
+    // Face lists sized once from their counts rather than grown step by step.
+    for (Int i = 0; i < m.tris(); i++)
+      for (Int c = 0; c < 3; c++) v[m.tri.ind(i)[c]].newIndex++;
+    for (Int i = 0; i < m.quads(); i++)
+      for (Int c = 0; c < 4; c++) v[m.quad.ind(i)[c]].newIndex++;
+    for (Int i = 0; i < v.elms(); i++) {
+      v[i].faces.setNum(v[i].newIndex + 1).clear();
+      v[i].newIndex = -1;
+    }
     tris.setNum(m.tris());
     for (Int i = m.tris() - 1; i >= 0; i--) {
       SimplifyTri& t = tris[i];

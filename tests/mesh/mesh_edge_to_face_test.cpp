@@ -155,6 +155,29 @@ TEST(MeshEdgeToTri, RandomStarOutlinesWithHoles) {
   }
 }
 
+TEST(MeshEdgeToTri, AnyFlagsOnATangleEnd) {
+  // Random edges between random points with random side flags: the walk and
+  // the fill end, and every triangle uses vertices of the mesh.
+  std::mt19937 rng(8);
+  for (Int round = 0; round < 50; round++) {
+    const Int vtxs = 3 + Int(rng() % 30), edges = Int(rng() % 60);
+    MeshBase  m(vtxs, edges, 0, 0, EDGE_FLAG | EDGE_ID);
+    for (Int i = 0; i < vtxs; i++) m.vtx.pos(i).set(Flt(rng() % 7), Flt(rng() % 7), 0); // repeats and lines too
+    for (Int i = 0; i < edges; i++) {
+      m.edge.ind(i).set(Int(rng() % vtxs), Int(rng() % vtxs));
+      m.edge.flag(i) = Byte(rng() % 8);
+      m.edge.id(i).set(i, -i);
+    }
+    MeshBase depth = m;
+    depth.edgeToDepth(true);
+    for (Int q = 0; q < depth.quads(); q++)
+      for (Int c = 0; c < 4; c++) EXPECT_LT(UInt(depth.quad.ind(q)[c]), UInt(depth.vtxs()));
+    m.edgeToTri(true);
+    for (Int t = 0; t < m.tris(); t++)
+      for (Int c = 0; c < 3; c++) EXPECT_LT(UInt(m.tri.ind(t)[c]), UInt(vtxs)) << round;
+  }
+}
+
 TEST(MeshEdgeToDepth, WallsOfAnOutline) {
   MeshBase m;
   Outline(m, {Square(0, 0, 2, true)}, 2, 3);

@@ -121,18 +121,21 @@ TEST(MeshSimplify, FlatGridKeepsItsBorderAndStaysPlanar) {
 }
 
 TEST(MeshSimplify, ClosedSphereStaysClosedWithInputPositions) {
-  MeshBase src, m;
-  Sphere(src, 12, 16);
-  m = src;
-  m.simplify(-2, 0, 0);
-  EXPECT_LT(m.tris(), src.tris());
-  EXPECT_GT(m.tris(), 3);
-  for (Int i = 0; i < m.vtxs(); i++) EXPECT_TRUE(HasPosition(src, m.vtx.pos(i))) << i;
-  EXPECT_EQ(CountBorderEdges(m), 0);
-  MeshBase adj = m;
-  adj.setAdjacencies();
-  EXPECT_EQ(adj.vtxs() - adj.edges() + adj.tris(), 2); // still a sphere
-  for (Int i = 0; i < m.vtxs(); i++) EXPECT_NEAR(m.vtx.nrm(i).length(), 1, 1e-4f);
+  for (Flt noise : {0.0f, 0.05f}) { // smooth, and bumpy like a scan
+    MeshBase src, m;
+    Sphere(src, 12, 16);
+    for (Int i = 0; i < src.vtxs(); i++) src.vtx.pos(i) *= 1 + noise * Sin(Flt(i * 7919 % 101));
+    m = src;
+    m.simplify(-2, 0, 0);
+    EXPECT_LT(m.tris(), src.tris()) << noise;
+    EXPECT_GT(m.tris(), 3) << noise;
+    for (Int i = 0; i < m.vtxs(); i++) EXPECT_TRUE(HasPosition(src, m.vtx.pos(i))) << i;
+    EXPECT_EQ(CountBorderEdges(m), 0) << noise;
+    MeshBase adj = m;
+    adj.setAdjacencies();
+    EXPECT_EQ(adj.vtxs() - adj.edges() + adj.tris(), 2) << noise; // still a sphere
+    for (Int i = 0; i < m.vtxs(); i++) EXPECT_NEAR(m.vtx.nrm(i).length(), 1, 1e-4f);
+  }
 }
 
 TEST(MeshSimplify, TolerancesDecideWhatGoes) {
