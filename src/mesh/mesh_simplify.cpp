@@ -50,6 +50,11 @@ Bool FarBytes(const VecB4& a, const VecB4& b, Int limit) {
   return false;
 }
 
+void RemoveKeepingOrder(Memc<Int>& list, Int i) {
+  for (Int j = i + 1; j < list.elms(); j++) list[j - 1] = list[j];
+  list.removeLast();
+}
+
 struct Simplifier {
   MeshBase&          m;
   const Vec*         pos;
@@ -189,13 +194,17 @@ struct Simplifier {
         if (!(Dot(n, ref) > 0)) continue;
         Vec nn = n;
         nn.normalize();
-        Tri  t(a, b, c, &nn);
-        Bool inside = false;
-        for (Int j = 0; j < ring.elms() && !inside; j++)
-          if ((j < k || j > k + 2) && Cuts(pos[ring[j]], t)) inside = true;
+        // Cuts(point, Tri(a, b, c, &nn)), its side normals made once for the whole ring.
+        const Vec side[3] = {Cross(nn, a - b), Cross(nn, b - c), Cross(nn, c - a)};
+        Bool      inside = false;
+        for (Int j = 0; j < ring.elms() && !inside; j++) {
+          if (j >= k && j <= k + 2) continue;
+          const Vec& q = pos[ring[j]];
+          inside = !(Dot(q - a, side[0]) > 0) && !(Dot(q - b, side[1]) > 0) && !(Dot(q - c, side[2]) > 0);
+        }
         if (inside) continue;
         addTri(ring[k], ring[k + 1], ring[k + 2], nn);
-        ring.remove(k + 1, true);
+        RemoveKeepingOrder(ring, k + 1);
         cut = true;
         break;
       }
@@ -203,7 +212,7 @@ struct Simplifier {
         while (ring.elms() >= 3) {
           Int n = ring.elms();
           addTri(ring[n - 3], ring[n - 2], ring[n - 1], GetNormal(pos[ring[n - 3]], pos[ring[n - 2]], pos[ring[n - 1]]));
-          ring.remove(n - 2, true);
+          RemoveKeepingOrder(ring, n - 2);
         }
       }
     }
