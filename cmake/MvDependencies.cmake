@@ -74,7 +74,9 @@ if(MV_BENCH)
   mv_pkg(xml2 libxml-2.0 libxml2-dev)
   # meshoptimizer and OpenMesh: only the references of the mesh benchmarks.
   mv_header_lib(meshoptimizer meshoptimizer.h libmeshoptimizer-dev LIBS meshoptimizer)
-  mv_header_lib(openmesh OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh libopenmesh-dev LIBS OpenMeshCore)
+  mv_header_lib(openmesh OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh libopenmesh-dev LIBS OpenMeshCore OpenMeshTools)
+  # The GLU tessellator: only the reference of the outline-filling benchmark.
+  mv_pkg(glu glu libglu1-mesa-dev)
   # The Android ETC1 library: only the reference of the ETC1 benchmark. Its
   # header and library live in android/ sub-folders.
   find_path(MV_etc1_INCLUDE etc1.h PATH_SUFFIXES android/ETC1)

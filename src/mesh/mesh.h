@@ -139,6 +139,11 @@ struct MeshLod {
   // Values of vertices sharing a position made equal across all parts.
   MeshLod& weldVtxValues(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
   MeshLod& setShader(Int lodIndex);
+  // MeshBase::simplify on every part (mesh_simplify_forms.cpp). Into another
+  // level: dest gets as many parts, this level's dist2, each part's settings
+  // (no render buffers) and its simplified copy; this level stays as it is.
+  // Without dest (or with this level) the parts are simplified in place.
+  MeshLod& simplify(Flt normalCos, Flt posDistance, Flt normalDistance, MeshLod* dest = nullptr);
   MeshLod& freeOpenGLESData() { return *this; }
 
   // Face kinds and stencil meshes (mesh_lod_faces.cpp), parts last to first.
@@ -238,6 +243,8 @@ struct Mesh : MeshLod { // level 0
 
   // Every level with its own index.
   Mesh& setShader();
+  // Every level in place, the last extra level first.
+  Mesh& simplify(Flt normalCos, Flt posDistance, Flt normalDistance);
   Mesh& freeOpenGLESData() { return *this; }
 
   // Every level, from the last extra one down to 0 (mesh_lod_faces.cpp).

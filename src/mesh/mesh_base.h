@@ -34,6 +34,8 @@ struct Matrix3;
 struct Plane;
 struct Rect;
 struct Tube;
+struct Poly;
+template <typename T> struct Meml;
 
 enum MESH_BASE_FLAG : UInt {
   VTX_POS       = 0x00000001, // Vec
@@ -337,6 +339,29 @@ struct MeshBase {
   explicit MeshBase(const MeshLod& lod, UInt flag = ~0u, Bool setIds = false) { create(lod, flag, setIds); }
   // A D3DX mesh by its declaration; false when a buffer cannot be read.
   Bool create(Platform::D3D9::ID3DXMesh* mesh);
+
+  // --- simplification and edge outlines (mesh_simplify.cpp, mesh_edge_to_*.cpp) ---
+  // Removes interior vertices one at a time, each merged into its nearest
+  // neighbour and its hole filled again; open borders and split-vertex seams
+  // stay. normalCos (off at -1 or below), posDistance and normalDistance
+  // (off at 0 or below) limit what may go. The work runs on this mesh's own
+  // arrays: with another dest this mesh is still changed by the preparation
+  // (normals made when missing, quads split, face normals, VTX_DUP dropped,
+  // adjacency rebuilt) and the result replaces dest's contents. A vertex
+  // touching a quad that could not be split stays. Returns dest (null: this).
+  MeshBase& simplify(Flt normalCos, Flt posDistance, Flt normalDistance, MeshBase* dest = nullptr);
+  // The closed polygons walked along the EDGE_FLAG sides (2: x to y, 1: y to
+  // x), ids from EDGE_ID; polygons of 2 or fewer vertices are dropped.
+  void edgeToPoly(Meml<Poly>& polys) const;
+  // Every polygon raised into a wall of quads by the vertex sizes (1 without),
+  // u along the wall (scaled to whole repeats with tile); bit 4 leaves a gap.
+  MeshBase& edgeToDepth(Bool tile = true);
+  // The polygons filled by ear clipping, holes bridged in; the triangles
+  // replace the faces (TRI_ID (polygon id, -1) with ids).
+  MeshBase& edgeToTri(Bool ids = false);
+  // Every edge widened by its vertex sizes into a band with mitred joints:
+  // faces, or with outline the band's outline as flagged edges.
+  MeshBase& edgeToStrip(Bool outline = false, Bool tex = false);
 
   // --- texture mapping (mesh_tex_map.cpp); set 0, 1 or 2, others do nothing ---
   MeshBase& texMap(Flt scale, Byte set = 0);

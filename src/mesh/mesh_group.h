@@ -59,6 +59,7 @@ struct MeshGroup {
   // Every mesh, last to first (mesh_lod_faces.cpp); the stencil form never joins parts.
   MeshGroup& triToQuad(Flt cos);
   MeshGroup& toStencilShadow();
+  MeshGroup& simplify(Flt normalCos, Flt posDistance, Flt normalDistance);
 
   // --- files (mesh_file.cpp): "MSHG" ---
   Bool saveData(File& f, CChar* path = nullptr) const;
