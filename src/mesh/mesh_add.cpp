@@ -8,30 +8,34 @@ Int Append(MeshBase& m, Int group, UInt create) { return AddGroupElm(MeshGroupOf
 } // namespace
 
 MeshBase& MeshBase::addVtx(const Vec& pos) {
+  Vec p = pos; // `pos` may point into the array that grows below
   exclude(VTX_DUP);
-  vtx.pos(Append(*this, 0, VTX_POS)) = pos;
+  vtx.pos(Append(*this, 0, VTX_POS)) = p;
   return *this;
 }
 
 MeshBase& MeshBase::addEdge(const VecI2& ind) {
+  VecI2 v = ind; // `ind` may point into the array that grows below
   exclude(ADJ_ALL);
   Int i = Append(*this, 1, EDGE_IND);
-  edge.ind(i) = ind;
+  edge.ind(i) = v;
   if (edge.flag()) edge.flag(i) = 2;
   return *this;
 }
 
 MeshBase& MeshBase::addTri(const VecI& ind) {
+  VecI v = ind; // `ind` may point into the array that grows below
   exclude(ADJ_ALL);
   Int i = Append(*this, 2, TRI_IND);
-  tri.ind(i) = ind;
+  tri.ind(i) = v;
   return *this;
 }
 
 MeshBase& MeshBase::addQuad(const VecI4& ind) {
+  VecI4 v = ind; // `ind` may point into the array that grows below
   exclude(ADJ_ALL);
   Int i = Append(*this, 3, QUAD_IND);
-  quad.ind(i) = ind;
+  quad.ind(i) = v;
   return *this;
 }
 

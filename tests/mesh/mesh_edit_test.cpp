@@ -32,6 +32,21 @@ TEST(MeshAdd, ElementsGrowZeroedAndDropStaleConnectivity) {
   EXPECT_EQ(e.flag(), UInt(TRI_IND));
 }
 
+// Copying an element of the mesh onto its own end: the array grows under the
+// argument, so the value must be taken before growing (ASan sees the fault).
+TEST(MeshAdd, ElementOfTheSameArrayIsCopiedBeforeGrowing) {
+  MeshBase m;
+  m.addVtx(Vec(1, 2, 3)).addEdge(VecI2(0, 0)).addTri(VecI(0, 0, 0)).addQuad(VecI4(0, 0, 0, 0));
+  for (Int i = 0; i < 40; i++) { // enough to force several reallocations
+    m.addVtx(m.vtx.pos(i)).addEdge(m.edge.ind(i)).addTri(m.tri.ind(i)).addQuad(m.quad.ind(i));
+  }
+  ASSERT_EQ(m.vtxs(), 41);
+  EXPECT_EQ(m.vtx.pos(40), Vec(1, 2, 3));
+  EXPECT_EQ(m.edge.ind(40), VecI2(0, 0));
+  EXPECT_EQ(m.tri.ind(40), VecI(0, 0, 0));
+  EXPECT_EQ(m.quad.ind(40), VecI4(0, 0, 0, 0));
+}
+
 TEST(MeshAdd, OutlineEdgesSplitWithTheirSidesKept) {
   MeshBase m;
   m.addEdge(Vec2(1, 2), 5); // no edges: a new outline
