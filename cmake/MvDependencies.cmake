@@ -75,6 +75,8 @@ if(MV_BENCH)
   # meshoptimizer and OpenMesh: only the references of the mesh benchmarks.
   mv_header_lib(meshoptimizer meshoptimizer.h libmeshoptimizer-dev LIBS meshoptimizer)
   mv_header_lib(openmesh OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh libopenmesh-dev LIBS OpenMeshCore)
+  # Qhull (reentrant): only the reference of the convex hull benchmark.
+  mv_header_lib(qhull libqhull_r/qhull_ra.h libqhull-dev LIBS qhull_r)
   # The Android ETC1 library: only the reference of the ETC1 benchmark. Its
   # header and library live in android/ sub-folders.
   find_path(MV_etc1_INCLUDE etc1.h PATH_SUFFIXES android/ETC1)

@@ -14,6 +14,7 @@ BENCH_PACKAGES=(
   libxml2-dev
   libmeshoptimizer-dev
   libopenmesh-dev
+  libqhull-dev
   android-libetc1-dev
   libpugixml-dev
   libglm-dev
