@@ -2,8 +2,9 @@
 // 100, so that neighbouring sphere points stand well beyond the hull
 // tolerance) against Qhull with "Qt" on the same points. Each iteration
 // times both; "vs_qhull" is our time over Qhull's. The hull vertex sets are
-// compared once: "mismatch" counts the input points that are a vertex of
-// one hull but not the other (both hulls' vertices are input points).
+// compared once: "mismatch" counts the input points that are a corner of
+// one hull but not the other (both hulls' vertices are input points; ours
+// counts the vertices its faces use, not those that fell inside later).
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -76,13 +77,17 @@ void BM_ConvexHull(benchmark::State& state) {
   }
   // Vertex sets, by position (every hull vertex is an input point).
   std::set<std::tuple<float, float, float>> a, b;
-  for (int i = 0; i < m.vtxs(); i++) a.insert({m.vtx.pos(i).x, m.vtx.pos(i).y, m.vtx.pos(i).z});
+  for (int t = 0; t < m.tris(); t++)
+    for (int k = 0; k < 3; k++) {
+      const MV::Vec& p = m.vtx.pos(m.tri.ind(t)[k]);
+      a.insert({p.x, p.y, p.z});
+    }
   for (int i : qv) b.insert({pts[i].x, pts[i].y, pts[i].z});
   int mismatch = 0;
   for (const auto& p : a) mismatch += !b.count(p);
   for (const auto& p : b) mismatch += !a.count(p);
   state.counters["vs_qhull"] = ref > 0 ? ours / ref : 0;
-  state.counters["mv_vtxs"] = double(m.vtxs());
+  state.counters["mv_vtxs"] = double(a.size());
   state.counters["qhull_vtxs"] = double(qv.size());
   state.counters["mismatch"] = double(mismatch);
   state.SetItemsProcessed(state.iterations() * n);
