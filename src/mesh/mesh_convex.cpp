@@ -3,7 +3,8 @@
 // EPS in front of some face is added: it removes the faces it sees (in front
 // at all, not only by more than EPS, so that no face it nearly sees stays to
 // make a dent in the hull) and joins their horizon. Points within EPS of the
-// hull add nothing.
+// hull add nothing; a hull vertex that a later point leaves inside stays in
+// the mesh, unused by its faces.
 //
 // Finding those faces: every point still outside the hull is listed on one
 // face it is in front of, and the faces a point removes are found by walking

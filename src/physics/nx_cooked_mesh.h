@@ -14,7 +14,11 @@ struct NxConvexMeshDesc {
   UInt flags = 0;
 };
 
-struct NxTriangleMeshDesc : NxConvexMeshDesc {
+struct NxTriangleMeshDesc {
+  UInt numVertices = 0, numTriangles = 0;
+  UInt pointStrideBytes = 0, triangleStrideBytes = 0;
+  CPtr points = null, triangles = null;
+  UInt flags = 0;
   UInt materialIndexStride = 0;
   CPtr materialIndices = null;
   Flt  convexEdgeThreshold = 0.001f;

@@ -11,7 +11,7 @@ namespace MV {
 namespace {
 // The description's points and triangles; false (record deleted) when its
 // arrays are missing or a triangle names a point it does not have.
-Bool FromDesc(MeshBase& m, const NxConvexMeshDesc& d) {
+template <typename Desc> Bool FromDesc(MeshBase& m, const Desc& d) {
   m.del();
   const UInt MAX = 0x7FFFFFFF;
   if (d.numVertices > MAX || d.numTriangles > MAX || (d.numVertices && !d.points) || (d.numTriangles && !d.triangles))

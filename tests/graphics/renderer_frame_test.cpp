@@ -777,7 +777,19 @@ TEST_F(RendererFrame, RebuildDepthWritesDepthOnly) {
 }
 
 // --- a volume -------------------------------------------------------------------------------------------------
+// The light-volume box as the mesh library makes it: 8 corners, 12 triangles.
+void TestVolumeBox(RendererClass::VolumeMesh& m) {
+  m.pos.setNum(8);
+  for (Int i = 0; i < 8; i++) m.pos[i].set((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+  static const UShort IND[36] = {3, 7, 5, 3, 5, 1, 0, 4, 6, 0, 6, 2, 6, 7, 3, 6, 3, 2,
+                                 0, 1, 5, 0, 5, 4, 7, 6, 4, 7, 4, 5, 1, 0, 2, 1, 2, 3};
+  m.ind.setNum(36);
+  for (Int i = 0; i < 36; i++) m.ind[i] = IND[i];
+}
+
 TEST_F(RendererFrame, VolumeTechniqueByTheCameraPlace) {
+  TestVolumeBox(Renderer.volBox);
+  TestVolumeBox(Renderer.volBoxInside);
   Image vol;
   ASSERT_TRUE(vol.createTry(4, 4, 4, IMAGE_B8G8R8A8, IMAGE_VOLUME, 1, false));
   const OBox box(Box(Vec(-1, -1, -1), Vec(1, 1, 1)), Matrix(Vec(0, 0, 5)));
