@@ -77,6 +77,8 @@ if(MV_BENCH)
   mv_header_lib(openmesh OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh libopenmesh-dev LIBS OpenMeshCore OpenMeshTools)
   # The GLU tessellator: only the reference of the outline-filling benchmark.
   mv_pkg(glu glu libglu1-mesa-dev)
+  # Qhull (reentrant): only the reference of the convex hull benchmark.
+  mv_header_lib(qhull libqhull_r/qhull_ra.h libqhull-dev LIBS qhull_r)
   # The Android ETC1 library: only the reference of the ETC1 benchmark. Its
   # header and library live in android/ sub-folders.
   find_path(MV_etc1_INCLUDE etc1.h PATH_SUFFIXES android/ETC1)

@@ -15,6 +15,7 @@ BENCH_PACKAGES=(
   libmeshoptimizer-dev
   libopenmesh-dev
   libglu1-mesa-dev
+  libqhull-dev
   android-libetc1-dev
   libpugixml-dev
   libglm-dev

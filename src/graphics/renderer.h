@@ -146,7 +146,8 @@ struct RendererClass {
   Flt timeGpuWait() const { return _timeFrames ? _timeGpuWait / _timeFrames : 0; }
 
   // The three light-volume meshes: a unit box, the same with its faces
-  // reversed, a unit ball of 12 segments (renderer_volumes.cpp).
+  // reversed, a unit ball; their shapes come from the mesh library through
+  // SceneHooks::volumeMeshes (renderer_create.cpp).
   struct VolumeMesh {
     Mems<Vec>    pos;
     Mems<UShort> ind; // triangles

@@ -1,8 +1,6 @@
 // The renderer's device-lifetime resources: palette and MLAA images, the
 // default techniques, the light-volume meshes (also the cubes a volume
 // image is ray-marched in), and their deletion; and Image::drawVolume.
-#include <cmath>
-
 #include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
@@ -20,54 +18,9 @@ using namespace RendererDraw;
 
 // --- light-volume meshes -------------------------------------------------------------------------------------
 namespace {
-// The box (-1,-1,-1)..(1,1,1) with its faces outwards (clockwise seen from
-// outside: the front faces the device keeps), or reversed.
-void MakeBox(RendererClass::VolumeMesh& m, Bool inside) {
-  m.pos.setNum(8);
-  for (Int i = 0; i < 8; i++) m.pos[i].set((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
-  // Each face as a quad a, b, c, d going clockwise round it, seen from outside.
-  static const Byte FACES[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  m.ind.setNum(36);
-  Int n = 0;
-  for (const auto& f : FACES) {
-    const Byte tri[6] = {f[0], f[1], f[2], f[0], f[2], f[3]};
-    for (Int k = 0; k < 6; k += 3) {
-      m.ind[n++] = tri[k];
-      m.ind[n++] = inside ? tri[k + 2] : tri[k + 1];
-      m.ind[n++] = inside ? tri[k + 1] : tri[k + 2];
-    }
-  }
-}
-
-// The unit ball: 12 segments around, 6 from pole to pole.
-void MakeBall(RendererClass::VolumeMesh& m) {
-  const Int around = 12, rings = 6;
-  m.pos.setNum(2 + (rings - 1) * around);
-  m.pos[0].set(0, 1, 0);
-  m.pos[1].set(0, -1, 0);
-  for (Int r = 1; r < rings; r++) {
-    Flt a = PI * r / rings, y = std::cos(a), s = std::sin(a);
-    for (Int i = 0; i < around; i++) {
-      Flt b = PI2 * i / around;
-      m.pos[2 + (r - 1) * around + i].set(s * std::cos(b), y, s * std::sin(b));
-    }
-  }
-  auto at = [&](Int r, Int i) { return UShort(2 + (r - 1) * around + (i % around)); };
-  m.ind.setNum(around * 3 * 2 + (rings - 2) * around * 6);
-  Int n = 0;
-  for (Int i = 0; i < around; i++) {
-    m.ind[n++] = 0, m.ind[n++] = at(1, i + 1), m.ind[n++] = at(1, i);
-    m.ind[n++] = 1, m.ind[n++] = at(rings - 1, i), m.ind[n++] = at(rings - 1, i + 1);
-  }
-  for (Int r = 1; r < rings - 1; r++)
-    for (Int i = 0; i < around; i++) {
-      m.ind[n++] = at(r, i), m.ind[n++] = at(r, i + 1), m.ind[n++] = at(r + 1, i);
-      m.ind[n++] = at(r + 1, i), m.ind[n++] = at(r, i + 1), m.ind[n++] = at(r + 1, i + 1);
-    }
-}
-
 // The positions and triangles into device buffers.
 void Upload(RendererClass::VolumeMesh& m) {
+  if (!m.pos.elms() || !m.ind.elms()) return;
   if (m.vb.create(Int(sizeof(Vec)), m.pos.elms(), false))
     if (Vec* v = static_cast<Vec*>(m.vb.lock(LOCK_WRITE))) {
       for (Int i = 0; i < m.pos.elms(); i++) v[i] = m.pos[i];
@@ -105,9 +58,7 @@ void RendererClass::create() {
   if (h.lightsCreate) h.lightsCreate();
   if (h.furCreate) h.furCreate();
   if (h.particlesCreate) h.particlesCreate();
-  MakeBox(volBox, false);
-  MakeBox(volBoxInside, true);
-  MakeBall(volBall);
+  if (h.volumeMeshes) h.volumeMeshes(volBox, volBoxInside, volBall);
   for (VolumeMesh* m : {&volBox, &volBoxInside, &volBall}) Upload(*m);
   if (h.drawListsReset) h.drawListsReset();
   if (h.skyCreate) h.skyCreate();

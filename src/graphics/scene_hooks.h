@@ -86,6 +86,12 @@ struct SceneHooks {
   void        (*particlesCreate)() = null;    // the shared index buffer
   void        (*particlesDel)() = null;
   void        (*meshesDel)() = null;          // device data of meshes and materials
+
+  // The shapes of the light-volume meshes, from the mesh library's
+  // generators: the box (-1,-1,-1)..(1,1,1) with its faces outwards, the same
+  // box with its faces reversed, and the unit ball. Left empty without it.
+  void (*volumeMeshes)(RendererClass::VolumeMesh& box, RendererClass::VolumeMesh& box_inside,
+                       RendererClass::VolumeMesh& ball) = null;
 };
 extern SceneHooks GraphicsSceneHooks;
 } // namespace MV

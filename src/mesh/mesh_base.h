@@ -21,20 +21,28 @@ struct ID3DXMesh;
 namespace MV {
 struct Ball;
 struct Box;
+struct CSkeleton;
+struct Capsule;
+struct Cone;
 struct File;
+struct GroupIndex;
+struct Matrix3;
+struct Matrix;
 struct Mesh;
 struct MeshLod;
 struct MeshPart;
 struct MeshRender;
-struct Str;
-struct CSkeleton;
-struct GroupIndex;
-struct Matrix;
-struct Matrix3;
+struct NxConvexMesh;
+struct NxTriangleMesh;
+struct OBox;
+struct PhysPart;
 struct Plane;
-struct Rect;
-struct Tube;
 struct Poly;
+struct Rect;
+struct Shape;
+struct Str;
+struct Torus;
+struct Tube;
 template <typename T> struct Meml;
 
 enum MESH_BASE_FLAG : UInt {
@@ -362,6 +370,41 @@ struct MeshBase {
   // Every edge widened by its vertex sizes into a band with mitred joints:
   // faces, or with outline the band's outline as flagged edges.
   MeshBase& edgeToStrip(Bool outline = false, Bool tex = false);
+
+  // --- shapes (mesh_shape_*.cpp, mesh_convex.cpp) ---
+  // Each replaces the contents with a shape's surface: vertices, triangles
+  // and quads, every face wound outwards (GetNormal points out of the solid;
+  // the plane faces -z). flags asks for vertex arrays besides positions; each
+  // generator keeps only those it makes. A resolution below its minimum is
+  // raised to it; where there is a default, a negative one takes it. Side
+  // rings around an axis repeat their first vertex at the end (the texture
+  // seam); angles run from +x towards +z.
+  MeshBase& createPlane(Int x, Int y, UInt flags = 0);       // x·y grid on (0,0)..(1,1), minimum 2 each
+  MeshBase& create(const Box& box);                          // 8 corners (bit 0 x, 1 y, 2 z at max), 6 quads
+  MeshBase& create(const Box& box, UInt flags, Int res);     // six res·res grids, unwelded; minimum 2
+  MeshBase& create(const OBox& obox, UInt flags, Int res);   // the same, placed by the matrix
+  MeshBase& create(const Ball& ball, UInt flags = 0, Int res = -1);              // cube sphere (8, 2)
+  MeshBase& create2(const Ball& ball, UInt flags = 0, Int segments = -1, Int rings = -1); // latitude-longitude (12, 3) (12, 3)
+  MeshBase& createFiveSides(const Ball& ball, UInt flags = 0, Int res = -1);     // upper half of the cube sphere (8, 2)
+  MeshBase& create(const Capsule& capsule, UInt flags = 0, Int segments = -1, Int rings = -1); // (12, 3), per half (5, 2)
+  MeshBase& create(const Tube& tube, UInt flags = 0, Int segments = -1);         // (12, 3)
+  MeshBase& create(const Cone& cone, UInt flags = 0, Int segments = -1);         // (12, 3); both radii ~0: empty
+  MeshBase& create(const Torus& torus, UInt flags = 0, Int rings = -1, Int segments = -1); // (12, 3) (12, 3)
+  // By the shape's kind (box, oriented box, ball, capsule, tube, torus, cone);
+  // any other kind empties the mesh.
+  MeshBase& create(const Shape& shape, UInt flags = 0, Int a = -1, Int b = -1);
+  // The convex hull of the points: one vertex per hull vertex (input points,
+  // positions only), one triangle per hull face. Empty for 3 or fewer points
+  // or a cloud without volume; points with a NaN or infinite coordinate are
+  // skipped. max_vtxs > 0 stops adding once the hull has that many vertices
+  // (never fewer than its extreme points along the eight diagonals).
+  MeshBase& createConvex(const Vec* points, Int points_count, Int max_vtxs = 0);
+  // From a physical part and from cooked physics meshes (false, record
+  // deleted, when the cooked mesh gives no description). Defined in the
+  // physics library (physics/phys_part_mesh.cpp).
+  MeshBase& create(const PhysPart& part);
+  Bool      create(const NxConvexMesh& mesh);
+  Bool      create(const NxTriangleMesh& mesh);
 
   // --- texture mapping (mesh_tex_map.cpp); set 0, 1 or 2, others do nothing ---
   MeshBase& texMap(Flt scale, Byte set = 0);

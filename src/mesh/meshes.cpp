@@ -3,14 +3,18 @@
 #include "base/cache_loader.h"
 #include "base/global_order.h"
 #include "graphics/display_hooks.h"
+#include "graphics/scene_hooks.h"
+#include "mesh/volume_meshes.h"
 
 namespace MV {
 MV_GLOBAL_ORDER(GlobalOrder::MESHES) Cache<Mesh> _Meshes;
 CountedCache<Mesh, _Meshes> Meshes;
 void DelMeshesCache() { _Meshes.del(); }
-// Released with the renderer's resources.
+// Released with the renderer's resources; the renderer's light volumes are
+// made by the shape generators.
 [[maybe_unused]] static const Bool DelRegistered = [] {
   GraphicsDisplayHooks.delMeshesCache = DelMeshesCache;
+  GraphicsSceneHooks.volumeMeshes = VolumeMeshesMake;
   return true;
 }();
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("mesh", ReloadCounted<Mesh, _Meshes>);

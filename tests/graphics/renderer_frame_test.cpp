@@ -460,35 +460,38 @@ TEST_F(RendererFrame, CreateWithoutDataFilesLeavesTheirStagesOff) {
   EXPECT_FALSE(Renderer.mlaaArea);
   D.edgeSoftenMode(EDGE_SOFTEN_MLAA);
   EXPECT_FALSE(Renderer.edgeSoftenAvailable());
-  // The light-volume meshes.
-  EXPECT_EQ(Renderer.volBox.pos.elms(), 8);
-  EXPECT_EQ(Renderer.volBox.ind.elms(), 36);
-  EXPECT_EQ(Renderer.volBoxInside.ind.elms(), 36);
-  EXPECT_EQ(Renderer.volBall.pos.elms(), 62);
-  EXPECT_EQ(Renderer.volBall.ind.elms(), 12 * 3 * 2 + 4 * 12 * 6);
-  EXPECT_EQ(Renderer.volBox.vb.vtxs(), 8);
-  EXPECT_EQ(Renderer.volBall.ib.inds(), Renderer.volBall.ind.elms());
-  for (const Vec& p : Renderer.volBall.pos.data() ? std::vector<Vec>(Renderer.volBall.pos.data(),
-                                                                    Renderer.volBall.pos.data() + 62)
-                                                  : std::vector<Vec>{})
-    EXPECT_NEAR(p.length(), 1, 1e-5f);
-  // The reversed box: each triangle's winding turned.
-  for (Int i = 0; i < 36; i += 3) {
-    EXPECT_EQ(Renderer.volBox.ind[i], Renderer.volBoxInside.ind[i]);
-    EXPECT_EQ(Renderer.volBox.ind[i + 1], Renderer.volBoxInside.ind[i + 2]);
+  // Without the mesh library's shapes the light-volume meshes stay empty.
+  EXPECT_EQ(Renderer.volBox.pos.elms(), 0);
+  EXPECT_EQ(Renderer.volBall.ind.elms(), 0);
+}
+
+// The light volumes' shapes come from the registered maker and go to device
+// buffers as they are.
+void StubVolumes(RendererClass::VolumeMesh& box, RendererClass::VolumeMesh& inside, RendererClass::VolumeMesh& ball) {
+  for (RendererClass::VolumeMesh* m : {&box, &inside, &ball}) {
+    m->pos.setNum(3);
+    m->pos[0].set(0, 0, 0), m->pos[1].set(1, 0, 0), m->pos[2].set(0, 1, 0);
+    m->ind.setNum(3);
+    m->ind[0] = 0, m->ind[1] = 1, m->ind[2] = 2;
   }
-  // Outward faces: each triangle's normal points away from the centre.
-  for (Int i = 0; i < 36; i += 3) {
-    const Vec& a = Renderer.volBox.pos[Renderer.volBox.ind[i]];
-    const Vec& b = Renderer.volBox.pos[Renderer.volBox.ind[i + 1]];
-    const Vec& c = Renderer.volBox.pos[Renderer.volBox.ind[i + 2]];
-    EXPECT_GT(Dot(Cross(b - a, c - a), a + b + c), 0) << i; // clockwise seen from outside: the device's front
-  }
-  for (Int i = 0; i < Renderer.volBall.ind.elms(); i += 3) {
-    const Mems<Vec>& p = Renderer.volBall.pos;
-    const Vec &a = p[Renderer.volBall.ind[i]], &b = p[Renderer.volBall.ind[i + 1]], &c = p[Renderer.volBall.ind[i + 2]];
-    EXPECT_GT(Dot(Cross(b - a, c - a), a + b + c), 0) << i;
-  }
+  ball.pos.setNum(4);
+  ball.pos[3].set(0, 0, 1);
+  ball.ind.setNum(6);
+  ball.ind[3] = 0, ball.ind[4] = 2, ball.ind[5] = 3;
+}
+
+TEST_F(RendererFrame, LightVolumesComeFromTheRegisteredShapes) {
+  ReleaseShaders();
+  D.del();
+  GraphicsSceneHooks.volumeMeshes = StubVolumes;
+  D.create();
+  EXPECT_EQ(Renderer.volBox.vb.vtxs(), 3);
+  EXPECT_EQ(Renderer.volBoxInside.ib.inds(), 3);
+  EXPECT_EQ(Renderer.volBall.vb.vtxs(), 4);
+  EXPECT_EQ(Renderer.volBall.ib.inds(), 6);
+  D.del(); // releases them with the renderer's resources
+  EXPECT_EQ(Renderer.volBall.pos.elms(), 0);
+  EXPECT_EQ(Renderer.volBall.vb.vtxs(), 0);
 }
 
 TEST_F(RendererFrame, TheMainShaderIsLoadedAsTheDisplayIsMade) {
@@ -774,7 +777,19 @@ TEST_F(RendererFrame, RebuildDepthWritesDepthOnly) {
 }
 
 // --- a volume -------------------------------------------------------------------------------------------------
+// The light-volume box as the mesh library makes it: 8 corners, 12 triangles.
+void TestVolumeBox(RendererClass::VolumeMesh& m) {
+  m.pos.setNum(8);
+  for (Int i = 0; i < 8; i++) m.pos[i].set((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+  static const UShort IND[36] = {3, 7, 5, 3, 5, 1, 0, 4, 6, 0, 6, 2, 6, 7, 3, 6, 3, 2,
+                                 0, 1, 5, 0, 5, 4, 7, 6, 4, 7, 4, 5, 1, 0, 2, 1, 2, 3};
+  m.ind.setNum(36);
+  for (Int i = 0; i < 36; i++) m.ind[i] = IND[i];
+}
+
 TEST_F(RendererFrame, VolumeTechniqueByTheCameraPlace) {
+  TestVolumeBox(Renderer.volBox);
+  TestVolumeBox(Renderer.volBoxInside);
   Image vol;
   ASSERT_TRUE(vol.createTry(4, 4, 4, IMAGE_B8G8R8A8, IMAGE_VOLUME, 1, false));
   const OBox box(Box(Vec(-1, -1, -1), Vec(1, 1, 1)), Matrix(Vec(0, 0, 5)));

@@ -1,0 +1,133 @@
+// Editable meshes from physical parts and cooked physics meshes.
+#include <gtest/gtest.h>
+
+#include "math/ball.h"
+#include "math/box.h"
+#include "math/capsule.h"
+#include "math/cone.h"
+#include "math/pyramid.h"
+#include "math/tube.h"
+#include "mesh/mesh_base.h"
+#include "physics/nx_cooked_mesh.h"
+#include "physics/phys_mesh.h"
+#include "physics/phys_part.h"
+
+namespace phys_part_mesh_test {
+using namespace MV;
+const Vec UP(0, 1, 0), ORIGIN(0, 0, 0);
+
+void Cook(Mems<Vec>& points, Mems<VecI>& tris) {
+  points.setNum(4);
+  points[0].set(0, 0, 0), points[1].set(1, 0, 0), points[2].set(0, 1, 0), points[3].set(0, 0, 1);
+  tris.setNum(4);
+  tris[0].set(0, 2, 1), tris[1].set(0, 1, 3), tris[2].set(1, 2, 3), tris[3].set(0, 3, 2);
+}
+
+void ExpectCooked(const MeshBase& m) {
+  ASSERT_EQ(m.vtxs(), 4);
+  ASSERT_EQ(m.tris(), 4);
+  EXPECT_EQ(m.flag(), UInt(VTX_POS | TRI_IND));
+  EXPECT_EQ(m.vtx.pos(3), Vec(0, 0, 1));
+  EXPECT_EQ(m.tri.ind(2), VecI(1, 2, 3));
+}
+
+bool SameMesh(const MeshBase& a, const MeshBase& b) {
+  if (a.vtxs() != b.vtxs() || a.tris() != b.tris() || a.quads() != b.quads() || a.flag() != b.flag()) return false;
+  for (int i = 0; i < a.vtxs(); i++)
+    if (!(a.vtx.pos(i) == b.vtx.pos(i))) return false;
+  return true;
+}
+
+TEST(PhysPartMesh, ShapesAtTheirPhysicsResolutions) {
+  const struct { Shape shape; MeshBase ref; const char* name; } cases[] = {
+      {Shape(Capsule(0.5f, 3, ORIGIN, UP)), MeshBase().create(Capsule(0.5f, 3, ORIGIN, UP), 0, 16, -1), "capsule"},
+      {Shape(Ball(2, ORIGIN)), MeshBase().create(Ball(2, ORIGIN), 0, 32), "ball"},
+      {Shape(Tube(1, 2, ORIGIN, UP)), MeshBase().create(Tube(1, 2, ORIGIN, UP), 0, 32), "tube"},
+      {Shape(Cone(1, 0, 2, ORIGIN, UP)), MeshBase().create(Cone(1, 0, 2, ORIGIN, UP), 0, 32), "cone"},
+      {Shape(Box(Vec(0, 0, 0), Vec(1, 2, 3))), MeshBase().create(Box(Vec(0, 0, 0), Vec(1, 2, 3)), 0, 2), "box"},
+  };
+  for (const auto& c : cases) {
+    PhysPart part;
+    part.set(c.shape);
+    MeshBase m;
+    m.create(part);
+    EXPECT_TRUE(SameMesh(m, c.ref)) << c.name;
+    EXPECT_TRUE(m.is()) << c.name;
+  }
+  EXPECT_EQ(MeshBase().create(PhysPart().set(Shape(Capsule(0.5f, 3, ORIGIN, UP)))).vtxs(), 2 * 4 * 17 + 2);
+  // Kinds without a generator, and parts of no kind, leave nothing.
+  for (PhysPart part : {PhysPart().set(Shape(Pyramid(1, 1, ORIGIN, UP))), PhysPart().set(Shape(Vec(1, 2, 3))), PhysPart()}) {
+    MeshBase m;
+    m.create(Box(Vec(0, 0, 0), Vec(1, 1, 1)));
+    EXPECT_FALSE(m.create(part).is());
+  }
+}
+
+TEST(PhysPartMesh, KeptSourceBeforeCookedConvexBeforeTriangles) {
+  for (PHYS_TYPE type : {PHYS_CONVEX, PHYS_MESH}) {
+    PhysMesh pm;
+    PhysPart part;
+    part.set(type, &pm);
+    MeshBase m;
+    m.create(Box(Vec(0, 0, 0), Vec(1, 1, 1)));
+    EXPECT_FALSE(m.create(part).is()) << "nothing held";
+
+    pm.triangleMesh = new NxTriangleMesh;
+    Cook(pm.triangleMesh->points, pm.triangleMesh->triangles);
+    pm.triangleMesh->points[3].set(0, 0, 5);
+    m.create(part);
+    ASSERT_EQ(m.vtxs(), 4);
+    EXPECT_EQ(m.vtx.pos(3), Vec(0, 0, 5));
+
+    pm.convex = new NxConvexMesh;
+    Cook(pm.convex->points, pm.convex->triangles);
+    ExpectCooked(m.create(part));
+
+    pm.universal = new MeshBase;
+    pm.universal->create(Tube(1, 2, ORIGIN, UP), VTX_NRM | VTX_TEX0, 5);
+    m.create(part);
+    EXPECT_TRUE(SameMesh(m, *pm.universal));
+    EXPECT_EQ(m.flag(), pm.universal->flag()); // every array of the source
+  }
+  PhysPart none;
+  PhysMesh pm;
+  pm.convex = new NxConvexMesh;
+  Cook(pm.convex->points, pm.convex->triangles);
+  none.set(PHYS_NONE, &pm);
+  EXPECT_FALSE(MeshBase().create(none).is());
+}
+
+TEST(PhysPartMesh, CookedMeshesThroughTheirDescriptions) {
+  NxConvexMesh convex;
+  NxTriangleMesh tris;
+  MeshBase m;
+  m.create(Box(Vec(0, 0, 0), Vec(1, 1, 1)));
+  // Nothing cooked: no description.
+  EXPECT_FALSE(m.create(convex));
+  EXPECT_FALSE(m.is());
+  m.create(Box(Vec(0, 0, 0), Vec(1, 1, 1)));
+  EXPECT_FALSE(m.create(tris));
+  EXPECT_FALSE(m.is());
+
+  Cook(convex.points, convex.triangles);
+  Cook(tris.points, tris.triangles);
+  EXPECT_TRUE(m.create(convex));
+  ExpectCooked(m);
+  EXPECT_TRUE(m.create(tris));
+  ExpectCooked(m);
+
+  NxConvexMeshDesc desc;
+  ASSERT_TRUE(convex.saveToDesc(desc));
+  EXPECT_EQ(desc.numVertices, 4u);
+  EXPECT_EQ(desc.numTriangles, 4u);
+  EXPECT_EQ(desc.pointStrideBytes, 12u);
+  EXPECT_EQ(desc.triangleStrideBytes, 12u);
+
+  // A triangle naming a point the mesh lacks is refused.
+  tris.triangles[1].set(0, 1, 4);
+  EXPECT_FALSE(m.create(tris));
+  EXPECT_FALSE(m.is());
+  tris.triangles[1].set(0, -1, 3);
+  EXPECT_FALSE(m.create(tris));
+}
+} // namespace phys_part_mesh_test
