@@ -56,6 +56,8 @@ struct MeshGroup {
   MeshGroup& freeOpenGLESData() { return *this; }
   MeshGroup& quadToTri(Flt cos);
   MeshGroup& removeDegenerateFaces();
+  MeshGroup& joinAll(Bool sameMaterials, Bool sameName);
+  MeshGroup& sortMultiMaterials();
 
   // --- files (mesh_file.cpp): "MSHG" ---
   Bool saveData(File& f, CChar* path = nullptr) const;
