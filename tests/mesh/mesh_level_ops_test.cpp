@@ -468,5 +468,17 @@ TEST_F(LevelOps, GroupForwardersReachEveryMeshAndLevel) {
   ChosenLods.clear();
   g.setShader();
   EXPECT_EQ(ChosenLods, (std::vector<Int>{1, 0, 0, 1, 0, 0}));
+
+  // The last mesh first: here the one with the extra levels.
+  MeshGroup order;
+  order.meshes.setNum(2);
+  for (Int i = 0; i < 2; i++) {
+    Tri(order.meshes[i].create(1).parts[0], i, "p");
+    for (Int l = 0; l < 2 * i; l++) Tri(order.meshes[i].newLod().create(1).parts[0], l, "p");
+  }
+  order.setRender();
+  ChosenLods.clear();
+  order.setShader();
+  EXPECT_EQ(ChosenLods, (std::vector<Int>{2, 1, 0, 0}));
 }
 } // namespace mesh_level_ops_test
