@@ -17,6 +17,8 @@
 #include "base/mem_count.h"
 #include "file/file.h"
 #include "graphics/camera.h"
+#include "graphics/display.h"
+#include "mesh/default_shader.h"
 #include "math/matrix.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_base.h"
@@ -123,6 +125,11 @@ void BM_MeshReadBackCompressed(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshReadBackCompressed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Technique choice is not what is measured: choosers that find none.
+ShaderTech*        NoTech(RENDER_MODE, Material*[4], UInt, Int, Bool) { return nullptr; }
+ForwardTechSet*    NoForwardTechs(Material*[4], UInt, Int, Bool) { return nullptr; }
+BlendLightTechSet* NoBlendLightTechs(Material*[4], UInt, Int, Bool) { return nullptr; }
+
 // Three levels of grids, 1M triangles together, each part with its
 // editable body and its compressed render.
 void ThreeLevelMesh(Mesh& mesh) {
@@ -143,6 +150,7 @@ void ThreeLevelMesh(Mesh& mesh) {
 
 void BM_MeshFileLoadSave(benchmark::State& state) {
   MVBench::BenchDisplay display(false);
+  D.setShaderFunc(NoTech).setShaderForwardFunc(NoForwardTechs).setShaderBlendLightFunc(NoBlendLightTechs);
   std::vector<Byte>     bytes;
   {
     Mesh m;
@@ -179,6 +187,7 @@ void BM_MeshFileLoadSave(benchmark::State& state) {
     state.SetIterationTime(t1 - t0);
     ours += t1 - t0, copy += t2 - t1;
   }
+  D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr).setShaderBlendLightFunc(nullptr);
   state.counters["vs_copy"] = ours / copy;
   state.counters["bytes"] = double(bytes.size());
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
