@@ -9,7 +9,9 @@
 // Sections: MeshPart - MeshLod - Mesh. Bodies: mesh_part.cpp (part
 // bookkeeping, copies, restriction), mesh_part_shader.cpp (techniques,
 // materials, tangents), mesh_lod.cpp, mesh.cpp (levels, copies, boxes,
-// transforms, hiding, bone map), mesh_render_draw.cpp (set/drawRaw/draw).
+// transforms, hiding, bone map), mesh_render_draw.cpp (set/drawRaw/draw),
+// mesh_level_ops.cpp, mesh_level_join.cpp, mesh_level_tess.cpp and
+// mesh_level_ops_mesh.cpp (the operations on whole levels and meshes).
 // Skeleton binding is defined in the animation library
 // (animation/mesh_skeleton.cpp); files in mesh_file.cpp.
 #pragma once
