@@ -1,18 +1,26 @@
-// Mesh files: loading and saving a 1M-triangle element body from and to
-// memory against moving the same bytes with File alone ("vs_copy"), and
-// reading back 1M compressed render vertices into an editable mesh against a
-// plain loop decoding the same bytes ("vs_plain"). Times are the thread's
-// CPU time.
+// Mesh files: loading and saving a 1M-triangle element body, and a whole
+// three-level mesh of 1M triangles, from and to memory against moving the
+// same bytes with File alone ("vs_copy"); reading back 1M compressed render
+// vertices into an editable mesh against a plain loop decoding the same
+// bytes ("vs_plain"); and the level choice, which must not allocate. Times
+// are the thread's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "bench_display.h"
+#include "base/mem_count.h"
 #include "file/file.h"
+#include "graphics/camera.h"
+#include "graphics/display.h"
+#include "mesh/default_shader.h"
+#include "math/matrix.h"
+#include "mesh/mesh.h"
 #include "mesh/mesh_base.h"
 #include "mesh/mesh_render.h"
 
@@ -116,4 +124,94 @@ void BM_MeshReadBackCompressed(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * r.vtxs());
 }
 BENCHMARK(BM_MeshReadBackCompressed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Technique choice is not what is measured: choosers that find none.
+ShaderTech*        NoTech(RENDER_MODE, Material*[4], UInt, Int, Bool) { return nullptr; }
+ForwardTechSet*    NoForwardTechs(Material*[4], UInt, Int, Bool) { return nullptr; }
+BlendLightTechSet* NoBlendLightTechs(Material*[4], UInt, Int, Bool) { return nullptr; }
+
+// Three levels of grids, 1M triangles together, each part with its
+// editable body and its compressed render.
+void ThreeLevelMesh(Mesh& mesh) {
+  const Int sizes[3] = {620, 310, 155}; // 768800 + 192200 + 48050 triangles
+  mesh.create(1);
+  mesh.setLods(3);
+  for (Int l = 0; l < 3; l++) {
+    MeshLod& lod = mesh.lod(l);
+    lod.parts.setNum(1);
+    MeshPart& p = lod.parts[0];
+    GridTris(p.base, sizes[l]);
+    std::snprintf(p.name, sizeof p.name, "level%d", l);
+    if (!p.render.create(p.base, ~0u, false, true)) std::abort();
+    lod.dist2 = Flt(l * l * 100);
+  }
+  mesh.setBox();
+}
+
+void BM_MeshFileLoadSave(benchmark::State& state) {
+  MVBench::BenchDisplay display(false);
+  D.setShaderFunc(NoTech).setShaderForwardFunc(NoForwardTechs).setShaderBlendLightFunc(NoBlendLightTechs);
+  std::vector<Byte>     bytes;
+  {
+    Mesh m;
+    ThreeLevelMesh(m);
+    File src;
+    src.writeMem();
+    if (!m.save(src)) std::abort();
+    bytes.resize(size_t(src.size()));
+    src.pos(0);
+    src.get(bytes.data(), Int(bytes.size()));
+  }
+  double ours = 0, copy = 0;
+  for (auto _ : state) {
+    const double t0 = Now();
+    {
+      File in(bytes.data(), UInt(bytes.size()));
+      Mesh back;
+      if (!back.load(in)) std::abort();
+      File out;
+      out.writeMem();
+      if (!back.save(out) || out.size() != Long(bytes.size())) std::abort();
+    }
+    const double t1 = Now();
+    {
+      File raw_in(bytes.data(), UInt(bytes.size()));
+      std::vector<Byte> tmp(bytes.size());
+      raw_in.get(tmp.data(), Int(tmp.size()));
+      File raw_out;
+      raw_out.writeMem();
+      raw_out.put(tmp.data(), Int(tmp.size()));
+      benchmark::DoNotOptimize(tmp.data());
+    }
+    const double t2 = Now();
+    state.SetIterationTime(t1 - t0);
+    ours += t1 - t0, copy += t2 - t1;
+  }
+  D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr).setShaderBlendLightFunc(nullptr);
+  state.counters["vs_copy"] = ours / copy;
+  state.counters["bytes"] = double(bytes.size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_MeshFileLoadSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The level of a mesh with eight extra levels for objects at many distances;
+// any heap block made on the way is an error.
+void BM_MeshGetDrawLod(benchmark::State& state) {
+  Mesh mesh;
+  mesh.create(1);
+  for (Int l = 1; l <= 8; l++) mesh.newLod().dist2 = Flt(l * l * 100);
+  CamMatrix = Matrix(1.0f);
+  std::vector<Matrix> at;
+  for (Int i = 0; i < 1024; i++) at.push_back(Matrix(Vec(Flt(i % 97), 0, Flt(i % 13))));
+  Long sum = 0;
+  MemCountBytes(true);
+  for (auto _ : state)
+    for (const Matrix& m : at) sum += Long(mesh.getDrawLod(m).dist2) + mesh.getDrawLodI(m);
+  const Long allocated = MemPeakBytes();
+  MemCountBytes(false);
+  benchmark::DoNotOptimize(sum);
+  if (allocated) state.SkipWithError("getDrawLod allocated");
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(at.size()));
+}
+BENCHMARK(BM_MeshGetDrawLod);
 } // namespace

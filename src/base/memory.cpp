@@ -1,12 +1,36 @@
 #include "base/memory.h"
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/app.h"
 #include "base/exit.h"
+#include "base/mem_count.h"
 
 namespace MV {
+namespace {
+std::atomic<bool> Counting{false};
+std::atomic<Long> LiveBytes{0}, PeakBytes{0};
+void CountBytes(CPtr block, Long sign) {
+  const Long d = sign * Long(malloc_usable_size(const_cast<Ptr>(block)));
+  const Long now = LiveBytes.fetch_add(d, std::memory_order_relaxed) + d;
+  Long peak = PeakBytes.load(std::memory_order_relaxed);
+  while (now > peak && !PeakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
+} // namespace
+
+void MemCountBytes(Bool on) {
+  LiveBytes.store(0, std::memory_order_relaxed);
+  PeakBytes.store(0, std::memory_order_relaxed);
+  Counting.store(on, std::memory_order_relaxed);
+}
+Long MemLiveBytes() { return LiveBytes.load(std::memory_order_relaxed); }
+Long MemPeakBytes() { return PeakBytes.load(std::memory_order_relaxed); }
+
 [[noreturn]] void _AllocFailed(UIntPtr size) {
   // No allocation here: the text goes straight into App's error buffer.
   static const char head[] = "Can't allocate ", tail[] = " bytes of memory.";
@@ -34,6 +58,7 @@ Ptr Alloc(UIntPtr size) {
   Ptr p = size <= UIntPtr(PTRDIFF_MAX) ? std::malloc(size) : null;
   if (!p) _AllocFailed(size);
   App.memBlocks.fetch_add(1, std::memory_order_relaxed);
+  if (Counting.load(std::memory_order_relaxed)) CountBytes(p, 1);
   return p;
 }
 
@@ -45,6 +70,7 @@ Ptr AllocZero(UIntPtr size) {
 
 void Free(Ptr& data) {
   if (!data) return;
+  if (Counting.load(std::memory_order_relaxed)) CountBytes(data, -1);
   std::free(data);
   data = null;
   App.memBlocks.fetch_sub(1, std::memory_order_relaxed);
@@ -63,9 +89,15 @@ void _Realloc(Ptr& data, UIntPtr size_new, UIntPtr size_old) {
   }
   // One block for another: the heap may grow it in place instead of copying,
   // and the count of live blocks stays.
+  const bool counting = Counting.load(std::memory_order_relaxed);
+  const Long old_bytes = counting ? Long(malloc_usable_size(data)) : 0;
   Ptr p = size_new <= UIntPtr(PTRDIFF_MAX) ? std::realloc(data, size_new) : null;
   if (!p) _AllocFailed(size_new);
   data = p;
+  if (counting) {
+    LiveBytes.fetch_sub(old_bytes, std::memory_order_relaxed);
+    CountBytes(p, 1);
+  }
 }
 
 void _ReallocZero(Ptr& data, UIntPtr size_new, UIntPtr size_old) {

@@ -81,11 +81,6 @@ Bool Mesh::boneRename(const Str8& src, const Str8& dest) {
   return false;
 }
 
-Mesh& Mesh::boneRemap(const Memc<Byte>& remap) {
-  for (Int i = lods() - 1; i >= 0; i--) lod(i).boneRemap(remap);
-  return *this;
-}
-
 // --- levels ---------------------------------------------------------------------------------------
 MeshLod& Mesh::newLod() {
   Flt d = lod(lods() - 1).dist2;
@@ -151,18 +146,9 @@ Bool Mesh::setBox() {
   return false;
 }
 
-Mesh& Mesh::setShader() {
-  for (Int i = lods() - 1; i >= 0; i--) lod(i).setShader(i);
-  return *this;
-}
-
 // --- copies ---------------------------------------------------------------------------------------
 Mesh& Mesh::create(Mesh& src, UInt flag) {
-  if (&src == this) {
-    for (Int i = lods() - 1; i >= 0; i--)
-      for (Int p = 0; p < lod(i).parts.elms(); p++) lod(i).parts[p].keepOnly(flag);
-    return *this;
-  }
+  if (&src == this) return keepOnly(flag);
   del();
   setLods(src.lods());
   for (Int i = 0; i < lods(); i++) {
@@ -270,29 +256,9 @@ Mesh& Mesh::remove(Int i, Bool setBox) {
 
 // --- transforms -----------------------------------------------------------------------------------
 namespace {
-// Every part of every level, from the last level down to level 0.
-template <typename Fn> void EachPart(Mesh& mesh, Fn fn) {
-  for (Int l = mesh.lods() - 1; l >= 0; l--)
-    for (Int p = 0; p < mesh.lod(l).parts.elms(); p++) fn(mesh.lod(l).parts[p]);
-}
-
-// The part's base and render through one geometry operation: the render
-// holds no editable form, so it is rebuilt from a base made for the time.
-template <typename Op> void PartGeometry(MeshPart& part, Op op) {
-  if (part.base.is()) {
-    op(part.base);
-    if (part.render.is()) part.render.create(part.base, ~0u, true, true);
-    return;
-  }
-  if (!part.render.is()) return;
-  part.base.create(part.render, ~0u);
-  op(part.base);
-  part.render.create(part.base, ~0u, true, true);
-  part.base.del();
-}
-
-template <typename Op> void EachPartGeometry(Mesh& mesh, Op op) {
-  EachPart(mesh, [&op](MeshPart& part) { PartGeometry(part, op); });
+// Every level, from the last extra level down to level 0.
+template <typename Fn> void EachLevel(Mesh& mesh, Fn fn) {
+  for (Int l = mesh.lods() - 1; l >= 0; l--) fn(mesh.lod(l));
 }
 
 // One axis of the box and the level centre after a mirror along it.
@@ -305,39 +271,34 @@ void MirrorAxis(Flt& min, Flt& max, Flt& center) {
 } // namespace
 
 Mesh& Mesh::move(const Vec& v) {
-  EachPart(*this, [&v](MeshPart& part) { part.move(v); });
+  EachLevel(*this, [&v](MeshLod& lod) { lod.move(v); });
   box += v;
   lod_center += v;
   return *this;
 }
 Mesh& Mesh::scale(const Vec& s) {
-  EachPart(*this, [&s](MeshPart& part) { part.scale(s); });
+  EachLevel(*this, [&s](MeshLod& lod) { lod.scale(s); });
   box *= s;
   lod_center *= s;
   return *this;
 }
 Mesh& Mesh::scaleMove(const Vec& s, const Vec& m) {
-  EachPart(*this, [&s, &m](MeshPart& part) { part.scaleMove(s, m); });
+  EachLevel(*this, [&s, &m](MeshLod& lod) { lod.scaleMove(s, m); });
   box.min = box.min * s + m;
   box.max = box.max * s + m;
   lod_center = lod_center * s + m;
   return *this;
 }
 
+// The level forms change editable data only; callers rebuild the renders.
 Mesh& Mesh::transform(const Matrix3& m) {
-  EachPart(*this, [&m](MeshPart& part) {
-    PartGeometry(part, [&m](MeshBase& b) { b.transform(m); });
-    part.divTexScale(m.maxScale());
-  });
+  EachLevel(*this, [&m](MeshLod& lod) { lod.transform(m); });
   box *= m;
   lod_center = lod_center * m;
   return *this;
 }
 Mesh& Mesh::transform(const Matrix& m) {
-  EachPart(*this, [&m](MeshPart& part) {
-    PartGeometry(part, [&m](MeshBase& b) { b.transform(m); });
-    part.divTexScale(m.maxScale());
-  });
+  EachLevel(*this, [&m](MeshLod& lod) { lod.transform(m); });
   box *= m;
   lod_center = lod_center * m;
   return *this;
@@ -357,22 +318,22 @@ Mesh& Mesh::setSize(const Box& target) {
 }
 
 Mesh& Mesh::mirrorX() {
-  EachPartGeometry(*this, [](MeshBase& b) { b.mirrorX(); });
+  EachLevel(*this, [](MeshLod& lod) { lod.mirrorX(); });
   MirrorAxis(box.min.x, box.max.x, lod_center.x);
   return *this;
 }
 Mesh& Mesh::mirrorY() {
-  EachPartGeometry(*this, [](MeshBase& b) { b.mirrorY(); });
+  EachLevel(*this, [](MeshLod& lod) { lod.mirrorY(); });
   MirrorAxis(box.min.y, box.max.y, lod_center.y);
   return *this;
 }
 Mesh& Mesh::mirrorZ() {
-  EachPartGeometry(*this, [](MeshBase& b) { b.mirrorZ(); });
+  EachLevel(*this, [](MeshLod& lod) { lod.mirrorZ(); });
   MirrorAxis(box.min.z, box.max.z, lod_center.z);
   return *this;
 }
 Mesh& Mesh::fromZUpRightHanded() {
-  EachPartGeometry(*this, [](MeshBase& b) { b.fromZUpRightHanded(); });
+  EachLevel(*this, [](MeshLod& lod) { lod.fromZUpRightHanded(); });
   auto conv = [](const Vec& v) { return Vec(-v.x, v.z, -v.y); };
   lod_center = conv(lod_center);
   Vec a = conv(box.min), b = conv(box.max);
@@ -382,35 +343,16 @@ Mesh& Mesh::fromZUpRightHanded() {
 }
 
 // --- hiding ---------------------------------------------------------------------------------------
-namespace {
-template <typename Pred> void SetHidden(Mesh& mesh, Pred match, Bool hidden) {
-  for (Int l = mesh.lods() - 1; l >= 0; l--) {
-    MeshLod& lod = mesh.lod(l);
-    for (Int p = 0; p < lod.parts.elms(); p++) {
-      MeshPart& part = lod.parts[p];
-      if (!match(part)) continue;
-      if (hidden) part.flag |= MSHP_HIDDEN;
-      else part.flag &= Byte(~MSHP_HIDDEN);
-    }
-  }
-}
-Bool NameIn(const MeshPart& part, CChar8* const* names, Int num) {
-  for (Int i = 0; i < num; i++)
-    if (names[i] && Equal(part.name, names[i])) return true;
-  return false;
-}
-} // namespace
-
-Mesh& Mesh::hideAll() { SetHidden(*this, [](const MeshPart&) { return true; }, true); return *this; }
-Mesh& Mesh::showAll() { SetHidden(*this, [](const MeshPart&) { return true; }, false); return *this; }
+Mesh& Mesh::hideAll() { EachLevel(*this, [](MeshLod& lod) { lod.hideAll(); }); return *this; }
+Mesh& Mesh::showAll() { EachLevel(*this, [](MeshLod& lod) { lod.showAll(); }); return *this; }
 Mesh& Mesh::hide(CChar8* name) { return hide(&name, 1); }
 Mesh& Mesh::show(CChar8* name) { return show(&name, 1); }
 Mesh& Mesh::hide(CChar8* const* names, Int num) {
-  SetHidden(*this, [=](const MeshPart& p) { return NameIn(p, names, num); }, true);
+  EachLevel(*this, [=](MeshLod& lod) { lod.hide(names, num); });
   return *this;
 }
 Mesh& Mesh::show(CChar8* const* names, Int num) {
-  SetHidden(*this, [=](const MeshPart& p) { return NameIn(p, names, num); }, false);
+  EachLevel(*this, [=](MeshLod& lod) { lod.show(names, num); });
   return *this;
 }
 } // namespace MV

@@ -9,7 +9,9 @@
 // Sections: MeshPart - MeshLod - Mesh. Bodies: mesh_part.cpp (part
 // bookkeeping, copies, restriction), mesh_part_shader.cpp (techniques,
 // materials, tangents), mesh_lod.cpp, mesh.cpp (levels, copies, boxes,
-// transforms, hiding, bone map), mesh_render_draw.cpp (set/drawRaw/draw).
+// transforms, hiding, bone map), mesh_render_draw.cpp (set/drawRaw/draw),
+// mesh_level_ops.cpp, mesh_level_join.cpp, mesh_level_tess.cpp and
+// mesh_level_ops_mesh.cpp (the operations on whole levels and meshes).
 // Skeleton binding is defined in the animation library
 // (animation/mesh_skeleton.cpp); files in mesh_file.cpp.
 #pragma once
@@ -26,6 +28,9 @@ struct ForwardTechSet;
 struct Matrix;
 struct Matrix3;
 struct MeshGroup;
+struct Ball;
+struct Plane;
+struct Tube;
 struct ShaderTech;
 struct Skeleton;
 struct Str;
@@ -125,7 +130,7 @@ struct MeshLod {
   Bool is() const { return parts.elms() > 0; }
   MeshLod& del();
 
-  UInt flag() const; // OR of the parts' arrays
+  UInt flag() const; // OR of the parts' editable arrays
   Int  vtxs() const;
   Int  edges() const;
   Int  tris() const;
@@ -152,6 +157,74 @@ struct MeshLod {
   // or one per part name when skinned); then every part a stencil-shadow
   // mesh without materials, its render rebuilt unoptimised and uncompressed.
   MeshLod& toStencilShadow(Bool join);
+  // --- level operations (mesh_level_ops*.cpp) ---
+  // Each applies the part or base operation of the same name to every part,
+  // the last part first. Base-only ones leave the render buffers as they are.
+  MeshLod& exclude(UInt flag);
+  MeshLod& keepOnly(UInt flag);
+  MeshLod& delBase();
+  MeshLod& delRender();
+  MeshLod& setBase(Bool onlyIfEmpty = false);
+  MeshLod& setRender(Bool optimize = true);
+  MeshLod& setNormals(Bool area = false);
+  MeshLod& setTangents();
+  MeshLod& setBinormals();
+  MeshLod& setAutoTanBin();
+  MeshLod& setVtxDup(UInt flag = 0, Flt pos_eps = EPS);
+  MeshLod& setAdjacencies();
+  MeshLod& setMaterial(const MaterialPtr& material, Int lodIndex = 0);
+  MeshLod& texMap(const Plane& plane, Byte set = 0);
+  MeshLod& texMap(const Ball& ball, Byte set = 0);
+  MeshLod& texMap(const Tube& tube, Byte set = 0);
+  MeshLod& texMove(const Vec2& move, Byte set = 0);
+  MeshLod& texScale(const Vec2& scale, Byte set = 0);
+  MeshLod& texRotate(Flt angle, Byte set = 0);
+  MeshLod& move(const Vec& v);
+  // dist2 follows: times the square of the largest absolute component.
+  MeshLod& scale(const Vec& s);
+  MeshLod& scaleMove(const Vec& s, const Vec& m);
+  // Editable data only; dist2 times maxScale squared, tex_scale / maxScale.
+  MeshLod& transform(const Matrix3& m);
+  MeshLod& transform(const Matrix& m);
+  void     operator*=(const Matrix3& m) { transform(m); }
+  void     operator*=(const Matrix& m) { transform(m); }
+  MeshLod& mirrorX();
+  MeshLod& mirrorY();
+  MeshLod& mirrorZ();
+  MeshLod& fromZUpRightHanded();
+  MeshLod& reverse();
+  MeshLod& weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
+  MeshLod& quadToTri(Flt cos);
+  MeshLod& removeDegenerateFaces();
+  MeshLod& removeUnusedVtxs(Bool keepEdges = true);
+  MeshLod& weldCoplanarFaces(Flt faceCos, Flt vtxNrmCos, Bool safe);
+
+  // MSHP_HIDDEN of every part, or of the parts named (case ignored).
+  MeshLod& hideAll();
+  MeshLod& showAll();
+  MeshLod& hide(CChar8* name);
+  MeshLod& show(CChar8* name);
+  MeshLod& hide(CChar8* const* names, Int num);
+  MeshLod& show(CChar8* const* names, Int num);
+
+  MeshLod& copyDist(MeshLod& dest) const; // dest's dist2 becomes this one's; returns dest
+  MeshLod& scaleDist(Flt s);              // dist2 times s squared
+  MeshLod& create(Int parts);             // del, then that many empty parts
+  // A copy restricted to flag (src itself: keepOnly).
+  MeshLod& create(MeshLod& src, UInt flag = ~0u);
+  // The part with the higher index appended to the lower one and removed;
+  // equal or invalid indexes (compared unsigned) do nothing.
+  MeshLod& join(Int a, Int b);
+  // Parts merged into one (both false), or grouped by equal materials and/or
+  // names (case ignored): groups stand in the order of their last member and
+  // parts with only render buffers are dropped. No render is built.
+  MeshLod& joinAll(Bool sameMaterials, Bool sameName);
+  // Each multi-material part's slots ordered by cached name, descending
+  // (empty last), then parts sharing materials chained next to each other.
+  MeshLod& sortMultiMaterials();
+  // Vertices on creases or seams (positions within 0.001 whose normals
+  // differ) get alpha 0 in their colour; colours are made white first.
+  MeshLod& setVtxColorAlphaAsTesselationIntensity(Bool unused);
 
   // Level record (mesh_file.cpp).
   Bool saveData(File& f, CChar* path = nullptr) const;
@@ -250,6 +323,38 @@ struct Mesh : MeshLod { // level 0
   // Every level, from the last extra one down to 0 (mesh_lod_faces.cpp).
   Mesh& triToQuad(Flt cos);
   Mesh& toStencilShadow(Bool join);
+  // --- level operations on every level, the last extra level first
+  // (mesh_level_ops_mesh.cpp); what each does to a level is told in MeshLod ---
+  Mesh& exclude(UInt flag);
+  Mesh& keepOnly(UInt flag);
+  Mesh& delBase();
+  Mesh& delRender();
+  Mesh& setBase(Bool onlyIfEmpty = false);
+  Mesh& setRender(Bool optimize = true);
+  Mesh& setNormals(Bool area = false);
+  Mesh& setTangents();
+  Mesh& setBinormals();
+  Mesh& setAutoTanBin();
+  Mesh& setVtxDup(UInt flag = 0, Flt pos_eps = EPS);
+  Mesh& setAdjacencies();
+  Mesh& setMaterial(const MaterialPtr& material); // with each level's index
+  Mesh& texMap(const Plane& plane, Byte set = 0);
+  Mesh& texMap(const Ball& ball, Byte set = 0);
+  Mesh& texMap(const Tube& tube, Byte set = 0);
+  Mesh& texMove(const Vec2& move, Byte set = 0);
+  Mesh& texScale(const Vec2& scale, Byte set = 0);
+  Mesh& texRotate(Flt angle, Byte set = 0);
+  Mesh& reverse();
+  Mesh& weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
+  Mesh& weldVtxValues(UInt flag, Flt pos_eps, Bool remove_degenerate_faces);
+  Mesh& quadToTri(Flt cos);
+  Mesh& removeDegenerateFaces();
+  Mesh& removeUnusedVtxs(Bool keepEdges = true);
+  Mesh& weldCoplanarFaces(Flt faceCos, Flt vtxNrmCos, Bool safe);
+  Mesh& joinAll(Bool sameMaterials, Bool sameName);
+  Mesh& sortMultiMaterials();
+  Mesh& setVtxColorAlphaAsTesselationIntensity(Bool unused);
+  Mesh& join(Int a, Int b); // level 0 only
 
   // --- files (mesh_file.cpp) ---
   // The body; false when a write fails or for more than 255 extra levels

@@ -23,6 +23,11 @@ Str (*MeshSkeletonName)(const Mesh& mesh, CChar* path) = nullptr;
 
 namespace {
 constexpr UInt MESH_VERSION = 4, LOD_VERSION = 0, PART_VERSION = 3;
+// The fewest bytes any part record takes (the old ones of mesh body version
+// 1: name, flags, four empty names, an empty element and render body) and
+// any mesh body (version 0: its header), so that a count is checked against
+// the bytes left before room is made for it.
+constexpr Int MIN_PART_BYTES = 64, MIN_MESH_BYTES = 24;
 
 // --- resources --------------------------------------------------------------------------------
 void LogCantLoad(const Str& file) {
@@ -131,8 +136,7 @@ Bool MeshLod::loadData(File& f, CChar* path) {
   if (f.left() < 1 || f.decUIntV() != LOD_VERSION || f.left() < 8) return del(), false;
   const Int n = f.getInt();
   dist2 = f.getFlt();
-  // Every part takes at least its version, name, flags and two body versions.
-  if (n < 0 || I64(n) * 8 > f.left()) return del(), false;
+  if (n < 0 || I64(n) * MIN_PART_BYTES > f.left()) return del(), false;
   parts.setNum(n);
   for (Int i = 0; i < n; i++)
     if (!parts[i].loadData(f, path)) return del(), false;
@@ -142,7 +146,7 @@ Bool MeshLod::loadData(File& f, CChar* path) {
 namespace {
 Bool LoadOldLod(MeshLod& lod, File& f, Bool mesh_v0, Int n, CChar* path) {
   lod.del();
-  if (n < 0 || I64(n) * 8 > f.left()) return false;
+  if (n < 0 || I64(n) * MIN_PART_BYTES > f.left()) return false;
   lod.parts.setNum(n);
   for (Int i = 0; i < n; i++)
     if (!LoadOldPart(lod.parts[i], f, mesh_v0, path)) return lod.del(), false;
@@ -325,7 +329,7 @@ Bool MeshGroup::loadData(File& f, CChar* path) {
   if (f.left() < 2 + 4 + 24 || f.getUShort() != 0) return del(), false;
   const Int n = f.getInt();
   f.get(&box, 24);
-  if (n < 0 || I64(n) * 2 > f.left()) return del(), false;
+  if (n < 0 || I64(n) * MIN_MESH_BYTES > f.left()) return del(), false;
   meshes.setNum(n);
   for (Int i = 0; i < n; i++)
     if (!meshes[i].loadData(f, path)) return del(), false;

@@ -97,83 +97,36 @@ MV_GROUP_SUM(faces)
 MV_GROUP_SUM(trisTotal)
 #undef MV_GROUP_SUM
 
-// --- forwarders -----------------------------------------------------------------------------------
+// --- forwarders: every mesh, the last first -----------------------------------------------------
 namespace {
-// op on every part of every level of every mesh, meshes from the last.
-template <typename Op> void EachPart(MeshGroup& g, Op op) {
-  for (Int m = g.meshes.elms() - 1; m >= 0; m--) {
-    Mesh& mesh = g.meshes[m];
-    for (Int l = mesh.lods() - 1; l >= 0; l--) {
-      MeshLod& lod = mesh.lod(l);
-      for (Int p = 0; p < lod.parts.elms(); p++) op(lod.parts[p], l);
-    }
-  }
+template <typename Fn> MeshGroup& EachMesh(MeshGroup& g, Fn fn) {
+  for (Int m = g.meshes.elms() - 1; m >= 0; m--) fn(g.meshes[m]);
+  return g;
 }
 } // namespace
 
-MeshGroup& MeshGroup::exclude(UInt flag) {
-  EachPart(*this, [flag](MeshPart& p, Int) { p.exclude(flag); });
-  return *this;
-}
-MeshGroup& MeshGroup::keepOnly(UInt flag) {
-  EachPart(*this, [flag](MeshPart& p, Int) { p.keepOnly(flag); });
-  return *this;
-}
-MeshGroup& MeshGroup::delBase() {
-  EachPart(*this, [](MeshPart& p, Int) { p.delBase(); });
-  return *this;
-}
-MeshGroup& MeshGroup::delRender() {
-  EachPart(*this, [](MeshPart& p, Int) { p.delRender(); });
-  return *this;
-}
-MeshGroup& MeshGroup::texMove(const Vec2& move, Byte set) {
-  EachPart(*this, [&](MeshPart& p, Int) { p.texMove(move, set); });
-  return *this;
-}
-MeshGroup& MeshGroup::texScale(const Vec2& scale, Byte set) {
-  EachPart(*this, [&](MeshPart& p, Int) { p.texScale(scale, set); });
-  return *this;
-}
-MeshGroup& MeshGroup::texRotate(Flt angle, Byte set) {
-  EachPart(*this, [&](MeshPart& p, Int) { p.texRotate(angle, set); });
-  return *this;
-}
-MeshGroup& MeshGroup::setNormals(Bool area) {
-  EachPart(*this, [area](MeshPart& p, Int) { p.base.setNormals(area); });
-  return *this;
-}
-MeshGroup& MeshGroup::setVtxDup(UInt flag, Flt pos_eps) {
-  EachPart(*this, [=](MeshPart& p, Int) { p.base.setVtxDup(flag, pos_eps); });
-  return *this;
-}
-MeshGroup& MeshGroup::setShader() {
-  EachPart(*this, [](MeshPart& p, Int l) { p.setShader(l); });
-  return *this;
-}
-MeshGroup& MeshGroup::setRender() {
-  EachPart(*this, [](MeshPart& p, Int l) {
-    p.render.create(p.base, ~0u, true, true);
-    p.setShader(l);
-  });
-  return *this;
-}
-MeshGroup& MeshGroup::setMaterial(const MaterialPtr& material) {
-  EachPart(*this, [&](MeshPart& p, Int l) { p.setMaterial(material, l); });
-  return *this;
-}
-MeshGroup& MeshGroup::weldVtx(UInt flag, Flt pos_eps, Bool remove_degenerate_faces) {
-  EachPart(*this, [=](MeshPart& p, Int) { p.base.weldVtx(flag, pos_eps, remove_degenerate_faces); });
-  return *this;
-}
-MeshGroup& MeshGroup::quadToTri(Flt cos) {
-  EachPart(*this, [cos](MeshPart& p, Int) { p.base.quadToTri(cos); });
-  return *this;
-}
-MeshGroup& MeshGroup::removeDegenerateFaces() {
-  EachPart(*this, [](MeshPart& p, Int) { p.base.removeDegenerateFaces(); });
-  return *this;
-}
+#define MV_GROUP_MESHES(decl, call) \
+  MeshGroup& MeshGroup::decl { \
+    return EachMesh(*this, [&](Mesh& mesh) { mesh.call; }); \
+  }
+MV_GROUP_MESHES(exclude(UInt flag), exclude(flag))
+MV_GROUP_MESHES(keepOnly(UInt flag), keepOnly(flag))
+MV_GROUP_MESHES(delBase(), delBase())
+MV_GROUP_MESHES(delRender(), delRender())
+MV_GROUP_MESHES(joinAll(Bool sameMaterials, Bool sameName), joinAll(sameMaterials, sameName))
+MV_GROUP_MESHES(texMove(const Vec2& move, Byte set), texMove(move, set))
+MV_GROUP_MESHES(texScale(const Vec2& scale, Byte set), texScale(scale, set))
+MV_GROUP_MESHES(texRotate(Flt angle, Byte set), texRotate(angle, set))
+MV_GROUP_MESHES(setNormals(Bool area), setNormals(area))
+MV_GROUP_MESHES(setVtxDup(UInt flag, Flt pos_eps), setVtxDup(flag, pos_eps))
+MV_GROUP_MESHES(setShader(), setShader())
+MV_GROUP_MESHES(setRender(), setRender(true))
+MV_GROUP_MESHES(setMaterial(const MaterialPtr& material), setMaterial(material))
+MV_GROUP_MESHES(weldVtx(UInt flag, Flt pos_eps, Bool remove), weldVtx(flag, pos_eps, remove))
+MV_GROUP_MESHES(quadToTri(Flt cos), quadToTri(cos))
+MV_GROUP_MESHES(removeDegenerateFaces(), removeDegenerateFaces())
+MV_GROUP_MESHES(sortMultiMaterials(), sortMultiMaterials())
+#undef MV_GROUP_MESHES
 
 // --- welding across meshes ------------------------------------------------------------------------
 MeshGroup& MeshGroup::weldVtxValues(UInt flag, Flt pos_eps, Bool remove_degenerate_faces) {

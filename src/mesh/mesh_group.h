@@ -60,6 +60,8 @@ struct MeshGroup {
   MeshGroup& triToQuad(Flt cos);
   MeshGroup& toStencilShadow();
   MeshGroup& simplify(Flt normalCos, Flt posDistance, Flt normalDistance);
+  MeshGroup& joinAll(Bool sameMaterials, Bool sameName);
+  MeshGroup& sortMultiMaterials();
 
   // --- files (mesh_file.cpp): "MSHG" ---
   Bool saveData(File& f, CChar* path = nullptr) const;

@@ -1,5 +1,5 @@
-// MeshLod: counts and box over the parts, and the level forms of bone
-// remapping, technique choice and cross-part welding.
+// MeshLod: counts and box over the parts, and cross-part welding. The
+// per-part operations are in mesh_level_ops.cpp.
 #include "math/box.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_weld.h"
@@ -13,7 +13,7 @@ MeshLod& MeshLod::del() {
 
 UInt MeshLod::flag() const {
   UInt f = 0;
-  for (Int i = 0; i < parts.elms(); i++) f |= parts[i].base.is() ? parts[i].base.flag() : parts[i].render.vtx_flag;
+  for (Int i = 0; i < parts.elms(); i++) f |= parts[i].base.flag();
   return f;
 }
 
@@ -43,15 +43,6 @@ Bool MeshLod::getBox(Box& box) const {
   return found;
 }
 
-MeshLod& MeshLod::boneRemap(const Memc<Byte>& remap) {
-  for (Int i = 0; i < parts.elms(); i++) parts[i].boneRemap(remap);
-  return *this;
-}
-
-MeshLod& MeshLod::setShader(Int lodIndex) {
-  for (Int i = 0; i < parts.elms(); i++) parts[i].setShader(lodIndex);
-  return *this;
-}
 } // namespace MV
 
 namespace MV {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/cache_loader.h"
 #include "file/file.h"
 #include "graphics/display.h"
 #include "mesh/mesh.h"
@@ -275,5 +276,163 @@ TEST_F(MeshFile, OlderBodiesAndMissingResources) {
     File c(bytes.data(), UInt(n));
     EXPECT_FALSE(cut.load(c)) << n;
   }
+}
+// Names the material loader was asked for.
+std::vector<std::string> LoadedMaterials;
+Bool NoteMaterial(Material& m, const Str& name) {
+  std::string n;
+  for (Int i = 0; i < name.length(); i++) n += char(name[i]);
+  LoadedMaterials.push_back(n);
+  m.reset();
+  return true;
+}
+void PutOldStr(File& f, const char* s) {
+  Int n = Int(std::strlen(s));
+  f.putInt(n);
+  f.put(s, n + 1);
+}
+// A triangle's element and render bodies, as every part record ends.
+void PutBodies(File& f) {
+  MeshPart p;
+  FillPart(p, 3);
+  ASSERT_TRUE(p.base.saveData(f));
+  ASSERT_TRUE(p.render.saveData(f));
+}
+
+TEST_F(MeshFile, OlderPartRecords) {
+  ResourceLoader<Material> = NoteMaterial;
+  for (UInt ver : {0u, 1u, 2u, 4u}) {
+    File f;
+    f.writeMem();
+    f.cmpUIntV(ver);
+    Char8 name[32] = {};
+    std::memcpy(name, ver == 0 ? "sixteen-letters!" : "a part of version n", ver == 0 ? 16 : 19);
+    f.put(name, ver == 0 ? 16 : 32);
+    f.putByte(0xEE).putByte(MSHP_HIDDEN); // skipped, flag
+    if (ver == 2) f.putByte(0xEE).putFlt(0.5f);
+    for (Int i = 0; i < 20; i++) f.putByte(0xEE);
+    if (ver == 0) {
+      PutOldStr(f, "rock.mtrl");
+      for (Int i = 0; i < 3; i++) PutOldStr(f, "");
+    } else {
+      f.putStr(u"rock.mtrl");
+      for (Int i = 0; i < 3; i++) f.putStr(u"");
+    }
+    PutBodies(f);
+    std::vector<Byte> bytes = MVTest::Written(f);
+    MeshPart p;
+    File     in(bytes.data(), UInt(bytes.size()));
+    ChosenLods.clear();
+    if (ver == 4) { // not a version a part record has
+      EXPECT_FALSE(p.loadData(in));
+      continue;
+    }
+    ASSERT_TRUE(p.loadData(in)) << ver;
+    EXPECT_EQ(in.left(), 0) << ver;
+    EXPECT_STREQ(p.name, ver == 0 ? "sixteen-letters!" : "a part of version n") << ver;
+    EXPECT_EQ(p.flag, MSHP_HIDDEN) << ver;
+    EXPECT_EQ(p.tex_scale, ver == 2 ? 0.5f : 0) << ver;
+    ASSERT_NE(p.material(0)(), nullptr) << ver;
+    EXPECT_EQ(p.material(1)(), nullptr) << ver;
+    EXPECT_EQ(p.base.vtxs(), 3) << ver;
+    EXPECT_EQ(p.render.vtxs(), 3) << ver;
+    EXPECT_EQ(ChosenLods, std::vector<Int>{0}) << ver;
+  }
+  ResourceLoader<Material> = nullptr;
+}
+
+TEST_F(MeshFile, MeshBodiesOfVersionsZeroAndOne) {
+  ResourceLoader<Material> = NoteMaterial;
+  const Box box(Vec(0, 0, 0), Vec(2, 4, 6));
+  auto oldPart = [](File& f, const char* name, Bool v0) {
+    Char8 n[16] = {};
+    std::memcpy(n, name, std::strlen(name));
+    f.put(n, 16);
+    f.putByte(0xEE).putByte(MSHP_NO_PHYS_BODY);
+    if (v0) {
+      Char8 field[80] = {};
+      std::memcpy(field, "rock.mtrl", 9);
+      f.put(field, 80);
+    } else {
+      PutOldStr(f, "rock.mtrl");
+      PutOldStr(f, "moss.mtrl");
+      PutOldStr(f, "");
+      PutOldStr(f, "");
+    }
+    PutBodies(f);
+  };
+  { // version 1: two levels of old level records
+    File f;
+    f.writeMem();
+    f.putUInt(MESH_TAG).cmpUIntV(1).putByte(0xEE);
+    f.put(&box, 24);
+    f.putByte(1);
+    f.putInt(2);
+    oldPart(f, "first", false);
+    oldPart(f, "second", false);
+    f.putInt(1);
+    oldPart(f, "far", false);
+    std::vector<Byte> bytes = MVTest::Written(f);
+    Mesh m;
+    File in(bytes.data(), UInt(bytes.size()));
+    ChosenLods.clear();
+    ASSERT_TRUE(m.load(in));
+    EXPECT_EQ(in.left(), 0);
+    ASSERT_EQ(m.lods(), 2);
+    EXPECT_EQ(m.parts.elms(), 2);
+    EXPECT_STREQ(m.parts[1].name, "second");
+    EXPECT_STREQ(m.lod(1).parts[0].name, "far");
+    EXPECT_EQ(m.lod(1).dist2, 0);
+    EXPECT_EQ(m.lod_center, Vec(1, 2, 3));
+    EXPECT_EQ(m.parts[0].flag, MSHP_NO_PHYS_BODY);
+    EXPECT_NE(m.parts[0].material(1)(), nullptr);
+    EXPECT_NE(m.parts[0].multi, nullptr);
+    // Parts with index 0 as read, then each level with its own index.
+    std::vector<Int> after(ChosenLods.end() - 3, ChosenLods.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, (std::vector<Int>{0, 0, 1}));
+  }
+  { // version 0: one level, one material field, names without a folder
+    File f;
+    f.writeMem();
+    f.putUInt(MESH_TAG).cmpUIntV(0).putByte(0xEE).putInt(2);
+    f.put(&box, 24);
+    oldPart(f, "a", true);
+    oldPart(f, "b", true);
+    std::vector<Byte> bytes = MVTest::Written(f);
+    Mesh m;
+    File in(bytes.data(), UInt(bytes.size()));
+    LoadedMaterials.clear();
+    ASSERT_TRUE(m.load(in, u"Some/Folder"));
+    EXPECT_EQ(in.left(), 0);
+    EXPECT_EQ(m.lods(), 1);
+    ASSERT_EQ(m.parts.elms(), 2);
+    EXPECT_STREQ(m.parts[1].name, "b");
+    EXPECT_EQ(m.box.max, Vec(2, 4, 6));
+    EXPECT_EQ(m.lod_center, Vec(1, 2, 3));
+    EXPECT_EQ(m.parts[1].material(0)(), m.parts[0].material(0)());
+    EXPECT_EQ(m.parts[0].material(1)(), nullptr);
+    EXPECT_EQ(LoadedMaterials, std::vector<std::string>{"rock.mtrl"});
+    // Cut short anywhere, it fails and leaves the mesh empty.
+    for (size_t n = 0; n + 1 < bytes.size(); n += 7) {
+      Mesh cut;
+      File c(bytes.data(), UInt(n));
+      EXPECT_FALSE(cut.load(c)) << n;
+      EXPECT_EQ(cut.parts.elms(), 0) << n;
+    }
+  }
+  for (UInt ver : {5u, 200u}) { // unknown versions delete
+    File f;
+    f.writeMem();
+    f.putUInt(MESH_TAG).cmpUIntV(ver).putByte(0);
+    f.put(&box, 24);
+    std::vector<Byte> bytes = MVTest::Written(f);
+    Mesh m;
+    m.create(2);
+    File in(bytes.data(), UInt(bytes.size()));
+    EXPECT_FALSE(m.load(in)) << ver;
+    EXPECT_EQ(m.parts.elms(), 0) << ver;
+  }
+  ResourceLoader<Material> = nullptr;
 }
 } // namespace mesh_file_test
