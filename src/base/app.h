@@ -69,6 +69,8 @@ struct Application {
 
   // Live heap blocks: Alloc and Free change it only atomically.
   std::atomic<Int> memBlocks{0};
+  // Blocks made or resized since start (benchmarks check steady states allocate nothing).
+  std::atomic<Long> memAllocs{0};
 
   VecI2 pendingModeSize{0, 0}; // client size of the resize waiting in pendingMode
   UInt  styleWindowed = 0, styleMaximized = 0, styleFull = 0;

@@ -34,6 +34,7 @@ Ptr Alloc(UIntPtr size) {
   Ptr p = size <= UIntPtr(PTRDIFF_MAX) ? std::malloc(size) : null;
   if (!p) _AllocFailed(size);
   App.memBlocks.fetch_add(1, std::memory_order_relaxed);
+  App.memAllocs.fetch_add(1, std::memory_order_relaxed);
   return p;
 }
 
@@ -65,6 +66,7 @@ void _Realloc(Ptr& data, UIntPtr size_new, UIntPtr size_old) {
   // and the count of live blocks stays.
   Ptr p = size_new <= UIntPtr(PTRDIFF_MAX) ? std::realloc(data, size_new) : null;
   if (!p) _AllocFailed(size_new);
+  App.memAllocs.fetch_add(1, std::memory_order_relaxed);
   data = p;
 }
 
