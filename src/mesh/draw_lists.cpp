@@ -377,6 +377,7 @@ void DrawPoolsPlain() {
 } // namespace MV
 
 namespace MV {
-// The renderer's passes draw and empty the lists once the mesh library is in.
-[[maybe_unused]] static const Bool DrawListsHooksAreSet = (DrawListsHooksSet(), true);
+// The renderer's passes draw and empty the lists once the mesh library is in;
+// the pools are plain from the start.
+[[maybe_unused]] static const Bool DrawListsHooksAreSet = (DrawListsHooksSet(), DrawPoolsPlain(), true);
 } // namespace MV

@@ -13,6 +13,7 @@
 #include "mesh/draw_lists.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
+#include "platform/d3d9/d3d9_buffers.h"
 #include "testing/stand_in_display.h"
 
 using namespace MV;
@@ -47,7 +48,8 @@ class DrawListsDraw : public MVTest::StandInDisplayTest {
     matA.clear(), matB.clear();
     ResourceLoader<Material> = nullptr;
     ActiveTech = null;
-    for (auto* s : shaders) s->Release();
+    for (auto* s : vertexShaders) s->Release();
+    for (auto* s : pixelShaders) s->Release();
     StandInDisplayTest::TearDown();
   }
   void Make(ShaderTech& t, const std::string& tag) {
@@ -58,7 +60,7 @@ class DrawListsDraw : public MVTest::StandInDisplayTest {
     D9::IDirect3DPixelShader9*  ps = nullptr;
     ASSERT_EQ(D3D->CreateVertexShader(code.data(), &vs), D9::D3D_OK);
     ASSERT_EQ(D3D->CreatePixelShader(code.data(), &ps), D9::D3D_OK);
-    shaders.push_back(vs), shaders.push_back(ps);
+    vertexShaders.push_back(vs), pixelShaders.push_back(ps);
     t.vs = vs, t.ps = ps;
   }
   // "tag" for each technique begun, the triangle count for each draw.
@@ -79,7 +81,8 @@ class DrawListsDraw : public MVTest::StandInDisplayTest {
   MaterialPtr                 matA, matB;
   ShaderTech                  techA, techB, techC;
   MeshPart                    parts[4];
-  std::vector<D9::IUnknown*>  shaders;
+  std::vector<D9::IDirect3DVertexShader9*> vertexShaders;
+  std::vector<D9::IDirect3DPixelShader9*>  pixelShaders;
 };
 
 TEST_F(DrawListsDraw, SolidTechniquesAreBegunOncePerChainAndPartsDrawnInChainOrder) {

@@ -4,10 +4,13 @@
 // every reference back. No device: the techniques are only compared.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/cache_loader.h"
+#include "graphics/main_shader.h"
+#include "graphics/shader_param.h"
 #include "graphics/camera.h"
 #include "mesh/default_shader.h"
 #include "mesh/draw_lists.h"
@@ -395,5 +398,114 @@ TEST_F(DrawListsTest, ObjectsAreFiledByTheirMaskAndCalledOnceByTheirPass) {
   DrawListsOutline(); // emptied: nothing again
   EXPECT_EQ(calls, (std::vector<std::string>{"1:5", "0:6", "0:9"}));
   DrawHooks.objDraw = nullptr;
+}
+
+TEST_F(DrawListsTest, InstancedDrawsQueuePerRendererType) {
+  ForwardTechSet fwd, unlit;
+  unlit.single = true;
+  struct Row { const char* what; RENDER_TYPE type; Bool gather; Int setup; Int instanced, blend; } rows[] = {
+      {"deferred solid", RT_DEFERRED, false, 0, 1, 0},  {"deferred blend", RT_DEFERRED, false, 1, 0, 1},
+      {"simple", RT_SIMPLE, false, 2, 1, 0},            {"forward record", RT_FORWARD, false, 3, 1, 0},
+      {"forward unlit gathering", RT_FORWARD, true, 4, 0, 0}, {"forward lit gathering", RT_FORWARD, true, 3, 1, 0},
+      {"forward blend gathering", RT_FORWARD, true, 1, 0, 0}, {"forward blend", RT_FORWARD, false, 1, 0, 1},
+  };
+  for (const Row& r : rows) {
+    MeshLod lod;
+    lod.parts.setNum(2);
+    for (Int i = 0; i < 2; i++) {
+      MeshPart& p = lod.parts[i];
+      p._material[0] = matA;
+      p.shader[RM_AMBIENT] = &TechAmb, p.shader[RM_FUR] = &TechFur; // never for instanced draws
+      switch (r.setup) {
+        case 0: p.shader[RM_SOLID] = &TechA; break;
+        case 1: p.shader[RM_BLEND] = &TechBlend; break;
+        case 2: p.shader[RM_SIMPLE] = &TechSimple; break;
+        case 3: p.shader_forward = &fwd; break;
+        case 4: p.shader_forward = &unlit; break;
+      }
+    }
+    lod.parts[1].flag |= MSHP_HIDDEN;
+    Renderer.curType = r.type;
+    Renderer.lightGather = r.gather;
+    lod.drawInstanced(At(0, 0, 1));
+    EXPECT_EQ(DrawInstancedRecords.elms(), r.instanced) << r.what;
+    EXPECT_EQ(InstancedList.elms(), r.instanced) << r.what;
+    EXPECT_EQ(BlendList.elms(), r.blend) << r.what;
+    EXPECT_EQ(SolidList.elms() + AmbientList.elms() + DrawInstances.elms(), 0) << r.what;
+    if (r.instanced) {
+      EXPECT_EQ(matA->draw_instanced, 0) << r.what;
+    }
+    DrawListsClear();
+    EXPECT_EQ(matA->draw_instanced, -1) << r.what;
+    for (Int i = 0; i < lod.parts.elms(); i++) lod.parts[i].del();
+  }
+  Renderer.lightGather = false;
+}
+
+TEST_F(DrawListsTest, TheForwardSelectorPicksTheLightsEntryOfTheRecord) {
+  ForwardTechSet set;
+  set.none = &TechA, set.dir = &TechB, set.dirShadow[0] = &TechZ, set.dirShadow[5] = &TechAmb;
+  set.point = &TechBlend, set.coneShadow = &TechFur;
+  struct Row { Int selector; ShaderTech* tech; } rows[] = {
+      {4, &TechA}, {8, &TechB}, {12, &TechZ}, {32, &TechAmb}, {36, &TechBlend}, {56, &TechFur},
+      {0, nullptr}, {6, nullptr}, {60, nullptr}, {40, nullptr}, // outside the record, unaligned, an empty entry
+  };
+  const Int saved_light = Renderer.forwardLight;
+  for (const Row& r : rows) {
+    Renderer.forwardLight = r.selector;
+    EXPECT_EQ(ForwardTech(set), r.tech) << r.selector;
+  }
+  // The solid list begins the selected entry for the forward renderer's chains.
+  Renderer.curType = RT_FORWARD;
+  Renderer.forwardLight = 8;
+  MeshPart& p = Part(0, matA, null);
+  p.shader_forward = &set;
+  p.draw(At(0, 0, 1), Vec(0, 0, 0), Vec(0, 0, 0));
+  ActiveTech = null;
+  DrawListsSolid();
+  EXPECT_EQ(ActiveTech, &TechB);
+  ActiveTech = null;
+  Renderer.forwardLight = saved_light;
+}
+
+// A constant of the test's own whose change flag shows each send.
+struct HighlightParam {
+  ShaderParam p;
+  Byte        data[16] = {};
+  Bool        changed = false;
+  HighlightParam() {
+    p.element = true;
+    p.data = data;
+    p.changed = &changed;
+    p.cpuSize = p.gpuSize = 16;
+  }
+};
+
+TEST_F(DrawListsTest, HighlightIsSentOnlyWhenItChanges) {
+  HighlightParam h;
+  ShaderParam*   saved = MainShader.Highlight;
+  MainShader.Highlight = &h.p;
+  SendHighlightForget();
+  struct Row { Color c; Bool sent; } rows[] = {
+      {Color(0, 0, 0, 0), true}, // the first is always sent
+      {Color(0, 0, 0, 0), false},
+      {Color(255, 0, 0, 255), true},
+      {Color(255, 0, 0, 255), false},
+      {Color(0, 0, 0, 0), true},
+  };
+  for (const Row& r : rows) {
+    h.changed = false;
+    SendHighlight(r.c);
+    EXPECT_EQ(h.changed, r.sent);
+  }
+  Flt v[4];
+  std::memcpy(v, h.data, 16);
+  EXPECT_EQ(v[0], 0);
+  SendHighlight(Color(255, 0, 0, 255));
+  std::memcpy(v, h.data, 16);
+  EXPECT_EQ(v[0], 1);
+  EXPECT_EQ(v[3], 1);
+  MainShader.Highlight = saved;
+  SendHighlightForget();
 }
 } // namespace draw_lists_test
