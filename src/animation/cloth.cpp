@@ -4,6 +4,7 @@
 #include "mesh/draw_lists.h"
 
 namespace MV {
+Cloth::Cloth() {}
 void Cloth::drawUP() const { _drawUPCalls++; }
 
 namespace {

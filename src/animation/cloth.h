@@ -6,6 +6,7 @@
 
 namespace MV {
 struct Cloth {
+  Cloth(); // (with the lists' hook to drawUP)
   // Draws the current vertices from memory with the declaration the list
   // has set.
   void drawUP() const;

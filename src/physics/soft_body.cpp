@@ -8,6 +8,8 @@
 namespace MV {
 namespace D9 = Platform::D3D9;
 
+SoftBodyMesh::SoftBodyMesh() {}
+
 void SoftBodyMesh::draw(const VtxBuf& instance) const {
   if (!D3D || tris <= 0) return;
   D3D->SetStreamSource(0, vb.buffer(), 0, D9::UINT(vb.vtxSize()));

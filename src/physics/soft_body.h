@@ -5,6 +5,7 @@
 
 namespace MV {
 struct SoftBodyMesh {
+  SoftBodyMesh(); // (with the lists' hook to draw)
   VtxBuf vb; // stream 0: the vertices the instances share
   IndBuf ib; // triangles
   Int    tris = 0;

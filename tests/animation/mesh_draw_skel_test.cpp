@@ -8,6 +8,7 @@
 #include "animation/cloth.h"
 #include "animation/cskeleton.h"
 #include "graphics/obj_matrix.h"
+#include "graphics/shader.h"
 #include "graphics/camera.h"
 #include "mesh/draw_lists.h"
 #include "mesh/material.h"
@@ -49,8 +50,8 @@ TEST(MeshDrawSkel, OneGroupAndOneBlendRecordPerSkeletonUntilTheListsEmpty) {
   EXPECT_EQ(BlendList[0].parts.elms(), 4); // blend and fur parts, twice
   EXPECT_FLOAT_EQ(BlendList[1].dist, 9 - CamMatrix.pos.z);
   EXPECT_TRUE(Renderer.furQueued);
-  // Two skeleton materials and four blend parts each.
-  EXPECT_EQ(mat.draw_refs, 2 + 8);
+  // One material entry per skeleton, the blend and fur parts: four of a (drawn twice), two of b.
+  EXPECT_EQ(mat.draw_refs, 2 + 4 + 2);
   // Drawing sets each skeleton's matrices (the object matrix follows its root).
   DrawListsSolid();
   EXPECT_EQ(ObjMatrix.pos, Vec(0, 0, 9));
