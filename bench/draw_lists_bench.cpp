@@ -12,6 +12,7 @@
 #include "base/cache_loader.h"
 #include "bench_util.h"
 #include "graphics/camera.h"
+#include "graphics/shader.h"
 #include "math/random.h"
 #include "mesh/draw_lists.h"
 #include "mesh/material.h"
