@@ -106,6 +106,10 @@ struct CSkeleton {
   CSkeleton& offset(const Vec& d); // seen as motion by the next velocity update
 
   void setMatrix() const; // the matrices to the renderer
+  // The draw lists' indexes of this skeleton: its groups in the skinned
+  // solid, ambient and shadow lists and its record in the blend list, -1
+  // when it has none (the lists reset them when they are emptied).
+  mutable Int drawIndex[4] = {-1, -1, -1, -1};
   // The posed bones and points (animation/skeleton_draw.cpp).
   void draw(const Color& bone_color, const Color& point_color) const;
 

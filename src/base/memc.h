@@ -47,6 +47,8 @@ struct _Memc {
     if (i < last) moveElm((*this)[i], (*this)[last]);
   }
   void removeLast() { remove(_elms - 1); }
+  // Elements are neither constructed nor destroyed from now on (plain records).
+  void plain() { _new = _del = null; }
   void removeData(CPtr elm, Bool keep_order = false);
 
   Int  index(CPtr elm) const; // of the element containing the address, else -1

@@ -13,8 +13,9 @@
 namespace MV {
 namespace {
 std::atomic<bool> Counting{false};
-std::atomic<Long> LiveBytes{0}, PeakBytes{0};
+std::atomic<Long> LiveBytes{0}, PeakBytes{0}, Allocs{0};
 void CountBytes(CPtr block, Long sign) {
+  if (sign > 0) Allocs.fetch_add(1, std::memory_order_relaxed);
   const Long d = sign * Long(malloc_usable_size(const_cast<Ptr>(block)));
   const Long now = LiveBytes.fetch_add(d, std::memory_order_relaxed) + d;
   Long peak = PeakBytes.load(std::memory_order_relaxed);
@@ -26,10 +27,12 @@ void CountBytes(CPtr block, Long sign) {
 void MemCountBytes(Bool on) {
   LiveBytes.store(0, std::memory_order_relaxed);
   PeakBytes.store(0, std::memory_order_relaxed);
+  Allocs.store(0, std::memory_order_relaxed);
   Counting.store(on, std::memory_order_relaxed);
 }
 Long MemLiveBytes() { return LiveBytes.load(std::memory_order_relaxed); }
 Long MemPeakBytes() { return PeakBytes.load(std::memory_order_relaxed); }
+Long MemAllocs() { return Allocs.load(std::memory_order_relaxed); }
 
 [[noreturn]] void _AllocFailed(UIntPtr size) {
   // No allocation here: the text goes straight into App's error buffer.

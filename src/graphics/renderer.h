@@ -94,7 +94,21 @@ struct RendererClass {
   Bool   hasGlow = false, hasVolLight = false, outlineBegun = false, mirrorRendered = false, mirrorRequested = false;
   Bool   paletteMode = false;      // a palette pass is drawn
   Int    lightShadowMaps = 0;      // shadow maps of the shader light in the blend pass
+  // techShadowAlpha is the generic skinned shadow technique (positions, bone indexes, weights).
   ShaderTech *techEarlyZ = null, *techShadow = null, *techShadowAlpha = null;
+
+  // What the draw lists read as objects submit (mesh/draw_lists.h).
+  Byte  stencilRef = 0;          // copied into queued instances: 128 around area geometry
+  Color highlight{0, 0, 0, 0};   // SetHighlight's colour, copied into queued records
+  Int   blendLight = 0;          // byte offset into a blend-light technique record
+  Bool  sortBlend = true;        // blended draws get distances and are sorted back to front
+  Bool  furQueued = false;       // fur was queued into the blend list this frame
+  // The forward renderer gathers the objects lit by one further light;
+  // object callbacks are suppressed meanwhile.
+  Bool  lightGather = false;
+  // The part technique solid instances use: RM_SIMPLE with the simple type,
+  // RM_SOLID_M in the mirror view, else RM_SOLID.
+  RENDER_MODE solidMode() const { return curType == RT_SIMPLE ? RM_SIMPLE : _mirror ? RM_SOLID_M : RM_SOLID; }
   void (*renderFunc)() = null;
 
   // The simple type's per-pixel precision (a change chooses techniques

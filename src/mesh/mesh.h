@@ -23,6 +23,8 @@
 
 namespace MV {
 struct BlendLightTechSet;
+struct CSkeleton;
+struct DrawSkelKey;
 struct File;
 struct ForwardTechSet;
 struct Matrix;
@@ -116,6 +118,19 @@ struct MeshPart {
   // Part record (mesh_file.cpp); names relative to `path`.
   Bool saveData(File& f, CChar* path = nullptr) const;
   Bool loadData(File& f, CChar* path = nullptr);
+
+  // --- drawing (mesh_draw.cpp): queued into the draw lists ---
+  // At a matrix with the velocity and angular velocity (world space); the
+  // early-Z technique may draw it at once when early_z allows.
+  void draw(const Matrix& m, const Vec& vel, const Vec& ang_vel, Bool early_z = false) const;
+  void drawShadow(const Matrix& m) const;
+  // With an animated skeleton. Defined in the animation library
+  // (animation/mesh_draw_skel.cpp).
+  void draw(CSkeleton& skel) const;
+  void drawShadow(CSkeleton& skel) const;
+  // The skeleton's forms once its lists' key is known (mesh_draw_skel.cpp).
+  void draw(const DrawSkelKey& key) const;
+  void drawShadow(const DrawSkelKey& key) const;
 };
 
 // --- MeshLod ------------------------------------------------------------------------------------
@@ -229,6 +244,16 @@ struct MeshLod {
   // Level record (mesh_file.cpp).
   Bool saveData(File& f, CChar* path = nullptr) const;
   Bool loadData(File& f, CChar* path = nullptr);
+
+  // --- drawing (mesh_draw.cpp): every part, first to last (shadows last to first) ---
+  void draw(const Matrix& m, const Vec& vel, const Vec& ang_vel, Bool early_z = false) const;
+  void drawShadow(const Matrix& m) const;
+  void drawInstanced(const Matrix& m) const;
+  // Defined in the animation library (animation/mesh_draw_skel.cpp).
+  void draw(CSkeleton& skel) const;
+  void drawShadow(CSkeleton& skel) const;
+  void draw(const DrawSkelKey& key) const; // mesh_draw_skel.cpp
+  void drawShadow(const DrawSkelKey& key) const;
 };
 inline Int Elms(const MeshLod& lod) { return lod.parts.elms(); }
 
@@ -318,6 +343,14 @@ struct Mesh : MeshLod { // level 0
   Mesh& setShader();
   // Every level in place, the last extra level first.
   Mesh& simplify(Flt normalCos, Flt posDistance, Flt normalDistance);
+
+  // --- drawing: the level getDrawLod chooses, then its form (mesh_draw.cpp;
+  // the skeleton forms choose by the root matrix, animation/mesh_draw_skel.cpp) ---
+  void draw(const Matrix& m, const Vec& vel, const Vec& ang_vel, Bool early_z = false);
+  void drawShadow(const Matrix& m);
+  void drawInstanced(const Matrix& m);
+  void draw(CSkeleton& skel);
+  void drawShadow(CSkeleton& skel);
   Mesh& freeOpenGLESData() { return *this; }
 
   // Every level, from the last extra one down to 0 (mesh_lod_faces.cpp).
