@@ -195,7 +195,8 @@ void Display::del() {
     _Images.del();
   }
   _modes.del();
-  Renderer.bound = RendererClass::BoundTarget(); // no target is bound without a device
+  Renderer.rtW = Renderer.rtH = Renderer.resW = Renderer.resH = 0; // no target is bound without a device
+  Renderer.rtSuperSampled = false;
   if (D3D) D3D->Release();
   if (D3DBase) D3DBase->Release();
   D3D = null;
