@@ -197,6 +197,7 @@ void Display::del() {
   _modes.del();
   Renderer.rtW = Renderer.rtH = Renderer.resW = Renderer.resH = 0; // no target is bound without a device
   Renderer.rtSuperSampled = false;
+  Renderer.rtMark = 0;
   if (D3D) D3D->Release();
   if (D3DBase) D3DBase->Release();
   D3D = null;

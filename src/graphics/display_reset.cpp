@@ -80,6 +80,7 @@ static void BindBackBuffer() {
   r.resW = r.rtW = Int(D3DPP.BackBufferWidth);
   r.resH = r.rtH = Int(D3DPP.BackBufferHeight);
   r.rtSuperSampled = false;
+  r.rtMark = 0;
 }
 
 Bool Display::createRenderTargets() {

@@ -206,11 +206,12 @@ struct RendererClass {
   // display's render size when marked, else the target's own.
   Int  rtW = 0, rtH = 0, resW = 0, resH = 0;
   Bool rtSuperSampled = false;
+  Byte rtMark = 0; // the super-sampling setting the bound target is marked with
   // Full-target quads of ShaderTech::draw are mapped into the current
   // viewport (it is partial); binding a target clears it.
   Bool drawPartial = false;
   // The super-sampling setting of the bound target (0 when not marked).
-  Byte rtSuperSample() const;
+  Byte rtSuperSample() const { return rtMark; }
   // Copies lastOutput (when set) into final and returns final.
   const Image& getBackBuffer();
 

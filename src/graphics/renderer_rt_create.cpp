@@ -3,6 +3,7 @@
 // whole creation, optional ones switch their feature off.
 #include "base/app.h"
 #include "base/str.h"
+#include "base/text_compare.h"
 #include "graphics/display.h"
 #include "graphics/main_shader.h"
 #include "graphics/renderer.h"

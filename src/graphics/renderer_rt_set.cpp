@@ -57,11 +57,12 @@ void RendererClass::set(Image* rt0, Image* rt1, Image* rt2, Image* rt3, Image* d
   if (const Image* main = rt0 ? rt0 : depth) {
     rtW = main->hwX();
     rtH = main->hwY();
-    rtSuperSampled = main->superSample() != 0;
+    rtMark = main->superSample();
   } else {
     rtW = rtH = 0;
-    rtSuperSampled = false;
+    rtMark = 0;
   }
+  rtSuperSampled = rtMark != 0;
   if (MainShader.RTSizeI) MainShader.RTSizeI->set(VecI2(rtW, rtH));
   resW = rtSuperSampled ? D.x() : rtW;
   resH = rtSuperSampled ? D.y() : rtH;
@@ -86,6 +87,7 @@ void RendererClass::setCubeFace(Image& cube, Int face) {
   resW = rtW = cube.hwX();
   resH = rtH = cube.hwY();
   rtSuperSampled = false;
+  rtMark = 0;
   if (MainShader.RTSizeI) MainShader.RTSizeI->set(VecI2(rtW, rtH));
   SendPixelOffset(rtW, rtH);
   drawPartial = false;
@@ -95,8 +97,6 @@ Bool RendererClass::stencilBound() const {
   return _ds && (_ds->hwType() == IMAGE_D24S8 || _ds->hwType() == IMAGE_INTZ || _ds->hwType() == IMAGE_DF24 ||
                  _ds->hwType() == IMAGE_RAWZ);
 }
-
-Byte RendererClass::rtSuperSample() const { return rtSuperSampled ? D.superSample() : 0; }
 
 const Image& RendererClass::getBackBuffer() {
   if (lastOutput && lastOutput != &final) lastOutput->copyHw(final, true);

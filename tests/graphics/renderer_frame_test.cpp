@@ -116,8 +116,8 @@ class RendererFrame : public MVTest::GraphicsState {
     add(r.final, "tmp"), add(r.finalSS, "finalSS"), add(r.backBuffer, "back"), add(r.ds, "ds"), add(r.aux, "aux");
     add(r.shdScreen, "shdScreen"), add(r.half0, "half0"), add(r.half1, "half1"), add(r.quarter0, "quarter0");
     add(r.quarter1, "quarter1"), add(r.vol, "vol"), add(output, "target");
-    for (Int i = 0; i < r.lumChainNum; i++) add(r.lumChain[i], "lumChain" + std::to_string(i));
-    add(r.lumAdapted[0], "lumAdapted0"), add(r.lumAdapted[1], "lumAdapted1");
+    for (Int i = 0; i < r.lumChain.elms(); i++) add(r.lumChain[i], "lumChain" + std::to_string(i));
+    add(r.lumAdapt0, "lumAdapt0"), add(r.lumAdapt1, "lumAdapt1");
     return n;
   }
   // "Tag source>target" for every draw but the depth linearisations.
@@ -170,7 +170,7 @@ TEST_F(RendererFrame, PostProcessingRoutes) {
          D.bloomScale(0.3f).bloomBlurs(1);
        },
        {"HdrDS0W col>lumChain0", "HdrDS1 lumChain0>lumChain1", "HdrDS1 lumChain1>lumChain2",
-        "HdrDS1 lumChain2>lumChain3", "HdrDS1 lumChain3>lumChain4", "HdrUpdate lumChain4>lumAdapted1", "Hdr col>col",
+        "HdrDS1 lumChain2>lumChain3", "HdrDS1 lumChain3>lumChain4", "HdrUpdate lumChain4>lumAdapt1", "Hdr col>col",
         "BloomDSH col>half0", "BlurXH half0>half1", "BlurYH half1>half0", "Bloom col>back"}},
       {"with a target both draw into the scene image, copied into the target",
        [](Image& o) {
@@ -179,7 +179,7 @@ TEST_F(RendererFrame, PostProcessingRoutes) {
          Renderer.target = &o;
        },
        {"HdrDS0 col>lumChain0", "HdrDS1 lumChain0>lumChain1", "HdrDS1 lumChain1>lumChain2",
-        "HdrDS1 lumChain2>lumChain3", "HdrDS1 lumChain3>lumChain4", "HdrUpdate lumChain4>lumAdapted1", "Hdr col>col",
+        "HdrDS1 lumChain2>lumChain3", "HdrDS1 lumChain3>lumChain4", "HdrUpdate lumChain4>lumAdapt1", "Hdr col>col",
         "BloomDSH col>half0", "BlurXH half0>half1", "BlurYH half1>half0", "Bloom col>col", "Draw col>target"}},
       {"motion blur into final, depth of field into the back buffer",
        [](Image&) { D.motionMode(MOTION_CAMERA).dofMode(DOF_SIMPLE); },
