@@ -126,6 +126,7 @@ void Display::create() {
   if (h.fontsInit) h.fontsInit(u"font/Arial.font");
   if (h.initMaterial) h.initMaterial();
   if (h.rendererCreate) h.rendererCreate();
+  if (h.furLoadBase) h.furLoadBase();
   // 5.
   afterReset();
   beginScene();

@@ -212,6 +212,10 @@ struct RendererClass {
   Bool drawPartial = false;
   // The super-sampling setting of the bound target (0 when not marked).
   Byte rtSuperSample() const { return rtMark; }
+  // After images bound their own targets (copies): the frame's view on
+  // targets of the display's size while a frame is drawn, else the whole
+  // target, with its 2D coordinates.
+  void viewForTarget();
   // Copies lastOutput (when set) into final and returns final.
   const Image& getBackBuffer();
 

@@ -7,7 +7,6 @@
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
 #include "graphics/frustum.h"
-#include "graphics/fur.h"
 #include "graphics/main_shader.h"
 #include "graphics/obj_matrix.h"
 #include "graphics/renderer.h"
@@ -104,7 +103,6 @@ void RendererClass::create() {
   }
   InitCamera(); // the camera the program placed before the display, made usable and active
   if (h.lightsCreate) h.lightsCreate();
-  FurLoadBase();
   if (h.particlesCreate) h.particlesCreate();
   MakeBox(volBox, false);
   MakeBox(volBoxInside, true);

@@ -349,7 +349,7 @@ Image* RendererClass::water(Image* p) {
     DisplayState::zUnlock();
     DisplayState::depthFunc(D9::D3DCMP_LESSEQUAL);
     linearDepth(&pos, &ds, false);
-  } else if (!(h.waterKeepDepth && h.waterKeepDepth())) {
+  } else if (waterPos.is() && !(h.waterKeepDepth && h.waterKeepDepth())) { // never trade pos for nothing
     Swap(waterPos, pos);
   }
   return result;

@@ -45,9 +45,11 @@ RectI RendererClass::screenToPixelIIn(const Rect& r) const {
                Trunc((r.max.x + w) * resW / (2 * w) + 0.001f), Trunc((h - r.min.y) * resH / (2 * h) + 0.001f));
 }
 
+// px * 2w / resW - w, written as w * (2 px / resW - 1) so that the edges and
+// the middle of the target come out exact.
 Rect RendererClass::pixelToScreen(const RectI& p) const {
   const Flt w = D.w(), h = D.h();
-  return Rect(p.min.x * 2 * w / resW - w, -(p.max.y * 2 * h / resH - h), p.max.x * 2 * w / resW - w,
-              -(p.min.y * 2 * h / resH - h));
+  return Rect(w * (2.0f * p.min.x / resW - 1), h * (1 - 2.0f * p.max.y / resH), w * (2.0f * p.max.x / resW - 1),
+              h * (1 - 2.0f * p.min.y / resH));
 }
 } // namespace MV

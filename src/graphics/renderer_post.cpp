@@ -221,7 +221,7 @@ void RendererClass::hdrUpdate(Image* src, Image* dest) {
   g.load();
   const Bool partial = Partial();
   for (Int i = 0; i < lumChain.elms(); i++) {
-    set(&lumChain[i], null, true);
+    set(&lumChain[i], null, false);
     VI.wrap();
     DrawFrom(i ? g.HdrDS1 : g.HdrDS0[partial][D.hdrWeighted()], i ? &lumChain[i - 1] : src);
   }
@@ -229,7 +229,7 @@ void RendererClass::hdrUpdate(Image* src, Image* dest) {
   SetParam("Step", std::pow(a, Time.d()));
   SetImage("Lum", &lumAdapt(lumIndex));
   lumIndex ^= 1;
-  set(&lumAdapt(lumIndex), null, true);
+  set(&lumAdapt(lumIndex), null, false);
   DrawFrom(g.HdrUpdate, lumChain.elms() ? &lumChain[lumChain.elms() - 1] : null);
   SetImage("Lum", &lumAdapt(lumIndex));
   set(dest, null, true);
@@ -239,7 +239,7 @@ void RendererClass::hdrUpdate(Image* src, Image* dest) {
 void RendererClass::bloom(Image* src, Image* dest, Bool dither) {
   const Bool half = D.bloomHalf(), proper = hasGlow || D.bloomScale() != 0, partial = Partial();
   Image *first = half ? &half0 : &quarter0, *second = half ? &half1 : &quarter1;
-  set(first, null, true);
+  set(first, null, false);
   Str8 name = "Bloom";
   if (hasGlow) name += "G";
   name += "DS";
@@ -248,15 +248,15 @@ void RendererClass::bloom(Image* src, Image* dest, Bool dither) {
   DrawFrom(MainTech(name), src);
   if (proper) {
     if (D.bloomOverbright()) {
-      set(second, null, true);
+      set(second, null, false);
       DrawFrom(MainShader.MaxX, first);
-      set(first, null, true);
+      set(first, null, false);
       DrawFrom(MainShader.MaxY, second);
     }
     for (Int i = 0; i < D.bloomBlurs(); i++) {
-      set(second, null, true);
+      set(second, null, false);
       DrawFrom(MainShader.BlurX[D.bloomSamples()], first);
-      set(first, null, true);
+      set(first, null, false);
       DrawFrom(MainShader.BlurY[D.bloomSamples()], second);
     }
   }
@@ -271,14 +271,14 @@ void RendererClass::motionBlur(Image* src, Image* dest, Bool dither) {
   const Bool partial = Partial();
   if (!objectVelocityUsed()) SetParam("MatrixVel", Vec4(0, 0, 0, 0)); // no object moves of its own
   const Int leaks = D.shaderModel() == SM_2 ? 0 : D.motionLeaks();
-  set(&vol, null, true);
+  set(&vol, null, false);
   DrawFrom(g.MBlurConvert[objectVelocityUsed()][partial], &col1);
-  set(&quarter1, null, true);
+  set(&quarter1, null, false);
   DrawFrom(g.Overlap[0][leaks != 0], &vol);
-  set(&quarter0, null, true);
+  set(&quarter0, null, false);
   DrawFrom(g.Overlap[1][leaks != 0], &quarter1);
   if (leaks == 2 || leaks == 3) {
-    set(&quarter1, null, true);
+    set(&quarter1, null, false);
     DrawFrom(g.LeakRemove[leaks == 3][partial], &quarter0);
     SetImage("Col1", &quarter1);
   } else {
@@ -294,24 +294,24 @@ void RendererClass::dof(Image* src, Image* dest, Bool dither) {
   const Bool half = D.dofHalf(), partial = Partial();
   Image *first = half ? &half0 : &quarter0, *second = half ? &half1 : &quarter1;
   if (D.dofMode() == DOF_HIGH && D.shaderModel() != SM_2) {
-    set(&vol, null, true);
+    set(&vol, null, false);
     DrawFrom(g.DofDS[partial][1], src);
-    set(first, null, true);
+    set(first, null, false);
     DrawFrom(g.DofCopy, &vol);
     SetImage("Col1", &vol);
     for (Int i = 0; i < D.dofBlurs(); i++) {
-      set(second, null, true);
+      set(second, null, false);
       DrawFrom(g.DofBXH, first);
-      set(first, null, true);
+      set(first, null, false);
       DrawFrom(g.DofBYH, second);
     }
   } else {
-    set(first, null, true);
+    set(first, null, false);
     DrawFrom(g.DofDS[partial][0], src);
     for (Int i = 0; i < D.dofBlurs(); i++) {
-      set(second, null, true);
+      set(second, null, false);
       DrawFrom(g.DofBX, first);
-      set(first, null, true);
+      set(first, null, false);
       DrawFrom(g.DofBY, second);
     }
   }

@@ -115,8 +115,8 @@ Bool RendererClass::rtCreate() {
       lumAdapt1.del();
     }
   }
-  // 11.
-  const Int hw = D.x() / 2, hh = D.y() / 2, qw = D.x() / 4, qh = D.y() / 4;
+  // 11. At least one pixel: tiny displays keep their half and quarter targets.
+  const Int hw = Max(D.x() / 2, 1), hh = Max(D.y() / 2, 1), qw = Max(D.x() / 4, 1), qh = Max(D.y() / 4, 1);
   if (!Rt(half0, hw, hh, {c, IMAGE_B8G8R8A8}) || !Rt(half1, hw, hh, {c, IMAGE_B8G8R8A8})) return false;
   if (!Rt(quarter0, qw, qh, {c, IMAGE_B8G8R8A8}) || !Rt(quarter1, qw, qh, {c, IMAGE_B8G8R8A8})) return false;
   if (!Rt(vol, qw, qh, {IMAGE_B8G8R8A8})) return false;
@@ -143,6 +143,15 @@ void RendererClass::rtDel() {
   CritSectLock guard(D.lock);
   depthReadable = false;
   clearFade();
+  // The device lets go of the targets it has bound, or they would outlive
+  // their images and keep it from being reset.
+  if (D3D) {
+    for (Int i = 3; i >= 1; i--)
+      if (_rtSurface[i]) D3D->SetRenderTarget(D9::DWORD(i), null);
+    if (_rtSurface[0] && _rtSurface[0] != backBuffer.surface() && backBuffer.surface())
+      D3D->SetRenderTarget(0, backBuffer.surface());
+    if (_dsSurface) D3D->SetDepthStencilSurface(null);
+  }
   backBuffer.del();
   _rt[0] = null;
   _rtSurface[0] = null;

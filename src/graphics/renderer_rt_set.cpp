@@ -98,6 +98,11 @@ Bool RendererClass::stencilBound() const {
                  _ds->hwType() == IMAGE_RAWZ);
 }
 
+void RendererClass::viewForTarget() {
+  if (_inFrame && resW == D.x() && resH == D.y()) D.viewRect(_mirror ? &mirrorRect : &_frameView);
+  else D.viewRect(null);
+}
+
 const Image& RendererClass::getBackBuffer() {
   if (lastOutput && lastOutput != &final) lastOutput->copyHw(final, true);
   return final;
@@ -135,7 +140,10 @@ void RendererHooksSet() {
     for (Int k = 0; k < 4; k++) t[k] = Renderer.boundTarget(k);
     t[4] = Renderer.depthTarget();
   };
-  i.setTargets = [](Image* c0, Image* c1, Image* c2, Image* c3, Image* depth) { Renderer.set(c0, c1, c2, c3, depth, true); };
+  i.setTargets = [](Image* c0, Image* c1, Image* c2, Image* c3, Image* depth) {
+    Renderer.set(c0, c1, c2, c3, depth, false);
+    Renderer.viewForTarget();
+  };
   i.drawQuad = DrawQuad;
 }
 [[maybe_unused]] static const Bool RendererHooksAreSet = (RendererHooksSet(), true);

@@ -34,7 +34,7 @@ void ShaderTech::draw(const Image* image, const Rect* rect) {
     pos[0].set(-1, 1);
     pos[1].set(1, -1);
   } else {
-    p = r.screenToPixelI(*rect);
+    p = D.screenToPixel(*rect);
     p &= s;
     if (p.min.x > p.max.x || p.min.y > p.max.y) { VI.cancel(); return; }
     SuperSampleRect(p, ss);

@@ -289,6 +289,7 @@ TEST_F(DisplaySettingsTest, DeviceDependentLimits) {
   ASSERT_TRUE(Renderer.shadowMap.createTry(64, 64, 1, IMAGE_D24X8, IMAGE_SHADOW_MAP, 1, false));
   D.shadowMode(SHADOW_MAP_4);
   EXPECT_EQ(D.shadowMode(), SHADOW_MAP_4);
+  Renderer.shadowMap.del();
   D.texFilter(32);
   EXPECT_EQ(D.texFilter(), 16);
 }

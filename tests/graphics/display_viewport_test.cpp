@@ -23,7 +23,10 @@ class DisplayViewportTest : public MVTest::GraphicsState {
     GraphicsState::SetUp();
     MVTest::ClearShaderMaps();
     ASSERT_TRUE(MVTest::LoadMainLikeShader());
+    RendererHooksSet(); // other fixtures' displays go without the renderer
+    ASSERT_TRUE(Renderer.rtCreate());
     Renderer.set(&Renderer.backBuffer, &Renderer.dsMain, false);
+    D.viewRect(null);
   }
   void TearDown() override {
     MainShader.del();
@@ -134,9 +137,9 @@ TEST_F(DisplayViewportTest, TheProjectionAndItsHalfPixelShift) {
   EXPECT_FLOAT_EQ(p[6], m.pos.z);
   // Stencil shadows reach 16 times further.
   D.shadowMode(SHADOW_MODE(2));
-  const SHADOW_MODE mode = D.shadowMode();
+  ASSERT_EQ(Int(D.shadowMode()), 2);
   v.setShader(false);
-  if (Int(mode) == 2) EXPECT_FLOAT_EQ(m.z.z, 1600 / 1599.5f);
+  EXPECT_FLOAT_EQ(m.z.z, 1600 / 1599.5f);
   D.shadowMode(SHADOW_MAP);
   // Orthographic: the pixel offset rides in m30, m31 only while sent.
   v.set(RectI(0, 0, 800, 600), 0.5f, 100, Vec2(4, 3), FOV_ORTHO_XY);
@@ -168,8 +171,7 @@ TEST_F(DisplayViewportTest, TheViewportConstantAgainstDoublePrecision) {
       {&Renderer.backBuffer, 0, RectI(10, 10, 410, 310), FOV_ORTHO_Y},
   };
   for (const Row& r : rows) {
-    D.superSample(r.setting);
-    Renderer.set(r.target, nullptr, false);
+    Renderer.set(r.target, nullptr, false); // the target's mark scales the rectangle
     DisplayViewport v;
     v.set(r.rect, 0.25f, 300, Vec2(1.1f, 0.9f), r.mode);
     v.setCoords();
@@ -186,7 +188,7 @@ TEST_F(DisplayViewportTest, TheViewportConstantAgainstDoublePrecision) {
     const Flt* got = Values(MainShader.Viewport);
     for (int i = 0; i < 24; i++) EXPECT_NEAR(got[i], want[i], 2e-6 * (1 + std::abs(want[i]))) << "value " << i << " of row " << r.mode;
   }
-  D.superSample(0);
+  Renderer.set(&Renderer.backBuffer, nullptr, false);
 }
 
 TEST_F(DisplayViewportTest, TheDisplaysViewRunsTheWholeViewport) {

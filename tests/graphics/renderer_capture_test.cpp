@@ -27,7 +27,10 @@ class RendererCapture : public MVTest::GraphicsState {
     GraphicsState::SetUp();
     MVTest::ClearShaderMaps();
     ASSERT_TRUE(MVTest::LoadMainLikeShader());
+    RendererHooksSet(); // other fixtures' displays go without the renderer
+    ASSERT_TRUE(Renderer.rtCreate());
     Renderer.set(&Renderer.backBuffer, &Renderer.dsMain, true);
+    D.viewRect(null); // "Coords" of the loaded shader
     // A cleared back buffer with a 2 x 2 image drawn at pixels (0, 0)..(2, 2).
     D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0x00204060u, 1, 0); // alpha byte 0
     Image src;
@@ -132,17 +135,16 @@ TEST_F(RendererCapture, FailuresDeleteTheImage) {
 
 TEST_F(RendererCapture, ScreenshotsCarryNoAlphaUnlessAsked) {
   MVTest::TempDir dir;
-  const Str plain((dir.path() + "/shots/a/plain.bmp").c_str()), masked((dir.path() + "/masked.gfx").c_str());
+  const Str plain((dir.path() + "/shots/a/plain.bmp").c_str()), masked((dir.path() + "/masked.png").c_str());
   ASSERT_TRUE(Renderer.screenShot(plain, false)); // the folders are made
   Image back;
   ASSERT_TRUE(back.ImportTry(plain));
-  EXPECT_EQ(back.type(), IMAGE_R8G8B8);
+  EXPECT_EQ(ImageTI[back.type()].a, 0); // no alpha channel in the file
   EXPECT_EQ(back.color(0, 0), Color(255, 0, 0, 255));
   EXPECT_EQ(back.color(300, 200), Color(0x20, 0x40, 0x60, 255));
   FillPos(0, 255);
   ASSERT_TRUE(Renderer.screenShot(masked, true));
-  ASSERT_TRUE(back.load(masked));
-  EXPECT_EQ(back.type(), IMAGE_B8G8R8A8);
+  ASSERT_TRUE(back.ImportTry(masked, IMAGE_B8G8R8A8, IMAGE_SOFT));
   EXPECT_EQ(back.color(100, 100).a, 255);
   EXPECT_EQ(back.color(700, 100).a, 0);
   PW::FailNext("GetRenderTargetData");

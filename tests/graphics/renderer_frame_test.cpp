@@ -65,6 +65,7 @@ class RendererFrame : public MVTest::GraphicsState {
     File              f(bytes.data(), UInt(bytes.size()));
     ASSERT_TRUE(MainShader.load(f));
     ASSERT_TRUE(Renderer.rtCreate());
+    D.viewRect(null); // the view and its "Coords" on the new targets
     // The post effects' groups; the others only where a test writes them
     // (a group without its file stays unloaded and its stage is skipped).
     savedPath = DataPath();
@@ -170,7 +171,7 @@ TEST_F(RendererFrame, PostProcessingRoutes) {
          D.bloomScale(0.3f).bloomBlurs(1);
        },
        {"HdrDS0W col>lumChain0", "HdrDS1 lumChain0>lumChain1", "HdrDS1 lumChain1>lumChain2",
-        "HdrDS1 lumChain2>lumChain3", "HdrDS1 lumChain3>lumChain4", "HdrUpdate lumChain4>lumAdapt1", "Hdr col>col",
+        "HdrDS1 lumChain2>lumChain3", "HdrUpdate lumChain3>lumAdapt1", "Hdr col>col",
         "BloomDSH col>half0", "BlurXH half0>half1", "BlurYH half1>half0", "Bloom col>back"}},
       {"with a target both draw into the scene image, copied into the target",
        [](Image& o) {
@@ -179,7 +180,7 @@ TEST_F(RendererFrame, PostProcessingRoutes) {
          Renderer.target = &o;
        },
        {"HdrDS0 col>lumChain0", "HdrDS1 lumChain0>lumChain1", "HdrDS1 lumChain1>lumChain2",
-        "HdrDS1 lumChain2>lumChain3", "HdrDS1 lumChain3>lumChain4", "HdrUpdate lumChain4>lumAdapt1", "Hdr col>col",
+        "HdrDS1 lumChain2>lumChain3", "HdrUpdate lumChain3>lumAdapt1", "Hdr col>col",
         "BloomDSH col>half0", "BlurXH half0>half1", "BlurYH half1>half0", "Bloom col>col", "Draw col>target"}},
       {"motion blur into final, depth of field into the back buffer",
        [](Image&) { D.motionMode(MOTION_CAMERA).dofMode(DOF_SIMPLE); },
@@ -752,8 +753,9 @@ TEST_F(RendererFrame, StageTimesPerSecond) {
   };
   D9::Harness::ClearDrawLog(D3D);
   Renderer(slow);
+  Platform::ClockAdvance(1000); // the averages come once more than a second has passed
   Renderer.update();
-  EXPECT_NEAR(Renderer.timeSolid(), 0.25f, 1e-4f);
+  EXPECT_NEAR(Renderer.timeSolid(), 0.25f, 1e-4f); // per frame, over the one frame
   EXPECT_NEAR(Renderer.timeBlend(), 0.75f, 1e-4f);
   EXPECT_EQ(Renderer.timePrepare(), 0);
   EXPECT_EQ(Renderer.timePostProcess(), 0);

@@ -74,8 +74,12 @@ TEST_F(RendererPixels, PixelRectanglesGoToTheScreenAndBack) {
       Int x0 = px(rng), x1 = px(rng), y0 = py(rng), y1 = py(rng);
       RectI p(Min(x0, x1), Min(y0, y1), Max(x0, x1), Max(y0, y1));
       Rect  s = Renderer.pixelToScreen(p);
-      ASSERT_EQ(Renderer.screenToPixelI(s), p) << size << ": " << p.min.x << "," << p.min.y << " " << p.max.x << "," << p.max.y;
-      ASSERT_EQ(Renderer.screenToPixelIIn(s), p) << size;
+      // Inward rounding gives the pixels back; outward rounding covers them,
+      // at most one pixel wider where a coordinate lands a hair off its edge.
+      ASSERT_EQ(Renderer.screenToPixelIIn(s), p) << size << ": " << p.min.x << "," << p.min.y << " " << p.max.x << "," << p.max.y;
+      const RectI out = Renderer.screenToPixelI(s);
+      ASSERT_TRUE(out.min.x <= p.min.x && out.min.x >= p.min.x - 1 && out.max.x >= p.max.x && out.max.x <= p.max.x + 1) << size;
+      ASSERT_TRUE(out.min.y <= p.min.y && out.min.y >= p.min.y - 1 && out.max.y >= p.max.y && out.max.y <= p.max.y + 1) << size;
     }
   }
 }

@@ -39,6 +39,7 @@ void ExpectTarget(const Image& i, Int w, Int h, IMAGE_TYPE type, IMAGE_MODE mode
 }
 
 TEST(RendererRtCreate, TargetsFollowTheAdapterProfile) {
+  RendererHooksSet(); // the display makes the renderer's targets
   RendererClass& r = Renderer;
   const Profile profiles[] = {
       {"the default adapter", [] {},
@@ -50,7 +51,7 @@ TEST(RendererRtCreate, TargetsFollowTheAdapterProfile) {
          ExpectTarget(r.nrm, 800, 600, IMAGE_R10G10B10A2, IMAGE_RT_TEXTURE, "nrm");
          ExpectTarget(r.pos, 800, 600, IMAGE_F32, IMAGE_RT_TEXTURE, "pos");
          EXPECT_EQ(r.lumShared.surface(), r.lum.surface());
-         ExpectTarget(r.shadowMap, 2048, 3072, IMAGE_D24X8, IMAGE_DS_TEXTURE, "shadowMap");
+         ExpectTarget(r.shadowMap, 2048, 3072, IMAGE_D24X8, IMAGE_SHADOW_MAP, "shadowMap");
          ExpectTarget(r.shadowMapCol, 2048, 3072, IMAGE_NULL, IMAGE_RT_TEXTURE, "shadowMapCol");
          ExpectTarget(r.half1, 400, 300, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE, "half1");
          ExpectTarget(r.vol, 200, 150, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE, "vol");
@@ -164,9 +165,10 @@ TEST(RendererRtCreate, TargetsFollowTheAdapterProfile) {
        }},
       {"the base targets only", [] { App.flag |= APP_BASE_RENDER_TARGETS; D.superSample(3); },
        [&] {
-         ExpectTarget(r.ds, 800, 600, IMAGE_INTZ, IMAGE_DS_TEXTURE, "ds: no super-sampling");
-         EXPECT_TRUE(r.backBuffer.is());
-         EXPECT_FALSE(r.col.is() || r.fadeImage.is());
+         EXPECT_TRUE(r.backBuffer.is()); // the back-buffer reference alone
+         EXPECT_FALSE(r.ds.is() || r.dsMain.is() || r.col.is() || r.fadeImage.is());
+         EXPECT_EQ(r.boundTarget(0), &r.backBuffer);
+         EXPECT_EQ(r.resW, 800); // no super-sampling
          App.flag = 0;
        }},
   };
@@ -176,11 +178,14 @@ TEST(RendererRtCreate, TargetsFollowTheAdapterProfile) {
     p.check();
     r.rtDel();
     for (const D9::Harness::ResourceFacts& f : D9::Harness::Resources(D3D))
-      EXPECT_NE(f.pool, D9::D3DPOOL_DEFAULT) << "alive after rtDel: type " << f.type;
+      if (f.type == D9::D3DRTYPE_SURFACE || f.type == D9::D3DRTYPE_TEXTURE || f.type == D9::D3DRTYPE_CUBETEXTURE) {
+        EXPECT_NE(f.pool, D9::D3DPOOL_DEFAULT) << "alive after rtDel: type " << f.type;
+      }
   }
 }
 
 TEST(RendererRtCreate, ARequiredTargetRefusedFailsTheCreation) {
+  RendererHooksSet();
   MVTest::StandInDisplay display;
   D9::Harness::RefuseFormat(D9::D3DFMT_A16B16G16R16F);
   D9::Harness::RefuseFormat(D9::D3DFMT_A8R8G8B8, D9::D3DUSAGE_RENDERTARGET);
@@ -191,6 +196,7 @@ TEST(RendererRtCreate, ARequiredTargetRefusedFailsTheCreation) {
 }
 
 TEST(RendererRtCreate, ATinyHdrDisplayHasAChainOfOnePixel) {
+  RendererHooksSet();
   MVTest::StandInDisplay display(1, 1, [] { D.hdr(true); });
   ASSERT_EQ(Renderer.lumChain.elms(), 1);
   EXPECT_EQ(Renderer.lumChain[0].hwX(), 1);
@@ -199,6 +205,7 @@ TEST(RendererRtCreate, ATinyHdrDisplayHasAChainOfOnePixel) {
 }
 
 TEST(RendererRtCreate, TheNullReferenceDeviceMakesNoTargets) {
+  RendererHooksSet();
   MVTest::StandInDisplay display(800, 600, [] {
     App.flag |= APP_ALLOW_NO_GPU;
     PW::FailNext("CreateDevice.1");

@@ -28,6 +28,7 @@ class RendererTargets : public MVTest::GraphicsState {
     MVTest::ClearShaderMaps();
     ASSERT_TRUE(MVTest::LoadMainLikeShader());
     ASSERT_TRUE(Renderer.rtCreate());
+    D.viewRect(null); // the view and its "Coords" on the new targets
   }
   void TearDown() override {
     App.flag = 0;
@@ -154,7 +155,7 @@ TEST_F(RendererTargets, CopiesByQuadIntoARenderTarget) {
   D.alpha(ALPHA_ADD);
   src.copyHw(dest, true);
   EXPECT_EQ(r.boundTarget(0), &r.backBuffer); // put back
-  EXPECT_EQ(r.depthTarget(), &r.backBufferDS);
+  EXPECT_EQ(r.depthTarget(), &r.dsMain);
   EXPECT_EQ(D.alphaMode, ALPHA_ADD);
   // Shown on the back buffer texel for pixel.
   D.alpha(ALPHA_OFF);
@@ -172,7 +173,8 @@ TEST_F(RendererTargets, CopiesByQuadIntoARenderTarget) {
   ASSERT_TRUE(part.createTry(2, 2, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE));
   src.copyHw(part, false, &sr, &dr);
   EXPECT_EQ(r.boundTarget(0), &part);
-  r.set(&r.backBuffer, &r.backBufferDS, true);
+  r.set(&r.backBuffer, &r.dsMain, false);
+  D.viewRect(null); // the whole back buffer again
   VI.shader(MainShader.DrawTex);
   part.draw(px);
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 0, 0), 0xFFFFFFFFu);
@@ -226,6 +228,8 @@ TEST_F(RendererTargets, AFadeOfThePreviousFrameStartsAtOnceAndRunsOnTheFrameTime
   ASSERT_TRUE(r.captureImage.lock(LOCK_READ));
   EXPECT_EQ(r.captureImage.color(0, 0), Color(0x11, 0x22, 0x33, 0xFF));
   r.captureImage.unlock();
+  Platform::ClockAdvance(1000000);
+  Time.update(); // the capture's own time is skipped
   Platform::ClockAdvance(500000000);
   Time.update();
   ASSERT_GT(Time.ad(), 0);

@@ -25,6 +25,7 @@ class ScreenEffects : public MVTest::GraphicsState {
     MVTest::ClearShaderMaps();
     ASSERT_TRUE(MVTest::LoadMainLikeShader());
     ASSERT_TRUE(Renderer.rtCreate());
+    D.viewRect(null); // the view and its "Coords" on the new targets
     D.alpha(ALPHA_OFF);
     D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF0A141Eu, 1, 0); // (10, 20, 30)
     Renderer.lastOutput = &Renderer.backBuffer;

@@ -39,6 +39,7 @@ ps-range Color 0 2 0
     File f(bytes.data(), UInt(bytes.size()));
     ASSERT_TRUE(MainShader.load(f));
     ASSERT_TRUE(Renderer.rtCreate());
+    D.viewRect(null); // the view and its "Coords" on the new targets
     Renderer.set(&Renderer.backBuffer, &Renderer.dsMain, true);
     D.alpha(ALPHA_BLEND);
     D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF0A141Eu, 1, 0); // (10, 20, 30)

@@ -125,7 +125,7 @@ TEST_F(FurDraw, OrthographicViewsDrawEveryShell) {
   EXPECT_EQ(FurDensity(Matrix(Vec(0, 0, 1000))), 1.0f);
 }
 
-TEST_F(FurDraw, TheBaseTextureIsLoadedWithTheDisplayAndSetEachFrame) {
+TEST_F(FurDraw, TheBaseTextureAloneIsLoadedFirstAndSetEachFrame) {
   FurImages[0].clear();
   FurLoadBase();
   ASSERT_TRUE(FurImages[0]);
