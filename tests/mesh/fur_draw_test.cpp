@@ -42,8 +42,8 @@ class FurDraw : public MVTest::StandInDisplayTest {
     FCreateDirs(Str(dir.file("gfx/fx/fur").c_str()));
     for (Int i = 0; i < FUR_IMAGES; i++) {
       Image img;
-      ASSERT_TRUE(img.createSoftTry(1, 1, 1, IMAGE_B8G8R8A8));
-      ASSERT_TRUE(img.save(FurImageName(i)));
+      ASSERT_TRUE(img.create2DTry(1, 1, IMAGE_B8G8R8A8)); // a texture, as the device binds it
+      ASSERT_TRUE(img.save(Str(dir.file("gfx/fx/fur/" + std::to_string(i) + ".gfx").c_str())));
     }
     MeshBase m;
     m.create(3, 0, 1, 0, VTX_POS);
