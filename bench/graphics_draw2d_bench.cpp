@@ -177,7 +177,7 @@ void BM_RefDrawTexC(benchmark::State& state) {
     blit += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  Renderer.set(&Renderer.back, &Renderer.backDS, true);
+  Renderer.set(&Renderer.backBuffer, &Renderer.dsMain, true);
   src.del();
   target.del();
   state.counters["vs_blit"] = blit > 0 ? raster / blit : 0;

@@ -16,6 +16,7 @@
 #include "file/pak_set.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
+#include "graphics/fur.h"
 #include "graphics/main_shader.h"
 #include "math/matrix3.h"
 #include "math/random.h"
@@ -107,6 +108,7 @@ Bool Application::create(CChar8* cmd_line, Ptr instance) {
   InitSound();
   if (!InputDevices::create()) Exit(MLT(u"Can't create DirectInput", LANG_POLISH, u"Nie można utworzyć DirectInput"));
   if (!GraphicsDisplayHooks.mainShaderLoad) MainShaderHooksSet(); // unless the program loads its own
+  if (!GraphicsDisplayHooks.furLoadBase) GraphicsDisplayHooks.furLoadBase = FurLoadBase;
   D.create();
   // 13.
   return Init ? Init() : true;

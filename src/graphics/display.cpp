@@ -16,6 +16,7 @@ D9::D3DPRESENT_PARAMETERS D3DPP{};
 DisplayHooks              GraphicsDisplayHooks;
 // With the display's row: its constructor sets them.
 MV_GLOBAL_ORDER(GlobalOrder::DISPLAY) DisplayViewport MainViewport;
+MV_GLOBAL_ORDER(GlobalOrder::DISPLAY) DisplayViewport CurrentViewport;
 MV_GLOBAL_ORDER(GlobalOrder::DISPLAY) Matrix4 ProjMatrix;
 MV_GLOBAL_ORDER(GlobalOrder::DISPLAY) Display D; // after the view record and the projection, which its constructor sets
 
@@ -72,18 +73,18 @@ static D9::D3DCOLOR Argb(const Color& c) {
 
 void Display::clear(const Color& color) {
   if (!D3D) return;
-  D9::DWORD flags = D9::D3DCLEAR_TARGET | (Renderer.bound.depth ? D9::D3DCLEAR_ZBUFFER : 0);
+  D9::DWORD flags = D9::D3DCLEAR_TARGET | (Renderer.depthBound() ? D9::D3DCLEAR_ZBUFFER : 0);
   D3D->Clear(0, null, flags, Argb(color), 1, 0);
 }
 void Display::clearCol(const Color& color) {
   if (D3D) D3D->Clear(0, null, D9::D3DCLEAR_TARGET, Argb(color), 1, 0);
 }
 void Display::clearZ() {
-  if (D3D && Renderer.bound.depth) D3D->Clear(0, null, D9::D3DCLEAR_ZBUFFER, 0, 1, 0);
+  if (D3D && Renderer.depthBound()) D3D->Clear(0, null, D9::D3DCLEAR_ZBUFFER, 0, 1, 0);
 }
 void Display::clearDS(Byte s) {
-  if (!D3D || !Renderer.bound.depth) return;
-  D3D->Clear(0, null, D9::D3DCLEAR_ZBUFFER | (Renderer.bound.stencil ? D9::D3DCLEAR_STENCIL : 0), 0, 1, s);
+  if (!D3D || !Renderer.depthBound()) return;
+  D3D->Clear(0, null, D9::D3DCLEAR_ZBUFFER | (Renderer.stencilBound() ? D9::D3DCLEAR_STENCIL : 0), 0, 1, s);
 }
 
 // --- technique choosers ---------------------------------------------------------------------------

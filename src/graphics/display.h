@@ -35,34 +35,35 @@ struct ShaderTech;
 struct ForwardTechSet;
 struct BlendLightTechSet;
 
-// --- the view record ---------------------------------------------------------------------------
-// What the frustum, the camera's projections and the 2D coordinates read.
+// --- viewports (display_viewport.cpp) ------------------------------------------------------------
+// One view of the display: its pixel rectangle in the bound render target,
+// near and far distances, field of view and the sizes derived from them.
 struct DisplayViewport {
-  RectI    recti{0, 0, 0, 0};   // pixels of the render target
-  Rect     rect{0, 0, 0, 0};    // the same in screen space
+  Bool     partial = false;     // the rectangle does not cover the whole render target
   Flt      from = 0, range = 0; // near and far distances
   Vec2     fov{0, 0};           // angles (perspective) or half sizes (orthographic)
   Vec2     fov_sin{0, 0};       // of half of each angle (perspective only)
   Vec2     fov_cos{0, 0};
   Vec2     fov_tan{0, 0};       // of half of each angle; orthographic: the half sizes
-  Vec2     center{0, 0};        // centre of the view in screen space
+  Vec2     center{0, 0};        // centre of `rect`
+  RectI    recti{0, 0, 0, 0};   // pixels of the render target
+  Rect     rect{0, 0, 0, 0};    // the same in screen coordinates
   FOV_MODE fov_mode = FOV_Y;
 
   Bool perspective() const { return fov_mode < FOV_ORTHO_Y; }
-  // Whether the view covers the whole bound render target.
-  Bool full() const;
 
-  // The rectangle (clamped to the bound render target, when one is bound),
-  // the distances and the field of view; the missing angle or size follows
-  // from the rectangle's aspect.
-  DisplayViewport& set(const RectI& rect, Flt from, Flt range, const Vec2& fov, FOV_MODE mode);
-  void apply() const;         // the device's viewport
-  // The pixel rectangle alone, clamped to the bound render target, and its
-  // screen rectangle and centre; the rest as it was.
+  // The rectangle clamped to the renderer's resW x resH.
   DisplayViewport& setRect(const RectI& rect);
-  void setCoords() const; // the 2D drawing's "Coords", when this is the display's current view
-  void setShader() const; // the view's shader constants (the renderer's entry)
-  void setProjMatrix() const; // ProjMatrix from this view
+  // Every field; the missing angle or size follows from the rectangle's
+  // aspect. A mode above FOV_ORTHO_XY is taken as FOV_ORTHO_XY.
+  DisplayViewport& set(const RectI& rect, Flt from, Flt range, const Vec2& fov, FOV_MODE mode);
+  // Makes this the current viewport: the device's viewport (super-sampled
+  // with the bound target), "PixelOffset", the partial-draw flag.
+  void apply() const;
+  // Builds ProjMatrix and sends it as "MatrixProj"; with frustum true the
+  // view frustum is built again.
+  void setShader(Bool frustum = true) const;
+  void setCoords() const; // the "Viewport" constant: 24 values for screen rays and coordinates
 };
 
 typedef ShaderTech* (*ShaderFunc)(RENDER_MODE mode, Material* materials[4], UInt flags, Int lod, Bool tesselation);
@@ -428,6 +429,7 @@ struct Display : DisplayState, DisplayDraw {
   friend struct DisplayState;
   friend struct DisplayDraw;
   friend struct DisplayConfigAccess; // application/config.cpp: stores settings without applying them
+  friend struct RendererClass;       // target creation turns settings off or rounds them without a reset
   // --- fields ------------------------------------------------------------------------------------------
   SHADER_MODEL _shaderModel = SM_UNKNOWN;
   Str8   _deviceName;
@@ -520,11 +522,14 @@ Bool SetDisplayMode(Bool full);
 // The level-of-detail metric of a mesh at `pos` with matrix `m`.
 Flt GetLodDist2(const Vec& pos, const Matrix& m);
 
-extern DisplayViewport MainViewport; // the display's current view
+extern DisplayViewport MainViewport;    // the display's main view
+extern DisplayViewport CurrentViewport; // a copy of the viewport applied last
 // The projection of the current view, row form: a view-space point (x, y, z, 1)
 // times it gives clip coordinates whose w is the perspective depth (z), or 1
 // for orthographic views.
 extern Matrix4 ProjMatrix;
+// ProjMatrix as "MatrixProj": (m00, m11, m22, m23) and (m30, m31, m32, m33).
+void ProjMatrixSend();
 
 // --- conversions, inline for the 2D drawing's inner loops ----------------------------------------------------------
 inline Vec2 Display::screenToUV(const Vec2& s) const { return Vec2((s.x + _w) / (2 * _w), (_h - s.y) / (2 * _h)); }

@@ -126,6 +126,7 @@ void Display::create() {
   if (h.fontsInit) h.fontsInit(u"font/Arial.font");
   if (h.initMaterial) h.initMaterial();
   if (h.rendererCreate) h.rendererCreate();
+  if (h.furLoadBase) h.furLoadBase();
   // 5.
   afterReset();
   beginScene();
@@ -195,7 +196,9 @@ void Display::del() {
     _Images.del();
   }
   _modes.del();
-  Renderer.bound = RendererClass::BoundTarget(); // no target is bound without a device
+  Renderer.rtW = Renderer.rtH = Renderer.resW = Renderer.resH = 0; // no target is bound without a device
+  Renderer.rtSuperSampled = false;
+  Renderer.rtMark = 0;
   if (D3D) D3D->Release();
   if (D3DBase) D3DBase->Release();
   D3D = null;

@@ -15,7 +15,9 @@ struct DisplayHooks {
   void (*rtDel)() = null;          // releases them before a reset (at deletion rendererDel does)
   void (*rendererCreate)() = null; // the renderer's resources, after the Main shader
   void (*rendererDel)() = null;
-  void (*viewConstants)() = null;  // the current view's inverse pixel size, screen-to-texture and depth constants
+  // The base fur texture, after the renderer (the program sets FurLoadBase:
+  // it needs the data files).
+  void (*furLoadBase)() = null;
 
   // The Main shader.
   void (*mainShaderLoad)() = null;

@@ -76,13 +76,11 @@ Bool Display::adjustSettings() {
 
 // Without the renderer's targets the back buffer is what is bound.
 static void BindBackBuffer() {
-  RendererClass::BoundTarget& b = Renderer.bound;
-  b.size.set(Int(D3DPP.BackBufferWidth), Int(D3DPP.BackBufferHeight));
-  b.unscaled = b.size;
-  b.superSample = 0;
-  b.back = true;
-  b.depth = D3DPP.EnableAutoDepthStencil != 0;
-  b.stencil = false;
+  RendererClass& r = Renderer;
+  r.resW = r.rtW = Int(D3DPP.BackBufferWidth);
+  r.resH = r.rtH = Int(D3DPP.BackBufferHeight);
+  r.rtSuperSampled = false;
+  r.rtMark = 0;
 }
 
 Bool Display::createRenderTargets() {

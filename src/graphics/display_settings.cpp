@@ -117,7 +117,7 @@ Display& Display::lodFactorMirror(Flt factor) { return lod(_lodFactor, _lodFacto
 
 // --- shadows ------------------------------------------------------------------------------------------------
 Display& Display::shadowMode(SHADOW_MODE mode) {
-  _shadowMode = (_created && !Renderer.shadowMapTarget) ? SHADOW_NONE : UpTo(mode, SHADOW_MAP_4);
+  _shadowMode = (_created && !Renderer.shadowMap.is()) ? SHADOW_NONE : UpTo(mode, SHADOW_MAP_4);
   return *this;
 }
 Byte Display::shadowMapNumActual() const {

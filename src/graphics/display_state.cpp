@@ -179,10 +179,10 @@ void DisplayState::clip(const Rect* r) {
     if (D.clipOn && !std::memcmp(&D.clipRect, r, sizeof(Rect))) return; // the same bits: nothing to send
     D.clipRect = *r;
     if (D3D) {
-      const RendererClass::BoundTarget& t = Renderer.bound;
-      RectI p = Renderer.screenToPixelIIn(*r);
-      if (p.max.x > p.min.x && p.max.y > p.min.y) SuperSampleRect(p, t.superSample);
-      else p.set(t.size.x + 1, t.size.y + 1, t.size.x + 1, t.size.y + 1); // covers no pixel: clips everything
+      const RendererClass& t = Renderer;
+      RectI p = t.screenToPixelIIn(*r);
+      if (p.max.x > p.min.x && p.max.y > p.min.y) SuperSampleRect(p, t.rtSuperSample());
+      else p.set(t.rtW + 1, t.rtH + 1, t.rtW + 1, t.rtH + 1); // covers no pixel: clips everything
       Platform::Win32::RECT s{p.min.x, p.min.y, p.max.x, p.max.y};
       D3D->SetScissorRect(&s);
     }

@@ -1,8 +1,8 @@
-// The screen space and the current 3D view: the view record with its
-// projection, the conversions between screen space, pixels and texture
+// The screen space and the current 3D view: the main viewport, the
+// conversions between screen space, pixels and texture
 // coordinates, the aspect of the screen, the 2D coordinates constant and the
 // level-of-detail terms that follow the field of view.
-// Section index: the view record; views; aspect; conversions; levels of detail.
+// Section index: views; aspect; conversions; levels of detail.
 #include <cmath>
 
 #include "base/app.h"
@@ -15,105 +15,17 @@
 namespace MV {
 namespace D9 = Platform::D3D9;
 
-// --- the view record --------------------------------------------------------------------------
-Bool DisplayViewport::full() const {
-  const VecI2& size = Renderer.bound.size;
-  return recti.min.x == 0 && recti.min.y == 0 && recti.max.x == size.x && recti.max.y == size.y;
-}
-
-DisplayViewport& DisplayViewport::set(const RectI& r, Flt from, Flt range, const Vec2& fov, FOV_MODE mode) {
-  recti = r;
-  const VecI2& size = Renderer.bound.size;
-  if (size.x > 0 && size.y > 0) { // within the bound render target
-    recti.min.set(Max(recti.min.x, 0), Max(recti.min.y, 0));
-    recti.max.set(Min(recti.max.x, size.x), Min(recti.max.y, size.y));
-  }
-  Bool pixels = recti.w() > 0 && recti.h() > 0 && D.x() > 0 && D.y() > 0;
-  rect = pixels ? D.pixelToScreen(recti) : Rect(-D.w(), -D.h(), D.w(), D.h());
-  center.set((rect.min.x + rect.max.x) * 0.5f, (rect.min.y + rect.max.y) * 0.5f);
-  this->from = from;
-  this->range = range;
-  fov_mode = mode;
-  // The aspect of what the view shows: its pixels' proportions, each pixel
-  // as wide as the display makes it.
-  Flt aspect = pixels ? Flt(recti.w()) / recti.h() * (D.viewForceSquarePixel() ? 1 : D.pixelAspect()) : D.w() / D.h();
-  switch (mode) {
-    case FOV_Y: this->fov.set(2 * std::atan(std::tan(fov.y * 0.5f) * aspect), fov.y); break;
-    case FOV_X: this->fov.set(fov.x, 2 * std::atan(std::tan(fov.x * 0.5f) / aspect)); break;
-    case FOV_ORTHO_Y: this->fov.set(aspect * fov.y, fov.y); break;
-    case FOV_ORTHO_X: this->fov.set(fov.x, fov.x / aspect); break;
-    default: this->fov = fov; break; // FOV_XY, FOV_ORTHO_XY
-  }
-  if (perspective()) {
-    fov_sin.set(std::sin(this->fov.x * 0.5f), std::sin(this->fov.y * 0.5f));
-    fov_cos.set(std::cos(this->fov.x * 0.5f), std::cos(this->fov.y * 0.5f));
-    fov_tan = fov_sin / fov_cos;
-  } else {
-    fov_tan = this->fov; // the angles' sines and cosines are not used
-  }
-  return *this;
-}
-
-void DisplayViewport::apply() const {
-  if (!D3D) return;
-  D9::D3DVIEWPORT9 v{D9::DWORD(Max(recti.min.x, 0)), D9::DWORD(Max(recti.min.y, 0)), D9::DWORD(Max(recti.w(), 0)),
-                     D9::DWORD(Max(recti.h(), 0)), 0, 1};
-  D3D->SetViewport(&v);
-}
-
-DisplayViewport& DisplayViewport::setRect(const RectI& r) {
-  recti = r;
-  const VecI2& size = Renderer.bound.size;
-  if (size.x > 0 && size.y > 0) {
-    recti.min.set(Max(recti.min.x, 0), Max(recti.min.y, 0));
-    recti.max.set(Min(recti.max.x, size.x), Min(recti.max.y, size.y));
-  }
-  Bool pixels = recti.w() > 0 && recti.h() > 0 && D.x() > 0 && D.y() > 0;
-  rect = pixels ? D.pixelToScreen(recti) : Rect(-D.w(), -D.h(), D.w(), D.h());
-  center.set((rect.min.x + rect.max.x) * 0.5f, (rect.min.y + rect.max.y) * 0.5f);
-  return *this;
-}
-
-void DisplayViewport::setCoords() const {
-  if (this == &MainViewport) D.coordsUpdate();
-}
-
-void DisplayViewport::setShader() const {
-  if (GraphicsDisplayHooks.viewConstants) GraphicsDisplayHooks.viewConstants();
-}
-
-void DisplayViewport::setProjMatrix() const {
-  Matrix4& m = ProjMatrix;
-  m.x.zero(); m.y.zero(); m.z.zero(); m.pos.zero();
-  Flt near;
-  if (perspective()) {
-    m.x.x = 1 / fov_tan.x;
-    m.y.y = 1 / fov_tan.y;
-    m.z.w = 1;
-    m.pos.w = 0;
-    near = from;
-    m.z.z = range / (range - near);
-  } else {
-    m.x.x = 1 / fov.x;
-    m.y.y = 1 / fov.y;
-    m.z.w = 0;
-    m.pos.w = 1;
-    near = 0;
-    m.z.z = 1 / (range - near);
-  }
-  m.pos.z = -m.z.z * near;
-}
-
 // --- views --------------------------------------------------------------------------------------
 Display& Display::view(const RectI& rect, Flt from, Flt range, const Vec2& fov, FOV_MODE mode) {
   if (mode > FOV_ORTHO_XY) mode = FOV_ORTHO_XY;
   // 1-2.
   DisplayViewport& v = MainViewport;
-  v.set(rect, from, range, fov, mode).setProjMatrix();
-  if (D3D) {
+  {
     CritSectLock guard(lock);
+    v.set(rect, from, range, fov, mode);
     v.apply();
-    if (GraphicsDisplayHooks.viewConstants) GraphicsDisplayHooks.viewConstants();
+    v.setCoords();
+    v.setShader(true);
   }
   // 3.
   _viewRect = v.rect;
@@ -172,11 +84,11 @@ void Display::coordsUpdate() {
   const RectI& r = MainViewport.recti;
   if (!p || r.w() <= 0 || r.h() <= 0) return;
   Flt vw = Flt(r.w()), vh = Flt(r.h()), sx = scale() / _unscaledW, sy = scale() / _unscaledH;
-  if (MainViewport.full()) {
+  if (!MainViewport.partial) {
     p->set(Vec4(sx, sy, -1 / vw, 1 / vh));
   } else {
     // Screen coordinates keep addressing the same place of the whole target.
-    Flt kx = Renderer.bound.size.x / vw, ky = Renderer.bound.size.y / vh;
+    Flt kx = Renderer.resW / vw, ky = Renderer.resH / vh;
     Flt cx = MainViewport.center.x, cy = MainViewport.center.y;
     p->set(Vec4(kx * sx, ky * sy, -kx * cx * sx - 1 / vw, -ky * cy * sy + 1 / vh));
   }

@@ -251,14 +251,14 @@ void MainShaderClass::linkImages() {
   auto link = [](CChar8* name, const Image* image) {
     if (ShaderImage* slot = FindShaderImage(name)) slot->set(image);
   };
-  link("Pos", &r.linDepth);
+  link("Pos", &r.pos);
   link("NrmMS", &r.nrm);
   link("LumMS", &r.lum);
-  link("PosMS", &r.linDepthMS);
+  link("PosMS", &r.posMS);
   link("DepthMS", &r.ds);
   // Below shader model 3 the shadow maps are read from a colour target the
   // renderer does not make; the slot stays empty there.
-  link("ShdMap", D.shaderModel() >= SM_3 ? &r.shdMap : null);
+  link("ShdMap", D.shaderModel() >= SM_3 ? &r.shadowMap : null);
 }
 
 // --- helpers ----------------------------------------------------------------------------------------------

@@ -8,6 +8,10 @@
 #include "graphics/vtx_buf.h"
 #include "math/rect.h"
 
+namespace Platform::D3D9 {
+struct IDirect3DSurface9;
+}
+
 namespace MV {
 enum RENDER_TYPE : Int {
   RT_DEFERRED = 0,
@@ -137,27 +141,29 @@ struct RendererClass {
   void create();
   void del();
 
-  // Per-stage times in seconds per second of frames, while timing is on.
+  // Per-stage times in seconds per frame, averaged over the last full second
+  // while measuring is on; the GPU wait over the waits measured.
   enum STAGE : Int {
     STAGE_REFLECTION, STAGE_PREPARE, STAGE_SOLID, STAGE_OVERLAY, STAGE_WATER, STAGE_LIGHT, STAGE_SKY, STAGE_BLEND,
-    STAGE_PALETTE, STAGE_BEHIND, STAGE_RAYS, STAGE_VOLUMETRIC, STAGE_REFRACT, STAGE_POST_PROCESS, STAGES
+    STAGE_PALETTE, STAGE_BEHIND, STAGE_RAYS, STAGE_REFRACT, STAGE_VOLUMETRIC, STAGE_POST_PROCESS, STAGE_GPU_WAIT,
+    STAGES
   };
-  Flt timeStage(STAGE s) const { return UInt(s) < UInt(STAGES) ? _stageShown[s] : 0; }
-  Flt timeReflection() const { return _stageShown[STAGE_REFLECTION]; }
-  Flt timePrepare() const { return _stageShown[STAGE_PREPARE]; }
-  Flt timeSolid() const { return _stageShown[STAGE_SOLID]; }
-  Flt timeOverlay() const { return _stageShown[STAGE_OVERLAY]; }
-  Flt timeWater() const { return _stageShown[STAGE_WATER]; }
-  Flt timeLight() const { return _stageShown[STAGE_LIGHT]; }
-  Flt timeSky() const { return _stageShown[STAGE_SKY]; }
-  Flt timeBlend() const { return _stageShown[STAGE_BLEND]; }
-  Flt timePalette() const { return _stageShown[STAGE_PALETTE]; }
-  Flt timeBehind() const { return _stageShown[STAGE_BEHIND]; }
-  Flt timeRays() const { return _stageShown[STAGE_RAYS]; }
-  Flt timeVolumetric() const { return _stageShown[STAGE_VOLUMETRIC]; }
-  Flt timeRefract() const { return _stageShown[STAGE_REFRACT]; }
-  Flt timePostProcess() const { return _stageShown[STAGE_POST_PROCESS]; }
-  Flt timeGpuWait() const { return _timeFrames ? _timeGpuWait / _timeFrames : 0; }
+  Flt timeStage(STAGE s) const { return UInt(s) < UInt(STAGES) ? _timeAvg[s] : 0; }
+  Flt timeReflection() const { return _timeAvg[STAGE_REFLECTION]; }
+  Flt timePrepare() const { return _timeAvg[STAGE_PREPARE]; }
+  Flt timeSolid() const { return _timeAvg[STAGE_SOLID]; }
+  Flt timeOverlay() const { return _timeAvg[STAGE_OVERLAY]; }
+  Flt timeWater() const { return _timeAvg[STAGE_WATER]; }
+  Flt timeLight() const { return _timeAvg[STAGE_LIGHT]; }
+  Flt timeSky() const { return _timeAvg[STAGE_SKY]; }
+  Flt timeBlend() const { return _timeAvg[STAGE_BLEND]; }
+  Flt timePalette() const { return _timeAvg[STAGE_PALETTE]; }
+  Flt timeBehind() const { return _timeAvg[STAGE_BEHIND]; }
+  Flt timeRays() const { return _timeAvg[STAGE_RAYS]; }
+  Flt timeRefract() const { return _timeAvg[STAGE_REFRACT]; }
+  Flt timeVolumetric() const { return _timeAvg[STAGE_VOLUMETRIC]; }
+  Flt timePostProcess() const { return _timeAvg[STAGE_POST_PROCESS]; }
+  Flt timeGpuWait() const { return _timeAvg[STAGE_GPU_WAIT]; }
 
   // The three light-volume meshes: a unit box, the same with its faces
   // reversed, a unit ball; their shapes come from the mesh library through
@@ -170,80 +176,103 @@ struct RendererClass {
     void del();
   } volBox, volBoxInside, volBall;
 
-  // The bound render target: its size in device pixels, its super-sampling
-  // level (0 none) and the resolution screen rectangles map onto (the
-  // display's when super-sampled), whether the back buffer is colour
-  // target 0, and whether a depth buffer (with stencil bits) is bound.
-  // Render-target binding keeps it; the display points it at the back
-  // buffer after every reset.
-  struct BoundTarget {
-    VecI2 size{0, 0};
-    Byte  superSample = 0;
-    VecI2 unscaled{0, 0};
-    Bool  back = true, depth = false, stencil = false;
-  } bound;
-  // A screen rectangle to pixels of the bound target, rounded inwards:
-  // left and top up, right and bottom down.
-  RectI screenToPixelIIn(const Rect& rect) const;
-
-  // --- render targets (renderer_targets.cpp) -----------------------------------------------------
-  // Made for the current resolution by rtCreate, released by rtDel. Colour
-  // targets are "B8G8R8A8" render-target textures, the linear depths "F32";
-  // the render size is the output's, super-sampled; half and quarter sizes
-  // are of the output. `back` refers to the device's back buffer.
-  Image col, nrm, vel, linDepth, linDepthMS, lum, waterCol, waterNrm, waterDepth, depthSmall, tmpOutline, ssAlpha,
-      halfA, halfB, quarterA, quarterB, quarterC, tmp, ssNrm, back, ds, backDS, shdMap, cldMap;
-  static constexpr Int LUM_CHAIN_MAX = 8;
-  Image lumChain[LUM_CHAIN_MAX]; // each 4 x 4 times smaller than the one before, the last 1 x 1
-  Int   lumChainNum = 0;
-  Image lumAdapted[2];
-  Bool  depthReadable = false; // `ds` is a depth texture shaders can read
-  Byte  lumIndex = 0;          // the current image of lumAdapted
-  Image* lastOutput = null;    // the image the previous frame ended in
-
-  // Every target for the current resolution and settings, under the display
-  // lock; false when a required one (back, ds, col, tmp) fails. Without a
-  // shadow-map target shadowMode goes off; without linDepth the requested
-  // and current types and the water's reflection type leave RT_DEFERRED for
-  // RT_FORWARD. APP_BASE_RENDER_TARGETS: no super-sampling, only the
-  // required targets.
+  // --- render targets (renderer_rt_create.cpp) -------------------------------------------------------
+  // Made for the current display settings by rtCreate, released by rtDel.
+  // Scene size is the display's render size super-sampled, display size the
+  // render size, half and quarter sizes the display size / 2 and / 4.
+  Image ds,        // scene depth: a readable depth texture when it can be, else a depth surface
+      dsMain,      // the depth of the display-size targets (shares ds without multisampling)
+      backBuffer,  // the device's back buffer
+      col, col1, nrm, pos, lum, lumShared /*shares lum*/, shdScreen, waterCol, waterNrm, waterPos, aux,
+      shadowMap, shadowMapCol, lumAdapt0, lumAdapt1, half0, half1, quarter0, quarter1, vol, final, finalSS, aux2,
+      cloudsMap, fadeImage,
+      captureImage, // system-memory copy of a captured target
+      posMS,        // made by the passes that use them; only deleted here
+      extra0, extra1;
+  Mems<Image> lumChain; // HDR luminance reduction: 4^(n-1) .. 16, 4, 1 pixels square
+  Image& lumAdapt(Int i) { return i ? lumAdapt1 : lumAdapt0; }
+  Bool   depthReadable = false; // `ds` is a depth texture shaders can read
+  Byte   lumIndex = 0;          // the current lumAdapt image
+  Image* lastOutput = null;     // the image the previous frame ended in
+  // False when a required target cannot be made; optional ones switch their
+  // feature off (no shadow map: shadowMode 0; no `pos`: forward instead of
+  // deferred; no HDR chain: none).
   Bool rtCreate();
   void rtDel();
-  // Binds colour targets 0..3 and the depth-stencil target (null: none; a
-  // null colour 0 binds the back buffer), skipping unchanged ones, and
-  // records the bound target. restore_viewport applies the view again on
-  // the new target; clip_allow allows the scissor clip for it.
-  void set(Image* colour0, Image* colour1, Image* colour2, Image* colour3, Image* depth, Bool restore_viewport,
-           Bool clip_allow = true);
-  void set(Image* colour, Image* depth, Bool restore_viewport, Bool clip_allow = true) {
-    set(colour, null, null, null, depth, restore_viewport, clip_allow);
+
+  // --- binding targets (renderer_rt_set.cpp) ----------------------------------------------------------
+  // Colour targets 0..3 and the depth surface (null: none), binding only the
+  // slots that changed (slots 3, 2, 1 unbound first when any of them
+  // changes). restore_viewport applies the current viewport again, else
+  // "PixelOffset" follows the new target. The last Bool has no effect.
+  void set(Image* rt0, Image* rt1, Image* rt2, Image* rt3, Image* ds, Bool restore_viewport, Bool unused = true);
+  void set(Image* colour, Image* depth, Bool restore_viewport, Bool unused = true) {
+    set(colour, null, null, null, depth, restore_viewport, unused);
   }
-  Image* boundTarget(Int i) const { return UInt(i) < 4u ? _targets[i] : null; } // the bound colour targets
-  Image* depthTarget() const { return _depth; }
-  // Copies lastOutput (when set) into tmp and returns tmp.
+  // Face 0..3 or 5 of a cube target as target 0 (any other value: face 4).
+  void setCubeFace(Image& cube, Int face);
+  Image* boundTarget(Int i) const { return UInt(i) < 4u ? _rt[i] : null; } // the bound colour targets
+  Image* depthTarget() const { return _ds; }
+  Bool   backBufferBound() const { return _rt[0] == &backBuffer; }
+  Bool   depthBound() const { return _ds != null; }
+  Bool   stencilBound() const; // the bound depth has stencil bits
+  // Size of target 0 (or of the depth when no colour is bound), whether it
+  // is marked super-sampled, and the size screen coordinates map onto: the
+  // display's render size when marked, else the target's own.
+  Int  rtW = 0, rtH = 0, resW = 0, resH = 0;
+  Bool rtSuperSampled = false;
+  Byte rtMark = 0; // the super-sampling setting the bound target is marked with
+  // Full-target quads of ShaderTech::draw are mapped into the current
+  // viewport (it is partial); binding a target clears it.
+  Bool drawPartial = false;
+  // The super-sampling setting of the bound target (0 when not marked).
+  Byte rtSuperSample() const { return rtMark; }
+  // After images bound their own targets (copies): the frame's view on
+  // targets of the display's size while a frame is drawn, else the whole
+  // target, with its 2D coordinates.
+  void viewForTarget();
+  // Copies lastOutput (when set) into final and returns final.
   const Image& getBackBuffer();
 
-  // --- per frame, as the application frame calls it ------------------------------------
-  // The fade's drawing and the stage timing's once-a-second averages arrive
-  // with the renderer's frame; these keep their state.
-  void update();                     // once per frame before the state update: advances a running fade
-  void setFade(Flt time, Bool flag); // a screen fade of `time` seconds, captured at the next fadeDraw
-  // Inside the display lock after the state's draw: captures the back
-  // buffer when a fade was requested, else draws the captured frame over
-  // the new one with the fade's remaining opacity.
-  void fadeDraw();
-  void clearHdr();                   // the HDR adaptation starts again (a new state, a device reset);
-                                     // nothing to clear until the adapted-luminance images exist
-  Bool fadeRequested() const { return _fadeRequested; }
-  Bool fading() const { return _fading; }
-  Flt  fadeProgress() const { return _fadeProgress; } // 0 .. 1 of the running fade
+  // --- screen and pixels (renderer_pixels.cpp) ---------------------------------------------------------
+  RectI screenToPixelI(const Rect& rect) const;   // rounded outwards
+  RectI screenToPixelIIn(const Rect& rect) const; // rounded inwards
+  Rect  pixelToScreen(const RectI& rect) const;
 
-  // Per-stage time measurement; the state draw adds the presentation's time.
-  Bool           timeMeasure() const { return _timeMeasure; }
+  // --- fade and time measurement (renderer_fade.cpp) -----------------------------------------------
+  void update(); // once per frame: the fade advances, the stage times are averaged once a second
+  // A fade of `time` seconds from the frame drawn last (previous_frame: the
+  // back buffer now), else from the next one fadeDraw sees; time <= 0 clears it.
+  void setFade(Flt time, Bool previous_frame = false);
+  void clearFade();
+  // After the state's draw: the fading image over the frame, then the
+  // capture a fade waits for.
+  void fadeDraw();
+  Bool fadeRequested = false, fading = false;
+  Flt  fadeDuration = 0, fadeProgress = 0;
+  // HDR adaptation starts again: the chain's 1 x 1 and both adapted images to 1.
+  void clearHdr();
+
+  Bool           timeMeasure() const { return _timeMeasuring; }
   RendererClass& timeMeasure(Bool on);
-  void           timeGpuWaitAdd(Flt seconds); // and one measured frame
-  Flt            timeGpuWaitTotal() const { return _timeGpuWait; }
-  Int            timeMeasuredFrames() const { return _timeFrames; }
+  void           timeGpuWaitAdd(Flt seconds); // one more GPU wait measured
+  void           timeAdd(STAGE s, Flt seconds) { _timeSum[s] += seconds; }
+  void           timeFrame() { _timeFrames++; } // one more measured frame
+  Int            timeMeasuredFrames() const { return _timeFrames; } // in the current second
+  Int            timeGpuWaits() const { return _timeGpuWaits; }
+  Flt            timeGpuWaitTotal() const { return _timeSum[STAGE_GPU_WAIT]; }
+
+  // --- captures (renderer_capture.cpp) ------------------------------------------------------------------
+  // The target's pixels (null: the back buffer) into captureImage.
+  Bool captureRT(const Image* src = null);
+  // The back buffer into `image` (w, h -1: the captured size; type <= 0:
+  // the captured type; types above the image type table are refused and
+  // the image deleted); with alpha the scene depth masks the alpha.
+  Bool capture(Image& image, Int w = -1, Int h = -1, Int type = -1, Int mode = -1, Int mip_maps = 1,
+               Bool alpha = false);
+  Bool screenShot(const Str& name, Bool alpha = false);
+  // name + the first free number 0..9999 + "." + ext; false when none is free.
+  Bool screenShots(const Str& name, const Str& ext, Bool alpha = false);
 
  private:
   RENDER_MODE _mode = RM_SIMPLE;
@@ -251,11 +280,19 @@ struct RendererClass {
   Bool        _mirror = false, _simplePrecision = true, _blendLum = false;
   Flt         _fogStart = 0.8f, _fogEnd = 0.97f;
   Vec         _fogColor{0.4f, 0.48f, 0.64f};
-  Flt         _stageSum[STAGES] = {}, _stageShown[STAGES] = {}, _stageStart = 0, _secondStart = 0;
-  Int         _secondFrames = 0;
   Image*      _sunMask = null;
-  Bool        _inFrame = false;     // between the start and the end of operator()
+  Bool        _inFrame = false;       // between the start and the end of operator()
   RectI       _frameView{0, 0, 0, 0}; // the view the frame was asked for
+  // The bound-target cache: images and the device surfaces bound.
+  Image*      _rt[4] = {null, null, null, null};
+  Image*      _ds = null;
+  Platform::D3D9::IDirect3DSurface9 *_rtSurface[4] = {null, null, null, null}, *_dsSurface = null;
+  // Time measurement: frames and GPU waits counted, the window's start, and
+  // per stage the average shown and the accumulator.
+  Bool _timeMeasuring = false;
+  Int  _timeFrames = 0, _timeGpuWaits = 0;
+  Flt  _timeStart = 0, _stageStart = 0;
+  Flt  _timeAvg[STAGES] = {}, _timeSum[STAGES] = {};
 
   // The frame's stages (renderer_frame.cpp, renderer_passes.cpp, renderer_post.cpp).
   void   pass(RENDER_MODE m);
@@ -286,13 +323,8 @@ struct RendererClass {
   Bool   motionBlurRuns() const;
   Bool   dofRuns() const;
   Bool   ditherRuns() const;
-  Bool        _fadeRequested = false, _fading = false, _fadeFlag = false, _timeMeasure = false;
-  Flt         _fadeTime = 0, _fadeProgress = 0, _timeGpuWait = 0;
-  Int         _timeFrames = 0;
-  Image*      _targets[4] = {null, null, null, null};
-  Bool        rtMake();
-  Image       _fadeImage; // the frame captured for the fade
-  Image*      _depth = null;
+  Bool   rtMake();
+  void   backBufferCopy(Image& dest); // the back buffer into dest, a GPU copy
 };
 
 extern RendererClass Renderer;
@@ -301,9 +333,11 @@ extern RendererClass Renderer;
 // done when the renderer is linked in, again by whoever replaced them.
 void RendererHooksSet();
 
-// Super-sampled pixels from output pixels: times 9/8, 10/8, 12/8 or 14/8
-// (integer multiply, then divide by 8) for levels 1..4, times 2 for level
-// 5; level 0 changes nothing. The Down form scales back.
-void SuperSampleRect(RectI& rect, Byte level);
-void SuperSampleRectDown(RectI& rect, Byte level);
+// Super-sampling setting 1..5 scales by 9/8, 10/8, 12/8, 14/8, 16/8 (times
+// the numerator, then divided by 8, truncating); 0 and any other value
+// leave the value alone. The Down form goes back so that the rectangle
+// still covers the pixels it covered.
+void SuperSampleSize(Int& value, Byte factor);
+void SuperSampleRect(RectI& rect, Byte factor);
+void SuperSampleRectDown(RectI& rect, Byte factor);
 } // namespace MV

@@ -56,7 +56,6 @@ void RendererClass::create() {
   }
   InitCamera(); // the camera the program placed before the display, made usable and active
   if (h.lightsCreate) h.lightsCreate();
-  if (h.furCreate) h.furCreate();
   if (h.particlesCreate) h.particlesCreate();
   if (h.volumeMeshes) h.volumeMeshes(volBox, volBoxInside, volBall);
   for (VolumeMesh* m : {&volBox, &volBoxInside, &volBall}) Upload(*m);

@@ -9,6 +9,7 @@
 #include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
+#include "graphics/fur.h"
 #include "graphics/main_shader.h"
 #include "graphics/renderer.h"
 #include "graphics/renderer_draw.h"
@@ -42,7 +43,7 @@ void SetImage(CChar8* name, const Image* image) {
 void DrawFrom(ShaderTech* tech, const Image* source) {
   if (tech) tech->draw(source);
 }
-Bool Partial() { return !MainViewport.full(); }
+Bool Partial() { return MainViewport.partial; }
 } // namespace RendererDraw
 using namespace RendererDraw;
 
@@ -62,7 +63,7 @@ RendererClass& RendererClass::mode(RENDER_MODE m) {
 RendererClass& RendererClass::type(RENDER_TYPE t) {
   if (t > RT_SIMPLE) t = RT_SIMPLE;
   if (t < RT_DEFERRED) t = RT_DEFERRED;
-  if (t == RT_DEFERRED && ((D3DBase && D.maxRT() < 4) || (D3D && !linDepth.is()))) return *this;
+  if (t == RT_DEFERRED && ((D3DBase && D.maxRT() < 4) || (D3D && !pos.is()))) return *this;
   if (t != _type) {
     _type = curType = t;
     if ((t == RT_DEFERRED || waterReflectionType == RT_DEFERRED) && D.shaderModel() >= SM_GL &&
@@ -87,7 +88,7 @@ RendererClass& RendererClass::simplePrecision(Bool on) {
   return *this;
 }
 
-Bool RendererClass::canReadDepth() const { return curType == RT_DEFERRED || (depthReadable && linDepth.is()); }
+Bool RendererClass::canReadDepth() const { return curType == RT_DEFERRED || (depthReadable && pos.is()); }
 Bool RendererClass::objectVelocityUsed() const {
   return D.motionMode() == MOTION_CAMERA_OBJECT && MainViewport.perspective() && canReadDepth() &&
          _type == RT_DEFERRED;
@@ -149,16 +150,16 @@ RendererClass& RendererClass::operator()(void (*render)()) {
   if (h.drawListsReset) h.drawListsReset();
   // 5.
   if (h.astrosPrepare) h.astrosPrepare();
-  SetImage("Fur", h.furImage ? h.furImage() : null);
+  FurSetBase();
   if (h.areasSelect) h.areasSelect();
   if (h.waterPrepare) h.waterPrepare();
   // 6.
   const Byte tex_lod = D.texLod();
   if (tex_lod) MaxMipLevel(tex_lod);
   // 7.
-  if (_timeMeasure) {
+  if (_timeMeasuring) {
     _stageStart = Time.curTime();
-    _secondFrames++;
+    timeFrame();
   }
   // 8.
   if (mirrorRequested) {
@@ -196,12 +197,12 @@ RendererClass& RendererClass::operator()(void (*render)()) {
   blend(p, ao);
   if (relinearizeDepth) {
     DisplayState::depthLockFunc(false);
-    linearDepth(&linDepth, &ds, true);
+    linearDepth(&pos, &ds, true);
     if (_sunMask && MainShader.SunRaysPre) {
       set(_sunMask, &ds, true);
       DisplayState::colWrite(1); // red only
       ALPHA_MODE a = DisplayState::alpha(ALPHA_MUL);
-      DrawFrom(MainShader.SunRaysPre, &linDepth);
+      DrawFrom(MainShader.SunRaysPre, &pos);
       DisplayState::alpha(a);
       DisplayState::colWrite(15);
     }
@@ -231,7 +232,7 @@ RendererClass& RendererClass::operator()(void (*render)()) {
   // 15.
   DisplayState::alpha(ALPHA_BLEND);
   mode(RM_SIMPLE);
-  set(&back, &backDS, true);
+  set(&backBuffer, &dsMain, true);
   _inFrame = false;
   if (h.lightsClear) h.lightsClear();
   if (h.drawListsClear) h.drawListsClear();
@@ -301,8 +302,8 @@ void RendererClass::mirrorView() {
   if (MainShader.MatrixCam) MainShader.MatrixCam->set(CamMatrix);
   if (FrustumUpdate) FrustumUpdate();
 
-  // 8. The water samples the mirror image from tmp.
-  if (p != &tmp && p->is() && tmp.is()) p->copyHw(tmp, false, &mirrorRect, &mirrorRect);
+  // 8. The water samples the mirror image from final.
+  if (p != &final && p->is() && final.is()) p->copyHw(final, false, &mirrorRect, &mirrorRect);
 
   // 9.
   allowHdr = allow_hdr;
@@ -316,13 +317,13 @@ void RendererClass::mirrorView() {
 // --- timing ---------------------------------------------------------------------------------------------
 // The GPU finishes the stage (the scene is closed and opened again) before the time is read.
 void RendererClass::stageEnd(STAGE s) {
-  if (!_timeMeasure) return;
+  if (!_timeMeasuring) return;
   if (D.inScene()) {
     D.endScene();
     D.beginScene();
   }
   const Flt now = Time.curTime();
-  _stageSum[s] += now - _stageStart;
+  _timeSum[s] += now - _stageStart;
   _stageStart = now;
 }
 } // namespace MV

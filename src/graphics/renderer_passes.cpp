@@ -30,18 +30,18 @@ Image* RendererClass::prepare() {
   const Bool use_col = curType == RT_DEFERRED || MultiSampling() || col.superSample() || edgeSoftenAvailable() ||
                        hdrRuns() || bloomNeeded() || motionBlurRuns() || dofRuns() || ditherRuns() ||
                        (combine && canReadDepth()) || _mirror || target;
-  Image* p = use_col ? &col : &back;
-  if (_mirror && p == &col && tmp.is() && tmp.type() == col.type() && tmp.hwX() == col.hwX() &&
-      tmp.hwY() == col.hwY())
-    p = &tmp;
+  Image* p = use_col ? &col : &backBuffer;
+  if (_mirror && p == &col && final.is() && final.type() == col.type() && final.hwX() == col.hwX() &&
+      final.hwY() == col.hwY())
+    p = &final;
   // 2.
   DisplayState::alpha(ALPHA_OFF);
   const Bool sky = h.skyIs && h.skyIs();
   const Bool clear = !sky || !MainViewport.perspective() || solidOnly;
   if (curType == RT_DEFERRED) {
     // 3.
-    if (!depthReadable && linDepth.is()) linDepth.clearHw(Vec4(D.viewRange(), D.viewRange(), D.viewRange(), D.viewRange()));
-    if (objectVelocityUsed() && !D.motionSkyVel() && vel.is()) vel.clearHw(Vec4Of(NRM_CLEAR));
+    if (!depthReadable && pos.is()) pos.clearHw(Vec4(D.viewRange(), D.viewRange(), D.viewRange(), D.viewRange()));
+    if (objectVelocityUsed() && !D.motionSkyVel() && col1.is()) col1.clearHw(Vec4Of(NRM_CLEAR));
     if (nrm.is()) nrm.clearHw(Vec4Of(NRM_CLEAR));
     set(p, &ds, true);
     if (clear) D.clearCol(Color(0, 0, 0, 0));
@@ -106,13 +106,13 @@ void RendererClass::solid(Image* p) {
   if (curType == RT_DEFERRED) {
     const Bool obj_vel = objectVelocityUsed();
     DisplayState::alpha(ALPHA_OFF);
-    set(p, &nrm, obj_vel ? &vel : null, depthReadable ? null : &linDepth, &ds, true);
+    set(p, &nrm, obj_vel ? &col1 : null, depthReadable ? null : &pos, &ds, true);
     DisplayState::stencil(STENCIL_ALWAYS_SET);
     DisplayState::stencilRef(0);
     pass(RM_SOLID);
     DisplayState::stencil(STENCIL_NONE);
     if (obj_vel && D.motionSkyVel()) {
-      set(&vel, &ds, true);
+      set(&col1, &ds, true);
       DisplayState::depthLockFunc(true);
       DrawFrom(MainShader.ClearSkyVel, null);
       DisplayState::depthReset();
@@ -162,7 +162,7 @@ void RendererClass::resolveDepth() {
     DisplayState::alpha(ALPHA_OFF);
     set(null, &ds, true);
     DrawFrom(MainShader.EdgeMask, &nrm);
-    set(null, &backDS, true);
+    set(null, &dsMain, true);
     DisplayState::stencilRef(0);
     DisplayState::depthFunc(D9::D3DCMP_ALWAYS);
     DisplayState::zLock(true);
@@ -174,12 +174,12 @@ void RendererClass::resolveDepth() {
     DisplayState::stencil(STENCIL_NONE);
     DisplayState::stencil(STENCIL_BIT6_TEST);
     DisplayState::stencilRef(64);
-    linearDepth(&linDepthMS, &ds, true);
+    linearDepth(&posMS, &ds, true);
     DisplayState::stencil(STENCIL_NONE);
   } else if (curType == RT_FORWARD && ms) {
-    linearDepth(&linDepthMS, &ds, false);
+    linearDepth(&posMS, &ds, false);
   }
-  linearDepth(&linDepth, &ds, false);
+  linearDepth(&pos, &ds, false);
 }
 
 void RendererClass::linearDepth(Image* dest, Image* depth, Bool stencil) {
@@ -228,7 +228,7 @@ Image* RendererClass::light(Image* p, Image*& ao) {
   const Int   mode = D.ambientMode(), soft = D.ambientSoft();
   if (mode == AMBIENT_FLAT || black || D.shaderModel() == SM_2 || !group.load()) {
     const Color fill(amb.r, amb.g, amb.b, 0);
-    if (!MainViewport.full()) {
+    if (MainViewport.partial) {
       set(&lum, &ds, true);
       D.clearCol(fill);
     } else {
@@ -239,10 +239,10 @@ Image* RendererClass::light(Image* p, Image*& ao) {
     DisplayState::alpha(ALPHA_OFF);
     const Bool half = D.ambientHalfRes();
     if (ss) {
-      if (half && depthSmall.is()) linDepth.copyHw(depthSmall, false);
-      if (D.ambientNormal() && ssNrm.is()) nrm.copyHw(ssNrm, false);
+      if (half && aux2.is()) pos.copyHw(aux2, false);
+      if (D.ambientNormal() && finalSS.is()) nrm.copyHw(finalSS, false);
     }
-    Image* nrm_image = ss ? &ssNrm : &nrm;
+    Image* nrm_image = ss ? &finalSS : &nrm;
     SetImage("Nrm", nrm_image);
     if (ShaderParam* s = group.NrmSize)
       s->set(Vec2(1.0f / Max(nrm_image->hwX(), 1), 1.0f / Max(nrm_image->hwY(), 1)));
@@ -257,38 +257,38 @@ Image* RendererClass::light(Image* p, Image*& ao) {
     if (half) {
       const RectI view = D.viewRectI();
       RectI half_rect(view.min.x / 2, view.min.y / 2, view.max.x / 2, view.max.y / 2);
-      SetImage("Pos", (ss && depthSmall.is()) ? &depthSmall : &linDepth);
-      set(blur ? &halfA : &halfB, null, false);
+      SetImage("Pos", (ss && aux2.is()) ? &aux2 : &pos);
+      set(blur ? &half0 : &half1, null, false);
       D.viewRect(&half_rect);
       DrawFrom(occlusion, null);
       if (blur) {
-        set(&halfB, null, false);
+        set(&half1, null, false);
         D.viewRect(&half_rect);
-        DrawFrom(blur, &halfA);
+        DrawFrom(blur, &half0);
       }
-      ao = &halfB;
+      ao = &half1;
       set(&lum, &ds, false);
       D.viewRect(&view);
       DisplayState::depthLockFunc(false);
-      DrawFrom(MainShader.Draw, &halfB);
+      DrawFrom(MainShader.Draw, &half1);
       DisplayState::depthReset();
     } else {
-      SetImage("Pos", &linDepth);
+      SetImage("Pos", &pos);
       DisplayState::depthLockFunc(false);
       if (ss) {
-        set(blur ? &tmpOutline : &ssNrm, &backDS, true);
+        set(blur ? &aux : &finalSS, &dsMain, true);
         DrawFrom(occlusion, null);
         if (blur) {
-          set(&ssNrm, &backDS, true);
-          DrawFrom(blur, &tmpOutline);
+          set(&finalSS, &dsMain, true);
+          DrawFrom(blur, &aux);
         }
-        ao = &ssNrm;
+        ao = &finalSS;
       } else {
-        set(blur ? &tmpOutline : &lum, &ds, true);
+        set(blur ? &aux : &lum, &ds, true);
         DrawFrom(occlusion, null);
         if (blur) {
           set(&lum, &ds, true);
-          DrawFrom(blur, &tmpOutline);
+          DrawFrom(blur, &aux);
         }
         ao = &lum;
       }
@@ -333,24 +333,24 @@ Image* RendererClass::water(Image* p) {
   set(result, &ds, true);
   DisplayState::alpha(ALPHA_OFF);
   if (h.waterApplyPrepare) h.waterApplyPrepare();
-  SetImage("Det", &waterDepth);
+  SetImage("Det", &waterPos);
   SetImage("Col3", &waterCol);
   SetImage("Nrm", &waterNrm);
-  SetImage("Lum", &tmpOutline);
+  SetImage("Lum", &aux);
   if (ms) {
-    SetImage("Pos", &depthSmall);
+    SetImage("Pos", &aux2);
     DisplayState::zLock(true);
     DisplayState::depthFunc(D9::D3DCMP_LESS);
   }
   ShaderTech* apply = WaterFx.load() ? WaterFx.Apply[h.waterRefract && h.waterRefract() > 0.0002f][ms] : null;
   DrawFrom(apply, p);
-  SetImage("Pos", &linDepth);
+  SetImage("Pos", &pos);
   if (ms) {
     DisplayState::zUnlock();
     DisplayState::depthFunc(D9::D3DCMP_LESSEQUAL);
-    linearDepth(&linDepth, &ds, false);
-  } else if (!(h.waterKeepDepth && h.waterKeepDepth())) {
-    Swap(waterDepth, linDepth);
+    linearDepth(&pos, &ds, false);
+  } else if (waterPos.is() && !(h.waterKeepDepth && h.waterKeepDepth())) { // never trade pos for nothing
+    Swap(waterPos, pos);
   }
   return result;
 }
@@ -362,14 +362,14 @@ void RendererClass::edgeDetect(Image* p) {
   if (mode == EDGE_DETECT_THIN) {
     set(p, &ds, true);
     ALPHA_MODE a = DisplayState::alpha(ALPHA_MUL);
-    DrawFrom(MainShader.EdgeDetect, &linDepth);
+    DrawFrom(MainShader.EdgeDetect, &pos);
     DisplayState::alpha(a);
   } else {
     const Bool ss = col.superSample() != 0;
     DisplayState::alpha(ALPHA_OFF);
-    Image* edges = ss ? &tmp : &ssAlpha;
-    set(edges, ss ? null : &backDS, true);
-    DrawFrom(MainShader.EdgeDetect, &linDepth);
+    Image* edges = ss ? &final : &shdScreen;
+    set(edges, ss ? null : &dsMain, true);
+    DrawFrom(MainShader.EdgeDetect, &pos);
     set(p, &ds, true);
     DisplayState::alpha(ALPHA_MUL);
     DrawFrom(MainShader.EdgeDetectA, edges);
@@ -424,7 +424,7 @@ void RendererClass::palette(Image* p, Int i) {
     return;
   }
   DisplayState::stencilRef(128);
-  set(&tmpOutline, col.superSample() ? &ds : &backDS, true);
+  set(&aux, col.superSample() ? &ds : &dsMain, true);
   D.clearCol(Color(0, 0, 0, 0));
   DisplayState::alpha(ALPHA_ADD);
   DisplayState::depthWrite(false);
@@ -433,7 +433,7 @@ void RendererClass::palette(Image* p, Int i) {
   set(p, null, true);
   DisplayState::alpha(ALPHA_BLEND_DEC);
   SetImage("Col1", image);
-  DrawFrom(MainShader.ParticleDraw, &tmpOutline);
+  DrawFrom(MainShader.ParticleDraw, &aux);
   DisplayState::stencil(STENCIL_NONE);
 }
 

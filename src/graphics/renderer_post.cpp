@@ -24,7 +24,7 @@ using namespace RendererDraw;
 Bool RendererClass::bloomNeeded() const {
   return Abs(D.bloomOriginal() - 1) > 0.0002f || Abs(D.bloomScale()) > 0.0002f || Abs(D.bloomContrast() - 1) > 0.0002f;
 }
-Bool RendererClass::hdrRuns() const { return D.hdr() && allowHdr && lumChainNum > 0; }
+Bool RendererClass::hdrRuns() const { return D.hdr() && allowHdr && lumChain.elms() > 0; }
 Bool RendererClass::motionBlurRuns() const {
   return D.motionMode() != MOTION_NONE && MainViewport.perspective() && canReadDepth();
 }
@@ -53,7 +53,7 @@ Image* RendererClass::edgeSoften(Image* p) {
       set(r, null, true);
       DrawFrom(MainShader.FXAA, p);
     } else if (mode == EDGE_SOFTEN_MLAA) {
-      Image* s = (col.superSample() || (!lum.isRT() && tmp.isRT())) ? &lum : &tmp; // fewer samples in lum
+      Image* s = (col.superSample() || (!lum.isRT() && final.isRT())) ? &lum : &final; // fewer samples in lum
       DisplayState::stencil(STENCIL_BIT6_SET);
       DisplayState::stencilRef(64);
       set(s, &ds, true);
@@ -61,10 +61,10 @@ Image* RendererClass::edgeSoften(Image* p) {
       DrawFrom(MainShader.MLAAEdge, p);
       SetImage("Col1", mlaaArea());
       DisplayState::stencil(STENCIL_BIT6_TEST);
-      set(&tmpOutline, &ds, true);
+      set(&aux, &ds, true);
       D.clearCol(Color(0, 0, 0, 0));
       DrawFrom(MainShader.MLAABlend, s);
-      SetImage("Col1", &tmpOutline);
+      SetImage("Col1", &aux);
       p->copyHw(*r, false);
       set(r, &ds, true);
       DrawFrom(MainShader.MLAA, p);
@@ -79,10 +79,10 @@ Image* RendererClass::edgeSoften(Image* p) {
   // 2. The outline drawers open the outline target themselves (beginOutline).
   if (MainShader.Outline && MainShader.OutlineSS) pass(RM_OUTLINE);
   // 3.
-  if (col.superSample() && p != &tmp) {
+  if (col.superSample() && p != &final) {
     const RectI view = D.viewRectI();
-    p->copyHw(tmp, false, null, &view, true);
-    p = &tmp;
+    p->copyHw(final, false, null, &view, true);
+    p = &final;
   }
   // 4.
   ShaderTech* outline = (col.superSample() && canReadDepth()) ? MainShader.OutlineSS : MainShader.Outline;
@@ -92,7 +92,7 @@ Image* RendererClass::edgeSoften(Image* p) {
     DisplayState::bias(BIAS_NONE);
     DisplayState::samplersLinearClamp();
     DisplayState::alpha(ALPHA_BLEND_DEC);
-    SetImage("Col1", &tmpOutline);
+    SetImage("Col1", &aux);
     DrawFrom(outline, p);
   }
   return p;
@@ -102,7 +102,7 @@ void RendererClass::beginOutline(const Color& color) {
   SetParam("Highlight", Vec4(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f));
   if (outlineBegun) return;
   outlineBegun = true;
-  set(&tmpOutline, col.superSample() ? &ds : &backDS, true);
+  set(&aux, col.superSample() ? &ds : &dsMain, true);
   D.clearCol(Color(0, 0, 0, 0));
   DisplayState::alpha(ALPHA_OFF);
   DisplayState::samplersDefault();
@@ -117,7 +117,7 @@ void RendererClass::volumetric(Image* p) {
   set(p, null, true);
   SetParam("VolMax", Vec(D.volMax(), D.volMax(), D.volMax()));
   DisplayState::alpha(D.volAdd() ? ALPHA_ADD : ALPHA_BLEND_DEC);
-  DrawFrom(D.volAdd() ? g.VolumetricA : g.Volumetric, &quarterC);
+  DrawFrom(D.volAdd() ? g.VolumetricA : g.Volumetric, &vol);
 }
 
 Image* RendererClass::underWater(Image* p) {
@@ -129,8 +129,8 @@ Image* RendererClass::underWater(Image* p) {
   const Bool refract = u.refract > 0.0002f;
   Image* dest = p;
   if (refract) { // refraction reads p, so it draws elsewhere
-    if (ssNrm.is() && &ssNrm != p) dest = &ssNrm;
-    else if (tmp.is() && &tmp != p) dest = &tmp;
+    if (finalSS.is() && &finalSS != p) dest = &finalSS;
+    else if (final.is() && &final != p) dest = &final;
     else dest = p == &col ? &nrm : &col;
   }
   set(dest, null, true);
@@ -157,50 +157,50 @@ Image* RendererClass::postProcess(Image* p, Bool allow_combine) {
              comb = combine && canReadDepth() && allow_combine, dither = ditherRuns();
   // 3. The back buffer and multisampled surfaces are not read as textures.
   Image* cur = p;
-  if ((cur == &back || cur->isRT()) && (tone || bloom_runs || blur || focus || comb)) {
-    cur->copyHw(tmp, false);
-    cur = &tmp;
+  if ((cur == &backBuffer || cur->isRT()) && (tone || bloom_runs || blur || focus || comb)) {
+    cur->copyHw(final, false);
+    cur = &final;
   }
   // 4. Each effect from the current image into its destination, in order.
   // Where the destination is the current image itself the draw reads the
   // image it renders to; the device stand-in reports such draws.
   if (tone) {
-    Image* dest = (!bloom_runs && !blur && !focus && !comb && !target) ? &back : cur;
+    Image* dest = (!bloom_runs && !blur && !focus && !comb && !target) ? &backBuffer : cur;
     hdrUpdate(cur, dest);
     cur = dest;
   }
   if (bloom_runs) {
-    Image* dest = (!blur && !focus && !comb && !target) ? &back : cur;
+    Image* dest = (!blur && !focus && !comb && !target) ? &backBuffer : cur;
     bloom(cur, dest, dither && !focus);
     cur = dest;
   }
   if (blur) {
     Image* dest;
-    if (!focus && !comb && !target) dest = &back;
-    else if (ssNrm.is() && &ssNrm != cur) dest = &ssNrm;
-    else if (&tmp != cur) dest = &tmp;
+    if (!focus && !comb && !target) dest = &backBuffer;
+    else if (finalSS.is() && &finalSS != cur) dest = &finalSS;
+    else if (&final != cur) dest = &final;
     else dest = &col;
     motionBlur(cur, dest, dither && !focus);
     cur = dest;
   }
   if (focus) {
-    Image* dest = (!comb && !target) ? &back : cur;
+    Image* dest = (!comb && !target) ? &backBuffer : cur;
     dof(cur, dest, dither);
     cur = dest;
   }
   if (comb) {
-    Image* dest = target ? cur : &back;
+    Image* dest = target ? cur : &backBuffer;
     combineFinal(cur, dest);
     cur = dest;
   }
   // 5. Onto the output.
-  Image* out = target ? target : &back;
+  Image* out = target ? target : &backBuffer;
   if (cur != out) {
     if (target) {
       const RectI view = D.viewRectI();
       cur->copyHw(*target, false, &view, &view);
     } else {
-      set(&back, &backDS, true);
+      set(&backBuffer, &dsMain, true);
       if (dither && ImageTI[cur->hwType()].highPrecision) DrawFrom(MainShader.Dither, cur);
       else MainShader.draw(cur);
     }
@@ -220,26 +220,26 @@ void RendererClass::hdrUpdate(Image* src, Image* dest) {
   HdrFxClass& g = HdrFx;
   g.load();
   const Bool partial = Partial();
-  for (Int i = 0; i < lumChainNum; i++) {
-    set(&lumChain[i], null, true);
+  for (Int i = 0; i < lumChain.elms(); i++) {
+    set(&lumChain[i], null, false);
     VI.wrap();
     DrawFrom(i ? g.HdrDS1 : g.HdrDS0[partial][D.hdrWeighted()], i ? &lumChain[i - 1] : src);
   }
   const Flt a = Mid(1 / D.hdrSpeed(), 0.000035f, 0.999965f);
   SetParam("Step", std::pow(a, Time.d()));
-  SetImage("Lum", &lumAdapted[lumIndex]);
+  SetImage("Lum", &lumAdapt(lumIndex));
   lumIndex ^= 1;
-  set(&lumAdapted[lumIndex], null, true);
-  DrawFrom(g.HdrUpdate, lumChainNum ? &lumChain[lumChainNum - 1] : null);
-  SetImage("Lum", &lumAdapted[lumIndex]);
+  set(&lumAdapt(lumIndex), null, false);
+  DrawFrom(g.HdrUpdate, lumChain.elms() ? &lumChain[lumChain.elms() - 1] : null);
+  SetImage("Lum", &lumAdapt(lumIndex));
   set(dest, null, true);
   DrawFrom(g.Hdr, src);
 }
 
 void RendererClass::bloom(Image* src, Image* dest, Bool dither) {
   const Bool half = D.bloomHalf(), proper = hasGlow || D.bloomScale() != 0, partial = Partial();
-  Image *first = half ? &halfA : &quarterA, *second = half ? &halfB : &quarterB;
-  set(first, null, true);
+  Image *first = half ? &half0 : &quarter0, *second = half ? &half1 : &quarter1;
+  set(first, null, false);
   Str8 name = "Bloom";
   if (hasGlow) name += "G";
   name += "DS";
@@ -248,15 +248,15 @@ void RendererClass::bloom(Image* src, Image* dest, Bool dither) {
   DrawFrom(MainTech(name), src);
   if (proper) {
     if (D.bloomOverbright()) {
-      set(second, null, true);
+      set(second, null, false);
       DrawFrom(MainShader.MaxX, first);
-      set(first, null, true);
+      set(first, null, false);
       DrawFrom(MainShader.MaxY, second);
     }
     for (Int i = 0; i < D.bloomBlurs(); i++) {
-      set(second, null, true);
+      set(second, null, false);
       DrawFrom(MainShader.BlurX[D.bloomSamples()], first);
-      set(first, null, true);
+      set(first, null, false);
       DrawFrom(MainShader.BlurY[D.bloomSamples()], second);
     }
   }
@@ -271,18 +271,18 @@ void RendererClass::motionBlur(Image* src, Image* dest, Bool dither) {
   const Bool partial = Partial();
   if (!objectVelocityUsed()) SetParam("MatrixVel", Vec4(0, 0, 0, 0)); // no object moves of its own
   const Int leaks = D.shaderModel() == SM_2 ? 0 : D.motionLeaks();
-  set(&quarterC, null, true);
-  DrawFrom(g.MBlurConvert[objectVelocityUsed()][partial], &vel);
-  set(&quarterB, null, true);
-  DrawFrom(g.Overlap[0][leaks != 0], &quarterC);
-  set(&quarterA, null, true);
-  DrawFrom(g.Overlap[1][leaks != 0], &quarterB);
+  set(&vol, null, false);
+  DrawFrom(g.MBlurConvert[objectVelocityUsed()][partial], &col1);
+  set(&quarter1, null, false);
+  DrawFrom(g.Overlap[0][leaks != 0], &vol);
+  set(&quarter0, null, false);
+  DrawFrom(g.Overlap[1][leaks != 0], &quarter1);
   if (leaks == 2 || leaks == 3) {
-    set(&quarterB, null, true);
-    DrawFrom(g.LeakRemove[leaks == 3][partial], &quarterA);
-    SetImage("Col1", &quarterB);
+    set(&quarter1, null, false);
+    DrawFrom(g.LeakRemove[leaks == 3][partial], &quarter0);
+    SetImage("Col1", &quarter1);
   } else {
-    SetImage("Col1", &quarterA);
+    SetImage("Col1", &quarter0);
   }
   set(dest, null, true);
   DrawFrom(g.MBlur[D.motionSmooth() != 0][partial][DitherLetter(dither, src, dest)], src);
@@ -292,26 +292,26 @@ void RendererClass::dof(Image* src, Image* dest, Bool dither) {
   DepthOfFieldFxClass& g = DepthOfFieldFx;
   g.load();
   const Bool half = D.dofHalf(), partial = Partial();
-  Image *first = half ? &halfA : &quarterA, *second = half ? &halfB : &quarterB;
+  Image *first = half ? &half0 : &quarter0, *second = half ? &half1 : &quarter1;
   if (D.dofMode() == DOF_HIGH && D.shaderModel() != SM_2) {
-    set(&quarterC, null, true);
+    set(&vol, null, false);
     DrawFrom(g.DofDS[partial][1], src);
-    set(first, null, true);
-    DrawFrom(g.DofCopy, &quarterC);
-    SetImage("Col1", &quarterC);
+    set(first, null, false);
+    DrawFrom(g.DofCopy, &vol);
+    SetImage("Col1", &vol);
     for (Int i = 0; i < D.dofBlurs(); i++) {
-      set(second, null, true);
+      set(second, null, false);
       DrawFrom(g.DofBXH, first);
-      set(first, null, true);
+      set(first, null, false);
       DrawFrom(g.DofBYH, second);
     }
   } else {
-    set(first, null, true);
+    set(first, null, false);
     DrawFrom(g.DofDS[partial][0], src);
     for (Int i = 0; i < D.dofBlurs(); i++) {
-      set(second, null, true);
+      set(second, null, false);
       DrawFrom(g.DofBX, first);
-      set(first, null, true);
+      set(first, null, false);
       DrawFrom(g.DofBY, second);
     }
   }
@@ -323,10 +323,10 @@ void RendererClass::dof(Image* src, Image* dest, Bool dither) {
 void RendererClass::combineFinal(Image* src, Image* dest) {
   const Bool ss = col.superSample() != 0;
   if (ss) {
-    set(&ssAlpha, null, true);
+    set(&shdScreen, null, true);
     DisplayState::alpha(ALPHA_OFF);
-    DrawFrom(MainShader.CombineSSAlpha, &linDepth);
-    SetImage("Col1", &ssAlpha);
+    DrawFrom(MainShader.CombineSSAlpha, &pos);
+    SetImage("Col1", &shdScreen);
   }
   set(dest, null, true);
   DisplayState::alpha(ALPHA_BLEND);
@@ -341,7 +341,7 @@ void RendererClass::rebuildDepth() {
   for (Byte i = 0; i < 4; i++) DisplayState::colWrite(0, i);
   DisplayState::depthFunc(Platform::D3D9::D3DCMP_ALWAYS);
   DisplayState::zLock(true);
-  DrawFrom(tech, &linDepth);
+  DrawFrom(tech, &pos);
   DisplayState::zUnlock();
   for (Byte i = 0; i < 4; i++) DisplayState::colWrite(15, i);
   DisplayState::depthFunc(Platform::D3D9::D3DCMP_LESSEQUAL);

@@ -36,6 +36,7 @@ struct SceneHooks {
   void (*waterApplyPrepare)() = null;
   void (*waterLum)() = null;            // its part of the light buffer
   Bool (*waterUnder)(WaterUnder& out) = null;
+  Bool (*waterMax1Light)() = null;      // one light on the water only; null: on, the water's default
   void (*waterCreate)() = null;
   void (*waterDel)() = null;
 
@@ -79,9 +80,7 @@ struct SceneHooks {
   void (*areasSelect)() = null;
   void (*areasMirror)(Bool begin) = null;     // swap to the mirror's areas and back
 
-  // Fur and particles.
-  Image*      (*furImage)() = null;
-  void        (*furCreate)() = null;
+  // Particles.
   ShaderTech* (*particlesFirstTech)() = null; // the billboards' default technique
   void        (*particlesCreate)() = null;    // the shared index buffer
   void        (*particlesDel)() = null;

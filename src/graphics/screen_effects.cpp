@@ -1,4 +1,4 @@
-// The screen effects and the redirection of 2D drawing into tmp.
+// The screen effects and the redirection of 2D drawing into final.
 #include "graphics/screen_effects.h"
 
 #include <cmath>
@@ -129,14 +129,14 @@ void DisplayDraw::fxBegin(Bool clear) {
   RendererClass& r = Renderer;
   DisplayState::alpha(ALPHA_OFF); // the clears replace what is there
   if (clear) {
-    r.set(&r.tmp, &r.backDS, true);
+    r.set(&r.final, &r.dsMain, true);
     MainShader.clear(Vec4(0, 0, 0, 0));
   } else {
-    r.back.copyHw(r.tmp, false);
+    r.backBuffer.copyHw(r.final, false);
     DisplayState::colWrite(8); // alpha only
     MainShader.clear(Vec4(1, 1, 1, 1));
     DisplayState::colWrite(15);
-    r.set(&r.tmp, &r.backDS, true);
+    r.set(&r.final, &r.dsMain, true);
   }
   DisplayState::alpha(ALPHA_BLEND_MAX);
 }
@@ -144,7 +144,7 @@ void DisplayDraw::fxBegin(Bool clear) {
 const Image& DisplayDraw::fxEnd() {
   RendererClass& r = Renderer;
   DisplayState::alpha(ALPHA_BLEND);
-  r.set(&r.back, &r.backDS, true);
-  return r.tmp;
+  r.set(&r.backBuffer, &r.dsMain, true);
+  return r.final;
 }
 } // namespace MV

@@ -61,21 +61,21 @@ static void Include(Rect& a, const Rect& b) {
 static void DrawBlurred(const GuiStyle& s, const Rect& r) {
   RendererClass& R = Renderer;
   Image *       target = R.boundTarget(0), *depth = R.depthTarget();
-  const Bool    main = R.bound.back, buffers = R.halfA.is() && R.halfB.is(); // none before the renderer's targets
+  const Bool    main = R.backBufferBound(), buffers = R.half0.is() && R.half1.is(); // none before the renderer's targets
   const RectI   px = D.screenToPixel(r);
   if (buffers) {
     RectI half(FloorDiv2(px.min.x) - 3, FloorDiv2(px.min.y) - 3, CeilDiv2(px.max.x) + 3, CeilDiv2(px.max.y) + 3);
     half.min.x = Max(half.min.x, 0), half.min.y = Max(half.min.y, 0);
-    half.max.x = Min(half.max.x, R.halfA.x()), half.max.y = Min(half.max.y, R.halfA.y());
+    half.max.x = Min(half.max.x, R.half0.x()), half.max.y = Min(half.max.y, R.half0.y());
     if (half.max.x > half.min.x && half.max.y > half.min.y) {
       const RectI full(half.min.x * 2, half.min.y * 2, half.max.x * 2, half.max.y * 2);
-      R.back.copyHw(R.halfA, false, &full, &half);
+      R.backBuffer.copyHw(R.half0, false, &full, &half);
     }
-    if (!main && target) R.back.copyHw(*target, false, &px, &px);
-    R.set(&R.halfB, null, true);
-    RendererDraw::DrawFrom(MainShader.BlurX[0], &R.halfA);
-    R.set(&R.halfA, null, true);
-    RendererDraw::DrawFrom(MainShader.BlurY[0], &R.halfB);
+    if (!main && target) R.backBuffer.copyHw(*target, false, &px, &px);
+    R.set(&R.half1, null, true);
+    RendererDraw::DrawFrom(MainShader.BlurX[0], &R.half0);
+    R.set(&R.half0, null, true);
+    RendererDraw::DrawFrom(MainShader.BlurY[0], &R.half1);
     R.set(target, depth, true);
   }
   if (s.shadow) DisplayDraw::shadow(s.shadow, r, s.shadow_size, s.shadow_offset);
@@ -84,9 +84,9 @@ static void DrawBlurred(const GuiStyle& s, const Rect& r) {
     if (MainShader.Color0)
       MainShader.Color0->set(Vec4(s.back_color.r / 255.0f, s.back_color.g / 255.0f, s.back_color.b / 255.0f, 0));
     if (MainShader.Color1) MainShader.Color1->set(s.blur_color.asVec4());
-    const Vec2 t = R.halfA.texRatio(), a = D.screenToUV(Vec2(r.min.x, r.max.y)) * t,
+    const Vec2 t = R.half0.texRatio(), a = D.screenToUV(Vec2(r.min.x, r.max.y)) * t,
                b = D.screenToUV(Vec2(r.max.x, r.min.y)) * t;
-    VI.image(&R.halfA);
+    VI.image(&R.half0);
     VI.shader(tech);
     VI.setType(VI_2D_TEX, VI_STRIP);
     if (Vtx2DTex* v = static_cast<Vtx2DTex*>(VI.addVtx(4))) {

@@ -95,8 +95,10 @@ class FrameFixture : public testing::Test {
     Shut = null;
     Main = null;
     AppHooks = FrameHooks();
-    // No shader files here: start-up leaves the Main shader unloaded.
+    // No shader or texture files here: start-up leaves the Main shader and
+    // the fur textures unloaded.
     GraphicsDisplayHooks.mainShaderLoad = [] {};
+    GraphicsDisplayHooks.furLoadBase = [] {};
     Time.create();
   }
 

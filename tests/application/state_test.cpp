@@ -51,16 +51,17 @@ class StateTest : public FrameFixture {
 };
 
 TEST_F(StateTest, SetWithAFadeIsIgnoredForTheStateAlreadyRequested) {
+  MakeDevice(); // a fade needs the renderer's fade image
   StateA.set();
-  StateA.set(0.5f, true);
-  EXPECT_FALSE(Renderer.fadeRequested());
-  StateB.set(0.5f, true);
+  StateA.set(0.5f, false);
+  EXPECT_FALSE(Renderer.fadeRequested);
+  StateB.set(0.5f, false);
   EXPECT_EQ(StateNext, &StateB);
-  EXPECT_TRUE(Renderer.fadeRequested());
+  EXPECT_TRUE(Renderer.fadeRequested);
   Renderer.fadeDraw(); // the fade starts
   StateB.set(2.0f, false);
-  EXPECT_FALSE(Renderer.fadeRequested()); // not started again
-  EXPECT_TRUE(Renderer.fading());
+  EXPECT_FALSE(Renderer.fadeRequested); // not started again
+  EXPECT_TRUE(Renderer.fading);
 }
 
 TEST_F(StateTest, ASwitchShutsTheOldStateThenInitsAndUpdatesTheNewOne) {
@@ -139,11 +140,11 @@ TEST_F(StateTest, UpdateAndDrawTimesAreMeasuredOnTheClock) {
   Renderer.timeMeasure(true);
   ASSERT_TRUE(DrawState());
   EXPECT_NEAR(Time.stateDrawTime(), 0.003, 1e-6);
-  EXPECT_EQ(Renderer.timeMeasuredFrames(), 1);
+  EXPECT_EQ(Renderer.timeGpuWaits(), 1);
   EXPECT_EQ(Renderer.timeGpuWaitTotal(), 0.0f); // presenting takes no time on the manual clock
   Renderer.timeMeasure(false);
   ASSERT_TRUE(DrawState());
-  EXPECT_EQ(Renderer.timeMeasuredFrames(), 1);
+  EXPECT_EQ(Renderer.timeGpuWaits(), 1);
 }
 
 TEST_F(StateTest, DrawingIsSkippedNotFailedWhenItCannotShow) {
@@ -188,12 +189,12 @@ TEST_F(StateTest, TheFrameIsDrawnUnderTheDisplayLockInOrder) {
   static std::vector<std::string> order;
   order.clear();
   StateA.draw = [] {
-    order.push_back(std::string("draw ") + (D.lock.owned() ? "locked" : "unlocked") + (Renderer.fadeRequested() ? " fade-requested" : ""));
+    order.push_back(std::string("draw ") + (D.lock.owned() ? "locked" : "unlocked") + (Renderer.fadeRequested ? " fade-requested" : ""));
   };
   AppHooks.guiDrawDrag = [] {
-    order.push_back(std::string("drag ") + (D.lock.owned() ? "locked" : "unlocked") + (Renderer.fading() ? " fading" : ""));
+    order.push_back(std::string("drag ") + (D.lock.owned() ? "locked" : "unlocked") + (Renderer.fading ? " fading" : ""));
   };
-  StateA.set(0.25f, true);
+  StateA.set(0.25f, false); // captured at the frame's fadeDraw
   ASSERT_TRUE(UpdateState());
   PW::Log().clear();
   ASSERT_TRUE(DrawState());

@@ -82,12 +82,15 @@ TEST_F(DisplayAdjustTest, ClearsAndScenes) {
   EXPECT_EQ(PW::Log().count("IDirect3DDevice9_Clear"), 0u);
   D.clear(Color(0, 0, 0, 0));
   EXPECT_EQ(Logged("IDirect3DDevice9_Clear", "0|0x1|0x0|1000|0"), 1u);
-  Renderer.bound.depth = Renderer.bound.stencil = true;
+  Image depth, depth_only; // with stencil bits, and without
+  ASSERT_TRUE(depth.createTry(800, 600, 1, IMAGE_D24S8, IMAGE_DS, 1, false));
+  ASSERT_TRUE(depth_only.createTry(800, 600, 1, IMAGE_D24X8, IMAGE_DS, 1, false));
+  Renderer.set(Renderer.boundTarget(0), &depth, false);
   PW::Log().clear();
   D.clear(Color(0, 0, 0, 0));
   D.clearZ();
   D.clearDS(7);
-  Renderer.bound.stencil = false;
+  Renderer.set(Renderer.boundTarget(0), &depth_only, false);
   D.clearDS(7);
   auto clears = PW::Log().records("IDirect3DDevice9_Clear");
   ASSERT_EQ(clears.size(), 4u);
@@ -95,7 +98,9 @@ TEST_F(DisplayAdjustTest, ClearsAndScenes) {
   EXPECT_EQ(clears[1].args, "0|0x2|0x0|1000|0");
   EXPECT_EQ(clears[2].args, "0|0x6|0x0|1000|7");
   EXPECT_EQ(clears[3].args, "0|0x2|0x0|1000|7");
-  Renderer.bound.depth = false;
+  Renderer.set(Renderer.boundTarget(0), nullptr, false);
+  depth.del();
+  depth_only.del();
   D.del();
   PW::Log().clear();
   D.clear(Color(1, 1, 1, 1));

@@ -286,9 +286,10 @@ TEST_F(DisplaySettingsTest, DeviceDependentLimits) {
   EXPECT_FALSE(D.hpRt()); // render targets must share one bit depth
   D.shadowMode(SHADOW_MAP_4);
   EXPECT_EQ(D.shadowMode(), SHADOW_NONE); // no shadow-map target
-  Renderer.shadowMapTarget = true;
+  ASSERT_TRUE(Renderer.shadowMap.createTry(64, 64, 1, IMAGE_D24X8, IMAGE_SHADOW_MAP, 1, false));
   D.shadowMode(SHADOW_MAP_4);
   EXPECT_EQ(D.shadowMode(), SHADOW_MAP_4);
+  Renderer.shadowMap.del();
   D.texFilter(32);
   EXPECT_EQ(D.texFilter(), 16);
 }

@@ -246,12 +246,12 @@ TEST_F(DisplayStateTest, ClipRectanglesInPixelsRoundedInward) {
   D.clip(Rect(0.001f, 0.001f, 0.002f, 0.002f));
   EXPECT_EQ(scissor(), "801,601,801,601");
   // Super-sampled targets take scaled pixels.
-  Renderer.bound.superSample = 5;
-  Renderer.bound.size.set(1600, 1200);
+  Renderer.rtMark = 5;
+  Renderer.rtW = 1600, Renderer.rtH = 1200;
   D.clip(r);
   EXPECT_EQ(scissor(), "500,300,1100,900");
-  Renderer.bound.superSample = 0;
-  Renderer.bound.size.set(800, 600);
+  Renderer.rtMark = 0;
+  Renderer.rtW = 800, Renderer.rtH = 600;
   // Other targets than the back buffer are not clipped.
   D.clipAllow(false);
   D.clip(null);

@@ -233,8 +233,8 @@ TEST_F(MainShaderTest, SlotsOfRenderTargetsAndSamplerPresets) {
   struct Link {
     const char*  slot;
     const Image* image;
-  } links[] = {{"Pos", &r.linDepth}, {"NrmMS", &r.nrm},  {"LumMS", &r.lum},
-               {"PosMS", &r.linDepthMS}, {"DepthMS", &r.ds}, {"ShdMap", &r.shdMap}};
+  } links[] = {{"Pos", &r.pos}, {"NrmMS", &r.nrm},  {"LumMS", &r.lum},
+               {"PosMS", &r.posMS}, {"DepthMS", &r.ds}, {"ShdMap", &r.shadowMap}};
   for (const Link& l : links) EXPECT_EQ(FindShaderImage(l.slot)->image, l.image) << l.slot;
   EXPECT_EQ(MainShader.ShdMap->sampler, &SamplerShadowMap);
   EXPECT_EQ(MainShader.ShdMap1->sampler, &SamplerShadowMap);
@@ -261,7 +261,7 @@ TEST_F(MainShaderTest, BelowShaderModel3TheShadowMapSlotStaysEmpty) {
   Write();
   ASSERT_TRUE(MainShader.load());
   EXPECT_EQ(MainShader.ShdMap->image, nullptr);
-  EXPECT_EQ(MainShader.Pos->image, &Renderer.linDepth);
+  EXPECT_EQ(MainShader.Pos->image, &Renderer.pos);
 }
 
 TEST_F(MainShaderTest, ClearFillsTheTargetAndDrawsCopyImages) {

@@ -65,6 +65,7 @@ class RendererFrame : public MVTest::GraphicsState {
     File              f(bytes.data(), UInt(bytes.size()));
     ASSERT_TRUE(MainShader.load(f));
     ASSERT_TRUE(Renderer.rtCreate());
+    D.viewRect(null); // the view and its "Coords" on the new targets
     // The post effects' groups; the others only where a test writes them
     // (a group without its file stays unloaded and its stage is skipped).
     savedPath = DataPath();
@@ -112,12 +113,12 @@ class RendererFrame : public MVTest::GraphicsState {
       if (i.surface()) n[i.surface()] = name;
       if (i.baseTexture()) n[i.baseTexture()] = name;
     };
-    add(r.col, "col"), add(r.nrm, "nrm"), add(r.vel, "vel"), add(r.linDepth, "linDepth"), add(r.lum, "lum");
-    add(r.tmp, "tmp"), add(r.ssNrm, "ssNrm"), add(r.back, "back"), add(r.ds, "ds"), add(r.tmpOutline, "tmpOutline");
-    add(r.ssAlpha, "ssAlpha"), add(r.halfA, "halfA"), add(r.halfB, "halfB"), add(r.quarterA, "quarterA");
-    add(r.quarterB, "quarterB"), add(r.quarterC, "quarterC"), add(output, "target");
-    for (Int i = 0; i < r.lumChainNum; i++) add(r.lumChain[i], "lumChain" + std::to_string(i));
-    add(r.lumAdapted[0], "lumAdapted0"), add(r.lumAdapted[1], "lumAdapted1");
+    add(r.col, "col"), add(r.nrm, "nrm"), add(r.col1, "vel"), add(r.pos, "pos"), add(r.lum, "lum");
+    add(r.final, "tmp"), add(r.finalSS, "finalSS"), add(r.backBuffer, "back"), add(r.ds, "ds"), add(r.aux, "aux");
+    add(r.shdScreen, "shdScreen"), add(r.half0, "half0"), add(r.half1, "half1"), add(r.quarter0, "quarter0");
+    add(r.quarter1, "quarter1"), add(r.vol, "vol"), add(output, "target");
+    for (Int i = 0; i < r.lumChain.elms(); i++) add(r.lumChain[i], "lumChain" + std::to_string(i));
+    add(r.lumAdapt0, "lumAdapt0"), add(r.lumAdapt1, "lumAdapt1");
     return n;
   }
   // "Tag source>target" for every draw but the depth linearisations.
@@ -138,14 +139,14 @@ typedef std::vector<std::string> Steps;
 
 TEST_F(RendererFrame, ANeutralForwardFrameGoesStraightToTheBackBuffer) {
   Frame();
-  EXPECT_EQ(FrameSolidTarget, &Renderer.back);
+  EXPECT_EQ(FrameSolidTarget, &Renderer.backBuffer);
   EXPECT_EQ(Route(), Steps{});
-  EXPECT_EQ(Renderer.lastOutput, &Renderer.back);
+  EXPECT_EQ(Renderer.lastOutput, &Renderer.backBuffer);
   // The passes, and the renderer left in the simple pass on the back buffer.
   EXPECT_EQ(FrameModes, (std::vector<RENDER_MODE>{RM_PREPARE, RM_SOLID, RM_OVERLAY, RM_BLEND, RM_BEHIND, RM_OUTLINE}));
   EXPECT_EQ(Renderer(), RM_SIMPLE);
-  EXPECT_EQ(Renderer.boundTarget(0), &Renderer.back);
-  EXPECT_EQ(Renderer.depthTarget(), &Renderer.backDS);
+  EXPECT_EQ(Renderer.boundTarget(0), &Renderer.backBuffer);
+  EXPECT_EQ(Renderer.depthTarget(), &Renderer.dsMain);
   // The depth is linearised after the solid pass and again after the blend pass.
   Int linearised = 0;
   for (const auto& d : D9::Harness::DrawLog(D3D)) linearised += d.ps == "ref:LinearizeDepthP0";
@@ -162,7 +163,7 @@ TEST_F(RendererFrame, PostProcessingRoutes) {
   const Row rows[] = {
       {"bloom alone into the back buffer",
        [](Image&) { D.bloomScale(0.3f); },
-       {"BloomDSH col>halfA", "BlurXH halfA>halfB", "BlurYH halfB>halfA", "BlurXH halfA>halfB", "BlurYH halfB>halfA",
+       {"BloomDSH col>half0", "BlurXH half0>half1", "BlurYH half1>half0", "BlurXH half0>half1", "BlurYH half1>half0",
         "Bloom col>back"}},
       {"tone mapping into the scene image, bloom into the back buffer",
        [](Image&) {
@@ -170,8 +171,8 @@ TEST_F(RendererFrame, PostProcessingRoutes) {
          D.bloomScale(0.3f).bloomBlurs(1);
        },
        {"HdrDS0W col>lumChain0", "HdrDS1 lumChain0>lumChain1", "HdrDS1 lumChain1>lumChain2",
-        "HdrDS1 lumChain2>lumChain3", "HdrDS1 lumChain3>lumChain4", "HdrUpdate lumChain4>lumAdapted1", "Hdr col>col",
-        "BloomDSH col>halfA", "BlurXH halfA>halfB", "BlurYH halfB>halfA", "Bloom col>back"}},
+        "HdrDS1 lumChain2>lumChain3", "HdrUpdate lumChain3>lumAdapt1", "Hdr col>col",
+        "BloomDSH col>half0", "BlurXH half0>half1", "BlurYH half1>half0", "Bloom col>back"}},
       {"with a target both draw into the scene image, copied into the target",
        [](Image& o) {
          D.hdr(true);
@@ -179,16 +180,16 @@ TEST_F(RendererFrame, PostProcessingRoutes) {
          Renderer.target = &o;
        },
        {"HdrDS0 col>lumChain0", "HdrDS1 lumChain0>lumChain1", "HdrDS1 lumChain1>lumChain2",
-        "HdrDS1 lumChain2>lumChain3", "HdrDS1 lumChain3>lumChain4", "HdrUpdate lumChain4>lumAdapted1", "Hdr col>col",
-        "BloomDSH col>halfA", "BlurXH halfA>halfB", "BlurYH halfB>halfA", "Bloom col>col", "Draw col>target"}},
-      {"motion blur into tmp, depth of field into the back buffer",
+        "HdrDS1 lumChain2>lumChain3", "HdrUpdate lumChain3>lumAdapt1", "Hdr col>col",
+        "BloomDSH col>half0", "BlurXH half0>half1", "BlurYH half1>half0", "Bloom col>col", "Draw col>target"}},
+      {"motion blur into final, depth of field into the back buffer",
        [](Image&) { D.motionMode(MOTION_CAMERA).dofMode(DOF_SIMPLE); },
-       {"MBlurConvert vel>quarterC", "OverlapXH quarterC>quarterB", "OverlapYH quarterB>quarterA",
-        "LeakRemove quarterA>quarterB", "MBlur col>tmp", "DofDS tmp>halfA", "DofBX halfA>halfB", "DofBY halfB>halfA",
+       {"MBlurConvert vel>vol", "OverlapXH vol>quarter1", "OverlapYH quarter1>quarter0",
+        "LeakRemove quarter0>quarter1", "MBlur col>tmp", "DofDS tmp>half0", "DofBX half0>half1", "DofBY half1>half0",
         "Dof tmp>back"}},
       {"motion blur alone into the back buffer",
        [](Image&) { D.motionMode(MOTION_CAMERA).motionLeaks(0); },
-       {"MBlurConvert vel>quarterC", "OverlapX quarterC>quarterB", "OverlapY quarterB>quarterA", "MBlur col>back"}},
+       {"MBlurConvert vel>vol", "OverlapX vol>quarter1", "OverlapY quarter1>quarter0", "MBlur col>back"}},
       {"a target alone: the scene image copied into it",
        [](Image& o) { Renderer.target = &o; },
        {"Draw col>target"}},
@@ -225,7 +226,7 @@ TEST_F(RendererFrame, PostProcessingRoutes) {
     MakeOutput();
     Frame();
     EXPECT_EQ(Route(), r.want);
-    EXPECT_EQ(Renderer.lastOutput, Renderer.target ? &output : &Renderer.back);
+    EXPECT_EQ(Renderer.lastOutput, Renderer.target ? &output : &Renderer.backBuffer);
   }
 }
 
@@ -242,8 +243,8 @@ TEST_F(RendererFrame, APartialViewTakesTheCutVariantsAndIsKept) {
   EXPECT_EQ(solid_view, view);
   EXPECT_EQ(D.viewRectI(), view);
   Steps route = Route();
-  for (const char* step : {"HdrDS0CW col>lumChain0", "Hdr col>col", "BloomDSCH col>halfA", "Bloom col>col",
-                           "MBlurConvertC vel>quarterC", "LeakRemoveC quarterA>quarterB", "MBlurC col>back"})
+  for (const char* step : {"HdrDS0CW col>lumChain0", "Hdr col>col", "BloomDSCH col>half0", "Bloom col>col",
+                           "MBlurConvertC vel>vol", "LeakRemoveC quarter0>quarter1", "MBlurC col>back"})
     EXPECT_TRUE(std::find(route.begin(), route.end(), step) != route.end()) << step << " in " << testing::PrintToString(route);
 }
 
@@ -262,18 +263,18 @@ TEST_F(RendererFrame, MlaaWithItsAreaMap) {
   EXPECT_FALSE(Renderer.palette0); // no palette file there
   D.edgeSoftenMode(EDGE_SOFTEN_MLAA);
   Frame();
-  EXPECT_EQ(Route(), (Steps{"MLAAEdge col>tmp", "MLAABlend tmp>tmpOutline", "Draw col>nrm", "MLAA col>nrm",
+  EXPECT_EQ(Route(), (Steps{"MLAAEdge col>tmp", "MLAABlend tmp>aux", "Draw col>nrm", "MLAA col>nrm",
                             "Draw nrm>back"}));
 }
 
 TEST_F(RendererFrame, MotionBlurWritesIntoSsNrmWithSuperSampling) {
   D.motionMode(MOTION_CAMERA).dofMode(DOF_SIMPLE).superSample(1);
-  ASSERT_TRUE(Renderer.ssNrm.is());
+  ASSERT_TRUE(Renderer.finalSS.is());
   Frame();
   Steps route = Route();
   Steps last(route.end() - std::min<size_t>(route.size(), 2), route.end());
-  EXPECT_EQ(last, (Steps{"DofBY halfB>halfA", "Dof ssNrm>back"}));
-  EXPECT_NE(std::find(route.begin(), route.end(), "MBlur tmp>ssNrm"), route.end());
+  EXPECT_EQ(last, (Steps{"DofBY half1>half0", "Dof finalSS>back"}));
+  EXPECT_NE(std::find(route.begin(), route.end(), "MBlur tmp>finalSS"), route.end());
 }
 
 TEST_F(RendererFrame, DrawsIntoTheImageTheySampleAreReported) {
@@ -309,7 +310,7 @@ TEST_F(RendererFrame, PalettePasses) {
   Frame();
   EXPECT_EQ(emptied, std::vector<RENDER_MODE>{RM_PALETTE1});
   EXPECT_NE(std::find(FrameModes.begin(), FrameModes.end(), RM_PALETTE), FrameModes.end());
-  EXPECT_EQ(Route(), Steps{"ParticleDraw tmpOutline>back"});
+  EXPECT_EQ(Route(), Steps{"ParticleDraw aux>back"});
   Renderer.palette0.clear();
 }
 
@@ -350,7 +351,7 @@ TEST_F(RendererFrame, TheMirrorViewSwitchesSettingsOffAndRestoresThem) {
   EXPECT_EQ(MirrorSaw.shadowSoft, 0);
   EXPECT_EQ(MirrorSaw.curType, RT_SIMPLE);
   EXPECT_EQ(MirrorSaw.view, RectI(0, 0, 400, 300));
-  EXPECT_EQ(MirrorSaw.target, &Renderer.tmp); // where the water samples it: tmp is alike col
+  EXPECT_EQ(MirrorSaw.target, &Renderer.final); // where the water samples it: tmp is alike col
   EXPECT_EQ(FrameMirrorModes, (std::vector<RENDER_MODE>{RM_PREPARE, RM_SOLID}));
   // All back for the main view and after it.
   EXPECT_TRUE(Renderer.allowHdr);
@@ -429,7 +430,7 @@ TEST_F(RendererFrame, TypeRefusesDeferredWithoutLinearDepthAndIsLimited) {
   EXPECT_EQ(Renderer.curType, RT_SIMPLE);
   Renderer.type(RENDER_TYPE(7));
   EXPECT_EQ(Renderer.type(), RT_SIMPLE);
-  Renderer.linDepth.del();
+  Renderer.pos.del();
   Renderer.type(RT_DEFERRED);
   EXPECT_EQ(Renderer.type(), RT_SIMPLE);
   ASSERT_TRUE(Renderer.rtCreate());
@@ -586,10 +587,10 @@ TEST_F(RendererFrame, TheDeferredFrameLightsTheAlbedo) {
   EXPECT_EQ(FrameModes,
             (std::vector<RENDER_MODE>{RM_PREPARE, RM_SOLID, RM_OVERLAY, RM_AMBIENT, RM_BLEND, RM_BEHIND, RM_OUTLINE}));
   EXPECT_EQ(Route(), (Steps{"ColLight0 ->col", "Draw col>back"}));
-  // Ambient occlusion at half resolution: into halfA, blurred into halfB, drawn into the light buffer.
+  // Ambient occlusion at half resolution: into half0, blurred into half1, drawn into the light buffer.
   D.ambientMode(AMBIENT_HIGH).ambientSoft(1).ambientHalfRes(true);
   Frame();
-  EXPECT_EQ(Route(), (Steps{"AO2JN ->halfA", "AOBlur0 halfA>halfB", "Draw halfB>lum", "ColLight0 halfB>col",
+  EXPECT_EQ(Route(), (Steps{"AO2JN ->half0", "AOBlur0 half0>half1", "Draw half1>lum", "ColLight0 half1>col",
                             "Draw col>back"}));
 }
 
@@ -617,24 +618,24 @@ TEST_F(RendererFrame, SceneStagesAndTheirTargets) {
        {}},
       {"thin edges multiplied over the scene",
        [] { D.edgeDetect(EDGE_DETECT_THIN); },
-       {"EdgeDetect linDepth>back"}},
-      {"fat edges through ssAlpha",
+       {"EdgeDetect pos>back"}},
+      {"fat edges through shdScreen",
        [] { D.edgeDetect(EDGE_DETECT_FAT); },
-       {"EdgeDetect linDepth>ssAlpha", "EdgeDetectA ssAlpha>back"}},
+       {"EdgeDetect pos>shdScreen", "EdgeDetectA shdScreen>back"}},
       {"the clouds' mask gets the sun-ray pre-pass",
        [] {
          GraphicsSceneHooks.cloudsDraw = []() -> Image* { return &FrameMask; };
        },
-       {"SunRaysPre linDepth>mask"}},
-      {"volumetric light from quarterC, added",
+       {"SunRaysPre pos>mask"}},
+      {"volumetric light from vol, added",
        [] {
          D.volAdd(true);
          GraphicsSceneHooks.drawList = [](RENDER_MODE m) {
            if (m == RM_SOLID) Renderer.hasVolLight = true;
          };
        },
-       {"VolumetricA quarterC>back"}},
-      {"under water with refraction: into tmp, then onto the back buffer",
+       {"VolumetricA vol>back"}},
+      {"under water with refraction: into final, then onto the back buffer",
        [] {
          GraphicsSceneHooks.waterUnder = [](WaterUnder& u) {
            u.under = 2; // clamped to 1
@@ -643,7 +644,7 @@ TEST_F(RendererFrame, SceneStagesAndTheirTargets) {
          };
        },
        {"UnderR ->tmp", "Draw tmp>back"}},
-      {"outlines: drawn into tmpOutline, then over the scene",
+      {"outlines: drawn into aux, then over the scene",
        [] {
          GraphicsSceneHooks.drawList = [](RENDER_MODE m) {
            if (m == RM_OUTLINE) {
@@ -652,7 +653,7 @@ TEST_F(RendererFrame, SceneStagesAndTheirTargets) {
            }
          };
        },
-       {"Outline ->back"}}, // tmpOutline as "Col1"
+       {"Outline ->back"}}, // aux as "Col1"
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
@@ -755,8 +756,9 @@ TEST_F(RendererFrame, StageTimesPerSecond) {
   };
   D9::Harness::ClearDrawLog(D3D);
   Renderer(slow);
+  Platform::ClockAdvance(1000); // the averages come once more than a second has passed
   Renderer.update();
-  EXPECT_NEAR(Renderer.timeSolid(), 0.25f, 1e-4f);
+  EXPECT_NEAR(Renderer.timeSolid(), 0.25f, 1e-4f); // per frame, over the one frame
   EXPECT_NEAR(Renderer.timeBlend(), 0.75f, 1e-4f);
   EXPECT_EQ(Renderer.timePrepare(), 0);
   EXPECT_EQ(Renderer.timePostProcess(), 0);

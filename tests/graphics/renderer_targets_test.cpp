@@ -1,6 +1,7 @@
-// The renderer's render targets on the stand-in display: what rtCreate
-// makes, its fallbacks, the target setter's record, and the GPU copy of
-// images through a textured quad into a render target.
+// The renderer's bound-target cache on the stand-in display: what the
+// device is asked to bind (its call log), the sizes that follow the bound
+// target, cube faces, and the GPU copy of images through a textured quad
+// into a render target.
 #include <gtest/gtest.h>
 
 #include "base/app.h"
@@ -8,6 +9,7 @@
 #include "graphics/image.h"
 #include "graphics/main_shader.h"
 #include "graphics/renderer.h"
+#include "platform/win32/api_log.h"
 #include "graphics_state.h"
 #include "platform/d3d9/d3d9.h"
 #include "shader_fixture.h"
@@ -16,6 +18,7 @@ using namespace MV;
 
 namespace renderer_targets_test {
 namespace D9 = Platform::D3D9;
+namespace PW = Platform::Win32;
 
 class RendererTargets : public MVTest::GraphicsState {
  protected:
@@ -25,6 +28,7 @@ class RendererTargets : public MVTest::GraphicsState {
     MVTest::ClearShaderMaps();
     ASSERT_TRUE(MVTest::LoadMainLikeShader());
     ASSERT_TRUE(Renderer.rtCreate());
+    D.viewRect(null); // the view and its "Coords" on the new targets
   }
   void TearDown() override {
     App.flag = 0;
@@ -37,96 +41,103 @@ class RendererTargets : public MVTest::GraphicsState {
     EXPECT_EQ(i.hwY(), h) << what;
     EXPECT_EQ(i.type(), type) << what;
   }
+  // The binding calls since the log was cleared, as "slot|surface" ("ds|surface" for the depth).
+  static std::vector<std::string> Bindings() {
+    std::vector<std::string> b;
+    for (const Platform::CallRecord& c : PW::Log().records()) {
+      if (c.function == "IDirect3DDevice9_SetRenderTarget") b.push_back(c.args);
+      if (c.function == "IDirect3DDevice9_SetDepthStencilSurface") b.push_back("ds|" + c.args);
+    }
+    return b;
+  }
+  static std::string S(Int slot, const Image* i) {
+    return std::to_string(slot) + "|" + PW::Detail::Hex(reinterpret_cast<uintptr_t>(i ? i->surface() : nullptr));
+  }
+  static std::string Ds(const Image* i) { return "ds|" + PW::Detail::Hex(reinterpret_cast<uintptr_t>(i ? i->surface() : nullptr)); }
+  static const Flt* Values(ShaderParam* p) { return reinterpret_cast<const Flt*>(p->data); }
 };
 
-TEST_F(RendererTargets, EveryTargetAtTheCurrentResolution) {
+TEST_F(RendererTargets, OnlyChangedSlotsAreBoundAndTheUpperOnesLeaveFirst) {
   RendererClass& r = Renderer;
-  EXPECT_TRUE(r.back.is());
-  EXPECT_EQ(r.back.mode(), IMAGE_SURF_DEFAULT);
-  ExpectSize(r.col, 800, 600, IMAGE_B8G8R8A8, "col");
-  ExpectSize(r.tmp, 800, 600, IMAGE_B8G8R8A8, "tmp");
-  ExpectSize(r.linDepth, 800, 600, IMAGE_F32, "linDepth");
-  ExpectSize(r.halfA, 400, 300, IMAGE_B8G8R8A8, "halfA");
-  ExpectSize(r.quarterC, 200, 150, IMAGE_B8G8R8A8, "quarterC");
-  ExpectSize(r.depthSmall, 400, 300, IMAGE_F32, "depthSmall");
-  EXPECT_FALSE(r.ssNrm.is()); // no super-sampling
-  ASSERT_EQ(r.lumChainNum, 5);  // 200x150, 50x37, 12x9, 3x2, 1x1
-  ExpectSize(r.lumChain[1], 50, 37, IMAGE_F32, "lumChain 1");
-  ExpectSize(r.lumChain[4], 1, 1, IMAGE_F32, "lumChain 4");
-  ExpectSize(r.lumAdapted[1], 1, 1, IMAGE_F32, "lumAdapted");
-  EXPECT_TRUE(r.ds.is());
-  EXPECT_EQ(r.depthReadable, r.ds.mode() == IMAGE_DS_TEXTURE);
-  // The back buffer with its depth is bound.
-  EXPECT_EQ(r.boundTarget(0), &r.back);
-  EXPECT_EQ(r.depthTarget(), &r.backDS);
-  EXPECT_TRUE(r.bound.back);
-  EXPECT_EQ(r.bound.size, VecI2(800, 600));
-  r.rtDel();
-  EXPECT_FALSE(r.col.is());
-  EXPECT_EQ(r.boundTarget(0), nullptr);
-}
-
-TEST_F(RendererTargets, SuperSamplingAndTheBaseTargetsOnly) {
-  D.superSample(2); // 10/8
-  ASSERT_TRUE(Renderer.rtCreate());
-  ExpectSize(Renderer.col, 1000, 750, IMAGE_B8G8R8A8, "super-sampled col");
-  EXPECT_EQ(Renderer.col.superSample(), 2);
-  ExpectSize(Renderer.tmp, 800, 600, IMAGE_B8G8R8A8, "output tmp");
-  EXPECT_TRUE(Renderer.ssNrm.is());
-  App.flag |= APP_BASE_RENDER_TARGETS;
-  ASSERT_TRUE(Renderer.rtCreate());
-  ExpectSize(Renderer.col, 800, 600, IMAGE_B8G8R8A8, "base col");
-  EXPECT_FALSE(Renderer.nrm.is());
-  EXPECT_FALSE(Renderer.ssNrm.is());
-  EXPECT_EQ(Renderer.lumChainNum, 0);
-  D.superSample(0);
-}
-
-TEST_F(RendererTargets, WithoutLinearDepthTheDeferredTypesGoForward) {
-  Renderer.waterReflectionType = RT_DEFERRED;
-  Renderer.type(RT_DEFERRED); // linDepth exists: taken
-  D9::Harness::RefuseFormat(D9::D3DFMT_R32F);
-  ASSERT_TRUE(Renderer.rtCreate());
-  EXPECT_FALSE(Renderer.linDepth.is());
-  EXPECT_EQ(Renderer.type(), RT_FORWARD);
-  EXPECT_EQ(Renderer.curType, RT_FORWARD);
-  EXPECT_EQ(Renderer.waterReflectionType, RT_FORWARD);
-}
-
-TEST_F(RendererTargets, WithoutAShadowMapShadowsGoOff) {
-  D.shadowMode(SHADOW_MAP);
-  ASSERT_TRUE(Renderer.rtCreate());
-  EXPECT_TRUE(Renderer.shdMap.is());
-  D9::Harness::RefuseFormat(D9::D3DFMT_D24X8);
-  ASSERT_TRUE(Renderer.rtCreate());
-  EXPECT_FALSE(Renderer.shdMap.is());
-  EXPECT_EQ(D.shadowMode(), SHADOW_NONE);
-}
-
-TEST_F(RendererTargets, ARequiredTargetFailing) {
-  D9::Harness::RefuseFormat(D9::D3DFMT_A8R8G8B8, D9::D3DUSAGE_RENDERTARGET);
-  EXPECT_FALSE(Renderer.rtCreate());
-  EXPECT_FALSE(Renderer.col.is());
-}
-
-TEST_F(RendererTargets, TheSetterRecordsTheBoundTarget) {
-  RendererClass& r = Renderer;
-  r.set(&r.halfA, nullptr, true);
-  EXPECT_EQ(r.boundTarget(0), &r.halfA);
-  EXPECT_EQ(r.depthTarget(), nullptr);
-  EXPECT_EQ(r.bound.size, VecI2(400, 300));
-  EXPECT_EQ(r.bound.unscaled, VecI2(400, 300));
-  EXPECT_FALSE(r.bound.back);
-  EXPECT_FALSE(r.bound.depth);
-  EXPECT_EQ(MainViewport.recti, RectI(0, 0, 400, 300)); // the view on the new target
+  PW::Log().clear();
   r.set(&r.col, &r.nrm, nullptr, nullptr, &r.ds, false);
-  EXPECT_EQ(r.boundTarget(1), &r.nrm);
-  EXPECT_TRUE(r.bound.stencil);
-  r.set(nullptr, &r.backDS, true); // null: the back buffer
-  EXPECT_EQ(r.boundTarget(0), &r.back);
-  EXPECT_EQ(r.boundTarget(1), nullptr);
-  EXPECT_TRUE(r.bound.back);
-  EXPECT_EQ(MainViewport.recti, RectI(0, 0, 800, 600));
+  EXPECT_EQ(Bindings(), (std::vector<std::string>{S(0, &r.col), S(1, &r.nrm)})); // ds is dsMain's surface
+  PW::Log().clear();
+  r.set(&r.col, &r.nrm, nullptr, nullptr, &r.ds, true); // nothing changed: nothing sent, the viewport not applied
+  EXPECT_TRUE(PW::Log().records().empty());
+  // Slot 1 changes: the bound upper slots are unbound from 3 down first.
+  r.set(&r.col, &r.nrm, &r.col1, &r.pos, &r.ds, false);
+  PW::Log().clear();
+  r.set(&r.col, &r.pos, nullptr, nullptr, &r.ds, false);
+  EXPECT_EQ(Bindings(), (std::vector<std::string>{S(3, nullptr), S(2, nullptr), S(1, nullptr), S(1, &r.pos)}));
+  PW::Log().clear();
+  r.set(&r.half0, nullptr, nullptr, nullptr, nullptr, false);
+  EXPECT_EQ(Bindings(), (std::vector<std::string>{S(1, nullptr), S(0, &r.half0), Ds(nullptr)}));
+  EXPECT_FALSE(r.depthBound());
+}
+
+TEST_F(RendererTargets, TheSizesFollowTheBoundTarget) {
+  RendererClass& r = Renderer;
+  r.set(&r.half0, nullptr, false);
+  EXPECT_EQ(r.rtW, 400);
+  EXPECT_EQ(r.rtH, 300);
+  EXPECT_EQ(r.resW, 400);
+  EXPECT_FALSE(r.rtSuperSampled);
+  EXPECT_EQ(Values(MainShader.RTSizeI)[0], 400);
+  EXPECT_FLOAT_EQ(Values(MainShader.PixelOffset)[0], -1.0f / 400);
+  EXPECT_FLOAT_EQ(Values(MainShader.PixelOffset)[1], 1.0f / 300);
+  // A super-sampled target maps screen coordinates onto the display's size.
+  Image big;
+  ASSERT_TRUE(big.createTry(1000, 750, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE, 1, false));
+  big.superSample(2);
+  r.set(&big, nullptr, false);
+  EXPECT_EQ(r.rtW, 1000);
+  EXPECT_EQ(r.resW, 800);
+  EXPECT_EQ(r.resH, 600);
+  EXPECT_TRUE(r.rtSuperSampled);
+  // Without a colour target the depth gives the size.
+  r.set(nullptr, &r.ds, false);
+  EXPECT_EQ(r.rtW, 800);
+  // Restoring the viewport applies the current one on the new target.
+  CurrentViewport.set(RectI(0, 0, 200, 100), 0.1f, 10, Vec2(1), FOV_Y);
+  r.set(&r.half0, nullptr, true);
+  D9::D3DVIEWPORT9 vp;
+  D3D->GetViewport(&vp);
+  EXPECT_EQ(vp.Width, 200u);
+  EXPECT_EQ(vp.Height, 100u);
+  r.set(&r.backBuffer, &r.dsMain, false);
+}
+
+TEST_F(RendererTargets, TheScissorTestOnlyOnTheBackBuffer) {
+  RendererClass& r = Renderer;
+  Rect clip(-0.5f, -0.5f, 0.5f, 0.5f);
+  D.clip(&clip);
+  EXPECT_TRUE(D.scissorOn);
+  r.set(&r.col, &r.ds, false);
+  EXPECT_FALSE(D.scissorOn); // the wish is kept
+  r.set(&r.backBuffer, &r.dsMain, false);
+  EXPECT_TRUE(D.scissorOn);
+  D.clip(nullptr);
+}
+
+TEST_F(RendererTargets, CubeFacesAsTargetZero) {
+  RendererClass& r = Renderer;
+  Image cube;
+  ASSERT_TRUE(cube.createTry(64, 64, 1, IMAGE_B8G8R8A8, IMAGE_RT_CUBE, 1, false));
+  for (Int face : {0, 3, 5, 4, 6, -1}) {
+    const D9::D3DCUBEMAP_FACES want = (face >= 0 && face <= 3) || face == 5 ? D9::D3DCUBEMAP_FACES(face) : 4;
+    D9::IDirect3DSurface9* s = nullptr;
+    ASSERT_EQ(cube.cube()->GetCubeMapSurface(want, 0, &s), D9::D3D_OK);
+    s->Release();
+    PW::Log().clear();
+    r.setCubeFace(cube, face);
+    EXPECT_EQ(Bindings(), (std::vector<std::string>{"0|" + PW::Detail::Hex(reinterpret_cast<uintptr_t>(s))})) << face;
+  }
+  EXPECT_EQ(r.rtW, 64);
+  EXPECT_EQ(r.resH, 64);
+  EXPECT_EQ(Values(MainShader.RTSizeI)[0], 64);
+  EXPECT_FLOAT_EQ(Values(MainShader.PixelOffset)[0], -1.0f / 64);
+  r.set(&r.backBuffer, &r.dsMain, false);
 }
 
 TEST_F(RendererTargets, CopiesByQuadIntoARenderTarget) {
@@ -143,8 +154,8 @@ TEST_F(RendererTargets, CopiesByQuadIntoARenderTarget) {
   ASSERT_TRUE(dest.createTry(2, 2, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE));
   D.alpha(ALPHA_ADD);
   src.copyHw(dest, true);
-  EXPECT_EQ(r.boundTarget(0), &r.back); // put back
-  EXPECT_EQ(r.depthTarget(), &r.backDS);
+  EXPECT_EQ(r.boundTarget(0), &r.backBuffer); // put back
+  EXPECT_EQ(r.depthTarget(), &r.dsMain);
   EXPECT_EQ(D.alphaMode, ALPHA_ADD);
   // Shown on the back buffer texel for pixel.
   D.alpha(ALPHA_OFF);
@@ -162,7 +173,8 @@ TEST_F(RendererTargets, CopiesByQuadIntoARenderTarget) {
   ASSERT_TRUE(part.createTry(2, 2, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE));
   src.copyHw(part, false, &sr, &dr);
   EXPECT_EQ(r.boundTarget(0), &part);
-  r.set(&r.back, &r.backDS, true);
+  r.set(&r.backBuffer, &r.dsMain, false);
+  D.viewRect(null); // the whole back buffer again
   VI.shader(MainShader.DrawTex);
   part.draw(px);
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 0, 0), 0xFFFFFFFFu);
@@ -173,23 +185,91 @@ TEST_F(RendererTargets, TheBackBufferCopyBeforeAnyFrameIsTmpUnchanged) {
   RendererClass& r = Renderer;
   EXPECT_EQ(r.lastOutput, nullptr);
   D9::Harness::ClearDrawLog(D3D);
-  EXPECT_EQ(&r.getBackBuffer(), &r.tmp);
+  EXPECT_EQ(&r.getBackBuffer(), &r.final);
   EXPECT_TRUE(D9::Harness::DrawLog(D3D).empty());
 }
 } // namespace renderer_targets_test
 
 namespace renderer_targets_test {
 TEST_F(RendererTargets, AFadeCapturesTheFrameThenDrawsItOverTheNext) {
-  D.alpha(ALPHA_OFF);
+  RendererClass& r = Renderer;
   D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF204060u, 1, 0);
-  Renderer.setFade(1, false);
-  EXPECT_TRUE(Renderer.fadeRequested());
-  Renderer.fadeDraw(); // captured
-  EXPECT_TRUE(Renderer.fading());
-  EXPECT_EQ(Renderer.fadeProgress(), 0);
-  D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
-  Renderer.fadeDraw(); // the next frame: the old one fully over it
-  EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 10, 10) & 0xFFFFFF, 0x204060u);
-  EXPECT_EQ(D.alphaMode, ALPHA_OFF); // the mode comes back
+  r.setFade(1, false);
+  EXPECT_TRUE(r.fadeRequested);
+  EXPECT_FALSE(r.fading);
+  D9::Harness::ClearDrawLog(D3D);
+  r.fadeDraw(); // captured by a GPU copy, nothing drawn yet
+  EXPECT_TRUE(D9::Harness::DrawLog(D3D).empty());
+  EXPECT_TRUE(r.fading);
+  EXPECT_FALSE(r.fadeRequested);
+  EXPECT_EQ(r.fadeProgress, 0);
+  ASSERT_TRUE(r.captureRT(&r.fadeImage));
+  ASSERT_TRUE(r.captureImage.lock(LOCK_READ));
+  EXPECT_EQ(r.captureImage.color(10, 10), Color(0x20, 0x40, 0x60, 0xFF));
+  r.captureImage.unlock();
+  // The next frame: "Blend" draws the image with opacity 1 - progress.
+  r.fadeProgress = 0.25f;
+  r.fadeDraw();
+  std::vector<D9::Harness::DrawRecord> log = D9::Harness::DrawLog(D3D);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].ps, "ref:Blend");
+  EXPECT_EQ(log[0].textures[0], r.fadeImage.baseTexture());
+  EXPECT_FLOAT_EQ(Values(MainShader.Step)[0], 0.75f);
+}
+
+TEST_F(RendererTargets, AFadeOfThePreviousFrameStartsAtOnceAndRunsOnTheFrameTime) {
+  RendererClass& r = Renderer;
+  D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF112233u, 1, 0);
+  r.setFade(2, true);
+  EXPECT_TRUE(r.fading);
+  EXPECT_FALSE(r.fadeRequested);
+  EXPECT_EQ(r.fadeDuration, 2);
+  ASSERT_TRUE(r.captureRT(&r.fadeImage));
+  ASSERT_TRUE(r.captureImage.lock(LOCK_READ));
+  EXPECT_EQ(r.captureImage.color(0, 0), Color(0x11, 0x22, 0x33, 0xFF));
+  r.captureImage.unlock();
+  Platform::ClockAdvance(1000000);
+  Time.update(); // the capture's own time is skipped
+  Platform::ClockAdvance(500000000);
+  Time.update();
+  ASSERT_GT(Time.ad(), 0);
+  r.update();
+  EXPECT_FLOAT_EQ(r.fadeProgress, Time.ad() / 2);
+  r.fadeProgress = 0.999f;
+  r.update();
+  EXPECT_FALSE(r.fading); // ended: both flags off, duration and progress 0
+  EXPECT_EQ(r.fadeDuration, 0);
+  EXPECT_EQ(r.fadeProgress, 0);
+  // A zero time ends a running fade at once; without the fade image nothing happens.
+  r.setFade(2, true);
+  r.setFade(0, false);
+  EXPECT_FALSE(r.fading);
+  EXPECT_EQ(r.fadeDuration, 0);
+  r.fadeImage.del();
+  r.setFade(1, false);
+  EXPECT_FALSE(r.fadeRequested);
+}
+
+TEST_F(RendererTargets, StageTimesAreAveragedOverTheFramesOfEachSecond) {
+  RendererClass& r = Renderer;
+  r.timeMeasure(true);
+  for (int f = 0; f < 4; f++) {
+    r.timeFrame();
+    r.timeAdd(RendererClass::STAGE_SOLID, 0.01f);
+  }
+  r.timeAdd(RendererClass::STAGE_BLEND, 0.02f);
+  r.timeGpuWaitAdd(0.004f);
+  r.timeGpuWaitAdd(0.002f);
+  Platform::ClockAdvance(1000000000); // exactly one second: not yet
+  r.update();
+  EXPECT_EQ(r.timeSolid(), 0);
+  Platform::ClockAdvance(1000);
+  r.update();
+  EXPECT_FLOAT_EQ(r.timeSolid(), 0.01f);
+  EXPECT_FLOAT_EQ(r.timeBlend(), 0.005f);
+  EXPECT_FLOAT_EQ(r.timeGpuWait(), 0.003f); // over its own count
+  EXPECT_EQ(r.timeMeasuredFrames(), 0);
+  EXPECT_EQ(r.timeGpuWaitTotal(), 0);
+  r.timeMeasure(false);
 }
 } // namespace renderer_targets_test

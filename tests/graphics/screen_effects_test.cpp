@@ -1,6 +1,6 @@
 // The screen effects on the stand-in display: what they draw (the draw
 // log's programs and constants), their strength rules, a hue turn on the
-// rasterised frame, and drawing redirected into tmp.
+// rasterised frame, and drawing redirected into final.
 #include <gtest/gtest.h>
 
 #include "base/time.h"
@@ -25,9 +25,10 @@ class ScreenEffects : public MVTest::GraphicsState {
     MVTest::ClearShaderMaps();
     ASSERT_TRUE(MVTest::LoadMainLikeShader());
     ASSERT_TRUE(Renderer.rtCreate());
+    D.viewRect(null); // the view and its "Coords" on the new targets
     D.alpha(ALPHA_OFF);
     D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF0A141Eu, 1, 0); // (10, 20, 30)
-    Renderer.lastOutput = &Renderer.back;
+    Renderer.lastOutput = &Renderer.backBuffer;
     D9::Harness::ClearDrawLog(D3D);
   }
   void TearDown() override {
@@ -92,7 +93,7 @@ TEST_F(ScreenEffects, ConstantsAndTechniquesOfEachEffect) {
   EXPECT_EQ(Param("Color[0]"), Vec4(0.5f, 0.5f, 1.5f, 0.75f));
   Image fade;
   ASSERT_TRUE(fade.create2DTry(2, 2, IMAGE_B8G8R8A8));
-  FadeFx(Renderer.tmp, 0.3f, &fade);
+  FadeFx(Renderer.final, 0.3f, &fade);
   EXPECT_EQ(MainShader.Col1->get(), &fade);
   EXPECT_EQ(Param("Step").x, 0.3f);
   MainShader.Col1->set(nullptr);
@@ -107,7 +108,7 @@ TEST_F(ScreenEffects, RipplesAndTitles) {
   TitlesFx t;
   EXPECT_EQ(t.value[0], 2 * Time.appTime());
   EXPECT_EQ(t.value[4], 0.015f);
-  r.draw(Renderer.tmp);
+  r.draw(Renderer.final);
   EXPECT_EQ(Param("Rppl"), Vec4(60, 40, 60, 35));
   Image big;
   ASSERT_TRUE(big.create2DTry(8, 8, IMAGE_B8G8R8A8));
@@ -118,18 +119,18 @@ TEST_F(ScreenEffects, RipplesAndTitles) {
   ASSERT_EQ(VI.batches().elms(), 1);
   const DrawBatch& b = VI.batches().last();
   EXPECT_EQ(b.vtxAs<Vtx2DTex>(3).tex, Vec2(0.5f, 0.75f)); // below 1 on a larger texture
-  t.draw(Renderer.tmp);
+  t.draw(Renderer.final);
   EXPECT_EQ(Param("Ttls").y, 0.5f);
   EXPECT_EQ(Programs(), (std::vector<std::string>{"ref:RippleF", "ref:Ripple", "ref:Titles"}));
 }
 
 TEST_F(ScreenEffects, DrawingRedirectedIntoTmp) {
   D.fxBegin(true);
-  EXPECT_EQ(Renderer.boundTarget(0), &Renderer.tmp);
+  EXPECT_EQ(Renderer.boundTarget(0), &Renderer.final);
   EXPECT_EQ(D.alphaMode, ALPHA_BLEND_MAX);
   const Image& out = D.fxEnd();
-  EXPECT_EQ(&out, &Renderer.tmp);
-  EXPECT_EQ(Renderer.boundTarget(0), &Renderer.back);
+  EXPECT_EQ(&out, &Renderer.final);
+  EXPECT_EQ(Renderer.boundTarget(0), &Renderer.backBuffer);
   EXPECT_EQ(D.alphaMode, ALPHA_BLEND);
   // tmp is transparent: drawn over the frame without blending it leaves zeros.
   D.alpha(ALPHA_OFF);
@@ -145,7 +146,7 @@ TEST_F(ScreenEffects, DrawingRedirectedIntoTmp) {
   D.alpha(ALPHA_OFF);
   D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
   VI.shader(MainShader.DrawTex);
-  Renderer.tmp.draw(Rect(-D.w(), -D.h(), D.w(), D.h()));
+  Renderer.final.draw(Rect(-D.w(), -D.h(), D.w(), D.h()));
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 3, 3) & 0xFFFFFF, 0x0A141Eu);
 }
 } // namespace screen_effects_test

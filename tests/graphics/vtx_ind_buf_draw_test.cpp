@@ -317,6 +317,7 @@ TEST_F(BatcherDraws, TheDynamicPairGoesBeforeAResetAndComesBack) {
   pp = D3DPP;
   ASSERT_EQ(D3D->Reset(&pp), D9::D3D_OK);
   ASSERT_TRUE(Renderer.rtCreate());
+  D.viewRect(null); // the view and its "Coords" on the new targets
   VtxIndBuf::reset();
   DisplayState::reset();
   D.beginScene();

@@ -39,10 +39,11 @@ ps-range Color 0 2 0
     File f(bytes.data(), UInt(bytes.size()));
     ASSERT_TRUE(MainShader.load(f));
     ASSERT_TRUE(Renderer.rtCreate());
-    Renderer.set(&Renderer.back, &Renderer.backDS, true);
+    D.viewRect(null); // the view and its "Coords" on the new targets
+    Renderer.set(&Renderer.backBuffer, &Renderer.dsMain, true);
     D.alpha(ALPHA_BLEND);
     D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF0A141Eu, 1, 0); // (10, 20, 30)
-    Renderer.halfA.clearHw(Vec4(0, 0, 0, 0));
+    Renderer.half0.clearHw(Vec4(0, 0, 0, 0));
     D9::Harness::ClearDrawLog(D3D);
   }
   void TearDown() override {
@@ -59,7 +60,7 @@ ps-range Color 0 2 0
       if (i.surface()) n[i.surface()] = name;
       if (i.baseTexture()) n[i.baseTexture()] = name;
     };
-    add(r.halfA, "halfA"), add(r.halfB, "halfB"), add(r.back, "back");
+    add(r.half0, "half0"), add(r.half1, "half1"), add(r.backBuffer, "back");
     if (other) add(*other, "other");
     auto name = [&](const void* p) { return p ? (n.count(p) ? n[p] : std::string("?")) : std::string("-"); };
     std::vector<std::string> out;
@@ -86,7 +87,7 @@ TEST_F(GuiStyleBlur, TheScreenUnderTheBoxIsBlurredAtHalfResolution) {
   // (50, 50) .. (71, 76), grown by 3 on every side.
   const Rect r = D.pixelToScreen(Rect(101, 101, 141, 151));
   Blurred().draw(r);
-  EXPECT_EQ(Route(), (std::vector<std::string>{"BlurX halfA>halfB", "BlurY halfB>halfA", "Style halfA>back"}));
+  EXPECT_EQ(Route(), (std::vector<std::string>{"BlurX half0>half1", "BlurY half1>half0", "Style half0>back"}));
   // The style technique gets the back colour without alpha and the blur colour.
   const Vec4 c0 = Register(0), c1 = Register(1);
   EXPECT_NEAR(c0.x, 200 / 255.0f, 1e-5f);
@@ -96,9 +97,9 @@ TEST_F(GuiStyleBlur, TheScreenUnderTheBoxIsBlurredAtHalfResolution) {
   EXPECT_NEAR(c1.y, 60 / 255.0f, 1e-5f);
   // The copy (the blur programs only log here): inside the grown area the
   // screen's colour, outside it nothing.
-  // Read back through the back buffer: halfA copied into its top-left corner.
-  const RectI whole(0, 0, Renderer.halfA.x(), Renderer.halfA.y());
-  Renderer.halfA.copyHw(Renderer.back, false, &whole, &whole);
+  // Read back through the back buffer: half0 copied into its top-left corner.
+  const RectI whole(0, 0, Renderer.half0.x(), Renderer.half0.y());
+  Renderer.half0.copyHw(Renderer.backBuffer, false, &whole, &whole);
   struct Px { Int x, y; Bool copied; } px[] = {
       {47, 47, true}, {73, 78, true}, {60, 60, true}, {46, 60, false}, {74, 60, false}, {60, 46, false}, {60, 79, false},
   };
@@ -115,7 +116,7 @@ TEST_F(GuiStyleBlur, TheBlurReplacesTheBack) {
     const DrawBatch& b = VI.batches()[i];
     EXPECT_FALSE(b.type == VI_2D_FLAT && b.color == s.back_color);
   }
-  EXPECT_EQ(Route().back(), "Style halfA>back");
+  EXPECT_EQ(Route().back(), "Style half0>back");
 }
 
 TEST_F(GuiStyleBlur, IntoAnotherTargetTheBoxIsMadeOpaque) {
@@ -128,7 +129,7 @@ TEST_F(GuiStyleBlur, IntoAnotherTargetTheBoxIsMadeOpaque) {
   const std::vector<std::string> route = Route(&other);
   ASSERT_EQ(route.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(route.begin(), route.begin() + 3),
-            (std::vector<std::string>{"BlurX halfA>halfB", "BlurY halfB>halfA", "Style halfA>other"}));
+            (std::vector<std::string>{"BlurX half0>half1", "BlurY half1>half0", "Style half0>other"}));
   EXPECT_EQ(route[3].substr(0, 10), "Draw2DCol ");
   EXPECT_EQ(route[3].substr(route[3].size() - 6), ">other");
   const D9::Harness::DrawRecord fill = D9::Harness::DrawLog(D3D).back();
@@ -136,14 +137,14 @@ TEST_F(GuiStyleBlur, IntoAnotherTargetTheBoxIsMadeOpaque) {
   EXPECT_EQ(fill.destBlend, D9::D3DBLEND_ONE);
   // The screen under the box was copied into the target as well (read back
   // through the back buffer).
-  Renderer.set(&Renderer.back, &Renderer.backDS, true);
+  Renderer.set(&Renderer.backBuffer, &Renderer.dsMain, true);
   D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF000001u, 1, 0);
-  other.copyHw(Renderer.back, false);
+  other.copyHw(Renderer.backBuffer, false);
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 120, 120), 0xFF0A141Eu);
   EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 300, 300), 0u);
   Renderer.set(&other, null, true);
   EXPECT_EQ(Renderer.boundTarget(0), &other); // drawing returns to the frame's target
-  Renderer.set(&Renderer.back, &Renderer.backDS, true);
+  Renderer.set(&Renderer.backBuffer, &Renderer.dsMain, true);
 }
 
 TEST_F(GuiStyleBlur, NoBlurWithoutItsAlpha) {

@@ -24,7 +24,9 @@
 namespace MVTest {
 class StandInDisplay {
  public:
-  explicit StandInDisplay(MV::Int x = 800, MV::Int y = 600) {
+  // `configure` runs before the display is made: it may set the stand-in
+  // adapter's profile and the settings the creation reads.
+  explicit StandInDisplay(MV::Int x = 800, MV::Int y = 600, void (*configure)() = nullptr) {
     namespace PW = Platform::Win32;
     using namespace MV;
     PW::Reset();
@@ -45,6 +47,7 @@ class StandInDisplay {
     a._hwnd = PW::CreateWindowExW(0, u"StandInDisplay", u"StandInDisplay", a.styleWindowed, 0, 0, x, y, nullptr,
                                   nullptr, nullptr, nullptr);
     a._active = true;
+    if (configure) configure();
     Time.create();
     D.lock.on();
     VtxIndBuf::registerHooks();

@@ -172,6 +172,10 @@ struct IDirect3DDevice9 : IUnknown, IDirect3DDevice9Drawing {
   // alike.
   virtual HRESULT StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
                               const RECT* dest_rect, D3DTEXTUREFILTERTYPE filter) = 0;
+  // Copies a render target (not multisampled; the back buffer too) into a
+  // SYSTEMMEM surface of the same size and format (X8R8G8B8 and A8R8G8B8
+  // count as one).
+  virtual HRESULT GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* dest) = 0;
 };
 
 // The one D3DX call: converts the source surface (or its rectangle) into the

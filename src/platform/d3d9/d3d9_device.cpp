@@ -585,6 +585,27 @@ class Device final : public IDirect3DDevice9 {
     Note("IDirect3DDevice9_StretchRect", Ptr(source) + "|" + Ptr(dest) + "|" + N(filter), r);
     return r;
   }
+  // X8R8G8B8 and A8R8G8B8 differ only in what the fourth byte means.
+  static bool SameLayout(D3DFORMAT a, D3DFORMAT b) {
+    auto rgb32 = [](D3DFORMAT f) { return f == D3DFMT_X8R8G8B8 || f == D3DFMT_A8R8G8B8; };
+    return a == b || (rgb32(a) && rgb32(b));
+  }
+  HRESULT GetRenderTargetData(IDirect3DSurface9* source, IDirect3DSurface9* dest) override {
+    CheckLock("GetRenderTargetData");
+    SurfaceFacts s = source ? Facts(source) : SurfaceFacts{}, d = dest ? Facts(dest) : SurfaceFacts{};
+    HRESULT      r = D3D_OK;
+    if (!s.plane || !d.plane || s.pool != D3DPOOL_DEFAULT || !(s.usage & D3DUSAGE_RENDERTARGET) || s.samples ||
+        d.pool != D3DPOOL_SYSTEMMEM || !SameLayout(s.plane->format->format, d.plane->format->format) ||
+        s.plane->width != d.plane->width ||
+        s.plane->height != d.plane->height || s.plane->locked || d.plane->locked)
+      r = D3DERR_INVALIDCALL;
+    else if (!Fault("GetRenderTargetData", D3DERR_DEVICELOST, r))
+      for (uint32_t y = 0; y < s.plane->layout.rows; y++)
+        std::memcpy(d.plane->bits + size_t(y) * d.plane->layout.pitch, s.plane->bits + size_t(y) * s.plane->layout.pitch,
+                    s.plane->layout.rowBytes);
+    Note("IDirect3DDevice9_GetRenderTargetData", Ptr(source) + "|" + Ptr(dest), r);
+    return r;
+  }
 
   // --- drawing (d3d9_pipeline.cpp) ---
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** vb,
