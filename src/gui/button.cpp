@@ -48,11 +48,7 @@ Button& Button::create(const Rect& r, const Str& t) {
 }
 
 Button& Button::create(const Button& src) {
-  if (&src == this) return *this;
-  if (!src.type()) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create(Str());
   copyBase(src);
   keep = src.keep, mode = src.mode, imageMode = src.imageMode, shadow = src.shadow, color = src.color;

@@ -33,11 +33,7 @@ GuiImage& GuiImage::create(const Rect& r, ImagePtr img) {
 }
 
 GuiImage& GuiImage::create(const GuiImage& src) {
-  if (&src == this) return *this;
-  if (!src.type()) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create(ImagePtr());
   copyBase(src);
   alphaMode = src.alphaMode, rectColor = src.rectColor, color = src.color, colorAdd = src.colorAdd;

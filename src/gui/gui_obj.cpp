@@ -368,6 +368,15 @@ GuiObj& GuiObj::operator-=(GuiObj& child) {
 }
 
 // --- copy ----------------------------------------------------------------------------------
+Bool GuiObj::copyWanted(const GuiObj& src) {
+  if (&src == this) return false;
+  if (!src.type()) {
+    del();
+    return false;
+  }
+  return true;
+}
+
 void GuiObj::copyBase(const GuiObj& src) {
   rect = src.rect;
   tag = src.tag;

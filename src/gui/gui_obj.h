@@ -268,6 +268,9 @@ struct GuiObj {
   inline Window&    asWindow();
 
  protected:
+  // The start of every create-from-copy: false when there is nothing to copy,
+  // src being this object or an empty one (which empties this one too).
+  Bool copyWanted(const GuiObj& src);
   // The base part of a widget's create-from-copy: rect, tag, desc and the flags.
   void copyBase(const GuiObj& src);
   // Back to the constructed state of the base (no deactivation, no detach).

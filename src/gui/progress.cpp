@@ -35,11 +35,7 @@ Progress& Progress::create(const Rect& r, PROGRESS_MODE m) {
 }
 
 Progress& Progress::create(const Progress& src) {
-  if (&src == this) return *this;
-  if (!src.type()) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create(PROGRESS_MODE(src.mode));
   copyBase(src);
   mode = src.mode, imageMode = src.imageMode;

@@ -56,11 +56,7 @@ Region& Region::create(const Rect& r) {
 }
 
 Region& Region::create(const Region& src) {
-  if (&src == this) return *this;
-  if (!src.type()) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create();
   copyBase(src);
   kbFrame = src.kbFrame, barSize = src.barSize, clientRect = src.clientRect;

@@ -59,11 +59,7 @@ SlideBar& SlideBar::create(const Rect& r) {
 }
 
 SlideBar& SlideBar::create(const SlideBar& src) {
-  if (&src == this) return *this;
-  if (!src.type()) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create();
   copyBase(src);
   keep = src.keep, color = src.color, image = src.image;

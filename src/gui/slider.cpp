@@ -46,11 +46,7 @@ Slider& Slider::create(const Rect& r, Flt value) {
 }
 
 Slider& Slider::create(const Slider& src) {
-  if (&src == this) return *this;
-  if (!src.type()) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create();
   copyBase(src);
   keep = src.keep, image = src.image, sliderImage = src.sliderImage, _vertical = src._vertical, _value = src._value;

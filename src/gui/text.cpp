@@ -42,11 +42,7 @@ Text& Text::setPos(const Vec2& p) {
 }
 
 Text& Text::create(const Text& src) {
-  if (&src == this) return *this;
-  if (!src.type()) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create(Str(), null);
   copyBase(src);
   autoLine = src.autoLine, tds = src.tds, style = src.style, text = src.text;

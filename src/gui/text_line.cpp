@@ -52,11 +52,7 @@ TextLine& TextLine::create(const Rect& r, const Str& text) {
 }
 
 TextLine& TextLine::create(const TextLine& src) {
-  if (&src == this) return *this;
-  if (!src.type()) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create(Str());
   copyBase(src);
   kbFrame = src.kbFrame;

@@ -80,11 +80,7 @@ Window& Window::create(const Rect& r, const Str& t) {
 }
 
 Window& Window::create(const Window& src) {
-  if (&src == this) return *this;
-  if (!src.type()) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create(Str());
   copyBase(src);
   flag = src.flag;

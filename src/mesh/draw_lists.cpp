@@ -102,6 +102,26 @@ DrawTechChain& Chain(DrawMaterialGroup& g, Ptr tech) {
   return c;
 }
 
+// The entry for tech, searched from the last; appended when missing.
+template <typename E, typename T> E& TechEntry(Memc<E>& techs, T tech) {
+  for (Int i = techs.elms() - 1; i >= 0; i--)
+    if (techs[i].tech == tech) return techs[i];
+  E& e = techs.New();
+  e.tech = tech;
+  return e;
+}
+
+// The entry for material, searched from the last; a new one holds a draw
+// reference on the material.
+template <typename E> E& MaterialEntry(Memc<E>& materials, Material& material) {
+  for (Int i = materials.elms() - 1; i >= 0; i--)
+    if (materials[i].material == &material) return materials[i];
+  E& e = materials.New();
+  e.material = &material;
+  material.draw_refs++;
+  return e;
+}
+
 // Index i appended behind the chain's last record.
 template <typename R> void Link(DrawTechChain& c, Memc<R>& pool, Int i) {
   if (c.first < 0) c.first = i;
@@ -144,17 +164,7 @@ void DrawAddInstanced(Material& material, Ptr tech, const MeshPart& part, const 
 void DrawAddShadow(Material& material, ShaderTech& tech, const MeshPart& part, const Matrix& matrix) {
   DrawShadowMaterial& g = Group(ShadowList, material.draw_shadow);
   g.material = &material;
-  DrawShadowTech* t = null;
-  for (Int i = g.techs.elms() - 1; i >= 0; i--)
-    if (g.techs[i].tech == &tech) {
-      t = &g.techs[i];
-      break;
-    }
-  if (!t) {
-    t = &g.techs.New();
-    t->tech = &tech;
-  }
-  DrawShadowEntry& e = t->entries.New();
+  DrawShadowEntry& e = TechEntry(g.techs, &tech).entries.New();
   e.part = &part;
   e.matrix = matrix;
 }
@@ -196,28 +206,7 @@ void DrawAddSkel(DrawGroupList<DrawSkelGroup>& list, const DrawSkelKey& key, Int
   DrawSkelGroup& g = Group(list, slot);
   g.skel = key.skel;
   g.slot = &slot;
-  DrawSkelMaterial* m = null;
-  for (Int i = g.materials.elms() - 1; i >= 0; i--)
-    if (g.materials[i].material == &material) {
-      m = &g.materials[i];
-      break;
-    }
-  if (!m) {
-    m = &g.materials.New();
-    m->material = &material;
-    material.draw_refs++;
-  }
-  DrawSkelTech* t = null;
-  for (Int i = m->techs.elms() - 1; i >= 0; i--)
-    if (m->techs[i].tech == tech) {
-      t = &m->techs[i];
-      break;
-    }
-  if (!t) {
-    t = &m->techs.New();
-    t->tech = tech;
-  }
-  DrawSkelEntry& e = t->entries.New();
+  DrawSkelEntry& e = TechEntry(MaterialEntry(g.materials, material).techs, tech).entries.New();
   e.highlight = Renderer.highlight;
   e.render = &render;
 }
@@ -226,28 +215,7 @@ void DrawAddShadowSkel(const DrawSkelKey& key, Material& material, ShaderTech& t
   DrawShadowSkel& g = Group(ShadowSkelList, key.slot[2]);
   g.skel = key.skel;
   g.slot = &key.slot[2];
-  DrawShadowSkelMaterial* m = null;
-  for (Int i = g.materials.elms() - 1; i >= 0; i--)
-    if (g.materials[i].material == &material) {
-      m = &g.materials[i];
-      break;
-    }
-  if (!m) {
-    m = &g.materials.New();
-    m->material = &material;
-    material.draw_refs++;
-  }
-  DrawShadowSkelTech* t = null;
-  for (Int i = m->techs.elms() - 1; i >= 0; i--)
-    if (m->techs[i].tech == &tech) {
-      t = &m->techs[i];
-      break;
-    }
-  if (!t) {
-    t = &m->techs.New();
-    t->tech = &tech;
-  }
-  t->renders.New() = &render;
+  TechEntry(MaterialEntry(g.materials, material).techs, &tech).renders.New() = &render;
 }
 
 void DrawAddSkelBlend(const DrawSkelKey& key, Int kind, const MeshPart& part, Material& material, Ptr tech) {
