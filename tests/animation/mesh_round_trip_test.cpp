@@ -12,22 +12,13 @@
 #include "file/file.h"
 #include "mesh/mesh.h"
 #include "testing/file_bytes.h"
+#include "testing/lod_choice.h"
 #include "testing/stand_in_display.h"
 
 using namespace MV;
 
 namespace mesh_round_trip_test {
-std::vector<Int> Chosen;
-ShaderTech* NoteLevel(RENDER_MODE mode, Material*[4], UInt, Int lod, Bool) {
-  if (mode == 0) Chosen.push_back(lod);
-  return nullptr;
-}
-ForwardTechSet*    NoForwardSet(Material*[4], UInt, Int, Bool) { return nullptr; }
-BlendLightTechSet* NoBlendLightSet(Material*[4], UInt, Int, Bool) { return nullptr; }
-Bool PlainMaterial(Material& m, const Str&) {
-  m.reset();
-  return true;
-}
+using MVTest::ChosenLods;
 // Bones root, arm (child of root), hand (child of arm).
 Bool ThreeBones(Skeleton& s, const Str&) {
   s.del();
@@ -44,15 +35,15 @@ class MeshRoundTrip : public MVTest::StandInDisplayTest {
  protected:
   void SetUp() override {
     MVTest::StandInDisplayTest::SetUp();
-    D.setShaderFunc(NoteLevel).setShaderForwardFunc(NoForwardSet).setShaderBlendLightFunc(NoBlendLightSet);
-    ResourceLoader<Material> = PlainMaterial;
+    MVTest::NoteLodChoices(true);
+    ResourceLoader<Material> = MVTest::BlankMaterial;
     ResourceLoader<Skeleton> = ThreeBones;
   }
   void TearDown() override {
     ResourceLoader<Material> = nullptr;
     ResourceLoader<Skeleton> = nullptr;
     Skeletons.del();
-    D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr).setShaderBlendLightFunc(nullptr);
+    MVTest::NoteLodChoices(false);
     MVTest::StandInDisplayTest::TearDown();
   }
 };
@@ -105,12 +96,12 @@ TEST_F(MeshRoundTrip, EverythingReferencedSavesLoadsAndSavesTheSameBytes) {
 
   Mesh back;
   File in(bytes.data(), UInt(bytes.size()));
-  Chosen.clear();
+  ChosenLods.clear();
   ASSERT_TRUE(back.load(in));
   EXPECT_EQ(in.left(), 0);
   // Each part with level 0 as read, then the levels again with their own
   // indexes, the last level first.
-  EXPECT_EQ(Chosen, (std::vector<Int>{0, 0, 0, 0, 0, 2, 1, 0, 0, 0}));
+  EXPECT_EQ(ChosenLods, (std::vector<Int>{0, 0, 0, 0, 0, 2, 1, 0, 0, 0}));
   ASSERT_EQ(back.lods(), 3);
   ASSERT_NE(back.skeleton(), nullptr);
   EXPECT_EQ(back.skeleton(), Skeletons.find(u"body.skel"));

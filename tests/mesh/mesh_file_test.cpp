@@ -11,29 +11,22 @@
 #include "mesh/mesh_file.h"
 #include "mesh/mesh_group.h"
 #include "testing/file_bytes.h"
+#include "testing/lod_choice.h"
 #include "testing/stand_in_display.h"
 
 using namespace MV;
 
 namespace mesh_file_test {
-// Technique choosers that only note the level index they were asked with.
-std::vector<Int> ChosenLods;
-ShaderTech* NoteShader(RENDER_MODE mode, Material*[4], UInt, Int lod, Bool) {
-  if (mode == 0) ChosenLods.push_back(lod);
-  return nullptr;
-}
-ForwardTechSet*    NoForward(Material*[4], UInt, Int, Bool) { return nullptr; }
-BlendLightTechSet* NoBlendLight(Material*[4], UInt, Int, Bool) { return nullptr; }
+using MVTest::ChosenLods;
 
 class MeshFile : public MVTest::StandInDisplayTest {
  protected:
   void SetUp() override {
     MVTest::StandInDisplayTest::SetUp();
-    D.setShaderFunc(NoteShader).setShaderForwardFunc(NoForward).setShaderBlendLightFunc(NoBlendLight);
-    ChosenLods.clear();
+    MVTest::NoteLodChoices(true);
   }
   void TearDown() override {
-    D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr).setShaderBlendLightFunc(nullptr);
+    MVTest::NoteLodChoices(false);
     MVTest::StandInDisplayTest::TearDown();
   }
 };

@@ -8,36 +8,26 @@
 #include "math/matrix3.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_group.h"
+#include "testing/lod_choice.h"
 #include "testing/mesh_fixtures.h"
 #include "testing/stand_in_display.h"
 
 using namespace MV;
 
 namespace mesh_level_ops_test {
-// Technique choosers that note the level index each part was chosen with.
-std::vector<Int> ChosenLods;
-ShaderTech* NoteShader(RENDER_MODE mode, Material*[4], UInt, Int lod, Bool) {
-  if (mode == 0) ChosenLods.push_back(lod);
-  return nullptr;
-}
-ForwardTechSet*    NoForward(Material*[4], UInt, Int, Bool) { return nullptr; }
-BlendLightTechSet* NoBlendLight(Material*[4], UInt, Int, Bool) { return nullptr; }
-Bool               BlankMaterial(Material& m, const Str&) {
-  m.reset();
-  return true;
-}
+using MVTest::BlankMaterial;
+using MVTest::ChosenLods;
 
 class LevelOps : public MVTest::StandInDisplayTest {
  protected:
   void SetUp() override {
     MVTest::StandInDisplayTest::SetUp();
-    D.setShaderFunc(NoteShader).setShaderForwardFunc(NoForward).setShaderBlendLightFunc(NoBlendLight);
+    MVTest::NoteLodChoices(true);
     ResourceLoader<Material> = BlankMaterial;
-    ChosenLods.clear();
   }
   void TearDown() override {
     ResourceLoader<Material> = nullptr;
-    D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr).setShaderBlendLightFunc(nullptr);
+    MVTest::NoteLodChoices(false);
     MVTest::StandInDisplayTest::TearDown();
   }
 };
