@@ -18,51 +18,17 @@
 #include "gui/progress.h"
 #include "platform/d3d9/d3d9.h"
 #include "testing/temp_dir.h"
+#include "testing/gui_block.h"
 
 using namespace MV;
 
 namespace image_widgets_test {
 typedef std::vector<Byte> Bytes;
+using Block = MVTest::GuiBlock;
+using MVTest::LoadBytes;
+using MVTest::SavedBytes;
 namespace D9 = Platform::D3D9;
 
-struct Block {
-  File f;
-  Block() { f.writeMem(); }
-  Block& base() {
-    GuiObj o;
-    o.rect = Rect(0.1f, 0.2f, 0.3f, 0.4f);
-    EXPECT_TRUE(o.save(f));
-    return *this;
-  }
-  Block& byte(Byte b) { f.putByte(b); return *this; }
-  Block& bytes(std::initializer_list<Byte> b) { for (Byte x : b) f.putByte(x); return *this; }
-  Block& flt(Flt v) { f.putFlt(v); return *this; }
-  Block& str(CChar* s) { f.putStr(s); return *this; }
-  Block& str8(const std::string& s) {
-    f.putInt(Int(s.size()));
-    f.put(s.c_str(), Int(s.size()) + 1);
-    return *this;
-  }
-  Bytes done() {
-    Bytes b(size_t(f.size()));
-    f.pos(0);
-    f.get(b.data(), Int(b.size()));
-    return b;
-  }
-};
-template <typename T> Bytes SavedBytes(const T& w) {
-  File f;
-  f.writeMem();
-  EXPECT_TRUE(w.save(f));
-  Bytes b(size_t(f.size()));
-  f.pos(0);
-  f.get(b.data(), Int(b.size()));
-  return b;
-}
-template <typename T> Bool LoadBytes(T& w, const Bytes& b) {
-  File f(b.data(), UInt(b.size()));
-  return w.load(f);
-}
 std::u16string U16(const Str& s) { return s.is() ? std::u16string(s()) : std::u16string(); }
 
 // A 4 x 1 image file: red, green, blue, white.

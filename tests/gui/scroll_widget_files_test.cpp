@@ -11,60 +11,24 @@
 #include "gui/slide_bar.h"
 #include "gui/slider.h"
 #include "testing/gui_frame.h"
+#include "testing/gui_block.h"
 
 using namespace MV;
 
 namespace scroll_widget_files_test {
 typedef std::vector<Byte> Bytes;
+using Block = MVTest::GuiBlock;
+using MVTest::LoadBytes;
+using MVTest::SavedBytes;
 
-template <typename T> Bytes Saved(const T& w) {
-  File f;
-  f.writeMem();
-  EXPECT_TRUE(w.save(f));
-  Bytes b(size_t(f.size()));
-  f.pos(0);
-  f.get(b.data(), Int(b.size()));
-  return b;
-}
-template <typename T> Bool Load(T& w, const Bytes& b, size_t n = size_t(-1)) {
-  File f(b.data(), UInt(n == size_t(-1) ? b.size() : n));
-  return w.load(f);
-}
 
-// A writer of hand-made blocks.
-struct Block {
-  File f;
-  Block() { f.writeMem(); }
-  Block& base(const Rect& r) {
-    GuiObj o;
-    o.rect = r;
-    EXPECT_TRUE(o.save(f));
-    return *this;
-  }
-  Block& byte(Byte b) { f.putByte(b); return *this; }
-  Block& bytes(std::initializer_list<Byte> b) { for (Byte x : b) f.putByte(x); return *this; }
-  Block& flt(Flt v) { f.putFlt(v); return *this; }
-  Block& str(CChar* s) { f.putStr(s); return *this; }
-  Block& str8(const std::string& s) {
-    f.putInt(Int(s.size()));
-    f.put(s.c_str(), Int(s.size()) + 1);
-    return *this;
-  }
-  Block& raw(const Bytes& b) { f.put(b.data(), Int(b.size())); return *this; }
-  Bytes done() {
-    Bytes b(size_t(f.size()));
-    f.pos(0);
-    f.get(b.data(), Int(b.size()));
-    return b;
-  }
-};
 
 // Every prefix of a good block fails, leaving the widget deleted.
 template <typename T> void ExpectEveryCutFails(const Bytes& good) {
   for (size_t n = 0; n < good.size(); n++) {
     T w;
     w.create();
-    EXPECT_FALSE(Load(w, good, n)) << n;
+    EXPECT_FALSE(LoadBytes(w, good, n)) << n;
     EXPECT_EQ(w.type(), GO_NONE) << n;
   }
 }
@@ -83,10 +47,10 @@ SlideBar& SampleBar(SlideBar& s) {
 
 TEST_F(ScrollFiles, SlideBarRoundTripIsByteIdentical) {
   SlideBar a;
-  const Bytes first = Saved(SampleBar(a));
+  const Bytes first = SavedBytes(SampleBar(a));
   SlideBar b;
-  ASSERT_TRUE(Load(b, first));
-  EXPECT_EQ(Saved(b), first);
+  ASSERT_TRUE(LoadBytes(b, first));
+  EXPECT_EQ(SavedBytes(b), first);
   EXPECT_EQ(b.type(), GO_SLIDEBAR);
   EXPECT_EQ(b.color, Color(1, 2, 3, 4));
   EXPECT_TRUE(b._immediate && b.vertical() && b.scrollable());
@@ -106,7 +70,7 @@ TEST_F(ScrollFiles, SlideBarRoundTripIsByteIdentical) {
 TEST_F(ScrollFiles, SlideBarOlderVersionsRead) {
   MV::Button btn;
   btn.create(Rect(0, -0.05f, 0.05f, 0));
-  const Bytes button = Saved(btn);
+  const Bytes button = SavedBytes(btn);
   auto block = [&](Byte version, Bool name) {
     Block b;
     b.base(Rect(0, -1, 0.05f, 0)).byte(version).byte(1).bytes({10, 20, 30, 255}).bytes({0, 1, 1});
@@ -122,7 +86,7 @@ TEST_F(ScrollFiles, SlideBarOlderVersionsRead) {
   };
   for (const Row& r : rows) {
     SlideBar s;
-    ASSERT_TRUE(Load(s, block(r.version, r.name))) << Int(r.version);
+    ASSERT_TRUE(LoadBytes(s, block(r.version, r.name))) << Int(r.version);
     EXPECT_EQ(s.color, r.color) << Int(r.version);
     EXPECT_EQ(s.image(), r.image) << Int(r.version);
     EXPECT_EQ(s.offset(), 3);
@@ -132,24 +96,24 @@ TEST_F(ScrollFiles, SlideBarOlderVersionsRead) {
 
 TEST_F(ScrollFiles, SlideBarBadBlocksFailDeleted) {
   SlideBar a;
-  Bytes good = Saved(SampleBar(a));
+  Bytes good = SavedBytes(SampleBar(a));
   ExpectEveryCutFails<SlideBar>(good);
   // The version byte follows the base block.
   GuiObj base;
   base.rect = a.rect;
   base.desc(u"tip");
-  const size_t at = Saved(base).size();
+  const size_t at = SavedBytes(base).size();
   Bytes v3 = good;
   v3[at] = 3;
   SlideBar s;
-  EXPECT_FALSE(Load(s, v3));
+  EXPECT_FALSE(LoadBytes(s, v3));
   EXPECT_EQ(s.type(), GO_NONE);
   // A thumb whose image cannot be loaded fails the bar.
   const Bytes thumb = Block().base(Rect(0, -0.1f, 0.05f, 0)).byte(2).bytes({1, 0, 0, 0, 255, 255, 255, 255}).flt(0)
                           .flt(0).byte(0).str(u"").str(u"no/such.gfx").done();
   const Bytes missing = Block().base(a.rect).byte(2).byte(1).bytes({1, 2, 3, 4, 0, 1, 1}).flt(0).flt(1).flt(2).flt(1)
                             .flt(0).flt(0.05f).str(u"").raw(thumb).raw(thumb).raw(thumb).done();
-  EXPECT_FALSE(Load(s, missing));
+  EXPECT_FALSE(LoadBytes(s, missing));
   EXPECT_EQ(s.type(), GO_NONE);
 }
 
@@ -158,10 +122,10 @@ TEST_F(ScrollFiles, SliderRoundTripAndOldVersion) {
   Slider a;
   a.create(Rect(0, -0.4f, 0.05f, 0), 0.75f);
   a.keep = 1;
-  const Bytes first = Saved(a);
+  const Bytes first = SavedBytes(a);
   Slider b;
-  ASSERT_TRUE(Load(b, first));
-  EXPECT_EQ(Saved(b), first);
+  ASSERT_TRUE(LoadBytes(b, first));
+  EXPECT_EQ(SavedBytes(b), first);
   EXPECT_EQ(b(), 0.75f);
   EXPECT_TRUE(b.vertical()); // from the rectangle
   EXPECT_EQ(b.keep, 1);
@@ -171,7 +135,7 @@ TEST_F(ScrollFiles, SliderRoundTripAndOldVersion) {
   const Bytes v0 = Block().base(Rect(0, -0.05f, 0.4f, 0)).byte(0).byte(1).bytes({9, 9, 9, 9}).flt(0.25f).flt(0.5f).str8("")
                        .done();
   Slider c;
-  ASSERT_TRUE(Load(c, v0));
+  ASSERT_TRUE(LoadBytes(c, v0));
   EXPECT_EQ(c(), 0.25f);
   EXPECT_EQ(c.lit(), 0.5f);
   EXPECT_FALSE(c.vertical());
@@ -185,7 +149,7 @@ TEST_F(ScrollFiles, SliderRoundTripAndOldVersion) {
   for (const Bytes* bad : {&v2, &missing}) {
     Slider s;
     s.create();
-    EXPECT_FALSE(Load(s, *bad));
+    EXPECT_FALSE(LoadBytes(s, *bad));
     EXPECT_EQ(s.type(), GO_NONE);
   }
 }
@@ -198,10 +162,10 @@ TEST_F(ScrollFiles, RegionRoundTripKeepsTheLayoutTheBarsAndTheStyle) {
   a.setSize(&size);
   a.scrollY(0.5f, true);
   a.kbFrame = false;
-  const Bytes first = Saved(a);
+  const Bytes first = SavedBytes(a);
   Region b;
-  ASSERT_TRUE(Load(b, first));
-  EXPECT_EQ(Saved(b), first);
+  ASSERT_TRUE(LoadBytes(b, first));
+  EXPECT_EQ(SavedBytes(b), first);
   EXPECT_EQ(b.type(), GO_REGION);
   EXPECT_FALSE(b.kbFrame);
   EXPECT_EQ(b.barSize, 0.05f);
@@ -238,14 +202,14 @@ TEST_F(ScrollFiles, RegionVersionsAndStyleNames) {
               v2 = block(2, [](Block& b) { b.str(u""); }), missing = block(1, [](Block& b) { b.str(u"no/such.gstl"); });
   for (const Bytes* good : {&v1, &v0}) {
     Region r;
-    ASSERT_TRUE(Load(r, *good));
+    ASSERT_TRUE(LoadBytes(r, *good));
     EXPECT_EQ(r.barSize, 0.07f);
     EXPECT_EQ(r.style, &Gui.regionStyle);
   }
   for (const Bytes* bad : {&v2, &missing}) {
     Region r;
     r.create();
-    EXPECT_FALSE(Load(r, *bad));
+    EXPECT_FALSE(LoadBytes(r, *bad));
     EXPECT_EQ(r.type(), GO_NONE);
     EXPECT_EQ(r.style, null);
   }

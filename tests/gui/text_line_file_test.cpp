@@ -10,58 +10,17 @@
 #include "gui/gui.h"
 #include "gui/text_line.h"
 #include "gui/viewport.h"
+#include "testing/gui_block.h"
 
 using namespace MV;
 
 namespace text_line_file_test {
 typedef std::vector<Byte> Bytes;
+using LineBlock = MVTest::GuiBlock;
+using MVTest::LoadBytes;
+using MVTest::SavedBytes;
 
-struct LineBlock {
-  File f;
-  LineBlock() { f.writeMem(); }
-  LineBlock& base() {
-    GuiObj o;
-    o.rect = Rect(0.1f, 0.2f, 0.3f, 0.4f);
-    EXPECT_TRUE(o.save(f));
-    return *this;
-  }
-  LineBlock& byte(Byte b) { f.putByte(b); return *this; }
-  LineBlock& bytes(std::initializer_list<Byte> b) { for (Byte x : b) f.putByte(x); return *this; }
-  LineBlock& i32(Int v) { f.putInt(v); return *this; }
-  LineBlock& flt(Flt v) { f.putFlt(v); return *this; }
-  LineBlock& str(CChar* s) { f.putStr(s); return *this; }
-  LineBlock& str16(const std::u16string& s) {
-    f.putInt(Int(s.size()));
-    for (char16_t c : s) f.putUShort(c);
-    f.putUShort(0);
-    return *this;
-  }
-  LineBlock& str8(const std::string& s) {
-    f.putInt(Int(s.size()));
-    f.put(s.c_str(), Int(s.size()) + 1);
-    return *this;
-  }
-  Bytes done() {
-    Bytes b(size_t(f.size()));
-    f.pos(0);
-    f.get(b.data(), Int(b.size()));
-    return b;
-  }
-};
 
-template <typename T> Bytes SavedBytes(const T& w) {
-  File f;
-  f.writeMem();
-  EXPECT_TRUE(w.save(f));
-  Bytes b(size_t(f.size()));
-  f.pos(0);
-  f.get(b.data(), Int(b.size()));
-  return b;
-}
-template <typename T> Bool LoadBytes(T& w, const Bytes& b, size_t n = size_t(-1)) {
-  File f(b.data(), UInt(n == size_t(-1) ? b.size() : n));
-  return w.load(f);
-}
 std::u16string U16(const Str& s) { return std::u16string(s(), size_t(s.length())); }
 
 // kbFrame, back colour bytes 10 20 30 200, rect colour bytes 1 2 3 4.

@@ -12,61 +12,17 @@
 #include "gui/gui.h"
 #include "gui/text.h"
 #include "testing/temp_dir.h"
+#include "testing/gui_block.h"
 
 using namespace MV;
 
 namespace widget_files_test {
 typedef std::vector<Byte> Bytes;
+using Block = MVTest::GuiBlock;
+using MVTest::LoadBytes;
+using MVTest::SavedBytes;
 
-// A writer of hand-made blocks.
-struct Block {
-  File f;
-  Block() { f.writeMem(); }
-  // The base block of a plain object with this rectangle.
-  Block& base(const Rect& r = Rect(0.1f, 0.2f, 0.3f, 0.4f)) {
-    GuiObj o;
-    o.rect = r;
-    EXPECT_TRUE(o.save(f));
-    return *this;
-  }
-  Block& byte(Byte b) { f.putByte(b); return *this; }
-  Block& bytes(std::initializer_list<Byte> b) { for (Byte x : b) f.putByte(x); return *this; }
-  Block& i32(Int v) { f.putInt(v); return *this; }
-  Block& flt(Flt v) { f.putFlt(v); return *this; }
-  Block& str(CChar* s) { f.putStr(s); return *this; }
-  // The old forms: an Int count, the characters and a terminator.
-  Block& str16(const std::u16string& s) {
-    f.putInt(Int(s.size()));
-    for (char16_t c : s) f.putUShort(c);
-    f.putUShort(0);
-    return *this;
-  }
-  Block& str8(const std::string& s) {
-    f.putInt(Int(s.size()));
-    f.put(s.c_str(), Int(s.size()) + 1);
-    return *this;
-  }
-  Bytes done() {
-    Bytes b(size_t(f.size()));
-    f.pos(0);
-    f.get(b.data(), Int(b.size()));
-    return b;
-  }
-};
 
-template <typename T> Bytes Saved(const T& w) {
-  File f;
-  f.writeMem();
-  EXPECT_TRUE(w.save(f));
-  Bytes b(size_t(f.size()));
-  f.pos(0);
-  f.get(b.data(), Int(b.size()));
-  return b;
-}
-template <typename T> Bool Load(T& w, const Bytes& b, size_t n = size_t(-1)) {
-  File f(b.data(), UInt(n == size_t(-1) ? b.size() : n));
-  return w.load(f);
-}
 
 // --- button ----------------------------------------------------------------------------------------
 // mode 2, imageMode 1, keep 0, shadow 200, colour bytes 10 20 30 255,
@@ -88,7 +44,7 @@ TEST(ButtonFile, EveryVersionReads) {
   };
   for (const Row& r : rows) {
     Button b;
-    ASSERT_TRUE(Load(b, *r.bytes)) << std::u16string(r.text).size();
+    ASSERT_TRUE(LoadBytes(b, *r.bytes)) << std::u16string(r.text).size();
     EXPECT_EQ(b.type(), GO_BUTTON);
     EXPECT_EQ(b.rect.max.y, 0.4f);
     EXPECT_EQ(b.mode, BUTTON_TOGGLE);
@@ -109,7 +65,7 @@ TEST(ButtonFile, AFullOldTextFieldStaysWithinItsBytes) {
   b.base().byte(0).f.put(std::string(32, 'X').data(), 32);
   Bytes bytes = ButtonFields(b).str8("").done();
   Button w;
-  ASSERT_TRUE(Load(w, bytes));
+  ASSERT_TRUE(LoadBytes(w, bytes));
   EXPECT_EQ(w.text.length(), 32);
 }
 
@@ -118,10 +74,10 @@ TEST(ButtonFile, RoundTripIsByteIdentical) {
   a.create(Rect(-0.5f, -0.1f, 0.2f, 0.3f), u"Press [me]");
   a.mode = BUTTON_CONTINUOUS, a.shadow = 9, a.color = Color(1, 2, 3, 4), a.textAlign = 0.5f;
   a.desc(u"tip");
-  const Bytes first = Saved(a);
+  const Bytes first = SavedBytes(a);
   Button b;
-  ASSERT_TRUE(Load(b, first));
-  EXPECT_EQ(Saved(b), first);
+  ASSERT_TRUE(LoadBytes(b, first));
+  EXPECT_EQ(SavedBytes(b), first);
   EXPECT_EQ(b.color, Color(1, 2, 3, 4));
   EXPECT_EQ(std::u16string(b.desc()), u"tip");
 }
@@ -133,14 +89,14 @@ TEST(ButtonFile, BadBlocksFailDeleted) {
   for (const Bytes* b : {&v3, &missing}) {
     Button w;
     w.create(u"before");
-    EXPECT_FALSE(Load(w, *b));
+    EXPECT_FALSE(LoadBytes(w, *b));
     EXPECT_EQ(w.type(), GO_NONE);
     EXPECT_EQ(w.color, Color(0, 0, 0, 0));
     EXPECT_FALSE(w.text.is());
   }
   for (size_t n = 0; n < good.size(); n++) {
     Button w;
-    EXPECT_FALSE(Load(w, good, n)) << n;
+    EXPECT_FALSE(LoadBytes(w, good, n)) << n;
     EXPECT_EQ(w.type(), GO_NONE) << n;
   }
 }
@@ -150,17 +106,17 @@ TEST(CheckBoxFile, VersionZeroOnly) {
   CheckBox a;
   a.create(Rect(0, 0, 0.1f, 0.1f), true);
   a.keep = 1;
-  const Bytes bytes = Saved(a);
+  const Bytes bytes = SavedBytes(a);
   CheckBox b;
-  ASSERT_TRUE(Load(b, bytes));
+  ASSERT_TRUE(LoadBytes(b, bytes));
   EXPECT_EQ(b.type(), GO_CHECKBOX);
   EXPECT_TRUE(b());
   EXPECT_EQ(b.keep, 1);
-  EXPECT_EQ(Saved(b), bytes);
+  EXPECT_EQ(SavedBytes(b), bytes);
   const Bytes v1 = Block().base().bytes({1, 1, 1}).done();
-  EXPECT_FALSE(Load(b, v1));
+  EXPECT_FALSE(LoadBytes(b, v1));
   EXPECT_EQ(b.type(), GO_NONE);
-  EXPECT_FALSE(Load(b, bytes, bytes.size() - 1));
+  EXPECT_FALSE(LoadBytes(b, bytes, bytes.size() - 1));
   EXPECT_EQ(b.type(), GO_NONE);
 }
 
@@ -190,9 +146,9 @@ TEST_F(TextFile, RoundTripKeepsTextStylesLineModeAndRecords) {
   a.style = GuiStyles.get(styleName());
   a.autoLine = AUTO_LINE_SPACE;
   a.code(u"ab[col=F00]cd[shd=80]e[/col]f");
-  const Bytes bytes = Saved(a);
+  const Bytes bytes = SavedBytes(a);
   Text b;
-  ASSERT_TRUE(Load(b, bytes));
+  ASSERT_TRUE(LoadBytes(b, bytes));
   EXPECT_EQ(b.type(), GO_TEXT);
   EXPECT_EQ(std::u16string(b()()), u"abcdef");
   EXPECT_EQ(b.tds, a.tds);
@@ -202,7 +158,7 @@ TEST_F(TextFile, RoundTripKeepsTextStylesLineModeAndRecords) {
   EXPECT_EQ(b.codes[1].pos, 4);
   EXPECT_EQ(b.codes[1].shadow, 128);
   EXPECT_EQ(b.code(), a.code());
-  EXPECT_EQ(Saved(b), bytes);
+  EXPECT_EQ(SavedBytes(b), bytes);
 }
 
 TEST_F(TextFile, EveryVersionReads) {
@@ -220,7 +176,7 @@ TEST_F(TextFile, EveryVersionReads) {
       {&v4, 2, 2, 1}, {&v3, 2, 2, 3}, {&v2, 2, 0, 0}, {&v1, 0, 0, 0}, {&v0, 0, 0, 0}};
   for (const Row& r : rows) {
     Text t;
-    ASSERT_TRUE(Load(t, *r.bytes)) << r.autoLine << r.records;
+    ASSERT_TRUE(LoadBytes(t, *r.bytes)) << r.autoLine << r.records;
     EXPECT_EQ(std::u16string(t()()), u"xyz");
     EXPECT_EQ(t.autoLine, r.autoLine);
     EXPECT_EQ(t.tds, &Gui.textStyles[7]); // an empty name: the default style
@@ -254,7 +210,7 @@ TEST_F(TextFile, BadBlocksFailDeleted) {
   for (const Bytes& b : rows) {
     Text t;
     t.create(u"before");
-    EXPECT_FALSE(Load(t, b));
+    EXPECT_FALSE(LoadBytes(t, b));
     EXPECT_EQ(t.type(), GO_NONE);
     EXPECT_FALSE(t().is());
     EXPECT_EQ(t.codeCount(), 0);
@@ -262,10 +218,10 @@ TEST_F(TextFile, BadBlocksFailDeleted) {
   }
   for (size_t n = 0; n < good.size(); n++) {
     Text t;
-    EXPECT_FALSE(Load(t, good, n)) << n;
+    EXPECT_FALSE(LoadBytes(t, good, n)) << n;
   }
   Text t;
-  EXPECT_TRUE(Load(t, good));
+  EXPECT_TRUE(LoadBytes(t, good));
 }
 TEST_F(TextFile, AStoredZeroEndsTheTextAndItsRecordsWithIt) {
   // Strings are written up to their first zero: a text read with one inside
@@ -276,11 +232,11 @@ TEST_F(TextFile, AStoredZeroEndsTheTextAndItsRecordsWithIt) {
   b.bytes({'a', 16, 0, 0, 0}).str(u"").str(u"").i32(1).bytes({3, 1, 3, 255, 1, 2, 3, 4}).i32(4);
   const Bytes bytes = b.done();
   Text t;
-  ASSERT_TRUE(Load(t, bytes));
+  ASSERT_TRUE(LoadBytes(t, bytes));
   EXPECT_EQ(t().length(), 2);
   EXPECT_EQ(t.codes[0].pos, 2);
   Text again;
-  ASSERT_TRUE(Load(again, Saved(t)));
-  EXPECT_EQ(Saved(again), Saved(t));
+  ASSERT_TRUE(LoadBytes(again, SavedBytes(t)));
+  EXPECT_EQ(SavedBytes(again), SavedBytes(t));
 }
 } // namespace widget_files_test
