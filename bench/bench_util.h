@@ -5,6 +5,8 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,6 +15,14 @@
 #include "base/types.h"
 
 namespace MVBench {
+// Seconds of this thread's CPU time: on a shared machine the two sides of a
+// comparison that run on one thread are timed without the others' load.
+inline double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Removes `path` (a file, or a folder with everything in it) when the program
 // ends, for data a benchmark makes once and keeps for all its runs.
 inline const std::string& RemoveAtExit(const std::string& path) {

@@ -12,19 +12,10 @@
 #include <random>
 #include <vector>
 
+#include "bench_util.h"
 #include "mesh/mesh_base.h"
 
 namespace {
-// Thread CPU time: the machine is shared, and both sides run on this one thread.
-struct Clock {
-  using time_point = double;
-  static double now() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec * 1e-9;
-  }
-};
-double Seconds(double a, double b) { return b - a; }
 
 struct Outline {
   std::vector<std::vector<double>> loops; // x, y, z per corner; the outline clockwise, holes counter-clockwise
@@ -111,13 +102,13 @@ void BM_MeshEdgeToTri(benchmark::State& state) {
   const int expected = src.vtxs() + 2 * holes - 2;
   for (auto _ : state) {
     MV::MeshBase m(src);
-    auto         t0 = Clock::now();
+    auto         t0 = MVBench::ThreadSeconds();
     m.edgeToTri(false);
-    auto t1 = Clock::now();
+    auto t1 = MVBench::ThreadSeconds();
     glu_tris = Glu(tess, o, glu);
-    auto t2 = Clock::now();
-    state.SetIterationTime(Seconds(t0, t1));
-    ours += Seconds(t0, t1), ref += Seconds(t1, t2);
+    auto t2 = MVBench::ThreadSeconds();
+    state.SetIterationTime((t1 - t0));
+    ours += (t1 - t0), ref += (t2 - t1);
     tris = m.tris();
   }
   gluDeleteTess(tess);

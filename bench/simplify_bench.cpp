@@ -17,19 +17,10 @@
 #include <random>
 #include <vector>
 
+#include "bench_util.h"
 #include "mesh/mesh_base.h"
 
 namespace {
-// Thread CPU time: the machine is shared, and both sides run on this one thread.
-struct Clock {
-  using time_point = double;
-  static double now() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec * 1e-9;
-  }
-};
-double Seconds(double a, double b) { return b - a; }
 
 struct Soup {
   std::vector<float>    pos; // x, y, z per vertex
@@ -199,14 +190,14 @@ Soup OpenMeshDecimate(const Soup& in, size_t target_tris, double& seconds) {
   std::vector<OMesh::VertexHandle> vh;
   for (size_t i = 0; i < in.pos.size(); i += 3) vh.push_back(om.add_vertex(OMesh::Point(in.pos[i], in.pos[i + 1], in.pos[i + 2])));
   for (size_t t = 0; t < in.ind.size(); t += 3) om.add_face(vh[in.ind[t]], vh[in.ind[t + 1]], vh[in.ind[t + 2]]);
-  auto t0 = Clock::now();
+  auto t0 = MVBench::ThreadSeconds();
   OpenMesh::Decimater::DecimaterT<OMesh>                  dec(om);
   OpenMesh::Decimater::ModQuadricT<OMesh>::Handle          quadric;
   dec.add(quadric);
   dec.initialize();
   dec.decimate_to_faces(0, target_tris);
   om.garbage_collection();
-  seconds = Seconds(t0, Clock::now());
+  seconds = MVBench::ThreadSeconds() - t0;
   Soup out;
   for (auto v : om.vertices()) {
     auto p = om.point(v);
@@ -230,20 +221,20 @@ void Run(benchmark::State& state, float noise, float normal_cos, float normal_di
   size_t       target = 0;
   for (auto _ : state) {
     MV::MeshBase m(src);
-    auto         t0 = Clock::now();
+    auto         t0 = MVBench::ThreadSeconds();
     m.simplify(normal_cos, 0, normal_distance);
-    auto t1 = Clock::now();
+    auto t1 = MVBench::ThreadSeconds();
     target = size_t(m.tris());
     std::vector<unsigned> ind(in.ind.size());
     float                 err = 0;
     size_t n = meshopt_simplify(ind.data(), in.ind.data(), in.ind.size(), in.pos.data(), in.pos.size() / 3,
                                 3 * sizeof(float), target * 3, 1.0f, 0, &err);
-    auto t2 = Clock::now();
+    auto t2 = MVBench::ThreadSeconds();
     ind.resize(n);
     opt_out.pos = in.pos;
     opt_out.ind = ind;
-    state.SetIterationTime(Seconds(t0, t1));
-    ours += Seconds(t0, t1), opt += Seconds(t1, t2);
+    state.SetIterationTime((t1 - t0));
+    ours += (t1 - t0), opt += (t2 - t1);
     result.swap(m);
   }
   double om_seconds = 0;
