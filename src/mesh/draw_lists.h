@@ -287,8 +287,6 @@ struct DrawListHooks {
   // Editor objects: blend kinds 7, 8 (an editor area's draw) and 9 as mode
   // RM_BLEND with the kind; their overlay and palette lists by mode.
   void (*editDraw)(Ptr obj, RENDER_MODE mode, Int kind) = null;
-  // Fur shells of one render (DrawFur of the renderer).
-  void (*drawFur)(const MeshRender& render, ShaderTech& tech, const Matrix& matrix) = null;
 };
 extern DrawListHooks DrawHooks;
 } // namespace MV

@@ -11,6 +11,7 @@
 #include "graphics/shader_image.h"
 #include "mesh/default_shader.h"
 #include "mesh/draw_lists.h"
+#include "mesh/fur_draw.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 
@@ -72,7 +73,7 @@ void DrawSkeleton(const DrawBlend& b) {
     p.material->setBlend();
     t->begin();
     if (p.kind == DRAW_PART_FUR) {
-      if (DrawHooks.drawFur) DrawHooks.drawFur(p.part->render, *t, b.matrix);
+      DrawFur(p.part->render, *t, b.matrix);
     } else {
       t->commit();
       p.part->render.set();
@@ -88,14 +89,14 @@ void DrawFurRecord(const DrawBlend& b) {
   b.material->setBlend();
   ShaderTech& t = *static_cast<ShaderTech*>(b.tech);
   t.begin();
-  if (DrawHooks.drawFur) DrawHooks.drawFur(static_cast<const MeshPart*>(b.obj)->render, t, b.matrix);
+  DrawFur(static_cast<const MeshPart*>(b.obj)->render, t, b.matrix);
 }
 } // namespace
 
 void DrawListsBlend() {
   // 1.
   DisplayState::depth(true);
-  if (MainShader.Lum) MainShader.Lum->set(Renderer.lum);
+  if (MainShader.Lum) MainShader.Lum->set(Renderer.lumShared);
   // 2.
   BlendOrder.setNum(BlendList.elms());
   for (Int i = 0; i < BlendList.elms(); i++) BlendOrder[i] = &BlendList[i];

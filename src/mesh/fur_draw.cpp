@@ -16,7 +16,7 @@ Flt FurDensity(const Matrix& matrix) {
   return d > 0 ? Min(5 / d, 1.0f) : 1.0f;
 }
 
-void DrawFur(MeshRender& render, ShaderTech& tech, const Matrix& matrix) {
+void DrawFur(const MeshRender& render, ShaderTech& tech, const Matrix& matrix) {
   if (!FurImagesLoaded) FurLoadAll();
   const Flt a = FurDensity(matrix);
   const Flt step = 47.0f / (a * 46.0f + 1.0f);

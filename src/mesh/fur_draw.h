@@ -14,5 +14,5 @@ struct Matrix;
 // of view / scale), at most 1.
 Flt FurDensity(const Matrix& matrix);
 // Draws the shells of `render`; `tech` is begun and the material bound.
-void DrawFur(MeshRender& render, ShaderTech& tech, const Matrix& matrix);
+void DrawFur(const MeshRender& render, ShaderTech& tech, const Matrix& matrix);
 } // namespace MV

@@ -213,6 +213,18 @@ struct MeshLod {
   MeshLod& removeDegenerateFaces();
   MeshLod& removeUnusedVtxs(Bool keepEdges = true);
   MeshLod& weldCoplanarFaces(Flt faceCos, Flt vtxNrmCos, Bool safe);
+  MeshLod& edgeToDepth(Bool tile = true);
+  MeshLod& edgeToTri(Bool ids = false);
+  MeshLod& texWrapSeams(Byte set);
+
+  // The selected edges and faces of a part (an index outside the level, as
+  // unsigned, does nothing) moved into a new last part with its settings.
+  // Neither split rebuilds render buffers.
+  MeshLod& splitPart(Int part, const Bool* edges, const Bool* tris, const Bool* quads);
+  // The faces bound to a bone moved likewise; the new part is named after the
+  // bone when skel has it. Defined in the animation library
+  // (animation/mesh_split_bone.cpp).
+  MeshLod& splitBone(Int part, Int bone, const Skeleton* skel = nullptr);
 
   // MSHP_HIDDEN of every part, or of the parts named (case ignored).
   MeshLod& hideAll();
@@ -387,7 +399,10 @@ struct Mesh : MeshLod { // level 0
   Mesh& joinAll(Bool sameMaterials, Bool sameName);
   Mesh& sortMultiMaterials();
   Mesh& setVtxColorAlphaAsTesselationIntensity(Bool unused);
+  Mesh& edgeToDepth(Bool tile = true);
+  Mesh& edgeToTri(Bool ids = false);
   Mesh& join(Int a, Int b); // level 0 only
+  Mesh& subdivide();        // level 0 only; render buffers not rebuilt
 
   // --- files (mesh_file.cpp) ---
   // The body; false when a write fails or for more than 255 extra levels

@@ -112,6 +112,11 @@ MeshLod& MeshLod::removeUnusedVtxs(Bool keepEdges) {
 MeshLod& MeshLod::weldCoplanarFaces(Flt faceCos, Flt vtxNrmCos, Bool safe) {
   return EachBaseBack(*this, [=](MeshBase& b) { b.weldCoplanarFaces(faceCos, vtxNrmCos, safe); });
 }
+MeshLod& MeshLod::edgeToDepth(Bool tile) { return EachBaseBack(*this, [tile](MeshBase& b) { b.edgeToDepth(tile); }); }
+MeshLod& MeshLod::edgeToTri(Bool ids) { return EachBaseBack(*this, [ids](MeshBase& b) { b.edgeToTri(ids); }); }
+MeshLod& MeshLod::texWrapSeams(Byte set) {
+  return EachPartBack(*this, [set](MeshPart& p) { p.texWrapSeams(set); });
+}
 
 // --- hiding ---------------------------------------------------------------------------------------
 namespace {
@@ -170,6 +175,17 @@ MeshLod& MeshLod::join(Int a, Int b) {
   Int lo = Min(a, b), hi = Max(a, b);
   parts[lo].base.add(parts[hi].base, ~0u);
   parts.remove(hi);
+  return *this;
+}
+
+// The new part has no render buffers yet, so it takes no techniques: the
+// caller's setRender chooses them.
+MeshLod& MeshLod::splitPart(Int part, const Bool* edges, const Bool* tris, const Bool* quads) {
+  if (UInt(part) >= UInt(parts.elms())) return *this;
+  parts.setNum(parts.elms() + 1); // may move the parts: references only after it
+  MeshPart &src = parts[part], &dest = parts[parts.elms() - 1];
+  src.base.split(dest.base, edges, tris, quads, ~0u);
+  src.copyParams(dest, false);
   return *this;
 }
 } // namespace MV

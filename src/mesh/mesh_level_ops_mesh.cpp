@@ -46,6 +46,8 @@ MV_MESH_LEVELS(joinAll(Bool sameMaterials, Bool sameName), joinAll(sameMaterials
 MV_MESH_LEVELS(sortMultiMaterials(), sortMultiMaterials())
 MV_MESH_LEVELS(setVtxColorAlphaAsTesselationIntensity(Bool unused), setVtxColorAlphaAsTesselationIntensity(unused))
 MV_MESH_LEVELS(boneRemap(const Memc<Byte>& remap), boneRemap(remap))
+MV_MESH_LEVELS(edgeToDepth(Bool tile), edgeToDepth(tile))
+MV_MESH_LEVELS(edgeToTri(Bool ids), edgeToTri(ids))
 #undef MV_MESH_LEVELS
 
 Mesh& Mesh::setShader() {
@@ -57,6 +59,10 @@ Mesh& Mesh::setMaterial(const MaterialPtr& material) {
 
 Mesh& Mesh::join(Int a, Int b) {
   MeshLod::join(a, b);
+  return *this;
+}
+Mesh& Mesh::subdivide() {
+  for (Int i = parts.elms() - 1; i >= 0; i--) parts[i].base.subdivide();
   return *this;
 }
 } // namespace MV

@@ -12,6 +12,8 @@
 #include "graphics/main_shader.h"
 #include "graphics/shader_param.h"
 #include "graphics/camera.h"
+#include "graphics/fur.h"
+#include "graphics/shader_image.h"
 #include "mesh/default_shader.h"
 #include "mesh/draw_lists.h"
 #include "mesh/material.h"
@@ -507,5 +509,33 @@ TEST_F(DrawListsTest, HighlightIsSentOnlyWhenItChanges) {
   EXPECT_EQ(v[3], 1);
   MainShader.Highlight = saved;
   SendHighlightForget();
+}
+
+TEST_F(DrawListsTest, TheBlendPassBindsTheSharedLightImageAndDrawsFurShells) {
+  ShaderImage lum;
+  ShaderParam step;
+  Byte        step_data[16] = {};
+  Bool        step_changed = false;
+  step.data = step_data, step.gpuSize = 16, step.cpuSize = 4, step.changed = &step_changed, step.element = true;
+  ShaderImage* saved_lum = MainShader.Lum;
+  ShaderParam* saved_step = MainShader.Step;
+  const Bool   saved_loaded = FurImagesLoaded;
+  MainShader.Lum = &lum, MainShader.Step = &step;
+  FurImagesLoaded = true; // no files: the shells bind no fur image
+
+  MeshPart& p = Part(0, matA, &TechA);
+  p.shader[RM_FUR] = &TechFur;
+  p.draw(At(0, 0, 5), Vec(0, 0, 0), Vec(0, 0, 0));
+  ASSERT_EQ(BlendList.elms(), 1);
+  ASSERT_EQ(BlendList[0].kind, DRAW_BLEND_FUR);
+  DrawListsBlend();
+  EXPECT_EQ(lum.get(), &Renderer.lumShared);
+  Flt shell = 0;
+  std::memcpy(&shell, step_data, sizeof shell);
+  EXPECT_GT(shell, 0); // the shells were drawn, each telling its place
+  EXPECT_EQ(BlendList.elms(), 0);
+
+  MainShader.Lum = saved_lum, MainShader.Step = saved_step;
+  FurImagesLoaded = saved_loaded;
 }
 } // namespace draw_lists_test

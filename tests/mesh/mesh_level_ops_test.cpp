@@ -471,4 +471,116 @@ TEST_F(LevelOps, GroupForwardersReachEveryMeshAndLevel) {
   order.setShader();
   EXPECT_EQ(ChosenLods, (std::vector<Int>{2, 1, 0, 0}));
 }
+
+// A unit square outline wound clockwise with y up (the side edgeToTri fills).
+void Outline(MeshPart& p) {
+  p.base.create(4, 4, 0, 0, EDGE_FLAG);
+  const Vec corner[4] = {Vec(0, 0, 0), Vec(0, 1, 0), Vec(1, 1, 0), Vec(1, 0, 0)};
+  for (Int i = 0; i < 4; i++) {
+    p.base.vtx.pos(i) = corner[i];
+    p.base.edge.ind(i) = VecI2(i, (i + 1) % 4);
+    p.base.edge.flag(i) = 2;
+  }
+}
+// Columns k = 0..9 round a ring with u = 0.05 + 0.1 k: the quad from column 9
+// back to column 0 straddles the wrap, so texWrapSeams adds 4 vertices.
+void Ring(MeshPart& p) {
+  p.base.create(20, 0, 0, 10, VTX_TEX0);
+  for (Int k = 0; k < 10; k++)
+    for (Int r = 0; r < 2; r++) {
+      const Flt a = PI2 * (Flt(k) + 0.5f) / 10;
+      p.base.vtx.pos(2 * k + r) = Vec(Cos(a), Flt(r), Sin(a));
+      p.base.vtx.tex0(2 * k + r) = Vec2(0.05f + 0.1f * Flt(k), Flt(r));
+    }
+  for (Int k = 0; k < 10; k++) p.base.quad.ind(k) = VecI4(2 * k, 2 * k + 1, 2 * ((k + 1) % 10) + 1, 2 * ((k + 1) % 10));
+}
+
+TEST_F(LevelOps, OutlineAndSeamFormsReachEveryPartOfEveryLevel) {
+  struct Row {
+    const char* what;
+    void (*fixture)(MeshPart&);
+    void (*op)(Mesh&);
+    Int vtxs, tris, quads;
+  } rows[] = {
+      {"edgeToTri", Outline, [](Mesh& m) { m.edgeToTri(); }, 4, 2, 0},
+      {"edgeToDepth", Outline, [](Mesh& m) { m.edgeToDepth(false); }, 10, 0, 4},
+      {"texWrapSeams", Ring, [](Mesh& m) {
+         for (Int l = 0; l < m.lods(); l++) m.lod(l).texWrapSeams(0);
+       }, 24, 0, 10},
+  };
+  for (const Row& r : rows) {
+    Mesh m;
+    m.create(2);
+    r.fixture(m.parts[0]);
+    r.fixture(m.parts[1]);
+    r.fixture(m.newLod().create(1).parts[0]);
+    r.op(m);
+    for (Int l = 0; l < m.lods(); l++)
+      for (Int p = 0; p < m.lod(l).parts.elms(); p++) {
+        const MeshBase& b = m.lod(l).parts[p].base;
+        EXPECT_EQ(b.vtxs(), r.vtxs) << r.what << " " << l << " " << p;
+        EXPECT_EQ(b.tris(), r.tris) << r.what << " " << l << " " << p;
+        EXPECT_EQ(b.quads(), r.quads) << r.what << " " << l << " " << p;
+      }
+  }
+}
+
+TEST_F(LevelOps, SubdivideRefinesOnlyTheFirstLevelAndKeepsItsRender) {
+  Mesh m;
+  m.create(2);
+  for (Int p = 0; p < 2; p++) MVTest::MeshQuadCube(m.parts[p].base);
+  MVTest::MeshQuadCube(m.newLod().create(1).parts[0].base);
+  m.setRender();
+  const Int renderTris = m.parts[0].render.tris();
+  ASSERT_GT(renderTris, 0);
+  m.subdivide();
+  for (Int p = 0; p < 2; p++) {
+    EXPECT_EQ(m.parts[p].base.quads(), 24) << p;
+    EXPECT_EQ(m.parts[p].render.tris(), renderTris) << p;
+  }
+  EXPECT_EQ(m.lod(1).parts[0].base.quads(), 6);
+}
+
+TEST_F(LevelOps, SplitPartMovesTheSelectionIntoANewPartWithTheSettings) {
+  MaterialPtr mat = Materials(u"one.mtrl");
+  auto build = [&](MeshLod& lod) {
+    lod.create(2);
+    Tri(lod.parts[1], 5, "other");
+    MeshPart& p = lod.parts[0];
+    p.base.create(6, 0, 2, 0, VTX_NRM);
+    for (Int i = 0; i < 6; i++) p.base.vtx.pos(i) = Vec(Flt(i), Flt(i % 2), 0);
+    p.base.tri.ind(0) = VecI(0, 1, 2);
+    p.base.tri.ind(1) = VecI(3, 4, 5);
+    std::snprintf(p.name, sizeof p.name, "body");
+    p.setMaterial(mat);
+    p.setRender();
+    p.flag |= MSHP_HIDDEN;
+    p.tex_scale = 3;
+  };
+  MeshLod lod;
+  build(lod);
+  const Bool tris[2] = {false, true};
+  lod.splitPart(0, nullptr, tris, nullptr);
+  ASSERT_EQ(lod.parts.elms(), 3);
+  EXPECT_EQ(Names(lod), (std::vector<std::string>{"body", "other", "body"}));
+  const MeshPart &src = lod.parts[0], &made = lod.parts[2];
+  EXPECT_EQ(src.base.tris(), 1);
+  EXPECT_EQ(src.base.vtxs(), 3);
+  EXPECT_EQ(made.base.tris(), 1);
+  EXPECT_EQ(made.base.vtx.pos(made.base.tri.ind(0).x), Vec(3, 1, 0));
+  EXPECT_TRUE(made.base.vtx.nrm()); // all arrays go along
+  EXPECT_EQ(made.material(0)(), mat());
+  EXPECT_EQ(made.flag, src.flag);
+  EXPECT_EQ(made.tex_scale, 3);
+  EXPECT_EQ(src.render.tris(), 2); // neither render is rebuilt
+  EXPECT_FALSE(made.render.is());
+
+  for (Int bad : {-1, 2, 9}) {
+    MeshLod same;
+    build(same);
+    same.splitPart(bad, nullptr, tris, nullptr);
+    EXPECT_EQ(same.parts.elms(), 2) << bad;
+    EXPECT_EQ(same.parts[0].base.tris(), 2) << bad;
+  }
+}
 } // namespace mesh_level_ops_test
