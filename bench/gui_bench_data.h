@@ -1,19 +1,28 @@
 // Shared by the GUI benchmarks: the skin's images and a fixed-pitch
-// default font written to a folder made for the run, and the tool's
-// complete Main shader as the game loads it.
+// default font written to a folder made for the run, the tool's complete
+// Main shader as the game loads it, and a quiet display with both.
 #pragma once
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "file/data_path.h"
 #include "file/file.h"
 #include "file/fs.h"
+#include "graphics/display.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
+#include "graphics/main_shader.h"
+#include "graphics/renderer.h"
 #include "graphics/shader_file.h"
+#include "graphics/vtx_ind_buf.h"
 #include "mvshdr/engine_shaders.h"
 #include "mvshdr/shader_text.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/win32/api_log.h"
 
+#include "bench_display.h"
 #include "bench_util.h"
 
 namespace MVBench {
@@ -75,4 +84,36 @@ inline std::vector<MV::Byte> MainShaderBytes() {
   return bytes;
 }
 
+// A display with the renderer's hooks, the GUI data as the data path and the
+// Main shader loaded; logging and the reference rasteriser are off while it
+// lives, so frames cost what the engine's own work costs.
+struct GuiBenchEngine {
+  std::string                   dir = WriteGuiData();
+  std::unique_ptr<BenchDisplay> display;
+
+  GuiBenchEngine() {
+    using namespace MV;
+    DataPath(Str(dir.c_str()));
+    display = std::make_unique<BenchDisplay>(false, [] {
+      VtxIndBuf::registerHooks();
+      RendererHooksSet();
+    });
+    Platform::Win32::SetLogging(false);
+    Platform::D3D9::Harness::SetDrawLogging(false);
+    Platform::D3D9::Harness::SetReferencePrograms(false);
+    const std::vector<Byte> bytes = MainShaderBytes();
+    File                    f(bytes.data(), UInt(bytes.size()));
+    MainShader.load(f);
+    D.coordsUpdate();
+  }
+  ~GuiBenchEngine() {
+    using namespace MV;
+    MainShader.del();
+    Platform::D3D9::Harness::SetReferencePrograms(true);
+    Platform::D3D9::Harness::SetDrawLogging(true);
+    Platform::Win32::SetLogging(true);
+    display.reset();
+    DataPath(Str());
+  }
+};
 } // namespace MVBench

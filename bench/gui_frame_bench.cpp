@@ -48,24 +48,11 @@ constexpr Int Columns = 20, Rows = 50, Items = Columns * Rows; // 1,000 of each
 constexpr Flt CellW = 40, CellH = 12, ButtonW = 24;             // pixels
 
 struct EngineDesktop {
-  std::string                  dir = MVBench::WriteGuiData();
-  std::unique_ptr<MVBench::BenchDisplay> display;
+  MVBench::GuiBenchEngine              engine;
   std::vector<std::unique_ptr<Button>> buttons;
   std::vector<std::unique_ptr<Text>>   texts;
 
   EngineDesktop() {
-    DataPath(Str(dir.c_str()));
-    display = std::make_unique<MVBench::BenchDisplay>(false, [] {
-      VtxIndBuf::registerHooks();
-      RendererHooksSet();
-    });
-    PW::SetLogging(false);
-    D9::Harness::SetDrawLogging(false);
-    D9::Harness::SetReferencePrograms(false);
-    const std::vector<Byte> bytes = MVBench::MainShaderBytes();
-    File                    f(bytes.data(), UInt(bytes.size()));
-    MainShader.load(f);
-    D.coordsUpdate();
     const Flt px = 2 * D.h() / D.y();
     for (Int i = 0; i < Items; i++) {
       const Flt x = -D.w() + (i % Columns) * CellW * px, y = D.h() - (i / Columns) * CellH * px;
@@ -80,15 +67,9 @@ struct EngineDesktop {
       Gui += *texts.back();
     }
   }
-  ~EngineDesktop() {
+  ~EngineDesktop() { // the widgets go before the display
     texts.clear();
     buttons.clear();
-    MainShader.del();
-    D9::Harness::SetReferencePrograms(true);
-    D9::Harness::SetDrawLogging(true);
-    PW::SetLogging(true);
-    display.reset();
-    DataPath(Str());
   }
   void frame() {
     Gui.update();

@@ -72,33 +72,7 @@ struct Scene {
   }
 };
 
-struct Engine {
-  std::string                            dir = MVBench::WriteGuiData();
-  std::unique_ptr<MVBench::BenchDisplay> display;
-
-  Engine() {
-    DataPath(Str(dir.c_str()));
-    display = std::make_unique<MVBench::BenchDisplay>(false, [] {
-      VtxIndBuf::registerHooks();
-      RendererHooksSet();
-    });
-    PW::SetLogging(false);
-    D9::Harness::SetDrawLogging(false);
-    D9::Harness::SetReferencePrograms(false);
-    const std::vector<Byte> bytes = MVBench::MainShaderBytes();
-    File                    f(bytes.data(), UInt(bytes.size()));
-    MainShader.load(f);
-    D.coordsUpdate();
-  }
-  ~Engine() {
-    MainShader.del();
-    D9::Harness::SetReferencePrograms(true);
-    D9::Harness::SetDrawLogging(true);
-    PW::SetLogging(true);
-    display.reset();
-    DataPath(Str());
-  }
-};
+using Engine = MVBench::GuiBenchEngine;
 
 // One frame of the scene alone on the desktop; its seconds. `vertices`
 // gets what the frame drew.
