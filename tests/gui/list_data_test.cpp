@@ -264,8 +264,9 @@ TEST(ListSort, KeysRotate) {
       {3, -1, 3, 2, 0, false, false, true},    // the tertiary key is dropped
       {0, -1, 0, 3, 2, true, false, false},    // the tertiary becomes primary keeping its flag on toggle
       {2, 1, 2, 0, 3, true, true, false},      // the tertiary becomes primary with dir
-      {4, 1, 2, 0, 3, true, true, false},      // not a column: nothing
-      {-1, 1, 2, 0, 3, true, true, false},
+      {3, -1, 3, 2, 0, false, true, true},     // ... and keeps an ascending flag on toggle
+      {4, 1, 3, 2, 0, false, true, true},      // not a column: nothing
+      {-1, 1, 3, 2, 0, false, true, true},
   };
   for (Int i = 0; i < Int(std::size(steps)); i++) {
     const Step& s = steps[i];
