@@ -1,0 +1,376 @@
+// List widget: columns, data sources, the index spaces and sorting.
+#include "gui/list.h"
+
+#include "base/memb.h"
+#include "base/meml.h"
+#include "base/memx.h"
+#include "base/sort_engine.h"
+
+#include <cstring>
+#include <utility>
+
+namespace MV {
+// --- columns -----------------------------------------------------------------------------------------
+static void InitColumn(ListColumn& c, Flt width, CChar* name) {
+  c.precision = 3;
+  c.width = width;
+  c.align = DataTypeAlign(c.md.type);
+  c.sort = null;
+  c.name = name;
+}
+
+ListColumn::ListColumn(DATA_TYPE type, Int offset, Int size, Flt width, CChar* name) {
+  md.set(type, UInt(offset), size);
+  InitColumn(*this, width, name);
+}
+
+ListColumn::ListColumn(Str (*text)(CPtr data), Flt width, CChar* name) {
+  md.set(DATA_CHAR_PTR, 0, 0); // a text column: the function makes its text
+  md.asTextFunc = text;
+  InitColumn(*this, width, name);
+}
+
+void ListColumn::typed(DATA_TYPE type, Int offset, Int size, Flt width, CChar* name) {
+  md.set(type, UInt(offset), size);
+  InitColumn(*this, width, name);
+}
+
+// --- life --------------------------------------------------------------------------------------------
+_List::~_List() { del(); }
+
+GuiObj& _List::del() {
+  columns_.del();
+  sel.del();
+  orderToElm_.del(), elmToOrder_.del(), visibleData.del(), allData.del();
+  columnsHidden = false;
+  sortReverse[0] = sortReverse[1] = sortReverse[2] = false;
+  sortColumn[0] = sortColumn[1] = sortColumn[2] = -1;
+  imageColumn = cur = lit = -1;
+  curMode = drawMode = 0;
+  flags = 0;
+  totalElms_ = elms_ = elmSize = 0;
+  dataChanged = false;
+  childrenOffset = 0;
+  elmType = elmDesc = elmImageColor = elmTextColor = elmTextShadow = elmAlphaMode = elmOffset = elmGroup = -1;
+  elmDescIsPtr = false;
+  source = SRC_NONE, raw = null, memb = null, memx = null;
+  return GuiObj::del();
+}
+
+_List& _List::create() {
+  del();
+  _type = GO_LIST;
+  flags = LIST_SORTABLE | LIST_SEARCHABLE;
+  return *this;
+}
+
+_List& _List::create(const ListColumn* columns, Int n, Bool columns_hidden) {
+  create();
+  return setColumns(columns, n, columns_hidden);
+}
+
+_List& _List::create(const _List& src) {
+  if (&src == this) return *this;
+  if (src.type() == GO_NONE) {
+    del();
+    return *this;
+  }
+  create();
+  copyBase(src);
+  setColumns(src.columns_.data(), src.columns_.elms(), src.columnsHidden);
+  for (Int i = 0; i < 3; i++) sortColumn[i] = src.sortColumn[i], sortReverse[i] = src.sortReverse[i];
+  cur = src.cur, lit = src.lit;
+  for (Int i = 0; i < src.sel.elms(); i++) sel.New() = src.sel[i];
+  curMode = src.curMode, drawMode = src.drawMode, flags = src.flags;
+  totalElms_ = src.totalElms_, elms_ = src.elms_, elmSize = src.elmSize;
+  orderToElm_ = src.orderToElm_, elmToOrder_ = src.elmToOrder_;
+  visibleData = src.visibleData, allData = src.allData;
+  source = src.source, raw = src.raw, memb = src.memb, memx = src.memx;
+  childrenOffset = src.childrenOffset;
+  elmType = src.elmType, elmDesc = src.elmDesc, elmImageColor = src.elmImageColor, elmTextColor = src.elmTextColor;
+  elmTextShadow = src.elmTextShadow, elmAlphaMode = src.elmAlphaMode, elmOffset = src.elmOffset, elmGroup = src.elmGroup;
+  elmDescIsPtr = src.elmDescIsPtr;
+  return *this;
+}
+
+_List& _List::setColumns(const ListColumn* columns, Int n, Bool columns_hidden) {
+  columnsHidden = columns_hidden;
+  imageColumn = -1;
+  if (!columns || n < 0) n = 0;
+  columns_.setNum(n);
+  for (Int i = 0; i < n; i++) {
+    columns_[i] = columns[i];
+    if (imageColumn < 0 && DataTypeIsImage(columns[i].md.type)) imageColumn = i;
+  }
+  // sort keys naming a column that is gone are dropped
+  for (Int i = 0; i < 3; i++)
+    if (sortColumn[i] >= n) sortColumn[i] = -1;
+  parentRectChanged();
+  return *this;
+}
+
+Int _List::firstColumn(DATA_TYPE type) const {
+  for (Int i = 0; i < columns_.elms(); i++)
+    if (columns_[i].md.type == type) return i;
+  return -1;
+}
+
+Int _List::firstColumnText() const {
+  for (Int i = 0; i < columns_.elms(); i++)
+    if (DataTypeIsText(columns_[i].md.type)) return i;
+  return -1;
+}
+
+// --- data --------------------------------------------------------------------------------------------
+void _List::setCounts(Int n, const Bool* visible, Bool keep_cur) {
+  totalElms_ = n;
+  elmToOrder_.setNum(n);
+  orderToElm_.setNum(n);
+  Int order = 0;
+  for (Int e = 0; e < n; e++) {
+    if (visible && !visible[e]) {
+      elmToOrder_[e] = -1;
+      continue;
+    }
+    elmToOrder_[e] = order;
+    orderToElm_[order++] = e;
+  }
+  orderToElm_.setNum(order);
+  elms_ = order;
+  dataChanged = true;
+  visibleData.del();
+  if (source == SRC_POINTERS) {
+    visibleData.setNum(elms_);
+    for (Int o = 0; o < elms_; o++) visibleData[o] = allData[orderToElm_[o]];
+  }
+  if (!keep_cur || cur >= elms_) cur = -1;
+  if (!keep_cur || lit >= elms_) lit = -1;
+  if (!keep_cur) {
+    sel.clear();
+  } else {
+    for (Int i = sel.elms(); --i >= 0;)
+      if (sel[i] >= totalElms_) sel.remove(i, true);
+  }
+  resort();
+  parentRectChanged();
+}
+
+_List& _List::_setData(Ptr data, Int n, Int elm_size, const Bool* visible, Bool keep_cur) {
+  // a negative count, a null source with elements or a bad element size give an empty list
+  if (n < 0 || (!data && n > 0) || elm_size < 0) n = 0, data = null;
+  source = data ? SRC_RAW : SRC_NONE;
+  raw = data, memb = null, memx = null;
+  allData.del();
+  elmSize = elm_size;
+  setCounts(n, visible, keep_cur);
+  return *this;
+}
+
+_List& _List::setData(_Memc& data, const Bool* visible, Bool keep_cur) {
+  return _setData(data.data(), data.elms(), Int(data.elmSize()), visible, keep_cur);
+}
+
+_List& _List::setData(_Memb& data, const Bool* visible, Bool keep_cur) {
+  source = SRC_MEMB, raw = null, memb = &data, memx = null;
+  allData.del();
+  elmSize = Int(data.elmSize());
+  setCounts(data.elms(), visible, keep_cur);
+  return *this;
+}
+
+_List& _List::setData(_Memx& data, const Bool* visible, Bool keep_cur) {
+  source = SRC_MEMX, raw = null, memb = null, memx = &data;
+  allData.del();
+  elmSize = Int(data.elmSize());
+  setCounts(data.elms(), visible, keep_cur);
+  return *this;
+}
+
+_List& _List::setData(_Meml& data, const Bool* visible, Bool keep_cur) {
+  source = SRC_POINTERS, raw = null, memb = null, memx = null;
+  elmSize = Int(data.elmSize());
+  allData.setNum(data.elms());
+  Int i = 0;
+  for (MemlNode* node = data.first(); node && i < allData.elms(); node = node->next()) allData[i++] = node->data();
+  allData.setNum(i);
+  setCounts(i, visible, keep_cur);
+  return *this;
+}
+
+_List& _List::setDataNode(_Memx& nodes, Int children_offset, const Bool* visible, Bool keep_cur) {
+  source = SRC_POINTERS, raw = null, memb = null, memx = null;
+  elmSize = Int(nodes.elmSize());
+  childrenOffset = children_offset;
+  allData.del();
+  Bool children_ok = children_offset >= 0 && UInt(children_offset) + sizeof(_Memx) <= nodes.elmSize();
+  // depth first with an explicit stack of (container, next index), so deep trees need no deep recursion
+  struct Level {
+    const _Memx* m;
+    Int          next;
+  };
+  Memc<Level> stack;
+  Memc<Ptr>   found;
+  stack.New() = Level{&nodes, 0};
+  while (stack.elms()) {
+    Level& top = stack[stack.elms() - 1];
+    if (top.next >= top.m->elms()) {
+      stack.removeLast();
+      continue;
+    }
+    Ptr node = (*top.m)[top.next++];
+    found.New() = node;
+    if (children_ok) stack.New() = Level{reinterpret_cast<const _Memx*>(static_cast<Byte*>(node) + children_offset), 0};
+  }
+  allData.setNum(found.elms());
+  for (Int i = 0; i < found.elms(); i++) allData[i] = found[i];
+  setCounts(allData.elms(), visible, keep_cur);
+  return *this;
+}
+
+_List& _List::clear() {
+  source = SRC_NONE, raw = null, memb = null, memx = null;
+  orderToElm_.del(), elmToOrder_.del(), visibleData.del(), allData.del();
+  totalElms_ = elms_ = 0;
+  cur = lit = -1;
+  sel.clear();
+  parentRectChanged();
+  return *this;
+}
+
+// --- index spaces ------------------------------------------------------------------------------------
+Ptr _List::elmToData(Int elm) const {
+  if (!ListIndexOK(elm, totalElms_)) return null;
+  switch (source) {
+    case SRC_RAW: return static_cast<Byte*>(raw) + IntPtr(elm) * elmSize;
+    case SRC_MEMB: return (*memb)[elm];
+    case SRC_MEMX: return (*memx)[elm];
+    case SRC_POINTERS: return allData[elm];
+    default: return null;
+  }
+}
+
+Ptr _List::orderToData(Int order) const {
+  if (!ListIndexOK(order, elms_)) return null;
+  if (visibleData.elms()) return visibleData[order];
+  return elmToData(orderToElm_[order]);
+}
+
+Int _List::dataToElm(CPtr data) const {
+  if (!data) return -1;
+  for (Int e = totalElms_; --e >= 0;)
+    if (elmToData(e) == data) return e;
+  return -1;
+}
+
+Bool _List::selected(Int elm) const {
+  for (Int i = 0; i < sel.elms(); i++)
+    if (sel[i] == elm) return true;
+  return false;
+}
+
+Flt _List::offsetOf(Int order) const {
+  const Byte* d = static_cast<const Byte*>(orderToData(order));
+  if (!d || elmOffset < 0 || elmOffset + Int(sizeof(Flt)) > elmSize) return 0;
+  Flt f;
+  std::memcpy(&f, d + elmOffset, sizeof(f));
+  return f;
+}
+
+Str _List::descOf(Int order) const {
+  const Byte* d = static_cast<const Byte*>(orderToData(order));
+  if (!d || elmDesc < 0) return Str();
+  if (elmDescIsPtr) {
+    if (elmDesc + Int(sizeof(CChar*)) > elmSize) return Str();
+    CChar* p;
+    std::memcpy(&p, d + elmDesc, sizeof(p));
+    return p ? Str(p) : Str();
+  }
+  if (elmDesc + Int(sizeof(Str)) > elmSize) return Str();
+  return *reinterpret_cast<const Str*>(d + elmDesc);
+}
+
+void _List::toolTip(Str& text, Bool& immediate) const {
+  GuiObj::toolTip(text, immediate);
+  if (elmDesc >= 0) {
+    Int order = lit >= 0 ? lit : cur;
+    if (order >= 0) text = descOf(order);
+  }
+  immediate = (flags & LIST_IMMEDIATE_DESC) != 0;
+}
+
+// --- sorting -----------------------------------------------------------------------------------------
+// Orders two visible positions (their element indexes) by the list's keys.
+// Held by value by the sort, so lists sort on any thread without shared state.
+struct ListCompare {
+  const _List* list;
+  Bool         group;
+
+  UInt typeOf(CPtr data) const {
+    UInt t = 0;
+    if (data && list->elmType + Int(sizeof(UInt)) <= list->elmSize)
+      std::memcpy(&t, static_cast<const Byte*>(data) + list->elmType, sizeof(t));
+    return t;
+  }
+  Int operator()(CPtr a, CPtr b) const {
+    CPtr da = list->elmToData(*static_cast<const Int*>(a));
+    CPtr db = list->elmToData(*static_cast<const Int*>(b));
+    if (group) {
+      UInt ta = typeOf(da), tb = typeOf(db);
+      if (ta != tb) return ta < tb ? -1 : 1;
+    }
+    for (Int k = 0; k < 3; k++) {
+      Int c = list->sortColumn[k];
+      if (!ListIndexOK(c, list->columns_.elms())) continue;
+      const ListColumn& col = list->columns_[c];
+      const MemberDesc& md = col.sort ? *col.sort : col.md;
+      if (Int r = md.compare(da, db)) return list->sortReverse[k] ? -r : r;
+    }
+    return 0;
+  }
+};
+
+Bool _List::hasSortKey() const {
+  if (!(flags & LIST_SORTABLE)) return false;
+  if ((flags & LIST_TYPE_SORT) && elmType >= 0) return true;
+  for (Int k = 0; k < 3; k++)
+    if (sortColumn[k] >= 0) return true;
+  return false;
+}
+
+void _List::resort() {
+  if (!hasSortKey()) return;
+  Int cur_elm = orderToElm(cur), lit_elm = orderToElm(lit);
+  ListCompare compare{this, (flags & LIST_TYPE_SORT) && elmType >= 0};
+  SortEngine::SortRaw(orderToElm_.data(), elms_, Int(sizeof(Int)), compare, false);
+  for (Int o = 0; o < elms_; o++) elmToOrder_[orderToElm_[o]] = o;
+  if (visibleData.elms())
+    for (Int o = 0; o < elms_; o++) visibleData[o] = allData[orderToElm_[o]];
+  cur = elmToOrder(cur_elm);
+  lit = elmToOrder(lit_elm);
+}
+
+_List& _List::sort(Int column, Int dir) {
+  if (column < 0 || column >= columns_.elms()) return *this;
+  Int*  c = sortColumn;
+  Bool* r = sortReverse;
+  if (column == c[0]) {
+    r[0] = (dir == -1) ? !r[0] : (dir != 0);
+  } else if (column == c[1]) {
+    std::swap(c[0], c[1]);
+    std::swap(r[0], r[1]);
+    if (dir != -1) r[0] = (dir != 0);
+  } else if (column == c[2]) {
+    Bool old = r[2];
+    c[2] = c[1], r[2] = r[1];
+    c[1] = c[0], r[1] = r[0];
+    c[0] = column, r[0] = (dir == -1) ? old : (dir != 0);
+  } else {
+    c[2] = c[1], r[2] = r[1];
+    c[1] = c[0], r[1] = r[0];
+    c[0] = column, r[0] = (dir != -1 && dir != 0);
+  }
+  resort();
+  if (drawMode == 1) parentRectChanged();
+  return *this;
+}
+} // namespace MV
