@@ -39,16 +39,16 @@ void ListColumn::typed(DATA_TYPE type, Int offset, Int size, Flt width, CChar* n
 _List::~_List() { del(); }
 
 GuiObj& _List::del() {
-  columns_.del();
+  _columns.del();
   sel.del();
-  orderToElm_.del(), elmToOrder_.del(), visibleData.del(), allData.del();
+  _orderToElm.del(), _elmToOrder.del(), visibleData.del(), allData.del();
   columnsHidden = false;
   sortReverse[0] = sortReverse[1] = sortReverse[2] = false;
   sortColumn[0] = sortColumn[1] = sortColumn[2] = -1;
   imageColumn = cur = lit = -1;
   curMode = drawMode = 0;
   flags = 0;
-  totalElms_ = elms_ = elmSize = 0;
+  _totalElms = _elms = elmSize = 0;
   dataChanged = false;
   childrenOffset = 0;
   elmType = elmDesc = elmImageColor = elmTextColor = elmTextShadow = elmAlphaMode = elmOffset = elmGroup = -1;
@@ -77,13 +77,13 @@ _List& _List::create(const _List& src) {
   }
   create();
   copyBase(src);
-  setColumns(src.columns_.data(), src.columns_.elms(), src.columnsHidden);
+  setColumns(src._columns.data(), src._columns.elms(), src.columnsHidden);
   for (Int i = 0; i < 3; i++) sortColumn[i] = src.sortColumn[i], sortReverse[i] = src.sortReverse[i];
   cur = src.cur, lit = src.lit;
   for (Int i = 0; i < src.sel.elms(); i++) sel.New() = src.sel[i];
   curMode = src.curMode, drawMode = src.drawMode, flags = src.flags;
-  totalElms_ = src.totalElms_, elms_ = src.elms_, elmSize = src.elmSize;
-  orderToElm_ = src.orderToElm_, elmToOrder_ = src.elmToOrder_;
+  _totalElms = src._totalElms, _elms = src._elms, elmSize = src.elmSize;
+  _orderToElm = src._orderToElm, _elmToOrder = src._elmToOrder;
   visibleData = src.visibleData, allData = src.allData;
   source = src.source, raw = src.raw, memb = src.memb, memx = src.memx;
   childrenOffset = src.childrenOffset;
@@ -97,9 +97,9 @@ _List& _List::setColumns(const ListColumn* columns, Int n, Bool columns_hidden) 
   columnsHidden = columns_hidden;
   imageColumn = -1;
   if (!columns || n < 0) n = 0;
-  columns_.setNum(n);
+  _columns.setNum(n);
   for (Int i = 0; i < n; i++) {
-    columns_[i] = columns[i];
+    _columns[i] = columns[i];
     if (imageColumn < 0 && DataTypeIsImage(columns[i].md.type)) imageColumn = i;
   }
   // sort keys naming a column that is gone are dropped
@@ -110,46 +110,46 @@ _List& _List::setColumns(const ListColumn* columns, Int n, Bool columns_hidden) 
 }
 
 Int _List::firstColumn(DATA_TYPE type) const {
-  for (Int i = 0; i < columns_.elms(); i++)
-    if (columns_[i].md.type == type) return i;
+  for (Int i = 0; i < _columns.elms(); i++)
+    if (_columns[i].md.type == type) return i;
   return -1;
 }
 
 Int _List::firstColumnText() const {
-  for (Int i = 0; i < columns_.elms(); i++)
-    if (DataTypeIsText(columns_[i].md.type)) return i;
+  for (Int i = 0; i < _columns.elms(); i++)
+    if (DataTypeIsText(_columns[i].md.type)) return i;
   return -1;
 }
 
 // --- data --------------------------------------------------------------------------------------------
 void _List::setCounts(Int n, const Bool* visible, Bool keep_cur) {
-  totalElms_ = n;
-  elmToOrder_.setNum(n);
-  orderToElm_.setNum(n);
+  _totalElms = n;
+  _elmToOrder.setNum(n);
+  _orderToElm.setNum(n);
   Int order = 0;
   for (Int e = 0; e < n; e++) {
     if (visible && !visible[e]) {
-      elmToOrder_[e] = -1;
+      _elmToOrder[e] = -1;
       continue;
     }
-    elmToOrder_[e] = order;
-    orderToElm_[order++] = e;
+    _elmToOrder[e] = order;
+    _orderToElm[order++] = e;
   }
-  orderToElm_.setNum(order);
-  elms_ = order;
+  _orderToElm.setNum(order);
+  _elms = order;
   dataChanged = true;
   visibleData.del();
   if (source == SRC_POINTERS) {
-    visibleData.setNum(elms_);
-    for (Int o = 0; o < elms_; o++) visibleData[o] = allData[orderToElm_[o]];
+    visibleData.setNum(_elms);
+    for (Int o = 0; o < _elms; o++) visibleData[o] = allData[_orderToElm[o]];
   }
-  if (!keep_cur || cur >= elms_) cur = -1;
-  if (!keep_cur || lit >= elms_) lit = -1;
+  if (!keep_cur || cur >= _elms) cur = -1;
+  if (!keep_cur || lit >= _elms) lit = -1;
   if (!keep_cur) {
     sel.clear();
   } else {
     for (Int i = sel.elms(); --i >= 0;)
-      if (sel[i] >= totalElms_) sel.remove(i, true);
+      if (sel[i] >= _totalElms) sel.remove(i, true);
   }
   resort();
   parentRectChanged();
@@ -229,8 +229,8 @@ _List& _List::setDataNode(_Memx& nodes, Int children_offset, const Bool* visible
 
 _List& _List::clear() {
   source = SRC_NONE, raw = null, memb = null, memx = null;
-  orderToElm_.del(), elmToOrder_.del(), visibleData.del(), allData.del();
-  totalElms_ = elms_ = 0;
+  _orderToElm.del(), _elmToOrder.del(), visibleData.del(), allData.del();
+  _totalElms = _elms = 0;
   cur = lit = -1;
   sel.clear();
   parentRectChanged();
@@ -239,7 +239,7 @@ _List& _List::clear() {
 
 // --- index spaces ------------------------------------------------------------------------------------
 Ptr _List::elmToData(Int elm) const {
-  if (!ListIndexOK(elm, totalElms_)) return null;
+  if (!ListIndexOK(elm, _totalElms)) return null;
   switch (source) {
     case SRC_RAW: return static_cast<Byte*>(raw) + IntPtr(elm) * elmSize;
     case SRC_MEMB: return (*memb)[elm];
@@ -250,14 +250,14 @@ Ptr _List::elmToData(Int elm) const {
 }
 
 Ptr _List::orderToData(Int order) const {
-  if (!ListIndexOK(order, elms_)) return null;
+  if (!ListIndexOK(order, _elms)) return null;
   if (visibleData.elms()) return visibleData[order];
-  return elmToData(orderToElm_[order]);
+  return elmToData(_orderToElm[order]);
 }
 
 Int _List::dataToElm(CPtr data) const {
   if (!data) return -1;
-  for (Int e = totalElms_; --e >= 0;)
+  for (Int e = _totalElms; --e >= 0;)
     if (elmToData(e) == data) return e;
   return -1;
 }
@@ -320,8 +320,8 @@ struct ListCompare {
     }
     for (Int k = 0; k < 3; k++) {
       Int c = list->sortColumn[k];
-      if (!ListIndexOK(c, list->columns_.elms())) continue;
-      const ListColumn& col = list->columns_[c];
+      if (!ListIndexOK(c, list->_columns.elms())) continue;
+      const ListColumn& col = list->_columns[c];
       const MemberDesc& md = col.sort ? *col.sort : col.md;
       if (Int r = md.compare(da, db)) return list->sortReverse[k] ? -r : r;
     }
@@ -341,16 +341,16 @@ void _List::resort() {
   if (!hasSortKey()) return;
   Int cur_elm = orderToElm(cur), lit_elm = orderToElm(lit);
   ListCompare compare{this, (flags & LIST_TYPE_SORT) && elmType >= 0};
-  SortEngine::SortRaw(orderToElm_.data(), elms_, Int(sizeof(Int)), compare, false);
-  for (Int o = 0; o < elms_; o++) elmToOrder_[orderToElm_[o]] = o;
+  SortEngine::SortRaw(_orderToElm.data(), _elms, Int(sizeof(Int)), compare, false);
+  for (Int o = 0; o < _elms; o++) _elmToOrder[_orderToElm[o]] = o;
   if (visibleData.elms())
-    for (Int o = 0; o < elms_; o++) visibleData[o] = allData[orderToElm_[o]];
+    for (Int o = 0; o < _elms; o++) visibleData[o] = allData[_orderToElm[o]];
   cur = elmToOrder(cur_elm);
   lit = elmToOrder(lit_elm);
 }
 
 _List& _List::sort(Int column, Int dir) {
-  if (column < 0 || column >= columns_.elms()) return *this;
+  if (column < 0 || column >= _columns.elms()) return *this;
   Int*  c = sortColumn;
   Bool* r = sortReverse;
   if (column == c[0]) {

@@ -76,10 +76,10 @@ struct _List : GuiObj {
   Memc<Int>    sel;      // element indexes
   Int          curMode = 0, drawMode = 0;
   UInt         flags = 0;
-  Int          totalElms_ = 0, elms_ = 0, elmSize = 0;
-  Mems<Int>    orderToElm_, elmToOrder_;
+  Int          _totalElms = 0, _elms = 0, elmSize = 0;
+  Mems<Int>    _orderToElm, _elmToOrder;
   Mems<Ptr>    visibleData, allData; // Meml and tree data only
-  Mems<ListColumn> columns_;
+  Mems<ListColumn> _columns;
   Bool         dataChanged = false;
   Int          childrenOffset = 0;
 
@@ -93,8 +93,8 @@ struct _List : GuiObj {
   void    copyCreate(const GuiObj& src) override { create(static_cast<const _List&>(src)); }
 
   _List& setColumns(const ListColumn* columns, Int n, Bool columnsHidden = false);
-  Int               columns() const { return columns_.elms(); }
-  const ListColumn* column(Int i) const { return ListIndexOK(i, columns_.elms()) ? &columns_[i] : null; }
+  Int               columns() const { return _columns.elms(); }
+  const ListColumn* column(Int i) const { return ListIndexOK(i, _columns.elms()) ? &_columns[i] : null; }
   Int               firstColumn(DATA_TYPE type) const;
   Int               firstColumnText() const;
 
@@ -109,13 +109,13 @@ struct _List : GuiObj {
   _List& setDataNode(_Memx& nodes, Int children_offset, const Bool* visible = null, Bool keep_cur = false);
   _List& clear();
 
-  Int elms() const { return elms_; }
-  Int visibleElms() const { return elms_; }
-  Int totalElms() const { return totalElms_; }
+  Int elms() const { return _elms; }
+  Int visibleElms() const { return _elms; }
+  Int totalElms() const { return _totalElms; }
 
   // --- index spaces: -1 or null out of range ---
-  Int  orderToElm(Int order) const { return ListIndexOK(order, elms_) ? orderToElm_[order] : -1; }
-  Int  elmToOrder(Int elm) const { return ListIndexOK(elm, totalElms_) ? elmToOrder_[elm] : -1; }
+  Int  orderToElm(Int order) const { return ListIndexOK(order, _elms) ? _orderToElm[order] : -1; }
+  Int  elmToOrder(Int elm) const { return ListIndexOK(elm, _totalElms) ? _elmToOrder[elm] : -1; }
   Ptr  elmToData(Int elm) const;
   Ptr  orderToData(Int order) const;
   Ptr  operator()(Int order) const { return orderToData(order); }
