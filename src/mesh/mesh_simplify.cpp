@@ -25,8 +25,10 @@ struct SimplifyVtx {
   Flt       area = 0;
   Vec       weightedNrm{0, 0, 0};
   Box       cluster;
-  Memc<Int> faces;   // face codes of the faces using the vertex
-  Memc<Int> members; // source vertices merged into this one, itself included
+  Memc<Int> faces; // face codes of the faces using the vertex
+  // Source vertices merged into this one, itself first: a chain through
+  // nextMember, so merging appends without a list (and an allocation) per vertex.
+  Int nextMember = -1, lastMember = -1;
 };
 struct SimplifyTri {
   Byte alive;
@@ -111,7 +113,7 @@ struct Simplifier {
       x.weightedNrm = nrm ? nrm[i] * x.area : Vec(0, 0, 0);
       Vec p = pos ? pos[i] : Vec(0, 0, 0);
       x.cluster.set(p, p);
-      x.members.New() = i;
+      x.lastMember = i;
     }
     m.exclude(VTX_DUP);
     m.setAdjacencies();
@@ -255,13 +257,14 @@ struct Simplifier {
     R.alive = 0;
     G.cluster.include(R.cluster);
     G.weightedNrm += R.weightedNrm;
-    for (Int i = 0; i < R.members.elms(); i++) G.members.include(R.members[i]);
-    R.members.clear();
-    faces = R.faces;
-    for (Int i = 0; i < faces.elms(); i++) {
-      SimplifyTri& t = tris[faces[i]];
+    v[G.lastMember].nextMember = r; // the member sets never overlap
+    G.lastMember = R.lastMember;
+    // R's own list is dropped whole afterwards, so only the others are updated.
+    for (Int i = 0; i < R.faces.elms(); i++) {
+      SimplifyTri& t = tris[R.faces[i]];
       t.alive = 0;
-      for (Int c = 0; c < 3; c++) v[t.ind[c]].faces.exclude(faces[i]);
+      for (Int c = 0; c < 3; c++)
+        if (t.ind[c] != r) v[t.ind[c]].faces.exclude(R.faces[i]);
     }
     R.faces.clear();
     for (Int i = first; i < tris.elms(); i++)
@@ -292,8 +295,8 @@ struct Simplifier {
     if (normalTest && normalCos > -1 && nrm) {
       for (Int i = R.faces.elms() - 1; i >= 0; i--) {
         const Vec& fn = tris[R.faces[i]].nrm;
-        for (Int k = R.members.elms() - 1; k >= 0; k--)
-          if (Dot(nrm[R.members[k]], fn) < normalCos) return;
+        for (Int k = r; k >= 0; k = v[k].nextMember)
+          if (Dot(nrm[k], fn) < normalCos) return;
       }
     }
     Int g = -1;
@@ -308,10 +311,8 @@ struct Simplifier {
     }
     if (g < 0) return;
     if (normalDistance > 0 && nrm)
-      for (Int k = R.members.elms() - 1; k >= 0; k--) {
-        Int mi = R.members[k];
+      for (Int mi = r; mi >= 0; mi = v[mi].nextMember)
         if (Abs(DistPointPlane(pos[g], pos[mi], nrm[mi])) > normalDistance) return;
-      }
     makeRing(r);
     Int first = tris.elms();
     fill(r, g);

@@ -308,3 +308,48 @@ TEST(MeshSimplify, LevelMeshAndGroupForms) {
     EXPECT_EQ(g.extra_lods[0].parts[0].base.tris(), dest.parts[0].base.tris());
   }
 }
+
+namespace mesh_simplify_test {
+// FNV-1a over the counts, the position bits and the indexes: any change in
+// which vertices go or how the holes are filled changes it.
+unsigned long long OutputHash(const MeshBase& m) {
+  unsigned long long h = 14695981039346656037ull;
+  auto add = [&](const void* data, std::size_t size) {
+    const unsigned char* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; i++) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  Int counts[2] = {m.vtxs(), m.tris()};
+  add(counts, sizeof(counts));
+  for (Int i = 0; i < m.vtxs(); i++) add(&m.vtx.pos(i), 3 * sizeof(Flt));
+  for (Int i = 0; i < m.tris(); i++) add(&m.tri.ind(i), 3 * sizeof(Int));
+  return h;
+}
+} // namespace mesh_simplify_test
+
+// The result of fixed ~20k-triangle spheres pinned exactly, so that work on
+// the speed of simplify cannot quietly change what it keeps.
+TEST(MeshSimplify, FixedSpheresGiveTheRecordedResult) {
+  struct Case {
+    Flt                noise, normalCos, posDistance, normalDistance;
+    Bool               uv;
+    unsigned long long hash;
+  };
+  const Case cases[] = {
+      {0, 0.99f, 0, 0.002f, false, 1618828365581620892ull},    // smooth, tight normal limits
+      {0.01f, 0.8f, 0.01f, 0.02f, false, 10424035032909892462ull}, // bumpy, with a position limit
+      {0.01f, 0.8f, 0, 0.02f, true, 11610543121534213153ull},   // bumpy, texture coordinates must not smear
+  };
+  for (const Case& c : cases) {
+    MeshBase m;
+    Sphere(m, 100, 100);
+    for (Int i = 0; i < m.vtxs(); i++) m.vtx.pos(i) *= 1 + c.noise * Sin(Flt(i * 7919 % 101));
+    if (c.uv) {
+      m.include(VTX_TEX0);
+      for (Int i = 0; i < m.vtxs(); i++) m.vtx.tex0(i).set(m.vtx.pos(i).x * 0.5f, m.vtx.pos(i).y * 0.5f);
+    }
+    const Int before = m.tris();
+    m.simplify(c.normalCos, c.posDistance, c.normalDistance);
+    EXPECT_LT(m.tris(), before) << c.noise;
+    EXPECT_EQ(OutputHash(m), c.hash) << c.noise << ' ' << c.uv << " tris " << m.tris();
+  }
+}
