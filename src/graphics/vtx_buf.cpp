@@ -18,6 +18,14 @@ D9::DWORD LockFlags(LOCK_MODE mode) {
 D9::DWORD Usage(Bool dynamic) { return dynamic ? D9::D3DUSAGE_DYNAMIC | D9::D3DUSAGE_WRITEONLY : 0; }
 D9::D3DPOOL Pool(Bool dynamic) { return dynamic ? D9::D3DPOOL_DEFAULT : D9::D3DPOOL_MANAGED; }
 
+// Bytes [offset, offset + size) of a device buffer (0, 0: all of it) locked
+// under the display lock; null when the device refuses.
+template <typename D3DBuffer> Ptr LockDevice(D3DBuffer* buffer, Int offset, Int size, D9::DWORD flags) {
+  CritSectLock guard(D.lock);
+  void* p = null;
+  return D3D && buffer->Lock(D9::UINT(offset), D9::UINT(size), &p, flags) == D9::D3D_OK ? p : null;
+}
+
 // The sizes of a stored record, checked against the bytes that follow.
 Bool StoredBytes(File& f, Long elm_size, Long elms, Int& bytes) {
   if (elm_size < 0 || elms < 0) return false;
@@ -80,9 +88,7 @@ Int VtxBuf::bytes() const {
 Ptr VtxBuf::lock(LOCK_MODE mode) {
   if (!_buffer) return _data;
   unlock();
-  CritSectLock guard(D.lock);
-  void* p = null;
-  if (D3D && _buffer->Lock(0, 0, &p, LockFlags(mode)) == D9::D3D_OK && p) {
+  if (Ptr p = LockDevice(_buffer, 0, 0, LockFlags(mode))) {
     _data = p;
     _lockMode = mode;
   }
@@ -92,11 +98,7 @@ Ptr VtxBuf::lock(LOCK_MODE mode) {
 Ptr VtxBuf::lockRange(Int offset, Int size, Bool discard) {
   if (!_buffer || offset < 0 || size <= 0) return null;
   unlock();
-  CritSectLock guard(D.lock);
-  void* p = null;
-  if (D3D && _buffer->Lock(D9::UINT(offset), D9::UINT(size), &p, discard ? D9::D3DLOCK_DISCARD : D9::D3DLOCK_NOOVERWRITE) ==
-                 D9::D3D_OK &&
-      p) {
+  if (Ptr p = LockDevice(_buffer, offset, size, discard ? D9::D3DLOCK_DISCARD : D9::D3DLOCK_NOOVERWRITE)) {
     _data = p;
     _lockMode = LOCK_WRITE;
   }
@@ -191,9 +193,7 @@ Bool IndBuf::create(const IndBuf& src, Bool dynamic) {
 Ptr IndBuf::lock(LOCK_MODE mode) {
   if (!_buffer) return _data;
   unlock();
-  CritSectLock guard(D.lock);
-  void* p = null;
-  if (D3D && _buffer->Lock(0, 0, &p, LockFlags(mode)) == D9::D3D_OK && p) {
+  if (Ptr p = LockDevice(_buffer, 0, 0, LockFlags(mode))) {
     _data = p;
     _lockMode = mode;
   }
@@ -203,11 +203,7 @@ Ptr IndBuf::lock(LOCK_MODE mode) {
 Ptr IndBuf::lockRange(Int offset, Int size, Bool discard) {
   if (!_buffer || offset < 0 || size <= 0) return null;
   unlock();
-  CritSectLock guard(D.lock);
-  void* p = null;
-  if (D3D && _buffer->Lock(D9::UINT(offset), D9::UINT(size), &p, discard ? D9::D3DLOCK_DISCARD : D9::D3DLOCK_NOOVERWRITE) ==
-                 D9::D3D_OK &&
-      p) {
+  if (Ptr p = LockDevice(_buffer, offset, size, discard ? D9::D3DLOCK_DISCARD : D9::D3DLOCK_NOOVERWRITE)) {
     _data = p;
     _lockMode = LOCK_WRITE;
   }
