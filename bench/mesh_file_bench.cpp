@@ -32,6 +32,18 @@ double Now() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The baseline of the load and save benchmarks: the same bytes read from one
+// memory file and written to another with nothing parsed.
+void CopyThroughFile(const std::vector<Byte>& bytes) {
+  File              raw_in(bytes.data(), UInt(bytes.size()));
+  std::vector<Byte> tmp(bytes.size());
+  raw_in.get(tmp.data(), Int(tmp.size()));
+  File raw_out;
+  raw_out.writeMem();
+  raw_out.put(tmp.data(), Int(tmp.size()));
+  benchmark::DoNotOptimize(tmp.data());
+}
+
 // n x n quads split into triangles over (n + 1)^2 vertices with normals and
 // texture coordinates.
 void GridTris(MeshBase& m, Int n) {
@@ -69,13 +81,7 @@ void BM_MeshBaseFileLoadSave(benchmark::State& state) {
     out.writeMem();
     if (!back.saveData(out)) std::abort();
     const double t1 = Now();
-    File raw_in(bytes.data(), UInt(bytes.size()));
-    std::vector<Byte> tmp(bytes.size());
-    raw_in.get(tmp.data(), Int(tmp.size()));
-    File raw_out;
-    raw_out.writeMem();
-    raw_out.put(tmp.data(), Int(tmp.size()));
-    benchmark::DoNotOptimize(tmp.data());
+    CopyThroughFile(bytes);
     const double t2 = Now();
     state.SetIterationTime(t1 - t0);
     ours += t1 - t0, copy += t2 - t1;
@@ -174,15 +180,7 @@ void BM_MeshFileLoadSave(benchmark::State& state) {
       if (!back.save(out) || out.size() != Long(bytes.size())) std::abort();
     }
     const double t1 = Now();
-    {
-      File raw_in(bytes.data(), UInt(bytes.size()));
-      std::vector<Byte> tmp(bytes.size());
-      raw_in.get(tmp.data(), Int(tmp.size()));
-      File raw_out;
-      raw_out.writeMem();
-      raw_out.put(tmp.data(), Int(tmp.size()));
-      benchmark::DoNotOptimize(tmp.data());
-    }
+    CopyThroughFile(bytes);
     const double t2 = Now();
     state.SetIterationTime(t1 - t0);
     ours += t1 - t0, copy += t2 - t1;
