@@ -2,7 +2,7 @@
 // loaded block saves into bytes that load back identically.
 #include "file/file.h"
 #include "fuzz_util.h"
-#include "gui_block_fuzz.h"
+#include "saves_stably.h"
 #include "gui/gui_obj.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 // cursor and selection edits stay inside its text.
 #include "file/file.h"
 #include "fuzz_util.h"
-#include "gui_block_fuzz.h"
+#include "saves_stably.h"
 #include "gui/text_line.h"
 #include "gui/viewport.h"
 

@@ -5,7 +5,7 @@
 // bytes that load back and save identically.
 #include "file/file.h"
 #include "fuzz_util.h"
-#include "gui_block_fuzz.h"
+#include "saves_stably.h"
 #include "gui/button.h"
 #include "gui/check_box.h"
 #include "gui/gui_custom.h"

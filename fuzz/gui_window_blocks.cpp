@@ -4,7 +4,7 @@
 // back and save identically.
 #include "file/file.h"
 #include "fuzz_util.h"
-#include "gui_block_fuzz.h"
+#include "saves_stably.h"
 #include "gui/gui.h"
 #include "gui/window.h"
 

@@ -6,6 +6,7 @@
 
 #include "file/file.h"
 #include "fuzz_util.h"
+#include "saves_stably.h"
 #include "graphics/display.h"
 #include "graphics/vtx_format.h"
 #include "mesh/material.h"
@@ -71,17 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     File     f(data, UInt(size));
     MeshBase m;
     if (m.load(f)) {
-      File a;
-      a.writeMem();
-      FUZZ_CHECK(m.save(a));
-      std::vector<Byte> first = Bytes(a);
-      MeshBase again;
-      File     b(first.data(), UInt(first.size()));
-      FUZZ_CHECK(again.load(b));
-      File c;
-      c.writeMem();
-      FUZZ_CHECK(again.save(c));
-      FUZZ_CHECK(Bytes(c) == first);
+      MVFuzz::CheckSavesStably(m);
     } else {
       FUZZ_CHECK(!m.is());
     }

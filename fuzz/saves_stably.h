@@ -1,5 +1,5 @@
-// Shared by the GUI's fuzz targets: a widget that loaded saves, loads again
-// and saves the same bytes.
+// Shared by the fuzz targets of saved objects: an object that loaded saves,
+// loads again and saves the same bytes.
 #pragma once
 #include "file/file.h"
 #include "fuzz_util.h"
