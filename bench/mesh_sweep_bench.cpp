@@ -22,7 +22,7 @@
 #include <random>
 #include <vector>
 
-#ifdef MV_HAVE_EMBREE
+#ifdef MV_BENCH_EMBREE
 #include <embree3/rtcore.h>
 #endif
 
@@ -119,7 +119,7 @@ void BM_PosPointMeshY(benchmark::State& state) {
   btTriangleIndexVertexArray arrays(t.mesh.tris(), const_cast<int*>(&t.mesh.tri.ind(0).x), sizeof(MV::VecI),
                                     t.mesh.vtxs(), const_cast<Flt*>(&t.mesh.vtx.pos(0).x), sizeof(Vec));
   btBvhTriangleMeshShape bvh(&arrays, true);
-#ifdef MV_HAVE_EMBREE
+#ifdef MV_BENCH_EMBREE
   RTCDevice   device = rtcNewDevice(nullptr);
   RTCScene    scene = rtcNewScene(device);
   RTCGeometry geom = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
@@ -162,7 +162,7 @@ void BM_PosPointMeshY(benchmark::State& state) {
       bullet[i] = cb.frac <= 1 ? start.y + move.y * cb.frac : 0;
     }
     double d = MVBench::ThreadSeconds();
-#ifdef MV_HAVE_EMBREE
+#ifdef MV_BENCH_EMBREE
     RTCIntersectContext ctx;
     rtcInitIntersectContext(&ctx);
     for (int i = 0; i < RAYS; i++) {
@@ -183,7 +183,7 @@ void BM_PosPointMeshY(benchmark::State& state) {
     t_ours += b - a, t_plain += c - b, t_bullet += d - c, t_embree += e - d;
     benchmark::DoNotOptimize(ours.data());
   }
-#ifdef MV_HAVE_EMBREE
+#ifdef MV_BENCH_EMBREE
   rtcReleaseScene(scene);
   rtcReleaseDevice(device);
 #endif
@@ -200,7 +200,7 @@ void BM_PosPointMeshY(benchmark::State& state) {
   state.counters["bullet_us_per_ray"] = t_bullet / n / RAYS * 1e6;
   state.counters["plain_agree"] = agree(plain, SCAN_RAYS);
   state.counters["bullet_agree"] = agree(bullet, SCAN_RAYS);
-#ifdef MV_HAVE_EMBREE
+#ifdef MV_BENCH_EMBREE
   state.counters["embree_us_per_ray"] = t_embree / n / RAYS * 1e6;
   state.counters["embree_agree"] = agree(embree, SCAN_RAYS);
 #endif

@@ -88,10 +88,10 @@ TEST(MeshClip, BoxPretestAndCutsOfEditableMeshes) {
 }
 
 // A flat-shaded cube (24 vertices) with normals, texture coordinates equal
-// to the position's x and y, and colours.
+// to the position's x and y, colours and vertex flags.
 void ValuedCube(MeshBase& m) {
   MVTest::MeshFlatCube24(m);
-  m.include(VTX_NRM | VTX_TEX0 | VTX_COLOR);
+  m.include(VTX_NRM | VTX_TEX0 | VTX_COLOR | VTX_FLAG);
   for (Int q = 0; q < m.quads(); q++) {
     const VecI4& c = m.quad.ind(q);
     const Vec n = GetNormal(m.vtx.pos(c.x), m.vtx.pos(c.y), m.vtx.pos(c.w));
@@ -109,6 +109,7 @@ TEST(MeshClip, ClipMeshKeepsTheAskedComponentsTheSourceHas) {
   struct Row { UInt ask, expect; } rows[] = {
       {0, 0},                         // positions only, through the simple path
       {VTX_TEX0 | VTX_BLEND, VTX_TEX0}, // the source has no blend weights
+      // Flags and duplicate indexes are not carried by cut vertices: not made.
       {VTX_NRM | VTX_TEX0 | VTX_COLOR | VTX_FLAG | VTX_DUP, VTX_NRM | VTX_TEX0 | VTX_COLOR},
   };
   for (const Row& r : rows) {
@@ -332,5 +333,20 @@ TEST_F(MeshSplitSolid, OnlyCutLevelsGetCaps) {
     EXPECT_EQ(cut->parts[1].material(0)(), cap_mat());
     EXPECT_EQ(cut->parts[0].material(0)(), nullptr);
   }
+}
+// A part with only render buffers is cut from what they hold.
+TEST_F(MeshSplitSolid, PartWithOnlyRenderBuffersIsCut) {
+  MeshBase cube;
+  MVTest::MeshQuadCube(cube);
+  Mesh mesh, front, back;
+  mesh.add(cube);
+  ASSERT_TRUE(mesh.parts[0].render.create(mesh.parts[0].base, ~0u, false, false));
+  mesh.parts[0].delBase();
+  SplitMesh(mesh, nullptr, front, back, BELOW_X_HALF, VTX_ALL);
+  ASSERT_EQ(front.parts.elms(), 1);
+  ASSERT_EQ(back.parts.elms(), 1);
+  EXPECT_NEAR(Area(front.parts[0].base), 3, 1e-5);
+  EXPECT_NEAR(Area(back.parts[0].base), 3, 1e-5);
+  EXPECT_FALSE(front.parts[0].render.is()); // editable data only
 }
 } // namespace mesh_clip_test
