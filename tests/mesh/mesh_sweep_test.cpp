@@ -58,6 +58,26 @@ TEST(MeshSweep, FacesAreMetOnlyFromTheirFront) {
   EXPECT_TRUE(Sweep(Vec(0.2f, 1, 0.2f), Vec(0, -2, 0), floor)); // every output may be null
 }
 
+// The faces' outlines count grown by the shape tests' tolerance (3.5e-5); far
+// from the origin the point rounds onto the side itself. The quick bounds
+// check before each face must rule none of these hits out.
+TEST(MeshSweep, OutlineToleranceHoldsNearAndFar) {
+  struct Row { Flt offset, outside; Bool hit; } rows[] = {
+      {0, 2e-5f, true}, {0, 1e-3f, false}, {5000, 2e-5f, true}, {5000, 0.1f, false}, {-20000, 2e-5f, true},
+  };
+  for (const Row& r : rows) {
+    MeshBase floor;
+    FloorTri(floor, 0);
+    floor.move(Vec(r.offset, r.offset, r.offset));
+    // Just past side 2-0 (x = offset), straight down and slanted.
+    for (const Vec& move : {Vec(0, -2, 0), Vec(0.5f, -2, 0.25f)}) {
+      const Vec at(r.offset - r.outside, r.offset, r.offset + 0.3f);
+      const Vec start = at - move * 0.5f;
+      EXPECT_EQ(Sweep(start, move, floor), r.hit) << r.offset << " " << r.outside << " " << move.x;
+    }
+  }
+}
+
 // Two coincident floors as triangles 0 and 1 and a quad over them: the
 // first tested (highest triangle index; triangles before quads) is reported.
 TEST(MeshSweep, TiesGoToTheFaceTestedFirst) {
