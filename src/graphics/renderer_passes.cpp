@@ -6,6 +6,7 @@
 // edges and sky; blend, palettes and behind.
 #include "graphics/display.h"
 #include "graphics/effect_groups.h"
+#include "graphics/fog.h"
 #include "graphics/main_shader.h"
 #include "graphics/obj_matrix.h"
 #include "graphics/renderer.h"
@@ -380,14 +381,14 @@ void RendererClass::edgeDetect(Image* p) {
 Image* RendererClass::sky(Image* p) {
   SceneHooks& h = GraphicsSceneHooks;
   set(p, &ds, true);
-  if (h.fogBeforeSky) h.fogBeforeSky();
+  Fog.drawPass(false);
   if (h.skyDraw) h.skyDraw();
   Image* mask = null;
   if (!_mirror) {
     if (h.astrosDraw) h.astrosDraw();
     if (h.cloudsDraw) mask = h.cloudsDraw();
   }
-  if (h.fogAfterSky) h.fogAfterSky();
+  Fog.drawPass(true);
   return mask;
 }
 

@@ -1,4 +1,4 @@
-// The scene effects the renderer's frame calls: water, sky, clouds, fog, the
+// The scene effects the renderer's frame calls: water, sky, clouds, the
 // sun and stars, lights, the per-pass draw lists, fur and the particles'
 // first technique. Their subsystems register these when they arrive; an
 // entry left null answers "nothing to draw" (no water, no sky, no lights,
@@ -40,7 +40,7 @@ struct SceneHooks {
   void (*waterCreate)() = null;
   void (*waterDel)() = null;
 
-  // Sky, clouds, fog, sun and stars.
+  // Sky, clouds, sun and stars.
   Bool   (*skyIs)() = null;
   void   (*skyDraw)() = null;
   void   (*skyStep)(RENDER_MODE pass) = null; // the sky's step of the blend and behind passes
@@ -50,8 +50,6 @@ struct SceneHooks {
   Image* (*cloudsDraw)() = null;             // the sun-ray mask, or null
   void   (*cloudsCreate)() = null;
   void   (*cloudsDel)() = null;
-  void   (*fogBeforeSky)() = null;
-  void   (*fogAfterSky)() = null;
   void   (*astrosPrepare)() = null;
   void   (*astrosDraw)() = null;
   void   (*astrosDel)() = null;

@@ -131,6 +131,20 @@ struct MeshPart {
   // The skeleton's forms once its lists' key is known (mesh_draw_skel.cpp).
   void draw(const DrawSkelKey& key) const;
   void drawShadow(const DrawSkelKey& key) const;
+
+  // --- drawn at once inside a pass (mesh_draw_now.cpp) with the current
+  // object matrix; nothing for a hidden part or without the pass's technique ---
+  // Blend pass: the blend technique, else the blend-light one; a colour given
+  // (or a material without a blend technique, whose alpha becomes 1)
+  // replaces the first four floats of "Material", times the colour.
+  void drawBlend(const Vec4* color = null) const;
+  // Overlay pass only: the image as "Col" and the colour as "Color[0]"; no material.
+  void drawOverlay(const Image& image, const Color& color) const;
+  void drawOutline(const Color& color) const;
+  void drawBehind(const Color& c0, const Color& c1) const; // "Color[0]", "Color[1]"
+  // The stencil shadow volume for CurrentLight (mesh_draw_stencil.cpp): the
+  // whole volume, or with walls_only (and not skinned) the side walls alone.
+  void drawStencilShadow(Bool walls_only) const;
 };
 
 // --- MeshLod ------------------------------------------------------------------------------------
@@ -266,6 +280,12 @@ struct MeshLod {
   void drawShadow(CSkeleton& skel) const;
   void draw(const DrawSkelKey& key) const; // mesh_draw_skel.cpp
   void drawShadow(const DrawSkelKey& key) const;
+  // --- drawn at once inside a pass: blend and behind first to last, outline
+  // and stencil shadows last to first (mesh_draw_now.cpp, mesh_draw_stencil.cpp) ---
+  void drawBlend(const Vec4* color = null) const;
+  void drawOutline(const Color& color) const;
+  void drawBehind(const Color& c0, const Color& c1) const;
+  void drawStencilShadow(Bool walls_only) const;
 };
 inline Int Elms(const MeshLod& lod) { return lod.parts.elms(); }
 
@@ -363,6 +383,26 @@ struct Mesh : MeshLod { // level 0
   void drawInstanced(const Matrix& m);
   void draw(CSkeleton& skel);
   void drawShadow(CSkeleton& skel);
+  // Drawn at once (mesh_draw_now.cpp): the level for the current object
+  // matrix, or for m after SetMatrix(m), or for the skeleton's root matrix
+  // after its matrices are set (animation/mesh_draw_skel.cpp).
+  void drawBlend(const Vec4* color = null);
+  void drawBlend(const Matrix& m, const Vec4* color = null);
+  void drawBlend(CSkeleton& skel, const Vec4* color = null);
+  void drawOutline(const Color& color);
+  void drawOutline(const Color& color, const Matrix& m);
+  void drawOutline(const Color& color, CSkeleton& skel);
+  void drawBehind(const Color& c0, const Color& c1);
+  void drawBehind(const Color& c0, const Color& c1, const Matrix& m);
+  void drawBehind(const Color& c0, const Color& c1, CSkeleton& skel);
+  // Stencil shadow volumes (mesh_draw_stencil.cpp), after the frustum's
+  // stencil-shadow test of the box: under m (set first; walls only when the
+  // light cannot be inside the box's ball), under the current object matrix
+  // (whole volumes while a skeleton's matrices are set), or with the
+  // skeleton's matrices (whole volumes; animation/mesh_draw_skel.cpp).
+  void drawStencilShadow(const Matrix& m);
+  void drawStencilShadow();
+  void drawStencilShadow(CSkeleton& skel);
   Mesh& freeOpenGLESData() { return *this; }
 
   // Every level, from the last extra one down to 0 (mesh_lod_faces.cpp).

@@ -27,6 +27,7 @@ struct Cone;
 struct File;
 struct GroupIndex;
 struct Matrix3;
+struct Material;
 struct Matrix;
 struct Mesh;
 struct MeshLod;
@@ -442,6 +443,13 @@ struct MeshBase {
   // An inner edge whose ends are not both corners of each of its faces (a
   // non-manifold or inconsistent mesh) gets no quad.
   MeshBase& toStencilShadow();
+  // Drawn at once through the batcher (mesh_base_draw.cpp), for editors:
+  // the faces with MaterialLock, else material, else the default material,
+  // by the technique the chooser gives for the current pass; or the normal,
+  // tangent and binormal lines of the vertices, then the face colour's edge,
+  // triangle and quad normals, `length` long (a colour with alpha 0 skips its lines).
+  void drawAuto(Material* material);
+  void drawNormals(Flt length, const Color& face, const Color& vertex, const Color& tangent, const Color& binormal);
   // One smoothing step of triangles and quads into quads (mesh_subdivide.cpp):
   // face points, edge points moved towards the mean of their two face points,
   // and vertices with as many edges as faces moved by ((n - 2) P + (sum of

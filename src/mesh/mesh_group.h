@@ -63,6 +63,12 @@ struct MeshGroup {
   MeshGroup& joinAll(Bool sameMaterials, Bool sameName);
   MeshGroup& sortMultiMaterials();
 
+  // Stencil shadow volumes (mesh_draw_stencil.cpp): the group's box under the
+  // current object matrix (or m, then set) tested, then every mesh's
+  // drawStencilShadow(), last to first.
+  void drawStencilShadow();
+  void drawStencilShadow(const Matrix& m);
+
   // --- files (mesh_file.cpp): "MSHG" ---
   Bool saveData(File& f, CChar* path = nullptr) const;
   Bool loadData(File& f, CChar* path = nullptr);
