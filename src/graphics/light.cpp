@@ -1,7 +1,12 @@
 #include "graphics/light.h"
 
+#include "graphics/shadow_draw.h"
+
 namespace MV {
-Light CurrentLight;
+Light               CurrentLight;
+Memc<Light>         FrameLights;
+LightFadeTableClass LightFadeTable;
+Matrix4             ShadowAtlasMatrix;
 
 Flt LightPoint::range() const { return Sqrt(power * 31.874998f); }
 
@@ -21,5 +26,31 @@ Flt Light::range() const {
     case LIGHT_CONE: return cone.pyramid.h;
     default: return 0;
   }
+}
+
+Flt Light::vol() const {
+  switch (kind) {
+    case LIGHT_DIR: return dir.vol;
+    case LIGHT_POINT: return point.vol;
+    case LIGHT_SQR: return sqr.vol;
+    case LIGHT_CONE: return cone.vol;
+    default: return 0;
+  }
+}
+
+Flt LightFadeTableClass::find(Ptr light_src) const {
+  for (Int i = 0; i < num; i++)
+    if (fades[i].light_src == light_src) return fades[i].fade;
+  return 0;
+}
+
+void InitLightGlobals() {
+  FrameLights.del();
+  LightFadeTable.num = 0;
+  Matrix4& m = ShadowAtlasMatrix;
+  m.x = Vec4(0.25f, 0, 0, 0);
+  m.y = Vec4(0, -1 / 6.0f, 0, 0);
+  m.z = Vec4(0, 0, 1, 0);
+  m.pos = Vec4(0, 0, 0, 1);
 }
 } // namespace MV
