@@ -21,7 +21,7 @@ void LightPassBegin(const Light& light) {
 
 Bool LightShadows(const Light& light, Bool draw, Int* splits) {
   switch (light.kind) {
-    case LIGHT_DIR: return DrawDirShadows(light.dir, draw, splits);
+    case LIGHT_DIR: return DrawDirShadows(splits, light.dir, draw);
     case LIGHT_POINT: return DrawPointShadows(light.range(), draw);
     case LIGHT_SQR: return DrawPointShadows(light.sqr.range, draw);
     case LIGHT_CONE: return DrawConeShadows(light.cone, draw);
