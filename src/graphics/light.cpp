@@ -6,7 +6,6 @@ namespace MV {
 Light               CurrentLight;
 Memc<Light>         FrameLights;
 LightFadeTableClass LightFadeTable;
-Matrix4             ShadowAtlasMatrix;
 
 Flt LightPoint::range() const { return Sqrt(power * 31.874998f); }
 
@@ -47,10 +46,6 @@ Flt LightFadeTableClass::find(Ptr light_src) const {
 void InitLightGlobals() {
   FrameLights.del();
   LightFadeTable.num = 0;
-  Matrix4& m = ShadowAtlasMatrix;
-  m.x = Vec4(0.25f, 0, 0, 0);
-  m.y = Vec4(0, -1 / 6.0f, 0, 0);
-  m.z = Vec4(0, 0, 1, 0);
-  m.pos = Vec4(0, 0, 0, 1);
+  ShadowAtlasInit();
 }
 } // namespace MV

@@ -28,13 +28,14 @@ struct ShaderTech;
 // Maps projected coordinates -1..1 of one shadow-map cell into texture
 // coordinates of the atlas of 2 x 3 cells: scale (0.25, -1/6, 1), its x
 // and y translation set to the cell's centre before each use. Set up by
-// InitLightGlobals.
-extern Matrix4 ShadowAtlasMatrix;
+// ShadowAtlasInit (InitLightGlobals calls it).
+extern Matrix4 ShadowAtlas;
+void ShadowAtlasInit();
 // The atlas translation of cell `index` (column index & 1, row index >> 1).
 Vec2 ShadowAtlasCell(Int index);
 
-// split_count (when not null) receives the number of splits drawn.
-Bool DrawDirShadows(const LightDir& light, Bool draw, Int* split_count = null);
+// `split_count` (may be null) receives the number of splits rendered.
+Bool DrawDirShadows(Int* split_count, const LightDir& light, Bool draw);
 // Point and square lights, about CurrentLight's position, reaching `range`.
 Bool DrawPointShadows(Flt range, Bool draw);
 Bool DrawConeShadows(const LightCone& light, Bool draw);
