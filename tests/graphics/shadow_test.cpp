@@ -449,6 +449,24 @@ TEST_F(Shadows, PointFacesInOrderWithTheirCellsAndLookups) {
   EXPECT_EQ(*reinterpret_cast<const Vec2*>(MainShader.ShdJitter->data), Vec2(8.192f / SIZE, -4.096f / SIZE));
 }
 
+TEST_F(Shadows, UnderShaderModel2PointFacesAreWholeCubeFacesClearedToTwiceTheReach) {
+  Make(SM_2);
+  D.shadowJitter(true);
+  Point(Vec(0, 0, 5), 0.1f); // small on screen: the border rule is the atlas's only
+  DrawPointShadows(7, false);
+  ASSERT_EQ(Shots.size(), 6u);
+  for (const Shot& s : Shots) {
+    EXPECT_EQ(s.view, RectI(0, 0, SIZE, SIZE));
+    EXPECT_NEAR(s.fov.x, PI_2, 1e-6f);
+    EXPECT_EQ(s.bias, BIAS_NONE);
+  }
+  // Each face (a cube face surface, unnamed here) filled with 2 x the reach:
+  // nothing lies further. One draw a face.
+  EXPECT_EQ(Route(), Steps(6, "SetCol>?"));
+  EXPECT_EQ(*reinterpret_cast<const Vec4*>(MainShader.Color0->data), Vec4(14, 14, 14, 14));
+  EXPECT_EQ(*reinterpret_cast<const Vec2*>(MainShader.ShdJitter->data), Vec2(8.192f / SIZE, -4.096f / SIZE));
+}
+
 TEST_F(Shadows, PointFacesOutsideTheViewAreSkipped) {
   // Behind the camera (at the origin looking along +z): only the faces
   // whose view reaches into the main view are drawn.
