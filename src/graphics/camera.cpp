@@ -103,6 +103,13 @@ const Camera& Camera::set() const {
   return *this;
 }
 
+void SetCam(const Matrix& matrix, Bool frustum) {
+  CamMatrix = matrix;
+  matrix.inverse(CamMatrixInv, true);
+  if (ShaderParam* p = MainShader.MatrixCam) p->set(CamMatrix);
+  if (frustum && FrustumUpdate) FrustumUpdate();
+}
+
 void InitCamera() {
   if (Cam.dist <= 0.000035f) Cam.dist = 1;
   Cam.setSpherical();

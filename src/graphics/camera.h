@@ -76,6 +76,11 @@ extern void (*FrustumUpdate)();
 // dt is the step's time. Null while no world runs (the frame time is used).
 extern Bool (*CameraPhysicsStep)(CAM_ATTACHMENT attachment, Flt& dt);
 
+// The active camera's matrix, its inverse and "MatrixCam" (shadow maps and
+// the light passes; Cam and CamMatrixMain stay); with frustum also the
+// view frustum built again.
+void SetCam(const Matrix& matrix, Bool frustum);
+
 // Puts a usable camera in place at the renderer's creation: dist at least
 // a little above 0, the matrix from the orbit, velocities zeroed, set.
 void InitCamera();

@@ -45,7 +45,9 @@ enum FOV_MODE : Byte {
 
 enum TEXTURE_USAGE : Int { TEX_USE_NEVER, TEX_USE_SINGLE, TEX_USE_MULTI }; // multi: always
 enum BUMP_MODE : Int { BUMP_FLAT, BUMP_NORMAL, BUMP_PARALLAX, BUMP_RELIEF };
-enum SHADOW_MODE : Int { SHADOW_NONE, SHADOW_MAP, SHADOW_MAP_4 }; // 2 uses at most 4 shadow maps
+// Mode 2 keeps at most 4 shadow maps in the display's counts; the light
+// passes draw it with stencil shadow volumes.
+enum SHADOW_MODE : Int { SHADOW_NONE, SHADOW_MAP, SHADOW_MAP_4, SHADOW_STENCIL = SHADOW_MAP_4 };
 enum AMBIENT_MODE : Int { AMBIENT_FLAT, AMBIENT_LOW, AMBIENT_MED, AMBIENT_HIGH, AMBIENT_ULTRA };
 enum MOTION_MODE : Int { MOTION_NONE, MOTION_CAMERA, MOTION_CAMERA_OBJECT };
 enum DOF_MODE : Int { DOF_NONE, DOF_SIMPLE, DOF_HIGH };

@@ -126,6 +126,10 @@ struct RendererClass {
   RendererClass& simpleVertexFogColor(const Vec& color) { _fogColor = color; return *this; }
 
   Bool canReadDepth() const; // deferred, or a readable depth buffer with linDepth
+  // Volumetric lights are drawn: the display's volLight, the deferred type
+  // or the volumetric buffer made, shader model not 2. `hasVolLight` tells
+  // that `vol` was cleared and drawn into this frame.
+  Bool volLights() const;
   Bool objectVelocityUsed() const;
   Bool bloomNeeded() const;  // bloom's settings are not neutral
   Bool edgeSoftenAvailable() const;
@@ -187,7 +191,7 @@ struct RendererClass {
       shadowMap, shadowMapCol, lumAdapt0, lumAdapt1, half0, half1, quarter0, quarter1, vol, final, finalSS, aux2,
       cloudsMap, fadeImage,
       captureImage, // system-memory copy of a captured target
-      posMS,        // made by the passes that use them; only deleted here
+      posMS, shdScreenMS, // made by the passes that use them (shdScreenMS: the multi-sampled shadow term); only deleted here
       extra0, extra1;
   Mems<Image> lumChain; // HDR luminance reduction: 4^(n-1) .. 16, 4, 1 pixels square
   Image& lumAdapt(Int i) { return i ? lumAdapt1 : lumAdapt0; }

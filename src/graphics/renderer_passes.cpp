@@ -131,7 +131,7 @@ void RendererClass::solid(Image* p) {
       pass(RM_SOLID);
       resolveDepth();
     } else if (h.lightDrawForward) {
-      h.lightDrawForward(main);
+      h.lightDrawForward(main, p);
     }
     DisplayState::stencil(STENCIL_NONE);
     // The other lights add to what the main one lit, without ambient light.
@@ -141,7 +141,7 @@ void RendererClass::solid(Image* p) {
     D.ambientPower(0);
     const Int n = h.lightsNum ? h.lightsNum() : 0;
     for (Int i = n - 1; i >= 0; i--)
-      if (i != main && h.lightDrawAdd) h.lightDrawAdd(i);
+      if (i != main && h.lightDrawAdd) h.lightDrawAdd(i, p);
     forwardLightsAdding = false;
     D.ambientColor(ambient);
     if (h.frustumRestore) h.frustumRestore();

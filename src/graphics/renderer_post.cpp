@@ -29,6 +29,9 @@ Bool RendererClass::motionBlurRuns() const {
   return D.motionMode() != MOTION_NONE && MainViewport.perspective() && canReadDepth();
 }
 Bool RendererClass::dofRuns() const { return D.dofMode() != DOF_NONE && D.dofPower() > 0.0002f && canReadDepth(); }
+Bool RendererClass::volLights() const {
+  return D.volLight() && (curType == RT_DEFERRED || vol.is()) && D.shaderModel() != SM_2;
+}
 Bool RendererClass::ditherRuns() const { return D.dither() && D.hpRt() && MainShader.Dither && !target; }
 
 Bool RendererClass::edgeSoftenAvailable() const {

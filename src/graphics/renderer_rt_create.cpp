@@ -157,7 +157,7 @@ void RendererClass::rtDel() {
   _rtSurface[0] = null;
   for (Image* i : {&ds, &dsMain, &col, &col1, &nrm, &pos, &lum, &lumShared, &shdScreen, &waterCol, &waterNrm, &waterPos,
                    &aux, &shadowMap, &shadowMapCol, &half0, &half1, &quarter0, &quarter1, &vol, &final, &finalSS,
-                   &aux2, &cloudsMap, &fadeImage, &captureImage, &posMS, &extra0, &extra1})
+                   &aux2, &cloudsMap, &fadeImage, &captureImage, &posMS, &shdScreenMS, &extra0, &extra1})
     i->del();
   for (Int i = lumChain.elms() - 1; i >= 0; i--) lumChain[i].del();
   lumChain.del();

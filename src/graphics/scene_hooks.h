@@ -60,13 +60,20 @@ struct SceneHooks {
   SceneLight (*light)(Int i) = null;
   void (*lightsPrepare)() = null;             // preparation and sorting
   void (*lightsDrawDeferred)() = null;        // into the light buffer
-  void (*lightDrawForward)(Int i) = null;     // the lit base pass
-  void (*lightDrawAdd)(Int i) = null;         // an additive pass
+  void (*lightDrawForward)(Int i, Image* target) = null; // the lit base pass into target
+  void (*lightDrawAdd)(Int i, Image* target) = null;     // an additive pass into target
+  void (*lightFollowUp)() = null;             // after each forward light whose objects were not gathered
   void (*lightSetShader)(Int i) = null;       // the shader light; -1: a default directional one
   void (*lightsClear)() = null;               // the frame's list emptied
   void (*lightsCreate)() = null;
   void (*lightsDel)() = null;
   void (*frustumRestore)() = null;            // the camera frustum again
+
+  // Shadows.
+  void (*shadowBegin)() = null;               // before objects submit their shadow draws
+  Bool (*cloudsShadowImage)() = null;         // the volumetric clouds' image exists on the device
+  Flt  (*cloudsShadowStrength)() = null;      // the strength of their shadow
+  void (*cloudsDrawShadow)() = null;          // their shadow into the bound clouds map
 
   // Draw lists and the world's areas.
   void (*drawList)(RENDER_MODE pass) = null;  // the pass's list, drawn and emptied
@@ -77,6 +84,9 @@ struct SceneHooks {
   void (*earlyZEnd)() = null;
   void (*areasSelect)() = null;
   void (*areasMirror)(Bool begin) = null;     // swap to the mirror's areas and back
+  // Begin: the areas in view swapped with the spare list, which is refilled
+  // with the areas inside the current frustum (one light's); end: swapped back.
+  void (*areasLight)(Bool begin) = null;
 
   // Particles.
   ShaderTech* (*particlesFirstTech)() = null; // the billboards' default technique

@@ -513,8 +513,8 @@ TEST_F(RendererFrame, TheForwardMainLightAndTheAdditiveLights) {
   SceneHooks& h = GraphicsSceneHooks;
   h.lightsNum = [] { return Int(FrameLights.size()); };
   h.light = [](Int i) { return FrameLights[size_t(i)]; };
-  h.lightDrawForward = [](Int i) { FrameLightCalls.push_back(i); };
-  h.lightDrawAdd = [](Int i) { FrameLightCalls.push_back(-1 - i); };
+  h.lightDrawForward = [](Int i, Image*) { FrameLightCalls.push_back(i); };
+  h.lightDrawAdd = [](Int i, Image*) { FrameLightCalls.push_back(-1 - i); };
   const SceneLight dir{1, false}, dir_shadow{1, true}, point{2, false}, point_shadow{2, true};
   struct Row {
     const char*             why;
