@@ -7,6 +7,7 @@
 #include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/light_draw.h"
+#include "graphics/light_pass.h"
 
 namespace MV {
 namespace {
@@ -52,6 +53,11 @@ void Fade(Light& l, Flt fade) {
   }
 }
 } // namespace
+
+void LightPrioritiesDel() {
+  LightPriorities.del();
+  LightsKept.del();
+}
 
 void LimitLights() {
   if (!FrameLights.elms() || !D.maxLights()) return;

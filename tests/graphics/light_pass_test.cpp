@@ -165,6 +165,48 @@ TEST_F(LightPass, DeferredLightsFromTheLastWithTheirForms) {
   image.del();
 }
 
+TEST_F(LightPass, DeferredShadowAndMultiSampleForms) {
+  auto lights = [&] {
+    std::vector<std::string> out;
+    for (const std::string& r : Route())
+      if (!r.compare(0, 5, "Light")) out.push_back(r);
+    return out;
+  };
+  Light point(LightPoint(5, Vec(0, 0, 10), Vec(1, 1, 1), 0, 0));
+  point.rect = Rect(-0.25f, -0.25f, 0.25f, 0.25f);
+  point.shadow_opacity = 1;
+  struct Row {
+    const char*              why;
+    SHADOW_MODE              mode;
+    Byte                     soft;
+    Bool                     shadow;
+    std::vector<std::string> want;
+  } rows[] = {
+      {"maps", SHADOW_MAP, 0, true, {"LightPntS shdScreen>lum"}},
+      {"maps, an unshadowed light reads no term", SHADOW_MAP, 0, false, {"LightPnt shdScreen>lum"}},
+      {"soft stencil shadows leave a term", SHADOW_STENCIL, 1, true, {"LightPntS shdScreen>lum"}},
+      {"hard stencil shadows only the stencil", SHADOW_STENCIL, 0, true, {"LightPnt shdScreen>lum stencil"}},
+  };
+  for (const Row& r : rows) {
+    D.shadowMode(r.mode).shadowSoft(r.soft);
+    point.shadow = r.shadow;
+    DrawOne(point);
+    EXPECT_EQ(lights(), r.want) << r.why;
+    DisplayState::stencil(STENCIL_NONE);
+  }
+
+  // With multisampling the pixels of stencil bit 64 take the per-sample form.
+  D.shadowMode(SHADOW_NONE);
+  Renderer.type(RT_FORWARD);
+  D.multiSample(4);
+  ASSERT_EQ(D.multiSample(), 4);
+  Renderer.curType = RT_DEFERRED;
+  point.shadow = false;
+  DrawOne(point);
+  EXPECT_EQ(lights(), (std::vector<std::string>{"LightPnt shdScreen>lum stencil", "LightPntM ->lum stencil"}));
+  EXPECT_EQ(D.stencilMode, STENCIL_NONE);
+}
+
 // --- forward -----------------------------------------------------------------------------------------------
 std::vector<std::string> Calls;
 void RecordRender() {
