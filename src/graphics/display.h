@@ -88,7 +88,9 @@ struct Display : DisplayState, DisplayDraw {
   Bool (*lostFunc)() = null;
   Bool (*resetFunc)() = null;
   void (*screenChangedFunc)(Flt old_w, Flt old_h) = null; // after the screen space changed
-  void (*shadowSplitFunc)() = null;                        // shadow-map split fractions, for the light code
+  // Where directional shadow split i of n starts, as a fraction of the
+  // shadowed range; null: the lights' own curve.
+  Flt (*shadowMapSplit)(Int i, Int n) = null;
   void (*shaderResetFunc)() = null;                        // at the end of resetShaders
 
   // --- the device ------------------------------------------------------------------------
@@ -245,6 +247,10 @@ struct Display : DisplayState, DisplayDraw {
   // shadowMapNum limited to 1..4 with SHADOW_MAP_4, else 1..6; rounded up
   // to an even number while the renderer's current type is forward.
   Byte shadowMapNumActual() const;
+  // The directional shadow splits the lights render: shadowMapNum within
+  // 1..6 (1..4 on shader model 2), rounded up to an even number for the
+  // forward renderer.
+  Byte shadowMapSplits() const;
   Int shadowMapSize() const { return _shadowMapSize; }
   Display& shadowMapSize(Int size);
   Flt shadowMapSizeLocal() const { return _shadowMapSizeLocal; }

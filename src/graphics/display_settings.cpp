@@ -125,6 +125,11 @@ Byte Display::shadowMapNumActual() const {
   if (Renderer.curType == RT_FORWARD) n = (n + 1) & ~1;
   return Byte(n);
 }
+Byte Display::shadowMapSplits() const {
+  Int n = Mid(Int(_shadowMapNum), 1, _shaderModel == SM_2 ? 4 : 6);
+  if (Renderer.curType == RT_FORWARD) n = (n + 1) & ~1;
+  return Byte(n);
+}
 Display& Display::shadowSoft(Byte soft) { _shadowSoft = soft > 2 ? 2 : soft; return *this; }
 Display& Display::shadowJitter(Bool on) { _shadowJitter = on; return *this; }
 Display& Display::shadowReduceFlicker(Bool on) { _shadowReduceFlicker = on; return *this; }

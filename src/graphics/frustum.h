@@ -49,9 +49,10 @@ struct FrustumClass {
 
   // The camera setup: set(D.viewRange()); then, unless the renderer is in its
   // shadow-map pass, FrustumMain = this and FrustumGrass cut at the smaller of
-  // the grass and view ranges. Camera::set() calls it on Frustum.
+  // the grass and view ranges. Camera::set() calls it on Frustum. In the
+  // shadow-map pass the frustum is that of CurrentViewport, cut at its range.
   FrustumClass& set();
-  // From the current view and the active camera, cut at range; the mirror
+  // From the main view (CurrentViewport in the shadow-map pass) and the active camera, cut at range; the mirror
   // plane from the renderer.
   FrustumClass& set(Flt range);
   // The orthographic frustum equal to the box (point-light shadow maps).

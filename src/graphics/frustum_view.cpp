@@ -18,7 +18,7 @@ void CameraSet() { Frustum.set(); }
 } // namespace
 
 FrustumClass& FrustumClass::set() {
-  set(D.viewRange());
+  set(Renderer() == RM_SHADOW ? CurrentViewport.range : D.viewRange());
   if (Renderer() != RM_SHADOW) { // the shadow passes keep the camera's frustums
     FrustumMain = *this;
     FrustumGrass.set(Min(D.grassRange(), D.viewRange()));
@@ -27,7 +27,8 @@ FrustumClass& FrustumClass::set() {
 }
 
 FrustumClass& FrustumClass::set(Flt range) {
-  const DisplayViewport& v = MainViewport;
+  // A shadow map's frustum is the light's view.
+  const DisplayViewport& v = Renderer() == RM_SHADOW ? CurrentViewport : MainViewport;
   Bool persp = v.perspective();
   Vec2 w = v.fov; // orthographic half sizes
   // Camera space first.

@@ -71,6 +71,12 @@ struct SceneHooks {
   void (*lightsDel)() = null;
   void (*frustumRestore)() = null;            // the camera frustum again
 
+  // Shadows.
+  void (*shadowBegin)() = null;               // before objects submit their shadow draws
+  Bool (*cloudsShadowImage)() = null;         // the volumetric clouds' image exists on the device
+  Flt  (*cloudsShadowStrength)() = null;      // the strength of their shadow
+  void (*cloudsDrawShadow)() = null;          // their shadow into the bound clouds map
+
   // Draw lists and the world's areas.
   void (*drawList)(RENDER_MODE pass) = null;  // the pass's list, drawn and emptied
   void (*drawListEmpty)(RENDER_MODE pass) = null; // emptied without drawing

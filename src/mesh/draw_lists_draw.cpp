@@ -345,6 +345,7 @@ void DrawListOfPass(RENDER_MODE m) {
     case RM_OUTLINE: DrawListsOutline(); break;
     case RM_BEHIND: DrawListsBehind(); break;
     case RM_BLEND: DrawListsBlend(); break;
+    case RM_SHADOW: DrawListsShadow(); break;
     case RM_PALETTE: DrawListsPalette(); break;
     case RM_PALETTE1: DrawListsPalette1(); break;
     default: break;
@@ -371,5 +372,6 @@ void DrawListsHooksSet() {
   h.drawListsClear = DrawListsClear;
   h.drawListsReset = SendHighlightForget;
   h.earlyZEnd = DrawEarlyZEnd; // the frame itself begins the early-Z technique
+  h.shadowBegin = DrawShadowBegin;
 }
 } // namespace MV
