@@ -198,6 +198,7 @@ TEST_F(LightPass, DeferredShadowAndMultiSampleForms) {
   // With multisampling the pixels of stencil bit 64 take the per-sample form.
   D.shadowMode(SHADOW_NONE);
   Renderer.type(RT_FORWARD);
+  Renderer.waterReflectionType = RT_FORWARD;
   D.multiSample(4);
   ASSERT_EQ(D.multiSample(), 4);
   Renderer.curType = RT_DEFERRED;
@@ -266,6 +267,37 @@ TEST_F(LightPass, ForwardSelectorAndPerLightGathering) {
   EXPECT_TRUE(inside);
   EXPECT_FALSE(outside);
   Renderer.renderFunc = null;
+}
+
+TEST_F(LightPass, ForwardSelectorWithShadows) {
+  Renderer.curType = RT_FORWARD;
+  D.shadowMapNum(3); // the forward renderer rounds the splits up to 4
+  Light dir(LightDir(Vec(0, -1, 0), Vec(1, 1, 1), 0, 0, 0));
+  Light point(LightPoint(5, Vec(0, 0, 10), Vec(1, 1, 1), 0, 0));
+  Light sqr(LightSqr(5, Vec(0, 0, 10), Vec(1, 1, 1), 0, 0));
+  Light cone(LightCone(5, Vec(0, 0, 5), Vec(0, 0, 1), Vec(1, 1, 1), 0, 0));
+  struct Row {
+    SHADOW_MODE  mode;
+    const Light* light;
+    Int          selector;
+  } rows[] = {
+      {SHADOW_MAP, &dir, 8 + 4 * 4}, {SHADOW_MAP, &point, 40},    {SHADOW_MAP, &sqr, 48},
+      {SHADOW_MAP, &cone, 56},       {SHADOW_STENCIL, &dir, 8},   {SHADOW_STENCIL, &point, 36},
+      {SHADOW_STENCIL, &sqr, 44},    {SHADOW_STENCIL, &cone, 52},
+  };
+  for (const Row& r : rows) {
+    D.shadowMode(r.mode);
+    Light l = *r.light;
+    l.shadow = true;
+    l.shadow_opacity = 1;
+    l.rect = Rect(-0.5f, -0.5f, 0.5f, 0.5f);
+    DrawLightForward(l, &Renderer.col);
+    EXPECT_EQ(Renderer.forwardLight, r.selector) << r.mode << " " << l.kind;
+    EXPECT_EQ(D.stencilMode, STENCIL_NONE); // stencil shadows are done with
+    // The main view is back after the shadow maps.
+    EXPECT_EQ(CamMatrix.pos, CamMatrixMain.pos);
+    EXPECT_EQ(CurrentViewport.recti.max.x, MainViewport.recti.max.x);
+  }
 }
 
 TEST_F(LightPass, TheForwardHooksDrawIntoTheGivenTarget) {
