@@ -173,11 +173,27 @@ std::string EngineTechText(const std::string& name) {
   return "tech " + name + " " + vs_and_rest.substr(0, line) + " ps ref:" + name + "\n" + vs_and_rest.substr(line + 1);
 }
 
+// A technique's statements without the register ranges of omitted constants,
+// so that a file missing a constant still loads and the engine names it.
+std::string EngineWithoutOmitted(const std::string& text, const std::set<std::string>& omit) {
+  std::string out;
+  size_t      at = 0;
+  while (at < text.size()) {
+    size_t            end = text.find('\n', at);
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    const bool range = !line.compare(0, 9, "ps-range ") || !line.compare(0, 9, "vs-range ");
+    if (range && omit.count(line.substr(9, line.find(' ', 9) - 9))) continue;
+    out += line;
+  }
+  return out;
+}
+
 std::string EngineTechList(const EngineNames& names, const std::set<std::string>& omit) {
   std::set<std::string> seen;
   std::string           s;
   for (const std::string& n : names)
-    if (!omit.count(n) && seen.insert(n).second) s += EngineTechText(n);
+    if (!omit.count(n) && seen.insert(n).second) s += EngineWithoutOmitted(EngineTechText(n), omit);
   return s;
 }
 
