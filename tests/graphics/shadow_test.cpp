@@ -327,6 +327,56 @@ TEST_F(Shadows, UnderShaderModel2SplitsGoToCubeFacesWithTheirLookup) {
   EXPECT_NEAR(o.y, 0.25f, 1e-4f);
 }
 
+TEST_F(Shadows, CloudShadowsGoIntoTheCloudsMapsCells) {
+  ASSERT_TRUE(Renderer.cloudsMap.is());
+  static std::vector<Shot> clouds;
+  static Flt               strength;
+  GraphicsSceneHooks.cloudsShadowImage = [] { return true; };
+  GraphicsSceneHooks.cloudsShadowStrength = [] { return strength; };
+  GraphicsSceneHooks.cloudsDrawShadow = [] {
+    const size_t n = Shots.size();
+    RecordShot();
+    clouds.push_back(Shots.back());
+    Shots.resize(n);
+  };
+  struct Row {
+    Flt         strength, vol;
+    Bool        drawn;
+    const char* term;
+  } rows[] = {
+      {0.5f, 0, true, "ShdDir6C>shdScreen"},
+      {0.0002f, 0, false, "ShdDir6>shdScreen"},  // too weak
+      {0.0002f, 0.5f, true, nullptr}, // wanted by the volumetric light alone (maps only: no effect files here)
+  };
+  D.volLight(true);
+  const Int cs = D.cloudsMapSize(), cell[6] = {4, 5, 0, 1, 2, 3};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.strength << " " << r.vol);
+    strength = r.strength;
+    clouds.clear();
+    Shots.clear();
+    D9::Harness::ClearDrawLog(D3D);
+    LightDir l = Sun();
+    l.vol = r.vol;
+    DrawDirShadows(nullptr, l, r.term != nullptr);
+    ASSERT_EQ(Shots.size(), 6u);
+    ASSERT_EQ(clouds.size(), r.drawn ? 6u : 0u);
+    for (size_t i = 0; i < clouds.size(); i++) {
+      const Int col = cell[i] & 1, row = cell[i] >> 1;
+      EXPECT_EQ(clouds[i].target, &Renderer.cloudsMap);
+      EXPECT_EQ(clouds[i].colMask, 1); // red only
+      EXPECT_EQ(clouds[i].view, RectI(col * cs, row * cs, (col + 1) * cs, (row + 1) * cs));
+      EXPECT_EQ(clouds[i].cam.pos, Shots[i].cam.pos);
+    }
+    // The map's targets back after each clouds' cell.
+    for (const Shot& s : Shots) EXPECT_EQ(s.target, &Renderer.shadowMapCol);
+    if (r.term) {
+      EXPECT_EQ(Route(), Steps{r.term});
+      EXPECT_EQ(MainShader.ShdMap1->image, &Renderer.cloudsMap);
+    }
+  }
+}
+
 // --- point lights -----------------------------------------------------------------------------------------------
 TEST_F(Shadows, PointBorderFollowsTheLightsScreenSize) {
   // 800 x 600: the smaller screen extent is 1 (D.h()), so t = side / 2.
@@ -396,6 +446,24 @@ TEST_F(Shadows, PointFacesInOrderWithTheirCellsAndLookups) {
   EXPECT_NEAR(o.y, want.y, 1e-4f);
   EXPECT_NEAR(o.z, want.z, 1e-4f);
   // "ShdJitter" for the full faces.
+  EXPECT_EQ(*reinterpret_cast<const Vec2*>(MainShader.ShdJitter->data), Vec2(8.192f / SIZE, -4.096f / SIZE));
+}
+
+TEST_F(Shadows, UnderShaderModel2PointFacesAreWholeCubeFacesClearedToTwiceTheReach) {
+  Make(SM_2);
+  D.shadowJitter(true);
+  Point(Vec(0, 0, 5), 0.1f); // small on screen: the border rule is the atlas's only
+  DrawPointShadows(7, false);
+  ASSERT_EQ(Shots.size(), 6u);
+  for (const Shot& s : Shots) {
+    EXPECT_EQ(s.view, RectI(0, 0, SIZE, SIZE));
+    EXPECT_NEAR(s.fov.x, PI_2, 1e-6f);
+    EXPECT_EQ(s.bias, BIAS_NONE);
+  }
+  // Each face (a cube face surface, unnamed here) filled with 2 x the reach:
+  // nothing lies further. One draw a face.
+  EXPECT_EQ(Route(), Steps(6, "SetCol>?"));
+  EXPECT_EQ(*reinterpret_cast<const Vec4*>(MainShader.Color0->data), Vec4(14, 14, 14, 14));
   EXPECT_EQ(*reinterpret_cast<const Vec2*>(MainShader.ShdJitter->data), Vec2(8.192f / SIZE, -4.096f / SIZE));
 }
 
