@@ -1,5 +1,6 @@
 #include "graphics/light.h"
 
+#include "graphics/light_pass.h"
 #include "graphics/shadow_draw.h"
 
 namespace MV {
@@ -45,6 +46,7 @@ Flt LightFadeTableClass::find(Ptr light_src) const {
 
 void InitLightGlobals() {
   FrameLights.del();
+  LightPrioritiesDel();
   LightFadeTable.num = 0;
   ShadowAtlasInit();
 }

@@ -1,7 +1,10 @@
-// Accepting a light for the frame: too weak, off screen or submitted while
+// Accepting a light for the frame: not finite, too weak, off screen or submitted while
 // the renderer gathers the objects of one forward light, it is dropped;
 // else it joins FrameLights with its screen rectangle and the frame's
 // shadow decision.
+#include <cmath>
+#include <cstring>
+
 #include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/light.h"
@@ -11,6 +14,17 @@ namespace MV {
 namespace {
 // NaN strengths fail too.
 Bool Strong(Flt strength) { return strength > LIGHT_EPS; }
+
+// Every field of the value (they are all floats); a NaN or infinite one
+// would reach the shaders, the rectangles and the light order.
+template <typename T> Bool Finite(const T& value) {
+  static_assert(sizeof(T) % sizeof(Flt) == 0);
+  Flt f[sizeof(T) / sizeof(Flt)];
+  std::memcpy(f, &value, sizeof(T));
+  for (Flt x : f)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
 
 // Shadows need a shadow mode, a shader model that can draw them with the
 // renderer in use (model 2 only deferred or with stencil volumes), a
@@ -41,7 +55,7 @@ void SetShadow(Light& l, Flt shadow) {
 } // namespace
 
 void LightDir::add(Bool shadow, Ptr light_src) const {
-  if (!Strong(color.max())) return;
+  if (!Finite(*this) || !Strong(color.max())) return;
   Light* l = NewLight(LIGHT_DIR, MainViewport.rect, light_src);
   if (!l) return;
   l->dir = *this;
@@ -51,7 +65,7 @@ void LightDir::add(Bool shadow, Ptr light_src) const {
 
 void LightPoint::add(Flt shadow, Ptr light_src) const {
   Rect rect;
-  if (!Strong(power * color.max()) || !ToScreenRect(Ball(range(), pos), rect)) return;
+  if (!Finite(*this) || !Strong(power * color.max()) || !ToScreenRect(Ball(range(), pos), rect)) return;
   Light* l = NewLight(LIGHT_POINT, rect, light_src);
   if (!l) return;
   l->point = *this;
@@ -60,7 +74,7 @@ void LightPoint::add(Flt shadow, Ptr light_src) const {
 
 void LightSqr::add(Flt shadow, Ptr light_src) const {
   Rect rect;
-  if (!Strong(range * color.max()) || !ToScreenRect(Ball(range, pos), rect)) return;
+  if (!Finite(*this) || !Strong(range * color.max()) || !ToScreenRect(Ball(range, pos), rect)) return;
   Light* l = NewLight(LIGHT_SQR, rect, light_src);
   if (!l) return;
   l->sqr = *this;
@@ -70,7 +84,7 @@ void LightSqr::add(Flt shadow, Ptr light_src) const {
 void LightCone::add(Flt shadow, Ptr light_src, Image* image, Flt image_scale, const Color& image_color,
                     Flt image_specular) const {
   Rect rect;
-  if (!Strong(pyramid.h * color.max()) || !ToScreenRect(pyramid, rect)) return;
+  if (!Finite(*this) || !Strong(pyramid.h * color.max()) || !ToScreenRect(pyramid, rect)) return;
   Light* l = NewLight(LIGHT_CONE, rect, light_src);
   if (!l) return;
   l->cone = *this;

@@ -36,7 +36,7 @@ void DrawVolumetricCone(const LightCone& light);
 void SetHighlight(const Color& color);
 void SetBehindBias(Flt bias);
 
-// Registers the light entries of the renderer's scene hooks (done when the
-// lights are linked in; again by whoever replaced them).
+// Registers the light entries of the renderer's scene hooks (RendererHooksSet
+// does; again whoever replaced them).
 void LightHooksSet();
 } // namespace MV

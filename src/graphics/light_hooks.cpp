@@ -3,6 +3,7 @@
 // passes, the simple renderer's shader light and the list's lifetime.
 #include "graphics/frustum.h"
 #include "graphics/light_draw.h"
+#include "graphics/light_pass.h"
 #include "graphics/scene_hooks.h"
 
 namespace MV {
@@ -43,8 +44,10 @@ void LightHooksSet() {
   };
   h.lightsClear = [] { FrameLights.clear(); };
   h.lightsCreate = InitLightGlobals;
-  h.lightsDel = [] { FrameLights.del(); };
+  h.lightsDel = [] {
+    FrameLights.del();
+    LightPrioritiesDel();
+  };
   h.frustumRestore = [] { Frustum = FrustumMain; };
 }
-[[maybe_unused]] static const Bool LightHooksAreSet = (LightHooksSet(), true);
 } // namespace MV

@@ -7,6 +7,7 @@
 #include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/light_draw.h"
+#include "graphics/light_pass.h"
 
 namespace MV {
 namespace {
@@ -27,19 +28,20 @@ void Limit(Int max) {
   const Int n = FrameLights.elms();
   LightPriorities.setNum(n);
   LightPriority* p = LightPriorities.data();
+  const Light*   lights = FrameLights.data();
   const Vec      at = Cam.at;
   for (Int i = 0; i < n; i++) {
-    const Light& l = FrameLights[i];
+    const Light& l = lights[i];
     // Directional lights first (0..1 below the others' 1 and more), the strongest first.
     p[i].priority = l.kind == LIGHT_DIR ? 1 - l.dir.color.max() : Dist2(at, l.pos()) + 1;
     p[i].index = i;
   }
-  std::nth_element(p, p + max, p + n, Before);
-  std::sort(p, p + max, Before);
+  std::partial_sort(p, p + max, p + n, Before);
   LightsKept.setNum(max);
-  for (Int i = 0; i < max; i++) LightsKept[i] = FrameLights[p[i].index];
+  Light* kept = LightsKept.data();
+  for (Int i = 0; i < max; i++) kept[i] = lights[p[i].index];
   FrameLights.setNum(max);
-  for (Int i = 0; i < max; i++) FrameLights[i] = LightsKept[i];
+  std::copy(kept, kept + max, FrameLights.data());
 }
 
 void Fade(Light& l, Flt fade) {
@@ -52,6 +54,11 @@ void Fade(Light& l, Flt fade) {
   }
 }
 } // namespace
+
+void LightPrioritiesDel() {
+  LightPriorities.del();
+  LightsKept.del();
+}
 
 void LimitLights() {
   if (!FrameLights.elms() || !D.maxLights()) return;

@@ -13,6 +13,8 @@ Bool LightShadows(const Light& light, Bool draw, Int* splits);
 // The main viewport made current again, so that binding a target with
 // its viewport restored uses it rather than the last shadow map's.
 void LightViewMain();
+// The limiting's own list emptied (start-up and the renderer's release).
+void LightPrioritiesDel();
 // A cone's projected image: "LightMapScale", "LightMapColAdd",
 // "LightMapSpecular" and the image slot "Col1".
 void LightMapSet(const Light& light);

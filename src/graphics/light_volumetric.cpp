@@ -18,14 +18,28 @@ Bool VolumetricBegin(Flt vol) {
   return true;
 }
 
+// The light's rectangle where the draw puts it on `vol`: the draw maps
+// screen coordinates onto the display's pixels, and `vol` is smaller.
+Rect OnVol(const Rect& r) {
+  const Flt w = D.w(), h = D.h();
+  const Flt kx = Flt(Renderer.resW) / Max(D.x(), 1), ky = Flt(Renderer.resH) / Max(D.y(), 1);
+  return Rect((r.min.x + w) * kx - w, h - (h - r.min.y) * ky, (r.max.x + w) * kx - w, h - (h - r.max.y) * ky);
+}
+
 // Drawing `vol` while it is the bound target, so it is given the technique
 // through its texel size only: sampling a bound target reads undefined texels.
 void VolumetricDraw(ShaderTech* tech, const Rect* rect) {
   RendererClass& r = Renderer;
   if (tech) {
     const ALPHA_MODE alpha = DisplayState::alpha(ALPHA_ADD);
+    if (ShaderImage* i = MainShader.Col) i->set(static_cast<const Image*>(null));
     if (ShaderParam* p = MainShader.PixSize) p->set(Vec2(1.0f / Max(r.vol.hwX(), 1), 1.0f / Max(r.vol.hwY(), 1)));
-    tech->draw(null, rect);
+    if (rect) {
+      const Rect on_vol = OnVol(*rect);
+      tech->draw(null, &on_vol);
+    } else {
+      tech->draw(null, null);
+    }
     DisplayState::alpha(alpha);
   }
   r.hasVolLight = true;

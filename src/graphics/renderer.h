@@ -333,7 +333,8 @@ struct RendererClass {
 
 extern RendererClass Renderer;
 // Registers the renderer's entries of the display's and images' hooks
-// (render targets, the bound targets, the back buffer, the quad copy);
+// (render targets, the bound targets, the back buffer, the quad copy) and
+// the lights' entries of the scene hooks (LightHooksSet);
 // done when the renderer is linked in, again by whoever replaced them.
 void RendererHooksSet();
 

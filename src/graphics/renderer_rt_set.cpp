@@ -6,6 +6,7 @@
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
 #include "graphics/image_hooks.h"
+#include "graphics/light_draw.h"
 #include "graphics/main_shader.h"
 #include "graphics/renderer.h"
 #include "graphics/vtx_ind_buf.h"
@@ -145,6 +146,7 @@ void RendererHooksSet() {
     Renderer.viewForTarget();
   };
   i.drawQuad = DrawQuad;
+  LightHooksSet();
 }
 [[maybe_unused]] static const Bool RendererHooksAreSet = (RendererHooksSet(), true);
 } // namespace MV

@@ -84,7 +84,7 @@ const EngineConst ENGINE_MAIN_CONSTS[] = {
     {"MatrixVel", 12, 60},      {"MatrixOC", 48, 60},       {"MatrixCam", 48, 0},        {"MatrixProj", 32, 0},
     {"ClipPlane", 16, 0},       {"Material", 64, 0},        {"MultiMaterial0", 96, 0},   {"MultiMaterial1", 96, 0},
     {"MultiMaterial2", 96, 0},  {"MultiMaterial3", 96, 0},  {"Light_dir", 36, 0},        {"Light_point", 36, 0},
-    {"Light_sqr", 40, 0},       {"Light_cone", 84, 0},      {"AmbColor", 16, 0},         {"Step", 4, 0},
+    {"Light_sqr", 36, 0},       {"Light_cone", 84, 0},      {"AmbColor", 16, 0},         {"Step", 4, 0},
     {"Color", 16, 4},           {"Highlight", 16, 0},       {"BehindBias", 4, 0},        {"AllowBackFlip", 4, 0},
     {"VtxSkinning", 4, 0},      {"VtxHeightmap", 4, 0},     {"VtxNrmMulAdd", 8, 0},      {"FontShadow", 4, 0},
     {"FontPow", 4, 0},          {"FontShade", 4, 0},        {"FontDepth", 4, 0},         {"LightMapScale", 4, 0},
@@ -121,7 +121,17 @@ std::string EngineConstText(const EngineConst& c) {
   return s;
 }
 
-// --- techniques --------------------------------------------------------------------------------------------
+// --- techniques ---------------------------------------------------------------------------------------------
+// The light techniques read their kind's block from register 0 and
+// "ShdOpacity" after it, so that tests find what a light pass sent.
+std::string EngineLightText(const std::string& name) {
+  const bool  cone = !name.compare(0, 9, "LightCone");
+  const char* block = cone ? "Light_cone" : name[5] == 'D' ? "Light_dir" : name[5] == 'P' ? "Light_point" : "Light_sqr";
+  const int   regs = cone ? 6 : 3;
+  return "vs ref:Fx\nsampler 0 Col\nps-range " + std::string(block) + " 0 " + std::to_string(regs) +
+         " 0\nps-range ShdOpacity " + std::to_string(regs) + " 1 0\n";
+}
+
 // The statements after "tech", for the techniques the stand-in rasterises
 // (their constants at its fixed registers); others sample "Col" at stage 0.
 std::string EngineTechText(const std::string& name) {
@@ -150,6 +160,11 @@ std::string EngineTechText(const std::string& name) {
   std::string vs_and_rest;
   if (auto it = ENGINE_RUNS.find(name); it != ENGINE_RUNS.end()) vs_and_rest = it->second;
   else if (name == "Font" || name == "FontD" || name == "FontH" || name == "FontHD") vs_and_rest = ENGINE_FONT;
+  else if (!name.compare(0, 8, "LightDir") || !name.compare(0, 8, "LightPnt") || !name.compare(0, 8, "LightSqr") ||
+           !name.compare(0, 9, "LightCone"))
+    vs_and_rest = EngineLightText(name);
+  else if (name == "VolPnt")
+    vs_and_rest = "vs ref:Fx\nsampler 0 Col\nps-range Light_point_range 0 1 0\n";
   else if (name == "ColTransHB" || name == "ColTransHSB" || name == "Ripple" || name == "RippleF" || name == "Titles")
     vs_and_rest = "vs ref:DrawTex\nsampler 0 Col\n";
   else vs_and_rest = "vs ref:Fx\nsampler 0 Col\n";
@@ -158,11 +173,27 @@ std::string EngineTechText(const std::string& name) {
   return "tech " + name + " " + vs_and_rest.substr(0, line) + " ps ref:" + name + "\n" + vs_and_rest.substr(line + 1);
 }
 
+// A technique's statements without the register ranges of omitted constants,
+// so that a file missing a constant still loads and the engine names it.
+std::string EngineWithoutOmitted(const std::string& text, const std::set<std::string>& omit) {
+  std::string out;
+  size_t      at = 0;
+  while (at < text.size()) {
+    size_t            end = text.find('\n', at);
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    const bool range = !line.compare(0, 9, "ps-range ") || !line.compare(0, 9, "vs-range ");
+    if (range && omit.count(line.substr(9, line.find(' ', 9) - 9))) continue;
+    out += line;
+  }
+  return out;
+}
+
 std::string EngineTechList(const EngineNames& names, const std::set<std::string>& omit) {
   std::set<std::string> seen;
   std::string           s;
   for (const std::string& n : names)
-    if (!omit.count(n) && seen.insert(n).second) s += EngineTechText(n);
+    if (!omit.count(n) && seen.insert(n).second) s += EngineWithoutOmitted(EngineTechText(n), omit);
   return s;
 }
 
