@@ -5,6 +5,7 @@
 #include "base/meml.h"
 #include "base/memx.h"
 #include "base/sort_engine.h"
+#include "gui/gui.h"
 
 #include <cstring>
 #include <utility>
@@ -16,7 +17,16 @@ static void InitColumn(ListColumn& c, Flt width, CChar* name) {
   c.width = width;
   c.align = DataTypeAlign(c.md.type);
   c.sort = null;
-  c.name = name;
+  c.button.text = name;
+}
+
+ListColumn& ListColumn::operator=(const ListColumn& src) {
+  if (&src == this) return *this;
+  precision = src.precision, width = src.width, align = src.align, md = src.md;
+  reserved = src.reserved, sort = src.sort;
+  button.text = src.button.text;
+  button._hidden = src.button._hidden;
+  return *this;
 }
 
 ListColumn::ListColumn(DATA_TYPE type, Int offset, Int size, Flt width, CChar* name) {
@@ -54,6 +64,17 @@ GuiObj& _List::del() {
   elmType = elmDesc = elmImageColor = elmTextColor = elmTextShadow = elmAlphaMode = elmOffset = elmGroup = -1;
   elmDescIsPtr = false;
   source = SRC_NONE, raw = null, memb = null, memx = null;
+  backColor = Color(0, 0, 0, 0);
+  curColor = Color(128, 176, 255, 112), litColor = Color(128, 176, 255, 58), selColor = Color(128, 176, 255, 70);
+  alphaMode = ALPHA_BLEND;
+  zoomMin = zoomMax = 1;
+  textStyle = null;
+  elmRects.del();
+  searchText[0] = 0, searchLen = 0, searchTime = 0;
+  pressed = -1;
+  _columnHeight = _elmHeight = _textSizeBase = _textSizeRel = _imageSizeBase = _imageSizeRel = 0;
+  _zoom = 1;
+  elmHeightZoomed = contentWidth = contentHeight = 0;
   return GuiObj::del();
 }
 
@@ -61,6 +82,14 @@ _List& _List::create() {
   del();
   _type = GO_LIST;
   flags = LIST_SORTABLE | LIST_SEARCHABLE;
+  alphaMode = ALPHA_MODE(1);
+  zoomMin = 1 / (1.2f * 1.2f * 1.2f), zoomMax = 1.2f * 1.2f;
+  textStyle = &Gui.textStyles[5];
+  _columnHeight = 0.055f, _elmHeight = 0.05f;
+  _textSizeBase = 0.05f, _textSizeRel = 0;
+  _imageSizeBase = 0, _imageSizeRel = 0.0015625f;
+  _zoom = 1;
+  elmHeightZoomed = _elmHeight;
   return *this;
 }
 
@@ -90,16 +119,54 @@ _List& _List::create(const _List& src) {
   elmType = src.elmType, elmDesc = src.elmDesc, elmImageColor = src.elmImageColor, elmTextColor = src.elmTextColor;
   elmTextShadow = src.elmTextShadow, elmAlphaMode = src.elmAlphaMode, elmOffset = src.elmOffset, elmGroup = src.elmGroup;
   elmDescIsPtr = src.elmDescIsPtr;
+  backColor = src.backColor, curColor = src.curColor, litColor = src.litColor, selColor = src.selColor;
+  alphaMode = src.alphaMode, zoomMin = src.zoomMin, zoomMax = src.zoomMax, textStyle = src.textStyle;
+  elmRects = src.elmRects;
+  for (Int i = 0; i < 32; i++) searchText[i] = src.searchText[i];
+  searchLen = src.searchLen, searchTime = src.searchTime, pressed = src.pressed;
+  _columnHeight = src._columnHeight, _elmHeight = src._elmHeight, _textSizeBase = src._textSizeBase;
+  _textSizeRel = src._textSizeRel, _imageSizeBase = src._imageSizeBase, _imageSizeRel = src._imageSizeRel;
+  _zoom = src._zoom;
+  imageColumn = src.imageColumn;
+  parentRectChanged();
   return *this;
+}
+
+// The header button's callback: the button knows its list (its parent).
+static void HeaderClick(Ptr user) {
+  auto* b = static_cast<ListColumn::Button*>(user);
+  if (!Is(b->parent(), GO_LIST)) return;
+  _List& l = b->parent()->asList();
+  for (Int i = 0; i < l.columns(); i++)
+    if (&l._columns[i].button == b) return l.headerClicked(i);
 }
 
 _List& _List::setColumns(const ListColumn* columns, Int n, Bool columns_hidden) {
   columnsHidden = columns_hidden;
   imageColumn = -1;
   if (!columns || n < 0) n = 0;
+  Mems<ListColumn> own; // the list's own columns given back to it
+  if (n && _columns.elms() && columns >= _columns.data() && columns < _columns.data() + _columns.elms()) {
+    own.setNum(n);
+    for (Int i = 0; i < n; i++) own[i] = columns[i];
+    columns = own.data();
+  }
+  // Built anew in place: header buttons are never moved as bytes while the
+  // GUI may point at them.
+  _columns.del();
   _columns.setNum(n);
   for (Int i = 0; i < n; i++) {
-    _columns[i] = columns[i];
+    ListColumn& c = _columns[i];
+    c = columns[i];
+    const Bool hidden = columns[i].button.hidden();
+    c.button.create(columns[i].button.text);
+    c.button.func(HeaderClick, &c.button);
+    c.button._hidden = hidden;
+    c.button.keep = 0;
+    c.button._parent = this;
+    c.button.textAlign = 1;
+    c.button.image = Gui.image_list_column;
+    c.resize = 0;
     if (imageColumn < 0 && DataTypeIsImage(columns[i].md.type)) imageColumn = i;
   }
   // sort keys naming a column that is gone are dropped
@@ -305,17 +372,11 @@ struct ListCompare {
   const _List* list;
   Bool         group;
 
-  UInt typeOf(CPtr data) const {
-    UInt t = 0;
-    if (data && list->elmType + Int(sizeof(UInt)) <= list->elmSize)
-      std::memcpy(&t, static_cast<const Byte*>(data) + list->elmType, sizeof(t));
-    return t;
-  }
   Int operator()(CPtr a, CPtr b) const {
     CPtr da = list->elmToData(*static_cast<const Int*>(a));
     CPtr db = list->elmToData(*static_cast<const Int*>(b));
     if (group) {
-      UInt ta = typeOf(da), tb = typeOf(db);
+      UInt ta = list->typeOf(da), tb = list->typeOf(db);
       if (ta != tb) return ta < tb ? -1 : 1;
     }
     for (Int k = 0; k < 3; k++) {
@@ -328,6 +389,19 @@ struct ListCompare {
     return 0;
   }
 };
+
+UInt _List::typeOf(CPtr data) const {
+  UInt t = 0;
+  if (data && elmType >= 0 && elmType + Int(sizeof(UInt)) <= elmSize)
+    std::memcpy(&t, static_cast<const Byte*>(data) + elmType, sizeof(t));
+  return t;
+}
+
+Str _List::groupOf(Int order) const {
+  const Byte* d = static_cast<const Byte*>(orderToData(order));
+  if (!d || elmGroup < 0 || elmGroup + Int(sizeof(Str)) > elmSize) return Str();
+  return *reinterpret_cast<const Str*>(d + elmGroup);
+}
 
 Bool _List::hasSortKey() const {
   if (!(flags & LIST_SORTABLE)) return false;
