@@ -40,7 +40,6 @@ struct Keyboard {
   // Clears the event bits of every key (or of one) and sets c and f to 0.
   void eat();
   void eat(Int k);
-  void eatChar() { _c = 0; } // only the character typed this frame
 
   // --- names and layouts ----------------------------------------------------------------
   KB_LAYOUT layout() const { return KB_LAYOUT(_layout); }

@@ -166,7 +166,7 @@ void _List::typeAhead() {
       }
       searchTime = SEARCH_DELAY;
     }
-    Kb.eatChar();
+    Kb.eat(-1); // the character, and the key press that typed it
   } else {
     searchTime -= Time.d();
     if (searchTime <= 0) searchLen = 0, searchText[0] = 0;

@@ -380,10 +380,96 @@ TEST_F(ListInput, HeaderEdgesResizeColumnsNotBelowAMinimum) {
   EXPECT_FLOAT_EQ(list.columnWidth(1), 0.2f);
 }
 
+TEST_F(ListInput, ATouchSetsTheCursorAndTheSelectionAlone) {
+  list.flags |= LIST_MULTI_SEL;
+  list.sel.New() = 7;
+  touches(true);
+  mouseTo(row(4));
+  button(0, true);
+  frame();
+  EXPECT_EQ(list.cur, 4);
+  EXPECT_EQ(Selected(list), std::vector<Int>{4});
+  button(0, false);
+  frame();
+  // Without multi-selection a touch clears the selection.
+  list.flags &= ~LIST_MULTI_SEL;
+  list.sel.New() = 7;
+  mouseTo(row(6));
+  button(0, true);
+  frame();
+  EXPECT_EQ(list.cur, 6);
+  EXPECT_TRUE(list.sel.elms() == 0);
+  button(0, false);
+  frame();
+  touches(false);
+}
+
+TEST_F(ListInput, TypeAheadScrollsAtOnceAndKeysGlide) {
+  make(0.32f, false); // rows 0..5 in view
+  list.activate();
+  type(u'h'); // hotel, the last
+  frame();
+  ASSERT_EQ(list.cur, 9);
+  EXPECT_FALSE(region.slidebar[1].smoothing());
+  EXPECT_NEAR(region.slidebar[1].offset(), 10 * RowH - 0.32f, 1e-5f);
+  frames(60, 20);
+  pressKey(KB_HOME);
+  EXPECT_EQ(list.cur, 0);
+  EXPECT_TRUE(region.slidebar[1].smoothing()); // a key step scrolls smoothly
+  EXPECT_NEAR(region.slidebar[1].offsetDesired(), 0, 1e-5f);
+}
+
+TEST_F(ListInput, IconsMoveWithLeftAndRightOnly) {
+  for (Rec& r : recs) r.image = Gui.image_button;
+  list.imageColumn = 2;
+  list.drawMode = 1;
+  list.parentRectChanged();
+  ASSERT_EQ(list.elmRects.elms(), 10);
+  list.activate();
+  list.cur = 4;
+  struct Step { Int key; Int expect; } steps[] = {
+      {KB_RIGHT, 5}, {KB_LEFT, 4}, {KB_UP, 4}, {KB_DOWN, 4}, {KB_PGDN, 4}, {KB_HOME, 0}, {KB_LEFT, 0}, {KB_END, 9}, {KB_RIGHT, 9}};
+  for (const Step& st : steps) {
+    pressKey(st.key);
+    EXPECT_EQ(list.cur, st.expect) << st.key;
+  }
+  // The element under the mouse is found among the icons.
+  const Rect& e = list.elmRects[3];
+  hover(Vec2(-0.5f + e.centerX(), 0.5f + e.centerY()));
+  EXPECT_EQ(list.lit, 3);
+}
+
 // A context-menu parent: the list sizes it to its content and pages by half.
 struct MenuStandIn : GuiObj {
+  GuiObj* opener = nullptr;
   MenuStandIn() : GuiObj(GO_CMENU) {}
+  GuiObj* menuOwner() const override { return opener; }
 };
+struct ComboStandIn : GuiObj {
+  ComboStandIn() : GuiObj(GO_COMBOBOX) {}
+};
+
+TEST_F(ListInput, OwnerWidthInsideAMenuIsTheComboBoxElseTheMenu) {
+  MenuStandIn  menu;
+  ComboStandIn combo;
+  combo.rect = Rect(0, 0, 0.7f, 0.1f);
+  menu.rect = Rect(0, 0, 0.45f, 0.3f);
+  List<Rec>  l;
+  ListColumn col(&Rec::name, -2, u"name");
+  l.create(&col, 1, true);
+  l._parent = &menu;
+  menu.opener = &combo;
+  l.setData(recs, 2);
+  EXPECT_FLOAT_EQ(l.columnWidth(0), 0.7f);
+  menu.opener = nullptr; // not a combo box: the menu's own width
+  l.columnWidth(0, -3);
+  l.columnWidth(0, -2);
+  EXPECT_FLOAT_EQ(l.columnWidth(0), 0.7f); // the menu was sized to the content
+  menu.rect = Rect(0, 0, 0.45f, 0.3f);
+  l.parentRectChanged();
+  EXPECT_FLOAT_EQ(l.columnWidth(0), 0.45f);
+  l._parent = nullptr;
+}
 
 TEST_F(ListInput, InsideAMenuTheListSizesItAndPagesByHalf) {
   MenuStandIn menu;
