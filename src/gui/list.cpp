@@ -5,6 +5,7 @@
 #include "base/meml.h"
 #include "base/memx.h"
 #include "base/sort_engine.h"
+#include "base/text_compare.h"
 #include "gui/gui.h"
 
 #include <cstring>
@@ -366,25 +367,87 @@ void _List::toolTip(Str& text, Bool& immediate) const {
 }
 
 // --- sorting -----------------------------------------------------------------------------------------
-// Orders two visible positions (their element indexes) by the list's keys.
-// Held by value by the sort, so lists sort on any thread without shared state.
-struct ListCompare {
-  const _List* list;
-  Bool         group;
+// What the sort moves: a visible element's data with its element index, so
+// comparisons read the data without looking it up. Quicksort's result
+// depends only on the comparisons, so ties come out as they would for the
+// bare indexes.
+struct ListSortItem {
+  CPtr data;
+  Int  elm;
+  Int  pad;
+};
+static_assert(sizeof(ListSortItem) == 16, "the sort's fast 16-byte path");
 
+// One sort key resolved before the sort: Int and Str members compare
+// inline, the others through their description.
+struct ListSortKey {
+  enum : Byte { GENERIC, INT32, STR };
+  const MemberDesc* md = null;
+  Int               offset = 0;
+  Byte              kind = GENERIC;
+  Bool              reverse = false;
+};
+
+// Orders two sort items by the list's keys. Held by value by the sort, so
+// lists sort on any thread without shared state.
+struct ListCompare {
+  ListSortKey keys[3];
+  Int         n = 0;
+  Int         typeOffset = -1; // grouping: the type member, compared first
+
+  ListCompare(const _List& l) {
+    if ((l.flags & LIST_TYPE_SORT) && l.elmType >= 0 && l.elmType + Int(sizeof(UInt)) <= l.elmSize)
+      typeOffset = l.elmType;
+    for (Int k = 0; k < 3; k++) {
+      const Int c = l.sortColumn[k];
+      if (!ListIndexOK(c, l._columns.elms())) continue;
+      const ListColumn& col = l._columns[c];
+      ListSortKey&      key = keys[n++];
+      key.md = col.sort ? col.sort : &col.md;
+      key.offset = Int(key.md->offset);
+      key.reverse = l.sortReverse[k];
+      if (!key.md->asTextFunc && key.offset >= 0) {
+        if (key.md->type == DATA_INT && key.md->size == 4) key.kind = ListSortKey::INT32;
+        else if (key.md->type == DATA_STR && key.md->size == Int(sizeof(Str))) key.kind = ListSortKey::STR;
+      }
+    }
+  }
+  // Sorting items, or bare data pointers (raw arrays: the element index is
+  // the pointer's distance from the start).
   Int operator()(CPtr a, CPtr b) const {
-    CPtr da = list->elmToData(*static_cast<const Int*>(a));
-    CPtr db = list->elmToData(*static_cast<const Int*>(b));
-    if (group) {
-      UInt ta = list->typeOf(da), tb = list->typeOf(db);
+    return data(static_cast<const Byte*>(static_cast<const ListSortItem*>(a)->data),
+                static_cast<const Byte*>(static_cast<const ListSortItem*>(b)->data));
+  }
+  struct Pointers {
+    const ListCompare* c;
+    Int operator()(CPtr a, CPtr b) const {
+      return c->data(*static_cast<const Byte* const*>(a), *static_cast<const Byte* const*>(b));
+    }
+  };
+
+  Int data(const Byte* da, const Byte* db) const {
+    if (typeOffset >= 0) {
+      UInt ta, tb;
+      std::memcpy(&ta, da + typeOffset, sizeof(ta));
+      std::memcpy(&tb, db + typeOffset, sizeof(tb));
       if (ta != tb) return ta < tb ? -1 : 1;
     }
-    for (Int k = 0; k < 3; k++) {
-      Int c = list->sortColumn[k];
-      if (!ListIndexOK(c, list->_columns.elms())) continue;
-      const ListColumn& col = list->_columns[c];
-      const MemberDesc& md = col.sort ? *col.sort : col.md;
-      if (Int r = md.compare(da, db)) return list->sortReverse[k] ? -r : r;
+    for (Int k = 0; k < n; k++) {
+      const ListSortKey& key = keys[k];
+      Int                r;
+      switch (key.kind) {
+        case ListSortKey::INT32: {
+          Int x, y;
+          std::memcpy(&x, da + key.offset, sizeof(x));
+          std::memcpy(&y, db + key.offset, sizeof(y));
+          r = x < y ? -1 : x > y ? 1 : 0;
+        } break;
+        case ListSortKey::STR:
+          r = Compare((*reinterpret_cast<const Str*>(da + key.offset))(), (*reinterpret_cast<const Str*>(db + key.offset))(), false);
+          break;
+        default: r = key.md->compare(da, db); break;
+      }
+      if (r) return key.reverse ? -r : r;
     }
     return 0;
   }
@@ -414,9 +477,24 @@ Bool _List::hasSortKey() const {
 void _List::resort() {
   if (!hasSortKey()) return;
   Int cur_elm = orderToElm(cur), lit_elm = orderToElm(lit);
-  ListCompare compare{this, (flags & LIST_TYPE_SORT) && elmType >= 0};
-  SortEngine::SortRaw(_orderToElm.data(), _elms, Int(sizeof(Int)), compare, false);
-  for (Int o = 0; o < _elms; o++) _elmToOrder[_orderToElm[o]] = o;
+  const ListCompare compare(*this);
+  if (source == SRC_RAW && elmSize > 0) {
+    Mems<const Byte*> ptrs;
+    ptrs.setNum(_elms);
+    const Byte* base = static_cast<const Byte*>(raw);
+    for (Int o = 0; o < _elms; o++) ptrs[o] = base + IntPtr(_orderToElm[o]) * elmSize;
+    SortEngine::SortRaw(ptrs.data(), _elms, Int(sizeof(CPtr)), ListCompare::Pointers{&compare}, false);
+    for (Int o = 0; o < _elms; o++) {
+      const Int e = Int((ptrs[o] - base) / elmSize);
+      _orderToElm[o] = e, _elmToOrder[e] = o;
+    }
+  } else {
+    Mems<ListSortItem> items;
+    items.setNum(_elms);
+    for (Int o = 0; o < _elms; o++) items[o] = ListSortItem{elmToData(_orderToElm[o]), _orderToElm[o], 0};
+    SortEngine::SortRaw(items.data(), _elms, Int(sizeof(ListSortItem)), compare, false);
+    for (Int o = 0; o < _elms; o++) _orderToElm[o] = items[o].elm, _elmToOrder[items[o].elm] = o;
+  }
   if (visibleData.elms())
     for (Int o = 0; o < _elms; o++) visibleData[o] = allData[_orderToElm[o]];
   cur = elmToOrder(cur_elm);

@@ -286,4 +286,6 @@ template <typename T> struct List : _List {
 
 namespace MV {
 inline _List& GuiObj::asList() { return static_cast<_List&>(*this); }
+// The number of visible elements.
+inline Int Elms(const _List& list) { return list.elms(); }
 } // namespace MV
