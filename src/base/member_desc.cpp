@@ -586,9 +586,10 @@ Int MemberDesc::compare(CPtr a, CPtr b) const {
   const Byte* x = static_cast<const Byte*>(a) + offset;
   const Byte* y = static_cast<const Byte*>(b) + offset;
   switch (type) {
-    case DATA_CHAR:
-    case DATA_CHAR_PTR:
-    case DATA_STR: return Compare(builtInText(x, -10)(), builtInText(y, -10)(), false);
+    // texts held as pointers or Str compare in place: sorting copies nothing
+    case DATA_CHAR: return Compare(builtInText(x, -10)(), builtInText(y, -10)(), false);
+    case DATA_CHAR_PTR: return Compare(Get<CChar*>(x), Get<CChar*>(y), false);
+    case DATA_STR: return Compare((*reinterpret_cast<const Str*>(x))(), (*reinterpret_cast<const Str*>(y))(), false);
     case DATA_CHAR8: return Compare(Chars8Text(x, size)(), Chars8Text(y, size)(), false);
     case DATA_CHAR8_PTR: return Compare(Get<CChar8*>(x), Get<CChar8*>(y), false);
     case DATA_STR8: return Compare((*reinterpret_cast<const Str8*>(x))(), (*reinterpret_cast<const Str8*>(y))(), false);

@@ -5,6 +5,8 @@
 #include "base/meml.h"
 #include "base/memx.h"
 #include "base/sort_engine.h"
+#include "base/text_compare.h"
+#include "gui/gui.h"
 
 #include <cstring>
 #include <utility>
@@ -16,7 +18,16 @@ static void InitColumn(ListColumn& c, Flt width, CChar* name) {
   c.width = width;
   c.align = DataTypeAlign(c.md.type);
   c.sort = null;
-  c.name = name;
+  c.button.text = name;
+}
+
+ListColumn& ListColumn::operator=(const ListColumn& src) {
+  if (&src == this) return *this;
+  precision = src.precision, width = src.width, align = src.align, md = src.md;
+  reserved = src.reserved, sort = src.sort;
+  button.text = src.button.text;
+  button._hidden = src.button._hidden;
+  return *this;
 }
 
 ListColumn::ListColumn(DATA_TYPE type, Int offset, Int size, Flt width, CChar* name) {
@@ -54,6 +65,17 @@ GuiObj& _List::del() {
   elmType = elmDesc = elmImageColor = elmTextColor = elmTextShadow = elmAlphaMode = elmOffset = elmGroup = -1;
   elmDescIsPtr = false;
   source = SRC_NONE, raw = null, memb = null, memx = null;
+  backColor = Color(0, 0, 0, 0);
+  curColor = Color(128, 176, 255, 112), litColor = Color(128, 176, 255, 58), selColor = Color(128, 176, 255, 70);
+  alphaMode = ALPHA_BLEND;
+  zoomMin = zoomMax = 1;
+  textStyle = null;
+  elmRects.del();
+  searchText[0] = 0, searchLen = 0, searchTime = 0;
+  pressed = -1;
+  _columnHeight = _elmHeight = _textSizeBase = _textSizeRel = _imageSizeBase = _imageSizeRel = 0;
+  _zoom = 1;
+  elmHeightZoomed = contentWidth = contentHeight = 0;
   return GuiObj::del();
 }
 
@@ -61,6 +83,14 @@ _List& _List::create() {
   del();
   _type = GO_LIST;
   flags = LIST_SORTABLE | LIST_SEARCHABLE;
+  alphaMode = ALPHA_MODE(1);
+  zoomMin = 1 / (1.2f * 1.2f * 1.2f), zoomMax = 1.2f * 1.2f;
+  textStyle = &Gui.textStyles[5];
+  _columnHeight = 0.055f, _elmHeight = 0.05f;
+  _textSizeBase = 0.05f, _textSizeRel = 0;
+  _imageSizeBase = 0, _imageSizeRel = 0.0015625f;
+  _zoom = 1;
+  elmHeightZoomed = _elmHeight;
   return *this;
 }
 
@@ -90,16 +120,54 @@ _List& _List::create(const _List& src) {
   elmType = src.elmType, elmDesc = src.elmDesc, elmImageColor = src.elmImageColor, elmTextColor = src.elmTextColor;
   elmTextShadow = src.elmTextShadow, elmAlphaMode = src.elmAlphaMode, elmOffset = src.elmOffset, elmGroup = src.elmGroup;
   elmDescIsPtr = src.elmDescIsPtr;
+  backColor = src.backColor, curColor = src.curColor, litColor = src.litColor, selColor = src.selColor;
+  alphaMode = src.alphaMode, zoomMin = src.zoomMin, zoomMax = src.zoomMax, textStyle = src.textStyle;
+  elmRects = src.elmRects;
+  for (Int i = 0; i < 32; i++) searchText[i] = src.searchText[i];
+  searchLen = src.searchLen, searchTime = src.searchTime, pressed = src.pressed;
+  _columnHeight = src._columnHeight, _elmHeight = src._elmHeight, _textSizeBase = src._textSizeBase;
+  _textSizeRel = src._textSizeRel, _imageSizeBase = src._imageSizeBase, _imageSizeRel = src._imageSizeRel;
+  _zoom = src._zoom;
+  imageColumn = src.imageColumn;
+  parentRectChanged();
   return *this;
+}
+
+// The header button's callback: the button knows its list (its parent).
+static void HeaderClick(Ptr user) {
+  auto* b = static_cast<ListColumn::Button*>(user);
+  if (!Is(b->parent(), GO_LIST)) return;
+  _List& l = b->parent()->asList();
+  for (Int i = 0; i < l.columns(); i++)
+    if (&l._columns[i].button == b) return l.headerClicked(i);
 }
 
 _List& _List::setColumns(const ListColumn* columns, Int n, Bool columns_hidden) {
   columnsHidden = columns_hidden;
   imageColumn = -1;
   if (!columns || n < 0) n = 0;
+  Mems<ListColumn> own; // the list's own columns given back to it
+  if (n && _columns.elms() && columns >= _columns.data() && columns < _columns.data() + _columns.elms()) {
+    own.setNum(n);
+    for (Int i = 0; i < n; i++) own[i] = columns[i];
+    columns = own.data();
+  }
+  // Built anew in place: header buttons are never moved as bytes while the
+  // GUI may point at them.
+  _columns.del();
   _columns.setNum(n);
   for (Int i = 0; i < n; i++) {
-    _columns[i] = columns[i];
+    ListColumn& c = _columns[i];
+    c = columns[i];
+    const Bool hidden = columns[i].button.hidden();
+    c.button.create(columns[i].button.text);
+    c.button.func(HeaderClick, &c.button);
+    c.button._hidden = hidden;
+    c.button.keep = 0;
+    c.button._parent = this;
+    c.button.textAlign = 1;
+    c.button.image = Gui.image_list_column;
+    c.resize = 0;
     if (imageColumn < 0 && DataTypeIsImage(columns[i].md.type)) imageColumn = i;
   }
   // sort keys naming a column that is gone are dropped
@@ -299,35 +367,104 @@ void _List::toolTip(Str& text, Bool& immediate) const {
 }
 
 // --- sorting -----------------------------------------------------------------------------------------
-// Orders two visible positions (their element indexes) by the list's keys.
-// Held by value by the sort, so lists sort on any thread without shared state.
-struct ListCompare {
-  const _List* list;
-  Bool         group;
+// What the sort moves: a visible element's data with its element index, so
+// comparisons read the data without looking it up. Quicksort's result
+// depends only on the comparisons, so ties come out as they would for the
+// bare indexes.
+struct ListSortItem {
+  CPtr data;
+  Int  elm;
+  Int  pad;
+};
+static_assert(sizeof(ListSortItem) == 16, "the sort's fast 16-byte path");
 
-  UInt typeOf(CPtr data) const {
-    UInt t = 0;
-    if (data && list->elmType + Int(sizeof(UInt)) <= list->elmSize)
-      std::memcpy(&t, static_cast<const Byte*>(data) + list->elmType, sizeof(t));
-    return t;
+// One sort key resolved before the sort: Int and Str members compare
+// inline, the others through their description.
+struct ListSortKey {
+  enum : Byte { GENERIC, INT32, STR };
+  const MemberDesc* md = null;
+  Int               offset = 0;
+  Byte              kind = GENERIC;
+  Bool              reverse = false;
+};
+
+// Orders two sort items by the list's keys. Held by value by the sort, so
+// lists sort on any thread without shared state.
+struct ListCompare {
+  ListSortKey keys[3];
+  Int         n = 0;
+  Int         typeOffset = -1; // grouping: the type member, compared first
+
+  ListCompare(const _List& l) {
+    if ((l.flags & LIST_TYPE_SORT) && l.elmType >= 0 && l.elmType + Int(sizeof(UInt)) <= l.elmSize)
+      typeOffset = l.elmType;
+    for (Int k = 0; k < 3; k++) {
+      const Int c = l.sortColumn[k];
+      if (!ListIndexOK(c, l._columns.elms())) continue;
+      const ListColumn& col = l._columns[c];
+      ListSortKey&      key = keys[n++];
+      key.md = col.sort ? col.sort : &col.md;
+      key.offset = Int(key.md->offset);
+      key.reverse = l.sortReverse[k];
+      if (!key.md->asTextFunc && key.offset >= 0) {
+        if (key.md->type == DATA_INT && key.md->size == 4) key.kind = ListSortKey::INT32;
+        else if (key.md->type == DATA_STR && key.md->size == Int(sizeof(Str))) key.kind = ListSortKey::STR;
+      }
+    }
   }
+  // Sorting items, or bare data pointers (raw arrays: the element index is
+  // the pointer's distance from the start).
   Int operator()(CPtr a, CPtr b) const {
-    CPtr da = list->elmToData(*static_cast<const Int*>(a));
-    CPtr db = list->elmToData(*static_cast<const Int*>(b));
-    if (group) {
-      UInt ta = typeOf(da), tb = typeOf(db);
+    return data(static_cast<const Byte*>(static_cast<const ListSortItem*>(a)->data),
+                static_cast<const Byte*>(static_cast<const ListSortItem*>(b)->data));
+  }
+  struct Pointers {
+    const ListCompare* c;
+    Int operator()(CPtr a, CPtr b) const {
+      return c->data(*static_cast<const Byte* const*>(a), *static_cast<const Byte* const*>(b));
+    }
+  };
+
+  Int data(const Byte* da, const Byte* db) const {
+    if (typeOffset >= 0) {
+      UInt ta, tb;
+      std::memcpy(&ta, da + typeOffset, sizeof(ta));
+      std::memcpy(&tb, db + typeOffset, sizeof(tb));
       if (ta != tb) return ta < tb ? -1 : 1;
     }
-    for (Int k = 0; k < 3; k++) {
-      Int c = list->sortColumn[k];
-      if (!ListIndexOK(c, list->_columns.elms())) continue;
-      const ListColumn& col = list->_columns[c];
-      const MemberDesc& md = col.sort ? *col.sort : col.md;
-      if (Int r = md.compare(da, db)) return list->sortReverse[k] ? -r : r;
+    for (Int k = 0; k < n; k++) {
+      const ListSortKey& key = keys[k];
+      Int                r;
+      switch (key.kind) {
+        case ListSortKey::INT32: {
+          Int x, y;
+          std::memcpy(&x, da + key.offset, sizeof(x));
+          std::memcpy(&y, db + key.offset, sizeof(y));
+          r = x < y ? -1 : x > y ? 1 : 0;
+        } break;
+        case ListSortKey::STR:
+          r = Compare((*reinterpret_cast<const Str*>(da + key.offset))(), (*reinterpret_cast<const Str*>(db + key.offset))(), false);
+          break;
+        default: r = key.md->compare(da, db); break;
+      }
+      if (r) return key.reverse ? -r : r;
     }
     return 0;
   }
 };
+
+UInt _List::typeOf(CPtr data) const {
+  UInt t = 0;
+  if (data && elmType >= 0 && elmType + Int(sizeof(UInt)) <= elmSize)
+    std::memcpy(&t, static_cast<const Byte*>(data) + elmType, sizeof(t));
+  return t;
+}
+
+Str _List::groupOf(Int order) const {
+  const Byte* d = static_cast<const Byte*>(orderToData(order));
+  if (!d || elmGroup < 0 || elmGroup + Int(sizeof(Str)) > elmSize) return Str();
+  return *reinterpret_cast<const Str*>(d + elmGroup);
+}
 
 Bool _List::hasSortKey() const {
   if (!(flags & LIST_SORTABLE)) return false;
@@ -340,9 +477,24 @@ Bool _List::hasSortKey() const {
 void _List::resort() {
   if (!hasSortKey()) return;
   Int cur_elm = orderToElm(cur), lit_elm = orderToElm(lit);
-  ListCompare compare{this, (flags & LIST_TYPE_SORT) && elmType >= 0};
-  SortEngine::SortRaw(_orderToElm.data(), _elms, Int(sizeof(Int)), compare, false);
-  for (Int o = 0; o < _elms; o++) _elmToOrder[_orderToElm[o]] = o;
+  const ListCompare compare(*this);
+  if (source == SRC_RAW && elmSize > 0) {
+    Mems<const Byte*> ptrs;
+    ptrs.setNum(_elms);
+    const Byte* base = static_cast<const Byte*>(raw);
+    for (Int o = 0; o < _elms; o++) ptrs[o] = base + IntPtr(_orderToElm[o]) * elmSize;
+    SortEngine::SortRaw(ptrs.data(), _elms, Int(sizeof(CPtr)), ListCompare::Pointers{&compare}, false);
+    for (Int o = 0; o < _elms; o++) {
+      const Int e = Int((ptrs[o] - base) / elmSize);
+      _orderToElm[o] = e, _elmToOrder[e] = o;
+    }
+  } else {
+    Mems<ListSortItem> items;
+    items.setNum(_elms);
+    for (Int o = 0; o < _elms; o++) items[o] = ListSortItem{elmToData(_orderToElm[o]), _orderToElm[o], 0};
+    SortEngine::SortRaw(items.data(), _elms, Int(sizeof(ListSortItem)), compare, false);
+    for (Int o = 0; o < _elms; o++) _orderToElm[o] = items[o].elm, _elmToOrder[items[o].elm] = o;
+  }
   if (visibleData.elms())
     for (Int o = 0; o < _elms; o++) visibleData[o] = allData[_orderToElm[o]];
   cur = elmToOrder(cur_elm);

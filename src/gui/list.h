@@ -4,14 +4,21 @@
 // index (position in the container), the visible order (after hiding and
 // sorting) and the data pointer.
 //
-// Index: ListColumn · LIST_ flags · _List (data, index spaces, sorting) ·
-// List<T>.
+// Layout is in list_layout.cpp, drawing in list_draw.cpp, pointer and
+// keyboard input in list_input.cpp.
+//
+// Index: ListColumn · LIST_ flags · _List (data, index spaces, sorting,
+// layout, input) · List<T>.
 #pragma once
+#include "application/kbsc.h"
 #include "base/memc.h"
 #include "base/member_desc.h"
 #include "base/mems.h"
-#include "gui/gui_obj.h"
 #include "graphics/display_state.h" // ALPHA_MODE
+#include "graphics/image.h"
+#include "gui/button.h"
+#include "gui/gui_obj.h"
+#include "gui/text_ds.h"
 #include "math/color.h"
 
 namespace MV {
@@ -24,15 +31,26 @@ inline Bool ListIndexOK(Int i, Int n) { return i >= 0 && i < n; }
 
 // One column: the member shown, its width and text alignment.
 struct ListColumn {
+  // The header button: its rectangle is the column's extent, hidden hides
+  // the column; its update adds the dragging of the column edges.
+  struct Button : MV::Button {
+    void update(const GuiPC& gpc) override;
+  };
+
   Byte              precision = 3; // digits for numbers in the cell text
   Flt               width = 0;     // -1 widest text, -2 the owner's width, -3 the larger
   Flt               align = 1;     // +1 left, -1 right, 0 centred
   MemberDesc        md;
   Int               reserved = 0;  // copied with the column, not read
   const MemberDesc* sort = null;   // sorts by this member instead of md when set
-  Str               name;          // the header text
+  Button            button;        // text: the column name
+  Int               resize = 0;    // header drag: -1 the left edge, 1 the right edge, 0 none
 
   ListColumn() {}
+  // Copies the description, the name and the visibility; the list makes
+  // its own header buttons from them.
+  ListColumn(const ListColumn& src) { *this = src; }
+  ListColumn& operator=(const ListColumn& src);
   ListColumn(DATA_TYPE type, Int offset, Int size, Flt width, CChar* name);
   ListColumn(Str (*text)(CPtr data), Flt width, CChar* name);
   // Typed forms: a member of the element type T.
@@ -41,6 +59,8 @@ struct ListColumn {
   // An Int or pointer member is shown as a flag: the mark when not zero.
   template <typename T> ListColumn(Int T::*m, Flt width, CChar* name) { typed(DATA_INT_MARK, MemberOffset(m), sizeof(Int), width, name); }
   template <typename T, typename P> ListColumn(P* T::*m, Flt width, CChar* name) { typed(DATA_INT_MARK, MemberOffset(m), sizeof(P*), width, name); }
+  template <typename T> ListColumn(KbSc T::*m, Flt width, CChar* name) { typed(DATA_KBSC, MemberOffset(m), sizeof(KbSc), width, name); }
+  template <typename T> ListColumn(ImagePtr T::*m, Flt width, CChar* name) { typed(DATA_IMAGEPTR, MemberOffset(m), sizeof(ImagePtr), width, name); }
 
   // The byte offset of a member inside T, without an object of T.
   template <typename T, typename M> static Int MemberOffset(M T::*m) {
@@ -82,6 +102,21 @@ struct _List : GuiObj {
   Mems<ListColumn> _columns;
   Bool         dataChanged = false;
   Int          childrenOffset = 0;
+  Color        backColor{0, 0, 0, 0};         // filled behind the list when not transparent
+  Color        curColor{128, 176, 255, 112};  // the cursor
+  Color        litColor{128, 176, 255, 58};   // the element under the mouse
+  Color        selColor{128, 176, 255, 70};   // the selection
+  ALPHA_MODE   alphaMode = ALPHA_BLEND;       // blending of element images
+  Flt          zoomMin = 1, zoomMax = 1;
+  TextDS*      textStyle = null;              // null: the GUI's list style
+  Mems<Rect>   elmRects;                      // icons: each visible element, from the content's top-left
+  Char         searchText[32] = {};           // type-ahead, at most 31 characters
+  Byte         searchLen = 0;
+  Flt          searchTime = 0;                // seconds before the type-ahead text is forgotten
+  Int          pressed = -1;                  // visible position pressed while already selected
+  Flt          _columnHeight = 0, _elmHeight = 0, _textSizeBase = 0, _textSizeRel = 0, _imageSizeBase = 0,
+               _imageSizeRel = 0, _zoom = 1;
+  Flt          elmHeightZoomed = 0, contentWidth = 0, contentHeight = 0;
 
   _List() : GuiObj() {}
   ~_List() override;
@@ -157,6 +192,52 @@ struct _List : GuiObj {
   // Sorts the visible order again by the current keys.
   void   resort();
 
+  // --- layout (list_layout.cpp): sizes below zero become 0 ---
+  _List& columnWidth(Int i, Flt width); // stored; negative widths are automatic
+  Flt    columnWidth(Int i) const;      // the header's current width
+  _List& columnVisible(Int i, Bool on);
+  Bool   columnVisible(Int i) const;
+  _List& elmHeight(Flt h);
+  _List& columnHeight(Flt h);
+  _List& textSize(Flt base, Flt rel);
+  _List& imageSize(Flt base, Flt rel);
+  _List& zoom(Flt z); // within zoomMin .. zoomMax
+  Flt    elmHeight() const { return _elmHeight; }
+  Flt    columnHeight() const { return _columnHeight; }
+  Flt    textSizeBase() const { return _textSizeBase; }
+  Flt    textSizeRel() const { return _textSizeRel; }
+  Flt    imageSizeBase() const { return _imageSizeBase; }
+  Flt    imageSizeRel() const { return _imageSizeRel; }
+  Flt    zoom() const { return _zoom; }
+  Bool   headersShown() const { return !columnsHidden && _columns.elms() > 0; }
+  // The text style of the cells (the GUI's list style when none is set)
+  // and the cell text size.
+  const TextDS& style() const;
+  Flt    textSize() const { return _textSizeRel * elmHeightZoomed + _textSizeBase; }
+  void   parentRectChanged() override; // the layout
+
+  // --- input (list_input.cpp) ---
+  // Makes a visible position visible in the parent region.
+  _List& scrollTo(Int order, Bool immediate = false);
+  // The visible position under a screen point, -1 for none.
+  Int    orderAt(const GuiPC& gpc, const Vec2& pos) const;
+  // Moves the cursor and the selection as a click or key does (dir: the
+  // direction of the movement, 0 for none).
+  void   setCur(Int order, Int dir);
+  // The group text of a visible element, "" when unset.
+  Str    groupOf(Int order) const;
+  // The type member of an element's data, 0 when unset.
+  UInt   typeOf(CPtr data) const;
+  // A header click: sorts, or switches an image column between rows and icons.
+  void   headerClicked(Int column);
+  // The header row's context: it stays at the top of the parent's client area.
+  GuiPC  headerPC(const GuiPC& gpc) const;
+
+  void    update(const GuiPC& gpc) override;
+  void    draw(const GuiPC& gpc) override;
+  GuiObj* test(const GuiPC& gpc, const Vec2& pos) override;
+  void    testMouse(const GuiPC& gpc) override;
+
  private:
   // where elmToData finds an element: none, the raw array, memb, memx, allData
   static constexpr Byte SRC_NONE = 0, SRC_RAW = 1, SRC_MEMB = 2, SRC_MEMX = 3, SRC_POINTERS = 4;
@@ -164,9 +245,21 @@ struct _List : GuiObj {
   Ptr          raw = null;
   const _Memb* memb = null;
   const _Memx* memx = null;
+  Bool         _layingOut = false;
 
   void setCounts(Int elms, const Bool* visible, Bool keep_cur);
   Bool hasSortKey() const;
+  void layoutColumns();
+  void layoutIcons();
+  void tellParent();
+  Flt  widestText(Int column) const;
+  Flt  ownerWidth() const;
+  void updateMouse(const GuiPC& gpc);
+  void updateTouches(const GuiPC& gpc);
+  void updateKeys(const GuiPC& gpc);
+  void typeAhead();
+  void drawIcons(const GuiPC& gpc, const Rect& area, Flt top, Bool show_cur, Bool show_lit);
+  void drawRows(const GuiPC& gpc, const Rect& area, Flt top, Bool show_cur, Bool show_lit);
   friend struct ListCompare;
 };
 
@@ -189,4 +282,10 @@ template <typename T> struct List : _List {
   T* operator()(Int order) const { return static_cast<T*>(orderToData(order)); }
   T* operator()() const { return static_cast<T*>(orderToData(cur)); }
 };
+} // namespace MV
+
+namespace MV {
+inline _List& GuiObj::asList() { return static_cast<_List&>(*this); }
+// The number of visible elements.
+inline Int Elms(const _List& list) { return list.elms(); }
 } // namespace MV

@@ -77,6 +77,7 @@ TEST(ListData, VisibilityFlagsMapTheIndexSpaces) {
   l.setData(recs, 5, vis);
   EXPECT_EQ(l.totalElms(), 5);
   EXPECT_EQ(l.elms(), 3);
+  EXPECT_EQ(Elms(l), 3);
   EXPECT_EQ(Order(l), (std::vector<Int>{0, 2, 4}));
   EXPECT_EQ(l.elmToOrder(1), -1);
   EXPECT_EQ(l.elmToOrder(4), 2);
