@@ -108,6 +108,15 @@ TEST(Csg, DisjointInputsAndUnknownOperations) {
   EXPECT_EQ(CsgOf(a, none, A_MINUS_B).tris(), 12);
   EXPECT_FALSE(CsgOf(a, none, INTERSECTION).is());
   EXPECT_FALSE(CsgOf(none, none, UNION).is());
+  // Nor do a face without area or an undefined position.
+  MeshBase bad = CsgCube(Vec(0.5f, 0.5f, 0.5f));
+  bad.vtx.pos(1) = bad.vtx.pos(0);
+  bad.vtx.pos(6) = bad.vtx.pos(5);
+  bad.vtx.pos(9).x = std::nanf("");
+  for (UInt op : {A_MINUS_B, B_MINUS_A, UNION, INTERSECTION}) {
+    CsgOf(a, bad, op);
+    CsgOf(bad, a, op);
+  }
 }
 
 // Two cubes sharing one face, split the same way: the union drops the
@@ -131,6 +140,41 @@ TEST(Csg, CubesSharingAFace) {
     MeshBase d = CsgOf(a, b, op);
     EXPECT_EQ(d.tris(), 10) << op;
     EXPECT_NE(MVTest::ClosedFault(d), "") << op;
+  }
+}
+
+// The volume measured from a far origin: equal to the volume only for a
+// surface without holes (a vertex on a neighbour's side, where pieces of a
+// face meet an uncut face, leaves no hole).
+Dbl CsgVolumeFromAfar(const MeshBase& m) {
+  MeshBase moved(m);
+  moved.move(Vec(10, -20, 30));
+  return MVTest::SignedVolume(moved);
+}
+
+// Cubes whose faces partly coincide: the overlapping coplanar pieces merge,
+// and every result is a solid of the expected volume without holes.
+TEST(Csg, CubesWithCoplanarFacesGiveSolidsWithoutHoles) {
+  struct Shift {
+    Vec  offset;
+    Flt  size; // of B
+    Dbl  common;
+  };
+  const Shift shifts[] = {
+      {Vec(0.5f, 0, 0), 1, 0.5},
+      {Vec(0.5f, 0.5f, 0), 1, 0.25},
+      {Vec(0.25f, 0, 0.75f), 1, 0.1875},
+      {Vec(0.25f, 0.25f, 0), 0.5f, 0.125}, // B's bottom inside A's bottom face
+  };
+  for (const Shift& sh : shifts) {
+    MeshBase a = CsgCube(Vec(0, 0, 0)), b = CsgCube(sh.offset, sh.size);
+    const Dbl vb = Dbl(sh.size) * sh.size * sh.size;
+    const Dbl expect[5] = {0, 1 - sh.common, vb - sh.common, 1 + vb - sh.common, sh.common};
+    for (UInt op : {A_MINUS_B, B_MINUS_A, UNION, INTERSECTION}) {
+      MeshBase r = CsgOf(a, b, op);
+      EXPECT_NEAR(MVTest::SignedVolume(r), expect[op], 1e-5) << sh.offset.x << " " << sh.offset.y << " " << sh.offset.z << " op " << op;
+      EXPECT_NEAR(CsgVolumeFromAfar(r), expect[op], 1e-4) << sh.offset.x << " " << sh.offset.y << " " << sh.offset.z << " op " << op;
+    }
   }
 }
 
