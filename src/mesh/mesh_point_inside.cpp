@@ -22,9 +22,7 @@
 namespace MV {
 // --- the grid -----------------------------------------------------------------------------------
 MeshFaceGrid& MeshFaceGrid::del() {
-  delete[] _cells;
-  _cells = null;
-  _count = 0;
+  _cells.del();
   part = BoxPartition();
   box = Box(Vec(0, 0, 0), Vec(0, 0, 0));
   return *this;
@@ -34,8 +32,7 @@ MeshFaceGrid& MeshFaceGrid::create(const MeshBase& mesh) {
   del();
   if (!mesh.getBox(box)) box = Box(Vec(0, 0, 0), Vec(0, 0, 0));
   part.create(box, mesh.tris() + mesh.quads());
-  _count = part.cells.x * part.cells.y * part.cells.z;
-  _cells = new Memb<Int>[_count];
+  _cells.setNum(part.cells.x * part.cells.y * part.cells.z);
   const Vec* pos = mesh.vtx.pos();
   if (!pos) return *this;
   auto list = [&](const Box& b, Int code) {
@@ -91,19 +88,39 @@ struct InsideSearch {
   void offer(Int code, Flt d, DIST_TYPE kind, const Vec& nrm) {
     if (list.elms()) {
       if (!(d <= best + EPS)) return;
+      // A face listed in several cells is met again: once is enough (the
+      // corner rule would otherwise count its angle twice).
+      for (Int i = 0; i < list.elms(); i++)
+        if (list[i].face == code) return;
       if (d < best) best = d;
       for (Int i = list.elms() - 1; i >= 0; i--)
         if (list[i].dist > d + EPS) list.remove(i); // the last takes its place
     } else best = d;
     list.New() = InsideCandidate{kind, code, 0, d, nrm};
   }
+  // Whether the corners' box lies wholly farther than anything the list
+  // could still take (with a margin for rounding): the face cannot count.
+  template <Int N> Bool beyond(const Vec* const (&c)[N]) const {
+    if (!list.elms()) return false;
+    Vec lo = *c[0], hi = *c[0];
+    for (Int k = 1; k < N; k++) lo = Min(lo, *c[k]), hi = Max(hi, *c[k]);
+    Vec gap = Max(Max(lo - point, point - hi), Vec(0, 0, 0));
+    Flt reach = best + 2 * EPS;
+    return Dot(gap, gap) > reach * reach;
+  }
   void test(Int code) {
     DIST_TYPE kind = DIST_FACE;
     if (code >= 0) {
+      const VecI& f = mesh.tri.ind(code);
+      const Vec* const c[3] = {&mesh.vtx.pos(f.x), &mesh.vtx.pos(f.y), &mesh.vtx.pos(f.z)};
+      if (beyond(c)) return;
       Tri t = tri(code);
       Flt d = Dist(point, t, &kind);
       offer(code, d, kind, t.n);
     } else {
+      const VecI4& f = mesh.quad.ind(Int(UInt(code) & ~SIGN_BIT));
+      const Vec* const c[4] = {&mesh.vtx.pos(f.x), &mesh.vtx.pos(f.y), &mesh.vtx.pos(f.z), &mesh.vtx.pos(f.w)};
+      if (beyond(c)) return;
       Quad q = quad(Int(UInt(code) & ~SIGN_BIT));
       Flt  d = Dist(point, q, &kind, true);
       offer(code, d, kind, q.n);

@@ -3,6 +3,7 @@
 // measured.
 #pragma once
 #include "base/memb.h"
+#include "base/mems.h"
 #include "math/box_partition.h"
 
 namespace MV {
@@ -26,12 +27,11 @@ struct MeshFaceGrid {
   MeshFaceGrid& create(const MeshBase& mesh);
   MeshFaceGrid& del();
 
-  Int cellCount() const { return _count; }
+  Int cellCount() const { return _cells.elms(); }
   const Memb<Int>& cell(const VecI& c) const { return _cells[c.x + part.cells.x * (c.y + part.cells.y * c.z)]; }
 
  private:
-  Memb<Int>* _cells = null; // one array for all cells
-  Int        _count = 0;
+  Mems<Memb<Int>> _cells; // one array for all cells
 };
 
 // True when the point lies inside the mesh (a point on a face counts as
