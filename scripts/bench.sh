@@ -24,6 +24,7 @@ BENCH_PACKAGES=(
   libstb-dev
   libpixman-1-dev
   libimgui-dev
+  libcgal-dev
   libembree-dev
   lua5.4
   luajit
