@@ -304,12 +304,14 @@ bool ActorImpl::readActorFlag(NxActorFlag f) const {
 
 void ActorImpl::setGlobalPose(const NxMat34& p) {
   SceneLock l(scene.mutex);
+  if (!Finite(p)) return; // the runtime refuses poses that are not finite
   setPose(Bt(p));
   NoteFrame("NxActor::setGlobalPose", Id(*this) + "|" + Text(p.t));
 }
 
 void ActorImpl::setGlobalPosition(const NxVec3& p) {
   SceneLock l(scene.mutex);
+  if (!Finite(p)) return; // the runtime refuses poses that are not finite
   btTransform t = pose();
   t.setOrigin(Bt(p));
   setPose(t);
@@ -318,6 +320,7 @@ void ActorImpl::setGlobalPosition(const NxVec3& p) {
 
 void ActorImpl::setGlobalOrientation(const NxMat33& m) {
   SceneLock l(scene.mutex);
+  if (!Finite(m)) return; // the runtime refuses poses that are not finite
   btTransform t = pose();
   t.setBasis(Bt(m));
   setPose(t);
@@ -341,6 +344,7 @@ NxMat33 ActorImpl::getGlobalOrientation() const {
 
 void ActorImpl::moveGlobalPose(const NxMat34& p) {
   SceneLock l(scene.mutex);
+  if (!Finite(p)) return; // the runtime refuses poses that are not finite
   if (body && kinematic()) {
     moving = true;
     moveTarget = Bt(p) * massLocal;
