@@ -12,6 +12,7 @@
 // loadState), actor_shapes.cpp (ActorShapes), actor_create.cpp (createTry,
 // create, del and their failure texts).
 #pragma once
+#include "base/memc.h"
 #include "base/mems.h"
 #include "math/matrix.h"
 #include "math/shape.h"
@@ -23,7 +24,9 @@ struct NxActorDesc;
 
 namespace MV {
 struct File;
+struct PhysBody;
 struct PhysMesh;
+struct PhysPart;
 namespace Game {
 struct Obj;
 }
@@ -43,6 +46,11 @@ struct ActorShapes {
   // By the shape's type; kinds other than box, oriented box, ball, capsule,
   // tube and plane add nothing (a plane ignores the density).
   ActorShapes& add(const Shape& shape, Flt density = 1);
+  // With the part's density: its shape (scaled), or its runtime mesh at the
+  // scale, whose PhysMesh the list then holds a reference on; an empty part
+  // or one without a runtime mesh adds nothing.
+  ActorShapes& add(const PhysPart& part, Flt scale = 1);
+  ActorShapes& add(const PhysBody& body, Flt scale = 1); // every part in order
 
   Int shapes() const; // shape descriptions held
 
@@ -74,6 +82,9 @@ struct Actor {
   Bool   createTry(const Capsule& capsule, Flt density = 1, const Vec* center = null, Bool kinematic = false);
   Bool   createTry(const Tube& tube, Flt density = 1, const Vec* center = null, Bool kinematic = false);
   Bool   createTry(const Shape& shape, Flt density = 1, const Vec* center = null, Bool kinematic = false);
+  // density × the part's (body's) density; meshes are shared, not copied.
+  Bool   createTry(const PhysPart& part, Flt density = 1, Flt scale = 1, Bool kinematic = false);
+  Bool   createTry(const PhysBody& body, Flt density = 1, Flt scale = 1, Bool kinematic = false);
   Actor& create(const ActorShapes& shapes, Flt density = 1, Bool kinematic = false);
   Actor& create(const Plane& plane);
   Actor& create(const Box& box, Flt density = 1, const Vec* center = null, Bool kinematic = false);
@@ -82,6 +93,8 @@ struct Actor {
   Actor& create(const Capsule& capsule, Flt density = 1, const Vec* center = null, Bool kinematic = false);
   Actor& create(const Tube& tube, Flt density = 1, const Vec* center = null, Bool kinematic = false);
   Actor& create(const Shape& shape, Flt density = 1, const Vec* center = null, Bool kinematic = false);
+  Actor& create(const PhysPart& part, Flt density = 1, Flt scale = 1, Bool kinematic = false);
+  Actor& create(const PhysBody& body, Flt density = 1, Flt scale = 1, Bool kinematic = false);
   // Releases the runtime actor (detaching wheels that use its shapes) and
   // the mesh references.
   Actor& del();
@@ -193,5 +206,6 @@ struct Actor {
   // runtime actor at pose; the physics lock held and the old actor deleted.
   Bool createDesc(Platform::PhysX::NxActorDesc& desc, Flt density, Bool kinematic, const Matrix& pose);
   Bool createTry(const ActorShapes& shapes, Flt density, Bool kinematic, const Matrix& pose);
+  void holdMeshes(const Memc<PhysMesh*>& list); // one reference more on each
 };
 } // namespace MV

@@ -3,11 +3,15 @@
 // text naming the call, its arguments and the world's shape count.
 #include "base/crit_sect.h"
 #include "base/exit.h"
+#include "base/text_copy.h"
 #include "physics/actor_shapes_data.h"
 #include "physics/nx_convert.h"
+#include "physics/phys_body.h"
+#include "physics/phys_mesh.h"
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
 #include "physics/wheels.h"
+#include "platform/physx/nx_mesh.h"
 #include "platform/physx/nx_scene.h"
 
 namespace MV {
@@ -23,6 +27,22 @@ Str ShapeCount() { return Str(u"\nActor Shapes: ") + Physics.actorShapes() + u" 
   if (!PhysX.scene) Exit(u"Attempting to create an actor without creating Physics first.");
   Exit(message + ShapeCount());
 }
+
+// What is known of a convex or triangle-mesh part's mesh, and where its
+// body came from: named by the body cache, or most likely a heightmap's.
+Str MeshReport(const PhysPart& part, CChar* body_file) {
+  const PhysMesh* m = part.physMesh;
+  auto yes = [](Bool b) { return b ? u"Yes\n" : u"No\n"; };
+  Str  r = Str(u"Can't create actor from ") + (part.type() == PHYS_CONVEX ? u"PHYS_CONVEX" : u"PHYS_MESH") +
+          u" physical body.\nPhysics Library Used: PhysX\nUniversal Mesh Available: " + yes(m && m->universal) +
+          u"PhysX Mesh Available: " + yes(m && m->physxData.elms()) + u"Bullet Mesh Available: " +
+          yes(m && m->bulletData) + u"PhysBody file: \"" + body_file + u"\"";
+  if (!Is(body_file))
+    r += u"\nPhysBody file is unknown, perhaps it belongs to world heightmap, in that case make sure you have "
+         u"selected the right storage for your heightmaps before building the world.";
+  return r;
+}
+Bool MeshPart(const PhysPart& part) { return part.type() == PHYS_CONVEX || part.type() == PHYS_MESH; }
 
 // The tail of the single-shape texts.
 Str ShapeArgs(Flt density, Bool kinematic) { return Str(u"\ndensity = ") + density + u"\nkinematic = " + kinematic; }
@@ -57,7 +77,16 @@ Bool Actor::createTry(const ActorShapes& shapes, Flt density, Bool kinematic, co
   if (!shapes.shapes()) return true;
   if (!PhysX.scene) return false;
   NX::NxActorDesc desc = shapes.data()->desc;
-  return createDesc(desc, density, kinematic, pose);
+  if (!createDesc(desc, density, kinematic, pose)) return false;
+  holdMeshes(shapes.data()->meshes);
+  return true;
+}
+
+void Actor::holdMeshes(const Memc<PhysMesh*>& list) {
+  for (Int i = 0; i < list.elms(); i++) {
+    AddRef(list[i]);
+    meshes(meshes.elms()) = list[i];
+  }
 }
 
 Bool Actor::createTry(const ActorShapes& shapes, Flt density, Bool kinematic) {
@@ -120,6 +149,49 @@ Bool Actor::createTry(const Shape& shape, Flt density, const Vec* center, Bool k
   }
 }
 
+Bool Actor::createTry(const PhysPart& part, Flt density, Flt scale, Bool kinematic) {
+  switch (part.type()) {
+    case PHYS_SHAPE: {
+      // At the actor's origin, so the shape keeps its offset from it.
+      const Vec origin(0, 0, 0);
+      return createTry(Equal(scale, 1) ? part.shape : part.shape * scale, density * part.density, &origin, kinematic);
+    }
+    case PHYS_CONVEX:
+    case PHYS_MESH: {
+      CritSectLock cs(Physics.lock);
+      del();
+      PhysMesh* mesh = part.physMesh;
+      if (!mesh) return false;
+      mesh->createRuntimeMesh();
+      NX::NxConvexShapeDesc       convex;
+      NX::NxTriangleMeshShapeDesc triangles;
+      NX::NxShapeDesc*            shape = null;
+      if (part.type() == PHYS_CONVEX) shape = (convex.meshData = mesh->convexAtScale(scale)) ? &convex : null;
+      else shape = (triangles.meshData = mesh->triangleMeshAtScale(scale)) ? &triangles : null;
+      if (!PhysX.scene || !shape) return false;
+      NX::NxActorDesc desc;
+      desc.shapes.push_back(shape);
+      if (!createDesc(desc, density * part.density, kinematic, MatrixIdentity)) return false;
+      mesh->addRef();
+      meshes(meshes.elms()) = mesh;
+      return true;
+    }
+    default: del(); return true;
+  }
+}
+
+Bool Actor::createTry(const PhysBody& body, Flt density, Flt scale, Bool kinematic) {
+  switch (body.parts.elms()) {
+    case 0: del(); return true;
+    case 1: return createTry(body.parts[0], density * body.density, scale, kinematic);
+    default: {
+      ActorShapes shapes;
+      shapes.add(body, scale);
+      return createTry(shapes, density * body.density, kinematic);
+    }
+  }
+}
+
 Actor& Actor::create(const ActorShapes& shapes, Flt density, Bool kinematic) {
   if (!createTry(shapes, density, kinematic))
     CreateFailed(Str(u"Can't create actor:\nActor::create(ActorShapes &shapes, Flt density, Bool kinematic);") +
@@ -179,6 +251,29 @@ Actor& Actor::create(const Shape& shape, Flt density, const Vec* center, Bool ki
   return *this;
 }
 
+Actor& Actor::create(const PhysPart& part, Flt density, Flt scale, Bool kinematic) {
+  if (!createTry(part, density, scale, kinematic)) {
+    if (PhysX.scene && MeshPart(part)) CreateFailed(MeshReport(part, null));
+    CreateFailed(Str(u"Can't create actor:\nActor::create(PhysPart &part, Flt density, Flt scale, Vec *center,Bool "
+                     u"kinematic);\ndensity = ") +
+                 density + u"\nscale = " + scale + u"\nkinematic = " + kinematic);
+  }
+  return *this;
+}
+
+Actor& Actor::create(const PhysBody& body, Flt density, Flt scale, Bool kinematic) {
+  if (!createTry(body, density, scale, kinematic)) {
+    CChar* file = _PhysBodies.name(&body);
+    if (PhysX.scene)
+      for (Int i = body.parts.elms() - 1; i >= 0; i--)
+        if (MeshPart(body.parts[i])) CreateFailed(MeshReport(body.parts[i], file));
+    CreateFailed(Str(u"Can't create actor:\nActor::create(PhysBody &phys, Flt density, Flt scale, Bool "
+                     u"kinematic);\ndensity = ") +
+                 density + u"\nscale = " + scale + u"\nkinematic = " + kinematic + u"\nphys = \"" + file + u"\"");
+  }
+  return *this;
+}
+
 Actor& Actor::del() {
   CritSectLock cs(Physics.lock);
   if (actor) {
@@ -193,6 +288,7 @@ Actor& Actor::del() {
     }
     actor = null;
   }
+  for (Int i = 0; i < meshes.elms(); i++) ReleasePhysMesh(meshes[i]);
   meshes.del();
   return *this;
 }

@@ -4,6 +4,8 @@
 
 #include "physics/actor_shapes_data.h"
 #include "physics/nx_convert.h"
+#include "physics/phys_body.h"
+#include "physics/phys_mesh.h"
 #include "physics/physics_world.h"
 
 namespace MV {
@@ -27,8 +29,7 @@ void SetPose(NX::NxShapeDesc& s, const Matrix3& orn, const Vec& pos) {
 ActorShapes::ActorShapes() : _data(new Data) {}
 
 ActorShapes::~ActorShapes() {
-  // Mesh references are taken and dropped with the meshes' own functions,
-  // which live with the physical meshes.
+  for (Int i = 0; i < _data->meshes.elms(); i++) ReleasePhysMesh(_data->meshes[i]);
   delete _data;
 }
 
@@ -113,5 +114,41 @@ ActorShapes& ActorShapes::add(const Shape& shape, Flt density) {
     case SHAPE_PLANE: return add(shape.plane);
     default: return *this;
   }
+}
+
+ActorShapes& ActorShapes::add(const PhysPart& part, Flt scale) {
+  switch (part.type()) {
+    case PHYS_SHAPE: return add(Equal(scale, 1) ? part.shape : part.shape * scale, part.density);
+    case PHYS_CONVEX:
+    case PHYS_MESH: {
+      PhysMesh* mesh = part.physMesh;
+      if (!mesh) return *this;
+      mesh->createRuntimeMesh();
+      NX::NxShapeDesc* s = null;
+      if (part.type() == PHYS_CONVEX) {
+        if (NX::NxConvexMesh* m = mesh->convexAtScale(scale)) {
+          NX::NxConvexShapeDesc& d = _data->convexes.New();
+          d.meshData = m;
+          s = &d;
+        }
+      } else if (NX::NxTriangleMesh* m = mesh->triangleMeshAtScale(scale)) {
+        NX::NxTriangleMeshShapeDesc& d = _data->triangleMeshes.New();
+        d.meshData = m;
+        s = &d;
+      }
+      if (!s) return *this;
+      s->density = part.density;
+      _data->desc.shapes.push_back(s);
+      mesh->addRef();
+      _data->meshes.New() = mesh;
+      return *this;
+    }
+    default: return *this;
+  }
+}
+
+ActorShapes& ActorShapes::add(const PhysBody& body, Flt scale) {
+  for (Int i = 0; i < body.parts.elms(); i++) add(body.parts[i], scale);
+  return *this;
 }
 } // namespace MV

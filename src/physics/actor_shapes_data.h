@@ -6,14 +6,17 @@
 #include "base/memc.h"
 #include "physics/actor.h"
 #include "platform/physx/nx_actor.h"
+#include "platform/physx/nx_mesh.h"
 
 namespace MV {
 struct ActorShapes::Data {
-  Platform::PhysX::NxActorDesc              desc;
-  Memb<Platform::PhysX::NxPlaneShapeDesc>   planes;
-  Memb<Platform::PhysX::NxBoxShapeDesc>     boxes;
-  Memb<Platform::PhysX::NxSphereShapeDesc>  spheres;
-  Memb<Platform::PhysX::NxCapsuleShapeDesc> capsules;
-  Memc<PhysMesh*>                           meshes; // one reference each
+  Platform::PhysX::NxActorDesc                   desc;
+  Memb<Platform::PhysX::NxPlaneShapeDesc>        planes;
+  Memb<Platform::PhysX::NxBoxShapeDesc>          boxes;
+  Memb<Platform::PhysX::NxSphereShapeDesc>       spheres;
+  Memb<Platform::PhysX::NxCapsuleShapeDesc>      capsules;
+  Memb<Platform::PhysX::NxConvexShapeDesc>       convexes;
+  Memb<Platform::PhysX::NxTriangleMeshShapeDesc> triangleMeshes;
+  Memc<PhysMesh*>                                meshes; // of the convex and triangle-mesh shapes, one reference each
 };
 } // namespace MV
