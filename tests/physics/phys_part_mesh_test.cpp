@@ -150,7 +150,7 @@ TEST(PhysPartMesh, CookedMeshesThroughTheirDescriptions) {
   EXPECT_TRUE(m.create(tris));
   ExpectCooked(m);
 
-  NxConvexMeshDesc desc;
+  NX::NxConvexMeshDesc desc;
   ASSERT_TRUE(convex.saveToDesc(desc));
   EXPECT_EQ(desc.numVertices, 4u);
   EXPECT_EQ(desc.numTriangles, 4u);
