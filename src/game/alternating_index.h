@@ -4,5 +4,5 @@
 #include "base/types.h"
 
 namespace MV {
-constexpr Int AlternatingIndex(UInt i) { return (i & 1) ? Int((i + 1) / 2) : -Int((i + 1) / 2); }
+constexpr Int AlternatingIndex(UInt i) { return (i & 1) ? Int(i / 2 + 1) : -Int(i / 2); }
 } // namespace MV

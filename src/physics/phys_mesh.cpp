@@ -150,7 +150,8 @@ Bool PhysMesh::createConvex(const MeshBase& mesh, Bool hull_given) {
   if (!cookConvex(&mesh, hull_given)) return false;
   type = PHYS_CONVEX;
   createRuntimeMesh();
-  if (!universal && convex) {
+  // With the free-helper flag only the runtime mesh stays, as it promises.
+  if (!universal && convex && !(App.flag & APP_FREE_PHYS_HELPER)) {
     MeshBase* m = new MeshBase;
     if (m->create(*convex)) {
       m->quadToTri(2);
@@ -166,7 +167,8 @@ Bool PhysMesh::createMesh(const MeshBase& mesh) {
   if (!cookMesh(&mesh)) return false;
   type = PHYS_MESH;
   createRuntimeMesh();
-  if (!universal && triangleMesh) {
+  // With the free-helper flag only the runtime mesh stays, as it promises.
+  if (!universal && triangleMesh && !(App.flag & APP_FREE_PHYS_HELPER)) {
     MeshBase* m = new MeshBase;
     if (m->create(*triangleMesh)) {
       m->quadToTri(2);

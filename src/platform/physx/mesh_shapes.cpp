@@ -10,7 +10,7 @@ class HullShape final : public btConvexHullShape {
  public:
   explicit HullShape(ConvexMeshImpl& m) : btConvexHullShape(&m.points[0].x, int(m.points.size()), sizeof(NxVec3)), mesh(m) {
     mesh.refs++;
-    optimizeConvexHull();
+    setMargin(0); // the hull is the surface, as a box's is; Bullet would add its margin outside
   }
   ~HullShape() override { mesh.refs--; }
   ConvexMeshImpl& mesh;
