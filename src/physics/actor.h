@@ -27,6 +27,7 @@ struct File;
 struct PhysBody;
 struct PhysMesh;
 struct PhysPart;
+struct ActorShapesData;
 namespace Game {
 struct Obj;
 }
@@ -54,11 +55,10 @@ struct ActorShapes {
 
   Int shapes() const; // shape descriptions held
 
-  struct Data; // the actor description, the shape descriptions, the meshes
-  Data* data() const { return _data; }
+  ActorShapesData* data() const { return _data; }
 
  private:
-  Data* _data;
+  ActorShapesData* _data; // the actor description, the shape descriptions, the meshes
 };
 
 struct Actor {

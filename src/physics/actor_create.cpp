@@ -4,6 +4,7 @@
 #include "base/crit_sect.h"
 #include "base/exit.h"
 #include "base/text_copy.h"
+#include "physics/actor.h"
 #include "physics/actor_shapes_data.h"
 #include "physics/nx_convert.h"
 #include "physics/phys_body.h"

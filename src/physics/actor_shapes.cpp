@@ -2,6 +2,7 @@
 // kept at least 4 skin widths, the smallest shape the runtime handles well.
 #include <cmath>
 
+#include "physics/actor.h"
 #include "physics/actor_shapes_data.h"
 #include "physics/nx_convert.h"
 #include "physics/phys_body.h"
@@ -26,7 +27,7 @@ void SetPose(NX::NxShapeDesc& s, const Matrix3& orn, const Vec& pos) {
 }
 } // namespace
 
-ActorShapes::ActorShapes() : _data(new Data) {}
+ActorShapes::ActorShapes() : _data(new ActorShapesData) {}
 
 ActorShapes::~ActorShapes() {
   for (Int i = 0; i < _data->meshes.elms(); i++) ReleasePhysMesh(_data->meshes[i]);

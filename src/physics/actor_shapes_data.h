@@ -4,12 +4,14 @@
 #pragma once
 #include "base/memb.h"
 #include "base/memc.h"
-#include "physics/actor.h"
+#include "base/types.h"
 #include "platform/physx/nx_actor.h"
 #include "platform/physx/nx_mesh.h"
 
 namespace MV {
-struct ActorShapes::Data {
+struct PhysMesh;
+
+struct ActorShapesData {
   Platform::PhysX::NxActorDesc                   desc;
   Memb<Platform::PhysX::NxPlaneShapeDesc>        planes;
   Memb<Platform::PhysX::NxBoxShapeDesc>          boxes;
