@@ -7,7 +7,7 @@
 // Section index: helpers · compression · paks · chunks · text files · XML ·
 // calculator and scanners · enumerations · string library · index groups ·
 // shapes · value codings · dates · paths · registry · script literals ·
-// fonts · windows · main
+// fonts · windows · physical bodies · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -38,8 +38,13 @@
 #include "game/param.h"
 #include "graphics/font.h"
 #include "gui/window.h"
+#include "math/ball.h"
+#include "math/box.h"
 #include "math/shape.h"
+#include "mesh/mesh_base.h"
 #include "misc/compress.h"
+#include "physics/phys_body.h"
+#include "physics/physics_world.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
 #include "platform/utf.h"
@@ -664,6 +669,55 @@ void WindowSeeds() {
 
 // --- main --------------------------------------------------------------------------------------
 
+// --- physical bodies ----------------------------------------------------------------------------
+
+void PhysSeeds() {
+  Target = "phys_files";
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
+  MeshBase tetra(4, 0, 4, 0, 0);
+  const Vec corners[4] = {Vec(0, 0, 0), Vec(1, 0, 0), Vec(0, 1, 0), Vec(0, 0, 1)};
+  for (Int i = 0; i < 4; i++) tetra.vtx.pos(i) = corners[i];
+  tetra.tri.ind(0).set(0, 2, 1), tetra.tri.ind(1).set(0, 1, 3), tetra.tri.ind(2).set(0, 3, 2), tetra.tri.ind(3).set(1, 2, 3);
+  {
+    PhysBody body;
+    body.parts.New().create(Ball(0.5f, Vec(0, 1, 0)), 2);
+    body.parts.New().createConvexTry(tetra, 1, true);
+    body.parts.New().createMeshTry(tetra);
+    body.parts[2].adjustStorage(true, true, true);
+    body.parts.New();
+    File f;
+    f.writeMem();
+    body.save(f);
+    Seed("body", Bytes(f));
+    PhysGroup group;
+    group.bodies.New() = body;
+    group.bodies.New();
+    File g;
+    g.writeMem();
+    group.save(g);
+    Seed("group", Bytes(g));
+    File p;
+    p.writeMem();
+    body.parts[1].adjustStorage(false, true, false);
+    body.parts[1].save(p);
+    Seed("part", Bytes(p));
+  }
+  // A body of the oldest part form: a box in a 72-byte area.
+  File f;
+  f.writeMem();
+  f.put("PHYS", 4);
+  f.cmpUIntV(0);
+  f.putByte(0).putInt(1).putByte(0).putFlt(1);
+  f.cmpUIntV(0);
+  f.putByte(0).putByte(1).putFlt(3).putInt(SHAPE_BOX);
+  Byte area[72] = {};
+  Box box(Vec(0, 0, 0), Vec(1, 2, 3));
+  std::memcpy(area, &box, sizeof(box));
+  f.put(area, 72);
+  Seed("version0", Bytes(f));
+  Physics.del();
+}
+
 int main(int argc, char** argv) {
   if (argc != 2 || !fs::is_directory(argv[1])) {
     std::fprintf(stderr, "usage: mv_fuzz_seeds <fuzz folder>\n");
@@ -694,6 +748,7 @@ int main(int argc, char** argv) {
   ScriptLiteralSeeds();
   FontSeeds();
   WindowSeeds();
+  PhysSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

@@ -45,6 +45,12 @@ template <typename T> struct Mems {
     return _data[i];
   }
   // Removes element i (an index outside does nothing); the later ones move down.
+  // Appends one constructed element.
+  T& New() {
+    setNum(_elms + 1);
+    return _data[_elms - 1];
+  }
+
   Mems& remove(Int i) {
     if (UInt(i) >= UInt(_elms)) return *this;
     T* p = null;

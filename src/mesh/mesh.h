@@ -40,8 +40,9 @@ struct Str8;
 
 // Part flags (stored in files).
 enum MESH_PART_FLAG : Byte {
-  MSHP_NO_PHYS_BODY = 0x01, // left out when physical bodies are made from the mesh
-  MSHP_HIDDEN       = 0x04, // not drawn
+  MSHP_NO_PHYS_BODY  = 0x01, // left out when physical bodies are made from the mesh
+  MSHP_OWN_PHYS_BODY = 0x02, // gets a physical body of its own when a physical group is made
+  MSHP_HIDDEN        = 0x04, // not drawn
 };
 
 // Render modes a part keeps a technique for (0..10).

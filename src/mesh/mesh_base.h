@@ -17,6 +17,10 @@
 namespace Platform::D3D9 {
 struct ID3DXMesh;
 }
+namespace Platform::PhysX {
+class NxConvexMesh;
+class NxTriangleMesh;
+} // namespace Platform::PhysX
 
 namespace MV {
 struct Ball;
@@ -33,8 +37,6 @@ struct Mesh;
 struct MeshLod;
 struct MeshPart;
 struct MeshRender;
-struct NxConvexMesh;
-struct NxTriangleMesh;
 struct OBox;
 struct PhysPart;
 struct Plane;
@@ -400,12 +402,13 @@ struct MeshBase {
   // skipped. max_vtxs > 0 stops adding once the hull has that many vertices
   // (never fewer than its extreme points along the eight diagonals).
   MeshBase& createConvex(const Vec* points, Int points_count, Int max_vtxs = 0);
-  // From a physical part and from cooked physics meshes (false, record
-  // deleted, when the cooked mesh gives no description). Defined in the
-  // physics library (physics/phys_part_mesh.cpp).
+  // From a physical part (defined in the physics library,
+  // physics/phys_part_mesh.cpp).
   MeshBase& create(const PhysPart& part);
-  Bool      create(const NxConvexMesh& mesh);
-  Bool      create(const NxTriangleMesh& mesh);
+  // Positions and triangles of a runtime mesh, through its description
+  // (mesh_from_runtime.cpp); false, record deleted, when the mesh gives none.
+  Bool create(const Platform::PhysX::NxConvexMesh& mesh);
+  Bool create(const Platform::PhysX::NxTriangleMesh& mesh);
 
   // --- texture mapping (mesh_tex_map.cpp); set 0, 1 or 2, others do nothing ---
   MeshBase& texMap(Flt scale, Byte set = 0);

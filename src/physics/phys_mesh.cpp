@@ -1,32 +1,330 @@
-// Cooked meshes' descriptions and the release of a physical mesh's forms.
-#include "mesh/mesh_base.h"
-#include "physics/nx_cooked_mesh.h"
+// PhysMesh: cooking, the runtime meshes (base and scaled), deletion,
+// copying, and the registry of meshes in use. The storage forms are in
+// phys_mesh_storage.cpp, box and drawing in phys_mesh_draw.cpp.
 #include "physics/phys_mesh.h"
 
+#include <cstring>
+#include <type_traits>
+
+#include "base/app.h"
+#include "base/exit.h"
+#include "base/memory.h"
+#include "base/reorder.h"
+#include "math/scalar.h"
+#include "mesh/mesh_base.h"
+#include "physics/cooking_stream.h"
+#include "physics/phys_part.h"
+#include "physics/physics_world.h"
+#include "physics/physx_link.h"
+
 namespace MV {
+namespace NX = Platform::PhysX;
+
+Memx<PhysMesh> PhysMeshes;
+CritSect       PhysMeshesLock;
+
+void FacesToTriangles(const MeshBase& mesh, Mems<Int>& ind) {
+  ind.setNum(3 * (mesh.tris() + 2 * mesh.quads()));
+  Int* t = ind.data();
+  for (Int i = 0; i < mesh.tris(); i++) {
+    const VecI& f = mesh.tri.ind(i);
+    *t++ = f.x, *t++ = f.y, *t++ = f.z;
+  }
+  for (Int i = 0; i < mesh.quads(); i++) {
+    const VecI4& q = mesh.quad.ind(i);
+    *t++ = q.x, *t++ = q.y, *t++ = q.w;
+    *t++ = q.y, *t++ = q.z, *t++ = q.w;
+  }
+}
+
 namespace {
-template <typename Desc> Bool Fill(Desc& desc, const Mems<Vec>& points, const Mems<VecI>& triangles) {
-  if (!points.elms()) return false;
-  desc.numVertices = UInt(points.elms());
-  desc.numTriangles = UInt(triangles.elms());
-  desc.pointStrideBytes = 3 * sizeof(Flt);
-  desc.triangleStrideBytes = 3 * sizeof(Int);
-  desc.points = points.data();
-  desc.triangles = triangles.data();
-  return true;
+void Take(Mems<Byte>& dest, const MemoryWriteBuffer& buf) {
+  dest.setNum(Int(buf.currentSize));
+  if (buf.currentSize) std::memcpy(dest.data(), buf.data, buf.currentSize);
+}
+
+// Cooks a convex description into buf; the program ends without cooking.
+Bool CookConvexDesc(const NX::NxConvexMeshDesc& desc, MemoryWriteBuffer& buf) {
+  if (!PhysX.cooking) Exit("PhysPart::createConvex\nPhysics hasn't been created");
+  PhysX.cooking->NxCookConvexMesh(desc, buf);
+  return buf.currentSize > 0;
+}
+Bool CookMeshDesc(const NX::NxTriangleMeshDesc& desc, MemoryWriteBuffer& buf) {
+  if (!PhysX.cooking) Exit("PhysPart::createMesh\nPhysics hasn't been created");
+  PhysX.cooking->NxCookTriangleMesh(desc, buf);
+  return buf.currentSize > 0;
+}
+
+// Cooks a mesh into buf (nothing for a mesh that cannot be cooked).
+void CookConvexInto(const MeshBase& mesh, Bool hull_given, MemoryWriteBuffer& buf) {
+  NX::NxConvexMeshDesc desc;
+  desc.numVertices = UInt(mesh.vtxs());
+  desc.pointStrideBytes = 12;
+  desc.points = mesh.vtx.pos();
+  Mems<Int> tris;
+  if (hull_given && (mesh.tris() || mesh.quads())) {
+    FacesToTriangles(mesh, tris);
+    desc.numTriangles = UInt(tris.elms() / 3);
+    desc.triangleStrideBytes = 12;
+    desc.triangles = tris.data();
+    desc.flags = 0;
+  } else desc.flags = NX::NX_CF_COMPUTE_CONVEX;
+  CookConvexDesc(desc, buf);
+}
+void CookMeshInto(const MeshBase& mesh, MemoryWriteBuffer& buf) {
+  NX::NxTriangleMeshDesc desc;
+  desc.setToDefault();
+  Mems<Int> tris;
+  FacesToTriangles(mesh, tris);
+  desc.numVertices = UInt(mesh.vtxs());
+  desc.numTriangles = UInt(mesh.tris() + 2 * mesh.quads());
+  desc.pointStrideBytes = 12;
+  desc.triangleStrideBytes = 12;
+  desc.points = mesh.vtx.pos();
+  desc.triangles = tris.data();
+  CookMeshDesc(desc, buf);
+}
+
+// A runtime mesh from cooked bytes (under the physics lock, with the SDK).
+NX::NxConvexMesh* ConvexFrom(const void* data, UInt size) {
+  MemoryReadBuffer in(data, size);
+  return PhysX.sdk->createConvexMesh(in);
+}
+NX::NxTriangleMesh* TriangleMeshFrom(const void* data, UInt size) {
+  MemoryReadBuffer in(data, size);
+  return PhysX.sdk->createTriangleMesh(in);
 }
 } // namespace
 
-Bool NxConvexMesh::saveToDesc(NxConvexMeshDesc& desc) const { return Fill(desc, points, triangles); }
-Bool NxTriangleMesh::saveToDesc(NxTriangleMeshDesc& desc) const { return Fill(desc, points, triangles); }
+Bool PhysMesh::cookConvex(const MeshBase* mesh, Bool hull_given) {
+  if (!physxData.elms() && mesh && mesh->vtxs()) {
+    MemoryWriteBuffer buf;
+    CookConvexInto(*mesh, hull_given, buf);
+    Take(physxData, buf);
+  }
+  return physxData.elms() > 0;
+}
+
+Bool PhysMesh::cookMesh(const MeshBase* mesh) {
+  if (!physxData.elms() && mesh && mesh->vtxs() && (mesh->tris() || mesh->quads())) {
+    MemoryWriteBuffer buf;
+    CookMeshInto(*mesh, buf);
+    Take(physxData, buf);
+  }
+  return physxData.elms() > 0;
+}
+
+void PhysMesh::createRuntimeMesh() {
+  if ((type == PHYS_CONVEX && !convex) || (type == PHYS_MESH && !triangleMesh)) {
+    CritSectLock lock(Physics.lock);
+    if (type == PHYS_CONVEX ? !convex : !triangleMesh) {
+      if (PhysX.sdk) {
+        if (!physxData.elms()) {
+          if (type == PHYS_CONVEX) cookConvex(universal, true);
+          else cookMesh(universal);
+        }
+        if (physxData.elms()) {
+          if (type == PHYS_CONVEX) convex = ConvexFrom(physxData.data(), UInt(physxData.elms()));
+          else triangleMesh = TriangleMeshFrom(physxData.data(), UInt(physxData.elms()));
+        }
+        // Bytes this runtime cannot read (cooked elsewhere) stay as they are
+        // for saving; the runtime mesh is cooked from the universal mesh.
+        if ((type == PHYS_CONVEX ? !convex : !triangleMesh) && physxData.elms() && universal && PhysX.cooking) {
+          MemoryWriteBuffer buf;
+          if (type == PHYS_CONVEX) CookConvexInto(*universal, true, buf);
+          else CookMeshInto(*universal, buf);
+          if (buf.currentSize) {
+            if (type == PHYS_CONVEX) convex = ConvexFrom(buf.data, buf.currentSize);
+            else triangleMesh = TriangleMeshFrom(buf.data, buf.currentSize);
+          }
+        }
+      }
+    }
+  }
+  if (App.flag & APP_FREE_PHYS_HELPER) freeHelperData();
+}
+
+Bool PhysMesh::createConvex(const MeshBase& mesh, Bool hull_given) {
+  del();
+  if (!mesh.vtxs()) return true;
+  if (!cookConvex(&mesh, hull_given)) return false;
+  type = PHYS_CONVEX;
+  createRuntimeMesh();
+  // With the free-helper flag only the runtime mesh stays, as it promises.
+  if (!universal && convex && !(App.flag & APP_FREE_PHYS_HELPER)) {
+    MeshBase* m = new MeshBase;
+    if (m->create(*convex)) {
+      m->quadToTri(2);
+      universal = m;
+    } else delete m;
+  }
+  return true;
+}
+
+Bool PhysMesh::createMesh(const MeshBase& mesh) {
+  del();
+  if (!mesh.vtxs() || !(mesh.tris() || mesh.quads())) return true;
+  if (!cookMesh(&mesh)) return false;
+  type = PHYS_MESH;
+  createRuntimeMesh();
+  // With the free-helper flag only the runtime mesh stays, as it promises.
+  if (!universal && triangleMesh && !(App.flag & APP_FREE_PHYS_HELPER)) {
+    MeshBase* m = new MeshBase;
+    if (m->create(*triangleMesh)) {
+      m->quadToTri(2);
+      universal = m;
+    } else delete m;
+  }
+  return true;
+}
+
+namespace {
+// The points of a runtime mesh's description times the scale, cooked.
+template <typename Desc> void CookScaled(Desc desc, Flt scale, MemoryWriteBuffer& buf) {
+  Mems<Vec> points;
+  points.setNum(Int(desc.numVertices));
+  const Byte* p = static_cast<const Byte*>(desc.points);
+  for (Int i = 0; i < points.elms(); i++) {
+    std::memcpy(&points[i], p + UIntPtr(i) * desc.pointStrideBytes, 12);
+    points[i] *= scale;
+  }
+  desc.points = points.data();
+  desc.pointStrideBytes = 12;
+  if constexpr (std::is_same_v<Desc, NX::NxConvexMeshDesc>) CookConvexDesc(desc, buf);
+  else CookMeshDesc(desc, buf);
+}
+} // namespace
+
+NX::NxConvexMesh* PhysMesh::convexAtScale(Flt scale) {
+  if (!convex || Equal(scale, 1.0f)) return convex;
+  for (Int i = scaled.elms() - 1; i >= 0; i--)
+    if (Equal(scaled[i].scale, scale)) return static_cast<NX::NxConvexMesh*>(scaled[i].mesh);
+  NX::NxConvexMeshDesc desc;
+  if (convex->saveToDesc(desc)) {
+    MemoryWriteBuffer buf;
+    CookScaled(desc, scale, buf);
+    if (buf.currentSize) {
+      CritSectLock lock(Physics.lock);
+      if (PhysX.sdk)
+        if (NX::NxConvexMesh* m = ConvexFrom(buf.data, buf.currentSize)) {
+          scaled.New() = {scale, m};
+          return m;
+        }
+    }
+  }
+  return convex;
+}
+
+NX::NxTriangleMesh* PhysMesh::triangleMeshAtScale(Flt scale) {
+  if (!triangleMesh || Equal(scale, 1.0f)) return triangleMesh;
+  for (Int i = scaled.elms() - 1; i >= 0; i--)
+    if (Equal(scaled[i].scale, scale)) return static_cast<NX::NxTriangleMesh*>(scaled[i].mesh);
+  NX::NxTriangleMeshDesc desc;
+  desc.setToDefault();
+  if (triangleMesh->saveToDesc(desc)) {
+    MemoryWriteBuffer buf;
+    CookScaled(desc, scale, buf);
+    if (buf.currentSize) {
+      CritSectLock lock(Physics.lock);
+      if (PhysX.sdk)
+        if (NX::NxTriangleMesh* m = TriangleMeshFrom(buf.data, buf.currentSize)) {
+          scaled.New() = {scale, m};
+          return m;
+        }
+    }
+  }
+  return triangleMesh;
+}
 
 void PhysMesh::del() {
+  if (convex || triangleMesh || scaled.elms()) {
+    CritSectLock lock(Physics.lock);
+    if (PhysX.sdk) {
+      if (convex) {
+        PhysX.sdk->releaseConvexMesh(*convex);
+        for (Int i = 0; i < scaled.elms(); i++) PhysX.sdk->releaseConvexMesh(*static_cast<NX::NxConvexMesh*>(scaled[i].mesh));
+      } else if (triangleMesh) {
+        PhysX.sdk->releaseTriangleMesh(*triangleMesh);
+        for (Int i = 0; i < scaled.elms(); i++)
+          PhysX.sdk->releaseTriangleMesh(*static_cast<NX::NxTriangleMesh*>(scaled[i].mesh));
+      }
+    }
+  }
+  scaled.clear();
   delete universal;
-  delete convex;
-  delete triangleMesh;
   universal = null;
+  physxData.del();
+  delBullet();
+  type = 0;
+  refs = 0;
   convex = null;
   triangleMesh = null;
-  type = 0;
+}
+
+PhysMesh::~PhysMesh() {
+  del();
+  scaled.del();
+}
+
+void PhysMesh::freeHelperData() {
+  delete universal;
+  universal = null;
+  physxData.del();
+  delBullet();
+}
+
+PhysMesh& PhysMesh::operator=(const PhysMesh& src) {
+  if (this == &src) return *this;
+  del();
+  type = src.type;
+  if (src.universal) universal = new MeshBase(*src.universal, ~0u);
+  physxData = src.physxData;
+  setBullet(src.bulletAligned(), src.bulletSize);
+  createRuntimeMesh();
+  return *this;
+}
+
+Byte* PhysMesh::bulletAligned() const {
+  return bulletData ? reinterpret_cast<Byte*>((UIntPtr(bulletData) + 15) & ~UIntPtr(15)) : null;
+}
+
+void PhysMesh::delBullet() {
+  Free(bulletData);
+  bulletSize = 0;
+}
+
+void PhysMesh::setBullet(const void* data, Int size) {
+  delBullet();
+  if (!data || size <= 0 || size > 0x7FFFFFFF - 16) return;
+  Alloc(bulletData, size + 16);
+  bulletSize = size;
+  std::memcpy(bulletAligned(), data, UIntPtr(size));
+}
+
+// --- registry --------------------------------------------------------------------------------
+
+void RegisterPhysMesh(PhysMesh& local, PhysMesh*& holder) {
+  local.refs = 1;
+  PhysMesh* slot;
+  {
+    CritSectLock lock(PhysMeshesLock);
+    slot = &PhysMeshes.New();
+  }
+  // A reused slot holds an emptied record: the two exchange.
+  Swap(slot, &local, sizeof(PhysMesh));
+  holder = slot;
+}
+
+void ReleasePhysMesh(PhysMesh*& holder) {
+  PhysMesh* mesh = holder;
+  holder = null;
+  if (!mesh || !PhysMeshes.elms()) return;
+  Int left = std::atomic_ref<Int>(mesh->refs).fetch_sub(1) - 1;
+  if (left < 0) Exit("PhysMesh has <0 references");
+  if (left == 0) {
+    mesh->del();
+    CritSectLock lock(PhysMeshesLock);
+    PhysMeshes.removeData(mesh);
+  }
 }
 } // namespace MV

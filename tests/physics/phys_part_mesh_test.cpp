@@ -8,13 +8,34 @@
 #include "math/pyramid.h"
 #include "math/tube.h"
 #include "mesh/mesh_base.h"
-#include "physics/nx_cooked_mesh.h"
 #include "physics/phys_mesh.h"
 #include "physics/phys_part.h"
+#include "platform/physx/nx_mesh.h"
 
 namespace phys_part_mesh_test {
 using namespace MV;
+namespace NX = Platform::PhysX;
 const Vec UP(0, 1, 0), ORIGIN(0, 0, 0);
+
+// Runtime meshes as their description shows them: arrays of 12-byte points
+// and triangles; no description while nothing is held.
+template <typename Base, typename Desc> struct HeldMesh : Base {
+  Mems<Vec>  points;
+  Mems<VecI> triangles;
+  bool       saveToDesc(Desc& desc) const override {
+    if (!points.elms()) return false;
+    desc.numVertices = UInt(points.elms());
+    desc.numTriangles = UInt(triangles.elms());
+    desc.pointStrideBytes = 12;
+    desc.triangleStrideBytes = 12;
+    desc.points = points.data();
+    desc.triangles = triangles.data();
+    return true;
+  }
+  NX::NxU32 getReferenceCount() const override { return 0; }
+};
+typedef HeldMesh<NX::NxConvexMesh, NX::NxConvexMeshDesc>     NxConvexMesh;
+typedef HeldMesh<NX::NxTriangleMesh, NX::NxTriangleMeshDesc> NxTriangleMesh;
 
 void Cook(Mems<Vec>& points, Mems<VecI>& tris) {
   points.setNum(4);
@@ -48,39 +69,48 @@ TEST(PhysPartMesh, ShapesAtTheirPhysicsResolutions) {
   };
   for (const auto& c : cases) {
     PhysPart part;
-    part.set(c.shape);
+    part.create(c.shape);
     MeshBase m;
     m.create(part);
     EXPECT_TRUE(SameMesh(m, c.ref)) << c.name;
     EXPECT_TRUE(m.is()) << c.name;
   }
-  EXPECT_EQ(MeshBase().create(PhysPart().set(Shape(Capsule(0.5f, 3, ORIGIN, UP)))).vtxs(), 2 * 4 * 17 + 2);
+  EXPECT_EQ(MeshBase().create(PhysPart(Shape(Capsule(0.5f, 3, ORIGIN, UP)), 1)).vtxs(), 2 * 4 * 17 + 2);
   // Kinds without a generator, and parts of no kind, leave nothing.
-  for (PhysPart part : {PhysPart().set(Shape(Pyramid(1, 1, ORIGIN, UP))), PhysPart().set(Shape(Vec(1, 2, 3))), PhysPart()}) {
+  for (PhysPart part : {PhysPart(Shape(Pyramid(1, 1, ORIGIN, UP)), 1), PhysPart(Shape(Vec(1, 2, 3)), 1), PhysPart()}) {
     MeshBase m;
     m.create(Box(Vec(0, 0, 0), Vec(1, 1, 1)));
     EXPECT_FALSE(m.create(part).is());
   }
 }
 
+// A part viewing a mesh it does not hold: it lets go before either goes.
+struct ViewPart {
+  PhysPart part;
+  ViewPart(PHYS_TYPE type, PhysMesh& pm) { part._type = type, part.physMesh = &pm; }
+  ~ViewPart() { part.physMesh = nullptr; }
+};
+
 TEST(PhysPartMesh, KeptSourceBeforeCookedConvexBeforeTriangles) {
   for (PHYS_TYPE type : {PHYS_CONVEX, PHYS_MESH}) {
     PhysMesh pm;
-    PhysPart part;
-    part.set(type, &pm);
+    ViewPart view(type, pm);
+    const PhysPart& part = view.part;
     MeshBase m;
     m.create(Box(Vec(0, 0, 0), Vec(1, 1, 1)));
     EXPECT_FALSE(m.create(part).is()) << "nothing held";
 
-    pm.triangleMesh = new NxTriangleMesh;
-    Cook(pm.triangleMesh->points, pm.triangleMesh->triangles);
-    pm.triangleMesh->points[3].set(0, 0, 5);
+    NxTriangleMesh tris;
+    pm.triangleMesh = &tris;
+    Cook(tris.points, tris.triangles);
+    tris.points[3].set(0, 0, 5);
     m.create(part);
     ASSERT_EQ(m.vtxs(), 4);
     EXPECT_EQ(m.vtx.pos(3), Vec(0, 0, 5));
 
-    pm.convex = new NxConvexMesh;
-    Cook(pm.convex->points, pm.convex->triangles);
+    NxConvexMesh convex;
+    pm.convex = &convex;
+    Cook(convex.points, convex.triangles);
     ExpectCooked(m.create(part));
 
     pm.universal = new MeshBase;
@@ -88,13 +118,17 @@ TEST(PhysPartMesh, KeptSourceBeforeCookedConvexBeforeTriangles) {
     m.create(part);
     EXPECT_TRUE(SameMesh(m, *pm.universal));
     EXPECT_EQ(m.flag(), pm.universal->flag()); // every array of the source
+    pm.convex = nullptr, pm.triangleMesh = nullptr;
   }
-  PhysPart none;
   PhysMesh pm;
-  pm.convex = new NxConvexMesh;
-  Cook(pm.convex->points, pm.convex->triangles);
-  none.set(PHYS_NONE, &pm);
-  EXPECT_FALSE(MeshBase().create(none).is());
+  NxConvexMesh convex;
+  pm.convex = &convex;
+  Cook(convex.points, convex.triangles);
+  {
+    ViewPart none(PHYS_NONE, pm);
+    EXPECT_FALSE(MeshBase().create(none.part).is());
+  }
+  pm.convex = nullptr;
 }
 
 TEST(PhysPartMesh, CookedMeshesThroughTheirDescriptions) {
@@ -116,7 +150,7 @@ TEST(PhysPartMesh, CookedMeshesThroughTheirDescriptions) {
   EXPECT_TRUE(m.create(tris));
   ExpectCooked(m);
 
-  NxConvexMeshDesc desc;
+  NX::NxConvexMeshDesc desc;
   ASSERT_TRUE(convex.saveToDesc(desc));
   EXPECT_EQ(desc.numVertices, 4u);
   EXPECT_EQ(desc.numTriangles, 4u);

@@ -57,30 +57,10 @@ ActorImpl::ActorImpl(SceneImpl& s, NxU32 actor_id, const NxActorDesc& desc) : sc
     if (b.massSpaceInertia.x > 0 || b.massSpaceInertia.y > 0 || b.massSpaceInertia.z > 0) {
       massLocal = Bt(b.massLocalPose);
       inertia = Bt(b.massSpaceInertia);
-    } else if (shapes.size() == 1) {
-      massLocal = shapes[0]->local; // a lone shape's centre and axes
-      inertia = ShapeUnitInertia(*desc.shapes[0]) * mass;
     } else {
-      // Centre of mass, then the inertia tensor about it, turned to its principal axes.
-      btVector3 centre(0, 0, 0);
-      for (size_t i = 0; i < shapes.size(); i++) centre += shapes[i]->local.getOrigin() * (weights[i] * scale);
-      if (mass > 0) centre /= mass;
-      btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
-      for (size_t i = 0; i < shapes.size(); i++) {
-        btScalar    m = weights[i] * scale;
-        btVector3   unit = ShapeUnitInertia(*desc.shapes[i]) * m;
-        btMatrix3x3 r = shapes[i]->local.getBasis();
-        btMatrix3x3 own = r.scaled(unit) * r.transpose();
-        btVector3   d = shapes[i]->local.getOrigin() - centre;
-        btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(),   //
-                          -d.y() * d.x(), d.dot(d) - d.y() * d.y(), -d.y() * d.z(), //
-                          -d.z() * d.x(), -d.z() * d.y(), d.dot(d) - d.z() * d.z());
-        for (int row = 0; row < 3; row++) tensor[row] += own[row] + shift[row] * m;
-      }
-      btMatrix3x3 axes = btMatrix3x3::getIdentity();
-      tensor.diagonalize(axes, btScalar(1e-7), 32);
-      massLocal = btTransform(axes, centre);
-      inertia = btVector3(tensor[0][0], tensor[1][1], tensor[2][2]);
+      std::vector<btScalar> masses;
+      for (btScalar w : weights) masses.push_back(w * scale);
+      setMassFrame(desc, masses);
     }
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, nullptr, inertia);
     body = std::make_unique<btRigidBody>(info);
@@ -304,12 +284,14 @@ bool ActorImpl::readActorFlag(NxActorFlag f) const {
 
 void ActorImpl::setGlobalPose(const NxMat34& p) {
   SceneLock l(scene.mutex);
+  if (!Finite(p)) return; // the runtime refuses poses that are not finite
   setPose(Bt(p));
   NoteFrame("NxActor::setGlobalPose", Id(*this) + "|" + Text(p.t));
 }
 
 void ActorImpl::setGlobalPosition(const NxVec3& p) {
   SceneLock l(scene.mutex);
+  if (!Finite(p)) return; // the runtime refuses poses that are not finite
   btTransform t = pose();
   t.setOrigin(Bt(p));
   setPose(t);
@@ -318,6 +300,7 @@ void ActorImpl::setGlobalPosition(const NxVec3& p) {
 
 void ActorImpl::setGlobalOrientation(const NxMat33& m) {
   SceneLock l(scene.mutex);
+  if (!Finite(m)) return; // the runtime refuses poses that are not finite
   btTransform t = pose();
   t.setBasis(Bt(m));
   setPose(t);
@@ -341,6 +324,7 @@ NxMat33 ActorImpl::getGlobalOrientation() const {
 
 void ActorImpl::moveGlobalPose(const NxMat34& p) {
   SceneLock l(scene.mutex);
+  if (!Finite(p)) return; // the runtime refuses poses that are not finite
   if (body && kinematic()) {
     moving = true;
     moveTarget = Bt(p) * massLocal;

@@ -164,6 +164,9 @@ class ActorImpl final : public NxActor {
     else
       for (const auto& s : shapes) f(s->object.get());
   }
+  // The mass frame and principal moments from the shapes and their masses
+  // (compound.cpp).
+  void setMassFrame(const NxActorDesc& desc, const std::vector<btScalar>& masses);
   // Builds the body's collision shape and mass properties anew.
   void rebuildBody();
   void applyMassProps();

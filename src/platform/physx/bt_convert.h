@@ -31,4 +31,6 @@ inline NxMat34 Nx(const btTransform& t) {
 // Finite numbers only.
 inline bool Finite(NxReal v) { return v - v == 0; }
 inline bool Finite(const NxVec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+inline bool Finite(const NxMat33& m) { return Finite(m.column(0)) && Finite(m.column(1)) && Finite(m.column(2)); }
+inline bool Finite(const NxMat34& m) { return Finite(m.M) && Finite(m.t); }
 } // namespace Platform::PhysX::Detail

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/physx/log.h"
+#include "platform/physx/mesh_impl.h"
 #include "platform/physx/sdk_impl.h"
 #include "platform/win32/modules.h"
 
@@ -20,6 +21,12 @@ class Cooking final : public NxCookingInterface {
     return true;
   }
   void NxCloseCooking() override { Note("NxCookingInterface::NxCloseCooking", ""); }
+  bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream) override {
+    return Detail::CookConvexMesh(desc, stream);
+  }
+  bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream) override {
+    return Detail::CookTriangleMesh(desc, stream);
+  }
 };
 class Util final : public NxUtilLib {};
 class Tetra final : public NxTetraInterface {};

@@ -2,7 +2,9 @@
 // collision skeletons; and the other interfaces of the runtime's libraries
 // (cooking, utilities, tetrahedra), whose operations the meshes bring.
 #pragma once
+#include "platform/physx/nx_mesh.h"
 #include "platform/physx/nx_scene.h"
+#include "platform/physx/nx_stream.h"
 
 namespace Platform::PhysX {
 constexpr NxU32 NX_PHYSICS_SDK_VERSION = 0x02080400;
@@ -77,6 +79,15 @@ class NxPhysicsSDK {
   virtual NxCCDSkeleton* createCCDSkeleton(const NxSimpleTriangleMesh& mesh) = 0;
   virtual void           releaseCCDSkeleton(NxCCDSkeleton& skeleton) = 0;
 
+  // Meshes read from cooked streams; null for a stream this runtime did not
+  // cook or that ends early. Released through the SDK that made them.
+  virtual NxConvexMesh*   createConvexMesh(const NxStream& stream) = 0;
+  virtual void            releaseConvexMesh(NxConvexMesh& mesh) = 0;
+  virtual NxTriangleMesh* createTriangleMesh(const NxStream& stream) = 0;
+  virtual void            releaseTriangleMesh(NxTriangleMesh& mesh) = 0;
+  virtual NxU32           getNbConvexMeshes() const = 0;
+  virtual NxU32           getNbTriangleMeshes() const = 0;
+
  protected:
   virtual ~NxPhysicsSDK() = default;
 };
@@ -86,6 +97,10 @@ class NxCookingInterface {
  public:
   virtual bool NxInitCooking(NxUserAllocator* allocator = nullptr, NxUserOutputStream* output = nullptr) = 0;
   virtual void NxCloseCooking() = 0;
+  // Cook a mesh into the stream; false (nothing written) when the
+  // description holds no usable mesh.
+  virtual bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream) = 0;
+  virtual bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream) = 0;
 
  protected:
   ~NxCookingInterface() = default;

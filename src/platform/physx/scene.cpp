@@ -235,13 +235,15 @@ NxConstraintDominance SceneImpl::getDominanceGroupPair(NxDominanceGroup a, NxDom
 // --- actors ------------------------------------------------------------------------------
 
 // A description the runtime can build: sizes valid, planes only on static
-// actors, a dynamic actor with some mass.
+// actors, triangle meshes not on dynamic ones, a dynamic actor with some mass.
 static bool Buildable(const NxActorDesc& desc) {
   if (!Finite(desc.globalPose.t) || !Finite(desc.density)) return false;
   btScalar weight = 0;
   for (const NxShapeDesc* s : desc.shapes) {
     if (!s || !MakeBtShape(*s)) return false;
     if (desc.body && s->type == NX_SHAPE_PLANE) return false;
+    // The runtime simulates no triangle mesh on a moving body.
+    if (desc.body && s->type == NX_SHAPE_MESH && !(desc.body->flags & NX_BF_KINEMATIC)) return false;
     weight += s->mass > 0 ? s->mass : s->density * ShapeVolume(*s);
   }
   if (desc.body) {

@@ -3,6 +3,7 @@
 
 #include "platform/physx/bt_convert.h"
 #include "platform/physx/log.h"
+#include "platform/physx/mesh_impl.h"
 #include "platform/physx/scene_impl.h"
 #include "platform/physx/sdk_impl.h"
 
@@ -14,6 +15,8 @@ SdkImpl::SdkImpl(const NxPhysicsSDKDesc& d) : desc(d) {
 
 SdkImpl::~SdkImpl() {
   scenes_.clear();
+  convexMeshes_.clear();
+  triangleMeshes_.clear();
   LiveSDKs--;
 }
 

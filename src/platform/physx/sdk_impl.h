@@ -9,6 +9,8 @@
 
 namespace Platform::PhysX::Detail {
 class SceneImpl;
+class ConvexMeshImpl;
+class TriangleMeshImpl;
 
 class SkeletonImpl final : public NxCCDSkeleton {
  public:
@@ -34,6 +36,14 @@ class SdkImpl final : public NxPhysicsSDK {
   NxCCDSkeleton* createCCDSkeleton(const NxSimpleTriangleMesh& mesh) override;
   void           releaseCCDSkeleton(NxCCDSkeleton& skeleton) override;
 
+  // sdk_meshes.cpp
+  NxConvexMesh*   createConvexMesh(const NxStream& stream) override;
+  void            releaseConvexMesh(NxConvexMesh& mesh) override;
+  NxTriangleMesh* createTriangleMesh(const NxStream& stream) override;
+  void            releaseTriangleMesh(NxTriangleMesh& mesh) override;
+  NxU32           getNbConvexMeshes() const override;
+  NxU32           getNbTriangleMeshes() const override;
+
   const NxPhysicsSDKDesc desc;
 
  private:
@@ -41,5 +51,8 @@ class SdkImpl final : public NxPhysicsSDK {
   NxReal                                     params_[NX_PARAMS_NUM_VALUES] = {};
   std::vector<std::unique_ptr<SceneImpl>>    scenes_;
   std::vector<std::unique_ptr<SkeletonImpl>> skeletons_;
+  // Released after the scenes, whose shapes use them.
+  std::vector<std::unique_ptr<ConvexMeshImpl>>   convexMeshes_;
+  std::vector<std::unique_ptr<TriangleMeshImpl>> triangleMeshes_;
 };
 } // namespace Platform::PhysX::Detail

@@ -1,6 +1,7 @@
 #include "platform/physx/shape_kinds.h"
 
 #include "platform/physx/bt_convert.h"
+#include "platform/physx/mesh_impl.h"
 
 namespace Platform::PhysX::Detail {
 static bool Size(NxReal v) { return Finite(v) && v > 0; }
@@ -29,7 +30,9 @@ std::unique_ptr<btCollisionShape> MakeBtShape(const NxShapeDesc& desc) {
       if (!Size(c.radius) || !Finite(c.height) || c.height < 0) return nullptr;
       return std::make_unique<btCapsuleShape>(c.radius, c.height);
     }
-    default: return nullptr; // wheels and meshes come with their own descriptions
+    case NX_SHAPE_CONVEX:
+    case NX_SHAPE_MESH: return MakeMeshBtShape(desc);
+    default: return nullptr; // wheels come with their own descriptions
   }
 }
 
@@ -48,7 +51,11 @@ btScalar ShapeVolume(const NxShapeDesc& desc) {
       btScalar r = c.radius;
       return SIMD_PI * r * r * c.height + btScalar(4.0 / 3.0 * SIMD_PI) * r * r * r;
     }
-    default: return 0;
+    case NX_SHAPE_CONVEX: {
+      const NxConvexMesh* m = static_cast<const NxConvexShapeDesc&>(desc).meshData;
+      return m ? static_cast<const ConvexMeshImpl*>(m)->volume : 0;
+    }
+    default: return 0; // triangle meshes have no volume
   }
 }
 
@@ -73,7 +80,28 @@ btVector3 ShapeUnitInertia(const NxShapeDesc& desc) {
       btScalar across = mc * (r * r / 4 + h * h / 12) + mb * (btScalar(0.4) * r * r + h * h / 4 + btScalar(0.375) * h * r);
       return btVector3(across, axial, across);
     }
+    case NX_SHAPE_CONVEX: {
+      const NxConvexMesh* m = static_cast<const NxConvexShapeDesc&>(desc).meshData;
+      if (!m) return btVector3(0, 0, 0);
+      const btMatrix3x3& i = static_cast<const ConvexMeshImpl*>(m)->unitInertia;
+      return btVector3(i[0][0], i[1][1], i[2][2]);
+    }
     default: return btVector3(0, 0, 0);
   }
+}
+
+btVector3 ShapeCentre(const NxShapeDesc& desc) {
+  if (desc.type == NX_SHAPE_CONVEX)
+    if (const NxConvexMesh* m = static_cast<const NxConvexShapeDesc&>(desc).meshData)
+      return static_cast<const ConvexMeshImpl*>(m)->centre;
+  return btVector3(0, 0, 0);
+}
+
+btMatrix3x3 ShapeUnitInertiaTensor(const NxShapeDesc& desc) {
+  if (desc.type == NX_SHAPE_CONVEX)
+    if (const NxConvexMesh* m = static_cast<const NxConvexShapeDesc&>(desc).meshData)
+      return static_cast<const ConvexMeshImpl*>(m)->unitInertia;
+  btVector3 d = ShapeUnitInertia(desc);
+  return btMatrix3x3(d.x(), 0, 0, 0, d.y(), 0, 0, 0, d.z());
 }
 } // namespace Platform::PhysX::Detail

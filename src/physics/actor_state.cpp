@@ -1,0 +1,114 @@
+// The actor's state in save data: a version (cmpUIntV 0) and one packed
+// little-endian record of 99 bytes:
+//   0 group, 1 dominance group, 2 material of the first shape (Bytes),
+//   3 user pointer (its low 32 bits), 7 flags (UInt), 11 mass, 15 linear
+//   damping, 19 angular damping, 23 sleep energy (Flts), 27 linear velocity,
+//   39 angular velocity (3 Flts each), 51 world matrix (12 Flts).
+// The user pointer is written for older readers only: a value read back is
+// an address of the process that wrote it, so loading never sets it.
+#include <cstring>
+
+#include "file/file.h"
+#include "physics/actor.h"
+
+namespace MV {
+namespace {
+enum ACTOR_STATE_FLAG : UInt {
+  AS_FREEZE_POS_X = 1 << 0,
+  AS_FREEZE_POS_Y = 1 << 1,
+  AS_FREEZE_POS_Z = 1 << 2,
+  AS_FREEZE_ROT   = 1 << 3,
+  AS_KINEMATIC    = 1 << 4,
+  AS_GRAVITY      = 1 << 5,
+  AS_RAY          = 1 << 6,
+  AS_COLLISION    = 1 << 7,
+  AS_TRIGGER      = 1 << 8,
+  AS_SLEEP        = 1 << 9,
+  AS_CCD          = 1 << 10,
+};
+constexpr Int StateSize = 99;
+
+void PutVec(File& f, const Vec& v) { f.putFlt(v.x).putFlt(v.y).putFlt(v.z); }
+
+// Readers of the record's fields at their offsets.
+struct StateRecord {
+  Byte b[StateSize];
+  UInt u(Int at) const {
+    UInt v;
+    std::memcpy(&v, b + at, 4);
+    return v;
+  }
+  Flt f(Int at) const {
+    Flt v;
+    std::memcpy(&v, b + at, 4);
+    return v;
+  }
+  Vec v(Int at) const { return Vec(f(at), f(at + 4), f(at + 8)); }
+};
+} // namespace
+
+Bool Actor::saveState(File& f) const {
+  f.cmpUIntV(0);
+  UInt flags = 0;
+  if (freezePosX()) flags |= AS_FREEZE_POS_X;
+  if (freezePosY()) flags |= AS_FREEZE_POS_Y;
+  if (freezePosZ()) flags |= AS_FREEZE_POS_Z;
+  if (freezeRot()) flags |= AS_FREEZE_ROT;
+  if (kinematic()) flags |= AS_KINEMATIC;
+  if (gravity()) flags |= AS_GRAVITY;
+  if (ray()) flags |= AS_RAY;
+  if (collision()) flags |= AS_COLLISION;
+  if (trigger()) flags |= AS_TRIGGER;
+  if (sleep()) flags |= AS_SLEEP;
+  if (ccd()) flags |= AS_CCD;
+  f.putByte(group()).putByte(dominance()).putByte(material());
+  f.putUInt(UInt(UIntPtr(user())));
+  f.putUInt(flags);
+  f.putFlt(mass()).putFlt(damping()).putFlt(adamping()).putFlt(sleepEnergy());
+  PutVec(f, vel());
+  PutVec(f, angVel());
+  Matrix m = matrix();
+  PutVec(f, m.x);
+  PutVec(f, m.y);
+  PutVec(f, m.z);
+  PutVec(f, m.pos);
+  return true;
+}
+
+Bool Actor::loadState(File& f) {
+  if (f.decUIntV() != 0) return false;
+  StateRecord r;
+  if (!f.get(r.b, StateSize)) return false; // a cut record applies nothing
+  if (!actor) return true;
+  group(r.b[0]);
+  dominance(r.b[1]);
+  material(r.b[2]);
+  // Bytes 3..6, the writer's user pointer, are skipped: see above.
+  mass(r.f(11));
+  damping(r.f(15));
+  adamping(r.f(19));
+  sleepEnergy(r.f(23));
+  Matrix m;
+  m.x = r.v(51);
+  m.y = r.v(63);
+  m.z = r.v(75);
+  m.pos = r.v(87);
+  matrix(m);
+  vel(r.v(27));
+  angVel(r.v(39));
+  // Set bits raise frozen and kinematic flags; clear bits leave them.
+  UInt flags = r.u(7);
+  if (flags & AS_FREEZE_POS_X) freezePosX(true);
+  if (flags & AS_FREEZE_POS_Y) freezePosY(true);
+  if (flags & AS_FREEZE_POS_Z) freezePosZ(true);
+  if (flags & AS_FREEZE_ROT) freezeRot(true);
+  if ((flags & AS_KINEMATIC) && !kinematic()) kinematic(true);
+  gravity(flags & AS_GRAVITY);
+  ray(flags & AS_RAY);
+  collision(flags & AS_COLLISION);
+  trigger(flags & AS_TRIGGER);
+  ccd(flags & AS_CCD);
+  sleep(flags & AS_SLEEP);
+  return true;
+}
+} // namespace MV
