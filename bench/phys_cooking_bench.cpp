@@ -40,7 +40,7 @@ void World() {
 std::vector<Vec> Cloud(int n) {
   std::mt19937                          rng(77);
   std::uniform_real_distribution<float> u(-1, 1);
-  std::vector<Vec>                      pts(size_t(n));
+  std::vector<Vec>                      pts(static_cast<size_t>(n));
   for (Vec& p : pts) p.set(u(rng), u(rng), u(rng));
   return pts;
 }

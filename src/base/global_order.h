@@ -44,7 +44,7 @@ constexpr int KEYBOARD = Row(25);
 constexpr int FONTS = Row(26);
 constexpr int OBJECT_TEMPLATES = Row(27), MESHES = Row(27, 1), MATERIALS = Row(27, 2), MATERIAL_DEFAULTS = Row(27, 3),
               MATERIAL_MAP = Row(27, 4);
-constexpr int PHYS_BODIES = Row(28), PHYSICS_LIST = Row(28, 1);
+constexpr int PHYS_BODIES = Row(28), PHYSICS_LIST = Row(28, 1), PHYS_MESHES_LOCK = Row(28, 2), PHYS_MESHES = Row(28, 3);
 constexpr int WAYPOINTS = Row(29);
 constexpr int LIGHT_LISTS = Row(30);
 constexpr int VTX_IND_BUF = Row(31), VTX_DECL_MAP = Row(31, 1);

@@ -8,6 +8,7 @@
 
 #include "base/app.h"
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "base/memory.h"
 #include "base/reorder.h"
 #include "math/scalar.h"
@@ -20,8 +21,10 @@
 namespace MV {
 namespace NX = Platform::PhysX;
 
-Memx<PhysMesh> PhysMeshes;
-CritSect       PhysMeshesLock;
+// After the bodies, so gone before them at exit: bodies released then find
+// PhysMeshes empty and only clear their pointers.
+MV_GLOBAL_ORDER(GlobalOrder::PHYS_MESHES_LOCK) CritSect PhysMeshesLock;
+MV_GLOBAL_ORDER(GlobalOrder::PHYS_MESHES) Memx<PhysMesh> PhysMeshes;
 
 void FacesToTriangles(const MeshBase& mesh, Mems<Int>& ind) {
   ind.setNum(3 * (mesh.tris() + 2 * mesh.quads()));
@@ -237,7 +240,9 @@ NX::NxTriangleMesh* PhysMesh::triangleMeshAtScale(Flt scale) {
 }
 
 void PhysMesh::del() {
-  if (convex || triangleMesh || scaled.elms()) {
+  // Without the SDK (also at exit, once the world is gone) the runtime
+  // meshes went with it.
+  if ((convex || triangleMesh) && PhysX.sdk) {
     CritSectLock lock(Physics.lock);
     if (PhysX.sdk) {
       if (convex) {

@@ -13,6 +13,7 @@
 #include "physics/phys_mesh.h"
 #include "testing/file_bytes.h"
 #include "testing/mesh_fixtures.h"
+#include "testing/temp_dir.h"
 #include "world_fixture.h"
 
 namespace phys_body_file_test {
@@ -316,5 +317,35 @@ TEST_F(PhysFileTest, LoadAddAveragesDensitiesAndAppends) {
   File again(bytes.data(), UInt(bytes.size()));
   ASSERT_TRUE(empty.loadAdd(again));
   EXPECT_EQ(empty.density, 3) << "a body without parts simply loads";
+}
+TEST_F(PhysFileTest, NamedFiles) {
+  MVTest::TempDir dir;
+  Str body_name = dir.file("body.phys").c_str(), group_name = dir.file("g.phsg").c_str(),
+      part_name = dir.file("p.phsp").c_str(), absent = dir.file("absent").c_str();
+  PhysBody body = RichBody();
+  ASSERT_TRUE(body.save(body_name));
+  PhysGroup group;
+  group.bodies.New() = body;
+  ASSERT_TRUE(group.save(group_name));
+  ASSERT_TRUE(body.parts[1].save(part_name));
+  EXPECT_FALSE(body.save(Str(dir.file("no/such/folder/b.phys").c_str())));
+
+  PhysBody b;
+  b = body_name;
+  EXPECT_EQ(Saved(b), Saved(body));
+  PhysGroup g;
+  ASSERT_TRUE(g.load(group_name));
+  EXPECT_EQ(Elms(g.bodies[0]), 5);
+  PhysPart p;
+  p = part_name;
+  EXPECT_EQ(p.type(), PHYS_CONVEX);
+
+  EXPECT_FALSE(b.load(absent));
+  EXPECT_EQ(Elms(b), 0);
+  EXPECT_FALSE(g.load(absent));
+  EXPECT_EQ(Elms(g), 0);
+  EXPECT_FALSE(p.load(absent));
+  EXPECT_EQ(p.type(), PHYS_NONE);
+  EXPECT_EXIT(b = absent, testing::ExitedWithCode(255), "absent");
 }
 } // namespace phys_body_file_test

@@ -9,7 +9,9 @@
 #include "mesh/mesh_base.h"
 #include "physics/phys_body.h"
 #include "physics/phys_mesh.h"
+#include "graphics/vtx_ind_buf.h"
 #include "testing/mesh_fixtures.h"
+#include "testing/stand_in_display.h"
 #include "world_fixture.h"
 
 namespace phys_body_test {
@@ -151,5 +153,25 @@ TEST_F(PhysBodyTest, GroupsFromMeshLevels) {
   PhysGroup none;
   none.create(lod);
   EXPECT_EQ(Elms(none), 0);
+}
+TEST_F(PhysBodyTest, MeshPartsDrawTheEdgesOfTheirFaces) {
+  MVTest::StandInDisplay display;
+  PhysPart hull;
+  ASSERT_TRUE(hull.createConvexTry(QuadCube(), 1, false));
+  auto lines = [&](const PhysPart& p) {
+    VI.clearBatches();
+    p.draw(Color(255, 0, 0, 255));
+    Int n = 0;
+    for (Int i = 0; i < VI.batches().elms(); i++) {
+      EXPECT_EQ(VI.batches()[i].color, Color(255, 0, 0, 255));
+      n += VI.batches()[i].prims;
+    }
+    VI.clearBatches();
+    return n;
+  };
+  EXPECT_EQ(lines(hull), 36) << "three edges of each of the hull's 12 triangles";
+  hull.freeHelperData();
+  EXPECT_EQ(lines(hull), 36) << "from the runtime mesh";
+  EXPECT_EQ(lines(PhysPart()), 0);
 }
 } // namespace phys_body_test
