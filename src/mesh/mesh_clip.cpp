@@ -95,24 +95,30 @@ void CopyPlaced(Mesh& src, const Matrix* matrix, Mesh& dest, UInt flag) {
 
 // --- faces as polygons ----------------------------------------------------------------------------
 // fn(polygon) for every face: triangles last to first, then quads last to
-// first, each a polygon of its corners in order.
-template <typename Fn> void EachFacePositions(const MeshBase& mesh, const Matrix* matrix, Fn fn) {
-  const Vec* pos = mesh.vtx.pos();
-  if (!pos) return;
-  Memc<Vec> poly;
-  auto corner = [&](Int i) { poly.New() = matrix ? pos[i] * *matrix : pos[i]; };
+// first, each a polygon of its corners in order; corner(poly, i) appends
+// vertex i.
+template <typename T, typename Corner, typename Fn>
+void EachFace(const MeshBase& mesh, Corner corner, Fn fn) {
+  Memc<T> poly;
   for (Int f = mesh.tris() - 1; f >= 0; f--) {
     const VecI& t = mesh.tri.ind(f);
     poly.clear();
-    corner(t.x), corner(t.y), corner(t.z);
+    corner(poly, t.x), corner(poly, t.y), corner(poly, t.z);
     fn(poly);
   }
   for (Int f = mesh.quads() - 1; f >= 0; f--) {
     const VecI4& q = mesh.quad.ind(f);
     poly.clear();
-    corner(q.x), corner(q.y), corner(q.z), corner(q.w);
+    corner(poly, q.x), corner(poly, q.y), corner(poly, q.z), corner(poly, q.w);
     fn(poly);
   }
+}
+
+// Faces as polygons of positions.
+template <typename Fn> void EachFacePositions(const MeshBase& mesh, const Matrix* matrix, Fn fn) {
+  const Vec* pos = mesh.vtx.pos();
+  if (!pos) return;
+  EachFace<Vec>(mesh, [&](Memc<Vec>& poly, Int i) { poly.New() = matrix ? pos[i] * *matrix : pos[i]; }, fn);
 }
 
 // The same with full vertices; directions go through the matrix's axes
@@ -120,24 +126,13 @@ template <typename Fn> void EachFacePositions(const MeshBase& mesh, const Matrix
 template <typename Fn> void EachFaceVertices(const MeshBase& mesh, const Matrix* matrix, Fn fn) {
   Matrix3 dirs;
   if (matrix) dirs = Matrix3(*matrix).normalize();
-  Memc<VtxFull> poly;
-  auto corner = [&](Int i) {
-    VtxFull& v = poly.New();
-    v.from(mesh, i);
-    if (matrix) v.mul(*matrix, dirs);
-  };
-  for (Int f = mesh.tris() - 1; f >= 0; f--) {
-    const VecI& t = mesh.tri.ind(f);
-    poly.clear();
-    corner(t.x), corner(t.y), corner(t.z);
-    fn(poly);
-  }
-  for (Int f = mesh.quads() - 1; f >= 0; f--) {
-    const VecI4& q = mesh.quad.ind(f);
-    poly.clear();
-    corner(q.x), corner(q.y), corner(q.z), corner(q.w);
-    fn(poly);
-  }
+  EachFace<VtxFull>(mesh,
+                    [&](Memc<VtxFull>& poly, Int i) {
+                      VtxFull& v = poly.New();
+                      v.from(mesh, i);
+                      if (matrix) v.mul(*matrix, dirs);
+                    },
+                    fn);
 }
 
 // The polygon clipped by every plane, last to first, alternating between two

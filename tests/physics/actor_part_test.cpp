@@ -18,12 +18,8 @@
 namespace actor_part_test {
 using namespace PhysicsTest;
 
-class ActorPartTest : public WorldTest {
+class ActorPartTest : public LiveWorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
-  }
   // The hull of a 2 m cube whose centre is (2, 2, 2), density 1.
   static void Convex(PhysPart& part) {
     MeshBase cube;

@@ -11,12 +11,8 @@
 namespace actor_state_test {
 using namespace PhysicsTest;
 
-class ActorStateTest : public WorldTest {
+class ActorStateTest : public LiveWorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
-  }
   static void Cube(Actor& a) { ASSERT_TRUE(a.createTry(MV::Box(1, 1, 1, Vec(0, 5, 0)))); }
   // The bytes of a memory file from its start.
   static std::vector<Byte> Bytes(File& f) {

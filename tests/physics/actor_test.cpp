@@ -10,12 +10,8 @@
 namespace actor_test {
 using namespace PhysicsTest;
 
-class ActorTest : public WorldTest {
+class ActorTest : public LiveWorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
-  }
   // A 1 m cube of 1 kg centred at p.
   static void Cube(Actor& a, const Vec& p = Vec(0, 5, 0), Flt density = 1) {
     ASSERT_TRUE(a.createTry(MV::Box(1, 1, 1, p), density));

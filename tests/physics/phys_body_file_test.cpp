@@ -21,17 +21,7 @@ using namespace MV;
 using namespace PhysicsTest;
 typedef std::vector<Byte> Bytes;
 
-class PhysFileTest : public WorldTest {
- protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
-  }
-  void TearDown() override {
-    EXPECT_EQ(PhysMeshes.elms(), 0) << "every mesh released";
-    WorldTest::TearDown();
-  }
-};
+using PhysFileTest = LiveWorldTest;
 
 // Bytes written field by field.
 struct Writer {

@@ -18,17 +18,7 @@ namespace phys_body_test {
 using namespace MV;
 using namespace PhysicsTest;
 
-class PhysBodyTest : public WorldTest {
- protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
-  }
-  void TearDown() override {
-    EXPECT_EQ(PhysMeshes.elms(), 0) << "every mesh released";
-    WorldTest::TearDown();
-  }
-};
+using PhysBodyTest = LiveWorldTest;
 
 MeshBase QuadCube() {
   MeshBase m;

@@ -18,16 +18,8 @@ namespace phys_mesh_test {
 using namespace MV;
 using namespace PhysicsTest;
 
-class PhysMeshTest : public WorldTest {
+class PhysMeshTest : public LiveWorldTest {
  protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
-  }
-  void TearDown() override {
-    EXPECT_EQ(PhysMeshes.elms(), 0) << "every mesh released";
-    WorldTest::TearDown();
-  }
   static size_t made(const char* what) { return NX::Log().count(std::string("NxPhysicsSDK::create") + what); }
 };
 

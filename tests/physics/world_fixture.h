@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/time.h"
+#include "physics/phys_mesh.h"
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
 #include "platform/physx/harness.h"
@@ -87,6 +88,20 @@ class WorldTest : public testing::Test {
   static void Frame(Flt dt = 1.0f / 60) {
     Physics.startSimulation(dt);
     Physics.stopSimulation();
+  }
+};
+
+// A world created over the stand-in for the whole test; every physical mesh
+// it made must be released by the end.
+class LiveWorldTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
+  }
+  void TearDown() override {
+    EXPECT_EQ(PhysMeshes.elms(), 0) << "every mesh released";
+    WorldTest::TearDown();
   }
 };
 } // namespace PhysicsTest
