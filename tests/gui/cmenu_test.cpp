@@ -453,4 +453,56 @@ TEST_F(CMenuTest, ACopyOwnsItsElementsAndSubmenus) {
   press(KB_ENTER);
   EXPECT_EQ(Paths, std::vector<std::string>{"File"});
 }
+TEST_F(CMenuTest, OutsideDataReportsTheFirstColumnsText) {
+  struct Row {
+    Str name;
+  };
+  Memc<Row> rows;
+  rows.New().name = u"red";
+  rows.New().name = u"green";
+  ListColumn col(&Row::name, 0.3f, u"name");
+  menu.setColumns(&col, 1, true);
+  menu.setData(rows);
+  EXPECT_EQ(menu.elms(), 0);
+  EXPECT_EQ(Elms(menu), 2);
+  open(Vec2(-0.5f, 0.5f));
+  hover(row(menu, 1));
+  click(row(menu, 1));
+  EXPECT_EQ(Paths, std::vector<std::string>{"green"});
+  EXPECT_TRUE(menu.hidden());
+}
+
+TEST_F(CMenuTest, TheWheelMovesTheMenuWhileTheMouseStaysInside) {
+  open(Vec2(-0.5f, 0.5f));
+  const Flt h = menu.list.elmHeight();
+  hover(row(menu, 0)); // the top row: the menu moving down leaves it outside
+  wheel(1);
+  frame();
+  EXPECT_NEAR(menu.rect.max.y, 0.5f, 1e-5f);
+  hover(row(menu, 4)); // the bottom row: one row down still holds it
+  wheel(1);
+  frame();
+  EXPECT_NEAR(menu.rect.max.y, 0.5f - h, 1e-5f);
+  wheel(-1);
+  frame();
+  EXPECT_NEAR(menu.rect.max.y, 0.5f, 1e-5f);
+}
+
+TEST_F(CMenuTest, TheRightButtonClosesTheChainAndHiddenMenusDrawNothing) {
+  open(Vec2(-0.5f, 0.5f));
+  hover(row(menu, 1));
+  ASSERT_TRUE(sub(1).visible());
+  EXPECT_GT(VI.batches().elms(), 0);
+  hover(row(sub(1), 0));
+  ASSERT_EQ(Gui.cmenu(), &sub(1));
+  button(1, true);
+  frame();
+  button(1, false);
+  frame();
+  EXPECT_TRUE(menu.hidden());
+  EXPECT_TRUE(sub(1).hidden());
+  EXPECT_EQ(Gui.cmenu(), nullptr);
+  EXPECT_TRUE(Paths.empty());
+  EXPECT_EQ(VI.batches().elms(), 0);
+}
 } // namespace cmenu_test
