@@ -12,6 +12,7 @@
 #include "application/keyboard.h"
 #include "application/touch.h"
 #include "graphics/display.h"
+#include "gui/button.h"
 #include "gui/cmenu.h"
 #include "gui/gui.h"
 #include "gui/window.h"
@@ -504,5 +505,34 @@ TEST_F(CMenuTest, TheRightButtonClosesTheChainAndHiddenMenusDrawNothing) {
   EXPECT_EQ(Gui.cmenu(), nullptr);
   EXPECT_TRUE(Paths.empty());
   EXPECT_EQ(VI.batches().elms(), 0);
+}
+TEST_F(CMenuTest, TabStaysInAnOpenMenuAndBarMenusFollowAResize) {
+  MV::Button b1, b2;
+  b1.create(Rect(0.3f, 0.3f, 0.4f, 0.4f));
+  b2.create(Rect(0.3f, 0.1f, 0.4f, 0.2f));
+  b1.keep = b2.keep = 1;
+  Gui += b1;
+  Gui += b2;
+  open(Vec2(-0.5f, 0.5f));
+  ASSERT_EQ(Gui.kb(), &menu.list);
+  EXPECT_FALSE(Gui.tabSwitch());
+  press(KB_TAB);
+  EXPECT_EQ(Gui.kb(), &menu.list);
+  EXPECT_TRUE(menu.visible());
+  menu.hide();
+
+  // A menu opened by a bar on the desktop keeps the bar's left edge.
+  BarProbe bar;
+  Gui += bar;
+  menu.owner = &bar;
+  menu.pos(Vec2(-D.w(), 0.5f));
+  const Flt w = D.w(), h = D.h();
+  Gui.screenResized(w + 0.5f, h);
+  EXPECT_NEAR(menu.rect.min.x, -w + 0.5f, 1e-5f);
+  EXPECT_NEAR(menu.clientRect.min.x, -w + 0.5f + menu.margin, 1e-5f);
+  menu.owner = nullptr;
+  bar.del();
+  b1.del();
+  b2.del();
 }
 } // namespace cmenu_test
