@@ -63,13 +63,19 @@ CMenuElm& operator+=(Node<CMenuElm>& node, const Str& name) {
 // --- create and delete ---------------------------------------------------------------------
 CMenu::~CMenu() {
   del();
-  *_alive = false;
+  endLife();
+  _life = null;
+}
+
+void CMenu::endLife() {
+  _life->alive = false;
+  if (!--_life->refs) delete _life;
 }
 
 GuiObj& CMenu::del() {
   // Anyone in the middle of a call into this menu sees it end here.
-  *_alive = false;
-  _alive = std::make_shared<Bool>(true);
+  endLife();
+  _life = new CMenuLife;
   _version++;
   list.del();
   _elms.del(); // and with them the submenus

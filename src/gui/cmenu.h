@@ -12,8 +12,6 @@
 //
 // Index: CMENU_FLAG · CMenuElm · Node<CMenuElm> · CMenu.
 #pragma once
-#include <memory>
-
 #include "application/kbsc.h"
 #include "base/mems.h"
 #include "base/memx.h"
@@ -28,6 +26,26 @@ enum CMENU_FLAG : Byte {
 };
 
 struct CMenu;
+
+// A menu's liveness record, shared by the menu and the calls in flight.
+struct CMenuLife {
+  Int  refs = 1;
+  Bool alive = true;
+};
+// Holds a menu's liveness record across a call that may delete the menu.
+struct CMenuAlive {
+  explicit CMenuAlive(CMenuLife* l) : life(l) { life->refs++; }
+  CMenuAlive(CMenuAlive&& src) noexcept : life(src.life) { src.life = null; }
+  CMenuAlive(const CMenuAlive&) = delete;
+  CMenuAlive& operator=(const CMenuAlive&) = delete;
+  ~CMenuAlive() {
+    if (life && !--life->refs) delete life;
+  }
+  Bool operator*() const { return life->alive; } // the menu still exists
+
+ private:
+  CMenuLife* life;
+};
 
 // One menu element; copied into the menu when the menu is built. A copy
 // never shares the owned submenu: it gets none.
@@ -150,7 +168,7 @@ struct CMenu : GuiObj {
 
  private:
   Mems<CMenuElm>      _elms;
-  std::shared_ptr<Bool> _alive = std::make_shared<Bool>(true); // false once deleted or rebuilt
+  CMenuLife*          _life = new CMenuLife; // ends when del() runs or the menu is destroyed
   UInt                _version = 0; // changes whenever the elements are rebuilt
 
   GuiPC childPC(const GuiPC& gpc) const;
@@ -169,6 +187,8 @@ struct CMenu : GuiObj {
   void  callFunc(const Str& path); // the menu callback of the nearest menu that has one
   Bool  searchShortcuts();         // false when this menu died in a callback
   const CMenuElm* findConst(const Str& path) const;
+  CMenuAlive alive() const { return CMenuAlive(_life); }
+  void       endLife(); // tells every holder the menu is gone
 };
 } // namespace MV
 

@@ -8,7 +8,6 @@
 // loops over elements stop when the elements were rebuilt.
 //
 // Sections: context · running · choosing · submenus · shortcuts · update.
-#include <utility>
 #include <vector>
 
 #include "application/kb_codes.h"
@@ -67,7 +66,7 @@ Bool CMenu::run(Int elm) {
   if (e.func) Gui.addFuncCall(e.func);
   if (e.funcUser) Gui.addFuncCall(e.funcUser, e.user);
   const Str                   p = path(elm);
-  const std::shared_ptr<Bool> alive = _alive;
+  const CMenuAlive alive = this->alive();
   callFunc(p);
   return *alive;
 }
@@ -85,7 +84,7 @@ Bool CMenu::choose(Int order, Bool touch, Bool right, const Vec2* point) {
   if (!_elms.elms()) { // outside data: the text of the first column
     const ListColumn* c = list.column(0);
     const Str         text = c ? c->md.asText(list.orderToData(order), c->precision) : Str();
-    const std::shared_ptr<Bool> alive = _alive;
+    const CMenuAlive alive = this->alive();
     callFunc(text);
     if (*alive) closeChain();
     return false;
@@ -154,7 +153,7 @@ void CMenu::updateSubs() {
 // --- shortcuts -----------------------------------------------------------------------------
 Bool CMenu::searchShortcuts() {
   if (disabled()) return true;
-  const std::shared_ptr<Bool> alive = _alive;
+  const CMenuAlive alive = this->alive();
   const UInt                  version = _version;
   for (Int i = _elms.elms(); --i >= 0;) {
     const CMenuElm& e = _elms[i];
@@ -189,15 +188,16 @@ static void ExtendedTargets(GuiObj& bar, std::vector<CMenu*>& out) {
 }
 
 Bool CMenu::shortcuts() {
-  const std::shared_ptr<Bool> alive = _alive;
+  const CMenuAlive alive = this->alive();
   searchShortcuts();
   if (!*alive) return false;
   GuiObj* bar = first(GO_MENU);
   if (!bar || !bar->menuShortcutsExtended()) return true;
   std::vector<CMenu*> targets;
   ExtendedTargets(*bar, targets);
-  std::vector<std::shared_ptr<Bool>> tokens;
-  for (CMenu* m : targets) tokens.push_back(m->_alive);
+  std::vector<CMenuAlive> tokens;
+  tokens.reserve(targets.size());
+  for (CMenu* m : targets) tokens.push_back(m->alive());
   // A callback may delete any of them: each is searched only while alive.
   for (size_t i = 0; i < targets.size(); i++)
     if (*tokens[i]) targets[i]->searchShortcuts();
@@ -214,7 +214,7 @@ void CMenu::updateWheel() {
 // Activation of the active menu: a left release over the menu, a touch
 // released on it (the earliest in the list; over the mouse), Enter or Right.
 void CMenu::activeInput() {
-  const std::shared_ptr<Bool> alive = _alive;
+  const CMenuAlive alive = this->alive();
   Bool touch = false, mouse = false;
   Vec2 point(0, 0);
   for (Int i = 0; i < Touches.elms(); i++)
@@ -246,7 +246,7 @@ void CMenu::activeInput() {
 }
 
 void CMenu::update(const GuiPC& gpc) {
-  const std::shared_ptr<Bool> alive = _alive;
+  const CMenuAlive alive = this->alive();
   updateWheel();
   const GuiPC pc = childPC(gpc);
   list.update(pc);
