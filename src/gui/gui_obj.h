@@ -198,6 +198,16 @@ struct GuiObj {
   virtual void    copyCreate(const GuiObj&) {}
   // The tool-tip text and whether it shows at once (a list's element text).
   virtual void    toolTip(Str& text, Bool& immediate) const;
+  // The context menus a widget owns that a menu's shortcut search visits
+  // (a combo box's menu; a menu bar's element menus, first to last).
+  virtual Int     ownedMenuNum() { return 0; }
+  virtual CMenu*  ownedMenu(Int) { return null; }
+  // A menu bar: whether its shortcut flag extends the menus' shortcut search
+  // to the combo boxes and bars around it.
+  virtual Bool    menuShortcutsExtended() const { return false; }
+  // A menu bar: requests the first element after (dir 1) or before (dir -1)
+  // the lit one, wrapping, whose menu is enabled; false when there is none.
+  virtual Bool    menuStep(Int) { return false; }
 
   // --- non-virtual operations ---
   GUI_OBJ_TYPE type() const { return _type; }
