@@ -144,7 +144,6 @@ struct CMenu : GuiObj {
   GuiObj** kbSlot() override { return &kb; }
   void     kbSlotReset() override { kb = &list; }
   GuiObj*  menuOwner() const override { return owner; }
-  Vec2     clientOffset() const override { return Vec2(clientRect.min.x, clientRect.max.y); }
   Vec2     clientSize() const override { return clientRect.max - clientRect.min; }
   using GuiObj::pos;
   using GuiObj::size;
@@ -155,17 +154,21 @@ struct CMenu : GuiObj {
   UInt                _version = 0; // changes whenever the elements are rebuilt
 
   GuiPC childPC(const GuiPC& gpc) const;
-  void  choose(Int order, Bool touch, Bool right, const Vec2* point); // the element at a list position
-  Bool  run(Int elm);         // false when this menu died in the callback
-  void  openSub(Int elm, Bool touch, Bool right, const Vec2* point);
-  void  placeSub(Int elm);
+  // Chooses the element at a visible position; true when a submenu opened
+  // (false also when the menu died in a callback).
+  Bool  choose(Int order, Bool touch, Bool right, const Vec2* point);
+  Bool  run(Int elm); // false when this menu died in the callback
+  void  openSub(Int elm, Int order, Bool touch, Bool right, const Vec2* point);
+  void  placeSub(CMenu& sub, Int order);
+  Flt   rowOffset(Int order) const;
+  void  updateSubs();
+  void  updateWheel();
+  void  activeInput();
   void  closeChain();
   Str   path(Int elm) const;
   void  callFunc(const Str& path); // the menu callback of the nearest menu that has one
-  Bool  searchShortcuts();    // false when something died during a callback
-  void  wheel(const GuiPC& gpc);
+  Bool  searchShortcuts();         // false when this menu died in a callback
   const CMenuElm* findConst(const Str& path) const;
-  friend struct CMenuShortcutWalk;
 };
 } // namespace MV
 
