@@ -57,6 +57,7 @@ struct ComboBox : GuiObj {
 
   GuiObj& del() override;
   GuiObj& desc(const Str& text) override;
+  using GuiObj::desc;
   GuiObj& setRect(const Rect& r) override;
   GuiObj& move(const Vec2& delta) override;
   void    update(const GuiPC& gpc) override;

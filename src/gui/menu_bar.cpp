@@ -158,7 +158,7 @@ void Menu::openMenu(Int i, Bool pointer) {
 
 void Menu::update(const GuiPC& gpc) {
   if (disabled() || gpc.disabled) return;
-  const Bool moved = Ms.d().x || Ms.d().y;
+  const Bool moved = Ms.dc().x || Ms.dc().y; // the cursor changed place this frame
   // 1. Alt access.
   if (Kb.bp(KB_LALT) && !hidden() && first(GO_WINDOW) == Gui.menuWindow) {
     altArmed = true;

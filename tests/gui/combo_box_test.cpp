@@ -69,7 +69,7 @@ TEST_F(ComboBoxFrame, SetTextPicksTheLaterMatchAndIgnoresTheSameText) {
   } rows[] = {
       {u"", u"alpha", false, 2, u"ALPHA", 1},      // two match ignoring case: the later one
       {u"", u"BETA", false, 1, u"beta", 1},
-      {u"", u"delta", false, -1, u"", 0},          // no match, nothing shown before: unchanged
+      {u"", u"delta", false, -1, u"", 1},          // no match and a different text: reported
       {u"x", u"delta", false, -1, u"", 1},         // no match: the shown text is cleared
       {u"x", u"delta", true, -1, u"delta", 1},     // forced
       {u"delta", u"delta", true, -1, u"delta", 0}, // the same text: nothing at all
@@ -265,7 +265,7 @@ TEST_F(ComboBoxFrame, SavedBoxLoadsBack) {
 }
 
 TEST_F(ComboBoxFrame, OldVersionDropsItsTextLine) {
-  Button face;
+  MV::Button face;
   face.create(u"old");
   TextLine line;
   line.create(u"typed");

@@ -59,6 +59,9 @@ class MenuBarFrame : public MVTest::GuiFrame {
     return Vec2(p.x + bar.elm(i).x + bar.elm(i).width / 2, p.y - bar.size().y / 2);
   }
   Bool shown(Int i) const { return bar.elm(i).menu.visible(); }
+
+ public:
+  void moveMouse(const Vec2& p) const { mouseTo(p); }
 };
 
 // --- Alt access ------------------------------------------------------------------------------------
@@ -93,7 +96,7 @@ TEST_F(MenuBarFrame, OtherInputCancelsAlt) {
     void (*between)(MenuBarFrame& t);
   } rows[] = {
       {"letter", [](MenuBarFrame&) { tap(KB_A); }},
-      {"mouse move", [](MenuBarFrame& t) { t.mouseTo(Vec2(0.3f, -0.5f)); }},
+      {"mouse move", [](MenuBarFrame& t) { t.moveMouse(Vec2(0.3f, -0.5f)); }},
       {"input method key", [](MenuBarFrame&) { key(0xE5, true); }},
       {"mouse button", [](MenuBarFrame&) { button(1, true); }},
       {"Shift", [](MenuBarFrame&) { key(KB_LSHIFT, true); }},
@@ -130,14 +133,16 @@ TEST_F(MenuBarFrame, HoverLightsAndWithAMenuOpenMovingAcrossOpens) {
   frame();
   EXPECT_TRUE(shown(0));
   EXPECT_EQ(bar.elm(0).menu.list.cur, -1); // opened by the mouse: no entry lit
-  // The menu sits under the element's left edge, just below the bar.
-  EXPECT_NEAR(bar.elm(0).menu.clientRect.min.x, bar.screenPos().x + bar.elm(0).x, 1e-5f);
-  EXPECT_NEAR(bar.elm(0).menu.rect.max.y, bar.screenPos().y - bar.size().y, 1e-5f);
+  // At the screen's left edge the menu is pulled back inside.
+  EXPECT_NEAR(bar.elm(0).menu.rect.min.x, -D.w(), 1e-5f);
   mouseTo(at(1));
   frame();
   EXPECT_TRUE(shown(1));
   EXPECT_FALSE(shown(0));
   EXPECT_EQ(bar.open, 1);
+  // The menu sits under the element's left edge, just below the bar.
+  EXPECT_NEAR(bar.elm(1).menu.clientRect.min.x, bar.screenPos().x + bar.elm(1).x, 1e-5f);
+  EXPECT_NEAR(bar.elm(1).menu.rect.max.y, bar.screenPos().y - bar.size().y, 1e-5f);
   // A disabled element is passed over.
   bar.setCommand(u"View", true, false);
   mouseTo(at(2));
@@ -157,13 +162,13 @@ TEST_F(MenuBarFrame, EachEntryIsItsTextPlusEightTenthsOfTheHeight) {
   EXPECT_TRUE(bar.elm(1).hidden);
   EXPECT_NEAR(bar.elm(1).x, bar.elm(0).width, 1e-6f); // it keeps an x
   EXPECT_NEAR(bar.elm(2).x, bar.elm(1).x, 1e-6f);     // but takes no room
-  EXPECT_FALSE(bar.elm(1).menu.disabled());
+  EXPECT_TRUE(bar.elm(1).menu.disabled()); // setCommand(name, on) sets both
 }
 
 TEST_F(MenuBarFrame, SpansTheScreenTopOrTheWindowTop) {
   const Flt h = Gui.textStyles[1].scale.y;
   EXPECT_EQ(bar.rect, Rect(-D.w(), D.h() - h, D.w(), D.h()));
-  Window w;
+  MV::Window w;
   w.create(Rect(-0.5f, -0.5f, 0.3f, 0.4f), u"w");
   Gui += w;
   w += bar;
