@@ -11,6 +11,7 @@
 #include "application/keyboard.h"
 #include "graphics/display.h"
 #include "gui/menu_bar.h"
+#include "graphics/vtx_ind_buf.h"
 #include "gui/window.h"
 #include "testing/gui_block.h"
 #include "testing/gui_frame.h"
@@ -149,6 +150,39 @@ TEST_F(MenuBarFrame, HoverLightsAndWithAMenuOpenMovingAcrossOpens) {
   frame();
   EXPECT_FALSE(shown(2));
   EXPECT_TRUE(shown(1));
+}
+
+// The extent of the vertices drawn in colour c in each batch of the last frame.
+std::vector<Rect> Fills(const Color& c) {
+  std::vector<Rect> r;
+  for (Int i = 0; i < VI.batches().elms(); i++) {
+    const DrawBatch& b = VI.batches()[i];
+    if (b.type != VI_2D_COL) continue;
+    Bool any = false;
+    Rect e;
+    for (Int v = 0; v < b.vtxs(); v++) {
+      const Vtx2DCol& x = b.vtxAs<Vtx2DCol>(v);
+      if (x.color != c) continue;
+      e = any ? Rect(Min(e.min, x.pos), Max(e.max, x.pos)) : Rect(x.pos, x.pos);
+      any = true;
+    }
+    if (any) r.push_back(e);
+  }
+  return r;
+}
+
+TEST_F(MenuBarFrame, TheLitElementIsFilledOverItsExtent) {
+  frame();
+  EXPECT_TRUE(Fills(bar.litColor).empty());
+  mouseTo(at(1));
+  frame();
+  const std::vector<Rect> f = Fills(bar.litColor);
+  ASSERT_EQ(f.size(), 1u);
+  const Flt left = bar.screenPos().x + bar.elm(1).x;
+  EXPECT_NEAR(f[0].min.x, left, 1e-5f);
+  EXPECT_NEAR(f[0].max.x, left + bar.elm(1).width, 1e-5f);
+  EXPECT_NEAR(f[0].max.y, bar.rect.max.y, 1e-5f);
+  EXPECT_NEAR(f[0].min.y, bar.rect.min.y, 1e-5f);
 }
 
 // --- layout and place --------------------------------------------------------------------------------
