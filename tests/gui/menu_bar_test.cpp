@@ -10,6 +10,7 @@
 #include "application/kb_codes.h"
 #include "application/keyboard.h"
 #include "graphics/display.h"
+#include "gui/combo_box.h"
 #include "gui/menu_bar.h"
 #include "graphics/vtx_ind_buf.h"
 #include "gui/window.h"
@@ -117,6 +118,62 @@ TEST_F(MenuBarFrame, OtherInputCancelsAlt) {
     EXPECT_EQ(bar.open, -1) << r.what;
     key(0xE5, false), key(KB_LSHIFT, false), button(1, false);
     frame();
+  }
+}
+
+TEST_F(MenuBarFrame, RightAndLeftInAnOpenMenuMoveAlongTheBar) {
+  key(KB_LALT, true);
+  frame();
+  key(KB_LALT, false);
+  frame();
+  ASSERT_TRUE(shown(0));
+  tap(KB_RIGHT); // on New, which has no submenu
+  frame();
+  frame();
+  EXPECT_TRUE(shown(1));
+  EXPECT_FALSE(shown(0));
+  EXPECT_EQ(bar.elm(1).menu.list.cur, 0);
+  tap(KB_LEFT);
+  frame();
+  frame();
+  EXPECT_TRUE(shown(0));
+  tap(KB_LEFT); // wraps to the last
+  frame();
+  frame();
+  EXPECT_TRUE(shown(2));
+}
+
+// With the bar's flag, a shortcut of a combo box beside the bar's window
+// chooses in that combo box.
+TEST_F(MenuBarFrame, TheFlagLetsShortcutsReachAComboBox) {
+  for (Byte flag : {Byte(0), Byte(1)}) {
+    MV::Window win;
+    win.create(Rect(-0.5f, -0.5f, 0.5f, 0.5f), u"w");
+    Gui += win;
+    Menu inner;
+    inner.create(tree);
+    inner.flags = flag;
+    win += inner;
+    Node<CMenuElm> choices;
+    choices += u"First";
+    (choices += u"Second").kbsc(KbSc(KB_K, KBSC_CTRL));
+    ComboBox combo;
+    combo.create(Rect(0.6f, 0, 0.9f, 0.06f), choices);
+    Gui += combo;
+    win.activate();
+    ASSERT_EQ(Gui.menuWindow, &win);
+    frame();
+    key(KB_LCTRL, true);
+    tap(KB_K);
+    frame();
+    key(KB_LCTRL, false);
+    frame();
+    EXPECT_EQ(combo(), flag ? 1 : -1) << int(flag);
+    if (flag) EXPECT_STREQ(Str8(combo.text())(), "Second");
+    else EXPECT_FALSE(combo.text().is());
+    combo.del();
+    inner.del();
+    win.del();
   }
 }
 
