@@ -12,6 +12,7 @@
 #include "graphics/display.h"
 #include "gui/combo_box.h"
 #include "gui/menu_bar.h"
+#include "application/touch.h"
 #include "graphics/vtx_ind_buf.h"
 #include "gui/window.h"
 #include "testing/gui_block.h"
@@ -240,6 +241,24 @@ TEST_F(MenuBarFrame, TheLitElementIsFilledOverItsExtent) {
   EXPECT_NEAR(f[0].max.x, left + bar.elm(1).width, 1e-5f);
   EXPECT_NEAR(f[0].max.y, bar.rect.max.y, 1e-5f);
   EXPECT_NEAR(f[0].min.y, bar.rect.min.y, 1e-5f);
+}
+
+// A touch pushed on an element opens its menu with no entry lit; pushed
+// again on the element whose menu is open, it closes it.
+TEST_F(MenuBarFrame, ATouchOpensAndATouchOnTheOpenElementCloses) {
+  const GuiPC gpc(Gui.desktop()->asDesktop());
+  Touch& t = Touches.New();
+  t._state = 1 | 2;
+  t._pos = at(1);
+  t._guiObj = &bar;
+  bar.update(gpc);
+  EXPECT_TRUE(shown(1));
+  EXPECT_EQ(bar.elm(1).menu.list.cur, -1);
+  EXPECT_EQ(bar.open, 1);
+  bar.update(gpc);
+  EXPECT_FALSE(shown(1));
+  EXPECT_EQ(bar.open, -1);
+  Touches.clear();
 }
 
 // --- layout and place --------------------------------------------------------------------------------
