@@ -10,6 +10,7 @@
 
 #include "application/kb_codes.h"
 #include "application/keyboard.h"
+#include "graphics/vtx_ind_buf.h"
 #include "gui/combo_box.h"
 #include "gui/text_line.h"
 #include "testing/gui_block.h"
@@ -110,6 +111,13 @@ TEST_F(ComboBoxFrame, SetChecksTheIndex) {
   EXPECT_EQ(box(), 3);
   EXPECT_STREQ(Str8(box.text())(), "gamma");
   EXPECT_EQ(Elms(box), 1);
+  // No texts, or a negative count: no elements.
+  box.setData(static_cast<CChar* const*>(nullptr), 3);
+  EXPECT_EQ(Elms(box), 0);
+  box.setData(other, -2);
+  EXPECT_EQ(Elms(box), 0);
+  box.set(0);
+  EXPECT_EQ(box(), -1);
 }
 
 TEST_F(ComboBoxFrame, KeysAndWheelStepWithinTheElements) {
@@ -200,6 +208,29 @@ TEST_F(ComboBoxFrame, TabLandsOnTheBoxAndLeavesIt) {
   frame();
   EXPECT_EQ(Gui.kb(), &other);
   other.del();
+}
+
+// Whether a textured vertex was drawn near p in the last frame.
+bool TexturedNear(const Vec2& p) {
+  for (Int i = 0; i < VI.batches().elms(); i++) {
+    const DrawBatch& b = VI.batches()[i];
+    if (b.type != VI_2D_TEX && b.type != VI_2D_TEX_COL) continue;
+    for (Int v = 0; v < b.vtxs(); v++)
+      if (Dist(b.vtxAs<Vtx2DTex>(v).pos, p) < 0.002f) return true;
+  }
+  return false;
+}
+
+// The arrow fills the square at the right end of the face.
+TEST_F(ComboBoxFrame, TheArrowFillsTheSquareAtTheRightEnd) {
+  const Rect r = box.rect;
+  const Flt  l = r.h(); // the box is wider than high
+  frame();
+  EXPECT_TRUE(TexturedNear(Vec2(r.max.x - l, r.min.y)));
+  EXPECT_TRUE(TexturedNear(Vec2(r.max.x - l, r.max.y)));
+  box.shape = 0; // no shape
+  frame();
+  EXPECT_FALSE(TexturedNear(Vec2(r.max.x - l, r.min.y)));
 }
 
 // A menu built from nodes: a leaf two levels deep chooses its top element
