@@ -167,7 +167,7 @@ BENCHMARK(BM_ParticlesDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_RawParticlesSet(benchmark::State& state) {
   ParticleBenchDisplay display;
   const Int n = 100000;
-  std::vector<RawParticles::Particle> set(size_t(n));
+  std::vector<RawParticles::Particle> set(static_cast<size_t>(n));
   for (Int i = 0; i < n; i++) set[size_t(i)] = {Vec(Flt(i), 0, 5), Vec(0, 1, 0), Color(1, 2, 3, 4), 0.5f, Flt(i)};
   RawParticles raw;
   raw.set(set.data(), n);

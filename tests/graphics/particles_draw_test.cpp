@@ -338,7 +338,7 @@ TEST_F(ParticleDraw, ConvertToBlendReadsAFourPixelTallPaletteImage) {
 // --- raw particles ------------------------------------------------------------------------------------------------
 
 std::vector<RawParticles::Particle> RawSet(Int n) {
-  std::vector<RawParticles::Particle> v{size_t(n)};
+  std::vector<RawParticles::Particle> v(static_cast<size_t>(n));
   for (Int i = 0; i < n; i++) v[size_t(i)] = {Vec(Flt(i), 0, 5), Vec(0, 1, 0), Color(1, 2, 3, 4), 0.5f, Flt(i)};
   return v;
 }
