@@ -7,6 +7,7 @@
 #include "graphics/frustum.h"
 #include "graphics/main_shader.h"
 #include "graphics/obj_matrix.h"
+#include "graphics/particles.h"
 #include "graphics/renderer.h"
 #include "graphics/renderer_draw.h"
 #include "graphics/scene_hooks.h"
@@ -56,7 +57,7 @@ void RendererClass::create() {
   }
   InitCamera(); // the camera the program placed before the display, made usable and active
   if (h.lightsCreate) h.lightsCreate();
-  if (h.particlesCreate) h.particlesCreate();
+  CreateParticleQuadIndexBuffer();
   if (h.volumeMeshes) h.volumeMeshes(volBox, volBoxInside, volBall);
   for (VolumeMesh* m : {&volBox, &volBoxInside, &volBall}) Upload(*m);
   if (h.drawListsReset) h.drawListsReset();
@@ -72,7 +73,7 @@ void RendererClass::del() {
   if (h.cloudsDel) h.cloudsDel();
   if (h.waterDel) h.waterDel();
   for (VolumeMesh* m : {&volBox, &volBoxInside, &volBall}) m->del();
-  if (h.particlesDel) h.particlesDel();
+  DelParticleQuadIndexBuffer();
   if (h.meshesDel) h.meshesDel();
   if (h.lightsDel) h.lightsDel();
   palette0.clear();
