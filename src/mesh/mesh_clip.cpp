@@ -9,6 +9,7 @@
 // surviving polygons are triangulated and welded again.
 #include "mesh/mesh_clip.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/memb.h"
@@ -254,6 +255,32 @@ void CutEdges(const Memc<VtxFull>& poly, const Plane& plane, Memc<Crossing>& cro
   }
 }
 
+// Drops every welded edge running between the same two vertices in the same
+// direction as an earlier one. A side of the mesh lying in the plane is a cut
+// edge of both faces sharing it, each giving it the same way round; once is
+// the outline, twice would leave the fill a doubled side.
+void RemoveRepeatedEdges(MeshBase& cap) {
+  const Int n = cap.edges();
+  Mems<Int> order;
+  order.setNum(n);
+  for (Int i = 0; i < n; i++) order[i] = i;
+  auto before = [&cap](Int a, Int b) {
+    const VecI2 &ea = cap.edge.ind(a), &eb = cap.edge.ind(b);
+    if (ea.x != eb.x) return ea.x < eb.x;
+    if (ea.y != eb.y) return ea.y < eb.y;
+    return a < b;
+  };
+  std::sort(order.data(), order.data() + n, before);
+  Mems<Bool> keep;
+  keep.setNum(n);
+  Int removed = 0;
+  for (Int k = 0; k < n; k++) {
+    keep[order[k]] = !k || cap.edge.ind(order[k]) != cap.edge.ind(order[k - 1]);
+    removed += !keep[order[k]];
+  }
+  if (removed) cap.removeEdge(keep.data());
+}
+
 // The cap over a level's cut edges (pairs of points), facing against the
 // plane's normal; empty when they enclose nothing.
 void BuildCap(const Memc<Vec>& edge_points, const Plane& plane, Flt tex_scale, MeshBase& cap) {
@@ -266,6 +293,7 @@ void BuildCap(const Memc<Vec>& edge_points, const Plane& plane, Flt tex_scale, M
     cap.edge.flag(e) = 2;
   }
   cap.weldVtx(0, EPS, true);
+  RemoveRepeatedEdges(cap);
   cap.removeInnerEdges();
 
   // Filled level: the plane turned onto x-y, the triangles kept on the
@@ -371,14 +399,21 @@ void CutWhole(Mesh& src, const Matrix* matrix, Mesh* const* results, Int result_
     if (job.mode == CUT_SOLID && cut_edges.elms()) {
       MeshBase cap;
       BuildCap(cut_edges, job.planes[0], job.cap_tex_scale, cap);
+      // Only a half that kept faces of this level is closed by it: a plane
+      // through a face of the source leaves the other half nothing to close.
+      const Bool to_front = out[0].lod(l).parts.elms() > 0, to_back = out[1].lod(l).parts.elms() > 0;
       if (cap.faces()) {
-        MeshPart& front = NewPart(out[0].lod(l));
-        front.base.create(cap, ~0u);
-        front.setMaterial(*job.cap_material, l);
+        if (to_front) {
+          MeshPart& front = NewPart(out[0].lod(l));
+          front.base.create(cap, ~0u);
+          front.setMaterial(*job.cap_material, l);
+        }
         cap.reverse();
-        MeshPart& back = NewPart(out[1].lod(l));
-        back.base.create(cap, ~0u);
-        back.setMaterial(*job.cap_material, l);
+        if (to_back) {
+          MeshPart& back = NewPart(out[1].lod(l));
+          back.base.create(cap, ~0u);
+          back.setMaterial(*job.cap_material, l);
+        }
       }
     }
 

@@ -29,9 +29,10 @@ void ClipMesh(Mesh& src, const Matrix* matrix, Mesh& dest, const Plane* planes, 
               Flt weld_pos_eps = EPS);
 void SplitMesh(Mesh& src, const Matrix* matrix, Mesh& dest_front, Mesh& dest_back, const Plane& plane, UInt flag,
                Flt weld_pos_eps = EPS);
-// As SplitMesh, and every level that was cut gets one more part in each half:
-// the cap over the cut, in cap_material, with planar texture coordinates
-// scaled by cap_tex_scale. The front cap faces against the plane's normal,
+// As SplitMesh, and every level that was cut gets one more part in each half
+// that kept faces of it: the cap over the cut, in cap_material, with planar
+// texture coordinates scaled by cap_tex_scale. Sides of the source lying in
+// the plane bound the cap once. The front cap faces against the plane's normal,
 // the back cap along it.
 void SplitMeshSolid(Mesh& src, const Matrix* matrix, Mesh& dest_front, Mesh& dest_back, const Plane& plane,
                     MaterialPtr cap_material, Flt cap_tex_scale, UInt flag, Flt weld_pos_eps = EPS);

@@ -305,6 +305,71 @@ TEST_F(MeshSplitSolid, HalvesWithCapsAreClosedAndKeepTheVolume) {
   }
 }
 
+// The 0..1 quad cube with a ring of vertices at y = 0.5: each side is two quads.
+void RingedCube(MeshBase& m) {
+  MeshBase cube;
+  MVTest::MeshQuadCube(cube);
+  m.create(12, 0, 0, 10, 0);
+  for (Int i = 0; i < 8; i++) m.vtx.pos(i) = cube.vtx.pos(i);
+  for (Int i = 0; i < 4; i++) m.vtx.pos(8 + i).set(Flt(i & 1), 0.5f, Flt(i >> 1));
+  auto mid = [](Int c) { return 8 + (c & 1) + ((c >> 2) & 1) * 2; };
+  Int q = 0;
+  for (Int f = 0; f < 6; f++) {
+    const VecI4& c = cube.quad.ind(f);
+    Int ys = 0;
+    for (Int k = 0; k < 4; k++) ys += (c[k] >> 1) & 1;
+    if (ys == 0 || ys == 4) { m.quad.ind(q++) = c; continue; } // bottom and top stay whole
+    VecI4 lower = c, upper = c;
+    for (Int k = 0; k < 4; k++) ((c[k] >> 1) & 1 ? lower : upper)[k] = mid(c[k]);
+    m.quad.ind(q++) = lower;
+    m.quad.ind(q++) = upper;
+  }
+}
+
+// Planes through vertices, edges and faces of the source: sides lying in the
+// plane give one cap edge, not one from each face, and a half left with no
+// faces gets no cap either.
+TEST_F(MeshSplitSolid, PlanesThroughVerticesEdgesAndFaces) {
+  enum SRC { RINGED, CUBE, BALL };
+  struct Row { const char* what; SRC src; Plane plane; Bool front_empty, back_empty; } rows[] = {
+      {"ringed cube through its ring", RINGED, Plane(Vec(0, 0.5f, 0), Vec(0, 1, 0)), false, false},
+      {"ringed cube, tilted through ring vertices", RINGED, Plane(Vec(0, 0.5f, 0), !Vec(0, 1, -0.5f)), false, false},
+      {"cube through two opposite edges", CUBE, Plane(Vec(0, 0, 0), !Vec(1, 0, -1)), false, false},
+      {"cube through its bottom face", CUBE, Plane(Vec(0, 0, 0), Vec(0, 1, 0)), false, true},
+      {"cube through its top face", CUBE, Plane(Vec(0, 1, 0), Vec(0, 1, 0)), true, false},
+      {"ball 5 through its equator ring", BALL, Plane(Vec(0, 0, 0), Vec(0, 1, 0)), false, false},
+      {"ball 9 through its x = 0 ring", BALL, Plane(Vec(0, 0, 0), Vec(1, 0, 0)), false, false},
+  };
+  MaterialPtr cap_mat = Materials(u"cap.mtrl");
+  for (const Row& r : rows) {
+    MeshBase src;
+    switch (r.src) {
+      case RINGED: RingedCube(src); break;
+      case CUBE: MVTest::MeshQuadCube(src); break;
+      case BALL: src.create(Ball(1, Vec(0, 0, 0)), VTX_NRM | VTX_TEX0, r.plane.normal.x ? 9 : 5); break;
+    }
+    ASSERT_EQ(MVTest::ClosedFault(src), "") << r.what;
+    Mesh mesh, front, back;
+    mesh.add(src);
+    SplitMeshSolid(mesh, nullptr, front, back, r.plane, cap_mat, 1, VTX_ALL);
+    const double whole = MVTest::SignedVolume(src);
+    double sum = 0;
+    for (Int side = 0; side < 2; side++) {
+      const Mesh& half = side ? back : front;
+      if (side ? r.back_empty : r.front_empty) {
+        EXPECT_EQ(half.parts.elms(), 0) << r.what << " " << side;
+        continue;
+      }
+      ASSERT_GT(half.parts.elms(), 0) << r.what << " " << side;
+      const MeshBase m = Joined(half.lod(0));
+      EXPECT_EQ(MVTest::ClosedFault(m), "") << r.what << " " << side;
+      EXPECT_GT(MVTest::SignedVolume(m), 0) << r.what << " " << side;
+      sum += MVTest::SignedVolume(m);
+    }
+    EXPECT_NEAR(sum, whole, 1e-4 * whole) << r.what;
+  }
+}
+
 TEST_F(MeshSplitSolid, OnlyCutLevelsGetCaps) {
   // Level 0 is cut; level 1 lies wholly in front, so it gets no cap and no back.
   MeshBase near_cube, far_cube;
