@@ -63,14 +63,14 @@ void Decal::draw(const Matrix& world, Flt alpha) const {
   DisplayState::alpha(Renderer.paletteMode ? ALPHA_ADD : ALPHA_BLEND_FACTOR);
   const Bool inside = Dist2(CamMatrix.pos, ball.pos) <= Sqr(ball.r + D.viewFrom());
   const RendererClass::VolumeMesh& box = inside ? Renderer.volBoxInside : Renderer.volBox;
+  VI.shader(tech);
+  VI.cull(true);
+  VI.setType(VI_3D_FLAT); // sets the depth test of its own, so ours follows
   if (inside) DisplayState::depth(false);
   else {
     DisplayState::depth(true);
     DisplayState::depthWrite(false);
   }
-  VI.shader(tech);
-  VI.cull(true);
-  VI.setType(VI_3D_FLAT);
   Ptr     vtx = null;
   UShort* ind = null;
   const Int first = VI.addVtxInd(box.pos.elms(), vtx, box.ind.elms(), ind);
