@@ -228,7 +228,7 @@ Int MeshOverlay::lodIndex(const Matrix& m) const {
 }
 
 // --- drawing ----------------------------------------------------------------------------------
-void MeshOverlay::drawLevel(Int lod, Flt opacity) const {
+void MeshOverlay::drawLevel(Int lod, Flt opacity, Bool splits) const {
   if (MainShader.OverlayParams) {
     const Flt p[16] = {0.8f,         opacity,      0,            0,            matrix.x.x,   matrix.x.y,
                        matrix.x.z,   matrix.y.x,   matrix.y.y,   matrix.y.z,   matrix.z.x,   matrix.z.y,
@@ -240,18 +240,20 @@ void MeshOverlay::drawLevel(Int lod, Flt opacity) const {
   DisplayState::cull(true);
   DisplayState::alpha(ALPHA_BLEND_FACTOR);
   shader->begin();
-  levels[lod].render.set().drawRaw();
+  const MeshRender& r = levels[lod].render.set();
+  if (splits) r.draw();
+  else r.drawRaw();
   ShaderSampler::restoreAll();
 }
 
 void MeshOverlay::draw(Flt opacity) const {
   if (!shader) return;
-  drawLevel(lodIndex(MatrixIdentity), opacity);
+  drawLevel(lodIndex(MatrixIdentity), opacity, false);
 }
 
 void MeshOverlay::draw(const Matrix& m, Flt opacity) const {
   if (!shader) return;
   SetMatrix(m);
-  drawLevel(lodIndex(m), opacity);
+  drawLevel(lodIndex(m), opacity, false);
 }
 } // namespace MV

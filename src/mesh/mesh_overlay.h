@@ -4,8 +4,9 @@
 // faces for), drawn over the mesh with a material projected through the
 // volume. A static overlay lives in world space; an animated one in the
 // mesh's own space, drawn with the mesh's matrix.
-// Bodies: mesh_overlay.cpp (creation, technique, drawing) and
-// mesh_overlay_file.cpp (the record).
+// Bodies: mesh_overlay.cpp (creation, technique, drawing),
+// mesh_overlay_file.cpp (the record); the skeleton form of draw is defined in
+// the animation library (animation/mesh_overlay_skel.cpp).
 #pragma once
 #include "base/mems.h"
 #include "math/box.h"
@@ -14,6 +15,7 @@
 #include "mesh/mesh_render.h"
 
 namespace MV {
+struct CSkeleton;
 struct File;
 struct Mesh;
 struct ShaderTech;
@@ -53,6 +55,8 @@ struct MeshOverlay {
   // space), the matrix form for animated ones.
   void draw(Flt opacity) const;
   void draw(const Matrix& m, Flt opacity) const;
+  // With the skeleton's bone matrices; split renders draw split by split.
+  void draw(CSkeleton& skel, Flt opacity) const;
 
   // The record: version, level count, then (when not 0) the lod centre, box,
   // matrix, material name and each level's dist2 and render body.
@@ -64,6 +68,6 @@ struct MeshOverlay {
  private:
   Bool create(Mesh& mesh, const MaterialPtr& material, const Matrix* mesh_matrix);
   void setShader();
-  void drawLevel(Int lod, Flt opacity) const;
+  void drawLevel(Int lod, Flt opacity, Bool splits) const;
 };
 } // namespace MV

@@ -5,18 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/cache_loader.h"
 #include "base/log.h"
+#include "file/data_path.h"
 #include "file/file.h"
 #include "math/matrix.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_overlay.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_pipeline.h"
+#include "graphics/camera.h"
+#include "graphics/display.h"
+#include "graphics/main_shader.h"
+#include "graphics/obj_matrix.h"
+#include "graphics/shader.h"
+#include "graphics/shader_fixture.h"
+#include "graphics/tech_names.h"
+#include "mvshdr/engine_shaders.h"
 #include "testing/file_bytes.h"
+#include "testing/temp_dir.h"
 #include "testing/mesh_render_read.h"
 #include "testing/stand_in_display.h"
 
@@ -359,5 +370,113 @@ TEST_F(MeshOverlayTest, DamagedRecordsFailAndLeaveTheOverlayEmpty) {
   log.clear();
   expectEmptyFailure(renamed, "missing material");
   EXPECT_NE(std::string(Str8(log)()).find("Can't load \"missi.mtrl\""), std::string::npos) << Str8(log)();
+}
+
+// --- drawing ------------------------------------------------------------------------------------
+// Materials with a base texture ("tex", "nrm": a normal map too) and an
+// "Overlay" shader file of the two techniques the choice gives.
+Bool OverlayDrawMaterial(Material& m, const Str& name) {
+  m.reset();
+  const std::string n = std::string(Str8(name)());
+  if (n.find("tex") != std::string::npos) m.base_0.get(u"overlay-base.img");
+  if (n.find("nrm") != std::string::npos) m.base_1.get(u"overlay-nrm.img");
+  m.validate();
+  return true;
+}
+
+class MeshOverlayDraw : public MVTest::StandInDisplayTest {
+ protected:
+  void SetUp() override {
+    StandInDisplayTest::SetUp();
+    MVTest::ClearShaderMaps();
+    ASSERT_TRUE(MVTest::LoadMainLikeShader());
+    std::string error;
+    ASSERT_TRUE(EngineShaderWrite(dir.path(), SM_3, "Overlay",
+                                  EngineTechsText({std::string(TechName2(0, 0)()), std::string(TechName2(0, 1)())}),
+                                  error))
+        << error;
+    savedPath = DataPath();
+    DataPath(Str((dir.path() + "/").c_str()));
+    InitMaterial();
+    imageMode = _Images.mode(CACHE_ALL_DUMMY);
+    ResourceLoader<Material> = OverlayDrawMaterial;
+    Camera().set(MatrixIdentity).set();
+    SetMatrix(MatrixIdentity);
+    Platform::D3D9::Harness::ClearDrawLog(D3D);
+  }
+  void TearDown() override {
+    ResourceLoader<Material> = nullptr;
+    _Images.mode(imageMode);
+    Shaders.del();
+    DataPath(savedPath);
+    MainShader.del();
+    MVTest::ClearShaderMaps();
+    StandInDisplayTest::TearDown();
+  }
+  static std::vector<Platform::D3D9::Harness::DrawRecord> Draws() {
+    auto log = Platform::D3D9::Harness::DrawLog(D3D);
+    Platform::D3D9::Harness::ClearDrawLog(D3D);
+    return log;
+  }
+  MVTest::TempDir dir;
+  Str             savedPath;
+  UInt            imageMode = 0;
+};
+
+TEST_F(MeshOverlayDraw, TechniqueAndConstantsOfTheDraw) {
+  Mesh mesh;
+  GridMesh(mesh, true, false);
+  const Matrix volume = Volume(Vec(0.5f), TurnY(0.3f), Vec(0.2f, 0, 0.1f));
+  struct Row {
+    CChar*      material;
+    const char* tech;
+  } rows[] = {{u"tex.mtrl", "T00"}, {u"tex-nrm.mtrl", "T01"}};
+  for (const Row& r : rows) {
+    MeshOverlay o;
+    ASSERT_TRUE(o.createStatic(mesh, MaterialPtr().get(r.material), volume, nullptr));
+    ASSERT_NE(o.shader, nullptr) << r.tech;
+    EXPECT_EQ(std::string(o.shader->name()), r.tech);
+    o.draw(0.5f);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u) << r.tech;
+    EXPECT_TRUE(draws[0].indexed);
+    EXPECT_EQ(draws[0].prims, UInt(o.levels[0].render.tris())) << r.tech;
+    EXPECT_NE(draws[0].ps.find(r.tech), std::string::npos) << draws[0].ps;
+    EXPECT_NE(draws[0].zEnable, 0u);
+    EXPECT_NE(draws[0].cull, UInt(Platform::D3D9::D3DCULL_NONE));
+    EXPECT_EQ(D.alphaMode, ALPHA_BLEND_FACTOR);
+    ASSERT_TRUE(MainShader.OverlayParams);
+    Flt p[16];
+    std::memcpy(p, MainShader.OverlayParams->data, sizeof(p));
+    const Flt want[16] = {0.8f, 0.5f, 0, 0, volume.x.x, volume.x.y, volume.x.z, volume.y.x, volume.y.y, volume.y.z,
+                          volume.z.x, volume.z.y, volume.z.z, volume.pos.x, volume.pos.y, volume.pos.z};
+    for (Int i = 0; i < 16; i++) EXPECT_EQ(p[i], want[i]) << r.tech << " " << i;
+  }
+}
+
+TEST_F(MeshOverlayDraw, TheLevelFollowsTheDistance) {
+  Mesh mesh;
+  GridMesh(mesh, true, false);
+  MeshLod& far = mesh.newLod();
+  far.create(1);
+  Grid(far.parts[0].base, 2, 0, false);
+  far.dist2 = 100;
+  MeshOverlay o;
+  ASSERT_TRUE(o.createAnimated(mesh, MaterialPtr().get(u"tex.mtrl"), Volume(Vec(0.5f), Matrix3(1), Vec(0.1f, 0, 0.1f)),
+                               nullptr));
+  ASSERT_EQ(o.levels.elms(), 2);
+  ASSERT_NE(o.levels[0].render.tris(), o.levels[1].render.tris());
+  for (Flt z : {1.0f, 5.0f, 50.0f, 500.0f}) {
+    const Matrix at(Vec(0, 0, z));
+    const Int    want = GetLodDist2(o.lod_center, at) >= 100 ? 1 : 0;
+    EXPECT_EQ(o.lodIndex(at), want) << z;
+    o.draw(at, 1);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u) << z;
+    EXPECT_EQ(draws[0].prims, UInt(o.levels[want].render.tris())) << z;
+    EXPECT_EQ(ObjMatrix.pos, at.pos) << z;
+  }
+  EXPECT_EQ(o.lodIndex(Matrix(Vec(0, 0, 1))), 0);
+  EXPECT_EQ(o.lodIndex(Matrix(Vec(0, 0, 500))), 1);
 }
 } // namespace mesh_overlay_test
