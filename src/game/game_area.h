@@ -1,20 +1,28 @@
-// Game::Area::Data: the custom data a game keeps with one world area. Like
-// an object it may ask for its own draws in the prepare pass (bit
-// 1 << RENDER_MODE: blend, palette, palette 1); the lists call them.
+// Game::Area: one cell of the world manager's area grid, with its loading
+// state and its data. Game::Area::Data: what is kept with one world area -
+// its terrain meshes (in world space) and, like an object, its own draws
+// asked for in the prepare pass (bit 1 << RENDER_MODE: blend, palette,
+// palette 1); the lists call them.
 #pragma once
-#include "base/types.h"
+#include "base/mems.h"
+#include "mesh/mesh.h"
 
 namespace MV {
 struct Vec;
 namespace Game {
 struct Area {
   struct Data {
+    Mems<Mesh> terrain; // world-space terrain meshes
+
     virtual ~Data();
     virtual UInt customDrawPrepare(); // none
     virtual void customDrawBlend() {}
     virtual void customDrawPalette() {}
     virtual void customDrawPalette1() {}
   };
+  // Above 1: loaded (the data may be used).
+  Byte  state = 0;
+  Data* data = null; // not owned
 };
 
 // Files the data's custom draws by its mask; the blend record is sorted by

@@ -1,0 +1,45 @@
+// Game::WorldManager: the world's grid of areas (square cells over x and z)
+// and the patches it paints on the terrain: decals drawn over whatever lies
+// in their box, and overlays cut out of the terrain meshes. Body:
+// world_terrain.cpp.
+#pragma once
+#include "base/memb.h"
+#include "base/mems.h"
+#include "game/game_area.h"
+#include "math/rect.h"
+#include "mesh/decal.h"
+#include "mesh/mesh_overlay.h"
+
+namespace MV {
+struct Color;
+namespace Game {
+struct WorldManager {
+  struct TerrainDecal {
+    Decal decal;
+    Flt   alpha = 1;
+  };
+  struct TerrainOverlay {
+    MeshOverlay overlay;
+    Flt         alpha = 1;
+  };
+
+  Flt        area_size = 32; // world units per cell side
+  RectI      area_range{0, 0, -1, -1}; // cells the grid holds (inclusive); empty by default
+  Mems<Area> areas; // row after row (z), each from area_range.min.x
+  Memb<TerrainDecal>   terrain_decals{16};
+  Memb<TerrainOverlay> terrain_overlays{16};
+
+  // The cells (inclusive) a world rectangle of x and z covers.
+  RectI worldToAreaPos(const Rect& rect) const;
+  // The cell at xy, or null outside the grid.
+  Area* area(const VecI2& xy);
+
+  // Nothing without a material. The decal is limited to the surfaces marked
+  // as terrain.
+  WorldManager& terrainAddDecal(const Color& color, const MaterialPtr& material, const Matrix& matrix, Flt alpha);
+  // An overlay on every terrain mesh of the loaded areas the box -1..1 under
+  // matrix reaches; meshes it cannot be made on are skipped.
+  WorldManager& terrainAddOverlay(const MaterialPtr& material, const Matrix& matrix, Flt alpha);
+};
+} // namespace Game
+} // namespace MV
