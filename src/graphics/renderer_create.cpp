@@ -7,6 +7,7 @@
 #include "graphics/frustum.h"
 #include "graphics/main_shader.h"
 #include "graphics/obj_matrix.h"
+#include "graphics/particles.h"
 #include "graphics/renderer.h"
 #include "graphics/renderer_draw.h"
 #include "graphics/scene_hooks.h"
@@ -73,6 +74,7 @@ void RendererClass::del() {
   if (h.waterDel) h.waterDel();
   for (VolumeMesh* m : {&volBox, &volBoxInside, &volBall}) m->del();
   if (h.particlesDel) h.particlesDel();
+  ParticlesCache.del();
   if (h.meshesDel) h.meshesDel();
   if (h.lightsDel) h.lightsDel();
   palette0.clear();
