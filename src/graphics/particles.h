@@ -21,15 +21,15 @@
 #include "math/shape.h"
 
 namespace MV {
-// One particle of a Particles set.
+// One particle of a Particles set (plain: Particle{} is all zero).
 struct Particle {
-  Byte color_index = 0; // into the set's colour table
-  Flt  life = 0;        // age in seconds
-  Flt  life_max = 0;    // life span; 0 marks a dead particle that is not reborn
-  Flt  radius = 0;
-  Flt  ang_vel = 0;     // the drawn angle is ang_vel * life
-  Vec  pos = Vec(0, 0, 0);
-  Vec  vel = Vec(0, 0, 0);
+  Byte color_index; // into the set's colour table
+  Flt  life;        // age in seconds
+  Flt  life_max;    // life span; 0 marks a dead particle that is not reborn
+  Flt  radius;
+  Flt  ang_vel;     // the drawn angle is ang_vel * life
+  Vec  pos;
+  Vec  vel;
 };
 
 enum PARTICLE_SRC : Byte {
@@ -191,6 +191,11 @@ void DrawAnimatedParticleEnd();
 void DrawParticle(const Image& image, Byte glow, const Color& color, Flt opacity, Flt radius, Flt angle,
                   const Vec& pos, const Vec& vel);
 
-// The shared quad index buffer (made and released with the renderer's resources).
+// The shared quad index buffer (made and released with the renderer's
+// resources; "Can't create Index Buffer" ends the program when it cannot be
+// made or filled).
 const IndBuf& ParticleQuadIndexBuffer();
+// Registers the particles' entries of the renderer's scene hooks (the quad
+// index buffer, the billboards' technique); done with RendererHooksSet.
+void ParticleHooksSet();
 } // namespace MV

@@ -184,7 +184,7 @@ Bool Particles::load(File& f, CChar* path) {
   accel = b.getVec(99);
   matrix.x = b.getVec(111), matrix.y = b.getVec(123), matrix.z = b.getVec(135), matrix.pos = b.getVec(147);
 
-  particles.setNum(elms); // zeroed particles
+  particles.setNumZero(elms);
   if (follows)
     for (Int i = 0; i < elms; i++) {
       Particle& p = particles[i];

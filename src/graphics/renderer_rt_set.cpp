@@ -8,6 +8,7 @@
 #include "graphics/image_hooks.h"
 #include "graphics/light_draw.h"
 #include "graphics/main_shader.h"
+#include "graphics/particles.h"
 #include "graphics/renderer.h"
 #include "graphics/vtx_ind_buf.h"
 #include "platform/d3d9/d3d9.h"
@@ -147,6 +148,7 @@ void RendererHooksSet() {
   };
   i.drawQuad = DrawQuad;
   LightHooksSet();
+  ParticleHooksSet();
 }
 [[maybe_unused]] static const Bool RendererHooksAreSet = (RendererHooksSet(), true);
 } // namespace MV
