@@ -81,9 +81,6 @@ struct Particles {
 
   // del, then elms zeroed particles and the defaults.
   Particles& create(const ImagePtr& image, const Color& color, Int elms, Flt radius, Flt life);
-  // The image from the image cache by name, then the frame counts from
-  // image + ".imga" when that file loads.
-  Particles& create(const Str& image, const Color& color, Int elms, Flt radius, Flt life);
   Particles& create(const Particles& src); // the source object is shared, not copied
   Particles& del();
 
