@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "base/app.h"
+#include "base/time.h"
 #include "file/data_path.h"
 #include "file/file.h"
 #include "file/fs.h"
 #include "graphics/image_anim_file.h"
 #include "graphics/particles.h"
+#include "platform/clock.h"
 #include "testing/particle_file_bytes.h"
 #include "testing/temp_dir.h"
 
@@ -214,6 +216,21 @@ TEST_F(ParticlesFileTest, EmptySetsAndSetsSavedWithoutParticles) {
   }
   EXPECT_EQ(r.color_table.elms(), 2);
   EXPECT_EQ(r.shape.type, SHAPE_BOX);
+
+  // Its first update gives them births, as for a set fresh from create.
+  Platform::ClockManual(true);
+  Time.create();
+  Time.smooth(SV_NONE);
+  for (Int i = 0; i < 3; i++) {
+    Platform::ClockAdvance(10000000); // 10 ms frames
+    Time.update();
+  }
+  EXPECT_TRUE(r.update());
+  Platform::ClockManual(false);
+  for (Int i = 0; i < 3; i++) {
+    EXPECT_GE(r.particles[i].life_max, 0.8f * q.life) << i;
+    EXPECT_LE(r.particles[i].life_max, q.life) << i;
+  }
 }
 
 // --- older versions ------------------------------------------------------------------------------
