@@ -188,11 +188,13 @@ void DrawAnimatedParticleEnd();
 void DrawParticle(const Image& image, Byte glow, const Color& color, Flt opacity, Flt radius, Flt angle,
                   const Vec& pos, const Vec& vel);
 
-// The shared quad index buffer (made and released with the renderer's
+// The shared quad index buffer, made and released with the renderer's
 // resources; "Can't create Index Buffer" ends the program when it cannot be
-// made or filled).
+// made or filled.
 const IndBuf& ParticleQuadIndexBuffer();
-// Registers the particles' entries of the renderer's scene hooks (the quad
-// index buffer, the billboards' technique); done with RendererHooksSet.
+void          CreateParticleQuadIndexBuffer();
+void          DelParticleQuadIndexBuffer();
+// Registers the particles' entry of the renderer's scene hooks (the
+// billboards' technique); done with RendererHooksSet.
 void ParticleHooksSet();
 } // namespace MV

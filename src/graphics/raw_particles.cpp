@@ -25,22 +25,21 @@ template <typename T> void QuadPattern(T* ind, Int quads) {
     ind[0] = v, ind[1] = T(v + 1), ind[2] = T(v + 3), ind[3] = T(v + 3), ind[4] = T(v + 1), ind[5] = T(v + 2);
   }
 }
+} // namespace
 
-void CreateQuadIndices() {
+void CreateParticleQuadIndexBuffer() {
   if (!QuadIndices.create(PARTICLE_QUADS * 6, true, false)) Exit("Can't create Index Buffer");
   Ptr p = QuadIndices.lock(LOCK_WRITE);
   if (!p) Exit("Can't create Index Buffer");
   QuadPattern(static_cast<UShort*>(p), PARTICLE_QUADS);
   QuadIndices.unlock();
 }
-} // namespace
+void DelParticleQuadIndexBuffer() { QuadIndices.del(); }
 
 const IndBuf& ParticleQuadIndexBuffer() { return QuadIndices; }
 
 void ParticleHooksSet() {
   SceneHooks& h = GraphicsSceneHooks;
-  h.particlesCreate = CreateQuadIndices;
-  h.particlesDel = [] { QuadIndices.del(); };
   h.particlesFirstTech = [] { return MainShader.ParticleTex[0][0][0]; };
 }
 

@@ -57,7 +57,7 @@ void RendererClass::create() {
   }
   InitCamera(); // the camera the program placed before the display, made usable and active
   if (h.lightsCreate) h.lightsCreate();
-  if (h.particlesCreate) h.particlesCreate();
+  CreateParticleQuadIndexBuffer();
   if (h.volumeMeshes) h.volumeMeshes(volBox, volBoxInside, volBall);
   for (VolumeMesh* m : {&volBox, &volBoxInside, &volBall}) Upload(*m);
   if (h.drawListsReset) h.drawListsReset();
@@ -73,7 +73,7 @@ void RendererClass::del() {
   if (h.cloudsDel) h.cloudsDel();
   if (h.waterDel) h.waterDel();
   for (VolumeMesh* m : {&volBox, &volBoxInside, &volBall}) m->del();
-  if (h.particlesDel) h.particlesDel();
+  DelParticleQuadIndexBuffer();
   ParticlesCache.del();
   if (h.meshesDel) h.meshesDel();
   if (h.lightsDel) h.lightsDel();

@@ -90,8 +90,6 @@ struct SceneHooks {
 
   // Particles.
   ShaderTech* (*particlesFirstTech)() = null; // the billboards' default technique
-  void        (*particlesCreate)() = null;    // the shared index buffer
-  void        (*particlesDel)() = null;
   void        (*meshesDel)() = null;          // device data of meshes and materials
 
   // The shapes of the light-volume meshes, from the mesh library's

@@ -450,9 +450,9 @@ TEST_F(ParticleDrawDeathTest, TheSharedIndexBufferThatCannotBeMadeEndsTheProgram
   for (const char* fault : {"CreateIndexBuffer", "IndexBuffer.Lock"})
     EXPECT_EXIT(
         {
-          GraphicsSceneHooks.particlesDel();
+          DelParticleQuadIndexBuffer();
           Platform::Win32::FailNext(fault);
-          GraphicsSceneHooks.particlesCreate();
+          CreateParticleQuadIndexBuffer();
         },
         testing::ExitedWithCode(255), "Can't create Index Buffer")
         << fault;

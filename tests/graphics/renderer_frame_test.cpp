@@ -734,6 +734,8 @@ TEST_F(RendererFrame, CreationPutsTheProgramsCameraInPlace) {
 TEST_F(RendererFrame, BillboardsTakeTheParticlesFirstTechnique) {
   Image sprite;
   ASSERT_TRUE(sprite.create2DTry(2, 2, IMAGE_B8G8R8A8));
+  GraphicsSceneHooks.particlesFirstTech = nullptr; // the billboards without a technique
+  VI.setDefaultTechs(MainShader.shader());
   D9::Harness::ClearDrawLog(D3D);
   sprite.draw3D(Color(255, 255, 255, 255), 1, 1, Vec(0, 0, 2), ALPHA_BLEND);
   EXPECT_TRUE(D9::Harness::DrawLog(D3D).empty()); // no particles yet: nothing to draw with
