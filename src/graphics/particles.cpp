@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/cache_loader.h"
 #include "math/random.h"
 
 namespace MV {
@@ -164,8 +163,6 @@ Particles& Particles::convertToBlend() {
   }
   return *this;
 }
-
-Bool Particles::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<Particles> ParticlesCache;
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("particle", ReloadCached<Particles, ParticlesCache>);

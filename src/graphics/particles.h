@@ -115,7 +115,15 @@ struct Particles {
   Bool alive() const { return life_total <= 0 || life_total > life_current; }
   Bool is() const { return source_type != PARTICLE_SRC_NONE; }
 
-  // Loads a particles file into this set; false on failure.
+  // The particle file (particles_file.cpp). save writes the particles only
+  // when `particles` is set (else they load zeroed) and the image name
+  // relative to `path`; load empties the set first and empties it again on
+  // any failure, looking image names up relative to `path`. The named forms
+  // use the file's folder as the path; false when the file cannot be opened
+  // or any byte is not written or read.
+  Bool save(File& f, Bool particles, CChar* path = null) const;
+  Bool save(const Str& name, Bool particles) const;
+  Bool load(File& f, CChar* path = null);
   Bool load(const Str& name);
 
  private:
@@ -124,6 +132,7 @@ struct Particles {
   Matrix sourceMatrix();
 };
 inline Int Elms(const Particles& p) { return p.particles.elms(); }
+// Sets loaded by file name; emptied when the renderer releases its resources.
 extern Cache<Particles> ParticlesCache;
 
 // The blend colour of palette intensities c for palette pass `index`.

@@ -74,6 +74,7 @@ void RendererClass::del() {
   if (h.waterDel) h.waterDel();
   for (VolumeMesh* m : {&volBox, &volBoxInside, &volBall}) m->del();
   DelParticleQuadIndexBuffer();
+  ParticlesCache.del();
   if (h.meshesDel) h.meshesDel();
   if (h.lightsDel) h.lightsDel();
   palette0.clear();
