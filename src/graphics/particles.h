@@ -81,6 +81,10 @@ struct Particles {
 
   // del, then elms zeroed particles and the defaults.
   Particles& create(const ImagePtr& image, const Color& color, Int elms, Flt radius, Flt life);
+  // The image from the image cache by name (a missing one leaves the set
+  // without image), then the frame counts of its ".imga" file when that loads.
+  // Defined in particles_file.cpp.
+  Particles& create(const Str& image, const Color& color, Int elms, Flt radius, Flt life);
   Particles& create(const Particles& src); // the source object is shared, not copied
   Particles& del();
 
@@ -130,6 +134,7 @@ struct Particles {
   void setRenderMode();
   Flt  opacityOf(const Particle& p) const; // the opacity curve, without fade
   Matrix sourceMatrix();
+  void   readFrames(); // the image's ".imga" frame counts, when that file loads
 };
 inline Int Elms(const Particles& p) { return p.particles.elms(); }
 // Sets loaded by file name; emptied when the renderer releases its resources.

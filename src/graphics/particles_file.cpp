@@ -143,6 +143,20 @@ Bool Particles::save(const Str& name, Bool with_particles) const {
 }
 
 // --- loading ------------------------------------------------------------------------------------
+void Particles::readFrames() {
+  UShort x, y;
+  if (CChar* full = _Images.name(image()))
+    if (ImageAnimLoad(Str(full), x, y)) image_x_frames = x, image_y_frames = y;
+}
+
+Particles& Particles::create(const Str& image_name, const Color& color, Int elms, Flt radius, Flt life) {
+  ImagePtr img;
+  if (image_name.is()) img.get(image_name());
+  create(img, color, elms, radius, life);
+  if (image) readFrames();
+  return *this;
+}
+
 Bool Particles::load(File& f, CChar* path) {
   del();
   UInt tag = 0, version = 0;
@@ -206,11 +220,7 @@ Bool Particles::load(File& f, CChar* path) {
 
   Str name;
   if (!GetStr(f, name)) return del(), false;
-  if (name.is() && image.get(name(), path)) {
-    UShort x, y;
-    if (CChar* full = _Images.name(image()))
-      if (ImageAnimLoad(Str(full), x, y)) image_x_frames = x, image_y_frames = y;
-  }
+  if (name.is() && image.get(name(), path)) readFrames();
   if (!shape.load(f)) return del(), false;
 
   if (version <= 1) {

@@ -191,6 +191,31 @@ TEST_F(ParticlesFileTest, TheImageNameMovesWithTheFiles) {
   EXPECT_TRUE(n.is());
 }
 
+// Creating by image name: the image from the cache and its frame counts from
+// the ".imga" file when there is one; a missing image gives a set without one.
+TEST_F(ParticlesFileTest, CreateByImageNameReadsTheFrameFile) {
+  struct Case { const char* image; bool has_image; UShort x, y; };
+  const Case cases[] = {
+      {"fx/tex/fire.gfx", true, 4, 2},   // with its ".imga"
+      {"fx/tex/smoke.gfx", true, 1, 1},  // without one: the defaults
+      {"fx/tex/missing.gfx", false, 1, 1},
+      {"", false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image);
+    Particles p;
+    p.create(Str(c.image), Color(1, 2, 3, 4), 5, 0.5f, 2);
+    EXPECT_EQ(p.image() != nullptr, c.has_image);
+    if (c.has_image) {
+      EXPECT_EQ(p.image(), Images.find(Name(c.image)())());
+    }
+    EXPECT_EQ(p.image_x_frames, c.x);
+    EXPECT_EQ(p.image_y_frames, c.y);
+    EXPECT_EQ(Elms(p), 5);
+    EXPECT_EQ(p.radius, 0.5f);
+  }
+}
+
 TEST_F(ParticlesFileTest, EmptySetsAndSetsSavedWithoutParticles) {
   // An empty set: tag, version, one 0 byte; it loads back empty.
   Particles empty;
