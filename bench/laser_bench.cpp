@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "bench_display.h"
+#include "main_shader_bench_display.h"
 #include "bench_util.h"
 #include "file/file.h"
 #include "graphics/laser.h"
@@ -28,36 +28,6 @@
 using namespace MV;
 
 namespace {
-namespace PW = Platform::Win32;
-namespace D9 = Platform::D3D9;
-
-struct LaserBenchDisplay {
-  MVBench::BenchDisplay display{true, [] {
-                                  VtxIndBuf::registerHooks();
-                                  RendererHooksSet();
-                                }};
-  LaserBenchDisplay() {
-    PW::SetLogging(false);
-    D9::Harness::SetDrawLogging(false);
-    D9::Harness::SetReferencePrograms(false);
-    ShaderFile  file;
-    std::string error;
-    ShaderTextRead(EngineMainText(), file, error);
-    File out;
-    out.writeMem();
-    file.save(out);
-    out.pos(0);
-    MainShader.load(out);
-    Renderer.mode(RM_BLEND);
-  }
-  ~LaserBenchDisplay() {
-    Renderer.mode(RM_SIMPLE);
-    D9::Harness::SetReferencePrograms(true);
-    D9::Harness::SetDrawLogging(true);
-    PW::SetLogging(true);
-    MainShader.del();
-  }
-};
 
 // The loop a user would write: a frame carried along the path, a ring of
 // three vertices per point, two triangles per side between rings, a cap at
@@ -97,7 +67,7 @@ void TubeLoop(const std::vector<Vec>& p, Flt radius, std::vector<Vtx3DPosNrm>& o
 }
 
 void BM_DrawLaser(benchmark::State& state) {
-  LaserBenchDisplay display;
+  MVBench::MainShaderBenchDisplay display;
   std::vector<Vec> path(10000);
   for (size_t i = 0; i < path.size(); i++) {
     const Flt t = Flt(i) * 0.05f;

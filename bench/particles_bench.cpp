@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/time.h"
-#include "bench_display.h"
+#include "main_shader_bench_display.h"
 #include "bench_util.h"
 #include "file/file.h"
 #include "graphics/main_shader.h"
@@ -33,36 +33,6 @@
 using namespace MV;
 
 namespace {
-namespace PW = Platform::Win32;
-namespace D9 = Platform::D3D9;
-
-struct ParticleBenchDisplay {
-  MVBench::BenchDisplay display{true, [] {
-                                  VtxIndBuf::registerHooks();
-                                  RendererHooksSet();
-                                }};
-  ParticleBenchDisplay() {
-    PW::SetLogging(false);
-    D9::Harness::SetDrawLogging(false);
-    D9::Harness::SetReferencePrograms(false);
-    ShaderFile  file;
-    std::string error;
-    ShaderTextRead(EngineMainText(), file, error);
-    File out;
-    out.writeMem();
-    file.save(out);
-    out.pos(0);
-    MainShader.load(out);
-    Renderer.mode(RM_BLEND);
-  }
-  ~ParticleBenchDisplay() {
-    Renderer.mode(RM_SIMPLE);
-    D9::Harness::SetReferencePrograms(true);
-    D9::Harness::SetDrawLogging(true);
-    PW::SetLogging(true);
-    MainShader.del();
-  }
-};
 
 struct PlainParticle {
   Flt life, life_max, radius;
@@ -125,7 +95,7 @@ void BM_ParticlesUpdate(benchmark::State& state) {
 BENCHMARK(BM_ParticlesUpdate)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ParticlesDraw(benchmark::State& state) {
-  ParticleBenchDisplay display;
+  MVBench::MainShaderBenchDisplay display;
   const Int n = 100000;
   Image texture;
   texture.create2DTry(4, 4, IMAGE_B8G8R8A8);
@@ -165,7 +135,7 @@ void BM_ParticlesDraw(benchmark::State& state) {
 BENCHMARK(BM_ParticlesDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RawParticlesSet(benchmark::State& state) {
-  ParticleBenchDisplay display;
+  MVBench::MainShaderBenchDisplay display;
   const Int n = 100000;
   std::vector<RawParticles::Particle> set(static_cast<size_t>(n));
   for (Int i = 0; i < n; i++) set[size_t(i)] = {Vec(Flt(i), 0, 5), Vec(0, 1, 0), Color(1, 2, 3, 4), 0.5f, Flt(i)};

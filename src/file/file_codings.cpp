@@ -49,6 +49,18 @@ File& File::decUIntV(UInt& v) {
   return *this;
 }
 
+Bool File::getUIntV(UInt& v) {
+  v = 0;
+  for (Int shift = 0; shift <= 28; shift += 7) {
+    Byte b;
+    if (!get(&b, 1)) return false;
+    if (shift == 28) return v |= UInt(b) << 28, true;
+    v |= UInt(b & 0x7F) << shift;
+    if (!(b & 0x80)) return true;
+  }
+  return true;
+}
+
 File& File::cmpIntV(Int v) {
   // 0 and the negatives share the magnitude -v; the positives use v - 1.
   Bool pos = v > 0;

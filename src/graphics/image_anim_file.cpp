@@ -5,19 +5,6 @@
 namespace MV {
 namespace {
 constexpr UInt IMGA_TAG = UInt('I') | UInt('M') << 8 | UInt('G') << 16 | UInt('A') << 24;
-
-// The version as cmpUIntV wrote it; false when its bytes end early.
-Bool GetVersion(File& f, UInt& v) {
-  v = 0;
-  for (Int shift = 0; shift <= 28; shift += 7) {
-    Byte b;
-    if (!f.get(&b, 1)) return false;
-    if (shift == 28) return v |= UInt(b) << 28, true;
-    v |= UInt(b & 0x7F) << shift;
-    if (!(b & 0x80)) return true;
-  }
-  return true;
-}
 } // namespace
 
 Str ImageAnimName(const Str& image) { return image + ".imga"; }
@@ -32,7 +19,7 @@ Bool ImageAnimLoad(File& f, UShort& x_frames, UShort& y_frames) {
   UInt tag = 0;
   if (!f.get(&tag, 4) || tag != IMGA_TAG) return false;
   UInt version;
-  if (!GetVersion(f, version) || version != 0) return false;
+  if (!f.getUIntV(version) || version != 0) return false;
   UShort x, y;
   if (!f.get(&x, 2) || !f.get(&y, 2)) return false;
   x_frames = x, y_frames = y;

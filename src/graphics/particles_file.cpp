@@ -25,18 +25,6 @@ constexpr Int  MAX_COLORS = 256;
 constexpr Int  MAX_UNSTORED_PARTICLES = 1 << 20;
 constexpr UInt STR_UTF16 = 0x80000000u;
 
-// The version as cmpUIntV wrote it; false when its bytes end early.
-Bool GetVersion(File& f, UInt& v) {
-  v = 0;
-  for (Int shift = 0; shift <= 28; shift += 7) {
-    Byte b;
-    if (!f.get(&b, 1)) return false;
-    if (shift == 28) return v |= UInt(b) << 28, true;
-    v |= UInt(b & 0x7F) << shift;
-    if (!(b & 0x80)) return true;
-  }
-  return true;
-}
 
 // A string whose characters are all there.
 Bool GetStr(File& f, Str& s) {
@@ -160,7 +148,7 @@ Particles& Particles::create(const Str& image_name, const Color& color, Int elms
 Bool Particles::load(File& f, CChar* path) {
   del();
   UInt tag = 0, version = 0;
-  if (!f.get(&tag, 4) || tag != PRTC_TAG || !GetVersion(f, version) || version > PRTC_VERSION) return del(), false;
+  if (!f.get(&tag, 4) || tag != PRTC_TAG || !f.getUIntV(version) || version > PRTC_VERSION) return del(), false;
   if (version >= 1) {
     Byte not_empty;
     if (!f.get(&not_empty, 1)) return del(), false;
