@@ -1,7 +1,7 @@
 // The replay of a fuzz target without libFuzzer: runs the target once on
 // every file named on the command line or found (recursively) in a named
-// folder, in name order. Built with each target for the normal test build,
-// so that CI runs the saved corpus and every reproducer.
+// folder, in name order. Compiled once and linked into every target of the
+// normal test build, so that CI runs the saved corpus and every reproducer.
 //   fuzz_<target> <file or folder>...
 // Fails when a folder or file cannot be read, when nothing at all was run,
 // or when the target ends the program from inside a run.
