@@ -44,13 +44,12 @@ template <typename T> struct Mems {
     }
     return _data[i];
   }
-  // Removes element i (an index outside does nothing); the later ones move down.
   // Appends one constructed element.
   T& New() {
     setNum(_elms + 1);
     return _data[_elms - 1];
   }
-
+  // Removes element i (an index outside does nothing); the later ones move down.
   Mems& remove(Int i) {
     if (UInt(i) >= UInt(_elms)) return *this;
     T* p = null;
