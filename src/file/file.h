@@ -166,10 +166,10 @@ struct File {
   File& decUIntV(UInt& v);
   File& decIntV(Int& v);
   UInt  decUIntV() { UInt v; decUIntV(v); return v; }
+  Int   decIntV() { Int v; decIntV(v); return v; }
   // decUIntV that tells whether every byte of the value was there (no
   // zeros read past the end), for readers that refuse a cut-short file.
   Bool  getUIntV(UInt& v);
-  Int   decIntV() { Int v; decIntV(v); return v; }
 
   File& cmpFlt3cm(const Flt& x);
   File& cmpSatFlt1(const Flt& x);
