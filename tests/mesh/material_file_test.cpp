@@ -10,26 +10,13 @@
 #include "file/file.h"
 #include "file/fs.h"
 #include "mesh/material.h"
+#include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
 
 namespace material_file_test {
-// Bytes of a hand-made file.
-struct Bytes {
-  std::string b;
-  Bytes& raw(const void* p, size_t n) { b.append(static_cast<const char*>(p), n); return *this; }
-  Bytes& byte(Byte v) { return raw(&v, 1); }
-  Bytes& i32(Int v) { return raw(&v, 4); }
-  Bytes& flt(Flt v) { return raw(&v, 4); }
-  Bytes& flts(std::initializer_list<Flt> v) { for (Flt f : v) flt(f); return *this; }
-  Bytes& text(const std::string& t) { b += t; return *this; }
-  // Old 8-bit form: count, characters, terminator.
-  Bytes& old8(const std::string& t) { i32(Int(t.size())); b += t; return byte(0); }
-  // Current form, 8-bit.
-  Bytes& str(const std::string& t) { i32(Int(t.size())); b += t; return *this; }
-  Bytes& name80(const std::string& t) { std::string f = t; f.resize(80, '\0'); b += f; return *this; }
-};
+using Bytes = MVTest::ByteWriter;
 
 const Flt Block[16] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.6f, 1.7f};
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file/file.h"
+#include "math/vec.h"
 
 namespace MVTest {
 // Everything from the start; the position ends at the end.
@@ -24,6 +25,25 @@ inline std::string WrittenString(MV::File& f) {
   f.get(s.data(), MV::Int(s.size()));
   return s;
 }
+
+// Bytes of a hand-made file, written field by field in the machine's
+// (little-endian) order.
+struct ByteWriter {
+  std::string b;
+  ByteWriter& raw(const void* p, size_t n) { b.append(static_cast<const char*>(p), n); return *this; }
+  ByteWriter& byte(MV::Byte v) { return raw(&v, 1); }
+  ByteWriter& i32(MV::Int v) { return raw(&v, 4); }
+  ByteWriter& flt(MV::Flt v) { return raw(&v, 4); }
+  ByteWriter& flts(std::initializer_list<MV::Flt> v) { for (MV::Flt f : v) flt(f); return *this; }
+  ByteWriter& vec(const MV::Vec& v) { return flt(v.x).flt(v.y).flt(v.z); }
+  ByteWriter& text(const std::string& t) { b += t; return *this; }
+  // 8-bit text as count, characters and a terminator.
+  ByteWriter& old8(const std::string& t) { i32(MV::Int(t.size())); b += t; return byte(0); }
+  // 8-bit text as count and characters.
+  ByteWriter& str(const std::string& t) { i32(MV::Int(t.size())); b += t; return *this; }
+  // 8-bit text in a fixed field of 80 bytes.
+  ByteWriter& name80(const std::string& t) { std::string f = t; f.resize(80, '\0'); b += f; return *this; }
+};
 
 // What is left to read from the position.
 inline std::string ReadAll(MV::File& f) {

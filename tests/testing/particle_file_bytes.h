@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file/file.h"
+#include "testing/file_bytes.h"
 #include "math/ball.h"
 #include "math/shape.h"
 
@@ -46,28 +47,17 @@ inline Record RecordOf(Int i) {
   return {Byte(i + 1), 0.5f + f, 2 + f, 0.25f + f, -1.5f - f, Vec(f, f + 1, f + 2), Vec(-f, 0.5f, f * 3)};
 }
 
-struct Bytes {
-  std::string b;
-  Bytes& raw(const void* p, size_t n) { b.append(static_cast<const char*>(p), n); return *this; }
-  Bytes& byte(Byte v) { return raw(&v, 1); }
-  Bytes& i32(Int v) { return raw(&v, 4); }
-  Bytes& flt(Flt v) { return raw(&v, 4); }
-  Bytes& vec(const Vec& v) { return flt(v.x).flt(v.y).flt(v.z); }
-};
 
 inline std::string ShapeBytes(const Shape& s) {
   File f;
   f.writeMem();
   EXPECT_TRUE(s.save(f));
-  std::string out(size_t(f.size()), '\0');
-  f.pos(0);
-  f.get(out.data(), Int(out.size()));
-  return out;
+  return WrittenString(f);
 }
 
 // The file of the given version, laid out by hand.
 inline std::string HandMade(Int version, const Fields& v) {
-  Bytes o;
+  ByteWriter o;
   o.raw("PRTC", 4).byte(Byte(version));
   if (version >= 1) o.byte(1);
   o.byte(v.reborn).byte(v.palette).byte(v.inside);
