@@ -154,13 +154,7 @@ Bool PhysMesh::createConvex(const MeshBase& mesh, Bool hull_given) {
   type = PHYS_CONVEX;
   createRuntimeMesh();
   // With the free-helper flag only the runtime mesh stays, as it promises.
-  if (!universal && convex && !(App.flag & APP_FREE_PHYS_HELPER)) {
-    MeshBase* m = new MeshBase;
-    if (m->create(*convex)) {
-      m->quadToTri(2);
-      universal = m;
-    } else delete m;
-  }
+  if (!universal && !(App.flag & APP_FREE_PHYS_HELPER)) universalFromRuntime();
   return true;
 }
 
@@ -171,13 +165,19 @@ Bool PhysMesh::createMesh(const MeshBase& mesh) {
   type = PHYS_MESH;
   createRuntimeMesh();
   // With the free-helper flag only the runtime mesh stays, as it promises.
-  if (!universal && triangleMesh && !(App.flag & APP_FREE_PHYS_HELPER)) {
-    MeshBase* m = new MeshBase;
-    if (m->create(*triangleMesh)) {
-      m->quadToTri(2);
-      universal = m;
-    } else delete m;
+  if (!universal && !(App.flag & APP_FREE_PHYS_HELPER)) universalFromRuntime();
+  return true;
+}
+
+Bool PhysMesh::universalFromRuntime() {
+  if (!convex && !triangleMesh) return false;
+  MeshBase* m = new MeshBase;
+  if (!(convex ? m->create(*convex) : m->create(*triangleMesh))) {
+    delete m;
+    return false;
   }
+  m->quadToTri(2);
+  universal = m;
   return true;
 }
 
