@@ -102,7 +102,7 @@ Bool Actor::loadState(File& f) {
   if (flags & AS_FREEZE_POS_Y) freezePosY(true);
   if (flags & AS_FREEZE_POS_Z) freezePosZ(true);
   if (flags & AS_FREEZE_ROT) freezeRot(true);
-  if ((flags & AS_KINEMATIC) && !kinematic()) kinematic(true);
+  if (flags & AS_KINEMATIC) kinematic(true);
   gravity(flags & AS_GRAVITY);
   ray(flags & AS_RAY);
   collision(flags & AS_COLLISION);

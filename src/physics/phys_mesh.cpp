@@ -89,13 +89,19 @@ void CookMeshInto(const MeshBase& mesh, MemoryWriteBuffer& buf) {
 }
 
 // A runtime mesh from cooked bytes (under the physics lock, with the SDK).
-NX::NxConvexMesh* ConvexFrom(const void* data, UInt size) {
+template <typename Mesh> Mesh* FromCooked(const void* data, UInt size) {
   MemoryReadBuffer in(data, size);
-  return PhysX.sdk->createConvexMesh(in);
+  if constexpr (std::is_same_v<Mesh, NX::NxConvexMesh>) return PhysX.sdk->createConvexMesh(in);
+  else return PhysX.sdk->createTriangleMesh(in);
 }
-NX::NxTriangleMesh* TriangleMeshFrom(const void* data, UInt size) {
-  MemoryReadBuffer in(data, size);
-  return PhysX.sdk->createTriangleMesh(in);
+// The same, as the mesh's kind.
+void RuntimeFrom(PhysMesh& m, const void* data, UInt size) {
+  if (m.type == PHYS_CONVEX) m.convex = FromCooked<NX::NxConvexMesh>(data, size);
+  else m.triangleMesh = FromCooked<NX::NxTriangleMesh>(data, size);
+}
+// A convex or triangle-mesh record still without its runtime mesh.
+Bool LacksRuntime(const PhysMesh& m) {
+  return m.type == PHYS_CONVEX ? !m.convex : m.type == PHYS_MESH && !m.triangleMesh;
 }
 } // namespace
 
@@ -118,29 +124,22 @@ Bool PhysMesh::cookMesh(const MeshBase* mesh) {
 }
 
 void PhysMesh::createRuntimeMesh() {
-  if ((type == PHYS_CONVEX && !convex) || (type == PHYS_MESH && !triangleMesh)) {
+  if (LacksRuntime(*this)) {
     CritSectLock lock(Physics.lock);
-    if (type == PHYS_CONVEX ? !convex : !triangleMesh) {
-      if (PhysX.sdk) {
-        if (!physxData.elms()) {
-          if (type == PHYS_CONVEX) cookConvex(universal, true);
-          else cookMesh(universal);
-        }
-        if (physxData.elms()) {
-          if (type == PHYS_CONVEX) convex = ConvexFrom(physxData.data(), UInt(physxData.elms()));
-          else triangleMesh = TriangleMeshFrom(physxData.data(), UInt(physxData.elms()));
-        }
-        // Bytes this runtime cannot read (cooked elsewhere) stay as they are
-        // for saving; the runtime mesh is cooked from the universal mesh.
-        if ((type == PHYS_CONVEX ? !convex : !triangleMesh) && physxData.elms() && universal && PhysX.cooking) {
-          MemoryWriteBuffer buf;
-          if (type == PHYS_CONVEX) CookConvexInto(*universal, true, buf);
-          else CookMeshInto(*universal, buf);
-          if (buf.currentSize) {
-            if (type == PHYS_CONVEX) convex = ConvexFrom(buf.data, buf.currentSize);
-            else triangleMesh = TriangleMeshFrom(buf.data, buf.currentSize);
-          }
-        }
+    if (LacksRuntime(*this) && PhysX.sdk) {
+      Bool hull = type == PHYS_CONVEX;
+      if (!physxData.elms()) {
+        if (hull) cookConvex(universal, true);
+        else cookMesh(universal);
+      }
+      if (physxData.elms()) RuntimeFrom(*this, physxData.data(), UInt(physxData.elms()));
+      // Bytes this runtime cannot read (cooked elsewhere) stay as they are
+      // for saving; the runtime mesh is cooked from the universal mesh.
+      if (LacksRuntime(*this) && physxData.elms() && universal && PhysX.cooking) {
+        MemoryWriteBuffer buf;
+        if (hull) CookConvexInto(*universal, true, buf);
+        else CookMeshInto(*universal, buf);
+        if (buf.currentSize) RuntimeFrom(*this, buf.data, buf.currentSize);
       }
     }
   }
@@ -154,13 +153,7 @@ Bool PhysMesh::createConvex(const MeshBase& mesh, Bool hull_given) {
   type = PHYS_CONVEX;
   createRuntimeMesh();
   // With the free-helper flag only the runtime mesh stays, as it promises.
-  if (!universal && convex && !(App.flag & APP_FREE_PHYS_HELPER)) {
-    MeshBase* m = new MeshBase;
-    if (m->create(*convex)) {
-      m->quadToTri(2);
-      universal = m;
-    } else delete m;
-  }
+  if (!universal && !(App.flag & APP_FREE_PHYS_HELPER)) universalFromRuntime();
   return true;
 }
 
@@ -171,13 +164,19 @@ Bool PhysMesh::createMesh(const MeshBase& mesh) {
   type = PHYS_MESH;
   createRuntimeMesh();
   // With the free-helper flag only the runtime mesh stays, as it promises.
-  if (!universal && triangleMesh && !(App.flag & APP_FREE_PHYS_HELPER)) {
-    MeshBase* m = new MeshBase;
-    if (m->create(*triangleMesh)) {
-      m->quadToTri(2);
-      universal = m;
-    } else delete m;
+  if (!universal && !(App.flag & APP_FREE_PHYS_HELPER)) universalFromRuntime();
+  return true;
+}
+
+Bool PhysMesh::universalFromRuntime() {
+  if (!convex && !triangleMesh) return false;
+  MeshBase* m = new MeshBase;
+  if (!(convex ? m->create(*convex) : m->create(*triangleMesh))) {
+    delete m;
+    return false;
   }
+  m->quadToTri(2);
+  universal = m;
   return true;
 }
 
@@ -196,47 +195,33 @@ template <typename Desc> void CookScaled(Desc desc, Flt scale, MemoryWriteBuffer
   if constexpr (std::is_same_v<Desc, NX::NxConvexMeshDesc>) CookConvexDesc(desc, buf);
   else CookMeshDesc(desc, buf);
 }
+
+// The base runtime mesh at a scale: kept from before, or cooked from the
+// base's points times the scale; the base itself at 1 and on failure.
+template <typename Desc, typename Mesh> Mesh* AtScale(Memc<PhysMesh::Scaled>& scaled, Mesh* base, Flt scale) {
+  if (!base || Equal(scale, 1.0f)) return base;
+  for (Int i = scaled.elms() - 1; i >= 0; i--)
+    if (Equal(scaled[i].scale, scale)) return static_cast<Mesh*>(scaled[i].mesh);
+  Desc desc;
+  if (base->saveToDesc(desc)) {
+    MemoryWriteBuffer buf;
+    CookScaled(desc, scale, buf);
+    if (buf.currentSize) {
+      CritSectLock lock(Physics.lock);
+      if (PhysX.sdk)
+        if (Mesh* m = FromCooked<Mesh>(buf.data, buf.currentSize)) {
+          scaled.New() = {scale, m};
+          return m;
+        }
+    }
+  }
+  return base;
+}
 } // namespace
 
-NX::NxConvexMesh* PhysMesh::convexAtScale(Flt scale) {
-  if (!convex || Equal(scale, 1.0f)) return convex;
-  for (Int i = scaled.elms() - 1; i >= 0; i--)
-    if (Equal(scaled[i].scale, scale)) return static_cast<NX::NxConvexMesh*>(scaled[i].mesh);
-  NX::NxConvexMeshDesc desc;
-  if (convex->saveToDesc(desc)) {
-    MemoryWriteBuffer buf;
-    CookScaled(desc, scale, buf);
-    if (buf.currentSize) {
-      CritSectLock lock(Physics.lock);
-      if (PhysX.sdk)
-        if (NX::NxConvexMesh* m = ConvexFrom(buf.data, buf.currentSize)) {
-          scaled.New() = {scale, m};
-          return m;
-        }
-    }
-  }
-  return convex;
-}
-
+NX::NxConvexMesh* PhysMesh::convexAtScale(Flt scale) { return AtScale<NX::NxConvexMeshDesc>(scaled, convex, scale); }
 NX::NxTriangleMesh* PhysMesh::triangleMeshAtScale(Flt scale) {
-  if (!triangleMesh || Equal(scale, 1.0f)) return triangleMesh;
-  for (Int i = scaled.elms() - 1; i >= 0; i--)
-    if (Equal(scaled[i].scale, scale)) return static_cast<NX::NxTriangleMesh*>(scaled[i].mesh);
-  NX::NxTriangleMeshDesc desc;
-  desc.setToDefault();
-  if (triangleMesh->saveToDesc(desc)) {
-    MemoryWriteBuffer buf;
-    CookScaled(desc, scale, buf);
-    if (buf.currentSize) {
-      CritSectLock lock(Physics.lock);
-      if (PhysX.sdk)
-        if (NX::NxTriangleMesh* m = TriangleMeshFrom(buf.data, buf.currentSize)) {
-          scaled.New() = {scale, m};
-          return m;
-        }
-    }
-  }
-  return triangleMesh;
+  return AtScale<NX::NxTriangleMeshDesc>(scaled, triangleMesh, scale);
 }
 
 void PhysMesh::del() {

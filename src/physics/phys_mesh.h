@@ -53,6 +53,9 @@ struct PhysMesh {
   Bool cookMesh(const MeshBase* mesh);
   // Makes sure the runtime mesh exists (under the physics lock).
   void createRuntimeMesh();
+  // Sets universal (left empty before) to the runtime mesh's faces, quads
+  // split; false without a runtime mesh or when it cannot be read.
+  Bool universalFromRuntime();
   // The runtime mesh at a scale; the base one at 1, on failure and without
   // a base mesh (null then).
   Platform::PhysX::NxConvexMesh*   convexAtScale(Flt scale);

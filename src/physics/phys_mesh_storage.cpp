@@ -42,13 +42,7 @@ Bool PhysMesh::adjustStorage(Bool want_universal, Bool physx, Bool bullet, Bool*
 
   if (!skip_universal && !universal) {
     createRuntimeMesh();
-    MeshBase* m = new MeshBase;
-    Bool ok = convex ? m->create(*convex) : triangleMesh ? m->create(*triangleMesh) : false;
-    if (ok) {
-      m->quadToTri(2);
-      universal = m;
-      change();
-    } else delete m;
+    if (universalFromRuntime()) change();
   }
   if (physx && !physxData.elms() && universal) {
     if (type == PHYS_CONVEX ? cookConvex(universal, true) : cookMesh(universal)) change();

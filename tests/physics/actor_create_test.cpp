@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "base/app.h"
 #include "physics/actor.h"
 #include "physics/nx_convert.h"
 #include "physics/world_fixture.h"
-#include "platform/utf.h"
 
 namespace actor_create_test {
 using namespace PhysicsTest;
@@ -30,17 +28,6 @@ void ExpectVecNear(const Vec& got, const Vec& want, Flt eps = 1e-4f) {
 }
 Vec LocalPos(const NX::NxShape& s) { return VecFromNxVec3(s.getLocalPose().t); }
 Vec LocalAxis(const NX::NxShape& s, int axis) { return VecFromNxVec3(s.getLocalPose().M.column(axis)); }
-
-// The program's last words, wrapped so that a match covers all of them.
-void PrintExitText(CChar* message) { fprintf(stderr, "<<%s>>\n", Platform::ToUtf8(message).c_str()); }
-std::string WholeText(const std::string& text) {
-  std::string r = "<<";
-  for (char c : text) {
-    if (std::string(".[]()*+?{}|^$\\").find(c) != std::string::npos) r += '\\';
-    r += c;
-  }
-  return r + ">>";
-}
 
 TEST_F(ActorCreateTest, BoxSitsAtItsOriginWithTheShapeAtItsCentre) {
   const MV::Box box(Vec(1, 1, 1), Vec(3, 5, 7)); // centre (2, 3, 4)

@@ -2,7 +2,6 @@
 // report that ends the program when the runtime refuses a mesh.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "base/app.h"
@@ -13,7 +12,6 @@
 #include "physics/phys_mesh.h"
 #include "physics/world_fixture.h"
 #include "platform/physx/nx_mesh.h"
-#include "platform/utf.h"
 
 namespace actor_part_test {
 using namespace PhysicsTest;
@@ -45,16 +43,6 @@ void ExpectVecNear(const Vec& got, const Vec& want, Flt eps = 1e-3f) {
   EXPECT_NEAR(got.x, want.x, eps);
   EXPECT_NEAR(got.y, want.y, eps);
   EXPECT_NEAR(got.z, want.z, eps);
-}
-
-void PrintExitWords(CChar* message) { fprintf(stderr, "<<%s>>\n", Platform::ToUtf8(message).c_str()); }
-std::string WholeWords(const std::string& text) {
-  std::string r = "<<";
-  for (char c : text) {
-    if (std::string(".[]()*+?{}|^$\\").find(c) != std::string::npos) r += '\\';
-    r += c;
-  }
-  return r + ">>";
 }
 
 TEST_F(ActorPartTest, ConvexPartKeepsTheActorFrameApartFromItsMassFrame) {
@@ -197,33 +185,33 @@ TEST_F(ActorPartTest, RefusedMeshEndsWithTheMeshReport) {
   };
   EXPECT_EXIT(
       {
-        App.onExit = PrintExitWords;
+        App.onExit = PrintExitText;
         Actor a;
         a.create(part);
       },
-      testing::ExitedWithCode(255), WholeWords(report("No")));
+      testing::ExitedWithCode(255), WholeText(report("No")));
   EXPECT_EXIT(
       {
-        App.onExit = PrintExitWords;
+        App.onExit = PrintExitText;
         Actor a;
         a.create(body, 1, 1, false);
       },
-      testing::ExitedWithCode(255), WholeWords(report("Yes")));
+      testing::ExitedWithCode(255), WholeText(report("Yes")));
   // Without mesh parts the generic texts, with the odd argument list of the part form.
   EXPECT_EXIT(
       {
-        App.onExit = PrintExitWords;
+        App.onExit = PrintExitText;
         NX::Harness::FailNth("createActor");
         PhysPart ball(Ball(1, Vec(0, 0, 0)), 1);
         Actor    a;
         a.create(ball, 0.5f, 2, true);
       },
       testing::ExitedWithCode(255),
-      WholeWords("Can't create actor:\nActor::create(PhysPart &part, Flt density, Flt scale, Vec *center,Bool "
+      WholeText("Can't create actor:\nActor::create(PhysPart &part, Flt density, Flt scale, Vec *center,Bool "
                  "kinematic);\ndensity = 0.500\nscale = 2.000\nkinematic = 1\nActor Shapes: 0 / 65536"));
   EXPECT_EXIT(
       {
-        App.onExit = PrintExitWords;
+        App.onExit = PrintExitText;
         NX::Harness::FailNth("createActor");
         PhysBody balls;
         balls.parts.New().create(Ball(1, Vec(0, 0, 0)), 1);
@@ -232,7 +220,7 @@ TEST_F(ActorPartTest, RefusedMeshEndsWithTheMeshReport) {
         a.create(balls);
       },
       testing::ExitedWithCode(255),
-      WholeWords("Can't create actor:\nActor::create(PhysBody &phys, Flt density, Flt scale, Bool kinematic);\n"
+      WholeText("Can't create actor:\nActor::create(PhysBody &phys, Flt density, Flt scale, Bool kinematic);\n"
                  "density = 1.000\nscale = 1.000\nkinematic = 0\nphys = \"\"\nActor Shapes: 0 / 65536"));
 }
 } // namespace actor_part_test

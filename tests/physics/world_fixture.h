@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
 #include "platform/physx/harness.h"
+#include "platform/utf.h"
 #include "platform/win32/api_log.h"
 #include "platform/win32/modules.h"
 
@@ -90,6 +92,18 @@ class WorldTest : public testing::Test {
     Physics.stopSimulation();
   }
 };
+
+// The program's last words for a death test (set as App.onExit), wrapped so
+// that WholeText's pattern matches all of them and nothing more.
+inline void PrintExitText(CChar* message) { fprintf(stderr, "<<%s>>\n", Platform::ToUtf8(message).c_str()); }
+inline std::string WholeText(const std::string& text) {
+  std::string r = "<<";
+  for (char c : text) {
+    if (std::string(".[]()*+?{}|^$\\").find(c) != std::string::npos) r += '\\';
+    r += c;
+  }
+  return r + ">>";
+}
 
 // A world created over the stand-in for the whole test; every physical mesh
 // it made must be released by the end.

@@ -12,59 +12,52 @@ template <typename T> std::string Counts(const T& m) {
   return std::to_string(m.points.size()) + "|" + std::to_string(m.tris.size());
 }
 
-// Removes the mesh when it is one of the list's and unused; false otherwise.
-template <typename T, typename B> bool Release(std::vector<std::unique_ptr<T>>& list, B& mesh) {
-  auto it = std::find_if(list.begin(), list.end(), [&](const auto& m) { return static_cast<B*>(m.get()) == &mesh; });
-  if (it == list.end() || (*it)->refs > 0) return false;
-  list.erase(it);
-  return true;
+// A mesh of the kind read from a cooked stream and kept in the list; null
+// (nothing kept) for a stream that is not one. call: the SDK function.
+template <typename T>
+T* Create(std::mutex& lock, std::vector<std::unique_ptr<T>>& list, const NxStream& stream, CookedKind kind,
+          const char* fault, const char* call) {
+  std::vector<NxVec3> points;
+  std::vector<Tri>    tris;
+  T*                  made = nullptr;
+  if (!Faulted(fault) && ReadCooked(stream, kind, points, tris)) {
+    auto m = std::make_unique<T>(std::move(points), std::move(tris));
+    made = m.get();
+    std::lock_guard<std::mutex> g(lock);
+    list.push_back(std::move(m));
+  }
+  Note(call, made ? Counts(*made) : "-", made != nullptr);
+  return made;
+}
+
+// Removes the mesh when it is one of the list's and unused.
+template <typename T, typename B>
+void Release(std::mutex& lock, std::vector<std::unique_ptr<T>>& list, B& mesh, const char* call) {
+  bool done = false;
+  {
+    std::lock_guard<std::mutex> g(lock);
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& m) { return static_cast<B*>(m.get()) == &mesh; });
+    if (it != list.end() && (*it)->refs == 0) {
+      list.erase(it);
+      done = true;
+    }
+  }
+  Note(call, Ptr(&mesh), done);
 }
 } // namespace
 
 NxConvexMesh* SdkImpl::createConvexMesh(const NxStream& stream) {
-  std::vector<NxVec3> points;
-  std::vector<Tri>    tris;
-  ConvexMeshImpl*     made = nullptr;
-  if (!Faulted("createConvexMesh") && ReadCooked(stream, COOKED_CONVEX, points, tris)) {
-    auto m = std::make_unique<ConvexMeshImpl>(std::move(points), std::move(tris));
-    made = m.get();
-    std::lock_guard<std::mutex> g(lock_);
-    convexMeshes_.push_back(std::move(m));
-  }
-  Note("NxPhysicsSDK::createConvexMesh", made ? Counts(*made) : "-", made != nullptr);
-  return made;
+  return Create(lock_, convexMeshes_, stream, COOKED_CONVEX, "createConvexMesh", "NxPhysicsSDK::createConvexMesh");
 }
-
 void SdkImpl::releaseConvexMesh(NxConvexMesh& mesh) {
-  bool done;
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    done = Release(convexMeshes_, mesh);
-  }
-  Note("NxPhysicsSDK::releaseConvexMesh", Ptr(&mesh), done);
+  Release(lock_, convexMeshes_, mesh, "NxPhysicsSDK::releaseConvexMesh");
 }
-
 NxTriangleMesh* SdkImpl::createTriangleMesh(const NxStream& stream) {
-  std::vector<NxVec3> points;
-  std::vector<Tri>    tris;
-  TriangleMeshImpl*   made = nullptr;
-  if (!Faulted("createTriangleMesh") && ReadCooked(stream, COOKED_TRIANGLES, points, tris)) {
-    auto m = std::make_unique<TriangleMeshImpl>(std::move(points), std::move(tris));
-    made = m.get();
-    std::lock_guard<std::mutex> g(lock_);
-    triangleMeshes_.push_back(std::move(m));
-  }
-  Note("NxPhysicsSDK::createTriangleMesh", made ? Counts(*made) : "-", made != nullptr);
-  return made;
+  return Create(lock_, triangleMeshes_, stream, COOKED_TRIANGLES, "createTriangleMesh",
+                "NxPhysicsSDK::createTriangleMesh");
 }
-
 void SdkImpl::releaseTriangleMesh(NxTriangleMesh& mesh) {
-  bool done;
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    done = Release(triangleMeshes_, mesh);
-  }
-  Note("NxPhysicsSDK::releaseTriangleMesh", Ptr(&mesh), done);
+  Release(lock_, triangleMeshes_, mesh, "NxPhysicsSDK::releaseTriangleMesh");
 }
 
 NxU32 SdkImpl::getNbConvexMeshes() const {
