@@ -112,18 +112,12 @@ CMenu& CMenu::create(Node<CMenuElm>& node, Bool hideCheck) {
 }
 
 CMenu& CMenu::create(const CMenu& src) {
-  if (&src == this) return *this;
-  if (src.type() == GO_NONE) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create();
   copyBase(src);
-  _desc = src._desc;
   user = src.user, _func = src._func;
   margin = src.margin;
   clientRect = src.clientRect;
-  rect = src.rect;
   list.create(src.list);
   list._parent = this;
   _elms = src._elms; // every field but the submenus

@@ -100,11 +100,7 @@ _List& _List::create(const ListColumn* columns, Int n, Bool columns_hidden) {
 }
 
 _List& _List::create(const _List& src) {
-  if (&src == this) return *this;
-  if (src.type() == GO_NONE) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create();
   copyBase(src);
   setColumns(src._columns.data(), src._columns.elms(), src.columnsHidden);
