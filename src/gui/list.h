@@ -254,6 +254,9 @@ struct _List : GuiObj {
   void tellParent();
   Flt  widestText(Int column) const;
   Flt  ownerWidth() const;
+  // Icons: the first element of the lowest row whose top is at or above y
+  // (relative to the content's top-left), -1 when every row is below y.
+  Int  iconRowStart(Flt y) const;
   void updateMouse(const GuiPC& gpc);
   void updateTouches(const GuiPC& gpc);
   void updateKeys(const GuiPC& gpc);

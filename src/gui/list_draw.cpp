@@ -39,22 +39,7 @@ void _List::drawIcons(const GuiPC& gpc, const Rect& area, Flt top, Bool show_cur
   const MemberDesc& md = _columns[imageColumn].md;
   const ALPHA_MODE  saved = DisplayState::alpha(alphaMode);
   const Vec2        origin(gpc.offset.x, top);
-  Int               start = 0;
-  {
-    // the row under the visible area's top
-    Int lo = 0, hi = elmRects.elms();
-    const Flt y = area.max.y - top;
-    while (lo < hi) {
-      const Int mid = (lo + hi) / 2;
-      if (elmRects[mid].max.y >= y) lo = mid + 1;
-      else hi = mid;
-    }
-    if (lo > 0) {
-      const Flt row_top = elmRects[lo - 1].max.y;
-      start = lo - 1;
-      while (start > 0 && elmRects[start - 1].max.y == row_top) start--;
-    }
-  }
+  const Int         start = Max(0, iconRowStart(area.max.y - top)); // the row under the visible area's top
   for (Int o = start; o < elmRects.elms(); o++) {
     const Rect r = elmRects[o] + origin;
     if (r.max.y < area.min.y) break;
