@@ -333,10 +333,8 @@ Bool _List::selected(Int elm) const {
 }
 
 Flt _List::offsetOf(Int order) const {
-  const Byte* d = static_cast<const Byte*>(orderToData(order));
-  if (!d || elmOffset < 0 || elmOffset + Int(sizeof(Flt)) > elmSize) return 0;
-  Flt f;
-  std::memcpy(&f, d + elmOffset, sizeof(f));
+  Flt f = 0;
+  readMember(orderToData(order), elmOffset, f);
   return f;
 }
 
@@ -344,9 +342,8 @@ Str _List::descOf(Int order) const {
   const Byte* d = static_cast<const Byte*>(orderToData(order));
   if (!d || elmDesc < 0) return Str();
   if (elmDescIsPtr) {
-    if (elmDesc + Int(sizeof(CChar*)) > elmSize) return Str();
-    CChar* p;
-    std::memcpy(&p, d + elmDesc, sizeof(p));
+    CChar* p = null;
+    readMember(d, elmDesc, p);
     return p ? Str(p) : Str();
   }
   if (elmDesc + Int(sizeof(Str)) > elmSize) return Str();
@@ -451,8 +448,7 @@ struct ListCompare {
 
 UInt _List::typeOf(CPtr data) const {
   UInt t = 0;
-  if (data && elmType >= 0 && elmType + Int(sizeof(UInt)) <= elmSize)
-    std::memcpy(&t, static_cast<const Byte*>(data) + elmType, sizeof(t));
+  readMember(data, elmType, t);
   return t;
 }
 

@@ -21,6 +21,8 @@
 #include "gui/text_ds.h"
 #include "math/color.h"
 
+#include <cstring>
+
 namespace MV {
 struct _Memb;
 struct _Memx;
@@ -248,6 +250,14 @@ struct _List : GuiObj {
   Bool         _layingOut = false;
 
   void setCounts(Int elms, const Bool* visible, Bool keep_cur);
+  // Reads the member at offset inside an element's data; false, out left
+  // as it was, when there is no data, the offset is unset or the member
+  // does not fit in the element.
+  template <typename T> Bool readMember(CPtr data, Int offset, T& out) const {
+    if (!data || offset < 0 || offset + Int(sizeof(T)) > elmSize) return false;
+    std::memcpy(&out, static_cast<const Byte*>(data) + offset, sizeof(T));
+    return true;
+  }
   Bool hasSortKey() const;
   void layoutColumns();
   void layoutIcons();

@@ -2,7 +2,6 @@
 // selection, cursor), the cells of the rows in view or the icons in view,
 // and the header row pinned to the top of the parent's client area.
 #include <cmath>
-#include <cstring>
 
 #include "application/mouse.h"
 #include "graphics/display.h"
@@ -22,12 +21,6 @@ struct ListElmLook {
   ALPHA_MODE alpha = ALPHA_BLEND;
   Flt        indent = 0;
 };
-
-template <typename T> static Bool ReadMember(CPtr data, Int offset, Int elm_size, T& out) {
-  if (!data || offset < 0 || offset + Int(sizeof(T)) > elm_size) return false;
-  std::memcpy(&out, static_cast<const Byte*>(data) + offset, sizeof(T));
-  return true;
-}
 
 static Bool AnyButtonHeld() {
   for (Int i = 0; i < 8; i++)
@@ -50,8 +43,8 @@ void _List::drawIcons(const GuiPC& gpc, const Rect& area, Flt top, Bool show_cur
     if (show_cur && o == cur) r.drawShadedX(curColor, ColorAlpha(curColor, SHADE_END));
     ListElmLook look;
     look.alpha = alphaMode;
-    ReadMember(d, elmAlphaMode, elmSize, look.alpha);
-    ReadMember(d, elmImageColor, elmSize, look.image);
+    readMember(d, elmAlphaMode, look.alpha);
+    readMember(d, elmImageColor, look.image);
     DisplayState::alpha(look.alpha);
     img->drawFit(look.image, TRANSPARENT, r);
   }
@@ -96,11 +89,11 @@ void _List::drawRows(const GuiPC& gpc, const Rect& area, Flt top, Bool show_cur,
     TextDS      rs = ds;
     ListElmLook look;
     look.alpha = alphaMode;
-    ReadMember(d, elmImageColor, elmSize, look.image);
-    ReadMember(d, elmTextColor, elmSize, rs.color);
-    ReadMember(d, elmTextShadow, elmSize, rs.shadow);
-    ReadMember(d, elmAlphaMode, elmSize, look.alpha);
-    ReadMember(d, elmOffset, elmSize, look.indent);
+    readMember(d, elmImageColor, look.image);
+    readMember(d, elmTextColor, rs.color);
+    readMember(d, elmTextShadow, rs.shadow);
+    readMember(d, elmAlphaMode, look.alpha);
+    readMember(d, elmOffset, look.indent);
     const Rect r = row(o);
     const Flt  yc = r.centerY();
     const Str  group = groupOf(o);
