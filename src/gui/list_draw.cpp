@@ -79,7 +79,7 @@ void _List::drawRows(const GuiPC& gpc, const Rect& area, Flt top, Bool show_cur,
   }
 
   TextDS    ds = style();
-  const Flt size = h * _textSizeRel + _textSizeBase;
+  const Flt size = textSize();
   ds.align.set(1, 0);
   ds.scale.set(size, size);
   const Flt shape_size = (ds.scale.x + ds.scale.y) * 0.5f;
