@@ -41,11 +41,6 @@ ListColumn::ListColumn(Str (*text)(CPtr data), Flt width, CChar* name) {
   InitColumn(*this, width, name);
 }
 
-void ListColumn::typed(DATA_TYPE type, Int offset, Int size, Flt width, CChar* name) {
-  md.set(type, UInt(offset), size);
-  InitColumn(*this, width, name);
-}
-
 // --- life --------------------------------------------------------------------------------------------
 _List::~_List() { del(); }
 

@@ -56,13 +56,13 @@ struct ListColumn {
   ListColumn(DATA_TYPE type, Int offset, Int size, Flt width, CChar* name);
   ListColumn(Str (*text)(CPtr data), Flt width, CChar* name);
   // Typed forms: a member of the element type T.
-  template <typename T> ListColumn(Bool T::*m, Flt width, CChar* name) { typed(DATA_BOOL, MemberOffset(m), sizeof(Bool), width, name); }
-  template <typename T> ListColumn(Str T::*m, Flt width, CChar* name) { typed(DATA_STR, MemberOffset(m), sizeof(Str), width, name); }
+  template <typename T> ListColumn(Bool T::*m, Flt width, CChar* name) : ListColumn(DATA_BOOL, MemberOffset(m), sizeof(Bool), width, name) {}
+  template <typename T> ListColumn(Str T::*m, Flt width, CChar* name) : ListColumn(DATA_STR, MemberOffset(m), sizeof(Str), width, name) {}
   // An Int or pointer member is shown as a flag: the mark when not zero.
-  template <typename T> ListColumn(Int T::*m, Flt width, CChar* name) { typed(DATA_INT_MARK, MemberOffset(m), sizeof(Int), width, name); }
-  template <typename T, typename P> ListColumn(P* T::*m, Flt width, CChar* name) { typed(DATA_INT_MARK, MemberOffset(m), sizeof(P*), width, name); }
-  template <typename T> ListColumn(KbSc T::*m, Flt width, CChar* name) { typed(DATA_KBSC, MemberOffset(m), sizeof(KbSc), width, name); }
-  template <typename T> ListColumn(ImagePtr T::*m, Flt width, CChar* name) { typed(DATA_IMAGEPTR, MemberOffset(m), sizeof(ImagePtr), width, name); }
+  template <typename T> ListColumn(Int T::*m, Flt width, CChar* name) : ListColumn(DATA_INT_MARK, MemberOffset(m), sizeof(Int), width, name) {}
+  template <typename T, typename P> ListColumn(P* T::*m, Flt width, CChar* name) : ListColumn(DATA_INT_MARK, MemberOffset(m), sizeof(P*), width, name) {}
+  template <typename T> ListColumn(KbSc T::*m, Flt width, CChar* name) : ListColumn(DATA_KBSC, MemberOffset(m), sizeof(KbSc), width, name) {}
+  template <typename T> ListColumn(ImagePtr T::*m, Flt width, CChar* name) : ListColumn(DATA_IMAGEPTR, MemberOffset(m), sizeof(ImagePtr), width, name) {}
 
   // The byte offset of a member inside T, without an object of T.
   template <typename T, typename M> static Int MemberOffset(M T::*m) {
@@ -70,9 +70,6 @@ struct ListColumn {
     const T* t = reinterpret_cast<const T*>(probe);
     return Int(reinterpret_cast<const Byte*>(&(t->*m)) - probe);
   }
-
- private:
-  void typed(DATA_TYPE type, Int offset, Int size, Flt width, CChar* name);
 };
 
 enum LIST_FLAG : UInt {
