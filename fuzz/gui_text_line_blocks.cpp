@@ -2,28 +2,16 @@
 // any bytes load, or fail leaving the widget deleted; a loaded widget saves
 // into bytes that load back and save identically, and a loaded text line's
 // cursor and selection edits stay inside its text.
-#include "file/file.h"
 #include "fuzz_util.h"
-#include "saves_stably.h"
+#include "gui_block_check.h"
 #include "gui/text_line.h"
 #include "gui/viewport.h"
-
-template <typename T> static T* Check(const uint8_t* data, size_t size, T& t) {
-  using namespace MV;
-  File f(data, UInt(size));
-  if (!t.load(f)) {
-    FUZZ_CHECK(t.type() == GO_NONE);
-    return nullptr;
-  }
-  MVFuzz::CheckSavesStably(t);
-  return &t;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace MV;
   MVFuzz::Setup();
   TextLine line;
-  if (Check(data, size, line)) {
+  if (MVFuzz::CheckGuiBlock(data, size, line)) {
     const Int len = line().length();
     line.selectExtNot();
     FUZZ_CHECK(line.edit.cur >= 0 && line.edit.cur <= len && line.edit.sel <= len);
@@ -34,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(line().length() == len / 2 && line.edit.cur <= len / 2 && line.edit.sel <= len / 2);
   }
   Viewport view;
-  Check(data, size, view);
+  MVFuzz::CheckGuiBlock(data, size, view);
   return 0;
 }

@@ -12,8 +12,6 @@
 #include "gui/gui.h"
 
 namespace MV {
-static constexpr Int PATH_NAME_MAX = 259; // path names compare on at most this many characters
-
 // --- CMenuElm ------------------------------------------------------------------------------
 CMenuElm& CMenuElm::operator=(const CMenuElm& src) {
   if (this == &src) return *this;
@@ -112,18 +110,12 @@ CMenu& CMenu::create(Node<CMenuElm>& node, Bool hideCheck) {
 }
 
 CMenu& CMenu::create(const CMenu& src) {
-  if (&src == this) return *this;
-  if (src.type() == GO_NONE) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create();
   copyBase(src);
-  _desc = src._desc;
   user = src.user, _func = src._func;
   margin = src.margin;
   clientRect = src.clientRect;
-  rect = src.rect;
   list.create(src.list);
   list._parent = this;
   _elms = src._elms; // every field but the submenus
@@ -231,22 +223,20 @@ CMenu& CMenu::setData(_Meml& data, const Bool* visible, Bool keep) {
 }
 
 // --- paths ---------------------------------------------------------------------------------
-// The next name of a path from `at` (moved past it and its separator);
-// names are cut to PATH_NAME_MAX characters.
-static Str PathName(const Str& path, Int& at) {
+Str MenuPathName(const Str& path, Int& at) {
   Str name;
   const Int n = path.length();
   Int       i = at;
   for (; i < n && path[i] != u'/' && path[i] != u'\\'; i++)
-    if (name.length() < PATH_NAME_MAX) name += path[i];
+    if (name.length() < MENU_NAME_MAX) name += path[i];
   at = i < n ? i + 1 : i;
   return name;
 }
 
-static Bool SameName(const Str& element, const Str& wanted) {
-  if (element.length() <= PATH_NAME_MAX) return Equal(element(), wanted());
+Bool MenuNameMatches(const Str& element, const Str& wanted) {
+  if (element.length() <= MENU_NAME_MAX) return Equal(element(), wanted());
   Str cut = element;
-  cut.clip(PATH_NAME_MAX);
+  cut.clip(MENU_NAME_MAX);
   return Equal(cut(), wanted());
 }
 
@@ -254,11 +244,11 @@ const CMenuElm* CMenu::findConst(const Str& path) const {
   const CMenu* m = this;
   Int          at = 0;
   for (;;) {
-    const Str name = PathName(path, at);
+    const Str name = MenuPathName(path, at);
     if (!name.is()) return null; // an empty name finds nothing
     const CMenuElm* found = null;
     for (Int i = m->_elms.elms(); --i >= 0;) // the last of equal names wins
-      if (SameName(m->_elms[i].name, name)) {
+      if (MenuNameMatches(m->_elms[i].name, name)) {
         found = &m->_elms[i];
         break;
       }

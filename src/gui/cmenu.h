@@ -27,6 +27,15 @@ enum CMENU_FLAG : Byte {
 
 struct CMenu;
 
+// Menu paths ("Edit\Copy", "Edit/Copy"): names compare ignoring case on at
+// most their first MENU_NAME_MAX characters.
+inline constexpr Int MENU_NAME_MAX = 259;
+// The next name of a path from `at` (moved past it and its separator),
+// cut to MENU_NAME_MAX characters.
+Str  MenuPathName(const Str& path, Int& at);
+// Whether an element's name is a name taken from a path.
+Bool MenuNameMatches(const Str& element, const Str& wanted);
+
 // A menu's liveness record, shared by the menu and the calls in flight.
 struct CMenuLife {
   Int  refs = 1;

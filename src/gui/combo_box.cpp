@@ -172,11 +172,16 @@ ComboBox& ComboBox::set(Int index, Bool quiet) {
   return *this;
 }
 
+Int ComboBox::lastWithText(const Str& t) const {
+  if (const ListColumn* col = menu.list.column(textColumn()))
+    for (Int i = Elms(*this) - 1; i >= 0; i--)
+      if (Equal(textOf(i, col->precision)(), t())) return i;
+  return -1;
+}
+
 ComboBox& ComboBox::setText(const Str& t, Bool force, Bool quiet) {
-  for (Int i = Elms(*this) - 1; i >= 0; i--) {
-    const ListColumn* col = menu.list.column(textColumn());
-    if (col && Equal(textOf(i, col->precision)(), t())) return set(i, quiet);
-  }
+  const Int i = lastWithText(t);
+  if (i >= 0) return set(i, quiet);
   if (!Equal(t(), button.text(), true)) {
     cur = -1;
     if (force) button.text = t;
@@ -205,13 +210,7 @@ void ComboBox::MenuChose(const Str& path, Ptr user) {
   // of its own; element paths name the top element first and the leaf last.
   const Bool own = c.menu.elms() > 0;
   const Str  first = own ? GetStart(path) : path, last = own ? GetBase(path) : path;
-  Int        index = -1;
-  if (const ListColumn* col = c.menu.list.column(c.textColumn()))
-    for (Int i = Elms(c) - 1; i >= 0; i--)
-      if (Equal(c.textOf(i, col->precision)(), first())) {
-        index = i;
-        break;
-      }
+  const Int  index = c.lastWithText(first);
   if (index != c.cur || !Equal(last(), c.button.text(), true)) {
     c.cur = index;
     c.button.text = last;

@@ -77,6 +77,8 @@ struct ComboBox : GuiObj {
 
   void attachMenu();       // callbacks, the desktop and the owner link
   Int  textColumn() const; // the list column the texts come from, -1 none
+  // The last visible element whose text equals text (ignoring case), -1 none.
+  Int  lastWithText(const Str& text) const;
   void changed() const;    // queues the callback
   static void ButtonToggled(Ptr user);
   static void MenuChose(const Str& path, Ptr user);

@@ -41,11 +41,6 @@ ListColumn::ListColumn(Str (*text)(CPtr data), Flt width, CChar* name) {
   InitColumn(*this, width, name);
 }
 
-void ListColumn::typed(DATA_TYPE type, Int offset, Int size, Flt width, CChar* name) {
-  md.set(type, UInt(offset), size);
-  InitColumn(*this, width, name);
-}
-
 // --- life --------------------------------------------------------------------------------------------
 _List::~_List() { del(); }
 
@@ -100,11 +95,7 @@ _List& _List::create(const ListColumn* columns, Int n, Bool columns_hidden) {
 }
 
 _List& _List::create(const _List& src) {
-  if (&src == this) return *this;
-  if (src.type() == GO_NONE) {
-    del();
-    return *this;
-  }
+  if (!copyWanted(src)) return *this;
   create();
   copyBase(src);
   setColumns(src._columns.data(), src._columns.elms(), src.columnsHidden);
@@ -337,10 +328,8 @@ Bool _List::selected(Int elm) const {
 }
 
 Flt _List::offsetOf(Int order) const {
-  const Byte* d = static_cast<const Byte*>(orderToData(order));
-  if (!d || elmOffset < 0 || elmOffset + Int(sizeof(Flt)) > elmSize) return 0;
-  Flt f;
-  std::memcpy(&f, d + elmOffset, sizeof(f));
+  Flt f = 0;
+  readMember(orderToData(order), elmOffset, f);
   return f;
 }
 
@@ -348,9 +337,8 @@ Str _List::descOf(Int order) const {
   const Byte* d = static_cast<const Byte*>(orderToData(order));
   if (!d || elmDesc < 0) return Str();
   if (elmDescIsPtr) {
-    if (elmDesc + Int(sizeof(CChar*)) > elmSize) return Str();
-    CChar* p;
-    std::memcpy(&p, d + elmDesc, sizeof(p));
+    CChar* p = null;
+    readMember(d, elmDesc, p);
     return p ? Str(p) : Str();
   }
   if (elmDesc + Int(sizeof(Str)) > elmSize) return Str();
@@ -455,8 +443,7 @@ struct ListCompare {
 
 UInt _List::typeOf(CPtr data) const {
   UInt t = 0;
-  if (data && elmType >= 0 && elmType + Int(sizeof(UInt)) <= elmSize)
-    std::memcpy(&t, static_cast<const Byte*>(data) + elmType, sizeof(t));
+  readMember(data, elmType, t);
   return t;
 }
 

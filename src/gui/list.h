@@ -21,6 +21,8 @@
 #include "gui/text_ds.h"
 #include "math/color.h"
 
+#include <cstring>
+
 namespace MV {
 struct _Memb;
 struct _Memx;
@@ -54,13 +56,13 @@ struct ListColumn {
   ListColumn(DATA_TYPE type, Int offset, Int size, Flt width, CChar* name);
   ListColumn(Str (*text)(CPtr data), Flt width, CChar* name);
   // Typed forms: a member of the element type T.
-  template <typename T> ListColumn(Bool T::*m, Flt width, CChar* name) { typed(DATA_BOOL, MemberOffset(m), sizeof(Bool), width, name); }
-  template <typename T> ListColumn(Str T::*m, Flt width, CChar* name) { typed(DATA_STR, MemberOffset(m), sizeof(Str), width, name); }
+  template <typename T> ListColumn(Bool T::*m, Flt width, CChar* name) : ListColumn(DATA_BOOL, MemberOffset(m), sizeof(Bool), width, name) {}
+  template <typename T> ListColumn(Str T::*m, Flt width, CChar* name) : ListColumn(DATA_STR, MemberOffset(m), sizeof(Str), width, name) {}
   // An Int or pointer member is shown as a flag: the mark when not zero.
-  template <typename T> ListColumn(Int T::*m, Flt width, CChar* name) { typed(DATA_INT_MARK, MemberOffset(m), sizeof(Int), width, name); }
-  template <typename T, typename P> ListColumn(P* T::*m, Flt width, CChar* name) { typed(DATA_INT_MARK, MemberOffset(m), sizeof(P*), width, name); }
-  template <typename T> ListColumn(KbSc T::*m, Flt width, CChar* name) { typed(DATA_KBSC, MemberOffset(m), sizeof(KbSc), width, name); }
-  template <typename T> ListColumn(ImagePtr T::*m, Flt width, CChar* name) { typed(DATA_IMAGEPTR, MemberOffset(m), sizeof(ImagePtr), width, name); }
+  template <typename T> ListColumn(Int T::*m, Flt width, CChar* name) : ListColumn(DATA_INT_MARK, MemberOffset(m), sizeof(Int), width, name) {}
+  template <typename T, typename P> ListColumn(P* T::*m, Flt width, CChar* name) : ListColumn(DATA_INT_MARK, MemberOffset(m), sizeof(P*), width, name) {}
+  template <typename T> ListColumn(KbSc T::*m, Flt width, CChar* name) : ListColumn(DATA_KBSC, MemberOffset(m), sizeof(KbSc), width, name) {}
+  template <typename T> ListColumn(ImagePtr T::*m, Flt width, CChar* name) : ListColumn(DATA_IMAGEPTR, MemberOffset(m), sizeof(ImagePtr), width, name) {}
 
   // The byte offset of a member inside T, without an object of T.
   template <typename T, typename M> static Int MemberOffset(M T::*m) {
@@ -68,9 +70,6 @@ struct ListColumn {
     const T* t = reinterpret_cast<const T*>(probe);
     return Int(reinterpret_cast<const Byte*>(&(t->*m)) - probe);
   }
-
- private:
-  void typed(DATA_TYPE type, Int offset, Int size, Flt width, CChar* name);
 };
 
 enum LIST_FLAG : UInt {
@@ -248,12 +247,23 @@ struct _List : GuiObj {
   Bool         _layingOut = false;
 
   void setCounts(Int elms, const Bool* visible, Bool keep_cur);
+  // Reads the member at offset inside an element's data; false, out left
+  // as it was, when there is no data, the offset is unset or the member
+  // does not fit in the element.
+  template <typename T> Bool readMember(CPtr data, Int offset, T& out) const {
+    if (!data || offset < 0 || offset + Int(sizeof(T)) > elmSize) return false;
+    std::memcpy(&out, static_cast<const Byte*>(data) + offset, sizeof(T));
+    return true;
+  }
   Bool hasSortKey() const;
   void layoutColumns();
   void layoutIcons();
   void tellParent();
   Flt  widestText(Int column) const;
   Flt  ownerWidth() const;
+  // Icons: the first element of the lowest row whose top is at or above y
+  // (relative to the content's top-left), -1 when every row is below y.
+  Int  iconRowStart(Flt y) const;
   void updateMouse(const GuiPC& gpc);
   void updateTouches(const GuiPC& gpc);
   void updateKeys(const GuiPC& gpc);

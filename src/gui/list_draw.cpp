@@ -2,7 +2,6 @@
 // selection, cursor), the cells of the rows in view or the icons in view,
 // and the header row pinned to the top of the parent's client area.
 #include <cmath>
-#include <cstring>
 
 #include "application/mouse.h"
 #include "graphics/display.h"
@@ -23,12 +22,6 @@ struct ListElmLook {
   Flt        indent = 0;
 };
 
-template <typename T> static Bool ReadMember(CPtr data, Int offset, Int elm_size, T& out) {
-  if (!data || offset < 0 || offset + Int(sizeof(T)) > elm_size) return false;
-  std::memcpy(&out, static_cast<const Byte*>(data) + offset, sizeof(T));
-  return true;
-}
-
 static Bool AnyButtonHeld() {
   for (Int i = 0; i < 8; i++)
     if (Ms.b(i)) return true;
@@ -39,22 +32,7 @@ void _List::drawIcons(const GuiPC& gpc, const Rect& area, Flt top, Bool show_cur
   const MemberDesc& md = _columns[imageColumn].md;
   const ALPHA_MODE  saved = DisplayState::alpha(alphaMode);
   const Vec2        origin(gpc.offset.x, top);
-  Int               start = 0;
-  {
-    // the row under the visible area's top
-    Int lo = 0, hi = elmRects.elms();
-    const Flt y = area.max.y - top;
-    while (lo < hi) {
-      const Int mid = (lo + hi) / 2;
-      if (elmRects[mid].max.y >= y) lo = mid + 1;
-      else hi = mid;
-    }
-    if (lo > 0) {
-      const Flt row_top = elmRects[lo - 1].max.y;
-      start = lo - 1;
-      while (start > 0 && elmRects[start - 1].max.y == row_top) start--;
-    }
-  }
+  const Int         start = Max(0, iconRowStart(area.max.y - top)); // the row under the visible area's top
   for (Int o = start; o < elmRects.elms(); o++) {
     const Rect r = elmRects[o] + origin;
     if (r.max.y < area.min.y) break;
@@ -65,8 +43,8 @@ void _List::drawIcons(const GuiPC& gpc, const Rect& area, Flt top, Bool show_cur
     if (show_cur && o == cur) r.drawShadedX(curColor, ColorAlpha(curColor, SHADE_END));
     ListElmLook look;
     look.alpha = alphaMode;
-    ReadMember(d, elmAlphaMode, elmSize, look.alpha);
-    ReadMember(d, elmImageColor, elmSize, look.image);
+    readMember(d, elmAlphaMode, look.alpha);
+    readMember(d, elmImageColor, look.image);
     DisplayState::alpha(look.alpha);
     img->drawFit(look.image, TRANSPARENT, r);
   }
@@ -101,7 +79,7 @@ void _List::drawRows(const GuiPC& gpc, const Rect& area, Flt top, Bool show_cur,
   }
 
   TextDS    ds = style();
-  const Flt size = h * _textSizeRel + _textSizeBase;
+  const Flt size = textSize();
   ds.align.set(1, 0);
   ds.scale.set(size, size);
   const Flt shape_size = (ds.scale.x + ds.scale.y) * 0.5f;
@@ -111,11 +89,11 @@ void _List::drawRows(const GuiPC& gpc, const Rect& area, Flt top, Bool show_cur,
     TextDS      rs = ds;
     ListElmLook look;
     look.alpha = alphaMode;
-    ReadMember(d, elmImageColor, elmSize, look.image);
-    ReadMember(d, elmTextColor, elmSize, rs.color);
-    ReadMember(d, elmTextShadow, elmSize, rs.shadow);
-    ReadMember(d, elmAlphaMode, elmSize, look.alpha);
-    ReadMember(d, elmOffset, elmSize, look.indent);
+    readMember(d, elmImageColor, look.image);
+    readMember(d, elmTextColor, rs.color);
+    readMember(d, elmTextShadow, rs.shadow);
+    readMember(d, elmAlphaMode, look.alpha);
+    readMember(d, elmOffset, look.indent);
     const Rect r = row(o);
     const Flt  yc = r.centerY();
     const Str  group = groupOf(o);

@@ -25,11 +25,10 @@ static constexpr Flt RESIZE_BAND = 0.015f;  // how near a header edge a drag res
 static constexpr Flt COLUMN_MIN = 0.03f;    // narrowest width a drag leaves
 
 // --- hit testing -------------------------------------------------------------------------------------
-// Icons: the first element of the lowest row whose top is at or above y
-// (relative to the content's top-left), -1 when every row is below y.
-static Int IconRowStart(const Mems<Rect>& rects, Flt y) {
+Int _List::iconRowStart(Flt y) const {
   // rows run downwards, so the tops never increase
-  Int lo = 0, hi = rects.elms();
+  const Mems<Rect>& rects = elmRects;
+  Int               lo = 0, hi = rects.elms();
   while (lo < hi) {
     const Int mid = (lo + hi) / 2;
     if (rects[mid].max.y >= y) lo = mid + 1;
@@ -51,7 +50,7 @@ Int _List::orderAt(const GuiPC& gpc, const Vec2& pos) const {
   if (elmRects.elms()) {
     const Vec2 p(pos.x - gpc.offset.x, pos.y - top);
     if (p.y > 0 || -p.y > contentHeight) return -1;
-    const Int start = IconRowStart(elmRects, p.y);
+    const Int start = iconRowStart(p.y);
     if (start < 0) return -1;
     for (Int o = start; o < elmRects.elms() && elmRects[o].max.y == elmRects[start].max.y; o++)
       if (Cuts(p, elmRects[o])) return o;

@@ -4,7 +4,6 @@
 #include "application/keyboard.h"
 #include "application/mouse.h"
 #include "application/touch.h"
-#include "base/text_compare.h"
 #include "graphics/display.h"
 #include "graphics/display_draw.h"
 #include "graphics/display_state.h"
@@ -13,17 +12,14 @@
 namespace MV {
 static constexpr Int  KBF_ALT = 0x12;         // Alt as a function key
 static constexpr Int  KB_PROCESS_KEY = 0xE5;  // the input method's key: it cancels Alt access too
-static constexpr Int  MENU_NAME_LENGTH = 259;         // path names compare on this many characters
 static const Color    LIT_COLOR(128, 176, 255, 112);
 
-// The first name of a path (up to "/" or "\") and what follows its separator.
+// The first name of a path and what follows its separator.
 static void SplitPath(const Str& path, Str& first, Str& rest) {
-  Int i = 0;
-  while (i < path.length() && path[i] != u'/' && path[i] != u'\\') i++;
-  first = path;
-  first.clip(Min(i, MENU_NAME_LENGTH));
-  rest.clear();
-  for (Int j = i + 1; j < path.length(); j++) rest += path[j];
+  Int at = 0;
+  first = MenuPathName(path, at);
+  rest = path;
+  rest.remove(0, at);
 }
 
 // --- life -------------------------------------------------------------------------------------------
@@ -78,11 +74,8 @@ void Menu::parentRectChanged() {
 // --- paths ------------------------------------------------------------------------------------------
 Int Menu::find(const Str& name) const {
   if (!name.is()) return -1;
-  for (Int i = _elms.elms() - 1; i >= 0; i--) {
-    Str n = _elms[i].name;
-    n.clip(Min(n.length(), MENU_NAME_LENGTH));
-    if (Equal(n(), name())) return i;
-  }
+  for (Int i = _elms.elms() - 1; i >= 0; i--)
+    if (MenuNameMatches(_elms[i].name, name)) return i;
   return -1;
 }
 
