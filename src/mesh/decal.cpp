@@ -97,7 +97,7 @@ Bool Decal::save(File& f) const {
   f.putByte(DECAL_VERSION);
   f.putBool(terrain_only);
   f.put(&color, 16);
-  for (const Vec* v : {&matrix.x, &matrix.y, &matrix.z, &matrix.pos}) f.put(v, 12);
+  matrix.save(f);
   CChar* name = _Materials.name(_material());
   f.putStr(name ? name : u"");
   return f.writeOK();
@@ -109,7 +109,7 @@ Bool Decal::load(File& f) {
   if (ok) {
     terrain_only = f.getBool();
     ok = f.get(&color, 16);
-    for (Vec* v : {&matrix.x, &matrix.y, &matrix.z, &matrix.pos}) ok = ok && f.get(v, 12);
+    ok = ok && matrix.load(f);
     ok = ok && GetStrWhole(f, name);
   }
   if (!ok) {

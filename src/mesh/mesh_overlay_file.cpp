@@ -15,15 +15,6 @@ namespace {
 constexpr UInt OVERLAY_VERSION = 0;
 // The fewest bytes a level takes: its dist2 and a render body's version.
 constexpr Int MIN_LEVEL_BYTES = 5;
-
-void PutMatrix(File& f, const Matrix& m) {
-  for (const Vec* v : {&m.x, &m.y, &m.z, &m.pos}) f.put(v, 12);
-}
-Bool GetMatrix(File& f, Matrix& m) {
-  Bool ok = true;
-  for (Vec* v : {&m.x, &m.y, &m.z, &m.pos}) ok &= f.get(v, 12);
-  return ok;
-}
 } // namespace
 
 Bool MeshOverlay::save(File& f) const {
@@ -32,7 +23,7 @@ Bool MeshOverlay::save(File& f) const {
   if (levels.elms()) {
     f.put(&lod_center, 12);
     f.put(&box, 24);
-    PutMatrix(f, matrix);
+    matrix.save(f);
     CChar* name = _Materials.name(_material());
     f.putStr(name ? name : u"");
     for (Int i = 0; i < levels.elms(); i++) {
@@ -51,7 +42,7 @@ Bool MeshOverlay::load(File& f) {
   if (n < 0) return false;
   if (!n) return true;
   Str name;
-  if (!f.get(&lod_center, 12) || !f.get(&box, 24) || !GetMatrix(f, matrix) || !GetStrWhole(f, name) ||
+  if (!f.get(&lod_center, 12) || !f.get(&box, 24) || !matrix.load(f) || !GetStrWhole(f, name) ||
       n > f.left() / MIN_LEVEL_BYTES) {
     del();
     return false;
