@@ -4,9 +4,6 @@
 // Section index: techniques; drawing; the record.
 #include "mesh/decal.h"
 
-#include "base/lang.h"
-#include "base/log.h"
-#include "base/mlt.h"
 #include "file/file.h"
 #include "graphics/camera.h"
 #include "graphics/display.h"
@@ -98,8 +95,7 @@ Bool Decal::save(File& f) const {
   f.putBool(terrain_only);
   f.put(&color, 16);
   matrix.save(f);
-  CChar* name = _Materials.name(_material());
-  f.putStr(name ? name : u"");
+  f.putStr(MaterialName(_material));
   return f.writeOK();
 }
 
@@ -116,14 +112,9 @@ Bool Decal::load(File& f) {
     clear();
     return false;
   }
-  _material.clear();
-  if (name.is()) {
-    _material.get(name());
-    if (!_material()) {
-      LogN(MLT("Can't load \"", LANG_POLISH, u"Nie można wczytać \"") + name + "\"");
-      clear();
-      return false;
-    }
+  if (!LoadMaterial(_material, name)) {
+    clear();
+    return false;
   }
   validate();
   return true;

@@ -3,9 +3,6 @@
 // material and each level's dist2 and "MSHR" body. The reader checks the
 // count against the bytes left before making room, and fails (with the
 // cache's message in the log) on a material that cannot be loaded.
-#include "base/lang.h"
-#include "base/log.h"
-#include "base/mlt.h"
 #include "file/file.h"
 #include "mesh/mesh_file.h"
 #include "mesh/mesh_overlay.h"
@@ -24,8 +21,7 @@ Bool MeshOverlay::save(File& f) const {
     f.put(&lod_center, 12);
     f.put(&box, 24);
     matrix.save(f);
-    CChar* name = _Materials.name(_material());
-    f.putStr(name ? name : u"");
+    f.putStr(MaterialName(_material));
     for (Int i = 0; i < levels.elms(); i++) {
       const Lod& l = levels[i];
       f.putFlt(l.dist2);
@@ -47,13 +43,9 @@ Bool MeshOverlay::load(File& f) {
     del();
     return false;
   }
-  if (name.is()) {
-    _material.get(name());
-    if (!_material()) {
-      LogN(MLT("Can't load \"", LANG_POLISH, u"Nie można wczytać \"") + name + "\"");
-      del();
-      return false;
-    }
+  if (!LoadMaterial(_material, name)) {
+    del();
+    return false;
   }
   levels.setNum(n);
   for (Int i = 0; i < n; i++)
