@@ -23,6 +23,7 @@
 #include <random>
 #include <vector>
 
+#include "embree_scene.h"
 #include "math/ball.h"
 #include "math/torus.h"
 #include "mesh/mesh_base.h"
@@ -35,9 +36,6 @@
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Side_of_triangle_mesh.h>
 #include <CGAL/Surface_mesh.h>
-#endif
-#if MV_BENCH_EMBREE
-#include <embree3/rtcore.h>
 #endif
 
 namespace {
@@ -166,19 +164,7 @@ void BM_PointInside(benchmark::State& state) {
 #endif
 #if MV_BENCH_EMBREE
   RTCDevice dev = rtcNewDevice("threads=1");
-  RTCScene  scene = rtcNewScene(dev);
-  RTCGeometry geo = rtcNewGeometry(dev, RTC_GEOMETRY_TYPE_TRIANGLE);
-  float* vb = static_cast<float*>(
-      rtcSetNewGeometryBuffer(geo, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), m.vtxs()));
-  unsigned* ib = static_cast<unsigned*>(
-      rtcSetNewGeometryBuffer(geo, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), m.tris()));
-  for (int i = 0; i < m.vtxs(); i++) vb[3 * i] = m.vtx.pos(i).x, vb[3 * i + 1] = m.vtx.pos(i).y, vb[3 * i + 2] = m.vtx.pos(i).z;
-  for (int t = 0; t < m.tris(); t++)
-    for (int k = 0; k < 3; k++) ib[3 * t + k] = unsigned(m.tri.ind(t)[k]);
-  rtcCommitGeometry(geo);
-  rtcAttachGeometry(scene, geo);
-  rtcReleaseGeometry(geo);
-  rtcCommitScene(scene);
+  RTCScene  scene = MVBench::EmbreeScene(dev, m);
 #endif
   for (auto _ : state) {
     auto t0 = Clock::now();

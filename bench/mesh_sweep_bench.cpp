@@ -22,11 +22,8 @@
 #include <random>
 #include <vector>
 
-#ifdef MV_BENCH_EMBREE
-#include <embree3/rtcore.h>
-#endif
-
 #include "bench_util.h"
+#include "embree_scene.h"
 #include "math/box.h"
 #include "mesh/mesh_base.h"
 #include "mesh/mesh_sweep.h"
@@ -120,22 +117,8 @@ void BM_PosPointMeshY(benchmark::State& state) {
                                     t.mesh.vtxs(), const_cast<Flt*>(&t.mesh.vtx.pos(0).x), sizeof(Vec));
   btBvhTriangleMeshShape bvh(&arrays, true);
 #ifdef MV_BENCH_EMBREE
-  RTCDevice   device = rtcNewDevice(nullptr);
-  RTCScene    scene = rtcNewScene(device);
-  RTCGeometry geom = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
-  float* vb = static_cast<float*>(
-      rtcSetNewGeometryBuffer(geom, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), t.mesh.vtxs()));
-  unsigned* ib = static_cast<unsigned*>(
-      rtcSetNewGeometryBuffer(geom, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), t.mesh.tris()));
-  for (Int i = 0; i < t.mesh.vtxs(); i++) {
-    vb[3 * i] = t.mesh.vtx.pos(i).x, vb[3 * i + 1] = t.mesh.vtx.pos(i).y, vb[3 * i + 2] = t.mesh.vtx.pos(i).z;
-  }
-  for (Int i = 0; i < t.mesh.tris(); i++)
-    for (int k = 0; k < 3; k++) ib[3 * i + k] = unsigned(t.mesh.tri.ind(i)[k]);
-  rtcCommitGeometry(geom);
-  rtcAttachGeometry(scene, geom);
-  rtcReleaseGeometry(geom);
-  rtcCommitScene(scene);
+  RTCDevice device = rtcNewDevice(nullptr);
+  RTCScene  scene = MVBench::EmbreeScene(device, t.mesh);
 #endif
 
   for (auto _ : state) {

@@ -4,9 +4,6 @@
 // Section index: techniques; drawing; the record.
 #include "mesh/decal.h"
 
-#include "base/lang.h"
-#include "base/log.h"
-#include "base/mlt.h"
 #include "file/file.h"
 #include "graphics/camera.h"
 #include "graphics/display.h"
@@ -97,9 +94,8 @@ Bool Decal::save(File& f) const {
   f.putByte(DECAL_VERSION);
   f.putBool(terrain_only);
   f.put(&color, 16);
-  for (const Vec* v : {&matrix.x, &matrix.y, &matrix.z, &matrix.pos}) f.put(v, 12);
-  CChar* name = _Materials.name(_material());
-  f.putStr(name ? name : u"");
+  matrix.save(f);
+  f.putStr(MaterialName(_material));
   return f.writeOK();
 }
 
@@ -109,21 +105,16 @@ Bool Decal::load(File& f) {
   if (ok) {
     terrain_only = f.getBool();
     ok = f.get(&color, 16);
-    for (Vec* v : {&matrix.x, &matrix.y, &matrix.z, &matrix.pos}) ok = ok && f.get(v, 12);
+    ok = ok && matrix.load(f);
     ok = ok && GetStrWhole(f, name);
   }
   if (!ok) {
     clear();
     return false;
   }
-  _material.clear();
-  if (name.is()) {
-    _material.get(name());
-    if (!_material()) {
-      LogN(MLT("Can't load \"", LANG_POLISH, u"Nie można wczytać \"") + name + "\"");
-      clear();
-      return false;
-    }
+  if (!LoadMaterial(_material, name)) {
+    clear();
+    return false;
   }
   validate();
   return true;

@@ -255,17 +255,7 @@ void Csg(MeshBase& a, MeshBase& b, UInt operation, MeshBase* dest, Bool selfInte
     Byte*     flag = r.tri.flag();
     for (UInt mask : {UInt(CSG_B), UInt(CSG_A)})
       for (Int t = n - 1; t >= 0; t--)
-        if (flag[t] & mask) {
-          const VecI& adj = r.tri.adjFace(t);
-          for (Int k = 0; k < 3; k++) {
-            Int o = adj[k];
-            if (o >= 0 && o < n && !(flag[o] & mask)) {
-              UInt bits = flag[t] & mask;
-              flag[o] = Byte(flag[o] | bits);
-              CsgFlood(r, o, bits, mask, stack);
-            }
-          }
-        }
+        if (flag[t] & mask) CsgFlood(r, t, flag[t] & mask, mask, stack);
     for (Int pass = 0; pass < 2; pass++) {
       const UInt      mask = pass ? CSG_A : CSG_B;
       const MeshBase& solid = pass ? a : b;

@@ -33,7 +33,8 @@ constexpr Int MIN_PART_BYTES = 64, MIN_MESH_BYTES = 24;
 void LogCantLoad(const Str& file) {
   LogN(MLT("Can't load \"", LANG_POLISH, u"Nie można wczytać \"") + file + "\"");
 }
-// A material by name: empty gives none; one that cannot be loaded fails.
+} // namespace
+
 Bool LoadMaterial(MaterialPtr& m, const Str& name, CChar* path) {
   m.clear();
   if (!name.is()) return true;
@@ -47,6 +48,7 @@ Str MaterialName(const MaterialPtr& m, CChar* path) {
   return n ? Str(n) : Str();
 }
 
+namespace {
 // --- parts ------------------------------------------------------------------------------------
 // The bodies and what follows them in every part form.
 Bool PartTail(MeshPart& p, File& f) {

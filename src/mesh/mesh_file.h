@@ -2,6 +2,7 @@
 // the four letters).
 #pragma once
 #include "base/types.h"
+#include "mesh/material.h"
 
 namespace MV {
 constexpr UInt MESH_TAG = 0x4853454D; // "MESH" whole meshes
@@ -24,4 +25,9 @@ extern Str (*MeshSkeletonName)(const Mesh& mesh, CChar* path);
 Bool GetStrWhole(File& f, Str& s);
 // The older 8-bit form: an Int count n, then n characters and a terminator.
 Bool GetOldStr8Whole(File& f, Str& s);
+// A material reference by name (mesh_file.cpp): an empty name gives none; a
+// name the cache cannot load is logged ("Can't load") and fails.
+Bool LoadMaterial(MaterialPtr& m, const Str& name, CChar* path = nullptr);
+// The name to store for m relative to path (empty without a material).
+Str MaterialName(const MaterialPtr& m, CChar* path = nullptr);
 } // namespace MV

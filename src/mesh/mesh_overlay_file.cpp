@@ -3,9 +3,6 @@
 // material and each level's dist2 and "MSHR" body. The reader checks the
 // count against the bytes left before making room, and fails (with the
 // cache's message in the log) on a material that cannot be loaded.
-#include "base/lang.h"
-#include "base/log.h"
-#include "base/mlt.h"
 #include "file/file.h"
 #include "mesh/mesh_file.h"
 #include "mesh/mesh_overlay.h"
@@ -15,15 +12,6 @@ namespace {
 constexpr UInt OVERLAY_VERSION = 0;
 // The fewest bytes a level takes: its dist2 and a render body's version.
 constexpr Int MIN_LEVEL_BYTES = 5;
-
-void PutMatrix(File& f, const Matrix& m) {
-  for (const Vec* v : {&m.x, &m.y, &m.z, &m.pos}) f.put(v, 12);
-}
-Bool GetMatrix(File& f, Matrix& m) {
-  Bool ok = true;
-  for (Vec* v : {&m.x, &m.y, &m.z, &m.pos}) ok &= f.get(v, 12);
-  return ok;
-}
 } // namespace
 
 Bool MeshOverlay::save(File& f) const {
@@ -32,9 +20,8 @@ Bool MeshOverlay::save(File& f) const {
   if (levels.elms()) {
     f.put(&lod_center, 12);
     f.put(&box, 24);
-    PutMatrix(f, matrix);
-    CChar* name = _Materials.name(_material());
-    f.putStr(name ? name : u"");
+    matrix.save(f);
+    f.putStr(MaterialName(_material));
     for (Int i = 0; i < levels.elms(); i++) {
       const Lod& l = levels[i];
       f.putFlt(l.dist2);
@@ -51,18 +38,14 @@ Bool MeshOverlay::load(File& f) {
   if (n < 0) return false;
   if (!n) return true;
   Str name;
-  if (!f.get(&lod_center, 12) || !f.get(&box, 24) || !GetMatrix(f, matrix) || !GetStrWhole(f, name) ||
+  if (!f.get(&lod_center, 12) || !f.get(&box, 24) || !matrix.load(f) || !GetStrWhole(f, name) ||
       n > f.left() / MIN_LEVEL_BYTES) {
     del();
     return false;
   }
-  if (name.is()) {
-    _material.get(name());
-    if (!_material()) {
-      LogN(MLT("Can't load \"", LANG_POLISH, u"Nie można wczytać \"") + name + "\"");
-      del();
-      return false;
-    }
+  if (!LoadMaterial(_material, name)) {
+    del();
+    return false;
   }
   levels.setNum(n);
   for (Int i = 0; i < n; i++)

@@ -61,11 +61,10 @@ MeshFaceGrid& MeshFaceGrid::create(const MeshBase& mesh) {
 // --- the nearest faces --------------------------------------------------------------------------
 namespace {
 struct InsideCandidate {
-  Int       kind; // DIST_TYPE
-  Int       face; // face code
-  Int       unused;
-  Flt       dist;
-  Vec       nrm;
+  Int kind; // DIST_TYPE
+  Int face; // face code
+  Flt dist;
+  Vec nrm;
 };
 
 struct InsideSearch {
@@ -96,7 +95,7 @@ struct InsideSearch {
       for (Int i = list.elms() - 1; i >= 0; i--)
         if (list[i].dist > d + EPS) list.remove(i); // the last takes its place
     } else best = d;
-    list.New() = InsideCandidate{kind, code, 0, d, nrm};
+    list.New() = InsideCandidate{kind, code, d, nrm};
   }
   // Whether the corners' box lies wholly farther than anything the list
   // could still take (with a margin for rounding): the face cannot count.

@@ -9,16 +9,12 @@
 #include "game/world_manager.h"
 #include "math/color.h"
 #include "mesh/material.h"
+#include "testing/lod_choice.h" // BlankMaterial
 #include "testing/stand_in_display.h"
 
 using namespace MV;
 
 namespace world_terrain_test {
-Bool WorldTerrainMaterial(Material& m, const Str&) {
-  m.reset();
-  return true;
-}
-
 // A flat square of terrain at height 0 over [x0, x0 + 4] x [z0, z0 + 4].
 void Terrain(Mesh& m, Flt x0, Flt z0) {
   MeshBase b;
@@ -38,7 +34,7 @@ class WorldTerrain : public MVTest::StandInDisplayTest {
   void SetUp() override {
     StandInDisplayTest::SetUp();
     InitMaterial();
-    ResourceLoader<Material> = WorldTerrainMaterial;
+    ResourceLoader<Material> = MVTest::BlankMaterial;
     material.get(u"ground.mtrl");
     ASSERT_TRUE(material());
   }

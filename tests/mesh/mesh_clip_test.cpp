@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "base/cache_loader.h"
 #include "math/ball.h"
 #include "math/box.h"
 #include "math/matrix.h"
@@ -225,17 +224,7 @@ TEST(MeshClip, SplitMeshSharesTheSurfaceBetweenTheHalves) {
 }
 
 // Caps need a material: every name loads as a default one.
-class MeshSplitSolid : public MVTest::StandInDisplayTest {
- protected:
-  void SetUp() override {
-    MVTest::StandInDisplayTest::SetUp();
-    ResourceLoader<Material> = MVTest::BlankMaterial;
-  }
-  void TearDown() override {
-    ResourceLoader<Material> = nullptr;
-    MVTest::StandInDisplayTest::TearDown();
-  }
-};
+class MeshSplitSolid : public MVTest::BlankMaterialTest {};
 
 MeshBase Joined(const MeshLod& lod) {
   MeshBase m;

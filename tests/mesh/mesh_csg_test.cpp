@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "base/cache_loader.h"
 #include "math/ball.h"
 #include "math/box.h"
 #include "mesh/mesh.h"
@@ -235,17 +234,7 @@ TEST(Csg, FaceIdsAndDestinations) {
   EXPECT_EQ(a.quads(), 6);
 }
 
-class CsgLevels : public MVTest::StandInDisplayTest {
- protected:
-  void SetUp() override {
-    MVTest::StandInDisplayTest::SetUp();
-    ResourceLoader<Material> = MVTest::BlankMaterial;
-  }
-  void TearDown() override {
-    ResourceLoader<Material> = nullptr;
-    MVTest::StandInDisplayTest::TearDown();
-  }
-};
+class CsgLevels : public MVTest::BlankMaterialTest {};
 
 // Parts of A first, then those of B, each keeping its materials; a part
 // whose faces all vanished stays as an empty part.

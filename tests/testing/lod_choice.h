@@ -1,12 +1,15 @@
 // Technique choosers for mesh tests: nothing is chosen, and the level index
 // of every solid choice is noted in order, so tests can see which level
-// index each part's techniques were picked with.
+// index each part's techniques were picked with. Also a material loader that
+// gives every name a default material, and a fixture that installs it.
 #pragma once
 #include <vector>
 
+#include "base/cache_loader.h"
 #include "graphics/display.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
+#include "testing/stand_in_display.h"
 
 namespace MVTest {
 inline std::vector<MV::Int> ChosenLods;
@@ -32,4 +35,18 @@ inline MV::Bool BlankMaterial(MV::Material& m, const MV::Str&) {
   m.reset();
   return true;
 }
+
+// A test with a stand-in display on which every material name loads as a
+// default material.
+class BlankMaterialTest : public StandInDisplayTest {
+ protected:
+  void SetUp() override {
+    StandInDisplayTest::SetUp();
+    MV::ResourceLoader<MV::Material> = BlankMaterial;
+  }
+  void TearDown() override {
+    MV::ResourceLoader<MV::Material> = nullptr;
+    StandInDisplayTest::TearDown();
+  }
+};
 } // namespace MVTest
