@@ -2,33 +2,13 @@
 // both readers (a failure leaves the object empty), and whatever loads
 // saves and loads back to the same bytes. Material names give dummy
 // materials, so that names of any kind are accepted.
-#include <vector>
-
 #include "file/file.h"
 #include "fuzz_util.h"
 #include "mesh/decal.h"
 #include "mesh/material.h"
 #include "mesh/mesh_overlay.h"
+#include "saves_stably.h"
 #include "stand_in_device.h"
-
-namespace {
-template <typename T> std::vector<MV::Byte> Saved(const T& v) {
-  MV::File f;
-  f.writeMem();
-  FUZZ_CHECK(v.save(f));
-  std::vector<MV::Byte> out(size_t(f.size()));
-  f.pos(0);
-  f.get(out.data(), MV::Int(out.size()));
-  return out;
-}
-template <typename T> void SavesStably(const T& v) {
-  const std::vector<MV::Byte> first = Saved(v);
-  MV::File                    f(first.data(), MV::UInt(first.size()));
-  T                           again;
-  FUZZ_CHECK(again.load(f));
-  FUZZ_CHECK(Saved(again) == first);
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace MV;
@@ -38,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     File        f(data, UInt(size));
     MeshOverlay o;
-    if (o.load(f)) SavesStably(o);
+    if (o.load(f)) MVFuzz::CheckSavesStably(o);
     else FUZZ_CHECK(!o.levels.elms() && !o.material()() && !o.shader);
   }
   {
     File  f(data, UInt(size));
     Decal d;
-    if (d.load(f)) SavesStably(d);
+    if (d.load(f)) MVFuzz::CheckSavesStably(d);
     else FUZZ_CHECK(!d.material()() && !d.technique[0] && !d.technique[1] && !d.terrain_only);
   }
   return 0;
