@@ -78,8 +78,8 @@ struct Particles {
   PARTICLE_SRC source_type = PARTICLE_SRC_NONE;
   Ptr          src_ptr = null; // caller-owned, see PARTICLE_SRC
   Int          src_elms = 0;
-  CacheRef<Mesh> src_mesh;    // sources 6 and 7
-  Mems<Byte>   src_bones;     // source 5: the bones to use; none: every bone
+  CacheRef<Mesh> src_mesh;  // sources 6 and 7; counted as a MeshPtr
+  Mems<Byte>   src_bones;   // source 5: the bones to use; none: every bone
   Mems<Color2> color_table;
   Matrix       last_matrix = Matrix(0); // the previous update's source matrix; zero: none yet
 
