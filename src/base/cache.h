@@ -253,6 +253,51 @@ template <typename T, Cache<T>& C> struct CachePtr {
   }
 };
 
+// A counted reference like CachePtr whose cache comes with the pointer it is
+// given rather than with its type: for holders in a library below the one
+// that owns the cache, which cannot name the cache object itself. It counts
+// exactly as the CachePtr it was made from.
+template <typename T> struct CacheRef {
+  CacheRef() {}
+  CacheRef(const CacheRef& p) : _cache(p._cache), _data(p._data) { ref(); }
+  CacheRef(CacheRef&& p) noexcept : _cache(p._cache), _data(p._data) { p._data = null; }
+  template <Cache<T>& C> CacheRef(const CachePtr<T, C>& p) : _cache(&C), _data(p()) { ref(); }
+  ~CacheRef() { clear(); }
+  CacheRef& operator=(const CacheRef& p) {
+    if (p._data != _data) {
+      clear();
+      _cache = p._cache, _data = p._data;
+      ref();
+    }
+    return *this;
+  }
+  CacheRef& operator=(CacheRef&& p) noexcept {
+    if (this != &p) {
+      clear();
+      _cache = p._cache, _data = p._data;
+      p._data = null;
+    }
+    return *this;
+  }
+  CacheRef& clear() {
+    if (_data) _cache->decRef(_data);
+    _data = null;
+    return *this;
+  }
+
+  T* operator()() const { return _data; }
+  operator T*() const { return _data; }
+  T* operator->() const { return _data; }
+  T& operator*() const { return *_data; }
+
+ private:
+  _Cache* _cache = null;
+  T*      _data = null;
+  void    ref() {
+    if (_data) _cache->incRef(_data);
+  }
+};
+
 // The global accessor of a counted cache: find, get and require give
 // counted pointers; operator() is a counted require.
 template <typename T, Cache<T>& C> struct CountedCache {

@@ -1,7 +1,8 @@
 // Game::WorldManager: the world's grid of areas (square cells over x and z)
 // and the patches it paints on the terrain: decals drawn over whatever lies
-// in their box, and overlays cut out of the terrain meshes. Body:
-// world_terrain.cpp.
+// in their box, and overlays cut out of the terrain meshes. Bodies:
+// world_terrain.cpp (the grid and adding patches), world_draw.cpp (drawing
+// them, the global World).
 #pragma once
 #include "base/memb.h"
 #include "base/mems.h"
@@ -40,6 +41,12 @@ struct WorldManager {
   // An overlay on every terrain mesh of the loaded areas the box -1..1 under
   // matrix reaches; meshes it cannot be made on are skipped.
   WorldManager& terrainAddOverlay(const MaterialPtr& material, const Matrix& matrix, Flt alpha);
+
+  // The terrain decals, then the terrain overlays, each in the order added
+  // with its alpha limited to 0..1. The renderer calls it for World in its
+  // overlay pass.
+  void drawOverlay() const;
 };
+extern WorldManager World;
 } // namespace Game
 } // namespace MV

@@ -73,6 +73,8 @@ Particles& Particles::create(const Particles& src) {
   source_type = src.source_type;
   src_ptr = src.src_ptr;
   src_elms = src.src_elms;
+  src_mesh = src.src_mesh;
+  src_bones = src.src_bones;
   color_table = src.color_table;
   last_matrix = src.last_matrix;
   return *this;
@@ -87,18 +89,21 @@ Particles& Particles::source(Shape* shape) {
   source_type = PARTICLE_SRC_SHAPE_PTR;
   src_ptr = shape;
   src_elms = 1;
+  src_mesh.clear();
   return *this;
 }
 Particles& Particles::source(Shape* shapes, Int elms) {
   source_type = PARTICLE_SRC_SHAPES;
   src_ptr = shapes;
   src_elms = Max(elms, 0);
+  src_mesh.clear();
   return *this;
 }
 Particles& Particles::source(OrientP* orient) {
   source_type = PARTICLE_SRC_ORIENTP;
   src_ptr = orient;
   src_elms = 1;
+  src_mesh.clear();
   return *this;
 }
 

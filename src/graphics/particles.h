@@ -8,6 +8,7 @@
 //   RawParticles                           the caller-computed set
 //   DrawParticle*, DrawAnimatedParticle*   immediate quads through VI
 //   ParticleQuadIndexBuffer                the shared 16-bit quad pattern
+//   ParticleSourceHooks                    births at skeletons and meshes
 #pragma once
 #include "base/cache.h"
 #include "base/mems.h"
@@ -21,6 +22,11 @@
 #include "math/shape.h"
 
 namespace MV {
+struct CSkeleton; // animation library
+struct Mesh;      // mesh library
+extern Cache<Mesh> _Meshes;             // the mesh cache (mesh/meshes.h)
+typedef CachePtr<Mesh, _Meshes> MeshPtr; // as mesh/meshes.h names it
+
 // One particle of a Particles set (plain: Particle{} is all zero).
 struct Particle {
   Byte color_index; // into the set's colour table
@@ -72,6 +78,8 @@ struct Particles {
   PARTICLE_SRC source_type = PARTICLE_SRC_NONE;
   Ptr          src_ptr = null; // caller-owned, see PARTICLE_SRC
   Int          src_elms = 0;
+  CacheRef<Mesh> src_mesh;  // sources 6 and 7; counted as a MeshPtr
+  Mems<Byte>   src_bones;   // source 5: the bones to use; none: every bone
   Mems<Color2> color_table;
   Matrix       last_matrix = Matrix(0); // the previous update's source matrix; zero: none yet
 
@@ -92,6 +100,14 @@ struct Particles {
   Particles& source(Shape* shape);
   Particles& source(Shape* shapes, Int elms);
   Particles& source(OrientP* orient);
+  // The skeleton and mesh sources are defined by the animation library
+  // (animation/particles_source.cpp), which also gives the births and source
+  // matrices of these kinds (ParticleSourceHooks).
+  // Every bone, or with ragdoll_bones those of the skeleton's bones flagged
+  // BONE_RAGDOLL (listed from the last down), when it has a Skeleton.
+  Particles& source(CSkeleton* skel, Bool ragdoll_bones);
+  Particles& source(const MeshPtr& mesh);                  // placed by matrix
+  Particles& source(const MeshPtr& mesh, CSkeleton* skel); // posed by skel (may be null)
   PARTICLE_SRC sourceType() const { return source_type; }
 
   Particles& palette(Bool palette);
@@ -137,6 +153,18 @@ struct Particles {
   void   readFrames(); // the image's ".imga" frame counts, when that file loads
 };
 inline Int Elms(const Particles& p) { return p.particles.elms(); }
+// The births and source matrices of the kinds whose objects live above
+// this library (PARTICLE_SRC_SKELETON, PARTICLE_SRC_MESH,
+// PARTICLE_SRC_MESH_SKELETON). The animation library registers them where
+// it defines the source forms that set those kinds; until then, and when
+// an entry answers false, births fall back to the position of `matrix` and
+// the source matrix to the identity.
+struct ParticleSourceHooks {
+  Bool (*birth)(const Particles& p, Vec& pos) = null;
+  Bool (*matrix)(const Particles& p, Matrix& m) = null;
+};
+extern ParticleSourceHooks ParticleSources;
+
 // Sets loaded by file name; emptied when the renderer releases its resources.
 extern Cache<Particles> ParticlesCache;
 

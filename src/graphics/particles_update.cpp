@@ -10,9 +10,9 @@ namespace MV {
 namespace {
 constexpr Flt GLUE_MIN = 0.000035f, GLUE_FULL = 0.999965f, LIFE_CARRY_MIN = 0.000035f;
 
-// The birth point of source kinds that need no higher library; null
-// objects (and the skeleton and mesh kinds, whose objects the set cannot
-// reach here) fall back to the position of `matrix`.
+// The birth point by source kind; null objects fall back to the position
+// of `matrix`. The skeleton and mesh kinds are born by the animation
+// library's hook.
 Vec BirthPos(const Particles& p) {
   switch (p.source_type) {
     case PARTICLE_SRC_SHAPE: return Random(p.shape, p.inside_shape) * p.matrix;
@@ -26,11 +26,19 @@ Vec BirthPos(const Particles& p) {
     case PARTICLE_SRC_ORIENTP:
       if (p.src_ptr) return static_cast<const OrientP*>(p.src_ptr)->pos;
       break;
+    case PARTICLE_SRC_SKELETON:
+    case PARTICLE_SRC_MESH:
+    case PARTICLE_SRC_MESH_SKELETON: {
+      Vec pos;
+      if (ParticleSources.birth && ParticleSources.birth(p, pos)) return pos;
+    } break;
     default: break;
   }
   return p.matrix.pos;
 }
 } // namespace
+
+ParticleSourceHooks ParticleSources;
 
 Particles& Particles::reset(Int i) {
   if (UInt(i) >= UInt(particles.elms())) return *this;
@@ -78,6 +86,11 @@ Matrix Particles::sourceMatrix() {
       if (src_ptr) return Matrix(*static_cast<const OrientP*>(src_ptr));
       break;
     case PARTICLE_SRC_MESH: return matrix;
+    case PARTICLE_SRC_SKELETON:
+    case PARTICLE_SRC_MESH_SKELETON: {
+      Matrix m;
+      if (ParticleSources.matrix && ParticleSources.matrix(*this, m)) return m;
+    } break;
     default: break;
   }
   return Matrix(1);

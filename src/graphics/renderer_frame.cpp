@@ -113,6 +113,7 @@ void RendererClass::pass(RENDER_MODE m) {
   DisplayState::samplersDefault();
   mode(m);
   if (h.drawList) h.drawList(m);
+  if (m == RM_OVERLAY && h.worldOverlayDraw) h.worldOverlayDraw();
   if (renderFunc) renderFunc();
   DisplayState::clipPlane(false);
   DisplayState::wire(false);

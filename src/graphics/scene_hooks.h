@@ -87,6 +87,9 @@ struct SceneHooks {
   // Begin: the areas in view swapped with the spare list, which is refilled
   // with the areas inside the current frustum (one light's); end: swapped back.
   void (*areasLight)(Bool begin) = null;
+  // The world's own drawing of the overlay pass (its terrain decals and
+  // overlays), after the pass's list.
+  void (*worldOverlayDraw)() = null;
 
   // Particles.
   ShaderTech* (*particlesFirstTech)() = null; // the billboards' default technique

@@ -192,6 +192,45 @@ TEST_F(CacheTest, CountedPointerCopiesAndAssignments) {
   EXPECT_EQ(Resources.elms(), 0);
 }
 
+// A reference whose cache comes with the pointer counts in that cache, also
+// when one reference moves between two caches of the same type.
+Cache<Res> OtherResources(4, LoadRes);
+typedef CachePtr<Res, OtherResources> OtherResPtr;
+
+TEST_F(CacheTest, ReferencesCountInTheCacheOfThePointerTheyCameFrom) {
+  CacheRef<Res> r;
+  EXPECT_EQ(r(), nullptr);
+  {
+    ResPtr a;
+    a.get(u"p");
+    r = a;
+    EXPECT_EQ(ElmOf(u"p")->refs, 2);
+  }
+  EXPECT_EQ(ElmOf(u"p")->refs, 1) << "r holds it alone";
+  {
+    CacheRef<Res> copy(r), moved(static_cast<CacheRef<Res>&&>(copy));
+    EXPECT_EQ(copy(), nullptr);
+    EXPECT_EQ(moved(), r());
+    EXPECT_EQ(ElmOf(u"p")->refs, 2);
+    moved = moved;
+    EXPECT_EQ(ElmOf(u"p")->refs, 2);
+  }
+  EXPECT_EQ(ElmOf(u"p")->refs, 1);
+  EXPECT_EQ(r->from, "p");
+
+  // Taking one of the other cache lets go of p, which goes.
+  OtherResPtr other;
+  other.get(u"o");
+  r = CacheRef<Res>(other);
+  EXPECT_EQ(Resources.elms(), 0);
+  other.clear();
+  EXPECT_EQ(OtherResources.elms(), 1) << "r keeps it";
+  r.clear();
+  EXPECT_EQ(OtherResources.elms(), 0);
+  r.clear(); // empty: nothing to let go
+  OtherResources.del();
+}
+
 TEST_F(CacheTest, NamesIgnoreCaseSeparatorsAndTheDataPath) {
   DataPath("/data/Game");
   Res* r = Resources.get(u"Images\\a.gfx");

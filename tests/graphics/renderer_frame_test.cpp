@@ -154,6 +154,22 @@ TEST_F(RendererFrame, ANeutralForwardFrameGoesStraightToTheBackBuffer) {
   EXPECT_TRUE(D9::Harness::DrawWarnings(D3D).empty());
 }
 
+// The world draws its own patches once per frame, inside the overlay pass,
+// after the pass's list and before the program's render function.
+TEST_F(RendererFrame, TheWorldDrawsInTheOverlayPassBetweenTheListAndTheRenderFunction) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  GraphicsSceneHooks.drawList = [](RENDER_MODE m) {
+    if (m == RM_OVERLAY) calls.push_back("list");
+  };
+  GraphicsSceneHooks.worldOverlayDraw = [] { calls.push_back(Renderer() == RM_OVERLAY ? "world" : "world elsewhere"); };
+  D9::Harness::ClearDrawLog(D3D);
+  Renderer([] {
+    if (Renderer() == RM_OVERLAY) calls.push_back("render");
+  });
+  EXPECT_EQ(calls, (std::vector<std::string>{"list", "world", "render"}));
+}
+
 TEST_F(RendererFrame, PostProcessingRoutes) {
   struct Row {
     const char* why;

@@ -1,0 +1,184 @@
+// The world manager's terrain decals and overlays drawn through the
+// renderer's overlay-pass hook on the stand-in device: the lists in order
+// (decals first) and each patch's alpha limited to 0..1.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/cache_loader.h"
+#include "graphics/camera.h"
+#include "graphics/display.h"
+#include "graphics/main_shader.h"
+#include "graphics/obj_matrix.h"
+#include "graphics/renderer.h"
+#include "graphics/scene_hooks.h"
+#include "graphics/shader.h"
+#include "graphics/shader_fixture.h"
+#include "graphics/vtx_ind_buf.h"
+#include "game/world_manager.h"
+#include "math/color.h"
+#include "mesh/material.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3d9_buffers.h"
+#include "platform/d3d9/d3d9_pipeline.h"
+#include "testing/stand_in_display.h"
+
+using namespace MV;
+
+namespace world_draw_test {
+namespace D9 = Platform::D3D9;
+
+// "tex" has a base texture, "nrm" a normal map too; "plain" neither.
+Bool WorldDrawMaterial(Material& m, const Str& name) {
+  m.reset();
+  const std::string n = std::string(Str8(name)());
+  if (n.find("tex") != std::string::npos) m.base_0.get(u"world-base.img");
+  if (n.find("nrm") != std::string::npos) m.base_1.get(u"world-nrm.img");
+  m.validate();
+  return true;
+}
+
+// The unit box with its faces outwards, and the same with them reversed.
+void WorldDrawVolumes() {
+  static const UShort BOX[36] = {3, 7, 5, 3, 5, 1, 0, 4, 6, 0, 6, 2, 6, 7, 3, 6, 3, 2,
+                                 0, 1, 5, 0, 5, 4, 7, 6, 4, 7, 4, 5, 1, 0, 2, 1, 2, 3};
+  for (RendererClass::VolumeMesh* m : {&Renderer.volBox, &Renderer.volBoxInside}) {
+    m->pos.setNum(8);
+    for (Int i = 0; i < 8; i++) m->pos[i].set((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+    m->ind.setNum(36);
+    for (Int i = 0; i < 36; i++) m->ind[i] = BOX[m == &Renderer.volBox ? i : 35 - i];
+  }
+}
+
+// A technique of the test's own whose programs the draw log names by tag.
+struct TaggedTech {
+  ShaderTech                  tech;
+  D9::IDirect3DVertexShader9* vs = nullptr;
+  D9::IDirect3DPixelShader9*  ps = nullptr;
+  explicit TaggedTech(const std::string& tag) {
+    std::vector<D9::DWORD> code((tag.size() + 4) / 4 + 1, 0);
+    std::memcpy(code.data(), tag.data(), tag.size());
+    code.back() = D9::SHADER_END_TOKEN;
+    EXPECT_EQ(D3D->CreateVertexShader(code.data(), &vs), D9::D3D_OK);
+    EXPECT_EQ(D3D->CreatePixelShader(code.data(), &ps), D9::D3D_OK);
+    tech.vs = vs, tech.ps = ps;
+  }
+  ~TaggedTech() {
+    if (vs) vs->Release();
+    if (ps) ps->Release();
+  }
+};
+
+class WorldDraw : public MVTest::StandInDisplayTest {
+ protected:
+  void SetUp() override {
+    StandInDisplayTest::SetUp();
+    MVTest::ClearShaderMaps();
+    ASSERT_TRUE(MVTest::LoadMainLikeShader());
+    VI.setDefaultTechs(MainShader.shader());
+    InitMaterial();
+    imageMode = _Images.mode(CACHE_ALL_DUMMY);
+    ResourceLoader<Material> = WorldDrawMaterial;
+    Renderer.curType = RT_DEFERRED; // depth can be read
+    Renderer.paletteMode = false;
+    D.viewFrom(0.05f).viewRange(100);
+    Camera().set(MatrixIdentity).set(); // at the origin looking along +z
+    SetMatrix(MatrixIdentity);
+    WorldDrawVolumes();
+    // A flat square of terrain in front of the camera, at z 8..12.
+    MeshBase b;
+    b.create(4, 0, 0, 1, 0);
+    b.vtx.pos(0).set(-2, 0, 8);
+    b.vtx.pos(1).set(-2, 0, 12);
+    b.vtx.pos(2).set(2, 0, 12);
+    b.vtx.pos(3).set(2, 0, 8);
+    b.quad.ind(0).set(0, 1, 2, 3);
+    terrain.add(b);
+    terrain.setBox();
+    D9::Harness::ClearDrawLog(D3D);
+  }
+  void TearDown() override {
+    Game::World.terrain_decals.clear();
+    Game::World.terrain_overlays.clear();
+    terrain.del();
+    ResourceLoader<Material> = nullptr;
+    _Images.mode(imageMode);
+    Renderer.volBox.del();
+    Renderer.volBoxInside.del();
+    VI.setDefaultTechs(null);
+    MainShader.del();
+    MVTest::ClearShaderMaps();
+    StandInDisplayTest::TearDown();
+  }
+  // A decal in front of the camera with the named material.
+  static void AddDecal(CChar* material, Flt alpha) {
+    Game::World.terrainAddDecal(Color(255, 255, 255, 255), MaterialPtr().get(material), Matrix(Vec(0, 0, 10)), alpha);
+  }
+  // An overlay on the terrain drawn with `tech`.
+  void AddOverlay(ShaderTech& tech, Flt alpha) {
+    Game::WorldManager::TerrainOverlay& t = Game::World.terrain_overlays.New();
+    ASSERT_TRUE(t.overlay.createStatic(terrain, MaterialPtr().get(u"plain.mtrl"), Matrix(Vec(0, 0, 10)), nullptr));
+    t.overlay.shader = &tech;
+    t.alpha = alpha;
+  }
+  static std::vector<std::string> DrawnPrograms() {
+    std::vector<std::string> ps;
+    for (const auto& d : D9::Harness::DrawLog(D3D)) ps.push_back(d.ps);
+    D9::Harness::ClearDrawLog(D3D);
+    return ps;
+  }
+  Mesh terrain;
+  UInt imageMode = 0;
+};
+
+TEST_F(WorldDraw, TheOverlayPassDrawsTheDecalsThenTheOverlaysInOrder) {
+  ASSERT_NE(GraphicsSceneHooks.worldOverlayDraw, nullptr);
+  TaggedTech first("ref:WorldOverlayFirst"), second("ref:WorldOverlaySecond");
+  AddOverlay(first.tech, 1);
+  AddDecal(u"tex.mtrl", 1);
+  AddOverlay(second.tech, 1);
+  AddDecal(u"tex-nrm.mtrl", 1);
+  AddDecal(u"plain.mtrl", 1); // no base texture: not drawn outside the palette pass
+  Renderer.mode(RM_OVERLAY);
+  GraphicsSceneHooks.worldOverlayDraw();
+  EXPECT_EQ(DrawnPrograms(), (std::vector<std::string>{"ref:Decal", "ref:DecalN", "ref:WorldOverlayFirst",
+                                                       "ref:WorldOverlaySecond"}));
+  // An empty world draws nothing.
+  Game::World.terrain_decals.clear();
+  Game::World.terrain_overlays.clear();
+  GraphicsSceneHooks.worldOverlayDraw();
+  EXPECT_TRUE(DrawnPrograms().empty());
+}
+
+TEST_F(WorldDraw, EachPatchIsDrawnWithItsAlphaLimitedToZeroToOne) {
+  ASSERT_TRUE(MainShader.DecalParams && MainShader.OverlayParams);
+  TaggedTech tech("ref:WorldOverlayAlpha");
+  struct Row {
+    Flt alpha, drawn;
+  } rows[] = {
+      {-0.5f, 0}, {0, 0}, {0.4f, 0.4f}, {1, 1}, {3, 1}, {std::numeric_limits<Flt>::quiet_NaN(), 0},
+  };
+  for (const Row& r : rows) {
+    Game::World.terrain_decals.clear();
+    Game::World.terrain_overlays.clear();
+    AddDecal(u"tex.mtrl", r.alpha);
+    AddOverlay(tech.tech, r.alpha);
+    Renderer.mode(RM_OVERLAY);
+    GraphicsSceneHooks.worldOverlayDraw();
+    EXPECT_EQ(DrawnPrograms().size(), 2u) << r.alpha;
+    Flt decal[2], overlay[2];
+    std::memcpy(decal, MainShader.DecalParams->data, sizeof(decal));
+    std::memcpy(overlay, MainShader.OverlayParams->data, sizeof(overlay));
+    EXPECT_EQ(decal[0], 0.8f) << r.alpha;
+    EXPECT_EQ(decal[1], r.drawn) << r.alpha;
+    EXPECT_EQ(overlay[0], 0.8f) << r.alpha;
+    EXPECT_EQ(overlay[1], r.drawn) << r.alpha;
+    const Flt stored = Game::World.terrain_decals[0].alpha;
+    EXPECT_EQ(std::memcmp(&stored, &r.alpha, sizeof(Flt)), 0) << "the stored alpha is kept";
+  }
+}
+} // namespace world_draw_test
