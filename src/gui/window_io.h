@@ -58,8 +58,12 @@ struct WindowIO : Window {
   template <typename T>
   WindowIO& create(const Str& ext, const Str& path, const Str& sub_path, void (*load)(Str name, T& user),
                    void (*save)(Str name, T& user), T& user) {
+    // The callbacks differ only in taking the user as T& rather than a
+    // pointer: the same call on every ABI the engine runs on.
+    typedef void (*Plain)(Str, Ptr);
     create(ext, path, sub_path);
-    return funcs(reinterpret_cast<void (*)(Str, Ptr)>(load), reinterpret_cast<void (*)(Str, Ptr)>(save), &user);
+    return funcs(reinterpret_cast<Plain>(reinterpret_cast<void (*)()>(load)),
+                 reinterpret_cast<Plain>(reinterpret_cast<void (*)()>(save)), &user);
   }
   WindowIO& funcs(void (*load)(Str name, Ptr user), void (*save)(Str name, Ptr user), Ptr user = null);
   WindowIO& ext(const Str& ext);

@@ -12,6 +12,7 @@
 
 #include "application/kb_codes.h"
 #include "base/app.h"
+#include "base/path.h"
 #include "file/fs.h"
 #include "gui/gui.h"
 #include "gui/window_io.h"
@@ -118,6 +119,22 @@ TEST_F(WindowIOTest, OperableFoldersComeLastAndAreChosenNotEntered) {
   EXPECT_TRUE(io.subPath().length() == 0);
   ASSERT_EQ(Loaded.size(), 1u);
   EXPECT_EQ(Loaded[0], std::string(Str8(RootBack() + u"Level.world")()));
+  EXPECT_TRUE(io.hidden());
+}
+
+struct Owner {
+  std::string got;
+};
+void OwnerLoad(Str name, Owner& o) { o.got = Str8(GetBase(name))(); }
+
+TEST_F(WindowIOTest, TypedCallbacksAndTheExtensionCutOnActivation) {
+  Owner owner;
+  io.create<Owner>(u"mesh", Root(), S, OwnerLoad, nullptr, owner);
+  io.name.set(u"a.mesh", true);
+  io.load(); // the line loses the extension it would get back
+  EXPECT_EQ(io.name(), Str(u"a"));
+  io.ok();
+  EXPECT_EQ(owner.got, "a.mesh");
   EXPECT_TRUE(io.hidden());
 }
 
