@@ -1,7 +1,7 @@
-// BM_GuiObjsLoad: a GUI object file of 10,000 buttons loaded by GuiObjs
-// (records, widget construction and loading, the link pass) against
-// reading the same bytes field by field with File alone into plain
-// records. "vs_file_only" is GuiObjs' time over File's (the goal: within 3).
+// BM_GuiObjsLoad: a GUI object file of 10,000 widgets (1,000 regions of
+// nine buttons) loaded by GuiObjs (records, widget construction and
+// loading, the link pass) against reading the same bytes with File alone
+// into plain records (the buttons field by field, the regions as bytes). "vs_file_only" is GuiObjs' time over File's (the goal: within 3).
 //
 // BM_WindowIOList: the file dialog listing a folder of 10,000 files (its
 // FileFind walk, the list given the records, grouped and sorted by name)
@@ -34,6 +34,9 @@ namespace gui_files_bench {
 constexpr Int N = 10000;
 
 // --- GUI object file ----------------------------------------------------------------------------
+Int RegionBlockSize = 0; // one stored region's bytes (all are alike)
+
+// Regions each holding nine buttons: every tenth object a region.
 std::vector<Byte> ButtonsFile() {
   File f;
   f.writeMem();
@@ -42,19 +45,31 @@ std::vector<Byte> ButtonsFile() {
   f.putUInt(N);
   for (Int i = 0; i < N; i++) {
     Char name[48] = {};
-    const Str n = Str(u"button") + i;
+    const Str n = Str(u"object") + i;
     for (Int c = 0; c < n.length(); c++) name[c] = n[c];
     for (Char c : name) f.putUShort(c);
-    // Every tenth a child of the previous top-level one.
-    const Bool child = i % 10;
-    f.putByte(GO_BUTTON).putByte(child ? GO_BUTTON : 0).putByte(0).putByte(0);
-    f.putInt(i).putInt(child ? i - i % 10 : 0).putInt(-1);
+    if (i % 10 == 0) {
+      f.putByte(GO_REGION).putByte(0).putByte(0).putByte(0);
+      f.putInt(i / 10).putInt(0).putInt(-1);
+    } else {
+      f.putByte(GO_BUTTON).putByte(GO_REGION).putByte(0).putByte(0);
+      f.putInt(i - i / 10 - 1).putInt(i / 10).putInt(-1);
+    }
   }
   Button b;
   b.create(Rect(0, -0.05f, 0.2f, 0), u"Press");
+  Region r;
+  r.create(Rect(0, -0.5f, 0.5f, 0));
   for (Int i = 0; i < N; i++) {
-    f.putByte(GO_BUTTON);
-    b.save(f);
+    if (i % 10 == 0) {
+      f.putByte(GO_REGION);
+      const I64 start = f.pos();
+      r.save(f);
+      RegionBlockSize = Int(f.pos() - start);
+    } else {
+      f.putByte(GO_BUTTON);
+      b.save(f);
+    }
   }
   std::vector<Byte> bytes(size_t(f.size()));
   f.pos(0);
@@ -91,9 +106,14 @@ Bool ReadPlain(File& f, std::vector<PlainRecord>& recs, std::vector<PlainButton>
     r.parent_index = f.getInt();
     r.parent_tab = f.getInt();
   }
-  for (PlainButton& b : buttons) {
+  std::vector<Byte> region(static_cast<size_t>(RegionBlockSize));
+  for (size_t i = 0; i < buttons.size(); i++) {
+    PlainButton& b = buttons[i];
+    if (f.getByte() == GO_REGION) { // kept as bytes: the comparison is about the buttons
+      f.get(region.data(), RegionBlockSize);
+      continue;
+    }
     UInt v;
-    f.getByte();
     f.getUIntV(v);
     b.hidden = f.getByte();
     b.disabled = f.getByte();
@@ -104,7 +124,7 @@ Bool ReadPlain(File& f, std::vector<PlainRecord>& recs, std::vector<PlainButton>
     f.getStr(b.text);
     f.getStr(b.image);
   }
-  return !f.end() ? false : true;
+  return f.end();
 }
 
 void BM_GuiObjsLoad(benchmark::State& state) {
@@ -121,7 +141,7 @@ void BM_GuiObjsLoad(benchmark::State& state) {
     const double t1 = MVBench::ThreadSeconds();
     const Bool   plain = ReadPlain(b, recs, buttons);
     const double t2 = MVBench::ThreadSeconds();
-    if (!ok || !plain || objs.buttons.elms() != N || objs.buttons[N - 1].parent() != &objs.buttons[N - 10]) {
+    if (!ok || !plain || objs.buttons.elms() != N - N / 10 || objs.buttons.last().parent() != &objs.regions.last()) {
       state.SkipWithError("the file did not load as written");
       return;
     }
