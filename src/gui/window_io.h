@@ -75,7 +75,8 @@ struct WindowIO : Window {
   WindowIO& save();
   WindowIO& modeDirSelect();
   WindowIO& modeDirOperate();
-  WindowIO& level(Int l);
+  WindowIO& level(Int l); // the sub-windows one above
+  using Window::level;
 
   GuiObj& del() override;
   GuiObj& hide() override;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "application/kb_codes.h"
 #include "gui/color_picker.h"
@@ -17,6 +18,7 @@
 #include "platform/win32/dinput.h"
 #include "testing/gui_frame.h"
 #include "testing/math_near.h"
+#include "testing/temp_dir.h"
 
 using namespace MV;
 
@@ -37,6 +39,12 @@ struct Rec {
 template <typename M> MemberDesc Md(M& member, const Rec& r) { return MemberDesc().set(member, &r); }
 
 int  ChangedCount = 0;
+// The dialog's listed names, in display order, joined by spaces.
+std::string Shown(const WindowIO& io) {
+  std::string s;
+  for (Int i = 0; i < io.list.elms(); i++) s += std::string(s.empty() ? "" : " ") + Str8(io.list(i)->name)();
+  return s;
+}
 void CountChanged() { ChangedCount++; }
 
 class PropertyTest : public MVTest::GuiFrame {
@@ -307,5 +315,58 @@ TEST_F(PropertyTest, AReportQueuedByADestroyedPropertyNeverRuns) {
   Gui.runFuncCalls();
   EXPECT_EQ(ChangedCount, 0);
   EXPECT_EQ(r.i32, 0);
+}
+} // namespace property_test
+
+namespace property_test {
+TEST_F(PropertyTest, TheFileButtonOpensADialogAndTakesTheChosenName) {
+  FCreateDirs(Str(data.file("Mesh").c_str()));
+  ASSERT_TRUE(MVTest::WriteFile(data.file("Mesh/box.mesh"), "m"));
+  Rec        r;
+  MV::Window w;
+  w.create(Rect(-0.8f, -0.5f, 0.8f, 0.5f), u"Props");
+  w.level(3);
+  Gui += w;
+  Memx<Property> props;
+  Property&      p = props.New().create(Md(r.text, r), u"Mesh");
+  p.setFile(u"mesh").autoData(&r);
+  AddProperties(props, w, Vec2(0.02f, -0.02f));
+  p.textline.set(u"Mesh/box.mesh", true);
+  p.button.push();
+  frame();
+  ASSERT_NE(p.file_dialog, nullptr);
+  WindowIO& io = *p.file_dialog;
+  EXPECT_TRUE(io.visible());
+  EXPECT_EQ(io.level(), 4);
+  EXPECT_EQ(io.ext(), Str(u"mesh"));
+  EXPECT_EQ(io.subPath(), Str(u"Mesh\\")); // starts in the named file's folder
+  EXPECT_EQ(Shown(io), "box.mesh");
+  io.name.set(u"box");
+  io.ok();
+  Gui.runFuncCalls();
+  EXPECT_EQ(p.textline(), Str(u"Mesh\\box.mesh")); // without the data path
+  EXPECT_EQ(r.text, Str(u"Mesh\\box.mesh"));
+  EXPECT_EQ(io.type(), GO_NONE); // emptied; the next press makes it again
+}
+
+TEST_F(PropertyTest, TheSwatchOpensThePicker) {
+  Rec        r;
+  MV::Window w;
+  w.create(Rect(-0.8f, -0.5f, 0.8f, 0.5f), u"Props");
+  Gui += w;
+  Memx<Property> props;
+  Property&      p = props.New().create(Md(r.color, r), u"Tint");
+  p.setColor();
+  AddProperties(props, w, Vec2(0.02f, -0.02f));
+  EXPECT_EQ(p.color_picker->level(), w.level() + 1);
+  const Vec2 at = p.color.screenPos() + Vec2(0.02f, -0.02f);
+  mouseTo(at);
+  frame();
+  button(0, true);
+  frame();
+  button(0, false);
+  frame();
+  EXPECT_TRUE(p.color_picker->visible());
+  EXPECT_EQ(Gui.window(), p.color_picker);
 }
 } // namespace property_test
