@@ -37,6 +37,7 @@
 #include "file/xml_data.h"
 #include "game/param.h"
 #include "graphics/font.h"
+#include "gui/gui_objs.h"
 #include "gui/window.h"
 #include "math/ball.h"
 #include "math/box.h"
@@ -665,6 +666,57 @@ void WindowSeeds() {
     Seed("version" + std::to_string(version), Bytes(o));
   }
 }
+
+// A window holding a region with a button, and a tab bar with a text line on
+// its second tab, in the three stored versions of the GUI object file.
+void GuiObjsSeeds() {
+  Target = "gui_objs_file";
+  Window w;
+  w.create(Rect(-0.5f, -0.5f, 0.5f, 0.5f), u"Main");
+  Region r;
+  r.create(Rect(0, -0.4f, 0.4f, 0));
+  Button b;
+  b.create(Rect(0, -0.1f, 0.2f, 0), u"Ok");
+  CChar* texts[] = {u"A", u"B"};
+  Tabs t;
+  t.create(texts, 2);
+  TextLine l;
+  l.create(u"line");
+  struct Rec { const char* name; Byte type, parent_type; Int index, parent_index, parent_tab, desc; };
+  const Rec recs[] = {
+      {"Main", GO_WINDOW, 0, 0, 0, -1, -1},       {"Reg", GO_REGION, GO_WINDOW, 0, 0, -1, 0},
+      {"Ok", GO_BUTTON, GO_REGION, 0, 0, -1, -1}, {"Bar", GO_TABS, GO_WINDOW, 0, 0, -1, -1},
+      {"Line", GO_TEXTLINE, GO_TABS, 0, 0, 1, 5},
+  };
+  const GuiObj* blocks[] = {&w, &r, &b, &t, &l};
+  const std::string pool("tips\0more\0", 10);
+  for (UInt version : {2u, 1u, 0u}) {
+    File f;
+    f.writeMem();
+    f.put("GOBJ", 4);
+    f.cmpUIntV(version);
+    if (version == 0) f.putUInt(UInt(pool.size())).put(pool.data(), Int(pool.size()));
+    f.putUInt(5);
+    for (const Rec& x : recs) {
+      const Int n = Int(std::strlen(x.name));
+      if (version == 0) {
+        char name[24] = {};
+        std::memcpy(name, x.name, size_t(n));
+        f.put(name, 24);
+      } else {
+        for (Int i = 0; i < 48; i++) f.putUShort(UShort(i < n ? x.name[i] : 0));
+      }
+      f.putByte(x.type).putByte(x.parent_type).putByte(0).putByte(0).putInt(x.index).putInt(x.parent_index);
+      if (version == 2) f.putInt(x.parent_tab);
+      if (version == 0) f.putInt(x.desc);
+    }
+    for (size_t i = 0; i < sizeof(blocks) / sizeof(*blocks); i++) {
+      f.putByte(Byte(blocks[i]->type()));
+      blocks[i]->save(f);
+    }
+    Seed("version" + std::to_string(version), Bytes(f));
+  }
+}
 } // namespace
 
 // --- main --------------------------------------------------------------------------------------
@@ -748,6 +800,7 @@ int main(int argc, char** argv) {
   ScriptLiteralSeeds();
   FontSeeds();
   WindowSeeds();
+  GuiObjsSeeds();
   PhysSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());

@@ -281,8 +281,9 @@ void MemberDesc::builtInFromText(Byte* p, const Str& text) const {
     case DATA_STR: *reinterpret_cast<Str*>(p) = text; return;
     case DATA_STR8: *reinterpret_cast<Str8*>(p) = text; return;
     case DATA_BOOL: p[0] = TextBool(text()) ? 1 : 0; return;
-    case DATA_INT: PutInt(p, size, TextInt(text())); return;
-    case DATA_UINT: PutInt(p, size, TextUInt(text())); return; // zero-extended
+    // 8-byte members read the whole 64-bit range.
+    case DATA_INT: PutInt(p, size, size == 8 ? TextLong(text()) : I64(TextInt(text()))); return;
+    case DATA_UINT: PutInt(p, size, size == 8 ? I64(TextULong(text())) : I64(TextUInt(text()))); return; // zero-extended
     case DATA_REAL:
       if (size == 4) Put(p, Flt(TextDbl(text())));
       else Put(p, TextDbl(text()));

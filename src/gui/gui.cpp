@@ -171,6 +171,12 @@ void GUI::runFuncCalls() {
   for (Int i = 0; i < user.elms(); i++) user[i].func(user[i].user);
 }
 
+void GUI::removeFuncCalls(CPtr user) {
+  CritSectLock l(FuncCallLock);
+  for (Int i = UserCalls.elms(); i--;)
+    if (UserCalls[i].user == user) UserCalls.remove(i, true);
+}
+
 // --- desktops ------------------------------------------------------------------------------
 GuiObj* GUI::objAtPos(const Vec2& pos) const { return _desktop ? _desktop->asDesktop().test(pos) : null; }
 

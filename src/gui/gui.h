@@ -114,6 +114,9 @@ struct GUI {
   void addFuncCall(void (*func)());
   void addFuncCall(void (*func)(Ptr user), Ptr user);
   void runFuncCalls(); // without argument first, each kind in the order queued
+  // Drops the queued calls whose user pointer is `user` (its owner is going
+  // away, so they must not run).
+  void removeFuncCalls(CPtr user);
 
   // Drag and drop, by callback or by element name; null or empty stops.
   void drag(void (*func)(Ptr user), Ptr user = null);

@@ -231,8 +231,9 @@ TEST(MemberDescTest, FromTextOfEachType) {
       {Desc(r, r.b), "5", "1"},
       {Desc(r, r.i8), "-129", "127"}, // stored in the member's width
       {Desc(r, r.i16), "40000", "-25536"},
-      {Desc(r, r.i64), "-7", "-7"},    // sign-extended
       {Desc(r, r.u64), "7", "7"},
+      {Desc(r, r.u64), "18446744073709551615", "18446744073709551615"}, // the whole 64-bit range
+      {Desc(r, r.i64), "-9223372036854775807", "-9223372036854775807"},
       {Desc(r, r.u8), "258", "2"},
       {Desc(r, r.f), "2.25", "2.250"},
       {Desc(r, r.d), "-0.5", "-0.500000000"},
@@ -245,6 +246,7 @@ TEST(MemberDescTest, FromTextOfEachType) {
       {Desc(r, r.vi4), "1,2,3,4", "1, 2, 3, 4"},
       {Desc(r, r.vb4), "1,2,3,260", "1, 2, 3, 4"},
       {Desc(r, r.color), "4, 3, 2, 1", "4, 3, 2, 1"},
+      {Desc(r, r.i64), "-7", "-7"}, // sign-extended
       {Chars(r), "longer than it", "longe"}, // at most size/2 - 1 units
       {Chars8(r), "abcdefgh", "abcde"},   // at most size - 1 bytes
       // Unchanged kinds.
