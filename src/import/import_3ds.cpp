@@ -11,8 +11,8 @@
 #include <string>
 
 #include "base/mems.h"
-#include "base/path.h"
 #include "file/file.h"
+#include "import/import_conventions.h"
 #include "import/import_face_split.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
@@ -225,7 +225,7 @@ void BuildObject(const Object3DS& o, MeshBase& b) {
     const VecI& t = o.tris[i];
     kept += keep[i] = t.x < nv && t.y < nv && t.z < nv; // read from 16-bit values: never negative
   }
-  b.create(nv, 0, kept, 0, (o.has_tex ? VTX_TEX0 : 0) | (o.has_ids ? TRI_ID : 0));
+  b.create(nv, 0, kept, 0, (o.has_tex ? UInt(VTX_TEX0) : 0u) | (o.has_ids ? UInt(TRI_ID) : 0u));
   if (nv) std::memcpy(b.vtx.pos(), o.pos.data(), size_t(nv) * sizeof(Vec));
   if (o.has_tex)
     for (Int i = 0; i < nv; i++) b.vtx.tex0(i) = i < o.tex.elms() ? o.tex[i] : Vec2(0, 0);
@@ -239,9 +239,7 @@ void BuildObject(const Object3DS& o, MeshBase& b) {
 } // namespace
 
 Bool Import3DS(const Str& name, Mesh* mesh, Memc<XMaterial>* materials, Memc<Int>* part_material_index) {
-  if (mesh) mesh->del();
-  if (materials) materials->clear();
-  if (part_material_index) part_material_index->clear();
+  ImportEmpty(mesh, null, null, materials, part_material_index);
 
   Reader3DS r;
   r.materials = materials;
@@ -271,10 +269,7 @@ Bool Import3DS(const Str& name, Mesh* mesh, Memc<XMaterial>* materials, Memc<Int
     mesh->setBox();
     if (part_material_index) *part_material_index = indexes;
   }
-  if (materials) {
-    Str folder = GetPath(name);
-    for (Int i = 0; i < materials->elms(); i++) (*materials)[i].fixPath(folder);
-  }
+  if (materials) ImportFixPaths(*materials, name);
   return true;
 }
 } // namespace MV

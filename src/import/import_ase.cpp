@@ -7,8 +7,8 @@
 
 #include "base/mems.h"
 #include "base/path.h"
-#include "base/text_copy.h"
 #include "file/file_text.h"
+#include "import/import_conventions.h"
 #include "import/import_face_split.h"
 #include "math/matrix.h"
 #include "mesh/mesh.h"
@@ -212,7 +212,7 @@ void Flatten(AseMaterial& mat, Int& next, Memc<XMaterial>* out) {
 void BuildObject(const AseObject& o, Bool ids, MeshBase& b) {
   const Int nf = o.faces.elms();
   const Bool nrm = o.normals.elms() > 0, tex = o.tex_faces.elms() > 0;
-  b.create(nf * 3, 0, nf, 0, (nrm ? VTX_NRM : 0) | (tex ? VTX_TEX0 : 0) | (ids ? TRI_ID : 0));
+  b.create(nf * 3, 0, nf, 0, (nrm ? UInt(VTX_NRM) : 0u) | (tex ? UInt(VTX_TEX0) : 0u) | (ids ? UInt(TRI_ID) : 0u));
   for (Int f = 0; f < nf; f++) {
     const AseFace& face = o.faces[f];
     for (Int k = 0; k < 3; k++) {
@@ -243,9 +243,7 @@ void BuildObject(const AseObject& o, Bool ids, MeshBase& b) {
 } // namespace
 
 Bool ImportASE(const Str& name, Mesh* mesh, Memc<XMaterial>* materials, Memc<Int>* part_material_index) {
-  if (mesh) mesh->del();
-  if (materials) materials->clear();
-  if (part_material_index) part_material_index->clear();
+  ImportEmpty(mesh, null, null, materials, part_material_index);
 
   FileText f;
   if (!f.read(name)) return false;
@@ -285,7 +283,7 @@ Bool ImportASE(const Str& name, Mesh* mesh, Memc<XMaterial>* materials, Memc<Int
     for (Int i = 0; i < parts.elms(); i++) {
       MeshPart& part = mesh->parts[i];
       part.base.swap(parts[i]);
-      if (named[i] >= 0) Set(part.name, scene.objects[named[i]].node_name(), Int(sizeof(part.name)));
+      if (named[i] >= 0) ImportPartName(part, Str(scene.objects[named[i]].node_name));
     }
     mesh->texScale(Vec2(1, -1), 0);
     mesh->fromZUpRightHanded();

@@ -9,6 +9,7 @@
 #include "base/calc_value.h"
 #include "base/memb.h"
 #include "base/memc.h"
+#include "base/text_compare.h"
 #include "base/text_scan.h"
 #include "file/file_text.h"
 #include "math/matrix.h"
@@ -172,7 +173,7 @@ void BuildShape(const WrlShape& s, MeshBase& b) {
   const Int          nt = ct.elms(), nq = cq.elms(), quad0 = nt * 3;
   const Bool nrm = s.tris[WRL_NORMAL].elms() || s.quads[WRL_NORMAL].elms();
   const Bool tex = s.tris[WRL_TEX].elms() || s.quads[WRL_TEX].elms();
-  b.create(quad0 + nq * 4, 0, nt, nq, (nrm ? VTX_NRM : 0) | (tex ? VTX_TEX0 : 0));
+  b.create(quad0 + nq * 4, 0, nt, nq, (nrm ? UInt(VTX_NRM) : 0u) | (tex ? UInt(VTX_TEX0) : 0u));
   const Vec zero(0, 0, 0);
   for (Int i = 0; i < nt; i++) {
     b.tri.ind(i).set(i * 3, i * 3 + 1, i * 3 + 2);
