@@ -11,7 +11,7 @@
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
 #include "testing/chunk_bytes.h"
-#include "testing/hang_watchdog.h"
+#include "testing/watchdog.h"
 #include "testing/math_near.h"
 #include "testing/mutations.h"
 #include "testing/temp_dir.h"
@@ -259,13 +259,12 @@ TEST_F(Import3DSTest, MutatedFilesNeverFaultOrHang) {
       Object("A", Vertices(SQUARE) + Faces(SQUARE_TRIS, Group("Wood", {1}) + Group("New", {0})) +
                       Mapping({Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)}, 4) +
                       Chunk(0x4160, ChunkBytes().f32s({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}))));
-  MVTest::HangWatchdog watchdog;
+  MVTest::Watchdog watchdog;
   auto run = [&](const std::string& label, const std::string& bytes) {
     watchdog.begin(label);
     ChunkBytes b;
     b.bytes = bytes;
     EXPECT_TRUE(import(b)) << label;
-    watchdog.end();
   };
   MVTest::ForEachTruncation(fixture.bytes, run);
   MVTest::ForEachByteFlip(fixture.bytes, 3, 400, run);

@@ -10,7 +10,7 @@
 #include "import/import_ase.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
-#include "testing/hang_watchdog.h"
+#include "testing/watchdog.h"
 #include "testing/math_near.h"
 #include "testing/mutations.h"
 #include "testing/temp_dir.h"
@@ -244,11 +244,10 @@ TEST_F(ImportASETest, MutatedFilesNeverFaultOrHang) {
       "*MATERIAL_LIST {\n" +
       MaterialBlock("M", " *MAP_DIFFUSE {\n  *BITMAP \"diffuse.png\"\n }\n" + SubMaterial("S0") + SubMaterial("S1")) +
       "}\n*GROUP {\n" + Geom("A", 0, {0, 1, 7}, extra) + "}\n";
-  MVTest::HangWatchdog watchdog;
+  MVTest::Watchdog watchdog;
   auto run = [&](const std::string& label, const std::string& bytes) {
     watchdog.begin(label);
     EXPECT_TRUE(import(bytes)) << label;
-    watchdog.end();
   };
   MVTest::ForEachTruncation(fixture, run);
   MVTest::ForEachByteFlip(fixture, 5, 400, run);

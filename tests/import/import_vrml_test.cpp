@@ -9,7 +9,7 @@
 
 #include "import/import_vrml.h"
 #include "mesh/mesh.h"
-#include "testing/hang_watchdog.h"
+#include "testing/watchdog.h"
 #include "testing/math_near.h"
 #include "testing/mutations.h"
 #include "testing/temp_dir.h"
@@ -193,11 +193,10 @@ TEST_F(ImportWRLTest, MutatedFilesNeverFaultOrHang) {
       "   coordIndex [ 0 1 2 3 -1 0 2 1 -1 ]\n   normal Normal { vector [ 0 0 1 ] }\n"
       "   normalIndex [ 0 0 0 0 -1 0 0 0 -1 ]\n   texCoord TextureCoordinate { point [ 0 0, 1 1 ] }\n"
       "   texCoordIndex [ 0 1 1 0 -1 0 1 1 -1 ]\n  } }\n ] } ] }\n ]\n}\n";
-  MVTest::HangWatchdog watchdog;
+  MVTest::Watchdog watchdog;
   auto run = [&](const std::string& label, const std::string& bytes) {
     watchdog.begin(label);
     EXPECT_TRUE(import(bytes)) << label;
-    watchdog.end();
   };
   MVTest::ForEachTruncation(fixture, run);
   MVTest::ForEachByteFlip(fixture, 7, 400, run);
