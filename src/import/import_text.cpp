@@ -52,7 +52,8 @@ Bool ImportReadFlt(const Char8*& p, const Char8* e, Flt& v) {
   Flt r = 0;
   auto res = std::from_chars(q, e, r, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
-    // Past the float range: the sign's infinity or zero, as a scanner gives.
+    // Past the float range: through a double, which gives the sign's
+    // infinity or zero; past even the double range the number reads 0.
     Dbl d = 0;
     auto rd = std::from_chars(q, e, d, std::chars_format::general);
     if (rd.ec != std::errc() && rd.ec != std::errc::result_out_of_range) return false;

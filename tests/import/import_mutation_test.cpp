@@ -7,12 +7,11 @@
 #include "animation/skeleton.h"
 #include "animation/x_animation.h"
 #include "file/file.h"
-#include "graphics/display.h"
-#include "mesh/material.h"
 #include "import/import_fbx.h"
 #include "import/import_obj.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "no_techniques.h"
 #include "testing/temp_dir.h"
 #include "testing/watchdog.h"
 
@@ -108,23 +107,7 @@ std::string FbxBlock() {
 // here without material or shader files, both are answered with none.
 class ImportMutationFbx : public testing::Test {
  protected:
-  void SetUp() override {
-    shader = D.shaderFunc();
-    forward = D.shaderForwardFunc();
-    blend = D.shaderBlendLightFunc();
-    D.setShaderFunc([](RENDER_MODE, Material*[4], UInt, Int, Bool) -> ShaderTech* { return nullptr; });
-    D.setShaderForwardFunc([](Material*[4], UInt, Int, Bool) -> ForwardTechSet* { return nullptr; });
-    D.setShaderBlendLightFunc([](Material*[4], UInt, Int, Bool) -> BlendLightTechSet* { return nullptr; });
-    mode = _Materials.mode(CACHE_ALL_NULL);
-  }
-  void TearDown() override {
-    D.setShaderFunc(shader).setShaderForwardFunc(forward).setShaderBlendLightFunc(blend);
-    _Materials.mode(mode);
-  }
-  ShaderFunc           shader = null;
-  ShaderForwardFunc    forward = null;
-  ShaderBlendLightFunc blend = null;
-  UInt                          mode = 0;
+  MVTest::NoTechniques none;
 };
 
 TEST_F(ImportMutationFbx, Blocks) {

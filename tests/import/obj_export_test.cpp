@@ -4,6 +4,7 @@
 
 #include "import/import_obj.h"
 #include "mesh/mesh.h"
+#include "no_techniques.h"
 #include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
 
@@ -98,7 +99,19 @@ TEST(ExportOBJ, ReadBackKeepsPositionsWindingAndTexture) {
   for (Int c = 0; c < 4; c++) EXPECT_TRUE(SameVec(r.vtx.pos(r.quad.ind(0)[c]), p[c])) << c;
 }
 
-class ExportOBJRender : public MVTest::StandInDisplayTest {};
+// Render buffers on the stand-in display, without technique files.
+class ExportOBJRender : public MVTest::StandInDisplayTest {
+ protected:
+  void SetUp() override {
+    MVTest::StandInDisplayTest::SetUp();
+    none = new MVTest::NoTechniques;
+  }
+  void TearDown() override {
+    delete none;
+    MVTest::StandInDisplayTest::TearDown();
+  }
+  MVTest::NoTechniques* none = nullptr;
+};
 
 TEST_F(ExportOBJRender, PartWithOnlyRenderBuffersIsWrittenFromThem) {
   MeshLod lod;

@@ -27,7 +27,7 @@ Bool Same(const Vec& a, const Vec& b) { return a.x == b.x && a.y == b.y && a.z =
 
 // A texture path as fixPath leaves it, with forward slashes.
 std::string Slashed(const Str& s) {
-  std::string t = Str8(s)();
+  std::string t = s.is() ? Str8(s)() : "";
   std::replace(t.begin(), t.end(), '\\', '/');
   return t;
 }
@@ -152,6 +152,7 @@ TEST(ImportOBJ, MaterialLibraryLines) {
   MVTest::WriteFile(fx.dir.file("b.png"), "x");
   MVTest::WriteFile(fx.dir.file("c.png"), "x");
   MVTest::WriteFile(fx.dir.file("e.png"), "x");
+  MVTest::WriteFile(fx.dir.file("-s 1 1 1 c.png"), "x");
   fx.write("m.mtl",
            "Kd 0 0 0\n"                  // before any material: nothing
            "newmtl first one\n"
@@ -179,8 +180,8 @@ TEST(ImportOBJ, MaterialLibraryLines) {
   EXPECT_EQ(Slashed(a.bump_map), folder + "/b.png");
   EXPECT_EQ(Slashed(a.light_map), folder + "/e.png");
   EXPECT_FALSE(a.specular_map.is());
-  // "-s 1 1 1 c.png" names no file; its file part is found in the folder.
-  EXPECT_EQ(Slashed(a.color_map), folder + "/c.png");
+  // The option stays part of the name: a file of that whole name is found.
+  EXPECT_EQ(Slashed(a.color_map), folder + "/-s 1 1 1 c.png");
   EXPECT_EQ(Slashed(mats[1].color_map), folder + "/c.png");
 }
 
@@ -215,14 +216,18 @@ TEST(ImportOBJ, BadIndexesReadZeroVectors) {
   Mesh mesh;
   ASSERT_TRUE(ImportOBJ(name, &mesh, null, null));
   const MeshBase& b = mesh.parts[0].base;
+  // Welded: the one good corner, the corners reading only zeros, and the
+  // corner whose position alone is out of range.
+  Int good = 0, zeros = 0, posOnly = 0;
   for (Int i = 0; i < b.vtxs(); i++) {
-    Bool first = Same(b.vtx.pos(i), Vec(-1, 1, 1));
-    Bool zero = Same(b.vtx.pos(i), Vec(0, 0, 0));
-    EXPECT_TRUE(first || zero) << i;
-    if (zero) {
-      EXPECT_TRUE(Same(b.vtx.nrm(i), Vec(0, 0, 0)));
-    }
+    if (Same(b.vtx.pos(i), Vec(-1, 1, 1))) good++;
+    else if (Same(b.vtx.pos(i), Vec(0, 0, 0)) && Same(b.vtx.nrm(i), Vec(0, 0, 0)) && b.vtx.tex0(i) == Vec2(0, 0)) zeros++;
+    else if (Same(b.vtx.pos(i), Vec(0, 0, 0)) && Same(b.vtx.nrm(i), Vec(0, 1, 0))) posOnly++;
   }
+  EXPECT_EQ(good, 1);
+  EXPECT_EQ(zeros, 1);
+  EXPECT_EQ(posOnly, 1);
+  EXPECT_EQ(b.vtxs(), 3);
 }
 
 TEST(ImportOBJ, UnicodeFilesAndNames) {
