@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "import/import_3ds.h"
+#include "import/import_ase.h"
 #include "import/import_obj.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "testing/chunk_bytes.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -64,12 +67,13 @@ Summaries ByAssimp(const std::string& file) {
 // Ours, with the reader's axis conversion undone by `undo`; parts without a
 // material are assimp's default material.
 Vec UndoMirrorX(const Vec& p) { return Vec(-p.x, p.y, p.z); }
-Summaries ByOurs(const Mesh& mesh, const Memc<XMaterial>& mats, const Memc<Int>& pmi, Vec (*undo)(const Vec&)) {
+Summaries ByOurs(const Mesh& mesh, const Memc<XMaterial>& mats, const Memc<Int>& pmi, Vec (*undo)(const Vec&),
+                 const char* default_material = "DefaultMaterial") {
   Summaries s;
   for (Int i = 0; i < mesh.parts.elms(); i++) {
     const MeshBase& b = mesh.parts[i].base;
     if (!b.faces()) continue;
-    std::string name = pmi[i] >= 0 ? std::string(Str8(mats[pmi[i]].name)()) : std::string("DefaultMaterial");
+    std::string name = pmi[i] >= 0 ? std::string(Str8(mats[pmi[i]].name)()) : std::string(default_material);
     Summary& sum = s[name];
     sum.tris += b.trisTotal();
     auto add = [&](Int v) {
@@ -125,5 +129,89 @@ TEST(AssimpOracle, ObjTrianglesAndPositionsPerMaterial) {
   Summaries ours = ByOurs(mesh, mats, pmi, UndoMirrorX);
   EXPECT_EQ(ours["stone"].tris, 19);
   ExpectSame(ours, ByAssimp(dir.file("o.obj")));
+}
+// The Z-up readers' (x, y, z) -> (-x, z, -y), undone.
+Vec UndoZUp(const Vec& p) { return Vec(-p.x, -p.z, p.y); }
+
+TEST(AssimpOracle, ThreeDSTrianglesAndPositionsPerMaterial) {
+  using MVTest::Chunk;
+  using MVTest::ChunkBytes;
+  auto vertices = [](const std::vector<Vec>& v) {
+    ChunkBytes b;
+    b.u16(uint16_t(v.size()));
+    for (const Vec& p : v) b.f32s({p.x, p.y, p.z});
+    return Chunk(0x4110, b);
+  };
+  auto faces = [](const std::vector<VecI>& f, const ChunkBytes& groups) {
+    ChunkBytes b;
+    b.u16(uint16_t(f.size()));
+    for (const VecI& t : f) b.u16s({uint16_t(t.x), uint16_t(t.y), uint16_t(t.z), 0});
+    return Chunk(0x4120, b + groups);
+  };
+  auto group = [](const char* material, const std::vector<uint16_t>& list) {
+    ChunkBytes b;
+    b.text(material).u16(uint16_t(list.size()));
+    for (uint16_t f : list) b.u16(f);
+    return Chunk(0x4130, b);
+  };
+  auto material = [](const char* name, uint8_t r) {
+    return Chunk(0xAFFF, Chunk(0xA000, ChunkBytes().text(name)) + Chunk(0xA020, Chunk(0x0011, ChunkBytes().u8(r).u8(9).u8(9))));
+  };
+  auto object = [](const char* name, const ChunkBytes& body) { return Chunk(0x4000, ChunkBytes().text(name) + Chunk(0x4100, body)); };
+  // Object A: two stone faces, one wood face, one in no group; object B: no groups at all.
+  const std::vector<Vec> a = {Vec(0, 0, 0), Vec(1, 0, 0.5f), Vec(1, 2, 0), Vec(0, 1, 0.25f), Vec(2, 0, 1), Vec(2, 3, 0)};
+  ChunkBytes body_a = vertices(a) + faces({VecI(0, 1, 2), VecI(0, 2, 3), VecI(1, 4, 5), VecI(1, 5, 2)},
+                                          group("Stone", {0, 1}) + group("Wood", {2}));
+  ChunkBytes body_b = vertices({Vec(5, 0, 0), Vec(6, 0, 1), Vec(6, 1, 2)}) + faces({VecI(0, 1, 2)}, {});
+  ChunkBytes file = Chunk(0x4D4D, Chunk(0x3D3D, material("Stone", 100) + material("Wood", 200) + object("A", body_a) +
+                                                    object("B", body_b)));
+  MVTest::TempDir dir;
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("m.3ds"), file.bytes));
+
+  Mesh            mesh;
+  Memc<XMaterial> mats;
+  Memc<Int>       pmi;
+  ASSERT_TRUE(Import3DS(Str(dir.file("m.3ds").c_str()), &mesh, &mats, &pmi));
+  Summaries ours = ByOurs(mesh, mats, pmi, UndoZUp, "%%%DEFAULT");
+  EXPECT_EQ(ours["Stone"].tris, 2);
+  EXPECT_EQ(ours["%%%DEFAULT"].tris, 2);
+  ExpectSame(ours, ByAssimp(dir.file("m.3ds")));
+}
+
+TEST(AssimpOracle, AseTrianglesAndPositionsPerMaterial) {
+  auto geom = [](const char* name, const std::string& vertices, const std::string& faces, Int nv, Int nf, Int ref) {
+    return std::string("*GEOMOBJECT {\n\t*NODE_NAME \"") + name + "\"\n\t*NODE_TM {\n\t\t*NODE_NAME \"" + name +
+           "\"\n\t\t*TM_ROW0 1.0\t0.0\t0.0\n\t\t*TM_ROW1 0.0\t1.0\t0.0\n\t\t*TM_ROW2 0.0\t0.0\t1.0\n"
+           "\t\t*TM_ROW3 0.0\t0.0\t0.0\n\t}\n\t*MESH {\n\t\t*TIMEVALUE 0\n\t\t*MESH_NUMVERTEX " + std::to_string(nv) +
+           "\n\t\t*MESH_NUMFACES " + std::to_string(nf) + "\n\t\t*MESH_VERTEX_LIST {\n" + vertices +
+           "\t\t}\n\t\t*MESH_FACE_LIST {\n" + faces + "\t\t}\n\t}\n\t*MATERIAL_REF " + std::to_string(ref) + "\n}\n";
+  };
+  auto face = [](Int i, Int a, Int b, Int c, Int id) {
+    return "\t\t\t*MESH_FACE " + std::to_string(i) + ":    A: " + std::to_string(a) + " B: " + std::to_string(b) +
+           " C: " + std::to_string(c) + " AB: 1 BC: 1 CA: 0\t *MESH_SMOOTHING 1 \t*MESH_MTLID " + std::to_string(id) + "\n";
+  };
+  std::string text =
+      "*3DSMAX_ASCIIEXPORT\t200\n*MATERIAL_LIST {\n\t*MATERIAL_COUNT 2\n"
+      "\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"Multi\"\n\t\t*NUMSUBMTLS 2\n"
+      "\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_NAME \"Red\"\n\t\t}\n\t\t*SUBMATERIAL 1 {\n\t\t\t*MATERIAL_NAME \"Blue\"\n\t\t}\n\t}\n"
+      "\t*MATERIAL 1 {\n\t\t*MATERIAL_NAME \"Plain\"\n\t}\n}\n";
+  text += geom("Box",
+               "\t\t\t*MESH_VERTEX 0\t0.0\t0.0\t0.0\n\t\t\t*MESH_VERTEX 1\t1.0\t0.0\t0.5\n"
+               "\t\t\t*MESH_VERTEX 2\t1.0\t2.0\t0.0\n\t\t\t*MESH_VERTEX 3\t0.0\t1.0\t0.5\n"
+               "\t\t\t*MESH_VERTEX 4\t2.0\t0.0\t0.25\n",
+               face(0, 0, 1, 2, 0) + face(1, 0, 2, 3, 1) + face(2, 1, 4, 2, 1), 5, 3, 0);
+  text += geom("Other", "\t\t\t*MESH_VERTEX 0\t5.0\t0.0\t0.0\n\t\t\t*MESH_VERTEX 1\t6.0\t0.0\t0.0\n"
+                        "\t\t\t*MESH_VERTEX 2\t6.0\t1.0\t3.0\n",
+               face(0, 0, 1, 2, 0), 3, 1, 1);
+  MVTest::TempDir dir;
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("m.ase"), text));
+
+  Mesh            mesh;
+  Memc<XMaterial> mats;
+  Memc<Int>       pmi;
+  ASSERT_TRUE(ImportASE(Str(dir.file("m.ase").c_str()), &mesh, &mats, &pmi));
+  Summaries ours = ByOurs(mesh, mats, pmi, UndoZUp);
+  EXPECT_EQ(ours["Blue"].tris, 2);
+  ExpectSame(ours, ByAssimp(dir.file("m.ase")));
 }
 } // namespace assimp_oracle_test
