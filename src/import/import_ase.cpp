@@ -7,6 +7,7 @@
 
 #include "base/mems.h"
 #include "base/path.h"
+#include "base/text_compare.h"
 #include "file/file_text.h"
 #include "import/import_conventions.h"
 #include "import/import_face_split.h"
@@ -47,6 +48,10 @@ struct AseScene {
   Memb<AseObject>   objects;
 };
 
+// The current item's name, case ignored; compared in place, since a scene
+// has millions of items and most are passed over.
+Bool Is(const FileText& f, CChar8* name) { return Equal(f.text(), name); }
+
 Str8 NodeName(FileText& f) {
   Str8 s = f.getName();
   return s.length() > NODE_NAME_MAX ? s.clip(NODE_NAME_MAX) : s;
@@ -64,7 +69,7 @@ Vec GetVec3(FileText& f) {
 void ReadMap(FileText& f, Str& field, Bool only_empty) {
   if (!f.getIn()) return;
   while (f.level())
-    if (f.cur("*BITMAP")) {
+    if (Is(f, "*BITMAP")) {
       Str bitmap = f.getName();
       if (!only_empty || !field.is()) field = bitmap;
     }
@@ -73,29 +78,29 @@ void ReadMap(FileText& f, Str& field, Bool only_empty) {
 void ReadBump(FileText& f, Str& field) {
   if (!f.getIn()) return;
   while (f.level()) {
-    if (f.cur("*BITMAP")) field = f.getName();
-    else if (f.cur("*MAP_GENERIC")) ReadMap(f, field, true);
+    if (Is(f, "*BITMAP")) field = f.getName();
+    else if (Is(f, "*MAP_GENERIC")) ReadMap(f, field, true);
   }
 }
 
 void ReadMaterial(FileText& f, AseMaterial& mat, const Str& folder, Int depth) {
   XMaterial& m = mat.m;
   while (f.level()) {
-    if (f.cur("*MATERIAL_TWOSIDED")) m.cull = false;
-    else if (f.cur("*MATERIAL_NAME")) m.name = f.getName();
-    else if (f.cur("*MATERIAL_DIFFUSE")) {
+    if (Is(f, "*MATERIAL_TWOSIDED")) m.cull = false;
+    else if (Is(f, "*MATERIAL_NAME")) m.name = f.getName();
+    else if (Is(f, "*MATERIAL_DIFFUSE")) {
       Vec c = GetVec3(f);
       m.color.set(c.x, c.y, c.z, m.color.w);
-    } else if (f.cur("*MATERIAL_SHINE")) {
+    } else if (Is(f, "*MATERIAL_SHINE")) {
       Flt s = Flt(f.getReal());
       m.specular.set(s, s, s);
-    } else if (f.cur("*MATERIAL_TRANSPARENCY")) m.color.w = 1 - Flt(f.getReal());
-    else if (f.cur("*MAP_GENERIC")) ReadMap(f, m.color_map, true);
-    else if (f.cur("*MAP_DIFFUSE")) ReadMap(f, m.color_map, false);
-    else if (f.cur("*MAP_SHINE")) ReadMap(f, m.specular_map, false);
-    else if (f.cur("*MAP_OPACITY")) ReadMap(f, m.alpha_map, false);
-    else if (f.cur("*MAP_BUMP")) ReadBump(f, m.bump_map);
-    else if (f.cur("*SUBMATERIAL")) {
+    } else if (Is(f, "*MATERIAL_TRANSPARENCY")) m.color.w = 1 - Flt(f.getReal());
+    else if (Is(f, "*MAP_GENERIC")) ReadMap(f, m.color_map, true);
+    else if (Is(f, "*MAP_DIFFUSE")) ReadMap(f, m.color_map, false);
+    else if (Is(f, "*MAP_SHINE")) ReadMap(f, m.specular_map, false);
+    else if (Is(f, "*MAP_OPACITY")) ReadMap(f, m.alpha_map, false);
+    else if (Is(f, "*MAP_BUMP")) ReadBump(f, m.bump_map);
+    else if (Is(f, "*SUBMATERIAL")) {
       if (depth < MAX_DEPTH && f.getIn()) ReadMaterial(f, mat.subs.New(), folder, depth + 1);
     }
   }
@@ -104,17 +109,17 @@ void ReadMaterial(FileText& f, AseMaterial& mat, const Str& folder, Int depth) {
 
 void ReadMesh(FileText& f, AseObject& o) {
   while (f.level()) {
-    if (f.cur("*MESH_VERTEX_LIST")) {
+    if (Is(f, "*MESH_VERTEX_LIST")) {
       if (f.getIn())
         while (f.level())
-          if (f.cur("*MESH_VERTEX")) {
+          if (Is(f, "*MESH_VERTEX")) {
             f.getWord(); // index
             o.vtxs.New() = GetVec3(f);
           }
-    } else if (f.cur("*MESH_FACE_LIST")) {
+    } else if (Is(f, "*MESH_FACE_LIST")) {
       if (f.getIn())
         while (f.level()) {
-          if (f.cur("*MESH_FACE")) {
+          if (Is(f, "*MESH_FACE")) {
             f.getWord(); // index
             f.getWord(); // "A:"
             AseFace& face = o.faces.New();
@@ -124,39 +129,39 @@ void ReadMesh(FileText& f, AseObject& o) {
             f.getWord();
             face.ind.z = f.getInt();
             face.id = 0;
-          } else if (f.cur("*MESH_MTLID")) {
+          } else if (Is(f, "*MESH_MTLID")) {
             Int id = f.getInt();
             if (o.faces.elms()) o.faces.last().id = id;
           }
         }
-    } else if (f.cur("*MESH_TVERTLIST")) {
+    } else if (Is(f, "*MESH_TVERTLIST")) {
       if (f.getIn())
         while (f.level())
-          if (f.cur("*MESH_TVERT")) {
+          if (Is(f, "*MESH_TVERT")) {
             f.getWord(); // index
             Vec2& t = o.tex_vtxs.New();
             t.x = Flt(f.getReal());
             t.y = Flt(f.getReal());
           }
-    } else if (f.cur("*MESH_TFACELIST")) {
+    } else if (Is(f, "*MESH_TFACELIST")) {
       if (f.getIn())
         while (f.level())
-          if (f.cur("*MESH_TFACE")) {
+          if (Is(f, "*MESH_TFACE")) {
             f.getWord(); // index
             VecI& t = o.tex_faces.New();
             t.x = f.getInt();
             t.y = f.getInt();
             t.z = f.getInt();
           }
-    } else if (f.cur("*MESH_NORMALS")) {
+    } else if (Is(f, "*MESH_NORMALS")) {
       o.normals.setNumZero(o.faces.elms() * 3);
       if (!f.getIn()) continue;
       Int face = -1, corner = 0;
       while (f.level()) {
-        if (f.cur("*MESH_FACENORMAL")) {
+        if (Is(f, "*MESH_FACENORMAL")) {
           face = f.getInt();
           corner = 0;
-        } else if (f.cur("*MESH_VERTEXNORMAL")) {
+        } else if (Is(f, "*MESH_VERTEXNORMAL")) {
           f.getWord(); // vertex index
           Vec n = GetVec3(f);
           if (UInt(face) < UInt(o.normals.elms() / 3) && corner < 3) o.normals[face * 3 + corner] = n;
@@ -169,32 +174,32 @@ void ReadMesh(FileText& f, AseObject& o) {
 
 void ReadObject(FileText& f, AseObject& o) {
   while (f.level()) {
-    if (f.cur("*NODE_NAME")) o.node_name = NodeName(f);
-    else if (f.cur("*NODE_PARENT")) o.parent_name = NodeName(f);
-    else if (f.cur("*NODE_TM")) {
+    if (Is(f, "*NODE_NAME")) o.node_name = NodeName(f);
+    else if (Is(f, "*NODE_PARENT")) o.parent_name = NodeName(f);
+    else if (Is(f, "*NODE_TM")) {
       if (f.getIn())
         while (f.level()) {
-          if (f.cur("*TM_ROW0")) o.tm.x = GetVec3(f);
-          else if (f.cur("*TM_ROW1")) o.tm.y = GetVec3(f);
-          else if (f.cur("*TM_ROW2")) o.tm.z = GetVec3(f);
-          else if (f.cur("*TM_ROW3")) o.tm.pos = GetVec3(f);
+          if (Is(f, "*TM_ROW0")) o.tm.x = GetVec3(f);
+          else if (Is(f, "*TM_ROW1")) o.tm.y = GetVec3(f);
+          else if (Is(f, "*TM_ROW2")) o.tm.z = GetVec3(f);
+          else if (Is(f, "*TM_ROW3")) o.tm.pos = GetVec3(f);
         }
-    } else if (f.cur("*MESH")) {
+    } else if (Is(f, "*MESH")) {
       if (f.getIn()) ReadMesh(f, o);
-    } else if (f.cur("*MATERIAL_REF")) o.material_ref = f.getInt();
+    } else if (Is(f, "*MATERIAL_REF")) o.material_ref = f.getInt();
   }
 }
 
 // The top level, and the inside of a group.
 void ReadScene(FileText& f, AseScene& scene, const Str& folder, Int depth) {
   while (f.level()) {
-    if (f.cur("*MATERIAL_LIST")) {
+    if (Is(f, "*MATERIAL_LIST")) {
       if (f.getIn())
         while (f.level())
-          if (f.cur("*MATERIAL") && f.getIn()) ReadMaterial(f, scene.materials.New(), folder, depth + 1);
-    } else if (f.cur("*GROUP")) {
+          if (Is(f, "*MATERIAL") && f.getIn()) ReadMaterial(f, scene.materials.New(), folder, depth + 1);
+    } else if (Is(f, "*GROUP")) {
       if (depth < MAX_DEPTH && f.getIn()) ReadScene(f, scene, folder, depth + 1);
-    } else if (f.cur("*GEOMOBJECT")) {
+    } else if (Is(f, "*GEOMOBJECT")) {
       if (f.getIn()) ReadObject(f, scene.objects.New());
     }
   }

@@ -29,6 +29,9 @@ struct WrlShape {
 
 enum WRL_INDEX : Int { WRL_COORD, WRL_NORMAL, WRL_TEX };
 
+// The current item's name, case ignored, compared in place.
+Bool Is(const FileText& f, CChar8* name) { return Equal(f.text(), name); }
+
 // A word that starts with a number (a sign, digits, a point).
 Bool IsNumber(const Str& word) {
   if (!word.is()) return false;
@@ -109,12 +112,12 @@ template <typename V> void ReadValues(FileText& f, Memc<V>& out, Int n, const Ma
 void ReadGeometry(FileText& f, WrlShape& s, const Matrix& m, const Matrix& rot) {
   if (!f.getIn()) return;
   while (Next(f)) {
-    if (f.cur("coord")) ReadValues(f, s.coords, 3, &m, false);
-    else if (f.cur("normal")) ReadValues(f, s.normals, 3, &rot, true);
-    else if (f.cur("texCoord")) ReadValues(f, s.tex, 2, static_cast<const Matrix*>(null), false);
-    else if (f.cur("coordIndex")) ReadIndexes(f, s.tris[WRL_COORD], s.quads[WRL_COORD]);
-    else if (f.cur("normalIndex")) ReadIndexes(f, s.tris[WRL_NORMAL], s.quads[WRL_NORMAL]);
-    else if (f.cur("texCoordIndex")) ReadIndexes(f, s.tris[WRL_TEX], s.quads[WRL_TEX]);
+    if (Is(f, "coord")) ReadValues(f, s.coords, 3, &m, false);
+    else if (Is(f, "normal")) ReadValues(f, s.normals, 3, &rot, true);
+    else if (Is(f, "texCoord")) ReadValues(f, s.tex, 2, static_cast<const Matrix*>(null), false);
+    else if (Is(f, "coordIndex")) ReadIndexes(f, s.tris[WRL_COORD], s.quads[WRL_COORD]);
+    else if (Is(f, "normalIndex")) ReadIndexes(f, s.tris[WRL_NORMAL], s.quads[WRL_NORMAL]);
+    else if (Is(f, "texCoordIndex")) ReadIndexes(f, s.tris[WRL_TEX], s.quads[WRL_TEX]);
   }
 }
 
@@ -141,25 +144,25 @@ struct WrlNode {
 void ReadNode(FileText& f, const Matrix& parent, Memb<WrlShape>& shapes, Int depth) {
   WrlNode node(parent);
   while (Next(f)) {
-    if (f.cur("Transform") || f.cur("Group")) {
+    if (Is(f, "Transform") || Is(f, "Group")) {
       if (depth < MAX_DEPTH && f.getIn()) ReadNode(f, node.m, shapes, depth + 1);
-    } else if (f.cur("translation")) {
+    } else if (Is(f, "translation")) {
       node.translation = f.getVec();
       node.rebuild();
-    } else if (f.cur("rotation")) {
+    } else if (Is(f, "rotation")) {
       node.axis = f.getVec();
       node.angle = Flt(f.getReal());
       node.rebuild();
-    } else if (f.cur("scale")) {
+    } else if (Is(f, "scale")) {
       node.scale = f.getVec();
       node.rebuild();
-    } else if (f.cur("shape")) {
+    } else if (Is(f, "shape")) {
       WrlShape& s = shapes.New();
       if (!f.getIn()) continue;
       Matrix rot = node.m;
       rot.normalize(); // normals turn with the rotation only
       while (Next(f))
-        if (f.cur("geometry")) ReadGeometry(f, s, node.m, rot);
+        if (Is(f, "geometry")) ReadGeometry(f, s, node.m, rot);
     }
   }
 }
@@ -214,7 +217,7 @@ Bool ImportWRL(const Str& name, Mesh* mesh) {
   Matrix         identity;
   identity.identity();
   while (Next(f))
-    if (f.cur("Transform") && f.getIn()) ReadNode(f, identity, shapes, 1);
+    if (Is(f, "Transform") && f.getIn()) ReadNode(f, identity, shapes, 1);
   f.del();
 
   if (mesh) {
