@@ -24,14 +24,4 @@ void ImportFixPaths(Memc<XMaterial>& materials, const Str& model_name) {
   Str folder = GetPath(model_name);
   for (Int i = 0; i < materials.elms(); i++) materials[i].fixPath(folder);
 }
-
-Int ImportPartsById(Mesh& mesh, MeshBase& src, Int first_id, Memc<Int>* part_material_index) {
-  Int last = src.maxId(), added = 0;
-  for (Int id = first_id; id <= last; id++, added++) {
-    MeshPart& part = mesh.parts.New();
-    src.copyId(part.base, id, ~0u);
-    if (part_material_index) part_material_index->New() = id;
-  }
-  return added;
-}
 } // namespace MV

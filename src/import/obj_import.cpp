@@ -140,19 +140,19 @@ struct Group {
 };
 
 struct Reader {
-  const ImportText&  text;
-  Memc<XMaterial>*   materials;
-  Str                folder; // of the OBJ file, for its libraries
-
-  Reader(const ImportText& t, Memc<XMaterial>* m, const Str& f) : text(t), materials(m), folder(f) {}
-  std::vector<Vec>   pos, nrm;
-  std::vector<Vec2>  tex;
-  std::deque<Group>  groups; // addresses stay valid while groups are added
-  Group*             cur = null;
-  Int                material = -1;
-  std::vector<Corner> corners;
+  const ImportText&   text;
+  Memc<XMaterial>*    materials;
+  Str                 folder; // of the OBJ file, for its libraries
+  std::vector<Vec>    pos, nrm;
+  std::vector<Vec2>   tex;
+  std::deque<Group>   groups; // addresses stay valid while groups are added
+  Group*              cur = null;
+  Int                 material = -1;
+  std::vector<Corner> corners; // work lists of the current face
   std::vector<Vec>    cornerPos;
   std::vector<VecI>   ears;
+
+  Reader(const ImportText& t, Memc<XMaterial>* m, const Str& f) : text(t), materials(m), folder(f) {}
 
   Group& newGroup() {
     groups.emplace_back();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -193,6 +195,24 @@ TEST_F(ImportFBXTest, DamagedBlocksFailAtTheirFirstBadField) {
     EXPECT_EQ(pmi.elms(), r.indexes) << r.what;
   }
   EXPECT_EQ(Calls(PF::SI_CALLS_FREE), Int(std::size(rows)));
+  EXPECT_EQ(Calls(PF::SI_LIVE_BLOCKS), 0);
+}
+
+TEST_F(ImportFBXTest, ImportsRunInThePluginAtTheSameTime) {
+  Serve(Block(BlockSpec()));
+  std::atomic<Int> ok{0};
+  std::vector<std::thread> threads;
+  for (Int t = 0; t < 4; t++)
+    threads.emplace_back([&] {
+      for (Int i = 0; i < 20; i++) {
+        Mesh mesh;
+        Memc<XMaterial> mats;
+        if (ImportFBX(u"model.fbx", &mesh, null, null, &mats, null) && mesh.parts.elms() == 2 && mats.elms() == 2) ok++;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(ok, 80);
+  EXPECT_EQ(Calls(PF::SI_CALLS_FREE), 80);
   EXPECT_EQ(Calls(PF::SI_LIVE_BLOCKS), 0);
 }
 

@@ -6,7 +6,10 @@
 #include "animation/skeleton.h"
 #include "animation/x_animation.h"
 #include "base/text_copy.h"
+#include "file/data_path.h"
+#include "graphics/image.h"
 #include "import/import.h"
+#include "import/import_conventions.h"
 #include "import/import_formats.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
@@ -198,12 +201,24 @@ TEST_F(ImportDispatch, EngineFilesLoadAndNeedTheirOutput) {
 }
 
 TEST_F(ImportDispatch, MaterialFileBecomesAnImportedMaterial) {
+  // Four textures, each under its own name in the image cache.
+  Str savedPath = DataPath();
+  DataPath(Str((dir.path() + "/").c_str()));
+  ImagePtr tex[4];
+  const char* files[4] = {"base0.gfx", "base1.gfx", "refl.gfx", "light.gfx"};
+  for (Int i = 0; i < 4; i++) {
+    Image img;
+    ASSERT_TRUE(img.createSoftTry(2 + i, 2, 1, IMAGE_B8G8R8A8));
+    ASSERT_TRUE(img.save(path(files[i])));
+    ASSERT_TRUE(tex[i].get(Str(files[i])()));
+  }
   Material m;
   m.cull = false;
   m.technique = MATERIAL_TECHNIQUE(1);
   m.color = Vec4(0.5f, 0.25f, 0.125f, 0.75f);
   m.ambient = Vec(0.1f, 0.2f, 0.3f);
   m.specular = 0.625f;
+  m.base_0 = tex[0], m.base_1 = tex[1], m.reflection_map = tex[2], m.light_map = tex[3];
   ASSERT_TRUE(m.save(path("stone.mtrl")));
   Memc<XMaterial> mats;
   // Without the list: false, whether or not the file is there.
@@ -219,6 +234,28 @@ TEST_F(ImportDispatch, MaterialFileBecomesAnImportedMaterial) {
   EXPECT_EQ(x.color, Vec4(0.5f, 0.25f, 0.125f, 0.75f));
   EXPECT_EQ(x.ambient, Vec(0.1f, 0.2f, 0.3f));
   EXPECT_EQ(x.specular, Vec(0.625f, 0.625f, 0.625f));
-  EXPECT_FALSE(x.color_map.is() || x.bump_map.is() || x.reflection_map.is() || x.light_map.is());
+  const Str* slots[4] = {&x.color_map, &x.bump_map, &x.reflection_map, &x.light_map};
+  for (Int i = 0; i < 4; i++) {
+    ASSERT_TRUE(_Images.name(tex[i]())) << i;
+    EXPECT_EQ(Str8(*slots[i]), Str8(Str(_Images.name(tex[i]())))) << i;
+    EXPECT_NE(std::string(Str8(*slots[i])()).find(files[i]), std::string::npos) << i;
+  }
+  EXPECT_FALSE(x.alpha_map.is() || x.normal_map.is() || x.glow_map.is() || x.specular_map.is());
+  for (ImagePtr& t : tex) t.clear();
+  DataPath(savedPath);
+}
+
+TEST(ImportConventions, PartNamesKeepAtMost31Characters) {
+  struct Row { const char16_t* name; const char* kept; } rows[] = {
+      {u"", ""},
+      {u"Box01", "Box01"},
+      {u"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz01234"},
+  };
+  for (const Row& r : rows) {
+    MeshPart part;
+    std::memset(part.name, 'x', sizeof(part.name));
+    ImportPartName(part, Str(r.name));
+    EXPECT_STREQ(part.name, r.kept);
+  }
 }
 } // namespace import_test
