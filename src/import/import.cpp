@@ -93,7 +93,7 @@ Bool Import(const Str& name, Mesh* mesh, Skeleton* skeleton, Memc<XAnimation>* a
     case IK_DAE:
     case IK_B3D:
     case IK_MS3D: {
-      ImportFormats::SingleAnim read = kind == IK_DAE ? f.dae : kind == IK_B3D ? f.b3d : f.ms3d;
+      ImportSingleAnimFunc read = kind == IK_DAE ? f.dae : kind == IK_B3D ? f.b3d : f.ms3d;
       if (!read) return false;
       return ImportSingleAnim(name, animations, [&](Animation* anim) {
         return read(name, mesh, skeleton, anim, materials, part_material_index);

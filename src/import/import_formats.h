@@ -12,21 +12,25 @@ struct Skeleton;
 struct XAnimation;
 struct XMaterial;
 
-struct ImportFormats {
-  // Mesh, skeleton, one animation, materials, part material indexes.
-  using SingleAnim = Bool (*)(const Str&, Mesh*, Skeleton*, Animation*, Memc<XMaterial>*, Memc<Int>*);
-  // Mesh, skeleton, animations, materials, part material indexes.
-  using Full = Bool (*)(const Str&, Mesh*, Skeleton*, Memc<XAnimation>*, Memc<XMaterial>*, Memc<Int>*);
-  // Mesh, materials, part material indexes.
-  using Geometry = Bool (*)(const Str&, Mesh*, Memc<XMaterial>*, Memc<Int>*);
+// Mesh, skeleton, one animation, materials, part material indexes.
+typedef Bool (*ImportSingleAnimFunc)(const Str&, Mesh*, Skeleton*, Animation*, Memc<XMaterial>*, Memc<Int>*);
+// Mesh, skeleton, animations, materials, part material indexes.
+typedef Bool (*ImportFullFunc)(const Str&, Mesh*, Skeleton*, Memc<XAnimation>*, Memc<XMaterial>*, Memc<Int>*);
+// Mesh, materials, part material indexes.
+typedef Bool (*ImportGeometryFunc)(const Str&, Mesh*, Memc<XMaterial>*, Memc<Int>*);
+typedef Bool (*ImportSkelAnimFunc)(const Str&, Skeleton*, Animation*);
+typedef Bool (*ImportSkinFunc)(const Str&, Mesh*, Skeleton*, Memc<XMaterial>*, Memc<Int>*);
+typedef Bool (*ImportAnimsFunc)(const Str&, Skeleton*, Memc<XAnimation>*);
+typedef Bool (*ImportMeshFunc)(const Str&, Mesh*);
 
-  SingleAnim dae = null, b3d = null, ms3d = null;
-  Bool (*bvh)(const Str&, Skeleton*, Animation*) = null;
-  Full       fbx = null, x = null, ogre = null;
-  Geometry   ase = null, obj = null, _3ds = null;
-  Bool (*psk)(const Str&, Mesh*, Skeleton*, Memc<XMaterial>*, Memc<Int>*) = null;
-  Bool (*psa)(const Str&, Skeleton*, Memc<XAnimation>*) = null;
-  Bool (*wrl)(const Str&, Mesh*) = null;
+struct ImportFormats {
+  ImportSingleAnimFunc dae = null, b3d = null, ms3d = null;
+  ImportSkelAnimFunc   bvh = null;
+  ImportFullFunc       fbx = null, x = null, ogre = null;
+  ImportGeometryFunc   ase = null, obj = null, _3ds = null;
+  ImportSkinFunc       psk = null;
+  ImportAnimsFunc      psa = null;
+  ImportMeshFunc       wrl = null;
 
   // The readers this program has (import_formats.cpp).
   ImportFormats();

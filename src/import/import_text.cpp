@@ -17,14 +17,16 @@ Bool ImportText::read(const Str& name) {
     // Rare for model files: taken character by character, then kept as UTF-8.
     std::u16string wide;
     while (!t.end()) wide += t.getChar();
-    bytes = Platform::ToUtf8(wide);
+    std::string u = Platform::ToUtf8(wide);
+    bytes.setNum(Int(u.size()));
+    if (!u.empty()) std::memcpy(bytes.data(), u.data(), u.size());
     utf8 = true;
     return true;
   }
   utf8 = t.encoding == UTF_8;
   I64 left = t.file.left();
   if (left > 0x7FFFFFFF) return false;
-  bytes.resize(size_t(left));
+  bytes.setNum(Int(left));
   return t.file.get(bytes.data(), Int(left));
 }
 

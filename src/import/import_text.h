@@ -3,14 +3,16 @@
 // number and name scanners the text readers share. Reading the bytes at
 // once keeps large files fast; the text reader only detects the encoding.
 #pragma once
-#include <string>
-
+#include "base/memc.h"
 #include "base/str.h"
 
 namespace MV {
 struct ImportText {
-  std::string bytes;
+  Memc<Char8> bytes;
   Bool        utf8 = false; // names are UTF-8, else the ANSI code page
+
+  const Char8* begin() const { return bytes.data(); }
+  const Char8* end() const { return bytes.data() + bytes.elms(); }
 
   // Through the mounted paks and the disk; false when it cannot be read.
   Bool read(const Str& name);

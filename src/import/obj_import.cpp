@@ -91,8 +91,8 @@ const Char8* AfterBlank(const Char8* p, const Char8* e) {
 void ReadLibrary(const Str& name, Memc<XMaterial>& materials) {
   ImportText t;
   if (!t.read(name)) return;
-  const Char8* p = t.bytes.data();
-  const Char8* end = p + t.bytes.size();
+  const Char8* p = t.begin();
+  const Char8* end = t.end();
   while (p < end) {
     const Char8* e = ImportLineEnd(p, end);
     // Leading blanks and tabs skipped, control characters dropped.
@@ -287,8 +287,8 @@ Bool ImportOBJ(const Str& name, Mesh* mesh, Memc<XMaterial>* materials, Memc<Int
   ImportText text;
   if (!text.read(name)) return false;
   Reader r(text, materials, GetPath(name));
-  const Char8* p = text.bytes.data();
-  const Char8* end = p + text.bytes.size();
+  const Char8* p = text.begin();
+  const Char8* end = text.end();
   while (p < end) {
     const Char8* e = ImportLineEnd(p, end);
     r.line(p, e);
