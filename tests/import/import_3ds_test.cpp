@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "import/import.h"
 #include "import/import_3ds.h"
 #include "base/text_compare.h"
 #include "mesh/mesh.h"
@@ -187,6 +188,14 @@ TEST_F(Import3DSTest, WithoutMaterialsGroupsAreIgnoredAndWithoutMeshNoIndexes) {
   ASSERT_TRUE(Import3DS(path("model.3ds"), null, &materials, &indexes));
   EXPECT_EQ(materials.elms(), 1);
   EXPECT_EQ(indexes.elms(), 0) << "emptied, and filled only with a mesh";
+}
+
+TEST_F(Import3DSTest, ImportReachesTheReaderForAnUpperCaseExtension) {
+  ChunkBytes file = File3DS(Object("Box", Vertices(SQUARE) + Faces(SQUARE_TRIS, Group("A", {0}))));
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("MODEL.3DS"), file.bytes));
+  ASSERT_TRUE(Import(path("MODEL.3DS"), &mesh, null, null, &materials, &indexes));
+  EXPECT_EQ(partIndexes(), (std::vector<Int>{-1, 0}));
+  EXPECT_EQ(materials.elms(), 1);
 }
 
 TEST_F(Import3DSTest, MissingFileIsFalseWithEveryOutputEmptied) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/path.h"
+#include "import/import.h"
 #include "import/import_ase.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
@@ -174,6 +175,13 @@ TEST_F(ImportASETest, WithoutMaterialsTheIndexesStillFollowTheFlatOrder) {
   ASSERT_TRUE(ImportASE(path("m.ase"), null, &materials, &indexes));
   EXPECT_EQ(materials.elms(), 3);
   EXPECT_EQ(indexes.elms(), 0);
+}
+
+TEST_F(ImportASETest, ImportReachesTheReaderForAMixedCaseExtension) {
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("m.Ase"), "*MATERIAL_LIST {\n" + MaterialBlock("M") + "}\n" + Geom("G", 0, {0})));
+  ASSERT_TRUE(Import(path("m.Ase"), &mesh, null, null, &materials, &indexes));
+  EXPECT_EQ(partIndexes(), std::vector<Int>{0});
+  EXPECT_EQ(materialNames(), std::vector<std::string>{"M"});
 }
 
 TEST_F(ImportASETest, MissingFileIsFalseWithEveryOutputEmptied) {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "import/import.h"
 #include "import/import_vrml.h"
 #include "mesh/mesh.h"
+#include "mesh/x_material.h"
 #include "testing/watchdog.h"
 #include "testing/math_near.h"
 #include "testing/mutations.h"
@@ -128,6 +130,14 @@ TEST_F(ImportWRLTest, CommentsRunToTheLineEnd) {
   ASSERT_TRUE(import(text));
   ASSERT_EQ(mesh.parts.elms(), 1);
   expectPoints(0, {Vec(0, 0, 2), Vec(0, 2, 0), Vec(2, 0, 0)});
+}
+
+TEST_F(ImportWRLTest, ImportReachesTheReaderForAnUpperCaseExtension) {
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("M.WRL"), "Transform { children [ " + Tri("0 0 0, 1 0 0, 0 1 0") + "] }"));
+  Memc<XMaterial> materials;
+  Memc<Int>       indexes;
+  ASSERT_TRUE(Import(path("M.WRL"), &mesh, null, null, &materials, &indexes));
+  EXPECT_EQ(partFaces(), std::vector<Int>{1});
 }
 
 TEST_F(ImportWRLTest, MissingFileIsFalseWithTheMeshDeleted) {
