@@ -63,6 +63,11 @@ mv_header_lib(recast Recast.h librecast-dev PATH_SUFFIX recastnavigation LIBS Re
 if(MV_TESTS OR MV_BENCH)
   mv_header_lib(gmp gmp.h libgmp-dev LIBS gmp)
 endif()
+# Assimp: the oracle of the model import tests and the reference of the
+# model import benchmarks.
+if(MV_TESTS OR MV_BENCH)
+  mv_header_lib(assimp assimp/Importer.hpp libassimp-dev LIBS assimp)
+endif()
 # vorbisenc and theoraenc: the tests and benchmarks make their Ogg Vorbis and
 # Ogg Theora fixtures with them.
 if(MV_TESTS OR MV_BENCH)
@@ -102,6 +107,8 @@ if(MV_BENCH)
   # stb_image_resize and pixman: only the references of the image pipeline benchmarks.
   mv_pkg(stb stb libstb-dev)
   mv_pkg(pixman pixman-1 libpixman-1-dev)
+  # tinyobjloader: only the reference of the OBJ import benchmark.
+  mv_header_lib(tinyobjloader tiny_obj_loader.h libtinyobjloader-dev LIBS tinyobjloader)
   # Dear ImGui: only the reference of the GUI frame benchmark.
   mv_pkg(imgui imgui libimgui-dev)
 endif()

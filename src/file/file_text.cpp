@@ -323,10 +323,27 @@ const Str& FileText::getLine() {
   return _accToText();
 }
 
+namespace {
+// Characters below 0x80 that end a plain run of getWord (blanks and control
+// characters) and of getValue (those, "=" and the quote).
+struct WordStops {
+  Bool word[0x80] = {}, value[0x80] = {};
+  WordStops() {
+    for (Int c = 0; c < 32; c++) word[c] = value[c] = true;
+    word[' '] = value[' '] = value['='] = value['"'] = true;
+  }
+};
+const WordStops& Stops() {
+  static const WordStops stops;
+  return stops;
+}
+} // namespace
+
 const Str& FileText::getWord() {
+  const Bool* stop = Stops().word;
   _accClear();
   for (;;) {
-    Char c = getChar();
+    Char c = _accRunChar(stop);
     if (!c) break;
     if (IsBlank(c)) {
       if (_accLen) break;
@@ -339,9 +356,10 @@ const Str& FileText::getWord() {
 }
 
 const Str& FileText::getValue() {
+  const Bool* stop = Stops().value;
   _accClear();
   for (;;) {
-    Char c = getChar();
+    Char c = _accRunChar(stop);
     if (!c) break;
     if (IsBlank(c) || c == '=') {
       if (_accLen) break;

@@ -178,6 +178,24 @@ TEST(FileTextTest, WordsValuesAndNames) {
   EXPECT_TRUE(w.t.end());
 }
 
+// Words and values read plain bytes in runs: characters past ASCII and
+// control characters inside a word split no run wrongly in any encoding.
+TEST(FileTextTest, WordsAndValuesAcrossWideCharacters) {
+  const Str text(u"\u00C0b\x01" u"c d\u20AC=\u00E9 \"q\u00E9\"\t\U0001F600e\n");
+  for (ENCODING e : {UTF_8, UTF_16}) {
+    FileText t;
+    t.writeMem(e);
+    t.putText(text);
+    t.rewind();
+    for (CChar* w : {u"\u00C0bc", u"d\u20AC=\u00E9", u"\"q\u00E9\"", u"\U0001F600e"})
+      EXPECT_TRUE(Equal(t.getWord()(), w, true)) << int(e);
+    EXPECT_FALSE(t.getWord().is());
+    t.rewind();
+    for (CChar* v : {u"\u00C0bc", u"d\u20AC", u"\u00E9", u"\"q\u00E9\"", u"\U0001F600e"})
+      EXPECT_TRUE(Equal(t.getValue()(), v, true)) << int(e);
+  }
+}
+
 TEST(FileTextTest, NamesAndLines) {
   MemText m("no quotes here\r\nName = \"File Name.txt\" rest\r\n  \t indented \x02line\t!\r\nlast");
   FileText& t = m.t;

@@ -1,0 +1,20 @@
+// The readers of this program, as Import finds them.
+#include "import/import_formats.h"
+
+#include "import/import_3ds.h"
+#include "import/import_ase.h"
+#include "import/import_fbx.h"
+#include "import/import_obj.h"
+#include "import/import_vrml.h"
+
+namespace MV {
+ImportFormats::ImportFormats() {
+  fbx = ImportFBX;
+  obj = ImportOBJ;
+  _3ds = Import3DS;
+  ase = ImportASE;
+  wrl = ImportWRL;
+}
+
+ImportFormats ImportReaders;
+} // namespace MV

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "import/import_3ds.h"
+#include "import/import_ase.h"
+#include "import/import_obj.h"
+#include "mesh/mesh.h"
+#include "mesh/x_material.h"
+#include "testing/chunk_bytes.h"
+#include "testing/temp_dir.h"
+
+using namespace MV;
+
+namespace assimp_oracle_test {
+// Per material name: the triangle count and the sorted set of positions the
+// triangles use, in the file's axes.
+struct Summary {
+  Int                               tris = 0;
+  std::vector<std::array<Dbl, 3>>   positions;
+};
+using Summaries = std::map<std::string, Summary>;
+
+void Finish(Summaries& s) {
+  for (auto& [name, sum] : s) {
+    std::sort(sum.positions.begin(), sum.positions.end());
+    auto near = [](const std::array<Dbl, 3>& a, const std::array<Dbl, 3>& b) {
+      return std::fabs(a[0] - b[0]) <= 1e-5 && std::fabs(a[1] - b[1]) <= 1e-5 && std::fabs(a[2] - b[2]) <= 1e-5;
+    };
+    sum.positions.erase(std::unique(sum.positions.begin(), sum.positions.end(), near), sum.positions.end());
+  }
+}
+
+Summaries ByAssimp(const std::string& file) {
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(file, aiProcess_Triangulate);
+  Summaries s;
+  EXPECT_TRUE(scene) << importer.GetErrorString();
+  if (!scene) return s;
+  for (unsigned m = 0; m < scene->mNumMeshes; m++) {
+    const aiMesh* mesh = scene->mMeshes[m];
+    aiString name;
+    scene->mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_NAME, name);
+    Summary& sum = s[name.C_Str()];
+    for (unsigned f = 0; f < mesh->mNumFaces; f++) {
+      if (mesh->mFaces[f].mNumIndices != 3) continue;
+      sum.tris++;
+      for (unsigned c = 0; c < 3; c++) {
+        const aiVector3D& p = mesh->mVertices[mesh->mFaces[f].mIndices[c]];
+        sum.positions.push_back({p.x, p.y, p.z});
+      }
+    }
+  }
+  Finish(s);
+  return s;
+}
+
+// Ours, with the reader's axis conversion undone by `undo`; parts without a
+// material are assimp's default material.
+Vec UndoMirrorX(const Vec& p) { return Vec(-p.x, p.y, p.z); }
+Summaries ByOurs(const Mesh& mesh, const Memc<XMaterial>& mats, const Memc<Int>& pmi, Vec (*undo)(const Vec&),
+                 const char* default_material = "DefaultMaterial") {
+  Summaries s;
+  for (Int i = 0; i < mesh.parts.elms(); i++) {
+    const MeshBase& b = mesh.parts[i].base;
+    if (!b.faces()) continue;
+    std::string name = pmi[i] >= 0 ? std::string(Str8(mats[pmi[i]].name)()) : std::string(default_material);
+    Summary& sum = s[name];
+    sum.tris += b.trisTotal();
+    auto add = [&](Int v) {
+      Vec p = undo(b.vtx.pos(v));
+      sum.positions.push_back({p.x, p.y, p.z});
+    };
+    for (Int t = 0; t < b.tris(); t++)
+      for (Int c = 0; c < 3; c++) add(b.tri.ind(t)[c]);
+    for (Int q = 0; q < b.quads(); q++)
+      for (Int c = 0; c < 4; c++) add(b.quad.ind(q)[c]);
+  }
+  Finish(s);
+  return s;
+}
+
+void ExpectSame(const Summaries& ours, const Summaries& theirs) {
+  ASSERT_EQ(ours.size(), theirs.size());
+  for (const auto& [name, sum] : theirs) {
+    auto it = ours.find(name);
+    ASSERT_NE(it, ours.end()) << name;
+    EXPECT_EQ(it->second.tris, sum.tris) << name;
+    ASSERT_EQ(it->second.positions.size(), sum.positions.size()) << name;
+    for (size_t i = 0; i < sum.positions.size(); i++)
+      for (Int k = 0; k < 3; k++) EXPECT_NEAR(it->second.positions[i][k], sum.positions[i][k], 1e-5) << name;
+  }
+}
+
+TEST(AssimpOracle, ObjTrianglesAndPositionsPerMaterial) {
+  MVTest::TempDir dir;
+  MVTest::WriteFile(dir.file("o.mtl"), "newmtl stone\nKd 0.5 0.5 0.5\nnewmtl wood\nKd 0.6 0.4 0.2\nnewmtl clay\n");
+  std::string obj = "mtllib o.mtl\n";
+  // A small terrain of quads, a pentagon and loose triangles over three materials.
+  for (Int y = 0; y < 4; y++)
+    for (Int x = 0; x < 4; x++)
+      obj += "v " + std::to_string(x * 0.5) + " " + std::to_string((x * y) % 3 * 0.125) + " " + std::to_string(y * 0.5) + "\n";
+  obj += "vt 0 0\nvt 1 0\nvt 1 1\nvn 0 1 0\n";
+  obj += "g ground\nusemtl stone\n";
+  for (Int y = 0; y < 3; y++)
+    for (Int x = 0; x < 3; x++) {
+      Int a = y * 4 + x + 1;
+      obj += "f " + std::to_string(a) + "/1/1 " + std::to_string(a + 1) + "/2/1 " + std::to_string(a + 5) + "/3/1 " +
+             std::to_string(a + 4) + "/2/1\n";
+    }
+  obj += "v 5 0 0\nv 6 0 0\nv 6.5 1 0\nv 5.5 2 0\nv 4.5 1 0\n";
+  obj += "g roof\nusemtl wood\nf 17 18 19 20 21\nf 17 18 19\n";
+  obj += "g loose\nusemtl clay\nf 1 2 5\nf 2 6 5\ng more\nusemtl stone\nf 17 1 2\n";
+  MVTest::WriteFile(dir.file("o.obj"), obj);
+
+  Mesh mesh;
+  Memc<XMaterial> mats;
+  Memc<Int> pmi;
+  ASSERT_TRUE(ImportOBJ(Str(dir.file("o.obj").c_str()), &mesh, &mats, &pmi));
+  Summaries ours = ByOurs(mesh, mats, pmi, UndoMirrorX);
+  EXPECT_EQ(ours["stone"].tris, 19);
+  ExpectSame(ours, ByAssimp(dir.file("o.obj")));
+}
+// The Z-up readers' (x, y, z) -> (-x, z, -y), undone.
+Vec UndoZUp(const Vec& p) { return Vec(-p.x, -p.z, p.y); }
+
+TEST(AssimpOracle, ThreeDSTrianglesAndPositionsPerMaterial) {
+  using MVTest::Chunk;
+  using MVTest::ChunkBytes;
+  auto vertices = [](const std::vector<Vec>& v) {
+    ChunkBytes b;
+    b.u16(uint16_t(v.size()));
+    for (const Vec& p : v) b.f32s({p.x, p.y, p.z});
+    return Chunk(0x4110, b);
+  };
+  auto faces = [](const std::vector<VecI>& f, const ChunkBytes& groups) {
+    ChunkBytes b;
+    b.u16(uint16_t(f.size()));
+    for (const VecI& t : f) b.u16s({uint16_t(t.x), uint16_t(t.y), uint16_t(t.z), 0});
+    return Chunk(0x4120, b + groups);
+  };
+  auto group = [](const char* material, const std::vector<uint16_t>& list) {
+    ChunkBytes b;
+    b.text(material).u16(uint16_t(list.size()));
+    for (uint16_t f : list) b.u16(f);
+    return Chunk(0x4130, b);
+  };
+  auto material = [](const char* name, uint8_t r) {
+    return Chunk(0xAFFF, Chunk(0xA000, ChunkBytes().text(name)) + Chunk(0xA020, Chunk(0x0011, ChunkBytes().u8(r).u8(9).u8(9))));
+  };
+  auto object = [](const char* name, const ChunkBytes& body) { return Chunk(0x4000, ChunkBytes().text(name) + Chunk(0x4100, body)); };
+  // Object A: two stone faces, one wood face, one in no group; object B: no groups at all.
+  const std::vector<Vec> a = {Vec(0, 0, 0), Vec(1, 0, 0.5f), Vec(1, 2, 0), Vec(0, 1, 0.25f), Vec(2, 0, 1), Vec(2, 3, 0)};
+  ChunkBytes body_a = vertices(a) + faces({VecI(0, 1, 2), VecI(0, 2, 3), VecI(1, 4, 5), VecI(1, 5, 2)},
+                                          group("Stone", {0, 1}) + group("Wood", {2}));
+  ChunkBytes body_b = vertices({Vec(5, 0, 0), Vec(6, 0, 1), Vec(6, 1, 2)}) + faces({VecI(0, 1, 2)}, {});
+  ChunkBytes file = Chunk(0x4D4D, Chunk(0x3D3D, material("Stone", 100) + material("Wood", 200) + object("A", body_a) +
+                                                    object("B", body_b)));
+  MVTest::TempDir dir;
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("m.3ds"), file.bytes));
+
+  Mesh            mesh;
+  Memc<XMaterial> mats;
+  Memc<Int>       pmi;
+  ASSERT_TRUE(Import3DS(Str(dir.file("m.3ds").c_str()), &mesh, &mats, &pmi));
+  Summaries ours = ByOurs(mesh, mats, pmi, UndoZUp, "%%%DEFAULT");
+  EXPECT_EQ(ours["Stone"].tris, 2);
+  EXPECT_EQ(ours["%%%DEFAULT"].tris, 2);
+  ExpectSame(ours, ByAssimp(dir.file("m.3ds")));
+}
+
+TEST(AssimpOracle, AseTrianglesAndPositionsPerMaterial) {
+  auto geom = [](const char* name, const std::string& vertices, const std::string& faces, Int nv, Int nf, Int ref) {
+    return std::string("*GEOMOBJECT {\n\t*NODE_NAME \"") + name + "\"\n\t*NODE_TM {\n\t\t*NODE_NAME \"" + name +
+           "\"\n\t\t*TM_ROW0 1.0\t0.0\t0.0\n\t\t*TM_ROW1 0.0\t1.0\t0.0\n\t\t*TM_ROW2 0.0\t0.0\t1.0\n"
+           "\t\t*TM_ROW3 0.0\t0.0\t0.0\n\t}\n\t*MESH {\n\t\t*TIMEVALUE 0\n\t\t*MESH_NUMVERTEX " + std::to_string(nv) +
+           "\n\t\t*MESH_NUMFACES " + std::to_string(nf) + "\n\t\t*MESH_VERTEX_LIST {\n" + vertices +
+           "\t\t}\n\t\t*MESH_FACE_LIST {\n" + faces + "\t\t}\n\t}\n\t*MATERIAL_REF " + std::to_string(ref) + "\n}\n";
+  };
+  auto face = [](Int i, Int a, Int b, Int c, Int id) {
+    return "\t\t\t*MESH_FACE " + std::to_string(i) + ":    A: " + std::to_string(a) + " B: " + std::to_string(b) +
+           " C: " + std::to_string(c) + " AB: 1 BC: 1 CA: 0\t *MESH_SMOOTHING 1 \t*MESH_MTLID " + std::to_string(id) + "\n";
+  };
+  std::string text =
+      "*3DSMAX_ASCIIEXPORT\t200\n*MATERIAL_LIST {\n\t*MATERIAL_COUNT 2\n"
+      "\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"Multi\"\n\t\t*NUMSUBMTLS 2\n"
+      "\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_NAME \"Red\"\n\t\t}\n\t\t*SUBMATERIAL 1 {\n\t\t\t*MATERIAL_NAME \"Blue\"\n\t\t}\n\t}\n"
+      "\t*MATERIAL 1 {\n\t\t*MATERIAL_NAME \"Plain\"\n\t}\n}\n";
+  text += geom("Box",
+               "\t\t\t*MESH_VERTEX 0\t0.0\t0.0\t0.0\n\t\t\t*MESH_VERTEX 1\t1.0\t0.0\t0.5\n"
+               "\t\t\t*MESH_VERTEX 2\t1.0\t2.0\t0.0\n\t\t\t*MESH_VERTEX 3\t0.0\t1.0\t0.5\n"
+               "\t\t\t*MESH_VERTEX 4\t2.0\t0.0\t0.25\n",
+               face(0, 0, 1, 2, 0) + face(1, 0, 2, 3, 1) + face(2, 1, 4, 2, 1), 5, 3, 0);
+  text += geom("Other", "\t\t\t*MESH_VERTEX 0\t5.0\t0.0\t0.0\n\t\t\t*MESH_VERTEX 1\t6.0\t0.0\t0.0\n"
+                        "\t\t\t*MESH_VERTEX 2\t6.0\t1.0\t3.0\n",
+               face(0, 0, 1, 2, 0), 3, 1, 1);
+  MVTest::TempDir dir;
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("m.ase"), text));
+
+  Mesh            mesh;
+  Memc<XMaterial> mats;
+  Memc<Int>       pmi;
+  ASSERT_TRUE(ImportASE(Str(dir.file("m.ase").c_str()), &mesh, &mats, &pmi));
+  Summaries ours = ByOurs(mesh, mats, pmi, UndoZUp);
+  EXPECT_EQ(ours["Blue"].tris, 2);
+  ExpectSame(ours, ByAssimp(dir.file("m.ase")));
+}
+} // namespace assimp_oracle_test

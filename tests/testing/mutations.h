@@ -1,0 +1,28 @@
+// Damaged copies of a small fixture for the readers' robustness loops: the
+// file cut at every byte, and seeded random byte changes. Each copy goes to
+// the callback with a label that names it.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace MVTest {
+using MutationCase = std::function<void(const std::string& label, const std::string& bytes)>;
+
+// Every prefix of the fixture, from empty to one byte short.
+inline void ForEachTruncation(const std::string& fixture, const MutationCase& run) {
+  for (size_t n = 0; n < fixture.size(); n++) run("cut at " + std::to_string(n), fixture.substr(0, n));
+}
+
+// `count` copies, each with one to four bytes set to random values.
+inline void ForEachByteFlip(const std::string& fixture, unsigned seed, int count, const MutationCase& run) {
+  if (fixture.empty()) return;
+  std::mt19937 g(seed);
+  for (int i = 0; i < count; i++) {
+    std::string b = fixture;
+    for (int k = 0, n = 1 + int(g() % 4); k < n; k++) b[g() % b.size()] = char(g());
+    run("flip " + std::to_string(i) + " of seed " + std::to_string(seed), b);
+  }
+}
+} // namespace MVTest
