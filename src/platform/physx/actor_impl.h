@@ -132,6 +132,9 @@ class ActorImpl final : public NxActor {
   void   setSleepEnergyThreshold(NxReal e) override;
   NxReal getSleepEnergyThreshold() const override;
 
+  NxU32 linearSweep(const NxVec3& motion, NxU32 flags, void* user_data, NxU32 count, NxSweepQueryHit* hits,
+                    NxUserEntityReport<NxSweepQueryHit>* report) override; // scene_sweep.cpp
+
   // --- for the scene (its lock held) ---------------------------------------------
   SceneImpl&                              scene;
   const NxU32                             id; // creation order, for ordering pairs and reports
