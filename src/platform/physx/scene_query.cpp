@@ -243,10 +243,15 @@ NxU32 SceneImpl::raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report,
   f.rays = true;
   RayCollector c(f, true);
   world->rayTest(from, to, c);
+  // Each shape once, where the ray first meets it (a plane or mesh may
+  // give one hit per triangle).
   std::stable_sort(c.hits.begin(), c.hits.end(),
                    [](const RayHit& a, const RayHit& b) { return a.fraction < b.fraction; });
+  std::vector<const ShapeImpl*> seen;
   NxU32 told = 0;
   for (const RayHit& h : c.hits) {
+    if (std::find(seen.begin(), seen.end(), h.shape) != seen.end()) continue;
+    seen.push_back(h.shape);
     NxRaycastHit out;
     Fill(out, h, from, to, length, hint_flags);
     told++;
