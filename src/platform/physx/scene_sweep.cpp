@@ -4,7 +4,10 @@
 // ones, so hits at t = 0 are checked against the depth at the start.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include "platform/physx/bt_convert.h"
 #include "platform/physx/log.h"
@@ -24,12 +27,26 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     NxU32      face;
     btVector3  point, normal;
   };
-  const QueryFilter& filter;
-  std::vector<Raw>   raw;
+  const QueryFilter&   filter;
+  const btConvexShape* eroded = nullptr; // the swept shape less the skin, at pose
+  btTransform          pose;
+  std::vector<Raw>     raw;
   explicit SweepCollector(const QueryFilter& f) : filter(f) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!filter.object(o)) return false;
+    // An object of one convex shape that the eroded shape overlaps is one
+    // the sweep starts in deeper than the skin: never met. GJK alone tells,
+    // sparing the penetration depth Bullet's cast would work out.
+    if (eroded && o->getUserIndex() >= 0 && o->getCollisionShape()->isConvex()) {
+      btGjkEpaSolver2::sResults r;
+      if (!btGjkEpaSolver2::Distance(eroded, pose, static_cast<const btConvexShape*>(o->getCollisionShape()),
+                                     o->getWorldTransform(), btVector3(0, 1, 0), r) &&
+          r.status == btGjkEpaSolver2::sResults::Penetrating)
+        return false;
+    }
+    return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
     NxU32      face;
@@ -43,6 +60,31 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     return m_closestHitFraction; // stays 1: every hit comes
   }
 };
+
+// The shape less the skin all round, for the kinds where that is exact.
+std::unique_ptr<btConvexShape> Eroded(const btConvexShape& s, btScalar skin) {
+  switch (s.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      btScalar r = static_cast<const btSphereShape&>(s).getRadius() - skin;
+      return r > 0 ? std::make_unique<btSphereShape>(r) : nullptr;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& c = static_cast<const btCapsuleShape&>(s);
+      btScalar    r = c.getRadius() - skin;
+      if (c.getUpAxis() != 1 || r <= 0) return nullptr;
+      return std::make_unique<btCapsuleShape>(r, 2 * c.getHalfHeight());
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      btVector3 e = static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin() - btVector3(skin, skin, skin);
+      btScalar  least = e[e.minAxis()];
+      if (least <= 0) return nullptr;
+      auto b = std::make_unique<btBoxShape>(e);
+      b->setMargin(std::min(b->getMargin(), least));
+      return b;
+    }
+    default: return nullptr;
+  }
+}
 
 std::string SweepText(const NxVec3& motion, NxU32 flags, NxU32 count, NxU32 groups) {
   return Text(motion) + "|" + std::to_string(flags) + "|" + std::to_string(count) + "|" + Hex(groups);
@@ -59,9 +101,12 @@ void SweepShape(SceneImpl& scene, const btConvexShape& shape, const btTransform&
   if (!Finite(motion) || filter.types == 0) return;
   btTransform to = pose;
   to.setOrigin(pose.getOrigin() + Bt(motion));
+  btScalar       skin = SkinWidth(scene);
   SweepCollector c(filter);
+  std::unique_ptr<btConvexShape> eroded = Eroded(shape, skin);
+  c.eroded = eroded.get();
+  c.pose = pose;
   scene.world->convexSweepTest(&shape, pose, to, c, 0);
-  btScalar skin = SkinWidth(scene);
   std::map<const ShapeImpl*, size_t> earliest; // index into hits
   for (const SweepCollector::Raw& r : c.raw) {
     if (!(r.t <= 1)) continue;
