@@ -8,7 +8,8 @@
 // Creation and deletion take the physics lock; so do ignore and ignored.
 //
 // Sections of the implementation: actor.cpp (properties, flags, forces),
-// actor_shape_query.cpp (box, shape), actor_state.cpp (saveState,
+// actor_shape_query.cpp (box, shape), actor_query.cpp (sweep,
+// cuts), actor_state.cpp (saveState,
 // loadState), actor_shapes.cpp (ActorShapes), actor_create.cpp (createTry,
 // create, del and their failure texts).
 #pragma once
@@ -24,6 +25,9 @@ struct NxActorDesc;
 
 namespace MV {
 struct File;
+struct PhysHit;
+struct PhysHitCallback;
+struct PhysCutsCallback;
 struct PhysBody;
 struct PhysMesh;
 struct PhysPart;
@@ -171,6 +175,7 @@ struct Actor {
   // Whether the pair of actors touches at all; both must exist and differ.
   Actor& ignore(const Actor& other, Bool ignore = true);
   Bool   ignored(const Actor& other) const;
+  Bool   ignored(const PhysHit& hit) const; // with the hit's actor; false for a hit without one
   // On: collision, ray tests, not kinematic, awake and at rest; off: the opposite flags.
   Actor& active(Bool on);
 
@@ -195,6 +200,17 @@ struct Actor {
   // The first shape as an engine shape in the actor's space (local) or the
   // world; none for convex and triangle-mesh shapes, or without a shape.
   Shape shape(Bool local) const;
+
+  // --- queries (actor_query.cpp); an empty actor answers false or nothing ---
+  // Every shape of the actor swept along move against every group: the
+  // nearest hit, or every hit with frac ≤ 1 (unsorted).
+  Bool sweep(const Vec& move, PhysHit* hit = null) const;
+  void sweep(const Vec& move, PhysHitCallback& callback) const;
+  // Whether another actor overlaps one of this actor's spheres, boxes and
+  // capsules (other shapes are not tested); the callback form tells each
+  // such actor once.
+  Bool cuts(UInt groups = ~0u) const;
+  void cuts(PhysCutsCallback& callback, UInt groups = ~0u) const;
 
   // Version 0 and a record of 99 bytes. loadState keeps the actor's own
   // user pointer, and fails on another version or a short record.

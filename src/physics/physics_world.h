@@ -13,7 +13,9 @@
 #include "base/crit_sect.h"
 #include "base/str.h"
 #include "math/vec.h"
+#include "math/shape.h"
 #include "physics/actor_info.h"
+#include "physics/phys_hit.h"
 #include "physics/phys_mtrl.h"
 #include "platform/physx/nx_reports.h"
 
@@ -90,6 +92,48 @@ struct PhysicsClass {
   // How much dominance groups a and b give way to each other; groups
   // outside 0..31 are ignored.
   PhysicsClass& dominance(Int a, Int b, Flt da, Flt db);
+
+  // --- queries (physics_query.cpp, physics_cuts.cpp) ---
+  // groups: bit g lets shapes of collision group g take part. Without a
+  // scene every query answers false or reports nothing; so does one given
+  // a vector or shape that is not finite, and a ray of length 0. hit may be
+  // null: the query then only answers yes or no.
+  //
+  // The nearest shape on the segment start .. start + move.
+  Bool ray(const Vec& start, const Vec& move, PhysHit* hit = null, UInt groups = ~0u) const;
+  void ray(const Vec& start, const Vec& move, PhysHitCallback& callback, UInt groups = ~0u) const;
+  // The nearest shape that the shape meets moving along move; a ball and a
+  // capsule sweep as capsules, a box and an oriented box as oriented boxes.
+  Bool sweep(const Ball& ball, const Vec& move, PhysHit* hit = null, UInt groups = ~0u) const;
+  Bool sweep(const Box& box, const Vec& move, PhysHit* hit = null, UInt groups = ~0u) const;
+  Bool sweep(const OBox& obox, const Vec& move, PhysHit* hit = null, UInt groups = ~0u) const;
+  Bool sweep(const Capsule& capsule, const Vec& move, PhysHit* hit = null, UInt groups = ~0u) const;
+  Bool sweep(const Shape& shape, const Vec& move, PhysHit* hit = null, UInt groups = ~0u) const; // other kinds: false
+  // Every hit with frac ≤ 1, unsorted.
+  void sweep(const Ball& ball, const Vec& move, PhysHitCallback& callback, UInt groups = ~0u) const;
+  void sweep(const Box& box, const Vec& move, PhysHitCallback& callback, UInt groups = ~0u) const;
+  void sweep(const OBox& obox, const Vec& move, PhysHitCallback& callback, UInt groups = ~0u) const;
+  void sweep(const Capsule& capsule, const Vec& move, PhysHitCallback& callback, UInt groups = ~0u) const;
+  void sweep(const Shape& shape, const Vec& move, PhysHitCallback& callback, UInt groups = ~0u) const;
+  // Whether any shape overlaps.
+  Bool cuts(const Ball& ball, UInt groups = ~0u) const;
+  Bool cuts(const Box& box, UInt groups = ~0u) const;
+  Bool cuts(const OBox& obox, UInt groups = ~0u) const;
+  Bool cuts(const Capsule& capsule, UInt groups = ~0u) const;
+  Bool cuts(const Shape& shape, UInt groups = ~0u) const;
+  // Every overlapping actor, not twice in a row.
+  void cuts(const Ball& ball, PhysCutsCallback& callback, UInt groups = ~0u) const;
+  void cuts(const Box& box, PhysCutsCallback& callback, UInt groups = ~0u) const;
+  void cuts(const OBox& obox, PhysCutsCallback& callback, UInt groups = ~0u) const;
+  void cuts(const Capsule& capsule, PhysCutsCallback& callback, UInt groups = ~0u) const;
+  void cuts(const Shape& shape, PhysCutsCallback& callback, UInt groups = ~0u) const;
+  // Moves the shape along move until it touches something (no back-off);
+  // the whole way when nothing is in it, and for kinds that cannot sweep.
+  void move(Ball& ball, const Vec& move, UInt groups = ~0u) const;
+  void move(Box& box, const Vec& move, UInt groups = ~0u) const;
+  void move(OBox& obox, const Vec& move, UInt groups = ~0u) const;
+  void move(Capsule& capsule, const Vec& move, UInt groups = ~0u) const;
+  void move(Shape& shape, const Vec& move, UInt groups = ~0u) const;
 
  private:
   Bool                          _updated = false, _updatedPrev = false, _hw = false, _ccd = false;

@@ -48,6 +48,10 @@ class ShapeImpl final : public NxWheelShape {
   NxReal getHeight() const override { return height; }
   NxVec3 getDimensions() const override { return dims; }
   void   getPlane(NxVec3& n, NxReal& d) const override { n = planeNormal, d = planeD; }
+  void   setLocalPose(const NxMat34& pose) override;
+  void   setLocalPosition(const NxVec3& pos) override;
+  void   setRadius(NxReal r) override;
+  void   setHeight(NxReal h) override;
 
   // --- wheels (wheel_shape.cpp) ---
   void               setRadius(NxReal r) override;
@@ -88,6 +92,8 @@ class ShapeImpl final : public NxWheelShape {
 
   bool        trigger() const { return flags & NX_TRIGGER_ENABLE; }
   btTransform world() const; // the shape's pose in the world
+  // Puts a new pose or Bullet shape into the actor's collision objects.
+  void refit();
 };
 
 class ActorImpl final : public NxActor {
@@ -161,6 +167,9 @@ class ActorImpl final : public NxActor {
   void   putToSleep() override;
   void   setSleepEnergyThreshold(NxReal e) override;
   NxReal getSleepEnergyThreshold() const override;
+
+  NxU32 linearSweep(const NxVec3& motion, NxU32 flags, void* user_data, NxU32 count, NxSweepQueryHit* hits,
+                    NxUserEntityReport<NxSweepQueryHit>* report) override; // scene_sweep.cpp
 
   // --- for the scene (its lock held) ---------------------------------------------
   SceneImpl&                              scene;

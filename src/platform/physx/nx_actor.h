@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/physx/nx_query.h"
 #include "platform/physx/nx_shape.h"
 
 namespace Platform::PhysX {
@@ -144,6 +145,14 @@ class NxActor {
   virtual void   putToSleep() = 0;
   virtual void   setSleepEnergyThreshold(NxReal threshold) = 0;
   virtual NxReal getSleepEnergyThreshold() const = 0;
+
+  // Sweeps every shape of the actor along motion against the scene's other
+  // actors (flags: NxSweepFlags). Without NX_SF_ALL_HITS the nearest hit
+  // goes into hits (count at least 1); with it every hit goes to the report
+  // in batches, unsorted. Returns the hits found (for the report: handed
+  // over).
+  virtual NxU32 linearSweep(const NxVec3& motion, NxU32 flags, void* user_data, NxU32 count, NxSweepQueryHit* hits,
+                            NxUserEntityReport<NxSweepQueryHit>* report) = 0;
 
  protected:
   virtual ~NxActor() = default;

@@ -101,6 +101,57 @@ class NxScene {
   virtual NxMaterial* getMaterialFromIndex(NxMaterialIndex index) const = 0;
   virtual NxU32       getNbMaterials() const = 0;
 
+  // --- queries (scene_query*.cpp) ---
+  // groups: the collision groups that take part, bit g for group g. Shapes
+  // without ray tests (NX_SF_DISABLE_RAYCASTING) are invisible to rays.
+  // A ray, sweep or shape with a non-finite number finds nothing.
+  //
+  // The nearest shape along the ray within max_dist; hit gets what the hint
+  // flags ask for (NxRaycastBit). Null when there is none.
+  virtual NxShape* raycastClosestShape(const NxRay& ray, NxShapesType types, NxRaycastHit& hit,
+                                       NxU32 groups = 0xFFFFFFFF, NxReal max_dist = 3.4028235e38f,
+                                       NxU32 hint_flags = 0xFFFFFFFF) = 0;
+  // Every shape along the ray, nearest first, to the report until it says
+  // stop. Returns the hits handed over.
+  virtual NxU32 raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report, NxShapesType types,
+                                 NxU32 groups = 0xFFFFFFFF, NxReal max_dist = 3.4028235e38f,
+                                 NxU32 hint_flags = 0xFFFFFFFF) = 0;
+  // A box or capsule moved along motion (flags: NxSweepFlags). Without
+  // NX_SF_ALL_HITS the nearest hit goes into hits (count at least 1); with
+  // it every hit goes to the report in batches, unsorted. A shape that the
+  // swept one already penetrates deeper than the skin width at the start is
+  // not met; one it touches is met at t = 0 when the motion goes into it.
+  virtual NxU32 linearOBBSweep(const NxBox& box, const NxVec3& motion, NxU32 flags, void* user_data, NxU32 count,
+                               NxSweepQueryHit* hits, NxUserEntityReport<NxSweepQueryHit>* report,
+                               NxU32 groups = 0xFFFFFFFF) = 0;
+  virtual NxU32 linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& motion, NxU32 flags, void* user_data,
+                                   NxU32 count, NxSweepQueryHit* hits, NxUserEntityReport<NxSweepQueryHit>* report,
+                                   NxU32 groups = 0xFFFFFFFF) = 0;
+  // Whether any shape overlaps the volume (touching counts).
+  virtual bool checkOverlapSphere(const NxSphere& sphere, NxShapesType types = NX_ALL_SHAPES,
+                                  NxU32 groups = 0xFFFFFFFF) = 0;
+  virtual bool checkOverlapAABB(const NxBounds3& bounds, NxShapesType types = NX_ALL_SHAPES,
+                                NxU32 groups = 0xFFFFFFFF) = 0;
+  virtual bool checkOverlapOBB(const NxBox& box, NxShapesType types = NX_ALL_SHAPES, NxU32 groups = 0xFFFFFFFF) = 0;
+  virtual bool checkOverlapCapsule(const NxCapsule& capsule, NxShapesType types = NX_ALL_SHAPES,
+                                   NxU32 groups = 0xFFFFFFFF) = 0;
+  // The overlapping shapes, by actor in creation order and by shape within
+  // one, into shapes (up to count) or, when report is given, to it in
+  // batches until it says stop. accurate: the shapes' own surfaces decide,
+  // else their world bounds. Returns the shapes found.
+  virtual NxU32 overlapSphereShapes(const NxSphere& sphere, NxShapesType types, NxU32 count, NxShape** shapes,
+                                    NxUserEntityReport<NxShape*>* report, NxU32 groups = 0xFFFFFFFF,
+                                    bool accurate = false) = 0;
+  virtual NxU32 overlapAABBShapes(const NxBounds3& bounds, NxShapesType types, NxU32 count, NxShape** shapes,
+                                  NxUserEntityReport<NxShape*>* report, NxU32 groups = 0xFFFFFFFF,
+                                  bool accurate = false) = 0;
+  virtual NxU32 overlapOBBShapes(const NxBox& box, NxShapesType types, NxU32 count, NxShape** shapes,
+                                 NxUserEntityReport<NxShape*>* report, NxU32 groups = 0xFFFFFFFF,
+                                 bool accurate = false) = 0;
+  virtual NxU32 overlapCapsuleShapes(const NxCapsule& capsule, NxShapesType types, NxU32 count, NxShape** shapes,
+                                     NxUserEntityReport<NxShape*>* report, NxU32 groups = 0xFFFFFFFF,
+                                     bool accurate = false) = 0;
+
  protected:
   virtual ~NxScene() = default;
 };

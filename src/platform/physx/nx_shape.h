@@ -140,6 +140,14 @@ class NxShape {
   virtual NxVec3 getDimensions() const = 0; // box half extents
   virtual void   getPlane(NxVec3& normal, NxReal& d) const = 0;
 
+  // Changing a shape's pose or size keeps the actor's mass and mass frame
+  // (shape_resize.cpp). A size that is not finite and above 0 is refused;
+  // kinds without the size change nothing.
+  virtual void setLocalPose(const NxMat34&) {}
+  virtual void setLocalPosition(const NxVec3&) {}
+  virtual void setRadius(NxReal) {} // sphere, capsule
+  virtual void setHeight(NxReal) {} // capsule
+
  protected:
   virtual ~NxShape() = default;
 };

@@ -87,7 +87,12 @@ void SceneImpl::contactPass() {
       const NxMaterialDesc& am = aniso0 ? m0 : m1;
       btVector3 dir = owner->world().getBasis() * Bt(am.dirOfAnisotropy);
       btVector3 d1 = dir - n * dir.dot(n);
+      btScalar  v0 = aniso0 ? (still ? m0.staticFrictionV : m0.dynamicFrictionV) : u0;
+      btScalar  v1 = aniso1 ? (still ? m1.staticFrictionV : m1.dynamicFrictionV) : u1;
       if (d1.length2() < btScalar(1e-8)) {
+        // The direction stands on the contact plane: every way along the
+        // plane is across it.
+        cp.m_combinedFriction = Combine(mode, v0, v1);
         cp.m_contactPointFlags &= ~BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
         continue;
       }
@@ -96,8 +101,6 @@ void SceneImpl::contactPass() {
       cp.m_lateralFrictionDir2 = n.cross(d1);
       cp.m_contactMotion1 = cp.m_contactMotion2 = 0;
       cp.m_contactPointFlags |= BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
-      btScalar v0 = aniso0 ? (still ? m0.staticFrictionV : m0.dynamicFrictionV) : u0;
-      btScalar v1 = aniso1 ? (still ? m1.staticFrictionV : m1.dynamicFrictionV) : u1;
       anisotropic_.emplace_back(&cp, Combine(mode, v0, v1));
     }
   }

@@ -113,6 +113,28 @@ class SceneImpl final : public NxScene {
   NxMaterial* getMaterialFromIndex(NxMaterialIndex index) const override;
   NxU32       getNbMaterials() const override;
 
+  NxShape* raycastClosestShape(const NxRay& ray, NxShapesType types, NxRaycastHit& hit, NxU32 groups,
+                               NxReal max_dist, NxU32 hint_flags) override;
+  NxU32    raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report, NxShapesType types, NxU32 groups,
+                            NxReal max_dist, NxU32 hint_flags) override;
+  NxU32    linearOBBSweep(const NxBox& box, const NxVec3& motion, NxU32 flags, void* user_data, NxU32 count,
+                          NxSweepQueryHit* hits, NxUserEntityReport<NxSweepQueryHit>* report, NxU32 groups) override;
+  NxU32    linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& motion, NxU32 flags, void* user_data,
+                              NxU32 count, NxSweepQueryHit* hits, NxUserEntityReport<NxSweepQueryHit>* report,
+                              NxU32 groups) override;
+  bool     checkOverlapSphere(const NxSphere& sphere, NxShapesType types, NxU32 groups) override;
+  bool     checkOverlapAABB(const NxBounds3& bounds, NxShapesType types, NxU32 groups) override;
+  bool     checkOverlapOBB(const NxBox& box, NxShapesType types, NxU32 groups) override;
+  bool     checkOverlapCapsule(const NxCapsule& capsule, NxShapesType types, NxU32 groups) override;
+  NxU32    overlapSphereShapes(const NxSphere& sphere, NxShapesType types, NxU32 count, NxShape** shapes,
+                               NxUserEntityReport<NxShape*>* report, NxU32 groups, bool accurate) override;
+  NxU32    overlapAABBShapes(const NxBounds3& bounds, NxShapesType types, NxU32 count, NxShape** shapes,
+                             NxUserEntityReport<NxShape*>* report, NxU32 groups, bool accurate) override;
+  NxU32    overlapOBBShapes(const NxBox& box, NxShapesType types, NxU32 count, NxShape** shapes,
+                            NxUserEntityReport<NxShape*>* report, NxU32 groups, bool accurate) override;
+  NxU32    overlapCapsuleShapes(const NxCapsule& capsule, NxShapesType types, NxU32 count, NxShape** shapes,
+                                NxUserEntityReport<NxShape*>* report, NxU32 groups, bool accurate) override;
+
   // --- inside the stand-in -----------------------------------------------------
   mutable std::recursive_mutex mutex;
   SdkImpl&                     sdk;

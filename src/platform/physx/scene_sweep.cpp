@@ -1,0 +1,157 @@
+// Scene sweeps: linearOBBSweep, linearCapsuleSweep and NxActor::linearSweep
+// on convexSweepTest. Bullet's cast meets a shape it starts in or touches
+// at t = 0 when the motion goes into it; the runtime meets only the touched
+// ones, so hits at t = 0 are checked against the depth at the start.
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/physx/bt_convert.h"
+#include "platform/physx/log.h"
+#include "platform/physx/query_impl.h"
+
+namespace Platform::PhysX::Detail {
+namespace {
+typedef std::lock_guard<std::recursive_mutex> SceneLock;
+
+// Hits are handed to a report this many at a time.
+constexpr NxU32 Batch = 32;
+
+struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
+  struct Raw {
+    btScalar   t;
+    ShapeImpl* shape;
+    NxU32      face;
+    btVector3  point, normal;
+  };
+  const QueryFilter& filter;
+  std::vector<Raw>   raw;
+  explicit SweepCollector(const QueryFilter& f) : filter(f) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+    NxU32      face;
+    ShapeImpl* s = HitShape(r.m_hitCollisionObject, r.m_localShapeInfo, face);
+    if (!s || !filter.shape(*s)) return m_closestHitFraction;
+    btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() > 0) n.normalize();
+    // Bullet gives a sweep's hit point in world space.
+    raw.push_back({r.m_hitFraction, s, face, r.m_hitPointLocal, n});
+    return m_closestHitFraction; // stays 1: every hit comes
+  }
+};
+
+std::string SweepText(const NxVec3& motion, NxU32 flags, NxU32 count, NxU32 groups) {
+  return Text(motion) + "|" + std::to_string(flags) + "|" + std::to_string(count) + "|" + Hex(groups);
+}
+} // namespace
+
+NxU32 SweepTypes(NxU32 flags) {
+  if (flags & NX_SF_ASYNC) return 0;
+  return (flags & NX_SF_STATICS ? NxU32(NX_STATIC_SHAPES) : 0u) | (flags & NX_SF_DYNAMICS ? NxU32(NX_DYNAMIC_SHAPES) : 0u);
+}
+
+void SweepShape(SceneImpl& scene, const btConvexShape& shape, const btTransform& pose, const NxVec3& motion,
+                const QueryFilter& filter, NxShape* own, void* user_data, std::vector<NxSweepQueryHit>& hits) {
+  if (!Finite(motion) || filter.types == 0) return;
+  btTransform to = pose;
+  to.setOrigin(pose.getOrigin() + Bt(motion));
+  SweepCollector c(filter);
+  scene.world->convexSweepTest(&shape, pose, to, c, 0);
+  btScalar skin = SkinWidth(scene);
+  std::map<const ShapeImpl*, size_t> earliest; // index into hits
+  for (const SweepCollector::Raw& r : c.raw) {
+    if (!(r.t <= 1)) continue;
+    if (r.t <= 0 && StartDistance(scene, shape, pose, *r.shape, r.face) < -skin) continue; // started inside it
+    NxSweepQueryHit h;
+    h.t = r.t > 0 ? r.t : 0;
+    h.hitShape = r.shape;
+    h.sweepShape = own;
+    h.userData = user_data;
+    h.faceID = h.internalFaceID = r.face;
+    h.point = Nx(r.point);
+    h.normal = Nx(r.normal);
+    auto it = earliest.find(r.shape);
+    if (it == earliest.end()) {
+      earliest[r.shape] = hits.size();
+      hits.push_back(h);
+    } else if (h.t < hits[it->second].t) {
+      hits[it->second] = h;
+    }
+  }
+}
+
+NxU32 DeliverSweep(std::vector<NxSweepQueryHit>& found, NxU32 flags, NxU32 count, NxSweepQueryHit* hits,
+                   NxUserEntityReport<NxSweepQueryHit>* report) {
+  if (found.empty()) return 0;
+  if (!(flags & NX_SF_ALL_HITS)) {
+    if (!hits || !count) return 0;
+    hits[0] = *std::min_element(found.begin(), found.end(),
+                                [](const NxSweepQueryHit& a, const NxSweepQueryHit& b) { return a.t < b.t; });
+    return 1;
+  }
+  if (!report) {
+    NxU32 n = hits ? std::min(count, NxU32(found.size())) : 0;
+    std::copy(found.begin(), found.begin() + n, hits);
+    return n;
+  }
+  NxU32 told = 0;
+  for (size_t i = 0; i < found.size(); i += Batch) {
+    NxU32 n = NxU32(std::min(found.size() - i, size_t(Batch)));
+    told += n;
+    if (!report->onEvent(n, &found[i])) break;
+  }
+  return told;
+}
+
+NxU32 SceneImpl::linearOBBSweep(const NxBox& box, const NxVec3& motion, NxU32 flags, void* user_data, NxU32 count,
+                                NxSweepQueryHit* hits, NxUserEntityReport<NxSweepQueryHit>* report, NxU32 groups) {
+  SceneLock l(mutex);
+  if (FrameLogging())
+    NoteFrame("NxScene::linearOBBSweep",
+              Text(box.center) + "|" + Text(box.extents) + "|" + SweepText(motion, flags, count, groups));
+  QueryShape q;
+  if (!MakeQueryShape(box, q)) return 0;
+  QueryFilter f;
+  f.types = SweepTypes(flags);
+  f.groups = groups;
+  std::vector<NxSweepQueryHit> found;
+  SweepShape(*this, *q.shape, q.pose, motion, f, nullptr, user_data, found);
+  return DeliverSweep(found, flags, count, hits, report);
+}
+
+NxU32 SceneImpl::linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& motion, NxU32 flags, void* user_data,
+                                    NxU32 count, NxSweepQueryHit* hits, NxUserEntityReport<NxSweepQueryHit>* report,
+                                    NxU32 groups) {
+  SceneLock l(mutex);
+  if (FrameLogging())
+    NoteFrame("NxScene::linearCapsuleSweep", Text(capsule.p0) + "|" + Text(capsule.p1) + "|" + Text(capsule.radius) +
+                                                 "|" + SweepText(motion, flags, count, groups));
+  QueryShape q;
+  if (!MakeQueryShape(capsule, q)) return 0;
+  QueryFilter f;
+  f.types = SweepTypes(flags);
+  f.groups = groups;
+  std::vector<NxSweepQueryHit> found;
+  SweepShape(*this, *q.shape, q.pose, motion, f, nullptr, user_data, found);
+  return DeliverSweep(found, flags, count, hits, report);
+}
+
+NxU32 ActorImpl::linearSweep(const NxVec3& motion, NxU32 flags, void* user_data, NxU32 count, NxSweepQueryHit* hits,
+                             NxUserEntityReport<NxSweepQueryHit>* report) {
+  SceneLock l(scene.mutex);
+  if (FrameLogging()) NoteFrame("NxActor::linearSweep", std::to_string(id) + "|" + SweepText(motion, flags, count, 0));
+  QueryFilter f;
+  f.types = SweepTypes(flags);
+  f.skip = this;
+  std::vector<NxSweepQueryHit> found;
+  for (const auto& s : shapes)
+    if (s->bt && s->bt->isConvex())
+      SweepShape(scene, *static_cast<const btConvexShape*>(s->bt.get()), s->world(), motion, f, s.get(), user_data,
+                 found);
+  return DeliverSweep(found, flags, count, hits, report);
+}
+} // namespace Platform::PhysX::Detail
