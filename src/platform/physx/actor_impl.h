@@ -54,7 +54,6 @@ class ShapeImpl final : public NxWheelShape {
   void   setHeight(NxReal h) override;
 
   // --- wheels (wheel_shape.cpp) ---
-  void               setRadius(NxReal r) override;
   void               setSuspensionTravel(NxReal travel) override;
   NxReal             getSuspensionTravel() const override;
   void               setSuspension(const NxSpringDesc& spring) override;

@@ -145,7 +145,7 @@ class NxShape {
   // kinds without the size change nothing.
   virtual void setLocalPose(const NxMat34&) {}
   virtual void setLocalPosition(const NxVec3&) {}
-  virtual void setRadius(NxReal) {} // sphere, capsule
+  virtual void setRadius(NxReal) {} // sphere, capsule, wheel
   virtual void setHeight(NxReal) {} // capsule
 
  protected:
@@ -154,8 +154,7 @@ class NxShape {
 // A wheel shape, made by NxActor::createShape from an NxWheelShapeDesc.
 class NxWheelShape : public NxShape {
  public:
-  virtual void   setRadius(NxReal radius) = 0; // values not finite and above 0 are refused
-  virtual NxReal getRadius() const override = 0;
+  virtual NxReal getRadius() const override = 0; // setRadius sets it
   virtual void   setSuspensionTravel(NxReal travel) = 0;
   virtual NxReal getSuspensionTravel() const = 0;
   virtual void         setSuspension(const NxSpringDesc& spring) = 0;

@@ -173,10 +173,6 @@ NxReal ShapeImpl::getRadius() const {
   return radius;
 }
 
-void ShapeImpl::setRadius(NxReal r) {
-  Lock l(actor.scene.mutex);
-  if (wheel && Finite(r) && r > 0) radius = r;
-}
 void ShapeImpl::setSuspensionTravel(NxReal travel) {
   Lock l(actor.scene.mutex);
   if (wheel && Finite(travel) && travel >= 0) wheel->travel = travel;
