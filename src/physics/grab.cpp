@@ -1,12 +1,26 @@
 #include "physics/grab.h"
 
 #include "math/ball.h"
+#include "physics/phys_hit.h"
 
 namespace MV {
 namespace {
 constexpr Flt BallRadius = 0.1f, BallDensity = 100;
 constexpr Flt SpringDamping = 5;
 const Vec     Up(0, 1, 0);
+
+// Whether the held actor overlaps anything but the grab's own ball, which
+// sits inside it and is known by its user pointer.
+struct TouchesOther final : PhysCutsCallback {
+  Ptr  ball;
+  Bool found = false;
+  explicit TouchesOther(Ptr ball) : ball(ball) {}
+  Bool hit(Int, Ptr user, Game::Obj* obj) override {
+    if (user == ball && !obj) return true;
+    found = true;
+    return false;
+  }
+};
 } // namespace
 
 Grab& Grab::create(Actor& held, const Vec& local_pos, Flt spring_power) {
@@ -15,7 +29,7 @@ Grab& Grab::create(Actor& held, const Vec& local_pos, Flt spring_power) {
   grabbed = &held;
   const Vec w = local_pos * held.matrix();
   actor.create(Ball(BallRadius, w), BallDensity, null, true);
-  actor.collision(false).ray(false);
+  actor.collision(false).ray(false).user(&actor);
   power = spring_power;
   rigid = true;
   joint.createSpherical(held, &actor, w, Up, null, null, false);
@@ -25,7 +39,9 @@ Grab& Grab::create(Actor& held, const Vec& local_pos, Flt spring_power) {
 Grab& Grab::pos(const Vec& target) {
   if (!grabbed) return *this;
   const Vec  w = localPos * grabbed->matrix();
-  const Bool free = !grabbed->cuts() && !grabbed->sweep(target - w);
+  TouchesOther touch(&actor);
+  grabbed->cuts(touch);
+  const Bool free = !touch.found && !grabbed->sweep(target - w);
   if (free != rigid) {
     rigid = free;
     if (free) {

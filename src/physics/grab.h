@@ -12,7 +12,7 @@ struct Grab {
   Bool   rigid = false;   // held by the rigid joint, else by the spring
   Flt    power = 0;       // the spring's strength while blocked
   Vec    localPos{0, 0, 0}; // the held point in the held actor's frame
-  Actor  actor;           // the kinematic ball moved to the target
+  Actor  actor;           // the kinematic ball moved to the target; its user pointer is itself
   Actor* grabbed = null;  // the held actor
   Joint  joint;           // between the held actor and the ball
 
