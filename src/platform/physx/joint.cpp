@@ -14,15 +14,23 @@ typedef std::lock_guard<std::recursive_mutex> SceneLock;
 
 // A limit's stiffness as Bullet's bias factor: a hardness of 1 corrects 70%
 // of the error in a step, 0 a little.
-btScalar Bias(NxReal hardness) { return btScalar(0.3) + btScalar(0.4) * (hardness < 0 ? 0 : hardness > 1 ? 1 : hardness); }
+btScalar Bias(NxReal hardness) { return btScalar(0.3) + btScalar(0.4) * btClamped(hardness, NxReal(0), NxReal(1)); }
+// Bounciness as Bullet's relaxation factor: 0 to 1.
+btScalar Bounce(NxReal restitution) { return btClamped(restitution, NxReal(0), NxReal(1)); }
+
+// Places, distances and angles beyond this are refused: nothing in a scene
+// is that far, and the solver's numbers would overflow on the way.
+constexpr NxReal Farthest = 1e6f;
+bool Near(NxReal v) { return Finite(v) && v >= -Farthest && v <= Farthest; }
+bool Near(const NxVec3& v) { return Near(v.x) && Near(v.y) && Near(v.z); }
 
 bool FiniteSpring(const NxSpringDesc& s) {
-  return Finite(s.spring) && Finite(s.damper) && Finite(s.targetValue) && s.spring >= 0 && s.damper >= 0;
+  return Finite(s.spring) && Finite(s.damper) && Near(s.targetValue) && s.spring >= 0 && s.damper >= 0;
 }
 bool FiniteLimit(const NxJointLimitDesc& l) {
-  return Finite(l.value) && Finite(l.restitution) && Finite(l.hardness);
+  return Near(l.value) && Finite(l.restitution) && Finite(l.hardness);
 }
-bool Direction(const NxVec3& v) { return Finite(v) && Bt(v).length2() > 1e-12f; }
+bool Direction(const NxVec3& v) { return Near(v) && Bt(v).length2() > 1e-12f; }
 
 btMatrix3x3 Columns(const btVector3& x, const btVector3& y, const btVector3& z) {
   return btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
@@ -37,7 +45,7 @@ bool JointImpl::Valid(const NxJointDesc& d, const SceneImpl& scene) {
     if (a && (&a->scene != &scene || a->released)) return false;
   if (!a0->body && !(a1 && a1->body)) return false; // something must move
   for (int i = 0; i < 2; i++)
-    if (!Direction(d.localAxis[i]) || !Direction(d.localNormal[i]) || !Finite(d.localAnchor[i])) return false;
+    if (!Direction(d.localAxis[i]) || !Direction(d.localNormal[i]) || !Near(d.localAnchor[i])) return false;
   if (!Finite(d.solverExtrapolationFactor) || d.maxForce != d.maxForce || d.maxTorque != d.maxTorque) return false;
   switch (d.type) {
     case NX_JOINT_FIXED:
@@ -57,7 +65,7 @@ bool JointImpl::Valid(const NxJointDesc& d, const SceneImpl& scene) {
     }
     case NX_JOINT_DISTANCE: {
       const auto& s = static_cast<const NxDistanceJointDesc&>(d);
-      if (!Finite(s.minDistance) || !Finite(s.maxDistance) || !FiniteSpring(s.spring)) return false;
+      if (!Near(s.minDistance) || !Near(s.maxDistance) || !FiniteSpring(s.spring)) return false;
       if (s.minDistance < 0 || s.maxDistance < 0) return false;
       bool both = (s.flags & NX_DJF_MIN_DISTANCE_ENABLED) && (s.flags & NX_DJF_MAX_DISTANCE_ENABLED);
       return !both || s.minDistance <= s.maxDistance;
@@ -143,7 +151,7 @@ void JointImpl::build() {
       const NxJointLimitPairDesc& l = revolute_.limit;
       if (revolute_.flags & NX_RJF_LIMIT_ENABLED)
         h->setLimit(l.low.value, l.high.value, 0.9f, Bias((l.low.hardness + l.high.hardness) / 2),
-                    btMax(l.low.restitution, l.high.restitution));
+                    Bounce(btMax(l.low.restitution, l.high.restitution)));
       c_ = std::move(h);
       break;
     }
@@ -166,7 +174,7 @@ void JointImpl::build() {
       }
       auto cone = std::make_unique<btConeTwistConstraint>(a, b, fa, bodyFrame(0, actorFrame(0, false)));
       if (s.flags & (NX_SJF_SWING_LIMIT_ENABLED | NX_SJF_TWIST_LIMIT_ENABLED))
-        cone->setLimit(swing, swing, twist, 1, Bias(hardness), restitution);
+        cone->setLimit(swing, swing, twist, 1, Bias(hardness), Bounce(restitution));
       c_ = std::move(cone);
       break;
     }
@@ -250,7 +258,7 @@ void JointImpl::slideLimits() {
   slider->setUpperLinLimit(high < BT_LARGE_FLOAT ? high : 1e6f);
   NxReal bounce = 0;
   for (const Plane& p : planes_) bounce = btMax(bounce, p.restitution);
-  slider->setRestitutionLimLin(bounce);
+  slider->setRestitutionLimLin(Bounce(bounce));
 }
 
 // --- the interface ----------------------------------------------------------------------
@@ -282,7 +290,7 @@ void JointImpl::getBreakable(NxReal& max_force, NxReal& max_torque) {
 
 void JointImpl::setLimitPoint(const NxVec3& p, bool on_actor2) {
   SceneLock l(scene.mutex);
-  if (!Finite(p)) return;
+  if (!Near(p)) return;
   pointActor_ = on_actor2 ? 1 : 0;
   point_ = actorPose(pointActor_).inverse() * Bt(p);
   hasPoint_ = true;
@@ -298,7 +306,7 @@ bool JointImpl::getLimitPoint(NxVec3& p) {
 
 bool JointImpl::addLimitPlane(const NxVec3& normal, const NxVec3& point, NxReal restitution) {
   SceneLock l(scene.mutex);
-  bool ok = Direction(normal) && Finite(point) && Finite(restitution);
+  bool ok = Direction(normal) && Near(point) && Finite(restitution);
   Note("NxJoint::addLimitPlane", std::to_string(id) + "|" + Text(normal) + "|" + Text(point) + "|" + Text(restitution),
        ok);
   if (!ok) return false;

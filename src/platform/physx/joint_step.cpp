@@ -39,8 +39,10 @@ void TurnAbout(btRigidBody& b, const btVector3& at, const btVector3& axis, btSca
 // however stiff the spring.
 btScalar SpringImpulse(const NxSpringDesc& s, btScalar x, btScalar v, btScalar give, btScalar dt) {
   if (give <= 0) return 0;
-  btScalar next = (v - dt * s.spring * x * give) / (1 + dt * s.damper * give + dt * dt * s.spring * give);
-  return (next - v) / give;
+  // In doubles: a spring of any float strength gives a finite answer.
+  double k = s.spring, c = s.damper, h = dt, g = give;
+  double next = (v - h * k * x * g) / (1 + h * c * g + h * h * k * g);
+  return btScalar((next - v) / g);
 }
 
 void Wake(btRigidBody& b) {

@@ -90,8 +90,10 @@ class NxScene {
   // Material 0 is the scene's default material; created ones take the next
   // free index, at most 65535.
   // Null when the description is invalid: no first actor, actors of another
-  // scene or both the same, values that are not finite, a limit whose low
-  // end is above its high end, a negative distance or spring.
+  // scene or both the same, neither of them dynamic, values that are not
+  // finite, places, distances or angles beyond 1e6, a limit whose low end is
+  // above its high end, a negative distance or spring, a kind not offered
+  // (only fixed, revolute, spherical, prismatic and distance joints are).
   virtual NxJoint* createJoint(const NxJointDesc& desc) = 0;
   virtual void     releaseJoint(NxJoint& joint) = 0;
   virtual NxU32    getNbJoints() const = 0;
