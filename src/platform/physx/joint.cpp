@@ -236,8 +236,8 @@ void JointImpl::rebuild() {
 }
 
 void JointImpl::slideLimits() {
-  auto* slider = dynamic_cast<btSliderConstraint*>(c_.get());
-  if (!slider || planes_.empty() || !hasPoint_) return;
+  if (type != NX_JOINT_PRISMATIC || !c_ || planes_.empty() || !hasPoint_) return;
+  auto* slider = static_cast<btSliderConstraint*>(c_.get());
   // Where the first actor is along the axis now, relative to the second.
   btVector3 axis = (actorPose(1).getBasis() * Bt(desc().localAxis[1])).normalized();
   btScalar  now = (anchorWorld(0) - anchorWorld(1)).dot(axis);
@@ -320,7 +320,11 @@ void JointImpl::purgeLimitPlanes() {
   SceneLock l(scene.mutex);
   planes_.clear();
   planeIterator_ = 0;
-  if (auto* slider = dynamic_cast<btSliderConstraint*>(c_.get())) slider->setLowerLinLimit(1), slider->setUpperLinLimit(0);
+  if (type == NX_JOINT_PRISMATIC && c_) {
+    auto* slider = static_cast<btSliderConstraint*>(c_.get());
+    slider->setLowerLinLimit(1); // free again
+    slider->setUpperLinLimit(0);
+  }
 }
 
 void JointImpl::resetLimitPlaneIterator() {
@@ -369,8 +373,8 @@ void JointImpl::saveToDesc(NxDistanceJointDesc& d) {
 
 NxReal JointImpl::getAngle() {
   SceneLock l(scene.mutex);
-  auto* h = dynamic_cast<btHingeConstraint*>(c_.get());
-  if (!h) return 0;
+  if (type != NX_JOINT_REVOLUTE || !c_) return 0;
+  auto* h = static_cast<btHingeConstraint*>(c_.get());
   return h->getHingeAngle(body(1).getCenterOfMassTransform(), body(0).getCenterOfMassTransform());
 }
 
