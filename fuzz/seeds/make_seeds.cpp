@@ -45,6 +45,7 @@
 #include "misc/compress.h"
 #include "physics/actor.h"
 #include "physics/joint.h"
+#include "physics/controller.h"
 #include "physics/phys_body.h"
 #include "physics/physics_world.h"
 #include "platform/harness.h"
@@ -752,6 +753,40 @@ void JointSeeds() {
   Physics.del();
 }
 
+// --- character controllers ---------------------------------------------------------------------
+
+void ControllerSeeds() {
+  Target = "controller_state";
+  if (!Physics.createTry(CSS_FREEZE_XZ, false, u"physx/")) return;
+  Actor ground;
+  ground.create(Plane(Vec(0, 0, 0), Vec(0, 1, 0)));
+  Controller c;
+  Vec anchor(0, 0, 0);
+  c.createCapsule(0.4f, 1.8f, Vec(0, 0.9f, 0), &anchor);
+  for (Int i = 0; i < 5; i++) {
+    c.update(Vec(1, 0, 0), i >= 3, 0);
+    Physics.startSimulation(1.0f / 60);
+    Physics.stopSimulation();
+  }
+  c.airControl(true);
+  File f;
+  f.writeMem();
+  c.save(f);
+  Seed("crouched", Bytes(f));
+  c.flying(true);
+  File g;
+  g.writeMem();
+  c.save(g);
+  Seed("flying", Bytes(g));
+  File v;
+  v.writeMem();
+  v.cmpUIntV(1);
+  Seed("version1", Bytes(v));
+  c.del();
+  ground.del();
+  Physics.del();
+}
+
 int main(int argc, char** argv) {
   if (argc != 2 || !fs::is_directory(argv[1])) {
     std::fprintf(stderr, "usage: mv_fuzz_seeds <fuzz folder>\n");
@@ -784,6 +819,7 @@ int main(int argc, char** argv) {
   WindowSeeds();
   PhysSeeds();
   JointSeeds();
+  ControllerSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

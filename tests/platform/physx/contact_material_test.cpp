@@ -107,6 +107,16 @@ TEST_F(RuntimeMaterialTest, AnisotropicMaterialSlidesAlongItsDirectionAndGripsAc
   EXPECT_NEAR(along->getLinearVelocity().z, 3, 0.01f);
 }
 
+TEST_F(RuntimeMaterialTest, AnisotropicDirectionOnTheContactNormalGripsWithTheAcrossFrictions) {
+  NxMaterialDesc upright;
+  upright.flags = NX_MF_ANISOTROPIC;
+  upright.dirOfAnisotropy = NxVec3(0, 1, 0);
+  upright.staticFriction = upright.dynamicFriction = 2.5f;
+  upright.staticFrictionV = upright.dynamicFrictionV = 0.2f;
+  NxMaterialIndex m = scene->createMaterial(upright)->getMaterialIndex();
+  EXPECT_NEAR(slidingDeceleration(m, material(0.2f, NX_CM_AVERAGE)), 0.2f, 0.03f) << "not the 2.5 along the normal";
+}
+
 TEST_F(RuntimeMaterialTest, BouncinessCombinesLikeFriction) {
   struct Row {
     NxReal        ball, ground;
