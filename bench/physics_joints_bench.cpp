@@ -96,7 +96,9 @@ struct RawChains {
         btTransform here(btQuaternion::getIdentity(), btVector3(-BONE / 2, 0, 0));
         btTransform there(btQuaternion::getIdentity(), btVector3(BONE / 2, 0, 0));
         if (b == 0) {
-          constraints.push_back(std::make_unique<btConeTwistConstraint>(bone, here));
+          btTransform in_world(btQuaternion::getIdentity(), top);
+          constraints.push_back(
+              std::make_unique<btConeTwistConstraint>(btTypedConstraint::getFixedBody(), bone, in_world, here));
         } else if (b % 2) {
           btTransform hinge_here(btQuaternion(btVector3(1, 0, 0), 0), here.getOrigin());
           auto h = std::make_unique<btHingeConstraint>(*bodies[bodies.size() - 2], bone, there, hinge_here, true);
