@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file/file.h"
@@ -11,6 +16,8 @@
 #include "physics/joint.h"
 #include "physics/world_fixture.h"
 #include "testing/file_bytes.h"
+#include "testing/thread_state.h"
+#include "testing/wait_until.h"
 
 namespace joint_test {
 using namespace PhysicsTest;
@@ -382,6 +389,26 @@ TEST_F(JointTest, CreationAndReleaseAreLoggedAndMayFail) {
   EXPECT_FALSE(j.is());
   EXPECT_TRUE(j.broken());
   EXPECT_EQ(PhysX.scene->getNbJoints(), 0u);
+}
+
+TEST_F(JointTest, AnotherThreadMakingAJointWaitsForTheRunningStep) {
+  Actor a;
+  Block(a, Vec(0, 5, 0));
+  Joint j;
+  Physics.startSimulation(1.0f / 60);
+  std::atomic<uint32_t> tid{0};
+  std::atomic<bool>     done{false};
+  std::thread other([&] {
+    tid = uint32_t(syscall(SYS_gettid));
+    j.createHinge(a, null, Vec(0, 5, 0), Vec(1, 0, 0), false);
+    done = true;
+  });
+  ASSERT_TRUE(MVTest::WaitUntil([&] { return tid.load() != 0; }));
+  ASSERT_TRUE(MVTest::WaitUntilBlocked(tid));
+  EXPECT_FALSE(done);
+  Physics.stopSimulation();
+  other.join();
+  EXPECT_TRUE(j.is());
 }
 
 class JointWithoutWorldTest : public WorldTest {};
