@@ -44,6 +44,8 @@
 #include "math/shape.h"
 #include "mesh/mesh_base.h"
 #include "misc/compress.h"
+#include "physics/actor.h"
+#include "physics/joint.h"
 #include "physics/controller.h"
 #include "physics/phys_body.h"
 #include "physics/physics_world.h"
@@ -771,6 +773,38 @@ void PhysSeeds() {
   Physics.del();
 }
 
+// --- joint records ---------------------------------------------------------------------------
+
+void JointSeeds() {
+  Target = "joint_record";
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
+  {
+    Actor moving, post;
+    moving.create(Box(1, 1, 1, Vec(0, 5, 0)));
+    post.create(Box(1, 1, 1, Vec(0, 7, 0)), 0);
+    const Flt    swing = 1.2566371f, twist = 0.5f;
+    const Spring spring(250, 5);
+    auto save = [&](const char* name, Joint& j) {
+      File f;
+      f.writeMem();
+      j.breakable(-1, 500).save(f);
+      Seed(name, Bytes(f));
+    };
+    Joint j;
+    save("none", j);
+    save("fixed", j.create(moving, null));
+    save("hinge", j.createHinge(moving, &post, Vec(0, 6, 0), Vec(1, 0, 0), -0.5f, 1, false));
+    save("body-hinge", j.createBodyHinge(moving, post, Vec(0, 6, 0), Vec(1, 0, 0), -1, 1));
+    save("spherical", j.createSpherical(moving, &post, Vec(0, 6, 0), Vec(1, 0, 0), &swing, &twist, true));
+    save("free-ball", j.createSpherical(moving, null, Vec(0, 6, 0), Vec(1, 0, 0), null, null, false));
+    save("sliding", j.createSliding(moving, &post, Vec(0, 6, 0), Vec(0, 1, 0), -0.5f, 1.5f, false));
+    save("distance", j.createDist(moving, &post, Vec(0, 0.5f, 0), Vec(0, -0.5f, 0), 0.5f, 1, null, false));
+    save("spring", j.createDist(moving, null, Vec(0, 0, 0), Vec(0, 6, 0), 0, 0, &spring, true));
+    Seed("version1", std::string("\1\1", 2) + std::string(8, '\0'));
+  }
+  Physics.del();
+}
+
 // --- character controllers ---------------------------------------------------------------------
 
 void ControllerSeeds() {
@@ -837,6 +871,7 @@ int main(int argc, char** argv) {
   WindowSeeds();
   GuiObjsSeeds();
   PhysSeeds();
+  JointSeeds();
   ControllerSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());

@@ -1,7 +1,21 @@
 #include "physics/wheels.h"
 
+#include "base/crit_sect.h"
+#include "physics/physics_world.h"
+#include "physics/physx_link.h"
+
 namespace MV {
 Memx<WheelRecord> Wheels;
+
+WheelRecord::~WheelRecord() {
+  if (shape) {
+    CritSectLock cs(Physics.lock);
+    // Without a scene the shape went with it.
+    if (PhysX.scene) shape->getActor().releaseShape(*shape);
+    shape = null;
+  }
+  roll = 0;
+}
 
 void AdvanceWheels(Flt dt) {
   for (Int i = 0; i < Wheels.elms(); i++) {

@@ -9,6 +9,12 @@ namespace MV {
 struct WheelRecord {
   Flt                            roll = 0;     // radians
   Platform::PhysX::NxWheelShape* shape = null; // null: no runtime shape (any more)
+
+  WheelRecord() = default;
+  WheelRecord(const WheelRecord&) = delete;
+  WheelRecord& operator=(const WheelRecord&) = delete;
+  // Releases the shape from its actor under the physics lock.
+  ~WheelRecord();
 };
 extern Memx<WheelRecord> Wheels;
 

@@ -117,29 +117,6 @@ TEST_F(PhysicsStepTest, DroppedBoxRestsOnThePlaneAndSleeps) {
   PhysX.scene->releaseActor(*ground);
 }
 
-class FakeWheelShape : public NX::NxWheelShape {
- public:
-  NX::NxReal speed = 0;
-  NX::NxReal getAxleSpeed() const override { return speed; }
-  NX::NxActor& getActor() const override { std::abort(); } // a wheel without an actor
-  NX::NxShapeType getType() const override { return NX::NX_SHAPE_WHEEL; }
-  void setGroup(NX::NxCollisionGroup) override {}
-  NX::NxCollisionGroup getGroup() const override { return 0; }
-  void setMaterial(NX::NxMaterialIndex) override {}
-  NX::NxMaterialIndex getMaterial() const override { return 0; }
-  void setFlag(NX::NxShapeFlag, bool) override {}
-  bool getFlag(NX::NxShapeFlag) const override { return false; }
-  void setCCDSkeleton(const NX::NxCCDSkeleton*) override {}
-  const NX::NxCCDSkeleton* getCCDSkeleton() const override { return nullptr; }
-  NX::NxMat34 getLocalPose() const override { return NX::NxMat34(); }
-  NX::NxMat34 getGlobalPose() const override { return NX::NxMat34(); }
-  void getWorldBounds(NX::NxBounds3&) const override {}
-  NX::NxReal getRadius() const override { return 0; }
-  NX::NxReal getHeight() const override { return 0; }
-  NX::NxVec3 getDimensions() const override { return NX::NxVec3(); }
-  void getPlane(NX::NxVec3&, NX::NxReal&) const override {}
-};
-
 TEST_F(PhysicsStepTest, WheelsRollByTheirAxleSpeedAfterEachStepAndLetGoWithTheScene) {
   MVTest::ManualClock clock;
   Time.smooth(SV_NONE);
@@ -147,10 +124,14 @@ TEST_F(PhysicsStepTest, WheelsRollByTheirAxleSpeedAfterEachStepAndLetGoWithTheSc
   clock.advanceMs(20);
   Time.update(); // a frame of 20 ms
   ASSERT_NEAR(Time.d(), 0.02f, 1e-5f);
-  FakeWheelShape shape;
-  shape.speed = 5;
+  // A wheel spinning in the air on a falling box: nothing changes its spin.
+  NX::NxWheelShapeDesc wheel;
+  wheel.radius = 0.4f;
+  NX::NxShape* shape = Box(NX::NxVec3(0, 50, 0))->createShape(wheel);
+  ASSERT_NE(shape, nullptr);
+  shape->isWheel()->setAxleSpeed(5);
   WheelRecord& turning = Wheels.New();
-  turning.shape = &shape;
+  turning.shape = shape->isWheel();
   WheelRecord& loose = Wheels.New(); // without a shape it stays
   Frame();
   EXPECT_NEAR(turning.roll, 5 * 0.02f, 1e-6f);

@@ -88,6 +88,7 @@ void ActorImpl::summarize() {
   triggers = false;
   bool all_triggers = !shapes.empty();
   for (const auto& s : shapes) {
+    if (s->wheel) continue; // wheels never collide
     groupBits |= 1u << s->group;
     triggers |= s->trigger();
     all_triggers &= s->trigger();

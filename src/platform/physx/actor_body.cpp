@@ -54,6 +54,7 @@ void ActorImpl::setCMassOffsetLocalPose(const NxMat34& p) {
   if (in_world) scene.world->addRigidBody(body.get());
   applyFlags();
   applyMassProps();
+  scene.rebuildJoints(*this); // their frames are in the mass frame
   Note("NxActor::setCMassOffsetLocalPose", Id(*this) + "|" + Text(p.t));
 }
 

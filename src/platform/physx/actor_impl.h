@@ -18,13 +18,18 @@ namespace Platform::PhysX::Detail {
 class SceneImpl;
 class ActorImpl;
 
-class ShapeImpl final : public NxShape {
+struct WheelState;
+
+// Every shape offers the wheel's operations; only wheels answer them
+// (wheel_shape.cpp), the others do nothing and give 0.
+class ShapeImpl final : public NxWheelShape {
  public:
   ShapeImpl(ActorImpl& actor, int index, const NxShapeDesc& desc, std::unique_ptr<btCollisionShape> bt);
   ~ShapeImpl() override;
 
-  NxActor&    getActor() const override;
-  NxShapeType getType() const override { return type; }
+  NxWheelShape* isWheel() override { return type == NX_SHAPE_WHEEL ? this : nullptr; }
+  NxActor&      getActor() const override;
+  NxShapeType   getType() const override { return type; }
 
   void             setGroup(NxCollisionGroup g) override;
   NxCollisionGroup getGroup() const override;
@@ -39,7 +44,7 @@ class ShapeImpl final : public NxShape {
   NxMat34 getGlobalPose() const override;
   void    getWorldBounds(NxBounds3& bounds) const override;
 
-  NxReal getRadius() const override { return radius; }
+  NxReal getRadius() const override;
   NxReal getHeight() const override { return height; }
   NxVec3 getDimensions() const override { return dims; }
   void   getPlane(NxVec3& n, NxReal& d) const override { n = planeNormal, d = planeD; }
@@ -48,9 +53,30 @@ class ShapeImpl final : public NxShape {
   void   setRadius(NxReal r) override;
   void   setHeight(NxReal h) override;
 
+  // --- wheels (wheel_shape.cpp) ---
+  void               setSuspensionTravel(NxReal travel) override;
+  NxReal             getSuspensionTravel() const override;
+  void               setSuspension(const NxSpringDesc& spring) override;
+  NxSpringDesc       getSuspension() const override;
+  void               setLongitudalTireForceFunction(const NxTireFunctionDesc& f) override;
+  NxTireFunctionDesc getLongitudalTireForceFunction() const override;
+  void               setLateralTireForceFunction(const NxTireFunctionDesc& f) override;
+  NxTireFunctionDesc getLateralTireForceFunction() const override;
+  void               setInverseWheelMass(NxReal inverse_mass) override;
+  NxReal             getInverseWheelMass() const override;
+  void               setAxleSpeed(NxReal speed) override;
+  NxReal             getAxleSpeed() const override;
+  void               setMotorTorque(NxReal torque) override;
+  NxReal             getMotorTorque() const override;
+  void               setBrakeTorque(NxReal torque) override;
+  NxReal             getBrakeTorque() const override;
+  void               setSteerAngle(NxReal angle) override;
+  NxReal             getSteerAngle() const override;
+  NxShape*           getContact(NxWheelContactData& data) const override;
+
   // Read and written with the scene's lock held.
   ActorImpl&                         actor;
-  const int                          index;
+  int                                index; // in the actor's list, renumbered when one before it goes
   const NxShapeType                  type;
   std::unique_ptr<btCollisionShape>  bt;
   std::unique_ptr<btCollisionObject> object; // a static actor's shape only
@@ -61,6 +87,7 @@ class ShapeImpl final : public NxShape {
   const NxCCDSkeleton*               ccd;
   NxReal                             radius = 0, height = 0, planeD = 0;
   NxVec3                             dims, planeNormal{0, 1, 0};
+  std::unique_ptr<WheelState>        wheel;  // wheels only
 
   bool        trigger() const { return flags & NX_TRIGGER_ENABLE; }
   btTransform world() const; // the shape's pose in the world
@@ -79,6 +106,8 @@ class ActorImpl final : public NxActor {
 
   NxU32           getNbShapes() const override;
   NxShape* const* getShapes() const override;
+  NxShape*        createShape(const NxShapeDesc& desc) override; // shape_create.cpp
+  void            releaseShape(NxShape& shape) override;
 
   bool             isDynamic() const override { return body != nullptr; }
   void             setGroup(NxActorGroup g) override;

@@ -22,7 +22,8 @@ void SetFrameLogging(bool on);
 // count - 1 calls after it:
 // "NxCreatePhysicsSDK", "NxGetCookingLib", "NxGetUtilLib" and
 // "getTetraInterface" give null, "createScene" refuses the software scene
-// (a hardware one always fails), "createActor" gives null.
+// (a hardware one always fails), "createActor", "createJoint" and
+// "createShape" give null.
 void FailNth(const std::string& function, int k = 1, int count = 1);
 // Objects alive now.
 int LiveSDKs();

@@ -78,6 +78,11 @@ class NxActor {
 
   virtual NxU32           getNbShapes() const = 0;
   virtual NxShape* const* getShapes() const = 0;
+  // A shape added to the actor, which keeps its mass and mass frame; null
+  // when the description is invalid (a plane on a dynamic actor, a size that
+  // is not finite and above 0). Releasing a shape renumbers the ones after it.
+  virtual NxShape* createShape(const NxShapeDesc& desc) = 0;
+  virtual void     releaseShape(NxShape& shape) = 0;
 
   virtual bool isDynamic() const = 0;
   virtual void             setGroup(NxActorGroup group) = 0;

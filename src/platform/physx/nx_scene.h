@@ -5,6 +5,7 @@
 // the scene's own lock, so another thread may call them while one steps.
 #pragma once
 #include "platform/physx/nx_actor.h"
+#include "platform/physx/nx_joint.h"
 #include "platform/physx/nx_material.h"
 #include "platform/physx/nx_reports.h"
 
@@ -88,6 +89,15 @@ class NxScene {
 
   // Material 0 is the scene's default material; created ones take the next
   // free index, at most 65535.
+  // Null when the description is invalid: no first actor, actors of another
+  // scene or both the same, neither of them dynamic, values that are not
+  // finite, places, distances or angles beyond 1e6, a limit whose low end is
+  // above its high end, a negative distance or spring, a kind not offered
+  // (only fixed, revolute, spherical, prismatic and distance joints are).
+  virtual NxJoint* createJoint(const NxJointDesc& desc) = 0;
+  virtual void     releaseJoint(NxJoint& joint) = 0;
+  virtual NxU32    getNbJoints() const = 0;
+
   virtual NxMaterial* createMaterial(const NxMaterialDesc& desc) = 0;
   virtual void        releaseMaterial(NxMaterial& material) = 0;
   virtual NxMaterial* getMaterialFromIndex(NxMaterialIndex index) const = 0;

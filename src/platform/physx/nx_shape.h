@@ -1,6 +1,7 @@
 // Shapes of the physics runtime's actors: planes (static actors only),
 // spheres, boxes and capsules, each with its local pose, collision group,
-// material and flags. Shapes are made with their actor and released with it.
+// material and flags; and wheels. Shapes are made with their actor, or added
+// later (NxActor::createShape), and released with it.
 #pragma once
 #include "platform/physx/nx_types.h"
 
@@ -74,9 +75,47 @@ struct NxCapsuleShapeDesc : NxShapeDesc {
   NxCapsuleShapeDesc() : NxShapeDesc(NX_SHAPE_CAPSULE) {}
 };
 
+// A tyre's force along one direction by its slip: rising to the extremum,
+// falling to the asymptote and flat after it, scaled by the stiffness factor.
+struct NxTireFunctionDesc {
+  NxReal extremumSlip = 1, extremumValue = 0.02f;
+  NxReal asymptoteSlip = 2, asymptoteValue = 0.01f;
+  NxReal stiffnessFactor = 1000000;
+};
+
+// A ray-cast wheel: the local pose is the wheel centre at full compression;
+// the suspension lets it hang suspensionTravel further down along local -Y.
+// It rolls about local X and steers about local Y; it never collides as a
+// solid and adds no mass.
+struct NxWheelShapeDesc : NxShapeDesc {
+  NxReal             radius = 1;
+  NxReal             suspensionTravel = 1;
+  NxSpringDesc       suspension;
+  NxTireFunctionDesc longitudalTireForceFunction, lateralTireForceFunction;
+  NxReal             inverseWheelMass = 1;
+  NxU32              wheelFlags = 0;
+  NxReal             motorTorque = 0, brakeTorque = 0, steerAngle = 0;
+  NxWheelShapeDesc() : NxShapeDesc(NX_SHAPE_WHEEL) {}
+};
+
+// What a wheel touches, in world space, as the last sub-step found it.
+struct NxWheelContactData {
+  NxVec3          contactPoint, contactNormal;
+  NxVec3          longitudalDirection, lateralDirection;
+  NxReal          contactForce = 0;                 // the suspension's push
+  NxReal          longitudalSlip = 0, lateralSlip = 0;
+  NxReal          longitudalImpulse = 0, lateralImpulse = 0;
+  NxMaterialIndex otherShapeMaterialIndex = 0;
+  NxReal          contactPosition = 0; // how far the centre hangs below its full compression
+};
+
+class NxWheelShape;
+
 class NxShape {
  public:
   void* userData = nullptr;
+
+  virtual NxWheelShape* isWheel() = 0; // this shape as a wheel, or null
 
   virtual NxActor&    getActor() const = 0;
   virtual NxShapeType getType() const = 0;
@@ -106,17 +145,36 @@ class NxShape {
   // kinds without the size change nothing.
   virtual void setLocalPose(const NxMat34&) {}
   virtual void setLocalPosition(const NxVec3&) {}
-  virtual void setRadius(NxReal) {} // sphere, capsule
+  virtual void setRadius(NxReal) {} // sphere, capsule, wheel
   virtual void setHeight(NxReal) {} // capsule
 
  protected:
   virtual ~NxShape() = default;
 };
-// A wheel shape, as far as the world's step reads it; wheel shapes are
-// made by the wheels.
+// A wheel shape, made by NxActor::createShape from an NxWheelShapeDesc.
 class NxWheelShape : public NxShape {
  public:
+  virtual NxReal getRadius() const override = 0; // setRadius sets it
+  virtual void   setSuspensionTravel(NxReal travel) = 0;
+  virtual NxReal getSuspensionTravel() const = 0;
+  virtual void         setSuspension(const NxSpringDesc& spring) = 0;
+  virtual NxSpringDesc getSuspension() const = 0;
+  virtual void               setLongitudalTireForceFunction(const NxTireFunctionDesc& f) = 0;
+  virtual NxTireFunctionDesc getLongitudalTireForceFunction() const = 0;
+  virtual void               setLateralTireForceFunction(const NxTireFunctionDesc& f) = 0;
+  virtual NxTireFunctionDesc getLateralTireForceFunction() const = 0;
+  virtual void   setInverseWheelMass(NxReal inverse_mass) = 0;
+  virtual NxReal getInverseWheelMass() const = 0;
+  virtual void   setAxleSpeed(NxReal speed) = 0;
   virtual NxReal getAxleSpeed() const = 0; // radians per second
+  virtual void   setMotorTorque(NxReal torque) = 0;
+  virtual NxReal getMotorTorque() const = 0;
+  virtual void   setBrakeTorque(NxReal torque) = 0;
+  virtual NxReal getBrakeTorque() const = 0;
+  virtual void   setSteerAngle(NxReal angle) = 0; // radians about local Y
+  virtual NxReal getSteerAngle() const = 0;
+  // The shape touched, with the contact, or null (then the data is zeroed).
+  virtual NxShape* getContact(NxWheelContactData& data) const = 0;
 
  protected:
   ~NxWheelShape() override = default;

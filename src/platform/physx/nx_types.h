@@ -38,4 +38,11 @@ struct NxMat34 {
 struct NxBounds3 {
   NxVec3 min, max;
 };
+
+// A spring toward targetValue, with a damper (joint springs, wheel suspensions).
+struct NxSpringDesc {
+  NxReal spring = 0, damper = 0, targetValue = 0;
+  constexpr NxSpringDesc() = default;
+  constexpr NxSpringDesc(NxReal s, NxReal d = 0, NxReal t = 0) : spring(s), damper(d), targetValue(t) {}
+};
 } // namespace Platform::PhysX

@@ -50,6 +50,7 @@ SceneImpl::SceneImpl(SdkImpl& s, const NxSceneDesc& desc) : sdk(s) {
 
 SceneImpl::~SceneImpl() {
   SceneLock l(mutex);
+  joints_.clear(); // their constraints hold the bodies
   for (auto it = actors_.rbegin(); it != actors_.rend(); ++it) {
     (*it)->removeFromWorld();
     delete *it;
@@ -276,6 +277,8 @@ void SceneImpl::releaseActor(NxActor& actor) {
   if (it == actors_.end()) return;
   Note("NxScene::releaseActor", std::to_string(a->id));
   actors_.erase(it);
+  dropJoints(*a);
+  for (auto& shape : a->shapes) forgetShape(*shape);
   a->removeFromWorld();
   a->released = true;
   forget(*a);

@@ -10,7 +10,9 @@
 //                body's children that must not touch dropped, trigger
 //                overlaps noted
 //   after        impulses of the pairs that asked for contact reports summed
-// and after the last sub-step the reports go out.
+// with the joints' springs and the wheels before Bullet's work and the
+// joints' breaking after it (joint_impl.h, wheel_shape.h); after the last
+// sub-step the reports go out.
 #pragma once
 #include <map>
 #include <memory>
@@ -24,6 +26,7 @@
 
 #include "platform/physx/actor_impl.h"
 #include "platform/physx/box_plane.h"
+#include "platform/physx/joint_impl.h"
 #include "platform/physx/material_impl.h"
 #include "platform/physx/nx_sdk.h"
 
@@ -101,6 +104,10 @@ class SceneImpl final : public NxScene {
   NxU32    getNbActors() const override;
   NxU32    getTotalNbShapes() const override;
 
+  NxJoint* createJoint(const NxJointDesc& desc) override; // scene_joints.cpp
+  void     releaseJoint(NxJoint& joint) override;
+  NxU32    getNbJoints() const override;
+
   NxMaterial* createMaterial(const NxMaterialDesc& desc) override;
   void        releaseMaterial(NxMaterial& material) override;
   NxMaterial* getMaterialFromIndex(NxMaterialIndex index) const override;
@@ -154,6 +161,14 @@ class SceneImpl final : public NxScene {
   // the pairs that now may.
   void refilter(const std::vector<ActorImpl*>& wake);
 
+  // Wheel shapes of the scene's actors, in creation order.
+  std::vector<ShapeImpl*> wheels;
+  // A shape is going: wheels drop it, and contacts on it.
+  void forgetShape(const ShapeImpl& shape);
+  // An actor's mass frame moved: its joints' frames follow (scene_joints.cpp).
+  void rebuildJoints(const ActorImpl& actor);
+  void jointsAfterSubStep();
+
   // The passes of a sub-step (scene_step.cpp, scene_contacts.cpp, scene_reports.cpp).
   void beforeSubStep(btScalar step);
   void contactPass();
@@ -187,6 +202,9 @@ class SceneImpl final : public NxScene {
   std::vector<ActorImpl*>                    actors_;    // in creation order, owned
   std::vector<ActorImpl*>                    released_;  // released during the reports
   NxU32                                      nextId_ = 1;
+  std::vector<std::unique_ptr<JointImpl>>    joints_;    // in creation order
+  NxU32                                      nextJointId_ = 1;
+  void                                       dropJoints(ActorImpl& actor); // unbinds those that use it
   bool                                       delivering_ = false;
 
   // Contacts of the pairs that asked, summed over the sub-steps of a fetch.

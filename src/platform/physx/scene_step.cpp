@@ -6,6 +6,7 @@
 #include "platform/physx/log.h"
 #include "platform/physx/scene_impl.h"
 #include "platform/physx/sdk_impl.h"
+#include "platform/physx/wheel_shape.h"
 
 namespace Platform::PhysX::Detail {
 namespace {
@@ -15,6 +16,7 @@ typedef std::lock_guard<std::recursive_mutex> SceneLock;
 void World::internalSingleStepSimulation(btScalar step) {
   scene_.beforeSubStep(step);
   btDiscreteDynamicsWorld::internalSingleStepSimulation(step);
+  scene_.jointsAfterSubStep();
   scene_.afterSubStep(step);
 }
 
@@ -142,6 +144,8 @@ void SceneImpl::beforeSubStep(btScalar step) {
       if (w2 > max * max) b->setAngularVelocity(b->getAngularVelocity() * (max / std::sqrt(w2)));
     }
   }
+  for (auto& j : joints_) j->springs(step);
+  for (ShapeImpl* w : wheels) StepWheel(*w, step);
 }
 
 void SceneImpl::finishMoves() {

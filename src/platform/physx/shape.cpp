@@ -3,6 +3,7 @@
 #include "platform/physx/bt_convert.h"
 #include "platform/physx/log.h"
 #include "platform/physx/scene_impl.h"
+#include "platform/physx/wheel_shape.h"
 
 namespace Platform::PhysX::Detail {
 ShapeImpl::ShapeImpl(ActorImpl& a, int i, const NxShapeDesc& desc, std::unique_ptr<btCollisionShape> shape)
@@ -23,6 +24,10 @@ ShapeImpl::ShapeImpl(ActorImpl& a, int i, const NxShapeDesc& desc, std::unique_p
     case NX_SHAPE_CAPSULE:
       radius = static_cast<const NxCapsuleShapeDesc&>(desc).radius;
       height = static_cast<const NxCapsuleShapeDesc&>(desc).height;
+      break;
+    case NX_SHAPE_WHEEL:
+      radius = static_cast<const NxWheelShapeDesc&>(desc).radius;
+      wheel = std::make_unique<WheelState>(static_cast<const NxWheelShapeDesc&>(desc));
       break;
     default: break;
   }
@@ -97,7 +102,13 @@ NxMat34 ShapeImpl::getGlobalPose() const {
 void ShapeImpl::getWorldBounds(NxBounds3& bounds) const {
   std::lock_guard<std::recursive_mutex> l(actor.scene.mutex);
   btVector3 lo, hi;
-  bt->getAabb(world(), lo, hi);
+  if (wheel) {
+    // The wheel's ball at full compression.
+    btVector3 c = world().getOrigin(), r(radius, radius, radius);
+    lo = c - r, hi = c + r;
+  } else {
+    bt->getAabb(world(), lo, hi);
+  }
   bounds.min = Nx(lo);
   bounds.max = Nx(hi);
 }

@@ -54,6 +54,10 @@ void ShapeImpl::setRadius(NxReal r) {
   SceneLock l(actor.scene.mutex);
   Note("NxShape::setRadius", Id(*this) + "|" + Text(r));
   if (!(r > 0) || !Finite(r)) return;
+  if (wheel) {
+    radius = r; // its ray grows; nothing collides
+    return;
+  }
   std::unique_ptr<btCollisionShape> shape;
   if (type == NX_SHAPE_SPHERE) {
     NxSphereShapeDesc d;
