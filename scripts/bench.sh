@@ -26,6 +26,7 @@ BENCH_PACKAGES=(
   libimgui-dev
   libcgal-dev
   libembree-dev
+  libtinyobjloader-dev
   lua5.4
   luajit
   clang-14

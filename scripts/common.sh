@@ -13,7 +13,7 @@ PACKAGES=(
   libbullet-dev librecast-dev libsqlite3-dev unixodbc-dev libsqliteodbc libsodium-dev
   libfreetype-dev fonts-liberation fonts-dejavu-core
   libgmp-dev
-  libassimp-dev libtinyobjloader-dev
+  libassimp-dev
   python3
 )
 
