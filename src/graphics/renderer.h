@@ -64,7 +64,7 @@ struct RendererClass {
   // the water's reflection view.
   RENDER_TYPE type() const { return _type; }
   RendererClass& type(RENDER_TYPE t);
-  RENDER_TYPE curType = RT_DEFERRED, waterReflectionType = RT_DEFERRED;
+  RENDER_TYPE curType = RT_DEFERRED, waterReflectionType = RT_SIMPLE;
   // The requested, current and reflection types leave RT_DEFERRED for RT_FORWARD.
   void deferredToForward();
   // The renderer can multisample its targets only without a deferred type.

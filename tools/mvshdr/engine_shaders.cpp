@@ -236,7 +236,14 @@ EngineGroup EngineGroupOf(const std::string& file) {
   } else if (file == "Water") {
     // Set by name by the water passes.
     g.consts = {{"WaterPlnPos", 12, 0}, {"WaterPlnNrm", 12, 0},    {"WaterUnder", 4, 0},      {"WaterUnderRfr", 4, 0},
-                {"WaterDns", 8, 0},     {"WaterUnderCol0", 16, 0}, {"WaterUnderCol1", 16, 0}};
+                {"WaterDns", 8, 0},     {"WaterUnderCol0", 16, 0}, {"WaterUnderCol1", 16, 0},
+                // The surfaces' parameters and drawing state.
+                {"WaterBumpDot", 16, 0}, {"WaterScaleDif", 4, 0}, {"WaterScaleNrm", 4, 0}, {"WaterScaleBump", 4, 0},
+                {"WaterRfr", 4, 0},     {"WaterRgh_2", 4, 0},     {"WaterRflFake", 4, 0},   {"WaterSpc", 4, 0},
+                {"WaterWave", 4, 0},    {"WaterFresnelPow", 4, 0}, {"WaterFresnelRough", 4, 0},
+                {"WaterFresnelColor", 12, 0}, {"WaterCol", 12, 0}, {"WaterRfl", 4, 0}, {"WaterRfrRfl", 4, 0},
+                {"WaterFlow", 4, 0},    {"WaterOfs", 8, 0},       {"WaterRes", 4, 0},       {"WaterClamp", 16, 0},
+                {"WaterYMulAdd", 8, 0}};
     g.required = {"Ocean", "Lake", "River"};
     EngineAdd(g.required, EngineExpand({{"OceanL", "LakeL", "RiverL"}, EngineDigits(0, 6), EngineFlag("S")}));
     g.optional = EngineExpand({{"Apply"}, EngineFlag("R"), EngineFlag("M")});
