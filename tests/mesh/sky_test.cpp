@@ -234,8 +234,14 @@ TEST_F(SkyTest, TechniqueFollowsEveryFlag) {
     EXPECT_EQ(draws[0].blend != 0, r.want[4] != 'F') << r.want;
     EXPECT_EQ(draws[0].zWrite, 0u);
   }
-  // The images: skyboxes into "Rfl" and "Cub", the stars into "Rfl".
+  // The images: the stars into "Rfl", skyboxes into "Rfl" and "Cub".
   EXPECT_EQ(MainShader.Rfl->image, stars());
+  ImagePtr second;
+  second.get(u"second.img");
+  Sky.skybox(box, second);
+  Draw();
+  EXPECT_EQ(MainShader.Rfl->image, box());
+  EXPECT_EQ(MainShader.Cub->image, second());
 }
 
 TEST_F(SkyTest, MultisamplingPicksTheIndex) {
