@@ -86,6 +86,7 @@ struct RendererClass {
   Bool   allowGlow = true;         // glowing objects may force bloom
   Bool   relinearizeDepth = true;  // linDepth rebuilt after the blend pass, sun-ray mask pre-pass
   Bool   solidOnly = false;        // no lighting, water, sky or post-processing
+  Bool   noSky = false;            // the sky is neither drawn nor faded into
   Bool   mirrorShadows = false;    // shadows kept in the mirror view
   Byte   clearColor[3] = {0, 0, 0}; // background of the forward and simple types
   Image* target = null;            // receives the finished frame instead of the back buffer
