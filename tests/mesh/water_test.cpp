@@ -21,6 +21,7 @@
 #include "graphics/shader_param.h"
 #include "mesh/water.h"
 #include "platform/d3d9/d3d9.h"
+#include "platform/win32/api_log.h"
 #include "testing/file_bytes.h"
 #include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
@@ -394,5 +395,68 @@ TEST_F(WaterTest, AreaRecordRoundTripsAndRefusesDamage) {
     EXPECT_EQ(t.params, &Water);
   }
   EXPECT_NE(std::string(Str8(log)()).find("Can't load \"nope.water\""), std::string::npos) << Str8(log)();
+}
+TEST_F(WaterTest, Max1LightResetsTheDeviceAndFallsBack) {
+  namespace PW = Platform::Win32;
+  EXPECT_FALSE(Renderer.waterCol.is());
+  PW::Log().clear();
+  Water.max1Light(false);
+  EXPECT_EQ(PW::Log().count("IDirect3DDevice9_Reset"), 1u);
+  EXPECT_FALSE(Water.max1Light());
+  EXPECT_TRUE(Renderer.waterCol.is()); // the deferred water's targets
+  Water.max1Light(false);
+  EXPECT_EQ(PW::Log().count("IDirect3DDevice9_Reset"), 1u); // no change, no reset
+  Water.max1Light(true);
+  EXPECT_EQ(PW::Log().count("IDirect3DDevice9_Reset"), 2u);
+  PW::FailNext("Reset");
+  Water.max1Light(false); // refused by the device: back to true, reset again
+  EXPECT_TRUE(Water.max1Light());
+  EXPECT_EQ(PW::Log().count("IDirect3DDevice9_Reset"), 4u);
+  EXPECT_FALSE(Renderer.waterCol.is());
+}
+
+TEST_F(WaterTest, DrawingStateFollowsTheReflectionImage) {
+  Renderer.mirrorRendered = false;
+  Water.begin();
+  EXPECT_TRUE(Water.drawing);
+  EXPECT_TRUE(Renderer.hasGlow);
+  EXPECT_EQ(D.stencilMode, STENCIL_BIT5_SET);
+  EXPECT_EQ(ParamX("WaterRes"), 1.0f);
+  EXPECT_EQ(reinterpret_cast<const Vec4*>(FindShaderParam("WaterClamp")->data)->z, 0.0f);
+  Water.end();
+  EXPECT_FALSE(Water.drawing);
+  Water.end(); // nothing while not drawing
+  ASSERT_TRUE(Renderer.final.is());
+  Renderer.mirrorRendered = true;
+  Renderer.mirrorShift = 1;
+  Renderer.mirrorRect.set(0, 0, 400, 300);
+  Water.begin();
+  Water.begin(); // nothing while drawing
+  EXPECT_EQ(ParamX("WaterRes"), 2.0f);
+  const Vec4  clamp = *reinterpret_cast<const Vec4*>(FindShaderParam("WaterClamp")->data);
+  const Flt   w = Flt(Renderer.final.hwX()), h = Flt(Renderer.final.hwY());
+  EXPECT_FLOAT_EQ(clamp.x, 0.5f / w);
+  EXPECT_FLOAT_EQ(clamp.w, 298.5f / h);
+  Water.end();
+  Renderer.mirrorRendered = false;
+}
+
+TEST_F(WaterTest, WavesDrawTheGridWithTheBand) {
+  Water.create(); // the water files load as empty images here
+  Water.bump_map = Water.normal()(); // as a vertex-sampled normal image gives
+  Water.draw_ocean = true;
+  Water.prepare();
+  ASSERT_TRUE(Water.visible);
+  D9::Harness::ClearDrawLog(D3D);
+  Water.draw();
+  const auto draws = D9::Harness::DrawLog(D3D);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].ps, "ref:OceanL0S");
+  EXPECT_EQ(draws[0].prims, UInt(2 * 79 * 129));
+  const Vec2 band = *reinterpret_cast<const Vec2*>(FindShaderParam("WaterYMulAdd")->data);
+  EXPECT_EQ(band.x, Water.y_mul_add.x);
+  EXPECT_GT(band.x, 0);
+  EXPECT_LE(band.x, 1);
+  Water.bump_map = null;
 }
 } // namespace water_test
