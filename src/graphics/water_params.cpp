@@ -2,6 +2,7 @@
 // upload. Section index: globals; copies; images; constants; apply helpers.
 #include "graphics/water_params.h"
 
+#include "base/global_order.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
 #include "graphics/main_shader.h"
@@ -16,7 +17,7 @@ using RendererDraw::SetParam;
 namespace D9 = Platform::D3D9;
 
 // --- globals --------------------------------------------------------------------------------------------
-Cache<WaterParams> WaterParamsCache;
+MV_GLOBAL_ORDER(GlobalOrder::WATER_PARAMS) Cache<WaterParams> WaterParamsCache;
 const WaterParams* WaterParamsUploaded = null;
 [[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("water", ReloadCached<WaterParams, WaterParamsCache>);
 
