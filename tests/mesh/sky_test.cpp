@@ -244,6 +244,34 @@ TEST_F(SkyTest, TechniqueFollowsEveryFlag) {
   EXPECT_EQ(MainShader.Cub->image, second());
 }
 
+TEST_F(SkyTest, EveryAtmosphericAndSkyboxCombination) {
+  ImagePtr stars, box;
+  stars.get(u"stars.img");
+  box.get(u"box.img");
+  Sky.atmosphericStars(stars);
+  for (int full = 0; full < 2; full++)
+    for (int v = 0; v < 2; v++)
+      for (int st = 0; st < 2; st++)
+        for (int d = 0; d < 2; d++) {
+          Renderer.curType = full ? RT_FORWARD : RT_DEFERRED;
+          Sky.atmospheric().frac(0.5f).atmosphericPrecision(!v).atmosphericDensityExponent(d ? 0.5f : 1.0f);
+          Sky.atmosphericColor(Vec4(1, 1, 1, 1), Vec4(1, 1, 1, st ? 0.5f : 1.0f));
+          std::string want = full ? "SkyAF" : "SkyA";
+          if (v) want += "V";
+          if (st) want += "S";
+          if (d && !full) want += "D";
+          if (!full) want += "0";
+          EXPECT_EQ(Name(Sky.technique()), want);
+        }
+  for (int full = 0; full < 2; full++)
+    for (int n = 1; n <= 2; n++) {
+      Renderer.curType = full ? RT_FORWARD : RT_DEFERRED;
+      if (n == 2) Sky.skybox(box, box);
+      else Sky.skybox(box);
+      EXPECT_EQ(Name(Sky.technique()), std::string(full ? "SkyTF" : "SkyT") + std::to_string(n) + (full ? "" : "0"));
+    }
+}
+
 TEST_F(SkyTest, MultisamplingPicksTheIndex) {
   Renderer.waterReflectionType = RT_FORWARD;
   Renderer.type(RT_FORWARD);
