@@ -345,12 +345,16 @@ Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
   return data;
 }
 
+Str CacheLoadFailText(CChar* file, CChar* path) {
+  Str message = MLT("Can't load \"", LANG_POLISH, u"Nie można wczytać \"") + file + "\"";
+  if (Is(path)) message += MLT("\nAdditional path \"", LANG_POLISH, u"\nDodatkowa ścieżka \"") + path + "\"";
+  return message;
+}
+
 Ptr _Cache::require(CChar* file, CChar* path, Bool counted) {
   Ptr data = get(file, path, counted);
   if (!data && Is(file) && _mode == CACHE_EXIT) {
-    Str message = MLT("Can't load \"", LANG_POLISH, u"Nie można wczytać \"") + file + "\"";
-    if (Is(path)) message += MLT("\nAdditional path \"", LANG_POLISH, u"\nDodatkowa ścieżka \"") + path + "\"";
-    Exit(message);
+    Exit(CacheLoadFailText(file, path));
   }
   return data;
 }

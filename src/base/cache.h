@@ -309,6 +309,11 @@ template <typename T, Cache<T>& C> struct CountedCache {
   Pointer operator()(CChar* file, CChar* path = null) const { return require(file, path); }
 };
 
+// What require ends the program with for a name it cannot load (with the
+// additional path when one is given), in the current language; readers that
+// fail instead of ending the program log it.
+Str CacheLoadFailText(CChar* file, CChar* path = null);
+
 // The display lock: the display hands it over when it is created, so that
 // cache operations can give it up while they wait (null: none).
 void SetCacheDisplayLock(CritSect* lock);

@@ -35,7 +35,7 @@ constexpr int GAME_WORLD = Row(16);
 constexpr int RENDERER = Row(17), RENDERER_SHAPES = Row(17, 1);
 constexpr int CAMERA = Row(18);
 constexpr int FOG_AND_COLORS = Row(19);
-constexpr int WATER = Row(20);
+constexpr int WATER = Row(20), WATER_PARAMS = Row(20, 1);
 constexpr int PHYSICS_LINK = Row(21);
 constexpr int CLOUDS = Row(22);
 constexpr int TIME = Row(23);

@@ -64,7 +64,7 @@ struct RendererClass {
   // the water's reflection view.
   RENDER_TYPE type() const { return _type; }
   RendererClass& type(RENDER_TYPE t);
-  RENDER_TYPE curType = RT_DEFERRED, waterReflectionType = RT_DEFERRED;
+  RENDER_TYPE curType = RT_DEFERRED, waterReflectionType = RT_SIMPLE;
   // The requested, current and reflection types leave RT_DEFERRED for RT_FORWARD.
   void deferredToForward();
   // The renderer can multisample its targets only without a deferred type.
@@ -86,6 +86,7 @@ struct RendererClass {
   Bool   allowGlow = true;         // glowing objects may force bloom
   Bool   relinearizeDepth = true;  // linDepth rebuilt after the blend pass, sun-ray mask pre-pass
   Bool   solidOnly = false;        // no lighting, water, sky or post-processing
+  Bool   noSky = false;            // the sky is neither drawn nor faded into
   Bool   mirrorShadows = false;    // shadows kept in the mirror view
   Byte   clearColor[3] = {0, 0, 0}; // background of the forward and simple types
   Image* target = null;            // receives the finished frame instead of the back buffer

@@ -59,6 +59,7 @@ TEST_F(DisplayCreateTest, TheAdaptersCapabilitiesDecideTheShaderModelTheTargetsA
     D9::Harness::SetAdapterDescription(r.adapter);
     App.flag = r.flags;
     if (r.halFails) PW::FailNext("CreateDevice.1");
+    Renderer.waterReflectionType = RT_DEFERRED; // follows the renderer's type to forward
     Create();
     EXPECT_EQ(D.shaderModel(), r.model);
     EXPECT_EQ(Renderer.type(), r.type);

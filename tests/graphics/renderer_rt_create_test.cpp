@@ -80,7 +80,11 @@ TEST(RendererRtCreate, TargetsFollowTheAdapterProfile) {
        }},
       {"no INTZ: DF24", [] { D9::Harness::RefuseFormat(D9::D3DFMT_INTZ); },
        [&] { ExpectTarget(r.ds, 800, 600, IMAGE_DF24, IMAGE_DS_TEXTURE, "ds"); }},
-      {"no F32 targets", [] { D9::Harness::RefuseFormat(D9::D3DFMT_R32F, D9::D3DUSAGE_RENDERTARGET); },
+      {"no F32 targets",
+       [] {
+         D9::Harness::RefuseFormat(D9::D3DFMT_R32F, D9::D3DUSAGE_RENDERTARGET);
+         Renderer.waterReflectionType = RT_DEFERRED;
+       },
        [&] {
          EXPECT_FALSE(r.pos.is());
          EXPECT_EQ(r.type(), RT_FORWARD);

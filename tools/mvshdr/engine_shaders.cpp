@@ -52,7 +52,7 @@ EngineNames EngineOptional() {
   EngineNames n{"DrawTexX",   "DrawTexZ",    "DrawTexW",        "DrawTexNrm", "DrawTexHq", "DrawMs1",   "DrawMsAvg",
           "DrawMsPs",   "Outline",     "OutlineSS",       "CelShade",   "EdgeDetect", "EdgeDetectA", "DownSampleDepth",
           "Dither",     "CombineMS",   "Fog1",            "Volume0",    "Volume1",   "Volume2",   "EdgeSoften",
-          "EdgeSoftenF", "FXAA",       "MLAAEdge",        "MLAABlend",  "MLAA"};
+          "EdgeSoftenF", "FXAA",       "MLAAEdge",        "MLAABlend",  "MLAA",       "SunRaysSoft"};
   EngineAdd(n, EngineExpand({{"FogBox", "FogHgt", "FogBall"}, {"", "0", "1"}}));
   EngineAdd(n, EngineExpand({{"LinearizeDepthRAWZ"}, EngineFlag("P")}));
   EngineAdd(n, EngineExpand({{"LinearizeDepth"}, EngineFlag("P"), EngineDigits(0, 2)}));
@@ -100,6 +100,8 @@ const EngineConst ENGINE_MAIN_CONSTS[] = {
     // Set by name by the screen effects and the volumetric light pass.
     {"ColTransMatrix", 16, 3},  {"ColTransHsb", 12, 0},     {"Rppl", 16, 3},             {"Ttls", 16, 2},
     {"VolMax", 12, 0},
+    // Set by name by the layered clouds when present.
+    {"LCScaleY", 4, 0},         {"LCMaskContrast", 8, 0},
     // The identity position transform of the techniques drawn in clip space.
     {"ClipCoords", 16, 0},
 };
@@ -217,6 +219,10 @@ EngineGroup EngineGroupOf(const std::string& file) {
   } else if (file == "Layered Clouds") {
     g.consts = {{"CL", 32, 4}};
     g.required = EngineExpand({{"Clouds"}, EngineDigits(1, 4), EngineFlag("B"), EngineFlag("M")});
+  } else if (file == "Volumetric Clouds") {
+    // The group has no handles: the cloud drawing asks for these by name.
+    g.consts = {{"Cloud", 72, 0}};
+    g.required = {"Clouds", "CloudsD", "CloudsDraw", "CloudsMap"};
   } else if (file == "Volumetric Lights") {
     g.consts = {{"Light_point_range", 4, 0}};
     g.required = EngineExpand({{"VolDir"}, EngineDigits(1, 6), EngineFlag("C")});
@@ -236,7 +242,14 @@ EngineGroup EngineGroupOf(const std::string& file) {
   } else if (file == "Water") {
     // Set by name by the water passes.
     g.consts = {{"WaterPlnPos", 12, 0}, {"WaterPlnNrm", 12, 0},    {"WaterUnder", 4, 0},      {"WaterUnderRfr", 4, 0},
-                {"WaterDns", 8, 0},     {"WaterUnderCol0", 16, 0}, {"WaterUnderCol1", 16, 0}};
+                {"WaterDns", 8, 0},     {"WaterUnderCol0", 16, 0}, {"WaterUnderCol1", 16, 0},
+                // The surfaces' parameters and drawing state.
+                {"WaterBumpDot", 16, 0}, {"WaterScaleDif", 4, 0}, {"WaterScaleNrm", 4, 0}, {"WaterScaleBump", 4, 0},
+                {"WaterRfr", 4, 0},     {"WaterRgh_2", 4, 0},     {"WaterRflFake", 4, 0},   {"WaterSpc", 4, 0},
+                {"WaterWave", 4, 0},    {"WaterFresnelPow", 4, 0}, {"WaterFresnelRough", 4, 0},
+                {"WaterFresnelColor", 12, 0}, {"WaterCol", 12, 0}, {"WaterRfl", 4, 0}, {"WaterRfrRfl", 4, 0},
+                {"WaterFlow", 4, 0},    {"WaterOfs", 8, 0},       {"WaterRes", 4, 0},       {"WaterClamp", 16, 0},
+                {"WaterYMulAdd", 8, 0}};
     g.required = {"Ocean", "Lake", "River"};
     EngineAdd(g.required, EngineExpand({{"OceanL", "LakeL", "RiverL"}, EngineDigits(0, 6), EngineFlag("S")}));
     g.optional = EngineExpand({{"Apply"}, EngineFlag("R"), EngineFlag("M")});

@@ -84,6 +84,11 @@ bool Refused(D3DFORMAT f, DWORD usage) {
   return it != S().adapter.refused.end() && (!it->second || (it->second & usage));
 }
 
+bool VertexTexture(D3DFORMAT f) {
+  std::lock_guard<std::mutex> g(S().lock);
+  return S().adapter.vertexTextures.count(f) != 0;
+}
+
 void DesktopMode(D3DDISPLAYMODE& mode) {
   int w, h, bits, hz;
   Win32::Detail::CurrentMode(w, h, bits, hz);
@@ -175,7 +180,8 @@ class Direct3D9 final : public IDirect3D9 {
     if (adapter != 0 || type < D3DDEVTYPE_HAL || type > D3DDEVTYPE_NULLREF || !DisplayFormat(adapter_format))
       r = D3DERR_INVALIDCALL; // only a format the adapter can display describes the adapter
     else if (Fault("CheckDeviceFormat", D3DERR_NOTAVAILABLE, r)) {
-    } else if (Refused(check_format, usage)) r = D3DERR_NOTAVAILABLE;
+    } else if (Refused(check_format, usage) || ((usage & D3DUSAGE_QUERY_VERTEXTEXTURE) && !VertexTexture(check_format)))
+      r = D3DERR_NOTAVAILABLE;
     if (Logging())
       Note("IDirect3D9_CheckDeviceFormat", N(adapter) + "|" + N(type) + "|" + N(adapter_format) + "|" + H(usage) + "|" +
                                                N(resource_type) + "|" + N(check_format),
@@ -266,6 +272,10 @@ void SetAdapterDescription(const std::string& description) {
 void RefuseFormat(D3DFORMAT format, DWORD usage) {
   std::lock_guard<std::mutex> g(S().lock);
   S().adapter.refused[format] = usage;
+}
+void SetVertexTextureFormats(const std::vector<D3DFORMAT>& formats) {
+  std::lock_guard<std::mutex> g(S().lock);
+  S().adapter.vertexTextures = std::set<D3DFORMAT>(formats.begin(), formats.end());
 }
 void SetMultiSampleQualityLevels(DWORD levels) {
   std::lock_guard<std::mutex> g(S().lock);

@@ -200,7 +200,7 @@ namespace Harness {
 // The harness's adapter: "Stand-in Adapter", pixel and vertex shaders 3.0,
 // 4 render targets, anisotropy 16, textures up to 8192, no power-of-two
 // limits, hardware transform and lighting, no null-reference flag; every
-// format accepted; 4 quality levels of multisampling. Its display mode is
+// format accepted (for vertex textures only the 32-bit float ones); 4 quality levels of multisampling. Its display mode is
 // the desktop's current one (platform/win32/system.h), refresh rate included.
 D3DCAPS9 DefaultCaps();
 void     SetCaps(const D3DCAPS9& caps);
@@ -209,6 +209,9 @@ void     SetAdapterDescription(const std::string& description);
 // usage); CheckDeviceType refuses it as a back-buffer format.
 void     RefuseFormat(D3DFORMAT format, DWORD usage = 0);
 void     SetMultiSampleQualityLevels(DWORD levels); // 0: multisampling refused
+// The formats CheckDeviceFormat accepts with D3DUSAGE_QUERY_VERTEXTEXTURE
+// (the default profile: D3DFMT_R32F and D3DFMT_A32B32G32R32F).
+void     SetVertexTextureFormats(const std::vector<D3DFORMAT>& formats);
 
 int  LiveObjects();   // Direct3D objects, devices and resources not yet released
 int  LockViolations(); // since the last reset

@@ -17,6 +17,9 @@ struct Adapter {
   std::string               description = "Stand-in Adapter";
   std::map<D3DFORMAT, DWORD> refused; // format -> usage bits refused (0: every usage)
   DWORD                     qualityLevels = 4;
+  // Formats vertex shaders can sample (D3DUSAGE_QUERY_VERTEXTEXTURE): the
+  // 32-bit float ones, as on shader model 3 hardware.
+  std::set<D3DFORMAT>       vertexTextures{D3DFMT_R32F, D3DFMT_A32B32G32R32F};
 
   static D3DCAPS9 DefaultCaps();
 };
