@@ -2,7 +2,7 @@
 // and the patches it paints on the terrain: decals drawn over whatever lies
 // in their box, and overlays cut out of the terrain meshes. Bodies:
 // world_terrain.cpp (the grid and adding patches), world_draw.cpp (drawing
-// them, the global World).
+// them, the global World), world_water.cpp (the areas' water).
 #pragma once
 #include "base/memb.h"
 #include "base/mems.h"
@@ -13,6 +13,7 @@
 
 namespace MV {
 struct Color;
+struct WaterParams;
 namespace Game {
 struct WorldManager {
   struct TerrainDecal {
@@ -46,6 +47,15 @@ struct WorldManager {
   // with its alpha limited to 0..1. The renderer calls it for World in its
   // overlay pass.
   void drawOverlay() const;
+
+  // The water at pos: the ocean when it is on and pos is on or below its
+  // plane (the signed distance goes to *depth), else the last water area of
+  // the loaded area under pos that has pos under it (its depth below the
+  // surface to *depth). Null for none.
+  WaterParams* waterUnder(const Vec& pos, Flt* depth = null);
+  // Every water area of the loaded areas: the world's render function calls
+  // it in RM_WATER.
+  void drawWater() const;
 };
 extern WorldManager World;
 } // namespace Game
