@@ -238,14 +238,6 @@ TEST_F(ImportASETest, MutatedFilesNeverFaultOrHang) {
   };
   MVTest::ForEachTruncation(fixture, run);
   MVTest::ForEachByteFlip(fixture, 5, 400, run);
-  // Every number set to 0, -1 and the largest Int.
-  for (size_t at = 0; at < fixture.size(); at++) {
-    if (!isdigit(static_cast<unsigned char>(fixture[at])) || (at && isdigit(static_cast<unsigned char>(fixture[at - 1]))))
-      continue;
-    size_t end = at;
-    while (end < fixture.size() && (isdigit(static_cast<unsigned char>(fixture[end])) || fixture[end] == '.')) end++;
-    for (const char* v : {"0", "-1", "2147483647"})
-      run(std::string("number ") + v + " at " + std::to_string(at), fixture.substr(0, at) + v + fixture.substr(end));
-  }
+  MVTest::ForEachNumberSwap(fixture, run);
 }
 } // namespace import_ase_test
