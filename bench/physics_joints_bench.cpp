@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/time.h"
+#include "bullet_plane_world.h"
 #include "bench_util.h"
 #include "math/box.h"
 #include "physics/actor.h"
@@ -64,15 +65,8 @@ struct EngineChains {
   }
 };
 
-struct RawChains {
-  btDefaultCollisionConfiguration           config;
-  btCollisionDispatcher                     dispatcher{&config};
-  btDbvtBroadphase                          broadphase;
-  btSequentialImpulseConstraintSolver       solver;
-  btDiscreteDynamicsWorld                   world{&dispatcher, &broadphase, &solver, &config};
-  btStaticPlaneShape                        plane{btVector3(0, 1, 0), 0};
-  btBoxShape                                box{btVector3(BONE / 2, 0.05f, 0.05f)};
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
+struct RawChains : MVBench::BulletPlaneWorld {
+  btBoxShape                                      box{btVector3(BONE / 2, 0.05f, 0.05f)};
   std::vector<std::unique_ptr<btTypedConstraint>> constraints;
 
   RawChains() {
@@ -113,8 +107,7 @@ struct RawChains {
       }
   }
   ~RawChains() {
-    for (auto& c : constraints) world.removeConstraint(c.get());
-    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& c : constraints) world.removeConstraint(c.get()); // before the bodies leave
   }
 };
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "base/time.h"
+#include "bullet_plane_world.h"
+#include "engine_plane_world.h"
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
 #include "platform/physx/harness.h"
@@ -51,41 +53,16 @@ int reported = 0;
 void CountContact(const ActorInfo&, const ActorInfo&, const Vec&, const Vec&) { reported++; }
 
 void BuildWorld(const std::vector<Place>& places, bool reports) {
-  Physics.createTry(CSS_FREEZE_XZ, false, u"physx/");
-  Physics.precision(60);
-  NX::NxPlaneShapeDesc plane;
-  NX::NxActorDesc      ground;
-  ground.shapes.push_back(&plane);
-  PhysX.scene->createActor(ground);
-  for (const Place& p : places) {
-    NX::NxBoxShapeDesc box;
-    box.dimensions = NX::NxVec3(0.5f, 0.5f, 0.5f);
-    NX::NxBodyDesc  body;
-    NX::NxActorDesc a;
-    a.body = &body;
-    a.density = 1;
-    btMatrix3x3 m(p.rot);
-    for (int r = 0; r < 3; r++)
-      for (int c = 0; c < 3; c++) a.globalPose.M.M[r][c] = m[r][c];
-    a.globalPose.t = NX::NxVec3(p.pos.x(), p.pos.y(), p.pos.z());
-    a.shapes.push_back(&box);
-    PhysX.scene->createActor(a);
-  }
+  MVBench::EngineWorldWithGround();
+  for (const Place& p : places) MVBench::AddEngineBox(p.pos, p.rot);
   Physics.contactReport = reports ? CountContact : nullptr;
   Physics.reportContact(0, 0, reports);
 }
 
 // --- Bullet as it is ---------------------------------------------------------------------
 
-struct Raw {
-  btDefaultCollisionConfiguration          config;
-  btCollisionDispatcher                    dispatcher{&config};
-  btDbvtBroadphase                         broadphase;
-  btSequentialImpulseConstraintSolver      solver;
-  btDiscreteDynamicsWorld                  world{&dispatcher, &broadphase, &solver, &config};
-  btStaticPlaneShape                       plane{btVector3(0, 1, 0), 0};
-  btBoxShape                               box{btVector3(0.5f, 0.5f, 0.5f)};
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
+struct Raw : MVBench::BulletPlaneWorld {
+  btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
 
   explicit Raw(const std::vector<Place>& places) {
     // The settings the world gives its scene.
@@ -110,9 +87,6 @@ struct Raw {
       bodies.push_back(std::make_unique<btRigidBody>(info));
       world.addRigidBody(bodies.back().get());
     }
-  }
-  ~Raw() {
-    for (auto& b : bodies) world.removeRigidBody(b.get());
   }
 };
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "base/time.h"
+#include "bullet_plane_world.h"
+#include "engine_plane_world.h"
 #include "physics/controller.h"
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
@@ -49,38 +51,16 @@ std::vector<btVector3> Starts(int n) {
 const btVector3 MOVE(1, -20, 0.5f);
 
 void BuildWorld(const std::vector<btVector3>& places) {
-  Physics.createTry(CSS_FREEZE_XZ, false, u"physx/");
-  Physics.precision(60);
-  NX::NxPlaneShapeDesc plane;
-  NX::NxActorDesc      ground;
-  ground.shapes.push_back(&plane);
-  PhysX.scene->createActor(ground);
-  for (const btVector3& p : places) {
-    NX::NxBoxShapeDesc box;
-    box.dimensions = NX::NxVec3(0.5f, 0.5f, 0.5f);
-    NX::NxBodyDesc  body;
-    NX::NxActorDesc a;
-    a.body = &body;
-    a.density = 1;
-    a.globalPose.t = NX::NxVec3(p.x(), p.y(), p.z());
-    a.shapes.push_back(&box);
-    PhysX.scene->createActor(a);
-  }
+  MVBench::EngineWorldWithGround();
+  for (const btVector3& p : places) MVBench::AddEngineBox(p);
   for (int i = 0; i < SETTLE; i++) {
     Physics.startSimulation(STEP);
     Physics.stopSimulation();
   }
 }
 
-struct Raw {
-  btDefaultCollisionConfiguration           config;
-  btCollisionDispatcher                     dispatcher{&config};
-  btDbvtBroadphase                          broadphase;
-  btSequentialImpulseConstraintSolver       solver;
-  btDiscreteDynamicsWorld                   world{&dispatcher, &broadphase, &solver, &config};
-  btStaticPlaneShape                        plane{btVector3(0, 1, 0), 0};
-  btBoxShape                                box{btVector3(0.5f, 0.5f, 0.5f)};
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
+struct Raw : MVBench::BulletPlaneWorld {
+  btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
 
   explicit Raw(const std::vector<btVector3>& places) {
     world.setGravity(btVector3(0, -9.8f, 0));
@@ -93,9 +73,6 @@ struct Raw {
       world.addRigidBody(bodies.back().get(), 1, -1);
     }
     for (int i = 0; i < SETTLE; i++) world.stepSimulation(STEP, 1, STEP);
-  }
-  ~Raw() {
-    for (auto& b : bodies) world.removeRigidBody(b.get());
   }
 };
 

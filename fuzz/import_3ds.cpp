@@ -1,25 +1,11 @@
 // 3DS files: any bytes read to the end (the reader fails only for a file it
 // cannot open), every part names only vertices it holds, and every part's
 // material index is -1 or a material read.
-#include "fuzz_util.h"
 #include "import/import_3ds.h"
-#include "mesh/mesh.h"
-#include "mesh/x_material.h"
+#include "imported_mesh_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace MV;
   MVFuzz::Setup();
-  Str             name = MVFuzz::EngineName(MVFuzz::WriteScratch("input.3ds", data, size));
-  Mesh            mesh;
-  Memc<XMaterial> materials;
-  Memc<Int>       indexes;
-  FUZZ_CHECK(Import3DS(name, &mesh, &materials, &indexes));
-  FUZZ_CHECK(indexes.elms() == mesh.parts.elms());
-  for (Int i = 0; i < mesh.parts.elms(); i++) {
-    const MeshBase& b = mesh.parts[i].base;
-    for (Int t = 0; t < b.tris(); t++)
-      for (Int k = 0; k < 3; k++) FUZZ_CHECK(UInt(b.tri.ind(t)[k]) < UInt(b.vtxs()));
-    FUZZ_CHECK(indexes[i] >= -1 && indexes[i] < materials.elms());
-  }
+  MVFuzz::CheckImportsSoundly("input.3ds", data, size, MV::Import3DS);
   return 0;
 }

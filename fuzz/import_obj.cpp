@@ -5,10 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "fuzz_util.h"
 #include "import/import_obj.h"
-#include "mesh/mesh.h"
-#include "mesh/x_material.h"
+#include "imported_mesh_check.h"
 
 static void WriteBytes(const std::string& path, const char* data, size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -28,15 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Memc<XMaterial> mats;
   Memc<Int>       pmi;
   FUZZ_CHECK(ImportOBJ(Str(obj.c_str()), &mesh, &mats, &pmi));
-  FUZZ_CHECK(mesh.parts.elms() == pmi.elms());
-  for (Int i = 0; i < pmi.elms(); i++) FUZZ_CHECK(pmi[i] >= -1 && pmi[i] < mats.elms());
-  for (Int i = 0; i < mesh.parts.elms(); i++) {
-    const MeshBase& b = mesh.parts[i].base;
-    for (Int t = 0; t < b.tris(); t++)
-      for (Int c = 0; c < 3; c++) FUZZ_CHECK(UInt(b.tri.ind(t)[c]) < UInt(b.vtxs()));
-    for (Int q = 0; q < b.quads(); q++)
-      for (Int c = 0; c < 4; c++) FUZZ_CHECK(UInt(b.quad.ind(q)[c]) < UInt(b.vtxs()));
-  }
+  MVFuzz::CheckPartMaterials(mesh, mats, pmi);
+  MVFuzz::CheckPartFaces(mesh);
   // What was read writes out again.
   FUZZ_CHECK(ExportOBJ(Str((MVFuzz::Scratch() + "/out.obj").c_str()), mesh));
   return 0;

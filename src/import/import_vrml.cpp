@@ -169,6 +169,21 @@ void ReadNode(FileText& f, const Matrix& parent, Memb<WrlShape>& shapes, Int dep
 
 template <typename T> T At(const Memc<T>& list, Int i, const T& none) { return UInt(i) < UInt(list.elms()) ? list[i] : none; }
 
+// The corners' values through the shape's index lists of one kind, for the
+// faces the coordinates have (triangles' corners first, then quads'); other
+// corners, and indexes outside the values, get `none`.
+template <typename T>
+void CornerValues(const WrlShape& s, WRL_INDEX kind, const Memc<T>& values, const T& none, Int vtxs, T* out) {
+  const Int          nt = s.tris[WRL_COORD].elms(), nq = s.quads[WRL_COORD].elms(), quad0 = nt * 3;
+  const Memc<VecI>&  t = s.tris[kind];
+  const Memc<VecI4>& q = s.quads[kind];
+  for (Int i = 0; i < vtxs; i++) out[i] = none;
+  for (Int i = 0; i < t.elms() && i < nt; i++)
+    for (Int k = 0; k < 3; k++) out[i * 3 + k] = At(values, t[i][k], none);
+  for (Int i = 0; i < q.elms() && i < nq; i++)
+    for (Int k = 0; k < 4; k++) out[quad0 + i * 4 + k] = At(values, q[i][k], none);
+}
+
 // A part from the shape: one vertex per face corner, triangles first.
 void BuildShape(const WrlShape& s, MeshBase& b) {
   const Memc<VecI>&  ct = s.tris[WRL_COORD];
@@ -187,25 +202,8 @@ void BuildShape(const WrlShape& s, MeshBase& b) {
     b.quad.ind(i).set(v, v + 1, v + 2, v + 3);
     for (Int k = 0; k < 4; k++) b.vtx.pos(v + k) = At(s.coords, cq[i][k], zero);
   }
-  if (nrm) {
-    for (Int i = 0; i < b.vtxs(); i++) b.vtx.nrm(i) = zero;
-    const Memc<VecI>&  t = s.tris[WRL_NORMAL];
-    const Memc<VecI4>& q = s.quads[WRL_NORMAL];
-    for (Int i = 0; i < t.elms() && i < nt; i++)
-      for (Int k = 0; k < 3; k++) b.vtx.nrm(i * 3 + k) = At(s.normals, t[i][k], zero);
-    for (Int i = 0; i < q.elms() && i < nq; i++)
-      for (Int k = 0; k < 4; k++) b.vtx.nrm(quad0 + i * 4 + k) = At(s.normals, q[i][k], zero);
-  }
-  if (tex) {
-    const Vec2 none(0, 0);
-    for (Int i = 0; i < b.vtxs(); i++) b.vtx.tex0(i) = none;
-    const Memc<VecI>&  t = s.tris[WRL_TEX];
-    const Memc<VecI4>& q = s.quads[WRL_TEX];
-    for (Int i = 0; i < t.elms() && i < nt; i++)
-      for (Int k = 0; k < 3; k++) b.vtx.tex0(i * 3 + k) = At(s.tex, t[i][k], none);
-    for (Int i = 0; i < q.elms() && i < nq; i++)
-      for (Int k = 0; k < 4; k++) b.vtx.tex0(quad0 + i * 4 + k) = At(s.tex, q[i][k], none);
-  }
+  if (nrm) CornerValues(s, WRL_NORMAL, s.normals, zero, b.vtxs(), b.vtx.nrm());
+  if (tex) CornerValues(s, WRL_TEX, s.tex, Vec2(0, 0), b.vtxs(), b.vtx.tex0());
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
 #include "physics/query_shapes.h"
+#include "physics/sweep_report.h"
 #include "platform/physx/nx_scene.h"
 
 namespace MV {
@@ -31,22 +32,6 @@ Bool Actor::sweep(const Vec& move, PhysHit* hit) const {
 }
 
 namespace {
-// Every hit with t ≤ 1 to the callback, as the world's sweeps do.
-struct ActorSweepReport final : NX::NxUserEntityReport<NX::NxSweepQueryHit> {
-  PhysHitCallback& callback;
-  Flt              length;
-  ActorSweepReport(PhysHitCallback& c, Flt l) : callback(c), length(l) {}
-  bool onEvent(NX::NxU32 count, NX::NxSweepQueryHit* hits) override {
-    for (NX::NxU32 i = 0; i < count; i++) {
-      if (!(hits[i].t <= 1)) continue;
-      PhysHit hit;
-      hit.setSweep(hits[i], length);
-      if (!callback.hit(hit)) return false;
-    }
-    return true;
-  }
-};
-
 // The overlapping shapes of one of the actor's shapes, in world space, to
 // the report: spheres, boxes and capsules only. False for other kinds.
 Bool OverlapOf(NX::NxShape& s, UInt groups, NX::NxUserEntityReport<NX::NxShape*>& report) {
@@ -87,7 +72,7 @@ template <typename F> void EachShapeLastFirst(NX::NxActor& a, F f) {
 
 void Actor::sweep(const Vec& move, PhysHitCallback& callback) const {
   if (!actor || !QueryFinite(move)) return;
-  ActorSweepReport report(callback, move.length());
+  SweepReport report(callback, move.length());
   actor->linearSweep(NxVec3FromVec(move), NX::NX_SF_STATICS | NX::NX_SF_DYNAMICS | NX::NX_SF_ALL_HITS, null, 0, null,
                      &report);
 }

@@ -7,6 +7,7 @@
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
 #include "physics/query_shapes.h"
+#include "physics/sweep_report.h"
 #include "platform/physx/nx_scene.h"
 
 namespace MV {
@@ -41,21 +42,15 @@ struct RayReport final : NX::NxUserRaycastReport {
 };
 } // namespace
 
-// Hits of sweeps with a callback: each with t ≤ 1 becomes a PhysHit.
-struct SweepReport final : NX::NxUserEntityReport<NX::NxSweepQueryHit> {
-  PhysHitCallback& callback;
-  Flt              length;
-  SweepReport(PhysHitCallback& c, Flt l) : callback(c), length(l) {}
-  bool onEvent(NX::NxU32 count, NX::NxSweepQueryHit* hits) override {
-    for (NX::NxU32 i = 0; i < count; i++) {
-      if (!(hits[i].t <= 1)) continue;
-      PhysHit hit;
-      hit.setSweep(hits[i], length);
-      if (!callback.hit(hit)) return false;
-    }
-    return true;
+bool SweepReport::onEvent(NX::NxU32 count, NX::NxSweepQueryHit* hits) {
+  for (NX::NxU32 i = 0; i < count; i++) {
+    if (!(hits[i].t <= 1)) continue;
+    PhysHit hit;
+    hit.setSweep(hits[i], length);
+    if (!callback.hit(hit)) return false;
   }
-};
+  return true;
+}
 
 void PhysHit::set(const NX::NxRaycastHit& h, Flt length) {
   face = h.faceID;

@@ -25,34 +25,12 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_buffers.h"
 #include "platform/d3d9/d3d9_pipeline.h"
-#include "testing/stand_in_display.h"
+#include "testing/decal_display.h"
 
 using namespace MV;
 
 namespace world_draw_test {
 namespace D9 = Platform::D3D9;
-
-// "tex" has a base texture, "nrm" a normal map too; "plain" neither.
-Bool WorldDrawMaterial(Material& m, const Str& name) {
-  m.reset();
-  const std::string n = std::string(Str8(name)());
-  if (n.find("tex") != std::string::npos) m.base_0.get(u"world-base.img");
-  if (n.find("nrm") != std::string::npos) m.base_1.get(u"world-nrm.img");
-  m.validate();
-  return true;
-}
-
-// The unit box with its faces outwards, and the same with them reversed.
-void WorldDrawVolumes() {
-  static const UShort BOX[36] = {3, 7, 5, 3, 5, 1, 0, 4, 6, 0, 6, 2, 6, 7, 3, 6, 3, 2,
-                                 0, 1, 5, 0, 5, 4, 7, 6, 4, 7, 4, 5, 1, 0, 2, 1, 2, 3};
-  for (RendererClass::VolumeMesh* m : {&Renderer.volBox, &Renderer.volBoxInside}) {
-    m->pos.setNum(8);
-    for (Int i = 0; i < 8; i++) m->pos[i].set((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
-    m->ind.setNum(36);
-    for (Int i = 0; i < 36; i++) m->ind[i] = BOX[m == &Renderer.volBox ? i : 35 - i];
-  }
-}
 
 // A technique of the test's own whose programs the draw log names by tag.
 struct TaggedTech {
@@ -73,22 +51,11 @@ struct TaggedTech {
   }
 };
 
-class WorldDraw : public MVTest::StandInDisplayTest {
+class WorldDraw : public MVTest::DecalDisplayTest {
  protected:
   void SetUp() override {
-    StandInDisplayTest::SetUp();
-    MVTest::ClearShaderMaps();
-    ASSERT_TRUE(MVTest::LoadMainLikeShader());
-    VI.setDefaultTechs(MainShader.shader());
-    InitMaterial();
-    imageMode = _Images.mode(CACHE_ALL_DUMMY);
-    ResourceLoader<Material> = WorldDrawMaterial;
-    Renderer.curType = RT_DEFERRED; // depth can be read
-    Renderer.paletteMode = false;
-    D.viewFrom(0.05f).viewRange(100);
-    Camera().set(MatrixIdentity).set(); // at the origin looking along +z
-    SetMatrix(MatrixIdentity);
-    WorldDrawVolumes();
+    DecalDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
     // A flat square of terrain in front of the camera, at z 8..12.
     MeshBase b;
     b.create(4, 0, 0, 1, 0);
@@ -99,20 +66,12 @@ class WorldDraw : public MVTest::StandInDisplayTest {
     b.quad.ind(0).set(0, 1, 2, 3);
     terrain.add(b);
     terrain.setBox();
-    D9::Harness::ClearDrawLog(D3D);
   }
   void TearDown() override {
     Game::World.terrain_decals.clear();
     Game::World.terrain_overlays.clear();
     terrain.del();
-    ResourceLoader<Material> = nullptr;
-    _Images.mode(imageMode);
-    Renderer.volBox.del();
-    Renderer.volBoxInside.del();
-    VI.setDefaultTechs(null);
-    MainShader.del();
-    MVTest::ClearShaderMaps();
-    StandInDisplayTest::TearDown();
+    DecalDisplayTest::TearDown();
   }
   // A decal in front of the camera with the named material.
   static void AddDecal(CChar* material, Flt alpha) {
@@ -132,7 +91,6 @@ class WorldDraw : public MVTest::StandInDisplayTest {
     return ps;
   }
   Mesh terrain;
-  UInt imageMode = 0;
 };
 
 TEST_F(WorldDraw, TheOverlayPassDrawsTheDecalsThenTheOverlaysInOrder) {

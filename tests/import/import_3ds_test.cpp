@@ -11,6 +11,7 @@
 #include "base/text_compare.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "model_import_fixture.h"
 #include "testing/chunk_bytes.h"
 #include "testing/watchdog.h"
 #include "testing/math_near.h"
@@ -56,32 +57,15 @@ ChunkBytes Material(const std::string& name, const ChunkBytes& rest = {}) {
 ChunkBytes Color24(uint8_t r, uint8_t g, uint8_t b) { return Chunk(0x0011, ChunkBytes().u8(r).u8(g).u8(b)); }
 ChunkBytes Map(uint16_t kind, const std::string& file) { return Chunk(kind, Chunk(0xA300, ChunkBytes().text(file))); }
 
-std::string Text(const Str& s) {
-  Str8 t(s);
-  return t.is() ? std::string(t()) : std::string();
-}
-
 // A unit square in the file's xy plane, facing +z, as two triangles.
 const std::vector<Vec> SQUARE = {Vec(0, 0, 0), Vec(1, 0, 0), Vec(1, 1, 0), Vec(0, 1, 0)};
 const std::vector<VecI> SQUARE_TRIS = {VecI(0, 1, 2), VecI(0, 2, 3)};
 
-class Import3DSTest : public testing::Test {
+class Import3DSTest : public MVTest::ModelImportTest {
  protected:
-  MVTest::TempDir dir;
-  Mesh            mesh;
-  Memc<XMaterial> materials;
-  Memc<Int>       indexes;
-
-  Str path(const std::string& name) const { return Str(dir.file(name).c_str()); }
   Bool import(const ChunkBytes& file) {
     EXPECT_TRUE(MVTest::WriteFile(dir.file("model.3ds"), file.bytes));
     return Import3DS(path("model.3ds"), &mesh, &materials, &indexes);
-  }
-  std::vector<Int> partIndexes() const { return std::vector<Int>(indexes.data(), indexes.data() + indexes.elms()); }
-  std::vector<Int> partTris() const {
-    std::vector<Int> v;
-    for (Int i = 0; i < mesh.parts.elms(); i++) v.push_back(mesh.parts[i].base.tris());
-    return v;
   }
 };
 

@@ -11,6 +11,7 @@
 #include "import/import_ase.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "model_import_fixture.h"
 #include "testing/watchdog.h"
 #include "testing/math_near.h"
 #include "testing/mutations.h"
@@ -19,11 +20,6 @@
 using namespace MV;
 
 namespace import_ase_test {
-std::string Text(const Str& s) {
-  Str8 t(s);
-  return t.is() ? std::string(t()) : std::string();
-}
-
 std::string MaterialBlock(const std::string& name, const std::string& rest = "") {
   return "*MATERIAL 0 {\n *MATERIAL_NAME \"" + name + "\"\n" + rest + "}\n";
 }
@@ -46,28 +42,11 @@ std::string Geom(const std::string& node, Int material_ref, const std::vector<In
   return s;
 }
 
-class ImportASETest : public testing::Test {
+class ImportASETest : public MVTest::ModelImportTest {
  protected:
-  MVTest::TempDir dir;
-  Mesh            mesh;
-  Memc<XMaterial> materials;
-  Memc<Int>       indexes;
-
-  Str path(const std::string& name) const { return Str(dir.file(name).c_str()); }
   Bool import(const std::string& text) {
     EXPECT_TRUE(MVTest::WriteFile(dir.file("model.ase"), text));
     return ImportASE(path("model.ase"), &mesh, &materials, &indexes);
-  }
-  std::vector<Int> partIndexes() const { return std::vector<Int>(indexes.data(), indexes.data() + indexes.elms()); }
-  std::vector<Int> partTris() const {
-    std::vector<Int> v;
-    for (Int i = 0; i < mesh.parts.elms(); i++) v.push_back(mesh.parts[i].base.tris());
-    return v;
-  }
-  std::vector<std::string> materialNames() const {
-    std::vector<std::string> v;
-    for (Int i = 0; i < materials.elms(); i++) v.push_back(Text(materials[i].name));
-    return v;
   }
 };
 
@@ -259,14 +238,6 @@ TEST_F(ImportASETest, MutatedFilesNeverFaultOrHang) {
   };
   MVTest::ForEachTruncation(fixture, run);
   MVTest::ForEachByteFlip(fixture, 5, 400, run);
-  // Every number set to 0, -1 and the largest Int.
-  for (size_t at = 0; at < fixture.size(); at++) {
-    if (!isdigit(static_cast<unsigned char>(fixture[at])) || (at && isdigit(static_cast<unsigned char>(fixture[at - 1]))))
-      continue;
-    size_t end = at;
-    while (end < fixture.size() && (isdigit(static_cast<unsigned char>(fixture[end])) || fixture[end] == '.')) end++;
-    for (const char* v : {"0", "-1", "2147483647"})
-      run(std::string("number ") + v + " at " + std::to_string(at), fixture.substr(0, at) + v + fixture.substr(end));
-  }
+  MVTest::ForEachNumberSwap(fixture, run);
 }
 } // namespace import_ase_test

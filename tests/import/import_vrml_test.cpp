@@ -210,13 +210,6 @@ TEST_F(ImportWRLTest, MutatedFilesNeverFaultOrHang) {
   };
   MVTest::ForEachTruncation(fixture, run);
   MVTest::ForEachByteFlip(fixture, 7, 400, run);
-  for (size_t at = 0; at < fixture.size(); at++) {
-    if (!isdigit(static_cast<unsigned char>(fixture[at])) || (at && isdigit(static_cast<unsigned char>(fixture[at - 1]))))
-      continue;
-    size_t end = at;
-    while (end < fixture.size() && (isdigit(static_cast<unsigned char>(fixture[end])) || fixture[end] == '.')) end++;
-    for (const char* v : {"0", "-1", "2147483647"})
-      run(std::string("number ") + v + " at " + std::to_string(at), fixture.substr(0, at) + v + fixture.substr(end));
-  }
+  MVTest::ForEachNumberSwap(fixture, run);
 }
 } // namespace import_vrml_test

@@ -7,81 +7,31 @@
 #include <string>
 #include <vector>
 
-#include "base/cache_loader.h"
 #include "base/log.h"
 #include "file/file.h"
-#include "graphics/camera.h"
-#include "graphics/display.h"
 #include "graphics/main_shader.h"
-#include "graphics/obj_matrix.h"
 #include "graphics/renderer.h"
-#include "graphics/shader_fixture.h"
-#include "graphics/vtx_ind_buf.h"
 #include "mesh/decal.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_pipeline.h"
+#include "testing/decal_display.h"
 #include "testing/file_bytes.h"
-#include "testing/stand_in_display.h"
 
 using namespace MV;
 
 namespace decal_test {
 namespace D9 = Platform::D3D9;
 
-// Materials by name: "tex" gives a base texture, "nrm" a normal map too;
-// "missi" cannot be loaded.
-Bool DecalLoadByName(Material& m, const Str& name) {
-  m.reset();
-  const std::string n = std::string(Str8(name)());
-  if (n.find("missi") != std::string::npos) return false;
-  if (n.find("tex") != std::string::npos) m.base_0.get(u"decal-base.img");
-  if (n.find("nrm") != std::string::npos) m.base_1.get(u"decal-nrm.img");
-  m.validate();
-  return true;
-}
-
-// The unit box with its faces outwards, and the same with them reversed.
-void DecalVolumes() {
-  static const UShort BOX[36] = {3, 7, 5, 3, 5, 1, 0, 4, 6, 0, 6, 2, 6, 7, 3, 6, 3, 2,
-                                 0, 1, 5, 0, 5, 4, 7, 6, 4, 7, 4, 5, 1, 0, 2, 1, 2, 3};
-  for (RendererClass::VolumeMesh* m : {&Renderer.volBox, &Renderer.volBoxInside}) {
-    m->pos.setNum(8);
-    for (Int i = 0; i < 8; i++) m->pos[i].set((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
-    m->ind.setNum(36);
-    for (Int i = 0; i < 36; i++) m->ind[i] = BOX[m == &Renderer.volBox ? i : 35 - i];
-  }
-}
-
-class DecalTest : public MVTest::StandInDisplayTest {
+class DecalTest : public MVTest::DecalDisplayTest {
  protected:
   void SetUp() override {
-    StandInDisplayTest::SetUp();
-    MVTest::ClearShaderMaps();
-    ASSERT_TRUE(MVTest::LoadMainLikeShader());
-    VI.setDefaultTechs(MainShader.shader());
-    InitMaterial();
-    imageMode = _Images.mode(CACHE_ALL_DUMMY);
-    ResourceLoader<Material> = DecalLoadByName;
+    DecalDisplayTest::SetUp();
+    if (HasFatalFailure()) return;
     previousLog = LogCapture(&log);
-    Renderer.curType = RT_DEFERRED; // depth can be read
-    Renderer.paletteMode = false;
-    D.viewFrom(0.05f).viewRange(100);
-    Camera().set(MatrixIdentity).set(); // at the origin looking along +z
-    SetMatrix(MatrixIdentity);
-    DecalVolumes();
-    D9::Harness::ClearDrawLog(D3D);
   }
   void TearDown() override {
     LogCapture(previousLog);
-    ResourceLoader<Material> = nullptr;
-    _Images.mode(imageMode);
-    Renderer.paletteMode = false;
-    Renderer.volBox.del();
-    Renderer.volBoxInside.del();
-    VI.setDefaultTechs(null);
-    MainShader.del();
-    MVTest::ClearShaderMaps();
-    StandInDisplayTest::TearDown();
+    DecalDisplayTest::TearDown();
   }
   static std::vector<D9::Harness::DrawRecord> Draws() {
     std::vector<D9::Harness::DrawRecord> log = D9::Harness::DrawLog(D3D);
@@ -104,7 +54,6 @@ class DecalTest : public MVTest::StandInDisplayTest {
     for (uint32_t& i : v) i -= low;
     return v;
   }
-  UInt imageMode = 0;
   Str  log;
   Str* previousLog = nullptr;
 };

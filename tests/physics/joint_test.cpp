@@ -15,6 +15,7 @@
 #include "physics/actor.h"
 #include "physics/joint.h"
 #include "physics/world_fixture.h"
+#include "testing/call_on_thread.h"
 #include "testing/file_bytes.h"
 #include "testing/thread_state.h"
 #include "testing/wait_until.h"
@@ -396,16 +397,9 @@ TEST_F(JointTest, AnotherThreadMakingAJointWaitsForTheRunningStep) {
   Block(a, Vec(0, 5, 0));
   Joint j;
   Physics.startSimulation(1.0f / 60);
-  std::atomic<uint32_t> tid{0};
-  std::atomic<bool>     done{false};
-  std::thread other([&] {
-    tid = uint32_t(syscall(SYS_gettid));
-    j.createHinge(a, null, Vec(0, 5, 0), Vec(1, 0, 0), false);
-    done = true;
-  });
-  ASSERT_TRUE(MVTest::WaitUntil([&] { return tid.load() != 0; }));
-  ASSERT_TRUE(MVTest::WaitUntilBlocked(tid));
-  EXPECT_FALSE(done);
+  MVTest::CallOnThread other([&] { j.createHinge(a, null, Vec(0, 5, 0), Vec(1, 0, 0), false); });
+  ASSERT_TRUE(other.blocked());
+  EXPECT_FALSE(other.done());
   Physics.stopSimulation();
   other.join();
   EXPECT_TRUE(j.is());

@@ -7,6 +7,7 @@
 
 #include "physics/wheels.h"
 #include "physics/world_fixture.h"
+#include "testing/call_on_thread.h"
 #include "platform/clock.h"
 #include "testing/manual_clock.h"
 #include "testing/thread_state.h"
@@ -146,19 +147,12 @@ TEST_F(PhysicsStepTest, WheelsRollByTheirAxleSpeedAfterEachStepAndLetGoWithTheSc
 
 TEST_F(PhysicsStepTest, AnotherThreadReportingContactsWaitsForTheStop) {
   Physics.startSimulation(1.0f / 60);
-  std::atomic<uint32_t> tid{0};
-  std::atomic<bool>     done{false};
-  std::thread other([&] {
-    tid = uint32_t(syscall(SYS_gettid));
-    Physics.reportContact(1, 2, true);
-    done = true;
-  });
-  ASSERT_TRUE(MVTest::WaitUntil([&] { return tid.load() != 0; }));
-  ASSERT_TRUE(MVTest::WaitUntilBlocked(tid));
-  EXPECT_FALSE(done);
+  MVTest::CallOnThread other([] { Physics.reportContact(1, 2, true); });
+  ASSERT_TRUE(other.blocked());
+  EXPECT_FALSE(other.done());
   Physics.stopSimulation();
   other.join();
-  EXPECT_TRUE(done);
+  EXPECT_TRUE(other.done());
   EXPECT_NE(PhysX.scene->getActorGroupPairFlags(1, 2), 0u);
 }
 

@@ -1,7 +1,9 @@
 // Damaged copies of a small fixture for the readers' robustness loops: the
-// file cut at every byte, and seeded random byte changes. Each copy goes to
+// file cut at every byte, seeded random byte changes, and the numbers of a
+// text file set to extremes. Each copy goes to
 // the callback with a label that names it.
 #pragma once
+#include <cctype>
 #include <cstddef>
 #include <functional>
 #include <random>
@@ -23,6 +25,19 @@ inline void ForEachByteFlip(const std::string& fixture, unsigned seed, int count
     std::string b = fixture;
     for (int k = 0, n = 1 + int(g() % 4); k < n; k++) b[g() % b.size()] = char(g());
     run("flip " + std::to_string(i) + " of seed " + std::to_string(seed), b);
+  }
+}
+
+// For text fixtures: each number in turn (a run of digits and dots) set to
+// 0, -1 and the largest Int.
+inline void ForEachNumberSwap(const std::string& fixture, const MutationCase& run) {
+  auto digit = [&](size_t i) { return std::isdigit(static_cast<unsigned char>(fixture[i])) != 0; };
+  for (size_t at = 0; at < fixture.size(); at++) {
+    if (!digit(at) || (at && digit(at - 1))) continue;
+    size_t end = at;
+    while (end < fixture.size() && (digit(end) || fixture[end] == '.')) end++;
+    for (const char* v : {"0", "-1", "2147483647"})
+      run(std::string("number ") + v + " at " + std::to_string(at), fixture.substr(0, at) + v + fixture.substr(end));
   }
 }
 } // namespace MVTest

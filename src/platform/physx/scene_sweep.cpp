@@ -152,20 +152,29 @@ NxU32 DeliverSweep(std::vector<NxSweepQueryHit>& found, NxU32 flags, NxU32 count
   return told;
 }
 
+namespace {
+// A scene's sweep of a query shape made from `shape` (none made: no hits).
+template <typename S>
+NxU32 SweepQueryShape(SceneImpl& scene, const S& shape, const NxVec3& motion, NxU32 flags, void* user_data, NxU32 count,
+                      NxSweepQueryHit* hits, NxUserEntityReport<NxSweepQueryHit>* report, NxU32 groups) {
+  QueryShape q;
+  if (!MakeQueryShape(shape, q)) return 0;
+  QueryFilter f;
+  f.types = SweepTypes(flags);
+  f.groups = groups;
+  std::vector<NxSweepQueryHit> found;
+  SweepShape(scene, *q.shape, q.pose, motion, f, nullptr, user_data, found);
+  return DeliverSweep(found, flags, count, hits, report);
+}
+} // namespace
+
 NxU32 SceneImpl::linearOBBSweep(const NxBox& box, const NxVec3& motion, NxU32 flags, void* user_data, NxU32 count,
                                 NxSweepQueryHit* hits, NxUserEntityReport<NxSweepQueryHit>* report, NxU32 groups) {
   SceneLock l(mutex);
   if (FrameLogging())
     NoteFrame("NxScene::linearOBBSweep",
               Text(box.center) + "|" + Text(box.extents) + "|" + SweepText(motion, flags, count, groups));
-  QueryShape q;
-  if (!MakeQueryShape(box, q)) return 0;
-  QueryFilter f;
-  f.types = SweepTypes(flags);
-  f.groups = groups;
-  std::vector<NxSweepQueryHit> found;
-  SweepShape(*this, *q.shape, q.pose, motion, f, nullptr, user_data, found);
-  return DeliverSweep(found, flags, count, hits, report);
+  return SweepQueryShape(*this, box, motion, flags, user_data, count, hits, report, groups);
 }
 
 NxU32 SceneImpl::linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& motion, NxU32 flags, void* user_data,
@@ -175,14 +184,7 @@ NxU32 SceneImpl::linearCapsuleSweep(const NxCapsule& capsule, const NxVec3& moti
   if (FrameLogging())
     NoteFrame("NxScene::linearCapsuleSweep", Text(capsule.p0) + "|" + Text(capsule.p1) + "|" + Text(capsule.radius) +
                                                  "|" + SweepText(motion, flags, count, groups));
-  QueryShape q;
-  if (!MakeQueryShape(capsule, q)) return 0;
-  QueryFilter f;
-  f.types = SweepTypes(flags);
-  f.groups = groups;
-  std::vector<NxSweepQueryHit> found;
-  SweepShape(*this, *q.shape, q.pose, motion, f, nullptr, user_data, found);
-  return DeliverSweep(found, flags, count, hits, report);
+  return SweepQueryShape(*this, capsule, motion, flags, user_data, count, hits, report, groups);
 }
 
 NxU32 ActorImpl::linearSweep(const NxVec3& motion, NxU32 flags, void* user_data, NxU32 count, NxSweepQueryHit* hits,

@@ -64,6 +64,17 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
     return r.m_hitFraction;
   }
 };
+
+// A wheel's number under the scene lock: set only when finite, read as 0 for
+// a shape that is no wheel.
+void SetWheelReal(ShapeImpl& s, NxReal WheelState::*field, NxReal v) {
+  Lock l(s.actor.scene.mutex);
+  if (s.wheel && Finite(v)) (*s.wheel).*field = v;
+}
+NxReal WheelReal(const ShapeImpl& s, NxReal WheelState::*field) {
+  Lock l(s.actor.scene.mutex);
+  return s.wheel ? (*s.wheel).*field : 0;
+}
 } // namespace
 
 WheelState::WheelState(const NxWheelShapeDesc& d)
@@ -209,42 +220,15 @@ void ShapeImpl::setInverseWheelMass(NxReal m) {
   Lock l(actor.scene.mutex);
   if (wheel && Finite(m) && m > 0) wheel->inverseMass = m;
 }
-NxReal ShapeImpl::getInverseWheelMass() const {
-  Lock l(actor.scene.mutex);
-  return wheel ? wheel->inverseMass : 0;
-}
-void ShapeImpl::setAxleSpeed(NxReal v) {
-  Lock l(actor.scene.mutex);
-  if (wheel && Finite(v)) wheel->axleSpeed = v;
-}
-NxReal ShapeImpl::getAxleSpeed() const {
-  Lock l(actor.scene.mutex);
-  return wheel ? wheel->axleSpeed : 0;
-}
-void ShapeImpl::setMotorTorque(NxReal t) {
-  Lock l(actor.scene.mutex);
-  if (wheel && Finite(t)) wheel->motor = t;
-}
-NxReal ShapeImpl::getMotorTorque() const {
-  Lock l(actor.scene.mutex);
-  return wheel ? wheel->motor : 0;
-}
-void ShapeImpl::setBrakeTorque(NxReal t) {
-  Lock l(actor.scene.mutex);
-  if (wheel && Finite(t)) wheel->brake = t;
-}
-NxReal ShapeImpl::getBrakeTorque() const {
-  Lock l(actor.scene.mutex);
-  return wheel ? wheel->brake : 0;
-}
-void ShapeImpl::setSteerAngle(NxReal a) {
-  Lock l(actor.scene.mutex);
-  if (wheel && Finite(a)) wheel->steer = a;
-}
-NxReal ShapeImpl::getSteerAngle() const {
-  Lock l(actor.scene.mutex);
-  return wheel ? wheel->steer : 0;
-}
+NxReal ShapeImpl::getInverseWheelMass() const { return WheelReal(*this, &WheelState::inverseMass); }
+void ShapeImpl::setAxleSpeed(NxReal v) { SetWheelReal(*this, &WheelState::axleSpeed, v); }
+NxReal ShapeImpl::getAxleSpeed() const { return WheelReal(*this, &WheelState::axleSpeed); }
+void ShapeImpl::setMotorTorque(NxReal t) { SetWheelReal(*this, &WheelState::motor, t); }
+NxReal ShapeImpl::getMotorTorque() const { return WheelReal(*this, &WheelState::motor); }
+void ShapeImpl::setBrakeTorque(NxReal t) { SetWheelReal(*this, &WheelState::brake, t); }
+NxReal ShapeImpl::getBrakeTorque() const { return WheelReal(*this, &WheelState::brake); }
+void ShapeImpl::setSteerAngle(NxReal a) { SetWheelReal(*this, &WheelState::steer, a); }
+NxReal ShapeImpl::getSteerAngle() const { return WheelReal(*this, &WheelState::steer); }
 NxShape* ShapeImpl::getContact(NxWheelContactData& data) const {
   Lock l(actor.scene.mutex);
   data = wheel ? wheel->data : NxWheelContactData();

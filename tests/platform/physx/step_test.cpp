@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/physx/runtime_fixture.h"
+#include "testing/call_on_thread.h"
 #include "testing/thread_state.h"
 #include "testing/wait_until.h"
 
@@ -118,20 +119,13 @@ TEST_F(RuntimeStepTest, AnotherThreadWaitsWhileAStepIsFetched) {
   scene->setUserContactReport(&holder);
   std::thread stepper([&] { step(); });
   ASSERT_TRUE(MVTest::WaitUntil([&] { return holder.inside.load(); }));
-  std::atomic<uint32_t> tid{0};
-  std::atomic<bool>     done{false};
-  std::thread setter([&] {
-    tid = uint32_t(syscall(SYS_gettid));
-    b->setLinearVelocity(NxVec3(1, 0, 0));
-    done = true;
-  });
-  ASSERT_TRUE(MVTest::WaitUntil([&] { return tid.load() != 0; }));
-  ASSERT_TRUE(MVTest::WaitUntilBlocked(tid));
-  EXPECT_FALSE(done);
+  MVTest::CallOnThread setter([&] { b->setLinearVelocity(NxVec3(1, 0, 0)); });
+  ASSERT_TRUE(setter.blocked());
+  EXPECT_FALSE(setter.done());
   holder.release = true;
   stepper.join();
   setter.join();
-  EXPECT_TRUE(done);
+  EXPECT_TRUE(setter.done());
   EXPECT_EQ(b->getLinearVelocity().x, 1);
   scene->setUserContactReport(nullptr);
 }
