@@ -1,22 +1,24 @@
-// The replay of a fuzz target without libFuzzer: runs the target once on
-// every file named on the command line or found (recursively) in a named
-// folder, in name order. Compiled once and linked into every target of the
-// normal test build, so that CI runs the saved corpus and every reproducer.
-//   fuzz_<target> <file or folder>...
-// Fails when a folder or file cannot be read, when nothing at all was run,
-// or when the target ends the program from inside a run.
+// The replay of the fuzz targets without libFuzzer: runs the named target
+// once on every file named on the command line or found (recursively) in a
+// named folder, in name order. Every target of the normal test build is
+// linked into this one program, so that CI runs the saved corpus and every
+// reproducer without linking the engine once per target.
+//   mv_fuzz_replay <target> <file or folder>...
+// Fails for an unknown target, when a folder or file cannot be read, when
+// nothing at all was run, or when the target ends the program from inside a
+// run.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "replay_targets.h"
 
 namespace {
 const char* current = nullptr; // the input being run
@@ -45,13 +47,23 @@ bool Collect(const std::filesystem::path& arg, std::vector<std::string>& files) 
   std::fprintf(stderr, "replay: %s: not a file or folder\n", arg.c_str());
   return false;
 }
+
+const MVFuzzReplay::Target* Find(const char* name) {
+  for (size_t i = 0; i < MVFuzzReplay::TargetCount; i++)
+    if (!std::strcmp(MVFuzzReplay::Targets[i].name, name)) return &MVFuzzReplay::Targets[i];
+  return nullptr;
+}
 } // namespace
 
 int main(int argc, char** argv) {
-  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+  const MVFuzzReplay::Target* target = argc > 1 ? Find(argv[1]) : nullptr;
+  if (!target) {
+    std::fprintf(stderr, "replay: %s: no such target\n", argc > 1 ? argv[1] : "(none)");
+    return 2;
+  }
   std::vector<std::string> files;
   bool ok = true;
-  for (int i = 1; i < argc; i++) ok = Collect(argv[i], files) && ok;
+  for (int i = 2; i < argc; i++) ok = Collect(argv[i], files) && ok;
   std::sort(files.begin(), files.end());
   if (!ok) return 2;
   if (files.empty()) {
@@ -70,7 +82,7 @@ int main(int argc, char** argv) {
     // A copy of exactly the file's size, so that the sanitizers see any over-read.
     uint8_t* data = static_cast<uint8_t*>(std::malloc(bytes.size() ? bytes.size() : 1));
     if (!bytes.empty()) std::copy(bytes.begin(), bytes.end(), data);
-    LLVMFuzzerTestOneInput(data, bytes.size());
+    target->run(data, bytes.size());
     std::free(data);
     current = nullptr;
   }
