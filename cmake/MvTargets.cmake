@@ -35,7 +35,7 @@ function(mv_library name)
   add_library(mv_${lib} STATIC ${srcs})
   target_include_directories(mv_${lib} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(mv_${lib} PUBLIC mv_options ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE})
-  if(NOT name STREQUAL "platform")
+  if(NOT name MATCHES "^platform")
     # The foundation's most used headers, parsed once per library: about a
     # fifth of each library's compile time.
     target_precompile_headers(mv_${lib} PRIVATE <atomic> <cmath> <cstring> <mutex> <string> <type_traits>
