@@ -25,7 +25,9 @@ std::vector<Form> CubeForms() {
   return {{"text", MVTest::X_CUBE},
           {"binary 32", MVTest::XToBinary(MVTest::X_CUBE)},
           {"binary 64", MVTest::XToBinary(MVTest::X_CUBE, true)},
-          {"text 64", std::string(MVTest::X_CUBE).replace(12, 4, "0064")}};
+          {"text 64", std::string(MVTest::X_CUBE).replace(12, 4, "0064")},
+          {"compressed text", MVTest::XCompress(MVTest::X_CUBE)},
+          {"compressed binary", MVTest::XCompress(MVTest::XToBinary(MVTest::X_CUBE), 100)}};
 }
 
 TEST(D3dxXFileRead, CubeReadsAlikeInEveryForm) {
@@ -163,6 +165,18 @@ TEST(D3dxXFileRead, BadFilesAreRefusedWhole) {
   }
 }
 
+TEST(D3dxXFileRead, DamagedCompressedBlocksAreRefused) {
+  const std::string zip = MVTest::XCompress(MVTest::X_CUBE);
+  std::string       bad_tag = zip, short_total = zip, long_block = zip;
+  bad_tag[24] = 'X';                                     // the first block's "CK"
+  short_total[16] = char(short_total[16] - 1);           // the whole size one byte short
+  long_block[21] = char(uint8_t(long_block[21]) + 1);    // the first block's plain size beyond its data
+  for (const std::string& bytes : {bad_tag, short_total, long_block, zip.substr(0, zip.size() - 1), zip.substr(0, 19)}) {
+    In::XFileData x;
+    EXPECT_EQ(Read(bytes, x), D3DXERR_INVALIDDATA);
+  }
+}
+
 // The binary forms refuse lists that claim more values than the bytes hold.
 TEST(D3dxXFileRead, BinaryListsBeyondTheBytesAreRefused) {
   std::string bin = MVTest::XToBinary(MVTest::X_CUBE);
@@ -176,7 +190,8 @@ TEST(D3dxXFileRead, BinaryListsBeyondTheBytesAreRefused) {
 
 TEST(D3dxXFileRead, DamagedCopiesGiveAResultNeverACrash) {
   In::XFileData x;
-  const std::string fixtures[] = {MVTest::X_CUBE, MVTest::X_SKINNED_STRIP, MVTest::XToBinary(MVTest::X_CUBE)};
+  const std::string fixtures[] = {MVTest::X_CUBE, MVTest::X_SKINNED_STRIP, MVTest::XToBinary(MVTest::X_CUBE),
+                                  MVTest::XCompress(MVTest::X_SKINNED_STRIP, 200)};
   for (const std::string& f : fixtures) {
     auto run = [&](const std::string& label, const std::string& bytes) {
       const auto r = Read(bytes, x);

@@ -1,11 +1,16 @@
 // Small DirectX X files written by hand for the D3DX stand-in's tests, and
-// the same files in the binary form: each text token becomes its binary
+// the same files in the binary and compressed forms: each text token becomes its binary
 // token (runs of integers and of floats become lists), so both forms must
 // read alike.
 #pragma once
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include <algorithm>
+#include <vector>
+
+#include <zlib.h>
 
 #include "platform/d3d9/d3dx_xfile_tokens.h"
 
@@ -152,6 +157,38 @@ inline std::string XToBinary(const std::string& text, bool doubles = false) {
       default: u16(20); break; // brackets of template members
     }
     t = tokens.next();
+  }
+  return out;
+}
+
+// A text or binary file in its compressed form ("tzip" or "bzip"): blocks
+// of at most `block` bytes, each deflated with the previous one's bytes as
+// its dictionary.
+inline std::string XCompress(const std::string& file, size_t block = 512) {
+  std::string out = file.substr(0, 16);
+  out.replace(8, 4, file.compare(8, 4, "txt ") == 0 ? "tzip" : "bzip");
+  const uint32_t total = uint32_t(file.size());
+  for (int i = 0; i < 4; i++) out += char(total >> (8 * i));
+  for (size_t at = 16; at < file.size(); at += block) {
+    const size_t         n = std::min(block, file.size() - at);
+    z_stream             z{};
+    std::vector<uint8_t> packed(n + 64);
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    if (at > 16) {
+      const size_t window = std::min<size_t>(at - 16, 32768);
+      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(file.data() + at - window), uInt(window));
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
+    z.avail_in = uInt(n);
+    z.next_out = packed.data();
+    z.avail_out = uInt(packed.size());
+    deflate(&z, Z_FINISH);
+    const size_t size = packed.size() - z.avail_out;
+    deflateEnd(&z);
+    out += char(n & 0xFF), out += char(n >> 8);
+    out += char((size + 2) & 0xFF), out += char((size + 2) >> 8);
+    out += "CK";
+    out.append(reinterpret_cast<const char*>(packed.data()), size);
   }
   return out;
 }

@@ -3,10 +3,15 @@
 // objects are known here. Unknown data objects are skipped with their
 // braces. Every count is checked against the bytes left before anything is
 // reserved, every index against its range; any fault refuses the file.
-// Section index: the reader; header; objects; meshes; animation; entry.
+// The compressed forms are inflated whole first.
+// Section index: the reader; objects; meshes; animation; header; entry.
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <vector>
+
+#include <zlib.h>
 
 #include "platform/d3d9/d3dx_image.h"
 #include "platform/d3d9/d3dx_xfile_data.h"
@@ -426,6 +431,42 @@ XForm Header(const uint8_t* d, size_t size, bool& doubles) {
          : form == "bzip" ? XForm::BinaryZip
                           : XForm::Bad;
 }
+// The compressed forms: after the header, the file's whole size (header
+// included) and blocks of: uncompressed size (16 bits), compressed size
+// (16 bits, "CK" included), "CK", raw deflate data inflated with the
+// previous block's output as its dictionary.
+constexpr uint32_t MAX_INFLATED = 1u << 28;
+bool Inflate(const uint8_t* d, size_t size, std::vector<uint8_t>& out) {
+  if (size < 20) return false;
+  const uint32_t total = uint32_t(d[16]) | uint32_t(d[17]) << 8 | uint32_t(d[18]) << 16 | uint32_t(d[19]) << 24;
+  if (total < 16 || total > MAX_INFLATED) return false;
+  size_t at = 20;
+  while (at < size) {
+    if (size - at < 6) return false;
+    const uint32_t plain = uint32_t(d[at] | d[at + 1] << 8), packed = uint32_t(d[at + 2] | d[at + 3] << 8);
+    if (packed < 2 || packed > size - at - 4 || d[at + 4] != 'C' || d[at + 5] != 'K' ||
+        out.size() + plain > total - 16)
+      return false;
+    const size_t start = out.size();
+    out.resize(start + plain);
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+    bool ok = true;
+    if (start) { // the dictionary: the previous block's output, at most a window
+      const size_t window = std::min<size_t>(start, 32768);
+      ok = inflateSetDictionary(&z, out.data() + start - window, uInt(window)) == Z_OK;
+    }
+    z.next_in = const_cast<Bytef*>(d + at + 6);
+    z.avail_in = uInt(packed - 2);
+    z.next_out = out.data() + start;
+    z.avail_out = uInt(plain);
+    const int r = ok ? inflate(&z, Z_FINISH) : Z_DATA_ERROR;
+    inflateEnd(&z);
+    if (r != Z_STREAM_END || z.avail_out) return false;
+    at += 4 + packed;
+  }
+  return out.size() == total - 16;
+}
 } // namespace
 
 // --- entry ------------------------------------------------------------------------------------------------
@@ -433,9 +474,16 @@ HRESULT ReadXFile(const uint8_t* data, size_t size, XFileData& out) {
   out = XFileData{};
   bool        doubles = false;
   const XForm form = data ? Header(data, size, doubles) : XForm::Bad;
-  if (form != XForm::Text && form != XForm::Binary) return D3DXERR_INVALIDDATA;
+  if (form == XForm::Bad) return D3DXERR_INVALIDDATA;
+  std::vector<uint8_t> inflated;
+  const uint8_t*       body = data + 16;
+  size_t               length = size - 16;
+  if (form == XForm::TextZip || form == XForm::BinaryZip) {
+    if (!Inflate(data, size, inflated)) return D3DXERR_INVALIDDATA;
+    body = inflated.data(), length = inflated.size();
+  }
   try {
-    XTokenizer tokens(data + 16, size - 16, form == XForm::Binary, doubles);
+    XTokenizer tokens(body, length, form == XForm::Binary || form == XForm::BinaryZip, doubles);
     XReader(tokens, out).file();
   } catch (const Bad&) {
     out = XFileData{};
