@@ -28,6 +28,7 @@ class TestAllocator final : public D9::ID3DXAllocateHierarchy {
   int                      live = 0;
   int                      refuse_container = -1; // the n-th container (from 0) is refused
   int                      containers = 0;
+  bool                     skip_containers = false; // succeed without making any
 
   D9::HRESULT CreateFrame(const char* name, D9::D3DXFRAME** out) override {
     calls.push_back(std::string("frame ") + name);
@@ -42,6 +43,7 @@ class TestAllocator final : public D9::ID3DXAllocateHierarchy {
                                   D9::ID3DXSkinInfo* skin, D9::D3DXMESHCONTAINER** out) override {
     calls.push_back(std::string("mesh ") + name);
     *out = nullptr;
+    if (skip_containers) return D9::D3D_OK;
     if (containers++ == refuse_container || data->Type != D9::D3DXMESHTYPE_MESH || !adjacency) return D9::E_FAIL;
     auto* c = new D9::D3DXMESHCONTAINER{};
     c->Name = copy(name);

@@ -152,6 +152,14 @@ TEST_F(D3dxXFileLoad, RefusedContainerFailsTheLoadAndDestroysWhatWasMade) {
                                                    "destroy frame A", "destroy frame "}));
 }
 
+TEST_F(D3dxXFileLoad, ContainersTheAllocatorSkipsAreLeftOut) {
+  alloc.skip_containers = true;
+  ASSERT_EQ(load(X_ORDER), D9::D3D_OK);
+  EXPECT_EQ(root->pFrameFirstChild->pMeshContainer, nullptr);
+  EXPECT_STREQ(root->pFrameFirstChild->pFrameFirstChild->Name, "B");
+  EXPECT_EQ(root->pFrameFirstChild->pFrameSibling->pMeshContainer, nullptr);
+}
+
 TEST_F(D3dxXFileLoad, FailuresGiveAnHResultAndLeakNothing) {
   const struct {
     const char* what;

@@ -16,16 +16,20 @@ const IID IID_ID3DXKeyframedAnimationSet{0x4d4c3b6e, 0x0f2a, 0x4e8e, {0x9b, 0x61
 
 namespace Internal {
 // --- rotations --------------------------------------------------------------------------------------------
-XMatrix Compose(const D3DXVECTOR3& s, const D3DXQUATERNION& q, const D3DXVECTOR3& t) {
+namespace {
+// S × R × T written row by row into `m` (16 floats).
+void ComposeInto(float* m, const D3DXVECTOR3& s, const D3DXQUATERNION& q, const D3DXVECTOR3& t) {
   const float x = q.x, y = q.y, z = q.z, w = q.w;
-  const float r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)},
-                         {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)},
-                         {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)}};
-  const float sc[3] = {s.x, s.y, s.z};
-  XMatrix     m = X_IDENTITY;
-  for (int i = 0; i < 3; i++)
-    for (int j = 0; j < 3; j++) m[size_t(i) * 4 + j] = sc[i] * r[i][j];
-  m[12] = t.x, m[13] = t.y, m[14] = t.z;
+  m[0] = s.x * (1 - 2 * (y * y + z * z)), m[1] = s.x * 2 * (x * y + w * z), m[2] = s.x * 2 * (x * z - w * y), m[3] = 0;
+  m[4] = s.y * 2 * (x * y - w * z), m[5] = s.y * (1 - 2 * (x * x + z * z)), m[6] = s.y * 2 * (y * z + w * x), m[7] = 0;
+  m[8] = s.z * 2 * (x * z + w * y), m[9] = s.z * 2 * (y * z - w * x), m[10] = s.z * (1 - 2 * (x * x + y * y)), m[11] = 0;
+  m[12] = t.x, m[13] = t.y, m[14] = t.z, m[15] = 1;
+}
+} // namespace
+
+XMatrix Compose(const D3DXVECTOR3& s, const D3DXQUATERNION& q, const D3DXVECTOR3& t) {
+  XMatrix m;
+  ComposeInto(m.data(), s, q, t);
   return m;
 }
 
@@ -80,21 +84,23 @@ struct Track {
   std::vector<D3DXKEY_QUATERNION> rotation;
 };
 
-template <typename Key> size_t Before(const std::vector<Key>& keys, float t) {
-  // The last key at or before t (0 when t is before them all).
+// The last key at or before t (0 when t is before them all); `hint` is the
+// answer of the last call, right again while the track moves forwards.
+template <typename Key> size_t Before(const std::vector<Key>& keys, float t, size_t& hint) {
+  if (hint < keys.size() && keys[hint].Time <= t && (hint + 1 == keys.size() || t < keys[hint + 1].Time)) return hint;
   auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.Time; });
-  return it == keys.begin() ? 0 : size_t(it - keys.begin() - 1);
+  return hint = it == keys.begin() ? 0 : size_t(it - keys.begin() - 1);
 }
-D3DXVECTOR3 SampleVector(const std::vector<D3DXKEY_VECTOR3>& keys, float t) {
-  const size_t i = Before(keys, t);
+D3DXVECTOR3 SampleVector(const std::vector<D3DXKEY_VECTOR3>& keys, float t, size_t& hint) {
+  const size_t i = Before(keys, t, hint);
   if (i + 1 >= keys.size() || t <= keys[i].Time) return keys[i].Value;
   const D3DXKEY_VECTOR3 &a = keys[i], &b = keys[i + 1];
   const float            f = (t - a.Time) / (b.Time - a.Time);
   return {a.Value.x + (b.Value.x - a.Value.x) * f, a.Value.y + (b.Value.y - a.Value.y) * f,
           a.Value.z + (b.Value.z - a.Value.z) * f};
 }
-D3DXQUATERNION SampleRotation(const std::vector<D3DXKEY_QUATERNION>& keys, float t) {
-  const size_t i = Before(keys, t);
+D3DXQUATERNION SampleRotation(const std::vector<D3DXKEY_QUATERNION>& keys, float t, size_t& hint) {
+  const size_t i = Before(keys, t, hint);
   if (i + 1 >= keys.size() || t <= keys[i].Time) return keys[i].Value;
   return Slerp(keys[i].Value, keys[i + 1].Value, (t - keys[i].Time) / (keys[i + 1].Time - keys[i].Time));
 }
@@ -184,6 +190,7 @@ struct Target {
   D3DXMATRIX*    matrix;
   D3DXVECTOR3    s, t;
   D3DXQUATERNION r;
+  size_t         hint_s = 0, hint_r = 0, hint_t = 0; // the keys last sampled
 };
 
 class Controller final : public ID3DXAnimationController {
@@ -219,40 +226,41 @@ class Controller final : public ID3DXAnimationController {
       sets_[i]->AddRef();
       *out = sets_[i];
     }
-    return logged("ID3DXAnimationController_GetAnimationSet", N(i), r);
+    return logged("ID3DXAnimationController_GetAnimationSet", i, r);
   }
   HRESULT SetTrackAnimationSet(UINT track, ID3DXAnimationSet* set) override {
     HRESULT r = D3DERR_INVALIDCALL;
     for (size_t i = 0; track == 0 && i < sets_.size(); i++)
       if (static_cast<ID3DXAnimationSet*>(sets_[i]) == set) current_ = i, r = D3D_OK;
-    return logged("ID3DXAnimationController_SetTrackAnimationSet", N(track), r);
+    return logged("ID3DXAnimationController_SetTrackAnimationSet", track, r);
   }
   HRESULT SetTrackPosition(UINT track, double seconds) override {
     const HRESULT r = track == 0 ? D3D_OK : D3DERR_INVALIDCALL;
     if (r == D3D_OK) position_ = seconds;
-    return logged("ID3DXAnimationController_SetTrackPosition", N(track), r);
+    return logged("ID3DXAnimationController_SetTrackPosition", track, r);
   }
   HRESULT AdvanceTime(double seconds, ID3DXAnimationCallbackHandler* handler) override {
-    if (handler) return logged("ID3DXAnimationController_AdvanceTime", "", D3DERR_INVALIDCALL);
+    if (handler) return logged("ID3DXAnimationController_AdvanceTime", -1, D3DERR_INVALIDCALL);
     position_ += seconds;
     const KeyframedSet* set = sets_[current_];
     const float         t = float(set->ticksAt(position_));
     for (size_t i = 0; i < set->tracks().size(); i++) {
       const Track&  k = set->tracks()[i];
-      const Target& to = targets_[current_][i];
+      Target&       to = targets_[current_][i];
       if (!to.matrix) continue;
-      const XMatrix m = Compose(k.scale.empty() ? to.s : SampleVector(k.scale, t),
-                                k.rotation.empty() ? to.r : SampleRotation(k.rotation, t),
-                                k.translation.empty() ? to.t : SampleVector(k.translation, t));
-      std::memcpy(to.matrix->m, m.data(), 64);
+      ComposeInto(&to.matrix->m[0][0], k.scale.empty() ? to.s : SampleVector(k.scale, t, to.hint_s),
+                  k.rotation.empty() ? to.r : SampleRotation(k.rotation, t, to.hint_r),
+                  k.translation.empty() ? to.t : SampleVector(k.translation, t, to.hint_t));
     }
-    return logged("ID3DXAnimationController_AdvanceTime", "", D3D_OK);
+    return logged("ID3DXAnimationController_AdvanceTime", -1, D3D_OK);
   }
 
  private:
   ~Controller() override = default;
-  static HRESULT logged(const char* name, const std::string& args, HRESULT r) {
-    if (Win32::Logging()) Win32::Detail::Note(name, args, r);
+  // Noted with the track or set number (none when negative); the text is
+  // only made while logging, so posing does not allocate.
+  static HRESULT logged(const char* name, int64_t arg, HRESULT r) {
+    if (Win32::Logging()) Win32::Detail::Note(name, arg < 0 ? std::string() : N(arg), r);
     return r;
   }
   std::vector<KeyframedSet*>       sets_;

@@ -6,7 +6,8 @@
 // see d3dx_xfile_data.h) and refuses a damaged one with D3DXERR_INVALIDDATA
 // before any frame is made. The allocator is then called in document
 // order: a frame, its meshes, then its children. A refusal by the allocator
-// fails the load, and everything made so far is destroyed through it.
+// fails the load, and everything made so far is destroyed through it; a
+// container it answers with success but does not make is left out.
 // Meshes are stand-in ID3DXMesh objects in system memory: POSITION, NORMAL
 // (when the file gives normals), TEXCOORD0 (when it gives UVs); a vertex is
 // split where corners on one position have different normals; polygons are

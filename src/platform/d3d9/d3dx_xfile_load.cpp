@@ -55,7 +55,7 @@ class HierarchyMaker {
     D3DXMESHCONTAINER** container = &f->pMeshContainer;
     for (const XMeshData& m : data.meshes) {
       if ((r = mesh(m, container)) < 0) return r;
-      container = &(*container)->pNextMeshContainer;
+      if (*container) container = &(*container)->pNextMeshContainer;
     }
     D3DXFRAME** child = &f->pFrameFirstChild;
     for (const XFrameData& c : data.children) {
@@ -97,10 +97,8 @@ class HierarchyMaker {
     // A container that keeps the mesh or the skin holds its own references.
     mesh->Release();
     if (skin) skin->Release();
-    if (r < 0) return r;
-    if (!c) return E_FAIL;
-    *slot = c;
-    return D3D_OK;
+    if (r >= 0) *slot = c; // an allocator may skip a mesh: success without a container
+    return r;
   }
 
   ID3DXAllocateHierarchy* alloc_;
