@@ -7,6 +7,7 @@
 #include "platform/d3d9/d3dx_image.h"
 #include "platform/d3d9/d3dx_xfile.h"
 #include "platform/utf.h"
+#include "testing/mutations.h"
 #include "testing/temp_dir.h"
 #include "testing/x_files.h"
 
@@ -185,6 +186,21 @@ TEST_F(D3dxXFileLoad, FailuresGiveAnHResultAndLeakNothing) {
             D9::E_FAIL);
   EXPECT_EQ(D9::D3DXLoadMeshHierarchyFromXW(write(MVTest::X_CUBE).c_str(), 0, dev, nullptr, nullptr, &root, nullptr),
             D9::D3DERR_INVALIDCALL);
+}
+
+// Damaged files through the whole load: an HRESULT every time, and what a
+// successful load made is freed again (the tear-down checks for leaks).
+TEST_F(D3dxXFileLoad, DamagedFilesLoadOrFailCleanly) {
+  auto run = [&](const std::string& label, const std::string& bytes) {
+    const D9::HRESULT r = load(bytes);
+    EXPECT_TRUE(r == D9::D3D_OK || r < 0) << label;
+    EXPECT_EQ(r == D9::D3D_OK, root != nullptr) << label;
+    if (root) D9::D3DXFrameDestroy(root, &alloc);
+    root = nullptr;
+    EXPECT_EQ(alloc.live, 0) << label;
+  };
+  MVTest::ForEachByteFlip(MVTest::X_SKINNED_STRIP, 7, 150, run);
+  MVTest::ForEachNumberSwap(MVTest::X_CUBE, run);
 }
 
 // The binary forms build the same hierarchy, byte for byte in the meshes.
