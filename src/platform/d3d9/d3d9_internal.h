@@ -11,6 +11,10 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_format.h"
 
+namespace Platform::D3D9 {
+struct ID3DXBuffer;
+}
+
 namespace Platform::D3D9::Internal {
 struct Adapter {
   D3DCAPS9                  caps = DefaultCaps();
@@ -56,6 +60,9 @@ std::string H(uint64_t v);
 // Creates a device; the caller has validated the arguments.
 IDirect3DDevice9* NewDevice(IDirect3D9* d3d, D3DDEVTYPE type, HWND focus, DWORD flags, const D3DPRESENT_PARAMETERS& pp);
 HRESULT ValidatePresent(const D3DPRESENT_PARAMETERS& pp, HWND focus);
+
+// A D3DX buffer holding the bytes (d3dx9_effect.cpp).
+ID3DXBuffer* NewBuffer(std::vector<uint8_t> bytes);
 
 // A failure armed for `method`: its result, or `usual` when armed with 0.
 bool Fault(const char* method, HRESULT usual, HRESULT& r);

@@ -78,6 +78,11 @@ class Buffer final : public Object<ID3DXBuffer> {
   std::vector<uint8_t> bytes_;
 };
 
+} // namespace
+
+ID3DXBuffer* Internal::NewBuffer(std::vector<uint8_t> bytes) { return new Buffer(std::move(bytes)); }
+
+namespace {
 ID3DXBuffer* Text(const std::string& s) { return new Buffer(std::vector<uint8_t>(s.begin(), s.end() + 0)); }
 
 // The compiled effect: the source's name, so that the effect can be made from it.

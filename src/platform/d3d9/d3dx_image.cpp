@@ -2,7 +2,7 @@
 // whole, or the caller's memory) are probed, decoded into a plane of the
 // file's format and converted into the destination; saving converts a
 // surface's plane and writes the encoded bytes.
-// Section index: sources; loading into planes; the calls.
+// Section index: sources; loading into planes; files; the calls.
 #include "platform/d3d9/d3dx_image.h"
 
 #include <cstring>
@@ -21,22 +21,6 @@ namespace {
 using namespace Internal;
 
 // --- sources -----------------------------------------------------------------------------------
-constexpr int64_t MAX_FILE_BYTES = 0x7FFFFFFF;
-
-// A whole file; false when it can't be read (or is beyond 2 GiB).
-bool ReadWhole(const char16_t* name, std::vector<uint8_t>& out) {
-  int64_t length = 0;
-  int     fd = FileOpen(name, FILE_ACCESS_READ, length);
-  if (fd < 0) return false;
-  bool ok = length >= 0 && length <= MAX_FILE_BYTES;
-  if (ok) {
-    out.resize(size_t(length));
-    ok = FileRead(fd, out.data(), length) == length;
-  }
-  FileClose(fd);
-  return ok;
-}
-
 struct Source {
   std::vector<uint8_t> own;
   const uint8_t*       data = nullptr;
@@ -149,6 +133,20 @@ HRESULT CreateTexture(const char* call, IDirect3DDevice9* device, const Source& 
   return r;
 }
 } // namespace
+
+// --- files ----------------------------------------------------------------------------------------------
+bool Internal::ReadWhole(const char16_t* name, std::vector<uint8_t>& out) {
+  int64_t length = 0;
+  int     fd = FileOpen(name, FILE_ACCESS_READ, length);
+  if (fd < 0) return false;
+  bool ok = length >= 0 && length <= 0x7FFFFFFF;
+  if (ok) {
+    out.resize(size_t(length));
+    ok = FileRead(fd, out.data(), length) == length;
+  }
+  FileClose(fd);
+  return ok;
+}
 
 // --- the calls -----------------------------------------------------------------------------------
 HRESULT D3DXGetImageInfoFromFileW(const char16_t* file, D3DXIMAGE_INFO* info) {

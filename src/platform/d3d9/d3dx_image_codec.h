@@ -29,4 +29,8 @@ bool EncodePng(const Plane& plane, std::vector<uint8_t>& out);
 bool EncodeJpeg(const Plane& plane, int quality, std::vector<uint8_t>& out);
 bool EncodeTga(const Plane& plane, std::vector<uint8_t>& out);
 bool EncodeDds(const Plane& plane, std::vector<uint8_t>& out);
+
+// A whole file for D3DX's file calls; false when it can't be read (or is
+// beyond 2 GiB).
+bool ReadWhole(const char16_t* name, std::vector<uint8_t>& out);
 } // namespace Platform::D3D9::Internal

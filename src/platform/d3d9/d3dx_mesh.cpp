@@ -240,11 +240,41 @@ class Mesh final : public ID3DXMesh {
   HRESULT OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD* adjacency_out, DWORD* face_remap,
                           DWORD* vertex_remap) override;
 
+  // For meshes the stand-in fills with faces already grouped by attribute.
+  bool tableFromAttributes() {
+    std::vector<uint32_t> wide;
+    const uint32_t*       idx = busy() ? nullptr : readIndices(wide);
+    if (!idx || !std::is_sorted(attributes_.begin(), attributes_.end())) return false;
+    buildTable(idx);
+    return true;
+  }
+
  private:
   ~Mesh() override = default;
   bool  bit32() const { return options_ & D3DXMESH_32BIT; }
   DWORD indexBytes() const { return bit32() ? 4 : 2; }
   bool  busy() const { return vb_->locked() || ib_->locked() || attributes_locked_; }
+
+  // The attribute table of faces grouped by attribute: one range per
+  // attribute, faces contiguous, the vertices from the lowest to the
+  // highest its faces use.
+  void buildTable(const uint32_t* idx) {
+    table_.clear();
+    for (DWORD first = 0, end; first < faces_; first = end) {
+      end = first;
+      D3DXATTRIBUTERANGE range{attributes_[first], first, 0, UINT32_MAX, 0};
+      uint32_t           top = 0;
+      for (; end < faces_ && attributes_[end] == range.AttribId; end++)
+        for (int k = 0; k < 3; k++) {
+          uint32_t v = idx[size_t(end) * 3 + k];
+          range.VertexStart = std::min(range.VertexStart, v);
+          top = std::max(top, v);
+        }
+      range.FaceCount = end - first;
+      range.VertexCount = top - range.VertexStart + 1;
+      table_.push_back(range);
+    }
+  }
 
   HRESULT logged(const char* name, const std::string& args, HRESULT r) {
     if (Logging()) Note(name, args, r);
@@ -374,24 +404,8 @@ HRESULT Mesh::OptimizeInplace(DWORD flags, const DWORD* adjacency_in, DWORD* adj
   if (face_remap) std::copy(order.begin(), order.end(), face_remap);
   if (vertex_remap) std::copy(old_of.begin(), old_of.end(), vertex_remap);
 
-  // The attribute table: one range per attribute, faces contiguous, the
-  // vertices from the lowest to the highest its faces use.
   table_.clear();
-  if (sort)
-    for (DWORD first = 0, end; first < faces_; first = end) {
-      end = first;
-      D3DXATTRIBUTERANGE range{attributes_[first], first, 0, UINT32_MAX, 0};
-      uint32_t           top = 0;
-      for (; end < faces_ && attributes_[end] == range.AttribId; end++)
-        for (int k = 0; k < 3; k++) {
-          uint32_t v = new_idx[size_t(end) * 3 + k];
-          range.VertexStart = std::min(range.VertexStart, v);
-          top = std::max(top, v);
-        }
-      range.FaceCount = end - first;
-      range.VertexCount = top - range.VertexStart + 1;
-      table_.push_back(range);
-    }
+  if (sort) buildTable(new_idx.data());
   return logged("ID3DXMesh_OptimizeInplace", H(flags), D3D_OK);
 }
 } // namespace
@@ -423,6 +437,11 @@ HRESULT D3DXCreateMesh(DWORD faces, DWORD vertices, DWORD options, const D3DVERT
     *mesh = new Mesh(device, faces, vertices, options, std::move(decl), stride);
   if (Logging()) Note("D3DXCreateMesh", N(faces) + "|" + N(vertices) + "|" + H(options), r);
   return r;
+}
+
+bool Internal::TableFromAttributes(ID3DXMesh* mesh) {
+  Mesh* m = dynamic_cast<Mesh*>(mesh);
+  return m && m->tableFromAttributes();
 }
 
 // --- harness ----------------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d9/d3dx_mesh.h"
+
 namespace Platform::D3D9::Internal {
 constexpr uint32_t NO_FACE = 0xFFFFFFFFu;
 // Vertices of the simulated cache the face ordering scores against.
@@ -31,4 +33,8 @@ void OrderFacesForCache(const uint32_t* indices, uint32_t vertices, uint32_t* fa
 // none) differ by at most `epsilon` per component count as one.
 void FaceAdjacency(const uint32_t* indices, uint32_t faces, const uint8_t* pos, uint32_t stride, uint32_t vertices,
                    float epsilon, uint32_t* adjacency);
+
+// Sets the attribute table of a stand-in mesh whose faces are already
+// grouped by attribute (false for other meshes or ungrouped faces).
+bool TableFromAttributes(ID3DXMesh* mesh);
 } // namespace Platform::D3D9::Internal
