@@ -38,6 +38,16 @@ std::string Folder() {
   return folder;
 }
 
+// Writes text to the bench folder's file `name`; its path.
+std::string WriteBenchFile(const char* name, const std::string& text) {
+  const std::string file = Folder() + "/" + name;
+  FILE*             f = std::fopen(file.c_str(), "wb");
+  if (!f) std::abort();
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  return file;
+}
+
 const std::string& GridFile() {
   static std::string path = [] {
     std::string x = "xof 0303txt 0032\n";
@@ -68,12 +78,7 @@ const std::string& GridFile() {
       x += "   Material { 1.0;0.0;0.0;1.0;; 8.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n"
            "   Material { 0.0;0.0;1.0;1.0;; 8.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n  }\n }\n}\n";
     }
-    const std::string file = Folder() + "/grid.x";
-    FILE*             f = std::fopen(file.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(x.data(), 1, x.size(), f);
-    std::fclose(f);
-    return file;
+    return WriteBenchFile("grid.x", x);
   }();
   return path;
 }
@@ -116,12 +121,7 @@ const std::string& AnimatedFile() {
       sets += " Animation {\n  { F" + std::to_string(f) + " }\n" + r + "  }\n" + t + "  }\n" + s + "  }\n }\n";
     }
     x += "}\n" + sets + "}\n";
-    const std::string file = Folder() + "/animated.x";
-    FILE*             f = std::fopen(file.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(x.data(), 1, x.size(), f);
-    std::fclose(f);
-    return file;
+    return WriteBenchFile("animated.x", x);
   }();
   return path;
 }
