@@ -129,3 +129,16 @@ Bool Str8::save(File& f) const { return PutText(f, (*this)()); }
 Bool Str::load(File& f) { f.getStr(*this); return true; }
 Bool Str8::load(File& f) { f.getStr(*this); return true; }
 } // namespace MV
+
+namespace MV {
+Bool GetWholeStr(File& f, Str& s) {
+  const I64 at = f.pos();
+  UInt      c;
+  if (!f.get(&c, 4)) return false;
+  const I64 bytes = I64(c & ~STR_UTF16) * ((c & STR_UTF16) ? 2 : 1);
+  if (bytes > f.left()) return false;
+  f.pos(at);
+  f.getStr(s);
+  return true;
+}
+} // namespace MV

@@ -9,6 +9,7 @@
 #include "base/cache_loader.h"
 #include "base/path.h"
 #include "file/file.h"
+#include "file/file_str_whole.h"
 #include "graphics/image_anim_file.h"
 #include "graphics/particles.h"
 
@@ -23,20 +24,6 @@ constexpr Int  MAX_COLORS = 256;
 // Particles that the file does not hold load zeroed: without bytes to bound
 // their count, this does.
 constexpr Int  MAX_UNSTORED_PARTICLES = 1 << 20;
-constexpr UInt STR_UTF16 = 0x80000000u;
-
-
-// A string whose characters are all there.
-Bool GetStr(File& f, Str& s) {
-  const I64 at = f.pos();
-  UInt c;
-  if (!f.get(&c, 4)) return false;
-  const I64 bytes = I64(c & ~STR_UTF16) * ((c & STR_UTF16) ? 2 : 1);
-  if (bytes > f.left()) return false;
-  f.pos(at);
-  f.getStr(s);
-  return true;
-}
 
 // Little-endian fields at fixed offsets of a block.
 struct Block {
@@ -207,7 +194,7 @@ Bool Particles::load(File& f, CChar* path) {
   }
 
   Str name;
-  if (!GetStr(f, name)) return del(), false;
+  if (!GetWholeStr(f, name)) return del(), false;
   if (name.is() && image.get(name(), path)) readFrames();
   if (!shape.load(f)) return del(), false;
 

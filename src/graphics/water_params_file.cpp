@@ -6,6 +6,7 @@
 #include "base/cache_loader.h"
 #include "base/log.h"
 #include "file/file.h"
+#include "file/file_str_whole.h"
 #include "graphics/water_params.h"
 
 namespace MV {
@@ -13,7 +14,6 @@ namespace {
 constexpr Byte WATER_PARAMS_VERSION = 0;
 constexpr Int  FLOATS = 17;
 constexpr Int  VECS = 4;
-constexpr UInt STR_UTF16 = 0x80000000u;
 
 Flt* Floats(WaterParams& p, Int i) {
   Flt* f[FLOATS] = {&p.density,       &p.density_add,   &p.density_underwater, &p.density_underwater_add,
@@ -28,17 +28,6 @@ Vec* Vecs(WaterParams& p, Int i) {
   return v[i];
 }
 
-// A string whose characters all lie in what is left of the file.
-Bool GetWholeStr(File& f, Str& s) {
-  const I64 at = f.pos();
-  UInt c;
-  if (!f.get(&c, 4)) return false;
-  const I64 bytes = I64(c & ~STR_UTF16) * ((c & STR_UTF16) ? 2 : 1);
-  if (bytes > f.left()) return false;
-  f.pos(at);
-  f.getStr(s);
-  return true;
-}
 } // namespace
 
 Bool WaterParams::save(File& f) const {
