@@ -41,6 +41,12 @@ function(mv_library name)
     target_precompile_headers(mv_${lib} PRIVATE <atomic> <cmath> <cstring> <mutex> <string> <type_traits>
                               <base/str.h> <base/memory.h> <base/memc.h> <file/file.h> <math/matrix.h>)
   endif()
+  # Sources compile in batches: each batch parses the common headers once,
+  # which roughly halves the library's compile time. File-local names must
+  # therefore be unique within the library.
+  set_target_properties(mv_${lib} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A batch includes sources, which this warning misreads as headers.
+  target_compile_options(mv_${lib} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # mv_tests(<area> [LINK target] [DEPENDS target...])

@@ -7,5 +7,5 @@ namespace MV {
 Bool ClothMesh::load(const Str& name) { return LoadResource(*this, name); }
 
 MV_GLOBAL_ORDER(GlobalOrder::CLOTH_MESHES) Cache<ClothMesh> ClothMeshes;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("clothmesh", ReloadCached<ClothMesh, ClothMeshes>);
+[[maybe_unused]] static const Bool ClothMeshReloadRegistered = SetReloadHandler("clothmesh", ReloadCached<ClothMesh, ClothMeshes>);
 } // namespace MV

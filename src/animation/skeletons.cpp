@@ -10,7 +10,7 @@
 
 namespace MV {
 MV_GLOBAL_ORDER(GlobalOrder::SKELETONS) Cache<Skeleton> Skeletons;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("skel", ReloadCached<Skeleton, Skeletons>);
+[[maybe_unused]] static const Bool SkeletonReloadRegistered = SetReloadHandler("skel", ReloadCached<Skeleton, Skeletons>);
 
 void DelAnimationsSkeletonsCache() {
   Animations.del();

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <type_traits>
 
+#include "application/dinput_device.h"
 #include "base/app.h"
 #include "base/global_order.h"
 #include "base/text_compare.h"
 #include "math/scalar.h"
-#include "platform/win32/dinput.h"
 #include "platform/win32/system.h"
 #include "platform/win32/wmi.h"
 #include "platform/win32/xinput.h"
@@ -24,16 +24,15 @@ static Byte JoypadCount = 0;
 Byte Joypads() { return JoypadCount; }
 
 namespace {
-PW::IDirectInputDevice8W* Dev(Ptr p) { return static_cast<PW::IDirectInputDevice8W*>(p); }
 PW::IDirectInputEffect*   Eff(Ptr p) { return static_cast<PW::IDirectInputEffect*>(p); }
-CChar* const ButtonNames[32] = {
+CChar* const JoypadButtonNames[32] = {
     u"Joypad1",  u"Joypad2",  u"Joypad3",  u"Joypad4",  u"Joypad5",  u"Joypad6",  u"Joypad7",  u"Joypad8",
     u"Joypad9",  u"Joypad10", u"Joypad11", u"Joypad12", u"Joypad13", u"Joypad14", u"Joypad15", u"Joypad16",
     u"Joypad17", u"Joypad18", u"Joypad19", u"Joypad20", u"Joypad21", u"Joypad22", u"Joypad23", u"Joypad24",
     u"Joypad25", u"Joypad26", u"Joypad27", u"Joypad28", u"Joypad29", u"Joypad30", u"Joypad31", u"Joypad32"};
 } // namespace
 
-Str JoypadClass::buttonName(Int i) const { return UInt(i) < 32 ? Str(ButtonNames[i]) : Str(); }
+Str JoypadClass::buttonName(Int i) const { return UInt(i) < 32 ? Str(JoypadButtonNames[i]) : Str(); }
 
 // --- telling XInput controllers apart ------------------------------------------------------------
 Bool DeviceIdHex(const Str& id, CChar* tag, UInt& value) {
@@ -224,9 +223,9 @@ void JoypadClass::update() {
     stick[1].set(axis[3], axis[4]);
   } else if (_device) {
     PW::DIJOYSTATE s{};
-    Dev(_device)->Poll();
-    if (PW::FAILED(Dev(_device)->GetDeviceState(sizeof(s), &s))) {
-      if (App.active()) Dev(_device)->Acquire();
+    DInputDevice(_device)->Poll();
+    if (PW::FAILED(DInputDevice(_device)->GetDeviceState(sizeof(s), &s))) {
+      if (App.active()) DInputDevice(_device)->Acquire();
       s = PW::DIJOYSTATE{};
       s.lX = s.lY = s.lZ = s.lRx = s.lRy = s.lRz = s.rglSlider[0] = s.rglSlider[1] = 32768;
       for (PW::DWORD& p : s.rgdwPOV) p = 0xFFFFFFFFu;
@@ -280,15 +279,15 @@ JoypadClass& JoypadClass::vibration(const Vec2& v) {
 void JoypadClass::acquire(Bool active) {
   if (!_device) return;
   if (active) {
-    Dev(_device)->Acquire();
+    DInputDevice(_device)->Acquire();
     if (_effect) Eff(_effect)->Start(1, 0);
-  } else Dev(_device)->Unacquire();
+  } else DInputDevice(_device)->Unacquire();
 }
 
 void JoypadClass::del() {
-  if (_device) Dev(_device)->Unacquire();
+  if (_device) DInputDevice(_device)->Unacquire();
   if (_effect) Eff(_effect)->Release();
-  if (_device) Dev(_device)->Release();
+  if (_device) DInputDevice(_device)->Release();
   _effect = _device = null;
 }
 } // namespace MV

@@ -5,6 +5,9 @@
 #include "base/types.h"
 
 namespace MV {
+// The navigation-back key, which has no KB_BUTTON name.
+constexpr Byte SCAN_NAV_BACK = 0xEA;
+
 enum KB_BUTTON : Byte {
   KB_ESC = 1, KB_1 = 2, KB_2, KB_3, KB_4, KB_5, KB_6, KB_7, KB_8, KB_9, KB_0, KB_SUB = 12, KB_EQUAL = 13,
   KB_BACK = 14, KB_TAB = 15,

@@ -7,13 +7,13 @@
 #include "application/frame_hooks.h"
 #include "application/input.h"
 #include "application/mouse.h"
+#include "application/dinput_device.h"
 #include "base/app.h"
 #include "base/char.h"
 #include "base/exit.h"
 #include "base/global_order.h"
 #include "base/time.h"
 #include "graphics/display.h"
-#include "platform/win32/dinput.h"
 #include "platform/win32/ime.h"
 #include "platform/win32/win32_input.h"
 
@@ -80,7 +80,6 @@ CChar* const FNames[12] = {u"F1", u"F2", u"F3", u"F4", u"F5", u"F6", u"F7", u"F8
 // The hidden sequence: eight letter keys, then three digit keys.
 const Byte HiddenKeys[11] = {KB_M, KB_A, KB_L, KB_V, KB_O, KB_R, KB_E, KB_T, KB_2, KB_0, KB_7};
 
-PW::IDirectInputDevice8W* Dev(Ptr p) { return static_cast<PW::IDirectInputDevice8W*>(p); }
 } // namespace
 
 Keyboard& Keyboard::layout(Int l) {
@@ -135,15 +134,15 @@ Bool Keyboard::create(Ptr direct_input, Ptr hwnd) {
 
 void Keyboard::del() {
   if (!_device) return;
-  Dev(_device)->Unacquire();
-  Dev(_device)->Release();
+  DInputDevice(_device)->Unacquire();
+  DInputDevice(_device)->Release();
   _device = null;
 }
 
 void Keyboard::acquire() {
   if (!_device) return;
-  if (App.active()) Dev(_device)->Acquire();
-  else Dev(_device)->Unacquire();
+  if (App.active()) DInputDevice(_device)->Acquire();
+  else DInputDevice(_device)->Unacquire();
 }
 
 void Keyboard::update() {
@@ -154,10 +153,10 @@ void Keyboard::update() {
     // 2. Buffered events, then the immediate state.
     PW::DIDEVICEOBJECTDATA events[256];
     PW::DWORD              count = 256;
-    PW::HRESULT data = Dev(_device)->GetDeviceData(sizeof(PW::DIDEVICEOBJECTDATA), events, &count, 0);
+    PW::HRESULT data = DInputDevice(_device)->GetDeviceData(sizeof(PW::DIDEVICEOBJECTDATA), events, &count, 0);
     Byte        keys[256];
-    if (PW::FAILED(Dev(_device)->GetDeviceState(256, keys))) {
-      if (App.active()) Dev(_device)->Acquire();
+    if (PW::FAILED(DInputDevice(_device)->GetDeviceState(256, keys))) {
+      if (App.active()) DInputDevice(_device)->Acquire();
       for (Byte& k : keys) k = 0;
     }
 
@@ -232,15 +231,15 @@ void Keyboard::eat(Int k) {
 Keyboard& Keyboard::exclusive(Bool on) {
   if (!_device || on == Bool(App.flag & APP_DISABLE_WIN_KEY)) return *this;
   App.flag ^= APP_DISABLE_WIN_KEY;
-  Dev(_device)->Unacquire();
-  Dev(_device)->SetCooperativeLevel(static_cast<PW::HWND>(App.hwnd()),
+  DInputDevice(_device)->Unacquire();
+  DInputDevice(_device)->SetCooperativeLevel(static_cast<PW::HWND>(App.hwnd()),
                                     on ? PW::DISCL_NOWINKEY | PW::DISCL_FOREGROUND | PW::DISCL_NONEXCLUSIVE
                                        : PW::DISCL_BACKGROUND | PW::DISCL_NONEXCLUSIVE);
   // The device forgets held keys across the change; the Control key's
   // release message clears these.
   if (_button[KB_LCTRL] & 1) _forceCtrl[0] = true;
   if (_button[KB_RCTRL] & 1) _forceCtrl[1] = true;
-  if (App.active()) Dev(_device)->Acquire();
+  if (App.active()) DInputDevice(_device)->Acquire();
   return *this;
 }
 

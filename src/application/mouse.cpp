@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "application/input.h"
+#include "application/dinput_device.h"
 #include "base/app.h"
 #include "base/global_order.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
 #include "math/scalar.h"
-#include "platform/win32/dinput.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/win32_cursor.h"
 #include "platform/win32/window.h"
@@ -21,9 +21,8 @@ namespace PW = Platform::Win32;
 MV_GLOBAL_ORDER(GlobalOrder::MOUSE) Mouse Ms;
 
 namespace {
-PW::IDirectInputDevice8W* Dev(Ptr p) { return static_cast<PW::IDirectInputDevice8W*>(p); }
 PW::HWND Hwnd() { return static_cast<PW::HWND>(App.hwnd()); }
-CChar* const ButtonNames[8] = {u"Mouse1", u"Mouse2", u"Mouse3", u"Mouse4",
+CChar* const MouseButtonNames[8] = {u"Mouse1", u"Mouse2", u"Mouse3", u"Mouse4",
                                u"Mouse5", u"Mouse6", u"Mouse7", u"Mouse8"};
 
 [[maybe_unused]] const Bool MouseDisplayHooksSet = [] {
@@ -57,7 +56,7 @@ Mouse& Mouse::pos(const Vec2& p) {
 
 Bool Mouse::test(const Rect& r) const { return Cuts(_pos, r); }
 
-Str Mouse::buttonName(Int i) const { return UInt(i) < 8 ? Str(ButtonNames[i]) : Str(); }
+Str Mouse::buttonName(Int i) const { return UInt(i) < 8 ? Str(MouseButtonNames[i]) : Str(); }
 
 // --- buttons -------------------------------------------------------------------------------------------
 void Mouse::push(Int i) {
@@ -98,9 +97,9 @@ void Mouse::update() {
   // 1. Buffered events and the immediate state.
   PW::DIDEVICEOBJECTDATA events[256];
   PW::DWORD              count = 256;
-  PW::HRESULT data = Dev(_device)->GetDeviceData(sizeof(PW::DIDEVICEOBJECTDATA), events, &count, 0);
+  PW::HRESULT data = DInputDevice(_device)->GetDeviceData(sizeof(PW::DIDEVICEOBJECTDATA), events, &count, 0);
   PW::DIMOUSESTATE2 state{};
-  if (PW::FAILED(Dev(_device)->GetDeviceState(sizeof(state), &state))) {
+  if (PW::FAILED(DInputDevice(_device)->GetDeviceState(sizeof(state), &state))) {
     state = PW::DIMOUSESTATE2{};
     _acquired = false; // the device let go: acquire again
     acquire();
@@ -180,8 +179,8 @@ void Mouse::acquire() {
   Bool want = App.active() && _exclusiveWanted;
   if (!_device || want == _acquired) return;
   _acquired = false;
-  if (!want) Dev(_device)->Unacquire();
-  else if (PW::SUCCEEDED(Dev(_device)->Acquire())) _acquired = true;
+  if (!want) DInputDevice(_device)->Unacquire();
+  else if (PW::SUCCEEDED(DInputDevice(_device)->Acquire())) _acquired = true;
   clipUpdate();
 }
 
@@ -203,8 +202,8 @@ void Mouse::exclusiveToggle() {
 
 void Mouse::del() {
   if (_device) {
-    Dev(_device)->Unacquire();
-    Dev(_device)->Release();
+    DInputDevice(_device)->Unacquire();
+    DInputDevice(_device)->Release();
     _device = null;
   }
   _acquired = false;

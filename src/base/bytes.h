@@ -18,6 +18,13 @@ inline Bool EqualMem(CPtr a, CPtr b, UIntPtr size) {
   return std::memcmp(a, b, size) == 0;
 }
 
+// A T read from memory that need not be aligned for it.
+template <typename T> T LoadUnaligned(CPtr p) {
+  T t;
+  std::memcpy(&t, p, sizeof(T));
+  return t;
+}
+
 // Writes the 32-bit pattern, little-endian, into every whole 4-byte word of
 // the block; a tail of size mod 4 bytes gets the pattern's first bytes.
 void FillMemPattern(Ptr data, Int size, UInt pattern);

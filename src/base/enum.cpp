@@ -14,7 +14,7 @@ constexpr Int NAME_SIZE = 64;
 } // namespace
 
 MV_GLOBAL_ORDER(GlobalOrder::ENUMS) Cache<Enum> Enums(64);
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("enum", ReloadCached<Enum, Enums>);
+[[maybe_unused]] static const Bool EnumReloadRegistered = SetReloadHandler("enum", ReloadCached<Enum, Enums>);
 void DelEnumCache() { Enums.del(); }
 
 Enum::Enum() : _order(null) { std::memset(name, 0, sizeof(name)); }

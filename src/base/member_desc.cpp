@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/bytes.h"
 #include "base/date_time.h"
 #include "base/round_u32.h"
 #include "base/text_compare.h"
@@ -18,28 +19,23 @@
 namespace MV {
 namespace {
 // Members are read and written by bytes: a description may name any offset.
-template <typename T> T Get(const Byte* p) {
-  T v;
-  std::memcpy(&v, p, sizeof(T));
-  return v;
-}
 template <typename T> void Put(Byte* p, T v) { std::memcpy(p, &v, sizeof(T)); }
 
 // Integer members of 1, 2, 4 or 8 bytes, widened to 64 bits with or without sign.
 I64 GetInt(const Byte* p, Int size) {
   switch (size) {
-    case 1: return Get<I8>(p);
-    case 2: return Get<I16>(p);
-    case 4: return Get<I32>(p);
-    default: return Get<I64>(p);
+    case 1: return LoadUnaligned<I8>(p);
+    case 2: return LoadUnaligned<I16>(p);
+    case 4: return LoadUnaligned<I32>(p);
+    default: return LoadUnaligned<I64>(p);
   }
 }
 U64 GetUInt(const Byte* p, Int size) {
   switch (size) {
     case 1: return p[0];
-    case 2: return Get<U16>(p);
-    case 4: return Get<U32>(p);
-    default: return Get<U64>(p);
+    case 2: return LoadUnaligned<U16>(p);
+    case 4: return LoadUnaligned<U32>(p);
+    default: return LoadUnaligned<U64>(p);
   }
 }
 // Stores the low `size` bytes of v.
@@ -98,9 +94,9 @@ Comps VectorComps(DATA_TYPE type, Int size) {
 }
 Dbl CompGet(const Byte* p, COMP_KIND kind, Int i) {
   switch (kind) {
-    case COMP_FLT: return Get<Flt>(p + i * 4);
-    case COMP_DBL: return Get<Dbl>(p + i * 8);
-    case COMP_INT: return Get<Int>(p + i * 4);
+    case COMP_FLT: return LoadUnaligned<Flt>(p + i * 4);
+    case COMP_DBL: return LoadUnaligned<Dbl>(p + i * 8);
+    case COMP_INT: return LoadUnaligned<Int>(p + i * 4);
     case COMP_BYTE: return p[i];
     default: return 0;
   }
@@ -110,7 +106,7 @@ Dbl CompGet(const Byte* p, COMP_KIND kind, Int i) {
 Str CharsText(const Byte* p, Int size) {
   Str s;
   for (Int i = 0; i + 1 < size; i += 2) {
-    Char c = Get<Char>(p + i);
+    Char c = LoadUnaligned<Char>(p + i);
     if (!c) break;
     s += c;
   }
@@ -228,24 +224,24 @@ Str MemberDesc::builtInText(const Byte* p, Int precision) const {
   switch (type) {
     case DATA_CHAR: return CharsText(p, size);
     case DATA_CHAR8: return Chars8Text(p, size);
-    case DATA_CHAR_PTR: return Get<CChar*>(p);
-    case DATA_CHAR8_PTR: return Get<CChar8*>(p);
+    case DATA_CHAR_PTR: return LoadUnaligned<CChar*>(p);
+    case DATA_CHAR8_PTR: return LoadUnaligned<CChar8*>(p);
     case DATA_STR: return *reinterpret_cast<const Str*>(p);
     case DATA_STR8: return *reinterpret_cast<const Str8*>(p);
     case DATA_BOOL: return TextInt(I32(p[0]));
     case DATA_INT: return TextInt(GetInt(p, size));
     case DATA_UINT: return TextUInt(GetUInt(p, size));
     case DATA_REAL:
-      if (size == 4) return TextReal(Get<Flt>(p), precision < -9 ? 3 : precision);
-      return TextReal(Get<Dbl>(p), precision < -9 ? 9 : precision);
-    case DATA_PTR: return TextHex(U64(Get<UIntPtr>(p)), Int(sizeof(Ptr) * 2), 0, true);
+      if (size == 4) return TextReal(LoadUnaligned<Flt>(p), precision < -9 ? 3 : precision);
+      return TextReal(LoadUnaligned<Dbl>(p), precision < -9 ? 9 : precision);
+    case DATA_PTR: return TextHex(U64(LoadUnaligned<UIntPtr>(p)), Int(sizeof(Ptr) * 2), 0, true);
     case DATA_VEC2:
-      return size == Int(sizeof(Vec2)) ? S + Get<Vec2>(p) : S + Get<VecD2>(p);
-    case DATA_VEC: return size == Int(sizeof(Vec)) ? S + Get<Vec>(p) : S + Get<VecD>(p);
-    case DATA_VEC4: return size == Int(sizeof(Vec4)) ? S + Get<Vec4>(p) : S + Get<VecD4>(p);
-    case DATA_VECI2: return S + Get<VecI2>(p);
-    case DATA_VECI: return S + Get<VecI>(p);
-    case DATA_VECI4: return size == Int(sizeof(VecI4)) ? S + Get<VecI4>(p) : S + Get<VecB4>(p);
+      return size == Int(sizeof(Vec2)) ? S + LoadUnaligned<Vec2>(p) : S + LoadUnaligned<VecD2>(p);
+    case DATA_VEC: return size == Int(sizeof(Vec)) ? S + LoadUnaligned<Vec>(p) : S + LoadUnaligned<VecD>(p);
+    case DATA_VEC4: return size == Int(sizeof(Vec4)) ? S + LoadUnaligned<Vec4>(p) : S + LoadUnaligned<VecD4>(p);
+    case DATA_VECI2: return S + LoadUnaligned<VecI2>(p);
+    case DATA_VECI: return S + LoadUnaligned<VecI>(p);
+    case DATA_VECI4: return size == Int(sizeof(VecI4)) ? S + LoadUnaligned<VecI4>(p) : S + LoadUnaligned<VecB4>(p);
     case DATA_COLOR: return S + VecB4(p[3], p[2], p[1], p[0]);
     case DATA_IMAGE_PTR:
     case DATA_IMAGEPTR:
@@ -338,7 +334,7 @@ Bool MemberDesc::asBool(CPtr data) const {
   switch (type) {
     case DATA_CHAR_PTR:
     case DATA_CHAR8_PTR:
-      if (!Get<CPtr>(p)) return false;
+      if (!LoadUnaligned<CPtr>(p)) return false;
       [[fallthrough]];
     case DATA_CHAR:
     case DATA_CHAR8:
@@ -347,8 +343,8 @@ Bool MemberDesc::asBool(CPtr data) const {
     case DATA_BOOL: return p[0] != 0;
     case DATA_INT:
     case DATA_UINT: return GetUInt(p, size) != 0;
-    case DATA_REAL: return size == 4 ? Get<Flt>(p) != 0 : Get<Dbl>(p) != 0;
-    case DATA_PTR: return Get<CPtr>(p) != null;
+    case DATA_REAL: return size == 4 ? LoadUnaligned<Flt>(p) != 0 : LoadUnaligned<Dbl>(p) != 0;
+    case DATA_PTR: return LoadUnaligned<CPtr>(p) != null;
     case DATA_VEC2:
     case DATA_VEC:
     case DATA_VEC4:
@@ -360,7 +356,7 @@ Bool MemberDesc::asBool(CPtr data) const {
         if (CompGet(p, c.kind, i) != 0) return true;
       return false;
     }
-    case DATA_COLOR: return Get<U32>(p) != 0;
+    case DATA_COLOR: return LoadUnaligned<U32>(p) != 0;
     case DATA_KBSC: return KindSet(type, p);
     default: return false;
   }
@@ -382,8 +378,8 @@ Int MemberDesc::asInt(CPtr data) const {
     // 8 bytes: the low 32 bits; 4 unsigned bytes: their bits as a signed Int
     case DATA_INT: return Int(GetInt(p, size));
     case DATA_UINT: return Int(GetUInt(p, size));
-    case DATA_REAL: return size == 4 ? Trunc(Get<Flt>(p)) : Trunc(Get<Dbl>(p));
-    case DATA_PTR: return Int(UInt(Get<UIntPtr>(p)));
+    case DATA_REAL: return size == 4 ? Trunc(LoadUnaligned<Flt>(p)) : Trunc(LoadUnaligned<Dbl>(p));
+    case DATA_PTR: return Int(UInt(LoadUnaligned<UIntPtr>(p)));
     case DATA_VEC2:
     case DATA_VEC:
     case DATA_VEC4:
@@ -391,7 +387,7 @@ Int MemberDesc::asInt(CPtr data) const {
     case DATA_VECI:
     case DATA_VECI4: {
       Comps c = VectorComps(type, size);
-      if (c.kind == COMP_INT) return Get<Int>(p);
+      if (c.kind == COMP_INT) return LoadUnaligned<Int>(p);
       if (c.kind == COMP_BYTE) return p[0];
       return Trunc(CompGet(p, c.kind, 0));
     }
@@ -416,8 +412,8 @@ Flt MemberDesc::asFlt(CPtr data) const {
     case DATA_BOOL: return p[0];
     case DATA_INT: return Flt(GetInt(p, size));
     case DATA_UINT: return Flt(GetUInt(p, size));
-    case DATA_REAL: return size == 4 ? Get<Flt>(p) : Flt(Get<Dbl>(p));
-    case DATA_PTR: return Get<CPtr>(p) ? 1.0f : 0.0f;
+    case DATA_REAL: return size == 4 ? LoadUnaligned<Flt>(p) : Flt(LoadUnaligned<Dbl>(p));
+    case DATA_PTR: return LoadUnaligned<CPtr>(p) ? 1.0f : 0.0f;
     case DATA_VEC2:
     case DATA_VEC:
     case DATA_VEC4:
@@ -537,14 +533,14 @@ Vec4 MemberDesc::asColor(CPtr data) const {
       return Vec4(Flt(CompGet(p, c.kind, 0)), Flt(CompGet(p, c.kind, 1)), Flt(CompGet(p, c.kind, 2)),
                   Flt(CompGet(p, c.kind, 3)));
     case DATA_VECI: {
-      VecI v = Get<VecI>(p);
+      VecI v = LoadUnaligned<VecI>(p);
       return Vec4(Flt(v.x) * 0.003921569f, Flt(v.y) * 0.003921569f, Flt(v.z) * 0.003921569f, 1);
     }
     case DATA_VECI4:
       return Vec4(Flt(CompGet(p, c.kind, 0)), Flt(CompGet(p, c.kind, 1)), Flt(CompGet(p, c.kind, 2)),
                   Flt(CompGet(p, c.kind, 3))) *
              0.003921569f;
-    case DATA_COLOR: return Get<Color>(p).asVec4();
+    case DATA_COLOR: return LoadUnaligned<Color>(p).asVec4();
     default: return Vec4(0, 0, 0, 0);
   }
 }
@@ -589,16 +585,16 @@ Int MemberDesc::compare(CPtr a, CPtr b) const {
   switch (type) {
     // texts held as pointers or Str compare in place: sorting copies nothing
     case DATA_CHAR: return Compare(builtInText(x, -10)(), builtInText(y, -10)(), false);
-    case DATA_CHAR_PTR: return Compare(Get<CChar*>(x), Get<CChar*>(y), false);
+    case DATA_CHAR_PTR: return Compare(LoadUnaligned<CChar*>(x), LoadUnaligned<CChar*>(y), false);
     case DATA_STR: return Compare((*reinterpret_cast<const Str*>(x))(), (*reinterpret_cast<const Str*>(y))(), false);
     case DATA_CHAR8: return Compare(Chars8Text(x, size)(), Chars8Text(y, size)(), false);
-    case DATA_CHAR8_PTR: return Compare(Get<CChar8*>(x), Get<CChar8*>(y), false);
+    case DATA_CHAR8_PTR: return Compare(LoadUnaligned<CChar8*>(x), LoadUnaligned<CChar8*>(y), false);
     case DATA_STR8: return Compare((*reinterpret_cast<const Str8*>(x))(), (*reinterpret_cast<const Str8*>(y))(), false);
     case DATA_BOOL: return Cmp(U64(x[0]), U64(y[0]));
     case DATA_INT: return Cmp(GetInt(x, size), GetInt(y, size));
     case DATA_UINT: return Cmp(GetUInt(x, size), GetUInt(y, size));
-    case DATA_PTR: return Cmp(U64(Get<UIntPtr>(x)), U64(Get<UIntPtr>(y)));
-    case DATA_REAL: return size == 4 ? Sign(Get<Flt>(x) - Get<Flt>(y)) : Sign(Get<Dbl>(x) - Get<Dbl>(y));
+    case DATA_PTR: return Cmp(U64(LoadUnaligned<UIntPtr>(x)), U64(LoadUnaligned<UIntPtr>(y)));
+    case DATA_REAL: return size == 4 ? Sign(LoadUnaligned<Flt>(x) - LoadUnaligned<Flt>(y)) : Sign(LoadUnaligned<Dbl>(x) - LoadUnaligned<Dbl>(y));
     case DATA_VEC2:
     case DATA_VEC:
     case DATA_VEC4:
@@ -635,7 +631,7 @@ Int MemberDesc::checkState(CPtr data) const {
   if (!data) return 0;
   const Byte* p = static_cast<const Byte*>(data) + offset;
   if (type == DATA_BOOL_MARK) return p[0] ? 1 : 0;
-  if (type == DATA_INT_MARK) return Get<Int>(p) ? 2 : 0;
+  if (type == DATA_INT_MARK) return LoadUnaligned<Int>(p) ? 2 : 0;
   return 0;
 }
 } // namespace MV

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "base/exit.h"
 #include "base/char.h"
 #include "base/memc.h"
@@ -23,11 +24,6 @@ constexpr Int  REC_LEGACY     = 84;
 constexpr Int  LEGACY_NAME    = 64; // 8-bit characters per legacy record, zero-padded
 constexpr Int  RECORDS_STEP   = 65536; // bytes of records read or written at a time
 
-template <typename T> T Rd(const Byte* p) {
-  T v;
-  std::memcpy(&v, p, sizeof(T));
-  return v;
-}
 template <typename T> void Wr(Byte* p, T v) { std::memcpy(p, &v, sizeof(T)); }
 
 // DateTime as stored: second, minute, hour, day, month, 3 padding bytes, year.
@@ -38,7 +34,7 @@ DateTime RdTime(const Byte* p) {
   t.hour = p[2];
   t.day = p[3];
   t.month = p[4];
-  t.year = Rd<Int>(p + 8);
+  t.year = LoadUnaligned<Int>(p + 8);
   return t;
 }
 void WrTime(Byte* p, const DateTime& t) {
@@ -136,11 +132,11 @@ Bool Pak::loadHeader(File& f, Bool header_only) {
         PakFile& e = _fileTable[i];
         e = PakFile();
         e.name = name;
-        e.parent = Rd<Int>(r + 64);
-        e.childrenOffset = Rd<Int>(r + 68);
-        e.childrenNum = Rd<Int>(r + 72);
-        e.dataOffset = I64(Rd<UInt>(r + 76)) - I64(x);
-        e.dataSize = e.dataSizeStored = Rd<UInt>(r + 80);
+        e.parent = LoadUnaligned<Int>(r + 64);
+        e.childrenOffset = LoadUnaligned<Int>(r + 68);
+        e.childrenNum = LoadUnaligned<Int>(r + 72);
+        e.dataOffset = I64(LoadUnaligned<UInt>(r + 76)) - I64(x);
+        e.dataSize = e.dataSizeStored = LoadUnaligned<UInt>(r + 80);
         return true;
       });
     }
@@ -161,27 +157,27 @@ Bool Pak::loadHeader(File& f, Bool header_only) {
         e = PakFile();
         UInt name;
         if (version == 0) {
-          name = Rd<UInt>(r);
-          e.parent = Rd<Int>(r + 4);
-          e.childrenOffset = Rd<Int>(r + 8);
-          e.childrenNum = Rd<Int>(r + 12);
-          e.dataOffset = I64(Rd<UInt>(r + 16)) - I64(x);
-          e.dataSize = e.dataSizeStored = Rd<UInt>(r + 20);
+          name = LoadUnaligned<UInt>(r);
+          e.parent = LoadUnaligned<Int>(r + 4);
+          e.childrenOffset = LoadUnaligned<Int>(r + 8);
+          e.childrenNum = LoadUnaligned<Int>(r + 12);
+          e.dataOffset = I64(LoadUnaligned<UInt>(r + 16)) - I64(x);
+          e.dataSize = e.dataSizeStored = LoadUnaligned<UInt>(r + 20);
           e.modifyTime = RdTime(r + 24);
         } else {
           e.flags = r[0];
-          name = Rd<UInt>(r + 4);
-          e.parent = Rd<Int>(r + 8);
-          e.childrenOffset = Rd<Int>(r + 12);
-          e.childrenNum = Rd<Int>(r + 16);
-          e.dataOffset = Rd<I64>(r + 20);
-          e.dataSize = Rd<UInt>(r + 28);
+          name = LoadUnaligned<UInt>(r + 4);
+          e.parent = LoadUnaligned<Int>(r + 8);
+          e.childrenOffset = LoadUnaligned<Int>(r + 12);
+          e.childrenNum = LoadUnaligned<Int>(r + 16);
+          e.dataOffset = LoadUnaligned<I64>(r + 20);
+          e.dataSize = LoadUnaligned<UInt>(r + 28);
           if (version == 1) {
             e.dataSizeStored = e.dataSize;
             e.modifyTime = RdTime(r + 36);
           } else {
-            e.dataSizeStored = Rd<UInt>(r + 32);
-            e.dataCrc32 = Rd<UInt>(r + 36);
+            e.dataSizeStored = LoadUnaligned<UInt>(r + 32);
+            e.dataCrc32 = LoadUnaligned<UInt>(r + 36);
             e.modifyTime = RdTime(r + 40);
           }
         }

@@ -7,5 +7,5 @@ Bool ObjParams::load(const Str& name) { return LoadResource(*this, name); }
 
 Cache<ObjParams> ObjParams::_Objs;
 ObjsCache        Objs;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("obj", ReloadCounted<ObjParams, ObjParams::_Objs>);
+[[maybe_unused]] static const Bool ObjParamsReloadRegistered = SetReloadHandler("obj", ReloadCounted<ObjParams, ObjParams::_Objs>);
 } // namespace MV::Game

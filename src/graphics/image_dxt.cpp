@@ -6,6 +6,7 @@
 #include "graphics/color.h"
 #include "graphics/display.h"
 #include "graphics/image_codec.h"
+#include "graphics/image_read_lock.h"
 #include "platform/d3d9/d3d9.h"
 
 namespace MV {
@@ -65,8 +66,6 @@ void PutBgra(Byte* out, const Color& c) {
 
 // Locks taken by the codecs on images passed as const: a lock changes the
 // record's lock state only, which unlock puts back.
-Bool LockRead(const Image& image) { return const_cast<Image&>(image).lock(LOCK_READ); }
-void UnlockImage(const Image& image) { const_cast<Image&>(image).unlock(); }
 } // namespace
 
 // --- texels and blocks ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "base/integer.h"
 #include "graphics/display.h"
 #include "graphics/image_codec.h"
+#include "graphics/image_read_lock.h"
 #include "graphics/image_etc1_encoder.h"
 
 namespace MV {
@@ -24,10 +25,8 @@ void PutBigEndian(Byte* p, UInt v) {
 // Differential colours: a 5-bit value (formed in 8 bits, so that an offset
 // past 0..31 is not checked) widened in 8 bits.
 Byte Widen5(Byte v) { return Byte((v << 3) | (v >> 2)); }
-Byte Clamp255(Int v) { return Byte(v < 0 ? 0 : v > 255 ? 255 : v); }
+Byte ClampByte(Int v) { return Byte(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-Bool LockRead(const Image& image) { return const_cast<Image&>(image).lock(LOCK_READ); }
-void UnlockImage(const Image& image) { const_cast<Image&>(image).unlock(); }
 } // namespace
 
 void DecodeETC1Block(UInt index_word, UInt colour_word, Byte* rgb, Int width, Int x, Int y) {
@@ -57,7 +56,7 @@ void DecodeETC1Block(UInt index_word, UInt colour_word, Byte* rgb, Int width, In
       Int  index = Int(((index_word >> (16 + bit)) & 1) * 2 + ((index_word >> bit) & 1));
       Int  m = Etc1Modifiers[table[half]][Etc1Column[index]];
       Byte* p = rgb + (IntPtr(y + j) * width + x + i) * 3;
-      for (Int c = 0; c < 3; c++) p[c] = Clamp255(base[half][c] + m);
+      for (Int c = 0; c < 3; c++) p[c] = ClampByte(base[half][c] + m);
     }
 }
 

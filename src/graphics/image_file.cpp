@@ -12,6 +12,7 @@
 #include "file/file.h"
 #include "graphics/image_codec.h"
 #include "graphics/image_edit.h"
+#include "graphics/image_read_lock.h"
 
 namespace MV {
 namespace {
@@ -68,7 +69,6 @@ Int  LevelSize(Int size, Int m) { return (size >> m) > 1 ? size >> m : 1; }
 Int  Faces(IMAGE_MODE mode) { return mode == IMAGE_CUBE ? 6 : 1; }
 // Slices of level m as the file holds them.
 Int  FileSlices(IMAGE_MODE mode, Int z, Int m) { return mode == IMAGE_VOLUME ? LevelSize(z, m) : mode == IMAGE_SOFT ? z : 1; }
-Bool LockRead(const Image& image, Int m, Int f) { return const_cast<Image&>(image).lock(LOCK_READ, m, DIR_ENUM(f)); }
 
 // The header of any version, translated.
 struct Header {

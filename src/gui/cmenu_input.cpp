@@ -20,7 +20,6 @@
 
 namespace MV {
 static constexpr Flt  SUB_FIT_EPS = 0.000035f; // tolerance of the submenu side test
-static constexpr Byte SCAN_NAV_BACK = 0xEA;    // the navigation-back key
 
 // --- context -------------------------------------------------------------------------------
 // Menus draw and hit-test in screen space: the parent's offset and clip

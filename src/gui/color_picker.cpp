@@ -16,7 +16,6 @@
 #include "math/scalar.h"
 
 namespace MV {
-static constexpr Byte SCAN_NAV_BACK = 0xEA; // the navigation-back key
 static const Color    OUTLINE(0, 0, 0, 112);
 // Shared by every picker: made at the first create, refreshed by each.
 static TextDS& PickerStyle() {

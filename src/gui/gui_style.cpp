@@ -15,7 +15,7 @@
 
 namespace MV {
 MV_GLOBAL_ORDER(GlobalOrder::GUI_STYLES) Cache<GuiStyle> GuiStyles;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("gstl", ReloadCached<GuiStyle, GuiStyles>);
+[[maybe_unused]] static const Bool GuiStyleReloadRegistered = SetReloadHandler("gstl", ReloadCached<GuiStyle, GuiStyles>);
 
 void GuiStyle::zero() {
   back_fit = false;

@@ -11,7 +11,7 @@
 namespace MV {
 MV_GLOBAL_ORDER(GlobalOrder::TEXT_DS) TextDS Text_ds;
 MV_GLOBAL_ORDER(GlobalOrder::TEXT_DS) Cache<TextDS> TextDSs;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("txds", ReloadCached<TextDS, TextDSs>);
+[[maybe_unused]] static const Bool TextDSReloadRegistered = SetReloadHandler("txds", ReloadCached<TextDS, TextDSs>);
 
 TextDS::TextDS() {
   if (this != &Text_ds) *this = Text_ds;

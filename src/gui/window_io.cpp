@@ -22,7 +22,6 @@
 #include "gui/gui.h"
 
 namespace MV {
-static constexpr Byte SCAN_NAV_BACK = 0xEA; // the navigation-back key
 static constexpr Flt  TAP_TIME = 0.25f;
 
 // --- texts -----------------------------------------------------------------------------------

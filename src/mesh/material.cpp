@@ -116,7 +116,7 @@ Material& Material::validate() {
 // --- globals ------------------------------------------------------------------------------------
 MV_GLOBAL_ORDER(GlobalOrder::MATERIALS) Cache<Material> _Materials;
 CountedCache<Material, _Materials> Materials;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("mtrl", ReloadCounted<Material, _Materials>);
+[[maybe_unused]] static const Bool MaterialReloadRegistered = SetReloadHandler("mtrl", ReloadCounted<Material, _Materials>);
 // The defaults of every field, validated.
 static Material DefaultMaterial() {
   Material d;

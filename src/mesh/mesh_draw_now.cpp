@@ -15,7 +15,6 @@
 
 namespace MV {
 namespace {
-Bool Hidden(const MeshPart& p) { return p.flag & MSHP_HIDDEN; }
 
 void DrawRender(const MeshPart& p, ShaderTech& t) {
   t.begin();
@@ -27,7 +26,7 @@ void DrawRender(const MeshPart& p, ShaderTech& t) {
 
 // --- parts ----------------------------------------------------------------------------------------------------------
 void MeshPart::drawBlend(const Vec4* color) const {
-  if (Hidden(*this)) return;
+  if (flag & MSHP_HIDDEN) return;
   ShaderTech* t = shader[RM_BLEND];
   if (!t && shader_blend_light) t = BlendLightTech(*shader_blend_light);
   if (!t) return;
@@ -48,7 +47,7 @@ void MeshPart::drawBlend(const Vec4* color) const {
 }
 
 void MeshPart::drawOverlay(const Image& image, const Color& color) const {
-  if (Hidden(*this) || render.tris() <= 0 || Renderer() != RM_OVERLAY) return;
+  if ((flag & MSHP_HIDDEN) || render.tris() <= 0 || Renderer() != RM_OVERLAY) return;
   ShaderTech* t = shader[RM_OVERLAY];
   if (!t) return;
   DisplayState::blendFactor(Color(0, 0, 0, 0));
@@ -61,7 +60,7 @@ void MeshPart::drawOverlay(const Image& image, const Color& color) const {
 }
 
 void MeshPart::drawOutline(const Color& color) const {
-  if (Hidden(*this)) return;
+  if (flag & MSHP_HIDDEN) return;
   ShaderTech* t = shader[RM_OUTLINE];
   if (!t) return;
   const Material& m = DrawMaterial(*this);
@@ -73,7 +72,7 @@ void MeshPart::drawOutline(const Color& color) const {
 }
 
 void MeshPart::drawBehind(const Color& c0, const Color& c1) const {
-  if (Hidden(*this)) return;
+  if (flag & MSHP_HIDDEN) return;
   ShaderTech* t = shader[RM_BEHIND];
   if (!t) return;
   const Material& m = DrawMaterial(*this);

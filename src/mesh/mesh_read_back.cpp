@@ -3,16 +3,12 @@
 // indices) is turned back into the editable form.
 #include <cstring>
 
+#include "base/bytes.h"
 #include "mesh/mesh_base.h"
 #include "mesh/mesh_render.h"
 
 namespace MV {
 namespace {
-template <typename T> T ReadAt(const Byte* p) {
-  T t;
-  std::memcpy(&t, p, sizeof(T));
-  return t;
-}
 
 // A normal packed in the first three bytes, unsigned or signed.
 Vec Unpack(const Byte* p, Bool signed_bytes) {
@@ -46,7 +42,7 @@ MeshBase& MeshBase::create(const MeshRender& src, UInt flag) {
       const Byte* p = data + I64(i) * size;
       auto read_vec = [&](UInt bit, Vec* dest) {
         if (!(R & bit)) return;
-        if (dest) dest[i] = ReadAt<Vec>(p);
+        if (dest) dest[i] = LoadUnaligned<Vec>(p);
         p += 12;
       };
       auto read_raw = [&](UInt bit, Int bytes, Ptr dest) {

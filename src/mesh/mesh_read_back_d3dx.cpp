@@ -3,6 +3,7 @@
 // its attribute table.
 #include <cstring>
 
+#include "base/bytes.h"
 #include "base/mems.h"
 #include "mesh/mesh_base.h"
 #include "platform/d3d9/d3d9_buffers.h"
@@ -12,11 +13,6 @@
 namespace MV {
 namespace D9 = Platform::D3D9;
 namespace {
-template <typename T> T ReadAt(const Byte* p) {
-  T t;
-  std::memcpy(&t, p, sizeof(T));
-  return t;
-}
 Vec UnpackUByte4N(const Byte* p) {
   Vec v(p[0] * (2.0f / 255) - 1, p[1] * (2.0f / 255) - 1, p[2] * (2.0f / 255) - 1);
   v.normalize();
@@ -93,30 +89,30 @@ Bool ReadVertices(MeshBase& m, const D9::D3DVERTEXELEMENT9* decl, D9::IDirect3DV
       const Byte* p = data + I64(i) * stride + e.Offset;
       switch (e.Usage) {
         case D9::D3DDECLUSAGE_POSITION:
-          if (e.UsageIndex == 0) m.vtx.pos(i) = ReadAt<Vec>(p);
-          else if (e.UsageIndex == 1) m.vtx.hlp(i) = ReadAt<Vec>(p);
+          if (e.UsageIndex == 0) m.vtx.pos(i) = LoadUnaligned<Vec>(p);
+          else if (e.UsageIndex == 1) m.vtx.hlp(i) = LoadUnaligned<Vec>(p);
           break;
         case D9::D3DDECLUSAGE_BLENDWEIGHT:
-          if (e.UsageIndex == 0) m.vtx.blend(i) = ReadAt<Flt>(p);
+          if (e.UsageIndex == 0) m.vtx.blend(i) = LoadUnaligned<Flt>(p);
           break;
         case D9::D3DDECLUSAGE_BLENDINDICES: std::memcpy(&m.vtx.matrix(i), p, 4); break;
         case D9::D3DDECLUSAGE_NORMAL:
-          if (e.Type == D9::D3DDECLTYPE_FLOAT3) m.vtx.nrm(i) = ReadAt<Vec>(p);
+          if (e.Type == D9::D3DDECLTYPE_FLOAT3) m.vtx.nrm(i) = LoadUnaligned<Vec>(p);
           else if (u4n) m.vtx.nrm(i) = UnpackUByte4N(p);
           break;
-        case D9::D3DDECLUSAGE_PSIZE: m.vtx.size(i) = ReadAt<Flt>(p); break;
+        case D9::D3DDECLUSAGE_PSIZE: m.vtx.size(i) = LoadUnaligned<Flt>(p); break;
         case D9::D3DDECLUSAGE_TEXCOORD:
-          if (e.UsageIndex <= 2) (e.UsageIndex == 0 ? m.vtx.tex0(i) : e.UsageIndex == 1 ? m.vtx.tex1(i) : m.vtx.tex2(i)) = ReadAt<Vec2>(p);
+          if (e.UsageIndex <= 2) (e.UsageIndex == 0 ? m.vtx.tex0(i) : e.UsageIndex == 1 ? m.vtx.tex1(i) : m.vtx.tex2(i)) = LoadUnaligned<Vec2>(p);
           break;
         case D9::D3DDECLUSAGE_TANGENT:
-          if (e.Type == D9::D3DDECLTYPE_FLOAT3) m.vtx.tan(i) = ReadAt<Vec>(p);
+          if (e.Type == D9::D3DDECLTYPE_FLOAT3) m.vtx.tan(i) = LoadUnaligned<Vec>(p);
           else if (u4n) {
             m.vtx.tan(i) = UnpackUByte4N(p);
             if (derive_bin) sign[i] = p[3] >= 128 ? 1.0f : -1.0f;
           }
           break;
         case D9::D3DDECLUSAGE_BINORMAL:
-          if (e.Type == D9::D3DDECLTYPE_FLOAT3) m.vtx.bin(i) = ReadAt<Vec>(p);
+          if (e.Type == D9::D3DDECLTYPE_FLOAT3) m.vtx.bin(i) = LoadUnaligned<Vec>(p);
           break;
         case D9::D3DDECLUSAGE_COLOR:
           if (e.UsageIndex == 0) std::memcpy(&m.vtx.material(i), p, 4);

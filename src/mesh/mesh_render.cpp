@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/bytes.h"
 #include "graphics/vtx_format.h"
 #include "math/box.h"
 #include "mesh/mesh_base.h"
@@ -42,17 +43,12 @@ template <typename Edit> void EachVertex(MeshRender& r, Int ofs, Edit edit) {
   for (Int i = 0, size = r.vb.vtxSize(); i < r.vtxs(); i++, v += size) edit(v + ofs);
   r.vb.unlock();
 }
-template <typename T> T Get(const Byte* p) {
-  T t;
-  std::memcpy(&t, p, sizeof(T));
-  return t;
-}
 template <typename T> void Put(Byte* p, const T& t) { std::memcpy(p, &t, sizeof(T)); }
 
 void TexEdit(MeshRender& r, Byte index, Vec2 (*edit)(const Vec2&, const Vec2&), const Vec2& arg) {
   static constexpr UInt SETS[3] = {VTX_TEX0, VTX_TEX1, VTX_TEX2};
   if (index > 2) return;
-  EachVertex(r, r.vtxOfs(SETS[index]), [&](Byte* p) { Put(p, edit(Get<Vec2>(p), arg)); });
+  EachVertex(r, r.vtxOfs(SETS[index]), [&](Byte* p) { Put(p, edit(LoadUnaligned<Vec2>(p), arg)); });
 }
 } // namespace
 
@@ -118,9 +114,9 @@ Bool MeshRender::getBox(Box& box) const {
   const Byte* v = static_cast<const Byte*>(self.vb.lock(LOCK_READ));
   if (!v) return false;
   const Int size = vb.vtxSize();
-  Vec       p = Get<Vec>(v + ofs);
+  Vec       p = LoadUnaligned<Vec>(v + ofs);
   box.from(p, p);
-  for (Int i = 1; i < vtxs(); i++) box.include(Get<Vec>(v + i * size + ofs));
+  for (Int i = 1; i < vtxs(); i++) box.include(LoadUnaligned<Vec>(v + i * size + ofs));
   self.vb.unlock();
   return true;
 }
@@ -144,7 +140,7 @@ void MeshRender::scaleMove(const Vec& scale, const Vec& move) {
   if (!v) return;
   for (Int i = 0, size = vb.vtxSize(); i < vtxs(); i++, v += size)
     for (Int ofs : {pos, hlp})
-      if (ofs >= 0) Put(v + ofs, Get<Vec>(v + ofs) * scale + move);
+      if (ofs >= 0) Put(v + ofs, LoadUnaligned<Vec>(v + ofs) * scale + move);
   vb.unlock();
 }
 

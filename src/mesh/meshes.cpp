@@ -17,5 +17,5 @@ void DelMeshesCache() { _Meshes.del(); }
   GraphicsSceneHooks.volumeMeshes = VolumeMeshesMake;
   return true;
 }();
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("mesh", ReloadCounted<Mesh, _Meshes>);
+[[maybe_unused]] static const Bool MeshReloadRegistered = SetReloadHandler("mesh", ReloadCounted<Mesh, _Meshes>);
 } // namespace MV

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "file/file.h"
+#include "physics/file_vec.h"
 #include "physics/actor.h"
 
 namespace MV {
@@ -28,7 +29,6 @@ enum ACTOR_STATE_FLAG : UInt {
 };
 constexpr Int StateSize = 99;
 
-void PutVec(File& f, const Vec& v) { f.putFlt(v.x).putFlt(v.y).putFlt(v.z); }
 
 // Readers of the record's fields at their offsets.
 struct StateRecord {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "file/file.h"
+#include "physics/file_vec.h"
 #include "physics/controller.h"
 
 namespace MV {
@@ -23,7 +24,6 @@ enum CONTROLLER_FLAG : Byte {
   CF_AIR_CONTROL = 1 << 5,
 };
 
-void PutVec(File& f, const Vec& v) { f.putFlt(v.x).putFlt(v.y).putFlt(v.z); }
 
 struct ControllerRecord {
   Byte b[RecordSize];

@@ -7,5 +7,5 @@ namespace MV {
 Bool DestructMesh::load(const Str& name) { return LoadResource(*this, name); }
 
 MV_GLOBAL_ORDER(GlobalOrder::DESTRUCT_MESHES) Cache<DestructMesh> DestructMeshes;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("destruct", ReloadCached<DestructMesh, DestructMeshes>);
+[[maybe_unused]] static const Bool DestructMeshReloadRegistered = SetReloadHandler("destruct", ReloadCached<DestructMesh, DestructMeshes>);
 } // namespace MV

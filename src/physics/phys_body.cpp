@@ -168,5 +168,5 @@ PhysBody& PhysBody::operator=(const Str& name) {
 
 MV_GLOBAL_ORDER(GlobalOrder::PHYS_BODIES) Cache<PhysBody> _PhysBodies;
 CountedCache<PhysBody, _PhysBodies> PhysBodies;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("phys", ReloadCounted<PhysBody, _PhysBodies>);
+[[maybe_unused]] static const Bool PhysBodyReloadRegistered = SetReloadHandler("phys", ReloadCounted<PhysBody, _PhysBodies>);
 } // namespace MV

@@ -159,7 +159,8 @@ std::string ListSource(const BindList& l) {
     SignatureText   sig;
     std::string     why;
     ParseSignature(t.key, sig, why);
-    std::string alias = "W" + std::to_string(i);
+    // Named after the list too: the list sources may be compiled as one batch.
+    std::string alias = "W_" + l.stem + "_" + std::to_string(i);
     s << "// " << t.key << "\nusing " << alias << " = " << WrapperType(sig, t.via, t.untouched) << ";\n";
     if (!t.share.empty()) {
       auto it = firstOfGroup.find(t.share);

@@ -8,6 +8,7 @@
 
 #include "platform/d3d9/d3d9_internal.h"
 #include "platform/d3d9/d3dx_mesh.h"
+#include "platform/utf.h"
 #include "platform/win32/api_log.h"
 #include "platform/win32/system.h"
 
@@ -47,6 +48,8 @@ void Violation(const char* method) {
 
 std::string N(int64_t v) { return std::to_string(v); }
 std::string H(uint64_t v) { return Win32::Detail::Hex(v); }
+std::string Named(const char16_t* name) { return name ? ToUtf8(name) : std::string("null"); }
+std::string Address(const void* p) { return H(reinterpret_cast<uintptr_t>(p)); }
 
 D3DCAPS9 Adapter::DefaultCaps() {
   D3DCAPS9 c{};

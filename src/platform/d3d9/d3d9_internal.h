@@ -56,6 +56,9 @@ bool ListedMode(UINT width, UINT height); // among the desktop's display setting
 
 std::string N(int64_t v);
 std::string H(uint64_t v);
+// A file name (or "null") and an address as the call log shows them.
+std::string Named(const char16_t* name);
+std::string Address(const void* p);
 
 // Creates a device; the caller has validated the arguments.
 IDirect3DDevice9* NewDevice(IDirect3D9* d3d, D3DDEVTYPE type, HWND focus, DWORD flags, const D3DPRESENT_PARAMETERS& pp);

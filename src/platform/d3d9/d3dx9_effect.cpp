@@ -68,9 +68,9 @@ template <typename I> class Object : public I {
   ULONG refs_ = 1;
 };
 
-class Buffer final : public Object<ID3DXBuffer> {
+class BlobBuffer final : public Object<ID3DXBuffer> {
  public:
-  explicit Buffer(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit BlobBuffer(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
   void* GetBufferPointer() override { return bytes_.data(); }
   DWORD GetBufferSize() override { return DWORD(bytes_.size()); }
 
@@ -80,10 +80,10 @@ class Buffer final : public Object<ID3DXBuffer> {
 
 } // namespace
 
-ID3DXBuffer* Internal::NewBuffer(std::vector<uint8_t> bytes) { return new Buffer(std::move(bytes)); }
+ID3DXBuffer* Internal::NewBuffer(std::vector<uint8_t> bytes) { return new BlobBuffer(std::move(bytes)); }
 
 namespace {
-ID3DXBuffer* Text(const std::string& s) { return new Buffer(std::vector<uint8_t>(s.begin(), s.end() + 0)); }
+ID3DXBuffer* Text(const std::string& s) { return new BlobBuffer(std::vector<uint8_t>(s.begin(), s.end() + 0)); }
 
 // The compiled effect: the source's name, so that the effect can be made from it.
 class Compiler final : public Object<ID3DXEffectCompiler> {
@@ -97,7 +97,7 @@ class Compiler final : public Object<ID3DXEffectCompiler> {
     else if (!Fault("CompileEffect", E_FAIL, r) && !fake_->compiles) r = E_FAIL;
     if (r == D3D_OK) {
       std::string name = ToUtf8(source_);
-      *effect = new Buffer(std::vector<uint8_t>(name.begin(), name.end()));
+      *effect = new BlobBuffer(std::vector<uint8_t>(name.begin(), name.end()));
     }
     if (errors && !fake_->errors.empty()) *errors = Text(fake_->errors);
     if (Logging()) Note("ID3DXEffectCompiler_CompileEffect", "", r);

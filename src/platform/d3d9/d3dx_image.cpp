@@ -33,8 +33,6 @@ struct Source {
   Source(const void* memory, UINT bytes) : data(static_cast<const uint8_t*>(memory)), size(bytes), readable(memory) {}
 };
 
-std::string Named(const char16_t* name) { return name ? ToUtf8(name) : std::string("null"); }
-std::string Address(const void* p) { return H(reinterpret_cast<uintptr_t>(p)); }
 
 void Describe(const ImageFile& f, D3DXIMAGE_INFO* info) {
   if (info) *info = D3DXIMAGE_INFO{f.width, f.height, 1, 1, f.format, D3DRTYPE_TEXTURE, f.kind};

@@ -19,8 +19,6 @@ namespace Platform::D3D9 {
 namespace {
 using namespace Internal;
 
-std::string Named(const char16_t* name) { return name ? ToUtf8(name) : std::string("null"); }
-std::string Address(const void* p) { return H(reinterpret_cast<uintptr_t>(p)); }
 
 // --- frames -----------------------------------------------------------------------------------------------
 void Destroy(D3DXFRAME* frame, ID3DXAllocateHierarchy* alloc) {

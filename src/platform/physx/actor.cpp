@@ -13,7 +13,6 @@ namespace Platform::PhysX::Detail {
 namespace {
 typedef std::lock_guard<std::recursive_mutex> SceneLock;
 
-std::string Id(const ActorImpl& a) { return std::to_string(a.id); }
 } // namespace
 
 ActorImpl::ActorImpl(SceneImpl& s, NxU32 actor_id, const NxActorDesc& desc) : scene(s), id(actor_id) {
@@ -242,7 +241,7 @@ NxShape* const* ActorImpl::getShapes() const {
 void ActorImpl::setGroup(NxActorGroup g) {
   SceneLock l(scene.mutex);
   group = g;
-  Note("NxActor::setGroup", Id(*this) + "|" + std::to_string(g));
+  Note("NxActor::setGroup", LogId(*this) + "|" + std::to_string(g));
 }
 
 NxActorGroup ActorImpl::getGroup() const {
@@ -253,7 +252,7 @@ NxActorGroup ActorImpl::getGroup() const {
 void ActorImpl::setDominanceGroup(NxDominanceGroup g) {
   SceneLock l(scene.mutex);
   dominance = g > 31 ? 31 : g;
-  Note("NxActor::setDominanceGroup", Id(*this) + "|" + std::to_string(g));
+  Note("NxActor::setDominanceGroup", LogId(*this) + "|" + std::to_string(g));
 }
 
 NxDominanceGroup ActorImpl::getDominanceGroup() const {
@@ -265,7 +264,7 @@ void ActorImpl::raiseActorFlag(NxActorFlag f) {
   SceneLock l(scene.mutex);
   actorFlags |= f;
   applyFlags();
-  Note("NxActor::raiseActorFlag", Id(*this) + "|" + std::to_string(f));
+  Note("NxActor::raiseActorFlag", LogId(*this) + "|" + std::to_string(f));
   if (f & NX_AF_DISABLE_COLLISION) scene.refilter({});
 }
 
@@ -274,7 +273,7 @@ void ActorImpl::clearActorFlag(NxActorFlag f) {
   bool was_off = actorFlags & NX_AF_DISABLE_COLLISION;
   actorFlags &= ~NxU32(f);
   applyFlags();
-  Note("NxActor::clearActorFlag", Id(*this) + "|" + std::to_string(f));
+  Note("NxActor::clearActorFlag", LogId(*this) + "|" + std::to_string(f));
   if (was_off && (f & NX_AF_DISABLE_COLLISION)) scene.refilter({this});
 }
 
@@ -287,7 +286,7 @@ void ActorImpl::setGlobalPose(const NxMat34& p) {
   SceneLock l(scene.mutex);
   if (!Finite(p)) return; // the runtime refuses poses that are not finite
   setPose(Bt(p));
-  NoteFrame("NxActor::setGlobalPose", Id(*this) + "|" + Text(p.t));
+  NoteFrame("NxActor::setGlobalPose", LogId(*this) + "|" + Text(p.t));
 }
 
 void ActorImpl::setGlobalPosition(const NxVec3& p) {
@@ -296,7 +295,7 @@ void ActorImpl::setGlobalPosition(const NxVec3& p) {
   btTransform t = pose();
   t.setOrigin(Bt(p));
   setPose(t);
-  NoteFrame("NxActor::setGlobalPosition", Id(*this) + "|" + Text(p));
+  NoteFrame("NxActor::setGlobalPosition", LogId(*this) + "|" + Text(p));
 }
 
 void ActorImpl::setGlobalOrientation(const NxMat33& m) {
@@ -305,7 +304,7 @@ void ActorImpl::setGlobalOrientation(const NxMat33& m) {
   btTransform t = pose();
   t.setBasis(Bt(m));
   setPose(t);
-  NoteFrame("NxActor::setGlobalOrientation", Id(*this));
+  NoteFrame("NxActor::setGlobalOrientation", LogId(*this));
 }
 
 NxMat34 ActorImpl::getGlobalPose() const {
@@ -330,7 +329,7 @@ void ActorImpl::moveGlobalPose(const NxMat34& p) {
     moving = true;
     moveTarget = Bt(p) * massLocal;
   }
-  NoteFrame("NxActor::moveGlobalPose", Id(*this) + "|" + Text(p.t));
+  NoteFrame("NxActor::moveGlobalPose", LogId(*this) + "|" + Text(p.t));
 }
 
 void ActorImpl::moveGlobalPosition(const NxVec3& p) {

@@ -11,7 +11,6 @@ namespace Platform::PhysX::Detail {
 namespace {
 typedef std::lock_guard<std::recursive_mutex> SceneLock;
 
-std::string Id(const ActorImpl& a) { return std::to_string(a.id); }
 // Bullet damps by (1 - d) per second; the runtime's damping c is a rate,
 // dv/dt = -c v, which is the same with d = 1 - e^-c.
 btScalar BulletDamping(NxReal c) { return c > 0 ? btScalar(1) - std::exp(-c) : 0; }
@@ -55,7 +54,7 @@ void ActorImpl::setCMassOffsetLocalPose(const NxMat34& p) {
   applyFlags();
   applyMassProps();
   scene.rebuildJoints(*this); // their frames are in the mass frame
-  Note("NxActor::setCMassOffsetLocalPose", Id(*this) + "|" + Text(p.t));
+  Note("NxActor::setCMassOffsetLocalPose", LogId(*this) + "|" + Text(p.t));
 }
 
 void ActorImpl::setCMassOffsetLocalPosition(const NxVec3& p) {
@@ -85,7 +84,7 @@ void ActorImpl::setMass(NxReal m) {
   if (!body || !(m > 0) || !Finite(m)) return;
   mass = m;
   applyMassProps();
-  Note("NxActor::setMass", Id(*this) + "|" + Text(m));
+  Note("NxActor::setMass", LogId(*this) + "|" + Text(m));
 }
 
 NxReal ActorImpl::getMass() const {
@@ -98,7 +97,7 @@ void ActorImpl::setMassSpaceInertiaTensor(const NxVec3& i) {
   if (!body || !Finite(i) || i.x < 0 || i.y < 0 || i.z < 0) return;
   inertia = Bt(i);
   applyMassProps();
-  Note("NxActor::setMassSpaceInertiaTensor", Id(*this) + "|" + Text(i));
+  Note("NxActor::setMassSpaceInertiaTensor", LogId(*this) + "|" + Text(i));
 }
 
 NxVec3 ActorImpl::getMassSpaceInertiaTensor() const {
@@ -111,7 +110,7 @@ void ActorImpl::setLinearDamping(NxReal d) {
   if (!body || !Finite(d)) return;
   linearDamping = d > 0 ? d : 0;
   body->setDamping(BulletDamping(linearDamping), BulletDamping(angularDamping));
-  Note("NxActor::setLinearDamping", Id(*this) + "|" + Text(d));
+  Note("NxActor::setLinearDamping", LogId(*this) + "|" + Text(d));
 }
 
 NxReal ActorImpl::getLinearDamping() const {
@@ -124,7 +123,7 @@ void ActorImpl::setAngularDamping(NxReal d) {
   if (!body || !Finite(d)) return;
   angularDamping = d > 0 ? d : 0;
   body->setDamping(BulletDamping(linearDamping), BulletDamping(angularDamping));
-  Note("NxActor::setAngularDamping", Id(*this) + "|" + Text(d));
+  Note("NxActor::setAngularDamping", LogId(*this) + "|" + Text(d));
 }
 
 NxReal ActorImpl::getAngularDamping() const {
@@ -136,7 +135,7 @@ void ActorImpl::setMaxAngularVelocity(NxReal max) {
   SceneLock l(scene.mutex);
   if (!body || std::isnan(max)) return;
   maxAngularVelocity = max;
-  Note("NxActor::setMaxAngularVelocity", Id(*this) + "|" + Text(max));
+  Note("NxActor::setMaxAngularVelocity", LogId(*this) + "|" + Text(max));
 }
 
 NxReal ActorImpl::getMaxAngularVelocity() const {
@@ -148,7 +147,7 @@ void ActorImpl::setLinearVelocity(const NxVec3& v) {
   SceneLock l(scene.mutex);
   if (!body || !Finite(v)) return;
   body->setLinearVelocity(Bt(v) * body->getLinearFactor());
-  NoteFrame("NxActor::setLinearVelocity", Id(*this) + "|" + Text(v));
+  NoteFrame("NxActor::setLinearVelocity", LogId(*this) + "|" + Text(v));
 }
 
 NxVec3 ActorImpl::getLinearVelocity() const {
@@ -160,7 +159,7 @@ void ActorImpl::setAngularVelocity(const NxVec3& v) {
   SceneLock l(scene.mutex);
   if (!body || !Finite(v)) return;
   body->setAngularVelocity(Bt(v) * body->getAngularFactor());
-  NoteFrame("NxActor::setAngularVelocity", Id(*this) + "|" + Text(v));
+  NoteFrame("NxActor::setAngularVelocity", LogId(*this) + "|" + Text(v));
 }
 
 NxVec3 ActorImpl::getAngularVelocity() const {
@@ -200,7 +199,7 @@ void ActorImpl::addForce(const NxVec3& f, NxForceMode mode, bool wakeup) {
     default: return;
   }
   if (wakeup) wakeUp(0.4f);
-  NoteFrame("NxActor::addForce", Id(*this) + "|" + Text(f) + "|" + std::to_string(mode));
+  NoteFrame("NxActor::addForce", LogId(*this) + "|" + Text(f) + "|" + std::to_string(mode));
 }
 
 void ActorImpl::addForceAtPos(const NxVec3& f, const NxVec3& p, NxForceMode mode, bool wakeup) {
@@ -215,7 +214,7 @@ void ActorImpl::addForceAtPos(const NxVec3& f, const NxVec3& p, NxForceMode mode
     default: return;
   }
   if (wakeup) wakeUp(0.4f);
-  NoteFrame("NxActor::addForceAtPos", Id(*this) + "|" + Text(f) + "|" + Text(p) + "|" + std::to_string(mode));
+  NoteFrame("NxActor::addForceAtPos", LogId(*this) + "|" + Text(f) + "|" + Text(p) + "|" + std::to_string(mode));
 }
 
 void ActorImpl::addTorque(const NxVec3& t, NxForceMode mode, bool wakeup) {
@@ -231,7 +230,7 @@ void ActorImpl::addTorque(const NxVec3& t, NxForceMode mode, bool wakeup) {
     default: return;
   }
   if (wakeup) wakeUp(0.4f);
-  NoteFrame("NxActor::addTorque", Id(*this) + "|" + Text(t) + "|" + std::to_string(mode));
+  NoteFrame("NxActor::addTorque", LogId(*this) + "|" + Text(t) + "|" + std::to_string(mode));
 }
 
 void ActorImpl::raiseBodyFlag(NxBodyFlag f) {
@@ -243,7 +242,7 @@ void ActorImpl::raiseBodyFlag(NxBodyFlag f) {
   btVector3 v = body->getLinearVelocity(), w = body->getAngularVelocity();
   body->setLinearVelocity(v * body->getLinearFactor());
   body->setAngularVelocity(w * body->getAngularFactor());
-  Note("NxActor::raiseBodyFlag", Id(*this) + "|" + std::to_string(f));
+  Note("NxActor::raiseBodyFlag", LogId(*this) + "|" + std::to_string(f));
 }
 
 void ActorImpl::clearBodyFlag(NxBodyFlag f) {
@@ -251,7 +250,7 @@ void ActorImpl::clearBodyFlag(NxBodyFlag f) {
   if (!body) return;
   bodyFlags &= ~NxU32(f);
   applyFlags();
-  Note("NxActor::clearBodyFlag", Id(*this) + "|" + std::to_string(f));
+  Note("NxActor::clearBodyFlag", LogId(*this) + "|" + std::to_string(f));
 }
 
 bool ActorImpl::readBodyFlag(NxBodyFlag f) const {
@@ -272,7 +271,7 @@ void ActorImpl::wakeUp(NxReal counter) {
   // Bullet lets a body sleep once it has been slow for gDeactivationTime:
   // starting the count that much earlier keeps it awake for `counter`.
   body->setDeactivationTime(gDeactivationTime - (counter > 0 ? counter : 0));
-  NoteFrame("NxActor::wakeUp", Id(*this) + "|" + Text(counter));
+  NoteFrame("NxActor::wakeUp", LogId(*this) + "|" + Text(counter));
 }
 
 void ActorImpl::putToSleep() {
@@ -281,7 +280,7 @@ void ActorImpl::putToSleep() {
   body->setLinearVelocity(btVector3(0, 0, 0));
   body->setAngularVelocity(btVector3(0, 0, 0));
   body->forceActivationState(ISLAND_SLEEPING);
-  NoteFrame("NxActor::putToSleep", Id(*this));
+  NoteFrame("NxActor::putToSleep", LogId(*this));
 }
 
 void ActorImpl::setSleepEnergyThreshold(NxReal e) {
@@ -289,7 +288,7 @@ void ActorImpl::setSleepEnergyThreshold(NxReal e) {
   if (!body || !Finite(e)) return;
   sleepEnergy = e > 0 ? e : 0;
   applySleepThresholds();
-  Note("NxActor::setSleepEnergyThreshold", Id(*this) + "|" + Text(e));
+  Note("NxActor::setSleepEnergyThreshold", LogId(*this) + "|" + Text(e));
 }
 
 NxReal ActorImpl::getSleepEnergyThreshold() const {

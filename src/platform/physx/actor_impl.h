@@ -8,6 +8,7 @@
 // index, or -1 for a compound, whose contacts name the child.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -223,6 +224,9 @@ class ActorImpl final : public NxActor {
   void  summarize();
   ShapeImpl* shapeOf(const btCollisionObject* object, int child) const;
 };
+
+// An actor as the call log names it.
+inline std::string LogId(const ActorImpl& a) { return std::to_string(a.id); }
 
 inline ActorImpl* ActorOf(const btCollisionObject* o) { return static_cast<ActorImpl*>(o->getUserPointer()); }
 } // namespace Platform::PhysX::Detail

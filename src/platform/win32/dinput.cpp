@@ -23,7 +23,7 @@ const DIDATAFORMAT c_dfDIJoystick{24, 16, 0x1, sizeof(DIJOYSTATE), 44};
 
 // --- state ---------------------------------------------------------------------------------
 namespace {
-enum Kind { KEYBOARD, MOUSE, JOYSTICK };
+enum DeviceKind { KEYBOARD, MOUSE, JOYSTICK };
 
 struct JoyRec {
   Harness::Joystick       desc;
@@ -121,7 +121,7 @@ struct EffectImpl final : IDirectInputEffect {
 
 // --- devices --------------------------------------------------------------------------------------
 struct DeviceImpl final : IDirectInputDevice8W {
-  Kind                            kind;
+  DeviceKind                      kind;
   int                             joystick = -1;
   ULONG                           refs = 1;
   const DIDATAFORMAT*             format = nullptr;
@@ -133,7 +133,7 @@ struct DeviceImpl final : IDirectInputDevice8W {
   size_t                          head = 0, queued = 0;
   std::string                     name;
 
-  DeviceImpl(Kind k, int j) : kind(k), joystick(j) {
+  DeviceImpl(DeviceKind k, int j) : kind(k), joystick(j) {
     W().live++;
     W().devices.push_back(this);
     name = k == KEYBOARD ? "keyboard" : k == MOUSE ? "mouse" : "joystick" + std::to_string(j);
@@ -347,7 +347,7 @@ struct InputImpl final : IDirectInput8W {
   HRESULT CreateDevice(REFGUID instance, IDirectInputDevice8W** out, IUnknown*) override {
     std::lock_guard<std::recursive_mutex> g(W().lock);
     HRESULT r = out ? DIERR_DEVICENOTREG : DIERR_INVALIDPARAM;
-    Kind    kind = KEYBOARD;
+    DeviceKind  kind = KEYBOARD;
     int     joystick = -1;
     std::string which = "unknown";
     if (instance == GUID_SysKeyboard) r = DI_OK, which = "keyboard";
@@ -385,7 +385,7 @@ struct InputImpl final : IDirectInput8W {
   }
 };
 
-DeviceImpl* Sys(Kind kind, bool acquired_only) { // lock held; the first live one
+DeviceImpl* Sys(DeviceKind kind, bool acquired_only) { // lock held; the first live one
   for (DeviceImpl* d : W().devices)
     if (d->kind == kind && (!acquired_only || d->acquired)) return d;
   return nullptr;

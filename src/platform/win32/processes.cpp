@@ -29,9 +29,9 @@ namespace {
 const HANDLE CURRENT_PROCESS = reinterpret_cast<HANDLE>(intptr_t(-1));
 const HMODULE MAIN_MODULE = reinterpret_cast<HMODULE>(uintptr_t(0x400000));
 
-enum Kind { PROCESS, TOKEN, SNAPSHOT };
+enum HandleKind { PROCESS, TOKEN, SNAPSHOT };
 struct HandleRec {
-  Kind  kind = PROCESS;
+  HandleKind kind = PROCESS;
   DWORD pid = 0, access = 0;
   int   pidfd = -1;
   std::vector<std::pair<DWORD, std::u16string>> entries; // snapshot: id and executable file name
@@ -91,7 +91,7 @@ std::u16string FileName(const std::u16string& path) {
   return s == std::u16string::npos ? path : path.substr(s + 1);
 }
 
-HandleRec* Rec(HANDLE h, Kind kind) { // lock held
+HandleRec* Rec(HANDLE h, HandleKind kind) { // lock held
   auto it = P().handles.find(uintptr_t(h));
   return it != P().handles.end() && it->second.kind == kind ? &it->second : nullptr;
 }

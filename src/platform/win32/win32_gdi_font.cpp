@@ -43,7 +43,7 @@ Fonts& F() {
 const char* const LiberationDirs[] = {"/usr/share/fonts/truetype/liberation/", "/usr/share/fonts/truetype/liberation2/"};
 const char* const FallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-std::string Lower(const std::u16string& s) {
+std::string LowerUtf8(const std::u16string& s) {
   std::string r;
   for (char16_t c : s) r += c < 128 ? char(std::tolower(int(c))) : '?';
   return r;
@@ -117,13 +117,13 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
     r = reinterpret_cast<HFONT>(h);
   }
   Note("CreateFontW", std::to_string(height) + "|" + std::to_string(weight) + "|" + std::to_string(charset) + "|" +
-                          std::to_string(quality) + "|" + Lower(name),
+                          std::to_string(quality) + "|" + LowerUtf8(name),
        int64_t(uintptr_t(r)));
   return r;
 }
 
 std::string Harness::FontFileFor(const std::u16string& face, int weight) {
-  std::string n = Lower(face);
+  std::string n = LowerUtf8(face);
   const char* family = HasAny(n, {"mono", "courier", "consola", "console", "fixed", "terminal"})  ? "LiberationMono"
                        : HasAny(n, {"serif", "times", "georgia", "cambria", "garamond", "roman", "book"}) &&
                                  n.find("sans") == std::string::npos

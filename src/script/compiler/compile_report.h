@@ -5,6 +5,9 @@
 #include "edit/code/compiler.h"
 
 namespace MV {
+// A declaration or statement that could not be turned into instructions.
+constexpr CChar8* CANT_COMPILE_TOKENS = "Can't compile tokens";
+
 inline void CompileError(Compiler& c, const Str& text, Token* at) {
   if (c.msgs) c.msgs->New().error(text, at);
 }

@@ -32,12 +32,6 @@ constexpr Byte KINDS[16][16] = {
 
 Bool IsNull(const Expression& e) { return e.text == "null" && e.type.base && e.type.base->varType == VAR_NULL; }
 
-// The bit of the outermost level.
-UInt OuterBit(const QualifiedType& t) {
-  Int level = t.outerLevel();
-  return UInt(level) < 8 ? 1u << level : 0u;
-}
-
 // A better quality found: the best so far and, when asked, its node (the
 // trial tree, or null for the source itself).
 struct Search {

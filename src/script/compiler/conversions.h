@@ -19,6 +19,12 @@
 #include "edit/code/recursion_guard.h"
 
 namespace MV {
+// The bit of the outermost level of t.
+inline UInt OuterBit(const QualifiedType& t) {
+  Int level = t.outerLevel();
+  return UInt(level) < 8 ? 1u << level : 0u;
+}
+
 // The kind of an assignment between two basic types that are not the same
 // type: 4 for an implicit conversion, 0 for none, 6 on the diagonal (but
 // enum, whose diagonal is 0: two different enum types do not convert).

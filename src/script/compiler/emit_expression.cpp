@@ -8,6 +8,7 @@
 #include "script/code_operand.h"
 #include "script/compiler/compile_calls.h"
 #include "script/compiler/compile_report.h"
+#include "script/compiler/conversions.h"
 #include "script/compiler/compiler_context.h"
 #include "script/compiler/compiler_locals.h"
 #include "script/compiler/constant_values.h"
@@ -17,7 +18,7 @@
 
 namespace MV {
 namespace {
-constexpr CChar8* CANT_COMPILE = "Can't compile expression";
+constexpr CChar8* CANT_COMPILE_EXPRESSION = "Can't compile expression";
 
 enum STEP : Byte {
   STEP_EMIT,    // a node: queue what it needs
@@ -41,11 +42,6 @@ Bool IsScriptFunc(const Symbol* s) {
   if (!s || s->type != SYMBOL_FUNC) return false;
   const Edit::Source* src = dynamic_cast<const Edit::Source*>(s->source);
   return src && !src->header;
-}
-
-UInt OuterBit(const QualifiedType& t) {
-  Int level = t.outerLevel();
-  return UInt(level) < 8 ? 1u << level : 0u;
 }
 
 // A by-value object result is written into a temporary that no instruction
@@ -107,7 +103,7 @@ struct Emitter {
         pushNodes(f.parent);
       }
     } else {
-      error(CANT_COMPILE, r.origin);
+      error(CANT_COMPILE_EXPRESSION, r.origin);
     }
     pushNodes(r.parent);
   }
@@ -118,7 +114,7 @@ struct Emitter {
     Bool object = f.flags & CALL_OBJECT, result = f.flags & CALL_RESULT;
     Int  count = f.params.elms() + object + result;
     if (object && f.parent.elms() != 1) {
-      error(CANT_COMPILE, r.origin);
+      error(CANT_COMPILE_EXPRESSION, r.origin);
       return;
     }
     Memc<CodeOperand> ops;
@@ -137,7 +133,7 @@ struct Emitter {
     Int expected = ExpectedOperands(f.handler);
     assert((expected < 0 || expected == count) && "an engine call with another operand count than its text gives");
     if (expected >= 0 && expected != count) {
-      error(CANT_COMPILE, r.origin);
+      error(CANT_COMPILE_EXPRESSION, r.origin);
       return;
     }
     instruction(f.handler, ops.data(), count);
@@ -147,7 +143,7 @@ struct Emitter {
     Int size = v.type.size(false);
     InstructionHandler h = SetConstHandler(size, false);
     if (!h) {
-      error(CANT_COMPILE, v.origin);
+      error(CANT_COMPILE_EXPRESSION, v.origin);
       return;
     }
     CodeOperand ops[2] = {Operand(OPERAND_STACK, slot), ImmediateOperand(Long(RawValue(v, c)))};

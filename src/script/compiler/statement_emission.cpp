@@ -27,7 +27,6 @@
 
 namespace MV {
 namespace {
-constexpr CChar8* CANT_COMPILE = "Can't compile tokens";
 
 Token* TokenOf(const Compiler& c, Int index) { return c.tokens ? TokenAt(*c.tokens, index) : null; }
 
@@ -85,7 +84,7 @@ struct Emission {
     }
     if (declaration) return;
     Expression e;
-    if (ParseTokens(c, cmd.expr_first, cmd.expr_last, e) != 2) return error(CANT_COMPILE, cmd.lastToken());
+    if (ParseTokens(c, cmd.expr_first, cmd.expr_last, e) != 2) return error(CANT_COMPILE_TOKENS, cmd.lastToken());
     EmitExpression(e, c, code);
     DestroyTemporaries(c, code);
   }
@@ -106,7 +105,7 @@ struct Emission {
     Token*               at = TokenOf(c, first);
     if (t.isRef()) {
       Expression v;
-      if (ParseTokens(c, first, cmd.expr_last, v) != 2) return error(CANT_COMPILE, first);
+      if (ParseTokens(c, first, cmd.expr_last, v) != 2) return error(CANT_COMPILE_TOKENS, first);
       if (!ConvertTo(v, t, c))
         return CompileError(c,
                             Str(u"Can't initialize '") + t.asText() + u"' from '" + v.type.asText() + u"'", at);
@@ -123,18 +122,18 @@ struct Emission {
         SetOperatorText(o, op);
         o.origin = at;
       }
-      if (!FromTokens(c, nodes, first, cmd.expr_last)) return error(CANT_COMPILE, first);
+      if (!FromTokens(c, nodes, first, cmd.expr_last)) return error(CANT_COMPILE_TOKENS, first);
       Expression& close = nodes.New();
       SetOperatorText(close, u")");
       close.origin = at;
       Expression tree;
-      if (ParseExpression(c, nodes, at ? at->parent : null, tree) != 2) return error(CANT_COMPILE, first);
+      if (ParseExpression(c, nodes, at ? at->parent : null, tree) != 2) return error(CANT_COMPILE_TOKENS, first);
       EmitExpression(tree, c, code);
       return;
     }
     if (t.isArray() || !t.isObj()) return error("Returning value not yet supported", cmd.lastToken());
     Expression v;
-    if (ParseTokens(c, first, cmd.expr_last, v) != 2) return error(CANT_COMPILE, first);
+    if (ParseTokens(c, first, cmd.expr_last, v) != 2) return error(CANT_COMPILE_TOKENS, first);
     Bool keepsConst = !(v.type.isConst() && !t.isConst());
     if (v.isPureTemporary() && v.type.same(t, false, true) && keepsConst && IsUnmappedLocal(c, v.mem) &&
         !c.locals[Int(v.mem.index)].named) {
@@ -211,7 +210,7 @@ struct Emission {
       cond.params.del();
       cond.parent.del();
     }
-    if (!declaration && ParseTokens(c, cmd.expr_first, cmd.expr_last, cond) != 2) return error(CANT_COMPILE, last);
+    if (!declaration && ParseTokens(c, cmd.expr_first, cmd.expr_last, cond) != 2) return error(CANT_COMPILE_TOKENS, last);
     if (cond.known()) {
       if (AsBool(cond, c) == onTrue) jump(i, cmd.label);
       return;

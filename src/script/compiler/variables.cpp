@@ -33,7 +33,6 @@
 
 namespace MV {
 namespace {
-constexpr CChar8* CANT_COMPILE = "Can't compile tokens";
 
 // The token list of the source that declares x (its initialiser's tokens).
 Memc<Token*>* DeclaringTokens(const Symbol& x) {
@@ -73,7 +72,7 @@ void BindReference(Compiler& c, Symbol& x, Expression& v, Token* d, Memc<Byte>& 
   Memc<Token*>* tokens = DeclaringTokens(x);
   Expression    init;
   if (!tokens || ParseTokens(c, x.initStart, x.initEnd, init, tokens) != 2)
-    return CompileError(c, CANT_COMPILE, InitToken(x));
+    return CompileError(c, CANT_COMPILE_TOKENS, InitToken(x));
   if (!ConvertTo(init, v.type, c))
     return CompileError(c,
                         Str(u"Can't initialize '") + v.type.asText() + u"' from '" + init.type.asText(true, true, false) +
@@ -105,7 +104,7 @@ void ConstructObject(Compiler& c, Symbol& x, Expression& v, Token* d, Memc<Byte>
   Token*           at = HasInit(x) ? InitToken(x) : d;
   if (!DefinitionList(c, v, x, false, d, nodes) || ParseExpression(c, nodes, d ? d->parent : null, tree) != 2) {
     if (nodes.elms()) Swap(v, nodes[0]); // v keeps naming the variable
-    return CompileError(c, CANT_COMPILE, at);
+    return CompileError(c, CANT_COMPILE_TOKENS, at);
   }
   EmitExpression(tree, c, code);
   Swap(v, tree);
@@ -140,7 +139,7 @@ void AssignValue(Compiler& c, Symbol& x, Expression& v, Token* d, Memc<Byte>& co
   Expression       p;
   if (!DefinitionList(c, v, x, true, d, nodes) || ParseExpression(c, nodes, d ? d->parent : null, p) != 2) {
     if (nodes.elms()) Swap(v, nodes[0]);
-    return CompileError(c, CANT_COMPILE, InitToken(x));
+    return CompileError(c, CANT_COMPILE_TOKENS, InitToken(x));
   }
   if (!FoldGlobalConstant(c, p)) EmitExpression(p, c, code);
   Swap(v, p);
