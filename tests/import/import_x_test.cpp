@@ -284,6 +284,15 @@ TEST_F(ImportXTest, TakesTheDisplayLockAndMakesTheDocumentedCalls) {
   EXPECT_EQ(released.back().result, 0);
 }
 
+TEST_F(ImportXTest, ImportReachesItByExtension) {
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("m.X"), MVTest::X_SKINNED_STRIP));
+  ASSERT_TRUE(Import(path("m.X"), &mesh, &skeleton, &animations, &materials, &indexes));
+  EXPECT_EQ(mesh.parts.elms(), 1);
+  EXPECT_EQ(skeleton.bones.elms(), 2);
+  ASSERT_EQ(animations.elms(), 1);
+  EXPECT_EQ(Text(animations[0].name), "Wave");
+}
+
 TEST_F(ImportXTest, DamagedFilesGiveTrueOrFalse) {
   MVTest::Watchdog dog;
   const std::string fixtures[] = {Skinned(Set("Wave", "Bone1", NO_TURN, QUARTER_Z, "1.0,0.0,0.0")),
