@@ -6,6 +6,7 @@
 #include "import/import_fbx.h"
 #include "import/import_obj.h"
 #include "import/import_vrml.h"
+#include "import/import_x.h"
 
 namespace MV {
 ImportFormats::ImportFormats() {
@@ -14,6 +15,7 @@ ImportFormats::ImportFormats() {
   _3ds = Import3DS;
   ase = ImportASE;
   wrl = ImportWRL;
+  x = ImportX;
 }
 
 ImportFormats ImportReaders;

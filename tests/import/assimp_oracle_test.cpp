@@ -8,16 +8,22 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "import/import_3ds.h"
 #include "import/import_ase.h"
 #include "import/import_obj.h"
+#include "import/import_x.h"
+#include "animation/skeleton.h"
+#include "animation/x_animation.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
 #include "testing/chunk_bytes.h"
+#include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
+#include "testing/x_files.h"
 
 using namespace MV;
 
@@ -213,5 +219,100 @@ TEST(AssimpOracle, AseTrianglesAndPositionsPerMaterial) {
   Summaries ours = ByOurs(mesh, mats, pmi, UndoZUp);
   EXPECT_EQ(ours["Blue"].tris, 2);
   ExpectSame(ours, ByAssimp(dir.file("m.ase")));
+}
+
+// X files: assimp places every mesh by its nodes and turns the file
+// right-handed (z negated); ImportX keeps the file's axes. Triangles, the
+// placed positions, bone names and each animated bone's rotation key count
+// must agree.
+struct XSummary {
+  Int                             tris = 0;
+  std::vector<std::array<Dbl, 3>> positions;
+  std::set<std::string>           bones;
+  std::map<std::string, Int>      rotation_keys; // per animated bone
+};
+
+void XByAssimpNode(const aiScene* scene, const aiNode* node, const aiMatrix4x4& parent, XSummary& s) {
+  const aiMatrix4x4 global = parent * node->mTransformation;
+  for (unsigned i = 0; i < node->mNumMeshes; i++) {
+    const aiMesh* mesh = scene->mMeshes[node->mMeshes[i]];
+    for (unsigned f = 0; f < mesh->mNumFaces; f++) s.tris += mesh->mFaces[f].mNumIndices == 3;
+    for (unsigned v = 0; v < mesh->mNumVertices; v++) {
+      const aiVector3D p = global * mesh->mVertices[v];
+      s.positions.push_back({p.x, p.y, -p.z});
+    }
+    for (unsigned b = 0; b < mesh->mNumBones; b++) s.bones.insert(mesh->mBones[b]->mName.C_Str());
+  }
+  for (unsigned c = 0; c < node->mNumChildren; c++) XByAssimpNode(scene, node->mChildren[c], global, s);
+}
+
+XSummary XByAssimp(const std::string& file) {
+  Assimp::Importer importer;
+  const aiScene*   scene = importer.ReadFile(file, aiProcess_Triangulate);
+  XSummary         s;
+  EXPECT_TRUE(scene) << importer.GetErrorString();
+  if (!scene) return s;
+  XByAssimpNode(scene, scene->mRootNode, aiMatrix4x4(), s);
+  for (unsigned a = 0; a < scene->mNumAnimations; a++)
+    for (unsigned c = 0; c < scene->mAnimations[a]->mNumChannels; c++) {
+      const aiNodeAnim* ch = scene->mAnimations[a]->mChannels[c];
+      s.rotation_keys[ch->mNodeName.C_Str()] += Int(ch->mNumRotationKeys);
+    }
+  std::sort(s.positions.begin(), s.positions.end());
+  return s;
+}
+
+XSummary XByOurs(const Mesh& mesh, const Skeleton& skel, const Memc<XAnimation>& anims) {
+  XSummary s;
+  for (Int i = 0; i < mesh.parts.elms(); i++) {
+    const MeshBase& b = mesh.parts[i].base;
+    s.tris += b.tris();
+    for (Int v = 0; v < b.vtxs(); v++) s.positions.push_back({b.vtx.pos(v).x, b.vtx.pos(v).y, b.vtx.pos(v).z});
+  }
+  for (Int i = 0; i < skel.bones.elms(); i++) s.bones.insert(skel.bones[i].name);
+  for (Int a = 0; a < anims.elms(); a++)
+    for (Int b = 0; b < anims[a].anim.bones.elms(); b++)
+      s.rotation_keys[anims[a].anim.bones[b].name] += anims[a].anim.bones[b].orns.elms();
+  std::sort(s.positions.begin(), s.positions.end());
+  return s;
+}
+
+// Position sets: both sorted, duplicates removed within 1e-5.
+std::vector<std::array<Dbl, 3>> Unique(std::vector<std::array<Dbl, 3>> p) {
+  auto near = [](const std::array<Dbl, 3>& a, const std::array<Dbl, 3>& b) {
+    return std::fabs(a[0] - b[0]) <= 1e-5 && std::fabs(a[1] - b[1]) <= 1e-5 && std::fabs(a[2] - b[2]) <= 1e-5;
+  };
+  p.erase(std::unique(p.begin(), p.end(), near), p.end());
+  return p;
+}
+
+class AssimpOracleX : public testing::Test {
+ protected:
+  MVTest::StandInDisplay display;
+  MVTest::TempDir        dir;
+};
+
+TEST_F(AssimpOracleX, PositionsTrianglesBonesAndKeyCounts) {
+  const struct {
+    const char* name;
+    const char* text;
+    Int         tris;
+  } files[] = {{"cube", MVTest::X_CUBE, 12}, {"strip", MVTest::X_SKINNED_STRIP, 2}};
+  for (const auto& f : files) {
+    ASSERT_TRUE(MVTest::WriteFile(dir.file("m.x"), f.text));
+    Mesh             mesh;
+    Skeleton         skel;
+    Memc<XAnimation> anims;
+    ASSERT_TRUE(ImportX(Str(dir.file("m.x").c_str()), &mesh, &skel, &anims, nullptr, nullptr)) << f.name;
+    const XSummary ours = XByOurs(mesh, skel, anims), theirs = XByAssimp(dir.file("m.x"));
+    EXPECT_EQ(ours.tris, f.tris) << f.name;
+    EXPECT_EQ(ours.tris, theirs.tris) << f.name;
+    EXPECT_EQ(ours.bones, theirs.bones) << f.name;
+    EXPECT_EQ(ours.rotation_keys, theirs.rotation_keys) << f.name;
+    const auto a = Unique(ours.positions), b = Unique(theirs.positions);
+    ASSERT_EQ(a.size(), b.size()) << f.name;
+    for (size_t i = 0; i < a.size(); i++)
+      for (size_t k = 0; k < 3; k++) EXPECT_NEAR(a[i][k], b[i][k], 1e-5) << f.name << " " << i;
+  }
 }
 } // namespace assimp_oracle_test

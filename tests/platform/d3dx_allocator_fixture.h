@@ -29,6 +29,8 @@ class TestAllocator final : public D9::ID3DXAllocateHierarchy {
   int                      refuse_container = -1; // the n-th container (from 0) is refused
   int                      containers = 0;
   bool                     skip_containers = false; // succeed without making any
+  // Per material of every container offered: its effect's texture default, "" without one.
+  std::vector<std::string> effect_textures;
 
   D9::HRESULT CreateFrame(const char* name, D9::D3DXFRAME** out) override {
     calls.push_back(std::string("frame ") + name);
@@ -39,9 +41,15 @@ class TestAllocator final : public D9::ID3DXAllocateHierarchy {
     return D9::D3D_OK;
   }
   D9::HRESULT CreateMeshContainer(const char* name, const D9::D3DXMESHDATA* data, const D9::D3DXMATERIAL* materials,
-                                  const D9::D3DXEFFECTINSTANCE*, DWORD count, const DWORD* adjacency,
+                                  const D9::D3DXEFFECTINSTANCE* effects, DWORD count, const DWORD* adjacency,
                                   D9::ID3DXSkinInfo* skin, D9::D3DXMESHCONTAINER** out) override {
     calls.push_back(std::string("mesh ") + name);
+    for (DWORD i = 0; i < count; i++) {
+      const D9::D3DXEFFECTINSTANCE& e = effects[i];
+      const bool texture = e.NumDefaults == 1 && std::strcmp(e.pDefaults[0].pParamName, "Texture0@Name") == 0 &&
+                           e.pDefaults[0].Type == D9::D3DXEDT_STRING && !e.pEffectFilename;
+      effect_textures.push_back(texture ? static_cast<const char*>(e.pDefaults[0].pValue) : "");
+    }
     *out = nullptr;
     if (skip_containers) return D9::D3D_OK;
     if (containers++ == refuse_container || data->Type != D9::D3DXMESHTYPE_MESH || !adjacency) return D9::E_FAIL;

@@ -149,4 +149,38 @@ TEST_F(D3dxSkinInfo, ConversionFailuresKeepNothing) {
   PW::FailNext("D3DXCreateMesh", 1, 0);
   EXPECT_LT(Convert(root->pMeshContainer, 256).result, 0);
 }
+
+TEST_F(D3dxSkinInfo, RemapsAndAdjacencyOutNameFacesAndVerticesInPlace) {
+  ASSERT_EQ(load(MVTest::X_SKINNED_STRIP), D9::D3D_OK);
+  D9::D3DXMESHCONTAINER* c = root->pFrameFirstChild->pFrameSibling->pMeshContainer;
+  D9::ID3DXMesh*         in = c->MeshData.pMesh;
+  const DWORD            faces = in->GetNumFaces(), vertices = in->GetNumVertices();
+  ASSERT_EQ(faces, 2u);
+  std::vector<DWORD> adjacency(faces * 3), adjacency_out(faces * 3, 7), face_remap(faces, 7);
+  in->GenerateAdjacency(0, adjacency.data());
+  EXPECT_EQ(adjacency[1], 1u); // the two triangles share the side 1-2
+  D9::ID3DXBuffer* vertex_remap = nullptr;
+  D9::ID3DXMesh*   out = nullptr;
+  ASSERT_EQ(c->pSkinInfo->ConvertToIndexedBlendedMesh(in, D9::D3DXMESH_SYSTEMMEM, 255, adjacency.data(),
+                                                      adjacency_out.data(), face_remap.data(), &vertex_remap, nullptr,
+                                                      nullptr, nullptr, &out),
+            D9::D3D_OK);
+  EXPECT_EQ(adjacency_out, adjacency);
+  EXPECT_EQ(face_remap, (std::vector<DWORD>{0, 1}));
+  ASSERT_NE(vertex_remap, nullptr);
+  ASSERT_EQ(vertex_remap->GetBufferSize(), vertices * 4);
+  const DWORD* v = static_cast<const DWORD*>(vertex_remap->GetBufferPointer());
+  EXPECT_EQ(std::vector<DWORD>(v, v + vertices), (std::vector<DWORD>{0, 1, 2, 3}));
+  EXPECT_EQ(vertex_remap->Release(), 0u);
+  out->Release();
+
+  // A failed conversion leaves no remap buffer behind.
+  vertex_remap = reinterpret_cast<D9::ID3DXBuffer*>(&adjacency); // stale on entry
+  PW::FailNext("ConvertToIndexedBlendedMesh", 1, 0);
+  EXPECT_LT(c->pSkinInfo->ConvertToIndexedBlendedMesh(in, 0, 255, adjacency.data(), nullptr, nullptr, &vertex_remap,
+                                                      nullptr, nullptr, nullptr, &out),
+            0);
+  EXPECT_EQ(vertex_remap, nullptr);
+  EXPECT_EQ(out, nullptr);
+}
 } // namespace d3dx_skin_info_test

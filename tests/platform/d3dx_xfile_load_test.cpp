@@ -262,6 +262,100 @@ TEST_F(D3dxXFileLoad, OneMeshPlacesEveryMeshByItsFrames) {
   EXPECT_EQ(mesh, nullptr);
 }
 
+TEST_F(D3dxXFileLoad, OneMeshGivesAdjacencyMaterialsAndEffects) {
+  D9::ID3DXMesh*   mesh = nullptr;
+  D9::ID3DXBuffer *adjacency = nullptr, *materials = nullptr, *effects = nullptr;
+  DWORD            count = 0;
+  ASSERT_EQ(D9::D3DXLoadMeshFromXW(write(MVTest::X_CUBE).c_str(), D9::D3DXMESH_SYSTEMMEM, dev, &adjacency,
+                                   &materials, &effects, &count, &mesh),
+            D9::D3D_OK);
+  ASSERT_TRUE(mesh && adjacency && materials && effects);
+  // A closed cube: every side of every triangle has a neighbour, and each
+  // neighbour names the face back.
+  const DWORD faces = mesh->GetNumFaces();
+  ASSERT_EQ(adjacency->GetBufferSize(), faces * 3 * 4);
+  const DWORD* a = static_cast<const DWORD*>(adjacency->GetBufferPointer());
+  for (DWORD f = 0; f < faces; f++)
+    for (int k = 0; k < 3; k++) {
+      const DWORD n = a[f * 3 + k];
+      ASSERT_LT(n, faces) << f;
+      EXPECT_TRUE(a[n * 3] == f || a[n * 3 + 1] == f || a[n * 3 + 2] == f) << f << " " << n;
+    }
+  // The inline blue material, then Red by reference with its texture.
+  ASSERT_EQ(count, 2u);
+  ASSERT_GE(materials->GetBufferSize(), 2 * sizeof(D9::D3DXMATERIAL));
+  const auto* m = static_cast<const D9::D3DXMATERIAL*>(materials->GetBufferPointer());
+  EXPECT_EQ(m[0].MatD3D.Diffuse.b, 1.0f);
+  EXPECT_EQ(m[0].MatD3D.Diffuse.a, 0.5f);
+  EXPECT_EQ(m[0].MatD3D.Power, 2.0f);
+  EXPECT_EQ(m[0].MatD3D.Emissive.g, 0.5f);
+  EXPECT_EQ(m[0].pTextureFilename, nullptr);
+  EXPECT_EQ(m[1].MatD3D.Diffuse.r, 1.0f);
+  ASSERT_NE(m[1].pTextureFilename, nullptr);
+  EXPECT_STREQ(m[1].pTextureFilename, "red.png");
+  const auto* e = static_cast<const D9::D3DXEFFECTINSTANCE*>(effects->GetBufferPointer());
+  EXPECT_EQ(e[0].pEffectFilename, nullptr);
+  EXPECT_EQ(e[0].NumDefaults, 0u);
+  ASSERT_EQ(e[1].NumDefaults, 1u);
+  EXPECT_STREQ(e[1].pDefaults[0].pParamName, "Texture0@Name");
+  EXPECT_EQ(e[1].pDefaults[0].Type, D9::D3DXEDT_STRING);
+  EXPECT_EQ(e[1].pDefaults[0].NumBytes, 8u);
+  EXPECT_STREQ(static_cast<const char*>(e[1].pDefaults[0].pValue), "red.png");
+  for (D9::ID3DXBuffer* b : {adjacency, materials, effects}) EXPECT_EQ(b->Release(), 0u);
+  mesh->Release();
+
+  // The hierarchy offers the same effects to the allocator.
+  ASSERT_EQ(load(MVTest::X_CUBE), D9::D3D_OK);
+  EXPECT_EQ(alloc.effect_textures, (std::vector<std::string>{"", "red.png"}));
+
+  // A failed load hands out no buffers.
+  PW::FailNext("GenerateAdjacency", 1, 0);
+  EXPECT_LT(D9::D3DXLoadMeshFromXW(write(MVTest::X_CUBE).c_str(), 0, dev, &adjacency, &materials, &effects, nullptr,
+                                   &mesh),
+            0);
+  EXPECT_TRUE(!mesh && !adjacency && !materials && !effects);
+}
+
+// Meshes with and without normals and UVs merged: the ones without get
+// normals from their faces and zero UVs.
+TEST_F(D3dxXFileLoad, OneMeshFillsNormalsAndUVsSomeMeshesLack) {
+  const char* const file = R"(xof 0303txt 0032
+Frame Lit {
+ Mesh Full {
+  3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;
+  1; 3;0,1,2;;
+  MeshNormals { 1; 0.0;1.0;0.0;; 1; 3;0,0,0;; }
+  MeshTextureCoords { 3; 0.5;0.5;, 1.0;0.5;, 0.5;1.0;; }
+ }
+}
+Frame Turned {
+ FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,-1.0,0.0,0.0, 0.0,0.0,0.0,1.0;; }
+ Mesh Bare {
+  4; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;, 1.0;0.0;0.0;;
+  1; 4;0,1,2,3;;
+ }
+}
+)";
+  D9::ID3DXMesh* mesh = nullptr;
+  ASSERT_EQ(D9::D3DXLoadMeshFromXW(write(file).c_str(), 0, dev, nullptr, nullptr, nullptr, nullptr, &mesh),
+            D9::D3D_OK);
+  ASSERT_EQ(mesh->GetNumBytesPerVertex(), 32u);
+  ASSERT_EQ(mesh->GetNumVertices(), 7u);
+  const std::vector<Vertex> v = CubeVertices(mesh);
+  EXPECT_EQ(v[0].n[1], 1.0f);
+  EXPECT_EQ(v[1].uv[0], 1.0f);
+  // The quad faces -z in the file (cross of its first two sides); its frame
+  // turns y into z and z into -y, so the normal is +y after placing.
+  for (size_t i = 3; i < 7; i++) {
+    EXPECT_NEAR(v[i].n[0], 0.0f, 1e-6f) << i;
+    EXPECT_NEAR(v[i].n[1], 1.0f, 1e-6f) << i;
+    EXPECT_NEAR(v[i].n[2], 0.0f, 1e-6f) << i;
+    EXPECT_EQ(v[i].uv[0], 0.0f);
+    EXPECT_EQ(v[i].uv[1], 0.0f);
+  }
+  mesh->Release();
+}
+
 bool D3dxXFileLockHeld = false;
 TEST_F(D3dxXFileLoad, CallsWithoutTheDisplayLockAreViolations) {
   D9::SetDeviceLockCheck([] { return D3dxXFileLockHeld; });

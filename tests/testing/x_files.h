@@ -162,8 +162,8 @@ inline std::string XToBinary(const std::string& text, bool doubles = false) {
 }
 
 // A text or binary file in its compressed form ("tzip" or "bzip"): blocks
-// of at most `block` bytes, each deflated with the previous one's bytes as
-// its dictionary.
+// of at most `block` bytes, each deflated with the previous block's bytes
+// as its dictionary.
 inline std::string XCompress(const std::string& file, size_t block = 512) {
   std::string out = file.substr(0, 16);
   out.replace(8, 4, file.compare(8, 4, "txt ") == 0 ? "tzip" : "bzip");
@@ -174,10 +174,8 @@ inline std::string XCompress(const std::string& file, size_t block = 512) {
     z_stream             z{};
     std::vector<uint8_t> packed(n + 64);
     deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    if (at > 16) {
-      const size_t window = std::min<size_t>(at - 16, 32768);
-      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(file.data() + at - window), uInt(window));
-    }
+    if (at > 16) // the previous block, as a reader of the format keeps no more
+      deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(file.data() + at - block), uInt(block));
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
     z.avail_in = uInt(n);
     z.next_out = packed.data();

@@ -49,6 +49,7 @@ void Violation(const char* method) {
 std::string N(int64_t v) { return std::to_string(v); }
 std::string H(uint64_t v) { return Win32::Detail::Hex(v); }
 std::string Named(const char16_t* name) { return name ? ToUtf8(name) : std::string("null"); }
+std::string Named(const char* name) { return name ? std::string(name) : std::string("null"); }
 std::string Address(const void* p) { return H(reinterpret_cast<uintptr_t>(p)); }
 
 D3DCAPS9 Adapter::DefaultCaps() {

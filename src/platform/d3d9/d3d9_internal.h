@@ -58,6 +58,7 @@ std::string N(int64_t v);
 std::string H(uint64_t v);
 // A file name (or "null") and an address as the call log shows them.
 std::string Named(const char16_t* name);
+std::string Named(const char* name);
 std::string Address(const void* p);
 
 // Creates a device; the caller has validated the arguments.

@@ -125,36 +125,45 @@ class KeyframedSet final : public ID3DXKeyframedAnimationSet {
     *out = static_cast<ID3DXKeyframedAnimationSet*>(this);
     return D3D_OK;
   }
-  ULONG AddRef() override { return ++refs_; }
+  ULONG AddRef() override { return ULONG(noted("AddRef", -1, ++refs_)); }
   ULONG Release() override {
-    const ULONG r = --refs_;
+    const ULONG r = ULONG(noted("Release", -1, --refs_));
     if (!r) {
       Unregister(this);
       delete this;
     }
     return r;
   }
-  const char*       GetName() override { return name_.c_str(); }
-  double            GetPeriod() override { return last_ / ticks_; }
-  UINT              GetNumAnimations() override { return UINT(tracks_.size()); }
-  HRESULT GetAnimationNameByIndex(UINT i, const char** name) override {
-    if (!name || i >= tracks_.size()) return D3DERR_INVALIDCALL;
-    *name = tracks_[i].frame.c_str();
-    return D3D_OK;
+  const char* GetName() override {
+    noted("GetName", -1, D3D_OK);
+    return name_.c_str();
   }
-  D3DXPLAYBACK_TYPE GetPlaybackType() override { return playback_; }
-  double            GetSourceTicksPerSecond() override { return ticks_; }
-  UINT GetNumScaleKeys(UINT a) override { return a < tracks_.size() ? UINT(tracks_[a].scale.size()) : 0; }
-  UINT GetNumRotationKeys(UINT a) override { return a < tracks_.size() ? UINT(tracks_[a].rotation.size()) : 0; }
-  UINT GetNumTranslationKeys(UINT a) override { return a < tracks_.size() ? UINT(tracks_[a].translation.size()) : 0; }
+  double GetPeriod() override {
+    noted("GetPeriod", -1, D3D_OK);
+    return last_ / ticks_;
+  }
+  UINT    GetNumAnimations() override { return UINT(noted("GetNumAnimations", -1, int64_t(tracks_.size()))); }
+  HRESULT GetAnimationNameByIndex(UINT i, const char** name) override {
+    if (!name || i >= tracks_.size()) return HRESULT(noted("GetAnimationNameByIndex", i, D3DERR_INVALIDCALL));
+    *name = tracks_[i].frame.c_str();
+    return HRESULT(noted("GetAnimationNameByIndex", i, D3D_OK));
+  }
+  D3DXPLAYBACK_TYPE GetPlaybackType() override { return D3DXPLAYBACK_TYPE(noted("GetPlaybackType", -1, playback_)); }
+  double            GetSourceTicksPerSecond() override {
+    noted("GetSourceTicksPerSecond", -1, D3D_OK);
+    return ticks_;
+  }
+  UINT GetNumScaleKeys(UINT a) override { return count("GetNumScaleKeys", a, &Track::scale); }
+  UINT GetNumRotationKeys(UINT a) override { return count("GetNumRotationKeys", a, &Track::rotation); }
+  UINT GetNumTranslationKeys(UINT a) override { return count("GetNumTranslationKeys", a, &Track::translation); }
   HRESULT GetScaleKey(UINT a, UINT k, D3DXKEY_VECTOR3* out) override {
-    return key(a < tracks_.size() ? &tracks_[a].scale : nullptr, k, out);
+    return key("GetScaleKey", a, k, a < tracks_.size() ? &tracks_[a].scale : nullptr, out);
   }
   HRESULT GetRotationKey(UINT a, UINT k, D3DXKEY_QUATERNION* out) override {
-    return key(a < tracks_.size() ? &tracks_[a].rotation : nullptr, k, out);
+    return key("GetRotationKey", a, k, a < tracks_.size() ? &tracks_[a].rotation : nullptr, out);
   }
   HRESULT GetTranslationKey(UINT a, UINT k, D3DXKEY_VECTOR3* out) override {
-    return key(a < tracks_.size() ? &tracks_[a].translation : nullptr, k, out);
+    return key("GetTranslationKey", a, k, a < tracks_.size() ? &tracks_[a].translation : nullptr, out);
   }
 
   // Ticks of the set at `seconds` of track time: wrapped or held.
@@ -171,10 +180,24 @@ class KeyframedSet final : public ID3DXKeyframedAnimationSet {
 
  private:
   ~KeyframedSet() override = default;
-  template <typename Key> static HRESULT key(const std::vector<Key>* keys, UINT k, Key* out) {
-    if (!keys || !out || k >= keys->size()) return D3DERR_INVALIDCALL;
-    *out = (*keys)[k];
-    return D3D_OK;
+  // Noted as "ID3DXKeyframedAnimationSet_<method>" with the animation
+  // number (none when negative); the text is only made while logging.
+  static int64_t noted(const char* method, int64_t arg, int64_t result) {
+    if (Win32::Logging())
+      Win32::Detail::Note((std::string("ID3DXKeyframedAnimationSet_") + method).c_str(),
+                          arg < 0 ? std::string() : N(arg), result);
+    return result;
+  }
+  template <typename Keys> UINT count(const char* method, UINT a, Keys Track::*keys) {
+    return UINT(noted(method, a, a < tracks_.size() ? int64_t((tracks_[a].*keys).size()) : 0));
+  }
+  template <typename Key> static HRESULT key(const char* method, UINT a, UINT k, const std::vector<Key>* keys, Key* out) {
+    HRESULT r = D3D_OK;
+    if (!keys || !out || k >= keys->size()) r = D3DERR_INVALIDCALL;
+    else *out = (*keys)[k];
+    if (Win32::Logging())
+      Win32::Detail::Note((std::string("ID3DXKeyframedAnimationSet_") + method).c_str(), N(a) + "|" + N(k), r);
+    return r;
   }
   std::string        name_;
   D3DXPLAYBACK_TYPE  playback_;
@@ -207,7 +230,7 @@ class Controller final : public ID3DXAnimationController {
     *out = static_cast<IUnknown*>(this);
     return D3D_OK;
   }
-  ULONG AddRef() override { return ++refs_; }
+  ULONG AddRef() override { return ULONG(logged("ID3DXAnimationController_AddRef", -1, ++refs_)); }
   ULONG Release() override {
     const ULONG r = --refs_;
     if (Win32::Logging()) Win32::Detail::Note("ID3DXAnimationController_Release", "", r);
@@ -218,7 +241,9 @@ class Controller final : public ID3DXAnimationController {
     }
     return r;
   }
-  UINT    GetNumAnimationSets() override { return UINT(sets_.size()); }
+  UINT GetNumAnimationSets() override {
+    return UINT(logged("ID3DXAnimationController_GetNumAnimationSets", -1, int64_t(sets_.size())));
+  }
   HRESULT GetAnimationSet(UINT i, ID3DXAnimationSet** out) override {
     HRESULT r = D3D_OK;
     if (!out || i >= sets_.size()) r = D3DERR_INVALIDCALL;
@@ -226,21 +251,21 @@ class Controller final : public ID3DXAnimationController {
       sets_[i]->AddRef();
       *out = sets_[i];
     }
-    return logged("ID3DXAnimationController_GetAnimationSet", i, r);
+    return HRESULT(logged("ID3DXAnimationController_GetAnimationSet", i, r));
   }
   HRESULT SetTrackAnimationSet(UINT track, ID3DXAnimationSet* set) override {
     HRESULT r = D3DERR_INVALIDCALL;
     for (size_t i = 0; track == 0 && i < sets_.size(); i++)
       if (static_cast<ID3DXAnimationSet*>(sets_[i]) == set) current_ = i, r = D3D_OK;
-    return logged("ID3DXAnimationController_SetTrackAnimationSet", track, r);
+    return HRESULT(logged("ID3DXAnimationController_SetTrackAnimationSet", track, r));
   }
   HRESULT SetTrackPosition(UINT track, double seconds) override {
     const HRESULT r = track == 0 ? D3D_OK : D3DERR_INVALIDCALL;
     if (r == D3D_OK) position_ = seconds;
-    return logged("ID3DXAnimationController_SetTrackPosition", track, r);
+    return HRESULT(logged("ID3DXAnimationController_SetTrackPosition", track, r));
   }
   HRESULT AdvanceTime(double seconds, ID3DXAnimationCallbackHandler* handler) override {
-    if (handler) return logged("ID3DXAnimationController_AdvanceTime", -1, D3DERR_INVALIDCALL);
+    if (handler) return HRESULT(logged("ID3DXAnimationController_AdvanceTime", -1, D3DERR_INVALIDCALL));
     position_ += seconds;
     const KeyframedSet* set = sets_[current_];
     const float         t = float(set->ticksAt(position_));
@@ -252,14 +277,14 @@ class Controller final : public ID3DXAnimationController {
                   k.rotation.empty() ? to.r : SampleRotation(k.rotation, t, to.hint_r),
                   k.translation.empty() ? to.t : SampleVector(k.translation, t, to.hint_t));
     }
-    return logged("ID3DXAnimationController_AdvanceTime", -1, D3D_OK);
+    return HRESULT(logged("ID3DXAnimationController_AdvanceTime", -1, D3D_OK));
   }
 
  private:
   ~Controller() override = default;
   // Noted with the track or set number (none when negative); the text is
   // only made while logging, so posing does not allocate.
-  static HRESULT logged(const char* name, int64_t arg, HRESULT r) {
+  static int64_t logged(const char* name, int64_t arg, int64_t r) {
     if (Win32::Logging()) Win32::Detail::Note(name, arg < 0 ? std::string() : N(arg), r);
     return r;
   }

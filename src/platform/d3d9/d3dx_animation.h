@@ -17,7 +17,8 @@
 // frame's own matrix; frames without keys keep their matrix. The stand-in
 // has one track (0), with the first set on it.
 //
-// Calls are noted in the call log as "ID3DXAnimationController_<method>".
+// Calls are noted in the call log as "ID3DXAnimationController_<method>"
+// and "ID3DXKeyframedAnimationSet_<method>".
 #pragma once
 #include "platform/d3d9/d3dx_xfile.h"
 
@@ -40,7 +41,9 @@ struct D3DXKEY_QUATERNION {
   D3DXQUATERNION Value;
 };
 
-// The stand-in's own identifiers of the two set interfaces.
+// Identifiers of the two set interfaces. QueryInterface answers by these
+// constants, which are this stand-in's own values (callers use the names,
+// never the numbers); every set is keyframed.
 extern const IID IID_ID3DXAnimationSet, IID_ID3DXKeyframedAnimationSet;
 
 struct ID3DXAnimationSet : IUnknown {

@@ -57,23 +57,31 @@ class SkinInfo final : public ID3DXSkinInfo {
     }
     return r;
   }
-  DWORD       GetNumBones() override { return DWORD(bones_.size()); }
-  const char* GetBoneName(DWORD b) override { return b < bones_.size() ? bones_[b].name.c_str() : nullptr; }
-  D3DXMATRIX* GetBoneOffsetMatrix(DWORD b) override { return b < bones_.size() ? &bones_[b].offset : nullptr; }
-  DWORD GetNumBoneInfluences(DWORD b) override { return b < bones_.size() ? DWORD(bones_[b].vertices.size()) : 0; }
+  DWORD GetNumBones() override { return DWORD(noted("GetNumBones", -1, int64_t(bones_.size()))); }
+  const char* GetBoneName(DWORD b) override {
+    noted("GetBoneName", b, b < bones_.size() ? D3D_OK : D3DERR_INVALIDCALL);
+    return b < bones_.size() ? bones_[b].name.c_str() : nullptr;
+  }
+  D3DXMATRIX* GetBoneOffsetMatrix(DWORD b) override {
+    noted("GetBoneOffsetMatrix", b, b < bones_.size() ? D3D_OK : D3DERR_INVALIDCALL);
+    return b < bones_.size() ? &bones_[b].offset : nullptr;
+  }
+  DWORD GetNumBoneInfluences(DWORD b) override {
+    return DWORD(noted("GetNumBoneInfluences", b, b < bones_.size() ? int64_t(bones_[b].vertices.size()) : 0));
+  }
   HRESULT GetBoneInfluence(DWORD b, DWORD* vertices, float* weights) override {
-    if (b >= bones_.size() || !vertices || !weights) return D3DERR_INVALIDCALL;
+    if (b >= bones_.size() || !vertices || !weights) return HRESULT(noted("GetBoneInfluence", b, D3DERR_INVALIDCALL));
     std::copy(bones_[b].vertices.begin(), bones_[b].vertices.end(), vertices);
     std::copy(bones_[b].weights.begin(), bones_[b].weights.end(), weights);
-    return D3D_OK;
+    return HRESULT(noted("GetBoneInfluence", b, D3D_OK));
   }
   HRESULT GetMaxVertexInfluences(DWORD* max) override {
-    if (!max) return D3DERR_INVALIDCALL;
+    if (!max) return HRESULT(noted("GetMaxVertexInfluences", -1, D3DERR_INVALIDCALL));
     std::vector<DWORD> count(vertices_, 0);
     *max = 0;
     for (const Bone& b : bones_)
       for (DWORD v : b.vertices) *max = std::max(*max, ++count[v]);
-    return D3D_OK;
+    return HRESULT(noted("GetMaxVertexInfluences", -1, D3D_OK));
   }
   HRESULT ConvertToIndexedBlendedMesh(ID3DXMesh* mesh, DWORD options, DWORD palette_size, const DWORD* adjacency_in,
                                       DWORD* adjacency_out, DWORD* face_remap, ID3DXBuffer** vertex_remap,
@@ -82,6 +90,12 @@ class SkinInfo final : public ID3DXSkinInfo {
 
  private:
   ~SkinInfo() override = default;
+  // Noted as "ID3DXSkinInfo_<method>" with the bone (none when negative).
+  static int64_t noted(const char* method, int64_t bone, int64_t result) {
+    if (Win32::Logging())
+      Win32::Detail::Note((std::string("ID3DXSkinInfo_") + method).c_str(), bone < 0 ? std::string() : N(bone), result);
+    return result;
+  }
   // Each vertex's heaviest influences (at most MAX_BLEND), renormalised.
   std::vector<std::vector<Influence>> blend() const {
     std::vector<std::vector<Influence>> v(vertices_);
@@ -159,7 +173,8 @@ HRESULT SkinInfo::ConvertToIndexedBlendedMesh(ID3DXMesh* mesh, DWORD options, DW
   if (mesh_out) *mesh_out = nullptr;
   if (bone_combination_table) *bone_combination_table = nullptr;
   D3DVERTEXELEMENT9 old_decl[MAX_FVF_DECL_SIZE];
-  if (!mesh || !mesh_out || !adjacency_in || adjacency_out || face_remap || vertex_remap || !palette_size ||
+  if (vertex_remap) *vertex_remap = nullptr;
+  if (!mesh || !mesh_out || !adjacency_in || !palette_size ||
       mesh->GetNumVertices() != vertices_ || mesh->GetDeclaration(old_decl) < 0 || bones_.size() > palette_size)
     r = D3DERR_INVALIDCALL;
   else if (Fault("ConvertToIndexedBlendedMesh", D3DERR_INVALIDCALL, r)) {
@@ -236,7 +251,18 @@ HRESULT SkinInfo::ConvertToIndexedBlendedMesh(ID3DXMesh* mesh, DWORD options, DW
     if (r >= 0) r = finish(out, blended, palette_size, max_face_influences, num_bone_combinations,
                            bone_combination_table);
     if (r < 0 && out) out->Release();
-    else *mesh_out = out;
+    else {
+      // Faces and vertices stay where they were.
+      *mesh_out = out;
+      if (adjacency_out) std::copy(adjacency_in, adjacency_in + size_t(faces) * 3, adjacency_out);
+      if (face_remap)
+        for (DWORD f = 0; f < faces; f++) face_remap[f] = f;
+      if (vertex_remap) {
+        std::vector<uint8_t> identity(size_t(vertices_) * sizeof(DWORD));
+        for (DWORD v = 0; v < vertices_; v++) std::memcpy(&identity[size_t(v) * sizeof(DWORD)], &v, sizeof v);
+        *vertex_remap = Internal::NewBuffer(std::move(identity));
+      }
+    }
   }
   if (Win32::Logging())
     Win32::Detail::Note("ID3DXSkinInfo_ConvertToIndexedBlendedMesh", H(options) + "|" + N(palette_size), r);

@@ -30,8 +30,10 @@ struct ID3DXSkinInfo : IUnknown {
   // The bone's vertices and weights, GetNumBoneInfluences of each.
   virtual HRESULT GetBoneInfluence(DWORD bone, DWORD* vertices, float* weights) = 0;
   virtual HRESULT GetMaxVertexInfluences(DWORD* max) = 0;
-  // `adjacency_in` is required; adjacency_out, face_remap and vertex_remap
-  // must be null (the stand-in keeps faces and vertices where they are).
+  // `adjacency_in` is required; the other outputs may be null. The
+  // stand-in keeps faces and vertices where they are: adjacency_out (three
+  // per face) is the input's, face_remap (one per face) and the
+  // vertex_remap buffer (one DWORD per vertex) name each at its own index.
   virtual HRESULT ConvertToIndexedBlendedMesh(ID3DXMesh* mesh, DWORD options, DWORD palette_size,
                                               const DWORD* adjacency_in, DWORD* adjacency_out, DWORD* face_remap,
                                               ID3DXBuffer** vertex_remap, DWORD* max_face_influences,

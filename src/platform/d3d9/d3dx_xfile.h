@@ -37,7 +37,16 @@ struct D3DXMATERIAL {
   D3DMATERIAL9 MatD3D;
   char*        pTextureFilename; // 8-bit, as the file gives it; null without one
 };
-struct D3DXEFFECTDEFAULT;
+typedef DWORD   D3DXEFFECTDEFAULTTYPE;
+constexpr DWORD D3DXEDT_STRING = 1, D3DXEDT_FLOATS = 2, D3DXEDT_DWORD = 3;
+struct D3DXEFFECTDEFAULT {
+  char*                 pParamName;
+  D3DXEFFECTDEFAULTTYPE Type;
+  DWORD                 NumBytes; // of the value, a string's terminator included
+  void*                 pValue;
+};
+// An X material's effect: no effect file; its texture, when it has one, as
+// the string default "Texture0@Name".
 struct D3DXEFFECTINSTANCE {
   char*              pEffectFilename;
   DWORD              NumDefaults;
@@ -74,6 +83,9 @@ struct D3DXFRAME {
 };
 
 // The caller's allocation of frames and containers (not a COM object).
+// CreateMeshContainer is given the mesh, its materials and effect
+// instances (null without materials), its adjacency and its skin
+// information; it copies what it keeps.
 struct ID3DXAllocateHierarchy {
   virtual HRESULT CreateFrame(const char* name, D3DXFRAME** new_frame) = 0;
   virtual HRESULT CreateMeshContainer(const char* name, const D3DXMESHDATA* mesh_data, const D3DXMATERIAL* materials,
@@ -102,9 +114,13 @@ D3DXFRAME* D3DXFrameFind(const D3DXFRAME* root, const char* name);
 // Frees every frame and container below and beside `root` through `alloc`.
 HRESULT D3DXFrameDestroy(D3DXFRAME* root, ID3DXAllocateHierarchy* alloc);
 
-// Every mesh of the file in one, each placed by its frames' transforms;
-// the adjacency, material and effect outputs must be null (the engine asks
-// for none of them).
+// Every mesh of the file in one, each placed by its frames' transforms.
+// Each output may be null: the adjacency (three DWORDs per face, the face
+// across each side or 0xFFFFFFFF), the materials (D3DXMATERIAL records,
+// their texture names inside the same buffer), the effect instances (one
+// per material, as above) and their count. Where only some meshes carry
+// normals or UVs the merged mesh has them all the same: normals computed
+// from the faces, UVs zero, for the meshes that lack them.
 HRESULT D3DXLoadMeshFromXW(const char16_t* file, DWORD options, IDirect3DDevice9* device, ID3DXBuffer** adjacency,
                            ID3DXBuffer** materials, ID3DXBuffer** effects, DWORD* num_materials, ID3DXMesh** mesh);
 } // namespace Platform::D3D9

@@ -11,6 +11,7 @@
 #include "platform/d3d9/d3dx_image_codec.h"
 #include "platform/d3d9/d3dx_skin_info.h"
 #include "platform/d3d9/d3dx_xfile.h"
+#include "platform/d3d9/d3dx_xfile_materials.h"
 #include "platform/d3d9/d3dx_xfile_mesh.h"
 #include "platform/utf.h"
 #include "platform/win32/api_log.h"
@@ -74,24 +75,19 @@ class HierarchyMaker {
       mesh->Release();
       return r;
     }
-    std::vector<D3DXMATERIAL> materials(data.materials.size());
-    std::vector<std::string>  textures(data.materials.size()); // the allocator copies what it keeps
-    for (size_t i = 0; i < materials.size(); i++) {
-      const XMaterialData& x = data.materials[i];
-      D3DMATERIAL9&        m = materials[i].MatD3D;
-      m = D3DMATERIAL9{};
-      m.Diffuse = {x.face[0], x.face[1], x.face[2], x.face[3]};
-      m.Specular = {x.specular[0], x.specular[1], x.specular[2], 1.0f};
-      m.Emissive = {x.emissive[0], x.emissive[1], x.emissive[2], 1.0f};
-      m.Power = x.power;
-      textures[i] = x.texture;
-      materials[i].pTextureFilename = x.texture.empty() ? nullptr : textures[i].data();
-    }
+    // The allocator copies what it keeps of these.
+    ID3DXBuffer* materials = NewMaterialBuffer(data.materials);
+    ID3DXBuffer* effects = NewEffectBuffer(data.materials);
     ID3DXSkinInfo*     skin = data.skin.empty() ? nullptr : NewSkinInfo(data, vertex_of);
     const D3DXMESHDATA mesh_data{D3DXMESHTYPE_MESH, mesh};
     D3DXMESHCONTAINER* c = nullptr;
-    r = alloc_->CreateMeshContainer(data.name.c_str(), &mesh_data, materials.empty() ? nullptr : materials.data(),
-                                    nullptr, DWORD(materials.size()), adjacency.data(), skin, &c);
+    r = alloc_->CreateMeshContainer(
+        data.name.c_str(), &mesh_data,
+        materials ? static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer()) : nullptr,
+        effects ? static_cast<const D3DXEFFECTINSTANCE*>(effects->GetBufferPointer()) : nullptr,
+        DWORD(data.materials.size()), adjacency.data(), skin, &c);
+    if (materials) materials->Release();
+    if (effects) effects->Release();
     // A container that keeps the mesh or the skin holds its own references.
     mesh->Release();
     if (skin) skin->Release();
@@ -115,6 +111,7 @@ HRESULT ReadFile(const char16_t* file, XFileData& data) {
 
 // --- matrices ---------------------------------------------------------------------------------------------
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
+  if (Win32::Logging()) Win32::Detail::Note("D3DXMatrixMultiply", Address(out), D3D_OK);
   XMatrix x, y;
   std::memcpy(x.data(), a->m, 64);
   std::memcpy(y.data(), b->m, 64);
@@ -124,12 +121,20 @@ D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXM
 }
 
 // --- frames -----------------------------------------------------------------------------------------------
-D3DXFRAME* D3DXFrameFind(const D3DXFRAME* root, const char* name) {
+namespace {
+D3DXFRAME* Find(const D3DXFRAME* root, const char* name) {
   for (const D3DXFRAME* f = root; f; f = f->pFrameSibling) {
-    if (f->Name && name && std::strcmp(f->Name, name) == 0) return const_cast<D3DXFRAME*>(f);
-    if (D3DXFRAME* found = D3DXFrameFind(f->pFrameFirstChild, name)) return found;
+    if (f->Name && std::strcmp(f->Name, name) == 0) return const_cast<D3DXFRAME*>(f);
+    if (D3DXFRAME* found = Find(f->pFrameFirstChild, name)) return found;
   }
   return nullptr;
+}
+} // namespace
+
+D3DXFRAME* D3DXFrameFind(const D3DXFRAME* root, const char* name) {
+  D3DXFRAME* found = name ? Find(root, name) : nullptr;
+  if (Win32::Logging()) Win32::Detail::Note("D3DXFrameFind", Named(name), found ? D3D_OK : D3DERR_NOTFOUND);
+  return found;
 }
 
 HRESULT D3DXFrameDestroy(D3DXFRAME* root, ID3DXAllocateHierarchy* alloc) {
@@ -179,14 +184,26 @@ HRESULT D3DXLoadMeshFromXW(const char16_t* file, DWORD options, IDirect3DDevice9
   CheckLock("D3DXLoadMeshFromXW");
   HRESULT   r = D3D_OK;
   XFileData data;
+  for (ID3DXBuffer** out : {adjacency, materials, effects})
+    if (out) *out = nullptr;
   if (mesh) *mesh = nullptr;
-  if (!file || !device || !mesh || adjacency || materials || effects) r = D3DERR_INVALIDCALL;
+  if (!file || !device || !mesh) r = D3DERR_INVALIDCALL;
   else if (Fault("D3DXLoadMeshFromXW", E_FAIL, r)) {
   } else if ((r = ReadFile(file, data)) >= 0) {
     const XMeshData all = MergeXMeshes(data);
     if (!all.faceCount()) r = D3DXERR_INVALIDDATA;
-    else if ((r = MakeXMesh(all, options, device, mesh)) >= 0 && num_materials)
-      *num_materials = DWORD(all.materials.size());
+    else if ((r = MakeXMesh(all, options, device, mesh)) >= 0) {
+      std::vector<uint8_t> bytes(adjacency ? size_t((*mesh)->GetNumFaces()) * 3 * sizeof(DWORD) : 0);
+      if (adjacency && (r = (*mesh)->GenerateAdjacency(0.0f, reinterpret_cast<DWORD*>(bytes.data()))) < 0) {
+        (*mesh)->Release();
+        *mesh = nullptr;
+      } else {
+        if (adjacency) *adjacency = NewBuffer(std::move(bytes));
+        if (materials) *materials = NewMaterialBuffer(all.materials);
+        if (effects) *effects = NewEffectBuffer(all.materials);
+        if (num_materials) *num_materials = DWORD(all.materials.size());
+      }
+    }
   }
   if (Win32::Logging())
     Win32::Detail::Note("D3DXLoadMeshFromXW", Named(file) + "|" + H(options) + "|" + Address(device), r);

@@ -40,7 +40,27 @@ void AppendPlaced(const XMeshData& m, const XMatrix& place, XMeshData& all, bool
   }
   for (uint32_t c : m.corners) all.corners.push_back(base + c);
   for (size_t f = 1; f < m.face_start.size(); f++) all.face_start.push_back(corner_base + m.face_start[f]);
-  if (normals) {
+  if (normals && !m.has_normals) { // from the placed faces: each vertex its polygons' area-weighted normal
+    std::vector<float> n(size_t(m.vertexCount()) * 3, 0.0f);
+    const float*       p = all.positions.data() + size_t(base) * 3;
+    for (size_t f = 0; f + 1 < m.face_start.size(); f++)
+      for (uint32_t k = m.face_start[f] + 1; k + 1 < m.face_start[f + 1]; k++) {
+        const uint32_t c[3] = {m.corners[m.face_start[f]], m.corners[k], m.corners[k + 1]};
+        float          e1[3], e2[3];
+        for (int i = 0; i < 3; i++)
+          e1[i] = p[c[1] * 3 + i] - p[c[0] * 3 + i], e2[i] = p[c[2] * 3 + i] - p[c[0] * 3 + i];
+        const float cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                e1[0] * e2[1] - e1[1] * e2[0]};
+        for (uint32_t v : c)
+          for (int i = 0; i < 3; i++) n[size_t(v) * 3 + i] += cross[i];
+      }
+    for (size_t v = 0; v < n.size(); v += 3) {
+      const float len = std::sqrt(n[v] * n[v] + n[v + 1] * n[v + 1] + n[v + 2] * n[v + 2]);
+      for (int i = 0; i < 3; i++) n[v + i] = len > 0 ? n[v + i] / len : 0;
+    }
+    all.normals.insert(all.normals.end(), n.begin(), n.end());
+    for (uint32_t c : m.corners) all.normal_corners.push_back(normal_base + c);
+  } else if (normals) {
     for (size_t i = 0; i < m.normals.size(); i += 3) {
       float n[3] = {m.normals[i], m.normals[i + 1], m.normals[i + 2]};
       TransformNormal(place, n);
@@ -48,7 +68,8 @@ void AppendPlaced(const XMeshData& m, const XMatrix& place, XMeshData& all, bool
     }
     for (uint32_t c : m.normal_corners) all.normal_corners.push_back(normal_base + c);
   }
-  if (uvs) all.uvs.insert(all.uvs.end(), m.uvs.begin(), m.uvs.end());
+  if (uvs && m.has_uvs) all.uvs.insert(all.uvs.end(), m.uvs.begin(), m.uvs.end());
+  else if (uvs) all.uvs.resize(all.uvs.size() + size_t(m.vertexCount()) * 2, 0.0f);
   for (uint32_t id : m.face_material) all.face_material.push_back(material_base + (m.materials.empty() ? 0 : id));
   if (m.materials.empty()) all.materials.emplace_back(); // a default one for its faces
   else all.materials.insert(all.materials.end(), m.materials.begin(), m.materials.end());
@@ -73,14 +94,12 @@ XMatrix Multiply(const XMatrix& a, const XMatrix& b) {
 }
 
 XMeshData MergeXMeshes(const XFileData& file) {
-  bool normals = true, uvs = true, any = false;
+  // Normals and UVs when any mesh has them (see d3dx_xfile.h).
+  XMeshData all;
   for (const XFrameData& f : file.frames)
     ForEachPlaced(f, X_IDENTITY, [&](const XMeshData& m, const XMatrix&) {
-      normals &= m.has_normals, uvs &= m.has_uvs, any = true;
+      all.has_normals |= m.has_normals, all.has_uvs |= m.has_uvs;
     });
-  XMeshData all;
-  all.has_normals = normals && any;
-  all.has_uvs = uvs && any;
   for (const XFrameData& f : file.frames)
     ForEachPlaced(f, X_IDENTITY, [&](const XMeshData& m, const XMatrix& place) {
       AppendPlaced(m, place, all, all.has_normals, all.has_uvs);
