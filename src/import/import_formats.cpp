@@ -3,8 +3,10 @@
 
 #include "import/import_3ds.h"
 #include "import/import_ase.h"
+#include "import/import_bvh.h"
 #include "import/import_fbx.h"
 #include "import/import_obj.h"
+#include "import/import_psk.h"
 #include "import/import_vrml.h"
 
 namespace MV {
@@ -14,6 +16,9 @@ ImportFormats::ImportFormats() {
   _3ds = Import3DS;
   ase = ImportASE;
   wrl = ImportWRL;
+  bvh = ImportBVH;
+  psk = ImportPSK;
+  psa = ImportPSA;
 }
 
 ImportFormats ImportReaders;
