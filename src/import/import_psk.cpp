@@ -1,4 +1,4 @@
-// ImportPSK: the sections in their fixed order, one vertex per face corner
+// ImportPSK: the sections in their fixed order, one vertex per wedge used
 // (welded afterwards), skinning from the raw weights, material colour maps
 // from the exporter's log.
 //
@@ -75,37 +75,56 @@ void PointSkins(const PskData& d, const Skeleton& skel, Mems<VecB4>& matrix, Mem
 }
 
 // One vertex per face corner, the triangle's order reversed, the material
-// index as its id.
+// index as its id. Corners of one wedge are equal in every value, so they
+// share their vertex from the start (in the order of first use): the weld
+// that follows would merge them anyway, and meets a tenth of the vertices.
 void BuildBase(const PskData& d, const Skeleton& skel, MeshBase& base) {
   const Bool skinned = d.weight_count > 0;
   Mems<VecB4> matrix;
   Mems<Flt>   blend;
   if (skinned) PointSkins(d, skel, matrix, blend);
-  base.create(3 * d.face_count, 0, d.face_count, 0, VTX_TEX0 | TRI_ID | (skinned ? VTX_MATRIX | VTX_BLEND : 0u));
-  for (Int f = 0; f < d.face_count; f++) {
-    const Byte* face = d.faces.data() + IntPtr(f) * PSK_FACE;
+  const Int missing = d.wedge_count; // the corners whose wedge is not there share this slot
+  Mems<Int> vertex_of, wedge_of;
+  vertex_of.setNum(d.wedge_count + 1);
+  for (Int w = 0; w <= d.wedge_count; w++) vertex_of[w] = -1;
+  wedge_of.setNum(Min(3 * d.face_count, d.wedge_count + 1));
+  Int vertices = 0;
+  for (Int f = 0; f < d.face_count; f++)
     for (Int k = 0; k < 3; k++) {
-      const Int v = 3 * f + k, w = U16At(face + 2 * k);
-      Vec       pos(0, 0, 0);
-      Vec2      tex(0, 0);
-      Int       point = -1;
-      if (w < d.wedge_count) {
-        const Byte* wedge = d.wedges.data() + IntPtr(w) * PSK_WEDGE;
-        tex.set(PskFlt(wedge + 4), PskFlt(wedge + 8));
-        const Int p = U16At(wedge);
-        if (p < d.point_count) {
-          point = p;
-          pos = PskVec(d.points.data() + IntPtr(p) * PSK_POINT);
-        }
-      }
-      base.vtx.pos(v) = pos;
-      base.vtx.tex0(v) = tex;
-      if (skinned) {
-        base.vtx.matrix(v) = point >= 0 ? matrix[point] : VecB4(0, 0, 0, 0);
-        base.vtx.blend(v) = point >= 0 ? blend[point] : 0;
+      Int w = U16At(d.faces.data() + IntPtr(f) * PSK_FACE + 2 * k);
+      if (w >= d.wedge_count) w = missing;
+      if (vertex_of[w] < 0) wedge_of[vertex_of[w] = vertices++] = w;
+    }
+  base.create(vertices, 0, d.face_count, 0, VTX_TEX0 | TRI_ID | (skinned ? VTX_MATRIX | VTX_BLEND : 0u));
+  for (Int v = 0; v < vertices; v++) {
+    const Int w = wedge_of[v];
+    Vec       pos(0, 0, 0);
+    Vec2      tex(0, 0);
+    Int       point = -1;
+    if (w != missing) {
+      const Byte* wedge = d.wedges.data() + IntPtr(w) * PSK_WEDGE;
+      tex.set(PskFlt(wedge + 4), PskFlt(wedge + 8));
+      const Int p = U16At(wedge);
+      if (p < d.point_count) {
+        point = p;
+        pos = PskVec(d.points.data() + IntPtr(p) * PSK_POINT);
       }
     }
-    base.tri.ind(f).set(3 * f + 2, 3 * f + 1, 3 * f);
+    base.vtx.pos(v) = pos;
+    base.vtx.tex0(v) = tex;
+    if (skinned) {
+      base.vtx.matrix(v) = point >= 0 ? matrix[point] : VecB4(0, 0, 0, 0);
+      base.vtx.blend(v) = point >= 0 ? blend[point] : 0;
+    }
+  }
+  for (Int f = 0; f < d.face_count; f++) {
+    const Byte* face = d.faces.data() + IntPtr(f) * PSK_FACE;
+    Int         c[3];
+    for (Int k = 0; k < 3; k++) {
+      const Int w = U16At(face + 2 * k);
+      c[k] = vertex_of[w < d.wedge_count ? w : missing];
+    }
+    base.tri.ind(f).set(c[2], c[1], c[0]);
     base.tri.id(f).set(face[6], face[6]);
   }
 }
