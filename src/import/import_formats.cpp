@@ -3,8 +3,10 @@
 
 #include "import/import_3ds.h"
 #include "import/import_ase.h"
+#include "import/import_bvh.h"
 #include "import/import_fbx.h"
 #include "import/import_obj.h"
+#include "import/import_psk.h"
 #include "import/import_vrml.h"
 #include "import/import_x.h"
 
@@ -16,6 +18,9 @@ ImportFormats::ImportFormats() {
   ase = ImportASE;
   wrl = ImportWRL;
   x = ImportX;
+  bvh = ImportBVH;
+  psk = ImportPSK;
+  psa = ImportPSA;
 }
 
 ImportFormats ImportReaders;
