@@ -3,12 +3,14 @@
 
 #include "import/import_3ds.h"
 #include "import/import_ase.h"
+#include "import/import_dae.h"
 #include "import/import_fbx.h"
 #include "import/import_obj.h"
 #include "import/import_vrml.h"
 
 namespace MV {
 ImportFormats::ImportFormats() {
+  dae = ImportDAE;
   fbx = ImportFBX;
   obj = ImportOBJ;
   _3ds = Import3DS;
