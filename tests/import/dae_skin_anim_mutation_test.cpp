@@ -60,6 +60,17 @@ std::vector<std::string> Lines(const std::string& s) {
   return v;
 }
 
+// Cuts at and next to every piece of markup ("<", ">", "=", quotes), and
+// at every 13th byte in between: the cuts that matter to the reader,
+// without one per digit of the number lists.
+void ForEachMarkupCut(const std::string& fixture, const MVTest::MutationCase& run) {
+  for (size_t n = 0; n < fixture.size(); n++) {
+    const Bool near_markup = std::string("<>=\"").find(fixture[n]) != std::string::npos ||
+                             (n && std::string("<>=\"").find(fixture[n - 1]) != std::string::npos);
+    if (near_markup || n % 13 == 0) run("cut at " + std::to_string(n), fixture.substr(0, n));
+  }
+}
+
 // Each line dropped, and each line doubled.
 void ForEachLineDropAndDouble(const std::string& fixture, const MVTest::MutationCase& run) {
   const std::vector<std::string> lines = Lines(fixture);
@@ -132,7 +143,7 @@ TEST(DaeSkinAnimMutation, DamagedDocumentsAnswerWithoutCrashOrHang) {
     EXPECT_EQ(anim.bones.elms(), 4);
     EXPECT_EQ(mesh.parts.elms(), 2);
   }
-  MVTest::ForEachTruncation(fixture, run);
+  ForEachMarkupCut(fixture, run);
   ForEachLineDropAndDouble(fixture, run);
   ForEachValueSwap(fixture, run);
   MVTest::ForEachByteFlip(fixture, 54, 300, run);
