@@ -218,9 +218,13 @@ TEST(AssimpOracle, AseTrianglesAndPositionsPerMaterial) {
 TEST(AssimpOracle, DaeTrianglesAndPositionsPerMaterial) {
   // Triangles, a polylist of a quad and a pentagon, and polygons over two
   // materials; normals at their own offset; one geometry without a binding.
-  auto source = [](const char* id, const std::string& floats, int stride) {
-    return std::string("<source id=\"") + id + "\"><float_array>" + floats +
-           "</float_array><technique_common><accessor stride=\"" + std::to_string(stride) + "\"/></technique_common></source>";
+  auto source = [](const std::string& id, const std::string& floats, int count, const std::string& params) {
+    const int stride = int(params.size());
+    std::string text = "<source id=\"" + id + "\"><float_array id=\"" + id + "-a\" count=\"" + std::to_string(count * stride) +
+                       "\">" + floats + "</float_array><technique_common><accessor source=\"#" + id + "-a\" count=\"" +
+                       std::to_string(count) + "\" stride=\"" + std::to_string(stride) + "\">";
+    for (char p : params) text += std::string("<param name=\"") + p + "\" type=\"float\"/>";
+    return text + "</accessor></technique_common></source>";
   };
   std::string positions;
   for (Int i = 0; i < 12; i++)
@@ -233,7 +237,7 @@ TEST(AssimpOracle, DaeTrianglesAndPositionsPerMaterial) {
       "<effect id=\"e2\"><profile_COMMON><technique sid=\"c\"><blinn><diffuse><color>0 1 0 1</color></diffuse></blinn></technique></profile_COMMON></effect></library_effects>"
       "<library_materials><material id=\"red\" name=\"red\"><instance_effect url=\"#e1\"/></material>"
       "<material id=\"green\" name=\"green\"><instance_effect url=\"#e2\"/></material></library_materials>"
-      "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>" + source("p", positions, 3) + source("n", "0 0 1 0 1 0", 3) +
+      "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>" + source("p", positions, 12, "XYZ") + source("n", "0 0 1 0 1 0", 2, "XYZ") +
       "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>"
       "<triangles material=\"R\" count=\"2\">" + inputs + "<p>0 0 1 0 5 0  0 0 5 0 4 1</p></triangles>"
       "<polylist material=\"G\" count=\"2\">" + inputs + "<vcount>4 5</vcount><p>1 0 2 0 6 0 5 0  2 1 3 1 7 1 11 1 10 1</p></polylist>"

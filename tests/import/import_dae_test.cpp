@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "animation/skeleton.h"
+#include "base/path.h"
 #include "file/xml.h"
 #include "import/dae_link.h"
 #include "import/dae_read.h"
@@ -17,7 +18,7 @@
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
 #include "testing/math_near.h"
-#include "testing/model_import_fixture.h"
+#include "model_import_fixture.h"
 #include "testing/temp_dir.h"
 #include "testing/watchdog.h"
 
@@ -37,9 +38,9 @@ std::string Source(const std::string& id, const std::string& floats, int stride)
 // A geometry "g" named "shape" with positions "pos" and the given extra
 // sources and primitive lists.
 std::string Geometry(const std::string& positions, const std::string& more) {
-  return "<library_geometries><geometry id=\"g\" name=\"shape\"><mesh>" + Source("pos", positions, 3) + more +
-         "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices></mesh></geometry>"
-         "</library_geometries>";
+  return "<library_geometries><geometry id=\"g\" name=\"shape\"><mesh>" + Source("pos", positions, 3) +
+         "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>" + more +
+         "</mesh></geometry></library_geometries>";
 }
 std::string Input(const std::string& semantic, const std::string& source, int offset, int set = 0) {
   return "<input semantic=\"" + semantic + "\" source=\"#" + source + "\" offset=\"" + std::to_string(offset) +
@@ -64,6 +65,15 @@ void ReadDoc(const std::string& text, DaeDocument& doc) {
       break;
     }
   LinkDaeAll(doc);
+}
+
+Matrix Axes(const Vec& x, const Vec& y, const Vec& z, const Vec& pos) {
+  Matrix m;
+  m.x = x;
+  m.y = y;
+  m.z = z;
+  m.pos = pos;
+  return m;
 }
 
 Matrix ReadMatrixText(const std::string& words) {
@@ -116,12 +126,12 @@ TEST(DaeMatrix, WordsAreRowsAndTheBottomRowIsIgnored) {
   };
   const Row rows[] = {
       // Twelve words: the upper three rows; columns are the axes, the last the position.
-      {"1 2 3 4  5 6 7 8  9 10 11 12", Matrix(Matrix3(Vec(1, 5, 9), Vec(2, 6, 10), Vec(3, 7, 11)), Vec(4, 8, 12))},
+      {"1 2 3 4  5 6 7 8  9 10 11 12", Axes(Vec(1, 5, 9), Vec(2, 6, 10), Vec(3, 7, 11), Vec(4, 8, 12))},
       // Sixteen and more: the bottom row and the rest change nothing.
       {"1 2 3 4  5 6 7 8  9 10 11 12  13 14 15 16 17",
-       Matrix(Matrix3(Vec(1, 5, 9), Vec(2, 6, 10), Vec(3, 7, 11)), Vec(4, 8, 12))},
+       Axes(Vec(1, 5, 9), Vec(2, 6, 10), Vec(3, 7, 11), Vec(4, 8, 12))},
       // Missing words keep the identity.
-      {"2 0 0 7", Matrix(Matrix3(Vec(2, 0, 0), Vec(0, 1, 0), Vec(0, 0, 1)), Vec(7, 0, 0))},
+      {"2 0 0 7", Axes(Vec(2, 0, 0), Vec(0, 1, 0), Vec(0, 0, 1), Vec(7, 0, 0))},
       {"", Matrix(1.0f)},
   };
   for (const Row& r : rows) {
