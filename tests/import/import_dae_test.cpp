@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/animation.h"
 #include "animation/skeleton.h"
 #include "base/path.h"
 #include "file/xml.h"
@@ -385,6 +386,29 @@ TEST_F(ImportDAETest, UnitAndUpAxis) {
     const MeshBase& b = mesh.parts[0].base;
     EXPECT_GT(Dot(faceNormal(0, 0), b.vtx.nrm(b.tri.ind(0).x)), 0) << r.asset;
   }
+}
+
+TEST_F(ImportDAETest, UnitAndAxesReachSkeletonAndAnimation) {
+  // A joint at (1, 2, 3) whose x runs from 3 to 5: position keys (2, 0, 0)
+  // and (4, 0, 0) before the unit and the axes.
+  const std::string text =
+      Doc("<library_animations><animation>" + Source("t", "0 1", 1) + Source("x", "3 5", 1) +
+              "<sampler id=\"s\"><input semantic=\"INPUT\" source=\"#t\"/><input semantic=\"OUTPUT\" source=\"#x\"/>"
+              "</sampler><channel source=\"#s\" target=\"j/translate.X\"/></animation></library_animations>" +
+              Scene("<node id=\"j\" name=\"joint\"><translate>1 2 3</translate></node>"),
+          "<up_axis>Y_UP</up_axis><unit meter=\"0.5\"/>");
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("a.dae"), text));
+  Animation anim;
+  ASSERT_TRUE(ImportDAE(path("a.dae"), null, &skeleton, &anim, null, null));
+  ASSERT_EQ(skeleton.bones.elms(), 1);
+  EXPECT_TRUE(MVTest::VecNear(skeleton.bones[0].pos, Vec(-0.5f, 1, 1.5f))) << "scaled, then mirrored";
+  ASSERT_EQ(anim.bones.elms(), 1);
+  ASSERT_EQ(anim.bones[0].poss.elms(), 2);
+  EXPECT_TRUE(MVTest::VecNear(anim.bones[0].poss[1].pos, Vec(-2, 0, 0)));
+  // Without a skeleton asked for, the animation is scaled but not mirrored.
+  ASSERT_TRUE(ImportDAE(path("a.dae"), null, null, &anim, null, null));
+  ASSERT_EQ(anim.bones.elms(), 1);
+  EXPECT_TRUE(MVTest::VecNear(anim.bones[0].poss[1].pos, Vec(2, 0, 0)));
 }
 
 // ---- Materials ----
