@@ -94,7 +94,7 @@ const std::string& DaeFile() {
                     "</technique_common></source>\n<joints><input semantic=\"JOINT\" source=\"#c-j\"/>"
                     "<input semantic=\"INV_BIND_MATRIX\" source=\"#c-b\"/></joints>\n<vertex_weights count=\"%d\">"
                     "<input semantic=\"JOINT\" source=\"#c-j\" offset=\"0\"/><input semantic=\"WEIGHT\" source=\"#c-w\" "
-                    "offset=\"1\"/><vcount>", JOINTS, JOINTS * 16, v);
+                    "offset=\"1\"/><vcount>", JOINTS, v);
     for (int i = 0; i < v; i++) std::fprintf(f, "2 ");
     std::fprintf(f, "</vcount><v>");
     for (int i = 0; i < v; i++) {

@@ -1,6 +1,12 @@
 // Lookups over the document's records and element access into sources.
+// The document's lookups go through hash maps: a hostile document with many
+// thousands of ids and references must not take quadratic time.
 #include "import/dae_document.h"
 
+#include <string>
+#include <unordered_map>
+
+#include "base/char.h"
 #include "base/text_compare.h"
 
 namespace MV {
@@ -20,15 +26,61 @@ Bool FloatsAt(const DaeSource& s, Int i, Int count, I64& at) {
   return at + count <= s.floats.elms();
 }
 
-DaeNode* FindInNodes(const Memb<DaeNode>& nodes, const Str& id) {
+// An id as the units of its collation values: two ids are equal ignoring
+// case exactly when their keys are equal.
+std::u16string IdKey(const Str& id) {
+  const CharTables& t = _Chars();
+  std::u16string    key(size_t(id.length()), u'\0');
+  for (Int i = 0; i < id.length(); i++) key[size_t(i)] = char16_t(t.order[UInt(id[i])]);
+  return key;
+}
+
+template <typename T> using IdMap = std::unordered_map<std::u16string, T*>;
+
+// Every record by id in lookup order: the first to claim an id keeps it.
+template <typename T> void IndexList(const Memb<T>& list, IdMap<T>& map) {
+  for (Int i = list.elms() - 1; i >= 0; i--) map.emplace(IdKey(list[i].id), &list[i]);
+}
+
+// Nodes in the order findNode searches them: siblings from the last, each
+// node before its children.
+void IndexNodes(const Memb<DaeNode>& nodes, IdMap<DaeNode>& map) {
   for (Int i = nodes.elms() - 1; i >= 0; i--) {
-    DaeNode& n = nodes[i];
-    if (Equal(n.id(), id())) return &n;
-    if (DaeNode* c = FindInNodes(n.children, id)) return c;
+    map.emplace(IdKey(nodes[i].id), &nodes[i]);
+    IndexNodes(nodes[i].children, map);
   }
-  return null;
+}
+
+template <typename T> T* Lookup(const IdMap<T>& map, const Str& id) {
+  auto it = map.find(IdKey(id));
+  return it == map.end() ? null : it->second;
 }
 } // namespace
+
+struct DaeIdIndex {
+  IdMap<DaeGeometry>   geometries;
+  IdMap<DaeController> controllers;
+  IdMap<DaeEffect>     effects;
+  IdMap<DaeImage>      images;
+  IdMap<DaeMaterial>   materials;
+  IdMap<DaeNode>       nodes;
+};
+
+DaeDocument::DaeDocument() = default;
+DaeDocument::~DaeDocument() = default;
+
+const DaeIdIndex& DaeDocument::index() const {
+  if (!_index) {
+    _index = std::make_unique<DaeIdIndex>();
+    IndexList(geometries, _index->geometries);
+    IndexList(controllers, _index->controllers);
+    IndexList(effects, _index->effects);
+    IndexList(images, _index->images);
+    IndexList(materials, _index->materials);
+    for (Int s = visual_scenes.elms() - 1; s >= 0; s--) IndexNodes(visual_scenes[s].nodes, _index->nodes);
+  }
+  return *_index;
+}
 
 Flt DaeSource::flt(Int i) const {
   I64 at;
@@ -71,21 +123,15 @@ const Str8* DaeSource::name(Int i) const {
 
 Int DaeSource::floatElms() const { return floats.elms() / stride; }
 
-DaeGeometry*   DaeDocument::findGeometry(const Str& id) const { return FindById(geometries, id); }
-DaeController* DaeDocument::findController(const Str& id) const { return FindById(controllers, id); }
-DaeEffect*     DaeDocument::findEffect(const Str& id) const { return FindById(effects, id); }
-DaeImage*      DaeDocument::findImage(const Str& id) const { return FindById(images, id); }
+DaeGeometry*   DaeDocument::findGeometry(const Str& id) const { return Lookup(index().geometries, id); }
+DaeController* DaeDocument::findController(const Str& id) const { return Lookup(index().controllers, id); }
+DaeEffect*     DaeDocument::findEffect(const Str& id) const { return Lookup(index().effects, id); }
+DaeImage*      DaeDocument::findImage(const Str& id) const { return Lookup(index().images, id); }
+DaeNode*       DaeDocument::findNode(const Str& id) const { return Lookup(index().nodes, id); }
 
 Int DaeDocument::findMaterial(const Str& id) const {
-  for (Int i = materials.elms() - 1; i >= 0; i--)
-    if (Equal(materials[i].id(), id())) return i;
-  return -1;
-}
-
-DaeNode* DaeDocument::findNode(const Str& id) const {
-  for (Int s = visual_scenes.elms() - 1; s >= 0; s--)
-    if (DaeNode* n = FindInNodes(visual_scenes[s].nodes, id)) return n;
-  return null;
+  const DaeMaterial* m = Lookup(index().materials, id);
+  return m ? materials.index(m) : -1;
 }
 
 DaeSource*  FindDaeSource(const Memb<DaeSource>& sources, const Str& id) { return FindById(sources, id); }

@@ -12,6 +12,8 @@
 //   DaeMaterialBinding .. DaeVisualScene       - the scene
 //   DaeDocument                                - one per import
 #pragma once
+#include <memory>
+
 #include "base/memb.h"
 #include "base/memc.h"
 #include "base/str.h"
@@ -192,7 +194,13 @@ struct DaeVisualScene {
   Memb<DaeNode> nodes{DAE_BLOCK}; // root nodes
 };
 
+struct DaeIdIndex;
 struct DaeDocument {
+  DaeDocument();
+  ~DaeDocument();
+  DaeDocument(const DaeDocument&) = delete;
+  DaeDocument& operator=(const DaeDocument&) = delete;
+
   Int                  up_axis = -1; // -1 none, 0 X_UP, 1 Y_UP, 2 Z_UP
   Flt                  unit = 1;     // "meter"
   Flt                  anim_end = 0; // largest last channel time
@@ -207,6 +215,8 @@ struct DaeDocument {
   Memc<DaeNode*>       bones; // bone nodes in bone-number order
 
   // Lookups by id (case ignored) from the end: the last duplicate wins.
+  // They answer from an index built at the first lookup, so they belong to
+  // the phases after reading, when no record is added any more.
   DaeGeometry*   findGeometry(const Str& id) const;
   DaeController* findController(const Str& id) const;
   DaeEffect*     findEffect(const Str& id) const;
@@ -215,6 +225,10 @@ struct DaeDocument {
   Int            findMaterial(const Str& id) const;
   // Scenes, roots and children from the last; null when none.
   DaeNode*       findNode(const Str& id) const;
+
+ private:
+  mutable std::unique_ptr<DaeIdIndex> _index;
+  const DaeIdIndex&                   index() const;
 };
 
 // Lookups inside one record's list, from the end.
