@@ -27,6 +27,7 @@ Bool ImportDAE(const Str& name, Mesh* mesh, Skeleton* skeleton, Animation* anima
   FileXml x;
   if (!x.read(name)) return false;
   Bool found = false;
+  x.begin();
   while (x.level())
     if (x.type() == XML_NODE && x.cur("COLLADA")) {
       found = true;
