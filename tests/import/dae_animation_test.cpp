@@ -300,4 +300,20 @@ TEST_F(DaeAnimationTest, ChannelsSharingOneLongTimesSourceStayBounded) {
   EXPECT_LE(keys, 16 * 40000 + 65536);
   EXPECT_EQ(anim.bones[0].poss.elms(), 20000);
 }
+
+TEST_F(DaeAnimationTest, DeeplyNestedAnimationsEndWithoutExhaustingTheStack) {
+  MVTest::DaeDocText d;
+  d.nodes = "<node id=\"B\" name=\"B\" type=\"JOINT\"/>";
+  // A channel near the top is read; one 100,000 levels down is beyond the nesting limit.
+  std::string inner;
+  for (Int i = 0; i < 100000; i++) inner += "<animation>";
+  inner += MVTest::DaeChannel("deep", "B/translate.Y", "0 9", 2, "0 1", 1);
+  for (Int i = 0; i < 100000; i++) inner += "</animation>";
+  d.animations = "<animation>" + MVTest::DaeChannel("top", "B/translate.X", "0 1", 2, "0 1", 1) + inner + "</animation>";
+  ASSERT_TRUE(import(d));
+  const AnimBone* t = track("B");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->poss.elms(), 2);
+  EXPECT_FLOAT_EQ(anim.length(), 1);
+}
 } // namespace dae_animation_test
