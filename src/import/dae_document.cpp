@@ -12,12 +12,6 @@
 namespace MV {
 namespace {
 // The record of that id, searched from the end.
-template <typename T> T* FindById(const Memb<T>& list, const Str& id) {
-  for (Int i = list.elms() - 1; i >= 0; i--)
-    if (Equal(list[i].id(), id())) return &list[i];
-  return null;
-}
-
 // Float number i × stride + first, when the count there is inside the list.
 // In 64 bits: a hostile stride or index must not wrap into range.
 Bool FloatsAt(const DaeSource& s, Int i, Int count, I64& at) {
@@ -134,6 +128,20 @@ Int DaeDocument::findMaterial(const Str& id) const {
   return m ? materials.index(m) : -1;
 }
 
-DaeSource*  FindDaeSource(const Memb<DaeSource>& sources, const Str& id) { return FindById(sources, id); }
-DaeSampler* FindDaeSampler(const Memb<DaeSampler>& samplers, const Str& id) { return FindById(samplers, id); }
+struct DaeIdMap {
+  std::unordered_map<std::u16string, Ptr> map;
+};
+
+template <typename T> DaeIdList<T>::~DaeIdList() { delete _map; }
+
+template <typename T> T* DaeIdList<T>::find(const Str& id) const {
+  if (!_map) _map = new DaeIdMap;
+  // Records added since the last lookup; later ones replace earlier ones.
+  for (; _indexed < list.elms(); _indexed++) _map->map[IdKey(list[_indexed].id)] = &list[_indexed];
+  auto it = _map->map.find(IdKey(id));
+  return it == _map->map.end() ? null : static_cast<T*>(it->second);
+}
+
+template struct DaeIdList<DaeSource>;
+template struct DaeIdList<DaeSampler>;
 } // namespace MV

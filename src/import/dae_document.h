@@ -61,6 +61,29 @@ struct DaeSource {
   Int floatElms() const;
 };
 
+// A record list that also finds its records by id (case ignored, the last
+// of equal ids wins) in constant time, so that a document of many sources
+// and references reads in linear time. An element's id must be final before
+// the next lookup; the readers set it before anything is looked up.
+struct DaeIdMap;
+template <typename T> struct DaeIdList {
+  Memb<T> list{DAE_SMALL_BLOCK};
+
+  DaeIdList() = default;
+  ~DaeIdList();
+  DaeIdList(const DaeIdList&) = delete;
+  DaeIdList& operator=(const DaeIdList&) = delete;
+
+  T&  New() { return list.New(); }
+  Int elms() const { return list.elms(); }
+  T&  operator[](Int i) const { return list[i]; }
+  T*  find(const Str& id) const; // null when none
+
+ private:
+  mutable DaeIdMap* _map = null;
+  mutable Int       _indexed = 0; // elements already in the map
+};
+
 struct DaeInput {
   Int        semantic = DAE_NONE;
   DaeSource* source = null; // null when unresolved
@@ -89,7 +112,7 @@ struct DaePolygons {
   Memb<Memc<Int>> p{DAE_SMALL_BLOCK}; // one list per "p" element
 };
 struct DaeMesh {
-  Memb<DaeSource>    sources{DAE_SMALL_BLOCK};
+  DaeIdList<DaeSource> sources;
   Memb<DaeVertices>  vertices{DAE_SMALL_BLOCK};
   Memb<DaeTriangles> triangles{DAE_SMALL_BLOCK};
   Memb<DaePolylist>  polylists{DAE_SMALL_BLOCK};
@@ -115,7 +138,7 @@ struct DaeSkin {
   Matrix                 bind_shape = Matrix(1.0f);
   DaeSource*             joint_names = null; // first JOINT input over all "joints"
   DaeSource*             inv_bind = null;    // first INV_BIND_MATRIX input
-  Memb<DaeSource>        sources{DAE_SMALL_BLOCK};
+  DaeIdList<DaeSource>   sources;
   Memb<Memb<DaeInput>>   joints{DAE_SMALL_BLOCK}; // one input list per "joints"
   Memc<Byte>             joint_map;               // joint number -> bone number
   Memb<DaeVertexWeights> vertex_weights{DAE_SMALL_BLOCK};
@@ -142,8 +165,8 @@ struct DaeChannel {
 };
 struct DaeAnimation {
   Str                id;
-  Memb<DaeSource>    sources{DAE_SMALL_BLOCK};
-  Memb<DaeSampler>   samplers{DAE_SMALL_BLOCK};
+  DaeIdList<DaeSource>  sources;
+  DaeIdList<DaeSampler> samplers;
   Memb<DaeChannel>   channels{DAE_SMALL_BLOCK};
   Memb<DaeAnimation> children{DAE_SMALL_BLOCK};
 };
@@ -231,7 +254,7 @@ struct DaeDocument {
   const DaeIdIndex&                   index() const;
 };
 
-// Lookups inside one record's list, from the end.
-DaeSource*  FindDaeSource(const Memb<DaeSource>& sources, const Str& id);
-DaeSampler* FindDaeSampler(const Memb<DaeSampler>& samplers, const Str& id);
+// Lookups inside one record's list: the last of equal ids wins.
+inline DaeSource*  FindDaeSource(const DaeIdList<DaeSource>& sources, const Str& id) { return sources.find(id); }
+inline DaeSampler* FindDaeSampler(const DaeIdList<DaeSampler>& samplers, const Str& id) { return samplers.find(id); }
 } // namespace MV

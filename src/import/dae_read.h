@@ -42,7 +42,7 @@ void ReadDaeMesh(FileXml& x, DaeMesh& mesh);
 void ReadDaeSource(FileXml& x, DaeSource& src);
 // An "input" against the given sources; vertices (may be null) resolves a
 // VERTEX input into a copy of that vertices element's first input.
-void ReadDaeInput(FileXml& x, DaeInput& in, const Memb<DaeSource>& sources, const Memb<DaeVertices>* vertices);
+void ReadDaeInput(FileXml& x, DaeInput& in, const DaeIdList<DaeSource>& sources, const Memb<DaeVertices>* vertices);
 void ReadDaeImage(FileXml& x, DaeImage& img);
 void ReadDaeMaterial(FileXml& x, DaeMaterial& mtrl);
 void ReadDaeEffect(FileXml& x, DaeEffect& fx);

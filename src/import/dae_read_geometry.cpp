@@ -37,7 +37,7 @@ void ReadDaeSource(FileXml& x, DaeSource& src) {
   }
 }
 
-void ReadDaeInput(FileXml& x, DaeInput& in, const Memb<DaeSource>& sources, const Memb<DaeVertices>* vertices) {
+void ReadDaeInput(FileXml& x, DaeInput& in, const DaeIdList<DaeSource>& sources, const Memb<DaeVertices>* vertices) {
   x.begin();
   while (x.level()) {
     if (x.type() != XML_PARAM) continue;

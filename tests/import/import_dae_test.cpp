@@ -359,6 +359,26 @@ TEST_F(ImportDAETest, NodesPlaceTheirGeometryAndBoneAncestorsBindIt) {
   EXPECT_FALSE(mesh.parts[1].base.vtx.matrix()) << "no bone above, no bone data";
 }
 
+TEST_F(ImportDAETest, ManyIdsAndReferencesReadInLinearTime) {
+  // Each reference would scan every earlier id if lookups searched lists:
+  // 40,000 squared steps, which the watchdog would end.
+  MVTest::Watchdog dog;
+  dog.begin("many ids");
+  const int   n = 40000;
+  std::string sources, inputs, geometries, instances;
+  for (int i = 0; i < n; i++) {
+    const std::string k = std::to_string(i);
+    sources += "<source id=\"s" + k + "\"/>";
+    inputs += "<input semantic=\"NORMAL\" source=\"#s" + k + "\" offset=\"0\"/>";
+    geometries += "<geometry id=\"g" + k + "\"/>";
+    instances += "<instance_geometry url=\"#g" + k + "\"/>";
+  }
+  ASSERT_TRUE(import(Doc("<library_geometries>" + geometries + "<geometry id=\"big\"><mesh>" + sources +
+                         "<triangles>" + inputs + "<p>0</p></triangles></mesh></geometry></library_geometries>" +
+                         Scene("<node>" + instances + "</node>"))));
+  EXPECT_EQ(mesh.parts.elms(), 0);
+}
+
 // ---- Unit and up axis ----
 
 TEST_F(ImportDAETest, UnitAndUpAxis) {
