@@ -61,11 +61,11 @@ struct DaeIdIndex {
 };
 
 DaeDocument::DaeDocument() = default;
-DaeDocument::~DaeDocument() = default;
+DaeDocument::~DaeDocument() { delete _index; }
 
 const DaeIdIndex& DaeDocument::index() const {
   if (!_index) {
-    _index = std::make_unique<DaeIdIndex>();
+    _index = new DaeIdIndex;
     IndexList(geometries, _index->geometries);
     IndexList(controllers, _index->controllers);
     IndexList(effects, _index->effects);

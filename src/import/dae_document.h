@@ -12,8 +12,6 @@
 //   DaeMaterialBinding .. DaeVisualScene       - the scene
 //   DaeDocument                                - one per import
 #pragma once
-#include <memory>
-
 #include "base/memb.h"
 #include "base/memc.h"
 #include "base/str.h"
@@ -250,8 +248,8 @@ struct DaeDocument {
   DaeNode*       findNode(const Str& id) const;
 
  private:
-  mutable std::unique_ptr<DaeIdIndex> _index;
-  const DaeIdIndex&                   index() const;
+  mutable DaeIdIndex* _index = null; // owned
+  const DaeIdIndex&   index() const;
 };
 
 // Lookups inside one record's list: the last of equal ids wins.
