@@ -4,6 +4,7 @@
 #include "import/import_3ds.h"
 #include "import/import_ase.h"
 #include "import/import_bvh.h"
+#include "import/import_dae.h"
 #include "import/import_fbx.h"
 #include "import/import_obj.h"
 #include "import/import_psk.h"
@@ -12,6 +13,7 @@
 
 namespace MV {
 ImportFormats::ImportFormats() {
+  dae = ImportDAE;
   fbx = ImportFBX;
   obj = ImportOBJ;
   _3ds = Import3DS;

@@ -14,6 +14,7 @@
 
 #include "import/import_3ds.h"
 #include "import/import_ase.h"
+#include "import/import_dae.h"
 #include "import/import_obj.h"
 #include "import/import_x.h"
 #include "animation/skeleton.h"
@@ -314,5 +315,50 @@ TEST_F(AssimpOracleX, PositionsTrianglesBonesAndKeyCounts) {
     for (size_t i = 0; i < a.size(); i++)
       for (size_t k = 0; k < 3; k++) EXPECT_NEAR(a[i][k], b[i][k], 1e-5) << f.name << " " << i;
   }
+}
+
+TEST(AssimpOracle, DaeTrianglesAndPositionsPerMaterial) {
+  // Triangles, a polylist of a quad and a pentagon, and polygons over two
+  // materials; normals at their own offset; one geometry without a binding.
+  auto source = [](const std::string& id, const std::string& floats, int count, const std::string& params) {
+    const int stride = int(params.size());
+    std::string text = "<source id=\"" + id + "\"><float_array id=\"" + id + "-a\" count=\"" + std::to_string(count * stride) +
+                       "\">" + floats + "</float_array><technique_common><accessor source=\"#" + id + "-a\" count=\"" +
+                       std::to_string(count) + "\" stride=\"" + std::to_string(stride) + "\">";
+    for (char p : params) text += std::string("<param name=\"") + p + "\" type=\"float\"/>";
+    return text + "</accessor></technique_common></source>";
+  };
+  std::string positions;
+  for (Int i = 0; i < 12; i++)
+    positions += std::to_string(i % 4 * 0.5) + " " + std::to_string(i / 4 * 0.75) + " " + std::to_string((i * 7) % 5 * 0.25) + " ";
+  const std::string inputs = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><input semantic=\"NORMAL\" source=\"#n\" offset=\"1\"/>";
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
+      "<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>"
+      "<library_effects><effect id=\"e1\"><profile_COMMON><technique sid=\"c\"><phong><diffuse><color>1 0 0 1</color></diffuse></phong></technique></profile_COMMON></effect>"
+      "<effect id=\"e2\"><profile_COMMON><technique sid=\"c\"><blinn><diffuse><color>0 1 0 1</color></diffuse></blinn></technique></profile_COMMON></effect></library_effects>"
+      "<library_materials><material id=\"red\" name=\"red\"><instance_effect url=\"#e1\"/></material>"
+      "<material id=\"green\" name=\"green\"><instance_effect url=\"#e2\"/></material></library_materials>"
+      "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>" + source("p", positions, 12, "XYZ") + source("n", "0 0 1 0 1 0", 2, "XYZ") +
+      "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>"
+      "<triangles material=\"R\" count=\"2\">" + inputs + "<p>0 0 1 0 5 0  0 0 5 0 4 1</p></triangles>"
+      "<polylist material=\"G\" count=\"2\">" + inputs + "<vcount>4 5</vcount><p>1 0 2 0 6 0 5 0  2 1 3 1 7 1 11 1 10 1</p></polylist>"
+      "<polygons material=\"R\" count=\"1\">" + inputs + "<p>8 0 9 0 10 0 6 0</p></polygons>"
+      "</mesh></geometry></library_geometries>"
+      "<library_visual_scenes><visual_scene id=\"s\"><node id=\"n\" name=\"n\"><instance_geometry url=\"#g\"><bind_material><technique_common>"
+      "<instance_material symbol=\"R\" target=\"#red\"/><instance_material symbol=\"G\" target=\"#green\"/>"
+      "</technique_common></bind_material></instance_geometry></node></visual_scene></library_visual_scenes>"
+      "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+  MVTest::TempDir dir;
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("m.dae"), text));
+
+  Mesh            mesh;
+  Memc<XMaterial> mats;
+  Memc<Int>       pmi;
+  ASSERT_TRUE(ImportDAE(Str(dir.file("m.dae").c_str()), &mesh, null, null, &mats, &pmi));
+  Summaries ours = ByOurs(mesh, mats, pmi, UndoMirrorX);
+  EXPECT_EQ(ours["red"].tris, 4);
+  EXPECT_EQ(ours["green"].tris, 5);
+  ExpectSame(ours, ByAssimp(dir.file("m.dae")));
 }
 } // namespace assimp_oracle_test
