@@ -5,6 +5,7 @@
 #include "import/import_ase.h"
 #include "import/import_fbx.h"
 #include "import/import_obj.h"
+#include "import/import_ogre.h"
 #include "import/import_vrml.h"
 
 namespace MV {
@@ -14,6 +15,7 @@ ImportFormats::ImportFormats() {
   _3ds = Import3DS;
   ase = ImportASE;
   wrl = ImportWRL;
+  ogre = ImportOgre;
 }
 
 ImportFormats ImportReaders;
