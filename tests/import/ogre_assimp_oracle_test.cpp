@@ -141,6 +141,7 @@ TEST(OgreAssimpOracle, TrianglesPositionsPerMaterialAndBoneNames) {
   }
   std::set<std::string> our_bones;
   for (Int i = 0; i < skeleton.bones.elms(); i++) our_bones.insert(skeleton.bones[i].name);
+  EXPECT_EQ(our_bones.size(), 3u);
   EXPECT_EQ(our_bones, their_bones);
 }
 } // namespace ogre_assimp_oracle_test

@@ -79,12 +79,13 @@ TEST(OgreMutation, EveryFileDamagedInTurn) {
   Memc<XMaterial>   materials;
   Memc<Int>         pmi;
   Int               cases = 0;
+  for (int i = 0; i < 4; i++) ASSERT_TRUE(MVTest::WriteFile(dir.file(names[i]), texts[i]));
   for (int pick = 0; pick < 4; pick++) {
     auto run = [&](const std::string& label, const std::string& bytes) {
       const std::string what = names[pick] + ": " + label;
       dog.begin(what);
       cases++;
-      for (int i = 0; i < 4; i++) ASSERT_TRUE(MVTest::WriteFile(dir.file(names[i]), i == pick ? bytes : texts[i]));
+      ASSERT_TRUE(MVTest::WriteFile(dir.file(names[pick]), bytes));
       Bool ok = ImportOgre(Str(dir.file(names[0]).c_str()), &mesh, &skeleton, &animations, &materials, &pmi);
       EXPECT_TRUE(ok || pick == 0) << what; // only the scene decides the result
       EXPECT_EQ(animations.elms(), 0) << what;
@@ -104,6 +105,7 @@ TEST(OgreMutation, EveryFileDamagedInTurn) {
     MVTest::ForEachNumberSwap(texts[pick], run);
     ForEachValueSwap(texts[pick], run);
     ForEachLineDropAndCopy(texts[pick], run);
+    ASSERT_TRUE(MVTest::WriteFile(dir.file(names[pick]), texts[pick])); // whole again for the next file's turn
   }
   EXPECT_GT(cases, 1000);
 }
