@@ -119,10 +119,10 @@ struct Reader {
       if (!x.cur(N().vertex)) return;
       const Int i = at++;
       if (i >= b.vtxs()) return; // past "vertexcount"
-      Bool uv = false;
+      Bool pos = false, normal = false, uv = false; // the first of each counts
       element([] {}, [&] {
-        if (x.cur(N().position)) vec(b.vtx.pos(i));
-        else if (nrm && x.cur(N().normal)) vec(b.vtx.nrm(i));
+        if (!pos && x.cur(N().position)) pos = true, vec(b.vtx.pos(i));
+        else if (nrm && !normal && x.cur(N().normal)) normal = true, vec(b.vtx.nrm(i));
         else if (tex && !uv && x.cur(N().texcoord)) uv = true, vec2(b.vtx.tex0(i));
       });
     });
