@@ -1,20 +1,25 @@
 // The check before a referenced file is opened.
 #include "import/import_named_file.h"
 
+#include <string_view>
+
 #include "base/crit_sect.h"
 #include "base/path.h"
 #include "file/data_path.h"
-#include "file/fs_sys.h"
 #include "file/pak.h"
 #include "file/pak_set.h"
+#include "platform/fs.h"
 
 namespace MV {
 namespace {
 // The disk object the name stands for, as File's disk opening would find it.
+Bool Stat(const Str& name, Platform::FileStat& st) {
+  return Platform::Stat(std::u16string_view(name(), size_t(name.length())), st);
+}
 Bool DiskStat(const Str& name, Platform::FileStat& st) {
-  if (Platform::Stat(SysView(name), st)) return true;
-  if (*DataPath() && !FullSysPath(name)) return Platform::Stat(SysView(Str(DataPath()) + name), st);
-  return false;
+  if (Stat(name, st)) return true;
+  const Bool full = FullPath(name) || name.first() == '/' || name.first() == '\\';
+  return *DataPath() && !full && Stat(Str(DataPath()) + name, st);
 }
 } // namespace
 
