@@ -11,6 +11,10 @@
 
 #include "animation/skeleton.h"
 #include "animation/x_animation.h"
+#include "base/crc32.h"
+#include "file/file.h"
+#include "file/pak_create.h"
+#include "file/pak_set.h"
 #include "import/import.h"
 #include "import/import_ogre.h"
 #include "math/matrix3.h"
@@ -365,6 +369,26 @@ TEST_F(ImportOgreTest, DeepNestingIsCutNotFollowed) {
   write("deep.mesh.xml", mesh_deep);
   ASSERT_TRUE(import(Scene(Node("d", "d", "deep.mesh"))));
   EXPECT_EQ(mesh.parts.elms(), 0);
+}
+
+TEST_F(ImportOgreTest, FilesOfTheMountedPaksAreRead) {
+  InitCRC32();
+  DateTime      time;
+  File          scene_data, mesh_data;
+  const std::string scene = Scene(Node("n", "FromPak", "a.mesh"));
+  scene_data.writeMem().put(scene.data(), Int(scene.size()));
+  mesh_data.writeMem().put(SHARED_MESH.data(), Int(SHARED_MESH.size()));
+  Memb<PakNode> nodes;
+  PakNode&      folder = nodes.New().set(u"ogre", null, &time, true, 0, true);
+  folder.children.New().set(u"s.scene", scene_data, &time);
+  folder.children.New().set(u"a.mesh.xml", mesh_data, &time);
+  ASSERT_TRUE(PakCreate(nodes, path("data.pak")));
+  ASSERT_TRUE(Paks.addTry(path("data.pak")));
+  const Bool ok = ImportOgre(Str("ogre/s.scene"), &mesh, nullptr, nullptr, nullptr, nullptr);
+  Paks.del();
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(mesh.parts.elms(), 1);
+  EXPECT_STREQ(mesh.parts[0].name, "FromPak");
 }
 
 TEST_F(ImportOgreTest, TheDispatcherReadsSceneFiles) {
