@@ -206,6 +206,11 @@ static void CollectChildren(const Skeleton& s, Int parent, Memc<Byte>& list, Mem
     }
 }
 
+SkelBone& Skeleton::getBoneNew(Int i) {
+  if (i >= bones.elms()) bones.setNum(i + 1);
+  return bones[i];
+}
+
 Skeleton& Skeleton::sortBones(Memc<Byte>* remap) {
   const Int  n = bones.elms();
   Memc<Byte> list;

@@ -88,6 +88,8 @@ struct Skeleton {
   Int        getPointI(CChar8* name) const;
   SkelBone&  getBone(CChar8* name) const { return bones[getBoneI(name)]; }
   SkelPoint& getPoint(CChar8* name) const { return points[getPointI(name)]; }
+  // Bone i (0 or more), the array first grown with default bones up to it.
+  SkelBone&  getBoneNew(Int i);
 
   // "SKEL" files: versions 0..2 are read, 2 is written. A failed load leaves
   // the skeleton empty.

@@ -7,6 +7,7 @@
 #include "import/import_dae.h"
 #include "import/import_fbx.h"
 #include "import/import_obj.h"
+#include "import/import_ogre.h"
 #include "import/import_psk.h"
 #include "import/import_vrml.h"
 #include "import/import_x.h"
@@ -23,6 +24,7 @@ ImportFormats::ImportFormats() {
   bvh = ImportBVH;
   psk = ImportPSK;
   psa = ImportPSA;
+  ogre = ImportOgre;
 }
 
 ImportFormats ImportReaders;

@@ -19,6 +19,7 @@ namespace Platform {
 static void Fill(const struct stat& st, const std::string& name, FileStat& out) {
   out = FileStat();
   out.kind = S_ISDIR(st.st_mode) ? FILE_KIND_DIR : FILE_KIND_FILE;
+  out.regular = S_ISREG(st.st_mode);
   out.readOnly = !(st.st_mode & S_IWUSR);
   out.hidden = !name.empty() && name[0] == '.' && name != "." && name != "..";
   out.size = out.kind == FILE_KIND_FILE ? int64_t(st.st_size) : 0;

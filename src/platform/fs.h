@@ -15,6 +15,7 @@ struct FileStat {
   bool     readOnly = false; // no write permission for the owner
   bool     hidden = false;   // the name starts with "."
   bool     link = false;     // the name itself is a symbolic link; the rest describes its target
+  bool     regular = false;  // plain data: not a folder, FIFO, device or socket
   int64_t  size = 0;         // 0 for folders
   int64_t  modifySec = 0;    // last write, seconds since 1970-01-01 UTC
   int32_t  modifyNsec = 0;
