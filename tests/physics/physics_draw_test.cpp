@@ -19,6 +19,7 @@
 #include "physics/wheel.h"
 #include "physics/world_fixture.h"
 #include "platform/physx/nx_scene.h"
+#include "testing/call_on_thread.h"
 #include "testing/mesh_fixtures.h"
 #include "testing/stand_in_display.h"
 
@@ -163,6 +164,20 @@ TEST_F(PhysicsDrawTest, WorldDrawsEveryActorInViewInWhiteAndResetsTheMatrix) {
   Physics.del();
   Physics.draw(); // without a world: only the matrix
   EXPECT_EQ(VI.batches().elms(), 0);
+}
+
+TEST_F(PhysicsDrawTest, WorldDrawingWaitsForTheRunningStep) {
+  Actor behind;
+  ASSERT_TRUE(behind.createTry(Ball(0.5f, Vec(0, 0, -10))));
+  SetMatrix(Matrix(Vec(3, 3, 3)));
+  Physics.startSimulation(1.0f / 60);
+  MVTest::CallOnThread other([] { Physics.draw(); });
+  ASSERT_TRUE(other.blocked());
+  EXPECT_FALSE(other.done());
+  EXPECT_EQ(ObjMatrix.pos, Vec(3, 3, 3));
+  Physics.stopSimulation();
+  other.join();
+  EXPECT_EQ(ObjMatrix.pos, Vec(0, 0, 0));
 }
 
 TEST_F(PhysicsDrawTest, WheelHangsByItsTravelOrStandsOnTheGround) {
