@@ -10,6 +10,11 @@
 // The user value is the low 32 bits of the writer's user pointer, an address
 // of the process that wrote it: it is written for older readers only and
 // never read back, so loading keeps each actor's own user pointer.
+//
+// A record is taken only when it can be a body's state: every number finite
+// and within 1e6, the matrix's axes unit length and perpendicular (within
+// 0.01). Anything else would hand the runtime a pose or speed that blows
+// its step up, so the load fails there.
 #include <cstring>
 
 #include "file/file.h"
@@ -26,6 +31,7 @@ enum RAGDOLL_STATE_FLAG : UInt {
   RS_CCD       = 1 << 10,
 };
 constexpr Int SettingsSize = 15, RecordSize = 72;
+constexpr Flt MostValue = 1e6f, AxisSlack = 0.01f;
 
 void PutVec(File& f, const Vec& v) { f.putFlt(v.x).putFlt(v.y).putFlt(v.z); }
 
@@ -35,6 +41,17 @@ struct BoneRecord {
     Flt f[3];
     std::memcpy(f, b + at, 12);
     return Vec(f[0], f[1], f[2]);
+  }
+  Bool valid() const {
+    for (Int at = 0; at < RecordSize; at += 4) {
+      Flt f;
+      std::memcpy(&f, b + at, 4);
+      if (!(Abs(f) <= MostValue)) return false; // also NaN
+    }
+    const Vec x = v(24), y = v(36), z = v(48);
+    auto unit = [](const Vec& a) { return Abs(a.length() - 1) <= AxisSlack; };
+    return unit(x) && unit(y) && unit(z) && Abs(Dot(x, y)) <= AxisSlack && Abs(Dot(y, z)) <= AxisSlack &&
+           Abs(Dot(z, x)) <= AxisSlack;
   }
   void apply(Actor& a) const {
     Matrix m;
@@ -101,14 +118,14 @@ Bool Ragdoll::loadState(File& f) {
   BoneRecord r;
   if (count == _bones.elms()) {
     for (Int i = 0; i < count; i++) {
-      if (!f.get(r.b, RecordSize)) return false; // the bones read so far keep theirs
+      if (!f.get(r.b, RecordSize) || !r.valid()) return false; // the bones read so far keep theirs
       r.apply(_bones[i].actor);
     }
   } else if (count >= 1) {
     // Another ragdoll's records: the first one places every bone (in the
     // bind pose where the first bone was); the rest are passed over, never
     // past the end of the data.
-    if (!f.get(r.b, RecordSize)) return false;
+    if (!f.get(r.b, RecordSize) || !r.valid()) return false;
     I64 rest = I64(count - 1) * RecordSize;
     f.skip(rest < f.left() ? rest : f.left());
     for (Int i = _bones.elms() - 1; i >= 0; i--) r.apply(_bones[i].actor);

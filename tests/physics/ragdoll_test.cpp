@@ -553,7 +553,18 @@ TEST_F(RagdollTest, DamagedStatesFailOrStopWithinTheData) {
     b.append(reinterpret_cast<const char*>(&count), 4);
     return b + good.substr(21, 72 * records);
   };
+  // The good state with one number of the second record replaced.
+  auto patched = [&](Int at, Flt value) {
+    std::string b = good;
+    std::memcpy(&b[21 + 72 + at], &value, 4);
+    return b;
+  };
   struct Row { const char* what; std::string bytes; Bool ok; I64 left; } rows[] = {
+      {"a NaN velocity", patched(4, std::nanf("")), false, -1},
+      {"a speed beyond 1e6", patched(12, 2e6f), false, -1},
+      {"an axis twice as long", patched(24, 2), false, -1},
+      {"a skewed axis", patched(36, 0.5f), false, -1},
+      {"a place beyond 1e6", patched(64, -3e6f), false, -1},
       {"version 1", std::string("\1", 1) + good.substr(1), false, -1},
       {"settings cut", good.substr(0, 10), false, -1},
       {"no bone byte", good.substr(0, 16), false, -1},
