@@ -49,6 +49,9 @@
 #include "physics/controller.h"
 #include "physics/phys_body.h"
 #include "physics/physics_world.h"
+#include "physics/ragdoll.h"
+#include "animation/cskeleton.h"
+#include "animation/skeleton.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
 #include "platform/utf.h"
@@ -839,6 +842,53 @@ void ControllerSeeds() {
   Physics.del();
 }
 
+// --- ragdoll states ----------------------------------------------------------------------------
+
+void RagdollSeeds() {
+  Target = "ragdoll_state";
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
+  {
+    Skeleton s;
+    s.bones.setNum(3);
+    const char* names[3] = {"Bip01_Pelvis", "Bip01_Spine", "Bip01_Head"};
+    for (Int i = 0; i < 3; i++) {
+      SkelBone& b = s.bones[i];
+      std::strcpy(b.name, names[i]);
+      b.pos.set(0, 1 + 0.3f * i, 0);
+      b.dir.set(0, 1, 0);
+      b.perp.set(0, 0, 1);
+      b.length = 0.3f;
+      b.parent = i ? Byte(i - 1) : Byte(255);
+      b.flag = BONE_RAGDOLL;
+    }
+    CSkeleton cs;
+    cs.create(&s, 1, Matrix(Vec(0, 2, 0)));
+    cs.clear().updateMatrix(Matrix(Vec(0, 2, 0)));
+    Ragdoll r;
+    r.create(cs);
+    r.fromSkel(cs, Vec(1, 0, 0), true);
+    auto save = [&](const char* name, Bool bones) {
+      File f;
+      f.writeMem();
+      r.saveState(f, bones);
+      Seed(name, Bytes(f));
+    };
+    save("moving", true);
+    save("settings-only", false);
+    r.active(false).group(5);
+    save("parked", true);
+    // Another ragdoll's records: one bone.
+    File f;
+    f.writeMem();
+    r.saveState(f, true);
+    std::string b = Bytes(f);
+    Int one = 1;
+    Seed("one-record", b.substr(0, 17) + std::string(reinterpret_cast<const char*>(&one), 4) + b.substr(21, 72));
+    Seed("version1", std::string("\1", 1) + b.substr(1));
+  }
+  Physics.del();
+}
+
 int main(int argc, char** argv) {
   if (argc != 2 || !fs::is_directory(argv[1])) {
     std::fprintf(stderr, "usage: mv_fuzz_seeds <fuzz folder>\n");
@@ -873,6 +923,7 @@ int main(int argc, char** argv) {
   PhysSeeds();
   JointSeeds();
   ControllerSeeds();
+  RagdollSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

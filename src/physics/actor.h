@@ -11,7 +11,7 @@
 // actor_shape_query.cpp (box, shape), actor_query.cpp (sweep,
 // cuts), actor_state.cpp (saveState,
 // loadState), actor_shapes.cpp (ActorShapes), actor_create.cpp (createTry,
-// create, del and their failure texts).
+// create, del and their failure texts), physics_draw.cpp (draw).
 #pragma once
 #include "base/memc.h"
 #include "base/mems.h"
@@ -24,6 +24,7 @@ struct NxActorDesc;
 } // namespace Platform::PhysX
 
 namespace MV {
+struct Color;
 struct File;
 struct PhysHit;
 struct PhysHitCallback;
@@ -200,6 +201,10 @@ struct Actor {
   // The first shape as an engine shape in the actor's space (local) or the
   // world; none for convex and triangle-mesh shapes, or without a shape.
   Shape shape(Bool local) const;
+
+  // Every shape, the last first, wire or filled, where the runtime has it
+  // (shapes the view frustum cannot see are skipped). Takes no lock.
+  void draw(const Color& color, Bool fill = false) const;
 
   // --- queries (actor_query.cpp); an empty actor answers false or nothing ---
   // Every shape of the actor swept along move against every group: the

@@ -93,6 +93,11 @@ struct PhysicsClass {
   // outside 0..31 are ignored.
   PhysicsClass& dominance(Int a, Int b, Flt da, Flt db);
 
+  // Every shape of every actor in white wire frames (Actor::draw), under
+  // the lock; then the drawing matrix is back at the identity
+  // (physics_draw.cpp).
+  PhysicsClass& draw();
+
   // --- queries (physics_query.cpp, physics_cuts.cpp) ---
   // groups: bit g lets shapes of collision group g take part. Without a
   // scene every query answers false or reports nothing; so does one given

@@ -14,6 +14,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physx/nx_actor.h"
+#include "platform/physx/nx_mesh.h"
 
 namespace Platform::PhysX::Detail {
 class SceneImpl;
@@ -22,13 +23,18 @@ class ActorImpl;
 struct WheelState;
 
 // Every shape offers the wheel's operations; only wheels answer them
-// (wheel_shape.cpp), the others do nothing and give 0.
-class ShapeImpl final : public NxWheelShape {
+// (wheel_shape.cpp), the others do nothing and give 0. Convex and
+// triangle-mesh shapes also answer for their mesh (shape_walk.cpp).
+class ShapeImpl final : public NxWheelShape, public NxConvexShape, public NxTriangleMeshShape {
  public:
   ShapeImpl(ActorImpl& actor, int index, const NxShapeDesc& desc, std::unique_ptr<btCollisionShape> bt);
   ~ShapeImpl() override;
 
-  NxWheelShape* isWheel() override { return type == NX_SHAPE_WHEEL ? this : nullptr; }
+  NxWheelShape*        isWheel() override { return type == NX_SHAPE_WHEEL ? this : nullptr; }
+  NxConvexShape*       isConvexMesh() override;
+  NxTriangleMeshShape* isTriangleMesh() override;
+  NxConvexMesh&        getConvexMesh() const override;
+  NxTriangleMesh&      getTriangleMesh() const override;
   NxActor&      getActor() const override;
   NxShapeType   getType() const override { return type; }
 
@@ -89,6 +95,8 @@ class ShapeImpl final : public NxWheelShape {
   NxReal                             radius = 0, height = 0, planeD = 0;
   NxVec3                             dims, planeNormal{0, 1, 0};
   std::unique_ptr<WheelState>        wheel;  // wheels only
+  NxConvexMesh*                      convexMesh = nullptr;   // convex shapes only
+  NxTriangleMesh*                    triangleMesh = nullptr; // triangle-mesh shapes only
 
   bool        trigger() const { return flags & NX_TRIGGER_ENABLE; }
   btTransform world() const; // the shape's pose in the world

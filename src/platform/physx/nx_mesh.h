@@ -75,6 +75,23 @@ class NxTriangleMesh {
   virtual ~NxTriangleMesh() = default;
 };
 
+// The mesh of a shape, as NxShape::isConvexMesh and isTriangleMesh give it
+// (here only the mesh side of the shape, not a shape of its own).
+class NxConvexShape {
+ public:
+  virtual NxConvexMesh& getConvexMesh() const = 0;
+
+ protected:
+  virtual ~NxConvexShape() = default;
+};
+class NxTriangleMeshShape {
+ public:
+  virtual NxTriangleMesh& getTriangleMesh() const = 0;
+
+ protected:
+  virtual ~NxTriangleMeshShape() = default;
+};
+
 // A convex shape: the mesh's hull; dynamic actors may carry it.
 struct NxConvexShapeDesc : NxShapeDesc {
   NxConvexMesh* meshData = nullptr;

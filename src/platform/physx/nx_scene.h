@@ -85,6 +85,9 @@ class NxScene {
   virtual NxActor* createActor(const NxActorDesc& desc) = 0;
   virtual void     releaseActor(NxActor& actor) = 0;
   virtual NxU32    getNbActors() const = 0;
+  // The scene's getNbActors() actors in creation order; the array lasts
+  // until an actor is made or released, or the next call.
+  virtual NxActor** getActors() = 0;
   virtual NxU32    getTotalNbShapes() const = 0;
 
   // Material 0 is the scene's default material; created ones take the next

@@ -8,6 +8,8 @@
 namespace Platform::PhysX {
 class NxActor;
 class NxCCDSkeleton;
+class NxConvexShape;
+class NxTriangleMeshShape;
 
 enum NxShapeType : NxU32 {
   NX_SHAPE_PLANE   = 0,
@@ -116,6 +118,9 @@ class NxShape {
   void* userData = nullptr;
 
   virtual NxWheelShape* isWheel() = 0; // this shape as a wheel, or null
+  // The mesh side of a convex or triangle-mesh shape, or null (nx_mesh.h).
+  virtual NxConvexShape*       isConvexMesh() = 0;
+  virtual NxTriangleMeshShape* isTriangleMesh() = 0;
 
   virtual NxActor&    getActor() const = 0;
   virtual NxShapeType getType() const = 0;

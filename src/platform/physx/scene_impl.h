@@ -102,6 +102,7 @@ class SceneImpl final : public NxScene {
   NxActor* createActor(const NxActorDesc& desc) override;
   void     releaseActor(NxActor& actor) override;
   NxU32    getNbActors() const override;
+  NxActor** getActors() override; // scene_walk.cpp
   NxU32    getTotalNbShapes() const override;
 
   NxJoint* createJoint(const NxJointDesc& desc) override; // scene_joints.cpp
@@ -201,6 +202,7 @@ class SceneImpl final : public NxScene {
   std::vector<std::unique_ptr<MaterialImpl>> materials_; // by index; null where released
   std::vector<ActorImpl*>                    actors_;    // in creation order, owned
   std::vector<ActorImpl*>                    released_;  // released during the reports
+  std::vector<NxActor*>                      actorList_; // what getActors last handed out
   NxU32                                      nextId_ = 1;
   std::vector<std::unique_ptr<JointImpl>>    joints_;    // in creation order
   NxU32                                      nextJointId_ = 1;

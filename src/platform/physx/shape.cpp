@@ -29,6 +29,8 @@ ShapeImpl::ShapeImpl(ActorImpl& a, int i, const NxShapeDesc& desc, std::unique_p
       radius = static_cast<const NxWheelShapeDesc&>(desc).radius;
       wheel = std::make_unique<WheelState>(static_cast<const NxWheelShapeDesc&>(desc));
       break;
+    case NX_SHAPE_CONVEX: convexMesh = static_cast<const NxConvexShapeDesc&>(desc).meshData; break;
+    case NX_SHAPE_MESH: triangleMesh = static_cast<const NxTriangleMeshShapeDesc&>(desc).meshData; break;
     default: break;
   }
 }

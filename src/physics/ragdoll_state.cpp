@@ -1,0 +1,135 @@
+// The ragdoll's state in save data, little-endian: cmpUIntV version 0; 15
+// packed bytes of the first bone's actor (all zero without bones):
+//   0 group, 1 dominance group, 2 material (Bytes), 3 user value (UInt),
+//   7 flags (UInt: bit 4 kinematic, 5 gravity, 6 ray, 7 collision, 9 sleep,
+//   10 ccd), 11 sleep energy (Flt);
+// then a byte, 1 when bone records follow: an Int count and count records of
+// 72 bytes, linear and angular velocity (3 Flts each), then the matrix
+// (x, y, z axes and position, 3 Flts each).
+//
+// The user value is the low 32 bits of the writer's user pointer, an address
+// of the process that wrote it: it is written for older readers only and
+// never read back, so loading keeps each actor's own user pointer.
+//
+// A record is taken only when it can be a body's state: every number finite
+// and within 1e6, the matrix's axes unit length and perpendicular (within
+// 0.01). Anything else would hand the runtime a pose or speed that blows
+// its step up, so the load fails there.
+#include <cstring>
+
+#include "file/file.h"
+#include "physics/ragdoll.h"
+
+namespace MV {
+namespace {
+enum RAGDOLL_STATE_FLAG : UInt {
+  RS_KINEMATIC = 1 << 4,
+  RS_GRAVITY   = 1 << 5,
+  RS_RAY       = 1 << 6,
+  RS_COLLISION = 1 << 7,
+  RS_SLEEP     = 1 << 9,
+  RS_CCD       = 1 << 10,
+};
+constexpr Int SettingsSize = 15, RecordSize = 72;
+constexpr Flt MostValue = 1e6f, AxisSlack = 0.01f;
+
+void PutVec(File& f, const Vec& v) { f.putFlt(v.x).putFlt(v.y).putFlt(v.z); }
+
+struct BoneRecord {
+  Byte b[RecordSize];
+  Vec v(Int at) const {
+    Flt f[3];
+    std::memcpy(f, b + at, 12);
+    return Vec(f[0], f[1], f[2]);
+  }
+  Bool valid() const {
+    for (Int at = 0; at < RecordSize; at += 4) {
+      Flt f;
+      std::memcpy(&f, b + at, 4);
+      if (!(Abs(f) <= MostValue)) return false; // also NaN
+    }
+    const Vec x = v(24), y = v(36), z = v(48);
+    auto unit = [](const Vec& a) { return Abs(a.length() - 1) <= AxisSlack; };
+    return unit(x) && unit(y) && unit(z) && Abs(Dot(x, y)) <= AxisSlack && Abs(Dot(y, z)) <= AxisSlack &&
+           Abs(Dot(z, x)) <= AxisSlack;
+  }
+  void apply(Actor& a) const {
+    Matrix m;
+    m.x = v(24), m.y = v(36), m.z = v(48), m.pos = v(60);
+    a.matrix(m).vel(v(0)).angVel(v(12));
+  }
+};
+} // namespace
+
+Bool Ragdoll::saveState(File& f, Bool bones) const {
+  f.cmpUIntV(0);
+  Byte settings[SettingsSize] = {};
+  if (const Actor* a = first()) {
+    UInt flags = 0;
+    if (a->kinematic()) flags |= RS_KINEMATIC;
+    if (a->gravity()) flags |= RS_GRAVITY;
+    if (a->ray()) flags |= RS_RAY;
+    if (a->collision()) flags |= RS_COLLISION;
+    if (a->sleep()) flags |= RS_SLEEP;
+    if (a->ccd()) flags |= RS_CCD;
+    UInt user = UInt(UIntPtr(a->user()));
+    Flt  energy = a->sleepEnergy();
+    settings[0] = a->group(), settings[1] = a->dominance(), settings[2] = a->material();
+    std::memcpy(settings + 3, &user, 4);
+    std::memcpy(settings + 7, &flags, 4);
+    std::memcpy(settings + 11, &energy, 4);
+  }
+  f.put(settings, SettingsSize);
+  f.putBool(bones);
+  if (bones) {
+    f.putInt(_bones.elms());
+    for (Int i = 0; i < _bones.elms(); i++) {
+      const Actor& a = _bones[i].actor;
+      Matrix m = a.matrix();
+      PutVec(f, a.vel());
+      PutVec(f, a.angVel());
+      PutVec(f, m.x), PutVec(f, m.y), PutVec(f, m.z), PutVec(f, m.pos);
+    }
+  }
+  return f.writeOK();
+}
+
+Bool Ragdoll::loadState(File& f) {
+  UInt version;
+  if (!f.getUIntV(version) || version != 0) return false;
+  Byte s[SettingsSize];
+  if (!f.get(s, SettingsSize)) return false;
+  UInt flags;
+  Flt  energy;
+  std::memcpy(&flags, s + 7, 4);
+  std::memcpy(&energy, s + 11, 4);
+  // Bytes 3..6, the writer's user value, are skipped: see above.
+  group(s[0]).dominance(s[1]).material(s[2]).sleepEnergy(energy);
+  kinematic(flags & RS_KINEMATIC).gravity(flags & RS_GRAVITY).ray(flags & RS_RAY).collision(flags & RS_COLLISION);
+  // Sleep goes last: switching ccd on wakes an actor, which would lose a
+  // saved sleep.
+  ccd(flags & RS_CCD).sleep(flags & RS_SLEEP);
+
+  Byte has_bones;
+  if (!f.get(&has_bones, 1)) return false;
+  if (!has_bones) return true;
+  Int count;
+  if (!f.get(&count, 4)) return false;
+  BoneRecord r;
+  if (count == _bones.elms()) {
+    for (Int i = 0; i < count; i++) {
+      if (!f.get(r.b, RecordSize) || !r.valid()) return false; // the bones read so far keep theirs
+      r.apply(_bones[i].actor);
+    }
+  } else if (count >= 1) {
+    // Another ragdoll's records: the first one places every bone (in the
+    // bind pose where the first bone was); the rest are passed over, never
+    // past the end of the data.
+    if (!f.get(r.b, RecordSize) || !r.valid()) return false;
+    I64 rest = I64(count - 1) * RecordSize;
+    f.skip(rest < f.left() ? rest : f.left());
+    for (Int i = _bones.elms() - 1; i >= 0; i--) r.apply(_bones[i].actor);
+  }
+  return true;
+}
+} // namespace MV
