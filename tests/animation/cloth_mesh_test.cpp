@@ -12,6 +12,7 @@
 #include "base/cache_loader.h"
 #include "base/text_compare.h"
 #include "file/file.h"
+#include "graphics/shader.h"
 #include "testing/file_bytes.h"
 #include "testing/lod_choice.h"
 #include "testing/stand_in_display.h"
@@ -119,25 +120,29 @@ TEST_F(ClothMeshTest, FewOtherTrianglesBecomeClothToo) {
 }
 
 TEST_F(ClothMeshTest, TechniquesForClothAndSkinFormatsAndChosenAgainOnReset) {
-  ClothMesh* m = nullptr;
+  MeshBase src;
+  SkinnedTris(src, 2, 9);
+  ClothMesh local;
+  local.create(src, MaterialPtr(), null);
+  // Both parts asked: the cloth's position, normal and texture coordinates,
+  // the skin's own components.
+  EXPECT_EQ(AskedFlags[RM_SOLID], CLOTH_VTX_FLAG | local.render.vtx_flag);
+  EXPECT_TRUE(local.render.vtx_flag & VTX_MATRIX);
+  // The display's re-choice walks the cache.
   ResourceLoader<ClothMesh> = [](ClothMesh& mesh, const Str&) {
     MeshBase s;
-    SkinnedTris(s, 2, 9);
+    SkinnedTris(s, 2, 0);
     mesh.create(s, MaterialPtr(), null);
     return true;
   };
-  m = ClothMeshes.get(u"a.clothmesh");
+  ClothMesh* cached = ClothMeshes.get(u"a.clothmesh");
   ResourceLoader<ClothMesh> = nullptr;
-  ASSERT_NE(m, nullptr);
-  // Both parts asked: the cloth's position, normal and texture coordinates,
-  // the skin's own components.
-  EXPECT_EQ(AskedFlags[RM_SOLID], CLOTH_VTX_FLAG | m->render.vtx_flag);
-  EXPECT_TRUE(m->render.vtx_flag & VTX_MATRIX);
+  ASSERT_NE(cached, nullptr);
   ClothTechSet = 1;
   D.resetShaders();
   for (Int mode = 0; mode < CLOTH_MESH_SHADERS; mode++) {
-    EXPECT_EQ(m->clothShader[mode], &ClothTechs[1][mode]) << mode;
-    EXPECT_EQ(m->skinShader[mode], &ClothTechs[1][mode]) << mode;
+    EXPECT_EQ(cached->clothShader[mode], &ClothTechs[1][mode]) << mode;
+    EXPECT_EQ(local.clothShader[mode], &ClothTechs[0][mode]) << mode; // not in the cache
   }
   ClothMeshes.del();
 }

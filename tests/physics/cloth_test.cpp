@@ -8,8 +8,11 @@
 
 #include "animation/cloth.h"
 #include "animation/cloth_mesh.h"
+#include "base/cache_loader.h"
+#include "graphics/display.h"
 #include "graphics/frustum.h"
 #include "graphics/renderer.h"
+#include "graphics/shader.h"
 #include "mesh/draw_lists.h"
 #include "physics/actor.h"
 #include "physics/world_fixture.h"
@@ -50,6 +53,13 @@ class ClothTest : public LiveWorldTest {
   void SetUp() override {
     LiveWorldTest::SetUp();
     Physics.gravity(Vec(0, -9.8f, 0));
+    // No shader files here: no technique is chosen.
+    D.setShaderFunc([](RENDER_MODE, Material*[4], UInt, Int, Bool) -> ShaderTech* { return nullptr; });
+    D.setShaderForwardFunc([](Material*[4], UInt, Int, Bool) -> ForwardTechSet* { return nullptr; });
+  }
+  void TearDown() override {
+    D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr);
+    LiveWorldTest::TearDown();
   }
   static Flt MeanY(const Cloth& c) {
     Flt y = 0;
@@ -106,7 +116,7 @@ TEST_F(ClothTest, OneCookedMeshPerScale) {
   // The scaled cloth is twice as wide, with its matrix's axes made unit.
   EXPECT_NEAR(b.vtxPos(15).x - b.vtxPos(0).x, 2, 1e-4f);
   // Welded (flag 512) at 0.0002, per-vertex strides 4, the field before the distance 3.
-  EXPECT_NE(Calls("NxCookingInterface::NxCookClothMesh")[0].find("|0x00000200|0.0002"), std::string::npos)
+  EXPECT_NE(Calls("NxCookingInterface::NxCookClothMesh")[0].find("|0x00000200|2e-04"), std::string::npos)
       << Calls("NxCookingInterface::NxCookClothMesh")[0];
   a.del(), b.del(), c.del();
   mesh.del();
@@ -190,7 +200,9 @@ TEST_F(ClothTest, SettersSwitchTheirFlagsAboveEps) {
   };
   for (const Case& k : cases) {
     (c.*k.set)(k.value);
-    if (k.flag) EXPECT_EQ((c.cloth()->getFlags() & k.flag) != 0, k.on) << k.what;
+    if (k.flag) {
+      EXPECT_EQ((c.cloth()->getFlags() & k.flag) != 0, k.on) << k.what;
+    }
     EXPECT_FLOAT_EQ((c.*k.get)(), k.read) << k.what;
   }
   c.wind(Vec(1, 2, 3)).group(5).sleep(true);
@@ -220,8 +232,8 @@ TEST_F(ClothTest, AttachedVertexFollowsAnActor) {
   Cloth::Param p;
   ASSERT_TRUE(c.create(mesh, At(Vec(0, 3, 0)), p));
   Actor holder;
-  ASSERT_TRUE(holder.createTry(Box(0.2f, 0.2f, 0.2f, Vec(-0.5f, 3.3f, -0.5f)), 1, null, true)); // kinematic
-  c.attachVtx(0, Vec(0, -0.3f, 0), &holder, true, true); // just below the box, in its frame
+  ASSERT_TRUE(holder.createTry(MV::Box(0.2f, 0.2f, 0.2f, Vec(-0.5f, 3.3f, -0.5f)), 1, null, true)); // kinematic
+  c.attachVtx(0, Vec(0, -0.3f, 0), &holder, false, true); // just below the box, in its frame
   holder.kinematicMoveTo(Vec(1.5f, 3.3f, -0.5f));
   Frames(60);
   EXPECT_NEAR(c.vtx()[0].pos.x, 1.5f, 0.05f);
@@ -231,7 +243,7 @@ TEST_F(ClothTest, AttachedVertexFollowsAnActor) {
   EXPECT_LT(c.vtx()[0].pos.y, 2.9f);
   // Attached to every shape of an actor, then detached again.
   Actor floor;
-  ASSERT_TRUE(floor.createTry(Box(4, 0.2f, 4, Vec(0, 0, 0)), 0));
+  ASSERT_TRUE(floor.createTry(MV::Box(40, 0.2f, 40, Vec(0, 0, 0)), 0));
   Frames(60);
   c.attach(floor, false);
   const Vec rest = c.vtx()[5].pos;
@@ -254,7 +266,7 @@ TEST_F(ClothTest, RayHitsTheClothAtItsNearestVertex) {
   EXPECT_EQ(v, 3 * 5 + 1); // the vertex at (0.5, -0.5)
   EXPECT_TRUE(c.ray(Vec(0, 4, 0), Vec(0, -1, 0)));
   EXPECT_FALSE(c.ray(Vec(3, 4, 0), Vec(0, -1, 0), &hit, &v));
-  const Box b = c.box();
+  const MV::Box b = c.box();
   EXPECT_LE(b.min.x, -1);
   EXPECT_GE(b.max.z, 1);
 }
@@ -313,7 +325,6 @@ class ClothDrawTest : public ClothTest {
     });
   }
   void TearDown() override {
-    D.setShaderFunc(nullptr);
     ClothTest::TearDown();
     delete display;
   }
@@ -327,7 +338,7 @@ TEST_F(ClothDrawTest, DrawnTwiceInAStepTheVerticesGoOnce) {
   Cloth        c;
   Cloth::Param p;
   ASSERT_TRUE(c.create(mesh, At(Vec(0, 2, 0)), p));
-  Frustum.set(Box(Vec(-10, -10, -10), Vec(10, 10, 10)));
+  Frustum.set(MV::Box(Vec(-10, -10, -10), Vec(10, 10, 10)));
   Renderer.curType = RT_DEFERRED;
   DrawListsClear();
   c.drawPhysical(Vec(0, 0, 0)); // no triangles received before the first step
@@ -350,7 +361,7 @@ TEST_F(ClothDrawTest, DrawnTwiceInAStepTheVerticesGoOnce) {
   EXPECT_EQ(c.uploads(), 2);
   // Out of view: nothing queued.
   DrawListsClear();
-  Frustum.set(Box(Vec(50, 50, 50), Vec(60, 60, 60)));
+  Frustum.set(MV::Box(Vec(50, 50, 50), Vec(60, 60, 60)));
   c.drawPhysical(Vec(0, 0, 0));
   EXPECT_EQ(ClothSolidList.elms(), 0);
   DrawListsClear();

@@ -43,6 +43,12 @@ ClothImpl::ClothImpl(SceneImpl& s, SoftWorld& world, ClothMeshImpl& m, const NxC
     area += btCross(face.m_n[1]->m_x - face.m_n[0]->m_x, face.m_n[2]->m_x - face.m_n[0]->m_x).length() / 2;
   }
   body->setTotalMass(desc_.density * (area > 0 ? area : 1), true);
+  // Particles on no triangle of any area weigh nothing to Bullet (an
+  // infinite inverse mass): they stay where they are instead. So do those
+  // past the last one a triangle names, which Bullet never made.
+  for (int i = 0; i < body->m_nodes.size(); i++)
+    if (!(body->m_nodes[i].m_im < SIMD_INFINITY)) body->m_nodes[i].m_im = 0;
+  for (size_t i = size_t(body->m_nodes.size()); i < n; i++) body->appendNode(btVector3(x[3 * i], x[3 * i + 1], x[3 * i + 2]), 0);
   mass_.resize(size_t(body->m_nodes.size()));
   for (int i = 0; i < body->m_nodes.size(); i++) mass_[size_t(i)] = body->getMass(i);
   pins_.resize(mass_.size());
@@ -366,16 +372,32 @@ void ClothImpl::beforeSubStep() {
       btSoftBody::Node& node = b.m_nodes[i];
       btRigidBody*      rb = p.kind == Pin::SHAPE ? p.shape->actor.body.get() : nullptr;
       node.m_battach = 0;
-      if (pinsChanged_) b.setMass(i, p.kind == Pin::WORLD || (p.kind == Pin::SHAPE && !rb) ? 0 : mass_[size_t(i)]);
-      if (p.kind == Pin::SHAPE && !rb) {
-        // A static shape holds its points where they are.
-        node.m_x = node.m_q = p.shape->world() * p.at;
+      // One-way points are carried by their shape; two-way ones hang on a
+      // Bullet anchor, whose influence scales what both sides take.
+      const bool carried = p.kind == Pin::WORLD || (p.kind == Pin::SHAPE && (!rb || !p.twoWay));
+      // Masses set in place: Bullet's setMass would take the stretched
+      // lengths of the moment as the links' rest lengths.
+      if (pinsChanged_) {
+        btScalar m = carried ? 0 : mass_[size_t(i)];
+        node.m_im = m > 0 ? 1 / m : 0;
+      }
+      if (p.kind != Pin::SHAPE) continue;
+      const btVector3 target = p.shape->world() * p.at;
+      if (!rb) {
+        node.m_x = node.m_q = target;
         node.m_v.setZero();
-      } else if (rb) {
-        const btVector3 local = rb->getWorldTransform().inverse() * (p.shape->world() * p.at);
-        b.appendAnchor(i, rb, local, false, p.twoWay ? std::min<btScalar>(desc_.attachmentResponseCoefficient, 1) : 0);
+      } else if (!p.twoWay) {
+        // Where the shape is now, moving with it through the sub-step (a
+        // kinematic body has already been put where the sub-step ends).
+        node.m_x = node.m_q = target;
+        if (rb->isKinematicObject()) node.m_v.setZero();
+        else node.m_v = rb->getVelocityInLocalPoint(target - rb->getCenterOfMassPosition());
+      } else {
+        const btVector3 local = rb->getWorldTransform().inverse() * target;
+        b.appendAnchor(i, rb, local, false, std::min<btScalar>(desc_.attachmentResponseCoefficient, 1));
       }
     }
+    if (pinsChanged_) b.updateLinkConstants();
     pinsChanged_ = false;
   }
   // Wind as a force on each free particle; gravity taken back when off.

@@ -46,7 +46,8 @@ struct Sheet {
   std::vector<NxU32>  tris;
   Sheet(int n, NxReal size, bool seam = false) {
     auto at = [&](int i, int j) { return NxVec3(size * (NxReal(i) / (n - 1) - 0.5f), 0, size * (NxReal(j) / (n - 1) - 0.5f)); };
-    std::vector<std::vector<NxU32>> left(size_t(n), std::vector<NxU32>(size_t(n))), right = left;
+    std::vector<std::vector<NxU32>> left(size_t(n), std::vector<NxU32>(size_t(n), 0u));
+    std::vector<std::vector<NxU32>> right = left;
     for (int i = 0; i < n; i++)
       for (int j = 0; j < n; j++) {
         left[size_t(i)][size_t(j)] = right[size_t(i)][size_t(j)] = NxU32(points.size());
@@ -372,5 +373,21 @@ TEST_F(ClothRuntimeTest, LogAndFaults) {
   EXPECT_EQ(calls("NxScene::releaseCloth"), 1u);
   EXPECT_EQ(Log().records("NxScene::createCloth")[0].result, 0);
   EXPECT_NE(Log().records("NxScene::createCloth")[1].result, 0);
+}
+} // namespace physx_cloth_test
+namespace physx_cloth_test {
+TEST_F(ClothRuntimeTest, ClothLandsOnShapes) {
+  box(NxVec3(0, 0, 0), NxVec3(2, 0.5f, 2), 0); // static
+  plane();
+  Sheet    s(6, 2);
+  Received r(s), r2(s);
+  NxCloth* c = make(cook(s), r, NxVec3(0, 2, 0));
+  NxCloth* d = make(cook(s), r2, NxVec3(6, 2, 0));
+  ASSERT_TRUE(c && d);
+  steps(120);
+  EXPECT_GT(MeanY(r), 0.45f);
+  EXPECT_LT(MeanY(r), 0.8f);
+  EXPECT_GT(MeanY(r2), -0.05f);
+  EXPECT_LT(MeanY(r2), 0.3f);
 }
 } // namespace physx_cloth_test
