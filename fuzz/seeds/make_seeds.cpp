@@ -43,6 +43,7 @@
 #include "math/box.h"
 #include "math/shape.h"
 #include "mesh/mesh_base.h"
+#include "mesh/mesh_render.h"
 #include "misc/compress.h"
 #include "physics/actor.h"
 #include "physics/joint.h"
@@ -778,6 +779,43 @@ void PhysSeeds() {
 
 // --- joint records ---------------------------------------------------------------------------
 
+// Cloth mesh files written field by field: a cloth part of two triangles
+// with bones and flags, no skinned part, and the bone table.
+void ClothMeshSeeds() {
+  Target = "cloth_mesh_file";
+  MeshBase cloth(4, 0, 2, 0, VTX_TEX0 | VTX_MATRIX | VTX_FLAG);
+  for (Int i = 0; i < 4; i++) {
+    cloth.vtx.pos(i) = Vec(Flt(i & 1), 0, Flt(i >> 1));
+    cloth.vtx.tex0(i) = Vec2(Flt(i & 1), Flt(i >> 1));
+    cloth.vtx.matrix(i) = VecB4(Byte(1 + i % 3), 0, 0, 0);
+    cloth.vtx.flag(i) = 1;
+  }
+  cloth.tri.ind(0).set(0, 1, 2);
+  cloth.tri.ind(1).set(2, 1, 3);
+  MeshRender none;
+  auto head = [&](File& f, UInt version) {
+    f.writeMem();
+    f.putUInt(0x534D4C43).cmpUIntV(version).putStr(u"");
+    cloth.saveData(f);
+    none.saveData(f);
+  };
+  File v0, bare, bones;
+  head(v0, 0);
+  Seed("version0", Bytes(v0));
+  head(bare, 1);
+  bare.putInt(0).putStr(u"");
+  Seed("no-bones", Bytes(bare));
+  head(bones, 1);
+  const char names[] = "Body\0Spine\0Head";
+  bones.putInt(3).putInt(Int(sizeof(names)));
+  const Byte parents[3] = {255, 0, 1};
+  const Int  offsets[3] = {0, 5, 11};
+  for (Int i = 0; i < 3; i++) bones.putByte(parents[i]).putInt(offsets[i]);
+  bones.put(names, Int(sizeof(names)));
+  bones.putStr(u"");
+  Seed("bones", Bytes(bones));
+}
+
 void JointSeeds() {
   Target = "joint_record";
   if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
@@ -924,6 +962,7 @@ int main(int argc, char** argv) {
   JointSeeds();
   ControllerSeeds();
   RagdollSeeds();
+  ClothMeshSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/physx/cloth_impl.h"
 #include "platform/physx/log.h"
 #include "platform/physx/mesh_impl.h"
 #include "platform/physx/sdk_impl.h"
@@ -26,6 +27,9 @@ class Cooking final : public NxCookingInterface {
   }
   bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream) override {
     return Detail::CookTriangleMesh(desc, stream);
+  }
+  bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream) override {
+    return Detail::CookClothMesh(desc, stream);
   }
 };
 class Util final : public NxUtilLib {};

@@ -5,6 +5,7 @@
 // the scene's own lock, so another thread may call them while one steps.
 #pragma once
 #include "platform/physx/nx_actor.h"
+#include "platform/physx/nx_cloth.h"
 #include "platform/physx/nx_joint.h"
 #include "platform/physx/nx_material.h"
 #include "platform/physx/nx_reports.h"
@@ -105,6 +106,14 @@ class NxScene {
   virtual void        releaseMaterial(NxMaterial& material) = 0;
   virtual NxMaterial* getMaterialFromIndex(NxMaterialIndex index) const = 0;
   virtual NxU32       getNbMaterials() const = 0;
+
+  // Cloths (scene_cloth.cpp). The first one moves the scene's rigid objects
+  // into a world that also steps soft bodies. Null when the description is
+  // invalid: no cloth mesh, values that are not finite, hardware asked for,
+  // result buffers too small for the mesh.
+  virtual NxCloth* createCloth(const NxClothDesc& desc) = 0;
+  virtual void     releaseCloth(NxCloth& cloth) = 0;
+  virtual NxU32    getNbCloths() const = 0;
 
   // --- queries (scene_query*.cpp) ---
   // groups: the collision groups that take part, bit g for group g. Shapes

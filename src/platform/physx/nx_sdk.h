@@ -2,6 +2,7 @@
 // collision skeletons; and the other interfaces of the runtime's libraries
 // (cooking, utilities, tetrahedra), whose operations the meshes bring.
 #pragma once
+#include "platform/physx/nx_cloth.h"
 #include "platform/physx/nx_mesh.h"
 #include "platform/physx/nx_scene.h"
 #include "platform/physx/nx_stream.h"
@@ -87,6 +88,10 @@ class NxPhysicsSDK {
   virtual void            releaseTriangleMesh(NxTriangleMesh& mesh) = 0;
   virtual NxU32           getNbConvexMeshes() const = 0;
   virtual NxU32           getNbTriangleMeshes() const = 0;
+  // Cloth meshes likewise (sdk_cloth.cpp); a mesh that cloths use is kept.
+  virtual NxClothMesh* createClothMesh(const NxStream& stream) = 0;
+  virtual void         releaseClothMesh(NxClothMesh& mesh) = 0;
+  virtual NxU32        getNbClothMeshes() const = 0;
 
  protected:
   virtual ~NxPhysicsSDK() = default;
@@ -101,6 +106,7 @@ class NxCookingInterface {
   // description holds no usable mesh.
   virtual bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream) = 0;
   virtual bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream) = 0;
+  virtual bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream) = 0;
 
  protected:
   ~NxCookingInterface() = default;

@@ -2,7 +2,10 @@
 // materials. Stepping is in scene_step.cpp.
 #include <algorithm>
 
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+
 #include "platform/physx/bt_convert.h"
+#include "platform/physx/cloth_impl.h"
 #include "platform/physx/log.h"
 #include "platform/physx/scene_impl.h"
 #include "platform/physx/sdk_impl.h"
@@ -14,7 +17,8 @@ typedef std::lock_guard<std::recursive_mutex> SceneLock;
 } // namespace
 
 SceneImpl::SceneImpl(SdkImpl& s, const NxSceneDesc& desc) : sdk(s) {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Ready for soft bodies, which only the first cloth brings.
+  config = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
   // A shape lying on a plane or on another convex gets several contact
   // points at once, not one a frame: a sliding box must not spin on a corner.
   config->setPlaneConvexMultipointIterations();
@@ -50,6 +54,7 @@ SceneImpl::SceneImpl(SdkImpl& s, const NxSceneDesc& desc) : sdk(s) {
 
 SceneImpl::~SceneImpl() {
   SceneLock l(mutex);
+  releaseCloths(); // their anchors name bodies
   joints_.clear(); // their constraints hold the bodies
   for (auto it = actors_.rbegin(); it != actors_.rend(); ++it) {
     (*it)->removeFromWorld();
@@ -117,6 +122,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
   if (o0->isStaticObject() && o1->isStaticObject()) return false;
+  if (o0->getInternalType() == btCollisionObject::CO_SOFT_BODY ||
+      o1->getInternalType() == btCollisionObject::CO_SOFT_BODY)
+    return scene_.clothMayTouch(o0, o1);
   ActorImpl* a = ActorOf(o0);
   ActorImpl* b = ActorOf(o1);
   if (!a || !b) return false;

@@ -34,13 +34,15 @@ namespace Platform::PhysX::Detail {
 class SdkImpl;
 class SceneImpl;
 
-class World final : public btDiscreteDynamicsWorld {
+// The scene's world: a btDiscreteDynamicsWorld until the first cloth, then a
+// btSoftRigidDynamicsWorld (cloth_impl.h) that takes over every object.
+template <class Base> class WorldOf final : public Base {
  public:
-  World(SceneImpl& scene, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
-        btCollisionConfiguration* c)
-      : btDiscreteDynamicsWorld(d, b, s, c), scene_(scene) {}
-  btScalar remainder() const { return m_localTime; }
-  void     dropRemainder() { m_localTime = 0; }
+  WorldOf(SceneImpl& scene, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+          btCollisionConfiguration* c)
+      : Base(d, b, s, c), scene_(scene) {}
+  btScalar remainder() const { return this->m_localTime; }
+  void     setRemainder(btScalar t) { this->m_localTime = t; }
 
  protected:
   void internalSingleStepSimulation(btScalar step) override;
@@ -49,6 +51,8 @@ class World final : public btDiscreteDynamicsWorld {
  private:
   SceneImpl& scene_;
 };
+typedef WorldOf<btDiscreteDynamicsWorld> World;
+class ClothImpl;
 
 // Sets the second friction direction's coefficient of anisotropic contacts.
 class Solver final : public btSequentialImpulseConstraintSolver {
@@ -114,6 +118,10 @@ class SceneImpl final : public NxScene {
   NxMaterial* getMaterialFromIndex(NxMaterialIndex index) const override;
   NxU32       getNbMaterials() const override;
 
+  NxCloth* createCloth(const NxClothDesc& desc) override; // scene_cloth.cpp
+  void     releaseCloth(NxCloth& cloth) override;
+  NxU32    getNbCloths() const override;
+
   NxShape* raycastClosestShape(const NxRay& ray, NxShapesType types, NxRaycastHit& hit, NxU32 groups,
                                NxReal max_dist, NxU32 hint_flags) override;
   NxU32    raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report, NxShapesType types, NxU32 groups,
@@ -145,7 +153,7 @@ class SceneImpl final : public NxScene {
   BoxPlaneAlgorithm::CreateFunc                    boxPlane, planeBox;
   std::unique_ptr<btDbvtBroadphase>                broadphase;
   std::unique_ptr<Solver>                          solver;
-  std::unique_ptr<World>                           world;
+  std::unique_ptr<btDiscreteDynamicsWorld>         world; // a World, or a SoftWorld once a cloth was made
   PairFilter                                       filter{*this};
 
   // Whether two actors may touch at all, and two shapes of them.
@@ -169,6 +177,26 @@ class SceneImpl final : public NxScene {
   // An actor's mass frame moved: its joints' frames follow (scene_joints.cpp).
   void rebuildJoints(const ActorImpl& actor);
   void jointsAfterSubStep();
+
+  // Time Bullet carries to the next step.
+  btScalar remainder() const;
+  void     dropRemainder();
+
+  // Cloths (scene_cloth.cpp), in creation order.
+  std::vector<std::unique_ptr<ClothImpl>> cloths;
+  bool                                    soft = false; // world is a SoftWorld
+  bool                                    sdfStale = false; // a shape went: the distance cache is reset
+  NxU32                                   nextClothId = 1;
+  // Moves every object into a SoftWorld (once).
+  void useSoftWorld();
+  // The broadphase's filter for pairs with a cloth.
+  bool clothMayTouch(const btCollisionObject* a, const btCollisionObject* b) const;
+  void clothsBeforeSubStep();
+  void clothsAfterFetch();
+  void forgetClothShape(const ShapeImpl& shape);
+  // The cloth's group or collision flag changed: its pairs are looked at anew.
+  void refilterCloth(ClothImpl& cloth);
+  void releaseCloths();
 
   // The passes of a sub-step (scene_step.cpp, scene_contacts.cpp, scene_reports.cpp).
   void beforeSubStep(btScalar step);

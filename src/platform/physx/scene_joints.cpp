@@ -65,5 +65,6 @@ void SceneImpl::forgetShape(const ShapeImpl& shape) {
   wheels.erase(std::remove(wheels.begin(), wheels.end(), &shape), wheels.end());
   for (ShapeImpl* w : wheels)
     if (w->wheel->contact == &shape) w->wheel->forget();
+  forgetClothShape(shape);
 }
 } // namespace Platform::PhysX::Detail

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/physx/bt_convert.h"
+#include "platform/physx/cloth_impl.h"
 #include "platform/physx/log.h"
 #include "platform/physx/scene_impl.h"
 #include "platform/physx/sdk_impl.h"
@@ -13,16 +14,26 @@ namespace {
 typedef std::lock_guard<std::recursive_mutex> SceneLock;
 } // namespace
 
-void World::internalSingleStepSimulation(btScalar step) {
+template <class Base> void WorldOf<Base>::internalSingleStepSimulation(btScalar step) {
   scene_.beforeSubStep(step);
-  btDiscreteDynamicsWorld::internalSingleStepSimulation(step);
+  Base::internalSingleStepSimulation(step);
   scene_.jointsAfterSubStep();
   scene_.afterSubStep(step);
 }
 
-void World::solveConstraints(btContactSolverInfo& info) {
+template <class Base> void WorldOf<Base>::solveConstraints(btContactSolverInfo& info) {
   scene_.contactPass();
-  btDiscreteDynamicsWorld::solveConstraints(info);
+  Base::solveConstraints(info);
+}
+template class WorldOf<btDiscreteDynamicsWorld>;
+template class WorldOf<btSoftRigidDynamicsWorld>;
+
+btScalar SceneImpl::remainder() const {
+  return soft ? static_cast<const SoftWorld&>(*world).remainder() : static_cast<const World&>(*world).remainder();
+}
+void SceneImpl::dropRemainder() {
+  if (soft) static_cast<SoftWorld&>(*world).setRemainder(0);
+  else static_cast<World&>(*world).setRemainder(0);
 }
 
 void SceneImpl::setTiming(NxReal max_timestep, NxU32 max_iter, NxTimeStepMethod method) {
@@ -33,7 +44,7 @@ void SceneImpl::setTiming(NxReal max_timestep, NxU32 max_iter, NxTimeStepMethod 
   maxTimestep_ = max_timestep;
   maxIter_ = max_iter;
   method_ = method;
-  world->dropRemainder();
+  dropRemainder();
 }
 
 void SceneImpl::getTiming(NxReal& max_timestep, NxU32& max_iter, NxTimeStepMethod& method, NxU32* sub_steps) const {
@@ -77,6 +88,7 @@ bool SceneImpl::fetchResults(NxSimulationStatus status, bool block, NxU32* error
     else stepVariable(elapsed_);
   }
   finishMoves();
+  if (!cloths.empty()) clothsAfterFetch();
   if (subSteps_) report(method_ == NX_TIMESTEP_FIXED ? maxTimestep_ * subSteps_ : elapsed_);
   return true;
 }
@@ -87,7 +99,7 @@ void SceneImpl::stepFixed(NxReal elapsed) {
   btScalar most = maxTimestep_ * btScalar(maxIter_ + 1);
   btScalar dt = elapsed < most ? elapsed : most;
   // The sub-steps Bullet will run, as it counts them.
-  btScalar total = world->remainder() + dt;
+  btScalar total = remainder() + dt;
   NxU32    n = total >= maxTimestep_ ? NxU32(total / maxTimestep_) : 0;
   subStepsPlanned_ = n < maxIter_ ? n : maxIter_;
   subStepIndex_ = 0;
@@ -102,10 +114,10 @@ void SceneImpl::stepVariable(NxReal elapsed) {
   subStepsPlanned_ = n;
   subStepIndex_ = 0;
   for (NxU32 i = 0; i < n; i++) {
-    world->dropRemainder();
+    dropRemainder();
     world->stepSimulation(step, 1, step);
   }
-  world->dropRemainder();
+  dropRemainder();
 }
 
 void SceneImpl::beforeSubStep(btScalar step) {
@@ -146,6 +158,7 @@ void SceneImpl::beforeSubStep(btScalar step) {
   }
   for (auto& j : joints_) j->springs(step);
   for (ShapeImpl* w : wheels) StepWheel(*w, step);
+  if (!cloths.empty()) clothsBeforeSubStep();
 }
 
 void SceneImpl::finishMoves() {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/physx/bt_convert.h"
+#include "platform/physx/cloth_impl.h"
 #include "platform/physx/log.h"
 #include "platform/physx/mesh_impl.h"
 #include "platform/physx/scene_impl.h"

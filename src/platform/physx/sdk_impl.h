@@ -11,6 +11,7 @@ namespace Platform::PhysX::Detail {
 class SceneImpl;
 class ConvexMeshImpl;
 class TriangleMeshImpl;
+class ClothMeshImpl;
 
 class SkeletonImpl final : public NxCCDSkeleton {
  public:
@@ -43,6 +44,12 @@ class SdkImpl final : public NxPhysicsSDK {
   void            releaseTriangleMesh(NxTriangleMesh& mesh) override;
   NxU32           getNbConvexMeshes() const override;
   NxU32           getNbTriangleMeshes() const override;
+  // sdk_cloth.cpp
+  NxClothMesh* createClothMesh(const NxStream& stream) override;
+  void         releaseClothMesh(NxClothMesh& mesh) override;
+  NxU32        getNbClothMeshes() const override;
+  // The mesh when it is one of this SDK's, else null.
+  ClothMeshImpl* clothMesh(const NxClothMesh* mesh) const;
 
   const NxPhysicsSDKDesc desc;
 
@@ -54,5 +61,6 @@ class SdkImpl final : public NxPhysicsSDK {
   // Released after the scenes, whose shapes use them.
   std::vector<std::unique_ptr<ConvexMeshImpl>>   convexMeshes_;
   std::vector<std::unique_ptr<TriangleMeshImpl>> triangleMeshes_;
+  std::vector<std::unique_ptr<ClothMeshImpl>>    clothMeshes_;
 };
 } // namespace Platform::PhysX::Detail

@@ -1,0 +1,66 @@
+// Cloth meshes cooked for the physics runtime: one runtime cloth mesh per
+// scale, made on first use and released with the mesh.
+#include "physics/cloth_mesh_cook.h"
+
+#include "animation/cloth_mesh.h"
+#include "base/exit.h"
+#include "math/scalar.h"
+#include "physics/cooking_stream.h"
+#include "physics/physics_world.h"
+#include "physics/physx_link.h"
+
+namespace MV {
+namespace NX = Platform::PhysX;
+
+NX::NxClothMesh* ClothMeshCook(ClothMesh& m, Flt scale) {
+  for (Int i = m.clothMeshes.elms(); i-- > 0;)
+    if (Equal(m.clothMeshes[i].scale, scale)) return m.clothMeshes[i].mesh;
+  if (!PhysX.sdk || !m.base.vtxs() || !m.base.tris()) return null;
+  Memc<Vec> scaled;
+  const Vec* points = m.base.vtx.pos();
+  if (!Equal(scale, 1)) {
+    for (Int i = 0; i < m.base.vtxs(); i++) scaled.New() = m.base.vtx.pos(i) * scale;
+    points = &scaled[0];
+  }
+  NX::NxClothMeshDesc d;
+  d.numVertices = NX::NxU32(m.base.vtxs());
+  d.numTriangles = NX::NxU32(m.base.tris());
+  d.pointStrideBytes = 12;
+  d.points = points;
+  d.triangles = m.base.tri.ind(); // three 32-bit indexes each
+  d.triangleStrideBytes = 12;
+  d.flags = NX::NX_CLOTH_MESH_WELD_VERTICES;
+  d.vertexMassStrideBytes = 4;
+  d.vertexFlagStrideBytes = 4;
+  d.numHierarchyLevels = 3;
+  d.weldingDistance = 0.0002f;
+  if (!PhysX.cooking) Exit("ClothMesh::create\nPhysics hasn't been created");
+  MemoryWriteBuffer buf;
+  PhysX.cooking->NxCookClothMesh(d, buf);
+  // A mesh that cooks to nothing makes no cloth (its cloths fail to be created).
+  if (!buf.currentSize) return null;
+  NX::NxClothMesh* made;
+  {
+    CritSectLock cs(Physics.lock);
+    made = PhysX.sdk->createClothMesh(MemoryReadBuffer(buf.data, buf.currentSize));
+  }
+  if (made) m.clothMeshes.New() = ClothMesh::Cooked{scale, made};
+  return made;
+}
+
+namespace {
+
+void ReleaseClothMeshes(ClothMesh& m) {
+  CritSectLock cs(Physics.lock);
+  if (PhysX.sdk)
+    for (Int i = 0; i < m.clothMeshes.elms(); i++) PhysX.sdk->releaseClothMesh(*m.clothMeshes[i].mesh);
+  m.clothMeshes.clear();
+}
+
+[[maybe_unused]] const Bool Registered = [] {
+  ClothMeshHooks.cook = ClothMeshCook;
+  ClothMeshHooks.release = ReleaseClothMeshes;
+  return true;
+}();
+} // namespace
+} // namespace MV

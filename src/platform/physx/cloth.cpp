@@ -1,0 +1,448 @@
+// A cloth over one btSoftBody: its parameters, pins and attachments, the
+// per-particle operations, rays, and the result buffers.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletSoftBody/btSoftBodyHelpers.h>
+
+#include "platform/physx/bt_convert.h"
+#include "platform/physx/cloth_impl.h"
+#include "platform/physx/log.h"
+
+namespace Platform::PhysX::Detail {
+namespace {
+typedef std::lock_guard<std::recursive_mutex> SceneLock;
+
+NxReal Clamp(NxReal v, NxReal lo, NxReal hi) { return !(v > lo) ? lo : v > hi ? hi : v; }
+NxReal AtLeast0(NxReal v) { return v > 0 ? v : 0; }
+} // namespace
+
+ClothImpl::ClothImpl(SceneImpl& s, SoftWorld& world, ClothMeshImpl& m, const NxClothDesc& d)
+    : scene(s), mesh(m), desc_(d) {
+  id = scene.nextClothId++;
+  mesh.refs++;
+  // Particles at the pose, each at its first point.
+  const btTransform  pose = Bt(d.globalPose);
+  const size_t       n = mesh.firstPoint.size();
+  std::vector<btScalar> x(n * 3);
+  for (size_t i = 0; i < n; i++) {
+    btVector3 p = pose * Bt(mesh.points[mesh.firstPoint[i]]);
+    x[3 * i] = p.x(), x[3 * i + 1] = p.y(), x[3 * i + 2] = p.z();
+  }
+  body.reset(btSoftBodyHelpers::CreateFromTriMesh(world.getWorldInfo(), x.data(), mesh.bodyTris.data(),
+                                                  int(mesh.bodyTris.size() / 3), false));
+  bend_ = body->appendMaterial();
+  body->generateBendingConstraints(2, bend_);
+  // Mass by area: density is mass per square unit.
+  btScalar area = 0;
+  for (int f = 0; f < body->m_faces.size(); f++) {
+    const btSoftBody::Face& face = body->m_faces[f];
+    area += btCross(face.m_n[1]->m_x - face.m_n[0]->m_x, face.m_n[2]->m_x - face.m_n[0]->m_x).length() / 2;
+  }
+  body->setTotalMass(desc_.density * (area > 0 ? area : 1), true);
+  // Particles on no triangle of any area weigh nothing to Bullet (an
+  // infinite inverse mass): they stay where they are instead. So do those
+  // past the last one a triangle names, which Bullet never made.
+  for (int i = 0; i < body->m_nodes.size(); i++)
+    if (!(body->m_nodes[i].m_im < SIMD_INFINITY)) body->m_nodes[i].m_im = 0;
+  for (size_t i = size_t(body->m_nodes.size()); i < n; i++) body->appendNode(btVector3(x[3 * i], x[3 * i + 1], x[3 * i + 2]), 0);
+  mass_.resize(size_t(body->m_nodes.size()));
+  for (int i = 0; i < body->m_nodes.size(); i++) mass_[size_t(i)] = body->getMass(i);
+  pins_.resize(mass_.size());
+  body->setUserPointer(nullptr); // not an actor's: the scene's filters ask the cloth
+  applyConfig();
+  wakeCounter_ = desc_.wakeUpCounter;
+}
+
+ClothImpl::~ClothImpl() { mesh.refs--; }
+
+void ClothImpl::applyConfig() {
+  btSoftBody::Config& c = body->m_cfg;
+  const NxU32         f = desc_.flags;
+  c.kDP = f & NX_CLF_DAMPING ? desc_.dampingCoefficient : 0;
+  c.kDF = desc_.friction;
+  c.kPR = f & NX_CLF_PRESSURE ? desc_.pressure : 0;
+  c.kCHR = std::min<btScalar>(desc_.collisionResponseCoefficient, 1);
+  c.kAHR = std::min<btScalar>(desc_.attachmentResponseCoefficient, 1);
+  c.piterations = int(std::max<NxU32>(desc_.solverIterations, 1));
+  c.collisions = (f & NX_CLF_DISABLE_COLLISION ? 0 : int(btSoftBody::fCollision::SDF_RS)) |
+                 (f & NX_CLF_SELFCOLLISION ? int(btSoftBody::fCollision::VF_SS) : 0);
+  body->m_materials[0]->m_kLST = desc_.stretchingStiffness;
+  // A bending link of stiffness 0 pulls nothing.
+  bend_->m_kLST = f & NX_CLF_BENDING ? desc_.bendingStiffness : 0;
+  body->updateLinkConstants();
+  body->getCollisionShape()->setMargin(desc_.thickness);
+}
+
+// --- parameters ------------------------------------------------------------------------
+#define MV_CLOTH_SET(name, field, expr) \
+  void ClothImpl::name(NxReal v) {      \
+    SceneLock l(scene.mutex);           \
+    if (!Finite(v)) return;             \
+    desc_.field = (expr);               \
+    applyConfig();                      \
+  }
+MV_CLOTH_SET(setBendingStiffness, bendingStiffness, Clamp(v, 0, 1))
+MV_CLOTH_SET(setStretchingStiffness, stretchingStiffness, Clamp(v, 1e-6f, 1))
+MV_CLOTH_SET(setDampingCoefficient, dampingCoefficient, Clamp(v, 0, 1))
+MV_CLOTH_SET(setFriction, friction, Clamp(v, 0, 1))
+MV_CLOTH_SET(setPressure, pressure, AtLeast0(v))
+MV_CLOTH_SET(setThickness, thickness, AtLeast0(v))
+MV_CLOTH_SET(setSelfCollisionThickness, selfCollisionThickness, AtLeast0(v))
+MV_CLOTH_SET(setCollisionResponseCoefficient, collisionResponseCoefficient, AtLeast0(v))
+MV_CLOTH_SET(setAttachmentResponseCoefficient, attachmentResponseCoefficient, AtLeast0(v))
+MV_CLOTH_SET(setMinAdhereVelocity, minAdhereVelocity, AtLeast0(v))
+#undef MV_CLOTH_SET
+
+#define MV_CLOTH_GET(name, field) \
+  NxReal ClothImpl::name() const { \
+    SceneLock l(scene.mutex);      \
+    return desc_.field;            \
+  }
+MV_CLOTH_GET(getBendingStiffness, bendingStiffness)
+MV_CLOTH_GET(getStretchingStiffness, stretchingStiffness)
+MV_CLOTH_GET(getDampingCoefficient, dampingCoefficient)
+MV_CLOTH_GET(getFriction, friction)
+MV_CLOTH_GET(getPressure, pressure)
+MV_CLOTH_GET(getThickness, thickness)
+MV_CLOTH_GET(getSelfCollisionThickness, selfCollisionThickness)
+MV_CLOTH_GET(getDensity, density)
+MV_CLOTH_GET(getCollisionResponseCoefficient, collisionResponseCoefficient)
+MV_CLOTH_GET(getAttachmentResponseCoefficient, attachmentResponseCoefficient)
+MV_CLOTH_GET(getMinAdhereVelocity, minAdhereVelocity)
+#undef MV_CLOTH_GET
+
+void ClothImpl::setFlags(NxU32 flags) {
+  SceneLock l(scene.mutex);
+  NxU32 was = desc_.flags;
+  desc_.flags = (flags & ~NX_CLF_HARDWARE) | (was & NX_CLF_HARDWARE);
+  applyConfig();
+  if ((was ^ desc_.flags) & NX_CLF_DISABLE_COLLISION) scene.refilterCloth(*this);
+}
+NxU32 ClothImpl::getFlags() const {
+  SceneLock l(scene.mutex);
+  return desc_.flags;
+}
+
+void ClothImpl::setGroup(NxCollisionGroup g) {
+  SceneLock l(scene.mutex);
+  if (g > 31 || g == desc_.collisionGroup) return;
+  desc_.collisionGroup = g;
+  scene.refilterCloth(*this);
+}
+NxCollisionGroup ClothImpl::getGroup() const {
+  SceneLock l(scene.mutex);
+  return desc_.collisionGroup;
+}
+
+void ClothImpl::setWindAcceleration(const NxVec3& a) {
+  SceneLock l(scene.mutex);
+  if (Finite(a)) desc_.windAcceleration = a;
+}
+NxVec3 ClothImpl::getWindAcceleration() const {
+  SceneLock l(scene.mutex);
+  return desc_.windAcceleration;
+}
+
+bool ClothImpl::isSleeping() const {
+  SceneLock l(scene.mutex);
+  return body->getActivationState() == ISLAND_SLEEPING;
+}
+void ClothImpl::putToSleep() {
+  SceneLock l(scene.mutex);
+  body->setActivationState(ISLAND_SLEEPING);
+}
+void ClothImpl::wakeUp(NxReal wake_counter) {
+  SceneLock l(scene.mutex);
+  wakeCounter_ = Finite(wake_counter) ? AtLeast0(wake_counter) : 0.4f;
+  body->setActivationState(ACTIVE_TAG);
+  body->setDeactivationTime(0);
+}
+
+// --- pins and attachments -------------------------------------------------------------
+namespace {
+const ShapeImpl* ShapeOf(const SceneImpl& scene, const NxShape* shape) {
+  if (!shape) return nullptr;
+  const auto* s = static_cast<const ShapeImpl*>(shape);
+  return &s->actor.scene == &scene && !s->actor.released ? s : nullptr;
+}
+std::string Vtx(NxU32 id, NxU32 vertex) { return std::to_string(id) + "|" + std::to_string(vertex); }
+} // namespace
+
+void ClothImpl::pin(NxU32 particle, const Pin& p) {
+  if (particle >= pins_.size()) return;
+  pins_[particle] = p;
+  pinsChanged_ = true;
+  btSoftBody::Node& n = body->m_nodes[int(particle)];
+  btVector3 to;
+  if (p.kind == Pin::WORLD) to = p.at;
+  else if (p.kind == Pin::SHAPE) to = p.shape->world() * p.at;
+  else return;
+  n.m_x = n.m_q = to;
+  n.m_v.setZero();
+}
+
+bool ClothImpl::inside(const ShapeImpl& shape, const btVector3& x) const {
+  const btCollisionShape* bt = shape.bt.get();
+  if (!bt || shape.type == NX_SHAPE_WHEEL) return false;
+  // On the shape: within the cloth's thickness of its surface, margins included.
+  const btScalar reach = desc_.thickness + bt->getMargin() + btScalar(0.01);
+  if (bt->getShapeType() == STATIC_PLANE_PROXYTYPE) {
+    const auto* plane = static_cast<const btStaticPlaneShape*>(bt);
+    btTransform w = shape.world();
+    btVector3   n = w.getBasis() * plane->getPlaneNormal();
+    return n.dot(x - w.getOrigin()) - plane->getPlaneConstant() <= reach;
+  }
+  if (!bt->isConvex()) return false;
+  btGjkEpaSolver2::sResults r;
+  return btGjkEpaSolver2::SignedDistance(x, 0, static_cast<const btConvexShape*>(bt), shape.world(), r) <= reach;
+}
+
+void ClothImpl::attachInside(const ShapeImpl& shape, NxU32 flags) {
+  const btTransform to_shape = shape.world().inverse();
+  for (size_t p = 0; p < pins_.size(); p++) {
+    const btVector3& x = body->m_nodes[int(p)].m_x;
+    if (!inside(shape, x)) continue;
+    Pin pin;
+    pin.kind = Pin::SHAPE;
+    pin.shape = &shape;
+    pin.twoWay = flags & NX_CLOTH_ATTACHMENT_TWOWAY;
+    pin.at = to_shape * x;
+    pins_[p] = pin; // where it is now
+    pinsChanged_ = true;
+  }
+}
+
+void ClothImpl::attachToShape(const NxShape* shape, NxU32 flags) {
+  SceneLock l(scene.mutex);
+  const ShapeImpl* s = ShapeOf(scene, shape);
+  Note("NxCloth::attachToShape", std::to_string(id) + "|" + Ptr(shape) + "|" + Hex(flags), s != nullptr);
+  if (s) attachInside(*s, flags);
+}
+
+void ClothImpl::attachToCollidingShapes(NxU32 flags) {
+  SceneLock l(scene.mutex);
+  Note("NxCloth::attachToCollidingShapes", std::to_string(id) + "|" + Hex(flags));
+  // The shapes whose bounds meet the cloth's.
+  btVector3 lo, hi;
+  body->getAabb(lo, hi);
+  const btVector3 reach(desc_.thickness, desc_.thickness, desc_.thickness);
+  struct Collect : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*> objects;
+    bool process(const btBroadphaseProxy* p) override {
+      objects.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+      return true;
+    }
+  } c;
+  scene.world->getBroadphase()->aabbTest(lo - reach, hi + reach, c);
+  for (const btCollisionObject* o : c.objects) {
+    if (o->getInternalType() == btCollisionObject::CO_SOFT_BODY || !mayTouch(*o)) continue;
+    const ActorImpl* a = ActorOf(o);
+    for (const auto& s : a->shapes) {
+      if (!a->body && s->object.get() != o) continue;
+      if (scene.groupsTouch(1u << desc_.collisionGroup, 1u << s->group) && !s->trigger()) attachInside(*s, flags);
+    }
+  }
+}
+
+void ClothImpl::detachFromShape(const NxShape* shape) {
+  SceneLock l(scene.mutex);
+  Note("NxCloth::detachFromShape", std::to_string(id) + "|" + Ptr(shape));
+  const ShapeImpl* s = ShapeOf(scene, shape);
+  if (s) forgetShape(*s);
+}
+
+void ClothImpl::forgetShape(const ShapeImpl& shape) {
+  for (Pin& p : pins_)
+    if (p.kind == Pin::SHAPE && p.shape == &shape) {
+      p = Pin();
+      pinsChanged_ = true;
+    }
+}
+
+void ClothImpl::attachVertexToShape(NxU32 vertex, const NxShape* shape, const NxVec3& local_pos, NxU32 flags) {
+  SceneLock l(scene.mutex);
+  const ShapeImpl* s = ShapeOf(scene, shape);
+  bool             ok = s && validPoint(vertex) && Finite(local_pos);
+  Note("NxCloth::attachVertexToShape", Vtx(id, vertex) + "|" + Ptr(shape) + "|" + Text(local_pos) + "|" + Hex(flags),
+       ok);
+  if (!ok) return;
+  Pin p;
+  p.kind = Pin::SHAPE;
+  p.shape = s;
+  p.twoWay = flags & NX_CLOTH_ATTACHMENT_TWOWAY;
+  p.at = Bt(local_pos);
+  pin(mesh.particle[vertex], p);
+}
+
+void ClothImpl::attachVertexToGlobalPosition(NxU32 vertex, const NxVec3& pos) {
+  SceneLock l(scene.mutex);
+  bool ok = validPoint(vertex) && Finite(pos);
+  Note("NxCloth::attachVertexToGlobalPosition", Vtx(id, vertex) + "|" + Text(pos), ok);
+  if (!ok) return;
+  Pin p;
+  p.kind = Pin::WORLD;
+  p.at = Bt(pos);
+  pin(mesh.particle[vertex], p);
+}
+
+void ClothImpl::freeVertex(NxU32 vertex) {
+  SceneLock l(scene.mutex);
+  Note("NxCloth::freeVertex", Vtx(id, vertex), validPoint(vertex));
+  if (validPoint(vertex)) pin(mesh.particle[vertex], Pin());
+}
+
+// --- particles -----------------------------------------------------------------------------
+void ClothImpl::setPosition(const NxVec3& pos, NxU32 vertex) {
+  SceneLock l(scene.mutex);
+  if (!validPoint(vertex) || !Finite(pos)) return;
+  btSoftBody::Node& n = body->m_nodes[int(mesh.particle[vertex])];
+  n.m_x = n.m_q = Bt(pos);
+}
+NxVec3 ClothImpl::getPosition(NxU32 vertex) const {
+  SceneLock l(scene.mutex);
+  return validPoint(vertex) ? Nx(body->m_nodes[int(mesh.particle[vertex])].m_x) : NxVec3();
+}
+void ClothImpl::setVelocity(const NxVec3& vel, NxU32 vertex) {
+  SceneLock l(scene.mutex);
+  if (validPoint(vertex) && Finite(vel)) body->m_nodes[int(mesh.particle[vertex])].m_v = Bt(vel);
+}
+NxVec3 ClothImpl::getVelocity(NxU32 vertex) const {
+  SceneLock l(scene.mutex);
+  return validPoint(vertex) ? Nx(body->m_nodes[int(mesh.particle[vertex])].m_v) : NxVec3();
+}
+
+bool ClothImpl::raycast(const NxRay& ray, NxVec3& hit, NxU32& vertex) const {
+  SceneLock l(scene.mutex);
+  btVector3 dir = Bt(ray.dir);
+  if (!Finite(ray.orig) || !Finite(ray.dir) || dir.length2() <= 0) return false;
+  const btScalar    reach = 1e6f; // Bullet's rays are segments
+  const btVector3   from = Bt(ray.orig), to = from + dir.normalized() * reach;
+  btSoftBody::sRayCast r;
+  if (!const_cast<btSoftBody&>(*body).rayTest(from, to, r) || r.feature != btSoftBody::eFeature::Face) return false;
+  const btVector3         at = from + (to - from) * r.fraction;
+  const btSoftBody::Face& f = body->m_faces[r.index];
+  int                     best = 0;
+  for (int k = 1; k < 3; k++)
+    if ((f.m_n[k]->m_x - at).length2() < (f.m_n[best]->m_x - at).length2()) best = k;
+  hit = Nx(at);
+  vertex = mesh.firstPoint[size_t(f.m_n[best] - &body->m_nodes[0])];
+  return true;
+}
+
+void ClothImpl::getWorldBounds(NxBounds3& bounds) const {
+  SceneLock l(scene.mutex);
+  btVector3 lo, hi;
+  body->getAabb(lo, hi);
+  bounds.min = Nx(lo);
+  bounds.max = Nx(hi);
+}
+
+// --- for the scene ---------------------------------------------------------------------
+bool ClothImpl::mayTouch(const btCollisionObject& other) const {
+  if (desc_.flags & NX_CLF_DISABLE_COLLISION) return false;
+  const ActorImpl* a = ActorOf(&other);
+  if (!a || a->released || (a->actorFlags & NX_AF_DISABLE_COLLISION)) return false;
+  NxU32 bits = a->groupBits;
+  if (other.getUserIndex() >= 0 && !a->body) {
+    const ShapeImpl* s = a->shapeOf(&other, -1);
+    if (!s) return false;
+    bits = 1u << s->group;
+  }
+  return scene.groupsTouch(1u << desc_.collisionGroup, bits);
+}
+
+bool ClothImpl::mayTouch(const ClothImpl& other) const {
+  if ((desc_.flags | other.desc_.flags) & NX_CLF_DISABLE_COLLISION) return false;
+  return scene.groupsTouch(1u << desc_.collisionGroup, 1u << other.desc_.collisionGroup);
+}
+
+void ClothImpl::beforeSubStep() {
+  btSoftBody& b = *body;
+  const int   n = b.m_nodes.size();
+  bool        shapes = false;
+  for (const Pin& p : pins_) shapes |= p.kind == Pin::SHAPE;
+  if (pinsChanged_ || shapes) {
+    b.m_anchors.clear();
+    for (int i = 0; i < n; i++) {
+      const Pin&        p = pins_[size_t(i)];
+      btSoftBody::Node& node = b.m_nodes[i];
+      btRigidBody*      rb = p.kind == Pin::SHAPE ? p.shape->actor.body.get() : nullptr;
+      node.m_battach = 0;
+      // One-way points are carried by their shape; two-way ones hang on a
+      // Bullet anchor, whose influence scales what both sides take.
+      const bool carried = p.kind == Pin::WORLD || (p.kind == Pin::SHAPE && (!rb || !p.twoWay));
+      // Masses set in place: Bullet's setMass would take the stretched
+      // lengths of the moment as the links' rest lengths.
+      if (pinsChanged_) {
+        btScalar m = carried ? 0 : mass_[size_t(i)];
+        node.m_im = m > 0 ? 1 / m : 0;
+      }
+      if (p.kind != Pin::SHAPE) continue;
+      const btVector3 target = p.shape->world() * p.at;
+      if (!rb) {
+        node.m_x = node.m_q = target;
+        node.m_v.setZero();
+      } else if (!p.twoWay) {
+        // Where the shape is now, moving with it through the sub-step (a
+        // kinematic body has already been put where the sub-step ends).
+        node.m_x = node.m_q = target;
+        if (rb->isKinematicObject()) node.m_v.setZero();
+        else node.m_v = rb->getVelocityInLocalPoint(target - rb->getCenterOfMassPosition());
+      } else {
+        const btVector3 local = rb->getWorldTransform().inverse() * target;
+        b.appendAnchor(i, rb, local, false, std::min<btScalar>(desc_.attachmentResponseCoefficient, 1));
+      }
+    }
+    if (pinsChanged_) b.updateLinkConstants();
+    pinsChanged_ = false;
+  }
+  // Wind as a force on each free particle; gravity taken back when off.
+  btVector3 accel = Bt(desc_.windAcceleration);
+  if (!(desc_.flags & NX_CLF_GRAVITY)) accel -= b.m_worldInfo->m_gravity;
+  if (!accel.isZero())
+    for (int i = 0; i < n; i++) {
+      btSoftBody::Node& node = b.m_nodes[i];
+      if (node.m_im > 0) node.m_f += accel / node.m_im;
+    }
+  // Pressure acts on a closed volume only: on an open sheet it would divide by zero.
+  if (desc_.flags & NX_CLF_PRESSURE)
+    b.m_cfg.kPR = std::fabs(b.getVolume()) > btScalar(1e-6) ? btScalar(desc_.pressure) : 0;
+}
+
+void ClothImpl::writeResults() {
+  const NxMeshData& m = desc_.meshData;
+  body->updateNormals();
+  const NxU32 points = NxU32(mesh.points.size());
+  const NxU32 nv = std::min(points, m.maxVertices);
+  for (NxU32 v = 0; v < nv; v++) {
+    const btSoftBody::Node& node = body->m_nodes[int(mesh.particle[v])];
+    if (m.verticesPosBegin) {
+      NxVec3 p = Nx(node.m_x);
+      std::memcpy(static_cast<char*>(m.verticesPosBegin) + size_t(v) * m.verticesPosByteStride, &p, sizeof p);
+    }
+    if (m.verticesNormalBegin) {
+      NxVec3 nrm = Nx(node.m_n);
+      std::memcpy(static_cast<char*>(m.verticesNormalBegin) + size_t(v) * m.verticesNormalByteStride, &nrm,
+                  sizeof nrm);
+    }
+  }
+  if (m.numVerticesPtr) *m.numVerticesPtr = nv;
+  const NxU32 ni = std::min(NxU32(mesh.tris.size() * 3), m.maxIndices / 3 * 3);
+  if (m.indicesBegin) {
+    NxU32 stride = m.indicesByteStride ? m.indicesByteStride : 4;
+    for (NxU32 i = 0; i < ni; i++)
+      std::memcpy(static_cast<char*>(m.indicesBegin) + size_t(i) * stride, &mesh.tris[i / 3].v[i % 3], 4);
+  }
+  if (m.numIndicesPtr) *m.numIndicesPtr = m.indicesBegin ? ni : 0;
+  const NxU32 np = std::min(points, m.maxParentIndices);
+  if (m.parentIndicesBegin) {
+    NxU32 stride = m.parentIndicesByteStride ? m.parentIndicesByteStride : 4;
+    for (NxU32 v = 0; v < np; v++) std::memcpy(static_cast<char*>(m.parentIndicesBegin) + size_t(v) * stride, &v, 4);
+  }
+  if (m.numParentIndicesPtr) *m.numParentIndicesPtr = m.parentIndicesBegin ? np : 0;
+}
+} // namespace Platform::PhysX::Detail
