@@ -13,10 +13,17 @@
 #include "math/ball.h"
 #include "math/box.h"
 #include "math/random.h"
+#include "graphics/color.h"
+#include "graphics/obj_matrix.h"
+#include "graphics/shader.h"
+#include "graphics/renderer.h"
+#include "graphics/vtx_ind_buf.h"
+#include "mesh/draw_lists.h"
 #include "mesh/mesh.h"
 #include "physics/destruct_mesh.h"
 #include "physics/world_fixture.h"
 #include "testing/lod_choice.h"
+#include "testing/math_near.h"
 #include "testing/mesh_solid.h"
 #include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
@@ -291,6 +298,64 @@ TEST_F(DestructMeshTest, StorageAndHelperDataReachEveryPart) {
   EXPECT_TRUE(changed);
   d.freeHelperData();
   for (Int i = 0; i < d.parts(); i++) EXPECT_EQ(d.part(i).phys.type(), PHYS_CONVEX);
+}
+
+ShaderTech PreviewTech;
+
+// The previews pull every part out by its box centre times (sin(time) + 1) / 2;
+// the highlighted part is red, the parts joined to it blue, the rest plain.
+TEST_F(DestructMeshTest, PreviewsPullThePartsApartAndMarkTheChosenOne) {
+  Mesh cube;
+  Boxes(cube, {MV::Box(Vec(0, 0, 0), Vec(2, 1, 1))});
+  Seed(4);
+  DestructMesh d;
+  d.create(cube, 3, cap, 1, 0, false);
+  ASSERT_GE(d.parts(), 3);
+  for (Int i = 0; i < d.parts(); i++)
+    for (Int k = 0; k < d.part(i).mesh.parts.elms(); k++) d.part(i).mesh.parts[k].shader[RM_SOLID] = &PreviewTech;
+  const Flt f = (std::sin(Time.time()) + 1) / 2;
+  auto owner = [&](const MeshPart* p) {
+    for (Int i = 0; i < d.parts(); i++)
+      for (Int k = 0; k < d.part(i).mesh.parts.elms(); k++)
+        if (&d.part(i).mesh.parts[k] == p) return i;
+    return -1;
+  };
+  auto joined = [&](Int a, Int b) {
+    for (Int i = 0; i < d.joints(); i++)
+      if ((d.joint(i).a == a && d.joint(i).b == b) || (d.joint(i).a == b && d.joint(i).b == a)) return true;
+    return false;
+  };
+  Int blue_seen = 0;
+  for (Int highlight : {-1, 0, d.parts() - 1}) {
+    SCOPED_TRACE(testing::Message() << "highlight " << highlight);
+    DrawListsClear();
+    d.draw(highlight);
+    EXPECT_EQ(Renderer.highlight, TRANSPARENT);
+    Int drawn = 0;
+    for (Int n = 0; n < DrawInstances.elms(); n++) {
+      const DrawInstance& r = DrawInstances[n];
+      const Int i = owner(r.part);
+      ASSERT_GE(i, 0);
+      drawn++;
+      EXPECT_TRUE(MVTest::VecNear(r.matrix.pos, d.part(i).mesh.box.center() * f)) << "part " << i;
+      const Color want = i == highlight ? RED : joined(i, highlight) ? BLUE : TRANSPARENT;
+      EXPECT_EQ(r.highlight, want) << "part " << i;
+      blue_seen += want == BLUE;
+    }
+    Int parts = 0;
+    for (Int i = 0; i < d.parts(); i++) parts += d.part(i).mesh.parts.elms();
+    EXPECT_EQ(drawn, parts);
+  }
+  EXPECT_GT(blue_seen, 0);
+  DrawListsClear();
+
+  // The physical parts in white, the first part's offset set last.
+  VI.clearBatches();
+  d.drawPhys();
+  ASSERT_GT(VI.batches().elms(), 0);
+  for (Int i = 0; i < VI.batches().elms(); i++) EXPECT_EQ(VI.batches()[i].color, WHITE);
+  EXPECT_TRUE(MVTest::VecNear(ObjMatrix.pos, d.part(0).mesh.box.center() * f));
+  VI.clearBatches();
 }
 
 // --- files ---
