@@ -24,7 +24,9 @@ void BM_DestructCreate(benchmark::State& state) {
   const Bool biggest = state.range(1) != 0;
   MVBench::BenchDisplay display(false);
   // No shader files here: the technique choice answers none.
-  D.setShaderFunc([](RENDER_MODE, Material*[4], UInt, Int, Bool) -> ShaderTech* { return nullptr; });
+  D.setShaderFunc([](RENDER_MODE, Material*[4], UInt, Int, Bool) -> ShaderTech* { return nullptr; })
+      .setShaderForwardFunc([](Material*[4], UInt, Int, Bool) -> ForwardTechSet* { return nullptr; })
+      .setShaderBlendLightFunc([](Material*[4], UInt, Int, Bool) -> BlendLightTechSet* { return nullptr; });
   if (!Physics.createTry(CSS_NONE, false, u"physx/")) {
     state.SkipWithError("no physics world");
     return;
@@ -32,7 +34,7 @@ void BM_DestructCreate(benchmark::State& state) {
   {
     Mesh ball;
     MeshBase sphere;
-    sphere.create(Ball(1, Vec(0, 0, 0)), VTX_NRM | VTX_TEX0, 29); // 6 * 29^2 quads
+    sphere.create(Ball(1, Vec(0, 0, 0)), VTX_NRM | VTX_TEX0, 30); // 6 * 29^2 quads
     ball.add(sphere);
     ball.setBox();
     Int pieces = 0, joints = 0;
@@ -48,7 +50,7 @@ void BM_DestructCreate(benchmark::State& state) {
     state.counters["joints"] = joints;
   }
   Physics.del();
-  D.setShaderFunc(nullptr);
+  D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr).setShaderBlendLightFunc(nullptr);
 }
 BENCHMARK(BM_DestructCreate)
     ->ArgNames({"cuts", "biggest"})
