@@ -7,7 +7,7 @@
 // Section index: helpers · compression · paks · chunks · text files · XML ·
 // calculator and scanners · enumerations · string library · index groups ·
 // shapes · value codings · dates · paths · registry · script literals ·
-// fonts · windows · physical bodies · main
+// fonts · windows · physical bodies · destructible meshes · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +48,7 @@
 #include "physics/actor.h"
 #include "physics/joint.h"
 #include "physics/controller.h"
+#include "physics/destruct_mesh.h"
 #include "physics/phys_body.h"
 #include "physics/physics_world.h"
 #include "physics/ragdoll.h"
@@ -777,6 +778,38 @@ void PhysSeeds() {
   Physics.del();
 }
 
+// --- destructible meshes ----------------------------------------------------------------------
+
+void DestructSeeds() {
+  Target = "destruct_mesh";
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
+  {
+    // Two tetrahedra side by side, joined; meshes with editable data only.
+    DestructMesh d;
+    for (Int k = 0; k < 2; k++) {
+      MeshBase tetra(4, 0, 4, 0, 0);
+      const Vec corners[4] = {Vec(0, 0, 0), Vec(1, 0, 0), Vec(0, 1, 0), Vec(0, 0, 1)};
+      for (Int i = 0; i < 4; i++) tetra.vtx.pos(i) = corners[i] + Vec(Flt(k), 0, 0);
+      tetra.tri.ind(0).set(0, 2, 1), tetra.tri.ind(1).set(0, 1, 3), tetra.tri.ind(2).set(0, 3, 2), tetra.tri.ind(3).set(1, 2, 3);
+      DestructMesh::Part& p = d._parts.New();
+      p.mesh.add(tetra);
+      p.phys.createConvexTry(tetra, 1, true);
+    }
+    DestructMesh::Joint& j = d._joints.New();
+    j.a = 1, j.b = 0;
+    File f;
+    f.writeMem();
+    d.save(f);
+    Seed("two-parts", Bytes(f));
+    d.del();
+    File e;
+    e.writeMem();
+    d.save(e);
+    Seed("empty", Bytes(e));
+  }
+  Physics.del();
+}
+
 // --- joint records ---------------------------------------------------------------------------
 
 // Cloth mesh files written field by field: a cloth part of two triangles
@@ -959,6 +992,7 @@ int main(int argc, char** argv) {
   WindowSeeds();
   GuiObjsSeeds();
   PhysSeeds();
+  DestructSeeds();
   JointSeeds();
   ControllerSeeds();
   RagdollSeeds();
