@@ -15,7 +15,7 @@
 
 namespace MV {
 MV_GLOBAL_ORDER(GlobalOrder::ANIMATIONS) Cache<Animation> Animations;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("anim", ReloadCached<Animation, Animations>);
+[[maybe_unused]] static const Bool AnimationReloadRegistered = SetReloadHandler("anim", ReloadCached<Animation, Animations>);
 
 AnimEvent& AnimEvent::set(const Str8& name, Flt time) {
   Set(this->name, name(), 32);

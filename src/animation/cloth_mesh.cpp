@@ -200,6 +200,6 @@ void ClothMeshesSetShader() {
   for (Int i = ClothMeshes.elms(); i-- > 0;) ClothMeshes.lockedData(i).setShader();
   ClothMeshes.unlock();
 }
-[[maybe_unused]] const Bool SetShaderRegistered = (GraphicsDisplayHooks.clothSetShader = ClothMeshesSetShader, true);
+[[maybe_unused]] const Bool ClothSetShaderRegistered = (GraphicsDisplayHooks.clothSetShader = ClothMeshesSetShader, true);
 } // namespace
 } // namespace MV

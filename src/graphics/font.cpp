@@ -11,7 +11,7 @@
 namespace MV {
 MV_GLOBAL_ORDER(GlobalOrder::FONTS) Cache<Font> Fonts;
 MV_GLOBAL_ORDER(GlobalOrder::FONTS) Font FontDefault;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("font", ReloadCached<Font, Fonts>);
+[[maybe_unused]] static const Bool FontReloadRegistered = SetReloadHandler("font", ReloadCached<Font, Fonts>);
 
 static constexpr UInt FontTag = 'F' | ('O' << 8) | ('N' << 16) | (UInt('T') << 24);
 static constexpr UInt FontVersion = 2;

@@ -403,7 +403,7 @@ Int Image::memUsage() const {
 
 // --- the cache ---------------------------------------------------------------------------------
 MV_GLOBAL_ORDER(GlobalOrder::IMAGES) Cache<Image> _Images(64);
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("gfx", ReloadCounted<Image, _Images>);
+[[maybe_unused]] static const Bool ImageReloadRegistered = SetReloadHandler("gfx", ReloadCounted<Image, _Images>);
 ImageCache   Images;
 
 // --- image members -----------------------------------------------------------------------------

@@ -170,5 +170,5 @@ Particles& Particles::convertToBlend() {
 }
 
 Cache<Particles> ParticlesCache;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("particle", ReloadCached<Particles, ParticlesCache>);
+[[maybe_unused]] static const Bool ParticlesReloadRegistered = SetReloadHandler("particle", ReloadCached<Particles, ParticlesCache>);
 } // namespace MV

@@ -19,7 +19,7 @@ namespace D9 = Platform::D3D9;
 // --- globals --------------------------------------------------------------------------------------------
 MV_GLOBAL_ORDER(GlobalOrder::WATER_PARAMS) Cache<WaterParams> WaterParamsCache;
 const WaterParams* WaterParamsUploaded = null;
-[[maybe_unused]] static const Bool ReloadRegistered = SetReloadHandler("water", ReloadCached<WaterParams, WaterParamsCache>);
+[[maybe_unused]] static const Bool WaterParamsReloadRegistered = SetReloadHandler("water", ReloadCached<WaterParams, WaterParamsCache>);
 
 // --- copies ---------------------------------------------------------------------------------------------
 WaterParams& WaterParams::operator=(const WaterParams& src) {
