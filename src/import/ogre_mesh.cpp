@@ -55,14 +55,14 @@ struct Names {
       v{u"v"}, vertexboneassignment{u"vertexboneassignment"}, vertexindex{u"vertexindex"},
       boneindex{u"boneindex"}, weight{u"weight"};
 };
-const Names& N() {
+const Names& OgreMeshNames() {
   static const Names names;
   return names;
 }
 
 // --- reading ------------------------------------------------------------------------------
 
-struct Reader {
+struct OgreMeshReader {
   FileXml       x;
   Long          file_size = 0;
   Bool          has_link = false;
@@ -88,15 +88,15 @@ struct Reader {
   // x, y, z (or u, v) of the element into the components present.
   void vec(Vec& v) {
     element([&] {
-      if (x.cur(N().x)) v.x = flt();
-      else if (x.cur(N().y)) v.y = flt();
-      else if (x.cur(N().z)) v.z = flt();
+      if (x.cur(OgreMeshNames().x)) v.x = flt();
+      else if (x.cur(OgreMeshNames().y)) v.y = flt();
+      else if (x.cur(OgreMeshNames().z)) v.z = flt();
     }, [] {});
   }
   void vec2(Vec2& v) {
     element([&] {
-      if (x.cur(N().u)) v.x = flt();
-      else if (x.cur(N().v)) v.y = flt();
+      if (x.cur(OgreMeshNames().u)) v.x = flt();
+      else if (x.cur(OgreMeshNames().v)) v.y = flt();
     }, [] {});
   }
 
@@ -112,18 +112,18 @@ struct Reader {
       if (add & VTX_TEX0) std::memset(static_cast<void*>(b.vtx.tex0()), 0, sizeof(Vec2) * size_t(b.vtxs()));
     };
     element([&] {
-      if (x.cur(N().normals)) nrm = OgreBool(x.param());
-      else if (x.cur(N().texture_coords)) tex = OgreBool(x.param());
+      if (x.cur(OgreMeshNames().normals)) nrm = OgreBool(x.param());
+      else if (x.cur(OgreMeshNames().texture_coords)) tex = OgreBool(x.param());
     }, [&] {
       start();
-      if (!x.cur(N().vertex)) return;
+      if (!x.cur(OgreMeshNames().vertex)) return;
       const Int i = at++;
       if (i >= b.vtxs()) return; // past "vertexcount"
       Bool pos = false, normal = false, uv = false; // the first of each counts
       element([] {}, [&] {
-        if (!pos && x.cur(N().position)) pos = true, vec(b.vtx.pos(i));
-        else if (nrm && !normal && x.cur(N().normal)) normal = true, vec(b.vtx.nrm(i));
-        else if (tex && !uv && x.cur(N().texcoord)) uv = true, vec2(b.vtx.tex0(i));
+        if (!pos && x.cur(OgreMeshNames().position)) pos = true, vec(b.vtx.pos(i));
+        else if (nrm && !normal && x.cur(OgreMeshNames().normal)) normal = true, vec(b.vtx.nrm(i));
+        else if (tex && !uv && x.cur(OgreMeshNames().texcoord)) uv = true, vec2(b.vtx.tex0(i));
       });
     });
     start(); // a buffer without vertexes still declares its arrays
@@ -133,27 +133,27 @@ struct Reader {
     MeshBase& b = g.base;
     Bool      sized = false;
     element([&] {
-      if (!x.cur(N().vertexcount) || sized) return;
+      if (!x.cur(OgreMeshNames().vertexcount) || sized) return;
       sized = true;
       const Int n = integer();
       if (n <= 0 || Long(n) > file_size / MIN_VERTEX_BYTES) return;
       b.create(n, 0, 0, 0, 0);
       std::memset(static_cast<void*>(b.vtx.pos()), 0, sizeof(Vec) * size_t(n));
     }, [&] {
-      if (b.vtxs() && x.cur(N().vertexbuffer)) vertexBuffer(b);
+      if (b.vtxs() && x.cur(OgreMeshNames().vertexbuffer)) vertexBuffer(b);
     });
   }
 
   void assignments(Geometry& g) {
     g.bones = true;
     element([] {}, [&] {
-      if (!x.cur(N().vertexboneassignment)) return;
+      if (!x.cur(OgreMeshNames().vertexboneassignment)) return;
       Assign a{0, 0, 0};
       Int    have = 0;
       element([&] {
-        if (x.cur(N().vertexindex)) a.vtx = integer(), have |= 1;
-        else if (x.cur(N().boneindex)) a.bone = integer(), have |= 2;
-        else if (x.cur(N().weight)) a.weight = flt(), have |= 4;
+        if (x.cur(OgreMeshNames().vertexindex)) a.vtx = integer(), have |= 1;
+        else if (x.cur(OgreMeshNames().boneindex)) a.bone = integer(), have |= 2;
+        else if (x.cur(OgreMeshNames().weight)) a.weight = flt(), have |= 4;
       }, [] {});
       if (have == 7) g.assigns.New() = a;
     });
@@ -161,17 +161,17 @@ struct Reader {
 
   void faces(Submesh& s) {
     element([&] {
-      if (!x.cur(N().count) || s.has_faces) return;
+      if (!x.cur(OgreMeshNames().count) || s.has_faces) return;
       s.has_faces = true;
       s.count = integer();
     }, [&] {
-      if (!x.cur(N().face) || s.count <= 0 || s.faces.elms() >= s.count) return;
+      if (!x.cur(OgreMeshNames().face) || s.count <= 0 || s.faces.elms() >= s.count) return;
       VecI& f = s.faces.New();
       f.set(0, 0, 0);
       element([&] {
-        if (x.cur(N().v1)) f.x = integer();
-        else if (x.cur(N().v2)) f.y = integer();
-        else if (x.cur(N().v3)) f.z = integer();
+        if (x.cur(OgreMeshNames().v1)) f.x = integer();
+        else if (x.cur(OgreMeshNames().v2)) f.y = integer();
+        else if (x.cur(OgreMeshNames().v3)) f.z = integer();
       }, [] {});
     });
   }
@@ -180,17 +180,17 @@ struct Reader {
     Submesh& s = subs.New();
     Bool     has_shared_attr = false, has_geometry = false, has_bones = false, has_faces = false;
     element([&] {
-      if (x.cur(N().usesharedvertices)) has_shared_attr = true, s.shared = OgreBool(x.param());
-      else if (x.cur(N().material)) s.has_material = true, s.material = x.param();
+      if (x.cur(OgreMeshNames().usesharedvertices)) has_shared_attr = true, s.shared = OgreBool(x.param());
+      else if (x.cur(OgreMeshNames().material)) s.has_material = true, s.material = x.param();
     }, [&] {
       if (!has_shared_attr) return; // such a sub-mesh is skipped
-      if (x.cur(N().faces)) {
+      if (x.cur(OgreMeshNames().faces)) {
         if (!has_faces) has_faces = true, faces(s);
       } else if (s.shared) {
         return;
-      } else if (x.cur(N().geometry)) {
+      } else if (x.cur(OgreMeshNames().geometry)) {
         if (!has_geometry) has_geometry = true, geometry(s.own);
-      } else if (x.cur(N().boneassignments)) {
+      } else if (x.cur(OgreMeshNames().boneassignments)) {
         if (!has_bones) has_bones = true, assignments(s.own);
       }
     });
@@ -200,23 +200,23 @@ struct Reader {
   void mesh() {
     Bool has_link_element = false, has_bones = false;
     element([] {}, [&] {
-      if (x.cur(N().skeletonlink)) {
+      if (x.cur(OgreMeshNames().skeletonlink)) {
         if (has_link_element) return;
         has_link_element = true;
         element([&] {
-          if (x.cur(N().name) && !has_link) has_link = true, link = x.param();
+          if (x.cur(OgreMeshNames().name) && !has_link) has_link = true, link = x.param();
         }, [] {});
       } else if (!want_geometry) {
         return;
-      } else if (x.cur(N().sharedgeometry)) {
+      } else if (x.cur(OgreMeshNames().sharedgeometry)) {
         if (!has_shared) has_shared = true, geometry(shared);
-      } else if (x.cur(N().boneassignments)) {
+      } else if (x.cur(OgreMeshNames().boneassignments)) {
         if (!has_bones) has_bones = true, assignments(shared);
-      } else if (x.cur(N().submeshes)) {
+      } else if (x.cur(OgreMeshNames().submeshes)) {
         if (has_submeshes) return;
         has_submeshes = true;
         element([] {}, [&] {
-          if (x.cur(N().submesh)) submesh();
+          if (x.cur(OgreMeshNames().submesh)) submesh();
         });
       }
     });
@@ -229,7 +229,7 @@ struct Reader {
     x.begin();
     while (x.level()) {
       if (x.type() != XML_NODE) continue;
-      if (++roots == 1 && x.cur(N().mesh)) is_mesh = true, mesh();
+      if (++roots == 1 && x.cur(OgreMeshNames().mesh)) is_mesh = true, mesh();
     }
     return roots == 1 && is_mesh;
   }
@@ -272,7 +272,7 @@ void ApplyAssignments(Geometry& g) {
 
 // The vertexes of `src` and the sub-mesh's triangles; faces naming a vertex
 // the geometry lacks are dropped.
-void BuildPart(const MeshBase& src, const Submesh& s, MeshBase& b) {
+void BuildOgrePart(const MeshBase& src, const Submesh& s, MeshBase& b) {
   const Int nv = src.vtxs();
   const UInt arrays = VTX_NRM | VTX_TEX0 | VTX_MATRIX | VTX_BLEND;
   b.create(nv, 0, s.count, 0, src.flag() & arrays);
@@ -301,7 +301,7 @@ Int MaterialIndex(const Submesh& s, const Memc<XMaterial>* materials) {
 } // namespace
 
 Bool ReadOgreMesh(const Str& path, const Matrix& matrix, const Str& part_name, OgreImport& out) {
-  Reader r;
+  OgreMeshReader r;
   if (!ImportNamedFileOk(path, r.file_size) || !r.x.read(path)) return false;
   r.want_geometry = out.want_mesh;
   if (!r.document()) return false;
@@ -322,7 +322,7 @@ Bool ReadOgreMesh(const Str& path, const Matrix& matrix, const Str& part_name, O
     if (out.part_material_index) out.part_material_index->New() = index;
     OgrePart& p = out.parts.New();
     p.name = part_name;
-    BuildPart(s.shared ? r.shared.base : s.own.base, s, p.base);
+    BuildOgrePart(s.shared ? r.shared.base : s.own.base, s, p.base);
     p.base.removeUnusedVtxs(false);
     p.base.transform(matrix);
   }

@@ -43,7 +43,7 @@ Str MeshReport(const PhysPart& part, CChar* body_file) {
          u"selected the right storage for your heightmaps before building the world.";
   return r;
 }
-Bool MeshPart(const PhysPart& part) { return part.type() == PHYS_CONVEX || part.type() == PHYS_MESH; }
+Bool IsMeshPart(const PhysPart& part) { return part.type() == PHYS_CONVEX || part.type() == PHYS_MESH; }
 
 // The tail of the single-shape texts.
 Str ShapeArgs(Flt density, Bool kinematic) { return Str(u"\ndensity = ") + density + u"\nkinematic = " + kinematic; }
@@ -254,7 +254,7 @@ Actor& Actor::create(const Shape& shape, Flt density, const Vec* center, Bool ki
 
 Actor& Actor::create(const PhysPart& part, Flt density, Flt scale, Bool kinematic) {
   if (!createTry(part, density, scale, kinematic)) {
-    if (PhysX.scene && MeshPart(part)) CreateFailed(MeshReport(part, null));
+    if (PhysX.scene && IsMeshPart(part)) CreateFailed(MeshReport(part, null));
     CreateFailed(Str(u"Can't create actor:\nActor::create(PhysPart &part, Flt density, Flt scale, Vec *center,Bool "
                      u"kinematic);\ndensity = ") +
                  density + u"\nscale = " + scale + u"\nkinematic = " + kinematic);
@@ -267,7 +267,7 @@ Actor& Actor::create(const PhysBody& body, Flt density, Flt scale, Bool kinemati
     CChar* file = _PhysBodies.name(&body);
     if (PhysX.scene)
       for (Int i = body.parts.elms() - 1; i >= 0; i--)
-        if (MeshPart(body.parts[i])) CreateFailed(MeshReport(body.parts[i], file));
+        if (IsMeshPart(body.parts[i])) CreateFailed(MeshReport(body.parts[i], file));
     CreateFailed(Str(u"Can't create actor:\nActor::create(PhysBody &phys, Flt density, Flt scale, Bool "
                      u"kinematic);\ndensity = ") +
                  density + u"\nscale = " + scale + u"\nkinematic = " + kinematic + u"\nphys = \"" + file + u"\"");

@@ -15,7 +15,7 @@ namespace Platform::PhysX::Detail {
 namespace {
 typedef std::lock_guard<std::recursive_mutex> SceneLock;
 
-constexpr NxU32 Batch = 32;
+constexpr NxU32 OverlapBatch = 32;
 
 struct ByActor {
   bool operator()(const ShapeImpl* a, const ShapeImpl* b) const {
@@ -103,8 +103,8 @@ NxU32 Deliver(const Found& found, NxU32 count, NxShape** shapes, NxUserEntityRep
     return n;
   }
   NxU32 told = 0;
-  for (size_t i = 0; i < list.size(); i += Batch) {
-    NxU32 n = NxU32(std::min(list.size() - i, size_t(Batch)));
+  for (size_t i = 0; i < list.size(); i += OverlapBatch) {
+    NxU32 n = NxU32(std::min(list.size() - i, size_t(OverlapBatch)));
     told += n;
     if (!report->onEvent(n, &list[i])) break;
   }

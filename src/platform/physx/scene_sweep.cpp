@@ -18,7 +18,7 @@ namespace {
 typedef std::lock_guard<std::recursive_mutex> SceneLock;
 
 // Hits are handed to a report this many at a time.
-constexpr NxU32 Batch = 32;
+constexpr NxU32 SweepBatch = 32;
 
 struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
   struct Raw {
@@ -144,8 +144,8 @@ NxU32 DeliverSweep(std::vector<NxSweepQueryHit>& found, NxU32 flags, NxU32 count
     return n;
   }
   NxU32 told = 0;
-  for (size_t i = 0; i < found.size(); i += Batch) {
-    NxU32 n = NxU32(std::min(found.size() - i, size_t(Batch)));
+  for (size_t i = 0; i < found.size(); i += SweepBatch) {
+    NxU32 n = NxU32(std::min(found.size() - i, size_t(SweepBatch)));
     told += n;
     if (!report->onEvent(n, &found[i])) break;
   }
