@@ -48,6 +48,7 @@
 #include "physics/actor.h"
 #include "physics/joint.h"
 #include "physics/controller.h"
+#include "physics/kinematic_controller.h"
 #include "physics/destruct_mesh.h"
 #include "physics/phys_body.h"
 #include "physics/physics_world.h"
@@ -913,6 +914,38 @@ void ControllerSeeds() {
   Physics.del();
 }
 
+void KControllerSeeds() {
+  Target = "kcontroller_state";
+  if (!Physics.createTry(CSS_FREEZE_XZ, false, u"physx/")) return;
+  Actor ground;
+  ground.create(Box(20, 1, 20, Vec(0, -0.5f, 0)));
+  KController c;
+  Vec anchor(0, 0, 0);
+  c.createCapsule(0.4f, 1.8f, Vec(0, 0.9f, 0), &anchor);
+  for (Int i = 0; i < 5; i++) {
+    c.update(Vec(1, 0, 0), i >= 3, 0);
+    Physics.startSimulation(1.0f / 60);
+    Physics.stopSimulation();
+  }
+  File f;
+  f.writeMem();
+  c.save(f);
+  Seed("crouched", Bytes(f));
+  c.update(Vec(0, 0, 0), false, 4);
+  c.flying(true);
+  File g;
+  g.writeMem();
+  c.save(g);
+  Seed("jumped-flying", Bytes(g));
+  File v;
+  v.writeMem();
+  v.cmpUIntV(1);
+  Seed("version1", Bytes(v));
+  c.del();
+  ground.del();
+  Physics.del();
+}
+
 // --- ragdoll states ----------------------------------------------------------------------------
 
 void RagdollSeeds() {
@@ -995,6 +1028,7 @@ int main(int argc, char** argv) {
   DestructSeeds();
   JointSeeds();
   ControllerSeeds();
+  KControllerSeeds();
   RagdollSeeds();
   ClothMeshSeeds();
   fs::remove_all(Scratch);

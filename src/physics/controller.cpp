@@ -74,15 +74,17 @@ Controller& Controller::flying(Bool on) {
   return *this;
 }
 
-void Controller::applyHeight(Flt h) {
+void ApplyCapsuleHeight(Actor& actor, Flt radius, Flt height, const Vec& shape_offset, Flt h, Flt& height_cur) {
   NX::NxShape* s = CapsuleOf(actor);
   if (!s) return;
-  h = Max(h, 2 * _radius + HeightSpace);
-  _heightCur = h;
-  s->setHeight(h - 2 * _radius);
+  h = Max(h, 2 * radius + HeightSpace);
+  height_cur = h;
+  s->setHeight(h - 2 * radius);
   // The bottom stays; only the top moves.
-  s->setLocalPosition(NxVec3FromVec(_shapeOffset + Vec(0, (_heightCur - _height) / 2, 0)));
+  s->setLocalPosition(NxVec3FromVec(shape_offset + Vec(0, (height_cur - height) / 2, 0)));
 }
+
+void Controller::applyHeight(Flt h) { ApplyCapsuleHeight(actor, _radius, _height, _shapeOffset, h, _heightCur); }
 
 Controller& Controller::radius(Flt r) {
   NX::NxShape* s = CapsuleOf(actor);

@@ -87,6 +87,12 @@ struct Controller {
   void reset(); // every member but the actor to its constructed value
 };
 
+// The height h (at least 2 × radius + 0.01) given to the actor's first
+// shape when it is a capsule, its bottom kept: the capsule's height and
+// local position change and height_cur becomes h. Both controllers crouch
+// with it.
+void ApplyCapsuleHeight(Actor& actor, Flt radius, Flt height, const Vec& shape_offset, Flt h, Flt& height_cur);
+
 // Lives for one ground sweep: takes the nearest hit whose point lies in the
 // band around the feet, whose normal is not steeper than about 49.5°, and
 // whose actor the controller does not ignore.

@@ -4,9 +4,6 @@
 //     5 airControl), 1 radius, 5 height, 9 heightCur, 13 heightCrouch,
 //   17 timeInAir, 21 jumpTime (Flts), 25 ctrlVel, 37 groundNormal,
 //   49 shapeOffset, 61 ground position, 73 ground hit normal (3 Flts each).
-#include <cmath>
-#include <cstring>
-
 #include "file/file.h"
 #include "physics/file_vec.h"
 #include "physics/controller.h"
@@ -22,19 +19,6 @@ enum CONTROLLER_FLAG : Byte {
   CF_JUMPING     = 1 << 3,
   CF_FLYING      = 1 << 4,
   CF_AIR_CONTROL = 1 << 5,
-};
-
-
-struct ControllerRecord {
-  Byte b[RecordSize];
-  Bool finite = true; // every number read so far
-  Flt f(Int at) {
-    Flt v;
-    std::memcpy(&v, b + at, 4);
-    finite &= std::isfinite(v);
-    return v;
-  }
-  Vec v(Int at) { return Vec(f(at), f(at + 4), f(at + 8)); }
 };
 } // namespace
 
@@ -56,8 +40,8 @@ Bool Controller::load(File& f) {
   del();
   UInt version;
   if (!f.getUIntV(version) || version != 0) return false;
-  ControllerRecord r;
-  if (!f.get(r.b, RecordSize)) return false;
+  PackedRecord<RecordSize> r;
+  if (!r.read(f)) return false;
   Byte flags = r.b[0];
   _crouched = flags & CF_CROUCHED;
   _onGround = flags & CF_ON_GROUND;

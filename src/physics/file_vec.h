@@ -1,8 +1,26 @@
 // Vectors in the physics save files: three floats, x first.
 #pragma once
+#include <cmath>
+#include <cstring>
+
 #include "file/file.h"
 #include "math/vec.h"
 
 namespace MV {
 inline void PutVec(File& f, const Vec& v) { f.putFlt(v.x).putFlt(v.y).putFlt(v.z); }
+
+// A packed little-endian record read whole; its numbers are taken out by
+// offset, and `finite` tells whether every one taken so far was finite.
+template <Int Size> struct PackedRecord {
+  Byte b[Size];
+  Bool finite = true;
+  Bool read(File& f) { return f.get(b, Size); }
+  Flt  f(Int at) {
+    Flt v;
+    std::memcpy(&v, b + at, 4);
+    finite &= std::isfinite(v);
+    return v;
+  }
+  Vec v(Int at) { return Vec(f(at), f(at + 4), f(at + 8)); }
+};
 } // namespace MV

@@ -202,19 +202,30 @@ void ActorImpl::addForce(const NxVec3& f, NxForceMode mode, bool wakeup) {
   NoteFrame("NxActor::addForce", LogId(*this) + "|" + Text(f) + "|" + std::to_string(mode));
 }
 
-void ActorImpl::addForceAtPos(const NxVec3& f, const NxVec3& p, NxForceMode mode, bool wakeup) {
-  SceneLock l(scene.mutex);
-  if (!body || kinematic() || !Finite(f) || !Finite(p)) return;
-  btVector3 v = Bt(f), at = Bt(p) - body->getCenterOfMassPosition();
+bool ActorImpl::forceAt(const NxVec3& f, const btVector3& p, NxForceMode mode, bool wakeup) {
+  if (!body || kinematic() || !Finite(f) || !Finite(Nx(p))) return false;
+  btVector3 v = Bt(f), at = p - body->getCenterOfMassPosition();
   switch (mode) {
     case NX_FORCE: body->applyForce(v, at); break;
     case NX_IMPULSE: body->applyImpulse(v, at); break;
     case NX_VELOCITY_CHANGE: body->applyImpulse(v * mass, at); break;
     case NX_ACCELERATION: body->applyForce(v * mass, at); break;
-    default: return;
+    default: return false;
   }
   if (wakeup) wakeUp(0.4f);
+  return true;
+}
+
+void ActorImpl::addForceAtPos(const NxVec3& f, const NxVec3& p, NxForceMode mode, bool wakeup) {
+  SceneLock l(scene.mutex);
+  if (!forceAt(f, Bt(p), mode, wakeup)) return;
   NoteFrame("NxActor::addForceAtPos", LogId(*this) + "|" + Text(f) + "|" + Text(p) + "|" + std::to_string(mode));
+}
+
+void ActorImpl::addForceAtLocalPos(const NxVec3& f, const NxVec3& p, NxForceMode mode, bool wakeup) {
+  SceneLock l(scene.mutex);
+  if (!Finite(p) || !forceAt(f, pose() * Bt(p), mode, wakeup)) return;
+  NoteFrame("NxActor::addForceAtLocalPos", LogId(*this) + "|" + Text(f) + "|" + Text(p) + "|" + std::to_string(mode));
 }
 
 void ActorImpl::addTorque(const NxVec3& t, NxForceMode mode, bool wakeup) {

@@ -35,6 +35,8 @@ class ShapeImpl final : public NxWheelShape, public NxConvexShape, public NxTria
   NxTriangleMeshShape* isTriangleMesh() override;
   NxConvexMesh&        getConvexMesh() const override;
   NxTriangleMesh&      getTriangleMesh() const override;
+  NxU32 overlapAABBTriangles(const NxBounds3& world_bounds, std::vector<NxTriangle>& triangles,
+                             std::vector<NxU32>& indexes) const override; // mesh_triangles.cpp
   NxActor&      getActor() const override;
   NxShapeType   getType() const override { return type; }
 
@@ -164,6 +166,8 @@ class ActorImpl final : public NxActor {
 
   void addForce(const NxVec3& f, NxForceMode mode, bool wakeup) override;
   void addForceAtPos(const NxVec3& f, const NxVec3& pos, NxForceMode mode, bool wakeup) override;
+  void addForceAtLocalPos(const NxVec3& f, const NxVec3& pos, NxForceMode mode, bool wakeup) override;
+  bool forceAt(const NxVec3& f, const btVector3& world_pos, NxForceMode mode, bool wakeup); // false: nothing done
   void addTorque(const NxVec3& t, NxForceMode mode, bool wakeup) override;
 
   void raiseBodyFlag(NxBodyFlag f) override;

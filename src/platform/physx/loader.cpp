@@ -8,6 +8,7 @@
 #include "platform/physx/log.h"
 #include "platform/physx/mesh_impl.h"
 #include "platform/physx/sdk_impl.h"
+#include "platform/physx/util_impl.h"
 #include "platform/win32/modules.h"
 
 namespace Platform::PhysX {
@@ -32,11 +33,9 @@ class Cooking final : public NxCookingInterface {
     return Detail::CookClothMesh(desc, stream);
   }
 };
-class Util final : public NxUtilLib {};
 class Tetra final : public NxTetraInterface {};
 
 Cooking cooking;
-Util    util;
 Tetra   tetra;
 
 std::string DescText(const NxPhysicsSDKDesc& d) {
@@ -68,7 +67,7 @@ NxCookingInterface* GetCookingLib(NxU32 version) {
 }
 
 NxUtilLib* GetUtilLib() {
-  NxUtilLib* r = Faulted("NxGetUtilLib") ? nullptr : &util;
+  NxUtilLib* r = Faulted("NxGetUtilLib") ? nullptr : &Detail::UtilLib();
   Note("NxGetUtilLib", "", r != nullptr);
   return r;
 }

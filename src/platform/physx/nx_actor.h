@@ -134,6 +134,9 @@ class NxActor {
   virtual void addForce(const NxVec3& force, NxForceMode mode = NX_FORCE, bool wakeup = true) = 0;
   virtual void addForceAtPos(const NxVec3& force, const NxVec3& world_pos, NxForceMode mode = NX_FORCE,
                              bool wakeup = true) = 0;
+  // The force in world axes, at a point in the actor's own frame.
+  virtual void addForceAtLocalPos(const NxVec3& force, const NxVec3& local_pos, NxForceMode mode = NX_FORCE,
+                                  bool wakeup = true) = 0;
   virtual void addTorque(const NxVec3& torque, NxForceMode mode = NX_FORCE, bool wakeup = true) = 0;
 
   virtual void raiseBodyFlag(NxBodyFlag flag) = 0;

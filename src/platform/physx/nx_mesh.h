@@ -2,6 +2,8 @@
 // the runtime convex and triangle meshes made from cooked streams (by the
 // SDK, released through it), and the shape descriptions that use them.
 #pragma once
+#include <vector>
+
 #include "platform/physx/nx_shape.h"
 
 namespace Platform::PhysX {
@@ -25,6 +27,11 @@ enum NxHeightFieldAxis : NxU32 {
   NX_Y = 1,
   NX_Z = 2,
   NX_NOT_HEIGHTFIELD = 0xFF,
+};
+
+// A triangle by its three corners.
+struct NxTriangle {
+  NxVec3 verts[3];
 };
 
 // Points of 3 floats and triangles of 3 indexes (32-bit unless the 16-bit
@@ -87,6 +94,10 @@ class NxConvexShape {
 class NxTriangleMeshShape {
  public:
   virtual NxTriangleMesh& getTriangleMesh() const = 0;
+  // Appends the triangles whose box overlaps world_bounds, in world space,
+  // with their indexes in the mesh; returns how many were added.
+  virtual NxU32 overlapAABBTriangles(const NxBounds3& world_bounds, std::vector<NxTriangle>& triangles,
+                                     std::vector<NxU32>& indexes) const = 0;
 
  protected:
   virtual ~NxTriangleMeshShape() = default;

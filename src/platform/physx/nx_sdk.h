@@ -6,6 +6,7 @@
 #include "platform/physx/nx_mesh.h"
 #include "platform/physx/nx_scene.h"
 #include "platform/physx/nx_stream.h"
+#include "platform/physx/nx_util.h"
 
 namespace Platform::PhysX {
 constexpr NxU32 NX_PHYSICS_SDK_VERSION = 0x02080400;
@@ -110,12 +111,6 @@ class NxCookingInterface {
 
  protected:
   ~NxCookingInterface() = default;
-};
-
-// The utility library.
-class NxUtilLib {
- protected:
-  ~NxUtilLib() = default;
 };
 
 // The tetrahedra maker of soft-body meshes ("NxTetra.dll").
