@@ -4,40 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "platform/physx/runtime_fixture.h"
+#include "testing/nx_memory_stream.h"
 
 namespace physx_cloth_test {
 using namespace PhysXTest;
-
-class ClothBytes final : public NxStream {
- public:
-  std::vector<NxU8> data;
-  mutable size_t    at = 0;
-
-  NxU8  readByte() const override { NxU8 v; readBuffer(&v, 1); return v; }
-  NxU16 readWord() const override { NxU16 v; readBuffer(&v, 2); return v; }
-  NxU32 readDword() const override { NxU32 v; readBuffer(&v, 4); return v; }
-  float readFloat() const override { float v; readBuffer(&v, 4); return v; }
-  double readDouble() const override { double v; readBuffer(&v, 8); return v; }
-  void  readBuffer(void* b, NxU32 n) const override {
-    size_t k = at < data.size() ? std::min<size_t>(n, data.size() - at) : 0;
-    if (k) std::memcpy(b, data.data() + at, k);
-    std::memset(static_cast<char*>(b) + k, 0, n - k);
-    at += k;
-  }
-  NxStream& storeByte(NxU8 v) override { return storeBuffer(&v, 1); }
-  NxStream& storeWord(NxU16 v) override { return storeBuffer(&v, 2); }
-  NxStream& storeDword(NxU32 v) override { return storeBuffer(&v, 4); }
-  NxStream& storeFloat(NxReal v) override { return storeBuffer(&v, 4); }
-  NxStream& storeDouble(double v) override { return storeBuffer(&v, 8); }
-  NxStream& storeBuffer(const void* b, NxU32 n) override {
-    data.insert(data.end(), static_cast<const NxU8*>(b), static_cast<const NxU8*>(b) + n);
-    return *this;
-  }
-};
 
 // A square sheet of n x n points in the x-z plane, `size` wide, centred on
 // the origin; `seam` doubles the middle column (its copies a weld apart).
@@ -116,7 +89,7 @@ NxCookingInterface* ClothCooking() {
 class ClothRuntimeTest : public RuntimeTest {
  protected:
   NxClothMesh* cook(const Sheet& s) {
-    ClothBytes b;
+    MVTest::NxMemoryStream b;
     if (!ClothCooking()->NxCookClothMesh(s.desc(), b)) return nullptr;
     return sdk->createClothMesh(b);
   }
@@ -336,17 +309,17 @@ TEST_F(ClothRuntimeTest, CookingRefusesUnusableMeshes) {
     Sheet           copy = s;
     NxClothMeshDesc d = copy.desc();
     k.spoil(d, copy);
-    ClothBytes b;
+    MVTest::NxMemoryStream b;
     EXPECT_FALSE(ClothCooking()->NxCookClothMesh(d, b)) << k.what;
     EXPECT_TRUE(b.data.empty()) << k.what;
   }
   // Every triangle collapsing into one particle leaves nothing to simulate.
   Sheet tiny(3, 0.0001f);
-  ClothBytes b;
+  MVTest::NxMemoryStream b;
   ASSERT_TRUE(ClothCooking()->NxCookClothMesh(tiny.desc(), b));
   EXPECT_EQ(sdk->createClothMesh(b), nullptr);
   // A stream cut short makes no mesh.
-  ClothBytes whole, cut;
+  MVTest::NxMemoryStream whole, cut;
   ASSERT_TRUE(ClothCooking()->NxCookClothMesh(s.desc(), whole));
   cut.data.assign(whole.data.begin(), whole.data.end() - 2);
   EXPECT_EQ(sdk->createClothMesh(cut), nullptr);
@@ -355,7 +328,7 @@ TEST_F(ClothRuntimeTest, CookingRefusesUnusableMeshes) {
 TEST_F(ClothRuntimeTest, LogAndFaults) {
   Sheet s(3, 1);
   Harness::FailNth("NxCookClothMesh");
-  ClothBytes b;
+  MVTest::NxMemoryStream b;
   EXPECT_FALSE(ClothCooking()->NxCookClothMesh(s.desc(), b));
   EXPECT_TRUE(b.data.empty());
   NxClothMesh* mesh = cook(s);

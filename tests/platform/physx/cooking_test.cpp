@@ -3,43 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "platform/physx/runtime_fixture.h"
 #include "platform/physx/shape_kinds.h"
+#include "testing/nx_memory_stream.h"
 
 namespace cooking_test {
 using namespace PhysXTest;
-
-// A growable byte stream that reads back what was stored; reads past the
-// end give zeros.
-class Bytes final : public NxStream {
- public:
-  std::vector<NxU8> data;
-  mutable size_t    at = 0;
-
-  NxU8 readByte() const override { NxU8 v; readBuffer(&v, 1); return v; }
-  NxU16 readWord() const override { NxU16 v; readBuffer(&v, 2); return v; }
-  NxU32 readDword() const override { NxU32 v; readBuffer(&v, 4); return v; }
-  float readFloat() const override { float v; readBuffer(&v, 4); return v; }
-  double readDouble() const override { double v; readBuffer(&v, 8); return v; }
-  void readBuffer(void* b, NxU32 n) const override {
-    size_t k = at < data.size() ? std::min<size_t>(n, data.size() - at) : 0;
-    if (k) std::memcpy(b, data.data() + at, k);
-    std::memset(static_cast<char*>(b) + k, 0, n - k);
-    at += k;
-  }
-  NxStream& storeByte(NxU8 v) override { return storeBuffer(&v, 1); }
-  NxStream& storeWord(NxU16 v) override { return storeBuffer(&v, 2); }
-  NxStream& storeDword(NxU32 v) override { return storeBuffer(&v, 4); }
-  NxStream& storeFloat(NxReal v) override { return storeBuffer(&v, 4); }
-  NxStream& storeDouble(double v) override { return storeBuffer(&v, 8); }
-  NxStream& storeBuffer(const void* b, NxU32 n) override {
-    data.insert(data.end(), static_cast<const NxU8*>(b), static_cast<const NxU8*>(b) + n);
-    return *this;
-  }
-};
 
 NxCookingInterface* Cooking() {
   auto get = Export<NxGetCookingLibFunc>(u"PhysXLoader.dll", "NxGetCookingLib");
@@ -80,12 +51,12 @@ class CookingTest : public RuntimeTest {
   NxCookingInterface* cooking = Cooking();
 
   NxConvexMesh* convexOf(const NxConvexMeshDesc& d) {
-    Bytes b;
+    MVTest::NxMemoryStream b;
     if (!cooking->NxCookConvexMesh(d, b)) return nullptr;
     return sdk->createConvexMesh(b);
   }
   NxTriangleMesh* meshOf(const NxTriangleMeshDesc& d) {
-    Bytes b;
+    MVTest::NxMemoryStream b;
     if (!cooking->NxCookTriangleMesh(d, b)) return nullptr;
     return sdk->createTriangleMesh(b);
   }
@@ -150,13 +121,13 @@ TEST_F(CookingTest, UnusableDescriptionsCookNothing) {
       {"a face naming a missing point", [&] { NxConvexMeshDesc d = cube.convex(false); d.triangles = bad.data(); return d; }(), false},
   };
   for (const Case& c : cases) {
-    Bytes b;
+    MVTest::NxMemoryStream b;
     EXPECT_FALSE(cooking->NxCookConvexMesh(c.convex, b)) << c.name;
     EXPECT_TRUE(b.data.empty()) << c.name;
   }
   NxTriangleMeshDesc m = cube.mesh();
   m.triangles = bad.data();
-  Bytes b;
+  MVTest::NxMemoryStream b;
   EXPECT_FALSE(cooking->NxCookTriangleMesh(m, b));
   m = cube.mesh();
   m.numTriangles = 0;
@@ -166,22 +137,22 @@ TEST_F(CookingTest, UnusableDescriptionsCookNothing) {
 
 TEST_F(CookingTest, ForeignShortOrWrongKindStreamsMakeNoMesh) {
   Cube cube(1);
-  Bytes good;
+  MVTest::NxMemoryStream good;
   ASSERT_TRUE(cooking->NxCookTriangleMesh(cube.mesh(), good));
   // Every shorter stream fails.
   for (size_t n = 0; n < good.data.size(); n++) {
-    Bytes cut;
+    MVTest::NxMemoryStream cut;
     cut.data.assign(good.data.begin(), good.data.begin() + long(n));
     EXPECT_EQ(sdk->createTriangleMesh(cut), nullptr) << n;
   }
-  Bytes again;
+  MVTest::NxMemoryStream again;
   again.data = good.data;
   EXPECT_EQ(sdk->createConvexMesh(again), nullptr) << "a triangle mesh is no convex mesh";
-  Bytes foreign;
+  MVTest::NxMemoryStream foreign;
   foreign.data = {'N', 'X', 'S', 1, 'M', 'E', 'S', 'H', 0, 0, 0, 0};
   EXPECT_EQ(sdk->createTriangleMesh(foreign), nullptr);
   // A huge count with nothing behind it allocates one chunk at most.
-  Bytes huge;
+  MVTest::NxMemoryStream huge;
   huge.data.assign(good.data.begin(), good.data.begin() + 9);
   huge.storeDword(0x7FFFFFFF);
   EXPECT_EQ(sdk->createTriangleMesh(huge), nullptr);
@@ -191,7 +162,7 @@ TEST_F(CookingTest, ForeignShortOrWrongKindStreamsMakeNoMesh) {
 TEST_F(CookingTest, FaultsFailCookingAndCreation) {
   Cube cube(1);
   Harness::FailNth("NxCookConvexMesh");
-  Bytes b;
+  MVTest::NxMemoryStream b;
   EXPECT_FALSE(cooking->NxCookConvexMesh(cube.convex(true), b));
   EXPECT_TRUE(b.data.empty());
   ASSERT_TRUE(cooking->NxCookConvexMesh(cube.convex(true), b));
@@ -203,7 +174,7 @@ TEST_F(CookingTest, FaultsFailCookingAndCreation) {
   sdk->releaseConvexMesh(*m);
   Harness::FailNth("NxCookTriangleMesh");
   EXPECT_FALSE(cooking->NxCookTriangleMesh(cube.mesh(), b));
-  Bytes t;
+  MVTest::NxMemoryStream t;
   ASSERT_TRUE(cooking->NxCookTriangleMesh(cube.mesh(), t));
   Harness::FailNth("createTriangleMesh");
   EXPECT_EQ(sdk->createTriangleMesh(t), nullptr);
