@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "temp_files.h"
 #include "platform/d3d9/d3dx_animation.h"
 #include "platform/d3d9/d3dx_xfile.h"
 #include "platform/utf.h"
@@ -30,21 +31,14 @@ namespace PW = Platform::Win32;
 constexpr int GRIDS = 10, N = 100, FRAMES = 100, KEYS = 10;
 
 std::string Folder() {
-  static std::string folder = [] {
-    char pattern[] = "/tmp/mv-xfile-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    return MVBench::RemoveAtExit(pattern);
-  }();
+  static const std::string folder = MVBench::MakeTempFolder("mv-xfile-bench");
   return folder;
 }
 
 // Writes text to the bench folder's file `name`; its path.
 std::string WriteBenchFile(const char* name, const std::string& text) {
   const std::string file = Folder() + "/" + name;
-  FILE*             f = std::fopen(file.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  MVBench::WriteWholeFile(file, text);
   return file;
 }
 

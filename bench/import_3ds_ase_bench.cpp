@@ -17,7 +17,8 @@
 #include <cstring>
 #include <string>
 
-#include "bench_util.h"
+#include "temp_files.h"
+#include "versus_clock.h"
 #include "base/str.h"
 #include "import/import_3ds.h"
 #include "import/import_ase.h"
@@ -29,11 +30,7 @@ using namespace MV;
 constexpr int GRIDS = 10, N = 100; // 10 x 2 x 100 x 100 = 200k triangles
 
 std::string Folder() {
-  static std::string folder = [] {
-    char pattern[] = "/tmp/mv-import-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    return MVBench::RemoveAtExit(pattern);
-  }();
+  static const std::string folder = MVBench::MakeTempFolder("mv-import-bench");
   return folder;
 }
 
@@ -99,8 +96,7 @@ const std::string& File3DS() {
     main.chunk(0x3D3D, editor);
     file.chunk(0x4D4D, main);
     std::string p = Folder() + "/grid.3ds";
-    FILE*       f = std::fopen(p.c_str(), "wb");
-    if (!f || std::fwrite(file.b.data(), 1, file.b.size(), f) != file.b.size() || std::fclose(f)) std::abort();
+    MVBench::WriteWholeFile(p, file.b);
     return p;
   }();
   return path;
@@ -156,24 +152,22 @@ const std::string& FileASE() {
 
 template <typename Ours>
 void Compare(benchmark::State& state, const std::string& path, Ours ours, unsigned assimp_flags) {
-  const Str name(path.c_str());
-  double    t_ours = 0, t_ref = 0;
-  long      tris = 0;
+  const Str            name(path.c_str());
+  MVBench::VersusClock clock;
+  long                 tris = 0;
   for (auto _ : state) {
-    const double t0 = MVBench::ThreadSeconds();
-    Mesh         mesh;
+    clock.start();
+    Mesh mesh;
     if (!ours(name, mesh)) std::abort();
-    const double t1 = MVBench::ThreadSeconds();
+    clock.oursDone();
     Assimp::Importer importer;
     const aiScene*   scene = importer.ReadFile(path, assimp_flags);
     if (!scene) std::abort();
-    const double t2 = MVBench::ThreadSeconds();
+    clock.theirsDone(state);
     tris = mesh.tris();
     benchmark::DoNotOptimize(scene->mNumMeshes);
-    state.SetIterationTime(t1 - t0);
-    t_ours += t1 - t0, t_ref += t2 - t1;
   }
-  state.counters["vs_assimp"] = t_ours / t_ref;
+  clock.report(state, "vs_assimp");
   state.counters["tris"] = double(tris);
 }
 

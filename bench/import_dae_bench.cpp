@@ -20,6 +20,7 @@
 #include "animation/animation.h"
 #include "animation/skeleton.h"
 #include "bench_util.h"
+#include "versus_clock.h"
 #include "import/import_dae.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
@@ -119,30 +120,28 @@ const std::string& DaeFile() {
 }
 
 void BM_ImportDAE(benchmark::State& state) {
-  const std::string& path = DaeFile();
-  const Str          name(path.c_str());
-  double             t_ours = 0, t_ref = 0;
-  long               tris = 0, bones = 0;
+  const std::string&   path = DaeFile();
+  const Str            name(path.c_str());
+  MVBench::VersusClock clock;
+  long                 tris = 0, bones = 0;
   for (auto _ : state) {
-    const double    t0 = MVBench::ThreadSeconds();
+    clock.start();
     Mesh            mesh;
     Skeleton        skel;
     Animation       anim;
     Memc<XMaterial> materials;
     Memc<Int>       indexes;
     if (!ImportDAE(name, &mesh, &skel, &anim, &materials, &indexes)) std::abort();
-    const double     t1 = MVBench::ThreadSeconds();
+    clock.oursDone();
     Assimp::Importer importer;
     const aiScene*   scene = importer.ReadFile(path, aiProcess_JoinIdenticalVertices);
     if (!scene) std::abort();
-    const double t2 = MVBench::ThreadSeconds();
+    clock.theirsDone(state);
     tris = mesh.tris();
     bones = skel.bones.elms();
     benchmark::DoNotOptimize(scene->mNumMeshes);
-    state.SetIterationTime(t1 - t0);
-    t_ours += t1 - t0, t_ref += t2 - t1;
   }
-  state.counters["vs_assimp"] = t_ours / t_ref;
+  clock.report(state, "vs_assimp");
   state.counters["tris"] = double(tris);
   state.counters["bones"] = double(bones);
 }

@@ -16,7 +16,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench_util.h"
+#include "temp_files.h"
+#include "versus_clock.h"
 #include "base/str.h"
 #include "animation/skeleton.h"
 #include "animation/x_animation.h"
@@ -29,17 +30,8 @@ using namespace MV;
 constexpr int N = 224; // 2 x 224 x 224 = 100,352 triangles
 
 std::string Folder() {
-  static std::string folder = [] {
-    char pattern[] = "/tmp/mv-ogre-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    return MVBench::RemoveAtExit(pattern);
-  }();
+  static const std::string folder = MVBench::MakeTempFolder("mv-ogre-bench");
   return folder;
-}
-
-void Write(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f)) std::abort();
 }
 
 // The scene file and the mesh file beside it, without or with bone
@@ -80,33 +72,31 @@ std::string MakeFiles(bool bones, std::string& mesh_xml) {
   }
   std::fprintf(f, "        </submesh>\n    </submeshes>\n</mesh>\n");
   if (std::fclose(f)) std::abort();
-  Write(dir + "/" + tag + ".scene", "<scene><nodes><node name=\"n\"><position x=\"0\" y=\"0\" z=\"0\"/>"
+  MVBench::WriteWholeFile(dir + "/" + tag + ".scene", "<scene><nodes><node name=\"n\"><position x=\"0\" y=\"0\" z=\"0\"/>"
                                     "<entity name=\"grid\" meshFile=\"" + tag + ".mesh\"/></node></nodes></scene>\n");
   return dir + "/" + tag + ".scene";
 }
 
 void BM_ImportOgre(benchmark::State& state) {
-  std::string       mesh_xml;
-  const Str         name(MakeFiles(state.range(0) != 0, mesh_xml).c_str());
-  double            t_ours = 0, t_ref = 0;
-  long              tris = 0;
+  std::string          mesh_xml;
+  const Str            name(MakeFiles(state.range(0) != 0, mesh_xml).c_str());
+  MVBench::VersusClock clock;
+  long                 tris = 0;
   for (auto _ : state) {
-    const double    t0 = MVBench::ThreadSeconds();
+    clock.start();
     Mesh            mesh;
     Memc<XMaterial> materials;
     Memc<Int>       indexes;
     if (!ImportOgre(name, &mesh, nullptr, nullptr, &materials, &indexes)) std::abort();
-    const double t1 = MVBench::ThreadSeconds();
+    clock.oursDone();
     Assimp::Importer importer;
     const aiScene*   scene = importer.ReadFile(mesh_xml, 0);
     if (!scene || !scene->mNumMeshes) std::abort();
-    const double t2 = MVBench::ThreadSeconds();
+    clock.theirsDone(state);
     tris = mesh.tris();
     benchmark::DoNotOptimize(scene->mNumMeshes);
-    state.SetIterationTime(t1 - t0);
-    t_ours += t1 - t0, t_ref += t2 - t1;
   }
-  state.counters["vs_assimp"] = t_ours / t_ref;
+  clock.report(state, "vs_assimp");
   state.counters["tris"] = double(tris);
 }
 BENCHMARK(BM_ImportOgre)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

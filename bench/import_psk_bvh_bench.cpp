@@ -19,7 +19,8 @@
 #include "animation/animation.h"
 #include "animation/skeleton.h"
 #include "base/str.h"
-#include "bench_util.h"
+#include "temp_files.h"
+#include "versus_clock.h"
 #include "import/import_bvh.h"
 #include "import/import_psk.h"
 #include "mesh/mesh.h"
@@ -30,17 +31,8 @@ namespace {
 using namespace MV;
 
 std::string BenchFolder() {
-  static std::string folder = [] {
-    char pattern[] = "/tmp/mv-psk-bvh-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    return MVBench::RemoveAtExit(pattern);
-  }();
+  static const std::string folder = MVBench::MakeTempFolder("mv-psk-bvh-bench");
   return folder;
-}
-
-void WriteWhole(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f)) std::abort();
 }
 
 // --- PSK: a 256 x 256 grid of points (one wedge each), its 130,050 front
@@ -75,7 +67,7 @@ const std::string& PskFile() {
     for (int i = 0; i < PSK_BONES; i++)
       m.bones.push_back({"Bone" + std::to_string(i), i ? i - 1 : 0, {0, 0, 0, 1}, {i ? float(SIDE) / PSK_BONES : 0, 0, 0}});
     std::string p = BenchFolder() + "/grid.psk";
-    WriteWhole(p, m.bytes());
+    MVBench::WriteWholeFile(p, m.bytes());
     return p;
   }();
   return path;
@@ -133,27 +125,25 @@ struct PlainPsk {
 };
 
 void BM_ImportPSK(benchmark::State& state) {
-  const std::string& path = PskFile();
-  const Str          name(path.c_str());
-  double             t_ours = 0, t_ref = 0;
-  long               tris = 0;
+  const std::string&   path = PskFile();
+  const Str            name(path.c_str());
+  MVBench::VersusClock clock;
+  long                 tris = 0;
   for (auto _ : state) {
-    const double t0 = MVBench::ThreadSeconds();
+    clock.start();
     Mesh            mesh;
     Skeleton        skeleton;
     Memc<XMaterial> materials;
     Memc<Int>       indexes;
     if (!ImportPSK(name, &mesh, &skeleton, &materials, &indexes)) std::abort();
-    const double t1 = MVBench::ThreadSeconds();
+    clock.oursDone();
     PlainPsk plain;
     if (!plain.read(path)) std::abort();
-    const double t2 = MVBench::ThreadSeconds();
+    clock.theirsDone(state);
     tris = mesh.tris();
     benchmark::DoNotOptimize(plain.faces.data());
-    state.SetIterationTime(t1 - t0);
-    t_ours += t1 - t0, t_ref += t2 - t1;
   }
-  state.counters["vs_plain_read"] = t_ours / t_ref;
+  clock.report(state, "vs_plain_read");
   state.counters["tris"] = double(tris);
 }
 BENCHMARK(BM_ImportPSK)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -189,31 +179,29 @@ const std::string& BvhFile() {
       t += "\n";
     }
     std::string p = BenchFolder() + "/dance.bvh";
-    WriteWhole(p, t);
+    MVBench::WriteWholeFile(p, t);
     return p;
   }();
   return path;
 }
 
 void BM_ImportBVH(benchmark::State& state) {
-  const std::string& path = BvhFile();
-  const Str          name(path.c_str());
-  double             t_ours = 0, t_ref = 0;
+  const std::string&   path = BvhFile();
+  const Str            name(path.c_str());
+  MVBench::VersusClock clock;
   for (auto _ : state) {
-    const double t0 = MVBench::ThreadSeconds();
-    Skeleton     skeleton;
-    Animation    animation;
+    clock.start();
+    Skeleton  skeleton;
+    Animation animation;
     if (!ImportBVH(name, &skeleton, &animation) || animation.bones.elms() != BVH_JOINTS) std::abort();
-    const double t1 = MVBench::ThreadSeconds();
+    clock.oursDone();
     Assimp::Importer importer;
     const aiScene*   scene = importer.ReadFile(path, 0);
     if (!scene || !scene->mNumAnimations) std::abort();
-    const double t2 = MVBench::ThreadSeconds();
+    clock.theirsDone(state);
     benchmark::DoNotOptimize(scene->mAnimations[0]->mNumChannels);
-    state.SetIterationTime(t1 - t0);
-    t_ours += t1 - t0, t_ref += t2 - t1;
   }
-  state.counters["vs_assimp"] = t_ours / t_ref;
+  clock.report(state, "vs_assimp");
 }
 BENCHMARK(BM_ImportBVH)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "bench_util.h"
+#include "versus_clock.h"
 #include "import/import_obj.h"
 #include "mesh/mesh.h"
 
@@ -45,27 +46,25 @@ const std::string& GridFile() {
 }
 
 void BM_ImportOBJ(benchmark::State& state) {
-  const std::string& file = GridFile();
-  const Str          name(file.c_str());
-  double             ours = 0, theirs = 0;
-  Int                tris = 0;
+  const std::string&   file = GridFile();
+  const Str            name(file.c_str());
+  MVBench::VersusClock clock;
+  Int                  tris = 0;
   for (auto _ : state) {
-    const double t0 = MVBench::ThreadSeconds();
+    clock.start();
     Mesh mesh;
     if (!ImportOBJ(name, &mesh, null, null)) std::abort();
-    const double t1 = MVBench::ThreadSeconds();
+    clock.oursDone();
     tinyobj::attrib_t                attrib;
     std::vector<tinyobj::shape_t>    shapes;
     std::vector<tinyobj::material_t> materials;
     std::string                      warn, err;
     if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, file.c_str(), nullptr, false)) std::abort();
-    const double t2 = MVBench::ThreadSeconds();
+    clock.theirsDone(state);
     tris = mesh.parts[0].base.tris();
     benchmark::DoNotOptimize(shapes.data());
-    state.SetIterationTime(t1 - t0);
-    ours += t1 - t0, theirs += t2 - t1;
   }
-  state.counters["vs_tinyobj"] = ours / theirs;
+  clock.report(state, "vs_tinyobj");
   state.counters["tris"] = tris;
 }
 BENCHMARK(BM_ImportOBJ)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -5,6 +5,7 @@
 #include "animation/skeleton.h"
 #include "fuzz_util.h"
 #include "import/import_bvh.h"
+#include "skeleton_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace MV;
@@ -14,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Animation animation;
   FUZZ_CHECK(ImportBVH(path, &skeleton, &animation));
   FUZZ_CHECK(skeleton.bones.elms() <= 255);
-  for (Int i = 0; i < skeleton.bones.elms(); i++) {
-    const Byte p = skeleton.bones[i].parent;
-    FUZZ_CHECK(p == 255 || p < i);
-  }
+  MVFuzz::CheckParentsFirst(skeleton);
   for (Int b = 0; b < animation.bones.elms(); b++)
     FUZZ_CHECK(I64(animation.bones[b].orns.elms()) * 2 <= I64(size) && I64(animation.bones[b].poss.elms()) * 2 <= I64(size));
   return 0;

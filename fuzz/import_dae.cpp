@@ -6,6 +6,7 @@
 #include "animation/skeleton.h"
 #include "import/import_dae.h"
 #include "imported_mesh_check.h"
+#include "skeleton_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace MV;
@@ -22,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   MVFuzz::CheckPartMaterials(mesh, materials, indexes);
   MVFuzz::CheckPartFaces(mesh);
-  for (Int i = 0; i < skel.bones.elms(); i++)
-    FUZZ_CHECK(skel.bones[i].parent == 255 || skel.bones[i].parent < i);
+  MVFuzz::CheckParentsFirst(skel);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "animation/x_animation.h"
 #include "import/import_ogre.h"
 #include "imported_mesh_check.h"
+#include "skeleton_check.h"
 
 namespace {
 const char* const SCENE =
@@ -59,7 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(animations.elms() == 0);
   MVFuzz::CheckPartMaterials(mesh, materials, indexes);
   MVFuzz::CheckPartFaces(mesh);
-  for (Int i = 0; i < skeleton.bones.elms(); i++)
-    FUZZ_CHECK(skeleton.bones[i].parent == 255 || skeleton.bones[i].parent < i);
+  MVFuzz::CheckParentsFirst(skeleton);
   return 0;
 }

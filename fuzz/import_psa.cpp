@@ -5,6 +5,7 @@
 #include "animation/x_animation.h"
 #include "fuzz_util.h"
 #include "import/import_psk.h"
+#include "skeleton_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace MV;
@@ -16,10 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!skeleton.bones.elms() && !animations.elms());
     return 0;
   }
-  for (Int i = 0; i < skeleton.bones.elms(); i++) {
-    const Byte p = skeleton.bones[i].parent;
-    FUZZ_CHECK(p == 255 || p < i);
-  }
+  MVFuzz::CheckParentsFirst(skeleton);
   for (Int a = 0; a < animations.elms(); a++) {
     const Animation& anim = animations[a].anim;
     FUZZ_CHECK(anim.bones.elms() <= 255);

@@ -4,6 +4,7 @@
 #include "animation/skeleton.h"
 #include "import/import_psk.h"
 #include "imported_mesh_check.h"
+#include "skeleton_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace MV;
@@ -19,10 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   MVFuzz::CheckPartMaterials(mesh, materials, indexes);
   MVFuzz::CheckPartFaces(mesh);
-  for (Int i = 0; i < skeleton.bones.elms(); i++) {
-    const Byte p = skeleton.bones[i].parent;
-    FUZZ_CHECK(p == 255 || p < i);
-  }
+  MVFuzz::CheckParentsFirst(skeleton);
   for (Int i = 0; i < mesh.parts.elms(); i++) {
     const MeshBase& b = mesh.parts[i].base;
     if (!b.vtx.matrix()) continue;

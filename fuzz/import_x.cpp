@@ -5,6 +5,7 @@
 #include "animation/x_animation.h"
 #include "imported_mesh_check.h"
 #include "import/import_x.h"
+#include "skeleton_check.h"
 #include "stand_in_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!MV::ImportX(path, &mesh, &skeleton, &animations, &materials, &indexes)) return 0;
   MVFuzz::CheckPartMaterials(mesh, materials, indexes);
   MVFuzz::CheckPartFaces(mesh);
-  for (MV::Int i = 0; i < skeleton.bones.elms(); i++)
-    FUZZ_CHECK(skeleton.bones[i].parent == 255 || skeleton.bones[i].parent < i);
+  MVFuzz::CheckParentsFirst(skeleton);
   return 0;
 }

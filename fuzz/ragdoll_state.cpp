@@ -1,44 +1,20 @@
 // A ragdoll's state in save data: any bytes load or are refused, never
 // reading past their end; a loaded state leaves every bone finite and
 // stepping, and the saved user value never becomes an actor's pointer.
-#include <cstring>
-
 #include "animation/cskeleton.h"
-#include "animation/skeleton.h"
 #include "file/file.h"
 #include "physics/ragdoll.h"
 #include "physics_world_fuzz.h"
+#include "ragdoll_rig.h"
 
 using namespace MV;
-
-namespace {
-// A pelvis, a spine and a head, all marked.
-Skeleton& Rig() {
-  static Skeleton s = [] {
-    Skeleton k;
-    k.bones.setNum(3);
-    const char* names[3] = {"Bip01_Pelvis", "Bip01_Spine", "Bip01_Head"};
-    for (Int i = 0; i < 3; i++) {
-      SkelBone& b = k.bones[i];
-      std::strcpy(b.name, names[i]);
-      b.pos.set(0, 1 + 0.3f * i, 0);
-      b.dir.set(0, 1, 0);
-      b.perp.set(0, 0, 1);
-      b.length = 0.3f;
-      b.parent = i ? Byte(i - 1) : Byte(255);
-      b.flag = BONE_RAGDOLL;
-    }
-    return k;
-  }();
-  return s;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MVFuzz::Setup();
   MVFuzz::PhysicsWorld(CSS_NONE);
-  CSkeleton cs;
-  cs.create(&Rig(), 1, MatrixIdentity);
+  static Skeleton rig = MVFuzz::RagdollRig();
+  CSkeleton       cs;
+  cs.create(&rig, 1, MatrixIdentity);
   cs.clear().updateMatrix(MatrixIdentity);
   Ragdoll r;
   FUZZ_CHECK(r.createTry(cs));

@@ -4,6 +4,7 @@
 #include "animation/skeleton.h"
 #include "file/file.h"
 #include "fuzz_util.h"
+#include "skeleton_check.h"
 
 using namespace MV;
 
@@ -31,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(again.bones.elms() == s.bones.elms() && again.points.elms() == s.points.elms());
   Skeleton edited = s;
   edited.sortBones();
-  for (Int i = 0; i < edited.bones.elms(); i++)
-    FUZZ_CHECK(edited.bones[i].parent == 255 || edited.bones[i].parent < i);
+  MVFuzz::CheckParentsFirst(edited);
   edited.removeBone(0);
   edited.setBoneLengths();
   return 0;

@@ -59,6 +59,7 @@
 #include "platform/registry.h"
 #include "platform/utf.h"
 #include "script/compiler/constant_values.h"
+#include "ragdoll_rig.h"
 
 using namespace MV;
 namespace fs = std::filesystem;
@@ -952,19 +953,7 @@ void RagdollSeeds() {
   Target = "ragdoll_state";
   if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
   {
-    Skeleton s;
-    s.bones.setNum(3);
-    const char* names[3] = {"Bip01_Pelvis", "Bip01_Spine", "Bip01_Head"};
-    for (Int i = 0; i < 3; i++) {
-      SkelBone& b = s.bones[i];
-      std::strcpy(b.name, names[i]);
-      b.pos.set(0, 1 + 0.3f * i, 0);
-      b.dir.set(0, 1, 0);
-      b.perp.set(0, 0, 1);
-      b.length = 0.3f;
-      b.parent = i ? Byte(i - 1) : Byte(255);
-      b.flag = BONE_RAGDOLL;
-    }
+    Skeleton s = MVFuzz::RagdollRig();
     CSkeleton cs;
     cs.create(&s, 1, Matrix(Vec(0, 2, 0)));
     cs.clear().updateMatrix(Matrix(Vec(0, 2, 0)));

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "animation/bone_table_bind.h"
 #include "animation/skeleton.h"
 #include "base/global_order.h"
 #include "base/text_compare.h"
@@ -70,37 +71,17 @@ Bool ClothMesh::boneRename(const Str8& from, const Str8& to) {
 ClothMesh& ClothMesh::skeleton(Skeleton* s) {
   _skeleton = s;
   if (!s || !s->is()) return *this;
-  const Int bones = s->bones.elms();
-  if (_boneCount == bones) {
-    Bool same = true;
-    for (Int i = 0; i < bones && same; i++) same = Equal(boneName(i), s->bones[i].name);
-    if (same) return *this;
-  }
-  if (_boneCount) {
-    // A bone the skeleton lacks hands its vertices to what its parent maps to.
-    Memc<Byte> remap;
-    for (Int i = 0; i < _boneCount; i++) {
-      Int now = s->findBoneI(boneName(i));
-      if (now < 0) {
-        Byte parent = boneParent(i);
-        now = parent < remap.elms() ? remap[parent] : 255;
-      }
-      remap.New() = Byte(now);
-    }
-    base.boneRemap(remap);
-    if (render.is()) {
-      MeshBase skinned(render, ~0u);
-      skinned.boneRemap(remap);
-      render.create(skinned, ~0u, false, true);
-    }
-  }
-  Memc<Byte>    parents;
-  Memc<CChar8*> names;
-  for (Int i = 0; i < bones; i++) {
-    parents.New() = s->bones[i].parent;
-    names.New() = s->bones[i].name;
-  }
-  setBoneTable(bones ? &parents[0] : null, bones ? &names[0] : null, bones);
+  BindBoneTable(
+      *s, _boneCount, [this](Int i) { return boneName(i); }, [this](Int i) { return boneParent(i); },
+      [this](const Memc<Byte>& remap) {
+        base.boneRemap(remap);
+        if (render.is()) {
+          MeshBase skinned(render, ~0u);
+          skinned.boneRemap(remap);
+          render.create(skinned, ~0u, false, true);
+        }
+      },
+      [this](const Byte* parents, CChar8* const* names, Int count) { setBoneTable(parents, names, count); });
   return *this;
 }
 

@@ -1,6 +1,7 @@
 // An actor's world box and its first shape as an engine shape.
 #include "physics/actor.h"
 #include "physics/nx_convert.h"
+#include "physics/nx_shape_geometry.h"
 #include "platform/physx/nx_actor.h"
 
 namespace MV {
@@ -25,22 +26,10 @@ Shape Actor::shape(Bool local) const {
   if (!actor || !actor->getNbShapes()) return r;
   const NX::NxShape& s = *actor->getShapes()[0];
   switch (s.getType()) {
-    case NX::NX_SHAPE_PLANE: {
-      NX::NxVec3 n;
-      NX::NxReal d;
-      s.getPlane(n, d);
-      Vec normal = VecFromNxVec3(n);
-      r = Shape(Plane(normal * d, normal));
-    } break;
+    case NX::NX_SHAPE_PLANE: r = Shape(PlaneOfNxShape(s)); break;
     case NX::NX_SHAPE_SPHERE: r = Shape(Ball(s.getRadius(), Vec(0, 0, 0))); break;
-    case NX::NX_SHAPE_BOX: {
-      Vec e = VecFromNxVec3(s.getDimensions());
-      r = Shape(OBox(Box(-e, e), MatrixIdentity));
-    } break;
-    case NX::NX_SHAPE_CAPSULE: {
-      Flt radius = s.getRadius();
-      r = Shape(Capsule(radius, s.getHeight() + 2 * radius, Vec(0, 0, 0), Vec(0, 1, 0)));
-    } break;
+    case NX::NX_SHAPE_BOX: r = Shape(OBox(BoxOfNxShape(s), MatrixIdentity)); break;
+    case NX::NX_SHAPE_CAPSULE: r = Shape(CapsuleOfNxShape(s)); break;
     case NX::NX_SHAPE_WHEEL: {
       Flt radius = s.getRadius();
       r = Shape(Tube(radius, radius / 2, Vec(0, 0, 0), Vec(1, 0, 0)));

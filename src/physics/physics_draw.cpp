@@ -11,6 +11,7 @@
 #include "math/tube.h"
 #include "physics/actor.h"
 #include "physics/nx_convert.h"
+#include "physics/nx_shape_geometry.h"
 #include "physics/phys_mesh_draw.h"
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
@@ -37,22 +38,10 @@ void DrawShape(NX::NxShape& s, const Color& color, Bool fill) {
   const Matrix pose = MatrixFromNxMat34(s.getGlobalPose());
   SetMatrix(pose);
   switch (s.getType()) {
-    case NX::NX_SHAPE_PLANE: {
-      NX::NxVec3 n;
-      NX::NxReal d;
-      s.getPlane(n, d);
-      Vec normal = VecFromNxVec3(n);
-      Plane(normal * d, normal).drawInfiniteByResolution(color, -1);
-    } break;
+    case NX::NX_SHAPE_PLANE: PlaneOfNxShape(s).drawInfiniteByResolution(color, -1); break;
     case NX::NX_SHAPE_SPHERE: Ball(s.getRadius(), Vec(0, 0, 0)).draw(color, fill); break;
-    case NX::NX_SHAPE_BOX: {
-      Vec e = VecFromNxVec3(s.getDimensions());
-      Box(-e, e).draw(color, fill);
-    } break;
-    case NX::NX_SHAPE_CAPSULE: {
-      Flt r = s.getRadius();
-      Capsule(r, s.getHeight() + 2 * r, Vec(0, 0, 0), Vec(0, 1, 0)).draw(color, fill);
-    } break;
+    case NX::NX_SHAPE_BOX: BoxOfNxShape(s).draw(color, fill); break;
+    case NX::NX_SHAPE_CAPSULE: CapsuleOfNxShape(s).draw(color, fill); break;
     case NX::NX_SHAPE_WHEEL: {
       NX::NxWheelShape& w = *s.isWheel();
       Flt r = w.getRadius(), steer = w.getSteerAngle();

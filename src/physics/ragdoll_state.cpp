@@ -18,22 +18,14 @@
 #include <cstring>
 
 #include "file/file.h"
+#include "physics/actor_state_flags.h"
+#include "physics/file_vec.h"
 #include "physics/ragdoll.h"
 
 namespace MV {
 namespace {
-enum RAGDOLL_STATE_FLAG : UInt {
-  RS_KINEMATIC = 1 << 4,
-  RS_GRAVITY   = 1 << 5,
-  RS_RAY       = 1 << 6,
-  RS_COLLISION = 1 << 7,
-  RS_SLEEP     = 1 << 9,
-  RS_CCD       = 1 << 10,
-};
 constexpr Int SettingsSize = 15, RecordSize = 72;
 constexpr Flt MostValue = 1e6f, AxisSlack = 0.01f;
-
-void PutVec(File& f, const Vec& v) { f.putFlt(v.x).putFlt(v.y).putFlt(v.z); }
 
 struct BoneRecord {
   Byte b[RecordSize];
@@ -66,12 +58,12 @@ Bool Ragdoll::saveState(File& f, Bool bones) const {
   Byte settings[SettingsSize] = {};
   if (const Actor* a = first()) {
     UInt flags = 0;
-    if (a->kinematic()) flags |= RS_KINEMATIC;
-    if (a->gravity()) flags |= RS_GRAVITY;
-    if (a->ray()) flags |= RS_RAY;
-    if (a->collision()) flags |= RS_COLLISION;
-    if (a->sleep()) flags |= RS_SLEEP;
-    if (a->ccd()) flags |= RS_CCD;
+    if (a->kinematic()) flags |= AS_KINEMATIC;
+    if (a->gravity()) flags |= AS_GRAVITY;
+    if (a->ray()) flags |= AS_RAY;
+    if (a->collision()) flags |= AS_COLLISION;
+    if (a->sleep()) flags |= AS_SLEEP;
+    if (a->ccd()) flags |= AS_CCD;
     UInt user = UInt(UIntPtr(a->user()));
     Flt  energy = a->sleepEnergy();
     settings[0] = a->group(), settings[1] = a->dominance(), settings[2] = a->material();
@@ -105,10 +97,10 @@ Bool Ragdoll::loadState(File& f) {
   std::memcpy(&energy, s + 11, 4);
   // Bytes 3..6, the writer's user value, are skipped: see above.
   group(s[0]).dominance(s[1]).material(s[2]).sleepEnergy(energy);
-  kinematic(flags & RS_KINEMATIC).gravity(flags & RS_GRAVITY).ray(flags & RS_RAY).collision(flags & RS_COLLISION);
+  kinematic(flags & AS_KINEMATIC).gravity(flags & AS_GRAVITY).ray(flags & AS_RAY).collision(flags & AS_COLLISION);
   // Sleep goes last: switching ccd on wakes an actor, which would lose a
   // saved sleep.
-  ccd(flags & RS_CCD).sleep(flags & RS_SLEEP);
+  ccd(flags & AS_CCD).sleep(flags & AS_SLEEP);
 
   Byte has_bones;
   if (!f.get(&has_bones, 1)) return false;

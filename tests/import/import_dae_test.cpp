@@ -20,6 +20,7 @@
 #include "mesh/x_material.h"
 #include "testing/math_near.h"
 #include "model_import_fixture.h"
+#include "testing/part_points.h"
 #include "testing/temp_dir.h"
 #include "testing/watchdog.h"
 
@@ -94,22 +95,8 @@ class ImportDAETest : public MVTest::ModelImportTest {
     EXPECT_TRUE(MVTest::WriteFile(dir.file("model.dae"), text));
     return ImportDAE(path("model.dae"), &mesh, &skeleton, null, with_materials ? &materials : null, &indexes);
   }
-  std::vector<Vec> points(Int part) const {
-    const MeshBase&  b = mesh.parts[part].base;
-    std::vector<Vec> v(b.vtx.pos(), b.vtx.pos() + b.vtxs());
-    std::sort(v.begin(), v.end(), [](const Vec& a, const Vec& c) {
-      return a.x != c.x ? a.x < c.x : a.y != c.y ? a.y < c.y : a.z < c.z;
-    });
-    return v;
-  }
-  void expectPoints(Int part, std::vector<Vec> want) const {
-    std::sort(want.begin(), want.end(), [](const Vec& a, const Vec& c) {
-      return a.x != c.x ? a.x < c.x : a.y != c.y ? a.y < c.y : a.z < c.z;
-    });
-    std::vector<Vec> got = points(part);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); i++) EXPECT_TRUE(MVTest::VecNear(got[i], want[i])) << i;
-  }
+  std::vector<Vec> points(Int part) const { return MVTest::PartPoints(mesh, part); }
+  void expectPoints(Int part, std::vector<Vec> want) const { MVTest::ExpectPartPoints(mesh, part, std::move(want)); }
   // The face normal of a triangle by its stored corner order.
   Vec faceNormal(Int part, Int tri) const {
     const MeshBase& b = mesh.parts[part].base;

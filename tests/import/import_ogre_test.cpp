@@ -21,6 +21,7 @@
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
 #include "testing/math_near.h"
+#include "testing/part_points.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -69,21 +70,8 @@ class ImportOgreTest : public testing::Test {
     EXPECT_TRUE(MVTest::WriteFile(dir.file("s.scene"), scene));
     return ImportOgre(path("s.scene"), &mesh, &skeleton, &animations, &materials, &pmi);
   }
-  std::vector<Vec> points(Int part) const {
-    const MeshBase&  b = mesh.parts[part].base;
-    std::vector<Vec> v(b.vtx.pos(), b.vtx.pos() + b.vtxs());
-    std::sort(v.begin(), v.end(), [](const Vec& a, const Vec& c) {
-      return a.x != c.x ? a.x < c.x : a.y != c.y ? a.y < c.y : a.z < c.z;
-    });
-    return v;
-  }
   void expectPoints(Int part, std::vector<Vec> want) const {
-    std::sort(want.begin(), want.end(), [](const Vec& a, const Vec& c) {
-      return a.x != c.x ? a.x < c.x : a.y != c.y ? a.y < c.y : a.z < c.z;
-    });
-    std::vector<Vec> got = points(part);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); i++) EXPECT_TRUE(MVTest::Near(got[i], want[i], 1e-4f)) << i;
+    MVTest::ExpectPartPoints(mesh, part, std::move(want), 1e-4f);
   }
 };
 

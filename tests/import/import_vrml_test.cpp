@@ -14,6 +14,7 @@
 #include "testing/watchdog.h"
 #include "testing/math_near.h"
 #include "testing/mutations.h"
+#include "testing/part_points.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -40,20 +41,7 @@ class ImportWRLTest : public testing::Test {
     for (Int i = 0; i < mesh.parts.elms(); i++) v.push_back(mesh.parts[i].base.faces());
     return v;
   }
-  // The part's positions, sorted, for comparing point sets.
-  std::vector<Vec> points(Int part) const {
-    const MeshBase&  b = mesh.parts[part].base;
-    std::vector<Vec> v(b.vtx.pos(), b.vtx.pos() + b.vtxs());
-    std::sort(v.begin(), v.end(), [](const Vec& a, const Vec& c) {
-      return a.x != c.x ? a.x < c.x : a.y != c.y ? a.y < c.y : a.z < c.z;
-    });
-    return v;
-  }
-  void expectPoints(Int part, const std::vector<Vec>& want) const {
-    std::vector<Vec> got = points(part);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); i++) EXPECT_TRUE(MVTest::VecNear(got[i], want[i])) << i;
-  }
+  void expectPoints(Int part, const std::vector<Vec>& want) const { MVTest::ExpectPartPoints(mesh, part, want); }
 };
 
 TEST_F(ImportWRLTest, OnlyTransformsAtTheTopAreRead) {

@@ -31,39 +31,6 @@ template <typename T> bool ReadArray(const NxStream& s, std::vector<T>& v) {
   return true;
 }
 
-// Points through a stride; false when one is not finite.
-bool Points(NxU32 count, const void* data, NxU32 stride, std::vector<NxVec3>& out) {
-  if (!count || !data) return false;
-  if (!stride) stride = sizeof(NxVec3);
-  out.resize(count);
-  for (NxU32 i = 0; i < count; i++) {
-    std::memcpy(&out[i], static_cast<const char*>(data) + size_t(i) * stride, sizeof(NxVec3));
-    if (!Finite(out[i])) return false;
-  }
-  return true;
-}
-
-// Triangles of 16- or 32-bit indexes; false when one names a missing point.
-bool Triangles(NxU32 count, const void* data, NxU32 stride, bool small, NxU32 points, std::vector<Tri>& out) {
-  if (!count || !data) return false;
-  if (!stride) stride = small ? 6 : 12;
-  out.resize(count);
-  for (NxU32 i = 0; i < count; i++) {
-    const char* t = static_cast<const char*>(data) + size_t(i) * stride;
-    for (int k = 0; k < 3; k++) {
-      NxU32 v;
-      if (small) {
-        NxU16 w;
-        std::memcpy(&w, t + 2 * k, 2);
-        v = w;
-      } else std::memcpy(&v, t + 4 * k, 4);
-      if (v >= points) return false;
-      out[i].v[k] = v;
-    }
-  }
-  return true;
-}
-
 // The hull's vertices and its faces split into fans.
 bool Hull(const std::vector<NxVec3>& in, std::vector<NxVec3>& points, std::vector<Tri>& tris) {
   btConvexHullComputer hull;
@@ -90,6 +57,37 @@ std::string DescText(NxU32 vertices, NxU32 triangles, NxU32 flags) {
 }
 } // namespace
 
+bool ReadDescPoints(NxU32 count, const void* data, NxU32 stride, std::vector<NxVec3>& out) {
+  if (!count || !data) return false;
+  if (!stride) stride = sizeof(NxVec3);
+  out.resize(count);
+  for (NxU32 i = 0; i < count; i++) {
+    std::memcpy(&out[i], static_cast<const char*>(data) + size_t(i) * stride, sizeof(NxVec3));
+    if (!Finite(out[i])) return false;
+  }
+  return true;
+}
+
+bool ReadDescTriangles(NxU32 count, const void* data, NxU32 stride, bool small, NxU32 points, std::vector<Tri>& out) {
+  if (!count || !data) return false;
+  if (!stride) stride = small ? 6 : 12;
+  out.resize(count);
+  for (NxU32 i = 0; i < count; i++) {
+    const char* t = static_cast<const char*>(data) + size_t(i) * stride;
+    for (int k = 0; k < 3; k++) {
+      NxU32 v;
+      if (small) {
+        NxU16 w;
+        std::memcpy(&w, t + 2 * k, 2);
+        v = w;
+      } else std::memcpy(&v, t + 4 * k, 4);
+      if (v >= points) return false;
+      out[i].v[k] = v;
+    }
+  }
+  return true;
+}
+
 void WriteCooked(NxStream& s, CookedKind kind, const std::vector<NxVec3>& points, const std::vector<Tri>& tris) {
   s.storeDword(COOKED_MAGIC);
   s.storeDword(COOKED_VERSION);
@@ -114,13 +112,13 @@ bool ReadCooked(const NxStream& s, CookedKind kind, std::vector<NxVec3>& points,
 bool CookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream) {
   std::vector<NxVec3> in, points;
   std::vector<Tri>    tris;
-  bool ok = !Faulted("NxCookConvexMesh") && Points(desc.numVertices, desc.points, desc.pointStrideBytes, in);
+  bool ok = !Faulted("NxCookConvexMesh") && ReadDescPoints(desc.numVertices, desc.points, desc.pointStrideBytes, in);
   if (ok) {
     if (desc.flags & NX_CF_COMPUTE_CONVEX) ok = Hull(in, points, tris);
     else {
       points = in;
-      ok = Triangles(desc.numTriangles, desc.triangles, desc.triangleStrideBytes, desc.flags & NX_CF_16_BIT_INDICES,
-                     desc.numVertices, tris);
+      ok = ReadDescTriangles(desc.numTriangles, desc.triangles, desc.triangleStrideBytes,
+                             desc.flags & NX_CF_16_BIT_INDICES, desc.numVertices, tris);
     }
     if (ok && (desc.flags & NX_CF_FLIPNORMALS))
       for (Tri& t : tris) std::swap(t.v[1], t.v[2]);
@@ -134,9 +132,10 @@ bool CookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream) {
 bool CookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream) {
   std::vector<NxVec3> points;
   std::vector<Tri>    tris;
-  bool ok = !Faulted("NxCookTriangleMesh") && Points(desc.numVertices, desc.points, desc.pointStrideBytes, points) &&
-            Triangles(desc.numTriangles, desc.triangles, desc.triangleStrideBytes, desc.flags & NX_MF_16_BIT_INDICES,
-                      desc.numVertices, tris);
+  bool ok = !Faulted("NxCookTriangleMesh") &&
+            ReadDescPoints(desc.numVertices, desc.points, desc.pointStrideBytes, points) &&
+            ReadDescTriangles(desc.numTriangles, desc.triangles, desc.triangleStrideBytes,
+                              desc.flags & NX_MF_16_BIT_INDICES, desc.numVertices, tris);
   if (ok && (desc.flags & NX_MF_FLIPNORMALS))
     for (Tri& t : tris) std::swap(t.v[1], t.v[2]);
   if (ok) WriteCooked(stream, COOKED_TRIANGLES, points, tris);

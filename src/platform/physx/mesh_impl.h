@@ -35,6 +35,12 @@ struct Tri {
 bool ReadCooked(const NxStream& stream, CookedKind kind, std::vector<NxVec3>& points, std::vector<Tri>& tris);
 void WriteCooked(NxStream& stream, CookedKind kind, const std::vector<NxVec3>& points, const std::vector<Tri>& tris);
 
+// A description's points and triangles as cooking takes them, each array
+// through its stride (0: packed). False for an empty or missing array, a
+// point that is not finite, or a triangle naming a point past `points`.
+bool ReadDescPoints(NxU32 count, const void* data, NxU32 stride, std::vector<NxVec3>& out);
+bool ReadDescTriangles(NxU32 count, const void* data, NxU32 stride, bool small, NxU32 points, std::vector<Tri>& out);
+
 // The cooking library's two cookers; false (nothing written) for an
 // unusable description.
 bool CookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream);

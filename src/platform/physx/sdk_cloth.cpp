@@ -2,7 +2,6 @@
 // runtime mesh to do), made from the cooked stream by the SDK, released only
 // while no cloth uses them.
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 
 #include "platform/physx/bt_convert.h"
@@ -11,45 +10,13 @@
 #include "platform/physx/sdk_impl.h"
 
 namespace Platform::PhysX::Detail {
-namespace {
-bool ClothPoints(const NxClothMeshDesc& d, std::vector<NxVec3>& out) {
-  if (!d.numVertices || !d.points) return false;
-  NxU32 stride = d.pointStrideBytes ? d.pointStrideBytes : NxU32(sizeof(NxVec3));
-  out.resize(d.numVertices);
-  for (NxU32 i = 0; i < d.numVertices; i++) {
-    std::memcpy(&out[i], static_cast<const char*>(d.points) + size_t(i) * stride,
-                sizeof(NxVec3));
-    if (!Finite(out[i])) return false;
-  }
-  return true;
-}
-
-bool ClothTriangles(const NxClothMeshDesc& d, std::vector<Tri>& out) {
-  if (!d.numTriangles || !d.triangles) return false;
-  bool  small = d.flags & NX_CLOTH_MESH_16_BIT_INDICES;
-  NxU32 stride = d.triangleStrideBytes ? d.triangleStrideBytes : small ? 6 : 12;
-  out.resize(d.numTriangles);
-  for (NxU32 i = 0; i < d.numTriangles; i++) {
-    const char* t = static_cast<const char*>(d.triangles) + size_t(i) * stride;
-    for (int k = 0; k < 3; k++) {
-      NxU32 v;
-      if (small) {
-        NxU16 w;
-        std::memcpy(&w, t + 2 * k, 2);
-        v = w;
-      } else std::memcpy(&v, t + 4 * k, 4);
-      if (v >= d.numVertices) return false;
-      out[i].v[k] = v;
-    }
-  }
-  return true;
-}
-} // namespace
-
 bool CookClothMesh(const NxClothMeshDesc& desc, NxStream& stream) {
   std::vector<NxVec3> points;
   std::vector<Tri>    tris;
-  bool ok = !Faulted("NxCookClothMesh") && ClothPoints(desc, points) && ClothTriangles(desc, tris);
+  bool ok = !Faulted("NxCookClothMesh") &&
+            ReadDescPoints(desc.numVertices, desc.points, desc.pointStrideBytes, points) &&
+            ReadDescTriangles(desc.numTriangles, desc.triangles, desc.triangleStrideBytes,
+                              desc.flags & NX_CLOTH_MESH_16_BIT_INDICES, desc.numVertices, tris);
   NxReal weld = (desc.flags & NX_CLOTH_MESH_WELD_VERTICES) && Finite(desc.weldingDistance) && desc.weldingDistance > 0
                     ? desc.weldingDistance
                     : 0;

@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "platform/physx/runtime_fixture.h"
+#include "testing/nx_memory_stream.h"
 
 namespace physx_cloth_test {
 using namespace PhysXTest;
-
-using ClothBytes = ByteStream;
 
 // A square sheet of n x n points in the x-z plane, `size` wide, centred on
 // the origin; `seam` doubles the middle column (its copies a weld apart).
@@ -91,7 +89,7 @@ NxCookingInterface* ClothCooking() {
 class ClothRuntimeTest : public RuntimeTest {
  protected:
   NxClothMesh* cook(const Sheet& s) {
-    ClothBytes b;
+    MVTest::NxMemoryStream b;
     if (!ClothCooking()->NxCookClothMesh(s.desc(), b)) return nullptr;
     return sdk->createClothMesh(b);
   }
@@ -311,17 +309,17 @@ TEST_F(ClothRuntimeTest, CookingRefusesUnusableMeshes) {
     Sheet           copy = s;
     NxClothMeshDesc d = copy.desc();
     k.spoil(d, copy);
-    ClothBytes b;
+    MVTest::NxMemoryStream b;
     EXPECT_FALSE(ClothCooking()->NxCookClothMesh(d, b)) << k.what;
     EXPECT_TRUE(b.data.empty()) << k.what;
   }
   // Every triangle collapsing into one particle leaves nothing to simulate.
   Sheet tiny(3, 0.0001f);
-  ClothBytes b;
+  MVTest::NxMemoryStream b;
   ASSERT_TRUE(ClothCooking()->NxCookClothMesh(tiny.desc(), b));
   EXPECT_EQ(sdk->createClothMesh(b), nullptr);
   // A stream cut short makes no mesh.
-  ClothBytes whole, cut;
+  MVTest::NxMemoryStream whole, cut;
   ASSERT_TRUE(ClothCooking()->NxCookClothMesh(s.desc(), whole));
   cut.data.assign(whole.data.begin(), whole.data.end() - 2);
   EXPECT_EQ(sdk->createClothMesh(cut), nullptr);
@@ -330,7 +328,7 @@ TEST_F(ClothRuntimeTest, CookingRefusesUnusableMeshes) {
 TEST_F(ClothRuntimeTest, LogAndFaults) {
   Sheet s(3, 1);
   Harness::FailNth("NxCookClothMesh");
-  ClothBytes b;
+  MVTest::NxMemoryStream b;
   EXPECT_FALSE(ClothCooking()->NxCookClothMesh(s.desc(), b));
   EXPECT_TRUE(b.data.empty());
   NxClothMesh* mesh = cook(s);

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "platform/physx/runtime_fixture.h"
 #include "platform/physx/shape_kinds.h"
+#include "testing/nx_memory_stream.h"
 
 namespace cooking_test {
 using namespace PhysXTest;
-
-using Bytes = ByteStream;
 
 NxCookingInterface* Cooking() {
   auto get = Export<NxGetCookingLibFunc>(u"PhysXLoader.dll", "NxGetCookingLib");
@@ -53,12 +51,12 @@ class CookingTest : public RuntimeTest {
   NxCookingInterface* cooking = Cooking();
 
   NxConvexMesh* convexOf(const NxConvexMeshDesc& d) {
-    Bytes b;
+    MVTest::NxMemoryStream b;
     if (!cooking->NxCookConvexMesh(d, b)) return nullptr;
     return sdk->createConvexMesh(b);
   }
   NxTriangleMesh* meshOf(const NxTriangleMeshDesc& d) {
-    Bytes b;
+    MVTest::NxMemoryStream b;
     if (!cooking->NxCookTriangleMesh(d, b)) return nullptr;
     return sdk->createTriangleMesh(b);
   }
@@ -123,13 +121,13 @@ TEST_F(CookingTest, UnusableDescriptionsCookNothing) {
       {"a face naming a missing point", [&] { NxConvexMeshDesc d = cube.convex(false); d.triangles = bad.data(); return d; }(), false},
   };
   for (const Case& c : cases) {
-    Bytes b;
+    MVTest::NxMemoryStream b;
     EXPECT_FALSE(cooking->NxCookConvexMesh(c.convex, b)) << c.name;
     EXPECT_TRUE(b.data.empty()) << c.name;
   }
   NxTriangleMeshDesc m = cube.mesh();
   m.triangles = bad.data();
-  Bytes b;
+  MVTest::NxMemoryStream b;
   EXPECT_FALSE(cooking->NxCookTriangleMesh(m, b));
   m = cube.mesh();
   m.numTriangles = 0;
@@ -139,22 +137,22 @@ TEST_F(CookingTest, UnusableDescriptionsCookNothing) {
 
 TEST_F(CookingTest, ForeignShortOrWrongKindStreamsMakeNoMesh) {
   Cube cube(1);
-  Bytes good;
+  MVTest::NxMemoryStream good;
   ASSERT_TRUE(cooking->NxCookTriangleMesh(cube.mesh(), good));
   // Every shorter stream fails.
   for (size_t n = 0; n < good.data.size(); n++) {
-    Bytes cut;
+    MVTest::NxMemoryStream cut;
     cut.data.assign(good.data.begin(), good.data.begin() + long(n));
     EXPECT_EQ(sdk->createTriangleMesh(cut), nullptr) << n;
   }
-  Bytes again;
+  MVTest::NxMemoryStream again;
   again.data = good.data;
   EXPECT_EQ(sdk->createConvexMesh(again), nullptr) << "a triangle mesh is no convex mesh";
-  Bytes foreign;
+  MVTest::NxMemoryStream foreign;
   foreign.data = {'N', 'X', 'S', 1, 'M', 'E', 'S', 'H', 0, 0, 0, 0};
   EXPECT_EQ(sdk->createTriangleMesh(foreign), nullptr);
   // A huge count with nothing behind it allocates one chunk at most.
-  Bytes huge;
+  MVTest::NxMemoryStream huge;
   huge.data.assign(good.data.begin(), good.data.begin() + 9);
   huge.storeDword(0x7FFFFFFF);
   EXPECT_EQ(sdk->createTriangleMesh(huge), nullptr);
@@ -164,7 +162,7 @@ TEST_F(CookingTest, ForeignShortOrWrongKindStreamsMakeNoMesh) {
 TEST_F(CookingTest, FaultsFailCookingAndCreation) {
   Cube cube(1);
   Harness::FailNth("NxCookConvexMesh");
-  Bytes b;
+  MVTest::NxMemoryStream b;
   EXPECT_FALSE(cooking->NxCookConvexMesh(cube.convex(true), b));
   EXPECT_TRUE(b.data.empty());
   ASSERT_TRUE(cooking->NxCookConvexMesh(cube.convex(true), b));
@@ -176,7 +174,7 @@ TEST_F(CookingTest, FaultsFailCookingAndCreation) {
   sdk->releaseConvexMesh(*m);
   Harness::FailNth("NxCookTriangleMesh");
   EXPECT_FALSE(cooking->NxCookTriangleMesh(cube.mesh(), b));
-  Bytes t;
+  MVTest::NxMemoryStream t;
   ASSERT_TRUE(cooking->NxCookTriangleMesh(cube.mesh(), t));
   Harness::FailNth("createTriangleMesh");
   EXPECT_EQ(sdk->createTriangleMesh(t), nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/physx/runtime_fixture.h"
+#include "testing/nx_memory_stream.h"
 
 namespace util_test {
 using namespace PhysXTest;
@@ -187,7 +188,7 @@ TEST_F(UtilTest, MeshShapeGivesItsTrianglesNearAWorldBoxInTheWorld) {
   desc.triangles = idx.data();
   auto cook = Export<NxGetCookingLibFunc>(u"PhysXLoader.dll", "NxGetCookingLib");
   ASSERT_NE(cook, nullptr);
-  ByteStream s;
+  MVTest::NxMemoryStream s;
   ASSERT_TRUE(cook(NX_PHYSICS_SDK_VERSION)->NxCookTriangleMesh(desc, s));
   NxTriangleMesh* mesh = sdk->createTriangleMesh(s);
   ASSERT_NE(mesh, nullptr);
