@@ -18,9 +18,9 @@
 #include "testing/watchdog.h"
 
 using namespace MV;
-using namespace MVTest;
 
 namespace import_b3d_mutation_test {
+using namespace MVTest;
 std::string B3dMutationFixture() {
   const std::string mesh = B3dMeshChunk(B3dVrtsChunk(1, 2, 2, {0, 0, 0, 0, 0, 1, 0, 0, 1, 1, /**/ 1, 0, 0, 0, 0, 1, 1, 0, 0, 1,
                                                               /**/ 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}) +

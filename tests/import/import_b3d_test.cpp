@@ -22,9 +22,9 @@
 #include "testing/temp_dir.h"
 
 using namespace MV;
-using namespace MVTest;
 
 namespace import_b3d_test {
+using namespace MVTest;
 const Flt S45 = std::sqrt(0.5f);
 
 // A triangle's three vertices: positions only.
