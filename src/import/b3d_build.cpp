@@ -32,7 +32,9 @@ void SetB3dBones(Memb<B3dNode>& nodes, Byte parent_bone, B3dMesh* mesh) {
 }
 
 namespace {
-// Every vertex's two bones and blend from its influences, in the order given.
+// Every vertex's two bones and blend from its influences, in the order given;
+// repeated weights of one bone add up, so a file cannot hand SetSkin (whose
+// work grows with the square of the list) more than one entry per bone.
 void B3dVertexSkins(const B3dMesh& m, const Skeleton& skel, Mems<VecB4>& matrix, Mems<Flt>& blend) {
   const Int nv = m.vertices.elms();
   Mems<Int> first;
@@ -52,7 +54,12 @@ void B3dVertexSkins(const B3dMesh& m, const Skeleton& skel, Mems<VecB4>& matrix,
   Memc<IndexWeight> list;
   for (Int v = 0; v < nv; v++) {
     list.clear();
-    for (Int k = first[v]; k < first[v + 1]; k++) list.New() = all[k];
+    for (Int k = first[v]; k < first[v + 1]; k++) {
+      Int j = 0;
+      while (j < list.elms() && list[j].index != all[k].index) j++;
+      if (j < list.elms()) list[j].weight += all[k].weight;
+      else list.New() = all[k];
+    }
     SetSkin(list, matrix[v], blend[v], &skel);
   }
 }
