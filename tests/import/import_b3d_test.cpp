@@ -239,6 +239,16 @@ TEST_F(ImportB3DTest, BonesOfTheFirstSkinnedMeshMakeTheSkeleton) {
   EXPECT_EQ(second.vtx.matrix(1), VecB4(0, 0, 0, 0));
 }
 
+TEST_F(ImportB3DTest, RepeatedWeightsOfOneBoneAddUp) {
+  // Vertex 0: "a" twice at 0.25, "b" once at 0.4: "a" is the heavier bone.
+  const std::string b = B3dPlainNodeChunk("b", B3dBoneChunk({{0, 0.4f}}));
+  const std::string a = B3dPlainNodeChunk("a", B3dBoneChunk({{0, 0.25f}, {0, 0.25f}}) + b);
+  ASSERT_TRUE(import(B3dFile(B3dPlainNodeChunk("root", TriangleMesh() + a))));
+  const MeshBase& m = mesh.parts[0].base;
+  EXPECT_EQ(m.vtx.matrix(0), VecB4(1, 2, 0, 0));
+  EXPECT_NEAR(m.vtx.blend(0), 0.5f / 0.9f, 1e-6f);
+}
+
 TEST_F(ImportB3DTest, KeysFromTheirListsInSecondsOfTheAnimationHeader) {
   // Positions from the first list with positions, rotations from the last with rotations.
   const std::string keys = B3dKeysChunk(1, {{0, {1, 0, 0}}, {10, {1, 2, 0}}}) +
