@@ -3,6 +3,7 @@
 
 #include "import/import_3ds.h"
 #include "import/import_ase.h"
+#include "import/import_b3d.h"
 #include "import/import_bvh.h"
 #include "import/import_dae.h"
 #include "import/import_fbx.h"
@@ -25,6 +26,7 @@ ImportFormats::ImportFormats() {
   psk = ImportPSK;
   psa = ImportPSA;
   ogre = ImportOgre;
+  b3d = ImportB3D;
 }
 
 ImportFormats ImportReaders;

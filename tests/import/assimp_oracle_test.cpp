@@ -14,6 +14,7 @@
 
 #include "import/import_3ds.h"
 #include "import/import_ase.h"
+#include "import/import_b3d.h"
 #include "import/import_dae.h"
 #include "import/import_obj.h"
 #include "import/import_x.h"
@@ -21,6 +22,7 @@
 #include "animation/x_animation.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "testing/b3d_bytes.h"
 #include "testing/chunk_bytes.h"
 #include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
@@ -360,5 +362,67 @@ TEST(AssimpOracle, DaeTrianglesAndPositionsPerMaterial) {
   EXPECT_EQ(ours["red"].tris, 4);
   EXPECT_EQ(ours["green"].tris, 5);
   ExpectSame(ours, ByAssimp(dir.file("m.dae")));
+}
+
+// B3D files: summed up as X files are, with position keys too.
+TEST(AssimpOracle, B3dTrianglesPositionsBonesAndKeyCounts) {
+  // A root placed and turned about y holding a skinned mesh of two triangle
+  // lists; a bone chain below it with keys; a plain node beside it.
+  std::vector<float> vertices;
+  for (int i = 0; i < 6; i++) vertices.insert(vertices.end(), {float(i % 3), float(i / 3), 0.25f * float(i)});
+  const std::string mesh = MVTest::B3dMeshChunk(MVTest::B3dVrtsChunk(0, 0, 0, vertices) + MVTest::B3dTrisChunk(0, {0, 1, 4, 0, 4, 3}) +
+                                        MVTest::B3dTrisChunk(0, {1, 2, 5}));
+  const std::string hand = MVTest::B3dNodeChunk("hand", {0, 1, 0}, {1, 1, 1}, {1, 0, 0, 0},
+                                        MVTest::B3dBoneChunk({{2, 1}, {5, 1}}) +
+                                            MVTest::B3dKeysChunk(5, {{1, {0, 1, 0, 1, 0, 0, 0}}, {5, {0, 1, 0, 0.8f, 0.6f, 0, 0}}, {9, {0, 1, 0, 1, 0, 0, 0}}}));
+  const std::string arm = MVTest::B3dNodeChunk("arm", {1, 0, 0}, {1, 1, 1}, {1, 0, 0, 0},
+                                       MVTest::B3dBoneChunk({{0, 1}, {1, 0.5f}, {3, 1}, {4, 1}}) +
+                                           MVTest::B3dKeysChunk(5, {{1, {1, 0, 0, 1, 0, 0, 0}}, {9, {1, 0.5f, 0, 0.6f, 0, 0, 0.8f}}}) + hand);
+  const std::string other = MVTest::B3dNodeChunk("other", {0, 0, 5}, {1, 1, 1}, {1, 0, 0, 0},
+                                         MVTest::B3dMeshChunk(MVTest::B3dVrtsChunk(0, 0, 0, {0, 0, 0, 1, 0, 0, 0, 1, 0}) +
+                                                      MVTest::B3dTrisChunk(0, {0, 1, 2})));
+  const std::string root =
+      MVTest::B3dNodeChunk("root", {2, 1, -3}, {1, 1, 1}, {0.8f, 0, 0.6f, 0}, mesh + arm + other + MVTest::B3dAnimChunk(10, 25));
+  const std::string file = MVTest::B3dFile(MVTest::B3dTexsChunk({{"skin.png", 0}}) +
+                                   MVTest::B3dBrusChunk(1, {{"skin", {1, 1, 1, 1}, 0, 0, {0}}}) + root);
+  MVTest::TempDir dir;
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("m.b3d"), file));
+
+  Mesh             mesh_out;
+  Skeleton         skel;
+  Memc<XAnimation> anims;
+  ASSERT_TRUE(ImportB3D(Str(dir.file("m.b3d").c_str()), &mesh_out, &skel, &anims.New().anim, nullptr, nullptr));
+  // assimp turns B3D files right-handed as it does X files.
+  const XSummary   ours = XByOurs(mesh_out, skel, anims);
+  XSummary         theirs;
+  Assimp::Importer importer;
+  const aiScene*   scene = importer.ReadFile(dir.file("m.b3d"), 0);
+  ASSERT_TRUE(scene) << importer.GetErrorString();
+  XByAssimpNode(scene, scene->mRootNode, aiMatrix4x4(), theirs);
+  // assimp gives every animated node both kinds of keys, one rest key where
+  // the file has none: the fixture's bones have both.
+  std::map<std::string, Int> their_rotations, their_positions, our_positions;
+  for (unsigned a = 0; a < scene->mNumAnimations; a++)
+    for (unsigned c = 0; c < scene->mAnimations[a]->mNumChannels; c++) {
+      const aiNodeAnim* ch = scene->mAnimations[a]->mChannels[c];
+      if (!theirs.bones.count(ch->mNodeName.C_Str())) continue;
+      their_rotations[ch->mNodeName.C_Str()] += Int(ch->mNumRotationKeys);
+      their_positions[ch->mNodeName.C_Str()] += Int(ch->mNumPositionKeys);
+    }
+  for (Int b = 0; b < anims[0].anim.bones.elms(); b++)
+    our_positions[anims[0].anim.bones[b].name] += anims[0].anim.bones[b].poss.elms();
+  EXPECT_EQ(ours.tris, 4);
+  EXPECT_EQ(ours.tris, theirs.tris);
+  EXPECT_EQ(ours.bones, (std::set<std::string>{"arm", "hand"}));
+  EXPECT_EQ(ours.bones, theirs.bones);
+  EXPECT_EQ(ours.rotation_keys, (std::map<std::string, Int>{{"arm", 2}, {"hand", 3}}));
+  EXPECT_EQ(ours.rotation_keys, their_rotations);
+  EXPECT_EQ(our_positions, their_positions);
+  std::vector<std::array<Dbl, 3>> a = ours.positions, b = theirs.positions;
+  std::sort(b.begin(), b.end());
+  a = Unique(a), b = Unique(b);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); i++)
+    for (size_t k = 0; k < 3; k++) EXPECT_NEAR(a[i][k], b[i][k], 1e-4) << i;
 }
 } // namespace assimp_oracle_test
