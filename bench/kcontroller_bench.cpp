@@ -18,6 +18,7 @@
 #include "physics/kinematic_controller.h"
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
+#include "platform/clock.h"
 #include "platform/physx/harness.h"
 #include "platform/physx/nx_actor.h"
 #include "platform/physx/nx_scene.h"
@@ -59,7 +60,12 @@ template <typename F> double Seconds(F f) {
 void BM_KControllerUpdate(benchmark::State& state) {
   Platform::Win32::SetLogging(false);
   NX::Harness::Reset();
+  // The controllers move by the frame time: a fixed 1/60 s on the manual
+  // clock, so every run does the same work.
+  const bool was_manual = Platform::ClockIsManual();
+  Platform::ClockManual(true);
   Time.create();
+  Time.update();
   Level level;
   Physics.createTry(CSS_NONE, false, u"physx/");
   NX::NxTriangleMeshDesc d;
@@ -99,6 +105,8 @@ void BM_KControllerUpdate(benchmark::State& state) {
   for (auto _ : state) {
     double e = 0;
     for (int f = 0; f < FRAMES; f++) {
+      Platform::ClockAdvance(uint64_t(STEP * 1e9));
+      Time.update();
       Physics.startSimulation(STEP);
       Physics.stopSimulation();
       e += Seconds([&] {
@@ -124,12 +132,15 @@ void BM_KControllerUpdate(benchmark::State& state) {
   }
   int grounded = 0;
   for (auto& c : ctrls) grounded += c->onGround();
+  // Controllers floating above the level would time moves that touch nothing.
+  if (grounded < CONTROLLERS) state.SkipWithError("controllers did not reach the ground");
   state.counters["vs_bullet"] = engine > 0 ? bullet / engine : 0;
   state.counters["on_ground"] = grounded;
   state.SetItemsProcessed(int64_t(state.iterations()) * CONTROLLERS * FRAMES);
   world.removeCollisionObject(&ground);
   ctrls.clear();
   Physics.del();
+  Platform::ClockManual(was_manual);
 }
 
 BENCHMARK(BM_KControllerUpdate)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
