@@ -232,7 +232,19 @@ Matrix3 AngleMatrix(const Vec& angles) {
   return m;
 }
 
+void msModel::reset() {
+  vertices.del();
+  triangles.del();
+  groups.del();
+  materials.del();
+  joints.del();
+  fps = 24, current_time = 1, total_frames = 30;
+  comment.del();
+  joint_size = 1, transparency_mode = 0, alpha_ref = 0.5f;
+}
+
 Bool msModel::load(const Str& name) {
+  reset();
   Ms3dReader r;
   if (!r.readFile(name)) return false;
   Char8 tag[10];

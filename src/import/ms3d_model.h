@@ -85,12 +85,15 @@ struct msModel {
 
   virtual ~msModel() {}
 
-  // Reads the file straight from disk (not through the paks). False when it
-  // cannot be opened or its tag or version is wrong; a file cut short still
-  // loads, what it lacks left at zero, and records that would start past
-  // its end are not made. Joints are set up afterwards: parents, rest
-  // local and absolute matrices.
+  // Reads the file straight from disk (not through the paks), after emptying
+  // what an earlier load left. False when it cannot be opened or its tag or
+  // version is wrong; a file cut short still loads, what it lacks left at
+  // zero, and records that would start past its end are not made. Joints are
+  // set up afterwards: parents, rest local and absolute matrices.
   Bool load(const Str& name);
+
+ private:
+  void reset(); // the values before reading
 };
 } // namespace MS3D
 } // namespace MV
