@@ -24,16 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MVFuzz::CheckPartMaterials(mesh, materials, indexes);
   MVFuzz::CheckPartFaces(mesh);
   FUZZ_CHECK(skeleton.bones.elms() <= 255);
-  for (Int i = 0; i < skeleton.bones.elms(); i++) {
-    const Byte p = skeleton.bones[i].parent;
-    FUZZ_CHECK(p == 255 || p < i);
-  }
-  for (Int i = 0; i < mesh.parts.elms(); i++) {
-    const MeshBase& b = mesh.parts[i].base;
-    if (!b.vtx.matrix()) continue;
-    for (Int v = 0; v < b.vtxs(); v++)
-      FUZZ_CHECK(b.vtx.matrix(v).x <= skeleton.bones.elms() && b.vtx.matrix(v).y <= skeleton.bones.elms());
-  }
+  MVFuzz::CheckParentsFirst(skeleton);
+  MVFuzz::CheckVertexBones(mesh, skeleton);
   I64 keys = 0; // every key takes 16 bytes of the file
   for (Int b = 0; b < animation.bones.elms(); b++) keys += animation.bones[b].orns.elms() + animation.bones[b].poss.elms();
   FUZZ_CHECK(keys * 16 <= I64(size));
