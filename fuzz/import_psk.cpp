@@ -4,7 +4,6 @@
 #include "animation/skeleton.h"
 #include "import/import_psk.h"
 #include "imported_mesh_check.h"
-#include "skeleton_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace MV;
@@ -21,11 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MVFuzz::CheckPartMaterials(mesh, materials, indexes);
   MVFuzz::CheckPartFaces(mesh);
   MVFuzz::CheckParentsFirst(skeleton);
-  for (Int i = 0; i < mesh.parts.elms(); i++) {
-    const MeshBase& b = mesh.parts[i].base;
-    if (!b.vtx.matrix()) continue;
-    for (Int v = 0; v < b.vtxs(); v++)
-      FUZZ_CHECK(b.vtx.matrix(v).x <= skeleton.bones.elms() && b.vtx.matrix(v).y <= skeleton.bones.elms());
-  }
+  MVFuzz::CheckVertexBones(mesh, skeleton);
   return 0;
 }

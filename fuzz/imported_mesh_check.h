@@ -1,6 +1,7 @@
 // Shared by the fuzz targets of the model importers: what any imported mesh
 // must hold, whatever the bytes were.
 #pragma once
+#include "animation/skeleton.h"
 #include "base/str.h"
 #include "fuzz_util.h"
 #include "mesh/mesh.h"
@@ -25,6 +26,25 @@ inline void CheckPartMaterials(const MV::Mesh& mesh, const MV::Memc<MV::XMateria
                                const MV::Memc<MV::Int>& indexes) {
   FUZZ_CHECK(indexes.elms() == mesh.parts.elms());
   for (MV::Int i = 0; i < indexes.elms(); i++) FUZZ_CHECK(indexes[i] >= -1 && indexes[i] < materials.elms());
+}
+
+// Every bone's parent is 255 (none) or an earlier bone.
+inline void CheckParentsFirst(const MV::Skeleton& skeleton) {
+  for (MV::Int i = 0; i < skeleton.bones.elms(); i++) {
+    const MV::Byte p = skeleton.bones[i].parent;
+    FUZZ_CHECK(p == 255 || p < i);
+  }
+}
+
+// The two bone bytes of every skinned vertex name the root (0) or a bone
+// of the skeleton (stored plus one).
+inline void CheckVertexBones(const MV::Mesh& mesh, const MV::Skeleton& skeleton) {
+  for (MV::Int i = 0; i < mesh.parts.elms(); i++) {
+    const MV::MeshBase& b = mesh.parts[i].base;
+    if (!b.vtx.matrix()) continue;
+    for (MV::Int v = 0; v < b.vtxs(); v++)
+      FUZZ_CHECK(b.vtx.matrix(v).x <= skeleton.bones.elms() && b.vtx.matrix(v).y <= skeleton.bones.elms());
+  }
 }
 
 // The bytes as the scratch file `name`, read by `import` (which fails only

@@ -7,6 +7,7 @@
 #include "import/import_bvh.h"
 #include "import/import_dae.h"
 #include "import/import_fbx.h"
+#include "import/import_ms3d.h"
 #include "import/import_obj.h"
 #include "import/import_ogre.h"
 #include "import/import_psk.h"
@@ -23,6 +24,7 @@ ImportFormats::ImportFormats() {
   wrl = ImportWRL;
   x = ImportX;
   bvh = ImportBVH;
+  ms3d = ImportMS3D;
   psk = ImportPSK;
   psa = ImportPSA;
   ogre = ImportOgre;

@@ -16,14 +16,17 @@
 #include "import/import_ase.h"
 #include "import/import_b3d.h"
 #include "import/import_dae.h"
+#include "import/import_ms3d.h"
 #include "import/import_obj.h"
 #include "import/import_x.h"
+#include "animation/animation.h"
 #include "animation/skeleton.h"
 #include "animation/x_animation.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
 #include "testing/b3d_bytes.h"
 #include "testing/chunk_bytes.h"
+#include "testing/ms3d_bytes.h"
 #include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
 #include "testing/x_files.h"
@@ -424,5 +427,68 @@ TEST(AssimpOracle, B3dTrianglesPositionsBonesAndKeyCounts) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); i++)
     for (size_t k = 0; k < 3; k++) EXPECT_NEAR(a[i][k], b[i][k], 1e-4) << i;
+// MS3D: assimp reads the same skinned, animated file. Triangles and the
+// positions per material (ours mirrored back), the bone names and each
+// joint's key counts must agree. Every animated joint has keys of both
+// kinds: assimp gives a joint a rest key of a kind it lacks.
+TEST(AssimpOracle, Ms3dTrianglesPositionsBonesAndKeys) {
+  MVTest::Ms3dModel m;
+  for (Int i = 0; i < 9; i++) m.vertices.push_back({{Flt(i % 3), Flt(i / 3), 0.25f * Flt(i % 2)}, int8_t(i / 3)});
+  for (uint16_t y = 0; y < 2; y++)
+    for (uint16_t x = 0; x < 2; x++) {
+      const uint16_t a = uint16_t(y * 3 + x);
+      m.triangles.push_back({{a, uint16_t(a + 1), uint16_t(a + 4)}});
+      m.triangles.push_back({{a, uint16_t(a + 4), uint16_t(a + 3)}});
+    }
+  m.groups = {{"low", {0, 1, 2, 3}, 0}, {"high", {4, 5, 6}, 1}, {"again", {7}, 0}};
+  m.materials.resize(2);
+  m.materials[0].name = "stone";
+  m.materials[1].name = "wood";
+  MVTest::Ms3dJointRec root, mid, tip;
+  root.name = "Root";
+  root.rotation[2] = 0.4f;
+  root.rotations = {{0, {0, 0, 0}}, {0.5f, {0, 0, 0.3f}}, {1, {0.1f, 0, 0}}};
+  root.positions = {{0, {0, 0, 0}}, {1, {0, 0.5f, 0}}};
+  mid.name = "Mid";
+  mid.parent = "Root";
+  mid.position[1] = 1;
+  mid.rotations = {{0, {0, 0, 0.2f}}, {1, {0, 0, -0.2f}}};
+  mid.positions = {{0.5f, {0, 0.1f, 0}}};
+  tip.name = "Tip";
+  tip.parent = "Mid";
+  tip.position[1] = 1;
+  tip.rotations = {{0.75f, {0.3f, 0, 0}}};
+  tip.positions = {{0.25f, {0.1f, 0, 0}}, {0.5f, {0.2f, 0, 0}}, {1, {0, 0, 0}}};
+  m.joints = {root, mid, tip};
+  MVTest::TempDir dir;
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("m.ms3d"), m.bytes()));
+
+  Mesh            mesh;
+  Skeleton        skel;
+  Animation       anim;
+  Memc<XMaterial> mats;
+  Memc<Int>       pmi;
+  ASSERT_TRUE(ImportMS3D(Str(dir.file("m.ms3d").c_str()), &mesh, &skel, &anim, &mats, &pmi));
+  Summaries ours = ByOurs(mesh, mats, pmi, UndoMirrorX);
+  EXPECT_EQ(ours["stone"].tris, 5);
+  ExpectSame(ours, ByAssimp(dir.file("m.ms3d")));
+
+  Assimp::Importer importer;
+  const aiScene*   scene = importer.ReadFile(dir.file("m.ms3d"), 0);
+  ASSERT_TRUE(scene) << importer.GetErrorString();
+  std::set<std::string> their_bones, our_bones;
+  for (unsigned i = 0; i < scene->mNumMeshes; i++)
+    for (unsigned b = 0; b < scene->mMeshes[i]->mNumBones; b++) their_bones.insert(scene->mMeshes[i]->mBones[b]->mName.C_Str());
+  for (Int i = 0; i < skel.bones.elms(); i++) our_bones.insert(skel.bones[i].name);
+  EXPECT_EQ(our_bones, their_bones);
+  std::map<std::string, std::array<Int, 2>> their_keys, our_keys; // rotation and position keys per joint
+  ASSERT_EQ(scene->mNumAnimations, 1u);
+  for (unsigned c = 0; c < scene->mAnimations[0]->mNumChannels; c++) {
+    const aiNodeAnim* ch = scene->mAnimations[0]->mChannels[c];
+    if (ch->mNumRotationKeys + ch->mNumPositionKeys)
+      their_keys[ch->mNodeName.C_Str()] = {Int(ch->mNumRotationKeys), Int(ch->mNumPositionKeys)};
+  }
+  for (Int b = 0; b < anim.bones.elms(); b++) our_keys[anim.bones[b].name] = {anim.bones[b].orns.elms(), anim.bones[b].poss.elms()};
+  EXPECT_EQ(our_keys, their_keys);
 }
 } // namespace assimp_oracle_test
