@@ -427,6 +427,8 @@ TEST(AssimpOracle, B3dTrianglesPositionsBonesAndKeyCounts) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); i++)
     for (size_t k = 0; k < 3; k++) EXPECT_NEAR(a[i][k], b[i][k], 1e-4) << i;
+}
+
 // MS3D: assimp reads the same skinned, animated file. Triangles and the
 // positions per material (ours mirrored back), the bone names and each
 // joint's key counts must agree. Every animated joint has keys of both
