@@ -6,6 +6,7 @@
 #include "fuzz_util.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "skeleton_check.h"
 
 namespace MVFuzz {
 // Every triangle and quad of every part names only vertices the part holds.
@@ -26,14 +27,6 @@ inline void CheckPartMaterials(const MV::Mesh& mesh, const MV::Memc<MV::XMateria
                                const MV::Memc<MV::Int>& indexes) {
   FUZZ_CHECK(indexes.elms() == mesh.parts.elms());
   for (MV::Int i = 0; i < indexes.elms(); i++) FUZZ_CHECK(indexes[i] >= -1 && indexes[i] < materials.elms());
-}
-
-// Every bone's parent is 255 (none) or an earlier bone.
-inline void CheckParentsFirst(const MV::Skeleton& skeleton) {
-  for (MV::Int i = 0; i < skeleton.bones.elms(); i++) {
-    const MV::Byte p = skeleton.bones[i].parent;
-    FUZZ_CHECK(p == 255 || p < i);
-  }
 }
 
 // The two bone bytes of every skinned vertex name the root (0) or a bone
