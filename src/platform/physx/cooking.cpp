@@ -1,5 +1,6 @@
 // Cooking: convex hulls (btConvexHullComputer, or the faces given) and
-// triangle meshes into the stand-in's cooked format, and reading it back.
+// triangle meshes, and soft-body tetrahedra into the stand-in's cooked
+// format, and reading it back.
 #include <cstring>
 
 #include <LinearMath/btConvexHullComputer.h>
@@ -7,6 +8,7 @@
 #include "platform/physx/bt_convert.h"
 #include "platform/physx/log.h"
 #include "platform/physx/mesh_impl.h"
+#include "platform/physx/softbody_impl.h"
 
 namespace Platform::PhysX::Detail {
 namespace {
@@ -143,5 +145,62 @@ bool CookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream) {
   Note("NxCookingInterface::NxCookTriangleMesh", DescText(desc.numVertices, desc.numTriangles, desc.flags),
        ok ? int64_t(tris.size()) : 0);
   return ok;
+}
+} // namespace Platform::PhysX::Detail
+
+namespace Platform::PhysX::Detail {
+namespace {
+// Tetrahedra of 16- or 32-bit indexes; false when one names a missing vertex.
+bool CookTetrahedra(const NxSoftBodyMeshDesc& d, std::vector<Tetra>& out) {
+  if (!d.numTetrahedra || !d.tetrahedra) return false;
+  const bool small = d.flags & NX_SOFTBODY_MESH_16_BIT_INDICES;
+  const NxU32 stride = d.tetrahedronStrideBytes ? d.tetrahedronStrideBytes : small ? 8 : 16;
+  out.resize(d.numTetrahedra);
+  for (NxU32 i = 0; i < d.numTetrahedra; i++) {
+    const char* t = static_cast<const char*>(d.tetrahedra) + size_t(i) * stride;
+    for (int k = 0; k < 4; k++) {
+      NxU32 v;
+      if (small) {
+        NxU16 w;
+        std::memcpy(&w, t + 2 * k, 2);
+        v = w;
+      } else std::memcpy(&v, t + 4 * k, 4);
+      if (v >= d.numVertices) return false;
+      out[i].v[k] = v;
+    }
+  }
+  return true;
+}
+} // namespace
+
+bool CookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream) {
+  std::vector<NxVec3> vertices;
+  std::vector<Tetra>  tetras;
+  const bool ok = !Faulted("NxCookSoftBodyMesh") &&
+                  Points(desc.numVertices, desc.vertices, desc.vertexStrideBytes, vertices) &&
+                  CookTetrahedra(desc, tetras);
+  if (ok) {
+    stream.storeDword(COOKED_MAGIC);
+    stream.storeDword(COOKED_VERSION);
+    stream.storeByte(COOKED_SOFT_BODY);
+    WriteArray(stream, vertices);
+    WriteArray(stream, tetras);
+    stream.storeDword(COOKED_MAGIC);
+  }
+  Note("NxCookingInterface::NxCookSoftBodyMesh", DescText(desc.numVertices, desc.numTetrahedra, desc.flags),
+       ok ? int64_t(tetras.size()) : 0);
+  return ok;
+}
+
+bool ReadCookedSoftBody(const NxStream& s, std::vector<NxVec3>& vertices, std::vector<Tetra>& tetras) {
+  if (s.readDword() != COOKED_MAGIC || s.readDword() != COOKED_VERSION || s.readByte() != COOKED_SOFT_BODY) return false;
+  if (!ReadArray(s, vertices) || !ReadArray(s, tetras) || s.readDword() != COOKED_MAGIC) return false;
+  if (vertices.empty() || tetras.empty()) return false;
+  for (const NxVec3& p : vertices)
+    if (!Finite(p)) return false;
+  for (const Tetra& t : tetras)
+    for (NxU32 v : t.v)
+      if (v >= vertices.size()) return false;
+  return true;
 }
 } // namespace Platform::PhysX::Detail

@@ -8,6 +8,8 @@
 #include "platform/physx/log.h"
 #include "platform/physx/mesh_impl.h"
 #include "platform/physx/sdk_impl.h"
+#include "platform/physx/softbody_impl.h"
+#include "platform/physx/tetra_maker.h"
 #include "platform/win32/modules.h"
 
 namespace Platform::PhysX {
@@ -31,13 +33,14 @@ class Cooking final : public NxCookingInterface {
   bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream) override {
     return Detail::CookClothMesh(desc, stream);
   }
+  bool NxCookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream) override {
+    return Detail::CookSoftBodyMesh(desc, stream);
+  }
 };
 class Util final : public NxUtilLib {};
-class Tetra final : public NxTetraInterface {};
 
 Cooking cooking;
 Util    util;
-Tetra   tetra;
 
 std::string DescText(const NxPhysicsSDKDesc& d) {
   return std::to_string(d.hwPageSize) + "," + std::to_string(d.hwPageMax) + "," + std::to_string(d.hwConvexMax) + "," +
@@ -74,7 +77,7 @@ NxUtilLib* GetUtilLib() {
 }
 
 NxTetraInterface* GetTetraInterface() {
-  NxTetraInterface* r = Faulted("getTetraInterface") ? nullptr : &tetra;
+  NxTetraInterface* r = Faulted("getTetraInterface") ? nullptr : &Detail::TetraLibrary();
   Note("getTetraInterface", "", r != nullptr);
   return r;
 }

@@ -5,6 +5,7 @@
 #include "platform/physx/nx_cloth.h"
 #include "platform/physx/nx_mesh.h"
 #include "platform/physx/nx_scene.h"
+#include "platform/physx/nx_softbody.h"
 #include "platform/physx/nx_stream.h"
 
 namespace Platform::PhysX {
@@ -92,6 +93,10 @@ class NxPhysicsSDK {
   virtual NxClothMesh* createClothMesh(const NxStream& stream) = 0;
   virtual void         releaseClothMesh(NxClothMesh& mesh) = 0;
   virtual NxU32        getNbClothMeshes() const = 0;
+  // Soft-body meshes likewise (sdk_softbody.cpp).
+  virtual NxSoftBodyMesh* createSoftBodyMesh(const NxStream& stream) = 0;
+  virtual void            releaseSoftBodyMesh(NxSoftBodyMesh& mesh) = 0;
+  virtual NxU32           getNbSoftBodyMeshes() const = 0;
 
  protected:
   virtual ~NxPhysicsSDK() = default;
@@ -107,6 +112,7 @@ class NxCookingInterface {
   virtual bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream) = 0;
   virtual bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream) = 0;
   virtual bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream) = 0;
+  virtual bool NxCookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream) = 0;
 
  protected:
   ~NxCookingInterface() = default;
@@ -116,12 +122,6 @@ class NxCookingInterface {
 class NxUtilLib {
  protected:
   ~NxUtilLib() = default;
-};
-
-// The tetrahedra maker of soft-body meshes ("NxTetra.dll").
-class NxTetraInterface {
- protected:
-  ~NxTetraInterface() = default;
 };
 
 // The exports of "PhysXLoader.dll" ("NxCreatePhysicsSDK", "NxGetCookingLib",
