@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "platform/physx/bt_convert.h"
 #include "platform/physx/log.h"
@@ -46,8 +47,10 @@ SoftBodyImpl::SoftBodyImpl(SceneImpl& s, SoftWorld& world, SoftBodyMeshImpl& m, 
   id = scene.nextSoftBodyId++;
   mesh.refs++;
   const btTransform pose = Bt(d.globalPose);
-  body = std::make_unique<btSoftBody>(&world.getWorldInfo());
-  for (const NxVec3& v : mesh.vertices) body->appendNode(pose * Bt(v), 1);
+  std::vector<btVector3> x;
+  for (const NxVec3& v : mesh.vertices) x.push_back(pose * Bt(v));
+  const std::vector<btScalar> masses(x.size(), 1);
+  body = std::make_unique<btSoftBody>(&world.getWorldInfo(), int(x.size()), x.data(), masses.data());
   std::set<std::pair<NxU32, NxU32>> edges;
   for (const Tetra& t : mesh.tetras) {
     body->appendTetra(int(t.v[0]), int(t.v[1]), int(t.v[2]), int(t.v[3]));
@@ -83,6 +86,7 @@ void SoftBodyImpl::applyConfig() {
   body->m_materials[0]->m_kLST = desc_.stretchingStiffness;
   body->updateLinkConstants();
   body->getCollisionShape()->setMargin(desc_.thickness);
+  body->updateBounds(); // they include the margin
 }
 
 // --- parameters ------------------------------------------------------------------------
