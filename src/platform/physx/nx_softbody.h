@@ -129,6 +129,10 @@ class NxSoftBody {
  public:
   void* userData = nullptr;
 
+  // The object that owns the body, kept unchanged for the user.
+  virtual void  setOwner(void* owner) = 0;
+  virtual void* getOwner() const = 0;
+
   virtual NxSoftBodyMesh* getSoftBodyMesh() const = 0;
   virtual NxU32           getNumberOfParticles() const = 0;
 

@@ -50,6 +50,8 @@ class SoftBodyImpl final : public NxSoftBody {
   SoftBodyImpl(SceneImpl& scene, SoftWorld& world, SoftBodyMeshImpl& mesh, const NxSoftBodyDesc& desc);
   ~SoftBodyImpl() override;
 
+  void            setOwner(void* owner) override { owner_ = owner; }
+  void*           getOwner() const override { return owner_; }
   NxSoftBodyMesh* getSoftBodyMesh() const override { return &mesh; }
   NxU32           getNumberOfParticles() const override { return NxU32(mesh.vertices.size()); }
 
@@ -118,6 +120,7 @@ class SoftBodyImpl final : public NxSoftBody {
   NxSoftBodyDesc desc_; // the values as set (clamped)
   NodePins       pins_; // per vertex
   NxReal         wakeCounter_ = 0.4f;
+  void*          owner_ = nullptr;
 
   void applyConfig();
   // A force on one node in a mode; false for an unknown mode.
