@@ -240,28 +240,15 @@ NxVec3 ClothImpl::getVelocity(NxU32 vertex) const {
 
 bool ClothImpl::raycast(const NxRay& ray, NxVec3& hit, NxU32& vertex) const {
   SceneLock l(scene.mutex);
-  btVector3 dir = Bt(ray.dir);
-  if (!Finite(ray.orig) || !Finite(ray.dir) || dir.length2() <= 0) return false;
-  const btScalar    reach = 1e6f; // Bullet's rays are segments
-  const btVector3   from = Bt(ray.orig), to = from + dir.normalized() * reach;
-  btSoftBody::sRayCast r;
-  if (!const_cast<btSoftBody&>(*body).rayTest(from, to, r) || r.feature != btSoftBody::eFeature::Face) return false;
-  const btVector3         at = from + (to - from) * r.fraction;
-  const btSoftBody::Face& f = body->m_faces[r.index];
-  int                     best = 0;
-  for (int k = 1; k < 3; k++)
-    if ((f.m_n[k]->m_x - at).length2() < (f.m_n[best]->m_x - at).length2()) best = k;
-  hit = Nx(at);
-  vertex = mesh.firstPoint[size_t(f.m_n[best] - &body->m_nodes[0])];
+  int node = 0;
+  if (!SoftFaceRay(*body, ray, hit, node)) return false;
+  vertex = mesh.firstPoint[size_t(node)];
   return true;
 }
 
 void ClothImpl::getWorldBounds(NxBounds3& bounds) const {
   SceneLock l(scene.mutex);
-  btVector3 lo, hi;
-  body->getAabb(lo, hi);
-  bounds.min = Nx(lo);
-  bounds.max = Nx(hi);
+  SoftBounds(*body, bounds);
 }
 
 // --- for the scene ---------------------------------------------------------------------

@@ -45,14 +45,16 @@ bool Points(NxU32 count, const void* data, NxU32 stride, std::vector<NxVec3>& ou
   return true;
 }
 
-// Triangles of 16- or 32-bit indexes; false when one names a missing point.
-bool Triangles(NxU32 count, const void* data, NxU32 stride, bool small, NxU32 points, std::vector<Tri>& out) {
+// Elements of K 16- or 32-bit indexes each (tightly packed when stride is
+// 0); false when one names a missing point.
+template <int K, typename E>
+bool Indexed(NxU32 count, const void* data, NxU32 stride, bool small, NxU32 points, std::vector<E>& out) {
   if (!count || !data) return false;
-  if (!stride) stride = small ? 6 : 12;
+  if (!stride) stride = small ? 2 * K : 4 * K;
   out.resize(count);
   for (NxU32 i = 0; i < count; i++) {
     const char* t = static_cast<const char*>(data) + size_t(i) * stride;
-    for (int k = 0; k < 3; k++) {
+    for (int k = 0; k < K; k++) {
       NxU32 v;
       if (small) {
         NxU16 w;
@@ -64,6 +66,10 @@ bool Triangles(NxU32 count, const void* data, NxU32 stride, bool small, NxU32 po
     }
   }
   return true;
+}
+
+bool Triangles(NxU32 count, const void* data, NxU32 stride, bool small, NxU32 points, std::vector<Tri>& out) {
+  return Indexed<3>(count, data, stride, small, points, out);
 }
 
 // The hull's vertices and its faces split into fans.
@@ -92,25 +98,38 @@ std::string DescText(NxU32 vertices, NxU32 triangles, NxU32 flags) {
 }
 } // namespace
 
-void WriteCooked(NxStream& s, CookedKind kind, const std::vector<NxVec3>& points, const std::vector<Tri>& tris) {
+namespace {
+// The cooked block of any kind: points, then elements of indexes into them.
+template <typename E>
+void WriteCookedOf(NxStream& s, CookedKind kind, const std::vector<NxVec3>& points, const std::vector<E>& elements) {
   s.storeDword(COOKED_MAGIC);
   s.storeDword(COOKED_VERSION);
   s.storeByte(kind);
   WriteArray(s, points);
-  WriteArray(s, tris);
+  WriteArray(s, elements);
   s.storeDword(COOKED_MAGIC);
 }
 
-bool ReadCooked(const NxStream& s, CookedKind kind, std::vector<NxVec3>& points, std::vector<Tri>& tris) {
+template <typename E>
+bool ReadCookedOf(const NxStream& s, CookedKind kind, std::vector<NxVec3>& points, std::vector<E>& elements) {
   if (s.readDword() != COOKED_MAGIC || s.readDword() != COOKED_VERSION || s.readByte() != kind) return false;
-  if (!ReadArray(s, points) || !ReadArray(s, tris) || s.readDword() != COOKED_MAGIC) return false;
-  if (points.empty() || tris.empty()) return false;
+  if (!ReadArray(s, points) || !ReadArray(s, elements) || s.readDword() != COOKED_MAGIC) return false;
+  if (points.empty() || elements.empty()) return false;
   for (const NxVec3& p : points)
     if (!Finite(p)) return false;
-  for (const Tri& t : tris)
-    for (NxU32 v : t.v)
+  for (const E& e : elements)
+    for (NxU32 v : e.v)
       if (v >= points.size()) return false;
   return true;
+}
+} // namespace
+
+void WriteCooked(NxStream& s, CookedKind kind, const std::vector<NxVec3>& points, const std::vector<Tri>& tris) {
+  WriteCookedOf(s, kind, points, tris);
+}
+
+bool ReadCooked(const NxStream& s, CookedKind kind, std::vector<NxVec3>& points, std::vector<Tri>& tris) {
+  return ReadCookedOf(s, kind, points, tris);
 }
 
 bool CookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream) {
@@ -150,27 +169,6 @@ bool CookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream) {
 
 namespace Platform::PhysX::Detail {
 namespace {
-// Tetrahedra of 16- or 32-bit indexes; false when one names a missing vertex.
-bool CookTetrahedra(const NxSoftBodyMeshDesc& d, std::vector<Tetra>& out) {
-  if (!d.numTetrahedra || !d.tetrahedra) return false;
-  const bool small = d.flags & NX_SOFTBODY_MESH_16_BIT_INDICES;
-  const NxU32 stride = d.tetrahedronStrideBytes ? d.tetrahedronStrideBytes : small ? 8 : 16;
-  out.resize(d.numTetrahedra);
-  for (NxU32 i = 0; i < d.numTetrahedra; i++) {
-    const char* t = static_cast<const char*>(d.tetrahedra) + size_t(i) * stride;
-    for (int k = 0; k < 4; k++) {
-      NxU32 v;
-      if (small) {
-        NxU16 w;
-        std::memcpy(&w, t + 2 * k, 2);
-        v = w;
-      } else std::memcpy(&v, t + 4 * k, 4);
-      if (v >= d.numVertices) return false;
-      out[i].v[k] = v;
-    }
-  }
-  return true;
-}
 } // namespace
 
 bool CookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream) {
@@ -178,29 +176,15 @@ bool CookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream) {
   std::vector<Tetra>  tetras;
   const bool ok = !Faulted("NxCookSoftBodyMesh") &&
                   Points(desc.numVertices, desc.vertices, desc.vertexStrideBytes, vertices) &&
-                  CookTetrahedra(desc, tetras);
-  if (ok) {
-    stream.storeDword(COOKED_MAGIC);
-    stream.storeDword(COOKED_VERSION);
-    stream.storeByte(COOKED_SOFT_BODY);
-    WriteArray(stream, vertices);
-    WriteArray(stream, tetras);
-    stream.storeDword(COOKED_MAGIC);
-  }
+                  Indexed<4>(desc.numTetrahedra, desc.tetrahedra, desc.tetrahedronStrideBytes,
+                             desc.flags & NX_SOFTBODY_MESH_16_BIT_INDICES, desc.numVertices, tetras);
+  if (ok) WriteCookedOf(stream, COOKED_SOFT_BODY, vertices, tetras);
   Note("NxCookingInterface::NxCookSoftBodyMesh", DescText(desc.numVertices, desc.numTetrahedra, desc.flags),
        ok ? int64_t(tetras.size()) : 0);
   return ok;
 }
 
 bool ReadCookedSoftBody(const NxStream& s, std::vector<NxVec3>& vertices, std::vector<Tetra>& tetras) {
-  if (s.readDword() != COOKED_MAGIC || s.readDword() != COOKED_VERSION || s.readByte() != COOKED_SOFT_BODY) return false;
-  if (!ReadArray(s, vertices) || !ReadArray(s, tetras) || s.readDword() != COOKED_MAGIC) return false;
-  if (vertices.empty() || tetras.empty()) return false;
-  for (const NxVec3& p : vertices)
-    if (!Finite(p)) return false;
-  for (const Tetra& t : tetras)
-    for (NxU32 v : t.v)
-      if (v >= vertices.size()) return false;
-  return true;
+  return ReadCookedOf(s, COOKED_SOFT_BODY, vertices, tetras);
 }
 } // namespace Platform::PhysX::Detail

@@ -1,6 +1,8 @@
 // Filters, pins and attachments of the nodes of cloths and soft bodies.
 #include "platform/physx/node_pins.h"
 
+#include "platform/physx/bt_convert.h"
+
 #include <algorithm>
 
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
@@ -24,6 +26,30 @@ const ShapeImpl* SceneShape(const SceneImpl& scene, const NxShape* shape) {
   if (!shape) return nullptr;
   const auto* s = static_cast<const ShapeImpl*>(shape);
   return &s->actor.scene == &scene && !s->actor.released ? s : nullptr;
+}
+
+bool SoftFaceRay(const btSoftBody& body, const NxRay& ray, NxVec3& hit, int& node) {
+  btVector3 dir = Bt(ray.dir);
+  if (!Finite(ray.orig) || !Finite(ray.dir) || dir.length2() <= 0) return false;
+  const btScalar  reach = 1e6f; // Bullet's rays are segments
+  const btVector3 from = Bt(ray.orig), to = from + dir.normalized() * reach;
+  btSoftBody::sRayCast r;
+  if (!const_cast<btSoftBody&>(body).rayTest(from, to, r) || r.feature != btSoftBody::eFeature::Face) return false;
+  const btVector3         at = from + (to - from) * r.fraction;
+  const btSoftBody::Face& f = body.m_faces[r.index];
+  int                     best = 0;
+  for (int k = 1; k < 3; k++)
+    if ((f.m_n[k]->m_x - at).length2() < (f.m_n[best]->m_x - at).length2()) best = k;
+  hit = Nx(at);
+  node = int(f.m_n[best] - &body.m_nodes[0]);
+  return true;
+}
+
+void SoftBounds(const btSoftBody& body, NxBounds3& bounds) {
+  btVector3 lo, hi;
+  body.getAabb(lo, hi);
+  bounds.min = Nx(lo);
+  bounds.max = Nx(hi);
 }
 
 void NodePins::init(btSoftBody& body) {

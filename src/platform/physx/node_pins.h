@@ -18,6 +18,11 @@ namespace Platform::PhysX::Detail {
 bool SoftMayTouch(const SceneImpl& scene, NxCollisionGroup group, bool off, const btCollisionObject& other);
 // The shape when it is a live one of the scene, else null.
 const ShapeImpl* SceneShape(const SceneImpl& scene, const NxShape* shape);
+// The nearest hit of the ray (dir need not be unit) on the body's faces:
+// the point and the node of the face nearest to it. False for a ray that
+// is not finite or has no direction.
+bool SoftFaceRay(const btSoftBody& body, const NxRay& ray, NxVec3& hit, int& node);
+void SoftBounds(const btSoftBody& body, NxBounds3& bounds);
 
 class NodePins {
  public:
