@@ -7,8 +7,6 @@
 // 10^4 triangles (no reference: Debian has no tetrahedralisation library).
 #include <benchmark/benchmark.h>
 
-#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "base/time.h"
+#include "bullet_soft_world.h"
 #include "engine_plane_world.h"
 #include "mesh_torus.h"
 #include "physics/physics_world.h"
@@ -57,20 +56,10 @@ void SoftCube(std::vector<Vec>& vtx, std::vector<VecI4>& tetra) {
 }
 
 // --- Bullet as it is ---------------------------------------------------------------------------
-struct RawSoftCube {
-  btSoftBodyRigidBodyCollisionConfiguration config;
-  btCollisionDispatcher                     dispatcher{&config};
-  btDbvtBroadphase                          broadphase;
-  btSequentialImpulseConstraintSolver       solver;
-  btSoftRigidDynamicsWorld                  world{&dispatcher, &broadphase, &solver, &config};
-  btStaticPlaneShape                        plane{btVector3(0, 1, 0), 0};
-  btRigidBody                               ground{0, nullptr, &plane};
-  std::unique_ptr<btSoftBody>               body;
+struct RawSoftCube : MVBench::BulletSoftWorld {
+  std::unique_ptr<btSoftBody> body;
 
   RawSoftCube() {
-    world.setGravity(btVector3(0, -9.8f, 0));
-    world.getWorldInfo().m_gravity = btVector3(0, -9.8f, 0);
-    world.addRigidBody(&ground);
     std::vector<Vec>   vtx;
     std::vector<VecI4> tetra;
     SoftCube(vtx, tetra);
@@ -118,7 +107,6 @@ struct RawSoftCube {
   }
   ~RawSoftCube() {
     world.removeSoftBody(body.get());
-    world.removeRigidBody(&ground);
   }
 };
 
