@@ -16,6 +16,7 @@
 #include "graphics/frustum.h"
 #include "graphics/renderer.h"
 #include "graphics/shader.h"
+#include "graphics/vtx_ind_buf.h"
 #include "math/tri.h"
 #include "mesh/draw_lists.h"
 #include "mesh/mesh.h"
@@ -562,6 +563,53 @@ TEST_F(SoftBodyTest, DrawnTwiceInAStepTheSkinIsRebuiltOnce) {
   EXPECT_EQ(b.uploads(), 2);
   DrawListsClear();
 }
+
+// Line primitives and other primitives the batcher recorded since the last call.
+std::pair<Int, Int> RecordedPrims() {
+  Int lines = 0, other = 0;
+  for (Int i = 0; i < VI.batches().elms(); i++) {
+    const DrawBatch& b = VI.batches()[i];
+    ((b.flags & VI_LINE) ? lines : other) += b.prims;
+  }
+  VI.clearBatches();
+  return {lines, other};
+}
+
+TEST_F(SoftBodyTest, TetrahedraDrawSixEdgesEachAndDotsOnlyWhenTheirColoursShow) {
+  SoftBodyMesh m;
+  SmallSoftMesh(m);
+  VI.clearBatches();
+  m.drawTetra(Color(0, 0, 0, 0), Color(255, 0, 0, 255));
+  EXPECT_EQ(RecordedPrims(), std::make_pair(6 * m.tetraNum, Int(0)));
+  m.drawTetra(Color(0, 255, 0, 255), Color(0, 0, 0, 0));
+  const auto dots = RecordedPrims();
+  EXPECT_EQ(dots.first, 0);
+  EXPECT_GE(dots.second, m.vtxNum);
+  SoftBody b;
+  b.drawTetra(Color(0, 255, 0, 255), Color(255, 0, 0, 255)); // empty
+  EXPECT_EQ(RecordedPrims(), std::make_pair(Int(0), Int(0)));
+  ASSERT_TRUE(b.create(m, At(Vec(0, 2, 0))));
+  Frustum.set(MV::Box(Vec(-10, -10, -10), Vec(10, 10, 10)));
+  b.drawTetra(Color(0, 0, 0, 0), Color(255, 0, 0, 255));
+  EXPECT_EQ(RecordedPrims().first, 6 * m.tetraNum);
+  Frustum.set(MV::Box(Vec(50, 50, 50), Vec(60, 60, 60)));
+  b.drawTetra(Color(0, 0, 0, 0), Color(255, 0, 0, 255));
+  EXPECT_EQ(RecordedPrims().first, 0);
+}
+
+#ifndef NDEBUG
+TEST_F(SoftBodyTest, DeletingAMeshABodyStillUsesIsCaught) {
+  EXPECT_DEATH(
+      {
+        SoftBodyMesh m;
+        SmallSoftMesh(m);
+        SoftBody b;
+        b.create(m, At(Vec(0, 2, 0)));
+        m.del();
+      },
+      "_users == 0");
+}
+#endif
 
 TEST_F(SoftBodyTest, CachedMeshesChooseTechniquesAgainWhenTheDisplayAsks) {
   SoftBodyMesh m;
