@@ -289,6 +289,7 @@ TEST_F(SoftBodyTest, BadFilesAreRefusedLeavingAnEmptyMesh) {
       {"record count past the bytes", put(good, part + 5, 1 << 26)},
       {"record's tetrahedron past the tetrahedra", put(good, records, m.tetraNum)},
       {"negative record tetrahedron", put(good, records + 36, -1)},
+      {"texture buffer of another version", byte(good, records + size_t(m.levels[0].parts[0].vtxs.elms()) * 36, 1)},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
