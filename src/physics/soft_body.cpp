@@ -5,7 +5,6 @@
 // bounds. Without a runtime soft body the setters do nothing and the
 // getters give 0.
 #include "math/scalar.h"
-#include "mesh/mesh_base.h"
 #include "physics/actor.h"
 #include "physics/nx_convert.h"
 #include "physics/physics_world.h"
@@ -52,14 +51,7 @@ Bool SoftBody::create(SoftBodyMesh& mesh, const Matrix& matrix) {
   _scale = scale;
   for (Int i = 0; i < mesh.vtxNum; i++) _pos[i] = VecFromNxVec3(_softBody->getPosition(NX::NxU32(i)));
   _instances.setNum(mesh.levelNum);
-  for (Int l = 0; l < mesh.levelNum; l++) {
-    Instance&            inst = _instances[l];
-    const SoftBodyLevel& level = mesh.levels[l];
-    inst.step = Int(Physics.stepCount) - 1; // the first draw rebuilds the skin
-    inst.vbs.setNum(level.parts.elms());
-    for (Int p = 0; p < level.parts.elms(); p++)
-      if (Int n = level.parts[p].vtxs.elms()) inst.vbs[p].create(n, VTX_POS | VTX_NRM, false, true);
-  }
+  makeSkinBuffers();
   return true;
 }
 
@@ -69,6 +61,7 @@ SoftBody& SoftBody::del() {
     if (PhysX.scene) PhysX.scene->releaseSoftBody(*_softBody);
   }
   _softBody = null;
+  skinLost();
   _instances.del();
   delete[] _pos;
   delete _vtxCount;

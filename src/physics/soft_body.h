@@ -242,5 +242,10 @@ struct SoftBody {
 
   Int  chooseLevel() const;
   void updateSkin(Int level);
+  // The skin buffers live in the device's DEFAULT pool: they go before a
+  // display reset and come back after it (soft_body_draw.cpp).
+  void makeSkinBuffers();
+  void skinLost();
+  friend struct SoftBodySkins;
 };
 } // namespace MV

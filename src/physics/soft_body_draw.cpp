@@ -1,13 +1,18 @@
 // Drawing a soft body: the level chosen by the level-of-detail metric, its
 // skin rebuilt from the tetrahedra once per physics step, and queued into
 // the renderer's soft-body lists. Nothing is drawn without levels or out of
-// view.
+// view. The skin buffers are given up before a display reset and made
+// again after it.
+#include "base/crit_sect.h"
+#include "base/memc.h"
 #include "graphics/display.h"
+#include "graphics/display_hooks.h"
 #include "graphics/frustum.h"
 #include "graphics/renderer.h"
 #include "graphics/shader.h"
 #include "mesh/default_shader.h"
 #include "mesh/draw_lists.h"
+#include "mesh/mesh_base.h"
 #include "physics/physics_world.h"
 #include "physics/soft_body.h"
 
@@ -25,6 +30,55 @@ Material& SoftBodyMaterial(const SoftBodyPart& part) {
   return m ? *m : MaterialDefault;
 }
 } // namespace
+
+// The bodies with skin buffers, for the display's reset.
+struct SoftBodySkins {
+  static inline CritSect      lock;
+  static inline Memc<SoftBody*> live;
+
+  static void Add(SoftBody& b) {
+    CritSectLock cs(lock);
+    live.include(&b);
+  }
+  static void Remove(SoftBody& b) {
+    CritSectLock cs(lock);
+    live.exclude(&b);
+  }
+  static void Lost() {
+    CritSectLock cs(lock);
+    for (Int i = 0; i < live.elms(); i++)
+      for (Int l = 0; l < live[i]->_instances.elms(); l++) {
+        SoftBody::Instance& inst = live[i]->_instances[l];
+        for (Int p = 0; p < inst.vbs.elms(); p++) inst.vbs[p].del();
+      }
+  }
+  static void Reset() {
+    CritSectLock cs(lock);
+    for (Int i = 0; i < live.elms(); i++) live[i]->makeSkinBuffers();
+  }
+};
+namespace {
+[[maybe_unused]] const Bool SoftBodySkinHooksSet = [] {
+  GraphicsDisplayHooks.softBodiesLost = SoftBodySkins::Lost;
+  GraphicsDisplayHooks.softBodiesReset = SoftBodySkins::Reset;
+  return true;
+}();
+} // namespace
+
+void SoftBody::makeSkinBuffers() {
+  if (!_mesh) return;
+  for (Int l = 0; l < _instances.elms() && l < _mesh->levelNum; l++) {
+    Instance&            inst = _instances[l];
+    const SoftBodyLevel& level = _mesh->levels[l];
+    inst.step = Int(Physics.stepCount) - 1; // the next draw rebuilds the skin
+    inst.vbs.setNum(level.parts.elms());
+    for (Int p = 0; p < level.parts.elms(); p++)
+      if (Int n = level.parts[p].vtxs.elms()) inst.vbs[p].create(n, VTX_POS | VTX_NRM, false, true);
+  }
+  SoftBodySkins::Add(*this);
+}
+
+void SoftBody::skinLost() { SoftBodySkins::Remove(*this); }
 
 Int SoftBody::chooseLevel() const {
   const Flt metric = GetLodDist2(Vec(0, 0, 0), Matrix(_scale, box().center()));

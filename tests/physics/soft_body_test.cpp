@@ -555,13 +555,22 @@ TEST_F(SoftBodyTest, DrawnTwiceInAStepTheSkinIsRebuiltOnce) {
   const Vec expect = b.pos()[t.x] * v.pos.x + b.pos()[t.y] * v.pos.y + b.pos()[t.z] * v.pos.z + b.pos()[t.w] * v.pos.w;
   EXPECT_NEAR((skin[10] - expect).length(), 0, 1e-4f);
   const_cast<VtxBuf&>(vb).unlock();
+  // A display reset takes the skin buffers and gives them back; the next
+  // draw fills them again.
+  DrawListsClear();
+  EXPECT_EQ(D.reset(), RESET_OK);
+  Frustum.set(MV::Box(Vec(-10, -10, -10), Vec(10, 10, 10))); // the reset set the view again
+  b.draw();
+  EXPECT_EQ(b.uploads(), 3);
+  ASSERT_EQ(SoftBodySolidList.elms(), 1);
+  EXPECT_TRUE(SoftBodySolidList[0].instance->is());
   // Out of view: nothing queued, nothing rebuilt.
   DrawListsClear();
   Frame();
   Frustum.set(MV::Box(Vec(50, 50, 50), Vec(60, 60, 60)));
   b.draw();
   EXPECT_EQ(SoftBodySolidList.elms(), 0);
-  EXPECT_EQ(b.uploads(), 2);
+  EXPECT_EQ(b.uploads(), 3);
   DrawListsClear();
 }
 
