@@ -48,7 +48,7 @@ bool Points(NxU32 count, const void* data, NxU32 stride, std::vector<NxVec3>& ou
 // Elements of K 16- or 32-bit indexes each (tightly packed when stride is
 // 0); false when one names a missing point.
 template <int K, typename E>
-bool Indexed(NxU32 count, const void* data, NxU32 stride, bool small, NxU32 points, std::vector<E>& out) {
+bool CookedIndices(NxU32 count, const void* data, NxU32 stride, bool small, NxU32 points, std::vector<E>& out) {
   if (!count || !data) return false;
   if (!stride) stride = small ? 2 * K : 4 * K;
   out.resize(count);
@@ -69,7 +69,7 @@ bool Indexed(NxU32 count, const void* data, NxU32 stride, bool small, NxU32 poin
 }
 
 bool Triangles(NxU32 count, const void* data, NxU32 stride, bool small, NxU32 points, std::vector<Tri>& out) {
-  return Indexed<3>(count, data, stride, small, points, out);
+  return CookedIndices<3>(count, data, stride, small, points, out);
 }
 
 // The hull's vertices and its faces split into fans.
@@ -176,7 +176,7 @@ bool CookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream) {
   std::vector<Tetra>  tetras;
   const bool ok = !Faulted("NxCookSoftBodyMesh") &&
                   Points(desc.numVertices, desc.vertices, desc.vertexStrideBytes, vertices) &&
-                  Indexed<4>(desc.numTetrahedra, desc.tetrahedra, desc.tetrahedronStrideBytes,
+                  CookedIndices<4>(desc.numTetrahedra, desc.tetrahedra, desc.tetrahedronStrideBytes,
                              desc.flags & NX_SOFTBODY_MESH_16_BIT_INDICES, desc.numVertices, tetras);
   if (ok) WriteCookedOf(stream, COOKED_SOFT_BODY, vertices, tetras);
   Note("NxCookingInterface::NxCookSoftBodyMesh", DescText(desc.numVertices, desc.numTetrahedra, desc.flags),

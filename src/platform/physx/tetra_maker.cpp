@@ -9,55 +9,55 @@
 
 namespace Platform::PhysX::Detail {
 namespace {
-struct D3 {
+struct TmVec {
   double x = 0, y = 0, z = 0;
-  D3() = default;
-  D3(double a, double b, double c) : x(a), y(b), z(c) {}
-  explicit D3(const NxVec3& v) : x(v.x), y(v.y), z(v.z) {}
-  D3     operator+(const D3& o) const { return {x + o.x, y + o.y, z + o.z}; }
-  D3     operator-(const D3& o) const { return {x - o.x, y - o.y, z - o.z}; }
-  D3     operator*(double s) const { return {x * s, y * s, z * s}; }
+  TmVec() = default;
+  TmVec(double a, double b, double c) : x(a), y(b), z(c) {}
+  explicit TmVec(const NxVec3& v) : x(v.x), y(v.y), z(v.z) {}
+  TmVec     operator+(const TmVec& o) const { return {x + o.x, y + o.y, z + o.z}; }
+  TmVec     operator-(const TmVec& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  TmVec     operator*(double s) const { return {x * s, y * s, z * s}; }
   double operator[](int i) const { return i == 0 ? x : i == 1 ? y : z; }
   NxVec3 nx() const { return NxVec3(NxReal(x), NxReal(y), NxReal(z)); }
 };
-double TmDot(const D3& a, const D3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-D3     TmCross(const D3& a, const D3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double TmVolume6(const D3& a, const D3& b, const D3& c, const D3& d) { return TmDot(b - a, TmCross(c - a, d - a)); }
+double TmDot(const TmVec& a, const TmVec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+TmVec     TmCross(const TmVec& a, const TmVec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double TmVolume6(const TmVec& a, const TmVec& b, const TmVec& c, const TmVec& d) { return TmDot(b - a, TmCross(c - a, d - a)); }
 
 // A usable closed surface: triangles naming existing, finite points, with
 // extent on every axis. Gives the bounds.
-bool TmValid(const std::vector<NxVec3>& points, const std::vector<Tri>& tris, D3& lo, D3& hi) {
+bool TmValid(const std::vector<NxVec3>& points, const std::vector<Tri>& tris, TmVec& lo, TmVec& hi) {
   if (tris.empty() || points.empty()) return false;
   for (const NxVec3& p : points)
     if (!Finite(p)) return false;
   for (const Tri& t : tris)
     for (NxU32 v : t.v)
       if (v >= points.size()) return false;
-  lo = hi = D3(points[tris[0].v[0]]);
+  lo = hi = TmVec(points[tris[0].v[0]]);
   for (const Tri& t : tris)
     for (NxU32 v : t.v) {
-      const D3 p(points[v]);
+      const TmVec p(points[v]);
       lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
       hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
-  const D3 e = hi - lo;
+  const TmVec e = hi - lo;
   const double most = std::max(e.x, std::max(e.y, e.z));
   return most > 0 && std::min(e.x, std::min(e.y, e.z)) > most * 1e-6;
 }
 
-double TmLength(const D3& a) { return std::sqrt(TmDot(a, a)); }
+double TmLength(const TmVec& a) { return std::sqrt(TmDot(a, a)); }
 
 // The closest point of triangle abc to p.
-D3 TmClosest(const D3& p, const D3& a, const D3& b, const D3& c) {
-  const D3 ab = b - a, ac = c - a, ap = p - a;
+TmVec TmClosest(const TmVec& p, const TmVec& a, const TmVec& b, const TmVec& c) {
+  const TmVec ab = b - a, ac = c - a, ap = p - a;
   const double d1 = TmDot(ab, ap), d2 = TmDot(ac, ap);
   if (d1 <= 0 && d2 <= 0) return a;
-  const D3 bp = p - b;
+  const TmVec bp = p - b;
   const double d3 = TmDot(ab, bp), d4 = TmDot(ac, bp);
   if (d3 >= 0 && d4 <= d3) return b;
   const double vc = d1 * d4 - d3 * d2;
   if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-  const D3 cp = p - c;
+  const TmVec cp = p - c;
   const double d5 = TmDot(ab, cp), d6 = TmDot(ac, cp);
   if (d6 >= 0 && d5 <= d6) return c;
   const double vb = d5 * d2 - d1 * d6;
@@ -70,7 +70,7 @@ D3 TmClosest(const D3& p, const D3& a, const D3& b, const D3& c) {
 }
 
 // Six times the volume the triangles bound (signed by their winding).
-double TmSolidVolume(const std::vector<D3>& pts, const std::vector<Tri>& tris) {
+double TmSolidVolume(const std::vector<TmVec>& pts, const std::vector<Tri>& tris) {
   double v = 0;
   for (const Tri& t : tris) v += TmDot(pts[t.v[0]], TmCross(pts[t.v[1]], pts[t.v[2]]));
   return v;
@@ -78,10 +78,10 @@ double TmSolidVolume(const std::vector<D3>& pts, const std::vector<Tri>& tris) {
 
 // --- the surface step -------------------------------------------------------------------------------
 // Vertices merged per grid cell (at their mean); collapsed triangles dropped.
-void TmCluster(double cell, const D3& lo, std::vector<D3>& pts, std::vector<Tri>& tris) {
+void TmCluster(double cell, const TmVec& lo, std::vector<TmVec>& pts, std::vector<Tri>& tris) {
   std::map<std::tuple<long long, long long, long long>, NxU32> of_cell;
   std::vector<NxU32> to(pts.size());
-  std::vector<D3>    sum;
+  std::vector<TmVec>    sum;
   std::vector<int>   count;
   // Only the points the triangles use, in the order they are first used.
   std::vector<bool> used(pts.size(), false);
@@ -93,12 +93,12 @@ void TmCluster(double cell, const D3& lo, std::vector<D3>& pts, std::vector<Tri>
         order.push_back(v);
       }
   for (NxU32 v : order) {
-    const D3 q = (pts[v] - lo) * (1 / cell);
+    const TmVec q = (pts[v] - lo) * (1 / cell);
     auto key = std::make_tuple((long long)std::floor(q.x), (long long)std::floor(q.y), (long long)std::floor(q.z));
     auto it = of_cell.find(key);
     if (it == of_cell.end()) {
       it = of_cell.emplace(key, NxU32(sum.size())).first;
-      sum.push_back(D3());
+      sum.push_back(TmVec());
       count.push_back(0);
     }
     to[v] = it->second;
@@ -117,7 +117,7 @@ void TmCluster(double cell, const D3& lo, std::vector<D3>& pts, std::vector<Tri>
 
 // Edges longer than `most` split at their middles, the same point for both
 // sides of an edge, until none is; at most `rounds` times.
-void TmSplitLong(double most, int rounds, std::vector<D3>& pts, std::vector<Tri>& tris) {
+void TmSplitLong(double most, int rounds, std::vector<TmVec>& pts, std::vector<Tri>& tris) {
   for (int round = 0; round < rounds; round++) {
     std::map<std::pair<NxU32, NxU32>, NxU32> mid;
     auto split = [&](NxU32 a, NxU32 b) -> NxU32 {
@@ -169,22 +169,22 @@ void TmSplitLong(double most, int rounds, std::vector<D3>& pts, std::vector<Tri>
 } // namespace
 
 double TetraVolume6(const NxVec3& a, const NxVec3& b, const NxVec3& c, const NxVec3& d) {
-  return TmVolume6(D3(a), D3(b), D3(c), D3(d));
+  return TmVolume6(TmVec(a), TmVec(b), TmVec(c), TmVec(d));
 }
 
 bool TetraSurfaceStep(NxReal factor, const std::vector<NxVec3>& points, const std::vector<Tri>& tris,
                       std::vector<NxVec3>& out_points, std::vector<Tri>& out_tris) {
   out_points.clear();
   out_tris.clear();
-  D3 lo, hi;
+  TmVec lo, hi;
   if (!TmValid(points, tris, lo, hi)) return false;
   const double f = Finite(factor) ? std::min(1.0, std::max(0.0, double(factor))) : 0;
   const double target = TmLength(hi - lo) * (0.5 - 0.45 * f);
-  std::vector<D3> pts(points.size());
-  for (size_t i = 0; i < points.size(); i++) pts[i] = D3(points[i]);
+  std::vector<TmVec> pts(points.size());
+  for (size_t i = 0; i < points.size(); i++) pts[i] = TmVec(points[i]);
   std::vector<Tri> t = tris;
   // Clustering that loses half the volume (thin parts folding flat) is not used.
-  std::vector<D3>  clustered = pts;
+  std::vector<TmVec>  clustered = pts;
   std::vector<Tri> ct = tris;
   TmCluster(target / 3, lo, clustered, ct);
   if (std::fabs(TmSolidVolume(clustered, ct)) >= std::fabs(TmSolidVolume(pts, t)) / 2) {
@@ -204,9 +204,9 @@ constexpr int    TM_MOST_CELLS = 48; // along the diagonal
 constexpr double TM_CELL_PER_EDGE = 0.7;
 
 struct TmGrid {
-  D3     lo, h;
+  TmVec     lo, h;
   int    n[3];
-  D3     node(int i, int j, int k) const { return {lo.x + i * h.x, lo.y + j * h.y, lo.z + k * h.z}; }
+  TmVec     node(int i, int j, int k) const { return {lo.x + i * h.x, lo.y + j * h.y, lo.z + k * h.z}; }
   size_t nodeId(int i, int j, int k) const { return size_t(i) + size_t(n[0] + 1) * (size_t(j) + size_t(n[1] + 1) * size_t(k)); }
   size_t cellId(int i, int j, int k) const { return size_t(i) + size_t(n[0]) * (size_t(j) + size_t(n[1]) * size_t(k)); }
   size_t cells() const { return size_t(n[0]) * size_t(n[1]) * size_t(n[2]); }
@@ -220,11 +220,11 @@ struct TmGrid {
 // Which cells have their centre inside: per row of cells along x, the
 // crossings of a line through the row (nudged off the grid's planes) with
 // the triangles, counted by parity.
-std::vector<char> TmInside(const TmGrid& g, const std::vector<D3>& pts, const std::vector<Tri>& tris) {
+std::vector<char> TmInside(const TmGrid& g, const std::vector<TmVec>& pts, const std::vector<Tri>& tris) {
   const int ny = g.n[1], nz = g.n[2];
   std::vector<std::vector<NxU32>> rows(size_t(ny) * size_t(nz));
   for (NxU32 t = 0; t < tris.size(); t++) {
-    const D3 &a = pts[tris[t].v[0]], &b = pts[tris[t].v[1]], &c = pts[tris[t].v[2]];
+    const TmVec &a = pts[tris[t].v[0]], &b = pts[tris[t].v[1]], &c = pts[tris[t].v[2]];
     int j0 = g.cellOf(1, std::min(a.y, std::min(b.y, c.y)) - g.h.y), j1 = g.cellOf(1, std::max(a.y, std::max(b.y, c.y)) + g.h.y);
     int k0 = g.cellOf(2, std::min(a.z, std::min(b.z, c.z)) - g.h.z), k1 = g.cellOf(2, std::max(a.z, std::max(b.z, c.z)) + g.h.z);
     for (int k = k0; k <= k1; k++)
@@ -237,7 +237,7 @@ std::vector<char> TmInside(const TmGrid& g, const std::vector<D3>& pts, const st
       const double y = g.lo.y + (j + 0.5 + 1.3e-4) * g.h.y, z = g.lo.z + (k + 0.5 + 0.7e-4) * g.h.z;
       xs.clear();
       for (NxU32 t : rows[size_t(j) + size_t(ny) * size_t(k)]) {
-        const D3 &a = pts[tris[t].v[0]], &b = pts[tris[t].v[1]], &c = pts[tris[t].v[2]];
+        const TmVec &a = pts[tris[t].v[0]], &b = pts[tris[t].v[1]], &c = pts[tris[t].v[2]];
         // The line's point in the triangle's projection on y-z.
         const double d = (b.y - a.y) * (c.z - a.z) - (c.y - a.y) * (b.z - a.z);
         if (d == 0) continue;
@@ -267,13 +267,13 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
                  std::vector<Tetra>& out_tetras) {
   out_points.clear();
   out_tetras.clear();
-  D3 lo, hi;
+  TmVec lo, hi;
   if (!TmValid(points, tris, lo, hi)) return false;
-  std::vector<D3> pts(points.size());
-  for (size_t i = 0; i < points.size(); i++) pts[i] = D3(points[i]);
+  std::vector<TmVec> pts(points.size());
+  for (size_t i = 0; i < points.size(); i++) pts[i] = TmVec(points[i]);
 
   // The grid: cells as long as the longest edge, fitted to the bounds.
-  const D3     ext = hi - lo;
+  const TmVec     ext = hi - lo;
   const double diag = TmLength(ext);
   double       longest = 0;
   for (const Tri& t : tris)
@@ -290,7 +290,7 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
       g.n[a] = std::max(1, int(std::lround(ext[a] / cell)));
       hs[a] = ext[a] / g.n[a];
     }
-    g.h = D3(hs[0], hs[1], hs[2]);
+    g.h = TmVec(hs[0], hs[1], hs[2]);
     inside = TmInside(g, pts, tris);
     if (std::find(inside.begin(), inside.end(), 1) != inside.end()) break;
     if (cell <= diag / TM_MOST_CELLS) return false;
@@ -319,7 +319,7 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
               if ((c >> axis & 1) == side) outer[g.nodeId(i + (c & 1), j + (c >> 1 & 1), k + (c >> 2 & 1))] = 1;
           }
       }
-  std::vector<D3>     at;     // grid positions of the numbered nodes
+  std::vector<TmVec>     at;     // grid positions of the numbered nodes
   std::vector<size_t> nodeOf; // their grid node
   for (int k = 0; k <= g.n[2]; k++)
     for (int j = 0; j <= g.n[1]; j++)
@@ -354,7 +354,7 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
   // nearest pairs first.
   const size_t      count = at.size();
   const double      hmin = std::min(g.h.x, std::min(g.h.y, g.h.z));
-  std::vector<D3>   target = at;
+  std::vector<TmVec>   target = at;
   std::vector<char> claimed(count, 0), moves(count, 0);
   std::vector<NxU32> surface; // the vertices the triangles use, in order
   {
@@ -372,7 +372,7 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
   };
   std::vector<Claim> claims;
   for (NxU32 v : surface) {
-    const D3& p = pts[v];
+    const TmVec& p = pts[v];
     const int ci = g.cellOf(0, p.x), cj = g.cellOf(1, p.y), ck = g.cellOf(2, p.z);
     for (int k = ck; k <= ck + 1; k++)
       for (int j = cj; j <= cj + 1; j++)
@@ -400,7 +400,7 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
   const double reach = 2 * std::max(g.h.x, std::max(g.h.y, g.h.z));
   std::vector<std::vector<NxU32>> near(g.cells());
   for (NxU32 t = 0; t < tris.size(); t++) {
-    const D3 &a = pts[tris[t].v[0]], &b = pts[tris[t].v[1]], &c = pts[tris[t].v[2]];
+    const TmVec &a = pts[tris[t].v[0]], &b = pts[tris[t].v[1]], &c = pts[tris[t].v[2]];
     int r0[3], r1[3];
     for (int axis = 0; axis < 3; axis++) {
       r0[axis] = g.cellOf(axis, std::min(a[axis], std::min(b[axis], c[axis])) - reach);
@@ -412,11 +412,11 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
   }
   for (size_t n = 0; n < count; n++) {
     if (claimed[n] || !outer[nodeOf[n]]) continue;
-    const D3&   p = at[n];
+    const TmVec&   p = at[n];
     const auto& list = near[g.cellId(g.cellOf(0, p.x), g.cellOf(1, p.y), g.cellOf(2, p.z))];
     double      bestD = reach * reach;
     for (NxU32 t : list) {
-      D3     q = TmClosest(p, pts[tris[t].v[0]], pts[tris[t].v[1]], pts[tris[t].v[2]]);
+      TmVec     q = TmClosest(p, pts[tris[t].v[0]], pts[tris[t].v[1]], pts[tris[t].v[2]]);
       double d = TmDot(q - p, q - p);
       if (d < bestD) {
         bestD = d;
@@ -427,7 +427,7 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
   }
 
   std::vector<double> share(count, 1.0);
-  std::vector<D3>     pos = target;
+  std::vector<TmVec>     pos = target;
   auto place = [&] {
     for (size_t n = 0; n < count; n++) pos[n] = at[n] + (target[n] - at[n]) * share[n];
   };
@@ -459,15 +459,15 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
   for (NxU32 t = 0; t < tets.size(); t++)
     for (NxU32 n : tets[t].v) tetsOfNode[n].push_back(t);
   auto vol6 = [&](const Tetra& t) { return TmVolume6(pos[t.v[0]], pos[t.v[1]], pos[t.v[2]], pos[t.v[3]]); };
-  auto coveredBy = [&](const D3& p, NxU32 t) {
+  auto coveredBy = [&](const TmVec& p, NxU32 t) {
     const Tetra& q = tets[t];
-    const D3 &a = pos[q.v[0]], &b = pos[q.v[1]], &c = pos[q.v[2]], &d = pos[q.v[3]];
+    const TmVec &a = pos[q.v[0]], &b = pos[q.v[1]], &c = pos[q.v[2]], &d = pos[q.v[3]];
     const double slack = -1e-6 * std::fabs(TmVolume6(a, b, c, d));
     return TmVolume6(p, b, c, d) >= slack && TmVolume6(a, p, c, d) >= slack && TmVolume6(a, b, p, d) >= slack &&
            TmVolume6(a, b, c, p) >= slack;
   };
   for (NxU32 v : surface) {
-    const D3& p = pts[v];
+    const TmVec& p = pts[v];
     const int ci = g.cellOf(0, p.x), cj = g.cellOf(1, p.y), ck = g.cellOf(2, p.z);
     std::vector<std::pair<double, NxU32>> nodes;
     bool inside_any = false;
@@ -486,7 +486,7 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
     std::sort(nodes.begin(), nodes.end());
     for (const auto& c : nodes) {
       const NxU32 n = c.second;
-      const D3    was = pos[n];
+      const TmVec    was = pos[n];
       pos[n] = p;
       bool full = true;
       for (NxU32 t : tetsOfNode[n]) full = full && vol6(tets[t]) >= minVol6;
