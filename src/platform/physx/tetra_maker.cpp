@@ -398,6 +398,7 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
   // The other outer nodes: the nearest surface point within reach, found
   // among the triangles near the node's cell.
   const double reach = 2 * std::max(g.h.x, std::max(g.h.y, g.h.z));
+  const double cellReach = reach + TmLength(g.h) / 2; // from a cell's centre
   std::vector<std::vector<NxU32>> near(g.cells());
   for (NxU32 t = 0; t < tris.size(); t++) {
     const TmVec &a = pts[tris[t].v[0]], &b = pts[tris[t].v[1]], &c = pts[tris[t].v[2]];
@@ -408,7 +409,11 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
     }
     for (int k = r0[2]; k <= r1[2]; k++)
       for (int j = r0[1]; j <= r1[1]; j++)
-        for (int i = r0[0]; i <= r1[0]; i++) near[g.cellId(i, j, k)].push_back(t);
+        for (int i = r0[0]; i <= r1[0]; i++) {
+          // Only the cells the triangle passes near: a large one would fill every list.
+          const TmVec centre(g.lo.x + (i + 0.5) * g.h.x, g.lo.y + (j + 0.5) * g.h.y, g.lo.z + (k + 0.5) * g.h.z);
+          if (TmLength(TmClosest(centre, a, b, c) - centre) <= cellReach) near[g.cellId(i, j, k)].push_back(t);
+        }
   }
   for (size_t n = 0; n < count; n++) {
     if (claimed[n] || !outer[nodeOf[n]]) continue;
