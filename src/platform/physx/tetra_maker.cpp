@@ -407,12 +407,13 @@ bool TetraVolume(const std::vector<NxVec3>& points, const std::vector<Tri>& tris
       r0[axis] = g.cellOf(axis, std::min(a[axis], std::min(b[axis], c[axis])) - reach);
       r1[axis] = g.cellOf(axis, std::max(a[axis], std::max(b[axis], c[axis])) + reach);
     }
+    // A large triangle goes only to the cells it passes near, or it would fill every list.
+    const bool large = (r1[0] - r0[0] + 1) * (r1[1] - r0[1] + 1) * (r1[2] - r0[2] + 1) > 216;
     for (int k = r0[2]; k <= r1[2]; k++)
       for (int j = r0[1]; j <= r1[1]; j++)
         for (int i = r0[0]; i <= r1[0]; i++) {
-          // Only the cells the triangle passes near: a large one would fill every list.
           const TmVec centre(g.lo.x + (i + 0.5) * g.h.x, g.lo.y + (j + 0.5) * g.h.y, g.lo.z + (k + 0.5) * g.h.z);
-          if (TmLength(TmClosest(centre, a, b, c) - centre) <= cellReach) near[g.cellId(i, j, k)].push_back(t);
+          if (!large || TmLength(TmClosest(centre, a, b, c) - centre) <= cellReach) near[g.cellId(i, j, k)].push_back(t);
         }
   }
   for (size_t n = 0; n < count; n++) {
