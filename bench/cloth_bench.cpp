@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <BulletSoftBody/btSoftBodyHelpers.h>
-#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
@@ -17,6 +15,7 @@
 #include "animation/cloth.h"
 #include "animation/cloth_mesh.h"
 #include "base/time.h"
+#include "bullet_soft_world.h"
 #include "graphics/display.h"
 #include "engine_plane_world.h"
 #include "physics/physics_world.h"
@@ -58,20 +57,10 @@ void EngineMesh(ClothMesh& mesh) {
 }
 
 // --- Bullet as it is ---------------------------------------------------------------------------
-struct Raw {
-  btSoftBodyRigidBodyCollisionConfiguration config;
-  btCollisionDispatcher                     dispatcher{&config};
-  btDbvtBroadphase                          broadphase;
-  btSequentialImpulseConstraintSolver       solver;
-  btSoftRigidDynamicsWorld                  world{&dispatcher, &broadphase, &solver, &config};
-  btStaticPlaneShape                        plane{btVector3(0, 1, 0), 0};
-  btRigidBody                               ground{0, nullptr, &plane};
-  std::unique_ptr<btSoftBody>               cloth;
+struct Raw : MVBench::BulletSoftWorld {
+  std::unique_ptr<btSoftBody> cloth;
 
   Raw() {
-    world.setGravity(btVector3(0, -9.8f, 0));
-    world.getWorldInfo().m_gravity = btVector3(0, -9.8f, 0);
-    world.addRigidBody(&ground);
     std::vector<btScalar> p;
     std::vector<int>      t;
     Sheet(p, t);
@@ -98,7 +87,6 @@ struct Raw {
   }
   ~Raw() {
     world.removeSoftBody(cloth.get());
-    world.removeRigidBody(&ground);
   }
 };
 

@@ -7,7 +7,7 @@
 // Section index: helpers · compression · paks · chunks · text files · XML ·
 // calculator and scanners · enumerations · string library · index groups ·
 // shapes · value codings · dates · paths · registry · script literals ·
-// fonts · windows · physical bodies · destructible meshes · main
+// fonts · windows · physical bodies · destructible meshes · soft-body meshes · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +53,9 @@
 #include "physics/phys_body.h"
 #include "physics/physics_world.h"
 #include "physics/ragdoll.h"
+#include "physics/soft_body.h"
+#include "mesh/mesh.h"
+#include "stand_in_device.h"
 #include "animation/cskeleton.h"
 #include "animation/skeleton.h"
 #include "platform/harness.h"
@@ -851,6 +854,38 @@ void ClothMeshSeeds() {
   Seed("bones", Bytes(bones));
 }
 
+// Soft-body mesh files from the engine's own meshes: a box of one level, a
+// box with a second level and a part without texture coordinates, and an
+// empty mesh. The skins' buffers live on a device of the stand-in.
+void SoftBodySeeds() {
+  Target = "soft_body_file";
+  MVFuzz::MakeStandInDevice();
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
+  {
+    MeshBase box, side;
+    box.create(Box(Vec(0, 0, 0), Vec(1, 1, 1)), VTX_NRM | VTX_TEX0, 2);
+    side.create(Box(Vec(2, 0, 0), Vec(2.5f, 0.5f, 0.5f)), VTX_NRM, 2);
+    Mesh one, two;
+    one.add(box);
+    two.add(box).add(side);
+    MeshLod& far = two.newLod();
+    far.dist2 = 100;
+    far.parts.setNum(1);
+    far.parts[0].base.create(box, ~0u);
+    auto seed = [](const char* what, const SoftBodyMesh& m) {
+      File f;
+      f.writeMem();
+      m.save(f);
+      Seed(what, Bytes(f));
+    };
+    SoftBodyMesh m;
+    seed("cube", m.create(one, 0));
+    seed("two-levels", m.create(two, 0));
+    seed("empty", m.del());
+  }
+  Physics.del();
+}
+
 void JointSeeds() {
   Target = "joint_record";
   if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
@@ -1020,6 +1055,7 @@ int main(int argc, char** argv) {
   KControllerSeeds();
   RagdollSeeds();
   ClothMeshSeeds();
+  SoftBodySeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

@@ -27,6 +27,9 @@ struct DisplayHooks {
   void (*viCreate)() = null;
   void (*viLost)() = null;  // the dynamic buffers go before a reset
   void (*viReset)() = null; // and come back after it
+  // Soft bodies' dynamic skin buffers likewise.
+  void (*softBodiesLost)() = null;
+  void (*softBodiesReset)() = null;
   void (*viDel)() = null;
 
   // Fonts, with the default font's file.

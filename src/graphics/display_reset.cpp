@@ -104,6 +104,7 @@ RESET_RESULT Display::reset() {
   // 3-4. What lives in the device's memory goes first.
   if (h.rtDel) h.rtDel();
   if (h.viLost) h.viLost();
+  if (h.softBodiesLost) h.softBodiesLost();
   if (lostFunc && !lostFunc()) return RESET_CUSTOM_LOST_FAILED;
   // 5.
   if ((App.flag & APP_WINDOWED_FULL_SCREEN) && !SetDisplayMode(_full)) return RESET_DEVICE_RESET_FAILED;
@@ -118,6 +119,7 @@ RESET_RESULT Display::reset() {
   // 7-8.
   if (!createRenderTargets()) return RESET_RENDER_TARGET_FAILED;
   if (h.viReset) h.viReset();
+  if (h.softBodiesReset) h.softBodiesReset();
   if (h.mouseCursorReset) h.mouseCursorReset();
   // 9-10.
   getCaps();

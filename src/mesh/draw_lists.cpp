@@ -249,13 +249,13 @@ void DrawAddCloth(Memc<DrawCloth>& list, Cloth& cloth, Material& material, Shade
   d.tech = &tech;
 }
 
-void DrawAddSoftBody(Memc<DrawSoftBody>& list, const SoftBodyMesh& mesh, const VtxBuf& instance, Material& material,
+void DrawAddSoftBody(Memc<DrawSoftBody>& list, const SoftBodyPart& part, const VtxBuf& instance, Material& material,
                      ShaderTech& tech) {
   DrawSoftBody& d = list.New();
   d.highlight = Renderer.highlight;
   d.material = &material;
   material.draw_refs++;
-  d.mesh = &mesh;
+  d.part = &part;
   d.instance = &instance;
   d.tech = &tech;
 }

@@ -10,7 +10,7 @@
 // register. Bodies: draw_lists.cpp (groups, submitting, clearing),
 // draw_lists_draw.cpp (solid, ambient, shadow, object lists),
 // draw_lists_blend.cpp (the blend list). Higher areas' types (CSkeleton,
-// Cloth, SoftBodyMesh, Game::Obj, BlendObject) are only pointed at here;
+// Cloth, SoftBodyPart, Game::Obj, BlendObject) are only pointed at here;
 // their calls go through DrawListHooks.
 #pragma once
 #include "base/memc.h"
@@ -33,7 +33,7 @@ struct MaterialMulti;
 struct MeshPart;
 struct MeshRender;
 struct ShaderTech;
-struct SoftBodyMesh;
+struct SoftBodyPart;
 struct VtxBuf;
 namespace Game {
 struct Obj;
@@ -124,7 +124,7 @@ struct DrawCloth {
 struct DrawSoftBody {
   Color               highlight;
   Material*           material; // counts in draw_refs
-  const SoftBodyMesh* mesh;
+  const SoftBodyPart* part;
   const VtxBuf*       instance; // the instance's own vertices (stream 1)
   ShaderTech*         tech;
 };
@@ -234,7 +234,7 @@ void DrawAddShadowSkel(const DrawSkelKey& key, Material& material, ShaderTech& t
 void DrawAddSkelBlend(const DrawSkelKey& key, Int kind, const MeshPart& part, Material& material, Ptr tech);
 
 void DrawAddCloth(Memc<DrawCloth>& list, Cloth& cloth, Material& material, ShaderTech& tech, const Vec& vel);
-void DrawAddSoftBody(Memc<DrawSoftBody>& list, const SoftBodyMesh& mesh, const VtxBuf& instance, Material& material,
+void DrawAddSoftBody(Memc<DrawSoftBody>& list, const SoftBodyPart& part, const VtxBuf& instance, Material& material,
                      ShaderTech& tech);
 
 // The custom draws a game object or an area's data asks for: bit
@@ -273,9 +273,9 @@ void DrawListsHooksSet();
 struct DrawListHooks {
   void (*skelSetMatrix)(const CSkeleton& skel) = null; // CSkeleton::setMatrix
   void (*clothDraw)(const Cloth& cloth) = null;        // Cloth::drawUP
-  // Binds the soft body's buffers (stream 0 its mesh, stream 1 the
-  // instance's, its indices) and draws them.
-  void (*softBodyDraw)(const SoftBodyMesh& mesh, const VtxBuf& instance) = null;
+  // Binds the soft body's buffers (stream 0 its part's, stream 1 the
+  // instance's, the part's indices) and draws them.
+  void (*softBodyDraw)(const SoftBodyPart& part, const VtxBuf& instance) = null;
   Platform::D3D9::IDirect3DVertexDeclaration9* clothDecl = null;
   Platform::D3D9::IDirect3DVertexDeclaration9* softBodyDecl = null;
   // Game::Obj's draw of a pass (RM_SOLID drawSolid, RM_AMBIENT drawAmbient,

@@ -152,7 +152,7 @@ void DrawSoftBodies(Memc<DrawSoftBody>& list, Bool shadow) {
     DisplayState::cull(d.material->cull);
     d.tech->begin();
     d.tech->commit();
-    if (DrawHooks.softBodyDraw) DrawHooks.softBodyDraw(*d.mesh, *d.instance);
+    if (DrawHooks.softBodyDraw) DrawHooks.softBodyDraw(*d.part, *d.instance);
     d.material->draw_refs--;
   }
   list.clear();

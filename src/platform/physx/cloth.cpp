@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletSoftBody/btSoftBodyHelpers.h>
 
 #include "platform/physx/bt_convert.h"
@@ -49,9 +47,7 @@ ClothImpl::ClothImpl(SceneImpl& s, SoftWorld& world, ClothMeshImpl& m, const NxC
   for (int i = 0; i < body->m_nodes.size(); i++)
     if (!(body->m_nodes[i].m_im < SIMD_INFINITY)) body->m_nodes[i].m_im = 0;
   for (size_t i = size_t(body->m_nodes.size()); i < n; i++) body->appendNode(btVector3(x[3 * i], x[3 * i + 1], x[3 * i + 2]), 0);
-  mass_.resize(size_t(body->m_nodes.size()));
-  for (int i = 0; i < body->m_nodes.size(); i++) mass_[size_t(i)] = body->getMass(i);
-  pins_.resize(mass_.size());
+  pins_.init(*body);
   body->setUserPointer(nullptr); // not an actor's: the scene's filters ask the cloth
   applyConfig();
   wakeCounter_ = desc_.wakeUpCounter;
@@ -120,7 +116,7 @@ void ClothImpl::setFlags(NxU32 flags) {
   NxU32 was = desc_.flags;
   desc_.flags = (flags & ~NX_CLF_HARDWARE) | (was & NX_CLF_HARDWARE);
   applyConfig();
-  if ((was ^ desc_.flags) & NX_CLF_DISABLE_COLLISION) scene.refilterCloth(*this);
+  if ((was ^ desc_.flags) & NX_CLF_DISABLE_COLLISION) scene.refilterSoft(*body);
 }
 NxU32 ClothImpl::getFlags() const {
   SceneLock l(scene.mutex);
@@ -131,7 +127,7 @@ void ClothImpl::setGroup(NxCollisionGroup g) {
   SceneLock l(scene.mutex);
   if (g > 31 || g == desc_.collisionGroup) return;
   desc_.collisionGroup = g;
-  scene.refilterCloth(*this);
+  scene.refilterSoft(*body);
 }
 NxCollisionGroup ClothImpl::getGroup() const {
   SceneLock l(scene.mutex);
@@ -164,135 +160,62 @@ void ClothImpl::wakeUp(NxReal wake_counter) {
 
 // --- pins and attachments -------------------------------------------------------------
 namespace {
-const ShapeImpl* ShapeOf(const SceneImpl& scene, const NxShape* shape) {
-  if (!shape) return nullptr;
-  const auto* s = static_cast<const ShapeImpl*>(shape);
-  return &s->actor.scene == &scene && !s->actor.released ? s : nullptr;
-}
-std::string Vtx(NxU32 id, NxU32 vertex) { return std::to_string(id) + "|" + std::to_string(vertex); }
+std::string ClothVtx(NxU32 id, NxU32 vertex) { return std::to_string(id) + "|" + std::to_string(vertex); }
 } // namespace
-
-void ClothImpl::pin(NxU32 particle, const Pin& p) {
-  if (particle >= pins_.size()) return;
-  pins_[particle] = p;
-  pinsChanged_ = true;
-  btSoftBody::Node& n = body->m_nodes[int(particle)];
-  btVector3 to;
-  if (p.kind == Pin::WORLD) to = p.at;
-  else if (p.kind == Pin::SHAPE) to = p.shape->world() * p.at;
-  else return;
-  n.m_x = n.m_q = to;
-  n.m_v.setZero();
-}
-
-bool ClothImpl::inside(const ShapeImpl& shape, const btVector3& x) const {
-  const btCollisionShape* bt = shape.bt.get();
-  if (!bt || shape.type == NX_SHAPE_WHEEL) return false;
-  // On the shape: within the cloth's thickness of its surface, margins included.
-  const btScalar reach = desc_.thickness + bt->getMargin() + btScalar(0.01);
-  if (bt->getShapeType() == STATIC_PLANE_PROXYTYPE) {
-    const auto* plane = static_cast<const btStaticPlaneShape*>(bt);
-    btTransform w = shape.world();
-    btVector3   n = w.getBasis() * plane->getPlaneNormal();
-    return n.dot(x - w.getOrigin()) - plane->getPlaneConstant() <= reach;
-  }
-  if (!bt->isConvex()) return false;
-  btGjkEpaSolver2::sResults r;
-  return btGjkEpaSolver2::SignedDistance(x, 0, static_cast<const btConvexShape*>(bt), shape.world(), r) <= reach;
-}
-
-void ClothImpl::attachInside(const ShapeImpl& shape, NxU32 flags) {
-  const btTransform to_shape = shape.world().inverse();
-  for (size_t p = 0; p < pins_.size(); p++) {
-    const btVector3& x = body->m_nodes[int(p)].m_x;
-    if (!inside(shape, x)) continue;
-    Pin pin;
-    pin.kind = Pin::SHAPE;
-    pin.shape = &shape;
-    pin.twoWay = flags & NX_CLOTH_ATTACHMENT_TWOWAY;
-    pin.at = to_shape * x;
-    pins_[p] = pin; // where it is now
-    pinsChanged_ = true;
-  }
-}
 
 void ClothImpl::attachToShape(const NxShape* shape, NxU32 flags) {
   SceneLock l(scene.mutex);
-  const ShapeImpl* s = ShapeOf(scene, shape);
+  const ShapeImpl* s = SceneShape(scene, shape);
   Note("NxCloth::attachToShape", std::to_string(id) + "|" + Ptr(shape) + "|" + Hex(flags), s != nullptr);
-  if (s) attachInside(*s, flags);
+  if (s) pins_.attachInside(*s, flags & NX_CLOTH_ATTACHMENT_TWOWAY, desc_.thickness);
 }
 
 void ClothImpl::attachToCollidingShapes(NxU32 flags) {
   SceneLock l(scene.mutex);
   Note("NxCloth::attachToCollidingShapes", std::to_string(id) + "|" + Hex(flags));
-  // The shapes whose bounds meet the cloth's.
-  btVector3 lo, hi;
-  body->getAabb(lo, hi);
-  const btVector3 reach(desc_.thickness, desc_.thickness, desc_.thickness);
-  struct Collect : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> objects;
-    bool process(const btBroadphaseProxy* p) override {
-      objects.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
-      return true;
-    }
-  } c;
-  scene.world->getBroadphase()->aabbTest(lo - reach, hi + reach, c);
-  for (const btCollisionObject* o : c.objects) {
-    if (o->getInternalType() == btCollisionObject::CO_SOFT_BODY || !mayTouch(*o)) continue;
-    const ActorImpl* a = ActorOf(o);
-    for (const auto& s : a->shapes) {
-      if (!a->body && s->object.get() != o) continue;
-      if (scene.groupsTouch(1u << desc_.collisionGroup, 1u << s->group) && !s->trigger()) attachInside(*s, flags);
-    }
-  }
+  pins_.attachColliding(scene, desc_.collisionGroup, collisionOff(), flags & NX_CLOTH_ATTACHMENT_TWOWAY,
+                        desc_.thickness);
 }
 
 void ClothImpl::detachFromShape(const NxShape* shape) {
   SceneLock l(scene.mutex);
   Note("NxCloth::detachFromShape", std::to_string(id) + "|" + Ptr(shape));
-  const ShapeImpl* s = ShapeOf(scene, shape);
+  const ShapeImpl* s = SceneShape(scene, shape);
   if (s) forgetShape(*s);
 }
 
-void ClothImpl::forgetShape(const ShapeImpl& shape) {
-  for (Pin& p : pins_)
-    if (p.kind == Pin::SHAPE && p.shape == &shape) {
-      p = Pin();
-      pinsChanged_ = true;
-    }
-}
+void ClothImpl::forgetShape(const ShapeImpl& shape) { pins_.forget(shape); }
 
 void ClothImpl::attachVertexToShape(NxU32 vertex, const NxShape* shape, const NxVec3& local_pos, NxU32 flags) {
   SceneLock l(scene.mutex);
-  const ShapeImpl* s = ShapeOf(scene, shape);
+  const ShapeImpl* s = SceneShape(scene, shape);
   bool             ok = s && validPoint(vertex) && Finite(local_pos);
-  Note("NxCloth::attachVertexToShape", Vtx(id, vertex) + "|" + Ptr(shape) + "|" + Text(local_pos) + "|" + Hex(flags),
+  Note("NxCloth::attachVertexToShape", ClothVtx(id, vertex) + "|" + Ptr(shape) + "|" + Text(local_pos) + "|" + Hex(flags),
        ok);
   if (!ok) return;
-  Pin p;
-  p.kind = Pin::SHAPE;
+  NodePins::Pin p;
+  p.kind = NodePins::Pin::SHAPE;
   p.shape = s;
   p.twoWay = flags & NX_CLOTH_ATTACHMENT_TWOWAY;
   p.at = Bt(local_pos);
-  pin(mesh.particle[vertex], p);
+  pins_.set(mesh.particle[vertex], p);
 }
 
 void ClothImpl::attachVertexToGlobalPosition(NxU32 vertex, const NxVec3& pos) {
   SceneLock l(scene.mutex);
   bool ok = validPoint(vertex) && Finite(pos);
-  Note("NxCloth::attachVertexToGlobalPosition", Vtx(id, vertex) + "|" + Text(pos), ok);
+  Note("NxCloth::attachVertexToGlobalPosition", ClothVtx(id, vertex) + "|" + Text(pos), ok);
   if (!ok) return;
-  Pin p;
-  p.kind = Pin::WORLD;
+  NodePins::Pin p;
+  p.kind = NodePins::Pin::WORLD;
   p.at = Bt(pos);
-  pin(mesh.particle[vertex], p);
+  pins_.set(mesh.particle[vertex], p);
 }
 
 void ClothImpl::freeVertex(NxU32 vertex) {
   SceneLock l(scene.mutex);
-  Note("NxCloth::freeVertex", Vtx(id, vertex), validPoint(vertex));
-  if (validPoint(vertex)) pin(mesh.particle[vertex], Pin());
+  Note("NxCloth::freeVertex", ClothVtx(id, vertex), validPoint(vertex));
+  if (validPoint(vertex)) pins_.set(mesh.particle[vertex], NodePins::Pin());
 }
 
 // --- particles -----------------------------------------------------------------------------
@@ -317,89 +240,22 @@ NxVec3 ClothImpl::getVelocity(NxU32 vertex) const {
 
 bool ClothImpl::raycast(const NxRay& ray, NxVec3& hit, NxU32& vertex) const {
   SceneLock l(scene.mutex);
-  btVector3 dir = Bt(ray.dir);
-  if (!Finite(ray.orig) || !Finite(ray.dir) || dir.length2() <= 0) return false;
-  const btScalar    reach = 1e6f; // Bullet's rays are segments
-  const btVector3   from = Bt(ray.orig), to = from + dir.normalized() * reach;
-  btSoftBody::sRayCast r;
-  if (!const_cast<btSoftBody&>(*body).rayTest(from, to, r) || r.feature != btSoftBody::eFeature::Face) return false;
-  const btVector3         at = from + (to - from) * r.fraction;
-  const btSoftBody::Face& f = body->m_faces[r.index];
-  int                     best = 0;
-  for (int k = 1; k < 3; k++)
-    if ((f.m_n[k]->m_x - at).length2() < (f.m_n[best]->m_x - at).length2()) best = k;
-  hit = Nx(at);
-  vertex = mesh.firstPoint[size_t(f.m_n[best] - &body->m_nodes[0])];
+  int node = 0;
+  if (!SoftFaceRay(*body, ray, hit, node)) return false;
+  vertex = mesh.firstPoint[size_t(node)];
   return true;
 }
 
 void ClothImpl::getWorldBounds(NxBounds3& bounds) const {
   SceneLock l(scene.mutex);
-  btVector3 lo, hi;
-  body->getAabb(lo, hi);
-  bounds.min = Nx(lo);
-  bounds.max = Nx(hi);
+  SoftBounds(*body, bounds);
 }
 
 // --- for the scene ---------------------------------------------------------------------
-bool ClothImpl::mayTouch(const btCollisionObject& other) const {
-  if (desc_.flags & NX_CLF_DISABLE_COLLISION) return false;
-  const ActorImpl* a = ActorOf(&other);
-  if (!a || a->released || (a->actorFlags & NX_AF_DISABLE_COLLISION)) return false;
-  NxU32 bits = a->groupBits;
-  if (other.getUserIndex() >= 0 && !a->body) {
-    const ShapeImpl* s = a->shapeOf(&other, -1);
-    if (!s) return false;
-    bits = 1u << s->group;
-  }
-  return scene.groupsTouch(1u << desc_.collisionGroup, bits);
-}
-
-bool ClothImpl::mayTouch(const ClothImpl& other) const {
-  if ((desc_.flags | other.desc_.flags) & NX_CLF_DISABLE_COLLISION) return false;
-  return scene.groupsTouch(1u << desc_.collisionGroup, 1u << other.desc_.collisionGroup);
-}
-
 void ClothImpl::beforeSubStep() {
   btSoftBody& b = *body;
   const int   n = b.m_nodes.size();
-  bool        shapes = false;
-  for (const Pin& p : pins_) shapes |= p.kind == Pin::SHAPE;
-  if (pinsChanged_ || shapes) {
-    b.m_anchors.clear();
-    for (int i = 0; i < n; i++) {
-      const Pin&        p = pins_[size_t(i)];
-      btSoftBody::Node& node = b.m_nodes[i];
-      btRigidBody*      rb = p.kind == Pin::SHAPE ? p.shape->actor.body.get() : nullptr;
-      node.m_battach = 0;
-      // One-way points are carried by their shape; two-way ones hang on a
-      // Bullet anchor, whose influence scales what both sides take.
-      const bool carried = p.kind == Pin::WORLD || (p.kind == Pin::SHAPE && (!rb || !p.twoWay));
-      // Masses set in place: Bullet's setMass would take the stretched
-      // lengths of the moment as the links' rest lengths.
-      if (pinsChanged_) {
-        btScalar m = carried ? 0 : mass_[size_t(i)];
-        node.m_im = m > 0 ? 1 / m : 0;
-      }
-      if (p.kind != Pin::SHAPE) continue;
-      const btVector3 target = p.shape->world() * p.at;
-      if (!rb) {
-        node.m_x = node.m_q = target;
-        node.m_v.setZero();
-      } else if (!p.twoWay) {
-        // Where the shape is now, moving with it through the sub-step (a
-        // kinematic body has already been put where the sub-step ends).
-        node.m_x = node.m_q = target;
-        if (rb->isKinematicObject()) node.m_v.setZero();
-        else node.m_v = rb->getVelocityInLocalPoint(target - rb->getCenterOfMassPosition());
-      } else {
-        const btVector3 local = rb->getWorldTransform().inverse() * target;
-        b.appendAnchor(i, rb, local, false, std::min<btScalar>(desc_.attachmentResponseCoefficient, 1));
-      }
-    }
-    if (pinsChanged_) b.updateLinkConstants();
-    pinsChanged_ = false;
-  }
+  pins_.apply(desc_.attachmentResponseCoefficient);
   // Wind as a force on each free particle; gravity taken back when off.
   btVector3 accel = Bt(desc_.windAcceleration);
   if (!(desc_.flags & NX_CLF_GRAVITY)) accel -= b.m_worldInfo->m_gravity;

@@ -10,9 +10,7 @@
 // A cloth is one btSoftBody: stretching is the first material's linear
 // stiffness, bending the links of distance 2 under a second material, the
 // rest the soft body's configuration. Pins and attachments are kept per
-// particle and turned into masses and Bullet anchors before each sub-step,
-// so that an actor whose body is rebuilt or goes is never left behind in an
-// anchor.
+// particle (node_pins.h).
 #pragma once
 #include <atomic>
 #include <memory>
@@ -22,6 +20,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include "platform/physx/mesh_impl.h"
+#include "platform/physx/node_pins.h"
 #include "platform/physx/nx_cloth.h"
 #include "platform/physx/scene_impl.h"
 
@@ -113,9 +112,8 @@ class ClothImpl final : public NxCloth {
   std::unique_ptr<btSoftBody> body;
   NxU32                       id;
 
-  // Whether the cloth may touch an actor's collision object at all.
-  bool mayTouch(const btCollisionObject& other) const;
-  bool mayTouch(const ClothImpl& other) const;
+  NxCollisionGroup group() const { return desc_.collisionGroup; }
+  bool             collisionOff() const { return desc_.flags & NX_CLF_DISABLE_COLLISION; }
   // Before each sub-step: masses and anchors of the pins, wind, gravity
   // switched off, pressure only on a closed volume.
   void beforeSubStep();
@@ -125,23 +123,12 @@ class ClothImpl final : public NxCloth {
   void forgetShape(const ShapeImpl& shape);
 
  private:
-  struct Pin {
-    enum Kind : NxU8 { FREE, WORLD, SHAPE } kind = FREE;
-    bool             twoWay = false;
-    const ShapeImpl* shape = nullptr;
-    btVector3        at{0, 0, 0}; // world position, or the position in the shape's frame
-  };
   NxClothDesc           desc_; // the values as set (clamped)
   btSoftBody::Material* bend_ = nullptr;
-  std::vector<btScalar> mass_; // per particle, as made
-  std::vector<Pin>      pins_; // per particle
-  bool                  pinsChanged_ = true;
+  NodePins              pins_; // per particle
   NxReal                wakeCounter_ = 0.4f;
 
   void applyConfig();
-  void pin(NxU32 particle, const Pin& p);
-  void attachInside(const ShapeImpl& shape, NxU32 flags);
-  bool inside(const ShapeImpl& shape, const btVector3& x) const;
   bool validPoint(NxU32 vertex) const { return vertex < mesh.points.size(); }
 };
 } // namespace Platform::PhysX::Detail

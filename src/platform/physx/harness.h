@@ -23,8 +23,9 @@ void SetFrameLogging(bool on);
 // "NxCreatePhysicsSDK", "NxGetCookingLib", "NxGetUtilLib" and
 // "getTetraInterface" give null, "createScene" refuses the software scene
 // (a hardware one always fails), "createActor", "createJoint" and
-// "createShape" give null; "NxCookClothMesh" cooks nothing,
-// "createClothMesh" and "createCloth" give null.
+// "createShape" give null; "NxCookClothMesh" and "NxCookSoftBodyMesh" cook
+// nothing, "createClothMesh", "createCloth", "createSoftBodyMesh" and
+// "createSoftBody" give null.
 void FailNth(const std::string& function, int k = 1, int count = 1);
 // Objects alive now.
 int LiveSDKs();

@@ -8,6 +8,8 @@
 #include "platform/physx/log.h"
 #include "platform/physx/mesh_impl.h"
 #include "platform/physx/sdk_impl.h"
+#include "platform/physx/softbody_impl.h"
+#include "platform/physx/tetra_maker.h"
 #include "platform/physx/util_impl.h"
 #include "platform/win32/modules.h"
 
@@ -32,11 +34,11 @@ class Cooking final : public NxCookingInterface {
   bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream) override {
     return Detail::CookClothMesh(desc, stream);
   }
+  bool NxCookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream) override {
+    return Detail::CookSoftBodyMesh(desc, stream);
+  }
 };
-class Tetra final : public NxTetraInterface {};
-
 Cooking cooking;
-Tetra   tetra;
 
 std::string DescText(const NxPhysicsSDKDesc& d) {
   return std::to_string(d.hwPageSize) + "," + std::to_string(d.hwPageMax) + "," + std::to_string(d.hwConvexMax) + "," +
@@ -73,7 +75,7 @@ NxUtilLib* GetUtilLib() {
 }
 
 NxTetraInterface* GetTetraInterface() {
-  NxTetraInterface* r = Faulted("getTetraInterface") ? nullptr : &tetra;
+  NxTetraInterface* r = Faulted("getTetraInterface") ? nullptr : &Detail::TetraLibrary();
   Note("getTetraInterface", "", r != nullptr);
   return r;
 }

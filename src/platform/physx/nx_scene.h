@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/physx/nx_actor.h"
 #include "platform/physx/nx_cloth.h"
+#include "platform/physx/nx_softbody.h"
 #include "platform/physx/nx_joint.h"
 #include "platform/physx/nx_material.h"
 #include "platform/physx/nx_reports.h"
@@ -114,6 +115,12 @@ class NxScene {
   virtual NxCloth* createCloth(const NxClothDesc& desc) = 0;
   virtual void     releaseCloth(NxCloth& cloth) = 0;
   virtual NxU32    getNbCloths() const = 0;
+  // Soft bodies (scene_softbody.cpp), in the same world as cloths. Null when
+  // the description is invalid: no soft-body mesh, values that are not
+  // finite, hardware asked for, a position buffer too small for the mesh.
+  virtual NxSoftBody* createSoftBody(const NxSoftBodyDesc& desc) = 0;
+  virtual void        releaseSoftBody(NxSoftBody& body) = 0;
+  virtual NxU32       getNbSoftBodies() const = 0;
 
   // --- queries (scene_query*.cpp) ---
   // groups: the collision groups that take part, bit g for group g. Shapes

@@ -5,6 +5,7 @@
 #include "platform/physx/nx_cloth.h"
 #include "platform/physx/nx_mesh.h"
 #include "platform/physx/nx_scene.h"
+#include "platform/physx/nx_softbody.h"
 #include "platform/physx/nx_stream.h"
 #include "platform/physx/nx_util.h"
 
@@ -93,6 +94,10 @@ class NxPhysicsSDK {
   virtual NxClothMesh* createClothMesh(const NxStream& stream) = 0;
   virtual void         releaseClothMesh(NxClothMesh& mesh) = 0;
   virtual NxU32        getNbClothMeshes() const = 0;
+  // Soft-body meshes likewise (sdk_softbody.cpp).
+  virtual NxSoftBodyMesh* createSoftBodyMesh(const NxStream& stream) = 0;
+  virtual void            releaseSoftBodyMesh(NxSoftBodyMesh& mesh) = 0;
+  virtual NxU32           getNbSoftBodyMeshes() const = 0;
 
  protected:
   virtual ~NxPhysicsSDK() = default;
@@ -108,15 +113,10 @@ class NxCookingInterface {
   virtual bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream) = 0;
   virtual bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream) = 0;
   virtual bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream) = 0;
+  virtual bool NxCookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream) = 0;
 
  protected:
   ~NxCookingInterface() = default;
-};
-
-// The tetrahedra maker of soft-body meshes ("NxTetra.dll").
-class NxTetraInterface {
- protected:
-  ~NxTetraInterface() = default;
 };
 
 // The exports of "PhysXLoader.dll" ("NxCreatePhysicsSDK", "NxGetCookingLib",

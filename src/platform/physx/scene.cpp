@@ -6,6 +6,7 @@
 
 #include "platform/physx/bt_convert.h"
 #include "platform/physx/cloth_impl.h"
+#include "platform/physx/softbody_impl.h"
 #include "platform/physx/log.h"
 #include "platform/physx/scene_impl.h"
 #include "platform/physx/sdk_impl.h"
@@ -55,6 +56,7 @@ SceneImpl::SceneImpl(SdkImpl& s, const NxSceneDesc& desc) : sdk(s) {
 SceneImpl::~SceneImpl() {
   SceneLock l(mutex);
   releaseCloths(); // their anchors name bodies
+  releaseSoftBodies();
   joints_.clear(); // their constraints hold the bodies
   for (auto it = actors_.rbegin(); it != actors_.rend(); ++it) {
     (*it)->removeFromWorld();
@@ -124,7 +126,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   if (o0->isStaticObject() && o1->isStaticObject()) return false;
   if (o0->getInternalType() == btCollisionObject::CO_SOFT_BODY ||
       o1->getInternalType() == btCollisionObject::CO_SOFT_BODY)
-    return scene_.clothMayTouch(o0, o1);
+    return scene_.softMayTouch(o0, o1);
   ActorImpl* a = ActorOf(o0);
   ActorImpl* b = ActorOf(o1);
   if (!a || !b) return false;

@@ -1,12 +1,13 @@
 // The scene's cloths: made and released, the move of every object into a
-// world that steps soft bodies when the first one comes, the broadphase's
-// filter for cloth pairs, and the cloth passes of a step.
+// world that steps soft bodies when the first cloth or soft body comes, the
+// broadphase's filter for pairs with either, and their passes of a step.
 #include <algorithm>
 
 #include "platform/physx/bt_convert.h"
 #include "platform/physx/cloth_impl.h"
 #include "platform/physx/log.h"
 #include "platform/physx/sdk_impl.h"
+#include "platform/physx/softbody_impl.h"
 
 namespace Platform::PhysX::Detail {
 namespace {
@@ -123,43 +124,57 @@ void SceneImpl::releaseCloths() {
 }
 
 namespace {
-const ClothImpl* ClothOf(const std::vector<std::unique_ptr<ClothImpl>>& cloths, const btCollisionObject* o) {
-  if (o->getInternalType() != btCollisionObject::CO_SOFT_BODY) return nullptr;
-  for (const auto& c : cloths)
-    if (c->body.get() == o) return c.get();
-  return nullptr;
+// The group and collision switch of a cloth's or soft body's object; false
+// for other objects.
+bool SoftOwner(const SceneImpl& scene, const btCollisionObject* o, NxCollisionGroup& group, bool& off) {
+  if (o->getInternalType() != btCollisionObject::CO_SOFT_BODY) return false;
+  for (const auto& c : scene.cloths)
+    if (c->body.get() == o) {
+      group = c->group(), off = c->collisionOff();
+      return true;
+    }
+  for (const auto& b : scene.softBodies)
+    if (b->body.get() == o) {
+      group = b->group(), off = b->collisionOff();
+      return true;
+    }
+  return false;
 }
 } // namespace
 
-bool SceneImpl::clothMayTouch(const btCollisionObject* a, const btCollisionObject* b) const {
-  const ClothImpl* ca = ClothOf(cloths, a);
-  const ClothImpl* cb = ClothOf(cloths, b);
-  if (ca && cb) return ca->mayTouch(*cb);
-  if (ca) return ca->mayTouch(*b);
-  if (cb) return cb->mayTouch(*a);
+bool SceneImpl::softMayTouch(const btCollisionObject* a, const btCollisionObject* b) const {
+  NxCollisionGroup ga = 0, gb = 0;
+  bool             offA = false, offB = false;
+  const bool       sa = SoftOwner(*this, a, ga, offA), sb = SoftOwner(*this, b, gb, offB);
+  if (sa && sb) return !offA && !offB && groupsTouch(1u << ga, 1u << gb);
+  if (sa) return SoftMayTouch(*this, ga, offA, *b);
+  if (sb) return SoftMayTouch(*this, gb, offB, *a);
   return false;
 }
 
-void SceneImpl::refilterCloth(ClothImpl& cloth) {
+void SceneImpl::refilterSoft(btSoftBody& body) {
   refilter({});
-  if (cloth.body->getBroadphaseHandle()) world->refreshBroadphaseProxy(cloth.body.get());
+  if (body.getBroadphaseHandle()) world->refreshBroadphaseProxy(&body);
 }
 
-void SceneImpl::clothsBeforeSubStep() {
+void SceneImpl::softBeforeSubStep() {
   for (auto& c : cloths) c->beforeSubStep();
+  for (auto& b : softBodies) b->beforeSubStep();
 }
 
-void SceneImpl::clothsAfterFetch() {
+void SceneImpl::softAfterFetch() {
   auto& w = static_cast<SoftWorld&>(*world);
   // Distances to shapes that went are forgotten; cells unused for long go.
   if (sdfStale) w.getWorldInfo().m_sparsesdf.Reset();
   else w.getWorldInfo().m_sparsesdf.GarbageCollect();
   sdfStale = false;
   for (auto& c : cloths) c->writeResults();
+  for (auto& b : softBodies) b->writeResults();
 }
 
 void SceneImpl::forgetClothShape(const ShapeImpl& shape) {
   for (auto& c : cloths) c->forgetShape(shape);
-  if (!cloths.empty()) sdfStale = true;
+  for (auto& b : softBodies) b->forgetShape(shape);
+  if (hasSoft()) sdfStale = true;
 }
 } // namespace Platform::PhysX::Detail

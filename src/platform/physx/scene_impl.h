@@ -30,6 +30,8 @@
 #include "platform/physx/material_impl.h"
 #include "platform/physx/nx_sdk.h"
 
+class btSoftBody;
+
 namespace Platform::PhysX::Detail {
 class SdkImpl;
 class SceneImpl;
@@ -53,6 +55,7 @@ template <class Base> class WorldOf final : public Base {
 };
 typedef WorldOf<btDiscreteDynamicsWorld> World;
 class ClothImpl;
+class SoftBodyImpl;
 
 // Sets the second friction direction's coefficient of anisotropic contacts.
 class Solver final : public btSequentialImpulseConstraintSolver {
@@ -122,6 +125,10 @@ class SceneImpl final : public NxScene {
   void     releaseCloth(NxCloth& cloth) override;
   NxU32    getNbCloths() const override;
 
+  NxSoftBody* createSoftBody(const NxSoftBodyDesc& desc) override; // scene_softbody.cpp
+  void        releaseSoftBody(NxSoftBody& body) override;
+  NxU32       getNbSoftBodies() const override;
+
   NxShape* raycastClosestShape(const NxRay& ray, NxShapesType types, NxRaycastHit& hit, NxU32 groups,
                                NxReal max_dist, NxU32 hint_flags) override;
   NxU32    raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report, NxShapesType types, NxU32 groups,
@@ -189,14 +196,20 @@ class SceneImpl final : public NxScene {
   NxU32                                   nextClothId = 1;
   // Moves every object into a SoftWorld (once).
   void useSoftWorld();
-  // The broadphase's filter for pairs with a cloth.
-  bool clothMayTouch(const btCollisionObject* a, const btCollisionObject* b) const;
-  void clothsBeforeSubStep();
-  void clothsAfterFetch();
+  // Soft bodies (scene_softbody.cpp), in creation order, in the same world.
+  std::vector<std::unique_ptr<SoftBodyImpl>> softBodies;
+  NxU32                                      nextSoftBodyId = 1;
+  // The broadphase's filter for pairs with a cloth or soft body.
+  bool softMayTouch(const btCollisionObject* a, const btCollisionObject* b) const;
+  // Before each sub-step and after a fetch, for cloths and soft bodies.
+  void softBeforeSubStep();
+  void softAfterFetch();
+  bool hasSoft() const { return !cloths.empty() || !softBodies.empty(); }
   void forgetClothShape(const ShapeImpl& shape);
-  // The cloth's group or collision flag changed: its pairs are looked at anew.
-  void refilterCloth(ClothImpl& cloth);
+  // A cloth's or soft body's group or collision flag changed: its pairs are looked at anew.
+  void refilterSoft(btSoftBody& body);
   void releaseCloths();
+  void releaseSoftBodies();
 
   // The passes of a sub-step (scene_step.cpp, scene_contacts.cpp, scene_reports.cpp).
   void beforeSubStep(btScalar step);

@@ -88,7 +88,7 @@ bool SceneImpl::fetchResults(NxSimulationStatus status, bool block, NxU32* error
     else stepVariable(elapsed_);
   }
   finishMoves();
-  if (!cloths.empty()) clothsAfterFetch();
+  if (hasSoft()) softAfterFetch();
   if (subSteps_) report(method_ == NX_TIMESTEP_FIXED ? maxTimestep_ * subSteps_ : elapsed_);
   return true;
 }
@@ -158,7 +158,7 @@ void SceneImpl::beforeSubStep(btScalar step) {
   }
   for (auto& j : joints_) j->springs(step);
   for (ShapeImpl* w : wheels) StepWheel(*w, step);
-  if (!cloths.empty()) clothsBeforeSubStep();
+  if (hasSoft()) softBeforeSubStep();
 }
 
 void SceneImpl::finishMoves() {

@@ -7,6 +7,7 @@
 #include "platform/physx/mesh_impl.h"
 #include "platform/physx/scene_impl.h"
 #include "platform/physx/sdk_impl.h"
+#include "platform/physx/softbody_impl.h"
 
 namespace Platform::PhysX::Detail {
 SdkImpl::SdkImpl(const NxPhysicsSDKDesc& d) : desc(d) {

@@ -12,6 +12,7 @@ class SceneImpl;
 class ConvexMeshImpl;
 class TriangleMeshImpl;
 class ClothMeshImpl;
+class SoftBodyMeshImpl;
 
 class SkeletonImpl final : public NxCCDSkeleton {
  public:
@@ -50,6 +51,11 @@ class SdkImpl final : public NxPhysicsSDK {
   NxU32        getNbClothMeshes() const override;
   // The mesh when it is one of this SDK's, else null.
   ClothMeshImpl* clothMesh(const NxClothMesh* mesh) const;
+  // sdk_softbody.cpp
+  NxSoftBodyMesh*   createSoftBodyMesh(const NxStream& stream) override;
+  void              releaseSoftBodyMesh(NxSoftBodyMesh& mesh) override;
+  NxU32             getNbSoftBodyMeshes() const override;
+  SoftBodyMeshImpl* softBodyMesh(const NxSoftBodyMesh* mesh) const;
 
   const NxPhysicsSDKDesc desc;
 
@@ -62,5 +68,6 @@ class SdkImpl final : public NxPhysicsSDK {
   std::vector<std::unique_ptr<ConvexMeshImpl>>   convexMeshes_;
   std::vector<std::unique_ptr<TriangleMeshImpl>> triangleMeshes_;
   std::vector<std::unique_ptr<ClothMeshImpl>>    clothMeshes_;
+  std::vector<std::unique_ptr<SoftBodyMeshImpl>> softBodyMeshes_;
 };
 } // namespace Platform::PhysX::Detail
