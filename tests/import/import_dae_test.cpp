@@ -501,6 +501,28 @@ TEST_F(ImportDAETest, NotADocumentEmptiesTheOutputsAndFails) {
   EXPECT_EQ(mesh.parts.elms(), 0);
 }
 
+// Entities are never expanded from declarations: the reader takes any "<!"
+// construct as a comment running to "-->", so a DOCTYPE without one hides
+// the rest of the document, and an undeclared entity stays as written.
+TEST_F(ImportDAETest, DoctypeEntitiesAreNeverExpanded) {
+  ASSERT_TRUE(MVTest::WriteFile(dir.file("secret.txt"), "SECRET"));
+  const auto doc = [&](const std::string& name) {
+    return Doc("<library_geometries><geometry id=\"g\" name=\"" + name + "\"><mesh>" + Source("pos", TRIANGLE, 3) +
+               "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices><triangles>" +
+               Input("VERTEX", "v", 0) + "<p>0 1 2</p></triangles></mesh></geometry></library_geometries>" + Instanced());
+  };
+  std::string declared = doc("a&ext;&word;b");
+  declared.insert(declared.find("<COLLADA"), "<!DOCTYPE COLLADA [<!ENTITY ext SYSTEM \"file://" + dir.file("secret.txt") +
+                                                 "\"><!ENTITY word \"WORD\"><!ENTITY % p SYSTEM \"" +
+                                                 dir.file("secret.txt") + "\"> %p;]>\n");
+  EXPECT_FALSE(import(declared));
+  EXPECT_EQ(mesh.parts.elms(), 0);
+
+  ASSERT_TRUE(import(doc("a&ext;&word;b")));
+  ASSERT_EQ(mesh.parts.elms(), 1);
+  EXPECT_STREQ(mesh.parts[0].name, "a&ext;&word;b");
+}
+
 TEST_F(ImportDAETest, TheDispatcherReadsDaeFiles) {
   ASSERT_TRUE(MVTest::WriteFile(dir.file("model.DAE"),
                                 Doc(Geometry(TRIANGLE, "<triangles>" + Input("VERTEX", "v", 0) + "<p>0 1 2</p></triangles>") +
