@@ -71,7 +71,7 @@ SoftBodyMesh& SoftBodyMesh::create(Mesh& mesh, Flt factor) {
   NX::NxTetraMesh surface, step, volume;
   NX::NxTetraInterface* t = PhysX.tetra();
   t->createTetraMesh(surface, NX::NxU32(base.vtxs()), base.vtxs() ? &base.vtx.pos(0).x : null, NX::NxU32(base.tris()),
-                     base.tris() ? reinterpret_cast<const NX::NxU32*>(&base.tri.ind(0).x) : null, false);
+                     base.tris() ? reinterpret_cast<const NX::NxU32*>(&base.tri.ind(0).x) : null, 0);
   t->simplifySurface(Sat(factor), surface, step);
   t->createTetraMeshFromSurface(step, volume);
   if (volume.mIsTetra) {
@@ -185,10 +185,17 @@ SoftBodyMesh& SoftBodyMesh::setShader() {
 
 // --- the cache and the renderer's hooks --------------------------------------------------------------
 MV_GLOBAL_ORDER(GlobalOrder::SOFT_BODY_MESHES) Cache<SoftBodyMesh> SoftBodyMeshes;
-[[maybe_unused]] static const Bool SoftBodyMeshReloadRegistered =
-    SetReloadHandler("softbody", ReloadCached<SoftBodyMesh, SoftBodyMeshes>);
 
 namespace {
+// A mesh that live bodies use keeps its data: they hold positions and skin
+// buffers sized to its vertices, levels and parts. It reloads once they are
+// gone. The look-up is counted, so that reloading leaves the mesh free to go.
+void SoftBodyMeshReload(const Str& file) {
+  CachePtr<SoftBodyMesh, SoftBodyMeshes> m;
+  if (m.find(file) && !m->users()) m->load(file);
+}
+[[maybe_unused]] const Bool SoftBodyMeshReloadRegistered = SetReloadHandler("softbody", SoftBodyMeshReload);
+
 // Every loaded mesh chooses again, last first, under the cache's lock.
 void SoftBodyMeshesSetShader() {
   SoftBodyMeshes.lock();
