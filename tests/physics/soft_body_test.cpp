@@ -223,6 +223,35 @@ TEST_F(SoftBodyTest, MeshFromABoxBindsEverySkinVertexInsideTheVolume) {
   EXPECT_EQ(m.levelNum, 0);
 }
 
+TEST_F(SoftBodyTest, SkinIndicesAre16BitUpTo65536Vertices) {
+  for (Int n : {65536, 65537}) {
+    SCOPED_TRACE(n);
+    // The volume from the box of level 0; level 1 a part of n vertices
+    // inside it, one triangle naming the last.
+    Mesh mesh;
+    BoxMesh(mesh, MV::Box(Vec(0, 0, 0), Vec(1, 1, 1)), 2);
+    MeshBase& many = mesh.lod(1).parts[0].base;
+    many.create(n, 0, 1, 0, VTX_NRM | VTX_TEX0);
+    for (Int i = 0; i < n; i++) {
+      many.vtx.pos(i) = Vec(0.5f, 0.5f, 0.5f);
+      many.vtx.nrm(i) = Vec(0, 1, 0);
+      many.vtx.tex0(i) = Vec2(0, 0);
+    }
+    many.tri.ind(0) = VecI(0, 1, n - 1);
+    SoftBodyMesh m;
+    m.create(mesh, 0);
+    ASSERT_EQ(m.levelNum, 2);
+    SoftBodyPart& part = m.levels[1].parts[0];
+    ASSERT_EQ(part.vtxs.elms(), n);
+    EXPECT_EQ(part.ib.bit16(), n <= 65536);
+    ASSERT_EQ(part.ib.inds(), 3);
+    const CPtr data = part.ib.lock(LOCK_READ);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(part.ib.bit16() ? Int(static_cast<const U16*>(data)[2]) : Int(static_cast<const UInt*>(data)[2]), n - 1);
+    part.ib.unlock();
+  }
+}
+
 // A small mesh with one level, made once for the file tests.
 void SmallSoftMesh(SoftBodyMesh& m) {
   Mesh mesh;
