@@ -287,6 +287,21 @@ TEST_F(SoftBodyTest, FilesRoundTripByteForByte) {
   EXPECT_EQ(Saved(named), first);
   EXPECT_FALSE(named.load(Str(dir.file("missing.sfbd").c_str())));
   EXPECT_EQ(named.vtxNum, 0);
+  // A material is stored by its name relative to the file's folder, and
+  // found again through it.
+  m.levels[0].parts[0].material.get(Str(dir.file("stone.mtrl").c_str())());
+  ASSERT_NE(m.levels[0].parts[0].material(), nullptr);
+  ASSERT_TRUE(m.save(name));
+  File raw;
+  ASSERT_TRUE(raw.readTry(name));
+  std::vector<Byte> bytes(size_t(raw.size()));
+  raw.get(bytes.data(), Int(bytes.size()));
+  const std::string tail(bytes.end() - 14, bytes.end());
+  EXPECT_EQ(tail, std::string("\x0a\0\0\0stone.mtrl", 14));
+  ASSERT_TRUE(named.load(name));
+  EXPECT_EQ(named.levels[0].parts[0].material(), m.levels[0].parts[0].material());
+  named.del();
+  m.levels[0].parts[0].material.clear();
 }
 
 TEST_F(SoftBodyTest, BadFilesAreRefusedLeavingAnEmptyMesh) {
