@@ -154,7 +154,8 @@ SoftBodyMesh& SoftBodyMesh::del() {
   {
     CritSectLock cs(Physics.lock);
     if (PhysX.sdk)
-      for (Int i = 0; i < softMeshes.elms(); i++) PhysX.sdk->releaseSoftBodyMesh(*softMeshes[i].mesh);
+      for (Int i = 0; i < softMeshes.elms(); i++)
+        if (softMeshes[i].sdk == PhysX.sdkCount) PhysX.sdk->releaseSoftBodyMesh(*softMeshes[i].mesh);
   }
   softMeshes.clear();
   for (Int l = 0; l < levels.elms(); l++)

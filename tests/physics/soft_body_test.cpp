@@ -583,6 +583,26 @@ TEST_F(SoftBodyTest, CreationFailsWithoutASceneOrACookedMesh) {
   EXPECT_FALSE(b.create(m, At(Vec(0, 2, 0)))); // no scene
 }
 
+TEST_F(SoftBodyTest, MeshesCookAgainForAPhysicsMadeAgain) {
+  SoftBodyMesh m;
+  SmallSoftMesh(m);
+  SoftBody b;
+  ASSERT_TRUE(b.create(m, At(Vec(0, 2, 0))));
+  b.del();
+  // The shut-down takes the cooked mesh with the runtime.
+  Physics.del();
+  ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
+  NX::Log().clear();
+  ASSERT_TRUE(b.create(m, At(Vec(0, 2, 0))));
+  EXPECT_EQ(Calls("NxCookingInterface::NxCookSoftBodyMesh").size(), 1u);
+  EXPECT_EQ(m.softMeshes.elms(), 1);
+  EXPECT_EQ(PhysX.sdk->getNbSoftBodyMeshes(), 1u);
+  b.del();
+  m.del(); // releases only what this runtime made
+  EXPECT_EQ(Calls("NxPhysicsSDK::releaseSoftBodyMesh").size(), 1u);
+  EXPECT_EQ(PhysX.sdk->getNbSoftBodyMeshes(), 0u);
+}
+
 // --- drawing -------------------------------------------------------------------------------------------
 TEST_F(SoftBodyTest, DrawnTwiceInAStepTheSkinIsRebuiltOnce) {
   Mesh mesh;
