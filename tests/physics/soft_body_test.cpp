@@ -278,6 +278,18 @@ TEST_F(SoftBodyTest, FilesRoundTripByteForByte) {
   EXPECT_EQ(back.vtxNum, m.vtxNum);
   EXPECT_EQ(back.levels[0].parts[0].shader[RM_SOLID], &tech[0][RM_SOLID]); // chosen on load
   EXPECT_EQ(Saved(back), first);
+  // An empty part (its source had no texture coordinates) keeps its place.
+  Mesh with_bare;
+  BoxMesh(with_bare, MV::Box(Vec(0, 0, 0), Vec(1, 1, 1)), 1, true);
+  SoftBodyMesh bare;
+  bare.create(with_bare, 0);
+  ASSERT_EQ(bare.levels[0].parts.elms(), 2);
+  const std::vector<Byte> two = Saved(bare);
+  SoftBodyMesh bare_back;
+  ASSERT_TRUE(Loads(bare_back, two));
+  ASSERT_EQ(bare_back.levels[0].parts.elms(), 2);
+  EXPECT_EQ(bare_back.levels[0].parts[1].vtxs.elms(), 0);
+  EXPECT_EQ(Saved(bare_back), two);
   // And through a file of its own.
   MVTest::TempDir dir;
   const Str name(dir.file("cube.sfbd").c_str());
