@@ -16,7 +16,7 @@ namespace NX = Platform::PhysX;
 NX::NxSoftBodyMesh* SoftBodyMesh::softMeshFor(Flt scale) {
   // Meshes of an SDK since shut down went with it.
   for (Int i = softMeshes.elms(); i-- > 0;)
-    if (softMeshes[i].sdk != PhysX.sdkCount) softMeshes.remove(i, true);
+    if (!PhysX.sdk || softMeshes[i].sdk != PhysX.sdkCount) softMeshes.remove(i, true);
   for (Int i = softMeshes.elms(); i-- > 0;)
     if (Equal(softMeshes[i].scale, scale)) return softMeshes[i].mesh;
   if (!PhysX.sdk || !vtxNum || !tetraNum) return null;

@@ -603,6 +603,7 @@ TEST_F(SoftBodyTest, MeshesCookAgainForAPhysicsMadeAgain) {
   b.del();
   // The shut-down takes the cooked mesh with the runtime.
   Physics.del();
+  EXPECT_EQ(m.softMeshFor(1), nullptr);
   ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
   NX::Log().clear();
   ASSERT_TRUE(b.create(m, At(Vec(0, 2, 0))));
