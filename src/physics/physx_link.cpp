@@ -59,6 +59,7 @@ Bool PhysXLink::load(Bool hardware, Bool& hw) {
   sdk = create_sdk(NX::NX_PHYSICS_SDK_VERSION, null, null, hardware ? with_hardware : without, null, AppId);
   if (!sdk) sdk = create_sdk(NX::NX_PHYSICS_SDK_VERSION, null, null, without, null, AppId);
   if (!sdk) return false;
+  sdkCount++;
 
   cooking = get_cooking(NX::NX_PHYSICS_SDK_VERSION);
   util = get_util();

@@ -18,6 +18,9 @@ struct PhysXLink {
   Platform::PhysX::NxCookingInterface* cooking = null;
   Platform::PhysX::NxTetraInterface*   tetraInterface = null;
   Platform::PhysX::NxCCDSkeleton*      ccdSkeleton = null;
+  // SDKs made so far: runtime objects kept past a shut-down are known stale
+  // by the SDK they were made under.
+  UInt sdkCount = 0;
 
   Bool created() const { return scene != null; }
 

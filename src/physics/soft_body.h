@@ -72,6 +72,7 @@ struct SoftBodyMesh {
   struct Cooked {
     Flt                              scale;
     Platform::PhysX::NxSoftBodyMesh* mesh;
+    UInt                             sdk; // PhysX.sdkCount when cooked: the SDK owning it
   };
 
   Int                 vtxNum = 0, tetraNum = 0;

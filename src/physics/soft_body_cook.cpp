@@ -14,6 +14,9 @@ namespace MV {
 namespace NX = Platform::PhysX;
 
 NX::NxSoftBodyMesh* SoftBodyMesh::softMeshFor(Flt scale) {
+  // Meshes of an SDK since shut down went with it.
+  for (Int i = softMeshes.elms(); i-- > 0;)
+    if (!PhysX.sdk || softMeshes[i].sdk != PhysX.sdkCount) softMeshes.remove(i, true);
   for (Int i = softMeshes.elms(); i-- > 0;)
     if (Equal(softMeshes[i].scale, scale)) return softMeshes[i].mesh;
   if (!PhysX.sdk || !vtxNum || !tetraNum) return null;
@@ -42,7 +45,7 @@ NX::NxSoftBodyMesh* SoftBodyMesh::softMeshFor(Flt scale) {
     CritSectLock cs(Physics.lock);
     made = PhysX.sdk->createSoftBodyMesh(MemoryReadBuffer(buf.data, buf.currentSize));
   }
-  if (made) softMeshes.New() = Cooked{scale, made};
+  if (made) softMeshes.New() = Cooked{scale, made, PhysX.sdkCount};
   return made;
 }
 

@@ -71,7 +71,7 @@ SoftBodyMesh& SoftBodyMesh::create(Mesh& mesh, Flt factor) {
   NX::NxTetraMesh surface, step, volume;
   NX::NxTetraInterface* t = PhysX.tetra();
   t->createTetraMesh(surface, NX::NxU32(base.vtxs()), base.vtxs() ? &base.vtx.pos(0).x : null, NX::NxU32(base.tris()),
-                     base.tris() ? reinterpret_cast<const NX::NxU32*>(&base.tri.ind(0).x) : null, false);
+                     base.tris() ? reinterpret_cast<const NX::NxU32*>(&base.tri.ind(0).x) : null, 0);
   t->simplifySurface(Sat(factor), surface, step);
   t->createTetraMeshFromSurface(step, volume);
   if (volume.mIsTetra) {
@@ -154,7 +154,8 @@ SoftBodyMesh& SoftBodyMesh::del() {
   {
     CritSectLock cs(Physics.lock);
     if (PhysX.sdk)
-      for (Int i = 0; i < softMeshes.elms(); i++) PhysX.sdk->releaseSoftBodyMesh(*softMeshes[i].mesh);
+      for (Int i = 0; i < softMeshes.elms(); i++)
+        if (softMeshes[i].sdk == PhysX.sdkCount) PhysX.sdk->releaseSoftBodyMesh(*softMeshes[i].mesh);
   }
   softMeshes.clear();
   for (Int l = 0; l < levels.elms(); l++)
@@ -185,10 +186,17 @@ SoftBodyMesh& SoftBodyMesh::setShader() {
 
 // --- the cache and the renderer's hooks --------------------------------------------------------------
 MV_GLOBAL_ORDER(GlobalOrder::SOFT_BODY_MESHES) Cache<SoftBodyMesh> SoftBodyMeshes;
-[[maybe_unused]] static const Bool SoftBodyMeshReloadRegistered =
-    SetReloadHandler("softbody", ReloadCached<SoftBodyMesh, SoftBodyMeshes>);
 
 namespace {
+// A mesh that live bodies use keeps its data: they hold positions and skin
+// buffers sized to its vertices, levels and parts. It reloads once they are
+// gone. The look-up is counted, so that reloading leaves the mesh free to go.
+void SoftBodyMeshReload(const Str& file) {
+  CachePtr<SoftBodyMesh, SoftBodyMeshes> m;
+  if (m.find(file) && !m->users()) m->load(file);
+}
+[[maybe_unused]] const Bool SoftBodyMeshReloadRegistered = SetReloadHandler("softbody", SoftBodyMeshReload);
+
 // Every loaded mesh chooses again, last first, under the cache's lock.
 void SoftBodyMeshesSetShader() {
   SoftBodyMeshes.lock();

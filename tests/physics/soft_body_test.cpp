@@ -11,6 +11,7 @@
 
 #include "base/cache_loader.h"
 #include "file/file.h"
+#include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
 #include "graphics/frustum.h"
@@ -18,7 +19,9 @@
 #include "graphics/shader.h"
 #include "graphics/vtx_ind_buf.h"
 #include "math/tri.h"
+#include "mesh/default_shader.h"
 #include "mesh/draw_lists.h"
+#include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "physics/actor.h"
 #include "physics/soft_body.h"
@@ -220,6 +223,35 @@ TEST_F(SoftBodyTest, MeshFromABoxBindsEverySkinVertexInsideTheVolume) {
   EXPECT_EQ(m.levelNum, 0);
 }
 
+TEST_F(SoftBodyTest, SkinIndicesAre16BitUpTo65536Vertices) {
+  for (Int n : {65536, 65537}) {
+    SCOPED_TRACE(n);
+    // The volume from the box of level 0; level 1 a part of n vertices
+    // inside it, one triangle naming the last.
+    Mesh mesh;
+    BoxMesh(mesh, MV::Box(Vec(0, 0, 0), Vec(1, 1, 1)), 2);
+    MeshBase& many = mesh.lod(1).parts[0].base;
+    many.create(n, 0, 1, 0, VTX_NRM | VTX_TEX0);
+    for (Int i = 0; i < n; i++) {
+      many.vtx.pos(i) = Vec(0.5f, 0.5f, 0.5f);
+      many.vtx.nrm(i) = Vec(0, 1, 0);
+      many.vtx.tex0(i) = Vec2(0, 0);
+    }
+    many.tri.ind(0) = VecI(0, 1, n - 1);
+    SoftBodyMesh m;
+    m.create(mesh, 0);
+    ASSERT_EQ(m.levelNum, 2);
+    SoftBodyPart& part = m.levels[1].parts[0];
+    ASSERT_EQ(part.vtxs.elms(), n);
+    EXPECT_EQ(part.ib.bit16(), n <= 65536);
+    ASSERT_EQ(part.ib.inds(), 3);
+    const CPtr data = part.ib.lock(LOCK_READ);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(part.ib.bit16() ? Int(static_cast<const U16*>(data)[2]) : Int(static_cast<const UInt*>(data)[2]), n - 1);
+    part.ib.unlock();
+  }
+}
+
 // A small mesh with one level, made once for the file tests.
 void SmallSoftMesh(SoftBodyMesh& m) {
   Mesh mesh;
@@ -246,6 +278,18 @@ TEST_F(SoftBodyTest, FilesRoundTripByteForByte) {
   EXPECT_EQ(back.vtxNum, m.vtxNum);
   EXPECT_EQ(back.levels[0].parts[0].shader[RM_SOLID], &tech[0][RM_SOLID]); // chosen on load
   EXPECT_EQ(Saved(back), first);
+  // An empty part (its source had no texture coordinates) keeps its place.
+  Mesh with_bare;
+  BoxMesh(with_bare, MV::Box(Vec(0, 0, 0), Vec(1, 1, 1)), 1, true);
+  SoftBodyMesh bare;
+  bare.create(with_bare, 0);
+  ASSERT_EQ(bare.levels[0].parts.elms(), 2);
+  const std::vector<Byte> two = Saved(bare);
+  SoftBodyMesh bare_back;
+  ASSERT_TRUE(Loads(bare_back, two));
+  ASSERT_EQ(bare_back.levels[0].parts.elms(), 2);
+  EXPECT_EQ(bare_back.levels[0].parts[1].vtxs.elms(), 0);
+  EXPECT_EQ(Saved(bare_back), two);
   // And through a file of its own.
   MVTest::TempDir dir;
   const Str name(dir.file("cube.sfbd").c_str());
@@ -255,6 +299,21 @@ TEST_F(SoftBodyTest, FilesRoundTripByteForByte) {
   EXPECT_EQ(Saved(named), first);
   EXPECT_FALSE(named.load(Str(dir.file("missing.sfbd").c_str())));
   EXPECT_EQ(named.vtxNum, 0);
+  // A material is stored by its name relative to the file's folder, and
+  // found again through it.
+  m.levels[0].parts[0].material.get(Str(dir.file("stone.mtrl").c_str())());
+  ASSERT_NE(m.levels[0].parts[0].material(), nullptr);
+  ASSERT_TRUE(m.save(name));
+  File raw;
+  ASSERT_TRUE(raw.readTry(name));
+  std::vector<Byte> bytes(size_t(raw.size()));
+  raw.get(bytes.data(), Int(bytes.size()));
+  const std::string tail(bytes.end() - 14, bytes.end());
+  EXPECT_EQ(tail, std::string("\x0a\0\0\0stone.mtrl", 14));
+  ASSERT_TRUE(named.load(name));
+  EXPECT_EQ(named.levels[0].parts[0].material(), m.levels[0].parts[0].material());
+  named.del();
+  m.levels[0].parts[0].material.clear();
 }
 
 TEST_F(SoftBodyTest, BadFilesAreRefusedLeavingAnEmptyMesh) {
@@ -475,6 +534,24 @@ TEST_F(SoftBodyTest, ForcesAndPinsReachTheRuntime) {
   EXPECT_EQ(Calls("NxSoftBody::detachFromShape").size(), 1u);
   b.attach(false);
   EXPECT_EQ(Calls("NxSoftBody::attachToCollidingShapes").back(), "1|0x00000000");
+  // Two-way only when asked and the attachment response allows it.
+  struct TwoWay {
+    Flt         response;
+    Bool        asked;
+    const char* flags;
+  };
+  const TwoWay ways[] = {{0.2f, true, "0x00000001"}, {0.2f, false, "0x00000000"}, {0, true, "0x00000000"}};
+  for (const TwoWay& w : ways) {
+    SCOPED_TRACE(w.response);
+    b.attachmentResponse(w.response).attach(w.asked).attach(post, w.asked).attachVtx(1, Vec(5, 5, 0), &post, w.asked);
+    EXPECT_EQ(Calls("NxSoftBody::attachToCollidingShapes").back(), std::string("1|") + w.flags);
+    const std::string shape = Calls("NxSoftBody::attachToShape").back();
+    EXPECT_EQ(shape.substr(shape.size() - 10), w.flags);
+    // A world position, in the frame of the actor's shape.
+    const std::string vtx = Calls("NxSoftBody::attachVertexToShape").back();
+    EXPECT_NE(vtx.find("|0.5,0,0|"), std::string::npos) << vtx;
+    EXPECT_EQ(vtx.substr(vtx.size() - 10), w.flags);
+  }
 }
 
 TEST_F(SoftBodyTest, CubeDroppedOnTheGroundRestsAboveItKeepingItsVolume) {
@@ -518,6 +595,27 @@ TEST_F(SoftBodyTest, CreationFailsWithoutASceneOrACookedMesh) {
   EXPECT_FALSE(b.create(m, At(Vec(0, 2, 0)))); // no scene
 }
 
+TEST_F(SoftBodyTest, MeshesCookAgainForAPhysicsMadeAgain) {
+  SoftBodyMesh m;
+  SmallSoftMesh(m);
+  SoftBody b;
+  ASSERT_TRUE(b.create(m, At(Vec(0, 2, 0))));
+  b.del();
+  // The shut-down takes the cooked mesh with the runtime.
+  Physics.del();
+  EXPECT_EQ(m.softMeshFor(1), nullptr);
+  ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
+  NX::Log().clear();
+  ASSERT_TRUE(b.create(m, At(Vec(0, 2, 0))));
+  EXPECT_EQ(Calls("NxCookingInterface::NxCookSoftBodyMesh").size(), 1u);
+  EXPECT_EQ(m.softMeshes.elms(), 1);
+  EXPECT_EQ(PhysX.sdk->getNbSoftBodyMeshes(), 1u);
+  b.del();
+  m.del(); // releases only what this runtime made
+  EXPECT_EQ(Calls("NxPhysicsSDK::releaseSoftBodyMesh").size(), 1u);
+  EXPECT_EQ(PhysX.sdk->getNbSoftBodyMeshes(), 0u);
+}
+
 // --- drawing -------------------------------------------------------------------------------------------
 TEST_F(SoftBodyTest, DrawnTwiceInAStepTheSkinIsRebuiltOnce) {
   Mesh mesh;
@@ -554,6 +652,10 @@ TEST_F(SoftBodyTest, DrawnTwiceInAStepTheSkinIsRebuiltOnce) {
   const VecI4&       t = m.tetra[v.tetra];
   const Vec expect = b.pos()[t.x] * v.pos.x + b.pos()[t.y] * v.pos.y + b.pos()[t.z] * v.pos.z + b.pos()[t.w] * v.pos.w;
   EXPECT_NEAR((skin[10] - expect).length(), 0, 1e-4f);
+  // Its normal: where the position + normal weights put it, less the position.
+  const Vec tip = b.pos()[t.x] * v.nrm.x + b.pos()[t.y] * v.nrm.y + b.pos()[t.z] * v.nrm.z + b.pos()[t.w] * v.nrm.w;
+  EXPECT_NEAR((skin[11] - (tip - expect)).length(), 0, 1e-4f);
+  EXPECT_GT(skin[11].length(), 0.5f); // a unit normal, bent only a little by the step
   const_cast<VtxBuf&>(vb).unlock();
   // A display reset takes the skin buffers and gives them back; the next
   // draw fills them again.
@@ -572,6 +674,76 @@ TEST_F(SoftBodyTest, DrawnTwiceInAStepTheSkinIsRebuiltOnce) {
   EXPECT_EQ(SoftBodySolidList.elms(), 0);
   EXPECT_EQ(b.uploads(), 3);
   DrawListsClear();
+}
+
+TEST_F(SoftBodyTest, LevelRendererTypeAndMaterialDecideWhatIsQueued) {
+  static ForwardTechSet lit, single;
+  lit.none = &tech[2][1];
+  single.none = &tech[2][2];
+  single.single = true;
+  static ForwardTechSet* forward = nullptr;
+  D.setShaderForwardFunc([](Material*[4], UInt, Int, Bool) { return forward; });
+  Mesh mesh;
+  BoxMesh(mesh, MV::Box(Vec(0, 0, 0), Vec(1, 1, 1)), 3); // levels from 100 and 200
+  SoftBodyMesh m;
+  m.create(mesh, 0);
+  ASSERT_EQ(m.levelNum, 3);
+  SoftBody b;
+  ASSERT_TRUE(b.create(m, At(Vec(0, 2, 0), 2)));
+  b.softBody()->setFlags(0); // no gravity
+  Frustum.set(MV::Box(Vec(-1000, -1000, -1000), Vec(1000, 1000, 1000)));
+  Material locked;
+  struct Row {
+    const char*     what;
+    Flt             camera; // distance from the box's centre along z
+    RENDER_TYPE     type;
+    ForwardTechSet* forward;
+    Bool            gather, lock;
+    Int             level; // -1: nothing queued
+    ShaderTech*     tech;
+  };
+  // Metric: distance squared over the scale squared (4).
+  const Row rows[] = {
+      {"near: level 0", 10, RT_DEFERRED, nullptr, false, false, 0, &tech[0][RM_SOLID]},
+      {"169: level 1", 26, RT_DEFERRED, nullptr, false, false, 1, &tech[1][RM_SOLID]},
+      {"225: level 2", 30, RT_DEFERRED, nullptr, false, false, 2, &tech[2][RM_SOLID]},
+      {"simple", 10, RT_SIMPLE, nullptr, false, false, 0, &tech[0][RM_SIMPLE]},
+      {"forward", 10, RT_FORWARD, &lit, false, false, 0, &tech[2][1]},
+      {"forward, gathering lights", 10, RT_FORWARD, &lit, true, false, 0, &tech[2][1]},
+      {"forward, single technique", 10, RT_FORWARD, &single, false, false, 0, &tech[2][2]},
+      {"forward, single while gathering", 10, RT_FORWARD, &single, true, false, -1, nullptr},
+      {"forward without a set", 10, RT_FORWARD, nullptr, false, false, -1, nullptr},
+      {"material lock", 10, RT_DEFERRED, nullptr, false, true, 0, &tech[0][RM_SOLID]},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    forward = r.forward;
+    m.setShader();
+    const MV::Box box = b.box();
+    CamMatrix = Matrix(1.0f);
+    CamMatrix.pos = box.center() + Vec(0, 0, r.camera);
+    ASSERT_EQ(D.lodCurrent(), 1);
+    Renderer.curType = r.type;
+    Renderer.lightGather = r.gather;
+    MaterialLock = r.lock ? &locked : nullptr;
+    DrawListsClear();
+    b.draw();
+    MaterialLock = nullptr;
+    Renderer.lightGather = false;
+    Renderer.curType = RT_DEFERRED;
+    if (r.level < 0) {
+      EXPECT_EQ(SoftBodySolidList.elms(), 0);
+      continue;
+    }
+    ASSERT_EQ(SoftBodySolidList.elms(), 1);
+    EXPECT_EQ(SoftBodySolidList[0].part, &m.levels[r.level].parts[0]);
+    EXPECT_EQ(SoftBodySolidList[0].tech, r.tech);
+    EXPECT_EQ(SoftBodySolidList[0].material, r.lock ? &locked : &MaterialDefault);
+    EXPECT_TRUE(SoftBodySolidList[0].instance->is());
+    EXPECT_EQ(b.levelStep(r.level), Int(Physics.stepCount));
+  }
+  DrawListsClear();
+  D.setShaderForwardFunc(MVTest::NoForwardSet);
 }
 
 // Line primitives and other primitives the batcher recorded since the last call.
@@ -620,6 +792,42 @@ TEST_F(SoftBodyTest, DeletingAMeshABodyStillUsesIsCaught) {
       "_users == 0");
 }
 #endif
+
+TEST_F(SoftBodyTest, ACachedMeshReloadsOnlyOnceNoBodyUsesIt) {
+  SoftBodyMesh small, large;
+  SmallSoftMesh(small);
+  Mesh big;
+  BoxMesh(big, MV::Box(Vec(0, 0, 0), Vec(2, 3, 2)), 2);
+  large.create(big, 0.5f);
+  ASSERT_NE(large.vtxNum, small.vtxNum);
+  MVTest::TempDir dir;
+  const Str name(dir.file("cube.softbody").c_str());
+  ASSERT_TRUE(small.save(name));
+  CachePtr<SoftBodyMesh, SoftBodyMeshes> cached;
+  cached.get(name());
+  ASSERT_NE(cached(), nullptr);
+  SoftBody b;
+  ASSERT_TRUE(b.create(*cached, At(Vec(0, 2, 0))));
+  // The file changes while the body lives: the mesh keeps what the body
+  // was made from, and the body still draws.
+  ASSERT_TRUE(large.save(name));
+  ReloadResource(name);
+  EXPECT_EQ(cached->vtxNum, small.vtxNum);
+  EXPECT_EQ(cached->levelNum, 1);
+  Frustum.set(MV::Box(Vec(-10, -10, -10), Vec(10, 10, 10)));
+  Frame();
+  DrawListsClear();
+  b.draw();
+  EXPECT_EQ(SoftBodySolidList.elms(), 1);
+  DrawListsClear();
+  // Without bodies it reloads.
+  b.del();
+  ReloadResource(name);
+  EXPECT_EQ(cached->vtxNum, large.vtxNum);
+  EXPECT_EQ(cached->levelNum, 2);
+  cached.clear();
+  EXPECT_EQ(SoftBodyMeshes.elms(), 0);
+}
 
 TEST_F(SoftBodyTest, CachedMeshesChooseTechniquesAgainWhenTheDisplayAsks) {
   SoftBodyMesh m;

@@ -13,7 +13,7 @@ namespace Platform::PhysX {
 // A surface (three indices an element) or a tetrahedral volume (four). Made
 // by the interface, which owns the arrays until releaseTetraMesh.
 struct NxTetraMesh {
-  bool   mIsTetra = false;
+  NxI32  mIsTetra = 0; // non-zero: tetrahedra
   NxU32  mVcount = 0;
   NxReal* mVertices = nullptr; // 3 floats a vertex
   NxU32  mTcount = 0;
@@ -27,7 +27,7 @@ class NxTetraInterface {
  public:
   // A record holding copies of the given arrays.
   virtual bool createTetraMesh(NxTetraMesh& out, NxU32 vcount, const NxReal* vertices, NxU32 tcount,
-                               const NxU32* indices, bool is_tetra) = 0;
+                               const NxU32* indices, NxI32 is_tetra) = 0;
   // The surface step: the closed surface `in` resampled so that no edge is
   // longer than the resolution `factor` (0 coarse .. 1 fine) asks for.
   virtual bool simplifySurface(NxReal factor, const NxTetraMesh& in, NxTetraMesh& out) = 0;

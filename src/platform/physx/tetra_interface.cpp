@@ -13,7 +13,7 @@ void TetraRecordFree(NxTetraMesh& m) {
   m = NxTetraMesh();
 }
 
-void TetraRecordFill(NxTetraMesh& m, bool is_tetra, const std::vector<NxVec3>& points, const NxU32* indices,
+void TetraRecordFill(NxTetraMesh& m, NxI32 is_tetra, const std::vector<NxVec3>& points, const NxU32* indices,
                      NxU32 elements) {
   TetraRecordFree(m);
   m.mIsTetra = is_tetra;
@@ -54,7 +54,7 @@ std::string TetraRecordText(const NxTetraMesh& m) {
 class TetraLib final : public NxTetraInterface {
  public:
   bool createTetraMesh(NxTetraMesh& out, NxU32 vcount, const NxReal* vertices, NxU32 tcount, const NxU32* indices,
-                       bool is_tetra) override {
+                       NxI32 is_tetra) override {
     TetraRecordFree(out);
     const bool ok = vcount && tcount && vertices && indices;
     if (ok) {
