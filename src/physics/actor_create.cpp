@@ -6,6 +6,7 @@
 #include "base/text_copy.h"
 #include "physics/actor.h"
 #include "physics/actor_shapes_data.h"
+#include "physics/kcontroller/capsule_controller.h"
 #include "physics/nx_convert.h"
 #include "physics/phys_body.h"
 #include "physics/phys_mesh.h"
@@ -285,6 +286,8 @@ Actor& Actor::del() {
         if (s[i]->getType() == NX::NX_SHAPE_WHEEL)
           for (Int w = 0; w < Wheels.elms(); w++)
             if (Wheels[w].shape == s[i]) Wheels[w].shape = null;
+      // Controller cores keep static shapes between moves; dynamic ones they gather anew each move.
+      if (!actor->isDynamic()) PhysxController::SceneChangedAll();
       PhysX.scene->releaseActor(*actor);
     }
     actor = null;

@@ -233,6 +233,25 @@ TEST_F(CoreTest, MovesThatAreNothingOrNotFiniteDoNothing) {
   EXPECT_EQ(Pos().y, kRest);
 }
 
+TEST_F(CoreTest, ConvexMeshesAreMetByTheirTrianglesAtTheirPose) {
+  Floor();
+  // A slab 2 long in x, 2 high, 0.2 thick in z, turned a quarter about y:
+  // a wall across x from 0.9 to 1.1. Left unturned it would cut the
+  // capsule's start and stop it at once.
+  std::vector<Vec> corners;
+  for (Int i = 0; i < 8; i++) corners.push_back(Vec(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 0.1f : -0.1f));
+  NX::NxMat33 quarter;
+  quarter.M[0][0] = 0, quarter.M[0][2] = 1, quarter.M[2][0] = -1, quarter.M[2][2] = 0;
+  NX::NxActor* wall = SceneConvex(corners, Vec(1, 1, 0), quarter);
+  ASSERT_NE(wall, nullptr);
+  Make(VecD(0, kRest, 0));
+  UInt flags = Move(Vec(2, -0.01f, 0));
+  EXPECT_TRUE(flags & CCT_COLLISION_SIDES);
+  EXPECT_NEAR(Pos().x, 0.9 - kRadius - kSkin, 1e-3);
+  ASSERT_FALSE(spy.hits.empty());
+  EXPECT_EQ(&spy.hits[0].shape->getActor(), wall);
+}
+
 TEST_F(CoreTest, MeshTouchedAtTheStartStopsButAPrimitiveDoesNot) {
   Floor(-5);
   // A thin wall at x = 0.25 that the capsule (radius 0.3 at x 0) already cuts.
@@ -339,6 +358,39 @@ TEST_F(CoreTest, CacheKeepsStaticGeometryUntilTheSceneChangesButRefreshesDynamic
   EXPECT_TRUE(flags & CCT_COLLISION_SIDES) << "gathered anew after the scene changed";
   PhysX.scene->releaseActor(*fixed);
   PhysX.scene->releaseActor(*moving);
+}
+
+TEST_F(CoreTest, StaticActorDeletedLeavesEveryCache) {
+  Floor();
+  Actor wall;
+  wall.create(MV::Box(Vec(0.9f, 0, -2), Vec(1.1f, 2, 2)), 0); // static
+  ASSERT_FALSE(wall.actor->isDynamic());
+  Make(VecD(0, 5, 0));
+  Move(Vec(0, -0.01f, 0));
+  std::unique_ptr<CapsuleController> other = std::move(core); // idle from now on, its cache filled
+  ASSERT_LE(other->sweeper->cachedBox.min.x, other->sweeper->cachedBox.max.x);
+  Make(VecD(0, kRest, 0));
+  Move(Vec(0.1f, -0.01f, 0)); // gathers the wall into the cache
+  core->setPosition(VecD(0, kRest, 0));
+  ASSERT_TRUE(Move(Vec(0.8f, 0, 0)) & CCT_COLLISION_SIDES);
+  spy.hits.clear();
+  BoxD         kept = core->sweeper->cachedBox;
+  NX::NxShape* gone = wall.actor->getShapes()[0];
+  wall.del();
+  EXPECT_GT(other->sweeper->cachedBox.min.x, other->sweeper->cachedBox.max.x) << "an idle controller's cache too";
+  core->setPosition(VecD(0, kRest, 0));
+  UInt flags = Move(Vec(1, 0, 0)); // within the box cached before
+  EXPECT_FALSE(flags & CCT_COLLISION_SIDES) << "no wall left to meet";
+  for (const NxControllerShapeHit& h : spy.hits) EXPECT_NE(h.shape, gone) << "a hit on the freed shape";
+  EXPECT_NEAR(Pos().x, 1, 1e-4);
+  EXPECT_LT(kept.min.x, 0.0);
+  EXPECT_GT(kept.max.x, 1.0 + kRadius + kSkin);
+  // Dynamic actors are gathered anew at every move; their going keeps the static cache.
+  Actor box;
+  box.create(MV::Box(Vec(4.8f, 2.8f, -0.2f), Vec(5.2f, 3.2f, 0.2f)), 1);
+  kept = core->sweeper->cachedBox;
+  box.del();
+  EXPECT_EQ(core->sweeper->cachedBox.min.x, kept.min.x);
 }
 
 TEST_F(CoreTest, SlideTargetFollowsTheSurface) {

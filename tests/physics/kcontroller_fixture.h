@@ -51,6 +51,26 @@ inline NX::NxActor* SceneMesh(const std::vector<Vec>& corners) {
   return PhysX.scene->createActor(a);
 }
 
+// A static convex hull of the given points, at `at` turned by `turn`.
+inline NX::NxActor* SceneConvex(const std::vector<Vec>& points, const Vec& at, const NX::NxMat33& turn) {
+  NX::NxConvexMeshDesc d;
+  d.numVertices = NX::NxU32(points.size());
+  d.pointStrideBytes = 12;
+  d.points = points.data();
+  d.flags = NX::NX_CF_COMPUTE_CONVEX;
+  MemoryWriteBuffer w;
+  if (!PhysX.cooking->NxCookConvexMesh(d, w)) return nullptr;
+  NX::NxConvexMesh* m = PhysX.sdk->createConvexMesh(MemoryReadBuffer(w.data, w.currentSize));
+  if (!m) return nullptr;
+  NX::NxConvexShapeDesc s;
+  s.meshData = m;
+  NX::NxActorDesc a;
+  a.globalPose.M = turn;
+  a.globalPose.t = NX::NxVec3(at.x, at.y, at.z);
+  a.shapes.push_back(&s);
+  return PhysX.scene->createActor(a);
+}
+
 // Two triangles facing up (by their winding) spanning the quad a, b, c, d
 // (in the order +x, then towards +z, as (0,0,0), (1,0,0), (1,0,1), (0,0,1)).
 inline void AddQuad(std::vector<Vec>& v, const Vec& a, const Vec& b, const Vec& c, const Vec& d) {

@@ -1,7 +1,10 @@
 // The controller core's move and the capsule's operations.
 #include "physics/kcontroller/capsule_controller.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 #include "physics/physx_link.h"
 #include "platform/physx/nx_actor.h"
@@ -19,6 +22,12 @@ NX::NxShape* CoreCapsuleOf(NX::NxActor* a) {
   NX::NxShape* s = a->getShapes()[0];
   return s->getType() == NX::NX_SHAPE_CAPSULE ? s : null;
 }
+// The live controllers, for SceneChangedAll.
+std::mutex                     CoreLiveLock;
+std::vector<PhysxController*>& CoreLive() {
+  static std::vector<PhysxController*> live;
+  return live;
+}
 } // namespace
 
 PhysxController::PhysxController(const NxControllerDesc& d, Int kind, NX::NxScene* s, NX::NxActor* actor)
@@ -26,9 +35,24 @@ PhysxController::PhysxController(const NxControllerDesc& d, Int kind, NX::NxScen
       slopeLimit(d.slopeLimit), skinWidth(d.skinWidth), stepOffset(d.stepOffset), callback(d.callback),
       userData(d.userData), sweeper(new CapsuleSweeper), kineActor(actor), position(d.position),
       filteredPosition(d.position), userPosition(d.position), shapeOffset(d.shapeOffset),
-      filteredUp(d.position[upDirection]), scene(s), handleSlope(d.slopeLimit != 0) {}
+      filteredUp(d.position[upDirection]), scene(s), handleSlope(d.slopeLimit != 0) {
+  std::lock_guard<std::mutex> l(CoreLiveLock);
+  CoreLive().push_back(this);
+}
 
-PhysxController::~PhysxController() { delete sweeper; }
+PhysxController::~PhysxController() {
+  {
+    std::lock_guard<std::mutex> l(CoreLiveLock);
+    auto& live = CoreLive();
+    live.erase(std::find(live.begin(), live.end(), this));
+  }
+  delete sweeper;
+}
+
+void PhysxController::SceneChangedAll() {
+  std::lock_guard<std::mutex> l(CoreLiveLock);
+  for (PhysxController* c : CoreLive()) c->reportSceneChanged();
+}
 
 Bool PhysxController::setPosition(const VecD& pos) {
   position = filteredPosition = userPosition = pos;

@@ -62,6 +62,11 @@ struct PhysxController {
 
   const VecD& getFilteredPosition() const { return filteredPosition; }
 
+  // Every live controller forgets its cached geometry. Called when a static
+  // actor leaves the scene: a cache still holding its shape would go on
+  // colliding with it and hand the freed shape to the hit report.
+  static void SceneChangedAll();
+
  protected:
   // The move of a volume: the passes, a retry without climbing when they
   // met what may not be climbed, the actor moved, the smoothing.
