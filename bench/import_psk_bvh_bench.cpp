@@ -154,6 +154,7 @@ void BM_ImportPSK(benchmark::State& state) {
     t_ours += t1 - t0, t_ref += t2 - t1;
   }
   state.counters["vs_plain_read"] = t_ours / t_ref;
+  state.counters["plain_read_ms"] = 1000 * t_ref / double(state.iterations());
   state.counters["tris"] = double(tris);
 }
 BENCHMARK(BM_ImportPSK)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -25,6 +25,40 @@ constexpr Int  QUAD_SIZES[6] = {16, 16, 16, 12, 1, 8};
 
 Ptr AllocArray(Int elms, Int size) { return Alloc(MulSize(UIntPtr(Max(elms, 0)), UIntPtr(size))); }
 Byte* At(Ptr array, Int i, Int size) { return static_cast<Byte*>(array) + IntPtr(i) * size; }
+
+// The positions of the true entries of is[0 .. n) (none when is is null),
+// and their count; every array of a group is then copied through the same
+// list. One spare entry lets the loop store every position without a branch.
+Int TrueIndexes(Mems<Int>& out, const Bool* is, Int n) {
+  if (!is) return 0;
+  out.setNum(n + 1);
+  Int* o = out.data();
+  Int  k = 0;
+  for (Int i = 0; i < n; i++) {
+    o[k] = i;
+    k += is[i] ? 1 : 0;
+  }
+  return k;
+}
+
+// to[k] = from[index[k]] for elements of N bytes: a fixed size lets the
+// copy be a plain move rather than a call per element.
+template <Int N> void GatherFixed(Byte* to, const Byte* from, const Int* index, Int count) {
+  for (Int k = 0; k < count; k++) std::memcpy(to + IntPtr(k) * N, from + IntPtr(index[k]) * N, N);
+}
+void GatherElms(Ptr to, CPtr from, Int size, const Int* index, Int count) {
+  Byte*       t = static_cast<Byte*>(to);
+  const Byte* f = static_cast<const Byte*>(from);
+  switch (size) {
+    case 1: GatherFixed<1>(t, f, index, count); break;
+    case 4: GatherFixed<4>(t, f, index, count); break;
+    case 8: GatherFixed<8>(t, f, index, count); break;
+    case 12: GatherFixed<12>(t, f, index, count); break;
+    case 16: GatherFixed<16>(t, f, index, count); break;
+    default:
+      for (Int k = 0; k < count; k++) std::memcpy(t + IntPtr(k) * size, f + IntPtr(index[k]) * size, UIntPtr(size));
+  }
+}
 } // namespace
 
 MeshGroupView MeshGroupOf(MeshBase& m, Int group) {
@@ -45,12 +79,13 @@ Int GroupArray(const MeshGroupView& g, UInt bit) {
 }
 
 void KeepGroupElms(const MeshGroupView& g, const Bool* keep) {
-  const Int n = *g.elms, kept = CountIs(keep, n);
+  const Int n = *g.elms;
+  Mems<Int> kept_at;
+  const Int kept = TrueIndexes(kept_at, keep, n);
   for (Int a = 0; a < g.arrays; a++) {
     if (!g.array[a]) continue;
     Ptr out = AllocArray(kept, g.sizes[a]);
-    for (Int i = 0, k = 0; i < n; i++)
-      if (keep && keep[i]) std::memcpy(At(out, k++, g.sizes[a]), At(g.array[a], i, g.sizes[a]), UIntPtr(g.sizes[a]));
+    GatherElms(out, g.array[a], g.sizes[a], kept_at.data(), kept);
     Free(g.array[a]);
     g.array[a] = out;
   }
@@ -230,18 +265,17 @@ void MeshBase::copySelected(MeshBase& dest, const Bool* edge_is, const Bool* tri
 
   MeshBase out(counts[0], counts[1], counts[2], counts[3], flag & this->flag() & ~DUP_ADJ_ALL);
   is[0] = used.data();
+  Mems<Int> picked;
   for (Int gi = 0; gi < 4; gi++) {
     MeshGroupView d = MeshGroupOf(out, gi), from = MeshGroupOf(self, gi);
-    const Int n = *from.elms;
+    const Int picks = TrueIndexes(picked, is[gi], *from.elms);
     for (Int a = 0; a < d.arrays; a++) {
       if (!d.array[a]) continue;
       if (!from.array[a]) { // a forced array this record lacks
         std::memset(d.array[a], 0, UIntPtr(*d.elms) * UIntPtr(d.sizes[a]));
         continue;
       }
-      for (Int i = 0, k = 0; i < n; i++)
-        if (is[gi] && is[gi][i]) std::memcpy(At(d.array[a], k++, d.sizes[a]), At(from.array[a], i, d.sizes[a]),
-                                             UIntPtr(d.sizes[a]));
+      GatherElms(d.array[a], from.array[a], d.sizes[a], picked.data(), picks);
     }
     if (gi && d.array[0] && from.array[0]) Remap(remap.data(), static_cast<Int*>(d.array[0]), *d.elms * (d.sizes[0] / 4));
   }

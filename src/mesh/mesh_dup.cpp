@@ -37,7 +37,8 @@ constexpr Int POINTS_PER_CELL = 4;
 // an axis of zero size or a non-finite position, is cell 0). By the inverse
 // cell size, so that it costs no division; it grows with the coordinate.
 inline Int CellOf(Flt p, Flt min, Flt inv_size, Int cells) {
-  Flt q = (p - min) * inv_size;
+  const Flt q = (p - min) * inv_size;
+  if (q >= 0 && q < Flt(cells)) return Mid(Int(q), 0, cells - 1); // inside the grid: no range checks
   return std::isfinite(q) ? Mid(Trunc(q), 0, cells - 1) : 0;
 }
 inline Flt Inverse(Flt size) { return size > 0 ? 1 / size : 0; } // no size: every coordinate in cell 0
