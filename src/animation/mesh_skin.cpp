@@ -2,6 +2,7 @@
 // meshes): the reduction of influences to two bones and skinning by an
 // animated skeleton.
 #include <cstring>
+#include <utility>
 
 #include "animation/cskeleton.h"
 #include "base/sort_engine.h"
@@ -15,7 +16,12 @@ namespace {
 Int CompareWeight(const IndexWeight& a, const IndexWeight& b) {
   return a.weight < b.weight ? -1 : a.weight > b.weight ? 1 : 0;
 }
+// Largest weight first, equal weights in their order (two need no sort call).
 void SortHeaviestFirst(IndexWeight* w, Int n) {
+  if (n == 2) {
+    if (w[0].weight < w[1].weight) std::swap(w[0], w[1]);
+    return;
+  }
   SortEngine::SortRaw(w, n, Int(sizeof(IndexWeight)), SortEngine::Typed<IndexWeight, IndexWeight>{CompareWeight}, true);
 }
 // Influences a vertex usually has fit here, so skinning a whole mesh takes no

@@ -2,9 +2,9 @@
 #include "mesh/mesh_base.h"
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
-#include "base/index_group.h"
 #include "base/memory.h"
 #include "base/mems.h"
 #include "mesh/mesh_arrays.h"
@@ -58,6 +58,35 @@ void GatherElms(Ptr to, CPtr from, Int size, const Int* index, Int count) {
     default:
       for (Int k = 0; k < count; k++) std::memcpy(t + IntPtr(k) * size, f + IntPtr(index[k]) * size, UIntPtr(size));
   }
+}
+// Edges, triangles and quads have 2, 3 and 4 corners: a fixed count lets
+// the per-element loops unroll.
+template <typename F> void WithCorners(Int corners, F f) {
+  switch (corners) {
+    case 2: f(std::integral_constant<Int, 2>()); break;
+    case 3: f(std::integral_constant<Int, 3>()); break;
+    default: f(std::integral_constant<Int, 4>()); break;
+  }
+}
+
+// used[v] = true for every corner v of the elements ind[index[k]].
+void MarkCorners(Bool* used, const Int* ind, Int corners, const Int* index, Int count) {
+  WithCorners(corners, [&](auto n) {
+    for (Int k = 0; k < count; k++) {
+      const Int* at = ind + IntPtr(index[k]) * n;
+      for (Int c = 0; c < n; c++) used[at[c]] = true;
+    }
+  });
+}
+
+// to[k] = remap of each corner of from[index[k]].
+void GatherRemapped(Int* to, const Int* from, Int corners, const Int* index, Int count, const Int* remap) {
+  WithCorners(corners, [&](auto n) {
+    for (Int k = 0; k < count; k++) {
+      const Int* at = from + IntPtr(index[k]) * n;
+      for (Int c = 0; c < n; c++) to[IntPtr(k) * n + c] = remap[at[c]];
+    }
+  });
 }
 } // namespace
 
@@ -245,39 +274,37 @@ void MeshBase::copySelected(MeshBase& dest, const Bool* edge_is, const Bool* tri
   used.setNum(vtxs());
   if (vtxs()) std::memset(used.data(), 0, UIntPtr(vtxs()));
   MeshBase& self = const_cast<MeshBase&>(*this);
-  Int counts[4] = {};
+  // The chosen elements of each group in order (the vertices: those their
+  // corners use); every array of the group is copied through that list.
+  Mems<Int> picked[4];
+  Int       counts[4] = {};
   for (Int gi = 1; gi < 4; gi++) {
     MeshGroupView g = MeshGroupOf(self, gi);
-    const Int  n = *g.elms, corners = g.sizes[0] / 4;
+    const Int  corners = g.sizes[0] / 4;
     const Int* ind = static_cast<const Int*>(g.array[0]);
-    if (!is[gi]) continue;
-    for (Int i = 0; i < n; i++)
-      if (is[gi][i]) {
-        counts[gi]++;
-        if (ind)
-          for (Int c = 0; c < corners; c++) used[ind[i * corners + c]] = true;
-      }
+    counts[gi] = TrueIndexes(picked[gi], is[gi], *g.elms);
+    if (ind) MarkCorners(used.data(), ind, corners, picked[gi].data(), counts[gi]);
   }
-  counts[0] = CountIs(used.data(), vtxs());
+  counts[0] = TrueIndexes(picked[0], used.data(), vtxs());
   Mems<Int> remap;
   remap.setNum(vtxs());
-  SetRemap(remap.data(), used.data(), vtxs());
+  for (Int k = 0; k < counts[0]; k++) remap[picked[0][k]] = k;
 
   MeshBase out(counts[0], counts[1], counts[2], counts[3], flag & this->flag() & ~DUP_ADJ_ALL);
-  is[0] = used.data();
-  Mems<Int> picked;
   for (Int gi = 0; gi < 4; gi++) {
     MeshGroupView d = MeshGroupOf(out, gi), from = MeshGroupOf(self, gi);
-    const Int picks = TrueIndexes(picked, is[gi], *from.elms);
     for (Int a = 0; a < d.arrays; a++) {
       if (!d.array[a]) continue;
       if (!from.array[a]) { // a forced array this record lacks
         std::memset(d.array[a], 0, UIntPtr(*d.elms) * UIntPtr(d.sizes[a]));
         continue;
       }
-      GatherElms(d.array[a], from.array[a], d.sizes[a], picked.data(), picks);
+      if (gi && !a) // the corners, renumbered to the copied vertices
+        GatherRemapped(static_cast<Int*>(d.array[a]), static_cast<const Int*>(from.array[a]), d.sizes[a] / 4,
+                       picked[gi].data(), counts[gi], remap.data());
+      else
+        GatherElms(d.array[a], from.array[a], d.sizes[a], picked[gi].data(), counts[gi]);
     }
-    if (gi && d.array[0] && from.array[0]) Remap(remap.data(), static_cast<Int*>(d.array[0]), *d.elms * (d.sizes[0] / 4));
   }
   dest.swap(out);
 }
