@@ -138,20 +138,28 @@ void BM_ImportPSK(benchmark::State& state) {
   double             t_ours = 0, t_ref = 0;
   long               tris = 0;
   for (auto _ : state) {
-    const double t0 = MVBench::ThreadSeconds();
-    Mesh            mesh;
-    Skeleton        skeleton;
-    Memc<XMaterial> materials;
-    Memc<Int>       indexes;
-    if (!ImportPSK(name, &mesh, &skeleton, &materials, &indexes)) std::abort();
-    const double t1 = MVBench::ThreadSeconds();
-    PlainPsk plain;
-    if (!plain.read(path)) std::abort();
-    const double t2 = MVBench::ThreadSeconds();
-    tris = mesh.tris();
-    benchmark::DoNotOptimize(plain.faces.data());
+    // Each side's results are freed before the other side runs, so that
+    // neither starts on memory the other has just given back.
+    double t0, t1, t2, t3;
+    {
+      t0 = MVBench::ThreadSeconds();
+      Mesh            mesh;
+      Skeleton        skeleton;
+      Memc<XMaterial> materials;
+      Memc<Int>       indexes;
+      if (!ImportPSK(name, &mesh, &skeleton, &materials, &indexes)) std::abort();
+      t1 = MVBench::ThreadSeconds();
+      tris = mesh.tris();
+    }
+    {
+      t2 = MVBench::ThreadSeconds();
+      PlainPsk plain;
+      if (!plain.read(path)) std::abort();
+      t3 = MVBench::ThreadSeconds();
+      benchmark::DoNotOptimize(plain.faces.data());
+    }
     state.SetIterationTime(t1 - t0);
-    t_ours += t1 - t0, t_ref += t2 - t1;
+    t_ours += t1 - t0, t_ref += t3 - t2;
   }
   state.counters["vs_plain_read"] = t_ours / t_ref;
   state.counters["plain_read_ms"] = 1000 * t_ref / double(state.iterations());

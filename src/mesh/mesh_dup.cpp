@@ -41,6 +41,20 @@ inline Int CellOf(Flt p, Flt min, Flt inv_size, Int cells) {
   if (q >= 0 && q < Flt(cells)) return Mid(Int(q), 0, cells - 1); // inside the grid: no range checks
   return std::isfinite(q) ? Mid(Trunc(q), 0, cells - 1) : 0;
 }
+// Whether a point of cell `at` moved down (up) to p lies in another cell:
+// CellOf(p, ...) != at. A point that stays inside the grid and inside the
+// cell's bounds is answered from the scaled coordinate alone (moving down
+// cannot pass the cell's top, nor moving up its bottom).
+inline Bool LeavesDown(Flt p, Flt min, Flt inv_size, Int cells, Int at) {
+  const Flt q = (p - min) * inv_size;
+  if (q >= Flt(at) && q < Flt(cells)) return false;
+  return CellOf(p, min, inv_size, cells) != at;
+}
+inline Bool LeavesUp(Flt p, Flt min, Flt inv_size, Int cells, Int at) {
+  const Flt q = (p - min) * inv_size;
+  if (q >= 0 && q < Flt(at + 1)) return false;
+  return CellOf(p, min, inv_size, cells) != at;
+}
 inline Flt Inverse(Flt size) { return size > 0 ? 1 / size : 0; } // no size: every coordinate in cell 0
 
 // The points of cell c are order[start[c] .. start[c + 1]).
@@ -119,11 +133,11 @@ template <typename Pos, typename Same> void Search3(Int n, const Box& box, Flt e
           Int  found = -1;
           Bool down[3] = {false, false, false}, up[2] = {false, false};
           if (near) {
-            down[0] = CellOf(p.x - eps, lo_corner.x, cell.x, nx) != x;
-            down[1] = CellOf(p.y - eps, lo_corner.y, cell.y, ny) != y;
-            down[2] = CellOf(p.z - eps, lo_corner.z, cell.z, nz) != z;
-            up[0] = CellOf(p.x + eps, lo_corner.x, cell.x, nx) != x;
-            up[1] = CellOf(p.y + eps, lo_corner.y, cell.y, ny) != y;
+            down[0] = LeavesDown(p.x - eps, lo_corner.x, cell.x, nx, x);
+            down[1] = LeavesDown(p.y - eps, lo_corner.y, cell.y, ny, y);
+            down[2] = LeavesDown(p.z - eps, lo_corner.z, cell.z, nz, z);
+            up[0] = LeavesUp(p.x + eps, lo_corner.x, cell.x, nx, x);
+            up[1] = LeavesUp(p.y + eps, lo_corner.y, cell.y, ny, y);
           }
           if (!(down[0] || down[1] || down[2] || up[0] || up[1])) found = scan(c, v, p); // the usual case
           else
