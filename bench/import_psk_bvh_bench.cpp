@@ -137,6 +137,12 @@ void BM_ImportPSK(benchmark::State& state) {
   const Str          name(path.c_str());
   double             t_ours = 0, t_ref = 0;
   long               tris = 0;
+  { // one untimed round of each first: the process heap's first growth is neither side's work
+    Mesh mesh;
+    if (!ImportPSK(name, &mesh, null, null, null)) std::abort();
+    PlainPsk plain;
+    if (!plain.read(path)) std::abort();
+  }
   for (auto _ : state) {
     // Each side's results are freed before the other side runs, so that
     // neither starts on memory the other has just given back.

@@ -267,30 +267,26 @@ MeshBase& JoinMeshes(MeshBase& dest, const MeshBase* const* src, Int num, UInt f
   return dest;
 }
 
-void MeshBase::copySelected(MeshBase& dest, const Bool* edge_is, const Bool* tri_is, const Bool* quad_is,
-                            UInt flag) const {
-  const Bool* is[4] = {null, edge_is, tri_is, quad_is};
+void CopyChosen(const MeshBase& src, MeshBase& dest, const Int* const* chosen, const Int* counts, UInt flag) {
+  MeshBase& self = const_cast<MeshBase&>(src);
+  const Int nv = src.vtxs();
   Mems<Bool> used;
-  used.setNum(vtxs());
-  if (vtxs()) std::memset(used.data(), 0, UIntPtr(vtxs()));
-  MeshBase& self = const_cast<MeshBase&>(*this);
-  // The chosen elements of each group in order (the vertices: those their
-  // corners use); every array of the group is copied through that list.
-  Mems<Int> picked[4];
-  Int       counts[4] = {};
+  used.setNum(nv);
+  if (nv) std::memset(used.data(), 0, UIntPtr(nv));
   for (Int gi = 1; gi < 4; gi++) {
     MeshGroupView g = MeshGroupOf(self, gi);
-    const Int  corners = g.sizes[0] / 4;
-    const Int* ind = static_cast<const Int*>(g.array[0]);
-    counts[gi] = TrueIndexes(picked[gi], is[gi], *g.elms);
-    if (ind) MarkCorners(used.data(), ind, corners, picked[gi].data(), counts[gi]);
+    if (const Int* ind = static_cast<const Int*>(g.array[0]))
+      MarkCorners(used.data(), ind, g.sizes[0] / 4, chosen[gi], counts[gi]);
   }
-  counts[0] = TrueIndexes(picked[0], used.data(), vtxs());
-  Mems<Int> remap;
-  remap.setNum(vtxs());
-  for (Int k = 0; k < counts[0]; k++) remap[picked[0][k]] = k;
+  // The vertices: those the chosen elements' corners use, in order.
+  Mems<Int> vertices, remap;
+  const Int nu = TrueIndexes(vertices, used.data(), nv);
+  remap.setNum(nv);
+  for (Int k = 0; k < nu; k++) remap[vertices[k]] = k;
+  const Int* list[4] = {vertices.data(), chosen[1], chosen[2], chosen[3]};
+  const Int  n[4] = {nu, counts[1], counts[2], counts[3]};
 
-  MeshBase out(counts[0], counts[1], counts[2], counts[3], flag & this->flag() & ~DUP_ADJ_ALL);
+  MeshBase out(n[0], n[1], n[2], n[3], flag & src.flag() & ~DUP_ADJ_ALL);
   for (Int gi = 0; gi < 4; gi++) {
     MeshGroupView d = MeshGroupOf(out, gi), from = MeshGroupOf(self, gi);
     for (Int a = 0; a < d.arrays; a++) {
@@ -301,11 +297,24 @@ void MeshBase::copySelected(MeshBase& dest, const Bool* edge_is, const Bool* tri
       }
       if (gi && !a) // the corners, renumbered to the copied vertices
         GatherRemapped(static_cast<Int*>(d.array[a]), static_cast<const Int*>(from.array[a]), d.sizes[a] / 4,
-                       picked[gi].data(), counts[gi], remap.data());
+                       list[gi], n[gi], remap.data());
       else
-        GatherElms(d.array[a], from.array[a], d.sizes[a], picked[gi].data(), counts[gi]);
+        GatherElms(d.array[a], from.array[a], d.sizes[a], list[gi], n[gi]);
     }
   }
   dest.swap(out);
+}
+
+void MeshBase::copySelected(MeshBase& dest, const Bool* edge_is, const Bool* tri_is, const Bool* quad_is,
+                            UInt flag) const {
+  const Bool* is[4] = {null, edge_is, tri_is, quad_is};
+  Mems<Int>   picked[4];
+  const Int*  chosen[4] = {};
+  Int         counts[4] = {};
+  for (Int gi = 1; gi < 4; gi++) {
+    counts[gi] = TrueIndexes(picked[gi], is[gi], *MeshGroupOf(const_cast<MeshBase&>(*this), gi).elms);
+    chosen[gi] = picked[gi].data();
+  }
+  CopyChosen(*this, dest, chosen, counts, flag);
 }
 } // namespace MV
