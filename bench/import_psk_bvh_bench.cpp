@@ -129,21 +129,35 @@ void BM_ImportPSK(benchmark::State& state) {
   const Str            name(path.c_str());
   MVBench::VersusClock clock;
   long                 tris = 0;
-  for (auto _ : state) {
-    clock.start();
-    Mesh            mesh;
-    Skeleton        skeleton;
-    Memc<XMaterial> materials;
-    Memc<Int>       indexes;
-    if (!ImportPSK(name, &mesh, &skeleton, &materials, &indexes)) std::abort();
-    clock.oursDone();
+  { // one untimed round of each first: the process heap's first growth is neither side's work
+    Mesh mesh;
+    if (!ImportPSK(name, &mesh, null, null, null)) std::abort();
     PlainPsk plain;
     if (!plain.read(path)) std::abort();
-    clock.theirsDone(state);
-    tris = mesh.tris();
-    benchmark::DoNotOptimize(plain.faces.data());
+  }
+  for (auto _ : state) {
+    // Each side's results are freed before the other side runs, so that
+    // neither starts on memory the other has just given back.
+    {
+      clock.start();
+      Mesh            mesh;
+      Skeleton        skeleton;
+      Memc<XMaterial> materials;
+      Memc<Int>       indexes;
+      if (!ImportPSK(name, &mesh, &skeleton, &materials, &indexes)) std::abort();
+      clock.oursDone();
+      tris = mesh.tris();
+    }
+    {
+      clock.theirsStart();
+      PlainPsk plain;
+      if (!plain.read(path)) std::abort();
+      clock.theirsDone(state);
+      benchmark::DoNotOptimize(plain.faces.data());
+    }
   }
   clock.report(state, "vs_plain_read");
+  state.counters["plain_read_ms"] = 1000 * clock.theirsSeconds() / double(state.iterations());
   state.counters["tris"] = double(tris);
 }
 BENCHMARK(BM_ImportPSK)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -149,11 +149,14 @@ template <typename P> void QuickSort(P& p, Int elms, Int small) {
   }
 }
 
+// Sorts of short lists run often in tight loops (skin influences, say): the
+// spare element of a known small size lives on the stack, not the heap.
 template <UInt N, typename Cmp> void SortRawN(Ptr data, Int elms, Int elm_size, Cmp compare, Bool reverse) {
-  Ptr spare = Alloc(UIntPtr(elm_size));
+  alignas(16) Byte local[N ? N : 1];
+  Ptr spare = N ? static_cast<Ptr>(local) : Alloc(UIntPtr(elm_size));
   Raw<N, Cmp> p{static_cast<Byte*>(data), UIntPtr(elm_size), static_cast<Byte*>(spare), compare, reverse ? -1 : 1};
   QuickSort(p, elms, 16);
-  Free(spare);
+  if constexpr (!N) Free(spare);
 }
 
 template <typename Cmp> void SortRaw(Ptr data, Int elms, Int elm_size, Cmp compare, Bool reverse) {

@@ -66,12 +66,8 @@ void PointSkins(const PskData& d, const Skeleton& skel, Mems<VecB4>& matrix, Mem
   }
   matrix.setNum(d.point_count);
   blend.setNum(d.point_count);
-  Memc<IndexWeight> list;
-  for (Int p = 0; p < d.point_count; p++) {
-    list.clear();
-    for (Int k = first[p]; k < first[p + 1]; k++) list.New() = all[k];
-    SetSkin(list, matrix[p], blend[p], &skel);
-  }
+  for (Int p = 0; p < d.point_count; p++)
+    SetSkin(all.data() + first[p], first[p + 1] - first[p], matrix[p], blend[p], &skel);
 }
 
 // One vertex per face corner, the triangle's order reversed, the material
@@ -177,6 +173,7 @@ Bool ImportPSK(const Str& name, Mesh* mesh, Skeleton* skeleton, Memc<XMaterial>*
   if (mesh) {
     MeshBase base;
     BuildBase(d, skel, base);
+    d.points.del(), d.wedges.del(), d.faces.del(), d.weights.del();
     base.weldVtx(VTX_ALL, PSK_WELD_EPS, true);
     base.setVtxDup(0, PSK_WELD_EPS);
     base.setNormals(true);

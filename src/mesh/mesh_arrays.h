@@ -21,6 +21,11 @@ void ResetGroup(const MeshGroupView& g, Int n);
 // Bool)) given by pointers; dest may be one of them.
 MeshBase& JoinMeshes(MeshBase& dest, const MeshBase* const* src, Int num, UInt flag, Bool setIds);
 
+// copySelected with the chosen elements of the edges, triangles and quads
+// given as ascending lists (chosen[1 .. 3], counts[1 .. 3]; chosen[0] and
+// counts[0] are not read).
+void CopyChosen(const MeshBase& src, MeshBase& dest, const Int* const* chosen, const Int* counts, UInt flag);
+
 // The duplicate (VTX_DUP) of a vertex, or the vertex itself without one.
 struct DupMap {
   const Int* dup;

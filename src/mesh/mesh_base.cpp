@@ -2,9 +2,9 @@
 #include "mesh/mesh_base.h"
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
-#include "base/index_group.h"
 #include "base/memory.h"
 #include "base/mems.h"
 #include "mesh/mesh_arrays.h"
@@ -25,6 +25,69 @@ constexpr Int  QUAD_SIZES[6] = {16, 16, 16, 12, 1, 8};
 
 Ptr AllocArray(Int elms, Int size) { return Alloc(MulSize(UIntPtr(Max(elms, 0)), UIntPtr(size))); }
 Byte* At(Ptr array, Int i, Int size) { return static_cast<Byte*>(array) + IntPtr(i) * size; }
+
+// The positions of the true entries of is[0 .. n) (none when is is null),
+// and their count; every array of a group is then copied through the same
+// list. One spare entry lets the loop store every position without a branch.
+Int TrueIndexes(Mems<Int>& out, const Bool* is, Int n) {
+  if (!is) return 0;
+  out.setNum(n + 1);
+  Int* o = out.data();
+  Int  k = 0;
+  for (Int i = 0; i < n; i++) {
+    o[k] = i;
+    k += is[i] ? 1 : 0;
+  }
+  return k;
+}
+
+// to[k] = from[index[k]] for elements of N bytes: a fixed size lets the
+// copy be a plain move rather than a call per element.
+template <Int N> void GatherFixed(Byte* to, const Byte* from, const Int* index, Int count) {
+  for (Int k = 0; k < count; k++) std::memcpy(to + IntPtr(k) * N, from + IntPtr(index[k]) * N, N);
+}
+void GatherElms(Ptr to, CPtr from, Int size, const Int* index, Int count) {
+  Byte*       t = static_cast<Byte*>(to);
+  const Byte* f = static_cast<const Byte*>(from);
+  switch (size) {
+    case 1: GatherFixed<1>(t, f, index, count); break;
+    case 4: GatherFixed<4>(t, f, index, count); break;
+    case 8: GatherFixed<8>(t, f, index, count); break;
+    case 12: GatherFixed<12>(t, f, index, count); break;
+    case 16: GatherFixed<16>(t, f, index, count); break;
+    default:
+      for (Int k = 0; k < count; k++) std::memcpy(t + IntPtr(k) * size, f + IntPtr(index[k]) * size, UIntPtr(size));
+  }
+}
+// Edges, triangles and quads have 2, 3 and 4 corners: a fixed count lets
+// the per-element loops unroll.
+template <typename F> void WithCorners(Int corners, F f) {
+  switch (corners) {
+    case 2: f(std::integral_constant<Int, 2>()); break;
+    case 3: f(std::integral_constant<Int, 3>()); break;
+    default: f(std::integral_constant<Int, 4>()); break;
+  }
+}
+
+// used[v] = true for every corner v of the elements ind[index[k]].
+void MarkCorners(Bool* used, const Int* ind, Int corners, const Int* index, Int count) {
+  WithCorners(corners, [&](auto n) {
+    for (Int k = 0; k < count; k++) {
+      const Int* at = ind + IntPtr(index[k]) * n;
+      for (Int c = 0; c < n; c++) used[at[c]] = true;
+    }
+  });
+}
+
+// to[k] = remap of each corner of from[index[k]].
+void GatherRemapped(Int* to, const Int* from, Int corners, const Int* index, Int count, const Int* remap) {
+  WithCorners(corners, [&](auto n) {
+    for (Int k = 0; k < count; k++) {
+      const Int* at = from + IntPtr(index[k]) * n;
+      for (Int c = 0; c < n; c++) to[IntPtr(k) * n + c] = remap[at[c]];
+    }
+  });
+}
 } // namespace
 
 MeshGroupView MeshGroupOf(MeshBase& m, Int group) {
@@ -45,12 +108,13 @@ Int GroupArray(const MeshGroupView& g, UInt bit) {
 }
 
 void KeepGroupElms(const MeshGroupView& g, const Bool* keep) {
-  const Int n = *g.elms, kept = CountIs(keep, n);
+  const Int n = *g.elms;
+  Mems<Int> kept_at;
+  const Int kept = TrueIndexes(kept_at, keep, n);
   for (Int a = 0; a < g.arrays; a++) {
     if (!g.array[a]) continue;
     Ptr out = AllocArray(kept, g.sizes[a]);
-    for (Int i = 0, k = 0; i < n; i++)
-      if (keep && keep[i]) std::memcpy(At(out, k++, g.sizes[a]), At(g.array[a], i, g.sizes[a]), UIntPtr(g.sizes[a]));
+    GatherElms(out, g.array[a], g.sizes[a], kept_at.data(), kept);
     Free(g.array[a]);
     g.array[a] = out;
   }
@@ -203,48 +267,54 @@ MeshBase& JoinMeshes(MeshBase& dest, const MeshBase* const* src, Int num, UInt f
   return dest;
 }
 
-void MeshBase::copySelected(MeshBase& dest, const Bool* edge_is, const Bool* tri_is, const Bool* quad_is,
-                            UInt flag) const {
-  const Bool* is[4] = {null, edge_is, tri_is, quad_is};
+void CopyChosen(const MeshBase& src, MeshBase& dest, const Int* const* chosen, const Int* counts, UInt flag) {
+  MeshBase& self = const_cast<MeshBase&>(src);
+  const Int nv = src.vtxs();
   Mems<Bool> used;
-  used.setNum(vtxs());
-  if (vtxs()) std::memset(used.data(), 0, UIntPtr(vtxs()));
-  MeshBase& self = const_cast<MeshBase&>(*this);
-  Int counts[4] = {};
+  used.setNum(nv);
+  if (nv) std::memset(used.data(), 0, UIntPtr(nv));
   for (Int gi = 1; gi < 4; gi++) {
     MeshGroupView g = MeshGroupOf(self, gi);
-    const Int  n = *g.elms, corners = g.sizes[0] / 4;
-    const Int* ind = static_cast<const Int*>(g.array[0]);
-    if (!is[gi]) continue;
-    for (Int i = 0; i < n; i++)
-      if (is[gi][i]) {
-        counts[gi]++;
-        if (ind)
-          for (Int c = 0; c < corners; c++) used[ind[i * corners + c]] = true;
-      }
+    if (const Int* ind = static_cast<const Int*>(g.array[0]))
+      MarkCorners(used.data(), ind, g.sizes[0] / 4, chosen[gi], counts[gi]);
   }
-  counts[0] = CountIs(used.data(), vtxs());
-  Mems<Int> remap;
-  remap.setNum(vtxs());
-  SetRemap(remap.data(), used.data(), vtxs());
+  // The vertices: those the chosen elements' corners use, in order.
+  Mems<Int> vertices, remap;
+  const Int nu = TrueIndexes(vertices, used.data(), nv);
+  remap.setNum(nv);
+  for (Int k = 0; k < nu; k++) remap[vertices[k]] = k;
+  const Int* list[4] = {vertices.data(), chosen[1], chosen[2], chosen[3]};
+  const Int  n[4] = {nu, counts[1], counts[2], counts[3]};
 
-  MeshBase out(counts[0], counts[1], counts[2], counts[3], flag & this->flag() & ~DUP_ADJ_ALL);
-  is[0] = used.data();
+  MeshBase out(n[0], n[1], n[2], n[3], flag & src.flag() & ~DUP_ADJ_ALL);
   for (Int gi = 0; gi < 4; gi++) {
     MeshGroupView d = MeshGroupOf(out, gi), from = MeshGroupOf(self, gi);
-    const Int n = *from.elms;
     for (Int a = 0; a < d.arrays; a++) {
       if (!d.array[a]) continue;
       if (!from.array[a]) { // a forced array this record lacks
         std::memset(d.array[a], 0, UIntPtr(*d.elms) * UIntPtr(d.sizes[a]));
         continue;
       }
-      for (Int i = 0, k = 0; i < n; i++)
-        if (is[gi] && is[gi][i]) std::memcpy(At(d.array[a], k++, d.sizes[a]), At(from.array[a], i, d.sizes[a]),
-                                             UIntPtr(d.sizes[a]));
+      if (gi && !a) // the corners, renumbered to the copied vertices
+        GatherRemapped(static_cast<Int*>(d.array[a]), static_cast<const Int*>(from.array[a]), d.sizes[a] / 4,
+                       list[gi], n[gi], remap.data());
+      else
+        GatherElms(d.array[a], from.array[a], d.sizes[a], list[gi], n[gi]);
     }
-    if (gi && d.array[0] && from.array[0]) Remap(remap.data(), static_cast<Int*>(d.array[0]), *d.elms * (d.sizes[0] / 4));
   }
   dest.swap(out);
+}
+
+void MeshBase::copySelected(MeshBase& dest, const Bool* edge_is, const Bool* tri_is, const Bool* quad_is,
+                            UInt flag) const {
+  const Bool* is[4] = {null, edge_is, tri_is, quad_is};
+  Mems<Int>   picked[4];
+  const Int*  chosen[4] = {};
+  Int         counts[4] = {};
+  for (Int gi = 1; gi < 4; gi++) {
+    counts[gi] = TrueIndexes(picked[gi], is[gi], *MeshGroupOf(const_cast<MeshBase&>(*this), gi).elms);
+    chosen[gi] = picked[gi].data();
+  }
+  CopyChosen(*this, dest, chosen, counts, flag);
 }
 } // namespace MV

@@ -37,8 +37,23 @@ constexpr Int POINTS_PER_CELL = 4;
 // an axis of zero size or a non-finite position, is cell 0). By the inverse
 // cell size, so that it costs no division; it grows with the coordinate.
 inline Int CellOf(Flt p, Flt min, Flt inv_size, Int cells) {
-  Flt q = (p - min) * inv_size;
+  const Flt q = (p - min) * inv_size;
+  if (q >= 0 && q < Flt(cells)) return Mid(Int(q), 0, cells - 1); // inside the grid: no range checks
   return std::isfinite(q) ? Mid(Trunc(q), 0, cells - 1) : 0;
+}
+// Whether a point of cell `at` moved down (up) to p lies in another cell:
+// CellOf(p, ...) != at. A point that stays inside the grid and inside the
+// cell's bounds is answered from the scaled coordinate alone (moving down
+// cannot pass the cell's top, nor moving up its bottom).
+inline Bool LeavesDown(Flt p, Flt min, Flt inv_size, Int cells, Int at) {
+  const Flt q = (p - min) * inv_size;
+  if (q >= Flt(at) && q < Flt(cells)) return false;
+  return CellOf(p, min, inv_size, cells) != at;
+}
+inline Bool LeavesUp(Flt p, Flt min, Flt inv_size, Int cells, Int at) {
+  const Flt q = (p - min) * inv_size;
+  if (q >= 0 && q < Flt(at + 1)) return false;
+  return CellOf(p, min, inv_size, cells) != at;
 }
 inline Flt Inverse(Flt size) { return size > 0 ? 1 / size : 0; } // no size: every coordinate in cell 0
 
@@ -49,16 +64,18 @@ struct CellLists {
   template <typename CellOf, typename Placed> void build(Int n, Int cells, CellOf cell_of, Placed placed) {
     start.setNum(cells + 1);
     for (Int c = 0; c <= cells; c++) start[c] = 0;
-    // The cells are computed twice rather than stored: cheaper than the
-    // memory traffic of one more array of the point count.
-    for (Int i = 0; i < n; i++) start[cell_of(i) + 1]++;
+    // Each point's cell is computed once and kept for the second pass: the
+    // three coordinate conversions cost more than reading it back.
+    Mems<Int> cell_at;
+    cell_at.setNum(n);
+    for (Int i = 0; i < n; i++) start[(cell_at[i] = cell_of(i)) + 1]++;
     for (Int c = 0; c < cells; c++) start[c + 1] += start[c];
     order.setNum(n);
     Mems<Int>& at = reps; // the fill positions, then the representatives' counts
     at.setNum(cells);
     for (Int c = 0; c < cells; c++) at[c] = start[c];
     for (Int i = 0; i < n; i++) {
-      Int k = at[cell_of(i)]++;
+      Int k = at[cell_at[i]]++;
       order[k] = i;
       placed(i, k);
     }
@@ -95,6 +112,13 @@ template <typename Pos, typename Same> void Search3(Int n, const Box& box, Flt e
       },
       [](Int, Int) {});
   Mems<Int>& reps = lists.reps;
+  // The slot in order of the last representative of cell cc (by position
+  // and values) that matches point v, or -1.
+  auto scan = [&](Int cc, Int v, const Vec& p) {
+    for (Int first = lists.start[cc], m = first + reps[cc] - 1; m >= first; m--)
+      if (Equal(pos(lists.order[m]), p, eps) && same(v, lists.order[m])) return m;
+    return -1;
+  };
   for (Int z = 0, c = 0; z < nz; z++)
     for (Int y = 0; y < ny; y++)
       for (Int x = 0; x < nx; x++, c++)
@@ -104,26 +128,28 @@ template <typename Pos, typename Same> void Search3(Int n, const Box& box, Flt e
           // A neighbour cell can hold a match only when the point lies within
           // eps of the border towards it: cells are skipped when moving the
           // point by eps stays in its own cell (cell coordinates grow with
-          // the position, so nothing beyond can be that near).
-          Int found = -1;
-          VecI lo(x, y, z), hi(x, y, z);
-          if (near) coords(lo, p - Vec(eps)), coords(hi, p + Vec(eps));
-          const Bool down[3] = {lo.x != x, lo.y != y, lo.z != z}, up[2] = {hi.x != x, hi.y != y};
-          const Bool own_only = !(down[0] || down[1] || down[2] || up[0] || up[1]);
-          for (Int o = own_only ? 0 : 13; o >= 0 && found < 0; o--) {
-            const Int dx = NEAR3[o][0], dy = NEAR3[o][1], dz = NEAR3[o][2];
-            if ((dx < 0 && !down[0]) || (dx > 0 && !up[0]) || (dy < 0 && !down[1]) || (dy > 0 && !up[1]) ||
-                (dz < 0 && !down[2]))
-              continue;
-            Int cx = x + dx, cy = y + dy, cz = z + dz;
-            if (cx < 0 || cy < 0 || cz < 0 || cx >= nx || cy >= ny) continue;
-            Int cc = cx + nx * (cy + ny * cz);
-            for (Int first = lists.start[cc], m = first + reps[cc] - 1; m >= first; m--)
-              if (Equal(pos(lists.order[m]), p, eps) && same(v, lists.order[m])) {
-                found = m;
-                break;
-              }
+          // the position, so nothing beyond can be that near). Cells above in
+          // z are never searched, so that border is not looked at.
+          Int  found = -1;
+          Bool down[3] = {false, false, false}, up[2] = {false, false};
+          if (near) {
+            down[0] = LeavesDown(p.x - eps, lo_corner.x, cell.x, nx, x);
+            down[1] = LeavesDown(p.y - eps, lo_corner.y, cell.y, ny, y);
+            down[2] = LeavesDown(p.z - eps, lo_corner.z, cell.z, nz, z);
+            up[0] = LeavesUp(p.x + eps, lo_corner.x, cell.x, nx, x);
+            up[1] = LeavesUp(p.y + eps, lo_corner.y, cell.y, ny, y);
           }
+          if (!(down[0] || down[1] || down[2] || up[0] || up[1])) found = scan(c, v, p); // the usual case
+          else
+            for (Int o = 13; o >= 0 && found < 0; o--) {
+              const Int dx = NEAR3[o][0], dy = NEAR3[o][1], dz = NEAR3[o][2];
+              if ((dx < 0 && !down[0]) || (dx > 0 && !up[0]) || (dy < 0 && !down[1]) || (dy > 0 && !up[1]) ||
+                  (dz < 0 && !down[2]))
+                continue;
+              Int cx = x + dx, cy = y + dy, cz = z + dz;
+              if (cx < 0 || cy < 0 || cz < 0 || cx >= nx || cy >= ny) continue;
+              found = scan(cx + nx * (cy + ny * cz), v, p);
+            }
           if (found >= 0) {
             dup[v] = lists.order[found];
           } else {

@@ -4,6 +4,7 @@
 
 #include "base/mems.h"
 #include "mesh/mesh.h"
+#include "mesh/mesh_arrays.h"
 
 namespace MV {
 namespace {
@@ -59,15 +60,25 @@ MeshBase& MeshBase::splitBone(MeshBase& dest, Int bone, UInt flag) {
 }
 
 MeshBase& MeshBase::copyId(MeshBase& dest, Int id, UInt flag) {
-  Mems<Bool> is[3];
-  const VecI2* ids[3] = {edge.id(), tri.id(), quad.id()};
-  const Int    n[3] = {edges(), tris(), quads()};
-  for (Int g = 0; g < 3; g++) {
+  // The elements whose id names `id`, listed in one pass (one spare entry
+  // lets every position be stored without a branch); none without ids.
+  Mems<Int>    list[4];
+  const Int*   chosen[4] = {};
+  Int          counts[4] = {};
+  const VecI2* ids[4] = {null, edge.id(), tri.id(), quad.id()};
+  const Int    n[4] = {0, edges(), tris(), quads()};
+  for (Int g = 1; g < 4; g++) {
     if (!ids[g]) continue;
-    is[g].setNum(n[g]);
-    for (Int i = 0; i < n[g]; i++) is[g][i] = ids[g][i].x == id || ids[g][i].y == id;
+    list[g].setNum(n[g] + 1);
+    Int* l = list[g].data();
+    Int  k = 0;
+    for (Int i = 0; i < n[g]; i++) {
+      l[k] = i;
+      k += (ids[g][i].x == id || ids[g][i].y == id) ? 1 : 0;
+    }
+    chosen[g] = l, counts[g] = k;
   }
-  copySelected(dest, ids[0] ? is[0].data() : null, ids[1] ? is[1].data() : null, ids[2] ? is[2].data() : null, flag);
+  CopyChosen(*this, dest, chosen, counts, flag);
   if (dest.edge.flag() && dest.edge.id())
     for (Int i = 0; i < dest.edges(); i++) {
       const VecI2& e = dest.edge.id(i);

@@ -20,4 +20,6 @@ struct IndexWeight {
 // zero weights give (0, 0, 0, 0) and 0; one influence (i, i, 0, 0) and 0.
 // Defined in the animation library (animation/mesh_skin.cpp).
 void SetSkin(const Memc<IndexWeight>& skin, VecB4& matrix, Flt& blend, const Skeleton* skeleton);
+// The same over count influences at skin.
+void SetSkin(const IndexWeight* skin, Int count, VecB4& matrix, Flt& blend, const Skeleton* skeleton);
 } // namespace MV
