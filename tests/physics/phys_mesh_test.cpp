@@ -154,6 +154,41 @@ TEST_F(PhysMeshTest, RuntimeMeshesAtAScaleAreCookedOncePerScale) {
   }
 }
 
+TEST_F(PhysMeshTest, RuntimeMeshesAreMadeAgainForAPhysicsMadeAgain) {
+  for (Int kind : {PHYS_CONVEX, PHYS_MESH}) {
+    SCOPED_TRACE(kind);
+    const char* what = kind == PHYS_CONVEX ? "ConvexMesh" : "TriangleMesh";
+    PhysMesh m;
+    ASSERT_TRUE(kind == PHYS_CONVEX ? m.createConvex(CubeWithInnerPoint(), false) : m.createMesh(CubeWithInnerPoint()));
+    auto at = [&](Flt s) -> void* { return kind == PHYS_CONVEX ? (void*)m.convexAtScale(s) : (void*)m.triangleMeshAtScale(s); };
+    ASSERT_NE(at(2), nullptr);
+    ASSERT_EQ(m.scaled.elms(), 1);
+    // The shut-down takes the base and the scaled mesh with the runtime.
+    Physics.del();
+    EXPECT_EQ(at(2), nullptr);
+    EXPECT_EQ(at(1), nullptr);
+    ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
+    NX::Log().clear();
+    m.createRuntimeMesh(); // from the kept cooked bytes
+    void* base = kind == PHYS_CONVEX ? (void*)m.convex : (void*)m.triangleMesh;
+    ASSERT_NE(base, nullptr);
+    void* twice = at(2);
+    EXPECT_NE(twice, base);
+    EXPECT_NE(twice, nullptr);
+    EXPECT_EQ(made(what), 2u) << "the base and the scaled one, made again";
+    EXPECT_EQ(m.scaled.elms(), 1);
+    MeshBase scaled;
+    if (kind == PHYS_CONVEX) scaled.create(*static_cast<NX::NxConvexMesh*>(twice));
+    else scaled.create(*static_cast<NX::NxTriangleMesh*>(twice));
+    MV::Box box;
+    ASSERT_TRUE(scaled.getBox(box));
+    EXPECT_EQ(box.max, Vec(2, 2, 2));
+    m.del(); // releases only what this runtime made
+    EXPECT_EQ(NX::Log().count(std::string("NxPhysicsSDK::release") + what), 2u);
+    EXPECT_EQ(kind == PHYS_CONVEX ? PhysX.sdk->getNbConvexMeshes() : PhysX.sdk->getNbTriangleMeshes(), 0u);
+  }
+}
+
 // From the state after creation (universal, cooked), each request.
 TEST_F(PhysMeshTest, AdjustStorageTable) {
   struct Row {
