@@ -35,6 +35,7 @@ struct ClothMesh {
   struct Cooked {
     Flt                           scale;
     Platform::PhysX::NxClothMesh* mesh;
+    UInt                          sdk; // the physics SDK that made it (its count when made)
   };
 
   MeshBase     base;   // the cloth part: triangles with positions, texture coordinates, bones and flags

@@ -1,10 +1,12 @@
 // Cloth meshes cooked for the physics runtime: one runtime cloth mesh per
-// scale, made on first use and released with the mesh.
+// scale, made on first use and released with the mesh (see cooked_at_scale.h
+// for meshes outliving their SDK).
 #include "physics/cloth_mesh_cook.h"
 
 #include "animation/cloth_mesh.h"
 #include "base/exit.h"
 #include "math/scalar.h"
+#include "physics/cooked_at_scale.h"
 #include "physics/cooking_stream.h"
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
@@ -13,8 +15,7 @@ namespace MV {
 namespace NX = Platform::PhysX;
 
 NX::NxClothMesh* ClothMeshCook(ClothMesh& m, Flt scale) {
-  for (Int i = m.clothMeshes.elms(); i-- > 0;)
-    if (Equal(m.clothMeshes[i].scale, scale)) return m.clothMeshes[i].mesh;
+  if (ClothMesh::Cooked* kept = CookedAtScale(m.clothMeshes, scale)) return kept->mesh;
   if (!PhysX.sdk || !m.base.vtxs() || !m.base.tris()) return null;
   Memc<Vec> scaled;
   const Vec* points = m.base.vtx.pos();
@@ -44,7 +45,7 @@ NX::NxClothMesh* ClothMeshCook(ClothMesh& m, Flt scale) {
     CritSectLock cs(Physics.lock);
     made = PhysX.sdk->createClothMesh(MemoryReadBuffer(buf.data, buf.currentSize));
   }
-  if (made) m.clothMeshes.New() = ClothMesh::Cooked{scale, made};
+  if (made) m.clothMeshes.New() = ClothMesh::Cooked{scale, made, PhysX.sdkCount};
   return made;
 }
 
@@ -52,9 +53,7 @@ namespace {
 
 void ReleaseClothMeshes(ClothMesh& m) {
   CritSectLock cs(Physics.lock);
-  if (PhysX.sdk)
-    for (Int i = 0; i < m.clothMeshes.elms(); i++) PhysX.sdk->releaseClothMesh(*m.clothMeshes[i].mesh);
-  m.clothMeshes.clear();
+  ReleaseCookedAtScale(m.clothMeshes, [](NX::NxClothMesh* cooked) { PhysX.sdk->releaseClothMesh(*cooked); });
 }
 
 [[maybe_unused]] const Bool Registered = [] {

@@ -13,6 +13,7 @@
 #include "base/reorder.h"
 #include "math/scalar.h"
 #include "mesh/mesh_base.h"
+#include "physics/cooked_at_scale.h"
 #include "physics/cooking_stream.h"
 #include "physics/phys_part.h"
 #include "physics/physics_world.h"
@@ -98,6 +99,11 @@ template <typename Mesh> Mesh* FromCooked(const void* data, UInt size) {
 void RuntimeFrom(PhysMesh& m, const void* data, UInt size) {
   if (m.type == PHYS_CONVEX) m.convex = FromCooked<NX::NxConvexMesh>(data, size);
   else m.triangleMesh = FromCooked<NX::NxTriangleMesh>(data, size);
+  m.sdk = PhysX.sdkCount;
+}
+// Forgets base runtime meshes that went with a physics since shut down.
+void DropStalePhysMeshRuntime(PhysMesh& m) {
+  if (!m.runtimeCurrent()) m.convex = null, m.triangleMesh = null;
 }
 // A convex or triangle-mesh record still without its runtime mesh.
 Bool LacksRuntime(const PhysMesh& m) {
@@ -123,7 +129,10 @@ Bool PhysMesh::cookMesh(const MeshBase* mesh) {
   return physxData.elms() > 0;
 }
 
+Bool PhysMesh::runtimeCurrent() const { return !(convex || triangleMesh) || CookedByCurrentSdk(sdk); }
+
 void PhysMesh::createRuntimeMesh() {
+  DropStalePhysMeshRuntime(*this);
   if (LacksRuntime(*this)) {
     CritSectLock lock(Physics.lock);
     if (LacksRuntime(*this) && PhysX.sdk) {
@@ -169,7 +178,7 @@ Bool PhysMesh::createMesh(const MeshBase& mesh) {
 }
 
 Bool PhysMesh::universalFromRuntime() {
-  if (!convex && !triangleMesh) return false;
+  if ((!convex && !triangleMesh) || !runtimeCurrent()) return false;
   MeshBase* m = new MeshBase;
   if (!(convex ? m->create(*convex) : m->create(*triangleMesh))) {
     delete m;
@@ -198,10 +207,12 @@ template <typename Desc> void CookScaled(Desc desc, Flt scale, MemoryWriteBuffer
 
 // The base runtime mesh at a scale: kept from before, or cooked from the
 // base's points times the scale; the base itself at 1 and on failure.
-template <typename Desc, typename Mesh> Mesh* AtScale(Memc<PhysMesh::Scaled>& scaled, Mesh* base, Flt scale) {
+template <typename Desc, typename Mesh> Mesh* AtScale(PhysMesh& pm, Mesh* PhysMesh::*base_of, Flt scale) {
+  DropStalePhysMeshRuntime(pm);
+  Memc<PhysMesh::Scaled>& scaled = pm.scaled;
+  Mesh* base = pm.*base_of;
   if (!base || Equal(scale, 1.0f)) return base;
-  for (Int i = scaled.elms() - 1; i >= 0; i--)
-    if (Equal(scaled[i].scale, scale)) return static_cast<Mesh*>(scaled[i].mesh);
+  if (PhysMesh::Scaled* kept = CookedAtScale(scaled, scale)) return static_cast<Mesh*>(kept->mesh);
   Desc desc;
   if (base->saveToDesc(desc)) {
     MemoryWriteBuffer buf;
@@ -210,7 +221,7 @@ template <typename Desc, typename Mesh> Mesh* AtScale(Memc<PhysMesh::Scaled>& sc
       CritSectLock lock(Physics.lock);
       if (PhysX.sdk)
         if (Mesh* m = FromCooked<Mesh>(buf.data, buf.currentSize)) {
-          scaled.New() = {scale, m};
+          scaled.New() = {scale, m, PhysX.sdkCount};
           return m;
         }
     }
@@ -219,26 +230,22 @@ template <typename Desc, typename Mesh> Mesh* AtScale(Memc<PhysMesh::Scaled>& sc
 }
 } // namespace
 
-NX::NxConvexMesh* PhysMesh::convexAtScale(Flt scale) { return AtScale<NX::NxConvexMeshDesc>(scaled, convex, scale); }
+NX::NxConvexMesh* PhysMesh::convexAtScale(Flt scale) { return AtScale<NX::NxConvexMeshDesc>(*this, &PhysMesh::convex, scale); }
 NX::NxTriangleMesh* PhysMesh::triangleMeshAtScale(Flt scale) {
-  return AtScale<NX::NxTriangleMeshDesc>(scaled, triangleMesh, scale);
+  return AtScale<NX::NxTriangleMeshDesc>(*this, &PhysMesh::triangleMesh, scale);
 }
 
 void PhysMesh::del() {
   // Without the SDK (also at exit, once the world is gone) the runtime
-  // meshes went with it.
+  // meshes went with it, as did those of an SDK since shut down.
   if ((convex || triangleMesh) && PhysX.sdk) {
     CritSectLock lock(Physics.lock);
-    if (PhysX.sdk) {
-      if (convex) {
-        PhysX.sdk->releaseConvexMesh(*convex);
-        for (Int i = 0; i < scaled.elms(); i++) PhysX.sdk->releaseConvexMesh(*static_cast<NX::NxConvexMesh*>(scaled[i].mesh));
-      } else if (triangleMesh) {
-        PhysX.sdk->releaseTriangleMesh(*triangleMesh);
-        for (Int i = 0; i < scaled.elms(); i++)
-          PhysX.sdk->releaseTriangleMesh(*static_cast<NX::NxTriangleMesh*>(scaled[i].mesh));
-      }
+    if (CookedByCurrentSdk(sdk)) {
+      if (convex) PhysX.sdk->releaseConvexMesh(*convex);
+      else if (triangleMesh) PhysX.sdk->releaseTriangleMesh(*triangleMesh);
     }
+    if (convex) ReleaseCookedAtScale(scaled, [](void* m) { PhysX.sdk->releaseConvexMesh(*static_cast<NX::NxConvexMesh*>(m)); });
+    else ReleaseCookedAtScale(scaled, [](void* m) { PhysX.sdk->releaseTriangleMesh(*static_cast<NX::NxTriangleMesh*>(m)); });
   }
   scaled.clear();
   delete universal;
@@ -249,6 +256,7 @@ void PhysMesh::del() {
   refs = 0;
   convex = null;
   triangleMesh = null;
+  sdk = 0;
 }
 
 PhysMesh::~PhysMesh() {

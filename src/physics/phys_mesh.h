@@ -26,6 +26,7 @@ struct PhysMesh {
   struct Scaled {
     Flt   scale;
     void* mesh; // an NxConvexMesh or NxTriangleMesh, as the base mesh is
+    UInt  sdk;  // the physics SDK that made it (its count when made)
   };
 
   Memc<Scaled>                     scaled;       // runtime meshes at scales other than 1
@@ -37,6 +38,7 @@ struct PhysMesh {
   Int                              bulletSize = 0;
   Platform::PhysX::NxConvexMesh*   convex = null;
   Platform::PhysX::NxTriangleMesh* triangleMesh = null;
+  UInt                             sdk = 0; // the physics SDK that made convex or triangleMesh
 
   PhysMesh() = default;
   PhysMesh(const PhysMesh&) = delete;
@@ -51,8 +53,12 @@ struct PhysMesh {
   // Fill physxData from the mesh when it is empty; true when it is filled.
   Bool cookConvex(const MeshBase* mesh, Bool hull_given);
   Bool cookMesh(const MeshBase* mesh);
-  // Makes sure the runtime mesh exists (under the physics lock).
+  // Makes sure the runtime mesh exists (under the physics lock); one left
+  // by a physics since shut down is made again.
   void createRuntimeMesh();
+  // False when convex or triangleMesh was made by a physics since shut down
+  // (it went with that runtime); true otherwise.
+  Bool runtimeCurrent() const;
   // Sets universal (left empty before) to the runtime mesh's faces, quads
   // split; false without a runtime mesh or when it cannot be read.
   Bool universalFromRuntime();

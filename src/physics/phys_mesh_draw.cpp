@@ -66,6 +66,7 @@ void DrawTriangles(const NX::NxTriangleMeshDesc& desc, const Color& color, Bool 
 
 Bool PhysMesh::getBox(Box& box) const {
   if (universal) return universal->getBox(box);
+  if (!runtimeCurrent()) return false;
   if (convex) {
     NX::NxConvexMeshDesc d;
     return convex->saveToDesc(d) && PointsBox(d, box);
@@ -80,6 +81,7 @@ Bool PhysMesh::getBox(Box& box) const {
 
 void PhysMesh::draw(const Color& color) const {
   if (universal) return DrawFaces(*universal, color, false);
+  if (!runtimeCurrent()) return;
   if (convex) {
     NX::NxConvexMeshDesc d;
     if (convex->saveToDesc(d)) DrawTriangles(d, color, false);

@@ -5,6 +5,7 @@
 #include "graphics/frustum.h"
 #include "math/edge.h"
 #include "math/scalar.h"
+#include "physics/cooked_at_scale.h"
 #include "physics/cooking_stream.h"
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
@@ -14,11 +15,7 @@ namespace MV {
 namespace NX = Platform::PhysX;
 
 NX::NxSoftBodyMesh* SoftBodyMesh::softMeshFor(Flt scale) {
-  // Meshes of an SDK since shut down went with it.
-  for (Int i = softMeshes.elms(); i-- > 0;)
-    if (!PhysX.sdk || softMeshes[i].sdk != PhysX.sdkCount) softMeshes.remove(i, true);
-  for (Int i = softMeshes.elms(); i-- > 0;)
-    if (Equal(softMeshes[i].scale, scale)) return softMeshes[i].mesh;
+  if (Cooked* kept = CookedAtScale(softMeshes, scale)) return kept->mesh;
   if (!PhysX.sdk || !vtxNum || !tetraNum) return null;
   Mems<Vec>  scaled;
   const Vec* points = vtx.data();

@@ -11,6 +11,7 @@
 #include "mesh/default_shader.h"
 #include "mesh/draw_lists.h"
 #include "mesh/mesh.h"
+#include "physics/cooked_at_scale.h"
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
 #include "physics/soft_body.h"
@@ -153,11 +154,8 @@ SoftBodyMesh& SoftBodyMesh::del() {
   assert(_users == 0);
   {
     CritSectLock cs(Physics.lock);
-    if (PhysX.sdk)
-      for (Int i = 0; i < softMeshes.elms(); i++)
-        if (softMeshes[i].sdk == PhysX.sdkCount) PhysX.sdk->releaseSoftBodyMesh(*softMeshes[i].mesh);
+    ReleaseCookedAtScale(softMeshes, [](NX::NxSoftBodyMesh* m) { PhysX.sdk->releaseSoftBodyMesh(*m); });
   }
-  softMeshes.clear();
   for (Int l = 0; l < levels.elms(); l++)
     for (Int p = 0; p < levels[l].parts.elms(); p++) levels[l].parts[p].del();
   levels.del();

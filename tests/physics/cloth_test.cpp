@@ -313,6 +313,30 @@ TEST_F(ClothTest, CreationFails) {
   mesh.del();
 }
 
+TEST_F(ClothTest, MeshesCookAgainForAPhysicsMadeAgain) {
+  ClothMesh mesh;
+  Grid(mesh, 3, 1);
+  Cloth        c;
+  Cloth::Param p;
+  ASSERT_TRUE(c.create(mesh, At(Vec(0, 2, 0), 2), p));
+  c.del();
+  // The shut-down takes the cooked mesh with the runtime.
+  Physics.del();
+  EXPECT_EQ(mesh.clothMeshFor(2), nullptr);
+  ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
+  NX::Log().clear();
+  ASSERT_TRUE(c.create(mesh, At(Vec(0, 2, 0), 2), p));
+  EXPECT_EQ(Calls("NxCookingInterface::NxCookClothMesh").size(), 1u);
+  EXPECT_EQ(mesh.clothMeshes.elms(), 1);
+  EXPECT_EQ(PhysX.sdk->getNbClothMeshes(), 1u);
+  Frames(2);
+  EXPECT_EQ(c.vtxs(), 9);
+  c.del();
+  mesh.del(); // releases only what this runtime made
+  EXPECT_EQ(Calls("NxPhysicsSDK::releaseClothMesh").size(), 1u);
+  EXPECT_EQ(PhysX.sdk->getNbClothMeshes(), 0u);
+}
+
 // Drawing needs the display: the cloth goes into the lists and its vertices
 // to the device once per physics step, however often it is drawn.
 class ClothDrawTest : public ClothTest {

@@ -23,6 +23,25 @@ class PhysMeshTest : public LiveWorldTest {
   static size_t made(const char* what) { return NX::Log().count(std::string("NxPhysicsSDK::create") + what); }
 };
 
+// A record of either runtime kind, seen through one face.
+struct EitherKind {
+  Int      kind;
+  PhysMesh m;
+  const char* what() const { return kind == PHYS_CONVEX ? "ConvexMesh" : "TriangleMesh"; }
+  Bool  create(const MeshBase& src) { return kind == PHYS_CONVEX ? m.createConvex(src, false) : m.createMesh(src); }
+  void* at(Flt s) { return kind == PHYS_CONVEX ? (void*)m.convexAtScale(s) : (void*)m.triangleMeshAtScale(s); }
+  void* base() const { return kind == PHYS_CONVEX ? (void*)m.convex : (void*)m.triangleMesh; }
+  // The far corner of a runtime mesh of this kind.
+  Vec maxCorner(void* runtime) const {
+    MeshBase back;
+    if (kind == PHYS_CONVEX) back.create(*static_cast<NX::NxConvexMesh*>(runtime));
+    else back.create(*static_cast<NX::NxTriangleMesh*>(runtime));
+    MV::Box box;
+    EXPECT_TRUE(back.getBox(box));
+    return box.max;
+  }
+};
+
 // The unit cube of six quads with a point inside it.
 MeshBase CubeWithInnerPoint() {
   MeshBase cube, m;
@@ -125,11 +144,12 @@ TEST_F(PhysMeshTest, FailedCookingFailsCreation) {
 TEST_F(PhysMeshTest, RuntimeMeshesAtAScaleAreCookedOncePerScale) {
   for (Int kind : {PHYS_CONVEX, PHYS_MESH}) {
     SCOPED_TRACE(kind);
-    const char* what = kind == PHYS_CONVEX ? "ConvexMesh" : "TriangleMesh";
-    PhysMesh m;
-    ASSERT_TRUE(kind == PHYS_CONVEX ? m.createConvex(CubeWithInnerPoint(), false) : m.createMesh(CubeWithInnerPoint()));
-    auto at = [&](Flt s) -> void* { return kind == PHYS_CONVEX ? (void*)m.convexAtScale(s) : (void*)m.triangleMeshAtScale(s); };
-    void* base = kind == PHYS_CONVEX ? (void*)m.convex : (void*)m.triangleMesh;
+    EitherKind  e{kind, {}};
+    PhysMesh&   m = e.m;
+    const char* what = e.what();
+    ASSERT_TRUE(e.create(CubeWithInnerPoint()));
+    auto at = [&](Flt s) { return e.at(s); };
+    void* base = e.base();
     size_t before = made(what);
     EXPECT_EQ(at(1.00001f), base);
     void* half = at(0.5f);
@@ -138,12 +158,7 @@ TEST_F(PhysMeshTest, RuntimeMeshesAtAScaleAreCookedOncePerScale) {
     EXPECT_EQ(at(0.50002f), half) << "within the tolerance";
     EXPECT_EQ(made(what), before + 1);
     EXPECT_EQ(m.scaled.elms(), 1);
-    MeshBase scaled;
-    if (kind == PHYS_CONVEX) scaled.create(*static_cast<NX::NxConvexMesh*>(half));
-    else scaled.create(*static_cast<NX::NxTriangleMesh*>(half));
-    MV::Box box;
-    ASSERT_TRUE(scaled.getBox(box));
-    EXPECT_EQ(box.max, Vec(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(e.maxCorner(half), Vec(0.5f, 0.5f, 0.5f));
     NX::Harness::FailNth(kind == PHYS_CONVEX ? "createConvexMesh" : "createTriangleMesh");
     EXPECT_EQ(at(3), base) << "a scale that cannot be made gives the base mesh";
     m.del();
@@ -151,6 +166,37 @@ TEST_F(PhysMeshTest, RuntimeMeshesAtAScaleAreCookedOncePerScale) {
     EXPECT_EQ(m.scaled.elms(), 0);
     EXPECT_EQ(at(2), nullptr) << "no base mesh";
     NX::Harness::Reset();
+  }
+}
+
+TEST_F(PhysMeshTest, RuntimeMeshesAreMadeAgainForAPhysicsMadeAgain) {
+  for (Int kind : {PHYS_CONVEX, PHYS_MESH}) {
+    SCOPED_TRACE(kind);
+    EitherKind  e{kind, {}};
+    PhysMesh&   m = e.m;
+    const char* what = e.what();
+    ASSERT_TRUE(e.create(CubeWithInnerPoint()));
+    auto at = [&](Flt s) { return e.at(s); };
+    ASSERT_NE(at(2), nullptr);
+    ASSERT_EQ(m.scaled.elms(), 1);
+    // The shut-down takes the base and the scaled mesh with the runtime.
+    Physics.del();
+    EXPECT_EQ(at(2), nullptr);
+    EXPECT_EQ(at(1), nullptr);
+    ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/"));
+    NX::Log().clear();
+    m.createRuntimeMesh(); // from the kept cooked bytes
+    void* base = e.base();
+    ASSERT_NE(base, nullptr);
+    void* twice = at(2);
+    EXPECT_NE(twice, base);
+    EXPECT_NE(twice, nullptr);
+    EXPECT_EQ(made(what), 2u) << "the base and the scaled one, made again";
+    EXPECT_EQ(m.scaled.elms(), 1);
+    EXPECT_EQ(e.maxCorner(twice), Vec(2, 2, 2));
+    m.del(); // releases only what this runtime made
+    EXPECT_EQ(NX::Log().count(std::string("NxPhysicsSDK::release") + what), 2u);
+    EXPECT_EQ(kind == PHYS_CONVEX ? PhysX.sdk->getNbConvexMeshes() : PhysX.sdk->getNbTriangleMeshes(), 0u);
   }
 }
 
