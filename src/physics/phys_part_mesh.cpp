@@ -20,6 +20,10 @@ MeshBase& MeshBase::create(const PhysPart& part) {
     case PHYS_MESH:
       if (const PhysMesh* m = part.physMesh) {
         if (m->universal) return create(*m->universal, ~0u);
+        // Runtime meshes go with the SDK that made them: after physics is made
+        // again they are read only once made anew (unstamped ones were given
+        // by hand and are taken as they are).
+        if (m->sdk && !m->runtimeCurrent()) return del();
         if (m->convex) {
           create(*m->convex);
           return *this;

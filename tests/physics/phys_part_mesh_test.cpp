@@ -128,6 +128,14 @@ TEST(PhysPartMesh, KeptSourceBeforeCookedConvexBeforeTriangles) {
     ViewPart none(PHYS_NONE, pm);
     EXPECT_FALSE(MeshBase().create(none.part).is());
   }
+  {
+    // Made by a physics SDK that no longer runs: gone with it, never read.
+    ViewPart view(PHYS_CONVEX, pm);
+    pm.sdk = 1;
+    EXPECT_FALSE(MeshBase().create(view.part).is());
+    pm.sdk = 0;
+    EXPECT_TRUE(MeshBase().create(view.part).is());
+  }
   pm.convex = nullptr;
 }
 
