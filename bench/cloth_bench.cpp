@@ -69,18 +69,10 @@ struct Raw : MVBench::BulletSoftWorld {
     btSoftBody::Material* bend = cloth->appendMaterial();
     cloth->generateBendingConstraints(2, bend);
     cloth->setTotalMass(SIZE * SIZE, true); // density 1
-    btSoftBody::Config& c = cloth->m_cfg;
-    c.kDP = 0;
-    c.kDF = 0.5f;
-    c.kPR = 0;
-    c.kCHR = 0.2f;
-    c.kAHR = 0.2f;
-    c.piterations = 5;
-    c.collisions = btSoftBody::fCollision::SDF_RS | btSoftBody::fCollision::VF_SS;
-    cloth->m_materials[0]->m_kLST = 1;
+    cloth->m_cfg.kPR = 0;
     bend->m_kLST = 1;
-    cloth->updateLinkConstants();
-    cloth->getCollisionShape()->setMargin(0.1f);
+    MVBench::SetDefaultSoftConfig(*cloth, 0.1f);
+    cloth->m_cfg.collisions |= btSoftBody::fCollision::VF_SS;
     cloth->setMass(0, 0);
     cloth->setMass(N - 1, 0);
     world.addSoftBody(cloth.get());

@@ -5,9 +5,6 @@
 // written once to a temporary folder; times are the thread's CPU time.
 #include <benchmark/benchmark.h>
 
-#include <assimp/Importer.hpp>
-#include <assimp/scene.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +14,11 @@
 #include "animation/animation.h"
 #include "animation/skeleton.h"
 #include "base/str.h"
-#include "bench_util.h"
 #include "import/import_b3d.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "skinned_import_versus.h"
+#include "temp_files.h"
 #include "testing/b3d_bytes.h"
 
 namespace {
@@ -31,9 +29,7 @@ constexpr int B3D_SIDE = 256, B3D_TRIS = 200000, B3D_BONES = 16, B3D_KEYS = 30;
 
 std::string B3dBenchFile() {
   static std::string path = [] {
-    char pattern[] = "/tmp/mv-b3d-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    const std::string folder = MVBench::RemoveAtExit(pattern);
+    const std::string folder = MVBench::MakeTempFolder("mv-b3d-bench");
 
     std::vector<float> vertices;
     for (int y = 0; y < B3D_SIDE; y++)
@@ -72,40 +68,19 @@ std::string B3dBenchFile() {
                                      B3dBrusChunk(1, {{"grid", {1, 1, 1, 1}, 0, 0, {0}}}) +
                                      B3dPlainNodeChunk("root", mesh + bones + B3dAnimChunk(B3D_KEYS, 30)));
     const std::string p = folder + "/grid.b3d";
-    FILE*             f = std::fopen(p.c_str(), "wb");
-    if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fclose(f)) std::abort();
+    MVBench::WriteWholeFile(p, file);
     return p;
   }();
   return path;
 }
 
 void BM_ImportB3D(benchmark::State& state) {
-  const std::string path = B3dBenchFile();
-  const Str         name(path.c_str());
-  double            t_ours = 0, t_ref = 0;
-  Int               tris = 0;
-  for (auto _ : state) {
-    const double    t0 = MVBench::ThreadSeconds();
-    Mesh            mesh;
-    Skeleton        skeleton;
-    Animation       animation;
-    Memc<XMaterial> materials;
-    Memc<Int>       indexes;
-    if (!ImportB3D(name, &mesh, &skeleton, &animation, &materials, &indexes) || skeleton.bones.elms() != B3D_BONES)
-      std::abort();
-    const double t1 = MVBench::ThreadSeconds();
-    Assimp::Importer importer;
-    const aiScene*   scene = importer.ReadFile(path, 0);
-    if (!scene || !scene->mNumMeshes) std::abort();
-    const double t2 = MVBench::ThreadSeconds();
-    tris = 0;
-    for (Int i = 0; i < mesh.parts.elms(); i++) tris += mesh.parts[i].base.tris();
-    benchmark::DoNotOptimize(scene->mMeshes[0]->mNumFaces);
-    state.SetIterationTime(t1 - t0);
-    t_ours += t1 - t0, t_ref += t2 - t1;
-  }
-  state.counters["vs_assimp"] = t_ours / t_ref;
-  state.counters["tris"] = double(tris);
+  MVBench::SkinnedImportVersusAssimp(state, B3dBenchFile(), "B3D",
+                                     [](const Str& name, Mesh& mesh, Skeleton& skeleton, Animation& animation,
+                                        Memc<XMaterial>& materials, Memc<Int>& indexes) {
+                                       return ImportB3D(name, &mesh, &skeleton, &animation, &materials, &indexes) &&
+                                              skeleton.bones.elms() == B3D_BONES;
+                                     });
 }
 BENCHMARK(BM_ImportB3D)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

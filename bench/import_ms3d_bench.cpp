@@ -8,9 +8,6 @@
 // are the thread's CPU time.
 #include <benchmark/benchmark.h>
 
-#include <assimp/Importer.hpp>
-#include <assimp/scene.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +16,11 @@
 #include "animation/animation.h"
 #include "animation/skeleton.h"
 #include "base/str.h"
-#include "bench_util.h"
 #include "import/import_ms3d.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "skinned_import_versus.h"
+#include "temp_files.h"
 #include "testing/ms3d_bytes.h"
 
 namespace {
@@ -32,8 +30,6 @@ constexpr int MS3D_SIDE = 128, MS3D_GROUPS = 4, MS3D_GROUP_FACES = 50000, MS3D_J
 
 const std::string& Ms3dBenchFile() {
   static std::string path = [] {
-    char pattern[] = "/tmp/mv-ms3d-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
     MVTest::Ms3dModel m;
     std::vector<MVTest::Ms3dExtraWeights> extra;
     for (int y = 0; y < MS3D_SIDE; y++)
@@ -74,46 +70,19 @@ const std::string& Ms3dBenchFile() {
     }
     m.group_comments.emplace();
     m.vertex_extra = extra;
-    const std::string p = MVBench::RemoveAtExit(pattern) + "/grid.ms3d";
-    const std::string bytes = m.bytes();
-    FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f)) std::abort();
+    const std::string p = MVBench::MakeTempFolder("mv-ms3d-bench") + "/grid.ms3d";
+    MVBench::WriteWholeFile(p, m.bytes());
     return p;
   }();
   return path;
 }
 
 void BM_ImportMS3D(benchmark::State& state) {
-  const std::string& path = Ms3dBenchFile();
-  const Str          name(path.c_str());
-  double             t_ours = 0, t_ref = 0;
-  long               tris = 0;
-  for (auto _ : state) {
-    const double t0 = MVBench::ThreadSeconds();
-    Mesh            mesh;
-    Skeleton        skeleton;
-    Animation       animation;
-    Memc<XMaterial> materials;
-    Memc<Int>       indexes;
-    if (!ImportMS3D(name, &mesh, &skeleton, &animation, &materials, &indexes)) {
-      std::fprintf(stderr, "ImportMS3D failed\n");
-      std::abort();
-    }
-    const double t1 = MVBench::ThreadSeconds();
-    Assimp::Importer importer;
-    const aiScene*   scene = importer.ReadFile(path, 0);
-    if (!scene || !scene->mNumMeshes) {
-      std::fprintf(stderr, "assimp: %s\n", importer.GetErrorString());
-      std::abort();
-    }
-    const double t2 = MVBench::ThreadSeconds();
-    tris = mesh.tris();
-    benchmark::DoNotOptimize(scene->mMeshes[0]->mNumFaces);
-    state.SetIterationTime(t1 - t0);
-    t_ours += t1 - t0, t_ref += t2 - t1;
-  }
-  state.counters["vs_assimp"] = t_ours / t_ref;
-  state.counters["tris"] = double(tris);
+  MVBench::SkinnedImportVersusAssimp(state, Ms3dBenchFile(), "MS3D",
+                                     [](const Str& name, Mesh& mesh, Skeleton& skeleton, Animation& animation,
+                                        Memc<XMaterial>& materials, Memc<Int>& indexes) {
+                                       return ImportMS3D(name, &mesh, &skeleton, &animation, &materials, &indexes);
+                                     });
 }
 BENCHMARK(BM_ImportMS3D)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -92,17 +92,8 @@ struct RawSoftCube : MVBench::BulletSoftWorld {
     }
     body->setVolumeDensity(1);
     body->setPose(true, false);
-    btSoftBody::Config& c = body->m_cfg;
-    c.kDP = 0;
-    c.kDF = 0.5f;
-    c.kVC = 40;
-    c.kCHR = 0.2f;
-    c.kAHR = 0.2f;
-    c.piterations = 5;
-    c.collisions = btSoftBody::fCollision::SDF_RS;
-    body->m_materials[0]->m_kLST = 1;
-    body->updateLinkConstants();
-    body->getCollisionShape()->setMargin(0.01f);
+    body->m_cfg.kVC = 40;
+    MVBench::SetDefaultSoftConfig(*body, 0.01f);
     world.addSoftBody(body.get());
   }
   ~RawSoftCube() {

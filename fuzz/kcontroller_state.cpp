@@ -5,6 +5,7 @@
 // to the same size.
 #include "file/file.h"
 #include "physics/kinematic_controller.h"
+#include "loaded_controller_check.h"
 #include "physics_world_fuzz.h"
 
 using namespace MV;
@@ -15,15 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KController c;
   File f(data, UInt(size));
   if (c.load(f)) {
-    FUZZ_CHECK(c.actor.is() && c.core && c.actor.group() == 28);
-    FUZZ_CHECK(c.heightCur() >= 2 * c.radius() + 0.01f - 1e-5f);
-    c.update(Vec(1, 0, 0), false, 0);
-    MVFuzz::PhysicsStep();
-    c.update(Vec(0, 0, 0), !c.crouched(), 1);
-    FUZZ_CHECK(MVFuzz::FiniteVec(c.actor.pos()));
-    File out;
-    out.writeMem();
-    FUZZ_CHECK(c.save(out) && out.size() == 1 + 43 + 100);
+    FUZZ_CHECK(c.core);
+    MVFuzz::CheckLoadedController(c, 1 + 43 + 100);
   } else {
     FUZZ_CHECK(!c.core);
   }

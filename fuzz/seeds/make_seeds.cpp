@@ -918,12 +918,10 @@ void JointSeeds() {
 
 // --- character controllers ---------------------------------------------------------------------
 
-void ControllerSeeds() {
-  Target = "controller_state";
-  if (!Physics.createTry(CSS_FREEZE_XZ, false, u"physx/")) return;
-  Actor ground;
-  ground.create(Plane(Vec(0, 0, 0), Vec(0, 1, 0)));
-  Controller c;
+// A controller of either kind made on the ground and walked five frames,
+// crouching from the fourth.
+template <class ControllerKind>
+void WalkCrouching(ControllerKind& c) {
   Vec anchor(0, 0, 0);
   c.createCapsule(0.4f, 1.8f, Vec(0, 0.9f, 0), &anchor);
   for (Int i = 0; i < 5; i++) {
@@ -931,20 +929,36 @@ void ControllerSeeds() {
     Physics.startSimulation(1.0f / 60);
     Physics.stopSimulation();
   }
-  c.airControl(true);
+}
+
+template <class ControllerKind>
+void SeedControllerSave(const std::string& what, ControllerKind& c) {
   File f;
   f.writeMem();
   c.save(f);
-  Seed("crouched", Bytes(f));
-  c.flying(true);
-  File g;
-  g.writeMem();
-  c.save(g);
-  Seed("flying", Bytes(g));
+  Seed(what, Bytes(f));
+}
+
+// A record of version 1 and nothing else.
+void SeedControllerVersion1() {
   File v;
   v.writeMem();
   v.cmpUIntV(1);
   Seed("version1", Bytes(v));
+}
+
+void ControllerSeeds() {
+  Target = "controller_state";
+  if (!Physics.createTry(CSS_FREEZE_XZ, false, u"physx/")) return;
+  Actor ground;
+  ground.create(Plane(Vec(0, 0, 0), Vec(0, 1, 0)));
+  Controller c;
+  WalkCrouching(c);
+  c.airControl(true);
+  SeedControllerSave("crouched", c);
+  c.flying(true);
+  SeedControllerSave("flying", c);
+  SeedControllerVersion1();
   c.del();
   ground.del();
   Physics.del();
@@ -956,27 +970,12 @@ void KControllerSeeds() {
   Actor ground;
   ground.create(Box(20, 1, 20, Vec(0, -0.5f, 0)));
   KController c;
-  Vec anchor(0, 0, 0);
-  c.createCapsule(0.4f, 1.8f, Vec(0, 0.9f, 0), &anchor);
-  for (Int i = 0; i < 5; i++) {
-    c.update(Vec(1, 0, 0), i >= 3, 0);
-    Physics.startSimulation(1.0f / 60);
-    Physics.stopSimulation();
-  }
-  File f;
-  f.writeMem();
-  c.save(f);
-  Seed("crouched", Bytes(f));
+  WalkCrouching(c);
+  SeedControllerSave("crouched", c);
   c.update(Vec(0, 0, 0), false, 4);
   c.flying(true);
-  File g;
-  g.writeMem();
-  c.save(g);
-  Seed("jumped-flying", Bytes(g));
-  File v;
-  v.writeMem();
-  v.cmpUIntV(1);
-  Seed("version1", Bytes(v));
+  SeedControllerSave("jumped-flying", c);
+  SeedControllerVersion1();
   c.del();
   ground.del();
   Physics.del();

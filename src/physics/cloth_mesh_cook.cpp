@@ -36,17 +36,9 @@ NX::NxClothMesh* ClothMeshCook(ClothMesh& m, Flt scale) {
   d.numHierarchyLevels = 3;
   d.weldingDistance = 0.0002f;
   if (!PhysX.cooking) Exit("ClothMesh::create\nPhysics hasn't been created");
-  MemoryWriteBuffer buf;
-  PhysX.cooking->NxCookClothMesh(d, buf);
-  // A mesh that cooks to nothing makes no cloth (its cloths fail to be created).
-  if (!buf.currentSize) return null;
-  NX::NxClothMesh* made;
-  {
-    CritSectLock cs(Physics.lock);
-    made = PhysX.sdk->createClothMesh(MemoryReadBuffer(buf.data, buf.currentSize));
-  }
-  if (made) m.clothMeshes.New() = ClothMesh::Cooked{scale, made, PhysX.sdkCount};
-  return made;
+  return CookAndKeepAtScale(
+      m.clothMeshes, scale, [&](MemoryWriteBuffer& buf) { PhysX.cooking->NxCookClothMesh(d, buf); },
+      [](const MemoryReadBuffer& in) { return PhysX.sdk->createClothMesh(in); });
 }
 
 namespace {

@@ -51,10 +51,7 @@ Controller& Controller::del() {
 
 Controller& Controller::createCapsule(Flt radius, Flt height, const Vec& pos, const Vec* anchor) {
   del();
-  Flt skin = Physics.skin();
-  radius = Min(radius, (height - HeightSpace) / 2);
-  radius = Max(radius, 4 * skin);
-  height = Max(height, 2 * radius + HeightSpace);
+  FitCapsule(radius, height);
   _radius = radius;
   _heightCrouch = 0.67f * height;
   _height = _heightCur = height;
@@ -82,6 +79,23 @@ void ApplyCapsuleHeight(Actor& actor, Flt radius, Flt height, const Vec& shape_o
   s->setHeight(h - 2 * radius);
   // The bottom stays; only the top moves.
   s->setLocalPosition(NxVec3FromVec(shape_offset + Vec(0, (height_cur - height) / 2, 0)));
+}
+
+void FitCapsule(Flt& radius, Flt& height) {
+  radius = Max(Min(radius, (height - HeightSpace) / 2), 4 * Physics.skin());
+  height = Max(height, 2 * radius + HeightSpace);
+}
+
+void ApplyCapsuleCrouch(Actor& actor, Flt radius, Flt height, Flt height_crouch, const Vec& shape_offset, Bool crouch,
+                        Bool& crouched, Flt& height_cur) {
+  if (crouch == crouched) return;
+  if (crouch) {
+    ApplyCapsuleHeight(actor, radius, height, shape_offset, height_crouch, height_cur);
+    crouched = true;
+  } else if (!actor.sweep(Vec(0, height - height_cur, 0))) {
+    ApplyCapsuleHeight(actor, radius, height, shape_offset, height, height_cur);
+    crouched = false;
+  }
 }
 
 void Controller::applyHeight(Flt h) { ApplyCapsuleHeight(actor, _radius, _height, _shapeOffset, h, _heightCur); }
@@ -200,15 +214,7 @@ void Controller::update(const Vec& vel, Bool crouch, Flt jump) {
   }
 
   // 5. Crouching; standing up only where there is room above.
-  if (crouch != _crouched) {
-    if (crouch) {
-      applyHeight(_heightCrouch);
-      _crouched = true;
-    } else if (!actor.sweep(Vec(0, _height - _heightCur, 0))) {
-      applyHeight(_height);
-      _crouched = false;
-    }
-  }
+  ApplyCapsuleCrouch(actor, _radius, _height, _heightCrouch, _shapeOffset, crouch, _crouched, _heightCur);
 
   // 6. Slopes: a character standing still on a slope does not slide.
   CONTROLLER_SLOPE_SLIDING_MODE mode = Physics.slopeMode();

@@ -92,6 +92,20 @@ struct Controller {
 // local position change and height_cur becomes h. Both controllers crouch
 // with it.
 void ApplyCapsuleHeight(Actor& actor, Flt radius, Flt height, const Vec& shape_offset, Flt h, Flt& height_cur);
+// The actor of a loaded controller made again: the capsule (kinematic or
+// not) centred at shape_offset from the origin. False, with nothing made,
+// for numbers that were not finite or a capsule that is none: a user's
+// file is refused rather than ending the program in the actor's creation.
+Bool CreateSavedCapsule(Actor& actor, Bool finite, Flt radius, Flt height, const Vec& shape_offset, Bool kinematic);
+// The size both controllers make their capsule: the radius leaves at least
+// 0.01 between the caps and is at least 4 skin widths; the height then fits
+// both caps and that 0.01.
+void FitCapsule(Flt& radius, Flt& height);
+// Crouching (to height_crouch) or standing up (to height, only where there
+// is room above) when `crouch` differs from `crouched`, through
+// ApplyCapsuleHeight; `crouched` says which it is now.
+void ApplyCapsuleCrouch(Actor& actor, Flt radius, Flt height, Flt height_crouch, const Vec& shape_offset, Bool crouch,
+                        Bool& crouched, Flt& height_cur);
 
 // Lives for one ground sweep: takes the nearest hit whose point lies in the
 // band around the feet, whose normal is not steeper than about 49.5°, and

@@ -22,6 +22,12 @@ enum CONTROLLER_FLAG : Byte {
 };
 } // namespace
 
+Bool CreateSavedCapsule(Actor& actor, Bool finite, Flt radius, Flt height, const Vec& shape_offset, Bool kinematic) {
+  if (!finite || !(radius > 0) || !(height > 0)) return false;
+  Vec origin(0, 0, 0);
+  return actor.createTry(Capsule(radius, height, shape_offset, Vec(0, 1, 0)), 1, &origin, kinematic);
+}
+
 Bool Controller::save(File& f) const {
   f.cmpUIntV(0);
   Byte flags = (_crouched ? CF_CROUCHED : 0) | (_onGround ? CF_ON_GROUND : 0) | (_groundHit ? CF_GROUND_HIT : 0) |
@@ -38,10 +44,8 @@ Bool Controller::save(File& f) const {
 
 Bool Controller::load(File& f) {
   del();
-  UInt version;
-  if (!f.getUIntV(version) || version != 0) return false;
   PackedRecord<RecordSize> r;
-  if (!r.read(f)) return false;
+  if (!r.readVersion0(f)) return false;
   Byte flags = r.b[0];
   _crouched = flags & CF_CROUCHED;
   _onGround = flags & CF_ON_GROUND;
@@ -60,13 +64,7 @@ Bool Controller::load(File& f) {
   _shapeOffset = r.v(49);
   _groundPos = r.v(61);
   _groundHitNormal = r.v(73);
-  // A capsule of numbers that are not finite, or not above 0, is no capsule.
-  if (!r.finite || !(_radius > 0) || !(_height > 0)) {
-    del();
-    return false;
-  }
-  Vec origin(0, 0, 0);
-  if (!actor.createTry(Capsule(_radius, _height, _shapeOffset, Vec(0, 1, 0)), 1, &origin, false)) {
+  if (!CreateSavedCapsule(actor, r.finite, _radius, _height, _shapeOffset, false)) {
     del();
     return false;
   }

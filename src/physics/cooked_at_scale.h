@@ -4,7 +4,10 @@
 // be handed, or asked to release, the old runtime's meshes.
 #pragma once
 #include "base/memc.h"
+#include "base/crit_sect.h"
 #include "math/scalar.h"
+#include "physics/cooking_stream.h"
+#include "physics/physics_world.h"
 #include "physics/physx_link.h"
 
 namespace MV {
@@ -19,6 +22,24 @@ template <typename Cooked> Cooked* CookedAtScale(Memc<Cooked>& list, Flt scale) 
   for (Int i = list.elms(); i-- > 0;)
     if (Equal(list[i].scale, scale)) return &list[i];
   return null;
+}
+
+// A runtime mesh made afresh and kept for scale: `cook(buffer)` writes it,
+// `create(stream)` makes it (under the physics lock) from what was
+// written. Null, with nothing kept, for a mesh (perhaps from a user's file)
+// that cooks to nothing: its objects then fail to be created.
+template <typename Cooked, typename Cook, typename Create>
+decltype(Cooked::mesh) CookAndKeepAtScale(Memc<Cooked>& list, Flt scale, Cook cook, Create create) {
+  MemoryWriteBuffer buf;
+  cook(buf);
+  if (!buf.currentSize) return null;
+  decltype(Cooked::mesh) made;
+  {
+    CritSectLock cs(Physics.lock);
+    made = create(MemoryReadBuffer(buf.data, buf.currentSize));
+  }
+  if (made) list.New() = Cooked{scale, made, PhysX.sdkCount};
+  return made;
 }
 
 // Hands every entry the running SDK made to release (the caller holds the

@@ -15,6 +15,11 @@ template <Int Size> struct PackedRecord {
   Byte b[Size];
   Bool finite = true;
   Bool read(File& f) { return f.get(b, Size); }
+  // After a version (cmpUIntV) that must be 0.
+  Bool readVersion0(File& f) {
+    UInt version;
+    return f.getUIntV(version) && version == 0 && read(f);
+  }
   Flt  f(Int at) {
     Flt v;
     std::memcpy(&v, b + at, 4);

@@ -16,7 +16,6 @@ namespace NX = Platform::PhysX;
 namespace {
 constexpr Byte KinematicGroup = 28;
 constexpr Byte KinematicMaterial = 254;
-constexpr Flt  KinematicHeightSpace = 0.01f;  // the capsule is at least this much longer than its caps
 constexpr Flt  KinematicGroundStick = 0.08f;  // pushed down each update on ground, to follow slopes and steps
 constexpr Flt  KinematicSlopeLimit = 0.65f;
 constexpr Flt  KinematicMinDistance = 0.000001f;
@@ -70,8 +69,7 @@ void KController::makeCore() {
 
 KController& KController::createCapsule(Flt radius, Flt height, const Vec& pos, const Vec* anchor) {
   del();
-  radius = Max(Min(radius, (height - KinematicHeightSpace) / 2), 4 * Physics.skin());
-  height = Max(height, 2 * radius + KinematicHeightSpace);
+  FitCapsule(radius, height);
   _radius = radius;
   _heightCrouch = 0.67f * height;
   _height = _heightCur = height;
@@ -108,15 +106,7 @@ void KController::update(const Vec& vel, Bool crouch, Flt jump) {
     _accumulatedForceVel.set(0, jump, 0);
   }
   // 3. Crouching; standing up only where there is room above.
-  if (crouch != _crouched) {
-    if (crouch) {
-      applyHeight(_heightCrouch);
-      _crouched = true;
-    } else if (!actor.sweep(Vec(0, _height - _heightCur, 0))) {
-      applyHeight(_height);
-      _crouched = false;
-    }
-  }
+  ApplyCapsuleCrouch(actor, _radius, _height, _heightCrouch, _shapeOffset, crouch, _crouched, _heightCur);
   // 4. The displacement.
   Vec d = (_accumulatedForceVel + vel) * dt;
   // 5. Whatever moved the actor since the last update counts.

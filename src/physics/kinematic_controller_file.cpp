@@ -4,6 +4,7 @@
 //   11 heightCur, 15 timeInAir (Flts), 19 shapeOffset, 31
 //   accumulatedForceVel (3 Flts each).
 #include "file/file.h"
+#include "physics/controller.h"
 #include "physics/file_vec.h"
 #include "physics/kinematic_controller.h"
 
@@ -23,10 +24,8 @@ Bool KController::save(File& f) const {
 
 Bool KController::load(File& f) {
   del();
-  UInt version;
-  if (!f.getUIntV(version) || version != 0) return false;
   PackedRecord<KinematicRecordSize> r;
-  if (!r.read(f)) return false;
+  if (!r.readVersion0(f)) return false;
   _onGround = r.b[0] != 0;
   _crouched = r.b[1] != 0;
   _flying = r.b[2] != 0;
@@ -37,14 +36,7 @@ Bool KController::load(File& f) {
   _shapeOffset = r.v(19);
   _accumulatedForceVel = r.v(31);
   _heightCrouch = 0.67f * _height;
-  // A user's file: numbers that are not finite, or a capsule that is none,
-  // are refused rather than ending the program in the actor's creation.
-  if (!r.finite || !(_radius > 0) || !(_height > 0)) {
-    del();
-    return false;
-  }
-  Vec origin(0, 0, 0);
-  if (!actor.createTry(Capsule(_radius, _height, _shapeOffset, Vec(0, 1, 0)), 1, &origin, true)) {
+  if (!CreateSavedCapsule(actor, r.finite, _radius, _height, _shapeOffset, true)) {
     del();
     return false;
   }

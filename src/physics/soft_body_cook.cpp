@@ -32,18 +32,9 @@ NX::NxSoftBodyMesh* SoftBodyMesh::softMeshFor(Flt scale) {
   d.vertices = points;
   d.tetrahedra = tetra.data();
   if (!PhysX.cooking) Exit("SoftBodyMesh::create\nPhysics hasn't been created");
-  MemoryWriteBuffer buf;
-  PhysX.cooking->NxCookSoftBodyMesh(d, buf);
-  // A mesh (perhaps from a user's file) that cooks to nothing makes no soft
-  // body: its bodies fail to be created.
-  if (!buf.currentSize) return null;
-  NX::NxSoftBodyMesh* made;
-  {
-    CritSectLock cs(Physics.lock);
-    made = PhysX.sdk->createSoftBodyMesh(MemoryReadBuffer(buf.data, buf.currentSize));
-  }
-  if (made) softMeshes.New() = Cooked{scale, made, PhysX.sdkCount};
-  return made;
+  return CookAndKeepAtScale(
+      softMeshes, scale, [&](MemoryWriteBuffer& buf) { PhysX.cooking->NxCookSoftBodyMesh(d, buf); },
+      [](const MemoryReadBuffer& in) { return PhysX.sdk->createSoftBodyMesh(in); });
 }
 
 namespace {

@@ -4,7 +4,6 @@
 // when it fails, keeps its parts' triangles on their vertices, and never hangs.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "animation/animation.h"
@@ -13,6 +12,7 @@
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
 #include "testing/b3d_bytes.h"
+#include "testing/imported_model_checks.h"
 #include "testing/mutations.h"
 #include "testing/temp_dir.h"
 #include "testing/watchdog.h"
@@ -54,22 +54,12 @@ TEST(ImportB3DMutation, DamagedCopiesAnswerWithoutHarm) {
     }
     ok++;
     ASSERT_EQ(indexes.elms(), mesh.parts.elms()) << label;
-    for (Int p = 0; p < mesh.parts.elms(); p++) {
-      const MeshBase& b = mesh.parts[p].base;
-      for (Int t = 0; t < b.tris(); t++)
-        for (const Int v : {b.tri.ind(t).x, b.tri.ind(t).y, b.tri.ind(t).z}) ASSERT_LT(UInt(v), UInt(b.vtxs())) << label;
-    }
-    for (Int i = 0; i < skeleton.bones.elms(); i++)
-      ASSERT_TRUE(skeleton.bones[i].parent == 255 || skeleton.bones[i].parent < i) << label;
+    ASSERT_TRUE(MVTest::TrianglesOnVertices(mesh)) << label;
+    ASSERT_TRUE(MVTest::ParentsBeforeChildren(skeleton)) << label;
   };
   MVTest::ForEachTruncation(fixture, run);
   MVTest::ForEachByteFlip(fixture, 53, 400, run);
-  for (size_t at = 0; at + 4 <= fixture.size(); at++)
-    for (int32_t v : {0, -1, -8, 0x7FFFFFFF, 0x40000000}) {
-      std::string b = fixture;
-      std::memcpy(&b[at], &v, 4);
-      run("field " + std::to_string(v) + " at " + std::to_string(at), b);
-    }
+  MVTest::ForEachFieldSet<int32_t>(fixture, {0, -1, -8, 0x7FFFFFFF, 0x40000000}, "field", run);
   EXPECT_GT(ok, 0);
   EXPECT_LT(ok, cases);
 }

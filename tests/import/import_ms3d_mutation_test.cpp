@@ -4,7 +4,6 @@
 // nothing behind when it fails, names only what it holds, and never hangs.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "animation/animation.h"
@@ -12,6 +11,7 @@
 #include "import/import_ms3d.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "testing/imported_model_checks.h"
 #include "testing/ms3d_bytes.h"
 #include "testing/mutations.h"
 #include "testing/temp_dir.h"
@@ -68,12 +68,10 @@ TEST(ImportMs3dMutation, DamagedCopies) {
     ok++;
     ASSERT_EQ(indexes.elms(), mesh.parts.elms()) << label;
     for (Int i = 0; i < indexes.elms(); i++) ASSERT_TRUE(indexes[i] >= -1 && indexes[i] < materials.elms()) << label;
-    for (Int i = 0; i < skeleton.bones.elms(); i++)
-      ASSERT_TRUE(skeleton.bones[i].parent == 255 || skeleton.bones[i].parent < i) << label;
+    ASSERT_TRUE(MVTest::ParentsBeforeChildren(skeleton)) << label;
+    ASSERT_TRUE(MVTest::TrianglesOnVertices(mesh)) << label;
     for (Int p = 0; p < mesh.parts.elms(); p++) {
       const MeshBase& b = mesh.parts[p].base;
-      for (Int t = 0; t < b.tris(); t++)
-        for (Int k = 0; k < 3; k++) ASSERT_LT(UInt(b.tri.ind(t)[k]), UInt(b.vtxs())) << label;
       if (!b.vtx.matrix()) continue;
       for (Int v = 0; v < b.vtxs(); v++)
         ASSERT_TRUE(b.vtx.matrix(v).x <= skeleton.bones.elms() && b.vtx.matrix(v).y <= skeleton.bones.elms()) << label;
@@ -81,19 +79,8 @@ TEST(ImportMs3dMutation, DamagedCopies) {
   };
   MVTest::ForEachTruncation(fixture, run);
   MVTest::ForEachByteFlip(fixture, 21, 400, run);
-  for (size_t at = 0; at + 2 <= fixture.size(); at++) {
-    for (uint16_t v : {uint16_t(0), uint16_t(0xFFFF), uint16_t(0x8000)}) {
-      std::string b = fixture;
-      std::memcpy(&b[at], &v, 2);
-      run("u16 " + std::to_string(v) + " at " + std::to_string(at), b);
-    }
-    if (at + 4 > fixture.size()) continue;
-    for (int32_t v : {-1, 0x7FFFFFFF}) {
-      std::string b = fixture;
-      std::memcpy(&b[at], &v, 4);
-      run("field " + std::to_string(v) + " at " + std::to_string(at), b);
-    }
-  }
+  MVTest::ForEachFieldSet<uint16_t>(fixture, {0, 0xFFFF, 0x8000}, "u16", run);
+  MVTest::ForEachFieldSet<int32_t>(fixture, {-1, 0x7FFFFFFF}, "field", run);
   EXPECT_GT(ok, 0);
   EXPECT_LT(ok, cases);
 }

@@ -5,7 +5,9 @@
 #pragma once
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -26,6 +28,19 @@ inline void ForEachByteFlip(const std::string& fixture, unsigned seed, int count
     for (int k = 0, n = 1 + int(g() % 4); k < n; k++) b[g() % b.size()] = char(g());
     run("flip " + std::to_string(i) + " of seed " + std::to_string(seed), b);
   }
+}
+
+// For binary fixtures: at every byte offset, the field of T's size there
+// set to each of `values` (labelled "<tag> <value> at <offset>").
+template <class T>
+void ForEachFieldSet(const std::string& fixture, std::initializer_list<T> values, const std::string& tag,
+                     const MutationCase& run) {
+  for (size_t at = 0; at + sizeof(T) <= fixture.size(); at++)
+    for (const T v : values) {
+      std::string b = fixture;
+      std::memcpy(&b[at], &v, sizeof(T));
+      run(tag + " " + std::to_string(v) + " at " + std::to_string(at), b);
+    }
 }
 
 // For text fixtures: each number in turn (a run of digits and dots) set to

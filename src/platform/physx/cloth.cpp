@@ -13,9 +13,6 @@
 namespace Platform::PhysX::Detail {
 namespace {
 typedef std::lock_guard<std::recursive_mutex> SceneLock;
-
-NxReal Clamp(NxReal v, NxReal lo, NxReal hi) { return !(v > lo) ? lo : v > hi ? hi : v; }
-NxReal AtLeast0(NxReal v) { return v > 0 ? v : 0; }
 } // namespace
 
 ClothImpl::ClothImpl(SceneImpl& s, SoftWorld& world, ClothMeshImpl& m, const NxClothDesc& d)
@@ -56,21 +53,12 @@ ClothImpl::ClothImpl(SceneImpl& s, SoftWorld& world, ClothMeshImpl& m, const NxC
 ClothImpl::~ClothImpl() { mesh.refs--; }
 
 void ClothImpl::applyConfig() {
-  btSoftBody::Config& c = body->m_cfg;
-  const NxU32         f = desc_.flags;
-  c.kDP = f & NX_CLF_DAMPING ? desc_.dampingCoefficient : 0;
-  c.kDF = desc_.friction;
-  c.kPR = f & NX_CLF_PRESSURE ? desc_.pressure : 0;
-  c.kCHR = std::min<btScalar>(desc_.collisionResponseCoefficient, 1);
-  c.kAHR = std::min<btScalar>(desc_.attachmentResponseCoefficient, 1);
-  c.piterations = int(std::max<NxU32>(desc_.solverIterations, 1));
-  c.collisions = (f & NX_CLF_DISABLE_COLLISION ? 0 : int(btSoftBody::fCollision::SDF_RS)) |
-                 (f & NX_CLF_SELFCOLLISION ? int(btSoftBody::fCollision::VF_SS) : 0);
-  body->m_materials[0]->m_kLST = desc_.stretchingStiffness;
+  const NxU32 f = desc_.flags;
+  body->m_cfg.kPR = f & NX_CLF_PRESSURE ? desc_.pressure : 0;
   // A bending link of stiffness 0 pulls nothing.
   bend_->m_kLST = f & NX_CLF_BENDING ? desc_.bendingStiffness : 0;
-  body->updateLinkConstants();
-  body->getCollisionShape()->setMargin(desc_.thickness);
+  ApplySoftConfig(*body, desc_, f & NX_CLF_DAMPING, !(f & NX_CLF_DISABLE_COLLISION));
+  if (f & NX_CLF_SELFCOLLISION) body->m_cfg.collisions |= int(btSoftBody::fCollision::VF_SS);
 }
 
 // --- parameters ------------------------------------------------------------------------
@@ -81,16 +69,16 @@ void ClothImpl::applyConfig() {
     desc_.field = (expr);               \
     applyConfig();                      \
   }
-MV_CLOTH_SET(setBendingStiffness, bendingStiffness, Clamp(v, 0, 1))
-MV_CLOTH_SET(setStretchingStiffness, stretchingStiffness, Clamp(v, 1e-6f, 1))
-MV_CLOTH_SET(setDampingCoefficient, dampingCoefficient, Clamp(v, 0, 1))
-MV_CLOTH_SET(setFriction, friction, Clamp(v, 0, 1))
-MV_CLOTH_SET(setPressure, pressure, AtLeast0(v))
-MV_CLOTH_SET(setThickness, thickness, AtLeast0(v))
-MV_CLOTH_SET(setSelfCollisionThickness, selfCollisionThickness, AtLeast0(v))
-MV_CLOTH_SET(setCollisionResponseCoefficient, collisionResponseCoefficient, AtLeast0(v))
-MV_CLOTH_SET(setAttachmentResponseCoefficient, attachmentResponseCoefficient, AtLeast0(v))
-MV_CLOTH_SET(setMinAdhereVelocity, minAdhereVelocity, AtLeast0(v))
+MV_CLOTH_SET(setBendingStiffness, bendingStiffness, SoftClamp(v, 0, 1))
+MV_CLOTH_SET(setStretchingStiffness, stretchingStiffness, SoftClamp(v, 1e-6f, 1))
+MV_CLOTH_SET(setDampingCoefficient, dampingCoefficient, SoftClamp(v, 0, 1))
+MV_CLOTH_SET(setFriction, friction, SoftClamp(v, 0, 1))
+MV_CLOTH_SET(setPressure, pressure, SoftAtLeast0(v))
+MV_CLOTH_SET(setThickness, thickness, SoftAtLeast0(v))
+MV_CLOTH_SET(setSelfCollisionThickness, selfCollisionThickness, SoftAtLeast0(v))
+MV_CLOTH_SET(setCollisionResponseCoefficient, collisionResponseCoefficient, SoftAtLeast0(v))
+MV_CLOTH_SET(setAttachmentResponseCoefficient, attachmentResponseCoefficient, SoftAtLeast0(v))
+MV_CLOTH_SET(setMinAdhereVelocity, minAdhereVelocity, SoftAtLeast0(v))
 #undef MV_CLOTH_SET
 
 #define MV_CLOTH_GET(name, field) \
@@ -153,7 +141,7 @@ void ClothImpl::putToSleep() {
 }
 void ClothImpl::wakeUp(NxReal wake_counter) {
   SceneLock l(scene.mutex);
-  wakeCounter_ = Finite(wake_counter) ? AtLeast0(wake_counter) : 0.4f;
+  wakeCounter_ = Finite(wake_counter) ? SoftAtLeast0(wake_counter) : 0.4f;
   body->setActivationState(ACTIVE_TAG);
   body->setDeactivationTime(0);
 }
@@ -192,24 +180,14 @@ void ClothImpl::attachVertexToShape(NxU32 vertex, const NxShape* shape, const Nx
   bool             ok = s && validPoint(vertex) && Finite(local_pos);
   Note("NxCloth::attachVertexToShape", ClothVtx(id, vertex) + "|" + Ptr(shape) + "|" + Text(local_pos) + "|" + Hex(flags),
        ok);
-  if (!ok) return;
-  NodePins::Pin p;
-  p.kind = NodePins::Pin::SHAPE;
-  p.shape = s;
-  p.twoWay = flags & NX_CLOTH_ATTACHMENT_TWOWAY;
-  p.at = Bt(local_pos);
-  pins_.set(mesh.particle[vertex], p);
+  if (ok) pins_.set(mesh.particle[vertex], NodePins::Pin::OnShape(*s, flags & NX_CLOTH_ATTACHMENT_TWOWAY, Bt(local_pos)));
 }
 
 void ClothImpl::attachVertexToGlobalPosition(NxU32 vertex, const NxVec3& pos) {
   SceneLock l(scene.mutex);
   bool ok = validPoint(vertex) && Finite(pos);
   Note("NxCloth::attachVertexToGlobalPosition", ClothVtx(id, vertex) + "|" + Text(pos), ok);
-  if (!ok) return;
-  NodePins::Pin p;
-  p.kind = NodePins::Pin::WORLD;
-  p.at = Bt(pos);
-  pins_.set(mesh.particle[vertex], p);
+  if (ok) pins_.set(mesh.particle[vertex], NodePins::Pin::World(Bt(pos)));
 }
 
 void ClothImpl::freeVertex(NxU32 vertex) {

@@ -6,6 +6,7 @@
 // anchors before each sub-step, so that an actor whose body is rebuilt or
 // goes is never left behind in an anchor.
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include <BulletSoftBody/btSoftBody.h>
@@ -24,6 +25,27 @@ const ShapeImpl* SceneShape(const SceneImpl& scene, const NxShape* shape);
 bool SoftFaceRay(const btSoftBody& body, const NxRay& ray, NxVec3& hit, int& node);
 void SoftBounds(const btSoftBody& body, NxBounds3& bounds);
 
+// A parameter as set: within [lo, hi] (lo for NaN), or not below 0.
+inline NxReal SoftClamp(NxReal v, NxReal lo, NxReal hi) { return !(v > lo) ? lo : v > hi ? hi : v; }
+inline NxReal SoftAtLeast0(NxReal v) { return v > 0 ? v : 0; }
+
+// The configuration a cloth's and a soft body's descriptions give alike
+// (their damping and collision flags told apart by the caller), then the
+// link constants and margin updated: anything feeding those is set first.
+template <class Desc>
+void ApplySoftConfig(btSoftBody& body, const Desc& d, bool damping, bool collide) {
+  btSoftBody::Config& c = body.m_cfg;
+  c.kDP = damping ? d.dampingCoefficient : 0;
+  c.kDF = d.friction;
+  c.kCHR = std::min<btScalar>(d.collisionResponseCoefficient, 1);
+  c.kAHR = std::min<btScalar>(d.attachmentResponseCoefficient, 1);
+  c.piterations = int(std::max<NxU32>(d.solverIterations, 1));
+  c.collisions = collide ? int(btSoftBody::fCollision::SDF_RS) : 0;
+  body.m_materials[0]->m_kLST = d.stretchingStiffness;
+  body.updateLinkConstants();
+  body.getCollisionShape()->setMargin(d.thickness);
+}
+
 class NodePins {
  public:
   struct Pin {
@@ -31,6 +53,21 @@ class NodePins {
     bool             twoWay = false;
     const ShapeImpl* shape = nullptr;
     btVector3        at{0, 0, 0}; // world position, or the position in the shape's frame
+
+    static Pin World(const btVector3& pos) {
+      Pin p;
+      p.kind = WORLD;
+      p.at = pos;
+      return p;
+    }
+    static Pin OnShape(const ShapeImpl& s, bool two_way, const btVector3& local) {
+      Pin p;
+      p.kind = SHAPE;
+      p.shape = &s;
+      p.twoWay = two_way;
+      p.at = local;
+      return p;
+    }
   };
 
   // The body as made: its nodes' masses are kept.

@@ -16,8 +16,6 @@ namespace Platform::PhysX::Detail {
 namespace {
 typedef std::lock_guard<std::recursive_mutex> SoftBodySceneLock;
 
-NxReal SbClamp(NxReal v, NxReal lo, NxReal hi) { return !(v > lo) ? lo : v > hi ? hi : v; }
-NxReal SbAtLeast0(NxReal v) { return v > 0 ? v : 0; }
 // How strongly a full volume stiffness pushes back a lost volume.
 constexpr btScalar SOFT_BODY_VOLUME_PUSH = 40;
 
@@ -74,18 +72,9 @@ SoftBodyImpl::SoftBodyImpl(SceneImpl& s, SoftWorld& world, SoftBodyMeshImpl& m, 
 SoftBodyImpl::~SoftBodyImpl() { mesh.refs--; }
 
 void SoftBodyImpl::applyConfig() {
-  btSoftBody::Config& c = body->m_cfg;
-  const NxU32         f = desc_.flags;
-  c.kDP = f & NX_SBF_DAMPING ? desc_.dampingCoefficient : 0;
-  c.kDF = desc_.friction;
-  c.kVC = f & NX_SBF_VOLUME_CONSERVATION ? desc_.volumeStiffness * SOFT_BODY_VOLUME_PUSH : 0;
-  c.kCHR = std::min<btScalar>(desc_.collisionResponseCoefficient, 1);
-  c.kAHR = std::min<btScalar>(desc_.attachmentResponseCoefficient, 1);
-  c.piterations = int(std::max<NxU32>(desc_.solverIterations, 1));
-  c.collisions = f & NX_SBF_DISABLE_COLLISION ? 0 : int(btSoftBody::fCollision::SDF_RS);
-  body->m_materials[0]->m_kLST = desc_.stretchingStiffness;
-  body->updateLinkConstants();
-  body->getCollisionShape()->setMargin(desc_.thickness);
+  const NxU32 f = desc_.flags;
+  body->m_cfg.kVC = f & NX_SBF_VOLUME_CONSERVATION ? desc_.volumeStiffness * SOFT_BODY_VOLUME_PUSH : 0;
+  ApplySoftConfig(*body, desc_, f & NX_SBF_DAMPING, !(f & NX_SBF_DISABLE_COLLISION));
   body->updateBounds(); // they include the margin
 }
 
@@ -97,15 +86,15 @@ void SoftBodyImpl::applyConfig() {
     desc_.field = (expr);                   \
     applyConfig();                          \
   }
-MV_SOFT_BODY_SET(setVolumeStiffness, volumeStiffness, SbClamp(v, 0, 1))
-MV_SOFT_BODY_SET(setStretchingStiffness, stretchingStiffness, SbClamp(v, 1e-6f, 1))
-MV_SOFT_BODY_SET(setDampingCoefficient, dampingCoefficient, SbClamp(v, 0, 1))
-MV_SOFT_BODY_SET(setFriction, friction, SbClamp(v, 0, 1))
-MV_SOFT_BODY_SET(setParticleRadius, particleRadius, SbAtLeast0(v))
-MV_SOFT_BODY_SET(setThickness, thickness, SbAtLeast0(v))
-MV_SOFT_BODY_SET(setCollisionResponseCoefficient, collisionResponseCoefficient, SbAtLeast0(v))
-MV_SOFT_BODY_SET(setAttachmentResponseCoefficient, attachmentResponseCoefficient, SbAtLeast0(v))
-MV_SOFT_BODY_SET(setMinAdhereVelocity, minAdhereVelocity, SbAtLeast0(v))
+MV_SOFT_BODY_SET(setVolumeStiffness, volumeStiffness, SoftClamp(v, 0, 1))
+MV_SOFT_BODY_SET(setStretchingStiffness, stretchingStiffness, SoftClamp(v, 1e-6f, 1))
+MV_SOFT_BODY_SET(setDampingCoefficient, dampingCoefficient, SoftClamp(v, 0, 1))
+MV_SOFT_BODY_SET(setFriction, friction, SoftClamp(v, 0, 1))
+MV_SOFT_BODY_SET(setParticleRadius, particleRadius, SoftAtLeast0(v))
+MV_SOFT_BODY_SET(setThickness, thickness, SoftAtLeast0(v))
+MV_SOFT_BODY_SET(setCollisionResponseCoefficient, collisionResponseCoefficient, SoftAtLeast0(v))
+MV_SOFT_BODY_SET(setAttachmentResponseCoefficient, attachmentResponseCoefficient, SoftAtLeast0(v))
+MV_SOFT_BODY_SET(setMinAdhereVelocity, minAdhereVelocity, SoftAtLeast0(v))
 #undef MV_SOFT_BODY_SET
 
 #define MV_SOFT_BODY_GET(name, field)  \
@@ -160,7 +149,7 @@ void SoftBodyImpl::putToSleep() {
 void SoftBodyImpl::wakeUp(NxReal wake_counter) {
   SoftBodySceneLock l(scene.mutex);
   NoteFrame("NxSoftBody::wakeUp", std::to_string(id) + "|" + Text(wake_counter));
-  wakeCounter_ = Finite(wake_counter) ? SbAtLeast0(wake_counter) : 0.4f;
+  wakeCounter_ = Finite(wake_counter) ? SoftAtLeast0(wake_counter) : 0.4f;
   body->setActivationState(ACTIVE_TAG);
   body->setDeactivationTime(0);
 }
@@ -196,24 +185,14 @@ void SoftBodyImpl::attachVertexToShape(NxU32 vertex, const NxShape* shape, const
   bool             ok = s && validVertex(vertex) && Finite(local_pos);
   Note("NxSoftBody::attachVertexToShape", SbVtx(id, vertex) + "|" + Ptr(shape) + "|" + Text(local_pos) + "|" + Hex(flags),
        ok);
-  if (!ok) return;
-  NodePins::Pin p;
-  p.kind = NodePins::Pin::SHAPE;
-  p.shape = s;
-  p.twoWay = flags & NX_SOFTBODY_ATTACHMENT_TWOWAY;
-  p.at = Bt(local_pos);
-  pins_.set(vertex, p);
+  if (ok) pins_.set(vertex, NodePins::Pin::OnShape(*s, flags & NX_SOFTBODY_ATTACHMENT_TWOWAY, Bt(local_pos)));
 }
 
 void SoftBodyImpl::attachVertexToGlobalPosition(NxU32 vertex, const NxVec3& pos) {
   SoftBodySceneLock l(scene.mutex);
   bool ok = validVertex(vertex) && Finite(pos);
   Note("NxSoftBody::attachVertexToGlobalPosition", SbVtx(id, vertex) + "|" + Text(pos), ok);
-  if (!ok) return;
-  NodePins::Pin p;
-  p.kind = NodePins::Pin::WORLD;
-  p.at = Bt(pos);
-  pins_.set(vertex, p);
+  if (ok) pins_.set(vertex, NodePins::Pin::World(Bt(pos)));
 }
 
 void SoftBodyImpl::freeVertex(NxU32 vertex) {
