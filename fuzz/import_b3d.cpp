@@ -6,6 +6,7 @@
 #include "animation/skeleton.h"
 #include "import/import_b3d.h"
 #include "imported_mesh_check.h"
+#include "skeleton_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace MV;
@@ -23,10 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(indexes.elms() == mesh.parts.elms());
   MVFuzz::CheckPartFaces(mesh);
   FUZZ_CHECK(skeleton.bones.elms() <= 255);
-  for (Int i = 0; i < skeleton.bones.elms(); i++) {
-    const Byte p = skeleton.bones[i].parent;
-    FUZZ_CHECK(p == 255 || p < i);
-  }
+  MVFuzz::CheckParentsFirst(skeleton);
   FUZZ_CHECK(animation.bones.elms() <= skeleton.bones.elms());
   return 0;
 }

@@ -11,7 +11,6 @@
 
 namespace MV {
 namespace {
-// The record of that id, searched from the end.
 // Float number i × stride + first, when the count there is inside the list.
 // In 64 bits: a hostile stride or index must not wrap into range.
 Bool FloatsAt(const DaeSource& s, Int i, Int count, I64& at) {

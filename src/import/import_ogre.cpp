@@ -81,20 +81,21 @@ struct SceneWalk {
       if (n.nodes[i].name == Str(u"node")) node(n.nodes[i], m, depth + 1);
   }
 };
-
-// The file, only when it is plain data of a bounded size.
-Bool LoadXml(XmlData& xml, const Str& name) {
-  Long size;
-  return ImportNamedFileOk(name, size) && xml.load(name);
-}
 } // namespace
+
+XmlNode* OgreLoadXml(XmlData& xml, const Str& path, CChar* root) {
+  Long size;
+  if (!ImportNamedFileOk(path, size) || !xml.load(path)) return null;
+  return xml.nodes.elms() == 1 && xml.nodes[0].name == Str(root) ? &xml.nodes[0] : null;
+}
 
 Bool ImportOgre(const Str& name, Mesh* mesh, Skeleton* skeleton, Memc<XAnimation>* animations,
                 Memc<XMaterial>* materials, Memc<Int>* part_material_index) {
   ImportEmpty(mesh, skeleton, animations, materials, part_material_index);
-  XmlData xml;
-  if (!LoadXml(xml, name) || xml.nodes.elms() != 1 || !(xml.nodes[0].name == Str(u"scene"))) return false;
-  XmlNode& scene = xml.nodes[0];
+  XmlData  xml;
+  XmlNode* root = OgreLoadXml(xml, name, u"scene");
+  if (!root) return false;
+  XmlNode& scene = *root;
   Str      folder = GetPath(name);
 
   if (materials) {

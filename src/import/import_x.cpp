@@ -95,7 +95,7 @@ void BuildSkeleton(Frame* root, MeshContainer& c) {
   if (!bones || bones > Int(MAX_BONES)) return; // the blended conversion refused it as well
   Skeleton& s = c.skeleton;
   s.bones.setNum(bones);
-  // 4.1
+  // Bind poses from the inverted offset matrices.
   for (Int n = 0; n < bones; n++) {
     SkelBone& b = s.bones[n];
     Matrix4   inverse = c.offsets[n];
@@ -108,7 +108,7 @@ void BuildSkeleton(Frame* root, MeshContainer& c) {
     b.perp = o.perp;
     Set(b.name, skin->GetBoneName(D9::DWORD(n)), Int(sizeof(b.name)));
   }
-  // 4.2
+  // Parents from the frame hierarchy.
   for (Int n = 0; n < bones; n++) {
     Frame* f = FindFrame(root, skin->GetBoneName(D9::DWORD(n)));
     if (!f || f == root) continue;
@@ -117,10 +117,10 @@ void BuildSkeleton(Frame* root, MeshContainer& c) {
       if (parent >= 0 && parent != n) s.bones[n].parent = Byte(parent);
     }
   }
-  // 4.3
+  // Parents before children, then lengths.
   s.sortBones(&c.bone_remap);
   s.setBoneLengths();
-  // 4.4
+  // Vertex bones move past the root (0), then follow the sort.
   if (c.geometry.vtx.matrix()) {
     for (Int v = 0; v < c.geometry.vtxs(); v++) {
       VecB4& m = c.geometry.vtx.matrix(v);
@@ -153,7 +153,6 @@ void SampleSet(Frame* root, D9::ID3DXAnimationController* controller, D9::ID3DXK
                MeshContainer& c) {
   D9::ID3DXSkinInfo* skin = c.pSkinInfo;
   const Skeleton&    s = c.skeleton;
-  // 5.1
   XAnimation& x = c.animations.New();
   x.name = set->GetName() ? Str(set->GetName()) : Str();
   Animation& anim = x.anim;
@@ -168,7 +167,6 @@ void SampleSet(Frame* root, D9::ID3DXAnimationController* controller, D9::ID3DXK
   for (Int b = 0; b < c.bone_remap.elms() && b < Int(skin->GetNumBones()); b++)
     if (c.bone_remap[b] < s.bones.elms()) skin_of[c.bone_remap[b]] = b;
 
-  // 5.2
   for (Int n = Int(set->GetNumAnimations()) - 1; n >= 0; n--) {
     const char* track = null;
     if (set->GetAnimationNameByIndex(UInt(n), &track) < 0 || !track) continue;
@@ -181,7 +179,7 @@ void SampleSet(Frame* root, D9::ID3DXAnimationController* controller, D9::ID3DXK
     Frame*          parent_frame = parent ? FindFrame(root, skin->GetBoneName(D9::DWORD(parent_skin))) : null;
     AnimBone&       keys = anim.getBone(bone.name);
 
-    // 5.3
+    // Rotation keys, relative to the parent's pose.
     const UInt rotations = set->GetNumRotationKeys(UInt(n));
     keys.orns.setNum(Int(rotations));
     for (UInt j = 0; j < rotations; j++) {
@@ -200,7 +198,7 @@ void SampleSet(Frame* root, D9::ID3DXAnimationController* controller, D9::ID3DXK
         k.orn = TransformOrient(bone.orient(), pose, null, null);
       k.orn.fix();
     }
-    // 5.4: root bones only
+    // Position keys: root bones only.
     if (parent) continue;
     const UInt translations = set->GetNumTranslationKeys(UInt(n));
     keys.poss.setNum(Int(translations));
@@ -214,7 +212,6 @@ void SampleSet(Frame* root, D9::ID3DXAnimationController* controller, D9::ID3DXK
       k.pos = bone.pos * Matrix(PoseMatrix(c, frame, skin_bone)) - bone.pos;
     }
   }
-  // 5.5
   anim.setTangents();
 }
 
@@ -267,19 +264,17 @@ void Merge(Frame* root, Outputs& out) {
   UpdateCombined(root);
   ForEachContainer(root, [&](Frame* f, MeshContainer* c) {
     const Matrix combined(ToMatrix4(f->combined));
-    // 6.1
+    // The first skeleton, placed by its frame.
     if (!out.skeleton.is() && c->skeleton.is()) {
       out.skeleton = c->skeleton;
       out.skeleton.transform(combined);
     }
-    // 6.2
     if (out.animations)
       for (Int i = c->animations.elms() - 1; i >= 0; i--) {
         XAnimation& a = out.animations->New();
         a.name = c->animations[i].name;
         a.anim = c->animations[i].anim;
       }
-    // 6.3
     if (out.mesh) {
       if (!c->geometry.is()) return;
       c->geometry.transform(combined);
@@ -293,12 +288,12 @@ void Merge(Frame* root, Outputs& out) {
         c->geometry.copyId(faces, i);
         AddPart(out, faces, name, i < c->materials.elms() ? &c->materials[i] : null);
       }
-    } else if (out.materials) // 6.4
+    } else if (out.materials) // materials without a mesh to hold parts
       for (Int i = 0; i < c->materials.elms(); i++) out.materials->New() = c->materials[i];
   });
 }
 
-// The one-mesh fallback of step 3.
+// The one-mesh fallback when the hierarchy does not load.
 Bool ImportSingleMesh(const Str& name, Mesh& mesh) {
   D9::ID3DXMesh* x = null;
   if (D9::D3DXLoadMeshFromXW(name(), D9::D3DXMESH_SYSTEMMEM, D3D, null, null, null, null, &x) < 0 || !x) return false;
@@ -319,41 +314,32 @@ Bool ImportSingleMesh(const Str& name, Mesh& mesh) {
 // --- ImportX ----------------------------------------------------------------------------------------------
 Bool ImportX(const Str& name, Mesh* mesh, Skeleton* skeleton, Memc<XAnimation>* animations,
              Memc<XMaterial>* materials, Memc<Int>* part_material_index) {
-  // 1.
   ImportEmpty(mesh, skeleton, animations, materials, part_material_index);
   if (!name.is()) return false;
-  // 2.
   CritSectLock                  lock(D.lock);
   CAllocateHierarchy            alloc;
   D9::D3DXFRAME*                loaded = null;
   D9::ID3DXAnimationController* controller = null;
-  // 3.
   if (D9::D3DXLoadMeshHierarchyFromXW(name(), D9::D3DXMESH_SYSTEMMEM, D3D, &alloc, null, &loaded, &controller) < 0 ||
       !loaded) {
     if (controller) controller->Release();
     return mesh && ImportSingleMesh(name, *mesh);
   }
   Frame* root = static_cast<Frame*>(loaded);
-  // 4.
   ForEachContainer(root, [&](Frame*, MeshContainer* c) {
     if (c->pSkinInfo) BuildSkeleton(root, *c);
   });
-  // 5.
   if (controller) SampleAnimations(root, controller);
-  // 6.
   Outputs out{mesh, animations, materials, part_material_index, Skeleton()};
   Merge(root, out);
-  // 7.
   if (mesh) mesh->setBox();
   D9::D3DXFrameDestroy(root, &alloc);
   if (controller) controller->Release();
-  // 8.
   if (mesh) {
     mesh->skeleton(&out.skeleton);
     mesh->skeleton(null);
   }
   if (skeleton) *skeleton = out.skeleton;
-  // 9.
   if (materials) {
     ImportFixPaths(*materials, name);
     for (Int i = 0; i < materials->elms(); i++) {
@@ -361,7 +347,6 @@ Bool ImportX(const Str& name, Mesh* mesh, Skeleton* skeleton, Memc<XAnimation>* 
       if (!m.name.is() && !m.color_map.is()) m.name = TextInt(i);
     }
   }
-  // 10.
   return true;
 }
 } // namespace MV

@@ -48,12 +48,9 @@ D9::HRESULT CAllocateHierarchy::CreateMeshContainer(const char* name, const D9::
                                                     D9::ID3DXSkinInfo* skin_info,
                                                     D9::D3DXMESHCONTAINER** new_container) {
   *new_container = null;
-  // 1.
   if (!mesh_data || mesh_data->Type != D9::D3DXMESHTYPE_MESH || !mesh_data->pMesh) return D9::E_FAIL;
-  // 2.
   MeshContainer* c = new MeshContainer{};
   c->Name = CopyName(name);
-  // 3.
   for (D9::DWORD i = 0; materials && i < num_materials; i++) {
     XMaterial& m = c->materials.New();
     const D9::D3DCOLORVALUE& d = materials[i].MatD3D.Diffuse;
@@ -61,7 +58,6 @@ D9::HRESULT CAllocateHierarchy::CreateMeshContainer(const char* name, const D9::
     m.specular = Vec(0, 0, 0);
     m.color_map = materials[i].pTextureFilename ? Str(materials[i].pTextureFilename) : Str();
   }
-  // 4.
   D9::ID3DXMesh* mesh = mesh_data->pMesh;
   if (skin_info) {
     skin_info->AddRef();
@@ -80,7 +76,6 @@ D9::HRESULT CAllocateHierarchy::CreateMeshContainer(const char* name, const D9::
       mesh = blended;
     if (combinations) combinations->Release(); // not read
   }
-  // 5.
   const Bool made = c->geometry.create(mesh);
   if (made && !HasNormals(mesh)) c->geometry.setNormals(true);
   if (mesh != mesh_data->pMesh) mesh->Release();
@@ -88,7 +83,6 @@ D9::HRESULT CAllocateHierarchy::CreateMeshContainer(const char* name, const D9::
     DestroyMeshContainer(c);
     return D9::E_FAIL;
   }
-  // 6.
   *new_container = c;
   return D9::D3D_OK;
 }

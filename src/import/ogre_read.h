@@ -12,6 +12,7 @@ struct Matrix;
 struct Mesh;
 struct Skeleton;
 struct XMaterial;
+struct XmlData;
 struct XmlNode;
 
 // One part met on the walk, before the mesh is made.
@@ -31,6 +32,10 @@ struct OgreImport {
 
 // "Node" walks and files deeper than this are not followed.
 constexpr Int OGRE_MAX_DEPTH = 256;
+
+// The file's one root node when it is named `root`; null when the file is
+// not plain data of a bounded size, cannot be read, or has another root.
+XmlNode* OgreLoadXml(XmlData& xml, const Str& path, CChar* root);
 
 // An attribute's value as a Bool: a non-zero number or "true" (case ignored).
 Bool OgreBool(const Str& value);

@@ -4,7 +4,6 @@
 #include "base/text_copy.h"
 #include "base/text_scan.h"
 #include "file/xml_data.h"
-#include "import/import_named_file.h"
 #include "import/ogre_read.h"
 #include "math/matrix3.h"
 #include "mesh/mesh.h"
@@ -50,11 +49,10 @@ void ReadBone(XmlNode& node, Skeleton& skeleton) {
 
 Bool ReadOgreSkeleton(const Str& path, Skeleton& skeleton, Mesh* mesh) {
   skeleton.del();
-  Long    size;
-  XmlData xml;
-  if (!ImportNamedFileOk(path, size) || !xml.load(path)) return false;
-  if (xml.nodes.elms() != 1 || !(xml.nodes[0].name == Str(u"skeleton"))) return false;
-  XmlNode& root = xml.nodes[0];
+  XmlData  xml;
+  XmlNode* found = OgreLoadXml(xml, path, u"skeleton");
+  if (!found) return false;
+  XmlNode& root = *found;
 
   if (XmlNode* bones = root.findNode(Str(u"bones")))
     for (Int i = 0; i < bones->nodes.elms(); i++)
