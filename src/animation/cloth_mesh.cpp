@@ -16,11 +16,8 @@ namespace MV {
 ClothMeshHooksT ClothMeshHooks;
 
 namespace {
-// Bone table entries, followed by the zero-terminated names.
-struct BoneEntry {
-  Byte parent;
-  Int  name;
-};
+// Bone table entries (a parent Byte, then an Int name offset), followed by
+// the zero-terminated names.
 constexpr Int BONE_ENTRY = 5; // bytes an entry takes in the table
 } // namespace
 

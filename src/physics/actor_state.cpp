@@ -6,8 +6,6 @@
 //   39 angular velocity (3 Flts each), 51 world matrix (12 Flts).
 // The user pointer is written for older readers only: a value read back is
 // an address of the process that wrote it, so loading never sets it.
-#include <cstring>
-
 #include "file/file.h"
 #include "physics/actor.h"
 #include "physics/actor_state_flags.h"
@@ -17,21 +15,6 @@ namespace MV {
 namespace {
 constexpr Int StateSize = 99;
 
-// Readers of the record's fields at their offsets.
-struct StateRecord {
-  Byte b[StateSize];
-  UInt u(Int at) const {
-    UInt v;
-    std::memcpy(&v, b + at, 4);
-    return v;
-  }
-  Flt f(Int at) const {
-    Flt v;
-    std::memcpy(&v, b + at, 4);
-    return v;
-  }
-  Vec v(Int at) const { return Vec(f(at), f(at + 4), f(at + 8)); }
-};
 } // namespace
 
 Bool Actor::saveState(File& f) const {
@@ -64,8 +47,8 @@ Bool Actor::saveState(File& f) const {
 
 Bool Actor::loadState(File& f) {
   if (f.decUIntV() != 0) return false;
-  StateRecord r;
-  if (!f.get(r.b, StateSize)) return false; // a cut record applies nothing
+  PackedRecord<StateSize> r;
+  if (!r.read(f)) return false; // a cut record applies nothing
   if (!actor) return true;
   group(r.b[0]);
   dominance(r.b[1]);

@@ -7,6 +7,7 @@
 
 #include "base/time.h"
 #include "physics/nx_convert.h"
+#include "physics/nx_shape_geometry.h"
 #include "physics/physics_world.h"
 #include "platform/physx/nx_actor.h"
 
@@ -22,13 +23,6 @@ constexpr Flt   MinGroundNormalY = 0.65f; // steeper ground is no ground (about 
 constexpr Flt   FlatNormalY = 0.99f;      // flatter ground needs no slope handling
 constexpr Flt   StillSpeed2 = 0.010000001f;
 constexpr Flt   HeightSpace = 0.01f;      // the capsule is at least this much longer than its two caps
-
-// The actor's first shape when it is a capsule.
-NX::NxShape* CapsuleOf(const Actor& a) {
-  if (!a.actor || !a.actor->getNbShapes()) return null;
-  NX::NxShape* s = a.actor->getShapes()[0];
-  return s->getType() == NX::NX_SHAPE_CAPSULE ? s : null;
-}
 } // namespace
 
 void Controller::reset() {
@@ -72,7 +66,7 @@ Controller& Controller::flying(Bool on) {
 }
 
 void ApplyCapsuleHeight(Actor& actor, Flt radius, Flt height, const Vec& shape_offset, Flt h, Flt& height_cur) {
-  NX::NxShape* s = CapsuleOf(actor);
+  NX::NxShape* s = FirstCapsuleShape(actor.actor);
   if (!s) return;
   h = Max(h, 2 * radius + HeightSpace);
   height_cur = h;
@@ -101,7 +95,7 @@ void ApplyCapsuleCrouch(Actor& actor, Flt radius, Flt height, Flt height_crouch,
 void Controller::applyHeight(Flt h) { ApplyCapsuleHeight(actor, _radius, _height, _shapeOffset, h, _heightCur); }
 
 Controller& Controller::radius(Flt r) {
-  NX::NxShape* s = CapsuleOf(actor);
+  NX::NxShape* s = FirstCapsuleShape(actor.actor);
   if (!s) return *this;
   Flt most = (_height - HeightSpace) / 2;
   if (r >= most) r = most;

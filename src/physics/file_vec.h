@@ -10,7 +10,7 @@ namespace MV {
 inline void PutVec(File& f, const Vec& v) { f.putFlt(v.x).putFlt(v.y).putFlt(v.z); }
 
 // A packed little-endian record read whole; its numbers are taken out by
-// offset, and `finite` tells whether every one taken so far was finite.
+// offset, and `finite` tells whether every float taken so far was finite.
 template <Int Size> struct PackedRecord {
   Byte b[Size];
   Bool finite = true;
@@ -19,6 +19,11 @@ template <Int Size> struct PackedRecord {
   Bool readVersion0(File& f) {
     UInt version;
     return f.getUIntV(version) && version == 0 && read(f);
+  }
+  UInt u(Int at) const {
+    UInt v;
+    std::memcpy(&v, b + at, 4);
+    return v;
   }
   Flt  f(Int at) {
     Flt v;

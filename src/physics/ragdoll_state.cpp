@@ -27,25 +27,17 @@ namespace {
 constexpr Int SettingsSize = 15, RecordSize = 72;
 constexpr Flt MostValue = 1e6f, AxisSlack = 0.01f;
 
-struct BoneRecord {
-  Byte b[RecordSize];
-  Vec v(Int at) const {
-    Flt f[3];
-    std::memcpy(f, b + at, 12);
-    return Vec(f[0], f[1], f[2]);
-  }
-  Bool valid() const {
-    for (Int at = 0; at < RecordSize; at += 4) {
-      Flt f;
-      std::memcpy(&f, b + at, 4);
-      if (!(Abs(f) <= MostValue)) return false; // also NaN
-    }
+// A bone's velocities and matrix, read whole.
+struct BoneRecord : PackedRecord<RecordSize> {
+  Bool valid() {
+    for (Int at = 0; at < RecordSize; at += 4)
+      if (!(Abs(f(at)) <= MostValue)) return false; // also NaN
     const Vec x = v(24), y = v(36), z = v(48);
     auto unit = [](const Vec& a) { return Abs(a.length() - 1) <= AxisSlack; };
     return unit(x) && unit(y) && unit(z) && Abs(Dot(x, y)) <= AxisSlack && Abs(Dot(y, z)) <= AxisSlack &&
            Abs(Dot(z, x)) <= AxisSlack;
   }
-  void apply(Actor& a) const {
+  void apply(Actor& a) {
     Matrix m;
     m.x = v(24), m.y = v(36), m.z = v(48), m.pos = v(60);
     a.matrix(m).vel(v(0)).angVel(v(12));
@@ -87,16 +79,12 @@ Bool Ragdoll::saveState(File& f, Bool bones) const {
 }
 
 Bool Ragdoll::loadState(File& f) {
-  UInt version;
-  if (!f.getUIntV(version) || version != 0) return false;
-  Byte s[SettingsSize];
-  if (!f.get(s, SettingsSize)) return false;
-  UInt flags;
-  Flt  energy;
-  std::memcpy(&flags, s + 7, 4);
-  std::memcpy(&energy, s + 11, 4);
+  PackedRecord<SettingsSize> s;
+  if (!s.readVersion0(f)) return false;
+  const UInt flags = s.u(7);
+  const Flt  energy = s.f(11);
   // Bytes 3..6, the writer's user value, are skipped: see above.
-  group(s[0]).dominance(s[1]).material(s[2]).sleepEnergy(energy);
+  group(s.b[0]).dominance(s.b[1]).material(s.b[2]).sleepEnergy(energy);
   kinematic(flags & AS_KINEMATIC).gravity(flags & AS_GRAVITY).ray(flags & AS_RAY).collision(flags & AS_COLLISION);
   // Sleep goes last: switching ccd on wakes an actor, which would lose a
   // saved sleep.
@@ -110,14 +98,14 @@ Bool Ragdoll::loadState(File& f) {
   BoneRecord r;
   if (count == _bones.elms()) {
     for (Int i = 0; i < count; i++) {
-      if (!f.get(r.b, RecordSize) || !r.valid()) return false; // the bones read so far keep theirs
+      if (!r.read(f) || !r.valid()) return false; // the bones read so far keep theirs
       r.apply(_bones[i].actor);
     }
   } else if (count >= 1) {
     // Another ragdoll's records: the first one places every bone (in the
     // bind pose where the first bone was); the rest are passed over, never
     // past the end of the data.
-    if (!f.get(r.b, RecordSize) || !r.valid()) return false;
+    if (!r.read(f) || !r.valid()) return false;
     I64 rest = I64(count - 1) * RecordSize;
     f.skip(rest < f.left() ? rest : f.left());
     for (Int i = _bones.elms() - 1; i >= 0; i--) r.apply(_bones[i].actor);

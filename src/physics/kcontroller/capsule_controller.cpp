@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "physics/nx_shape_geometry.h"
 #include "physics/physx_link.h"
 #include "platform/physx/nx_actor.h"
 
@@ -17,11 +18,6 @@ constexpr Flt CoreActorShare = 0.8f; // of the core's radius and height given to
 
 Bool CoreFinite(const Vec& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-NX::NxShape* CoreCapsuleOf(NX::NxActor* a) {
-  if (!a || !a->getNbShapes()) return null;
-  NX::NxShape* s = a->getShapes()[0];
-  return s->getType() == NX::NX_SHAPE_CAPSULE ? s : null;
-}
 // The live controllers, for SceneChangedAll.
 std::mutex                     CoreLiveLock;
 std::vector<PhysxController*>& CoreLive() {
@@ -123,13 +119,13 @@ void CapsuleController::move(const Vec& disp, UInt active_groups, Flt min_dist, 
 
 Bool CapsuleController::setRadius(Flt r) {
   radius = r;
-  if (NX::NxShape* s = CoreCapsuleOf(kineActor)) s->setRadius(r * CoreActorShare);
+  if (NX::NxShape* s = FirstCapsuleShape(kineActor)) s->setRadius(r * CoreActorShare);
   return true;
 }
 
 Bool CapsuleController::setHeight(Flt h) {
   height = h;
-  if (NX::NxShape* s = CoreCapsuleOf(kineActor)) s->setHeight(h * CoreActorShare);
+  if (NX::NxShape* s = FirstCapsuleShape(kineActor)) s->setHeight(h * CoreActorShare);
   return true;
 }
 
