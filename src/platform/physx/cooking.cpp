@@ -164,9 +164,6 @@ bool CookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream) {
        ok ? int64_t(tris.size()) : 0);
   return ok;
 }
-} // namespace Platform::PhysX::Detail
-
-namespace Platform::PhysX::Detail {
 
 bool CookSoftBodyMesh(const NxSoftBodyMeshDesc& desc, NxStream& stream) {
   std::vector<NxVec3> vertices;

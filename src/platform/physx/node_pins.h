@@ -11,6 +11,7 @@
 
 #include <BulletSoftBody/btSoftBody.h>
 
+#include "platform/physx/bt_convert.h"
 #include "platform/physx/scene_impl.h"
 
 namespace Platform::PhysX::Detail {
@@ -28,6 +29,10 @@ void SoftBounds(const btSoftBody& body, NxBounds3& bounds);
 // A parameter as set: within [lo, hi] (lo for NaN), or not below 0.
 inline NxReal SoftClamp(NxReal v, NxReal lo, NxReal hi) { return !(v > lo) ? lo : v > hi ? hi : v; }
 inline NxReal SoftAtLeast0(NxReal v) { return v > 0 ? v : 0; }
+// A description's value as its check takes it: within [lo, hi], or finite
+// and not below lo (false for NaN either way).
+inline bool SoftIn(NxReal v, NxReal lo, NxReal hi) { return v >= lo && v <= hi; }
+inline bool SoftFiniteAtLeast(NxReal v, NxReal lo) { return Finite(v) && v >= lo; }
 
 // The configuration a cloth's and a soft body's descriptions give alike
 // (their damping and collision flags told apart by the caller), then the

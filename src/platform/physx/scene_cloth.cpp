@@ -13,8 +13,6 @@ namespace Platform::PhysX::Detail {
 namespace {
 typedef std::lock_guard<std::recursive_mutex> SceneLock;
 
-bool In(NxReal v, NxReal lo, NxReal hi) { return v >= lo && v <= hi; }
-
 // Result buffers of `count` elements of `size` bytes: none, or room for all.
 bool Room(const void* begin, NxU32 stride, NxU32 max, NxU32 count, NxU32 size) {
   return !begin || ((stride == 0 || stride >= size) && max >= count);
@@ -23,14 +21,13 @@ bool Room(const void* begin, NxU32 stride, NxU32 max, NxU32 count, NxU32 size) {
 bool Valid(const NxClothDesc& d, const ClothMeshImpl& m) {
   const NxU32 points = NxU32(m.points.size()), indices = NxU32(m.tris.size() * 3);
   const NxMeshData& r = d.meshData;
-  return Finite(d.globalPose) && !(d.flags & NX_CLF_HARDWARE) && Finite(d.thickness) && d.thickness >= 0 &&
-         Finite(d.selfCollisionThickness) && d.selfCollisionThickness >= 0 && Finite(d.density) && d.density > 0 &&
-         In(d.bendingStiffness, 0, 1) && d.stretchingStiffness > 0 && d.stretchingStiffness <= 1 &&
-         In(d.dampingCoefficient, 0, 1) && In(d.friction, 0, 1) && Finite(d.pressure) && d.pressure >= 0 &&
-         Finite(d.collisionResponseCoefficient) && d.collisionResponseCoefficient >= 0 &&
-         Finite(d.attachmentResponseCoefficient) && d.attachmentResponseCoefficient >= 0 &&
-         Finite(d.minAdhereVelocity) && d.minAdhereVelocity >= 0 &&
-         d.solverIterations >= 1 && Finite(d.windAcceleration) && Finite(d.wakeUpCounter) && d.wakeUpCounter >= 0 &&
+  return Finite(d.globalPose) && !(d.flags & NX_CLF_HARDWARE) && SoftFiniteAtLeast(d.thickness, 0) &&
+         SoftFiniteAtLeast(d.selfCollisionThickness, 0) && Finite(d.density) && d.density > 0 &&
+         SoftIn(d.bendingStiffness, 0, 1) && d.stretchingStiffness > 0 && d.stretchingStiffness <= 1 &&
+         SoftIn(d.dampingCoefficient, 0, 1) && SoftIn(d.friction, 0, 1) && SoftFiniteAtLeast(d.pressure, 0) &&
+         SoftFiniteAtLeast(d.collisionResponseCoefficient, 0) &&
+         SoftFiniteAtLeast(d.attachmentResponseCoefficient, 0) && SoftFiniteAtLeast(d.minAdhereVelocity, 0) &&
+         d.solverIterations >= 1 && Finite(d.windAcceleration) && SoftFiniteAtLeast(d.wakeUpCounter, 0) &&
          d.collisionGroup < 32 && (!r.verticesPosBegin || r.verticesPosByteStride >= sizeof(NxVec3)) &&
          (!r.verticesNormalBegin || r.verticesNormalByteStride >= sizeof(NxVec3)) &&
          Room(r.verticesPosBegin, sizeof(NxVec3), r.maxVertices, points, sizeof(NxVec3)) &&

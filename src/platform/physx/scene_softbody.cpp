@@ -11,17 +11,14 @@ namespace Platform::PhysX::Detail {
 namespace {
 typedef std::lock_guard<std::recursive_mutex> SoftSceneLock;
 
-bool SbIn(NxReal v, NxReal lo, NxReal hi) { return v >= lo && v <= hi; }
-bool SbAtLeast(NxReal v, NxReal lo) { return Finite(v) && v >= lo; }
-
 bool SbValid(const NxSoftBodyDesc& d, const SoftBodyMeshImpl& m) {
   const NxMeshData& r = d.meshData;
-  return Finite(d.globalPose) && !(d.flags & NX_SBF_HARDWARE) && SbAtLeast(d.particleRadius, 0) &&
-         SbAtLeast(d.thickness, 0) && Finite(d.density) && d.density > 0 && SbIn(d.volumeStiffness, 0, 1) &&
-         d.stretchingStiffness > 0 && d.stretchingStiffness <= 1 && SbIn(d.dampingCoefficient, 0, 1) &&
-         SbIn(d.friction, 0, 1) && SbAtLeast(d.collisionResponseCoefficient, 0) &&
-         SbAtLeast(d.attachmentResponseCoefficient, 0) && SbAtLeast(d.minAdhereVelocity, 0) &&
-         d.solverIterations >= 1 && SbAtLeast(d.wakeUpCounter, 0) && d.collisionGroup < 32 &&
+  return Finite(d.globalPose) && !(d.flags & NX_SBF_HARDWARE) && SoftFiniteAtLeast(d.particleRadius, 0) &&
+         SoftFiniteAtLeast(d.thickness, 0) && Finite(d.density) && d.density > 0 && SoftIn(d.volumeStiffness, 0, 1) &&
+         d.stretchingStiffness > 0 && d.stretchingStiffness <= 1 && SoftIn(d.dampingCoefficient, 0, 1) &&
+         SoftIn(d.friction, 0, 1) && SoftFiniteAtLeast(d.collisionResponseCoefficient, 0) &&
+         SoftFiniteAtLeast(d.attachmentResponseCoefficient, 0) && SoftFiniteAtLeast(d.minAdhereVelocity, 0) &&
+         d.solverIterations >= 1 && SoftFiniteAtLeast(d.wakeUpCounter, 0) && d.collisionGroup < 32 &&
          (!r.verticesPosBegin ||
           (r.verticesPosByteStride >= sizeof(NxVec3) && r.maxVertices >= m.vertices.size()));
 }

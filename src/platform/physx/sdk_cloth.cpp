@@ -8,6 +8,7 @@
 #include "platform/physx/cloth_impl.h"
 #include "platform/physx/log.h"
 #include "platform/physx/sdk_impl.h"
+#include "platform/physx/sdk_mesh_list.h"
 
 namespace Platform::PhysX::Detail {
 bool CookClothMesh(const NxClothMeshDesc& desc, NxStream& stream) {
@@ -102,17 +103,7 @@ NxClothMesh* SdkImpl::createClothMesh(const NxStream& stream) {
 }
 
 void SdkImpl::releaseClothMesh(NxClothMesh& mesh) {
-  bool done = false;
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    auto it = std::find_if(clothMeshes_.begin(), clothMeshes_.end(),
-                           [&](const auto& m) { return static_cast<NxClothMesh*>(m.get()) == &mesh; });
-    if (it != clothMeshes_.end() && (*it)->refs == 0) {
-      clothMeshes_.erase(it);
-      done = true;
-    }
-  }
-  Note("NxPhysicsSDK::releaseClothMesh", Ptr(&mesh), done);
+  ReleaseUnusedMesh(lock_, clothMeshes_, mesh, "NxPhysicsSDK::releaseClothMesh");
 }
 
 ClothMeshImpl* SdkImpl::clothMesh(const NxClothMesh* mesh) const {

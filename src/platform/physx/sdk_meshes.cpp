@@ -5,6 +5,7 @@
 #include "platform/physx/log.h"
 #include "platform/physx/mesh_impl.h"
 #include "platform/physx/sdk_impl.h"
+#include "platform/physx/sdk_mesh_list.h"
 
 namespace Platform::PhysX::Detail {
 namespace {
@@ -29,35 +30,20 @@ T* Create(std::mutex& lock, std::vector<std::unique_ptr<T>>& list, const NxStrea
   Note(call, made ? Counts(*made) : "-", made != nullptr);
   return made;
 }
-
-// Removes the mesh when it is one of the list's and unused.
-template <typename T, typename B>
-void Release(std::mutex& lock, std::vector<std::unique_ptr<T>>& list, B& mesh, const char* call) {
-  bool done = false;
-  {
-    std::lock_guard<std::mutex> g(lock);
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& m) { return static_cast<B*>(m.get()) == &mesh; });
-    if (it != list.end() && (*it)->refs == 0) {
-      list.erase(it);
-      done = true;
-    }
-  }
-  Note(call, Ptr(&mesh), done);
-}
 } // namespace
 
 NxConvexMesh* SdkImpl::createConvexMesh(const NxStream& stream) {
   return Create(lock_, convexMeshes_, stream, COOKED_CONVEX, "createConvexMesh", "NxPhysicsSDK::createConvexMesh");
 }
 void SdkImpl::releaseConvexMesh(NxConvexMesh& mesh) {
-  Release(lock_, convexMeshes_, mesh, "NxPhysicsSDK::releaseConvexMesh");
+  ReleaseUnusedMesh(lock_, convexMeshes_, mesh, "NxPhysicsSDK::releaseConvexMesh");
 }
 NxTriangleMesh* SdkImpl::createTriangleMesh(const NxStream& stream) {
   return Create(lock_, triangleMeshes_, stream, COOKED_TRIANGLES, "createTriangleMesh",
                 "NxPhysicsSDK::createTriangleMesh");
 }
 void SdkImpl::releaseTriangleMesh(NxTriangleMesh& mesh) {
-  Release(lock_, triangleMeshes_, mesh, "NxPhysicsSDK::releaseTriangleMesh");
+  ReleaseUnusedMesh(lock_, triangleMeshes_, mesh, "NxPhysicsSDK::releaseTriangleMesh");
 }
 
 NxU32 SdkImpl::getNbConvexMeshes() const {

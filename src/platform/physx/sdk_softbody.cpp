@@ -1,9 +1,9 @@
 // Soft-body meshes: made from the cooked stream by the SDK, released only
 // while no soft body uses them.
-#include <algorithm>
 
 #include "platform/physx/log.h"
 #include "platform/physx/sdk_impl.h"
+#include "platform/physx/sdk_mesh_list.h"
 #include "platform/physx/softbody_impl.h"
 
 namespace Platform::PhysX::Detail {
@@ -24,17 +24,7 @@ NxSoftBodyMesh* SdkImpl::createSoftBodyMesh(const NxStream& stream) {
 }
 
 void SdkImpl::releaseSoftBodyMesh(NxSoftBodyMesh& mesh) {
-  bool done = false;
-  {
-    std::lock_guard<std::mutex> g(lock_);
-    auto it = std::find_if(softBodyMeshes_.begin(), softBodyMeshes_.end(),
-                           [&](const auto& m) { return static_cast<NxSoftBodyMesh*>(m.get()) == &mesh; });
-    if (it != softBodyMeshes_.end() && (*it)->refs == 0) {
-      softBodyMeshes_.erase(it);
-      done = true;
-    }
-  }
-  Note("NxPhysicsSDK::releaseSoftBodyMesh", Ptr(&mesh), done);
+  ReleaseUnusedMesh(lock_, softBodyMeshes_, mesh, "NxPhysicsSDK::releaseSoftBodyMesh");
 }
 
 SoftBodyMeshImpl* SdkImpl::softBodyMesh(const NxSoftBodyMesh* mesh) const {

@@ -299,13 +299,11 @@ void SoftBodyImpl::beforeSubStep() {
 void SoftBodyImpl::writeResults() {
   const NxMeshData& m = desc_.meshData;
   const NxU32       nv = std::min(NxU32(mesh.vertices.size()), m.maxVertices);
-  if (m.verticesPosBegin) {
-    const NxU32 stride = m.verticesPosByteStride ? m.verticesPosByteStride : NxU32(sizeof(NxVec3));
+  if (m.verticesPosBegin) // its stride checked when the soft body was made
     for (NxU32 v = 0; v < nv; v++) {
       NxVec3 p = Nx(body->m_nodes[int(v)].m_x);
-      std::memcpy(static_cast<char*>(m.verticesPosBegin) + size_t(v) * stride, &p, sizeof p);
+      std::memcpy(static_cast<char*>(m.verticesPosBegin) + size_t(v) * m.verticesPosByteStride, &p, sizeof p);
     }
-  }
   if (m.numVerticesPtr) *m.numVerticesPtr = m.verticesPosBegin ? nv : 0;
 }
 } // namespace Platform::PhysX::Detail
