@@ -24,6 +24,8 @@ template <typename T> T LoadUnaligned(CPtr p) {
   std::memcpy(&t, p, sizeof(T));
   return t;
 }
+// Writes t to memory that need not be aligned for it.
+template <typename T> void StoreUnaligned(Ptr p, const T& t) { std::memcpy(p, &t, sizeof(T)); }
 
 // Writes the 32-bit pattern, little-endian, into every whole 4-byte word of
 // the block; a tail of size mod 4 bytes gets the pattern's first bytes.

@@ -18,8 +18,8 @@
 
 namespace MV {
 namespace {
-// Members are read and written by bytes: a description may name any offset.
-template <typename T> void Put(Byte* p, T v) { std::memcpy(p, &v, sizeof(T)); }
+// Members are read and written by bytes (LoadUnaligned, StoreUnaligned): a
+// description may name any offset.
 
 // Integer members of 1, 2, 4 or 8 bytes, widened to 64 bits with or without sign.
 I64 GetInt(const Byte* p, Int size) {
@@ -41,10 +41,10 @@ U64 GetUInt(const Byte* p, Int size) {
 // Stores the low `size` bytes of v.
 void PutInt(Byte* p, Int size, I64 v) {
   switch (size) {
-    case 1: Put(p, I8(v)); return;
-    case 2: Put(p, I16(v)); return;
-    case 4: Put(p, I32(v)); return;
-    default: Put(p, v); return;
+    case 1: StoreUnaligned(p, I8(v)); return;
+    case 2: StoreUnaligned(p, I16(v)); return;
+    case 4: StoreUnaligned(p, I32(v)); return;
+    default: StoreUnaligned(p, v); return;
   }
 }
 
@@ -269,8 +269,8 @@ void MemberDesc::builtInFromText(Byte* p, const Str& text) const {
       if (elms <= 0) return;
       Int n = Length(text());
       if (n > elms - 1) n = elms - 1;
-      for (Int i = 0; i < n; i++) Put<Char>(p + i * 2, text[i]);
-      Put<Char>(p + n * 2, 0);
+      for (Int i = 0; i < n; i++) StoreUnaligned<Char>(p + i * 2, text[i]);
+      StoreUnaligned<Char>(p + n * 2, 0);
       return;
     }
     case DATA_CHAR8: Set(reinterpret_cast<Char8*>(p), text(), size); return;
@@ -281,30 +281,30 @@ void MemberDesc::builtInFromText(Byte* p, const Str& text) const {
     case DATA_INT: PutInt(p, size, size == 8 ? TextLong(text()) : I64(TextInt(text()))); return;
     case DATA_UINT: PutInt(p, size, size == 8 ? I64(TextULong(text())) : I64(TextUInt(text()))); return; // zero-extended
     case DATA_REAL:
-      if (size == 4) Put(p, Flt(TextDbl(text())));
-      else Put(p, TextDbl(text()));
+      if (size == 4) StoreUnaligned(p, Flt(TextDbl(text())));
+      else StoreUnaligned(p, TextDbl(text()));
       return;
     case DATA_VEC2:
-      if (size == Int(sizeof(Vec2))) Put(p, TextVec2(text()));
-      else Put(p, VecD2(TextVec2(text())));
+      if (size == Int(sizeof(Vec2))) StoreUnaligned(p, TextVec2(text()));
+      else StoreUnaligned(p, VecD2(TextVec2(text())));
       return;
     case DATA_VEC:
-      if (size == Int(sizeof(Vec))) Put(p, TextVec(text()));
-      else Put(p, VecD(TextVec(text())));
+      if (size == Int(sizeof(Vec))) StoreUnaligned(p, TextVec(text()));
+      else StoreUnaligned(p, VecD(TextVec(text())));
       return;
     case DATA_VEC4:
-      if (size == Int(sizeof(Vec4))) Put(p, TextVec4(text()));
-      else Put(p, VecD4(TextVec4(text())));
+      if (size == Int(sizeof(Vec4))) StoreUnaligned(p, TextVec4(text()));
+      else StoreUnaligned(p, VecD4(TextVec4(text())));
       return;
-    case DATA_VECI2: Put(p, TextVecI2(text())); return;
-    case DATA_VECI: Put(p, TextVecI(text())); return;
+    case DATA_VECI2: StoreUnaligned(p, TextVecI2(text())); return;
+    case DATA_VECI: StoreUnaligned(p, TextVecI(text())); return;
     case DATA_VECI4:
-      if (size == Int(sizeof(VecI4))) Put(p, TextVecI4(text()));
-      else Put(p, TextVecB4(text()));
+      if (size == Int(sizeof(VecI4))) StoreUnaligned(p, TextVecI4(text()));
+      else StoreUnaligned(p, TextVecB4(text()));
       return;
     case DATA_COLOR: {
       Color c = TextColor(text()); // stored reversed, as asText writes it
-      Put(p, Color(c.a, c.b, c.g, c.r));
+      StoreUnaligned(p, Color(c.a, c.b, c.g, c.r));
       return;
     }
     case DATA_IMAGE_PTR:
@@ -458,8 +458,8 @@ void MemberDesc::fromInt(Ptr data, Int v) const {
     case DATA_INT:
     case DATA_UINT: PutInt(p, size, v); return; // sign-extended
     case DATA_REAL:
-      if (size == 4) Put(p, Flt(v));
-      else Put(p, Dbl(v));
+      if (size == 4) StoreUnaligned(p, Flt(v));
+      else StoreUnaligned(p, Dbl(v));
       return;
     case DATA_VEC2:
     case DATA_VEC:
@@ -469,9 +469,9 @@ void MemberDesc::fromInt(Ptr data, Int v) const {
     case DATA_VECI4: {
       Comps c = VectorComps(type, size);
       for (Int i = 0; i < c.n; i++) switch (c.kind) {
-          case COMP_FLT: Put(p + i * 4, Flt(v)); break;
-          case COMP_DBL: Put(p + i * 8, Dbl(v)); break;
-          case COMP_INT: Put(p + i * 4, v); break;
+          case COMP_FLT: StoreUnaligned(p + i * 4, Flt(v)); break;
+          case COMP_DBL: StoreUnaligned(p + i * 8, Dbl(v)); break;
+          case COMP_INT: StoreUnaligned(p + i * 4, v); break;
           default: p[i] = Byte(v); break;
         }
       return;
@@ -495,8 +495,8 @@ void MemberDesc::fromFlt(Ptr data, Flt x) const {
     case DATA_INT: PutInt(p, size, Round(x)); return;
     case DATA_UINT: PutInt(p, size, RoundU32(x)); return; // 8 bytes: upper half 0
     case DATA_REAL:
-      if (size == 4) Put(p, x);
-      else Put(p, Dbl(x));
+      if (size == 4) StoreUnaligned(p, x);
+      else StoreUnaligned(p, Dbl(x));
       return;
     case DATA_VEC2:
     case DATA_VEC:
@@ -506,9 +506,9 @@ void MemberDesc::fromFlt(Ptr data, Flt x) const {
     case DATA_VECI4: {
       Comps c = VectorComps(type, size);
       for (Int i = 0; i < c.n; i++) switch (c.kind) {
-          case COMP_FLT: Put(p + i * 4, x); break;
-          case COMP_DBL: Put(p + i * 8, Dbl(x)); break;
-          case COMP_INT: Put(p + i * 4, Round(x)); break;
+          case COMP_FLT: StoreUnaligned(p + i * 4, x); break;
+          case COMP_DBL: StoreUnaligned(p + i * 8, Dbl(x)); break;
+          case COMP_INT: StoreUnaligned(p + i * 4, Round(x)); break;
           default: p[i] = Byte(Round(x)); break;
         }
       return;
@@ -556,8 +556,8 @@ void MemberDesc::fromColor(Ptr data, const Vec4& color) const {
     case DATA_VEC4: {
       const Flt* comp = &color.x;
       for (Int i = 0; i < c.n; i++)
-        if (c.kind == COMP_FLT) Put(p + i * 4, comp[i]);
-        else Put(p + i * 8, Dbl(comp[i]));
+        if (c.kind == COMP_FLT) StoreUnaligned(p + i * 4, comp[i]);
+        else StoreUnaligned(p + i * 8, Dbl(comp[i]));
       return;
     }
     case DATA_VECI:
@@ -566,10 +566,10 @@ void MemberDesc::fromColor(Ptr data, const Vec4& color) const {
       Int n = type == DATA_VECI ? 3 : 4;
       for (Int i = 0; i < n; i++)
         if (c.kind == COMP_BYTE) p[i] = ColorByte(comp[i]);
-        else Put(p + i * 4, Int(ColorByte(comp[i])));
+        else StoreUnaligned(p + i * 4, Int(ColorByte(comp[i])));
       return;
     }
-    case DATA_COLOR: Put(p, Color(color)); return;
+    case DATA_COLOR: StoreUnaligned(p, Color(color)); return;
     default: return;
   }
 }

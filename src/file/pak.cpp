@@ -24,7 +24,6 @@ constexpr Int  REC_LEGACY     = 84;
 constexpr Int  LEGACY_NAME    = 64; // 8-bit characters per legacy record, zero-padded
 constexpr Int  RECORDS_STEP   = 65536; // bytes of records read or written at a time
 
-template <typename T> void Wr(Byte* p, T v) { std::memcpy(p, &v, sizeof(T)); }
 
 // DateTime as stored: second, minute, hour, day, month, 3 padding bytes, year.
 DateTime RdTime(const Byte* p) {
@@ -44,7 +43,7 @@ void WrTime(Byte* p, const DateTime& t) {
   p[3] = t.day;
   p[4] = t.month;
   p[5] = p[6] = p[7] = 0;
-  Wr<Int>(p + 8, t.year);
+  StoreUnaligned<Int>(p + 8, t.year);
 }
 
 Bool GetUInt(File& f, UInt& v) { return f.get(&v, 4); }
@@ -309,14 +308,14 @@ Bool Pak::saveHeader(File& f) const {
       Byte*          r = buf.data() + k * REC_V2;
       r[0] = e.flags;
       r[1] = r[2] = r[3] = 0;
-      Wr<UInt>(r + 4, UInt(e.name - _nameTable.data()));
-      Wr<Int>(r + 8, e.parent);
-      Wr<Int>(r + 12, e.childrenOffset);
-      Wr<Int>(r + 16, e.childrenNum);
-      Wr<I64>(r + 20, e.dataOffset);
-      Wr<UInt>(r + 28, e.dataSize);
-      Wr<UInt>(r + 32, e.dataSizeStored);
-      Wr<UInt>(r + 36, e.dataCrc32);
+      StoreUnaligned<UInt>(r + 4, UInt(e.name - _nameTable.data()));
+      StoreUnaligned<Int>(r + 8, e.parent);
+      StoreUnaligned<Int>(r + 12, e.childrenOffset);
+      StoreUnaligned<Int>(r + 16, e.childrenNum);
+      StoreUnaligned<I64>(r + 20, e.dataOffset);
+      StoreUnaligned<UInt>(r + 28, e.dataSize);
+      StoreUnaligned<UInt>(r + 32, e.dataSizeStored);
+      StoreUnaligned<UInt>(r + 36, e.dataCrc32);
       WrTime(r + 40, e.modifyTime);
     }
     ok = f.put(buf.data(), c * REC_V2);

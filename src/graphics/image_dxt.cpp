@@ -63,9 +63,6 @@ void PutBgra(Byte* out, const Color& c) {
   out[2] = c.r;
   out[3] = c.a;
 }
-
-// Locks taken by the codecs on images passed as const: a lock changes the
-// record's lock state only, which unlock puts back.
 } // namespace
 
 // --- texels and blocks ---------------------------------------------------------------------------

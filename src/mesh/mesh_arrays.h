@@ -2,6 +2,7 @@
 // operations that treat every array alike: allocation, copies, appending
 // and removal keep each array's bytes as they are.
 #pragma once
+#include "base/mems.h"
 #include "mesh/mesh_base.h"
 
 namespace MV {
@@ -25,6 +26,19 @@ MeshBase& JoinMeshes(MeshBase& dest, const MeshBase* const* src, Int num, UInt f
 // given as ascending lists (chosen[1 .. 3], counts[1 .. 3]; chosen[0] and
 // counts[0] are not read).
 void CopyChosen(const MeshBase& src, MeshBase& dest, const Int* const* chosen, const Int* counts, UInt flag);
+// The positions i in [0, n) for which is(i) holds, ascending, into out;
+// returns their count. One spare entry lets the loop store every position
+// without a branch.
+template <typename Is> Int ListWhere(Mems<Int>& out, Int n, Is is) {
+  out.setNum(n + 1);
+  Int* o = out.data();
+  Int  k = 0;
+  for (Int i = 0; i < n; i++) {
+    o[k] = i;
+    k += is(i) ? 1 : 0;
+  }
+  return k;
+}
 
 // The duplicate (VTX_DUP) of a vertex, or the vertex itself without one.
 struct DupMap {

@@ -28,17 +28,9 @@ Byte* At(Ptr array, Int i, Int size) { return static_cast<Byte*>(array) + IntPtr
 
 // The positions of the true entries of is[0 .. n) (none when is is null),
 // and their count; every array of a group is then copied through the same
-// list. One spare entry lets the loop store every position without a branch.
+// list.
 Int TrueIndexes(Mems<Int>& out, const Bool* is, Int n) {
-  if (!is) return 0;
-  out.setNum(n + 1);
-  Int* o = out.data();
-  Int  k = 0;
-  for (Int i = 0; i < n; i++) {
-    o[k] = i;
-    k += is[i] ? 1 : 0;
-  }
-  return k;
+  return is ? ListWhere(out, n, [is](Int i) { return is[i]; }) : 0;
 }
 
 // to[k] = from[index[k]] for elements of N bytes: a fixed size lets the

@@ -43,12 +43,11 @@ template <typename Edit> void EachVertex(MeshRender& r, Int ofs, Edit edit) {
   for (Int i = 0, size = r.vb.vtxSize(); i < r.vtxs(); i++, v += size) edit(v + ofs);
   r.vb.unlock();
 }
-template <typename T> void Put(Byte* p, const T& t) { std::memcpy(p, &t, sizeof(T)); }
 
 void TexEdit(MeshRender& r, Byte index, Vec2 (*edit)(const Vec2&, const Vec2&), const Vec2& arg) {
   static constexpr UInt SETS[3] = {VTX_TEX0, VTX_TEX1, VTX_TEX2};
   if (index > 2) return;
-  EachVertex(r, r.vtxOfs(SETS[index]), [&](Byte* p) { Put(p, edit(LoadUnaligned<Vec2>(p), arg)); });
+  EachVertex(r, r.vtxOfs(SETS[index]), [&](Byte* p) { StoreUnaligned(p, edit(LoadUnaligned<Vec2>(p), arg)); });
 }
 } // namespace
 
@@ -140,7 +139,7 @@ void MeshRender::scaleMove(const Vec& scale, const Vec& move) {
   if (!v) return;
   for (Int i = 0, size = vb.vtxSize(); i < vtxs(); i++, v += size)
     for (Int ofs : {pos, hlp})
-      if (ofs >= 0) Put(v + ofs, LoadUnaligned<Vec>(v + ofs) * scale + move);
+      if (ofs >= 0) StoreUnaligned(v + ofs, LoadUnaligned<Vec>(v + ofs) * scale + move);
   vb.unlock();
 }
 

@@ -60,23 +60,17 @@ MeshBase& MeshBase::splitBone(MeshBase& dest, Int bone, UInt flag) {
 }
 
 MeshBase& MeshBase::copyId(MeshBase& dest, Int id, UInt flag) {
-  // The elements whose id names `id`, listed in one pass (one spare entry
-  // lets every position be stored without a branch); none without ids.
+  // The elements whose id names `id`; none without ids.
   Mems<Int>    list[4];
   const Int*   chosen[4] = {};
   Int          counts[4] = {};
   const VecI2* ids[4] = {null, edge.id(), tri.id(), quad.id()};
   const Int    n[4] = {0, edges(), tris(), quads()};
   for (Int g = 1; g < 4; g++) {
-    if (!ids[g]) continue;
-    list[g].setNum(n[g] + 1);
-    Int* l = list[g].data();
-    Int  k = 0;
-    for (Int i = 0; i < n[g]; i++) {
-      l[k] = i;
-      k += (ids[g][i].x == id || ids[g][i].y == id) ? 1 : 0;
-    }
-    chosen[g] = l, counts[g] = k;
+    const VecI2* of = ids[g];
+    if (!of) continue;
+    counts[g] = ListWhere(list[g], n[g], [of, id](Int i) { return of[i].x == id || of[i].y == id; });
+    chosen[g] = list[g].data();
   }
   CopyChosen(*this, dest, chosen, counts, flag);
   if (dest.edge.flag() && dest.edge.id())
