@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "base/bytes.h"
 #include "base/text_compare.h"
 
 namespace MV {
@@ -26,24 +27,14 @@ struct B3dCursor {
 
   Bool has(I64 n) const { return n <= end - pos; }
   // The caller has checked has(4).
-  Int i32() {
-    Int v;
-    std::memcpy(&v, data + pos, 4);
-    pos += 4;
+  template <typename T> T next() {
+    const T v = LoadUnaligned<T>(data + pos);
+    pos += sizeof(T);
     return v;
   }
-  Flt f32() {
-    Flt v;
-    std::memcpy(&v, data + pos, 4);
-    pos += 4;
-    return v;
-  }
-  Vec vec() {
-    Vec v;
-    std::memcpy(&v, data + pos, 12);
-    pos += 12;
-    return v;
-  }
+  Int i32() { return next<Int>(); }
+  Flt f32() { return next<Flt>(); }
+  Vec vec() { return next<Vec>(); }
   // w first in the file, last in the quaternion.
   Quaternion quat() {
     const Flt w = f32();

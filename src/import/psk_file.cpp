@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "animation/skeleton.h"
+#include "base/bytes.h"
 #include "file/file.h"
 #include "math/matrix.h"
 #include "math/quaternion.h"
@@ -25,16 +26,8 @@ Bool ReadPskSection(File& f, Int record_size, Mems<Byte>& records, Int& count) {
   return f.get(records.data(), n * record_size);
 }
 
-Int PskInt(const Byte* p) {
-  Int v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-Flt PskFlt(const Byte* p) {
-  Flt v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
+Int PskInt(const Byte* p) { return LoadUnaligned<Int>(p); }
+Flt PskFlt(const Byte* p) { return LoadUnaligned<Flt>(p); }
 Vec  PskVec(const Byte* p) { return Vec(PskFlt(p), PskFlt(p + 4), PskFlt(p + 8)); }
 Vec4 PskVec4(const Byte* p) { return Vec4(PskFlt(p), PskFlt(p + 4), PskFlt(p + 8), PskFlt(p + 12)); }
 
