@@ -16,11 +16,7 @@ namespace {
 DrawSkelKey ClothSkelKey(const CSkeleton& skel) { return DrawSkelKey{&skel, skel.drawIndex, &skel.matrix()}; }
 } // namespace
 
-Material& ClothMaterial(const ClothMesh& mesh) {
-  if (MaterialLock) return *MaterialLock;
-  Material* m = mesh.material()();
-  return m ? *m : MaterialDefault;
-}
+Material& ClothMaterial(const ClothMesh& mesh) { return DrawMaterial(mesh.material()()); }
 
 void Cloth::drawSkinned(CSkeleton& skel) const {
   if (!_mesh || !_mesh->render.is()) return;

@@ -63,11 +63,11 @@ void DrawBlend::release() {
 }
 
 // --- lookups ---------------------------------------------------------------------------------------------------
-Material& DrawMaterial(const MeshPart& part) {
+Material& DrawMaterial(Material* own) {
   if (MaterialLock) return *MaterialLock;
-  if (Material* m = part.material(0)()) return *m;
-  return MaterialDefault;
+  return own ? *own : MaterialDefault;
 }
+Material& DrawMaterial(const MeshPart& part) { return DrawMaterial(part.material(0)()); }
 
 ShaderTech* ForwardTech(const ForwardTechSet& set) {
   // Offsets as the light pass sets them: 4 the unlit entry, then 4 bytes an entry.

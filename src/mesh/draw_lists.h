@@ -201,7 +201,10 @@ extern Memc<Ptr> EditPaletteList, EditPalette1List, EditOverlayList; // editor o
 extern Memc<Ptr> AreaPaletteList, AreaPalette1List;                  // area custom data
 
 // --- submitting ----------------------------------------------------------------------------------------------
-// The material a part draws with: MaterialLock, else its slot 0, else the default.
+// The material something that owns `own` (may be null) draws with:
+// MaterialLock, else its own, else the default.
+Material& DrawMaterial(Material* own);
+// The material a part draws with: DrawMaterial of its slot 0.
 Material& DrawMaterial(const MeshPart& part);
 // The forward record's technique at the renderer's forward light selector
 // (a byte offset as the light pass sets it), and the blend-light record's

@@ -24,11 +24,7 @@ struct SoftBodySkinVtx {
 };
 static_assert(sizeof(SoftBodySkinVtx) == 24);
 
-Material& SoftBodyMaterial(const SoftBodyPart& part) {
-  if (MaterialLock) return *MaterialLock;
-  Material* m = part.material();
-  return m ? *m : MaterialDefault;
-}
+Material& SoftBodyMaterial(const SoftBodyPart& part) { return DrawMaterial(part.material()); }
 } // namespace
 
 // The bodies with skin buffers, for the display's reset.
