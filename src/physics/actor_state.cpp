@@ -6,6 +6,8 @@
 //   39 angular velocity (3 Flts each), 51 world matrix (12 Flts).
 // The user pointer is written for older readers only: a value read back is
 // an address of the process that wrote it, so loading never sets it.
+#include <cmath>
+
 #include "file/file.h"
 #include "physics/actor.h"
 #include "physics/actor_state_flags.h"
@@ -14,7 +16,22 @@
 namespace MV {
 namespace {
 constexpr Int StateSize = 99;
+// Masses a step can divide by: below this the inverse mass and inertia of
+// the actor's shapes overflow (a mass of 1e-44 turns the motion to NaN).
+constexpr Flt MIN_MASS = 1e-6f;
+// How far the saved orientation's rows may be from unit length and from
+// square to each other: a pose the engine saved is a rotation to float
+// precision.
+constexpr Flt ROTATION_EPS = 1e-3f;
 
+Bool Rotation(const Matrix& m) {
+  const Vec rows[3] = {m.x, m.y, m.z};
+  for (Int i = 0; i < 3; i++) {
+    if (std::fabs(Dot(rows[i], rows[i]) - 1) > ROTATION_EPS) return false;
+    if (std::fabs(Dot(rows[i], rows[(i + 1) % 3])) > ROTATION_EPS) return false;
+  }
+  return Dot(Cross(m.x, m.y), m.z) > 0; // not a mirror
+}
 } // namespace
 
 Bool Actor::saveState(File& f) const {
@@ -49,23 +66,29 @@ Bool Actor::loadState(File& f) {
   if (f.decUIntV() != 0) return false;
   PackedRecord<StateSize> r;
   if (!r.read(f)) return false; // a cut record applies nothing
-  if (!actor) return true;
-  group(r.b[0]);
-  dominance(r.b[1]);
-  material(r.b[2]);
   // Bytes 3..6, the writer's user pointer, are skipped: see above.
-  mass(r.f(11));
-  damping(r.f(15));
-  adamping(r.f(19));
-  sleepEnergy(r.f(23));
+  const Flt mass_ = r.f(11), damping_ = r.f(15), adamping_ = r.f(19), sleep_energy = r.f(23);
   Matrix m;
   m.x = r.v(51);
   m.y = r.v(63);
   m.z = r.v(75);
   m.pos = r.v(87);
+  const Vec vel_ = r.v(27), ang_vel = r.v(39);
+  // A record a step cannot run from applies nothing: numbers that are not
+  // finite or past the saved range, a mass too small to divide by (0 is a
+  // static actor's), or an orientation that is not a rotation.
+  if (!r.sound() || !(mass_ == 0 || mass_ >= MIN_MASS) || !Rotation(m)) return false;
+  if (!actor) return true;
+  group(r.b[0]);
+  dominance(r.b[1]);
+  material(r.b[2]);
+  mass(mass_);
+  damping(damping_);
+  adamping(adamping_);
+  sleepEnergy(sleep_energy);
   matrix(m);
-  vel(r.v(27));
-  angVel(r.v(39));
+  vel(vel_);
+  angVel(ang_vel);
   // Set bits raise frozen and kinematic flags; clear bits leave them.
   UInt flags = r.u(7);
   if (flags & AS_FREEZE_POS_X) freezePosX(true);
