@@ -10,6 +10,7 @@
 #include "net/sql_budget.h"
 #include "net/sql_dialect.h"
 #include "platform/odbc/odbc.h"
+#include "platform/utf.h"
 
 namespace MV {
 namespace OD = Platform::Odbc;
@@ -166,6 +167,17 @@ Bool SQL::_commandODBC(const Str& sql, const Memc<Str>* params, Str* messages) {
   return ok;
 }
 
+namespace {
+// Whether SQLite keeps the text as it is: it stores text as UTF-8 and turns
+// U+FFFE, U+FFFF and unpaired surrogates into U+FFFD, so that a table name
+// or text holding one would be another inside the database.
+Bool SQLiteKeeps(const Str& text) {
+  for (Int i = 0; i < text.length(); i++)
+    if (text[i] == 0xFFFE || text[i] == 0xFFFF) return false;
+  return Platform::PairedUtf16(std::u16string_view(text(), size_t(text.length())));
+}
+} // namespace
+
 Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages) {
   _row = -1;
   _rows = 0;
@@ -173,6 +185,13 @@ Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages)
   _texts.clear();
   _bytes.clear();
   _cols.clear();
+  Bool kept = SQLiteKeeps(sql);
+  for (Int i = 0; kept && params && i < params->elms(); i++) kept = SQLiteKeeps((*params)[i]);
+  if (!kept) {
+    if (messages)
+      *messages = u"The statement holds a character SQLite can't store (U+FFFE, U+FFFF or an unpaired surrogate)";
+    return false;
+  }
   sqlite3_mutex* mutex = sqlite3_db_mutex(_db);
   sqlite3_mutex_enter(mutex); // so that the message read below belongs to this statement
   sqlite3_stmt* st = null;

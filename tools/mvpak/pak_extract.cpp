@@ -17,6 +17,7 @@
 #include "platform/file_handle.h"
 #include "platform/fs.h"
 #include "platform/path.h"
+#include "platform/utf.h"
 #include "tool_text.h"
 
 namespace MV {
@@ -52,16 +53,6 @@ void AddLine(Str& list, const std::string& line) {
   list += FromUtf8(line);
 }
 
-// Whether every surrogate of the name is paired: a lone one has no UTF-8
-// form, and written as U+FFFD it could land on another entry's path.
-bool WholeUtf16(const Str& name) {
-  for (Int i = 0; i < name.length(); i++) {
-    const Char c = name[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.length() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) i++;
-    else if (c >= 0xD800 && c <= 0xDFFF) return false;
-  }
-  return true;
-}
 } // namespace
 
 Bool PakSafePath(const Str& path) {
@@ -107,7 +98,9 @@ Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& e
       report.refused += rel;
       continue;
     }
-    if (!WholeUtf16(rel)) {
+    // A lone surrogate has no UTF-8 form: written as U+FFFD, the name could
+    // land on another entry's path.
+    if (!Platform::PairedUtf16(View(rel))) {
       AddLine(report.damaged, shown + ": its name holds an unpaired surrogate, which no file name can");
       continue;
     }
