@@ -803,7 +803,7 @@ void MvpakSeeds() {
   // mvpak_create: entries of a kind byte (even a file, odd a folder, 0xFF up
   // a folder), a name length, the name, and a file's length and bytes.
   Target = "mvpak_create";
-  Seed("tree", std::string("\0\012readme.txt\005hello", 17) + std::string("\1\4docs", 6) +
+  Seed("tree", std::string("\0\012readme.txt\005hello", 18) + std::string("\1\4docs", 6) +
                    std::string("\0\5a.bin\3\0\1\2", 11) + std::string("\xFF\0\3top\0", 7));
 }
 

@@ -17,12 +17,16 @@ namespace MV {
 namespace {
 constexpr Int StateSize = 99;
 // Masses a step can divide by: below this the inverse mass and inertia of
-// the actor's shapes overflow (a mass of 1e-44 turns the motion to NaN).
+// the actor's shapes overflow (a mass of 1e-44 turns the motion to NaN);
+// 0, a static actor's, is not taken by the runtime either.
 constexpr Flt MIN_MASS = 1e-6f;
 // How far the saved orientation's rows may be from unit length and from
 // square to each other: a pose the engine saved is a rotation to float
 // precision.
 constexpr Flt ROTATION_EPS = 1e-3f;
+
+Bool Sound(Flt v) { return std::isfinite(v) && std::fabs(v) <= SAVED_LIMIT; }
+Bool Sound(const Vec& v) { return Sound(v.x) && Sound(v.y) && Sound(v.z); }
 
 Bool Rotation(const Matrix& m) {
   const Vec rows[3] = {m.x, m.y, m.z};
@@ -66,29 +70,29 @@ Bool Actor::loadState(File& f) {
   if (f.decUIntV() != 0) return false;
   PackedRecord<StateSize> r;
   if (!r.read(f)) return false; // a cut record applies nothing
+  if (!actor) return true;
+  group(r.b[0]);
+  dominance(r.b[1]);
+  material(r.b[2]);
   // Bytes 3..6, the writer's user pointer, are skipped: see above.
-  const Flt mass_ = r.f(11), damping_ = r.f(15), adamping_ = r.f(19), sleep_energy = r.f(23);
+  // A value a step cannot run from is not taken, as the runtime takes no
+  // number that is not finite: one past the saved range, a mass too small
+  // to divide by, a pose whose orientation is not a rotation.
+  const Flt mass_ = r.f(11);
+  if (Sound(mass_) && mass_ >= MIN_MASS) mass(mass_);
+  const Flt damping_ = r.f(15), adamping_ = r.f(19), sleep_energy = r.f(23);
+  if (Sound(damping_)) damping(damping_);
+  if (Sound(adamping_)) adamping(adamping_);
+  if (Sound(sleep_energy)) sleepEnergy(sleep_energy);
   Matrix m;
   m.x = r.v(51);
   m.y = r.v(63);
   m.z = r.v(75);
   m.pos = r.v(87);
+  if (Sound(m.x) && Sound(m.y) && Sound(m.z) && Sound(m.pos) && Rotation(m)) matrix(m);
   const Vec vel_ = r.v(27), ang_vel = r.v(39);
-  // A record a step cannot run from applies nothing: numbers that are not
-  // finite or past the saved range, a mass too small to divide by (0 is a
-  // static actor's), or an orientation that is not a rotation.
-  if (!r.sound() || !(mass_ == 0 || mass_ >= MIN_MASS) || !Rotation(m)) return false;
-  if (!actor) return true;
-  group(r.b[0]);
-  dominance(r.b[1]);
-  material(r.b[2]);
-  mass(mass_);
-  damping(damping_);
-  adamping(adamping_);
-  sleepEnergy(sleep_energy);
-  matrix(m);
-  vel(vel_);
-  angVel(ang_vel);
+  if (Sound(vel_)) vel(vel_);
+  if (Sound(ang_vel)) angVel(ang_vel);
   // Set bits raise frozen and kinematic flags; clear bits leave them.
   UInt flags = r.u(7);
   if (flags & AS_FREEZE_POS_X) freezePosX(true);
