@@ -165,7 +165,7 @@ TEST(ExportOBJ, CoordinatesPastTheFloatRangeStayFiniteThroughARoundTrip) {
   ASSERT_EQ(r.tris(), 1);
   for (Int c = 0; c < 3; c++) {
     EXPECT_TRUE(SameVec(r.vtx.pos(r.tri.ind(0)[c]), b.vtx.pos(b.tri.ind(0)[c]))) << c;
-    EXPECT_TRUE(SameVec(r.vtx.nrm(r.tri.ind(0)[c]), b.vtx.nrm(b.tri.ind(0)[c]))) << c;
+    EXPECT_LT(Dist(r.vtx.nrm(r.tri.ind(0)[c]), b.vtx.nrm(b.tri.ind(0)[c])), 1e-6f) << c; // nine decimals
   }
 }
 
