@@ -1,6 +1,7 @@
 // mvshdr descriptions: any text is read into a shader file or refused with
-// the line and reason; what is read saves into a file the engine's reader
-// loads back (constants of other files taken as known) and saves the same.
+// the line and reason; what mvshdr then writes (its check passes) the
+// engine's reader loads back (constants of other files taken as known) and
+// saves the same.
 #include <string>
 
 #include "file/file.h"
@@ -29,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (!ShaderTextRead(MVFuzz::Text8(data, size), file, error)) {
     FUZZ_CHECK(!error.empty() && !file.params.elms() && !file.techs.elms());
+    return 0;
+  }
+  // What mvshdr would write (the check passes) the engine's reader loads,
+  // and saves the same; what it refuses comes with a reason.
+  if (!ShaderTextLoads(file, error)) {
+    FUZZ_CHECK(!error.empty());
     return 0;
   }
   File saved;

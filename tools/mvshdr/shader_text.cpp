@@ -178,23 +178,24 @@ bool ShaderTextRead(const std::string& text, ShaderFile& out, std::string& error
       return fail("unknown statement " + op);
     }
   }
-  // Only what the engine loads back as it was described is written.
-  if (std::string fault = ParamsFault(out); !fault.empty()) {
+  return true;
+}
+
+bool ShaderTextLoads(const ShaderFile& file, std::string& error) {
+  if (std::string fault = ParamsFault(file); !fault.empty()) {
     error = fault;
-    out.del();
     return false;
   }
   File saved;
   saved.writeMem();
-  out.save(saved);
+  file.save(saved);
   saved.pos(0);
   ShaderFile back;
   File       again;
   again.writeMem();
   if (!back.read(saved, OtherFileParam) || (back.save(again), again.size() != saved.size())) {
-    error = "the shader file described would not load in the engine (a range, sampler or program outside what "
-            "the file holds)";
-    out.del();
+    error = "the engine would refuse this shader file (a range, sampler or program outside what the file holds, "
+            "or constants beyond the file's bound)";
     return false;
   }
   return true;
