@@ -62,7 +62,7 @@ template <typename V, typename R> void CornerAngles(const V& a, const V& b, cons
 // Adds every face's normal, weighted by area or by corner angle, to the
 // vertex (or the one it duplicates) at each of its corners, in floats (Vec)
 // or doubles (VecD) at positions P converts to.
-template <typename V> void AddFaceNormals(const MeshBase& m, const Vec* pos, const DupMap& d, Bool area, V* n) {
+template <typename V> void AddFaceNormals(MeshBase& m, const Vec* pos, const DupMap& d, Bool area, V* n) {
   using R = decltype(V().x);
   auto p = [pos](Int i) { return V(pos[i]); };
   for (Int i = 0; i < m.tris(); i++) {
@@ -119,7 +119,7 @@ MeshBase& MeshBase::setNormals(Bool area) {
     } else {
       // Huge coordinates (up to the largest float) still give unit normals,
       // never infinities or NaN.
-      std::vector<VecD> sum(size_t(vtxs()), VecD(0));
+      std::vector<VecD> sum(size_t(vtxs()), VecD(0, 0, 0));
       AddFaceNormals(*this, p, d, area, sum.data());
       for (Int i = 0; i < vtxs(); i++) {
         sum[size_t(i)].normalize();
