@@ -70,7 +70,8 @@ Bool TooLarge(const Char8* q, const Char8* e) {
     const Bool neg = q < e && *q == '-';
     if (q < e && (*q == '-' || *q == '+')) q++;
     I64 x = 0;
-    for (; q < e && Digit(*q); q++) x = Min(x * 10 + (*q - '0'), I64(1) << 40);
+    for (; q < e && Digit(*q); q++)
+      if (x < (I64(1) << 40)) x = x * 10 + (*q - '0'); // far past any float exponent
     exp10 += neg ? -x : x;
   }
   return exp10 > 0;
