@@ -7,7 +7,7 @@
 # an input that crashes, leaks, hangs or allocates too much is kept in
 # build/fuzz/artifacts/<target>/ and makes the script fail: fix the fault,
 # then copy the input to fuzz/regressions/<target>/ (and into a test).
-#   scripts/fuzz.sh [target|all] [seconds]
+#   scripts/fuzz.sh [target[,target...]|all] [seconds]
 #   scripts/fuzz.sh --list     the targets
 #   scripts/fuzz.sh --seeds    writes the seeds again with the engine's writers
 #   scripts/fuzz.sh --minimize [target]
@@ -61,8 +61,10 @@ TARGET="${1:-}"
 SECONDS_EACH="${2:-60}"
 [[ "$SECONDS_EACH" =~ ^[0-9]+$ ]] && [ "$SECONDS_EACH" -gt 0 ] || die "seconds must be a positive whole number, not '$SECONDS_EACH'"
 if [ -n "$TARGET" ] && [ "$TARGET" != all ]; then
-  [ -f "$FUZZ/$TARGET.cpp" ] || die "no fuzz target '$TARGET' (scripts/fuzz.sh --list names them)"
-  RUN=("$TARGET")
+  IFS=, read -r -a RUN <<<"$TARGET" # one target, or several joined by commas
+  for t in "${RUN[@]}"; do
+    [ -f "$FUZZ/$t.cpp" ] || die "no fuzz target '$t' (scripts/fuzz.sh --list names them)"
+  done
 else
   mapfile -t RUN < <(targets)
 fi
