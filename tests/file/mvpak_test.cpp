@@ -323,13 +323,15 @@ TEST(MvPak, ExtractionKeepsTheFirstFileOfAPathAndRefusesLoneSurrogates) {
     Str           error;
     ASSERT_TRUE(PakExtract(pak, S8(dir.file("out")), report, error)) << c.input << ": " << N(error);
     Int on_disk = 0;
-    for (auto& e : fs::recursive_directory_iterator(dir.file("out")))
-      if (e.is_regular_file()) {
-        on_disk++;
-        EXPECT_EQ(e.path().string().find("\xEF\xBF\xBD"), std::string::npos) << c.input << ": U+FFFD written";
-      }
+    for (auto& e : fs::recursive_directory_iterator(dir.file("out"))) {
+      if (!e.is_regular_file()) continue;
+      on_disk++;
+      EXPECT_EQ(e.path().string().find("\xEF\xBF\xBD"), std::string::npos) << c.input << ": U+FFFD written";
+    }
     EXPECT_EQ(report.files, on_disk) << c.input;
-    if (c.files >= 0) EXPECT_EQ(on_disk, c.files) << c.input;
+    if (c.files >= 0) {
+      EXPECT_EQ(on_disk, c.files) << c.input;
+    }
     EXPECT_NE(MVTest::Txt(report.damaged).find(c.damaged), std::string::npos) << c.input << ": "
                                                                               << MVTest::Txt(report.damaged);
   }

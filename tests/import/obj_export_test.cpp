@@ -130,8 +130,9 @@ TEST(ExportOBJ, ReadBackKeepsFacesWhoseCornersHaveEmptySlots) {
     ASSERT_EQ(r.quads(), 1) << flag;
     for (Int c = 0; c < 3; c++) EXPECT_TRUE(SameVec(r.vtx.pos(r.tri.ind(0)[c]), p[c])) << flag << " " << c;
     for (Int c = 0; c < 4; c++) EXPECT_TRUE(SameVec(r.vtx.pos(r.quad.ind(0)[c]), p[c])) << flag << " " << c;
-    if (flag == VTX_TEX0)
+    if (flag == VTX_TEX0) {
       for (Int c = 0; c < 3; c++) EXPECT_EQ(r.vtx.tex0(r.tri.ind(0)[c]), Vec2(0.125f * Flt(c), 0.25f)) << c;
+    }
   }
 }
 
