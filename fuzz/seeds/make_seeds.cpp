@@ -858,7 +858,7 @@ void RoundTripSeeds() {
   // Images as the engine writes them; the first byte picks the format.
   Target = "image_roundtrip";
   Image image;
-  if (!image.create(5, 3, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1)) std::exit(1);
+  if (!image.createSoftTry(5, 3, 1, IMAGE_R8G8B8A8)) std::exit(1);
   for (Int y = 0; y < 3; y++)
     for (Int x = 0; x < 5; x++) image.color(x, y, Color(Byte(x * 50), Byte(y * 80), 200, Byte(255 - x)));
   const char* exts[] = {"bmp", "tga", "png"};
