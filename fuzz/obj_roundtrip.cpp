@@ -3,9 +3,11 @@
 // exporter and read again, which must give the same parts with the same
 // faces, corners and winding, and the same attributes at every corner (the
 // writer and the reader are exact inverses; the reader welds corners that
-// differ by less than its tolerance).
+// differ by less than its tolerance). Parts without faces are not compared:
+// an OBJ group exists only through its faces.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "fuzz_util.h"
 #include "import/import_obj.h"
@@ -45,9 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(ExportOBJ(out_name, first));
   FUZZ_CHECK(ImportOBJ(out_name, &again, null, null));
-  FUZZ_CHECK(again.parts.elms() == first.parts.elms());
-  for (Int p = 0; p < first.parts.elms(); p++) {
-    const MeshBase &a = first.parts[p].base, &b = again.parts[p].base;
+  // OBJ groups exist through their faces: a part left without any (its
+  // faces welded away as degenerate) is written as a group that reads as
+  // nothing. Every part with faces comes back, in order.
+  auto faced = [](const Mesh& m) {
+    std::vector<const MeshBase*> parts;
+    for (Int p = 0; p < m.parts.elms(); p++)
+      if (m.parts[p].base.tris() || m.parts[p].base.quads()) parts.push_back(&m.parts[p].base);
+    return parts;
+  };
+  const std::vector<const MeshBase*> was = faced(first), is = faced(again);
+  FUZZ_CHECK(was.size() == is.size());
+  for (size_t p = 0; p < was.size(); p++) {
+    const MeshBase &a = *was[p], &b = *is[p];
     FUZZ_CHECK(a.tris() == b.tris() && a.quads() == b.quads());
     for (Int t = 0; t < a.tris(); t++)
       for (Int k = 0; k < 3; k++) SameCorner(a, b, a.tri.ind(t)[k], b.tri.ind(t)[k]);

@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <string_view>
+
 #include "net/sql_budget.h"
 #include "net/sql_dialect.h"
 #include "platform/odbc/odbc.h"
@@ -198,9 +201,13 @@ Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages)
   Bool ok = sqlite3_prepare16_v2(_db, Text(sql), -1, &st, null) == SQLITE_OK;
   Bool too_large = false;
   if (ok && st) {
+    // As UTF-8: SQLite takes a leading U+FEFF of UTF-16 text for a byte
+    // order mark and drops it, so that a text starting with one would be
+    // stored without it.
     for (Int i = 0; ok && params && i < params->elms(); i++) {
-      const Str& p = (*params)[i];
-      ok = sqlite3_bind_text16(st, i + 1, Text(p), p.length() * 2, SQLITE_STATIC) == SQLITE_OK;
+      const Str&        p = (*params)[i];
+      const std::string utf8 = Platform::ToUtf8(std::u16string_view(Text(p), size_t(p.length())));
+      ok = sqlite3_bind_text(st, i + 1, utf8.data(), Int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     Int cols = ok ? sqlite3_column_count(st) : 0;
     _cols.setNum(cols);

@@ -382,13 +382,18 @@ TEST(SQLSQLite, TextsTheDatabaseWouldChangeAreRefused) {
   row.New(u"name", lone);
   EXPECT_FALSE(sql.newRow(u"t", row, &messages));
   EXPECT_EQ(sql.getAllRowsNum(u"t"), 0);
-  row.clear();
-  row.New(u"name", Str(u"paired \U0001F600"));
-  ASSERT_TRUE(sql.newRow(u"t", row, &messages)) << Txt(messages);
-  ASSERT_TRUE(sql.getAllRows(u"t") && sql.getNextRow());
-  Str back;
-  ASSERT_TRUE(sql.getCol(0, back));
-  EXPECT_EQ(back, Str(u"paired \U0001F600"));
+  // A text starting with U+FEFF keeps it (SQLite drops it from UTF-16 text
+  // as a byte order mark: the fuzzer's input).
+  for (const Str& text : {Str(u"paired \U0001F600"), Str(u"\uFEFF\u9D0B\u00FF")}) {
+    row.clear();
+    row.New(u"name", text);
+    ASSERT_TRUE(sql.newRow(u"t", row, &messages)) << Txt(messages);
+    ASSERT_TRUE(sql.getAllRows(u"t") && sql.getNextRow());
+    Str back;
+    ASSERT_TRUE(sql.getCol(0, back));
+    EXPECT_EQ(back, text);
+    ASSERT_TRUE(sql.delRow(u"t", u"1=1"));
+  }
   EXPECT_TRUE(sql.delTable(u"t"));
 }
 
