@@ -1,6 +1,6 @@
-// Source files, loaded and saved: any bytes load as lines of text (C++ rules
-// when the size is odd); what is saved loads back to the same lines, so
-// that saving again gives the same file.
+// Source files, loaded and saved: any bytes load as lines of text; what is
+// saved loads back to the same text, so that saving again gives the same
+// file.
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +11,15 @@
 using namespace MV;
 
 namespace {
+std::u16string Joined(const Edit::Source& src) {
+  std::u16string text;
+  for (Int y = 0; y < src.lines.elms(); y++) {
+    if (y) text += u'\n';
+    text.append(src.lines[y](), size_t(src.lines[y].length()));
+  }
+  return text;
+}
+
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -29,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(src.save(MVFuzz::EngineName(first)));
   Edit::Source again;
   FUZZ_CHECK(again.load(MVFuzz::EngineName(first)));
-  FUZZ_CHECK(again.lines.elms() == src.lines.elms());
-  for (Int y = 0; y < src.lines.elms(); y++)
-    FUZZ_CHECK(static_cast<const Str&>(again.lines[y]) == static_cast<const Str&>(src.lines[y]));
+  // The same text: the lines joined (no line and one empty line are both
+  // the empty text, which an empty file holds).
+  FUZZ_CHECK(Joined(again) == Joined(src));
   FUZZ_CHECK(again.save(MVFuzz::EngineName(second)));
   FUZZ_CHECK(Read(second) == Read(first));
   return 0;

@@ -1,8 +1,8 @@
 // The cached declaration record of one symbol. Input: the record's bytes,
 // read against a string library of four names. A damaged record gives
 // false and leaves the symbol as it was; an accepted one writes back into
-// the same bytes, or fewer where a number came in a longer form than the
-// writer's, and those read back to a symbol that writes them again.
+// at most the bytes it used (numbers may come in longer forms than the
+// writer's), and those read back to a symbol that writes them again.
 #include <cstdint>
 #include <cstring>
 
@@ -21,9 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(s.type == SYMBOL_NONE && !s.flags && !s.value.base && !s.parent);
     return 0;
   }
-  // Numbers are variable-length and may come in a longer form than the
-  // writer's (0 as 0x80 0x00), so the record writes back in at most the
-  // bytes it used; what it writes reads back whole and writes the same.
+  // Numbers are variable-length and may come in another form than the
+  // writer's, which every reader of the form takes alike (0 as 0x80 0x00;
+  // high bits of a fifth byte that no 32-bit value has), so the record
+  // writes back in at most the bytes it used; what it writes reads back
+  // whole and writes the same bytes.
   const I64 used = f.pos();
   File      again;
   again.writeMem();
@@ -33,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bytes.setNum(Int(again.size()));
   again.pos(0);
   again.get(bytes.data(), bytes.elms());
-  if (again.size() == used) FUZZ_CHECK(!std::memcmp(bytes.data(), data, size_t(used)));
   File   back(bytes.data(), UInt(bytes.elms()));
   Symbol s2;
   FUZZ_CHECK(ReadSymbolRecord(back, *library, s2, null) && back.pos() == back.size());
