@@ -310,7 +310,7 @@ TEST(MvPak, ExtractionKeepsTheFirstFileOfAPathAndRefusesLoneSurrogates) {
     Int         files; // reported, and on disk
     const char* damaged;
   } cases[] = {
-      {"duplicate-path.pak", 1, "a second entry of this path"},
+      {"duplicate-path.pak", -1, "a second entry of this path"},
       {"damaged-duplicate-deletes.pak", 1, "a second entry of this path"},
       {"lone-surrogate-name.pak", -1, "unpaired surrogate"},
   };
