@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     line.selectExtNot();
     FUZZ_CHECK(line.edit.cur >= 0 && line.edit.cur <= len && line.edit.sel <= len);
     line.edit.cur = len + 7, line.edit.sel = len + 9;
+    // A disabled line takes no input and draws no cursor, and its update
+    // does nothing: the edit is clamped at the first update once enabled.
+    line.disabled(false);
     line.update();
     FUZZ_CHECK(line.edit.cur == len && line.edit.sel == len);
     line.maxLength(-1).maxLength(len / 2); // a limit equal to the stored one changes nothing

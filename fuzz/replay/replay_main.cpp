@@ -4,6 +4,7 @@
 // linked into this one program, so that CI runs the saved corpus and every
 // reproducer without linking the engine once per target.
 //   mv_fuzz_replay <target> <file or folder>...
+//   mv_fuzz_replay --allocation-bound    (stops on its own 3 GiB allocation)
 // Fails for an unknown target, when a folder or file cannot be read, when
 // nothing at all was run, or when the target ends the program from inside a
 // run.
@@ -19,6 +20,12 @@
 #include <vector>
 
 #include "replay_targets.h"
+
+// Any single allocation above 2 GiB stops the replay, as it stops libFuzzer
+// (-malloc_limit_mb, which follows its 2 GiB memory limit): a reader that
+// sizes memory from a count its input never backs fails here, on every
+// machine, and not only where memory runs out.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=2048"; }
 
 namespace {
 const char* current = nullptr; // the input being run
@@ -56,6 +63,13 @@ const MVFuzzReplay::Target* Find(const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // Proves the bound above: asks for 3 GiB, which must stop the program.
+  if (argc == 2 && !std::strcmp(argv[1], "--allocation-bound")) {
+    void* volatile p = std::malloc(size_t(3) << 30);
+    std::fprintf(stderr, "replay: a 3 GiB allocation was %s\n", p ? "made: allocations are not bounded" : "refused");
+    std::free(p);
+    return 1;
+  }
   const MVFuzzReplay::Target* target = argc > 1 ? Find(argv[1]) : nullptr;
   if (!target) {
     std::fprintf(stderr, "replay: %s: no such target\n", argc > 1 ? argv[1] : "(none)");

@@ -7,7 +7,8 @@
 // Section index: helpers · compression · paks · chunks · text files · XML ·
 // calculator and scanners · enumerations · string library · index groups ·
 // shapes · value codings · dates · paths · registry · script literals ·
-// fonts · windows · physical bodies · destructible meshes · soft-body meshes · main
+// fonts · windows · physical bodies · destructible meshes · soft-body meshes ·
+// whole-program builds, model blocks, tools and round trips · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -58,6 +59,13 @@
 #include "stand_in_device.h"
 #include "animation/cskeleton.h"
 #include "animation/skeleton.h"
+#include "animation/skeleton.h"
+#include "animation/x_animation.h"
+#include "graphics/image.h"
+#include "import/import_obj.h"
+#include "mesh/x_material.h"
+#include "net/password_hash.h"
+#include "net/version_control_server.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
 #include "platform/utf.h"
@@ -732,6 +740,154 @@ void GuiObjsSeeds() {
 }
 } // namespace
 
+// --- whole-program builds, model blocks, tools and round trips --------------------------------
+
+void ScriptProgramSeeds() {
+  Target = "script_program";
+  Seed("functions", std::string(1, '\0') + "int twice(int a){return a*2;}\nvoid Main(){int x=twice(3); x++;}\n");
+  Seed("class", std::string(1, '\0') +
+                    "class T{int v; T(){v=1;} int get(){return v;}}\nT t;\nvoid Main(){int g=t.get();}\n");
+  Seed("globals", std::string(1, '\0') + "int seven=7;\nint called=f();\nint f(){return 3;}\nvoid Main(){}\n");
+}
+
+void FbxBlockSeeds() {
+  File f;
+  f.writeMem();
+  f.cmpUIntV(0);
+  Mesh m;
+  m.create(2);
+  m.parts[0].base.create(3, 0, 1, 0, VTX_NRM | VTX_TEX0);
+  m.parts[0].base.tri.ind(0).set(0, 1, 2);
+  m.parts[1].base.create(4, 0, 0, 1, 0);
+  m.parts[1].base.quad.ind(0).set(0, 1, 2, 3);
+  m.save(f);
+  Skeleton s;
+  s.bones.setNum(2);
+  std::strcpy(s.bones[0].name, "Body");
+  std::strcpy(s.bones[1].name, "Head");
+  s.bones[0].parent = 255;
+  s.bones[1].parent = 0;
+  s.save(f);
+  f.putInt(1);
+  f.cmpUIntV(0);
+  f.putStr(u"walk");
+  Animation a;
+  a.getBone("Head").poss.setNum(2);
+  a.save(f);
+  f.putInt(1);
+  XMaterial x;
+  x.name = u"stone";
+  x.save(f);
+  f.putInt(2);
+  f.putInt(0).putInt(-1);
+  Target = "fbx_block";
+  Seed("two-parts", Bytes(f));
+  // The same mesh and skeleton as an engine file for the Import entry point
+  // (the first byte picks the extension: 0 "mesh", 4 "skel").
+  File mesh_file, skel_file;
+  mesh_file.writeMem();
+  m.save(mesh_file);
+  skel_file.writeMem();
+  s.save(skel_file);
+  Target = "import_entry";
+  Seed("mesh", std::string(1, '\0') + Bytes(mesh_file));
+  Seed("skel", std::string(1, '\4') + Bytes(skel_file));
+  Seed("obj", std::string(1, '\16') + "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
+}
+
+void MvpakSeeds() {
+  Target = "mvpak_extract";
+  Seed("crc.pak", MakePak("extract-crc", COMPRESS_NONE, PAK_SET_CRC));
+  Seed("zlib.pak", MakePak("extract-zlib", COMPRESS_ZLIB, PAK_SET_CRC));
+  Seed("other.pak", MakePak("extract-other", COMPRESS_NONE, 0, 1));
+  // mvpak_create: entries of a kind byte (even a file, odd a folder, 0xFF up
+  // a folder), a name length, the name, and a file's length and bytes.
+  Target = "mvpak_create";
+  Seed("tree", std::string("\0\012readme.txt\005hello", 18) + std::string("\1\4docs", 6) +
+                   std::string("\0\5a.bin\3\0\1\2", 11) + std::string("\xFF\0\3top\0", 7));
+}
+
+void ShaderTextSeeds() {
+  Target = "shader_text";
+  Seed("floats", "param Color float4\ndefault 1 0.5 0.25 1\nparam Bones float3[4]\nimage Diffuse\n"
+                 "tech Main vs ref:VS ps ref:PS\nsampler 0 Diffuse\nvs-range Bones 0 4 0\nps-range Color 0 1 0\n");
+  Seed("layout", "param M cpu 48 gpu 48\ntr 0 0 12\ntr 12 16 12\ntr 24 32 12\n"
+                 "param S cpu 8 gpu 32 elements 2\ntr 0 0 4\ntr 4 16 4\n"
+                 "tech A vs ref:V1 ps ref:P1\ntech B vs ref:V1 ps ref:P2\nvs-range M 4 3 0\n");
+}
+
+void SqlSeeds() {
+  Target = "sql_roundtrip";
+  auto fields = [](std::initializer_list<std::u16string> list) {
+    std::string out;
+    for (const std::u16string& f : list) {
+      for (char16_t c : f) out += char(c & 0xFF), out += char(c >> 8);
+      out += std::string(2, '\0');
+    }
+    return out;
+  };
+  Seed("plain", fields({u"items", u"name", u"data", u"a text", u"unnamed"}));
+  Seed("quotes", fields({u"it]e`ms", u"na'me", u"da\"ta", u"it's", u"O'Brien \u017C\U0001F600"}));
+}
+
+void RoundTripSeeds() {
+  // OBJ files as the exporter writes them, with and without normals and
+  // texture coordinates.
+  Target = "obj_roundtrip";
+  for (Int kind = 0; kind < 3; kind++) {
+    Mesh m;
+    m.create(1);
+    MeshBase& b = m.parts[0].base;
+    b.create(4, 0, 1, 1, kind == 0 ? 0u : kind == 1 ? UInt(VTX_NRM) : UInt(VTX_NRM | VTX_TEX0));
+    const Vec pos[4] = {Vec(0, 0, 0), Vec(1, 0, 0), Vec(1, 1, 0), Vec(0, 1, 0.5f)};
+    for (Int i = 0; i < 4; i++) {
+      b.vtx.pos(i) = pos[i];
+      if (b.vtx.nrm()) b.vtx.nrm(i).set(0, 0, 1);
+      if (b.vtx.tex0()) b.vtx.tex0(i).set(Flt(i & 1), Flt(i >> 1));
+    }
+    b.tri.ind(0).set(0, 1, 2);
+    b.quad.ind(0).set(0, 1, 2, 3);
+    fs::path path = Scratch / "seed.obj";
+    if (!ExportOBJ(Name(path), m)) std::exit(1);
+    Seed(kind == 0 ? "positions.obj" : kind == 1 ? "normals.obj" : "textured.obj", FileBytes(path));
+  }
+  Target = "config_roundtrip";
+  fs::path config = Scratch / "engine-roundtrip.txt";
+  ConfigSave(Name(config));
+  Seed("saved", FileBytes(config));
+  // Images as the engine writes them; the first byte picks the format.
+  Target = "image_roundtrip";
+  Image image;
+  if (!image.createSoftTry(5, 3, 1, IMAGE_R8G8B8A8)) std::exit(1);
+  for (Int y = 0; y < 3; y++)
+    for (Int x = 0; x < 5; x++) image.color(x, y, Color(Byte(x * 50), Byte(y * 80), 200, Byte(255 - x)));
+  const char* exts[] = {"bmp", "tga", "png"};
+  for (Int e = 0; e < 3; e++) {
+    fs::path path = Scratch / (std::string("seed.") + exts[e]);
+    if (image.Export(Name(path))) Seed(exts[e], std::string(1, char(e)) + FileBytes(path));
+  }
+  // Authorizations as the server saves them.
+  Target = "net_vc_users_roundtrip";
+  PasswordHashCost(PASSWORD_COST_MINIMUM);
+  VersionControlServer server;
+  server.users.New().name = u"ann";
+  PasswordHash(u"secret", server.users.last().pass);
+  server.users.last().level = 1;
+  server.users.New().name = u"bob \u017C";
+  PasswordHash(u"other", server.users.last().pass);
+  fs::path users = Scratch / "users.txt";
+  if (!server.authorizationsSave(Name(users))) std::exit(1);
+  Seed("two-users", FileBytes(users));
+  // Source files as the code editor saves them (odd sizes read as C++).
+  Target = "edit_code_source_roundtrip";
+  Edit::Source src;
+  for (const char* line : {"// a comment", "int twice(int a)", "{", "\treturn a*2; // \"text\"", "}"})
+    src.lines.New().setText(Str(line));
+  fs::path source = Scratch / "seed.mv";
+  if (!src.save(Name(source))) std::exit(1);
+  Seed("saved", FileBytes(source));
+}
+
 // --- main --------------------------------------------------------------------------------------
 
 // --- physical bodies ----------------------------------------------------------------------------
@@ -1055,6 +1211,12 @@ int main(int argc, char** argv) {
   RagdollSeeds();
   ClothMeshSeeds();
   SoftBodySeeds();
+  ScriptProgramSeeds();
+  FbxBlockSeeds();
+  MvpakSeeds();
+  ShaderTextSeeds();
+  SqlSeeds();
+  RoundTripSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

@@ -310,6 +310,12 @@ Ptr MemGetProcAddress(const MemModule* m, CChar8* name) {
   UInt functions = Read32(e + 20), names = Read32(e + 24), function_table = Read32(e + 28), name_table = Read32(e + 32),
        ordinal_table = Read32(e + 36);
   if (!names || !functions) return null;
+  // The name and ordinal tables are part of the export data: inside its
+  // directory, which bounds the names walked by the bytes the directory
+  // spans, not by the size the image announces.
+  const ULong dir_end = ULong(d.va) + d.size;
+  auto in_dir = [&](ULong offset, ULong bytes) { return offset >= d.va && offset <= dir_end && bytes <= dir_end - offset; };
+  if (!in_dir(name_table, ULong(names) * 4) || !in_dir(ordinal_table, ULong(names) * 2)) return null;
   if (!m->canRead(name_table, ULong(names) * 4) || !m->canRead(ordinal_table, ULong(names) * 2)) return null;
   for (UInt i = 0; i < names; i++) {
     CChar8* exported = m->text(Read32(m->base + name_table + ULong(i) * 4));

@@ -105,7 +105,7 @@ Bool JoinPath(Char (&buf)[PATH_ELMS], CChar* file, CChar* path) {
 
 } // namespace
 
-_Cache::_Cache(Int block_elms, AnyFunc load, Invoker invoke, UInt elm_size, UInt elm_align, UInt data_offset,
+_Cache::_Cache(Int block_elms, Bool load, Invoker invoke, UInt elm_size, UInt elm_align, UInt data_offset,
                ElmFunc new_elm, ElmFunc del_elm, ElmFunc new_data, ElmFunc del_data)
     : _dataOffset(data_offset),
       _memx(elm_size, UInt(block_elms > 0 ? block_elms : 1), new_elm, del_elm, elm_align),
@@ -133,14 +133,14 @@ void _Cache::plainNames(Bool on) {
   _plainNames = on;
 }
 
-void _Cache::setLoadUser(AnyFunc load_user, Ptr user) {
+void _Cache::setLoadUser(Bool load_user, Ptr user) {
   Guard g(*this);
-  _load = null;
+  _load = false;
   _loadUser = load_user;
   _user = user;
 }
 
-void _Cache::setCanDelete(AnyFunc can_delete) {
+void _Cache::setCanDelete(Bool can_delete) {
   Guard g(*this);
   _canDelete = can_delete;
 }
@@ -267,8 +267,8 @@ Ptr _Cache::merge(Ptr elm, Ptr existing, Bool counted) {
 Bool _Cache::loadInto(Ptr elm) {
   Ptr data = dataOf(elm);
   const Str& file = E(elm)._file;
-  return _load ? _invoke(CALL_LOAD, _load, data, &file, null)
-               : _loadUser ? _invoke(CALL_LOAD_USER, _loadUser, data, &file, _user) : false;
+  return _load ? _invoke(*this, CALL_LOAD, data, &file, null)
+               : _loadUser ? _invoke(*this, CALL_LOAD_USER, data, &file, _user) : false;
 }
 
 Ptr _Cache::find(CChar* file, CChar* path, Bool counted) {
@@ -390,7 +390,7 @@ void _Cache::decRef(CPtr data) {
   // (kept by canDelete) must not turn into the permanent mark -1.
   if ((e.flags & LOADING) || e.refs <= 0) return;
   if (--e.refs) return;
-  if (_canDelete && !_invoke(CALL_CAN_DELETE, _canDelete, dataOf(elm), null, null)) return;
+  if (_canDelete && !_invoke(*this, CALL_CAN_DELETE, dataOf(elm), null, null)) return;
   removeElm(elm);
 }
 

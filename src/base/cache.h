@@ -44,16 +44,15 @@ struct _Cache {
   static constexpr UInt DUMMY = 1;   // default data that was not loaded
   static constexpr UInt LOADING = 2; // its loader is running
 
-  // The typed functions are kept type-erased and called back through the
-  // typed form's invoker, which restores their real types.
-  typedef void (*AnyFunc)();
+  // The typed functions are kept by the typed form, whose invoker calls each
+  // through its own type; this part only knows which of them are set.
   enum CALL { CALL_LOAD, CALL_LOAD_USER, CALL_CAN_DELETE };
-  typedef Bool (*Invoker)(CALL call, AnyFunc func, Ptr data, const Str* file, Ptr user);
+  typedef Bool (*Invoker)(const _Cache& cache, CALL call, Ptr data, const Str* file, Ptr user);
 
   // Elements are `elm_size` bytes: an Elm at 0 and the data at data_offset;
   // new_elm/del_elm construct and destroy both, new_data/del_data the data
   // alone.
-  _Cache(Int block_elms, AnyFunc load, Invoker invoke, UInt elm_size, UInt elm_align, UInt data_offset,
+  _Cache(Int block_elms, Bool load, Invoker invoke, UInt elm_size, UInt elm_align, UInt data_offset,
          ElmFunc new_elm, ElmFunc del_elm, ElmFunc new_data, ElmFunc del_data);
   ~_Cache();
   _Cache(const _Cache&) = delete;
@@ -99,8 +98,8 @@ struct _Cache {
   void del(); // destroys every element
 
  protected:
-  void setLoadUser(AnyFunc load_user, Ptr user);
-  void setCanDelete(AnyFunc can_delete);
+  void setLoadUser(Bool load_user, Ptr user);
+  void setCanDelete(Bool can_delete);
 
  private:
   struct Guard;
@@ -130,7 +129,7 @@ struct _Cache {
   _Memx            _memx;
   CritSect         _lock;
   Ptr              _user = null;
-  AnyFunc          _load, _loadUser = null, _canDelete = null;
+  Bool             _load, _loadUser = false, _canDelete = false; // which typed functions are set
   Invoker          _invoke;
   ElmFunc          _newData, _delData;
   std::unordered_set<UIntPtr> _addrs; // element addresses: tells our elements from any other address
@@ -156,12 +155,19 @@ template <typename T> struct Cache : _Cache {
 
   // Without a function the element type's own load(file) is used.
   explicit Cache(Int block_elms = 64, Load load = null)
-      : _Cache(block_elms, reinterpret_cast<AnyFunc>(load ? load : DefaultLoad()), Invoke, ELM_SIZE, ELM_ALIGN,
-               DATA_OFFSET, NewElm, DelElm, NewData, DelData) {}
+      : _Cache(block_elms, (load ? load : DefaultLoad()) != null, Invoke, ELM_SIZE, ELM_ALIGN,
+               DATA_OFFSET, NewElm, DelElm, NewData, DelData),
+        _loadTyped(load ? load : DefaultLoad()) {}
 
   // The loader receives `user` from now on, in place of the plain loader.
-  void setLoadUser(LoadUser load_user, Ptr user) { _Cache::setLoadUser(reinterpret_cast<AnyFunc>(load_user), user); }
-  void setCanDelete(CanDelete can_delete) { _Cache::setCanDelete(reinterpret_cast<AnyFunc>(can_delete)); }
+  void setLoadUser(LoadUser load_user, Ptr user) {
+    _loadUserTyped = load_user;
+    _Cache::setLoadUser(load_user != null, user);
+  }
+  void setCanDelete(CanDelete can_delete) {
+    _canDeleteTyped = can_delete;
+    _Cache::setCanDelete(can_delete != null);
+  }
 
   // Uncounted: an element used through these becomes permanent.
   T* find(CChar* file, CChar* path = null) { return static_cast<T*>(_Cache::find(file, path, false)); }
@@ -171,6 +177,10 @@ template <typename T> struct Cache : _Cache {
   T& lockedData(Int i) const { return *static_cast<T*>(_Cache::lockedData(i)); }
 
  private:
+  Load      _loadTyped;
+  LoadUser  _loadUserTyped = null;
+  CanDelete _canDeleteTyped = null;
+
   static constexpr UInt AlignUp(UInt x, UInt a) { return (x + a - 1) / a * a; }
   static constexpr UInt DATA_OFFSET = AlignUp(sizeof(Elm), alignof(T));
   static constexpr UInt ELM_ALIGN = alignof(T) > alignof(Elm) ? alignof(T) : alignof(Elm);
@@ -192,12 +202,13 @@ template <typename T> struct Cache : _Cache {
   }
   static void NewData(Ptr data) { new (data) T(); }
   static void DelData(Ptr data) { static_cast<T*>(data)->~T(); }
-  static Bool Invoke(CALL call, AnyFunc func, Ptr data, const Str* file, Ptr user) {
-    T& d = *static_cast<T*>(data);
+  static Bool Invoke(const _Cache& cache, CALL call, Ptr data, const Str* file, Ptr user) {
+    const Cache& c = static_cast<const Cache&>(cache);
+    T&           d = *static_cast<T*>(data);
     switch (call) {
-      case CALL_LOAD: return reinterpret_cast<Load>(func)(d, *file);
-      case CALL_LOAD_USER: return reinterpret_cast<LoadUser>(func)(d, *file, user);
-      case CALL_CAN_DELETE: return reinterpret_cast<CanDelete>(func)(d);
+      case CALL_LOAD: return c._loadTyped(d, *file);
+      case CALL_LOAD_USER: return c._loadUserTyped(d, *file, user);
+      case CALL_CAN_DELETE: return c._canDeleteTyped(d);
     }
     return false;
   }

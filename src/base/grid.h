@@ -93,26 +93,49 @@ template <typename T> struct Grid : _Grid {
 
   Cell<T>* find(const VecI2& xy) const { return static_cast<Cell<T>*>(_Grid::find(xy)); }
   Cell<T>* get(const VecI2& xy) { return static_cast<Cell<T>*>(_Grid::get(xy)); }
-  void func(void func(Cell<T>& cell, Ptr user), Ptr user = null) { _Grid::func(Cast(func), user); }
-  void func(const RectI& rect, void func(Cell<T>& cell, Ptr user), Ptr user = null) {
-    _Grid::func(rect, Cast(func), user);
+  typedef void (*TypedFunc)(Cell<T>& cell, Ptr user);
+  typedef void (*TypedThreadFunc)(Cell<T>& cell, Int thread_index, Ptr thread_data, Ptr user);
+
+  void func(TypedFunc func, Ptr user = null) {
+    Call call{func, null, user};
+    _Grid::func(CallCell, &call);
   }
-  void funcCreate(const RectI& rect, void func(Cell<T>& cell, Ptr user), Ptr user = null) {
-    _Grid::funcCreate(rect, Cast(func), user);
+  void func(const RectI& rect, TypedFunc func, Ptr user = null) {
+    Call call{func, null, user};
+    _Grid::func(rect, CallCell, &call);
   }
-  void mtFunc(void func(Cell<T>& cell, Ptr user), Ptr user, Int threads) { _Grid::mtFunc(Cast(func), user, threads); }
-  void mtFunc(const RectI& rect, void func(Cell<T>& cell, Ptr user), Ptr user, Int threads) {
-    _Grid::mtFunc(rect, Cast(func), user, threads);
+  void funcCreate(const RectI& rect, TypedFunc func, Ptr user = null) {
+    Call call{func, null, user};
+    _Grid::funcCreate(rect, CallCell, &call);
   }
-  void mtFunc(const RectI& rect, void func(Cell<T>& cell, Int thread_index, Ptr thread_data, Ptr user), Ptr user,
-              Int threads, _Memc& thread_data) {
-    _Grid::mtFunc(rect, reinterpret_cast<CellThreadFunc>(reinterpret_cast<void (*)()>(func)), user, threads,
-                  thread_data);
+  void mtFunc(TypedFunc func, Ptr user, Int threads) {
+    Call call{func, null, user};
+    _Grid::mtFunc(CallCell, &call, threads);
+  }
+  void mtFunc(const RectI& rect, TypedFunc func, Ptr user, Int threads) {
+    Call call{func, null, user};
+    _Grid::mtFunc(rect, CallCell, &call, threads);
+  }
+  void mtFunc(const RectI& rect, TypedThreadFunc func, Ptr user, Int threads, _Memc& thread_data) {
+    Call call{null, func, user};
+    _Grid::mtFunc(rect, CallCellThread, &call, threads, thread_data);
   }
 
  private:
-  static CellFunc Cast(void func(Cell<T>& cell, Ptr user)) {
-    return reinterpret_cast<CellFunc>(reinterpret_cast<void (*)()>(func));
+  // The typed function travels beside the user pointer and is called through
+  // its own type (calling it through the untyped CellFunc is undefined).
+  struct Call {
+    TypedFunc       func;
+    TypedThreadFunc threadFunc;
+    Ptr             user;
+  };
+  static void CallCell(_Cell& cell, Ptr call) {
+    const Call& c = *static_cast<const Call*>(call);
+    c.func(static_cast<Cell<T>&>(cell), c.user);
+  }
+  static void CallCellThread(_Cell& cell, Int thread_index, Ptr thread_data, Ptr call) {
+    const Call& c = *static_cast<const Call*>(call);
+    c.threadFunc(static_cast<Cell<T>&>(cell), thread_index, thread_data, c.user);
   }
   static void Create(_Cell& cell, const VecI2& xy, Ptr user);
   static void Del(_Cell& cell);

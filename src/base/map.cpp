@@ -29,7 +29,7 @@ Ptr _Map::search(CPtr key, Int& index) const {
   while (lo <= hi) {
     Int mid = Int((UInt(lo) + UInt(hi)) / 2);
     Ptr elm = _order[mid];
-    Int c = _compare(key, elmKey(elm));
+    Int c = _compare(*this, key, elmKey(elm));
     if (c == 0) {
       index = mid;
       return elm;
@@ -43,7 +43,7 @@ Ptr _Map::search(CPtr key, Int& index) const {
 
 void _Map::insert(Ptr elm, CPtr key, Int index, UInt flags) {
   elmFlags(elm) = flags;
-  _copyKey(const_cast<Ptr>(elmKey(elm)), key);
+  _copyKey(*this, const_cast<Ptr>(elmKey(elm)), key);
   _order.NewAt(index) = elm;
   _elms++;
 }
@@ -71,7 +71,7 @@ Ptr _Map::get(CPtr key) {
   // In the sorted array while create runs, marked as being created, so that
   // a create asking for the same key gets null instead of recursing.
   insert(elm, key, index, CREATING);
-  if (!_create || _create(elmData(elm), elmKey(elm), _user)) {
+  if (!_create || _create(*this, elmData(elm), elmKey(elm), _user)) {
     elmFlags(elm) &= ~CREATING;
     return elmData(elm);
   }
@@ -82,7 +82,7 @@ Ptr _Map::get(CPtr key) {
     // The key stays mapped, to default data, so create is not tried again.
     if (_delElm) _delElm(elm);
     if (_newElm) _newElm(elm);
-    _copyKey(const_cast<Ptr>(elmKey(elm)), key);
+    _copyKey(*this, const_cast<Ptr>(elmKey(elm)), key);
     elmFlags(elm) = DUMMY;
     return elmData(elm);
   }

@@ -19,9 +19,12 @@ enum MAP_MODE : UInt {
 };
 
 struct _Map {
-  typedef Bool (*CreateFunc)(Ptr data, CPtr key, Ptr user); // false: failed
-  typedef Int (*KeyCompareFunc)(CPtr key_a, CPtr key_b);     // negative, 0 or positive
-  typedef void (*CopyKeyFunc)(Ptr dest_key, CPtr src_key);
+  // The callbacks receive the map, so that a typed map can reach its own
+  // typed functions and call each through its real type (calling a function
+  // through a pointer of another function type is undefined).
+  typedef Bool (*CreateFunc)(const _Map& map, Ptr data, CPtr key, Ptr user); // false: failed
+  typedef Int (*KeyCompareFunc)(const _Map& map, CPtr key_a, CPtr key_b);     // negative, 0 or positive
+  typedef void (*CopyKeyFunc)(const _Map& map, Ptr dest_key, CPtr src_key);
 
   // Element flags.
   static constexpr UInt DUMMY = 1;    // default data, not created from its key
@@ -85,13 +88,16 @@ struct _Map {
 template <typename Key, typename Data> struct Map : _Map {
   // Creating the data of a new key; null: every key is created with default data.
   typedef Bool (*Create)(Data& data, const Key& key, Ptr user);
+  typedef Int (*TypedCompare)(const Key& a, const Key& b);
+  typedef void (*TypedCopyKey)(Key& dest, const Key& src);
 
-  explicit Map(Int compare(const Key& a, const Key& b), Create create = null, Ptr user = null, Int block_elms = 64,
-               void copy_key(Key& dest, const Key& src) = null)
-      : _Map(block_elms, reinterpret_cast<CreateFunc>(reinterpret_cast<void (*)()>(create)),
-             reinterpret_cast<KeyCompareFunc>(reinterpret_cast<void (*)()>(compare)), user,
-             copy_key ? reinterpret_cast<CopyKeyFunc>(reinterpret_cast<void (*)()>(copy_key)) : CopyKey, ELM_SIZE,
-             ELM_ALIGN, KEY_OFFSET, DATA_OFFSET, New, Del) {}
+  explicit Map(TypedCompare compare, Create create = null, Ptr user = null, Int block_elms = 64,
+               TypedCopyKey copy_key = null)
+      : _Map(block_elms, create ? ThunkCreate : null, ThunkCompare, user, copy_key ? ThunkCopyKey : CopyKey, ELM_SIZE,
+             ELM_ALIGN, KEY_OFFSET, DATA_OFFSET, New, Del),
+        _createTyped(create),
+        _compareTyped(compare),
+        _copyKeyTyped(copy_key) {}
 
   Data* find(const Key& key) const { return static_cast<Data*>(_Map::find(&key)); }
   Data* get(const Key& key) { return static_cast<Data*>(_Map::get(&key)); }
@@ -101,6 +107,10 @@ template <typename Key, typename Data> struct Map : _Map {
   Data&      lockedData(Int i) const { return *static_cast<Data*>(_Map::lockedData(i)); }
 
  private:
+  Create       _createTyped;
+  TypedCompare _compareTyped;
+  TypedCopyKey _copyKeyTyped;
+
   static constexpr UInt AlignUp(UInt x, UInt a) { return (x + a - 1) / a * a; }
   // Key and data at their natural alignment, so that keys holding pointers
   // stay aligned on 64-bit systems.
@@ -110,6 +120,17 @@ template <typename Key, typename Data> struct Map : _Map {
       alignof(Key) > alignof(Data) ? (alignof(Key) > 4 ? alignof(Key) : 4) : (alignof(Data) > 4 ? alignof(Data) : 4);
   static constexpr UInt ELM_SIZE = AlignUp(DATA_OFFSET + sizeof(Data), ELM_ALIGN);
 
+  static const Map& Self(const _Map& map) { return static_cast<const Map&>(map); }
+  static Bool ThunkCreate(const _Map& map, Ptr data, CPtr key, Ptr user) {
+    return Self(map)._createTyped(*static_cast<Data*>(data), *static_cast<const Key*>(key), user);
+  }
+  static Int ThunkCompare(const _Map& map, CPtr a, CPtr b) {
+    return Self(map)._compareTyped(*static_cast<const Key*>(a), *static_cast<const Key*>(b));
+  }
+  static void ThunkCopyKey(const _Map& map, Ptr dest, CPtr src) {
+    Self(map)._copyKeyTyped(*static_cast<Key*>(dest), *static_cast<const Key*>(src));
+  }
+  static void CopyKey(const _Map&, Ptr dest, CPtr src) { *static_cast<Key*>(dest) = *static_cast<const Key*>(src); }
   static void New(Ptr elm) {
     new (static_cast<Byte*>(elm) + KEY_OFFSET) Key();
     new (static_cast<Byte*>(elm) + DATA_OFFSET) Data();
@@ -118,6 +139,5 @@ template <typename Key, typename Data> struct Map : _Map {
     reinterpret_cast<Data*>(static_cast<Byte*>(elm) + DATA_OFFSET)->~Data();
     reinterpret_cast<Key*>(static_cast<Byte*>(elm) + KEY_OFFSET)->~Key();
   }
-  static void CopyKey(Ptr dest, CPtr src) { *static_cast<Key*>(dest) = *static_cast<const Key*>(src); }
 };
 } // namespace MV

@@ -7,6 +7,8 @@
 // folder, and operate on folders named with the extension (one document
 // each). Texts are English, Polish through MLT.
 #pragma once
+#include <memory>
+
 #include "base/memc.h"
 #include "gui/button.h"
 #include "gui/list.h"
@@ -58,12 +60,23 @@ struct WindowIO : Window {
   template <typename T>
   WindowIO& create(const Str& ext, const Str& path, const Str& sub_path, void (*load)(Str name, T& user),
                    void (*save)(Str name, T& user), T& user) {
-    // The callbacks differ only in taking the user as T& rather than a
-    // pointer: the same call on every ABI the engine runs on.
-    typedef void (*Plain)(Str, Ptr);
+    // The typed callbacks are kept here and called through their own types
+    // (calling them through the untyped pointers would be undefined).
+    struct Calls : TypedCalls {
+      void (*load)(Str, T&);
+      void (*save)(Str, T&);
+      T*   user;
+      static void Load(Str name, Ptr c) { static_cast<Calls*>(c)->load(name, *static_cast<Calls*>(c)->user); }
+      static void Save(Str name, Ptr c) { static_cast<Calls*>(c)->save(name, *static_cast<Calls*>(c)->user); }
+    };
     create(ext, path, sub_path);
-    return funcs(reinterpret_cast<Plain>(reinterpret_cast<void (*)()>(load)),
-                 reinterpret_cast<Plain>(reinterpret_cast<void (*)()>(save)), &user);
+    auto calls = std::make_unique<Calls>();
+    calls->load = load;
+    calls->save = save;
+    calls->user = &user;
+    funcs(load ? Calls::Load : null, save ? Calls::Save : null, calls.get());
+    _typedCalls = std::move(calls);
+    return *this;
   }
   WindowIO& funcs(void (*load)(Str name, Ptr user), void (*save)(Str name, Ptr user), Ptr user = null);
   WindowIO& ext(const Str& ext);
@@ -105,6 +118,11 @@ struct WindowIO : Window {
   void explore();
 
  private:
+  struct TypedCalls {
+    virtual ~TypedCalls() = default;
+  };
+  std::unique_ptr<TypedCalls> _typedCalls; // what the typed create's callbacks reach
+
   void subWindowDone(Window& w); // hidden, the dialog enabled, the list focused
   Bool insideRoot(const Str& full) const;
 };

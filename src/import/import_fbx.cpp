@@ -73,8 +73,23 @@ Bool ImportFBXBlock(File& f, Mesh& mesh, Skeleton& skeleton, Memc<XAnimation>& a
     for (Int i = 0; i < animations.elms() && ok; i++) ok = animations[i].load(f);
   if (ok && (ok = ReadCount(f, materials, MIN_MATERIAL_BYTES)))
     for (Int i = 0; i < materials.elms() && ok; i++) ok = materials[i].load(f);
+  // What every importer gives: bones after their parents (255: none)...
+  for (Int i = 0; ok && i < skeleton.bones.elms(); i++)
+    ok = skeleton.bones[i].parent == 255 || skeleton.bones[i].parent < i;
   if (ok && ReadCount(f, part_material_index, 4))
     for (Int i = 0; i < part_material_index.elms(); i++) part_material_index[i] = f.getInt();
+  // ...and one material index per part, -1 or a material of the list; the
+  // indexes never change the result, so missing or stray ones become -1.
+  if (ok) {
+    const Int had = part_material_index.elms();
+    part_material_index.setNum(mesh.parts.elms());
+    for (Int i = 0; i < part_material_index.elms(); i++) {
+      Int& m = part_material_index[i];
+      if (i >= had || m < -1 || m >= materials.elms()) m = -1;
+    }
+  } else {
+    part_material_index.del();
+  }
   return ok;
 }
 

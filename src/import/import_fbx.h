@@ -17,7 +17,9 @@ Bool ImportFBX(const Str& name, Mesh* mesh, Skeleton* skeleton, Memc<XAnimation>
                Memc<XMaterial>* materials, Memc<Int>* part_material_index);
 
 // The block's layout, read field by field from f: false at the first field
-// that fails (the part material indexes never change the result). Every
+// that fails, and for a bone whose parent is not 255 or a bone before it.
+// The part material indexes never change the result: on success there is
+// one per part, those missing or naming no material given as -1. Every
 // output must be given.
 Bool ImportFBXBlock(File& f, Mesh& mesh, Skeleton& skeleton, Memc<XAnimation>& animations,
                     Memc<XMaterial>& materials, Memc<Int>& part_material_index);

@@ -1,6 +1,7 @@
 // Text model files read whole, and the scanners over their bytes.
 #include "import/import_text.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cstring>
 
@@ -45,6 +46,38 @@ const Char8* ImportLineEnd(const Char8* p, const Char8* e) {
   return lf ? static_cast<const Char8*>(lf) : e;
 }
 
+namespace {
+Bool Digit(Char8 c) { return c >= '0' && c <= '9'; }
+
+// Whether a decimal number out of the float range lies above it (else below
+// it): its decimal exponent, the place of its first non-zero digit plus the
+// written exponent, is positive.
+Bool TooLarge(const Char8* q, const Char8* e) {
+  if (q < e && (*q == '-' || *q == '+')) q++;
+  I64  exp10 = 0;
+  Bool seen = false; // a non-zero digit
+  for (; q < e && Digit(*q); q++)
+    if (seen || *q != '0') seen = true, exp10++;
+  if (q < e && *q == '.')
+    for (q++; q < e && Digit(*q); q++)
+      if (!seen) {
+        if (*q != '0') seen = true;
+        else exp10--;
+      }
+  if (!seen) return false;
+  if (q < e && (*q == 'e' || *q == 'E')) {
+    q++;
+    const Bool neg = q < e && *q == '-';
+    if (q < e && (*q == '-' || *q == '+')) q++;
+    I64 x = 0;
+    for (; q < e && Digit(*q); q++)
+      if (x < (I64(1) << 40)) x = x * 10 + (*q - '0'); // far past any float exponent
+    exp10 += neg ? -x : x;
+  }
+  return exp10 > 0;
+}
+} // namespace
+
 Bool ImportReadFlt(const Char8*& p, const Char8* e, Flt& v) {
   const Char8* s = ImportSkipBlanks(p, e);
   const Char8* q = s;
@@ -54,13 +87,11 @@ Bool ImportReadFlt(const Char8*& p, const Char8* e, Flt& v) {
   Flt r = 0;
   auto res = std::from_chars(q, e, r, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
-    // Past the float range: through a double, which gives the sign's
-    // infinity or zero; past even the double range the number reads 0.
-    Dbl d = 0;
-    auto rd = std::from_chars(q, e, d, std::chars_format::general);
-    if (rd.ec != std::errc() && rd.ec != std::errc::result_out_of_range) return false;
-    r = Flt(d);
-    res.ptr = rd.ptr;
+    // Past the float range: an overflow reads as the largest float of its
+    // sign, so that what is read is finite and writes back as the same
+    // number; an underflow reads as zero of its sign.
+    const Bool neg = *q == '-';
+    r = TooLarge(q, res.ptr) ? (neg ? -FLT_MAX : FLT_MAX) : (neg ? -0.0f : 0.0f);
   } else if (res.ec != std::errc()) return false;
   v = r;
   p = res.ptr;

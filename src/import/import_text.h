@@ -30,7 +30,8 @@ const Char8* ImportLineEnd(const Char8* p, const Char8* e);
 
 // A decimal number (optional sign, fraction, exponent; "inf"/"nan" are not
 // numbers) after blanks and tabs: true with p moved past it, else false with
-// p unchanged.
+// p unchanged. A number past the float range reads as the largest float of
+// its sign, one too small for it as 0 or the nearest float.
 Bool ImportReadFlt(const Char8*& p, const Char8* e, Flt& v);
 // A decimal integer with an optional sign after blanks and tabs, clamped to
 // the Int range; false (p unchanged) without digits.

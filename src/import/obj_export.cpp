@@ -1,6 +1,8 @@
 // The OBJ writer: one group per part, x negated, v flipped and the corners
 // of every face reversed, the inverse of the reader. Lines are gathered in a
 // buffer and written in large blocks through the text file (ANSI, CR LF).
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 #include "base/text_number.h"
@@ -20,8 +22,13 @@ struct ObjOut {
     buf.clear();
   }
   void text(CChar8* t) { buf += t; }
+  // What the reader takes the number as: a value past the float range is
+  // the largest float of its sign, and a text that is no number reads 0, so
+  // infinities are written as the largest float and NaN as 0.
   void real(Flt v) {
     Char8 b[256];
+    if (std::isnan(v)) v = 0;
+    else if (std::isinf(v)) v = v > 0 ? FLT_MAX : -FLT_MAX;
     buf += TextReal(Dbl(v), b, TextDblPrecision);
   }
   void integer(I64 v) {

@@ -52,16 +52,23 @@ struct Corner {
   Int pos = -1, nrm = -1, tex = -1;
 };
 
-// p[/t[/n]] corners until no number can be read.
+// The index in a slot after a '/': only a number right there, so that an
+// empty slot ("1//2", "1/2/", "1//") stays empty instead of taking the
+// next corner's position.
+void NextSlot(const Char8*& p, const Char8* e, Int& v) {
+  if (p < e && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+')) NextIndex(p, e, v);
+}
+
+// p[/[t][/[n]]] corners until no number can be read.
 void ReadCorners(const Char8* p, const Char8* e, std::vector<Corner>& corners) {
   corners.clear();
   for (Corner c; NextIndex(p, e, c.pos); c = Corner()) {
     if (p < e && *p == '/') {
       p++;
-      NextIndex(p, e, c.tex);
+      NextSlot(p, e, c.tex);
       if (p < e && *p == '/') {
         p++;
-        NextIndex(p, e, c.nrm);
+        NextSlot(p, e, c.nrm);
       }
     }
     corners.push_back(c);

@@ -117,10 +117,21 @@ Bool MeshBase::loadData(File& f) {
   for (Int& c : counts) c = f.getInt();
   for (Int c : counts)
     if (c < 0) return false;
-  // Every element must be backed by bytes in what is left before any room is made.
-  I64 need = 0;
+  // Every element must be backed by bytes in what is left before any room is
+  // made: a group with elements keeps at least one of its arrays (the writer
+  // never stores a count without one; positions would otherwise be made for
+  // vertices the file holds nothing of).
+  I64  need = 0;
+  Bool backed[4] = {false, false, false, false};
   for (const RawArray& a : RAW)
-    if (stored & a.bit) need += I64(counts[a.group]) * a.size;
+    if (stored & a.bit) {
+      need += I64(counts[a.group]) * a.size;
+      backed[a.group] = true;
+    }
+  for (const PackedArray& a : PACKED)
+    if (stored & a.bit) backed[a.group] = true;
+  for (Int g = 0; g < 4; g++)
+    if (counts[g] && !backed[g]) return false;
   for (const PackedArray& a : PACKED)
     if (stored & a.bit) need += 1 + I64(counts[a.group]) * a.per;
   if (need > f.left()) return false;

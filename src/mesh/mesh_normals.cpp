@@ -1,4 +1,6 @@
 // Ids, face and vertex normals, tangents and binormals of editable meshes.
+#include <vector>
+
 #include "math/plane.h"
 #include "math/tri.h"
 #include "mesh/mesh_arrays.h"
@@ -47,11 +49,59 @@ MeshBase& MeshBase::setFaceNormals() {
 // --- vertex normals -------------------------------------------------------------------------
 
 namespace {
+// Face normals of either precision: Cross(a - c, b - a), normalised or not.
+template <typename V> V FaceNormalU(const V& a, const V& b, const V& c) { return Cross(a - c, b - a); }
+template <typename V> V FaceNormal(const V& a, const V& b, const V& c) { return CrossN(a - c, b - a); }
+
 // The corner angles at a and b of the triangle (a, b, c); c's is pi less both.
-void CornerAngles(const Vec& a, const Vec& b, const Vec& c, Flt& at_a, Flt& at_b) {
+template <typename V, typename R> void CornerAngles(const V& a, const V& b, const V& c, R& at_a, R& at_b) {
   at_a = AbsAngleBetween(c - a, b - a);
   at_b = AbsAngleBetween(a - b, c - b);
 }
+
+// Adds every face's normal, weighted by area or by corner angle, to the
+// vertex (or the one it duplicates) at each of its corners, in floats (Vec)
+// or doubles (VecD) at positions P converts to.
+template <typename V> void AddFaceNormals(MeshBase& m, const Vec* pos, const DupMap& d, Bool area, V* n) {
+  using R = decltype(V().x);
+  auto p = [pos](Int i) { return V(pos[i]); };
+  for (Int i = 0; i < m.tris(); i++) {
+    const VecI& t = m.tri.ind(i);
+    const Int   a = d(t.x), b = d(t.y), c = d(t.z);
+    const V     p0 = p(t.x), p1 = p(t.y), p2 = p(t.z);
+    if (area) {
+      V u = FaceNormalU(p0, p1, p2);
+      n[a] += u, n[b] += u, n[c] += u;
+    } else {
+      V u = FaceNormal(p0, p1, p2);
+      R a0, a1;
+      CornerAngles(p0, p1, p2, a0, a1);
+      n[a] += u * a0, n[b] += u * a1, n[c] += u * (R(PI) - a0 - a1);
+    }
+  }
+  for (Int i = 0; i < m.quads(); i++) {
+    const VecI4& q = m.quad.ind(i);
+    const Int    v0 = d(q.x), v1 = d(q.y), v2 = d(q.z), v3 = d(q.w);
+    const V      p0 = p(q.x), p1 = p(q.y), p2 = p(q.z), p3 = p(q.w);
+    if (area) { // the triangles (0, 1, 3) and (1, 2, 3)
+      V u1 = FaceNormalU(p0, p1, p3), u2 = FaceNormalU(p1, p2, p3);
+      n[v0] += u1, n[v1] += u1 + u2, n[v2] += u2, n[v3] += u1 + u2;
+    } else {
+      V u1 = FaceNormal(p0, p1, p3), u2 = FaceNormal(p1, p2, p3);
+      R a0, a1, b1, b2;
+      CornerAngles(p0, p1, p3, a0, a1);
+      CornerAngles(p1, p2, p3, b1, b2);
+      n[v0] += u1 * a0;
+      n[v1] += u1 * a1 + u2 * b1;
+      n[v2] += u2 * b2;
+      n[v3] += u1 * (R(PI) - a0 - a1) + u2 * (R(PI) - b1 - b2);
+    }
+  }
+}
+
+// Positions whose differences, products or squared lengths could leave the
+// float range: past this the normals are summed in doubles.
+constexpr Flt FLOAT_SAFE = 1e15f;
 } // namespace
 
 MeshBase& MeshBase::setNormals(Bool area) {
@@ -61,35 +111,19 @@ MeshBase& MeshBase::setNormals(Bool area) {
   const Vec* p = vtx.pos();
   const DupMap d(*this);
   if (p) {
-    for (Int i = 0; i < tris(); i++) {
-      const VecI& t = tri.ind(i);
-      const Int   a = d(t.x), b = d(t.y), c = d(t.z);
-      if (area) {
-        Vec u = GetNormalU(p[t.x], p[t.y], p[t.z]);
-        n[a] += u, n[b] += u, n[c] += u;
-      } else {
-        Vec u = GetNormal(p[t.x], p[t.y], p[t.z]);
-        Flt a0, a1;
-        CornerAngles(p[t.x], p[t.y], p[t.z], a0, a1);
-        n[a] += u * a0, n[b] += u * a1, n[c] += u * (PI - a0 - a1);
-      }
-    }
-    for (Int i = 0; i < quads(); i++) {
-      const VecI4& q = quad.ind(i);
-      const Int    v0 = d(q.x), v1 = d(q.y), v2 = d(q.z), v3 = d(q.w);
-      const Vec &  p0 = p[q.x], &p1 = p[q.y], &p2 = p[q.z], &p3 = p[q.w];
-      if (area) { // the triangles (0, 1, 3) and (1, 2, 3)
-        Vec u1 = GetNormalU(p0, p1, p3), u2 = GetNormalU(p1, p2, p3);
-        n[v0] += u1, n[v1] += u1 + u2, n[v2] += u2, n[v3] += u1 + u2;
-      } else {
-        Vec u1 = GetNormal(p0, p1, p3), u2 = GetNormal(p1, p2, p3);
-        Flt a0, a1, b1, b2;
-        CornerAngles(p0, p1, p3, a0, a1);
-        CornerAngles(p1, p2, p3, b1, b2);
-        n[v0] += u1 * a0;
-        n[v1] += u1 * a1 + u2 * b1;
-        n[v2] += u2 * b2;
-        n[v3] += u1 * (PI - a0 - a1) + u2 * (PI - b1 - b2);
+    Bool large = false;
+    for (Int i = 0; i < vtxs() && !large; i++)
+      large = !(Abs(p[i].x) <= FLOAT_SAFE && Abs(p[i].y) <= FLOAT_SAFE && Abs(p[i].z) <= FLOAT_SAFE);
+    if (!large) {
+      AddFaceNormals(*this, p, d, area, n);
+    } else {
+      // Huge coordinates (up to the largest float) still give unit normals,
+      // never infinities or NaN.
+      std::vector<VecD> sum(size_t(vtxs()), VecD(0, 0, 0));
+      AddFaceNormals(*this, p, d, area, sum.data());
+      for (Int i = 0; i < vtxs(); i++) {
+        sum[size_t(i)].normalize();
+        n[i] = Vec(sum[size_t(i)]);
       }
     }
   }

@@ -6,8 +6,8 @@ namespace MV {
 namespace {
 const UInt HANDSHAKE_TIME = 5000; // ms a peer has to complete its handshake
 
-Int CompareKeys(CPtr a, CPtr b) { return Compare(*static_cast<const SockAddr*>(a), *static_cast<const SockAddr*>(b)); }
-void CopyKey(Ptr dest, CPtr src) { *static_cast<SockAddr*>(dest) = *static_cast<const SockAddr*>(src); }
+Int CompareKeys(const _Map&, CPtr a, CPtr b) { return Compare(*static_cast<const SockAddr*>(a), *static_cast<const SockAddr*>(b)); }
+void CopyKey(const _Map&, Ptr dest, CPtr src) { *static_cast<SockAddr*>(dest) = *static_cast<const SockAddr*>(src); }
 } // namespace
 
 void ConnectionServer::Client::create(ConnectionServer&) {}

@@ -21,6 +21,14 @@ template <typename F> void Lines(const Char8* data, Int size, F f) {
 
 Bool Dots(const Char8* t, Int n) { return (n == 1 && t[0] == '.') || (n == 2 && t[0] == '.' && t[1] == '.'); }
 
+// No system's file names hold a NUL byte; a name that does is not one (and
+// would end early as a text, down to an empty one).
+Bool HasNul(const Char8* t, Int n) {
+  for (Int i = 0; i < n; i++)
+    if (!t[i]) return true;
+  return false;
+}
+
 // The next field after spaces: [start, end); false at the end of the line.
 Bool Field(const Char8* t, Int n, Int& pos, Int& start, Int& end) {
   while (pos < n && t[pos] == ' ') pos++;
@@ -44,7 +52,7 @@ Char8 Lower(Char8 c) { return c >= 'A' && c <= 'Z' ? Char8(c + 32) : c; }
 void FtpListNames(const Char8* data, Int size, Memc<Str>& names) {
   names.clear();
   Lines(data, size, [&](const Char8* line, Int n) {
-    if (n <= 0 || Dots(line, n)) return;
+    if (n <= 0 || Dots(line, n) || HasNul(line, n)) return;
     Str8 s;
     for (Int i = 0; i < n; i++) s += line[i];
     names.New() = s;
@@ -99,7 +107,7 @@ Bool FtpListLine(const Char8* t, Int n, FtpFile& file) {
   if (pos >= n) return false; // no space after the time or year: no name
   while (pos < n && t[pos] == ' ') pos++;
   Int name = n - pos;
-  if (name <= 0 || Dots(t + pos, name)) return false;
+  if (name <= 0 || Dots(t + pos, name) || HasNul(t + pos, name)) return false;
   Str8 s8;
   for (Int i = pos; i < n; i++) s8 += t[i];
   file.name = s8;

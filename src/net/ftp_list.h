@@ -16,9 +16,10 @@ struct FtpFile : FileInfo {
 };
 
 // The lines of a listing: split at "\n", a "\r" before it dropped.
-// Names: every line but empty ones, "." and "..".
+// Names: every line but empty ones, "." and ".." and those holding a NUL byte.
 void FtpListNames(const Char8* data, Int size, Memc<Str>& names);
-// Files: the lines of a Unix long listing that parse; others are skipped.
+// Files: the lines of a Unix long listing that parse; others are skipped
+// (a name holding a NUL byte does not parse).
 void FtpListFiles(const Char8* data, Int size, Memc<FtpFile>& files);
 // One line of a long listing (without its line end); false to skip it.
 Bool FtpListLine(const Char8* line, Int length, FtpFile& file);

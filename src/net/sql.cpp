@@ -7,9 +7,13 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <string_view>
+
 #include "net/sql_budget.h"
 #include "net/sql_dialect.h"
 #include "platform/odbc/odbc.h"
+#include "platform/utf.h"
 
 namespace MV {
 namespace OD = Platform::Odbc;
@@ -166,6 +170,17 @@ Bool SQL::_commandODBC(const Str& sql, const Memc<Str>* params, Str* messages) {
   return ok;
 }
 
+namespace {
+// Whether SQLite keeps the text as it is: it stores text as UTF-8 and turns
+// U+FFFE, U+FFFF and unpaired surrogates into U+FFFD, so that a table name
+// or text holding one would be another inside the database.
+Bool SQLiteKeeps(const Str& text) {
+  for (Int i = 0; i < text.length(); i++)
+    if (text[i] == 0xFFFE || text[i] == 0xFFFF) return false;
+  return Platform::PairedUtf16(std::u16string_view(text(), size_t(text.length())));
+}
+} // namespace
+
 Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages) {
   _row = -1;
   _rows = 0;
@@ -173,15 +188,26 @@ Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages)
   _texts.clear();
   _bytes.clear();
   _cols.clear();
+  Bool kept = SQLiteKeeps(sql);
+  for (Int i = 0; kept && params && i < params->elms(); i++) kept = SQLiteKeeps((*params)[i]);
+  if (!kept) {
+    if (messages)
+      *messages = u"The statement holds a character SQLite can't store (U+FFFE, U+FFFF or an unpaired surrogate)";
+    return false;
+  }
   sqlite3_mutex* mutex = sqlite3_db_mutex(_db);
   sqlite3_mutex_enter(mutex); // so that the message read below belongs to this statement
   sqlite3_stmt* st = null;
   Bool ok = sqlite3_prepare16_v2(_db, Text(sql), -1, &st, null) == SQLITE_OK;
   Bool too_large = false;
   if (ok && st) {
+    // As UTF-8: SQLite takes a leading U+FEFF of UTF-16 text for a byte
+    // order mark and drops it, so that a text starting with one would be
+    // stored without it.
     for (Int i = 0; ok && params && i < params->elms(); i++) {
-      const Str& p = (*params)[i];
-      ok = sqlite3_bind_text16(st, i + 1, Text(p), p.length() * 2, SQLITE_STATIC) == SQLITE_OK;
+      const Str&        p = (*params)[i];
+      const std::string utf8 = Platform::ToUtf8(std::u16string_view(Text(p), size_t(p.length())));
+      ok = sqlite3_bind_text(st, i + 1, utf8.data(), Int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     Int cols = ok ? sqlite3_column_count(st) : 0;
     _cols.setNum(cols);

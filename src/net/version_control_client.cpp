@@ -58,6 +58,10 @@ Bool VersionControlServer::Client::process() {
     default: return false;
   }
   if (!connection.receive(RECEIVE_WAIT)) return true;
+  return handle();
+}
+
+Bool VersionControlServer::Client::handle() {
   Connection& c = connection;
   Byte        command = c.data.getByte();
 

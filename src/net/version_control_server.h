@@ -69,6 +69,9 @@ struct VersionControlServer : ConnectionServer, VersionControl, VersionControlPr
 
     // One received command; false ends the client.
     Bool process();
+    // The command just received, in connection.data: read, checked and
+    // carried out, its reply sent; false ends the client.
+    Bool handle();
 
    private:
     void _stop();

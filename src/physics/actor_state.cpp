@@ -6,6 +6,8 @@
 //   39 angular velocity (3 Flts each), 51 world matrix (12 Flts).
 // The user pointer is written for older readers only: a value read back is
 // an address of the process that wrote it, so loading never sets it.
+#include <cmath>
+
 #include "file/file.h"
 #include "physics/actor.h"
 #include "physics/actor_state_flags.h"
@@ -14,7 +16,26 @@
 namespace MV {
 namespace {
 constexpr Int StateSize = 99;
+// Masses a step can divide by: below this the inverse mass and inertia of
+// the actor's shapes overflow (a mass of 1e-44 turns the motion to NaN);
+// 0, a static actor's, is not taken by the runtime either.
+constexpr Flt MIN_MASS = 1e-6f;
+// How far the saved orientation's rows may be from unit length and from
+// square to each other: a pose the engine saved is a rotation to float
+// precision.
+constexpr Flt ROTATION_EPS = 1e-3f;
 
+Bool Sound(Flt v) { return std::isfinite(v) && std::fabs(v) <= SAVED_LIMIT; }
+Bool Sound(const Vec& v) { return Sound(v.x) && Sound(v.y) && Sound(v.z); }
+
+Bool Rotation(const Matrix& m) {
+  const Vec rows[3] = {m.x, m.y, m.z};
+  for (Int i = 0; i < 3; i++) {
+    if (std::fabs(Dot(rows[i], rows[i]) - 1) > ROTATION_EPS) return false;
+    if (std::fabs(Dot(rows[i], rows[(i + 1) % 3])) > ROTATION_EPS) return false;
+  }
+  return Dot(Cross(m.x, m.y), m.z) > 0; // not a mirror
+}
 } // namespace
 
 Bool Actor::saveState(File& f) const {
@@ -54,18 +75,24 @@ Bool Actor::loadState(File& f) {
   dominance(r.b[1]);
   material(r.b[2]);
   // Bytes 3..6, the writer's user pointer, are skipped: see above.
-  mass(r.f(11));
-  damping(r.f(15));
-  adamping(r.f(19));
-  sleepEnergy(r.f(23));
+  // A value a step cannot run from is not taken, as the runtime takes no
+  // number that is not finite: one past the saved range, a mass too small
+  // to divide by, a pose whose orientation is not a rotation.
+  const Flt mass_ = r.f(11);
+  if (Sound(mass_) && mass_ >= MIN_MASS) mass(mass_);
+  const Flt damping_ = r.f(15), adamping_ = r.f(19), sleep_energy = r.f(23);
+  if (Sound(damping_)) damping(damping_);
+  if (Sound(adamping_)) adamping(adamping_);
+  if (Sound(sleep_energy)) sleepEnergy(sleep_energy);
   Matrix m;
   m.x = r.v(51);
   m.y = r.v(63);
   m.z = r.v(75);
   m.pos = r.v(87);
-  matrix(m);
-  vel(r.v(27));
-  angVel(r.v(39));
+  if (Sound(m.x) && Sound(m.y) && Sound(m.z) && Sound(m.pos) && Rotation(m)) matrix(m);
+  const Vec vel_ = r.v(27), ang_vel = r.v(39);
+  if (Sound(vel_)) vel(vel_);
+  if (Sound(ang_vel)) angVel(ang_vel);
   // Set bits raise frozen and kinematic flags; clear bits leave them.
   UInt flags = r.u(7);
   if (flags & AS_FREEZE_POS_X) freezePosX(true);

@@ -94,9 +94,10 @@ struct Controller {
 void ApplyCapsuleHeight(Actor& actor, Flt radius, Flt height, const Vec& shape_offset, Flt h, Flt& height_cur);
 // The actor of a loaded controller made again: the capsule (kinematic or
 // not) centred at shape_offset from the origin. False, with nothing made,
-// for numbers that were not finite or a capsule that is none: a user's
+// for numbers that were not finite or were past SAVED_LIMIT, or a capsule
+// that is none: a user's
 // file is refused rather than ending the program in the actor's creation.
-Bool CreateSavedCapsule(Actor& actor, Bool finite, Flt radius, Flt height, const Vec& shape_offset, Bool kinematic);
+Bool CreateSavedCapsule(Actor& actor, Bool sound, Flt radius, Flt height, const Vec& shape_offset, Bool kinematic);
 // The size both controllers make their capsule: the radius leaves at least
 // 0.01 between the caps and is at least 4 skin widths; the height then fits
 // both caps and that 0.01.

@@ -22,8 +22,8 @@ enum CONTROLLER_FLAG : Byte {
 };
 } // namespace
 
-Bool CreateSavedCapsule(Actor& actor, Bool finite, Flt radius, Flt height, const Vec& shape_offset, Bool kinematic) {
-  if (!finite || !(radius > 0) || !(height > 0)) return false;
+Bool CreateSavedCapsule(Actor& actor, Bool sound, Flt radius, Flt height, const Vec& shape_offset, Bool kinematic) {
+  if (!sound || !(radius > 0) || !(height > 0)) return false;
   Vec origin(0, 0, 0);
   return actor.createTry(Capsule(radius, height, shape_offset, Vec(0, 1, 0)), 1, &origin, kinematic);
 }
@@ -64,7 +64,7 @@ Bool Controller::load(File& f) {
   _shapeOffset = r.v(49);
   _groundPos = r.v(61);
   _groundHitNormal = r.v(73);
-  if (!CreateSavedCapsule(actor, r.finite, _radius, _height, _shapeOffset, false)) {
+  if (!CreateSavedCapsule(actor, r.sound(), _radius, _height, _shapeOffset, false)) {
     del();
     return false;
   }

@@ -36,7 +36,7 @@ Bool KController::load(File& f) {
   _shapeOffset = r.v(19);
   _accumulatedForceVel = r.v(31);
   _heightCrouch = 0.67f * _height;
-  if (!CreateSavedCapsule(actor, r.finite, _radius, _height, _shapeOffset, true)) {
+  if (!CreateSavedCapsule(actor, r.sound(), _radius, _height, _shapeOffset, true)) {
     del();
     return false;
   }

@@ -20,6 +20,14 @@ std::string ToUtf8(std::u16string_view s) {
   return out;
 }
 
+bool PairedUtf16(std::u16string_view s) {
+  for (size_t i = 0; i < s.size(); i++) {
+    if (s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) i++;
+    else if (s[i] >= 0xD800 && s[i] <= 0xDFFF) return false;
+  }
+  return true;
+}
+
 std::u16string ToUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());

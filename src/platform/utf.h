@@ -7,4 +7,7 @@ namespace Platform {
 // Unpaired surrogates become U+FFFD.
 std::string    ToUtf8 (std::u16string_view text);
 std::u16string ToUtf16(std::string_view    text);
+// Whether every surrogate of the text is paired, so that ToUtf8 keeps it
+// whole (no U+FFFD in its place).
+bool           PairedUtf16(std::u16string_view text);
 } // namespace Platform

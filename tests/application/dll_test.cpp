@@ -140,6 +140,18 @@ TEST_F(DllTest, ExportsAreFoundByExactNameAndTheFirstOfTwinsWins) {
   EXPECT_EQ(dll.getFunc(""), nullptr);
 }
 
+// The name and ordinal tables belong to the export data: a directory too
+// small to hold them finds nothing, whatever size the image announces (the
+// fuzzer's 3 KB image announcing 256 MiB walked 64 million names).
+TEST_F(DllTest, ExportTablesOutsideTheirDirectoryFindNothing) {
+  std::vector<uint8_t> image = PeImageBuilder::Build(FullLibraryRecipe());
+  PeImageBuilder::Put32(image, PeImageBuilder::Dir(0) + 4, 40); // the export directory: its table alone
+  DLL dll;
+  ASSERT_TRUE(dll.createMem(image.data(), image.size()));
+  EXPECT_EQ(dll.getFunc("Run"), nullptr);
+  EXPECT_EQ(dll.getFunc("Twice"), nullptr);
+}
+
 TEST_F(DllTest, SetsSectionProtectionsAndGivesBackDiscardableSections) {
   struct Row { uint32_t flags; const char* perms; PW::DWORD protect; };
   const Row rows[] = {

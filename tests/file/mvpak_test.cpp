@@ -14,6 +14,7 @@
 #include "mvpak/pak_tool.h"
 #include "pak_test_util.h"
 #include "testing/engine_text.h"
+#include "testing/fuzz_regression.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -296,5 +297,42 @@ TEST(MvPak, CreateOptions) {
     EXPECT_EQ(options.compress, c.compress) << shown;
     EXPECT_EQ(options.level, c.level) << shown;
     EXPECT_EQ(options.crc, c.crc) << shown;
+  }
+}
+
+// The fuzzer's paks: extraction never reports a file it did not leave whole,
+// never replaces or removes one it wrote, and writes no name a file cannot
+// have; each refused entry is named with its reason.
+TEST(MvPak, ExtractionKeepsTheFirstFileOfAPathAndRefusesLoneSurrogates) {
+  InitCRC32();
+  struct Case {
+    const char* input;
+    Int         files; // reported, and on disk
+    const char* damaged;
+  } cases[] = {
+      {"duplicate-path.pak", -1, "a second entry of this path"},
+      {"damaged-duplicate-deletes.pak", 1, "a second entry of this path"},
+      {"lone-surrogate-name.pak", -1, "unpaired surrogate"},
+  };
+  for (const Case& c : cases) {
+    MVTest::TempDir   dir;
+    const std::string bytes = MVTest::FuzzRegression(std::string("mvpak_extract/") + c.input);
+    Pak               pak;
+    ASSERT_TRUE(pak.loadMem(bytes.data(), Int(bytes.size()))) << c.input;
+    PakToolReport report;
+    Str           error;
+    ASSERT_TRUE(PakExtract(pak, S8(dir.file("out")), report, error)) << c.input << ": " << N(error);
+    Int on_disk = 0;
+    for (auto& e : fs::recursive_directory_iterator(dir.file("out"))) {
+      if (!e.is_regular_file()) continue;
+      on_disk++;
+      EXPECT_EQ(e.path().string().find("\xEF\xBF\xBD"), std::string::npos) << c.input << ": U+FFFD written";
+    }
+    EXPECT_EQ(report.files, on_disk) << c.input;
+    if (c.files >= 0) {
+      EXPECT_EQ(on_disk, c.files) << c.input;
+    }
+    EXPECT_NE(MVTest::Txt(report.damaged).find(c.damaged), std::string::npos) << c.input << ": "
+                                                                              << MVTest::Txt(report.damaged);
   }
 }

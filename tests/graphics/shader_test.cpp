@@ -12,6 +12,7 @@
 #include "platform/d3d9/d3d9_buffers.h"
 #include "platform/win32/api_log.h"
 #include "shader_fixture.h"
+#include "testing/fuzz_regression.h"
 #include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
 #include "file/data_path.h"
@@ -372,6 +373,37 @@ TEST_F(ShaderFiles, AFilesConstantsTogetherHaveABound) {
   text.resize(text.rfind("param P16"));
   EXPECT_TRUE(MVTest::LoadShaderText(s, text));
   EXPECT_EQ(ShaderParams.elms(), 16);
+}
+
+// mvshdr writes only files the engine loads: descriptions it would refuse
+// (the fuzzer's among them) are named with their reason.
+TEST_F(ShaderFiles, DescriptionsTheEngineWouldRefuseAreNamed) {
+  struct Row {
+    std::string text;
+    const char* reason;
+  } rows[] = {
+      {MVTest::FuzzRegression("shader_text/gpu-size-not-16.txt"), "multiple of 16"},
+      {MVTest::FuzzRegression("shader_text/elements-without-entries.txt"), "translation entries each"},
+      {"param X cpu 16 gpu 16\ntr 8 0 12\n", "outside the constant's bytes"},
+      {"param X float4\nparam X float2\n", "given twice"},
+      {"param X float4\ntech T vs ref:A ps ref:B\nvs-range X 0 1 16\n", "engine would refuse"},
+  };
+  for (const Row& r : rows) {
+    ShaderFile  f;
+    std::string error;
+    ASSERT_TRUE(ShaderTextRead(r.text, f, error)) << r.text << error;
+    EXPECT_FALSE(ShaderTextLoads(f, error)) << r.text;
+    EXPECT_NE(error.find(r.reason), std::string::npos) << r.text << ": " << error;
+  }
+  ShaderFile  f;
+  std::string error;
+  ASSERT_TRUE(ShaderTextRead(std::string("param X float4\nparam Y cpu 8 gpu 32 elements 2\ntr 0 0 4\ntr 4 16 4\n") +
+                                 "tech T vs ref:A ps ref:B\nvs-range X 0 1 0\nvs-range Other 0 1 0\n",
+                             f, error))
+      << error;
+  EXPECT_TRUE(ShaderTextLoads(f, error)) << error;
+  EXPECT_FALSE(ShaderTextRead(std::string("param A\0B float4\n", 17), f, error));
+  EXPECT_NE(error.find("NUL"), std::string::npos) << error;
 }
 
 TEST_F(ShaderFiles, TechniqueIndexesOutsideTheListsAreRefused) {

@@ -47,6 +47,7 @@ struct BlockSpec {
   Int              anims = 2, mats = 2;
   std::vector<Int> indexes = {1, -1};
   Int              animCount = -99, matCount = -99, indexCount = -99; // else the written counts
+  Byte             rootParent = 255, armParent = 0;
 };
 std::string Block(const BlockSpec& s, std::vector<Int>* ends = nullptr) {
   File f;
@@ -65,8 +66,8 @@ std::string Block(const BlockSpec& s, std::vector<Int>* ends = nullptr) {
   sk.bones.setNum(2);
   Set(sk.bones[0].name, "root", 32);
   Set(sk.bones[1].name, "arm", 32);
-  sk.bones[0].parent = 255;
-  sk.bones[1].parent = 0;
+  sk.bones[0].parent = s.rootParent;
+  sk.bones[1].parent = s.armParent;
   sk.save(f);
   end();
   f.putInt(s.animCount != -99 ? s.animCount : s.anims);
@@ -175,10 +176,16 @@ TEST_F(ImportFBXTest, DamagedBlocksFailAtTheirFirstBadField) {
       {"huge animation count", Block([] { BlockSpec s; s.anims = 0; s.animCount = 0x7FFFFFFF; return s; }()), false, 2, 2, 0, 0, 0},
       {"huge material count", Block([] { BlockSpec s; s.mats = 0; s.matCount = 0x7FFFFFFF; return s; }()), false, 2, 2, 2, 0, 0},
       {"no animations", Block([] { BlockSpec s; s.anims = 0; return s; }()), true, 2, 2, 0, 2, 2},
-      // The index list never changes the result.
-      {"cut in the indexes", whole.substr(0, whole.size() - 2), true, 2, 2, 2, 2, 0},
-      {"negative index count", Block([] { BlockSpec s; s.indexes = {}; s.indexCount = -5; return s; }()), true, 2, 2, 2, 2, 0},
-      {"no index list", whole.substr(0, size_t(ends[4])), true, 2, 2, 2, 2, 0},
+      // Bones come after their parents, as every importer gives them.
+      {"a parent past the bones", Block([] { BlockSpec s; s.rootParent = 153; return s; }()), false, 2, 2, 2, 2, 0},
+      {"a parent after its bone", Block([] { BlockSpec s; s.rootParent = 1; s.armParent = 255; return s; }()), false, 2, 2, 2, 2, 0},
+      {"a bone its own parent", Block([] { BlockSpec s; s.armParent = 1; return s; }()), false, 2, 2, 2, 2, 0},
+      // The index list never changes the result: there is one index per
+      // part, those missing or naming no material given as -1.
+      {"cut in the indexes", whole.substr(0, whole.size() - 2), true, 2, 2, 2, 2, 2},
+      {"negative index count", Block([] { BlockSpec s; s.indexes = {}; s.indexCount = -5; return s; }()), true, 2, 2, 2, 2, 2},
+      {"no index list", whole.substr(0, size_t(ends[4])), true, 2, 2, 2, 2, 2},
+      {"indexes outside the materials", Block([] { BlockSpec s; s.indexes = {2, -2, 1}; return s; }()), true, 2, 2, 2, 2, 2},
   };
   for (const Row& r : rows) {
     Serve(r.block);
@@ -193,6 +200,7 @@ TEST_F(ImportFBXTest, DamagedBlocksFailAtTheirFirstBadField) {
     EXPECT_EQ(anims.elms(), r.anims) << r.what;
     EXPECT_EQ(mats.elms(), r.mats) << r.what;
     EXPECT_EQ(pmi.elms(), r.indexes) << r.what;
+    for (Int i = 0; i < pmi.elms(); i++) EXPECT_TRUE(pmi[i] >= -1 && pmi[i] < mats.elms()) << r.what;
   }
   EXPECT_EQ(Calls(PF::SI_CALLS_FREE), Int(std::size(rows)));
   EXPECT_EQ(Calls(PF::SI_LIVE_BLOCKS), 0);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 #include "import/import_obj.h"
 #include "mesh/mesh.h"
 #include "no_techniques.h"
 #include "testing/stand_in_display.h"
+#include "testing/fuzz_regression.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -97,6 +100,94 @@ TEST(ExportOBJ, ReadBackKeepsPositionsWindingAndTexture) {
     EXPECT_EQ(r.vtx.tex0(v), Vec2(0.125f * Flt(c), 0.25f)) << c;
   }
   for (Int c = 0; c < 4; c++) EXPECT_TRUE(SameVec(r.vtx.pos(r.quad.ind(0)[c]), p[c])) << c;
+}
+
+// Without normals, without texture coordinates, or without both, the
+// writer's corners have empty slots ("1//2", "1/2/", "1//"), which the
+// reader takes as empty: every face, corner and winding comes back.
+TEST(ExportOBJ, ReadBackKeepsFacesWhoseCornersHaveEmptySlots) {
+  MVTest::TempDir dir;
+  for (UInt flag : {0u, UInt(VTX_NRM), UInt(VTX_TEX0)}) {
+    Mesh mesh;
+    mesh.create(1);
+    MeshBase& b = mesh.parts[0].base;
+    b.create(4, 0, 1, 1, flag);
+    const Vec p[4] = {Vec(0, 0, 0), Vec(1, 0, 0), Vec(1, 1, 0), Vec(0, 1, 2)};
+    for (Int i = 0; i < 4; i++) {
+      b.vtx.pos(i) = p[i];
+      if (b.vtx.nrm()) b.vtx.nrm(i) = Vec(0, 0, 1);
+      if (b.vtx.tex0()) b.vtx.tex0(i) = Vec2(0.125f * Flt(i), 0.25f);
+    }
+    b.tri.ind(0).set(0, 1, 2);
+    b.quad.ind(0).set(0, 1, 2, 3);
+    Str name(dir.file("slots.obj").c_str());
+    ASSERT_TRUE(ExportOBJ(name, mesh));
+    Mesh back;
+    ASSERT_TRUE(ImportOBJ(name, &back, null, null));
+    ASSERT_EQ(back.parts.elms(), 1) << flag;
+    const MeshBase& r = back.parts[0].base;
+    ASSERT_EQ(r.tris(), 1) << flag;
+    ASSERT_EQ(r.quads(), 1) << flag;
+    for (Int c = 0; c < 3; c++) EXPECT_TRUE(SameVec(r.vtx.pos(r.tri.ind(0)[c]), p[c])) << flag << " " << c;
+    for (Int c = 0; c < 4; c++) EXPECT_TRUE(SameVec(r.vtx.pos(r.quad.ind(0)[c]), p[c])) << flag << " " << c;
+    if (flag == VTX_TEX0) {
+      for (Int c = 0; c < 3; c++) EXPECT_EQ(r.vtx.tex0(r.tri.ind(0)[c]), Vec2(0.125f * Flt(c), 0.25f)) << c;
+    }
+  }
+}
+
+// The fuzzer's input: a coordinate of 1e300, past the float range, reads as
+// the largest float; the normals made from it are unit vectors, and what is
+// written holds no "Inf" or "NaN" and reads back the same.
+TEST(ExportOBJ, CoordinatesPastTheFloatRangeStayFiniteThroughARoundTrip) {
+  MVTest::TempDir dir;
+  const std::string in = dir.file("in.obj");
+  ASSERT_TRUE(MVTest::WriteFile(in, MVTest::FuzzRegression("obj_roundtrip/overflow-coordinate.obj")));
+  Mesh mesh;
+  ASSERT_TRUE(ImportOBJ(Str(in.c_str()), &mesh, null, null));
+  ASSERT_EQ(mesh.parts.elms(), 1);
+  const MeshBase& b = mesh.parts[0].base;
+  ASSERT_EQ(b.tris(), 1);
+  Bool huge = false;
+  for (Int v = 0; v < b.vtxs(); v++) {
+    huge |= b.vtx.pos(v).x == -FLT_MAX;
+    EXPECT_NEAR(b.vtx.nrm(v).length(), 1, 1e-5f) << v;
+  }
+  EXPECT_TRUE(huge);
+  const std::string text = ExportText(mesh);
+  EXPECT_EQ(text.find("Inf"), std::string::npos);
+  EXPECT_EQ(text.find("NaN"), std::string::npos);
+  const std::string out = dir.file("out.obj");
+  ASSERT_TRUE(MVTest::WriteFile(out, text));
+  Mesh back;
+  ASSERT_TRUE(ImportOBJ(Str(out.c_str()), &back, null, null));
+  ASSERT_EQ(back.parts.elms(), 1);
+  const MeshBase& r = back.parts[0].base;
+  ASSERT_EQ(r.tris(), 1);
+  for (Int c = 0; c < 3; c++) {
+    EXPECT_TRUE(SameVec(r.vtx.pos(r.tri.ind(0)[c]), b.vtx.pos(b.tri.ind(0)[c]))) << c;
+    EXPECT_LT(Dist(r.vtx.nrm(r.tri.ind(0)[c]), b.vtx.nrm(b.tri.ind(0)[c])), 1e-6f) << c; // nine decimals
+  }
+}
+
+// Values the reader cannot give (infinities, NaN) are written as what the
+// reader would take them for: the largest float of their sign, and 0.
+TEST(ExportOBJ, NonFiniteValuesAreWrittenAsTheReaderTakesThem) {
+  MeshLod lod;
+  lod.create(1);
+  Triangle(lod.parts[0].base, 0, Vec(INFINITY, -INFINITY, NAN));
+  const std::string text = ExportText(lod);
+  EXPECT_EQ(text.find("Inf"), std::string::npos);
+  EXPECT_EQ(text.find("NaN"), std::string::npos);
+  MVTest::TempDir dir;
+  const std::string out = dir.file("out.obj");
+  ASSERT_TRUE(MVTest::WriteFile(out, text));
+  Mesh back;
+  ASSERT_TRUE(ImportOBJ(Str(out.c_str()), &back, null, null));
+  ASSERT_EQ(back.parts.elms(), 1);
+  ASSERT_EQ(back.parts[0].base.tris(), 1);
+  const MeshBase& r = back.parts[0].base;
+  EXPECT_TRUE(SameVec(r.vtx.pos(r.tri.ind(0).x), Vec(FLT_MAX, -FLT_MAX, 0))) << text;
 }
 
 // Render buffers on the stand-in display, without technique files.

@@ -7,6 +7,7 @@
 #include "mesh/mesh_base.h"
 #include "mesh/mesh_file.h"
 #include "testing/file_bytes.h"
+#include "testing/fuzz_regression.h"
 
 using namespace MV;
 
@@ -119,6 +120,9 @@ TEST(MeshBaseFile, DamagedBodiesFailAndLeaveTheMeshEmpty) {
   };
   const Int huge = 0x7FFFFFF0, negative = -1;
   const UInt no_tri_ind = (Strip(5, RICH).flag() & ~(TRI_IND | VTX_DUP));
+  // Vertices with no vertex array: nothing in the file backs them (the
+  // writer never stores such a count), so no room is made for them.
+  const UInt faces_only = Strip(5, RICH).flag() & ~(VTX_ALL | VTX_DUP);
   const Byte version = 2;
   struct Row { const char* what; std::vector<Byte> bytes; } rows[] = {
       {"unknown version", with(0, &version, 1)},
@@ -126,6 +130,7 @@ TEST(MeshBaseFile, DamagedBodiesFailAndLeaveTheMeshEmpty) {
       {"negative triangle count", with(13, &negative, 4)},
       {"huge quad count", with(17, &huge, 4)},
       {"faces without their index array", with(1, &no_tri_ind, 4)},
+      {"vertices without a vertex array", with(1, &faces_only, 4)},
       {"empty", {}},
   };
   for (const Row& row : rows) {
@@ -176,5 +181,14 @@ TEST(MeshBaseFile, TaggedFormsCheckTheTag) {
   File bad(bytes.data(), UInt(bytes.size()));
   EXPECT_FALSE(back.load(bad));
   EXPECT_FALSE(back.is());
+}
+// The fuzzer's input: 25 bytes announcing 268,435,456 vertices and no
+// vertex data are refused before any room is made for them.
+TEST(MeshBaseFile, AVertexCountWithoutDataIsRefused) {
+  const std::string bytes = MVTest::FuzzRegression("mesh_files/vertex-count-without-data.mshb");
+  File     f(bytes.data(), UInt(bytes.size()));
+  MeshBase m;
+  EXPECT_FALSE(m.load(f, null));
+  EXPECT_FALSE(m.is());
 }
 } // namespace mesh_base_file_test

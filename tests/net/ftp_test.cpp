@@ -340,6 +340,8 @@ TEST(FtpListing, LongFormLines) {
       {"-rw-r--r-- 1 a b 1 Feb", false, 0, 0, 0, 0, 0, 0, 0, ""},
       {"-", false, 0, 0, 0, 0, 0, 0, 0, ""},
       {"d 1 a b 1 Feb 1 2000 ..", false, 0, 0, 0, 0, 0, 0, 0, ""},
+      {std::string("-rw-r--r-- 1 a b 1 Feb 1 2000 \0\0", 32), false, 0, 0, 0, 0, 0, 0, 0, ""},
+      {std::string("-rw-r--r-- 1 a b 1 Feb 1 2000 a\0b", 33), false, 0, 0, 0, 0, 0, 0, 0, ""},
       {"", false, 0, 0, 0, 0, 0, 0, 0, ""},
   };
   for (const Row& r : rows) {
@@ -357,7 +359,8 @@ TEST(FtpListing, LongFormLines) {
     EXPECT_EQ(Txt(f.name), r.name) << r.line;
   }
   Memc<Str>         names;
-  const std::string text = "a\r\n\r\n.\n..\r\nb c\nlast";
+  // A line holding a NUL byte (as the fuzzer's one of a single NUL) names no file.
+  const std::string text = std::string("a\r\n\r\n.\n..\r\n\0\nx\0y\nb c\nlast", 25);
   FtpListNames(text.data(), Int(text.size()), names);
   ASSERT_EQ(names.elms(), 3);
   EXPECT_EQ(Txt(names[0]), "a");

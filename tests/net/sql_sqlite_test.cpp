@@ -18,6 +18,7 @@
 #include "platform/memory_status.h"
 #include "testing/engine_text.h"
 #include "testing/file_bytes.h"
+#include "testing/fuzz_regression.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -352,5 +353,70 @@ TEST(SQLSQLite, ValuesFromFilesAndBytes) {
   DateTime d;
   ASSERT_TRUE(sql.getCol(2, d));
   EXPECT_EQ(LiteDate(d), "2013-1-2 3:4:5");
+}
+} // namespace
+
+namespace {
+// SQLite keeps text as UTF-8 and turns U+FFFE, U+FFFF and unpaired
+// surrogates into U+FFFD: a statement holding one (in a table name, a
+// default text or a bound value) is refused with a message instead of
+// making a table that is said to exist but takes no rows.
+TEST(SQLSQLite, TextsTheDatabaseWouldChangeAreRefused) {
+  SQL sql;
+  ASSERT_TRUE(sql.connectSQLite(u":memory:"));
+  const Str table_ffff = Str(u"t") + Char(0xFFFF), lone = Str(u"a") + Char(0xD800) + u"b";
+  Memc<SQLColumn> cols;
+  cols.New().set(u"name", SDT_STR, 0).allowNulls = true;
+  Str messages;
+  for (const Str& table : {table_ffff, Str(u"x") + Char(0xFFFE), lone}) {
+    EXPECT_FALSE(sql.createTable(table, cols, &messages)) << Txt(table);
+    EXPECT_NE(Txt(messages).find("can't store"), std::string::npos) << Txt(messages);
+    EXPECT_FALSE(sql.existsTable(table));
+  }
+  cols[0].defaultValue = Str(u"d") + Char(0xFFFF);
+  EXPECT_FALSE(sql.createTable(u"t", cols, &messages));
+  EXPECT_FALSE(sql.existsTable(u"t"));
+  cols[0].defaultValue = u"kept \u017C\U0001F600";
+  ASSERT_TRUE(sql.createTable(u"t", cols, &messages)) << Txt(messages);
+  SQLValues row;
+  row.New(u"name", lone);
+  EXPECT_FALSE(sql.newRow(u"t", row, &messages));
+  EXPECT_EQ(sql.getAllRowsNum(u"t"), 0);
+  // A text starting with U+FEFF keeps it (SQLite drops it from UTF-16 text
+  // as a byte order mark: the fuzzer's input).
+  for (const Str& text : {Str(u"paired \U0001F600"), Str(u"\uFEFF\u9D0B\u00FF")}) {
+    row.clear();
+    row.New(u"name", text);
+    ASSERT_TRUE(sql.newRow(u"t", row, &messages)) << Txt(messages);
+    ASSERT_TRUE(sql.getAllRows(u"t") && sql.getNextRow());
+    Str back;
+    ASSERT_TRUE(sql.getCol(0, back));
+    EXPECT_EQ(back, text);
+    ASSERT_TRUE(sql.delRow(u"t", u"1=1"));
+  }
+  EXPECT_TRUE(sql.delTable(u"t"));
+}
+
+// The fuzzer's inputs: each field (table, text column, byte column, text,
+// default) split at 0 units; holding U+FFFF, they are refused.
+TEST(SQLSQLite, TheFuzzersNoncharacterInputsAreRefused) {
+  for (const char* input : {"sql_roundtrip/nonchar-table-name.bin", "sql_roundtrip/nonchar-default.bin"}) {
+    const std::string bytes = MVTest::FuzzRegression(input);
+    std::u16string    field[5];
+    for (size_t i = 0, f = 0; i + 1 < bytes.size() && f < 5; i += 2) {
+      const char16_t c = char16_t(Byte(bytes[i]) | Byte(bytes[i + 1]) << 8);
+      if (c) field[f] += c;
+      else f++;
+    }
+    SQL sql;
+    ASSERT_TRUE(sql.connectSQLite(u":memory:"));
+    Memc<SQLColumn> cols;
+    cols.New().set(field[1].c_str(), SDT_STR, 0).defaultValue = field[4].c_str();
+    cols.New().set(field[2].c_str(), SDT_BINARY, 0);
+    Str messages;
+    EXPECT_FALSE(sql.createTable(field[0].c_str(), cols, &messages)) << input;
+    EXPECT_TRUE(messages.is()) << input;
+    EXPECT_FALSE(sql.existsTable(field[0].c_str())) << input;
+  }
 }
 } // namespace

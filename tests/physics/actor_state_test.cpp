@@ -7,6 +7,7 @@
 #include "file/file.h"
 #include "physics/actor.h"
 #include "physics/world_fixture.h"
+#include "testing/fuzz_regression.h"
 
 namespace actor_state_test {
 using namespace PhysicsTest;
@@ -198,5 +199,51 @@ TEST_F(ActorStateTest, NumbersThatAreNotFiniteChangeNothing) {
   ExpectVecNear(a.orn().x, Vec(1, 0, 0));
   Frame();
   EXPECT_TRUE(a.pos().y - a.pos().y == 0); // still finite after a step
+}
+} // namespace actor_state_test
+
+namespace actor_state_test {
+// Values a step cannot run from are not taken, each on its own, as numbers
+// that are not finite never are: the actor keeps its own and steps finitely.
+TEST_F(ActorStateTest, ValuesAStepCannotRunFromAreNotTaken) {
+  struct Case {
+    const char* what;
+    Int         offset;
+    Flt         value;
+  };
+  const Case cases[] = {
+      {"a denormal mass", 11, 1e-44f},     {"a mass below 1e-6", 11, 1e-9f},
+      {"a position past 1e9", 87 + 4, 1e30f}, {"a velocity past 1e9", 27, -3e20f},
+      {"a sheared orientation", 51 + 4, -2.7e3f},
+  };
+  for (const Case& c : cases) {
+    Actor a;
+    Cube(a);
+    File f;
+    f.writeMem();
+    a.saveState(f);
+    std::vector<Byte> b = Bytes(f);
+    std::memcpy(b.data() + 1 + c.offset, &c.value, 4);
+    File g;
+    g.readMem(b.data(), UInt(b.size()));
+    ASSERT_TRUE(a.loadState(g)) << c.what;
+    EXPECT_FLOAT_EQ(a.mass(), 1) << c.what;
+    ExpectVecNear(a.pos(), Vec(0, 5, 0));
+    ExpectVecNear(a.orn().x, Vec(1, 0, 0));
+    Frame();
+    EXPECT_TRUE(a.pos().y - a.pos().y == 0 && a.vel().y - a.vel().y == 0) << c.what;
+  }
+}
+
+// The fuzzer's input: a saved actor of mass 1e-44.
+TEST_F(ActorStateTest, TheDenormalMassInputStepsFinitely) {
+  const std::string bytes = MVTest::FuzzRegression("actor_state/denormal-mass.bin");
+  Actor a;
+  ASSERT_TRUE(a.createTry(ActorShapes().add(MV::Box(1, 1, 1, Vec(0, 0, 0))).add(Ball(0.5f, Vec(1, 0, 0)))));
+  File f(bytes.data(), UInt(bytes.size()));
+  ASSERT_TRUE(a.loadState(f));
+  EXPECT_GE(a.mass(), 1e-6f);
+  Frame();
+  EXPECT_TRUE(a.pos().x - a.pos().x == 0 && a.vel().x - a.vel().x == 0 && a.angVel().x - a.angVel().x == 0);
 }
 } // namespace actor_state_test

@@ -9,6 +9,7 @@
 #include "file/file.h"
 #include "physics/controller.h"
 #include "physics/world_fixture.h"
+#include "testing/fuzz_regression.h"
 #include "testing/manual_clock.h"
 
 namespace controller_test {
@@ -395,19 +396,31 @@ TEST_F(ControllerTest, LoadRefusesBadRecords) {
       {"version 1", 0, 1, false},
       {"cut record", 40, -1, false},
       {"NaN radius", 2, -2, false},
+      {"capsule offset past the saved range", 1 + 49 + 4, -3, false},
       {"actor state of version 1", 86, 1, true},
   };
   for (const Case& c : cases) {
     std::vector<Byte> b = bytes;
     if (c.value == -1) b.resize(c.at);
-    else if (c.value == -2) {
-      Flt nan = NAN;
-      std::memcpy(&b[c.at], &nan, 4);
+    else if (c.value < -1) {
+      Flt bad = c.value == -2 ? NAN : -1.6e32f;
+      std::memcpy(&b[c.at], &bad, 4);
     } else b[c.at] = Byte(c.value);
     File f(b.data(), UInt(b.size()));
     Controller back;
     EXPECT_FALSE(back.load(f)) << c.what;
     EXPECT_EQ(back.actor.is(), c.actor) << c.what;
   }
+}
+
+// The fuzzer's input: a sheared actor orientation and a capsule offset of
+// -1.6e32 are refused, not stepped into NaN.
+TEST_F(ControllerTest, TheShearedOrientationInputIsRefused) {
+  World(CSS_FREEZE_XZ);
+  const std::string bytes = MVTest::FuzzRegression("controller_state/sheared-orientation-huge-offset.bin");
+  File f(bytes.data(), UInt(bytes.size()));
+  Controller back;
+  EXPECT_FALSE(back.load(f));
+  EXPECT_FALSE(back.actor.is());
 }
 } // namespace controller_test

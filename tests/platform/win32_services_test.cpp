@@ -33,7 +33,7 @@ TEST_F(StandInServicesTest, Kernel32ExportsLieBelow4GiBAndCallThrough) {
   // Through its address the query answers for a process of the table.
   PW::Harness::SetProcessTable({{42, u"/usr/bin/fake.exe", true, false, false, true, {}}});
   PW::HANDLE p = PW::OpenProcess(PW::PROCESS_QUERY_INFORMATION, PW::FALSE, 42);
-  auto query = reinterpret_cast<PW::BOOL (*)(PW::HANDLE, PW::DWORD, char16_t*, PW::DWORD*)>(by_name);
+  auto query = reinterpret_cast<PW::BOOL (*)(PW::HANDLE, PW::DWORD, char16_t*, PW::DWORD*)>(by_name); // cast-checked: the export's own type
   char16_t name[260];
   PW::DWORD size = 260;
   ASSERT_TRUE(query(p, 0, name, &size));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/crc32.h"
@@ -16,6 +17,7 @@
 #include "platform/file_handle.h"
 #include "platform/fs.h"
 #include "platform/path.h"
+#include "platform/utf.h"
 #include "tool_text.h"
 
 namespace MV {
@@ -50,6 +52,7 @@ void AddLine(Str& list, const std::string& line) {
   list.line();
   list += FromUtf8(line);
 }
+
 } // namespace
 
 Bool PakSafePath(const Str& path) {
@@ -81,6 +84,10 @@ Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& e
   File              src; // one handle for every entry
   std::vector<Byte> buf(COPY_STEP);
   static std::string partial; // the file being written, for an interrupt
+  // The paths written so far: a later entry of one of them is not written,
+  // so that no file reported is replaced, and none is removed when the
+  // later entry turns out damaged.
+  std::unordered_set<std::string> written_paths;
   for (Int i = 0; i < pak.files(); i++) {
     const PakFile& e = pak.file(i);
     if (e.flags & PAK_FILE_REMOVED) continue;
@@ -91,8 +98,18 @@ Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& e
       report.refused += rel;
       continue;
     }
+    // A lone surrogate has no UTF-8 form: written as U+FFFD, the name could
+    // land on another entry's path.
+    if (!Platform::PairedUtf16(View(rel))) {
+      AddLine(report.damaged, shown + ": its name holds an unpaired surrogate, which no file name can");
+      continue;
+    }
     std::string path = (top == "/" ? "" : top) + "/" + shown;
     bool        dir = (e.flags & PAK_FILE_FOLDER) || e.childrenNum > 0;
+    if (!dir && written_paths.count(path)) {
+      AddLine(report.damaged, shown + ": a second entry of this path (the first one is kept)");
+      continue;
+    }
     if (!MakeDirs(dir ? path : Parent(path))) {
       error = FromUtf8("can't create '" + (dir ? path : Parent(path)) + "': " + SystemReason());
       return false;
@@ -146,6 +163,7 @@ Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& e
       AddLine(report.damaged, shown + ": " + what);
       continue;
     }
+    written_paths.insert(path);
     report.files++;
     report.bytesIn += e.dataSizeStored;
     report.bytesOut += written;

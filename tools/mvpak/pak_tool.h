@@ -32,7 +32,8 @@ struct PakToolReport {
   Int skipped = 0;  // links to nothing and link loops left out (create)
   Str warnings;     // one line each
   Str refused;      // extract: entries whose path could reach outside the target, one a line
-  Str damaged;      // extract: entries whose data do not match their CRC-32, one a line
+  Str damaged;      // extract: entries not written (data not matching their CRC-32, a name no file can
+                    // have, a second entry of one path), one a line with the reason
 };
 
 // Writes the pak `pak_name` from everything under `folder`: the folder's
@@ -61,7 +62,9 @@ Str  PakListing(const Pak& pak); // all the lines as one text
 // could reach outside it (a ".." or "." component, an empty component, an
 // absolute path or a drive) is refused: skipped and named in `refused`. An
 // entry whose data do not match the CRC-32 the pak holds for it is not left
-// on disk and is named in `damaged`. False with `error` when an entry cannot
+// on disk and is named in `damaged`, as are an entry whose name holds an
+// unpaired surrogate (no file name can) and a second entry of a path already
+// written (the first file stays). False with `error` when an entry cannot
 // be read or written; the file being written is then removed.
 Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& error);
 Bool PakExtract(const Pak& pak, const Str& folder, Str& refused, Str& error);

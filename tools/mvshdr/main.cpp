@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
   ShaderFile  file;
   std::string error;
-  if (!ShaderTextRead(text.str(), file, error)) {
+  if (!ShaderTextRead(text.str(), file, error) || !ShaderTextLoads(file, error)) {
     std::fprintf(stderr, "mvshdr: %s: %s\n", argv[1], error.c_str());
     return 1;
   }

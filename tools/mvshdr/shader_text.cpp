@@ -4,6 +4,8 @@
 #include <sstream>
 #include <vector>
 
+#include "file/file.h"
+#include "graphics/shader_param.h"
 #include "platform/d3d9/d3d9_pipeline.h"
 
 namespace MV {
@@ -52,6 +54,45 @@ void ShaderRefCode(const std::string& tag, Mems<Byte>& code) {
   std::memcpy(code.data() + 4 * words, &end, 4);
 }
 
+namespace {
+// A constant of another file, as the engine knows it when a range names
+// one: any such name is taken, at the largest size, since which files are
+// loaded with this one is not known here.
+const ShaderParam* OtherFileParam(const Str8&) {
+  static const ShaderParam* any = [] {
+    ShaderParam* p = new ShaderParam;
+    p->cpuSize = p->gpuSize = SHADER_MAX_PARAM_BYTES;
+    return p;
+  }();
+  return any;
+}
+
+// Why the engine would refuse the parameters, for the mistakes a
+// description can make; empty when none of them is there.
+std::string ParamsFault(const ShaderFile& file) {
+  for (Int i = 0; i < file.params.elms(); i++) {
+    const ShaderFileParam& p = file.params[i];
+    const std::string      name = "param " + std::string(p.name());
+    if (p.cpuSize <= 0 || p.cpuSize > SHADER_MAX_PARAM_BYTES)
+      return name + ": the cpu size must be 1 to " + std::to_string(SHADER_MAX_PARAM_BYTES) + " bytes";
+    if (p.gpuSize < 16 || p.gpuSize % 16 || p.gpuSize > SHADER_MAX_PARAM_BYTES)
+      return name + ": the gpu size must be a positive multiple of 16 up to " + std::to_string(SHADER_MAX_PARAM_BYTES);
+    if (p.elements < 0) return name + ": the element count must not be negative";
+    if (p.elements > 1 && (p.translation.elms() == 0 || p.translation.elms() % p.elements))
+      return name + ": " + std::to_string(p.elements) + " elements need the same number of translation entries each";
+    for (Int t = 0; t < p.translation.elms(); t++) {
+      const ShaderTranslation& e = p.translation[t];
+      if (e.cpuOffset < 0 || e.gpuOffset < 0 || e.size < 0 || Long(e.cpuOffset) + e.size > p.cpuSize ||
+          Long(e.gpuOffset) + e.size > p.gpuSize)
+        return name + ": translation entry " + std::to_string(t + 1) + " lies outside the constant's bytes";
+    }
+    for (Int j = 0; j < i; j++)
+      if (!CompareCS(file.params[j].name, p.name)) return name + ": the name is given twice";
+  }
+  return "";
+}
+} // namespace
+
 bool ShaderTextRead(const std::string& text, ShaderFile& out, std::string& error) {
   out.del();
   std::istringstream lines(text);
@@ -67,6 +108,7 @@ bool ShaderTextRead(const std::string& text, ShaderFile& out, std::string& error
   while (std::getline(lines, line)) {
     number++;
     if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    if (line.find('\0') != std::string::npos) return fail("a NUL character (names end at one)");
     std::istringstream       words(line);
     std::vector<std::string> w;
     for (std::string s; words >> s;) w.push_back(s);
@@ -135,6 +177,26 @@ bool ShaderTextRead(const std::string& text, ShaderFile& out, std::string& error
     } else {
       return fail("unknown statement " + op);
     }
+  }
+  return true;
+}
+
+bool ShaderTextLoads(const ShaderFile& file, std::string& error) {
+  if (std::string fault = ParamsFault(file); !fault.empty()) {
+    error = fault;
+    return false;
+  }
+  File saved;
+  saved.writeMem();
+  file.save(saved);
+  saved.pos(0);
+  ShaderFile back;
+  File       again;
+  again.writeMem();
+  if (!back.read(saved, OtherFileParam) || (back.save(again), again.size() != saved.size())) {
+    error = "the engine would refuse this shader file (a range, sampler or program outside what the file holds, "
+            "or constants beyond the file's bound)";
+    return false;
   }
   return true;
 }

@@ -19,8 +19,13 @@
 #include "graphics/shader_file.h"
 
 namespace MV {
-// False with the line's number and reason in `error`.
+// False with the line's number and reason in `error`. What is read need not
+// be a file the engine loads (the tests make damaged files this way).
 bool ShaderTextRead(const std::string& text, ShaderFile& out, std::string& error);
+// Whether the engine's reader loads the file as it is (constants of other
+// files taken as known); false with the reason in `error`. mvshdr writes
+// only such files.
+bool ShaderTextLoads(const ShaderFile& file, std::string& error);
 // A reference program's byte code: the tag, zeros to a whole word, the end token.
 void ShaderRefCode(const std::string& tag, Mems<Byte>& code);
 } // namespace MV

@@ -86,6 +86,9 @@ Str ConstantsResolved(const Memc<Token*>& tokens, Int from, Int to, const Str& t
 
 Byte LowBits(UInt bits) { return Byte(bits & 0xFF); }
 UInt Bit(Int level) { return level >= 0 && level < 8 ? 1u << level : 0; }
+// Const bits moved up to start at a level; only the eight levels kept stay
+// (a shift of 32 or more levels would be undefined).
+UInt BitsFrom(UInt bits, Int level) { return level >= 0 && level < 8 ? (bits << level) & 0xFF : 0; }
 
 // The value type of a declaration's symbol from the type and the declarator.
 void SetValue(Symbol& s, Symbol* type, const Memc<QualifiedType>& typeArgs, Bool baseConst, const Declarator& d) {
@@ -107,11 +110,11 @@ void SetValue(Symbol& s, Symbol* type, const Memc<QualifiedType>& typeArgs, Bool
     for (Int k = 0; k < n; k++) v.dims[k] = d.dims[k];
     for (Int k = 0; k < n; k++) bits |= Bit(d.ptrsOut + 1 + k); // arrays are never assigned whole
     for (Int k = 0; k < d.ptrsIn; k++) v.dims[n + k] = DIM_PTR;
-    bits |= d.constIn << (d.ptrsOut + n);
+    bits |= BitsFrom(d.constIn, d.ptrsOut + n);
     if (d.refOut) v.flags |= QTF_REFERENCE;
   } else {
     v.ptrs = I8(d.ptrsOut + d.ptrsIn);
-    bits |= d.constOut | d.constIn << d.ptrsOut;
+    bits |= d.constOut | BitsFrom(d.constIn, d.ptrsOut);
     if (d.refOut) v.flags |= QTF_REFERENCE;
   }
   v.constBits = LowBits(bits);

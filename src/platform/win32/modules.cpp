@@ -203,7 +203,7 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
     }
   }
   Note("GetProcAddress", Hex(uintptr_t(module)) + "|" + shown, int64_t(uintptr_t(r)));
-  return reinterpret_cast<FARPROC>(r);
+  return reinterpret_cast<FARPROC>(r); // cast-checked: an export's address, called as its caller declares it
 }
 
 BOOL FreeLibrary(HMODULE module) {

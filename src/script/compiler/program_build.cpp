@@ -16,12 +16,19 @@ namespace {
 Bool ProjectSource(const Edit::Source* src) { return src && src->active && !src->header; }
 
 // A local of a function body: declared after its outermost function's
-// declaration and not one of its parameters. The bodies are parsed again
-// when they compile, which declares these again.
+// declaration and not one of that function's own parameters (declared with
+// it). A function declared inside a body is a local, and so are its
+// parameters. The bodies are parsed again when they compile, which declares
+// these again.
 Bool BodyLocal(const Symbol& s) {
-  if (s.flags & SYMF_PARAM) return false;
   const Symbol* f = s.outermostFunc();
-  return f && f != &s && s.declToken > f->declToken;
+  if (!f || f == &s) return false;
+  if (s.flags & SYMF_PARAM) {
+    const Symbol* owner = s.parent();
+    while (owner && owner->type != SYMBOL_FUNC) owner = owner->parent();
+    if (owner == f) return false;
+  }
+  return s.declToken > f->declToken;
 }
 } // namespace
 

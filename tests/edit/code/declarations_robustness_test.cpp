@@ -81,3 +81,24 @@ TEST_F(DeclRobustnessTest, MutatedTokenLists) {
   }
 }
 } // namespace
+
+namespace {
+// The fuzzer's input: 32 or more pointer levels. Only the eight levels the
+// const bits keep are marked, each where its const stands, and no level is
+// shifted out of its 32 bits (undefined).
+TEST_F(DeclRobustnessTest, ManyPointerLevelsKeepTheirConstBits) {
+  const std::string stars(32, '*');
+  source({"int " + stars + " p;", "int const* const" + stars + " q;", "int (" + stars + "*r)(int);",
+          "int *const (" + stars + " s)[2];"});
+  auto find = [](const char* name) {
+    SymbolPtr s;
+    s.find(SymbolNameToKey(P(name)));
+    return s;
+  };
+  SymbolPtr p = find("p"), q = find("q");
+  ASSERT_TRUE(p && q);
+  EXPECT_EQ(p->value.ptrs, 32);
+  EXPECT_EQ(p->value.constBits, 0);
+  EXPECT_EQ(q->value.constBits, 0x03) << "const int, and the first pointer const";
+}
+} // namespace

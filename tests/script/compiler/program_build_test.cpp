@@ -16,6 +16,7 @@
 #include "script/instruction_pickers.h"
 #include "script/script_table.h"
 #include "testing/engine_text.h"
+#include "testing/fuzz_regression.h"
 #include "testing/manual_clock.h"
 
 namespace ProgramBuildTest {
@@ -98,6 +99,28 @@ TEST_F(ProgramBuild, ConstantGlobalsAreFoldedIntoTheHeap) {
     i += ins.size();
   }
   EXPECT_EQ(calls, 1); // only the initialiser that calls
+}
+
+// A build leaves nothing the next one compiles: building the same script
+// twice gives the same messages, also when a function is declared inside
+// another's body (the fuzzer's input: one inside a constructor).
+TEST_F(ProgramBuild, BuildingTwiceGivesTheSameMessages) {
+  // (its first byte is the fuzz target's flags byte)
+  const std::string fuzzed = MVTest::FuzzRegression("script_program/second-build-differs.txt");
+  for (const std::vector<std::string>& lines :
+       {std::vector<std::string>{fuzzed.substr(1)}, {"struct T{T(){int m(int a){} m(1);}}", "void Main(){T t;}"},
+        {"int f(){int g(); return g();}", "void Main(){f();}"}}) {
+    source(lines);
+    CodeProgram p;
+    const Bool  first_ok = p.compile(msgs);
+    const auto  first = texts();
+    msgs.clear();
+    EXPECT_EQ(p.compile(msgs), first_ok) << lines[0];
+    EXPECT_EQ(texts(), first) << lines[0];
+    msgs.clear();
+    p.reset();
+    sources.clear();
+  }
 }
 
 TEST_F(ProgramBuild, CallsOfFunctionsWithoutBodyAreRefused) {
