@@ -7,7 +7,9 @@
 //   the cache       _Objs, Objs
 #include "game/obj_params.h"
 
+#include "application/frame_hooks.h"
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "base/text_compare.h"
 #include "file/data_path.h"
 #include "math/ball.h"
@@ -251,7 +253,12 @@ Vec ObjParams::centerFinal() const {
 }
 
 // --- the cache --------------------------------------------------------------------------------------
-Cache<ObjParams> ObjParams::_Objs;
-ObjsCache        Objs;
+MV_GLOBAL_ORDER(GlobalOrder::OBJECT_TEMPLATES) Cache<ObjParams> ObjParams::_Objs;
+ObjsCache Objs;
 [[maybe_unused]] static const Bool ObjParamsReloadRegistered = SetReloadHandler("obj", ReloadCounted<ObjParams, ObjParams::_Objs>);
+// Emptied by the shut-down, after the world that used the templates.
+[[maybe_unused]] static const Bool ObjParamsDelRegistered = [] {
+  AppHooks.objsCacheDel = [] { ObjParams::_Objs.del(); };
+  return true;
+}();
 } // namespace MV::Game

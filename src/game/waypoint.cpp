@@ -6,6 +6,7 @@
 #include "game/waypoint.h"
 
 #include "base/cache_loader.h"
+#include "base/global_order.h"
 #include "base/reorder.h"
 #include "file/file.h"
 #include "graphics/vtx_ind_buf.h"
@@ -221,5 +222,5 @@ Bool Waypoint::load(const Str& name) {
   return load(f);
 }
 
-Cache<Waypoint> Waypoints;
+MV_GLOBAL_ORDER(GlobalOrder::WAYPOINTS) Cache<Waypoint> Waypoints;
 } // namespace MV::Game

@@ -6,8 +6,10 @@
 
 namespace MV::Game {
 namespace {
-Int Clamp(Int v, Int min, Int max) { return v < min ? min : v > max ? max : v; }
-Int HeightSamples(Int between) { return Int(NearestPow2(UInt(Clamp(between, 1, 129)))) + 1; }
+// Wide: the values read from a file are kept whatever they are, and halving
+// or doubling them must not overflow.
+Int Clamp(I64 v, Int min, Int max) { return v < min ? min : v > max ? max : Int(v); }
+Int HeightSamples(I64 between) { return Int(NearestPow2(UInt(Clamp(between, 1, 129)))) + 1; }
 Flt AreaSize(Flt size) { return size > WorldSettings::AREA_SIZE_MIN ? size : WorldSettings::AREA_SIZE_MIN; }
 } // namespace
 
@@ -37,15 +39,15 @@ Bool WorldSettings::compatible(const WorldSettings& o) const {
 
 WorldSettings& WorldSettings::decAreaSize() {
   _areaSize = AreaSize(_areaSize / 2);
-  _hmRes = HeightSamples((_hmRes - 1) / 2);
+  _hmRes = HeightSamples((I64(_hmRes) - 1) / 2);
   _path2DRes = Clamp(_path2DRes / 2, 1, 128);
   return *this;
 }
 
 WorldSettings& WorldSettings::incAreaSize() {
   _areaSize = AreaSize(_areaSize * 2);
-  _hmRes = HeightSamples(_hmRes * 2 - 2);
-  _path2DRes = Clamp(_path2DRes * 2, 1, 128);
+  _hmRes = HeightSamples(I64(_hmRes) * 2 - 2);
+  _path2DRes = Clamp(I64(_path2DRes) * 2, 1, 128);
   return *this;
 }
 
@@ -85,7 +87,7 @@ Bool WorldSettings::load(const Str& name) {
 }
 
 Str WorldSettings::asText() const {
-  return S + "Area Size: " + _areaSize + "\nHeightmap Resolution: " + (_hmRes - 1) + "\n2D Path Resolution: " +
+  return S + "Area Size: " + _areaSize + "\nHeightmap Resolution: " + (I64(_hmRes) - 1) + "\n2D Path Resolution: " +
          _path2DRes;
 }
 } // namespace MV::Game

@@ -98,6 +98,24 @@ TEST(WorldSettingsTest, FileForm) {
   EXPECT_EQ(back.hmRes(), 64);
   EXPECT_EQ(back.path2DRes(), 0);
 
+  // The extremes a file may hold still halve, double and show as text.
+  for (Int v : {Int(0x80000000), 0x7FFFFFFF}) {
+    File ends;
+    ends.writeMem();
+    ends.cmpUIntV(0).putFlt(1).putInt(v).putInt(v);
+    ends.pos(0);
+    ASSERT_TRUE(back.load(ends));
+    EXPECT_EQ(MVTest::Txt(back.asText()), "Area Size: 1.000\nHeightmap Resolution: " + std::to_string(I64(v) - 1) +
+                                              "\n2D Path Resolution: " + std::to_string(v));
+    WorldSettings up = back, down = back;
+    up.incAreaSize();
+    down.decAreaSize();
+    EXPECT_EQ(up.hmRes(), v < 0 ? 2 : 129) << v;
+    EXPECT_EQ(up.path2DRes(), v < 0 ? 1 : 128) << v;
+    EXPECT_EQ(down.hmRes(), v < 0 ? 2 : 129) << v;
+    EXPECT_EQ(down.path2DRes(), v < 0 ? 1 : 128) << v;
+  }
+
   File newer;
   newer.writeMem();
   newer.cmpUIntV(1).putFlt(8).putInt(17).putInt(100);
