@@ -1,6 +1,10 @@
-// Object parameters: the versioned file form read (versions 0 to 2);
-// whatever loads is saved in version 2 and read again the same.
+// Object parameters: the same bytes read in each of their forms. The
+// versioned form (versions 0 to 2): whatever loads is saved in version 2
+// and read again the same. The fixed-width form of the oldest templates:
+// what loads is a kind with fields within their widths. The list form:
+// what loads saves, loads and saves again the same.
 #include <cstring>
+#include <string>
 
 #include "file/file.h"
 #include "fuzz_util.h"
@@ -18,15 +22,17 @@ static bool SameText(const Str& a, const Str& b) {
   }
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MVFuzz::Setup();
+static void EveryReading(const Param& p) {
+  p.asBool(), p.asInt(), p.asFlt(), p.asVec2(), p.asVec(), p.asVec4(), p.asColor(), p.asText(), p.asEnum();
+}
+
+static void Versioned(const uint8_t* data, size_t size) {
   File f(data, UInt(size));
   Param p;
-  if (!p.load(f)) return 0;
+  if (!p.load(f)) return;
   FUZZ_CHECK(UInt(p.type) < PARAM_NUM);
   FUZZ_CHECK(p.type == PARAM_ENUM || !p.enumType);
-  // Every reading is defined for every kind.
-  p.asBool(), p.asInt(), p.asFlt(), p.asVec2(), p.asVec(), p.asVec4(), p.asColor(), p.asText(), p.asEnum();
+  EveryReading(p);
   File out;
   out.writeMem();
   p.save(out);
@@ -35,9 +41,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(again.load(out));
   FUZZ_CHECK(again.type == p.type && again.enumType == p.enumType);
   FUZZ_CHECK(SameText(again.name, p.name) && SameText(again.text, p.text));
+  FUZZ_CHECK(!Compare(again, p) || p.type == PARAM_FLT || p.type >= PARAM_VEC2); // NaNs compare unordered
   if (p.type != PARAM_STR && p.type != PARAM_ENUM) {
     Int n = p.type == PARAM_BOOL ? 1 : p.type == PARAM_VEC2 ? 8 : p.type == PARAM_VEC ? 12 : p.type == PARAM_VEC4 ? 16 : 4;
     FUZZ_CHECK(!std::memcmp(again.value.bytes, p.value.bytes, size_t(n)));
   }
+}
+
+static void Old(const uint8_t* data, size_t size) {
+  File f(data, UInt(size));
+  Param p;
+  if (!p.loadOld(f)) return;
+  FUZZ_CHECK(UInt(p.type) < PARAM_NUM);
+  FUZZ_CHECK(p.name.length() <= 40 && p.text.length() <= 256);
+  FUZZ_CHECK(p.type == PARAM_ENUM || !p.enumType);
+  EveryReading(p);
+}
+
+static std::string ListBytes(const Memc<Param>& list) {
+  File f;
+  f.writeMem();
+  SaveParams(f, list);
+  std::string s(size_t(f.size()), '\0');
+  f.pos(0);
+  f.get(s.data(), Int(s.size()));
+  return s;
+}
+
+static void List(const uint8_t* data, size_t size) {
+  File f(data, UInt(size));
+  Memc<Param> list;
+  if (!LoadParams(f, list)) {
+    FUZZ_CHECK(I64(list.elms()) <= I64(size));
+    return;
+  }
+  for (Int i = 0; i < list.elms(); i++) EveryReading(list[i]);
+  std::string first = ListBytes(list);
+  File again(first.data(), UInt(first.size()));
+  Memc<Param> back;
+  FUZZ_CHECK(LoadParams(again, back));
+  FUZZ_CHECK(ListBytes(back) == first);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MVFuzz::Setup();
+  Versioned(data, size);
+  Old(data, size);
+  List(data, size);
   return 0;
 }

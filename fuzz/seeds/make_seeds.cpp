@@ -5,7 +5,8 @@
 // fuzzer added alone. Small on purpose: a few KB per target.
 //
 // Section index: helpers · compression · paks · chunks · text files · XML ·
-// calculator and scanners · enumerations · string library · index groups ·
+// calculator and scanners · enumerations · object parameters and templates ·
+// world settings, mini map and waypoints · string library · index groups ·
 // shapes · value codings · dates · paths · registry · script literals ·
 // fonts · windows · physical bodies · destructible meshes · soft-body meshes ·
 // whole-program builds, model blocks, tools and round trips · main
@@ -36,7 +37,11 @@
 #include "file/pak.h"
 #include "file/pak_create.h"
 #include "file/xml_data.h"
+#include "game/mini_map.h"
+#include "game/obj_params.h"
 #include "game/param.h"
+#include "game/waypoint.h"
+#include "game/world_settings.h"
 #include "graphics/font.h"
 #include "gui/gui_objs.h"
 #include "gui/window.h"
@@ -70,6 +75,7 @@
 #include "platform/registry.h"
 #include "platform/utf.h"
 #include "script/compiler/constant_values.h"
+#include "obj_params_check.h"
 #include "ragdoll_rig.h"
 
 using namespace MV;
@@ -420,6 +426,146 @@ void ParamSeeds() {
   v0.append(251, '\0');
   Seed("version1", v1);
   Seed("version0", v0);
+  // The fixed-width form of the oldest templates: a text and a real.
+  File old;
+  old.writeMem();
+  Char8 name[40] = "speed", text[256] = "fast";
+  old.putByte(PARAM_STR);
+  old.put(name, 40);
+  old.put(text, 256);
+  Seed("old-text", Bytes(old));
+  old.reset();
+  old.putByte(PARAM_FLT);
+  old.put(name, 40);
+  old.putFlt(2.5f);
+  Seed("old-real", Bytes(old));
+  // The list form: three kinds.
+  Memc<Param> list;
+  for (PARAM_TYPE t : {PARAM_COLOR, PARAM_INT, PARAM_STR}) {
+    Param& p = list.New();
+    p.type = t;
+    p.name = ("l" + std::to_string(Int(t))).c_str();
+    p.value.i = 0x11223344;
+    if (t == PARAM_STR) p.text = "tree.mesh";
+  }
+  File f;
+  f.writeMem();
+  SaveParams(f, list);
+  Seed("list", Bytes(f));
+}
+
+// A template of every member and parameter kind with two levels of
+// sub-objects, a plain one, and bodies of the older versions written field
+// by field: the file form (tag and body) and the body alone.
+void ObjParamsSeeds() {
+  using namespace Game;
+  ResourceLoader<Mesh> = MVFuzz::ObjMesh;
+  ResourceLoader<PhysBody> = MVFuzz::ObjBody;
+  ResourceLoader<Material> = MVFuzz::ObjMaterial;
+  ResourceLoader<Skeleton> = MVFuzz::ObjSkeleton;
+  ResourceLoader<ObjParams> = MVFuzz::ObjBase;
+  std::vector<std::pair<std::string, std::string>> bodies;
+  auto body = [&](const std::string& what, const ObjParams& o) {
+    File f;
+    f.writeMem();
+    o.saveData(f);
+    bodies.emplace_back(what, Bytes(f));
+  };
+  {
+    ObjParams o;
+    ObjParams::ObjParamsPtr base;
+    base.get(u"okBase.obj");
+    o.base(base);
+    o.type(true, "OBJ_CHR").mesh(true, Meshes.get(u"okMesh.mesh")).material(true, Materials.get(u"okSkin.mtrl"));
+    o.phys(true, PhysBodies.get(u"okBody.phys")).access(true, OBJ_ACCESS_CONST).path(true, OBJ_PATH_BLOCK);
+    o.align(true, ALIGN_CENTER, ALIGN_MIN, ALIGN_MAX).scale(true, Vec(1, 2, 3));
+    o.matrix.pos.set(4, 5, 6);
+    for (Int t = 0; t < PARAM_NUM; t++) {
+      if (t == PARAM_ENUM) continue; // an enumeration file would have to exist
+      Param& p = o.params.New();
+      p.type = PARAM_TYPE(t);
+      p.name = ("p" + std::to_string(t)).c_str();
+      for (Int i = 0; i < 16; i++) p.value.bytes[i] = Byte(0x3F + i * 7);
+      if (t == PARAM_STR) p.text = "text";
+    }
+    o.sortParams();
+    ObjParams& sub = o.subObjects.New();
+    sub.type(true, "OBJ_LIGHT");
+    sub.subObjects.New().mesh(true, Meshes.get(u"okLamp.mesh"));
+    body("full", o);
+  }
+  body("plain", ObjParams());
+  // Version 0: kind byte, 256-byte names, a fixed-width parameter.
+  File v;
+  v.writeMem();
+  Char8 field[256] = "okMesh.mesh", name[40] = "hp";
+  v.cmpUIntV(0).putByte(0).putByte(3).putByte(0x20 | 0x80 | 0x40 | 0x02);
+  v.put(&MatrixIdentity, sizeof(Matrix));
+  v.put(null, 256); // no base
+  v.put(field, 256); // the mesh
+  v.putInt(1).putByte(PARAM_INT);
+  v.put(name, 40);
+  v.putInt(12).putInt(0);
+  bodies.emplace_back("version0", Bytes(v));
+  // Version 3: UTF-16 strings with their terminator; the skeleton bit.
+  v.reset();
+  v.cmpUIntV(3).putByte(0x80 | 0x20);
+  v.put(&MatrixIdentity, sizeof(Matrix));
+  for (const char* t : {"", "OBJ_ITEM", "okRig.skel"}) {
+    Int n = Int(std::strlen(t));
+    v.putInt(n);
+    for (Int i = 0; i <= n; i++) v.putUShort(UShort(t[i]));
+  }
+  v.putInt(0).putInt(0);
+  bodies.emplace_back("version3", Bytes(v));
+  Target = "obj_params_body";
+  for (auto& b : bodies) Seed(b.first, b.second);
+  Target = "obj_params_file";
+  for (auto& b : bodies) Seed(b.first, std::string("OBJ\0", 4) + b.second);
+  ObjParams::_Objs.del();
+  _Meshes.del();
+  _Materials.del();
+  _PhysBodies.del();
+  Skeletons.del();
+  ResourceLoader<Mesh> = null;
+  ResourceLoader<PhysBody> = null;
+  ResourceLoader<Material> = null;
+  ResourceLoader<Skeleton> = null;
+  ResourceLoader<ObjParams> = null;
+}
+
+// --- world settings, mini map and waypoints ------------------------------------------------------
+
+void WorldSeeds() {
+  Target = "world_settings";
+  File f;
+  f.writeMem();
+  Game::WorldSettings().save(f);
+  Seed("defaults", Bytes(f));
+  f.reset();
+  Game::WorldSettings().areaSize(0.25f).hmRes(8).path2DRes(128).save(f);
+  Seed("small", Bytes(f));
+  // The mini map's settings: version, areas per image, image size, area size.
+  Target = "mini_map_settings";
+  f.reset();
+  f.cmpUIntV(0).putInt(4).putInt(256).putFlt(32);
+  Seed("four-areas", Bytes(f));
+  f.reset();
+  f.cmpUIntV(1).putInt(4).putInt(256).putFlt(32);
+  Seed("version1", Bytes(f));
+
+  Target = "waypoint";
+  for (Int mode = 0; mode <= 2; mode++) {
+    Game::Waypoint w;
+    w.New(Vec(0, 0, 0)).New(Vec(10, 0, 0)).New(Vec(10, 0, 10)).New(Vec(10, 0, 10));
+    w.loopMode = mode;
+    f.reset();
+    w.save(f);
+    Seed("mode" + std::to_string(mode), Bytes(f));
+  }
+  f.reset();
+  Game::Waypoint().save(f);
+  Seed("empty", Bytes(f));
 }
 
 // --- string library ----------------------------------------------------------------------------
@@ -1193,6 +1339,8 @@ int main(int argc, char** argv) {
   TextInputSeeds();
   EnumSeeds();
   ParamSeeds();
+  ObjParamsSeeds();
+  WorldSeeds();
   StrLibrarySeeds();
   IndexGroupSeeds();
   ShapeSeeds();

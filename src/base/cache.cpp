@@ -100,7 +100,20 @@ Bool JoinPath(Char (&buf)[PATH_ELMS], CChar* file, CChar* path) {
   Set(buf, rel, PATH_ELMS);
   buf[rel_len] = u'\\';
   Set(buf + rel_len + 1, file, PATH_ELMS - rel_len - 1);
+  if (!HasDotParts(buf)) return true;
+  // "Obj\Sub" and "..\mesh\a" name "Obj\mesh\a".
+  Str n = DataName(Str(buf));
+  if (n.length() >= PATH_ELMS) return false;
+  Set(buf, n(), PATH_ELMS);
   return true;
+}
+
+// The file name's one form (DataName) in `keep` when it has "." or ".."
+// parts: "a/B/../c" and "A/c" are one element.
+CChar* OneName(CChar* file, Str& keep) {
+  if (!HasDotParts(file)) return file;
+  keep = DataName(Str(file));
+  return keep();
 }
 
 } // namespace
@@ -274,6 +287,8 @@ Bool _Cache::loadInto(Ptr elm) {
 Ptr _Cache::find(CChar* file, CChar* path, Bool counted) {
   if (!Is(file)) return null;
   Guard g(*this);
+  Str   one;
+  if (!_plainNames) file = OneName(file, one);
   Ptr elm = lookUp(file, path);
   return elm ? use(elm, counted) : null;
 }
@@ -281,6 +296,8 @@ Ptr _Cache::find(CChar* file, CChar* path, Bool counted) {
 Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
   if (!Is(file)) return null;
   Guard g(*this);
+  Str   one;
+  if (!_plainNames) file = OneName(file, one);
   if (Ptr elm = lookUp(file, path)) return use(elm, counted);
   UInt mode = _mode;
   if (mode == CACHE_ALL_NULL) return null;
@@ -367,6 +384,8 @@ CChar* _Cache::name(CPtr data, CChar* path) const {
   if (!elm || (E(elm).flags & LOADING)) return null;
   CChar* name = E(elm)._file();
   if (Is(path)) {
+    Str one;
+    path = OneName(path, one);
     CChar* rel = _SkipStartPath(path, DataPath());
     if (Is(rel)) name = _SkipStartPath(name, rel);
   }

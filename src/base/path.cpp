@@ -5,6 +5,7 @@
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "platform/fs.h"
+#include "platform/path.h"
 
 namespace MV {
 namespace {
@@ -131,6 +132,13 @@ Str PathFix(const Str& t) {
     i = j + 1;
   }
   return r;
+}
+
+Bool HasDotParts(CChar* t) { return t && Platform::HasDotParts(std::u16string_view(t)); }
+
+Str NormalizePath(const Str& t) {
+  if (!HasDotParts(t())) return t;
+  return Str(Platform::FoldPath(std::u16string_view(t(), size_t(t.length()))).c_str());
 }
 
 Str CleanFileName(const Str& t) {

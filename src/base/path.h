@@ -69,6 +69,13 @@ Str GetRelativePath(const Str& from, const Str& path);
 // ".." components that a separator follows are resolved against the text
 // before them.
 Str PathFix(const Str& t);
+// The one lexical form of a path, under which caches, paks and the disk
+// find a file however it is named: "." components dropped, a name followed
+// by ".." folded away with it, a ".." above the start kept, separators and
+// letter case as written (names compare without case and either separator
+// everywhere). "a/B/../c" is "a/c"; "../x" stays; "a/.." is ".".
+Str  NormalizePath(const Str& t);
+Bool HasDotParts(CChar* t); // a "." or ".." component: only such a path changes under NormalizePath
 // Without the characters " * / : < > ? \ |.
 Str CleanFileName(const Str& t);
 // Kind of file by its extension (without the dot), ignoring case.

@@ -10,6 +10,15 @@
 #include "file/fs_sys.h"
 
 namespace MV {
+struct FileFind::Listing {
+  struct Entry {
+    Str                name;
+    Platform::FileStat st;
+  };
+  std::vector<Entry> entries;
+  size_t             next = 0;
+};
+
 FileFind::~FileFind() { _close(); }
 
 void FileFind::_close() {
@@ -24,8 +33,22 @@ void FileFind::find(Str path, Str ext) {
   _ext = ext;
   _path = path;
   if (_path.is() && !IsSlash(_path.last())) _path += u'\\';
-  _list = new Platform::DirList;
-  if (_list->open(SysView(path)) && _nextEntry()) _state = 1;
+  Platform::DirList dir;
+  if (!dir.open(SysView(path))) return;
+  _list = new Listing;
+  std::u16string     entry;
+  Platform::FileStat st;
+  while (dir.next(entry, st)) {
+    if (st.kind == Platform::FILE_KIND_NONE) continue; // a link to nothing
+    Str n = FromSys(entry);
+    if (_ext.is() && !Equal(GetExt(n)(), _ext())) continue;
+    _list->entries.push_back({n, st});
+  }
+  std::sort(_list->entries.begin(), _list->entries.end(), [](const Listing::Entry& a, const Listing::Entry& b) {
+    Int c = Compare(a.name(), b.name());
+    return c ? c < 0 : Compare(a.name(), b.name(), true) < 0;
+  });
+  if (_nextEntry()) _state = 1;
   else _close();
 }
 
@@ -37,18 +60,11 @@ void FileFind::findDrives() {
 }
 
 Bool FileFind::_nextEntry() {
-  if (!_list) return false;
-  std::u16string entry;
-  Platform::FileStat st;
-  while (_list->next(entry, st)) {
-    if (st.kind == Platform::FILE_KIND_NONE) continue; // a link to nothing
-    Str n = FromSys(entry);
-    if (_ext.is() && !Equal(GetExt(n)(), _ext())) continue;
-    name = n;
-    SetFileInfo(*this, st);
-    return true;
-  }
-  return false;
+  if (!_list || _list->next >= _list->entries.size()) return false;
+  Listing::Entry& e = _list->entries[_list->next++];
+  Swap(&name, &e.name, sizeof(Str));
+  SetFileInfo(*this, e.st);
+  return true;
 }
 
 Bool FileFind::operator()() {

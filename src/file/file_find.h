@@ -5,14 +5,12 @@
 #include "base/thread.h"
 #include "file/file_info.h"
 
-namespace Platform {
-class DirList;
-}
-
 namespace MV {
 // The current entry is described by the FileInfo fields, `name` and pathName().
 // "." and ".." never appear; symbolic links appear as what they point to, and
-// links to nothing are left out.
+// links to nothing are left out. Entries come in the engine's name order
+// (Compare without case; names equal but for case by their codes), not in
+// the system's, so that a folder lists the same way wherever it lives.
 struct FileFind : FileInfo {
   Str name; // the entry's name without folder, or the drive's name
 
@@ -37,11 +35,13 @@ struct FileFind : FileInfo {
   DRIVE_TYPE driveType() const { return _driveType; } // of the drive last returned
 
  private:
-  Str                _path, _ext;
-  Byte               _state = 0; // 0 no entry, 1 an entry found and not yet returned, 2 listing
-  Byte               _drive = 0; // 1 + the index of the next drive, 0 when listing a folder
-  DRIVE_TYPE         _driveType = DRIVE_OTHER;
-  Platform::DirList* _list = null;
+  struct Listing; // the folder's entries, sorted, read at find
+
+  Str        _path, _ext;
+  Byte       _state = 0; // 0 no entry, 1 an entry found and not yet returned, 2 listing
+  Byte       _drive = 0; // 1 + the index of the next drive, 0 when listing a folder
+  DRIVE_TYPE _driveType = DRIVE_OTHER;
+  Listing*   _list = null;
 
   Bool _nextEntry();
   void _close();

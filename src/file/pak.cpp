@@ -269,6 +269,8 @@ struct PakTableView {
 } // namespace
 
 const PakFile* Pak::find(CChar* path, Bool include_removed) const {
+  Str folded;
+  if (HasDotParts(path)) path = (folded = NormalizePath(Str(path)))();
   Int i = PakFindIndex(path, _rootCount, PakTableView{_fileTable.data()});
   if (i < 0) return null;
   const PakFile& e = _fileTable[i];

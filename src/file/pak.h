@@ -61,8 +61,9 @@ struct Pak {
   const PakFile& file(Int i) const { return _fileTable[i]; } // no range check
   const PakFile* file() const { return _fileTable.data(); }
 
-  // The entry at the path (either separator, case ignored), or null. A
-  // removed marker is returned only with include_removed.
+  // The entry at the path (either separator, case ignored, "." and ".."
+  // folded as NormalizePath does), or null. A removed marker is returned
+  // only with include_removed.
   const PakFile* find(CChar* path, Bool include_removed = false) const;
   // The path from the root, folders joined with the backslash.
   Str fullName(const PakFile& file) const;

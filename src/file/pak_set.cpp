@@ -5,6 +5,7 @@
 #include "base/global_order.h"
 #include "base/mlt.h"
 #include "base/text_compare.h"
+#include "file/data_path.h"
 #include "file/pak_layout.h"
 #include "file/pak_path.h"
 #include "platform/resources.h"
@@ -158,6 +159,9 @@ struct SetTableView {
 } // namespace
 
 const PaksFile* PakSet::find(CChar* path) const {
+  // The set holds the data folder's files: names are taken as DataName gives them.
+  Str one;
+  if (HasDotParts(path)) path = (one = DataName(Str(path)))();
   Int i = PakFindIndex(path, _rootCount, SetTableView{_table.data()});
   return i < 0 ? null : &_table[i];
 }

@@ -39,7 +39,8 @@ struct PakSet {
   // Merges the tables of all mounted paks, under the lock.
   PakSet& rebuild();
 
-  // The merged entry at the path, or null. Takes no lock: callers that may
+  // The merged entry at the path, or null; names are data names (DataName:
+  // "../data/x" under the data path "data" is "x"). Takes no lock: callers that may
   // race an add hold lock() and copy the pak and file pointers before
   // letting go (entries live only until the next rebuild).
   const PaksFile* find(CChar* path) const;

@@ -1,11 +1,264 @@
+// Index:
+//   copies          operator=, create, del
+//   setters         type ... align, base
+//   the base chain  updateBase, updateBaseAll, baseChainHas, findParam, getParam, hasBase
+//   comparing       operator==
+//   placement       matrixFinal, centerFinal
+//   the cache       _Objs, Objs
 #include "game/obj_params.h"
 
-#include "base/cache_loader.h"
+#include "application/frame_hooks.h"
+#include "base/exit.h"
+#include "base/global_order.h"
+#include "base/text_compare.h"
+#include "file/data_path.h"
+#include "math/ball.h"
+#include "math/box.h"
+#include "mesh/mesh.h"
 
 namespace MV::Game {
-Bool ObjParams::load(const Str& name) { return LoadResource(*this, name); }
+// --- copies ----------------------------------------------------------------------------------------
+ObjParams& ObjParams::operator=(const ObjParams& src) {
+  if (this == &src) return *this;
+  matrix = src.matrix;
+  params = src.params;
+  subObjects = src.subObjects;
+  overrideFlags = src.overrideFlags;
+  _align = src._align;
+  _access = src._access;
+  _path = src._path;
+  _type = src._type;
+  _base = src._base;
+  _mesh = src._mesh;
+  _material = src._material;
+  _phys = src._phys;
+  return *this;
+}
 
-Cache<ObjParams> ObjParams::_Objs;
-ObjsCache        Objs;
+ObjParams& ObjParams::create(const ObjParams& src) {
+  if (this == &src) return *this;
+  del();
+  matrix = src.matrix;
+  _type = src._type;
+  overrideFlags = src.overrideFlags;
+  _access = src._access;
+  _path = src._path;
+  _align = src._align;
+  _base = src._base;
+  _mesh = src._mesh;
+  _material = src._material;
+  _phys = src._phys;
+  for (Int i = 0; i < src.params.elms(); i++) params.New() = src.params[i];
+  for (Int i = 0; i < src.subObjects.elms(); i++) subObjects.New().create(src.subObjects[i]);
+  return *this;
+}
+
+ObjParams& ObjParams::del() {
+  matrix = MatrixIdentity;
+  params.del();
+  subObjects.del();
+  overrideFlags = 0;
+  _align = ALIGN_DEFAULT;
+  _access = OBJ_ACCESS_DYNAMIC;
+  _path = OBJ_PATH_CREATE;
+  _type.clear();
+  _base.clear();
+  _mesh.clear();
+  _material.clear();
+  _phys.clear();
+  return *this;
+}
+
+// --- setters ---------------------------------------------------------------------------------------
+// Sets the bit and lets `set` store the value, or clears the bit and takes
+// the member from the base.
+template <typename Set> static void Override(ObjParams& o, Bool on, Byte bit, Set set) {
+  if (on) {
+    o.overrideFlags |= bit;
+    set();
+  } else {
+    o.overrideFlags &= Byte(~bit);
+    o.updateBase();
+  }
+}
+
+ObjParams& ObjParams::type(Bool on, const Str8& type) {
+  Override(*this, on, OVR_TYPE, [&] { _type = type; });
+  return *this;
+}
+ObjParams& ObjParams::access(Bool on, OBJ_ACCESS access) {
+  Override(*this, on, OVR_ACCESS, [&] { _access = access; });
+  return *this;
+}
+ObjParams& ObjParams::path(Bool on, OBJ_PATH path) {
+  Override(*this, on, OVR_PATH, [&] { _path = path; });
+  return *this;
+}
+ObjParams& ObjParams::mesh(Bool on, const MeshPtr& mesh) {
+  Override(*this, on, OVR_MESH, [&] { _mesh = mesh; });
+  return *this;
+}
+ObjParams& ObjParams::material(Bool on, const MaterialPtr& material) {
+  Override(*this, on, OVR_MATERIAL, [&] { _material = material; });
+  return *this;
+}
+ObjParams& ObjParams::phys(Bool on, const PhysBodyPtr& phys) {
+  Override(*this, on, OVR_PHYS, [&] { _phys = phys; });
+  return *this;
+}
+ObjParams& ObjParams::scale(Bool on, const Vec& scale) {
+  Override(*this, on, OVR_SCALE, [&] { matrix.normalize(scale); });
+  return *this;
+}
+ObjParams& ObjParams::align(Bool on, ALIGN_TYPE x, ALIGN_TYPE y, ALIGN_TYPE z) {
+  Override(*this, on, OVR_ALIGN, [&] { _align = Byte((x & 3) | (y & 3) << 2 | (z & 3) << 4); });
+  return *this;
+}
+
+Bool ObjParams::base(const ObjParamsPtr& base) {
+  if (base && base->baseChainHas(this)) return false;
+  _base = base;
+  updateBase();
+  return true;
+}
+
+// --- the base chain ---------------------------------------------------------------------------------
+ObjParams& ObjParams::updateBase() {
+  const ObjParams* b = _base();
+  if (!(overrideFlags & OVR_TYPE)) _type = b ? b->_type : Str();
+  if (!(overrideFlags & OVR_MESH)) _mesh = b ? b->_mesh : MeshPtr();
+  if (!(overrideFlags & OVR_MATERIAL)) _material = b ? b->_material : MaterialPtr();
+  if (!(overrideFlags & OVR_PHYS)) _phys = b ? b->_phys : PhysBodyPtr();
+  if (!(overrideFlags & OVR_ALIGN)) _align = b ? b->_align : ALIGN_DEFAULT;
+  if (!(overrideFlags & OVR_ACCESS)) _access = b ? b->_access : OBJ_ACCESS_DYNAMIC;
+  if (!(overrideFlags & OVR_PATH)) _path = b ? b->_path : OBJ_PATH_CREATE;
+  if (!(overrideFlags & OVR_SCALE)) {
+    if (b) {
+      matrix.x.setLength(b->matrix.x.length());
+      matrix.y.setLength(b->matrix.y.length());
+      matrix.z.setLength(b->matrix.z.length());
+    } else {
+      matrix.x.normalize();
+      matrix.y.normalize();
+      matrix.z.normalize();
+    }
+  }
+  return *this;
+}
+
+ObjParams& ObjParams::updateBaseAll() {
+  for (Int i = subObjects.elms() - 1; i >= 0; i--) subObjects[i].updateBase().updateBaseAll();
+  return *this;
+}
+
+// Whether t is this template or one down its chain (the walk stops at
+// BASE_DEPTH_MAX).
+Bool ObjParams::baseChainHas(const ObjParams* t) const {
+  const ObjParams* o = this;
+  for (Int depth = 0; o && depth < BASE_DEPTH_MAX; depth++, o = o->_base())
+    if (o == t) return true;
+  return false;
+}
+
+ObjParams& ObjParams::sortParams() {
+  params.sort([](const Param& a, const Param& b) { return Compare(a, b); });
+  return *this;
+}
+
+Param* ObjParams::findParam(const Str& name) const {
+  const ObjParams* o = this;
+  for (Int depth = 0; o && depth < BASE_DEPTH_MAX; depth++, o = o->_base()) {
+    Int i;
+    if (o->params.binarySearch(name, i, +[](const Param& p, const Str& n) { return Compare(p.name(), n()); }))
+      return &o->params[i];
+  }
+  return null;
+}
+
+Param& ObjParams::getParam(const Str& name) const {
+  if (Param* p = findParam(name)) return *p;
+  Exit(S + "Parameter \"" + name + "\" not found in Object.");
+}
+
+Bool ObjParams::hasBase(const Str& name) const {
+  Str wanted = DataName(name);
+  const ObjParams* o = _base();
+  for (Int depth = 0; o && depth < BASE_DEPTH_MAX; depth++, o = o->_base())
+    if (!ComparePath(_Objs.name(o), wanted())) return true;
+  return false;
+}
+
+// --- comparing ------------------------------------------------------------------------------------
+Bool ObjParams::operator==(const ObjParams& o) const {
+  if (Compare(_type(), o._type()) || overrideFlags != o.overrideFlags || _align != o._align || _access != o._access ||
+      _path != o._path)
+    return false;
+  if (_base() != o._base() || _mesh() != o._mesh() || _material() != o._material() || _phys() != o._phys()) return false;
+  if (params.elms() != o.params.elms() || subObjects.elms() != o.subObjects.elms()) return false;
+  for (Int i = 0; i < params.elms(); i++)
+    if (Compare(params[i], o.params[i])) return false;
+  for (Int i = 0; i < subObjects.elms(); i++)
+    if (subObjects[i] != o.subObjects[i]) return false;
+  return true;
+}
+
+// --- placement ------------------------------------------------------------------------------------
+namespace {
+Bool MeshHasParts(const MeshPtr& mesh) { return mesh && mesh->parts.elms() > 0; }
+
+// The position's coordinate moved so that the box lies on it as the align says.
+Flt Aligned(Flt p, Flt min, Flt max, Int align) {
+  switch (align) {
+    case ALIGN_MAX: return 2 * p - max;
+    case ALIGN_CENTER: return 2 * p - (min + max) / 2;
+    case ALIGN_MIN: return 2 * p - min;
+    default: return p;
+  }
+}
+} // namespace
+
+Matrix ObjParams::matrixFinal() const {
+  Box  box;
+  Bool have = false;
+  if (_phys)
+    for (Int i = _phys->parts.elms() - 1; i >= 0; i--) {
+      const PhysPart& part = _phys->parts[i];
+      if (part.type() != PHYS_SHAPE) continue;
+      Box b(part.shape);
+      b *= matrix;
+      if (have) box |= b;
+      else box = b;
+      have = true;
+    }
+  if (!have) {
+    box = MeshHasParts(_mesh) ? _mesh->box : Box(Ball(0.5f, Vec(0, 0, 0)));
+    box *= matrix;
+  }
+  Matrix m = matrix;
+  m.pos.x = Aligned(matrix.pos.x, box.min.x, box.max.x, alignX());
+  m.pos.y = Aligned(matrix.pos.y, box.min.y, box.max.y, alignY());
+  m.pos.z = Aligned(matrix.pos.z, box.min.z, box.max.z, alignZ());
+  return m;
+}
+
+Vec ObjParams::centerFinal() const {
+  if (MeshHasParts(_mesh)) return _mesh->box.center() * matrixFinal();
+  Vec   c = matrix.pos;
+  Flt   half = scale() / 2;
+  auto  move = [&](Flt& v, ALIGN_TYPE a) { v += a == ALIGN_MAX ? -half : a == ALIGN_MIN ? half : 0; };
+  move(c.x, alignX());
+  move(c.y, alignY());
+  move(c.z, alignZ());
+  return c;
+}
+
+// --- the cache --------------------------------------------------------------------------------------
+MV_GLOBAL_ORDER(GlobalOrder::OBJECT_TEMPLATES) Cache<ObjParams> ObjParams::_Objs;
+ObjsCache Objs;
 [[maybe_unused]] static const Bool ObjParamsReloadRegistered = SetReloadHandler("obj", ReloadCounted<ObjParams, ObjParams::_Objs>);
+// Emptied by the shut-down, after the world that used the templates.
+[[maybe_unused]] static const Bool ObjParamsDelRegistered = [] {
+  AppHooks.objsCacheDel = [] { ObjParams::_Objs.del(); };
+  return true;
+}();
 } // namespace MV::Game

@@ -1,13 +1,18 @@
 // Index:
 //   reading as a kind   asBool ... asEnum
 //   changing            clearValue, changeType
-//   files               save, load (versions 0, 1, 2)
+//   order               Compare
+//   files               save, load (versions 0, 1, 2), loadOld, the list form
 #include "game/param.h"
 
+#include "base/text_compare.h"
 #include "base/text_number.h"
 #include "base/text_scan.h"
 #include "file/file.h"
 #include "math/scalar.h"
+#include "math/vec.h"
+#include "math/vec2.h"
+#include "math/vec4.h"
 
 namespace MV {
 namespace {
@@ -214,6 +219,35 @@ Param& Param::changeType(PARAM_TYPE to, Enum* enum_type) {
   return *this;
 }
 
+// --- order -------------------------------------------------------------------------------------
+namespace {
+Int Order(Int a, Int b) { return a < b ? -1 : a > b ? 1 : 0; }
+} // namespace
+
+Int Compare(const Param& a, const Param& b) {
+  if (Int c = Compare(a.name(), b.name())) return c;
+  if (a.type != b.type) return a.type < b.type ? -1 : 1;
+  switch (a.type) {
+    case PARAM_BOOL: return Order(a.value.bytes[0], b.value.bytes[0]);
+    case PARAM_INT: return Order(a.value.i, b.value.i);
+    case PARAM_FLT: return Sign(a.value.f - b.value.f);
+    case PARAM_STR: return Compare(a.text(), b.text());
+    case PARAM_ENUM:
+      if (a.enumType && b.enumType) {
+        if (a.enumType == b.enumType) return Compare(a.text(), b.text());
+        return Compare(a.enumType->name, b.enumType->name);
+      }
+      if (a.enumType) return 1;
+      if (b.enumType) return -1;
+      return Compare(a.text(), b.text());
+    case PARAM_VEC2: return Compare(a.value.v2, b.value.v2);
+    case PARAM_VEC: return Compare(a.value.v, b.value.v);
+    case PARAM_VEC4: return Compare(a.value.v4, b.value.v4);
+    case PARAM_COLOR: return Compare(a.value.c, b.value.c);
+    default: return 0;
+  }
+}
+
 // --- files --------------------------------------------------------------------------------------
 namespace {
 // The bytes of a kind's value in version 2; 0 for the texts and no kind.
@@ -298,6 +332,45 @@ Bool Param::load(File& f) {
   } else if (!f.get(value.bytes, ValueSize(kind))) {
     return false;
   }
+  return true;
+}
+
+Bool Param::loadOld(File& f) {
+  *this = Param();
+  Byte kind;
+  if (!f.get(&kind, 1)) return false;
+  type = PARAM_TYPE(kind);
+  if (kind >= PARAM_NUM) return false; // no kind: refused before anything else is read
+  if (!GetField8(f, 40, name)) return false;
+  if (kind == PARAM_ENUM) {
+    Str enumFile;
+    if (!GetField8(f, 256, enumFile) || !FindEnum(enumFile, enumType)) return false;
+  }
+  switch (kind) {
+    case PARAM_BOOL: return f.get(value.bytes, 1);
+    case PARAM_INT:
+    case PARAM_FLT: return f.get(value.bytes, 4);
+    case PARAM_STR:
+    case PARAM_ENUM: return GetField8(f, 256, text);
+    default: return true; // the later kinds had no value in this form
+  }
+}
+
+// --- the list form ---------------------------------------------------------------------------
+void SaveParams(File& f, const Memc<Param>& params) {
+  f.putInt(params.elms());
+  for (Int i = 0; i < params.elms(); i++) params[i].save(f);
+}
+
+Bool LoadParams(File& f, Memc<Param>& params) {
+  params.clear();
+  Int n;
+  // Every parameter takes at least a byte: a larger count is damage, refused
+  // before anything is made.
+  if (!f.get(&n, 4) || n < 0 || n > f.left()) return false;
+  params.setNum(n);
+  for (Int i = 0; i < n; i++)
+    if (!params[i].load(f)) return false;
   return true;
 }
 } // namespace MV

@@ -2,11 +2,13 @@
 // and the patches it paints on the terrain: decals drawn over whatever lies
 // in their box, and overlays cut out of the terrain meshes. Bodies:
 // world_terrain.cpp (the grid and adding patches), world_draw.cpp (drawing
-// them, the global World), world_water.cpp (the areas' water).
+// them, the global World), world_water.cpp (the areas' water),
+// world_folder.cpp (making an empty world).
 #pragma once
 #include "base/memb.h"
 #include "base/mems.h"
 #include "game/game_area.h"
+#include "game/world_settings.h"
 #include "math/rect.h"
 #include "mesh/decal.h"
 #include "mesh/mesh_overlay.h"
@@ -24,6 +26,12 @@ struct WorldManager {
     MeshOverlay overlay;
     Flt         alpha = 1;
   };
+
+  // An empty world in the folder `world` (no trailing separator): its
+  // folders down to world + "/Game/Area", then the settings in
+  // world + "/Game/Settings". Nothing is reported: a world that could not be
+  // made shows when it is opened.
+  static void Create(const Str& world, const WorldSettings& settings);
 
   Flt        area_size = 32; // world units per cell side
   RectI      area_range{0, 0, -1, -1}; // cells the grid holds (inclusive); empty by default

@@ -1,8 +1,9 @@
 #include "net/net_world.h"
 
 #include "base/global_order.h"
+#include "game/waypoint.h"
+#include "game/world_settings.h"
 #include "math/scalar.h"
-#include "net/game_seams.h"
 #include "net/net_obj.h"
 
 namespace MV::Net {

@@ -42,11 +42,12 @@ int FileOpen(std::u16string_view path, FileAccess access, int64_t& length) {
   }
   int fd;
   if (access == FILE_ACCESS_READ) {
-    // The name as given first: where it opens, SystemPath would have found it
+    // The name as given (folded) first: where it opens, SystemPath would have found it
     // as it stands (without a look at the disk of its own); only a name
     // that is not there goes through SystemPath's case-insensitive search.
     std::string plain = ToUtf8(path);
     for (char& c : plain) if (c == '\\') c = '/';
+    if (HasDotParts(std::string_view(plain))) plain = FoldPath(std::string_view(plain));
     do fd = ::open(plain.c_str(), flags); while (fd < 0 && errno == EINTR);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && CaseInsensitivePaths()) {
       std::string sys = SystemPath(path);

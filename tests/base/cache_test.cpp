@@ -254,6 +254,32 @@ TEST_F(CacheTest, NamesIgnoreCaseSeparatorsAndTheDataPath) {
   EXPECT_EQ(Resources.elms(), 2);
 }
 
+// One file named through "." and ".." and in other cases is one element;
+// the loader gets the folded name. A name climbing out of the data folder
+// and back in is the name inside it.
+TEST_F(CacheTest, NamesFoldDotComponents) {
+  Res* r = Resources.get(u"a/B/../c.gfx");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(s.calls, std::vector<std::string>{"a/c.gfx"});
+  for (const char16_t* same : {u"A/c.GFX", u"a\\b\\..\\C.gfx", u"./a/./c.gfx", u"x/../a/c.gfx"})
+    EXPECT_EQ(Resources.get(same), r) << Text(same);
+  EXPECT_EQ(Resources.get(u"c.gfx", u"a/sub/.."), r) << "the folder folds too";
+  EXPECT_EQ(Resources.get(u"../c.gfx", u"a/sub"), r);
+  EXPECT_EQ(Resources.elms(), 1);
+
+  DataPath("data");
+  Res* h = Resources.get(u"../data/hud/x.gfx");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(s.calls.back(), "hud/x.gfx");
+  EXPECT_EQ(Resources.find(u"../Data/HUD/x.gfx"), h);
+  EXPECT_EQ(Resources.find(u"hud/x.gfx"), h);
+  // Outside the data folder a name keeps its "..".
+  Res* o = Resources.get(u"../other/x.gfx");
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(Text(Resources.name(o)), "../other/x.gfx");
+  EXPECT_EQ(Resources.elms(), 3);
+}
+
 // Keys that are no file names keep a leading part that happens to match the
 // data path, and never reach an element stored under the rest.
 TEST_F(CacheTest, PlainNamesIgnoreTheDataPath) {

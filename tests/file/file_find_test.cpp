@@ -50,6 +50,26 @@ TEST(FileFindTest, FilterKeepsOneExtensionIgnoringCase) {
   EXPECT_FALSE(f()); // stays at the end
 }
 
+// Whatever order the names were made in, a folder lists in the engine's
+// name order, ignoring case (names equal but for case by their codes).
+TEST(FileFindTest, ListsInNameOrderIgnoringCase) {
+  const std::vector<std::vector<std::string>> orders = {
+      {"b.txt", "A.txt", "c", "autosave.sav", "Chapter 2.sav", "a.TXT", "B2.txt"},
+      {"B2.txt", "c", "a.TXT", "Chapter 2.sav", "A.txt", "autosave.sav", "b.txt"},
+  };
+  for (const std::vector<std::string>& made : orders) {
+    MVTest::TempDir dir;
+    for (const std::string& n : made) {
+      if (n == "c") fs::create_directory(dir.file(n));
+      else MVTest::WriteFile(dir.file(n), "");
+    }
+    std::vector<std::string> listed;
+    for (FileFind f(P(dir.path())); f();) listed.push_back(Txt(f.name));
+    EXPECT_EQ(listed, (std::vector<std::string>{"A.txt", "a.TXT", "autosave.sav", "b.txt", "B2.txt", "c",
+                                                "Chapter 2.sav"}));
+  }
+}
+
 TEST(FileFindTest, EmptyMissingAndReusedListings) {
   MVTest::TempDir dir;
   EXPECT_TRUE(List(P(dir.path()), S).empty());

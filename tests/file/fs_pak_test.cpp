@@ -163,4 +163,35 @@ TEST_F(FsPakTest, EntryNamesCannotLeaveTheDestination) {
   EXPECT_TRUE(FCopy(pak, pak.file(0), P(dir.file("x/dots"))));
   EXPECT_EQ(ReadFile(dir.file("x/dots/escaped.txt")), "up");
 }
+
+// The game names one file through ".." from the data path and in other
+// letter cases: the mounted paks, FExist and opening find it every way.
+TEST_F(FsPakTest, NamesThroughDotDotReachOneEntry) {
+  ASSERT_TRUE(Paks.addTry(makePak()));
+  fs::create_directories(dir.file("data"));
+  DataPath(P(dir.file("data")));
+  for (const char16_t* name : {u"docs/a.txt", u"docs/deep/../A.TXT", u"./docs\\a.txt", u"../data/docs/a.txt",
+                               u"../Data/DOCS/x/../a.txt"}) {
+    SCOPED_TRACE(MVTest::Txt(name));
+    EXPECT_TRUE(FExist(name));
+    CritSectLock lock(Paks.lock());
+    EXPECT_EQ(Paks.find(name), Paks.find(u"docs/a.txt"));
+  }
+  File f;
+  ASSERT_TRUE(f.readTry(u"../data/docs/deep/../a.txt"));
+  char text[4] = {};
+  EXPECT_TRUE(f.get(text, 3));
+  EXPECT_STREQ(text, "aaa");
+  Pak pak;
+  ASSERT_TRUE(pak.load(P(dir.file("test.pak"))));
+  EXPECT_EQ(pak.find(u"docs/deep/./../deep/B.txt"), pak.find(u"docs/deep/b.txt"));
+  EXPECT_EQ(pak.find(u"../docs/a.txt"), nullptr) << "above the pak's root";
+  // Outside the data folder the name stays what it is.
+  EXPECT_FALSE(FExist(u"../other/docs/a.txt"));
+  // On disk: the other case and the way round through "..".
+  WriteFile(dir.file("data/Disk.txt"), "disk");
+  EXPECT_TRUE(FExist(u"../DATA/disk.TXT"));
+  ASSERT_TRUE(f.readTry(u"sub/../disk.txt"));
+  EXPECT_EQ(f.size(), 4);
+}
 } // namespace

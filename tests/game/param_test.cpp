@@ -8,6 +8,7 @@
 #include "file/file.h"
 #include "game/param.h"
 #include "testing/engine_text.h"
+#include "testing/file_bytes.h"
 
 using namespace MV;
 
@@ -183,3 +184,185 @@ TEST(ParamTest, RefusedFiles) {
   EXPECT_EQ(MVTest::Utf16(p.name), u"ab");
   EXPECT_EQ(MVTest::Utf16(p.text), u"value");
 }
+
+// The edge cases of reading and changing kinds, as one table. A text "0.5"
+// reads as the Int 1: the text scanner rounds a real half away from zero.
+TEST(ParamTest, EdgeCasesOfReadingAndChanging) {
+  Param i300 = Make(PARAM_INT);
+  i300.value.i = 300;
+  Enum en;
+  Param e = Make(PARAM_ENUM);
+  e.enumType = &en;
+  e.text = u"Big";
+  struct Row {
+    const char*    what;
+    Param          p;
+    PARAM_TYPE     to; // PARAM_NUM: read as text without changing
+    std::u16string text;
+  } rows[] = {
+      {"text 0.5 as text", Text(u"0.5"), PARAM_NUM, u"0.5"},
+      {"text 0.5 as Bool", Text(u"0.5"), PARAM_BOOL, u"0"},
+      {"text 0.5 as Int", Text(u"0.5"), PARAM_INT, u"1"},
+      {"text 0.5 as Flt", Text(u"0.5"), PARAM_FLT, u"0.5"},
+      {"1.5 as Int", Real(1.5f), PARAM_INT, u"2"},
+      {"-1.5 as Int", Real(-1.5f), PARAM_INT, u"-2"},
+      {"1.5 as text", Real(1.5f), PARAM_NUM, u"1.5"},
+      {"2.0 as text", Real(2.0f), PARAM_NUM, u"2"},
+      {"300 as Color", i300, PARAM_COLOR, u"44, 44, 44, 255"},
+      {"Int 0 to text", Make(PARAM_INT), PARAM_STR, u""},
+      {"Int 0 to enum", Make(PARAM_INT), PARAM_ENUM, u""},
+      {"enum to text", e, PARAM_STR, u"Big"},
+  };
+  for (Row& r : rows) {
+    if (r.to != PARAM_NUM) r.p.changeType(r.to, r.to == PARAM_ENUM ? &en : null);
+    EXPECT_EQ(MVTest::Utf16(r.p.asText()), r.text) << r.what;
+    if (r.to == PARAM_STR) {
+      EXPECT_EQ(r.p.enumType, nullptr) << r.what;
+    }
+  }
+}
+
+TEST(ParamTest, CompareOrdersNamesThenKindsThenValues) {
+  Enum alpha, beta;
+  std::strcpy(alpha.name, "Alpha");
+  std::strcpy(beta.name, "beta");
+  auto named = [](Param p, const char16_t* name) {
+    p.name = name;
+    return p;
+  };
+  auto en = [&](Enum* type, const char16_t* text) {
+    Param p = Make(PARAM_ENUM);
+    p.enumType = type;
+    p.text = text;
+    return p;
+  };
+  auto vec = [](Vec v) {
+    Param p = Make(PARAM_VEC);
+    p.value.v = v;
+    return p;
+  };
+  auto color = [](Color c) {
+    Param p = Make(PARAM_COLOR);
+    p.value.c = c;
+    return p;
+  };
+  Param yes = Make(PARAM_BOOL), i1 = Make(PARAM_INT), i2 = Make(PARAM_INT);
+  yes.value.b = true;
+  i1.value.i = -5, i2.value.i = 3;
+  struct Row {
+    const char* what;
+    Param       a, b;
+    Int         result;
+  } rows[] = {
+      {"names decide whatever the kinds", named(Real(9), u"Abc"), named(Text(u"z"), u"abd"), -1},
+      {"names ignore case", named(Real(1), u"SIZE"), named(Real(1), u"size"), 0},
+      {"then the kind numbers", i1, Real(-100), -1},
+      {"Bool", yes, Make(PARAM_BOOL), 1},
+      {"Int", i1, i2, -1},
+      {"Flt", Real(2.5f), Real(2.25f), 1},
+      {"texts ignore case", Text(u"Tree"), Text(u"tree"), 0},
+      {"texts in order", Text(u"apple"), Text(u"Birch"), -1},
+      {"one enum: texts", en(&alpha, u"b"), en(&alpha, u"A"), 1},
+      {"two enums: their names", en(&beta, u"a"), en(&alpha, u"z"), 1},
+      {"only a has an enum", en(&alpha, u"a"), en(null, u"z"), 1},
+      {"only b has one", en(null, u"a"), en(&beta, u"a"), -1},
+      {"neither: texts", en(null, u"b"), en(null, u"c"), -1},
+      {"vectors from x", vec(Vec(1, 5, 0)), vec(Vec(1, 2, 9)), 1},
+      {"equal vectors", vec(Vec(1, 2, 3)), vec(Vec(1, 2, 3)), 0},
+      {"colour bytes unsigned", color(Color(1, 200, 0, 0)), color(Color(1, 100, 255, 255)), 1},
+      {"no kind", Make(PARAM_TYPE(12)), Make(PARAM_TYPE(12)), 0},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(Compare(r.a, r.b), r.result) << r.what;
+    EXPECT_EQ(Compare(r.b, r.a), -r.result) << r.what << " (swapped)";
+  }
+}
+
+// The list form: the first failing parameter fails the list; the list keeps
+// its count and the later parameters stay fresh.
+TEST(ParamTest, ListFormStopsAtTheFirstFailure) {
+  Memc<Param> list;
+  list.New() = Text(u"a");
+  list.New() = Real(2);
+  list.New() = Text(u"c");
+  list[0].name = u"first", list[1].name = u"second", list[2].name = u"third";
+  File f;
+  f.writeMem();
+  SaveParams(f, list);
+  f.pos(0);
+  Memc<Param> back;
+  ASSERT_TRUE(LoadParams(f, back));
+  ASSERT_EQ(back.elms(), 3);
+  for (Int i = 0; i < 3; i++) EXPECT_EQ(Compare(back[i], list[i]), 0) << i;
+
+  // The second parameter's kind byte (after the count, the first parameter
+  // and the second's version byte) made no kind.
+  std::string bytes = MVTest::WrittenString(f);
+  File one;
+  one.writeMem();
+  list[0].save(one);
+  bytes[size_t(4 + one.size() + 1)] = 9;
+  File bad(bytes.data(), UInt(bytes.size()));
+  EXPECT_FALSE(LoadParams(bad, back));
+  ASSERT_EQ(back.elms(), 3);
+  EXPECT_EQ(MVTest::Utf16(back[0].name), u"first");
+  EXPECT_FALSE(back[2].name.is());
+  EXPECT_EQ(back[2].type, PARAM_BOOL);
+
+  // A count that is negative or beyond the bytes left makes nothing.
+  for (Int count : {-1, 1000}) {
+    File c;
+    c.writeMem();
+    c.putInt(count);
+    list[0].save(c);
+    c.pos(0);
+    back.New();
+    EXPECT_FALSE(LoadParams(c, back)) << count;
+    EXPECT_EQ(back.elms(), 0) << count;
+  }
+}
+
+// The fixed-width form: fields without a zero are cut at their width; the
+// kinds after the first five read no value.
+TEST(ParamTest, LoadOldReadsFixedWidthFields) {
+  File f;
+  f.writeMem();
+  Char8 name[40], text[256];
+  std::memset(name, 'n', sizeof(name));
+  std::memset(text, 't', sizeof(text));
+  Char8 shortName[40] = "speed";
+  f.putByte(PARAM_STR);
+  f.put(name, 40);
+  f.put(text, 256);
+  f.putByte(PARAM_FLT);
+  f.put(shortName, 40);
+  f.putFlt(2.5f);
+  f.putByte(PARAM_VEC);
+  f.put(shortName, 40);
+  f.putByte(PARAM_BOOL);
+  f.put(shortName, 40);
+  f.putByte(1);
+  f.pos(0);
+  Param p;
+  ASSERT_TRUE(p.loadOld(f));
+  EXPECT_EQ(p.type, PARAM_STR);
+  EXPECT_EQ(p.name.length(), 40);
+  EXPECT_EQ(p.text.length(), 256);
+  ASSERT_TRUE(p.loadOld(f));
+  EXPECT_EQ(MVTest::Utf16(p.name), u"speed");
+  EXPECT_EQ(p.value.f, 2.5f);
+  ASSERT_TRUE(p.loadOld(f));
+  EXPECT_EQ(p.type, PARAM_VEC);
+  EXPECT_EQ(p.value.v.x, 0);
+  ASSERT_TRUE(p.loadOld(f)) << "the vector read no value: the next parameter follows at once";
+  EXPECT_TRUE(p.asBool());
+
+  Byte noKind[41] = {9};
+  File n(noKind, sizeof(noKind));
+  EXPECT_FALSE(p.loadOld(n));
+  EXPECT_EQ(n.pos(), 1) << "refused before the name is read";
+  std::string cut = MVTest::WrittenString(f).substr(0, 200);
+  File c(cut.data(), UInt(cut.size()));
+  EXPECT_FALSE(p.loadOld(c));
+}
+

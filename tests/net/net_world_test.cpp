@@ -9,7 +9,8 @@
 #include "base/cache_loader.h"
 #include "base/text_compare.h"
 #include "file/file.h"
-#include "net/game_seams.h"
+#include "game/waypoint.h"
+#include "game/world_settings.h"
 #include "net/net_obj.h"
 #include "testing/temp_dir.h"
 

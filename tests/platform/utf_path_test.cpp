@@ -43,4 +43,46 @@ TEST(PathTest, ResolvesComponentsIgnoringCase) {
   EXPECT_TRUE(Platform::IsFullSystemPath(u"\\usr"));
   EXPECT_FALSE(Platform::IsFullSystemPath(u"data/x"));
 }
+
+// One file named through "." and "..": folded lexically, separators and
+// case as written, a ".." with nothing before it kept.
+TEST(PathTest, FoldsDotComponents) {
+  struct Row {
+    std::u16string in, out;
+  } rows[] = {
+      {u"a/B/../c", u"a/c"},
+      {u"a\\B\\..\\c", u"a\\c"},
+      {u"./a/./b", u"a/b"},
+      {u"a/b/..", u"a"},
+      {u"a/b/../", u"a/"},
+      {u"a/..", u"."},
+      {u"../data/x", u"../data/x"},
+      {u"x/../../y", u"../y"},
+      {u"../../a/../b", u"../../b"},
+      {u"/a/../b", u"/b"},
+      {u"/..", u"/.."},
+      {u"C:\\a\\..\\b", u"C:\\b"},
+      {u"\\\\server\\..\\x", u"\\\\server\\..\\x"}, // the server is no folder to climb out of
+      {u"a/.../b", u"a/.../b"},
+      {u"a/.b/..c", u"a/.b/..c"},
+      {u"", u""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(Platform::ToUtf8(r.in));
+    EXPECT_EQ(Platform::FoldPath(r.in), r.out);
+    EXPECT_EQ(Platform::FoldPath(Platform::ToUtf8(r.in)), Platform::ToUtf8(r.out));
+  }
+  EXPECT_FALSE(Platform::HasDotParts(u"a/.b/c.d"));
+  EXPECT_TRUE(Platform::HasDotParts(u".."));
+}
+
+TEST(PathTest, SystemPathsFoldBeforeResolvingCase) {
+  MVTest::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/data/Scene");
+  MVTest::WriteFile(dir.path() + "/data/Scene/a.txt", "x");
+  std::u16string base = Platform::ToUtf16(dir.path());
+  // "Missing" is not on disk: only folding reaches the file.
+  EXPECT_EQ(Platform::SystemPath(base + u"/Missing/../Data/scene/A.TXT"), dir.path() + "/data/Scene/a.txt");
+  EXPECT_EQ(Platform::SystemPath(base + u"\\data\\.\\Scene\\..\\..\\DATA\\scene"), dir.path() + "/data/Scene");
+}
 } // namespace
