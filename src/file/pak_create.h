@@ -65,11 +65,13 @@ struct PakFileData {
 };
 
 // Progress of a creation, for a caller watching from another thread: total
-// is set once the entries are laid out, done counts entries whose data were
-// written (or skipped). After a failed creation, error says why: the file
-// that failed (the pak's temporary file or a source) and the system's reason.
+// and totalBytes (the entries' data, uncompressed) are set once the entries
+// are laid out, done counts entries whose data were written (or skipped)
+// and bytes their data. After a failed creation, error says why: the file
+// that failed (the pak being written or a source) and the system's reason.
 struct PakProgress {
   std::atomic<Int> done{0}, total{0};
+  std::atomic<I64> bytes{0}, totalBytes{0};
   Str              error;
 };
 
