@@ -245,9 +245,14 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
   if (progress) {
     progress->done = 0;
     progress->total = n;
-    progress->bytes = 0;
+    progress->files = progress->bytes = 0;
     I64 bytes = 0;
-    for (Int i = 0; i < n; i++) bytes += _fileTable[i].dataSize;
+    Int files = 0;
+    for (Int i = 0; i < n; i++) {
+      bytes += _fileTable[i].dataSize;
+      files += !(_fileTable[i].flags & PAK_FILE_FOLDER);
+    }
+    progress->totalFiles = files;
     progress->totalBytes = bytes;
     progress->error.clear();
   }
@@ -350,6 +355,7 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
       work.disk.del();
       if (progress) {
         progress->bytes += e.dataSize;
+        progress->files += !(e.flags & PAK_FILE_FOLDER);
         progress->done++;
       }
       turn++;

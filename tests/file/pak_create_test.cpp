@@ -108,6 +108,8 @@ TEST_F(PakCreateTest, EveryMethodRoundTrips) {
     EXPECT_EQ(progress.done, 9);
     EXPECT_EQ(progress.totalBytes, I64(noise.size() + 3 * runs.size() + text.size() + 3));
     EXPECT_EQ(progress.bytes, progress.totalBytes);
+    EXPECT_EQ(progress.totalFiles, 8); // all but the folder
+    EXPECT_EQ(progress.files, 8);
     ASSERT_TRUE(loaded.load(name));
     for (Pak* pak : {&made, &loaded}) {
       ASSERT_EQ(pak->files(), 9);

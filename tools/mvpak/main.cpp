@@ -127,7 +127,8 @@ int Create(int argc, char** argv) {
   Bool          ok;
   {
     ProgressLine line([&] {
-      return progress.total ? PakProgressText(progress.done, progress.total, progress.bytes, progress.totalBytes) : "";
+      return progress.total ? PakProgressText(progress.files, progress.totalFiles, progress.bytes, progress.totalBytes)
+                            : "";
     });
     ok = PakFolder(Arg(argv[2]), Arg(argv[3]), options, report, error, &progress);
   }
