@@ -69,6 +69,7 @@ I64 Connection::buffered() const { return _incoming.size() + data.size() + (_inE
 
 void Connection::_reset() {
   _handshakeStart = _lastHeard = 0;
+  _nothingToRead = false;
   _prefixCount = 0;
   _remaining = 0;
   _expectedDataSize = -1;
@@ -325,7 +326,12 @@ Bool Connection::_fill(Int ms, Bool& waited) {
     waited = true;
     return true;
   }
-  if (!_socket.wait(waited ? 0 : ms)) return false;
+  Int wait = waited ? 0 : ms;
+  if (_nothingToRead) {
+    if (wait <= 0) return false; // a server's wait found nothing just now
+    _nothingToRead = false;
+  }
+  if (!_socket.wait(wait)) return false;
   waited = true;
   if (!_in) _in = static_cast<Byte*>(Alloc(READ_PIECE));
   Int r = _socket.receive(_in, READ_PIECE);
@@ -507,6 +513,7 @@ void Connection::swap(Connection& other) {
   SwapValues(_handshakeStart, other._handshakeStart);
   SwapValues(_lastHeard, other._lastHeard);
   SwapValues(_queueLimit, other._queueLimit);
+  SwapValues(_nothingToRead, other._nothingToRead);
   _incoming.swap(other._incoming);
   SwapValues(_queue, other._queue);
   _socket.swap(other._socket);

@@ -119,6 +119,10 @@ struct Connection {
   // unsent bytes may not pass this many while another message is queued.
   void queueLimit(Int bytes) { _queueLimit = bytes < 0 ? 0 : bytes; }
   Int  queueLimit() const { return _queueLimit; }
+  // For a server that has just waited on all its sockets: nothing was there
+  // to read on this one, so receives that would not wait need not ask the
+  // socket again. Holds until it is called with false.
+  void nothingToRead(Bool none) { _nothingToRead = none; }
   const Socket& socket() const { return _socket; }
 
   // Exchanges everything, the socket and the keys included.
@@ -133,6 +137,7 @@ struct Connection {
   UInt             _handshakeStart = 0;
   UInt             _lastHeard = 0; // when the peer's bytes last arrived
   Int              _queueLimit = 0;
+  Bool             _nothingToRead = false;
   File             _incoming;
   // Bytes queued for sending, unenciphered until their piece is about to
   // be written. Kept between messages, so that steady traffic allocates

@@ -56,23 +56,29 @@ Bool ConnectionServer::create(Int port) {
 
 // The listener, and the sockets of the clients served on this thread: for
 // reading, and for writing while bytes wait in their queues. The clients'
-// own threads watch theirs.
+// own threads watch theirs. A client whose socket had nothing to read is
+// told so for its update, which then asks the socket no more.
 void ConnectionServer::_waitForWork(Int ms) {
   if (ms <= 0 || !_socket.is()) return;
   _wait.clear();
+  _waited.clear();
   _wait.add(_socket, true, false);
   _clients->lock();
   for (Int i = 0; i < _clients->elms(); i++) {
-    const Client& c = *_asClient(_clients->lockedData(i));
-    if (c.ownThread()) continue;
+    Client& c = *_asClient(_clients->lockedData(i));
+    if (c.ownThread() || !c.connection.socket().is()) continue;
     if (c.connection.pending()) { // a message may be complete already
       _clients->unlock();
       return;
     }
     _wait.add(c.connection.socket(), true, c.connection.queued() > 0);
+    _waited.New() = &c;
   }
   _clients->unlock();
-  _wait.wait(ms); // sockets are closed only on this thread: none goes while waited on
+  // Sockets are closed, and clients removed, only on this thread: none goes
+  // while waited on.
+  if (_wait.wait(ms) < 0) return;
+  for (Int i = 0; i < _waited.elms(); i++) _waited[i]->connection.nothingToRead(!_wait.ready(i + 1));
 }
 
 void ConnectionServer::update(Int ms) {
@@ -95,8 +101,14 @@ void ConnectionServer::update(Int ms) {
   _clients->lock();
   for (Int i = _clients->elms() - 1; i >= 0; i--) {
     Client& c = *_asClient(_clients->lockedData(i));
-    if (!c.ownThread() && c.connection.queued()) c.connection.send(); // what the socket takes now
-    if (!c.update()) _clients->remove(i);
+    if (c.ownThread()) {
+      if (!c.update()) _clients->remove(i);
+      continue;
+    }
+    if (c.connection.queued()) c.connection.send(); // what the socket takes now
+    Bool keep = c.update();
+    c.connection.nothingToRead(false);
+    if (!keep) _clients->remove(i);
   }
   _clients->unlock();
 }

@@ -51,9 +51,9 @@ struct ConnectionServer {
     const ConnectionServer* _server = null; // set before create
   };
 
-  static constexpr UInt HANDSHAKE_TIME = 5000;             // ms a peer has to finish its handshake
-  static constexpr UInt IDLE_LIMIT = 30 * 60 * 1000;        // ms of silence, by default
-  static constexpr Int  QUEUE_LIMIT = 64 << 20;             // unsent bytes per peer, by default
+  static constexpr UInt HANDSHAKE_TIME = 5000;      // ms a peer has to finish its handshake
+  static constexpr UInt IDLE_LIMIT = 30 * 60 * 1000; // ms of silence, by default
+  static constexpr Int  QUEUE_LIMIT = 64 << 20;      // unsent bytes per peer, by default
 
   ConnectionServer();
   virtual ~ConnectionServer();
@@ -131,6 +131,7 @@ struct ConnectionServer {
   std::atomic<UInt> _idleLimit{IDLE_LIMIT}; // read by clients' own threads
   Int               _queueLimit = QUEUE_LIMIT;
   SocketWait        _wait;
+  Memc<Client*>     _waited; // the clients of the wait's sockets after the listener
 
   void _setClientClass(const Layout& layout);
   void _waitForWork(Int ms);

@@ -65,6 +65,9 @@ struct SocketWait {
   // Up to ms (0 polls, negative waits without limit): the number of sockets
   // ready, 0 on time-out, -1 on failure.
   Int wait(Int ms);
+  // After a wait: the i-th socket added is ready for what it waited for (or
+  // closed or failed).
+  Bool ready(Int i) const { return _fds[i].revents != 0; }
 
  private:
   struct Fd { // laid out as the system's pollfd

@@ -160,7 +160,7 @@ TEST(ConnectionServer, EchoesManyClientsWholeAndInOrder) {
   ASSERT_TRUE(server.create(0));
   std::atomic<bool> stop{false};
   std::thread       serving([&] {
-    while (!stop) server.update();
+    while (!stop) server.update(10); // waiting on the sockets, as a serving loop does
   });
 
   // Hostile peers: each sends one bad thing and must be dropped.

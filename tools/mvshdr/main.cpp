@@ -45,7 +45,20 @@ std::string KnownPrograms() {
   return out;
 }
 
-void Usage(std::FILE* to) { std::fprintf(to, USAGE, KnownPrograms().c_str()); }
+// The list broken into lines of at most 76 characters after the indent.
+void Usage(std::FILE* to) {
+  std::string list = KnownPrograms(), lines;
+  for (size_t at = 0, line = 0; at < list.size();) {
+    size_t next = list.find(", ", at);
+    next = next == std::string::npos ? list.size() : next + 2;
+    if (line && line + (next - at) > 76) lines += "\n  ", line = 0;
+    lines += list.substr(at, next - at);
+    line += next - at;
+    at = next;
+  }
+  while (!lines.empty() && lines.back() == ' ') lines.pop_back();
+  std::fprintf(to, USAGE, lines.c_str());
+}
 
 int UsageError(const std::string& what) {
   std::fprintf(stderr, "mvshdr: %s\n", what.c_str());
