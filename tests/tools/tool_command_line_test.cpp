@@ -101,7 +101,7 @@ void Packed(const std::string& d) {
 }
 } // namespace
 
-TEST(ToolErrors, Mvpak) {
+TEST(ToolMvpak, UsageErrorsAndReasons) {
   RunCases({Tool("mvpak")}, {
       {"help", {"--help"}, 0, {}, {"usage: mvpak create", "Exit codes:"}},
       {"help after a command", {"list", "--help"}, 0, {}, {"usage: mvpak create"}},
@@ -163,7 +163,7 @@ TEST(ToolErrors, Mvpak) {
 
 // On a terminal, long work shows its progress on standard error and erases
 // it at the end; elsewhere nothing of it appears.
-TEST(ToolErrors, MvpakProgressOnlyOnATerminal) {
+TEST(ToolMvpak, ProgressOnlyOnATerminal) {
   MVTest::TempDir dir;
   Packable(dir.path());
   for (bool terminal : {true, false}) {
@@ -185,7 +185,7 @@ TEST(ToolErrors, MvpakProgressOnlyOnATerminal) {
   }
 }
 
-TEST(ToolErrors, Mvshdr) {
+TEST(ToolMvshdr, UsageErrorsAndReasons) {
   const std::string good = "param Color float4\ntech T vs ref:DrawTex ps ref:Draw2DFlat\n";
   auto described = [good](const std::string& d) { Write(d + "/in.txt", good); };
   RunCases({Tool("mvshdr")}, {
@@ -221,7 +221,7 @@ TEST(ToolErrors, Mvshdr) {
   EXPECT_EQ(MVTest::ReadFile(dir.file("out.shdr")), "old");
 }
 
-TEST(ToolErrors, Mvcodedecl) {
+TEST(ToolMvcodedecl, UsageErrorsAndReasons) {
   auto headers = [](const std::string& d) { Write(d + "/src/a.h", "struct A { int x; };\n"); };
   RunCases({Tool("mvcodedecl")}, {
       {"help", {"--help"}, 0, {}, {"usage: mvcodedecl", "--exclude platform --skip tests/edit/code/layout_skip.txt"}},
@@ -245,7 +245,7 @@ TEST(ToolErrors, Mvcodedecl) {
   });
 }
 
-TEST(ToolErrors, Mvbind) {
+TEST(ToolMvbind, UsageErrorsAndReasons) {
   auto lists = [](const std::string& d) { Write(d + "/a.sigs", "# nothing yet\n"); };
   RunCases({Tool("mvbind")}, {
       {"help", {"--help"}, 0, {}, {"usage: mvbind <output.cpp>"}, {"--help"}},
@@ -263,7 +263,7 @@ TEST(ToolErrors, Mvbind) {
   });
 }
 
-TEST(ToolErrors, Mvsys) {
+TEST(ToolMvsys, UsageErrorsAndReasons) {
   RunCases({Tool("mvsys")}, {
       {"help", {"--help"}, 0, {}, {"usage: mvsys"}},
       {"an unknown option", {"--bogus"}, 2, {"mvsys: unknown option '--bogus'"}},
@@ -272,7 +272,7 @@ TEST(ToolErrors, Mvsys) {
   });
 }
 
-TEST(ToolErrors, Mvops) {
+TEST(ToolMvops, UsageErrorsAndReasons) {
   const std::string script = std::string(MV_SOURCE_DIR) + "/tools/mvops/mvops.py";
   RunCases({MV_PYTHON, script}, {
       {"help", {"--help"}, 0, {}, {"usage: mvops.py", "--check"}},
