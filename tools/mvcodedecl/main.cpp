@@ -46,7 +46,7 @@ const char USAGE[] =
     "For the engine's own headers, from the repository's folder:\n"
     "  mvcodedecl src build/code_decl.dat build/layout_table.cpp \\\n"
     "             --exclude platform --skip tests/edit/code/layout_skip.txt\n"
-    "  c++ -std=c++20 -Isrc -I/usr/include/bullet build/layout_table.cpp -o build/layout_table\n"
+    "  c++ -std=c++20 -w -Isrc -I/usr/include/bullet build/layout_table.cpp -o build/layout_table\n"
     "(src/platform holds the stand-ins of foreign interfaces, which keep their own\n"
     "types, plain long included; the skip list names the classes the model cannot\n"
     "lay out). The table program prints each mismatch and exits 1 on any.\n"
