@@ -1,12 +1,15 @@
 // Message connections on loopback against a raw TCP echo of the same
-// payloads, and the connection server's update over many idle clients.
-// The "ratio" counter is the connection's time over the raw echo's (goals:
-// at most 2 for 1 KiB messages, 1.5 for 1 MiB blocks).
+// payloads, the connection server's update over many idle clients, and the
+// processor time an idle server takes.
+// The echoes' "ratio" counter is the connection's time over the raw echo's
+// (goals: at most 2 for 1 KiB messages, 1.5 for 1 MiB blocks).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -222,4 +225,60 @@ void BM_ConnectionServerUpdate1000Idle(benchmark::State& state) {
   state.counters["clients"] = server.clients();
 }
 BENCHMARK(BM_ConnectionServerUpdate1000Idle)->Unit(benchmark::kMillisecond);
+
+// Processor time of the thread that runs `loop` for `seconds` of wall time,
+// over that wall time.
+double ThreadCpuShare(const std::function<void(std::atomic<bool>&)>& loop, double seconds) {
+  std::atomic<bool> stop{false};
+  double            cpu = 0;
+  auto              t0 = Clock::now();
+  std::thread       serving([&] {
+    timespec a, b;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    loop(stop);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    cpu = double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) * 1e-9;
+  });
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  stop = true;
+  serving.join();
+  return cpu / std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// A server with 300 connected, silent clients, its loop waiting on the
+// sockets (update(100)) as a serving loop does: the share of a core its
+// thread takes (goal: under 1%), and the same over a loop that only polls
+// (update(0), the way to serve without waiting).
+void BM_ConnectionServerIdleCpu(benchmark::State& state) {
+  const int CLIENTS = 300;
+  rlimit    r;
+  if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+    r.rlim_cur = r.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &r);
+  }
+  PollingServer server;
+  if (!server.create(0)) std::abort();
+  std::vector<Connection> peers(CLIENTS);
+  for (Connection& c : peers) {
+    if (!c.clientConnectToServer(SockAddr().setLocalFast(server.port()))) std::abort();
+    server.update();
+  }
+  for (Connection& c : peers) c.receive(1000);
+  server.update();
+  if (server.clients() != CLIENTS) std::abort();
+  double waiting = 0, polling = 0;
+  for (auto _ : state) {
+    waiting = ThreadCpuShare([&](std::atomic<bool>& stop) {
+      while (!stop) server.update(100);
+    }, 3);
+    polling = ThreadCpuShare([&](std::atomic<bool>& stop) {
+      while (!stop) server.update(0);
+    }, 0.5);
+  }
+  if (server.clients() != CLIENTS) std::abort(); // nobody was dropped meanwhile
+  state.counters["cpu_percent"] = 100 * waiting;
+  state.counters["polling_cpu_percent"] = 100 * polling;
+  state.counters["ratio"] = waiting / polling;
+}
+BENCHMARK(BM_ConnectionServerIdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

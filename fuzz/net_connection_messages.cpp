@@ -5,7 +5,8 @@
 //   odd:  after the peer's own handshake, the bytes enciphered at the
 //         running position as a real peer would.
 // Whatever arrives, the connection must end up closed or idle, never crash,
-// read out of bounds, hang or allocate beyond what was sent.
+// read out of bounds, hang or allocate beyond what was sent; before the
+// handshake it holds no more than a handshake and one read's bytes.
 #include <sys/socket.h>
 
 #include <cstddef>
@@ -76,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (conn.state() != CONNECT_HANDSHAKE && conn.state() != CONNECT_CONNECTED) break;
     conn.receive(sent == wire.size() ? 100 : 0);
+    if (conn.state() == CONNECT_HANDSHAKE && conn.buffered() > 256 + 65536) __builtin_trap();
   }
   // Everything sent has been taken: the peer's end of file closes the connection.
   if (conn.state() == CONNECT_HANDSHAKE || conn.state() == CONNECT_CONNECTED) __builtin_trap();

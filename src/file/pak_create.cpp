@@ -245,6 +245,15 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
   if (progress) {
     progress->done = 0;
     progress->total = n;
+    progress->files = progress->bytes = 0;
+    I64 bytes = 0;
+    Int files = 0;
+    for (Int i = 0; i < n; i++) {
+      bytes += _fileTable[i].dataSize;
+      files += !(_fileTable[i].flags & PAK_FILE_FOLDER);
+    }
+    progress->totalFiles = files;
+    progress->totalBytes = bytes;
     progress->error.clear();
   }
   if (unreadable) return failed(error);
@@ -270,13 +279,13 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
   Str  temp = PakTempName(name);
   File f;
   errno = 0;
-  if (!f.writeTry(temp, cipher)) return failed(CantWrite(temp));
+  if (!f.writeTry(temp, cipher)) return failed(CantWrite(name));
   auto fail = [&](const Str& why) {
     f.del();
     FDel(temp);
     return failed(why);
   };
-  if (!saveHeader(f) || !f.flush()) return fail(CantWrite(temp));
+  if (!saveHeader(f) || !f.flush()) return fail(CantWrite(name));
   _dataStart = f.pos();
 
   Bool rewrite = (flags & PAK_SET_CRC) != 0;
@@ -337,14 +346,18 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
             stop = true;
             // A write that fell short, a source holding more than laid
             // out, or one that could not be read to its end.
-            if (!f.writeOK()) error = CantWrite(temp);
+            if (!f.writeOK()) error = CantWrite(name);
             else if (src->size() > I64(e.dataSize)) error = Changed(node);
             else error = CantRead(SourceName(node));
           }
         }
       }
       work.disk.del();
-      if (progress) progress->done++;
+      if (progress) {
+        progress->bytes += e.dataSize;
+        progress->files += !(e.flags & PAK_FILE_FOLDER);
+        progress->done++;
+      }
       turn++;
       turn_changed.notify_all();
     };
@@ -359,14 +372,14 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
     if (stop) return fail(error);
   }
   errno = 0;
-  if (!f.flush()) return fail(CantWrite(temp));
+  if (!f.flush()) return fail(CantWrite(name));
   if (rewrite) {
     I64 end = f.pos();
-    if (!f.pos(0) || !saveHeader(f) || !f.pos(end)) return fail(CantWrite(temp));
+    if (!f.pos(0) || !saveHeader(f) || !f.pos(end)) return fail(CantWrite(name));
   }
-  if (!f.close()) return fail(CantWrite(temp));
+  if (!f.close()) return fail(CantWrite(name));
   errno = 0;
-  if (!FRename(temp, name)) return fail(S + "can't rename '" + temp + "' to '" + name + "': " + Reason());
+  if (!FRename(temp, name)) return fail(CantWrite(name));
   if ((flags & PAK_SET_CRC) && (flags & PAK_NO_DATA)) crcs();
   return true;
 }

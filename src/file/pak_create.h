@@ -64,12 +64,16 @@ struct PakFileData {
   Bool     compressed = false;
 };
 
-// Progress of a creation, for a caller watching from another thread: total
-// is set once the entries are laid out, done counts entries whose data were
-// written (or skipped). After a failed creation, error says why: the file
-// that failed (the pak's temporary file or a source) and the system's reason.
+// Progress of a creation, for a caller watching from another thread: the
+// totals are set once the entries are laid out; done counts the entries
+// whose data were written (or skipped), files those of them that are no
+// folders, bytes their data (uncompressed). After a failed creation, error
+// says why: the file that failed (the pak being written or a source) and
+// the system's reason.
 struct PakProgress {
   std::atomic<Int> done{0}, total{0};
+  std::atomic<Int> files{0}, totalFiles{0};
+  std::atomic<I64> bytes{0}, totalBytes{0};
   Str              error;
 };
 

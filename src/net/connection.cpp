@@ -24,6 +24,9 @@ const Int  QUEUE_KEEP = 1 << 20; // a queue up to this size keeps its memory whe
 const UInt PROTOCOL_VERSION = 1;
 const Byte MAGIC[4] = {'M', 'V', 'N', 'C'};
 const UInt HANDSHAKE_BODY = 1 + 4 + 4 + 32;
+// What a peer may send before its handshake is through: one handshake, of
+// this version or, for the version check, of another one not much larger.
+const UInt HANDSHAKE_LIMIT = 256;
 const Int  PREFIX_MAX = 5; // bytes of a length prefix (a 32-bit value)
 
 enum MESSAGE_KIND : Byte {
@@ -60,9 +63,13 @@ Connection::Connection() {}
 Connection::~Connection() { del(); }
 
 UInt Connection::life() const { return _state == CONNECT_NONE ? 0 : Time.curTimeMs() - _handshakeStart; }
+UInt Connection::idle() const { return _state == CONNECT_NONE ? 0 : Time.curTimeMs() - _lastHeard; }
+
+I64 Connection::buffered() const { return _incoming.size() + data.size() + (_inEnd - _inPos) + queued(); }
 
 void Connection::_reset() {
-  _handshakeStart = 0;
+  _handshakeStart = _lastHeard = 0;
+  _nothingToRead = false;
   _prefixCount = 0;
   _remaining = 0;
   _expectedDataSize = -1;
@@ -118,7 +125,7 @@ void Connection::_startHandshake() {
   std::memcpy(body + 8, _cipher.addKey, 16);
   std::memcpy(body + 24, _cipher.xorKey, 16);
   _state = CONNECT_HANDSHAKE;
-  _handshakeStart = Time.curTimeMs();
+  _handshakeStart = _lastHeard = Time.curTimeMs();
   send(); // a failure shows in the state
 }
 
@@ -141,6 +148,12 @@ Bool Connection::bye() {
 // --- sending ----------------------------------------------------------------------------
 
 Byte* Connection::Queue::add(Int n) {
+  if (size + n > capacity && sent) { // the written bytes make room first
+    std::memmove(data, data + sent, size_t(size - sent));
+    size -= sent;
+    ciphered -= sent;
+    sent = 0;
+  }
   if (size + n > capacity) {
     Int c = capacity ? capacity : 256;
     while (c < size + n) c = c > 0x3FFFFFFF ? 0x7FFFFFFF : c * 2;
@@ -157,40 +170,44 @@ Byte* Connection::Queue::add(Int n) {
 
 void Connection::Queue::clear() {
   if (capacity > QUEUE_KEEP) del();
-  size = 0;
+  size = sent = ciphered = 0;
 }
 
 void Connection::Queue::del() {
   Free(data);
   data = null;
-  size = capacity = 0;
+  size = capacity = sent = ciphered = 0;
 }
 
-// Pieces are enciphered in place, just before they are written.
+// Pieces are enciphered in place, just before they are written. Without a
+// queue limit a write waits for room (once per write); with one, what does
+// not fit now stays queued, its piece already enciphered.
 Bool Connection::send() {
-  for (Int at = 0; at < _queue.size;) {
-    Int   n = _queue.size - at < SEND_PIECE ? _queue.size - at : SEND_PIECE;
-    Byte* piece = _queue.data + at;
-    if (_state == CONNECT_CONNECTED) {
-      _cipher.secure64(piece, piece, UInt(n), U64(_sent));
-      _sent += n;
-    }
-    for (Int done = 0; done < n;) {
-      Int r = _socket.send(piece + done, n - done);
-      if (r < 0 && SocketWouldBlock()) { // no room: wait for it, once per write
-        _socket.flush(SEND_WAIT);
-        r = _socket.send(piece + done, n - done);
+  Queue& q = _queue;
+  while (q.sent < q.size) {
+    if (q.sent == q.ciphered) {
+      Int   n = q.size - q.ciphered < SEND_PIECE ? q.size - q.ciphered : SEND_PIECE;
+      Byte* piece = q.data + q.ciphered;
+      if (_state == CONNECT_CONNECTED) {
+        _cipher.secure64(piece, piece, UInt(n), U64(_sent));
+        _sent += n;
       }
-      if (r <= 0) {
-        _state = CONNECT_NONE;
-        del();
-        return false;
-      }
-      done += r;
+      q.ciphered += n;
     }
-    at += n;
+    Int r = _socket.send(q.data + q.sent, q.ciphered - q.sent);
+    if (r < 0 && SocketWouldBlock()) {
+      if (_queueLimit) return true; // written later, when the socket has room
+      _socket.flush(SEND_WAIT);
+      r = _socket.send(q.data + q.sent, q.ciphered - q.sent);
+    }
+    if (r <= 0) {
+      _state = CONNECT_NONE;
+      del();
+      return false;
+    }
+    q.sent += r;
   }
-  _queue.clear();
+  q.clear();
   return true;
 }
 
@@ -219,11 +236,23 @@ void Connection::_queueBytes(CPtr data, Int size) {
   else std::memset(at, 0, size_t(size));
 }
 
+// A peer that leaves more than the limit unread while another message is
+// queued is ended: what it holds up is then given back at once.
+void Connection::_drop() {
+  _state = CONNECT_NONE;
+  _reset();
+}
+
 Bool Connection::_ready(Int size) {
   if (size < 0 || UInt(size) > ConnectionDataLimit()) return false;
-  if (_queue.size > 0x7FFFFFF0 - size) return false; // the queue's size is an Int
-  if (_state == CONNECT_HANDSHAKE) receive(PEER_WAIT);
-  return _state == CONNECT_CONNECTED;
+  if (queued() > 0x7FFFFFF0 - size) return false; // the queue's size is an Int
+  if (_state == CONNECT_HANDSHAKE) receive(_queueLimit ? 0 : PEER_WAIT);
+  if (_state != CONNECT_CONNECTED) return false;
+  if (_queueLimit && queued() && I64(queued()) + size + 6 > _queueLimit) {
+    _drop();
+    return false;
+  }
+  return true;
 }
 
 Bool Connection::dataFull(CPtr data, Int size, Bool send) {
@@ -297,7 +326,12 @@ Bool Connection::_fill(Int ms, Bool& waited) {
     waited = true;
     return true;
   }
-  if (!_socket.wait(waited ? 0 : ms)) return false;
+  Int wait = waited ? 0 : ms;
+  if (_nothingToRead) {
+    if (wait <= 0) return false; // a server's wait found nothing just now
+    _nothingToRead = false;
+  }
+  if (!_socket.wait(wait)) return false;
   waited = true;
   if (!_in) _in = static_cast<Byte*>(Alloc(READ_PIECE));
   Int r = _socket.receive(_in, READ_PIECE);
@@ -305,6 +339,7 @@ Bool Connection::_fill(Int ms, Bool& waited) {
   if (r <= 0 || r > READ_PIECE) return _protocolError(); // closed, failed
   _inPos = 0;
   _inEnd = r;
+  _lastHeard = Time.curTimeMs();
   return true;
 }
 
@@ -330,6 +365,9 @@ Bool Connection::_prefix(Byte b) {
     return true;
   }
   if (_remaining - 1 > ConnectionDataLimit()) return _protocolError();
+  // Before the handshake is through only a handshake may come: a peer that
+  // announces more is ended before anything of it is collected.
+  if (_state == CONNECT_HANDSHAKE && _remaining > HANDSHAKE_LIMIT) return _protocolError();
   _prefixCount = -1;
   _kind = -1;
   return true;
@@ -407,6 +445,7 @@ Bool Connection::_complete() {
       Byte key[32];
       if (_incoming.left() != 32 || !_incoming.get(key, 32) || !_cipher.derive(key)) return _protocolError();
       _state = CONNECT_CONNECTED;
+      _queue.ciphered = _queue.size; // what is still queued of our handshake goes in the clear
     } break;
 
     case KIND_BYE: del(); return false;
@@ -472,6 +511,9 @@ void Connection::swap(Connection& other) {
   SwapValues(_expectedDataSize, other._expectedDataSize);
   SwapValues(_remaining, other._remaining);
   SwapValues(_handshakeStart, other._handshakeStart);
+  SwapValues(_lastHeard, other._lastHeard);
+  SwapValues(_queueLimit, other._queueLimit);
+  SwapValues(_nothingToRead, other._nothingToRead);
   _incoming.swap(other._incoming);
   SwapValues(_queue, other._queue);
   _socket.swap(other._socket);

@@ -16,9 +16,16 @@
 // not protect.
 //
 // Everything a peer sends is untrusted: a prefix longer than 5 bytes, a
-// message or stream larger than ConnectionDataLimit(), an unknown kind, a
-// handshake out of place, a stream piece or finish that does not fit the
-// announced stream close the connection (state CONNECT_NONE).
+// message or stream larger than ConnectionDataLimit(), a message longer than
+// a handshake can be (256 bytes) before the handshake is through, an unknown
+// kind, a handshake out of place, a stream piece or finish that does not fit
+// the announced stream close the connection (state CONNECT_NONE).
+//
+// Sending waits for room by default: send() returns once the whole queue is
+// written, each write waiting up to 10 s. A connection given a queue limit
+// (a server's, see connection_server.h) never waits: send() writes what the
+// socket takes now and keeps the rest queued for a later send(); a message
+// queued while more than the limit is still unsent ends the connection.
 //
 // Not locked: one thread at a time uses a connection. The one exception is
 // shutdown, which another thread may call to end a connection in use.
@@ -60,14 +67,17 @@ struct Connection {
   // byte, then takes only what has arrived; a partial message is kept for
   // the next call. True only when a complete block is ready in data.
   Bool receive(Int ms);
-  // Writes the whole queue (each write waits up to 10 s for room).
+  // Writes the whole queue (each write waits up to 10 s for room); with a
+  // queue limit, what the socket takes now, keeping the rest queued.
   Bool send();
   // send, then true only when the socket is writable within ms.
   Bool flush(Int ms);
 
   // Queue one message; with `send` the queue is written at once. Size 0:
   // true and nothing queued; negative: false. In the handshake state the
-  // peer gets up to 10 s first. False unless connected.
+  // peer gets up to 10 s first (none with a queue limit). False unless
+  // connected; with a queue limit, false and the connection ended when the
+  // bytes still unsent pass the limit (a message alone is always taken).
   Bool dataFull(CPtr data, Int size, Bool send = true);
   Bool dataFull(File& f, Int size, Bool send = true); // size bytes from f's position
   Bool dataStreamStart(Int size, Bool send = true);   // any size is announced
@@ -95,8 +105,25 @@ struct Connection {
   Int  sent() const { return Clamp(_sent); }
   I64  received64() const { return _received; }
   I64  sent64() const { return _sent; }
-  Int  queued() const { return _queue.size; }
+  Int  queued() const { return _queue.size - _queue.sent; } // bytes not yet written
   UInt life() const; // ms since the handshake started, 0 when not connected
+  UInt idle() const; // ms since the peer last sent anything, 0 when not connected
+  // Bytes read from the socket and not yet handled: a receive needs no wait
+  // for them.
+  Bool pending() const { return _inPos < _inEnd; }
+  // Bytes held for this peer: the message being received, the last block,
+  // what was read and not handled, and what is queued.
+  I64  buffered() const;
+
+  // 0 (the default): sends wait for room. Else sends never wait, and the
+  // unsent bytes may not pass this many while another message is queued.
+  void queueLimit(Int bytes) { _queueLimit = bytes < 0 ? 0 : bytes; }
+  Int  queueLimit() const { return _queueLimit; }
+  // For a server that has just waited on all its sockets: nothing was there
+  // to read on this one, so receives that would not wait need not ask the
+  // socket again. Holds until it is called with false.
+  void nothingToRead(Bool none) { _nothingToRead = none; }
+  const Socket& socket() const { return _socket; }
 
   // Exchanges everything, the socket and the keys included.
   void swap(Connection& other);
@@ -108,13 +135,18 @@ struct Connection {
   Int              _expectedDataSize = -1;
   UInt             _remaining = 0; // body bytes still to come
   UInt             _handshakeStart = 0;
+  UInt             _lastHeard = 0; // when the peer's bytes last arrived
+  Int              _queueLimit = 0;
+  Bool             _nothingToRead = false;
   File             _incoming;
-  // Bytes queued for sending, unenciphered until sent. Kept between
-  // messages, so that steady traffic allocates nothing.
+  // Bytes queued for sending, unenciphered until their piece is about to
+  // be written. Kept between messages, so that steady traffic allocates
+  // nothing. The first `sent` bytes are written; those up to `ciphered` are
+  // ready as they go on the wire (enciphered, or the handshake in the clear).
   struct Queue {
     Byte* data = null;
-    Int   size = 0, capacity = 0;
-    Byte* add(Int n); // n more bytes at the end
+    Int   size = 0, capacity = 0, sent = 0, ciphered = 0;
+    Byte* add(Int n); // n more bytes at the end (written bytes make room first)
     void  clear();    // empty; a large block is given back
     void  del();
   } _queue;
@@ -139,6 +171,7 @@ struct Connection {
   void _queueHead(UInt body, Byte kind);
   void _queueBytes(CPtr data, Int size);
   Bool _ready(Int size);
+  void _drop();
   Bool _queueFile(File& f, Int size, Byte kind, Bool send);
   void _consume(Byte* bytes, Int n);
   Bool _protocolError();

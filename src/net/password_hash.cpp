@@ -3,6 +3,9 @@
 #include <sodium.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "base/char.h"
@@ -13,6 +16,38 @@ namespace {
 const char HASH_PREFIX[] = "$argon2id$";
 
 std::atomic<Byte> Cost{PASSWORD_COST_INTERACTIVE};
+
+// The hash checks running, at most PasswordChecksAtOnce().
+struct CheckGate {
+  std::mutex              lock;
+  std::condition_variable freed;
+  Int                     running = 0;
+  std::atomic<void (*)()> hook{null};
+};
+CheckGate& Gate() {
+  static CheckGate g;
+  return g;
+}
+
+// One turn through the gate, for as long as it lives.
+struct CheckTurn {
+  CheckTurn() {
+    CheckGate&                   g = Gate();
+    std::unique_lock<std::mutex> l(g.lock);
+    g.freed.wait(l, [&] { return g.running < PasswordChecksAtOnce(); });
+    g.running++;
+  }
+  ~CheckTurn() {
+    CheckGate& g = Gate();
+    {
+      std::lock_guard<std::mutex> l(g.lock);
+      g.running--;
+    }
+    g.freed.notify_one();
+  }
+  CheckTurn(const CheckTurn&) = delete;
+  CheckTurn& operator=(const CheckTurn&) = delete;
+};
 
 void Init() {
   static const int ready = sodium_init(); // thread-safe, once
@@ -63,6 +98,18 @@ struct Folded {
 void          PasswordHashCost(PASSWORD_COST cost) { Cost = cost; }
 PASSWORD_COST PasswordHashCost() { return PASSWORD_COST(Cost.load()); }
 
+Int PasswordChecksAtOnce() {
+  static const Int n = Int(std::thread::hardware_concurrency()) < 2 ? 2 : Int(std::thread::hardware_concurrency());
+  return n;
+}
+
+Int PasswordChecksRunning() {
+  std::lock_guard<std::mutex> l(Gate().lock);
+  return Gate().running;
+}
+
+void PasswordCheckHook(void (*hook)()) { Gate().hook = hook; }
+
 Bool PasswordIsHash(const Str& stored) { return Starts(stored(), HASH_PREFIX, true); }
 
 Bool PasswordHash(const Str& password, Str& hash) {
@@ -87,6 +134,8 @@ Bool PasswordMatch(const Str& stored, const Str& password) {
     char s[crypto_pwhash_STRBYTES];
     if (stored.length() >= Int(sizeof(s))) return false;
     for (Int i = 0; i <= stored.length(); i++) s[i] = char(stored[i]); // the prefix is ASCII; so is the rest of a hash
+    CheckTurn turn;
+    if (void (*hook)() = Gate().hook.load()) hook();
     return crypto_pwhash_str_verify(s, given.data(), given.size()) == 0;
   }
   // Plain: the digests of both folded texts, compared in constant time, so

@@ -21,8 +21,16 @@ PASSWORD_COST PasswordHashCost();
 Bool PasswordIsHash(const Str& stored);
 // A fresh hash with a random salt; false when it cannot be made (memory).
 Bool PasswordHash(const Str& password, Str& hash);
-// The password matches what is stored, hash or plain.
+// The password matches what is stored, hash or plain. Any number of threads
+// may check at once; checks of hashes beyond PasswordChecksAtOnce() wait
+// their turn, so that their memory (64 MiB each at the interactive cost)
+// stays bounded.
 Bool PasswordMatch(const Str& stored, const Str& password);
+Int  PasswordChecksAtOnce(); // the processor's threads, at least 2
+// For tests: hash checks running now, and a function each of them calls
+// while it runs (null for none).
+Int  PasswordChecksRunning();
+void PasswordCheckHook(void (*hook)());
 // Overwrites the characters, then empties the text.
 void PasswordWipe(Str& s);
 } // namespace MV

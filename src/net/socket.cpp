@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include "net/sock_addr.h"
@@ -110,6 +111,20 @@ Bool Socket::tcpNoDelay(Bool on) {
 
 Bool Socket::wait(Int ms) { return Ready(_handle, POLLIN, ms); }
 Bool Socket::flush(Int ms) { return Ready(_handle, POLLOUT, ms); }
+
+static_assert(sizeof(pollfd) == 8 && offsetof(pollfd, events) == 4 && offsetof(pollfd, revents) == 6);
+
+void SocketWait::add(const Socket& s, Bool read, Bool write) {
+  if (!s.is()) return;
+  Fd& f = _fds.New();
+  f.fd = s.handle();
+  f.events = short((read ? POLLIN : 0) | (write ? POLLOUT : 0));
+  f.revents = 0;
+}
+
+Int SocketWait::wait(Int ms) {
+  return PN::WSAPoll(reinterpret_cast<PN::WSAPOLLFD*>(_fds.data()), _fds.elms(), ms < 0 ? -1 : ms);
+}
 
 Int Socket::port() const {
   if (!is()) return 0;

@@ -2,6 +2,7 @@
 // on a socket without a handle fails at once without reaching the system.
 // Waits use poll, so any descriptor number works.
 #pragma once
+#include "base/memc.h"
 #include "base/types.h"
 
 namespace MV {
@@ -51,6 +52,29 @@ struct Socket {
 
  private:
   Int _handle = -1;
+};
+
+// Many sockets waited on at once: each added with what it waits for, then
+// one wait that returns as soon as any of them is ready (poll, so a waiting
+// thread uses no processor time).
+struct SocketWait {
+  void clear() { _fds.clear(); }
+  // A socket without a handle is passed over.
+  void add(const Socket& s, Bool read, Bool write);
+  Int  elms() const { return _fds.elms(); }
+  // Up to ms (0 polls, negative waits without limit): the number of sockets
+  // ready, 0 on time-out, -1 on failure.
+  Int wait(Int ms);
+  // After a wait: the i-th socket added is ready for what it waited for (or
+  // closed or failed).
+  Bool ready(Int i) const { return _fds[i].revents != 0; }
+
+ private:
+  struct Fd { // laid out as the system's pollfd
+    int   fd;
+    short events, revents;
+  };
+  Memc<Fd> _fds;
 };
 
 // Once at start-up, before any socket: starts the socket library and keeps

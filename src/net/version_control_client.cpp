@@ -7,8 +7,7 @@
 
 namespace MV {
 namespace {
-constexpr Int  RECEIVE_WAIT = 10;   // ms per pass when nothing arrives
-constexpr UInt HANDSHAKE_TIME = 5000; // ms a peer has to complete its handshake
+constexpr Int RECEIVE_WAIT = 10; // ms per pass when nothing arrives
 
 Bool RunClient(Thread& thread) { return static_cast<VersionControlServer::Client*>(thread.user)->process(); }
 } // namespace
@@ -49,14 +48,9 @@ VersionControlServer::Client::~Client() {
 Bool VersionControlServer::Client::process() {
   if (!server) return false;
   // The connection's state is read here, on the thread that uses it; a
-  // finished connection ends the thread instead of polling in vain.
-  switch (connection.state()) {
-    case CONNECT_CONNECTED: break;
-    case CONNECT_HANDSHAKE:
-      if (connection.life() > HANDSHAKE_TIME) return false;
-      break;
-    default: return false;
-  }
+  // finished, stuck or silent connection ends the thread instead of polling
+  // in vain.
+  if (!live()) return false;
   if (!connection.receive(RECEIVE_WAIT)) return true;
   return handle();
 }

@@ -12,9 +12,10 @@
 //
 // Logins: the users are searched from the last to the first, name and
 // password ignoring letter case; passwords are kept as salted hashes (see
-// net/password_hash.h). After 5 failed logins from one address within 60 s
-// that address is refused without a check for a back-off of 1 s, doubling
-// up to 5 minutes (net/login_throttle.h).
+// net/password_hash.h), checked outside the users lock, so that logins do
+// not wait on one another's hash. After 5 failed logins from one address
+// within 60 s that address is refused without a check for a back-off of
+// 1 s, doubling up to 5 minutes (net/login_throttle.h).
 //
 // The connection's cipher hides passwords and data from onlookers, but its
 // handshake authenticates neither side: run the server on trusted networks
@@ -58,8 +59,10 @@ struct VersionControlServer : ConnectionServer, VersionControl, VersionControlPr
     // a new session and the thread that runs process.
     void create(ConnectionServer& server) override;
     // While the server is set and the thread runs (the thread ends itself
-    // when its connection fails or its handshake takes over 5 s).
+    // when its connection fails, its handshake takes over 5 s or the peer
+    // stays silent past the server's idle limit).
     Bool update() override;
+    Bool ownThread() const override { return true; }
     // A running thread is stopped with the socket shut down under it, so
     // that its pending wait or write returns at once, and waited for; then
     // the connection goes (with a goodbye when it is still whole).
@@ -99,7 +102,8 @@ struct VersionControlServer : ConnectionServer, VersionControl, VersionControlPr
   // or the file cannot be written (an existing file then stays whole).
   Bool authorizationsSave(const Str& file);
   // The level of the last user, searched from the end, whose name and
-  // password match; 0 for none. Used by the clients' logins.
+  // password match; 0 for none. Used by the clients' logins: the stored
+  // values are read under the users lock and checked after it.
   Int  authorize(const Str& user, const Str& password);
 
   // The repository operations under the repository lock.

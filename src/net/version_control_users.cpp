@@ -68,9 +68,25 @@ Bool VersionControlServer::authorizationsSave(const Str& file) {
 }
 
 Int VersionControlServer::authorize(const Str& user, const Str& password) {
-  CritSectLock lock(usersLock);
-  for (Int i = users.elms() - 1; i >= 0; i--)
-    if (users[i].name == user && PasswordMatch(users[i].pass, password)) return users[i].level;
-  return 0;
+  Memc<User> named; // the users of that name, last first
+  {
+    CritSectLock lock(usersLock);
+    for (Int i = users.elms() - 1; i >= 0; i--)
+      if (users[i].name == user) {
+        User& u = named.New();
+        u.pass = users[i].pass;
+        u.level = users[i].level;
+      }
+  }
+  Int  level = 0;
+  Bool found = false;
+  for (Int i = 0; i < named.elms(); i++) {
+    if (!found && PasswordMatch(named[i].pass, password)) {
+      found = true;
+      level = named[i].level;
+    }
+    PasswordWipe(named[i].pass);
+  }
+  return level;
 }
 } // namespace MV

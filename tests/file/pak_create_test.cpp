@@ -106,6 +106,10 @@ TEST_F(PakCreateTest, EveryMethodRoundTrips) {
     ASSERT_TRUE(made.create(nodes, name, PAK_SET_CRC, null, method, 9, &progress));
     EXPECT_EQ(progress.total, 9);
     EXPECT_EQ(progress.done, 9);
+    EXPECT_EQ(progress.totalBytes, I64(noise.size() + 3 * runs.size() + text.size() + 3));
+    EXPECT_EQ(progress.bytes, progress.totalBytes);
+    EXPECT_EQ(progress.totalFiles, 8); // all but the folder
+    EXPECT_EQ(progress.files, 8);
     ASSERT_TRUE(loaded.load(name));
     for (Pak* pak : {&made, &loaded}) {
       ASSERT_EQ(pak->files(), 9);
@@ -440,8 +444,8 @@ TEST_F(PakCreateTest, FailuresSayWhy) {
        "can't read '" + dir.file("missing.txt") + "': No such file or directory"},
       {"missing source, stored", "missing.txt", 0, COMPRESS_NONE,
        "can't read '" + dir.file("missing.txt") + "': No such file or directory"},
-      {"full disk", "real.txt", 1, COMPRESS_NONE, "can't write '" + dir.file("keep.pak.")},
-      {"full disk, compressing", "real.txt", 1, COMPRESS_ZLIB, "can't write '" + dir.file("keep.pak.")},
+      {"full disk", "real.txt", 1, COMPRESS_NONE, "can't write '" + dir.file("keep.pak") + "': "},
+      {"full disk, compressing", "real.txt", 1, COMPRESS_ZLIB, "can't write '" + dir.file("keep.pak") + "': "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -76,6 +76,14 @@ const Case CASES[] = {
     {"a close mid-prefix", true, [](RawPeer&) { return Bytes{0x85}; }, true, CONNECT_NONE},
     {"a close mid-body", true, [](RawPeer&) { return Bytes{10, 2, 1, 2, 3}; }, true, CONNECT_NONE},
     {"a close mid-handshake", false, [](RawPeer&) { return Bytes{41, 0, 'M'}; }, true, CONNECT_NONE},
+    // Before the handshake only a handshake may come: announcing more ends
+    // the peer before anything of it is collected.
+    {"a handshake announced at 400 MiB", false, [](RawPeer&) { return Bytes{0x80, 0x80, 0x80, 0xC8, 0x01, 0}; }, false,
+     CONNECT_NONE},
+    {"a handshake one byte over its limit", false, [](RawPeer&) { return Message(0, Bytes(256, 'M')); }, false,
+     CONNECT_NONE},
+    {"other data before the handshake", false, [](RawPeer&) { return Message(2, Bytes(300, 1)); }, false,
+     CONNECT_NONE},
     {"a bye", true, [](RawPeer&) { return Message(1); }, false, CONNECT_NONE},
 };
 

@@ -396,3 +396,87 @@ TEST(Connection, MessagesOfEverySizeArriveWholeAndInOrder) {
   }
 }
 } // namespace
+
+// --- a queue limit: sends that never wait ---
+
+namespace {
+// Full messages of `size` bytes from `sender` until some wait in its queue:
+// the receiver reads nothing meanwhile. The messages sent, in order.
+std::vector<Bytes> FillUntilQueued(Connection& sender, size_t size) {
+  std::vector<Bytes> sent;
+  while (sender.queued() == 0 && sent.size() < 4000) {
+    sent.push_back(Pattern(size, unsigned(sent.size())));
+    if (!sender.dataFull(sent.back().data(), Int(size))) break;
+  }
+  return sent;
+}
+} // namespace
+
+TEST(Connection, AQueueLimitKeepsWhatTheSocketCannotTakeForLaterSends) {
+  ConnectionPair p;
+  p.server.queueLimit(64 << 20);
+  std::vector<Bytes> sent = FillUntilQueued(p.server, 100000);
+  ASSERT_GT(p.server.queued(), 0);
+  EXPECT_EQ(p.server.state(), CONNECT_CONNECTED);
+  for (int i = 0; i < 3; i++) { // more behind what is waiting
+    sent.push_back(Pattern(70001 + size_t(i), 900u + unsigned(i)));
+    ASSERT_TRUE(p.server.dataFull(sent.back().data(), Int(sent.back().size())));
+  }
+  EXPECT_EQ(p.server.buffered(), p.server.queued() + p.server.data.size());
+  // As the peer reads, later sends write the rest: every message arrives
+  // whole, deciphered and in order.
+  for (size_t i = 0; i < sent.size(); i++) {
+    ASSERT_TRUE(MVTest::Until([&] {
+      p.server.send();
+      return p.client.receive(0);
+    })) << i;
+    ASSERT_EQ(MVTest::DataBytes(p.client), sent[i]) << i;
+  }
+  EXPECT_EQ(p.server.queued(), 0);
+  EXPECT_EQ(p.server.sent64(), p.client.received64());
+}
+
+TEST(Connection, APeerLeavingMoreThanTheLimitUnreadIsEnded) {
+  ConnectionPair p;
+  const Int      LIMIT = 300000;
+  p.server.queueLimit(LIMIT);
+  std::vector<Bytes> sent = FillUntilQueued(p.server, 50000);
+  ASSERT_GT(p.server.queued(), 0);
+  Bytes block = Pattern(50000, 7);
+  Int   taken = 0;
+  while (p.server.dataFull(block.data(), 50000)) {
+    ASSERT_LE(p.server.queued(), LIMIT);
+    ASSERT_LT(++taken, 100);
+  }
+  EXPECT_EQ(p.server.state(), CONNECT_NONE);
+  EXPECT_EQ(p.server.queued(), 0); // given back at once
+  EXPECT_TRUE(MVTest::Until([&] {
+    p.client.receive(0);
+    return p.client.state() == CONNECT_NONE;
+  }));
+
+  // One message alone is always taken, however large; the next one waits on it.
+  ConnectionPair q;
+  q.server.queueLimit(1000);
+  Bytes big = Pattern(8 << 20, 8);
+  ASSERT_TRUE(q.server.dataFull(big.data(), Int(big.size())));
+  ASSERT_GT(q.server.queued(), 1000);
+  EXPECT_FALSE(q.server.dataFull("x", 1));
+  EXPECT_EQ(q.server.state(), CONNECT_NONE);
+}
+
+TEST(Connection, IdleCountsFromThePeersLastBytesOnThePlatformClock) {
+  Platform::ClockManual(true);
+  ConnectionPair p;
+  EXPECT_EQ(p.server.idle(), 0u);
+  Platform::ClockAdvance(700000000ull);
+  EXPECT_EQ(p.server.idle(), 700u);
+  ASSERT_TRUE(p.server.dataFull("to", 2)); // our own sends do not count
+  EXPECT_EQ(p.server.idle(), 700u);
+  ASSERT_TRUE(p.client.dataFull("hi", 2));
+  ASSERT_TRUE(MVTest::ReceiveBlock(p.server));
+  EXPECT_EQ(p.server.idle(), 0u);
+  p.server.del();
+  EXPECT_EQ(p.server.idle(), 0u);
+  Platform::ClockManual(false);
+}

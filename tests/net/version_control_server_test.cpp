@@ -231,6 +231,52 @@ TEST_F(VcServe, RepeatedFailuresFromOneAddressStartABackOff) {
   EXPECT_EQ(k.login(u"ann", u"secret"), 1);
 }
 
+// Logins check their hashes side by side: each check waits here until as
+// many run at once as there are logins, which never happens while one
+// waits for another's to end.
+std::atomic<int> VcServeChecksSeen{0}, VcServeChecksWanted{0};
+
+TEST_F(VcServe, LoginsDoNotWaitOnOneAnothersHash) {
+  const int N = std::min(3, int(PasswordChecksAtOnce()));
+  VcServeChecksWanted = N;
+  VcServeChecksSeen = 0;
+  PasswordCheckHook([] {
+    MVTest::Until([] {
+      int now = PasswordChecksRunning(), seen = VcServeChecksSeen;
+      while (now > seen && !VcServeChecksSeen.compare_exchange_weak(seen, now)) {}
+      return VcServeChecksSeen >= VcServeChecksWanted; // once seen, every check goes on
+    }, 30);
+  });
+  std::vector<std::thread> logins;
+  std::atomic<int>         admitted{0};
+  for (int i = 0; i < N; i++)
+    logins.emplace_back([&] {
+      VcClient k;
+      if (k.connect(server) && k.version() && k.login(u"ann", u"secret") == 1) admitted++;
+    });
+  for (std::thread& t : logins) t.join();
+  PasswordCheckHook(null);
+  EXPECT_EQ(admitted.load(), N);
+  EXPECT_EQ(VcServeChecksSeen.load(), N);
+  EXPECT_EQ(PasswordChecksRunning(), 0);
+}
+
+TEST_F(VcServe, AClientSilentPastTheIdleLimitIsDropped) {
+  MVTest::VcClock clock;
+  server.idleLimit(60000);
+  VcClient talker, silent;
+  ASSERT_TRUE(talker.open(server, u"ann", u"secret"));
+  ASSERT_TRUE(silent.open(server, u"ann", u"secret"));
+  MVTest::VcClock::Advance(59000);
+  Bool exists;
+  ASSERT_TRUE(VcServeExists(talker, u"nothing", exists));
+  MVTest::VcClock::Advance(1001);
+  EXPECT_TRUE(silent.dropped());
+  EXPECT_TRUE(MVTest::Until([&] { return server.clients() == 1; }));
+  ASSERT_TRUE(VcServeExists(talker, u"nothing", exists)); // heard 1 s ago
+  EXPECT_FALSE(exists);
+}
+
 TEST(VcServeThrottle, BackOffsDoubleUpToFiveMinutes) {
   MVTest::VcClock clock;
   LoginThrottle   t;

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include "../common/tool_file.h"
 
 namespace MVBind {
 namespace {
@@ -52,11 +53,12 @@ bool Before(const std::string& a, const std::string& b) {
 }
 
 bool ReadList(const std::string& file, bool globals, std::vector<Entry>& out, std::vector<std::string>& errors) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    errors.push_back(file + ": can't read the list");
+  std::string text, why;
+  if (!ToolFile::ReadWhole(file, text, why)) {
+    errors.push_back("mvbind: " + why);
     return false;
   }
+  std::istringstream in(text);
   size_t      before = errors.size();
   std::string line;
   const Entry* previous = nullptr;

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "../common/tool_file.h"
 #include "bind_texts.h"
 
 namespace MVBind {
@@ -305,11 +305,12 @@ bool ReadBindLists(const std::vector<std::string>& files, std::vector<BindList>&
   std::map<std::string, std::string> groupList; // share group -> the list that holds it
   std::set<std::string>              stems;
   for (const std::string& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      errors.push_back(file + ": can't read the list");
+    std::string text, why;
+    if (!ToolFile::ReadWhole(file, text, why)) {
+      errors.push_back("mvbind: " + why);
       continue;
     }
+    std::istringstream in(text);
     BindList l;
     l.file = file;
     l.stem = Stem(file);

@@ -7,19 +7,18 @@
 //     non-template class it declared, the language model's size, alignment
 //     and public data member offsets with the compiler's.
 // A plain `long` in a header is an error (exit 1): the model reads C++ long
-// as the 32-bit int, while the compiler makes it 8 bytes.
-//
-// Usage: mvcodedecl <src folder> <data file> <layout table .cpp>
-//                   [--exclude <folder under src>]... [--skip <skip list>]
+// as the 32-bit int, while the compiler makes it 8 bytes. Outputs are
+// written whole or not at all. Usage: see USAGE below.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../common/tool_file.h"
 #include "base/str_library.h"
 #include "edit/code/class_members.h"
 #include "edit/code/code_parser.h"
@@ -33,6 +32,37 @@ using namespace MV;
 namespace fs = std::filesystem;
 
 namespace {
+const char USAGE[] =
+    "usage: mvcodedecl <src folder> <data file> <layout table .cpp>\n"
+    "                  [--exclude <folder under src>]... [--skip <skip list>]\n"
+    "       mvcodedecl --help\n"
+    "\n"
+    "Reads every header under <src folder> as the code editor does and writes\n"
+    "its declaration data (<data file>) and the layout table (<layout table .cpp>,\n"
+    "a program comparing the language model's class layouts with the compiler's).\n"
+    "  --exclude  leaves out the headers of a folder under <src folder>\n"
+    "  --skip     a list of classes the table leaves out, one a line: the C++ name,\n"
+    "             then why (\"#\" starts a comment)\n"
+    "For the engine's own headers, from the repository's folder:\n"
+    "  mvcodedecl src build/code_decl.dat build/layout_table.cpp \\\n"
+    "             --exclude platform --skip tests/edit/code/layout_skip.txt\n"
+    "  c++ -std=c++20 -w -Isrc -I/usr/include/bullet build/layout_table.cpp -o build/layout_table\n"
+    "(src/platform holds the stand-ins of foreign interfaces, which keep their own\n"
+    "types, plain long included; the skip list names the classes the model cannot\n"
+    "lay out). The table program prints each mismatch and exits 1 on any.\n"
+    "Exit codes: 0 done; 1 a plain long in a header, or a file that cannot be read\n"
+    "or written; 2 wrong usage.\n";
+
+int UsageError(const std::string& what) {
+  std::fprintf(stderr, "mvcodedecl: %s\n%s", what.c_str(), USAGE);
+  return 2;
+}
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "mvcodedecl: %s\n", what.c_str());
+  return 1;
+}
+
 Str         ToStr(const std::string& s) { return Str(Platform::ToUtf16(s).c_str()); }
 std::string Utf8Of(const Str& s) { return s() ? Platform::ToUtf8(std::u16string_view(s(), size_t(s.length()))) : std::string(); }
 
@@ -128,42 +158,62 @@ void CollectNames(const Symbol& s, Memc<Str>& names) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: mvcodedecl <src folder> <data file> <layout table .cpp> [--exclude dir]... [--skip file]\n");
-    return 2;
-  }
-  fs::path                 root = fs::absolute(argv[1]);
-  std::string              data_path = argv[2], table_path = argv[3];
-  std::vector<std::string> excluded;
+  std::vector<std::string> operands, excluded;
   std::set<std::string>    skipped;
-  for (int i = 4; i + 1 < argc; i += 2) {
-    std::string opt = argv[i];
-    if (opt == "--exclude") excluded.push_back(argv[i + 1]);
-    else if (opt == "--skip") {
-      std::ifstream f(argv[i + 1]);
-      for (std::string line; std::getline(f, line);) {
+  std::string              error;
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(USAGE, stdout);
+      return 0;
+    }
+    if (a == "--exclude" || a == "--skip") {
+      if (i + 1 == argc) return UsageError(a + " needs a value");
+      std::string value = argv[++i];
+      if (a == "--exclude") {
+        excluded.push_back(value);
+        continue;
+      }
+      std::string text;
+      if (!ToolFile::ReadWhole(value, text, error)) return Fail(error);
+      std::istringstream lines(text);
+      for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         std::string        name;
         if (words >> name && name[0] != '#') skipped.insert(name);
       }
+    } else if (a.size() > 1 && a[0] == '-') {
+      return UsageError("unknown option '" + a + "'");
+    } else {
+      operands.push_back(a);
     }
   }
+  if (operands.size() != 3)
+    return UsageError(operands.size() < 3 ? "a source folder, a data file and a layout table are needed"
+                                          : "unexpected '" + operands[3] + "'");
+  std::string     data_path = operands[1], table_path = operands[2];
+  struct stat st;
+  if (stat(operands[0].c_str(), &st) != 0) return Fail("can't read '" + operands[0] + "': " + ToolFile::Reason(errno));
+  if (!S_ISDIR(st.st_mode)) return Fail("'" + operands[0] + "' is not a folder");
+  std::error_code ec;
+  fs::path        root = fs::absolute(operands[0], ec);
+  for (const std::string& out : {data_path, table_path})
+    if (!ToolFile::CheckWritable(out, error)) return Fail(error);
 
   // Every header, in name order, included by one master header.
   std::vector<std::string> headers;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    if (!e.is_regular_file() || e.path().extension() != ".h") continue;
-    std::string rel = fs::relative(e.path(), root).generic_string();
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->path().extension() != ".h") continue;
+    std::string rel = fs::relative(it->path(), root, ec).generic_string();
     Bool        skip = false;
     for (const std::string& x : excluded) skip |= rel.rfind(x + "/", 0) == 0;
     if (!skip) headers.push_back(rel);
   }
+  if (ec) return Fail("can't read '" + operands[0] + "': " + ec.message());
   std::sort(headers.begin(), headers.end());
-  std::string master = data_path + ".headers.h";
-  {
-    std::ofstream m(master);
-    for (const std::string& h : headers) m << "#include \"" << (root / h).generic_string() << "\"\n";
-  }
+  std::string master = data_path + ".headers.h", includes;
+  for (const std::string& h : headers) includes += "#include \"" + (root / h).generic_string() + "\"\n";
+  if (!ToolFile::WriteWhole(master, includes, error)) return Fail(error);
 
   SetUpKeywords();
   Edit::UseCodeParser();
@@ -171,8 +221,8 @@ int main(int argc, char** argv) {
   for (const char* w : IgnoredWords) AddMacro(macros, w);
   for (const auto& w : CharWords) AddMacro(macros, w[0], w[1]);
   Edit::HeaderParser parser;
-  parser.parseHeader(ToStr(fs::absolute(master).generic_string()), macros);
-  fs::remove(master);
+  parser.parseHeader(ToStr(fs::absolute(master, ec).generic_string()), macros);
+  fs::remove(master, ec);
 
   Bool bad_long = false;
   for (Int i = 0; i < parser.sources.elms(); i++) bad_long |= ReportLong(parser.sources[i]);
@@ -199,20 +249,15 @@ int main(int argc, char** argv) {
   library.save(out);
   out.cmpUIntV(UInt(parser.sources.elms()));
   for (Int i = 0; i < parser.sources.elms(); i++)
-    if (!parser.sources[i].save(out, library)) {
-      std::fprintf(stderr, "%s: a declaration record could not be written\n", Utf8Of(parser.sources[i].path).c_str());
-      return 1;
-    }
+    if (!parser.sources[i].save(out, library))
+      return Fail(Utf8Of(parser.sources[i].path) + ": a declaration record could not be written");
   out.cmpUIntV(UInt(macros.elms()));
   for (Int i = 0; i < macros.elms(); i++) macros[i].save(out, library);
   {
-    std::ofstream f(data_path, std::ios::binary);
-    Memc<Byte>    bytes;
-    bytes.setNum(Int(out.size()));
+    std::string bytes(size_t(out.size()), '\0');
     out.pos(0);
-    out.get(bytes.data(), bytes.elms());
-    f.write(reinterpret_cast<const char*>(bytes.data()), bytes.elms());
-    if (!f) return 1;
+    out.get(bytes.data(), Int(bytes.size()));
+    if (!ToolFile::WriteWhole(data_path, bytes, error)) return Fail(error);
   }
 
   // The layout table.
@@ -239,7 +284,7 @@ int main(int argc, char** argv) {
       rows << "    {\"" << n << "\", \"offsetof " << Utf8Of(m->name) << "\", " << offset << ", offsetof(" << n << ", "
            << Utf8Of(m->name) << ")},\n";
   }
-  std::ofstream t(table_path);
+  std::ostringstream t;
   t << "// Made by mvcodedecl: the language model's layout of every listed engine class\n"
        "// against the compiler's. Exit code 1 and one line per mismatch.\n"
        "#include <cstddef>\n#include <cstdio>\n\n";
@@ -251,5 +296,6 @@ int main(int argc, char** argv) {
        "    if (r.model != r.real) {\n      std::printf(\"%s %s: model %lld, compiler %lld\\n\", r.cls, r.what, r.model, r.real);\n"
        "      bad++;\n    }\n  std::printf(\"%d rows, "
     << classes << " classes, %d mismatches\\n\", int(sizeof(Rows) / sizeof(Rows[0])), bad);\n  return bad ? 1 : 0;\n}\n";
-  return t ? 0 : 1;
+  if (!ToolFile::WriteWhole(table_path, t.str(), error)) return Fail(error);
+  return 0;
 }

@@ -10,7 +10,12 @@ Signatures whose instances are the same (same operand reads, computing
 type and stored type) share one handler. Run it after changing a rule:
   tools/mvops/mvops.py            writes the files that changed
   tools/mvops/mvops.py --check    exit 1 when a file is not up to date
+  tools/mvops/mvops.py --help
+Files are written whole or not at all (a temporary file beside each,
+renamed over it). Exit codes: 0 done, 1 a file stale (--check) or not
+written, 2 wrong usage.
 """
+import argparse
 import os
 import sys
 
@@ -296,8 +301,28 @@ def handlers_text(f, header):
     return '\n'.join(lines) + '\n'
 
 
+def write_whole(path, text):
+    """The file holds text, or it is unchanged and the reason is on standard error (False)."""
+    temp = '%s.%d.tmp' % (path, os.getpid())
+    try:
+        with open(temp, 'w', encoding='ascii', newline='') as out:
+            out.write(text)
+        os.replace(temp, path)
+        return True
+    except OSError as e:
+        print("mvops: can't write '%s': %s" % (path, e.strerror or e), file=sys.stderr)
+        try:
+            os.remove(temp)
+        except OSError:
+            pass
+        return False
+
+
 def main(argv):
-    check = '--check' in argv[1:]
+    parser = argparse.ArgumentParser(prog='mvops.py', formatter_class=argparse.RawDescriptionHelpFormatter,
+                                     description=__doc__)
+    parser.add_argument('--check', action='store_true', help='write nothing; exit 1 when a file is not up to date')
+    check = parser.parse_args(argv[1:]).check
     stale = []
     total_sigs = total_handlers = 0
     for make, stem, header in OUTPUTS:
@@ -315,9 +340,8 @@ def main(argv):
             if current == text:
                 continue
             stale.append(os.path.relpath(path, ROOT))
-            if not check:
-                with open(path, 'w', encoding='ascii', newline='') as out:
-                    out.write(text)
+            if not check and not write_whole(path, text):
+                return 1
     if check and stale:
         for path in stale:
             print('mvops: %s is not what the rules give; run tools/mvops/mvops.py' % path, file=sys.stderr)

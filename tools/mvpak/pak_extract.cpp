@@ -167,6 +167,8 @@ Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& e
     report.files++;
     report.bytesIn += e.dataSizeStored;
     report.bytesOut += written;
+    PakExtractWork.files++;
+    PakExtractWork.bytes += written;
     if (e.modifyTime.valid())
       Platform::SetModifyTime(Platform::ToUtf16(path), e.modifyTime.seconds() - UNIX_EPOCH_SECONDS, 0);
   }

@@ -1,13 +1,16 @@
 // mvpak create: the walk over a folder that builds the pak's tree of disk
 // files, refusing the names a pak cannot give back, then the creation.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../common/tool_file.h"
 #include "base/date_time.h"
 #include "base/memb.h"
 #include "base/path.h"
@@ -72,8 +75,21 @@ struct Walker {
   Identity              out_file;  // the pak itself, when it exists already
   bool                  out_exists = false;
   Str                   problems;  // names the pak cannot give back, one a line
-  std::string           failure;   // a folder that could not be listed
+  std::string           failure;   // what ended the walk
+  bool                  stop = false; // an unreadable file or folder ends the walk
   PakToolReport*        report;
+
+  // Left out (or, with `stop`, the end of the walk); false when the walk ends.
+  bool unreadable(const std::string& path, const std::string& why) {
+    std::string line = "can't read '" + path + "': " + why;
+    if (stop) {
+      failure = line;
+      return false;
+    }
+    report->unreadable.line();
+    report->unreadable += FromUtf8(line);
+    return true;
+  }
 
   void warn(const std::string& path, const char* why) {
     report->warnings.line();
@@ -98,15 +114,14 @@ struct Walker {
     return true;
   }
 
-  // `sys` is the folder's system path, `shown` its path below the top as
-  // messages give it ("" for the top).
-  bool add(const std::string& sys, const std::string& shown, Memb<PakNode>& nodes) {
+  // The names in the folder `sys`, sorted; false with the system's reason.
+  static bool List(const std::string& sys, std::vector<std::string>& names, std::string& why) {
+    names.clear();
     DIR* dir = opendir(sys.c_str());
     if (!dir) {
-      failure = "can't list '" + sys + "': " + SystemReason();
+      why = SystemReason();
       return false;
     }
-    std::vector<std::string> names;
     errno = 0;
     while (dirent* d = readdir(dir)) {
       std::string name = d->d_name;
@@ -116,11 +131,30 @@ struct Walker {
     int read_error = errno;
     closedir(dir);
     if (read_error) {
-      failure = "can't list '" + sys + "': " + SystemReason(read_error);
+      why = SystemReason(read_error);
       return false;
     }
     std::sort(names.begin(), names.end());
+    return true;
+  }
 
+  // Whether the file opens for reading, with the system's reason when not.
+  static bool Readable(const std::string& path, std::string& why) {
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      why = SystemReason();
+      return false;
+    }
+    close(fd);
+    return true;
+  }
+
+  // The folder `sys` holds `names`; `shown` is its path below the top as
+  // messages give it ("" for the top).
+  bool add(const std::string& sys, const std::string& shown, const std::vector<std::string>& names,
+           Memb<PakNode>& nodes) {
     std::vector<std::pair<Str, std::string>> kept; // engine name, shown path: for the case check
     for (const std::string& name : names) {
       std::string path = sys + "/" + name, rel = shown.empty() ? name : shown + "/" + name;
@@ -144,8 +178,8 @@ struct Walker {
           warn(rel, errno == ELOOP ? "a loop of symbolic links" : "a symbolic link to nothing");
           continue;
         }
-        failure = "can't read '" + path + "': " + SystemReason();
-        return false;
+        if (!unreadable(path, SystemReason())) return false;
+        continue;
       }
       Identity id{st.st_dev, st.st_ino};
       if (isOutput(open.back(), name, id)) continue;
@@ -156,13 +190,24 @@ struct Walker {
           warn(rel, "a link to a folder it lies in");
           continue;
         }
+        std::vector<std::string> inside;
+        std::string              why;
+        if (!List(path, inside, why)) {
+          if (!unreadable(path, why)) return false;
+          continue;
+        }
         PakNode& node = nodes.New();
         node.set(engine_name, null, &time, true, 0, true);
         open.push_back(id);
-        bool ok = add(path, rel, node.children);
+        bool ok = add(path, rel, inside, node.children);
         open.pop_back();
         if (!ok) return false;
       } else if (S_ISREG(st.st_mode)) {
+        std::string why;
+        if (!Readable(path, why)) {
+          if (!unreadable(path, why)) return false;
+          continue;
+        }
         nodes.New().setDisk(engine_name, FromUtf8(path), &time);
         report->files++;
         report->bytesIn += st.st_size;
@@ -184,8 +229,8 @@ struct Walker {
 };
 } // namespace
 
-Bool PakFolder(const Str& folder, const Str& pak_name, COMPRESS_TYPE compress, Int level, Bool set_crc,
-               PakToolReport& report, Str& error) {
+Bool PakFolder(const Str& folder, const Str& pak_name, const PakCreateOptions& options, PakToolReport& report,
+               Str& error, PakProgress* progress) {
   report = PakToolReport();
   std::string top = Platform::SystemPath(View(folder)), out = Platform::SystemPath(View(pak_name));
   while (top.size() > 1 && top.back() == '/') top.pop_back();
@@ -198,21 +243,35 @@ Bool PakFolder(const Str& folder, const Str& pak_name, COMPRESS_TYPE compress, I
     error = FromUtf8("'" + top + "' is not a folder");
     return false;
   }
-  Walker walker;
-  walker.report = &report;
-  walker.open.push_back({st.st_dev, st.st_ino});
+  // Where the pak goes is checked before the work: a folder of its name, or
+  // a folder that takes no new file, would fail only at the end.
+  std::string why;
+  if (!ToolFile::CheckWritable(out, why)) {
+    error = FromUtf8(why);
+    return false;
+  }
   size_t      slash = out.rfind('/');
   std::string out_dir = slash == std::string::npos ? "." : slash == 0 ? "/" : out.substr(0, slash);
-  walker.out_base = slash == std::string::npos ? out : out.substr(slash + 1);
   struct stat o;
+
+  Walker walker;
+  walker.report = &report;
+  walker.stop = options.stopOnError;
+  walker.open.push_back({st.st_dev, st.st_ino});
+  walker.out_base = slash == std::string::npos ? out : out.substr(slash + 1);
   if (stat(out_dir.c_str(), &o) == 0) walker.out_known = true, walker.out_dir = {o.st_dev, o.st_ino};
   if (stat(out.c_str(), &o) == 0) walker.out_exists = true, walker.out_file = {o.st_dev, o.st_ino};
 
   // The folder is one top node stored shortened: its content becomes the roots.
-  Memb<PakNode> nodes;
-  PakNode&      root = nodes.New();
+  Memb<PakNode>            nodes;
+  PakNode&                 root = nodes.New();
+  std::vector<std::string> names;
   root.set(GetBase(folder), null, null, true, 0, true);
-  if (!walker.add(top, "", root.children)) {
+  if (!Walker::List(top, names, why)) {
+    error = FromUtf8("can't read '" + top + "': " + why);
+    return false;
+  }
+  if (!walker.add(top, "", names, root.children)) {
     error = FromUtf8(walker.failure);
     return false;
   }
@@ -221,20 +280,30 @@ Bool PakFolder(const Str& folder, const Str& pak_name, COMPRESS_TYPE compress, I
     return false;
   }
 
-  PakProgress progress;
+  PakProgress own;
+  if (!progress) progress = &own;
   // An interrupt while the pak is written removes its temporary file.
   static std::string partial;
   partial = Platform::SystemPath(View(PakTempName(pak_name)));
   PakToolPartialFile = partial.c_str();
-  Bool ok = PakCreate(nodes, pak_name, UInt(PAK_SHORTEN) | (set_crc ? UInt(PAK_SET_CRC) : 0u), null, compress, level,
-                      &progress);
+  Bool ok = PakCreate(nodes, pak_name, UInt(PAK_SHORTEN) | (options.crc ? UInt(PAK_SET_CRC) : 0u), null,
+                      options.compress, options.level, progress);
   PakToolPartialFile = null;
   if (!ok) {
-    error = progress.error.is() ? progress.error : S + "can't write '" + FromUtf8(out) + "'";
+    error = progress->error.is() ? progress->error : S + "can't write '" + FromUtf8(out) + "'";
     return false;
   }
   if (stat(out.c_str(), &o) == 0) report.bytesOut = o.st_size;
   return true;
+}
+
+Bool PakFolder(const Str& folder, const Str& pak_name, COMPRESS_TYPE compress, Int level, Bool set_crc,
+               PakToolReport& report, Str& error) {
+  PakCreateOptions options;
+  options.compress = compress;
+  options.level = level;
+  options.crc = set_crc;
+  return PakFolder(folder, pak_name, options, report, error);
 }
 
 Bool PakFolder(const Str& folder, const Str& pak_name, COMPRESS_TYPE compress, Int level, Bool set_crc, Str& error) {

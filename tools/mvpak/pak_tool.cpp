@@ -2,15 +2,20 @@
 // the listing.
 #include "pak_tool.h"
 
-#include <csignal>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include "file/pak.h"
+#include "platform/path.h"
 #include "tool_text.h"
 
 namespace MV {
 std::atomic<const char*> PakToolPartialFile{null};
+PakToolWork              PakExtractWork;
 
 namespace {
 void OnInterrupt(int sig) {
@@ -56,8 +61,8 @@ Bool ParsePakCreateOptions(const std::vector<std::string>& args, PakCreateOption
   options = PakCreateOptions();
   for (size_t i = 0; i < args.size(); i++) {
     const std::string& a = args[i];
-    if (a == "--crc") {
-      options.crc = true;
+    if (a == "--crc" || a == "--stop-on-error") {
+      (a == "--crc" ? options.crc : options.stopOnError) = true;
       continue;
     }
     if (a != "-c" && a != "-l") {
@@ -86,6 +91,43 @@ Bool ParsePakCreateOptions(const std::vector<std::string>& args, PakCreateOption
     }
   }
   return true;
+}
+
+std::string PakLoadFailure(const Str& name) {
+  std::string path = Platform::SystemPath(View(name));
+  int         fd;
+  do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return SystemReason();
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int code = errno;
+    close(fd);
+    return SystemReason(code);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return S_ISDIR(st.st_mode) ? SystemReason(EISDIR) : "not a regular file";
+  }
+  unsigned char head[5];
+  ssize_t       n;
+  do n = read(fd, head, sizeof(head));
+  while (n < 0 && errno == EINTR);
+  int code = errno;
+  close(fd);
+  if (n < 0) return SystemReason(code);
+  if (n < 4 || std::memcmp(head, "PAK", 3) || head[3] > 1) return "not a pak file";
+  if (head[3] == 1 && n == 5 && head[4] > 2)
+    return "a pak of a newer version (" + std::to_string(head[4] & 0x7F) + (head[4] & 0x80 ? " or more" : "") +
+           ") than this program reads";
+  return "its header is damaged or the file is cut short";
+}
+
+std::string PakProgressText(Int files, Int files_total, I64 bytes, I64 bytes_total) {
+  char text[96];
+  std::snprintf(text, sizeof(text), "%d/%d files, %.1f of %.1f MB", files, files_total, double(bytes) / 1e6,
+                double(bytes_total) / 1e6);
+  return text;
 }
 
 Str PakListLine(const Pak& pak, Int i) { return FromUtf8(Line(pak, i)); }

@@ -13,12 +13,14 @@
 
 namespace MV {
 struct Pak;
+struct PakProgress;
 
-// The options of create: -c <method>, -l <level>, --crc.
+// The options of create: -c <method>, -l <level>, --crc, --stop-on-error.
 struct PakCreateOptions {
   COMPRESS_TYPE compress = COMPRESS_NONE;
   Int           level = 9;
   Bool          crc = false;
+  Bool          stopOnError = false; // an unreadable file or folder fails the whole creation
 };
 // False with what was wrong (an unknown option or method, a level that is
 // not a whole number from 0 to 9, a missing value).
@@ -31,6 +33,7 @@ struct PakToolReport {
   I64 bytesOut = 0; // create: the pak's size; extract: the bytes written
   Int skipped = 0;  // links to nothing and link loops left out (create)
   Str warnings;     // one line each
+  Str unreadable;   // create: files and folders left out because they cannot be read, one a line with the reason
   Str refused;      // extract: entries whose path could reach outside the target, one a line
   Str damaged;      // extract: entries not written (data not matching their CRC-32, a name no file can
                     // have, a second entry of one path), one a line with the reason
@@ -45,7 +48,14 @@ struct PakToolReport {
 // keep only one), names holding "\" (the pak's separator), a first
 // component that extraction would take for a drive, and names that are not
 // valid UTF-8. The pak itself (and its temporary file) is never packed into
-// itself. On failure no pak is left.
+// itself. The pak's own path is checked before any work: an existing
+// folder in its place, or a folder it cannot be written in, fails at once.
+// A file or folder that cannot be read is left out and named, with the
+// system's reason, in `report.unreadable` (the rest is packed), unless
+// `stopOnError` makes it fail the creation. On failure no pak is left.
+// `progress`, when given, follows the writing.
+Bool PakFolder(const Str& folder, const Str& pak_name, const PakCreateOptions& options, PakToolReport& report,
+               Str& error, PakProgress* progress = null);
 Bool PakFolder(const Str& folder, const Str& pak_name, COMPRESS_TYPE compress, Int level, Bool set_crc,
                PakToolReport& report, Str& error);
 Bool PakFolder(const Str& folder, const Str& pak_name, COMPRESS_TYPE compress, Int level, Bool set_crc, Str& error);
@@ -72,6 +82,20 @@ Bool PakExtract(const Pak& pak, const Str& folder, Str& refused, Str& error);
 // A path of one or more components separated by "/" or "\" that stays below
 // the folder it is joined to.
 Bool PakSafePath(const Str& path);
+
+// Why the pak `name` cannot be loaded: the system's reason for a file that
+// cannot be opened, else what is wrong with its bytes.
+std::string PakLoadFailure(const Str& name);
+
+// What the running extraction has written, for a progress line drawn from
+// another thread.
+struct PakToolWork {
+  std::atomic<Int> files{0};
+  std::atomic<I64> bytes{0};
+};
+extern PakToolWork PakExtractWork;
+// "12/340 files, 1.5 of 20.0 MB": a progress line's text.
+std::string PakProgressText(Int files, Int files_total, I64 bytes, I64 bytes_total);
 
 // The file being written that an interrupted run must remove (the pak's
 // temporary file, or the file being extracted), as a system path; null

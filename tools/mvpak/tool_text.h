@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "../common/tool_file.h"
 #include "base/str.h"
 #include "platform/utf.h"
 
@@ -25,5 +26,5 @@ inline std::string Slashed(const Str& s) {
 }
 
 // The system's reason for the last failed call ("failed" when it gave none).
-inline std::string SystemReason(int code = errno) { return code ? std::strerror(code) : "failed"; }
+inline std::string SystemReason(int code = errno) { return ToolFile::Reason(code); }
 } // namespace MV

@@ -4,9 +4,10 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
+#include <cerrno>
 #include <map>
 
+#include "../common/tool_file.h"
 #include "file/file.h"
 #include "shader_text.h"
 
@@ -310,15 +311,12 @@ bool EngineShaderWrite(const std::string& dir, SHADER_MODEL model, const std::st
   f.pos(0);
   f.get(bytes.data(), Int(bytes.size()));
   const std::string folder = dir + "/Shader/" + EngineShaderFolder(model);
-  ::mkdir(dir.c_str(), 0777);
-  ::mkdir((dir + "/Shader").c_str(), 0777);
-  ::mkdir(folder.c_str(), 0777);
-  std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
-  if (!out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
-    error = "can't write " + folder + "/" + name;
-    return false;
-  }
-  return true;
+  for (const std::string& d : {dir, dir + "/Shader", folder})
+    if (::mkdir(d.c_str(), 0777) != 0 && errno != EEXIST) {
+      error = "can't create '" + d + "': " + ToolFile::Reason(errno);
+      return false;
+    }
+  return ToolFile::WriteWhole(folder + "/" + name, bytes, error);
 }
 
 bool EngineShadersWrite(const std::string& dir, const EngineShaderOptions& o, std::string& error) {

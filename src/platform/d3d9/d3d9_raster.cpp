@@ -13,23 +13,26 @@ namespace Platform::D3D9 {
 namespace {
 enum class Prog { None, Draw, Flat, Col, Tex, TexC, TexHq, Mask, Font, Yuv, ColTrans };
 
+const char* const RASTER_TAGS[] = {"Draw",     "Draw2DFlat", "Draw2DCol", "DrawTex", "DrawTexC", "DrawTexHq",
+                            "DrawMask", "Font",       "FontD",     "YUV",     "ColTrans", "SetCol",
+                            "DrawC",    "FontH",      "FontHD"};
+const Prog RASTER_PROGS[] = {Prog::Draw, Prog::Flat, Prog::Col,  Prog::Tex, Prog::TexC,     Prog::TexHq, Prog::Mask, Prog::Font,
+                      Prog::Font, Prog::Yuv,  Prog::ColTrans, Prog::Flat, Prog::TexC, Prog::Font, Prog::Font};
+static_assert(sizeof(RASTER_TAGS) / sizeof(RASTER_TAGS[0]) == sizeof(RASTER_PROGS) / sizeof(RASTER_PROGS[0]));
+
 Prog ProgOf(const char* tag) {
-  struct Row {
-    const char* tag;
-    Prog        prog;
-  };
-  static const Row rows[] = {{"Draw", Prog::Draw},       {"Draw2DFlat", Prog::Flat}, {"Draw2DCol", Prog::Col},
-                             {"DrawTex", Prog::Tex},     {"DrawTexC", Prog::TexC},   {"DrawTexHq", Prog::TexHq},
-                             {"DrawMask", Prog::Mask},   {"Font", Prog::Font},       {"FontD", Prog::Font},
-                             {"YUV", Prog::Yuv},         {"ColTrans", Prog::ColTrans}, {"SetCol", Prog::Flat},
-                             {"DrawC", Prog::TexC},      {"FontH", Prog::Font},      {"FontHD", Prog::Font}};
-  for (const Row& r : rows)
-    if (!std::strcmp(r.tag, tag)) return r.prog;
+  for (size_t i = 0; i < sizeof(RASTER_TAGS) / sizeof(RASTER_TAGS[0]); i++)
+    if (!std::strcmp(RASTER_TAGS[i], tag)) return RASTER_PROGS[i];
   return Prog::None;
 }
 } // namespace
 
 bool RefProgram::Runs(const char* tag) { return ProgOf(tag) != Prog::None; }
+
+const char* const* RefProgram::Tags(int& count) {
+  count = int(sizeof(RASTER_TAGS) / sizeof(RASTER_TAGS[0]));
+  return RASTER_TAGS;
+}
 } // namespace Platform::D3D9
 
 namespace Platform::D3D9::Internal {
