@@ -6,6 +6,7 @@
 #include "application/frame_hooks.h"
 #include "base/exit.h"
 #include "graphics/display.h"
+#include "graphics/display_hooks.h"
 #include "physics/nx_convert.h"
 #include "physics/phys_body.h"
 #include "physics/physx_link.h"
@@ -16,9 +17,13 @@ namespace NX = Platform::PhysX;
 PhysicsClass Physics;
 
 // Shut-down of the application releases the world; animated skeletons take
-// their velocities from its fixed steps.
+// their velocities from its fixed steps; an automatic rate follows the
+// refresh rate of each new display mode.
 [[maybe_unused]] static const Bool ShutDownRegistered = [] {
   AppHooks.physicsDel = [] { Physics.del(); };
+  GraphicsDisplayHooks.physicsPrecisionRefresh = [] {
+    if (Physics.created() && !Physics.precision()) Physics.precision(0);
+  };
   CSkeletonPhysicsStep = [](Bool& updated, Flt& updated_time) {
     if (!Physics.created() || Physics.timestep() != PHYS_TIMESTEP_FIXED) return false;
     updated = Physics.updated(), updated_time = Physics.updatedTime();
