@@ -5,6 +5,7 @@
 #include "animation/cskeleton.h"
 #include "application/frame_hooks.h"
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
@@ -16,7 +17,7 @@
 namespace MV {
 namespace NX = Platform::PhysX;
 
-PhysicsClass Physics;
+MV_GLOBAL_ORDER(GlobalOrder::PHYSICS) PhysicsClass Physics;
 
 // Shut-down of the application releases the world; animated skeletons and
 // attached cameras take their velocities from its fixed steps; an automatic
