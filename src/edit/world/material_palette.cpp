@@ -49,6 +49,12 @@ Int MaterialPalette::getMaterialIndex(const MaterialPtr& m) {
   return _mtrls.elms() - 1;
 }
 
+Bool MaterialPalette::append(const MaterialPtr& m) {
+  if (_mtrls.elms() >= MAX) return false;
+  _mtrls.New() = m;
+  return true;
+}
+
 void MaterialPalette::remove(Int i) {
   if (i >= 1 && i < _mtrls.elms()) _mtrls.remove(i, true);
 }

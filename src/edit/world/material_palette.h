@@ -23,6 +23,9 @@ struct MaterialPalette {
   // -1 when absent and the palette is full. An empty palette first gets its
   // entry for no material.
   Int  getMaterialIndex(const MaterialPtr& m);
+  // Appends m as it is (readers and copies: stored indices keep their
+  // meaning even when names repeat); false when full.
+  Bool append(const MaterialPtr& m);
   void remove(Int i); // order kept; entry 0 stays
   // False, nothing changed, when every entry from 1 on is used. Otherwise
   // the unused ones are removed and remap[old] = new for each kept entry
