@@ -9,7 +9,7 @@
 // world settings, mini map and waypoints · string library · index groups ·
 // shapes · value codings · dates · paths · registry · script literals ·
 // fonts · windows · physical bodies · destructible meshes · soft-body meshes ·
-// whole-program builds, model blocks, tools and round trips · main
+// whole-program builds, model blocks, tools and round trips · editor terrain records · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +30,8 @@
 #include "base/str_library.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
+#include "edit/world/heightmap.h"
+#include "edit/world/material_palette.h"
 #include "file/chunk.h"
 #include "file/file.h"
 #include "application/config.h"
@@ -1349,6 +1351,53 @@ void RagdollSeeds() {
   Physics.del();
 }
 
+// --- editor terrain records ---------------------------------------------------------------------
+
+void TerrainSeeds() {
+  UInt mode = _Materials.mode(CACHE_ALL_DUMMY); // named materials without files
+  MaterialPtr grass, rock;
+  grass.get(u"Mtrl/grass.mtrl");
+  rock.get(u"Mtrl/rock.mtrl");
+  Target = "edit_heightmap_record";
+  File f;
+  f.writeMem();
+  Edit::Heightmap h;
+  h.create(3, 0.5f, MaterialPtr(), false, null, null, null, null, null, null, null, null);
+  h.save(f);
+  Seed("flat3", Bytes(f));
+  h.create(5, 0.25f, grass, false, null, null, null, null, null, null, null, null);
+  h.height(2, 2, 1.5f);
+  h.color(1, 3, Color(200, 100, 50, 255));
+  h.setMaterial(2, 2, grass, 0.6f, rock, 0.4f, MaterialPtr(), 0);
+  f.reset();
+  h.save(f);
+  Seed("two-materials5", Bytes(f));
+
+  Target = "edit_palette_records";
+  Edit::MaterialPalette p;
+  p.getMaterialIndex(grass);
+  p.getMaterialIndex(rock);
+  f.reset();
+  f.putByte(0);
+  p.save(f);
+  Seed("full", Bytes(f));
+  Memc<Str> names;
+  p.names(names);
+  StrLibrary lib(names, false);
+  f.reset();
+  f.putByte(1);
+  lib.save(f);
+  p.compress(f, lib);
+  Seed("compact", Bytes(f));
+  StrLibrary empty(Memc<Str>(), false);
+  f.reset();
+  f.putByte(1);
+  empty.save(f);
+  p.compress(f, empty);
+  Seed("compact-inline", Bytes(f));
+  _Materials.mode(mode);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2 || !fs::is_directory(argv[1])) {
     std::fprintf(stderr, "usage: mv_fuzz_seeds <fuzz folder>\n");
@@ -1396,6 +1445,7 @@ int main(int argc, char** argv) {
   ShaderTextSeeds();
   SqlSeeds();
   RoundTripSeeds();
+  TerrainSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;
