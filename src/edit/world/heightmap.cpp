@@ -93,6 +93,7 @@ Bool Heightmap::getMaterial(Int x, Int y, MaterialPtr& m0, Flt& w0, MaterialPtr&
 Heightmap& Heightmap::del() {
   heights.del(), colors.del(), mtrlIndex.del(), mtrlBlend.del();
   palette.del();
+  combos.del();
   return *this;
 }
 
@@ -203,6 +204,7 @@ Heightmap& Heightmap::copyFrom(const Heightmap& src) {
   if (src.mtrlIndex.is()) src.mtrlIndex.copy(mtrlIndex);
   if (src.mtrlBlend.is()) src.mtrlBlend.copy(mtrlBlend);
   for (Int i = 0; i < src.palette.elms(); i++) palette.append(src.palette[i]);
+  for (Int i = 0; i < src.combos.elms(); i++) combos.New().key = src.combos[i].key;
   return *this;
 }
 

@@ -14,6 +14,7 @@
 #include "math/vec_int.h"
 
 namespace MV {
+struct Mesh;
 namespace Game {
 struct WorldSettings;
 }
@@ -33,6 +34,21 @@ struct Heightmap {
   Image           mtrlIndex; // B8G8R8A8: bytes 0..2 palette indices of the three slots, byte 3 kept
   Image           mtrlBlend; // F32_3: the slots' weights, summing to 1 unless all 0
   MaterialPalette palette;
+
+  // One material combination of the last mesh build: combination i is part
+  // i of every level. Only the key survives a copy.
+  struct Combo {
+    UInt  key = 0; // bytes 0..2: palette indices, descending, 0 where fewer; byte 3: 0
+    Bool  used = false;
+    Int   vtxs = 0, tris = 0, quads = 0; // of the level being built
+    Int   ofsPos = -1, ofsNrm = -1, ofsTex0 = -1, ofsTex1 = -1, ofsColor = -1, ofsMaterial = -1;
+    Byte* vtxData = null;
+    Byte* indData = null;
+    Int   vtxSize = 0, written = 0;
+    Bool  bit16 = true, packedNrm = false;
+  };
+  Memc<Combo> combos;
+  struct Workspace; // heightmap_build.h
 
   Bool is() const { return heights.is(); }
   Int  resolution() const { return heights.x(); }
@@ -70,6 +86,26 @@ struct Heightmap {
                             const Game::WorldSettings& s);
   Heightmap& copyFrom(const Heightmap& src);
   Heightmap& del();
+
+  // --- mesh build (heightmap_build.cpp) ---
+  // The terrain mesh in area units, max(1, 4 - quality) levels with
+  // crack-free borders against the neighbours (null: missing; another
+  // resolution counts as missing). False when a part's buffers could not be
+  // made (the build still completes). ws: the caller's workspace (one per
+  // thread), or null for one of the call's own.
+  Bool build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusion, Bool removeUnused, Bool createBase,
+             Workspace* ws, const Heightmap* l, const Heightmap* r, const Heightmap* b, const Heightmap* f,
+             const Heightmap* lb, const Heightmap* lf, const Heightmap* rb, const Heightmap* rf);
+  Bool build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusion, const Heightmap* l, const Heightmap* r,
+             const Heightmap* b, const Heightmap* f, const Heightmap* lb, const Heightmap* lf, const Heightmap* rb,
+             const Heightmap* rf);
+  void updateNormals(Mesh& mesh, Int quality, const Heightmap* l, const Heightmap* r, const Heightmap* b,
+                     const Heightmap* f) const;
+  void updateBox(Mesh& mesh) const;
+  // Drops the combinations no level used (with their parts) and the palette
+  // entries no key holds, renumbering keys and vertex bytes.
+  void removeUnusedCombos(Mesh& mesh);
+  void remapVtxMaterials(Int removed);
 
   // --- records ---
   // version 0, the four image bodies (colours R8G8B8, weights quantised to
