@@ -30,6 +30,7 @@
 #include "base/str_library.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
+#include "edit/world/blocks.h"
 #include "edit/world/heightmap.h"
 #include "edit/world/material_palette.h"
 #include "file/chunk.h"
@@ -1395,6 +1396,25 @@ void TerrainSeeds() {
   empty.save(f);
   p.compress(f, empty);
   Seed("compact-inline", Bytes(f));
+
+  Target = "edit_blocks_records";
+  Edit::Blocks b;
+  b.create(3);
+  b.set(0, -2, 0, grass);
+  b.set(1, -2, 2, rock);
+  b.set(2, 70, 1, grass);
+  f.reset();
+  f.putByte(0);
+  b.save(f, false);
+  Seed("full", Bytes(f));
+  Memc<Str> block_names;
+  b.palette.names(block_names);
+  StrLibrary block_lib(block_names, false);
+  f.reset();
+  f.putByte(1);
+  block_lib.save(f);
+  b.compress(f, block_lib);
+  Seed("compact", Bytes(f));
   _Materials.mode(mode);
 }
 
