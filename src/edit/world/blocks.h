@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "edit/world/blocks_occlusion.h"
 #include "edit/world/material_palette.h"
 #include "math/box.h"
 #include "mesh/mesh.h"
@@ -63,7 +64,12 @@ struct Blocks {
   void cleanLevels();    // layers without blocks go
   void cleanMaterials(); // unused palette entries go, with their mesh parts
 
-  // --- mesh ---
+  // --- mesh (blocks_mesh.cpp) ---
+  // One part per material (part p: palette index p + 1) of the faces no
+  // block covers, also across the neighbours; corners shaded by occl (null: white).
+  void buildMesh(Flt texScale, const BlocksOcclusion* occl, const BlocksNeighbours& nb);
+  // The same inside box grown by the occlusion's reach; the rest of the mesh stays.
+  void updateMesh(Flt texScale, const BlocksOcclusion* occl, const BoxI& box, const BlocksNeighbours& nb);
   void setShader() { mesh.setShader(); }
   void draw(const Matrix& m);
   void drawShadow(const Matrix& m);
