@@ -20,6 +20,8 @@ struct WorldSettings;
 }
 
 namespace Edit {
+struct HeightmapWorkspace; // heightmap_build.h
+
 struct Heightmap {
   // --- resolution ---
   static constexpr Int MIN_RES = 3, MAX_RES = 129;
@@ -48,7 +50,7 @@ struct Heightmap {
     Bool  bit16 = true, packedNrm = false;
   };
   Memc<Combo> combos;
-  struct Workspace; // heightmap_build.h
+  using Workspace = HeightmapWorkspace;
 
   Bool is() const { return heights.is(); }
   Int  resolution() const { return heights.x(); }

@@ -17,7 +17,7 @@ struct VtxComboSlots {
   } slot[SLOTS];
 };
 
-struct Heightmap::Workspace {
+struct HeightmapWorkspace {
   static constexpr Int RES = Heightmap::MAX_RES, VTXS = RES * RES;
   // Stitching triangles of one level: 4 per fine border segment, 4 per inner one.
   static constexpr Int STITCH = 4 * (RES - 1) + 4 * RES;
