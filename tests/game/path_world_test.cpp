@@ -15,7 +15,10 @@
 #include "game/path_world.h"
 #include "math/shape.h"
 #include "path_fixtures.h"
+#include "graphics/vtx_ind_buf.h"
+#include "math/color.h"
 #include "testing/math_near.h"
+#include "testing/stand_in_display.h"
 
 using namespace MV;
 using MVTest::PathMeshOf;
@@ -131,6 +134,50 @@ TEST(PathWorldTest, ManyMovesBeforeOneQueryRebuildEachTileOnce) {
   Vec out;
   d.world.nearestSurface(Vec(1, 0, 1), Vec(1, 1, 1), out);
   EXPECT_EQ(d.world.meshRebuilds(), before + 4) << "the east tile loses it, the west gains it";
+}
+
+// The ground in the colour of its kind, then every polygon edge: inner
+// edges (also those joining the two tiles) and walls in their colours.
+TEST(PathWorldTest, DrawsTheGroundAndItsEdges) {
+  MVTest::StandInDisplay display;
+  PathMesh a, b;
+  ASSERT_TRUE(PathMeshOf(a, VecI2(0, 0), {{-4, -4, 20, 36}, {20, -4, 68, 36, 0, 2}}));
+  ASSERT_TRUE(PathMeshOf(b, VecI2(1, 0), {{-4, -4, 20, 36}, {20, -4, 68, 36, 0, 2}}));
+  PathWorld w;
+  ASSERT_TRUE(w.create(32));
+  ASSERT_TRUE(w.set(&a, VecI2(0, 0)));
+  ASSERT_TRUE(w.set(&b, VecI2(1, 0)));
+  const Color wall(255, 0, 0, 255), inner(0, 0, 255, 255), kind1(0, 255, 0, 100), kind2(0, 192, 255, 100);
+  struct Count {
+    Int kind1 = 0, kind2 = 0, other = 0, walls = 0, inners = 0;
+  };
+  auto count = [&] {
+    Count c;
+    for (Int i = 0; i < VI.batches().elms(); i++) {
+      const DrawBatch& d = VI.batches()[i];
+      if (d.type != VI_3D_COL) continue;
+      for (Int v = 0; v < d.vtxs(); v++) {
+        const Color& col = d.vtxAs<Vtx3DCol>(v).color;
+        Int& n = d.flags == VI_LINE ? (col == wall ? c.walls : col == inner ? c.inners : c.other)
+                                    : (col == kind1 ? c.kind1 : col == kind2 ? c.kind2 : c.other);
+        n++;
+      }
+    }
+    return c;
+  };
+  VI.clearBatches();
+  w.draw(100, 0.1f, wall, inner);
+  Count c = count();
+  EXPECT_GT(c.kind1, 0);
+  EXPECT_GT(c.kind2, 0);
+  EXPECT_GT(c.walls, 0);
+  EXPECT_GT(c.inners, 0);
+  EXPECT_EQ(c.other, 0);
+  VI.clearBatches();
+  w.draw(0, 0, wall, inner);
+  c = count();
+  EXPECT_EQ(c.kind1 + c.kind2, 0) << "alpha 0: edges only";
+  EXPECT_GT(c.walls, 0);
 }
 
 TEST(PathWorldTest, QueryEdgeCases) {
