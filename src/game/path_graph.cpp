@@ -229,8 +229,7 @@ Bool PathGraph::walkable(const Vec& pos) const {
 
 Bool PathGraph::findNodes(Int from, Int to, Memc<Int>& out) {
   out.clear();
-  if (UInt(from) >= UInt(nodes.elms()) || UInt(to) >= UInt(nodes.elms()) || !nodes[from].leaf || !nodes[to].leaf)
-    return false;
+  if (UInt(from) >= UInt(nodes.elms()) || UInt(to) >= UInt(nodes.elms())) return false;
   if (from == to) return true;
   // Connected only below a common cluster.
   for (Int a = nodes[from].parent, b = nodes[to].parent;; a = nodes[a].parent, b = nodes[b].parent) {

@@ -59,15 +59,21 @@ struct PathRecastContext : rcContext {
   PathRecastContext() : rcContext(false) {}
 };
 
+// v within lo..hi; NaN gives lo.
+Flt PathClamp(Flt v, Flt lo, Flt hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
+// Voxel counts kept where Recast's 16-bit heights and its border loops
+// stay sound, whatever the tile header or the file held.
+Int PathVoxels(Int v) { return Mid(v, 0, 0xFFFF); }
+
 // The rules shared by create and rebuild: the controller in voxels, the
 // limits of regions, contours and polygons.
 void PathConfig(rcConfig& c, Flt cs, Flt ch, Flt radius, Flt height, Flt climb) {
   std::memset(&c, 0, sizeof(c));
   c.cs = cs, c.ch = ch;
-  c.walkableHeight = Ceil(height / ch);
-  c.walkableClimb = Floor(climb / ch);
-  c.walkableRadius = Ceil(radius / cs);
-  c.maxEdgeLen = Int(12 / cs);
+  c.walkableHeight = PathVoxels(Ceil(height / ch));
+  c.walkableClimb = PathVoxels(Floor(climb / ch));
+  c.walkableRadius = PathVoxels(Ceil(radius / cs));
+  c.maxEdgeLen = PathVoxels(Trunc(Dbl(12 / cs)));
   c.maxSimplificationError = 1.3f;
   c.minRegionArea = 64;
   c.mergeRegionArea = 400;
@@ -158,6 +164,11 @@ Bool PathMesh::create(MeshBase& mesh, const VecI2& area, const PathSettings& set
   }
 
   const Flt size = settings.areaSize();
+  // Settings read from a file are taken as they are: values no build can
+  // use are refused here.
+  if (!std::isfinite(size) || !(size > 0) || !std::isfinite(settings.cellSize()) || !(settings.cellSize() > 0) ||
+      !std::isfinite(settings.cellHeight()) || !(settings.cellHeight() > 0) || size / settings.cellSize() > PATH_GRID_MAX)
+    return false;
   const Int n = Max(1, Round(size / settings.cellSize()));
   const Flt cs = size / n, ch = settings.cellHeight();
   rcConfig cfg;
@@ -216,9 +227,9 @@ struct PathMarker {
 
   // Far-away coordinates are brought near the grid first: Recast turns them
   // into cell numbers without range checks.
-  Flt clampX(Flt x) const { return Mid(x, hf.bmin[0] - hf.cs, hf.bmax[0] + hf.cs); }
-  Flt clampZ(Flt z) const { return Mid(z, hf.bmin[2] - hf.cs, hf.bmax[2] + hf.cs); }
-  Flt clampY(Flt y) const { return Mid(y, hf.bmin[1] - 2 * hf.ch, hf.bmin[1] + 70000 * hf.ch); }
+  Flt clampX(Flt x) const { return PathClamp(x, hf.bmin[0] - hf.cs, hf.bmax[0] + hf.cs); }
+  Flt clampZ(Flt z) const { return PathClamp(z, hf.bmin[2] - hf.cs, hf.bmax[2] + hf.cs); }
+  Flt clampY(Flt y) const { return PathClamp(y, hf.bmin[1] - 2 * hf.ch, hf.bmin[1] + 70000 * hf.ch); }
 
   void box(Vec min, Vec max) const {
     const Flt a[3] = {clampX(min.x), clampY(min.y), clampZ(min.z)}, b[3] = {clampX(max.x), clampY(max.y), clampZ(max.z)};
@@ -226,8 +237,8 @@ struct PathMarker {
   }
   void cylinder(const Vec& bottom, Flt r, Flt h) const {
     const Flt p[3] = {clampX(bottom.x), clampY(bottom.y), clampZ(bottom.z)};
-    const Flt rr = Mid(r, 0.0f, (hf.bmax[0] - hf.bmin[0]) + (hf.bmax[2] - hf.bmin[2]));
-    rcMarkCylinderArea(ctx, p, rr, Mid(h, 0.0f, 70000 * hf.ch), PATH_AREA_OBSTACLE, hf);
+    const Flt rr = PathClamp(r, 0, (hf.bmax[0] - hf.bmin[0]) + (hf.bmax[2] - hf.bmin[2]));
+    rcMarkCylinderArea(ctx, p, rr, PathClamp(h, 0, 70000 * hf.ch), PATH_AREA_OBSTACLE, hf);
   }
   // The points' outline in x and z pushed out by offset, each corner
   // bevelled (it becomes two points, moved along its two sides' normals).

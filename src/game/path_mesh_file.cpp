@@ -79,7 +79,11 @@ Bool PathHeightfieldLoad(rcCompactHeightfield& hf, File& f) {
   for (UInt& x : v)
     if (!f.getUIntV(x)) return false;
   Flt bounds[8];
-  if (!f.get(bounds, sizeof(bounds)) || !PathFinite(bounds, 8) || !(bounds[6] > 0) || !(bounds[7] > 0)) return false;
+  // Voxel sizes a build can divide by (create makes them from settings of
+  // at least 0.000035 and 0.001).
+  if (!f.get(bounds, sizeof(bounds)) || !PathFinite(bounds, 8) || !(bounds[6] >= 1e-6f) || !(bounds[7] >= 1e-6f) ||
+      bounds[6] > 1e6f || bounds[7] > 1e6f)
+    return false;
   const Long w = v[0], h = v[1], spans = v[2];
   if (spans >= (1 << 24) || v[3] > 0xFFFF || v[4] > 0xFFFF || v[5] > 0xFFFF || v[6] > 0xFFFF || v[7] > 0xFFFF)
     return false;

@@ -259,6 +259,23 @@ TEST(PathMeshTest, DamagedHeightfieldEmptiesTheMeshAtTheFirstObstacle) {
     return file + p;
   };
   ASSERT_EQ(pack(rawBytes), good) << "the packing is the saver's";
+  // Where the records begin: after the version, the eight counts and the
+  // eight floats.
+  File head(rawBytes.data(), UInt(rawBytes.size()));
+  UInt v[9];
+  for (UInt& x : v) head.decUIntV(x);
+  const size_t floats = size_t(head.pos()), cells = floats + 32, spans = cells + size_t(v[1] * v[2]) * 4;
+  auto with = [&](size_t at, UInt value) {
+    std::string r = rawBytes;
+    std::memcpy(r.data() + at, &value, 4);
+    return r;
+  };
+  UInt firstCell, firstSpanLinks;
+  std::memcpy(&firstCell, rawBytes.data() + cells, 4);
+  std::memcpy(&firstSpanLinks, rawBytes.data() + spans + 4, 4);
+  Flt zero = 0;
+  UInt zeroBits;
+  std::memcpy(&zeroBits, &zero, 4);
   struct Row {
     const char* what;
     std::string raw;
@@ -267,6 +284,9 @@ TEST(PathMeshTest, DamagedHeightfieldEmptiesTheMeshAtTheFirstObstacle) {
       {"a byte less", rawBytes.substr(0, rawBytes.size() - 1)},
       {"version 1", std::string(1, '\1') + rawBytes.substr(1)},
       {"not packed at all", std::string()},
+      {"a cell size of 0", with(floats + 24, zeroBits)},
+      {"a cell past the spans", with(cells, (firstCell & 0xFF000000u) | (v[3] - (firstCell >> 24) + 1))},
+      {"a link past its column", with(spans + 4, (firstSpanLinks & ~0x3Fu) | 62)},
   };
   for (const Row& r : rows) {
     std::string file = r.raw.empty() ? good.substr(0, packedAt - 4) + std::string("\3\0\0\0abc", 7) : pack(r.raw);
