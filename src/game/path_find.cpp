@@ -63,42 +63,52 @@ PathFind& PathFind::setOneTarget(Int x, Int y) {
 }
 
 Bool PathFind::find(const VecI2& start, const VecI2& end, Memc<VecI2>& path, Int maxWaves) {
-  return search(start, &end, path, maxWaves);
+  return search<true>(start, end, path, maxWaves);
 }
-Bool PathFind::find(const VecI2& start, Memc<VecI2>& path, Int maxWaves) { return search(start, null, path, maxWaves); }
+Bool PathFind::find(const VecI2& start, Memc<VecI2>& path, Int maxWaves) {
+  return search<false>(start, VecI2(-1, -1), path, maxWaves);
+}
 
-Bool PathFind::search(const VecI2& start, const VecI2* end, Memc<VecI2>& path, Int maxWaves) {
+// ToEnd: the goal is the end cell, else any target cell. The steps are
+// taken as offsets into the cells; a cell at least one cell inside the
+// border has all eight neighbours inside and skips their checks.
+template <Bool ToEnd> Bool PathFind::search(const VecI2& start, const VecI2& end, Memc<VecI2>& path, Int maxWaves) {
   path.clear();
   if (!validPos(start.x, start.y)) return false;
-  Pixel* goalEnd = end && validPos(end->x, end->y) ? &pixel(end->x, end->y) : null;
-  auto goal = [&](const Pixel& p) { return end ? &p == goalEnd : (p.flags & PATH_TARGET) != 0; };
+  const Pixel* goalEnd = ToEnd && validPos(end.x, end.y) ? &pixel(end.x, end.y) : null;
+  auto goal = [&](const Pixel& p) {
+    if constexpr (ToEnd) return &p == goalEnd;
+    else return (p.flags & PATH_TARGET) != 0;
+  };
   Pixel& s = pixel(start.x, start.y);
-  if (end ? start == *end : goal(s)) return true;
+  if (ToEnd ? start == end : goal(s)) return true;
   if (maxWaves == 0) return false;
   if (_stamp++ == 0xFFFFFFFFu) {
     for (Int i = 0, n = _x * _y; i < n; i++) _pixels[i].stamp = 0;
     _stamp = 1;
   }
-  s.stamp = _stamp, s.cost = 0, s.prev = null, s.wave = -1;
+  const UInt stamp = _stamp;
+  s.stamp = stamp, s.cost = 0, s.prev = null, s.wave = -1;
   _frontier.clear();
   _frontier.New() = &s;
+  Int offset[8];
+  for (Int k = 0; k < 8; k++) offset[k] = PathSteps[k].dx + PathSteps[k].dy * _x;
+  const Int x0 = _border[0] + 1, y0 = _border[1] + 1, x1 = _border[2] - 2, y1 = _border[3] - 2;
   Pixel* best = null;
   for (Int wave = 0;; wave++) {
     for (Int j = _frontier.elms() - 1; j >= 0; j--) {
       Pixel& a = *_frontier[j];
       const Bool aWalkable = a.flags & PATH_WALKABLE;
+      const Bool inner = a.x >= x0 && a.y >= y0 && a.x <= x1 && a.y <= y1;
       for (Int k = 7; k >= 0; k--) {
         const PathStep& st = PathSteps[k];
-        const Int nx = a.x + st.dx, ny = a.y + st.dy;
-        if (!validPos(nx, ny)) continue;
-        Pixel& n = pixel(nx, ny);
-        if (n.stamp != _stamp) n.stamp = _stamp, n.wave = -1, n.cost = 0xFFFFFFFFu;
+        if (!inner && !validPos(a.x + st.dx, a.y + st.dy)) continue;
+        Pixel& n = (&a)[offset[k]];
+        if (n.stamp != stamp) n.stamp = stamp, n.wave = -1, n.cost = 0xFFFFFFFFu;
         const UInt cost = a.cost + st.cost;
         if (cost >= n.cost) continue;
         // A diagonal step from a walkable cell needs both cells beside it open.
-        if (st.dx && st.dy && aWalkable &&
-            !((pixel(a.x, ny).flags & PATH_WALKABLE) && (pixel(nx, a.y).flags & PATH_WALKABLE)))
-          continue;
+        if (k >= 4 && aWalkable && !((&a)[st.dy * _x].flags & (&a)[st.dx].flags & PATH_WALKABLE)) continue;
         if (goal(n)) {
           n.cost = cost, n.prev = &a;
           if (!best || cost < best->cost) best = &n;

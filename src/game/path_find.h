@@ -63,6 +63,6 @@ struct PathFind {
   Memc<Pixel*> _frontier;
 
   Pixel& pixel(Int x, Int y) const { return _pixels[x + y * _x]; }
-  Bool   search(const VecI2& start, const VecI2* end, Memc<VecI2>& path, Int maxWaves);
+  template <Bool ToEnd> Bool search(const VecI2& start, const VecI2& end, Memc<VecI2>& path, Int maxWaves);
 };
 } // namespace MV
