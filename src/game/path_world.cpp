@@ -21,9 +21,10 @@ namespace MV {
 namespace {
 // The live worlds by creation number: obstacles find theirs here, so a
 // handle never reaches a world that was deleted or created again.
+// Never destroyed: a global world may be deleted after the statics.
 std::vector<std::pair<U64, PathWorld*>>& PathWorldsLive() {
-  static std::vector<std::pair<U64, PathWorld*>> live;
-  return live;
+  static auto* live = new std::vector<std::pair<U64, PathWorld*>>;
+  return *live;
 }
 U64        PathWorldNextId = 1;
 PathWorld* PathWorldDefaultPtr = null;
