@@ -6,7 +6,7 @@
 //   1: a raw heightfield, stored in the container and given a good tile, so
 //      that its own checks and the build over it are reached without LZMA
 //      in the way.
-// One that fails to load is empty.
+// One that fails to load is empty. Any first byte but 1 is form 0.
 #include <cstring>
 #include <string>
 
@@ -71,9 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!mesh.is());
     return 0;
   }
-  // Never rebuilt: the bytes read come back.
+  // Never rebuilt: the bytes read come back, after the version (which may
+  // have been written in a longer form than needed).
+  File version(file.data(), UInt(file.size()));
+  version.decUIntV();
   const std::string saved = PathMeshBytes(mesh);
-  FUZZ_CHECK(saved == file.substr(0, size_t(f.pos())));
+  FUZZ_CHECK(saved.substr(1) == file.substr(size_t(version.pos()), size_t(f.pos() - version.pos())));
   PathWorld world;
   FUZZ_CHECK(world.create(4));
   world.set(&mesh, mesh.area());

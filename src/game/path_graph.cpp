@@ -2,6 +2,7 @@
 // the wave search over the region nodes.
 #include "game/path_graph.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "game/area_path.h"
@@ -10,6 +11,8 @@
 namespace MV::Game {
 namespace {
 U64 PathGraphKey(const VecI2& xy) { return (U64(UInt(xy.x)) << 32) | UInt(xy.y); }
+Int PathGraphKeyOrder(const PathGraph::AreaKey& a, const PathGraph::AreaKey& b) { return a.key < b.key ? -1 : a.key > b.key ? 1 : 0; }
+Int PathGraphKeyFind(const PathGraph::AreaKey& a, const U64& k) { return a.key < k ? -1 : a.key > k ? 1 : 0; }
 
 // The links gathered for the nodes of one area (or one cluster level): per
 // owner, each target once at its lowest cost, in the order first met.
@@ -32,13 +35,15 @@ void PathGraph::del() {
   nodes.del();
   links.del();
   areas.del();
-  _byXY.clear();
+  _byXY.del();
   _wave.del();
 }
 
 const PathGraphArea* PathGraph::area(const VecI2& xy) const {
-  auto it = _byXY.find(PathGraphKey(xy));
-  return it == _byXY.end() ? null : &areas[it->second];
+  const U64 key = PathGraphKey(xy);
+  Int       i;
+  if (!_byXY.binarySearch(key, i, PathGraphKeyFind)) return null;
+  return &areas[_byXY[i].index];
 }
 
 AreaPath* PathGraph::get(const VecI2& xy) const {
@@ -53,8 +58,9 @@ Bool PathGraph::build(const PathGraphArea* list, Int count) {
   _byXY.clear();
   for (Int i = 0; i < count; i++) {
     areas.New() = list[i];
-    _byXY[PathGraphKey(list[i].xy)] = i;
+    _byXY.New() = {PathGraphKey(list[i].xy), i};
   }
+  _byXY.sort(PathGraphKeyOrder);
   // Nodes: one per region, the areas last first.
   Bool fits = true;
   for (Int i = areas.elms() - 1; i >= 0; i--) {

@@ -5,8 +5,6 @@
 // search. The path walker (path_walker.h) asks it for the next region on
 // the way; it also answers which node and cell a position lies in.
 #pragma once
-#include <unordered_map>
-
 #include "base/memc.h"
 #include "game/path_find.h"
 #include "math/vec.h"
@@ -71,8 +69,13 @@ struct PathGraph {
   // or no way is found. from = to: true with an empty list.
   Bool findNodes(Int from, Int to, Memc<Int>& out);
 
+  struct AreaKey {
+    U64 key;
+    Int index; // into areas
+  };
+
  private:
-  std::unordered_map<U64, Int> _byXY;
+  Memc<AreaKey>  _byXY; // sorted by key
   UInt           _stamp = 0;
   Memc<PathNode*> _wave;
 

@@ -195,7 +195,7 @@ Bool PathMesh::save(File& f) const {
     std::memcpy(&h, d.tileData.data(), sizeof(h));
     h.userId = d.fileUserId;
     f.put(&h, sizeof(h)), f.put(d.tileData.data() + sizeof(h), n - Int(sizeof(h)));
-    if (d.heightfieldPacked.elms()) {
+    if (d.heightfieldPacked.elms() || !d.heightfield.cells) { // as read (a file may hold none)
       f.putInt(d.heightfieldPacked.elms()), f.put(d.heightfieldPacked.data(), d.heightfieldPacked.elms());
     } else {
       File raw, packed;

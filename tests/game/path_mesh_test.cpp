@@ -137,6 +137,15 @@ TEST(PathMeshTest, LoadedBytesAreWrittenBackUntilRebuilt) {
   EXPECT_EQ(b.data()->heightfield.cells, nullptr);
   EXPECT_EQ(Saved(b), first);
 
+  // A file without a heightfield (its size 0) is written back so too.
+  Int tile;
+  std::memcpy(&tile, first.data() + 1, 4);
+  const std::string bare = first.substr(0, 5 + size_t(tile)) + std::string(4, '\0');
+  File fb(bare.data(), UInt(bare.size()));
+  PathMesh noHeightfield;
+  ASSERT_TRUE(noHeightfield.load(fb));
+  EXPECT_EQ(Saved(noHeightfield), bare);
+
   // Without obstacles the tile comes back as it was, still packed.
   ASSERT_TRUE(b.rebuild(nullptr, 0, 0.33f, 2, 0.7f));
   EXPECT_TRUE(b.data()->heightfieldPacked.elms());
