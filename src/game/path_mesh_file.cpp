@@ -154,9 +154,22 @@ Bool PathTileValid(const Byte* data, Int size) {
              detailVerts = dtAlign4(12 * h.detailVertCount), detailTris = dtAlign4(4 * h.detailTriCount),
              bv = dtAlign4(Int(sizeof(dtBVNode)) * h.bvNodeCount);
   if (header + verts + polys + links + details + detailVerts + detailTris + bv != size) return false;
+  // Coordinates a search can square: the nearest-point search keeps the
+  // closest edge it finds and fails on no finite distance at all.
+  auto coordinates = [](const Byte* at, Long n) {
+    for (Long i = 0; i < n; i++) {
+      Flt v;
+      std::memcpy(&v, at + i * 4, 4);
+      if (!(v >= -1e9f && v <= 1e9f)) return false;
+    }
+    return true;
+  };
+  if (!coordinates(data + offsetof(dtMeshHeader, bmin), 6) || !coordinates(data + header, 3 * Long(h.vertCount)))
+    return false;
   const Byte* p = data + header + verts;
   const Byte* d = p + polys + links;
   const Byte* tris = d + details + detailVerts;
+  if (!coordinates(d + details, 3 * Long(h.detailVertCount))) return false;
   const Byte* nodes = tris + detailTris;
   for (Int i = 0; i < h.polyCount; i++) {
     dtPoly poly;
@@ -168,11 +181,17 @@ Bool PathTileValid(const Byte* data, Int size) {
       if (poly.verts[k] >= h.vertCount) return false;
       if (!(poly.neis[k] & DT_EXT_LINK) && poly.neis[k] > h.polyCount) return false;
     }
-    if (Long(pd.vertBase) + pd.vertCount > h.detailVertCount || Long(pd.triBase) + pd.triCount > h.detailTriCount)
+    // Every polygon has detail triangles of three different corners: the
+    // search's closest point comes from their edges.
+    if (Long(pd.vertBase) + pd.vertCount > h.detailVertCount || Long(pd.triBase) + pd.triCount > h.detailTriCount ||
+        !pd.triCount)
       return false;
-    for (UInt t = pd.triBase; t < pd.triBase + pd.triCount; t++)
+    for (UInt t = pd.triBase; t < pd.triBase + pd.triCount; t++) {
+      const Byte* c = tris + t * 4;
       for (Int k = 0; k < 3; k++)
-        if (tris[t * 4 + k] >= poly.vertCount + pd.vertCount) return false;
+        if (c[k] >= poly.vertCount + pd.vertCount) return false;
+      if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) return false;
+    }
   }
   for (Int i = 0; i < h.bvNodeCount; i++) {
     dtBVNode n;

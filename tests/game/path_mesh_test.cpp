@@ -243,6 +243,19 @@ TEST(PathMeshTest, DamagedFilesAreRefused) {
   refused("a wrong magic", withInt(5, 0x12345678));
   refused("a poly count past the data", withInt(5 + offsetof(dtMeshHeader, polyCount), 1000));
   MVTest::ForEachTruncation(good.substr(0, 5 + size_t(tile) + 4), refused);
+  // Inside the tile: a search would follow these without checks.
+  dtMeshHeader h;
+  std::memcpy(&h, good.data() + 5, sizeof(h));
+  const size_t verts = 5 + size_t(dtAlign4(sizeof(dtMeshHeader)));
+  const size_t details = verts + size_t(dtAlign4(12 * h.vertCount) + dtAlign4(Int(sizeof(dtPoly)) * h.polyCount) +
+                                        dtAlign4(Int(sizeof(dtLink)) * h.maxLinkCount));
+  const Flt inf = INFINITY;
+  std::string b2 = good;
+  std::memcpy(b2.data() + verts, &inf, 4);
+  refused("a vertex at infinity", b2);
+  b2 = good;
+  b2[details + offsetof(dtPolyDetail, triCount)] = 0;
+  refused("a polygon without detail triangles", b2);
 }
 
 TEST(PathMeshTest, DamagedHeightfieldEmptiesTheMeshAtTheFirstObstacle) {
