@@ -85,11 +85,12 @@ Bool PathHeightfieldLoad(rcCompactHeightfield& hf, File& f) {
       bounds[6] > 1e6f || bounds[7] > 1e6f)
     return false;
   const Long w = v[0], h = v[1], spans = v[2];
-  if (spans >= (1 << 24) || v[3] > 0xFFFF || v[4] > 0xFFFF || v[5] > 0xFFFF || v[6] > 0xFFFF || v[7] > 0xFFFF)
+  if (w > 0xFFFF || h > 0xFFFF || spans >= (1 << 24) || v[3] > 0xFFFF || v[4] > 0xFFFF || v[5] > 0xFFFF ||
+      v[6] > 0xFFFF || v[7] > 0xFFFF)
     return false;
   // Every record must be there, and nothing after the distances.
   const Long cells = w * h, fixed = cells * 4 + spans * 9 + 1;
-  if (w > 0xFFFF || h > 0xFFFF || f.left() < fixed) return false;
+  if (f.left() < fixed) return false;
   Long rest = f.left() - fixed;
   if (rest != 0 && rest != spans * 2) return false;
 

@@ -202,7 +202,7 @@ void PathWorld::obstaclesChanged(const Shape& s) {
   const Long x0 = Floor(b.min.x / _areaSize), x1 = Floor(b.max.x / _areaSize);
   const Long z0 = Floor(b.min.z / _areaSize), z1 = Floor(b.max.z / _areaSize);
   // A shape wider than the members are many: the members are looked at instead.
-  if ((x1 - x0 + 1) * (z1 - z0 + 1) > Long(_state->byArea.size())) {
+  if (Dbl(x1 - x0 + 1) * Dbl(z1 - z0 + 1) > Dbl(_state->byArea.size())) {
     for (auto& e : _state->meshes) touch(e.mesh);
     return;
   }

@@ -309,6 +309,8 @@ TEST(PathMeshTest, DamagedHeightfieldEmptiesTheMeshAtTheFirstObstacle) {
       {"a cell size of 0", with(floats + 24, zeroBits)},
       {"a cell past the spans", with(cells, (firstCell & 0xFF000000u) | (v[3] - (firstCell >> 24) + 1))},
       {"a link past its column", with(spans + 4, (firstSpanLinks & ~0x3Fu) | 62)},
+      {"sides whose product overflows", rawBytes.substr(0, 1) + std::string("\xff\xff\xff\xff\x0f\xff\xff\xff\xff\x0f", 10) +
+                                             rawBytes.substr(3)},
   };
   for (const Row& r : rows) {
     std::string file = r.raw.empty() ? good.substr(0, packedAt - 4) + std::string("\3\0\0\0abc", 7) : pack(r.raw);

@@ -134,6 +134,10 @@ TEST(PathWorldTest, ManyMovesBeforeOneQueryRebuildEachTileOnce) {
   Vec out;
   d.world.nearestSurface(Vec(1, 0, 1), Vec(1, 1, 1), out);
   EXPECT_EQ(d.world.meshRebuilds(), before + 4) << "the east tile loses it, the west gains it";
+  // A shape wider than any grid of areas marks every member once.
+  o.shape(Shape(Box(Vec(-1e30f, -1, -1e30f), Vec(1e30f, 3, 1e30f))));
+  d.world.nearestSurface(Vec(1, 0, 1), Vec(1, 1, 1), out);
+  EXPECT_EQ(d.world.meshRebuilds(), before + 6);
 }
 
 // The ground in the colour of its kind, then every polygon edge: inner
