@@ -256,11 +256,12 @@ TEST_F(MainShaderTest, SlotsOfRenderTargetsAndSamplerPresets) {
   }
 }
 
-TEST_F(MainShaderTest, BelowShaderModel3TheShadowMapSlotStaysEmpty) {
+TEST_F(MainShaderTest, BelowShaderModel3TheShadowMapSlotReadsTheDistanceCube) {
   Remake(2);
   Write();
   ASSERT_TRUE(MainShader.load());
-  EXPECT_EQ(MainShader.ShdMap->image, nullptr);
+  EXPECT_EQ(MainShader.ShdMap->image, &Renderer.shadowMapCol);
+  EXPECT_EQ(MainShader.ShdMap->sampler, &SamplerShadowMap);
   EXPECT_EQ(MainShader.Pos->image, &Renderer.pos);
 }
 
