@@ -27,6 +27,7 @@ BENCH_PACKAGES=(
   libcgal-dev
   libembree-dev
   libtinyobjloader-dev
+  libboost-graph-dev
   lua5.4
   luajit
   clang-14

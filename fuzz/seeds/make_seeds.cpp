@@ -6,7 +6,7 @@
 //
 // Section index: helpers · compression · paks · chunks · text files · XML ·
 // calculator and scanners · enumerations · object parameters and templates ·
-// world settings, mini map and waypoints · string library · index groups ·
+// world settings, mini map and waypoints · navigation · string library · index groups ·
 // shapes · value codings · dates · paths · registry · script literals ·
 // fonts · windows · physical bodies · destructible meshes · soft-body meshes ·
 // whole-program builds, model blocks, tools and round trips · editor terrain records · main
@@ -43,6 +43,9 @@
 #include "game/mini_map.h"
 #include "game/obj_params.h"
 #include "game/param.h"
+#include "game/area_path.h"
+#include "game/path_mesh.h"
+#include "game/path_settings.h"
 #include "game/waypoint.h"
 #include "game/world_settings.h"
 #include "graphics/font.h"
@@ -569,6 +572,67 @@ void WorldSeeds() {
   f.reset();
   Game::Waypoint().save(f);
   Seed("empty", Bytes(f));
+}
+
+// --- navigation ---------------------------------------------------------------------------------
+
+void NavSeeds() {
+  Target = "path_settings";
+  File f;
+  f.writeMem();
+  PathSettings().save(f);
+  Seed("defaults", Bytes(f));
+  f.reset();
+  PathSettings().areaSize(16).ctrlRadius(0).maxSlope(1.5f).cellSize(40).save(f);
+  Seed("coarse", Bytes(f));
+
+  // Path meshes: a floor of both walkable kinds with a hole, the file
+  // (form 0) and its raw heightfield (form 1); a mesh without ground.
+  Target = "path_mesh";
+  MeshBase floor(12, 0, 0, 3, QUAD_FLAG);
+  // Wider than the area, as tiles are built; a slot at z 1.5 .. 2.5 open at x < 1.
+  const Flt rects[3][4] = {{-2, -2, 6, 1.5f}, {-2, 2.5f, 6, 6}, {-2, 1.5f, 1, 2.5f}};
+  for (Int q = 0; q < 3; q++) {
+    const Flt* r = rects[q];
+    floor.vtx.pos(q * 4) = Vec(r[0], 0, r[1]), floor.vtx.pos(q * 4 + 1) = Vec(r[0], 0, r[3]);
+    floor.vtx.pos(q * 4 + 2) = Vec(r[2], 0, r[3]), floor.vtx.pos(q * 4 + 3) = Vec(r[2], 0, r[1]);
+    floor.quad.ind(q) = VecI4(q * 4, q * 4 + 1, q * 4 + 2, q * 4 + 3);
+    floor.quad.flag(q) = Byte(q == 1 ? 2 : 1);
+  }
+  PathMesh mesh;
+  if (!mesh.create(floor, VecI2(0, 0), PathSettings().areaSize(4).cellSize(0.25f)) || !mesh.is()) std::exit(1);
+  f.reset();
+  mesh.save(f);
+  const std::string file = Bytes(f);
+  Seed("floor", std::string(1, '\0') + file);
+  Int tile;
+  std::memcpy(&tile, file.data() + 1, 4);
+  File packed(file.data() + 9 + tile, UInt(file.size() - 9 - size_t(tile))), raw;
+  raw.writeMem();
+  Decompress(packed, raw);
+  Seed("raw-heightfield", std::string(1, '\1') + Bytes(raw));
+  PathMesh none;
+  floor.quad.flag(0) = floor.quad.flag(1) = floor.quad.flag(2) = 0;
+  none.create(floor, VecI2(0, 0), PathSettings().areaSize(4).cellSize(0.25f));
+  f.reset();
+  none.save(f);
+  Seed("no-ground", std::string(1, '\0') + Bytes(f));
+
+  // Walkability grids: version 1 with regions and links, version 0.
+  Target = "area_path";
+  Game::AreaPath grid;
+  grid.create(8);
+  for (Int x = 0; x < 8; x++)
+    for (Int y = 1; y < 8; y++) grid.walkable(x, y, y == 5 && x % 3 != 2);
+  grid.build();
+  f.reset();
+  grid.saveData(f);
+  Seed("regions", Bytes(f));
+  f.reset();
+  f.cmpUIntV(0);
+  for (Int i = 0; i < 1024; i++) f.putByte(i % 33 == 0 ? 255 : 0);
+  f.putByte(1).putInt(0);
+  Seed("version0", Bytes(f));
 }
 
 // --- string library ----------------------------------------------------------------------------
@@ -1441,6 +1505,7 @@ int main(int argc, char** argv) {
   ParamSeeds();
   ObjParamsSeeds();
   WorldSeeds();
+  NavSeeds();
   StrLibrarySeeds();
   IndexGroupSeeds();
   ShapeSeeds();

@@ -8,6 +8,7 @@
 #include "base/memb.h"
 #include "base/mems.h"
 #include "game/game_area.h"
+#include "game/path_graph.h"
 #include "game/world_settings.h"
 #include "math/rect.h"
 #include "mesh/decal.h"
@@ -38,6 +39,19 @@ struct WorldManager {
   Mems<Area> areas; // row after row (z), each from area_range.min.x
   Memb<TerrainDecal>   terrain_decals{16};
   Memb<TerrainOverlay> terrain_overlays{16};
+  // The region graph of the walkability grids (path_graph.h), with the
+  // path walker's search grid; its area size and resolution are the world's.
+  PathGraph path_graph;
+
+  // The region graph's names: the graph made over the given areas (the
+  // active ones, after each area update), the grid of an area, whether a
+  // position is walkable, the region node under a position (its cell to
+  // cell), and the regions on the way from one node to another.
+  Bool      pathBuild(const PathGraphArea* areas, Int count) { return path_graph.build(areas, count); }
+  AreaPath* pathGet(const VecI2& xy) const { return path_graph.get(xy); }
+  Bool      pathWalkable(const Vec& pos) const { return path_graph.walkable(pos); }
+  Int       pathNodeAt(const Vec& pos, VecI2& cell) const { return path_graph.nodeAt(pos, cell); }
+  Bool      pathFindNodes(Int from, Int to, Memc<Int>& nodes) { return path_graph.findNodes(from, to, nodes); }
 
   // The cells (inclusive) a world rectangle of x and z covers.
   RectI worldToAreaPos(const Rect& rect) const;
