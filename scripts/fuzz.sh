@@ -49,8 +49,9 @@ case "${1:-}" in
       rm -rf "$kept" && mkdir -p "$kept"
       "$BUILD/fuzz/fuzz_$t" -merge=1 "$kept" "$FUZZ/corpus/$t" >"$BUILD/$t.minimize.log" 2>&1 \
         || { tail -n 20 "$BUILD/$t.minimize.log" >&2; die "$t: the merge failed"; }
-      # The generated seeds stay, whatever the merge thinks of them.
-      cp "$FUZZ/corpus/$t"/seed-* "$kept"/ 2>/dev/null || true
+      # The generated seeds stay, whatever the merge thinks of them: every
+      # input not named by libFuzzer (a 40-digit hash) came from a writer.
+      find "$FUZZ/corpus/$t" -maxdepth 1 -type f -regextype posix-extended ! -regex '.*/[0-9a-f]{40}' -exec cp {} "$kept"/ \;
       echo "$t: $(find "$FUZZ/corpus/$t" -type f | wc -l) -> $(find "$kept" -type f | wc -l) inputs"
       rm -rf "$FUZZ/corpus/$t" && mv "$kept" "$FUZZ/corpus/$t"
     done
