@@ -30,17 +30,18 @@ enum FAST_KIND : Int {
   FAST_GENERIC,  // the canonical handler on the canonical instruction
   FAST_END,      // the function's code ran out
   FAST_GOTO,
+  FAST_GOTO_END, // a jump to the end of the code: a return
   FAST_GOTO_IF,  // "goto cond 1": a bool in a resolved place
   FAST_GOTO_IFN, // "goto cond n 1"
   FAST_SET4,     // "set const 4"
   FAST_SET8,     // "set const 8"
   FAST_CALL,     // "call func", "call func result", "call method", "call method result"
-  // Per operator of fast_operators.h; a comparison also with the
+  // Per operator of fast_operators.inc; a comparison also with the
   // conditional jump on its result, a step with the jump after it.
 #define MV_FAST_OPERATOR(name, ...) FAST_##name,
 #define MV_FAST_COMPARE(name, ...) FAST_##name, FAST_##name##_JUMP,
 #define MV_FAST_STEP(name, ...) FAST_##name, FAST_##name##_GOTO,
-#include "script/fast_operators.h"
+#include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
 #undef MV_FAST_COMPARE
 #undef MV_FAST_STEP
@@ -60,8 +61,9 @@ struct FastOp {
   Int                callee = -1;  // FAST_CALL: the function's index
   Int                paramOffset = 0;
   CodeInstruction    head{};
-  CodeOperand        ops[FAST_OPERANDS]{};
+  CodeOperand        ops[4]; // FAST_OPERANDS; zeroed by decoding
 };
+static_assert(sizeof(FastOp::ops) == FAST_OPERANDS * sizeof(CodeOperand), "room for every decoded operand");
 
 struct FastCode {
   Mems<FastOp> ops;   // one per instruction, then FAST_END

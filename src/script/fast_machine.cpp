@@ -32,6 +32,20 @@ namespace {
   return AddressPlus(base, IntPtr(ScriptRead<Long>(&o.offset)));
 }
 
+// A comparison fused with the jump on its result: the canonical handler's
+// reads and store (CompareOperator::exec), with the result kept for the
+// jump instead of read back.
+template <typename Operator> struct FastCompare;
+template <COMPARE_OP Op, typename L, typename R, OPERATOR_COMPUTE C> struct FastCompare<CompareOperator<Op, L, R, C>> {
+  [[gnu::always_inline]] static Bool run(const FastOp& f, CodeEnvironment& env) {
+    L    l = ScriptRead<L>(FastAt(f.ops[1], env));
+    R    r = ScriptRead<R>(FastAt(f.ops[2], env));
+    Bool t = CompareCompute<Op, C>(l, r);
+    ScriptWrite<Byte>(FastAt(f.ops[0], env), Byte(t));
+    return t;
+  }
+};
+
 Int RegisterOffset(const CodeEnvironment& env, Byte* const& reg) {
   return Int(reinterpret_cast<const Byte*>(&reg) - reinterpret_cast<const Byte*>(&env));
 }
@@ -78,7 +92,7 @@ struct FastTable {
 #define MV_FAST_OPERATOR(name, signature, ...) add(FindScriptFunc(Str(signature)), FAST_##name);
 #define MV_FAST_COMPARE MV_FAST_OPERATOR
 #define MV_FAST_STEP MV_FAST_OPERATOR
-#include "script/fast_operators.h"
+#include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
 #undef MV_FAST_COMPARE
 #undef MV_FAST_STEP
@@ -94,7 +108,7 @@ Bool IsCompare(Int kind) {
 #define MV_FAST_OPERATOR(name, ...)
 #define MV_FAST_COMPARE(name, ...) case FAST_##name:
 #define MV_FAST_STEP(name, ...)
-#include "script/fast_operators.h"
+#include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
 #undef MV_FAST_COMPARE
 #undef MV_FAST_STEP
@@ -130,6 +144,7 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
     FastOp&          op = fc.ops[n];
     CodeInstruction& ins = *reinterpret_cast<CodeInstruction*>(fc.code + at);
     op = FastOp();
+    std::memset(op.ops, 0, sizeof(op.ops));
     op.ins = &ins;
     op.handler = ins.handler < UInt(ScriptHandlerElms) ? ScriptHandlers[ins.handler] : null;
     fc.index[at >> 2] = n;
@@ -159,15 +174,17 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
   }
   FastOp& end = fc.ops[count];
   end = FastOp();
+  std::memset(end.ops, 0, sizeof(end.ops));
   end.kind = FAST_END;
   end.ins = reinterpret_cast<CodeInstruction*>(fc.code + fc.size);
   // Jump targets, now that every op exists; a target that starts no
   // instruction is left to the canonical handler.
   for (Int n = 0; n < count; n++) {
     FastOp& op = fc.ops[n];
-    if (op.kind != FAST_GOTO && op.kind != FAST_GOTO_IF && op.kind != FAST_GOTO_IFN) continue;
+    if (op.kind != FAST_GOTO && op.kind != FAST_GOTO_IF && op.kind != FAST_GOTO_IFN) continue; // FAST_GOTO_END comes from here
     op.jump = fc.at(fc.code + op.ins->op()[0].offset);
     if (!op.jump) op.kind = FAST_GENERIC;
+    else if (op.kind == FAST_GOTO && op.jump->kind == FAST_END) op.kind = FAST_GOTO_END;
   }
   // Pairs run as one: a comparison and the conditional jump on its result;
   // a step and the jump after it (a loop's counter and its way back).
@@ -209,11 +226,11 @@ void CodeEnvironment::execute() {
     return;
   }
   static const void* const labels[FAST_KINDS] = {
-      &&L_GENERIC, &&L_END, &&L_GOTO, &&L_GOTO_IF, &&L_GOTO_IFN, &&L_SET4, &&L_SET8, &&L_CALL,
+      &&L_GENERIC, &&L_END, &&L_GOTO, &&L_GOTO_END, &&L_GOTO_IF, &&L_GOTO_IFN, &&L_SET4, &&L_SET8, &&L_CALL,
 #define MV_FAST_OPERATOR(name, ...) &&L_##name,
 #define MV_FAST_COMPARE(name, ...) &&L_##name, &&L_##name##_JUMP,
 #define MV_FAST_STEP(name, ...) &&L_##name, &&L_##name##_GOTO,
-#include "script/fast_operators.h"
+#include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
 #undef MV_FAST_COMPARE
 #undef MV_FAST_STEP
@@ -271,6 +288,9 @@ L_END: {
 L_GOTO:
   op = op->jump;
   DISPATCH();
+L_GOTO_END:
+  op = op->jump;
+  goto L_END;
 L_GOTO_IF:
   if (ScriptRead<Byte>(FastAt(op->ops[1], *this))) op = op->jump;
   else op++;
@@ -303,12 +323,11 @@ L_CALL: {
   L_##name:                                                  \
   __VA_ARGS__::template exec<FastAt>(op->head, *this);       \
   NEXT();
-#define MV_FAST_COMPARE(name, signature, ...)                                        \
-  MV_FAST_OPERATOR(name, signature, __VA_ARGS__)                                     \
-  L_##name##_JUMP:                                                                   \
-  __VA_ARGS__::template exec<FastAt>(op->head, *this);                               \
-  if (Bool(ScriptRead<Byte>(FastAt(op->ops[0], *this)) != 0) == Bool(op->flag)) op = op->jump; \
-  else op += 2;                                                                      \
+#define MV_FAST_COMPARE(name, signature, ...)                               \
+  MV_FAST_OPERATOR(name, signature, __VA_ARGS__)                            \
+  L_##name##_JUMP:                                                          \
+  if (FastCompare<__VA_ARGS__>::run(*op, *this) == Bool(op->flag)) op = op->jump; \
+  else op += 2;                                                             \
   DISPATCH();
 #define MV_FAST_STEP(name, signature, ...)                   \
   MV_FAST_OPERATOR(name, signature, __VA_ARGS__)             \
@@ -316,7 +335,7 @@ L_CALL: {
   __VA_ARGS__::template exec<FastAt>(op->head, *this);       \
   op = op->jump;                                             \
   DISPATCH();
-#include "script/fast_operators.h"
+#include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
 #undef MV_FAST_COMPARE
 #undef MV_FAST_STEP
