@@ -36,6 +36,14 @@ enum FAST_KIND : Int {
   FAST_SET4,     // "set const 4"
   FAST_SET8,     // "set const 8"
   FAST_CALL,     // "call func", "call func result", "call method", "call method result"
+  // A loop's step, its jump back and the test at the top, as one: "++i"
+  // before "i<n", "i<=n" or "i!=n"; "--i" before "i>n", "i>=n" or "i!=n".
+  FAST_LOOP_INC_LESS,
+  FAST_LOOP_INC_LESS_EQUAL,
+  FAST_LOOP_INC_NOT_EQUAL,
+  FAST_LOOP_DEC_GREATER,
+  FAST_LOOP_DEC_GREATER_EQUAL,
+  FAST_LOOP_DEC_NOT_EQUAL,
   // Per operator of fast_operators.inc; a comparison also with the
   // conditional jump on its result, a step with the jump after it.
 #define MV_FAST_OPERATOR(name, ...) FAST_##name,

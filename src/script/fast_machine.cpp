@@ -46,6 +46,16 @@ template <COMPARE_OP Op, typename L, typename R, OPERATOR_COMPUTE C> struct Fast
   }
 };
 
+// The steps and tests of fused loops: the handler templates of "++"/"--"
+// of an int and of the int comparisons (as in fast_operators.inc).
+using IncStep = StepOperator<true, U32>;
+using DecStep = StepOperator<false, U32>;
+using LessTest = CompareOperator<COMPARE_LT, U32, U32, COMPUTE_INT>;
+using LessEqualTest = CompareOperator<COMPARE_LE, U32, U32, COMPUTE_INT>;
+using GreaterTest = CompareOperator<COMPARE_GT, U32, U32, COMPUTE_INT>;
+using GreaterEqualTest = CompareOperator<COMPARE_GE, U32, U32, COMPUTE_INT>;
+using NotEqualTest = CompareOperator<COMPARE_NE, U32, U32, COMPUTE_INT>;
+
 Int RegisterOffset(const CodeEnvironment& env, Byte* const& reg) {
   return Int(reinterpret_cast<const Byte*>(&reg) - reinterpret_cast<const Byte*>(&env));
 }
@@ -202,6 +212,22 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
       op.jump = next.jump;
     }
   }
+  // A step jumping back to a fused test runs the test itself.
+  for (Int n = 0; n < count; n++) {
+    FastOp& op = fc.ops[n];
+    if (op.kind != FAST_IncInt_GOTO && op.kind != FAST_DecInt_GOTO) continue;
+    Int test = op.jump->kind, loop = -1;
+    if (op.kind == FAST_IncInt_GOTO) {
+      if (test == FAST_LessInt_JUMP) loop = FAST_LOOP_INC_LESS;
+      else if (test == FAST_LessEqualInt_JUMP) loop = FAST_LOOP_INC_LESS_EQUAL;
+      else if (test == FAST_NotEqualInt_JUMP) loop = FAST_LOOP_INC_NOT_EQUAL;
+    } else {
+      if (test == FAST_GreaterInt_JUMP) loop = FAST_LOOP_DEC_GREATER;
+      else if (test == FAST_GreaterEqualInt_JUMP) loop = FAST_LOOP_DEC_GREATER_EQUAL;
+      else if (test == FAST_NotEqualInt_JUMP) loop = FAST_LOOP_DEC_NOT_EQUAL;
+    }
+    if (loop >= 0) op.kind = loop;
+  }
 }
 
 const FastTable& Table() {
@@ -227,6 +253,8 @@ void CodeEnvironment::execute() {
   }
   static const void* const labels[FAST_KINDS] = {
       &&L_GENERIC, &&L_END, &&L_GOTO, &&L_GOTO_END, &&L_GOTO_IF, &&L_GOTO_IFN, &&L_SET4, &&L_SET8, &&L_CALL,
+      &&L_LOOP_INC_LESS, &&L_LOOP_INC_LESS_EQUAL, &&L_LOOP_INC_NOT_EQUAL, &&L_LOOP_DEC_GREATER,
+      &&L_LOOP_DEC_GREATER_EQUAL, &&L_LOOP_DEC_NOT_EQUAL,
 #define MV_FAST_OPERATOR(name, ...) &&L_##name,
 #define MV_FAST_COMPARE(name, ...) &&L_##name, &&L_##name##_JUMP,
 #define MV_FAST_STEP(name, ...) &&L_##name, &&L_##name##_GOTO,
@@ -319,6 +347,22 @@ L_CALL: {
   op = cur->ops.data();
   DISPATCH();
 }
+  // The step (op), then the test its jump leads to (op->jump), which jumps
+  // on or falls through past its own conditional jump.
+#define MV_FAST_LOOP(label, Step, Test)                                              \
+  label : {                                                                          \
+    Step::exec<FastAt>(op->head, *this);                                             \
+    FastOp* test = op->jump;                                                         \
+    op = FastCompare<Test>::run(*test, *this) == Bool(test->flag) ? test->jump : test + 2; \
+    DISPATCH();                                                                      \
+  }
+  MV_FAST_LOOP(L_LOOP_INC_LESS, IncStep, LessTest)
+  MV_FAST_LOOP(L_LOOP_INC_LESS_EQUAL, IncStep, LessEqualTest)
+  MV_FAST_LOOP(L_LOOP_INC_NOT_EQUAL, IncStep, NotEqualTest)
+  MV_FAST_LOOP(L_LOOP_DEC_GREATER, DecStep, GreaterTest)
+  MV_FAST_LOOP(L_LOOP_DEC_GREATER_EQUAL, DecStep, GreaterEqualTest)
+  MV_FAST_LOOP(L_LOOP_DEC_NOT_EQUAL, DecStep, NotEqualTest)
+#undef MV_FAST_LOOP
 #define MV_FAST_OPERATOR(name, signature, ...)               \
   L_##name:                                                  \
   __VA_ARGS__::template exec<FastAt>(op->head, *this);       \

@@ -221,6 +221,8 @@ void Main()
       ++n;
    }
    Acc acc; for(int i=10; i>0; --i){acc.add(i, 0.25*i); calls=twice(calls)+1; if(calls>1000)calls=calls-999;}
+   for(int i=0; i<=3; ++i)k+=i; for(int i=0; i!=4; ++i)k+=i*3; for(int i=5; i>=1; --i)k+=i*5; for(int i=5; i!=0; --i)k-=i*7;
+   for(int i=2147483646; i!=-2147483647; ++i)k+=1; // steps past the largest int
    sum=acc.w; steps=k;
    for(int i=0; i<8; ++i){ih=ih*31+ia[i]; lh=lh*1000003+la[i];}
    for(int i=0; i<16; ++i){bh=bh*2; if(ba[i])bh+=1;}
