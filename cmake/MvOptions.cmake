@@ -27,7 +27,9 @@ elseif(MV_SANITIZE)
   set(MV_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   # Engine code at -O1 keeps the sanitized tests quick; the test programs'
   # own sources at -O0, where the optimizer would spend most of the build on
-  # their large assertion-filled functions.
+  # their large assertion-filled functions: at -O1 a batch of test files
+  # compiles 1.5 to 2.5 times as long, more than the whole test run's
+  # processor time, most of which is engine code and waiting anyway.
   target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g1
                          $<IF:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,-O0,-O1>)
   target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})

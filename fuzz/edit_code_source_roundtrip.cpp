@@ -1,12 +1,11 @@
 // Source files, loaded and saved: any bytes load as lines of text; what is
 // saved loads back to the same text, so that saving again gives the same
 // file.
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "edit/code/source.h"
 #include "edit_code_fuzz.h"
+#include "fuzz_util.h"
 
 using namespace MV;
 
@@ -20,10 +19,6 @@ std::u16string Joined(const Edit::Source& src) {
   return text;
 }
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,6 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the empty text, which an empty file holds).
   FUZZ_CHECK(Joined(again) == Joined(src));
   FUZZ_CHECK(again.save(MVFuzz::EngineName(second)));
-  FUZZ_CHECK(Read(second) == Read(first));
+  FUZZ_CHECK(MVFuzz::ReadFile(second) == MVFuzz::ReadFile(first));
   return 0;
 }

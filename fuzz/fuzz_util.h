@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -71,6 +72,12 @@ inline std::string WriteScratch(const std::string& name, const void* data, size_
   out.close();
   FUZZ_CHECK(out.good());
   return path;
+}
+
+// A file's bytes, whole; empty when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline MV::Str EngineName(const std::string& path) { return MV::Str(Platform::ToUtf16(path).c_str()); }

@@ -2,8 +2,6 @@
 // byte picks the format, the rest is the file. What imports exports (as BMP
 // always), and the exported file imports to an image of the same size that
 // exports to the same bytes.
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "fuzz_util.h"
@@ -11,13 +9,6 @@
 #include "stand_in_device.h"
 
 using namespace MV;
-
-namespace {
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const EXTS[] = {"bmp", "tga", "png"};
@@ -41,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(again.ImportTry(MVFuzz::EngineName(first), -1, IMAGE_SOFT, 1));
   FUZZ_CHECK(again.x() == image.x() && again.y() == image.y());
   FUZZ_CHECK(again.Export(MVFuzz::EngineName(second)));
-  FUZZ_CHECK(Read(second) == Read(first));
+  FUZZ_CHECK(MVFuzz::ReadFile(second) == MVFuzz::ReadFile(first));
   return 0;
 }

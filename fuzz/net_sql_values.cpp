@@ -19,7 +19,7 @@
 using namespace MV;
 
 namespace {
-SQL& Db() {
+SQL& ValuesDb() {
   static SQL* db = [] {
     SQL* s = new SQL;
     if (!s->connectSQLite(u":memory:") || !s->command(u"CREATE TABLE v (x)")) __builtin_trap();
@@ -31,7 +31,7 @@ SQL& Db() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1 << 20)) return 0;
-  SQL&           sql = Db();
+  SQL&           sql = ValuesDb();
   Byte           kind = data[0] % 6;
   const uint8_t* p = data + 1;
   Int            n = Int(size - 1);

@@ -3,8 +3,6 @@
 // hashed passwords and rights), so that saving again gives the same file.
 #include <stdlib.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "file/file.h"
@@ -13,13 +11,6 @@
 #include "net/version_control_server.h"
 
 using namespace MV;
-
-namespace {
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (64 << 10)) return 0;
@@ -36,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(server->authorizationsLoad(MVFuzz::EngineName(first)));
   FUZZ_CHECK(server->users.elms() == users);
   FUZZ_CHECK(server->authorizationsSave(MVFuzz::EngineName(second)));
-  FUZZ_CHECK(Read(second) == Read(first));
+  FUZZ_CHECK(MVFuzz::ReadFile(second) == MVFuzz::ReadFile(first));
   return 0;
 }

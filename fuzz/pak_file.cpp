@@ -9,7 +9,7 @@
 using namespace MV;
 
 namespace {
-constexpr UInt ENTRY_BOUND = 16u << 20; // as pak_mem: larger entries are not inflated
+constexpr UInt ENTRY_BOUND = 16u << 20; // as pak_mem and pak_set: larger entries are not inflated
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@ using namespace MV;
 
 namespace {
 // What a caller would inflate in memory at most; larger entries are left alone.
-constexpr UInt ENTRY_BOUND = 16u << 20;
+constexpr UInt MEM_ENTRY_BOUND = 16u << 20;
 
 void ReadEntries(const Pak& pak) {
   File f;
@@ -20,7 +20,7 @@ void ReadEntries(const Pak& pak) {
     // A hostile table need not be sorted, nor its names free of separators:
     // the lookup only has to stay in bounds.
     if (const PakFile* found = pak.find(pak.fullName(i), true)) pak.fullName(*found);
-    if (e.dataSize > ENTRY_BOUND) continue;
+    if (e.dataSize > MEM_ENTRY_BOUND) continue;
     if (f.readTry(pak, e)) {
       FUZZ_CHECK(f.size() == ((e.flags & PAK_FILE_COMPRESSED) ? I64(e.dataSize) : I64(e.dataSizeStored)));
       f.crc32();

@@ -12,7 +12,7 @@ using namespace MV;
 
 namespace {
 constexpr Int  MAX_PAKS = 4;
-constexpr UInt ENTRY_BOUND = 16u << 20;
+constexpr UInt SET_ENTRY_BOUND = 16u << 20;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(e.childrenOffset >= 0 && e.childrenNum >= 0 && I64(e.childrenOffset) + e.childrenNum <= set.files());
     Str name = set.fullName(i);
     set.find(name);
-    if (e.file->dataSize <= ENTRY_BOUND && f.readTry(name, set)) f.crc32();
+    if (e.file->dataSize <= SET_ENTRY_BOUND && f.readTry(name, set)) f.crc32();
   }
   return 0;
 }

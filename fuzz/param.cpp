@@ -68,7 +68,7 @@ static std::string ListBytes(const Memc<Param>& list) {
   return s;
 }
 
-static void List(const uint8_t* data, size_t size) {
+static void AsList(const uint8_t* data, size_t size) {
   File f(data, UInt(size));
   Memc<Param> list;
   if (!LoadParams(f, list)) {
@@ -87,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MVFuzz::Setup();
   Versioned(data, size);
   Old(data, size);
-  List(data, size);
+  AsList(data, size);
   return 0;
 }

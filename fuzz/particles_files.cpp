@@ -10,7 +10,7 @@
 
 namespace {
 // Saving through the File form with the particles.
-struct Saved {
+struct SavedParticles {
   MV::Particles p;
   MV::Bool      save(MV::File& f) const { return p.save(f, true); }
   MV::Bool      load(MV::File& f) { return p.load(f); }
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   _Images.mode(CACHE_ALL_NULL);
   {
     File  f(data, UInt(size));
-    Saved s;
+    SavedParticles s;
     if (s.p.load(f)) {
       MVFuzz::CheckSavesStably(s);
     } else {

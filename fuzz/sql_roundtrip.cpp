@@ -15,7 +15,7 @@
 using namespace MV;
 
 namespace {
-SQL& Db() {
+SQL& RoundTripDb() {
   static SQL* db = [] {
     SQL* s = new SQL;
     FUZZ_CHECK(s->connectSQLite(u":memory:"));
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Str table = field[0].c_str(), text_col = field[1].c_str(), byte_col = field[2].c_str();
   const Str text = field[3].c_str(), default_text = field[4].c_str();
   if (!table.is() || !text_col.is() || !byte_col.is()) return 0;
-  SQL& sql = Db();
+  SQL& sql = RoundTripDb();
   if (sql.existsTable(table)) FUZZ_CHECK(sql.delTable(table));
   Memc<SQLColumn> cols;
   cols.New().set(text_col, SDT_STR, 0).defaultValue = default_text;

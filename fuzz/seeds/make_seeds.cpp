@@ -883,6 +883,37 @@ void GuiObjsSeeds() {
     }
     Seed("version" + std::to_string(version), Bytes(f));
   }
+  // A window holding a list, a context menu and a text box, one of each at
+  // the top, and a button under each of the three (which take no children).
+  _List list;
+  list.create();
+  CMenu menu;
+  menu.create();
+  TextBox box;
+  box.create();
+  const Rec kinds[] = {
+      {"Main", GO_WINDOW, 0, 0, 0, -1, -1},        {"InList", GO_LIST, GO_WINDOW, 0, 0, -1, -1},
+      {"InMenu", GO_CMENU, GO_WINDOW, 0, 0, -1, -1}, {"InBox", GO_TEXTBOX, GO_WINDOW, 0, 0, -1, -1},
+      {"List", GO_LIST, 0, 1, 0, -1, -1},          {"Menu", GO_CMENU, 0, 1, 0, -1, -1},
+      {"Box", GO_TEXTBOX, 0, 1, 0, -1, -1},        {"Under", GO_BUTTON, GO_LIST, 0, 0, -1, -1},
+  };
+  const GuiObj* kind_blocks[] = {&w, &list, &menu, &box, &list, &menu, &box, &b};
+  File f;
+  f.writeMem();
+  f.put("GOBJ", 4);
+  f.cmpUIntV(2);
+  f.putUInt(UInt(sizeof(kinds) / sizeof(*kinds)));
+  for (const Rec& x : kinds) {
+    const Int n = Int(std::strlen(x.name));
+    for (Int i = 0; i < 48; i++) f.putUShort(UShort(i < n ? x.name[i] : 0));
+    f.putByte(x.type).putByte(x.parent_type).putByte(0).putByte(0).putInt(x.index).putInt(x.parent_index);
+    f.putInt(x.parent_tab);
+  }
+  for (const GuiObj* o : kind_blocks) {
+    f.putByte(Byte(o->type()));
+    o->save(f);
+  }
+  Seed("lists", Bytes(f));
 }
 } // namespace
 

@@ -2,11 +2,12 @@
 
 #include "application/frame_hooks.h"
 #include "application/mouse.h"
+#include "base/global_order.h"
 #include "base/time.h"
 #include "graphics/display.h"
 
 namespace MV {
-Memc<Touch> Touches;
+MV_GLOBAL_ORDER(GlobalOrder::TOUCHES) Memc<Touch> Touches;
 static Bool Simulated = false;
 
 Flt  Touch::life() const { return Time.appTime() - _startTime; }

@@ -36,7 +36,9 @@ constexpr int RENDERER = Row(17), RENDERER_SHAPES = Row(17, 1);
 constexpr int CAMERA = Row(18);
 constexpr int FOG_AND_COLORS = Row(19);
 constexpr int WATER = Row(20), WATER_PARAMS = Row(20, 1);
-constexpr int PHYSICS_LINK = Row(21);
+// The world (which holds the physics lock), the runtime link, the contact
+// and trigger report objects.
+constexpr int PHYSICS = Row(21), PHYSICS_LINK = Row(21, 1), PHYSICS_REPORTS = Row(21, 2);
 constexpr int CLOUDS = Row(22);
 constexpr int TIME = Row(23);
 constexpr int GUI = Row(24);
@@ -46,9 +48,9 @@ constexpr int OBJECT_TEMPLATES = Row(27), MESHES = Row(27, 1), MATERIALS = Row(2
               MATERIAL_MAP = Row(27, 4);
 constexpr int PHYS_BODIES = Row(28), PHYSICS_LIST = Row(28, 1), PHYS_MESHES_LOCK = Row(28, 2), PHYS_MESHES = Row(28, 3);
 constexpr int WAYPOINTS = Row(29);
-constexpr int LIGHT_LISTS = Row(30);
+constexpr int LIGHT_LISTS = Row(30), LIGHTS_KEPT = Row(30, 1); // the frame's lights, the limit's kept ones
 constexpr int VTX_IND_BUF = Row(31), VTX_DECL_MAP = Row(31, 1);
-constexpr int PARTICLES_AND_SKY = Row(32);
+constexpr int PARTICLES_AND_SKY = Row(32); // ParticlesCache; the shared index buffer (+1); Sky (+2)
 constexpr int CLOTH_MESHES = Row(33);
 constexpr int SUN_AND_ASTROS = Row(34);
 constexpr int EDITOR_LINK = Row(35); // the editor's data-server link and option-window lists
@@ -68,7 +70,7 @@ constexpr int DRAW_LISTS = Row(48);
 constexpr int WHEELS = Row(49);
 constexpr int JOYPAD = Row(50);
 constexpr int EDITOR_BROWSERS = Row(51); // data browsers, world sync thread, Edit::World, code editor lists
-constexpr int SCRIPT_KEYWORDS = Row(52); // the 94-row keyword table and the 11 directive names
+constexpr int SCRIPT_KEYWORDS = Row(52), SCRIPT_PREPROC_KEYWORDS = Row(52, 1); // 94 keywords, 11 directive names
 constexpr int EDITOR_TOOLS = Row(53);    // code and asset editors, world tools, build thread, Edit::Brush
 constexpr int SCRIPT_SYMBOLS = Row(54);
 constexpr int EDITOR_TOOL_WINDOWS = Row(55);

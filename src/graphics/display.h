@@ -138,7 +138,7 @@ struct Display : DisplayState, DisplayDraw {
   // clearDS: depth and, with stencil bits, stencil; nothing without depth.
   void clear(const Color& color);
   void clearCol(const Color& color);
-  void clearZ();
+  static void clearZ(); // only the device is touched: scripts call it static
   void clearDS(Byte s = 0);
 
   // --- modes and presentation ----------------------------------------------------------

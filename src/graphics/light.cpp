@@ -1,11 +1,12 @@
 #include "graphics/light.h"
 
+#include "base/global_order.h"
 #include "graphics/light_pass.h"
 #include "graphics/shadow_draw.h"
 
 namespace MV {
 Light               CurrentLight;
-Memc<Light>         FrameLights;
+MV_GLOBAL_ORDER(GlobalOrder::LIGHT_LISTS) Memc<Light> FrameLights;
 LightFadeTableClass LightFadeTable;
 
 Flt LightPoint::range() const { return Sqrt(power * 31.874998f); }

@@ -3,6 +3,7 @@
 // added lights in across frames.
 #include <algorithm>
 
+#include "base/global_order.h"
 #include "base/time.h"
 #include "graphics/camera.h"
 #include "graphics/display.h"
@@ -17,7 +18,7 @@ struct LightPriority {
 };
 // Only while limiting; kept to spare the allocations.
 Memc<LightPriority> LightPriorities;
-Memc<Light>         LightsKept;
+MV_GLOBAL_ORDER(GlobalOrder::LIGHTS_KEPT) Memc<Light> LightsKept;
 
 // Ascending; equal priorities keep the submission order.
 Bool Before(const LightPriority& a, const LightPriority& b) {

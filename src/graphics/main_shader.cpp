@@ -256,9 +256,9 @@ void MainShaderClass::linkImages() {
   link("LumMS", &r.lum);
   link("PosMS", &r.posMS);
   link("DepthMS", &r.ds);
-  // Below shader model 3 the shadow maps are read from a colour target the
-  // renderer does not make; the slot stays empty there.
-  link("ShdMap", D.shaderModel() >= SM_3 ? &r.shadowMap : null);
+  // Below shader model 3 depth cannot be sampled: the shadow maps are read
+  // from the renderer's F32 cube of distances instead.
+  link("ShdMap", D.shaderModel() >= SM_3 ? &r.shadowMap : &r.shadowMapCol);
 }
 
 // --- helpers ----------------------------------------------------------------------------------------------

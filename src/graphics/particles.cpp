@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/global_order.h"
 #include "math/random.h"
 
 namespace MV {
@@ -169,6 +170,6 @@ Particles& Particles::convertToBlend() {
   return *this;
 }
 
-Cache<Particles> ParticlesCache;
+MV_GLOBAL_ORDER(GlobalOrder::PARTICLES_AND_SKY) Cache<Particles> ParticlesCache;
 [[maybe_unused]] static const Bool ParticlesReloadRegistered = SetReloadHandler("particle", ReloadCached<Particles, ParticlesCache>);
 } // namespace MV

@@ -192,7 +192,12 @@ struct RendererClass {
       shadowMap, shadowMapCol, lumAdapt0, lumAdapt1, half0, half1, quarter0, quarter1, vol, final, finalSS, aux2,
       cloudsMap, fadeImage,
       captureImage, // system-memory copy of a captured target
-      posMS, shdScreenMS, // made by the passes that use them (shdScreenMS: the multi-sampled shadow term); only deleted here
+      // Made by the passes that use them (shdScreenMS: the multi-sampled
+      // shadow term); only deleted here. No pass makes them on shader models
+      // 2 and 3: multi-sampling runs only without the deferred renderer, and
+      // then depth cannot be read, so neither the depth nor the clouds' mask
+      // reaches them.
+      posMS, shdScreenMS,
       extra0, extra1;
   Mems<Image> lumChain; // HDR luminance reduction: 4^(n-1) .. 16, 4, 1 pixels square
   Image& lumAdapt(Int i) { return i ? lumAdapt1 : lumAdapt0; }

@@ -333,7 +333,7 @@ Image* RendererClass::water(Image* p) {
   MatrixCount = 1;
   set(result, &ds, true);
   DisplayState::alpha(ALPHA_OFF);
-  if (h.waterApplyPrepare) h.waterApplyPrepare();
+  if (h.waterApplyPrepare) h.waterApplyPrepare(p);
   SetImage("Det", &waterPos);
   SetImage("Col3", &waterCol);
   SetImage("Nrm", &waterNrm);

@@ -29,12 +29,14 @@ struct SceneHooks {
   void (*waterPrepare)() = null;        // may call Renderer.requestMirror
   Bool (*waterVisible)() = null;        // seen this frame
   Bool (*waterThroughRenderer)() = null; // drawn by the renderer's water stage
+  // Whether the water keeps its depth target after the apply pass. The water
+  // has no such flag, so nothing registers it: the depth is always traded.
   Bool (*waterKeepDepth)() = null;
   Flt  (*waterRefract)() = null;
   void (*waterDrawSurfaces)() = null;   // its surfaces into its own targets
   void (*waterDraw)() = null;           // itself onto the bound target
-  void (*waterApplyPrepare)() = null;
-  void (*waterLum)() = null;            // its part of the light buffer
+  void (*waterApplyPrepare)(const Image* src) = null; // before "Apply" draws from src
+  void (*waterLum)() = null;            // its part of the light buffer; the water has none to add, so unset
   Bool (*waterUnder)(WaterUnder& out) = null;
   Bool (*waterMax1Light)() = null;      // one light on the water only; null: on, the water's default
   void (*waterCreate)() = null;
@@ -44,7 +46,7 @@ struct SceneHooks {
   Bool   (*skyIs)() = null;
   void   (*skyDraw)() = null;
   void   (*skyStep)(RENDER_MODE pass) = null; // the sky's step of the blend and behind passes
-  void   (*skyFrameEnd)() = null;
+  void   (*skyFrameEnd)() = null;       // the sky has no end-of-frame work: left unset
   void   (*skyCreate)() = null;
   void   (*skyDel)() = null;
   Image* (*cloudsDraw)() = null;             // the sun-ray mask, or null
@@ -62,7 +64,8 @@ struct SceneHooks {
   void (*lightsDrawDeferred)() = null;        // into the light buffer
   void (*lightDrawForward)(Int i, Image* target) = null; // the lit base pass into target
   void (*lightDrawAdd)(Int i, Image* target) = null;     // an additive pass into target
-  void (*lightFollowUp)() = null;             // after each forward light whose objects were not gathered
+  void (*lightFollowUp)() = null;             // after each forward light whose objects were not gathered;
+                                              // the lights have no such work: left unset
   void (*lightSetShader)(Int i) = null;       // the shader light; -1: a default directional one
   void (*lightsClear)() = null;               // the frame's list emptied
   void (*lightsCreate)() = null;
@@ -80,7 +83,7 @@ struct SceneHooks {
   void (*drawListEmpty)(RENDER_MODE pass) = null; // emptied without drawing
   void (*drawListsClear)() = null;
   void (*drawListsReset)() = null;            // counters, as a frame starts
-  void (*earlyZBegin)() = null;
+  void (*earlyZBegin)() = null;               // unset: the frame begins the early-Z technique itself
   void (*earlyZEnd)() = null;
   void (*areasSelect)() = null;
   void (*areasMirror)(Bool begin) = null;     // swap to the mirror's areas and back

@@ -132,10 +132,11 @@ struct VtxIndBuf {
   static void SetColorAdd(const Color& c); // "Color[1]", without drawing
   // A different image draws what is pending and goes to "Col" and "ColMS".
   void image(const Image* image);
-  // Wrapped addressing of "Col" on both axes, on U or on V, until end.
-  void wrap();
-  void wrapX();
-  void wrapY();
+  // Wrapped addressing of "Col" on both axes, on U or on V, until end (the
+  // slot is the Main shader's: no batcher state, so scripts call them static).
+  static void wrap();
+  static void wrapX();
+  static void wrapY();
 
   // Room for n vertices of the open type: when they do not fit, what is
   // pending is drawn first; null when they cannot fit even then (or no batch

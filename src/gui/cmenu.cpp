@@ -104,6 +104,18 @@ CMenu& CMenu::create() {
   return *this;
 }
 
+Bool CMenu::load(File& f) {
+  create();
+  if (!GuiObj::load(f)) {
+    del();
+    return false;
+  }
+  // The stored rectangle is the outer one: the client area lies inside the margin.
+  clientRect = rect;
+  clientRect.extend(-margin);
+  return true;
+}
+
 CMenu& CMenu::create(Node<CMenuElm>& node, Bool hideCheck) {
   create();
   return setData(node, hideCheck);

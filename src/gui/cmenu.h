@@ -131,6 +131,8 @@ struct CMenu : GuiObj {
   CMenu& create(const CMenu& src);
   void   copyCreate(const GuiObj& src) override { create(static_cast<const CMenu&>(src)); }
   GuiObj& del() override;
+  // The stored form is the base's alone; loading makes an empty menu of it.
+  Bool    load(File& f) override;
 
   // Builds the elements from the node's children (the node itself is not shown).
   CMenu& setData(Node<CMenuElm>& node, Bool hideCheck = false);

@@ -89,6 +89,13 @@ _List& _List::create() {
   return *this;
 }
 
+Bool _List::load(File& f) {
+  create();
+  if (GuiObj::load(f)) return true;
+  del();
+  return false;
+}
+
 _List& _List::create(const ListColumn* columns, Int n, Bool columns_hidden) {
   create();
   return setColumns(columns, n, columns_hidden);

@@ -125,6 +125,8 @@ struct _List : GuiObj {
   _List&  create(const _List& src);
   GuiObj& del() override;
   void    copyCreate(const GuiObj& src) override { create(static_cast<const _List&>(src)); }
+  // The stored form is the base's alone; loading makes a list (no columns) of it.
+  Bool    load(File& f) override;
 
   _List& setColumns(const ListColumn* columns, Int n, Bool columnsHidden = false);
   Int               columns() const { return _columns.elms(); }

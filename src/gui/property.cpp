@@ -214,6 +214,8 @@ Property& Property::setColor() {
   emptyControls(false);
   color.create(this);
   color_picker = new ColorPicker;
+  // The picker takes the name only: it has no member description to keep,
+  // and nothing would read one.
   color_picker->create(name());
   color_picker->hide();
   color_picker->func(PickerChangedCall, this);

@@ -11,6 +11,13 @@ TextBox& TextBox::create() {
   return *this;
 }
 
+Bool TextBox::load(File& f) {
+  create();
+  if (GuiObj::load(f)) return true;
+  del();
+  return false;
+}
+
 void TextBox::draw(const GuiPC& gpc) {
   if (hidden()) return;
   const Rect r = rect + gpc.offset;

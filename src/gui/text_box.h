@@ -9,6 +9,8 @@ struct TextBox : GuiObj {
 
   TextBox& create(); // (0, -0.3) .. (0.3, 0)
   void     draw(const GuiPC& gpc) override;
+  // The stored form is the base's alone; loading makes a text box of it.
+  Bool     load(File& f) override;
 };
 
 inline TextBox& GuiObj::asTextBox() { return static_cast<TextBox&>(*this); }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "base/global_order.h"
 #include "graphics/shader.h"
 #include "graphics/tech_names.h"
 #include "graphics/vtx_format.h"
@@ -223,8 +224,8 @@ static Bool CreateBlendLightSet(BlendLightTechSet& s, const BlendLightTechKey& k
   return true;
 }
 
-Map<ForwardTechKey, ForwardTechSet>       ForwardTechs(CompareForwardKey, CreateForwardSet);
-Map<BlendLightTechKey, BlendLightTechSet> BlendLightTechs(CompareBlendLightKey, CreateBlendLightSet);
+MV_GLOBAL_ORDER(GlobalOrder::TECH_MAPS) Map<ForwardTechKey, ForwardTechSet> ForwardTechs(CompareForwardKey, CreateForwardSet);
+MV_GLOBAL_ORDER(GlobalOrder::TECH_MAPS) Map<BlendLightTechKey, BlendLightTechSet> BlendLightTechs(CompareBlendLightKey, CreateBlendLightSet);
 
 void ShaderChoiceReset() {
   ForwardTechs.del();

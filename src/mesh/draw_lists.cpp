@@ -3,25 +3,30 @@
 // object lists, and emptying everything at frame start.
 #include "mesh/draw_lists.h"
 
+#include "base/global_order.h"
 #include "graphics/camera.h"
 #include "mesh/default_shader.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 
 namespace MV {
-Memc<DrawInstance>                DrawInstances;
-Memc<DrawInstanced>               DrawInstancedRecords;
-DrawGroupList<DrawMaterialGroup>  SolidList, AmbientList, SolidMultiList, InstancedList;
-DrawGroupList<DrawShadowMaterial> ShadowList;
-DrawGroupList<DrawSkelGroup>      SolidSkelList, AmbientSkelList;
-DrawGroupList<DrawShadowSkel>     ShadowSkelList;
-DrawGroupList<DrawBlend>          BlendList;
-Memc<DrawCloth>                   ClothSolidList, ClothShadowList;
-Memc<DrawSoftBody>                SoftBodySolidList, SoftBodyShadowList;
-Memc<Game::Obj*> ObjOverlayList, ObjPaletteList, ObjPalette1List, ObjSolidList, ObjAmbientList, ObjOutlineList,
-    ObjBehindList;
-Memc<Ptr>     EditPaletteList, EditPalette1List, EditOverlayList;
-Memc<Ptr>     AreaPaletteList, AreaPalette1List;
+// One row of the global order, in this order (the lists hold references
+// into the materials of an earlier row).
+#define MV_DRAW_LIST MV_GLOBAL_ORDER(GlobalOrder::DRAW_LISTS)
+MV_DRAW_LIST Memc<DrawInstance>                DrawInstances;
+MV_DRAW_LIST Memc<DrawInstanced>               DrawInstancedRecords;
+MV_DRAW_LIST DrawGroupList<DrawMaterialGroup>  SolidList, AmbientList, SolidMultiList, InstancedList;
+MV_DRAW_LIST DrawGroupList<DrawShadowMaterial> ShadowList;
+MV_DRAW_LIST DrawGroupList<DrawSkelGroup>      SolidSkelList, AmbientSkelList;
+MV_DRAW_LIST DrawGroupList<DrawShadowSkel>     ShadowSkelList;
+MV_DRAW_LIST DrawGroupList<DrawBlend>          BlendList;
+MV_DRAW_LIST Memc<DrawCloth>                   ClothSolidList, ClothShadowList;
+MV_DRAW_LIST Memc<DrawSoftBody>                SoftBodySolidList, SoftBodyShadowList;
+MV_DRAW_LIST Memc<Game::Obj*> ObjOverlayList, ObjPaletteList, ObjPalette1List, ObjSolidList, ObjAmbientList,
+    ObjOutlineList, ObjBehindList;
+MV_DRAW_LIST Memc<Ptr> EditPaletteList, EditPalette1List, EditOverlayList;
+MV_DRAW_LIST Memc<Ptr> AreaPaletteList, AreaPalette1List;
+#undef MV_DRAW_LIST
 DrawListHooks DrawHooks;
 
 // --- releasing records ----------------------------------------------------------------------------------------

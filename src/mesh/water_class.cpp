@@ -26,6 +26,8 @@ WaterClass::WaterClass() { _bumpImage = &bump_image; }
   h.waterRefract = [] { return Water.refract; };
   h.waterDrawSurfaces = [] { Water.draw(); };
   h.waterDraw = [] { Water.draw(); };
+  // "Col1" the water's colour, "Col2" the scene it is drawn over.
+  h.waterApplyPrepare = [](const Image* src) { WaterApplyImages(src); };
   h.waterUnder = [](WaterUnder& u) {
     const WaterParams* p = Water.under_params;
     if (!p) return false;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "application/frame_hooks.h"
 #include "net/sock_addr.h"
 #include "platform/net/sockets.h"
 
@@ -49,6 +50,14 @@ Bool InitSockets() {
 }
 
 void ShutSockets() { PN::WSACleanup(); }
+
+// Start-up starts the socket library and shut-down stops it: a program that
+// links networking gets both without a word of its own.
+[[maybe_unused]] static const Bool SocketHooksRegistered = [] {
+  AppHooks.initSockets = InitSockets;
+  AppHooks.shutSockets = ShutSockets;
+  return true;
+}();
 
 void Socket::del() {
   if (_handle != -1) {

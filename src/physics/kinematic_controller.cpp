@@ -2,6 +2,7 @@
 // and the pushes of its hit report.
 #include "physics/kinematic_controller.h"
 
+#include "base/global_order.h"
 #include "base/time.h"
 #include "physics/controller.h"
 #include "physics/kcontroller/capsule_controller.h"
@@ -22,7 +23,7 @@ constexpr Flt  KinematicMinDistance = 0.000001f;
 constexpr Flt  KinematicPushFactor = 10;
 } // namespace
 
-ControllerHitReportClass ControllerHitReport;
+MV_GLOBAL_ORDER(GlobalOrder::CONTROLLER_HIT_REPORT) ControllerHitReportClass ControllerHitReport;
 
 NxControllerAction ControllerHitReportClass::onShapeHit(const NxControllerShapeHit& hit) {
   if (!hit.shape) return NX_ACTION_NONE;

@@ -2,6 +2,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "base/global_order.h"
 #include "base/time.h"
 #include "math/scalar.h"
 #include "physics/nx_convert.h"
@@ -61,8 +62,8 @@ PhysicsClass& PhysicsClass::stopSimulation() {
 
 // --- reports -----------------------------------------------------------------------------
 
-ContactModifyClass ContactModify;
-ClassTriggerReport TriggerReport;
+MV_GLOBAL_ORDER(GlobalOrder::PHYSICS_REPORTS) ContactModifyClass ContactModify;
+MV_GLOBAL_ORDER(GlobalOrder::PHYSICS_REPORTS) ClassTriggerReport TriggerReport;
 
 static ActorInfo Info(NX::NxActor& actor) {
   ActorInfo i;

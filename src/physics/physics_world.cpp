@@ -5,7 +5,11 @@
 #include "animation/cskeleton.h"
 #include "application/frame_hooks.h"
 #include "base/exit.h"
+#include "base/global_order.h"
+#include "graphics/camera.h"
 #include "graphics/display.h"
+#include "graphics/display_hooks.h"
+#include "graphics/world_hooks.h"
 #include "physics/nx_convert.h"
 #include "physics/phys_body.h"
 #include "physics/physx_link.h"
@@ -13,15 +17,31 @@
 namespace MV {
 namespace NX = Platform::PhysX;
 
-PhysicsClass Physics;
+MV_GLOBAL_ORDER(GlobalOrder::PHYSICS) PhysicsClass Physics;
 
-// Shut-down of the application releases the world; animated skeletons take
-// their velocities from its fixed steps.
+// Shut-down of the application releases the world; animated skeletons and
+// attached cameras take their velocities from its fixed steps; an automatic
+// rate follows the refresh rate of each new display mode.
 [[maybe_unused]] static const Bool ShutDownRegistered = [] {
   AppHooks.physicsDel = [] { Physics.del(); };
+  GraphicsDisplayHooks.physicsPrecisionRefresh = [] {
+    if (Physics.created() && !Physics.precision()) Physics.precision(0);
+  };
   CSkeletonPhysicsStep = [](Bool& updated, Flt& updated_time) {
     if (!Physics.created() || Physics.timestep() != PHYS_TIMESTEP_FIXED) return false;
     updated = Physics.updated(), updated_time = Physics.updatedTime();
+    return true;
+  };
+  // A camera attached to something the physics moves measures its velocities
+  // over the physics step: attachment 1 over this frame's step, attachment 2
+  // over the step the world manager's first flag names. Without a step the
+  // camera keeps its velocities; without a fixed-step world the frame time counts.
+  CameraPhysicsStep = [](CAM_ATTACHMENT attachment, Flt& dt) {
+    if (!Physics.created() || Physics.timestep() != PHYS_TIMESTEP_FIXED) return true;
+    Bool current = attachment != CAM_ATTACH_ACTOR || WorldFirstFlag();
+    Bool stepped = current ? Physics.updated() : Physics.updatedPrev();
+    if (!stepped) return false;
+    dt = current ? Physics.updatedTime() : Physics.updatedTimePrev();
     return true;
   };
   return true;

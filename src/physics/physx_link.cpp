@@ -2,6 +2,7 @@
 
 #include "base/crit_sect.h"
 #include "base/exit.h"
+#include "base/global_order.h"
 #include "physics/physics_world.h"
 #include "physics/wheels.h"
 #include "platform/win32/modules.h"
@@ -10,7 +11,7 @@ namespace MV {
 namespace NX = Platform::PhysX;
 namespace PW = Platform::Win32;
 
-PhysXLink PhysX;
+MV_GLOBAL_ORDER(GlobalOrder::PHYSICS_LINK) PhysXLink PhysX;
 
 namespace {
 // The application's identifier, the same in every SDK request.

@@ -1,11 +1,12 @@
 #include "physics/wheels.h"
 
 #include "base/crit_sect.h"
+#include "base/global_order.h"
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
 
 namespace MV {
-Memx<WheelRecord> Wheels;
+MV_GLOBAL_ORDER(GlobalOrder::WHEELS) Memx<WheelRecord> Wheels;
 
 WheelRecord::~WheelRecord() {
   if (shape) {

@@ -73,7 +73,10 @@ Bool Sound::load(File& f) {
   Int raws = s.rawEnd - s.rawStart;
   s.loop = loop != 0;
   s.setRaw(position < 0 ? 0 : position > raws ? raws : position);
-  s.fadeStep = Bounded(fade_step, -FLT_MAX, FLT_MAX, 0);
+  // A fade moves the way its mode says: a step of the other sign would take
+  // the level out of 0..1 and never end the fade.
+  Flt step = Bounded(fade_step, -FLT_MAX, FLT_MAX, 0);
+  s.fadeStep = fade_mode == 1 ? std::fabs(step) : fade_mode == 2 ? -std::fabs(step) : step;
   s.fadeMode = fade_mode;
   s.fadeLevel = Bounded(fade_level, 0, 1, 1);
   s.volume = Bounded(volume, 0, 1, 1);

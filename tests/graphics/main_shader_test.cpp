@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "base/app.h"
 #include "file/data_path.h"
@@ -256,11 +258,12 @@ TEST_F(MainShaderTest, SlotsOfRenderTargetsAndSamplerPresets) {
   }
 }
 
-TEST_F(MainShaderTest, BelowShaderModel3TheShadowMapSlotStaysEmpty) {
+TEST_F(MainShaderTest, BelowShaderModel3TheShadowMapSlotReadsTheDistanceCube) {
   Remake(2);
   Write();
   ASSERT_TRUE(MainShader.load());
-  EXPECT_EQ(MainShader.ShdMap->image, nullptr);
+  EXPECT_EQ(MainShader.ShdMap->image, &Renderer.shadowMapCol);
+  EXPECT_EQ(MainShader.ShdMap->sampler, &SamplerShadowMap);
   EXPECT_EQ(MainShader.Pos->image, &Renderer.pos);
 }
 
@@ -329,12 +332,17 @@ TEST_F(MainShaderTest, ADamagedFileIsRefused) {
 }
 
 // What is missing, and the message the program ends with.
-TEST_F(MainShaderTest, AMissingEntryEndsTheProgramNamingIt) {
+// One entry left out of the files per case, each case its own test: a death
+// test runs its test again up to the statement, so that cases in one loop
+// would write the files again for every case before theirs.
+struct MissingEntry {
+  std::set<std::string> omit;
+  std::string           message;
+};
+
+std::vector<MissingEntry> MissingEntries() {
   const std::string tech_in = "Error accessing ShaderTech \"", tech_out = "\" in Shader \"\".\nTechnique not found in shader.";
-  struct Row {
-    std::set<std::string> omit;
-    std::string           message;
-  } rows[] = {
+  return {
       {{"VtxNrmMulAdd"}, "Shader Param \"VtxNrmMulAdd\" not found."},
       {{"ShdStep"}, "Shader Param \"ShdStep[5]\" not found."},
       {{"MatrixOC", "OverlayParams"}, "Shader Param \"MatrixOC\" not found."},
@@ -348,13 +356,18 @@ TEST_F(MainShaderTest, AMissingEntryEndsTheProgramNamingIt) {
       {{"BloomDS", "BloomGDSCH", "BloomGDS"}, tech_in + "BloomGDSCH" + tech_out},
       {{"ShdBlur", "ShdBlurW"}, tech_in + "ShdBlurW" + tech_out},
   };
-  for (const Row& r : rows) {
-    EngineShaderOptions o;
-    o.omit = r.omit;
-    Write(o);
-    EXPECT_EXIT(MainShader.load(), testing::ExitedWithCode(255), ExitLine(r.message)) << r.message;
-  }
 }
+
+class MainShaderMissingEntry : public MainShaderTest, public testing::WithParamInterface<MissingEntry> {};
+
+TEST_P(MainShaderMissingEntry, EndsTheProgramNamingIt) {
+  EngineShaderOptions o;
+  o.omit = GetParam().omit;
+  Write(o);
+  EXPECT_EXIT(MainShader.load(), testing::ExitedWithCode(255), ExitLine(GetParam().message)) << GetParam().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(AMissingEntryEndsTheProgram, MainShaderMissingEntry, testing::ValuesIn(MissingEntries()));
 
 TEST_F(MainShaderTest, AMissingFileEndsTheProgram) {
   EXPECT_EXIT(MainShader.load(), testing::ExitedWithCode(255), ExitLine("Can't load the Main Shader"));

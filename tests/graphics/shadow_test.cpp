@@ -570,6 +570,26 @@ TEST_F(Shadows, ShadowTermDrawsIntoTheScreenTermWithWaterAndBlur) {
   EXPECT_EQ(CurrentViewport.recti, MainViewport.recti);
 }
 
+// The shadow term samples the light's maps through "ShdMap": the depth map
+// from shader model 3, the F32 cube of distances below it.
+TEST_F(Shadows, ShadowTermReadsTheMapsOfTheShaderModel) {
+  for (SHADER_MODEL model : {SM_3, SM_2}) {
+    SCOPED_TRACE(Int(model));
+    Make(model);
+    const Image& map = model >= SM_3 ? Renderer.shadowMap : Renderer.shadowMapCol;
+    ASSERT_TRUE(map.is());
+    EXPECT_EQ(MainShader.ShdMap->image, &map);
+    D.shadowSoft(0);
+    D9::Harness::ClearDrawLog(D3D);
+    DrawDirShadows(nullptr, Sun(), true);
+    const auto draws = D9::Harness::DrawLog(D3D);
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back().ps.compare(0, 10, "ref:ShdDir"), 0) << draws.back().ps;
+    EXPECT_EQ(draws.back().textures[1], map.baseTexture());
+    EXPECT_NE(map.baseTexture(), nullptr);
+  }
+}
+
 TEST_F(Shadows, ForwardRendersMapsWithoutATerm) {
   Renderer.curType = RT_FORWARD;
   DrawDirShadows(nullptr, Sun(), false);

@@ -207,6 +207,76 @@ TEST_F(GuiObjsFile, TopLevelObjectsAttachHideShowAndActivate) {
   EXPECT_EQ(objs.windows.elms(), 0);
 }
 
+// Lists, context menus and text boxes store only the base block; loaded,
+// they are objects of their kind, so their parents and the desktop take them.
+TEST_F(GuiObjsFile, ListsMenusAndTextBoxesAttachAsTheirKind) {
+  Gobj g;
+  MV::Window w;
+  w.create(Rect(-0.5f, -0.5f, 0.5f, 0.5f), u"Main");
+  _List list;
+  list.create();
+  list.rect = Rect(-0.4f, -0.4f, 0, 0);
+  list.desc(u"rows");
+  CMenu menu;
+  menu.create();
+  menu.setRect(Rect(0.1f, 0.1f, 0.3f, 0.4f));
+  TextBox box;
+  box.create();
+  box.hide();
+  MV::Button b;
+  b.create(u"under");
+  g.recs = {
+      {"Main", GO_WINDOW, 0, 0, 0},          {"InList", GO_LIST, GO_WINDOW, 0, 0},
+      {"InMenu", GO_CMENU, GO_WINDOW, 0, 0}, {"InBox", GO_TEXTBOX, GO_WINDOW, 0, 0},
+      {"TopList", GO_LIST, 0, 1, 0},         {"TopMenu", GO_CMENU, 0, 1, 0},
+      {"TopBox", GO_TEXTBOX, 0, 1, 0},
+      // Children of widgets that hold none stay where they are.
+      {"UnderList", GO_BUTTON, GO_LIST, 0, 0}, {"UnderMenu", GO_BUTTON, GO_CMENU, 1, 0},
+      {"UnderBox", GO_BUTTON, GO_TEXTBOX, 2, 0},
+  };
+  g.block(GO_WINDOW, w).block(GO_LIST, list).block(GO_CMENU, menu).block(GO_TEXTBOX, box);
+  g.block(GO_LIST, list).block(GO_CMENU, menu).block(GO_TEXTBOX, box);
+  g.block(GO_BUTTON, b).block(GO_BUTTON, b).block(GO_BUTTON, b);
+  GuiObjs objs;
+  ASSERT_TRUE(LoadGobj(objs, g.write(2)));
+  MV::Window& main = objs.getWindow(u"Main");
+  struct Kind {
+    const char16_t* inner;
+    const char16_t* top;
+    GUI_OBJ_TYPE    type;
+    const Bytes     saved;
+  } kinds[] = {{u"InList", u"TopList", GO_LIST, MVTest::SavedBytes(list)},
+               {u"InMenu", u"TopMenu", GO_CMENU, MVTest::SavedBytes(menu)},
+               {u"InBox", u"TopBox", GO_TEXTBOX, MVTest::SavedBytes(box)}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.type);
+    GuiObj* inner = objs.find(k.inner, k.type);
+    GuiObj* top = objs.find(k.top, k.type);
+    ASSERT_TRUE(inner && top);
+    EXPECT_EQ(inner->type(), k.type);
+    EXPECT_EQ(top->type(), k.type);
+    EXPECT_EQ(inner->parent(), &main);
+    EXPECT_EQ(top->parent(), nullptr);
+    EXPECT_EQ(MVTest::SavedBytes(*inner), k.saved); // the stored form is unchanged
+    EXPECT_EQ(MVTest::SavedBytes(*top), k.saved);
+  }
+  EXPECT_EQ(Str(objs.getList(u"InList").desc()), Str(u"rows"));
+  EXPECT_TRUE(objs.getTextBox(u"InBox").hidden());
+  const Rect client = objs.getCMenu(u"InMenu").clientRect; // inside the stored margin
+  EXPECT_NEAR(client.min.x, 0.1f, 1e-6f);
+  EXPECT_NEAR(client.max.y, 0.4f, 1e-6f);
+  for (CChar* n : {u"UnderList", u"UnderMenu", u"UnderBox"}) EXPECT_EQ(objs.getButton(n).parent(), nullptr);
+
+  GuiObj* desk = Gui.desktop();
+  ASSERT_NE(desk, nullptr);
+  Gui += objs;
+  EXPECT_EQ(objs.getList(u"TopList").parent(), desk);
+  EXPECT_EQ(objs.getCMenu(u"TopMenu").parent(), desk);
+  EXPECT_EQ(objs.getTextBox(u"TopBox").parent(), desk);
+  EXPECT_EQ(objs.getList(u"InList").parent(), &main);
+  Gui -= objs;
+}
+
 TEST_F(GuiObjsFile, FromADiskFile) {
   MVTest::TempDir dir;
   const Bytes     b = Tree().write(2);

@@ -460,3 +460,37 @@ TEST_F(WaterTest, WavesDrawTheGridWithTheBand) {
   Water.bump_map = null;
 }
 } // namespace water_test
+
+namespace water_test {
+void NoScene() {}
+
+// A deferred frame with the ocean in view: the renderer's "Apply" draws from
+// the scene with "Col1" the water's colour target and "Col2" that scene,
+// both through the clamping sampler.
+TEST_F(WaterTest, DeferredFrameAppliesTheWaterWithItsImages) {
+  RendererHooksSet();
+  Water.max1Light(false); // the deferred water's targets
+  Renderer.type(RT_DEFERRED);
+  ASSERT_EQ(Renderer.type(), RT_DEFERRED);
+  Water.draw_ocean = true;
+  Water.wave_scale = 0;
+  D9::Harness::ClearDrawLog(D3D);
+  Renderer(NoScene);
+  ASSERT_TRUE(Water.deferred);
+  const auto draws = D9::Harness::DrawLog(D3D);
+  size_t     at = draws.size();
+  for (size_t i = 0; i < draws.size(); i++)
+    if (!draws[i].ps.compare(0, 9, "ref:Apply")) at = i;
+  ASSERT_LT(at, draws.size());
+  const auto* apply = &draws[at];
+  ASSERT_NE(Renderer.waterCol.baseTexture(), nullptr);
+  EXPECT_EQ(apply->textures[1], Renderer.waterCol.baseTexture());
+  ASSERT_NE(apply->textures[0], nullptr);
+  EXPECT_EQ(apply->textures[2], apply->textures[0]); // the scene it draws from
+  for (CChar8* name : {"Col1", "Col2"}) {
+    ShaderImage* i = FindShaderImage(name);
+    ASSERT_NE(i, nullptr) << name;
+    EXPECT_EQ(i->sampler, &SamplerShadowMap) << name;
+  }
+}
+} // namespace water_test

@@ -8,11 +8,13 @@
 
 #include "base/crc32.h"
 #include "file/file_info.h"
+#include "file/pak_create.h"
 #include "file/pak_set.h"
 #include "http_testing.h"
 #include "net/patcher.h"
 #include "net_testing.h"
 #include "testing/engine_text.h"
+#include "testing/file_bytes.h"
 #include "patch_site.h"
 
 using namespace MV;

@@ -12,7 +12,11 @@
 #include "math/vec2.h"
 #include "script_asm.h"
 #include "base/char.h"
-#include "script/bindings/draw_seam.h"
+#include "graphics/main_shader.h"
+#include "graphics/renderer.h"
+#include "graphics/shader_image.h"
+#include "platform/win32/api_log.h"
+#include "script/bindings/edit_seam.h"
 #include "testing/stand_in_display.h"
 
 using namespace MV;
@@ -84,18 +88,11 @@ struct BindFrameStep {
 
 // --- the advance and the parameterless functions --------------------------------
 
-TEST(BindFrameTest, ParameterlessFunctionsAdvanceEightAndReachTheirFunctions) {
+TEST(BindFrameTest, ParameterlessEditorCallbacksAdvanceEightAndReachTheirSeams) {
   struct Row {
     const char* text;
     const char* call; // as the seam log records it
   } rows[] = {
-      {"void MV.DisplayState.zUnlock()", "DisplayState.zUnlock"},
-      {"void MV.Display.clearZ()", "Display.clearZ"},
-      {"void MV.VtxIndBuf.wrap()", "VtxIndBuf.wrap"},
-      {"void MV.VtxIndBuf.wrapX()", "VtxIndBuf.wrapX"},
-      {"void MV.VtxIndBuf.wrapY()", "VtxIndBuf.wrapY"},
-      {"void MV.DrawParticleEnd()", "DrawParticleEnd"},
-      {"void MV.DrawAnimatedParticleEnd()", "DrawParticleEnd"}, // one body for both
       {"void MV.Edit.StateInit()", "Edit.StateInit"},
       {"void MV.Edit.StateShut()", "Edit.StateShut"},
       {"void MV.Edit.StateUpdate()", "Edit.StateUpdate"},
@@ -105,14 +102,57 @@ TEST(BindFrameTest, ParameterlessFunctionsAdvanceEightAndReachTheirFunctions) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
-    Seam::SeamLog().clear();
+    EditSeam::SeamLog().clear();
     BindMachine m;
     EXPECT_EQ(m.perform(r.text, {}), 8);
-    auto calls = Seam::SeamLog().records();
+    auto calls = EditSeam::SeamLog().records();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].function, r.call);
   }
+}
+
+// The display and drawing functions reach the engine's own: their effect
+// shows on the device, the depth state, the "Col" slot and the batcher.
+TEST(BindFrameTest, ParameterlessDrawingFunctionsReachTheEngine) {
+  MVTest::StandInDisplay display;
+  ShaderImage* col = ShaderImages.get(Str8("Col")); // the slot a shader file would make
+  ASSERT_NE(col, nullptr);
+  ASSERT_EQ(FindShaderImage("Col"), col);
+  BindMachine m;
+  struct Row {
+    const char*          text;
+    const ShaderSampler* sampler;
+  } wraps[] = {{"void MV.VtxIndBuf.wrap()", &SamplerVtxIndBufWrap},
+               {"void MV.VtxIndBuf.wrapX()", &SamplerVtxIndBufWrapX},
+               {"void MV.VtxIndBuf.wrapY()", &SamplerVtxIndBufWrapY}};
+  for (const Row& r : wraps) {
+    SCOPED_TRACE(r.text);
+    col->sampler = nullptr;
+    EXPECT_EQ(m.perform(r.text, {}), 8);
+    EXPECT_EQ(col->sampler, r.sampler);
+  }
+
+  D.depthLocked = true;
+  EXPECT_EQ(m.perform("void MV.DisplayState.zUnlock()", {}), 8);
+  EXPECT_FALSE(D.depthLocked);
+
+  Renderer.set(&Renderer.backBuffer, &Renderer.dsMain, true); // a depth buffer to clear
+  ASSERT_TRUE(Renderer.depthBound());
+  Platform::Win32::Log().clear();
+  EXPECT_EQ(m.perform("void MV.Display.clearZ()", {}), 8);
+  auto clears = Platform::Win32::Log().records("IDirect3DDevice9_Clear");
+  ASSERT_EQ(clears.size(), 1u);
+
+  for (const char* end : {"void MV.DrawParticleEnd()", "void MV.DrawAnimatedParticleEnd()"}) {
+    SCOPED_TRACE(end);
+    VI.setType(VI_2D_FLAT);
+    ASSERT_EQ(VI.type(), VI_2D_FLAT);
+    EXPECT_EQ(m.perform(end, {}), 8);
+    EXPECT_EQ(VI.type(), VI_NONE); // the batch ended
+  }
   EXPECT_EQ(Bound("void MV.DrawParticleEnd()"), Bound("void MV.DrawAnimatedParticleEnd()"));
+  VI.clearBatches();
+  col->sampler = nullptr;
 }
 
 TEST(BindFrameTest, TheBatcherEndFunctionEndsTheOpenBatch) {
@@ -126,15 +166,12 @@ TEST(BindFrameTest, TheBatcherEndFunctionEndsTheOpenBatch) {
 }
 
 TEST(BindFrameTest, TheEffectEndHasItsReferenceResultAsOnlyOperand) {
+  MVTest::StandInDisplay display;
   BindMachine m;
   m.put<ULong>(96, 0xDDDDDDDDDDDDDDDDull);
-  Seam::SeamLog().clear();
   EXPECT_EQ(m.perform("const MV.Image& MV.DisplayDraw.fxEnd()", {BStackRef(96)}), 20);
-  Byte* first = m.get<Byte*>(96);
-  EXPECT_NE(first, nullptr);
-  EXPECT_EQ(m.perform("const MV.Image& MV.DisplayDraw.fxEnd()", {BStackRef(96)}), 20);
-  EXPECT_EQ(m.get<Byte*>(96), first) << "the same target each time";
-  EXPECT_EQ(Seam::SeamLog().count("DisplayDraw.fxEnd"), 2u);
+  EXPECT_EQ(m.get<const Image*>(96), &Renderer.final); // the effect's target
+  EXPECT_EQ(Renderer.boundTarget(0), &Renderer.backBuffer); // drawn onto the screen from now on
 }
 
 // --- the two worked instructions ----------------------------------------------------

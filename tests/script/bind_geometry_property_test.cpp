@@ -170,9 +170,13 @@ void GeoProp(const std::string& text, F engine, const GeoDomain& domain = GeoDom
   GeoRandom r(text, domain);
   constexpr Int n = Int(sizeof...(Args));
   constexpr Bool hasResult = !std::is_void_v<Ret>;
+  // One machine for every run (a new one per run is most of the test's time
+  // under the sanitizers): each run starts on a frame as a new machine's,
+  // zeroed over every slot, the result slot then filled with a pattern.
+  BindMachine m;
   for (Int run = 0; run < kRuns; run++) {
     std::tuple<Args...> args{GeoMake<Args>(r)...};
-    BindMachine         m;
+    m.fill(0, SlotAt(n + 1), 0);
     m.fill(SlotAt(0), kSlot, 0xA5);
     std::apply([&](auto&... a) {
       Int i = 1;

@@ -25,10 +25,10 @@ const struct ReviewedList {
   size_t      texts;
   Int         wrappers;
 } REVIEWED_LISTS[] = {
-    {"engine_binding_texts.txt", 347, 345 - 4}, // four pairs of texts share a wrapper each
-    // 687 texts bound, 83 of them sharing the wrapper of an earlier text of
-    // their group (56 of them the empty constructors' and destructors').
-    {"engine_binding_texts_math_vectors.txt", 691, 687 - 83},
+    {"engine_binding_texts.txt", 347, 347 - 4}, // four pairs of texts share a wrapper each
+    // 691 texts bound, 87 of them sharing the wrapper of an earlier text of
+    // their group (60 of them the empty constructors' and destructors').
+    {"engine_binding_texts_math_vectors.txt", 691, 691 - 87},
     {"math_binding_texts.txt", 374, 374 - 3}, // four texts share one wrapper
     {"base_binding_texts.txt", 611, 610 - 13}, // one not bound; 13 texts share earlier wrappers
     {"geometry_binding_texts.txt", 643, 643 - 12}, // 20 texts in 8 share groups

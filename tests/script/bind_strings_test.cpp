@@ -15,6 +15,8 @@
 #include "math/vec2.h"
 #include "math/vec4.h"
 #include "math/vec_int.h"
+#include "mesh/mesh.h"
+#include "physics/phys_body.h"
 
 using namespace MV;
 using namespace BindMachineTest;
@@ -148,6 +150,27 @@ TEST(BindStringsTest, IsTellsWhetherTheStringHasCharacters) {
   EXPECT_EQ(m.perform("Bool MV.Str.is()const", {BStack(48), BStack(32)}), 32);
   EXPECT_EQ(m.get<Byte>(48), 0);
   s.~Str();
+}
+
+// A mesh level and a physical body are something when they hold parts.
+TEST(BindStringsTest, PartCountsTellWhetherLevelsAndBodiesAreSomething) {
+  BindMachine m;
+  for (Int parts : {0, 1, 3}) {
+    SCOPED_TRACE(parts);
+    MeshLod&  lod = m.make<MeshLod>(16);
+    PhysBody& body = m.make<PhysBody>(64);
+    if (parts) lod.create(parts);
+    body.parts.setNum(parts);
+    m.fill(8, 2, 0xFF);
+    EXPECT_EQ(m.perform("Bool MV.MeshLod.is()", {BStack(8), BStack(16)}), 32);
+    EXPECT_EQ(m.perform("Bool MV.PhysBody.is()const", {BStack(9), BStack(64)}), 32);
+    EXPECT_EQ(m.get<Byte>(8), parts > 0);
+    EXPECT_EQ(m.get<Byte>(9), parts > 0);
+    EXPECT_EQ(lod.parts.elms(), parts); // only read
+    lod.~MeshLod();
+    body.~PhysBody();
+  }
+  EXPECT_NE(Bound("Bool MV.MeshLod.is()"), Bound("Bool MV.PhysBody.is()const")); // each its own
 }
 
 TEST(BindStringsTest, EditingMethodsChangeTheStringAndReturnIt) {

@@ -166,6 +166,10 @@ std::string EngineTechText(const std::string& name) {
   else if (!name.compare(0, 8, "LightDir") || !name.compare(0, 8, "LightPnt") || !name.compare(0, 8, "LightSqr") ||
            !name.compare(0, 9, "LightCone"))
     vs_and_rest = EngineLightText(name);
+  else if (!name.compare(0, 6, "ShdDir") || !name.compare(0, 6, "ShdPnt") || !name.compare(0, 7, "ShdCone"))
+    vs_and_rest = "vs ref:Fx\nsampler 0 Col\nsampler 1 ShdMap\n"; // the shadow term reads the light's maps
+  else if (!name.compare(0, 5, "Apply")) // the water's apply pass: its colour and the scene under it
+    vs_and_rest = "vs ref:Fx\nsampler 0 Col\nsampler 1 Col1\nsampler 2 Col2\n";
   else if (name == "VolPnt")
     vs_and_rest = "vs ref:Fx\nsampler 0 Col\nps-range Light_point_range 0 1 0\n";
   else if (name == "ColTransHB" || name == "ColTransHSB" || name == "Ripple" || name == "RippleF" || name == "Titles")

@@ -1,5 +1,6 @@
 #include "edit/code/keywords.h"
 
+#include "base/global_order.h"
 #include "base/sort.h"
 #include "base/text_compare.h"
 #include "edit/code/symbol.h"
@@ -10,7 +11,7 @@ constexpr Bool Y = true, N = false;
 } // namespace
 
 // Columns: script, space after, type, specifier, C++, varType.
-KeywordDesc Keywords[KEYWORDS] = {
+MV_GLOBAL_ORDER(GlobalOrder::SCRIPT_KEYWORDS) KeywordDesc Keywords[KEYWORDS] = {
     {u"using", Y, Y, N, N, Y, 0},
     {u"namespace", Y, Y, N, N, Y, 0},
     {u"union", Y, Y, N, N, Y, 0},
@@ -117,7 +118,7 @@ KeywordDesc Keywords[KEYWORDS] = {
     {u"cchar", Y, N, Y, N, N, 0},
 };
 
-Str PreprocKeywords[PREPROC_KEYWORDS] = {u"include", u"if",     u"ifdef",   u"ifndef", u"elif",  u"else",
+MV_GLOBAL_ORDER(GlobalOrder::SCRIPT_PREPROC_KEYWORDS) Str PreprocKeywords[PREPROC_KEYWORDS] = {u"include", u"if",     u"ifdef",   u"ifndef", u"elif",  u"else",
                                          u"endif",   u"define", u"defined", u"pack",   u"pragma"};
 
 Memc<SymbolPtr> KeywordSymbols;

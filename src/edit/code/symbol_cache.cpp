@@ -1,4 +1,6 @@
 #include "edit/code/symbol.h"
+
+#include "base/global_order.h"
 #include "edit/code/symbol_index.h"
 
 namespace MV {
@@ -12,7 +14,7 @@ Bool LoadSymbol(Symbol& s, const Str& key) {
 } // namespace
 
 // Full names are keys, not file names; a lookup that creates never fails.
-Cache<Symbol> Symbols(256, LoadSymbol);
+MV_GLOBAL_ORDER(GlobalOrder::SCRIPT_SYMBOLS) Cache<Symbol> Symbols(256, LoadSymbol);
 [[maybe_unused]] static const Bool SymbolsReady = [] {
   Symbols.caseSensitive(true);
   Symbols.plainNames(true);

@@ -2,9 +2,12 @@
 // the editor shell provides them: empty, except that each records its call
 // in SeamLog() ("Edit.StateInit" ...). The binding lists name them (via=).
 #pragma once
-#include "script/bindings/draw_seam.h"
+#include "platform/call_log.h"
 
 namespace MV::EditSeam {
+// The calls of the seams, oldest first.
+Platform::CallLog& SeamLog();
+
 void StateInit();   // "void MV.Edit.StateInit()"
 void StateShut();   // "void MV.Edit.StateShut()"
 void StateUpdate(); // "void MV.Edit.StateUpdate()"

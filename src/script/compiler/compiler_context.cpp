@@ -140,6 +140,14 @@ Int HeapConst(Compiler& c, CPtr data, Int length, Int alignment) {
   return c.ctx->heapConst(data, length, alignment);
 }
 
+Int HeapSlot(Compiler& c, Int length, Int alignment) {
+  if (!c.ctx) {
+    CompileErrorNoToken(c, u"CompilerContext not set");
+    return -1;
+  }
+  return GrowHeap(c.ctx->program.heapSize, length < 0 ? 0 : length, alignment);
+}
+
 void HeapData(Compiler& c, Int heapOffset, CPtr data, Int length) {
   if (!c.ctx) {
     CompileErrorNoToken(c, u"CompilerContext not set");

@@ -90,4 +90,7 @@ struct CompilerContext {
 // nothing.
 Int  HeapConst(Compiler& c, CPtr data, Int length, Int alignment);
 void HeapData(Compiler& c, Int heapOffset, CPtr data, Int length);
+// A fresh slot of the program's heap for a variable (a function's static
+// local), aligned; -1 without a context (reported as above).
+Int  HeapSlot(Compiler& c, Int length, Int alignment);
 } // namespace MV

@@ -2,6 +2,7 @@
 
 #include "edit/code/symbol.h"
 #include "script/compiler/compile_report.h"
+#include "script/compiler/compiler_context.h"
 #include "script/compiler/compiler_locals.h"
 
 namespace MV {
@@ -16,7 +17,14 @@ void SetMemory(Expression& e, Compiler& c) {
     m.index = s->frameOffset;
   } else if (s->enclosingFunc()) {
     if (s->flags & SYMF_STATIC) {
-      e.mem = m; // no layout: every use reports an unknown address
+      // A static local lives in the heap like a global: one slot of its own,
+      // given on first sight while its function compiles (before the heap
+      // is made), kept across calls and shared by recursive ones.
+      if (s->frameOffset == -1) s->frameOffset = HeapSlot(c, s->size(), s->alignment());
+      m.kind = EXPR_MEM_GLOBAL;
+      m.symbol = s;
+      m.index = s->frameOffset;
+      e.mem = m;
       return;
     }
     if (s->frameOffset == -1) {

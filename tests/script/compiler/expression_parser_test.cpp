@@ -98,6 +98,36 @@ TEST_F(ExpressionParser, MembersThroughObjectsAndPointers) {
   EXPECT_EQ(msgs.elms(), 0);
 }
 
+// "->" after a class object whose class has "operator->": the member's
+// object is the operator's result (a call on the object), one pointer level
+// in; "->" then acts as ".". Without the operator nothing is inserted.
+TEST_F(ExpressionParser, ArrowThroughAClassOperator) {
+  struct Row {
+    const char* decls;
+    const char* object; // the tree of the member's object
+    Long        offset, offset2;
+  } rows[] = {
+      // z 4 bytes behind the pointer the operator gives
+      {"struct V{int y; int z;} struct H{V* p; V* operator->(){return p;}}", "(* (operator-> {h}))", 0, 4},
+      // z 4 bytes into v itself
+      {"struct V{int y; int z;} struct H{V* p; int w;}", "h", 4, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.decls);
+    code(r.decls, "H h; V v;", std::string(r.object) == "h" ? "v->z" : "h->z");
+    Expression e;
+    ASSERT_EQ(parse(e), 2) << (msgs.elms() ? messages()[0] : "");
+    EXPECT_EQ(msgs.elms(), 0);
+    EXPECT_EQ(Txt(e.type.base->name), "int");
+    EXPECT_EQ(Tree(e), "z");
+    ASSERT_EQ(e.parent.elms(), 1);
+    EXPECT_EQ(Tree(e.parent[0]), std::string(r.object) == "h" ? "v" : r.object);
+    EXPECT_EQ(e.mem.offset, r.offset);
+    EXPECT_EQ(e.mem.offset2, r.offset2);
+    msgs.clear();
+  }
+}
+
 TEST_F(ExpressionParser, TemplateArgumentsOfNamedCasts) {
   code("", LOCALS, "static_cast<int>(f) + a");
   Expression e;

@@ -142,6 +142,7 @@ TEST_F(LocalsOperandsTest, MemoryOfTheSymbolsAVariableNames) {
   kept.parent = &func;
   local.frameOffset = -1;
 
+  program.heapSize = 1; // a byte already laid out
   Expression g, p, l, l2, k;
   for (auto [e, s] : {std::pair{&g, &global}, {&p, &param}, {&l, &local}, {&l2, &local}, {&k, &kept}}) {
     SetSymbol(*e, s);
@@ -155,7 +156,12 @@ TEST_F(LocalsOperandsTest, MemoryOfTheSymbolsAVariableNames) {
   EXPECT_EQ(l2.mem.index, l.mem.index); // the local is added once
   EXPECT_EQ(c().locals.elms(), 1);
   EXPECT_TRUE(c().locals[0].named);
-  EXPECT_EQ(k.mem.kind, EXPR_MEM_NONE);
+  // The static local: a heap slot of its own, aligned after what the heap holds.
+  EXPECT_EQ(k.mem.kind, EXPR_MEM_GLOBAL);
+  EXPECT_EQ(k.mem.symbol, &kept);
+  EXPECT_EQ(k.mem.index, 4);
+  EXPECT_EQ(kept.frameOffset, 4);
+  EXPECT_EQ(program.heapSize, 8);
   EXPECT_TRUE(g.instance && p.instance && BasicVarType(l.type) == VAR_DBL);
 
   SetMemory(g, c());
@@ -191,10 +197,15 @@ TEST_F(LocalsOperandsTest, MemoryOfTheSymbolsAVariableNames) {
     }
   }
   msgs.clear();
-  CodeOperand untouched = Operand(OPERAND_STACK, 77, 5);
-  EXPECT_FALSE(untouched.setExpression(k, c(), true)); // a static local of a function has no address
-  EXPECT_EQ(OperandText(untouched), "stack 77 5");
-  EXPECT_EQ(messages(), std::vector<std::string>{"Unknown memory address of expression"});
+  CodeOperand kept_at{};
+  ASSERT_TRUE(kept_at.setExpression(k, c(), true)); // the static local: its heap slot
+  EXPECT_EQ(OperandText(kept_at), "heap 4 0");
+  Expression again; // a second use names the same slot
+  SetSymbol(again, &kept);
+  SetMemory(again, c());
+  EXPECT_EQ(again.mem.index, 4);
+  EXPECT_EQ(program.heapSize, 8);
+  EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(LocalsOperandsTest, EveryOtherKindOfMemory) {

@@ -58,6 +58,31 @@ TEST_F(ProgramBuild, GlobalsAreLaidOutInSymbolOrderByAlignment) {
   EXPECT_GE(p.heap.elms(), 18);
 }
 
+// A static local gets its slot after the globals while its function
+// compiles; a constant initialiser is its first value. A build that fails
+// leaves nothing behind: the next build lays the heap out the same way.
+TEST_F(ProgramBuild, StaticLocalsTakeHeapSlotsAfterTheGlobals) {
+  source({"byte a; int f(){static long n=7; ++n; return int(n);} void Main(){}"});
+  CodeProgram p;
+  ASSERT_TRUE(p.compile(msgs)) << (msgs.elms() ? Txt(msgs[0].text) : "");
+  const Int size = p.heapSize;
+  ASSERT_GE(size, 16);
+  Long first = 0;
+  std::memcpy(&first, p.heap.data() + 8, 8); // after a, aligned for the long
+  EXPECT_EQ(first, 7);
+
+  sources.clear();
+  source({"byte a; int f(){static long n=7; ++n; return int(n);} void Main(){ f(; }"});
+  EXPECT_FALSE(p.compile(msgs));
+  msgs.del();
+  sources.clear();
+  source({"byte a; int f(){static long n=7; ++n; return int(n);} void Main(){}"});
+  ASSERT_TRUE(p.compile(msgs)) << (msgs.elms() ? Txt(msgs[0].text) : "");
+  EXPECT_EQ(p.heapSize, size);
+  std::memcpy(&first, p.heap.data() + 8, 8);
+  EXPECT_EQ(first, 7);
+}
+
 // Parameters sit where callers put their arguments; references take a
 // pointer's 8 bytes on this machine.
 TEST_F(ProgramBuild, ParametersAndFramesAreLaidOut) {

@@ -285,7 +285,6 @@ TEST_F(StatementEmission, MessagesOfDefinitions) {
       {"struct S { int v; S(){} }; void t(){ S s[2]; }", "Variable initialization as array is not yet supported"},
       {"struct S { int v; S(){} }; void t(){ S s = 1 2; }", "Can't compile tokens"},
       {"void t(){ int a = 1 2; }", "Can't compile tokens"},
-      {"void t(){ int a; static int& s = a; }", "Invalid variable memory type for CreateVar"},
       {"int a; int& q[2] = a;", "Arrays of references are not supported"},
   };
   for (const Row& row : rows) {
