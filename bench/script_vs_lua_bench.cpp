@@ -3,7 +3,9 @@
 // of "Main" on our side, os.clock() on Lua's), the minimum of 5 runs, for
 // scripts built in the Debug and in the Release configuration. Counters:
 // "vs_lua54" and "vs_luajit_joff", our time over theirs (below 1 is
-// faster). The binding loop compares with the same loop in native C++
+// faster). The ".../canonical" variants run the machine's canonical
+// instruction loop instead of its pre-decoded form, the before of the
+// decoded form's gain. The binding loop compares with the same loop in native C++
 // ("vs_native"); the compile benchmark times the build of a generated
 // project of 10,000 lines.
 #include <benchmark/benchmark.h>
@@ -115,7 +117,7 @@ double RunLua(const char* command, const char* program) {
 
 // The least run time of "Main" over RUNS builds and runs; 0 when the
 // program did not build or run.
-double RunScript(const char* script, Bool debug, const char* header = nullptr) {
+double RunScript(const char* script, Bool debug, const char* header = nullptr, Bool predecoded = true) {
   double best = 0;
   for (int run = 0; run < RUNS; run++) {
     Memc<ScriptSourceText> texts;
@@ -129,7 +131,7 @@ double RunScript(const char* script, Bool debug, const char* header = nullptr) {
     s.path = u"bench.mv";
     s.text = Str(script);
     ScriptRunReport report;
-    RunScriptTexts(texts, debug, report);
+    RunScriptTexts(texts, debug, report, predecoded);
     if (!report.completed) {
       for (Int i = 0; i < report.lines.elms(); ++i) std::fprintf(stderr, "%s\n", Str8(report.lines[i])());
       return 0;
@@ -139,10 +141,10 @@ double RunScript(const char* script, Bool debug, const char* header = nullptr) {
   return best;
 }
 
-void Compare(benchmark::State& state, const Program& p, Bool debug) {
+void Compare(benchmark::State& state, const Program& p, Bool debug, Bool predecoded) {
   double ours = 0;
   for (auto _ : state) {
-    ours = RunScript(p.script, debug);
+    ours = RunScript(p.script, debug, nullptr, predecoded);
     if (ours <= 0) {
       state.SkipWithError("the program did not build or run");
       return;
@@ -215,11 +217,14 @@ void BM_ScriptCompile10kLines(benchmark::State& state) {
 void Register() {
   for (const Program& p : PROGRAMS)
     for (Bool debug : {true, false})
-      benchmark::RegisterBenchmark((std::string("BM_ScriptVsLua/") + p.name + (debug ? "/debug" : "/release")).c_str(),
-                                   [&p, debug](benchmark::State& s) { Compare(s, p, debug); })
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(1);
+      for (Bool predecoded : {true, false})
+        benchmark::RegisterBenchmark((std::string("BM_ScriptVsLua/") + p.name + (debug ? "/debug" : "/release") +
+                                      (predecoded ? "" : "/canonical"))
+                                         .c_str(),
+                                     [&p, debug, predecoded](benchmark::State& s) { Compare(s, p, debug, predecoded); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
 }
 const int REGISTERED = (Register(), 0);
 

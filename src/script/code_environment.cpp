@@ -15,6 +15,8 @@ void CodeEnvironment::create(CodeProgram& program) {
   callDepth = 0;
   if (calls.elms() < SCRIPT_CALL_FRAMES_RESERVED) calls.setNum(SCRIPT_CALL_FRAMES_RESERVED);
   ip = end = frame = params = object = result = heap = code = null;
+  fast.del();
+  lastOp = null;
   func = null;
   debug = false;
   error.clear();
@@ -31,6 +33,7 @@ void CodeEnvironment::create(CodeProgram& program) {
 void CodeEnvironment::del() {
   stack.del();
   calls.del();
+  fast.del();
   callDepth = 0;
 }
 
@@ -53,12 +56,14 @@ Bool CodeEnvironment::run(CodeFunc& f) {
   code = f.codeStart();
   ip = code;
   end = f.codeEnd();
+  lastOp = null;
+  if (predecoded) DecodeProgram(*this);
   // Guarded in both configurations: a stray pointer of a script must not end
   // the editor, and the guard costs a few system calls per top-level run.
   return runGuarded();
 }
 
-void CodeEnvironment::execute() {
+void CodeEnvironment::executeCanonical() {
   const InstructionHandler* handlers = ScriptHandlers;
   // One step: the registers stay at the instruction being performed, so a
   // fault leaves them there.

@@ -5,7 +5,9 @@
 //
 // Index:
 //   CodeEnvironment           the machine (code_environment.cpp: create,
-//                             run, call; fault_guard.cpp: runGuarded)
+//                             run, call; fault_guard.cpp: runGuarded;
+//                             fast_machine.cpp: the run loop over the
+//                             pre-decoded form, fast_code.h)
 //   CodeOperand::address      operand addressing, inline below
 //
 // Failures never end the program: a run that cannot go on returns false,
@@ -20,6 +22,7 @@
 #include "script/call_frame.h"
 #include "script/code_func.h"
 #include "script/code_instruction.h"
+#include "script/fast_code.h"
 #include "script/script_fault.h"
 #include "script/script_memory.h"
 
@@ -39,6 +42,7 @@ struct CodeEnvironment {
   Byte*     object = null; // the object a method runs on
   Byte*     result = null; // where the current function's result goes
   Byte*     heap = null;   // the program's global heap
+  Byte*     none = null;   // always null: the base of absolute addresses in decoded operands
   CodeFunc* func = null;   // the current function
   Bool      debug = false;
   Mems<Byte>      stack;
@@ -57,6 +61,12 @@ struct CodeEnvironment {
   Int        addressCount = 0;
   Str        error;            // why the last run failed, when there is a text for it
   ULong      executed = 0;     // instructions the last run performed (counted in MV_SCRIPT_COUNT builds only)
+  // Runs go over the pre-decoded form (fast_code.h), rebuilt at every
+  // top-level run from the canonical bytes; false runs the canonical
+  // instruction loop itself (both give the same results).
+  Bool           predecoded = true;
+  Mems<FastCode> fast;             // per function of the program
+  FastOp*        lastOp = null;    // the decoded op running, for the fault guard
 
   CodeEnvironment() {}
   CodeEnvironment(const CodeEnvironment&) = delete;
@@ -97,7 +107,8 @@ struct CodeEnvironment {
   void del();
 
  private:
-  void execute();
+  void execute();          // fast_machine.cpp
+  void executeCanonical(); // the canonical loop: one handler call per instruction
   void restoreCaller();
   [[gnu::noinline]] void growCalls();
   [[noreturn, gnu::cold]] void stackOverflow(const CodeFunc& callee, Long available);

@@ -141,6 +141,7 @@ void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report)
       report.ran = true;
       Str* previousLog = LogCapture(&report.log);
       CodeEnvironment& env = program.environment;
+      env.predecoded = project.predecoded;
       Flt              runStart = Time.curTime();
       Bool             ok = true;
       if (program.functions.elms()) ok = env.run(program.functions[0]);
@@ -183,7 +184,7 @@ void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report)
   program.del();
 }
 
-void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunReport& report) {
+void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunReport& report, Bool predecoded) {
   SetUpKeywords();
   Edit::SourceParser* previous = Edit::GetSourceParser();
   Edit::UseCodeParser();
@@ -215,6 +216,7 @@ void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunRe
     if (engine && engine->type == SYMBOL_NAMESPACE) usings.New() = engine();
     ScriptProject project;
     project.debug = debug;
+    project.predecoded = predecoded;
     CompileAndRunProject(project, report);
     usings.setNum(usingCount);
   }

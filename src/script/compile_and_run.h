@@ -19,6 +19,7 @@ struct ScriptGlobalValue {
 
 struct ScriptProject {
   Bool debug = true; // the Debug configuration, else Release
+  Bool predecoded = true; // run the pre-decoded form (else the canonical instruction loop)
   // Gathers (and saves) the active application's sources, whose symbols the
   // build then takes; false, with a message when there is one, when there
   // is nothing to build. Unset: the sources are ready as they are.
@@ -53,5 +54,5 @@ struct ScriptSourceText {
 
 // The headless runner: the texts parsed into sources of the active
 // application, built and run as the command does, and freed again.
-void RunScriptTexts(const Memc<ScriptSourceText>& sources, Bool debug, ScriptRunReport& report);
+void RunScriptTexts(const Memc<ScriptSourceText>& sources, Bool debug, ScriptRunReport& report, Bool predecoded = true);
 } // namespace MV

@@ -108,7 +108,10 @@ FaultGuard::~FaultGuard() {
 
 Bool CodeEnvironment::runGuarded() {
   FaultGuard guard;
-  if (sigsetjmp(guard.jump, 1)) return false; // a processor fault; the registers stay at its instruction
+  if (sigsetjmp(guard.jump, 1)) { // a processor fault; the registers stay at its instruction
+    if (lastOp) ip = reinterpret_cast<Byte*>(lastOp->ins);
+    return false;
+  }
   try {
     execute();
   } catch (abi::__forced_unwind&) {

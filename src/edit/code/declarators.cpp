@@ -477,7 +477,8 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
                                 decl_token, source);
     if (!sym) return;
     Bool first = sym->declCount == 1;
-    if (first) sym->flags |= dflags & (SYMF_CTOR | SYMF_DTOR);
+    // A nameless parameter's made-up name is never offered in completion lists.
+    if (first) sym->flags |= dflags & (SYMF_CTOR | SYMF_DTOR | (context == DECL_PARAMS ? UInt(SYMF_HIDDEN) : 0u));
     if (Token* nt = TokenAt(tokens, name_at)) {
       nt->decl = true;
       nt->symbol = sym;

@@ -6,6 +6,7 @@
 #include "edit/code/type_parser.h"
 #include "edit/code/var_type.h"
 #include "script/code_program.h"
+#include "script/compiler/class_parts.h"
 #include "script/compiler/build_symbols.h"
 #include "script/compiler/compile_report.h"
 #include "script/compiler/compiler_context.h"
@@ -61,7 +62,23 @@ void CodeFunc::compile(Symbol& f, Memc<CompileMessage>& msgs, CompilerContext& c
     if (f.members[i]) f.members[i]->frameOffset = -1;
   Compiler c(&msgs, &src->tokens, src, &ctx);
   LowerFunctionBody(c, f, body, flat);
-  CompileCommands(c, flat, code, &f, hasResult ? &result : null);
+  // A constructor builds the bases and members before its body; a
+  // destructor tears them down after its body, whichever way it returns.
+  Symbol*                           cls = f.parentNonTransparent();
+  Bool                              ctor = (f.flags & SYMF_CTOR) && cls && cls->type == SYMBOL_CLASS;
+  Bool                              dtor = (f.flags & SYMF_DTOR) && cls && cls->type == SYMBOL_CLASS;
+  std::function<void(Memc<Byte>&)> before, after;
+  if (ctor) before = [&](Memc<Byte>& out) {
+    Expression self;
+    ThisObject(f, self);
+    ConstructParts(c, self, f.declaringToken(), out);
+  };
+  if (dtor) after = [&](Memc<Byte>& out) {
+    Expression self;
+    ThisObject(f, self);
+    DestroyParts(c, self, f.declaringToken(), out);
+  };
+  CompileCommands(c, flat, code, &f, hasResult ? &result : null, before, after);
   name = FuncSignature(f);
   frameSize = Int(Ceil8(UInt(c.stack_size)));
 }

@@ -249,7 +249,9 @@ Int CompileClassCall(Expression& r, Compiler& c) {
 
 Int CompileClassOperator(Expression& r, Compiler& c, Bool& found) {
   Expression&         f = r.func[0];
-  Str                 name = Str(u"operator") + f.text.asStr();
+  // Class division operators are declared with a backtick for the slash
+  // ("operator`", "operator`="), as engine bindings are registered.
+  Str                 name = Str(u"operator") + Replace(f.text.asStr(), u'/', u'`');
   Memc<FuncCandidate> list;
   Int                 count = f.params.elms();
   SymbolPtr           global = FindChild(name, null, null, false, true);

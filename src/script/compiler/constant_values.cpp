@@ -43,7 +43,7 @@ ULong NarrowBits(ULong v, Int size, Bool isSigned) {
   return low;
 }
 
-Bool TextIs(const BStr& t, CChar8* s) { return t == s; }
+Bool TextEquals(const BStr& t, CChar8* s) { return t == s; }
 
 // The text without an 8 or L prefix before a quote and without the quotes
 // around it (a missing closing quote is no quote).
@@ -69,8 +69,8 @@ Str AsciiText(char* buf, char* end) {
 ConstantRead ReadConstant(const Expression& e, Compiler& c) {
   if (!e.known()) return ConstantRead();
   const BStr& t = e.text;
-  if (TextIs(t, "null") || TextIs(t, "false")) return ConstantRead::Integer(0);
-  if (TextIs(t, "true")) return ConstantRead::Integer(1);
+  if (TextEquals(t, "null") || TextEquals(t, "false")) return ConstantRead::Integer(0);
+  if (TextEquals(t, "true")) return ConstantRead::Integer(1);
   const QualifiedType& type = e.type;
   if (type.isPtr()) return ConstantRead::Integer(TextULong(TextOf(t)()));
   if (type.hasPtr() || type.dims.elms() || !type.base) return ConstantRead();

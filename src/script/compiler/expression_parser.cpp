@@ -345,8 +345,10 @@ struct Parse {
   Bool isCallee(Int i) const {
     if (i < 0) return false;
     const Expression& e = l[i];
+    // A member name not yet resolved (its object is a call still to be
+    // reduced: "a.f(1).g(2)") is a callee too.
     return IsValue(e) || (IsOp(e, ")") && !closesTypeName(i)) || IsOp(e, "]") || IsTemplateClose(e) || IsTypeName(e) ||
-           IsOperatorKeyword(e);
+           IsOperatorKeyword(e) || (i > 0 && l[i - 1].member_op && IsName(e));
   }
 
   Bool passParentheses() {

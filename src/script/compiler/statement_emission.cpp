@@ -327,9 +327,12 @@ void DestroyForJump(Compiler& c, Int target, const Memc<Command>& cmds, Memc<Byt
   }
 }
 
-void CompileCommands(Compiler& c, Memc<Command>& cmds, Mems<Byte>& code, Symbol* func, const QualifiedType* result) {
+void CompileCommands(Compiler& c, Memc<Command>& cmds, Mems<Byte>& code, Symbol* func, const QualifiedType* result,
+                     const std::function<void(Memc<Byte>&)>& before, const std::function<void(Memc<Byte>&)>& after) {
   Emission e{c, cmds, {}, {}, {}, false, result};
+  if (before) before(e.code);
   e.run();
+  if (after) after(e.code);
   e.patch();
   code.setNum(e.code.elms());
   for (Int i = 0; i < e.code.elms(); i++) code[i] = e.code[i];

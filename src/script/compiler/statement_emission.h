@@ -8,6 +8,8 @@
 // that scope; and before every unconditional jump for the named locals the
 // jump leaves.
 #pragma once
+#include <functional>
+
 #include "base/mems.h"
 #include "edit/code/command.h"
 #include "edit/code/compiler.h"
@@ -17,7 +19,12 @@ namespace MV {
 // function (messages at its declaration; null for none); result its result
 // type, or null for a function without one. Every problem is an error
 // message and emission goes on with the next command.
-void CompileCommands(Compiler& c, Memc<Command>& cmds, Mems<Byte>& code, Symbol* func, const QualifiedType* result);
+// before and after, when set, emit code ahead of the first command and after
+// the last label (where every return arrives): a constructor's bases and
+// members, a destructor's members and bases.
+void CompileCommands(Compiler& c, Memc<Command>& cmds, Mems<Byte>& code, Symbol* func, const QualifiedType* result,
+                     const std::function<void(Memc<Byte>&)>& before = {},
+                     const std::function<void(Memc<Byte>&)>& after = {});
 
 // The index of the CMD_LABEL command of a label number, searching from the
 // end; -1 with "Invalid label index" at the token when there is none.

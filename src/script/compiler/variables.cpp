@@ -1,6 +1,6 @@
 // Index:
 //   CreateVar               references, class objects, basic values and pointers
-//   CompileDestructor       script "~Name" or the engine's destructor
+//   CompileDestructor       the destructor of a local or global (class_parts.cpp)
 //   CompileSetConst         a constant into a fresh frame slot
 //   CompileSetAddr...       an address into a pointer slot
 #include "script/compiler/variables.h"
@@ -14,6 +14,7 @@
 #include "edit/code/type_parser.h"
 #include "script/code_instruction.h"
 #include "script/code_operand.h"
+#include "script/compiler/class_parts.h"
 #include "script/compiler/compile_report.h"
 #include "script/compiler/compiler_context.h"
 #include "script/compiler/compiler_locals.h"
@@ -32,9 +33,6 @@
 #include "script/signature.h"
 
 namespace MV {
-namespace {
-
-// The token list of the source that declares x (its initialiser's tokens).
 Memc<Token*>* DeclaringTokens(const Symbol& x) {
   Edit::Source* src = dynamic_cast<Edit::Source*>(x.source);
   return src ? &src->tokens : null;
@@ -44,13 +42,13 @@ Token* InitToken(const Symbol& x) {
   Memc<Token*>* tokens = DeclaringTokens(x);
   return tokens && (x.flags & SYMF_HAS_INIT) ? TokenAt(*tokens, x.initStart) : null;
 }
-
-// An operator node of the parser's list made by the compiler.
 void AddOperator(Memc<Expression>& nodes, CChar* text, Token* at) {
   Expression& e = nodes.New();
   SetOperatorText(e, text);
   e.origin = at;
 }
+
+namespace {
 
 // [v] + prefix + the initialiser's tokens + ")": the list a definition is
 // parsed from; false when the initialiser's tokens cannot be read.
@@ -98,6 +96,9 @@ void BindReference(Compiler& c, Symbol& x, Expression& v, Token* d, Memc<Byte>& 
 
 void ConstructObject(Compiler& c, Symbol& x, Expression& v, Token* d, Memc<Byte>& code) {
   if (v.type.dims.elms()) return CompileError(c, u"Variable initialization as array is not yet supported", d);
+  // A class without constructors of its own gets the implicit one: its
+  // bases and members built in place.
+  if (!HasInit(x) && !DeclaresConstructor(v.type)) return ConstructDefault(c, v, d, code);
   v.instance = false; // names a class: the parser makes it a constructor call on v's memory
   Memc<Expression> nodes;
   Expression       tree;
@@ -164,22 +165,7 @@ void CreateVar(Compiler& c, Symbol& x, Expression& v, Token* d, Memc<Byte>& code
 
 void CompileDestructor(const QualifiedType& t, Token* d, Compiler& c, Memc<Byte>& code, Bool local, Int localIndex,
                        Symbol* global) {
-  if (t.isArray()) return CompileError(c, u"Destructor for arrays is not yet supported", d);
-  Symbol* cls = t.base;
-  if (!cls) return CompileError(c, Str(u"Destructor not found for ") + t.asText(true, false), d);
-  Expression  r;
-  Expression& f = r.func.setNum(1)[0];
-  f.instance = true;
-  r.origin = d; // f has none: the compiler's own call is made from no space, where destructors may be named
-  SymbolPtr dtor = FindChild(Str(u"~") + cls->name, cls, &t.templateArgs, false, true);
-  if (!dtor) {
-    f.handler = FindScriptFunc(DtorSignature(*cls));
-    f.flags = CALL_OBJECT;
-    if (!f.handler) return CompileError(c, Str(u"Destructor not found for ") + t.asText(true, false), d);
-  } else {
-    SetSymbol(f, dtor);
-  }
-  Expression& o = f.parent.setNum(1)[0];
+  Expression o;
   o.type = t;
   o.type.flags &= ~QTF_REFERENCE;
   o.instance = true;
@@ -192,11 +178,7 @@ void CompileDestructor(const QualifiedType& t, Token* d, Compiler& c, Memc<Byte>
     o.mem.symbol = global;
     o.mem.index = global ? global->frameOffset : -1;
   }
-  if (dtor) {
-    if (CompileExpression(r, c) <= 0) return;
-    r.origin = d;
-  }
-  EmitExpression(r, c, code);
+  DestroyObject(c, o, d, code);
 }
 
 void CompileSetConst(const Expression& n, Compiler& c, Memc<Byte>& code) {

@@ -14,8 +14,9 @@ namespace MV {
 void CreateVar(Compiler& c, Symbol& x, Expression& out, Token* d, Memc<Byte>& code);
 
 // The destructor call of a value of type t: a local (by its index) or a
-// global (its symbol); "~" + the class name of a script class, else the
-// engine's destructor from the binding table. Messages at d.
+// global (its symbol); "~" + the class name when the class declares it,
+// else the engine's destructor from the binding table, else the implicit
+// one that destroys the members and bases. Messages at d.
 void CompileDestructor(const QualifiedType& t, Token* d, Compiler& c, Memc<Byte>& code, Bool local, Int localIndex,
                        Symbol* global);
 
@@ -29,4 +30,12 @@ void CompileSetAddrStackHeap(Memc<Byte>& code, Expression& e, Compiler& c, Bool 
 // "set addr result": the result register's slot receives e's address (the
 // return of a reference).
 void CompileSetAddrResult(Memc<Byte>& code, Expression& e, Compiler& c);
+
+// Helpers of definitions: the token list of the source that declares x;
+// whether x has an initialiser with tokens, and its first token; an
+// operator node made by the compiler appended to a parser list.
+Memc<Token*>* DeclaringTokens(const Symbol& x);
+Bool          HasInit(const Symbol& x);
+Token*        InitToken(const Symbol& x);
+void          AddOperator(Memc<Expression>& nodes, CChar* text, Token* at);
 } // namespace MV

@@ -24,7 +24,7 @@ const GoldenCase GoldenCases[] = {
     {"function with nameless and default parameters", true, {"void f(int, float x = 1);"}, {
       "f func_list TRANSPARENT : void t=0..0 n=1..9",
       "f\\# func HIDDEN|UPPER_CASE : void (Unique unused #,x) t=0..0 n=1..9",
-      "f\\#\\Unique unused # var PARAM : int t=3..3 n=4..3",
+      "f\\#\\Unique unused # var PARAM|HIDDEN : int t=3..3 n=4..3",
       "f\\#\\x var HAS_INIT|PARAM : float t=5..5 n=6..8 i=8..8"}},
     {"prototype and definition", true, {"void g(int y);", "void g(int y) { int z; }"}, {
       "g func_list TRANSPARENT : void t=0..0 n=1..5",
@@ -34,7 +34,7 @@ const GoldenCase GoldenCases[] = {
       "g\\#\\y var PARAM : int t=10..10 n=11..11"}},
     {"function pointer", true, {"int (*cb)(int);"}, {
       "cb func - : int fptr=1 (Unique unused #) t=0..0 n=1..7",
-      "cb\\Unique unused # var PARAM : int t=6..6 n=7..6"}},
+      "cb\\Unique unused # var PARAM|HIDDEN : int t=6..6 n=7..6"}},
     {"constructor, destructor and conversion", true, {"class A { A(); ~A(); operator int() const; };"}, {
       "A class TYPE|UPPER_CASE : unknown t=0..0 n=1..1",
       "A\\A func_list PRIVATE|CTOR|TRANSPARENT|UPPER_CASE : A t=3..3 n=4..5",

@@ -112,7 +112,7 @@ class Corpus : public MVTest::DeclTest {
  protected:
   MVTest::ManualClock clock;
 
-  void run(const Case& c, Bool debug, ScriptRunReport& report) {
+  void run(const Case& c, Bool debug, ScriptRunReport& report, Bool predecoded = true) {
     Memc<ScriptSourceText> texts;
     ScriptSourceText&      engine = texts.New();
     engine.path = u"engine.h";
@@ -129,7 +129,7 @@ class Corpus : public MVTest::DeclTest {
       t.path = P(s.first);
       t.text = P(s.second);
     }
-    RunScriptTexts(texts, debug, report);
+    RunScriptTexts(texts, debug, report, predecoded);
   }
 
   static void Check(const Case& c, const ScriptRunReport& report, const std::string& config) {
@@ -165,12 +165,14 @@ TEST_F(Corpus, EveryCaseGivesItsOutputLogAndGlobals) {
   ASSERT_FALSE(files.empty());
   for (const auto& f : files) {
     Case c = ReadCase(f);
-    for (Bool debug : {true, false}) {
-      if ((debug && c.config == "release") || (!debug && c.config == "debug")) continue;
-      ScriptRunReport report;
-      run(c, debug, report);
-      Check(c, report, debug ? "Debug" : "Release");
-    }
+    for (Bool debug : {true, false})
+      for (Bool predecoded : {true, false}) { // the machine's decoded form and its canonical loop alike
+        if ((debug && c.config == "release") || (!debug && c.config == "debug")) continue;
+        SCOPED_TRACE(predecoded ? "decoded form" : "canonical loop");
+        ScriptRunReport report;
+        run(c, debug, report, predecoded);
+        Check(c, report, debug ? "Debug" : "Release");
+      }
   }
 }
 
@@ -189,5 +191,55 @@ TEST_F(Corpus, ASecondBuildOfTheSameSourcesRunsTheSame) {
     CompileAndRunProject(project, report);
     Check(c, report, "Debug");
   }
+}
+// The operators the decoded form runs inline, on the values at their edges
+// (wrapping sums and products, the extremes of int and long, reals with
+// fractions, infinities and NaN), with every operand kind a program gives
+// them: each global equals what the canonical loop computes.
+TEST_F(Corpus, TheDecodedFormComputesAsTheCanonicalLoop) {
+  Case c;
+  c.name = "decoded_operators";
+  c.sources.emplace_back("decoded_operators.mv", R"(
+int ia[8]; long la[8]; dbl da[8]; bool ba[16]; int calls; long sum; int steps; long ih; long lh; int bh;
+dbl d0, d1, d2, d3, d4, d5, d6, d7;
+int edge(int i){if(i==0)return 2147483647; if(i==1)return -2147483647-1; if(i==2)return -1; if(i==3)return 0; return 46341*i;}
+dbl real(int i){if(i==0)return 1.0/0.0; if(i==1)return 0.0/0.0; if(i==2)return -0.0; return 0.1*i;}
+int twice(int a){return a+a;}
+struct Acc{int v; long w; dbl d; Acc(){v=0; w=0; d=0;} void add(int a, dbl b){v+=a; w+=a; d+=b; w=w+v;}}
+void Main()
+{
+   int k=0, n=0;
+   for(int i=0; i<5; ++i)for(int j=0; j<5; ++j)
+   {
+      int a=edge(i), b=edge(j);
+      ia[k&7]+=a+b; ia[(k+1)&7]-=a-b; ia[(k+2)&7]=a*b+ia[(k+2)&7];
+      long l=a; l+=b; la[k&7]+=l; la[(k+1)&7]=la[(k+1)&7]*b+l; la[(k+2)&7]=l+la[(k+3)&7];
+      dbl x=real(i), y=real(j); x=x; da[k&7]=x*y+da[k&7]; da[(k+1)&7]+=x-y; da[(k+2)&7]=x+0.5; da[(k+3)&7]=y*1.25;
+      da[(k+4)&7]=a; la[(k+4)&7]=b;
+      ba[n&15]=a<b; ba[(n+1)&15]=a<=b; ba[(n+2)&15]=a>b; ba[(n+3)&15]=a>=b; ba[(n+4)&15]=a==b; ba[(n+5)&15]=a!=b;
+      if(a<b)++k; if(a<=b)++k; if(a>b)k+=2; if(a>=b)k+=3; if(a==b)k+=5; if(a!=b)--k;
+      ++n;
+   }
+   Acc acc; for(int i=10; i>0; --i){acc.add(i, 0.25*i); calls=twice(calls)+1; if(calls>1000)calls=calls-999;}
+   for(int i=0; i<=3; ++i)k+=i; for(int i=0; i!=4; ++i)k+=i*3; for(int i=5; i>=1; --i)k+=i*5; for(int i=5; i!=0; --i)k-=i*7;
+   for(int i=2147483646; i!=-2147483647; ++i)k+=1; // steps past the largest int
+   sum=acc.w; steps=k;
+   for(int i=0; i<8; ++i){ih=ih*31+ia[i]; lh=lh*1000003+la[i];}
+   for(int i=0; i<16; ++i){bh=bh*2; if(ba[i])bh+=1;}
+   d0=da[0]; d1=da[1]; d2=da[2]; d3=da[3]; d4=da[4]; d5=da[5]; d6=da[6]; d7=da[7];
+})");
+  std::vector<std::string> got[2];
+  for (Bool predecoded : {true, false}) {
+    ScriptRunReport report;
+    run(c, false, report, predecoded);
+    ASSERT_TRUE(report.completed) << (predecoded ? "decoded" : "canonical");
+    for (Int i = 0; i < report.afterMain.elms(); i++)
+      got[predecoded].push_back(Txt(report.afterMain[i].name) + " = " + Txt(report.afterMain[i].value));
+  }
+  EXPECT_EQ(got[1], got[0]);
+  std::string all;
+  for (const std::string& l : got[1]) all += l + "\n";
+  EXPECT_NE(all.find("calls = "), std::string::npos) << all;
+  EXPECT_NE(all.find("sum = 440"), std::string::npos) << all; // w adds each a (55) and each running v (385)
 }
 } // namespace ProgramCorpusTest

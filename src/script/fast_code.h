@@ -1,0 +1,96 @@
+// The form the machine runs: every function's canonical instruction bytes
+// decoded once per run into an array of FastOps, one per instruction plus
+// an end marker. The bytes stay the program's code (tools and tests read
+// them, jumps and calls name them); the FastOps only point into them.
+//
+// A FastOp of the hottest primitive operators holds its operands resolved
+// (the register they are relative to, and the final offset or absolute
+// address), so the canonical handler template runs on them without
+// looking at operand kinds; jumps hold their target FastOp; pairs that
+// always come together in loops (a comparison and the conditional jump on
+// it, a step and the jump back) run as one. Every other instruction calls
+// its canonical handler, exactly as the canonical loop would.
+//
+// Index:
+//   FastOperand, FastOp    a decoded instruction
+//   FastCode               one function's decoded form
+//   FastAt                 the addressing of resolved operands
+#pragma once
+#include "base/mems.h"
+#include "script/code_instruction.h"
+
+namespace MV {
+struct CodeEnvironment;
+struct CodeFunc;
+
+constexpr Int FAST_OPERANDS = 4; // operands a decoded operator may have
+
+// What a FastOp does; the machine's run loop has one label per kind.
+enum FAST_KIND : Int {
+  FAST_GENERIC,  // the canonical handler on the canonical instruction
+  FAST_END,      // the function's code ran out
+  FAST_GOTO,
+  FAST_GOTO_END, // a jump to the end of the code: a return
+  FAST_GOTO_IF,  // "goto cond 1": a bool in a resolved place
+  FAST_GOTO_IFN, // "goto cond n 1"
+  FAST_SET4,     // "set const 4"
+  FAST_SET8,     // "set const 8"
+  FAST_CALL,     // "call func", "call func result", "call method", "call method result"
+  // A loop's step, its jump back and the test at the top, as one: "++i"
+  // before "i<n", "i<=n" or "i!=n"; "--i" before "i>n", "i>=n" or "i!=n".
+  FAST_LOOP_INC_LESS,
+  FAST_LOOP_INC_LESS_EQUAL,
+  FAST_LOOP_INC_NOT_EQUAL,
+  FAST_LOOP_DEC_GREATER,
+  FAST_LOOP_DEC_GREATER_EQUAL,
+  FAST_LOOP_DEC_NOT_EQUAL,
+  // Per operator of fast_operators.inc; a comparison also with the
+  // conditional jump on its result, a step with the jump after it.
+#define MV_FAST_OPERATOR(name, ...) FAST_##name,
+#define MV_FAST_COMPARE(name, ...) FAST_##name, FAST_##name##_JUMP,
+#define MV_FAST_STEP(name, ...) FAST_##name, FAST_##name##_GOTO,
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+  FAST_KINDS,
+};
+
+// One decoded instruction. head and ops are a copy of the canonical
+// instruction whose operands are re-encoded (see FastAt), so that handler
+// templates read them as they read canonical ones.
+struct FastOp {
+  const void*        go = null;   // the run loop's label for kind
+  Int                kind = FAST_GENERIC;
+  Int                flag = 0;     // FAST_CALL: 1 method, 2 result; comparisons fused with a jump: 1 jump when true
+  CodeInstruction*   ins = null;   // the canonical instruction (code end for FAST_END)
+  InstructionHandler handler = null;
+  FastOp*            jump = null;  // the jump target of jumps and fused pairs
+  Int                callee = -1;  // FAST_CALL: the function's index
+  Int                paramOffset = 0;
+  CodeInstruction    head{};
+  CodeOperand        ops[4]; // FAST_OPERANDS; zeroed by decoding
+};
+static_assert(sizeof(FastOp::ops) == FAST_OPERANDS * sizeof(CodeOperand), "room for every decoded operand");
+
+struct FastCode {
+  Mems<FastOp> ops;   // one per instruction, then FAST_END
+  Mems<Int>    index; // byte offset / 4 -> index in ops; -1 inside an instruction
+  Byte*        code = null;
+  Int          size = 0;
+
+  // The op at a place a handler returned: the end (or past it) is FAST_END;
+  // null for a place that starts no instruction.
+  FastOp* at(const Byte* place) {
+    IntPtr offset = place - code;
+    if (offset >= size) return &ops[ops.elms() - 1];
+    if (offset < 0 || (offset & 3)) return null;
+    Int i = index[Int(offset >> 2)];
+    return i >= 0 ? &ops[i] : null;
+  }
+};
+
+// Decodes every function of the machine's program (its funcs) into
+// env.fast; the labels are filled by the run loop.
+void DecodeProgram(CodeEnvironment& env);
+} // namespace MV

@@ -1,0 +1,390 @@
+// The pre-decoded form (fast_code.h): decoding a program, and the run loop
+// over it with one label per kind (threaded dispatch through computed
+// goto), falling back to the canonical handlers for everything not decoded.
+//
+// Index:
+//   FastAt           addressing of re-encoded operands
+//   decoding         the handler table, DecodeProgram
+//   the run loop     CodeEnvironment::execute
+#include <cassert>
+#include <cstring>
+#include <unordered_map>
+
+#include "script/arith_operators.h"
+#include "script/assign_operators.h"
+#include "script/code_environment.h"
+#include "script/compare_operators.h"
+#include "script/fast_code.h"
+#include "script/named_instructions.h"
+#include "script/script_fault.h"
+#include "script/script_table.h"
+#include "script/unary_operators.h"
+
+namespace MV {
+namespace {
+// --- FastAt ----------------------------------------------------------------------
+// A re-encoded operand: kind is the byte offset in the machine of the
+// register it is relative to, offset and offset2 one 64-bit addend (a
+// frame offset, or an absolute address against the null register), so
+// that an address costs no test of the kind.
+[[gnu::always_inline]] inline Ptr FastAt(const CodeOperand& o, const CodeEnvironment& env) {
+  Byte* base = ScriptRead<Byte*>(reinterpret_cast<const Byte*>(&env) + o.kind);
+  return AddressPlus(base, IntPtr(ScriptRead<Long>(&o.offset)));
+}
+
+// A comparison fused with the jump on its result: the canonical handler's
+// reads and store (CompareOperator::exec), with the result kept for the
+// jump instead of read back.
+template <typename Operator> struct FastCompare;
+template <COMPARE_OP Op, typename L, typename R, OPERATOR_COMPUTE C> struct FastCompare<CompareOperator<Op, L, R, C>> {
+  [[gnu::always_inline]] static Bool run(const FastOp& f, CodeEnvironment& env) {
+    L    l = ScriptRead<L>(FastAt(f.ops[1], env));
+    R    r = ScriptRead<R>(FastAt(f.ops[2], env));
+    Bool t = CompareCompute<Op, C>(l, r);
+    ScriptWrite<Byte>(FastAt(f.ops[0], env), Byte(t));
+    return t;
+  }
+};
+
+// The steps and tests of fused loops: the handler templates of "++"/"--"
+// of an int and of the int comparisons (as in fast_operators.inc).
+using IncStep = StepOperator<true, U32>;
+using DecStep = StepOperator<false, U32>;
+using LessTest = CompareOperator<COMPARE_LT, U32, U32, COMPUTE_INT>;
+using LessEqualTest = CompareOperator<COMPARE_LE, U32, U32, COMPUTE_INT>;
+using GreaterTest = CompareOperator<COMPARE_GT, U32, U32, COMPUTE_INT>;
+using GreaterEqualTest = CompareOperator<COMPARE_GE, U32, U32, COMPUTE_INT>;
+using NotEqualTest = CompareOperator<COMPARE_NE, U32, U32, COMPUTE_INT>;
+
+Int RegisterOffset(const CodeEnvironment& env, Byte* const& reg) {
+  return Int(reinterpret_cast<const Byte*>(&reg) - reinterpret_cast<const Byte*>(&env));
+}
+
+// The re-encoded form of a canonical operand; false for the reference
+// kinds and anything outside the program (left to the canonical handler).
+Bool Resolve(const CodeOperand& o, const CodeEnvironment& env, CodeOperand& out) {
+  Byte* const* reg;
+  Long         addend = o.offset;
+  switch (o.kind) {
+    case OPERAND_STACK: reg = &env.frame; break;
+    case OPERAND_PARAM: reg = &env.params; break;
+    case OPERAND_OBJECT: reg = &env.object; break;
+    case OPERAND_RESULT: reg = &env.result, addend = 0; break;
+    case OPERAND_HEAP: reg = &env.heap; break;
+    case OPERAND_ADDRESS:
+      if (UInt(o.offset) >= UInt(env.addressCount)) return false;
+      reg = &env.none, addend = Long(IntPtr(env.addresses[o.offset]));
+      break;
+    case OPERAND_IMMEDIATE: reg = &env.none, addend = Long(IntPtr(&o.offset)); break;
+    default: return false;
+  }
+  out.kind = RegisterOffset(env, *reg);
+  std::memcpy(&out.offset, &addend, sizeof(addend));
+  return true;
+}
+
+// --- decoding --------------------------------------------------------------------
+struct FastTable {
+  std::unordered_map<const void*, Int> kinds; // canonical handler -> kind
+  FastTable() {
+    auto add = [&](InstructionHandler h, Int kind) {
+      if (h) kinds.emplace(reinterpret_cast<const void*>(h), kind);
+    };
+    add(InsGoto, FAST_GOTO);
+    add(InsGotoCond1, FAST_GOTO_IF);
+    add(InsGotoCondN1, FAST_GOTO_IFN);
+    add(InsSetConst4, FAST_SET4);
+    add(InsSetConst8, FAST_SET8);
+    add(InsCallFunc, FAST_CALL);
+    add(InsCallFuncResult, FAST_CALL);
+    add(InsCallMethod, FAST_CALL);
+    add(InsCallMethodResult, FAST_CALL);
+#define MV_FAST_OPERATOR(name, signature, ...) add(FindScriptFunc(Str(signature)), FAST_##name);
+#define MV_FAST_COMPARE MV_FAST_OPERATOR
+#define MV_FAST_STEP MV_FAST_OPERATOR
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+  }
+  Int kind(InstructionHandler h) const {
+    auto it = kinds.find(reinterpret_cast<const void*>(h));
+    return it == kinds.end() ? FAST_GENERIC : it->second;
+  }
+};
+
+Bool IsCompare(Int kind) {
+  switch (kind) {
+#define MV_FAST_OPERATOR(name, ...)
+#define MV_FAST_COMPARE(name, ...) case FAST_##name:
+#define MV_FAST_STEP(name, ...)
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+    return true;
+    default: return false;
+  }
+}
+Bool IsStep(Int kind) { return kind == FAST_IncInt || kind == FAST_DecInt; }
+
+// Operands a call instruction has: the callee, then the object of a
+// method, then the result slot.
+Int CallFlags(InstructionHandler h) {
+  if (h == InsCallFunc) return 0;
+  if (h == InsCallFuncResult) return 2;
+  if (h == InsCallMethod) return 1;
+  return 3;
+}
+
+void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& fc, const FastTable& table) {
+  fc.code = func.codeStart();
+  fc.size = func.code.elms();
+  fc.index.setNum((fc.size >> 2) + 1);
+  for (Int i = 0; i < fc.index.elms(); i++) fc.index[i] = -1;
+  Int count = 0;
+  for (Int at = 0; at + Int(sizeof(CodeInstruction)) <= fc.size; count++) {
+    const CodeInstruction& ins = *reinterpret_cast<const CodeInstruction*>(fc.code + at);
+    if (ins.operands < 0 || ins.size() > fc.size - at) break; // the canonical loop would run into garbage too
+    at += ins.size();
+  }
+  fc.ops.setNum(count + 1);
+  Int at = 0;
+  for (Int n = 0; n < count; n++) {
+    FastOp&          op = fc.ops[n];
+    CodeInstruction& ins = *reinterpret_cast<CodeInstruction*>(fc.code + at);
+    op = FastOp();
+    std::memset(op.ops, 0, sizeof(op.ops));
+    op.ins = &ins;
+    op.handler = ins.handler < UInt(ScriptHandlerElms) ? ScriptHandlers[ins.handler] : null;
+    fc.index[at >> 2] = n;
+    at += ins.size();
+    Int kind = op.handler ? table.kind(op.handler) : FAST_GENERIC;
+    if (kind == FAST_GENERIC || ins.operands > FAST_OPERANDS) continue;
+    const CodeOperand* o = ins.op();
+    Bool               ok = true;
+    op.head = ins;
+    if (kind == FAST_CALL) {
+      op.flag = CallFlags(op.handler);
+      Int expected = 1 + (op.flag & 1) + ((op.flag >> 1) & 1);
+      ok = ins.operands == expected && UInt(o[0].offset) < UInt(env.funcCount);
+      for (Int k = 1; ok && k < ins.operands; k++) ok = Resolve(o[k], env, op.ops[k]);
+      op.callee = o[0].offset;
+      op.paramOffset = o[0].offset2;
+    } else if (kind == FAST_GOTO) {
+      ok = ins.operands == 1;
+    } else if (kind == FAST_GOTO_IF || kind == FAST_GOTO_IFN) {
+      ok = ins.operands == 2 && Resolve(o[1], env, op.ops[1]);
+    } else if (kind == FAST_SET4 || kind == FAST_SET8) {
+      ok = ins.operands == 2;
+    } else {
+      for (Int k = 0; ok && k < ins.operands; k++) ok = Resolve(o[k], env, op.ops[k]);
+    }
+    if (ok) op.kind = kind;
+  }
+  FastOp& end = fc.ops[count];
+  end = FastOp();
+  std::memset(end.ops, 0, sizeof(end.ops));
+  end.kind = FAST_END;
+  end.ins = reinterpret_cast<CodeInstruction*>(fc.code + fc.size);
+  // Jump targets, now that every op exists; a target that starts no
+  // instruction is left to the canonical handler.
+  for (Int n = 0; n < count; n++) {
+    FastOp& op = fc.ops[n];
+    if (op.kind != FAST_GOTO && op.kind != FAST_GOTO_IF && op.kind != FAST_GOTO_IFN) continue; // FAST_GOTO_END comes from here
+    op.jump = fc.at(fc.code + op.ins->op()[0].offset);
+    if (!op.jump) op.kind = FAST_GENERIC;
+    else if (op.kind == FAST_GOTO && op.jump->kind == FAST_END) op.kind = FAST_GOTO_END;
+  }
+  // Pairs run as one: a comparison and the conditional jump on its result;
+  // a step and the jump after it (a loop's counter and its way back).
+  for (Int n = 0; n + 1 < count; n++) {
+    FastOp &op = fc.ops[n], &next = fc.ops[n + 1];
+    if (IsCompare(op.kind) && (next.kind == FAST_GOTO_IF || next.kind == FAST_GOTO_IFN)) {
+      const CodeOperand &result = op.ins->op()[0], &cond = next.ins->op()[1];
+      if (result.kind == OPERAND_STACK && cond.kind == OPERAND_STACK && result.offset == cond.offset) {
+        op.kind++; // the _JUMP kind follows its comparison
+        op.flag = next.kind == FAST_GOTO_IF;
+        op.jump = next.jump;
+      }
+    } else if (IsStep(op.kind) && next.kind == FAST_GOTO) {
+      op.kind++; // the _GOTO kind follows its step
+      op.jump = next.jump;
+    }
+  }
+  // A step jumping back to a fused test runs the test itself.
+  for (Int n = 0; n < count; n++) {
+    FastOp& op = fc.ops[n];
+    if (op.kind != FAST_IncInt_GOTO && op.kind != FAST_DecInt_GOTO) continue;
+    Int test = op.jump->kind, loop = -1;
+    if (op.kind == FAST_IncInt_GOTO) {
+      if (test == FAST_LessInt_JUMP) loop = FAST_LOOP_INC_LESS;
+      else if (test == FAST_LessEqualInt_JUMP) loop = FAST_LOOP_INC_LESS_EQUAL;
+      else if (test == FAST_NotEqualInt_JUMP) loop = FAST_LOOP_INC_NOT_EQUAL;
+    } else {
+      if (test == FAST_GreaterInt_JUMP) loop = FAST_LOOP_DEC_GREATER;
+      else if (test == FAST_GreaterEqualInt_JUMP) loop = FAST_LOOP_DEC_GREATER_EQUAL;
+      else if (test == FAST_NotEqualInt_JUMP) loop = FAST_LOOP_DEC_NOT_EQUAL;
+    }
+    if (loop >= 0) op.kind = loop;
+  }
+}
+
+const FastTable& Table() {
+  static const FastTable table;
+  return table;
+}
+
+[[noreturn, gnu::cold]] void BadTarget() { ThrowScriptFault("jump or return into the middle of an instruction"); }
+} // namespace
+
+void DecodeProgram(CodeEnvironment& env) {
+  const FastTable& table = Table();
+  env.fast.setNum(env.funcCount);
+  for (Int i = 0; i < env.funcCount; i++) DecodeFunction(env, env.funcs[i], env.fast[i], table);
+}
+
+// --- the run loop ------------------------------------------------------------------
+void CodeEnvironment::execute() {
+  Int current = Int(func - funcs);
+  if (!predecoded || !funcs || current < 0 || current >= funcCount || fast.elms() != funcCount) {
+    executeCanonical();
+    return;
+  }
+  static const void* const labels[FAST_KINDS] = {
+      &&L_GENERIC, &&L_END, &&L_GOTO, &&L_GOTO_END, &&L_GOTO_IF, &&L_GOTO_IFN, &&L_SET4, &&L_SET8, &&L_CALL,
+      &&L_LOOP_INC_LESS, &&L_LOOP_INC_LESS_EQUAL, &&L_LOOP_INC_NOT_EQUAL, &&L_LOOP_DEC_GREATER,
+      &&L_LOOP_DEC_GREATER_EQUAL, &&L_LOOP_DEC_NOT_EQUAL,
+#define MV_FAST_OPERATOR(name, ...) &&L_##name,
+#define MV_FAST_COMPARE(name, ...) &&L_##name, &&L_##name##_JUMP,
+#define MV_FAST_STEP(name, ...) &&L_##name, &&L_##name##_GOTO,
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+  };
+  for (Int f = 0; f < fast.elms(); f++)
+    for (Int i = 0; i < fast[f].ops.elms(); i++) fast[f].ops[i].go = labels[fast[f].ops[i].kind];
+  FastCode* cur = &fast[current];
+  FastOp*   op = cur->at(ip);
+  if (!op) BadTarget();
+
+  // The op about to run is kept where the fault guard finds it, so that a
+  // fault leaves ip at its instruction as the canonical loop does.
+#ifdef MV_SCRIPT_COUNT
+#define MV_FAST_COUNT executed++;
+#else
+#define MV_FAST_COUNT
+#endif
+#define DISPATCH()                                  \
+  do {                                              \
+    *static_cast<FastOp* volatile*>(&lastOp) = op; \
+    MV_FAST_COUNT                                   \
+    goto* op->go;                                   \
+  } while (0)
+#define NEXT() \
+  do {         \
+    op++;      \
+    DISPATCH(); \
+  } while (0)
+
+  DISPATCH();
+
+L_GENERIC: {
+  ip = reinterpret_cast<Byte*>(op->ins);
+  assert(op->handler && "handler id outside the table");
+  if (!op->handler) ThrowScriptFault("handler id outside the table");
+  Int   depth = callDepth;
+  Byte* next = op->handler(*op->ins, *this);
+  if (callDepth == depth && next == reinterpret_cast<Byte*>(op[1].ins)) NEXT();
+  if (callDepth != depth) cur = &fast[Int(func - funcs)]; // entered a function
+  op = cur->at(next);
+  if (!op) BadTarget();
+  DISPATCH();
+}
+L_END: {
+  if (!callDepth) {
+    ip = reinterpret_cast<Byte*>(op->ins);
+    return;
+  }
+  restoreCaller();
+  cur = &fast[Int(func - funcs)];
+  op = cur->at(ip);
+  if (!op) BadTarget();
+  DISPATCH();
+}
+L_GOTO:
+  op = op->jump;
+  DISPATCH();
+L_GOTO_END:
+  op = op->jump;
+  goto L_END;
+L_GOTO_IF:
+  if (ScriptRead<Byte>(FastAt(op->ops[1], *this))) op = op->jump;
+  else op++;
+  DISPATCH();
+L_GOTO_IFN:
+  if (!ScriptRead<Byte>(FastAt(op->ops[1], *this))) op = op->jump;
+  else op++;
+  DISPATCH();
+L_SET4: {
+  const CodeOperand* o = op->ins->op();
+  ScriptCopy(AddressPlus(frame, o[0].offset), &o[1].offset, 4);
+  NEXT();
+}
+L_SET8: {
+  const CodeOperand* o = op->ins->op();
+  ScriptCopy(AddressPlus(frame, o[0].offset), &o[1].offset, 8);
+  NEXT();
+}
+L_CALL: {
+  Ptr object = (op->flag & 1) ? FastAt(op->ops[1], *this) : null;
+  Ptr res = (op->flag & 2) ? FastAt(op->ops[(op->flag & 1) + 1], *this) : null;
+  ip = reinterpret_cast<Byte*>(op[1].ins); // the return point
+  Int callee = op->callee;
+  call(funcs[callee], op->paramOffset, object, res);
+  cur = &fast[callee];
+  op = cur->ops.data();
+  DISPATCH();
+}
+  // The step (op), then the test its jump leads to (op->jump), which jumps
+  // on or falls through past its own conditional jump.
+#define MV_FAST_LOOP(label, Step, Test)                                              \
+  label : {                                                                          \
+    Step::exec<FastAt>(op->head, *this);                                             \
+    FastOp* test = op->jump;                                                         \
+    op = FastCompare<Test>::run(*test, *this) == Bool(test->flag) ? test->jump : test + 2; \
+    DISPATCH();                                                                      \
+  }
+  MV_FAST_LOOP(L_LOOP_INC_LESS, IncStep, LessTest)
+  MV_FAST_LOOP(L_LOOP_INC_LESS_EQUAL, IncStep, LessEqualTest)
+  MV_FAST_LOOP(L_LOOP_INC_NOT_EQUAL, IncStep, NotEqualTest)
+  MV_FAST_LOOP(L_LOOP_DEC_GREATER, DecStep, GreaterTest)
+  MV_FAST_LOOP(L_LOOP_DEC_GREATER_EQUAL, DecStep, GreaterEqualTest)
+  MV_FAST_LOOP(L_LOOP_DEC_NOT_EQUAL, DecStep, NotEqualTest)
+#undef MV_FAST_LOOP
+#define MV_FAST_OPERATOR(name, signature, ...)               \
+  L_##name:                                                  \
+  __VA_ARGS__::template exec<FastAt>(op->head, *this);       \
+  NEXT();
+#define MV_FAST_COMPARE(name, signature, ...)                               \
+  MV_FAST_OPERATOR(name, signature, __VA_ARGS__)                            \
+  L_##name##_JUMP:                                                          \
+  if (FastCompare<__VA_ARGS__>::run(*op, *this) == Bool(op->flag)) op = op->jump; \
+  else op += 2;                                                             \
+  DISPATCH();
+#define MV_FAST_STEP(name, signature, ...)                   \
+  MV_FAST_OPERATOR(name, signature, __VA_ARGS__)             \
+  L_##name##_GOTO:                                           \
+  __VA_ARGS__::template exec<FastAt>(op->head, *this);       \
+  op = op->jump;                                             \
+  DISPATCH();
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+#undef NEXT
+#undef DISPATCH
+#undef MV_FAST_COUNT
+}
+} // namespace MV
