@@ -72,6 +72,20 @@ void EmitDefinition(Compiler& c, Expression& p, const Symbol* member, Bool assig
   DestroyTemporaries(c, code);
 }
 
+// A class cannot hold itself, but a script may say it does (a member or a
+// base of its own type): parts nested deeper than any sound class goes are
+// refused instead of followed for ever.
+constexpr Int MAX_PART_DEPTH = 64;
+thread_local Int PartDepth = 0;
+
+struct PartLevel {
+  Bool ok;
+  PartLevel(Compiler& c, Token* d) : ok(++PartDepth <= MAX_PART_DEPTH) {
+    if (PartDepth == MAX_PART_DEPTH + 1) CompileError(c, u"Compiler recursive loop", d);
+  }
+  ~PartLevel() { PartDepth--; }
+};
+
 // Constructs the part p (a base, or the member's value) of class type.
 void ConstructPart(Compiler& c, Expression& p, const Symbol* member, Symbol* space, Token* d, Memc<Byte>& code) {
   if (p.type.isArray()) return CompileError(c, u"Variable initialization as array is not yet supported", d);
@@ -99,6 +113,8 @@ void ConstructDefault(Compiler& c, const Expression& o, Token* d, Memc<Byte>& co
 void ConstructParts(Compiler& c, const Expression& o, Token* d, Memc<Byte>& code) {
   Symbol* cls = ClassOf(o.type);
   if (!cls) return;
+  PartLevel level(c, d);
+  if (!level.ok) return;
   const Memc<QualifiedType>* args = &o.type.templateArgs;
   for (Int i = 0; i < cls->bases.elms(); i++) {
     QualifiedType t = cls->bases[i];
@@ -168,6 +184,8 @@ void DestroyObject(Compiler& c, const Expression& o, Token* d, Memc<Byte>& code)
 void DestroyParts(Compiler& c, const Expression& o, Token* d, Memc<Byte>& code) {
   Symbol* cls = ClassOf(o.type);
   if (!cls) return;
+  PartLevel level(c, d);
+  if (!level.ok) return;
   const Memc<QualifiedType>* args = &o.type.templateArgs;
   Memc<Symbol*>              members;
   DataMembers(*cls, members);
