@@ -74,14 +74,24 @@ void EmitDefinition(Compiler& c, Expression& p, const Symbol* member, Bool assig
 
 // A class cannot hold itself, but a script may say it does (a member or a
 // base of its own type): parts nested deeper than any sound class goes are
-// refused instead of followed for ever.
+// refused instead of followed for ever. Once the limit is passed the whole
+// object is given up, not only the branch that passed it: a class holding
+// itself twice would otherwise take 2^depth steps.
 constexpr Int MAX_PART_DEPTH = 64;
-thread_local Int PartDepth = 0;
+thread_local Int  PartDepth = 0;
+thread_local Bool PartLoop = false;
 
 struct PartLevel {
-  Bool ok;
-  PartLevel(Compiler& c, Token* d) : ok(++PartDepth <= MAX_PART_DEPTH) {
-    if (PartDepth == MAX_PART_DEPTH + 1) CompileError(c, u"Compiler recursive loop", d);
+  Bool ok = false;
+  PartLevel(Compiler& c, Token* d) {
+    if (!PartDepth++) PartLoop = false;
+    if (PartLoop) return;
+    if (PartDepth > MAX_PART_DEPTH) {
+      PartLoop = true;
+      CompileError(c, u"Compiler recursive loop", d);
+      return;
+    }
+    ok = true;
   }
   ~PartLevel() { PartDepth--; }
 };
