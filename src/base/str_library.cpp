@@ -47,9 +47,6 @@ struct EntryText {
 
 Int CompareCS(const Str& a, const Str& b) { return Compare(a(), b(), true); }
 Int CompareCI(const Str& a, const Str& b) { return Compare(a(), b(), false); }
-
-// Bytes of a position for a library of elms strings.
-Int PosBytes(Int elms) { return elms < 256 ? 1 : elms <= 0xFFFF ? 2 : elms > 0xFFFFFF ? 4 : 3; }
 } // namespace
 
 StrLibrary& StrLibrary::del() {
@@ -179,7 +176,7 @@ Int StrLibrary::_find(const Str& s, Bool path) const {
 void StrLibrary::_put(File& f, const Str& s, Bool path) const {
   Int  pos = _find(s, path);
   UInt u = UInt(pos); // -1: all bits set in any width
-  switch (PosBytes(_elms)) {
+  switch (posBytes()) {
     case 1: f.putByte(Byte(u)); break;
     case 2: f.putUShort(UShort(u)); break;
     case 3: f.putUShort(UShort(u)).putByte(Byte(u >> 16)); break;
@@ -193,7 +190,7 @@ void StrLibrary::putPath(File& f, const Str& s) const { _put(f, s, true); }
 
 void StrLibrary::getStr(File& f, Str& s) const {
   UInt pos;
-  switch (PosBytes(_elms)) {
+  switch (posBytes()) {
     case 1: pos = f.getByte(); break;
     case 2: pos = f.getUShort(); break;
     case 3: pos = f.getUShort(); pos |= UInt(f.getByte()) << 16; break;

@@ -30,8 +30,7 @@ struct StrLibrary {
   // left in f or points outside its pool; the table is then empty.
   Bool load(File& f);
 
-  // A reference to s: its position in the width given by elms (1 byte below
-  // 256 strings, 2 up to 0xFFFF, 3 up to 0xFFFFFF, else 4), or all bits set
+  // A reference to s: its position in posBytes() bytes, or all bits set
   // followed by the text (File::putStr) when s is not in the library.
   void putStr(File& f, const Str& s) const;
   // The same, matching with ComparePath (separators alike, one trailing one ignored).
@@ -42,6 +41,8 @@ struct StrLibrary {
   Bool caseSensitive() const { return _caseSensitive; }
   Int  elms() const { return _elms; }
   Int  dataSize() const { return _dataSize; }
+  // Bytes of a reference's position: 1 below 256 strings, 2 up to 0xFFFF, 3 up to 0xFFFFFF, else 4.
+  Int  posBytes() const { return _elms < 256 ? 1 : _elms <= 0xFFFF ? 2 : _elms > 0xFFFFFF ? 4 : 3; }
   Str  operator[](Int i) const; // the i-th string in sorted order ("" outside)
 
  private:

@@ -81,6 +81,7 @@ TEST(StrLibraryTest, PositionWidths) {
   for (const Case& c : cases) {
     StrLibrary l(Numbered(c.inputs), true);
     ASSERT_EQ(l.elms(), c.inputs + 1);
+    EXPECT_EQ(l.posBytes(), c.width) << c.inputs;
     File f;
     f.writeMem();
     l.putStr(f, u"s0");

@@ -23,7 +23,7 @@ MaterialPtr MaterialFromRecordName(const Str& name) {
 
 Bool GetLibraryStr(File& f, const StrLibrary& lib, Str& s) {
   const Int elms  = lib.elms();
-  const Int width = elms < 256 ? 1 : elms <= 0xFFFF ? 2 : elms > 0xFFFFFF ? 4 : 3;
+  const Int width = lib.posBytes();
   if (f.left() < width) return false;
   const I64 at = f.pos();
   UInt      u  = 0;
