@@ -274,8 +274,7 @@ void Blocks::updateMesh(Flt texScale, const BlocksOcclusion* occl, const BoxI& b
     MeshPart& part = mesh.parts[p];
     MeshBase  add;
     ToBase(builders[p], add);
-    if (!part.base.vtxs() && !part.base.edges() && !part.base.tris() && !part.base.quads() && !part.render.is())
-      part.base = add;
+    if (!part.is()) part.base = add;
     else part.base.add(add, ~0u);
     part.setMaterial(palette[p + 1], 0);
     part.base.weldVtx(VTX_TEX0 | VTX_COLOR, 0.01f, false);

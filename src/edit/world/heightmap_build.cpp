@@ -492,7 +492,7 @@ Bool Heightmap::build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusi
       MeshLod& lod = mesh.lod(lvl);
       for (Int k = lod.parts.elms() - 1; k >= 0; k--) {
         MeshPart& part = lod.parts[k];
-        if ((part.render.vtxs() || part.render.tris()) && part.material(0)) part.base.create(part.render, ~0u);
+        if (part.render.is() && part.material(0)) part.base.create(part.render, ~0u);
         else lod.parts.remove(k);
       }
     }
