@@ -30,7 +30,7 @@ void Prune(std::vector<BlocksOcclusion::Node>& list, Flt limit) {
 } // namespace
 
 void BlocksOcclusion::create(Int steps, Int rays) {
-  _steps = steps < 0 ? 0 : steps > MAX_STEPS ? MAX_STEPS : steps;
+  _steps = Mid(steps, 0, MAX_STEPS);
   nodes.clear();
   if (!_steps) return;
   const Int n = Round(Flt(_steps) * 20);
@@ -232,10 +232,10 @@ void Blocks::buildMesh(Flt texScale, const BlocksOcclusion* occl, const BlocksNe
 // --- box rebuild ------------------------------------------------------------------------------------
 void Blocks::updateMesh(Flt texScale, const BlocksOcclusion* occl, const BoxI& box, const BlocksNeighbours& around) {
   const Int e = occl && occl->steps() >= 1 ? occl->steps() : 1;
-  BoxI      B(box.min - VecI(e, e, e), box.max + VecI(e, e, e));
+  BoxI      B = box;
+  B.extend(e);
   if (B.min.x >= res || B.min.z >= res || B.max.x < 0 || B.max.z < 0) return;
-  B.min.x = std::clamp(B.min.x, 0, res - 1), B.min.z = std::clamp(B.min.z, 0, res - 1);
-  B.max.x = std::min(B.max.x, res - 1), B.max.z = std::min(B.max.z, res - 1);
+  B &= BoxI(VecI(0, B.min.y, 0), VecI(res - 1, B.max.y, res - 1)); // the grid's columns
   const BlocksNeighbours nb = Usable(*this, around);
 
   for (Int p = mesh.parts.elms() - 1; p >= 0; p--) {
@@ -251,8 +251,7 @@ void Blocks::updateMesh(Flt texScale, const BlocksOcclusion* occl, const BoxI& b
       n.normalize();
       Vec c = (p0 + p1 + p2) / 3 - n * 0.5f;
       VecI         b(Floor(c.x), Floor(c.y), Floor(c.z));
-      if (b.x >= B.min.x && b.x <= B.max.x && b.y >= B.min.y && b.y <= B.max.y && b.z >= B.min.z && b.z <= B.max.z)
-        gone.New() = q | (1 << 31);
+      if (Cuts(b, B)) gone.New() = q | (1 << 31);
     }
     if (gone.elms()) base.removeFace(gone).removeUnusedVtxs(false);
   }

@@ -6,13 +6,12 @@
 #include "file/file_str_whole.h"
 #include "game/world_settings.h"
 #include "graphics/color.h"
+#include "math/scalar.h"
 
 namespace MV::Edit {
 // --- resolution -------------------------------------------------------------------------------------
 Int Heightmap::Resolution(Int v) {
-  if (v < 2) v = 2;
-  if (v > MAX_RES) v = MAX_RES;
-  return Int(NearestPow2(UInt(v))) + 1;
+  return Int(NearestPow2(UInt(Mid(v, 2, MAX_RES)))) + 1;
 }
 
 Bool Heightmap::ValidResolution(Int res) {

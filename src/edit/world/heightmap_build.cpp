@@ -235,9 +235,9 @@ VecB4 ComboBlend(const Heightmap& hm, Int x, Int z, UInt key, Int palette) {
   }
   Flt sum = s[0] + s[1] + s[2];
   if (sum) s[0] /= sum, s[1] /= sum, s[2] /= sum;
-  auto byte = [](Flt f) { Int r = Round(f * 255); return r < 0 ? 0 : r > 255 ? 255 : r; };
+  auto byte = [](Flt f) { return Mid(Round(f * 255), 0, 255); };
   Int b2 = byte(s[2]), b1 = byte(s[1]);
-  Int b0 = (!b1 && !b2) ? 255 : (255 - b1 - b2 > 0 ? 255 - b1 - b2 : 0);
+  Int b0 = (!b1 && !b2) ? 255 : Max(255 - b1 - b2, 0);
   return VecB4(Byte(b0), Byte(b1), Byte(b2), 0);
 }
 } // namespace
@@ -265,7 +265,7 @@ Bool Heightmap::build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusi
   if (!wsp) own.reset(wsp = new Workspace);
   Workspace& ws = *wsp;
   ws.overflow.clear();
-  quality = quality < 0 ? 0 : quality > 2 ? 2 : quality;
+  quality = Mid(quality, 0, 2);
   const Int step0 = 1 << quality, e = res - 1, paletteSize = palette.elms();
   const Heightmap* const nb[8] = {l, r, b, f, lb, lf, rb, rf};
   const Around           a = Usable(res, nb);
@@ -292,8 +292,7 @@ Bool Heightmap::build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusi
             Flt d = (hs - h) * s, o, wd;
             if (d <= -1) o = 0, wd = 1;
             else {
-              o  = d + j * gx + i * gz;
-              o  = o < 0 ? 0 : o > 1 ? 1 : o;
+              o  = Sat(d + j * gx + i * gz);
               wd = 1 - d * d;
               if (wd < 0) wd = 0;
             }
@@ -302,15 +301,13 @@ Bool Heightmap::build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusi
             Flt w = (wr * 0.7f + 0.3f) * wd;
             sumO += w * o, sumW += w;
           }
-        Int occ = Round((1 - sumO / sumW) * 255);
-        ws.occlusion[v] = Byte(occ < 0 ? 0 : occ > 255 ? 255 : occ);
+        ws.occlusion[v] = Byte(Mid(Round((1 - sumO / sumW) * 255), 0, 255));
       }
       if (first) ymin = ymax = h, first = false;
-      else ymin = h < ymin ? h : ymin, ymax = h > ymax ? h : ymax;
+      else ymin = Min(h, ymin), ymax = Max(h, ymax);
     }
   const Flt m     = roughN ? rough / roughN : 0;
-  Flt       rdist = std::pow(m * 714.2857f, 0.33f);
-  rdist           = rdist < 0.6f ? 0.6f : rdist > 2.0f ? 2.0f : rdist;
+  const Flt rdist = Mid(std::pow(m * 714.2857f, 0.33f), 0.6f, 2.0f);
 
   Image col;
   if (colors.is()) {
@@ -350,8 +347,7 @@ Bool Heightmap::build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusi
         stitches++;
       };
       for (Int k = 0; k < R; k += step0) {
-        Int mm = (k + si / 2) / si * si;
-        mm = mm < c ? c : mm > R - c ? R - c : mm;
+        const Int mm = Mid((k + si / 2) / si * si, c, R - c);
         add(VecI2(k + step0, 0), VecI2(k, 0), VecI2(mm, c));
         add(VecI2(k, R), VecI2(k + step0, R), VecI2(mm, R - c));
         add(VecI2(0, k), VecI2(0, k + step0), VecI2(c, mm));
@@ -561,7 +557,7 @@ void Heightmap::updateNormals(Mesh& mesh, Int quality, const Heightmap* l, const
                               const Heightmap* f) const {
   const Int res = resolution();
   if (res < 2 || res > RES) return;
-  quality = quality < 0 ? 0 : quality > 2 ? 2 : quality;
+  quality = Mid(quality, 0, 2);
   const Heightmap* const nb[8] = {l, r, b, f, null, null, null, null};
   const Around           a = Usable(res, nb);
   std::unique_ptr<Vec[]> nrm(new Vec[RES * RES]);
@@ -584,9 +580,7 @@ void Heightmap::updateNormals(Mesh& mesh, Int quality, const Heightmap* l, const
         Byte* p = data + v * rnd.vb.vtxSize();
         Vec   pos;
         std::memcpy(&pos, p + op, sizeof(Vec));
-        Int x = Round(pos.x * (res - 1)), z = Round(pos.z * (res - 1));
-        x = x < 0 ? 0 : x > res - 1 ? res - 1 : x;
-        z = z < 0 ? 0 : z > res - 1 ? res - 1 : z;
+        const Int x = Mid(Round(pos.x * (res - 1)), 0, res - 1), z = Mid(Round(pos.z * (res - 1)), 0, res - 1);
         const Vec& n = nrm[x + z * RES];
         if (rnd.storage & 1) {
           VecB4 n4 = NrmToUByte4(n);
@@ -607,7 +601,7 @@ void Heightmap::updateBox(Mesh& mesh) const {
     for (Int x = 0; x < heights.x(); x += 4) {
       Flt h = height(x, z);
       if (first) mesh.box.min.y = mesh.box.max.y = h, first = false;
-      else mesh.box.min.y = h < mesh.box.min.y ? h : mesh.box.min.y, mesh.box.max.y = h > mesh.box.max.y ? h : mesh.box.max.y;
+      else mesh.box.min.y = Min(h, mesh.box.min.y), mesh.box.max.y = Max(h, mesh.box.max.y);
     }
   mesh.lod_center = (mesh.box.min + mesh.box.max) * 0.5f;
 }
