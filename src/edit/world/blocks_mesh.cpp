@@ -198,11 +198,8 @@ void ToBase(const PartBuilder& pb, MeshBase& base) {
 }
 
 BlocksNeighbours Usable(const Blocks& g, const BlocksNeighbours& in) {
-  BlocksNeighbours out;
-  const Blocks* const* src[8] = {&in.l, &in.r, &in.b, &in.f, &in.lb, &in.lf, &in.rb, &in.rf};
-  const Blocks**       dst[8] = {&out.l, &out.r, &out.b, &out.f, &out.lb, &out.lf, &out.rb, &out.rf};
-  for (Int i = 0; i < 8; i++) *dst[i] = *src[i] && (*src[i])->res == g.res ? *src[i] : null;
-  return out;
+  auto same = [&](const Blocks* n) { return n && n->res == g.res ? n : null; };
+  return {same(in.l), same(in.r), same(in.b), same(in.f), same(in.lb), same(in.lf), same(in.rb), same(in.rf)};
 }
 } // namespace
 

@@ -19,6 +19,15 @@ Bool Heightmap::ValidResolution(Int res) {
 }
 
 // --- vertex access ----------------------------------------------------------------------------------
+namespace {
+// The colour image as it starts: every vertex white.
+void CreateWhite(Image& colors, Int x, Int y) {
+  colors.createSoft(x, y, 1, IMAGE_R8G8B8);
+  for (Int j = 0; j < colors.y(); j++)
+    for (Int i = 0; i < colors.x(); i++) colors.color(i, j, WHITE);
+}
+} // namespace
+
 Color Heightmap::color(Int x, Int y) const {
   if (x < 0 || y < 0 || x >= colors.x() || y >= colors.y()) return WHITE;
   return colors.color(x, y);
@@ -28,9 +37,7 @@ void Heightmap::color(Int x, Int y, const Color& c) {
   if (x < 0 || y < 0 || x >= heights.x() || y >= heights.y()) return;
   if (!colors.is()) {
     if (c.r == 255 && c.g == 255 && c.b == 255) return; // white costs nothing while there is no image
-    colors.createSoft(heights.x(), heights.y(), 1, IMAGE_R8G8B8);
-    for (Int j = 0; j < colors.y(); j++)
-      for (Int i = 0; i < colors.x(); i++) colors.color(i, j, WHITE);
+    CreateWhite(colors, heights.x(), heights.y());
   }
   colors.color(x, y, c);
 }
@@ -231,11 +238,7 @@ Heightmap& Heightmap::createFromQuad(const Heightmap* a, const Heightmap* b, con
   const Heightmap* src[4] = {d, c, b, a}; // later ones overwrite the shared middle lines
   const VecI2      ofs[4] = {VecI2(H, H), VecI2(0, H), VecI2(H, 0), VecI2(0, 0)};
   for (const Heightmap* q : src)
-    if (q && q->colors.is() && !colors.is()) {
-      colors.createSoft(R, R, 1, IMAGE_R8G8B8);
-      for (Int y = 0; y < R; y++)
-        for (Int x = 0; x < R; x++) colors.color(x, y, WHITE);
-    }
+    if (q && q->colors.is() && !colors.is()) CreateWhite(colors, R, R);
   for (Int k = 0; k < 4; k++) {
     if (!src[k] || !src[k]->is() || !src[k]->mtrlIndex.is() || !src[k]->mtrlBlend.is()) continue;
     Heightmap t;

@@ -213,9 +213,7 @@ void SmoothBorderNormals(Vec* nrm, Int res, Int step) {
     // would use vertices that one of the four areas sharing it lacks.
     for (Int line = 0; line < 4; line++)
       for (Int k = 1; k + 1 < count; k++) {
-        Vec s = copy[line][k];
-        if (k > 0) s += copy[line][k - 1];
-        if (k + 1 < count) s += copy[line][k + 1];
+        Vec s = copy[line][k] + copy[line][k - 1] + copy[line][k + 1];
         s.normalize();
         at(line, k) = s;
       }
