@@ -7,33 +7,13 @@
 #include "edit/world/blocks.h"
 #include "file/file.h"
 #include "math/random.h"
-#include "mesh/default_shader.h"
-#include "testing/stand_in_display.h"
-#include "world_materials.h"
+#include "terrain_mesh_fixture.h"
 
 using namespace MV;
 
 namespace world_test {
-namespace {
-ShaderTech*        NoShaderB(RENDER_MODE, Material*[4], UInt, Int, Bool) { return nullptr; }
-ForwardTechSet*    NoForwardB(Material*[4], UInt, Int, Bool) { return nullptr; }
-BlendLightTechSet* NoBlendLightB(Material*[4], UInt, Int, Bool) { return nullptr; }
-} // namespace
-
-class BlocksMeshTest : public WorldMaterials {
+class BlocksMeshTest : public TerrainMeshTest {
  protected:
-  void SetUp() override {
-    display = new MVTest::StandInDisplay();
-    WorldMaterials::SetUp();
-    D.setShaderFunc(NoShaderB).setShaderForwardFunc(NoForwardB).setShaderBlendLightFunc(NoBlendLightB);
-  }
-  void TearDown() override {
-    D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr).setShaderBlendLightFunc(nullptr);
-    WorldMaterials::TearDown();
-    delete display;
-  }
-  MVTest::StandInDisplay* display = nullptr;
-
   static Int Quads(const Edit::Blocks& b) {
     Int n = 0;
     for (Int p = 0; p < b.mesh.parts.elms(); p++) n += b.mesh.parts[p].base.quads();

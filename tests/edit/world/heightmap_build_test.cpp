@@ -6,34 +6,15 @@
 #include <map>
 #include <utility>
 
-#include "mesh/default_shader.h"
 #include "math/random.h"
 #include "mesh/mesh.h"
-#include "testing/stand_in_display.h"
-#include "world_materials.h"
+#include "terrain_mesh_fixture.h"
 
 using namespace MV;
 
 namespace world_test {
-// Technique choosers that choose nothing: the built buffers are what is checked.
-ShaderTech*        NoShader(RENDER_MODE, Material*[4], UInt, Int, Bool) { return nullptr; }
-ForwardTechSet*    NoForward(Material*[4], UInt, Int, Bool) { return nullptr; }
-BlendLightTechSet* NoBlendLight(Material*[4], UInt, Int, Bool) { return nullptr; }
-
-class HeightmapBuildTest : public WorldMaterials {
+class HeightmapBuildTest : public TerrainMeshTest {
  protected:
-  void SetUp() override {
-    display = new MVTest::StandInDisplay();
-    WorldMaterials::SetUp();
-    D.setShaderFunc(NoShader).setShaderForwardFunc(NoForward).setShaderBlendLightFunc(NoBlendLight);
-  }
-  void TearDown() override {
-    D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr).setShaderBlendLightFunc(nullptr);
-    WorldMaterials::TearDown();
-    delete display;
-  }
-  MVTest::StandInDisplay* display = nullptr;
-
   static void Flat(Edit::Heightmap& h, Int res, const MaterialPtr& m) {
     h.create(res, 0.1f, m, false, null, null, null, null, null, null, null, null);
   }
