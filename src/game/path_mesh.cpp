@@ -404,9 +404,9 @@ Bool PathMesh::rebuild(const Shape* obstacles, Int count, Flt radius, Flt height
     if (ok && !cset) Exit("Out of memory");
     if (ok) ok = rcBuildContours(&ctx, hf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset, RC_CONTOUR_TESS_WALL_EDGES);
     if (ok && cset->nconts) {
+      // No detail mesh: Detour makes the detail triangles from the polygons.
       rcPolyMesh* pmesh = rcAllocPolyMesh();
-      rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-      if (!pmesh || !dmesh) Exit("Out of memory");
+      if (!pmesh) Exit("Out of memory");
       ok = rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) && pmesh->nverts < 0xFFFF;
       if (ok && pmesh->npolys > PATH_TILE_POLYS) {
         LogN(S + "PathMesh: area " + d.area + " makes " + pmesh->npolys + " polygons, more than a tile holds (" +
@@ -436,7 +436,7 @@ Bool PathMesh::rebuild(const Shape* obstacles, Int count, Flt radius, Flt height
           dtFree(data);
         }
       }
-      rcFreePolyMesh(pmesh), rcFreePolyMeshDetail(dmesh);
+      rcFreePolyMesh(pmesh);
     }
     rcFreeContourSet(cset);
   }
