@@ -177,7 +177,6 @@ void BM_RecastTileBuild(benchmark::State& state) {
     rcContourSet* cset = rcAllocContourSet();
     rcBuildContours(&ctx, hf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset, RC_CONTOUR_TESS_WALL_EDGES);
     rcPolyMesh* pm = rcAllocPolyMesh();
-    rcPolyMeshDetail* dm = rcAllocPolyMeshDetail(); // as the engine's build allocates it
     rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pm);
     for (Int i = 0; i < pm->npolys; i++) pm->flags[i] = pm->areas[i] == 1 ? 1 : pm->areas[i] == 2 ? 2 : 0;
     dtNavMeshCreateParams p;
@@ -192,7 +191,7 @@ void BM_RecastTileBuild(benchmark::State& state) {
     dtCreateNavMeshData(&p, &data, &size);
     benchmark::DoNotOptimize(data);
     dtFree(data);
-    rcFreePolyMesh(pm), rcFreePolyMeshDetail(dm), rcFreeContourSet(cset);
+    rcFreePolyMesh(pm), rcFreeContourSet(cset);
     hf.cells = nullptr; // the kept heightfield's
   }
 }

@@ -1,5 +1,5 @@
 // Index:
-//   copies          operator=, create, del
+//   copies          create, del
 //   setters         type ... align, base
 //   the base chain  updateBase, updateBaseAll, baseChainHas, findParam, getParam, hasBase
 //   comparing       operator==
@@ -18,40 +18,9 @@
 
 namespace MV::Game {
 // --- copies ----------------------------------------------------------------------------------------
-ObjParams& ObjParams::operator=(const ObjParams& src) {
-  if (this == &src) return *this;
-  matrix = src.matrix;
-  params = src.params;
-  subObjects = src.subObjects;
-  overrideFlags = src.overrideFlags;
-  _align = src._align;
-  _access = src._access;
-  _path = src._path;
-  _type = src._type;
-  _base = src._base;
-  _mesh = src._mesh;
-  _material = src._material;
-  _phys = src._phys;
-  return *this;
-}
-
-ObjParams& ObjParams::create(const ObjParams& src) {
-  if (this == &src) return *this;
-  del();
-  matrix = src.matrix;
-  _type = src._type;
-  overrideFlags = src.overrideFlags;
-  _access = src._access;
-  _path = src._path;
-  _align = src._align;
-  _base = src._base;
-  _mesh = src._mesh;
-  _material = src._material;
-  _phys = src._phys;
-  for (Int i = 0; i < src.params.elms(); i++) params.New() = src.params[i];
-  for (Int i = 0; i < src.subObjects.elms(); i++) subObjects.New().create(src.subObjects[i]);
-  return *this;
-}
+// Every member is taken from src, the two lists to src's counts: what is
+// left is what del and appending each parameter and sub-object would leave.
+ObjParams& ObjParams::create(const ObjParams& src) { return *this = src; }
 
 ObjParams& ObjParams::del() {
   matrix = MatrixIdentity;

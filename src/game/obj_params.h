@@ -73,9 +73,9 @@ struct ObjParams {
   Byte            overrideFlags = 0;
 
   ObjParams() = default;
-  ObjParams(const ObjParams& src) { *this = src; }
+  ObjParams(const ObjParams& src) = default;
   // Every member, the two lists resized to the source's counts.
-  ObjParams& operator=(const ObjParams& src);
+  ObjParams& operator=(const ObjParams& src) = default;
 
   // --- reading ---
   const Str&          type() const { return _type; } // an element name of "enum/obj_type.enum"

@@ -82,7 +82,24 @@ void PathConfig(rcConfig& c, Flt cs, Flt ch, Flt radius, Flt height, Flt climb) 
   c.detailSampleMaxError = ch;
   c.borderSize = c.walkableRadius + 3;
 }
+} // namespace
 
+Int PathSpanLink(const rcCompactHeightfield& hf, Int x, Int y, const rcCompactSpan& s, Int dir) {
+  const Int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
+  if (nx < 0 || ny < 0 || nx >= hf.width || ny >= hf.height) return RC_NOT_CONNECTED;
+  const rcCompactCell& nc = hf.cells[nx + ny * hf.width];
+  for (UInt k = nc.index, ke = nc.index + nc.count; k < ke; k++) {
+    const rcCompactSpan& ns = hf.spans[k];
+    const Int bot = Max(Int(s.y), Int(ns.y)), top = Min(Int(s.y) + Int(s.h), Int(ns.y) + Int(ns.h));
+    if (top - bot >= hf.walkableHeight && Abs(Int(ns.y) - Int(s.y)) <= hf.walkableClimb) {
+      const Int link = Int(k - nc.index);
+      return link < RC_NOT_CONNECTED ? link : RC_NOT_CONNECTED;
+    }
+  }
+  return RC_NOT_CONNECTED;
+}
+
+namespace {
 // Spans of area 0 (eroded away or never walkable) removed, the others
 // renumbered column by column with their links to the neighbour columns
 // found again.
@@ -116,24 +133,8 @@ void PathCompact(rcCompactHeightfield& hf) {
   for (Int y = 0; y < h; y++)
     for (Int x = 0; x < w; x++) {
       const rcCompactCell& c = hf.cells[x + y * w];
-      for (UInt i = c.index, e = c.index + c.count; i < e; i++) {
-        rcCompactSpan& s = hf.spans[i];
-        for (Int dir = 0; dir < 4; dir++) {
-          rcSetCon(s, dir, RC_NOT_CONNECTED);
-          const Int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const rcCompactCell& nc = hf.cells[nx + ny * w];
-          for (UInt k = nc.index, ke = nc.index + nc.count; k < ke; k++) {
-            const rcCompactSpan& ns = hf.spans[k];
-            const Int bot = Max(Int(s.y), Int(ns.y)), top = Min(Int(s.y) + Int(s.h), Int(ns.y) + Int(ns.h));
-            if (top - bot >= hf.walkableHeight && Abs(Int(ns.y) - Int(s.y)) <= hf.walkableClimb) {
-              const Int link = Int(k - nc.index);
-              if (link < RC_NOT_CONNECTED) rcSetCon(s, dir, link);
-              break;
-            }
-          }
-        }
-      }
+      for (UInt i = c.index, e = c.index + c.count; i < e; i++)
+        for (Int dir = 0; dir < 4; dir++) rcSetCon(hf.spans[i], dir, PathSpanLink(hf, x, y, hf.spans[i], dir));
     }
 }
 } // namespace
@@ -404,9 +405,9 @@ Bool PathMesh::rebuild(const Shape* obstacles, Int count, Flt radius, Flt height
     if (ok && !cset) Exit("Out of memory");
     if (ok) ok = rcBuildContours(&ctx, hf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset, RC_CONTOUR_TESS_WALL_EDGES);
     if (ok && cset->nconts) {
+      // No detail mesh: Detour makes the detail triangles from the polygons.
       rcPolyMesh* pmesh = rcAllocPolyMesh();
-      rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-      if (!pmesh || !dmesh) Exit("Out of memory");
+      if (!pmesh) Exit("Out of memory");
       ok = rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) && pmesh->nverts < 0xFFFF;
       if (ok && pmesh->npolys > PATH_TILE_POLYS) {
         LogN(S + "PathMesh: area " + d.area + " makes " + pmesh->npolys + " polygons, more than a tile holds (" +
@@ -436,7 +437,7 @@ Bool PathMesh::rebuild(const Shape* obstacles, Int count, Flt radius, Flt height
           dtFree(data);
         }
       }
-      rcFreePolyMesh(pmesh), rcFreePolyMeshDetail(dmesh);
+      rcFreePolyMesh(pmesh);
     }
     rcFreeContourSet(cset);
   }

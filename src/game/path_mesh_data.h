@@ -37,9 +37,18 @@ struct PathMeshData {
 // refused: the engine makes none.
 Bool PathTileValid(const Byte* data, Int size);
 
+// The link of span s of column (x, y) toward dir as Recast's compact
+// heightfield build makes it (and the compaction again): the first span of
+// the neighbour column leaving room for the walkable height between the two
+// within the walkable climb, when its place in the column fits a link;
+// else RC_NOT_CONNECTED. Such links need not be mutual: with a climb above
+// the height a span may link to a lower one than the span linking to it.
+Int PathSpanLink(const rcCompactHeightfield& hf, Int x, Int y, const rcCompactSpan& s, Int dir);
+
 // The raw heightfield form (before packing) written and read field by
-// field; read refuses sizes that do not fill the data exactly and
-// neighbour links leaving the grid or their column.
+// field; read refuses sizes that do not fill the data exactly, cells that
+// do not hold the spans one after the other in order, and links other than
+// the heights give (PathSpanLink): Recast's steps take both for granted.
 void PathHeightfieldSave(const rcCompactHeightfield& hf, File& f);
 Bool PathHeightfieldLoad(rcCompactHeightfield& hf, File& f);
 // heightfieldPacked unpacked into the heightfield (the container's size

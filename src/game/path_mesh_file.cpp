@@ -101,11 +101,14 @@ Bool PathHeightfieldLoad(rcCompactHeightfield& hf, File& f) {
   std::memcpy(r.bmin, bounds, 12), std::memcpy(r.bmax, bounds + 3, 12);
   r.cs = bounds[6], r.ch = bounds[7];
   if (!PathAlloc(r.cells, cells) || !PathAlloc(r.spans, spans) || !PathAlloc(r.areas, spans)) Exit("Out of memory");
+  Long next = 0; // the first span of the next cell with any
   for (Long i = 0; i < cells; i++) {
     UInt c = f.getUInt();
     r.cells[i].index = c & 0xFFFFFF, r.cells[i].count = c >> 24;
-    if (Long(c & 0xFFFFFF) + (c >> 24) > spans) return false;
+    if (Long(c & 0xFFFFFF) + (c >> 24) > spans || ((c >> 24) && Long(c & 0xFFFFFF) != next)) return false;
+    next += c >> 24;
   }
+  if (next != spans) return false;
   for (Long i = 0; i < spans; i++) {
     rcCompactSpan& s = r.spans[i];
     s.y = f.getUShort(), s.reg = f.getUShort();
@@ -120,18 +123,15 @@ Bool PathHeightfieldLoad(rcCompactHeightfield& hf, File& f) {
     f.get(r.dist, Int(spans * 2));
   }
   // Recast follows a link to the neighbour column's first span plus the
-  // link without checks: a link must stay inside the grid and its column.
+  // link without checks, and its walks around regions and contours expect
+  // the links the heights give: every link must be that one (which also
+  // keeps it inside the grid and its column).
   for (Int y = 0; y < r.height; y++)
     for (Int x = 0; x < r.width; x++) {
       const rcCompactCell& c = r.cells[x + y * r.width];
       for (UInt i = c.index, e = c.index + c.count; i < e; i++)
-        for (Int dir = 0; dir < 4; dir++) {
-          Int con = rcGetCon(r.spans[i], dir);
-          if (con == RC_NOT_CONNECTED) continue;
-          Int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
-          if (nx < 0 || ny < 0 || nx >= r.width || ny >= r.height) return false;
-          if (UInt(con) >= r.cells[nx + ny * r.width].count) return false;
-        }
+        for (Int dir = 0; dir < 4; dir++)
+          if (rcGetCon(r.spans[i], dir) != PathSpanLink(r, x, y, r.spans[i], dir)) return false;
     }
   PathSwapHeightfields(hf, r);
   return true;

@@ -141,9 +141,9 @@ void PathWorld::_removeMesh(PathMeshData& d) {
   d.worldSlot = -1;
 }
 
-Bool PathWorld::set(PathMesh* mesh, const VecI2& xy) { return setMesh(mesh ? mesh->data() : null, xy, true); }
+Bool PathWorld::set(PathMesh* mesh, const VecI2& xy) { return setMesh(mesh ? mesh->data() : null, xy); }
 
-Bool PathWorld::setMesh(PathMeshData* mesh, const VecI2& xy, Bool applyObstacles) {
+Bool PathWorld::setMesh(PathMeshData* mesh, const VecI2& xy) {
   PathMeshData* old = null;
   if (_state) {
     auto it = _state->byArea.find(State::Key(xy));
@@ -170,8 +170,12 @@ Bool PathWorld::setMesh(PathMeshData* mesh, const VecI2& xy, Bool applyObstacles
   _state->byArea[State::Key(xy)] = slot;
   mesh->world = this;
   mesh->worldSlot = slot;
-  if (applyObstacles) rebuildMesh(*mesh);
-  if (!_showTile(*mesh)) {
+  // Shows the tile, with the obstacles touching it cut out. A damaged
+  // heightfield empties the mesh, which leaves the world; a tile that could
+  // not be shown (damaged, or no room) takes it out.
+  rebuildMesh(*mesh);
+  if (mesh->world != this) return false;
+  if (!_state->meshes[size_t(slot)].ref && mesh->shownTile().elms()) {
     _removeMesh(*mesh);
     return false;
   }

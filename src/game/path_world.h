@@ -70,7 +70,7 @@ struct PathWorld {
   void updateObstacles();                 // rebuilds the marked meshes, each once
   void obstaclesChanged(const Shape& s);  // marks the meshes s touches
   void rebuildMesh(PathMeshData& mesh);   // with the obstacles touching its tile
-  Bool setMesh(PathMeshData* mesh, const VecI2& xy, Bool applyObstacles);
+  Bool setMesh(PathMeshData* mesh, const VecI2& xy);
   void _hideTile(PathMeshData& mesh);   // out of the navigation mesh, still a member
   Bool _showTile(PathMeshData& mesh);   // its shown tile back in
   void _removeMesh(PathMeshData& mesh); // no longer a member

@@ -258,6 +258,61 @@ TEST(PathMeshTest, DamagedFilesAreRefused) {
   refused("a polygon without detail triangles", b2);
 }
 
+// Whether every link of the heightfield leads to a span linking back to it.
+bool LinksMutual(const rcCompactHeightfield& hf) {
+  for (Int y = 0; y < hf.height; y++)
+    for (Int x = 0; x < hf.width; x++)
+      for (UInt i = hf.cells[x + y * hf.width].index, e = i + hf.cells[x + y * hf.width].count; i < e; i++)
+        for (Int dir = 0; dir < 4; dir++) {
+          const Int l = rcGetCon(hf.spans[i], dir);
+          if (l == RC_NOT_CONNECTED) continue;
+          const Int nx = x + rcGetDirOffsetX(dir), ny = y + rcGetDirOffsetY(dir);
+          const rcCompactCell& nc = hf.cells[nx + ny * hf.width];
+          const Int back = rcGetCon(hf.spans[nc.index + UInt(l)], (dir + 2) & 3);
+          if (back == RC_NOT_CONNECTED || hf.cells[x + y * hf.width].index + UInt(back) != i) return false;
+        }
+  return true;
+}
+
+// What the reader demands of a heightfield (cells holding the spans in
+// order, links as the heights give them) is what every build writes:
+// Recast's own heightfield (a controller of no radius) and the compacted
+// one, floors over floors, and a climb above the controller's height,
+// where a span may link to a lower one than the span linking to it.
+TEST(PathMeshTest, EveryBuiltHeightfieldReadsBack) {
+  struct Row {
+    const char*  what;
+    PathSettings settings;
+    bool         stacked, mutual;
+  } rows[] = {
+      {"compacted", PathSettings(), false, true},
+      {"compacted, floors over floors", PathSettings(), true, true},
+      {"Recast's own, floors over floors", PathSettings().ctrlRadius(0), true, true},
+      {"a climb above the height", PathSettings().ctrlHeight(0.2f).maxClimb(2), true, false},
+      {"the same, Recast's own", PathSettings().ctrlRadius(0).ctrlHeight(0.2f).maxClimb(2), true, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    PathMesh m;
+    if (r.stacked)
+      ASSERT_TRUE(PathMeshOf(m, VecI2(0, 0), {{0, 0, 32, 32}, {0, 0, 16, 32, 0.5f}, {8, 8, 24, 24, 3}}, r.settings));
+    else
+      ASSERT_TRUE(PathMeshOf(m, VecI2(0, 0), {{0, 0, 32, 32}}, r.settings));
+    const rcCompactHeightfield& built = m.data()->heightfield;
+    ASSERT_GT(built.spanCount, 0);
+    EXPECT_EQ(LinksMutual(built), r.mutual);
+    File raw;
+    raw.writeMem();
+    PathHeightfieldSave(built, raw);
+    raw.pos(0);
+    rcCompactHeightfield read;
+    ASSERT_TRUE(PathHeightfieldLoad(read, raw));
+    ASSERT_EQ(read.spanCount, built.spanCount);
+    EXPECT_EQ(std::memcmp(read.cells, built.cells, sizeof(rcCompactCell) * size_t(built.width * built.height)), 0);
+    for (Int i = 0; i < built.spanCount; i++) ASSERT_EQ(read.spans[i].con, built.spans[i].con) << i;
+  }
+}
+
 TEST(PathMeshTest, DamagedHeightfieldEmptiesTheMeshAtTheFirstObstacle) {
   PathMesh a;
   ASSERT_TRUE(PathMeshOf(a, VecI2(0, 0), {{0, 0, 32, 32}}));
@@ -295,6 +350,19 @@ TEST(PathMeshTest, DamagedHeightfieldEmptiesTheMeshAtTheFirstObstacle) {
   UInt firstCell, firstSpanLinks;
   std::memcpy(&firstCell, rawBytes.data() + cells, 4);
   std::memcpy(&firstSpanLinks, rawBytes.data() + spans + 4, 4);
+  // The built heightfield the bytes hold: its first and last cells with
+  // spans, and a span linked toward direction 0.
+  const rcCompactHeightfield& hf = a.data()->heightfield;
+  Int firstFull = -1, lastFull = -1, linked = -1;
+  for (Int i = 0; i < hf.width * hf.height; i++)
+    if (hf.cells[i].count) lastFull = i, firstFull = firstFull < 0 ? i : firstFull;
+  for (Int i = 0; i < hf.spanCount && linked < 0; i++)
+    if (rcGetCon(hf.spans[i], 0) != RC_NOT_CONNECTED) linked = i;
+  ASSERT_TRUE(firstFull >= 0 && linked >= 0);
+  auto cell = [&](Int i) { return UInt(hf.cells[i].index) | UInt(hf.cells[i].count) << 24; };
+  const size_t linkedAt = spans + size_t(linked) * 8 + 4;
+  UInt linkedBits;
+  std::memcpy(&linkedBits, rawBytes.data() + linkedAt, 4);
   Flt zero = 0;
   UInt zeroBits;
   std::memcpy(&zeroBits, &zero, 4);
@@ -309,6 +377,9 @@ TEST(PathMeshTest, DamagedHeightfieldEmptiesTheMeshAtTheFirstObstacle) {
       {"a cell size of 0", with(floats + 24, zeroBits)},
       {"a cell past the spans", with(cells, (firstCell & 0xFF000000u) | (v[3] - (firstCell >> 24) + 1))},
       {"a link past its column", with(spans + 4, (firstSpanLinks & ~0x3Fu) | 62)},
+      {"a cell's spans after a gap", with(cells + size_t(firstFull) * 4, cell(firstFull) + 1)},
+      {"a span in no cell", with(cells + size_t(lastFull) * 4, cell(lastFull) - (1u << 24))},
+      {"a link the heights do not give", with(linkedAt, linkedBits | RC_NOT_CONNECTED)},
       {"sides whose product overflows", rawBytes.substr(0, 1) + std::string("\xff\xff\xff\xff\x0f\xff\xff\xff\xff\x0f", 10) +
                                              rawBytes.substr(3)},
   };
