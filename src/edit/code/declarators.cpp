@@ -352,6 +352,11 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
   if (context == DECL_PARAMS) flags |= SYMF_PARAM;
   else if (space && space->type == SYMBOL_CLASS && !(spec & SYMF_FRIEND)) flags |= AccessFlags(space->access);
   CodeSource* source = TokenSource(tokens[typeStart]);
+  // Read in a function body (its statements, or a local function's
+  // parameters): what is declared there stays there, whatever its name
+  // says. A qualified name, "friend" or an operator would otherwise declare
+  // it outside, where the body's next parse finds it already made.
+  const Bool in_body = space && (space->insideFunc() || (context == DECL_BLOCK && space->type == SYMBOL_FUNC));
 
   for (;;) {
     Declarator d;
@@ -435,6 +440,7 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
         Int at = ReadQualifiers(tokens, i, space, scratch, qual);
         for (Int m = i; m < at; m++) tokens[m]->parent = space;
         i = at;
+        if (in_body) qual = null;
         Token* n = TokenAt(tokens, i);
         if (!n) return;
         if (qual && n->text == '~' && TokenAt(tokens, i + 1) && qual->type == SYMBOL_CLASS && tokens[i + 1]->text == qual->name) {
@@ -466,10 +472,12 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
       }
       return; // a literal
     }
-    // Where it is declared.
-    if (qual) decl_space = qual;
-    else if (spec & SYMF_FRIEND) decl_space = space ? space->nearestNamespace() : null;
-    if (is_operator && (!decl_space || decl_space->type != SYMBOL_CLASS || (spec & SYMF_FRIEND))) decl_space = null;
+    // Where it is declared (in a body: its space).
+    if (!in_body) {
+      if (qual) decl_space = qual;
+      else if (spec & SYMF_FRIEND) decl_space = space ? space->nearestNamespace() : null;
+      if (is_operator && (!decl_space || decl_space->type != SYMBOL_CLASS || (spec & SYMF_FRIEND))) decl_space = null;
+    }
     // 6. the symbol
     Symbol* key_parent = decl_space ? decl_space->firstNonTransparent() : null;
     Int     decl_token = name_at >= 0 ? name_at : i;

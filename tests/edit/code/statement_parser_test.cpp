@@ -224,6 +224,31 @@ TEST_F(StatementParser, LocalsDeclaredInTheirSpaces) {
   EXPECT_EQ(found, (std::vector<std::string>{"a@f", "v@block", "b@block", "c@block"}));
 }
 
+// What a body declares is a local of its function, whatever its name says:
+// declared outside, it would outlive the body's locals (which a build
+// clears before parsing the bodies again) and become one more function.
+TEST_F(StatementParser, DeclarationsStayInTheBody) {
+  for (const char* text : {"int T.n(){}", "friend int g(){}", "int operator+(T a, T b){}", "int m(int T.x){}"}) {
+    SCOPED_TRACE(text);
+    Edit::Source& s = source({"class T{}", std::string("void f(){") + text + "}"});
+    func = nullptr;
+    Int body = 0;
+    for (Int i = 0; i + 1 < s.tokens.elms() && !func; i++)
+      if (s.tokens[i]->text == "f") func = s.tokens[i]->symbol(), body = i + 3;
+    ASSERT_TRUE(func);
+    s.parseFuncBody(func, cmds, msgs);
+    Int declared = 0;
+    for (Int i = body; i < s.tokens.elms(); i++) {
+      const Token& t = *s.tokens[i];
+      if (!t.decl || !t.symbol) continue;
+      declared++;
+      EXPECT_EQ(t.symbol->outermostFunc(), func) << Txt(t.symbol->key);
+    }
+    EXPECT_GT(declared, 0);
+    sources.clear();
+  }
+}
+
 TEST_F(StatementParser, ConstructorInitializerNames) {
   Edit::Source& s = source({"class A{int x, y; A() : x(1), y(2) {} }"});
   Symbol*       ctor = nullptr;

@@ -3,6 +3,7 @@
 // and operands against the finished program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -128,13 +129,18 @@ TEST_F(ProgramBuild, ConstantGlobalsAreFoldedIntoTheHeap) {
 
 // A build leaves nothing the next one compiles: building the same script
 // twice gives the same messages, also when a function is declared inside
-// another's body (the fuzzer's input: one inside a constructor).
+// another's body (the fuzzer's inputs: one inside a constructor; one named
+// as a member of the class, which would be declared outside the body).
 TEST_F(ProgramBuild, BuildingTwiceGivesTheSameMessages) {
-  // (its first byte is the fuzz target's flags byte)
+  // (their first byte is the fuzz target's flags byte; the target drops
+  // zero bytes)
   const std::string fuzzed = MVTest::FuzzRegression("script_program/second-build-differs.txt");
+  std::string       outside = MVTest::FuzzRegression("script_program/body-declares-outside-its-function");
+  outside.erase(std::remove(outside.begin(), outside.end(), '\0'), outside.end());
   for (const std::vector<std::string>& lines :
        {std::vector<std::string>{fuzzed.substr(1)}, {"struct T{T(){int m(int a){} m(1);}}", "void Main(){T t;}"},
-        {"int f(){int g(); return g();}", "void Main(){f();}"}}) {
+        {"int f(){int g(); return g();}", "void Main(){f();}"}, {outside.substr(1)}, {"class T{void f(){int T.n(){}}}"},
+        {"void f(){friend int g(){}}"}, {"class T{} void f(){int operator+(T a, T b){}}"}}) {
     source(lines);
     CodeProgram p;
     const Bool  first_ok = p.compile(msgs);
