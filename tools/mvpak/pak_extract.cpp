@@ -44,11 +44,6 @@ bool MakeDirs(const std::string& path) {
   return true;
 }
 
-std::string Parent(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void AddLine(Str& list, const std::string& line) {
   list.line();
   list += FromUtf8(line);
@@ -124,8 +119,8 @@ Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& e
       AddLine(report.damaged, shown + ": a second entry of this path (the first one is kept)");
       continue;
     }
-    if (!MakeDirs(dir ? path : Parent(path))) {
-      error = FromUtf8("can't create '" + (dir ? path : Parent(path)) + "': " + SystemReason());
+    if (!MakeDirs(dir ? path : ToolFile::Parent(path))) {
+      error = FromUtf8("can't create '" + (dir ? path : ToolFile::Parent(path)) + "': " + SystemReason());
       return false;
     }
     if (dir) continue;
