@@ -205,22 +205,28 @@ struct PollingServer : ConnectionServer {
   PollingServer() { clientClass<PollingClient>(); }
 };
 
-void BM_ConnectionServerUpdate1000Idle(benchmark::State& state) {
+// `server` listening, with `peers` connected and through their handshakes;
+// the descriptor limit raised for them first.
+void ConnectIdle(PollingServer& server, std::vector<Connection>& peers) {
   rlimit r;
   if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
     r.rlim_cur = r.rlim_max;
     setrlimit(RLIMIT_NOFILE, &r);
   }
-  PollingServer server;
   if (!server.create(0)) std::abort();
-  std::vector<Connection> peers(1000);
   for (Connection& c : peers) {
     if (!c.clientConnectToServer(SockAddr().setLocalFast(server.port()))) std::abort();
     server.update();
   }
   for (Connection& c : peers) c.receive(1000); // the server's handshakes
   server.update();                           // theirs
-  if (server.clients() != 1000) std::abort();
+  if (server.clients() != Int(peers.size())) std::abort();
+}
+
+void BM_ConnectionServerUpdate1000Idle(benchmark::State& state) {
+  PollingServer           server;
+  std::vector<Connection> peers(1000);
+  ConnectIdle(server, peers);
   for (auto _ : state) server.update();
   state.counters["clients"] = server.clients();
 }
@@ -250,22 +256,10 @@ double ThreadCpuShare(const std::function<void(std::atomic<bool>&)>& loop, doubl
 // thread takes (goal: under 1%), and the same over a loop that only polls
 // (update(0), the way to serve without waiting).
 void BM_ConnectionServerIdleCpu(benchmark::State& state) {
-  const int CLIENTS = 300;
-  rlimit    r;
-  if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
-    r.rlim_cur = r.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &r);
-  }
-  PollingServer server;
-  if (!server.create(0)) std::abort();
+  const int               CLIENTS = 300;
+  PollingServer           server;
   std::vector<Connection> peers(CLIENTS);
-  for (Connection& c : peers) {
-    if (!c.clientConnectToServer(SockAddr().setLocalFast(server.port()))) std::abort();
-    server.update();
-  }
-  for (Connection& c : peers) c.receive(1000);
-  server.update();
-  if (server.clients() != CLIENTS) std::abort();
+  ConnectIdle(server, peers);
   double waiting = 0, polling = 0;
   for (auto _ : state) {
     waiting = ThreadCpuShare([&](std::atomic<bool>& stop) {

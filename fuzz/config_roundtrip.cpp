@@ -1,8 +1,6 @@
 // The engine configuration file, loaded and saved: any bytes load as
 // settings; what the writer then writes loads back to the same settings, so
 // that saving again gives the same file.
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "application/config.h"
@@ -13,8 +11,7 @@ using namespace MV;
 namespace {
 std::string Saved(const std::string& path) {
   ConfigSave(MVFuzz::EngineName(path));
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return MVFuzz::ReadFile(path);
 }
 } // namespace
 

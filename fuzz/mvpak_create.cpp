@@ -6,7 +6,6 @@
 // and for a file a length byte and that many bytes of content.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <system_error>
@@ -28,8 +27,7 @@ std::map<std::string, std::string> Files(const fs::path& top) {
        it.increment(ec)) {
     const std::string rel = fs::relative(it->path(), top).string();
     if (it->is_regular_file()) {
-      std::ifstream in(it->path(), std::ios::binary);
-      files[rel] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      files[rel] = MVFuzz::ReadFile(it->path().string());
     } else if (it->is_directory()) {
       files[rel + "/"] = "";
     }

@@ -4,8 +4,6 @@
 // is replaced or removed by a later entry, and a failed extraction leaves
 // only whole files of the same kind.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <system_error>
@@ -50,11 +48,7 @@ std::map<std::string, std::string> OnDisk(const fs::path& top) {
   std::error_code                    ec;
   for (auto it = fs::recursive_directory_iterator(top, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
-    if (it->is_regular_file()) {
-      std::ifstream in(it->path(), std::ios::binary);
-      files[fs::relative(it->path(), top).string()] =
-          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    if (it->is_regular_file()) files[fs::relative(it->path(), top).string()] = MVFuzz::ReadFile(it->path().string());
   return files;
 }
 } // namespace

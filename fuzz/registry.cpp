@@ -2,8 +2,6 @@
 // every lookup for the keys and names its lines give; then one value is set,
 // which rewrites the whole store, and setting it again must write the very
 // same file (what the store writes, it reads back unchanged).
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "base/memc.h"
@@ -14,11 +12,6 @@
 using namespace MV;
 
 namespace {
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void Lookups(const std::string& line) {
   std::vector<std::string> p;
   std::stringstream        ss(line);
@@ -51,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   v.type = Platform::REG_TYPE_STRING;
   v.text = u"fuzz";
   FUZZ_CHECK(Platform::RegistrySet(Platform::REG_ROOT_CURRENT_USER, u"Software\\Fuzz", u"value", v));
-  std::string once = FileBytes(file);
+  std::string once = MVFuzz::ReadFile(file);
   FUZZ_CHECK(Platform::RegistrySet(Platform::REG_ROOT_CURRENT_USER, u"Software\\Fuzz", u"value", v));
-  FUZZ_CHECK(FileBytes(file) == once);
+  FUZZ_CHECK(MVFuzz::ReadFile(file) == once);
   Platform::RegValue back;
   FUZZ_CHECK(Platform::RegistryGet(Platform::REG_ROOT_CURRENT_USER, u"software/fuzz", u"VALUE", back));
   FUZZ_CHECK(back.type == Platform::REG_TYPE_STRING && back.text == u"fuzz");

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "application/state.h"
 #include "base/exit.h"
 #include "base/global_order.h"
+#include "testing/temp_dir.h"
 
 using namespace MV;
 
@@ -76,12 +76,7 @@ TEST(GlobalOrder, TheRowsFollowTheTable) {
 
 // The definitions in the sources carry their rows: each global below is
 // defined once, with MV_GLOBAL_ORDER of its row, in the file named.
-std::string SourceText(const std::string& file) {
-  std::ifstream     in(std::string(MV_SOURCE_DIR) + "/" + file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string SourceText(const std::string& file) { return MVTest::ReadFile(std::string(MV_SOURCE_DIR) + "/" + file); }
 
 // Every name declared by a statement that starts with MV_GLOBAL_ORDER (or a
 // file's shorthand "#define X MV_GLOBAL_ORDER(...)"), with its row.

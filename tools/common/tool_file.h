@@ -42,12 +42,17 @@ inline bool ReadWhole(const std::string& path, std::string& bytes, std::string& 
   return false;
 }
 
+// The folder a path lies in: "." for a bare name, "/" for one at the root.
+inline std::string Parent(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // Whether a file may be written at `path` (checked before long work): its
 // folder exists and takes new files, and `path` is no folder itself. False
 // with "can't write '<path>': <reason>" in `error`.
 inline bool CheckWritable(const std::string& path, std::string& error) {
-  size_t      slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string dir = Parent(path);
   struct stat st;
   int         code = 0;
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) code = EISDIR;

@@ -127,8 +127,7 @@ int Create(int argc, char** argv) {
   Bool          ok;
   {
     ProgressLine line([&] {
-      return progress.total ? PakProgressText(progress.files, progress.totalFiles, progress.bytes, progress.totalBytes)
-                            : "";
+      return progress.total ? PakProgressText(progress) : "";
     });
     ok = PakFolder(Arg(argv[2]), Arg(argv[3]), options, report, error, &progress);
   }
@@ -158,18 +157,13 @@ int Extract(int argc, char** argv) {
   if (argc != 4) return UsageError(argc < 4 ? "extract needs a pak and a folder" : "extract takes a pak and a folder");
   Pak pak;
   if (!pak.load(Arg(argv[2]))) return Fail(std::string("can't load pak '") + argv[2] + "': " + PakLoadFailure(Arg(argv[2])));
-  Int files = 0;
-  I64 bytes = 0;
-  for (Int i = 0; i < pak.files(); i++) {
-    const PakFile& e = pak.file(i);
-    if (!(e.flags & (PAK_FILE_FOLDER | PAK_FILE_REMOVED)) && !e.childrenNum) files++, bytes += e.dataSize;
-  }
   PakToolReport report;
+  PakProgress   progress;
   Str           error;
   Bool          ok;
   {
-    ProgressLine line([&] { return PakProgressText(PakExtractWork.files, files, PakExtractWork.bytes, bytes); });
-    ok = PakExtract(pak, Arg(argv[3]), report, error);
+    ProgressLine line([&] { return PakProgressText(progress); });
+    ok = PakExtract(pak, Arg(argv[3]), report, error, &progress);
   }
   if (report.refused.is())
     std::fprintf(stderr, "mvpak: refused (outside the target folder):\n%s\n", Utf8(report.refused).c_str());

@@ -13,6 +13,7 @@
 #include "base/text_compare.h"
 #include "file/file.h"
 #include "file/pak.h"
+#include "file/pak_create.h"
 #include "pak_tool.h"
 #include "platform/file_handle.h"
 #include "platform/fs.h"
@@ -43,16 +44,13 @@ bool MakeDirs(const std::string& path) {
   return true;
 }
 
-std::string Parent(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void AddLine(Str& list, const std::string& line) {
   list.line();
   list += FromUtf8(line);
 }
 
+// A folder entry, or one that has entries below it: made, not written.
+bool IsFolder(const PakFile& e) { return (e.flags & PAK_FILE_FOLDER) || e.childrenNum > 0; }
 } // namespace
 
 Bool PakSafePath(const Str& path) {
@@ -73,8 +71,19 @@ Bool PakSafePath(const Str& path) {
   return true;
 }
 
-Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& error) {
+Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& error, PakProgress* progress) {
   report = PakToolReport();
+  if (progress) {
+    Int files = 0;
+    I64 bytes = 0;
+    for (Int i = 0; i < pak.files(); i++) {
+      const PakFile& e = pak.file(i);
+      if (!(e.flags & PAK_FILE_REMOVED) && !IsFolder(e)) files++, bytes += e.dataSize;
+    }
+    progress->files = progress->bytes = 0;
+    progress->totalFiles = files;
+    progress->totalBytes = bytes;
+  }
   std::string top = Platform::SystemPath(View(folder));
   while (top.size() > 1 && top.back() == '/') top.pop_back();
   if (!MakeDirs(top)) {
@@ -105,13 +114,13 @@ Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& e
       continue;
     }
     std::string path = (top == "/" ? "" : top) + "/" + shown;
-    bool        dir = (e.flags & PAK_FILE_FOLDER) || e.childrenNum > 0;
+    bool        dir = IsFolder(e);
     if (!dir && written_paths.count(path)) {
       AddLine(report.damaged, shown + ": a second entry of this path (the first one is kept)");
       continue;
     }
-    if (!MakeDirs(dir ? path : Parent(path))) {
-      error = FromUtf8("can't create '" + (dir ? path : Parent(path)) + "': " + SystemReason());
+    if (!MakeDirs(dir ? path : ToolFile::Parent(path))) {
+      error = FromUtf8("can't create '" + (dir ? path : ToolFile::Parent(path)) + "': " + SystemReason());
       return false;
     }
     if (dir) continue;
@@ -167,8 +176,7 @@ Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& e
     report.files++;
     report.bytesIn += e.dataSizeStored;
     report.bytesOut += written;
-    PakExtractWork.files++;
-    PakExtractWork.bytes += written;
+    if (progress) progress->files++, progress->bytes += written;
     if (e.modifyTime.valid())
       Platform::SetModifyTime(Platform::ToUtf16(path), e.modifyTime.seconds() - UNIX_EPOCH_SECONDS, 0);
   }

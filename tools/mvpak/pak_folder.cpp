@@ -250,16 +250,14 @@ Bool PakFolder(const Str& folder, const Str& pak_name, const PakCreateOptions& o
     error = FromUtf8(why);
     return false;
   }
-  size_t      slash = out.rfind('/');
-  std::string out_dir = slash == std::string::npos ? "." : slash == 0 ? "/" : out.substr(0, slash);
-  struct stat o;
 
   Walker walker;
   walker.report = &report;
   walker.stop = options.stopOnError;
   walker.open.push_back({st.st_dev, st.st_ino});
-  walker.out_base = slash == std::string::npos ? out : out.substr(slash + 1);
-  if (stat(out_dir.c_str(), &o) == 0) walker.out_known = true, walker.out_dir = {o.st_dev, o.st_ino};
+  walker.out_base = out.substr(out.rfind('/') + 1); // npos + 1: the whole name
+  struct stat o;
+  if (stat(ToolFile::Parent(out).c_str(), &o) == 0) walker.out_known = true, walker.out_dir = {o.st_dev, o.st_ino};
   if (stat(out.c_str(), &o) == 0) walker.out_exists = true, walker.out_file = {o.st_dev, o.st_ino};
 
   // The folder is one top node stored shortened: its content becomes the roots.

@@ -10,12 +10,12 @@
 #include <cstdio>
 
 #include "file/pak.h"
+#include "file/pak_create.h"
 #include "platform/path.h"
 #include "tool_text.h"
 
 namespace MV {
 std::atomic<const char*> PakToolPartialFile{null};
-PakToolWork              PakExtractWork;
 
 namespace {
 void OnInterrupt(int sig) {
@@ -123,10 +123,10 @@ std::string PakLoadFailure(const Str& name) {
   return "its header is damaged or the file is cut short";
 }
 
-std::string PakProgressText(Int files, Int files_total, I64 bytes, I64 bytes_total) {
+std::string PakProgressText(const PakProgress& p) {
   char text[96];
-  std::snprintf(text, sizeof(text), "%d/%d files, %.1f of %.1f MB", files, files_total, double(bytes) / 1e6,
-                double(bytes_total) / 1e6);
+  std::snprintf(text, sizeof(text), "%d/%d files, %.1f of %.1f MB", p.files.load(), p.totalFiles.load(),
+                double(p.bytes) / 1e6, double(p.totalBytes) / 1e6);
   return text;
 }
 

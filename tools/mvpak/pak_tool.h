@@ -75,8 +75,10 @@ Str  PakListing(const Pak& pak); // all the lines as one text
 // on disk and is named in `damaged`, as are an entry whose name holds an
 // unpaired surrogate (no file name can) and a second entry of a path already
 // written (the first file stays). False with `error` when an entry cannot
-// be read or written; the file being written is then removed.
-Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& error);
+// be read or written; the file being written is then removed. `progress`,
+// when given, gets the files and bytes to write first (totalFiles,
+// totalBytes), then follows the writing (files, bytes).
+Bool PakExtract(const Pak& pak, const Str& folder, PakToolReport& report, Str& error, PakProgress* progress = null);
 Bool PakExtract(const Pak& pak, const Str& folder, Str& refused, Str& error);
 
 // A path of one or more components separated by "/" or "\" that stays below
@@ -87,15 +89,8 @@ Bool PakSafePath(const Str& path);
 // cannot be opened, else what is wrong with its bytes.
 std::string PakLoadFailure(const Str& name);
 
-// What the running extraction has written, for a progress line drawn from
-// another thread.
-struct PakToolWork {
-  std::atomic<Int> files{0};
-  std::atomic<I64> bytes{0};
-};
-extern PakToolWork PakExtractWork;
 // "12/340 files, 1.5 of 20.0 MB": a progress line's text.
-std::string PakProgressText(Int files, Int files_total, I64 bytes, I64 bytes_total);
+std::string PakProgressText(const PakProgress& progress);
 
 // The file being written that an interrupted run must remove (the pak's
 // temporary file, or the file being extracted), as a system path; null

@@ -38,10 +38,8 @@ const char USAGE[] =
 
 // The tags the stand-in runs, joined with ", ".
 std::string KnownPrograms() {
-  int                count;
-  const char* const* tags = Platform::D3D9::RefProgram::Tags(count);
-  std::string        out;
-  for (int i = 0; i < count; i++) out += (i ? ", " : "") + std::string(tags[i]);
+  std::string out;
+  for (int i = 0; const char* tag = Platform::D3D9::RefProgram::Tag(i); i++) out += (i ? ", " : "") + std::string(tag);
   return out;
 }
 

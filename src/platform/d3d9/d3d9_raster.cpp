@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/d3d9/d3d9_ref_programs.h"
 
@@ -13,26 +14,26 @@ namespace Platform::D3D9 {
 namespace {
 enum class Prog { None, Draw, Flat, Col, Tex, TexC, TexHq, Mask, Font, Yuv, ColTrans };
 
-const char* const RASTER_TAGS[] = {"Draw",     "Draw2DFlat", "Draw2DCol", "DrawTex", "DrawTexC", "DrawTexHq",
-                            "DrawMask", "Font",       "FontD",     "YUV",     "ColTrans", "SetCol",
-                            "DrawC",    "FontH",      "FontHD"};
-const Prog RASTER_PROGS[] = {Prog::Draw, Prog::Flat, Prog::Col,  Prog::Tex, Prog::TexC,     Prog::TexHq, Prog::Mask, Prog::Font,
-                      Prog::Font, Prog::Yuv,  Prog::ColTrans, Prog::Flat, Prog::TexC, Prog::Font, Prog::Font};
-static_assert(sizeof(RASTER_TAGS) / sizeof(RASTER_TAGS[0]) == sizeof(RASTER_PROGS) / sizeof(RASTER_PROGS[0]));
+struct ProgRow {
+  const char* tag;
+  Prog        prog;
+};
+const ProgRow PROG_ROWS[] = {{"Draw", Prog::Draw},       {"Draw2DFlat", Prog::Flat}, {"Draw2DCol", Prog::Col},
+                             {"DrawTex", Prog::Tex},     {"DrawTexC", Prog::TexC},   {"DrawTexHq", Prog::TexHq},
+                             {"DrawMask", Prog::Mask},   {"Font", Prog::Font},       {"FontD", Prog::Font},
+                             {"YUV", Prog::Yuv},         {"ColTrans", Prog::ColTrans}, {"SetCol", Prog::Flat},
+                             {"DrawC", Prog::TexC},      {"FontH", Prog::Font},      {"FontHD", Prog::Font}};
 
 Prog ProgOf(const char* tag) {
-  for (size_t i = 0; i < sizeof(RASTER_TAGS) / sizeof(RASTER_TAGS[0]); i++)
-    if (!std::strcmp(RASTER_TAGS[i], tag)) return RASTER_PROGS[i];
+  for (const ProgRow& r : PROG_ROWS)
+    if (!std::strcmp(r.tag, tag)) return r.prog;
   return Prog::None;
 }
 } // namespace
 
 bool RefProgram::Runs(const char* tag) { return ProgOf(tag) != Prog::None; }
 
-const char* const* RefProgram::Tags(int& count) {
-  count = int(sizeof(RASTER_TAGS) / sizeof(RASTER_TAGS[0]));
-  return RASTER_TAGS;
-}
+const char* RefProgram::Tag(int i) { return i >= 0 && i < int(std::size(PROG_ROWS)) ? PROG_ROWS[i].tag : nullptr; }
 } // namespace Platform::D3D9
 
 namespace Platform::D3D9::Internal {

@@ -55,6 +55,6 @@ constexpr DWORD STAGE_COL = 0, STAGE_COL1 = 1, STAGE_COL2 = 2;
 
 // Whether a tag (without "ref:") names a program the stand-in runs.
 bool Runs(const char* tag);
-// Those tags, in a fixed order; `count` gets their number.
-const char* const* Tags(int& count);
+// The i-th of those tags, in a fixed order; null past the last.
+const char* Tag(int i);
 } // namespace Platform::D3D9::RefProgram
