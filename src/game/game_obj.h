@@ -119,8 +119,8 @@ struct Obj {
 };
 
 // The live-object index: whether obj is a live object whose id is `id`
-// (a pointer stored with the id it had), and the live object of an id
-// (the last one given that id when several share it).
+// (a pointer stored with the id it had), and a live object of an id (any
+// one of them when several share it).
 Bool ObjLive(const Obj* obj, const UID& id);
 Obj* ObjLive(const UID& id);
 Int  ObjLiveCount();

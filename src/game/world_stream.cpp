@@ -69,7 +69,7 @@ WorldManager& WorldManager::update(const Vec2& xz) {
         updateAreas();
       }
     }
-  } else if (_mode == WORLD_FULL && !_centreSet) {
+  } else if (_mode == WORLD_FULL && !_centreSet && loaded()) {
     _centreSet = true;
     listAreaFiles();
     updateAreas();
@@ -162,7 +162,7 @@ void WorldManager::addProgress() {
 }
 
 void WorldManager::updateAreas() {
-  if (_mode == WORLD_MANUAL) return;
+  if (_mode == WORLD_MANUAL || !loaded()) return; // a closed world has no areas to bring in
   _loaderInterrupt = true;
   {
     CritSectLock lock(_lock);
@@ -456,7 +456,7 @@ void WorldManager::checkAreaLimits() {
 
 // --- manual states --------------------------------------------------------------------------
 WorldManager& WorldManager::areaSetState(Memc<AreaState>& states, Bool unloadOthers) {
-  if (_mode != WORLD_MANUAL) return *this;
+  if (_mode != WORLD_MANUAL || !loaded()) return *this;
   _updateProgress = 0;
   _loaderInterrupt = true;
   {

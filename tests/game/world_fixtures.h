@@ -34,3 +34,97 @@ inline MV::Game::Area::Data* ManualArea(MV::Game::WorldManager& w, const MV::Vec
   return a ? a->getData() : nullptr;
 }
 } // namespace MVTest
+
+#include <vector>
+
+#include "base/enum.h"
+#include "file/data_path.h"
+#include "file/fs.h"
+#include "file/file.h"
+
+namespace MVTest {
+// A world object for the tests: a position, a value saved with it, counters
+// and a log of its calls.
+inline std::vector<std::string> ThingLog;
+struct Thing : MV::Game::Obj {
+  MV::Vec        p{0, 0, 0};
+  MV::Int        value = 0, updates = 0, enables = 0, disables = 0, moved = 0, links = 0;
+  bool           keep = true;
+  MV::Game::Obj* relies = nullptr;
+  std::string    name;
+  MV::UID        partnerId{}; // linked by id
+  MV::Game::Obj* partner = nullptr;
+
+  void create(MV::Game::ObjParams& params) override {
+    p = params.matrixFinal().pos;
+    if (MV::Param* v = params.findParam(u"value")) value = v->asInt();
+  }
+  void        pos(const MV::Vec& v) override { p = v; }
+  MV::Vec     pos() override { return p; }
+  void        matrix(const MV::Matrix& m) override { p = m.pos; }
+  MV::Matrix  matrix() override { return MV::Matrix(p); }
+  MV::Game::Obj* reliesOn() override { return relies; }
+  void        memoryAddressChanged() override { moved++; }
+  void        linkReferences() override {
+    links++;
+    MV::Int n, i = MV::Game::World.objFindById(partnerId, n);
+    if (n) partner = MV::Game::World.objLookup(i);
+  }
+  bool update() override {
+    updates++;
+    ThingLog.push_back(name.empty() ? "update" : name);
+    return keep;
+  }
+  MV::UInt drawPrepare() override { return 0; }
+  void     enable() override { Obj::enable(), enables++; }
+  void     disable() override { disables++; }
+  bool     save(MV::File& f) override {
+    if (!Obj::save(f)) return false;
+    f.putInt(value);
+    f << p;
+    return f.writeOK();
+  }
+  bool load(MV::File& f) override { return Obj::load(f) && f.get(&value, 4) && f.get(&p, sizeof(p)); }
+};
+struct Unsaved : Thing {
+  bool canBeSaved() override { return false; }
+};
+
+// The type numbers the tests register their classes under, by the names
+// of "enum/obj_type.enum" (OBJ_NONE, OBJ_STATIC, OBJ_CHR): the type enum
+// is taken once per run, so every test that needs one writes the same.
+constexpr MV::Int THING = 1, UNSAVED = 2;
+inline void TypeEnum() {
+  static TempDir dir;
+  static bool    done = false;
+  if (done) return;
+  done = true;
+  WriteFile(dir.file("obj_type.enum.h"), "enum OBJ_TYPE\n{\n   OBJ_NONE,\n   OBJ_STATIC,\n   OBJ_CHR,\n};\n");
+  MV::Enum e;
+  e.loadH(P(dir.file("obj_type.enum.h")));
+  std::string folder = dir.file("enum");
+  MV::FCreateDirs(P(folder));
+  e.save(P(dir.file("enum/obj_type.enum")));
+  MV::DataPath(P(dir.path()));
+  MV::Game::ObjType("OBJ_STATIC"); // taken now
+  MV::DataPath(MV::S);
+}
+
+// A template of a test object at a position (no alignment), optionally
+// with a "value" parameter.
+inline MV::Game::AreaObj Template(const char* type, const MV::Vec& pos, MV::Int value = 0) {
+  MV::Game::AreaObj o;
+  o.type(true, type);
+  o.align(true, MV::ALIGN_NONE, MV::ALIGN_NONE, MV::ALIGN_NONE);
+  o.matrix = MV::Matrix(pos);
+  o.id.randomize();
+  if (value) {
+    MV::Param& p = o.params.New();
+    p.name = u"value";
+    p.type = MV::PARAM_INT;
+    p.value.i = value;
+    o.sortParams();
+  }
+  return o;
+}
+} // namespace MVTest
