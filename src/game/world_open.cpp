@@ -65,6 +65,7 @@ Bool WorldManager::NewTry(const Str& world) {
   if (path_graph.res > 64) path_graph.search.create(path_graph.res * 2, path_graph.res * 2);
   _miniMap.load(world);
   _filesListed = false;
+  _updateBreak = false; // a break asked of the last world's update ends with it
   _thread.create(ThreadLoadAreas, 0, 0, 0, this);
   Time.skipUpdate();
   return true;

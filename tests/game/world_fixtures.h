@@ -128,3 +128,42 @@ inline MV::Game::AreaObj Template(const char* type, const MV::Vec& pos, MV::Int 
   return o;
 }
 } // namespace MVTest
+
+namespace MVTest {
+// An area file of the folder holding these templates (and constant ones).
+inline void WriteArea(const WorldFolder& folder, int x, int z, const std::vector<MV::Game::AreaObj>& objs,
+                      const std::vector<MV::Game::AreaObj>& consts = {}) {
+  MV::Game::Area       area(MV::VecI2(x, z), nullptr);
+  MV::Game::Area::Data d(area);
+  for (const MV::Game::AreaObj& o : objs) d.objs.New() = o;
+  for (const MV::Game::AreaObj& o : consts) d.constObjs.New() = o;
+  MV::File f;
+  f.write(P(folder.areaFile(x, z)));
+  d.save(f);
+  f.close();
+}
+
+// The world opened in a mode with the two test classes registered;
+// closed (and the registry emptied) before the containers go.
+struct OpenWorld {
+  MV::Game::ObjMemx<Thing>   things;
+  MV::Game::ObjMemx<Unsaved> unsaved;
+  OpenWorld(const WorldFolder& folder, MV::Game::WORLD_MODE mode, MV::Flt range) {
+    TypeEnum();
+    ThingLog.clear();
+    // Another range first, so that `range` is computed whatever the last
+    // test left.
+    MV::Game::World.init(mode, 1e6f);
+    MV::Game::World.activeRange(range);
+    MV::Game::World.setObjType(things, THING).setObjType(unsaved, UNSAVED);
+    ok = MV::Game::World.NewTry(folder.path);
+  }
+  ~OpenWorld() { MV::Game::World.init(MV::Game::WORLD_STREAM, 0); }
+  bool ok = false;
+  MV::Game::Area* area(int x, int z) { return MV::Game::World.areaGrid(MV::VecI2(x, z), false); }
+  MV::Game::AREA_STATE state(int x, int z) {
+    MV::Game::Area* a = area(x, z);
+    return a ? a->state() : MV::Game::AREA_UNLOADED;
+  }
+};
+} // namespace MVTest
