@@ -108,8 +108,7 @@ TEST(WorldStream, ObjectsLeaveWithTheirAreaAndComeBack) {
   EXPECT_EQ(ow.things[0].id(), id);
   // Over an area that is only cached nothing is made near.
   Game::AreaObj o = Template("OBJ_STATIC", Vec(0, 0, 0));
-  World.update(Vec2(16 + 320, 16));
-  EXPECT_EQ(ow.state(14, 0), Game::AREA_UNLOADED);
+  ASSERT_TRUE(MVTest::WaitUntil([&] { return ow.state(14, 0) == Game::AREA_CACHE; })); // read by the loader
   EXPECT_EQ(World.objCreateNear(o, Matrix(Vec(14 * 32 + 1, 0, 1)), nullptr), nullptr);
   Game::Obj* near = World.objCreateNear(o, Matrix(Vec(11 * 32 + 1, 0, 1)), &id);
   ASSERT_NE(near, nullptr);
