@@ -10,6 +10,8 @@
 // without case); the table in area_data_file.cpp gives the payloads.
 // Bodies: game_area.cpp (the types), area_data_file.cpp (the file).
 #pragma once
+#include <atomic>
+
 #include "base/memc.h"
 #include "base/uid.h"
 #include "file/file.h"
@@ -140,7 +142,9 @@ struct Area {
   Bool       _visited = false;
   Bool       _mark = false;
   VecI2      _xz;
-  AREA_STATE _state = AREA_UNLOADED;
+  // Written under the world lock (also by the loader thread), read by the
+  // queries without it.
+  std::atomic<AREA_STATE> _state{AREA_UNLOADED};
   Memc<Obj*> _objs;
   File       _saved; // the objects' saved states while out of the world
   Data*      _data = null;
