@@ -185,6 +185,26 @@ TEST_F(GameItems, PickUpPutToDropDownKeepTheItemAndTellInOrder) {
   EXPECT_EQ(Calls, (std::vector<std::string>{"holder removing key", "moved key", "dropped key", "holder removed"}));
 }
 
+TEST_F(GameItems, HeldItemsAreSavedWithTheirHolder) {
+  holder->itemPickUp(*item);
+  File f;
+  f.writeMem();
+  ASSERT_TRUE(holder->save(f));
+  f.pos(0);
+  Holder& back = holders.New();
+  ASSERT_TRUE(back.load(f));
+  ASSERT_EQ(back.items.elms(), 1);
+  EXPECT_EQ(back.items[0].id(), holder->items[0].id());
+  EXPECT_EQ(back.items[0].value, 42);
+  // A count beyond the data fails before making anything.
+  f.pos(17);
+  f.putInt(1000);
+  f.pos(0);
+  Holder& bad = holders.New();
+  EXPECT_FALSE(bad.load(f));
+  EXPECT_EQ(bad.items.elms(), 0);
+}
+
 TEST_F(GameItems, AnItemOfAnotherClassStaysWhereItWas) {
   Stone& stone = stones.New();
   stone.name = "stone";
