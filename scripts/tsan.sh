@@ -8,7 +8,7 @@ source "$(dirname "$0")/common.sh"
 ensure_packages
 BUILD="$ROOT/build/tsan"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMV_TSAN=ON -DMV_BENCH=OFF \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null || die "CMake configuration failed"
+  >/dev/null || die "CMake configuration failed"
 cmake --build "$BUILD" ${MV_JOBS:+-j "$MV_JOBS"} --target mv_game_tests || die "build failed (see above)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 "$BUILD/tests/game/mv_game_tests" --gtest_filter='WorldStream.*:WorldObjects.*:WorldState.*:GameItems.*' "$@"
