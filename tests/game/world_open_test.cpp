@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "base/app.h"
 #include "file/file.h"
 #include "game/waypoint.h"
 #include "game/world_manager.h"
@@ -41,6 +42,8 @@ TEST(WorldOpen, TheFoldersAndSettingsAWorldNeeds) {
 
 TEST(WorldOpenDeath, NewEndsWithItsMessage) {
   EXPECT_EXIT(World.New(u"NoSuchWorld"), testing::ExitedWithCode(255), "Can't load world \"NoSuchWorld\"\\.");
+  EXPECT_EXIT((App.lang = LANG_POLISH, World.New(u"Brak")), testing::ExitedWithCode(255),
+              "Nie mo\xC5\xBCna wczyta\xC4\x87 \xC5\x9Bwiata \"Brak\"\\.");
 }
 
 TEST(WorldOpen, ClosingKeepsTheRegistryModeAndRange) {
