@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "base/memx.h"
+#include "game/game_obj.h"
 
 namespace MV::Game {
 struct Obj;

@@ -7,6 +7,7 @@
 #include "base/text_compare.h"
 #include "file/file.h"
 #include "game/game_static.h"
+#include "game/obj_container.h"
 #include "game/obj_params.h"
 #include "math/box.h"
 #include "physics/world_fixture.h"
