@@ -129,6 +129,7 @@ inline Byte* CodeEnvironment::call(CodeFunc& callee, Int paramOffset, Ptr obj, P
   c.params = params;
   c.object = object;
   c.result = result;
+  c.back = null;
   Byte* calleeFrame = AddressPlus(frame, func->frameSize);
   Long  available = Long(UIntPtr(stack.data()) + UIntPtr(stack.elms()) - UIntPtr(calleeFrame));
   // Every activation counts at least 8 bytes, also one with an empty frame:

@@ -65,9 +65,10 @@ struct FastOp {
   Int                flag = 0;     // FAST_CALL: 1 method, 2 result; comparisons fused with a jump: 1 jump when true
   CodeInstruction*   ins = null;   // the canonical instruction (code end for FAST_END)
   InstructionHandler handler = null;
-  FastOp*            jump = null;  // the jump target of jumps and fused pairs
+  FastOp*            jump = null;  // the jump target of jumps and fused pairs; FAST_CALL: the callee's first op
   Int                callee = -1;  // FAST_CALL: the function's index
   Int                paramOffset = 0;
+  Int                frameSize = 0; // FAST_CALL: the caller's frame size (the callee's frame follows it)
   CodeInstruction    head{};
   CodeOperand        ops[4]; // FAST_OPERANDS; zeroed by decoding
 };

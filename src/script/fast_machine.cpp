@@ -171,6 +171,7 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
       for (Int k = 1; ok && k < ins.operands; k++) ok = Resolve(o[k], env, op.ops[k]);
       op.callee = o[0].offset;
       op.paramOffset = o[0].offset2;
+      op.frameSize = func.frameSize;
     } else if (kind == FAST_GOTO) {
       ok = ins.operands == 1;
     } else if (kind == FAST_GOTO_IF || kind == FAST_GOTO_IFN) {
@@ -264,10 +265,20 @@ void CodeEnvironment::execute() {
 #undef MV_FAST_STEP
   };
   for (Int f = 0; f < fast.elms(); f++)
-    for (Int i = 0; i < fast[f].ops.elms(); i++) fast[f].ops[i].go = labels[fast[f].ops[i].kind];
-  FastCode* cur = &fast[current];
-  FastOp*   op = cur->at(ip);
+    for (Int i = 0; i < fast[f].ops.elms(); i++) {
+      FastOp& o = fast[f].ops[i];
+      o.go = labels[o.kind];
+      if (o.kind == FAST_CALL) o.jump = fast[o.callee].ops.data();
+    }
+  FastOp* op = fast[current].at(ip);
   if (!op) BadTarget();
+  // A call with room for one more CallFrame and for the callee's frame
+  // enters it here; any other goes through call(), which grows the call
+  // stack or reports the overflow. Every activation counts at least 8
+  // bytes of the stack (see call).
+  Byte* const stackEnd = stack.data() + stack.elms();
+  auto        callRoom = [&] { return Min(calls.elms(), stack.elms() / 8); };
+  Int         callLimit = callRoom();
 
   // The op about to run is kept where the fault guard finds it, so that a
   // fault leaves ip at its instruction as the canonical loop does.
@@ -297,8 +308,11 @@ L_GENERIC: {
   Int   depth = callDepth;
   Byte* next = op->handler(*op->ins, *this);
   if (callDepth == depth && next == reinterpret_cast<Byte*>(op[1].ins)) NEXT();
-  if (callDepth != depth) cur = &fast[Int(func - funcs)]; // entered a function
-  op = cur->at(next);
+  if (callDepth != depth) { // entered a function: its return point is looked up at the return
+    for (Int d = depth; d < callDepth; d++) calls.data()[d].back = null;
+    callLimit = callRoom();
+  }
+  op = fast[Int(func - funcs)].at(next);
   if (!op) BadTarget();
   DISPATCH();
 }
@@ -307,9 +321,9 @@ L_END: {
     ip = reinterpret_cast<Byte*>(op->ins);
     return;
   }
+  FastOp* back = calls.data()[callDepth - 1].back;
   restoreCaller();
-  cur = &fast[Int(func - funcs)];
-  op = cur->at(ip);
+  op = back ? back : fast[Int(func - funcs)].at(ip);
   if (!op) BadTarget();
   DISPATCH();
 }
@@ -338,13 +352,32 @@ L_SET8: {
   NEXT();
 }
 L_CALL: {
-  Ptr object = (op->flag & 1) ? FastAt(op->ops[1], *this) : null;
-  Ptr res = (op->flag & 2) ? FastAt(op->ops[(op->flag & 1) + 1], *this) : null;
-  ip = reinterpret_cast<Byte*>(op[1].ins); // the return point
-  Int callee = op->callee;
-  call(funcs[callee], op->paramOffset, object, res);
-  cur = &fast[callee];
-  op = cur->ops.data();
+  Ptr       obj = (op->flag & 1) ? FastAt(op->ops[1], *this) : null;
+  Ptr       res = (op->flag & 2) ? FastAt(op->ops[(op->flag & 1) + 1], *this) : null;
+  CodeFunc& callee = funcs[op->callee];
+  Byte*     calleeFrame = AddressPlus(frame, op->frameSize);
+  if (callDepth < callLimit && callee.frameSize <= Long(UIntPtr(stackEnd) - UIntPtr(calleeFrame))) [[likely]] {
+    CallFrame& c = calls.data()[callDepth++];
+    c.func = func;
+    c.ip = reinterpret_cast<Byte*>(op[1].ins);
+    c.params = params;
+    c.object = object;
+    c.result = result;
+    c.back = op + 1;
+    params = AddressPlus(frame, op->paramOffset);
+    frame = calleeFrame;
+    func = &callee;
+    code = callee.codeStart();
+    end = callee.codeEnd();
+    object = static_cast<Byte*>(obj);
+    result = static_cast<Byte*>(res);
+  } else {
+    ip = reinterpret_cast<Byte*>(op[1].ins); // the return point
+    call(callee, op->paramOffset, obj, res);
+    calls.data()[callDepth - 1].back = op + 1;
+    callLimit = callRoom();
+  }
+  op = op->jump;
   DISPATCH();
 }
   // The step (op), then the test its jump leads to (op->jump), which jumps
