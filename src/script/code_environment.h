@@ -57,6 +57,7 @@ struct CodeEnvironment {
   Byte*      code = null;      // the start of the current function's code
   CodeFunc*  funcs = null;     // the program's functions
   Int        funcCount = 0;
+  Int        heapSize = 0;     // bytes of the program's heap
   Ptr*       addresses = null; // the program's engine addresses
   Int        addressCount = 0;
   Str        error;            // why the last run failed, when there is a text for it
