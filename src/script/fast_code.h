@@ -65,9 +65,12 @@ enum FAST_KIND : Int {
   // conditional jump on its result, a step with the jump after it; each
   // kind then again with direct addressing (_D), in the same order; a
   // directly addressed binary operator also with the assignment of its
-  // result that follows it (_DA).
+  // result that follows it (_DA), and handing its result to the next
+  // operator, which takes it as its left operand (_DC, then the next one's
+  // _DL or _DLA entry).
 #define MV_FAST_OPERATOR(name, ...) FAST_##name, FAST_##name##_D,
-#define MV_FAST_ARITH(name, ...) FAST_##name, FAST_##name##_D, FAST_##name##_DA,
+#define MV_FAST_ARITH(name, ...) \
+  FAST_##name, FAST_##name##_D, FAST_##name##_DA, FAST_##name##_DC, FAST_##name##_DL, FAST_##name##_DLA,
 #define MV_FAST_COMPARE(name, ...) FAST_##name, FAST_##name##_JUMP, FAST_##name##_D, FAST_##name##_JUMP_D,
 #define MV_FAST_STEP(name, ...) FAST_##name, FAST_##name##_GOTO, FAST_##name##_D, FAST_##name##_GOTO_D,
 #include "script/fast_operators.inc"
@@ -83,6 +86,7 @@ enum FAST_KIND : Int {
 // templates read them as they read canonical ones.
 struct FastOp {
   const void*        go = null;   // the run loop's label for kind
+  const void*        goLeft = null; // _DC kinds: the label of the next op taking the handed result
   Int                kind = FAST_GENERIC;
   Int                flag = 0;     // FAST_CALL: 1 method, 2 result; comparisons fused with a jump: 1 jump when true
   CodeInstruction*   ins = null;   // the canonical instruction (code end for FAST_END)
@@ -91,6 +95,7 @@ struct FastOp {
   Int                callee = -1;  // FAST_CALL: the function's index
   Int                paramOffset = 0;
   Int                frameSize = 0; // FAST_CALL: the caller's frame size (the callee's frame follows it)
+  Int                entry = -1;    // _DC kinds: the kind of goLeft
   CodeInstruction    head{};
   CodeOperand        ops[4]; // FAST_OPERANDS; zeroed by decoding
 };

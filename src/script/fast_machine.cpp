@@ -59,6 +59,50 @@ template <COMPARE_OP Op, typename L, typename R, OPERATOR_COMPUTE C> struct Fast
   }
 };
 
+// A binary operator whose result the next op assigns: the canonical
+// handler's reads and store (ArithOperator::exec), with the result kept
+// for the assignment instead of read back.
+template <typename Operator> struct FastArith;
+template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res>
+struct FastArith<ArithOperator<Op, L, R, C, Res>> {
+  template <auto At, typename Env> [[gnu::always_inline]] static Res run(const FastOp& f, Env& env) {
+    L   l = ScriptRead<L>(At(f.ops[1], env));
+    R   r = ScriptRead<R>(At(f.ops[2], env));
+    Res v = Res(ArithCompute<Op, C>(l, r));
+    ScriptWrite<Res>(At(f.ops[0], env), v);
+    return v;
+  }
+};
+
+// The same with its left operand handed over by the operator before it
+// (which stored it where this one would read it).
+template <typename Operator> struct FastArithLeft;
+template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res>
+struct FastArithLeft<ArithOperator<Op, L, R, C, Res>> {
+  template <auto At, typename Env> [[gnu::always_inline]] static Res run(const FastOp& f, Env& env, L l) {
+    R   r = ScriptRead<R>(At(f.ops[2], env));
+    Res v = Res(ArithCompute<Op, C>(l, r));
+    ScriptWrite<Res>(At(f.ops[0], env), v);
+    return v;
+  }
+};
+template <typename Operator> struct FastLeft;
+template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res>
+struct FastLeft<ArithOperator<Op, L, R, C, Res>> {
+  typedef L Type;
+};
+// The value an operator hands to the next, one place per type.
+struct FastChain {
+  U32 i;
+  U64 l;
+  Dbl d;
+  template <typename T> [[gnu::always_inline]] T& at() {
+    if constexpr (std::is_same_v<T, U32>) return i;
+    else if constexpr (std::is_same_v<T, U64>) return l;
+    else return d;
+  }
+};
+
 // The steps and tests of fused loops: the handler templates of "++"/"--"
 // of an int and of the int comparisons (as in fast_operators.inc).
 using IncStep = StepOperator<true, U32>;
@@ -244,6 +288,45 @@ const Int* Widths(Int kind) {
   }
 }
 
+// For the _D kind of a binary operator: its result type's index (U32 0,
+// U64 1, Dbl 2) as a result and as a left operand; -1 for other kinds.
+template <typename T> constexpr Int ChainType() {
+  return std::is_same_v<T, U32> ? 0 : std::is_same_v<T, U64> ? 1 : std::is_same_v<T, Dbl> ? 2 : -1;
+}
+Int ChainResult(Int kind) {
+  switch (kind) {
+#define MV_FAST_OPERATOR(name, ...)
+#define MV_FAST_ARITH(name, signature, ...) \
+  case FAST_##name##_D: return ChainType<typename FastResult<__VA_ARGS__>::Type>();
+#define MV_FAST_COMPARE MV_FAST_OPERATOR
+#define MV_FAST_STEP MV_FAST_OPERATOR
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_ARITH
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+    default: return -1;
+  }
+}
+// The _D or _DA kind of a binary operator: the type index of its left
+// operand and its entry taking that operand handed over (_DL, _DLA).
+Int ChainLeft(Int kind, Int& entry) {
+  switch (kind) {
+#define MV_FAST_OPERATOR(name, ...)
+#define MV_FAST_ARITH(name, signature, ...)                                                            \
+  case FAST_##name##_D: entry = FAST_##name##_DL; return ChainType<typename FastLeft<__VA_ARGS__>::Type>(); \
+  case FAST_##name##_DA: entry = FAST_##name##_DLA; return ChainType<typename FastLeft<__VA_ARGS__>::Type>();
+#define MV_FAST_COMPARE MV_FAST_OPERATOR
+#define MV_FAST_STEP MV_FAST_OPERATOR
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_ARITH
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+    default: return -1;
+  }
+}
+
 // The directly addressed kind of an operator's kind.
 Int Direct(Int kind) {
   switch (kind) {
@@ -360,6 +443,19 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
       op.jump = next.jump;
     }
   }
+  // A binary operator whose result the next one takes as its left operand
+  // hands it over; the next op keeps its own kind for the jumps that lead
+  // to it, the handing op names the entry (entry) taking the value.
+  for (Int n = 0; n + 1 < count; n++) {
+    FastOp &op = fc.ops[n], &next = fc.ops[n + 1];
+    Int     type = ChainResult(op.kind), entry = -1;
+    if (type < 0 || ChainLeft(next.kind, entry) != type) continue;
+    const CodeOperand &result = op.ins->op()[0], &left = next.ins->op()[1];
+    if (result.kind == OPERAND_STACK && left.kind == OPERAND_STACK && result.offset == left.offset) {
+      op.kind += 2; // _DC
+      op.entry = entry;
+    }
+  }
   // A step jumping back to a fused test runs the test itself.
   for (Int n = 0; n < count; n++) {
     FastOp& op = fc.ops[n];
@@ -419,7 +515,8 @@ void CodeEnvironment::execute() {
       &&L_LOOP_INC_NOT_EQUAL_D, &&L_LOOP_DEC_GREATER_D, &&L_LOOP_DEC_GREATER_EQUAL_D, &&L_LOOP_DEC_NOT_EQUAL_D,
       &&L_RETURN_INT, &&L_RETURN_LONG, &&L_RETURN_DBL,
 #define MV_FAST_OPERATOR(name, ...) &&L_##name, &&L_##name##_D,
-#define MV_FAST_ARITH(name, ...) &&L_##name, &&L_##name##_D, &&L_##name##_DA,
+#define MV_FAST_ARITH(name, ...) \
+  &&L_##name, &&L_##name##_D, &&L_##name##_DA, &&L_##name##_DC, &&L_##name##_DL, &&L_##name##_DLA,
 #define MV_FAST_COMPARE(name, ...) &&L_##name, &&L_##name##_JUMP, &&L_##name##_D, &&L_##name##_JUMP_D,
 #define MV_FAST_STEP(name, ...) &&L_##name, &&L_##name##_GOTO, &&L_##name##_D, &&L_##name##_GOTO_D,
 #include "script/fast_operators.inc"
@@ -433,10 +530,12 @@ void CodeEnvironment::execute() {
       FastOp& o = fast[f].ops[i];
       o.go = labels[o.kind];
       if (o.kind == FAST_CALL) o.jump = fast[o.callee].ops.data();
+      o.goLeft = o.entry >= 0 ? labels[o.entry] : null;
     }
   FastOp* op = fast[current].at(ip);
   if (!op) BadTarget();
-  FastRegs regs{frame}; // kept equal to frame
+  FastRegs  regs{frame}; // kept equal to frame
+  FastChain chain;       // the value a _DC op hands to the next
   // A call with room for one more CallFrame and for the callee's frame
   // enters it here; any other goes through call(), which grows the call
   // stack or reports the overflow. Every activation counts at least 8
@@ -614,8 +713,21 @@ L_CALL: {
 #define MV_FAST_ARITH(name, signature, ...)                                                       \
   MV_FAST_OPERATOR(name, signature, __VA_ARGS__)                                                  \
   L_##name##_DA:                                                                                  \
-  __VA_ARGS__::template exec<FastDirect>(op->head, regs);                                         \
-  FastAssign<typename FastResult<__VA_ARGS__>::Type>::template exec<FastDirect>(op[1].head, regs); \
+  /* the assignment (AssignOperator<Res, Res>) of the value just stored */                        \
+  ScriptWrite(FastDirect(op[1].ops[0], regs), FastArith<__VA_ARGS__>::template run<FastDirect>(*op, regs)); \
+  op += 2;                                                                                        \
+  DISPATCH();                                                                                     \
+  L_##name##_DC:                                                                                  \
+  chain.at<typename FastResult<__VA_ARGS__>::Type>() = FastArith<__VA_ARGS__>::template run<FastDirect>(*op, regs); \
+  op++;                                                                                           \
+  MV_FAST_COUNT                                                                                   \
+  goto* op[-1].goLeft;                                                                            \
+  L_##name##_DL:                                                                                  \
+  FastArithLeft<__VA_ARGS__>::template run<FastDirect>(*op, regs, chain.at<typename FastLeft<__VA_ARGS__>::Type>()); \
+  NEXT();                                                                                         \
+  L_##name##_DLA:                                                                                 \
+  ScriptWrite(FastDirect(op[1].ops[0], regs),                                                     \
+              FastArithLeft<__VA_ARGS__>::template run<FastDirect>(*op, regs, chain.at<typename FastLeft<__VA_ARGS__>::Type>())); \
   op += 2;                                                                                        \
   DISPATCH();
 #define MV_FAST_COMPARE(name, signature, ...)                              \
