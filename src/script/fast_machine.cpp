@@ -6,6 +6,7 @@
 //   FastAt           addressing of re-encoded operands
 //   decoding         the handler table, DecodeProgram
 //   the run loop     CodeEnvironment::execute
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <unordered_map>
@@ -535,13 +536,13 @@ void CodeEnvironment::execute() {
   FastOp* op = fast[current].at(ip);
   if (!op) BadTarget();
   FastRegs  regs{frame}; // kept equal to frame
-  FastChain chain;       // the value a _DC op hands to the next
+  FastChain chain{};     // the value a _DC op hands to the next
   // A call with room for one more CallFrame and for the callee's frame
   // enters it here; any other goes through call(), which grows the call
   // stack or reports the overflow. Every activation counts at least 8
   // bytes of the stack (see call).
   Byte* const stackEnd = stack.data() + stack.elms();
-  auto        callRoom = [&] { return Min(calls.elms(), stack.elms() / 8); };
+  auto        callRoom = [&] { return std::min(calls.elms(), stack.elms() / 8); };
   Int         callLimit = callRoom();
 
 #ifdef MV_SCRIPT_COUNT
