@@ -4,7 +4,8 @@
 //   level, occlusion, unused combinations dropped, editable data made) with
 //   1, 3 and 8 materials, against a plain grid mesher of the same vertex
 //   layout: level 0 only, central-difference normals, the same 25-tap
-//   occlusion. Counter "vs_plain": our time over the plain mesher's.
+//   occlusion, working on a copy of the heights. Counter "vs_plain": our
+//   time over the plain mesher's.
 // - Mesh::simplify as the world build calls it on a built area (0, 0, 0.05
 //   in world units, area size 64) against meshopt_simplify at the same
 //   error, borders locked, part by part. Counters "vs_meshopt" (time) and
@@ -87,7 +88,7 @@ void FillArea(Edit::Heightmap& h, Int ax, Int az, Int materials) {
     for (Int x = 0; x < RES; x++) {
       const Int  X = ax * (RES - 1) + x, Z = az * (RES - 1) + z;
       const UInt k = Hash(X, Z);
-      h.height(x, z, 0.08f * std::sin(X * 0.05f) * std::cos(Z * 0.04f) + (k % 64) * 0.0002f);
+      h.height(x, z, 0.08f * std::sin(X * 0.05f) * std::cos(Z * 0.04f) + (k % 64) * 0.00001f);
       if (materials > 1) {
         // Patches of a main material, a second one blended in and sometimes a third.
         const Int main = Int(UInt(X / 9 + Z / 7) % UInt(materials));
@@ -118,18 +119,29 @@ struct PlainVtx {
   VecB4 mtrl;
 };
 
-// Level 0 of one area: central differences (the area's own edge values
-// repeated outside), the 25-tap occlusion of the build inside the area, the
-// vertex's own three weights as blend bytes, two triangles per cell.
-void PlainMesh(const Edit::Heightmap& h, std::vector<PlainVtx>& vtx, std::vector<UShort>& ind) {
+// Level 0 of one area: the heights copied out of the image once, central
+// differences (the area's own edge values repeated outside), the 25-tap
+// occlusion of the build inside the area with its distance weights worked
+// out once, the vertex's own three weights as blend bytes, two triangles
+// per cell.
+void PlainMesh(const Edit::Heightmap& h, std::vector<Flt>& hts, std::vector<PlainVtx>& vtx, std::vector<UShort>& ind) {
   const Int e = RES - 1;
   vtx.resize(size_t(RES) * RES);
   ind.resize(size_t(e) * e * 6);
-  auto H = [&](Int x, Int z) { return h.height(Mid(x, 0, e), Mid(z, 0, e)); };
+  hts.resize(size_t(RES) * RES);
+  for (Int z = 0; z < RES; z++)
+    for (Int x = 0; x < RES; x++) hts[size_t(z) * RES + x] = h.height(x, z);
+  Flt tap[5][5];
+  for (Int i = 0; i < 5; i++)
+    for (Int j = 0; j < 5; j++) {
+      Flt dist = std::sqrt(Flt((3 * i - 6) * (3 * i - 6) + (3 * j - 6) * (3 * j - 6))) / 6;
+      tap[i][j] = Max(0.0f, 1 - dist * dist) * 0.7f + 0.3f;
+    }
+  auto H = [&](Int x, Int z) { return hts[size_t(Mid(z, 0, e)) * RES + size_t(Mid(x, 0, e))]; };
   for (Int z = 0; z < RES; z++)
     for (Int x = 0; x < RES; x++) {
       PlainVtx& v = vtx[size_t(z) * RES + x];
-      const Flt y = h.height(x, z), dx = H(x - 1, z) - H(x + 1, z), dz = H(x, z - 1) - H(x, z + 1);
+      const Flt y = H(x, z), dx = H(x - 1, z) - H(x + 1, z), dz = H(x, z - 1) - H(x, z + 1);
       Vec       n(dx * e, 2, dz * e);
       n.normalize();
       v.pos = Vec(Flt(x) / e, y, Flt(z) / e);
@@ -140,10 +152,10 @@ void PlainMesh(const Edit::Heightmap& h, std::vector<PlainVtx>& vtx, std::vector
         for (Int j = -6; j <= 6; j += 3) {
           const Int sx = x + j, sz = z + i;
           if (sx < 0 || sz < 0 || sx > e || sz > e) continue;
-          Flt d = (h.height(sx, sz) - y) * s, o, wd;
+          Flt d = (hts[size_t(sz) * RES + sx] - y) * s, o, wd;
           if (d <= -1) o = 0, wd = 1;
           else o = Sat(d + j * gx + i * gz), wd = Max(0.0f, 1 - d * d);
-          Flt dist = std::sqrt(Flt(i * i + j * j)) / 6, w = (Max(0.0f, 1 - dist * dist) * 0.7f + 0.3f) * wd;
+          Flt w = tap[(i + 6) / 3][(j + 6) / 3] * wd;
           sumO += w * o, sumW += w;
         }
       const Byte o = Byte(Mid(Round((1 - sumO / sumW) * 255), 0, 255));
@@ -165,20 +177,32 @@ void BM_HeightmapBuild(benchmark::State& state) {
   std::unique_ptr<Edit::Heightmap::Workspace> ws(new Edit::Heightmap::Workspace);
   std::vector<PlainVtx>                 vtx;
   std::vector<UShort>                   ind;
+  std::vector<Flt>                      hts;
   double                                ours = 0, plain = 0;
   Int                                   parts = 0;
+  Long                                  vtxs0 = 0, vtxsAll = 0;
   for (auto _ : state) {
     std::unique_ptr<Mesh> mesh(new Mesh);
     const double          t0 = MVBench::ThreadSeconds();
     benchmark::DoNotOptimize(world.build(*mesh, *ws));
     const double t1 = MVBench::ThreadSeconds();
-    PlainMesh(world.area[4], vtx, ind);
+    PlainMesh(world.area[4], hts, vtx, ind);
     benchmark::DoNotOptimize(vtx.data());
     const double t2 = MVBench::ThreadSeconds();
     state.SetIterationTime(t1 - t0);
     ours += t1 - t0, plain += t2 - t1;
     parts = mesh->lod(0).parts.elms();
+    vtxs0 = vtxsAll = 0;
+    for (Int l = 0; l < mesh->lods(); l++)
+      for (Int p = 0; p < mesh->lod(l).parts.elms(); p++) {
+        vtxsAll += mesh->lod(l).parts[p].base.vtxs();
+        if (!l) vtxs0 += mesh->lod(l).parts[p].base.vtxs();
+      }
   }
+  // Vertices written over the plain mesher's: a grid vertex is written once
+  // per part that uses it, and again in every level that keeps it.
+  state.counters["vtxs_level0_vs_plain"] = double(vtxs0) / double(RES * RES);
+  state.counters["vtxs_all_vs_plain"] = double(vtxsAll) / double(RES * RES);
   state.counters["parts"] = parts;
   state.counters["vs_plain"] = ours / plain;
 }
