@@ -17,6 +17,7 @@
 #include "base/cache.h"
 #include "base/char.h"
 #include "base/text_compare.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -54,7 +55,7 @@ void BM_CacheFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * NAMES);
 }
-BENCHMARK(BM_CacheFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_CacheFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
 
 // The same key rules: case folded by the engine's tables, "/" as "\".
 Char Fold(Char c) { return c == u'/' ? u'\\' : CaseDown(c); }
@@ -86,7 +87,7 @@ void BM_CacheStdUnorderedMapFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * NAMES);
 }
-BENCHMARK(BM_CacheStdUnorderedMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_CacheStdUnorderedMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
 
 struct FoldHashView {
   using is_transparent = void;
@@ -121,7 +122,7 @@ void BM_CacheAbslFlatHashMapFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * NAMES);
 }
-BENCHMARK(BM_CacheAbslFlatHashMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_CacheAbslFlatHashMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
 
 // Counted look-ups: the pointer takes and releases a reference each time.
 void BM_CachePtrFind(benchmark::State& state) {
@@ -142,5 +143,5 @@ void BM_CachePtrFind(benchmark::State& state) {
   hold.clear();
   cache.del();
 }
-BENCHMARK(BM_CachePtrFind)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_CachePtrFind)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file/file.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -31,7 +32,7 @@ void BM_FilePutInt(benchmark::State& state) {
   std::remove(TempName("putint").c_str());
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_FilePutInt);
+MV_BENCHMARK(BM_FilePutInt);
 
 void BM_StdioFwriteInt(benchmark::State& state) {
   std::string name = TempName("fwrite");
@@ -43,7 +44,7 @@ void BM_StdioFwriteInt(benchmark::State& state) {
   std::remove(name.c_str());
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_StdioFwriteInt);
+MV_BENCHMARK(BM_StdioFwriteInt);
 
 const std::string& IntFile() {
   static std::string name = [] {
@@ -67,7 +68,7 @@ void BM_FileGetInt(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_FileGetInt);
+MV_BENCHMARK(BM_FileGetInt);
 
 void BM_StdioFreadInt(benchmark::State& state) {
   for (auto _ : state) {
@@ -82,7 +83,7 @@ void BM_StdioFreadInt(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_StdioFreadInt);
+MV_BENCHMARK(BM_StdioFreadInt);
 
 // Varints of mixed lengths, encoded into a disk File (the buffer is reused,
 // as for putInt) and into fresh block memory, and decoded from a disk File.
@@ -97,7 +98,7 @@ void BM_CmpUIntV(benchmark::State& state) {
   std::remove(name.c_str());
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_CmpUIntV);
+MV_BENCHMARK(BM_CmpUIntV);
 
 void BM_CmpUIntVMemory(benchmark::State& state) {
   for (auto _ : state) {
@@ -108,7 +109,7 @@ void BM_CmpUIntVMemory(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_CmpUIntVMemory);
+MV_BENCHMARK(BM_CmpUIntVMemory);
 
 void BM_DecUIntV(benchmark::State& state) {
   std::string name = TempName("varints");
@@ -128,7 +129,7 @@ void BM_DecUIntV(benchmark::State& state) {
   std::remove(name.c_str());
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_DecUIntV);
+MV_BENCHMARK(BM_DecUIntV);
 
 // --- sequential disk access: 256 MiB in calls of 1 byte, 16 bytes and 1 MiB ---
 
@@ -158,7 +159,7 @@ void BM_FileSeqRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
 }
-BENCHMARK(BM_FileSeqRead)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FileSeqRead)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_PosixSeqRead(benchmark::State& state) {
   size_t call = size_t(state.range(0));
@@ -174,7 +175,7 @@ void BM_PosixSeqRead(benchmark::State& state) {
 }
 // Plain reads of 1 or 16 bytes are a system call each (minutes for 256 MiB):
 // the small File calls are measured against the large plain ones.
-BENCHMARK(BM_PosixSeqRead)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PosixSeqRead)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_FileSeqWrite(benchmark::State& state) {
   Int call = Int(state.range(0));
@@ -189,7 +190,7 @@ void BM_FileSeqWrite(benchmark::State& state) {
   std::remove(name.c_str());
   state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
 }
-BENCHMARK(BM_FileSeqWrite)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FileSeqWrite)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_PosixSeqWrite(benchmark::State& state) {
   size_t call = size_t(state.range(0));
@@ -204,7 +205,7 @@ void BM_PosixSeqWrite(benchmark::State& state) {
   std::remove(name.c_str());
   state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
 }
-BENCHMARK(BM_PosixSeqWrite)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PosixSeqWrite)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 // Block memory as the target of in-memory building (paks, decompression).
 void BM_FileMembWrite(benchmark::State& state) {
@@ -219,7 +220,7 @@ void BM_FileMembWrite(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * BYTES);
 }
-BENCHMARK(BM_FileMembWrite)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FileMembWrite)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 } // namespace
 
 namespace {
@@ -239,5 +240,5 @@ void BM_HeapBlocksWrite(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations() * BYTES));
 }
-BENCHMARK(BM_HeapBlocksWrite)->Arg(16)->Arg(65536)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_HeapBlocksWrite)->Arg(16)->Arg(65536)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "file/file_find.h"
+#include "bench_util.h"
 
 using namespace MV;
 namespace fs = std::filesystem;
@@ -46,7 +47,7 @@ void BM_FileFindFolder(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * FILES);
 }
-BENCHMARK(BM_FileFindFolder);
+MV_BENCHMARK(BM_FileFindFolder);
 
 void BM_StdFilesystemFolder(benchmark::State& state) {
   std::string path = Data().root + "/flat";
@@ -62,7 +63,7 @@ void BM_StdFilesystemFolder(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * FILES);
 }
-BENCHMARK(BM_StdFilesystemFolder);
+MV_BENCHMARK(BM_StdFilesystemFolder);
 
 Bool Count(const Str&, FileFind& find, Ptr user) {
   *static_cast<I64*>(user) += find.size;
@@ -78,7 +79,7 @@ void BM_ForEachFileTree(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * FILES);
 }
-BENCHMARK(BM_ForEachFileTree);
+MV_BENCHMARK(BM_ForEachFileTree);
 
 void BM_StdFilesystemTree(benchmark::State& state) {
   std::string path = Data().root + "/tree";
@@ -93,5 +94,5 @@ void BM_StdFilesystemTree(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * FILES);
 }
-BENCHMARK(BM_StdFilesystemTree);
+MV_BENCHMARK(BM_StdFilesystemTree);
 } // namespace

@@ -39,7 +39,7 @@ void BM_PointOnEdge_Precomputed(benchmark::State& state) {
   for (const Edge2& e : s.edges) edges.emplace_back(e);
   SumPairs<Int>(state, edges, s.points, [](const Edge2_I& e, const Vec2& p) { return CutsPointEdge(p, e); });
 }
-BENCHMARK(BM_PointOnEdge_Precomputed);
+MV_BENCHMARK(BM_PointOnEdge_Precomputed);
 
 // The same test written by hand, normalising the edge for every test.
 void BM_PointOnEdge_HandWritten(benchmark::State& state) {
@@ -52,13 +52,13 @@ void BM_PointOnEdge_HandWritten(benchmark::State& state) {
     return std::fabs(side) <= EPS && t >= -EPS && t <= len + EPS;
   });
 }
-BENCHMARK(BM_PointOnEdge_HandWritten);
+MV_BENCHMARK(BM_PointOnEdge_HandWritten);
 
 void BM_DistPointEdge(benchmark::State& state) {
   Sample s = MakeSample();
   SumPairs<Flt>(state, s.edges, s.points, [](const Edge2& e, const Vec2& p) { return Dist(p, e); });
 }
-BENCHMARK(BM_DistPointEdge);
+MV_BENCHMARK(BM_DistPointEdge);
 
 // Grid walks over random segments of about 60 cells.
 std::vector<Edge2> Segments() {
@@ -80,7 +80,7 @@ void BM_GridWalk_EdgeWalker(benchmark::State& state) {
   }
   state.SetItemsProcessed(cells);
 }
-BENCHMARK(BM_GridWalk_EdgeWalker);
+MV_BENCHMARK(BM_GridWalk_EdgeWalker);
 
 // Amanatides-Woo: steps to whichever cell border comes next along the segment.
 void BM_GridWalk_AmanatidesWoo(benchmark::State& state) {
@@ -106,5 +106,5 @@ void BM_GridWalk_AmanatidesWoo(benchmark::State& state) {
   }
   state.SetItemsProcessed(cells);
 }
-BENCHMARK(BM_GridWalk_AmanatidesWoo);
+MV_BENCHMARK(BM_GridWalk_AmanatidesWoo);
 } // namespace

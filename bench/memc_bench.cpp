@@ -8,6 +8,7 @@
 
 #include "base/memc.h"
 #include "base/sort.h"
+#include "bench_util.h"
 
 namespace {
 const int INTS = 1000000, RECORDS = 100000;
@@ -21,7 +22,7 @@ void BM_MemcAddRemove(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_MemcAddRemove)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_MemcAddRemove)->Unit(benchmark::kMillisecond);
 
 void BM_VectorAddRemove(benchmark::State& state) {
   for (auto _ : state) {
@@ -32,7 +33,7 @@ void BM_VectorAddRemove(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_VectorAddRemove)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_VectorAddRemove)->Unit(benchmark::kMillisecond);
 
 void BM_MemcAppend(benchmark::State& state) {
   for (auto _ : state) {
@@ -42,7 +43,7 @@ void BM_MemcAppend(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_MemcAppend)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_MemcAppend)->Unit(benchmark::kMillisecond);
 
 void BM_VectorAppend(benchmark::State& state) {
   for (auto _ : state) {
@@ -52,7 +53,7 @@ void BM_VectorAppend(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_VectorAppend)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_VectorAppend)->Unit(benchmark::kMillisecond);
 
 // Unordered removal from the front: Memc moves the last element into the hole.
 void BM_MemcRemoveUnordered(benchmark::State& state) {
@@ -65,7 +66,7 @@ void BM_MemcRemoveUnordered(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_MemcRemoveUnordered)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_MemcRemoveUnordered)->Unit(benchmark::kMillisecond);
 
 void BM_VectorRemoveUnordered(benchmark::State& state) {
   for (auto _ : state) {
@@ -79,7 +80,7 @@ void BM_VectorRemoveUnordered(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_VectorRemoveUnordered)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_VectorRemoveUnordered)->Unit(benchmark::kMillisecond);
 
 std::vector<int> RandomInts(int n) {
   std::mt19937 rng(42);
@@ -130,7 +131,7 @@ void BM_MemcBinarySearch(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * SEARCHES);
 }
-BENCHMARK(BM_MemcBinarySearch);
+MV_BENCHMARK(BM_MemcBinarySearch);
 
 void BM_StdLowerBound(benchmark::State& state) {
   std::vector<int> v;
@@ -146,7 +147,7 @@ void BM_StdLowerBound(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * SEARCHES);
 }
-BENCHMARK(BM_StdLowerBound);
+MV_BENCHMARK(BM_StdLowerBound);
 
 // Results are checked once against std::sort before timing.
 void BM_SortIntsCallback(benchmark::State& state) {
@@ -163,7 +164,7 @@ void BM_SortIntsCallback(benchmark::State& state) {
   if (v != want) state.SkipWithError("_Sort result differs from std::sort");
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_SortIntsCallback)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SortIntsCallback)->Unit(benchmark::kMillisecond);
 
 void BM_StdSortIntsCallback(benchmark::State& state) {
   const std::vector<int> src = RandomInts(INTS);
@@ -178,7 +179,7 @@ void BM_StdSortIntsCallback(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_StdSortIntsCallback)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_StdSortIntsCallback)->Unit(benchmark::kMillisecond);
 
 void BM_SortIntsDirect(benchmark::State& state) {
   const std::vector<int> src = RandomInts(INTS);
@@ -192,7 +193,7 @@ void BM_SortIntsDirect(benchmark::State& state) {
   if (!std::is_sorted(v.begin(), v.end())) state.SkipWithError("Sort(Int*) did not sort");
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_SortIntsDirect)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SortIntsDirect)->Unit(benchmark::kMillisecond);
 
 void BM_StdSortIntsDirect(benchmark::State& state) {
   const std::vector<int> src = RandomInts(INTS);
@@ -205,7 +206,7 @@ void BM_StdSortIntsDirect(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_StdSortIntsDirect)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_StdSortIntsDirect)->Unit(benchmark::kMillisecond);
 
 void BM_MemcSortRecords(benchmark::State& state) {
   const std::vector<Rec> src = RandomRecs();
@@ -224,7 +225,7 @@ void BM_MemcSortRecords(benchmark::State& state) {
     }
   state.SetItemsProcessed(int64_t(state.iterations()) * RECORDS);
 }
-BENCHMARK(BM_MemcSortRecords)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_MemcSortRecords)->Unit(benchmark::kMillisecond);
 
 void BM_StdSortRecords(benchmark::State& state) {
   const std::vector<Rec> src = RandomRecs();
@@ -239,5 +240,5 @@ void BM_StdSortRecords(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * RECORDS);
 }
-BENCHMARK(BM_StdSortRecords)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_StdSortRecords)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -18,6 +18,7 @@
 #include "file/file.h"
 #include "file/pak_create.h"
 #include "file/pak_set.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -78,7 +79,7 @@ void BM_PakSetFind(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(set.find(q[i++ & 4095].c_str()));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PakSetFind)->Arg(1000)->Arg(10000)->Arg(100000);
+MV_BENCHMARK(BM_PakSetFind)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // As File does it: under the set's lock, copying the entry out.
 void BM_PakSetFindLocked(benchmark::State& state) {
@@ -94,7 +95,7 @@ void BM_PakSetFindLocked(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PakSetFindLocked)->Arg(100000);
+MV_BENCHMARK(BM_PakSetFindLocked)->Arg(100000);
 
 // The usual alternative: a hash map whose keys are normalised paths, so every
 // query is normalised first.
@@ -114,7 +115,7 @@ void BM_UnorderedMapFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_UnorderedMapFind)->Arg(1000)->Arg(10000)->Arg(100000);
+MV_BENCHMARK(BM_UnorderedMapFind)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // --- reading 10^4 small entries ---
 
@@ -167,7 +168,7 @@ void BM_PakReadEntries(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
 }
-BENCHMARK(BM_PakReadEntries)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PakReadEntries)->Unit(benchmark::kMillisecond);
 
 void BM_PakReadEntriesByName(benchmark::State& state) {
   PakSet set;
@@ -183,7 +184,7 @@ void BM_PakReadEntriesByName(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
 }
-BENCHMARK(BM_PakReadEntriesByName)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PakReadEntriesByName)->Unit(benchmark::kMillisecond);
 
 void BM_DiskReadFilesWithFile(benchmark::State& state) {
   std::vector<Str> paths;
@@ -197,7 +198,7 @@ void BM_DiskReadFilesWithFile(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
 }
-BENCHMARK(BM_DiskReadFilesWithFile)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_DiskReadFilesWithFile)->Unit(benchmark::kMillisecond);
 
 void BM_DiskReadFilesPosix(benchmark::State& state) {
   std::vector<std::string> paths;
@@ -211,7 +212,7 @@ void BM_DiskReadFilesPosix(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
 }
-BENCHMARK(BM_DiskReadFilesPosix)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_DiskReadFilesPosix)->Unit(benchmark::kMillisecond);
 
 // --- 1,000 deflated entries of 4 KiB by name: pak against zip ---
 
@@ -269,7 +270,7 @@ void BM_PakReadDeflatedByName(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * DEFLATED_FILES);
 }
-BENCHMARK(BM_PakReadDeflatedByName)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PakReadDeflatedByName)->Unit(benchmark::kMillisecond);
 
 void BM_LibzipReadDeflatedByName(benchmark::State& state) {
   int    error = 0;
@@ -284,7 +285,7 @@ void BM_LibzipReadDeflatedByName(benchmark::State& state) {
   zip_discard(z);
   state.SetItemsProcessed(state.iterations() * DEFLATED_FILES);
 }
-BENCHMARK(BM_LibzipReadDeflatedByName)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_LibzipReadDeflatedByName)->Unit(benchmark::kMillisecond);
 
 // --- creating a pak of 10^4 files, progress visible to the caller ---
 
@@ -309,5 +310,5 @@ void BM_PakCreate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
   std::remove(path.c_str());
 }
-BENCHMARK(BM_PakCreate)->Arg(COMPRESS_NONE)->Arg(COMPRESS_ZLIB)->Arg(COMPRESS_SNAPPY)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PakCreate)->Arg(COMPRESS_NONE)->Arg(COMPRESS_ZLIB)->Arg(COMPRESS_SNAPPY)->Unit(benchmark::kMillisecond);
 } // namespace
