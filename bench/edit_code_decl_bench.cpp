@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "edit/code/code_parser.h"
 #include "edit/code/command.h"
 #include "edit/code/compile_message.h"
@@ -161,7 +163,8 @@ void BM_EngineHeaders(benchmark::State& state) {
       return;
     }
   }
-  std::string           master = std::filesystem::temp_directory_path().string() + "/mv-bench-decl-headers.h";
+  const std::string master = MVBench::RemoveAtExit(std::filesystem::temp_directory_path().string() +
+                                                   "/mv-bench-decl-headers-" + std::to_string(getpid()) + ".h");
   {
     std::vector<std::string> headers;
     for (const auto& e : std::filesystem::recursive_directory_iterator(src))

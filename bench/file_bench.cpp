@@ -1,6 +1,6 @@
 // The File stream against what a caller would otherwise use: stdio on the
 // same data for small values, and plain read/write of the same call sizes
-// for sequential disk access.
+// for sequential disk access. The inputs made once are removed at exit.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -48,7 +48,7 @@ MV_BENCHMARK(BM_StdioFwriteInt);
 
 const std::string& IntFile() {
   static std::string name = [] {
-    std::string n = TempName("ints");
+    std::string n = MVBench::RemoveAtExit(TempName("ints"));
     FILE* f = std::fopen(n.c_str(), "wb");
     for (Int i = 0; i < VALUES; i++) std::fwrite(&i, 4, 1, f);
     std::fclose(f);
@@ -137,7 +137,7 @@ constexpr I64 SEQ_BYTES = I64(256) << 20;
 
 const std::string& SeqFile() {
   static std::string name = [] {
-    std::string n = TempName("seq");
+    std::string n = MVBench::RemoveAtExit(TempName("seq"));
     std::vector<char> block(1 << 20, 'x');
     FILE* f = std::fopen(n.c_str(), "wb");
     for (I64 i = 0; i < SEQ_BYTES; i += I64(block.size())) std::fwrite(block.data(), 1, block.size(), f);
