@@ -1,6 +1,6 @@
 // The File stream against what a caller would otherwise use: stdio on the
-// same data for small values, and plain read/write of the same call sizes
-// for sequential disk access. The inputs made once are removed at exit.
+// same data for small values, and for sequential disk access stdio with the
+// same call sizes (and plain read/write for the large calls). The inputs made once are removed at exit.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -174,8 +174,25 @@ void BM_PosixSeqRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
 }
 // Plain reads of 1 or 16 bytes are a system call each (minutes for 256 MiB):
-// the small File calls are measured against the large plain ones.
+// the small calls' pair is stdio below, with the same call sizes.
 MV_BENCHMARK(BM_PosixSeqRead)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// What a caller reading in small pieces uses instead: buffered stdio, with
+// each of File's call sizes.
+void BM_StdioSeqRead(benchmark::State& state) {
+  size_t            call = size_t(state.range(0));
+  std::vector<Byte> buf(call);
+  for (auto _ : state) {
+    FILE* f = std::fopen(SeqFile().c_str(), "rb");
+    if (!f) MVBench::Fail();
+    for (I64 done = 0; done < SEQ_BYTES; done += I64(call))
+      if (std::fread(buf.data(), 1, call, f) != call) break;
+    std::fclose(f);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
+}
+MV_BENCHMARK(BM_StdioSeqRead)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_FileSeqWrite(benchmark::State& state) {
   Int call = Int(state.range(0));
@@ -206,6 +223,22 @@ void BM_PosixSeqWrite(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
 }
 MV_BENCHMARK(BM_PosixSeqWrite)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_StdioSeqWrite(benchmark::State& state) {
+  size_t            call = size_t(state.range(0));
+  std::vector<Byte> buf(call, 'y');
+  std::string       name = TempName("seqw");
+  for (auto _ : state) {
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) MVBench::Fail();
+    for (I64 done = 0; done < SEQ_BYTES; done += I64(call))
+      if (std::fwrite(buf.data(), 1, call, f) != call) break;
+    std::fclose(f);
+  }
+  std::remove(name.c_str());
+  state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
+}
+MV_BENCHMARK(BM_StdioSeqWrite)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 // Block memory as the target of in-memory building (paks, decompression).
 void BM_FileMembWrite(benchmark::State& state) {

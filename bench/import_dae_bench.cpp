@@ -2,10 +2,11 @@
 // quads as triangles with normals and texture coordinates, skinned to a
 // chain of 16 joints with two influences per vertex, every joint animated
 // by a 30-key matrix channel, one material) against assimp reading the same
-// file ("vs_assimp"). Each side does its usual work: ours reads the records,
+// file ("vs_assimp"), reading against reading: ours reads the records,
 // builds mesh, skeleton, animation and materials, welds and converts the
-// axes; assimp is asked to join identical vertices. Times are the thread's
-// CPU time.
+// axes (its usual work, which it cannot leave out); assimp is asked for no
+// post-processing (joining identical vertices would be almost all of its
+// time). Times are the thread's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -134,7 +135,7 @@ void BM_ImportDAE(benchmark::State& state) {
     if (!ImportDAE(name, &mesh, &skel, &anim, &materials, &indexes)) MVBench::Fail();
     clock.oursDone();
     Assimp::Importer importer;
-    const aiScene*   scene = importer.ReadFile(path, aiProcess_JoinIdenticalVertices);
+    const aiScene*   scene = importer.ReadFile(path, 0);
     if (!scene) MVBench::Fail();
     clock.theirsDone(state);
     tris = mesh.tris();

@@ -56,11 +56,14 @@ void BM_VectorAppend(benchmark::State& state) {
 MV_BENCHMARK(BM_VectorAppend)->Unit(benchmark::kMillisecond);
 
 // Unordered removal from the front: Memc moves the last element into the hole.
+// Both containers are filled outside the timing, so that neither side pays
+// for first touching its pages.
 void BM_MemcRemoveUnordered(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     MV::Memc<int> m;
     m.setNum(INTS);
+    for (int i = 0; i < INTS; i++) m[i] = i;
     state.ResumeTiming();
     while (m.elms()) m.remove(0);
   }
@@ -72,6 +75,7 @@ void BM_VectorRemoveUnordered(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<int> v(INTS);
+    for (int i = 0; i < INTS; i++) v[size_t(i)] = i;
     state.ResumeTiming();
     while (!v.empty()) {
       v.front() = v.back();
@@ -166,10 +170,10 @@ void BM_SortIntsCallback(benchmark::State& state) {
 }
 MV_BENCHMARK(BM_SortIntsCallback)->Unit(benchmark::kMillisecond);
 
+// What a user writes: a comparator the compiler sees and inlines.
 void BM_StdSortIntsCallback(benchmark::State& state) {
   const std::vector<int> src = RandomInts(INTS);
-  bool (*less)(const int&, const int&) = LessInt;
-  benchmark::DoNotOptimize(less);
+  auto less = [](const int& a, const int& b) { return LessInt(a, b); };
   std::vector<int> v;
   for (auto _ : state) {
     state.PauseTiming();
@@ -229,8 +233,7 @@ MV_BENCHMARK(BM_MemcSortRecords)->Unit(benchmark::kMillisecond);
 
 void BM_StdSortRecords(benchmark::State& state) {
   const std::vector<Rec> src = RandomRecs();
-  bool (*less)(const Rec&, const Rec&) = LessRec;
-  benchmark::DoNotOptimize(less);
+  auto less = [](const Rec& a, const Rec& b) { return LessRec(a, b); };
   std::vector<Rec> v;
   for (auto _ : state) {
     state.PauseTiming();

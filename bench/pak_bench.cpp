@@ -1,6 +1,8 @@
 // Paks against what a caller would otherwise use: name lookups in a mounted
-// set against a hash map keyed by the lower-cased path, reading many small
-// entries against reading the same files from disk, deflated entries by name
+// set against a hash map whose hash and comparison fold case and separators,
+// reading many small entries by index (the pak's handle open) against reading
+// them at their offsets in one open file, and by name against opening the
+// same files on disk by path, deflated entries by name
 // against libzip on a zip of the same entries, and creating a pak.
 #include <benchmark/benchmark.h>
 #include <zip.h>
@@ -10,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -97,20 +100,34 @@ void BM_PakSetFindLocked(benchmark::State& state) {
 }
 MV_BENCHMARK(BM_PakSetFindLocked)->Arg(100000);
 
-// The usual alternative: a hash map whose keys are normalised paths, so every
-// query is normalised first.
+// The usual alternative: a hash map of the paths whose hash and comparison
+// fold case and separators, looked up by the query's text without a copy.
+char16_t FoldPath(char16_t c) { return c == u'\\' ? u'/' : c < 128 ? char16_t(std::tolower(int(c))) : c; }
+struct PathHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view s) const {
+    size_t h = 1469598103934665603ull;
+    for (char16_t c : s) h = (h ^ FoldPath(c)) * 1099511628211ull;
+    return h;
+  }
+};
+struct PathEqual {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+      if (FoldPath(a[i]) != FoldPath(b[i])) return false;
+    return true;
+  }
+};
 void BM_UnorderedMapFind(benchmark::State& state) {
-  Int                                     n = Int(state.range(0));
-  std::unordered_map<std::u16string, Int> map;
-  auto norm = [](std::u16string s) {
-    for (char16_t& c : s) c = c == u'\\' ? u'/' : c < 128 ? char16_t(std::tolower(int(c))) : c;
-    return s;
-  };
-  for (Int i = 0; i < n; i++) map.emplace(norm(Wide(Name(i))), i);
+  Int                                                          n = Int(state.range(0));
+  std::unordered_map<std::u16string, Int, PathHash, PathEqual> map;
+  for (Int i = 0; i < n; i++) map.emplace(Wide(Name(i)), i);
   std::vector<std::u16string> q = Queries(n);
   size_t                      i = 0;
   for (auto _ : state) {
-    auto it = map.find(norm(q[i++ & 4095]));
+    auto it = map.find(std::u16string_view(q[i++ & 4095]));
     benchmark::DoNotOptimize(it);
   }
   state.SetItemsProcessed(state.iterations());
@@ -122,7 +139,7 @@ MV_BENCHMARK(BM_UnorderedMapFind)->Arg(1000)->Arg(10000)->Arg(100000);
 constexpr Int SMALL_FILES = 10000, SMALL_SIZE = 1024;
 
 struct SmallFiles {
-  std::string              folder, pak;
+  std::string              folder, pak, joined; // joined: every entry back to back
   std::vector<std::string> names;
 
   SmallFiles() {
@@ -130,6 +147,9 @@ struct SmallFiles {
     pak = folder + ".pak";
     std::filesystem::create_directories(folder);
     std::string       data(SMALL_SIZE, 'x');
+    joined = folder + ".bin";
+    FILE*             all = std::fopen(joined.c_str(), "wb");
+    if (!all) MVBench::Fail();
     Memb<PakFileData> changes;
     for (Int i = 0; i < SMALL_FILES; i++) {
       std::string name = "f";
@@ -140,15 +160,18 @@ struct SmallFiles {
       FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
       std::fwrite(data.data(), 1, data.size(), f);
       std::fclose(f);
+      std::fwrite(data.data(), 1, data.size(), all);
       PakFileData& d = changes.New();
       d.name = Str(name.c_str());
       d.data.writeMem().put(data.data(), SMALL_SIZE);
     }
+    if (std::fclose(all)) MVBench::Fail();
     PakCreate(changes, Str(pak.c_str()));
   }
   ~SmallFiles() {
     std::filesystem::remove_all(folder);
     std::remove(pak.c_str());
+    std::remove(joined.c_str());
   }
 };
 SmallFiles& Small() {
@@ -169,6 +192,19 @@ void BM_PakReadEntries(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
 }
 MV_BENCHMARK(BM_PakReadEntries)->Unit(benchmark::kMillisecond);
+
+// The pair of reading by index: the same bytes at their offsets in one file
+// kept open.
+void BM_DiskReadOffsetsPosix(benchmark::State& state) {
+  const int fd = open(Small().joined.c_str(), O_RDONLY);
+  if (fd < 0) MVBench::Fail();
+  Byte buf[SMALL_SIZE];
+  for (auto _ : state)
+    for (Int i = 0; i < SMALL_FILES; i++) benchmark::DoNotOptimize(pread(fd, buf, SMALL_SIZE, off_t(i) * SMALL_SIZE));
+  close(fd);
+  state.SetItemsProcessed(state.iterations() * SMALL_FILES);
+}
+MV_BENCHMARK(BM_DiskReadOffsetsPosix)->Unit(benchmark::kMillisecond);
 
 void BM_PakReadEntriesByName(benchmark::State& state) {
   PakSet set;
@@ -278,7 +314,7 @@ void BM_LibzipReadDeflatedByName(benchmark::State& state) {
   Byte   buf[DEFLATED_SIZE];
   for (auto _ : state)
     for (const std::string& n : Deflated().names) {
-      zip_file_t* f = zip_fopen(z, n.c_str(), ZIP_FL_NOCASE);
+      zip_file_t* f = zip_fopen(z, n.c_str(), 0);
       benchmark::DoNotOptimize(zip_fread(f, buf, DEFLATED_SIZE));
       zip_fclose(f);
     }

@@ -95,15 +95,22 @@ void BM_QuaternionToMatrix(benchmark::State& state) {
 }
 MV_BENCHMARK(BM_QuaternionToMatrix);
 
-// The textbook matrix of a unit quaternion, without renormalising the axes.
+// The references do the engine's whole work: the textbook matrix of the
+// quaternion with its three axes renormalised (which keeps a slightly
+// denormal quaternion's matrix orthonormal).
+Vec Unit(const Vec& v) {
+  Flt r = 1 / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return Vec(v.x * r, v.y * r, v.z * r);
+}
+
 void BM_QuaternionToMatrix_HandWritten(benchmark::State& state) {
   std::vector<Quaternion> q = Quaternions();
   SumEach<Flt>(state, kCount, [&](Int i) {
     const Quaternion& a = q[i];
     Matrix3 m;
-    m.x.set(1 - 2 * (a.y * a.y + a.z * a.z), 2 * (a.x * a.y - a.w * a.z), 2 * (a.w * a.y + a.x * a.z));
-    m.y.set(2 * (a.w * a.z + a.x * a.y), 1 - 2 * (a.z * a.z + a.x * a.x), 2 * (a.z * a.y - a.w * a.x));
-    m.z.set(2 * (a.z * a.x - a.w * a.y), 2 * (a.z * a.y + a.w * a.x), 1 - 2 * (a.y * a.y + a.x * a.x));
+    m.x = Unit(Vec(1 - 2 * (a.y * a.y + a.z * a.z), 2 * (a.x * a.y - a.w * a.z), 2 * (a.w * a.y + a.x * a.z)));
+    m.y = Unit(Vec(2 * (a.w * a.z + a.x * a.y), 1 - 2 * (a.z * a.z + a.x * a.x), 2 * (a.z * a.y - a.w * a.x)));
+    m.z = Unit(Vec(2 * (a.z * a.x - a.w * a.y), 2 * (a.z * a.y + a.w * a.x), 1 - 2 * (a.y * a.y + a.x * a.x)));
     benchmark::DoNotOptimize(m);
     return m.y.z;
   });
@@ -113,9 +120,10 @@ MV_BENCHMARK(BM_QuaternionToMatrix_HandWritten);
 void BM_QuaternionToMatrix_Glm(benchmark::State& state) {
   std::vector<glm::quat> q = GlmQuaternions();
   SumEach<Flt>(state, kCount, [&](Int i) {
-    glm::mat3 m = glm::mat3_cast(q[i]);
+    glm::mat3 m = glm::transpose(glm::mat3_cast(q[i])); // columns as the engine's axes
+    m[0] = glm::normalize(m[0]), m[1] = glm::normalize(m[1]), m[2] = glm::normalize(m[2]);
     benchmark::DoNotOptimize(m);
-    return m[1][2];
+    return m[2][1];
   });
 }
 MV_BENCHMARK(BM_QuaternionToMatrix_Glm);
