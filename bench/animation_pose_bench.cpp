@@ -71,7 +71,7 @@ void BM_PoseSkeletons(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * Instances * Bones);
 }
-BENCHMARK(BM_PoseSkeletons);
+MV_BENCHMARK(BM_PoseSkeletons);
 
 // The same keys as glm quaternions and vectors, evaluated the plain way.
 struct GlmTrack {
@@ -135,7 +135,7 @@ void BM_PoseSkeletonsGlmReference(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * Instances * Bones);
 }
-BENCHMARK(BM_PoseSkeletonsGlmReference);
+MV_BENCHMARK(BM_PoseSkeletonsGlmReference);
 
 void BM_OptimizeTenMinuteTrack(benchmark::State& state) {
   for (auto _ : state) {
@@ -155,5 +155,5 @@ void BM_OptimizeTenMinuteTrack(benchmark::State& state) {
     benchmark::DoNotOptimize(k.poss.elms());
   }
 }
-BENCHMARK(BM_OptimizeTenMinuteTrack)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_OptimizeTenMinuteTrack)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -14,6 +14,7 @@
 #include "application/mem_module.h"
 #include "platform/win32/api_log.h"
 #include "platform/win32/virtual_memory.h"
+#include "bench_util.h"
 
 namespace {
 namespace PW = Platform::Win32;
@@ -129,5 +130,5 @@ void BM_DllCreateMem(benchmark::State& state) {
   PW::VirtualFree(blocker, 0, PW::MEM_RELEASE);
   PW::SetLogging(true);
 }
-BENCHMARK(BM_DllCreateMem)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_DllCreateMem)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/win32/api_log.h"
 #include "platform/win32/dinput.h"
 #include "platform/win32/window.h"
+#include "bench_util.h"
 
 namespace {
 namespace PW = Platform::Win32;
@@ -120,7 +121,7 @@ void BM_InputUpdate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 512);
   InputBenchTearDown();
 }
-BENCHMARK(BM_InputUpdate)->UseManualTime();
+MV_BENCHMARK(BM_InputUpdate)->UseManualTime();
 
 void BM_EditTextKey(benchmark::State& state) {
   InputBenchSetUp();
@@ -146,5 +147,5 @@ void BM_EditTextKey(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2);
   InputBenchTearDown();
 }
-BENCHMARK(BM_EditTextKey)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+MV_BENCHMARK(BM_EditTextKey)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/win32/api_log.h"
 #include "platform/win32/window.h"
+#include "bench_util.h"
 
 namespace {
 namespace PW = Platform::Win32;
@@ -66,5 +67,5 @@ void BM_MessagePump(benchmark::State& state) {
   PW::UnregisterClassW(u"BenchPump", nullptr);
   PW::SetLogging(true);
 }
-BENCHMARK(BM_MessagePump)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_MessagePump)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,13 +1,16 @@
 // The timing loops shared by the benchmarks: a sum over every item, or over
 // every pair of items of two lists, kept alive so that the work is not
 // optimised away, and the count of items processed. Also the clean-up of the
-// files the benchmarks make.
+// files the benchmarks make, and a fixture that cannot be set up failing its
+// own benchmark (MV_BENCHMARK, Fail) instead of ending the whole run.
 #pragma once
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <filesystem>
+#include <source_location>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -40,6 +43,23 @@ inline const std::string& RemoveAtExit(const std::string& path) {
   return path;
 }
 
+// A benchmark's fixture or check that failed: the benchmark is reported as
+// failed and the run goes on with the next one.
+struct FixtureError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] inline void Fail(std::source_location at = std::source_location::current()) {
+  throw FixtureError(std::string("fixture failed at ") + at.file_name() + ":" + std::to_string(at.line()));
+}
+
+template <auto F> void Guarded(benchmark::State& state) {
+  try {
+    F(state);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+
 // sum += f(i) for each i in [0, n).
 template <typename Sum, typename F> void SumEach(benchmark::State& state, MV::Int n, F f) {
   for (auto _ : state) {
@@ -62,3 +82,6 @@ void SumPairs(benchmark::State& state, const std::vector<A>& as, const std::vect
   state.SetItemsProcessed(state.iterations() * MV::Long(as.size()) * MV::Long(bs.size()));
 }
 } // namespace MVBench
+
+// BENCHMARK(fn) whose failures (MVBench::Fail, or any exception) end only fn.
+#define MV_BENCHMARK(fn) BENCHMARK(MVBench::Guarded<fn>)->Name(#fn)

@@ -45,7 +45,7 @@ void BM_SweepPointBox(benchmark::State& state) {
     return SweepPointBox(r.starts[i], r.moves[i], r.boxes[i], &f) ? f : 0;
   });
 }
-BENCHMARK(BM_SweepPointBox);
+MV_BENCHMARK(BM_SweepPointBox);
 
 // The slab test: the entry and exit fractions on each axis, intersected.
 void BM_SweepPointBox_HandWrittenSlabs(benchmark::State& state) {
@@ -66,7 +66,7 @@ void BM_SweepPointBox_HandWrittenSlabs(benchmark::State& state) {
     return ok ? t0 : 0;
   });
 }
-BENCHMARK(BM_SweepPointBox_HandWrittenSlabs);
+MV_BENCHMARK(BM_SweepPointBox_HandWrittenSlabs);
 
 struct Pairs {
   std::vector<Box> boxes;
@@ -92,7 +92,7 @@ void BM_CutsBoxOBox(benchmark::State& state) {
   Pairs p = MakePairs();
   SumEach<Int>(state, kItems, [&](Int i) { return Cuts(p.boxes[i], p.oboxes[i]); });
 }
-BENCHMARK(BM_CutsBoxOBox);
+MV_BENCHMARK(BM_CutsBoxOBox);
 
 // The usual OBB-OBB overlap test with the first box's axes the world axes:
 // the rotation R[i][j] = Dot(A_i, B_j) and its absolute values, the
@@ -129,7 +129,7 @@ void BM_CutsBoxOBox_HandWrittenOBB(benchmark::State& state) {
     return !sep;
   });
 }
-BENCHMARK(BM_CutsBoxOBox_HandWrittenOBB);
+MV_BENCHMARK(BM_CutsBoxOBox_HandWrittenOBB);
 
 std::vector<Vec> Points() {
   std::mt19937 rng(7);
@@ -146,7 +146,7 @@ void BM_BoxPartitionCoords(benchmark::State& state) {
   VecI c;
   SumEach<Int>(state, Int(pts.size()), [&](Int i) { return part.coords(c, pts[i]).x + c.y + c.z; });
 }
-BENCHMARK(BM_BoxPartitionCoords);
+MV_BENCHMARK(BM_BoxPartitionCoords);
 
 // floor of the scaled offset, clamped into the grid.
 void BM_BoxPartitionCoords_HandWritten(benchmark::State& state) {
@@ -159,5 +159,5 @@ void BM_BoxPartitionCoords_HandWritten(benchmark::State& state) {
     return sum;
   });
 }
-BENCHMARK(BM_BoxPartitionCoords_HandWritten);
+MV_BENCHMARK(BM_BoxPartitionCoords_HandWritten);
 } // namespace

@@ -1,8 +1,8 @@
 // Resource cache look-ups by name (hit and miss, 10^5 names) against a
 // std::unordered_map with the same case-insensitive, separator-agnostic key
 // behind a std::recursive_mutex, the choice a user would otherwise make, and
-// against absl::flat_hash_map behind a std::mutex, looked up by the caller's
-// text without a copy.
+// against absl::flat_hash_map behind a std::mutex; both looked up by the
+// caller's text without a copy (heterogeneous look-up).
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 #include "base/cache.h"
 #include "base/char.h"
 #include "base/text_compare.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -54,40 +55,11 @@ void BM_CacheFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * NAMES);
 }
-BENCHMARK(BM_CacheFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_CacheFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
 
 // The same key rules: case folded by the engine's tables, "/" as "\".
 Char Fold(Char c) { return c == u'/' ? u'\\' : CaseDown(c); }
-struct FoldHash {
-  size_t operator()(const std::u16string& s) const {
-    size_t h = 1469598103934665603ull;
-    for (Char c : s) h = (h ^ Fold(c)) * 1099511628211ull;
-    return h;
-  }
-};
-struct FoldEqual {
-  bool operator()(const std::u16string& a, const std::u16string& b) const {
-    return ComparePath(a.c_str(), b.c_str()) == 0;
-  }
-};
-
-void BM_CacheStdUnorderedMapFind(benchmark::State& state) {
-  std::unordered_map<std::u16string, Res, FoldHash, FoldEqual> map;
-  std::recursive_mutex lock;
-  for (const Str& n : Names(1, false)) map[std::u16string(n())].value = 1;
-  std::vector<Str> probe = Names(2, state.range(0) != 0);
-  for (auto _ : state) {
-    Int found = 0;
-    for (const Str& n : probe) {
-      std::lock_guard<std::recursive_mutex> g(lock);
-      found += map.find(std::u16string(n())) != map.end(); // the caller's text becomes a key
-    }
-    benchmark::DoNotOptimize(found);
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * NAMES);
-}
-BENCHMARK(BM_CacheStdUnorderedMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
-
+// Hashed and compared by views: a look-up by the caller's text makes no key.
 struct FoldHashView {
   using is_transparent = void;
   size_t operator()(std::u16string_view s) const {
@@ -106,6 +78,23 @@ struct FoldEqualView {
   }
 };
 
+void BM_CacheStdUnorderedMapFind(benchmark::State& state) {
+  std::unordered_map<std::u16string, Res, FoldHashView, FoldEqualView> map;
+  std::recursive_mutex lock;
+  for (const Str& n : Names(1, false)) map[std::u16string(n())].value = 1;
+  std::vector<Str> probe = Names(2, state.range(0) != 0);
+  for (auto _ : state) {
+    Int found = 0;
+    for (const Str& n : probe) {
+      std::lock_guard<std::recursive_mutex> g(lock);
+      found += map.find(std::u16string_view(n(), size_t(n.length()))) != map.end();
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * NAMES);
+}
+MV_BENCHMARK(BM_CacheStdUnorderedMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
+
 void BM_CacheAbslFlatHashMapFind(benchmark::State& state) {
   absl::flat_hash_map<std::u16string, Res, FoldHashView, FoldEqualView> map;
   std::mutex lock;
@@ -121,7 +110,7 @@ void BM_CacheAbslFlatHashMapFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * NAMES);
 }
-BENCHMARK(BM_CacheAbslFlatHashMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_CacheAbslFlatHashMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
 
 // Counted look-ups: the pointer takes and releases a reference each time.
 void BM_CachePtrFind(benchmark::State& state) {
@@ -142,5 +131,5 @@ void BM_CachePtrFind(benchmark::State& state) {
   hold.clear();
   cache.del();
 }
-BENCHMARK(BM_CachePtrFind)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_CachePtrFind)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -21,6 +21,7 @@
 #include "physics/physics_world.h"
 #include "platform/physx/harness.h"
 #include "platform/win32/api_log.h"
+#include "bench_util.h"
 
 namespace {
 namespace NX = Platform::PhysX;
@@ -125,5 +126,5 @@ void BM_ClothHanging(benchmark::State& state) {
   D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr);
   Platform::Win32::SetLogging(true);
 }
-BENCHMARK(BM_ClothHanging)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ClothHanging)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -63,7 +63,7 @@ void BM_CloudAutomatonStep(benchmark::State& state) {
   state.counters["engine/plain"] = theirs > 0 ? ours / theirs : 0;
   state.SetItemsProcessed(state.iterations() * g.n);
 }
-BENCHMARK(BM_CloudAutomatonStep)->Arg(64)->Arg(128)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_CloudAutomatonStep)->Arg(64)->Arg(128)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CreateVolumetricCloud(benchmark::State& state) {
   MVBench::BenchDisplay display(false);
@@ -75,5 +75,5 @@ void BM_CreateVolumetricCloud(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 128 * 64 * 128);
 }
-BENCHMARK(BM_CreateVolumetricCloud)->Unit(benchmark::kMillisecond)->Iterations(2);
+MV_BENCHMARK(BM_CreateVolumetricCloud)->Unit(benchmark::kMillisecond)->Iterations(2);
 } // namespace

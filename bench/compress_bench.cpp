@@ -16,6 +16,7 @@
 
 #include "file/file.h"
 #include "misc/compress.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -84,8 +85,8 @@ void BM_ContainerDecompress(benchmark::State& state) {
 #define CONTAINER_ARGS                                                                                       \
   ->Args({COMPRESS_NONE, 0})->Args({COMPRESS_ZLIB, 6})->Args({COMPRESS_LZMA, 1})->Args({COMPRESS_LZMA, 5}) \
       ->Args({COMPRESS_SNAPPY, 0})->Args({COMPRESS_RLE, 0})->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_ContainerCompress) CONTAINER_ARGS;
-BENCHMARK(BM_ContainerDecompress) CONTAINER_ARGS;
+MV_BENCHMARK(BM_ContainerCompress) CONTAINER_ARGS;
+MV_BENCHMARK(BM_ContainerDecompress) CONTAINER_ARGS;
 
 // --- the libraries called directly ---
 
@@ -100,7 +101,7 @@ void BM_ZlibDirectCompress(benchmark::State& state) {
   state.counters["ratio"] = Dbl(size) / Dbl(in.size());
   state.SetBytesProcessed(int64_t(state.iterations() * in.size()));
 }
-BENCHMARK(BM_ZlibDirectCompress)->Arg(6)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ZlibDirectCompress)->Arg(6)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibDirectDecompress(benchmark::State& state) {
   const std::vector<Byte>& in = Input();
@@ -113,7 +114,7 @@ void BM_ZlibDirectDecompress(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations() * in.size()));
 }
-BENCHMARK(BM_ZlibDirectDecompress)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ZlibDirectDecompress)->Unit(benchmark::kMillisecond);
 
 void* SzAlloc(void*, size_t size) { return std::malloc(size); }
 void  SzFree(void*, void* p) { std::free(p); }
@@ -139,7 +140,7 @@ void BM_LzmaDirectCompress(benchmark::State& state) {
   state.counters["ratio"] = Dbl(size) / Dbl(in.size());
   state.SetBytesProcessed(int64_t(state.iterations() * in.size()));
 }
-BENCHMARK(BM_LzmaDirectCompress)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_LzmaDirectCompress)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_LzmaDirectDecompress(benchmark::State& state) {
   const std::vector<Byte>& in = Input();
@@ -153,7 +154,7 @@ void BM_LzmaDirectDecompress(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations() * in.size()));
 }
-BENCHMARK(BM_LzmaDirectDecompress)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_LzmaDirectDecompress)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_SnappyDirectCompress(benchmark::State& state) {
   const std::vector<Byte>& in = Input();
@@ -166,7 +167,7 @@ void BM_SnappyDirectCompress(benchmark::State& state) {
   state.counters["ratio"] = Dbl(size) / Dbl(in.size());
   state.SetBytesProcessed(int64_t(state.iterations() * in.size()));
 }
-BENCHMARK(BM_SnappyDirectCompress)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SnappyDirectCompress)->Unit(benchmark::kMillisecond);
 
 void BM_SnappyDirectDecompress(benchmark::State& state) {
   const std::vector<Byte>& in = Input();
@@ -179,5 +180,5 @@ void BM_SnappyDirectDecompress(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations() * in.size()));
 }
-BENCHMARK(BM_SnappyDirectDecompress)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SnappyDirectDecompress)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -19,6 +19,7 @@ extern "C" {
 #include <vector>
 
 #include "mesh/mesh_base.h"
+#include "bench_util.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -92,7 +93,7 @@ void BM_ConvexHull(benchmark::State& state) {
   state.counters["mismatch"] = double(mismatch);
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_ConvexHull)
+MV_BENCHMARK(BM_ConvexHull)
     ->ArgNames({"sphere", "points"})
     ->ArgsProduct({{0, 1}, {1000, 100000, 1000000}})
     ->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/crc32.h"
+#include "bench_util.h"
 
 namespace {
 const std::vector<unsigned char>& Data() {
@@ -20,7 +21,7 @@ const std::vector<unsigned char>& Data() {
     // Both must agree before either is timed.
     if (MV::CRC32Mem(d.data(), int(d.size())) != crc32(0, d.data(), uInt(d.size()))) {
       std::fprintf(stderr, "CRC32 differs from zlib\n");
-      std::abort();
+      MVBench::Fail();
     }
     return d;
   }();
@@ -32,14 +33,14 @@ void BM_CRC32(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(MV::CRC32Mem(d.data(), int(d.size())));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.size()));
 }
-BENCHMARK(BM_CRC32)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_CRC32)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibCrc32(benchmark::State& state) {
   const auto& d = Data();
   for (auto _ : state) benchmark::DoNotOptimize(crc32(0, d.data(), uInt(d.size())));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.size()));
 }
-BENCHMARK(BM_ZlibCrc32)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ZlibCrc32)->Unit(benchmark::kMillisecond);
 
 constexpr int SMALL = 16 << 20;
 
@@ -48,7 +49,7 @@ void BM_CRC32_16MiB(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(MV::CRC32Mem(d.data(), SMALL));
   state.SetBytesProcessed(int64_t(state.iterations()) * SMALL);
 }
-BENCHMARK(BM_CRC32_16MiB)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_CRC32_16MiB)->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy_16MiB(benchmark::State& state) {
   const auto& d = Data();
@@ -60,5 +61,5 @@ void BM_Memcpy_16MiB(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * SMALL);
 }
-BENCHMARK(BM_Memcpy_16MiB)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_Memcpy_16MiB)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -36,6 +36,7 @@
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Side_of_triangle_mesh.h>
 #include <CGAL/Surface_mesh.h>
+#include "bench_util.h"
 #endif
 
 namespace {
@@ -109,7 +110,7 @@ void BM_Csg(benchmark::State& state) {
   state.counters["vs_cgal"] = ref > 0 ? ours / ref : 0;
   state.counters["vol_diff"] = refVol != 0 ? std::abs(ourVol - refVol) / std::abs(refVol) : -1;
 }
-BENCHMARK(BM_Csg)
+MV_BENCHMARK(BM_Csg)
     ->ArgNames({"res", "op"})
     ->ArgsProduct({{8, 16, 32, 64}, {1, 3, 4}})
     ->Unit(benchmark::kMillisecond);
@@ -199,5 +200,5 @@ void BM_PointInside(benchmark::State& state) {
   state.counters["embree_disagree"] = ray > 0 ? double(rayDisagree) : -1;
   state.SetItemsProcessed(state.iterations() * MV::Long(pts.size()));
 }
-BENCHMARK(BM_PointInside)->ArgName("sphere")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PointInside)->ArgName("sphere")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -170,7 +170,7 @@ D9::IDirect3DDevice9* Device() {
     pp.BackBufferCount = 1, pp.SwapEffect = D9::D3DSWAPEFFECT_DISCARD, pp.hDeviceWindow = window, pp.Windowed = 1;
     D9::IDirect3DDevice9* dev = nullptr;
     if (!d3d || d3d->CreateDevice(0, D9::D3DDEVTYPE_HAL, window, D9::D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev) < 0)
-      std::abort();
+      MVBench::Fail();
     return dev;
   }();
   return device;
@@ -193,7 +193,7 @@ void XFileLoadHierarchy(benchmark::State& state) {
   state.counters["cpu_s"] = seconds / double(state.iterations());
   state.SetItemsProcessed(state.iterations() * GRIDS * 2 * N * N);
 }
-BENCHMARK(XFileLoadHierarchy)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(XFileLoadHierarchy)->Unit(benchmark::kMillisecond);
 
 void XFileLoadHierarchy_vs_assimp(benchmark::State& state) {
   const std::string& file = GridFile();
@@ -209,7 +209,7 @@ void XFileLoadHierarchy_vs_assimp(benchmark::State& state) {
   state.counters["cpu_s"] = seconds / double(state.iterations());
   state.SetItemsProcessed(state.iterations() * GRIDS * 2 * N * N);
 }
-BENCHMARK(XFileLoadHierarchy_vs_assimp)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(XFileLoadHierarchy_vs_assimp)->Unit(benchmark::kMillisecond);
 
 // Track times spread over the keys, the same for both sides.
 constexpr int POSES = 64;
@@ -236,7 +236,7 @@ void XFileAdvanceTime(benchmark::State& state) {
   controller->Release();
   D9::D3DXFrameDestroy(root, &alloc);
 }
-BENCHMARK(XFileAdvanceTime);
+MV_BENCHMARK(XFileAdvanceTime);
 
 // The same keys evaluated by hand: find the key pair, lerp, slerp, compose.
 void XFileAdvanceTime_vs_hand(benchmark::State& state) {
@@ -283,5 +283,5 @@ void XFileAdvanceTime_vs_hand(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * FRAMES);
 }
-BENCHMARK(XFileAdvanceTime_vs_hand);
+MV_BENCHMARK(XFileAdvanceTime_vs_hand);
 } // namespace

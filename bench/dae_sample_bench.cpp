@@ -63,7 +63,7 @@ void BM_DaeSampleNodes(benchmark::State& state) {
   MemCountBytes(false);
   state.SetItemsProcessed(state.iterations() * Nodes * Times);
 }
-BENCHMARK(BM_DaeSampleNodes);
+MV_BENCHMARK(BM_DaeSampleNodes);
 
 struct GlmChannel {
   std::vector<float> time, value;
@@ -102,5 +102,5 @@ void BM_DaeSampleNodesGlmReference(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * Nodes * Times);
 }
-BENCHMARK(BM_DaeSampleNodesGlmReference);
+MV_BENCHMARK(BM_DaeSampleNodesGlmReference);
 } // namespace

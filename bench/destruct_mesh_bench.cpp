@@ -15,6 +15,7 @@
 #include "mesh/mesh.h"
 #include "physics/destruct_mesh.h"
 #include "physics/physics_world.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -52,7 +53,7 @@ void BM_DestructCreate(benchmark::State& state) {
   Physics.del();
   D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr).setShaderBlendLightFunc(nullptr);
 }
-BENCHMARK(BM_DestructCreate)
+MV_BENCHMARK(BM_DestructCreate)
     ->ArgNames({"cuts", "biggest"})
     ->Args({4, 0})
     ->Args({8, 0})

@@ -77,7 +77,7 @@ void BM_DrawListsSubmitAndSolid(benchmark::State& state) {
       state.iterations() > 1 ? Flt(allocs_after_first) / Flt(state.iterations() - 1) : 0;
   state.SetItemsProcessed(state.iterations() * INSTANCES);
 }
-BENCHMARK(BM_DrawListsSubmitAndSolid)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_DrawListsSubmitAndSolid)->Unit(benchmark::kMillisecond);
 
 // The baseline: every record in a vector, grouped by material and technique with std::sort.
 struct VecRecord {
@@ -110,7 +110,7 @@ void BM_VectorSortSubmitAndGroup(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * INSTANCES);
 }
-BENCHMARK(BM_VectorSortSubmitAndGroup)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_VectorSortSubmitAndGroup)->Unit(benchmark::kMillisecond);
 
 // --- the blend sort -------------------------------------------------------------------------------------------
 std::vector<Vec> BlendPositions() {
@@ -135,7 +135,7 @@ void BM_DrawListsBlendSort(benchmark::State& state) {
   DrawHooks.blendObjectDraw = saved;
   state.SetItemsProcessed(state.iterations() * BLENDS);
 }
-BENCHMARK(BM_DrawListsBlendSort)->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_DrawListsBlendSort)->Unit(benchmark::kMicrosecond);
 
 struct VecBlend {
   Flt         dist;
@@ -165,5 +165,5 @@ void BM_VectorBlendSort(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * BLENDS);
 }
-BENCHMARK(BM_VectorBlendSort)->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_VectorBlendSort)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -114,14 +114,14 @@ void BM_MeshEdgeToTri(benchmark::State& state) {
   gluDeleteTess(tess);
   if (tris != expected) {
     std::fprintf(stderr, "edgeToTri made %d triangles, expected %d (GLU %d)\n", tris, expected, glu_tris);
-    std::abort();
+    MVBench::Fail();
   }
   state.counters["triangles"] = tris;
   state.counters["glu_triangles"] = glu_tris;
   state.counters["vs_glu"] = ours / ref;
 }
-BENCHMARK(BM_MeshEdgeToTri)->Args({1000, 10})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(BM_MeshEdgeToTri)->Args({10000, 100})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_MeshEdgeToTri)->Args({1000, 10})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+MV_BENCHMARK(BM_MeshEdgeToTri)->Args({10000, 100})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 // GLU's sweep slows down sharply on one long outline: a single round.
-BENCHMARK(BM_MeshEdgeToTri)->Args({100000, 1000})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+MV_BENCHMARK(BM_MeshEdgeToTri)->Args({100000, 1000})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

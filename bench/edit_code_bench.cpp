@@ -19,6 +19,7 @@
 #include "edit/code/class_members.h"
 #include "edit/code/keywords.h"
 #include "edit/code/symbol_find.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -82,14 +83,14 @@ void BM_FindSymbol(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(n.findAll());
   state.SetItemsProcessed(int64_t(state.iterations()) * LOOKUPS);
 }
-BENCHMARK(BM_FindSymbol)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FindSymbol)->Unit(benchmark::kMillisecond);
 
 void BM_FindSymbolStdUnorderedMap(benchmark::State& state) {
   Names& n = SharedNames();
   for (auto _ : state) benchmark::DoNotOptimize(n.findAllStd());
   state.SetItemsProcessed(int64_t(state.iterations()) * LOOKUPS);
 }
-BENCHMARK(BM_FindSymbolStdUnorderedMap)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FindSymbolStdUnorderedMap)->Unit(benchmark::kMillisecond);
 
 // Both in turn, each iteration: the ratio of their times.
 void BM_FindSymbolRatio(benchmark::State& state) {
@@ -108,7 +109,7 @@ void BM_FindSymbolRatio(benchmark::State& state) {
   state.counters["model_ns"] = model * 1e9 / (double(state.iterations()) * LOOKUPS);
   state.counters["map_ns"] = map * 1e9 / (double(state.iterations()) * LOOKUPS);
 }
-BENCHMARK(BM_FindSymbolRatio)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FindSymbolRatio)->Unit(benchmark::kMillisecond);
 
 // class C0 { 10 ints }  class C1 : C0 { 10 ints } ... C19: 200 members.
 struct Chain {
@@ -144,7 +145,7 @@ void BM_MemberOffsetFirstQuery(benchmark::State& state) {
   for (auto _ : state) sum += chain.last->memberOffset(chain.lastMember);
   benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_MemberOffsetFirstQuery)->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_MemberOffsetFirstQuery)->Unit(benchmark::kMicrosecond);
 
 void BM_MemberOffsetKept(benchmark::State& state) {
   Chain            chain;
@@ -153,5 +154,5 @@ void BM_MemberOffsetKept(benchmark::State& state) {
   for (auto _ : state) sum += chain.last->memberOffset(chain.lastMember);
   benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_MemberOffsetKept)->Unit(benchmark::kNanosecond);
+MV_BENCHMARK(BM_MemberOffsetKept)->Unit(benchmark::kNanosecond);
 } // namespace

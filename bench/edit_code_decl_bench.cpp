@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "edit/code/code_parser.h"
 #include "edit/code/command.h"
 #include "edit/code/compile_message.h"
@@ -37,6 +39,7 @@
 #include "edit/code/source.h"
 
 #include "edit_code_inputs.h"
+#include "bench_util.h"
 
 namespace DeclBench {
 using namespace MV;
@@ -121,7 +124,7 @@ void BM_FrontEndVsLexer(benchmark::State& state) {
   state.counters["symbols"] = double(in.src.decls.elms());
   state.SetLabel(state.range(0) ? "script" : "C++ headers");
 }
-BENCHMARK(BM_FrontEndVsLexer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FrontEndVsLexer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FrontEndVsClang(benchmark::State& state) {
   ParserScope parser;
@@ -145,7 +148,7 @@ void BM_FrontEndVsClang(benchmark::State& state) {
   state.counters["front_end_vs_syntax"] = (pre + passes) / syntax;
   state.counters["preprocess_vs_E"] = pre / e;
 }
-BENCHMARK(BM_FrontEndVsClang)->Iterations(5)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FrontEndVsClang)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_EngineHeaders(benchmark::State& state) {
   SetUpKeywords();
@@ -160,7 +163,8 @@ void BM_EngineHeaders(benchmark::State& state) {
       return;
     }
   }
-  std::string           master = std::filesystem::temp_directory_path().string() + "/mv-bench-decl-headers.h";
+  const std::string master = MVBench::RemoveAtExit(std::filesystem::temp_directory_path().string() +
+                                                   "/mv-bench-decl-headers-" + std::to_string(getpid()) + ".h");
   {
     std::vector<std::string> headers;
     for (const auto& e : std::filesystem::recursive_directory_iterator(src))
@@ -183,14 +187,14 @@ void BM_EngineHeaders(benchmark::State& state) {
   state.counters["declarations"] = double(symbols);
   state.counters["files"] = double(files);
 }
-BENCHMARK(BM_EngineHeaders)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_EngineHeaders)->Unit(benchmark::kMillisecond);
 
 void BM_KeystrokeDeclarations(benchmark::State& state) {
   SetUpKeywords();
   ParserScope parser;
   KeystrokeParse(state, false);
 }
-BENCHMARK(BM_KeystrokeDeclarations)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+MV_BENCHMARK(BM_KeystrokeDeclarations)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 void BM_FuncBodiesVsLexer(benchmark::State& state) {
   ParserScope           parser;
@@ -237,5 +241,5 @@ void BM_FuncBodiesVsLexer(benchmark::State& state) {
   state.counters["commands"] = double(commands) / n;
   state.counters["messages"] = double(msgs.elms());
 }
-BENCHMARK(BM_FuncBodiesVsLexer)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FuncBodiesVsLexer)->Unit(benchmark::kMillisecond);
 } // namespace DeclBench

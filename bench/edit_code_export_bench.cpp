@@ -16,6 +16,7 @@
 #include "edit/code/code_parser.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
+#include "bench_util.h"
 
 namespace ExportBench {
 using namespace MV;
@@ -60,7 +61,7 @@ void BM_ExportUnchanged(benchmark::State& state) {
   state.counters["ms_per_export"] = spent * 1e3 / double(state.iterations());
   state.counters["lines"] = double(s.src.lines.elms());
 }
-BENCHMARK(BM_ExportUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_ExportUnchanged)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ExportFresh(benchmark::State& state) {
   Script& s = TheScript();
@@ -74,5 +75,5 @@ void BM_ExportFresh(benchmark::State& state) {
   }
   state.counters["ms_per_export"] = spent * 1e3 / double(state.iterations());
 }
-BENCHMARK(BM_ExportFresh)->Unit(benchmark::kMillisecond)->Iterations(1);
+MV_BENCHMARK(BM_ExportFresh)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace ExportBench

@@ -13,6 +13,7 @@
 
 #include "edit/code/code_lines.h"
 #include "platform/utf.h"
+#include "bench_util.h"
 
 namespace SaveBench {
 using namespace MV;
@@ -54,5 +55,5 @@ void BM_SaveTextIfChangedVsMemcmp(benchmark::State& state) {
   state.counters["file_bytes"] = double(expected.size());
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SaveTextIfChangedVsMemcmp)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SaveTextIfChangedVsMemcmp)->Unit(benchmark::kMillisecond);
 } // namespace SaveBench

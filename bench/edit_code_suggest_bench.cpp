@@ -14,6 +14,7 @@
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
 #include "platform/utf.h"
+#include "bench_util.h"
 
 namespace SuggestBench {
 using namespace MV;
@@ -89,5 +90,5 @@ void BM_UpdateSuggestionsVsSubstring(benchmark::State& state) {
   state.counters["substring_hits"] = double(filtered);
   Edit::SetSourceParser(previous);
 }
-BENCHMARK(BM_UpdateSuggestionsVsSubstring)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_UpdateSuggestionsVsSubstring)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 } // namespace SuggestBench

@@ -25,6 +25,7 @@
 #include "platform/utf.h"
 
 #include "edit_code_inputs.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -104,7 +105,7 @@ void BM_TokenizerVsLexer(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(INPUT_BYTES));
   state.SetLabel(state.range(0) ? "script" : "C++ headers");
 }
-BENCHMARK(BM_TokenizerVsLexer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_TokenizerVsLexer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // --- clang as a process ----------------------------------------------------------------------
 
@@ -129,7 +130,7 @@ void BM_TokenizerVsClang(benchmark::State& state) {
   state.counters["ours_both_states_ms"] = ours * 1e3 / n;
   state.counters["ratio"] = ours / preprocess;
 }
-BENCHMARK(BM_TokenizerVsClang)->Iterations(5)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_TokenizerVsClang)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // --- undo and the parse cycle ----------------------------------------------------------------
 
@@ -141,9 +142,9 @@ void BM_UndoSnapshot(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(INPUT_BYTES));
   state.SetLabel(state.range(0) ? "script" : "C++ headers");
 }
-BENCHMARK(BM_UndoSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_UndoSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // No declaration parser is registered: its passes do not run.
 void BM_KeystrokeParse(benchmark::State& state) { KeystrokeParse(state, true); }
-BENCHMARK(BM_KeystrokeParse)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+MV_BENCHMARK(BM_KeystrokeParse)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 } // namespace

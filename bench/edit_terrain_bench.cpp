@@ -206,7 +206,7 @@ void BM_HeightmapBuild(benchmark::State& state) {
   state.counters["parts"] = parts;
   state.counters["vs_plain"] = ours / plain;
 }
-BENCHMARK(BM_HeightmapBuild)->Arg(1)->Arg(3)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+MV_BENCHMARK(BM_HeightmapBuild)->Arg(1)->Arg(3)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // --- simplification as the world build does it ------------------------------------------------------
 void BM_TerrainSimplify(benchmark::State& state) {
@@ -256,7 +256,7 @@ void BM_TerrainSimplify(benchmark::State& state) {
   state.counters["tris_vs_meshopt"] = double(trisOurs) / double(trisOpt);
   state.counters["vs_meshopt"] = ours / opt;
 }
-BENCHMARK(BM_TerrainSimplify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+MV_BENCHMARK(BM_TerrainSimplify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // --- voxel blocks -----------------------------------------------------------------------------------
 constexpr Int BLOCK_RES = 64, BLOCK_LAYERS = 64, STEPS = 4, RAYS = 64;
@@ -389,7 +389,7 @@ void BM_BlocksBuildMesh(benchmark::State& state) {
   state.counters["naive_quads"] = double(naive.quads());
   state.counters["speedup"] = slow / ours;
 }
-BENCHMARK(BM_BlocksBuildMesh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+MV_BENCHMARK(BM_BlocksBuildMesh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One block taken away or put back at a time, at alternating places.
 void BM_BlocksUpdateMesh(benchmark::State& state) {
@@ -422,5 +422,5 @@ void BM_BlocksUpdateMesh(benchmark::State& state) {
   state.counters["full_ms"] = full * 1000;
   state.counters["speedup"] = full / (update / double(updates));
 }
-BENCHMARK(BM_BlocksUpdateMesh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+MV_BENCHMARK(BM_BlocksUpdateMesh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace

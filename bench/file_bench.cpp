@@ -1,6 +1,6 @@
 // The File stream against what a caller would otherwise use: stdio on the
-// same data for small values, and plain read/write of the same call sizes
-// for sequential disk access.
+// same data for small values, and for sequential disk access stdio with the
+// same call sizes (and plain read/write for the large calls). The inputs made once are removed at exit.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file/file.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -31,7 +32,7 @@ void BM_FilePutInt(benchmark::State& state) {
   std::remove(TempName("putint").c_str());
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_FilePutInt);
+MV_BENCHMARK(BM_FilePutInt);
 
 void BM_StdioFwriteInt(benchmark::State& state) {
   std::string name = TempName("fwrite");
@@ -43,11 +44,11 @@ void BM_StdioFwriteInt(benchmark::State& state) {
   std::remove(name.c_str());
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_StdioFwriteInt);
+MV_BENCHMARK(BM_StdioFwriteInt);
 
 const std::string& IntFile() {
   static std::string name = [] {
-    std::string n = TempName("ints");
+    std::string n = MVBench::RemoveAtExit(TempName("ints"));
     FILE* f = std::fopen(n.c_str(), "wb");
     for (Int i = 0; i < VALUES; i++) std::fwrite(&i, 4, 1, f);
     std::fclose(f);
@@ -67,7 +68,7 @@ void BM_FileGetInt(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_FileGetInt);
+MV_BENCHMARK(BM_FileGetInt);
 
 void BM_StdioFreadInt(benchmark::State& state) {
   for (auto _ : state) {
@@ -82,7 +83,7 @@ void BM_StdioFreadInt(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_StdioFreadInt);
+MV_BENCHMARK(BM_StdioFreadInt);
 
 // Varints of mixed lengths, encoded into a disk File (the buffer is reused,
 // as for putInt) and into fresh block memory, and decoded from a disk File.
@@ -97,7 +98,7 @@ void BM_CmpUIntV(benchmark::State& state) {
   std::remove(name.c_str());
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_CmpUIntV);
+MV_BENCHMARK(BM_CmpUIntV);
 
 void BM_CmpUIntVMemory(benchmark::State& state) {
   for (auto _ : state) {
@@ -108,7 +109,7 @@ void BM_CmpUIntVMemory(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_CmpUIntVMemory);
+MV_BENCHMARK(BM_CmpUIntVMemory);
 
 void BM_DecUIntV(benchmark::State& state) {
   std::string name = TempName("varints");
@@ -128,7 +129,7 @@ void BM_DecUIntV(benchmark::State& state) {
   std::remove(name.c_str());
   state.SetItemsProcessed(state.iterations() * VALUES);
 }
-BENCHMARK(BM_DecUIntV);
+MV_BENCHMARK(BM_DecUIntV);
 
 // --- sequential disk access: 256 MiB in calls of 1 byte, 16 bytes and 1 MiB ---
 
@@ -136,7 +137,7 @@ constexpr I64 SEQ_BYTES = I64(256) << 20;
 
 const std::string& SeqFile() {
   static std::string name = [] {
-    std::string n = TempName("seq");
+    std::string n = MVBench::RemoveAtExit(TempName("seq"));
     std::vector<char> block(1 << 20, 'x');
     FILE* f = std::fopen(n.c_str(), "wb");
     for (I64 i = 0; i < SEQ_BYTES; i += I64(block.size())) std::fwrite(block.data(), 1, block.size(), f);
@@ -158,7 +159,7 @@ void BM_FileSeqRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
 }
-BENCHMARK(BM_FileSeqRead)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FileSeqRead)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_PosixSeqRead(benchmark::State& state) {
   size_t call = size_t(state.range(0));
@@ -173,8 +174,25 @@ void BM_PosixSeqRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
 }
 // Plain reads of 1 or 16 bytes are a system call each (minutes for 256 MiB):
-// the small File calls are measured against the large plain ones.
-BENCHMARK(BM_PosixSeqRead)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+// the small calls' pair is stdio below, with the same call sizes.
+MV_BENCHMARK(BM_PosixSeqRead)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// What a caller reading in small pieces uses instead: buffered stdio, with
+// each of File's call sizes.
+void BM_StdioSeqRead(benchmark::State& state) {
+  size_t            call = size_t(state.range(0));
+  std::vector<Byte> buf(call);
+  for (auto _ : state) {
+    FILE* f = std::fopen(SeqFile().c_str(), "rb");
+    if (!f) MVBench::Fail();
+    for (I64 done = 0; done < SEQ_BYTES; done += I64(call))
+      if (std::fread(buf.data(), 1, call, f) != call) break;
+    std::fclose(f);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
+}
+MV_BENCHMARK(BM_StdioSeqRead)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_FileSeqWrite(benchmark::State& state) {
   Int call = Int(state.range(0));
@@ -189,7 +207,7 @@ void BM_FileSeqWrite(benchmark::State& state) {
   std::remove(name.c_str());
   state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
 }
-BENCHMARK(BM_FileSeqWrite)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FileSeqWrite)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 void BM_PosixSeqWrite(benchmark::State& state) {
   size_t call = size_t(state.range(0));
@@ -204,7 +222,23 @@ void BM_PosixSeqWrite(benchmark::State& state) {
   std::remove(name.c_str());
   state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
 }
-BENCHMARK(BM_PosixSeqWrite)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PosixSeqWrite)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_StdioSeqWrite(benchmark::State& state) {
+  size_t            call = size_t(state.range(0));
+  std::vector<Byte> buf(call, 'y');
+  std::string       name = TempName("seqw");
+  for (auto _ : state) {
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) MVBench::Fail();
+    for (I64 done = 0; done < SEQ_BYTES; done += I64(call))
+      if (std::fwrite(buf.data(), 1, call, f) != call) break;
+    std::fclose(f);
+  }
+  std::remove(name.c_str());
+  state.SetBytesProcessed(state.iterations() * SEQ_BYTES);
+}
+MV_BENCHMARK(BM_StdioSeqWrite)->Arg(1)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 // Block memory as the target of in-memory building (paks, decompression).
 void BM_FileMembWrite(benchmark::State& state) {
@@ -219,7 +253,7 @@ void BM_FileMembWrite(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * BYTES);
 }
-BENCHMARK(BM_FileMembWrite)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FileMembWrite)->Arg(16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 } // namespace
 
 namespace {
@@ -239,5 +273,5 @@ void BM_HeapBlocksWrite(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations() * BYTES));
 }
-BENCHMARK(BM_HeapBlocksWrite)->Arg(16)->Arg(65536)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_HeapBlocksWrite)->Arg(16)->Arg(65536)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -41,16 +41,16 @@ void BM_FileCreateMany(benchmark::State& state) {
     for (int i = 0; i < CreateCount; i++) {
       File f;
       const std::u16string name = folder + u"\\Source" + Platform::ToUtf16(std::to_string(i)) + u".cpp";
-      if (!f.writeTry(Str(name.c_str()))) std::abort();
+      if (!f.writeTry(Str(name.c_str()))) MVBench::Fail();
       f.put(data, sizeof(data));
-      if (!f.close()) std::abort();
+      if (!f.close()) MVBench::Fail();
     }
     auto t1 = std::chrono::steady_clock::now();
     for (int i = 0; i < CreateCount; i++) {
       FILE* f = std::fopen((b + "/Source" + std::to_string(i) + ".cpp").c_str(), "wb");
-      if (!f) std::abort();
+      if (!f) MVBench::Fail();
       std::fwrite(data, 1, sizeof(data), f);
-      if (std::fclose(f) != 0) std::abort();
+      if (std::fclose(f) != 0) MVBench::Fail();
     }
     auto t2 = std::chrono::steady_clock::now();
     engine += std::chrono::duration<double>(t1 - t0).count();
@@ -64,5 +64,5 @@ void BM_FileCreateMany(benchmark::State& state) {
   state.counters["vs_fopen"] = reference > 0 ? engine / reference : 0;
   state.SetItemsProcessed(state.iterations() * CreateCount);
 }
-BENCHMARK(BM_FileCreateMany)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FileCreateMany)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -34,7 +34,7 @@ void BM_PlatformFileRead(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * (16 << 20));
 }
-BENCHMARK(BM_PlatformFileRead)->Arg(4096)->Arg(512 << 10);
+MV_BENCHMARK(BM_PlatformFileRead)->Arg(4096)->Arg(512 << 10);
 
 void BM_StdioFread(benchmark::State& state) {
   std::vector<char> buf(size_t(state.range(0)));
@@ -45,5 +45,5 @@ void BM_StdioFread(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * (16 << 20));
 }
-BENCHMARK(BM_StdioFread)->Arg(4096)->Arg(512 << 10);
+MV_BENCHMARK(BM_StdioFread)->Arg(4096)->Arg(512 << 10);
 } // namespace

@@ -116,11 +116,11 @@ double MakeAndCreate(const Str& chars, double* make = nullptr) {
   auto  t0 = std::chrono::steady_clock::now();
   Image strip;
   auto  font = std::make_unique<Font>();
-  if (!FontMake(strip, u"Arial", chars, 32, false)) std::abort();
+  if (!FontMake(strip, u"Arial", chars, 32, false)) MVBench::Fail();
   auto t1 = std::chrono::steady_clock::now();
   FontCreateParams p;
   p.imageType = IMAGE_L8A8; // the reference compresses nothing either
-  if (!font->create(strip, chars, false, p)) std::abort();
+  if (!font->create(strip, chars, false, p)) MVBench::Fail();
   if (make) *make = std::chrono::duration<double>(t1 - t0).count();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -152,7 +152,7 @@ void BM_FontMakeCreate(benchmark::State& state) {
   state.counters["scaling"] = state.range(0) ? one / (per_run * double(threads)) : 1.0;
   state.SetItemsProcessed(state.iterations() * chars.length());
 }
-BENCHMARK(BM_FontMakeCreate)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+MV_BENCHMARK(BM_FontMakeCreate)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // --- text drawing ---------------------------------------------------------------------------------
 void BM_TextDraw(benchmark::State& state) {
@@ -220,7 +220,7 @@ void BM_TextDraw(benchmark::State& state) {
   state.counters["vs_vector_cpu"] = filled_cpu > 0 ? drawn_cpu / filled_cpu : 0;
   state.SetItemsProcessed(state.iterations() * lines * Int(line8.size()));
 }
-BENCHMARK(BM_TextDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_TextDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- technique choice --------------------------------------------------------------------------------
 void BM_GetShader(benchmark::State& state) {
@@ -228,15 +228,24 @@ void BM_GetShader(benchmark::State& state) {
   const std::string dir = MVBench::RemoveAtExit(std::filesystem::temp_directory_path().string() + "/mv-bench-shaders-" +
                                                 std::to_string(getpid()));
   std::filesystem::create_directories(dir + "/Shader/3");
-  const Str8  name = TechNameDeferred(0, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0);
-  ShaderFile  file;
+  // The file holds every single-material technique the choice can make for
+  // this material (textures, bump level and alpha test follow the display's
+  // settings), among others of other names: a technique the choice asks for
+  // and the file lacks ends the program.
+  ShaderFile file;
   file.vs.New() = MVBench::ReferenceCodeBytes("Simple");
   file.ps.New() = MVBench::ReferenceCodeBytes("Simple");
-  for (Int i = 0; i < 40; i++) { // a file of many techniques, by name
+  auto add = [&](const Str8& tech_name) {
     ShaderFileTech& t = file.techs.New();
-    t.name = i == 20 ? name : TechNameDeferred(1, i / 10, i % 10, 0, 0, 0, 0, 0, 0, 0, 0);
+    t.name = tech_name;
     t.vs = t.ps = 0;
-  }
+  };
+  for (Int i = 0; i < 40; i++) add(TechNameDeferred(1, i / 10, i % 10, 0, 0, 0, 0, 0, 0, 0, 0));
+  for (Int textures = 0; textures <= 2; textures++)
+    for (Int bump = 0; bump <= 5; bump++)
+      for (Int alpha_test = 0; alpha_test <= 1; alpha_test++)
+        add(TechNameDeferred(0, 1, textures, bump, alpha_test, 0, 0, 0, 0, 0, 0));
+  add(TechNameDeferred(0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0));
   File out;
   out.writeMem();
   file.save(out);
@@ -255,14 +264,29 @@ void BM_GetShader(benchmark::State& state) {
   m.bump = 0;
   Material* materials[4] = {&m, null, null, null};
   const UInt flags = VTXC_POSITION | VTXC_NORMAL | VTXC_TANGENT | VTXC_TEX0;
+  auto restore = [&] {
+    tex = ImagePtr();
+    ShaderChoiceReset();
+    Shaders.del();
+    DataPath(saved);
+  };
   ShaderTech* chosen = GetShader(RM_SOLID, materials, flags, 0, false);
-  if (!chosen || chosen->name != name) std::abort();
+  if (!chosen) {
+    restore();
+    state.SkipWithError("the deferred renderer chose no technique");
+    return;
+  }
   std::map<std::string, ShaderTech*> by_name;
   Shader* shader = Shaders.require(u"Deferred");
   for (Int i = 0; i < shader->techniques.elms(); i++) by_name[shader->techniques[i].name()] = &shader->techniques[i];
   const Int n = 100000;
   double    engine = 0, reference = 0;
-  const std::string key = name();
+  const std::string key = chosen->name();
+  if (!by_name.count(key)) {
+    restore();
+    state.SkipWithError("the chosen technique is not in the file");
+    return;
+  }
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     for (Int i = 0; i < n; i++) benchmark::DoNotOptimize(GetShader(RM_SOLID, materials, flags, 0, false));
@@ -275,10 +299,7 @@ void BM_GetShader(benchmark::State& state) {
   }
   state.counters["vs_map"] = reference > 0 ? engine / reference : 0;
   state.SetItemsProcessed(state.iterations() * n);
-  tex = ImagePtr();
-  ShaderChoiceReset();
-  Shaders.del();
-  DataPath(saved);
+  restore();
 }
-BENCHMARK(BM_GetShader)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_GetShader)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

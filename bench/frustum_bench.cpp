@@ -11,6 +11,7 @@
 #include "graphics/frustum.h"
 #include "math/ball.h"
 #include "math/box.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -74,25 +75,25 @@ void BM_FrustumBoxes(benchmark::State& state) {
   Scene s;
   CountVisible(state, s.boxes, [](const Box& b) { return Frustum(b); });
 }
-BENCHMARK(BM_FrustumBoxes);
+MV_BENCHMARK(BM_FrustumBoxes);
 
 void BM_FrustumBoxes_HandWrittenPlanes(benchmark::State& state) {
   Scene s;
   HandPlanes h(Frustum);
   CountVisible(state, s.boxes, [&](const Box& b) { return h.box(b); });
 }
-BENCHMARK(BM_FrustumBoxes_HandWrittenPlanes);
+MV_BENCHMARK(BM_FrustumBoxes_HandWrittenPlanes);
 
 void BM_FrustumBalls(benchmark::State& state) {
   Scene s;
   CountVisible(state, s.balls, [](const Ball& b) { return Frustum(b); });
 }
-BENCHMARK(BM_FrustumBalls);
+MV_BENCHMARK(BM_FrustumBalls);
 
 void BM_FrustumBalls_HandWrittenPlanes(benchmark::State& state) {
   Scene s;
   HandPlanes h(Frustum);
   CountVisible(state, s.balls, [&](const Ball& b) { return h.ball(b); });
 }
-BENCHMARK(BM_FrustumBalls_HandWrittenPlanes);
+MV_BENCHMARK(BM_FrustumBalls_HandWrittenPlanes);
 } // namespace

@@ -1,13 +1,18 @@
-// Folder listings against std::filesystem: one folder of 10^4 files with
-// each entry's kind, size and time, and a tree walk of the same files.
+// Folder listings: one folder of 10^4 files with each entry's kind, size and
+// time against readdir and one stat per entry, and a tree walk of the same
+// files against std::filesystem.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <cstring>
 
 #include "file/file_find.h"
+#include "bench_util.h"
 
 using namespace MV;
 namespace fs = std::filesystem;
@@ -46,23 +51,32 @@ void BM_FileFindFolder(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * FILES);
 }
-BENCHMARK(BM_FileFindFolder);
+MV_BENCHMARK(BM_FileFindFolder);
 
-void BM_StdFilesystemFolder(benchmark::State& state) {
+// The same information (kind, size, time and the name) with one stat per
+// entry: std::filesystem asks the system once for the size and again for the
+// time, so the listing a careful user writes reads the folder directly.
+void BM_ReaddirStatFolder(benchmark::State& state) {
   std::string path = Data().root + "/flat";
   for (auto _ : state) {
     long long total = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(path)) {
-      // The same information: kind, size, time and the name.
-      total += e.is_directory() ? 0 : (long long)e.file_size();
-      total += e.last_write_time().time_since_epoch().count() & 1;
-      total += e.path().filename().native().size();
+    DIR*      d = opendir(path.c_str());
+    if (!d) MVBench::Fail();
+    const int fd = dirfd(d);
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.' && (!e->d_name[1] || (e->d_name[1] == '.' && !e->d_name[2]))) continue;
+      struct stat st;
+      if (fstatat(fd, e->d_name, &st, 0)) continue;
+      total += S_ISDIR(st.st_mode) ? 0 : (long long)st.st_size;
+      total += st.st_mtim.tv_sec & 1;
+      total += (long long)std::strlen(e->d_name);
     }
+    closedir(d);
     benchmark::DoNotOptimize(total);
   }
   state.SetItemsProcessed(state.iterations() * FILES);
 }
-BENCHMARK(BM_StdFilesystemFolder);
+MV_BENCHMARK(BM_ReaddirStatFolder);
 
 Bool Count(const Str&, FileFind& find, Ptr user) {
   *static_cast<I64*>(user) += find.size;
@@ -78,7 +92,7 @@ void BM_ForEachFileTree(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * FILES);
 }
-BENCHMARK(BM_ForEachFileTree);
+MV_BENCHMARK(BM_ForEachFileTree);
 
 void BM_StdFilesystemTree(benchmark::State& state) {
   std::string path = Data().root + "/tree";
@@ -93,5 +107,5 @@ void BM_StdFilesystemTree(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * FILES);
 }
-BENCHMARK(BM_StdFilesystemTree);
+MV_BENCHMARK(BM_StdFilesystemTree);
 } // namespace

@@ -39,26 +39,32 @@ void BM_PointOnEdge_Precomputed(benchmark::State& state) {
   for (const Edge2& e : s.edges) edges.emplace_back(e);
   SumPairs<Int>(state, edges, s.points, [](const Edge2_I& e, const Vec2& p) { return CutsPointEdge(p, e); });
 }
-BENCHMARK(BM_PointOnEdge_Precomputed);
+MV_BENCHMARK(BM_PointOnEdge_Precomputed);
 
-// The same test written by hand, normalising the edge for every test.
+// The same test written by hand, the edge normalised once beforehand as the
+// engine's side does.
+struct HandEdge {
+  float ax, ay, dx, dy, len;
+};
 void BM_PointOnEdge_HandWritten(benchmark::State& state) {
   Sample s = MakeSample();
-  SumPairs<Int>(state, s.edges, s.points, [](const Edge2& e, const Vec2& p) {
-    benchmark::DoNotOptimize(&e); // as when the edge comes from elsewhere for each test
-    float ax = e.p[0].x, ay = e.p[0].y, dx = e.p[1].x - ax, dy = e.p[1].y - ay, len = std::sqrt(dx * dx + dy * dy);
-    dx /= len; dy /= len;
-    float px = p.x - ax, py = p.y - ay, side = px * dy - py * dx, t = px * dx + py * dy;
-    return std::fabs(side) <= EPS && t >= -EPS && t <= len + EPS;
+  std::vector<HandEdge> edges;
+  for (const Edge2& e : s.edges) {
+    float dx = e.p[1].x - e.p[0].x, dy = e.p[1].y - e.p[0].y, len = std::sqrt(dx * dx + dy * dy);
+    edges.push_back({e.p[0].x, e.p[0].y, dx / len, dy / len, len});
+  }
+  SumPairs<Int>(state, edges, s.points, [](const HandEdge& e, const Vec2& p) {
+    float px = p.x - e.ax, py = p.y - e.ay, side = px * e.dy - py * e.dx, t = px * e.dx + py * e.dy;
+    return std::fabs(side) <= EPS && t >= -EPS && t <= e.len + EPS;
   });
 }
-BENCHMARK(BM_PointOnEdge_HandWritten);
+MV_BENCHMARK(BM_PointOnEdge_HandWritten);
 
 void BM_DistPointEdge(benchmark::State& state) {
   Sample s = MakeSample();
   SumPairs<Flt>(state, s.edges, s.points, [](const Edge2& e, const Vec2& p) { return Dist(p, e); });
 }
-BENCHMARK(BM_DistPointEdge);
+MV_BENCHMARK(BM_DistPointEdge);
 
 // Grid walks over random segments of about 60 cells.
 std::vector<Edge2> Segments() {
@@ -80,7 +86,7 @@ void BM_GridWalk_EdgeWalker(benchmark::State& state) {
   }
   state.SetItemsProcessed(cells);
 }
-BENCHMARK(BM_GridWalk_EdgeWalker);
+MV_BENCHMARK(BM_GridWalk_EdgeWalker);
 
 // Amanatides-Woo: steps to whichever cell border comes next along the segment.
 void BM_GridWalk_AmanatidesWoo(benchmark::State& state) {
@@ -106,5 +112,5 @@ void BM_GridWalk_AmanatidesWoo(benchmark::State& state) {
   }
   state.SetItemsProcessed(cells);
 }
-BENCHMARK(BM_GridWalk_AmanatidesWoo);
+MV_BENCHMARK(BM_GridWalk_AmanatidesWoo);
 } // namespace

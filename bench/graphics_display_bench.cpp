@@ -23,6 +23,7 @@
 #include "platform/win32/window.h"
 
 #include "bench_display.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -77,7 +78,7 @@ void BM_DisplayStateRedundant(benchmark::State& state) {
   state.counters["device_calls"] = double(device_calls);
   state.SetItemsProcessed(state.iterations() * kCalls);
 }
-BENCHMARK(BM_DisplayStateRedundant)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_DisplayStateRedundant)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DisplayConversions(benchmark::State& state) {
   BenchDisplay display;
@@ -111,5 +112,5 @@ void BM_DisplayConversions(benchmark::State& state) {
   state.counters["vs_hand"] = hand > 0 ? engine / hand : 0;
   state.SetItemsProcessed(state.iterations() * Int(points.size()));
 }
-BENCHMARK(BM_DisplayConversions)->UseManualTime()->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_DisplayConversions)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

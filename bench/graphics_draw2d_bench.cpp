@@ -33,6 +33,7 @@
 #include "platform/win32/api_log.h"
 
 #include "bench_display.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -114,7 +115,7 @@ void BM_ImageDraw(benchmark::State& state) {
   state.counters["vs_vector"] = vectors > 0 ? batcher / vectors : 0;
   state.SetItemsProcessed(state.iterations() * draws);
 }
-BENCHMARK(BM_ImageDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImageDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The loop a user would write: bilinear at pixel centres, times c0 plus c1.
 void BlitBilinear(const uint32_t* src, int sw, int sh, uint32_t* dst, int dw, int dh, const float c0[4],
@@ -183,5 +184,5 @@ void BM_RefDrawTexC(benchmark::State& state) {
   state.counters["vs_blit"] = blit > 0 ? raster / blit : 0;
   state.SetItemsProcessed(state.iterations() * W * H);
 }
-BENCHMARK(BM_RefDrawTexC)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_RefDrawTexC)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

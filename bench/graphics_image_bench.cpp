@@ -25,6 +25,7 @@
 
 #include "graphics/image.h"
 #include "graphics/image_codec.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -79,7 +80,7 @@ void BM_ImageCompressDxt(benchmark::State& state) {
   state.counters["vs_squish"] = reference > 0 ? engine / reference : 0;
   state.SetItemsProcessed(state.iterations() * Long(size) * size);
 }
-BENCHMARK(BM_ImageCompressDxt)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+MV_BENCHMARK(BM_ImageCompressDxt)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_ImageDecompressDxt(benchmark::State& state) {
   SquishOneThread();
@@ -116,7 +117,7 @@ void BM_ImageDecompressDxt(benchmark::State& state) {
   state.counters["vs_squish"] = reference > 0 ? engine / reference : 0;
   state.SetItemsProcessed(state.iterations() * Long(size) * size);
 }
-BENCHMARK(BM_ImageDecompressDxt)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImageDecompressDxt)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ImageDecompressEtc1(benchmark::State& state) {
   const Int size = 2048;
@@ -146,7 +147,7 @@ void BM_ImageDecompressEtc1(benchmark::State& state) {
   state.counters["vs_libetc1"] = reference > 0 ? engine / reference : 0;
   state.SetItemsProcessed(state.iterations() * Long(size) * size);
 }
-BENCHMARK(BM_ImageDecompressEtc1)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImageDecompressEtc1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ImageColorLoop(benchmark::State& state) {
   const Int size = 4096;
@@ -181,5 +182,5 @@ void BM_ImageColorLoop(benchmark::State& state) {
   state.counters["vs_bytes"] = reference > 0 ? engine / reference : 0;
   state.SetItemsProcessed(state.iterations() * Long(size) * size);
 }
-BENCHMARK(BM_ImageColorLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImageColorLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -92,7 +92,7 @@ void BM_ImageImportJpg(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * W * H);
 }
-BENCHMARK(BM_ImageImportJpg)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImageImportJpg)->Unit(benchmark::kMillisecond);
 
 void BM_LibjpegDecode(benchmark::State& state) {
   std::vector<Byte> out(size_t(W) * H * 3);
@@ -114,7 +114,7 @@ void BM_LibjpegDecode(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * W * H);
 }
-BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
 
 void BM_ImageExportJpg(benchmark::State& state) {
   Image image;
@@ -126,7 +126,7 @@ void BM_ImageExportJpg(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * W * H);
 }
-BENCHMARK(BM_ImageExportJpg)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImageExportJpg)->Unit(benchmark::kMillisecond);
 
 void BM_LibjpegEncode(benchmark::State& state) {
   for (auto _ : state) {
@@ -135,7 +135,7 @@ void BM_LibjpegEncode(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * W * H);
 }
-BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMillisecond);
 
 // The picture as a PNG file with alpha, written once.
 const std::string& PngFile() {
@@ -170,7 +170,7 @@ void BM_ImagePngImportD3dx(benchmark::State& state) {
   image.del();
   state.SetItemsProcessed(state.iterations() * W * H);
 }
-BENCHMARK(BM_ImagePngImportD3dx)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImagePngImportD3dx)->Unit(benchmark::kMillisecond);
 
 void BM_LibpngRead(benchmark::State& state) {
   std::vector<Byte> out(size_t(W) * H * 4);
@@ -188,5 +188,5 @@ void BM_LibpngRead(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * W * H);
 }
-BENCHMARK(BM_LibpngRead)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_LibpngRead)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -35,6 +35,7 @@
 #include "graphics/image_edit.h"
 
 #include "bench_display.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -86,7 +87,7 @@ void BM_ImageResize2x(benchmark::State& state) {
   state.counters["vs_stb"] = reference > 0 ? engine / reference : 0;
   state.SetItemsProcessed(state.iterations() * Long(big) * big);
 }
-BENCHMARK(BM_ImageResize2x)->Arg(FILTER_LINEAR)->Arg(FILTER_CUBIC)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImageResize2x)->Arg(FILTER_LINEAR)->Arg(FILTER_CUBIC)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ImageCopyPixelsRgb(benchmark::State& state) {
   const Int size = 4096;
@@ -114,7 +115,7 @@ void BM_ImageCopyPixelsRgb(benchmark::State& state) {
   state.counters["vs_pixman"] = reference > 0 ? engine / reference : 0;
   state.SetItemsProcessed(state.iterations() * Long(size) * size);
 }
-BENCHMARK(BM_ImageCopyPixelsRgb)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImageCopyPixelsRgb)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The reference: each level from the one above by a 2 x 2 box in memory.
 void BoxChain(std::vector<std::vector<Byte>>& levels, Int size) {
@@ -165,7 +166,7 @@ void BM_ImageUpdateMipMaps(benchmark::State& state) {
   state.counters["vs_box"] = reference > 0 ? engine / reference : 0;
   state.SetItemsProcessed(state.iterations() * Long(size) * size);
 }
-BENCHMARK(BM_ImageUpdateMipMaps)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImageUpdateMipMaps)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // PSNR of an ETC1 image's pixels against the RGB source.
 double Psnr(const Image& etc, const std::vector<Byte>& rgb, Int size) {
@@ -207,7 +208,7 @@ void BM_ImageEtc1Encode(benchmark::State& state) {
   state.counters["psnr_minus_libetc1"] = Psnr(etc, rgb, size) - Psnr(theirs, rgb, size);
   state.SetItemsProcessed(state.iterations() * Long(size / 4) * (size / 4));
 }
-BENCHMARK(BM_ImageEtc1Encode)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImageEtc1Encode)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ImageEtc1EncodeSlow(benchmark::State& state) {
   const Int size = 64;
@@ -217,5 +218,5 @@ void BM_ImageEtc1EncodeSlow(benchmark::State& state) {
   for (auto _ : state) CompressETC1(src, etc, Int(state.range(0)), true);
   state.SetItemsProcessed(state.iterations() * Long(size / 4) * (size / 4));
 }
-BENCHMARK(BM_ImageEtc1EncodeSlow)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ImageEtc1EncodeSlow)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 } // namespace

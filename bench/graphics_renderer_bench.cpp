@@ -19,6 +19,7 @@
 #include "platform/win32/api_log.h"
 
 #include "bench_display.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -63,5 +64,5 @@ void BM_RendererFrame(benchmark::State& state) {
   state.counters["vs_clear_present"] = bare > 0 ? frame / bare : 0;
   state.SetItemsProcessed(state.iterations() * frames);
 }
-BENCHMARK(BM_RendererFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_RendererFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

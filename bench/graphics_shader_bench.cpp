@@ -36,6 +36,7 @@
 #include "platform/win32/window.h"
 
 #include "bench_display.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -150,7 +151,7 @@ void BM_BatcherColouredQuads(benchmark::State& state) {
   state.counters["vs_vector"] = vectors > 0 ? batcher / vectors : 0;
   state.SetItemsProcessed(state.iterations() * quads);
 }
-BENCHMARK(BM_BatcherColouredQuads)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_BatcherColouredQuads)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Each iteration times loading a shader, into emptied maps, from the file
 // `open` opens against reading the same file's bytes into `copy`; counter
@@ -185,7 +186,7 @@ void BM_ShaderFileLoad(benchmark::State& state) {
   LoadAgainstRead(state, copy, [&](File& f) { f.readMem(bytes.data(), UInt(bytes.size())); });
   state.counters["bytes"] = double(bytes.size());
 }
-BENCHMARK(BM_ShaderFileLoad)->UseManualTime()->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_ShaderFileLoad)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ShaderFileLoadDisk(benchmark::State& state) {
   std::vector<Byte> bytes = ShaderBytes(OneTechnique(500));
@@ -200,7 +201,7 @@ void BM_ShaderFileLoadDisk(benchmark::State& state) {
   LoadAgainstRead(state, copy, [&](File& f) { f.readStdTry(path); });
   std::remove("/tmp/mv_bench_500.shdr");
 }
-BENCHMARK(BM_ShaderFileLoadDisk)->UseManualTime()->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_ShaderFileLoadDisk)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ShaderParamMatrixCommit(benchmark::State& state) {
   OneTechniqueShader loaded;
@@ -237,5 +238,5 @@ void BM_ShaderParamMatrixCommit(benchmark::State& state) {
   state.counters["vs_memcpy"] = plain > 0 ? engine / plain : 0;
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_ShaderParamMatrixCommit)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ShaderParamMatrixCommit)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -150,7 +150,7 @@ void BM_GuiObjsLoad(benchmark::State& state) {
   }
   state.counters["vs_file_only"] = theirs > 0 ? ours / theirs : 0;
 }
-BENCHMARK(BM_GuiObjsLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+MV_BENCHMARK(BM_GuiObjsLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // --- folder listing -------------------------------------------------------------------------------
 std::string MakeFolder() {
@@ -231,5 +231,5 @@ void BM_WindowIOList(benchmark::State& state) {
     }
   state.counters["vs_readdir"] = theirs > 0 ? ours / theirs : 0;
 }
-BENCHMARK(BM_WindowIOList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+MV_BENCHMARK(BM_WindowIOList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace gui_files_bench

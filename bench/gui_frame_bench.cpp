@@ -135,5 +135,5 @@ void BM_GuiFrame(benchmark::State& state) {
   state.counters["vs_imgui"] = theirs > 0 ? ours / theirs : 0;
   state.counters["imgui_ms"] = state.iterations() ? theirs * 1000 / double(state.iterations()) : 0;
 }
-BENCHMARK(BM_GuiFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_GuiFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace gui_frame_bench

@@ -80,7 +80,7 @@ void BM_ListSortLayout(benchmark::State& state) {
   }
   state.counters["vs_std_sort"] = theirs > 0 ? ours / theirs : 0;
 }
-BENCHMARK(BM_ListSortLayout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+MV_BENCHMARK(BM_ListSortLayout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 Long CellsRead = 0;
 Str  CountedText(CPtr data) {
@@ -147,5 +147,5 @@ void BM_ListDrawFrame(benchmark::State& state) {
   state.counters["vs_small"] = theirs > 0 ? ours / theirs : 0;
   state.counters["cells_per_frame"] = double(cells_small);
 }
-BENCHMARK(BM_ListDrawFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_ListDrawFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace gui_list_bench

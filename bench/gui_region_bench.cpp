@@ -113,5 +113,5 @@ void BM_RegionFrame(benchmark::State& state) {
   state.counters["visible_us"] = state.iterations() ? theirs * 1e6 / double(state.iterations()) : 0;
   state.counters["buttons_in_view"] = double(visible.buttons.size());
 }
-BENCHMARK(BM_RegionFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_RegionFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace gui_region_bench

@@ -24,6 +24,7 @@
 #include "import/import_ase.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -107,7 +108,7 @@ const std::string& FileASE() {
   static std::string path = [] {
     std::string p = Folder() + "/grid.ase";
     FILE*       f = std::fopen(p.c_str(), "wb");
-    if (!f) std::abort();
+    if (!f) MVBench::Fail();
     std::fprintf(f, "*3DSMAX_ASCIIEXPORT\t200\n*MATERIAL_LIST {\n\t*MATERIAL_COUNT 1\n\t*MATERIAL 0 {\n"
                     "\t\t*MATERIAL_NAME \"Multi\"\n\t\t*MATERIAL_DIFFUSE 0.5\t0.5\t0.5\n\t\t*NUMSUBMTLS 2\n"
                     "\t\t*SUBMATERIAL 0 {\n\t\t\t*MATERIAL_NAME \"Red\"\n\t\t\t*MATERIAL_DIFFUSE 1.0\t0.0\t0.0\n\t\t}\n"
@@ -144,7 +145,7 @@ const std::string& FileASE() {
         }
       std::fprintf(f, "\t\t}\n\t}\n\t*MATERIAL_REF 0\n}\n");
     }
-    if (std::fclose(f)) std::abort();
+    if (std::fclose(f)) MVBench::Fail();
     return p;
   }();
   return path;
@@ -158,11 +159,11 @@ void Compare(benchmark::State& state, const std::string& path, Ours ours, unsign
   for (auto _ : state) {
     clock.start();
     Mesh mesh;
-    if (!ours(name, mesh)) std::abort();
+    if (!ours(name, mesh)) MVBench::Fail();
     clock.oursDone();
     Assimp::Importer importer;
     const aiScene*   scene = importer.ReadFile(path, assimp_flags);
-    if (!scene) std::abort();
+    if (!scene) MVBench::Fail();
     clock.theirsDone(state);
     tris = mesh.tris();
     benchmark::DoNotOptimize(scene->mNumMeshes);
@@ -180,7 +181,7 @@ void BM_Import3DS(benchmark::State& state) {
           },
           aiProcess_GenSmoothNormals);
 }
-BENCHMARK(BM_Import3DS)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_Import3DS)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ImportASE(benchmark::State& state) {
   Compare(state, FileASE(),
@@ -191,5 +192,5 @@ void BM_ImportASE(benchmark::State& state) {
           },
           aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals);
 }
-BENCHMARK(BM_ImportASE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_ImportASE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -20,6 +20,7 @@
 #include "skinned_import_versus.h"
 #include "temp_files.h"
 #include "testing/b3d_bytes.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -82,5 +83,5 @@ void BM_ImportB3D(benchmark::State& state) {
                                               skeleton.bones.elms() == B3D_BONES;
                                      });
 }
-BENCHMARK(BM_ImportB3D)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_ImportB3D)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -2,10 +2,11 @@
 // quads as triangles with normals and texture coordinates, skinned to a
 // chain of 16 joints with two influences per vertex, every joint animated
 // by a 30-key matrix channel, one material) against assimp reading the same
-// file ("vs_assimp"). Each side does its usual work: ours reads the records,
+// file ("vs_assimp"), reading against reading: ours reads the records,
 // builds mesh, skeleton, animation and materials, welds and converts the
-// axes; assimp is asked to join identical vertices. Times are the thread's
-// CPU time.
+// axes (its usual work, which it cannot leave out); assimp is asked for no
+// post-processing (joining identical vertices would be almost all of its
+// time). Times are the thread's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -33,7 +34,7 @@ const std::string& DaeFile() {
   static const std::string path = [] {
     std::string p = MVBench::RemoveAtExit("/tmp/mv-bench-dae-" + std::to_string(getpid()) + ".dae");
     FILE*       f = std::fopen(p.c_str(), "wb");
-    if (!f) std::abort();
+    if (!f) MVBench::Fail();
     const int v = (N + 1) * (N + 1);
     std::fprintf(f, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/"
                     "COLLADASchema\" version=\"1.4.1\">\n<asset><unit meter=\"1\"/><up_axis>Y_UP</up_axis></asset>\n");
@@ -113,7 +114,7 @@ const std::string& DaeFile() {
                     "</technique_common></bind_material></instance_controller></node>"
                     "</visual_scene></library_visual_scenes>\n<scene><instance_visual_scene url=\"#s\"/></scene>\n"
                     "</COLLADA>\n");
-    if (std::fclose(f)) std::abort();
+    if (std::fclose(f)) MVBench::Fail();
     return p;
   }();
   return path;
@@ -131,11 +132,11 @@ void BM_ImportDAE(benchmark::State& state) {
     Animation       anim;
     Memc<XMaterial> materials;
     Memc<Int>       indexes;
-    if (!ImportDAE(name, &mesh, &skel, &anim, &materials, &indexes)) std::abort();
+    if (!ImportDAE(name, &mesh, &skel, &anim, &materials, &indexes)) MVBench::Fail();
     clock.oursDone();
     Assimp::Importer importer;
-    const aiScene*   scene = importer.ReadFile(path, aiProcess_JoinIdenticalVertices);
-    if (!scene) std::abort();
+    const aiScene*   scene = importer.ReadFile(path, 0);
+    if (!scene) MVBench::Fail();
     clock.theirsDone(state);
     tris = mesh.tris();
     bones = skel.bones.elms();
@@ -145,5 +146,5 @@ void BM_ImportDAE(benchmark::State& state) {
   state.counters["tris"] = double(tris);
   state.counters["bones"] = double(bones);
 }
-BENCHMARK(BM_ImportDAE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+MV_BENCHMARK(BM_ImportDAE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

@@ -22,6 +22,7 @@
 #include "skinned_import_versus.h"
 #include "temp_files.h"
 #include "testing/ms3d_bytes.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -84,5 +85,5 @@ void BM_ImportMS3D(benchmark::State& state) {
                                        return ImportMS3D(name, &mesh, &skeleton, &animation, &materials, &indexes);
                                      });
 }
-BENCHMARK(BM_ImportMS3D)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_ImportMS3D)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

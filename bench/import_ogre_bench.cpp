@@ -24,6 +24,7 @@
 #include "import/import_ogre.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -40,7 +41,7 @@ std::string MakeFiles(bool bones, std::string& mesh_xml) {
   const std::string dir = Folder(), tag = bones ? "skinned" : "plain";
   mesh_xml = dir + "/" + tag + ".mesh.xml";
   FILE*             f = std::fopen(mesh_xml.c_str(), "wb");
-  if (!f) std::abort();
+  if (!f) MVBench::Fail();
   const int nv = (N + 1) * (N + 1);
   std::fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mesh>\n    <submeshes>\n"
                   "        <submesh material=\"Grid\" usesharedvertices=\"false\" use32bitindexes=\"true\" "
@@ -71,7 +72,7 @@ std::string MakeFiles(bool bones, std::string& mesh_xml) {
     std::fprintf(f, "            </boneassignments>\n");
   }
   std::fprintf(f, "        </submesh>\n    </submeshes>\n</mesh>\n");
-  if (std::fclose(f)) std::abort();
+  if (std::fclose(f)) MVBench::Fail();
   MVBench::WriteWholeFile(dir + "/" + tag + ".scene", "<scene><nodes><node name=\"n\"><position x=\"0\" y=\"0\" z=\"0\"/>"
                                     "<entity name=\"grid\" meshFile=\"" + tag + ".mesh\"/></node></nodes></scene>\n");
   return dir + "/" + tag + ".scene";
@@ -87,11 +88,11 @@ void BM_ImportOgre(benchmark::State& state) {
     Mesh            mesh;
     Memc<XMaterial> materials;
     Memc<Int>       indexes;
-    if (!ImportOgre(name, &mesh, nullptr, nullptr, &materials, &indexes)) std::abort();
+    if (!ImportOgre(name, &mesh, nullptr, nullptr, &materials, &indexes)) MVBench::Fail();
     clock.oursDone();
     Assimp::Importer importer;
     const aiScene*   scene = importer.ReadFile(mesh_xml, 0);
-    if (!scene || !scene->mNumMeshes) std::abort();
+    if (!scene || !scene->mNumMeshes) MVBench::Fail();
     clock.theirsDone(state);
     tris = mesh.tris();
     benchmark::DoNotOptimize(scene->mNumMeshes);
@@ -99,5 +100,5 @@ void BM_ImportOgre(benchmark::State& state) {
   clock.report(state, "vs_assimp");
   state.counters["tris"] = double(tris);
 }
-BENCHMARK(BM_ImportOgre)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_ImportOgre)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

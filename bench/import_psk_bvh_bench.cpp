@@ -26,6 +26,7 @@
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
 #include "testing/psk_bytes.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -131,9 +132,9 @@ void BM_ImportPSK(benchmark::State& state) {
   long                 tris = 0;
   { // one untimed round of each first: the process heap's first growth is neither side's work
     Mesh mesh;
-    if (!ImportPSK(name, &mesh, null, null, null)) std::abort();
+    if (!ImportPSK(name, &mesh, null, null, null)) MVBench::Fail();
     PlainPsk plain;
-    if (!plain.read(path)) std::abort();
+    if (!plain.read(path)) MVBench::Fail();
   }
   for (auto _ : state) {
     // Each side's results are freed before the other side runs, so that
@@ -144,14 +145,14 @@ void BM_ImportPSK(benchmark::State& state) {
       Skeleton        skeleton;
       Memc<XMaterial> materials;
       Memc<Int>       indexes;
-      if (!ImportPSK(name, &mesh, &skeleton, &materials, &indexes)) std::abort();
+      if (!ImportPSK(name, &mesh, &skeleton, &materials, &indexes)) MVBench::Fail();
       clock.oursDone();
       tris = mesh.tris();
     }
     {
       clock.theirsStart();
       PlainPsk plain;
-      if (!plain.read(path)) std::abort();
+      if (!plain.read(path)) MVBench::Fail();
       clock.theirsDone(state);
       benchmark::DoNotOptimize(plain.faces.data());
     }
@@ -160,7 +161,7 @@ void BM_ImportPSK(benchmark::State& state) {
   state.counters["plain_read_ms"] = 1000 * clock.theirsSeconds() / double(state.iterations());
   state.counters["tris"] = double(tris);
 }
-BENCHMARK(BM_ImportPSK)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_ImportPSK)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // --- BVH: a root with six channels and 59 joints of three rotation
 // channels in five limbs, 10,000 frames --------------------------------------------------------
@@ -207,15 +208,15 @@ void BM_ImportBVH(benchmark::State& state) {
     clock.start();
     Skeleton  skeleton;
     Animation animation;
-    if (!ImportBVH(name, &skeleton, &animation) || animation.bones.elms() != BVH_JOINTS) std::abort();
+    if (!ImportBVH(name, &skeleton, &animation) || animation.bones.elms() != BVH_JOINTS) MVBench::Fail();
     clock.oursDone();
     Assimp::Importer importer;
     const aiScene*   scene = importer.ReadFile(path, 0);
-    if (!scene || !scene->mNumAnimations) std::abort();
+    if (!scene || !scene->mNumAnimations) MVBench::Fail();
     clock.theirsDone(state);
     benchmark::DoNotOptimize(scene->mAnimations[0]->mNumChannels);
   }
   clock.report(state, "vs_assimp");
 }
-BENCHMARK(BM_ImportBVH)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+MV_BENCHMARK(BM_ImportBVH)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

@@ -23,6 +23,7 @@
 #include "platform/physx/nx_actor.h"
 #include "platform/physx/nx_scene.h"
 #include "platform/win32/api_log.h"
+#include "bench_util.h"
 
 namespace kcontroller_bench {
 namespace NX = Platform::PhysX;
@@ -143,5 +144,5 @@ void BM_KControllerUpdate(benchmark::State& state) {
   Platform::ClockManual(was_manual);
 }
 
-BENCHMARK(BM_KControllerUpdate)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_KControllerUpdate)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace kcontroller_bench

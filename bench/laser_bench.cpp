@@ -90,5 +90,5 @@ void BM_DrawLaser(benchmark::State& state) {
   state.counters["vs_vector"] = loop > 0 ? laser / loop : 0;
   state.SetItemsProcessed(state.iterations() * Int(path.size()));
 }
-BENCHMARK(BM_DrawLaser)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_DrawLaser)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

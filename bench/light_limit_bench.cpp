@@ -13,6 +13,7 @@
 #include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/light_draw.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -54,7 +55,7 @@ void BM_LightsLimit_Engine(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLights);
 }
-BENCHMARK(BM_LightsLimit_Engine);
+MV_BENCHMARK(BM_LightsLimit_Engine);
 
 void BM_LightsLimit_PartialSortUnorderedMap(benchmark::State& state) {
   std::vector<std::pair<Flt, Int>> order(kLights);
@@ -86,5 +87,5 @@ void BM_LightsLimit_PartialSortUnorderedMap(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kLights);
 }
-BENCHMARK(BM_LightsLimit_PartialSortUnorderedMap);
+MV_BENCHMARK(BM_LightsLimit_PartialSortUnorderedMap);
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "base/crit_sect.h"
 #include "base/map.h"
+#include "bench_util.h"
 
 namespace {
 using MV::Int;
@@ -38,7 +39,7 @@ void BM_MapFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * KEYS);
 }
-BENCHMARK(BM_MapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_MapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
 
 void BM_StdMapFind(benchmark::State& state) {
   std::map<Int, Int> m;
@@ -55,7 +56,7 @@ void BM_StdMapFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * KEYS);
 }
-BENCHMARK(BM_StdMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_StdMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
 
 void BM_StdUnorderedMapFind(benchmark::State& state) {
   std::unordered_map<Int, Int> m;
@@ -72,7 +73,7 @@ void BM_StdUnorderedMapFind(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * KEYS);
 }
-BENCHMARK(BM_StdUnorderedMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_StdUnorderedMapFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::kMillisecond);
 
 void BM_MapGetCreate(benchmark::State& state) {
   std::vector<Int> keys = Keys(3, 0);
@@ -82,7 +83,7 @@ void BM_MapGetCreate(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * KEYS);
 }
-BENCHMARK(BM_MapGetCreate)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_MapGetCreate)->Unit(benchmark::kMillisecond);
 
 void BM_StdMapInsert(benchmark::State& state) {
   std::vector<Int> keys = Keys(3, 0);
@@ -92,7 +93,7 @@ void BM_StdMapInsert(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * KEYS);
 }
-BENCHMARK(BM_StdMapInsert)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_StdMapInsert)->Unit(benchmark::kMillisecond);
 
 void BM_CritSectOnOff(benchmark::State& state) {
   MV::CritSect cs;
@@ -101,7 +102,7 @@ void BM_CritSectOnOff(benchmark::State& state) {
     cs.off();
   }
 }
-BENCHMARK(BM_CritSectOnOff);
+MV_BENCHMARK(BM_CritSectOnOff);
 
 void BM_RecursiveMutexLockUnlock(benchmark::State& state) {
   std::recursive_mutex m;
@@ -110,5 +111,5 @@ void BM_RecursiveMutexLockUnlock(benchmark::State& state) {
     m.unlock();
   }
 }
-BENCHMARK(BM_RecursiveMutexLockUnlock);
+MV_BENCHMARK(BM_RecursiveMutexLockUnlock);
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "math/matrix4.h"
 #include "math/vec_arrays.h"
+#include "bench_util.h"
 
 // The counting operator new is malloc underneath, so freeing with free() is right.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -62,7 +63,7 @@ void BM_TransformPoints_VecTimesMatrix(benchmark::State& state) {
   CountAllocs(state, before);
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_TransformPoints_VecTimesMatrix)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_TransformPoints_VecTimesMatrix)->Unit(benchmark::kMillisecond);
 
 void BM_TransformPoints_TransformArray(benchmark::State& state) {
   std::vector<Vec> v = Points();
@@ -76,7 +77,7 @@ void BM_TransformPoints_TransformArray(benchmark::State& state) {
   CountAllocs(state, before);
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_TransformPoints_TransformArray)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_TransformPoints_TransformArray)->Unit(benchmark::kMillisecond);
 
 // What a user would write by hand: a float[12] row-vector matrix and xyz triples.
 void BM_TransformPoints_PlainFloatLoop(benchmark::State& state) {
@@ -100,7 +101,7 @@ void BM_TransformPoints_PlainFloatLoop(benchmark::State& state) {
   CountAllocs(state, before);
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_TransformPoints_PlainFloatLoop)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_TransformPoints_PlainFloatLoop)->Unit(benchmark::kMillisecond);
 
 // Inverse transform of the points (division by a matrix).
 void BM_TransformPoints_VecDivMatrix(benchmark::State& state) {
@@ -115,7 +116,7 @@ void BM_TransformPoints_VecDivMatrix(benchmark::State& state) {
   CountAllocs(state, before);
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_TransformPoints_VecDivMatrix)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_TransformPoints_VecDivMatrix)->Unit(benchmark::kMillisecond);
 
 // Chains of matrix products.
 void BM_MatrixMul(benchmark::State& state) {
@@ -129,7 +130,7 @@ void BM_MatrixMul(benchmark::State& state) {
   }
   CountAllocs(state, before);
 }
-BENCHMARK(BM_MatrixMul);
+MV_BENCHMARK(BM_MatrixMul);
 
 void BM_MatrixMul_PlainFloatLoop(benchmark::State& state) {
   // The same product on a float[4][3] with an implicit (0, 0, 0, 1) column.
@@ -149,7 +150,7 @@ void BM_MatrixMul_PlainFloatLoop(benchmark::State& state) {
   }
   CountAllocs(state, before);
 }
-BENCHMARK(BM_MatrixMul_PlainFloatLoop);
+MV_BENCHMARK(BM_MatrixMul_PlainFloatLoop);
 
 void BM_Matrix4Mul(benchmark::State& state) {
   Matrix4 a(SampleMatrix(0.3f)), b(SampleMatrix(-0.2f));
@@ -161,7 +162,7 @@ void BM_Matrix4Mul(benchmark::State& state) {
   }
   CountAllocs(state, before);
 }
-BENCHMARK(BM_Matrix4Mul);
+MV_BENCHMARK(BM_Matrix4Mul);
 
 void BM_Matrix4Mul_PlainFloatLoop(benchmark::State& state) {
   Matrix4 ma(SampleMatrix(0.3f)), mb(SampleMatrix(-0.2f));
@@ -178,7 +179,7 @@ void BM_Matrix4Mul_PlainFloatLoop(benchmark::State& state) {
   }
   CountAllocs(state, before);
 }
-BENCHMARK(BM_Matrix4Mul_PlainFloatLoop);
+MV_BENCHMARK(BM_Matrix4Mul_PlainFloatLoop);
 
 // Inverses: the transpose with squared-length division, the adjugate form and the 4x4 adjugate.
 void BM_MatrixInverse(benchmark::State& state) {
@@ -191,7 +192,7 @@ void BM_MatrixInverse(benchmark::State& state) {
   }
   CountAllocs(state, before);
 }
-BENCHMARK(BM_MatrixInverse);
+MV_BENCHMARK(BM_MatrixInverse);
 
 void BM_MatrixInverseNonOrthogonal(benchmark::State& state) {
   Matrix a = SampleMatrix(0.3f), r;
@@ -203,7 +204,7 @@ void BM_MatrixInverseNonOrthogonal(benchmark::State& state) {
   }
   CountAllocs(state, before);
 }
-BENCHMARK(BM_MatrixInverseNonOrthogonal);
+MV_BENCHMARK(BM_MatrixInverseNonOrthogonal);
 
 void BM_Matrix4Inverse(benchmark::State& state) {
   Matrix4 a(SampleMatrix(0.3f));
@@ -216,7 +217,7 @@ void BM_Matrix4Inverse(benchmark::State& state) {
   }
   CountAllocs(state, before);
 }
-BENCHMARK(BM_Matrix4Inverse);
+MV_BENCHMARK(BM_Matrix4Inverse);
 
 // A plain Gauss-Jordan elimination with partial pivoting on float[4][4].
 void BM_Matrix4Inverse_PlainGaussJordan(benchmark::State& state) {
@@ -247,5 +248,5 @@ void BM_Matrix4Inverse_PlainGaussJordan(benchmark::State& state) {
   }
   CountAllocs(state, before);
 }
-BENCHMARK(BM_Matrix4Inverse_PlainGaussJordan);
+MV_BENCHMARK(BM_Matrix4Inverse_PlainGaussJordan);
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "base/memc.h"
 #include "base/sort.h"
+#include "bench_util.h"
 
 namespace {
 const int INTS = 1000000, RECORDS = 100000;
@@ -21,7 +22,7 @@ void BM_MemcAddRemove(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_MemcAddRemove)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_MemcAddRemove)->Unit(benchmark::kMillisecond);
 
 void BM_VectorAddRemove(benchmark::State& state) {
   for (auto _ : state) {
@@ -32,7 +33,7 @@ void BM_VectorAddRemove(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_VectorAddRemove)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_VectorAddRemove)->Unit(benchmark::kMillisecond);
 
 void BM_MemcAppend(benchmark::State& state) {
   for (auto _ : state) {
@@ -42,7 +43,7 @@ void BM_MemcAppend(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_MemcAppend)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_MemcAppend)->Unit(benchmark::kMillisecond);
 
 void BM_VectorAppend(benchmark::State& state) {
   for (auto _ : state) {
@@ -52,25 +53,29 @@ void BM_VectorAppend(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_VectorAppend)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_VectorAppend)->Unit(benchmark::kMillisecond);
 
 // Unordered removal from the front: Memc moves the last element into the hole.
+// Both containers are filled outside the timing, so that neither side pays
+// for first touching its pages.
 void BM_MemcRemoveUnordered(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     MV::Memc<int> m;
     m.setNum(INTS);
+    for (int i = 0; i < INTS; i++) m[i] = i;
     state.ResumeTiming();
     while (m.elms()) m.remove(0);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_MemcRemoveUnordered)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_MemcRemoveUnordered)->Unit(benchmark::kMillisecond);
 
 void BM_VectorRemoveUnordered(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<int> v(INTS);
+    for (int i = 0; i < INTS; i++) v[size_t(i)] = i;
     state.ResumeTiming();
     while (!v.empty()) {
       v.front() = v.back();
@@ -79,7 +84,7 @@ void BM_VectorRemoveUnordered(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_VectorRemoveUnordered)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_VectorRemoveUnordered)->Unit(benchmark::kMillisecond);
 
 std::vector<int> RandomInts(int n) {
   std::mt19937 rng(42);
@@ -130,7 +135,7 @@ void BM_MemcBinarySearch(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * SEARCHES);
 }
-BENCHMARK(BM_MemcBinarySearch);
+MV_BENCHMARK(BM_MemcBinarySearch);
 
 void BM_StdLowerBound(benchmark::State& state) {
   std::vector<int> v;
@@ -146,7 +151,7 @@ void BM_StdLowerBound(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * SEARCHES);
 }
-BENCHMARK(BM_StdLowerBound);
+MV_BENCHMARK(BM_StdLowerBound);
 
 // Results are checked once against std::sort before timing.
 void BM_SortIntsCallback(benchmark::State& state) {
@@ -163,12 +168,12 @@ void BM_SortIntsCallback(benchmark::State& state) {
   if (v != want) state.SkipWithError("_Sort result differs from std::sort");
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_SortIntsCallback)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SortIntsCallback)->Unit(benchmark::kMillisecond);
 
+// What a user writes: a comparator the compiler sees and inlines.
 void BM_StdSortIntsCallback(benchmark::State& state) {
   const std::vector<int> src = RandomInts(INTS);
-  bool (*less)(const int&, const int&) = LessInt;
-  benchmark::DoNotOptimize(less);
+  auto less = [](const int& a, const int& b) { return LessInt(a, b); };
   std::vector<int> v;
   for (auto _ : state) {
     state.PauseTiming();
@@ -178,7 +183,7 @@ void BM_StdSortIntsCallback(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_StdSortIntsCallback)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_StdSortIntsCallback)->Unit(benchmark::kMillisecond);
 
 void BM_SortIntsDirect(benchmark::State& state) {
   const std::vector<int> src = RandomInts(INTS);
@@ -192,7 +197,7 @@ void BM_SortIntsDirect(benchmark::State& state) {
   if (!std::is_sorted(v.begin(), v.end())) state.SkipWithError("Sort(Int*) did not sort");
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_SortIntsDirect)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SortIntsDirect)->Unit(benchmark::kMillisecond);
 
 void BM_StdSortIntsDirect(benchmark::State& state) {
   const std::vector<int> src = RandomInts(INTS);
@@ -205,7 +210,7 @@ void BM_StdSortIntsDirect(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * INTS);
 }
-BENCHMARK(BM_StdSortIntsDirect)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_StdSortIntsDirect)->Unit(benchmark::kMillisecond);
 
 void BM_MemcSortRecords(benchmark::State& state) {
   const std::vector<Rec> src = RandomRecs();
@@ -224,12 +229,11 @@ void BM_MemcSortRecords(benchmark::State& state) {
     }
   state.SetItemsProcessed(int64_t(state.iterations()) * RECORDS);
 }
-BENCHMARK(BM_MemcSortRecords)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_MemcSortRecords)->Unit(benchmark::kMillisecond);
 
 void BM_StdSortRecords(benchmark::State& state) {
   const std::vector<Rec> src = RandomRecs();
-  bool (*less)(const Rec&, const Rec&) = LessRec;
-  benchmark::DoNotOptimize(less);
+  auto less = [](const Rec& a, const Rec& b) { return LessRec(a, b); };
   std::vector<Rec> v;
   for (auto _ : state) {
     state.PauseTiming();
@@ -239,5 +243,5 @@ void BM_StdSortRecords(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * RECORDS);
 }
-BENCHMARK(BM_StdSortRecords)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_StdSortRecords)->Unit(benchmark::kMillisecond);
 } // namespace

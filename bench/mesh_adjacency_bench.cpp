@@ -12,6 +12,7 @@
 
 #include "mesh/mesh_base.h"
 #include "mesh_torus.h"
+#include "bench_util.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -43,11 +44,11 @@ void BM_MeshSetAdjacencies(benchmark::State& state) {
   }
   if (size_t(m.edges()) != ref_edges || size_t(m.edges()) != size_t(tris) * 3 / 2) {
     std::fprintf(stderr, "setAdjacencies made %d edges, OpenMesh %zu\n", m.edges(), ref_edges);
-    std::abort();
+    MVBench::Fail();
   }
   state.counters["edges"] = double(m.edges());
   state.counters["vs_openmesh"] = ours / ref;
   state.SetItemsProcessed(int64_t(state.iterations()) * tris);
 }
-BENCHMARK(BM_MeshSetAdjacencies)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_MeshSetAdjacencies)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

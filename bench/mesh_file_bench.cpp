@@ -23,6 +23,7 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_base.h"
 #include "mesh/mesh_render.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -67,7 +68,7 @@ void BM_MeshBaseFileLoadSave(benchmark::State& state) {
   GridTris(m, 707); // ~1M triangles
   File src;
   src.writeMem();
-  if (!m.saveData(src)) std::abort();
+  if (!m.saveData(src)) MVBench::Fail();
   std::vector<Byte> bytes(size_t(src.size()));
   src.pos(0);
   src.get(bytes.data(), Int(bytes.size()));
@@ -76,10 +77,10 @@ void BM_MeshBaseFileLoadSave(benchmark::State& state) {
     const double t0 = Now();
     File     in(bytes.data(), UInt(bytes.size()));
     MeshBase back;
-    if (!back.loadData(in)) std::abort();
+    if (!back.loadData(in)) MVBench::Fail();
     File out;
     out.writeMem();
-    if (!back.saveData(out)) std::abort();
+    if (!back.saveData(out)) MVBench::Fail();
     const double t1 = Now();
     CopyThroughFile(bytes);
     const double t2 = Now();
@@ -89,14 +90,14 @@ void BM_MeshBaseFileLoadSave(benchmark::State& state) {
   state.counters["vs_copy"] = ours / copy;
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
-BENCHMARK(BM_MeshBaseFileLoadSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_MeshBaseFileLoadSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MeshReadBackCompressed(benchmark::State& state) {
   MVBench::BenchDisplay display(false);
   MeshBase              m;
   GridTris(m, 999); // 1M vertices
   MeshRender r;
-  if (!r.createRaw(m, VTX_POS | VTX_NRM | VTX_TEX0, false, true)) std::abort();
+  if (!r.createRaw(m, VTX_POS | VTX_NRM | VTX_TEX0, false, true)) MVBench::Fail();
   const Int size = r.vb.vtxSize();
   double    ours = 0, plain = 0;
   for (auto _ : state) {
@@ -122,14 +123,14 @@ void BM_MeshReadBackCompressed(benchmark::State& state) {
     benchmark::DoNotOptimize(pos.data());
     benchmark::DoNotOptimize(ind.data());
     const double t2 = Now();
-    if (back.vtxs() != r.vtxs()) std::abort();
+    if (back.vtxs() != r.vtxs()) MVBench::Fail();
     state.SetIterationTime(t1 - t0);
     ours += t1 - t0, plain += t2 - t1;
   }
   state.counters["vs_plain"] = ours / plain;
   state.SetItemsProcessed(int64_t(state.iterations()) * r.vtxs());
 }
-BENCHMARK(BM_MeshReadBackCompressed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_MeshReadBackCompressed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Technique choice is not what is measured: choosers that find none.
 ShaderTech*        NoTech(RENDER_MODE, Material*[4], UInt, Int, Bool) { return nullptr; }
@@ -148,7 +149,7 @@ void ThreeLevelMesh(Mesh& mesh) {
     MeshPart& p = lod.parts[0];
     GridTris(p.base, sizes[l]);
     std::snprintf(p.name, sizeof p.name, "level%d", l);
-    if (!p.render.create(p.base, ~0u, false, true)) std::abort();
+    if (!p.render.create(p.base, ~0u, false, true)) MVBench::Fail();
     lod.dist2 = Flt(l * l * 100);
   }
   mesh.setBox();
@@ -163,7 +164,7 @@ void BM_MeshFileLoadSave(benchmark::State& state) {
     ThreeLevelMesh(m);
     File src;
     src.writeMem();
-    if (!m.save(src)) std::abort();
+    if (!m.save(src)) MVBench::Fail();
     bytes.resize(size_t(src.size()));
     src.pos(0);
     src.get(bytes.data(), Int(bytes.size()));
@@ -174,10 +175,10 @@ void BM_MeshFileLoadSave(benchmark::State& state) {
     {
       File in(bytes.data(), UInt(bytes.size()));
       Mesh back;
-      if (!back.load(in)) std::abort();
+      if (!back.load(in)) MVBench::Fail();
       File out;
       out.writeMem();
-      if (!back.save(out) || out.size() != Long(bytes.size())) std::abort();
+      if (!back.save(out) || out.size() != Long(bytes.size())) MVBench::Fail();
     }
     const double t1 = Now();
     CopyThroughFile(bytes);
@@ -190,7 +191,7 @@ void BM_MeshFileLoadSave(benchmark::State& state) {
   state.counters["bytes"] = double(bytes.size());
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
-BENCHMARK(BM_MeshFileLoadSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_MeshFileLoadSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The level of a mesh with eight extra levels for objects at many distances;
 // any heap block made on the way is an error.
@@ -211,5 +212,5 @@ void BM_MeshGetDrawLod(benchmark::State& state) {
   if (allocated) state.SkipWithError("getDrawLod allocated");
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(at.size()));
 }
-BENCHMARK(BM_MeshGetDrawLod);
+MV_BENCHMARK(BM_MeshGetDrawLod);
 } // namespace

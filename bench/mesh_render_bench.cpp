@@ -28,6 +28,7 @@
 #include "graphics/vtx_pack.h"
 #include "mesh/mesh_base.h"
 #include "mesh/mesh_render.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -132,7 +133,7 @@ void BM_MeshRenderOptimize(benchmark::State& state) {
   else Grid(m, 224, kind == 2, kind == 3);
   if (kind == 2) Shuffle(m);
   MeshRender src;
-  if (!src.create(m, ~0u, false, true)) std::abort();
+  if (!src.create(m, ~0u, false, true)) MVBench::Fail();
   const std::vector<uint32_t> ind = Indices(src);
   const std::vector<uint8_t>  vtx = Vertices(src);
   const size_t                stride = size_t(src.vb.vtxSize());
@@ -141,9 +142,9 @@ void BM_MeshRenderOptimize(benchmark::State& state) {
   double ours = 0, ref = 0, acmr = 0, ref_acmr = 0;
   for (auto _ : state) {
     MeshRender r;
-    if (!(r = src)) std::abort();
+    if (!(r = src)) MVBench::Fail();
     auto t0 = Clock::now();
-    if (!r.optimize()) std::abort();
+    if (!r.optimize()) MVBench::Fail();
     auto t1 = Clock::now();
     if (src.splits.elms())
       for (Int s = 0, first = 0; s < src.splits.elms(); first += src.splits[s++].tris * 3)
@@ -165,7 +166,7 @@ void BM_MeshRenderOptimize(benchmark::State& state) {
   state.counters["vs_meshopt"] = ours / ref;
 }
 // 0 sphere, 1 grid, 2 shuffled scan-like height field, 3 skinned grid split by bones.
-BENCHMARK(BM_MeshRenderOptimize)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_MeshRenderOptimize)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MeshRenderCreateRawCompressed(benchmark::State& state) {
   MVBench::BenchDisplay display(false);
@@ -191,7 +192,7 @@ void BM_MeshRenderCreateRawCompressed(benchmark::State& state) {
   for (auto _ : state) {
     MeshRender r;
     auto       t0 = Clock::now();
-    if (!r.createRaw(m, VTX_POS | VTX_NRM | VTX_TAN | VTX_BIN | VTX_TEX0, false, true)) std::abort();
+    if (!r.createRaw(m, VTX_POS | VTX_NRM | VTX_TAN | VTX_BIN | VTX_TEX0, false, true)) MVBench::Fail();
     auto                 t1 = Clock::now();
     const size_t         stride = 28;
     std::vector<uint8_t> vb(size_t(m.vtxs()) * stride);
@@ -207,12 +208,12 @@ void BM_MeshRenderCreateRawCompressed(benchmark::State& state) {
     benchmark::DoNotOptimize(vb.data());
     benchmark::DoNotOptimize(ib.data());
     auto t2 = Clock::now();
-    if (r.vb.vtxSize() != Int(stride)) std::abort();
+    if (r.vb.vtxSize() != Int(stride)) MVBench::Fail();
     state.SetIterationTime(Seconds(t0, t1));
     ours += Seconds(t0, t1), plain += Seconds(t1, t2);
   }
   state.counters["vs_plain"] = ours / plain;
   state.SetItemsProcessed(int64_t(state.iterations()) * m.vtxs());
 }
-BENCHMARK(BM_MeshRenderCreateRawCompressed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_MeshRenderCreateRawCompressed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

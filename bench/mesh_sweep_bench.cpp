@@ -189,5 +189,5 @@ void BM_PosPointMeshY(benchmark::State& state) {
 #endif
   state.counters["tris"] = double(t.mesh.tris());
 }
-BENCHMARK(BM_PosPointMeshY)->Unit(benchmark::kSecond)->Iterations(3);
+MV_BENCHMARK(BM_PosPointMeshY)->Unit(benchmark::kSecond)->Iterations(3);
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "mesh/mesh_base.h"
 #include "mesh_torus.h"
+#include "bench_util.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -44,7 +45,7 @@ void BM_MeshWeldVtxSoup(benchmark::State& state) {
     if (size_t(m.vtxs()) != unique || m.tris() != tris) {
       std::fprintf(stderr, "weldVtx kept %d vertices and %d triangles, meshoptimizer %zu vertices\n", m.vtxs(),
                    m.tris(), unique);
-      std::abort();
+      MVBench::Fail();
     }
   }
   state.counters["vertices"] = double(unique);
@@ -52,5 +53,5 @@ void BM_MeshWeldVtxSoup(benchmark::State& state) {
   state.counters["vs_remap_apply"] = ours / ref_apply;
   state.SetItemsProcessed(int64_t(state.iterations()) * vtxs);
 }
-BENCHMARK(BM_MeshWeldVtxSoup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_MeshWeldVtxSoup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

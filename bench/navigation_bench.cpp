@@ -30,6 +30,7 @@
 #include "game/path_world.h"
 #include "math/shape.h"
 #include "mesh/mesh_base.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -100,7 +101,7 @@ void BM_PathWorldFind(benchmark::State& state) {
   benchmark::DoNotOptimize(points);
   state.SetItemsProcessed(int64_t(state.iterations()) * Int(p.pairs.size()));
 }
-BENCHMARK(BM_PathWorldFind)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PathWorldFind)->Unit(benchmark::kMillisecond);
 
 void BM_DetourFind(benchmark::State& state) {
   Plan& p = ThePlan();
@@ -133,7 +134,7 @@ void BM_DetourFind(benchmark::State& state) {
   dtFreeNavMeshQuery(q);
   state.SetItemsProcessed(int64_t(state.iterations()) * Int(p.pairs.size()));
 }
-BENCHMARK(BM_DetourFind)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_DetourFind)->Unit(benchmark::kMillisecond);
 
 // --- one tile's rebuild ---------------------------------------------------------------------------
 const Shape Obstacle(Box(Vec(40, -1, 40), Vec(43, 2, 42)));
@@ -145,7 +146,7 @@ void BM_PathMeshRebuildObstacle(benchmark::State& state) {
   mesh.create(m, VecI2(1, 1), PathSettings());
   for (auto _ : state) benchmark::DoNotOptimize(mesh.rebuild(&Obstacle, 1, 0.33f, 2, 0.7f));
 }
-BENCHMARK(BM_PathMeshRebuildObstacle)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PathMeshRebuildObstacle)->Unit(benchmark::kMillisecond);
 
 // The same steps written straight against Recast and Detour.
 void BM_RecastTileBuild(benchmark::State& state) {
@@ -195,7 +196,7 @@ void BM_RecastTileBuild(benchmark::State& state) {
     hf.cells = nullptr; // the kept heightfield's
   }
 }
-BENCHMARK(BM_RecastTileBuild)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_RecastTileBuild)->Unit(benchmark::kMillisecond);
 
 // --- grid search ----------------------------------------------------------------------------------
 constexpr Int GRID = 128;
@@ -234,7 +235,7 @@ void BM_PathFindGrid(benchmark::State& state) {
   }
   state.counters["cost"] = found ? double(cost) : -1;
 }
-BENCHMARK(BM_PathFindGrid)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_PathFindGrid)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // The same graph for Boost: 8-connected, a diagonal only past two open
 // cells beside it (the grid search's rule from walkable cells).
@@ -288,7 +289,7 @@ void BM_BoostAStarGrid(benchmark::State& state) {
   }
   state.counters["cost"] = dist[goal];
 }
-BENCHMARK(BM_BoostAStarGrid)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_BoostAStarGrid)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_BoostDijkstraGrid(benchmark::State& state) {
   const BoostGrid g = MakeBoostGrid(Grid(Int(state.range(0))));
@@ -298,5 +299,5 @@ void BM_BoostDijkstraGrid(benchmark::State& state) {
     boost::dijkstra_shortest_paths(g, 0, boost::distance_map(dist.data()).predecessor_map(pred.data()));
   state.counters["cost"] = dist[size_t(GRID * GRID - 1)];
 }
-BENCHMARK(BM_BoostDijkstraGrid)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_BoostDijkstraGrid)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -17,13 +17,14 @@
 #include "net/connection_server.h"
 #include "net/sock_addr.h"
 #include "net/socket.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
 using Clock = std::chrono::steady_clock;
 
 void Listen(Socket& l) {
-  if (!l.createTcp() || !l.bind(SockAddr().setLocalFast(0)) || !l.listen()) std::abort();
+  if (!l.createTcp() || !l.bind(SockAddr().setLocalFast(0)) || !l.listen()) MVBench::Fail();
 }
 
 bool SendAll(Socket& s, const Byte* p, Int n) {
@@ -54,7 +55,7 @@ struct RawEcho {
     SockAddr peer;
     if (!client.createTcp() || !client.connect(SockAddr().setLocalFast(listener.port())) ||
         !listener.accept(served, peer))
-      std::abort();
+      MVBench::Fail();
     client.tcpNoDelay(true);
     served.tcpNoDelay(true);
     thread = std::thread([this] {
@@ -67,7 +68,7 @@ struct RawEcho {
     thread.join();
   }
   void roundTrip(std::vector<Byte>& payload, std::vector<Byte>& back) {
-    if (!SendAll(client, payload.data(), size) || !ReceiveAll(client, back.data(), size)) std::abort();
+    if (!SendAll(client, payload.data(), size) || !ReceiveAll(client, back.data(), size)) MVBench::Fail();
   }
 };
 
@@ -80,7 +81,7 @@ struct ConnectionEcho {
   explicit ConnectionEcho() {
     Listen(listener);
     if (!client.clientConnectToServer(SockAddr().setLocalFast(listener.port())) || !server.serverAcceptClient(listener))
-      std::abort();
+      MVBench::Fail();
     while (client.state() != CONNECT_CONNECTED || server.state() != CONNECT_CONNECTED) {
       client.receive(10);
       server.receive(10);
@@ -97,9 +98,9 @@ struct ConnectionEcho {
     thread.join();
   }
   void roundTrip(std::vector<Byte>& payload) {
-    if (!client.dataFull(payload.data(), Int(payload.size()))) std::abort();
+    if (!client.dataFull(payload.data(), Int(payload.size()))) MVBench::Fail();
     while (!client.receive(1000))
-      if (client.state() != CONNECT_CONNECTED) std::abort();
+      if (client.state() != CONNECT_CONNECTED) MVBench::Fail();
   }
 };
 
@@ -127,10 +128,10 @@ void EchoBoth(benchmark::State& state, Int size, Int trips) {
 }
 
 void BM_ConnectionEcho1KiB(benchmark::State& state) { EchoBoth(state, 1024, 1000); }
-BENCHMARK(BM_ConnectionEcho1KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+MV_BENCHMARK(BM_ConnectionEcho1KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConnectionEcho1MiB(benchmark::State& state) { EchoBoth(state, 1 << 20, 20); }
-BENCHMARK(BM_ConnectionEcho1MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+MV_BENCHMARK(BM_ConnectionEcho1MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One way, without waiting for answers: the cost per message itself, free of
 // the thread wake-ups that dominate an echo of small messages.
@@ -143,7 +144,7 @@ void BM_ConnectionStream1KiB(benchmark::State& state) {
   Listen(listener);
   Connection client, server;
   if (!client.clientConnectToServer(SockAddr().setLocalFast(listener.port())) || !server.serverAcceptClient(listener))
-    std::abort();
+    MVBench::Fail();
   while (client.state() != CONNECT_CONNECTED || server.state() != CONNECT_CONNECTED) {
     client.receive(10);
     server.receive(10);
@@ -152,7 +153,7 @@ void BM_ConnectionStream1KiB(benchmark::State& state) {
   SockAddr peer;
   if (!rawClient.createTcp() || !rawClient.connect(SockAddr().setLocalFast(listener.port())) ||
       !listener.accept(rawServer, peer))
-    std::abort();
+    MVBench::Fail();
 
   std::atomic<int>  phase{0}; // 1: the connection's turn, 2: the raw socket's, 3: end
   std::atomic<bool> done{false};
@@ -192,7 +193,7 @@ void BM_ConnectionStream1KiB(benchmark::State& state) {
   state.counters["conn_per_s"] = n / ct;
   state.counters["raw_per_s"] = n / rt;
 }
-BENCHMARK(BM_ConnectionStream1KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+MV_BENCHMARK(BM_ConnectionStream1KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A client that polls its connection each update, as a live server's do.
 struct PollingClient : ConnectionServer::Client {
@@ -213,14 +214,14 @@ void ConnectIdle(PollingServer& server, std::vector<Connection>& peers) {
     r.rlim_cur = r.rlim_max;
     setrlimit(RLIMIT_NOFILE, &r);
   }
-  if (!server.create(0)) std::abort();
+  if (!server.create(0)) MVBench::Fail();
   for (Connection& c : peers) {
-    if (!c.clientConnectToServer(SockAddr().setLocalFast(server.port()))) std::abort();
+    if (!c.clientConnectToServer(SockAddr().setLocalFast(server.port()))) MVBench::Fail();
     server.update();
   }
   for (Connection& c : peers) c.receive(1000); // the server's handshakes
   server.update();                           // theirs
-  if (server.clients() != Int(peers.size())) std::abort();
+  if (server.clients() != Int(peers.size())) MVBench::Fail();
 }
 
 void BM_ConnectionServerUpdate1000Idle(benchmark::State& state) {
@@ -230,7 +231,7 @@ void BM_ConnectionServerUpdate1000Idle(benchmark::State& state) {
   for (auto _ : state) server.update();
   state.counters["clients"] = server.clients();
 }
-BENCHMARK(BM_ConnectionServerUpdate1000Idle)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ConnectionServerUpdate1000Idle)->Unit(benchmark::kMillisecond);
 
 // Processor time of the thread that runs `loop` for `seconds` of wall time,
 // over that wall time.
@@ -269,10 +270,10 @@ void BM_ConnectionServerIdleCpu(benchmark::State& state) {
       while (!stop) server.update(0);
     }, 0.5);
   }
-  if (server.clients() != CLIENTS) std::abort(); // nobody was dropped meanwhile
+  if (server.clients() != CLIENTS) MVBench::Fail(); // nobody was dropped meanwhile
   state.counters["cpu_percent"] = 100 * waiting;
   state.counters["polling_cpu_percent"] = 100 * polling;
   state.counters["ratio"] = waiting / polling;
 }
-BENCHMARK(BM_ConnectionServerIdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+MV_BENCHMARK(BM_ConnectionServerIdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

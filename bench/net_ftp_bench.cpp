@@ -37,22 +37,22 @@ std::string FtpBenchReply(Socket& s) {
 
 std::string FtpBenchCommand(Socket& s, const std::string& line) {
   std::string l = line + "\r\n";
-  if (s.send(l.data(), Int(l.size())) != Int(l.size())) std::abort();
+  if (s.send(l.data(), Int(l.size())) != Int(l.size())) MVBench::Fail();
   return FtpBenchReply(s);
 }
 
 // The raw read: the protocol by hand, then the data as it comes.
 I64 RawDownload(int port, File& into) {
   Socket control;
-  if (!control.createTcp() || !control.connect(SockAddr().setLocalFast(port))) std::abort();
+  if (!control.createTcp() || !control.connect(SockAddr().setLocalFast(port))) MVBench::Fail();
   FtpBenchReply(control);
   FtpBenchCommand(control, "USER anna");
   FtpBenchCommand(control, "PASS secret");
   FtpBenchCommand(control, "TYPE I");
   Int data_port = 0;
-  if (!FtpPasvPort(FtpBenchCommand(control, "PASV").c_str(), data_port)) std::abort();
+  if (!FtpPasvPort(FtpBenchCommand(control, "PASV").c_str(), data_port)) MVBench::Fail();
   Socket data;
-  if (!data.createTcp() || !data.connect(SockAddr().setLocalFast(data_port))) std::abort();
+  if (!data.createTcp() || !data.connect(SockAddr().setLocalFast(data_port))) MVBench::Fail();
   FtpBenchCommand(control, "RETR big.bin");
   std::vector<Byte> buf(65536);
   I64               got = 0;
@@ -65,7 +65,7 @@ I64 RawDownload(int port, File& into) {
 
 void BM_FtpDownload128MiB(benchmark::State& state) {
   char dir[] = "/tmp/mv_ftp_benchXXXXXX";
-  if (!mkdtemp(dir)) std::abort();
+  if (!mkdtemp(dir)) MVBench::Fail();
   MVBench::RemoveAtExit(dir); // also when a run stops early
   std::string path = std::string(dir) + "/big.bin";
   {
@@ -81,15 +81,15 @@ void BM_FtpDownload128MiB(benchmark::State& state) {
     a.writeMem();
     b.writeMem();
     Ftp ftp;
-    if (!ftp.login("127.0.0.1", "anna", "secret", server.port())) std::abort();
+    if (!ftp.login("127.0.0.1", "anna", "secret", server.port())) MVBench::Fail();
     auto t0 = Clock::now();
-    if (!ftp.download("big.bin", a)) std::abort();
+    if (!ftp.download("big.bin", a)) MVBench::Fail();
     auto t1 = Clock::now();
     ftp.logout();
     auto t2 = Clock::now();
     I64  n = RawDownload(server.port(), b);
     auto t3 = Clock::now();
-    if (a.size() != I64(FTP_BENCH_SIZE) || n != I64(FTP_BENCH_SIZE)) std::abort();
+    if (a.size() != I64(FTP_BENCH_SIZE) || n != I64(FTP_BENCH_SIZE)) MVBench::Fail();
     client += std::chrono::duration<double>(t1 - t0).count();
     raw += std::chrono::duration<double>(t3 - t2).count();
   }
@@ -99,5 +99,5 @@ void BM_FtpDownload128MiB(benchmark::State& state) {
   state.counters["client_MBps"] = double(FTP_BENCH_SIZE) * double(state.iterations()) / client / 1e6;
   state.counters["raw_MBps"] = double(FTP_BENCH_SIZE) * double(state.iterations()) / raw / 1e6;
 }
-BENCHMARK(BM_FtpDownload128MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+MV_BENCHMARK(BM_FtpDownload128MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

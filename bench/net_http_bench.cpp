@@ -30,6 +30,7 @@
 #include "net/patcher.h"
 #include "net/socket.h"
 #include "platform/net/sockets.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -53,7 +54,7 @@ struct BenchHttpServer {
     socklen_t len = sizeof(a);
     if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)) || ::listen(listener, 1024) ||
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len))
-      std::abort();
+      MVBench::Fail();
     port = ntohs(a.sin_port);
   }
   void start() {
@@ -134,7 +135,7 @@ std::vector<char> RawGet(int port, const std::string& path, long first = -1, lon
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   a.sin_port = htons(uint16_t(port));
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a))) std::abort();
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a))) MVBench::Fail();
   std::string req = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (first >= 0) req += "Range: bytes=" + std::to_string(first) + "-" + std::to_string(last) + "\r\n";
   req += "\r\n";
@@ -144,7 +145,7 @@ std::vector<char> RawGet(int port, const std::string& path, long first = -1, lon
   size_t      end;
   while ((end = head.find("\r\n\r\n")) == std::string::npos) {
     ssize_t r = ::recv(fd, buf, sizeof(buf), 0);
-    if (r <= 0) std::abort();
+    if (r <= 0) MVBench::Fail();
     head.append(buf, size_t(r));
   }
   size_t            cl = head.find("Content-Length: ");
@@ -154,7 +155,7 @@ std::vector<char> RawGet(int port, const std::string& path, long first = -1, lon
   std::memcpy(body.data(), head.data() + end + 4, have);
   while (have < n) {
     ssize_t r = ::recv(fd, body.data() + have, n - have, 0);
-    if (r <= 0) std::abort();
+    if (r <= 0) MVBench::Fail();
     have += size_t(r);
   }
   ::close(fd);
@@ -202,7 +203,7 @@ void BM_Download256MiB(benchmark::State& state) {
     Download d("127.0.0.1/big");
     d.wait(-1);
     auto t1 = BenchClock::now();
-    if (d.state() != DWNL_DONE || size_t(d.size()) != SIZE) std::abort();
+    if (d.state() != DWNL_DONE || size_t(d.size()) != SIZE) MVBench::Fail();
     peakEngine = std::max(peakEngine, double(BenchRss("VmHWM:") - base) / 1024);
     d.del();
     base = BenchRss("VmRSS:");
@@ -211,7 +212,7 @@ void BM_Download256MiB(benchmark::State& state) {
     std::vector<char> body = RawGet(server.port, "/big");
     auto              t3 = BenchClock::now();
     peakRaw = std::max(peakRaw, double(BenchRss("VmHWM:") - base) / 1024);
-    if (body.size() != SIZE) std::abort();
+    if (body.size() != SIZE) MVBench::Fail();
     engine += t1 - t0;
     raw += t3 - t2;
   }
@@ -219,7 +220,7 @@ void BM_Download256MiB(benchmark::State& state) {
   state.counters["peak_MiB"] = peakEngine;
   state.counters["raw_peak_MiB"] = peakRaw;
 }
-BENCHMARK(BM_Download256MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+MV_BENCHMARK(BM_Download256MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_Download100Ranges1MiB(benchmark::State& state) {
   const long      MIB = 1 << 20, N = 100;
@@ -233,18 +234,18 @@ void BM_Download100Ranges1MiB(benchmark::State& state) {
     for (long i = 0; i < N; i++) {
       Download d("127.0.0.1/big", Int(i * MIB), Int(MIB));
       d.wait(-1);
-      if (d.state() != DWNL_DONE || d.size() != MIB) std::abort();
+      if (d.state() != DWNL_DONE || d.size() != MIB) MVBench::Fail();
     }
     auto t1 = BenchClock::now();
     for (long i = 0; i < N; i++)
-      if (RawGet(server.port, "/big", i * MIB, i * MIB + MIB - 1).size() != size_t(MIB)) std::abort();
+      if (RawGet(server.port, "/big", i * MIB, i * MIB + MIB - 1).size() != size_t(MIB)) MVBench::Fail();
     auto t2 = BenchClock::now();
     engine += t1 - t0;
     raw += t2 - t1;
   }
   Report(state, engine, raw);
 }
-BENCHMARK(BM_Download100Ranges1MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+MV_BENCHMARK(BM_Download100Ranges1MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Patcher1000Files(benchmark::State& state) {
   const int       N = 1000, SIZE = 2048;
@@ -268,7 +269,7 @@ void BM_Patcher1000Files(benchmark::State& state) {
     paths.push_back(name);
   }
   Pak index;
-  if (!index.create(changes, u"bench.pak", PAK_NO_FILE)) std::abort();
+  if (!index.create(changes, u"bench.pak", PAK_NO_FILE)) MVBench::Fail();
   File header, packed;
   header.writeMem();
   packed.writeMem();
@@ -288,7 +289,7 @@ void BM_Patcher1000Files(benchmark::State& state) {
     patcher.create(u"127.0.0.1/site", u"Game");
     patcher.downloadIndex();
     while (patcher.indexState() < DWNL_DONE) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (patcher.indexState() != DWNL_DONE) std::abort();
+    if (patcher.indexState() != DWNL_DONE) MVBench::Fail();
     auto t0 = BenchClock::now();
     for (Int i = 0; i < patcher.index()->files(); i++)
       if (patcher.index()->file(i).dataSize) patcher.downloadFile(i);
@@ -296,7 +297,7 @@ void BM_Patcher1000Files(benchmark::State& state) {
     int                 got = 0;
     while (got < N) {
       if (patcher.getNextDownload(r)) {
-        if (!r.success) std::abort();
+        if (!r.success) MVBench::Fail();
         got++;
       } else {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -308,7 +309,7 @@ void BM_Patcher1000Files(benchmark::State& state) {
     for (int k = 0; k < 6; k++)
       loops.emplace_back([&] {
         for (int i; (i = next++) < N;)
-          if (RawGet(server.port, paths[size_t(i)]).size() != size_t(SIZE)) std::abort();
+          if (RawGet(server.port, paths[size_t(i)]).size() != size_t(SIZE)) MVBench::Fail();
       });
     for (auto& l : loops) l.join();
     auto t2 = BenchClock::now();
@@ -317,5 +318,5 @@ void BM_Patcher1000Files(benchmark::State& state) {
   }
   Report(state, engine, raw);
 }
-BENCHMARK(BM_Patcher1000Files)->Unit(benchmark::kMillisecond)->UseRealTime();
+MV_BENCHMARK(BM_Patcher1000Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -25,7 +25,7 @@ const Int ROWS = 100000;
 
 std::string SqlBenchFile(const char* name) {
   char dir[] = "/tmp/mv_sql_benchXXXXXX";
-  if (!mkdtemp(dir)) std::abort();
+  if (!mkdtemp(dir)) MVBench::Fail();
   MVBench::RemoveAtExit(dir);
   return std::string(dir) + "/" + name;
 }
@@ -36,13 +36,13 @@ Str SqlBenchName(Int i) { return Str(u"name ") + i; }
 double ClientInsert(const std::string& file) {
   SQL sql;
   if (!sql.connectSQLite(Str(file.c_str())) || !sql.command(u"CREATE TABLE t (id INTEGER, name TEXT, score DOUBLE)"))
-    std::abort();
+    MVBench::Fail();
   auto t0 = Clock::now();
   sql.command(u"BEGIN");
   for (Int i = 0; i < ROWS; i++) {
     SQLValues v;
     v.New(u"id", i).New(u"name", SqlBenchName(i)).New(u"score", Dbl(i) * 0.25);
-    if (!sql.newRow(u"t", v)) std::abort();
+    if (!sql.newRow(u"t", v)) MVBench::Fail();
   }
   sql.command(u"COMMIT");
   return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -53,7 +53,7 @@ double LibraryInsert(const std::string& file) {
   sqlite3* db = nullptr;
   if (sqlite3_open16(Str(file.c_str())(), &db) != SQLITE_OK ||
       sqlite3_exec(db, "CREATE TABLE t (id INTEGER, name TEXT, score DOUBLE)", nullptr, nullptr, nullptr) != SQLITE_OK)
-    std::abort();
+    MVBench::Fail();
   auto t0 = Clock::now();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
@@ -63,7 +63,7 @@ double LibraryInsert(const std::string& file) {
     sqlite3_bind_int64(st, 1, i);
     sqlite3_bind_text16(st, 2, name(), name.length() * 2, SQLITE_STATIC);
     sqlite3_bind_double(st, 3, Dbl(i) * 0.25);
-    if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+    if (sqlite3_step(st) != SQLITE_DONE) MVBench::Fail();
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
@@ -79,7 +79,7 @@ double LibraryCompileEachRow(const std::string& file) {
   sqlite3* db = nullptr;
   if (sqlite3_open16(Str(file.c_str())(), &db) != SQLITE_OK ||
       sqlite3_exec(db, "CREATE TABLE t (id INTEGER, name TEXT, score DOUBLE)", nullptr, nullptr, nullptr) != SQLITE_OK)
-    std::abort();
+    MVBench::Fail();
   auto t0 = Clock::now();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   for (Int i = 0; i < ROWS; i++) {
@@ -89,7 +89,7 @@ double LibraryCompileEachRow(const std::string& file) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, text, -1, &st, nullptr);
     sqlite3_bind_text16(st, 1, name(), name.length() * 2, SQLITE_STATIC);
-    if (sqlite3_step(st) != SQLITE_DONE) std::abort();
+    if (sqlite3_step(st) != SQLITE_DONE) MVBench::Fail();
     sqlite3_finalize(st);
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -114,20 +114,20 @@ void BM_SQLNewRow100k(benchmark::State& state) {
   state.counters["client_rows_per_s"] = double(ROWS) * double(state.iterations()) / client;
   state.counters["library_rows_per_s"] = double(ROWS) * double(state.iterations()) / library;
 }
-BENCHMARK(BM_SQLNewRow100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+MV_BENCHMARK(BM_SQLNewRow100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SQLGetAllRows100k(benchmark::State& state) {
   std::string file = SqlBenchFile("read.db");
   ClientInsert(file);
   SQL sql;
-  if (!sql.connectSQLite(Str(file.c_str()))) std::abort();
+  if (!sql.connectSQLite(Str(file.c_str()))) MVBench::Fail();
   sqlite3* db = nullptr;
-  if (sqlite3_open16(Str(file.c_str())(), &db) != SQLITE_OK) std::abort();
+  if (sqlite3_open16(Str(file.c_str())(), &db) != SQLITE_OK) MVBench::Fail();
   double client = 0, library = 0;
   I64    sum = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    if (!sql.getAllRows(u"t")) std::abort();
+    if (!sql.getAllRows(u"t")) MVBench::Fail();
     while (sql.getNextRow()) {
       Int id;
       Str name;
@@ -149,7 +149,7 @@ void BM_SQLGetAllRows100k(benchmark::State& state) {
     client += std::chrono::duration<double>(t1 - t0).count();
     library += std::chrono::duration<double>(t2 - t1).count();
   }
-  if (sum) std::abort(); // both read the same values
+  if (sum) MVBench::Fail(); // both read the same values
   sqlite3_close(db);
   sql.del();
   std::remove(file.c_str());
@@ -157,5 +157,5 @@ void BM_SQLGetAllRows100k(benchmark::State& state) {
   state.counters["client_rows_per_s"] = double(ROWS) * double(state.iterations()) / client;
   state.counters["library_rows_per_s"] = double(ROWS) * double(state.iterations()) / library;
 }
-BENCHMARK(BM_SQLGetAllRows100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_SQLGetAllRows100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -26,6 +26,7 @@
 #include "net/socket.h"
 #include "net/version_control_server.h"
 #include "platform/net/sockets.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -34,7 +35,7 @@ typedef VersionControlProtocol P;
 
 std::string VcBenchTempDir() {
   std::string t = (std::filesystem::temp_directory_path() / "mvbench-vc-XXXXXX").string();
-  if (!mkdtemp(t.data())) std::abort();
+  if (!mkdtemp(t.data())) MVBench::Fail();
   return t;
 }
 
@@ -63,16 +64,16 @@ struct VcBenchServer {
       }
       return InitSockets();
     }();
-    if (!ready || !server.create(Str((dir + "/repo").c_str()))) std::abort();
+    if (!ready || !server.create(Str((dir + "/repo").c_str()))) MVBench::Fail();
     FileText t;
-    if (!t.write(Str((dir + "/users.txt").c_str()), UTF_16)) std::abort();
+    if (!t.write(Str((dir + "/users.txt").c_str()), UTF_16)) MVBench::Fail();
     t.putLine(u"User");
     t++;
     t.putName(u"name  = ", u"bench");
     t.putName(u"pass  = ", u"pw");
     t.put(u"level = ", 1);
     t--;
-    if (!t.close() || !server.authorizationsLoad(Str((dir + "/users.txt").c_str()))) std::abort();
+    if (!t.close() || !server.authorizationsLoad(Str((dir + "/users.txt").c_str()))) MVBench::Fail();
     updater = std::thread([this] {
       while (!stop) {
         server.update();
@@ -94,14 +95,14 @@ struct VcBenchClient {
   Connection c;
 
   explicit VcBenchClient(VersionControlServer& server) {
-    if (!c.clientConnectToServer(SockAddr().setLocalFast(server.port()))) std::abort();
+    if (!c.clientConnectToServer(SockAddr().setLocalFast(server.port()))) MVBench::Fail();
     c.tcpNoDelay(true);
     Bool accepted = false;
     Int  level = 0;
     if (!P::SendVersionCheck(c) || !reply(VC_VERSION) || !P::RecvVersionReply(c, accepted) || !accepted)
-      std::abort();
+      MVBench::Fail();
     if (!P::SendLogin(c, u"bench", u"pw") || !reply(VC_AUTHORIZATION) || !P::RecvAuthorization(c, level) || !level)
-      std::abort();
+      MVBench::Fail();
   }
   bool reply(VC_COMMAND command) {
     for (int i = 0; i < 1000; i++) {
@@ -137,14 +138,14 @@ void BM_VcServerPutGet4KiB(benchmark::State& state) {
       if (!P::SendFile(client.c, u"dir/file.bin", data, true, false, modify, u"", false) ||
           !P::SendFileRequest(client.c, u"dir/file.bin", u"") || !client.reply(VC_FILE) ||
           !P::RecvFile(client.c, path, exists, compressed, time, &tag) || !exists || client.c.data.left() != 4096)
-        std::abort();
+        MVBench::Fail();
       auto t1 = Clock::now();
       File out;
       data.pos(0);
       out.writeMem();
       if (!direct.put(u"dir/file.bin", data, false, modify, u"bench", false) ||
           !direct.get(u"dir/file.bin", out, compressed, time, m) || out.size() != 4096)
-        std::abort();
+        MVBench::Fail();
       auto t2 = Clock::now();
       server_time += t1 - t0;
       direct_time += t2 - t1;
@@ -158,7 +159,7 @@ void BM_VcServerPutGet4KiB(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(direct_dir, ec);
 }
-BENCHMARK(BM_VcServerPutGet4KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+MV_BENCHMARK(BM_VcServerPutGet4KiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The path of file i: 100 folders of 100 files.
 std::string VcBenchPath(int i) {
@@ -189,25 +190,25 @@ void BM_VcPuts10000AndTree(benchmark::State& state) {
       data.put(body.data(), Int(body.size()));
       data.pos(0);
       auto t0 = Clock::now();
-      if (!vc.put(paths[size_t(i)], data, false, modify, u"bench", false)) std::abort();
+      if (!vc.put(paths[size_t(i)], data, false, modify, u"bench", false)) MVBench::Fail();
       auto        t1 = Clock::now();
       std::string folder = plain_dir + "/d" + std::to_string(i / 100), final_name = plain_dir + '/' + VcBenchPath(i);
       if (i % 100 == 0) std::filesystem::create_directory(folder);
       std::string temp = final_name + ".new";
       FILE*       f = std::fopen(temp.c_str(), "wb");
-      if (!f || std::fwrite(body.data(), 1, body.size(), f) != body.size() || std::fclose(f) != 0) std::abort();
-      if (std::rename(temp.c_str(), final_name.c_str()) != 0) std::abort();
+      if (!f || std::fwrite(body.data(), 1, body.size(), f) != body.size() || std::fclose(f) != 0) MVBench::Fail();
+      if (std::rename(temp.c_str(), final_name.c_str()) != 0) MVBench::Fail();
       auto t2 = Clock::now();
       vc_time += t1 - t0;
       plain_time += t2 - t1;
     }
     auto                                     t0 = Clock::now();
     Memc<VersionControl::ElementHistoryNode> tree;
-    if (!vc.list(u"", tree) || tree.elms() != FILES / 100) std::abort();
+    if (!vc.list(u"", tree) || tree.elms() != FILES / 100) MVBench::Fail();
     auto   t1 = Clock::now();
     size_t walked = 0;
     for (auto& e : std::filesystem::recursive_directory_iterator(plain_dir)) walked += e.is_regular_file();
-    if (walked != size_t(FILES)) std::abort();
+    if (walked != size_t(FILES)) MVBench::Fail();
     auto t2 = Clock::now();
     vc_time += t1 - t0;
     plain_time += t2 - t1;
@@ -220,7 +221,7 @@ void BM_VcPuts10000AndTree(benchmark::State& state) {
   state.counters["repository_s"] = vt / double(state.iterations());
   state.counters["plain_s"] = pt / double(state.iterations());
 }
-BENCHMARK(BM_VcPuts10000AndTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+MV_BENCHMARK(BM_VcPuts10000AndTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 double VcBenchCpuSeconds() {
   rusage u;
@@ -243,5 +244,5 @@ void BM_VcIdleClients200(benchmark::State& state) {
   state.counters["core_share"] = share;
   state.counters["clients"] = served.server.clients();
 }
-BENCHMARK(BM_VcIdleClients200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+MV_BENCHMARK(BM_VcIdleClients200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/net_obj.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -35,5 +36,5 @@ void BM_NetObjPos(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["neighbours"] = Dbl(links) / n;
 }
-BENCHMARK(BM_NetObjPos)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_NetObjPos)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/number.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -49,7 +50,7 @@ void BM_NumberMul256(benchmark::State& state) {
     i = (i + 1) % kOperands;
   }
 }
-BENCHMARK(BM_NumberMul256);
+MV_BENCHMARK(BM_NumberMul256);
 
 void BM_GmpMul256(benchmark::State& state) {
   Mpz a(Operands(16, 1)), b(Operands(16, 2));
@@ -63,7 +64,7 @@ void BM_GmpMul256(benchmark::State& state) {
   }
   mpz_clear(r);
 }
-BENCHMARK(BM_GmpMul256);
+MV_BENCHMARK(BM_GmpMul256);
 
 // Both real: 256.256 fixed point, each row truncated on its own.
 void BM_NumberMulReal(benchmark::State& state) {
@@ -78,7 +79,7 @@ void BM_NumberMulReal(benchmark::State& state) {
     i = (i + 1) % kOperands;
   }
 }
-BENCHMARK(BM_NumberMulReal);
+MV_BENCHMARK(BM_NumberMulReal);
 
 // 512-bit by 256-bit and by 32-bit divisors.
 void BM_NumberDiv(benchmark::State& state) {
@@ -92,7 +93,7 @@ void BM_NumberDiv(benchmark::State& state) {
     i = (i + 1) % kOperands;
   }
 }
-BENCHMARK(BM_NumberDiv)->Arg(16)->Arg(2);
+MV_BENCHMARK(BM_NumberDiv)->Arg(16)->Arg(2);
 
 void BM_GmpDiv(benchmark::State& state) {
   Int words = Int(state.range(0));
@@ -107,7 +108,7 @@ void BM_GmpDiv(benchmark::State& state) {
   }
   mpz_clear(q);
 }
-BENCHMARK(BM_GmpDiv)->Arg(16)->Arg(2);
+MV_BENCHMARK(BM_GmpDiv)->Arg(16)->Arg(2);
 
 void BM_NumberSqrt(benchmark::State& state) {
   auto a = Operands(32, 7);
@@ -119,7 +120,7 @@ void BM_NumberSqrt(benchmark::State& state) {
     i = (i + 1) % kOperands;
   }
 }
-BENCHMARK(BM_NumberSqrt);
+MV_BENCHMARK(BM_NumberSqrt);
 
 void BM_GmpSqrt(benchmark::State& state) {
   Mpz a(Operands(32, 7));
@@ -133,5 +134,5 @@ void BM_GmpSqrt(benchmark::State& state) {
   }
   mpz_clear(r);
 }
-BENCHMARK(BM_GmpSqrt);
+MV_BENCHMARK(BM_GmpSqrt);
 } // namespace

@@ -26,7 +26,7 @@ const std::string& GridFile() {
   static const std::string path = [] {
     std::string p = MVBench::RemoveAtExit("/tmp/mv-bench-obj-" + std::to_string(getpid()) + ".obj");
     FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f) std::abort();
+    if (!f) MVBench::Fail();
     const int n = 707; // ~1M triangles
     for (int y = 0; y <= n; y++)
       for (int x = 0; x <= n; x++) std::fprintf(f, "v %d %.4f %d\n", x, 0.1 * std::sin(x * 0.3), y);
@@ -53,13 +53,13 @@ void BM_ImportOBJ(benchmark::State& state) {
   for (auto _ : state) {
     clock.start();
     Mesh mesh;
-    if (!ImportOBJ(name, &mesh, null, null)) std::abort();
+    if (!ImportOBJ(name, &mesh, null, null)) MVBench::Fail();
     clock.oursDone();
     tinyobj::attrib_t                attrib;
     std::vector<tinyobj::shape_t>    shapes;
     std::vector<tinyobj::material_t> materials;
     std::string                      warn, err;
-    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, file.c_str(), nullptr, false)) std::abort();
+    if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, file.c_str(), nullptr, false)) MVBench::Fail();
     clock.theirsDone(state);
     tris = mesh.parts[0].base.tris();
     benchmark::DoNotOptimize(shapes.data());
@@ -67,12 +67,12 @@ void BM_ImportOBJ(benchmark::State& state) {
   clock.report(state, "vs_tinyobj");
   state.counters["tris"] = tris;
 }
-BENCHMARK(BM_ImportOBJ)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+MV_BENCHMARK(BM_ImportOBJ)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The writer's lines by hand, number for number.
 void WriteByHand(const MeshBase& b, const char* path) {
   FILE* f = std::fopen(path, "wb");
-  if (!f) std::abort();
+  if (!f) MVBench::Fail();
   const Int n = b.vtxs();
   std::fprintf(f, "g 0\r\n");
   for (Int i = 0; i < n; i++) std::fprintf(f, "v %.9f %.9f %.9f\r\n", -b.vtx.pos(i).x, b.vtx.pos(i).y, b.vtx.pos(i).z);
@@ -88,13 +88,13 @@ void WriteByHand(const MeshBase& b, const char* path) {
 
 void BM_ExportOBJ(benchmark::State& state) {
   Mesh mesh;
-  if (!ImportOBJ(Str(GridFile().c_str()), &mesh, null, null)) std::abort();
+  if (!ImportOBJ(Str(GridFile().c_str()), &mesh, null, null)) MVBench::Fail();
   const std::string out = MVBench::RemoveAtExit("/tmp/mv-bench-obj-out-" + std::to_string(getpid()) + ".obj");
   const std::string ref = MVBench::RemoveAtExit("/tmp/mv-bench-obj-ref-" + std::to_string(getpid()) + ".obj");
   double ours = 0, theirs = 0;
   for (auto _ : state) {
     const double t0 = MVBench::ThreadSeconds();
-    if (!ExportOBJ(Str(out.c_str()), mesh)) std::abort();
+    if (!ExportOBJ(Str(out.c_str()), mesh)) MVBench::Fail();
     const double t1 = MVBench::ThreadSeconds();
     WriteByHand(mesh.parts[0].base, ref.c_str());
     const double t2 = MVBench::ThreadSeconds();
@@ -103,5 +103,5 @@ void BM_ExportOBJ(benchmark::State& state) {
   }
   state.counters["vs_fprintf"] = ours / theirs;
 }
-BENCHMARK(BM_ExportOBJ)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+MV_BENCHMARK(BM_ExportOBJ)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

@@ -1,6 +1,8 @@
 // Paks against what a caller would otherwise use: name lookups in a mounted
-// set against a hash map keyed by the lower-cased path, reading many small
-// entries against reading the same files from disk, deflated entries by name
+// set against a hash map whose hash and comparison fold case and separators,
+// reading many small entries by index (the pak's handle open) against reading
+// them at their offsets in one open file, and by name against opening the
+// same files on disk by path, deflated entries by name
 // against libzip on a zip of the same entries, and creating a pak.
 #include <benchmark/benchmark.h>
 #include <zip.h>
@@ -10,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "file/file.h"
 #include "file/pak_create.h"
 #include "file/pak_set.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -78,7 +82,7 @@ void BM_PakSetFind(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(set.find(q[i++ & 4095].c_str()));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PakSetFind)->Arg(1000)->Arg(10000)->Arg(100000);
+MV_BENCHMARK(BM_PakSetFind)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // As File does it: under the set's lock, copying the entry out.
 void BM_PakSetFindLocked(benchmark::State& state) {
@@ -94,34 +98,48 @@ void BM_PakSetFindLocked(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PakSetFindLocked)->Arg(100000);
+MV_BENCHMARK(BM_PakSetFindLocked)->Arg(100000);
 
-// The usual alternative: a hash map whose keys are normalised paths, so every
-// query is normalised first.
+// The usual alternative: a hash map of the paths whose hash and comparison
+// fold case and separators, looked up by the query's text without a copy.
+char16_t FoldPath(char16_t c) { return c == u'\\' ? u'/' : c < 128 ? char16_t(std::tolower(int(c))) : c; }
+struct PathHash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view s) const {
+    size_t h = 1469598103934665603ull;
+    for (char16_t c : s) h = (h ^ FoldPath(c)) * 1099511628211ull;
+    return h;
+  }
+};
+struct PathEqual {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+      if (FoldPath(a[i]) != FoldPath(b[i])) return false;
+    return true;
+  }
+};
 void BM_UnorderedMapFind(benchmark::State& state) {
-  Int                                     n = Int(state.range(0));
-  std::unordered_map<std::u16string, Int> map;
-  auto norm = [](std::u16string s) {
-    for (char16_t& c : s) c = c == u'\\' ? u'/' : c < 128 ? char16_t(std::tolower(int(c))) : c;
-    return s;
-  };
-  for (Int i = 0; i < n; i++) map.emplace(norm(Wide(Name(i))), i);
+  Int                                                          n = Int(state.range(0));
+  std::unordered_map<std::u16string, Int, PathHash, PathEqual> map;
+  for (Int i = 0; i < n; i++) map.emplace(Wide(Name(i)), i);
   std::vector<std::u16string> q = Queries(n);
   size_t                      i = 0;
   for (auto _ : state) {
-    auto it = map.find(norm(q[i++ & 4095]));
+    auto it = map.find(std::u16string_view(q[i++ & 4095]));
     benchmark::DoNotOptimize(it);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_UnorderedMapFind)->Arg(1000)->Arg(10000)->Arg(100000);
+MV_BENCHMARK(BM_UnorderedMapFind)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // --- reading 10^4 small entries ---
 
 constexpr Int SMALL_FILES = 10000, SMALL_SIZE = 1024;
 
 struct SmallFiles {
-  std::string              folder, pak;
+  std::string              folder, pak, joined; // joined: every entry back to back
   std::vector<std::string> names;
 
   SmallFiles() {
@@ -129,6 +147,9 @@ struct SmallFiles {
     pak = folder + ".pak";
     std::filesystem::create_directories(folder);
     std::string       data(SMALL_SIZE, 'x');
+    joined = folder + ".bin";
+    FILE*             all = std::fopen(joined.c_str(), "wb");
+    if (!all) MVBench::Fail();
     Memb<PakFileData> changes;
     for (Int i = 0; i < SMALL_FILES; i++) {
       std::string name = "f";
@@ -139,15 +160,18 @@ struct SmallFiles {
       FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
       std::fwrite(data.data(), 1, data.size(), f);
       std::fclose(f);
+      std::fwrite(data.data(), 1, data.size(), all);
       PakFileData& d = changes.New();
       d.name = Str(name.c_str());
       d.data.writeMem().put(data.data(), SMALL_SIZE);
     }
+    if (std::fclose(all)) MVBench::Fail();
     PakCreate(changes, Str(pak.c_str()));
   }
   ~SmallFiles() {
     std::filesystem::remove_all(folder);
     std::remove(pak.c_str());
+    std::remove(joined.c_str());
   }
 };
 SmallFiles& Small() {
@@ -167,7 +191,20 @@ void BM_PakReadEntries(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
 }
-BENCHMARK(BM_PakReadEntries)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PakReadEntries)->Unit(benchmark::kMillisecond);
+
+// The pair of reading by index: the same bytes at their offsets in one file
+// kept open.
+void BM_DiskReadOffsetsPosix(benchmark::State& state) {
+  const int fd = open(Small().joined.c_str(), O_RDONLY);
+  if (fd < 0) MVBench::Fail();
+  Byte buf[SMALL_SIZE];
+  for (auto _ : state)
+    for (Int i = 0; i < SMALL_FILES; i++) benchmark::DoNotOptimize(pread(fd, buf, SMALL_SIZE, off_t(i) * SMALL_SIZE));
+  close(fd);
+  state.SetItemsProcessed(state.iterations() * SMALL_FILES);
+}
+MV_BENCHMARK(BM_DiskReadOffsetsPosix)->Unit(benchmark::kMillisecond);
 
 void BM_PakReadEntriesByName(benchmark::State& state) {
   PakSet set;
@@ -183,7 +220,7 @@ void BM_PakReadEntriesByName(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
 }
-BENCHMARK(BM_PakReadEntriesByName)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PakReadEntriesByName)->Unit(benchmark::kMillisecond);
 
 void BM_DiskReadFilesWithFile(benchmark::State& state) {
   std::vector<Str> paths;
@@ -197,7 +234,7 @@ void BM_DiskReadFilesWithFile(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
 }
-BENCHMARK(BM_DiskReadFilesWithFile)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_DiskReadFilesWithFile)->Unit(benchmark::kMillisecond);
 
 void BM_DiskReadFilesPosix(benchmark::State& state) {
   std::vector<std::string> paths;
@@ -211,7 +248,7 @@ void BM_DiskReadFilesPosix(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
 }
-BENCHMARK(BM_DiskReadFilesPosix)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_DiskReadFilesPosix)->Unit(benchmark::kMillisecond);
 
 // --- 1,000 deflated entries of 4 KiB by name: pak against zip ---
 
@@ -269,7 +306,7 @@ void BM_PakReadDeflatedByName(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * DEFLATED_FILES);
 }
-BENCHMARK(BM_PakReadDeflatedByName)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PakReadDeflatedByName)->Unit(benchmark::kMillisecond);
 
 void BM_LibzipReadDeflatedByName(benchmark::State& state) {
   int    error = 0;
@@ -277,14 +314,14 @@ void BM_LibzipReadDeflatedByName(benchmark::State& state) {
   Byte   buf[DEFLATED_SIZE];
   for (auto _ : state)
     for (const std::string& n : Deflated().names) {
-      zip_file_t* f = zip_fopen(z, n.c_str(), ZIP_FL_NOCASE);
+      zip_file_t* f = zip_fopen(z, n.c_str(), 0);
       benchmark::DoNotOptimize(zip_fread(f, buf, DEFLATED_SIZE));
       zip_fclose(f);
     }
   zip_discard(z);
   state.SetItemsProcessed(state.iterations() * DEFLATED_FILES);
 }
-BENCHMARK(BM_LibzipReadDeflatedByName)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_LibzipReadDeflatedByName)->Unit(benchmark::kMillisecond);
 
 // --- creating a pak of 10^4 files, progress visible to the caller ---
 
@@ -309,5 +346,5 @@ void BM_PakCreate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * SMALL_FILES);
   std::remove(path.c_str());
 }
-BENCHMARK(BM_PakCreate)->Arg(COMPRESS_NONE)->Arg(COMPRESS_ZLIB)->Arg(COMPRESS_SNAPPY)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PakCreate)->Arg(COMPRESS_NONE)->Arg(COMPRESS_ZLIB)->Arg(COMPRESS_SNAPPY)->Unit(benchmark::kMillisecond);
 } // namespace

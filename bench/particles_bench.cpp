@@ -92,7 +92,7 @@ void BM_ParticlesUpdate(benchmark::State& state) {
   state.counters["vs_loop"] = loop > 0 ? ours / loop : 0;
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_ParticlesUpdate)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ParticlesUpdate)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ParticlesDraw(benchmark::State& state) {
   MVBench::MainShaderBenchDisplay display;
@@ -132,7 +132,7 @@ void BM_ParticlesDraw(benchmark::State& state) {
   state.counters["vs_memcpy"] = copy > 0 ? ours / copy : 0;
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_ParticlesDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ParticlesDraw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RawParticlesSet(benchmark::State& state) {
   MVBench::MainShaderBenchDisplay display;
@@ -162,5 +162,5 @@ void BM_RawParticlesSet(benchmark::State& state) {
   state.counters["vs_loop"] = loop > 0 ? ours / loop : 0;
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_RawParticlesSet)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_RawParticlesSet)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -87,7 +87,7 @@ void BM_CookHull(benchmark::State& state) {
   state.counters["vs_bullet"] = ours / bullet;
   state.counters["vs_qhull"] = ours / qhull;
 }
-BENCHMARK(BM_CookHull)->Arg(10000)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_CookHull)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A grid of side x side quads, two triangles each.
 MeshBase Grid(int side) {
@@ -129,7 +129,7 @@ void BM_MeshBvh(benchmark::State& state) {
   state.counters["triangles"] = grid.tris();
   state.counters["vs_bullet"] = ours / bullet;
 }
-BENCHMARK(BM_MeshBvh)->Arg(224)->Unit(benchmark::kMillisecond); // 100 352 triangles
+MV_BENCHMARK(BM_MeshBvh)->Arg(224)->Unit(benchmark::kMillisecond); // 100 352 triangles
 
 void BM_LoadPhysBody(benchmark::State& state) {
   World();
@@ -145,5 +145,5 @@ void BM_LoadPhysBody(benchmark::State& state) {
   }
   state.counters["bytes"] = double(saved.size());
 }
-BENCHMARK(BM_LoadPhysBody)->Arg(224)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_LoadPhysBody)->Arg(224)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -141,5 +141,5 @@ void BM_PhysicsJointChains(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * CHAINS * BONES * STEPS);
   Platform::Win32::SetLogging(true);
 }
-BENCHMARK(BM_PhysicsJointChains)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PhysicsJointChains)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace physics_joints_bench

@@ -29,6 +29,7 @@
 #include "physics/physx_link.h"
 #include "platform/physx/harness.h"
 #include "platform/win32/api_log.h"
+#include "bench_util.h"
 
 namespace {
 namespace NX = Platform::PhysX;
@@ -308,8 +309,8 @@ void PileBench(benchmark::State& state, bool reports, bool ragdolls = false) {
 
 void BM_PhysicsPile(benchmark::State& state) { PileBench(state, false); }
 void BM_PhysicsPileContactReports(benchmark::State& state) { PileBench(state, true); }
-BENCHMARK(BM_PhysicsPile)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhysicsPileContactReports)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PhysicsPile)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PhysicsPileContactReports)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 void BM_PhysicsPileRagdolls(benchmark::State& state) { PileBench(state, false, true); }
-BENCHMARK(BM_PhysicsPileRagdolls)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PhysicsPileRagdolls)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace

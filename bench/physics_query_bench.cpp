@@ -21,6 +21,7 @@
 #include "physics/physx_link.h"
 #include "platform/physx/harness.h"
 #include "platform/win32/api_log.h"
+#include "bench_util.h"
 
 namespace physics_query_bench {
 namespace NX = Platform::PhysX;
@@ -191,7 +192,7 @@ void BM_ControllerUpdate(benchmark::State& state) {
   Physics.del();
 }
 
-BENCHMARK(BM_PhysicsRay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PhysicsCapsuleSweep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ControllerUpdate)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PhysicsRay)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_PhysicsCapsuleSweep)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ControllerUpdate)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 } // namespace physics_query_bench

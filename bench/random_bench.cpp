@@ -5,6 +5,7 @@
 #include <random>
 
 #include "math/random.h"
+#include "bench_util.h"
 
 namespace {
 constexpr int BATCH = 1024;
@@ -18,7 +19,7 @@ void BM_RandomizerDraw(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * BATCH);
 }
-BENCHMARK(BM_RandomizerDraw);
+MV_BENCHMARK(BM_RandomizerDraw);
 
 template <typename Engine> void BM_StdDraw(benchmark::State& state) {
   Engine e(12345);
@@ -29,8 +30,8 @@ template <typename Engine> void BM_StdDraw(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * BATCH);
 }
-BENCHMARK(BM_StdDraw<std::mt19937>);
-BENCHMARK(BM_StdDraw<std::minstd_rand>);
+MV_BENCHMARK(BM_StdDraw<std::mt19937>);
+MV_BENCHMARK(BM_StdDraw<std::minstd_rand>);
 
 void BM_RandomizerF(benchmark::State& state) {
   MV::Randomizer r(1, 2, 3);
@@ -41,7 +42,7 @@ void BM_RandomizerF(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * BATCH);
 }
-BENCHMARK(BM_RandomizerF);
+MV_BENCHMARK(BM_RandomizerF);
 
 // What a user would otherwise write for a float in 0..1.
 template <typename Engine> void BM_StdUniformFloat(benchmark::State& state) {
@@ -54,6 +55,6 @@ template <typename Engine> void BM_StdUniformFloat(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * BATCH);
 }
-BENCHMARK(BM_StdUniformFloat<std::mt19937>);
-BENCHMARK(BM_StdUniformFloat<std::minstd_rand>);
+MV_BENCHMARK(BM_StdUniformFloat<std::mt19937>);
+MV_BENCHMARK(BM_StdUniformFloat<std::minstd_rand>);
 } // namespace

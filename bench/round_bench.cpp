@@ -36,7 +36,7 @@ void BM_Slerp(benchmark::State& state) {
   std::vector<Quaternion> q = Quaternions();
   SumEach<Flt>(state, kCount, [&](Int i) { return Slerp(q[i], q[i + 1], 0.3f).w; });
 }
-BENCHMARK(BM_Slerp);
+MV_BENCHMARK(BM_Slerp);
 
 void BM_Slerp_HandWritten(benchmark::State& state) {
   std::vector<Quaternion> q = Quaternions();
@@ -56,7 +56,7 @@ void BM_Slerp_HandWritten(benchmark::State& state) {
     return w * l;
   });
 }
-BENCHMARK(BM_Slerp_HandWritten);
+MV_BENCHMARK(BM_Slerp_HandWritten);
 
 // The same quaternions as glm's (w, x, y, z).
 std::vector<glm::quat> GlmQuaternions() {
@@ -69,13 +69,13 @@ void BM_QuaternionMul(benchmark::State& state) {
   std::vector<Quaternion> q = Quaternions();
   SumEach<Flt>(state, kCount, [&](Int i) { return (q[i] * q[i + 1]).w; });
 }
-BENCHMARK(BM_QuaternionMul);
+MV_BENCHMARK(BM_QuaternionMul);
 
 void BM_QuaternionMul_Glm(benchmark::State& state) {
   std::vector<glm::quat> q = GlmQuaternions();
   SumEach<Flt>(state, kCount, [&](Int i) { return (q[i] * q[i + 1]).w; });
 }
-BENCHMARK(BM_QuaternionMul_Glm);
+MV_BENCHMARK(BM_QuaternionMul_Glm);
 
 // glm's slerp neither takes the shorter way nor normalises: both added, as
 // Slerp does them.
@@ -87,38 +87,46 @@ void BM_Slerp_Glm(benchmark::State& state) {
     return glm::normalize(glm::slerp(q[i], b, 0.3f)).w;
   });
 }
-BENCHMARK(BM_Slerp_Glm);
+MV_BENCHMARK(BM_Slerp_Glm);
 
 void BM_QuaternionToMatrix(benchmark::State& state) {
   std::vector<Quaternion> q = Quaternions();
   SumEach<Flt>(state, kCount, [&](Int i) { return Matrix3(q[i]).y.z; });
 }
-BENCHMARK(BM_QuaternionToMatrix);
+MV_BENCHMARK(BM_QuaternionToMatrix);
 
-// The textbook matrix of a unit quaternion, without renormalising the axes.
+// The references do the engine's whole work: the textbook matrix of the
+// quaternion with its three axes renormalised (which keeps a slightly
+// denormal quaternion's matrix orthonormal).
+Vec Unit(const Vec& v) {
+  Flt r = 1 / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return Vec(v.x * r, v.y * r, v.z * r);
+}
+
 void BM_QuaternionToMatrix_HandWritten(benchmark::State& state) {
   std::vector<Quaternion> q = Quaternions();
   SumEach<Flt>(state, kCount, [&](Int i) {
     const Quaternion& a = q[i];
     Matrix3 m;
-    m.x.set(1 - 2 * (a.y * a.y + a.z * a.z), 2 * (a.x * a.y - a.w * a.z), 2 * (a.w * a.y + a.x * a.z));
-    m.y.set(2 * (a.w * a.z + a.x * a.y), 1 - 2 * (a.z * a.z + a.x * a.x), 2 * (a.z * a.y - a.w * a.x));
-    m.z.set(2 * (a.z * a.x - a.w * a.y), 2 * (a.z * a.y + a.w * a.x), 1 - 2 * (a.y * a.y + a.x * a.x));
+    m.x = Unit(Vec(1 - 2 * (a.y * a.y + a.z * a.z), 2 * (a.x * a.y - a.w * a.z), 2 * (a.w * a.y + a.x * a.z)));
+    m.y = Unit(Vec(2 * (a.w * a.z + a.x * a.y), 1 - 2 * (a.z * a.z + a.x * a.x), 2 * (a.z * a.y - a.w * a.x)));
+    m.z = Unit(Vec(2 * (a.z * a.x - a.w * a.y), 2 * (a.z * a.y + a.w * a.x), 1 - 2 * (a.y * a.y + a.x * a.x)));
     benchmark::DoNotOptimize(m);
     return m.y.z;
   });
 }
-BENCHMARK(BM_QuaternionToMatrix_HandWritten);
+MV_BENCHMARK(BM_QuaternionToMatrix_HandWritten);
 
 void BM_QuaternionToMatrix_Glm(benchmark::State& state) {
   std::vector<glm::quat> q = GlmQuaternions();
   SumEach<Flt>(state, kCount, [&](Int i) {
-    glm::mat3 m = glm::mat3_cast(q[i]);
+    glm::mat3 m = glm::transpose(glm::mat3_cast(q[i])); // columns as the engine's axes
+    m[0] = glm::normalize(m[0]), m[1] = glm::normalize(m[1]), m[2] = glm::normalize(m[2]);
     benchmark::DoNotOptimize(m);
-    return m[1][2];
+    return m[2][1];
   });
 }
-BENCHMARK(BM_QuaternionToMatrix_Glm);
+MV_BENCHMARK(BM_QuaternionToMatrix_Glm);
 
 // Points moving against balls, about a third of them hitting.
 struct SweepSample {
@@ -144,7 +152,7 @@ void BM_SweepPointBall(benchmark::State& state) {
     return SweepPointBall(s.start[i], s.move[i], s.balls[i], &f) ? f : 0;
   });
 }
-BENCHMARK(BM_SweepPointBall);
+MV_BENCHMARK(BM_SweepPointBall);
 
 // The first root of |start + move t - centre|^2 = r^2 in [0, 1].
 void BM_SweepPointBall_Quadratic(benchmark::State& state) {
@@ -157,7 +165,7 @@ void BM_SweepPointBall_Quadratic(benchmark::State& state) {
     return t >= 0 && t <= 1 ? t : 0;
   });
 }
-BENCHMARK(BM_SweepPointBall_Quadratic);
+MV_BENCHMARK(BM_SweepPointBall_Quadratic);
 
 std::vector<Capsule> Capsules() {
   std::mt19937 rng(23);
@@ -171,7 +179,7 @@ void BM_DistCapsuleCapsule(benchmark::State& state) {
   std::vector<Capsule> v = Capsules();
   SumEach<Flt>(state, kCount, [&](Int i) { return Dist(v[i], v[i + 1]); });
 }
-BENCHMARK(BM_DistCapsuleCapsule);
+MV_BENCHMARK(BM_DistCapsuleCapsule);
 
 // Closest points of two segments by clamped line parameters.
 float SegmentDist(const Vec& p1, const Vec& q1, const Vec& p2, const Vec& q2) {
@@ -202,5 +210,5 @@ void BM_DistCapsuleCapsule_HandWritten(benchmark::State& state) {
     return d > 0 ? d : 0;
   });
 }
-BENCHMARK(BM_DistCapsuleCapsule_HandWritten);
+MV_BENCHMARK(BM_DistCapsuleCapsule_HandWritten);
 } // namespace

@@ -13,6 +13,7 @@
 #include "base/memc.h"
 #include "file/file.h"
 #include "script_bind_harness.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -105,6 +106,6 @@ void BM_BindMemcElement(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(BM_BindFilePutByte)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BindFileGetByte)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BindMemcElement)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_BindFilePutByte)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_BindFileGetByte)->UseManualTime()->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_BindMemcElement)->UseManualTime()->Unit(benchmark::kMillisecond);

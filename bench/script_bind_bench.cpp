@@ -19,6 +19,7 @@
 #include "math/vec.h"
 #include "script/bindings/bind_frame.h"
 #include "script_bind_harness.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -126,9 +127,9 @@ void BM_FindScriptFuncFullTable(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(BM_BindStrIndex)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_BindStrIs)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_BindStrAssign)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_BindVecAdd)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_BindVecLength)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_FindScriptFuncFullTable);
+MV_BENCHMARK(BM_BindStrIndex)->UseManualTime()->Iterations(10);
+MV_BENCHMARK(BM_BindStrIs)->UseManualTime()->Iterations(10);
+MV_BENCHMARK(BM_BindStrAssign)->UseManualTime()->Iterations(10);
+MV_BENCHMARK(BM_BindVecAdd)->UseManualTime()->Iterations(10);
+MV_BENCHMARK(BM_BindVecLength)->UseManualTime()->Iterations(10);
+MV_BENCHMARK(BM_FindScriptFuncFullTable);

@@ -25,6 +25,7 @@
 #include "script/compiler/conversions.h"
 #include "script/compiler/expression_memory.h"
 #include "script/compiler/expression_typing.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -95,7 +96,7 @@ void BM_HeapConstIntern(benchmark::State& state) {
   state.counters["vs_map"] = ordered > 0 ? ours / ordered : 0;
   state.counters["vs_unordered_map"] = unordered > 0 ? ours / unordered : 0;
 }
-BENCHMARK(BM_HeapConstIntern)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_HeapConstIntern)->Unit(benchmark::kMillisecond);
 
 // Sources and targets of the conversion table, over a compiler of a fresh
 // program; the class "BenchMeter" is built from an int.
@@ -182,8 +183,8 @@ void RunConversions(benchmark::State& state, Bool withNode) {
 }
 
 void BM_ConvertExpressionQuality(benchmark::State& state) { RunConversions(state, false); }
-BENCHMARK(BM_ConvertExpressionQuality)->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_ConvertExpressionQuality)->Unit(benchmark::kMicrosecond);
 
 void BM_ConvertExpressionWithNode(benchmark::State& state) { RunConversions(state, true); }
-BENCHMARK(BM_ConvertExpressionWithNode)->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_ConvertExpressionWithNode)->Unit(benchmark::kMicrosecond);
 } // namespace

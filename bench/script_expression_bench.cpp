@@ -32,6 +32,7 @@
 #include "script/code_program.h"
 #include "script/compiler/compiler_context.h"
 #include "script/compiler/expression_parser.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -157,7 +158,7 @@ void BM_ParseTypeFunction10k(benchmark::State& state) {
   if (double lua = LuaLoadSeconds(); lua > 0) state.counters["vs_lua54_load"] = each / lua;
   state.SetItemsProcessed(state.iterations() * STATEMENTS);
 }
-BENCHMARK(BM_ParseTypeFunction10k)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_ParseTypeFunction10k)->Unit(benchmark::kMillisecond);
 
 void BM_Overload20(benchmark::State& state) {
   std::string decls = "struct C0{} struct C1{} struct C2{} struct C3{} struct C4{}";
@@ -181,5 +182,5 @@ void BM_Overload20(benchmark::State& state) {
   state.counters["ns_per_call"] = total / double(state.iterations()) / 1000 * 1e9;
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_Overload20)->Unit(benchmark::kMicrosecond);
+MV_BENCHMARK(BM_Overload20)->Unit(benchmark::kMicrosecond);
 } // namespace

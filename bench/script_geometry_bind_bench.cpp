@@ -16,6 +16,7 @@
 #include "math/edge.h"
 #include "math/tri.h"
 #include "script_bind_harness.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -123,7 +124,7 @@ void BM_BindDistPointEdge(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(BM_BindDistPointTri)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_BindCutsPointTri2)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_BindDistPointEdge2)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_BindDistPointEdge)->UseManualTime()->Iterations(5);
+MV_BENCHMARK(BM_BindDistPointTri)->UseManualTime()->Iterations(5);
+MV_BENCHMARK(BM_BindCutsPointTri2)->UseManualTime()->Iterations(5);
+MV_BENCHMARK(BM_BindDistPointEdge2)->UseManualTime()->Iterations(5);
+MV_BENCHMARK(BM_BindDistPointEdge)->UseManualTime()->Iterations(5);

@@ -11,6 +11,7 @@
 
 #include "math/matrix.h"
 #include "script_bind_harness.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -112,7 +113,7 @@ void BM_BindMatrix3Mul(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(BM_BindMatrixMul)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_BindMatrixMulInPlace)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_BindMatrixInverse)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_BindMatrix3Mul)->UseManualTime()->Iterations(10);
+MV_BENCHMARK(BM_BindMatrixMul)->UseManualTime()->Iterations(10);
+MV_BENCHMARK(BM_BindMatrixMulInPlace)->UseManualTime()->Iterations(10);
+MV_BENCHMARK(BM_BindMatrixInverse)->UseManualTime()->Iterations(10);
+MV_BENCHMARK(BM_BindMatrix3Mul)->UseManualTime()->Iterations(10);

@@ -27,6 +27,7 @@
 #include "script/code_program.h"
 #include "script/script_table.h"
 #include "script/wide_real.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -42,7 +43,7 @@ struct OpsAssembler {
     InstructionHandler h = FindScriptFunc(Str(name));
     if (!h) {
       std::fprintf(stderr, "no instruction \"%s\"\n", name);
-      std::abort();
+      MVBench::Fail();
     }
     Int at = AddInstruction(code, h, Int(ops.size()));
     Int i = 0;
@@ -85,7 +86,7 @@ double RunLoopSeconds(CodeProgram& p, ULong target, ULong left, ULong right) {
   auto t0 = std::chrono::steady_clock::now();
   if (!p.environment.run(p.functions[0])) {
     std::fprintf(stderr, "the operator loop failed\n");
-    std::abort();
+    MVBench::Fail();
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -184,7 +185,7 @@ void BM_OpsWideMulBeyond53(benchmark::State& s) {
 void BM_OpsPlainMul(benchmark::State& s) {
   OperatorFamily<Int, Dbl, Dbl>(s, "dbl operator*(int,dbl)", 3, 123456789, 1.25, [](Int a, Dbl b) { return Dbl(a) * b; });
 }
-#define MV_OPS_BENCH(name) BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)
+#define MV_OPS_BENCH(name) MV_BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)
 MV_OPS_BENCH(BM_OpsIntAdd);
 MV_OPS_BENCH(BM_OpsIntDiv);
 MV_OPS_BENCH(BM_OpsUlongMul);
@@ -256,8 +257,8 @@ template <typename Exact, typename Plain> void WideCost(benchmark::State& state,
   void BM_Wide##name##Beyond53(benchmark::State& s) {                                                          \
     WideCost(s, 62, [](Long a, Dbl b) { return exact; }, [](Long a, Dbl b) { return Dbl(a) op b; });         \
   }                                                                                                             \
-  BENCHMARK(BM_Wide##name##Within53)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);        \
-  BENCHMARK(BM_Wide##name##Beyond53)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+  MV_BENCHMARK(BM_Wide##name##Within53)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);        \
+  MV_BENCHMARK(BM_Wide##name##Beyond53)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 MV_WIDE_BENCH(Add, +, WideAdd(a, b))
 MV_WIDE_BENCH(Sub, -, WideSub(a, b))
 MV_WIDE_BENCH(Mul, *, WideMul(a, b))
@@ -266,5 +267,5 @@ MV_WIDE_BENCH(Div, /, WideDiv(a, b))
 void BM_WideCompareBeyond53(benchmark::State& s) {
   WideCost(s, 62, [](Long a, Dbl b) { return Dbl(WideCompare(a, b)); }, [](Long a, Dbl b) { return Dbl(Dbl(a) < b); });
 }
-BENCHMARK(BM_WideCompareBeyond53)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+MV_BENCHMARK(BM_WideCompareBeyond53)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 } // namespace

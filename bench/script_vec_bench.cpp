@@ -15,6 +15,7 @@
 #include "math/vec.h"
 #include "math/vec4.h"
 #include "script_bind_harness.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -28,7 +29,7 @@ constexpr Int VEC_ROUNDS = VEC_CALLS / VEC_BLOCK;
 struct VecBenchBlock : MVBench::BindBlock {
   VecBenchBlock() : BindBlock(1024) {}
   void add(const char* text, std::initializer_list<CodeOperand> ops) {
-    if (!BindBlock::add(text, ops)) std::abort(); // a text the table lacks: nothing to measure
+    if (!BindBlock::add(text, ops)) MVBench::Fail(); // a text the table lacks: nothing to measure
   }
 };
 
@@ -94,7 +95,7 @@ void BM_VecBindDot4(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(BM_VecBindAddScalar)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_VecBindMulScalar)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_VecBindMulVec)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_VecBindDot4)->UseManualTime()->Iterations(3);
+MV_BENCHMARK(BM_VecBindAddScalar)->UseManualTime()->Iterations(3);
+MV_BENCHMARK(BM_VecBindMulScalar)->UseManualTime()->Iterations(3);
+MV_BENCHMARK(BM_VecBindMulVec)->UseManualTime()->Iterations(3);
+MV_BENCHMARK(BM_VecBindDot4)->UseManualTime()->Iterations(3);

@@ -23,6 +23,7 @@
 
 #include "script/code_program.h"
 #include "script/script_table.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -50,7 +51,7 @@ struct Assembler {
     InstructionHandler h = FindScriptFunc(Str(name));
     if (!h) {
       std::fprintf(stderr, "no instruction \"%s\"\n", name);
-      std::abort();
+      MVBench::Fail();
     }
     Int at = AddInstruction(code, h, Int(ops.size()));
     Int i = 0;
@@ -190,10 +191,10 @@ void BM_ScriptVmFib(benchmark::State& state) {
 void BM_Lua54Fib(benchmark::State& state) { ReportInterpreter(state, "lua5.4", LUA_FIB); }
 void BM_LuaJitInterpreterFib(benchmark::State& state) { ReportInterpreter(state, "luajit -joff", LUA_FIB); }
 
-BENCHMARK(BM_ScriptVmLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Lua54Loop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LuaJitInterpreterLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ScriptVmFib)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Lua54Fib)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LuaJitInterpreterFib)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+MV_BENCHMARK(BM_ScriptVmLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+MV_BENCHMARK(BM_Lua54Loop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+MV_BENCHMARK(BM_LuaJitInterpreterLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+MV_BENCHMARK(BM_ScriptVmFib)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_Lua54Fib)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+MV_BENCHMARK(BM_LuaJitInterpreterFib)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -22,6 +22,7 @@
 
 #include "math/vec.h"
 #include "script/compile_and_run.h"
+#include "bench_util.h"
 
 namespace {
 using namespace MV;
@@ -262,6 +263,6 @@ void Register() {
 }
 const int REGISTERED = (Register(), 0);
 
-BENCHMARK(BM_ScriptVecBindings)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ScriptCompile10kLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_ScriptVecBindings)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+MV_BENCHMARK(BM_ScriptCompile10kLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/secure.h"
+#include "bench_util.h"
 
 namespace {
 const int SIZE = 16 << 20;
@@ -23,7 +24,7 @@ void BM_SecureEncipher(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * SIZE);
 }
-BENCHMARK(BM_SecureEncipher);
+MV_BENCHMARK(BM_SecureEncipher);
 
 void BM_SecureDecipherInPlace(benchmark::State& state) {
   std::vector<unsigned char> buf(SIZE, 7);
@@ -34,7 +35,7 @@ void BM_SecureDecipherInPlace(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * SIZE);
 }
-BENCHMARK(BM_SecureDecipherInPlace);
+MV_BENCHMARK(BM_SecureDecipherInPlace);
 
 void BM_Memcpy(benchmark::State& state) {
   std::vector<unsigned char> src(SIZE, 7), dest(SIZE);
@@ -44,5 +45,5 @@ void BM_Memcpy(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * SIZE);
 }
-BENCHMARK(BM_Memcpy);
+MV_BENCHMARK(BM_Memcpy);
 } // namespace

@@ -12,6 +12,7 @@
 #include "graphics/display.h"
 #include "graphics/frustum.h"
 #include "graphics/shadow_draw.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -52,7 +53,7 @@ void BM_ShadowSplitsEngine(benchmark::State& state) {
   if (allocs) state.SkipWithError("the split set-up allocated");
   state.SetItemsProcessed(state.iterations() * SPLITS);
 }
-BENCHMARK(BM_ShadowSplitsEngine);
+MV_BENCHMARK(BM_ShadowSplitsEngine);
 
 // The baseline: glm vectors and a glm 3x3 basis, the same steps.
 struct GlmSplit {
@@ -100,5 +101,5 @@ void BM_ShadowSplitsGlm(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * SPLITS);
 }
-BENCHMARK(BM_ShadowSplitsGlm);
+MV_BENCHMARK(BM_ShadowSplitsGlm);
 } // namespace

@@ -257,6 +257,6 @@ void Run(benchmark::State& state, float noise, float normal_cos, float normal_di
 void BM_MeshSimplifySphere(benchmark::State& state) { Run(state, 0, 0.99f, 0.002f); }
 // The bumpy sphere, with looser limits that still leave its bumps.
 void BM_MeshSimplifyScan(benchmark::State& state) { Run(state, 0.01f, 0.8f, 0.02f); }
-BENCHMARK(BM_MeshSimplifySphere)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MeshSimplifyScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+MV_BENCHMARK(BM_MeshSimplifySphere)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+MV_BENCHMARK(BM_MeshSimplifyScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

@@ -17,6 +17,7 @@
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
 #include "versus_clock.h"
+#include "bench_util.h"
 
 namespace MVBench {
 // `import` is called as import(name, mesh, skeleton, animation, materials,
@@ -35,14 +36,14 @@ void SkinnedImportVersusAssimp(benchmark::State& state, const std::string& path,
     MV::Memc<MV::Int>       indexes;
     if (!import(name, mesh, skeleton, animation, materials, indexes)) {
       std::fprintf(stderr, "%s import failed\n", what);
-      std::abort();
+      MVBench::Fail();
     }
     clock.oursDone();
     Assimp::Importer importer;
     const aiScene*   scene = importer.ReadFile(path, 0);
     if (!scene || !scene->mNumMeshes) {
       std::fprintf(stderr, "assimp: %s\n", importer.GetErrorString());
-      std::abort();
+      MVBench::Fail();
     }
     clock.theirsDone(state);
     tris = mesh.tris();

@@ -27,6 +27,7 @@
 #include "platform/physx/harness.h"
 #include "platform/physx/nx_softbody.h"
 #include "platform/win32/api_log.h"
+#include "bench_util.h"
 
 namespace {
 namespace NX = Platform::PhysX;
@@ -146,7 +147,7 @@ void BM_SoftCubeFalling(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(vtx.size()) * STEPS);
   Platform::Win32::SetLogging(true);
 }
-BENCHMARK(BM_SoftCubeFalling)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SoftCubeFalling)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The engine's three calls on a torus of 100 x 50 quads (10^4 triangles),
 // at the factor in the argument (tenths).
@@ -172,5 +173,5 @@ void BM_TetraMakerTorus(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(torus.ind.size() / 3));
   Platform::Win32::SetLogging(true);
 }
-BENCHMARK(BM_TetraMakerTorus)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_TetraMakerTorus)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -95,7 +95,7 @@ void BM_SoundVorbisHalves(benchmark::State& state) {
   }
   SoundBenchReport(state, engine, plain);
 }
-BENCHMARK(BM_SoundVorbisHalves)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SoundVorbisHalves)->Unit(benchmark::kMillisecond);
 
 void BM_SoundVorbisSeeks(benchmark::State& state) {
   const std::string& name = SoundBenchVorbisFile();
@@ -123,5 +123,5 @@ void BM_SoundVorbisSeeks(benchmark::State& state) {
   ov_clear(&vf);
   SoundBenchReport(state, engine, plain);
 }
-BENCHMARK(BM_SoundVorbisSeeks)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SoundVorbisSeeks)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -135,5 +135,5 @@ void BM_TheoraPlay720p(benchmark::State& state) {
   state.counters["engine_ms"] = 1000 * e / double(state.iterations());
   state.counters["libtheora_ms"] = 1000 * p / double(state.iterations());
 }
-BENCHMARK(BM_TheoraPlay720p)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_TheoraPlay720p)->Unit(benchmark::kMillisecond);
 } // namespace

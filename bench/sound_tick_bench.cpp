@@ -75,11 +75,11 @@ void SoundBenchTick(benchmark::State& state, bool mixing, bool vorbis) {
 }
 
 void BM_SoundTick(benchmark::State& state) { SoundBenchTick(state, false, true); }
-BENCHMARK(BM_SoundTick)->Iterations(300)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SoundTick)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_SoundTickMixed(benchmark::State& state) { SoundBenchTick(state, true, true); }
-BENCHMARK(BM_SoundTickMixed)->Iterations(300)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SoundTickMixed)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 void BM_SoundTickWave(benchmark::State& state) { SoundBenchTick(state, false, false); }
-BENCHMARK(BM_SoundTickWave)->Iterations(300)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_SoundTickWave)->Iterations(300)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "mesh/mesh_base.h"
+#include "bench_util.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -74,12 +75,12 @@ void BM_MeshSubdivide(benchmark::State& state) {
   }
   if (out_quads != 4 * src.quads() || ref_faces != size_t(out_quads)) {
     std::fprintf(stderr, "subdivide made %d quads, OpenMesh %zu faces\n", out_quads, ref_faces);
-    std::abort();
+    MVBench::Fail();
   }
   state.counters["quads"] = double(out_quads);
   state.counters["vs_openmesh"] = ours / ref;
   state.counters["vs_openmesh_built"] = ours / ref_built;
   state.SetItemsProcessed(int64_t(state.iterations()) * src.quads());
 }
-BENCHMARK(BM_MeshSubdivide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+MV_BENCHMARK(BM_MeshSubdivide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

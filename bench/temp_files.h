@@ -12,12 +12,12 @@ namespace MVBench {
 // "/tmp/<prefix>-" and six random characters.
 inline std::string MakeTempFolder(const char* prefix) {
   std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) std::abort();
+  if (!mkdtemp(pattern.data())) MVBench::Fail();
   return RemoveAtExit(pattern);
 }
 
 inline void WriteWholeFile(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f)) std::abort();
+  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f)) MVBench::Fail();
 }
 } // namespace MVBench

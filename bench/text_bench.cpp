@@ -12,6 +12,7 @@
 #include "base/str.h"
 #include "base/text_number.h"
 #include "base/text_scan.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -77,14 +78,14 @@ void BM_TextIntFormat(benchmark::State& state) {
     for (Int x : Ints()) benchmark::DoNotOptimize(TextInt(I64(x), buf));
   state.SetItemsProcessed(state.iterations() * N);
 }
-BENCHMARK(BM_TextIntFormat);
+MV_BENCHMARK(BM_TextIntFormat);
 
 void BM_TextIntFormatStr(benchmark::State& state) {
   for (auto _ : state)
     for (Int x : Ints()) benchmark::DoNotOptimize(TextInt(x).length());
   state.SetItemsProcessed(state.iterations() * N);
 }
-BENCHMARK(BM_TextIntFormatStr);
+MV_BENCHMARK(BM_TextIntFormatStr);
 
 void BM_StdToCharsInt(benchmark::State& state) {
   char buf[32];
@@ -92,7 +93,7 @@ void BM_StdToCharsInt(benchmark::State& state) {
     for (Int x : Ints()) benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof(buf), x).ptr);
   state.SetItemsProcessed(state.iterations() * N);
 }
-BENCHMARK(BM_StdToCharsInt);
+MV_BENCHMARK(BM_StdToCharsInt);
 
 void BM_TextRealFormat(benchmark::State& state) {
   Char8 buf[256];
@@ -100,7 +101,7 @@ void BM_TextRealFormat(benchmark::State& state) {
     for (Dbl x : Reals()) benchmark::DoNotOptimize(TextReal(x, buf, 3));
   state.SetItemsProcessed(state.iterations() * N);
 }
-BENCHMARK(BM_TextRealFormat);
+MV_BENCHMARK(BM_TextRealFormat);
 
 void BM_StdToCharsFixed3(benchmark::State& state) {
   char buf[64];
@@ -109,7 +110,7 @@ void BM_StdToCharsFixed3(benchmark::State& state) {
       benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof(buf), x, std::chars_format::fixed, 3).ptr);
   state.SetItemsProcessed(state.iterations() * N);
 }
-BENCHMARK(BM_StdToCharsFixed3);
+MV_BENCHMARK(BM_StdToCharsFixed3);
 
 void BM_TextIntParse(benchmark::State& state) {
   const Texts& t = IntTexts();
@@ -117,7 +118,7 @@ void BM_TextIntParse(benchmark::State& state) {
     for (size_t s : t.start) benchmark::DoNotOptimize(TextInt(&t.data[s]));
   state.SetItemsProcessed(state.iterations() * N);
 }
-BENCHMARK(BM_TextIntParse);
+MV_BENCHMARK(BM_TextIntParse);
 
 void BM_StdFromCharsInt(benchmark::State& state) {
   const Texts& t = IntTexts();
@@ -130,7 +131,7 @@ void BM_StdFromCharsInt(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * N);
 }
-BENCHMARK(BM_StdFromCharsInt);
+MV_BENCHMARK(BM_StdFromCharsInt);
 
 void BM_TextFltParse(benchmark::State& state) {
   const Texts& t = RealTexts();
@@ -138,7 +139,7 @@ void BM_TextFltParse(benchmark::State& state) {
     for (size_t s : t.start) benchmark::DoNotOptimize(TextFlt(&t.data[s]));
   state.SetItemsProcessed(state.iterations() * N);
 }
-BENCHMARK(BM_TextFltParse);
+MV_BENCHMARK(BM_TextFltParse);
 
 void BM_StdFromCharsFlt(benchmark::State& state) {
   const Texts& t = RealTexts();
@@ -151,7 +152,7 @@ void BM_StdFromCharsFlt(benchmark::State& state) {
     }
   state.SetItemsProcessed(state.iterations() * N);
 }
-BENCHMARK(BM_StdFromCharsFlt);
+MV_BENCHMARK(BM_StdFromCharsFlt);
 
 // Building a text of state.range(0) characters from words and characters.
 void BM_StrAppend(benchmark::State& state) {
@@ -166,7 +167,7 @@ void BM_StrAppend(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_StrAppend)->Arg(64)->Arg(1024)->Arg(16384);
+MV_BENCHMARK(BM_StrAppend)->Arg(64)->Arg(1024)->Arg(16384);
 
 void BM_U16StringAppend(benchmark::State& state) {
   const size_t n = size_t(state.range(0));
@@ -180,7 +181,7 @@ void BM_U16StringAppend(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * Int(n));
 }
-BENCHMARK(BM_U16StringAppend)->Arg(64)->Arg(1024)->Arg(16384);
+MV_BENCHMARK(BM_U16StringAppend)->Arg(64)->Arg(1024)->Arg(16384);
 
 // A typical message: S + text + number + text.
 void BM_StrConcatMessage(benchmark::State& state) {
@@ -190,7 +191,7 @@ void BM_StrConcatMessage(benchmark::State& state) {
     benchmark::DoNotOptimize(m());
   }
 }
-BENCHMARK(BM_StrConcatMessage);
+MV_BENCHMARK(BM_StrConcatMessage);
 
 void BM_U16StringConcatMessage(benchmark::State& state) {
   std::u16string name = u"Data/Mesh/Tree.mesh";
@@ -200,5 +201,5 @@ void BM_U16StringConcatMessage(benchmark::State& state) {
     benchmark::DoNotOptimize(m.data());
   }
 }
-BENCHMARK(BM_U16StringConcatMessage);
+MV_BENCHMARK(BM_U16StringConcatMessage);
 } // namespace

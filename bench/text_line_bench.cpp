@@ -14,6 +14,7 @@
 #include "application/keyboard.h"
 #include "gui/gui.h"
 #include "gui/text_line.h"
+#include "bench_util.h"
 
 namespace text_line_bench {
 using namespace MV;
@@ -59,7 +60,7 @@ void BM_TextLineTypeAtEnd(benchmark::State& state) {
   Gui.runFuncCalls();
   Gui.textStyles[6].font = saved;
 }
-BENCHMARK(BM_TextLineTypeAtEnd);
+MV_BENCHMARK(BM_TextLineTypeAtEnd);
 
 void BM_U16StringTypeAtEnd(benchmark::State& state) {
   auto   font = LetterFont();
@@ -76,5 +77,5 @@ void BM_U16StringTypeAtEnd(benchmark::State& state) {
     benchmark::DoNotOptimize(w);
   }
 }
-BENCHMARK(BM_U16StringTypeAtEnd);
+MV_BENCHMARK(BM_U16StringTypeAtEnd);
 } // namespace text_line_bench

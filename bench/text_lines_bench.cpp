@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gui/text_ds.h"
+#include "bench_util.h"
 
 namespace text_lines_bench {
 using namespace MV;
@@ -46,5 +47,5 @@ void BM_SplitTextLines(benchmark::State& state) {
   }
   state.SetComplexityN(n);
 }
-BENCHMARK(BM_SplitTextLines)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
+MV_BENCHMARK(BM_SplitTextLines)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN);
 } // namespace text_lines_bench

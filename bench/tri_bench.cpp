@@ -38,7 +38,7 @@ void BM_TriDist_Engine(benchmark::State& state) {
   Sample s = MakeSample();
   SumPairs<Flt>(state, s.tris, s.points, [](const Tri& t, const Vec& p) { return Dist(p, t); });
 }
-BENCHMARK(BM_TriDist_Engine);
+MV_BENCHMARK(BM_TriDist_Engine);
 
 // The closest point on a triangle by its Voronoi regions, then the distance.
 Flt ClosestPointDist(const Vec& p, const Vec& a, const Vec& b, const Vec& c) {
@@ -66,7 +66,7 @@ void BM_TriDist_HandWritten(benchmark::State& state) {
   SumPairs<Flt>(state, s.tris, s.points,
                 [](const Tri& t, const Vec& p) { return ClosestPointDist(p, t.p[0], t.p[1], t.p[2]); });
 }
-BENCHMARK(BM_TriDist_HandWritten);
+MV_BENCHMARK(BM_TriDist_HandWritten);
 
 // Moves from each point towards the triangle's centre, twice as far.
 void BM_TriSweep_Engine(benchmark::State& state) {
@@ -76,7 +76,7 @@ void BM_TriSweep_Engine(benchmark::State& state) {
     return SweepPointTri(p, (t.center() - p) * 2, t, &frac);
   });
 }
-BENCHMARK(BM_TriSweep_Engine);
+MV_BENCHMARK(BM_TriSweep_Engine);
 
 // Moller-Trumbore, front faces only, within the move.
 Bool RayTri(const Vec& o, const Vec& d, const Vec& a, const Vec& b, const Vec& c, Flt& frac) {
@@ -101,7 +101,7 @@ void BM_TriSweep_MollerTrumbore(benchmark::State& state) {
     return RayTri(p, (t.center() - p) * 2, t.p[0], t.p[1], t.p[2], frac);
   });
 }
-BENCHMARK(BM_TriSweep_MollerTrumbore);
+MV_BENCHMARK(BM_TriSweep_MollerTrumbore);
 
 // The triangles of the sample projected on the XY plane.
 std::vector<Tri2> Flat(const Sample& s) {
@@ -115,7 +115,7 @@ void BM_TriCuts2D_Engine(benchmark::State& state) {
   std::vector<Tri2> tris = Flat(s);
   SumPairs<Int>(state, tris, s.points, [](const Tri2& t, const Vec& p) { return Cuts(p.xy(), t); });
 }
-BENCHMARK(BM_TriCuts2D_Engine);
+MV_BENCHMARK(BM_TriCuts2D_Engine);
 
 // Three edge functions with the same sign as the triangle's area.
 void BM_TriCuts2D_HandWritten(benchmark::State& state) {
@@ -128,5 +128,5 @@ void BM_TriCuts2D_HandWritten(benchmark::State& state) {
     return e0 <= 0 && e1 <= 0 && e2 <= 0;
   });
 }
-BENCHMARK(BM_TriCuts2D_HandWritten);
+MV_BENCHMARK(BM_TriCuts2D_HandWritten);
 } // namespace

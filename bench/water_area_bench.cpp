@@ -96,5 +96,5 @@ void BM_WaterAreaUnder(benchmark::State& state) {
   state.counters["agree"] = double(agree) / POINTS;
   state.SetItemsProcessed(state.iterations() * POINTS);
 }
-BENCHMARK(BM_WaterAreaUnder)->Unit(benchmark::kMillisecond)->Iterations(1);
+MV_BENCHMARK(BM_WaterAreaUnder)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -125,5 +125,5 @@ void BM_WorldStreamWalk(benchmark::State& state) {
   state.counters["areas"] = Dbl(areas);
   Game::World.init(Game::WORLD_STREAM, 0);
 }
-BENCHMARK(BM_WorldStreamWalk)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+MV_BENCHMARK(BM_WorldStreamWalk)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 } // namespace

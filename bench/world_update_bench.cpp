@@ -69,5 +69,5 @@ void BM_WorldUpdate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   Game::World.init(Game::WORLD_STREAM, 0);
 }
-BENCHMARK(BM_WorldUpdate)->Arg(1000)->Arg(10000)->UseManualTime();
+MV_BENCHMARK(BM_WorldUpdate)->Arg(1000)->Arg(10000)->UseManualTime();
 } // namespace

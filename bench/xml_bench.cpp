@@ -12,6 +12,7 @@
 
 #include "file/xml.h"
 #include "file/xml_data.h"
+#include "bench_util.h"
 
 using namespace MV;
 
@@ -48,7 +49,7 @@ void BM_XmlDataLoad(benchmark::State& state) {
   }
   state.SetBytesProcessed(I64(state.iterations()) * I64(doc.size()));
 }
-BENCHMARK(BM_XmlDataLoad) XML_SIZES;
+MV_BENCHMARK(BM_XmlDataLoad) XML_SIZES;
 
 void BM_Libxml2Load(benchmark::State& state) {
   const std::string& doc = Document(size_t(state.range(0)));
@@ -59,7 +60,7 @@ void BM_Libxml2Load(benchmark::State& state) {
   }
   state.SetBytesProcessed(I64(state.iterations()) * I64(doc.size()));
 }
-BENCHMARK(BM_Libxml2Load) XML_SIZES;
+MV_BENCHMARK(BM_Libxml2Load) XML_SIZES;
 
 void BM_PugixmlLoad(benchmark::State& state) {
   const std::string& doc = Document(size_t(state.range(0)));
@@ -69,7 +70,7 @@ void BM_PugixmlLoad(benchmark::State& state) {
   }
   state.SetBytesProcessed(I64(state.iterations()) * I64(doc.size()));
 }
-BENCHMARK(BM_PugixmlLoad) XML_SIZES;
+MV_BENCHMARK(BM_PugixmlLoad) XML_SIZES;
 
 void BM_FileXmlPull(benchmark::State& state) {
   const std::string& doc = Document();
@@ -85,7 +86,7 @@ void BM_FileXmlPull(benchmark::State& state) {
   }
   state.SetBytesProcessed(I64(state.iterations()) * I64(doc.size()));
 }
-BENCHMARK(BM_FileXmlPull)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FileXmlPull)->Unit(benchmark::kMillisecond);
 
 void BM_XmlDataSave(benchmark::State& state) {
   const std::string& doc = Document(size_t(state.range(0)));
@@ -101,7 +102,7 @@ void BM_XmlDataSave(benchmark::State& state) {
   }
   state.SetBytesProcessed(I64(state.iterations()) * bytes);
 }
-BENCHMARK(BM_XmlDataSave) XML_SIZES;
+MV_BENCHMARK(BM_XmlDataSave) XML_SIZES;
 
 void BM_Libxml2Save(benchmark::State& state) {
   const std::string& doc = Document(size_t(state.range(0)));
@@ -116,7 +117,7 @@ void BM_Libxml2Save(benchmark::State& state) {
   xmlFreeDoc(d);
   state.SetBytesProcessed(I64(state.iterations()) * bytes);
 }
-BENCHMARK(BM_Libxml2Save) XML_SIZES;
+MV_BENCHMARK(BM_Libxml2Save) XML_SIZES;
 
 // Into memory, indented, as XmlData saves.
 struct PugiStringWriter : pugi::xml_writer {
@@ -136,7 +137,7 @@ void BM_PugixmlSave(benchmark::State& state) {
   }
   state.SetBytesProcessed(I64(state.iterations()) * bytes);
 }
-BENCHMARK(BM_PugixmlSave) XML_SIZES;
+MV_BENCHMARK(BM_PugixmlSave) XML_SIZES;
 
 void BM_FileTextWords(benchmark::State& state) {
   const std::string& doc = Document();
@@ -149,5 +150,5 @@ void BM_FileTextWords(benchmark::State& state) {
   }
   state.SetBytesProcessed(I64(state.iterations()) * I64(doc.size()));
 }
-BENCHMARK(BM_FileTextWords)->Unit(benchmark::kMillisecond);
+MV_BENCHMARK(BM_FileTextWords)->Unit(benchmark::kMillisecond);
 } // namespace
