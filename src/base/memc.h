@@ -19,6 +19,7 @@ struct _Memc {
 
   Int  elms() const { return _elms; }
   UInt elmSize() const { return _elmSize; }
+  UInt maxElms() const { return _maxElms; } // capacity: 0 or a power of two
   Ptr  data() const { return _data; }
 
   // No range checks.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -25,15 +26,20 @@ std::vector<Int> Ids(const Memc<Tracked>& m) {
 std::vector<Int> Values(const Memc<Int>& m) { return std::vector<Int>(m.data(), m.data() + m.elms()); }
 
 TEST_F(MemcTest, CapacityGrowsInPowersOfTwo) {
-  // The block moves exactly when the capacity changes: 1, 2, 4, 8, 16.
+  // The capacity doubles when the elements fill it: 1, 2, 4, 8, 16, 32. The
+  // block is reallocated only then (the heap may grow it in place, so it
+  // need not move at every step, but it never moves between steps).
   Memc<Int> m;
-  std::vector<Int> moved_at;
+  EXPECT_EQ(m.maxElms(), 0u);
+  const std::vector<Int> steps{1, 2, 3, 5, 9, 17};
   for (Int n = 1; n <= 17; n++) {
     Ptr before = m.data();
     m.New() = n;
-    if (m.data() != before) moved_at.push_back(n);
+    UInt expected = 1;
+    while (expected < UInt(n)) expected *= 2;
+    EXPECT_EQ(m.maxElms(), expected) << n;
+    if (m.data() != before) EXPECT_NE(std::find(steps.begin(), steps.end(), n), steps.end()) << n;
   }
-  EXPECT_EQ(moved_at, (std::vector<Int>{1, 2, 3, 5, 9, 17}));
   for (Int i = 0; i < 17; i++) EXPECT_EQ(m[i], i + 1);
 }
 
