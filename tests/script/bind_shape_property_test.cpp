@@ -5,10 +5,14 @@
 // written from those statements, over random arguments, bit for bit.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "bind_property.h"
+#include "base/calc_value.h"
+#include "graphics/camera.h"
 #include "math/ball.h"
 #include "math/box.h"
 #include "math/capsule.h"
@@ -330,4 +334,50 @@ TEST(BindShapePropertyTest, ShapeTypeNamesAreTheEnginesTexts) {
     if (r.name) EXPECT_EQ(MVTest::Txt(text), r.name);
     else EXPECT_EQ(text, nullptr);
   }
+}
+
+// The calculator variable's set changes the name and the type only; asFlt
+// is asDbl rounded to Flt; the camera's velocities are copies of its own.
+TEST(BindShapePropertyTest, CalculatorVariablesValuesAndCameraVelocities) {
+  BindMachine m;
+  CalcVar&    v = m.make<CalcVar>(64, Str("old"), CVAL_REAL);
+  v.value.r = 2.75;
+  Str& name = m.make<Str>(192, "renamed");
+  m.put<Int>(224, CVAL_INT);
+  EXPECT_EQ(m.perform("MV.CalcVar& MV.CalcVar.set(const MV.Str&,MV.CVAL_TYPE)",
+                      {BStackRef(8), BStack(64), BStack(192), BStack(224)}),
+            8 + 12 * 4);
+  EXPECT_EQ(m.get<Byte*>(8), m.at(64)) << "the variable by reference";
+  EXPECT_EQ(v.name, "renamed");
+  EXPECT_EQ(v.value.type, CVAL_INT);
+  Dbl stored;
+  std::memcpy(&stored, &v.value.r, sizeof(stored));
+  EXPECT_EQ(stored, 2.75) << "the stored value is left as it was";
+  EXPECT_EQ(name, "renamed");
+  name.~Str();
+  v.~CalcVar();
+
+  for (Dbl x : {0.1, -1e39, 3.0000001192092896, 1e-50}) {
+    CalcValue c;
+    c.set(x);
+    m.obj<CalcValue>(64) = c;
+    m.perform("Flt MV.CalcValue.asFlt()const", {BStack(8), BStack(64)});
+    EXPECT_EQ(std::bit_cast<UInt>(m.get<Flt>(8)), std::bit_cast<UInt>(Flt(c.asDbl()))) << x;
+  }
+
+  Camera& cam = m.make<Camera>(64);
+  cam.vel = Vec(1, -2, 3);
+  cam.angVel = Vec(0.5f, 0, -0.25f);
+  m.perform("MV.Vec MV.Camera.vel()const", {BStack(8), BStack(64)});
+  EXPECT_EQ(m.get<Vec>(8), cam.vel);
+  m.perform("MV.Vec MV.Camera.angVel()const", {BStack(8), BStack(64)});
+  EXPECT_EQ(m.get<Vec>(8), cam.angVel);
+  // Moving by an offset and back returns the target and the position.
+  Vec at = cam.at, pos = cam.matrix.pos;
+  m.put<Vec>(400, Vec(1.5f, 2, -3));
+  m.perform("MV.Camera& MV.Camera.operator+=(const MV.Vec&)", {BStackRef(8), BStack(64), BStack(400)});
+  EXPECT_EQ(cam.at, at + Vec(1.5f, 2, -3));
+  m.perform("MV.Camera& MV.Camera.operator-=(const MV.Vec&)", {BStackRef(8), BStack(64), BStack(400)});
+  EXPECT_EQ(cam.at, at);
+  EXPECT_EQ(cam.matrix.pos, pos);
 }
