@@ -23,7 +23,9 @@ Bool GetInt(File& f, Int& v) {
 }
 Bool GetCount(File& f, Int& v) { return GetInt(f, v) && v >= 0; }
 
-// A string whose characters are all there.
+// A string whose characters are all there. Names are written as text that
+// ends at its first NUL, so a name holding one could not be written back as
+// it was read (two names could even become one): such a file is damaged.
 template <typename S> Bool GetName(File& f, S& s) {
   if (f.left() < 4) return false;
   I64  at = f.pos();
@@ -32,6 +34,8 @@ template <typename S> Bool GetName(File& f, S& s) {
   if (bytes > f.left()) return false;
   f.pos(at);
   f.getStr(s);
+  for (Int i = 0; i < s.length(); i++)
+    if (!s[i]) return false;
   return true;
 }
 

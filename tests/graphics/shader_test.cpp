@@ -421,6 +421,30 @@ TEST_F(ShaderFiles, TechniqueIndexesOutsideTheListsAreRefused) {
   }
 }
 
+// Names are written as text ending at the first NUL: a name holding one would be
+// written back as another name (here "" beside a constant already called "").
+TEST_F(ShaderFiles, NamesHoldingNulAreRefused) {
+  const std::string text = "param Q float4\nparam R float4\nimage P\ntech T vs ref:A ps ref:B\nsampler 0 S\n";
+  const std::vector<Byte> good = MVTest::ShaderFileBytes(text);
+  {
+    File f(good.data(), UInt(good.size()));
+    ShaderFile file;
+    ASSERT_TRUE(file.read(f));
+  }
+  for (const char* name : {"Q", "P", "T", "S"}) {
+    std::vector<Byte> bytes = good;
+    // Each name is one character long: its length word 1, then the character.
+    const Byte stored[] = {1, 0, 0, 0, Byte(name[0])};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(stored), std::end(stored));
+    ASSERT_NE(at, bytes.end()) << name;
+    at[4] = 0;
+    File f(bytes.data(), UInt(bytes.size()));
+    ShaderFile file;
+    EXPECT_FALSE(file.read(f)) << name;
+    EXPECT_EQ(file.params.elms(), 0) << name;
+  }
+}
+
 // --- techniques on the device ------------------------------------------------------------------------------
 class ShaderTechs : public MVTest::StandInDisplayTest {
  protected:
