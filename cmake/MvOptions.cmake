@@ -23,6 +23,12 @@ if(MV_FUZZ)
                    -fno-omit-frame-pointer)
   target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g -O1)
   target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
+elseif(MV_TSAN)
+  # ThreadSanitizer (scripts/tsan.sh): the world's loader thread and the
+  # updates run from another thread.
+  set(MV_SAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g1 -O1)
+  target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
 elseif(MV_SANITIZE)
   set(MV_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   # Engine code at -O1 keeps the sanitized tests quick; the test programs'
@@ -38,7 +44,7 @@ endif()
 # Release builds link with link-time optimisation: the small helpers of one
 # library's sources inline into their callers in another. Not with the
 # sanitizers or the fuzzers, whose builds it would only slow down.
-if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT MV_SANITIZE AND NOT MV_FUZZ)
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT MV_SANITIZE AND NOT MV_FUZZ AND NOT MV_TSAN)
   include(CheckIPOSupported)
   check_ipo_supported(RESULT MV_IPO OUTPUT MV_IPO_WHY LANGUAGES C CXX)
   if(MV_IPO)

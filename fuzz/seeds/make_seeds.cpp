@@ -44,6 +44,9 @@
 #include "game/obj_params.h"
 #include "game/param.h"
 #include "game/area_path.h"
+#include "game/game_area.h"
+#include "game/game_static.h"
+#include "game/obj_container.h"
 #include "game/path_mesh.h"
 #include "game/path_settings.h"
 #include "game/waypoint.h"
@@ -1418,6 +1421,130 @@ void RagdollSeeds() {
 
 // --- editor terrain records ---------------------------------------------------------------------
 
+// --- the world: area files, world states, objects' saved states -----------------------------------
+// Names beginning with "ok" load in the targets' stand-in caches.
+void GameWorldSeeds() {
+  const UInt mode = _Materials.mode(CACHE_ALL_DUMMY);
+  // Fixed ids, so that the seeds are the same at every run.
+  auto fixedId = [](Byte b) {
+    UID id;
+    for (Int i = 0; i < 16; i++) id.b[i] = Byte(b + i);
+    return id;
+  };
+  auto templ = [&fixedId](const char* type, const Vec& pos) {
+    Game::AreaObj o;
+    o.type(true, type);
+    o.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    o.matrix = Matrix(pos);
+    o.id = fixedId(Byte(pos.x));
+    return o;
+  };
+  Target = "area_file";
+  Game::Area       area(VecI2(0, 0), null);
+  Game::Area::Data d(area);
+  File             f;
+  f.writeMem();
+  d.save(f);
+  Seed("empty", Bytes(f));
+  d.objs.New() = templ("OBJ_STATIC", Vec(1, 0, 1));
+  d.constObjs.New() = templ("OBJ_THING", Vec(2, 0, 2));
+  d.materials.setNum(2);
+  d.materials[1].get(u"ok-ground.mtrl");
+  d._height.createSoft(3, 3, 1, IMAGE_F32);
+  d.materialMap.createSoft(3, 3, 1, IMAGE_I8);
+  Game::Area::Data::EmbedObj& e = d.embedObjs.New();
+  e.material.get(u"ok-rock.mtrl");
+  e.matrix = Matrix(Vec(3, 0, 3));
+  Game::Area::Data::GrassObj& g = d.grassObjs.New();
+  g.material.get(u"ok-grass.mtrl");
+  g.instances.setNum(2);
+  d._path = new Game::AreaPath;
+  d._path->create(4);
+  d._path->build();
+  f.reset();
+  d.save(f);
+  Seed("contents", Bytes(f));
+  f.reset();
+  {
+    ChunkWriter cw(f);
+    File*       c = cw.beginChunk(u"Object", 0); // the older form: bodies only
+    templ("OBJ_STATIC", Vec(1, 0, 1)).saveData(*c);
+    c = cw.beginChunk(u"Embed Object", 0);
+    c->putInt(1);
+    *c << MatrixIdentity;
+    c->putStr(u"ok.mtrl").putStr(u"").putStr(u"");
+    *c << Box(Vec(0, 0, 0), Vec(1, 1, 1));
+    c = cw.beginChunk(u"Custom", 7);
+    c->putInt(5);
+    cw.endChunkList();
+  }
+  Seed("older-forms", Bytes(f));
+
+  // Saved objects: a static one, a kinematic one and a plain one.
+  Game::ObjMemx<Game::Static>    statics;
+  Game::ObjMemx<Game::Kinematic> kinematics;
+  Game::AreaObj                  st = templ("OBJ_STATIC", Vec(5, 0, 5));
+  st.material(true, MaterialPtr().get(u"ok.mtrl"));
+  Game::Static& s = statics.New();
+  s.create(st);
+  s._setId(fixedId(20));
+  Game::Kinematic& k = kinematics.New();
+  k.create(st);
+  k._setId(fixedId(40));
+  k.kinematicMoveTo(Vec(6, 1, 6));
+  auto objBytes = [](Game::Obj& o) {
+    File b;
+    b.writeMem();
+    o.save(b);
+    return Bytes(b);
+  };
+  File thing; // the plain object: the base's block, Int value, Vec position
+  thing.writeMem();
+  const UID id = fixedId(60);
+  thing.cmpUIntV(0);
+  thing << id;
+  thing.putInt(3);
+  thing << Vec(7, 0, 7);
+  const std::string thingBytes = Bytes(thing), staticBytes = objBytes(s), kinematicBytes = objBytes(k);
+  Target = "obj_state";
+  Seed("thing", std::string(1, '\0') + thingBytes);
+  Seed("static", std::string(1, '\1') + staticBytes);
+  Seed("kinematic", std::string(1, '\2') + kinematicBytes);
+
+  // World states: after the chosen form byte, records of area (0, 0) with
+  // its saved objects and of a visited empty area, the end mark, and data
+  // of the caller.
+  Target = "world_state";
+  File saved;
+  saved.writeMem(1024);
+  {
+    ChunkWriter cw(saved);
+    cw.beginChunk(u"OBJ_STATIC", 0)->put(staticBytes.data(), Int(staticBytes.size()));
+    cw.beginChunk(u"OBJ_KINEMATIC", 0)->put(kinematicBytes.data(), Int(kinematicBytes.size()));
+    cw.beginChunk(u"OBJ_THING", 0)->put(thingBytes.data(), Int(thingBytes.size()));
+    cw.endChunk();
+  }
+  const std::string savedBytes = Bytes(saved);
+  File w;
+  w.writeMem();
+  w.putInt(0).putInt(0).putByte(1).putUInt(UInt(savedBytes.size()));
+  w.put(savedBytes.data(), Int(savedBytes.size()));
+  w.putInt(1).putInt(-1).putByte(1).putUInt(0);
+  w.putInt(Int(0x80000000u)).putInt(Int(0x80000000u));
+  w.putInt(42);
+  Seed("records", std::string(1, '\1') + Bytes(w));
+  File empty;
+  empty.writeMem();
+  empty.putInt(Int(0x80000000u)).putInt(Int(0x80000000u));
+  Seed("no-records", std::string(1, '\1') + Bytes(empty));
+  File whole;
+  whole.writeMem();
+  whole.cmpUIntV(0).putStr(u"NoSuchWorld");
+  whole.putInt(Int(0x80000000u)).putInt(Int(0x80000000u));
+  Seed("other-world", std::string(1, '\0') + Bytes(whole));
+  _Materials.mode(mode);
+}
+
 void TerrainSeeds() {
   UInt mode = _Materials.mode(CACHE_ALL_DUMMY); // named materials without files
   MaterialPtr grass, rock;
@@ -1531,6 +1658,7 @@ int main(int argc, char** argv) {
   SqlSeeds();
   RoundTripSeeds();
   TerrainSeeds();
+  GameWorldSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

@@ -19,12 +19,13 @@ static Bool Inside(const _Cell& c, const VecI2& xy) {
   return xy.x >= c.x[0] && xy.x <= c.x[3] && xy.y >= c.y[0] && xy.y <= c.y[3];
 }
 
-// The three ends of an inner range: thirds of min..max.
+// The three ends of an inner range: thirds of min..max. In 64 bits: a root
+// 3^20 wide still fits Int, two thirds of it do not.
 static void Split(Int (&v)[4], Int min, Int max) {
-  Int n3 = Int((I64(max) - min + 1 - 3) / 3);
+  const I64 n3 = (I64(max) - min + 1 - 3) / 3;
   v[0] = min;
-  v[1] = min + n3;
-  v[2] = min + 2 * n3 + 1;
+  v[1] = Int(min + n3);
+  v[2] = Int(min + 2 * n3 + 1);
   v[3] = max;
 }
 

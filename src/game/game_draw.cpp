@@ -9,11 +9,6 @@
 
 namespace MV {
 namespace Game {
-Obj::~Obj() {}
-UInt Obj::drawPrepare() { return 0; }
-Area::Data::~Data() {}
-UInt Area::Data::customDrawPrepare() { return 0; }
-
 void DrawPrepareObj(Obj& obj, const Vec& pos) {
   if (Renderer.lightGather) return;
   DrawFileObj(obj, obj.drawPrepare(), pos);

@@ -1,7 +1,9 @@
 // The world manager's drawing in the renderer's overlay pass, and the
 // program's world manager.
 #include "game/world_manager.h"
+#include "application/frame_hooks.h"
 #include "graphics/scene_hooks.h"
+#include "graphics/world_hooks.h"
 
 namespace MV {
 namespace Game {
@@ -26,8 +28,12 @@ void WorldManager::drawOverlay() const {
 WorldManager World;
 
 namespace {
-[[maybe_unused]] const Bool WorldOverlayHookSet =
-    (GraphicsSceneHooks.worldOverlayDraw = [] { World.drawOverlay(); }, true);
+// The renderer's overlay pass, the camera's step choice and the
+// application's shut-down reach the world through these.
+[[maybe_unused]] const Bool WorldHooksSet =
+    (GraphicsSceneHooks.worldOverlayDraw = [] { World.drawOverlay(); },
+     GraphicsWorldHooks.firstFlag = [] { return World.objectsAfterPhysics(); },
+     AppHooks.worldDel = [] { World.del(); }, true);
 } // namespace
 } // namespace Game
 } // namespace MV

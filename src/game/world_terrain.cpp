@@ -8,18 +8,6 @@
 
 namespace MV {
 namespace Game {
-RectI WorldManager::worldToAreaPos(const Rect& rect) const {
-  return RectI(Floor(rect.min.x / area_size), Floor(rect.min.y / area_size), Floor(rect.max.x / area_size),
-               Floor(rect.max.y / area_size));
-}
-
-Area* WorldManager::area(const VecI2& xy) {
-  if (xy.x < area_range.min.x || xy.x > area_range.max.x || xy.y < area_range.min.y || xy.y > area_range.max.y)
-    return null;
-  const Int i = (xy.y - area_range.min.y) * (area_range.max.x - area_range.min.x + 1) + (xy.x - area_range.min.x);
-  return i < areas.elms() ? &areas[i] : null;
-}
-
 WorldManager& WorldManager::terrainAddDecal(const Color& color, const MaterialPtr& material, const Matrix& matrix,
                                             Flt alpha) {
   if (!material()) return *this;
@@ -36,14 +24,15 @@ WorldManager& WorldManager::terrainAddOverlay(const MaterialPtr& material, const
   if (!material()) return *this;
   const Box   box(OBox(Box(Vec(-1, -1, -1), Vec(1, 1, 1)), matrix));
   const RectI cells = worldToAreaPos(Rect(box.min.x, box.min.z, box.max.x, box.max.z));
-  // Only the cells the grid holds are visited, however far the box reaches.
-  const Int x0 = Max(cells.min.x, area_range.min.x), x1 = Min(cells.max.x, area_range.max.x);
-  const Int y0 = Max(cells.min.y, area_range.min.y), y1 = Min(cells.max.y, area_range.max.y);
+  // Only the loaded rectangle is visited, however far the box reaches.
+  const RectI& l = loadedRect();
+  const Int    x0 = Max(cells.min.x, l.min.x), x1 = Min(cells.max.x, l.max.x);
+  const Int    y0 = Max(cells.min.y, l.min.y), y1 = Min(cells.max.y, l.max.y);
   for (Int y = y0; y <= y1; y++)
     for (Int x = x0; x <= x1; x++) {
-      Area* a = area(VecI2(x, y));
-      if (!a || a->state <= 1 || !a->data) continue;
-      Mems<Mesh>& meshes = a->data->terrain;
+      Area* a = areaLoaded(VecI2(x, y));
+      if (!a || a->state() < AREA_INACTIVE || !a->data()) continue;
+      Mems<Mesh>& meshes = a->data()->mesh.meshes;
       for (Int i = 0; i < meshes.elms(); i++) {
         if (!Cuts(meshes[i].box, box)) continue;
         TerrainOverlay& t = terrain_overlays.New();

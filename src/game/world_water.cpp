@@ -14,20 +14,21 @@ WaterParams* WorldManager::waterUnder(const Vec& pos, Flt* depth) {
       return &Water;
     }
   }
-  const Area* a = area(VecI2(Floor(pos.x / area_size), Floor(pos.z / area_size)));
-  if (!a || a->state <= 1 || !a->data) return null;
-  const Memc<WaterArea>& water = a->data->water;
+  const Area* a = areaLoaded(worldToAreaPos(pos));
+  if (!a || a->state() < AREA_INACTIVE || !a->data()) return null;
+  const Memc<WaterArea>& water = a->data()->water;
   for (Int i = water.elms() - 1; i >= 0; i--)
     if (water[i].under(pos, depth)) return water[i].params;
   return null;
 }
 
 void WorldManager::drawWater() const {
-  for (Int i = 0; i < areas.elms(); i++) {
-    const Area& a = areas[i];
-    if (a.state <= 1 || !a.data) continue;
-    for (Int w = 0; w < a.data->water.elms(); w++) a.data->water[w].draw();
-  }
+  for (Memc<Area*> const* list : {&_activeAreas, &_inactiveAreas})
+    for (Int i = 0; i < list->elms(); i++) {
+      const Area& a = *(*list)[i];
+      if (!a.data()) continue;
+      for (Int w = 0; w < a.data()->water.elms(); w++) a.data()->water[w].draw();
+    }
 }
 } // namespace Game
 } // namespace MV

@@ -199,10 +199,18 @@ TEST_F(GridTest, ExtremeCoordinatesStayWithinInt) {
   EXPECT_NE(g.get(VecI2(INT_MAX - 2, 1)), nullptr);
   EXPECT_EQ(g.get(VecI2(INT_MAX - 1000, 0)), nullptr);
   EXPECT_NE(g.find(VecI2(INT_MAX, 0)), nullptr);
+  // Grown from the middle by requests far out, the root reaches 3^20 cells
+  // a side, which fits Int while two thirds of it do not.
+  Grid<Area> w;
+  w.get(VecI2(0, 0));
+  for (Int i = 0; i < 3; i++) w.get(VecI2(1700000000, 0));
+  ASSERT_NE(w.get(VecI2(1700000000, 0)), nullptr);
+  EXPECT_EQ(I64(w.root()->x[3]) - w.root()->x[0] + 1, 3486784401ll);
+  EXPECT_NE(w.find(VecI2(0, 0)), nullptr);
   Grid<Area> h;
   ASSERT_NE(h.get(VecI2(0, INT_MIN)), nullptr);
   EXPECT_EQ(h.get(VecI2(0, INT_MIN + 1)), nullptr);
-  EXPECT_EQ(Area::alive, 3);
+  EXPECT_EQ(Area::alive, 5);
 }
 
 void CountLeaf(Cell<Area>& c, Ptr n) {

@@ -22,7 +22,13 @@ struct Recorder : Game::Obj {
   std::string name;
   UInt        mask;
   Recorder(std::string n, UInt m) : name(std::move(n)), mask(m) {}
-  UInt drawPrepare() override { return mask; }
+  void   create(Game::ObjParams&) override {}
+  void   pos(const Vec&) override {}
+  Vec    pos() override { return Vec(0, 0, 0); }
+  void   matrix(const Matrix&) override {}
+  Matrix matrix() override { return MatrixIdentity; }
+  Bool   update() override { return true; }
+  UInt   drawPrepare() override { return mask; }
   void drawSolid() override { Calls.push_back(name + " solid"); }
   void drawAmbient() override { Calls.push_back(name + " ambient"); }
   void drawOverlay() override { Calls.push_back(name + " overlay"); }
@@ -33,6 +39,8 @@ struct Recorder : Game::Obj {
   void drawBlend() override { Calls.push_back(name + " blend"); }
 };
 struct AreaRecorder : Game::Area::Data {
+  AreaRecorder() : Data(cell) {}
+  Game::Area cell{VecI2(0, 0), nullptr};
   UInt customDrawPrepare() override { return (1u << RM_BLEND) | (1u << RM_PALETTE1); }
   void customDrawBlend() override { Calls.push_back("area blend"); }
   void customDrawPalette() override { Calls.push_back("area palette"); }

@@ -4,6 +4,8 @@
 // refusals of damaged data.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <string>
 #include <vector>

@@ -7,6 +7,7 @@
 
 #include "base/cache_loader.h"
 #include "game/world_manager.h"
+#include "world_fixtures.h"
 #include "math/color.h"
 #include "mesh/material.h"
 #include "testing/lod_choice.h" // BlankMaterial
@@ -47,8 +48,9 @@ class WorldTerrain : public MVTest::StandInDisplayTest {
 };
 
 TEST_F(WorldTerrain, CellsOfAWorldRectangle) {
-  Game::WorldManager w;
-  w.area_size = 4;
+  MVTest::WorldFolder folder(4);
+  Game::WorldManager  w;
+  ASSERT_TRUE(w.NewTry(folder.path));
   struct Row {
     Rect  world;
     RectI cells;
@@ -84,22 +86,22 @@ TEST_F(WorldTerrain, DecalsAreKeptForTheTerrainWithTheirSettings) {
 TEST_F(WorldTerrain, OverlaysGoOnTheReachedMeshesOfLoadedAreas) {
   // Cells of 4 over (0, 0) .. (1, 1): (0, 0) loaded with a near and a far
   // mesh, (1, 0) not loaded, (0, 1) loaded without data, (1, 1) loaded.
-  Game::Area::Data near_far, unloaded, corner;
-  near_far.terrain.setNum(2);
-  Terrain(near_far.terrain[0], 0, 0);
-  Terrain(near_far.terrain[1], 0, 100); // kept in the cell, far from the volume
-  unloaded.terrain.setNum(1);
-  Terrain(unloaded.terrain[0], 4, 0);
-  corner.terrain.setNum(1);
-  Terrain(corner.terrain[0], 4, 4);
-  Game::WorldManager w;
-  w.area_size = 4;
-  w.area_range = RectI(0, 0, 1, 1);
-  w.areas.setNum(4);
-  w.areas[0].state = 2, w.areas[0].data = &near_far;
-  w.areas[1].state = 1, w.areas[1].data = &unloaded;
-  w.areas[2].state = 2;
-  w.areas[3].state = 3, w.areas[3].data = &corner;
+  MVTest::WorldFolder folder(4);
+  Game::WorldManager  w;
+  w.init(Game::WORLD_MANUAL, 0);
+  ASSERT_TRUE(w.NewTry(folder.path));
+  Game::Area::Data* near_far = MVTest::ManualArea(w, VecI2(0, 0), Game::AREA_INACTIVE);
+  Game::Area::Data* unloaded = MVTest::ManualArea(w, VecI2(1, 0), Game::AREA_LOAD);
+  ASSERT_NE(MVTest::ManualArea(w, VecI2(0, 1), Game::AREA_INACTIVE), nullptr); // no meshes
+  Game::Area::Data* corner = MVTest::ManualArea(w, VecI2(1, 1), Game::AREA_ACTIVE);
+  ASSERT_TRUE(near_far && unloaded && corner);
+  near_far->mesh.meshes.setNum(2);
+  Terrain(near_far->mesh.meshes[0], 0, 0);
+  Terrain(near_far->mesh.meshes[1], 0, 100); // kept in the cell, far from the volume
+  unloaded->mesh.meshes.setNum(1);
+  Terrain(unloaded->mesh.meshes[0], 4, 0);
+  corner->mesh.meshes.setNum(1);
+  Terrain(corner->mesh.meshes[0], 4, 4);
 
   // Reaches cells (0, 0) and (1, 0) only.
   w.terrainAddOverlay(material, Matrix(Vec(1, 1, 1), Vec(4, 0, 2)), 0.75f);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/world_manager.h"
+#include "world_fixtures.h"
 #include "graphics/shader.h"
 #include "mesh/water.h"
 #include "graphics/water_params.h"
@@ -25,16 +26,16 @@ void Pond(WaterArea& a, Flt x0, Flt y, Flt depth, WaterParams* params) {
 TEST(WorldWater, OceanThenTheLastAreaWaterOfTheLoadedArea) {
   const UInt shaders = Shaders.mode(CACHE_ALL_NULL); // no effect group without a display
   WaterParams shallow, deep;
-  Game::WorldManager w;
-  w.area_size = 4;
-  w.area_range = RectI(0, 0, 1, 0);
-  w.areas.setNum(2);
-  Game::Area::Data loaded, unloaded;
-  Pond(loaded.water.New(), 0, 0, 1, &shallow); // y 0, counts 1 below
-  Pond(loaded.water.New(), 0, -0.5f, 3, &deep);  // lower and deeper: asked first
-  Pond(unloaded.water.New(), 4, 0, 1, &shallow);
-  w.areas[0].state = 2, w.areas[0].data = &loaded;
-  w.areas[1].state = 1, w.areas[1].data = &unloaded;
+  MVTest::WorldFolder folder(4);
+  Game::WorldManager  w;
+  w.init(Game::WORLD_MANUAL, 0);
+  ASSERT_TRUE(w.NewTry(folder.path));
+  Game::Area::Data* loaded = MVTest::ManualArea(w, VecI2(0, 0), Game::AREA_INACTIVE);
+  Game::Area::Data* unloaded = MVTest::ManualArea(w, VecI2(1, 0), Game::AREA_LOAD);
+  ASSERT_TRUE(loaded && unloaded);
+  Pond(loaded->water.New(), 0, 0, 1, &shallow); // y 0, counts 1 below
+  Pond(loaded->water.New(), 0, -0.5f, 3, &deep);  // lower and deeper: asked first
+  Pond(unloaded->water.New(), 4, 0, 1, &shallow);
 
   struct Row {
     bool         ocean;
@@ -64,7 +65,7 @@ TEST(WorldWater, OceanThenTheLastAreaWaterOfTheLoadedArea) {
   }
   Water.draw_ocean = false;
   Water.plane.set(Vec(0, 0, 0), Vec(0, 1, 0));
-  w.areas[0].data = w.areas[1].data = null;
+  w.del();
   Shaders.mode(shaders);
 }
 } // namespace world_water_test
