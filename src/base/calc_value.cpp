@@ -198,14 +198,14 @@ Matrix CalcValue::asMatrix() const {
   return m;
 }
 
-CChar8* CalcValue::typeName() const {
+CChar* CalcValue::typeName() const {
   switch (type) {
-    case CVAL_INT: return "Int";
-    case CVAL_REAL: return "Real";
-    case CVAL_VEC2: return "Vec2";
-    case CVAL_VEC: return "Vec";
-    case CVAL_VEC4: return "Vec4";
-    case CVAL_MATRIX: return "Matrix";
+    case CVAL_INT: return u"Int";
+    case CVAL_REAL: return u"Real";
+    case CVAL_VEC2: return u"Vec2";
+    case CVAL_VEC: return u"Vec";
+    case CVAL_VEC4: return u"Vec4";
+    case CVAL_MATRIX: return u"Matrix";
     default: return null;
   }
 }

@@ -61,7 +61,7 @@ struct CalcValue {
   VecI4 asVecI4() const;
   Matrix asMatrix() const; // the identity for every other kind
 
-  CChar8* typeName() const; // "Int", "Real", "Vec2", "Vec", "Vec4", "Matrix"; null for none
+  CChar* typeName() const; // "Int", "Real", "Vec2", "Vec", "Vec4", "Matrix"; null for none
   Str     asText() const;
 };
 

@@ -84,6 +84,12 @@ Camera& Camera::operator+=(const Vec& move) {
   return *this;
 }
 
+Camera& Camera::operator-=(const Vec& move) {
+  at -= move;
+  matrix.pos -= move;
+  return *this;
+}
+
 Camera& Camera::updateVelocities(CAM_ATTACHMENT attachment) {
   Flt dt = Time.d();
   if (attachment != CAM_ATTACH_FREE && CameraPhysicsStep && !CameraPhysicsStep(attachment, dt)) return *this;

@@ -48,6 +48,7 @@ struct Camera {
   // matrix = m; at = its position + its z axis; angles 0, dist 1.
   Camera& set(const Matrix& m);
   Camera& operator+=(const Vec& move); // `at` and the position
+  Camera& operator-=(const Vec& move); // the same way back
 
   // Velocities from matrixPrev to matrix over the frame (or physics step) time.
   Camera& updateVelocities(CAM_ATTACHMENT attachment = CAM_ATTACH_CTRL);

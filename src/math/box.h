@@ -142,7 +142,7 @@ struct Box {
   Vec up() const { return Vec(centerX(), max.y, centerZ()); }
   Vec back() const { return Vec(centerX(), centerY(), min.z); }
   Vec forward() const { return Vec(centerX(), centerY(), max.z); }
-  Flt volume() const { return w() * h() * d(); }
+  Flt volume() const { return d() * h() * w(); } // in this order, with no test of validity
   Flt area() const { Flt x = w(), y = h(), z = d(); return 2 * (x * y + z * (x + y)); }
   Bool validX() const { return max.x >= min.x; }
   Bool validY() const { return max.y >= min.y; }
@@ -215,6 +215,10 @@ struct BoxD {
   VecD size() const { return max - min; }
 
   BoxD& extend(Dbl e) { min -= e; max += e; return *this; }
+  BoxD& extend(const VecD& e) { min -= e; max += e; return *this; }
+  BoxD& extendX(Dbl e) { min.x -= e; max.x += e; return *this; }
+  BoxD& extendY(Dbl e) { min.y -= e; max.y += e; return *this; }
+  BoxD& extendZ(Dbl e) { min.z -= e; max.z += e; return *this; }
   BoxD& includeX(Dbl x) { if (x < min.x) min.x = x; else if (x > max.x) max.x = x; return *this; }
   BoxD& includeY(Dbl y) { if (y < min.y) min.y = y; else if (y > max.y) max.y = y; return *this; }
   BoxD& includeZ(Dbl z) { if (z < min.z) min.z = z; else if (z > max.z) max.z = z; return *this; }
@@ -242,6 +246,10 @@ struct BoxI {
   BoxI& set(const VecI& min, const VecI& max) { this->min = min; this->max = max; return *this; }
 
   BoxI& extend(Int e) { min -= e; max += e; return *this; }
+  BoxI& extend(const VecI& e) { min -= e; max += e; return *this; }
+  BoxI& extendX(Int e) { min.x -= e; max.x += e; return *this; }
+  BoxI& extendY(Int e) { min.y -= e; max.y += e; return *this; }
+  BoxI& extendZ(Int e) { min.z -= e; max.z += e; return *this; }
   BoxI& includeX(Int x) { if (x < min.x) min.x = x; else if (x > max.x) max.x = x; return *this; }
   BoxI& includeY(Int y) { if (y < min.y) min.y = y; else if (y > max.y) max.y = y; return *this; }
   BoxI& includeZ(Int z) { if (z < min.z) min.z = z; else if (z > max.z) max.z = z; return *this; }

@@ -37,8 +37,10 @@ struct Capsule {
   Ball ballU() const { return Ball(r, pointU()); }
   Edge edge() const { return Edge(pointD(), pointU()); }
 
-  Flt area() const { return Flt(PI2D * r * h); }
-  Flt volume() const { return Flt(PID * r * r * (h - Dbl(0.6666667f) * r)); }
+  // h * r * 2pi in double; the volume takes the bracket in float (2/3 as a
+  // float), the rest in double.
+  Flt area() const { return Flt(Dbl(h) * r * PI2D); }
+  Flt volume() const { return Flt(Dbl(h - r * 0.6666667f) * r * r * PID); }
   // The point furthest along -n (n a unit normal).
   Vec nearest(const Vec& n) const { return pos - n * r - up * ((h * 0.5f - r) * Sign(Dot(up, n))); }
 

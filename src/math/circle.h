@@ -25,8 +25,8 @@ struct Circle {
   Circle& set(Flt r, Flt x, Flt y) { this->r = r; pos.set(x, y); return *this; }
   Circle& set(Flt r, const Vec2& pos) { this->r = r; this->pos = pos; return *this; }
 
-  // In double precision.
-  Flt area() const { return Flt(PID * r * r); }
+  // In double precision: r * r * pi, 2pi * r.
+  Flt area() const { return Flt(Dbl(r) * r * PID); }
   Flt perimeter() const { return Flt(PI2D * r); }
 
   Circle& operator+=(const Vec2& v) { pos += v; return *this; }

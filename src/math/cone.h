@@ -51,7 +51,7 @@ struct Cone {
 };
 
 inline Cone operator+(const Cone& c, const Vec& v) { Cone r = c; return r += v; }
-inline Cone operator*(const Cone& c, Flt s) { Cone r = c; return r *= s; }
+inline Cone operator*(const Cone& c, const Flt s) { Cone r = c; return r *= s; }
 inline Cone operator*(const Cone& c, const Matrix3& m) { Cone r = c; return r *= m; }
 inline Cone operator*(const Cone& c, const Matrix& m) { Cone r = c; return r *= m; }
 

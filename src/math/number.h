@@ -42,6 +42,9 @@ struct Number {
   Bool    isInt() const { return !real; }
   Bool    isReal() const { return real; }
   Number& zero(); // positive integer zero
+  // Digit word i, counted from the least significant; any index, taken
+  // modulo 32.
+  U16 digMod(UInt i) const { return d[i & 31]; }
 
   // The low 32 or 64 bits of the integer part; the signed forms negate them
   // when the sign is set.
@@ -64,6 +67,16 @@ struct Number {
   Number& operator*=(const Number& n);
   Number& operator/=(const Number& n); // truncated toward zero; a zero divisor gives 0
   Number& operator%=(const Number& n); // sign of the dividend; a zero divisor leaves the number
+  // The same with an Int or a Dbl, converted by the constructors first.
+  Number& operator+=(Int i) { return *this += Number(i); }
+  Number& operator-=(Int i) { return *this -= Number(i); }
+  Number& operator*=(Int i) { return *this *= Number(i); }
+  Number& operator/=(Int i) { return *this /= Number(i); }
+  Number& operator%=(Int i) { return *this %= Number(i); }
+  Number& operator+=(Dbl x) { return *this += Number(x); }
+  Number& operator-=(Dbl x) { return *this -= Number(x); }
+  Number& operator*=(Dbl x) { return *this *= Number(x); }
+  Number& operator/=(Dbl x) { return *this /= Number(x); }
   Number& operator++() { return *this += Number(1); }
   Number& operator--() { return *this -= Number(1); }
   Number  operator++(int) { Number old = *this; ++*this; return old; }
@@ -101,6 +114,31 @@ inline Bool   operator<(const Number& a, const Number& b) { return Compare(a, b)
 inline Bool   operator<=(const Number& a, const Number& b) { return Compare(a, b) <= 0; }
 inline Bool   operator>(const Number& a, const Number& b) { return Compare(a, b) > 0; }
 inline Bool   operator>=(const Number& a, const Number& b) { return Compare(a, b) >= 0; }
+// Against an integer, as against the Number made from it.
+inline Int  Compare(const Number& a, const Int& b) { return Compare(a, Number(b)); }
+inline Bool operator==(const Number& a, Int b) { return Compare(a, b) == 0; }
+inline Bool operator!=(const Number& a, Int b) { return Compare(a, b) != 0; }
+inline Bool operator<(const Number& a, Int b) { return Compare(a, b) < 0; }
+inline Bool operator<=(const Number& a, Int b) { return Compare(a, b) <= 0; }
+inline Bool operator>(const Number& a, Int b) { return Compare(a, b) > 0; }
+inline Bool operator>=(const Number& a, Int b) { return Compare(a, b) >= 0; }
+// With an Int or a Dbl on either side: the Number made from it.
+inline Number operator+(const Number& a, Int b) { return a + Number(b); }
+inline Number operator+(Int a, const Number& b) { return Number(a) + b; }
+inline Number operator+(const Number& a, Dbl b) { return a + Number(b); }
+inline Number operator+(Dbl a, const Number& b) { return Number(a) + b; }
+inline Number operator-(const Number& a, Int b) { return a - Number(b); }
+inline Number operator-(Int a, const Number& b) { return Number(a) - b; }
+inline Number operator-(const Number& a, Dbl b) { return a - Number(b); }
+inline Number operator-(Dbl a, const Number& b) { return Number(a) - b; }
+inline Number operator*(const Number& a, Int b) { return a * Number(b); }
+inline Number operator*(Int a, const Number& b) { return Number(a) * b; }
+inline Number operator*(const Number& a, Dbl b) { return a * Number(b); }
+inline Number operator*(Dbl a, const Number& b) { return Number(a) * b; }
+inline Number operator/(const Number& a, Int b) { return a / Number(b); }
+inline Number operator/(Int a, const Number& b) { return Number(a) / b; }
+inline Number operator/(const Number& a, Dbl b) { return a / Number(b); }
+inline Number operator/(Dbl a, const Number& b) { return Number(a) / b; }
 
 struct Number2 {
   Number x, y;
@@ -123,6 +161,10 @@ struct Number2 {
   Number2& operator-=(const Number& n) { x -= n; y -= n; return *this; }
   Number2& operator*=(const Number& n) { x *= n; y *= n; return *this; }
   Number2& operator/=(const Number& n) { x /= n; y /= n; return *this; }
+  Number2& operator+=(Dbl r) { x += r; y += r; return *this; }
+  Number2& operator-=(Dbl r) { x -= r; y -= r; return *this; }
+  Number2& operator*=(Dbl r) { x *= r; y *= r; return *this; }
+  Number2& operator/=(Dbl r) { x /= r; y /= r; return *this; }
 
   Number length2() const { return x * x + y * y; }
   Number length() const { return length2().sqrt(); }
@@ -144,6 +186,7 @@ struct Number3 {
     this->x = x; this->y = y; this->z = z;
     return *this;
   }
+  Number3& set(const Number2& xy, const Number& z) { return set(xy.x, xy.y, z); }
   Number3& zero() { x.zero(); y.zero(); z.zero(); return *this; }
   Number2  n2() const { return Number2(x, y); }
 
@@ -155,6 +198,10 @@ struct Number3 {
   Number3& operator-=(const Number& n) { x -= n; y -= n; z -= n; return *this; }
   Number3& operator*=(const Number& n) { x *= n; y *= n; z *= n; return *this; }
   Number3& operator/=(const Number& n) { x /= n; y /= n; z /= n; return *this; }
+  Number3& operator+=(Dbl r) { x += r; y += r; z += r; return *this; }
+  Number3& operator-=(Dbl r) { x -= r; y -= r; z -= r; return *this; }
+  Number3& operator*=(Dbl r) { x *= r; y *= r; z *= r; return *this; }
+  Number3& operator/=(Dbl r) { x /= r; y /= r; z /= r; return *this; }
 
   Number length2() const { return x * x + y * y + z * z; }
   Number length() const { return length2().sqrt(); }

@@ -38,14 +38,15 @@ struct Pyramid : OrientP {
   // height scaled by the matrix's largest axis scale.
   Pyramid& operator*=(const Matrix3& m);
   Pyramid& operator*=(const Matrix& m);
-  friend Pyramid operator*(Pyramid p, Flt s) { return p *= s; }
-  friend Pyramid operator/(Pyramid p, Flt s) { return p /= s; }
-  friend Pyramid operator*(Pyramid p, const Matrix3& m) { return p *= m; }
-  friend Pyramid operator*(Pyramid p, const Matrix& m) { return p *= m; }
 
   // Graphics library: six triangles, or the eight edges.
   void draw(const Color& color, Bool fill = false) const;
 };
+
+inline Pyramid operator*(const Pyramid& p, Flt s) { Pyramid r = p; return r *= s; }
+inline Pyramid operator/(const Pyramid& p, Flt s) { Pyramid r = p; return r /= s; }
+inline Pyramid operator*(const Pyramid& p, const Matrix3& m) { Pyramid r = p; return r *= m; }
+inline Pyramid operator*(const Pyramid& p, const Matrix& m) { Pyramid r = p; return r *= m; }
 
 // Inside or on the pyramid.
 Bool Cuts(const Vec& point, const Pyramid& pyr);

@@ -37,9 +37,10 @@ struct Quaternion : Vec4 {
   Quaternion& operator*=(Flt s) { Vec4::operator*=(s); return *this; }
 
   // The conjugate over the squared length (no check for a zero quaternion).
-  void inverse(Quaternion& dest) const {
+  Quaternion& inverse(Quaternion& dest) const {
     Flt r = 1 / (x * x + y * y + z * z + w * w);
     dest.set(-x * r, -y * r, -z * r, w * r);
+    return dest;
   }
   Quaternion& inverse() { inverse(*this); return *this; }
 };

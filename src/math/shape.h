@@ -139,8 +139,8 @@ struct Shape {
 
 inline Shape operator+(const Shape& s, const Vec& v) { Shape r = s; return r += v; }
 inline Shape operator-(const Shape& s, const Vec& v) { Shape r = s; return r -= v; }
-inline Shape operator*(const Shape& s, Flt f) { Shape r = s; return r *= f; }
-inline Shape operator/(const Shape& s, Flt f) { Shape r = s; return r /= f; }
+inline Shape operator*(const Shape& s, const Flt f) { Shape r = s; return r *= f; }
+inline Shape operator/(const Shape& s, const Flt f) { Shape r = s; return r /= f; }
 inline Shape operator*(const Shape& s, const Matrix3& m) { Shape r = s; return r *= m; }
 inline Shape operator*(const Shape& s, const Matrix& m) { Shape r = s; return r *= m; }
 

@@ -41,8 +41,8 @@ struct Torus {
 
 inline Torus operator+(const Torus& t, const Vec& v) { Torus r = t; return r += v; }
 inline Torus operator-(const Torus& t, const Vec& v) { Torus r = t; return r -= v; }
-inline Torus operator*(const Torus& t, Flt s) { Torus r = t; return r *= s; }
-inline Torus operator/(const Torus& t, Flt s) { Torus r = t; return r /= s; }
+inline Torus operator*(const Torus& t, const Flt s) { Torus r = t; return r *= s; }
+inline Torus operator/(const Torus& t, const Flt s) { Torus r = t; return r /= s; }
 inline Torus operator*(const Torus& t, const Matrix3& m) { Torus r = t; return r *= m; }
 inline Torus operator*(const Torus& t, const Matrix& m) { Torus r = t; return r *= m; }
 } // namespace MV

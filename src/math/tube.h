@@ -21,8 +21,9 @@ struct Tube {
   Vec  pointU() const { return pos + up * (h * 0.5f); }
   Edge edge() const { return Edge(pointD(), pointU()); }
 
-  Flt area() const { return Flt(PI2D * r * (Dbl(h) + r)); } // the side and both caps
-  Flt volume() const { return Flt(PID * r * r * h); }
+  // The side and both caps: the sum h + r in float, the rest in double.
+  Flt area() const { return Flt(Dbl(h + r) * r * PI2D); }
+  Flt volume() const { return Flt(Dbl(h) * r * r * PID); }
 
   Tube& operator+=(const Vec& v) { pos += v; return *this; }
   Tube& operator-=(const Vec& v) { pos -= v; return *this; }

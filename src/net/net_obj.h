@@ -74,6 +74,7 @@ struct Obj {
 
   static void Link(Obj& a, Obj& b);   // b is the object being updated
   static void Unlink(Obj& a, Obj& b); // a is the object being updated
+  friend struct Area;
   friend struct World;
 };
 } // namespace MV::Net

@@ -13,6 +13,11 @@ Area::Area(const VecI2& xy, Ptr) : _xy(xy) {}
 
 World::World() : _areas(this) {}
 
+Area::~Area() {
+  for (Int i = 0; i < _objs.elms(); i++)
+    if (_objs[i]->_area == this) _objs[i]->_area = null;
+}
+
 World::~World() {
   // Objects must not reach freed areas or this world later (their
   // destructors leave the game).

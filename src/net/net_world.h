@@ -19,7 +19,10 @@ struct Obj;
 
 struct Area {
   Area(const VecI2& xy, Ptr user); // the pointer is not kept
-  virtual ~Area() {}
+  // Frees the list; the objects still in it leave the game (their area
+  // pointer is cleared, so none points at freed memory), while their
+  // neighbour links stay until they leave the game themselves.
+  virtual ~Area();
 
   const VecI2& xy() const { return _xy; }
   Int          objs() const { return _objs.elms(); }

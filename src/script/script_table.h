@@ -20,6 +20,9 @@ struct ScriptFunc {
 struct ScriptGlobal {
   CChar8* name; // "MV." and the names of its spaces joined by "."
   Ptr     address;
+  // For an object of which each thread has its own copy (thread_local):
+  // gives the calling thread's, and `address` is null.
+  Ptr (*local)() = null;
 };
 
 extern const ScriptFunc         ScriptFuncTable[];

@@ -1,13 +1,45 @@
 #include "script/signature.h"
 
+#include <string>
+
 #include "edit/code/symbol.h"
 
 namespace MV {
 namespace {
 Str BareTypeText(const QualifiedType& type) { return type.asText(false, false, false); }
+
+// The engine's primitive types are typedefs of namespace MV, which texts
+// write by their own names ("Flt", "const CChar8*"), as a header declaring
+// them outside any space would give them.
+Bool PrimitiveName(const std::u16string& name) {
+  static const char16_t* const NAMES[] = {u"Bool", u"Byte", u"Char", u"Char8", u"Int", u"UInt", u"I8", u"I16",
+                                          u"I32", u"I64", u"U8", u"U16", u"U32", u"U64", u"Flt", u"Dbl",
+                                          u"Ptr", u"CPtr", u"UIntPtr", u"CChar", u"CChar8"};
+  for (const char16_t* n : NAMES)
+    if (name == n) return true;
+  return false;
+}
+Bool NamePart(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'; }
+
+Str BarePrimitives(const Str& text) {
+  std::u16string t(text() ? text() : u"", size_t(text.length())), out;
+  for (size_t i = 0; i < t.size();) {
+    if (t.compare(i, 3, u"MV.") == 0 && (i == 0 || (!NamePart(t[i - 1]) && t[i - 1] != u'.'))) {
+      size_t end = i + 3;
+      while (end < t.size() && NamePart(t[end])) end++;
+      if (PrimitiveName(t.substr(i + 3, end - i - 3))) {
+        out += t.substr(i + 3, end - i - 3);
+        i = end;
+        continue;
+      }
+    }
+    out += t[i++];
+  }
+  return Str(out.c_str());
+}
 } // namespace
 
-Str SignatureTypeText(const QualifiedType& type) { return type.asText(false, true, true); }
+Str SignatureTypeText(const QualifiedType& type) { return BarePrimitives(type.asText(false, true, true)); }
 
 Str FuncSignature(const Symbol& func) {
   if (!func.value.base) return Str();

@@ -83,12 +83,12 @@ TEST(CalcValue, Conversions) {
 
 TEST(CalcValue, NamesAndText) {
   EXPECT_EQ(CalcValue().typeName(), nullptr);
-  EXPECT_STREQ(I(1).typeName(), "Int");
-  EXPECT_STREQ(R(1).typeName(), "Real");
-  EXPECT_STREQ(V2(1, 1).typeName(), "Vec2");
-  EXPECT_STREQ(V3(1, 1, 1).typeName(), "Vec");
-  EXPECT_STREQ(V4(1, 1, 1, 1).typeName(), "Vec4");
-  EXPECT_STREQ(M().typeName(), "Matrix");
+  EXPECT_EQ(MVTest::Txt(I(1).typeName()), "Int");
+  EXPECT_EQ(MVTest::Txt(R(1).typeName()), "Real");
+  EXPECT_EQ(MVTest::Txt(V2(1, 1).typeName()), "Vec2");
+  EXPECT_EQ(MVTest::Txt(V3(1, 1, 1).typeName()), "Vec");
+  EXPECT_EQ(MVTest::Txt(V4(1, 1, 1, 1).typeName()), "Vec4");
+  EXPECT_EQ(MVTest::Txt(M().typeName()), "Matrix");
   CalcValue odd;
   odd.type = CVAL_TYPE(9);
   EXPECT_EQ(odd.typeName(), nullptr);
@@ -170,15 +170,15 @@ TEST(CalcValue, ArithmeticKindMatrix) {
         CalcError[0] = 0;
         Bool ok = c.op(&a, &b);
         std::string want = c.table[l][r];
-        SCOPED_TRACE(std::string(c.name) + "(" + Sample(l).typeName() + ", " + Sample(r).typeName() + ")");
+        SCOPED_TRACE(std::string(c.name) + "(" + MVTest::Txt(Sample(l).typeName()) + ", " + MVTest::Txt(Sample(r).typeName()) + ")");
         if (want == "-") {
           EXPECT_FALSE(ok);
-          EXPECT_EQ(ValueErr(), std::string(c.name) + "(" + Sample(l).typeName() + ", " + Sample(r).typeName() + ")");
+          EXPECT_EQ(ValueErr(), std::string(c.name) + "(" + MVTest::Txt(Sample(l).typeName()) + ", " + MVTest::Txt(Sample(r).typeName()) + ")");
           EXPECT_EQ(a.type, before.type); // left unchanged
           EXPECT_EQ(std::memcmp(&a.matrix, &before.matrix, sizeof(Matrix)), 0);
         } else {
           EXPECT_TRUE(ok);
-          EXPECT_STREQ(a.typeName(), want.c_str());
+          EXPECT_EQ(MVTest::Txt(a.typeName()), want);
           EXPECT_EQ(ValueErr(), "");
         }
       }

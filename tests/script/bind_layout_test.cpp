@@ -150,6 +150,20 @@ const std::vector<LayoutDecl>& LayoutDecls() {
       {"MV.Rect_R", "MV.Rect_R", {}, {"MV.Rect"}},   {"MV.Rect_L", "MV.Rect_L", {}, {"MV.Rect"}},
       {"MV.Rect_U", "MV.Rect_U", {}, {"MV.Rect"}},   {"MV.Rect_D", "MV.Rect_D", {}, {"MV.Rect"}},
       {"MV.Rect_C", "MV.Rect_C", {}, {"MV.Rect"}},
+      {"MV.Box_R", "MV.Box_R", {}, {"MV.Box"}}, {"MV.Box_L", "MV.Box_L", {}, {"MV.Box"}},
+      {"MV.Box_U", "MV.Box_U", {}, {"MV.Box"}}, {"MV.Box_D", "MV.Box_D", {}, {"MV.Box"}},
+      {"MV.Box_F", "MV.Box_F", {}, {"MV.Box"}}, {"MV.Box_B", "MV.Box_B", {}, {"MV.Box"}},
+      // The tagged shape and the calculator's value: the tag, then the
+      // storage of the largest kind (scripts write the tag and copy a shape).
+      {"MV.Shape", "MV.Shape", {{"type", "int"}, {"_shape", "flt", 0, 18}}},
+      {"MV.CalcValue", "MV.CalcValue", {{"type", "int"}, {"_value", "dbl", 0, 6}}},
+      {"MV.CalcVar", "MV.CalcVar", {{"name", "MV.Str"}, {"value", "MV.CalcValue"}}},
+      {"MV.Camera", "MV.Camera",
+       {{"yaw", "flt"}, {"pitch", "flt"}, {"roll", "flt"}, {"dist", "flt"}, {"at", "MV.Vec"}, {"matrix", "MV.Matrix"},
+        {"vel", "MV.Vec"}, {"angVel", "MV.Vec"}, {"matrixPrev", "MV.Matrix"}}},
+      {"MV.SkelBone", "MV.SkelBone",
+       {{"dir", "MV.Vec"}, {"perp", "MV.Vec"}, {"pos", "MV.Vec"}, {"name", "char8", 0, 32}, {"parent", "byte"},
+        {"flag", "byte"}, {"_padding", "byte", 0, 2}, {"length", "flt"}, {"width", "flt"}, {"frac", "flt"}}},
   };
   return decls;
 }

@@ -32,6 +32,7 @@ const struct ReviewedList {
     {"math_binding_texts.txt", 374, 374 - 3}, // four texts share one wrapper
     {"base_binding_texts.txt", 611, 610 - 13}, // one not bound; 13 texts share earlier wrappers
     {"geometry_binding_texts.txt", 643, 643 - 12}, // 20 texts in 8 share groups
+    {"shape_binding_texts.txt", 755, 755}, // each text its own wrapper
 };
 
 ReviewedTexts ReadReviewedTexts() {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <string>
 
+#include "base/calc_value.h"
 #include "edit/code/keywords.h"
 #include "edit/code/qualified_type.h"
 #include "edit/code/var_type.h"
@@ -50,8 +52,8 @@ TEST(ScriptTableTest, TheTablesAreSortedAndEveryEntryIsFound) {
   for (Int i = 0; i < ScriptGlobalTableElms; i++) {
     const ScriptGlobal& g = ScriptGlobalTable[i];
     SCOPED_TRACE(g.name);
-    EXPECT_EQ(FindScriptGlobal(Str(g.name)), g.address);
-    EXPECT_NE(g.address, nullptr);
+    EXPECT_EQ(FindScriptGlobal(Str(g.name)), g.local ? g.local() : g.address);
+    EXPECT_NE(FindScriptGlobal(Str(g.name)), nullptr);
     if (i) {
       EXPECT_LT(CompareSignature(ScriptGlobalTable[i - 1], Str(g.name)), 0);
     }
@@ -164,4 +166,15 @@ TEST(ScriptTableTest, ConditionalJumpPickersByConditionType) {
     EXPECT_EQ(GotoCondHandler(r.type), r.variant.empty() ? nullptr : TableHandler(("goto cond " + r.variant).c_str()));
     EXPECT_EQ(GotoCondNHandler(r.type), r.variant.empty() ? nullptr : TableHandler(("goto cond n " + r.variant).c_str()));
   }
+}
+
+// The calculator's error text is one per thread: the table gives the copy of
+// the thread that asks, which is where that thread's failures are written.
+TEST(ScriptTableTest, AThreadLocalGlobalIsTheAskingThreadsCopy) {
+  Ptr here = FindScriptGlobal(Str("MV.CalcError"));
+  EXPECT_EQ(here, static_cast<Ptr>(CalcError));
+  Ptr there = nullptr;
+  std::thread([&] { there = FindScriptGlobal(Str("MV.CalcError")); }).join();
+  EXPECT_NE(there, nullptr);
+  EXPECT_NE(there, here);
 }

@@ -150,3 +150,25 @@ TEST_F(SignatureTest, PrimitiveOperatorsOverBareKeywords) {
             "void operator+=(bool,flt)");
   EXPECT_EQ(Text(OperatorSignature(Str("/"), type(VAR_INT), type(VAR_INT), type(VAR_INT))), "int operator/(int,int)");
 }
+
+// The engine declares its primitive types inside MV; texts write them by
+// their own names, also inside templates and behind const, while engine
+// classes keep the space.
+TEST_F(SignatureTest, PrimitiveTypedefsOfTheEngineSpaceAreWrittenBare) {
+  m().ns("MV");
+  Symbol& fltT = typedefOf("MV.Flt", "flt");
+  typedefOf("MV.CChar8", "char8");
+  Symbol& box = m().cls("MV.Box");
+  m().cls("MV.Flter"); // a class whose name begins with a primitive's
+
+  Symbol& lerp = m().func("MV.Box.lerpX", SYMF_CONST_METHOD);
+  result(lerp, fltT);
+  param(lerp, "s", "MV\\Flt");
+  EXPECT_EQ(Text(FuncSignature(lerp)), "Flt MV.Box.lerpX(Flt)const");
+
+  Symbol& make = m().func("MV.Box.named");
+  result(make, box, QTF_REFERENCE);
+  param(make, "text", "MV\\CChar8", 1);
+  param(make, "f", "MV\\Flter", 0, true);
+  EXPECT_EQ(Text(FuncSignature(make)), "MV.Box& MV.Box.named(CChar8*,const MV.Flter&)");
+}

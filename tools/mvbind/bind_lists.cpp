@@ -70,13 +70,15 @@ bool ReadList(const std::string& file, bool globals, std::vector<Entry>& out, st
     std::vector<std::string> parts = SplitTabs(line);
     Entry e;
     e.where = where;
-    if (parts.size() != (globals ? 3u : 2u)) {
-      errors.push_back(where + (globals ? ": expected a name, a tab, an object, a tab and a header"
+    bool perThread = globals && parts.size() == 4u && parts[3] == "thread";
+    if (parts.size() != (globals ? 3u : 2u) && !perThread) {
+      errors.push_back(where + (globals ? ": expected a name, a tab, an object, a tab and a header (and a tab and \"thread\")"
                                         : ": expected a signature, a tab and a handler"));
       continue;
     }
     e.key = parts[0];
     e.target = parts[1];
+    e.perThread = perThread;
     if (globals) e.header = parts[2];
     if (e.key.empty() || !Printable(e.key) || e.key.front() == ' ' || e.key.back() == ' ')
       errors.push_back(where + ": the key must be printable ASCII without leading or trailing blanks");
@@ -161,8 +163,13 @@ std::string TableSource(const Tables& t) {
   s << "};\nextern const Int ScriptFuncTableElms = " << t.funcs.size() << ";\n";
 
   s << "\nextern const ScriptGlobal ScriptGlobalTable[] = {\n";
+  // A thread's own object has no address fixed for the table: a function
+  // gives the calling thread's.
   for (const Entry& e : t.globals)
-    s << "    {" << Literal(e.key) << ", const_cast<Ptr>(static_cast<CPtr>(&" << e.target << "))},\n";
+    if (e.perThread)
+      s << "    {" << Literal(e.key) << ", nullptr, []() -> Ptr { return const_cast<Ptr>(static_cast<CPtr>(&" << e.target
+        << ")); }},\n";
+    else s << "    {" << Literal(e.key) << ", const_cast<Ptr>(static_cast<CPtr>(&" << e.target << "))},\n";
   if (t.globals.empty()) s << "    {nullptr, nullptr},\n";
   s << "};\nextern const Int ScriptGlobalTableElms = " << t.globals.size() << ";\n";
   s << "} // namespace MV\n";

@@ -5,7 +5,9 @@
 // namespace MV as `Byte* Name(CodeInstruction&, CodeEnvironment&)`).
 // A globals list (*.globals) holds one engine global a line: its "MV." name,
 // a tab, the C++ name of the object inside namespace MV, a tab, the header
-// that declares it. Empty lines and lines starting with '#' are skipped.
+// that declares it, and for an object of which each thread has its own copy
+// (thread_local) a tab and "thread". Empty lines and lines starting with '#'
+// are skipped.
 //
 // Keys are printable ASCII without leading or trailing blanks, so that
 // their byte order is the order of the engine's case-sensitive comparison
@@ -20,6 +22,7 @@ struct Entry {
   std::string key;    // signature text or global name
   std::string target; // handler name or object name
   std::string header; // globals: the declaring header
+  bool        perThread = false; // globals: thread_local, found per calling thread
   std::string where;  // "file:line", for messages
 };
 

@@ -165,9 +165,18 @@ bool ParseType(const std::string& text, TypeText& out, std::string& why) {
       std::string bound = close == std::string::npos ? "x" : suffix.substr(i + 1, close - i - 1);
       for (char d : bound)
         if (!std::isdigit(static_cast<unsigned char>(d))) close = std::string::npos;
-      if (close == std::string::npos || close + 1 != suffix.size() || out.array) {
+      // "T[N]&": a reference to the whole array, which passes as any
+      // reference does (the address itself); it needs its bound.
+      bool whole = close != std::string::npos && !bound.empty() && suffix.compare(close + 1, std::string::npos, "&") == 0;
+      if (close == std::string::npos || (close + 1 != suffix.size() && !whole) || out.array) {
         why = "\"" + text + "\" has a bad bound";
         return false;
+      }
+      if (whole) {
+        out.reference = true;
+        tail += "(&)[" + bound + "]";
+        i = suffix.size();
+        continue;
       }
       out.array = true;
       tail += '*'; // an array parameter is a pointer to its first element
@@ -237,7 +246,10 @@ bool ParseSignature(const std::string& text, SignatureText& out, std::string& wh
     why = "a name outside MV";
     return false;
   }
-  if (last.compare(0, 8, "operator") == 0) {
+  if (last == "operator cast") {
+    // A conversion operator: its target is the result type.
+    out.name = "operator " + out.result.cpp;
+  } else if (last.compare(0, 8, "operator") == 0) {
     std::string op = last.substr(8);
     if (!OperatorSpelling(op)) {
       why = "\"" + last + "\" is no operator";

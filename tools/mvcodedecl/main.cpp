@@ -5,7 +5,10 @@
 //     every header (with their symbol records) and the macro records;
 //   - the layout table: a C++ program that compares, for every complete
 //     non-template class it declared, the language model's size, alignment
-//     and public data member offsets with the compiler's.
+//     and public data member offsets with the compiler's;
+//   - with --signatures, the signature texts under which scripts call the
+//     declared functions (and destructors), one a line, sorted: what a
+//     binding's text must be for a script to reach it.
 // A plain `long` in a header is an error (exit 1): the model reads C++ long
 // as the 32-bit int, while the compiler makes it 8 bytes. Outputs are
 // written whole or not at all. Usage: see USAGE below.
@@ -27,6 +30,7 @@
 #include "edit/code/symbol.h"
 #include "file/file.h"
 #include "platform/utf.h"
+#include "script/signature.h"
 
 using namespace MV;
 namespace fs = std::filesystem;
@@ -35,6 +39,7 @@ namespace {
 const char USAGE[] =
     "usage: mvcodedecl <src folder> <data file> <layout table .cpp>\n"
     "                  [--exclude <folder under src>]... [--skip <skip list>]\n"
+    "                  [--signatures <text file>]\n"
     "       mvcodedecl --help\n"
     "\n"
     "Reads every header under <src folder> as the code editor does and writes\n"
@@ -43,6 +48,8 @@ const char USAGE[] =
     "  --exclude  leaves out the headers of a folder under <src folder>\n"
     "  --skip     a list of classes the table leaves out, one a line: the C++ name,\n"
     "             then why (\"#\" starts a comment)\n"
+    "  --signatures  writes the signature text of every declared function and\n"
+    "             destructor, one a line (UTF-8, sorted)\n"
     "For the engine's own headers, from the repository's folder:\n"
     "  mvcodedecl src build/code_decl.dat build/layout_table.cpp \\\n"
     "             --exclude platform --skip tests/edit/code/layout_skip.txt\n"
@@ -159,6 +166,7 @@ void CollectNames(const Symbol& s, Memc<Str>& names) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> operands, excluded;
+  std::string              signatures_path;
   std::set<std::string>    skipped;
   std::string              error;
   for (int i = 1; i < argc; i++) {
@@ -167,9 +175,13 @@ int main(int argc, char** argv) {
       std::fputs(USAGE, stdout);
       return 0;
     }
-    if (a == "--exclude" || a == "--skip") {
+    if (a == "--exclude" || a == "--skip" || a == "--signatures") {
       if (i + 1 == argc) return UsageError(a + " needs a value");
       std::string value = argv[++i];
+      if (a == "--signatures") {
+        signatures_path = value;
+        continue;
+      }
       if (a == "--exclude") {
         excluded.push_back(value);
         continue;
@@ -297,5 +309,22 @@ int main(int argc, char** argv) {
        "      bad++;\n    }\n  std::printf(\"%d rows, "
     << classes << " classes, %d mismatches\\n\", int(sizeof(Rows) / sizeof(Rows[0])), bad);\n  return bad ? 1 : 0;\n}\n";
   if (!ToolFile::WriteWhole(table_path, t.str(), error)) return Fail(error);
+
+  // The signature texts.
+  if (!signatures_path.empty()) {
+    std::set<std::string> texts;
+    Symbols.lock();
+    for (Int i = 0; i < Symbols.elms(); i++) {
+      const Symbol& s = Symbols.lockedData(i);
+      Str text;
+      if (s.type == SYMBOL_FUNC && s.isFunc()) text = FuncSignature(s);
+      else if (s.type == SYMBOL_CLASS && s.declCount && s.hasDestructor()) text = DtorSignature(s);
+      if (text.is()) texts.insert(Utf8Of(text));
+    }
+    Symbols.unlock();
+    std::string all;
+    for (const std::string& x : texts) all += x + "\n";
+    if (!ToolFile::WriteWhole(signatures_path, all, error)) return Fail(error);
+  }
   return 0;
 }

@@ -541,7 +541,16 @@ void ParseDeclarators(Symbol* type, Memc<SymbolDeclPtr>& declared, const Memc<To
         if (d.refIn) fflags |= SYMF_FUNC_REF;
         t->parent = space;
         i++;
+        // A non-member operator lives at the outermost level, but its
+        // parameters name their types as seen from where it is written
+        // ("namespace MV { Vec operator+(const Vec& a, Flt s); }"): the
+        // walk outwards from it passes that space while they are read.
+        Symbol* top = target;
+        while (top->parent) top = top->parent();
+        const Bool lend = is_operator && !decl_space && space && top != space;
+        if (lend) top->parent = space;
         DeclarationList(declared, tokens, i, DECL_PARAMS, scratch, target, guard);
+        if (lend) top->parent = null;
         if (TokenIs(tokens, i, ')')) tokens[i++]->parent = space;
         if (TokenIs(tokens, i, "const")) {
           fflags |= SYMF_CONST_METHOD;

@@ -323,12 +323,15 @@ template <typename C, Int TextOperands, ULong Arrays, typename... A> struct Cons
 // --- destructors --------------------------------------------------------------------------
 // Runs on the object at operand 0 and leaves its storage, which belongs to
 // the script's frame, heap or container. Nothing to run: only the advance.
+// The named class's own destructor runs (a qualified call): a virtual one is
+// not dispatched, so a base class's text leaves a derived object's own part
+// alone, as the text names the base.
 template <typename C> struct Destructor {
   static constexpr Int operands = 1;
 
   MV_BIND_INLINE static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     Byte* next = NextInstruction<operands>(ins);
-    if constexpr (!std::is_trivially_destructible_v<C>) static_cast<C*>(ins.op()[0].address(env))->~C();
+    if constexpr (!std::is_trivially_destructible_v<C>) static_cast<C*>(ins.op()[0].address(env))->C::~C();
     else (void)env;
     return next;
   }

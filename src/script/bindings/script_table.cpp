@@ -30,7 +30,8 @@ Ptr FindScriptGlobal(const Str& name) {
   };
   if (!_BinarySearch(ScriptGlobalTable, ScriptGlobalTableElms, Int(sizeof(ScriptGlobal)), &name, i, compare))
     return null;
-  return ScriptGlobalTable[i].address;
+  const ScriptGlobal& g = ScriptGlobalTable[i];
+  return g.local ? g.local() : g.address;
 }
 
 Int InstructionHandlerId(InstructionHandler handler) {

@@ -10,6 +10,7 @@ namespace MV::Departure {
 inline Tri2  Tri2Plus(const Tri2& t, const Vec2& v) { return t + v; }
 inline Tri2  Tri2Minus(const Tri2& t, const Vec2& v) { return t - v; }
 inline Tri2  Tri2Divided(const Tri2& t, Flt s) { return t / s; }
+inline Tri2  Tri2Times(const Tri2& t, Flt s) { return t * s; }
 inline TriD2 TriD2Plus(const TriD2& t, const VecD2& v) { return t + v; }
 inline TriD2 TriD2Minus(const TriD2& t, const VecD2& v) { return t - v; }
 inline TriD2 TriD2Times(const TriD2& t, Dbl s) { return t * s; }

@@ -50,6 +50,15 @@ const GoldenCase GoldenCases[] = {
       "operator`\\# func HIDDEN|UPPER_CASE : Vec (a,b) t=8..8 n=9..17",
       "operator`\\#\\a var PARAM : Vec t=12..12 n=13..13",
       "operator`\\#\\b var PARAM : Vec t=15..15 n=16..16"}},
+    {"operator inside a namespace: its parameters' types as seen there", true,
+     {"namespace N { struct Vec { int x; }; Vec operator*(const Vec &a, float s); }"}, {
+      "N namespace UPPER_CASE : unknown t=0..0 n=1..1",
+      "N\\Vec class TYPE : unknown t=3..3 n=4..4",
+      "N\\Vec\\x var - : int t=6..6 n=7..7",
+      "operator* func_list TRANSPARENT : N.Vec t=11..11 n=12..22",
+      "operator*\\# func HIDDEN|UPPER_CASE : N.Vec (a,s) t=11..11 n=12..22",
+      "operator*\\#\\a var PARAM : const N.Vec & t=15..16 n=17..18",
+      "operator*\\#\\s var PARAM : float t=20..20 n=21..21"}},
     {"constructor call initializer", true, {"struct Vec { Vec(int a, int b); };", "void h() {}", "Vec v(1, 2);"}, {
       "Vec class TYPE : unknown t=0..0 n=1..1",
       "Vec\\Vec func_list CTOR|TRANSPARENT : Vec t=3..3 n=4..10",
