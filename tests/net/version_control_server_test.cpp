@@ -701,12 +701,12 @@ TEST_F(VcServe, AMalformedCommandEndsOnlyItsOwnClient) {
 
 TEST_F(VcServe, ReconnectingFromTheSameAddressStartsANewSession) {
   int fixed_port = 0;
+  // The second connection is accepted while the first one's client is still
+  // in the map: its thread ends before the new connection replaces the old
+  // one, and the client starts over. The updater is held from before the
+  // first connection is reset, or it could remove that client first.
+  std::unique_lock<std::mutex> paused(updating, std::defer_lock);
   for (int round = 0; round < 2; round++) {
-    // The second connection is accepted while the first one's client is
-    // still in the map: its thread ends before the new connection replaces
-    // the old one, and the client starts over.
-    std::unique_lock<std::mutex> paused(updating, std::defer_lock);
-    if (round == 1) paused.lock();
     Socket raw;
     ASSERT_TRUE(raw.createTcp());
     int one = 1;
@@ -742,6 +742,7 @@ TEST_F(VcServe, ReconnectingFromTheSameAddressStartsANewSession) {
       EXPECT_EQ(answers[7], 1);
       linger l{1, 0}; // a reset: the port is free again at once
       setsockopt(peer.socket.handle(), SOL_SOCKET, SO_LINGER, &l, sizeof(l));
+      paused.lock();
     } else {
       // The same address, a new connection: no login carries over.
       peer.sendCiphered(MVTest::Message(2, {VC_LIST_REQUEST, 0, 0, 0, 0}));
