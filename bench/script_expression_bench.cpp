@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -144,10 +145,9 @@ void BM_ParseTypeFunction10k(benchmark::State& state) {
   for (auto _ : state) {
     CodeProgram     program;
     CompilerContext ctx(program);
-    auto            t0 = std::chrono::steady_clock::now();
+    std::clock_t    t0 = std::clock(); // processor time, as os.clock() times Lua's load
     parsed = ParseAll(*f, ctx);
-    auto t1 = std::chrono::steady_clock::now();
-    total += std::chrono::duration<double>(t1 - t0).count();
+    total += double(std::clock() - t0) / CLOCKS_PER_SEC;
     benchmark::DoNotOptimize(parsed);
   }
   if (parsed < STATEMENTS) state.SkipWithError("a generated statement did not parse"); // (declarations are commands too)

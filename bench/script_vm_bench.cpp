@@ -12,10 +12,10 @@
 // faster) and nanoseconds per executed instruction ("ns_per_ins").
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -160,16 +160,16 @@ void RunMachine(benchmark::State& state, void (*build)(CodeProgram&), Long instr
   build(p);
   double total = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    Bool ok = p.environment.run(p.functions[0]);
-    auto t1 = std::chrono::steady_clock::now();
+    std::clock_t t0 = std::clock(); // processor time, as os.clock() times the interpreters
+    Bool         ok = p.environment.run(p.functions[0]);
+    std::clock_t t1 = std::clock();
     Long result = 0;
     std::memcpy(&result, p.environment.stack.data() + resultOffset, size_t(resultSize));
     if (!ok || result != expected) {
       state.SkipWithError("the machine computed a wrong result");
       return;
     }
-    double s = std::chrono::duration<double>(t1 - t0).count();
+    double s = double(t1 - t0) / CLOCKS_PER_SEC;
     state.SetIterationTime(s);
     total += s;
   }

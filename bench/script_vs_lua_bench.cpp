@@ -1,21 +1,23 @@
 // Compiled scripts against Lua 5.4, with LuaJIT's interpreter ("luajit
-// -joff") beside it: equivalent programs, each timed inside itself (the run
-// of "Main" on our side, os.clock() on Lua's), the minimum of 5 runs, for
-// scripts built in the Debug and in the Release configuration. Counters:
+// -joff") beside it: equivalent programs, each timed inside itself in
+// processor time (the run of "Main" on our side, os.clock() on Lua's), the
+// median of 5 interleaved rounds, for scripts built in the Debug and in the
+// Release configuration. Counters:
 // "vs_lua54" and "vs_luajit_joff", our time over theirs (below 1 is
 // faster). The ".../canonical" variants run the machine's canonical
 // instruction loop instead of its pre-decoded form, the before of the
 // decoded form's gain. The binding loop compares with the same loop in native C++
 // ("vs_native"); the compile benchmark times the build of a generated
-// project of 10,000 lines.
+// project of 10,000 lines against Lua's load() of the same functions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <ctime>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "math/vec.h"
@@ -88,71 +90,91 @@ const Program PROGRAMS[] = {
      "io.write(os.clock() - t0, ' ', count, '\\n')\n"},
 };
 
-// Seconds the program reports for itself; 0 when the interpreter is missing.
-double RunLua(const char* command, const char* program) {
-  static std::map<std::string, double> known;
-  std::string key = std::string(command) + '\n' + program;
-  if (auto it = known.find(key); it != known.end()) return it->second;
-  double best = 0;
-  for (int run = 0; run < RUNS; run++) {
-    char path[] = "/tmp/mv_script_vs_lua_XXXXXX";
-    int  fd = mkstemp(path);
-    if (fd < 0) break;
-    ssize_t n = write(fd, program, std::strlen(program));
-    close(fd);
-    double seconds = 0;
-    if (n == ssize_t(std::strlen(program))) {
-      std::string line = std::string(command) + " " + path + " 2>/dev/null";
-      if (FILE* out = popen(line.c_str(), "r")) {
-        if (std::fscanf(out, "%lf", &seconds) != 1) seconds = 0;
-        if (pclose(out) != 0) seconds = 0;
-      }
+// Seconds one run of the program reports for itself; 0 when the
+// interpreter is missing or the run failed.
+double RunLuaOnce(const char* command, const char* program) {
+  char path[] = "/tmp/mv_script_vs_lua_XXXXXX";
+  int  fd = mkstemp(path);
+  if (fd < 0) return 0;
+  ssize_t n = write(fd, program, std::strlen(program));
+  close(fd);
+  double seconds = 0;
+  if (n == ssize_t(std::strlen(program))) {
+    std::string line = std::string(command) + " " + path + " 2>/dev/null";
+    if (FILE* out = popen(line.c_str(), "r")) {
+      if (std::fscanf(out, "%lf", &seconds) != 1) seconds = 0;
+      if (pclose(out) != 0) seconds = 0;
     }
-    unlink(path);
-    if (seconds <= 0) return known[key] = 0;
-    best = run ? std::min(best, seconds) : seconds;
   }
-  return known[key] = best;
+  unlink(path);
+  return seconds;
 }
 
-// The least run time of "Main" over RUNS builds and runs; 0 when the
-// program did not build or run.
-double RunScript(const char* script, Bool debug, const char* header = nullptr, Bool predecoded = true) {
+// The processor time of one build and run of "Main" (std::clock, the clock
+// Lua's os.clock reads); wall: its wall time instead. 0 when the program
+// did not build or run.
+double RunScriptOnce(const char* script, Bool debug, const char* header = nullptr, Bool predecoded = true,
+                     Bool wall = false) {
+  Memc<ScriptSourceText> texts;
+  if (header) {
+    ScriptSourceText& h = texts.New();
+    h.path = u"engine.h";
+    h.text = Str(header);
+    h.engineHeader = true;
+  }
+  ScriptSourceText& s = texts.New();
+  s.path = u"bench.mv";
+  s.text = Str(script);
+  ScriptRunReport report;
+  RunScriptTexts(texts, debug, report, predecoded);
+  if (!report.completed) {
+    for (Int i = 0; i < report.lines.elms(); ++i) std::fprintf(stderr, "%s\n", Str8(report.lines[i])());
+    return 0;
+  }
+  return wall ? report.mainSeconds : report.mainCpuSeconds;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n ? (n & 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2) : 0;
+}
+
+// RUNS rounds, each running ours and then each interpreter, so that a
+// changing load on the machine falls on both sides alike; the medians of
+// the rounds compared, both timed in processor time.
+void Compare(benchmark::State& state, const Program& p, Bool debug, Bool predecoded) {
+  const char* const interpreters[] = {"lua5.4", "luajit -joff"};
+  const char* const counters[] = {"vs_lua54", "vs_luajit_joff"};
+  for (auto _ : state) {
+    std::vector<double> ours, theirs[2];
+    for (int run = 0; run < RUNS; run++) {
+      double s = RunScriptOnce(p.script, debug, nullptr, predecoded);
+      if (s <= 0) {
+        state.SkipWithError("the program did not build or run");
+        return;
+      }
+      ours.push_back(s);
+      for (int i = 0; i < 2; i++)
+        if (double t = RunLuaOnce(interpreters[i], p.lua); t > 0) theirs[i].push_back(t);
+    }
+    double o = Median(ours);
+    state.SetIterationTime(o);
+    for (int i = 0; i < 2; i++)
+      if (theirs[i].size() == ours.size()) state.counters[counters[i]] = o / Median(theirs[i]);
+  }
+}
+
+// The least wall time of "Main" over RUNS builds and runs (against native
+// code timed the same way).
+double RunScript(const char* script, Bool debug, const char* header) {
   double best = 0;
   for (int run = 0; run < RUNS; run++) {
-    Memc<ScriptSourceText> texts;
-    if (header) {
-      ScriptSourceText& h = texts.New();
-      h.path = u"engine.h";
-      h.text = Str(header);
-      h.engineHeader = true;
-    }
-    ScriptSourceText& s = texts.New();
-    s.path = u"bench.mv";
-    s.text = Str(script);
-    ScriptRunReport report;
-    RunScriptTexts(texts, debug, report, predecoded);
-    if (!report.completed) {
-      for (Int i = 0; i < report.lines.elms(); ++i) std::fprintf(stderr, "%s\n", Str8(report.lines[i])());
-      return 0;
-    }
-    best = run ? std::min(best, report.mainSeconds) : report.mainSeconds;
+    double s = RunScriptOnce(script, debug, header, true, true);
+    if (s <= 0) return 0;
+    best = run ? std::min(best, s) : s;
   }
   return best;
-}
-
-void Compare(benchmark::State& state, const Program& p, Bool debug, Bool predecoded) {
-  double ours = 0;
-  for (auto _ : state) {
-    ours = RunScript(p.script, debug, nullptr, predecoded);
-    if (ours <= 0) {
-      state.SkipWithError("the program did not build or run");
-      return;
-    }
-    state.SetIterationTime(ours);
-  }
-  if (double lua = RunLua("lua5.4", p.lua)) state.counters["vs_lua54"] = ours / lua;
-  if (double jit = RunLua("luajit -joff", p.lua)) state.counters["vs_luajit_joff"] = ours / jit;
 }
 
 // 10^7 "+=" and "*=" of an engine vector through the binding table.
@@ -189,29 +211,41 @@ void BM_ScriptVecBindings(benchmark::State& state) {
   state.counters["vs_native"] = ours / NativeVecLoop();
 }
 
-// A project of 10,000 lines: 2,500 functions of four lines each.
+// A project of 10,000 lines: 2,500 functions of four lines each, read,
+// compiled and linked (with an empty "Main" run), against Lua 5.4 loading
+// (parsing and compiling) the same functions written the Lua way, both in
+// processor time, interleaved rounds: counter "vs_lua54_load".
 void BM_ScriptCompile10kLines(benchmark::State& state) {
-  std::string text;
-  for (int f = 0; f < 2500; f++)
-    text += "int f" + std::to_string(f) + "(int a)\n{\n   return a*" + std::to_string(f % 7 + 1) + "+" +
-            std::to_string(f) + ";\n}\n";
+  std::string text, lua;
+  for (int f = 0; f < 2500; f++) {
+    std::string n = std::to_string(f), k = std::to_string(f % 7 + 1);
+    text += "int f" + n + "(int a)\n{\n   return a*" + k + "+" + n + ";\n}\n";
+    lua += "function f" + n + "(a)\n\n   return a*" + k + "+" + n + "\n\nend\n";
+  }
   text += "void Main(){}\n";
+  std::string luaProgram = "local src = [==[\n" + lua +
+                           "]==]\nlocal t = os.clock()\nassert(load(src))\n"
+                           "io.write(os.clock() - t, '\\n')\n";
+  std::vector<double> ours, theirs;
   for (auto _ : state) {
     Memc<ScriptSourceText> texts;
     ScriptSourceText&      s = texts.New();
     s.path = u"big.mv";
     s.text = Str(text.c_str());
-    auto            t0 = std::chrono::steady_clock::now();
+    std::clock_t    t0 = std::clock();
     ScriptRunReport report;
     RunScriptTexts(texts, false, report);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double seconds = Dbl(std::clock() - t0) / CLOCKS_PER_SEC;
     if (!report.built) {
       state.SkipWithError("the project did not build");
       return;
     }
     state.SetIterationTime(seconds);
     state.counters["compile_s"] = report.compileSeconds;
+    ours.push_back(seconds);
+    if (double t = RunLuaOnce("lua5.4", luaProgram.c_str()); t > 0) theirs.push_back(t);
   }
+  if (!ours.empty() && theirs.size() == ours.size()) state.counters["vs_lua54_load"] = Median(ours) / Median(theirs);
 }
 
 void Register() {
@@ -229,5 +263,5 @@ void Register() {
 const int REGISTERED = (Register(), 0);
 
 BENCHMARK(BM_ScriptVecBindings)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ScriptCompile10kLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScriptCompile10kLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -1,5 +1,6 @@
 #include "base/cache.h"
 
+#include "base/display_lock.h"
 #include "base/exit.h"
 #include "base/mlt.h"
 #include "base/char.h"
@@ -10,23 +11,18 @@
 #include "file/fs.h"
 
 namespace MV {
-namespace {
-constinit CritSect* DisplayLock = null;
-} // namespace
-
-void SetCacheDisplayLock(CritSect* lock) { DisplayLock = lock; }
-
 // Takes the cache lock; a thread holding the display lock lets go of it
 // first and takes it back at the end, so that it never waits for a cache
 // while holding the display.
 struct _Cache::Guard {
-  explicit Guard(const _Cache& cache) : _cache(cache), _display(DisplayLock && DisplayLock->owned()) {
-    if (_display) DisplayLock->off();
+  explicit Guard(const _Cache& cache)
+      : _cache(cache), _display(CurrentDisplayLock() && CurrentDisplayLock()->owned()) {
+    if (_display) CurrentDisplayLock()->off();
     cache._lock.on();
   }
   ~Guard() {
     _cache._lock.off();
-    if (_display) DisplayLock->on();
+    if (_display) CurrentDisplayLock()->on();
   }
   Guard(const Guard&) = delete;
   Guard& operator=(const Guard&) = delete;
@@ -418,8 +414,9 @@ void _Cache::lock() {
     _lock.on();
     return;
   }
-  Bool display = DisplayLock && DisplayLock->owned();
-  if (display) DisplayLock->off();
+  CritSect* d = CurrentDisplayLock();
+  Bool      display = d && d->owned();
+  if (display) d->off();
   _lock.on();
   _displayLockReleased = display;
 }
@@ -429,7 +426,7 @@ void _Cache::unlock() {
   _displayLockReleased = false;
   _lock.off();
   if (_lock.owned()) _displayLockReleased = display; // a nested lock: the outer unlock takes it back
-  else if (display) DisplayLock->on();
+  else if (display) CurrentDisplayLock()->on();
 }
 
 void _Cache::del() {

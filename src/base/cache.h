@@ -325,10 +325,6 @@ template <typename T, Cache<T>& C> struct CountedCache {
 // fail instead of ending the program log it.
 Str CacheLoadFailText(CChar* file, CChar* path = null);
 
-// The display lock: the display hands it over when it is created, so that
-// cache operations can give it up while they wait (null: none).
-void SetCacheDisplayLock(CritSect* lock);
-
 // Reloads the cached resource of this file in place, after the file changed,
 // choosing the cache by the extension; an uncached name, an empty one and
 // other extensions do nothing.

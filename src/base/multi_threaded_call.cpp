@@ -1,11 +1,16 @@
 #include "base/multi_threaded_call.h"
 
+#include <atomic>
+
 #include "base/crit_sect.h"
+#include "base/display_lock.h"
 #include "base/memory.h"
 #include "base/thread.h"
 
 namespace MV {
 namespace {
+std::atomic<Int> ThreadsOverride{0};
+
 typedef void (*IndexFunc)(Int index, Ptr user);
 typedef void (*IndexThreadFunc)(Int index, Int thread_index, Ptr thread_data, Ptr user);
 
@@ -40,6 +45,7 @@ Bool Worker(Thread& thread) {
 
 void Run(Int elms, IndexFunc func, IndexThreadFunc thread_func, Ptr user, Int threads, _Memc* thread_data) {
   if (threads <= 0 || elms <= 0) return;
+  if (Int n = ThreadsOverride.load(std::memory_order_relaxed); n > 0) threads = n;
   if (elms == 1 || threads == 1) {
     Ptr data = null;
     if (thread_func) data = (*thread_data)[thread_data->addNum(1)];
@@ -60,9 +66,12 @@ void Run(Int elms, IndexFunc func, IndexThreadFunc thread_func, Ptr user, Int th
   if (thread_data) thread_data->setNum(n);
   call.threads = new Thread[n];
   Bool refused = false;
-  for (Int i = n - 1; i >= 0; i--)
-    if (!call.threads[i].create(Worker, 0, 0, 0, &call)) refused = true;
-  for (Int i = n - 1; i >= 0; i--) call.threads[i].wait(-1);
+  {
+    DisplayLockGiveUp waiting; // the workers may make device resources
+    for (Int i = n - 1; i >= 0; i--)
+      if (!call.threads[i].create(Worker, 0, 0, 0, &call)) refused = true;
+    for (Int i = n - 1; i >= 0; i--) call.threads[i].wait(-1);
+  }
   // Indexes left by workers the system refused are not lost: the calling
   // thread takes those workers' places.
   if (refused)
@@ -90,6 +99,9 @@ void PtrThreadFunc(Int i, Int thread_index, Ptr thread_data, Ptr user) {
   c.threadFunc((*c.ptrs)[i], thread_index, thread_data, c.user);
 }
 } // namespace
+
+void MultiThreadedCallThreads(Int threads) { ThreadsOverride.store(threads > 0 ? threads : 0); }
+Int  MultiThreadedCallThreads() { return ThreadsOverride.load(); }
 
 void MultiThreadedCall(Int elms, void func(Int index, Ptr user), Ptr user, Int threads) {
   Run(elms, func, null, user, threads, null);

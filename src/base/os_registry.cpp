@@ -9,7 +9,7 @@
 
 namespace MV {
 namespace {
-std::u16string_view View(const Str& s) { return std::u16string_view(s(), size_t(s.length())); }
+std::u16string_view RegistryView(const Str& s) { return std::u16string_view(s(), size_t(s.length())); }
 
 Bool Root(REG_KEY_GROUP group, Platform::RegRoot& root) {
   switch (group) {
@@ -22,7 +22,7 @@ Bool Root(REG_KEY_GROUP group, Platform::RegRoot& root) {
 }
 
 Str Backslashes(const Str& s) {
-  std::u16string t(View(s));
+  std::u16string t(RegistryView(s));
   for (char16_t& c : t)
     if (c == u'/') c = u'\\';
   return Str(t.c_str());
@@ -31,7 +31,7 @@ Str Backslashes(const Str& s) {
 Bool Set(REG_KEY_GROUP group, const Str& path, const Platform::RegValue& value) {
   Platform::RegRoot root;
   if (!Root(group, root)) return false;
-  return Platform::RegistrySet(root, View(Backslashes(GetPath(path))), View(GetBase(path)), value);
+  return Platform::RegistrySet(root, RegistryView(Backslashes(GetPath(path))), RegistryView(GetBase(path)), value);
 }
 } // namespace
 
@@ -39,7 +39,7 @@ REG_KEY_TYPE GetReg(REG_KEY_GROUP group, const Str& path, Memc<Byte>* data) {
   if (data) data->clear();
   Platform::RegRoot root;
   Platform::RegValue v;
-  if (!Root(group, root) || !Platform::RegistryGet(root, View(Backslashes(GetPath(path))), View(GetBase(path)), v))
+  if (!Root(group, root) || !Platform::RegistryGet(root, RegistryView(Backslashes(GetPath(path))), RegistryView(GetBase(path)), v))
     return REG_KEY_NONE;
   REG_KEY_TYPE type;
   const void* bytes = null;
@@ -103,7 +103,7 @@ UInt GetRegUInt(REG_KEY_GROUP group, const Str& path, Bool* found) {
 Bool SetRegStr(REG_KEY_GROUP group, const Str& path, const Str& value) {
   Platform::RegValue v;
   v.type = Platform::REG_TYPE_STRING;
-  v.text.assign(View(value));
+  v.text.assign(RegistryView(value));
   return Set(group, path, v);
 }
 

@@ -2,7 +2,7 @@
 // technique choosers and the 2D zoom.
 #include "graphics/display.h"
 
-#include "base/cache.h"
+#include "base/display_lock.h"
 #include "base/global_order.h"
 #include "graphics/display_hooks.h"
 #include "platform/d3d9/d3d9.h"
@@ -24,12 +24,12 @@ static bool DisplayLockHeld() { return D.lock.owned(); }
 
 Display::Display() {
   view(RectI(0, 0, _x, _y), _viewFrom, _viewRange, Vec2(_viewFov), _viewFovMode);
-  SetCacheDisplayLock(&lock); // caches give it up while they wait
+  SetDisplayLock(&lock); // caches and multi-threaded calls give it up while they wait
   D9::SetDeviceLockCheck(DisplayLockHeld);
 }
 Display::~Display() {
   D9::SetDeviceLockCheck(null);
-  SetCacheDisplayLock(null);
+  SetDisplayLock(null);
 }
 
 CChar8* ResetResultName(Int result) {

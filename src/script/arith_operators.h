@@ -12,7 +12,7 @@ namespace MV {
 template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res> struct ArithOperator {
   static constexpr OPERATOR_COMPUTE compute = C;
   MV_LOCAL_FAST_PATH(3)
-  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
+  template <auto At, typename Env> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, Env& env) {
     const CodeOperand* o = ins.op();
     L l = ScriptRead<L>(At(o[1], env));
     R r = ScriptRead<R>(At(o[2], env));
@@ -28,7 +28,7 @@ template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res>
 template <ARITH_OP Op, typename T, typename V, OPERATOR_COMPUTE C> struct ArithAssignOperator {
   static constexpr OPERATOR_COMPUTE compute = C;
   MV_LOCAL_FAST_PATH(2)
-  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
+  template <auto At, typename Env> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, Env& env) {
     const CodeOperand* o = ins.op();
     Ptr target = At(o[0], env);
     V   v = ScriptRead<V>(At(o[1], env));

@@ -11,7 +11,7 @@ namespace MV {
 template <typename T, typename V> struct AssignOperator {
   static constexpr OPERATOR_COMPUTE compute = COMPUTE_NONE;
   MV_LOCAL_FAST_PATH(2)
-  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
+  template <auto At, typename Env> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, Env& env) {
     const CodeOperand* o = ins.op();
     V v = ScriptRead<V>(At(o[1], env));
     StoreConverted<T>(At(o[0], env), v);

@@ -5,6 +5,7 @@
 
 namespace MV {
 struct CodeFunc;
+struct FastOp;
 
 struct CallFrame {
   CodeFunc* func;   // the caller
@@ -12,5 +13,6 @@ struct CallFrame {
   Byte*     params; // the caller's parameter base
   Byte*     object; // the caller's method object
   Byte*     result; // the caller's result address
+  FastOp*   back;   // the decoded op of the return point; null when the run loop must look it up
 };
 } // namespace MV

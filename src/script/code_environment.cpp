@@ -22,6 +22,7 @@ void CodeEnvironment::create(CodeProgram& program) {
   error.clear();
   stack.setNum(SCRIPT_STACK_SIZE);
   heap = program.heap.data();
+  heapSize = program.heap.elms();
   debug = program.debug;
   funcs = program.functions.data();
   funcCount = program.functions.elms();

@@ -57,6 +57,7 @@ struct CodeEnvironment {
   Byte*      code = null;      // the start of the current function's code
   CodeFunc*  funcs = null;     // the program's functions
   Int        funcCount = 0;
+  Int        heapSize = 0;     // bytes of the program's heap
   Ptr*       addresses = null; // the program's engine addresses
   Int        addressCount = 0;
   Str        error;            // why the last run failed, when there is a text for it
@@ -129,6 +130,7 @@ inline Byte* CodeEnvironment::call(CodeFunc& callee, Int paramOffset, Ptr obj, P
   c.params = params;
   c.object = object;
   c.result = result;
+  c.back = null;
   Byte* calleeFrame = AddressPlus(frame, func->frameSize);
   Long  available = Long(UIntPtr(stack.data()) + UIntPtr(stack.elms()) - UIntPtr(calleeFrame));
   // Every activation counts at least 8 bytes, also one with an empty frame:

@@ -53,7 +53,7 @@ template <COMPARE_OP Op, OPERATOR_COMPUTE C, typename L, typename R> inline Bool
 template <COMPARE_OP Op, typename L, typename R, OPERATOR_COMPUTE C> struct CompareOperator {
   static constexpr OPERATOR_COMPUTE compute = C;
   MV_LOCAL_FAST_PATH(3)
-  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
+  template <auto At, typename Env> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, Env& env) {
     const CodeOperand* o = ins.op();
     L l = ScriptRead<L>(At(o[1], env));
     R r = ScriptRead<R>(At(o[2], env));

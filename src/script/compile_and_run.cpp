@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -146,8 +147,10 @@ void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report)
       Bool             ok = true;
       if (program.functions.elms()) ok = env.run(program.functions[0]);
       if (ok) {
-        Flt mainStart = Time.curTime();
+        Flt          mainStart = Time.curTime();
+        std::clock_t cpuStart = std::clock();
         ok = env.run(program.functions[main->frameOffset]);
+        report.mainCpuSeconds = Dbl(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         report.mainSeconds = Dbl(Time.curTime() - mainStart);
 #ifdef MV_SCRIPT_COUNT
         if (env.executed)

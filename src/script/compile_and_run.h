@@ -35,6 +35,9 @@ struct ScriptRunReport {
   Int       errors = 0, warnings = 0;
   Dbl       compileSeconds = 0, runSeconds = 0;
   Dbl       mainSeconds = 0; // of the run of "Main" alone
+  // Processor time of that run, on the process clock std::clock reads (the
+  // clock interpreters time themselves with, e.g. Lua's os.clock).
+  Dbl       mainCpuSeconds = 0;
   // The project's basic-typed globals after "Main" and after "global var
   // shut" (the latter only when that ran), in the symbol cache's order.
   Memc<ScriptGlobalValue> afterMain, afterShut;

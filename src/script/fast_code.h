@@ -6,7 +6,11 @@
 // A FastOp of the hottest primitive operators holds its operands resolved
 // (the register they are relative to, and the final offset or absolute
 // address), so the canonical handler template runs on them without
-// looking at operand kinds; jumps hold their target FastOp; pairs that
+// looking at operand kinds; when every operand is a place of the frame
+// that lies inside it, or an address that stays fixed through the run
+// (constants, globals, engine objects), it runs on the run loop's own
+// copy of the frame register and cannot fault, so it records no position
+// for the fault guard; jumps hold their target FastOp; pairs that
 // always come together in loops (a comparison and the conditional jump on
 // it, a step and the jump back) run as one. Every other instruction calls
 // its canonical handler, exactly as the canonical loop would.
@@ -14,7 +18,8 @@
 // Index:
 //   FastOperand, FastOp    a decoded instruction
 //   FastCode               one function's decoded form
-//   FastAt                 the addressing of resolved operands
+//   (fast_machine.cpp: FastAt and FastDirect, the addressing of resolved
+//   operands)
 #pragma once
 #include "base/mems.h"
 #include "script/code_instruction.h"
@@ -38,36 +43,59 @@ enum FAST_KIND : Int {
   FAST_CALL,     // "call func", "call func result", "call method", "call method result"
   // A loop's step, its jump back and the test at the top, as one: "++i"
   // before "i<n", "i<=n" or "i!=n"; "--i" before "i>n", "i>=n" or "i!=n".
+  // The _D kinds address their operands directly (see FastDirect).
   FAST_LOOP_INC_LESS,
   FAST_LOOP_INC_LESS_EQUAL,
   FAST_LOOP_INC_NOT_EQUAL,
   FAST_LOOP_DEC_GREATER,
   FAST_LOOP_DEC_GREATER_EQUAL,
   FAST_LOOP_DEC_NOT_EQUAL,
+  FAST_LOOP_INC_LESS_D,
+  FAST_LOOP_INC_LESS_EQUAL_D,
+  FAST_LOOP_INC_NOT_EQUAL_D,
+  FAST_LOOP_DEC_GREATER_D,
+  FAST_LOOP_DEC_GREATER_EQUAL_D,
+  FAST_LOOP_DEC_NOT_EQUAL_D,
+  // The assignment of an int, long or dbl and the jump to the end after
+  // it: a function's return of its value.
+  FAST_RETURN_INT,
+  FAST_RETURN_LONG,
+  FAST_RETURN_DBL,
   // Per operator of fast_operators.inc; a comparison also with the
-  // conditional jump on its result, a step with the jump after it.
-#define MV_FAST_OPERATOR(name, ...) FAST_##name,
-#define MV_FAST_COMPARE(name, ...) FAST_##name, FAST_##name##_JUMP,
-#define MV_FAST_STEP(name, ...) FAST_##name, FAST_##name##_GOTO,
+  // conditional jump on its result, a step with the jump after it; each
+  // kind then again with direct addressing (_D), in the same order; a
+  // directly addressed binary operator also with the assignment of its
+  // result that follows it (_DA), and handing its result to the next
+  // operator, which takes it as its left operand (_DC, then the next one's
+  // _DL or _DLA entry).
+#define MV_FAST_OPERATOR(name, ...) FAST_##name, FAST_##name##_D,
+#define MV_FAST_ARITH(name, ...) \
+  FAST_##name, FAST_##name##_D, FAST_##name##_DA, FAST_##name##_DC, FAST_##name##_DL, FAST_##name##_DLA,
+#define MV_FAST_COMPARE(name, ...) FAST_##name, FAST_##name##_JUMP, FAST_##name##_D, FAST_##name##_JUMP_D,
+#define MV_FAST_STEP(name, ...) FAST_##name, FAST_##name##_GOTO, FAST_##name##_D, FAST_##name##_GOTO_D,
 #include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
+#undef MV_FAST_ARITH
 #undef MV_FAST_COMPARE
 #undef MV_FAST_STEP
   FAST_KINDS,
 };
 
 // One decoded instruction. head and ops are a copy of the canonical
-// instruction whose operands are re-encoded (see FastAt), so that handler
+// instruction whose operands are re-encoded (see FastAt, FastDirect), so that handler
 // templates read them as they read canonical ones.
 struct FastOp {
   const void*        go = null;   // the run loop's label for kind
+  const void*        goLeft = null; // _DC kinds: the label of the next op taking the handed result
   Int                kind = FAST_GENERIC;
   Int                flag = 0;     // FAST_CALL: 1 method, 2 result; comparisons fused with a jump: 1 jump when true
   CodeInstruction*   ins = null;   // the canonical instruction (code end for FAST_END)
   InstructionHandler handler = null;
-  FastOp*            jump = null;  // the jump target of jumps and fused pairs
+  FastOp*            jump = null;  // the jump target of jumps and fused pairs; FAST_CALL: the callee's first op
   Int                callee = -1;  // FAST_CALL: the function's index
   Int                paramOffset = 0;
+  Int                frameSize = 0; // FAST_CALL: the caller's frame size (the callee's frame follows it)
+  Int                entry = -1;    // _DC kinds: the kind of goLeft
   CodeInstruction    head{};
   CodeOperand        ops[4]; // FAST_OPERANDS; zeroed by decoding
 };

@@ -6,6 +6,7 @@
 //   FastAt           addressing of re-encoded operands
 //   decoding         the handler table, DecodeProgram
 //   the run loop     CodeEnvironment::execute
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <unordered_map>
@@ -32,17 +33,74 @@ namespace {
   return AddressPlus(base, IntPtr(ScriptRead<Long>(&o.offset)));
 }
 
+// A directly addressed operand (the _D kinds): kind is a mask, all ones for
+// a place of the frame and zero for a fixed address, offset and offset2 the
+// 64-bit addend; the frame comes from the run loop's registers, which the
+// compiler keeps in a processor register (stores of the script's memory
+// cannot change them, as they can change the machine's).
+struct FastRegs {
+  Byte* fp; // the machine's frame
+};
+[[gnu::always_inline]] inline Ptr FastDirect(const CodeOperand& o, const FastRegs& r) {
+  UIntPtr mask = UIntPtr(IntPtr(o.kind));
+  return reinterpret_cast<Byte*>((UIntPtr(r.fp) & mask) + UIntPtr(ScriptRead<Long>(&o.offset)));
+}
+
 // A comparison fused with the jump on its result: the canonical handler's
 // reads and store (CompareOperator::exec), with the result kept for the
 // jump instead of read back.
 template <typename Operator> struct FastCompare;
 template <COMPARE_OP Op, typename L, typename R, OPERATOR_COMPUTE C> struct FastCompare<CompareOperator<Op, L, R, C>> {
-  [[gnu::always_inline]] static Bool run(const FastOp& f, CodeEnvironment& env) {
-    L    l = ScriptRead<L>(FastAt(f.ops[1], env));
-    R    r = ScriptRead<R>(FastAt(f.ops[2], env));
+  template <auto At, typename Env> [[gnu::always_inline]] static Bool run(const FastOp& f, Env& env) {
+    L    l = ScriptRead<L>(At(f.ops[1], env));
+    R    r = ScriptRead<R>(At(f.ops[2], env));
     Bool t = CompareCompute<Op, C>(l, r);
-    ScriptWrite<Byte>(FastAt(f.ops[0], env), Byte(t));
+    ScriptWrite<Byte>(At(f.ops[0], env), Byte(t));
     return t;
+  }
+};
+
+// A binary operator whose result the next op assigns: the canonical
+// handler's reads and store (ArithOperator::exec), with the result kept
+// for the assignment instead of read back.
+template <typename Operator> struct FastArith;
+template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res>
+struct FastArith<ArithOperator<Op, L, R, C, Res>> {
+  template <auto At, typename Env> [[gnu::always_inline]] static Res run(const FastOp& f, Env& env) {
+    L   l = ScriptRead<L>(At(f.ops[1], env));
+    R   r = ScriptRead<R>(At(f.ops[2], env));
+    Res v = Res(ArithCompute<Op, C>(l, r));
+    ScriptWrite<Res>(At(f.ops[0], env), v);
+    return v;
+  }
+};
+
+// The same with its left operand handed over by the operator before it
+// (which stored it where this one would read it).
+template <typename Operator> struct FastArithLeft;
+template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res>
+struct FastArithLeft<ArithOperator<Op, L, R, C, Res>> {
+  template <auto At, typename Env> [[gnu::always_inline]] static Res run(const FastOp& f, Env& env, L l) {
+    R   r = ScriptRead<R>(At(f.ops[2], env));
+    Res v = Res(ArithCompute<Op, C>(l, r));
+    ScriptWrite<Res>(At(f.ops[0], env), v);
+    return v;
+  }
+};
+template <typename Operator> struct FastLeft;
+template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res>
+struct FastLeft<ArithOperator<Op, L, R, C, Res>> {
+  typedef L Type;
+};
+// The value an operator hands to the next, one place per type.
+struct FastChain {
+  U32 i;
+  U64 l;
+  Dbl d;
+  template <typename T> [[gnu::always_inline]] T& at() {
+    if constexpr (std::is_same_v<T, U32>) return i;
+    else if constexpr (std::is_same_v<T, U64>) return l;
+    else return d;
   }
 };
 
@@ -55,6 +113,44 @@ using LessEqualTest = CompareOperator<COMPARE_LE, U32, U32, COMPUTE_INT>;
 using GreaterTest = CompareOperator<COMPARE_GT, U32, U32, COMPUTE_INT>;
 using GreaterEqualTest = CompareOperator<COMPARE_GE, U32, U32, COMPUTE_INT>;
 using NotEqualTest = CompareOperator<COMPARE_NE, U32, U32, COMPUTE_INT>;
+
+// The assignment of a value of type T (as "void operator=(int,int)" and
+// the others of fast_operators.inc), and the stored type of a binary
+// operator's result.
+template <typename T> using FastAssign = AssignOperator<T, T>;
+template <typename Operator> struct FastResult;
+template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res>
+struct FastResult<ArithOperator<Op, L, R, C, Res>> {
+  typedef Res Type;
+};
+// The directly addressed kind of the assignment of a T: the assignments
+// that return and fuse are these three.
+template <typename T> constexpr Int FastAssignKind() {
+  if constexpr (std::is_same_v<T, U32>) return FAST_AssignInt_D;
+  else if constexpr (std::is_same_v<T, U64>) return FAST_AssignLong_D;
+  else if constexpr (std::is_same_v<T, Dbl>) return FAST_AssignDbl_D;
+  else return -1;
+}
+
+// The width of each operand of a decoded operator, for the test that its
+// places lie inside the frame or the heap.
+template <typename Operator> struct FastWidths;
+template <typename T, typename V> struct FastWidths<AssignOperator<T, V>> {
+  static constexpr Int w[FAST_OPERANDS] = {Int(sizeof(T)), Int(sizeof(V))};
+};
+template <ARITH_OP Op, typename L, typename R, OPERATOR_COMPUTE C, typename Res>
+struct FastWidths<ArithOperator<Op, L, R, C, Res>> {
+  static constexpr Int w[FAST_OPERANDS] = {Int(sizeof(Res)), Int(sizeof(L)), Int(sizeof(R))};
+};
+template <ARITH_OP Op, typename T, typename V, OPERATOR_COMPUTE C> struct FastWidths<ArithAssignOperator<Op, T, V, C>> {
+  static constexpr Int w[FAST_OPERANDS] = {Int(sizeof(T)), Int(sizeof(V))};
+};
+template <COMPARE_OP Op, typename L, typename R, OPERATOR_COMPUTE C> struct FastWidths<CompareOperator<Op, L, R, C>> {
+  static constexpr Int w[FAST_OPERANDS] = {1, Int(sizeof(L)), Int(sizeof(R))};
+};
+template <Bool Up, typename T> struct FastWidths<StepOperator<Up, T>> {
+  static constexpr Int w[FAST_OPERANDS] = {Int(sizeof(T))};
+};
 
 Int RegisterOffset(const CodeEnvironment& env, Byte* const& reg) {
   return Int(reinterpret_cast<const Byte*>(&reg) - reinterpret_cast<const Byte*>(&env));
@@ -79,6 +175,35 @@ Bool Resolve(const CodeOperand& o, const CodeEnvironment& env, CodeOperand& out)
     default: return false;
   }
   out.kind = RegisterOffset(env, *reg);
+  std::memcpy(&out.offset, &addend, sizeof(addend));
+  return true;
+}
+
+// The directly addressed form of a canonical operand (see FastDirect);
+// false for any operand whose access might fault: a place of the frame
+// that may reach outside it (the frame lies inside the stack), a global
+// outside the heap, and the kinds relative to other registers.
+Bool ResolveDirect(const CodeOperand& o, Int width, const CodeEnvironment& env, const CodeFunc& func,
+                   CodeOperand& out) {
+  Long addend;
+  Int  mask = 0;
+  switch (o.kind) {
+    case OPERAND_STACK:
+      if (o.offset < 0 || o.offset > func.frameSize - width) return false;
+      mask = -1, addend = o.offset;
+      break;
+    case OPERAND_HEAP:
+      if (!env.heap || o.offset < 0 || o.offset > env.heapSize - width) return false;
+      addend = Long(IntPtr(env.heap + o.offset));
+      break;
+    case OPERAND_ADDRESS:
+      if (UInt(o.offset) >= UInt(env.addressCount)) return false;
+      addend = Long(IntPtr(env.addresses[o.offset]));
+      break;
+    case OPERAND_IMMEDIATE: addend = Long(IntPtr(&o.offset)); break;
+    default: return false;
+  }
+  out.kind = mask;
   std::memcpy(&out.offset, &addend, sizeof(addend));
   return true;
 }
@@ -116,7 +241,9 @@ struct FastTable {
 Bool IsCompare(Int kind) {
   switch (kind) {
 #define MV_FAST_OPERATOR(name, ...)
-#define MV_FAST_COMPARE(name, ...) case FAST_##name:
+#define MV_FAST_COMPARE(name, ...) \
+  case FAST_##name:                \
+  case FAST_##name##_D:
 #define MV_FAST_STEP(name, ...)
 #include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
@@ -126,7 +253,95 @@ Bool IsCompare(Int kind) {
     default: return false;
   }
 }
-Bool IsStep(Int kind) { return kind == FAST_IncInt || kind == FAST_DecInt; }
+Bool IsStep(Int kind) {
+  return kind == FAST_IncInt || kind == FAST_DecInt || kind == FAST_IncInt_D || kind == FAST_DecInt_D;
+}
+// The kind of assignment that may fuse with a directly addressed binary
+// operator before it (its _DA kind follows), or -1.
+Int AssignAfter(Int kind) {
+  switch (kind) {
+#define MV_FAST_OPERATOR(name, ...)
+#define MV_FAST_ARITH(name, signature, ...) \
+  case FAST_##name##_D: return FastAssignKind<typename FastResult<__VA_ARGS__>::Type>();
+#define MV_FAST_COMPARE MV_FAST_OPERATOR
+#define MV_FAST_STEP MV_FAST_OPERATOR
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_ARITH
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+    default: return -1;
+  }
+}
+
+// The widths of the operands of an operator's kind.
+const Int* Widths(Int kind) {
+  switch (kind) {
+#define MV_FAST_OPERATOR(name, signature, ...) \
+  case FAST_##name: return FastWidths<__VA_ARGS__>::w;
+#define MV_FAST_COMPARE MV_FAST_OPERATOR
+#define MV_FAST_STEP MV_FAST_OPERATOR
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+    default: return null;
+  }
+}
+
+// For the _D kind of a binary operator: its result type's index (U32 0,
+// U64 1, Dbl 2) as a result and as a left operand; -1 for other kinds.
+template <typename T> constexpr Int ChainType() {
+  return std::is_same_v<T, U32> ? 0 : std::is_same_v<T, U64> ? 1 : std::is_same_v<T, Dbl> ? 2 : -1;
+}
+Int ChainResult(Int kind) {
+  switch (kind) {
+#define MV_FAST_OPERATOR(name, ...)
+#define MV_FAST_ARITH(name, signature, ...) \
+  case FAST_##name##_D: return ChainType<typename FastResult<__VA_ARGS__>::Type>();
+#define MV_FAST_COMPARE MV_FAST_OPERATOR
+#define MV_FAST_STEP MV_FAST_OPERATOR
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_ARITH
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+    default: return -1;
+  }
+}
+// The _D or _DA kind of a binary operator: the type index of its left
+// operand and its entry taking that operand handed over (_DL, _DLA).
+Int ChainLeft(Int kind, Int& entry) {
+  switch (kind) {
+#define MV_FAST_OPERATOR(name, ...)
+#define MV_FAST_ARITH(name, signature, ...)                                                            \
+  case FAST_##name##_D: entry = FAST_##name##_DL; return ChainType<typename FastLeft<__VA_ARGS__>::Type>(); \
+  case FAST_##name##_DA: entry = FAST_##name##_DLA; return ChainType<typename FastLeft<__VA_ARGS__>::Type>();
+#define MV_FAST_COMPARE MV_FAST_OPERATOR
+#define MV_FAST_STEP MV_FAST_OPERATOR
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_ARITH
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+    default: return -1;
+  }
+}
+
+// The directly addressed kind of an operator's kind.
+Int Direct(Int kind) {
+  switch (kind) {
+#define MV_FAST_OPERATOR(name, ...) \
+  case FAST_##name: return FAST_##name##_D;
+#define MV_FAST_COMPARE MV_FAST_OPERATOR
+#define MV_FAST_STEP MV_FAST_OPERATOR
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+    default: return kind;
+  }
+}
 
 // Operands a call instruction has: the callee, then the object of a
 // method, then the result slot.
@@ -171,6 +386,7 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
       for (Int k = 1; ok && k < ins.operands; k++) ok = Resolve(o[k], env, op.ops[k]);
       op.callee = o[0].offset;
       op.paramOffset = o[0].offset2;
+      op.frameSize = func.frameSize;
     } else if (kind == FAST_GOTO) {
       ok = ins.operands == 1;
     } else if (kind == FAST_GOTO_IF || kind == FAST_GOTO_IFN) {
@@ -178,7 +394,12 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
     } else if (kind == FAST_SET4 || kind == FAST_SET8) {
       ok = ins.operands == 2;
     } else {
-      for (Int k = 0; ok && k < ins.operands; k++) ok = Resolve(o[k], env, op.ops[k]);
+      const Int* widths = Widths(kind);
+      Bool       direct = widths != null;
+      for (Int k = 0; direct && k < ins.operands; k++) direct = ResolveDirect(o[k], widths[k], env, func, op.ops[k]);
+      if (direct) kind = Direct(kind);
+      else
+        for (Int k = 0; ok && k < ins.operands; k++) ok = Resolve(o[k], env, op.ops[k]);
     }
     if (ok) op.kind = kind;
   }
@@ -197,10 +418,21 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
     else if (op.kind == FAST_GOTO && op.jump->kind == FAST_END) op.kind = FAST_GOTO_END;
   }
   // Pairs run as one: a comparison and the conditional jump on its result;
-  // a step and the jump after it (a loop's counter and its way back).
-  for (Int n = 0; n + 1 < count; n++) {
-    FastOp &op = fc.ops[n], &next = fc.ops[n + 1];
-    if (IsCompare(op.kind) && (next.kind == FAST_GOTO_IF || next.kind == FAST_GOTO_IFN)) {
+  // a step and the jump after it (a loop's counter and its way back); a
+  // binary operator and the assignment of its result; an assignment and the
+  // jump to the end (a return). Each op stays where jumps may lead.
+  for (Int n = 0; n < count; n++) {
+    FastOp &op = fc.ops[n], &next = fc.ops[n + 1]; // next: at most the end
+    Int     returned = next.kind == FAST_END ? FAST_END : next.kind == FAST_GOTO_END ? FAST_GOTO_END : -1;
+    if (returned >= 0 && (op.kind == FAST_AssignInt || op.kind == FAST_AssignLong || op.kind == FAST_AssignDbl)) {
+      op.jump = returned == FAST_END ? &next : next.jump;
+      op.kind = op.kind == FAST_AssignInt ? FAST_RETURN_INT : op.kind == FAST_AssignLong ? FAST_RETURN_LONG : FAST_RETURN_DBL;
+    } else if (Int assign = AssignAfter(op.kind); assign >= 0 && next.kind == assign) {
+      const CodeOperand &result = op.ins->op()[0], &value = next.ins->op()[1];
+      if (result.kind == OPERAND_STACK && value.kind == OPERAND_STACK && result.offset == value.offset) op.kind++; // _DA
+    } else if (n + 1 == count) {
+      continue;
+    } else if (IsCompare(op.kind) && (next.kind == FAST_GOTO_IF || next.kind == FAST_GOTO_IFN)) {
       const CodeOperand &result = op.ins->op()[0], &cond = next.ins->op()[1];
       if (result.kind == OPERAND_STACK && cond.kind == OPERAND_STACK && result.offset == cond.offset) {
         op.kind++; // the _JUMP kind follows its comparison
@@ -212,12 +444,38 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
       op.jump = next.jump;
     }
   }
+  // A binary operator whose result the next one takes as its left operand
+  // hands it over; the next op keeps its own kind for the jumps that lead
+  // to it, the handing op names the entry (entry) taking the value.
+  for (Int n = 0; n + 1 < count; n++) {
+    FastOp &op = fc.ops[n], &next = fc.ops[n + 1];
+    Int     type = ChainResult(op.kind), entry = -1;
+    if (type < 0 || ChainLeft(next.kind, entry) != type) continue;
+    const CodeOperand &result = op.ins->op()[0], &left = next.ins->op()[1];
+    if (result.kind == OPERAND_STACK && left.kind == OPERAND_STACK && result.offset == left.offset) {
+      op.kind += 2; // _DC
+      op.entry = entry;
+    }
+  }
   // A step jumping back to a fused test runs the test itself.
   for (Int n = 0; n < count; n++) {
     FastOp& op = fc.ops[n];
-    if (op.kind != FAST_IncInt_GOTO && op.kind != FAST_DecInt_GOTO) continue;
+    // Both addressed alike: the loop runs on one addressing.
+    Bool direct = op.kind == FAST_IncInt_GOTO_D || op.kind == FAST_DecInt_GOTO_D;
+    Bool up = op.kind == FAST_IncInt_GOTO || op.kind == FAST_IncInt_GOTO_D;
+    if (!up && op.kind != FAST_DecInt_GOTO && op.kind != FAST_DecInt_GOTO_D) continue;
     Int test = op.jump->kind, loop = -1;
-    if (op.kind == FAST_IncInt_GOTO) {
+    if (direct) {
+      if (up) {
+        if (test == FAST_LessInt_JUMP_D) loop = FAST_LOOP_INC_LESS_D;
+        else if (test == FAST_LessEqualInt_JUMP_D) loop = FAST_LOOP_INC_LESS_EQUAL_D;
+        else if (test == FAST_NotEqualInt_JUMP_D) loop = FAST_LOOP_INC_NOT_EQUAL_D;
+      } else {
+        if (test == FAST_GreaterInt_JUMP_D) loop = FAST_LOOP_DEC_GREATER_D;
+        else if (test == FAST_GreaterEqualInt_JUMP_D) loop = FAST_LOOP_DEC_GREATER_EQUAL_D;
+        else if (test == FAST_NotEqualInt_JUMP_D) loop = FAST_LOOP_DEC_NOT_EQUAL_D;
+      }
+    } else if (up) {
       if (test == FAST_LessInt_JUMP) loop = FAST_LOOP_INC_LESS;
       else if (test == FAST_LessEqualInt_JUMP) loop = FAST_LOOP_INC_LESS_EQUAL;
       else if (test == FAST_NotEqualInt_JUMP) loop = FAST_LOOP_INC_NOT_EQUAL;
@@ -254,51 +512,75 @@ void CodeEnvironment::execute() {
   static const void* const labels[FAST_KINDS] = {
       &&L_GENERIC, &&L_END, &&L_GOTO, &&L_GOTO_END, &&L_GOTO_IF, &&L_GOTO_IFN, &&L_SET4, &&L_SET8, &&L_CALL,
       &&L_LOOP_INC_LESS, &&L_LOOP_INC_LESS_EQUAL, &&L_LOOP_INC_NOT_EQUAL, &&L_LOOP_DEC_GREATER,
-      &&L_LOOP_DEC_GREATER_EQUAL, &&L_LOOP_DEC_NOT_EQUAL,
-#define MV_FAST_OPERATOR(name, ...) &&L_##name,
-#define MV_FAST_COMPARE(name, ...) &&L_##name, &&L_##name##_JUMP,
-#define MV_FAST_STEP(name, ...) &&L_##name, &&L_##name##_GOTO,
+      &&L_LOOP_DEC_GREATER_EQUAL, &&L_LOOP_DEC_NOT_EQUAL, &&L_LOOP_INC_LESS_D, &&L_LOOP_INC_LESS_EQUAL_D,
+      &&L_LOOP_INC_NOT_EQUAL_D, &&L_LOOP_DEC_GREATER_D, &&L_LOOP_DEC_GREATER_EQUAL_D, &&L_LOOP_DEC_NOT_EQUAL_D,
+      &&L_RETURN_INT, &&L_RETURN_LONG, &&L_RETURN_DBL,
+#define MV_FAST_OPERATOR(name, ...) &&L_##name, &&L_##name##_D,
+#define MV_FAST_ARITH(name, ...) \
+  &&L_##name, &&L_##name##_D, &&L_##name##_DA, &&L_##name##_DC, &&L_##name##_DL, &&L_##name##_DLA,
+#define MV_FAST_COMPARE(name, ...) &&L_##name, &&L_##name##_JUMP, &&L_##name##_D, &&L_##name##_JUMP_D,
+#define MV_FAST_STEP(name, ...) &&L_##name, &&L_##name##_GOTO, &&L_##name##_D, &&L_##name##_GOTO_D,
 #include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
+#undef MV_FAST_ARITH
 #undef MV_FAST_COMPARE
 #undef MV_FAST_STEP
   };
   for (Int f = 0; f < fast.elms(); f++)
-    for (Int i = 0; i < fast[f].ops.elms(); i++) fast[f].ops[i].go = labels[fast[f].ops[i].kind];
-  FastCode* cur = &fast[current];
-  FastOp*   op = cur->at(ip);
+    for (Int i = 0; i < fast[f].ops.elms(); i++) {
+      FastOp& o = fast[f].ops[i];
+      o.go = labels[o.kind];
+      if (o.kind == FAST_CALL) o.jump = fast[o.callee].ops.data();
+      o.goLeft = o.entry >= 0 ? labels[o.entry] : null;
+    }
+  FastOp* op = fast[current].at(ip);
   if (!op) BadTarget();
+  FastRegs  regs{frame}; // kept equal to frame
+  FastChain chain{};     // the value a _DC op hands to the next
+  // A call with room for one more CallFrame and for the callee's frame
+  // enters it here; any other goes through call(), which grows the call
+  // stack or reports the overflow. Every activation counts at least 8
+  // bytes of the stack (see call).
+  Byte* const stackEnd = stack.data() + stack.elms();
+  auto        callRoom = [&] { return std::min(calls.elms(), stack.elms() / 8); };
+  Int         callLimit = callRoom();
 
-  // The op about to run is kept where the fault guard finds it, so that a
-  // fault leaves ip at its instruction as the canonical loop does.
 #ifdef MV_SCRIPT_COUNT
 #define MV_FAST_COUNT executed++;
 #else
 #define MV_FAST_COUNT
 #endif
-#define DISPATCH()                                  \
-  do {                                              \
-    *static_cast<FastOp* volatile*>(&lastOp) = op; \
-    MV_FAST_COUNT                                   \
-    goto* op->go;                                   \
+#define DISPATCH()     \
+  do {                 \
+    MV_FAST_COUNT      \
+    goto* op->go;      \
   } while (0)
-#define NEXT() \
-  do {         \
-    op++;      \
+#define NEXT()  \
+  do {          \
+    op++;       \
     DISPATCH(); \
   } while (0)
+  // An op whose access may fault first leaves itself where the fault guard
+  // finds it, so that a fault leaves ip at its instruction as the canonical
+  // loop does; the directly addressed ones cannot fault.
+#define RECORD() (*static_cast<FastOp* volatile*>(&lastOp) = op)
 
   DISPATCH();
 
 L_GENERIC: {
   ip = reinterpret_cast<Byte*>(op->ins);
+  RECORD();
   assert(op->handler && "handler id outside the table");
   if (!op->handler) ThrowScriptFault("handler id outside the table");
   Int   depth = callDepth;
   Byte* next = op->handler(*op->ins, *this);
+  regs.fp = frame;
   if (callDepth == depth && next == reinterpret_cast<Byte*>(op[1].ins)) NEXT();
-  if (callDepth != depth) cur = &fast[Int(func - funcs)]; // entered a function
-  op = cur->at(next);
+  if (callDepth != depth) { // entered a function: its return point is looked up at the return
+    for (Int d = depth; d < callDepth; d++) calls.data()[d].back = null;
+    callLimit = callRoom();
+  }
+  op = fast[Int(func - funcs)].at(next);
   if (!op) BadTarget();
   DISPATCH();
 }
@@ -307,9 +589,10 @@ L_END: {
     ip = reinterpret_cast<Byte*>(op->ins);
     return;
   }
+  FastOp* back = calls.data()[callDepth - 1].back;
   restoreCaller();
-  cur = &fast[Int(func - funcs)];
-  op = cur->at(ip);
+  regs.fp = frame;
+  op = back ? back : fast[Int(func - funcs)].at(ip);
   if (!op) BadTarget();
   DISPATCH();
 }
@@ -320,69 +603,149 @@ L_GOTO_END:
   op = op->jump;
   goto L_END;
 L_GOTO_IF:
+  RECORD();
   if (ScriptRead<Byte>(FastAt(op->ops[1], *this))) op = op->jump;
   else op++;
   DISPATCH();
 L_GOTO_IFN:
+  RECORD();
   if (!ScriptRead<Byte>(FastAt(op->ops[1], *this))) op = op->jump;
   else op++;
   DISPATCH();
 L_SET4: {
+  RECORD();
   const CodeOperand* o = op->ins->op();
-  ScriptCopy(AddressPlus(frame, o[0].offset), &o[1].offset, 4);
+  ScriptCopy(AddressPlus(regs.fp, o[0].offset), &o[1].offset, 4);
   NEXT();
 }
 L_SET8: {
+  RECORD();
   const CodeOperand* o = op->ins->op();
-  ScriptCopy(AddressPlus(frame, o[0].offset), &o[1].offset, 8);
+  ScriptCopy(AddressPlus(regs.fp, o[0].offset), &o[1].offset, 8);
   NEXT();
 }
 L_CALL: {
-  Ptr object = (op->flag & 1) ? FastAt(op->ops[1], *this) : null;
-  Ptr res = (op->flag & 2) ? FastAt(op->ops[(op->flag & 1) + 1], *this) : null;
-  ip = reinterpret_cast<Byte*>(op[1].ins); // the return point
-  Int callee = op->callee;
-  call(funcs[callee], op->paramOffset, object, res);
-  cur = &fast[callee];
-  op = cur->ops.data();
+  Ptr       obj = (op->flag & 1) ? FastAt(op->ops[1], *this) : null;
+  Ptr       res = (op->flag & 2) ? FastAt(op->ops[(op->flag & 1) + 1], *this) : null;
+  CodeFunc& callee = funcs[op->callee];
+  Byte*     calleeFrame = AddressPlus(regs.fp, op->frameSize);
+  if (callDepth < callLimit && callee.frameSize <= Long(UIntPtr(stackEnd) - UIntPtr(calleeFrame))) [[likely]] {
+    CallFrame& c = calls.data()[callDepth++];
+    c.func = func;
+    c.ip = reinterpret_cast<Byte*>(op[1].ins);
+    c.params = params;
+    c.object = object;
+    c.result = result;
+    c.back = op + 1;
+    params = AddressPlus(regs.fp, op->paramOffset);
+    frame = calleeFrame;
+    func = &callee;
+    code = callee.codeStart();
+    end = callee.codeEnd();
+    object = static_cast<Byte*>(obj);
+    result = static_cast<Byte*>(res);
+  } else {
+    ip = reinterpret_cast<Byte*>(op[1].ins); // the return point
+    call(callee, op->paramOffset, obj, res);
+    calls.data()[callDepth - 1].back = op + 1;
+    callLimit = callRoom();
+  }
+  regs.fp = frame;
+  op = op->jump;
   DISPATCH();
 }
+  // The value's assignment, then the end of the code (op->jump).
+#define MV_FAST_RETURN(label, T)                         \
+  label:                                                 \
+  RECORD();                                              \
+  FastAssign<T>::exec<FastAt>(op->head, *this);          \
+  op = op->jump;                                         \
+  goto L_END;
+  MV_FAST_RETURN(L_RETURN_INT, U32)
+  MV_FAST_RETURN(L_RETURN_LONG, U64)
+  MV_FAST_RETURN(L_RETURN_DBL, Dbl)
+#undef MV_FAST_RETURN
   // The step (op), then the test its jump leads to (op->jump), which jumps
   // on or falls through past its own conditional jump.
-#define MV_FAST_LOOP(label, Step, Test)                                              \
-  label : {                                                                          \
-    Step::exec<FastAt>(op->head, *this);                                             \
-    FastOp* test = op->jump;                                                         \
-    op = FastCompare<Test>::run(*test, *this) == Bool(test->flag) ? test->jump : test + 2; \
-    DISPATCH();                                                                      \
+#define MV_FAST_LOOP(label, Step, Test, At, Env, Record)                                                \
+  label : {                                                                                              \
+    Record;                                                                                              \
+    Step::exec<At>(op->head, Env);                                                                       \
+    FastOp* test = op->jump;                                                                             \
+    op = FastCompare<Test>::run<At>(*test, Env) == Bool(test->flag) ? test->jump : test + 2;            \
+    DISPATCH();                                                                                          \
   }
-  MV_FAST_LOOP(L_LOOP_INC_LESS, IncStep, LessTest)
-  MV_FAST_LOOP(L_LOOP_INC_LESS_EQUAL, IncStep, LessEqualTest)
-  MV_FAST_LOOP(L_LOOP_INC_NOT_EQUAL, IncStep, NotEqualTest)
-  MV_FAST_LOOP(L_LOOP_DEC_GREATER, DecStep, GreaterTest)
-  MV_FAST_LOOP(L_LOOP_DEC_GREATER_EQUAL, DecStep, GreaterEqualTest)
-  MV_FAST_LOOP(L_LOOP_DEC_NOT_EQUAL, DecStep, NotEqualTest)
+#define MV_FAST_LOOPS(suffix, At, Env, Record)                                                 \
+  MV_FAST_LOOP(L_LOOP_INC_LESS##suffix, IncStep, LessTest, At, Env, Record)                    \
+  MV_FAST_LOOP(L_LOOP_INC_LESS_EQUAL##suffix, IncStep, LessEqualTest, At, Env, Record)         \
+  MV_FAST_LOOP(L_LOOP_INC_NOT_EQUAL##suffix, IncStep, NotEqualTest, At, Env, Record)           \
+  MV_FAST_LOOP(L_LOOP_DEC_GREATER##suffix, DecStep, GreaterTest, At, Env, Record)              \
+  MV_FAST_LOOP(L_LOOP_DEC_GREATER_EQUAL##suffix, DecStep, GreaterEqualTest, At, Env, Record)   \
+  MV_FAST_LOOP(L_LOOP_DEC_NOT_EQUAL##suffix, DecStep, NotEqualTest, At, Env, Record)
+  MV_FAST_LOOPS(, FastAt, *this, RECORD())
+  MV_FAST_LOOPS(_D, FastDirect, regs, (void)0)
+#undef MV_FAST_LOOPS
 #undef MV_FAST_LOOP
-#define MV_FAST_OPERATOR(name, signature, ...)               \
-  L_##name:                                                  \
-  __VA_ARGS__::template exec<FastAt>(op->head, *this);       \
+  // Each operator twice: on the machine's registers (recording itself), and
+  // directly addressed on the run loop's (_D).
+#define MV_FAST_BODIES(name, suffix, At, Env, Record, ...) \
+  L_##name##suffix:                                        \
+  Record;                                                  \
+  __VA_ARGS__::template exec<At>(op->head, Env);           \
   NEXT();
-#define MV_FAST_COMPARE(name, signature, ...)                               \
-  MV_FAST_OPERATOR(name, signature, __VA_ARGS__)                            \
-  L_##name##_JUMP:                                                          \
-  if (FastCompare<__VA_ARGS__>::run(*op, *this) == Bool(op->flag)) op = op->jump; \
-  else op += 2;                                                             \
+#define MV_FAST_COMPARE_BODIES(name, suffix, At, Env, Record, ...)                                     \
+  MV_FAST_BODIES(name, suffix, At, Env, Record, __VA_ARGS__)                                           \
+  L_##name##_JUMP##suffix:                                                                             \
+  Record;                                                                                              \
+  if (FastCompare<__VA_ARGS__>::template run<At>(*op, Env) == Bool(op->flag)) op = op->jump;           \
+  else op += 2;                                                                                        \
   DISPATCH();
-#define MV_FAST_STEP(name, signature, ...)                   \
-  MV_FAST_OPERATOR(name, signature, __VA_ARGS__)             \
-  L_##name##_GOTO:                                           \
-  __VA_ARGS__::template exec<FastAt>(op->head, *this);       \
-  op = op->jump;                                             \
+#define MV_FAST_STEP_BODIES(name, suffix, At, Env, Record, ...) \
+  MV_FAST_BODIES(name, suffix, At, Env, Record, __VA_ARGS__)    \
+  L_##name##_GOTO##suffix:                                      \
+  Record;                                                       \
+  __VA_ARGS__::template exec<At>(op->head, Env);                \
+  op = op->jump;                                                \
   DISPATCH();
+#define MV_FAST_OPERATOR(name, signature, ...)                     \
+  MV_FAST_BODIES(name, , FastAt, *this, RECORD(), __VA_ARGS__)     \
+  MV_FAST_BODIES(name, _D, FastDirect, regs, (void)0, __VA_ARGS__)
+  // A binary operator and the assignment of its result (the next op).
+#define MV_FAST_ARITH(name, signature, ...)                                                       \
+  MV_FAST_OPERATOR(name, signature, __VA_ARGS__)                                                  \
+  L_##name##_DA:                                                                                  \
+  /* the assignment (AssignOperator<Res, Res>) of the value just stored */                        \
+  ScriptWrite(FastDirect(op[1].ops[0], regs), FastArith<__VA_ARGS__>::template run<FastDirect>(*op, regs)); \
+  op += 2;                                                                                        \
+  DISPATCH();                                                                                     \
+  L_##name##_DC:                                                                                  \
+  chain.at<typename FastResult<__VA_ARGS__>::Type>() = FastArith<__VA_ARGS__>::template run<FastDirect>(*op, regs); \
+  op++;                                                                                           \
+  MV_FAST_COUNT                                                                                   \
+  goto* op[-1].goLeft;                                                                            \
+  L_##name##_DL:                                                                                  \
+  FastArithLeft<__VA_ARGS__>::template run<FastDirect>(*op, regs, chain.at<typename FastLeft<__VA_ARGS__>::Type>()); \
+  NEXT();                                                                                         \
+  L_##name##_DLA:                                                                                 \
+  ScriptWrite(FastDirect(op[1].ops[0], regs),                                                     \
+              FastArithLeft<__VA_ARGS__>::template run<FastDirect>(*op, regs, chain.at<typename FastLeft<__VA_ARGS__>::Type>())); \
+  op += 2;                                                                                        \
+  DISPATCH();
+#define MV_FAST_COMPARE(name, signature, ...)                              \
+  MV_FAST_COMPARE_BODIES(name, , FastAt, *this, RECORD(), __VA_ARGS__)     \
+  MV_FAST_COMPARE_BODIES(name, _D, FastDirect, regs, (void)0, __VA_ARGS__)
+#define MV_FAST_STEP(name, signature, ...)                              \
+  MV_FAST_STEP_BODIES(name, , FastAt, *this, RECORD(), __VA_ARGS__)     \
+  MV_FAST_STEP_BODIES(name, _D, FastDirect, regs, (void)0, __VA_ARGS__)
 #include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
+#undef MV_FAST_ARITH
 #undef MV_FAST_COMPARE
 #undef MV_FAST_STEP
+#undef MV_FAST_BODIES
+#undef MV_FAST_COMPARE_BODIES
+#undef MV_FAST_STEP_BODIES
+#undef RECORD
 #undef NEXT
 #undef DISPATCH
 #undef MV_FAST_COUNT

@@ -38,7 +38,9 @@ template <Int N> [[gnu::always_inline]] inline Bool LocalOperands(const CodeInst
   return o.kind == OPERAND_STACK ? Ptr(AddressPlus(env.frame, o.offset)) : Ptr(const_cast<Int*>(&o.offset));
 }
 // Defines run() of a handler template whose body is
-// `template <OperandAddressing At> static Byte* exec(ins, env)`.
+// `template <auto At, typename Env> static Byte* exec(ins, env)`, where At(o, env)
+// gives an operand's address (the run loop of the decoded form passes its own
+// addressing and registers).
 #define MV_LOCAL_FAST_PATH(N)                                                          \
   static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {                       \
     if (LocalOperands<N>(ins)) [[likely]] return exec<LocalOperandAddress>(ins, env); \

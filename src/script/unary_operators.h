@@ -11,7 +11,7 @@ namespace MV {
 template <typename T> struct NotOperator {
   static constexpr OPERATOR_COMPUTE compute = COMPUTE_NONE;
   MV_LOCAL_FAST_PATH(2)
-  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
+  template <auto At, typename Env> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, Env& env) {
     const CodeOperand* o = ins.op();
     T v = ScriptRead<T>(At(o[1], env));
     ScriptWrite<Byte>(At(o[0], env), Byte(!IsTrue(v)));
@@ -25,7 +25,7 @@ template <typename T> struct NotOperator {
 template <Bool Negate, typename T, typename Res> struct SignOperator {
   static constexpr OPERATOR_COMPUTE compute = ComputeOfType<Res>();
   MV_LOCAL_FAST_PATH(2)
-  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
+  template <auto At, typename Env> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, Env& env) {
     const CodeOperand* o = ins.op();
     T   v = ScriptRead<T>(At(o[1], env));
     Res r;
@@ -47,7 +47,7 @@ template <Bool Negate, typename T, typename Res> struct SignOperator {
 template <Bool Up, typename T> struct StepOperator {
   static constexpr OPERATOR_COMPUTE compute = COMPUTE_NONE;
   MV_LOCAL_FAST_PATH(1)
-  template <OperandAddressing At> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, CodeEnvironment& env) {
+  template <auto At, typename Env> [[gnu::always_inline]] static Byte* exec(CodeInstruction& ins, Env& env) {
     Ptr place = At(ins.op()[0], env);
     T   v = ScriptRead<T>(place);
     if constexpr (std::is_floating_point_v<T>) ScriptWrite<T>(place, Up ? T(v + T(1)) : T(v - T(1)));

@@ -14,6 +14,7 @@
 
 #include "base/app.h"
 #include "base/cache.h"
+#include "base/display_lock.h"
 #include "base/thread_id.h"
 #include "base/text_compare.h"
 #include "base/text_copy.h"
@@ -530,8 +531,8 @@ TEST_F(CacheTest, ConcurrentGetsLoadOnce) {
 // The display lock of these tests, handed to the caches as the display does.
 CritSect DisplayLock;
 struct UsesDisplayLock {
-  UsesDisplayLock() { SetCacheDisplayLock(&DisplayLock); }
-  ~UsesDisplayLock() { SetCacheDisplayLock(nullptr); }
+  UsesDisplayLock() { SetDisplayLock(&DisplayLock); }
+  ~UsesDisplayLock() { SetDisplayLock(nullptr); }
 };
 
 // Thread B's loader holds the cache and waits for the display lock, which

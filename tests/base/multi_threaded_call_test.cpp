@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/display_lock.h"
 #include "base/multi_threaded_call.h"
 #include "base/thread_id.h"
 #include "testing/wait_until.h"
@@ -162,5 +163,69 @@ TEST(MultiThreadedCall, PointerFormsVisitEveryStoredPointer) {
   for (Int k = 0; k < 4; k++) sum += data[k].sum, calls += data[k].calls;
   EXPECT_EQ(sum, 2 * 190);
   EXPECT_EQ(calls, 20);
+}
+
+// Each call waits until `Gathering` calls run at once: every worker then
+// takes part, whatever the machine's speed.
+std::atomic<int> Gathering{0};
+void Gather(Int i, Ptr user) {
+  Record& r = *static_cast<Record*>(user);
+  Enter(r);
+  EXPECT_TRUE(MVTest::WaitUntil([&r] { return r.maxRunning >= Gathering; }));
+  Leave(i, r);
+}
+
+// The override replaces what every call asks for, in both directions, and
+// its scope gives the callers their counts back.
+TEST(MultiThreadedCall, ThreadCountOverride) {
+  struct Case {
+    Int    override_, asked;
+    size_t threads; // distinct calling threads
+    Int    data;    // per-thread elements
+    Bool   caller;  // the calls run on the calling thread
+  } cases[] = {{1, 8, 1, 1, true}, {3, 1, 3, 3, false}, {8, 4, 8, 8, false}, {2, 0, 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "override " << c.override_ << " asked " << c.asked);
+    {
+      MultiThreadedCallThreadsScope scope(c.override_);
+      EXPECT_EQ(MultiThreadedCallThreads(), c.override_);
+      Record r;
+      Gathering = int(c.threads);
+      MultiThreadedCall(16, Gather, &r, c.asked);
+      EXPECT_EQ(r.order.size(), c.asked > 0 ? 16u : 0u);
+      EXPECT_EQ(r.threads.size(), c.threads);
+      EXPECT_EQ(r.threads.count(GetThreadId()) == 1, c.caller);
+      Memc<Scratch> data;
+      std::atomic<int> bad{0};
+      MultiThreadedCall(16, AddTo, &bad, c.asked, data);
+      EXPECT_EQ(data.elms(), c.data);
+    }
+    EXPECT_EQ(MultiThreadedCallThreads(), 0);
+  }
+}
+
+// A caller holding the display lock (here twice) lets go of it while its
+// workers run, so workers can take it, and holds it as before afterwards.
+CritSect TestDisplay;
+void TakeDisplay(Int, Ptr user) {
+  if (MVTest::WaitUntil([] { return TestDisplay.tryOn(); })) {
+    TestDisplay.off();
+    ++*static_cast<std::atomic<int>*>(user);
+  }
+}
+
+TEST(MultiThreadedCall, WorkersGetTheDisplayLockTheCallerHolds) {
+  SetDisplayLock(&TestDisplay);
+  TestDisplay.on();
+  TestDisplay.on();
+  std::atomic<int> took{0};
+  MultiThreadedCall(6, TakeDisplay, &took, 3);
+  EXPECT_EQ(took.load(), 6);
+  EXPECT_TRUE(TestDisplay.owned());
+  TestDisplay.off();
+  EXPECT_TRUE(TestDisplay.owned());
+  TestDisplay.off();
+  EXPECT_FALSE(TestDisplay.owned());
+  SetDisplayLock(nullptr);
 }
 } // namespace

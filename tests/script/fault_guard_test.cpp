@@ -93,6 +93,46 @@ TEST(FaultGuardTest, MemoryFaultsEndTheRunAndTheProcessGoesOn) {
   }
 }
 
+// The operators the machine runs inline on decoded operands fault through
+// the registers of a call: a method's null object, and the null result of a
+// call that gave none (the assignment before the end runs as a return).
+// Either way the run stops with ip at the faulting instruction of the
+// callee, in the decoded form as in the canonical loop.
+TEST(FaultGuardTest, ADecodedOperatorFaultingThroughTheCallsRegistersStopsAtItself) {
+  struct Row {
+    const char* what;
+    const char* call;
+    const char* op;
+    CodeOperand place, value;
+  } rows[] = {
+      {"null object", "call method", "int operator+(int,int)", Stack(0), Operand(OPERAND_OBJECT, 4)},
+      {"null result", "call func", "void operator=(int,int)", Result(), Stack(4)},
+  };
+  for (const Row& r : rows)
+    for (Bool predecoded : {true, false}) {
+      SCOPED_TRACE(std::string(r.what) + (predecoded ? " (decoded)" : " (canonical)"));
+      CodeProgram p;
+      MakeProgram(p, 2, false);
+      Asm caller;
+      caller.add("set const 8", {Stack(8), Imm(0)});
+      if (std::string(r.call) == "call method") caller.add(r.call, {Callee(1, 0), StackRef(8)});
+      else caller.add(r.call, {Callee(1, 0)});
+      caller.into(p.functions[0], 16);
+      Asm callee;
+      callee.add("set const 4", {Stack(4), Imm(1)});
+      Int at = callee.here();
+      if (std::string(r.op) == "int operator+(int,int)") callee.add(r.op, {r.place, r.value, Imm(1)});
+      else callee.add(r.op, {r.place, r.value});
+      callee.into(p.functions[1], 8);
+      p.environment.create(p);
+      p.environment.predecoded = predecoded;
+      EXPECT_FALSE(p.environment.run(p.functions[0]));
+      EXPECT_EQ(p.environment.callDepth, 1);
+      EXPECT_EQ(p.environment.func, &p.functions[1]);
+      EXPECT_EQ(p.environment.ip, p.functions[1].codeStart() + at);
+    }
+}
+
 TEST(FaultGuardTest, TheSignalHandlersAreOursOnlyWhileAGuardedRunLasts) {
   struct sigaction before[3];
   const int        signals[3] = {SIGSEGV, SIGBUS, SIGFPE};

@@ -177,6 +177,8 @@ void Blocks::updatePhysBody(const Matrix& m, const BoxI& box, Bool createActor) 
     }
 }
 
+// createTry: a layer without blocks has no collision part, and a call from
+// a script must not end the editor over it.
 void Blocks::createActor() {
   for (Int i = Int(levels.size()) - 1; i >= 0; i--) levels[i]->actor.createTry(levels[i]->phys, 0, 1, false);
 }

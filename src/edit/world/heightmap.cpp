@@ -301,11 +301,10 @@ Bool Heightmap::load(File& f) {
     del();
     return false;
   }
+  // A bad count keeps the images read, as a failing image keeps those before
+  // it: their bytes past the (empty) palette read as no material.
   Int n;
-  if (!f.get(&n, 4) || n < 0 || n > MaterialPalette::MAX || I64(n) * 4 > f.left()) {
-    del();
-    return false;
-  }
+  if (!f.get(&n, 4) || n < 0 || n > MaterialPalette::MAX || I64(n) * 4 > f.left()) return false;
   for (Int i = 0; i < n; i++) {
     Str name;
     if (!GetWholeStr(f, name)) return false;

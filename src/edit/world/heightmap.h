@@ -113,9 +113,9 @@ struct Heightmap {
   // version 0, the four image bodies (colours R8G8B8, weights quantised to
   // R8G8B8), Int palette count and the material names.
   Bool save(File& f) const;
-  // False for another version or a damaged image (what was read is kept);
-  // false with everything emptied for images of the wrong shape or a
-  // resolution the mesh build cannot take, and for a bad palette count.
+  // False for another version, a damaged image or a bad palette count (what
+  // was read is kept); false with everything emptied for images of the
+  // wrong shape or a resolution the mesh build cannot take.
   Bool load(File& f);
 
  private:

@@ -60,9 +60,9 @@ inline Byte SafeIndex(Byte i, Int palette) { return i < palette ? i : 0; }
 struct ComboBuilder {
   Heightmap&            hm;
   Heightmap::Workspace& ws;
-  Int                   paletteSize;
   UInt                  lastKey = 0;
   Int                   lastCombo = -1;
+  Flt                   sum[256] = {}; // per palette index; every entry a primitive fills is cleared as it is ranked
 
   Int comboIndex(UInt key) {
     for (Int i = hm.combos.elms() - 1; i >= 0; i--)
@@ -74,14 +74,14 @@ struct ComboBuilder {
   // The key of the corners' weights: the three largest sums, pruned, in
   // descending index order.
   UInt key(const VecI2* corner, Int corners) {
-    Flt sum[256] = {};
     Int order[12];
     Int entries = 0;
     for (Int c = 0; c < corners; c++) {
-      VecB4 i = hm.index(corner[c].x, corner[c].y);
-      Vec   w = hm.blend(corner[c].x, corner[c].y);
-      Byte  b[3] = {SafeIndex(i.x, paletteSize), SafeIndex(i.y, paletteSize), SafeIndex(i.z, paletteSize)};
-      Flt   v[3] = {w.x, w.y, w.z};
+      const Int    at = corner[c].x + corner[c].y * RES;
+      const VecB4& i = ws.mtrlIndex[at];
+      const Vec&   w = ws.mtrlWeight[at];
+      const Byte   b[3] = {i.x, i.y, i.z};
+      const Flt    v[3] = {w.x, w.y, w.z};
       for (Int s = 0; s < 3; s++) {
         sum[b[s]] += v[s];
         order[entries++] = b[s];
@@ -166,26 +166,19 @@ UShort VtxNumber(const Heightmap::Workspace& ws, const VecI2& p, UShort c) {
 
 // --- normals ----------------------------------------------------------------------------------------
 // Height differences across (x, z) along x and z, with the side neighbours
-// at the borders; hl/hr and hb/hf report what existed.
-void Slopes(const Heightmap& hm, const Around& a, Int x, Int z, Flt& dx, Flt& dz, Flt* rough, Int* rough_n) {
-  const Int e = hm.resolution() - 1;
-  const Flt h = hm.height(x, z);
-  Flt       hl = 0, hr = 0, hb = 0, hf = 0;
-  Bool      l = true, r = true, b = true, f = true;
-  if (x > 0) hl = hm.height(x - 1, z);
-  else if (a.n[0]) hl = a.n[0]->height(e - 1, z);
-  else l = false;
-  if (x < e) hr = hm.height(x + 1, z);
-  else if (a.n[1]) hr = a.n[1]->height(1, z);
-  else r = false;
-  if (z > 0) hb = hm.height(x, z - 1);
-  else if (a.n[2]) hb = a.n[2]->height(x, e - 1);
-  else b = false;
-  if (z < e) hf = hm.height(x, z + 1);
-  else if (a.n[3]) hf = a.n[3]->height(x, 1);
-  else f = false;
-  dx = (l && r) ? hl - hr : !l ? 2 * (hm.height(0, z) - hm.height(1, z)) : 2 * (hm.height(e - 1, z) - hm.height(e, z));
-  dz = (b && f) ? hb - hf : !b ? 2 * (hm.height(x, 0) - hm.height(x, 1)) : 2 * (hm.height(x, e - 1) - hm.height(x, e));
+// at the borders; get(x, z, h) gives a height, false where none exists.
+template <typename Get>
+void Slopes(const Get& get, Int e, Int x, Int z, Flt& dx, Flt& dz, Flt* rough, Int* rough_n) {
+  Flt h = 0, hl = 0, hr = 0, hb = 0, hf = 0;
+  get(x, z, h);
+  const Bool l = get(x - 1, z, hl), r = get(x + 1, z, hr), b = get(x, z - 1, hb), f = get(x, z + 1, hf);
+  auto at = [&](Int px, Int pz) {
+    Flt v = 0;
+    get(px, pz, v);
+    return v;
+  };
+  dx = (l && r) ? hl - hr : !l ? 2 * (at(0, z) - at(1, z)) : 2 * (at(e - 1, z) - at(e, z));
+  dz = (b && f) ? hb - hf : !b ? 2 * (at(x, 0) - at(x, 1)) : 2 * (at(x, e - 1) - at(x, e));
   if (rough) {
     if (l && r) *rough += std::fabs(h - (hl + hr) / 2), ++*rough_n;
     if (b && f) *rough += std::fabs(h - (hb + hf) / 2), ++*rough_n;
@@ -220,11 +213,12 @@ void SmoothBorderNormals(Vec* nrm, Int res, Int step) {
   }
 }
 
-VecB4 ComboBlend(const Heightmap& hm, Int x, Int z, UInt key, Int palette) {
-  VecB4 i = hm.index(x, z);
-  Vec   w = hm.blend(x, z);
-  Byte  b[3] = {SafeIndex(i.x, palette), SafeIndex(i.y, palette), SafeIndex(i.z, palette)};
-  Flt   v[3] = {w.x, w.y, w.z}, s[3] = {0, 0, 0};
+VecB4 ComboBlend(const Heightmap::Workspace& ws, Int x, Int z, UInt key) {
+  const VecB4& i = ws.mtrlIndex[x + z * RES];
+  const Vec&   w = ws.mtrlWeight[x + z * RES];
+  const Byte   b[3] = {i.x, i.y, i.z};
+  const Flt    v[3] = {w.x, w.y, w.z};
+  Flt          s[3] = {0, 0, 0};
   for (Int c = 0; c < 3; c++) {
     Byte k = Byte(key >> (8 * c));
     if (k)
@@ -268,25 +262,48 @@ Bool Heightmap::build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusi
   const Heightmap* const nb[8] = {l, r, b, f, lb, lf, rb, rf};
   const Around           a = Usable(res, nb);
 
-  // Vertex pass.
+  // Vertex pass, on the heights with their ring from the neighbours read once.
+  constexpr Int M = Workspace::MARGIN, RM = Workspace::RES_MARGIN;
+  for (Int z = -M; z <= e + M; z++)
+    for (Int x = -M; x <= e + M; x++) {
+      const Int k = (z + M) * RM + (x + M);
+      ws.haveHeight[k] = HeightAround(*this, a, x, z, ws.height[k]);
+    }
+  auto get = [&](Int x, Int z, Flt& h) {
+    const Int k = (z + M) * RM + (x + M);
+    if (!ws.haveHeight[k]) return false;
+    h = ws.height[k];
+    return true;
+  };
+  Flt tapWeight[5][5]; // by the tap's distance from the vertex
+  for (Int i = 0; i < 5; i++)
+    for (Int j = 0; j < 5; j++) {
+      const Int di = 3 * i - 6, dj = 3 * j - 6;
+      Flt       dist = std::sqrt(Flt(di * di + dj * dj)) / 6, wr = 1 - dist * dist;
+      if (wr < 0) wr = 0;
+      tapWeight[i][j] = wr * 0.7f + 0.3f;
+    }
   Flt  rough = 0, ymin = 0, ymax = 0;
   Int  roughN = 0;
   Bool first = true;
   for (Int z = 0; z < res; z += step0)
     for (Int x = 0; x < res; x += step0) {
       const Int v = x + z * RES;
-      const Flt h = height(x, z);
+      const Flt h = ws.height[(z + M) * RM + (x + M)];
       ws.pos[v] = Vec(Flt(x) / e, h, Flt(z) / e);
       Flt dx, dz;
-      Slopes(*this, a, x, z, dx, dz, &rough, &roughN);
+      Slopes(get, e, x, z, dx, dz, &rough, &roughN);
       ws.nrm[v] = NormalOf(dx, dz, res);
+      const VecB4 i = index(x, z);
+      ws.mtrlIndex[v]  = VecB4(SafeIndex(i.x, paletteSize), SafeIndex(i.y, paletteSize), SafeIndex(i.z, paletteSize), 0);
+      ws.mtrlWeight[v] = blend(x, z);
       if (ambientOcclusion) {
         const Flt s = 0.13f * e, gx = dx * s, gz = dz * s;
         Flt       sumO = 0, sumW = 3.5e-5f;
         for (Int i = -6; i <= 6; i += 3)
           for (Int j = -6; j <= 6; j += 3) {
             Flt hs;
-            if (!HeightAround(*this, a, x + j, z + i, hs)) continue;
+            if (!get(x + j, z + i, hs)) continue;
             Flt d = (hs - h) * s, o, wd;
             if (d <= -1) o = 0, wd = 1;
             else {
@@ -294,9 +311,7 @@ Bool Heightmap::build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusi
               wd = 1 - d * d;
               if (wd < 0) wd = 0;
             }
-            Flt dist = std::sqrt(Flt(i * i + j * j)) / 6, wr = 1 - dist * dist;
-            if (wr < 0) wr = 0;
-            Flt w = (wr * 0.7f + 0.3f) * wd;
+            Flt w = tapWeight[(i + 6) / 3][(j + 6) / 3] * wd;
             sumO += w * o, sumW += w;
           }
         ws.occlusion[v] = Byte(Mid(Round((1 - sumO / sumW) * 255), 0, 255));
@@ -331,7 +346,7 @@ Bool Heightmap::build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusi
     for (Int v = 0; v < Workspace::VTXS; v++) ws.slots[v].slot[0].combo = VtxComboSlots::END;
     ws.overflow.clear();
     for (Int i = 0; i < combos.elms(); i++) combos[i].vtxs = combos[i].tris = combos[i].quads = 0;
-    ComboBuilder cb{*this, ws, paletteSize};
+    ComboBuilder cb{*this, ws};
 
     const Int lo = lvl ? 1 : 0, hi = lvl ? n - 1 : n;
     for (Int z = lo; z < hi; z++)
@@ -395,7 +410,15 @@ Bool Heightmap::build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusi
       rnd.tri_count = 0;
     }
 
-    // Vertices.
+    // Vertices: the level's grid and the fine border its stitching keeps,
+    // each normal packed once however many parts share the vertex.
+    for (Int z = 0; z < res; z += si)
+      for (Int x = 0; x < res; x += si) ws.nrmPacked[x + z * RES] = NrmToUByte4(ws.nrm[x + z * RES]);
+    if (lvl)
+      for (Int k = 0; k < res; k += step0) {
+        ws.nrmPacked[k] = NrmToUByte4(ws.nrm[k]), ws.nrmPacked[k + e * RES] = NrmToUByte4(ws.nrm[k + e * RES]);
+        ws.nrmPacked[k * RES] = NrmToUByte4(ws.nrm[k * RES]), ws.nrmPacked[e + k * RES] = NrmToUByte4(ws.nrm[e + k * RES]);
+      }
     auto writeVtx = [&](Int x, Int z, UShort c, UShort num) {
       Combo& cmb = combos[c];
       if (!cmb.vtxData) return;
@@ -404,14 +427,13 @@ Bool Heightmap::build(Mesh& mesh, Int quality, Flt texScale, Bool ambientOcclusi
       if (cmb.ofsPos >= 0) std::memcpy(p + cmb.ofsPos, &ws.pos[v], sizeof(Vec));
       if (cmb.ofsNrm >= 0) {
         if (cmb.packedNrm) {
-          VecB4 n4 = NrmToUByte4(ws.nrm[v]);
-          std::memcpy(p + cmb.ofsNrm, &n4, 4);
+          std::memcpy(p + cmb.ofsNrm, &ws.nrmPacked[v], 4);
         } else {
           std::memcpy(p + cmb.ofsNrm, &ws.nrm[v], sizeof(Vec));
         }
       }
       if (cmb.ofsMaterial >= 0) {
-        VecB4 bl = ComboBlend(*this, x, z, cmb.key, paletteSize);
+        VecB4 bl = ComboBlend(ws, x, z, cmb.key);
         std::memcpy(p + cmb.ofsMaterial, &bl, 4);
       }
       if (cmb.ofsColor >= 0) {
@@ -563,7 +585,8 @@ void Heightmap::updateNormals(Mesh& mesh, Int quality, const Heightmap* l, const
   for (Int z = 0; z < res; z += step0)
     for (Int x = 0; x < res; x += step0) {
       Flt dx, dz;
-      Slopes(*this, a, x, z, dx, dz, null, null);
+      Slopes([&](Int px, Int pz, Flt& h) { return HeightAround(*this, a, px, pz, h); }, res - 1, x, z, dx, dz, null,
+             null);
       nrm[x + z * RES] = NormalOf(dx, dz, res);
     }
   for (Int lvl = 0; lvl < mesh.lods(); lvl++) {

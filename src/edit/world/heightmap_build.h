@@ -22,10 +22,22 @@ struct HeightmapWorkspace {
   // Stitching triangles of one level: 4 per fine border segment, 4 per inner one.
   static constexpr Int STITCH = 4 * (RES - 1) + 4 * RES;
 
+  // Heights of the grid with a ring of MARGIN vertices taken from the
+  // neighbours (the reach of the occlusion taps), row stride RES_MARGIN;
+  // haveHeight false where no neighbour holds the point.
+  static constexpr Int MARGIN = 6, RES_MARGIN = RES + 2 * MARGIN;
+  Flt           height[RES_MARGIN * RES_MARGIN];
+  Bool          haveHeight[RES_MARGIN * RES_MARGIN];
   Vec           pos[VTXS];
   Vec           nrm[VTXS];
+  VecB4         nrmPacked[VTXS]; // nrm in the render form, for the level being written
   VtxComboSlots slots[VTXS];
   Byte          occlusion[VTXS];
+  // Each vertex's three material slots as the build reads them (bytes past
+  // the palette already none) and their weights: read from the images once
+  // rather than once per primitive and slot that touches the vertex.
+  VecB4         mtrlIndex[VTXS];
+  Vec           mtrlWeight[VTXS];
   UShort        quadCombo[VTXS];     // per cell of the level, row by row
   UShort        stitchCombo[STITCH]; // per stitching triangle, in building order
   VecI2         stitch[STITCH][3];   // their corners

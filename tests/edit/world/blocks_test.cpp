@@ -10,7 +10,7 @@
 #include "math/matrix.h"
 #include "physics/world_fixture.h"
 #include "testing/file_bytes.h"
-#include "world_materials.h"
+#include "terrain_mesh_fixture.h"
 
 using namespace MV;
 
@@ -27,6 +27,20 @@ class BlocksPhysTest : public PhysicsTest::LiveWorldTest {
     RemoveMaterialLoader();
     PhysicsTest::LiveWorldTest::TearDown();
   }
+};
+
+// With the stand-in display too, for grids saved with their mesh.
+class BlocksBuiltTest : public BlocksPhysTest {
+ protected:
+  void SetUp() override {
+    display = new MeshDisplay();
+    BlocksPhysTest::SetUp();
+  }
+  void TearDown() override {
+    BlocksPhysTest::TearDown();
+    delete display;
+  }
+  MeshDisplay* display = nullptr;
 };
 
 std::vector<Int> Ys(const Edit::Blocks& b) {
@@ -125,6 +139,43 @@ TEST_F(BlocksPhysTest, UpdatePhysBodyRebuildsWholeLayersInTheBox) {
   EXPECT_NE(b.levels[0]->phys.type(), PHYS_NONE);
   EXPECT_EQ(b.levels[1]->phys.type(), PHYS_NONE);
   EXPECT_FALSE(b.levels[0]->actor.is());
+}
+
+// Which layers (by y) have an actor after a sequence of calls on a grid
+// with blocks at y = 1, 2 and 3 and an empty layer at y = 4.
+TEST_F(BlocksPhysTest, ActorsOfTheLayersInTheBox) {
+  struct Case {
+    const char*      what;
+    BoxI             box;
+    Bool             createActorsFirst, createActor;
+    std::vector<Int> withActor;
+  } cases[] = {
+      {"one block, actors made", BoxI(VecI(1, 2, 1)), false, true, {2}},
+      {"two layers, actors made", BoxI(VecI(0, 1, 0), VecI(3, 2, 3)), false, true, {1, 2}},
+      {"beside the grid", BoxI(VecI(-3, 1, 0), VecI(-1, 3, 0)), false, true, {}},
+      {"rebuilt without actors", BoxI(VecI(0, 2, 0)), true, false, {1, 3}},
+      {"rebuilt with actors", BoxI(VecI(0, 2, 0)), true, true, {1, 2, 3}},
+      {"the empty layer", BoxI(VecI(0, 4, 0)), false, true, {}},
+  };
+  for (const Case& c : cases) {
+    Edit::Blocks b;
+    b.create(4);
+    b.set(0, 1, 0, Mtrl(1));
+    b.set(1, 2, 1, Mtrl(1));
+    b.set(3, 3, 3, Mtrl(2));
+    b.set(2, 4, 2, Mtrl(1));
+    b.set(2, 4, 2, MaterialPtr());
+    Matrix m(1);
+    b.createPhysBody(m);
+    if (c.createActorsFirst) b.createActor(); // the empty layer gets none, and nothing ends
+    b.updatePhysBody(m, c.box, c.createActor);
+    std::vector<Int> have;
+    for (auto& l : b.levels)
+      if (l->actor.is()) have.push_back(l->y);
+    EXPECT_EQ(have, c.withActor) << c.what;
+    b.delActor();
+    for (auto& l : b.levels) EXPECT_FALSE(l->actor.is()) << c.what;
+  }
 }
 
 // --- records ---
@@ -249,5 +300,54 @@ TEST_F(BlocksTest, DamagedRecordsLeaveNothing) {
   r.readMem(compact.data(), UInt(compact.size()));
   EXPECT_TRUE(back.decompress(r, lib));
   EXPECT_TRUE(back.hasBlock(VecI(1, 4, 1)));
+}
+
+// The full record with the built mesh and collision parts: read back, it
+// holds the same mesh and parts and writes the same bytes again; cut short
+// anywhere, it is refused and leaves nothing.
+TEST_F(BlocksBuiltTest, RecordWithMeshAndPhysics) {
+  Edit::Blocks b;
+  b.create(3);
+  b.set(0, 0, 0, Mtrl(1));
+  b.set(1, 0, 0, Mtrl(1));
+  b.set(2, 1, 2, Mtrl(2));
+  b.set(2, 3, 1, Mtrl(1));
+  b.buildMesh(0.5f, null, {});
+  b.createPhysBody(Matrix(1));
+  File f;
+  f.writeMem();
+  ASSERT_TRUE(b.save(f, true));
+  const std::string built = MVTest::WrittenString(f);
+  EXPECT_GT(built.size(), Saved(b).size());
+
+  Edit::Blocks back;
+  File         r;
+  r.readMem(built.data(), UInt(built.size()));
+  ASSERT_TRUE(back.load(r));
+  EXPECT_EQ(r.left(), 0);
+  ASSERT_EQ(back.levels.size(), 3u);
+  for (size_t i = 0; i < back.levels.size(); i++) {
+    EXPECT_EQ(back.levels[i]->phys.type(), b.levels[i]->phys.type()) << i;
+    EXPECT_NE(back.levels[i]->phys.type(), PHYS_NONE) << i;
+  }
+  ASSERT_EQ(back.mesh.parts.elms(), 2);
+  for (Int p = 0; p < 2; p++) {
+    EXPECT_EQ(back.mesh.parts[p].base.quads(), b.mesh.parts[p].base.quads()) << p;
+    EXPECT_EQ(back.mesh.parts[p].material(0)(), b.palette[p + 1]()) << p;
+  }
+  EXPECT_EQ(back.mesh.parts[0].base.quads(), 10 + 6); // two blocks side by side and one alone
+  File again;
+  again.writeMem();
+  ASSERT_TRUE(back.save(again, true));
+  EXPECT_TRUE(MVTest::WrittenString(again) == built);
+  back.createActor();
+  for (auto& l : back.levels) EXPECT_TRUE(l->actor.is());
+  back.delActor();
+
+  for (size_t cut = 0; cut < built.size(); cut++) {
+    r.readMem(built.data(), UInt(cut));
+    ASSERT_FALSE(back.load(r)) << cut;
+    ASSERT_TRUE(back.levels.empty() && !back.palette.elms() && !back.mesh.parts.elms()) << cut;
+  }
 }
 } // namespace world_test

@@ -4,11 +4,18 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "base/grid.h"
+#include "base/multi_threaded_call.h"
+#include "file/file.h"
+#include "graphics/lock_mode.h"
 #include "math/random.h"
 #include "mesh/mesh.h"
 #include "terrain_mesh_fixture.h"
+#include "testing/file_bytes.h"
 
 using namespace MV;
 
@@ -200,5 +207,156 @@ TEST_F(HeightmapBuildTest, SlotOverflowBuildsWithoutEnding) {
       EXPECT_EQ(c.z, 0.5f);
     }
   }
+}
+
+// The normal bytes of every vertex of every part of every level, as the
+// render buffers hold them.
+std::vector<std::string> RenderNormals(Mesh& mesh) {
+  std::vector<std::string> out;
+  for (Int i = 0; i < mesh.lods(); i++)
+    for (Int k = 0; k < mesh.lod(i).parts.elms(); k++) {
+      MeshRender& r = mesh.lod(i).parts[k].render;
+      const Int   at = r.vtxOfs(VTX_NRM), size = (r.storage & 1) ? 4 : Int(sizeof(Vec));
+      std::string n;
+      if (const Byte* data = static_cast<const Byte*>(r.vb.lock(LOCK_READ))) {
+        for (Int v = 0; v < r.vtxs(); v++) n.append(reinterpret_cast<const char*>(data + v * r.vb.vtxSize() + at), size);
+        r.vb.unlock();
+      }
+      out.push_back(n);
+    }
+  return out;
+}
+
+// After a height edit, updateNormals gives the normals a full build of the
+// edited heights gives, at every level, with and without side neighbours.
+TEST_F(HeightmapBuildTest, UpdateNormalsMatchesARebuild) {
+  struct Case {
+    Int  quality;
+    Bool l, r, b, f;
+  } cases[] = {{0, false, false, false, false}, {1, true, false, false, true}, {2, true, true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "quality " << c.quality);
+    Randomizer      rnd(3, 4, UInt(c.quality));
+    Edit::Heightmap h, nl, nr, nb, nf;
+    for (Edit::Heightmap* m : {&h, &nl, &nr, &nb, &nf}) {
+      Flat(*m, 17, Mtrl(1));
+      for (Int z = 0; z < 17; z++)
+        for (Int x = 0; x < 17; x++) m->height(x, z, rnd.f(0.2f));
+    }
+    h.setMaterial(8, 8, Mtrl(2), 1, MaterialPtr(), 0, MaterialPtr(), 0); // more than one part
+    const Edit::Heightmap *l = c.l ? &nl : null, *r = c.r ? &nr : null, *b = c.b ? &nb : null,
+                          *f = c.f ? &nf : null;
+    Mesh updated, rebuilt;
+    ASSERT_TRUE(h.build(updated, c.quality, 1, true, l, r, b, f, null, null, null, null));
+    for (Int z = 0; z < 17; z++)
+      for (Int x = 0; x < 17; x++) h.height(x, z, h.height(x, z) + rnd.f(0.2f));
+    ASSERT_TRUE(h.build(rebuilt, c.quality, 1, true, l, r, b, f, null, null, null, null));
+    const std::vector<std::string> before = RenderNormals(updated), expected = RenderNormals(rebuilt);
+    ASSERT_GT(expected.size(), 2u);
+    EXPECT_NE(before, expected); // the edit moved the normals
+    h.updateNormals(updated, c.quality, l, r, b, f);
+    EXPECT_EQ(RenderNormals(updated), expected);
+  }
+}
+
+// updateBox takes the height range from every fourth vertex each way and
+// centres the level centre in the box; x and z stay.
+TEST_F(HeightmapBuildTest, UpdateBoxSamplesEveryFourthVertex) {
+  struct Case {
+    Int x, z;
+    Flt h, min, max;
+  } cases[] = {
+      {4, 8, 0.5f, 0.1f, 0.5f},   // on the sampled grid
+      {16, 16, -0.3f, -0.3f, 0.1f}, // the far corner
+      {5, 8, 0.5f, 0.1f, 0.1f},   // between samples: not seen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+    Edit::Heightmap h;
+    Flat(h, 17, Mtrl(1));
+    Mesh mesh;
+    mesh.box = Box(Vec(0, 7, 0), Vec(1, 9, 1));
+    h.height(c.x, c.z, c.h);
+    h.updateBox(mesh);
+    EXPECT_EQ(mesh.box.min, Vec(0, c.min, 0));
+    EXPECT_EQ(mesh.box.max, Vec(1, c.max, 1));
+    EXPECT_EQ(mesh.lod_center, Vec(0.5f, (c.min + c.max) / 2, 0.5f));
+  }
+}
+
+// One area of a small world: its heightmap and the mesh built from it.
+struct BuildArea {
+  VecI2           xy;
+  Edit::Heightmap hm;
+  Mesh            mesh;
+  Bool            built = false;
+  BuildArea(const VecI2& xy, Ptr) : xy(xy) {}
+};
+
+// Heights, colours and three materials as functions of the world's vertex
+// coordinates, so that neighbouring areas share their borders.
+void FillArea(BuildArea& a, Int res, const MaterialPtr (&m)[3]) {
+  a.hm.create(res, 0, m[0], false, null, null, null, null, null, null, null, null);
+  for (Int z = 0; z < res; z++)
+    for (Int x = 0; x < res; x++) {
+      const Int X = a.xy.x * (res - 1) + x, Z = a.xy.y * (res - 1) + z;
+      const UInt hash = UInt(X) * 73856093u ^ UInt(Z) * 19349663u;
+      a.hm.height(x, z, 0.2f * std::sin(X * 0.3f) * std::cos(Z * 0.2f) + (hash % 97) * 0.001f);
+      a.hm.setMaterial(x, z, m[hash % 3], 1, m[(hash >> 3) % 3], (hash >> 6) % 5 * 0.1f, m[(hash >> 9) % 3],
+                       (hash >> 12) % 3 * 0.05f);
+      if (a.xy.x == 0 && (hash & 1)) a.hm.color(x, z, Color(Byte(hash), Byte(hash >> 8), 200, 255));
+    }
+}
+
+void BuildCell(Cell<BuildArea>& cell, Int, Ptr thread_data, Ptr user) {
+  const Grid<BuildArea>& grid = *static_cast<const Grid<BuildArea>*>(user);
+  BuildArea&             a = cell.value();
+  auto                   n = [&](Int dx, Int dz) -> const Edit::Heightmap* {
+    Cell<BuildArea>* c = grid.find(a.xy + VecI2(dx, dz));
+    return c ? &c->value().hm : null;
+  };
+  a.built = a.hm.build(a.mesh, 0, 0.25f, true, true, true, static_cast<Edit::Heightmap::Workspace*>(thread_data),
+                       n(-1, 0), n(1, 0), n(0, -1), n(0, 1), n(-1, -1), n(-1, 1), n(1, -1), n(1, 1));
+}
+
+// The saved meshes and palettes of a 3 x 3 world built through the grid's
+// multi-threaded call with the given worker count.
+std::vector<std::string> BuildWorld(Int workers, Int& usedWorkspaces) {
+  MultiThreadedCallThreadsScope threads(workers);
+  const MaterialPtr m[3] = {Mtrl(1), Mtrl(2), Mtrl(3)};
+  Grid<BuildArea>   grid;
+  for (Int z = 0; z < 3; z++)
+    for (Int x = 0; x < 3; x++) FillArea(grid.get(VecI2(x, z))->value(), 17, m);
+  Memc<Edit::Heightmap::Workspace> workspaces;
+  grid.mtFunc(RectI(0, 0, 2, 2), BuildCell, &grid, 4, workspaces); // 4: what a caller asks; the scope decides
+  usedWorkspaces = workspaces.elms();
+  std::vector<std::string> out;
+  for (Int z = 0; z < 3; z++)
+    for (Int x = 0; x < 3; x++) {
+      BuildArea& a = grid.find(VecI2(x, z))->value();
+      EXPECT_TRUE(a.built) << x << ", " << z;
+      File f;
+      f.writeMem();
+      EXPECT_TRUE(a.mesh.save(f));
+      EXPECT_TRUE(a.hm.palette.save(f));
+      for (Int k = 0; k < a.hm.combos.elms(); k++) f.putUInt(a.hm.combos[k].key);
+      out.push_back(MVTest::WrittenString(f));
+    }
+  return out;
+}
+
+// Nine areas built at once on eight workers, each with its own workspace,
+// give byte for byte the meshes that one worker builds one after another.
+TEST_F(HeightmapBuildTest, EightWorkersBuildWhatOneBuilds) {
+  Int                      one = 0, eight = 0;
+  std::vector<std::string> a = BuildWorld(1, one), b = BuildWorld(8, eight);
+  EXPECT_EQ(one, 1);
+  EXPECT_EQ(eight, 8);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); i++) {
+    EXPECT_GT(a[i].size(), 1000u) << i;
+    EXPECT_TRUE(a[i] == b[i]) << "area " << i;
+  }
+  EXPECT_NE(a[0], a[4]); // the areas differ: the comparison means something
 }
 } // namespace world_test

@@ -206,19 +206,22 @@ std::string Images(Int v, Int hx, Int hy, Int ix, Int wx, Int palette) {
 }
 
 TEST_F(HeightmapTest, DamagedRecordsAreRefused) {
+  // What is left: nothing before the images are read or when their shape
+  // is wrong; the images when only the palette is bad.
   struct Case {
     const char* what;
     std::string bytes;
+    Int         kept; // resolution afterwards
   } cases[] = {
-      {"version 1", Images(1, 5, 5, 5, 5, 0)},
-      {"not square", Images(0, 5, 9, 5, 5, 0)},
-      {"two sizes", Images(0, 5, 5, 9, 5, 0)},
-      {"weights of another size", Images(0, 5, 5, 5, 3, 0)},
-      {"resolution 200", Images(0, 200, 200, 200, 200, 0)},
-      {"resolution 6", Images(0, 6, 6, 6, 6, 0)},
-      {"palette -1", Images(0, 5, 5, 5, 5, -1)},
-      {"palette 256", Images(0, 5, 5, 5, 5, 256)},
-      {"palette past the end", Images(0, 5, 5, 5, 5, 3)},
+      {"version 1", Images(1, 5, 5, 5, 5, 0), 0},
+      {"not square", Images(0, 5, 9, 5, 5, 0), 0},
+      {"two sizes", Images(0, 5, 5, 9, 5, 0), 0},
+      {"weights of another size", Images(0, 5, 5, 5, 3, 0), 0},
+      {"resolution 200", Images(0, 200, 200, 200, 200, 0), 0},
+      {"resolution 6", Images(0, 6, 6, 6, 6, 0), 0},
+      {"palette -1", Images(0, 5, 5, 5, 5, -1), 5},
+      {"palette 256", Images(0, 5, 5, 5, 5, 256), 5},
+      {"palette past the end", Images(0, 5, 5, 5, 5, 3), 5},
   };
   Edit::Heightmap h;
   File            r;
@@ -228,6 +231,9 @@ TEST_F(HeightmapTest, DamagedRecordsAreRefused) {
   for (const Case& c : cases) {
     r.readMem(c.bytes.data(), UInt(c.bytes.size()));
     EXPECT_FALSE(h.load(r)) << c.what;
+    EXPECT_EQ(h.resolution(), c.kept) << c.what;
+    EXPECT_EQ(h.materials(), 0) << c.what;
+    EXPECT_EQ(h.mtrlIndex.x(), c.kept) << c.what;
   }
   Edit::Heightmap full;
   full.create(5, 1, Mtrl(1), false, null, null, null, null, null, null, null, null);

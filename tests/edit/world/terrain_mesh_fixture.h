@@ -7,21 +7,33 @@
 #include "world_materials.h"
 
 namespace world_test {
-class TerrainMeshTest : public WorldMaterials {
- protected:
-  void SetUp() override {
+// The stand-in display with choosers that choose nothing, for its scope.
+class MeshDisplay {
+ public:
+  MeshDisplay() {
     using namespace MV;
-    display = new MVTest::StandInDisplay();
-    WorldMaterials::SetUp();
     D.setShaderFunc([](RENDER_MODE, Material*[4], UInt, Int, Bool) -> ShaderTech* { return nullptr; })
         .setShaderForwardFunc([](Material*[4], UInt, Int, Bool) -> ForwardTechSet* { return nullptr; })
         .setShaderBlendLightFunc([](Material*[4], UInt, Int, Bool) -> BlendLightTechSet* { return nullptr; });
   }
+  ~MeshDisplay() { MV::D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr).setShaderBlendLightFunc(nullptr); }
+  MeshDisplay(const MeshDisplay&) = delete;
+  MeshDisplay& operator=(const MeshDisplay&) = delete;
+
+ private:
+  MVTest::StandInDisplay _display; // made before the choosers are set, gone after they are reset
+};
+
+class TerrainMeshTest : public WorldMaterials {
+ protected:
+  void SetUp() override {
+    display = new MeshDisplay();
+    WorldMaterials::SetUp();
+  }
   void TearDown() override {
-    MV::D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr).setShaderBlendLightFunc(nullptr);
     WorldMaterials::TearDown();
     delete display;
   }
-  MVTest::StandInDisplay* display = nullptr;
+  MeshDisplay* display = nullptr;
 };
 } // namespace world_test

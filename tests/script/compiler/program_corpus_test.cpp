@@ -200,11 +200,12 @@ TEST_F(Corpus, TheDecodedFormComputesAsTheCanonicalLoop) {
   Case c;
   c.name = "decoded_operators";
   c.sources.emplace_back("decoded_operators.mv", R"(
-int ia[8]; long la[8]; dbl da[8]; bool ba[16]; int calls; long sum; int steps; long ih; long lh; int bh;
+int ia[8]; long la[8]; dbl da[8]; bool ba[16]; int calls; long sum; int steps; long ih; long lh; int bh; long wl;
 dbl d0, d1, d2, d3, d4, d5, d6, d7;
 int edge(int i){if(i==0)return 2147483647; if(i==1)return -2147483647-1; if(i==2)return -1; if(i==3)return 0; return 46341*i;}
 dbl real(int i){if(i==0)return 1.0/0.0; if(i==1)return 0.0/0.0; if(i==2)return -0.0; return 0.1*i;}
 int twice(int a){return a+a;}
+long wide(long a, int b){long c=a; int d=b; long e=c*d+c; return e*2+e;}
 struct Acc{int v; long w; dbl d; Acc(){v=0; w=0; d=0;} void add(int a, dbl b){v+=a; w+=a; d+=b; w=w+v;}}
 void Main()
 {
@@ -216,6 +217,7 @@ void Main()
       long l=a; l+=b; la[k&7]+=l; la[(k+1)&7]=la[(k+1)&7]*b+l; la[(k+2)&7]=l+la[(k+3)&7];
       dbl x=real(i), y=real(j); x=x; da[k&7]=x*y+da[k&7]; da[(k+1)&7]+=x-y; da[(k+2)&7]=x+0.5; da[(k+3)&7]=y*1.25;
       da[(k+4)&7]=a; la[(k+4)&7]=b;
+      int m=a*b+a; ia[(k+3)&7]+=m; dbl z=x*y+0.5; da[(k+5)&7]=z; wl=wl*7+wide(l, b);
       ba[n&15]=a<b; ba[(n+1)&15]=a<=b; ba[(n+2)&15]=a>b; ba[(n+3)&15]=a>=b; ba[(n+4)&15]=a==b; ba[(n+5)&15]=a!=b;
       if(a<b)++k; if(a<=b)++k; if(a>b)k+=2; if(a>=b)k+=3; if(a==b)k+=5; if(a!=b)--k;
       ++n;
