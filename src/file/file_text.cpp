@@ -330,7 +330,7 @@ struct WordStops {
   Bool word[0x80] = {}, value[0x80] = {};
   WordStops() {
     for (Int c = 0; c < 32; c++) word[c] = value[c] = true;
-    word[' '] = value[' '] = value['='] = value['"'] = true;
+    word[u' '] = value[u' '] = value[u'='] = value[u'"'] = true; // indexed by Char, as the readers index them
   }
 };
 const WordStops& Stops() {

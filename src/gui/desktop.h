@@ -13,8 +13,10 @@ struct Desktop : GuiObj {
 
   GuiObj&         del() override;
   GuiObjChildren* children() override { return &_children; }
+  using GuiObj::draw;
   using GuiObj::test;
   using GuiObj::testMouse;
+  using GuiObj::update;
   Vec2            clientOffset() const override { return Vec2(0, 0); }
 
   // The children with the desktop's own context.

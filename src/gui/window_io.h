@@ -84,6 +84,8 @@ struct WindowIO : Window {
   WindowIO& path(const Str& path, const Str& sub_path = S);
   const Str& path() const { return _path; }
   const Str& subPath() const { return _sub_path; }
+  using Window::load;
+  using Window::save;
   WindowIO& load();
   WindowIO& save();
   WindowIO& modeDirSelect();

@@ -21,8 +21,10 @@ struct Neighbor {
 
 struct Obj {
   Obj();
-  // Leaves the game, so that no area or neighbour keeps this object.
-  ~Obj();
+  // Leaves the game, so that no area or neighbour keeps this object. By
+  // then a derived object is only an Obj: one whose neighbours read it in
+  // their callbacks calls leaveGame() in its own destructor first.
+  virtual ~Obj();
   // An object belongs to one area and its neighbours know it by address.
   Obj(const Obj&) = delete;
   Obj& operator=(const Obj&) = delete;

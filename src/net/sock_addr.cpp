@@ -16,8 +16,10 @@ constexpr UShort FAMILY_INET = 2;
 SockAddr::SockAddr() { clear(); }
 
 SockAddr& SockAddr::clear() {
-  std::memset(this, 0, sizeof(*this));
   _family = FAMILY_INET;
+  _port   = 0;
+  _ip     = 0;
+  std::memset(_zero, 0, sizeof(_zero)); // the system's record wants its padding zero
   return *this;
 }
 

@@ -7,7 +7,11 @@
 
 namespace MV {
 namespace {
-constexpr Int RECEIVE_WAIT = 10; // ms per pass when nothing arrives
+// ms per pass when nothing arrives. A message ends the wait at once and so
+// does stopping (the socket is shut down under it): the wait only sets how
+// often an idle client's thread wakes to check its limits, and a server
+// keeps hundreds of idle clients.
+constexpr Int RECEIVE_WAIT = 100;
 
 Bool RunClient(Thread& thread) { return static_cast<VersionControlServer::Client*>(thread.user)->process(); }
 } // namespace

@@ -28,11 +28,13 @@ typedef Ptr (*OperandAddressing)(const CodeOperand& o, const CodeEnvironment& en
 [[gnu::always_inline]] inline Bool IsLocalOperand(const CodeOperand& o) {
   return o.kind == OPERAND_STACK || o.kind == OPERAND_IMMEDIATE;
 }
+// The operands' checks and-ed as numbers, not with &&: one branch for all
+// of them instead of one each.
 template <Int N> [[gnu::always_inline]] inline Bool LocalOperands(const CodeInstruction& ins) {
-  const CodeOperand* o = ins.op();
-  if constexpr (N == 1) return IsLocalOperand(o[0]);
-  else if constexpr (N == 2) return IsLocalOperand(o[0]) & IsLocalOperand(o[1]);
-  else return IsLocalOperand(o[0]) & IsLocalOperand(o[1]) & IsLocalOperand(o[2]);
+  const CodeOperand* o   = ins.op();
+  UInt               all = 1;
+  for (Int i = 0; i < N; i++) all &= UInt(IsLocalOperand(o[i]));
+  return all != 0;
 }
 [[gnu::always_inline]] inline Ptr LocalOperandAddress(const CodeOperand& o, const CodeEnvironment& env) {
   return o.kind == OPERAND_STACK ? Ptr(AddressPlus(env.frame, o.offset)) : Ptr(const_cast<Int*>(&o.offset));

@@ -10,6 +10,7 @@
 // hold: a save file is outside input.
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "file/file.h"
 #include "sound/playing_sound.h"
@@ -56,9 +57,11 @@ Bool Sound::load(File& f) {
   Vec  p(0);
   // Read whole even when it cannot be used, so that what follows it in the
   // file is read from its place.
-  Bool ok = f.get(&is3D, 1) & f.get(&loop, 1) & f.get(&playing, 1) & f.get(&group, 1) & f.get(&fade_mode, 1) &
-            f.get(&position, 4) & f.get(&volume, 4) & f.get(&speed, 4) & f.get(&range, 4) & f.get(&fade_level, 4) &
-            f.get(&fade_step, 4) & f.get(&p.x, 4) & f.get(&p.y, 4) & f.get(&p.z, 4);
+  const std::pair<Ptr, Int> fields[] = {
+      {&is3D, 1},  {&loop, 1},  {&playing, 1},    {&group, 1},     {&fade_mode, 1}, {&position, 4}, {&volume, 4},
+      {&speed, 4}, {&range, 4}, {&fade_level, 4}, {&fade_step, 4}, {&p.x, 4},       {&p.y, 4},      {&p.z, 4}};
+  Bool ok = true;
+  for (const auto& [dest, size] : fields) ok = f.get(dest, size) && ok;
   Str name = f.getStr();
   if (!SoundReady()) return false;
   if (!_record) _record = &SoundRecords.New();

@@ -358,7 +358,9 @@ TEST_F(WindowCaptureTest, FailuresLeaveTheImageOrReportTheLastStep) {
     PW::FailNext(r.fail);
     EXPECT_FALSE(capture.capture(image, App.hwnd()));
     EXPECT_EQ(image.x(), r.recreated ? 64 : 2);
-    EXPECT_EQ(PW::Harness::OpenDcs(), capture.capture(image, App.hwnd()) ? 1u : 99u); // and it works again
+    // and it works again, keeping its one device context
+    EXPECT_TRUE(capture.capture(image, App.hwnd()));
+    EXPECT_EQ(PW::Harness::OpenDcs(), 1u);
   }
 }
 } // namespace

@@ -77,10 +77,16 @@ Flt Outside(const std::vector<Plane>& planes, const Vec& q) {
   return worst;
 }
 
+// Each draw in a statement of its own: the order in which a compiler
+// evaluates a call's arguments must not change the sample. The draws go
+// last argument first, the order of the sample these tests were tuned on.
 struct Rng {
   std::mt19937 g{21};
   Flt operator()(Flt a, Flt b) { return std::uniform_real_distribution<Flt>(a, b)(g); }
-  Vec vec(Flt a, Flt b) { return Vec((*this)(a, b), (*this)(a, b), (*this)(a, b)); }
+  Vec vec(Flt a, Flt b) {
+    Flt z = (*this)(a, b), y = (*this)(a, b), x = (*this)(a, b);
+    return Vec(x, y, z);
+  }
   Vec dir() { Vec v = vec(-1, 1); return v.normalize() > 0.1f ? v : Vec(0, 1, 0); }
 };
 
@@ -184,7 +190,8 @@ TEST_F(FrustumTest, SampledShapesAgainstThePlanes) {
       Flt sep = out - b.r;
       if (Abs(sep) > 1e-3f) { EXPECT_EQ(f(b), sep <= 0) << view << " ball " << i; }
       // Capsules: both ends of the inner segment beyond one plane by more than the radius.
-      Capsule k(r(0.1f, 5), c, c + r.vec(-60, 60));
+      Vec     end = c + r.vec(-60, 60);
+      Capsule k(r(0.1f, 5), c, end);
       Vec ends[2] = {k.pointD(), k.pointU()};
       sep = Separation(planes, ends, 2) - k.r;
       if (Abs(sep) > 1e-2f) { EXPECT_EQ(f(k), sep <= 0) << view << " capsule " << i; }
@@ -203,7 +210,9 @@ TEST_F(FrustumTest, SampledShapesAgainstThePlanes) {
       for (const Vec& q : corners) deepest = Max(deepest, Outside(planes, q));
       if (Abs(deepest) > 1e-2f && f(x)) { EXPECT_EQ(inside, deepest <= 0) << view << " box " << i; }
       Matrix m;
-      m.setRotate(r.dir(), r(-3, 3)).move(c);
+      Flt angle = r(-3, 3);
+      Vec axis  = r.dir();
+      m.setRotate(axis, angle).move(c);
       OBox o(Box(Vec(0, 0, 0), r.vec(0.1f, 30)), m);
       o.toCorners(corners);
       sep = Separation(planes, corners, 8);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,13 +34,17 @@ Bool Unpack(const Bytes& packed, Bytes& raw) {
   return ok;
 }
 
+// Words in a random order, n bytes of them (the last one cut). Copied into
+// place, not inserted: the round trip makes 17 MiB of it.
 Bytes Text(size_t n) {
   static const char* words[] = {"mesh ", "material ", "the ", "engine ", "loads ", "a ", "world\r\n", "42 ", "\t"};
   std::mt19937 g(5);
-  Bytes v;
-  while (v.size() < n) {
+  Bytes        v(n + 16); // room for the longest word past the end
+  for (size_t at = 0; at < n;) {
     const char* w = words[g() % 9];
-    v.insert(v.end(), w, w + strlen(w));
+    size_t      l = strlen(w);
+    std::memcpy(&v[at], w, l);
+    at += l;
   }
   v.resize(n);
   return v;

@@ -23,6 +23,8 @@ using Net::World;
 struct Named : Obj {
   std::string               name;
   std::vector<std::string>* log = nullptr;
+  // Its neighbours read its name when it goes: it leaves while still whole.
+  ~Named() override { leaveGame(); }
   void connected(Obj& o) override {
     if (log) log->push_back(name + "+" + static_cast<Named&>(o).name);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,14 +26,16 @@ constexpr int VC_LOAD_SIZE = 4096;
 // Only a failure waits this long; a machine crowded by parallel builds can stall one reply for tens of seconds.
 constexpr double VC_LOAD_WAIT = 120;
 
-// 4 KiB naming its writer and round in its first bytes, the rest derived from them.
+// 4 KiB naming its writer and round in its first bytes, the rest derived
+// from them (four bytes a step: tens of thousands are made and checked).
 std::string VcLoadBody(int client, int round) {
   std::string head = std::to_string(client) + ":" + std::to_string(round) + ":";
   std::string b(VC_LOAD_SIZE, '\0');
   UInt        x = UInt(client * 1000 + round) * 2654435761u + 1;
-  for (char& c : b) {
+  static_assert(VC_LOAD_SIZE % 4 == 0);
+  for (size_t i = 0; i < b.size(); i += 4) {
     x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    c = char(x);
+    std::memcpy(&b[i], &x, 4);
   }
   return b.replace(0, head.size(), head);
 }

@@ -629,7 +629,7 @@ TEST_F(VcServe, RequestsReachNothingOutsideTheRootAndBadTimesChangeNothing) {
   std::string before = MVTest::VcTreeListing(dir.path());
 
   const CChar* refused[] = {u"..", u"../escaped", u"inside/../../escaped", u".", u"a//b", u"inside/", u"a:b",
-                            u"a\x01" u"b", u"/../x"};
+                            u"a\001b", u"/../x"};
   DateTime t = Date(2010, 1, 1);
   for (CChar* p : refused) {
     SCOPED_TRACE(std::string(Str8(p)()));

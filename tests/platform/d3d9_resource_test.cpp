@@ -307,8 +307,17 @@ TEST_F(D3dResourceTest, FillsAndStretchCopiesWorkOnDefaultPoolSurfacesAndTheBack
   EXPECT_EQ(dev->StretchRect(a, nullptr, back, &spot, D9::D3DTEXF_POINT), D9::D3D_OK);
   EXPECT_EQ(D9::Harness::BackBufferPixel(dev, 3, 2), 0xFF000000u);
   EXPECT_EQ(D9::Harness::BackBufferPixel(dev, 4, 3), 0xFFFF0080u);
-  EXPECT_EQ(dev->ColorFill(back, &spot, 0xFF123456), D9::D3D_OK);
-  EXPECT_EQ(D9::Harness::BackBufferPixel(dev, 4, 2), 0xFF123456u);
+  // A fill covers its rectangle, every row of it, and not a pixel beside it.
+  D9::D3DCOLOR around[6][8];
+  for (int y = 0; y < 6; y++)
+    for (int x = 0; x < 8; x++) around[y][x] = D9::Harness::BackBufferPixel(dev, x, y);
+  D9::RECT wide{1, 1, 6, 4};
+  EXPECT_EQ(dev->ColorFill(back, &wide, 0xFF123456), D9::D3D_OK);
+  for (int y = 0; y < 6; y++)
+    for (int x = 0; x < 8; x++) {
+      bool in = x >= wide.left && x < wide.right && y >= wide.top && y < wide.bottom;
+      EXPECT_EQ(D9::Harness::BackBufferPixel(dev, x, y), in ? 0xFF123456u : around[y][x]) << x << "," << y;
+    }
   EXPECT_EQ(dev->Reset(&pp), D9::D3DERR_INVALIDCALL);
   back->Release();
   for (auto* s : {a, sys, b, check}) s->Release();

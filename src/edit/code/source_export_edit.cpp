@@ -262,7 +262,18 @@ void Source::qualifyNestedType(Memc<CodeLine>& out, Symbol* sym) const {
   Symbol* cls = t->symbol->parent();
   if (!cls || cls->type != SYMBOL_CLASS) return;
   Int y, x;
-  if (tokenCell(out, sym->typeStart, y, x)) insertClassQualifier(out[y], x, cls);
+  if (!tokenCell(out, sym->typeStart, y, x)) return;
+  insertClassQualifier(out[y], x, cls);
+  // A type named through a template class is a dependent name: it takes
+  // typename before it, which C++20 lets some compilers leave out and not others.
+  for (Symbol* c = cls; c && c->type == SYMBOL_CLASS; c = c->parentNonTransparent())
+    if (c->templateParams.elms()) {
+      if (!CellsBefore(out[y], x, "typename ")) {
+        out[y].insert(x, u" ", TOKEN_NONE);
+        out[y].insert(x, u"typename", TOKEN_KEYWORD);
+      }
+      break;
+    }
 }
 
 // --- templates ---

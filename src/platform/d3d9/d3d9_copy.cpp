@@ -87,9 +87,15 @@ void FillPlane(Plane& p, const RECT& r, D3DCOLOR color) {
                       (color >> 24) / 255.0f};
   uint8_t pixel[16];
   Encode(p.format->format, c, pixel);
-  for (LONG y = r.top; y < r.bottom; y++)
-    for (LONG x = r.left; x < r.right; x++)
-      std::memcpy(p.bits + size_t(y) * p.layout.pitch + size_t(x) * p.format->bytes, pixel, p.format->bytes);
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  // The first row pixel by pixel, doubling what is done; every other row a
+  // copy of it: render targets are cleared on creation, so this is hot.
+  const size_t bytes = p.format->bytes, row = size_t(r.right - r.left) * bytes;
+  uint8_t*     first = p.bits + size_t(r.top) * p.layout.pitch + size_t(r.left) * bytes;
+  std::memcpy(first, pixel, bytes);
+  for (size_t done = bytes; done < row; done *= 2) std::memcpy(first + done, first, std::min(done, row - done));
+  for (LONG y = r.top + 1; y < r.bottom; y++)
+    std::memcpy(p.bits + size_t(y) * p.layout.pitch + size_t(r.left) * bytes, first, row);
 }
 
 void CopyPlane(const Plane& source, const RECT& sr, Plane& dest, const RECT& dr, DWORD filter, bool outside_black) {

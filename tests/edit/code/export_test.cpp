@@ -120,7 +120,7 @@ const ExportRow Rows[] = {
       {"$nameless-0.h", {"SEP", "typedef struct {int a;} Plain;", "SEP", ""}},
       {"src.cpp", {"SEP", "#include \"stdafx.h\"", "SEP", "// CLASS STATIC MEMBERS", "SEP", "// CLASS METHODS", "SEP", "   Outer::Inner Outer::make() {Inner i; return i;}", "   int peek(Outer o) {return 1;}", "Outer::Inner::Inner() : v(2) {}", "SEP", ""}},
       {"src.h", {"SEP", "// VARIABLES", "SEP", "SEP", "// FUNCTIONS", "SEP", "SEP", ""}},
-      {"src.template.h", {"SEP", "template<typename T>", "   Grid<T>::Cell Grid<T>::first() {Cell c; return c;}", "", "template<typename T>", "Grid<T>::Grid() : size(4) {}", "template<typename T>", "Grid<T>::Cell::Cell() : v(0) {}", "SEP", ""}}}},
+      {"src.template.h", {"SEP", "template<typename T>", "   typename Grid<T>::Cell Grid<T>::first() {Cell c; return c;}", "", "template<typename T>", "Grid<T>::Grid() : size(4) {}", "template<typename T>", "Grid<T>::Cell::Cell() : v(0) {}", "SEP", ""}}}},
 };
 
 std::string Joined(const std::vector<std::string>& lines) {
