@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <climits>
 #include <string>
 #include <vector>
 
 #include "base/app.h"
+#include "base/integer.h"
 #include "base/memc.h"
 #include "base/mems.h"
 #include "testing/tracked.h"
@@ -25,15 +28,18 @@ std::vector<Int> Ids(const Memc<Tracked>& m) {
 std::vector<Int> Values(const Memc<Int>& m) { return std::vector<Int>(m.data(), m.data() + m.elms()); }
 
 TEST_F(MemcTest, CapacityGrowsInPowersOfTwo) {
-  // The block moves exactly when the capacity changes: 1, 2, 4, 8, 16.
+  // The capacity is 1, 2, 4, 8, 16, 32: the block stays put while the count
+  // stays within it and holds at least that many elements. At the growing
+  // counts (1, 2, 3, 5, 9, 17) the heap may move the block or grow it in
+  // place (the sanitizer's heap does so within its size classes).
   Memc<Int> m;
-  std::vector<Int> moved_at;
   for (Int n = 1; n <= 17; n++) {
     Ptr before = m.data();
     m.New() = n;
-    if (m.data() != before) moved_at.push_back(n);
+    const bool grows = n == 1 || n == 2 || n == 3 || n == 5 || n == 9 || n == 17;
+    if (!grows) EXPECT_EQ(m.data(), before) << n;
+    EXPECT_GE(malloc_usable_size(m.data()), size_t(CeilPow2(UInt(n))) * sizeof(Int)) << n;
   }
-  EXPECT_EQ(moved_at, (std::vector<Int>{1, 2, 3, 5, 9, 17}));
   for (Int i = 0; i < 17; i++) EXPECT_EQ(m[i], i + 1);
 }
 
