@@ -8,17 +8,15 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "base/enum.h"
 #include "bench_util.h"
-#include "file/data_path.h"
 #include "file/file.h"
 #include "game/obj_container.h"
 #include "game/world_manager.h"
+#include "world_bench_types.h"
 
 using namespace MV;
 
@@ -42,20 +40,13 @@ struct StreamObj : Game::Obj {
   UInt   drawPrepare() override { return 0; }
 };
 
-// The world folder, made once, with the type enumeration ("OBJ_THING" is
-// number 0): every area file holds OBJS templates of that type.
+// The world folder, made once: every area file holds OBJS templates of
+// type "OBJ_THING" (number 0 of the shared enumeration).
 const Str& StreamWorld() {
   static const Str world = [] {
-    const std::string dir = MVBench::RemoveAtExit(std::filesystem::temp_directory_path().string() + "/mv-stream-bench");
+    const std::string dir = MVBench::RemoveAtExit(MVBench::UniqueTempPath("mv-stream-bench"));
     const Str         w(dir.c_str());
-    std::filesystem::create_directories(dir + "/data/enum");
-    { std::ofstream(dir + "/types.h") << "enum OBJ_TYPE\n{\n   OBJ_THING,\n};\n"; }
-    Enum e;
-    e.loadH(Str((dir + "/types.h").c_str()));
-    e.save(Str((dir + "/data/enum/obj_type.enum").c_str()));
-    DataPath(Str((dir + "/data").c_str()));
-    Game::ObjType("OBJ_THING"); // taken now, kept for the run
-    DataPath(S);
+    MVBench::WorldTypes();
     Game::WorldManager::Create(w, Game::WorldSettings());
     for (Int z = 0; z < SIDE; z++)
       for (Int x = 0; x < SIDE; x++) {

@@ -13,6 +13,7 @@
 #include "game/obj_container.h"
 #include "game/world_manager.h"
 #include "versus_clock.h"
+#include "world_bench_types.h"
 
 using namespace MV;
 
@@ -34,7 +35,8 @@ struct IdleObj : Game::Obj {
 
 void BM_WorldUpdate(benchmark::State& state) {
   const Int         n = Int(state.range(0));
-  const std::string dir = MVBench::RemoveAtExit(std::filesystem::temp_directory_path().string() + "/mv-world-bench");
+  MVBench::WorldTypes(); // the shared type list, before anything asks for a type
+  const std::string dir = MVBench::RemoveAtExit(MVBench::UniqueTempPath("mv-world-bench"));
   const Str         world(dir.c_str());
   Game::WorldManager::Create(world, Game::WorldSettings());
   Game::ObjMemx<IdleObj> objs;

@@ -20,6 +20,7 @@ BENCH_PACKAGES=(
   libpugixml-dev
   libglm-dev
   libzip-dev
+  liblzma-dev
   libabsl-dev
   libstb-dev
   libpixman-1-dev

@@ -29,6 +29,21 @@ void LiveAdd(const UID& id, const Obj* o) {
   std::lock_guard<std::mutex> g(l.lock);
   l.map.emplace(id, o);
 }
+// An object given another id keeps its entry, moved to the new key (no
+// free and allocation for every object an area file names).
+void LiveRekey(const UID& from, const UID& to, const Obj* o) {
+  LiveIndex&                  l = Live();
+  std::lock_guard<std::mutex> g(l.lock);
+  auto                        r = l.map.equal_range(from);
+  for (auto it = r.first; it != r.second; ++it)
+    if (it->second == o) {
+      auto node = l.map.extract(it);
+      node.key() = to;
+      l.map.insert(std::move(node));
+      return;
+    }
+  l.map.emplace(to, o);
+}
 void LiveRemove(const UID& id, const Obj* o) {
   LiveIndex&                  l = Live();
   std::lock_guard<std::mutex> g(l.lock);
@@ -105,9 +120,8 @@ void ObjBodiesSwapped(Obj& a, Obj& b) {
 
 void Obj::_setId(const UID& id) {
   if (id == _id) return;
-  LiveRemove(_id, this);
+  LiveRekey(_id, id, this);
   _id = id;
-  LiveAdd(_id, this);
 }
 
 void Obj::enable() { _updateFrame = Byte(World.frame() - 128); }

@@ -115,8 +115,20 @@ WorldManager& WorldManager::del() {
 }
 
 // --- coordinates and lookups ----------------------------------------------------------------
+namespace {
+// Floor's result through one truncation: every object's area is checked
+// every frame, and Floor's rounding through 2^23 is a long chain for that.
+// Below 2^31 a truncation is exact and one below Floor for the negative
+// non-integers; larger values, infinities and NaN take Floor itself.
+Int AreaFloor(Flt x) {
+  if (!(std::fabs(x) < 2147483648.0f)) return Floor(x);
+  const Int i = Int(x);
+  return i - (x < Flt(i) ? 1 : 0);
+}
+} // namespace
+
 VecI2 WorldManager::worldToAreaPos(const Vec2& xz) const {
-  return VecI2(Floor(xz.x / areaSize()), Floor(xz.y / areaSize()));
+  return VecI2(AreaFloor(xz.x / areaSize()), AreaFloor(xz.y / areaSize()));
 }
 VecI2 WorldManager::worldToAreaPos(const Vec& pos) const { return worldToAreaPos(Vec2(pos.x, pos.z)); }
 RectI WorldManager::worldToAreaPos(const Rect& rect) const {

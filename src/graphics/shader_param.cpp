@@ -209,7 +209,10 @@ ShaderParam* FindShaderParam(CChar8* name) {
   if (ShaderParamFinder)
     if (ShaderParam* p = ShaderParamFinder(name)) return p;
   if (!name) return null;
-  Str8 key(name);
+  // The key's buffer is kept: callers look names up every frame (the
+  // grass's "BendTime"), which must not allocate.
+  thread_local Str8 key;
+  key = name;
   if (ShaderParam* p = ShaderParams.find(key)) return p;
   CChar8* bracket = std::strchr(name, '[');
   if (!bracket) return null;

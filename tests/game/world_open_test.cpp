@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "base/app.h"
 #include "file/file.h"
 #include "game/waypoint.h"
 #include "game/world_manager.h"
+#include "math/scalar.h"
 #include "world_fixtures.h"
 
 using namespace MV;
@@ -104,5 +106,26 @@ TEST(WorldOpen, WaypointsOfTheGameFolder) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->points.elms(), 1);
   EXPECT_EQ(w.findWaypoint(u"path"), found);
+}
+// The area under a position is Floor of the position over the area size,
+// also at the edges of areas, below zero, past the Int range and for NaN.
+TEST(WorldOpen, AreaOfAPositionIsTheFloorOfItsQuotient) {
+  for (Flt size : {4.0f, 3.0f, 0.7f}) {
+    MVTest::WorldFolder folder(size);
+    Game::WorldManager  w;
+    ASSERT_TRUE(w.NewTry(folder.path));
+    std::vector<Flt> xs = {0.0f, -0.0f, 1e-30f, -1e-30f, 2e9f, -2e9f, 1e10f, -1e10f, 3e38f, -3e38f,
+                           INFINITY, -INFINITY, NAN, 8388608.5f, -8388608.5f, -8589934592.0f};
+    // Two floats either side of each area edge, and the edge itself.
+    for (Int k : {-1000001, -3, -2, -1, 1, 2, 5, 700, 1000001}) {
+      Flt x = std::nextafter(std::nextafter(Flt(k) * size, -INFINITY), -INFINITY);
+      for (Int i = 0; i < 5; i++, x = std::nextafter(x, INFINITY)) xs.push_back(x);
+    }
+    for (Flt x : xs) {
+      const VecI2 got = w.worldToAreaPos(Vec2(x, -x));
+      EXPECT_EQ(got.x, Floor(x / size)) << x << " over " << size;
+      EXPECT_EQ(got.y, Floor(-x / size)) << -x << " over " << size;
+    }
+  }
 }
 } // namespace world_open_test
