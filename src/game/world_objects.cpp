@@ -11,6 +11,46 @@
 
 namespace MV::Game {
 // --- making objects -------------------------------------------------------------------------
+namespace {
+// A new object of the container read from its saved state; removed again when
+// the state does not load.
+Obj* LoadNew(ObjContainer& c, Int type, File& f) {
+  Obj& o = c.objNew();
+  o._setType(type);
+  if (!o.load(f)) {
+    c.objRemove(&o);
+    return null;
+  }
+  o.memoryAddressChanged();
+  return &o;
+}
+
+// A new object of the container made from `params` placed at `matrix`: the
+// given template's members and parameters, placed by the matrix with the
+// template's scale (what a template inheriting everything from it would give).
+Obj& CreateNew(ObjContainer& c, Int type, const ObjParams& params, const Matrix& matrix, const UID* id) {
+  ObjParams placed = params;
+  const Vec s = params.scale3();
+  placed.matrix = matrix;
+  placed.matrix.x.normalize(), placed.matrix.x *= s.x;
+  placed.matrix.y.normalize(), placed.matrix.y *= s.y;
+  placed.matrix.z.normalize(), placed.matrix.z *= s.z;
+  Obj& o = c.objNew();
+  o._setType(type);
+  if (id) o._setId(*id);
+  o.create(placed);
+  o.memoryAddressChanged();
+  return o;
+}
+
+// Into `area`, enabled when the area is active.
+void EnterArea(Obj& o, Area& area, Bool active) {
+  o.setArea(&area);
+  if (active) o.enable();
+  else o.disable();
+}
+} // namespace
+
 Bool WorldManager::areaObjCreate(Area& area, Bool active, AreaObj& src, Bool constant) {
   const Int     t = ObjType(Str8(src.type()));
   ObjContainer* c = container(t);
@@ -21,9 +61,7 @@ Bool WorldManager::areaObjCreate(Area& area, Bool active, AreaObj& src, Bool con
   o._setId(src.id);
   o.create(src);
   o.memoryAddressChanged();
-  o.setArea(&area);
-  if (active) o.enable();
-  else o.disable();
+  EnterArea(o, area, active);
   _newObjs.New() = &o;
   return true;
 }
@@ -31,46 +69,18 @@ Bool WorldManager::areaObjCreate(Area& area, Bool active, AreaObj& src, Bool con
 Bool WorldManager::areaObjLoad(Area& area, Bool active, CChar* typeName, File& f) {
   const Int     t = ObjType(Str8(typeName));
   ObjContainer* c = container(t);
-  if (!c) return false;
-  Obj& o = c->objNew();
-  o._setType(t);
-  if (!o.load(f)) {
-    c->objRemove(&o);
-    return false;
-  }
-  o.memoryAddressChanged();
-  o.setArea(&area);
-  if (active) o.enable();
-  else o.disable();
-  _newObjs.New() = &o;
+  Obj*          o = c ? LoadNew(*c, t, f) : null;
+  if (!o) return false;
+  EnterArea(*o, area, active);
+  _newObjs.New() = o;
   return true;
 }
-
-namespace {
-// The template an object is made from at `matrix`: the given one's members
-// and parameters, placed by the matrix with the given one's scale (what a
-// template inheriting everything from it would give).
-void Placed(ObjParams& out, const ObjParams& params, const Matrix& matrix) {
-  out = params;
-  const Vec s = params.scale3();
-  out.matrix = matrix;
-  out.matrix.x.normalize(), out.matrix.x *= s.x;
-  out.matrix.y.normalize(), out.matrix.y *= s.y;
-  out.matrix.z.normalize(), out.matrix.z *= s.z;
-}
-} // namespace
 
 Bool WorldManager::objCreate(ObjParams& params, const Matrix& matrix, const UID* id) {
   const Int     t = ObjType(Str8(params.type()));
   ObjContainer* c = container(t);
   if (!c) return false;
-  ObjParams temp;
-  Placed(temp, params, matrix);
-  Obj& o = c->objNew();
-  o._setType(t);
-  if (id) o._setId(*id);
-  o.create(temp);
-  o.memoryAddressChanged();
+  Obj& o = CreateNew(*c, t, params, matrix, id);
   if (!o.updateArea()) objDelete(o);
   return true;
 }
@@ -81,32 +91,18 @@ Obj* WorldManager::objCreateNear(ObjParams& params, const Matrix& matrix, const 
   if (!c) return null;
   Area* area = areaGrid(worldToAreaPos(matrix.pos), true);
   if (!area || area->state() <= AREA_CACHE) return null;
-  ObjParams temp;
-  Placed(temp, params, matrix);
-  Obj& o = c->objNew();
-  o._setType(t);
-  if (id) o._setId(*id);
-  o.create(temp);
-  o.memoryAddressChanged();
-  o.setArea(area);
-  if (area->state() == AREA_ACTIVE) o.enable();
-  else o.disable();
+  Obj& o = CreateNew(*c, t, params, matrix, id);
+  EnterArea(o, *area, area->state() == AREA_ACTIVE);
   return &o;
 }
 
 Bool WorldManager::objInject(Int type, File& f, const Vec* pos) {
   ObjContainer* c = container(type);
-  if (!c) return false;
-  Obj& o = c->objNew();
-  o._setType(type);
-  if (!o.load(f)) {
-    c->objRemove(&o);
-    return false;
-  }
-  o.memoryAddressChanged();
-  if (pos) o.pos(*pos);
-  if (o.updateArea()) _newObjs.New() = &o;
-  else objDelete(o);
+  Obj*          o = c ? LoadNew(*c, type, f) : null;
+  if (!o) return false;
+  if (pos) o->pos(*pos);
+  if (o->updateArea()) _newObjs.New() = o;
+  else objDelete(*o);
   return true;
 }
 
