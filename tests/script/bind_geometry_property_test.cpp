@@ -148,32 +148,5 @@ TEST(BindGeometryPropertyTest, NumberPairs) {
 // value: with a null result address the instruction only advances, and no
 // byte of the operands changes.
 TEST(BindGeometryPropertyTest, WithoutAResultAddressNoByValueTextWrites) {
-  std::ifstream in(std::string(MV_SCRIPT_TEST_DATA) + "/geometry_binding_texts.txt");
-  ASSERT_TRUE(in);
-  std::string line;
-  Int         checked = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t      tab = line.find('\t');
-    Int         operands = std::stoi(line.substr(0, tab));
-    std::string text = line.substr(tab + 1);
-    std::string result = text.substr(0, text.find(' '));
-    Bool byValue = result.compare(0, 3, "MV.") == 0 && result.back() != '&' && result.back() != '*';
-    if (!byValue) continue;
-    SCOPED_TRACE(text);
-    BindMachine m;
-    m.fill(0, BindMachine::FRAME, 0x3C);
-    m.env().result = nullptr;
-    InstructionHandler h = Bound(text);
-    if (!h) continue;
-    Memc<Byte> code;
-    Int        at = AddInstruction(code, h, operands);
-    InstructionAt(code, at).op()[0] = BResult();
-    for (Int i = 1; i < operands; i++) InstructionAt(code, at).op()[i] = BStack(8 + 64 * i);
-    Byte* next = h(InstructionAt(code, at), m.env());
-    EXPECT_EQ(next - reinterpret_cast<Byte*>(&InstructionAt(code, at)), 8 + 12 * operands);
-    for (Int i = 0; i < BindMachine::FRAME; i++) ASSERT_EQ(m.get<Byte>(i), 0x3C) << i;
-    checked++;
-  }
-  EXPECT_GT(checked, 150);
+  EXPECT_GT(CheckByValueTextsWithoutResult("geometry_binding_texts.txt", 64), 150);
 }

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
@@ -202,5 +203,43 @@ void GeoProp(const std::string& text, F engine, const GeoDomain& domain = GeoDom
     }, args);
     ASSERT_TRUE(same) << "the operands after the call, run " << run;
   }
+}
+// Every by-value text of a reviewed list (a file of "operands<tab>text"
+// lines in the test data): with a null result address the instruction only
+// advances, and no byte of the operands (`stride` bytes apart) changes.
+// Gives the number of texts checked.
+inline Int CheckByValueTextsWithoutResult(const char* list, Int stride) {
+  std::ifstream in(std::string(MV_SCRIPT_TEST_DATA) + "/" + list);
+  EXPECT_TRUE(in) << list;
+  std::string line;
+  Int         checked = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t      tab = line.find('\t');
+    Int         operands = std::stoi(line.substr(0, tab));
+    std::string text = line.substr(tab + 1);
+    std::string result = text.substr(0, text.find(' '));
+    Bool byValue = result.compare(0, 3, "MV.") == 0 && result.back() != '&' && result.back() != '*';
+    if (!byValue) continue;
+    SCOPED_TRACE(text);
+    BindMachine m;
+    m.fill(0, BindMachine::FRAME, 0x3C);
+    m.env().result = nullptr;
+    InstructionHandler h = Bound(text);
+    if (!h) continue;
+    Memc<Byte> code;
+    Int        at = AddInstruction(code, h, operands);
+    InstructionAt(code, at).op()[0] = BResult();
+    for (Int i = 1; i < operands; i++) InstructionAt(code, at).op()[i] = BStack(8 + stride * i);
+    Byte* next = h(InstructionAt(code, at), m.env());
+    EXPECT_EQ(next - reinterpret_cast<Byte*>(&InstructionAt(code, at)), 8 + 12 * operands);
+    for (Int i = 0; i < BindMachine::FRAME; i++)
+      if (m.get<Byte>(i) != 0x3C) {
+        ADD_FAILURE() << "operand byte " << i << " changed";
+        break;
+      }
+    checked++;
+  }
+  return checked;
 }
 } // namespace BindGeometryPropertyTest
