@@ -8,9 +8,9 @@
 
 namespace MV::Edit {
 namespace {
-DateTime Now() { return DateTime().getUTC(); }
+DateTime SettingsNow() { return DateTime().getUTC(); }
 // Stored values may be anything; the setters then hold them in range.
-Flt Finite(Flt v, Flt fallback) { return std::isfinite(v) ? v : fallback; }
+Flt SettingsFinite(Flt v, Flt fallback) { return std::isfinite(v) ? v : fallback; }
 } // namespace
 
 WorldSettings& WorldSettings::reset() {
@@ -46,27 +46,27 @@ WorldSettings& WorldSettings::incAreaSize() {
 }
 
 WorldSettings& WorldSettings::ctrlRadius(Flt v) {
-  time[CTRL_RADIUS] = Now();
+  time[CTRL_RADIUS] = SettingsNow();
   path.ctrlRadius(v);
   return *this;
 }
 WorldSettings& WorldSettings::ctrlHeight(Flt v) {
-  time[CTRL_HEIGHT] = Now();
+  time[CTRL_HEIGHT] = SettingsNow();
   path.ctrlHeight(v);
   return *this;
 }
 WorldSettings& WorldSettings::maxClimb(Flt v) {
-  time[MAX_CLIMB] = Now();
+  time[MAX_CLIMB] = SettingsNow();
   path.maxClimb(v);
   return *this;
 }
 WorldSettings& WorldSettings::maxSlope(Flt v) {
-  time[MAX_SLOPE] = Now();
+  time[MAX_SLOPE] = SettingsNow();
   path.maxSlope(v);
   return *this;
 }
 WorldSettings& WorldSettings::cellSize(Flt v) {
-  time[CELL_SIZE] = Now();
+  time[CELL_SIZE] = SettingsNow();
   path.cellSize(v);
   return *this;
 }
@@ -135,18 +135,18 @@ Bool WorldSettings::load(File& f) {
   }
   // Through the setters: every value in the range its users can take.
   reset();
-  areaSize(Finite(w.areaSize(), world.areaSize()));
+  areaSize(SettingsFinite(w.areaSize(), world.areaSize()));
   hmRes(w.hmRes());
   path2DRes(w.path2DRes());
   if (version == 1) {
     const PathSettings def;
-    path.areaSize(Finite(p.areaSize(), world.areaSize()));
-    path.ctrlRadius(Finite(p.ctrlRadius(), def.ctrlRadius()));
-    path.ctrlHeight(Finite(p.ctrlHeight(), def.ctrlHeight()));
-    path.maxClimb(Finite(p.maxClimb(), def.maxClimb()));
-    path.maxSlope(Finite(p.maxSlope(), def.maxSlope()));
-    path.cellSize(Finite(p.cellSize(), def.cellSize()));
-    path.cellHeight(Finite(p.cellHeight(), def.cellHeight()));
+    path.areaSize(SettingsFinite(p.areaSize(), world.areaSize()));
+    path.ctrlRadius(SettingsFinite(p.ctrlRadius(), def.ctrlRadius()));
+    path.ctrlHeight(SettingsFinite(p.ctrlHeight(), def.ctrlHeight()));
+    path.maxClimb(SettingsFinite(p.maxClimb(), def.maxClimb()));
+    path.maxSlope(SettingsFinite(p.maxSlope(), def.maxSlope()));
+    path.cellSize(SettingsFinite(p.cellSize(), def.cellSize()));
+    path.cellHeight(SettingsFinite(p.cellHeight(), def.cellHeight()));
     for (Int i = 0; i < TIMES; i++) time[i] = t[i];
   }
   return true;

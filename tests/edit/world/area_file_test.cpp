@@ -76,7 +76,9 @@ TEST_F(AreaFileTest, FolderSaveStampsTheFileAndKeepsAnAreaWithSelectedObjectsCha
     // (The disk here cannot hold times before 1902: those are checked in
     // the area only.)
     FileInfo fi(Str(areaPath(session, VecI2(0, 0)).c_str()));
-    if (c.stamped.year > 1902) EXPECT_EQ(fi.modifyTimeUTC, c.stamped);
+    if (c.stamped.year > 1902) {
+      EXPECT_EQ(fi.modifyTimeUTC, c.stamped);
+    }
     EXPECT_EQ(Count(Chunks(MVTest::ReadFile(areaPath(session, VecI2(0, 0))))[1].data), c.selected ? 2u : 3u);
   }
   // No temporaries are left beside the file.

@@ -127,6 +127,47 @@ TEST_F(WorldRecordTest, UnloadingKeepsSelectedObjectsAndDropsTheRest) {
   EXPECT_EQ(Edit::World.objs.elms(), 0);
 }
 
+TEST_F(WorldRecordTest, TheHeaviestMaterialWinsAndTiesGoToTheFirstSlot) {
+  Edit::Area& a = *Edit::World.areaGet(VecI2(1, 0));
+  a.load();
+  a.hmCreate(false, false);
+  const MaterialPtr m1 = world_test::Mtrl(1), m2 = world_test::Mtrl(2), m3 = world_test::Mtrl(3);
+  a.heightmap()->setMaterial(1, 2, m1, 1, m2, 1, m3, 1);
+  a.heightmap()->setMaterial(2, 2, m1, 0.2f, m2, 0.5f, m3, 0.3f);
+  EXPECT_EQ(a.hmMaterial(Vec2(32 + 8, 16)), m1);  // vertex (1, 2), all equal
+  EXPECT_EQ(a.hmMaterial(Vec2(32 + 15.9f, 16)), m2); // rounds to (2, 2)
+  EXPECT_FALSE(a.hmMaterial(Vec2(-100, 16)));       // outside: none
+}
+
+TEST_F(WorldRecordTest, HalvingSplitsObjectsAtTheHalfLineAndDoublingJoinsThem) {
+  Edit::Area& src = *Edit::World.areaGet(VecI2(0, 0));
+  src.load();
+  src.hmCreate(false, false);
+  src.path2DCreate();
+  const Flt xs[] = {15.9f, 16, 31};
+  for (Flt x : xs) {
+    Edit::Obj& o = Edit::World.objs.New();
+    o.matrix = Matrix(Vec(x, 0, 2));
+    o.attach(false);
+  }
+  Game::WorldSettings half;
+  half.areaSize(16).hmRes(5).path2DRes(8);
+  Edit::Area left(VecI2(10, 10)), right(VecI2(11, 10));
+  left.createFromQuarter(src, false, false, half);
+  right.createFromQuarter(src, true, false, half);
+  EXPECT_EQ(left.objsNum(), 1);
+  EXPECT_EQ(right.objsNum(), 2); // 16 lies on the half line: the right half
+  EXPECT_EQ(src.objsNum(), 0);
+  EXPECT_TRUE(right.loaded && right.changed && right.heightmap() && right.data()->path());
+  EXPECT_EQ(right.obj(0)->area, &right);
+  Edit::Area joined(VecI2(20, 20));
+  joined.createFromQuad(&left, &right, null, null, Edit::World.settings.world);
+  EXPECT_EQ(joined.objsNum(), 3);
+  EXPECT_EQ(left.objsNum() + right.objsNum(), 0);
+  EXPECT_TRUE(joined.heightmap() && joined.data()->path());
+  joined.unload(true);
+}
+
 std::vector<Int> Drawn;
 struct Recorder : Edit::Area {
   Int id;
