@@ -7,6 +7,7 @@
 
 #include "graphics/camera.h"
 #include "mesh/draw_lists.h"
+#include "terrain_mesh_fixture.h"
 #include "testing/file_bytes.h"
 #include "world_editor_fixture.h"
 
@@ -166,6 +167,33 @@ TEST_F(WorldRecordTest, HalvingSplitsObjectsAtTheHalfLineAndDoublingJoinsThem) {
   EXPECT_EQ(left.objsNum() + right.objsNum(), 0);
   EXPECT_TRUE(joined.heightmap() && joined.data()->path());
   joined.unload(true);
+}
+
+Int ViewChoices = 0;
+TEST_F(WorldRecordTest, TheMeshIsBuiltWithTheViewsChooserWhichIsSwappedBack) {
+  world_test::MeshDisplay display;
+  const ShaderFunc own = D.shaderFunc();
+  Edit::World.viewShaderFunc = [](RENDER_MODE, Material*[4], UInt, Int, Bool) -> ShaderTech* {
+    ViewChoices++;
+    return nullptr;
+  };
+  Edit::World.hmQuality = 255; // never set: full quality
+  Edit::Area& a = *Edit::World.areaGet(VecI2(0, 0));
+  Edit::Area& r = *Edit::World.areaGet(VecI2(1, 0));
+  for (Edit::Area* x : {&a, &r}) {
+    x->load();
+    x->hmCreate(false, false);
+  }
+  a.hmBuild(false, true, false, null);
+  EXPECT_GT(a.heightmap()->mesh.parts.elms(), 0);
+  EXPECT_GT(ViewChoices, 0);
+  EXPECT_EQ(D.shaderFunc(), own);
+  a.hmUpdateNormals();
+  a.hmChanged();
+  EXPECT_EQ(a.heightmap()->mesh.parts.elms(), 0);
+  a.hmDel();
+  EXPECT_EQ(a.heightmap(), nullptr);
+  Edit::World.viewShaderFunc = null;
 }
 
 std::vector<Int> Drawn;
