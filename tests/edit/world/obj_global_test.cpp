@@ -136,4 +136,24 @@ TEST_F(ObjGlobalTest, OneStepKeepsTheFirstCopyOfAnObject) {
   Edit::World.objGlobalRemove(null);
   EXPECT_EQ(group->undosNum(), 1);
 }
+TEST_F(ObjGlobalTest, TheVisibleListFollowsTheActiveRectangleAndDelEmptiesTheGroup) {
+  Trail& in = newTrail(Vec2(40, 40));     // area (1, 1)
+  Trail& out = newTrail(Vec2(1000, 40));  // area (31, 1)
+  Edit::World.areaActive.set(0, 0, 2, 2);
+  group->updateVisible();
+  ASSERT_EQ(visible.elms(), 1);
+  EXPECT_EQ(visible[0], &in);
+  Edit::World.areaActive.set(30, 0, 40, 5);
+  group->updateVisible();
+  ASSERT_EQ(visible.elms(), 1);
+  EXPECT_EQ(visible[0], &out);
+  Edit::World.delUndo();
+  out.setUndo();
+  Edit::World.objGlobalRemove(&out); // leaves the visible list as it goes
+  EXPECT_EQ(visible.elms(), 0);
+  group->del();
+  EXPECT_EQ(group->objsNum(), 0);
+  EXPECT_EQ(group->undosNum(), 0);
+  EXPECT_EQ(group->removed.elms(), 0);
+}
 } // namespace obj_global_test
