@@ -68,7 +68,7 @@ TEST_F(MemberRows, EachKindHasItsDataTypeAndSizeAndEditsItsMember) {
   for (const Case& c : cases) {
     if (!*c.shown) continue;
     c.row.toGui(&r);
-    EXPECT_EQ(MVTest::Text(c.row.asText()), c.shown) << c.name;
+    EXPECT_EQ(MVTest::Utf8(c.row.asText()), c.shown) << c.name;
     c.row.set(Str(c.written), true).fromGui(&r);
   }
   cases[6].row.toGui(&r);

@@ -26,12 +26,12 @@ class ShellFrame : public GuiFrame {
 };
 
 // 8-bit copy of an engine text.
-inline std::string Text(const MV::Str& s) { return std::string(MV::Str8(s)() ? MV::Str8(s)() : ""); }
+inline std::string Utf8(const MV::Str& s) { return std::string(MV::Str8(s)() ? MV::Str8(s)() : ""); }
 
 // The row of that label; fails the test when there is none.
 inline MV::Property& Row(MV::Memx<MV::Property>& rows, const char* label) {
   for (MV::Int i = 0; i < rows.elms(); i++)
-    if (Text(rows[i].name()) == label) return rows[i];
+    if (Utf8(rows[i].name()) == label) return rows[i];
   ADD_FAILURE() << "no row " << label;
   return rows[0];
 }
