@@ -50,7 +50,7 @@ TEST_F(ClosableWindowFrame, EscapeBackAndButtonTwoCloseOnlyTheActiveWindowWithIt
     }
     frame();
     EXPECT_EQ(w.hidden(), c.closes) << c.name;
-    const bool still_pushed = c.input == BUTTON_2 ? Ms.bp(2) : Kb.bp(c.input == ESCAPE ? KB_ESC : SCAN_NAV_BACK);
+    const bool still_pushed = c.input == BUTTON_2 ? Ms.bp(2) : Kb.bp(c.input == ESCAPE ? Int(KB_ESC) : Int(SCAN_NAV_BACK));
     EXPECT_EQ(still_pushed, !c.closes) << c.name << ": eaten only when it closed the window";
     key(KB_ESC, false);
     key(SCAN_NAV_BACK, false);
