@@ -12,8 +12,12 @@
 // copy of the frame register and cannot fault, so it records no position
 // for the fault guard; jumps hold their target FastOp; pairs that
 // always come together in loops (a comparison and the conditional jump on
-// it, a step and the jump back) run as one. Every other instruction calls
-// its canonical handler, exactly as the canonical loop would.
+// it, a step and the jump back) run as one. An array element's address
+// ("offset 4s"/"4u") goes into its reference slot of the frame, and the
+// operators then reach the element through that slot (the _R kinds, which
+// record themselves, as following a pointer may fault). Every other
+// instruction calls its canonical handler, exactly as the canonical loop
+// would.
 //
 // Index:
 //   FastOperand, FastOp    a decoded instruction
