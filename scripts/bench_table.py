@@ -3,10 +3,13 @@
 
     scripts/bench.sh --benchmark_out=all.json --benchmark_out_format=json
     scripts/bench_table.py all.json [more.json ...] > table.md
+    scripts/bench_table.py --save bench/results.json all.json more.json > table.md
 
 Reads Google Benchmark JSON files (a later file's result of a benchmark
 replaces an earlier one's, so a re-run of a few rows patches the table:
-`scripts/bench_table.py all.json rerun.json`). A file cut short by a stopped
+`scripts/bench_table.py all.json rerun.json`). --save keeps the results
+used, one per benchmark, in one file (bench/results.json holds those of
+bench/RESULTS.md). A file cut short by a stopped
 run is read up to its last whole result. With repetitions the median is taken.
 
 Each row of ROWS below pairs an engine benchmark with its reference in one of
@@ -223,7 +226,7 @@ ROWS = [
     # application
     counter("BM_DllCreateMem", "vs_plain", "mmap, memcpy, plain relocation loop"),
     counter("BM_InputUpdate", "vs_plain", "plain loop over byte arrays"),
-    flat("BM_EditTextKey", 10000, 1000, 10, note="linear in the line's length: 10× the length, ≤ 10× the time"),
+    flat("BM_EditTextKey", 10000, 1000, 1.2, note="linear in the line's length: cost per character at 10^4 over 10^3"),
     counter("BM_MessagePump", "vs_deque", "std::deque to the procedure"),
     # math and geometry
     pair("BM_SweepPointBox", "BM_SweepPointBox_HandWrittenSlabs"),
@@ -528,9 +531,18 @@ def expand(rows, runs):
 
 
 def main(argv):
+    save = None
+    if len(argv) > 2 and argv[1] == "--save":
+        save, argv = argv[2], argv[:1] + argv[3:]
     if len(argv) < 2:
         sys.exit(__doc__)
     runs = results(argv[1:])
+    if save:
+        # The results the table was made from, one per benchmark, as a
+        # benchmark file of their own: a later re-run patches it.
+        with open(save, "w", encoding="utf-8") as f:
+            json.dump({"benchmarks": [runs[k] for k in sorted(runs, key=natural)]}, f, indent=1)
+            f.write("\n")
     missing = 0
     print("| benchmark | reference | ratio | goal | met |")
     print("|---|---|---|---|---|")
