@@ -233,7 +233,7 @@ ROWS = [
     pair("BM_CutsBoxOBox", "BM_CutsBoxOBox_HandWrittenOBB"),
     pair("BM_BoxPartitionCoords", "BM_BoxPartitionCoords_HandWritten"),
     pair("BM_PointOnEdge_Precomputed", "BM_PointOnEdge_HandWritten"),
-    pair("BM_DistPointEdge", "BM_PointOnEdge_HandWritten", note="distance against the hand-written on-edge test"),
+    absolute("BM_DistPointEdge", "time_ms", "(no reference)", unit="ms"),
     pair("BM_GridWalk_EdgeWalker", "BM_GridWalk_AmanatidesWoo", 1.5),
     pair("BM_FrustumBoxes", "BM_FrustumBoxes_HandWrittenPlanes"),
     pair("BM_FrustumBalls", "BM_FrustumBalls_HandWrittenPlanes"),
