@@ -81,7 +81,7 @@ TEST_F(D3dResourceTest, LocksHonourTheirFlagsAndRefuseWhatCannotBeLocked) {
   D9::IDirect3DTexture9* t = nullptr;
   ASSERT_EQ(dev->CreateTexture(8, 8, 2, 0, D9::D3DFMT_A8R8G8B8, D9::D3DPOOL_MANAGED, &t, nullptr), D9::D3D_OK);
   D9::D3DLOCKED_RECT r{};
-  ASSERT_EQ(t->LockRect(0, &r, nullptr, 0), D9::D3D_OK);
+  ASSERT_EQ(t->LockRect(0, &r, nullptr, D9::D3DLOCK_NO_DIRTY_UPDATE), D9::D3D_OK); // no mark counted below
   void* level0 = r.pBits;
   std::memset(r.pBits, 0x77, 8 * 4 * 8);
   t->UnlockRect(0);
