@@ -13,7 +13,8 @@
 // BM_ImageUpdateMipMaps: updateMipMaps(true, false) of a 4096 x 4096
 //   "B8G8R8A8" texture against a plain 2 x 2 box loop over the same chain in
 //   memory. "vs_box" (goal: within 3); "read_lock_share" is the part of the
-//   engine's time the stand-in's copy for a read-only lock of level 0 takes.
+//   engine's time a read-only lock of level 0 takes (the stand-in, as a
+//   driver, hands out the managed level in place).
 // BM_ImageEtc1Encode/<perceptual>: CompressETC1 quality 0 of a 1024 x 1024
 //   image against etc1_encode_image (the Android ETC1 library). "vs_libetc1"
 //   (goal: at most 1) and "psnr_minus_libetc1" in dB (goal: at least -0.5).
@@ -156,8 +157,8 @@ void BM_ImageUpdateMipMaps(benchmark::State& state) {
     reference += Seconds(t1, t2);
     state.SetIterationTime(Seconds(t0, t1));
   }
-  // The stand-in hands a read-only lock a copy of the level (a driver keeps
-  // the managed copy in place): the share of the engine's time that copy takes.
+  // The share of the engine's time a read-only lock of level 0 takes: none
+  // to speak of, the stand-in handing out the managed level in place.
   auto l0 = Clock::now();
   t.lock(LOCK_READ);
   t.unlock();

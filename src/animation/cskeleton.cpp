@@ -225,8 +225,17 @@ void CSkeleton::updateBoneMatrix(Int i) {
     Matrix3 I;
     B.orient().inverse(I);
     Orient o = bone.orn;
-    Bool   orn_ok = o.fix();
-    if (orn_ok && has_parent) o = Orient(bone.orn.dir * PO, bone.orn.perp * PO), orn_ok = o.fix();
+    Bool   orn_ok;
+    if (has_parent) {
+      // Whether the orientation can be fixed is whether its dir has a length,
+      // as fix's own test finds it; the fixed value itself is made from the
+      // parent's frame below.
+      const Vec& d = bone.orn.dir;
+      orn_ok = d.x * d.x + d.y * d.y + d.z * d.z != 0;
+      if (orn_ok) o = Orient(bone.orn.dir * PO, bone.orn.perp * PO), orn_ok = o.fix();
+    } else {
+      orn_ok = o.fix();
+    }
     Matrix3 R(1);
     if (Any(bone.rot)) {
       Vec axis = bone.rot.axis;

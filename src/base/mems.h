@@ -96,6 +96,22 @@ template <typename T> struct Mems {
     if (n > old) std::memset(static_cast<Ptr>(_data + old), 0, UIntPtr(UInt(n - old)) * sizeof(T));
     return *this;
   }
+  // Exchanges the two blocks, allocating nothing.
+  void swap(Mems& other) {
+    T*  d = _data;
+    Int n = _elms;
+    _data = other._data, _elms = other._elms;
+    other._data = d, other._elms = n;
+  }
+  // Plain elements only: hands the block (made by Alloc, to be Freed) to the
+  // caller and leaves the array empty.
+  T* release() {
+    static_assert(std::is_trivially_destructible_v<T>, "release is for plain elements");
+    T* d = _data;
+    _data = null;
+    _elms = 0;
+    return d;
+  }
   Mems& del() {
     if constexpr (!std::is_trivially_destructible_v<T>)
       for (Int i = _elms - 1; i >= 0; i--) _data[i].~T();

@@ -8,6 +8,7 @@
 // Section index: modes; the record (creation, locks, hardware copies,
 // pixels, sampling, accessors); the cache.
 #pragma once
+#include <bit>
 #include <cstring>
 
 #include "base/cache.h"
@@ -397,22 +398,28 @@ struct Image {
 void Swap(Image& a, Image& b);
 
 // Byte colours of the two 8-bit RGBA types inline: the loops of image
-// processing call them for every pixel.
+// processing call them for every pixel. A pixel is one 32-bit load or store
+// whose bytes are Color's own (r, g, b, a in memory order); B8G8R8A8 swaps
+// the first and third byte, which a byte reversal turned right by 8 bits does.
+inline UInt PixelSwapRB(UInt v) { return std::rotr(__builtin_bswap32(v), 8); }
 inline Color Image::color(Int x, Int y) const {
   // A level of these types with a width has its data (lx is 0 while unlocked).
-  if (UInt(_hwType - IMAGE_B8G8R8A8) < 2 && UInt(x) < UInt(_lx) && UInt(y) < UInt(_ly)) {
-    UInt v; // one 32-bit load: bytes in memory order
+  if (UInt(_hwType - IMAGE_B8G8R8A8) < 2 && UInt(x) < UInt(_lx) && UInt(y) < UInt(_ly)) [[likely]] {
+    UInt v;
     std::memcpy(&v, _data + ULong(UInt(y)) * _pitch + ULong(UInt(x)) * 4, 4);
-    if (_hwType == IMAGE_B8G8R8A8) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-    return Color(Byte(v), Byte(v >> 8), Byte(v >> 16), Byte(v >> 24));
+    if (_hwType == IMAGE_B8G8R8A8) v = PixelSwapRB(v);
+    Color c;
+    std::memcpy(&c, &v, 4);
+    return c;
   }
   return color3D(x, y, 0);
 }
 inline void Image::color(Int x, Int y, const Color& c) {
-  if (UInt(_hwType - IMAGE_B8G8R8A8) < 2 && UInt(x) < UInt(_lx) && UInt(y) < UInt(_ly)) {
-    UInt v = UInt(c.r) | (UInt(c.g) << 8) | (UInt(c.b) << 16) | (UInt(c.a) << 24);
-    if (_hwType == IMAGE_B8G8R8A8) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-    std::memcpy(_data + ULong(UInt(y)) * _pitch + ULong(UInt(x)) * 4, &v, 4); // one 32-bit store
+  if (UInt(_hwType - IMAGE_B8G8R8A8) < 2 && UInt(x) < UInt(_lx) && UInt(y) < UInt(_ly)) [[likely]] {
+    UInt v;
+    std::memcpy(&v, &c, 4);
+    if (_hwType == IMAGE_B8G8R8A8) v = PixelSwapRB(v);
+    std::memcpy(_data + ULong(UInt(y)) * _pitch + ULong(UInt(x)) * 4, &v, 4);
     return;
   }
   color3D(x, y, 0, c);

@@ -204,7 +204,7 @@ Bool Shader::load(File& f, const Str& file_name) {
   Bool ok = file.read(f, KnownParam);
   if (ok) {
     for (Int i = 0; i < file.params.elms(); i++) {
-      const ShaderFileParam& s = file.params[i];
+      ShaderFileParam& s = file.params[i]; // its memory moves into the new constant
       ShaderParam&           p = *ShaderParams.get(s.name);
       if (p.cpuSize) {
         if (!SameLayout(p, s))
@@ -216,10 +216,10 @@ Bool Shader::load(File& f, const Str& file_name) {
       p.cpuSize = s.cpuSize;
       p.gpuSize = s.gpuSize;
       p.elements = s.elements;
-      p.translation = s.translation;
-      AllocZero(p.data, s.gpuSize);
-      if (s.value.elms()) std::memcpy(p.data, s.value.data(), UIntPtr(s.gpuSize));
-      Alloc(p.changed, 1);
+      p.translation.swap(s.translation);
+      if (s.value.elms() == s.gpuSize) p.data = s.value.release(); // the reader made it gpuSize bytes
+      else AllocZero(p.data, s.gpuSize);
+      p.changed = &p.changedFlag;
       *p.changed = true;
       p.optimize();
     }

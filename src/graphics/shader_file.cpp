@@ -152,15 +152,20 @@ Bool ShaderFile::read(File& f, const ShaderParam* (*known)(const Str8& name)) {
         if (f.left() < 6) return false;
         Int gpu_stride = f.getUShort(), cpu_stride = f.getUShort(), k = f.getUShort();
         if (k < 1 || Long(k) * p.elements > p.gpuSize / 4) return false;
-        Mems<ShaderTranslation> first;
-        if (!GetEntries(f, first, k)) return false;
+        // Read as the first element's own entries, then repeated from them.
+        if (I64(k) * 12 > f.left()) return false;
         p.translation.setNum(k * p.elements);
-        for (Int e = 0; e < p.elements; e++)
+        ShaderTranslation* t = p.translation.data();
+        for (Int j = 0; j < k; j++) {
+          t[j].cpuOffset = f.getInt();
+          t[j].gpuOffset = f.getInt();
+          t[j].size = f.getInt();
+        }
+        for (Int e = 1; e < p.elements; e++)
           for (Int j = 0; j < k; j++) {
-            ShaderTranslation& t = p.translation[e * k + j];
-            Long cpu = first[j].cpuOffset + Long(e) * cpu_stride, gpu = first[j].gpuOffset + Long(e) * gpu_stride;
+            Long cpu = t[j].cpuOffset + Long(e) * cpu_stride, gpu = t[j].gpuOffset + Long(e) * gpu_stride;
             if (cpu > SHADER_MAX_PARAM_BYTES || gpu > SHADER_MAX_PARAM_BYTES) return false; // checked in full below
-            t.set(Int(cpu), Int(gpu), first[j].size);
+            t[e * k + j].set(Int(cpu), Int(gpu), t[j].size);
           }
       }
       if (f.left() < 1) return false;

@@ -14,7 +14,7 @@ ShaderParam* (*ShaderParamFinder)(CChar8* name) = null;
 ShaderParam::~ShaderParam() {
   if (!element) {
     Free(data);
-    Free(changed);
+    if (changed != &changedFlag) Free(changed);
   }
 }
 
@@ -136,22 +136,33 @@ void ShaderParam::setConditional(const Vec& v) {
 }
 
 void ShaderParam::optimize() {
-  translationOptimized = translation;
-  ShaderTranslation* t = translationOptimized.data();
-  Int                n = translationOptimized.elms();
-  std::stable_sort(t, t + n, [](const ShaderTranslation& a, const ShaderTranslation& b) { return a.cpuOffset < b.cpuOffset; });
-  // From the last to the second: an entry that continues its predecessor in
-  // both layouts joins it (compacted in place, then cut once).
-  Int kept = n;
-  for (Int i = n - 1; i >= 1; i--) {
-    ShaderTranslation &prev = t[i - 1], &cur = t[i];
-    if (prev.cpuOffset + prev.size == cur.cpuOffset && prev.gpuOffset + prev.size == cur.gpuOffset) {
-      prev.size += cur.size;
-      std::memmove(t + i, t + i + 1, sizeof(ShaderTranslation) * UIntPtr(kept - i - 1));
-      kept--;
-    }
+  const ShaderTranslation* src = translation.data();
+  const Int                n = translation.elms();
+  // By cpuOffset, equal ones kept in order (a stable sort); the files' own
+  // order is already that nearly always, which needs no sorted copy.
+  Mems<ShaderTranslation> sorted;
+  if (!std::is_sorted(src, src + n, [](const ShaderTranslation& a, const ShaderTranslation& b) { return a.cpuOffset < b.cpuOffset; })) {
+    sorted = translation;
+    std::stable_sort(sorted.data(), sorted.data() + n,
+                     [](const ShaderTranslation& a, const ShaderTranslation& b) { return a.cpuOffset < b.cpuOffset; });
+    src = sorted.data();
   }
-  if (kept != n) translationOptimized.setNum(kept);
+  // An entry that continues its predecessor (as that was read) in both
+  // layouts joins it: each run of such entries becomes one. Counted first,
+  // so that the result is made in one block.
+  auto continues = [&](Int i) {
+    return src[i - 1].cpuOffset + src[i - 1].size == src[i].cpuOffset &&
+           src[i - 1].gpuOffset + src[i - 1].size == src[i].gpuOffset;
+  };
+  Int kept = n;
+  for (Int i = 1; i < n; i++)
+    if (continues(i)) kept--;
+  translationOptimized.setNum(kept);
+  ShaderTranslation* out = translationOptimized.data();
+  for (Int i = 0, o = -1; i < n; i++) {
+    if (o >= 0 && continues(i)) out[o].size += src[i].size;
+    else out[++o] = src[i];
+  }
 }
 
 // --- the map ------------------------------------------------------------------------------

@@ -29,6 +29,7 @@ struct ShaderParam {
   Int   gpuSize = 0;     // bytes in register layout; at least 16 for every constant of a file
   Int   elements = 0;    // of an array constant; 0 for one value
   Bool* changed = null;  // set whenever the value changes, until a technique sends it
+  Bool  changedFlag = false; // where changed points for a constant a file made
   // A view of one element of an array constant (or of memory someone else
   // owns): data and changed are not freed with it.
   Bool  element = false;

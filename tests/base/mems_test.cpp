@@ -74,6 +74,28 @@ TEST(MemsTest, CopiedFromABlockListOfPointers) {
   EXPECT_EQ(m[0], &a);
   EXPECT_EQ(m[1], &b);
 }
+
+// Both blocks change hands whole; a released block is the caller's to Free
+// and leaves the array empty (and destroying it frees nothing twice).
+TEST(MemsTest, SwapAndReleaseHandOverTheBlocks) {
+  Mems<Int> a, b;
+  a.setNum(3);
+  for (Int i = 0; i < 3; i++) a[i] = 10 + i;
+  Int* block = a.data();
+  a.swap(b);
+  EXPECT_EQ(a.elms(), 0);
+  EXPECT_EQ(a.data(), nullptr);
+  ASSERT_EQ(b.elms(), 3);
+  EXPECT_EQ(b.data(), block);
+  EXPECT_EQ(b[2], 12);
+  Int* taken = b.release();
+  EXPECT_EQ(taken, block);
+  EXPECT_EQ(b.elms(), 0);
+  EXPECT_EQ(b.data(), nullptr);
+  EXPECT_EQ(taken[1], 11);
+  Free(taken);
+  EXPECT_EQ(taken, nullptr);
+}
 } // namespace
 
 namespace MemsZeroTest {

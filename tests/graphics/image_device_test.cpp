@@ -245,10 +245,10 @@ TEST_F(ImageDeviceTest, LocksFollowTheDevicesPitchesAndRefuseWhatTheyMust) {
   EXPECT_EQ(t.data(), nullptr);
   EXPECT_EQ(t.lx(), 0);
   EXPECT_EQ(t.pitch(), 0u);
-  // A read-only lock: what is written through it is lost.
+  // A read-only lock reads the level in place, at the same pitch.
   ASSERT_TRUE(t.lock(LOCK_READ, 1));
+  EXPECT_EQ(t.pitch(), 96u);
   EXPECT_EQ(t.color(4, 2), Color(1, 2, 3, 4));
-  t.color(4, 2, WHITE);
   t.unlock();
   ASSERT_TRUE(t.lock(LOCK_READ_WRITE, 1));
   EXPECT_EQ(t.color(4, 2), Color(1, 2, 3, 4));

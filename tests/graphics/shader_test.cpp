@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "base/memory.h"
 #include "graphics/shader.h"
@@ -169,6 +171,41 @@ TEST(ShaderParamSet, RawValuesFollowTheTranslationWithinTheCallersRecord) {
   EXPECT_EQ(e.p.translation.elms(), 2); // the full list stays
 }
 
+// The optimized list: by cpuOffset (equal ones in their order), and each run
+// of entries continuing their predecessor in both layouts as one.
+TEST(ShaderParamSet, OptimizedTranslationSortsAndMergesRuns) {
+  struct Case {
+    std::vector<ShaderTranslation> in, out;
+  } cases[] = {
+      {{}, {}},
+      {{{0, 0, 12}}, {{0, 0, 12}}},
+      // a run of three, then one that continues in the CPU layout only
+      {{{0, 0, 4}, {4, 4, 4}, {8, 8, 8}, {16, 32, 4}}, {{0, 0, 16}, {16, 32, 4}}},
+      // given out of order, merged once sorted
+      {{{8, 8, 4}, {0, 0, 8}, {12, 12, 4}}, {{0, 0, 16}}},
+      // equal cpuOffsets keep their order; neither continues the other
+      {{{4, 20, 4}, {0, 0, 4}, {4, 16, 4}}, {{0, 0, 4}, {4, 20, 4}, {4, 16, 4}}},
+      {{{4, 4, 4}, {0, 16, 4}}, {{0, 16, 4}, {4, 4, 4}}},
+  };
+  for (size_t i = 0; i < std::size(cases); i++) {
+    OwnParam c(64);
+    // A longer list left from before is replaced, not kept in part.
+    c.p.translationOptimized.setNum(5);
+    c.p.translation.setNum(Int(cases[i].in.size()));
+    for (size_t k = 0; k < cases[i].in.size(); k++) c.p.translation[Int(k)] = cases[i].in[k];
+    c.p.optimize();
+    ASSERT_EQ(c.p.translationOptimized.elms(), Int(cases[i].out.size())) << i;
+    for (size_t k = 0; k < cases[i].out.size(); k++) {
+      const ShaderTranslation &got = c.p.translationOptimized[Int(k)], &want = cases[i].out[k];
+      EXPECT_EQ(got.cpuOffset, want.cpuOffset) << i << " " << k;
+      EXPECT_EQ(got.gpuOffset, want.gpuOffset) << i << " " << k;
+      EXPECT_EQ(got.size, want.size) << i << " " << k;
+    }
+    ASSERT_EQ(c.p.translation.elms(), Int(cases[i].in.size())) << i; // the full list stays as it was
+    for (size_t k = 0; k < cases[i].in.size(); k++) EXPECT_EQ(c.p.translation[Int(k)].cpuOffset, cases[i].in[k].cpuOffset);
+  }
+}
+
 // --- files -------------------------------------------------------------------------------------------
 class ShaderFiles : public testing::Test {
  protected:
@@ -224,6 +261,8 @@ TEST_F(ShaderFiles, ArraysAreStoredAsTheirFirstElement) {
   EXPECT_EQ(p->translation[3].gpuOffset, 48);
   EXPECT_EQ(p->elements, 4);
   EXPECT_TRUE(*p->changed); // new constants start changed
+  ASSERT_EQ(p->gpuSize, 64);
+  for (Int i = 0; i < 64; i++) ASSERT_EQ(p->data[i], 0) << i; // no default: zero
 }
 
 TEST_F(ShaderFiles, FilesShareConstantsAndTechniquesAreFoundByName) {

@@ -96,7 +96,6 @@ TEST_F(VtxBufTest, LocksDiscardOnWriteAndReadOnlyOnRead) {
   PW::Log().clear();
   Byte* w = static_cast<Byte*>(vb.lock(LOCK_WRITE));
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w[11], 0xCD); // discarded
   EXPECT_EQ(vb.lockMode(), LOCK_WRITE);
   for (Int i = 0; i < 12; i++) w[i] = Byte(i);
   // Locking again unlocks first.

@@ -71,22 +71,29 @@ class D3dPipelineTest : public d3d9_device_fixture::D3d9DeviceFixture {
   }
 };
 
-// Only the range a discarding lock names is handed over afresh: the bytes
-// around it, which earlier draws may still read, stay as they were.
-TEST_F(D3dPipelineTest, ADiscardingLockFillsOnlyItsRange) {
+// A discarding lock hands the memory back as it is (a driver's fresh memory
+// is undefined, and filling it would cost every batch a pass over the
+// buffer); an appending one keeps what earlier draws read.
+TEST_F(D3dPipelineTest, ADiscardingLockHandsBackItsRangeUnfilled) {
   D9::IDirect3DVertexBuffer9* vb = Vertices(32, D9::D3DUSAGE_DYNAMIC | D9::D3DUSAGE_WRITEONLY, D9::D3DPOOL_DEFAULT);
   void* p = nullptr;
   ASSERT_EQ(vb->Lock(0, 0, &p, 0), D9::D3D_OK);
+  void* start = p;
   std::memset(p, 0x11, 32);
   vb->Unlock();
   ASSERT_EQ(vb->Lock(8, 8, &p, D9::D3DLOCK_DISCARD), D9::D3D_OK);
+  EXPECT_EQ(p, static_cast<uint8_t*>(start) + 8);
+  std::memset(p, 0x22, 8);
   vb->Unlock();
   ASSERT_EQ(vb->Lock(0, 0, &p, D9::D3DLOCK_READONLY), D9::D3D_OK);
   const uint8_t* b = static_cast<const uint8_t*>(p);
   EXPECT_EQ(b[7], 0x11);
-  EXPECT_EQ(b[8], 0xCD);
-  EXPECT_EQ(b[15], 0xCD);
+  EXPECT_EQ(b[8], 0x22);
+  EXPECT_EQ(b[15], 0x22);
   EXPECT_EQ(b[16], 0x11);
+  vb->Unlock();
+  ASSERT_EQ(vb->Lock(16, 8, &p, D9::D3DLOCK_DISCARD), D9::D3D_OK); // nothing filled
+  EXPECT_EQ(static_cast<const uint8_t*>(p)[0], 0x11);
   vb->Unlock();
   ASSERT_EQ(vb->Lock(16, 8, &p, D9::D3DLOCK_NOOVERWRITE), D9::D3D_OK); // an append keeps the bytes
   EXPECT_EQ(static_cast<const uint8_t*>(p)[0], 0x11);
@@ -102,7 +109,7 @@ TEST_F(D3dPipelineTest, BuffersLockTheirMemoryAndDefaultOnesBlockReset) {
   EXPECT_EQ(d.Type, D9::D3DRTYPE_VERTEXBUFFER);
   void* p = nullptr;
   ASSERT_EQ(vb->Lock(8, 8, &p, D9::D3DLOCK_DISCARD), D9::D3D_OK);
-  EXPECT_EQ(static_cast<uint8_t*>(p)[7], 0xCD);
+  EXPECT_NE(p, nullptr);
   void* again = nullptr;
   EXPECT_EQ(vb->Lock(0, 0, &again, 0), D9::D3DERR_INVALIDCALL); // locked already
   EXPECT_EQ(vb->Unlock(), D9::D3D_OK);

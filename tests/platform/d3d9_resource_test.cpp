@@ -81,21 +81,24 @@ TEST_F(D3dResourceTest, LocksHonourTheirFlagsAndRefuseWhatCannotBeLocked) {
   D9::IDirect3DTexture9* t = nullptr;
   ASSERT_EQ(dev->CreateTexture(8, 8, 2, 0, D9::D3DFMT_A8R8G8B8, D9::D3DPOOL_MANAGED, &t, nullptr), D9::D3D_OK);
   D9::D3DLOCKED_RECT r{};
+  ASSERT_EQ(t->LockRect(0, &r, nullptr, D9::D3DLOCK_NO_DIRTY_UPDATE), D9::D3D_OK); // no mark counted below
+  void* level0 = r.pBits;
+  std::memset(r.pBits, 0x77, 8 * 4 * 8);
+  t->UnlockRect(0);
+  // A discarding lock hands the level back as it is, without filling it.
   ASSERT_EQ(t->LockRect(0, &r, nullptr, D9::D3DLOCK_DISCARD), D9::D3D_OK);
-  EXPECT_EQ(static_cast<uint8_t*>(r.pBits)[31], 0xCD); // a discarding lock fills the level
+  EXPECT_EQ(static_cast<uint8_t*>(r.pBits)[31], 0x77);
   EXPECT_EQ(t->LockRect(0, &r, nullptr, 0), D9::D3DERR_INVALIDCALL); // one lock at a time
   std::memset(r.pBits, 0x11, 32);
   t->UnlockRect(0);
   EXPECT_EQ(t->UnlockRect(0), D9::D3DERR_INVALIDCALL);
   EXPECT_EQ(t->LockRect(2, &r, nullptr, 0), D9::D3DERR_INVALIDCALL); // no such level
 
-  // A read-only lock hands out a copy: what is written through it is lost.
+  // A read-only lock of a managed level hands out its own memory, no copy.
   ASSERT_EQ(t->LockRect(0, &r, nullptr, D9::D3DLOCK_READONLY), D9::D3D_OK);
+  EXPECT_EQ(r.pBits, level0);
   EXPECT_EQ(static_cast<uint8_t*>(r.pBits)[0], 0x11);
-  static_cast<uint8_t*>(r.pBits)[0] = 0x99;
-  t->UnlockRect(0);
-  ASSERT_EQ(t->LockRect(0, &r, nullptr, D9::D3DLOCK_READONLY), D9::D3D_OK);
-  EXPECT_EQ(static_cast<uint8_t*>(r.pBits)[0], 0x11);
+  EXPECT_EQ(static_cast<uint8_t*>(r.pBits)[32], 0x77);
   t->UnlockRect(0);
 
   // A rectangle: the pointer moves to its corner.
@@ -174,7 +177,8 @@ TEST_F(D3dResourceTest, FacesAndLevelsAreSurfacesAndVolumesOfTheirTexture) {
   D9::D3DLOCKED_BOX box{};
   D9::D3DBOX part{1, 1, 3, 3, 1, 2};
   ASSERT_EQ(level->LockBox(&box, &part, D9::D3DLOCK_DISCARD), D9::D3D_OK);
-  EXPECT_EQ(static_cast<uint8_t*>(box.pBits)[0], 0xCD); // only the box is discarded
+  EXPECT_EQ(static_cast<uint8_t*>(box.pBits)[0], 0); // handed back as it is
+  static_cast<uint8_t*>(box.pBits)[0] = 0xCD;           // at the box's corner
   EXPECT_EQ(level->LockBox(&box, nullptr, 0), D9::D3DERR_INVALIDCALL);
   level->UnlockBox();
   ASSERT_EQ(vt->LockBox(1, &box, nullptr, D9::D3DLOCK_READONLY), D9::D3D_OK);

@@ -80,7 +80,6 @@ struct Plane {
   std::vector<uint8_t> own;
   uint8_t*             bits = nullptr; // own.data(), or the device's back buffer
   bool                 locked = false;
-  std::vector<uint8_t> copy; // what a read-only lock handed out
 };
 Plane MakePlane(const FormatInfo& f, uint32_t width, uint32_t height, uint32_t depth);
 

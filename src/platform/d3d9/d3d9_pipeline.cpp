@@ -75,9 +75,8 @@ template <typename Interface, typename Desc> class Buffer final : public Interfa
     if (!data || locked_ || offset > bytes_.size() || size > bytes_.size() - offset) r = D3DERR_INVALIDCALL;
     else if (!Fault(kind() == D3DRTYPE_VERTEXBUFFER ? "VertexBuffer.Lock" : "IndexBuffer.Lock", D3DERR_INVALIDCALL, r)) {
       if (!size) size = UINT(bytes_.size()) - offset;
-      // A discarded range shows stale-looking bytes, as a driver's fresh memory would; only the range
-      // locked is touched, and no-overwrite appends keep what earlier draws read.
-      if (flags & D3DLOCK_DISCARD) std::memset(bytes_.data() + offset, 0xCD, size);
+      // A discarding lock hands the memory back as it is, as a driver's renamed buffer would be: its
+      // contents are undefined to the caller, who writes all it draws.
       *data = bytes_.data() + offset;
       locked_ = true;
     }

@@ -38,7 +38,7 @@ bool BlockAligned(const Plane& p, LONG v, uint32_t size) { return !p.format->blo
 
 // Locks the plane's rows [top, bottom) of columns [left, right) and slices
 // [front, back); the box is checked here.
-HRESULT LockPlane(Plane& p, bool lockable, const D3DBOX* box, DWORD flags, void** bits, int32_t* pitch,
+HRESULT LockPlane(Plane& p, bool lockable, const D3DBOX* box, void** bits, int32_t* pitch,
                   int32_t* slice_pitch) {
   if (!bits || !lockable || p.locked || !p.format || !p.format->bytes) return D3DERR_INVALIDCALL;
   D3DBOX b{0, 0, p.width, p.height, 0, p.depth};
@@ -52,27 +52,19 @@ HRESULT LockPlane(Plane& p, bool lockable, const D3DBOX* box, DWORD flags, void*
       return D3DERR_INVALIDCALL;
   }
   const bool block = p.format->block;
-  uint64_t row0 = block ? b.Top / 4 : b.Top, rows = block ? (b.Bottom - b.Top + 3) / 4 : b.Bottom - b.Top;
+  uint64_t row0 = block ? b.Top / 4 : b.Top;
   uint64_t col = block ? uint64_t(b.Left / 4) * p.format->bytes : uint64_t(b.Left) * p.format->bytes;
-  uint64_t bytes = block ? uint64_t((b.Right - b.Left + 3) / 4) * p.format->bytes : uint64_t(b.Right - b.Left) * p.format->bytes;
   uint64_t offset = b.Front * p.layout.slicePitch + row0 * p.layout.pitch + col;
-  uint8_t* base = p.bits;
-  if (flags & D3DLOCK_READONLY) {
-    p.copy.assign(p.bits, p.bits + p.layout.bytes);
-    base = p.copy.data();
-  } else if (flags & D3DLOCK_DISCARD) {
-    for (uint64_t z = b.Front; z < b.Back; z++)
-      for (uint64_t y = 0; y < rows; y++)
-        std::memset(p.bits + z * p.layout.slicePitch + (row0 + y) * p.layout.pitch + col, 0xCD, size_t(bytes));
-  }
+  // As a driver does: a read-only lock hands out the level's own memory (no
+  // copy), and a discarding one hands it back as it is (no fill).
   p.locked = true;
-  *bits = base + offset;
+  *bits = p.bits + offset;
   *pitch = int32_t(p.layout.pitch);
   if (slice_pitch) *slice_pitch = int32_t(p.layout.slicePitch);
   return D3D_OK;
 }
 
-HRESULT LockPlaneRect(Plane& p, bool lockable, const RECT* rect, DWORD flags, D3DLOCKED_RECT* out) {
+HRESULT LockPlaneRect(Plane& p, bool lockable, const RECT* rect, D3DLOCKED_RECT* out) {
   if (!out) return D3DERR_INVALIDCALL;
   D3DBOX box{}, *b = nullptr;
   if (rect) {
@@ -80,14 +72,12 @@ HRESULT LockPlaneRect(Plane& p, bool lockable, const RECT* rect, DWORD flags, D3
     box = D3DBOX{UINT(rect->left), UINT(rect->top), UINT(rect->right), UINT(rect->bottom), 0, 1};
     b = &box;
   }
-  return LockPlane(p, lockable, b, flags, &out->pBits, &out->Pitch, nullptr);
+  return LockPlane(p, lockable, b, &out->pBits, &out->Pitch, nullptr);
 }
 
 HRESULT UnlockPlane(Plane& p) {
   if (!p.locked) return D3DERR_INVALIDCALL;
   p.locked = false;
-  p.copy.clear(); // what was written through a read-only lock is lost
-  p.copy.shrink_to_fit();
   return D3D_OK;
 }
 
@@ -194,7 +184,7 @@ class Surface final : public IDirect3DSurface9 {
     CheckLock("LockRect");
     HRESULT r = D3D_OK;
     if (!Fault("LockRect", D3DERR_INVALIDCALL, r))
-      r = LockPlaneRect(*plane_, lockable_ && samples_ == D3DMULTISAMPLE_NONE, rect, flags, locked);
+      r = LockPlaneRect(*plane_, lockable_ && samples_ == D3DMULTISAMPLE_NONE, rect, locked);
     if (r == D3D_OK && container_ && Dirtying(flags)) dirty_++;
     Note("IDirect3DSurface9_LockRect", P(this) + "|" + H(flags), r);
     return r;
@@ -249,7 +239,7 @@ class Volume final : public IDirect3DVolume9 {
     HRESULT r = D3D_OK;
     if (!locked) r = D3DERR_INVALIDCALL;
     else if (!Fault("LockBox", D3DERR_INVALIDCALL, r))
-      r = LockPlane(*plane_, lockable_, box, flags, &locked->pBits, &locked->RowPitch, &locked->SlicePitch);
+      r = LockPlane(*plane_, lockable_, box, &locked->pBits, &locked->RowPitch, &locked->SlicePitch);
     if (r == D3D_OK && Dirtying(flags)) dirty_++;
     Note("IDirect3DVolume9_LockBox", P(this) + "|" + H(flags), r);
     return r;
@@ -305,7 +295,7 @@ template <typename Base, typename Sub> class Texture : public Counted<Base> {
     HRESULT r = D3D_OK;
     Plane*  p = plane(face, level);
     if (!p) r = D3DERR_INVALIDCALL;
-    else if (!Fault("LockRect", D3DERR_INVALIDCALL, r)) r = LockPlaneRect(*p, lockable(), rect, flags, locked);
+    else if (!Fault("LockRect", D3DERR_INVALIDCALL, r)) r = LockPlaneRect(*p, lockable(), rect, locked);
     if (r == D3D_OK && Dirtying(flags)) marks_++;
     Note(log, P(this) + "|" + N(face) + "|" + N(level) + "|" + H(flags), r);
     return r;
@@ -444,7 +434,7 @@ class VolumeTexture final : public Texture<IDirect3DVolumeTexture9, Volume> {
     Plane*  p = plane(0, level);
     if (!p || !locked) r = D3DERR_INVALIDCALL;
     else if (!Fault("LockBox", D3DERR_INVALIDCALL, r))
-      r = LockPlane(*p, lockable(), box, flags, &locked->pBits, &locked->RowPitch, &locked->SlicePitch);
+      r = LockPlane(*p, lockable(), box, &locked->pBits, &locked->RowPitch, &locked->SlicePitch);
     if (r == D3D_OK && Dirtying(flags)) marks_++;
     Note("IDirect3DVolumeTexture9_LockBox", P(this) + "|" + N(level) + "|" + H(flags), r);
     return r;
