@@ -108,6 +108,11 @@ struct Obj {
   void _setUpdateFrame(Byte frame) { _updateFrame = frame; }
   void _clearArea() { _area = null; }
 
+ protected:
+  // A class's swapBody exchanges the base fields with this (the container's
+  // typed move then fixes the index and the areas' lists).
+  void swapBase(Obj& other) noexcept;
+
  private:
   friend void ObjBodiesSwapped(Obj& a, Obj& b);
   Bool  _const = false;
