@@ -88,7 +88,10 @@ Bool Animatable::load(File& f) {
   Str anim;
   if (!GetWholeStr(f, anim)) return false;
   _anim = null;
-  if (_skel.skeleton() && anim.is() && !(_anim = _skel.findSkelAnim(anim))) return false;
+  // The binding requires the animation file: it is asked for first, so
+  // that a missing one fails the load instead of ending the program.
+  if (_skel.skeleton() && anim.is() && (!Animations.get(anim()) || !(_anim = _skel.findSkelAnim(anim))))
+    return false;
   if (!GetSavedName(f, _phys)) return false;
   _actor.del();
   if (_phys) {

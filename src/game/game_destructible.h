@@ -38,6 +38,10 @@ struct Destructible : Obj {
     Joint() { otherId.zero(); }
   };
 
+  Destructible() = default;
+  Destructible(Destructible&&) = delete; // actors and joints are tied to their object
+  Destructible& operator=(Destructible&&) = delete;
+
   void   create(ObjParams& params) override;
   Bool   canBeSaved() override { return _actors.elms() > 0; }
   void   pos(const Vec& pos) override;
