@@ -116,7 +116,7 @@ void Destructible::split(Bool connect) {
   const Int     parts = dm.parts();
 
   ObjParams temp;
-  temp.type(true, ObjTypeName(type));
+  if (CChar8* name = ObjTypeName(type)) temp.type(true, name);
   temp.material(true, _material);
 
   Memc<Destructible*> pieces;

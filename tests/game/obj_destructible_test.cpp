@@ -42,7 +42,7 @@ class ObjDestructible : public MVTest::ObjPhysicsTest {
     ObjPhysicsTest::SetUp();
     ResourceLoader<DestructMesh> = LoadCrate;
     MVTest::TypeEnum();
-    Game::World.init(Game::WORLD_MANUAL, 1e6f);
+    Game::World.init(Game::WORLD_MANUAL, 0);
     Game::World.setObjType(objs, MVTest::THING);
     ASSERT_TRUE(Game::World.NewTry(folder.path));
     MVTest::ManualArea(Game::World, VecI2(0, 0), Game::AREA_ACTIVE);

@@ -47,6 +47,7 @@ class ObjDoor : public MVTest::ObjPhysicsTest {
     p.del();
     PathWorldDefault(nullptr);
     paths.del();
+    _Meshes.del();
     ResourceLoader<Mesh> = nullptr;
     clock.reset();
     ObjPhysicsTest::TearDown();

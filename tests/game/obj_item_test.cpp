@@ -28,6 +28,7 @@ class ObjItem : public MVTest::ObjPhysicsTest {
   }
   void TearDown() override {
     items.clear();
+    p.del();
     ObjPhysicsTest::TearDown();
   }
 };

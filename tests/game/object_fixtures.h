@@ -78,6 +78,7 @@ class ObjPhysicsTest : public PhysicsTest::LiveWorldTest {
   }
   void TearDown() override {
     MV::ResourceLoader<MV::PhysBody> = nullptr;
+    MV::_PhysBodies.del(); // the tests' bodies leave with their loader
     LiveWorldTest::TearDown();
   }
 };
