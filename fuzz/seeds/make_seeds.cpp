@@ -56,6 +56,7 @@
 #include "game/path_mesh.h"
 #include "game/path_settings.h"
 #include "game/waypoint.h"
+#include "game/world_manager.h"
 #include "game/world_settings.h"
 #include "graphics/font.h"
 #include "gui/gui_objs.h"

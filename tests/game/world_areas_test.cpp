@@ -15,6 +15,7 @@
 #include "graphics/camera.h"
 #include "graphics/display.h"
 #include "graphics/frustum.h"
+#include "graphics/scene_hooks.h"
 #include "graphics/shader.h"
 #include "math/pyramid.h"
 #include "mesh/draw_lists.h"
@@ -22,6 +23,7 @@
 #include "mesh/mesh.h"
 #include "base/cache_loader.h"
 #include "mesh/meshes.h"
+#include "mesh/mesh_group.h"
 #include "testing/manual_clock.h"
 #include "world_fixtures.h"
 
@@ -142,6 +144,29 @@ TEST_F(Areas, AFrustumReachingFarPastTheWorldCostsOnlyTheWorldsCells) {
   EXPECT_LT(Game::World.frustumCells(), 8 * 4 * (8 + 4));
 }
 
+TEST_F(Areas, TheRenderersHooksChooseAndSwapTheAreas) {
+  ASSERT_TRUE(GraphicsSceneHooks.areasSelect && GraphicsSceneHooks.areasMirror && GraphicsSceneHooks.areasLight);
+  View(Vec(16, 2, -4), Vec(0, -0.1f, 1));
+  GraphicsSceneHooks.areasSelect();
+  const std::vector<VecI2> camera = Cells(Game::World.drawAreas());
+  ASSERT_FALSE(camera.empty());
+  struct Row {
+    const char* why;
+    void (*hook)(Bool begin);
+    Bool sorted;
+  } rows[] = {{"mirror", GraphicsSceneHooks.areasMirror, true}, {"light", GraphicsSceneHooks.areasLight, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    View(Vec(16, 100, 16), Vec(0, -1, 0), 200); // the other view sees everything
+    r.hook(true);
+    Memc<Game::Area*> expected;
+    Game::World.areasInFrustum(expected, r.sorted);
+    EXPECT_EQ(Cells(Game::World.drawAreas()), Cells(expected));
+    r.hook(false);
+    EXPECT_EQ(Cells(Game::World.drawAreas()), camera) << "the camera's areas back";
+  }
+}
+
 TEST_F(Areas, WithoutAWorldTheListsAreEmptied) {
   View(Vec(16, 30, 16), Vec(0, -1, 0));
   Game::World.setDrawAreas();
@@ -255,6 +280,59 @@ TEST_F(Areas, GrassDensityKeepsThatShareOfTheInstances) {
   _Materials.del();
   ResourceLoader<Mesh> = nullptr;
   _Materials.mode(materials);
+}
+
+// A mesh of one solid part with its box at `box`.
+void BoxMesh(Mesh& m, const Box& box) {
+  m.create(1);
+  m.parts[0].shader[RM_SOLID] = &Blade;
+  m.box = box;
+}
+
+TEST_F(Areas, AMeshGroupDrawsWhatTheFrustumMaySee) {
+  Frustum.set(Box(Vec(-10, -10, -10), Vec(10, 10, 10)));
+  const Box in(Vec(-1, -1, -1), Vec(1, 1, 1)), out(Vec(20, 0, 0), Vec(21, 1, 1));
+  MeshGroup g;
+  g.draw(MatrixIdentity, Vec(0, 0, 0), Vec(0, 0, 0));
+  EXPECT_EQ(DrawInstances.elms(), 0) << "empty";
+  g.meshes.setNum(1);
+  BoxMesh(g.meshes[0], in);
+  g.box = out; // one mesh: the group's box is not asked
+  g.draw(MatrixIdentity, Vec(0, 0, 0), Vec(0, 0, 0));
+  EXPECT_EQ(DrawInstances.elms(), 1);
+  DrawListsClear();
+  struct Row {
+    Box  group, second;
+    Int  drawn, shadows;
+  } rows[] = {
+      {out, in, 0, 0}, // two meshes: the group's box first
+      {in, in, 2, 2},
+      {in, out, 1, 1},
+  };
+  g.meshes.setNum(2);
+  for (const Row& r : rows) {
+    BoxMesh(g.meshes[1], r.second);
+    g.box = r.group;
+    g.draw(MatrixIdentity, Vec(0, 0, 0), Vec(0, 0, 0));
+    EXPECT_EQ(DrawInstances.elms(), r.drawn);
+    DrawListsClear();
+  }
+}
+
+TEST_F(Areas, AreaContentIsQueuedInsideTheStencil) {
+  Game::Area::Data& d = *Game::World.areaGrid(VecI2(1, 1), false)->getData();
+  d.mesh.meshes.setNum(1);
+  BoxMesh(d.mesh.meshes[0], Box(Vec(4, 0, 4), Vec(8, 1, 8)));
+  d.mesh.box = d.mesh.meshes[0].box;
+  View(Vec(6, 10, -2), Vec(0, -1, 1));
+  Game::World.setDrawAreas();
+  Renderer.mode(RM_PREPARE);
+  Game::World.draw();
+  ASSERT_EQ(DrawInstances.elms(), 1);
+  EXPECT_EQ(DrawInstances[0].stencil_ref, 128);
+  EXPECT_EQ(Renderer.stencilRef, 0);
+  DrawListsClear();
+  d.mesh.del();
 }
 
 TEST_F(Areas, TimedPatchesCountDownInOrder) {
