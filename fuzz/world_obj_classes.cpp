@@ -2,9 +2,9 @@
 // chooses the class - 0 Game::Animatable, 1 Game::ObjParticles,
 // 2 Game::ObjLightPoint, 3 Game::ObjLightCone, 4 Game::Item, 5 Game::Door,
 // 6 Game::Destructible. Any bytes load or fail without ending the program;
-// a state that loads (and, for a destructible, has an actor to save) saves,
-// loads and saves again the same, and the copy updates through a few
-// physics steps.
+// a state that loads (and, for a destructible, has an actor to save) saves
+// and loads again, its copies save the same from the first on, and a copy
+// updates through a few physics steps.
 #include "game/game_animatable.h"
 #include "game/game_destructible.h"
 #include "game/game_door.h"
@@ -21,6 +21,10 @@ namespace {
 template <typename T> Bool CanSave(T&) { return true; }
 Bool CanSave(Game::Destructible& d) { return d.canBeSaved(); }
 
+// A state saved, loaded into a fresh object and saved again. A pose passes
+// through the physics runtime's own form, so the first reload may round
+// it differently in the last bits (a component of 1e-34 becoming 0):
+// from the first copy on the state must reproduce exactly.
 template <typename T> void ClassesCheck(File& f) {
   Game::ObjMemx<T> objs;
   T&               o = objs.New();
@@ -35,7 +39,13 @@ template <typename T> void ClassesCheck(File& f) {
   File b;
   b.writeMem();
   FUZZ_CHECK(back.save(b));
-  FUZZ_CHECK(a.equal(b));
+  b.pos(0);
+  T& again = objs.New();
+  FUZZ_CHECK(again.load(b));
+  File c;
+  c.writeMem();
+  FUZZ_CHECK(again.save(c));
+  FUZZ_CHECK(b.equal(c));
   for (Int i = 0; i < 3; i++) {
     MVFuzz::PhysicsStep();
     back.update();
