@@ -47,11 +47,18 @@
 #include "game/param.h"
 #include "game/area_path.h"
 #include "game/game_area.h"
+#include "game/game_animatable.h"
+#include "game/game_destructible.h"
+#include "game/game_door.h"
+#include "game/game_item.h"
+#include "game/game_particles.h"
+#include "graphics/particles.h"
 #include "game/game_static.h"
 #include "game/obj_container.h"
 #include "game/path_mesh.h"
 #include "game/path_settings.h"
 #include "game/waypoint.h"
+#include "game/world_manager.h"
 #include "game/world_settings.h"
 #include "graphics/font.h"
 #include "gui/gui.h"
@@ -87,6 +94,7 @@
 #include "platform/registry.h"
 #include "platform/utf.h"
 #include "script/compiler/constant_values.h"
+#include "obj_classes_fuzz.h"
 #include "obj_params_check.h"
 #include "ragdoll_rig.h"
 
@@ -1612,6 +1620,128 @@ void TerrainSeeds() {
   _Materials.mode(mode);
 }
 
+// --- the engine's object classes: their saved states --------------------------------------------
+// The first byte chooses the class as the target reads it.
+void ObjClassesSeeds() {
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
+  ResourceLoader<Mesh> = MVFuzz::ObjMesh;
+  ResourceLoader<PhysBody> = MVFuzz::ObjBody;
+  ResourceLoader<Material> = MVFuzz::ObjMaterial;
+  ResourceLoader<Skeleton> = MVFuzz::ObjSkeleton;
+  ResourceLoader<Animation> = MVFuzz::ClassesAnimation;
+  ResourceLoader<DestructMesh> = MVFuzz::ClassesDestruct;
+  Target = "world_obj_classes";
+  auto state = [](Byte cls, Game::Obj& o, Byte id) {
+    UID u;
+    for (Int i = 0; i < 16; i++) u.b[i] = Byte(id + i);
+    o._setId(u);
+    File f;
+    f.writeMem();
+    o.save(f);
+    return std::string(1, char(cls)) + Bytes(f);
+  };
+  auto templ = [](const Vec& pos, Flt scale) {
+    Game::ObjParams p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.matrix = Matrix(scale, pos);
+    p.matrix.pos = pos;
+    return p;
+  };
+  auto param = [](Game::ObjParams& p, CChar* name, PARAM_TYPE type) -> Param& {
+    Param& r = p.params.New();
+    r.name = name;
+    r.type = type;
+    return r;
+  };
+  {
+    MeshPtr skinned;
+    skinned.require(u"ok.skinned.mesh");
+    skinned->skeleton(Skeletons.require(u"ok.skel"));
+    Game::ObjParams p = templ(Vec(1, 2, 3), 2);
+    p.mesh(true, skinned);
+    p.phys(true, PhysBodyPtr().require(u"ok.phys"));
+    param(p, u"animation", PARAM_STR).text = u"ok.anim";
+    p.sortParams();
+    Game::ObjMemx<Game::Animatable> objs;
+    Game::Animatable&               a = objs.New();
+    a.create(p);
+    Seed("animatable", state(0, a, 10));
+  }
+  {
+    Game::ObjMemx<Game::ObjParticles> objs;
+    Game::ObjParticles&               o = objs.New();
+    o.particles().create(ImagePtr(), Color(200, 100, 50, 255), 8, 0.5f, 2).source(Shape(Ball(1, Vec(0, 1, 0))));
+    o.particles().vel_constant.set(0, 1, 0);
+    Seed("particles", state(1, o, 20));
+  }
+  {
+    Game::ObjParams p = templ(Vec(4, 5, 6), 8);
+    param(p, u"volumetric", PARAM_FLT).value.f = 0.3f;
+    param(p, u"color", PARAM_VEC).value.v = Vec(1, 0.5f, 0.25f);
+    param(p, u"angle", PARAM_FLT).value.f = 0.7f;
+    p.sortParams();
+    Game::ObjMemx<Game::ObjLightPoint> points;
+    Game::ObjMemx<Game::ObjLightCone>  cones;
+    Game::ObjLightPoint&               l = points.New();
+    l.create(p);
+    Seed("light-point", state(2, l, 30));
+    Game::ObjLightCone& c = cones.New();
+    c.create(p);
+    Seed("light-cone", state(3, c, 40));
+  }
+  {
+    Game::ObjParams p = templ(Vec(0, 4, 0), 0.5f);
+    p.mesh(true, MeshPtr().require(u"ok.mesh"));
+    p.phys(true, PhysBodyPtr().require(u"ok.phys"));
+    Game::ObjMemx<Game::Item> items;
+    Game::Item&               i = items.New();
+    i.create(p);
+    i.actor().vel(Vec(0, -1, 0));
+    Seed("item", state(4, i, 50));
+    Game::ObjMemx<Game::Door> doors;
+    Game::Door&               d = doors.New();
+    d.create(p);
+    Seed("door-closed", state(5, d, 60));
+    d.open();
+    Physics.startSimulation(1.0f / 60);
+    Physics.stopSimulation();
+    d.update();
+    Seed("door-swinging", state(5, d, 60));
+  }
+  {
+    Game::ObjParams p = templ(Vec(2, 1, 2), 1);
+    p.mesh(true, MeshPtr().require(u"ok.mesh"));
+    p.phys(true, PhysBodyPtr().require(u"ok.phys"));
+    param(p, u"destruct", PARAM_STR).text = u"ok.dstr";
+    p.sortParams();
+    Game::ObjMemx<Game::Destructible> objs;
+    Game::Destructible&               d = objs.New();
+    d.create(p);
+    Seed("destructible-breakable", state(6, d, 70));
+    d.toStatic();
+    Seed("destructible-static", state(6, d, 70));
+    // A piece: the class registered, so that it splits (the world makes no
+    // other pieces here); its joints to the world and to an absent partner.
+    Game::World.init(Game::WORLD_STREAM, 0);
+    Game::World.setObjType(objs, 1);
+    d.toBreakable();
+    d.actor(2).sleep(false);
+    d.actor(2).vel(Vec(0, 0, 1));
+    d.update();
+    Seed("destructible-piece", state(6, d, 70));
+    Game::World.init(Game::WORLD_STREAM, 0);
+  }
+  Animations.del();
+  DestructMeshes.del();
+  ResourceLoader<Mesh> = null;
+  ResourceLoader<PhysBody> = null;
+  ResourceLoader<Material> = null;
+  ResourceLoader<Skeleton> = null;
+  ResourceLoader<Animation> = null;
+  ResourceLoader<DestructMesh> = null;
+  Physics.del();
+}
+
 // --- environment files ------------------------------------------------------------------------------
 // Written by the environment options window (on a GUI without a display):
 // the defaults, and every switch flipped with both tabs moved and rows of
@@ -1688,6 +1818,7 @@ int main(int argc, char** argv) {
   RoundTripSeeds();
   TerrainSeeds();
   GameWorldSeeds();
+  ObjClassesSeeds();
   EnvironmentSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());

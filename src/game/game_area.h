@@ -166,6 +166,13 @@ struct Area {
   Data* getData();
   // The meshes choose their shaders again, then the data's customSetShader.
   void setShader();
+  // The terrain at a world position over this area (world_ground.cpp): the
+  // height image's value there, interpolated with clamped borders when
+  // smooth, else the nearest pixel (halves away from zero); the material of
+  // the material map's nearest pixel, null for an index beyond the list.
+  // 0 and null without data or with an empty image.
+  Flt                hmHeight(const Vec2& xz, Bool smooth = true) const;
+  const MaterialPtr& hmMaterial(const Vec2& xz) const;
 };
 
 // Files the data's custom draws by its mask; the blend record is sorted by

@@ -9,13 +9,13 @@
 
 namespace MV {
 namespace Game {
+// drawPrepare runs in every state: the meshes it queues are what a forward
+// light gathers; only the filing waits for the lists.
 void DrawPrepareObj(Obj& obj, const Vec& pos) {
-  if (Renderer.lightGather) return;
-  DrawFileObj(obj, obj.drawPrepare(), pos);
+  if (const UInt mask = obj.drawPrepare()) DrawFileObj(obj, mask, pos);
 }
 void DrawPrepareArea(Area::Data& data, const Vec& centre) {
-  if (Renderer.lightGather) return;
-  DrawFileArea(&data, data.customDrawPrepare(), centre);
+  if (const UInt mask = data.customDrawPrepare()) DrawFileArea(&data, mask, centre);
 }
 } // namespace Game
 

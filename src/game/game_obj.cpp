@@ -96,6 +96,11 @@ Obj& Obj::operator=(Obj&& src) noexcept {
   return *this;
 }
 
+void Obj::swapBase(Obj& other) noexcept {
+  std::swap(_const, other._const), std::swap(_updateFrame, other._updateFrame), std::swap(_type, other._type);
+  std::swap(_id, other._id), std::swap(_area, other._area);
+}
+
 void ObjBodiesSwapped(Obj& a, Obj& b) {
   // The index and the area lists named each body by its old address.
   LiveIndex& l = Live();

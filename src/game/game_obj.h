@@ -108,6 +108,11 @@ struct Obj {
   void _setUpdateFrame(Byte frame) { _updateFrame = frame; }
   void _clearArea() { _area = null; }
 
+ protected:
+  // A class's swapBody exchanges the base fields with this (the container's
+  // typed move then fixes the index and the areas' lists).
+  void swapBase(Obj& other) noexcept;
+
  private:
   friend void ObjBodiesSwapped(Obj& a, Obj& b);
   Bool  _const = false;
@@ -125,8 +130,9 @@ Bool ObjLive(const Obj* obj, const UID& id);
 Obj* ObjLive(const UID& id);
 Int  ObjLiveCount();
 
-// Files the object's custom draws into the lists by its drawPrepare mask
-// (the blend record at `pos`); nothing while object callbacks are suppressed.
+// Asks the object for its drawPrepare mask and files its custom draws into
+// the lists by it (the blend record at `pos`); nothing is filed while
+// object callbacks are suppressed.
 void DrawPrepareObj(Obj& obj, const Vec& pos);
 } // namespace Game
 } // namespace MV

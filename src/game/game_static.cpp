@@ -3,30 +3,12 @@
 #include "game/game_static.h"
 
 #include "file/file.h"
-#include "file/file_str_whole.h"
+#include "game/saved_name.h"
+#include "game/obj_matrix.h"
 #include "game/obj_params.h"
 #include "graphics/frustum.h"
 
 namespace MV::Game {
-namespace {
-Matrix UnitAxes(const Matrix& m) {
-  Matrix u = m;
-  u.x.normalize(), u.y.normalize(), u.z.normalize();
-  return u;
-}
-template <typename T, Cache<T>& C> void PutSavedName(File& f, const CachePtr<T, C>& p) {
-  CChar* n = p() ? C.name(p()) : null;
-  f.putStr(n ? n : u"");
-}
-// User data: a name that does not load fails instead of ending the program.
-template <typename T, Cache<T>& C> Bool GetSavedName(File& f, CachePtr<T, C>& p) {
-  Str name;
-  if (!GetWholeStr(f, name)) return false;
-  p.clear();
-  return !name.is() || p.get(name());
-}
-} // namespace
-
 void Static::placed(const Matrix& unit) {
   _matrix = unit;
   _matrixScaled = unit;

@@ -11,8 +11,10 @@
 // queries), world_stream.cpp (area states, the per-frame update, the loader
 // thread), world_objects.cpp (making, updating, moving and linking objects),
 // world_state.cpp (saving and loading the world state), world_terrain.cpp
-// (terrain patches), world_draw.cpp (drawing them, the global World),
-// world_water.cpp (the areas' water), world_folder.cpp (an empty world).
+// (terrain patches), world_ground.cpp (height, material and water
+// queries), world_draw.cpp (the passes, the global World),
+// world_draw_areas.cpp (the areas in view), world_folder.cpp (an empty
+// world).
 #pragma once
 #include <atomic>
 #include <typeinfo>
@@ -61,17 +63,11 @@ struct WorldManager {
     const std::type_info* type = null; // the class's run-time identity
     ObjContainer*         container = null;
   };
-  struct TerrainDecal {
-    Decal decal;
-    Flt   alpha = 1;
-  };
-  struct TerrainOverlay {
-    MeshOverlay overlay;
-    Flt         alpha = 1;
-  };
+  // Terrain patches that fade out: drawn with an opacity of the seconds
+  // left limited to 0..1, counted down by update and removed at 0.
   struct TimedDecal {
     Decal decal;
-    Flt   time = 0;
+    Flt   time = 0; // seconds left
   };
   struct TimedOverlay {
     MeshOverlay overlay;
@@ -177,29 +173,57 @@ struct WorldManager {
   Bool      pathFindNodes(Int from, Int to, Memc<Int>& nodes) { return path_graph.findNodes(from, to, nodes); }
   PathFind& pathFind() { return path_graph.search; }
 
-  // --- terrain patches (world_terrain.cpp, world_draw.cpp) ---
-  Memb<TerrainDecal>   terrain_decals{16};
-  Memb<TerrainOverlay> terrain_overlays{16};
-  Memc<TimedDecal>     timed_decals;
-  Memc<TimedOverlay>   timed_overlays;
+  // --- terrain patches (world_terrain.cpp) ---
+  Memc<TimedDecal>   timed_decals;
+  Memc<TimedOverlay> timed_overlays;
   // Nothing without a material. The decal is limited to the surfaces marked
-  // as terrain.
-  WorldManager& terrainAddDecal(const Color& color, const MaterialPtr& material, const Matrix& matrix, Flt alpha);
+  // as terrain; it lasts `time` seconds, fading out in its last one.
+  WorldManager& terrainAddDecal(const Color& color, const MaterialPtr& material, const Matrix& matrix, Flt time);
   // An overlay on every mesh of the loaded areas the box -1..1 under
-  // matrix reaches; meshes it cannot be made on are skipped.
-  WorldManager& terrainAddOverlay(const MaterialPtr& material, const Matrix& matrix, Flt alpha);
-  // The terrain decals, then the terrain overlays, each in the order added
-  // with its alpha limited to 0..1. The renderer calls it for World in its
-  // overlay pass.
-  void drawOverlay() const;
+  // matrix reaches (meshes it cannot be made on are skipped), each lasting
+  // `time` seconds.
+  WorldManager& terrainAddOverlay(const MaterialPtr& material, const Matrix& matrix, Flt time);
+
+  // --- terrain queries (world_ground.cpp) ---
+  // The height and the material under a position from the data of the
+  // loaded (or cached) area there; 0 and the null material without one.
+  Flt                hmHeight(const Vec2& xz, Bool smooth = true) const;
+  const MaterialPtr& hmMaterial(const Vec2& xz) const;
   // The water at pos: the ocean when it is on and pos is on or below its
   // plane (the signed distance goes to *depth), else the last water area of
   // the loaded area under pos that has pos under it (its depth below the
   // surface to *depth). Null for none.
   WaterParams* waterUnder(const Vec& pos, Flt* depth = null);
-  // Every water area of the loaded areas: the world's render function calls
-  // it in RM_WATER.
-  void drawWater() const;
+  // Under the world lock, every area in the world and cached chooses its
+  // meshes' shaders again (the display's options changed).
+  void setShader();
+
+  // --- drawing (world_draw.cpp, world_draw_areas.cpp) ---
+  // The world's part of the renderer's current pass: prepare (the draw
+  // areas' objects and static content queued), shadow, overlay (patches)
+  // and water; nothing in other passes.
+  void draw();
+  // The areas in view, nearest first along the view (once a frame), and
+  // those the shadow map's frustum holds.
+  void setDrawAreas();
+  void setShadowAreas();
+  // The active areas the current frustum's ground footprint reaches, in
+  // rows and columns or (sorted) nearest first along the view within the
+  // view range.
+  void areasInFrustum(Memc<Area*>& list, Bool sorted);
+  const Memc<Area*>& drawAreas() const { return _drawAreas; }
+  const Memc<Area*>& shadowAreas() const { return _shadowAreas; }
+  // Another view's areas (spare 0 the mirror's, sorted; 1 a light's, not):
+  // at its beginning the draw areas are exchanged with the spare list and
+  // filled for the current frustum, at its end exchanged back.
+  void areasForView(Int spare, Bool begin, Bool sorted);
+  // Cells the last areasInFrustum looked at: bounded by the visible
+  // rectangle whatever the frustum's reach.
+  Int frustumCells() const { return _frustumCells; }
+  void areaDrawPrepare(Area& area);
+  void areaDrawShadow(Area& area);
+  void drawOverlay(); // the overlay pass's part of draw()
+  void drawWater();   // the water pass's part of draw()
 
   // --- internal: area transitions (world_stream.cpp) ---
   void updateAreas();
@@ -271,6 +295,7 @@ struct WorldManager {
   SyncEvent            _loaderEvent;
   Flt                  _objUpdateTime = 0;
   Bool                 _filesListed = false;
+  Int                  _frustumCells = 0;
 
   friend struct Area;
   void addProgress();

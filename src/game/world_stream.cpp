@@ -27,7 +27,9 @@ WorldManager& WorldManager::activeRange(Flt range) {
   if (std::fabs(range - _activeRange) <= 3.5e-5f) return *this;
   _activeRange = range;
   const Flt s = areaSize();
-  const Int n = Int(range / s + 2.2f);
+  // Limited to the grid's reach, so that the squared limits stay integers.
+  const Flt r = range / s + 2.2f;
+  const Int n = r < 16384 ? Int(r) : 16384;
   const Flt a = n + 0.5f;
   const Dbl i = n + 0.5 + 1.414213562373095, c = n + 1.5 + 1.414213562373095;
   _activeLimit = Int(a * a + 0.5f);
@@ -76,10 +78,11 @@ WorldManager& WorldManager::update(const Vec2& xz) {
   }
   if (_newObjs.elms()) linkNewObjects();
   Physics.startSimulation(Time.d());
+  // Last first, the order kept; a time that is not a number ends too.
   for (Int i = timed_decals.elms() - 1; i >= 0; i--)
-    if ((timed_decals[i].time -= Time.d()) <= 0) timed_decals.remove(i, true);
+    if (!((timed_decals[i].time -= Time.d()) > 0)) timed_decals.remove(i, true);
   for (Int i = timed_overlays.elms() - 1; i >= 0; i--)
-    if ((timed_overlays[i].time -= Time.d()) <= 0) timed_overlays.remove(i, true);
+    if (!((timed_overlays[i].time -= Time.d()) > 0)) timed_overlays.remove(i, true);
   D.grassUpdate();
   Physics.stopSimulation();
   updateObjAreas();

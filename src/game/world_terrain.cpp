@@ -1,5 +1,5 @@
-// The world manager's area grid lookups and its terrain decals and
-// overlays.
+// The world manager's terrain decals and overlays: patches that last a
+// number of seconds.
 #include "game/world_manager.h"
 
 #include "math/color.h"
@@ -9,18 +9,18 @@
 namespace MV {
 namespace Game {
 WorldManager& WorldManager::terrainAddDecal(const Color& color, const MaterialPtr& material, const Matrix& matrix,
-                                            Flt alpha) {
+                                            Flt time) {
   if (!material()) return *this;
-  TerrainDecal& t = terrain_decals.New();
+  TimedDecal& t = timed_decals.New();
   t.decal.terrain_only = true;
   t.decal.color = color.asVec4();
   t.decal.matrix = matrix;
   t.decal.material(material);
-  t.alpha = alpha;
+  t.time = time;
   return *this;
 }
 
-WorldManager& WorldManager::terrainAddOverlay(const MaterialPtr& material, const Matrix& matrix, Flt alpha) {
+WorldManager& WorldManager::terrainAddOverlay(const MaterialPtr& material, const Matrix& matrix, Flt time) {
   if (!material()) return *this;
   const Box   box(OBox(Box(Vec(-1, -1, -1), Vec(1, 1, 1)), matrix));
   const RectI cells = worldToAreaPos(Rect(box.min.x, box.min.z, box.max.x, box.max.z));
@@ -35,12 +35,12 @@ WorldManager& WorldManager::terrainAddOverlay(const MaterialPtr& material, const
       Mems<Mesh>& meshes = a->data()->mesh.meshes;
       for (Int i = 0; i < meshes.elms(); i++) {
         if (!Cuts(meshes[i].box, box)) continue;
-        TerrainOverlay& t = terrain_overlays.New();
+        TimedOverlay& t = timed_overlays.New();
         if (!t.overlay.createStatic(meshes[i], material, matrix, null)) {
-          terrain_overlays.removeLast();
+          timed_overlays.removeLast();
           continue;
         }
-        t.alpha = alpha;
+        t.time = time;
       }
     }
   return *this;

@@ -63,6 +63,13 @@ struct MeshGroup {
   MeshGroup& joinAll(Bool sameMaterials, Bool sameName);
   MeshGroup& sortMultiMaterials();
 
+  // Queued for the frame (mesh_group_draw.cpp): nothing for an empty group;
+  // with more than one mesh the group's box must be in the view frustum
+  // under m first; then every mesh whose box is in it (Mesh::draw and
+  // Mesh::drawShadow with the same arguments).
+  void draw(const Matrix& m, const Vec& vel, const Vec& ang_vel, Bool early_z = false);
+  void drawShadow(const Matrix& m);
+
   // Stencil shadow volumes (mesh_draw_stencil.cpp): the group's box under the
   // current object matrix (or m, then set) tested, then every mesh's
   // drawStencilShadow(), last to first.

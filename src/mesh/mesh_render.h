@@ -83,6 +83,12 @@ struct MeshRender {
   const MeshRender& set() const;
   void drawRaw() const;
   void draw() const;
+  // draw for the model editor, highlighting one skeleton bone: the shader's
+  // "BoneHighlight" (when it has one) is the bone's place in each split's
+  // bone list plus one, 0 for a split without it (without splits: bone + 1).
+  void drawBoneHighlight(Int bone) const;
+  // The "BoneHighlight" value of a split for a skeleton bone.
+  Int boneHighlight(Int split, Int bone) const;
 
   // The box of the positions; false without positions or readable vertices.
   Bool getBox(Box& box) const;

@@ -4,6 +4,7 @@
 #include "graphics/display_state.h"
 #include "graphics/obj_matrix.h"
 #include "graphics/shader.h"
+#include "graphics/shader_param.h"
 #include "graphics/vtx_format.h"
 #include "mesh/mesh_render.h"
 #include "platform/d3d9/d3d9.h"
@@ -39,6 +40,38 @@ void MeshRender::draw() const {
     tri += s.tris;
   }
   // The skeleton's own bone order again for whatever draws next.
+  SetBoneMatrices();
+  if (ActiveTech) ActiveTech->commit();
+}
+
+Int MeshRender::boneHighlight(Int split, Int bone) const {
+  if (UInt(split) >= UInt(splits.elms())) return bone + 1;
+  const BoneSplit& s = splits[split];
+  for (Int b = 0; b < s.bones && b < Int(sizeof(s.bone)); b++)
+    if (s.bone[b] == bone) return b + 1;
+  return 0; // the split does not use the bone
+}
+
+void MeshRender::drawBoneHighlight(Int bone) const {
+  ShaderParam* highlight = FindShaderParam("BoneHighlight");
+  if (!splits.elms()) {
+    if (highlight) highlight->set(Flt(bone + 1));
+    if (ActiveTech) ActiveTech->commit();
+    return drawRaw();
+  }
+  if (!D3D) return;
+  Int vtx = 0, tri = 0;
+  for (Int i = 0; i < splits.elms(); i++) {
+    const BoneSplit& s = splits[i];
+    if (highlight) highlight->set(Flt(boneHighlight(i, bone)));
+    SetBoneMatrices(s.bone, s.bones);
+    if (ActiveTech) ActiveTech->commit();
+    if (s.tris > 0)
+      D3D->DrawIndexedPrimitive(D9::D3DPT_TRIANGLELIST, 0, D9::UINT(vtx), D9::UINT(s.vtxs), D9::UINT(3 * tri),
+                                D9::UINT(s.tris));
+    vtx += s.vtxs;
+    tri += s.tris;
+  }
   SetBoneMatrices();
   if (ActiveTech) ActiveTech->commit();
 }

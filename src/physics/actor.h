@@ -103,6 +103,8 @@ struct Actor {
   // Releases the runtime actor (detaching wheels that use its shapes) and
   // the mesh references.
   Actor& del();
+  // Exchanges the actors (the user objects stay as they were set).
+  void   swap(Actor& other) { std::swap(actor, other.actor), meshes.swap(other.meshes); }
 
   // --- body ---
   Flt    mass() const;

@@ -1,6 +1,6 @@
-// The world manager's terrain decals and overlays drawn through the
-// renderer's overlay-pass hook on the stand-in device: the lists in order
-// (decals first) and each patch's alpha limited to 0..1.
+// The world manager's timed terrain decals and overlays drawn by its
+// overlay pass on the stand-in device: the lists in order (overlays first)
+// and each patch's opacity the seconds it has left, limited to 0..1.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,21 +68,26 @@ class WorldDraw : public MVTest::DecalDisplayTest {
     terrain.setBox();
   }
   void TearDown() override {
-    Game::World.terrain_decals.clear();
-    Game::World.terrain_overlays.clear();
+    Game::World.timed_decals.clear();
+    Game::World.timed_overlays.clear();
     terrain.del();
     DecalDisplayTest::TearDown();
   }
   // A decal in front of the camera with the named material.
-  static void AddDecal(CChar* material, Flt alpha) {
-    Game::World.terrainAddDecal(Color(255, 255, 255, 255), MaterialPtr().get(material), Matrix(Vec(0, 0, 10)), alpha);
+  static void AddDecal(CChar* material, Flt time) {
+    Game::World.terrainAddDecal(Color(255, 255, 255, 255), MaterialPtr().get(material), Matrix(Vec(0, 0, 10)), time);
   }
   // An overlay on the terrain drawn with `tech`.
-  void AddOverlay(ShaderTech& tech, Flt alpha) {
-    Game::WorldManager::TerrainOverlay& t = Game::World.terrain_overlays.New();
+  void AddOverlay(ShaderTech& tech, Flt time) {
+    Game::WorldManager::TimedOverlay& t = Game::World.timed_overlays.New();
     ASSERT_TRUE(t.overlay.createStatic(terrain, MaterialPtr().get(u"plain.mtrl"), Matrix(Vec(0, 0, 10)), nullptr));
     t.overlay.shader = &tech;
-    t.alpha = alpha;
+    t.time = time;
+  }
+  // The world's part of the overlay pass.
+  static void OverlayPass() {
+    Renderer.mode(RM_OVERLAY);
+    Game::World.draw();
   }
   static std::vector<std::string> DrawnPrograms() {
     std::vector<std::string> ps;
@@ -93,40 +98,42 @@ class WorldDraw : public MVTest::DecalDisplayTest {
   Mesh terrain;
 };
 
-TEST_F(WorldDraw, TheOverlayPassDrawsTheDecalsThenTheOverlaysInOrder) {
-  ASSERT_NE(GraphicsSceneHooks.worldOverlayDraw, nullptr);
+TEST_F(WorldDraw, TheOverlayPassDrawsTheOverlaysThenTheDecalsInOrder) {
   TaggedTech first("ref:WorldOverlayFirst"), second("ref:WorldOverlaySecond");
   AddOverlay(first.tech, 1);
   AddDecal(u"tex.mtrl", 1);
   AddOverlay(second.tech, 1);
   AddDecal(u"tex-nrm.mtrl", 1);
   AddDecal(u"plain.mtrl", 1); // no base texture: not drawn outside the palette pass
-  Renderer.mode(RM_OVERLAY);
-  GraphicsSceneHooks.worldOverlayDraw();
-  EXPECT_EQ(DrawnPrograms(), (std::vector<std::string>{"ref:Decal", "ref:DecalN", "ref:WorldOverlayFirst",
-                                                       "ref:WorldOverlaySecond"}));
-  // An empty world draws nothing.
-  Game::World.terrain_decals.clear();
-  Game::World.terrain_overlays.clear();
-  GraphicsSceneHooks.worldOverlayDraw();
+  OverlayPass();
+  EXPECT_EQ(DrawnPrograms(), (std::vector<std::string>{"ref:WorldOverlayFirst", "ref:WorldOverlaySecond", "ref:Decal",
+                                                       "ref:DecalN"}));
+  // Other passes draw none of them; an empty world draws nothing.
+  for (RENDER_MODE m : {RM_SOLID, RM_BLEND, RM_PALETTE}) {
+    Renderer.mode(m);
+    Game::World.draw();
+  }
+  EXPECT_TRUE(DrawnPrograms().empty());
+  Game::World.timed_decals.clear();
+  Game::World.timed_overlays.clear();
+  OverlayPass();
   EXPECT_TRUE(DrawnPrograms().empty());
 }
 
-TEST_F(WorldDraw, EachPatchIsDrawnWithItsAlphaLimitedToZeroToOne) {
+TEST_F(WorldDraw, EachPatchFadesOutInItsLastSecond) {
   ASSERT_TRUE(MainShader.DecalParams && MainShader.OverlayParams);
   TaggedTech tech("ref:WorldOverlayAlpha");
   struct Row {
-    Flt alpha, drawn;
+    Flt alpha, drawn; // seconds left, opacity
   } rows[] = {
-      {-0.5f, 0}, {0, 0}, {0.4f, 0.4f}, {1, 1}, {3, 1}, {std::numeric_limits<Flt>::quiet_NaN(), 0},
+      {-0.5f, 0}, {0, 0}, {0.4f, 0.4f}, {0.5f, 0.5f}, {1, 1}, {3, 1}, {std::numeric_limits<Flt>::quiet_NaN(), 0},
   };
   for (const Row& r : rows) {
-    Game::World.terrain_decals.clear();
-    Game::World.terrain_overlays.clear();
+    Game::World.timed_decals.clear();
+    Game::World.timed_overlays.clear();
     AddDecal(u"tex.mtrl", r.alpha);
     AddOverlay(tech.tech, r.alpha);
-    Renderer.mode(RM_OVERLAY);
-    GraphicsSceneHooks.worldOverlayDraw();
+    OverlayPass();
     EXPECT_EQ(DrawnPrograms().size(), 2u) << r.alpha;
     Flt decal[2], overlay[2];
     std::memcpy(decal, MainShader.DecalParams->data, sizeof(decal));
@@ -135,8 +142,8 @@ TEST_F(WorldDraw, EachPatchIsDrawnWithItsAlphaLimitedToZeroToOne) {
     EXPECT_EQ(decal[1], r.drawn) << r.alpha;
     EXPECT_EQ(overlay[0], 0.8f) << r.alpha;
     EXPECT_EQ(overlay[1], r.drawn) << r.alpha;
-    const Flt stored = Game::World.terrain_decals[0].alpha;
-    EXPECT_EQ(std::memcmp(&stored, &r.alpha, sizeof(Flt)), 0) << "the stored alpha is kept";
+    const Flt stored = Game::World.timed_decals[0].time;
+    EXPECT_EQ(std::memcmp(&stored, &r.alpha, sizeof(Flt)), 0) << "the stored time is kept";
   }
 }
 } // namespace world_draw_test

@@ -69,18 +69,18 @@ TEST_F(WorldTerrain, CellsOfAWorldRectangle) {
 TEST_F(WorldTerrain, DecalsAreKeptForTheTerrainWithTheirSettings) {
   Game::WorldManager w;
   w.terrainAddDecal(Color(255, 0, 0, 255), MaterialPtr(), MatrixIdentity, 0.5f);
-  EXPECT_EQ(w.terrain_decals.elms(), 0);
+  EXPECT_EQ(w.timed_decals.elms(), 0);
   const Matrix at(Vec(3, 0, 4));
   w.terrainAddDecal(Color(255, 51, 0, 102), material, at, 1.5f);
-  ASSERT_EQ(w.terrain_decals.elms(), 1);
-  const Game::WorldManager::TerrainDecal& t = w.terrain_decals[0];
+  ASSERT_EQ(w.timed_decals.elms(), 1);
+  const Game::WorldManager::TimedDecal& t = w.timed_decals[0];
   EXPECT_TRUE(t.decal.terrain_only);
   EXPECT_NEAR(t.decal.color.x, 1, 1e-6f);
   EXPECT_NEAR(t.decal.color.y, 0.2f, 1e-6f);
   EXPECT_NEAR(t.decal.color.w, 0.4f, 1e-6f);
   EXPECT_EQ(t.decal.matrix.pos, at.pos);
   EXPECT_EQ(t.decal.material()(), material());
-  EXPECT_EQ(t.alpha, 1.5f); // clamped when drawn, not when kept
+  EXPECT_EQ(t.time, 1.5f); // seconds left: limited to 0..1 when drawn, not when kept
 }
 
 TEST_F(WorldTerrain, OverlaysGoOnTheReachedMeshesOfLoadedAreas) {
@@ -105,14 +105,14 @@ TEST_F(WorldTerrain, OverlaysGoOnTheReachedMeshesOfLoadedAreas) {
 
   // Reaches cells (0, 0) and (1, 0) only.
   w.terrainAddOverlay(material, Matrix(Vec(1, 1, 1), Vec(4, 0, 2)), 0.75f);
-  ASSERT_EQ(w.terrain_overlays.elms(), 1);
-  EXPECT_EQ(w.terrain_overlays[0].alpha, 0.75f);
-  EXPECT_EQ(w.terrain_overlays[0].overlay.material()(), material());
-  EXPECT_NEAR(w.terrain_overlays[0].overlay.box.max.x, 4, 1e-5f);
+  ASSERT_EQ(w.timed_overlays.elms(), 1);
+  EXPECT_EQ(w.timed_overlays[0].time, 0.75f);
+  EXPECT_EQ(w.timed_overlays[0].overlay.material()(), material());
+  EXPECT_NEAR(w.timed_overlays[0].overlay.box.max.x, 4, 1e-5f);
 
   // Reaches all four cells: (0, 0) and (1, 1) take one each.
   w.terrainAddOverlay(material, Matrix(Vec(1, 1, 1), Vec(4, 0, 4)), 1);
-  EXPECT_EQ(w.terrain_overlays.elms(), 3);
+  EXPECT_EQ(w.timed_overlays.elms(), 3);
   // The box meets the mesh's box by its corner but the turned volume misses
   // the face: skipped.
   Matrix turned;
@@ -120,11 +120,11 @@ TEST_F(WorldTerrain, OverlaysGoOnTheReachedMeshesOfLoadedAreas) {
   turned.scale(0.2f);
   turned.pos.set(-0.25f, 0, -0.25f);
   w.terrainAddOverlay(material, turned, 1);
-  EXPECT_EQ(w.terrain_overlays.elms(), 3);
+  EXPECT_EQ(w.timed_overlays.elms(), 3);
   // Without a material nothing; a volume far larger than the grid visits only its cells.
   w.terrainAddOverlay(MaterialPtr(), Matrix(Vec(1, 1, 1), Vec(2, 0, 2)), 1);
-  EXPECT_EQ(w.terrain_overlays.elms(), 3);
+  EXPECT_EQ(w.timed_overlays.elms(), 3);
   w.terrainAddOverlay(material, Matrix(Vec(1e9f, 1, 1e9f), Vec(2, 0, 2)), 1);
-  EXPECT_EQ(w.terrain_overlays.elms(), 6);
+  EXPECT_EQ(w.timed_overlays.elms(), 6);
 }
 } // namespace world_terrain_test

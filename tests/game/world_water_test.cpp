@@ -46,8 +46,9 @@ TEST(WorldWater, OceanThenTheLastAreaWaterOfTheLoadedArea) {
       {false, {2, -0.7f, 2}, &deep, 0.2f},     // under both: the last one wins
       {false, {2, -0.2f, 2}, &shallow, 0.2f},  // above the deep pond, under the shallow one
       {false, {2, 0.5f, 2}, nullptr, 0},       // above both
-      {false, {6, -0.5f, 2}, nullptr, 0},      // the area is not loaded
-      {false, {-2, -0.5f, 2}, nullptr, 0},     // outside the grid
+      {false, {6, -0.5f, 2}, &shallow, 0.5f},  // a cached area answers from its data
+      {false, {-2, -0.5f, 2}, nullptr, 0},     // outside the loaded rectangle
+      {false, {2, -0.5f, 6}, nullptr, 0},      // an area that was never loaded
       {true, {2, -0.7f, 2}, &Water, -0.2f},    // the ocean's plane at y -0.5 comes first
       {true, {6, -0.5f, 2}, &Water, 0},        // on the plane counts
       {true, {2, -0.2f, 2}, &shallow, 0.2f},   // above the ocean: the areas again

@@ -135,4 +135,26 @@ TEST_F(MeshRenderSplit, QuadsOfASplitBecomeTriangles) {
   EXPECT_EQ(MVTest::RenderIndices(r), (std::vector<uint32_t>{0, 1, 2, 3, 4, 6, 6, 4, 5}));
   EXPECT_EQ(MVTest::RenderComponent<VecB4>(r, VTX_MATRIX)[5], VecB4(1, 2, 0, 0));
 }
+
+TEST_F(MeshRenderSplit, BoneHighlightIsTheBonesPlaceInEachSplit) {
+  MeshBase m;
+  SkinnedStrip(m, 31, [](Int i) { return Byte(2 * i); }, [](Int i) { return Byte(2 * i + 1); }); // bones 0 .. 61
+  MeshRender r;
+  ASSERT_TRUE(r.create(m, ~0u, false, true));
+  ASSERT_EQ(r.splits.elms(), 2);
+  // The first split keeps the skeleton's order for the bones it holds.
+  struct Row {
+    Int bone, value;
+  } rows[] = {{0, 1}, {5, 6}, {61, 0}};
+  for (const Row& row : rows) EXPECT_EQ(r.boneHighlight(0, row.bone), row.value) << row.bone;
+  // The second split: its own place of the bone, 0 for one it does not use.
+  const BoneSplit& second = r.splits[1];
+  ASSERT_GT(second.bones, 0);
+  EXPECT_EQ(r.boneHighlight(1, second.bone[second.bones - 1]), second.bones);
+  EXPECT_EQ(r.boneHighlight(1, 200), 0);
+  // Without splits the bone itself, plus one.
+  MeshRender whole;
+  ASSERT_TRUE(whole.create(m, VTX_POS | VTX_BLEND, false, true));
+  EXPECT_EQ(whole.boneHighlight(0, 7), 8);
+}
 } // namespace mesh_render_split_test
