@@ -251,6 +251,10 @@ TEST_F(BindLayoutTest, TheTableHoldsTheClassesScriptsHoldAndTheMembersTheyTouch)
     EXPECT_NE(FindScriptLayout(name), nullptr) << name;
   EXPECT_EQ(FindScriptLayout("MV.Image"), nullptr) << "only passed by reference";
   EXPECT_EQ(FindScriptLayout("MV.CHAR_TYPE"), nullptr) << "an enumeration";
+  // Classes that lists marked @unlaid construct or destroy: none of their
+  // texts puts them in the table (the 16-aligned batcher could not be).
+  for (const char* name : {"MV.VtxIndBuf", "MV.VersionControlServer", "MV.ShaderImage"})
+    EXPECT_EQ(FindScriptLayout(name), nullptr) << name;
   const ScriptLayout* str = FindScriptLayout("MV.Str");
   ASSERT_NE(str, nullptr);
   EXPECT_EQ(str->size, 16);

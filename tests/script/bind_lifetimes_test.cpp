@@ -21,6 +21,9 @@
 #include "bind_machine.h"
 #include "graphics/image.h"
 #include "graphics/shader_image.h"
+#include "file/file_info.h"
+#include "file/pak_set.h"
+#include "graphics/vtx_buf.h"
 #include "gui/button.h"
 #include "gui/combo_box.h"
 #include "gui/list.h"
@@ -35,6 +38,7 @@
 #include "net/version_control.h"
 #include "net/version_control_server.h"
 #include "physics/actor.h"
+#include "physics/physics_world.h"
 #include "platform/shell.h"
 #include "platform/utf.h"
 #include "sound/music.h"
@@ -155,6 +159,22 @@ TEST(BindLifetimesTest, NewObjectsHoldTheStatedValuesWhateverTheStorageHeld) {
   EXPECT_EQ(m.obj<Actor>(16).meshes.elms(), 0);
   m.perform("void MV.Actor.~Actor()", {BStack(16)});
 
+  // Records built empty over foreign bytes.
+  m.fill(0, BindMachine::FRAME, CANARY);
+  m.perform("MV.FileInfo MV.FileInfo.FileInfo()", {BStack(16)});
+  EXPECT_EQ(Int(m.obj<FileInfo>(16).type), 0);
+  EXPECT_EQ(m.obj<FileInfo>(16).attrib, 0u);
+  EXPECT_EQ(m.obj<FileInfo>(16).size, 0);
+  m.perform("MV.PaksFile MV.PaksFile.PaksFile()", {BStack(96)});
+  EXPECT_EQ(m.obj<PaksFile>(96).pak, nullptr);
+  EXPECT_EQ(m.obj<PaksFile>(96).file, nullptr);
+  EXPECT_EQ(m.obj<PaksFile>(96).childrenOffset, 0);
+  EXPECT_EQ(m.obj<PaksFile>(96).childrenNum, 0);
+  m.perform("MV.IndBuf MV.IndBuf.IndBuf()", {BStack(160)});
+  EXPECT_FALSE(m.obj<IndBuf>(160).is());
+  EXPECT_EQ(m.obj<IndBuf>(160).inds(), 0);
+  m.obj<IndBuf>(160).~IndBuf();
+
   // The list column's header button is built as one: its own virtual
   // operations, not those of a plain Button.
   BindMachine                 mb;
@@ -165,7 +185,7 @@ TEST(BindLifetimesTest, NewObjectsHoldTheStatedValuesWhateverTheStorageHeld) {
   mb.perform("void MV.ListColumn.Button.~Button()", {BStackRef(16)});
 }
 
-TEST(BindLifetimesTest, TheSunsImageIsReleasedOnceAndTheMusicsSoundsGo) {
+TEST(BindLifetimesTest, TheSunsImageIsReleasedOnceAndTheMusicSocketAndLockGo) {
   ResourceLoader<Image> = [](Image&, const Str&) { return true; };
   {
     ImagePtr held;
@@ -207,6 +227,20 @@ TEST(BindLifetimesTest, TheSunsImageIsReleasedOnceAndTheMusicsSoundsGo) {
   m2.perform("void MV.FastConnection.~FastConnection()", {BStackRef(16)});
   EXPECT_LE(fc.port(), 0);
   m2.perform("void MV.FastConnection.~FastConnection()", {BStackRef(16)});
+
+  // A physics world's own storage: its lock goes (one it has used too), the
+  // rest is plain; the storage stays the caller's.
+  BindMachine           m3;
+  Storage<PhysicsClass> physics(m3);
+  PhysicsClass&         world = physics.make();
+  world.lock.on();
+  world.lock.off();
+  world.rate = 30;
+  size_t rateAt = size_t(reinterpret_cast<Byte*>(&world.rate) - physics.bytes);
+  m3.perform("void MV.PhysicsClass.~PhysicsClass()", {BStackRef(16)});
+  Int rate = 0;
+  std::memcpy(&rate, physics.bytes + rateAt, sizeof(rate)); // the storage's bytes, read as bytes
+  EXPECT_EQ(rate, 30) << "nothing but the lock is touched";
 }
 
 TEST(BindLifetimesTest, TheVersionControlServerIsBuiltOnForeignBytesAndAcceptsItsOwnClients) {
