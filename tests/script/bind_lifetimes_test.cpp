@@ -32,10 +32,12 @@
 #include "mesh/mesh.h"
 #include "mesh/mesh_group.h"
 #include "net/connection.h"
+#include "net/ftp_list.h"
 #include "net/fast_connection.h"
 #include "net/patcher.h"
 #include "net/sock_addr.h"
 #include "net/version_control.h"
+#include "net/version_control_protocol.h"
 #include "net/version_control_server.h"
 #include "physics/actor.h"
 #include "physics/physics_world.h"
@@ -100,6 +102,10 @@ TEST(BindLifetimesTest, DestroyingTwiceReleasesOnce) {
   DestroyTwice<MeshLod>("void MV.MeshLod.~MeshLod()", [](MeshLod& l) { l.parts.setNum(3); });
   DestroyTwice<MeshGroup>("void MV.MeshGroup.~MeshGroup()", [](MeshGroup& g) { g.meshes.setNum(2); });
   DestroyTwice<Actor>("void MV.Actor.~Actor()", [](Actor&) {});
+  DestroyTwice<FtpFile>("void MV.FtpFile.~FtpFile()", [](FtpFile& f) { f.name = "listing.txt"; });
+  DestroyTwice<VersionControlServer::PakFileInfo>("void MV.VersionControlServer.PakFileInfo.~PakFileInfo()",
+                                                  [](VersionControlServer::PakFileInfo& i) { i.name = "entry"; });
+  DestroyTwice<_Cache::Elm>("void MV._Cache.Elm.~Elm()", [](_Cache::Elm&) {});
 
   // The string itself: no buffer and length 0 after the first destruction.
   BindMachine m;
