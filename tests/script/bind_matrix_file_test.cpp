@@ -2,7 +2,7 @@
 // values, name tests of text readers, button states, Number digits and
 // element access by index: products and quotients by value equal the
 // in-place forms, transforms about a point keep that point, file values
-// round-trip little-endian and a short read gives 0, out-of-range indexes
+// round-trip little-endian and bytes past the end read as 0, out-of-range indexes
 // are the script's fault.
 #include <gtest/gtest.h>
 
@@ -200,7 +200,7 @@ TEST(BindMatrixFileTest, ShapeTextsOfEdge2AndBoxI) {
   m.obj<Str>(200).~Str();
 }
 
-TEST(BindMatrixFileTest, TypedFileValuesRoundTripAndAShortReadGivesZero) {
+TEST(BindMatrixFileTest, TypedFileValuesRoundTripAndBytesPastTheEndReadAsZero) {
   BindMachine m;
   File& f = m.make<File>(16);
   f.writeMem();
@@ -240,12 +240,13 @@ TEST(BindMatrixFileTest, TypedFileValuesRoundTripAndAShortReadGivesZero) {
     EXPECT_EQ(got, g.expected) << g.text;
     EXPECT_EQ(m.get<Byte>(400 + g.width), 0xEE) << g.text;
   }
-  // Two bytes left for a four-byte value: still 0.
+  // Two bytes left for a four-byte value: those two, the missing ones 0.
   f.writeMem();
   f.putByte(7).putByte(9);
   f.pos(0);
+  m.fill(400, 8, 0xEE);
   m.perform("Int MV.File.getInt()", {BStack(400), BStack(16)});
-  EXPECT_EQ(m.get<Int>(400), 0);
+  EXPECT_EQ(m.get<Int>(400), 7 + (9 << 8));
   m.perform("void MV.File.~File()", {BStack(16)});
 }
 
