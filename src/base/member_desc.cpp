@@ -122,6 +122,7 @@ Bool IsTextKind(DATA_TYPE t) { return t >= DATA_CHAR && t <= DATA_STR8; }
 } // namespace
 
 Str TextDbl(Dbl value, Int separate) { return TextReal(value, 9, separate); }
+Str TextFlt(Dbl value, Int separate) { return TextReal(value, 3, separate); }
 
 // --- kinds of the areas above ----------------------------------------------------
 

@@ -163,4 +163,6 @@ Flt DataTypeAlign(DATA_TYPE type);
 
 // Exactly nine decimals (TextReal(value, 9, separate)).
 Str TextDbl(Dbl value, Int separate);
+// Exactly three decimals (TextReal(value, 3, separate)).
+Str TextFlt(Dbl value, Int separate);
 } // namespace MV

@@ -1,8 +1,20 @@
 #include "base/read_write_sync.h"
 
+#include <cassert>
+
 #include "base/thread_id.h"
 
 namespace MV {
+ReadWriteSync::~ReadWriteSync() {
+#ifndef NDEBUG
+  assert(!_readers.elms() && "a reader still holds the lock being destroyed");
+  assert(!_writeLock.owned() && "the destroying thread still writes");
+  Bool free = _writeLock.tryOn();
+  assert(free && "a writer still holds the lock being destroyed");
+  if (free) _writeLock.off();
+#endif
+} // the members then go in reverse order: readers, event, writers' lock, list lock
+
 Int ReadWriteSync::find(UInt thread_id) const {
   for (Int i = _readers.elms() - 1; i >= 0; i--)
     if (_readers[i].threadId == thread_id) return i;

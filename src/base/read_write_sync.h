@@ -9,6 +9,8 @@
 namespace MV {
 struct ReadWriteSync {
   ReadWriteSync() = default;
+  // Waits for nobody: no thread may hold the lock then (debug builds assert it).
+  ~ReadWriteSync();
   ReadWriteSync(const ReadWriteSync&) = delete;
   ReadWriteSync& operator=(const ReadWriteSync&) = delete;
 

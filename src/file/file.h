@@ -131,12 +131,13 @@ struct File {
     return _put(src, n);
   }
 
-  Byte   getByte() { Byte v; get(&v, 1); return v; }
+  // Past the end the missing bytes read as 0, never as stray stack bytes.
+  Byte   getByte() { Byte v = 0; get(&v, 1); return v; }
   Bool   getBool() { return getByte() != 0; }
-  UShort getUShort() { UShort v; get(&v, 2); return v; }
-  Int    getInt() { Int v; get(&v, 4); return v; }
-  UInt   getUInt() { UInt v; get(&v, 4); return v; }
-  Flt    getFlt() { Flt v; get(&v, 4); return v; }
+  UShort getUShort() { UShort v = 0; get(&v, 2); return v; }
+  Int    getInt() { Int v = 0; get(&v, 4); return v; }
+  UInt   getUInt() { UInt v = 0; get(&v, 4); return v; }
+  Flt    getFlt() { Flt v = 0; get(&v, 4); return v; }
   File&  putByte(Byte v) { put(&v, 1); return *this; }
   File&  putBool(Bool v) { return putByte(v ? 1 : 0); }
   File&  putUShort(UShort v) { put(&v, 2); return *this; }
@@ -148,7 +149,7 @@ struct File {
   template <typename T> static constexpr Bool IsRaw = std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>;
   template <typename T> requires IsRaw<T> File& operator<<(const T& v) { put(&v, Int(sizeof(T))); return *this; }
   template <typename T> requires IsRaw<T> File& operator>>(T& v) { get(&v, Int(sizeof(T))); return *this; }
-  template <typename T> requires IsRaw<T> T get() { T v; get(&v, Int(sizeof(T))); return v; }
+  template <typename T> requires IsRaw<T> T get() { T v{}; get(&v, Int(sizeof(T))); return v; }
 
   // --- whole-stream operations ---
   // Copies max_size bytes (all that is left when negative) from the position

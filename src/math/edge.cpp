@@ -110,6 +110,7 @@ Bool SweepPointEdgeT(const V& point, const V& move, const E& e, T* hit_frac, V* 
 }
 } // namespace
 
+Str Edge2::asText() const { return S + "Point0: " + p[0] + ", Point1: " + p[1]; }
 Str Edge::asText() const { return S + "Point0: " + p[0] + ", Point1: " + p[1]; }
 
 // --- lines -----------------------------------------------------------------------------------------------

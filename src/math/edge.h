@@ -41,6 +41,7 @@ struct Edge2 {
   Vec2 delta() const { return p[1] - p[0]; }
   Vec2 dir() const { return !delta(); }
   Flt length() const { return Dist(p[0], p[1]); }
+  Str  asText() const; // "Point0: " p[0] ", Point1: " p[1]
   Vec2 center() const { return Avg(p[0], p[1]); }
   Flt centerX() const { return (p[0].x + p[1].x) * 0.5f; }
   Flt centerY() const { return (p[0].y + p[1].y) * 0.5f; }

@@ -39,6 +39,9 @@ const std::vector<LayoutDecl>& LayoutDecls() {
       {"MV.StrLibrary", "MV.StrLibrary",
        {{"_caseSensitive", "bool"}, {"_elms", "int"}, {"_dataSize", "int"}, {"_index", "int", 1}, {"_data", "byte", 1}}},
       {"MV.Color", "MV.Color", {{"r", "byte"}, {"g", "byte"}, {"b", "byte"}, {"a", "byte"}}},
+      // Counted cache pointers returned by value: the element pointer alone.
+      {"MV.ImagePtr", "MV.ImagePtr", {{"_data", "ptr"}}},
+      {"MV.MaterialPtr", "MV.MaterialPtr", {{"_data", "ptr"}}},
       {"MV.Vec2", "MV.Vec2", {{"x", "flt"}, {"y", "flt"}}},
       {"MV.VecD2", "MV.VecD2", {{"x", "dbl"}, {"y", "dbl"}}},
       {"MV.VecI2", "MV.VecI2", {{"x", "int"}, {"y", "int"}}},
@@ -248,6 +251,10 @@ TEST_F(BindLayoutTest, TheTableHoldsTheClassesScriptsHoldAndTheMembersTheyTouch)
     EXPECT_NE(FindScriptLayout(name), nullptr) << name;
   EXPECT_EQ(FindScriptLayout("MV.Image"), nullptr) << "only passed by reference";
   EXPECT_EQ(FindScriptLayout("MV.CHAR_TYPE"), nullptr) << "an enumeration";
+  // Classes that lists marked @unlaid construct or destroy: none of their
+  // texts puts them in the table (the 16-aligned batcher could not be).
+  for (const char* name : {"MV.VtxIndBuf", "MV.VersionControlServer", "MV.ShaderImage"})
+    EXPECT_EQ(FindScriptLayout(name), nullptr) << name;
   const ScriptLayout* str = FindScriptLayout("MV.Str");
   ASSERT_NE(str, nullptr);
   EXPECT_EQ(str->size, 16);

@@ -33,6 +33,9 @@ const struct ReviewedList {
     {"base_binding_texts.txt", 611, 610 - 13}, // one not bound; 13 texts share earlier wrappers
     {"geometry_binding_texts.txt", 643, 643 - 12}, // 20 texts in 8 share groups
     {"shape_binding_texts.txt", 755, 755}, // each text its own wrapper
+    // 536 texts bound, each by its own wrapper; 80 of the editor and the game
+    // framework waiting for those bindings.
+    {"second_series_binding_texts.txt", 616, 536},
 };
 
 ReviewedTexts ReadReviewedTexts() {

@@ -204,10 +204,11 @@ std::string DataSource(const std::vector<BindList>& lists) {
       SignatureText sig;
       std::string   why;
       ParseSignature(t.key, sig, why);
-      if (sig.result.classValue()) layouts[sig.result.name];
+      bool own = (sig.constructor || sig.destructor) && !l.unlaid; // the class built or destroyed
+      if (sig.result.classValue() && (own || !sig.constructor)) layouts[sig.result.name];
       for (const TypeText& p : sig.params)
         if (p.classValue()) layouts[p.name];
-      if (sig.constructor || sig.destructor) layouts[sig.scopeText()];
+      if (own) layouts[sig.scopeText()];
     }
     for (const LayoutRequest& r : l.layouts) {
       Layout& out = layouts[r.name];
@@ -330,6 +331,10 @@ bool ReadBindLists(const std::vector<std::string>& files, std::vector<BindList>&
           errors.push_back(where + ": \"" + h + "\" is not a header path");
         else
           l.includes.push_back(h);
+        continue;
+      }
+      if (line == "@unlaid") {
+        l.unlaid = true;
         continue;
       }
       if (line.compare(0, 8, "@layout ") == 0) {

@@ -20,6 +20,12 @@
 //   @layout <class> [member...] [: base...]
 //                                  a class scripts reach by member, with the
 //                                  members they touch and its bases
+//   @unlaid                        the classes that the list's constructors
+//                                  and destructors name enter no layout
+//                                  table through them (their members are
+//                                  not declared for the layout check yet);
+//                                  classes passed or returned by value
+//                                  still do
 // Every other text names its C++ function itself; a text that names none,
 // or a function whose parameters, constness or result differ from the
 // text's, fails the build where the wrapper is compiled.
@@ -57,6 +63,7 @@ struct BindList {
   std::vector<std::string>   includes;
   std::vector<BindText>      texts;
   std::vector<LayoutRequest> layouts;
+  bool                       unlaid = false; // @unlaid
 };
 
 // Reads the lists; false with the problems in `errors` ("file:line: what")

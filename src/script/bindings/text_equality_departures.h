@@ -1,0 +1,90 @@
+// Second-series forms over texts and containers whose bodies live in their
+// wrappers: the case-blind text equality of strings with texts of either
+// width, the valid-element access of stable-slot containers with an index
+// check, and the Any tests on the sign-cleared bit patterns.
+//
+// Text equality: Compare with case sensitivity off, the string's character
+// data passed first whichever side the text names it on, so that a string
+// without a buffer is a null text (equal to an empty one).
+//
+// Container elements: an index outside the valid ones is the script's fault
+// (the guarded run ends with false), as an integer division by zero is; the
+// element is reached through the container's own accessors, so the slot
+// header's size is the container's (padded to the element's alignment).
+//
+// The lists name these with via=; a method's object comes first.
+#pragma once
+#include <cstring>
+
+#include "base/memx.h"
+#include "base/str.h"
+#include "base/text_compare.h"
+#include "file/pak.h"
+#include "gui/slide_bar.h"
+#include "gui/tabs.h"
+#include "math/vec.h"
+#include "math/vec2.h"
+#include "math/vec4.h"
+#include "mesh/mesh_base.h"
+#include "net/net_obj.h"
+#include "script/script_fault.h"
+
+namespace MV::Departure {
+// --- text equality ----------------------------------------------------------------------
+template <typename S, typename T> inline Bool TextEq(const S& s, T t) { return Compare(s(), t, false) == 0; }
+
+inline Bool StrEqText(const Str& s, CChar* t) { return TextEq(s, t); }
+inline Bool StrEqText8(const Str& s, CChar8* t) { return TextEq(s, t); }
+inline Bool StrEqStr(const Str& a, const Str& b) { return TextEq(a, b()); }
+inline Bool TextEqStr(CChar* t, const Str& s) { return TextEq(s, t); }
+inline Bool Text8EqStr(CChar8* t, const Str& s) { return TextEq(s, t); }
+inline Bool StrNeText(const Str& s, CChar* t) { return !TextEq(s, t); }
+inline Bool StrNeText8(const Str& s, CChar8* t) { return !TextEq(s, t); }
+inline Bool StrNeStr(const Str& a, const Str& b) { return !TextEq(a, b()); }
+inline Bool TextNeStr(CChar* t, const Str& s) { return !TextEq(s, t); }
+inline Bool Text8NeStr(CChar8* t, const Str& s) { return !TextEq(s, t); }
+
+inline Bool Str8EqText(const Str8& s, CChar* t) { return TextEq(s, t); }
+inline Bool Str8EqText8(const Str8& s, CChar8* t) { return TextEq(s, t); }
+inline Bool Str8EqStr8(const Str8& a, const Str8& b) { return TextEq(a, b()); }
+inline Bool TextEqStr8(CChar* t, const Str8& s) { return TextEq(s, t); }
+inline Bool Text8EqStr8(CChar8* t, const Str8& s) { return TextEq(s, t); }
+inline Bool Str8NeText(const Str8& s, CChar* t) { return !TextEq(s, t); }
+inline Bool Str8NeText8(const Str8& s, CChar8* t) { return !TextEq(s, t); }
+inline Bool Str8NeStr8(const Str8& a, const Str8& b) { return !TextEq(a, b()); }
+inline Bool TextNeStr8(CChar* t, const Str8& s) { return !TextEq(s, t); }
+inline Bool Text8NeStr8(CChar8* t, const Str8& s) { return !TextEq(s, t); }
+
+// --- stable-slot container elements ------------------------------------------------------
+inline Int CheckedValidIndex(const _Memx& m, Int i) {
+  if (UInt(i) >= UInt(m.validElms())) ThrowScriptFault("element index out of range");
+  return i;
+}
+inline Ptr MemxValidElm(const _Memx& m, Int i) { return m.validElm(CheckedValidIndex(m, i)); }
+inline Ptr MemxFirst(const _Memx& m) { return m.validElm(CheckedValidIndex(m, 0)); }
+inline Ptr MemxLast(const _Memx& m) { return m.validElm(CheckedValidIndex(m, m.validElms() - 1)); }
+
+// --- Any: a value is zero when its bits without the sign are -------------------------------
+inline UInt Magnitude(Flt f) {
+  UInt u;
+  std::memcpy(&u, &f, sizeof u);
+  return u & 0x7FFFFFFFu;
+}
+inline Bool Any1(const Flt& a) { return Magnitude(a) != 0; }
+inline Bool Any2(const Flt& a, const Flt& b) { return (Magnitude(a) | Magnitude(b)) != 0; }
+inline Bool Any3(const Flt& a, const Flt& b, const Flt& c) { return (Magnitude(a) | Magnitude(b) | Magnitude(c)) != 0; }
+inline Bool Any4(const Flt& a, const Flt& b, const Flt& c, const Flt& d) {
+  return (Magnitude(a) | Magnitude(b) | Magnitude(c) | Magnitude(d)) != 0;
+}
+inline Bool Vec2Any(const Vec2& v) { return Any2(v.x, v.y); }
+inline Bool VecAny(const Vec& v) { return Any3(v.x, v.y, v.z); }
+inline Bool Vec4Any(const Vec4& v) { return Any4(v.x, v.y, v.z, v.w); }
+
+// --- plain getters the engine declares const, or hides behind an override ----------------
+inline Int         PakElms(const Pak& p) { return p.files(); }
+inline Int         MemxElms(const _Memx& m) { return m.elms(); }
+inline CChar*      SlideBarDescText(const SlideBar& o) { return static_cast<const GuiObj&>(o).desc(); }
+inline CChar*      TabsDescText(const Tabs& o) { return static_cast<const GuiObj&>(o).desc(); }
+inline Net::World* NetObjWorld(Net::Obj& o) { return o.world(); }
+inline Vec2*       MeshVtxsTex2(MeshVtxs& v) { return v.tex2(); }
+} // namespace MV::Departure
