@@ -32,7 +32,6 @@ template <typename T> struct Mems {
 
   Int elms() const { return _elms; }
   T*  data() const { return _data; }
-  void swap(Mems& other) { std::swap(_data, other._data), std::swap(_elms, other._elms); }
   T&  operator[](Int i) const { return _data[i]; } // no check
   // Element i; the array grows to i + 1 elements (plain ones zeroed) when i
   // is not below the count. A negative i ends the program.
