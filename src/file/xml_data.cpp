@@ -1,6 +1,9 @@
 #include "file/xml_data.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/memory.h"
 #include "base/text_copy.h"
@@ -124,7 +127,11 @@ struct Line {
       p = static_cast<Char*>(q);
       cap = Int(c);
     }
-    std::memcpy(p + len, t, sizeof(Char) * size_t(n));
+    if (n <= 8) { // most pieces are a few characters: no call for them
+      for (Int i = 0; i < n; i++) p[len + i] = t[i];
+    } else {
+      std::memcpy(p + len, t, sizeof(Char) * size_t(n));
+    }
     len += n;
   }
   void add(const Str& s) { add(s(), s.length()); }
@@ -134,8 +141,21 @@ struct Line {
     CChar* t = s();
     Int    n = s.length(), from = 0;
     for (Int i = 0; i < n; i++) {
+#if defined(__SSE2__)
+      // Eight characters at a time while none needs an entity.
+      while (i + 8 <= n) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('&')), _mm_cmpeq_epi16(v, _mm_set1_epi16('<'))),
+                                   _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('>')),
+                                                _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\'')),
+                                                             _mm_cmpeq_epi16(v, _mm_set1_epi16('"')))));
+        if (_mm_movemask_epi8(hit)) break;
+        i += 8;
+      }
+      if (i >= n) break;
+#endif
       Char c = t[i];
-      if (c != '&' && c != '<' && c != '>' && c != '\'' && c != '"') continue;
+      if (c > '>' || (c != '&' && c != '<' && c != '>' && c != '\'' && c != '"')) continue; // most are letters
       add(t + from, i - from);
       switch (c) {
         case '&': add(u"&amp;"); break;
