@@ -6,6 +6,7 @@
 #endif
 
 #include "base/memory.h"
+#include "base/reorder.h"
 #include "base/text_copy.h"
 #include "file/xml.h"
 
@@ -271,47 +272,67 @@ template <typename T> void TakeScratch(Memc<T>& dest, Memc<T>& scratch, Int from
   std::memset(static_cast<Ptr>(&scratch[from]), 0, sizeof(T) * size_t(n));
   scratch.setNum(from);
 }
+
+// Elements move bitwise, as in their arrays.
+void SwapBytes(XmlNode& a, XmlNode& b) { Swap(&a, &b, UInt(sizeof(XmlNode))); }
+
+// Moves the scratch nodes from `from` on into the empty array `dest`, sized
+// once for all of them. Each node trades places bitwise with an empty one
+// made in dest, which the scratch array then drops.
+void TakeNodes(Memc<XmlNode>& dest, Memc<XmlNode>& scratch, Int from) {
+  Int n = scratch.elms() - from;
+  if (n <= 0) return;
+  dest.setNum(n);
+  for (Int i = 0; i < n; i++) SwapBytes(dest[i], scratch[from + i]);
+  scratch.setNum(from);
+}
 } // namespace
 
 void XmlData::_load(FileXml& xml) {
-  // The elements being filled, outermost first. Each lies in its parent's
-  // array, which grows only after it is closed, so the pointers stay valid.
-  // Their attributes and words gather in scratch arrays, innermost last, and
-  // go to the element when it closes.
+  // The elements being filled, outermost first, and every element started
+  // and not yet handed to its parent, in document order, in one scratch
+  // array: an element's children follow it there, and go to it in one
+  // piece when it closes, as its attributes and words do from their own
+  // scratch arrays. No array grows one element at a time.
   struct Open {
-    XmlNode* node;
-    Int      params, words; // where its own start in the scratch arrays
+    Int node;                 // in kids
+    Int params, words, kids;  // where its own start in the scratch arrays
   };
   Memc<Open>     open;
+  Memc<XmlNode>  kids;
   Memc<XmlParam> params;
   Memc<Str>      words;
-  auto           close = [&] {
-    Open& o = open.last();
-    TakeScratch(o.node->params, params, o.params);
-    TakeScratch(o.node->data, words, o.words);
+  auto           start = [&] {
+    open.New() = {kids.elms(), params.elms(), words.elms(), kids.elms() + 1};
+    kids.New().set(xml());
+    xml.begin();
+  };
+  auto close = [&] {
+    Open     o = open.last();
+    XmlNode& n = kids[o.node];
+    TakeScratch(n.params, params, o.params);
+    TakeScratch(n.data, words, o.words);
+    TakeNodes(n.nodes, kids, o.kids);
     open.removeLast();
   };
   xml.begin();
   while (xml.level()) {
     if (xml.type() != XML_NODE) continue; // text and the like at the top are ignored
-    open.New() = {&nodes.New().set(xml()), params.elms(), words.elms()};
-    xml.begin();
+    start();
     while (open.elms()) {
       if (!xml.level()) {
         close();
         continue;
       }
-      XmlNode& n = *open.last().node;
       switch (xml.type()) {
-        case XML_NODE:
-          open.New() = {&n.nodes.New().set(xml()), params.elms(), words.elms()};
-          xml.begin();
-          break;
+        case XML_NODE: start(); break;
         case XML_PARAM: params.New().set(xml(), xml.param()); break;
         case XML_DATA: words.New() = xml(); break;
         default: break;
       }
     }
+    SwapBytes(nodes.New(), kids[0]);
+    kids.clear();
   }
 }
 
