@@ -118,16 +118,19 @@ struct Line {
   Line& operator=(const Line&) = delete;
   ~Line() { Free(p); }
 
+  // Room for `need` characters in all.
+  void reserve(I64 need) {
+    if (need <= cap) return;
+    I64 c = cap ? cap : 256;
+    while (c < need) c *= 2;
+    Ptr q = p;
+    _Realloc(q, sizeof(Char) * UIntPtr(c), sizeof(Char) * UIntPtr(cap));
+    p = static_cast<Char*>(q);
+    cap = Int(c);
+  }
   void add(CChar* t, Int n) {
     if (n <= 0) return;
-    if (I64(len) + n + 1 > cap) {
-      I64 c = cap ? cap : 256;
-      while (c < I64(len) + n + 1) c *= 2;
-      Ptr q = p;
-      _Realloc(q, sizeof(Char) * UIntPtr(c), sizeof(Char) * UIntPtr(cap));
-      p = static_cast<Char*>(q);
-      cap = Int(c);
-    }
+    reserve(I64(len) + n + 1);
     if (n <= 8) { // most pieces are a few characters: no call for them
       for (Int i = 0; i < n; i++) p[len + i] = t[i];
     } else {
@@ -137,37 +140,45 @@ struct Line {
   }
   void add(const Str& s) { add(s(), s.length()); }
   template <Int N> void add(const Char (&t)[N]) { add(t, N - 1); } // a literal
-  // As XmlEncode(s) would give it, straight into the line.
+  // As XmlEncode(s) would give it, straight into the line, in one pass:
+  // room for the plain text first, more as entities come.
   void addEncoded(const Str& s) {
+    static constexpr CChar* ENTITY[] = {u"&amp;", u"&lt;", u"&gt;", u"&apos;", u"&quot;"};
+    static constexpr Int    ENTITY_LENGTH[] = {5, 4, 4, 6, 6};
     CChar* t = s();
-    Int    n = s.length(), from = 0;
-    for (Int i = 0; i < n; i++) {
+    Int    n = s.length(), i = 0;
+    if (n <= 0) return;
+    reserve(I64(len) + n + 1);
+    Char* o = p + len;
+    while (i < n) {
 #if defined(__SSE2__)
       // Eight characters at a time while none needs an entity.
-      while (i + 8 <= n) {
+      if (i + 8 <= n) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
         __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('&')), _mm_cmpeq_epi16(v, _mm_set1_epi16('<'))),
                                    _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('>')),
                                                 _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\'')),
                                                              _mm_cmpeq_epi16(v, _mm_set1_epi16('"')))));
-        if (_mm_movemask_epi8(hit)) break;
-        i += 8;
+        if (!_mm_movemask_epi8(hit)) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+          o += 8;
+          i += 8;
+          continue;
+        }
       }
-      if (i >= n) break;
 #endif
-      Char c = t[i];
-      if (c > '>' || (c != '&' && c != '<' && c != '>' && c != '\'' && c != '"')) continue; // most are letters
-      add(t + from, i - from);
-      switch (c) {
-        case '&': add(u"&amp;"); break;
-        case '<': add(u"&lt;"); break;
-        case '>': add(u"&gt;"); break;
-        case '\'': add(u"&apos;"); break;
-        default: add(u"&quot;"); break;
+      Char c = t[i++];
+      Int  k = c > '>' ? -1 : c == '&' ? 0 : c == '<' ? 1 : c == '>' ? 2 : c == '\'' ? 3 : c == '"' ? 4 : -1;
+      if (k < 0) {
+        *o++ = c;
+        continue;
       }
-      from = i + 1;
+      len = Int(o - p);
+      reserve(I64(len) + ENTITY_LENGTH[k] + (n - i) + 1); // may move the buffer
+      o = p + len;
+      for (Int e = 0; e < ENTITY_LENGTH[k]; e++) *o++ = ENTITY[k][e];
     }
-    add(t + from, n - from);
+    len = Int(o - p);
   }
 
   // Writes the line at f's depth and empties the buffer.
