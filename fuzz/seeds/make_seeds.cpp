@@ -9,7 +9,8 @@
 // world settings, mini map and waypoints · navigation · string library · index groups ·
 // shapes · value codings · dates · paths · registry · script literals ·
 // fonts · windows · physical bodies · destructible meshes · soft-body meshes ·
-// whole-program builds, model blocks, tools and round trips · editor terrain records · main
+// whole-program builds, model blocks, tools and round trips · editor terrain records ·
+// environment files · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "base/str_library.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
+#include "edit/shell/environment_options.h"
 #include "edit/world/blocks.h"
 #include "edit/world/heightmap.h"
 #include "edit/world/material_palette.h"
@@ -52,6 +54,7 @@
 #include "game/waypoint.h"
 #include "game/world_settings.h"
 #include "graphics/font.h"
+#include "gui/gui.h"
 #include "gui/gui_objs.h"
 #include "gui/window.h"
 #include "math/ball.h"
@@ -1609,6 +1612,32 @@ void TerrainSeeds() {
   _Materials.mode(mode);
 }
 
+// --- environment files ------------------------------------------------------------------------------
+// Written by the environment options window (on a GUI without a display):
+// the defaults, and every switch flipped with both tabs moved and rows of
+// each kind changed.
+void EnvironmentSeeds() {
+  Target = "edit_environment_txt";
+  Gui.createSkin();
+  Edit::EnvironmentOptions o;
+  o.create();
+  const fs::path file = Scratch / "seed.environment.txt";
+  o.saveTxt(Name(file));
+  Seed("default", FileBytes(file));
+  for (Int i = 0; i < Edit::EnvironmentOptions::PANELS; i++) o.use[i].set(!o.use[i]());
+  o.sun.tabs.set(0, true);
+  o.sky.tabs.set(1, true);
+  o.hdr.props[1].set(Str(u"1.25"), true);
+  o.bloom.props[6].set(Str(u"3"), true);
+  o.ambient.props[5].set(Str(u"0.1,0.2,0.3,1"), true);
+  o.cloud.props[6].set(Str(u"0.5,-0.25"), true);
+  o.sky.skybox[0].set(Str(u"Sky/day.gfx"), true);
+  o.ocean.props[1].checkbox.set(false, true);
+  o.saveTxt(Name(file));
+  Seed("changed", FileBytes(file));
+  Gui.del();
+}
+
 int main(int argc, char** argv) {
   if (argc != 2 || !fs::is_directory(argv[1])) {
     std::fprintf(stderr, "usage: mv_fuzz_seeds <fuzz folder>\n");
@@ -1659,6 +1688,7 @@ int main(int argc, char** argv) {
   RoundTripSeeds();
   TerrainSeeds();
   GameWorldSeeds();
+  EnvironmentSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

@@ -174,6 +174,29 @@ Property& Property::create(const MemberDesc& member, const Str& text) {
   return *this;
 }
 
+// The member rows: each kind's data type and the size of its member.
+template <> Property& Property::create<Bool>(UInt offset, const Str& n) {
+  return create(MemberDesc(DATA_BOOL, offset, Int(sizeof(Bool))), n);
+}
+template <> Property& Property::create<Byte>(UInt offset, const Str& n) {
+  return create(MemberDesc(DATA_UINT, offset, Int(sizeof(Byte))), n);
+}
+template <> Property& Property::create<Flt>(UInt offset, const Str& n) {
+  return create(MemberDesc(DATA_REAL, offset, Int(sizeof(Flt))), n);
+}
+template <> Property& Property::create<ImagePtr>(UInt offset, const Str& n) {
+  return create(MemberDesc(DATA_IMAGEPTR, offset, Int(sizeof(ImagePtr))), n);
+}
+template <> Property& Property::create<::MV::Color>(UInt offset, const Str& n) {
+  return create(MemberDesc(DATA_COLOR, offset, Int(sizeof(::MV::Color))), n);
+}
+template <> Property& Property::create<Vec>(UInt offset, const Str& n) {
+  return create(MemberDesc(DATA_VEC, offset, Int(sizeof(Vec))), n);
+}
+template <> Property& Property::create<Vec2>(UInt offset, const Str& n) {
+  return create(MemberDesc(DATA_VEC2, offset, Int(sizeof(Vec2))), n);
+}
+
 Property& Property::desc(const Str& text) {
   if (checkbox.type()) checkbox.desc(text);
   if (textline.type()) textline.desc(text);

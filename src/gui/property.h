@@ -6,6 +6,8 @@
 // numbers by dragging, may follow one record automatically and reports
 // every user change through one callback. AddProperties lays rows out.
 #pragma once
+#include <type_traits>
+
 #include "base/member_desc.h"
 #include "base/memx.h"
 #include "gui/button.h"
@@ -57,6 +59,13 @@ struct Property {
   ~Property();
 
   Property& create(const MemberDesc& md, const Str& name = S);
+  // A row bound to a member of type T at byte `offset` inside the record
+  // later given to toGui and fromGui: Bool, Byte, Flt, ImagePtr, Color,
+  // Vec, Vec2, or a 4-byte enumeration (whose names setEnum adds).
+  template <typename T> Property& create(UInt offset, const Str& name) {
+    static_assert(std::is_enum_v<T> && sizeof(T) == 4, "a member row of a kind without a description");
+    return create(MemberDesc(DATA_NONE, offset, 4), name);
+  }
 
   Property& min(Dbl v) { min_use = true, _min = v; return *this; }
   Property& max(Dbl v) { max_use = true, _max = v; return *this; }
@@ -112,6 +121,14 @@ struct Property {
   void emptyControls(Bool keep_text_line);
   void deleteWindows(Bool picker, Bool dialog);
 };
+
+template <> Property& Property::create<Bool>(UInt offset, const Str& name);
+template <> Property& Property::create<Byte>(UInt offset, const Str& name);
+template <> Property& Property::create<Flt>(UInt offset, const Str& name);
+template <> Property& Property::create<ImagePtr>(UInt offset, const Str& name);
+template <> Property& Property::create<::MV::Color>(UInt offset, const Str& name);
+template <> Property& Property::create<Vec>(UInt offset, const Str& name);
+template <> Property& Property::create<Vec2>(UInt offset, const Str& name);
 
 // Lays the rows out in `parent` from `left_up`; returns the rectangle used.
 Rect AddProperties(Memx<Property>& props, GuiObj& parent, const Vec2& left_up, TextDS* text_style = null,

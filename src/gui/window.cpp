@@ -169,7 +169,7 @@ GuiObj& Window::hide() {
     GuiObj* c = p->child(i);
     if (c == this || !Is(c, GO_WINDOW) || c->hidden()) continue;
     const Window* w = dynamic_cast<const Window*>(c);
-    if (w && (w->flag & WIN_DEACTIVATE_ON_LEAVE)) continue;
+    if (w && (w->flag & (WIN_DEACTIVATE_ON_LEAVE | WIN_NO_AUTO_ACTIVATE))) continue;
     c->activate();
     break;
   }

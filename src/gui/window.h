@@ -22,6 +22,7 @@ enum WIN_FLAG : Byte {
   WIN_RESIZABLE = 2,           // edges, right button, touches and Ctrl+wheel resize it
   WIN_ACTIVATE_ON_ENTER = 4,   // activates itself when the mouse enters it
   WIN_DEACTIVATE_ON_LEAVE = 8, // deactivates itself when the mouse leaves it
+  WIN_NO_AUTO_ACTIVATE = 16,   // never activated because another window hid
 };
 
 // The edges being resized or hovered (Window::resizeEdges).

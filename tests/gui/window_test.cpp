@@ -254,6 +254,7 @@ TEST_F(WindowFrame, HidingTheActiveWindowActivatesTheTopmostOtherThatStays) {
   } cases[] = {
       {"the next one down", WIN_MOVABLE, false, 2},
       {"never one that leaves on its own", WIN_DEACTIVATE_ON_LEAVE, false, 1},
+      {"never one kept from automatic activation", WIN_MOVABLE | WIN_NO_AUTO_ACTIVATE, false, 1},
       {"never a hidden one", WIN_MOVABLE, true, 1},
   };
   for (const Case& c : cases) {
