@@ -231,6 +231,10 @@ void _Cache::removeElm(Ptr elm) {
 void _Cache::insert(Ptr elm) {
   Place place;
   search(E(elm)._file(), place);
+  insertAt(elm, place);
+}
+
+void _Cache::insertAt(Ptr elm, const Place& place) {
   if (_order.empty()) _order.emplace_back();
   std::vector<Sorted>& block = _order[place.block];
   Sorted&              s = *block.insert(block.begin() + std::ptrdiff_t(place.at), Sorted());
@@ -294,7 +298,11 @@ Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
   Guard g(*this);
   Str   one;
   if (!_plainNames) file = OneName(file, one);
-  if (Ptr elm = lookUp(file, path)) return use(elm, counted);
+  // A plain name without a path is searched once: its place serves the
+  // insertion below, as nothing is sorted in between.
+  Place place;
+  Bool  placed = _plainNames && !Is(path);
+  if (Ptr elm = placed ? search(file, place) : lookUp(file, path)) return use(elm, counted);
   UInt mode = _mode;
   if (mode == CACHE_ALL_NULL) return null;
 
@@ -335,8 +343,12 @@ Ptr _Cache::get(CChar* file, CChar* path, Bool counted) {
   }
   e._file = name;
   Place index;
-  if (Ptr existing = search(e._file(), index)) return merge(elm, existing, counted);
-  insert(elm);
+  if (placed) { // name is file: not cached, and its place known
+    insertAt(elm, place);
+  } else {
+    if (Ptr existing = search(e._file(), index)) return merge(elm, existing, counted);
+    insert(elm);
+  }
   if (loadInto(elm)) {
     e.flags &= ~LOADING;
     return dataOf(elm);

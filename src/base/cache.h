@@ -141,6 +141,7 @@ struct _Cache {
   Ptr  lookUp(CChar* file, CChar* path) const;
   Bool loadInto(Ptr elm);
   void insert(Ptr elm);
+  void insertAt(Ptr elm, const Place& place); // place: where search found the name missing
   void takeOut(Ptr elm);
   Ptr  newElm(Bool counted);
   void removeElm(Ptr elm);

@@ -87,6 +87,7 @@ File* ChunkReader::operator()() {
   f.getStr(_chunkName);
   _version = f.getUInt();
   UInt size = f.getUInt();
+  _size = size;
   _next = f.pos() + size;
   f.limit(_savedSize, _savedPos, size);
   _inChunk = true;

@@ -50,9 +50,13 @@ struct ChunkReader {
   File* operator()();
   const Str& name() const { return _chunkName; }
   UInt       ver() const { return _version; }
+  // The chunk's size as its header declares it: more than the window holds
+  // when the chunk runs past the end of the File.
+  UInt       size() const { return _size; }
 
  private:
   UInt  _version = 0;
+  UInt  _size = 0;
   I64   _next = 0;      // the next chunk header, in the File's full view
   I64   _savedSize = 0; // the full view to restore when the window is left
   I64   _savedPos = 0;

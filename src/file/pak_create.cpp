@@ -89,7 +89,7 @@ Bool Compressible(const Str& name) {
 
 // --- entries from disk files, and the reasons of failures ---
 
-std::u16string_view SysView(const Str& s) { return std::u16string_view(s() ? s() : u"", size_t(s.length())); }
+std::u16string_view PakSysView(const Str& s) { return std::u16string_view(s() ? s() : u"", size_t(s.length())); }
 
 // The system's reason for the last failed call of this thread.
 Str Reason() { return errno ? Str(std::strerror(errno)) : Str("failed"); }
@@ -171,7 +171,7 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
       } else if (!unreadable) {
         Platform::FileStat st;
         errno = 0;
-        Bool found = Platform::Stat(SysView(node->diskFile), st);
+        Bool found = Platform::Stat(PakSysView(node->diskFile), st);
         if (found && st.kind != Platform::FILE_KIND_FILE) errno = EISDIR, found = false;
         if (!found || (node->compressed && !disk.readStdTry(node->diskFile))) {
           unreadable = true;

@@ -12,8 +12,12 @@
 // copy of the frame register and cannot fault, so it records no position
 // for the fault guard; jumps hold their target FastOp; pairs that
 // always come together in loops (a comparison and the conditional jump on
-// it, a step and the jump back) run as one. Every other instruction calls
-// its canonical handler, exactly as the canonical loop would.
+// it, a step and the jump back) run as one. An array element's address
+// ("offset 4s"/"4u") goes into its reference slot of the frame, and the
+// operators then reach the element through that slot (the _R kinds, which
+// record themselves, as following a pointer may fault). Every other
+// instruction calls its canonical handler, exactly as the canonical loop
+// would.
 //
 // Index:
 //   FastOperand, FastOp    a decoded instruction
@@ -61,18 +65,26 @@ enum FAST_KIND : Int {
   FAST_RETURN_INT,
   FAST_RETURN_LONG,
   FAST_RETURN_DBL,
+  // "offset 4s" and "offset 4u": an element's address into a reference
+  // slot of the frame (see FastMixed for the operands).
+  FAST_OFFSET_I32,
+  FAST_OFFSET_U32,
   // Per operator of fast_operators.inc; a comparison also with the
   // conditional jump on its result, a step with the jump after it; each
   // kind then again with direct addressing (_D), in the same order; a
   // directly addressed binary operator also with the assignment of its
   // result that follows it (_DA), and handing its result to the next
   // operator, which takes it as its left operand (_DC, then the next one's
-  // _DL or _DLA entry).
-#define MV_FAST_OPERATOR(name, ...) FAST_##name, FAST_##name##_D,
-#define MV_FAST_ARITH(name, ...) \
-  FAST_##name, FAST_##name##_D, FAST_##name##_DA, FAST_##name##_DC, FAST_##name##_DL, FAST_##name##_DLA,
-#define MV_FAST_COMPARE(name, ...) FAST_##name, FAST_##name##_JUMP, FAST_##name##_D, FAST_##name##_JUMP_D,
-#define MV_FAST_STEP(name, ...) FAST_##name, FAST_##name##_GOTO, FAST_##name##_D, FAST_##name##_GOTO_D,
+  // _DL or _DLA entry); last, each with operands that are direct or reached
+  // through a reference slot of the frame (_R: an array element, a
+  // reference local).
+#define MV_FAST_OPERATOR(name, ...) FAST_##name, FAST_##name##_D, FAST_##name##_R,
+#define MV_FAST_ARITH(name, ...)                                                                                 \
+  FAST_##name, FAST_##name##_D, FAST_##name##_DA, FAST_##name##_DC, FAST_##name##_DL, FAST_##name##_DLA, \
+      FAST_##name##_R,
+#define MV_FAST_COMPARE(name, ...) \
+  FAST_##name, FAST_##name##_JUMP, FAST_##name##_D, FAST_##name##_JUMP_D, FAST_##name##_R,
+#define MV_FAST_STEP(name, ...) FAST_##name, FAST_##name##_GOTO, FAST_##name##_D, FAST_##name##_GOTO_D, FAST_##name##_R,
 #include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
 #undef MV_FAST_ARITH

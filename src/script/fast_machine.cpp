@@ -46,6 +46,18 @@ struct FastRegs {
   return reinterpret_cast<Byte*>((UIntPtr(r.fp) & mask) + UIntPtr(ScriptRead<Long>(&o.offset)));
 }
 
+// An operand of the _R kinds: directly addressed (kind the mask of
+// FastDirect), or reached through a pointer slot of the frame (kind
+// FAST_REF_OPERAND, offset the slot's place in the frame, offset2 added to
+// the pointer it holds), as a reference local or an array element the
+// "offset" instructions computed. Following the pointer may fault, so the
+// _R ops record themselves.
+constexpr Int FAST_REF_OPERAND = 2;
+[[gnu::always_inline]] inline Ptr FastMixed(const CodeOperand& o, const FastRegs& r) {
+  if (o.kind == FAST_REF_OPERAND) return AddressPlus(ScriptRead<Byte*>(AddressPlus(r.fp, o.offset)), o.offset2);
+  return FastDirect(o, r);
+}
+
 // A comparison fused with the jump on its result: the canonical handler's
 // reads and store (CompareOperator::exec), with the result kept for the
 // jump instead of read back.
@@ -151,6 +163,9 @@ template <COMPARE_OP Op, typename L, typename R, OPERATOR_COMPUTE C> struct Fast
 template <Bool Up, typename T> struct FastWidths<StepOperator<Up, T>> {
   static constexpr Int w[FAST_OPERANDS] = {Int(sizeof(T))};
 };
+template <typename T> struct FastWidths<NotOperator<T>> {
+  static constexpr Int w[FAST_OPERANDS] = {1, Int(sizeof(T))};
+};
 
 Int RegisterOffset(const CodeEnvironment& env, Byte* const& reg) {
   return Int(reinterpret_cast<const Byte*>(&reg) - reinterpret_cast<const Byte*>(&env));
@@ -208,6 +223,16 @@ Bool ResolveDirect(const CodeOperand& o, Int width, const CodeEnvironment& env, 
   return true;
 }
 
+// The _R form of an operand (see FastMixed): directly addressed, or a
+// reference whose pointer slot lies inside the frame.
+Bool ResolveMixed(const CodeOperand& o, Int width, const CodeEnvironment& env, const CodeFunc& func,
+                  CodeOperand& out) {
+  if (o.kind != OPERAND_STACK_REF) return ResolveDirect(o, width, env, func, out);
+  if (o.offset < 0 || o.offset > func.frameSize - Int(sizeof(Ptr))) return false;
+  out = Operand(FAST_REF_OPERAND, o.offset, o.offset2);
+  return true;
+}
+
 // --- decoding --------------------------------------------------------------------
 struct FastTable {
   std::unordered_map<const void*, Int> kinds; // canonical handler -> kind
@@ -224,6 +249,8 @@ struct FastTable {
     add(InsCallFuncResult, FAST_CALL);
     add(InsCallMethod, FAST_CALL);
     add(InsCallMethodResult, FAST_CALL);
+    add(InsOffsetI32, FAST_OFFSET_I32);
+    add(InsOffsetU32, FAST_OFFSET_U32);
 #define MV_FAST_OPERATOR(name, signature, ...) add(FindScriptFunc(Str(signature)), FAST_##name);
 #define MV_FAST_COMPARE MV_FAST_OPERATOR
 #define MV_FAST_STEP MV_FAST_OPERATOR
@@ -343,6 +370,21 @@ Int Direct(Int kind) {
   }
 }
 
+// The _R kind of an operator's kind, or -1.
+Int Mixed(Int kind) {
+  switch (kind) {
+#define MV_FAST_OPERATOR(name, ...) \
+  case FAST_##name: return FAST_##name##_R;
+#define MV_FAST_COMPARE MV_FAST_OPERATOR
+#define MV_FAST_STEP MV_FAST_OPERATOR
+#include "script/fast_operators.inc"
+#undef MV_FAST_OPERATOR
+#undef MV_FAST_COMPARE
+#undef MV_FAST_STEP
+    default: return -1;
+  }
+}
+
 // Operands a call instruction has: the callee, then the object of a
 // method, then the result slot.
 Int CallFlags(InstructionHandler h) {
@@ -393,11 +435,22 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
       ok = ins.operands == 2 && Resolve(o[1], env, op.ops[1]);
     } else if (kind == FAST_SET4 || kind == FAST_SET8) {
       ok = ins.operands == 2;
+    } else if (kind == FAST_OFFSET_I32 || kind == FAST_OFFSET_U32) {
+      // The slot written, the base whose address is taken, the index, the
+      // element size.
+      ok = ins.operands == 4 && o[0].kind == OPERAND_STACK_REF && o[0].offset >= 0 &&
+           o[0].offset <= func.frameSize - Int(sizeof(Ptr)) && o[3].kind == OPERAND_IMMEDIATE &&
+           ResolveMixed(o[1], 1, env, func, op.ops[1]) && ResolveMixed(o[2], 4, env, func, op.ops[2]);
+      op.ops[0] = o[0];
+      op.ops[3] = o[3];
     } else {
       const Int* widths = Widths(kind);
       Bool       direct = widths != null;
       for (Int k = 0; direct && k < ins.operands; k++) direct = ResolveDirect(o[k], widths[k], env, func, op.ops[k]);
+      Bool mixed = !direct && widths != null && Mixed(kind) >= 0;
+      for (Int k = 0; mixed && k < ins.operands; k++) mixed = ResolveMixed(o[k], widths[k], env, func, op.ops[k]);
       if (direct) kind = Direct(kind);
+      else if (mixed) kind = Mixed(kind);
       else
         for (Int k = 0; ok && k < ins.operands; k++) ok = Resolve(o[k], env, op.ops[k]);
     }
@@ -514,12 +567,13 @@ void CodeEnvironment::execute() {
       &&L_LOOP_INC_LESS, &&L_LOOP_INC_LESS_EQUAL, &&L_LOOP_INC_NOT_EQUAL, &&L_LOOP_DEC_GREATER,
       &&L_LOOP_DEC_GREATER_EQUAL, &&L_LOOP_DEC_NOT_EQUAL, &&L_LOOP_INC_LESS_D, &&L_LOOP_INC_LESS_EQUAL_D,
       &&L_LOOP_INC_NOT_EQUAL_D, &&L_LOOP_DEC_GREATER_D, &&L_LOOP_DEC_GREATER_EQUAL_D, &&L_LOOP_DEC_NOT_EQUAL_D,
-      &&L_RETURN_INT, &&L_RETURN_LONG, &&L_RETURN_DBL,
-#define MV_FAST_OPERATOR(name, ...) &&L_##name, &&L_##name##_D,
+      &&L_RETURN_INT, &&L_RETURN_LONG, &&L_RETURN_DBL, &&L_OFFSET_I32, &&L_OFFSET_U32,
+#define MV_FAST_OPERATOR(name, ...) &&L_##name, &&L_##name##_D, &&L_##name##_R,
 #define MV_FAST_ARITH(name, ...) \
-  &&L_##name, &&L_##name##_D, &&L_##name##_DA, &&L_##name##_DC, &&L_##name##_DL, &&L_##name##_DLA,
-#define MV_FAST_COMPARE(name, ...) &&L_##name, &&L_##name##_JUMP, &&L_##name##_D, &&L_##name##_JUMP_D,
-#define MV_FAST_STEP(name, ...) &&L_##name, &&L_##name##_GOTO, &&L_##name##_D, &&L_##name##_GOTO_D,
+  &&L_##name, &&L_##name##_D, &&L_##name##_DA, &&L_##name##_DC, &&L_##name##_DL, &&L_##name##_DLA, &&L_##name##_R,
+#define MV_FAST_COMPARE(name, ...) \
+  &&L_##name, &&L_##name##_JUMP, &&L_##name##_D, &&L_##name##_JUMP_D, &&L_##name##_R,
+#define MV_FAST_STEP(name, ...) &&L_##name, &&L_##name##_GOTO, &&L_##name##_D, &&L_##name##_GOTO_D, &&L_##name##_R,
 #include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
 #undef MV_FAST_ARITH
@@ -665,6 +719,18 @@ L_CALL: {
   MV_FAST_RETURN(L_RETURN_LONG, U64)
   MV_FAST_RETURN(L_RETURN_DBL, Dbl)
 #undef MV_FAST_RETURN
+  // The element's address (as the canonical Offset) into the frame's slot.
+#define MV_FAST_OFFSET(label, Index)                                                                         \
+  label : {                                                                                                   \
+    RECORD();                                                                                                 \
+    IntPtr i = IntPtr(ScriptRead<Index>(FastMixed(op->ops[2], regs)));                                        \
+    Byte*  element = AddressPlus(FastMixed(op->ops[1], regs), IntPtr(UIntPtr(i) * UIntPtr(IntPtr(op->ops[3].offset)))); \
+    ScriptWrite<Byte*>(AddressPlus(regs.fp, op->ops[0].offset), element);                                    \
+    NEXT();                                                                                                   \
+  }
+  MV_FAST_OFFSET(L_OFFSET_I32, I32)
+  MV_FAST_OFFSET(L_OFFSET_U32, U32)
+#undef MV_FAST_OFFSET
   // The step (op), then the test its jump leads to (op->jump), which jumps
   // on or falls through past its own conditional jump.
 #define MV_FAST_LOOP(label, Step, Test, At, Env, Record)                                                \
@@ -709,7 +775,8 @@ L_CALL: {
   DISPATCH();
 #define MV_FAST_OPERATOR(name, signature, ...)                     \
   MV_FAST_BODIES(name, , FastAt, *this, RECORD(), __VA_ARGS__)     \
-  MV_FAST_BODIES(name, _D, FastDirect, regs, (void)0, __VA_ARGS__)
+  MV_FAST_BODIES(name, _D, FastDirect, regs, (void)0, __VA_ARGS__) \
+  MV_FAST_BODIES(name, _R, FastMixed, regs, RECORD(), __VA_ARGS__)
   // A binary operator and the assignment of its result (the next op).
 #define MV_FAST_ARITH(name, signature, ...)                                                       \
   MV_FAST_OPERATOR(name, signature, __VA_ARGS__)                                                  \
@@ -733,10 +800,12 @@ L_CALL: {
   DISPATCH();
 #define MV_FAST_COMPARE(name, signature, ...)                              \
   MV_FAST_COMPARE_BODIES(name, , FastAt, *this, RECORD(), __VA_ARGS__)     \
-  MV_FAST_COMPARE_BODIES(name, _D, FastDirect, regs, (void)0, __VA_ARGS__)
+  MV_FAST_COMPARE_BODIES(name, _D, FastDirect, regs, (void)0, __VA_ARGS__) \
+  MV_FAST_BODIES(name, _R, FastMixed, regs, RECORD(), __VA_ARGS__)
 #define MV_FAST_STEP(name, signature, ...)                              \
   MV_FAST_STEP_BODIES(name, , FastAt, *this, RECORD(), __VA_ARGS__)     \
-  MV_FAST_STEP_BODIES(name, _D, FastDirect, regs, (void)0, __VA_ARGS__)
+  MV_FAST_STEP_BODIES(name, _D, FastDirect, regs, (void)0, __VA_ARGS__) \
+  MV_FAST_BODIES(name, _R, FastMixed, regs, RECORD(), __VA_ARGS__)
 #include "script/fast_operators.inc"
 #undef MV_FAST_OPERATOR
 #undef MV_FAST_ARITH

@@ -29,7 +29,7 @@
 #include "base/time.h"
 #include "base/uid.h"
 #include "bind_machine.h"
-#include "edit/area/area_data.h"
+#include "edit/world/area.h"
 #include "file/pak_set.h"
 #include "graphics/color.h"
 #include "gui/tabs.h"
@@ -61,7 +61,13 @@ Int IntOfTwo(const char* text, Int x, Int y) {
 // BStackRef(slot) operand that denotes the object.
 template <typename T> void Refer(BindMachine& m, Int slot, T& object) { m.put<Ptr>(slot, Ptr(&object)); }
 
+// The data of an area outside any world editor grid.
+Edit::Area& LoneArea() {
+  static Edit::Area a(VecI2(0, 0));
+  return a;
+}
 struct CountingAreaData : Edit::Area::Data {
+  CountingAreaData() : Data(LoneArea()) {}
   Data* got[4] = {};
   void  customCreateFromQuad(Data* l, Data* r, Data* b, Data* f) override {
     got[0] = l;

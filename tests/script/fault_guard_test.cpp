@@ -49,6 +49,25 @@ Asm StrayWrite() {
   return a;
 }
 
+// Writes an array element through a null base (a pointer local holding
+// null): the element's address is computed, the write through it faults.
+Asm NullElementWrite() {
+  Asm a;
+  a.add("set const 8", {Stack(8), Imm(0)});
+  a.add("set const 4", {Stack(16), Imm(5)});
+  a.add("offset 4s", {StackRef(24), StackRef(8), Stack(16), Imm(1)});
+  a.add("void operator=(bool,bool)", {StackRef(24), Imm(1)});
+  return a;
+}
+
+// Reads a bool through a reference slot holding null.
+Asm NullElementRead() {
+  Asm a;
+  a.add("set const 8", {Stack(8), Imm(0)});
+  a.add("bool operator!(byte)", {Stack(16), StackRef(8)});
+  return a;
+}
+
 Bool SameAction(int sig, const struct sigaction& a) {
   struct sigaction now;
   sigaction(sig, nullptr, &now);
@@ -77,20 +96,25 @@ TEST(FaultGuardTest, MemoryFaultsEndTheRunAndTheProcessGoesOn) {
     const char* what;
     Asm         code;
     Int         faultAt;
-  } rows[] = {{"null read", NullRead(), 32}, {"stray write", StrayWrite(), 64}};
-  for (Bool debug : {true, false}) {
-    for (const Row& r : rows) {
-      SCOPED_TRACE(std::string(r.what) + (debug ? " (debug)" : " (release)"));
-      CodeProgram p;
-      MakeFaultingProgram(p, debug, r.code);
-      for (Int round = 0; round < 2; round++) { // the guard is ready again after a fault
-        EXPECT_FALSE(p.environment.run(p.functions[0]));
-        EXPECT_EQ(p.environment.ip, p.functions[2].codeStart() + r.faultAt);
-        EXPECT_TRUE(p.environment.run(p.functions[1]));
-        EXPECT_EQ(p.environment.callDepth, 0);
+  } rows[] = {{"null read", NullRead(), 32},
+               {"stray write", StrayWrite(), 64},
+               {"element write through null", NullElementWrite(), 120},
+               {"element read through null", NullElementRead(), 32}};
+  for (Bool debug : {true, false})
+    for (Bool predecoded : {true, false}) // the machine's decoded form and its canonical loop alike
+      for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.what) + (debug ? " (debug)" : " (release)") +
+                     (predecoded ? " decoded" : " canonical"));
+        CodeProgram p;
+        MakeFaultingProgram(p, debug, r.code);
+        p.environment.predecoded = predecoded;
+        for (Int round = 0; round < 2; round++) { // the guard is ready again after a fault
+          EXPECT_FALSE(p.environment.run(p.functions[0]));
+          EXPECT_EQ(p.environment.ip, p.functions[2].codeStart() + r.faultAt);
+          EXPECT_TRUE(p.environment.run(p.functions[1]));
+          EXPECT_EQ(p.environment.callDepth, 0);
+        }
       }
-    }
-  }
 }
 
 // The operators the machine runs inline on decoded operands fault through

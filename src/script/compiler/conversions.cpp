@@ -117,13 +117,15 @@ void ConvertExpression(Expression& s, const QualifiedType& t, Int& best, Express
   }
 
   locals = c.locals.elms();
-  if (c.conversions && t.isObj() && !t.isRef() && t.base->type == SYMBOL_CLASS) {
-    // A construction of the target class from the value.
+  if (c.conversions && t.isObj() && (!t.isRef() || t.isConst()) && t.base->type == SYMBOL_CLASS) {
+    // A construction of the target class from the value; a constant
+    // reference binds to the temporary it makes, as in C++.
     Expression trial;
     trial.origin = s.origin;
     trial.func.setNum(1);
     Expression& f = trial.func[0];
     f.type = t;
+    f.type.flags &= ~QTF_REFERENCE;
     f.type.setConst(false);
     f.symbol = t.base;
     f.origin = s.origin;

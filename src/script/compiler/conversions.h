@@ -11,8 +11,9 @@
 //   1  a quality-2 conversion whose const bits differ
 //   0  none
 // A conversion is found by compiling it: an assignment into a temporary of
-// the target type, or a construction of the target class from the value,
-// tried quietly; whatever compiles is the conversion and its result is its
+// the target type, or a construction of the target class from the value
+// (for a class value or a constant reference to one, which binds to that
+// temporary), tried quietly; whatever compiles is the conversion and its result is its
 // quality. Overload resolution compares candidates by these qualities.
 #pragma once
 #include "edit/code/compiler.h"

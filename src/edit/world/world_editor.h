@@ -1,0 +1,126 @@
+// Edit::WorldEditor: the world editor's record - the world being edited
+// with its folders, change state, settings, area grid, objects, global
+// objects and undo step - as far as the areas and the global objects use
+// it. Its windows, modes, streaming and drawing come with the world
+// editor object itself. One global instance, Edit::World.
+//
+// Undo: every user operation that changes world data first discards the
+// previous step (delUndo), then each area and global object records a copy
+// of itself the first time the operation changes it. undo() exchanges the
+// copies with the current state, so a second undo() redoes the step.
+//
+// Section index: folders; change state; settings and coordinates; areas;
+// objects; global objects; undo; world settings file.
+#pragma once
+#include "base/crit_sect.h"
+#include "base/grid.h"
+#include "base/memb.h"
+#include "base/memx.h"
+#include "edit/world/area.h"
+#include "edit/world/obj.h"
+#include "edit/world/obj_global.h"
+#include "edit/world/world_settings.h"
+#include "graphics/display.h"
+#include "math/matrix.h"
+#include "math/rect.h"
+
+namespace MV::Edit {
+struct WorldEditor {
+  // --- folders ---
+  Str dirSave; // the world folder (empty for a new world)
+  Str dirEdit; // dirSave + "/Edit" (empty without a world folder)
+  Str dirTemp; // the session folder: every change since the last save
+  // The world and session folders; the edit folder follows the world's.
+  void setDirs(const Str& save, const Str& temp);
+
+  // --- change state ---
+  Bool changed = false;     // the world has unsaved changes
+  Bool changedUndo = false; // the mark at the step's start; undo swaps the two
+  Bool reload = false;      // the settings are to be read again
+  Bool areasDropped = false;
+
+  // --- settings and coordinates ---
+  WorldSettings settings;
+  Byte          hmQuality = 255;           // terrain mesh quality 0 .. 2; 255 until first set
+  Bool          hmAmbientOcclusion = true;
+  Flt           gridLevel = 0;             // the grid plane's height
+  RectI         areaActive{0, 0, -1, -1};  // the loaded-area rectangle (the visible one grown by one)
+
+  Flt   areaSize() const { return settings.areaSize(); }
+  Int   hmRes() const { return settings.hmRes(); }
+  Int   path2DRes() const { return settings.path2DRes(); }
+  VecI2 worldToAreaPos(const Vec2& xz) const; // floor of x and y over the area size
+  VecI2 worldToAreaPos(const Vec& pos) const; // of x and z
+  RectI worldToAreaPos(const Rect& rect) const;
+  Matrix areaMatrix(const VecI2& xz) const; // scale area size, position (x, 0, z) times it
+  // The height of the heightmap under the position (found tells whether
+  // there was one); the cell is created when missing.
+  Flt hmHeight(const Vec2& xz, Bool* found = null);
+  Flt hmHeight(const Vec& pos, Bool* found = null);
+  // The same from the area under it or the nearest with a heightmap within
+  // two rings of areas; else the grid plane level.
+  Flt hmHeightNear(const Vec2& xz);
+
+  // --- areas ---
+  // Called each time an area becomes loaded, before anything is read; may
+  // leave a data object in the slot (by default a base one).
+  typedef void (*AreaDataFunc)(Area::Data*& slot, Area& area);
+  AreaDataFunc areaData;
+  static void AreaDataDefault(Area::Data*& slot, Area& area);
+
+  _Grid       grid; // cells hold Area pointers
+  Memc<Area*> areasLoaded;
+
+  Area* area(const VecI2& xz) const;   // null when the cell does not exist
+  // Created (empty, linked to its neighbours) when missing; null only for
+  // coordinates beyond the grid's reach.
+  Area* areaGet(const VecI2& xz);
+  typedef void (*AreaFunc)(Area& area, Ptr user);
+  void areasFunc(const RectI& rect, AreaFunc func, Ptr user = null);       // the existing cells
+  void areasFuncCreate(const RectI& rect, AreaFunc func, Ptr user = null); // every cell, created
+  // Every area dropped without saving, the undo step, the objects and the
+  // global objects with it.
+  void delAreas();
+
+  // --- objects ---
+  Memx<Obj>  objs;
+  Memc<Obj*> objSel;
+  Bool       objListRefresh = false; // the object list is to be shown again
+
+  // --- global objects ---
+  Memx<ObjGlobalGroup> globalGroups;
+  // Stamped now, remembered as removed in its group, then destroyed; the
+  // caller stores undo first. Nothing for null or an object of no group.
+  void objGlobalRemove(ObjGlobal* o);
+
+  // --- undo ---
+  CritSect       undoLock; // the area records' list
+  Memb<AreaUndo> undos{32};
+  CritSect       shaderLock; // the world views' shader choice
+
+  void delUndo(); // the area records and every group's; the next change begins a step
+  // The area records last first, then the groups', and the two change
+  // marks swapped.
+  void undo();
+
+  // --- world settings file: the session folder's "Settings" ---
+  Bool saveWorldSettings();
+  Bool loadWorldSettings(); // the session folder's, else the edit folder's; reset on failure
+
+  // The selected material that new heightmaps are filled with (the material
+  // brush provides it; null until then).
+  MaterialPtr (*hmCreateMaterial)() = null;
+  // The world views' technique chooser, which the heightmap build sets its
+  // meshes' techniques with (the views provide it; the display's own until then).
+  ShaderFunc viewShaderFunc = null;
+  // Whether an area's heightmap is drawn highlighted (the heightmap mode
+  // under the cursor; none until the mode provides it).
+  Bool (*hmHighlight)(const VecI2& xz) = null;
+
+  WorldEditor();
+  ~WorldEditor();
+  WorldEditor(const WorldEditor&) = delete;
+  WorldEditor& operator=(const WorldEditor&) = delete;
+};
+extern WorldEditor World;
+} // namespace MV::Edit

@@ -1,0 +1,186 @@
+#include "edit_data.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "edit/world/world_editor.h"
+#include "file/chunk.h"
+#include "file/file.h"
+#include "game/area_path.h"
+
+using namespace MV;
+
+namespace MVEditData {
+namespace {
+// Fixed ids and times, so that the files are the same at every run.
+UID FixedId(Byte b) {
+  UID id;
+  for (Int i = 0; i < 16; i++) id.b[i] = Byte(b + i);
+  return id;
+}
+DateTime FixedTime(Int day) {
+  DateTime t;
+  t.year = 2020, t.month = 5, t.day = Byte(day), t.hour = 12, t.minute = 30, t.second = 15;
+  return t;
+}
+
+std::string Bytes(File& f) {
+  std::string s(size_t(f.size()), '\0');
+  f.pos(0);
+  f.get(s.data(), Int(s.size()));
+  return s;
+}
+
+Vec ObjPos(const VecI2& xz, Int i) {
+  const Flt s = Edit::World.areaSize();
+  return Vec((Flt(xz.x) + 0.25f + 0.25f * Flt(i)) * s, 0, (Flt(xz.y) + 0.5f) * s);
+}
+
+bool Write(const std::filesystem::path& p, const std::string& bytes) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+// A global object of no particular kind: the base record only.
+struct Marker : Edit::ObjGlobal {
+  Bool is() const override { return true; }
+  void setArea() override { setAreaRect(); }
+};
+} // namespace
+
+const char* const UnknownChunkName = "Weather";
+std::string       UnknownChunkBytes() { return std::string("\x01\x02\x03\x00\xFFrain", 9); }
+
+Edit::Area& FillArea(const VecI2& xz) {
+  Edit::Area& a = *Edit::World.areaGet(xz);
+  a.unload(true);
+  a.load();
+  a.hmCreate(false, false);
+  a.heightmap()->height(1, 2, 0.5f);
+  for (Int i = 0; i < 3; i++) {
+    Edit::Obj& o = Edit::World.objs.New();
+    o.type(true, "OBJ_STATIC");
+    o.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    o.matrix = Matrix(ObjPos(xz, i));
+    o.id = FixedId(Byte(16 * i + 1));
+    o.attach(false);
+    if (i == 1) {
+      o.selected = true;
+      Edit::World.objSel.include(&o);
+    }
+  }
+  a.path2DCreate();
+  a.data()->path()->walkable(1, 1, false);
+  a.data()->path()->build();
+  Edit::Area::Data::Chunk& k = a.data()->chunks.New();
+  k.name = UnknownChunkName;
+  k.version = 3;
+  const std::string b = UnknownChunkBytes();
+  k.data.setNum(Int(b.size()));
+  for (size_t i = 0; i < b.size(); i++) k.data[Int(i)] = Byte(b[i]);
+  Edit::World.delUndo(); // the making is no user's step
+  return a;
+}
+
+std::string AreaBytes(Edit::Area& area, bool all) {
+  File f;
+  f.writeMem();
+  area.save(f, all);
+  return Bytes(f);
+}
+
+std::string LegacyAreaBytes(const VecI2& xz, Int objects) {
+  File f;
+  f.writeMem();
+  {
+    ChunkWriter cw(f);
+    File&       c = *cw.beginChunk(u"Object", 0);
+    c.putUInt(UInt(objects));
+    for (Int i = 0; i < objects; i++) {
+      Game::ObjParams o;
+      o.type(true, "OBJ_STATIC");
+      o.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+      o.matrix = Matrix(ObjPos(xz, i));
+      o.saveData(c);
+    }
+    Edit::Heightmap h;
+    h.create(Edit::World.hmRes(), 0.25f, MaterialPtr(), false, null, null, null, null, null, null, null, null);
+    h.save(*cw.beginChunk(u"Heightmap", 0));
+  }
+  return Bytes(f);
+}
+
+std::string WorldSettingsBytes(Int version) {
+  File f;
+  f.writeMem();
+  if (version == 0) {
+    Game::WorldSettings w;
+    w.areaSize(48).hmRes(33).path2DRes(24);
+    w.save(f);
+  } else {
+    Edit::WorldSettings s;
+    s.areaSize(32).hmRes(33).path2DRes(16);
+    s.ctrlRadius(0.5f).ctrlHeight(1.75f).maxClimb(0.4f).maxSlope(0.6f).cellSize(0.25f);
+    for (Int i = 0; i < Edit::WorldSettings::TIMES; i++) s.time[i] = FixedTime(i + 1);
+    s.time[Edit::WorldSettings::CELL_HEIGHT].zero(); // never changed
+    s.save(f);
+  }
+  return Bytes(f);
+}
+
+std::string GlobalRecordBytes(Int version, const std::string& extra) {
+  File f;
+  f.writeMem();
+  if (version == 0) {
+    // The older record held the rectangle of areas.
+    f.cmpUIntV(0).putInt(2).putInt(3).putInt(2).putInt(3);
+  } else {
+    Marker m;
+    m.rect = Rect(144, 208, 176, 240);
+    m.save(f);
+  }
+  f.put(extra.data(), Int(extra.size()));
+  return Bytes(f);
+}
+
+bool WriteFixtures(const std::string& folder) {
+  const Str saveTemp = Edit::World.dirTemp, saveSave = Edit::World.dirSave;
+  Edit::World.setDirs(S, Str(folder.c_str()));
+  std::filesystem::create_directories(std::filesystem::path(folder) / "Area");
+  Edit::Area& a = FillArea(VecI2(0, 0));
+  bool        ok = a.save(folder.c_str());
+  ok = Write(std::filesystem::path(folder) / "Area" / "1, 0", LegacyAreaBytes(VecI2(1, 0), 2)) && ok;
+  ok = Write(std::filesystem::path(folder) / "Settings", WorldSettingsBytes(1)) && ok;
+  ok = Write(std::filesystem::path(folder) / "Settings0", WorldSettingsBytes(0)) && ok;
+  ok = Write(std::filesystem::path(folder) / "Global-1", GlobalRecordBytes(1)) && ok;
+  ok = Write(std::filesystem::path(folder) / "Global-0", GlobalRecordBytes(0)) && ok;
+  Edit::World.delAreas();
+  Edit::World.setDirs(saveSave, saveTemp);
+  return ok;
+}
+
+bool WriteSeeds(const std::string& fuzz_folder) {
+  const std::filesystem::path corpus = std::filesystem::path(fuzz_folder) / "corpus";
+  bool                        ok = true;
+  auto seed = [&](const char* target, const char* what, const std::string& bytes) {
+    ok = Write(corpus / target / (std::string("seed-") + what), bytes) && ok;
+  };
+  Edit::World.settings.hmRes(5).path2DRes(8);
+  Edit::Area& empty = *Edit::World.areaGet(VecI2(3, 3));
+  empty.load();
+  seed("edit_area_file", "empty", AreaBytes(empty, true));
+  Edit::Area& a = FillArea(VecI2(0, 0));
+  seed("edit_area_file", "all", AreaBytes(a, true));
+  seed("edit_area_file", "unselected", AreaBytes(a, false));
+  seed("edit_area_file", "legacy", LegacyAreaBytes(VecI2(0, 0), 2));
+  Edit::World.delAreas();
+  Edit::World.settings.reset().areaSize(64);
+  seed("edit_world_settings", "version1", WorldSettingsBytes(1));
+  seed("edit_world_settings", "version0", WorldSettingsBytes(0));
+  seed("edit_global_records", "version1", GlobalRecordBytes(1, std::string("\x02\x00\x00\x00", 4)));
+  seed("edit_global_records", "version0", GlobalRecordBytes(0, std::string("\x01\x00\x00\x00", 4)));
+  return ok;
+}
+} // namespace MVEditData

@@ -1,0 +1,41 @@
+// The world editor's files as the engine's own writers make them: area
+// files, world settings files and global-object records, for the tests'
+// fixtures and the fuzz targets' seeds. The areas are built in the world
+// editor record (Edit::World), whose folders and settings the caller sets.
+#pragma once
+#include <string>
+
+#include "base/types.h"
+#include "math/vec_int.h"
+
+namespace MV::Edit {
+struct Area;
+}
+
+namespace MVEditData {
+// The kept chunk of FillArea: a name no reader here knows, and its bytes.
+extern const char* const UnknownChunkName;
+std::string              UnknownChunkBytes();
+
+// The area at xz, emptied and loaded, then given a heightmap (one height
+// raised), three objects at its centre row (the second selected), a
+// walkability grid with one blocked cell and the unknown chunk.
+MV::Edit::Area& FillArea(const MV::VecI2& xz);
+// area.save(f, all) as bytes.
+std::string AreaBytes(MV::Edit::Area& area, bool all);
+// An area file of the older object form: "Object" version 0 with `objects`
+// template bodies at the area's centre, then a "Heightmap".
+std::string LegacyAreaBytes(const MV::VecI2& xz, MV::Int objects);
+// Edit::WorldSettings written as version 1 (with stamped path settings),
+// or the version 0 form (the game world settings record alone).
+std::string WorldSettingsBytes(MV::Int version);
+// A global object's record: version 1 (rect) or the version 0 form
+// (areaRect), followed by `extra` bytes of the kind's own.
+std::string GlobalRecordBytes(MV::Int version, const std::string& extra = "");
+
+// Every fixture into a folder: "Area/<x, z>" files, "Settings" (version 1),
+// "Settings0", "Global-0" and "Global-1". False when a file cannot be written.
+bool WriteFixtures(const std::string& folder);
+// The fuzz targets' seeds under <fuzz folder>/corpus/<target>/seed-*.
+bool WriteSeeds(const std::string& fuzz_folder);
+} // namespace MVEditData
