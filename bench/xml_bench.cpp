@@ -1,7 +1,8 @@
 // XML documents: loading and saving generated settings-like documents of
 // 64 KiB and 20 MiB with XmlData, against pugixml's DOM (the usual pick of a
 // C++ program) and libxml2's (xmlReadMemory / xmlDocDumpMemory) on the same
-// bytes. Also the pull reader alone, and FileText's word reading.
+// bytes. Also the pull reader alone, and FileText's word reading. The
+// load reports the heap blocks one load takes ("blocks").
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -10,6 +11,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "base/mem_count.h"
 #include "file/xml.h"
 #include "file/xml_data.h"
 #include "bench_util.h"
@@ -42,6 +44,13 @@ const std::string& Document(size_t size = 20u << 20) {
 
 void BM_XmlDataLoad(benchmark::State& state) {
   const std::string& doc = Document(size_t(state.range(0)));
+  { // heap blocks one load takes, counted outside the timing
+    MemCountBytes(true);
+    XmlData d;
+    d.loadMem(doc.data(), UInt(doc.size()));
+    state.counters["blocks"] = double(MemAllocs());
+    MemCountBytes(false);
+  }
   for (auto _ : state) {
     XmlData d;
     d.loadMem(doc.data(), UInt(doc.size()));

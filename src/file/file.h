@@ -151,6 +151,16 @@ struct File {
   template <typename T> requires IsRaw<T> File& operator>>(T& v) { get(&v, Int(sizeof(T))); return *this; }
   template <typename T> requires IsRaw<T> T get() { T v{}; get(&v, Int(sizeof(T))); return v; }
 
+  // --- in place, for decoders ---
+  // The next n bytes where they lie in one piece, already deciphered (caller
+  // memory, one block, the read buffer), consumed; null with nothing
+  // consumed otherwise.
+  const Byte* takeInPlace(Int n) {
+    const Byte* p = n > 0 ? _peek(n) : null;
+    if (p) _consume(n);
+    return p;
+  }
+
   // --- whole-stream operations ---
   // Copies max_size bytes (all that is left when negative) from the position
   // into dest through the caller's buffer (buf with buf_size > 0) or one of

@@ -1,5 +1,10 @@
 #include "file/file_text.h"
 
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/char.h"
 #include "base/memory.h"
 #include "base/text_scan.h"
@@ -567,6 +572,7 @@ FileText& FileText::endLine() {
 FileText& FileText::putLine(const Str& t) { return putLine(t(), t.length()); }
 
 FileText& FileText::putLine(CChar* t, Int n) {
+  if (encoding == UTF_8 && !_pendingHigh) return _putLineUtf8(t, n);
   if (depth > 0) {
     // Spaces are one unit in every encoding: written straight, in pieces.
     Char sp16[64];
@@ -582,6 +588,54 @@ FileText& FileText::putLine(CChar* t, Int n) {
   }
   putText(t, n);
   return endLine();
+}
+
+// The line's indentation, its characters below 0x80 and CR LF are each one
+// byte in UTF-8: gathered in one buffer and written with as few puts as it
+// takes. From the first other character on the rest goes through putText.
+FileText& FileText::_putLineUtf8(CChar* t, Int n) {
+  Byte buf[4096];
+  Int  len = 0;
+  auto flush = [&] {
+    if (len) file.put(buf, len);
+    len = 0;
+  };
+  for (I64 left = depth > 0 ? I64(depth) * 3 : 0; left > 0;) {
+    if (len == Int(sizeof(buf))) flush();
+    Int k = Int(sizeof(buf)) - len;
+    if (left < k) k = Int(left);
+    std::memset(buf + len, ' ', size_t(k));
+    len += k;
+    left -= k;
+  }
+  Int i = 0;
+#if defined(__SSE2__)
+  // Eight characters at a time while all of them are below 0x80.
+  const __m128i high = _mm_set1_epi16(int16_t(0xFF80)), zero = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF) break;
+    if (len > Int(sizeof(buf)) - 8) flush();
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(buf + len), _mm_packus_epi16(v, v));
+    len += 8;
+  }
+#endif
+  for (; i < n; i++) {
+    Char c = t[i];
+    if (c >= 0x80) break;
+    if (len == Int(sizeof(buf))) flush();
+    buf[len++] = Byte(c);
+  }
+  if (i < n) {
+    flush();
+    putText(t + i, n - i);
+    return endLine();
+  }
+  if (len > Int(sizeof(buf)) - 2) flush();
+  buf[len++] = '\r';
+  buf[len++] = '\n';
+  flush();
+  return *this;
 }
 
 FileText& FileText::putName(const Str& name, const Str& value) { return putLine(name + '"' + value + '"'); }

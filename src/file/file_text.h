@@ -145,6 +145,7 @@ struct FileText {
   void _detect();
   void _writeMark();
   void _flushHigh();
+  FileText& _putLineUtf8(CChar* t, Int n); // putLine in UTF-8 with no half character waiting
   void _accClear() { _accLen = 0; }
   void _accAdd(Char c) {
     if (_accLen + 1 >= _accCap) _accGrow();

@@ -1,8 +1,12 @@
 #include "file/xml_data.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/memory.h"
+#include "base/reorder.h"
 #include "base/text_copy.h"
 #include "file/xml.h"
 
@@ -114,39 +118,67 @@ struct Line {
   Line& operator=(const Line&) = delete;
   ~Line() { Free(p); }
 
+  // Room for `need` characters in all.
+  void reserve(I64 need) {
+    if (need <= cap) return;
+    I64 c = cap ? cap : 256;
+    while (c < need) c *= 2;
+    Ptr q = p;
+    _Realloc(q, sizeof(Char) * UIntPtr(c), sizeof(Char) * UIntPtr(cap));
+    p = static_cast<Char*>(q);
+    cap = Int(c);
+  }
   void add(CChar* t, Int n) {
     if (n <= 0) return;
-    if (I64(len) + n + 1 > cap) {
-      I64 c = cap ? cap : 256;
-      while (c < I64(len) + n + 1) c *= 2;
-      Ptr q = p;
-      _Realloc(q, sizeof(Char) * UIntPtr(c), sizeof(Char) * UIntPtr(cap));
-      p = static_cast<Char*>(q);
-      cap = Int(c);
+    reserve(I64(len) + n + 1);
+    if (n <= 8) { // most pieces are a few characters: no call for them
+      for (Int i = 0; i < n; i++) p[len + i] = t[i];
+    } else {
+      std::memcpy(p + len, t, sizeof(Char) * size_t(n));
     }
-    std::memcpy(p + len, t, sizeof(Char) * size_t(n));
     len += n;
   }
   void add(const Str& s) { add(s(), s.length()); }
   template <Int N> void add(const Char (&t)[N]) { add(t, N - 1); } // a literal
-  // As XmlEncode(s) would give it, straight into the line.
+  // As XmlEncode(s) would give it, straight into the line, in one pass:
+  // room for the plain text first, more as entities come.
   void addEncoded(const Str& s) {
+    static constexpr CChar* ENTITY[] = {u"&amp;", u"&lt;", u"&gt;", u"&apos;", u"&quot;"};
+    static constexpr Int    ENTITY_LENGTH[] = {5, 4, 4, 6, 6};
     CChar* t = s();
-    Int    n = s.length(), from = 0;
-    for (Int i = 0; i < n; i++) {
-      Char c = t[i];
-      if (c != '&' && c != '<' && c != '>' && c != '\'' && c != '"') continue;
-      add(t + from, i - from);
-      switch (c) {
-        case '&': add(u"&amp;"); break;
-        case '<': add(u"&lt;"); break;
-        case '>': add(u"&gt;"); break;
-        case '\'': add(u"&apos;"); break;
-        default: add(u"&quot;"); break;
+    Int    n = s.length(), i = 0;
+    if (n <= 0) return;
+    reserve(I64(len) + n + 1);
+    Char* o = p + len;
+    while (i < n) {
+#if defined(__SSE2__)
+      // Eight characters at a time while none needs an entity.
+      if (i + 8 <= n) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('&')), _mm_cmpeq_epi16(v, _mm_set1_epi16('<'))),
+                                   _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('>')),
+                                                _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('\'')),
+                                                             _mm_cmpeq_epi16(v, _mm_set1_epi16('"')))));
+        if (!_mm_movemask_epi8(hit)) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+          o += 8;
+          i += 8;
+          continue;
+        }
       }
-      from = i + 1;
+#endif
+      Char c = t[i++];
+      Int  k = c > '>' ? -1 : c == '&' ? 0 : c == '<' ? 1 : c == '>' ? 2 : c == '\'' ? 3 : c == '"' ? 4 : -1;
+      if (k < 0) {
+        *o++ = c;
+        continue;
+      }
+      len = Int(o - p);
+      reserve(I64(len) + ENTITY_LENGTH[k] + (n - i) + 1); // may move the buffer
+      o = p + len;
+      for (Int e = 0; e < ENTITY_LENGTH[k]; e++) *o++ = ENTITY[k][e];
     }
-    add(t + from, n - from);
+    len = Int(o - p);
   }
 
   // Writes the line at f's depth and empties the buffer.
@@ -251,47 +283,67 @@ template <typename T> void TakeScratch(Memc<T>& dest, Memc<T>& scratch, Int from
   std::memset(static_cast<Ptr>(&scratch[from]), 0, sizeof(T) * size_t(n));
   scratch.setNum(from);
 }
+
+// Elements move bitwise, as in their arrays.
+void SwapBytes(XmlNode& a, XmlNode& b) { Swap(&a, &b, UInt(sizeof(XmlNode))); }
+
+// Moves the scratch nodes from `from` on into the empty array `dest`, sized
+// once for all of them. Each node trades places bitwise with an empty one
+// made in dest, which the scratch array then drops.
+void TakeNodes(Memc<XmlNode>& dest, Memc<XmlNode>& scratch, Int from) {
+  Int n = scratch.elms() - from;
+  if (n <= 0) return;
+  dest.setNum(n);
+  for (Int i = 0; i < n; i++) SwapBytes(dest[i], scratch[from + i]);
+  scratch.setNum(from);
+}
 } // namespace
 
 void XmlData::_load(FileXml& xml) {
-  // The elements being filled, outermost first. Each lies in its parent's
-  // array, which grows only after it is closed, so the pointers stay valid.
-  // Their attributes and words gather in scratch arrays, innermost last, and
-  // go to the element when it closes.
+  // The elements being filled, outermost first, and every element started
+  // and not yet handed to its parent, in document order, in one scratch
+  // array: an element's children follow it there, and go to it in one
+  // piece when it closes, as its attributes and words do from their own
+  // scratch arrays. No array grows one element at a time.
   struct Open {
-    XmlNode* node;
-    Int      params, words; // where its own start in the scratch arrays
+    Int node;                 // in kids
+    Int params, words, kids;  // where its own start in the scratch arrays
   };
   Memc<Open>     open;
+  Memc<XmlNode>  kids;
   Memc<XmlParam> params;
   Memc<Str>      words;
-  auto           close = [&] {
-    Open& o = open.last();
-    TakeScratch(o.node->params, params, o.params);
-    TakeScratch(o.node->data, words, o.words);
+  auto           start = [&] {
+    open.New() = {kids.elms(), params.elms(), words.elms(), kids.elms() + 1};
+    kids.New().set(xml());
+    xml.begin();
+  };
+  auto close = [&] {
+    Open     o = open.last();
+    XmlNode& n = kids[o.node];
+    TakeScratch(n.params, params, o.params);
+    TakeScratch(n.data, words, o.words);
+    TakeNodes(n.nodes, kids, o.kids);
     open.removeLast();
   };
   xml.begin();
   while (xml.level()) {
     if (xml.type() != XML_NODE) continue; // text and the like at the top are ignored
-    open.New() = {&nodes.New().set(xml()), params.elms(), words.elms()};
-    xml.begin();
+    start();
     while (open.elms()) {
       if (!xml.level()) {
         close();
         continue;
       }
-      XmlNode& n = *open.last().node;
       switch (xml.type()) {
-        case XML_NODE:
-          open.New() = {&n.nodes.New().set(xml()), params.elms(), words.elms()};
-          xml.begin();
-          break;
+        case XML_NODE: start(); break;
         case XML_PARAM: params.New().set(xml(), xml.param()); break;
         case XML_DATA: words.New() = xml(); break;
         default: break;
       }
     }
+    SwapBytes(nodes.New(), kids[0]);
+    kids.clear();
   }
 }
 

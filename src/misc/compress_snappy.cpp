@@ -18,9 +18,14 @@ Bool SnappyEncode(File& src, File& dest, UInt raw_size) {
 
 Bool SnappyDecode(File& src, File& dest, UInt packed_size, UInt raw_size) {
   if (I64(packed_size) > src.left()) return false; // truncated: allocate nothing
-  ScratchBuf in(packed_size);
-  if (!in.ok() || !GetAll(src, in.data, packed_size)) return false;
-  const char* packed = reinterpret_cast<const char*>(in.data);
+  // Packed bytes that lie in memory are decoded where they are.
+  const Byte* at = src.takeInPlace(Int(packed_size));
+  ScratchBuf  in(at ? 0 : packed_size);
+  if (!at) {
+    if (!in.ok() || !GetAll(src, in.data, packed_size)) return false;
+    at = in.data;
+  }
+  const char* packed = reinterpret_cast<const char*>(at);
   // The block must announce exactly the raw size, and no more than its bytes
   // can make (an element of 3 bytes copies at most 64), before any output
   // memory is taken. The decoder itself refuses a malformed block: no

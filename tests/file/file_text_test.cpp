@@ -87,6 +87,59 @@ TEST(FileTextTest, Utf8WritesEveryRangeAndPairsSurrogates) {
   EXPECT_EQ(WrittenString(t.file), "\xEF\xBB\xBF\xED\xA0\x81");
 }
 
+// UTF-8 of a character as the writer's rule has it: a lone half of a pair
+// as its own 3-byte form.
+static std::string Utf8Of(char32_t c) {
+  std::string o;
+  if (c < 0x80) {
+    o += char(c);
+  } else if (c < 0x800) {
+    o += char(0xC0 | (c >> 6)), o += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    o += char(0xE0 | (c >> 12)), o += char(0x80 | ((c >> 6) & 0x3F)), o += char(0x80 | (c & 0x3F));
+  } else {
+    o += char(0xF0 | (c >> 18)), o += char(0x80 | ((c >> 12) & 0x3F)), o += char(0x80 | ((c >> 6) & 0x3F));
+    o += char(0x80 | (c & 0x3F));
+  }
+  return o;
+}
+
+TEST(FileTextTest, Utf8LinesOfAnyLengthDepthAndMixOfCharacters) {
+  // Plain runs longer than the writer's buffers, wide characters at and
+  // around the 8-character steps, and indentation beyond a buffer.
+  std::u16string long_plain(5000, u'a'), mixed = std::u16string(15, u'b') + u"é" + std::u16string(20, u'c');
+  for (size_t i = 0; i < long_plain.size(); i += 7) long_plain[i] = char16_t(u'0' + i % 10);
+  struct Row {
+    std::u16string line;
+    Int            depth;
+  } rows[] = {
+      {u"", 0}, {u"x", 2}, {u"abcdefg", 0}, {u"abcdefgh", 1}, {u"abcdefghi", 0},
+      {u"abcdefgЖ", 0}, {u"abcdefghЖz", 3}, {u"€abcdefghijklmnop", 0},
+      {u"abcdefghijklmno😀", 0}, {u"", 0}, {long_plain, 1}, {long_plain + u"ą", 0},
+      {mixed, 1400}, {u"tail", 0},
+  };
+  FileText t;
+  t.writeMem(UTF_8);
+  std::string expect = "\xEF\xBB\xBF";
+  for (const Row& r : rows) {
+    t.depth = r.depth;
+    t.putLine(Str(r.line.c_str()));
+    expect += std::string(size_t(r.depth) * 3, ' ');
+    for (size_t i = 0; i < r.line.size(); i++) {
+      char32_t c = r.line[i];
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < r.line.size()) c = 0x10000 + ((c - 0xD800) << 10) + (r.line[++i] - 0xDC00);
+      expect += Utf8Of(c);
+    }
+    expect += "\r\n";
+  }
+  // A first half waiting from putText is paired by the line's first character.
+  t.depth = 0;
+  t.putText(Str(u"\xD83D"));
+  t.putLine(Str(u"\xDE00ok"));
+  expect += "\xF0\x9F\x98\x80ok\r\n";
+  EXPECT_EQ(WrittenString(t.file), expect);
+}
+
 TEST(FileTextTest, DetectsMarks) {
   struct Case {
     std::string    bytes;

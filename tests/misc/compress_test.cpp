@@ -311,6 +311,32 @@ TEST(CompressTest, ContainersInSequenceOnDisk) {
   EXPECT_EQ(in.getInt(), -7); // each container left the File right after itself
 }
 
+// Packed data that lies within one block of block memory is decoded where
+// it is, data that spans blocks through a copy: both, and the position
+// after each container, come out the same.
+TEST(CompressTest, ContainersInSequenceInBlockMemory) {
+  Bytes a = Text(3000), b = RandomBytes(700, 6), c = Text(9000);
+  File  all;
+  all.writeMem(4096);
+  for (const Method& m : METHODS)
+    for (const Bytes* in : {&a, &b, &c}) {
+      File s(in->data(), UInt(in->size()));
+      ASSERT_TRUE(Compress(s, all, m.type, m.level, m.mt));
+    }
+  all.putInt(-9);
+  all.pos(0);
+  for (const Method& m : METHODS) {
+    SCOPED_TRACE(m.name);
+    for (const Bytes* want : {&a, &b, &c}) {
+      File dest;
+      dest.writeMem();
+      ASSERT_TRUE(Decompress(all, dest));
+      ASSERT_TRUE(Written(dest) == *want);
+    }
+  }
+  EXPECT_EQ(all.getInt(), -9);
+}
+
 TEST(CompressTest, Compressable) {
   const char* packed[] = {"jpg", "jpeg", "png", "mp3", "wma", "ogg",  "flac", "m4a", "avi", "mpg",
                           "mpeg", "mp4", "m4v", "mkv", "wmv", "rmvb", "divx", "ogm", "ogv", "theora",

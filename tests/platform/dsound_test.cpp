@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/dsound/dsound.h"
 #include "platform/dsound/dsound_harness.h"
@@ -249,6 +251,94 @@ TEST_F(DirectSoundTest, SampleWidthsConvertToTheSameLevel) {
     b->Play(0, 0, DS::DSBPLAY_LOOPING);
     clock.advanceMs(1);
     for (float v : DSH::TakeSink()) EXPECT_EQ(v, 0.25f);
+    b->Release();
+  }
+}
+
+// The mixing rule of the stand-in, one output frame at a time: the play
+// position moves frequency / 48000 sample frames per output frame, kept as a
+// frame and a fraction in 48000ths, each channel interpolated linearly
+// towards the next sample frame (the first one when looping at the end, the
+// same one at the end otherwise), scaled by the volume's gain and added.
+std::vector<float> ReferenceMix(const std::vector<uint8_t>& data, int channels, int bits, uint32_t frequency,
+                                bool looping, long volume, size_t out_frames) {
+  const int      bytes = bits / 8, block = channels * bytes;
+  const uint64_t frames = data.size() / size_t(block);
+  auto sample = [&](uint64_t frame, int channel) {
+    const uint8_t* p = data.data() + frame * size_t(block) + size_t(channel * bytes);
+    switch (bytes) {
+      case 1: return (float(p[0]) - 128.0f) / 128.0f;
+      case 2: return float(int16_t(uint16_t(p[0] | p[1] << 8))) / 32768.0f;
+      case 3: return float(int32_t(uint32_t(p[0] << 8 | p[1] << 16 | uint32_t(p[2]) << 24)) >> 8) / 8388608.0f;
+      default: return float(int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24)) /
+                      2147483648.0f;
+    }
+  };
+  const float        g = float(std::pow(10.0, double(volume) / 2000.0));
+  std::vector<float> out(out_frames * 2, 0.0f);
+  uint64_t           frame = 0;
+  uint32_t           fraction = 0;
+  for (size_t k = 0; k < out_frames; k++) {
+    uint64_t next = frame + 1 < frames ? frame + 1 : looping ? 0 : frame;
+    float    f = float(fraction) * (1.0f / 48000.0f);
+    float    l0 = sample(frame, 0), l = l0 + (sample(next, 0) - l0) * f, r = l;
+    if (channels == 2) {
+      float r0 = sample(frame, 1);
+      r = r0 + (sample(next, 1) - r0) * f;
+    }
+    out[2 * k] += g * l;
+    out[2 * k + 1] += g * r;
+    uint64_t to = frame * 48000 + fraction + frequency;
+    frame = to / 48000;
+    fraction = uint32_t(to % 48000);
+    if (frame >= frames) {
+      if (!looping) break;
+      frame %= frames;
+    }
+  }
+  return out;
+}
+
+TEST_F(DirectSoundTest, MixingFollowsTheRuleToTheBitForEveryFormatRateAndEnd) {
+  struct Row {
+    int      channels, bits;
+    uint32_t frequency;
+    bool     looping;
+    long     volume;
+    uint32_t frames; // of the buffer
+  };
+  const Row rows[] = {
+      {2, 16, 44100, true, -600, 997},   // the usual case, wrapping many times
+      {1, 16, 22050, true, 0, 101},      // mono, slower than the output
+      {2, 16, 96000, true, -100, 313},   // two frames and more per output frame
+      {1, 16, 44100, false, -300, 1500}, // plays once and stops within the time
+      {2, 8, 11025, true, -50, 64},
+      {1, 24, 48000, true, 0, 77},       // the output rate: no fraction
+      {2, 32, 100, true, -1000, 2},      // the smallest rate, two frames
+      {2, 16, 48001, false, 0, 1},       // a single frame
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.channels) + "ch " + std::to_string(r.bits) + "bit " + std::to_string(r.frequency));
+    const int            block = r.channels * r.bits / 8;
+    std::vector<uint8_t> data(size_t(r.frames) * size_t(block));
+    uint32_t             seed = r.frequency ^ uint32_t(r.frames);
+    for (uint8_t& byte : data) byte = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    DS::IDirectSoundBuffer* b = make(DsTestFormat(r.channels, 44100, r.bits), DS::DWORD(data.size()));
+    Write(b, 0, data);
+    ASSERT_EQ(b->SetFrequency(r.frequency), DS::DS_OK);
+    ASSERT_EQ(b->SetVolume(r.volume), DS::DS_OK);
+    DSH::TakeSink();
+    b->Play(0, 0, r.looping ? DS::DSBPLAY_LOOPING : 0);
+    std::vector<float> sink;
+    for (int step = 0; step < 7; step++) { // mixed in pieces, as calls come
+      clock.advanceMs(step * 3 + 1);
+      std::vector<float> piece = DSH::TakeSink();
+      sink.insert(sink.end(), piece.begin(), piece.end());
+    }
+    std::vector<float> expected =
+        ReferenceMix(data, r.channels, r.bits, r.frequency, r.looping, r.volume, sink.size() / 2);
+    ASSERT_EQ(sink.size(), expected.size());
+    for (size_t i = 0; i < sink.size(); i++) ASSERT_EQ(sink[i], expected[i]) << "sample " << i;
     b->Release();
   }
 }

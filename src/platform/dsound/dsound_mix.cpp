@@ -4,6 +4,10 @@
 //   harness         Reset, SetLockCheck, Harness::*
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/clock.h"
 #include "platform/dsound/dsound_harness.h"
@@ -78,21 +82,163 @@ static void Advance(BufferState& b, uint64_t n) {
   }
 }
 
+// One sample of a frame as a float in [-1, 1), for each sample width.
+template <int Bytes> static float Convert(const uint8_t* p) {
+  if constexpr (Bytes == 1) return (float(p[0]) - 128.0f) / 128.0f;
+  else if constexpr (Bytes == 2) return float(int16_t(uint16_t(p[0] | p[1] << 8))) / 32768.0f;
+  else if constexpr (Bytes == 3) return float(int32_t(uint32_t(p[0] << 8 | p[1] << 16 | uint32_t(p[2]) << 24)) >> 8) / 8388608.0f;
+  else return float(int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24)) /
+              2147483648.0f;
+}
+
 static float Sample(const BufferState& b, uint64_t frame, int channel) {
   int            bytes = b.format.wBitsPerSample / 8;
   const uint8_t* p = b.data.data() + size_t(frame) * b.block + size_t(channel) * size_t(bytes);
   switch (bytes) {
-    case 1: return (float(p[0]) - 128.0f) / 128.0f;
-    case 2: return float(int16_t(uint16_t(p[0] | p[1] << 8))) / 32768.0f;
-    case 3: return float(int32_t(uint32_t(p[0] << 8 | p[1] << 16 | uint32_t(p[2]) << 24)) >> 8) / 8388608.0f;
-    default: return float(int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24)) /
-                    2147483648.0f;
+    case 1: return Convert<1>(p);
+    case 2: return Convert<2>(p);
+    case 3: return Convert<3>(p);
+    default: return Convert<4>(p);
   }
 }
 
 static double Distance(const Vec3& a, const Vec3& b) {
   double x = double(a.x) - b.x, y = double(a.y) - b.y, z = double(a.z) - b.z;
   return std::sqrt(x * x + y * y + z * z);
+}
+
+// One output frame of the buffer added at out, then the position moved on,
+// wrapping or stopping at the end: the general step, for the frames where
+// the next sample frame is the buffer's first one or the end is reached.
+static void MixStep(float* out, BufferState& b, float g, uint32_t whole, uint32_t part, bool stereo) {
+  uint64_t i = b.frame, j = i + 1;
+  if (j >= b.frames) j = b.looping ? 0 : i;
+  float f = float(b.fraction) * (1.0f / float(Harness::SinkRate));
+  float l0 = Sample(b, i, 0), l = l0 + (Sample(b, j, 0) - l0) * f, r = l;
+  if (stereo) {
+    float r0 = Sample(b, i, 1);
+    r = r0 + (Sample(b, j, 1) - r0) * f;
+  }
+  out[0] += g * l;
+  out[1] += g * r;
+  b.frame += whole;
+  b.fraction += part;
+  if (b.fraction >= uint32_t(Harness::SinkRate)) {
+    b.fraction -= Harness::SinkRate;
+    b.frame++;
+  }
+  if (b.frame >= b.frames) {
+    if (b.looping) {
+      b.frame %= b.frames;
+    } else {
+      b.playing = false;
+      b.frame = 0;
+      b.fraction = 0;
+    }
+  }
+}
+
+// n output frames of the buffer's inside: every frame read lies at most at
+// frames - 2, so the next sample frame is always the following one and no
+// end is reached before the last step. The same arithmetic as MixStep, in
+// the same order, so the sums are bit for bit the same; the sample format
+// is fixed for the loop, which leaves it without calls or branches but the
+// fraction's carry.
+template <int Bytes, bool Stereo>
+static void MixInside(float* out, uint64_t n, BufferState& b, float g, uint32_t whole, uint32_t part) {
+  const uint8_t* data = b.data.data();
+  const size_t   block = b.block;
+  uint64_t       frame = b.frame;
+  uint32_t       fraction = b.fraction;
+  const float    scale = 1.0f / float(Harness::SinkRate);
+  for (uint64_t k = 0; k < n; k++) {
+    const uint8_t* p = data + size_t(frame) * block;
+    float          f = float(fraction) * scale;
+    float          l0 = Convert<Bytes>(p), l = l0 + (Convert<Bytes>(p + block) - l0) * f, r = l;
+    if constexpr (Stereo) {
+      float r0 = Convert<Bytes>(p + Bytes);
+      r = r0 + (Convert<Bytes>(p + block + Bytes) - r0) * f;
+    }
+    out[2 * k] += g * l;
+    out[2 * k + 1] += g * r;
+    frame += whole;
+    fraction += part;
+    uint32_t carry = fraction >= uint32_t(Harness::SinkRate);
+    fraction -= carry * uint32_t(Harness::SinkRate);
+    frame += carry;
+  }
+  b.frame = frame;
+  b.fraction = fraction;
+}
+
+#if defined(__SSE2__)
+// 16-bit samples, the usual case, with both channels (or both sample frames
+// of a mono buffer) in one vector: the same operations per lane as above.
+template <bool Stereo>
+static void MixInside16(float* out, uint64_t n, BufferState& b, float g, uint32_t whole, uint32_t part) {
+  const uint8_t* data = b.data.data();
+  const size_t   block = b.block;
+  uint64_t       frame = b.frame;
+  uint32_t       fraction = b.fraction;
+  const float    scale = 1.0f / float(Harness::SinkRate);
+  const __m128   unit = _mm_set1_ps(1.0f / 32768.0f), gain = _mm_set1_ps(g);
+  for (uint64_t k = 0; k < n; k++) {
+    const uint8_t* p = data + size_t(frame) * block;
+    __m128         f = _mm_set1_ps(float(fraction) * scale);
+    __m128i        words;
+    if constexpr (Stereo) {
+      words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); // left, right of this frame and the next
+    } else {
+      int32_t two;
+      std::memcpy(&two, p, 4); // this frame and the next
+      words = _mm_cvtsi32_si128(two);
+    }
+    __m128 s = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(words, words), 16)), unit);
+    __m128 s0, s1;
+    if constexpr (Stereo) {
+      s0 = s;                    // l0 r0 .. ..
+      s1 = _mm_movehl_ps(s, s);  // l1 r1 .. ..
+    } else {
+      s0 = _mm_shuffle_ps(s, s, _MM_SHUFFLE(0, 0, 0, 0)); // l0 l0
+      s1 = _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 1, 1)); // l1 l1
+    }
+    __m128 v = _mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), f));
+    __m128 o = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + 2 * k)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * k), _mm_castps_si128(_mm_add_ps(o, _mm_mul_ps(gain, v))));
+    frame += whole;
+    fraction += part;
+    uint32_t carry = fraction >= uint32_t(Harness::SinkRate);
+    fraction -= carry * uint32_t(Harness::SinkRate);
+    frame += carry;
+  }
+  b.frame = frame;
+  b.fraction = fraction;
+}
+#endif
+
+template <int Bytes>
+static void MixInsideOf(float* out, uint64_t n, BufferState& b, float g, uint32_t whole, uint32_t part, bool stereo) {
+#if defined(__SSE2__)
+  if constexpr (Bytes == 2) {
+    if (stereo) MixInside16<true>(out, n, b, g, whole, part);
+    else MixInside16<false>(out, n, b, g, whole, part);
+    return;
+  }
+#endif
+  if (stereo) MixInside<Bytes, true>(out, n, b, g, whole, part);
+  else MixInside<Bytes, false>(out, n, b, g, whole, part);
+}
+
+// Output frames from the present position that read no sample frame past
+// frames - 2, at most n.
+static uint64_t InsideFrames(const BufferState& b, uint64_t n) {
+  if (b.frames < 2 || b.frame > b.frames - 2) return 0;
+  if (!b.frequency) return n;
+  // Step t reads frame + (fraction + t * frequency) / 48000 (rounded down),
+  // at most frames - 2 while fraction + t * frequency < (rest + 1) * 48000.
+  unsigned __int128 limit = (unsigned __int128)(b.frames - 1 - b.frame) * Harness::SinkRate - b.fraction;
+  unsigned __int128 steps = (limit + b.frequency - 1) / b.frequency;
+  return steps < n ? uint64_t(steps) : n;
 }
 
 // Adds n frames of a playing buffer to out (interleaved stereo).
@@ -108,23 +254,22 @@ static void MixInto(float* out, uint64_t n, BufferState& b) {
   float    g = float(gain);
   uint32_t whole = b.frequency / Harness::SinkRate, part = b.frequency % Harness::SinkRate;
   bool     stereo = b.format.nChannels == 2;
-  for (uint64_t k = 0; k < n && b.playing; k++) {
-    uint64_t i = b.frame, j = i + 1;
-    if (j >= b.frames) j = b.looping ? 0 : i;
-    float f = float(b.fraction) * (1.0f / float(Harness::SinkRate));
-    float l0 = Sample(b, i, 0), l = l0 + (Sample(b, j, 0) - l0) * f, r = l;
-    if (stereo) {
-      float r0 = Sample(b, i, 1);
-      r = r0 + (Sample(b, j, 1) - r0) * f;
+  int      bytes = b.format.wBitsPerSample / 8;
+  for (uint64_t k = 0; k < n && b.playing;) {
+    uint64_t m = InsideFrames(b, n - k);
+    if (!m) {
+      MixStep(out + 2 * k, b, g, whole, part, stereo);
+      k++;
+      continue;
     }
-    out[2 * k] += g * l;
-    out[2 * k + 1] += g * r;
-    b.frame += whole;
-    b.fraction += part;
-    if (b.fraction >= uint32_t(Harness::SinkRate)) {
-      b.fraction -= Harness::SinkRate;
-      b.frame++;
+    switch (bytes) {
+      case 1: MixInsideOf<1>(out + 2 * k, m, b, g, whole, part, stereo); break;
+      case 2: MixInsideOf<2>(out + 2 * k, m, b, g, whole, part, stereo); break;
+      case 3: MixInsideOf<3>(out + 2 * k, m, b, g, whole, part, stereo); break;
+      default: MixInsideOf<4>(out + 2 * k, m, b, g, whole, part, stereo); break;
     }
+    k += m;
+    // Only the last step can have reached the end.
     if (b.frame >= b.frames) {
       if (b.looping) {
         b.frame %= b.frames;
