@@ -2,18 +2,24 @@
 // payloads, the connection server's update over many idle clients, and the
 // processor time an idle server takes.
 // The echoes' "ratio" counter is the connection's time over the raw echo's
-// (goals: at most 2 for 1 KiB messages, 1.5 for 1 MiB blocks).
+// (goals: at most 2 for 1 KiB messages, 1.5 for 1 MiB blocks). A connection
+// enciphers what it sends and deciphers what it receives, which the raw echo
+// does not: "cipher_ratio" is the raw echo's time plus that of the four
+// cipher passes of a round trip (each end's encipher and decipher, ChaCha20
+// on this thread) over the raw echo's alone, the floor of "ratio".
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "net/connection.h"
+#include "net/connection_cipher.h"
 #include "net/connection_server.h"
 #include "net/sock_addr.h"
 #include "net/socket.h"
@@ -104,23 +110,52 @@ struct ConnectionEcho {
   }
 };
 
+// The two ends' ciphers, keyed with each other's public keys.
+struct CipherPair {
+  ConnectionCipher a, b;
+  CipherPair() {
+    a.randomize();
+    b.randomize();
+    Byte ka[32], kb[32];
+    std::memcpy(ka, a.addKey, 16), std::memcpy(ka + 16, a.xorKey, 16);
+    std::memcpy(kb, b.addKey, 16), std::memcpy(kb + 16, b.xorKey, 16);
+    if (!a.derive(kb) || !b.derive(ka)) MVBench::Fail();
+  }
+  // One round trip's cipher work on `bytes`: each direction enciphered by
+  // its sender and deciphered by its receiver.
+  void roundTrip(std::vector<Byte>& bytes, U64 at) {
+    const UInt n = UInt(bytes.size());
+    a.secure64(bytes.data(), bytes.data(), n, at);
+    b.unsecure64(bytes.data(), bytes.data(), n, at);
+    b.secure64(bytes.data(), bytes.data(), n, at);
+    a.unsecure64(bytes.data(), bytes.data(), n, at);
+  }
+};
+
 void EchoBoth(benchmark::State& state, Int size, Int trips) {
   std::vector<Byte> payload(static_cast<size_t>(size), 0x5A), back(static_cast<size_t>(size));
   RawEcho           raw(size);
   ConnectionEcho    conn;
-  Clock::duration   raw_time{}, conn_time{};
+  CipherPair        cipher;
+  Clock::duration   raw_time{}, conn_time{}, cipher_time{};
+  U64               at = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     for (Int i = 0; i < trips; i++) conn.roundTrip(payload);
     auto t1 = Clock::now();
     for (Int i = 0; i < trips; i++) raw.roundTrip(payload, back);
     auto t2 = Clock::now();
+    for (Int i = 0; i < trips; i++, at += U64(size)) cipher.roundTrip(back, at);
+    auto t3 = Clock::now();
     conn_time += t1 - t0;
     raw_time += t2 - t1;
+    cipher_time += t3 - t2;
   }
   double n = double(state.iterations()) * trips, ct = std::chrono::duration<double>(conn_time).count(),
-         rt = std::chrono::duration<double>(raw_time).count();
+         rt = std::chrono::duration<double>(raw_time).count(),
+         xt = std::chrono::duration<double>(cipher_time).count();
   state.counters["ratio"] = ct / rt;
+  state.counters["cipher_ratio"] = (rt + xt) / rt;
   state.counters["conn_per_s"] = n / ct;
   state.counters["raw_per_s"] = n / rt;
   state.counters["conn_MBps"] = n * size / ct / 1e6;

@@ -40,6 +40,12 @@ struct ThreadControl {
   void release() {
     if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
   }
+  // The system thread's id, once the thread has started.
+  UInt startedTid() {
+    std::unique_lock<std::mutex> lock(mutex);
+    cv.wait(lock, [this] { return started; });
+    return tid;
+  }
   void resume() {
     std::lock_guard<std::mutex> lock(mutex);
     wantPause = false;
@@ -125,10 +131,9 @@ Bool Thread::create(Func func, Int priority, UInt period, Int sleep, Ptr user, B
     delete c;
     return false;
   }
-  {
-    std::unique_lock<std::mutex> lock(c->mutex);
-    c->cv.wait(lock, [c] { return c->started; });
-  }
+  // Not waiting for the thread to be scheduled: only a priority needs its id
+  // (priority() waits for it then). Code that starts a thread per job (a
+  // download per file) would otherwise wait that long for every job.
   _ctl = c;
   _period = period;
   _sleep = sleep;
@@ -147,7 +152,7 @@ void Thread::priority(Int p) {
   if (p > 2) p = 2;
   if (_ctl && _ctl->active && p != _priority) {
     _priority = p;
-    Platform::SetThreadPriority(_ctl->tid, p); // raising may need privileges; best effort
+    Platform::SetThreadPriority(_ctl->startedTid(), p); // raising may need privileges; best effort
   }
 }
 
@@ -188,7 +193,12 @@ void Thread::kill() {
       c->waitEndOnClock(KILL_WAIT_MS);
     }
     if (c->active) {
-      std::fprintf(stderr, "Thread %u did not stop within %d ms; detached\n", c->tid, KILL_WAIT_MS);
+      UInt tid;
+      {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        tid = c->tid; // 0 for a thread that never started
+      }
+      std::fprintf(stderr, "Thread %u did not stop within %d ms; detached\n", tid, KILL_WAIT_MS);
       pthread_detach(c->handle);
     } else {
       pthread_join(c->handle, null);

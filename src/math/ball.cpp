@@ -1,5 +1,8 @@
 #include "math/ball.h"
 
+#include <cmath>
+#include <type_traits>
+
 #include "base/str.h"
 #include "math/edge.h"
 #include "math/matrix.h"
@@ -61,11 +64,33 @@ template <typename T> struct SweepTol;
 template <> struct SweepTol<Flt> { static constexpr Flt v = -0.0002f; };
 template <> struct SweepTol<Dbl> { static constexpr Dbl v = -0.00019999999494757503; }; // 0.0002 as a float
 
+// Whether the line of a float path passes the sphere so clearly that the
+// float test below can only say "miss": found in double with one division and
+// no root, before that test's three roots and divisions. The float test's
+// distance of the line from the centre errs by a few units of the last place
+// of the magnitudes involved (a few 1e-7 of their sum); the margin here is
+// 1e-4 of it, so the answer stays the one the float test gives. Values out
+// of the checked ranges (also NaN) go to the float test.
+Bool ClearMiss(const Vec& start, const Vec& move, const Vec& center, Flt r) {
+  const Dbl ox = Dbl(start.x) - center.x, oy = Dbl(start.y) - center.y, oz = Dbl(start.z) - center.z;
+  const Dbl mx = move.x, my = move.y, mz = move.z;
+  const Dbl mm = mx * mx + my * my + mz * mz;
+  const Dbl size = std::fabs(Dbl(start.x)) + std::fabs(Dbl(start.y)) + std::fabs(Dbl(start.z)) +
+                   std::fabs(Dbl(center.x)) + std::fabs(Dbl(center.y)) + std::fabs(Dbl(center.z));
+  if (!(mm >= 1e-30 && mm <= 1e30 && r > 0 && r <= 1e15 && size <= 1e15)) return false;
+  const Dbl om = ox * mx + oy * my + oz * mz, oo = ox * ox + oy * oy + oz * oz;
+  const Dbl line2 = oo - om * om / mm; // squared distance of the line from the centre
+  const Dbl reach = Dbl(r) + 1e-4 * (Dbl(r) + size);
+  return line2 > reach * reach;
+}
+
 // start moves by move against the sphere of radius r around center (or the
 // sphere moves, when start is its centre and center the fixed point). The
 // normal points from center to where start is at contact.
 template <typename V, typename T>
 Bool SweepPointSphere(const V& start, const V& move, const V& center, T r, T* hit_frac, V* hit_normal) {
+  if constexpr (std::is_same_v<T, Flt>)
+    if (ClearMiss(start, move, center, r)) return false;
   V dir = move;
   T len = dir.normalize();
   if (!len) return false;

@@ -36,44 +36,4 @@ void EdgeWalker::begin(const VecI2& from_cell, const VecI2& to_cell, const VecD2
   Dbl border = mainSign > 0 ? Dbl(cell[m]) + 1 : Dbl(cell[m]);
   sideOffset = steps ? Flt((border - from[m]) * (to[s] - from[s]) / (to[m] - from[m])) : 0;
 }
-
-void EdgeWalker::step() {
-  if (!walking) return;
-  if (pending) { current = cell; pending = false; return; }
-  if (stepsLeft <= 0) { walking = false; return; }
-  Int m = yMain, s = !yMain;
-  Dbl k = Dbl(steps - stepsLeft + 1); // this step's number, from 1
-  stepsLeft--;
-  Int new_main = cell[m] + mainSign, new_side = cell[s];
-  Bool last = !stepsLeft && new_main == end[m];
-  if (sideSign && cell[s] != end[s]) {
-    // The side cell changes where the point k / steps along the segment lies
-    // past the side border ahead (at most one border per step); compared as
-    // products, so that a walk between cell centres is decided exactly.
-    Dbl dm = to[m] - from[m], ds = to[s] - from[s];
-    Dbl border = sideSign > 0 ? Dbl(cell[s]) + 1 : Dbl(cell[s]);
-    Dbl ahead = ds * k - (border - from[s]) * steps;
-    if (last) new_side = end[s];
-    else if (sideSign > 0 ? ahead >= 0 : ahead < 0) new_side = cell[s] + sideSign;
-    if (new_side != cell[s]) {
-      // Which border the segment crosses first decides the cell between them:
-      // d is the segment's side coordinate at the main border minus the side
-      // border, times the main delta.
-      Dbl main_border = mainSign > 0 ? Dbl(cell[m]) + 1 : Dbl(cell[m]);
-      Dbl d = (main_border - from[m]) * ds - (border - from[s]) * dm;
-      Int order = Sign(d) * mainSign * sideSign;
-      if (order) {
-        current = cell;
-        if (order > 0) current[s] = cell[s] + sideSign; // the side border first
-        else current[m] = new_main;                     // the main border first
-        pending = true;
-      }
-    }
-  }
-  if (last) fpos = Vec2(to);
-  else fpos += fstep;
-  cell[m] = new_main;
-  cell[s] = new_side;
-  if (!pending) current = cell;
-}
 } // namespace MV

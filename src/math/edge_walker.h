@@ -40,9 +40,71 @@ struct EdgeWalker {
   Bool active() const { return walking; }
   const VecI2& pos() const { return current; }
   // The next cell; active() becomes false when none is left.
-  void step();
+  void step() {
+    if (!walking) return;
+    if (pending) {
+      current = cell;
+      pending = false;
+      return;
+    }
+    if (stepsLeft <= 0) {
+      walking = false;
+      return;
+    }
+    if (yMain) stepAlong<1>();
+    else stepAlong<0>();
+  }
 
  private:
   void begin(const VecI2& from_cell, const VecI2& to_cell, const VecD2& from, const VecD2& to);
+
+  // Component I by name: a walk then keeps its cells in registers.
+  template <Int I, typename V> static auto& At(V& v) {
+    if constexpr (I) return v.y;
+    else return v.x;
+  }
+  // One regular step with M the main axis (inline: a walk is one call per cell).
+  template <Int M> void stepAlong();
 };
+
+template <Int M> inline void EdgeWalker::stepAlong() {
+  constexpr Int S = 1 - M;
+  Int& cell_m = At<M>(cell);
+  Int& cell_s = At<S>(cell);
+  const Int end_m = At<M>(end), end_s = At<S>(end);
+  Dbl k = Dbl(steps - stepsLeft + 1); // this step's number, from 1
+  stepsLeft--;
+  Int new_main = cell_m + mainSign, new_side = cell_s;
+  Bool last = !stepsLeft && new_main == end_m;
+  if (sideSign && cell_s != end_s) {
+    // The side cell changes where the point k / steps along the segment lies
+    // past the side border ahead (at most one border per step); compared as
+    // products, so that a walk between cell centres is decided exactly.
+    const Dbl from_m = At<M>(from), from_s = At<S>(from);
+    Dbl dm = At<M>(to) - from_m, ds = At<S>(to) - from_s;
+    Dbl border = sideSign > 0 ? Dbl(cell_s) + 1 : Dbl(cell_s);
+    Dbl ahead = ds * k - (border - from_s) * steps;
+    if (last) new_side = end_s;
+    else if (sideSign > 0 ? ahead >= 0 : ahead < 0) new_side = cell_s + sideSign;
+    if (new_side != cell_s) {
+      // Which border the segment crosses first decides the cell between them:
+      // d is the segment's side coordinate at the main border minus the side
+      // border, times the main delta.
+      Dbl main_border = mainSign > 0 ? Dbl(cell_m) + 1 : Dbl(cell_m);
+      Dbl d = (main_border - from_m) * ds - (border - from_s) * dm;
+      Int order = Sign(d) * mainSign * sideSign;
+      if (order) {
+        current = cell;
+        if (order > 0) At<S>(current) = cell_s + sideSign; // the side border first
+        else At<M>(current) = new_main;                     // the main border first
+        pending = true;
+      }
+    }
+  }
+  if (last) fpos = Vec2(to);
+  else fpos += fstep;
+  cell_m = new_main;
+  cell_s = new_side;
+  if (!pending) current = cell;
+}
 } // namespace MV

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -257,5 +258,58 @@ TEST(Ball, SweepsAgreeWithTheRootOfTheQuadratic) {
     EXPECT_FALSE(Cuts(start + move * (f - 0.01f), Ball(b.r - 1e-3f, b.pos))) << i; // outside just before
   }
   EXPECT_GT(hits, 200);
+}
+// The float sweep decides a path that clearly passes the sphere without its
+// roots; every answer must stay the one of the full float test, written out
+// here step by step, to the bit. Paths at many scales and lines passing
+// within a hair of the surface on either side.
+Bool FullFloatSweep(const Vec& start, const Vec& move, const Vec& center, Flt r, Flt& frac, Vec& normal) {
+  Vec dir = move;
+  Flt len = dir.normalize();
+  if (!len) return false;
+  Vec p = PointOnPlane(start, center, dir);
+  Flt s = Dist(p, center) / r;
+  if (!(s <= 1)) return false;
+  Vec h = p - dir * (r * Sqrt(1 - s * s));
+  Flt e = DistPointPlane(h, start, dir);
+  if (e < -0.0002f || e > len) return false;
+  frac = Max(e / len, 0.0f);
+  normal = (h - center) / r;
+  return true;
+}
+
+TEST(Ball, QuickMissesGiveTheFullTestsAnswers) {
+  std::mt19937 rng(78);
+  std::uniform_real_distribution<Flt> unit(-1, 1), exponent(-7, -1);
+  const Flt scales[] = {1e-3f, 1, 1e3f, 1e6f};
+  Int hits = 0, misses = 0;
+  for (Flt scale : scales)
+    for (Int i = 0; i < 20000; i++) {
+      Vec start(unit(rng), unit(rng), unit(rng)), move(unit(rng), unit(rng), unit(rng));
+      Vec center(unit(rng), unit(rng), unit(rng));
+      Flt r = Abs(unit(rng)) * 0.5f + 0.01f;
+      if (i % 2) {
+        // The line passes at r (1 +- 1e-7 to 1e-1) from the centre: within
+        // the quick test's margin, about it, and beyond.
+        Vec dir = move;
+        if (!dir.normalize()) continue;
+        Vec side = Cross(dir, Vec(0.3f, 1, 0.1f));
+        if (!side.normalize()) continue;
+        Flt hair = std::pow(10.0f, exponent(rng)) * (i % 4 == 1 ? 1 : -1);
+        center = start + dir * Dot(center - start, dir) + side * (r * (1 + hair));
+      }
+      start *= scale, move *= scale, center *= scale, r *= scale;
+      Flt f = -1, fe = -1;
+      Vec n(9, 9, 9), ne(9, 9, 9);
+      Bool hit = SweepPointBall(start, move, Ball(r, center), &f, &n);
+      Bool expect = FullFloatSweep(start, move, center, r, fe, ne);
+      ASSERT_EQ(hit, expect) << scale << " " << i;
+      (hit ? hits : misses)++;
+      if (!hit) continue;
+      ASSERT_EQ(f, fe) << scale << " " << i;
+      ASSERT_EQ(n, ne) << scale << " " << i;
+    }
+  EXPECT_GT(hits, 1000);
+  EXPECT_GT(misses, 1000);
 }
 } // namespace

@@ -57,7 +57,9 @@ const Case CASES[] = {
      false, CONNECT_NONE},
     {"our own key echoed", false, [](RawPeer& p) { return MVTest::Handshake(1, p.theirKey); }, false, CONNECT_NONE},
     {"an all-zero key", false, [](RawPeer&) { return MVTest::Handshake(1, Bytes(32, 0)); }, false, CONNECT_NONE},
-    {"a handshake when connected", true, [](RawPeer& p) { return MVTest::Handshake(1, Key(p)); }, false,
+    // The key of another pair: the peer's own cipher keeps its session keys,
+    // so that the connection deciphers the handshake itself and not noise.
+    {"a handshake when connected", true, [](RawPeer&) { RawPeer other; return MVTest::Handshake(1, Key(other)); }, false,
      CONNECT_NONE},
     {"a negative stream total", true, [](RawPeer&) { return Message(3, IntBytes(-1)); }, false, CONNECT_NONE},
     {"a stream total over the limit", true, [](RawPeer&) { return Message(3, IntBytes((512 << 20) + 1)); }, false,
