@@ -15,6 +15,12 @@ _Memx::_Memx(UInt elm_size, UInt block_elms, ElmFunc new_elm, ElmFunc del_elm, U
       _del(del_elm), _elmSize(elm_size), _head(HeadSize(elm_align)) {}
 
 Ptr _Memx::New() {
+  Ptr e = newSlot();
+  if (_new) _new(e);
+  return e;
+}
+
+Ptr _Memx::newSlot() {
   Int slot;
   if (_free.elms()) {
     slot = *static_cast<Int*>(_free.last());
@@ -25,9 +31,7 @@ Ptr _Memx::New() {
   Int v = _valid.elms();
   *static_cast<Int*>(_valid.New()) = slot;
   slotIndex(slot) = v;
-  Ptr e = absElm(slot);
-  if (_new) _new(e);
-  return e;
+  return absElm(slot);
 }
 
 Ptr _Memx::NewAt(Int i) {

@@ -69,6 +69,9 @@ struct _Memx {
   Int  validSlot(Int i) const { return static_cast<const Int*>(_valid.data())[i]; }
   Int& slotIndex(Int slot) const { return *static_cast<Int*>(_abs[slot]); }
   Ptr  slotOf(CPtr elm) const { return const_cast<Byte*>(static_cast<const Byte*>(elm)) - _head; }
+
+ protected:
+  Ptr newSlot(); // New without constructing: the caller builds the element in it
 };
 
 inline Int Elms(const _Memx& m) { return m.elms(); }
@@ -82,6 +85,10 @@ template <typename T> struct Memx : _Memx {
   T& last() const { return *static_cast<T*>(_Memx::last()); }
   T& absElm(Int i) const { return *static_cast<T*>(_Memx::absElm(i)); }
   T& New() { return *static_cast<T*>(_Memx::New()); }
+  // Built from the arguments instead of by the default constructor.
+  template <typename A0, typename... A> T& New(A0&& a0, A&&... a) {
+    return *new (newSlot()) T(static_cast<A0&&>(a0), static_cast<A&&>(a)...);
+  }
   T& NewAt(Int i) { return *static_cast<T*>(_Memx::NewAt(i)); }
   Memx& setNum(Int n) { _Memx::setNum(n); return *this; }
   Memx& clear() { _Memx::clear(); return *this; }

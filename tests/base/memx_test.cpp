@@ -58,6 +58,29 @@ TEST_F(MemxTest, RemovedSlotIsReusedByTheNextAdd) {
   CheckSlots(m);
 }
 
+// New with arguments builds the element from them, in a fresh or a reused
+// slot, with the same bookkeeping as New.
+TEST_F(MemxTest, NewWithArgumentsConstructsFromThem) {
+  struct Pair {
+    Int a = -1, b = -1;
+    Pair() = default;
+    Pair(Int a, Int b) : a(a), b(b) {}
+  };
+  Memx<Pair> m(2);
+  m.New();
+  Pair& p = m.New(3, 4);
+  EXPECT_EQ(p.a, 3);
+  EXPECT_EQ(p.b, 4);
+  Pair* freed = &m[0];
+  m.removeValid(0);
+  Pair& q = m.New(5, 6);
+  EXPECT_EQ(&q, freed);
+  EXPECT_EQ(q.a, 5);
+  EXPECT_EQ(m.validIndex(&q), 1);
+  EXPECT_EQ(m[0].a, 3);
+  CheckSlots(m);
+}
+
 // removeAbs takes a slot number: a live slot goes like removeValid of its
 // valid index (with or without order), a free or missing slot is ignored.
 TEST_F(MemxTest, RemoveAbsBySlot) {

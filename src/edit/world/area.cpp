@@ -134,7 +134,8 @@ Bool Area::loadObjects(File& f, UInt version) {
   // A count the chunk cannot hold is damage, not a reason to allocate.
   if (f.left() < 0 || UInt(f.left() / min) < count) return false;
   for (UInt i = 0; i < count; i++) {
-    Obj& o = World.objs.New();
+    // Version 1 records carry their id: nothing to draw from the generator.
+    Obj& o = World.objs.New(version == 0);
     if (!(version ? o.load(f) : o.loadParams(f))) {
       // Its length is unknown: the chunk ends here, what came before stays.
       o.detachQuiet();

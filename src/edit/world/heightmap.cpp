@@ -1,5 +1,7 @@
 #include "edit/world/heightmap.h"
 
+#include <cstring>
+
 #include "base/integer.h"
 #include "base/str.h"
 #include "file/file.h"
@@ -255,6 +257,52 @@ Heightmap& Heightmap::createFromQuad(const Heightmap* a, const Heightmap* b, con
 }
 
 // --- records ----------------------------------------------------------------------------------------
+namespace {
+Bool OneSoftLevel(const Image& i, IMAGE_TYPE type) {
+  return i.data() && i.type() == type && i.hwType() == type && i.mode() == IMAGE_SOFT && i.mipMaps() == 1 && i.z() == 1;
+}
+
+// The blend weights between their working form (F32_3) and their stored one
+// (R8G8B8) row by row: the same values as the image copy's per-pixel
+// conversion (through Color both ways), without its per-pixel dispatch.
+// False when the images are not of those types: the copy handles the rest.
+Bool WeightsToBytes(const Image& src, Image& dest) {
+  if (!OneSoftLevel(src, IMAGE_F32_3)) return false;
+  Image t;
+  if (!t.createTry(src.x(), src.y(), 1, IMAGE_R8G8B8, IMAGE_SOFT, 1, false) || !OneSoftLevel(t, IMAGE_R8G8B8))
+    return false;
+  for (Int y = 0; y < src.y(); y++) {
+    const Byte* s = src.data() + ULong(y) * src.pitch();
+    Byte*       d = t.data() + ULong(y) * t.pitch();
+    for (Int x = 0; x < src.x(); x++, s += 12, d += 3) {
+      Flt v[3];
+      std::memcpy(v, s, 12);
+      const Color c(Vec4(v[0], v[1], v[2], 1));
+      d[0] = c.r, d[1] = c.g, d[2] = c.b;
+    }
+  }
+  Swap(t, dest);
+  return true;
+}
+
+Bool WeightsFromBytes(Image& i) {
+  if (!OneSoftLevel(i, IMAGE_R8G8B8)) return false;
+  Image t;
+  if (!t.createTry(i.x(), i.y(), 1, IMAGE_F32_3, IMAGE_SOFT, 1, false) || !OneSoftLevel(t, IMAGE_F32_3)) return false;
+  for (Int y = 0; y < i.y(); y++) {
+    const Byte* s = i.data() + ULong(y) * i.pitch();
+    Byte*       d = t.data() + ULong(y) * t.pitch();
+    for (Int x = 0; x < i.x(); x++, s += 3, d += 12) {
+      const Vec4 c = Color(s[0], s[1], s[2], 255).asVec4();
+      const Flt  v[3] = {c.x, c.y, c.z};
+      std::memcpy(d, v, 12);
+    }
+  }
+  Swap(i, t);
+  return true;
+}
+} // namespace
+
 Bool Heightmap::save(File& f) const {
   f.cmpUIntV(0);
   heights.saveData(f);
@@ -267,7 +315,7 @@ Bool Heightmap::save(File& f) const {
   }
   mtrlIndex.saveData(f);
   Image w; // each weight quantised to 8 bits
-  if (mtrlBlend.is()) mtrlBlend.copy(w, -1, -1, -1, IMAGE_R8G8B8, IMAGE_SOFT, 1);
+  if (mtrlBlend.is() && !WeightsToBytes(mtrlBlend, w)) mtrlBlend.copy(w, -1, -1, -1, IMAGE_R8G8B8, IMAGE_SOFT, 1);
   w.saveData(f);
   f.putInt(palette.elms());
   for (Int i = 0; i < palette.elms(); i++) f.putStr(MaterialRecordName(palette[i])());
@@ -297,7 +345,7 @@ Bool Heightmap::load(File& f) {
   auto      fits = [&](const Image& i) { return i.x() == res && i.y() == res && i.z() == 1; };
   if (!fits(heights) || !ValidResolution(res) || !fits(mtrlIndex) || !fits(mtrlBlend) ||
       (colors.is() && !fits(colors)) || !Soft(heights, IMAGE_F32) || !Soft(colors, IMAGE_R8G8B8) ||
-      !Soft(mtrlIndex, IMAGE_B8G8R8A8) || !Soft(mtrlBlend, IMAGE_F32_3)) {
+      !Soft(mtrlIndex, IMAGE_B8G8R8A8) || !(WeightsFromBytes(mtrlBlend) || Soft(mtrlBlend, IMAGE_F32_3))) {
     del();
     return false;
   }

@@ -5,7 +5,10 @@
 #include "file/file.h"
 
 namespace MV::Edit {
-Obj::Obj() { id.randomize(); }
+Obj::Obj(Bool random_id) {
+  if (random_id) id.randomize();
+  else id.zero();
+}
 
 Obj::~Obj() {
   World.objSel.exclude(this);

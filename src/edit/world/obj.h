@@ -21,9 +21,12 @@ struct Obj : Game::ObjParams {
   VecB4 highlightColor{0, 0, 0, 0}; // added to the mesh colour when drawn
   Color lineColor = WHITE;          // boxes, balls and physical bodies
   Area* area = null;                // the area whose list holds it
-  UID   id;                         // random at construction
+  UID   id;                         // random at construction, unless asked for zero
 
-  Obj();
+  Obj() : Obj(true) {}
+  // random_id false: the id stays zero, for a record that reads its own
+  // (the system's generator is the main cost of loading many objects).
+  explicit Obj(Bool random_id);
   // Leaves the selection and its area (marked changed, no undo record).
   ~Obj();
   Obj(const Obj&) = delete;

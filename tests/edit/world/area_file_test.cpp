@@ -158,6 +158,10 @@ TEST_F(AreaFileTest, TheOlderObjectFormIsUpgradedAndMarksTheAreaChanged) {
   File     f(bytes.data(), UInt(bytes.size()));
   ASSERT_TRUE(a.load(f));
   EXPECT_EQ(a.objsNum(), 2);
+  // The older records carry no id: each object gets a new one of its own.
+  EXPECT_TRUE(a.obj(0)->id.valid());
+  EXPECT_TRUE(a.obj(1)->id.valid());
+  EXPECT_NE(a.obj(0)->id, a.obj(1)->id);
   EXPECT_TRUE(a.changed);
   EXPECT_TRUE(Edit::World.changed);
   EXPECT_TRUE(Edit::World.objListRefresh);

@@ -191,6 +191,51 @@ TEST_F(HeightmapTest, RecordRoundTrip) {
   EXPECT_FALSE(back.colors.is());
 }
 
+// The weights go to their bytes and back exactly as the general image
+// conversion takes them, rounding edges and out-of-range values included; a
+// record whose weights are of another type still loads through it.
+TEST_F(HeightmapTest, WeightsConvertAsTheImageCopyDoes) {
+  Edit::Heightmap h;
+  h.create(5, 0, Mtrl(1), false, null, null, null, null, null, null, null, null);
+  const Flt values[] = {0, 1, 0.5f, 0.5f / 255, 0.5f / 255 - 1e-6f, 1.5f / 255, 254.5f / 255, 1.25f, -0.25f, 0.1f};
+  Int       k = 0;
+  for (Int y = 0; y < 5; y++)
+    for (Int x = 0; x < 5; x++, k++)
+      h.mtrlBlend.color3DF(x, y, 0, Vec4(values[k % 10], values[(k + 3) % 10], values[(k + 7) % 10], 1));
+  Image expected;
+  h.mtrlBlend.copy(expected, -1, -1, -1, IMAGE_R8G8B8, IMAGE_SOFT, 1);
+  const std::string bytes = Record(h);
+  File              r(bytes.data(), UInt(bytes.size()));
+  UInt              ver;
+  Image             images[4];
+  ASSERT_TRUE(r.getUIntV(ver));
+  for (Image& i : images) ASSERT_TRUE(i.loadData(r));
+  ASSERT_EQ(images[3].type(), IMAGE_R8G8B8);
+  for (Int y = 0; y < 5; y++)
+    for (Int x = 0; x < 5; x++) EXPECT_EQ(images[3].pixel(x, y), expected.pixel(x, y)) << x << " " << y;
+
+  for (IMAGE_TYPE stored : {IMAGE_R8G8B8, IMAGE_B8G8R8A8}) {
+    Image w, want;
+    expected.copy(w, -1, -1, -1, stored, IMAGE_SOFT, 1);
+    w.copy(want, -1, -1, -1, IMAGE_F32_3, IMAGE_SOFT, 1);
+    File out;
+    out.writeMem();
+    out.cmpUIntV(0);
+    images[0].saveData(out), images[1].saveData(out), images[2].saveData(out), w.saveData(out);
+    out.putInt(0);
+    const std::string record = MVTest::WrittenString(out);
+    Edit::Heightmap   back;
+    File              in(record.data(), UInt(record.size()));
+    ASSERT_TRUE(back.load(in)) << stored;
+    ASSERT_EQ(back.mtrlBlend.type(), IMAGE_F32_3);
+    for (Int y = 0; y < 5; y++)
+      for (Int x = 0; x < 5; x++) {
+        const Vec4 a = back.mtrlBlend.colorF(x, y), b = want.colorF(x, y);
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << stored << " " << x << " " << y;
+      }
+  }
+}
+
 // A record of hand-chosen images, written with the engine's writers.
 std::string Images(Int v, Int hx, Int hy, Int ix, Int wx, Int palette) {
   File f;
