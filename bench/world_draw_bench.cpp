@@ -21,6 +21,7 @@
 #include "graphics/frustum.h"
 #include "graphics/shader.h"
 #include "math/pyramid.h"
+#include "math/random.h"
 #include "mesh/draw_lists.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
