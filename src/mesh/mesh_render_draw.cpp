@@ -25,12 +25,15 @@ void MeshRender::drawRaw() const {
   if (D3D && tri_count > 0) D3D->DrawIndexedPrimitive(D9::D3DPT_TRIANGLELIST, 0, 0, D9::UINT(vtxs()), 0, D9::UINT(tri_count));
 }
 
-void MeshRender::draw() const {
-  if (!splits.elms()) return drawRaw();
-  if (!D3D) return;
+namespace {
+// Each split with its own bones (`highlight`, when there is one, set to the
+// split's value for `bone` first), then the skeleton's own bone order again
+// for whatever draws next.
+void DrawSplits(const MeshRender& r, ShaderParam* highlight, Int bone) {
   Int vtx = 0, tri = 0;
-  for (Int i = 0; i < splits.elms(); i++) {
-    const BoneSplit& s = splits[i];
+  for (Int i = 0; i < r.splits.elms(); i++) {
+    const BoneSplit& s = r.splits[i];
+    if (highlight) highlight->set(Flt(r.boneHighlight(i, bone)));
     SetBoneMatrices(s.bone, s.bones);
     if (ActiveTech) ActiveTech->commit();
     if (s.tris > 0)
@@ -39,9 +42,14 @@ void MeshRender::draw() const {
     vtx += s.vtxs;
     tri += s.tris;
   }
-  // The skeleton's own bone order again for whatever draws next.
   SetBoneMatrices();
   if (ActiveTech) ActiveTech->commit();
+}
+} // namespace
+
+void MeshRender::draw() const {
+  if (!splits.elms()) return drawRaw();
+  if (D3D) DrawSplits(*this, null, 0);
 }
 
 Int MeshRender::boneHighlight(Int split, Int bone) const {
@@ -59,20 +67,6 @@ void MeshRender::drawBoneHighlight(Int bone) const {
     if (ActiveTech) ActiveTech->commit();
     return drawRaw();
   }
-  if (!D3D) return;
-  Int vtx = 0, tri = 0;
-  for (Int i = 0; i < splits.elms(); i++) {
-    const BoneSplit& s = splits[i];
-    if (highlight) highlight->set(Flt(boneHighlight(i, bone)));
-    SetBoneMatrices(s.bone, s.bones);
-    if (ActiveTech) ActiveTech->commit();
-    if (s.tris > 0)
-      D3D->DrawIndexedPrimitive(D9::D3DPT_TRIANGLELIST, 0, D9::UINT(vtx), D9::UINT(s.vtxs), D9::UINT(3 * tri),
-                                D9::UINT(s.tris));
-    vtx += s.vtxs;
-    tri += s.tris;
-  }
-  SetBoneMatrices();
-  if (ActiveTech) ActiveTech->commit();
+  if (D3D) DrawSplits(*this, highlight, bone);
 }
 } // namespace MV
