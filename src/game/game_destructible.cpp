@@ -40,7 +40,7 @@ void Destructible::matrix(const Matrix& matrix) {
 }
 Matrix Destructible::matrix() { return _actors.elms() ? _actors[0].matrix() : MatrixIdentity; }
 Matrix Destructible::matrixScaled() {
-  return _actors.elms() ? ScaledAxes(_actors[0].matrix(), _scale) : MatrixIdentity;
+  return _actors.elms() ? _actors[0].matrix().scaleOrn(_scale) : MatrixIdentity;
 }
 void Destructible::memoryAddressChanged() {
   for (Int i = 0; i < _actors.elms(); i++) _actors[i].obj(this);

@@ -101,7 +101,7 @@ void Door::updatePathObstacle() {
   _obstacle.create(Shape(OBox(box, _actor.matrix())));
 }
 
-Matrix Door::drawMatrix() const { return ScaledAxes(_actor.matrix(), _scale); }
+Matrix Door::drawMatrix() const { return _actor.matrix().scaleOrn(_scale); }
 
 UInt Door::drawPrepare() {
   if (_mesh && _actor.is()) {

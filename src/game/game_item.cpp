@@ -59,7 +59,7 @@ void Item::enable() {
   _actor.kinematic(false);
 }
 
-Matrix Item::matrixScaled() { return ScaledAxes(_actor.matrix(), _scale); }
+Matrix Item::matrixScaled() { return _actor.matrix().scaleOrn(_scale); }
 
 UInt Item::drawPrepare() {
   if (_mesh && _actor.is()) {

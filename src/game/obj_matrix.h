@@ -1,5 +1,5 @@
 // Matrices of world objects: the placement with unit axes that most
-// classes keep, and its drawn form with the axes scaled.
+// classes keep (drawn with the axes scaled: Matrix::scaleOrn).
 #pragma once
 #include "math/matrix.h"
 
@@ -8,10 +8,5 @@ inline Matrix UnitAxes(const Matrix& m) {
   Matrix u = m;
   u.x.normalize(), u.y.normalize(), u.z.normalize();
   return u;
-}
-inline Matrix ScaledAxes(const Matrix& m, Flt scale) {
-  Matrix s = m;
-  s.x *= scale, s.y *= scale, s.z *= scale;
-  return s;
 }
 } // namespace MV::Game

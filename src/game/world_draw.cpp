@@ -28,13 +28,6 @@ constexpr Flt GRASS_FADE_SCALE = -5.263157f;   // 1 / (GRASS_FADE_FROM - 1): the
 // 0..1, and 0 for a NaN, which no shader constant should receive.
 Flt Opacity(Flt time) { return time >= 1 ? 1 : time > 0 ? time : 0; }
 
-// The matrix scaled about its own position by s.
-Matrix ScaledAbout(const Matrix& m, Flt s) {
-  Matrix r = m;
-  r.x *= s, r.y *= s, r.z *= s;
-  return r;
-}
-
 // The instances of the area's grass objects the density keeps, queued (or
 // their shadows) where the frustum `frustum` may see them.
 void DrawGrass(Area::Data& d, const FrustumClass& frustum, Bool shadow) {
@@ -58,7 +51,7 @@ void DrawGrass(Area::Data& d, const FrustumClass& frustum, Bool shadow) {
       if (shadow) {
         mesh.drawShadow(m);
       } else if (grass.fade && d2 > GRASS_FADE_FROM * range2) {
-        mesh.drawInstanced(ScaledAbout(m, (d2 / range2 - 1) * GRASS_FADE_SCALE));
+        mesh.drawInstanced(Matrix(m).scaleOrn((d2 / range2 - 1) * GRASS_FADE_SCALE));
       } else {
         mesh.drawInstanced(m);
       }
