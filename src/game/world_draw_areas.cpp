@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 
+#include "base/reorder.h"
 #include "game/world_manager.h"
 #include "graphics/camera.h"
 #include "graphics/display.h"
@@ -65,10 +66,8 @@ void WorldManager::setDrawAreas() { areasInFrustum(_drawAreas, true); }
 void WorldManager::setShadowAreas() { areasInFrustum(_shadowAreas, false); }
 
 void WorldManager::areasForView(Int spare, Bool begin, Bool sorted) {
-  Memc<Area*>& other = _spareAreas[spare & 1];
-  Memc<Area*>  held = _drawAreas;
-  _drawAreas = other;
-  other = held;
+  // The lists exchange their blocks: no copy, nothing allocated per view.
+  Swap(&_drawAreas, &_spareAreas[spare & 1], sizeof(Memc<Area*>));
   if (begin) areasInFrustum(_drawAreas, sorted);
 }
 
