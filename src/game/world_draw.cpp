@@ -73,6 +73,12 @@ void DrawEmbedded(Area::Data& d, const FrustumClass& frustum, Bool shadow) {
   }
   MaterialLock = null;
 }
+
+// The area's water areas, last first; nothing for no area or no data.
+void DrawWaterAreas(Area* a) {
+  if (Area::Data* d = a ? a->data() : null)
+    for (Int i = d->water.elms() - 1; i >= 0; i--) d->water[i].draw();
+}
 } // namespace
 
 // --- passes ---------------------------------------------------------------------------------
@@ -146,23 +152,16 @@ void WorldManager::drawOverlay() {
 void WorldManager::drawWater() {
   switch (Water.mode) {
     case 0:
-      for (Int a = 0; a < _drawAreas.elms(); a++)
-        if (Area::Data* d = _drawAreas[a]->data())
-          for (Int i = d->water.elms() - 1; i >= 0; i--) d->water[i].draw();
+      for (Int a = 0; a < _drawAreas.elms(); a++) DrawWaterAreas(_drawAreas[a]);
       break;
     case 1:
       // Reflections: no area after the one whose request was taken.
       for (Int a = 0; a < _drawAreas.elms(); a++) {
         if (Renderer.mirrorRequested && Renderer.mirrorPriority >= 0) break;
-        if (Area::Data* d = _drawAreas[a]->data())
-          for (Int i = d->water.elms() - 1; i >= 0; i--) d->water[i].draw();
+        DrawWaterAreas(_drawAreas[a]);
       }
       break;
-    case 2:
-      if (Area* a = areaActive(worldToAreaPos(CamMatrix.pos)))
-        if (Area::Data* d = a->data())
-          for (Int i = d->water.elms() - 1; i >= 0; i--) d->water[i].draw();
-      break;
+    case 2: DrawWaterAreas(areaActive(worldToAreaPos(CamMatrix.pos))); break;
   }
 }
 
