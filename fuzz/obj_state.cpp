@@ -10,14 +10,8 @@ namespace {
 template <typename T> void ObjStateCheck(Game::ObjMemx<T>& objs, File& f) {
   T& o = objs.New();
   if (o.load(f)) {
-    File a;
-    a.writeMem();
-    FUZZ_CHECK(o.save(a));
-    a.pos(0);
-    T& back = objs.New();
-    FUZZ_CHECK(back.load(a));
-    FUZZ_CHECK(back.id() == o.id());
-    File b;
+    File a, b;
+    T&   back = MVFuzz::SavedCopy(objs, o, a);
     b.writeMem();
     FUZZ_CHECK(back.save(b));
     FUZZ_CHECK(a.equal(b));

@@ -1,7 +1,7 @@
 // Shared by the world targets: the template stand-ins of obj_params_check.h,
 // a test object class beside the engine's static and kinematic objects, the
-// object type names they are registered under, and an empty world in the
-// scratch folder.
+// object type names they are registered under, an empty world in the
+// scratch folder, and an object's saved state loaded into a copy.
 #pragma once
 #include <string>
 
@@ -62,6 +62,18 @@ inline const MV::Str& WorldSetup() {
     return world;
   }();
   return path;
+}
+
+// The object's state saved into `out` (left rewound) and loaded into a new
+// object of the container, which must load and keep the id; the new one.
+template <typename T> T& SavedCopy(MV::Game::ObjMemx<T>& objs, T& o, MV::File& out) {
+  out.writeMem();
+  FUZZ_CHECK(o.save(out));
+  out.pos(0);
+  T& back = objs.New();
+  FUZZ_CHECK(back.load(out));
+  FUZZ_CHECK(back.id() == o.id());
+  return back;
 }
 
 // The world in a mode with the three classes registered.
