@@ -9,12 +9,16 @@ namespace MV {
 struct File;
 
 // `write` fills the open temporary file and tells whether it succeeded.
-// False, with the old file untouched and the temporary removed, when the
-// temporary cannot be created, `write` fails, a write is refused, or the
-// close or the rename fails.
-Bool WriteReplace(const Str& name, Bool (*write)(File& f, Ptr user), Ptr user);
-template <typename F> Bool WriteReplace(const Str& name, F&& write) {
-  return WriteReplace(name, [](File& f, Ptr user) -> Bool { return (*static_cast<F*>(user))(f); },
+// False, with the old file untouched, when the temporary cannot be created,
+// `write` fails, a write is refused, or the close or the rename fails; a
+// temporary this call created is then removed. The temporary is `temp`, or
+// when empty a name of this process's own beside `name`.
+Bool WriteReplace(const Str& name, const Str& temp, Bool (*write)(File& f, Ptr user), Ptr user);
+template <typename F> Bool WriteReplace(const Str& name, const Str& temp, F&& write) {
+  return WriteReplace(name, temp, [](File& f, Ptr user) -> Bool { return (*static_cast<F*>(user))(f); },
                       const_cast<void*>(static_cast<const void*>(&write)));
+}
+template <typename F> Bool WriteReplace(const Str& name, F&& write) {
+  return WriteReplace(name, Str(), static_cast<F&&>(write));
 }
 } // namespace MV

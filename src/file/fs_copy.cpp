@@ -9,6 +9,7 @@
 #include "base/text_compare.h"
 #include "file/file.h"
 #include "file/file_find.h"
+#include "file/file_replace.h"
 #include "file/fs.h"
 #include "file/fs_sys.h"
 #include "file/pak.h"
@@ -199,23 +200,12 @@ Bool FEqual(const Str& a, const Str& b, Int buf_size, Ptr buf, Secure* a_secure,
 
 Bool SafeOverwrite(File& src, const Str& dest, const DateTime* time, const Str& temp_suffix) {
   if (!temp_suffix.is()) return false; // the "temporary" file would be `dest` itself
-  Str temp = dest + temp_suffix;
-  {
-    File t;
-    if (!t.writeTry(temp)) return false;
-    if (!src.copy(t, 0, null, -1, true) || !t.close()) {
-      t.del();
-      FDel(temp);
-      return false;
-    }
-  }
-  if (time) FSetTimeUTC(temp, *time);
   // Here a rename replaces even a read-only file, which would lose the
-  // attribute: the new file takes it over first.
-  UInt attrib = FAttrib(dest);
-  if (attrib & 1) FAttrib(temp, attrib);
-  if (FRename(temp, dest)) return true;
-  if (attrib & 1) FAttrib(temp, 0);
-  return false;
+  // attribute: the new file takes it over once in place.
+  const UInt attrib = FAttrib(dest);
+  if (!WriteReplace(dest, dest + temp_suffix, [&](File& t) { return src.copy(t, 0, null, -1, true); })) return false;
+  if (time) FSetTimeUTC(dest, *time);
+  if (attrib & 1) FAttrib(dest, attrib);
+  return true;
 }
 } // namespace MV

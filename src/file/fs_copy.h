@@ -42,6 +42,7 @@ Bool FEqual(const Str& a, const Str& b, Int buf_size = 0, Ptr buf = null, Secure
 // moved over `dest` once complete, so that readers see either the old or the
 // whole new file. `time` (when given) becomes its modification time; a
 // read-only `dest` stays read-only. False on failure (also for an empty
-// suffix), `dest` then unchanged.
+// suffix), `dest` then unchanged and a temporary file this call made gone
+// (WriteReplace does the replacing).
 Bool SafeOverwrite(File& src, const Str& dest, const DateTime* time, const Str& temp_suffix);
 } // namespace MV

@@ -14,6 +14,7 @@
 #include "base/text_compare.h"
 #include "base/text_copy.h"
 #include "file/fs.h"
+#include "file/fs_sys.h"
 #include "file/pak_layout.h"
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -88,8 +89,6 @@ Bool Compressible(const Str& name) {
 }
 
 // --- entries from disk files, and the reasons of failures ---
-
-std::u16string_view PakSysView(const Str& s) { return std::u16string_view(s() ? s() : u"", size_t(s.length())); }
 
 // The system's reason for the last failed call of this thread.
 Str Reason() { return errno ? Str(std::strerror(errno)) : Str("failed"); }
@@ -171,7 +170,7 @@ Bool Pak::create(Memb<PakNode>& nodes, const Str& name, UInt flags, Secure* ciph
       } else if (!unreadable) {
         Platform::FileStat st;
         errno = 0;
-        Bool found = Platform::Stat(PakSysView(node->diskFile), st);
+        Bool found = Platform::Stat(SysView(node->diskFile), st);
         if (found && st.kind != Platform::FILE_KIND_FILE) errno = EISDIR, found = false;
         if (!found || (node->compressed && !disk.readStdTry(node->diskFile))) {
           unreadable = true;

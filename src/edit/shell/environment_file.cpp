@@ -9,7 +9,6 @@
 #include "base/text_scan.h"
 #include "edit/shell/environment_options.h"
 #include "file/file_text.h"
-#include "file/fs.h"
 #include "file/fs_copy.h"
 #include "gui/color_picker.h"
 
@@ -116,10 +115,7 @@ Bool EnvironmentOptions::saveTxt(const Str& name) const {
   }
   // Written whole beside the old file, then moved over it: a failure leaves the old one.
   f.file.pos(0);
-  const Str temp_suffix = u"@new";
-  if (SafeOverwrite(f.file, name, null, temp_suffix)) return true;
-  FDel(name + temp_suffix);
-  return false;
+  return SafeOverwrite(f.file, name, null, u"@new");
 }
 
 Bool EnvironmentOptions::loadTxt(const Str& name) {

@@ -7,7 +7,6 @@
 namespace MV::Edit {
 Obj::Obj(Bool random_id) {
   if (random_id) id.randomize();
-  else id.zero();
 }
 
 Obj::~Obj() {
@@ -19,16 +18,8 @@ Obj::~Obj() {
   }
 }
 
-Bool Obj::save(File& f) const {
-  f.cmpUIntV(0);
-  f << id;
-  return saveData(f) && f.writeOK();
-}
-
 Bool Obj::load(File& f) {
-  UInt ver;
-  Bool ok = false;
-  if (f.getUIntV(ver) && ver == 0) ok = f.get(&id, 16) && loadData(f);
+  const Bool ok = AreaObj::load(f);
   attached();
   return ok;
 }

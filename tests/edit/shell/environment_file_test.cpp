@@ -257,5 +257,11 @@ TEST_F(EnvironmentFile, FailuresChangeNothing) {
   EXPECT_TRUE(o.saveTxt(path("old.environment.txt")));
   EXPECT_NE(read("old.environment.txt"), "old");
   EXPECT_FALSE(std::filesystem::exists(fsPath("old.environment.txt@new")));
+  // A folder in the file's place: the whole text is written, the move
+  // fails, and nothing is left beside the folder.
+  std::filesystem::create_directories(fsPath("taken.environment.txt/x"));
+  EXPECT_FALSE(o.saveTxt(path("taken.environment.txt")));
+  EXPECT_TRUE(std::filesystem::is_directory(fsPath("taken.environment.txt/x")));
+  EXPECT_FALSE(std::filesystem::exists(fsPath("taken.environment.txt@new")));
 }
 } // namespace environment_file_test
