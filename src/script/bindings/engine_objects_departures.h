@@ -44,8 +44,5 @@ inline ImagePtr SkyClassSkyboxCopy(const SkyClass& o, Int a0) {
 inline void VolumetricCloudsSetCopy(VolumetricClouds& o, ImagePtr a0, ImagePtr a1) { o.set(a0, a1); }
 
 // --- stable-slot elements by valid index, checked as the container's own are --------------
-inline Tabs::Tab& TabsTabAt(const Tabs& t, Int i) {
-  if (UInt(i) >= UInt(t.tabs())) ThrowScriptFault("element index out of range");
-  return const_cast<Tabs&>(t).tab(i);
-}
+inline Tabs::Tab& TabsTabAt(const Tabs& t, Int i) { return const_cast<Tabs&>(t).tab(ScriptIndex(i, t.tabs())); }
 } // namespace MV::Departure

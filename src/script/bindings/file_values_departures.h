@@ -53,13 +53,9 @@ inline Bool KeyboardBr(const Keyboard& k, KB_BUTTON b) { return k.br(Int(b)); }
 inline Bool KeyboardBd(const Keyboard& k, KB_BUTTON b) { return k.bd(Int(b)); }
 
 // --- elements by index: outside the array is the script's fault -------------------------
-inline Int CheckedIndex(Int i, Int elms) {
-  if (UInt(i) >= UInt(elms)) ThrowScriptFault("element index out of range");
-  return i;
-}
-inline const PakFile&  PakFileAt(const Pak& p, Int i) { return p.file(CheckedIndex(i, p.files())); }
-inline const PaksFile& PakSetFileAt(const PakSet& p, Int i) { return p.file(CheckedIndex(i, p.files())); }
-inline Enum::Elm&      EnumElmAt(const Enum& e, Int i) { return e.elm(CheckedIndex(i, e.elms())); }
+inline const PakFile&  PakFileAt(const Pak& p, Int i) { return p.file(ScriptIndex(i, p.files())); }
+inline const PaksFile& PakSetFileAt(const PakSet& p, Int i) { return p.file(ScriptIndex(i, p.files())); }
+inline Enum::Elm&      EnumElmAt(const Enum& e, Int i) { return e.elm(ScriptIndex(i, e.elms())); }
 
 inline Int PakSetElms(const PakSet& p) { return p.files(); }
 inline Int TabsElms(const Tabs& t) { return t.tabs(); }

@@ -50,13 +50,9 @@ MV_TEXT_EQUALITY(Str8)
 #undef MV_TEXT_EQUALITY
 
 // --- stable-slot container elements ------------------------------------------------------
-inline Int CheckedValidIndex(const _Memx& m, Int i) {
-  if (UInt(i) >= UInt(m.validElms())) ThrowScriptFault("element index out of range");
-  return i;
-}
-inline Ptr MemxValidElm(const _Memx& m, Int i) { return m.validElm(CheckedValidIndex(m, i)); }
-inline Ptr MemxFirst(const _Memx& m) { return m.validElm(CheckedValidIndex(m, 0)); }
-inline Ptr MemxLast(const _Memx& m) { return m.validElm(CheckedValidIndex(m, m.validElms() - 1)); }
+inline Ptr MemxValidElm(const _Memx& m, Int i) { return m.validElm(ScriptIndex(i, m.validElms())); }
+inline Ptr MemxFirst(const _Memx& m) { return m.validElm(ScriptIndex(0, m.validElms())); }
+inline Ptr MemxLast(const _Memx& m) { return m.validElm(ScriptIndex(m.validElms() - 1, m.validElms())); }
 
 // --- Any: a value is zero when its bits without the sign are -------------------------------
 inline UInt Magnitude(Flt f) {
