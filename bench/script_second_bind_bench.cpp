@@ -29,17 +29,22 @@ constexpr Int SB_ROUNDS = 16000; // 64 x 16000 = 1,024,000 calls an iteration
 // Offsets: sources a[k] and b[k], scalars s[k], results r[k].
 constexpr Int SB_A = 0, SB_B = 256, SB_S = 512, SB_R = 768, SB_STEP = 16;
 
+// The block's calls of `text`, cycling through the sets: r[k] from a[k] and
+// the second operand at `second` + SB_STEP * k.
+void AddCalls(BindBlock& b, const char* text, Int second) {
+  for (Int i = 0; i < SB_CALLS; i++) {
+    Int k = i % SB_SETS;
+    b.add(text, {BindStack(SB_R + SB_STEP * k), BindStack(SB_A + SB_STEP * k), BindStack(second + SB_STEP * k)});
+  }
+}
+
 void BM_BindVecPlusVec(benchmark::State& state) {
   BindBlock b(2048);
   for (Int k = 0; k < SB_SETS; k++) {
     b.put(SB_A + SB_STEP * k, Vec(Flt(k), 1.5f, -2));
     b.put(SB_B + SB_STEP * k, Vec(0.25f, Flt(-k), 3));
   }
-  for (Int i = 0; i < SB_CALLS; i++) {
-    Int k = i % SB_SETS;
-    b.add("MV.Vec operator+(const MV.Vec&,const MV.Vec&)",
-          {BindStack(SB_R + SB_STEP * k), BindStack(SB_A + SB_STEP * k), BindStack(SB_B + SB_STEP * k)});
-  }
+  AddCalls(b, "MV.Vec operator+(const MV.Vec&,const MV.Vec&)", SB_B);
   MVBench::CompareBindBlock(state, b, SB_ROUNDS, "ns_overhead", [&] {
     for (Int i = 0; i < SB_CALLS; i++) {
       Int k = i % SB_SETS;
@@ -55,11 +60,7 @@ void BM_BindVecOverFlt(benchmark::State& state) {
     b.put(SB_A + SB_STEP * k, Vec(Flt(k), 1.5f, -2));
     b.put(SB_S + SB_STEP * k, Flt(k + 2));
   }
-  for (Int i = 0; i < SB_CALLS; i++) {
-    Int k = i % SB_SETS;
-    b.add("MV.Vec operator`(const MV.Vec&,Flt)",
-          {BindStack(SB_R + SB_STEP * k), BindStack(SB_A + SB_STEP * k), BindStack(SB_S + SB_STEP * k)});
-  }
+  AddCalls(b, "MV.Vec operator`(const MV.Vec&,Flt)", SB_S);
   MVBench::CompareBindBlock(state, b, SB_ROUNDS, "ns_overhead", [&] {
     for (Int i = 0; i < SB_CALLS; i++) {
       Int k = i % SB_SETS;
@@ -76,11 +77,7 @@ void BM_BindVecIOverInt(benchmark::State& state) {
     b.put(SB_A + SB_STEP * k, VecI(k * 100 - 7, 12345, -99));
     b.put(SB_S + SB_STEP * k, Int(k + 2));
   }
-  for (Int i = 0; i < SB_CALLS; i++) {
-    Int k = i % SB_SETS;
-    b.add("MV.VecI operator`(const MV.VecI&,Int)",
-          {BindStack(SB_R + SB_STEP * k), BindStack(SB_A + SB_STEP * k), BindStack(SB_S + SB_STEP * k)});
-  }
+  AddCalls(b, "MV.VecI operator`(const MV.VecI&,Int)", SB_S);
   MVBench::CompareBindBlock(state, b, SB_ROUNDS, "ns_overhead", [&] {
     for (Int i = 0; i < SB_CALLS; i++) {
       Int k = i % SB_SETS;
@@ -105,11 +102,7 @@ void BM_BindStrEqualsText(benchmark::State& state) {
     ::new (b.at(SB_A + SB_STEP * k)) Str(texts[k]);
     b.put<CChar*>(SB_B + SB_STEP * k, others[k]);
   }
-  for (Int i = 0; i < SB_CALLS; i++) {
-    Int k = i % SB_SETS;
-    b.add("Bool operator==(const MV.Str&,CChar*)",
-          {BindStack(SB_R + SB_STEP * k), BindStack(SB_A + SB_STEP * k), BindStack(SB_B + SB_STEP * k)});
-  }
+  AddCalls(b, "Bool operator==(const MV.Str&,CChar*)", SB_B);
   MVBench::CompareBindBlock(state, b, SB_ROUNDS / 4, "ns_overhead", [&] {
     for (Int i = 0; i < SB_CALLS; i++) {
       Int k = i % SB_SETS;

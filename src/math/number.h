@@ -42,9 +42,9 @@ struct Number {
   Bool    isInt() const { return !real; }
   Bool    isReal() const { return real; }
   Number& zero(); // positive integer zero
-  // Digit word i, counted from the least significant; any index, taken
-  // modulo 32.
-  U16 dig(UInt i) const { return i < 32 ? d[i] : U16(0); } // 0 past the last digit
+  // Digit word i, counted from the least significant: dig gives 0 past the
+  // last digit, digMod takes any index modulo 32.
+  U16 dig(UInt i) const { return i < 32 ? d[i] : U16(0); }
   U16 digMod(UInt i) const { return d[i & 31]; }
 
   // The low 32 or 64 bits of the integer part; the signed forms negate them

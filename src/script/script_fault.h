@@ -23,6 +23,12 @@ template <typename T> inline T ScriptDiv(T a, T b) {
     if (b == T(-1)) return a == std::numeric_limits<T>::min() ? a : T(-a); // -MIN is MIN: no trap
   return a / b;
 }
+// An element index as the script gives it: outside 0 .. elms - 1 a
+// ScriptFault, before any element is reached.
+inline Int ScriptIndex(Int i, Int elms) {
+  if (UInt(i) >= UInt(elms)) ThrowScriptFault("element index out of range");
+  return i;
+}
 template <typename T> inline T ScriptMod(T a, T b) {
   if (!b) ThrowScriptFault("integer division by zero");
   if constexpr (T(-1) < T(0))

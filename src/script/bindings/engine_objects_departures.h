@@ -3,31 +3,13 @@
 // reference), and the pointers taken by value.
 // The lists name these with via=; a method's object comes first.
 #pragma once
-#include "animation/anim_keys.h"
-#include "animation/animation.h"
 #include "animation/cloth_mesh.h"
-#include "animation/skeleton.h"
-#include "application/mouse.h"
-#include "base/map.h"
-#include "base/memc.h"
-#include "base/read_write_sync.h"
-#include "graphics/laser.h"
-#include "graphics/particles.h"
+#include "graphics/image.h"
 #include "graphics/water_params.h"
-#include "gui/gui_obj.h"
 #include "gui/tabs.h"
-#include "math/vec.h"
-#include "math/vec2.h"
-#include "math/vec4.h"
 #include "mesh/clouds.h"
-#include "mesh/decal.h"
-#include "mesh/mesh.h"
+#include "mesh/material.h"
 #include "mesh/sky.h"
-#include "mesh/water.h"
-#include "net/connection_server.h"
-#include "net/net_obj.h"
-#include "net/sql_values.h"
-#include "physics/phys_body.h"
 #include "script/script_fault.h"
 
 namespace MV::Departure {
@@ -44,8 +26,5 @@ inline ImagePtr SkyClassSkyboxCopy(const SkyClass& o, Int a0) {
 inline void VolumetricCloudsSetCopy(VolumetricClouds& o, ImagePtr a0, ImagePtr a1) { o.set(a0, a1); }
 
 // --- stable-slot elements by valid index, checked as the container's own are --------------
-inline Tabs::Tab& TabsTabAt(const Tabs& t, Int i) {
-  if (UInt(i) >= UInt(t.tabs())) ThrowScriptFault("element index out of range");
-  return const_cast<Tabs&>(t).tab(i);
-}
+inline Tabs::Tab& TabsTabAt(const Tabs& t, Int i) { return const_cast<Tabs&>(t).tab(ScriptIndex(i, t.tabs())); }
 } // namespace MV::Departure

@@ -5,27 +5,18 @@
 #pragma once
 #include "application/config.h"
 #include "application/dll.h"
-#include "application/joypad.h"
 #include "application/keyboard.h"
-#include "application/mouse.h"
 #include "application/process_helpers.h"
 #include "application/window_helpers.h"
 #include "base/app.h"
 #include "base/enum.h"
 #include "base/str.h"
 #include "file/chunk.h"
-#include "file/file.h"
 #include "file/file_find.h"
-#include "file/file_info.h"
-#include "file/file_text.h"
 #include "file/pak.h"
 #include "file/pak_create.h"
 #include "file/pak_set.h"
-#include "file/xml.h"
-#include "file/xml_data.h"
-#include "graphics/vtx_buf.h"
 #include "gui/tabs.h"
-#include "math/number.h"
 #include "misc/compress.h"
 #include "script/script_fault.h"
 
@@ -53,13 +44,9 @@ inline Bool KeyboardBr(const Keyboard& k, KB_BUTTON b) { return k.br(Int(b)); }
 inline Bool KeyboardBd(const Keyboard& k, KB_BUTTON b) { return k.bd(Int(b)); }
 
 // --- elements by index: outside the array is the script's fault -------------------------
-inline Int CheckedIndex(Int i, Int elms) {
-  if (UInt(i) >= UInt(elms)) ThrowScriptFault("element index out of range");
-  return i;
-}
-inline const PakFile&  PakFileAt(const Pak& p, Int i) { return p.file(CheckedIndex(i, p.files())); }
-inline const PaksFile& PakSetFileAt(const PakSet& p, Int i) { return p.file(CheckedIndex(i, p.files())); }
-inline Enum::Elm&      EnumElmAt(const Enum& e, Int i) { return e.elm(CheckedIndex(i, e.elms())); }
+inline const PakFile&  PakFileAt(const Pak& p, Int i) { return p.file(ScriptIndex(i, p.files())); }
+inline const PaksFile& PakSetFileAt(const PakSet& p, Int i) { return p.file(ScriptIndex(i, p.files())); }
+inline Enum::Elm&      EnumElmAt(const Enum& e, Int i) { return e.elm(ScriptIndex(i, e.elms())); }
 
 inline Int PakSetElms(const PakSet& p) { return p.files(); }
 inline Int TabsElms(const Tabs& t) { return t.tabs(); }

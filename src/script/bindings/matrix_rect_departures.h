@@ -1,19 +1,12 @@
 // Second-series forms over matrices and rectangles.
 // The lists name these with via=; a method's object comes first.
 #pragma once
-#include "base/str.h"
+#include "graphics/image.h"
 #include "gui/gui_image.h"
-#include "math/box.h"
-#include "math/edge.h"
 #include "math/matrix.h"
 #include "math/matrix3.h"
-#include "math/matrix4.h"
-#include "math/obox.h"
-#include "math/plane.h"
 #include "math/rect.h"
 #include "math/vec.h"
-#include "math/vec2.h"
-#include "math/vec4.h"
 
 namespace MV::Departure {
 inline GuiImage& GuiImageCreateCopy(GuiImage& o, const Rect& a0, ImagePtr a1) { return o.create(a0, a1); }

@@ -4,20 +4,14 @@
 #pragma once
 #include "base/date_time.h"
 #include "base/exit.h"
-#include "base/member_desc.h"
 #include "base/mlt.h"
 #include "base/os.h"
 #include "base/os_registry.h"
 #include "base/path.h"
 #include "base/str.h"
 #include "base/str_library.h"
-#include "base/text_scan.h"
 #include "file/file.h"
-#include "file/file_find.h"
 #include "file/pak_create.h"
-#include "math/matrix.h"
-#include "math/matrix3.h"
-#include "math/rect.h"
 
 namespace MV::Departure {
 inline Str GetRelativePathCopy(Str a0, Str a1) { return GetRelativePath(a0, a1); }

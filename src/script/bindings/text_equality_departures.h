@@ -33,36 +33,26 @@ namespace MV::Departure {
 // --- text equality ----------------------------------------------------------------------
 template <typename S, typename T> inline Bool TextEq(const S& s, T t) { return Compare(s(), t, false) == 0; }
 
-inline Bool StrEqText(const Str& s, CChar* t) { return TextEq(s, t); }
-inline Bool StrEqText8(const Str& s, CChar8* t) { return TextEq(s, t); }
-inline Bool StrEqStr(const Str& a, const Str& b) { return TextEq(a, b()); }
-inline Bool TextEqStr(CChar* t, const Str& s) { return TextEq(s, t); }
-inline Bool Text8EqStr(CChar8* t, const Str& s) { return TextEq(s, t); }
-inline Bool StrNeText(const Str& s, CChar* t) { return !TextEq(s, t); }
-inline Bool StrNeText8(const Str& s, CChar8* t) { return !TextEq(s, t); }
-inline Bool StrNeStr(const Str& a, const Str& b) { return !TextEq(a, b()); }
-inline Bool TextNeStr(CChar* t, const Str& s) { return !TextEq(s, t); }
-inline Bool Text8NeStr(CChar8* t, const Str& s) { return !TextEq(s, t); }
-
-inline Bool Str8EqText(const Str8& s, CChar* t) { return TextEq(s, t); }
-inline Bool Str8EqText8(const Str8& s, CChar8* t) { return TextEq(s, t); }
-inline Bool Str8EqStr8(const Str8& a, const Str8& b) { return TextEq(a, b()); }
-inline Bool TextEqStr8(CChar* t, const Str8& s) { return TextEq(s, t); }
-inline Bool Text8EqStr8(CChar8* t, const Str8& s) { return TextEq(s, t); }
-inline Bool Str8NeText(const Str8& s, CChar* t) { return !TextEq(s, t); }
-inline Bool Str8NeText8(const Str8& s, CChar8* t) { return !TextEq(s, t); }
-inline Bool Str8NeStr8(const Str8& a, const Str8& b) { return !TextEq(a, b()); }
-inline Bool TextNeStr8(CChar* t, const Str8& s) { return !TextEq(s, t); }
-inline Bool Text8NeStr8(CChar8* t, const Str8& s) { return !TextEq(s, t); }
+// Each string kind against texts of both widths and against its own kind.
+#define MV_TEXT_EQUALITY(S)                                                 \
+  inline Bool S##EqText(const S& s, CChar* t) { return TextEq(s, t); }      \
+  inline Bool S##EqText8(const S& s, CChar8* t) { return TextEq(s, t); }    \
+  inline Bool S##Eq##S(const S& a, const S& b) { return TextEq(a, b()); }   \
+  inline Bool TextEq##S(CChar* t, const S& s) { return TextEq(s, t); }      \
+  inline Bool Text8Eq##S(CChar8* t, const S& s) { return TextEq(s, t); }    \
+  inline Bool S##NeText(const S& s, CChar* t) { return !TextEq(s, t); }     \
+  inline Bool S##NeText8(const S& s, CChar8* t) { return !TextEq(s, t); }   \
+  inline Bool S##Ne##S(const S& a, const S& b) { return !TextEq(a, b()); }  \
+  inline Bool TextNe##S(CChar* t, const S& s) { return !TextEq(s, t); }     \
+  inline Bool Text8Ne##S(CChar8* t, const S& s) { return !TextEq(s, t); }
+MV_TEXT_EQUALITY(Str)
+MV_TEXT_EQUALITY(Str8)
+#undef MV_TEXT_EQUALITY
 
 // --- stable-slot container elements ------------------------------------------------------
-inline Int CheckedValidIndex(const _Memx& m, Int i) {
-  if (UInt(i) >= UInt(m.validElms())) ThrowScriptFault("element index out of range");
-  return i;
-}
-inline Ptr MemxValidElm(const _Memx& m, Int i) { return m.validElm(CheckedValidIndex(m, i)); }
-inline Ptr MemxFirst(const _Memx& m) { return m.validElm(CheckedValidIndex(m, 0)); }
-inline Ptr MemxLast(const _Memx& m) { return m.validElm(CheckedValidIndex(m, m.validElms() - 1)); }
+inline Ptr MemxValidElm(const _Memx& m, Int i) { return m.validElm(ScriptIndex(i, m.validElms())); }
+inline Ptr MemxFirst(const _Memx& m) { return m.validElm(ScriptIndex(0, m.validElms())); }
+inline Ptr MemxLast(const _Memx& m) { return m.validElm(ScriptIndex(m.validElms() - 1, m.validElms())); }
 
 // --- Any: a value is zero when its bits without the sign are -------------------------------
 inline UInt Magnitude(Flt f) {
