@@ -723,9 +723,9 @@ L_CALL: {
 #define MV_FAST_OFFSET(label, Index)                                                                         \
   label : {                                                                                                   \
     RECORD();                                                                                                 \
-    IntPtr i = IntPtr(ScriptRead<Index>(FastMixed(op->ops[2], regs)));                                        \
-    Byte*  element = AddressPlus(FastMixed(op->ops[1], regs), IntPtr(UIntPtr(i) * UIntPtr(IntPtr(op->ops[3].offset)))); \
-    ScriptWrite<Byte*>(AddressPlus(regs.fp, op->ops[0].offset), element);                                    \
+    Ptr    base = FastMixed(op->ops[1], regs);                                                                \
+    IntPtr scaled = ScaledIndex<Index>(FastMixed(op->ops[2], regs), op->ops[3].offset);                       \
+    ScriptWrite<Byte*>(AddressPlus(regs.fp, op->ops[0].offset), AddressPlus(base, scaled));                   \
     NEXT();                                                                                                   \
   }
   MV_FAST_OFFSET(L_OFFSET_I32, I32)
