@@ -99,10 +99,8 @@ template <typename T> struct Mems {
   }
   // Exchanges the two blocks, allocating nothing.
   void swap(Mems& other) {
-    T*  d = _data;
-    Int n = _elms;
-    _data = other._data, _elms = other._elms;
-    other._data = d, other._elms = n;
+    std::swap(_data, other._data);
+    std::swap(_elms, other._elms);
   }
   // Plain elements only: hands the block (made by Alloc, to be Freed) to the
   // caller and leaves the array empty.

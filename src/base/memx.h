@@ -53,6 +53,8 @@ struct _Memx {
   Bool   binarySearch(CPtr value, Int& index, CompareFunc compare) const;
 
  protected:
+  Ptr newSlot(); // New without constructing: the caller builds the element in it
+
   // sort over any comparison (base/sort_engine.h): the list of slot numbers
   // is sorted, then every slot learns its new valid index.
   template <typename Cmp> _Memx& _sort(Cmp compare, Bool reverse) {
@@ -69,9 +71,6 @@ struct _Memx {
   Int  validSlot(Int i) const { return static_cast<const Int*>(_valid.data())[i]; }
   Int& slotIndex(Int slot) const { return *static_cast<Int*>(_abs[slot]); }
   Ptr  slotOf(CPtr elm) const { return const_cast<Byte*>(static_cast<const Byte*>(elm)) - _head; }
-
- protected:
-  Ptr newSlot(); // New without constructing: the caller builds the element in it
 };
 
 inline Int Elms(const _Memx& m) { return m.elms(); }

@@ -194,6 +194,12 @@ Bool Resolve(const CodeOperand& o, const CodeEnvironment& env, CodeOperand& out)
   return true;
 }
 
+// Whether `width` bytes at the operand's offset lie inside the function's
+// frame.
+Bool InFrame(const CodeOperand& o, Int width, const CodeFunc& func) {
+  return o.offset >= 0 && o.offset <= func.frameSize - width;
+}
+
 // The directly addressed form of a canonical operand (see FastDirect);
 // false for any operand whose access might fault: a place of the frame
 // that may reach outside it (the frame lies inside the stack), a global
@@ -204,7 +210,7 @@ Bool ResolveDirect(const CodeOperand& o, Int width, const CodeEnvironment& env, 
   Int  mask = 0;
   switch (o.kind) {
     case OPERAND_STACK:
-      if (o.offset < 0 || o.offset > func.frameSize - width) return false;
+      if (!InFrame(o, width, func)) return false;
       mask = -1, addend = o.offset;
       break;
     case OPERAND_HEAP:
@@ -228,7 +234,7 @@ Bool ResolveDirect(const CodeOperand& o, Int width, const CodeEnvironment& env, 
 Bool ResolveMixed(const CodeOperand& o, Int width, const CodeEnvironment& env, const CodeFunc& func,
                   CodeOperand& out) {
   if (o.kind != OPERAND_STACK_REF) return ResolveDirect(o, width, env, func, out);
-  if (o.offset < 0 || o.offset > func.frameSize - Int(sizeof(Ptr))) return false;
+  if (!InFrame(o, Int(sizeof(Ptr)), func)) return false;
   out = Operand(FAST_REF_OPERAND, o.offset, o.offset2);
   return true;
 }
@@ -370,7 +376,7 @@ Int Direct(Int kind) {
   }
 }
 
-// The _R kind of an operator's kind, or -1.
+// The _R kind of an operator's kind.
 Int Mixed(Int kind) {
   switch (kind) {
 #define MV_FAST_OPERATOR(name, ...) \
@@ -381,7 +387,7 @@ Int Mixed(Int kind) {
 #undef MV_FAST_OPERATOR
 #undef MV_FAST_COMPARE
 #undef MV_FAST_STEP
-    default: return -1;
+    default: return kind;
   }
 }
 
@@ -438,19 +444,21 @@ void DecodeFunction(const CodeEnvironment& env, const CodeFunc& func, FastCode& 
     } else if (kind == FAST_OFFSET_I32 || kind == FAST_OFFSET_U32) {
       // The slot written, the base whose address is taken, the index, the
       // element size.
-      ok = ins.operands == 4 && o[0].kind == OPERAND_STACK_REF && o[0].offset >= 0 &&
-           o[0].offset <= func.frameSize - Int(sizeof(Ptr)) && o[3].kind == OPERAND_IMMEDIATE &&
-           ResolveMixed(o[1], 1, env, func, op.ops[1]) && ResolveMixed(o[2], 4, env, func, op.ops[2]);
+      ok = ins.operands == 4 && o[0].kind == OPERAND_STACK_REF && InFrame(o[0], Int(sizeof(Ptr)), func) &&
+           o[3].kind == OPERAND_IMMEDIATE && ResolveMixed(o[1], 1, env, func, op.ops[1]) &&
+           ResolveMixed(o[2], 4, env, func, op.ops[2]);
       op.ops[0] = o[0];
       op.ops[3] = o[3];
     } else {
+      // Direct when every operand is, _R when some are reached through
+      // reference slots.
       const Int* widths = Widths(kind);
-      Bool       direct = widths != null;
-      for (Int k = 0; direct && k < ins.operands; k++) direct = ResolveDirect(o[k], widths[k], env, func, op.ops[k]);
-      Bool mixed = !direct && widths != null && Mixed(kind) >= 0;
-      for (Int k = 0; mixed && k < ins.operands; k++) mixed = ResolveMixed(o[k], widths[k], env, func, op.ops[k]);
-      if (direct) kind = Direct(kind);
-      else if (mixed) kind = Mixed(kind);
+      Bool       fast = widths != null, refs = false;
+      for (Int k = 0; fast && k < ins.operands; k++) {
+        fast = ResolveMixed(o[k], widths[k], env, func, op.ops[k]);
+        refs |= op.ops[k].kind == FAST_REF_OPERAND;
+      }
+      if (fast) kind = refs ? Mixed(kind) : Direct(kind);
       else
         for (Int k = 0; ok && k < ins.operands; k++) ok = Resolve(o[k], env, op.ops[k]);
     }
@@ -723,9 +731,9 @@ L_CALL: {
 #define MV_FAST_OFFSET(label, Index)                                                                         \
   label : {                                                                                                   \
     RECORD();                                                                                                 \
-    IntPtr i = IntPtr(ScriptRead<Index>(FastMixed(op->ops[2], regs)));                                        \
-    Byte*  element = AddressPlus(FastMixed(op->ops[1], regs), IntPtr(UIntPtr(i) * UIntPtr(IntPtr(op->ops[3].offset)))); \
-    ScriptWrite<Byte*>(AddressPlus(regs.fp, op->ops[0].offset), element);                                    \
+    Ptr    base = FastMixed(op->ops[1], regs);                                                                \
+    IntPtr scaled = ScaledIndex<Index>(FastMixed(op->ops[2], regs), op->ops[3].offset);                       \
+    ScriptWrite<Byte*>(AddressPlus(regs.fp, op->ops[0].offset), AddressPlus(base, scaled));                   \
     NEXT();                                                                                                   \
   }
   MV_FAST_OFFSET(L_OFFSET_I32, I32)

@@ -52,16 +52,10 @@ template <Int Size> Byte* SetConstHeap(CodeInstruction& ins, CodeEnvironment& en
 }
 
 // --- pointer arithmetic -----------------------------------------------------------
-// index * element size, in the machine's address width; wraps like the
-// address arithmetic it feeds.
-template <typename Index> IntPtr Scaled(CPtr index, Int elmSize) {
-  IntPtr i = IntPtr(ScriptRead<Index>(index));
-  return IntPtr(UIntPtr(i) * UIntPtr(IntPtr(elmSize)));
-}
 
 template <typename Index> Byte* Offset(CodeInstruction& ins, CodeEnvironment& env) {
   const CodeOperand* o = ins.op();
-  Byte* element = AddressPlus(o[1].address(env), Scaled<Index>(o[2].address(env), o[3].offset));
+  Byte* element = AddressPlus(o[1].address(env), ScaledIndex<Index>(o[2].address(env), o[3].offset));
   ScriptWrite<Byte*>(o[0].refAddress(env), element);
   return NextInstruction<4>(ins);
 }
@@ -69,13 +63,13 @@ template <typename Index> Byte* Offset(CodeInstruction& ins, CodeEnvironment& en
 template <typename Index> Byte* AddPtr(CodeInstruction& ins, CodeEnvironment& env) {
   const CodeOperand* o = ins.op();
   Ptr place = o[0].address(env);
-  ScriptWrite<Byte*>(place, AddressPlus(ScriptRead<Byte*>(place), Scaled<Index>(o[1].address(env), o[2].offset)));
+  ScriptWrite<Byte*>(place, AddressPlus(ScriptRead<Byte*>(place), ScaledIndex<Index>(o[1].address(env), o[2].offset)));
   return NextInstruction<3>(ins);
 }
 
 template <typename Index> Byte* PtrAdd(CodeInstruction& ins, CodeEnvironment& env) {
   const CodeOperand* o = ins.op();
-  Byte* p = AddressPlus(ScriptRead<Byte*>(o[1].address(env)), Scaled<Index>(o[2].address(env), o[3].offset));
+  Byte* p = AddressPlus(ScriptRead<Byte*>(o[1].address(env)), ScaledIndex<Index>(o[2].address(env), o[3].offset));
   ScriptWrite<Byte*>(o[0].address(env), p);
   return NextInstruction<4>(ins);
 }

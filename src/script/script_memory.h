@@ -19,4 +19,10 @@ template <typename T> MV_SCRIPT_ACCESS inline void ScriptWrite(Ptr address, T va
   std::memcpy(address, &value, sizeof(T));
 }
 MV_SCRIPT_ACCESS inline void ScriptCopy(Ptr dest, CPtr src, UIntPtr size) { std::memcpy(dest, src, size); }
+// The index at `index` times the element size, in the machine's address
+// width; wraps like the address arithmetic it feeds.
+template <typename Index> inline IntPtr ScaledIndex(CPtr index, Int elmSize) {
+  IntPtr i = IntPtr(ScriptRead<Index>(index));
+  return IntPtr(UIntPtr(i) * UIntPtr(IntPtr(elmSize)));
+}
 } // namespace MV

@@ -117,9 +117,10 @@ void ConvertExpression(Expression& s, const QualifiedType& t, Int& best, Express
   }
 
   locals = c.locals.elms();
-  if (c.conversions && t.isObj() && (!t.isRef() || t.isConst()) && t.base->type == SYMBOL_CLASS) {
-    // A construction of the target class from the value; a constant
-    // reference binds to the temporary it makes, as in C++.
+  if (c.conversions && t.isObj() && t.base->type == SYMBOL_CLASS) {
+    // A construction of the target class from the value; a reference (a
+    // constant one, as the others returned above) binds to the temporary it
+    // makes, as in C++.
     Expression trial;
     trial.origin = s.origin;
     trial.func.setNum(1);
