@@ -107,6 +107,28 @@ static double Distance(const Vec3& a, const Vec3& b) {
   return std::sqrt(x * x + y * y + z * z);
 }
 
+// The position moved on by one output frame: whole sample frames and part
+// 48000ths, the fraction's carry taken into the frame.
+static void StepPosition(uint64_t& frame, uint32_t& fraction, uint32_t whole, uint32_t part) {
+  frame += whole;
+  fraction += part;
+  uint32_t carry = fraction >= uint32_t(Harness::SinkRate);
+  fraction -= carry * uint32_t(Harness::SinkRate);
+  frame += carry;
+}
+
+// A position at or past the end wraps (looping) or stops the buffer.
+static void WrapOrStop(BufferState& b) {
+  if (b.frame < b.frames) return;
+  if (b.looping) {
+    b.frame %= b.frames;
+  } else {
+    b.playing = false;
+    b.frame = 0;
+    b.fraction = 0;
+  }
+}
+
 // One output frame of the buffer added at out, then the position moved on,
 // wrapping or stopping at the end: the general step, for the frames where
 // the next sample frame is the buffer's first one or the end is reached.
@@ -121,21 +143,8 @@ static void MixStep(float* out, BufferState& b, float g, uint32_t whole, uint32_
   }
   out[0] += g * l;
   out[1] += g * r;
-  b.frame += whole;
-  b.fraction += part;
-  if (b.fraction >= uint32_t(Harness::SinkRate)) {
-    b.fraction -= Harness::SinkRate;
-    b.frame++;
-  }
-  if (b.frame >= b.frames) {
-    if (b.looping) {
-      b.frame %= b.frames;
-    } else {
-      b.playing = false;
-      b.frame = 0;
-      b.fraction = 0;
-    }
-  }
+  StepPosition(b.frame, b.fraction, whole, part);
+  WrapOrStop(b);
 }
 
 // n output frames of the buffer's inside: every frame read lies at most at
@@ -161,11 +170,7 @@ static void MixInside(float* out, uint64_t n, BufferState& b, float g, uint32_t 
     }
     out[2 * k] += g * l;
     out[2 * k + 1] += g * r;
-    frame += whole;
-    fraction += part;
-    uint32_t carry = fraction >= uint32_t(Harness::SinkRate);
-    fraction -= carry * uint32_t(Harness::SinkRate);
-    frame += carry;
+    StepPosition(frame, fraction, whole, part);
   }
   b.frame = frame;
   b.fraction = fraction;
@@ -205,11 +210,7 @@ static void MixInside16(float* out, uint64_t n, BufferState& b, float g, uint32_
     __m128 v = _mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), f));
     __m128 o = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + 2 * k)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * k), _mm_castps_si128(_mm_add_ps(o, _mm_mul_ps(gain, v))));
-    frame += whole;
-    fraction += part;
-    uint32_t carry = fraction >= uint32_t(Harness::SinkRate);
-    fraction -= carry * uint32_t(Harness::SinkRate);
-    frame += carry;
+    StepPosition(frame, fraction, whole, part);
   }
   b.frame = frame;
   b.fraction = fraction;
@@ -269,16 +270,7 @@ static void MixInto(float* out, uint64_t n, BufferState& b) {
       default: MixInsideOf<4>(out + 2 * k, m, b, g, whole, part, stereo); break;
     }
     k += m;
-    // Only the last step can have reached the end.
-    if (b.frame >= b.frames) {
-      if (b.looping) {
-        b.frame %= b.frames;
-      } else {
-        b.playing = false;
-        b.frame = 0;
-        b.fraction = 0;
-      }
-    }
+    WrapOrStop(b); // only the last step can have reached the end
   }
 }
 
