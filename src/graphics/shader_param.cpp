@@ -12,10 +12,7 @@ namespace MV {
 ShaderParam* (*ShaderParamFinder)(CChar8* name) = null;
 
 ShaderParam::~ShaderParam() {
-  if (!element) {
-    Free(data);
-    if (changed != &changedFlag) Free(changed);
-  }
+  if (!element) Free(data);
 }
 
 // --- setters ------------------------------------------------------------------------------
