@@ -245,7 +245,6 @@ void BM_GetShader(benchmark::State& state) {
     for (Int bump = 0; bump <= 5; bump++)
       for (Int alpha_test = 0; alpha_test <= 1; alpha_test++)
         add(TechNameDeferred(0, 1, textures, bump, alpha_test, 0, 0, 0, 0, 0, 0));
-  add(TechNameDeferred(0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0));
   File out;
   out.writeMem();
   file.save(out);

@@ -108,9 +108,10 @@ void BM_StandInMix(benchmark::State& state) {
   const DS::DWORD                  bytes = 44100 * 4; // one second, looping as the streams' buffers do
   std::vector<DS::IDirectSoundBuffer*> buffers;
   for (int i = 0; i < 128; i++) {
-    DS::DSBUFFERDESC d{sizeof(DS::DSBUFFERDESC), DS::DWORD(0xE0 | (i % 2 ? DS::DSBCAPS_CTRL3D : 0)), bytes, 0, &f,
-                       DS::GUID_NULL};
-    if (i % 2) d.dwFlags &= ~DS::DWORD(DS::DSBCAPS_CTRLPAN); // 3D buffers have no pan
+    // 3D buffers have no pan.
+    const DS::DWORD  flags = DS::DSBCAPS_CTRLFREQUENCY | DS::DSBCAPS_CTRLVOLUME |
+                            (i % 2 ? DS::DSBCAPS_CTRL3D : DS::DSBCAPS_CTRLPAN);
+    DS::DSBUFFERDESC d{sizeof(DS::DSBUFFERDESC), flags, bytes, 0, &f, DS::GUID_NULL};
     DS::IDirectSoundBuffer* b = nullptr;
     if (ds->CreateSoundBuffer(&d, &b, nullptr) != DS::DS_OK) break;
     void*     p = nullptr;

@@ -224,18 +224,11 @@ void CSkeleton::updateBoneMatrix(Int i) {
     if (has_parent) PO = Matrix3(_skeleton->bones[B.parent].orient());
     Matrix3 I;
     B.orient().inverse(I);
+    // With a parent, the orientation can be fixed when its dir has a length
+    // (fix's own test); the fixed value itself is made from the parent's frame.
     Orient o = bone.orn;
-    Bool   orn_ok;
-    if (has_parent) {
-      // Whether the orientation can be fixed is whether its dir has a length,
-      // as fix's own test finds it; the fixed value itself is made from the
-      // parent's frame below.
-      const Vec& d = bone.orn.dir;
-      orn_ok = d.x * d.x + d.y * d.y + d.z * d.z != 0;
-      if (orn_ok) o = Orient(bone.orn.dir * PO, bone.orn.perp * PO), orn_ok = o.fix();
-    } else {
-      orn_ok = o.fix();
-    }
+    Bool   orn_ok = has_parent ? Dot(o.dir, o.dir) != 0 : o.fix();
+    if (orn_ok && has_parent) o = Orient(bone.orn.dir * PO, bone.orn.perp * PO), orn_ok = o.fix();
     Matrix3 R(1);
     if (Any(bone.rot)) {
       Vec axis = bone.rot.axis;

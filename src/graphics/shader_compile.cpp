@@ -320,7 +320,7 @@ Bool ShaderCompileTry(Str src, Str dest, SHADER_MODEL model, const Memc<ShaderMa
     if (p.cpuSize != Int(d.Bytes)) Exit("Incorrect Shader Param Size\nPlease contact Developer");
     if (p.gpuSize < 16) Exit("Shader Param Size < SIZE(Vec4)");
     AllocZero(p.data, p.gpuSize);
-    Alloc(p.changed, 1);
+    p.changed = &p.changedFlag;
     *p.changed = true;
     if (d.Bytes <= value.size() && effect->GetValue(h, value.data(), D9::UINT(value.size())) == D9::D3D_OK)
       p.set(value.data(), Int(d.Bytes));

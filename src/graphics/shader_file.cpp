@@ -39,9 +39,11 @@ template <typename S> Bool GetName(File& f, S& s) {
   return true;
 }
 
-Bool GetEntries(File& f, Mems<ShaderTranslation>& t, Int n) {
+// n entries read into the first n of t, which is made n * copies long (the
+// others for the caller to fill).
+Bool GetEntries(File& f, Mems<ShaderTranslation>& t, Int n, Int copies = 1) {
   if (n < 0 || I64(n) * 12 > f.left()) return false;
-  t.setNum(n);
+  t.setNum(n * copies);
   for (Int i = 0; i < n; i++) {
     t[i].cpuOffset = f.getInt();
     t[i].gpuOffset = f.getInt();
@@ -152,15 +154,8 @@ Bool ShaderFile::read(File& f, const ShaderParam* (*known)(const Str8& name)) {
         if (f.left() < 6) return false;
         Int gpu_stride = f.getUShort(), cpu_stride = f.getUShort(), k = f.getUShort();
         if (k < 1 || Long(k) * p.elements > p.gpuSize / 4) return false;
-        // Read as the first element's own entries, then repeated from them.
-        if (I64(k) * 12 > f.left()) return false;
-        p.translation.setNum(k * p.elements);
+        if (!GetEntries(f, p.translation, k, p.elements)) return false;
         ShaderTranslation* t = p.translation.data();
-        for (Int j = 0; j < k; j++) {
-          t[j].cpuOffset = f.getInt();
-          t[j].gpuOffset = f.getInt();
-          t[j].size = f.getInt();
-        }
         for (Int e = 1; e < p.elements; e++)
           for (Int j = 0; j < k; j++) {
             Long cpu = t[j].cpuOffset + Long(e) * cpu_stride, gpu = t[j].gpuOffset + Long(e) * gpu_stride;

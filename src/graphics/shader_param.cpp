@@ -12,10 +12,7 @@ namespace MV {
 ShaderParam* (*ShaderParamFinder)(CChar8* name) = null;
 
 ShaderParam::~ShaderParam() {
-  if (!element) {
-    Free(data);
-    if (changed != &changedFlag) Free(changed);
-  }
+  if (!element) Free(data);
 }
 
 // --- setters ------------------------------------------------------------------------------
@@ -140,11 +137,11 @@ void ShaderParam::optimize() {
   const Int                n = translation.elms();
   // By cpuOffset, equal ones kept in order (a stable sort); the files' own
   // order is already that nearly always, which needs no sorted copy.
+  auto                    by_cpu = [](const ShaderTranslation& a, const ShaderTranslation& b) { return a.cpuOffset < b.cpuOffset; };
   Mems<ShaderTranslation> sorted;
-  if (!std::is_sorted(src, src + n, [](const ShaderTranslation& a, const ShaderTranslation& b) { return a.cpuOffset < b.cpuOffset; })) {
+  if (!std::is_sorted(src, src + n, by_cpu)) {
     sorted = translation;
-    std::stable_sort(sorted.data(), sorted.data() + n,
-                     [](const ShaderTranslation& a, const ShaderTranslation& b) { return a.cpuOffset < b.cpuOffset; });
+    std::stable_sort(sorted.data(), sorted.data() + n, by_cpu);
     src = sorted.data();
   }
   // An entry that continues its predecessor (as that was read) in both

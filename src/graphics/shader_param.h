@@ -29,9 +29,9 @@ struct ShaderParam {
   Int   gpuSize = 0;     // bytes in register layout; at least 16 for every constant of a file
   Int   elements = 0;    // of an array constant; 0 for one value
   Bool* changed = null;  // set whenever the value changes, until a technique sends it
-  Bool  changedFlag = false; // where changed points for a constant a file made
+  Bool  changedFlag = false; // where changed points for a constant owning its value
   // A view of one element of an array constant (or of memory someone else
-  // owns): data and changed are not freed with it.
+  // owns): data is not freed with it; changed points at a flag kept elsewhere.
   Bool  element = false;
   Mems<ShaderTranslation> translation;          // as the reflection made it; what files store
   Mems<ShaderTranslation> translationOptimized; // by cpuOffset, neighbours merged

@@ -31,7 +31,7 @@ struct OwnParam {
   explicit OwnParam(Int bytes) {
     AllocZero(p.data, bytes);
     for (Int i = 0; i < bytes / 4; i++) reinterpret_cast<Flt*>(p.data)[i] = 7;
-    Alloc(p.changed, 1);
+    p.changed = &p.changedFlag;
     *p.changed = false;
     p.cpuSize = p.gpuSize = bytes;
   }

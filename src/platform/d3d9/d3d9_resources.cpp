@@ -51,10 +51,9 @@ HRESULT LockPlane(Plane& p, bool lockable, const D3DBOX* box, void** bits, int32
         !BlockAligned(p, LONG(b.Right), p.width) || !BlockAligned(p, LONG(b.Bottom), p.height))
       return D3DERR_INVALIDCALL;
   }
-  const bool block = p.format->block;
-  uint64_t row0 = block ? b.Top / 4 : b.Top;
-  uint64_t col = block ? uint64_t(b.Left / 4) * p.format->bytes : uint64_t(b.Left) * p.format->bytes;
-  uint64_t offset = b.Front * p.layout.slicePitch + row0 * p.layout.pitch + col;
+  const uint32_t cell = p.format->block ? 4 : 1; // a block format is laid out in 4 x 4 pixel blocks
+  uint64_t offset = b.Front * p.layout.slicePitch + uint64_t(b.Top / cell) * p.layout.pitch +
+                    uint64_t(b.Left / cell) * p.format->bytes;
   // As a driver does: a read-only lock hands out the level's own memory (no
   // copy), and a discarding one hands it back as it is (no fill).
   p.locked = true;

@@ -91,59 +91,65 @@ template <int Bytes> static float Convert(const uint8_t* p) {
               2147483648.0f;
 }
 
-static float Sample(const BufferState& b, uint64_t frame, int channel) {
-  int            bytes = b.format.wBitsPerSample / 8;
-  const uint8_t* p = b.data.data() + size_t(frame) * b.block + size_t(channel) * size_t(bytes);
-  switch (bytes) {
-    case 1: return Convert<1>(p);
-    case 2: return Convert<2>(p);
-    case 3: return Convert<3>(p);
-    default: return Convert<4>(p);
-  }
-}
-
 static double Distance(const Vec3& a, const Vec3& b) {
   double x = double(a.x) - b.x, y = double(a.y) - b.y, z = double(a.z) - b.z;
   return std::sqrt(x * x + y * y + z * z);
 }
 
-// One output frame of the buffer added at out, then the position moved on,
-// wrapping or stopping at the end: the general step, for the frames where
-// the next sample frame is the buffer's first one or the end is reached.
-static void MixStep(float* out, BufferState& b, float g, uint32_t whole, uint32_t part, bool stereo) {
-  uint64_t i = b.frame, j = i + 1;
-  if (j >= b.frames) j = b.looping ? 0 : i;
-  float f = float(b.fraction) * (1.0f / float(Harness::SinkRate));
-  float l0 = Sample(b, i, 0), l = l0 + (Sample(b, j, 0) - l0) * f, r = l;
-  if (stereo) {
-    float r0 = Sample(b, i, 1);
-    r = r0 + (Sample(b, j, 1) - r0) * f;
+// The position moved on by one output frame: whole sample frames and part
+// 48000ths, the fraction's carry taken into the frame.
+static void StepPosition(uint64_t& frame, uint32_t& fraction, uint32_t whole, uint32_t part) {
+  frame += whole;
+  fraction += part;
+  uint32_t carry = fraction >= uint32_t(Harness::SinkRate);
+  fraction -= carry * uint32_t(Harness::SinkRate);
+  frame += carry;
+}
+
+// A position at or past the end wraps (looping) or stops the buffer.
+static void WrapOrStop(BufferState& b) {
+  if (b.frame < b.frames) return;
+  if (b.looping) {
+    b.frame %= b.frames;
+  } else {
+    b.playing = false;
+    b.frame = 0;
+    b.fraction = 0;
+  }
+}
+
+// One output frame added at out: each channel interpolated by f from the
+// sample frame at p towards the one at q, scaled by g.
+template <int Bytes, bool Stereo>
+static void MixFrame(float* out, const uint8_t* p, const uint8_t* q, float f, float g) {
+  float l0 = Convert<Bytes>(p), l = l0 + (Convert<Bytes>(q) - l0) * f, r = l;
+  if constexpr (Stereo) {
+    float r0 = Convert<Bytes>(p + Bytes);
+    r = r0 + (Convert<Bytes>(q + Bytes) - r0) * f;
   }
   out[0] += g * l;
   out[1] += g * r;
-  b.frame += whole;
-  b.fraction += part;
-  if (b.fraction >= uint32_t(Harness::SinkRate)) {
-    b.fraction -= Harness::SinkRate;
-    b.frame++;
-  }
-  if (b.frame >= b.frames) {
-    if (b.looping) {
-      b.frame %= b.frames;
-    } else {
-      b.playing = false;
-      b.frame = 0;
-      b.fraction = 0;
-    }
-  }
+}
+
+// One output frame of the buffer, then the position moved on, wrapping or
+// stopping at the end: the general step, for the frames where the next
+// sample frame is the buffer's first one or the end is reached.
+template <int Bytes, bool Stereo>
+static void MixStep(float* out, BufferState& b, float g, uint32_t whole, uint32_t part) {
+  uint64_t i = b.frame, j = i + 1;
+  if (j >= b.frames) j = b.looping ? 0 : i;
+  const uint8_t* data = b.data.data();
+  MixFrame<Bytes, Stereo>(out, data + size_t(i) * b.block, data + size_t(j) * b.block,
+                          float(b.fraction) * (1.0f / float(Harness::SinkRate)), g);
+  StepPosition(b.frame, b.fraction, whole, part);
+  WrapOrStop(b);
 }
 
 // n output frames of the buffer's inside: every frame read lies at most at
 // frames - 2, so the next sample frame is always the following one and no
-// end is reached before the last step. The same arithmetic as MixStep, in
-// the same order, so the sums are bit for bit the same; the sample format
-// is fixed for the loop, which leaves it without calls or branches but the
-// fraction's carry.
+// end is reached before the last step. The same arithmetic as MixStep, so
+// the sums are bit for bit the same, in a loop without calls or branches but
+// the fraction's carry.
 template <int Bytes, bool Stereo>
 static void MixInside(float* out, uint64_t n, BufferState& b, float g, uint32_t whole, uint32_t part) {
   const uint8_t* data = b.data.data();
@@ -153,19 +159,8 @@ static void MixInside(float* out, uint64_t n, BufferState& b, float g, uint32_t 
   const float    scale = 1.0f / float(Harness::SinkRate);
   for (uint64_t k = 0; k < n; k++) {
     const uint8_t* p = data + size_t(frame) * block;
-    float          f = float(fraction) * scale;
-    float          l0 = Convert<Bytes>(p), l = l0 + (Convert<Bytes>(p + block) - l0) * f, r = l;
-    if constexpr (Stereo) {
-      float r0 = Convert<Bytes>(p + Bytes);
-      r = r0 + (Convert<Bytes>(p + block + Bytes) - r0) * f;
-    }
-    out[2 * k] += g * l;
-    out[2 * k + 1] += g * r;
-    frame += whole;
-    fraction += part;
-    uint32_t carry = fraction >= uint32_t(Harness::SinkRate);
-    fraction -= carry * uint32_t(Harness::SinkRate);
-    frame += carry;
+    MixFrame<Bytes, Stereo>(out + 2 * k, p, p + block, float(fraction) * scale, g);
+    StepPosition(frame, fraction, whole, part);
   }
   b.frame = frame;
   b.fraction = fraction;
@@ -173,7 +168,7 @@ static void MixInside(float* out, uint64_t n, BufferState& b, float g, uint32_t 
 
 #if defined(__SSE2__)
 // 16-bit samples, the usual case, with both channels (or both sample frames
-// of a mono buffer) in one vector: the same operations per lane as above.
+// of a mono buffer) in one vector: the same operations per lane as MixFrame.
 template <bool Stereo>
 static void MixInside16(float* out, uint64_t n, BufferState& b, float g, uint32_t whole, uint32_t part) {
   const uint8_t* data = b.data.data();
@@ -205,29 +200,13 @@ static void MixInside16(float* out, uint64_t n, BufferState& b, float g, uint32_
     __m128 v = _mm_add_ps(s0, _mm_mul_ps(_mm_sub_ps(s1, s0), f));
     __m128 o = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + 2 * k)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * k), _mm_castps_si128(_mm_add_ps(o, _mm_mul_ps(gain, v))));
-    frame += whole;
-    fraction += part;
-    uint32_t carry = fraction >= uint32_t(Harness::SinkRate);
-    fraction -= carry * uint32_t(Harness::SinkRate);
-    frame += carry;
+    StepPosition(frame, fraction, whole, part);
   }
   b.frame = frame;
   b.fraction = fraction;
 }
 #endif
 
-template <int Bytes>
-static void MixInsideOf(float* out, uint64_t n, BufferState& b, float g, uint32_t whole, uint32_t part, bool stereo) {
-#if defined(__SSE2__)
-  if constexpr (Bytes == 2) {
-    if (stereo) MixInside16<true>(out, n, b, g, whole, part);
-    else MixInside16<false>(out, n, b, g, whole, part);
-    return;
-  }
-#endif
-  if (stereo) MixInside<Bytes, true>(out, n, b, g, whole, part);
-  else MixInside<Bytes, false>(out, n, b, g, whole, part);
-}
 
 // Output frames from the present position that read no sample frame past
 // frames - 2, at most n.
@@ -239,6 +218,27 @@ static uint64_t InsideFrames(const BufferState& b, uint64_t n) {
   unsigned __int128 limit = (unsigned __int128)(b.frames - 1 - b.frame) * Harness::SinkRate - b.fraction;
   unsigned __int128 steps = (limit + b.frequency - 1) / b.frequency;
   return steps < n ? uint64_t(steps) : n;
+}
+
+// n output frames of a buffer of one sample format: the inside in runs, the
+// frames at the end one by one.
+template <int Bytes, bool Stereo>
+static void MixFormat(float* out, uint64_t n, BufferState& b, float g, uint32_t whole, uint32_t part) {
+  for (uint64_t k = 0; k < n && b.playing;) {
+    uint64_t m = InsideFrames(b, n - k);
+    if (!m) {
+      MixStep<Bytes, Stereo>(out + 2 * k, b, g, whole, part);
+      k++;
+      continue;
+    }
+#if defined(__SSE2__)
+    if constexpr (Bytes == 2) MixInside16<Stereo>(out + 2 * k, m, b, g, whole, part);
+    else
+#endif
+      MixInside<Bytes, Stereo>(out + 2 * k, m, b, g, whole, part);
+    k += m;
+    WrapOrStop(b); // only the last step can have reached the end
+  }
 }
 
 // Adds n frames of a playing buffer to out (interleaved stereo).
@@ -253,33 +253,14 @@ static void MixInto(float* out, uint64_t n, BufferState& b) {
   }
   float    g = float(gain);
   uint32_t whole = b.frequency / Harness::SinkRate, part = b.frequency % Harness::SinkRate;
-  bool     stereo = b.format.nChannels == 2;
-  int      bytes = b.format.wBitsPerSample / 8;
-  for (uint64_t k = 0; k < n && b.playing;) {
-    uint64_t m = InsideFrames(b, n - k);
-    if (!m) {
-      MixStep(out + 2 * k, b, g, whole, part, stereo);
-      k++;
-      continue;
-    }
-    switch (bytes) {
-      case 1: MixInsideOf<1>(out + 2 * k, m, b, g, whole, part, stereo); break;
-      case 2: MixInsideOf<2>(out + 2 * k, m, b, g, whole, part, stereo); break;
-      case 3: MixInsideOf<3>(out + 2 * k, m, b, g, whole, part, stereo); break;
-      default: MixInsideOf<4>(out + 2 * k, m, b, g, whole, part, stereo); break;
-    }
-    k += m;
-    // Only the last step can have reached the end.
-    if (b.frame >= b.frames) {
-      if (b.looping) {
-        b.frame %= b.frames;
-      } else {
-        b.playing = false;
-        b.frame = 0;
-        b.fraction = 0;
-      }
-    }
-  }
+  // Sample widths of 1 to 4 bytes and one or two channels: the formats a
+  // buffer can be made with.
+  using Mix = void (*)(float*, uint64_t, BufferState&, float, uint32_t, uint32_t);
+  static constexpr Mix by_format[4][2] = {{MixFormat<1, false>, MixFormat<1, true>},
+                                          {MixFormat<2, false>, MixFormat<2, true>},
+                                          {MixFormat<3, false>, MixFormat<3, true>},
+                                          {MixFormat<4, false>, MixFormat<4, true>}};
+  by_format[b.format.wBitsPerSample / 8 - 1][b.format.nChannels == 2](out, n, b, g, whole, part);
 }
 
 void CatchUp() {
