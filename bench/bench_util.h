@@ -1,12 +1,13 @@
 // The timing loops shared by the benchmarks: a sum over every item, or over
 // every pair of items of two lists, kept alive so that the work is not
-// optimised away, and the count of items processed. Also the clean-up of the
-// files the benchmarks make, and a fixture that cannot be set up failing its
+// optimised away, and the count of items processed. Also the names and the
+// clean-up of the files the benchmarks make, and a fixture that cannot be set up failing its
 // own benchmark (MV_BENCHMARK, Fail) instead of ending the whole run.
 #pragma once
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <source_location>
@@ -41,6 +42,12 @@ inline const std::string& RemoveAtExit(const std::string& path) {
   static Paths paths;
   paths.list.push_back(path);
   return path;
+}
+
+// A path of this process in the temporary folder: programs run side by side
+// (on a shared machine) neither see nor remove each other's files.
+inline std::string UniqueTempPath(const char* name) {
+  return std::filesystem::temp_directory_path().string() + "/" + name + "-" + std::to_string(::getpid());
 }
 
 // A benchmark's fixture or check that failed: the benchmark is reported as

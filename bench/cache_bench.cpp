@@ -18,6 +18,7 @@
 #include "base/char.h"
 #include "base/text_compare.h"
 #include "bench_util.h"
+#include "folded_key.h"
 
 namespace {
 using namespace MV;
@@ -59,24 +60,8 @@ MV_BENCHMARK(BM_CacheFind)->Arg(0)->Arg(1)->ArgNames({"miss"})->Unit(benchmark::
 
 // The same key rules: case folded by the engine's tables, "/" as "\".
 Char Fold(Char c) { return c == u'/' ? u'\\' : CaseDown(c); }
-// Hashed and compared by views: a look-up by the caller's text makes no key.
-struct FoldHashView {
-  using is_transparent = void;
-  size_t operator()(std::u16string_view s) const {
-    size_t h = 1469598103934665603ull;
-    for (Char c : s) h = (h ^ Fold(c)) * 1099511628211ull;
-    return h;
-  }
-};
-struct FoldEqualView {
-  using is_transparent = void;
-  bool operator()(std::u16string_view a, std::u16string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i++)
-      if (Fold(a[i]) != Fold(b[i])) return false;
-    return true;
-  }
-};
+using FoldHashView = MVBench::FoldedHash<Fold>;
+using FoldEqualView = MVBench::FoldedEqual<Fold>;
 
 void BM_CacheStdUnorderedMapFind(benchmark::State& state) {
   std::unordered_map<std::u16string, Res, FoldHashView, FoldEqualView> map;

@@ -28,8 +28,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "edit/code/code_parser.h"
 #include "edit/code/command.h"
 #include "edit/code/compile_message.h"
@@ -163,8 +161,7 @@ void BM_EngineHeaders(benchmark::State& state) {
       return;
     }
   }
-  const std::string master = MVBench::RemoveAtExit(std::filesystem::temp_directory_path().string() +
-                                                   "/mv-bench-decl-headers-" + std::to_string(getpid()) + ".h");
+  const std::string master = MVBench::RemoveAtExit(MVBench::UniqueTempPath("mv-bench-decl-headers") + ".h");
   {
     std::vector<std::string> headers;
     for (const auto& e : std::filesystem::recursive_directory_iterator(src))

@@ -22,6 +22,7 @@
 #include "file/pak_create.h"
 #include "file/pak_set.h"
 #include "bench_util.h"
+#include "folded_key.h"
 
 using namespace MV;
 
@@ -103,23 +104,8 @@ MV_BENCHMARK(BM_PakSetFindLocked)->Arg(100000);
 // The usual alternative: a hash map of the paths whose hash and comparison
 // fold case and separators, looked up by the query's text without a copy.
 char16_t FoldPath(char16_t c) { return c == u'\\' ? u'/' : c < 128 ? char16_t(std::tolower(int(c))) : c; }
-struct PathHash {
-  using is_transparent = void;
-  size_t operator()(std::u16string_view s) const {
-    size_t h = 1469598103934665603ull;
-    for (char16_t c : s) h = (h ^ FoldPath(c)) * 1099511628211ull;
-    return h;
-  }
-};
-struct PathEqual {
-  using is_transparent = void;
-  bool operator()(std::u16string_view a, std::u16string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i++)
-      if (FoldPath(a[i]) != FoldPath(b[i])) return false;
-    return true;
-  }
-};
+using PathHash = MVBench::FoldedHash<FoldPath>;
+using PathEqual = MVBench::FoldedEqual<FoldPath>;
 void BM_UnorderedMapFind(benchmark::State& state) {
   Int                                                          n = Int(state.range(0));
   std::unordered_map<std::u16string, Int, PathHash, PathEqual> map;

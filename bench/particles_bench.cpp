@@ -99,7 +99,7 @@ void BM_ParticlesDraw(benchmark::State& state) {
   const Int n = 100000;
   Image texture;
   texture.create2DTry(4, 4, IMAGE_B8G8R8A8);
-  const std::string file = MVBench::RemoveAtExit("particles_bench_spark.gfx");
+  const std::string file = MVBench::RemoveAtExit(MVBench::UniqueTempPath("particles_bench_spark") + ".gfx");
   texture.save(Str(file.c_str()));
   ImagePtr image;
   image.get(Str(file.c_str())());

@@ -6,20 +6,12 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "base/enum.h"
 #include "bench_util.h"
 #include "file/data_path.h"
 #include "game/obj_params.h"
 
 namespace MVBench {
-// A folder name of this process in the temporary folder: programs run
-// side by side (on a shared machine) neither see nor remove each other's.
-inline std::string UniqueTempPath(const char* name) {
-  return std::filesystem::temp_directory_path().string() + "/" + name + "-" + std::to_string(::getpid());
-}
-
 inline void WorldTypes() {
   static const bool done = [] {
     const std::string dir = RemoveAtExit(UniqueTempPath("mv-world-types"));

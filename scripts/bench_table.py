@@ -28,6 +28,7 @@ below 1 is faster):
 A row whose results are missing is printed with "missing" and counted on
 standard error, so that a run that stopped early is seen.
 """
+import dataclasses
 import json
 import re
 import statistics
@@ -70,8 +71,6 @@ def results(paths):
 
 
 def median_run(bs):
-    if len(bs) == 1:
-        return bs[0]
     bs = sorted(bs, key=lambda b: b.get("real_time", 0))
     return bs[len(bs) // 2]
 
@@ -88,10 +87,15 @@ def seconds(b):
 
 
 # --- the kinds of rows ---------------------------------------------------------------------------
+@dataclasses.dataclass
 class Row:
-    def __init__(self, engine, reference, goal, kind, detail=None, at_least=False, note=""):
-        self.engine, self.reference, self.goal, self.kind = engine, reference, goal, kind
-        self.detail, self.at_least, self.note = detail, at_least, note
+    engine: str
+    reference: str
+    goal: float
+    kind: str
+    detail: object = None
+    at_least: bool = False
+    note: str = ""
 
 
 def pair(engine, reference, goal=None, note="", ref_text=None):
@@ -117,8 +121,7 @@ def flat(engine, big, small, goal, note=""):
 
 
 def absolute(engine, what, budget_text, goal=None, at_least=False, unit="", note=""):
-    r = Row(engine, budget_text, goal, "absolute", (what, unit), at_least=at_least, note=note)
-    return r
+    return Row(engine, budget_text, goal, "absolute", (what, unit), at_least=at_least, note=note)
 
 
 def matching(runs, engine):
@@ -291,8 +294,8 @@ ROWS = [
     pair("BM_SecureEncipher", "BM_Memcpy"),
     pair("BM_SecureDecipherInPlace", "BM_Memcpy"),
     # files and paks
-    pair("BM_ContainerCompress/1/6", "BM_ZlibDirectCompress/6", ref_text="BM_ZlibDirectCompress/6"),
-    pair("BM_ContainerDecompress/1/6", "BM_ZlibDirectDecompress", ref_text="BM_ZlibDirectDecompress"),
+    pair("BM_ContainerCompress/1/6", "BM_ZlibDirectCompress/6"),
+    pair("BM_ContainerDecompress/1/6", "BM_ZlibDirectDecompress"),
     pair("BM_ContainerCompress/2/1", "BM_LzmaDirectCompress/1"),
     pair("BM_ContainerCompress/2/5", "BM_LzmaDirectCompress/5"),
     pair("BM_ContainerDecompress/2/1", "BM_LzmaDirectDecompress/1"),
@@ -526,7 +529,7 @@ def expand(rows, runs):
         prefix = r.engine[:-1]
         family = sorted({k.split("/")[0] for k in runs if k.startswith(prefix)}, key=natural)
         for f in family or [prefix]:
-            out.append(Row(f, r.reference, r.goal, r.kind, r.detail, r.at_least, r.note))
+            out.append(dataclasses.replace(r, engine=f))
     return out
 
 
