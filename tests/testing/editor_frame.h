@@ -24,6 +24,7 @@
 #include "edit/shell/main_menu.h"
 #include "file/fs.h"
 #include "gui/msg_box.h"
+#include "physics/physics_world.h"
 #include "platform/win32/crypt.h"
 #include "platform/win32/drop.h"
 #include "platform/win32/processes.h"
@@ -83,6 +84,7 @@ class EditorFrame : public GuiFrame {
       Edit::Shut();
       Gui.runFuncCalls();
     }
+    Physics.del(); // the editor's start-up made it
     StateNext = &StateMain;
     GuiFrame::TearDown();
     Edit::Editors = Edit::EditorHooks();

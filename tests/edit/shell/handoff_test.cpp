@@ -13,6 +13,7 @@
 #include "testing/editor_frame.h"
 
 using namespace MV;
+namespace PW = Platform::Win32;
 
 namespace handoff_test {
 class HandOffFrame : public MVTest::EditorFrame {

@@ -6,6 +6,7 @@
 
 #include "edit/shell/editor.h"
 #include "edit/shell/settings.h"
+#include "base/text_compare.h"
 #include "file/xml_data.h"
 #include "gui/check_box.h"
 #include "gui/text_line.h"
@@ -50,7 +51,7 @@ class SettingsFrame : public MVTest::EditorFrame {
     if (mode) main.params.New().set(u"Mode", mode);
     XmlNode& s = main.nodes.New().set(u"DataServer");
     for (auto& p : server) s.params.New().set(p.first, p.second);
-    TempDir t;
+    MVTest::TempDir t;
     xml.save(Str(t.file("s.txt").c_str()), true, UTF_16);
     return MVTest::ReadFile(t.file("s.txt"));
   }
@@ -62,13 +63,13 @@ class SettingsFrame : public MVTest::EditorFrame {
     XmlParam* p = s ? s->findParam(u"Password") : nullptr;
     return p ? p->value : Str(u"<none>");
   }
-  // Saves (as shut-down does) and starts the editor's settings again.
+  // Empties the fields and loads the settings again, as the next start does.
   void restart() {
-    Edit::SaveSettings();
     Address.clear(true), User.clear(true), Password.clear(true);
     SavePassword.set(false, true);
     BoxCalls = 0;
     Edit::LoadSettings();
+    frame(); // the box's callback runs after the GUI's update
   }
 };
 
@@ -88,7 +89,7 @@ TEST_F(SettingsFrame, ModeAndLoginRoundTripWithThePasswordSealed) {
     const std::string file = MVTest::ReadFile(exePath("Editor Settings.txt"));
     EXPECT_EQ(file.find("pa ss"), std::string::npos) << c.name;
     EXPECT_EQ(file.find(std::string("p\0a\0 \0s\0s", 9)), std::string::npos) << c.name << ": never in the clear";
-    if (!c.checked) EXPECT_EQ(Text(savedPassword()), "<none>") << c.name;
+    if (!c.checked) EXPECT_EQ(MVTest::Text(savedPassword()), "<none>") << c.name;
 
     Edit::Mode(Edit::MODE_DATA_BROWSER);
     restart();
@@ -115,7 +116,7 @@ TEST_F(SettingsFrame, ModeFormsAreReadWithoutCase) {
     MVTest::WriteFile(exePath("Editor Settings.txt"), Document({}, c.stored));
     Edit::Mode(Edit::MODE_DATA_BROWSER);
     Edit::LoadSettings();
-    EXPECT_EQ(Edit::Mode(), c.mode) << Text(Str(c.stored));
+    EXPECT_EQ(Edit::Mode(), c.mode) << MVTest::Text(Str(c.stored));
   }
 }
 

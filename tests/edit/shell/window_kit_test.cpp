@@ -33,7 +33,11 @@ struct Edited {
   Str name = u"stone", image;
 };
 
-class WindowKitFrame : public MVTest::ShellFrame {};
+class WindowKitFrame : public MVTest::ShellFrame {
+ protected:
+  // The middle of a widget on the screen.
+  static Vec2 Centre(const GuiObj& o) { return o.screenPos() + Vec2(o.rect.w() / 2, -o.rect.h() / 2); }
+};
 
 TEST_F(WindowKitFrame, TabImagesOnlyForExistingTabs) {
   Edit::TabsImage t;
@@ -84,13 +88,12 @@ TEST_F(WindowKitFrame, ADroppedPictureStoresTheEngineImage) {
   frame();
   const Str png = path("Pics/rock.png");
   EXPECT_FALSE(w.drop(png, &o)) << "nothing under the mouse";
-  const Rect field = w.props[1].textline.screenRect();
-  mouseTo(field.center());
+  mouseTo(Centre(w.props[1].textline));
   frame();
   ASSERT_TRUE(w.drop(png, &o));
   EXPECT_EQ(MVTest::Utf8(w.props[1].textline()), MVTest::Utf8(path("Pics/rock.gfx")));
   EXPECT_TRUE(FExistStd(path("Pics/rock.gfx")));
-  mouseTo(w.props[0].textline.screenRect().center());
+  mouseTo(Centre(w.props[0].textline));
   frame();
   ASSERT_TRUE(w.drop(png, &o));
   EXPECT_EQ(MVTest::Utf8(o.text), MVTest::Utf8(png)) << "a text row takes the name itself";
