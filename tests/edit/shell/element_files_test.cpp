@@ -12,6 +12,8 @@
 #include "file/fs.h"
 #include "graphics/image.h"
 #include "mesh/material.h"
+#include "mesh/mesh.h"
+#include "mesh/x_material.h"
 #include "shell_data.h"
 #include "shell_frame.h"
 
@@ -84,5 +86,32 @@ TEST_F(ElementFilesFrame, SavedElementsReachOnlyCachedCopies) {
   Edit::UpdateCachedMaterial(m, path("Mtrl/unheld.mtrl"));
   EXPECT_EQ(_Materials.find(u"Mtrl/unheld.mtrl"), nullptr) << "a file no view holds is never loaded";
   EXPECT_EQ(Paths(), (std::vector<std::string>{"Mtrl/held.mtrl", "Mtrl/unheld.mtrl"}));
+}
+} // namespace element_files_test
+
+namespace element_files_test {
+TEST_F(ElementFilesFrame, ImportedMaterialsGetFilesOnceAndReachTheParts) {
+  ASSERT_TRUE(MVEditData::WritePicture(data.path() + "/Models/stone.png"));
+  Memc<XMaterial> materials;
+  XMaterial&      x = materials.New();
+  x.name = u"stone";
+  x.color_map = path("Models/stone.png");
+  Memc<Int> parts;
+  parts.New() = 0;
+  parts.New() = 5; // no such material: the part is left alone
+  Mesh mesh;
+  mesh.create(2);
+  Edit::ApplyImportedMaterials(path("Models/rock.3ds"), mesh, materials, parts);
+  ASSERT_TRUE(FExistStd(path("Models/stone.mtrl")));
+  EXPECT_TRUE(FExistStd(path("Models/stone.gfx"))) << "the base image beside the picture";
+  EXPECT_TRUE(mesh.parts[0].material(0));
+  EXPECT_FALSE(mesh.parts[1].material(0));
+
+  // An existing material file is left as it is.
+  write("Models/stone.mtrl", "kept");
+  Mesh again;
+  again.create(1);
+  Edit::ApplyImportedMaterials(path("Models/rock.3ds"), again, materials, parts);
+  EXPECT_EQ(read("Models/stone.mtrl"), "kept");
 }
 } // namespace element_files_test
