@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/win32/api_log.h"
 #include "platform/win32/crypt.h"
@@ -105,6 +106,12 @@ TEST_F(ProtectTest, KeyFilesOpenToOthersOrLinkedAreRefused) {
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
   EXPECT_TRUE(Protect("a").empty()) << "folder open to others";
   ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+
+  if (chown(key.c_str(), 12345, 12345) == 0) { // only where the test may give files away
+    EXPECT_TRUE(Protect("a").empty()) << "a key file another user owns";
+    ASSERT_EQ(chown(key.c_str(), geteuid(), getegid()), 0);
+    EXPECT_FALSE(Protect("a").empty());
+  }
 
   const std::string linked = tmp.file("linked");
   ASSERT_EQ(mkdir(linked.c_str(), 0700), 0);

@@ -63,6 +63,7 @@ void CloseRequest(); // the close handler: quits, or asks about unsaved work
 void DropFiles();    // the drop handler
 Bool DeviceLost();
 void ScreenChanged(Flt old_w, Flt old_h);
+void CornerButtonsLayout(); // the full-screen and video-options buttons in the top-right corner
 void SetShaders();
 
 // --- shell objects -----------------------------------------------------------------

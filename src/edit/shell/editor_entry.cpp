@@ -6,6 +6,8 @@
 // On this platform other programs' windows exist only in the window
 // stand-in's process table: the hand-off reaches a window of that table
 // through the copy-data message; no channel between real processes exists.
+#include <cstring>
+
 #include "animation/animation.h"
 #include "animation/skeletons.h"
 #include "application/config.h"
@@ -63,7 +65,7 @@ CChar8* const OpenFileTag = "Editor Open File";
 CChar* const EditorNames[] = {u"Editor", u"Editor 64", u"Editor DX10+", u"Editor 64 DX10+"};
 
 void ToggleFullscreen(Ptr) { D.toggle(false); }
-void ToggleVideoOptions(Ptr) { ToggleWindow(reinterpret_cast<Window*>(VideoOptionsWindow)); }
+void ToggleVideoOptions(Ptr) { ToggleWindow(static_cast<Window*>(VideoOptionsWindow)); }
 
 void CornerButton(ButtonImage& b, void (*func)(Ptr), const Str& desc, CChar* image) {
   b.create();
@@ -224,7 +226,7 @@ Bool Init(State& edit, State* game, State* mini_maps) {
                    u"Настройки видео", LANG_PORTUGUESE, u"Opções de vídeo") +
                    u"\nKeyboard Shortcut: F10",
                u"gui/display.gfx");
-  ScreenChanged(D.w(), D.h());
+  CornerButtonsLayout();
   // 8.
   Call(Editors.dataBrowser.create);
   Call(Editors.gui.create);

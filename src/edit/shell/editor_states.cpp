@@ -109,7 +109,7 @@ Bool StateInit() {
   EditorMenu.disabled(false);
   FullscreenButton.show();
   VideoOptionsButton.show();
-  for (Window* w : {reinterpret_cast<Window*>(VideoOptionsWindow), FontMakerWindow, TextStyleEditorWindow,
+  for (Window* w : {static_cast<Window*>(VideoOptionsWindow), FontMakerWindow, TextStyleEditorWindow,
                     GuiStyleEditorWindow})
     if (w) w->disabled(false);
   if (VideoOptionsWindow) VideoOptionsWindow->toGui();
@@ -168,7 +168,7 @@ void StateDraw() {
 void StateShut() {
   HideLangSelect();
   Call(Editors.world.stateShut);
-  for (Window* w : {reinterpret_cast<Window*>(VideoOptionsWindow), FontMakerWindow, TextStyleEditorWindow,
+  for (Window* w : {static_cast<Window*>(VideoOptionsWindow), FontMakerWindow, TextStyleEditorWindow,
                     GuiStyleEditorWindow})
     if (w) {
       w->disabled(true);
@@ -213,11 +213,15 @@ Bool DeviceLost() {
   return true;
 }
 
-void ScreenChanged(Flt, Flt) {
+void CornerButtonsLayout() {
   const Flt w = D.w(), h = D.h();
   FullscreenButton.setRect(Rect(w - 0.05f, h - 0.05f, w, h));
   const Flt x = FullscreenButton.type() != GO_NONE ? FullscreenButton.rect.min.x : w;
   VideoOptionsButton.setRect(Rect(x - 0.05f, h - 0.05f, x, h));
+}
+
+void ScreenChanged(Flt, Flt) {
+  CornerButtonsLayout();
   StartScreenLayout();
   Call(Editors.dataBrowser.resize);
   Call(Editors.model.resize);

@@ -53,7 +53,7 @@ void FontMakerToggle() { ToggleWindow(FontMakerWindow); }
 void TextStyleEditorToggle() { ToggleWindow(TextStyleEditorWindow); }
 void GuiStyleEditorToggle() { ToggleWindow(GuiStyleEditorWindow); }
 void Help() { OSLaunch(u"..\\Documentation.chm"); }
-void VideoOptionsToggle() { ToggleWindow(reinterpret_cast<Window*>(VideoOptionsWindow)); }
+void VideoOptionsToggle() { ToggleWindow(static_cast<Window*>(VideoOptionsWindow)); }
 void Fullscreen() { D.toggle(false); }
 void ScreenShot() { ScreenShotCountdown = 5; }
 void ChangeLanguage() { ActivateLangSelect(); }
