@@ -4,6 +4,7 @@
 //
 // Sections: modes · the state · closing · window and display callbacks.
 #include "application/keyboard.h"
+#include "application/mouse.h"
 #include "application/state.h"
 #include "application/window_helpers.h"
 #include "application/window_proc.h"

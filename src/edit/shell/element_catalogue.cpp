@@ -1,4 +1,6 @@
 // The element catalogue: the data folder's element files as a sorted tree.
+#include <initializer_list>
+
 #include "base/path.h"
 #include "base/str.h"
 #include "base/text_compare.h"

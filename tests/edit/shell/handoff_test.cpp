@@ -9,6 +9,7 @@
 
 #include "edit/shell/editor.h"
 #include "file/file.h"
+#include "platform/utf.h"
 #include "recording_hooks.h"
 #include "testing/editor_frame.h"
 

@@ -71,7 +71,9 @@ TEST_F(SaveChangesFrame, YesNoCancelAndEscape) {
     frames(2);
     EXPECT_TRUE(d.hidden()) << c.kinds;
     EXPECT_EQ(Completions, c.completions) << c.kinds;
-    if (c.completions) EXPECT_EQ(Completed, c.all) << c.kinds;
+    if (c.completions) {
+      EXPECT_EQ(Completed, c.all) << c.kinds;
+    }
     EXPECT_EQ(MVTest::Calls(), c.calls) << c.kinds;
   }
 }

@@ -89,7 +89,9 @@ TEST_F(SettingsFrame, ModeAndLoginRoundTripWithThePasswordSealed) {
     const std::string file = MVTest::ReadFile(exePath("Editor Settings.txt"));
     EXPECT_EQ(file.find("pa ss"), std::string::npos) << c.name;
     EXPECT_EQ(file.find(std::string("p\0a\0 \0s\0s", 9)), std::string::npos) << c.name << ": never in the clear";
-    if (!c.checked) EXPECT_EQ(MVTest::Text(savedPassword()), "<none>") << c.name;
+    if (!c.checked) {
+      EXPECT_EQ(MVTest::Text(savedPassword()), "<none>") << c.name;
+    }
 
     Edit::Mode(Edit::MODE_DATA_BROWSER);
     restart();
