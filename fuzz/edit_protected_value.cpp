@@ -3,6 +3,7 @@
 // or fail with an empty result, never a crash; and the same bytes, sealed,
 // open again unchanged, with the same bytes as entropy and not without it.
 #include "fuzz_util.h"
+#include "platform/win32/api_log.h"
 #include "platform/win32/crypt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -10,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     MVFuzz::Setup();
     PW::Harness::SetProtectKeyFolder(MVFuzz::Scratch() + "/keys");
+    PW::SetLogging(false); // millions of calls: the stand-in's call log would fill the memory
     return true;
   }();
   (void)ready;
