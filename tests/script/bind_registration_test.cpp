@@ -36,6 +36,9 @@ const struct ReviewedList {
     // 536 texts bound, each by its own wrapper; 80 of the editor and the game
     // framework waiting for those bindings.
     {"second_series_binding_texts.txt", 616, 536},
+    // Graphics: 638 texts bound, each by its own wrapper; three of the
+    // editor's classes waiting for those bindings.
+    {"graphics_binding_texts.txt", 641, 638},
 };
 
 ReviewedTexts ReadReviewedTexts() {
