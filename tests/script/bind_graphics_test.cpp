@@ -188,6 +188,25 @@ TEST_F(BindGraphicsTest, TextWithoutAStyleDrawsInTheDefaultStyle) {
   EXPECT_EQ(Drawn([&] { m.perform("void MV.DisplayDraw.text(const MV.Vec2&,CChar8*,Int)", {BStack(24), BStack(8), BStack(16)}); }), want);
 }
 
+// The reference form of clip is the pointer form over the rectangle's
+// address; null clears the clip.
+TEST_F(BindGraphicsTest, ClipByReferenceIsClipByPointer) {
+  BindMachine m;
+  const Rect  r(-0.5f, -0.25f, 0.5f, 0.75f);
+  m.put<Rect>(0, r);
+  m.put<const Rect*>(16, &r);
+  m.put<const Rect*>(24, nullptr);
+  m.perform("void MV.DisplayState.clip(const MV.Rect&)", {BStack(0)});
+  EXPECT_TRUE(D.clipOn);
+  EXPECT_EQ(std::memcmp(&D.clipRect, &r, sizeof(Rect)), 0);
+  m.perform("void MV.DisplayState.clip(const MV.Rect*)", {BStack(24)});
+  EXPECT_FALSE(D.clipOn);
+  m.perform("void MV.DisplayState.clip(const MV.Rect*)", {BStack(16)});
+  EXPECT_TRUE(D.clipOn);
+  EXPECT_EQ(std::memcmp(&D.clipRect, &r, sizeof(Rect)), 0);
+  DisplayState::clip(nullptr);
+}
+
 // --- creation ---------------------------------------------------------------------------------------
 TEST_F(BindGraphicsTest, CreationShorthandsFillInModeDepthAndMipMaps) {
   struct Row {
@@ -254,6 +273,12 @@ TEST_F(BindGraphicsTest, ConstructedImagesStartFromZero) {
   EXPECT_EQ(img.lMipMap(), 0);
   m.perform("Int MV.Image.lMipMap()const", {BStack(40), BStackRef(0)});
   EXPECT_EQ(m.get<Int>(40), 0);
+  // Nothing to free on this platform: the image, untouched.
+  Byte before[sizeof(Image)];
+  std::memcpy(before, bytes, sizeof(bytes));
+  m.perform("MV.Image& MV.Image.freeOpenGLESData()", {BStackRef(48), BStackRef(0)});
+  EXPECT_EQ(m.get<Image*>(48), &img);
+  EXPECT_EQ(std::memcmp(before, bytes, sizeof(bytes)), 0);
   m.perform("void MV.Image.~Image()", {BStackRef(0)});
   EXPECT_FALSE(img.is());
 }
