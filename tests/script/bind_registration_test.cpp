@@ -36,6 +36,9 @@ const struct ReviewedList {
     // 536 texts bound, each by its own wrapper; 80 of the editor and the game
     // framework waiting for those bindings.
     {"second_series_binding_texts.txt", 616, 536},
+    // Skeletons, animation, sound, mesh elements and meshes: 685 texts bound,
+    // each by its own wrapper; 17 of the editor and the game framework waiting.
+    {"skeleton_sound_mesh_binding_texts.txt", 702, 685},
 };
 
 ReviewedTexts ReadReviewedTexts() {
