@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bind_machine.h"
+#include "mesh/mesh.h"
 #include "mesh/mesh_base.h"
 #include "mesh/mesh_render.h"
 #include "script/script_fault.h"
@@ -211,6 +212,25 @@ TEST(BindMeshElementTest, ConstructorsAndOperatorsCreateAndAddWithEveryFlag) {
   EXPECT_EQ(made.quads(), 2);
   EXPECT_NE(made.vtx.nrm(), nullptr);
   made.~MeshBase();
+
+  // From a level and a flag: as a zeroed record given create(level, flag,
+  // false), the parts joined without ids.
+  Mesh level;
+  level.create(2);
+  level.parts[0].base.create(3, 0, 1, 0, VTX_COLOR);
+  level.parts[1].base.create(4, 0, 0, 1, 0);
+  MeshBase expected;
+  expected.create(level, VTX_POS | TRI_IND | QUAD_IND, false);
+  m.put<Ptr>(24, static_cast<MeshLod*>(&level));
+  m.put<UInt>(48, VTX_POS | TRI_IND | QUAD_IND);
+  m.fill(64, sizeof(MeshBase), 0xEE);
+  m.perform("MV.MeshBase MV.MeshBase.MeshBase(MV.MeshLod&,UInt)", {BStack(64), BStackRef(24), BStack(48)});
+  EXPECT_EQ(made.vtxs(), 7);
+  EXPECT_EQ(made.faces(), 2);
+  EXPECT_EQ(made.flag(), expected.flag());
+  EXPECT_EQ(made.tri.id(), nullptr);
+  made.~MeshBase();
+  m.put<Ptr>(24, &src);
 
   // A null storage address builds nothing.
   EXPECT_EQ(m.perform("MV.MeshBase MV.MeshBase.MeshBase(MV.MeshBase&,UInt)", {BResult(), BStackRef(24), BStack(48)}),

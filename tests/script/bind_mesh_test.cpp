@@ -9,6 +9,7 @@
 #include "math/matrix.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
+#include "mesh/mesh_overlay.h"
 #include "script/script_fault.h"
 
 namespace bind_mesh_test {
@@ -121,6 +122,18 @@ TEST(BindMeshTest, MaterialSlotsByReferenceAndByCountedCopies) {
     for (Int at : {96, 104, 112, 120}) m.obj<MaterialPtr>(at).~MaterialPtr();
     part.del();
     EXPECT_EQ(MaterialRefs(mat()), before);
+
+    // An overlay's material: its own member, whose later changes the
+    // script's reference follows.
+    MeshOverlay overlay;
+    m.put<Ptr>(16, &overlay);
+    m.perform("const MV.MaterialPtr& MV.MeshOverlay.material()const", {BStackRef(64), BStackRef(16)});
+    EXPECT_EQ(m.get<Ptr>(64), Ptr(&overlay.material()));
+    EXPECT_FALSE(*m.get<const MaterialPtr*>(64));
+    overlay.material(mat);
+    EXPECT_EQ((*m.get<const MaterialPtr*>(64))(), mat());
+    EXPECT_EQ(MaterialRefs(mat()), before + 1);
+    overlay.del();
   }
   ResourceLoader<Material> = nullptr;
 }
