@@ -39,6 +39,9 @@ const struct ReviewedList {
     // Graphics: 638 texts bound, each by its own wrapper; three of the
     // editor's classes waiting for those bindings.
     {"graphics_binding_texts.txt", 641, 638},
+    // Skeletons, animation, sound, mesh elements and meshes: 685 texts bound,
+    // each by its own wrapper; 17 of the editor and the game framework waiting.
+    {"skeleton_sound_mesh_binding_texts.txt", 702, 685},
 };
 
 ReviewedTexts ReadReviewedTexts() {
