@@ -36,6 +36,9 @@ const struct ReviewedList {
     // 536 texts bound, each by its own wrapper; 80 of the editor and the game
     // framework waiting for those bindings.
     {"second_series_binding_texts.txt", 616, 536},
+    // Physics and input: 625 texts bound, each by its own wrapper; 14 of the
+    // game framework and the editor waiting for those bindings.
+    {"phys_input_binding_texts.txt", 639, 625},
 };
 
 ReviewedTexts ReadReviewedTexts() {
