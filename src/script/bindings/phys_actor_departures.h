@@ -3,7 +3,7 @@
 #pragma once
 #include <cstring>
 
-#include "math/vec4.h"
+#include "math/vec_int.h"
 
 namespace MV::Departure {
 // The four bytes lie one after another, so one 32-bit load tests them all;
