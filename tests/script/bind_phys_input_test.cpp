@@ -98,8 +98,12 @@ TEST(BindPhysInputTest, PartsOfABoxAnOrientedBoxOrABallAreTheirShapeForm) {
       m.perform("Flt MV.PhysPart.mass()const", {BStack(400), Obj(m, 16, viaForm)});
       Flt mass = m.get<Flt>(400);
       EXPECT_EQ(mass, viaShape.volume() * density);
-      if (density == 0) EXPECT_EQ(mass, 0);
-      if (density < 0) EXPECT_LT(mass, 0);
+      if (density == 0) {
+        EXPECT_EQ(mass, 0);
+      }
+      if (density < 0) {
+        EXPECT_LT(mass, 0);
+      }
 
       // The engine's constructor of the form builds the same part.
       alignas(PhysPart) Byte built[sizeof(PhysPart)];
