@@ -83,7 +83,7 @@ TEST(BindPhysInputTest, PartsOfABoxAnOrientedBoxOrABallAreTheirShapeForm) {
 
       EXPECT_EQ(m.perform("MV.PHYS_TYPE MV.PhysPart.type()const", {BStack(400), Obj(m, 16, viaForm)}), 32);
       EXPECT_EQ(m.get<Int>(400), PHYS_NONE);
-      EXPECT_EQ(m.perform(f.create, {BStackRef(0), Obj(m, 16, viaForm), BStack(200), BStack(192)}), 44);
+      EXPECT_EQ(m.perform(f.create, {BStackRef(0), Obj(m, 16, viaForm), BStack(200), BStack(192)}), 56);
       EXPECT_EQ(m.get<PhysPart*>(0), &viaForm);
       m.perform("MV.PhysPart& MV.PhysPart.create(const MV.Shape&,Flt)",
                 {BStackRef(8), Obj(m, 24, viaShape), BStack(300), BStack(192)});
@@ -397,7 +397,7 @@ template <typename C> void ControllerFromCapsule(const std::string& cls) {
   BindMachine       m;
   PutBytes(m, 100, upY);
   m.put<Vec*>(40, nullptr);
-  EXPECT_EQ(m.perform(create, {BStackRef(0), Obj(m, 16, a), BStack(100), BStack(40)}), 44);
+  EXPECT_EQ(m.perform(create, {BStackRef(0), Obj(m, 16, a), BStack(100), BStack(40)}), 56);
   EXPECT_EQ(m.get<C*>(0), &a);
   PutBytes(m, 100, upX);
   m.perform(create, {BStackRef(0), Obj(m, 16, b), BStack(100), BStack(40)});
