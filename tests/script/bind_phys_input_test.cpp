@@ -18,6 +18,8 @@
 #include "application/keyboard.h"
 #include "application/mouse.h"
 #include "application/text_edit.h"
+#include "base/grid.h"
+#include "math/rect.h"
 #include "base/char.h"
 #include "bind_machine.h"
 #include "math/matrix.h"
@@ -696,5 +698,35 @@ TEST(BindPhysInputTest, ShortcutsAndButtonsFilledByTheirConstructors) {
   EXPECT_FALSE(e.password);
   EXPECT_EQ(e.cur, 0);
   EXPECT_EQ(e.sel, -1);
+}
+} // namespace bind_phys_input_test
+
+namespace bind_phys_input_test {
+// The grid's lookups that the texts give without const: a leaf made by get
+// is the one find gives, and size bounds the leaves made.
+TEST(BindPhysInputTest, TheCellGridThroughItsTexts) {
+  _Grid       grid;
+  BindMachine m;
+  m.perform("Bool MV._Grid.size(MV.RectI&)", {BStack(200), Obj(m, 16, grid), BStack(100)});
+  EXPECT_FALSE(m.get<Bool>(200));
+  const VecI2 cells[] = {VecI2(0, 0), VecI2(5, -3), VecI2(-7, 2)};
+  for (const VecI2& c : cells) {
+    PutBytes(m, 100, c);
+    m.perform("MV._Cell* MV._Grid.get(const MV.VecI2&)", {BStack(200), Obj(m, 16, grid), BStack(100)});
+    _Cell* made = m.get<_Cell*>(200);
+    ASSERT_NE(made, nullptr);
+    m.perform("MV._Cell* MV._Grid.find(const MV.VecI2&)", {BStack(208), Obj(m, 16, grid), BStack(100)});
+    EXPECT_EQ(m.get<_Cell*>(208), made);
+  }
+  PutBytes(m, 100, VecI2(1, 1));
+  m.perform("MV._Cell* MV._Grid.find(const MV.VecI2&)", {BStack(208), Obj(m, 16, grid), BStack(100)});
+  EXPECT_EQ(m.get<_Cell*>(208), nullptr);
+  m.perform("Bool MV._Grid.size(MV.RectI&)", {BStack(200), Obj(m, 16, grid), BStack(120)});
+  EXPECT_TRUE(m.get<Bool>(200));
+  EXPECT_EQ(m.obj<RectI>(120).min, VecI2(-7, -3));
+  EXPECT_EQ(m.obj<RectI>(120).max, VecI2(5, 2));
+  m.perform("void MV._Grid.del()", {Obj(m, 16, grid)});
+  m.perform("Bool MV._Grid.size(MV.RectI&)", {BStack(200), Obj(m, 16, grid), BStack(120)});
+  EXPECT_FALSE(m.get<Bool>(200));
 }
 } // namespace bind_phys_input_test
