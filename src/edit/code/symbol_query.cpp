@@ -1,5 +1,6 @@
 #include "base/text_compare.h"
 #include "edit/code/symbol.h"
+#include "edit/code/token.h"
 
 namespace MV {
 Symbol* Symbol::parentNonTransparent() const {
@@ -147,12 +148,14 @@ void Symbol::resetBody() {
   if (!source) return;
   Int depth = 0;
   for (Int i = declToken < 0 ? 0 : declToken, n = source->tokenCount(); i < n; i++) {
-    Str t = source->tokenText(i);
-    Bool open = t == u'{';
-    if (!depth && !open && !(t == u';')) continue; // before the body
+    // The token's own text: no string is made for each token of the body.
+    const Token* t = source->token(i);
+    if (!t) break;
+    Bool open = t->text == '{';
+    if (!depth && !open && !(t->text == ';')) continue; // before the body
     source->tokenParent(i, this);
     if (open) depth++;
-    else if (t == u'}' && !--depth) break;
+    else if (t->text == '}' && !--depth) break;
     if (!depth) break; // a ';' ended a declaration without a body
   }
 }
