@@ -148,14 +148,17 @@ void Symbol::resetBody() {
   if (!source) return;
   Int depth = 0;
   for (Int i = declToken < 0 ? 0 : declToken, n = source->tokenCount(); i < n; i++) {
-    // The token's own text: no string is made for each token of the body.
-    const Token* t = source->token(i);
-    if (!t) break;
-    Bool open = t->text == '{';
-    if (!depth && !open && !(t->text == ';')) continue; // before the body
+    // The token's own text where the source has tokens: no string is made
+    // for each token of the body.
+    const Token* k = source->token(i);
+    Str          text;
+    if (!k) text = source->tokenText(i);
+    auto is = [&](char c) { return k ? k->text == c : text == Char(c); };
+    Bool open = is('{');
+    if (!depth && !open && !is(';')) continue; // before the body
     source->tokenParent(i, this);
     if (open) depth++;
-    else if (t->text == '}' && !--depth) break;
+    else if (is('}') && !--depth) break;
     if (!depth) break; // a ';' ended a declaration without a body
   }
 }
