@@ -166,6 +166,9 @@ class ChrTest : public ObjPhysicsTest {
     ASSERT_TRUE(PathMeshOf(floor, MV::VecI2(0, 0), {{0, 0, 32, 32}}));
     ASSERT_TRUE(MV::Game::World.path().set(&floor, MV::VecI2(0, 0)));
     ground.create(MV::Plane(MV::Vec(0, 0, 0), MV::Vec(0, 1, 0)));
+    // The clock starts here: the first frame's step is a whole frame.
+    MV::Time.update();
+    MV::Time.update();
   }
   void TearDown() override {
     chrs.clear();
