@@ -49,7 +49,8 @@ inline void MakeRig(MV::Skeleton& s, const std::vector<RigBone>& bones) {
 }
 
 // "hero.skel": pelvis, spine, neck, head, legs and toes under mixed names.
-// "plain.skel": one bone under neither name ("Root").
+// "headless.skel": a pelvis and a spine, no head. "plain.skel": one bone
+// under neither name ("Root").
 inline MV::Bool LoadChrSkeleton(MV::Skeleton& s, const MV::Str& name) {
   using MV::Vec;
   const Vec up(0, 1, 0), down(0, -1, 0), fwd(0, 0, 1);
@@ -66,6 +67,10 @@ inline MV::Bool LoadChrSkeleton(MV::Skeleton& s, const MV::Str& name) {
                    {"LegRD", Vec(-0.12f, 0.45f, 0), down, 7, true},
                    {"FootR0", Vec(-0.12f, 0.08f, 0.1f), fwd, 8, false},
                });
+    return true;
+  }
+  if (MV::Equal(name(), u"headless.skel")) {
+    MakeRig(s, {{"Body", Vec(0, 0.9f, 0), up, -1, true}, {"Bip01_Spine1", Vec(0, 1.1f, 0), up, 0, true}});
     return true;
   }
   if (MV::Equal(name(), u"plain.skel")) {
@@ -91,11 +96,12 @@ inline MV::Bool LoadChrAnimation(MV::Animation& a, const MV::Str& name) {
   return true;
 }
 
-// "hero.mesh" skinned to hero.skel; "plain.mesh" without a skeleton (the
+// "hero.mesh" and "headless.mesh" skinned to their skeletons; "plain.mesh" without a skeleton (the
 // cache then offers "plain.skel"); "lost.mesh" without either.
 inline MV::Bool LoadChrMesh(MV::Mesh& m, const MV::Str& name) {
   m.box = MV::Box(MV::Vec(-0.5f, 0, -0.5f), MV::Vec(0.5f, 1.8f, 0.5f));
   if (MV::Equal(name(), u"hero.mesh")) m.skeleton(MV::Skeletons.require(u"hero.skel"));
+  if (MV::Equal(name(), u"headless.mesh")) m.skeleton(MV::Skeletons.require(u"headless.skel"));
   return true;
 }
 
@@ -186,9 +192,9 @@ class ChrTest : public ObjPhysicsTest {
     MV::ResourceLoader<MV::Skeleton> = nullptr;
     ObjPhysicsTest::TearDown();
   }
-  TestChr& NewChr(const MV::Vec& pos = MV::Vec(5, 0, 5)) {
+  TestChr& NewChr(const MV::Vec& pos = MV::Vec(5, 0, 5), const char16_t* mesh = u"hero.mesh") {
     TestChr&            c = chrs.New();
-    MV::Game::ObjParams p = ChrTemplate(pos);
+    MV::Game::ObjParams p = ChrTemplate(pos, mesh);
     c.create(p);
     return c;
   }
