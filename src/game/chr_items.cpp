@@ -1,5 +1,6 @@
 // Game::Chr: dropping an item onto a free spot beside the character,
 // holding an item with the grab joint, and the ragdoll's modes.
+#include "base/exit.h"
 #include "game/alternating_index.h"
 #include "game/game_chr.h"
 #include "math/matrix3.h"
@@ -71,12 +72,19 @@ void Chr::grabStop() {
   grab.del();
 }
 
-void Chr::ragdollValidate() {
-  if (ragdoll.bones()) return;
-  ragdoll.create(skel, 1, false);
+Bool Chr::ragdollMake(Bool required) {
+  if (ragdoll.bones()) return true;
+  if (!ragdoll.createTry(skel, 1, false)) {
+    if (required) Exit("Can't create Ragdoll");
+    ragdoll.del();
+    return false;
+  }
   ragdoll.obj(this);
   ragdoll.ignore(ctrl.actor);
+  return true;
 }
+
+void Chr::ragdollValidate() { ragdollMake(true); }
 
 void Chr::ragdollEnable() {
   if (ragdollMode == RAGDOLL_FULL) return;

@@ -149,8 +149,9 @@ Bool Chr::load(File& f) {
   if (!f.get(&mode, 1) || mode > RAGDOLL_FULL) return false;
   ragdollMode = CHR_RAGDOLL(mode);
   if (ragdollMode != RAGDOLL_NONE) {
-    // Without a skeleton there is nothing to make the ragdoll of.
-    if (!f.get(&ragdollTime, 4) || !skel.skeleton()) return false;
+    // A saved skeleton that cannot carry a ragdoll (none, a broken scale)
+    // fails the load rather than the program.
+    if (!f.get(&ragdollTime, 4) || !skel.skeleton() || !ragdollMake(false)) return false;
     ragdollValidate();
     if (!ragdoll.loadState(f)) return false;
     ragdoll.obj(this);

@@ -177,6 +177,9 @@ struct Chr : Obj, ItemGrabber {
   void stopTurning();
   void stopMoving();
   Bool findPath(const Vec& from); // to moveTarget, the next point last
+  // The ragdoll made when it has no bones yet; a failure ends the program
+  // when required, else leaves it empty (false).
+  Bool ragdollMake(Bool required);
 };
 
 // Overlap test of an item dropped at a character's centre: blocked by

@@ -283,3 +283,20 @@ TEST_F(ChrBase, DamagedStatesFailTheLoad) {
   EXPECT_FALSE(MVTest::LoadState(chrs.New(), renamed));
 }
 } // namespace chr_base_test
+
+namespace chr_base_test {
+TEST_F(ChrBase, LoadKeepsARagdollReaction) {
+  TestChr& a = NewChr();
+  Settle();
+  ASSERT_TRUE(a.ragdollBlend());
+  a.ragdollTime = 0.1f;
+  const std::string s = Saved(a);
+  TestChr& b = chrs.New();
+  ASSERT_TRUE(MVTest::LoadState(b, s));
+  EXPECT_EQ(b.ragdollMode, Game::RAGDOLL_PART);
+  EXPECT_FLOAT_EQ(b.ragdollTime, 0.1f);
+  EXPECT_EQ(b.ragdoll.bones(), a.ragdoll.bones());
+  EXPECT_EQ(b.ragdoll.obj(), &b);
+  EXPECT_EQ(Saved(b).size(), s.size());
+}
+} // namespace chr_base_test
