@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chr_fixtures.h"
+#include "graphics/camera.h"
 #include "math/scalar.h"
 #include "testing/math_near.h"
 
@@ -160,5 +161,25 @@ TEST_F(ChrAnimation, ReactionBlendEndsAfterAThirdOfASecond) {
   a.ragdollTime = 0.2f;
   EXPECT_TRUE(a.ragdollBlend());
   EXPECT_EQ(a.ragdollTime, 0) << "a second call restarts it";
+}
+
+TEST_F(ChrAnimation, DistantCharactersAnimateFewerBones) {
+  struct Case {
+    Flt  distance;
+    Bool face, toes; // still animated
+  } cases[] = {{2.9f, true, true}, {4.1f, false, true}, {13.9f, false, true}, {14.1f, false, false}};
+  TestChr&     a = NewChr();
+  const Matrix was = Cam.matrix;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    Cam.matrix.pos = a.pos() + Vec(c.distance, 0, 0);
+    Step(20);
+    a.updateAnimationAnim();
+    const Game::Chr::SkelAnimCache& s = a.skelAnimCache;
+    EXPECT_EQ(a.skel.bone(s.head).disabledChildren, !c.face);
+    EXPECT_EQ(a.skel.bone(s.footL).disabled, !c.toes);
+    EXPECT_EQ(a.skel.bone(s.footR).disabled, !c.toes);
+  }
+  Cam.matrix = was;
 }
 } // namespace chr_animation_test
