@@ -20,6 +20,7 @@
 #include "base/time.h"
 #include "bench_util.h"
 #include "game/game_chr.h"
+#include "game/obj_container.h"
 #include "game/obj_params.h"
 #include "mesh/mesh.h"
 #include "physics/physics_world.h"

@@ -2,6 +2,7 @@
 // without ending the program. A block that loads saves, loads and saves
 // again the same from the first copy on (a pose passes through the physics
 // runtime's own form once), and the copy updates through a few frames.
+#include "animation/animation.h"
 #include "chr_fuzz.h"
 #include "game/game_chr.h"
 #include "physics_world_fuzz.h"

@@ -44,7 +44,9 @@ TEST_F(ChrAction, TurnsFirstAndWalksOnInsideTheWalkOnAngle) {
     for (int i = 0; i < 120 && !walked; i++) {
       const Flt off = Abs(AngleDelta(a.angle.x + PI / 2, Angle(dir)));
       Frame();
-      if (i == 0) EXPECT_EQ(a.input.move.z, 0) << "turns on the spot first";
+      if (i == 0) {
+        EXPECT_EQ(a.input.move.z, 0) << "turns on the spot first";
+      }
       EXPECT_EQ(a.input.move.z, off < c.walkOn ? 1 : 0) << i << " " << off;
       if (Abs(a.dirTurn.x) > 1) fast_turn = true;
       walked = a.input.move.z == 1;

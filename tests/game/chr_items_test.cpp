@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "chr_fixtures.h"
+#include "game/alternating_index.h"
 #include "math/box.h"
 #include "testing/math_near.h"
 
