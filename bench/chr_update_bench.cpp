@@ -3,7 +3,9 @@
 // frame running the action, the blend values, the 20 default-animation
 // layers and the pose steps (look pitch, body matrix, feet, matrices,
 // velocities), against the same 20 CSkeleton::animate calls with the same
-// weights and the matrix and velocity updates in a plain loop. The ratio
+// weights and the matrix and velocity updates in a plain loop, with the
+// bones the characters' distance levels of detail switch off (fingers,
+// toes, face) switched off there too. The ratio
 // counter is ours / the plain loop's; allocs/frame counts the engine's heap
 // blocks made during ours (it must stay 0).
 #include <cmath>
@@ -190,7 +192,15 @@ void BM_ChrFrameVersusPlainPose(benchmark::State& state) {
     Scene scene;
     // Into the steady gaits, then the layers those blends give.
     for (Int i = 0; i < 120; i++) scene.frame(), scene.ours();
-    for (Int i = 0; i < Characters; i++) scene.layers[size_t(i)] = LayersOf(scene.chrs[i]);
+    for (Int i = 0; i < Characters; i++) {
+      scene.layers[size_t(i)] = LayersOf(scene.chrs[i]);
+      // The distance levels of detail as the character has them, so that
+      // both sides pose the same bones.
+      const CSkeleton& from = scene.chrs[i].skel;
+      CSkeleton&       to = scene.plain[size_t(i)];
+      for (Int b = 0; b < Bones; b++)
+        to.bone(b).disabled = from.bone(b).disabled, to.bone(b).disabledChildren = from.bone(b).disabledChildren;
+    }
     MVBench::VersusClock clock;
     for (auto _ : state) {
       scene.frame();
