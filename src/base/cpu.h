@@ -32,4 +32,6 @@ struct CPU {
 };
 
 extern CPU Cpu;
+
+inline Int Elms(const CPU& c) { return Int(c.cores()); }
 } // namespace MV

@@ -70,6 +70,7 @@ struct PhysicsClass {
   Flt   updatedTimePrev() const { return _updatedTimePrev; }
   Flt   simulationTime() const { return _simulationTime; } // real seconds from start to stop
   Bool  hw() const { return _hw; }
+  Bool  stepping() const { return _running; } // between startSimulation and stopSimulation
   Bool  ccd() const { return _ccd; }
   Flt   skin() const { return _skin; }
   Vec   gravity() const { return _gravity; }
@@ -145,7 +146,7 @@ struct PhysicsClass {
   Bool                          _running = false; // a step was started and not yet ended
   CONTROLLER_SLOPE_SLIDING_MODE _slopeMode = CSS_NONE;
   PHYS_TIMESTEP_MODE            _timestep = PHYS_TIMESTEP_FIXED;
-  Int                           _precision = 60;
+  Int                           _precision = 0; // 60 once created
   Flt                           _skin = 0, _simulationTime = 0, _updatedTime = 0, _updatedTimePrev = 0;
   Flt                           _startTime = 0; // when the running step started
   Vec                           _gravity{0, 0, 0};

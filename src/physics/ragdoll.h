@@ -134,4 +134,6 @@ struct Ragdoll {
   // The first bone's actor, or null without bones.
   const Actor* first() const { return _bones.elms() ? &_bones[0].actor : null; }
 };
+
+inline Int Elms(const Ragdoll& r) { return r.bones(); }
 } // namespace MV

@@ -36,6 +36,15 @@ const struct ReviewedList {
     // 536 texts bound, each by its own wrapper; 80 of the editor and the game
     // framework waiting for those bindings.
     {"second_series_binding_texts.txt", 616, 536},
+    // Graphics: 638 texts bound, each by its own wrapper; three of the
+    // editor's classes waiting for those bindings.
+    {"graphics_binding_texts.txt", 641, 638},
+    // Skeletons, animation, sound, mesh elements and meshes: 685 texts bound,
+    // each by its own wrapper; 17 of the editor and the game framework waiting.
+    {"skeleton_sound_mesh_binding_texts.txt", 702, 685},
+    // Physics and input: 625 texts bound, each by its own wrapper; 14 of the
+    // game framework and the editor waiting for those bindings.
+    {"phys_input_binding_texts.txt", 639, 625},
 };
 
 ReviewedTexts ReadReviewedTexts() {

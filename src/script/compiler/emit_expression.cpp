@@ -113,6 +113,14 @@ struct Emitter {
     if (f.handler == NopHandler()) return;
     Bool object = f.flags & CALL_OBJECT, result = f.flags & CALL_RESULT;
     Int  count = f.params.elms() + object + result;
+    // The engine keeps some operations that scripts call as static ones as
+    // methods of their one global object (the batcher's, on VI): their
+    // wrappers take no object operand, so the call passes none.
+    Int expected = ExpectedOperands(f.handler);
+    if (object && expected >= 0 && expected == count - 1) {
+      object = false;
+      count--;
+    }
     if (object && f.parent.elms() != 1) {
       error(CANT_COMPILE_EXPRESSION, r.origin);
       return;
@@ -130,7 +138,6 @@ struct Emitter {
       return;
     }
     // An engine binding reads exactly the operands its wrapper was made for.
-    Int expected = ExpectedOperands(f.handler);
     assert((expected < 0 || expected == count) && "an engine call with another operand count than its text gives");
     if (expected >= 0 && expected != count) {
       error(CANT_COMPILE_EXPRESSION, r.origin);
