@@ -320,7 +320,7 @@ ROWS = [
     pair("BM_PakSetFindLocked", "BM_UnorderedMapFind"),
     pair("BM_PakReadEntries", "BM_DiskReadOffsetsPosix"),
     pair("BM_PakReadEntriesByName", "BM_DiskReadFilesPosix"),
-    pair("BM_DiskReadFilesWithFile", "BM_DiskReadFilesPosix"),
+    pair("BM_DiskReadFilesWithFile", "BM_DiskReadFilesPosix", 1.1),
     pair("BM_PakReadDeflatedByName", "BM_LibzipReadDeflatedByName"),
     absolute("BM_PakCreate", "time_ms", "(no reference)", unit="ms"),
     # XML
