@@ -10,7 +10,7 @@
 // shapes · value codings · dates · paths · registry · script literals ·
 // fonts · windows · physical bodies · destructible meshes · soft-body meshes ·
 // whole-program builds, model blocks, tools and round trips · editor terrain records ·
-// environment files · main
+// the character block · environment files · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,7 +31,9 @@
 #include "base/str_library.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
+#include "edit/shell/editor.h"
 #include "edit/shell/environment_options.h"
+#include "platform/win32/crypt.h"
 #include "edit/world/blocks.h"
 #include "edit/world/heightmap.h"
 #include "edit/world/material_palette.h"
@@ -48,6 +50,7 @@
 #include "game/area_path.h"
 #include "game/game_area.h"
 #include "game/game_animatable.h"
+#include "game/game_chr.h"
 #include "game/game_destructible.h"
 #include "game/game_door.h"
 #include "game/game_item.h"
@@ -94,6 +97,7 @@
 #include "platform/registry.h"
 #include "platform/utf.h"
 #include "script/compiler/constant_values.h"
+#include "chr_fuzz.h"
 #include "obj_classes_fuzz.h"
 #include "obj_params_check.h"
 #include "ragdoll_rig.h"
@@ -1742,6 +1746,57 @@ void ObjClassesSeeds() {
   Physics.del();
 }
 
+// --- the character block ------------------------------------------------------------------------
+// Saved characters: idle, walking a direction while dodging, in a ragdoll
+// reaction, and walking to a target (searched again when loaded).
+void ChrSeeds() {
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
+  ResourceLoader<Mesh> = MVFuzz::ObjMesh;
+  ResourceLoader<Material> = MVFuzz::ObjMaterial;
+  ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
+  Target = "chr_state";
+  {
+    Game::ObjParams p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.matrix = Matrix(1, Vec(3, 0, 4));
+    p.mesh(true, MeshPtr().require(u"ok.chr.mesh"));
+    p.material(true, MaterialPtr().require(u"ok.mtrl"));
+    Game::ObjMemx<Game::Chr> chrs;
+    Game::Chr&               c = chrs.New();
+    c.create(p);
+    UID u;
+    for (Int i = 0; i < 16; i++) u.b[i] = Byte(90 + i);
+    c._setId(u);
+    c.anim.timeOffset = 0.5f;
+    c.update(); // a posed skeleton, which the ragdoll takes its pose from
+    auto state = [&c] {
+      File f;
+      f.writeMem();
+      c.save(f);
+      return Bytes(f);
+    };
+    Seed("idle", state());
+    c.actionMoveDir(Vec(1, 0, 0));
+    c.dodging = -1;
+    c.dodgeStep = 0.75f;
+    Seed("walking-dodging", state());
+    c.actionBreak();
+    c.dodging = 0;
+    c.ragdollBlend();
+    c.ragdollTime = 0.1f;
+    Seed("reacting", state());
+    c.ragdollMode = Game::RAGDOLL_NONE;
+    c.action = Game::ACTION_MOVE_TO;
+    c.moveTarget = Vec(10, 0, 4);
+    Seed("walking-to", state());
+  }
+  Skeletons.del();
+  ResourceLoader<Mesh> = null;
+  ResourceLoader<Material> = null;
+  ResourceLoader<Skeleton> = null;
+  Physics.del();
+}
+
 // --- environment files ------------------------------------------------------------------------------
 // Written by the environment options window (on a GUI without a display):
 // the defaults, and every switch flipped with both tabs moved and rows of
@@ -1766,6 +1821,31 @@ void EnvironmentSeeds() {
   o.saveTxt(Name(file));
   Seed("changed", FileBytes(file));
   Gui.del();
+}
+
+// --- the editor shell's hand-off block and protected values ------------------------------------------
+// The block the sending side makes for a path, in both string codings, and
+// a value sealed by the per-user protection (under the seed run's own key:
+// the fuzz run opens it only as far as the format goes).
+void EditorShellSeeds() {
+  Target = "edit_open_file_block";
+  auto block = [](const Str& path) {
+    const Memc<Byte> b = Edit::OpenFileBlock(path);
+    return std::string(reinterpret_cast<const char*>(b.data()), size_t(b.elms()));
+  };
+  Seed("mtrl", block(u"Data/Mtrl/stone.mtrl"));
+  Seed("world-wide", block(u"Data/World/\u0141\u0105ka.world"));
+  Target = "edit_protected_value";
+  Platform::Win32::Harness::SetProtectKeyFolder((Scratch / "keys").string());
+  const std::string plain = "s3cret";
+  Platform::Win32::DATA_BLOB in{Platform::Win32::DWORD(plain.size()),
+                                reinterpret_cast<Platform::Win32::BYTE*>(const_cast<char*>(plain.data()))},
+      out{0, nullptr};
+  if (Platform::Win32::CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out)) {
+    Seed("sealed", std::string(reinterpret_cast<const char*>(out.pbData), out.cbData));
+    Platform::Win32::LocalFree(out.pbData);
+  }
+  Seed("plain", plain);
 }
 
 int main(int argc, char** argv) {
@@ -1819,7 +1899,9 @@ int main(int argc, char** argv) {
   TerrainSeeds();
   GameWorldSeeds();
   ObjClassesSeeds();
+  ChrSeeds();
   EnvironmentSeeds();
+  EditorShellSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;
