@@ -225,6 +225,7 @@ def met(row, v):
 ROWS = [
     # animation
     pair("BM_PoseSkeletons", "BM_PoseSkeletonsGlmReference", 1.3),
+    counter("BM_ChrFrameVersusPlainPose", "ours/plain", "the same animate calls and matrix updates in a plain loop", 1.3),
     absolute("BM_OptimizeTenMinuteTrack", "time_ms", "time per track", unit="ms"),
     # application
     counter("BM_DllCreateMem", "vs_plain", "mmap, memcpy, plain relocation loop"),
@@ -517,6 +518,13 @@ ROWS = [
     counter("BM_BindDistPointBox", "ratio", "direct call", 1.3),
     counter("BM_BindNumberProduct", "ratio", "direct call", 1.3),
     counter("BM_VecBind*", "ratio", "direct call"),
+    counter("BM_BindDisplayDrawRect", "ratio", "direct call", 1.1),
+    counter("BM_BindImageDraw", "ratio", "direct call", 1.1),
+    absolute("BM_BindDisplayGetter", "ns_overhead", "wrapper over a direct call", 3, unit="ns"),
+    counter("BM_BindMeshVtxPosEdit", "ratio", "direct call", 2),
+    absolute("BM_BindCSkeletonBone", "ns_overhead", "wrapper over a direct call", 3, unit="ns"),
+    counter("BM_BindPhysicsRay", "ratio", "direct call", 1.1),
+    absolute("BM_BindKeyboardMouseReads", "ns_overhead", "wrapper over a direct call", 3, unit="ns"),
     absolute("BM_Ops*", "overhead_ns", "machine over native, per instruction", 2, unit="ns"),
     counter("BM_Wide*", "exact_vs_plain", "plain double conversion", 3),
 ]
