@@ -31,7 +31,9 @@
 #include "base/str_library.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
+#include "edit/shell/editor.h"
 #include "edit/shell/environment_options.h"
+#include "platform/win32/crypt.h"
 #include "edit/world/blocks.h"
 #include "edit/world/heightmap.h"
 #include "edit/world/material_palette.h"
@@ -1768,6 +1770,31 @@ void EnvironmentSeeds() {
   Gui.del();
 }
 
+// --- the editor shell's hand-off block and protected values ------------------------------------------
+// The block the sending side makes for a path, in both string codings, and
+// a value sealed by the per-user protection (under the seed run's own key:
+// the fuzz run opens it only as far as the format goes).
+void EditorShellSeeds() {
+  Target = "edit_open_file_block";
+  auto block = [](const Str& path) {
+    const Memc<Byte> b = Edit::OpenFileBlock(path);
+    return std::string(reinterpret_cast<const char*>(b.data()), size_t(b.elms()));
+  };
+  Seed("mtrl", block(u"Data/Mtrl/stone.mtrl"));
+  Seed("world-wide", block(u"Data/World/\u0141\u0105ka.world"));
+  Target = "edit_protected_value";
+  Platform::Win32::Harness::SetProtectKeyFolder((Scratch / "keys").string());
+  const std::string plain = "s3cret";
+  Platform::Win32::DATA_BLOB in{Platform::Win32::DWORD(plain.size()),
+                                reinterpret_cast<Platform::Win32::BYTE*>(const_cast<char*>(plain.data()))},
+      out{0, nullptr};
+  if (Platform::Win32::CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out)) {
+    Seed("sealed", std::string(reinterpret_cast<const char*>(out.pbData), out.cbData));
+    Platform::Win32::LocalFree(out.pbData);
+  }
+  Seed("plain", plain);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2 || !fs::is_directory(argv[1])) {
     std::fprintf(stderr, "usage: mv_fuzz_seeds <fuzz folder>\n");
@@ -1820,6 +1847,7 @@ int main(int argc, char** argv) {
   GameWorldSeeds();
   ObjClassesSeeds();
   EnvironmentSeeds();
+  EditorShellSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

@@ -6,6 +6,11 @@
 namespace MV {
 // `text` when App.lang is `lang`, else `english`.
 Str MLT(const Str& english, LANG_TYPE lang, const Str& text);
+// The text of the first pair whose language is App.lang, else the English one.
+Str MLT(const Str& english, LANG_TYPE l0, const Str& t0, LANG_TYPE l1, const Str& t1);
+Str MLT(const Str& english, LANG_TYPE l0, const Str& t0, LANG_TYPE l1, const Str& t1, LANG_TYPE l2, const Str& t2);
+Str MLT(const Str& english, LANG_TYPE l0, const Str& t0, LANG_TYPE l1, const Str& t1, LANG_TYPE l2, const Str& t2,
+        LANG_TYPE l3, const Str& t3);
 
 // The text of the first pair whose language is App.lang, else the English one.
 CChar* MLTC(CChar* english);

@@ -45,6 +45,18 @@ Int MsgRequests() {
   return Requests.elms();
 }
 
+Bool MsgRequestAt(Int i, Str& title, Str& text) {
+  CritSectLock l(RequestLock);
+  for (MemlNode* n = Requests.first(); n; n = n->next(), i--)
+    if (!i) {
+      const MsgRequest& r = *static_cast<MsgRequest*>(n->data());
+      title = r.title;
+      text = r.text;
+      return true;
+    }
+  return false;
+}
+
 // --- box --------------------------------------------------------------------------------------------
 MsgBox::~MsgBox() {
   {

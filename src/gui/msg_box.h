@@ -40,4 +40,7 @@ void MsgBoxesUpdate();
 void MsgBoxesDel();
 // How many requests wait or are shown (under the request lock).
 Int MsgRequests();
+// The title and text of the i-th request in the order asked (under the
+// request lock); false when there is no such request.
+Bool MsgRequestAt(Int i, Str& title, Str& text);
 } // namespace MV

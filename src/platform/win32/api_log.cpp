@@ -43,6 +43,7 @@ void Reset() {
   ResetMemory();
   ResetCpu();
   ResetSystem();
+  ResetCrypt();
   Faults().clear();
   faults_armed = 0;
   Log().clear();

@@ -26,6 +26,7 @@ bool Faulted(const char* function, int64_t* result = nullptr);
 std::string Hex(uint64_t v);
 // What Reset puts back, part by part.
 void ResetSystem();
+void ResetCrypt(); // crypt.h
 void ResetWindows();
 void ResetGdi();
 void ResetIme();

@@ -1,0 +1,162 @@
+// The editor's test driver, built like the GUI's frame (GuiFrame, whose
+// skin and font it writes): the executable's folder is a temp folder (the
+// settings files land there, and it is the current folder), the data
+// folder is generated, the per-user protection key lives in the temp
+// folder, Edit::InitPre runs before the window and Edit::Init after it,
+// and the editor's state is selected. Each frame runs what the main loop
+// runs: the input, the state's update and its draw, on the manual clock.
+//
+// Tests fill the editor hooks (hooks()) before start-up and reach every
+// action the way a user does: keys, characters, the mouse, file drops,
+// copy-data blocks sent by another program's window, and main-menu
+// elements run as a click runs them.
+//
+// Header-only: test programs that link the editor shell include it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "application/state.h"
+#include "application/window_helpers.h"
+#include "base/app.h"
+#include "edit/shell/editor.h"
+#include "edit/shell/editor_hooks.h"
+#include "edit/shell/main_menu.h"
+#include "file/fs.h"
+#include "gui/msg_box.h"
+#include "physics/physics_world.h"
+#include "platform/win32/crypt.h"
+#include "platform/win32/drop.h"
+#include "platform/win32/processes.h"
+#include "testing/gui_frame.h"
+
+namespace MVTest {
+class EditorFrame : public GuiFrame {
+ protected:
+  TempDir   exe;  // the executable's folder
+  MV::State editState{MV::Edit::StateUpdate, MV::Edit::StateDraw, MV::Edit::StateInit, MV::Edit::StateShut};
+  bool      running = true; // false once the editor selected the exit state and it took effect
+  MV::UInt  flags = 0;
+  bool      initialised = false;
+
+  // Runs before InitPre: tests set hooks and write files here.
+  virtual void hooks() {}
+  // Whether SetUp runs Edit::Init and selects the editor's state.
+  virtual bool startsEditor() const { return true; }
+
+  std::string exePath(const std::string& name) const { return exe.path() + "/" + name; }
+  MV::Str     exeName(const std::string& name) const { return MV::Str(exePath(name).c_str()); }
+  MV::Str     dataName(const std::string& name) const { return MV::Str((data.path() + "/" + name).c_str()); }
+
+  void prepareData(const std::string&) override {
+    using namespace MV;
+    App.exePath = Str((exe.path() + "/Editor").c_str());
+    App.exeKnown = true;
+    App._processID = Platform::Win32::GetCurrentProcessId();
+    Platform::Win32::Harness::SetProtectKeyFolder(exe.path() + "/keys");
+    CurDir(Str(exe.path().c_str()));
+    Edit::InitPre();
+    flags = App.flag;
+  }
+
+  void SetUp() override {
+    using namespace MV;
+    Edit::Editors = Edit::EditorHooks();
+    Edit::ScreenShotCountdown = 0;
+    hooks();
+    GuiFrame::SetUp();
+    App.flag = flags; // the frame's start took its own
+    if (startsEditor()) startEditor();
+  }
+
+  void startEditor() {
+    using namespace MV;
+    ASSERT_TRUE(Edit::Init(editState, nullptr, nullptr));
+    initialised = true;
+    editState.set();
+    frame();
+  }
+
+  void TearDown() override {
+    using namespace MV;
+    if (initialised) {
+      ShutState();
+      Edit::Shut();
+      Gui.runFuncCalls();
+    }
+    Physics.del(); // the editor's start-up made it
+    StateNext = &StateMain;
+    GuiFrame::TearDown();
+    Edit::Editors = Edit::EditorHooks();
+  }
+
+  // One frame of the main loop: input, the state's update, its draw.
+  void frame(int ms = 16) {
+    using namespace MV;
+    Frame(ms);
+    if (!running) return;
+    running = UpdateState();
+    VI.clearBatches();
+    if (running) {
+      D.lock.on();
+      if (StateActive && StateActive->draw) StateActive->draw();
+      VI.end();
+      D.lock.off();
+    }
+  }
+  void frames(int n, int ms = 16) {
+    for (int i = 0; i < n; i++) frame(ms);
+  }
+  void click(const MV::Vec2& p, int b = 0) {
+    mouseTo(p);
+    button(b, true);
+    frame();
+    button(b, false);
+    frame();
+  }
+
+  // --- the main menu ---
+  // Runs the editor menu's element at `path` as a click on it runs it: its
+  // command is queued and runs after the next GUI update.
+  bool menuRun(const char* path) {
+    using namespace MV;
+    CMenuElm* e = Edit::EditorMenu.menu.find(Str(path));
+    if (!e) return false;
+    if (e->func) Gui.addFuncCall(e->func);
+    frame();
+    return true;
+  }
+
+  // --- the outside world ---
+  // Files dropped on the editor's window.
+  void drop(const std::vector<std::u16string>& files) {
+    ASSERT_TRUE(PW::Harness::DropFiles(Window(), files));
+    frame();
+  }
+  // A copy-data block sent to the editor's window by another program's window.
+  void copyData(const void* data, int size, MV::Ptr sender = nullptr) {
+    MV::WindowSendData(MV::App.hwnd(), data, size);
+    (void)sender;
+  }
+  // The window's title as the system holds it.
+  std::string title() const { return Utf8(MV::WindowText(MV::App.hwnd())); }
+  static std::string Utf8(const MV::Str& s) { return std::string(MV::Str8(s)() ? MV::Str8(s)() : ""); }
+
+  // The message boxes asked for (shown or queued): title and text.
+  static std::vector<std::pair<std::string, std::string>> messages() {
+    std::vector<std::pair<std::string, std::string>> out;
+    MV::Str t, x;
+    for (MV::Int i = 0; MV::MsgRequestAt(i, t, x); i++) out.emplace_back(Utf8(t), Utf8(x));
+    return out;
+  }
+
+  // Frames until `done` holds, at most `limit` of them (for worker threads).
+  template <typename F> bool framesUntil(F done, int limit = 500) {
+    for (int i = 0; i < limit; i++) {
+      if (done()) return true;
+      frame();
+    }
+    return done();
+  }
+};
+} // namespace MVTest

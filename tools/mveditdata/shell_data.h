@@ -1,0 +1,24 @@
+// The editor shell's test data, written with the engine's own writers into
+// a data folder the editor can open. Each writer makes one thing, so that
+// a test writes only what it needs; WriteShellData writes them all.
+#pragma once
+#include <string>
+
+namespace MVEditData {
+// "Enum/obj_type.enum.h" and "enum/obj_type.enum": the object types the
+// editor names (OBJ_NONE, OBJ_STATIC, OBJ_CHR, OBJ_DECAL, OBJ_MESH_OVERLAY).
+bool WriteObjTypes(const std::string& data);
+// "gui/fullscreen.gfx" and "gui/display.gfx": the corner buttons' images.
+bool WriteCornerImages(const std::string& data);
+// A 4 x 4 picture exported as PNG by the engine's image export.
+bool WritePicture(const std::string& path);
+// Object parameters (type OBJ_STATIC) at `path`.
+bool WriteObjParams(const std::string& path);
+// A material at `path`.
+bool WriteMaterial(const std::string& path);
+// One element of each kind the editor opens, under "Elements/": "a.pak",
+// "b.gfx", "c.mtrl", "d.mesh", "e.phys", "f.obj", "g.mv", and the picture
+// "h.png".
+bool WriteElements(const std::string& data);
+bool WriteShellData(const std::string& data);
+} // namespace MVEditData
