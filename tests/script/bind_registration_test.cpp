@@ -45,6 +45,12 @@ const struct ReviewedList {
     // Physics and input: 625 texts bound, each by its own wrapper; 14 of the
     // game framework and the editor waiting for those bindings.
     {"phys_input_binding_texts.txt", 639, 625},
+    // Member descriptions, water and video: 72 texts bound, each by its own
+    // wrapper; the game framework's 47 path-finding texts waiting.
+    {"member_water_video_binding_texts.txt", 119, 72},
+    // Sky, clouds, particles, decals and the GUI style: 106 texts bound, each
+    // by its own wrapper; four not bound (see the list).
+    {"scene_fx_binding_texts.txt", 110, 106},
 };
 
 ReviewedTexts ReadReviewedTexts() {
