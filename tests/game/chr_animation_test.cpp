@@ -155,7 +155,9 @@ TEST_F(ChrAnimation, ReactionBlendEndsAfterAThirdOfASecond) {
   while (a.ragdollMode == Game::RAGDOLL_PART && frames < 100) Frame(), frames++;
   EXPECT_EQ(a.ragdollMode, Game::RAGDOLL_NONE);
   EXPECT_GE(a.ragdollTime, 0.34f);
-  EXPECT_LT(a.ragdollTime - 0.02f, 0.34f);
+  // Ended on the first frame that reached 0.34 s: a frame earlier was short
+  // of it (by less than the float sum of 0.02 s steps can drift).
+  EXPECT_LT(a.ragdollTime - 0.02f, 0.34f + 1e-5f);
   EXPECT_FALSE(a.ragdoll.collision()) << "put away";
   EXPECT_TRUE(a.ragdollBlend()) << "and available again";
   a.ragdollTime = 0.2f;
