@@ -58,6 +58,13 @@ Bool IsName(const Expression& e) {
   return !e.op && e.origin && (e.origin->type == TOKEN_NAME || e.origin->type == TOKEN_KEYWORD) && !e.func.elms() &&
          !e.parent.elms() && !e.known();
 }
+// A name after a member operator: also one already typed as an enumeration's
+// element (its token names it), which the qualifier must still resolve.
+Bool IsMemberName(const Expression& e) {
+  if (IsName(e)) return true;
+  return !e.op && e.origin && e.origin->type == TOKEN_NAME && !e.func.elms() && !e.parent.elms() && e.symbol &&
+         e.symbol->type == SYMBOL_ENUM_ELM;
+}
 
 // What a neighbour weighs against an operator: nothing when absent or no
 // operator, and nothing for the brackets that enclose the operation.
@@ -220,7 +227,11 @@ struct Parse {
     }
     SetSymbol(m, found);
     if (strict()) {
-      if (!m.hasObjectValue() && !found->canBeAccessedFrom(space, space, false, UsingSpaces())) {
+      // A member named through its class or namespace is reached from that
+      // qualifier (a static function called as Class.func), not by walking
+      // out from the space; the access level is still judged from the space.
+      Symbol* from = !leading && cls ? cls : space;
+      if (!m.hasObjectValue() && !found->canBeAccessedFrom(from, space, false, UsingSpaces())) {
         CompileError(c, u"Symbol can't be accessed from current space", m.origin);
         fail();
         return 0;
@@ -240,7 +251,7 @@ struct Parse {
     Bool changed = false;
     for (Int i = 0; i < l.elms() && !failed; i++) {
       Expression& e = l[i];
-      if (e.member_op && i + 1 < l.elms() && IsName(l[i + 1])) {
+      if (e.member_op && i + 1 < l.elms() && IsMemberName(l[i + 1])) {
         Bool leading = i == 0 || l[i - 1].op;
         if (!leading && (!l[i - 1].type.base || (i >= 2 && l[i - 2].member_op))) continue;
         if (member(i)) {

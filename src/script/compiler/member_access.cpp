@@ -23,7 +23,8 @@ Bool IsSuper(const Expression& e) { return e.text == "super" || e.text == "__sup
 
 Bool MemberAccess(Expression& n, Compiler& c) {
   Symbol* m = n.symbol;
-  if (!m || !m->isClassNonStatic()) return true;
+  // An enumeration's element is a constant of its class, read without an object.
+  if (!m || m->type == SYMBOL_ENUM_ELM || !m->isClassNonStatic()) return true;
   if (m->flags & SYMF_CTOR) {
     n.parent.del();
     return true;
