@@ -1,0 +1,63 @@
+#include "edit/code/editor/item.h"
+
+#include "base/memc.h"
+#include "base/path.h"
+#include "base/text_compare.h"
+
+namespace MV::Edit {
+namespace {
+Item& Set(Item& item, ITEM_TYPE type, const Str& name, CChar* icon, Bool constant) {
+  item.type      = type;
+  item.base_name = GetBase(name);
+  item.icon      = icon;
+  item.constant  = constant;
+  return item;
+}
+
+Bool Blank(Char c) { return c == u' ' || c == u'\t'; }
+
+Memc<Str> PathList(const Str& text) {
+  Memc<Str> out;
+  Memc<Str> parts = Split(text, u'|');
+  for (Int i = 0; i < parts.elms(); i++) {
+    const Str& p     = parts[i];
+    Int        start = 0, end = p.length();
+    while (start < end && Blank(p[start])) start++;
+    while (end > start && Blank(p[end - 1])) end--;
+    if (end == start) continue;
+    Str& s = out.New();
+    for (Int c = start; c < end; c++) s += p[c];
+  }
+  return out;
+}
+} // namespace
+
+Item& Item::setLib(const Str& name, Bool c) { return Set(*this, ITEM_LIBRARY, name, u"gui/folder_green.gfx", c); }
+Item& Item::setApp(const Str& name) { return Set(*this, ITEM_APPLICATION, name, u"gui/folder_blue.gfx", false); }
+Item& Item::setFolder(const Str& name, Bool c) { return Set(*this, ITEM_FOLDER, name, u"gui/folder.gfx", c); }
+Item& Item::setFile(const Str& path, Bool c) {
+  full_name = path;
+  return Set(*this, ITEM_FILE, path, u"gui/file.gfx", c);
+}
+
+Bool Item::holds(const Item* other) const {
+  if (!other) return false;
+  if (other == this) return true;
+  for (Int i = children.elms() - 1; i >= 0; i--)
+    if (children[i].holds(other)) return true;
+  return false;
+}
+
+Item& Item::folder(const Str& name, Bool* created) {
+  for (Int i = children.elms() - 1; i >= 0; i--)
+    if (Equal(children[i].base_name(), name())) {
+      if (created) *created = false;
+      return children[i];
+    }
+  if (created) *created = true;
+  return children.New().setFolder(name, constant);
+}
+
+Memc<Str> Item::headerList() const { return PathList(headers); }
+Memc<Str> Item::libraryList() const { return PathList(libraries); }
+} // namespace MV::Edit
