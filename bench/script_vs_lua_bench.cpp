@@ -33,7 +33,17 @@ struct Program {
   const char* name;
   const char* script; // the project's source
   const char* lua;    // prints its own seconds first
+  const char* header = nullptr; // an engine header the script uses
 };
+
+// The engine string as its header declares it: the appends go through the
+// binding table.
+const char* const STR_HEADER =
+    "typedef int Int;\n"
+    "typedef char Char;\n"
+    "typedef cchar CChar;\n"
+    "namespace MV { struct Str { private: Char *_data; Int _capacity, _length; public:\n"
+    "  Str(); ~Str(); Str& operator+=(CChar *t); }; }\n";
 
 const char* const ENGINE_HEADER =
     "typedef float Flt;\n"
@@ -89,6 +99,17 @@ const Program PROGRAMS[] = {
      "    for j = i + i, 200000, i do composite[j] = true end end end\n"
      "end\n"
      "io.write(os.clock() - t0, ' ', count, '\\n')\n"},
+    // 10^5 appends to one string; Lua builds it the way Lua programs do,
+    // with a table and table.concat.
+    {"strings",
+     "MV.Str s;\n"
+     "void Main(){for(int i=0; i<100000; ++i)s+=\"x\";}\n",
+     "local t0 = os.clock()\n"
+     "local parts = {}\n"
+     "for i = 1, 100000 do parts[#parts + 1] = 'x' end\n"
+     "local s = table.concat(parts)\n"
+     "io.write(os.clock() - t0, ' ', #s, '\\n')\n",
+     STR_HEADER},
 };
 
 // Seconds one run of the program reports for itself; 0 when the
@@ -150,7 +171,7 @@ void Compare(benchmark::State& state, const Program& p, Bool debug, Bool predeco
   for (auto _ : state) {
     std::vector<double> ours, theirs[2];
     for (int run = 0; run < RUNS; run++) {
-      double s = RunScriptOnce(p.script, debug, nullptr, predecoded);
+      double s = RunScriptOnce(p.script, debug, p.header, predecoded);
       if (s <= 0) {
         state.SkipWithError("the program did not build or run");
         return;

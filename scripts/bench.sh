@@ -3,6 +3,12 @@
 # Benchmark, the reference libraries and the programs they compare against),
 # builds the optimised engine with its benchmarks and runs them. Extra
 # arguments go to the benchmark program (e.g. --benchmark_filter=Crc).
+#   scripts/bench.sh all <out folder> [processes]
+# instead runs every benchmark, eight names to a process (two processes side
+# by side by default), each writing <out folder>/chunk.NNN.json, so that a
+# benchmark that ends its process loses only its own chunk; the chunks that
+# did not finish are named at the end. The table: scripts/bench_table.py
+# <out folder>/chunk.*.json.
 #   scripts/bench.sh mvpak [folder]
 # instead times mvpak against zip and unzip on a copy of a real folder
 # (default /usr/share/doc), side by side, and prints the ratios.
@@ -38,6 +44,28 @@ BENCH_PACKAGES=(
 ensure_packages "${BENCH_PACKAGES[@]}"
 BUILD="$ROOT/build/bench"
 configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DMV_TESTS=OFF -DMV_BENCH=ON
+if [ "${1:-}" = all ]; then
+  OUT="${2:?usage: scripts/bench.sh all <out folder> [processes]}" STREAMS="${3:-2}"
+  mkdir -p "$OUT"
+  # A copy of the program: a rebuild during the run does not change what runs.
+  cp "$BUILD/bench/mv_bench" "$BUILD/bench/mv_bench_all"
+  BIN="$BUILD/bench/mv_bench_all"
+  "$BIN" --benchmark_list_tests | sed 's#/.*##' | awk '!seen[$0]++' > "$OUT/names.txt"
+  rm -f "$OUT"/chunk.*
+  split -l 8 -d -a 3 "$OUT/names.txt" "$OUT/chunk."
+  run_share() { # run_share <share>: every STREAMS-th chunk from the share-th
+    local i=0 c
+    for c in "$OUT"/chunk.[0-9][0-9][0-9]; do
+      i=$((i + 1))
+      [ $((i % STREAMS)) -eq "$1" ] || continue
+      "$BIN" --benchmark_filter="^($(paste -sd'|' "$c"))(/|\$)" --benchmark_out="$c.json" \
+        --benchmark_out_format=json > "$c.out" 2>&1 || echo "chunk $c ended with $?: $(paste -sd' ' "$c")"
+    done
+  }
+  for ((s = 0; s < STREAMS; s++)); do run_share "$s" & done
+  wait
+  exit 0
+fi
 [ "${1:-}" = mvpak ] || exec "$BUILD/bench/mv_bench" "$@"
 
 SOURCE="${2:-/usr/share/doc}"

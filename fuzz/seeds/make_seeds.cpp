@@ -10,7 +10,7 @@
 // shapes · value codings · dates · paths · registry · script literals ·
 // fonts · windows · physical bodies · destructible meshes · soft-body meshes ·
 // whole-program builds, model blocks, tools and round trips · editor terrain records ·
-// environment files · main
+// the character block · environment files · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -50,6 +50,7 @@
 #include "game/area_path.h"
 #include "game/game_area.h"
 #include "game/game_animatable.h"
+#include "game/game_chr.h"
 #include "game/game_destructible.h"
 #include "game/game_door.h"
 #include "game/game_item.h"
@@ -96,6 +97,7 @@
 #include "platform/registry.h"
 #include "platform/utf.h"
 #include "script/compiler/constant_values.h"
+#include "chr_fuzz.h"
 #include "obj_classes_fuzz.h"
 #include "obj_params_check.h"
 #include "ragdoll_rig.h"
@@ -1744,6 +1746,57 @@ void ObjClassesSeeds() {
   Physics.del();
 }
 
+// --- the character block ------------------------------------------------------------------------
+// Saved characters: idle, walking a direction while dodging, in a ragdoll
+// reaction, and walking to a target (searched again when loaded).
+void ChrSeeds() {
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
+  ResourceLoader<Mesh> = MVFuzz::ObjMesh;
+  ResourceLoader<Material> = MVFuzz::ObjMaterial;
+  ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
+  Target = "chr_state";
+  {
+    Game::ObjParams p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.matrix = Matrix(1, Vec(3, 0, 4));
+    p.mesh(true, MeshPtr().require(u"ok.chr.mesh"));
+    p.material(true, MaterialPtr().require(u"ok.mtrl"));
+    Game::ObjMemx<Game::Chr> chrs;
+    Game::Chr&               c = chrs.New();
+    c.create(p);
+    UID u;
+    for (Int i = 0; i < 16; i++) u.b[i] = Byte(90 + i);
+    c._setId(u);
+    c.anim.timeOffset = 0.5f;
+    c.update(); // a posed skeleton, which the ragdoll takes its pose from
+    auto state = [&c] {
+      File f;
+      f.writeMem();
+      c.save(f);
+      return Bytes(f);
+    };
+    Seed("idle", state());
+    c.actionMoveDir(Vec(1, 0, 0));
+    c.dodging = -1;
+    c.dodgeStep = 0.75f;
+    Seed("walking-dodging", state());
+    c.actionBreak();
+    c.dodging = 0;
+    c.ragdollBlend();
+    c.ragdollTime = 0.1f;
+    Seed("reacting", state());
+    c.ragdollMode = Game::RAGDOLL_NONE;
+    c.action = Game::ACTION_MOVE_TO;
+    c.moveTarget = Vec(10, 0, 4);
+    Seed("walking-to", state());
+  }
+  Skeletons.del();
+  ResourceLoader<Mesh> = null;
+  ResourceLoader<Material> = null;
+  ResourceLoader<Skeleton> = null;
+  Physics.del();
+}
+
 // --- environment files ------------------------------------------------------------------------------
 // Written by the environment options window (on a GUI without a display):
 // the defaults, and every switch flipped with both tabs moved and rows of
@@ -1846,6 +1899,7 @@ int main(int argc, char** argv) {
   TerrainSeeds();
   GameWorldSeeds();
   ObjClassesSeeds();
+  ChrSeeds();
   EnvironmentSeeds();
   EditorShellSeeds();
   fs::remove_all(Scratch);

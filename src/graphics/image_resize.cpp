@@ -131,9 +131,23 @@ Image& Image::resize3D(Int w, Int h, Int d, FILTER_TYPE filter, Bool keep_edges)
   return *this;
 }
 
+// The rounded average of the four pixels of a 2x2 block, each channel
+// (sum + 2) >> 2: `top` and `bottom` hold the block's two pixels of each row.
+// Two channels of each pixel side by side in 16-bit lanes, so that one add
+// sums two channels of two pixels and no lane carries into the next.
+inline UInt BoxAverage(ULong top, ULong bottom) {
+  constexpr ULong M = 0x00FF00FF00FF00FFull;
+  const ULong     even = (top & M) + (bottom & M), odd = ((top >> 8) & M) + ((bottom >> 8) & M);
+  UInt            e = UInt(even) + UInt(even >> 32), o = UInt(odd) + UInt(odd >> 32);
+  e = ((e + 0x00020002u) >> 2) & 0x00FF00FFu;
+  o = ((o + 0x00020002u) >> 2) & 0x00FF00FFu;
+  return e | o << 8;
+}
+
 // downSample of 8-bit RGBA rows with every read inside, on the bytes (the
 // colour channels alike in either byte order, alpha last). Four equal
-// alphas weigh nothing: (sum * a + 2a) / 4a is the plain rounded average.
+// alphas weigh nothing: (sum * a + 2a) / 4a is the plain rounded average,
+// which a block without an alpha bias takes whole.
 template <Bool Weight, Bool Bias> void HalveRgba8(const Image& src, Image& work) {
   const Int w = work.lx(), h = work.ly();
   for (Int y = 0; y < h; y++) {
@@ -141,6 +155,17 @@ template <Bool Weight, Bool Bias> void HalveRgba8(const Image& src, Image& work)
     const Byte* r1 = r0 + src.pitch();
     Byte*       o = work.data() + ULong(y) * work.pitch();
     for (Int x = 0; x < w; x++, r0 += 8, r1 += 8, o += 4) {
+      if (!Bias) {
+        ULong top, bottom;
+        std::memcpy(&top, r0, 8);
+        std::memcpy(&bottom, r1, 8);
+        // The alphas are the top byte of each pixel: all four equal, or no weighing.
+        if (!Weight || (!((top ^ bottom) & 0xFF000000FF000000ull) && !((top ^ (top >> 32)) & 0xFF000000ull))) {
+          const UInt v = BoxAverage(top, bottom);
+          std::memcpy(o, &v, 4);
+          continue;
+        }
+      }
       const Byte *c0 = r0, *c1 = r0 + 4, *c2 = r1, *c3 = r1 + 4;
       const Int   s = c0[3] + c1[3] + c2[3] + c3[3];
       if (Weight && s > 0 && !(c0[3] == c1[3] && c0[3] == c2[3] && c0[3] == c3[3])) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/log.h"
@@ -98,6 +99,18 @@ Symbol* FindMain(const CodeProgram& program) {
   return fits(found) ? found() : null;
 }
 
+// The symbol cache held by this thread for a while: parsing, compiling and
+// tearing a project down take and release it some hundred thousand times
+// (every symbol reference), which costs a locked exchange each when nobody
+// holds it and only a count when this thread already does. Never held
+// while the program runs, which may wait on other threads.
+struct SymbolsHeld {
+  SymbolsHeld() { Symbols.lock(); }
+  ~SymbolsHeld() { Symbols.unlock(); }
+  SymbolsHeld(const SymbolsHeld&) = delete;
+  SymbolsHeld& operator=(const SymbolsHeld&) = delete;
+};
+
 void AddLines(Memc<Str>& lines, const Str& text) {
   Str line;
   for (Int i = 0; i < text.length(); i++) {
@@ -125,7 +138,10 @@ void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report)
   program.debug = debug;
   Flt  start = Time.curTime();
   Bool built = project.gatherFiles ? project.gatherFiles(msgs) : true;
-  if (built) built = program.compile(msgs);
+  if (built) {
+    SymbolsHeld held;
+    built = program.compile(msgs);
+  }
   report.compileSeconds = Dbl(Time.curTime() - start);
   report.built = built;
   // 6.-7. the messages and the time
@@ -184,6 +200,7 @@ void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report)
   if (msgs.elms()) out.New() = u"-------------";
   out.New() = Str(built ? u"Success" : u"Failed") + u", errors: " + report.errors + u", warnings: " + report.warnings;
   // 12. the program goes; the messages with it
+  SymbolsHeld held;
   program.del();
 }
 
@@ -192,7 +209,9 @@ void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunRe
   Edit::SourceParser* previous = Edit::GetSourceParser();
   Edit::UseCodeParser();
   {
+    std::optional<SymbolsHeld>                  held; // declared first: it goes after the sources
     std::vector<std::unique_ptr<Edit::Source>> sources;
+    held.emplace();
     for (Int i = 0; i < texts.elms(); i++) {
       std::unique_ptr<Edit::Source>& src = sources.emplace_back();
       src = std::make_unique<Edit::Source>();
@@ -220,8 +239,10 @@ void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunRe
     ScriptProject project;
     project.debug = debug;
     project.predecoded = predecoded;
+    held.reset();
     CompileAndRunProject(project, report);
     usings.setNum(usingCount);
+    held.emplace(); // for the sources' teardown
   }
   Edit::SetSourceParser(previous);
 }

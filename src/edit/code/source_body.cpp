@@ -120,6 +120,10 @@ void Source::declareLocals(Int first, Int end) {
                (tokens[i - 1]->text == ')' || tokens[i - 1]->text == ']' || IsWordToken(tokens[i - 1]) ||
                 tokens[i - 1]->isTemplateClose())) {
       // a member after an object: no declaration starts here
+    } else if (t.type == TOKEN_OPERATOR && !(t.text == '~') && !IsScopeToken(tokens, i)) {
+      // no declaration starts at an operator but "::" and a destructor's "~"
+      // (the type parser refuses the others at once, after a lookup of
+      // keywords this skips for most of a body's tokens)
     } else {
       Symbol*             type = null;
       Memc<QualifiedType> args;

@@ -1,5 +1,6 @@
 #include "base/text_compare.h"
 #include "edit/code/symbol.h"
+#include "edit/code/token.h"
 
 namespace MV {
 Symbol* Symbol::parentNonTransparent() const {
@@ -147,12 +148,17 @@ void Symbol::resetBody() {
   if (!source) return;
   Int depth = 0;
   for (Int i = declToken < 0 ? 0 : declToken, n = source->tokenCount(); i < n; i++) {
-    Str t = source->tokenText(i);
-    Bool open = t == u'{';
-    if (!depth && !open && !(t == u';')) continue; // before the body
+    // The token's own text where the source has tokens: no string is made
+    // for each token of the body.
+    const Token* k = source->token(i);
+    Str          text;
+    if (!k) text = source->tokenText(i);
+    auto is = [&](char c) { return k ? k->text == c : text == Char(c); };
+    Bool open = is('{');
+    if (!depth && !open && !is(';')) continue; // before the body
     source->tokenParent(i, this);
     if (open) depth++;
-    else if (t == u'}' && !--depth) break;
+    else if (is('}') && !--depth) break;
     if (!depth) break; // a ';' ended a declaration without a body
   }
 }

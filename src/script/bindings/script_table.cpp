@@ -2,9 +2,7 @@
 // handlers they name.
 #include "script/script_table.h"
 
-#include <algorithm>
-#include <utility>
-#include <vector>
+#include <unordered_map>
 
 #include "base/sort.h"
 #include "base/text_compare.h"
@@ -35,17 +33,16 @@ Ptr FindScriptGlobal(const Str& name) {
 }
 
 Int InstructionHandlerId(InstructionHandler handler) {
-  // Handlers by address, built once: the compiler asks for every
-  // instruction it writes.
-  static const std::vector<std::pair<UIntPtr, Int>> byAddress = [] {
-    std::vector<std::pair<UIntPtr, Int>> v;
-    v.reserve(size_t(ScriptHandlerElms));
-    for (Int i = 0; i < ScriptHandlerElms; i++) v.emplace_back(reinterpret_cast<UIntPtr>(ScriptHandlers[i]), i);
-    std::sort(v.begin(), v.end());
-    return v;
+  // Handlers by address, hashed once: the compiler asks for every
+  // instruction it writes, and a search of the sorted table missed the
+  // processor's cache at most of its steps.
+  static const std::unordered_map<UIntPtr, Int> byAddress = [] {
+    std::unordered_map<UIntPtr, Int> m;
+    m.reserve(size_t(ScriptHandlerElms));
+    for (Int i = 0; i < ScriptHandlerElms; i++) m.emplace(reinterpret_cast<UIntPtr>(ScriptHandlers[i]), i);
+    return m;
   }();
-  UIntPtr key = reinterpret_cast<UIntPtr>(handler);
-  auto    it = std::lower_bound(byAddress.begin(), byAddress.end(), std::make_pair(key, Int(-1)));
-  return it != byAddress.end() && it->first == key ? it->second : -1;
+  auto it = byAddress.find(reinterpret_cast<UIntPtr>(handler));
+  return it != byAddress.end() ? it->second : -1;
 }
 } // namespace MV

@@ -25,7 +25,7 @@ template <typename F> Bool EachInstruction(const Mems<Byte>& code, Memc<CompileM
 } // namespace
 
 void CodeFunc::linkCalls(Memc<CompileMessage>& msgs, const CodeProgram& program) {
-  Int calls[4] = {InstructionHandlerId(CallHandler(false, false)), InstructionHandlerId(CallHandler(false, true)),
+  static const Int calls[4] = {InstructionHandlerId(CallHandler(false, false)), InstructionHandlerId(CallHandler(false, true)),
                   InstructionHandlerId(CallHandler(true, false)), InstructionHandlerId(CallHandler(true, true))};
   EachInstruction(code, msgs, [&](const CodeInstruction& ins) {
     Bool call = false;
