@@ -98,6 +98,7 @@
 #include "platform/utf.h"
 #include "script/compiler/constant_values.h"
 #include "chr_fuzz.h"
+#include "edit/code/editor/project_file.h"
 #include "obj_classes_fuzz.h"
 #include "obj_params_check.h"
 #include "ragdoll_rig.h"
@@ -1848,6 +1849,25 @@ void EditorShellSeeds() {
   Seed("plain", plain);
 }
 
+// A code editor project: an application with headers and libraries, nested
+// folders, files inside and outside the project folder.
+void CodeProjectSeeds() {
+  Target = "edit_code_project_file";
+  Memx<Edit::Item> items;
+  Edit::Item&      app = items.New().setApp(u"Game");
+  app.headers = u"a.h|b.h", app.libraries = u"x.a", app.active = true, app.opened = true;
+  Edit::Item& src = app.children.New().setFolder(u"src", false);
+  src.children.New().setFile(u"/project/src/main.mv", false);
+  src.children.New().setFolder(u"deep", false).children.New().setFile(u"/elsewhere/tool.mv", false);
+  items.New().setLib(u"Shared", false).children.New().setFile(u"/project/shared.mv", false);
+  XmlData doc;
+  Edit::WriteProjectItems(doc, items, u"/project");
+  FileText f;
+  f.writeMem(UTF_16);
+  doc.save(f, false);
+  Seed("project", Bytes(f.file));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2 || !fs::is_directory(argv[1])) {
     std::fprintf(stderr, "usage: mv_fuzz_seeds <fuzz folder>\n");
@@ -1902,6 +1922,7 @@ int main(int argc, char** argv) {
   ChrSeeds();
   EnvironmentSeeds();
   EditorShellSeeds();
+  CodeProjectSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;
