@@ -98,6 +98,7 @@ Bool Application::create(CChar8* cmd_line, Ptr instance) {
   CurDirToExe();
   if (AppHooks.initSockets) AppHooks.initSockets();
   // 5-6.
+  threads = 1;
   if (InitPre) InitPre();
   if (!name().is()) name(u"Project");
   // 7.

@@ -48,6 +48,7 @@ enum APP_FLAG : UInt {
 struct Application {
   Int       x = -1, y = 1;     // window placement inside the work area: <0 left/bottom, 0 centred, >0 right/top
   UInt      flag = 0;          // APP_FLAG
+  Byte      threads = 1;       // hardware threads a program may use: 1 at start-up, the program may raise it
   LANG_TYPE lang = LANG_ENGLISH;
   Secure*   paksSecure = null; // cipher of the paks stored in the executable
 

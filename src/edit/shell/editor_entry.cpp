@@ -14,6 +14,7 @@
 #include "application/process_helpers.h"
 #include "application/window_helpers.h"
 #include "base/app.h"
+#include "base/cpu.h"
 #include "base/enum.h"
 #include "base/mlt.h"
 #include "base/path.h"
@@ -162,6 +163,7 @@ void ReceiveOpenFile(CPtr data, Int size, Ptr) {
 void InitPre() {
   App.name(u"Editor");
   App.flag = 0x427C;
+  App.threads = Byte(Cpu.cores() < 255 ? Cpu.cores() : 255); // truncated to a byte
   App.onReceiveData = ReceiveOpenFile;
   App.onDrop = DropFiles;
   App.onClose = CloseRequest;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "application/keyboard.h"
+#include "base/cpu.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/main_menu.h"
 #include "edit/shell/save_changes.h"
@@ -23,6 +24,7 @@ class ModesFrame : public MVTest::EditorFrame {
 };
 
 TEST_F(ModesFrame, StartsInTheDataBrowserAndSwitchesOnlyToAnotherMode) {
+  EXPECT_EQ(App.threads, Byte(Cpu.cores() < 255 ? Cpu.cores() : 255)) << "the processor's threads, as a byte";
   EXPECT_EQ(Edit::Mode(), Edit::MODE_DATA_BROWSER);
   EXPECT_EQ(Edit::ModeTabs(), 0);
   EXPECT_TRUE(Edit::MainMenu.hidden());
