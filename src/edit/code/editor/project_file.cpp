@@ -4,6 +4,8 @@
 #include "base/text_compare.h"
 #include "base/text_scan.h"
 #include "file/fs.h"
+#include "file/fs_copy.h"
+#include "file/file_text.h"
 #include "file/fs_sys.h"
 
 namespace MV::Edit {
@@ -105,10 +107,10 @@ void ReadProjectItems(XmlData& xml, Memx<Item>& items, const Str& folder) {
 Bool SaveProjectFile(const Str& path, const Memx<Item>& items) {
   XmlData xml;
   WriteProjectItems(xml, items, GetPath(path));
-  Str temp = FFirst(path + u'~', u"tmp");
-  if (!temp.is()) return false;
-  if (xml.save(temp, false, UTF_16) && FRename(temp, path)) return true;
-  FDel(temp);
-  return false;
+  FileText f;
+  f.writeMem(UTF_16);
+  if (!xml.save(f, false)) return false;
+  f.file.pos(0);
+  return SafeOverwrite(f.file, path, null, u"@new");
 }
 } // namespace MV::Edit
