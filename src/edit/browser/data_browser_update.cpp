@@ -9,6 +9,7 @@
 #include "application/kb_codes.h"
 #include "application/keyboard.h"
 #include "application/mouse.h"
+#include "application/touch.h"
 #include "application/window_helpers.h"
 #include "application/window_proc.h"
 #include "base/app.h"
@@ -123,8 +124,11 @@ void DataBrowser::update(Bool active) {
 
   // 11. Opening.
   const Bool enter = Pressed(KB_ENTER) || Pressed(KB_NPENTER), dbl = Ms.bd(0);
-  if (enter || dbl) {
-    GuiObj* target = enter ? Gui.kb() : Gui.msLit();
+  GuiObj*    tapped = null;
+  for (Int i = 0; i < Touches.elms() && !tapped; i++)
+    if (Touches[i].db()) tapped = Touches[i].guiObj();
+  if (enter || dbl || tapped) {
+    GuiObj* target = enter ? Gui.kb() : dbl ? Gui.msLit() : tapped;
     Bool    acted = true;
     if (target == &localList && localList()) {
       File& f = *localList();

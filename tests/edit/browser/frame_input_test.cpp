@@ -143,3 +143,100 @@ TEST_F(FrameInput, WindowLayout) {
   EXPECT_NEAR(B().downloadProgress.rect.max.x - B().downloadProgress.rect.min.x, 0.3f - k, 1e-5);
 }
 } // namespace browser_frame_test
+
+namespace browser_frame_test {
+// The links are authorised by hand: what a login would leave behind.
+class Connected : public MVTest::BrowserFrame {
+ protected:
+  void connect(bool data_server) {
+    for (auto* l : {&B().browseLink, &B().uploadLink, &B().downloadLink}) l->level = 1;
+    B().dataServer = data_server;
+  }
+  void TearDown() override {
+    for (auto* l : {&B().browseLink, &B().uploadLink, &B().downloadLink}) l->level = 0;
+    B().dataServer = false;
+    MVTest::BrowserFrame::TearDown();
+  }
+  // A server listing as the link thread hands it over.
+  void arrive(std::initializer_list<std::pair<const char*, DateTime>> files) {
+    CritSectLock lock(B().linkLock);
+    B().serverListing.clear();
+    for (auto& [name, time] : files) {
+      auto& f = B().serverListing.New();
+      f.name = Str(name);
+      f.type = FSTD_FILE;
+      f.exists = true;
+      f.modifyTimeUTC = time;
+      f.setDesc();
+    }
+    B().listingArrived = true;
+  }
+  static DateTime At(int minute) {
+    DateTime t;
+    t.zero();
+    t.year = 2020, t.month = 5, t.day = 1, t.hour = 12, t.minute = Byte(minute);
+    return t;
+  }
+};
+
+TEST_F(Connected, ComparisonWithADataServerColoursBothSides) {
+  connect(true);
+  frame();
+  EXPECT_TRUE(B().connectServerButton.hidden());
+  EXPECT_FALSE(B().disconnectButton.hidden());
+  EXPECT_FALSE(B().syncButton.hidden()) << "the local path is the data folder";
+  EXPECT_TRUE(B().replaceButton.hidden());
+  EXPECT_FALSE(B().serverList.columnVisible(2)) << "no Size from a data server";
+  EXPECT_TRUE(B().serverList.columnVisible(4)) << "but the User";
+  // a2.mesh is minute 2 locally; a10.mesh minute 3.
+  arrive({{"a10.mesh", At(3)}, {"a2.mesh", At(40)}, {"server_only.gfx", At(1)}});
+  frame();
+  EXPECT_TRUE(B().serverListed);
+  const Color green(0, 160, 0, 255), red(255, 0, 0, 255), black(0, 0, 0, 255);
+  EXPECT_EQ(Row(B().serverList, "a2.mesh")->textColor, green) << "later on the server";
+  EXPECT_EQ(Row(B().localList, "a2.mesh")->textColor, red);
+  EXPECT_EQ(Row(B().serverList, "server_only.gfx")->textColor, green) << "missing locally";
+  EXPECT_EQ(Row(B().localList, "b.obj")->textColor, green) << "missing on the server";
+  EXPECT_EQ(Row(B().localList, "a10.mesh")->textColor, black) << "the same time";
+  EXPECT_EQ(Row(B().serverList, "a10.mesh")->textColor, black);
+
+  // Inside a world folder any time difference of a pak is a difference.
+  B().setPath(dataStr("Town.world"));
+  arrive({{"h.pak", At(0)}}); // the local one is minute 10
+  frame();
+  const Color yellow(220, 220, 0, 255);
+  EXPECT_EQ(Row(B().localList, "h.pak")->textColor, yellow);
+  EXPECT_EQ(Row(B().serverList, "h.pak")->textColor, yellow);
+
+  // Disconnecting empties the server side and takes the colours back.
+  B().disconnectButton.push();
+  frame();
+  EXPECT_EQ(B().serverList.elms(), 0);
+  EXPECT_FALSE(B().serverListed);
+  EXPECT_EQ(Row(B().localList, "h.pak")->textColor, black);
+  EXPECT_FALSE(B().connectServerButton.hidden());
+}
+
+TEST_F(Connected, ReplaceAsksWhileConnectedToAnEditor) {
+  connect(false);
+  frame();
+  EXPECT_FALSE(B().replaceButton.hidden());
+  EXPECT_FALSE(B().serverUp.hidden());
+  EXPECT_TRUE(B().serverList.columnVisible(2));
+  EXPECT_FALSE(B().serverList.columnVisible(4));
+  ASSERT_TRUE(Pick("b.obj"));
+  frame();
+  EXPECT_TRUE(B().localFocus);
+  press({KB_F6});
+  ASSERT_FALSE(B().replaceWindow.hidden());
+  EXPECT_EQ(Name(B().replaceWindow.title), "Replace \"b.obj\"");
+  EXPECT_TRUE(EqualPath(B().replaceLocalPath, dataStr("b.obj")));
+  EXPECT_EQ(Name(B().replaceServerPath), Name(B().serverPath + u"/b.obj"));
+  B().replaceYes.push();
+  frame();
+  EXPECT_TRUE(B().replaceWindow.hidden());
+  EXPECT_TRUE(B().elmRequestUpload);
+  EXPECT_TRUE(EqualPath(B().elmRequestLocal, dataStr("b.obj")));
+  EXPECT_EQ(file("b.obj"), "b.obj") << "the copy itself waits for the reply";
+}
+} // namespace browser_frame_test
