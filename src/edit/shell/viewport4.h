@@ -45,9 +45,10 @@ struct Viewport4 {
   };
   // Turns the view to axis-aligned directions picked on a cube mesh.
   struct Cube : Control {
-    Int  hoverPart = -1; // mesh part under the pointer
-    Flt  pressTime = 0;
-    Vec2 pressPos{0, 0};
+    Int    hoverPart = -1; // mesh part under the pointer
+    Flt    pressTime = 0;
+    Vec2   pressPos{0, 0};
+    Matrix matrix; // where the cube stands while the display is set up
     // The cube's own view and camera on the display, and back.
     void setDisplay(const GuiPC& gpc);
     void restoreDisplay();
@@ -56,6 +57,7 @@ struct Viewport4 {
     void    draw(const GuiPC& gpc) override;
 
    private:
+    Vec2 drift{0, 0}; // the frozen mouse's travel since the press
     struct Saved {
       Camera   cam;
       RectI    rect{0, 0, 0, 0};
@@ -63,7 +65,6 @@ struct Viewport4 {
       Vec2     fov{0, 0};
       FOV_MODE mode = FOV_Y;
     } saved;
-    Matrix matrix; // where the cube stands while the display is set up
   };
   struct Zoom : Control {
     void update(const GuiPC& gpc) override;

@@ -117,15 +117,18 @@ void Viewport4::Cube::update(const GuiPC& gpc) {
   Mesh* mesh = owner ? owner->cubeReady() : null;
   CubePointer p;
   if (!mesh || !live(gpc) || !FindPointer(*this, p)) return;
-  // 1-2. A click is short and still.
+  // 1-2. A click is short and still. The mouse is frozen while it turns
+  // the view, so its travel is summed instead of read from its position.
   if (p.pushed) {
     pressTime = Time.appTime();
     pressPos = p.pos;
+    drift.zero();
   }
-  const Bool click = Time.appTime() <= pressTime + 0.15f && Dist2(p.pos, pressPos) < 0.0001f;
+  const Bool turn = p.touch ? p.touch->on() : (Ms.b(0) || Ms.b(2) || Ms.b(4));
+  if (turn && !p.touch) drift += Ms.d();
+  const Bool click = Time.appTime() <= pressTime + 0.15f && Dist2(p.pos + drift, pressPos) < 0.0001f;
 
   // 3. Turning while held; a drag never ends in a pick.
-  const Bool turn = p.touch ? p.touch->on() : (Ms.b(0) || Ms.b(2) || Ms.b(4));
   if (turn) {
     Vec2 d;
     if (p.touch) {

@@ -12,26 +12,12 @@
 #include "edit/shell/viewport4.h"
 #include "graphics/display.h"
 #include "math/scalar.h"
-#include "shell_frame.h"
+#include "viewport4_frame.h"
 
 using namespace MV;
 
 namespace viewport4_test {
-class Viewport4Test : public MVTest::ShellFrame {
- protected:
-  Edit::Viewport4 vp;
-  void SetUp() override {
-    ShellFrame::SetUp();
-    vp.create(null, -0.4f, 0, 10, 0.25f, 3000);
-    vp.setRect(Rect(-1, -1, 1, 1));
-  }
-  // One frame of input, then the viewport's update as its owner runs it.
-  void step(int ms = 16) {
-    frame(ms);
-    vp.update();
-  }
-  Vec2 centre(Int i) const { return (vp.view[i].rect.min + vp.view[i].rect.max) / 2; }
-};
+using Viewport4Test = MVTest::Viewport4Frame;
 
 TEST_F(Viewport4Test, CreatesFourQuartersWithViewZeroActive) {
   EXPECT_EQ(vp.sel(), -1);
