@@ -10,6 +10,7 @@
 
 #include "edit/shell/viewport4.h"
 #include "graphics/camera.h"
+#include "file/fs.h"
 #include "gui/desktop.h"
 #include "gui/gui.h"
 #include "math/scalar.h"
@@ -332,5 +333,152 @@ TEST_F(PadTest, HiddenOrDisabledControlsDoNothing) {
   button(0, false);
   step();
   EXPECT_LT(Dist(vp.view[2].camera.at, before), 1e-6f);
+}
+} // namespace viewport4_controls_test
+
+namespace viewport4_controls_test {
+TEST_F(PadTest, ZoomStripScalesLockedOrOwnView) {
+  vp.toggleZoom();
+  EXPECT_FALSE(vp.zoom[1].hidden());
+  struct Case {
+    bool perspective, locked;
+  } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  for (const Case& c : cases) {
+    if (vp.lock() != c.locked) vp.toggleLock();
+    vp.perspective(c.perspective);
+    auto value = [&](Int i) { return c.perspective ? vp.view[i].camera.dist : vp.view[i].fov; };
+    mouseTo(vp.zoom[1].rect.center());
+    steps(10);
+    Flt before[4], dist[4];
+    for (Int i = 0; i < 4; i++) before[i] = value(i), dist[i] = vp.view[i].camera.dist;
+    button(0, true);
+    step();
+    MVTest::PW::Harness::DiMouseMove(0, -20); // upwards: closer
+    steps(10);
+    button(0, false);
+    step();
+    const Flt r1 = value(1) / before[1];
+    EXPECT_LT(r1, 0.99f) << c.perspective << c.locked;
+    for (Int i = 0; i < 4; i++) {
+      const Flt want = c.locked || i == 1 ? r1 : 1;
+      EXPECT_NEAR(value(i) / before[i], want, 1e-4f) << c.perspective << c.locked << " " << i;
+      if (!c.perspective) EXPECT_EQ(vp.view[i].camera.dist, dist[i]) << i; // sizes only
+    }
+  }
+}
+
+TEST_F(PadTest, SimulatedTouchDrivesThePad) {
+  vp.moveMode(1);
+  touches(true);
+  step();
+  const Vec2 at = vp.dpad[0].rect.center() + Vec2(0.08f, 0);
+  mouseTo(at);
+  step();
+  const Vec before = vp.view[0].camera.at;
+  button(0, true); // the finger
+  step(100);
+  ASSERT_GT(Touches.elms(), 0);
+  EXPECT_EQ(Touches.last().guiObj(), &vp.dpad[0]);
+  EXPECT_TRUE(vp.dpad[0].pressed);
+  EXPECT_EQ(vp.dpad[0].angle, 0.0f);
+  button(0, false);
+  step();
+  // Right on the pad of view 0 is that camera's right: one step's travel.
+  const Vec d = vp.view[0].camera.at - before;
+  EXPECT_NEAR(d.length(), vp.moveSpeed(&vp.view[0], false) * 0.1f, 1e-2f);
+  EXPECT_GT(Dot(d, vp.view[0].camera.matrix.x), 0.99f * d.length());
+}
+
+TEST_F(PadTest, UpsideDownCameraReversesForward) {
+  vp.moveMode(4);
+  struct Case {
+    Flt  pitch;
+    Flt  sign; // of the move along the view's yaw direction
+  } cases[] = {{-0.4f, 1}, {-2.5f, -1}}; // beyond straight down the camera's up points down
+  for (const Case& c : cases) {
+    Camera& base = vp.view[2].camera;
+    base.setSpherical(Vec(0, 0, 0), 0, c.pitch, 0, 10);
+    step();
+    ASSERT_EQ(vp.view[2].camera.matrix.y.y < 0, c.sign < 0);
+    const Rect r = vp.arrows[2].rect;
+    mouseTo(r.center() + Vec2(0, 0.25f * r.h())); // forward
+    step();
+    const Vec before = vp.view[2].camera.at;
+    button(0, true);
+    step(100);
+    button(0, false);
+    step();
+    const Vec d = vp.view[2].camera.at - before;
+    // Yaw 0 faces +z over the ground.
+    EXPECT_NEAR(d.z, c.sign * vp.moveSpeed(&vp.view[2], false) * 0.1f, 1e-3f) << c.pitch;
+    EXPECT_NEAR(d.x, 0, 1e-4f);
+  }
+}
+
+// The colours each kind draws with, read from the frame's recorded batches.
+Bool Drawn(const Color& c) {
+  for (Int i = 0; i < VI.batches().elms(); i++)
+    if (VI.batches()[i].color == c) return true;
+  return false;
+}
+
+TEST_F(PadTest, ControlsDrawTheirColoursOnlyWhenShown) {
+  const Color padRing(0, 192, 255, 64), padLit(0, 192, 255, 192), padLine(0, 0, 0, 64);
+  const Color knobFill(192, 192, 192, 64), knobLine(255, 255, 255, 192);
+  const Color dragFill(192, 200, 232, 64), dragLine(0, 0, 0, 128);
+  struct Case {
+    Int   mode;
+    Color colours[2];
+  } cases[] = {{1, {padRing, padLine}}, {2, {knobFill, knobLine}}, {3, {dragFill, dragLine}}};
+  for (const Case& c : cases) {
+    vp.moveMode(c.mode);
+    step();
+    for (const Color& k : c.colours) EXPECT_TRUE(Drawn(k)) << c.mode;
+    vp.hide();
+    step();
+    for (const Color& k : c.colours) EXPECT_FALSE(Drawn(k)) << c.mode;
+    vp.show();
+  }
+  // A pressed digital pad lights its sector.
+  vp.moveMode(1);
+  mouseTo(vp.dpad[3].rect.center() + Vec2(0, 0.08f));
+  step();
+  EXPECT_FALSE(Drawn(padLit));
+  button(0, true);
+  step();
+  EXPECT_TRUE(Drawn(padLit));
+  button(0, false);
+  step();
+}
+} // namespace viewport4_controls_test
+
+namespace viewport4_controls_test {
+TEST_F(CubeTest, SimulatedTouchPicks) {
+  touches(true);
+  reset(true);
+  press(partOnScreen(2, "rdb"));
+  EXPECT_EQ(vp.animView, &vp.view[2]);
+  steps(15);
+  EXPECT_NEAR(AngleNormalize(vp.view[2].camera.yaw - Q), 0, 1e-4f);
+  EXPECT_NEAR(vp.view[2].camera.pitch, Q, 1e-4f);
+}
+
+// A cube file without parts leaves the cubes as inert as a missing one.
+class EmptyCubeTest : public MVTest::Viewport4Frame {
+ protected:
+  void prepareData(const std::string& dir) override {
+    Mesh empty;
+    FCreateDirs(Str((dir + "/gui/viewcube").c_str()));
+    ASSERT_TRUE(empty.save(Str((dir + "/gui/viewcube/0.mesh").c_str())));
+  }
+};
+TEST_F(EmptyCubeTest, IsInert) {
+  EXPECT_EQ(vp.cubeReady(), nullptr);
+  mouseTo(centre(vp.cube[0]));
+  step();
+  EXPECT_EQ(vp.focus(), &vp.view[0]);
+  click(centre(vp.cube[0]));
+  vp.update();
+  EXPECT_EQ(vp.animView, nullptr);
 }
 } // namespace viewport4_controls_test
