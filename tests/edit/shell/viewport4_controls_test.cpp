@@ -150,7 +150,9 @@ TEST_F(CubeTest, LongOrMovedPressDoesNotPick) {
     press(partOnScreen(2, "rdb"), c.held, c.dx, 0, c.still);
     const bool picked = vp.animView != nullptr;
     EXPECT_EQ(picked, std::string(c.name) == "short and still") << c.name;
-    if (c.turns) EXPECT_GT(Abs(vp.view[2].camera.yaw - yaw), 1e-4f) << c.name; // the drag turned it
+    if (c.turns) { // the drag turned it
+      EXPECT_GT(Abs(vp.view[2].camera.yaw - yaw), 1e-4f) << c.name;
+    }
     steps(15);
     EXPECT_EQ(Abs(AngleNormalize(vp.view[2].camera.yaw - Q)) < 1e-4f, picked) << c.name;
   }
@@ -362,7 +364,9 @@ TEST_F(PadTest, ZoomStripScalesLockedOrOwnView) {
     for (Int i = 0; i < 4; i++) {
       const Flt want = c.locked || i == 1 ? r1 : 1;
       EXPECT_NEAR(value(i) / before[i], want, 1e-4f) << c.perspective << c.locked << " " << i;
-      if (!c.perspective) EXPECT_EQ(vp.view[i].camera.dist, dist[i]) << i; // sizes only
+      if (!c.perspective) { // sizes only
+        EXPECT_EQ(vp.view[i].camera.dist, dist[i]) << i;
+      }
     }
   }
 }

@@ -17,7 +17,9 @@ class Viewport4Frame : public ShellFrame {
   virtual bool withCube() const { return false; }
 
   void prepareData(const std::string& dir) override {
-    if (withCube()) ASSERT_TRUE(MVEditData::WriteViewCube(dir, cubeNames()));
+    if (withCube()) {
+      ASSERT_TRUE(MVEditData::WriteViewCube(dir, cubeNames()));
+    }
   }
   void SetUp() override {
     ShellFrame::SetUp();
