@@ -11,6 +11,8 @@
 #include "platform/win32/dinput.h"
 #include "edit/shell/viewport4.h"
 #include "graphics/display.h"
+#include "gui/gui.h"
+#include "gui/text_line.h"
 #include "math/scalar.h"
 #include "viewport4_frame.h"
 
@@ -187,5 +189,29 @@ TEST_F(Viewport4Test, LockedKeyboardMoveThroughAnyViewMovesAllFour) {
       EXPECT_NEAR(vp.view[i].camera.pitch - vp.view[2].camera.pitch, Edit::Viewport4::PitchOffset(i), 1e-5f);
     }
   }
+}
+TEST_F(Viewport4Test, KeysMoveOnlyWhileNoTypingWidgetHasTheFocus) {
+  TextLine line;
+  line.create(Rect(0.9f, 0.9f, 1, 1));
+  Gui += line;
+  struct Case {
+    const char* focus;
+    GuiObj*     obj;
+    bool        moves;
+  } cases[] = {{"desktop", Gui.desktop(), true}, {"a view", &vp.view[1], true}, {"a text line", &line, false}};
+  for (const Case& c : cases) {
+    c.obj->kbSet();
+    mouseTo(centre(2));
+    step();
+    ASSERT_EQ(Gui.kb(), c.obj) << c.focus;
+    const Vec at = vp.view[2].camera.at;
+    key(KB_W, true);
+    step(100);
+    key(KB_W, false);
+    step();
+    EXPECT_EQ(Dist(vp.view[2].camera.at, at) > 0.5f, c.moves) << c.focus;
+  }
+  Gui.desktop()->kbSet();
+  line.del();
 }
 } // namespace viewport4_test
