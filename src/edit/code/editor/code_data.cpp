@@ -3,6 +3,7 @@
 #include "base/str_library.h"
 #include "edit/code/checked_read.h"
 #include "edit/code/symbol.h"
+#include "edit/code/token.h"
 #include "file/file.h"
 
 namespace MV::Edit {
@@ -53,6 +54,36 @@ void WriteItem(File& f, const StrLibrary& lib, const Item& item) {
   lib.putStr(f, item.icon);
   f.cmpUIntV(UInt(item.children.elms()));
   for (Int i = 0; i < item.children.elms(); i++) WriteItem(f, lib, item.children[i]);
+}
+
+// Every name a symbol record refers to: records hold only library strings.
+void SymbolNames(const Symbol& s, Memc<Str>& names);
+void TypeNames(const QualifiedType& t, Memc<Str>& names) {
+  if (t.base) names.New() = t.base->key;
+  if (t.boundParam) names.New() = t.boundParam->key;
+  for (Int i = 0; i < t.templateArgs.elms(); i++) TypeNames(t.templateArgs[i], names);
+}
+void SymbolNames(const Symbol& s, Memc<Str>& names) {
+  names.New() = s.key;
+  TypeNames(s.value, names);
+  for (const Memc<SymbolPtr>* l : {&s.funcs, &s.templateParams, &s.params, &s.initMembers})
+    for (Int i = 0; i < l->elms(); i++)
+      if ((*l)[i]) names.New() = (*l)[i]->key;
+  for (Int i = 0; i < s.bases.elms(); i++) TypeNames(s.bases[i], names);
+  if (s.parent) names.New() = s.parent->key;
+}
+
+void SourceNames(const Source& src, Memc<Str>& names) {
+  names.New() = src.path;
+  for (Int k = 0; k < src.decls.elms(); k++)
+    if (src.decls[k]) SymbolNames(*src.decls[k], names);
+  for (Int k = 0; k < src.symbols.elms(); k++)
+    if (src.symbols[k]) SymbolNames(*src.symbols[k], names);
+  for (Int k = 0; k < src.tokens.elms(); k++) {
+    const Token& t = *src.tokens[k];
+    if (t.symbol) names.New() = t.symbol->key;
+    if (t.parent) names.New() = t.parent->key;
+  }
 }
 
 void ItemNames(const Item& item, Memc<Str>& names) {
@@ -127,7 +158,7 @@ Bool ReadCodeData(File& f, CodeData to) {
 Bool WriteCodeData(File& f, const Memx<Source>& sources, const Memc<Symbol*>& symbols, const Memx<Item>& items,
                    const Memc<Macro>& macros, const Memc<Str>& extra) {
   Memc<Str> names = extra;
-  for (Int i = 0; i < sources.elms(); i++) names.New() = sources[i].path;
+  for (Int i = 0; i < sources.elms(); i++) SourceNames(sources[i], names);
   for (Int i = 0; i < symbols.elms(); i++) names.New() = symbols[i]->key;
   for (Int i = 0; i < items.elms(); i++) ItemNames(items[i], names);
   for (Int i = 0; i < macros.elms(); i++)

@@ -32,8 +32,9 @@ struct CodeData {
 // deep, bytes left over), and then nothing is left appended.
 Bool ReadCodeData(File& f, CodeData to);
 
-// Writes what ReadCodeData reads. `names`: further strings the library
-// should hold (the sources' own: their paths and symbol keys).
+// Writes what ReadCodeData reads; false when a record cannot be written.
+// `names`: further strings for the library (every name the records refer
+// to is added).
 Bool WriteCodeData(File& f, const Memx<Source>& sources, const Memc<Symbol*>& symbols, const Memx<Item>& items,
                    const Memc<Macro>& macros, const Memc<Str>& names);
 } // namespace MV::Edit

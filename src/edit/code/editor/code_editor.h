@@ -166,6 +166,7 @@ struct CodeEditor {
  private:
   Memc<Item*> selectedItems() const;
   void        msg(const Str& title, const Str& text) const;
+  void        dropRows(); // after items were removed: the rows may point at them
   void        addPath(Item& root, Item& target, const Str& path, Int depth);
   Bool        initializing = false;
 };

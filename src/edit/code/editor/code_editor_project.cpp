@@ -45,6 +45,7 @@ void CodeEditor::newProject(const Str& path) {
   project_path = path;
   for (Int i = items.elms() - 1; i >= 0; i--)
     if (!items[i].constant) items.removeValid(i, true);
+  dropRows();
   updateProjectSources(true);
   rebuildList();
   SetTitle();
@@ -206,10 +207,14 @@ Bool CodeEditor::loadData(const Str& name) {
   // Read beside what is there, so that a damaged file changes nothing.
   Memc<SymbolPtr> symbols;
   Memc<Macro>     macros;
-  const Int       first_source = sources.elms(), first_item = items.elms();
+  Memc<Source*> old_sources;
+  Memc<Item*>   old_items;
+  for (Int i = 0; i < sources.elms(); i++) old_sources.New() = &sources[i];
+  for (Int i = 0; i < items.elms(); i++) old_items.New() = &items[i];
   if (!ReadCodeData(f, CodeData{sources, symbols, items, macros})) return false;
-  for (Int i = first_source - 1; i >= 0; i--) removeSource(sources[i]);
-  for (Int i = first_item - 1; i >= 0; i--) items.removeValid(i, true);
+  dropRows();
+  for (Int i = 0; i < old_items.elms(); i++) items.removeData(old_items[i], true);
+  for (Int i = 0; i < old_sources.elms(); i++) removeSource(*old_sources[i]);
   builtin_symbols = symbols;
   CodeMacros().builtin = macros;
   return true;

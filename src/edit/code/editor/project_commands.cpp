@@ -137,12 +137,10 @@ void CodeEditor::remove() {
   Memc<UID> ids;
   Memc<Item*> sel = selectedItems();
   for (Int i = 0; i < sel.elms(); i++) ids.New() = sel[i]->id;
-  RemoveItems(items, ids);
-  updateProjectSources(false);
   rememberListState();
-  rows.clear(); // the removed rows' items are gone
-  list_selected.clear();
-  list_cursor = -1;
+  RemoveItems(items, ids);
+  dropRows();
+  updateProjectSources(false);
   rebuildList();
   saveProject();
 }

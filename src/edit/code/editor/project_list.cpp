@@ -75,6 +75,14 @@ void CodeEditor::select(const Memc<Item*>& selection) {
   }
 }
 
+void CodeEditor::dropRows() {
+  rows.clear();
+  row_shown.clear();
+  list_cursor = -1;
+  list_selected.clear();
+  active_boxes.clear();
+}
+
 void CodeEditor::rememberListState() {
   if (Item* c = rowItem(list_cursor)) remembered_cursor = c->id;
   remembered_selection.clear();
