@@ -55,6 +55,12 @@ GuiObj* editableOwner(GuiObj* o) {
   return o;
 }
 
+GuiObj* containerOf(GuiObj* o) {
+  if (!o) return null;
+  const GUI_OBJ_TYPE t = o->type();
+  return t == GO_DESKTOP || t == GO_REGION || t == GO_WINDOW ? o : o->container();
+}
+
 // --- creation ----------------------------------------------------------------------------------
 static void LoadCall(Str name, Ptr) { load(name, false); }
 static void SaveCall(Str name, Ptr) { save(name); }
@@ -127,7 +133,7 @@ static void InsertCmd() {
     Gui.msgBox(u"Error", u"No Gui Object Type selected.");
     return;
   }
-  GuiObj* c = Gui.ms() ? Gui.ms()->container() : null;
+  GuiObj* c = containerOf(Gui.ms());
   if (c && (c == Gui.desktop() || objs.contains(c))) return; // the shortcut key inserts there
   Gui.msgBox(u"Error", u"Use the keyboard shortcut to insert the object on the desktop.");
 }
@@ -297,8 +303,10 @@ static Bool EditKeysHeld() { return Kb.ctrl() || Kb.win() || Kb.b(KB_FIND); }
 void lockDesktop() {
   GuiObj* desktop = Gui.desktop();
   if (Mode() != MODE_GUI || !desktop) return;
-  const Bool lock = Kb.win() || Kb.b(KB_FIND) ||
-                    (Kb.ctrl() && (Ms.b(0) || Ms.b(1)) && objs.contains(editableOwner(Gui.ms())));
+  // The release counts too: a button fires when the mouse is released over
+  // it, which would press it at the end of every Ctrl-click.
+  const Bool mouse = Ms.b(0) || Ms.b(1) || Ms.br(0) || Ms.br(1);
+  const Bool lock = Kb.win() || Kb.b(KB_FIND) || (Kb.ctrl() && mouse && objs.contains(editableOwner(Gui.ms())));
   desktop->disabled(lock);
 }
 

@@ -97,6 +97,8 @@ extern CChar*        type_names[TYPES];
 // The object a widget under the mouse belongs to (a combo box for its
 // button, a region for its bars); not checked against the store.
 GuiObj* editableOwner(GuiObj* o);
+// The desktop, region or window that is o or holds it; null for none.
+GuiObj* containerOf(GuiObj* o);
 
 void create();
 void createMenus(Node<CMenuElm>& bar);

@@ -104,7 +104,7 @@ static Bool EditorOrDesktop(GuiObj* o) { return o && (o == Gui.desktop() || objs
 GuiObj* GuiElements::insert(GUI_OBJ_TYPE type) {
   undo.set();
   deselect();
-  GuiObj* target = Gui.msLit() ? Gui.msLit()->container() : null;
+  GuiObj* target = containerOf(Gui.msLit());
   if (!EditorOrDesktop(target)) return null;
   GuiObj* o = objs.New(type);
   if (!o) return null;
@@ -121,7 +121,7 @@ void GuiElements::copySelected() {
   if (!objs.contains(sel)) return;
   GuiObj* src = sel;
   deselect();
-  GuiObj*    target = Gui.ms() ? Gui.ms()->container() : null;
+  GuiObj*    target = containerOf(Gui.ms());
   const Bool at_mouse = target != null;
   if (!target) target = src->parent();
   if (!EditorOrDesktop(target)) return;
