@@ -404,7 +404,7 @@ Bool drop(const Str& name) {
     if (gfx.is()) {
       ImagePtr image;
       image.get(gfx());
-      if (!image) {
+      if (!image || !image->is()) { // the editor's cache keeps an empty image for a failed load
         Gui.msgBox(u"Error", Str(u"Can't load \"") + gfx + u"\"");
       } else if (GuiObj* o = elements.insert(GO_IMAGE)) {
         o->asImage().set(image);

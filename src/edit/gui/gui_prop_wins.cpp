@@ -4,6 +4,7 @@
 // rebuilt per Tabs with one row per tab.
 // Index: row helpers · image and style rows · per-kind rows · Tabs window.
 #include "base/text_scan.h"
+#include "file/fs.h"
 #include "edit/gui/gui_editor.h"
 #include "edit/shell/element_files.h"
 #include "graphics/font.h"
@@ -88,6 +89,13 @@ static ImagePtr&       SlideBarBack(GuiObj& o) { return o.asSlideBar().image; }
 static ImagePtr&       SliderBack(GuiObj& o) { return o.asSlider().image; }
 static ImagePtr&       SliderKnob(GuiObj& o) { return o.asSlider().sliderImage; }
 
+// A style file that exists: the editor's caches keep a default element for
+// a name they cannot load.
+static Bool Known(const Str& name) {
+  File f;
+  return name.is() && f.readTry(MakeFullDataPath(name));
+}
+
 // A style row shows the style's cache name; a name is looked up in the cache;
 // an empty or unknown one gives the default.
 template <GuiStyle*& (*Get)(GuiObj&), GuiStyle* (*Default)()> static Str StyleText(CPtr d) {
@@ -95,7 +103,7 @@ template <GuiStyle*& (*Get)(GuiObj&), GuiStyle* (*Default)()> static Str StyleTe
   return n ? Str(n) : Str();
 }
 template <GuiStyle*& (*Get)(GuiObj&), GuiStyle* (*Default)()> static void SetStyle(Ptr d, const Str& t) {
-  GuiStyle* s = t.is() ? GuiStyles.get(t()) : null;
+  GuiStyle* s = Known(t) ? GuiStyles.get(t()) : null;
   Get(Obj(d)) = s ? s : Default();
 }
 template <GuiStyle*& (*Get)(GuiObj&), GuiStyle* (*Default)()> static void StyleRow(GuiPropWin& w) {
@@ -112,7 +120,7 @@ static Str TextDSText(CPtr d) {
   CChar* n = TextDSs.name(Obj(d).asText().tds);
   return n ? Str(n) : Str();
 }
-static void SetTextDS(Ptr d, const Str& t) { Obj(d).asText().tds = t.is() ? TextDSs.get(t()) : null; }
+static void SetTextDS(Ptr d, const Str& t) { Obj(d).asText().tds = Known(t) ? TextDSs.get(t()) : null; }
 
 // --- per-kind rows -----------------------------------------------------------------------------
 static void ButtonRows(GuiPropWin& w) {
@@ -215,7 +223,7 @@ static void TextRows(GuiPropWin& w) {
   Text2 p;
   CommonRows(w, p);
   w.add(u"Code", TextRow(CodeText, SetCode)).desc(CODE_TIP);
-  CChar8* lines[] = {"NONE", "SPACE", "SPACE_SPLIT", "SPLIT"};
+  static CChar8* const lines[] = {"NONE", "SPACE", "SPACE_SPLIT", "SPLIT"}; // the box keeps the pointers
   w.add(u"Auto Line", MemberDesc(DATA_INT, Member(p, reinterpret_cast<Int&>(p.autoLine)).offset, 4))
       .setEnum(lines, 4)
       .desc(AUTO_LINE_TIP);
@@ -351,7 +359,7 @@ void GuiEditor::setTabsProps(Tabs* t) {
   Tabs2 p;
   CommonRows(w, p);
   w.add(u"Valid", TextRow(DATA_BOOL, 1, ValidText, SetValid)).desc(u"If at least one tab must be selected");
-  CChar8* layouts[] = {"AUTO", "HORIZONTAL", "VERTICAL"};
+  static CChar8* const layouts[] = {"AUTO", "HORIZONTAL", "VERTICAL"}; // the box keeps the pointers
   w.add(u"Layout", TextRow(DATA_INT, 4, LayoutText, SetLayout)).setEnum(layouts, 3);
   w.add(u"Space", TextRow(DATA_REAL, 4, SpaceText, SetSpace))
       .min(0)

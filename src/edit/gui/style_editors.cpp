@@ -39,7 +39,7 @@ template <ImagePtr GuiStyle::*M> static void SetStyleImage(Ptr d, const Str& t) 
   const Str gfx = ConvertImageToGfx(t);
   ImagePtr  img;
   img.get(gfx());
-  if (!img) {
+  if (!img || !img->is()) { // the editor's cache keeps an empty image for a failed load
     Gui.msgBox(u"Error", Str(u"Can't load \"") + gfx + u"\"");
     return;
   }
