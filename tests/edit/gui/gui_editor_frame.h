@@ -10,6 +10,7 @@
 #include "edit/shell/editor.h"
 #include "edit/shell/main_menu.h"
 #include "gui/gui.h"
+#include "gui/msg_box.h"
 #include "testing/editor_frame.h"
 
 namespace MVTest {
@@ -23,6 +24,11 @@ class GuiEditorFrame : public EditorFrame {
     EditorFrame::SetUp();
     MV::Edit::Mode(MV::Edit::MODE_GUI);
     frame();
+  }
+  void TearDown() override {
+    frame();           // requests become boxes
+    MV::MsgBoxesDel(); // no box of this test covers the next one's desktop
+    EditorFrame::TearDown();
   }
 
   static MV::Edit::GuiElements& elements() { return MV::Edit::GuiEditor::elements; }
