@@ -8,6 +8,7 @@
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/element_files.h"
 #include "file/data_path.h"
+#include "file/fs.h"
 #include "file/fs_copy.h"
 #include "graphics/color.h"
 #include "graphics/font.h"
@@ -56,7 +57,11 @@ static Str FontText(CPtr d) {
   CChar* n = Fonts.name(static_cast<const TextDS*>(d)->font);
   return n ? Str(n) : Str();
 }
-static void SetFont(Ptr d, const Str& t) { static_cast<TextDS*>(d)->font = t.is() ? Fonts.get(t()) : null; }
+// A font file that exists: an unknown name gives the default font.
+static void SetFont(Ptr d, const Str& t) {
+  File f;
+  static_cast<TextDS*>(d)->font = t.is() && f.readTry(MakeFullDataPath(t)) ? Fonts.get(t()) : null;
+}
 
 // --- File menu ---------------------------------------------------------------------------------
 // "File" with "New", "Save" (F2) and "Load" (F3), captions by language.

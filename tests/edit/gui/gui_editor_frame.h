@@ -36,7 +36,9 @@ class GuiEditorFrame : public EditorFrame {
 
   // The row of a caption in the property window of a kind.
   static MV::Property& row(MV::GUI_OBJ_TYPE type, const char* caption) {
-    MV::Memx<MV::Property>& rows = MV::Edit::GuiEditor::prop_wins[type].props;
+    return Row(MV::Edit::GuiEditor::prop_wins[type].props, caption);
+  }
+  static MV::Property& Row(MV::Memx<MV::Property>& rows, const char* caption) {
     for (MV::Int i = 0; i < rows.elms(); i++)
       if (Utf8(rows[i].name()) == caption) return rows[i];
     ADD_FAILURE() << "no row " << caption;
