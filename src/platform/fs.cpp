@@ -143,6 +143,15 @@ static bool CopyData(const std::string& from, const std::string& to) {
 bool MoveFile(std::u16string_view from, std::u16string_view to) {
   if (from.empty() || to.empty()) return false;
   std::string f = SystemPath(from), t = SystemPath(to);
+  if (t == f) {
+    // The lookup ignores case, so a new name that differs only in case
+    // finds the file itself: the last component is taken as written.
+    size_t cut = to.find_last_of(u"/\\");
+    std::u16string_view name = cut == std::u16string_view::npos ? to : to.substr(cut + 1);
+    std::string folder = cut == std::u16string_view::npos ? std::string(".") : SystemPath(to.substr(0, cut));
+    t = folder + "/" + ToUtf8(name);
+    if (t == f) return true;
+  }
   if (rename(f.c_str(), t.c_str()) == 0) return true;
   if (errno != EXDEV) return false;
   return CopyData(f, t) && unlink(f.c_str()) == 0;
