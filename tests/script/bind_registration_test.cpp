@@ -51,6 +51,9 @@ const struct ReviewedList {
     // Sky, clouds, particles, decals and the GUI style: 106 texts bound, each
     // by its own wrapper; four not bound (see the list).
     {"scene_fx_binding_texts.txt", 110, 106},
+    // Networking, SQL and version control: 319 texts bound, each by its own
+    // wrapper; seven of the game framework and the editor waiting.
+    {"net_binding_texts.txt", 326, 319},
 };
 
 ReviewedTexts ReadReviewedTexts() {
