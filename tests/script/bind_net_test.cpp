@@ -13,6 +13,7 @@
 #include "file/file.h"
 #include "gui/cmenu.h"
 #include "net/connection.h"
+#include "net/download.h"
 #include "net/fast_connection.h"
 #include "net/ftp.h"
 #include "net/net_obj.h"
@@ -30,6 +31,7 @@
 #include "testing/engine_text.h"
 #include "testing/file_bytes.h"
 #include "testing/ftp_server.h"
+#include "testing/http_server.h"
 #include "testing/temp_dir.h"
 
 #include "bind_machine.h"
@@ -50,6 +52,10 @@ class Op {
   Op(BindMachine& m, std::string text) : m_(m), text_(std::move(text)) {}
   Op& out() { return add(BStack(RESULT)); }       // a value result
   Op& built() { return add(BStack(OBJECT)); }     // the object a constructor builds in the frame
+  Op& into(void* storage) {                       // the object a constructor builds outside the frame
+    m_.put<void*>(slot_, storage);
+    return add(BStackRef(take()));
+  }
   Op& outRef() { return add(BStackRef(RESULT)); } // a reference result: its address lands at RESULT
   template <typename T> Op& ref(const T& x) {
     m_.put<const void*>(slot_, &x);
@@ -207,6 +213,30 @@ TEST(BindNet, ConnectionOptionsAndGettersOverALoopbackPair) {
   EXPECT_EQ(Op(m, "Int MV.Connection.queued()const").out().ref(pair.client).number(), pair.client.queued());
   EXPECT_EQ(Op(m, "Int MV.Connection.sent()const").out().ref(pair.client).number(), pair.client.sent());
   EXPECT_GE(pair.client.sent(), 300);
+}
+
+// A download built in place by its constructor's binding runs to the end;
+// its state, size and failure test through the getters, then deleted.
+TEST(BindNet, ADownloadBuiltByItsBindingFetchesTheBody) {
+  MVTest::HttpServer http;
+  http.serveGenerated("/body.bin", 5000);
+  // Reached under a host name whose port 80 goes to the server.
+  PN::Resolve("dl.test", {{AF_INET, "10.80.0.7"}});
+  PN::Redirect("10.80.0.7", 80, http.port());
+  Str8        url = "dl.test/body.bin";
+  BindMachine m;
+  alignas(Download) Byte storage[sizeof(Download)];
+  Op(m, "MV.Download MV.Download.Download(const MV.Str8&,Int,Int)").into(storage).ref(url).val<Int>(0).val<Int>(-1).run();
+  Download& d = *reinterpret_cast<Download*>(storage);
+  EXPECT_EQ(Op(m, "MV.Download& MV.Download.wait(Int)").outRef().ref(d).val<Int>(10000).address<Download>(), &d);
+  EXPECT_EQ(Op(m, "MV.DWNL_STATE MV.Download.state()const").out().ref(d).number(), Int(DWNL_DONE));
+  EXPECT_EQ(Op(m, "Int MV.Download.totalSize()const").out().ref(d).number(), 5000);
+  EXPECT_FALSE(Op(m, "Bool MV.Download.error()").out().ref(d).flag());
+  ASSERT_NE(d.data(), nullptr);
+  for (Int i = 0; i < 5000; i += 499) EXPECT_EQ(static_cast<const Byte*>(d.data())[i], MVTest::PatternByte(uint64_t(i))) << i;
+  Op(m, "MV.Download& MV.Download.del(Int)").outRef().ref(d).val<Int>(-1).run();
+  EXPECT_EQ(d.state(), DWNL_NONE);
+  d.~Download();
 }
 
 // The menu's count is that of the rows its list shows.
