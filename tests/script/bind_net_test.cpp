@@ -123,7 +123,9 @@ TEST(BindNet, FtpAndHttpShorthandsAreSetHostWithTheirPorts) {
       EXPECT_EQ(ok, byHost.setHost(name, f.port));
       EXPECT_EQ(ok, !h.fails);
       EXPECT_EQ(Compare(byBinding, byHost), 0);
-      if (ok) EXPECT_EQ(byBinding.port(), f.port);
+      if (ok) {
+        EXPECT_EQ(byBinding.port(), f.port);
+      }
     }
 }
 
