@@ -54,6 +54,9 @@ const struct ReviewedList {
     // GUI objects, the GUI manager and the widgets: 498 texts bound, each by
     // its own wrapper; 12 of the editor and the game framework waiting.
     {"gui_binding_texts.txt", 510, 498},
+    // Networking, SQL and version control: 319 texts bound, each by its own
+    // wrapper; seven of the game framework and the editor waiting.
+    {"net_binding_texts.txt", 326, 319},
 };
 
 ReviewedTexts ReadReviewedTexts() {
