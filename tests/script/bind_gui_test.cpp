@@ -112,9 +112,15 @@ TEST(BindGuiTest, EachRoutedTextRunsTheOverrideOfTheObjectsClass) {
     else if (r.params) m.perform(r.text, {BStackRef(OUT), BStackRef(OBJ), param});
     else m.perform(r.text, {BStackRef(OUT), BStackRef(OBJ)});
     EXPECT_EQ(w.log, std::vector<std::string>{r.ran});
-    if (r.kind == REF_RESULT) EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&w));
-    if (r.kind == VALUE_RESULT) EXPECT_EQ(m.get<Rect>(OUT), w.limit);
-    if (std::string(r.ran) == "setRect") EXPECT_EQ(w.rect, Rect(0.1f, 0.2f, 0.6f, 0.4f)); // the limit applied
+    if (r.kind == REF_RESULT) {
+      EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&w));
+    }
+    if (r.kind == VALUE_RESULT) {
+      EXPECT_EQ(m.get<Rect>(OUT), w.limit);
+    }
+    if (std::string(r.ran) == "setRect") {
+      EXPECT_EQ(w.rect, Rect(0.1f, 0.2f, 0.6f, 0.4f)); // the limit applied
+    }
   }
 }
 
