@@ -31,6 +31,7 @@
 #include "base/str_library.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
+#include "edit/gui/gui_objs2.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/environment_options.h"
 #include "platform/win32/crypt.h"
@@ -968,6 +969,11 @@ void GuiObjsSeeds() {
       blocks[i]->save(f);
     }
     Seed("version" + std::to_string(version), Bytes(f));
+    // The editor reads the same older forms.
+    const std::string target = Target;
+    Target = "edit_gui_objects_file";
+    Seed("version" + std::to_string(version), Bytes(f));
+    Target = target;
   }
   // A window holding a list, a context menu and a text box, one of each at
   // the top, and a button under each of the three (which take no children).
@@ -1849,6 +1855,36 @@ void EditorShellSeeds() {
   Seed("plain", plain);
 }
 
+// The GUI editor's objects file as the editor saves it: a window holding a
+// button and a region with a text line, a Tabs with a check box in its
+// second tab, and a viewport on the desktop.
+void EditGuiObjectsSeeds() {
+  Target = "edit_gui_objects_file";
+  Edit::GuiObjs2 objs;
+  GuiObj* w = objs.New(GO_WINDOW);
+  GuiObj* b = objs.New(GO_BUTTON);
+  GuiObj* r = objs.New(GO_REGION);
+  GuiObj* l = objs.New(GO_TEXTLINE);
+  GuiObj* t = objs.New(GO_TABS);
+  GuiObj* c = objs.New(GO_CHECKBOX);
+  objs.New(GO_VIEWPORT);
+  objs.named(w)->setName(u"Main");
+  objs.named(b)->setName(u"Ok");
+  *w += *b;
+  *w += *r;
+  *r += *l;
+  t->asTabs().tab(1).page.add(*c, t->asTabs().tab(1));
+  File f;
+  f.writeMem();
+  objs.save(f);
+  Seed("editor", Bytes(f));
+  objs.del();
+  File empty;
+  empty.writeMem();
+  objs.save(empty);
+  Seed("empty", Bytes(empty));
+}
+
 // A code editor project: an application with headers and libraries, nested
 // folders, files inside and outside the project folder.
 void CodeProjectSeeds() {
@@ -1922,6 +1958,7 @@ int main(int argc, char** argv) {
   ChrSeeds();
   EnvironmentSeeds();
   EditorShellSeeds();
+  EditGuiObjectsSeeds();
   CodeProjectSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
