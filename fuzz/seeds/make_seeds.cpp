@@ -804,12 +804,13 @@ void SteamStatsSeeds() {
   ST::ISteamUserStats* us = ST::SteamUserStats();
   us->StoreStats();
   Seed("empty", FileBytes(ST::Harness::StatsFilePath()));
+  us->SetAchievement("ACH_MARATHON");
+  us->ResetAllStats(true); // kept, not achieved
   us->SetStat("brokenObjects", ST::int32(12));
   us->SetStat("openedDrawers", ST::int32(-2147483647 - 1));
   us->SetStat("feetWalked", 27010.5f);
   us->SetStat("timePlayed", 1e-40f);
   us->SetAchievement("ACH_BREAK_10");
-  us->ClearAchievement("ACH_MARATHON");
   us->StoreStats();
   Seed("stats-and-achievements", FileBytes(ST::Harness::StatsFilePath()));
   ST::SteamAPI_Shutdown();

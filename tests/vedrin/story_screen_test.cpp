@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "frame/story_screen.h"
 #include "physics/physics_world.h"
 #include "platform/clock.h"
+#include "sound/sound_fixture.h"
 #include "testing/stand_in_display.h"
+#include "vedrin_files.h"
 #include "ui/game_menu.h"
 
 using namespace MV;
@@ -171,7 +174,9 @@ TEST_F(StoryScreenTest, TheFadeRunsItsThreePhases) {
     }
     EXPECT_FALSE(s.fadeActive);
     Flt in = r.first_phase == 1 ? 0 : r.in;
-    if (r.first_phase == 0) EXPECT_NEAR(began[1], in, 0.02f);
+    if (r.first_phase == 0) {
+      EXPECT_NEAR(began[1], in, 0.02f);
+    }
     EXPECT_NEAR(began[2], in + r.hold, 0.03f);
     EXPECT_NEAR(elapsed, in + r.hold + r.out, 0.04f);
   }
@@ -204,7 +209,9 @@ TEST_F(StoryScreenTest, ATitleLastsTwelveSecondsOfRealTimeWithTheGameStopped) {
     if (frames == 40) GetGameMenu().open = true;
     if (frames == 50) GetGameMenu().open = false;
     s.draw();
-    if (s.titleShown) EXPECT_EQ(Time.speed(), 0);
+    if (s.titleShown) {
+      EXPECT_EQ(Time.speed(), 0);
+    }
     frames++;
   }
   // Past 12 s (97 frames) plus the ten frames the menu was open.
@@ -278,3 +285,43 @@ TEST(StoryScreenDeathTest, AVideoThatCannotBeOpenedEndsTheProgram) {
   EXPECT_EXIT(s.createVideo(u"video/none.ogv"), testing::ExitedWithCode(255), "Can't create video");
 }
 } // namespace story_screen_test
+
+namespace story_narration_voice_test {
+using story_screen_test::NoMusic;
+
+// A narration with its voice on a running sound layer.
+class StoryNarrationVoiceTest : public SndTest::SoundLayerTest {
+ protected:
+  VedrinTest::GameFolder folder;
+  NoMusic                quiet;
+  GameMusicPlayer*       music = GetGameMusic().player;
+
+  void SetUp() override {
+    SoundLayerTest::SetUp();
+    ASSERT_TRUE(started);
+    GetGameMusic().player = &quiet;
+    std::filesystem::create_directories(folder.path("data/Sound/VoiceOvers_en"));
+    // One second of sound.
+    ASSERT_TRUE(SndTest::WriteSoundFile(folder.path("data/Sound/VoiceOvers_en/vo_narration_0.wav"),
+                                        SndTest::WaveFile(1, 22050, 16, SndTest::Pcm16Constant(22050, 4000))));
+  }
+  void TearDown() override {
+    GetGameMusic().player = music;
+    SoundLayerTest::TearDown();
+  }
+};
+
+TEST_F(StoryNarrationVoiceTest, TheNarrationEndsAtItsVoicesLengthPlusFourSeconds) {
+  StoryScreen s;
+  s.startNarration(0, false);
+  EXPECT_EQ(s.narration.name(), "Sound/VoiceOvers_en/vo_narration_0.wav");
+  EXPECT_NEAR(s.narration.length(), 1, 0.001f);
+  EXPECT_NEAR(s.narrationEnd - Time.appTime(), 5, 0.001f);
+  EXPECT_TRUE(s.narration.playing());
+  s.narrationSound(false);
+  EXPECT_FALSE(s.narration.playing());
+  s.narrationSound(true);
+  EXPECT_TRUE(s.narration.playing());
+  s.narration.del();
+}
+} // namespace story_narration_voice_test

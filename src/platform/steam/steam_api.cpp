@@ -263,14 +263,6 @@ bool ISteamUserStats::SetAchievement(const char* name) {
   return ok;
 }
 
-bool ISteamUserStats::ClearAchievement(const char* name) {
-  std::lock_guard<std::mutex> g(S().lock);
-  bool ok = S().running && name && ValidStatName(name);
-  if (ok) S().stats.achievements[name] = false;
-  Note("ClearAchievement", Name(name), ok);
-  return ok;
-}
-
 bool ISteamUserStats::StoreStats() {
   std::lock_guard<std::mutex> g(S().lock);
   bool ok = S().running && !Faulted("StoreStats");

@@ -135,7 +135,6 @@ class ISteamUserStats {
   bool SetStat(const char* name, float data);
   bool GetAchievement(const char* name, bool* achieved);
   bool SetAchievement(const char* name);
-  bool ClearAchievement(const char* name);
   // Writes the file (temporary file, then rename), then queues "achievement
   // stored" for every achievement newly set and "stats stored". False, with
   // the file untouched, when it cannot be written or a test made it fail.
