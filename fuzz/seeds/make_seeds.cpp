@@ -10,7 +10,7 @@
 // shapes · value codings · dates · paths · registry · script literals ·
 // fonts · windows · physical bodies · destructible meshes · soft-body meshes ·
 // whole-program builds, model blocks, tools and round trips · editor terrain records ·
-// the character block · environment files · main
+// the character block · environment files · the game's files · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -48,6 +48,8 @@
 #include "game/obj_params.h"
 #include "game/param.h"
 #include "game/area_path.h"
+#include "frame/game_settings.h"
+#include "frame/localization.h"
 #include "game/game_area.h"
 #include "game/game_animatable.h"
 #include "game/game_chr.h"
@@ -1894,6 +1896,52 @@ void CodeProjectSeeds() {
   Seed("project", Bytes(f.file));
 }
 
+// --- the game's files --------------------------------------------------------------------------
+
+std::string Utf16Text(const std::vector<const char16_t*>& lines) {
+  FileText f;
+  f.writeMem(UTF_16);
+  for (const char16_t* l : lines) f.putLine(l);
+  return Bytes(f.file);
+}
+
+void VedrinSeeds() {
+  Target = "vedrin_subtitles";
+  XmlData  d;
+  XmlNode& table = d.getNode(u"Workbook").getNode(u"Worksheet").getNode(u"Table");
+  const char16_t* rows[][3] = {{u"Name", u"Number", u"Text"},     {u"Mary", u"1", u"Hello<br>there_you"},
+                               {u"Mary", u"2", u"Bye"},           {u"MaryCut", u"1", u"In a cut"},
+                               {u"GAMETEXT", u"7", u"Two words"}, {u"GAMETEXT", u"7", u"Later row"}};
+  for (auto& r : rows) {
+    XmlNode& row = table.nodes.New().set(u"Row");
+    for (const char16_t* cell : {r[0], r[1], u"note", r[2], u"-"}) {
+      XmlNode& data = row.nodes.New().set(u"Cell").nodes.New().set(u"Data");
+      data.getParam(u"ss:Type").value = u"String";
+      data.data.New() = cell;
+    }
+  }
+  for (Int e : {UTF_8, UTF_16}) {
+    FileText f;
+    f.writeMem(ENCODING(e));
+    d.save(f, false);
+    Seed(e == UTF_8 ? "sheet-utf8" : "sheet-utf16", Bytes(f.file));
+  }
+
+  Target = "vedrin_lang_files";
+  Seed("lang-ini", Utf16Text({u"[Language]", u"lang= de", u"hide= 0"}));
+  Seed("voices", Utf16Text({u"Mary_1 = \"vo_mary_1.wav\"", u"GeneCut_12 = \"cut.wav\"", u"Bad = unquoted"}));
+  Seed("keycodes", Utf16Text({u"Space = \"Leertaste\"", u"Esc=\"Escape\"", u"Tab = \"open"}));
+
+  Target = "vedrin_settings_files";
+  GameSettings s;
+  s.resolution.set(1920, 1080);
+  fs::path config = Scratch / "config.txt", input = Scratch / "input.txt";
+  s.saveConfig(Name(config));
+  s.saveInput(Name(input));
+  Seed("config", FileBytes(config));
+  Seed("input", FileBytes(input));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2 || !fs::is_directory(argv[1])) {
     std::fprintf(stderr, "usage: mv_fuzz_seeds <fuzz folder>\n");
@@ -1950,6 +1998,7 @@ int main(int argc, char** argv) {
   EnvironmentSeeds();
   EditorShellSeeds();
   CodeProjectSeeds();
+  VedrinSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;
