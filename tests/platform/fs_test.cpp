@@ -144,6 +144,18 @@ TEST(FsTest, ChangesReportFailure) {
   EXPECT_TRUE(RemoveDir(d + u"/n"));
 }
 
+TEST(FsTest, MoveChangingOnlyTheCaseRenames) {
+  MVTest::TempDir dir;
+  std::u16string d = W(dir.path());
+  MVTest::WriteFile(dir.file("main.mv"), "x");
+  ASSERT_TRUE(MoveFile(d + u"/main.mv", d + u"/Main.MV"));
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>{"Main.MV"});
+  EXPECT_TRUE(MoveFile(d + u"/Main.MV", d + u"/Main.MV")); // onto itself: nothing to do
+  EXPECT_EQ(MVTest::ReadFile(dir.file("Main.MV")), "x");
+}
+
 TEST(FsTest, MoveAcrossFileSystemsCopies) {
   // /dev/shm is a separate file system on Linux; skip where it is not.
   MVTest::TempDir dir;

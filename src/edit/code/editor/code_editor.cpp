@@ -1,0 +1,189 @@
+#include "edit/code/editor/code_editor.h"
+
+#include "base/path.h"
+#include "base/text_compare.h"
+#include "edit/code/code_parser.h"
+#include "edit/code/keywords.h"
+#include "edit/code/macro.h"
+#include "edit/shell/editor_hooks.h"
+#include "edit/shell/main_menu.h"
+#include "gui/gui.h"
+
+namespace MV::Edit {
+CodeEditor CE;
+
+namespace {
+CChar* const SourceExts[] = {u"mv", u"h", u"hpp", u"cpp", u"cs", u"c", u"cc", u"cxx", u"inc", u"java", u"txt", u"m", u"mm"};
+
+// What the source documents need of the editor around them.
+struct EditorSourceHost : SourceHost {
+  CodeEditor* editor = &CE; // the one that was created last
+  void msgBox(const Str& title, const Str& text) override { Gui.msgBox(title, text); }
+  void setTitle() override { SetTitle(); }
+  void reparse(Bool headers) override { editor->reparse(headers); }
+  void layoutLines(Source&) override {}
+  void viewLines(Source&) override {}
+  void scrollToCursor(Source&) override {}
+  void openSaveDialog(Source&) override {}
+  void detach(Source& source) override { editor->detachSource(source); }
+} Host;
+} // namespace
+
+Bool SourceExt(const Str& ext) {
+  for (CChar* e : SourceExts)
+    if (Equal(ext(), e)) return true;
+  return false;
+}
+Bool ProjectFileExt(const Str& ext) {
+  return SourceExt(ext) || Equal(ext(), u"lib") || Equal(ext(), u"ico") || Equal(ext(), u"pak");
+}
+
+void CodeEditor::msg(const Str& title, const Str& text) const { Gui.msgBox(title, text); }
+
+// --- life --------------------------------------------------------------------------------------
+void CodeEditor::create() {
+  if (created) return;
+  created = true;
+  SetUpKeywords();
+  UseCodeParser();
+  Host.editor = this;
+  SetSourceHost(&Host);
+  MacroTables& m = CodeMacros();
+  m.setBase(); // "__cplusplus" and "_WIN32", sorted
+  options.font_row = 1; // size 13
+  setFont();
+  rebuildList();
+}
+
+void CodeEditor::initSettings(const Str& data_file) {
+  if (settings_loaded) return;
+  settings_loaded = true;
+  MacroTables& m = CodeMacros();
+  m.builtin = m.base;
+  // A broken installation keeps a working editor without the built-in
+  // items, symbols and macros instead of ending the program.
+  if (!loadData(data_file)) msg(u"Error", u"Error loading \"Code Editor.dat\".");
+  m.working = m.builtin;
+  m.active = m.working;
+  working_symbols = builtin_symbols;
+  used_symbols = working_symbols;
+  initializing = true;
+  loadSettings(settings);
+  initializing = false;
+  rebuildList();
+}
+
+void CodeEditor::del() {
+  if (project_path.is()) saveProject();
+  cur = null;
+  sources.del();
+  headers.clear();
+  builtin_symbols.del();
+  working_symbols.del();
+  used_symbols.del();
+  items.del();
+  rows.del();
+  row_shown.del();
+  active_boxes.del();
+  if (GetSourceHost() == &Host && Host.editor == this) SetSourceHost(null);
+  created = settings_loaded = false;
+}
+
+// --- sources -----------------------------------------------------------------------------------
+void CodeEditor::setCurrent(Source* source) {
+  if (source == cur) return;
+  if (cur) cur->hide();
+  cur = source;
+  if (cur) {
+    cur->activate();
+    cur->opened = true;
+  }
+  rememberListState();
+  rebuildList();
+  SetTitle();
+}
+
+Source& CodeEditor::newSource() {
+  Source& s = sources.New();
+  setCurrent(&s);
+  return s;
+}
+
+void CodeEditor::nextFile() {
+  const Int n = sources.elms(), at = cur ? sources.validIndex(cur) : -1;
+  for (Int k = 1; k <= n; k++) {
+    Source& s = sources[(at + k) % n];
+    if (s.opened) return setCurrent(&s);
+  }
+  setCurrent(null);
+}
+
+void CodeEditor::prevFile() {
+  const Int n = sources.elms(), at = cur ? sources.validIndex(cur) : 0;
+  for (Int k = 1; k <= n; k++) {
+    Source& s = sources[((at - k) % n + n) % n];
+    if (s.opened) return setCurrent(&s);
+  }
+  setCurrent(null);
+}
+
+Source* CodeEditor::findSource(const Str& path) const {
+  for (Int i = sources.elms() - 1; i >= 0; i--)
+    if (EqualPath(sources[i].path, path)) return &sources[i];
+  return null;
+}
+
+Source* CodeEditor::findSource(const UID& id) const {
+  for (Int i = sources.elms() - 1; i >= 0; i--)
+    if (sources[i].id == id) return &sources[i];
+  return null;
+}
+
+Source* CodeEditor::getSource(const Str& path) {
+  if (Source* s = findSource(path)) return s;
+  if (!path.is()) return null;
+  Source& s = sources.New();
+  if (s.load(path)) return &s;
+  sources.removeData(&s, true);
+  return null;
+}
+
+void CodeEditor::removeSource(Source& source) { sources.removeData(&source, true); }
+
+void CodeEditor::detachSource(Source& source) {
+  source.opened = false;
+  if (cur == &source) {
+    // The source still sits in the list while it is destroyed: it is passed over, being closed.
+    nextFile();
+    if (cur == &source) cur = null;
+  }
+}
+
+Item* CodeEditor::activeApp() {
+  for (Int i = 0; i < items.elms(); i++)
+    if (items[i].type == ITEM_APPLICATION && items[i].active) return &items[i];
+  return null;
+}
+
+// --- the shell's record ------------------------------------------------------------------------
+namespace {
+Str SourceName() { return CE.cur ? (CE.cur->path.is() ? CE.cur->path : Str()) : Str(); }
+} // namespace
+
+void RegisterCodeEditor() {
+  CodeEditorHooks& h = Editors.code;
+  h.create = [] { CE.create(); };
+  h.createCode = [](Bool) { CE.create(); };
+  h.visible = [](Bool on) {
+    if (on) CE.initSettings();
+  };
+  h.del = [] { CE.del(); };
+  h.open = [](const Str& name) { CE.loadSource(name, false, false); };
+  h.saveSettings = [](XmlData& xml) { CE.saveSettings(xml); };
+  h.loadSettings = [](XmlData& xml) { CE.loadSettings(xml); };
+  h.projectFile = [] { return CE.project_path; };
+  h.sourceName = [] { return SourceName(); };
+  h.sourceModified = [] { return CE.cur && CE.cur->modified(); };
+  h.sourceReadOnly = [] { return CE.cur && CE.cur->read_only; };
+}
+} // namespace MV::Edit

@@ -1,0 +1,178 @@
+// Edit::CodeEditor: the editor's code mode. It owns the loaded source
+// documents and knows the current one, holds the project tree with its
+// file, the project list's rows, the build configuration, the options and
+// the stored settings node "Code".
+//
+// Index:
+//   code_editor.cpp           construction, sources, the source host, shut-down, hooks
+//   code_editor_project.cpp   project files, opening and saving sources, the
+//                             project-source update, re-parsing, application files
+//   code_editor_settings.cpp  the settings node "Code"
+//   code_editor_data.cpp      reading "Code Editor.dat" into the editor
+//   project_list.cpp          the project list's rows and colours
+//   project_commands.cpp      the project list's commands
+//   code_options.cpp          font sizes, the theme, Visual Studio detection
+#pragma once
+#include "base/memc.h"
+#include "base/memx.h"
+#include "base/str.h"
+#include "base/uid.h"
+#include "edit/code/editor/code_options.h"
+#include "edit/code/editor/item.h"
+#include "edit/code/header_parser.h"
+#include "edit/code/source.h"
+#include "edit/code/symbol_ptr.h"
+#include "file/xml_data.h"
+#include "math/color.h"
+
+namespace MV::Edit {
+// The source extensions (case ignored): what the editor opens as text.
+Bool SourceExt(const Str& ext);
+// The extensions the project pane takes: the source ones, "lib", "ico", "pak".
+Bool ProjectFileExt(const Str& ext);
+
+struct CodeEditor {
+  // One file of an application's build: kind 0 source or other, 1 "lib",
+  // 2 "pak", 3 "ico".
+  struct AppFile {
+    Int kind = 0;
+    Str project_path, full_path;
+    Str build_path, build_name, build_extra; // filled by the build
+  };
+
+  // Row colours of the project list.
+  static constexpr Byte LIST_CURRENT = 220, LIST_HIGHLIGHT = 220;
+
+  Source*      cur = null; // shown in the code area
+  Memx<Source> sources;    // every loaded source, opened or not
+  Bool         config_debug = true, config_32bit = true, config_dx9 = true, config_exe = true;
+  Bool         settings_loaded = false; // "Code Editor.dat" read and the stored node applied
+  Bool         created = false;
+  XmlNode      settings;                // the stored node "Code"
+  Memc<AppFile> app_files;
+  Str          vs_path, highlighted_file;
+
+  // The project list: the flattened tree with a shown flag per row, the
+  // cursor row and the selected rows (-1: none), and what is remembered
+  // across a rebuild by `id`.
+  Memc<Item*> rows;
+  Memc<Bool>  row_shown;
+  Int         list_cursor = -1;
+  Memc<Int>   list_selected;
+  UID         remembered_cursor;
+  Memc<UID>   remembered_selection;
+  Memc<UID>   menu_ids;       // the items a context-menu command acts on
+  Memc<Item*> active_boxes;   // applications shown with an active check box
+  Memc<UID>   prop_windows;   // applications with an open properties window
+  Str         rename_text;    // the rename window's text line
+  UID         rename_target;
+  Bool        rename_shown = false;
+  Str         add_file_folder; // where the add-file dialog opens
+  Bool        add_file_shown = false;
+
+  Memx<Item> items;         // the project tree's top level
+  Str        project_path;  // empty: no project file open
+
+  // The symbols and macros of "Code Editor.dat", the lists formed after the
+  // project's headers were read, and the list parsing uses.
+  Memc<SymbolPtr> builtin_symbols, working_symbols, used_symbols;
+  HeaderParser    headers; // the active application's include headers
+  CodeOptions     options;
+
+  CodeEditor() = default;
+  CodeEditor(const CodeEditor&) = delete;
+  CodeEditor& operator=(const CodeEditor&) = delete;
+  ~CodeEditor() { del(); }
+
+  // --- life ---
+  void create();
+  // The first call reads "Code Editor.dat" and applies the stored node.
+  void initSettings(const Str& data_file = u"Code Editor.dat");
+  void del(); // saves the project, frees the sources
+
+  // --- sources ---
+  void    setCurrent(Source* source);
+  Source& newSource();
+  void    nextFile();
+  void    prevFile();
+  Source* findSource(const Str& path) const;
+  Source* findSource(const UID& id) const;
+  Source* getSource(const Str& path); // found, or loaded unopened; null when it cannot be
+  void    removeSource(Source& source);
+  void    detachSource(Source& source);
+  Bool    loadSource(const Str& path, Bool quiet, Bool read_only);
+  Bool    saveSourceAs(Source& source, const Str& path);
+  Item*   activeApp();
+
+  // --- project ---
+  Bool loadProject(const Str& path);
+  Bool saveProject(const Str& path);
+  void saveProject();
+  void newProject(const Str& path);
+  void normalizeActive();
+  void updateProjectSources(Bool force);
+  void reparse(Bool headers);
+  void collectAppFiles(Item& item, Memc<AppFile>& list, Str prefix);
+  // The active application's and every non-constant top-level library's files.
+  void collectAppFiles(Memc<AppFile>& list);
+
+  // --- settings node "Code" ---
+  void saveSettings(XmlNode& node);
+  void loadSettings(XmlNode& node);
+  void saveSettings(XmlData& xml);
+  void loadSettings(XmlData& xml);
+  void setDebug(Bool on) { config_debug = on; }
+  void set32Bit(Bool on) { config_32bit = on; }
+  void setDX9(Bool on) { config_dx9 = on; }
+  void setEXE(Bool on) { config_exe = on; }
+  void setVisualStudioPath(const Str& path);
+
+  // --- options ---
+  void setFont();                // applies the selected font size
+  void fontSizeStep(Int delta);  // the size row moved, clamped to the list
+  void toggleTheme(Bool dark);
+  void showVersions();           // "Auto-Detect"
+  void chooseVersion(Int i);     // a version button
+
+  // --- "Code Editor.dat" ---
+  Bool loadData(const Str& name);
+
+  // --- project list ---
+  Flt   lineHeight() const; // of the code style, in font pixels
+  void  rememberListState();
+  void  rebuildList();
+  void  colorList();
+  Item* rowItem(Int row) const; // null outside
+  Int   itemRow(const Item* item) const;
+  // The list's selection set as a user makes it; the first one is the cursor.
+  void  select(const Memc<Item*>& selection);
+  void  clickRow(Int row);
+  void  setActiveApp(Item& app);
+
+  // --- project commands ---
+  void newApplication();
+  void newLibrary();
+  void newFolder();
+  void newFile();
+  void addFile(const Str& path);
+  void rename();                 // starts the rename window on the selected item
+  void renameTo(const Str& name); // the rename window's Enter
+  void remove();
+  void properties();
+  void applyProperties(const UID& app, const Str& headers, const Str& libraries);
+  void explore();
+  void addPath(Item& root, Item& target, const Str& path);
+
+ private:
+  Memc<Item*> selectedItems() const;
+  void        msg(const Str& title, const Str& text) const;
+  void        dropRows(); // after items were removed: the rows may point at them
+  void        addPath(Item& root, Item& target, const Str& path, Int depth);
+  Bool        initializing = false;
+};
+
+extern CodeEditor CE;
+
+// Fills the shell's code-editor record with this editor's operations.
+void RegisterCodeEditor();
+} // namespace MV::Edit
