@@ -98,6 +98,7 @@
 #include "net/version_control_server.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
+#include "platform/steam/steam_api.h"
 #include "platform/utf.h"
 #include "script/compiler/constant_values.h"
 #include "chr_fuzz.h"
@@ -795,6 +796,31 @@ void RegistrySeeds() {
   Platform::RegistrySet(Platform::REG_ROOT_CLASSES, u".pak\\shell\\open", u"Data", v);
   Seed("four-kinds", FileBytes(file));
 }
+// --- the Steam stand-in's statistics file ----------------------------------------------------
+
+void SteamStatsSeeds() {
+  Target = "steam_stats_file";
+  namespace ST = Platform::Steam;
+  setenv("XDG_DATA_HOME", Scratch.c_str(), 1);
+  ST::Harness::Reset();
+  ST::SteamAPI_Init();
+  ST::ISteamUserStats* us = ST::SteamUserStats();
+  us->StoreStats();
+  Seed("empty", FileBytes(ST::Harness::StatsFilePath()));
+  us->SetAchievement("ACH_MARATHON");
+  us->ResetAllStats(true); // kept, not achieved
+  us->SetStat("brokenObjects", ST::int32(12));
+  us->SetStat("openedDrawers", ST::int32(-2147483647 - 1));
+  us->SetStat("feetWalked", 27010.5f);
+  us->SetStat("timePlayed", 1e-40f);
+  us->SetAchievement("ACH_BREAK_10");
+  us->StoreStats();
+  Seed("stats-and-achievements", FileBytes(ST::Harness::StatsFilePath()));
+  ST::SteamAPI_Shutdown();
+  ST::Harness::Reset();
+  unsetenv("XDG_DATA_HOME");
+}
+
 // --- script literals ---------------------------------------------------------------------------
 
 // A literal token as the target reads it: the kind byte, then the units.
@@ -1982,6 +2008,7 @@ int main(int argc, char** argv) {
   CodingSeeds();
   DateSeeds();
   RegistrySeeds();
+  SteamStatsSeeds();
   ScriptLiteralSeeds();
   FontSeeds();
   WindowSeeds();
