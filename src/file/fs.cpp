@@ -71,6 +71,9 @@ Bool FSetTimeUTC(const Str& name, const DateTime& utc) {
 }
 
 Bool FRename(const Str& from, const Str& to) { return Platform::MoveFile(SysView(from), SysView(to)); }
+Bool FRenameNoReplace(const Str& from, const Str& to) {
+  return Platform::MoveFileNoReplace(SysView(from), SysView(to));
+}
 Bool FDel(const Str& name) { return Platform::DeleteFile(SysView(name)); }
 Bool FCreateDir(const Str& name) { return Platform::MakeDir(SysView(name)); }
 Bool FDelDir(const Str& name) { return Platform::RemoveDir(SysView(name)); }

@@ -39,6 +39,9 @@ Bool FSetTimeUTC(const Str& name, const DateTime& utc); // last write time of a 
 // Moves or renames a file or folder; an existing `to` file is replaced, and
 // a move to another file system copies the data, flushed to disk, first.
 Bool FRename(const Str& from, const Str& to);
+// The same, but false, with nothing changed, when `to` already exists (also
+// when it names `from` itself in another case): what a user's rename must do.
+Bool FRenameNoReplace(const Str& from, const Str& to);
 Bool FDel(const Str& name);        // one file (a symbolic link itself, never its target)
 Bool FCreateDir(const Str& name);  // false when it exists or the parent is missing
 // Creates every missing folder of the path; true for an empty path, else

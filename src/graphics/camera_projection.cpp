@@ -7,8 +7,13 @@
 namespace MV {
 // The factors turn view-space x and y (over the depth when perspective)
 // into screen units: the half-angle tangents (or half sizes) over the
-// screen's half sizes.
-static Vec2 Factors() { return Vec2(MainViewport.fov_tan.x / D.w(), MainViewport.fov_tan.y / D.h()); }
+// view's half sizes, so a view smaller than the screen maps its frustum onto
+// its own rectangle (the screen's half sizes for an empty view).
+static Vec2 Factors() {
+  const DisplayViewport& v = MainViewport;
+  const Flt hw = v.rect.w() > 0 ? v.rect.w() / 2 : D.w(), hh = v.rect.h() > 0 ? v.rect.h() / 2 : D.h();
+  return Vec2(v.fov_tan.x / hw, v.fov_tan.y / hh);
+}
 
 static Bool ViewToScreen(const Vec& l, Vec2& screen) {
   const DisplayViewport& v = MainViewport;

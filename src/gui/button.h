@@ -66,4 +66,5 @@ struct Button : GuiObj {
 extern Bool (*WindowHasBarButton)(const GuiObj& window, const Button& button);
 
 inline Button& GuiObj::asButton() { return static_cast<Button&>(*this); }
+inline const Button& GuiObj::asButton() const { return static_cast<const Button&>(*this); }
 } // namespace MV

@@ -38,4 +38,5 @@ struct CheckBox : GuiObj {
 };
 
 inline CheckBox& GuiObj::asCheckBox() { return static_cast<CheckBox&>(*this); }
+inline const CheckBox& GuiObj::asCheckBox() const { return static_cast<const CheckBox&>(*this); }
 } // namespace MV

@@ -205,6 +205,7 @@ struct CMenu : GuiObj {
 
 namespace MV {
 inline CMenu& GuiObj::asCMenu() { return static_cast<CMenu&>(*this); }
+inline const CMenu& GuiObj::asCMenu() const { return static_cast<const CMenu&>(*this); }
 // The rows the menu's list shows (outside data counted, hidden elements not).
 inline Int Elms(const CMenu& menu) { return menu.list.elms(); }
 } // namespace MV

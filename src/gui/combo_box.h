@@ -85,6 +85,7 @@ struct ComboBox : GuiObj {
 };
 
 inline ComboBox& GuiObj::asComboBox() { return static_cast<ComboBox&>(*this); }
+inline const ComboBox& GuiObj::asComboBox() const { return static_cast<const ComboBox&>(*this); }
 // The number of visible elements of the box's menu list.
 inline Int Elms(const ComboBox& c) { return c.menu.list.elms(); }
 } // namespace MV

@@ -29,4 +29,5 @@ struct Desktop : GuiObj {
 };
 
 inline Desktop& GuiObj::asDesktop() { return static_cast<Desktop&>(*this); }
+inline const Desktop& GuiObj::asDesktop() const { return static_cast<const Desktop&>(*this); }
 } // namespace MV

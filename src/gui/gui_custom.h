@@ -22,4 +22,5 @@ struct GuiCustom : GuiObj {
 };
 
 inline GuiCustom& GuiObj::asCustom() { return static_cast<GuiCustom&>(*this); }
+inline const GuiCustom& GuiObj::asCustom() const { return static_cast<const GuiCustom&>(*this); }
 } // namespace MV

@@ -29,6 +29,7 @@ struct GuiImage : GuiObj {
 };
 
 inline GuiImage& GuiObj::asImage() { return static_cast<GuiImage&>(*this); }
+inline const GuiImage& GuiObj::asImage() const { return static_cast<const GuiImage&>(*this); }
 
 // Shared by the image widgets' stored forms (gui_image.cpp): the cache
 // name of an image, empty for none.

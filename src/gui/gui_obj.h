@@ -255,8 +255,8 @@ struct GuiObj {
 
   static Bool is(const GuiObj* o, GUI_OBJ_TYPE kind) { return o && o->_type == kind; }
 
-  // The object as a widget class, unchecked; each is defined by its
-  // widget's header.
+  // The object as a widget class, unchecked; each (with its const form)
+  // is defined by its widget's header.
   inline Button&    asButton();
   inline CheckBox&  asCheckBox();
   inline ComboBox&  asComboBox();
@@ -276,6 +276,25 @@ struct GuiObj {
   inline TextLine&  asTextLine();
   inline Viewport&  asViewport();
   inline Window&    asWindow();
+  inline const Button& asButton() const;
+  inline const CheckBox& asCheckBox() const;
+  inline const ComboBox& asComboBox() const;
+  inline const CMenu& asCMenu() const;
+  inline const GuiCustom& asCustom() const;
+  inline const Desktop& asDesktop() const;
+  inline const GuiImage& asImage() const;
+  inline const _List& asList() const;
+  inline const Menu& asMenu() const;
+  inline const Progress& asProgress() const;
+  inline const Region& asRegion() const;
+  inline const SlideBar& asSlideBar() const;
+  inline const Slider& asSlider() const;
+  inline const Tabs& asTabs() const;
+  inline const Text& asText() const;
+  inline const TextBox& asTextBox() const;
+  inline const TextLine& asTextLine() const;
+  inline const Viewport& asViewport() const;
+  inline const Window& asWindow() const;
 
  protected:
   // The start of every create-from-copy: false when there is nothing to copy,

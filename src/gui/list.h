@@ -298,6 +298,7 @@ template <typename T> struct List : _List {
 
 namespace MV {
 inline _List& GuiObj::asList() { return static_cast<_List&>(*this); }
+inline const _List& GuiObj::asList() const { return static_cast<const _List&>(*this); }
 // The number of visible elements.
 inline Int Elms(const _List& list) { return list.elms(); }
 } // namespace MV

@@ -66,5 +66,6 @@ struct Menu : GuiObj {
 };
 
 inline Menu& GuiObj::asMenu() { return static_cast<Menu&>(*this); }
+inline const Menu& GuiObj::asMenu() const { return static_cast<const Menu&>(*this); }
 inline Int Elms(const Menu& m) { return m.elms(); }
 } // namespace MV

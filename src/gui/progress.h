@@ -42,4 +42,5 @@ struct Progress : GuiObj {
 };
 
 inline Progress& GuiObj::asProgress() { return static_cast<Progress&>(*this); }
+inline const Progress& GuiObj::asProgress() const { return static_cast<const Progress&>(*this); }
 } // namespace MV

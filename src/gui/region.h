@@ -59,4 +59,5 @@ struct Region : GuiObj {
 };
 
 inline Region& GuiObj::asRegion() { return static_cast<Region&>(*this); }
+inline const Region& GuiObj::asRegion() const { return static_cast<const Region&>(*this); }
 } // namespace MV

@@ -80,4 +80,5 @@ struct SlideBar : GuiObj {
 };
 
 inline SlideBar& GuiObj::asSlideBar() { return static_cast<SlideBar&>(*this); }
+inline const SlideBar& GuiObj::asSlideBar() const { return static_cast<const SlideBar&>(*this); }
 } // namespace MV

@@ -44,4 +44,5 @@ struct Slider : GuiObj {
 };
 
 inline Slider& GuiObj::asSlider() { return static_cast<Slider&>(*this); }
+inline const Slider& GuiObj::asSlider() const { return static_cast<const Slider&>(*this); }
 } // namespace MV

@@ -87,4 +87,5 @@ struct Tabs : GuiObj {
 };
 
 inline Tabs& GuiObj::asTabs() { return static_cast<Tabs&>(*this); }
+inline const Tabs& GuiObj::asTabs() const { return static_cast<const Tabs&>(*this); }
 } // namespace MV

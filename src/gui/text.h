@@ -42,4 +42,5 @@ struct Text : GuiObj {
 };
 
 inline Text&    GuiObj::asText() { return static_cast<Text&>(*this); }
+inline const Text& GuiObj::asText() const { return static_cast<const Text&>(*this); }
 } // namespace MV

@@ -14,4 +14,5 @@ struct TextBox : GuiObj {
 };
 
 inline TextBox& GuiObj::asTextBox() { return static_cast<TextBox&>(*this); }
+inline const TextBox& GuiObj::asTextBox() const { return static_cast<const TextBox&>(*this); }
 } // namespace MV

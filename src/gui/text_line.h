@@ -88,4 +88,5 @@ struct TextLine : GuiObj {
 };
 
 inline TextLine& GuiObj::asTextLine() { return static_cast<TextLine&>(*this); }
+inline const TextLine& GuiObj::asTextLine() const { return static_cast<const TextLine&>(*this); }
 } // namespace MV

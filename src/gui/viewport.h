@@ -36,4 +36,5 @@ struct Viewport : GuiObj {
 };
 
 inline Viewport& GuiObj::asViewport() { return static_cast<Viewport&>(*this); }
+inline const Viewport& GuiObj::asViewport() const { return static_cast<const Viewport&>(*this); }
 } // namespace MV

@@ -123,4 +123,5 @@ void WindowBarButtonsHook();
 void WindowHideCall(Ptr window);
 
 inline Window& GuiObj::asWindow() { return static_cast<Window&>(*this); }
+inline const Window& GuiObj::asWindow() const { return static_cast<const Window&>(*this); }
 } // namespace MV

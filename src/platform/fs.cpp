@@ -1,4 +1,5 @@
 #include "platform/fs.h"
+#include "platform/file_handle.h"
 #include "platform/path.h"
 #include "platform/utf.h"
 
@@ -156,6 +157,32 @@ bool MoveFile(std::u16string_view from, std::u16string_view to) {
   return CopyData(f, t) && unlink(f.c_str()) == 0;
 }
 
+bool MoveFileNoReplace(std::u16string_view from, std::u16string_view to) {
+  if (from.empty() || to.empty()) return false;
+  std::string f = SystemPath(from), t = SystemPath(to);
+  if (renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str(), RENAME_NOREPLACE) == 0) return true;
+  const int why = errno;
+  if (why != EINVAL && why != ENOSYS && why != EXDEV) return false; // EEXIST among them
+  // The file system cannot refuse for us: a file is linked under the new
+  // name (which fails when it exists) and then unlinked; anything else
+  // moves only while the name is free.
+  struct stat st;
+  if (lstat(f.c_str(), &st) != 0) return false;
+  struct stat dest;
+  if (lstat(t.c_str(), &dest) == 0) return false;
+  if (why == EXDEV || S_ISDIR(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) return rename(f.c_str(), t.c_str()) == 0;
+    int probe = open(t.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); // claims the name
+    if (probe < 0) return false;
+    ::close(probe);
+    if (CopyData(f, t) && unlink(f.c_str()) == 0) return true;
+    unlink(t.c_str());
+    return false;
+  }
+  if (link(f.c_str(), t.c_str()) != 0) return false;
+  return unlink(f.c_str()) == 0;
+}
+
 bool DeleteFile(std::u16string_view path) {
   if (path.empty()) return false;
   std::string p = SystemPath(path);
@@ -246,6 +273,11 @@ static std::string UrlEncodePath(const std::string& p) {
 
 bool MoveToTrash(std::u16string_view path) {
   if (path.empty()) return false;
+  int64_t error = 0;
+  if (FileFaults().shouldFail("MoveToTrash", error)) { // a Trash that refuses, for tests
+    errno = error ? int(error) : EACCES;
+    return false;
+  }
   std::string p = SystemPath(path);
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   // Only the folder is resolved: a link is trashed as the link, and what it

@@ -57,6 +57,8 @@ bool CopyPermissions(std::u16string_view from, std::u16string_view to);
 // Replaces an existing file. Across file systems a file is copied, flushed
 // to disk and the source removed.
 bool MoveFile(std::u16string_view from, std::u16string_view to);
+// The same, but false (nothing changed) when `to` exists.
+bool MoveFileNoReplace(std::u16string_view from, std::u16string_view to);
 bool DeleteFile(std::u16string_view path);
 bool MakeDir(std::u16string_view path);   // false when it exists or the parent is missing
 bool RemoveDir(std::u16string_view path); // empty folders only
@@ -70,7 +72,9 @@ struct DriveInfo {
 // One drive: the root of the file system.
 std::vector<DriveInfo> Drives();
 
-// Moves a file or folder to the user's Trash; false on failure.
+// Moves a file or folder to the user's Trash; false on failure (never a
+// deletion instead). Tests make it refuse through FileFaults() with the
+// function name "MoveToTrash".
 bool MoveToTrash(std::u16string_view path);
 
 // Folder of the engine's special-folder kinds: 1 desktop, 2 programs, 3 start

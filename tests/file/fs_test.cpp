@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "file/file_info.h"
 #include "file/fs.h"
+#include "platform/file_handle.h"
 #include "platform/path.h"
 #include "testing/date.h"
 #include "testing/engine_text.h"
@@ -285,6 +286,42 @@ TEST(FsTest, RecycleMovesToTheTrash) {
   EXPECT_FALSE(FRecycle(P(dir.file("missing"))));
   EXPECT_FALSE(FRecycle(S));
   EXPECT_FALSE(FRecycle(u"C:/old.txt")); // no such drive here
+  if (saved.empty()) unsetenv("XDG_DATA_HOME");
+  else setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+// A user's rename never destroys the file it would land on.
+TEST(FsTest, RenameNoReplaceRefusesAnExistingTarget) {
+  MVTest::TempDir dir;
+  MVTest::WriteFile(dir.file("a.mesh"), "a");
+  MVTest::WriteFile(dir.file("b.mesh"), "b");
+  fs::create_directories(dir.file("f/g"));
+  EXPECT_FALSE(FRenameNoReplace(P(dir.file("a.mesh")), P(dir.file("b.mesh"))));
+  EXPECT_EQ(MVTest::ReadFile(dir.file("a.mesh")), "a");
+  EXPECT_EQ(MVTest::ReadFile(dir.file("b.mesh")), "b");
+  EXPECT_FALSE(FRenameNoReplace(P(dir.file("a.mesh")), P(dir.file("f")))); // nor a folder
+  EXPECT_FALSE(FRenameNoReplace(P(dir.file("f")), P(dir.file("b.mesh"))));
+  EXPECT_TRUE(Exists(dir.file("f/g")));
+  EXPECT_TRUE(FRenameNoReplace(P(dir.file("a.mesh")), P(dir.file("c.mesh"))));
+  EXPECT_EQ(MVTest::ReadFile(dir.file("c.mesh")), "a");
+  EXPECT_FALSE(Exists(dir.file("a.mesh")));
+  EXPECT_TRUE(FRenameNoReplace(P(dir.file("f")), P(dir.file("h"))));
+  EXPECT_TRUE(Exists(dir.file("h/g")));
+  EXPECT_FALSE(FRenameNoReplace(P(dir.file("missing")), P(dir.file("m"))));
+}
+
+TEST(FsTest, RecycleThatTheTrashRefusesKeepsTheFile) {
+  MVTest::TempDir dir;
+  std::string home = dir.file("home");
+  fs::create_directories(home);
+  std::string saved = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  MVTest::WriteFile(dir.file("old.txt"), "x");
+  Platform::FileFaults().failNext("MoveToTrash", 1, 0);
+  EXPECT_FALSE(FRecycle(P(dir.file("old.txt")), true));
+  EXPECT_EQ(MVTest::ReadFile(dir.file("old.txt")), "x");
+  EXPECT_TRUE(FRecycle(P(dir.file("old.txt")), true)); // the fault was used up
+  Platform::FileFaults().clear();
   if (saved.empty()) unsetenv("XDG_DATA_HOME");
   else setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }

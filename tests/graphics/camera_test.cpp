@@ -60,6 +60,28 @@ TEST_F(Projection, OrthographicIgnoresDepth) {
   ExpectVec2(s, 0.5f, 0.5f);
 }
 
+TEST_F(Projection, AViewSmallerThanTheScreenMapsOntoItsRectangle) {
+  // The lower left quarter with 90 degrees vertically: the frustum's edges
+  // land on the quarter's edges, and a ray through a point comes back to it.
+  const Rect quarter(-D.w(), -D.h(), 0, 0);
+  D.view(quarter, 0.1f, 100, Vec2(Flt(PI_2), Flt(PI_2)), FOV_Y);
+  Camera().set(MatrixIdentity).set();
+  const Rect r = D.viewRect();
+  const Flt  aspect = r.w() / r.h();
+  Vec2 s;
+  auto near = [](const Vec2& a, const Vec2& b) { return Dist(a, b) < 1e-5f; };
+  EXPECT_TRUE(PosToScreen(Vec(0, 1, 1), s));
+  EXPECT_TRUE(near(s, Vec2(r.centerX(), r.max.y))) << s.x << " " << s.y;
+  EXPECT_TRUE(PosToScreen(Vec(-aspect, 0, 1), s));
+  EXPECT_TRUE(near(s, Vec2(r.min.x, r.centerY()))) << s.x << " " << s.y;
+  const Vec2 p(r.min.x + 0.3f * r.w(), r.min.y + 0.8f * r.h());
+  Vec pos, dir;
+  ScreenToPosDir(p, pos, dir);
+  EXPECT_TRUE(PosToScreen(pos + dir * 7, s));
+  EXPECT_TRUE(near(s, p)) << s.x << " " << s.y;
+  D.viewRect(null);
+}
+
 Int frustum_updates;
 TEST_F(Projection, CameraSetMakesItActive) {
   Camera c;

@@ -167,6 +167,8 @@ const std::vector<LayoutDecl>& LayoutDecls() {
       {"MV.SkelBone", "MV.SkelBone",
        {{"dir", "MV.Vec"}, {"perp", "MV.Vec"}, {"pos", "MV.Vec"}, {"name", "char8", 0, 32}, {"parent", "byte"},
         {"flag", "byte"}, {"_padding", "byte", 0, 2}, {"length", "flt"}, {"width", "flt"}, {"frac", "flt"}}},
+      // A menu element's keyboard shortcut, returned by value.
+      {"MV.KbSc", "MV.KbSc", {{"flags", "byte"}, {"kind", "int"}, {"index", "char"}}},
   };
   return decls;
 }

@@ -51,6 +51,9 @@ const struct ReviewedList {
     // Sky, clouds, particles, decals and the GUI style: 106 texts bound, each
     // by its own wrapper; four not bound (see the list).
     {"scene_fx_binding_texts.txt", 110, 106},
+    // GUI objects, the GUI manager and the widgets: 498 texts bound, each by
+    // its own wrapper; 12 of the editor and the game framework waiting.
+    {"gui_binding_texts.txt", 510, 498},
 };
 
 ReviewedTexts ReadReviewedTexts() {

@@ -172,6 +172,14 @@ bool ParseType(const std::string& text, TypeText& out, std::string& why) {
         why = "\"" + text + "\" has a bad bound";
         return false;
       }
+      // "T*[]": a parameter declared as an open array is a pointer, the
+      // value stored at the operand (a fixed "T[N]" passes its address).
+      if (bound.empty() && close + 1 == suffix.size() && !out.array) {
+        out.pointer = true;
+        tail += '*';
+        i = close;
+        continue;
+      }
       if (whole) {
         out.reference = true;
         tail += "(&)[" + bound + "]";

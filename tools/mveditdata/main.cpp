@@ -1,6 +1,7 @@
 // Writes the world editor's fixture files with the engine's own writers:
 //   mveditdata <folder>           the fixtures (area files, settings, global records) and the
-//                                 shell's data folder (object types, corner images, elements)
+//                                 shell's data folder (object types, corner images, elements,
+//                                 the viewport's view cube)
 //   mveditdata --seeds <fuzz>     the seeds of the world editor's fuzz targets
 #include <cstdio>
 #include <cstring>

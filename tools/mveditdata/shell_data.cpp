@@ -2,14 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "base/enum.h"
+#include "base/text_copy.h"
 #include "file/file_text.h"
 #include "file/fs.h"
 #include "file/pak_create.h"
 #include "game/obj_params.h"
 #include "graphics/image.h"
 #include "mesh/material.h"
+#include "math/tri.h"
 #include "mesh/mesh.h"
 #include "physics/phys_body.h"
 #include "platform/utf.h"
@@ -89,7 +92,82 @@ bool WriteElements(const std::string& data) {
          WritePicture(dir + "h.png");
 }
 
+namespace {
+// The 26 cells of the view cube around its centre, as -1, 0, +1 per axis.
+VecI CubeCell(int part) {
+  int n = 0;
+  for (int x = -1; x <= 1; x++)
+    for (int y = -1; y <= 1; y++)
+      for (int z = -1; z <= 1; z++) {
+        if (!x && !y && !z) continue;
+        if (n++ == part) return VecI(x, y, z);
+      }
+  return VecI(0, 0, 0);
+}
+} // namespace
+
+const char* ViewCubePartName(int part) {
+  static char names[26][4];
+  if (part < 0 || part >= 26) return "";
+  const VecI c = CubeCell(part);
+  char*      n = names[part];
+  int        k = 0;
+  if (c.x) n[k++] = c.x < 0 ? 'l' : 'r';
+  if (c.y) n[k++] = c.y < 0 ? 'd' : 'u';
+  if (c.z) n[k++] = c.z < 0 ? 'b' : 'f';
+  n[k] = 0;
+  return n;
+}
+
+bool WriteViewCube(const std::string& data, const char* (*names)(int part)) {
+  // Each axis splits at -0.5, -0.3, 0.3, 0.5: the cells -1, 0, +1.
+  const Flt cut[4] = {-0.5f, -0.3f, 0.3f, 0.5f};
+  auto span = [&](int cell, Flt& lo, Flt& hi) { lo = cut[cell + 1], hi = cut[cell + 2]; };
+  Mesh mesh;
+  mesh.create(26);
+  for (int p = 0; p < 26; p++) {
+    const VecI c = CubeCell(p);
+    const int  cc[3] = {c.x, c.y, c.z};
+    // One quad on each outer side the cell touches.
+    int sides = 0;
+    for (int a = 0; a < 3; a++) sides += cc[a] != 0;
+    MeshPart& part = mesh.parts[p];
+    Set(part.name, names ? names(p) : ViewCubePartName(p), 32);
+    MeshBase& base = part.base;
+    base.create(4 * sides, 0, 0, sides, 0);
+    int q = 0;
+    for (int a = 0; a < 3; a++) {
+      if (!cc[a]) continue;
+      const int u = (a + 1) % 3, v = (a + 2) % 3;
+      Flt ulo, uhi, vlo, vhi;
+      span(cc[u], ulo, uhi);
+      span(cc[v], vlo, vhi);
+      Vec corner[4];
+      const Flt uv[4][2] = {{ulo, vlo}, {uhi, vlo}, {uhi, vhi}, {ulo, vhi}};
+      for (int k = 0; k < 4; k++) {
+        Flt xyz[3];
+        xyz[a] = 0.5f * Flt(cc[a]);
+        xyz[u] = uv[k][0];
+        xyz[v] = uv[k][1];
+        corner[k].set(xyz[0], xyz[1], xyz[2]);
+      }
+      // Wound outwards: picking meets faces from their front only.
+      Vec out(0, 0, 0);
+      (&out.x)[a] = Flt(cc[a]);
+      if (Dot(GetNormal(corner[0], corner[1], corner[2]), out) < 0) std::swap(corner[1], corner[3]);
+      for (int k = 0; k < 4; k++) base.vtx.pos(4 * q + k) = corner[k];
+      base.quad.ind(q).set(4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 3);
+      q++;
+    }
+    base.setNormals();
+    part.setRender();
+  }
+  mesh.setBox();
+  const std::string file = data + "/gui/viewcube/0.mesh";
+  return Dirs(file) && mesh.save(Name(file));
+}
+
 bool WriteShellData(const std::string& data) {
-  return WriteObjTypes(data) && WriteCornerImages(data) && WriteElements(data);
+  return WriteObjTypes(data) && WriteCornerImages(data) && WriteElements(data) && WriteViewCube(data);
 }
 } // namespace MVEditData

@@ -20,5 +20,14 @@ bool WriteMaterial(const std::string& path);
 // "b.gfx", "c.mtrl", "d.mesh", "e.phys", "f.obj", "g.mv", and the picture
 // "h.png".
 bool WriteElements(const std::string& data);
+// "gui/viewcube/0.mesh": the viewport's view cube, a unit cube around the
+// origin whose 26 parts are its 6 faces ("l" -x, "r" +x, "d" -y, "u" +y,
+// "b" -z, "f" +z), 12 edges and 8 corners, each named by its faces' letters
+// in x, y, z order ("lu", "rdf"); a part's surface is the grid cells of the
+// cube's outside that lie in it. `names` may rename the parts (null: the
+// names above), for meshes whose names the viewport does not know.
+bool WriteViewCube(const std::string& data, const char* (*names)(int part) = nullptr);
+// The name of part i (0..25) of the view cube, in the writer's order.
+const char* ViewCubePartName(int part);
 bool WriteShellData(const std::string& data);
 } // namespace MVEditData

@@ -75,6 +75,8 @@ struct ModelEditorHooks : ModeEditorOps {
   Str (*meshName)() = null;
   Str (*skelName)() = null;
   Str (*animName)() = null;
+  // The element its current mode edits (one per mode); empty for none.
+  Str (*elementPath)() = null;
   // The import options of the model editor used when materials are imported.
   Bool (*importOption)(Int i) = null;
 };

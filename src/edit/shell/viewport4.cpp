@@ -53,6 +53,17 @@ Viewport4& Viewport4::create(void (*draw)(Viewport& viewport), Flt pitch, Flt ya
     v.from = from;
     v.range = range;
   }
+  // Each kind for views 3 down to 0; later additions lie above the views.
+  auto add = [&](auto& controls) {
+    for (Int i = 3; i >= 0; i--) {
+      Control& c = controls[i];
+      c.create();
+      c.owner = this;
+      c.view = &view[i];
+      Gui += c;
+    }
+  };
+  add(cube), add(zoom), add(dpad), add(dpadY), add(apad), add(apadY), add(drag), add(dragY), add(arrows);
   created = true;
   resetPosOrn();
   sel(-1);
@@ -70,11 +81,38 @@ Viewport4& Viewport4::setRect(const Rect& r) {
   } else {
     view[selected].setRect(r);
   }
+  const Flt s = Sqrt(2.0f) * 0.15f, w = 1.1f * s;
+  for (Int i = 0; i < 4; i++) {
+    const Rect& v = view[i].rect;
+    const Flt   x0 = v.min.x, y0 = v.min.y, x1 = v.max.x, y1 = v.max.y, cy = y0 + 0.45f * (y1 - y0);
+    dpad[i].setRect(Rect(x0 + 0.09f, cy - w / 2, x0 + 0.09f + w, cy + w / 2));
+    dpadY[i].setRect(Rect(x0, cy - w / 2, x0 + 0.08f, cy + w / 2));
+    apad[i].setRect(Rect(x0 + 0.09f, cy - s / 2, x0 + 0.09f + s, cy + s / 2));
+    drag[i].setRect(apad[i].rect);
+    apadY[i].setRect(Rect(x0, cy - s / 2, x0 + 0.08f, cy + s / 2));
+    dragY[i].setRect(apadY[i].rect);
+    arrows[i].setRect(Rect(x0, cy - 0.135f, x0 + 0.405f, cy + 0.135f));
+    zoom[i].setRect(Rect(x1 - 0.08f, cy - s / 2, x1, cy + s / 2));
+    cube[i].setRect(SupportedTouches() ? Rect(x1 - 0.09f - s, cy - s / 2, x1 - 0.09f, cy + s / 2)
+                                       : Rect(x0 + 0.018f, y1 - 0.018f - s, x0 + 0.018f + s, y1 - 0.018f));
+  }
   return *this;
 }
 
 Viewport4& Viewport4::visible(Bool on) {
-  for (Int i = 0; i < 4; i++) view[i].visible(on && (selected < 0 || selected == i));
+  for (Int i = 0; i < 4; i++) {
+    const Bool shown = on && (selected < 0 || selected == i);
+    view[i].visible(shown);
+    cube[i].visible(shown && drawCubeOn);
+    zoom[i].visible(shown && drawZoomOn);
+    dpad[i].visible(shown && moveModeOn == 1);
+    dpadY[i].visible(shown && moveModeOn == 1);
+    apad[i].visible(shown && moveModeOn == 2);
+    apadY[i].visible(shown && moveModeOn == 2);
+    drag[i].visible(shown && moveModeOn == 3);
+    dragY[i].visible(shown && moveModeOn == 3);
+    arrows[i].visible(shown && moveModeOn == 4);
+  }
   return *this;
 }
 Bool Viewport4::visible() const {
@@ -191,6 +229,48 @@ Flt Viewport4::moveSpeed(const View* v, Bool scaleByTime) const {
   Flt b = 5;
   if (!fppOn && v) b = Max(perspectiveOn ? v->camera.dist : v->fov, 2.5f);
   return (Kb.shift() ? 4 : 1) * b * (scaleByTime ? Time.d() : 1);
+}
+
+// --- moves of the controls ---------------------------------------------------------------------
+Mesh* Viewport4::cubeReady() const {
+  Mesh* m = cubeMesh;
+  return m && m->parts.elms() > 0 ? m : null;
+}
+
+Vec Viewport4::planeOffset(const View& v, const Vec2& dir) const {
+  const Camera& c = v.camera;
+  if (!horizontalMove()) return c.matrix.x * dir.x + c.matrix.z * dir.y;
+  Vec2 d = dir;
+  if (c.matrix.y.y < 0) d.y = -d.y; // upside down: forward on screen is backward along the yaw
+  const Flt a = Angle(d) + c.yaw, l = d.length();
+  return Vec(Cos(a) * l, 0, Sin(a) * l);
+}
+
+Vec Viewport4::verticalAxis(const View& v) const { return horizontalMove() ? Vec(0, 1, 0) : v.camera.matrix.y; }
+
+void Viewport4::moveCameras(View& v, const Vec& offset) {
+  if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || !std::isfinite(offset.z)) return;
+  if (lockOn)
+    for (View& w : view) w.camera += offset;
+  else
+    v.camera += offset;
+}
+
+void Viewport4::zoomBy(View& v, Flt factor) {
+  if (!(factor > 0) || !std::isfinite(factor)) return;
+  const Flt distMax = 0.5f * (active ? active->range : v.range);
+  auto one = [&](View& w) {
+    if (perspectiveOn) {
+      w.camera.dist = Mid(w.camera.dist * factor, 0.01f, distMax);
+      w.camera.setSpherical();
+    } else {
+      w.fov *= factor;
+    }
+  };
+  if (lockOn)
+    for (View& w : view) one(w);
+  else
+    one(v);
 }
 
 void Viewport4::scaleSizes(Flt factor) {

@@ -17,9 +17,14 @@ constexpr Int KeyA = 0x1E, KeyD = 0x20, KeyS = 0x1F, KeyW = 0x11, KeyQ = 0x10, K
 constexpr Int KeyFind = 229;
 constexpr Int MsMiddle = 2, Ms4 = 3, Ms5 = 4;
 
-// 1 + f growing, 1 / (1 - f) shrinking, so equal steps either way cancel.
-Flt ZoomFactor(Flt f) { return f >= 0 ? 1 + f : 1 / (1 - f); }
 } // namespace
+
+// No widget that reads keys holds the keyboard focus: the desktop always
+// holds it at least, and a view takes it when clicked, but neither types.
+Bool Viewport4::keyboardFree() {
+  GuiObj* k = Gui.kb();
+  return !k || k->type() == GO_DESKTOP || getView(k);
+}
 
 Viewport4& Viewport4::update() {
   // 1. The view under the mouse; a control over a view is not that view.
@@ -86,7 +91,7 @@ Viewport4& Viewport4::update() {
   }
 
   // 7. Keyboard and mouse movement through the focus view.
-  if (focus_ && !Gui.kb()) {
+  if (focus_ && keyboardFree()) {
     focus_->setDisplayView();
     focus_->camera.setSpherical();
     focus_->camera.set();

@@ -1,0 +1,20 @@
+#include "cutscenes/camera_control.h"
+#include "cutscenes/cutscene_director.h"
+
+void CutsceneDirector::reset() {
+  music.del();
+  effects.del();
+  number = 0;
+  soundsPaused = false;
+  desaturate = false;
+}
+
+CutsceneDirector& GetCutsceneDirector() {
+  static CutsceneDirector d;
+  return d;
+}
+
+CameraControl& GetCameraControl() {
+  static CameraControl c;
+  return c;
+}

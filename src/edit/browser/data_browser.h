@@ -1,0 +1,215 @@
+// Edit::DataBrowser: the editor mode in which the user walks the folders of
+// the computer (above all the data folder), filters element files by kind
+// and text, renames, touches, recycles, creates and copies them, and sees
+// them against a data server or another editor. One global object,
+// Edit::Browser, constructed before main and alive until exit.
+//
+// Index: helpers · File · nested widgets · the link state · DataBrowser
+// (members in construction order, operations) · the global and its entries.
+#pragma once
+#include "base/crit_sect.h"
+#include "base/date_time.h"
+#include "base/member_desc.h"
+#include "base/memb.h"
+#include "base/memc.h"
+#include "base/str.h"
+#include "base/thread.h"
+#include "file/file_find.h"
+#include "file/pak.h"
+#include "graphics/image.h"
+#include "gui/button.h"
+#include "gui/cmenu.h"
+#include "gui/gui_style.h"
+#include "gui/list.h"
+#include "gui/progress.h"
+#include "gui/region.h"
+#include "gui/tabs.h"
+#include "gui/text.h"
+#include "gui/text_ds.h"
+#include "gui/text_line.h"
+#include "gui/viewport.h"
+#include "gui/window.h"
+#include "gui/window_io.h"
+#include "math/color.h"
+#include "net/connection.h"
+
+namespace MV {
+struct XmlData;
+}
+
+namespace MV::Edit {
+// --- helpers -----------------------------------------------------------------------
+// The size text of the editor's file lists: "1000", "5,0 KB", "1,5 MB" ...
+Str SizeText(Long size);
+// A pak inside a world folder: "pak" with ".world/" (or "\") in the path.
+Bool IsWorldPak(const Str& path);
+// Sets the modification time of `path` to now and, for a folder, of
+// everything below it (the folder before its contents). Symbolic links are
+// not walked. True when every time was set.
+Bool TouchPath(const Str& path);
+
+struct DataBrowser {
+  // --- File: the element of every store and list ------------------------------------
+  struct File {
+    Image    image;  // the element's own thumbnail (listing only)
+    ImagePtr icon;   // shown in the icon or "Preview" column
+    Str      name, ext, path, user, desc;
+    DateTime modifyTimeLocal, modifyTimeUTC, operationTime, versionTime;
+    Bool     exists = false, compressed = false, readOnlyOrHidden = false, newer = false, older = false,
+             differs = false, thumbDone = false, thumbRequested = false, restorable = false;
+    UInt       type = 0; // 1 drive, 2 folder, 3 file
+    Int        spare = 0; // a pak entry's CRC-32
+    Long       size = -1, packedSize = -1;
+    Color      textColor{0, 0, 0, 255}, imageColor{255, 255, 255, 255};
+    ALPHA_MODE alphaMode = ALPHA_BLEND;
+
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    void take(File& src);  // every field but the thumbnail image, which stays
+    Str  fullPath() const; // path + "/" + name
+    void setDesc();        // ext, the tool tip, the icon and the colour
+    void setColor();       // textColor from the comparison flags
+    // The static icon of its kind; none until element icons exist.
+    void setDefaultIcon() { icon.clear(); }
+  };
+  // The sort text of a name: every run of decimal digits as its value in
+  // exactly 10 digits, so "a2" sorts before "a10".
+  static Str FileNameSortKey(const Str& name);
+  static Str FileNameSortKey(CPtr file); // of a File, for the list's Name column
+
+  // --- nested widgets -----------------------------------------------------------------
+  struct FilterTabs : Tabs {
+    DataBrowser* browser = null;
+    void update(const GuiPC& gpc) override; // the right button selects and lists all files
+  };
+
+  // --- the link state ------------------------------------------------------------------
+  // One link to a data server or another editor; its thread and messages
+  // come with the links themselves.
+  struct ServerLink {
+    Connection   connection;
+    Bool         versionSent = false;
+    Int          level = 0; // authorisation; above 0 when logged in
+    Str          user, password;
+    Thread       thread;
+    DataBrowser* browser = null;
+
+    ~ServerLink();
+    Bool authorized() const { return level > 0; }
+  };
+
+  // --- members, in construction order -----------------------------------------------
+  Bool wasActive = true, serverListed = false, localFocus = true, authorized = false;
+  MemberDesc nameSort, sizeDesc, packedDesc;
+  Region     main;
+  GuiStyle   regionStyle;
+  FilterTabs filterTabs;
+  Memb<File> local{32}, server{32}, history{32}, pak{32}, listing{32};
+  List<File> localList, serverList, historyList, pakList, listingList;
+  Region     localRegion, serverRegion, historyRegion, previewRegion, listingRegion;
+  Button     localUp, serverUp, pakUp;
+  Viewport   preview;
+  Button     previewBig; // "<<"
+  Text       localTitle, serverTitle, previewTitle, historyTitle;
+  TextLine   pathLine, filterLine;
+  Button     dataButton, desktopButton, modelButton, exploreButton, listAllButton, verifyButton, renameButton,
+             touchButton, createFolderButton, removeButton, replaceButton, syncButton, connectEditorButton,
+             connectServerButton, disconnectButton, hostButton, skeletonButton;
+  Progress   downloadProgress, uploadProgress, verifyProgress;
+  Str        localPath, serverPath, pakPath, spare, historyPath;
+  Tabs       channels; // "RGBA", "RGB", "A"
+  Pak        browsedPak;
+  WindowIO   skeletonPicker;
+  CMenu      dropMenu;
+  Memc<Str>  droppedNames;
+  Window     renameWindow, replaceWindow, removeWindow, createFolderWindow, touchWindow, connectWindow, hostWindow;
+  TextLine   renameLine, createFolderLine, editorAddress, connectPassword, shareFolder, hostPassword;
+  Text       replaceQuestion, removeQuestion, touchQuestion, addressText, connectPasswordText, shareFolderText,
+             hostPasswordText, hostWarning, localAddress, globalAddress;
+  TextDS     addressStyle; // the address lines start at their position
+  Button     replaceYes, replaceNo, removeYes, removeNo, touchYes, touchNo, connectButton, hostToggle, copyLocal,
+             copyGlobal, resolveButton;
+  // Pending operations: set when asked for, used when confirmed.
+  Str  renamePath, replaceLocalPath, replaceServerPath, removePath, touchPath;
+  Bool renameLocal = true, replaceLocal = true, removeLocal = true, createLocal = true;
+  Str  elmRequestLocal, elmRequestServer;
+  Bool elmRequestUpload = true;
+  // Shared with the link threads under linkLock.
+  CritSect   linkLock;
+  Bool       listingArrived = false, historyArrived = false, dataServer = false;
+  Memb<File> serverListing{32}, historyListing{32};
+  ServerLink browseLink, uploadLink, downloadLink;
+  Memc<Str>  updatedFiles, createdDirs;
+  Int        uploadsTotal = 0, uploadsDone = 0, downloadsTotal = 0, downloadsDone = 0;
+  Pak        indexPak;
+  Flt        listingPoll = 0;
+  BackgroundFileFind recursiveFind;
+  Bool       created = false;
+
+  DataBrowser();
+
+  // --- the window (data_browser_window.cpp) ---
+  void create(GuiObj& parent, const Vec2& pos);
+  void resize();
+  void visible(Bool on);
+  void del();
+  // --- state ---
+  Bool connected() const { return browseLink.authorized() && uploadLink.authorized() && downloadLink.authorized(); }
+  Bool editorConnected() const { return connected() && !dataServer; }
+  Bool dataServerConnected() const { return connected() && dataServer; }
+  void activateList();
+  void releaseThumbnails();
+  void saveSettings(XmlData& xml) const;
+  void loadSettings(XmlData& xml);
+  static Str indexPakPath(); // the data folder's index pak
+
+  // --- listing (data_browser_list.cpp) ---
+  void setPath(const Str& path, const Str& select = S);
+  void listLocal(const Str& select = S);
+  void setServerPath(const Str& path);
+  void requestServerList(ServerLink& link);
+  void requestServerList() { requestServerList(browseLink); }
+  void requestHistory(const Str& path);
+  void setPakPath(const Str& path, const Str& select = S);
+  void compare();
+  void applyFilter(List<File>& list, Memb<File>& store, Bool reset_thumbs);
+  void listAll();
+  void pollListing(); // takes what the recursive find found
+  // The File named `name` among the first `elms` (all when negative) of a
+  // store sorted by name; null when none.
+  static File* findFile(Memb<File>& store, const Str& name, Int elms = -1);
+  Bool visibleByFilter(const File& file, Bool folders_stay, Bool match_folder) const;
+
+  // --- file operations (data_browser_ops.cpp) ---
+  File* focusedElm(); // the focused list's current element when an operation may act on it
+  void rename();
+  void renameDone(); // Enter in the rename window
+  void touch();
+  void touchConfirmed();
+  void remove();
+  void removeConfirmed();
+  void replace();
+  void replaceConfirmed();
+  void createFolder();
+  void createFolderDone(); // Enter in the create-folder window
+  void copyDropped();      // "Copy Elements to Current Location"
+
+  // --- the frame (data_browser_update.cpp) ---
+  void update(Bool active);
+  Bool drop(const Str& name); // one dropped name; true when taken
+  void hostToggled();
+  void hostPressed(); // the main row's "Host"
+};
+extern DataBrowser Browser;
+
+// --- entries ---------------------------------------------------------------------------
+void CreateDataBrowser();
+void UpdateDataBrowser(Bool active); // throttling, then the update
+void DataBrowserLocate(const Str& file);
+Bool DataBrowserDrop(const Str& name);
+// Fills the data browser's record of Edit::Editors.
+void RegisterDataBrowser();
+} // namespace MV::Edit
