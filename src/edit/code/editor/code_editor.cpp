@@ -63,8 +63,7 @@ void CodeEditor::createGui() {
   create();
   if (windows) return;
   windows = new CodeWindows;
-  windows->rename.create(*this);
-  windows->options.create(*this);
+  windows->create(*this);
 }
 
 void CodeEditor::visible(Bool on) {
@@ -75,6 +74,10 @@ void CodeEditor::visible(Bool on) {
   }
   if (!windows) return;
   if (!on) windows->options.hide();
+  windows->layout();
+  if (on) windows->view_mode.show();
+  else windows->view_mode.hide();
+  windows->viewButtons();
   for (Int i = 0; i < windows->props.elms(); i++) {
     if (on) windows->props[i].show();
     else windows->props[i].hide();

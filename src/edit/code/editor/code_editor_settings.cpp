@@ -1,5 +1,6 @@
 // The settings node "Code": written from the editor's state, applied to it,
 // and kept as loaded by a run that never initialised the code editor.
+#include "base/text_compare.h"
 #include "base/text_scan.h"
 #include "edit/code/editor/code_editor.h"
 #include "edit/code/editor/code_windows.h"

@@ -2,6 +2,8 @@
 
 #include "application/keyboard.h"
 #include "base/path.h"
+#include "edit/shell/main_menu.h"
+#include "file/data_path.h"
 #include "edit/code/editor/code_editor.h"
 #include "gui/gui.h"
 
@@ -182,6 +184,49 @@ PropWindow& PropWindow::create(CodeEditor& o, const Item& item) {
   cancel.func([](Ptr p) { static_cast<PropWindow*>(p)->hide(); }, this);
   activate();
   return *this;
+}
+
+// --- the editor's dialogs and buttons ---------------------------------------------------------------
+void CodeWindows::create(CodeEditor& o) {
+  // The dialogs start two folders above the data folder.
+  const Str start = GetPath(GetPath(Str(DataPath())));
+  source_dialog.create(u"mv", start, S, [](Str name, Ptr p) { static_cast<CodeEditor*>(p)->loadSource(name, false, false); },
+                       null, &o);
+  project_dialog.create(u"mvproj", start, S, [](Str name, Ptr p) { static_cast<CodeEditor*>(p)->loadProject(name); },
+                        [](Str name, Ptr p) { static_cast<CodeEditor*>(p)->saveProject(name); }, &o);
+  add_file_dialog.create(u"mv", start, S, [](Str name, Ptr p) { static_cast<CodeEditor*>(p)->addFile(name); }, null,
+                         &o);
+  view_mode.create(u"View Mode").desc(u"Keyboard Shortcut: Alt+V");
+  function_bodies.create(u"Function Bodies").desc(u"Show Function Bodies\nKeyboard Shortcut: Ctrl+B");
+  private_members.create(u"Private Members");
+  for (Button* b : {&view_mode, &function_bodies, &private_members}) {
+    b->mode = BUTTON_TOGGLE;
+    b->func([](Ptr p) { static_cast<CodeWindows*>(p)->viewButtons(); }, this);
+    b->hide();
+    Gui += *b;
+  }
+  rename.create(o);
+  options.create(o);
+}
+
+void CodeWindows::layout() {
+  // Right of the mode tabs, as high as they are.
+  const Rect& tabs = ModeTabs.rect;
+  Flt         x = tabs.max.x + 0.06f;
+  const Flt   widths[] = {0.21f, 0.28f, 0.29f};
+  Button*     buttons[] = {&view_mode, &function_bodies, &private_members};
+  for (Int i = 0; i < 3; i++) {
+    buttons[i]->setRect(Rect(x, tabs.min.y, x + widths[i], tabs.max.y));
+    x += widths[i];
+  }
+}
+
+void CodeWindows::viewButtons() {
+  const Bool shown = view_mode.visible() && view_mode();
+  for (Button* b : {&function_bodies, &private_members}) {
+    if (shown) b->show();
+    else b->hide();
+  }
 }
 
 void PropWindow::apply() { owner->applyProperties(app, headers(), libraries()); }

@@ -71,10 +71,18 @@ struct PropWindow : ClosableWindow {
   void        apply();
 };
 
-// The windows of one code editor on the GUI.
+// The windows and widgets of one code editor on the GUI.
 struct CodeWindows {
+  WindowIO          source_dialog, project_dialog, add_file_dialog;
+  Button            view_mode, function_bodies, private_members; // toggle buttons
   CodeOptionsWindow options;
   RenameWindow      rename;
   Memx<PropWindow>  props{8};
+
+  void create(CodeEditor& owner);
+  void layout(); // the view buttons right of the mode tabs
+  // "Function Bodies" and "Private Members" shown exactly when "View Mode"
+  // is shown and on.
+  void viewButtons();
 };
 } // namespace MV::Edit

@@ -74,6 +74,10 @@ void CodeEditor::newFile() {
     }
   }
   add_file_shown = true;
+  if (windows) {
+    if (add_file_folder.is()) windows->add_file_dialog.path(add_file_folder);
+    windows->add_file_dialog.load();
+  }
 }
 
 void CodeEditor::addFile(const Str& path) {

@@ -4,6 +4,7 @@
 // properties window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "application/kb_codes.h"
@@ -17,12 +18,11 @@
 #include "testing/engine_text.h"
 #include "testing/gui_frame.h"
 
-namespace code_windows_test_ns {
+namespace code_windows_test {
 using namespace MV;
 using namespace MV::Edit;
 using namespace MVTest;
 
-namespace code_windows_test {
 class CodeWindowsFrame : public GuiFrame {
  protected:
   CodeEditor  ce;
@@ -157,5 +157,34 @@ TEST_F(CodeWindowsFrame, PropertiesWindowAppliesToItsApplication) {
   ce.properties();
   EXPECT_EQ(ce.windows->props.elms(), 1) << "a new one after";
 }
+TEST_F(CodeWindowsFrame, ViewButtonsFollowTheModeAndViewMode) {
+  CodeWindows& w = *ce.windows;
+  ce.visible(true);
+  EXPECT_TRUE(w.view_mode.visible());
+  EXPECT_TRUE(w.function_bodies.hidden());
+  EXPECT_NEAR(w.view_mode.rect.max.x - w.view_mode.rect.min.x, 0.21f, 1e-5f);
+  w.view_mode.set(true);
+  frame();
+  EXPECT_TRUE(w.function_bodies.visible());
+  EXPECT_TRUE(w.private_members.visible());
+  ce.visible(false);
+  EXPECT_TRUE(w.view_mode.hidden());
+  EXPECT_TRUE(w.function_bodies.hidden());
+}
+
+TEST_F(CodeWindowsFrame, NewFileOpensTheDialogAtTheFirstFilesFolder) {
+  std::filesystem::create_directories(dir.file("sub"));
+  WriteFile(dir.file("sub/a.mv"), "int a;");
+  Item& app = ce.items.New().setApp(u"Game");
+  app.children.New().setFile(P(dir.file("missing/b.mv")), false);
+  app.children.New().setFile(P(dir.file("sub/a.mv")), false);
+  ce.rebuildList();
+  Memc<Item*> sel;
+  sel.New() = &app;
+  ce.select(sel);
+  ce.newFile();
+  WindowIO& d = ce.windows->add_file_dialog;
+  EXPECT_TRUE(d.visible());
+  EXPECT_TRUE(EqualPath(d.path(), P(dir.file("sub")))) << Txt(d.path());
+}
 } // namespace code_windows_test
-} // namespace code_windows_test_ns
