@@ -11,11 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_util.h"
@@ -112,10 +114,13 @@ void EditBrowserListAll(benchmark::State& state) {
   b->listingRegion.show();
   for (auto _ : state) {
     b->listAll();
+    // Polled as the frame polls, but without waiting out the 0.15 s between
+    // batches: a millisecond apart, so that the worker is not kept from its lock.
     for (MV::Bool working = true; working;) {
       working = b->recursiveFind.thread.active(); // what it found before ending is taken once more
       b->listingPoll = 0;
       b->pollListing();
+      if (working) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     benchmark::DoNotOptimize(b->listing.elms());
   }

@@ -228,6 +228,7 @@ void DataBrowser::FilterTabs::update(const GuiPC& gpc) {
         set(i);
         all.set(true);
       }
+      Ms.eat(1); // taken here: the list with the focus does not also go up a folder
       break;
     }
 }

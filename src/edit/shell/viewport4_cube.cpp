@@ -184,12 +184,20 @@ void Viewport4::Cube::draw(const GuiPC& gpc) {
   DisplayState::clip(gpc.clip);
   setDisplay(gpc);
   DisplayState::samplersDefault();
-  DisplayState::zUnlock(); // the mesh's own depth state applies
+  // The mesh's own depth state applies while it draws; the GUI's comes back.
+  const Bool       depthOn = D.depthOn, depthWrite = D.depthWriteOn, depthLocked = D.depthLocked, cull = D.cullOn;
+  const ALPHA_MODE alpha = ALPHA_MODE(D.alphaMode);
+  DisplayState::zUnlock();
   mesh->drawBlend(matrix);
   if (Gui.ms() == this && UInt(hoverPart) < UInt(mesh->parts.elms())) {
     const Vec4 bright(2, 2, 2, 2);
     mesh->parts[hoverPart].drawBlend(&bright);
   }
+  DisplayState::alpha(alpha);
+  DisplayState::cull(cull);
+  DisplayState::depth(depthOn);
+  DisplayState::depthWrite(depthWrite);
+  if (depthLocked) DisplayState::zLock(depthOn);
   DisplayState::samplersLinearClamp();
   restoreDisplay();
 }

@@ -188,7 +188,9 @@ TEST_F(FileOps, CopyDroppedLosesNothing) {
     B().droppedNames.New() = Str(c.name.c_str());
     B().copyDropped();
     EXPECT_EQ(file(c.check), c.bytes) << c.name;
-    if (!c.trash.empty()) EXPECT_EQ(trashed(c.trash), "notes.txt") << "the old file is kept in the Trash";
+    if (!c.trash.empty()) {
+      EXPECT_EQ(trashed(c.trash), "notes.txt") << "the old file is kept in the Trash";
+    }
     bool told = false;
     for (auto& [title, text] : messages()) told |= title == "Error" && text.find("missing.txt") != std::string::npos;
     EXPECT_EQ(told, c.error) << c.name;

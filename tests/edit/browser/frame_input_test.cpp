@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "application/mouse.h"
+#include "application/window_helpers.h"
+#include "base/app.h"
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "browser_frame.h"
@@ -238,5 +240,40 @@ TEST_F(Connected, ReplaceAsksWhileConnectedToAnEditor) {
   EXPECT_TRUE(B().elmRequestUpload);
   EXPECT_TRUE(EqualPath(B().elmRequestLocal, dataStr("b.obj")));
   EXPECT_EQ(file("b.obj"), "b.obj") << "the copy itself waits for the reply";
+}
+} // namespace browser_frame_test
+
+namespace browser_frame_test {
+TEST_F(FrameInput, RightButtonOnAFilterTabListsAllFiles) {
+  auto& tab = B().filterTabs.tab(3);
+  const Vec2 lu = tab.screenPos();
+  mouseTo(Vec2(lu.x + tab.rect.w() / 2, lu.y - tab.rect.h() / 2));
+  frame();
+  B().localList.activate();
+  button(1, true);
+  frame();
+  button(1, false);
+  frame();
+  EXPECT_EQ(B().filterTabs(), 3);
+  EXPECT_TRUE(B().listAllButton());
+  EXPECT_FALSE(B().listingRegion.hidden());
+  EXPECT_TRUE(EqualPath(B().localPath, dataStr())) << "the press is not also a folder up";
+  // Again on the selected tab: both off.
+  button(1, true);
+  frame();
+  button(1, false);
+  frame();
+  EXPECT_EQ(B().filterTabs(), -1);
+  EXPECT_FALSE(B().listAllButton());
+  EXPECT_TRUE(B().listingRegion.hidden());
+}
+
+TEST_F(FrameInput, FourthMouseButtonTogglesTheWindowSize) {
+  const bool before = WindowMaximized(App.hwnd());
+  button(3, true);
+  frame();
+  button(3, false);
+  frame();
+  EXPECT_NE(WindowMaximized(App.hwnd()), before);
 }
 } // namespace browser_frame_test

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "application/keyboard.h"
 #include "base/path.h"
@@ -87,6 +88,16 @@ TEST_F(Listing, OperationsLeaveIndexOnlyEntriesAlone) {
       EXPECT_TRUE(w->hidden()) << "key " << k;
   }
   EXPECT_EQ(Cur(), "ghost.mesh");
+}
+
+TEST_F(Listing, HiddenAndReadOnlyFilesAreHalfFaint) {
+  std::ofstream(data.path() + "/.hidden.txt") << "h";
+  FAttrib(dataStr("notes.txt"), 1);
+  B().listLocal(S);
+  EXPECT_EQ(Row(B().localList, ".hidden.txt")->textColor, Color(0, 0, 0, 128));
+  EXPECT_EQ(Row(B().localList, "notes.txt")->textColor, Color(0, 0, 0, 128));
+  EXPECT_EQ(Row(B().localList, "b.obj")->textColor, Color(0, 0, 0, 255));
+  FAttrib(dataStr("notes.txt"), 0);
 }
 
 TEST_F(Listing, RelistKeepsTheCursor) {

@@ -486,3 +486,20 @@ TEST_F(EmptyCubeTest, IsInert) {
   EXPECT_EQ(vp.animView, nullptr);
 }
 } // namespace viewport4_controls_test
+
+namespace viewport4_controls_test {
+TEST_F(CubeTest, FirstPersonTurnsKeepTheEye) {
+  vp.toggleFpp();
+  reset(true);
+  const Vec eye = vp.view[2].camera.matrix.pos;
+  press(partOnScreen(2, "rdb"));
+  steps(15);
+  EXPECT_NEAR(AngleNormalize(vp.view[2].camera.yaw - Q), 0, 1e-4f);
+  EXPECT_LT(Dist(vp.view[2].camera.matrix.pos, eye), 1e-3f);
+  for (Int i = 0; i < 4; i++) EXPECT_LT(Dist(vp.view[i].camera.matrix.pos, eye), 1e-3f) << i; // one shared eye
+  // A drag on the cube turns about the eye as well.
+  press(partOnScreen(2, "b"), 3, 8);
+  EXPECT_GT(Abs(AngleNormalize(vp.view[2].camera.yaw - Q)), 1e-3f);
+  EXPECT_LT(Dist(vp.view[2].camera.matrix.pos, eye), 1e-3f);
+}
+} // namespace viewport4_controls_test
