@@ -11,6 +11,7 @@
 #include "edit/shell/editor_hooks.h"
 #include "graphics/display.h"
 #include "edit/shell/main_menu.h"
+#include "file/fs.h"
 #include "gui/gui.h"
 
 namespace MV::Edit {
@@ -191,7 +192,9 @@ Source* CodeEditor::findSource(const UID& id) const {
 
 Source* CodeEditor::getSource(const Str& path) {
   if (Source* s = findSource(path)) return s;
-  if (!path.is()) return null;
+  // A missing file makes no source: creating and destroying one costs a
+  // walk over the whole symbol cache.
+  if (!path.is() || !FExistStd(path)) return null;
   Source& s = sources.New();
   if (s.load(path)) return &s;
   sources.removeData(&s, true);
