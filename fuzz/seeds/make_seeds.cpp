@@ -29,6 +29,9 @@
 #include "base/memc.h"
 #include "base/str.h"
 #include "base/str_library.h"
+#include "edit/code/code_parser.h"
+#include "edit/code/editor/code_data.h"
+#include "edit/code/header_parser.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
 #include "edit/gui/gui_objs2.h"
@@ -1978,6 +1981,36 @@ void VedrinSeeds() {
   Seed("input", FileBytes(input));
 }
 
+// "Code Editor.dat": a header pass over two small headers with the
+// constant library that holds them, written by the data file's writer.
+void CodeDataSeeds() {
+  Target = "edit_code_editor_data";
+  SetUpKeywords();
+  Edit::UseCodeParser();
+  const fs::path dir = Scratch / "code_data";
+  fs::create_directories(dir);
+  std::ofstream(dir / "shapes.h", std::ios::binary) << "#define SIDES 4\n#define AREA(w, h) ((w) * (h))\n"
+                                                        "struct Box { int w, h; Box* next; };\n";
+  std::ofstream(dir / "main.h", std::ios::binary) << "#include \"shapes.h\"\nnamespace Geo { Box unit(int n); }\n";
+  Edit::HeaderParser parser;
+  Memc<Edit::Macro>  macros;
+  parser.parseHeader(Str((dir / "main.h").string().c_str()), macros);
+  Memx<Edit::Item> items;
+  Edit::Item&      lib = items.New().setLib(u"Engine", true);
+  for (Int i = 0; i < parser.sources.elms(); i++) lib.children.New().setFile(parser.sources[i].path, true);
+  Memc<Symbol*> symbols;
+  for (Int i = 0; i < parser.sources.elms(); i++)
+    for (Int k = 0; k < parser.sources[i].decls.elms(); k++) symbols.New() = parser.sources[i].decls[k];
+  File f;
+  f.writeMem();
+  if (Edit::WriteCodeData(f, parser.sources, symbols, items, macros, Memc<Str>())) Seed("headers", Bytes(f));
+  File empty;
+  empty.writeMem();
+  if (Edit::WriteCodeData(empty, Memx<Edit::Source>(), Memc<Symbol*>(), Memx<Edit::Item>(), Memc<Edit::Macro>(),
+                          Memc<Str>()))
+    Seed("empty", Bytes(empty));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2 || !fs::is_directory(argv[1])) {
     std::fprintf(stderr, "usage: mv_fuzz_seeds <fuzz folder>\n");
@@ -2036,6 +2069,7 @@ int main(int argc, char** argv) {
   EditGuiObjectsSeeds();
   CodeProjectSeeds();
   VedrinSeeds();
+  CodeDataSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;
