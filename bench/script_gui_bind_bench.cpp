@@ -7,9 +7,11 @@
 // - 1,000 buttons built by binding instructions (constructed in place,
 //   created with a rectangle and a text, added to the GUI) against the same
 //   three steps in C++ (goal: ratio at most 1.2). The buttons are destroyed
-//   outside the timed parts, on both sides alike.
+//   outside the timed parts, on both sides alike; "ratio_min" compares the
+//   fastest iteration of each side.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -121,7 +123,9 @@ void BM_BindBuildButtons(benchmark::State& state) {
     state.SkipWithError("a text is not bound");
     return;
   }
-  double bound_s = 0, direct_s = 0;
+  // Means, and the fastest iteration of each side, which a loaded machine
+  // disturbs least.
+  double bound_s = 0, direct_s = 0, bound_min = 1e9, direct_min = 1e9;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     b.run();
@@ -139,16 +143,21 @@ void BM_BindBuildButtons(benchmark::State& state) {
     store.destroy();
     bound_s += MVBench::BindSeconds(t0, t1);
     direct_s += MVBench::BindSeconds(t2, t3);
+    bound_min = std::min(bound_min, MVBench::BindSeconds(t0, t1));
+    direct_min = std::min(direct_min, MVBench::BindSeconds(t2, t3));
     state.SetIterationTime(MVBench::BindSeconds(t0, t1));
   }
   const double all = double(state.iterations());
   state.counters["us_bind"] = bound_s * 1e6 / all;
   state.counters["us_direct"] = direct_s * 1e6 / all;
   state.counters["ratio"] = direct_s > 0 ? bound_s / direct_s : 0;
+  state.counters["us_bind_min"] = bound_min * 1e6;
+  state.counters["us_direct_min"] = direct_min * 1e6;
+  state.counters["ratio_min"] = direct_min > 0 ? bound_min / direct_min : 0;
   state.SetItemsProcessed(Long(all) * BUTTONS);
   for (Int i = 0; i < BUTTONS; i++) b.obj<Str>(AT_TEXT + 16 * i).~Str();
 }
 } // namespace
 
 MV_BENCHMARK(BM_BindGuiObjVisibilityGeometry)->UseManualTime()->Iterations(10);
-MV_BENCHMARK(BM_BindBuildButtons)->UseManualTime()->Iterations(20);
+MV_BENCHMARK(BM_BindBuildButtons)->UseManualTime()->Iterations(50);

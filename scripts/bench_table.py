@@ -525,6 +525,8 @@ ROWS = [
     absolute("BM_BindCSkeletonBone", "ns_overhead", "wrapper over a direct call", 3, unit="ns"),
     counter("BM_BindPhysicsRay", "ratio", "direct call", 1.1),
     absolute("BM_BindKeyboardMouseReads", "ns_overhead", "wrapper over a direct call", 3, unit="ns"),
+    absolute("BM_BindGuiObjVisibilityGeometry", "ns_overhead", "wrapper over a direct call", 3, unit="ns"),
+    counter("BM_BindBuildButtons", "ratio_min", "the same three steps in C++ (fastest iterations)", 1.2),
     absolute("BM_Ops*", "overhead_ns", "machine over native, per instruction", 2, unit="ns"),
     counter("BM_Wide*", "exact_vs_plain", "plain double conversion", 3),
 ]

@@ -15,7 +15,7 @@ struct Neighbor {
   Obj& obj() const { return *_obj; }
 
  private:
-  Obj* _obj;
+  Obj* _obj = null; // a record made outside a list links nothing
   friend struct Obj;
 };
 

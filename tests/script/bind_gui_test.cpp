@@ -29,6 +29,11 @@
 #include "gui/tabs.h"
 #include "gui/text.h"
 #include "gui/window.h"
+#include "math/matrix.h"
+#include "math/matrix_d.h"
+#include "math/number.h"
+#include "math/orient.h"
+#include "net/net_obj.h"
 #include "platform/utf.h"
 #include "script/compile_and_run.h"
 #include "script/script_fault.h"
@@ -107,9 +112,15 @@ TEST(BindGuiTest, EachRoutedTextRunsTheOverrideOfTheObjectsClass) {
     else if (r.params) m.perform(r.text, {BStackRef(OUT), BStackRef(OBJ), param});
     else m.perform(r.text, {BStackRef(OUT), BStackRef(OBJ)});
     EXPECT_EQ(w.log, std::vector<std::string>{r.ran});
-    if (r.kind == REF_RESULT) EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&w));
-    if (r.kind == VALUE_RESULT) EXPECT_EQ(m.get<Rect>(OUT), w.limit);
-    if (std::string(r.ran) == "setRect") EXPECT_EQ(w.rect, Rect(0.1f, 0.2f, 0.6f, 0.4f)); // the limit applied
+    if (r.kind == REF_RESULT) {
+      EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&w));
+    }
+    if (r.kind == VALUE_RESULT) {
+      EXPECT_EQ(m.get<Rect>(OUT), w.limit);
+    }
+    if (std::string(r.ran) == "setRect") {
+      EXPECT_EQ(w.rect, Rect(0.1f, 0.2f, 0.6f, 0.4f)); // the limit applied
+    }
   }
 }
 
@@ -223,6 +234,50 @@ TEST(BindGuiTest, ATypedViewOfAnotherClassIsTheScriptsFault) {
       EXPECT_EQ(m.get<Ptr>(OUT), nullptr);
     }
   }
+}
+
+// A networked object whose class reports its own position.
+struct Placed : Net::Obj {
+  Vec at{1, 2, 3};
+  const Vec& pos() const override { return at; }
+  using Net::Obj::pos;
+};
+
+TEST(BindGuiTest, LeadingMemberViewsAreTheObjectsStart) {
+  Vec4     v4(1, 2, 3, 4);
+  VecD4    d4(1, 2, 3, 4);
+  VecI4    i4(1, 2, 3, 4);
+  Vec      v(1, 2, 3);
+  VecD     d(1, 2, 3);
+  VecI     i(1, 2, 3);
+  AxisRoll ar;
+  Matrix   mx;
+  MatrixD  md;
+  Number3  n3(1, 2, 3);
+  const struct {
+    const char* text;
+    Ptr         obj;
+  } rows[] = {
+      {"MV.Vec& MV.Vec4.v3()", &v4},           {"const MV.Vec2& MV.Vec4.v2()const", &v4},
+      {"MV.VecD& MV.VecD4.v3()", &d4},         {"const MV.VecD2& MV.VecD4.v2()const", &d4},
+      {"MV.VecI2& MV.VecI4.v2()", &i4},        {"const MV.VecI& MV.VecI4.v3()const", &i4},
+      {"MV.Vec2& MV.Vec.v2()", &v},            {"const MV.VecD2& MV.VecD.v2()const", &d},
+      {"MV.VecI2& MV.VecI.v2()", &i},          {"MV.Vec4& MV.AxisRoll.v4()", &ar},
+      {"MV.Matrix3& MV.Matrix.orn()", &mx},    {"const MV.MatrixD3& MV.MatrixD.orn()const", &md},
+      {"MV.Number2& MV.Number3.n2()", &n3},    {"const MV.Number2& MV.Number3.n2()const", &n3},
+  };
+  BindMachine m;
+  for (const auto& r : rows) {
+    m.put<Ptr>(OBJ, r.obj);
+    m.put<Ptr>(OUT, nullptr);
+    m.perform(r.text, {BStackRef(OUT), BStackRef(OBJ)});
+    EXPECT_EQ(m.get<Ptr>(OUT), r.obj) << r.text;
+  }
+  EXPECT_EQ(m.get<Number2*>(OUT)->y.asDbl(), 2.0);
+  Placed p;
+  m.put<Ptr>(OBJ, &p);
+  m.perform("const MV.Vec& MV.Net.Obj.pos()", {BStackRef(OUT), BStackRef(OBJ)});
+  EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&p.at)) << "the class's own position getter";
 }
 
 // A set holding one text named "title", as a loaded file would.

@@ -169,6 +169,8 @@ const std::vector<LayoutDecl>& LayoutDecls() {
         {"flag", "byte"}, {"_padding", "byte", 0, 2}, {"length", "flt"}, {"width", "flt"}, {"frac", "flt"}}},
       // A menu element's keyboard shortcut, returned by value.
       {"MV.KbSc", "MV.KbSc", {{"flags", "byte"}, {"kind", "int"}, {"index", "char"}}},
+      // The IPv4 socket address, laid out as the system's record.
+      {"MV.SockAddr", "MV.SockAddr", {{"_family", "ushort"}, {"_port", "ushort"}, {"_ip", "uint"}, {"_zero", "byte", 0, 8}}},
   };
   return decls;
 }

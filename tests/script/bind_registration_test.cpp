@@ -48,12 +48,15 @@ const struct ReviewedList {
     // Member descriptions, water and video: 72 texts bound, each by its own
     // wrapper; the game framework's 47 path-finding texts waiting.
     {"member_water_video_binding_texts.txt", 119, 72},
-    // Sky, clouds, particles, decals and the GUI style: 106 texts bound, each
-    // by its own wrapper; four not bound (see the list).
-    {"scene_fx_binding_texts.txt", 110, 106},
+    // Sky, clouds, particles, decals and the GUI style: 108 texts bound, each
+    // by its own wrapper; two not bound (see the list).
+    {"scene_fx_binding_texts.txt", 110, 108},
     // GUI objects, the GUI manager and the widgets: 498 texts bound, each by
     // its own wrapper; 12 of the editor and the game framework waiting.
     {"gui_binding_texts.txt", 510, 498},
+    // Networking, SQL and version control: 319 texts bound, each by its own
+    // wrapper; seven of the game framework and the editor waiting.
+    {"net_binding_texts.txt", 326, 319},
 };
 
 ReviewedTexts ReadReviewedTexts() {

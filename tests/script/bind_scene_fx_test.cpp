@@ -1,11 +1,13 @@
 // Sky, cloud and particle bindings performed one instruction at a time: the
 // particles' life, radius scale and source queries from their members; the
 // immediate particle drawing only when its pass begins; the sky's two
-// colours set together and read back as copies; the layered clouds' layer
+// colours set together and read back as copies; the skybox forms over
+// plain images taking the image cache's only; the layered clouds' layer
 // count widened; the GUI style's rectangle by value.
 #include <gtest/gtest.h>
 
 #include "bind_machine.h"
+#include "base/cache_loader.h"
 #include "graphics/display.h"
 #include "graphics/image.h"
 #include "graphics/particles.h"
@@ -16,6 +18,7 @@
 #include "math/vec4.h"
 #include "mesh/clouds.h"
 #include "mesh/sky.h"
+#include "script/script_fault.h"
 #include "testing/stand_in_display.h"
 
 using namespace MV;
@@ -116,6 +119,49 @@ TEST(BindSceneFxTest, TheSkysTwoColoursSetTogetherAndReadAsCopies) {
   EXPECT_EQ(m.get<Vec4>(OUT + 16), Vec4(0.5f, 0.6f, 0.7f, 0.8f));
   Sky.atmosphericColor(horizon, sky);
   EXPECT_EQ(m.get<Vec4>(OUT), Vec4(0.1f, 0.2f, 0.3f, 1)); // a copy, not the sky's own
+}
+
+Int CachedRefs(const Image* img) {
+  Int refs = -2;
+  _Images.lock();
+  for (Int i = 0; i < _Images.elms(); i++)
+    if (&_Images.lockedData(i) == img) refs = _Images.lockedElm(i).refs;
+  _Images.unlock();
+  return refs;
+}
+
+TEST(BindSceneFxTest, ASkyboxOverAPlainImageTakesTheCachesImageOnly) {
+  ResourceLoader<Image> = [](Image&, const Str&) { return true; };
+  {
+    ImagePtr a, b;
+    a.get(u"bind_skybox_a.img");
+    b.get(u"bind_skybox_b.img");
+    ASSERT_TRUE(a && b);
+    const Int   refs = CachedRefs(a());
+    Image       loose; // not the cache's
+    BindMachine m;
+    m.put<Ptr>(OBJ, &Sky);
+    m.put<Ptr>(ARGS, a());
+    m.put<Ptr>(ARGS + 8, b());
+    m.put<Ptr>(ARGS + 16, &loose);
+    m.perform("MV.SkyClass& MV.SkyClass.skybox(MV.Image&)", {BStackRef(OUT), BStackRef(OBJ), BStackRef(ARGS)});
+    EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&Sky));
+    EXPECT_EQ(Sky.skybox(0)(), a());
+    EXPECT_EQ(CachedRefs(a()), refs + 1) << "the sky counts its own reference";
+    m.perform("MV.SkyClass& MV.SkyClass.skybox(MV.Image&,MV.Image&)",
+              {BStackRef(OUT), BStackRef(OBJ), BStackRef(ARGS + 8), BStackRef(ARGS)});
+    EXPECT_EQ(Sky.skybox(0)(), b());
+    EXPECT_EQ(Sky.skybox(1)(), a());
+    EXPECT_THROW(m.perform("MV.SkyClass& MV.SkyClass.skybox(MV.Image&,MV.Image&)",
+                           {BStackRef(OUT), BStackRef(OBJ), BStackRef(ARGS), BStackRef(ARGS + 16)}),
+                 ScriptFault);
+    EXPECT_EQ(Sky.skybox(0)(), b()) << "nothing changed";
+    EXPECT_THROW(m.perform("MV.SkyClass& MV.SkyClass.skybox(MV.Image&)", {BStackRef(OUT), BStackRef(OBJ), BStackRef(ARGS + 16)}),
+                 ScriptFault);
+    Sky.atmospheric(); // lets go of the skyboxes
+    EXPECT_EQ(CachedRefs(a()), refs);
+  }
+  ResourceLoader<Image> = nullptr;
 }
 
 TEST(BindSceneFxTest, TheLayerCountWidensAndTheStyleRectangleIsAValue) {

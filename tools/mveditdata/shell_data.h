@@ -10,7 +10,8 @@ namespace MVEditData {
 bool WriteObjTypes(const std::string& data);
 // "gui/fullscreen.gfx" and "gui/display.gfx": the corner buttons' images.
 bool WriteCornerImages(const std::string& data);
-// A 4 x 4 picture exported as PNG by the engine's image export.
+// A 4 x 4 picture exported as PNG by the engine's image export, which works
+// through the device library: it needs a created display.
 bool WritePicture(const std::string& path);
 // Object parameters (type OBJ_STATIC) at `path`.
 bool WriteObjParams(const std::string& path);
@@ -18,7 +19,7 @@ bool WriteObjParams(const std::string& path);
 bool WriteMaterial(const std::string& path);
 // One element of each kind the editor opens, under "Elements/": "a.pak",
 // "b.gfx", "c.mtrl", "d.mesh", "e.phys", "f.obj", "g.mv", and the picture
-// "h.png".
+// "h.png" (so it needs a display, as WritePicture does).
 bool WriteElements(const std::string& data);
 // "gui/viewcube/0.mesh": the viewport's view cube, a unit cube around the
 // origin whose 26 parts are its 6 faces ("l" -x, "r" +x, "d" -y, "u" +y,

@@ -2,6 +2,11 @@
 // differ from the engine operation's: counted pointers come as the script's
 // copies, a shape by its bytewise copy; getters of colours and orientations
 // give copies; operations whose results scripts do not take return nothing.
+// The sky holds its skybox images as counted pointers into the image
+// cache: a plain image becomes one only when the cache holds it (the
+// pointer then counts one more reference on its element); any other image
+// is the script's fault, since the sky would keep a pointer the cache does
+// not count and the script may free.
 // The lists name these with via=; a method's object comes first.
 #pragma once
 #include "file/file.h"
@@ -16,11 +21,24 @@
 #include "mesh/decal.h"
 #include "mesh/material.h"
 #include "mesh/sky.h"
+#include "script/script_fault.h"
 
 namespace MV::Departure {
 inline Vec4    SkyHorizonColorCopy(const SkyClass& o) { return o.atmosphericHorizonColor(); }
 inline Vec4    SkySkyColorCopy(const SkyClass& o) { return o.atmosphericSkyColor(); }
 inline Matrix3 SkyStarsOrientationCopy(const SkyClass& o) { return o.atmosphericStarsOrientation(); }
+inline ImagePtr SkyboxImageOfCache(Image& image) {
+  CChar* name = _Images.name(&image);
+  if (!name) ThrowScriptFault("a skybox image comes from the image cache");
+  ImagePtr p;
+  p.find(name);
+  return p;
+}
+inline SkyClass& SkySkybox(SkyClass& o, Image& image) { return o.skybox(SkyboxImageOfCache(image)); }
+inline SkyClass& SkySkyboxes(SkyClass& o, Image& a, Image& b) {
+  ImagePtr first = SkyboxImageOfCache(a); // both checked before the sky changes
+  return o.skybox(first, SkyboxImageOfCache(b));
+}
 inline SkyClass& SkyStarsCopy(SkyClass& o, ImagePtr image) { return o.atmosphericStars(image); }
 inline void DrawLaserOf(const Color& color, const Color& color_add, Flt power, Flt radius, Bool sharp, Vec* point, Int points) {
   DrawLaser(color, color_add, power, radius, sharp, point, points);
