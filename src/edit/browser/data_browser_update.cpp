@@ -96,11 +96,16 @@ void DataBrowser::update(Bool active) {
       if (Time.curTime() - start >= 0.15f) break;
     }
   }
-  // 6.
-  if (authorized) {
+  // 6. A link thread sets it when its login went through.
+  Bool just_authorized = false;
+  {
+    CritSectLock lock(linkLock);
+    just_authorized = authorized;
+    authorized = false;
+  }
+  if (just_authorized) {
     if (Window* w = Of(Editors.connect.window)) w->hide();
     activateList();
-    authorized = false;
   }
   // 7.
   if (!active) return;
