@@ -30,6 +30,7 @@ class Link : public MVTest::BrowserFrame {
 
   void SetUp() override {
     BrowserFrame::SetUp();
+    MsgBoxesDel(); // the queue outlives a test
     ASSERT_TRUE(server.create(Str((repo.path() + "/repo").c_str())));
     const std::string users = repo.path() + "/users.txt";
     FileText          t;
@@ -135,7 +136,7 @@ TEST_F(Link, EditorAddressMustBeAnAddressAndPort) {
 TEST_F(Link, StalledHandshakeTimesOutOnTheManualClock) {
   MVTest::LoopbackServer silent([&](int fd) { silent.waitForClose(fd); });
   B().connectDataServer(SockAddr().setLocalFast(silent.port()), u"ann", u"secret");
-  EXPECT_TRUE(messages().empty());
+  for (auto& [title, text] : messages()) ADD_FAILURE() << title << ": " << text;
   ASSERT_TRUE(B().browseLink.thread.created() && B().downloadLink.thread.created());
   frames(3, 1000);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -262,8 +263,10 @@ TEST_F(Link, ConnectWindowEnterActsOnlyWhileActiveAndSavePasswordUnmasks) {
 
   EXPECT_TRUE(ConnectWindow.password.password());
   ConnectWindow.savePassword.set(true);
+  frame();
   EXPECT_FALSE(ConnectWindow.password.password());
   ConnectWindow.savePassword.set(false);
+  frame();
   EXPECT_TRUE(ConnectWindow.password.password());
 }
 } // namespace browser_link_test
