@@ -31,6 +31,7 @@
 #include "gui/window.h"
 #include "gui/window_io.h"
 #include "math/color.h"
+#include "edit/browser/file_server.h"
 #include "net/connection.h"
 
 namespace MV {
@@ -102,6 +103,12 @@ struct DataBrowser {
     Bool connect(const SockAddr& addr, const Str& user, const Str& password);
   };
 
+  // The host's file server: what other editors write is reloaded here.
+  struct FileServer : Edit::FileServer {
+    DataBrowser* browser = null;
+    void         fileUpdated(const Str& path) override;
+  };
+
   // --- members, in construction order -----------------------------------------------
   Bool wasActive = true, serverListed = false, localFocus = true, authorized = false;
   MemberDesc nameSort, sizeDesc, packedDesc;
@@ -149,6 +156,7 @@ struct DataBrowser {
   Flt        listingPoll = 0;
   BackgroundFileFind recursiveFind;
   Bool       created = false;
+  FileServer fileServer;
 
   DataBrowser();
 

@@ -66,6 +66,12 @@ void DataBrowser::disconnect() {
   elmRequestServer.clear();
 }
 
+// A client of the host wrote the file: the browser reloads it.
+void DataBrowser::FileServer::fileUpdated(const Str& path) {
+  CritSectLock lock(browser->linkLock);
+  browser->updatedFiles.New() = path;
+}
+
 // --- the link thread ------------------------------------------------------------------------
 Bool DataBrowser::ServerThread(Thread& thread) {
   ServerLink& link = *static_cast<ServerLink*>(thread.user);

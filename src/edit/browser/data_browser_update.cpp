@@ -50,6 +50,7 @@ static Bool Typing() { return Gui.kb() && Gui.kb()->type() == GO_TEXTLINE; }
 
 void DataBrowser::update(Bool active) {
   if (!created) return;
+  fileServer.update(); // accepts, and drops the clients that ended
   // 1.
   const Bool focused = App.active() && active;
   if (!wasActive && focused) {
@@ -247,11 +248,18 @@ void DataBrowser::hostToggled() {
       hostToggle.set(false, true);
       return;
     }
-    // No file server can be made yet: the toggle turns back off silently,
-    // as for any server that cannot be created.
-    hostToggle.set(false, true);
+    // A server that cannot be created turns the toggle back off silently.
+    if (!fileServer.create(shareFolder(), hostPassword(), -1)) {
+      hostToggle.set(false, true);
+      return;
+    }
+    localAddress.set(Str(u"Local Address: ") + fileServer.addressLocal().asText());
+    for (GuiObj* o : std::initializer_list<GuiObj*>{&localAddress, &copyLocal, &resolveButton}) o->show();
+    shareFolder.disabled(true);
+    hostPassword.disabled(true);
     return;
   }
+  fileServer.del();
   for (GuiObj* o : std::initializer_list<GuiObj*>{&localAddress, &globalAddress, &copyLocal, &copyGlobal,
                                                   &resolveButton})
     o->hide();

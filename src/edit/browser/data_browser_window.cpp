@@ -31,6 +31,7 @@ DataBrowser::ServerLink::~ServerLink() {
 DataBrowser::DataBrowser() {
   for (ServerLink* l : {&browseLink, &uploadLink, &downloadLink}) l->browser = this;
   filterTabs.browser = this;
+  fileServer.browser = this;
 }
 
 // --- button functions -----------------------------------------------------------------
@@ -530,6 +531,7 @@ void DataBrowser::releaseThumbnails() {
 
 void DataBrowser::del() {
   if (hostToggle()) hostToggle.set(false, true);
+  fileServer.del();
   DisconnectPressed(this);
   for (Window* w : {&renameWindow, &touchWindow, &createFolderWindow, &removeWindow, &replaceWindow}) w->del();
   skeletonPicker.del();
