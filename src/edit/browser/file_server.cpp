@@ -152,6 +152,7 @@ Bool FileServer::storeFile(File& data, const Str& full, Bool compressed, const D
 }
 
 Bool FileServer::removeFile(const Str& full, const DateTime* time) {
+  if (Equal(full(), folder(), true)) return false; // the share itself stays
   PathLock hold(*this, full);
   FileInfo info;
   if (!info.get(full)) return false;

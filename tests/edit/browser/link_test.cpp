@@ -132,6 +132,25 @@ TEST_F(Link, EditorAddressMustBeAnAddressAndPort) {
   }
 }
 
+// This editor hosting its data folder and linking to itself as another
+// editor would: the host password in other letter case, the listing of the share.
+TEST_F(Link, EditorLinkToAHostEditor) {
+  B().shareFolder.set(dataStr());
+  B().hostPassword.set(u"Shared");
+  B().hostToggle.set(true);
+  frame();
+  ASSERT_TRUE(B().fileServer.port() > 0);
+  B().editorAddress.set(SockAddr().setLocalFast(B().fileServer.port()).asText());
+  B().connectPassword.set(u"sHARED");
+  B().connectEditor();
+  ASSERT_TRUE(until([] { return B().editorConnected(); }));
+  ASSERT_TRUE(until([] { return B().serverListed && B().server.elms() > 0; }));
+  EXPECT_TRUE(B().server.elms() >= 1);
+  EXPECT_TRUE(messages().empty());
+  B().hostToggle.set(false);
+  frame();
+}
+
 // A peer that takes the connections and never answers the handshake.
 TEST_F(Link, StalledHandshakeTimesOutOnTheManualClock) {
   MVTest::LoopbackServer silent([&](int fd) { silent.waitForClose(fd); });
