@@ -464,6 +464,10 @@ ROWS = [
     counter("BM_WorldUpdate", "ratio", "plain loop over the objects"),
     counter("BM_WorldAreaLoad", "ratio", "the same content taken directly"),
     counter("BM_WorldStreamWalk", "ratio", "reading the area files directly"),
+    # game
+    pair("BM_VedrinFind", "BM_VedrinFindUnorderedMap", 2),
+    pair("BM_VedrinFind", "BM_VedrinFindScan"),
+    pair("BM_VedrinHudFrame", "BM_VedrinHudFrameReadingKeyNames"),
     # editor
     counter("BM_FindSymbolRatio", "ratio", "std::unordered_map behind a mutex"),
     pair("BM_FindSymbol", "BM_FindSymbolStdUnorderedMap"),

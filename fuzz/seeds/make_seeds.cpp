@@ -10,7 +10,7 @@
 // shapes · value codings · dates · paths · registry · script literals ·
 // fonts · windows · physical bodies · destructible meshes · soft-body meshes ·
 // whole-program builds, model blocks, tools and round trips · editor terrain records ·
-// the character block · environment files · main
+// the character block · environment files · the game's files · main
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,8 +29,12 @@
 #include "base/memc.h"
 #include "base/str.h"
 #include "base/str_library.h"
+#include "edit/code/code_parser.h"
+#include "edit/code/editor/code_data.h"
+#include "edit/code/header_parser.h"
 #include "edit/code/keywords.h"
 #include "edit/code/source.h"
+#include "edit/gui/gui_objs2.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/environment_options.h"
 #include "platform/win32/crypt.h"
@@ -48,6 +52,8 @@
 #include "game/obj_params.h"
 #include "game/param.h"
 #include "game/area_path.h"
+#include "frame/game_settings.h"
+#include "frame/localization.h"
 #include "game/game_area.h"
 #include "game/game_animatable.h"
 #include "game/game_chr.h"
@@ -95,6 +101,7 @@
 #include "net/version_control_server.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
+#include "platform/steam/steam_api.h"
 #include "platform/utf.h"
 #include "script/compiler/constant_values.h"
 #include "chr_fuzz.h"
@@ -792,6 +799,31 @@ void RegistrySeeds() {
   Platform::RegistrySet(Platform::REG_ROOT_CLASSES, u".pak\\shell\\open", u"Data", v);
   Seed("four-kinds", FileBytes(file));
 }
+// --- the Steam stand-in's statistics file ----------------------------------------------------
+
+void SteamStatsSeeds() {
+  Target = "steam_stats_file";
+  namespace ST = Platform::Steam;
+  setenv("XDG_DATA_HOME", Scratch.c_str(), 1);
+  ST::Harness::Reset();
+  ST::SteamAPI_Init();
+  ST::ISteamUserStats* us = ST::SteamUserStats();
+  us->StoreStats();
+  Seed("empty", FileBytes(ST::Harness::StatsFilePath()));
+  us->SetAchievement("ACH_MARATHON");
+  us->ResetAllStats(true); // kept, not achieved
+  us->SetStat("brokenObjects", ST::int32(12));
+  us->SetStat("openedDrawers", ST::int32(-2147483647 - 1));
+  us->SetStat("feetWalked", 27010.5f);
+  us->SetStat("timePlayed", 1e-40f);
+  us->SetAchievement("ACH_BREAK_10");
+  us->StoreStats();
+  Seed("stats-and-achievements", FileBytes(ST::Harness::StatsFilePath()));
+  ST::SteamAPI_Shutdown();
+  ST::Harness::Reset();
+  unsetenv("XDG_DATA_HOME");
+}
+
 // --- script literals ---------------------------------------------------------------------------
 
 // A literal token as the target reads it: the kind byte, then the units.
@@ -968,6 +1000,11 @@ void GuiObjsSeeds() {
       blocks[i]->save(f);
     }
     Seed("version" + std::to_string(version), Bytes(f));
+    // The editor reads the same older forms.
+    const std::string target = Target;
+    Target = "edit_gui_objects_file";
+    Seed("version" + std::to_string(version), Bytes(f));
+    Target = target;
   }
   // A window holding a list, a context menu and a text box, one of each at
   // the top, and a button under each of the three (which take no children).
@@ -1849,6 +1886,36 @@ void EditorShellSeeds() {
   Seed("plain", plain);
 }
 
+// The GUI editor's objects file as the editor saves it: a window holding a
+// button and a region with a text line, a Tabs with a check box in its
+// second tab, and a viewport on the desktop.
+void EditGuiObjectsSeeds() {
+  Target = "edit_gui_objects_file";
+  Edit::GuiObjs2 objs;
+  GuiObj* w = objs.New(GO_WINDOW);
+  GuiObj* b = objs.New(GO_BUTTON);
+  GuiObj* r = objs.New(GO_REGION);
+  GuiObj* l = objs.New(GO_TEXTLINE);
+  GuiObj* t = objs.New(GO_TABS);
+  GuiObj* c = objs.New(GO_CHECKBOX);
+  objs.New(GO_VIEWPORT);
+  objs.named(w)->setName(u"Main");
+  objs.named(b)->setName(u"Ok");
+  *w += *b;
+  *w += *r;
+  *r += *l;
+  t->asTabs().tab(1).page.add(*c, t->asTabs().tab(1));
+  File f;
+  f.writeMem();
+  objs.save(f);
+  Seed("editor", Bytes(f));
+  objs.del();
+  File empty;
+  empty.writeMem();
+  objs.save(empty);
+  Seed("empty", Bytes(empty));
+}
+
 // A code editor project: an application with headers and libraries, nested
 // folders, files inside and outside the project folder.
 void CodeProjectSeeds() {
@@ -1866,6 +1933,82 @@ void CodeProjectSeeds() {
   f.writeMem(UTF_16);
   doc.save(f, false);
   Seed("project", Bytes(f.file));
+}
+
+// --- the game's files --------------------------------------------------------------------------
+
+std::string Utf16Text(const std::vector<const char16_t*>& lines) {
+  FileText f;
+  f.writeMem(UTF_16);
+  for (const char16_t* l : lines) f.putLine(l);
+  return Bytes(f.file);
+}
+
+void VedrinSeeds() {
+  Target = "vedrin_subtitles";
+  XmlData  d;
+  XmlNode& table = d.getNode(u"Workbook").getNode(u"Worksheet").getNode(u"Table");
+  const char16_t* rows[][3] = {{u"Name", u"Number", u"Text"},     {u"Mary", u"1", u"Hello<br>there_you"},
+                               {u"Mary", u"2", u"Bye"},           {u"MaryCut", u"1", u"In a cut"},
+                               {u"GAMETEXT", u"7", u"Two words"}, {u"GAMETEXT", u"7", u"Later row"}};
+  for (auto& r : rows) {
+    XmlNode& row = table.nodes.New().set(u"Row");
+    for (const char16_t* cell : {r[0], r[1], u"note", r[2], u"-"}) {
+      XmlNode& data = row.nodes.New().set(u"Cell").nodes.New().set(u"Data");
+      data.getParam(u"ss:Type").value = u"String";
+      data.data.New() = cell;
+    }
+  }
+  for (Int e : {UTF_8, UTF_16}) {
+    FileText f;
+    f.writeMem(ENCODING(e));
+    d.save(f, false);
+    Seed(e == UTF_8 ? "sheet-utf8" : "sheet-utf16", Bytes(f.file));
+  }
+
+  Target = "vedrin_lang_files";
+  Seed("lang-ini", Utf16Text({u"[Language]", u"lang= de", u"hide= 0"}));
+  Seed("voices", Utf16Text({u"Mary_1 = \"vo_mary_1.wav\"", u"GeneCut_12 = \"cut.wav\"", u"Bad = unquoted"}));
+  Seed("keycodes", Utf16Text({u"Space = \"Leertaste\"", u"Esc=\"Escape\"", u"Tab = \"open"}));
+
+  Target = "vedrin_settings_files";
+  GameSettings s;
+  s.resolution.set(1920, 1080);
+  fs::path config = Scratch / "config.txt", input = Scratch / "input.txt";
+  s.saveConfig(Name(config));
+  s.saveInput(Name(input));
+  Seed("config", FileBytes(config));
+  Seed("input", FileBytes(input));
+}
+
+// "Code Editor.dat": a header pass over two small headers with the
+// constant library that holds them, written by the data file's writer.
+void CodeDataSeeds() {
+  Target = "edit_code_editor_data";
+  SetUpKeywords();
+  Edit::UseCodeParser();
+  const fs::path dir = Scratch / "code_data";
+  fs::create_directories(dir);
+  std::ofstream(dir / "shapes.h", std::ios::binary) << "#define SIDES 4\n#define AREA(w, h) ((w) * (h))\n"
+                                                        "struct Box { int w, h; Box* next; };\n";
+  std::ofstream(dir / "main.h", std::ios::binary) << "#include \"shapes.h\"\nnamespace Geo { Box unit(int n); }\n";
+  Edit::HeaderParser parser;
+  Memc<Edit::Macro>  macros;
+  parser.parseHeader(Str((dir / "main.h").string().c_str()), macros);
+  Memx<Edit::Item> items;
+  Edit::Item&      lib = items.New().setLib(u"Engine", true);
+  for (Int i = 0; i < parser.sources.elms(); i++) lib.children.New().setFile(parser.sources[i].path, true);
+  Memc<Symbol*> symbols;
+  for (Int i = 0; i < parser.sources.elms(); i++)
+    for (Int k = 0; k < parser.sources[i].decls.elms(); k++) symbols.New() = parser.sources[i].decls[k];
+  File f;
+  f.writeMem();
+  if (Edit::WriteCodeData(f, parser.sources, symbols, items, macros, Memc<Str>())) Seed("headers", Bytes(f));
+  File empty;
+  empty.writeMem();
+  if (Edit::WriteCodeData(empty, Memx<Edit::Source>(), Memc<Symbol*>(), Memx<Edit::Item>(), Memc<Edit::Macro>(),
+                          Memc<Str>()))
+    Seed("empty", Bytes(empty));
 }
 
 int main(int argc, char** argv) {
@@ -1898,6 +2041,7 @@ int main(int argc, char** argv) {
   CodingSeeds();
   DateSeeds();
   RegistrySeeds();
+  SteamStatsSeeds();
   ScriptLiteralSeeds();
   FontSeeds();
   WindowSeeds();
@@ -1922,7 +2066,10 @@ int main(int argc, char** argv) {
   ChrSeeds();
   EnvironmentSeeds();
   EditorShellSeeds();
+  EditGuiObjectsSeeds();
   CodeProjectSeeds();
+  VedrinSeeds();
+  CodeDataSeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

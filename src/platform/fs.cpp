@@ -191,7 +191,15 @@ bool DeleteFile(std::u16string_view path) {
   return unlink(p.c_str()) == 0;
 }
 
-bool MakeDir(std::u16string_view path) { return !path.empty() && mkdir(SystemPath(path).c_str(), 0777) == 0; }
+bool MakeDir(std::u16string_view path) {
+  if (path.empty()) return false;
+  int64_t error = 0;
+  if (FileFaults().shouldFail("MakeDir", error)) { // a disk that refuses new folders, for tests
+    errno = error ? int(error) : EACCES;
+    return false;
+  }
+  return mkdir(SystemPath(path).c_str(), 0777) == 0;
+}
 bool RemoveDir(std::u16string_view path) { return !path.empty() && rmdir(SystemPath(path).c_str()) == 0; }
 
 std::vector<DriveInfo> Drives() { return {DriveInfo{u"/", u"", DRIVE_KIND_DISK}}; }

@@ -60,7 +60,9 @@ bool MoveFile(std::u16string_view from, std::u16string_view to);
 // The same, but false (nothing changed) when `to` exists.
 bool MoveFileNoReplace(std::u16string_view from, std::u16string_view to);
 bool DeleteFile(std::u16string_view path);
-bool MakeDir(std::u16string_view path);   // false when it exists or the parent is missing
+// False when it exists or the parent is missing; tests make it refuse
+// through FileFaults() with the function name "MakeDir".
+bool MakeDir(std::u16string_view path);
 bool RemoveDir(std::u16string_view path); // empty folders only
 
 enum DriveKind { DRIVE_KIND_OTHER, DRIVE_KIND_DISK, DRIVE_KIND_OPTICAL, DRIVE_KIND_EXTERNAL };

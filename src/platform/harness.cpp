@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/steam/steam_api.h"
 #include "platform/win32/api_log.h"
 #include "platform/winmm/mixer.h"
 
@@ -42,6 +43,7 @@ void Reset(const std::string& scratch_dir) {
   Win32::Reset();
   DSound::Reset();
   WinMM::Reset();
+  Steam::Harness::Reset();
   std::vector<void (*)()> more;
   {
     std::lock_guard<std::mutex> g(R().lock);

@@ -7,7 +7,7 @@ namespace Platform::Harness {
 // Shell launching off, registry in `scratch_dir`, clipboard empty, logs and
 // message-box sink cleared, real clock, no file faults armed, the Win32
 // slice at its start (platform/win32/api_log.h), DirectSound and the mixer
-// at their defaults.
+// at their defaults, the Steam client shut down with nothing registered.
 void Reset(const std::string& scratch_dir);
 // Other stand-ins' own resets (the physics runtime's), run by Reset after
 // the ones above, in the order added.

@@ -123,6 +123,7 @@ TEST(TextStylesTable, LoadedFilesThenTheChanges) {
   // Styles are plain values: a changed copy leaves the table alone.
   TextDS copy = t.style[8];
   copy.shade = 1;
+  EXPECT_EQ(copy.shade, 1);
   EXPECT_EQ(t.style[8].shade, 255);
   DataPath(saved);
 }

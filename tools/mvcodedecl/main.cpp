@@ -1,8 +1,10 @@
 // mvcodedecl: the code editor's declaration data made from the engine's own
 // headers. Reads every header under a source folder in C++ mode through the
 // header pass and the declaration passes, and writes
-//   - the declaration data: the string library, then the source records of
-//     every header (with their symbol records) and the macro records;
+//   - the declaration data: the code editor's data file ("Code Editor.dat"):
+//     the source records of every header (with their symbol records), the
+//     symbols they declare, one constant library "Engine" holding the
+//     header tree, and the macro records;
 //   - the layout table: a C++ program that compares, for every complete
 //     non-template class it declared, the language model's size, alignment
 //     and public data member offsets with the compiler's;
@@ -24,6 +26,7 @@
 #include "../common/tool_file.h"
 #include "base/str_library.h"
 #include "edit/code/class_members.h"
+#include "edit/code/editor/code_data.h"
 #include "edit/code/code_parser.h"
 #include "edit/code/header_parser.h"
 #include "edit/code/keywords.h"
@@ -147,21 +150,6 @@ void DataMembers(const Symbol& cls, Int base, std::vector<std::pair<const Symbol
   }
 }
 
-void CollectNames(const Symbol& s, Memc<Str>& names);
-void CollectType(const QualifiedType& t, Memc<Str>& names) {
-  if (t.base) names.New() = t.base->key;
-  if (t.boundParam) names.New() = t.boundParam->key;
-  for (Int i = 0; i < t.templateArgs.elms(); i++) CollectType(t.templateArgs[i], names);
-}
-void CollectNames(const Symbol& s, Memc<Str>& names) {
-  names.New() = s.key;
-  CollectType(s.value, names);
-  for (const Memc<SymbolPtr>* l : {&s.funcs, &s.templateParams, &s.params, &s.initMembers})
-    for (Int i = 0; i < l->elms(); i++)
-      if ((*l)[i]) names.New() = (*l)[i]->key;
-  for (Int i = 0; i < s.bases.elms(); i++) CollectType(s.bases[i], names);
-  if (s.parent) names.New() = s.parent->key;
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -240,31 +228,33 @@ int main(int argc, char** argv) {
   for (Int i = 0; i < parser.sources.elms(); i++) bad_long |= ReportLong(parser.sources[i]);
   if (bad_long) return 1;
 
-  // The declaration data.
-  Memc<Str> names;
+  // The declaration data: the code editor's data file. Its one constant
+  // library holds the header tree as folders and files; the headers' own
+  // declarations are the built-in symbols.
+  // The master header is the tool's own: it stays out of the data.
+  const Str master_path = ToStr(fs::absolute(master, ec).generic_string());
+  for (Int i = parser.sources.elms() - 1; i >= 0; i--)
+    if (EqualPath(parser.sources[i].path, master_path)) parser.sources.removeValid(i, true);
+  Memx<Edit::Item> items;
+  Edit::Item&      engine = items.New().setLib(u"Engine", true);
   for (Int i = 0; i < parser.sources.elms(); i++) {
-    const Edit::Source& src = parser.sources[i];
-    names.New() = src.path;
-    for (Int k = 0; k < src.decls.elms(); k++)
-      if (src.decls[k]) CollectNames(*src.decls[k], names);
-    for (Int k = 0; k < src.symbols.elms(); k++)
-      if (src.symbols[k]) CollectNames(*src.symbols[k], names);
-    for (Int k = 0; k < src.tokens.elms(); k++) {
-      const Token& t = *src.tokens[k];
-      if (t.symbol) names.New() = t.symbol->key;
-      if (t.parent) names.New() = t.parent->key;
-    }
+    Edit::Source& src = parser.sources[i];
+    src.constant = true;
+    std::string rel = fs::relative(fs::path(Utf8Of(Replace(src.path, u'\\', u'/'))), root, ec).generic_string();
+    if (ec || rel.rfind("..", 0) == 0) rel = fs::path(rel).filename().string();
+    Edit::Item* at = &engine;
+    for (size_t from = 0, slash; (slash = rel.find('/', from)) != std::string::npos; from = slash + 1)
+      at = &at->folder(ToStr(rel.substr(from, slash - from)));
+    at->children.New().setFile(src.path, true);
   }
-  StrLibrary library(names, true);
-  File       out;
-  out.writeMem();
-  library.save(out);
-  out.cmpUIntV(UInt(parser.sources.elms()));
+  Memc<Symbol*> symbols;
   for (Int i = 0; i < parser.sources.elms(); i++)
-    if (!parser.sources[i].save(out, library))
-      return Fail(Utf8Of(parser.sources[i].path) + ": a declaration record could not be written");
-  out.cmpUIntV(UInt(macros.elms()));
-  for (Int i = 0; i < macros.elms(); i++) macros[i].save(out, library);
+    for (Int k = 0; k < parser.sources[i].decls.elms(); k++)
+      if (parser.sources[i].decls[k]) symbols.New() = parser.sources[i].decls[k];
+  File out;
+  out.writeMem();
+  if (!Edit::WriteCodeData(out, parser.sources, symbols, items, macros, Memc<Str>()))
+    return Fail("a declaration record could not be written");
   {
     std::string bytes(size_t(out.size()), '\0');
     out.pos(0);

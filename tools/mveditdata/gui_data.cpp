@@ -1,4 +1,5 @@
 #include "gui_data.h"
+#include "shell_data.h"
 
 #include <cstring>
 #include <filesystem>
@@ -15,14 +16,6 @@ using namespace MV;
 
 namespace MVEditData {
 namespace {
-Str Name(const std::string& path) { return Str(Platform::ToUtf16(path).c_str()); }
-
-bool Dirs(const std::string& file) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-  return !ec;
-}
-
 bool Picture(Image& img, int w, int h) {
   if (!img.createTry(w, h, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1) || !img.lock()) return false;
   for (Int y = 0; y < h; y++)

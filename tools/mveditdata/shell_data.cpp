@@ -20,7 +20,6 @@
 using namespace MV;
 
 namespace MVEditData {
-namespace {
 Str Name(const std::string& path) { return Str(Platform::ToUtf16(path).c_str()); }
 
 bool Dirs(const std::string& file) {
@@ -29,6 +28,7 @@ bool Dirs(const std::string& file) {
   return !ec;
 }
 
+namespace {
 bool SmallImage(Image& img, Byte shade) {
   if (!img.createTry(4, 4, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1) || !img.lock()) return false;
   for (Int y = 0; y < 4; y++)

@@ -4,7 +4,13 @@
 #pragma once
 #include <string>
 
+#include "base/str.h"
+
 namespace MVEditData {
+// A UTF-8 path as the engine's file name.
+MV::Str Name(const std::string& path);
+// Makes the folders above `file`; false when one cannot be made.
+bool Dirs(const std::string& file);
 // "Enum/obj_type.enum.h" and "enum/obj_type.enum": the object types the
 // editor names (OBJ_NONE, OBJ_STATIC, OBJ_CHR, OBJ_DECAL, OBJ_MESH_OVERLAY).
 bool WriteObjTypes(const std::string& data);

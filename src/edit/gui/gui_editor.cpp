@@ -417,22 +417,22 @@ Bool drop(const Str& name) {
 }
 
 // --- hooks -------------------------------------------------------------------------------------
-static Str FileNameHook() { return file_name; }
-
-void Install() {
-  GuiEditorHooks& g = Editors.gui;
-  g.create = create;
-  g.createMenus = createMenus;
-  g.visible = visible;
-  g.update = update;
-  g.input = lockDesktop;
-  g.enable = unlockDesktop;
-  g.draw = draw;
-  g.getChanges = getChanges;
-  g.load = load;
-  g.drop = drop;
-  g.fileName = FileNameHook;
-  InstallStyleEditors();
-}
+Str FileNameHook() { return file_name; }
 } // namespace GuiEditor
+
+void RegisterGuiEditor() {
+  GuiEditorHooks& g = Editors.gui;
+  g.create = GuiEditor::create;
+  g.createMenus = GuiEditor::createMenus;
+  g.visible = GuiEditor::visible;
+  g.update = GuiEditor::update;
+  g.input = GuiEditor::lockDesktop;
+  g.enable = GuiEditor::unlockDesktop;
+  g.draw = GuiEditor::draw;
+  g.getChanges = GuiEditor::getChanges;
+  g.load = GuiEditor::load;
+  g.drop = GuiEditor::drop;
+  g.fileName = GuiEditor::FileNameHook;
+  RegisterStyleEditors();
+}
 } // namespace MV::Edit

@@ -115,11 +115,12 @@ Bool drop(const Str& name);
 
 Rect createPropWin(GuiPropWin& window, GUI_OBJ_TYPE type);
 void setTabsProps(Tabs* tabs);
+Str  FileNameHook(); // the edited file, for the title
 void addPropRows(); // the rows of every window, the Tabs window's for no Tabs
 void removeTab(Int i);
 void newTab();
-
-// Fills the shell's hooks for the GUI editor and the two style editors.
-void Install();
 } // namespace GuiEditor
+
+// Fills the GUI editor's and the two style editors' records of Edit::Editors.
+void RegisterGuiEditor();
 } // namespace MV::Edit

@@ -325,7 +325,11 @@ Bool GuiObjs2::load(File& f) {
   for (UInt i = 0; i < n; i++) {
     Byte    kind;
     GuiObj* o = f.get(&kind, 1) ? New(GUI_OBJ_TYPE(kind)) : null;
-    if (!o || !o->load(f)) return false;
+    if (!o) return false;
+    if (!o->load(f)) {
+      removeOne(*o); // not read: only whole objects stay
+      return false;
+    }
   }
 
   for (Int i = 0; i < recs.elms(); i++) {

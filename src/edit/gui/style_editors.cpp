@@ -253,7 +253,7 @@ Bool TextDSEditor::drop(const Str& name) {
 }
 
 // --- hooks -------------------------------------------------------------------------------------
-void InstallStyleEditors() {
+void RegisterStyleEditors() {
   Editors.textStyle.make = []() -> Window* { return &(new TextDSEditor)->create(); };
   Editors.textStyle.load = [](Window& w, const Str& name) { static_cast<TextDSEditor&>(w).load(name); };
   Editors.textStyle.drop = [](Window& w, const Str& name) { return static_cast<TextDSEditor&>(w).drop(name); };

@@ -49,5 +49,5 @@ struct TextDSEditor : PropWin {
 };
 
 // Fills the shell's hooks of both editors.
-void InstallStyleEditors();
+void RegisterStyleEditors();
 } // namespace MV::Edit

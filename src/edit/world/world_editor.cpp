@@ -41,7 +41,7 @@ WorldEditor::WorldEditor() : areaData(AreaDataDefault), grid(GridCreateArea, Gri
   settings.areaSize(64);
 }
 
-WorldEditor::~WorldEditor() { delAreas(); }
+WorldEditor::~WorldEditor() { del(); }
 
 void WorldEditor::setDirs(const Str& save, const Str& temp) {
   dirSave = save;

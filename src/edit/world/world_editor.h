@@ -25,6 +25,13 @@
 #include "math/rect.h"
 
 namespace MV::Edit {
+struct EditMode;
+struct SaveChangesElm;
+}
+namespace MV {
+struct State;
+}
+namespace MV::Edit {
 struct WorldEditor {
   // --- folders ---
   Str dirSave; // the world folder (empty for a new world)
@@ -117,10 +124,77 @@ struct WorldEditor {
   // under the cursor; none until the mode provides it).
   Bool (*hmHighlight)(const VecI2& xz) = null;
 
+  // --- the editor object: edit modes, view options, session, progress ---
+  // (world_editor_object.cpp, world_session.cpp)
+  static constexpr Int MODES_MAX = 128;
+  Memc<EditMode*> editModes; // indexed by mode number; null for a free slot
+  // Registers the mode under its number (nothing from MODES_MAX up): name,
+  // description, the digit shortcut of the low numbers, its tab selected.
+  WorldEditor& setEditMode(Int i, EditMode& mode, const Str& name, const Str& desc);
+  Int  mode() const { return _mode; }
+  // Hides the old mode's GUI, shows the new one's, ticks its "World" item;
+  // nothing for the current mode.
+  void mode(Int i);
+
+  Int  areaRadius() const { return _areaRadius; }
+  Int  extraRadius() const { return _extraRadius; }
+  Int  meshQuality() const { return hmQuality; }
+  Int  pathMode() const { return _pathMode; }
+  Bool physUniversal = false, physPhysX = true, physBullet = false;
+  // Each setter stores its clamped value and ticks exactly its menu items.
+  void areaRadius(Int r);  // 0 .. 32
+  void extraRadius(Int r); // 1 .. 16
+  void ambientOcclusion(Bool on); // an unchanged value is ignored; drops the loaded heightmap meshes
+  void meshQuality(Int q);        // 0 .. 2; likewise
+  void physStorage(Bool universal, Bool physx, Bool bullet);
+  void pathMode(Int m);           // 0 manual, 1 slope based
+  void grassRange(Flt range);     // ticks the nearest of 0, 50, 200, 400 m, ties upward
+
+  // Starts a new unsaved session: areas dropped, the old session folder
+  // deleted, a fresh one made, the settings reset to the clamped values.
+  void createTempFolder(Int area_size, Int hm_res, Int path_res);
+  // Deletes the current session folder and makes a fresh one without a
+  // world folder (no settings change).
+  void startSession();
+  // The session folder with its "Area" and "Global": false (and an error
+  // box) when they cannot be made; the editor then has no session.
+  Bool createFolders();
+  void setPaths(const Str& save, const Str& temp); // the folders, then the window title
+  Bool hasSession() const { return _session; }
+  // Closes the world: areas dropped, session folder deleted, folders and
+  // change marks cleared.
+  void del();
+  void getChanges(Memc<SaveChangesElm>& changes);
+
+  // --- the editor object's life (world_editor_install.cpp) ---
+  void create();             // the GUI, a fresh session and the default view options
+  Bool update(Bool active);  // per frame while the world editor is the current editor
+  void visible(Bool on);
+  void stateInit();          // the editor state starts: areas reload, settings when marked
+  // The editor state ends: changed areas and settings written and the areas
+  // dropped, unless the play, mini-map or sync state comes back to them.
+  void stateShut();
+  void saveChangedAreas();
+  void play(); // the editor's play state, faded in over 0.5 s
+  void edit(); // back to the editor's state likewise
+  State* syncState = null; // the synchronisation state, kept like play (set by the sync code)
+
+  CritSect progressLock; // the sync and build workers set the progress from their threads
+  void setProgressText(const Str& text);
+  void setProgress(Flt frac);
+  Str  progressText();
+  Flt  progress();
+
   WorldEditor();
   ~WorldEditor();
   WorldEditor(const WorldEditor&) = delete;
   WorldEditor& operator=(const WorldEditor&) = delete;
+
+ private:
+  Int  _mode = -1, _areaRadius = 0, _extraRadius = 0, _pathMode = 0;
+  Bool _session = false; // the session folder exists
+  Str  _progressText;
+  Flt  _progress = 0;
 };
 extern WorldEditor World;
 } // namespace MV::Edit

@@ -19,7 +19,7 @@ class GuiEditorFrame : public EditorFrame {
   // A spot of the desktop that no editor window covers.
   static constexpr float FREE_X = -0.5f, FREE_Y = 0.1f;
 
-  void hooks() override { MV::Edit::GuiEditor::Install(); }
+  void hooks() override { MV::Edit::RegisterGuiEditor(); }
   void SetUp() override {
     EditorFrame::SetUp();
     MV::Edit::Mode(MV::Edit::MODE_GUI);

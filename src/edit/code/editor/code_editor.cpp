@@ -5,8 +5,13 @@
 #include "edit/code/code_parser.h"
 #include "edit/code/keywords.h"
 #include "edit/code/macro.h"
+#include "application/keyboard.h"
+#include "application/mouse.h"
+#include "edit/code/editor/code_windows.h"
 #include "edit/shell/editor_hooks.h"
+#include "graphics/display.h"
 #include "edit/shell/main_menu.h"
+#include "file/fs.h"
 #include "gui/gui.h"
 
 namespace MV::Edit {
@@ -55,6 +60,50 @@ void CodeEditor::create() {
   rebuildList();
 }
 
+void CodeEditor::createGui() {
+  create();
+  if (windows) return;
+  windows = new CodeWindows;
+  windows->create(*this);
+}
+
+void CodeEditor::visible(Bool on) {
+  if (on) initSettings();
+  if (cur) {
+    if (!on) cur->hide();
+    else if (cur->hidden) cur->activate();
+  }
+  if (!windows) return;
+  if (!on) windows->options.hide();
+  windows->layout();
+  if (on) windows->view_mode.show();
+  else windows->view_mode.hide();
+  windows->viewButtons();
+  for (Int i = 0; i < windows->props.elms(); i++) {
+    if (on) windows->props[i].show();
+    else windows->props[i].hide();
+  }
+}
+
+void CodeEditor::update(Bool active) {
+  (void)active;
+  if (Kb.ctrl() && Ms.wheel()) {
+    fontSizeStep(Ms.wheel());
+    Ms.eatWheel();
+  }
+  if (!windows) return;
+  for (Int i = windows->props.elms() - 1; i >= 0; i--) {
+    PropWindow& w = windows->props[i];
+    if (w.hidden()) {
+      for (Int k = prop_windows.elms() - 1; k >= 0; k--)
+        if (prop_windows[k] == w.app) prop_windows.remove(k, true);
+      windows->props.removeValid(i, true);
+    }
+  }
+}
+
+void CodeEditor::drawBackground() const { D.clear(cur && !cur->hidden ? ThemeColors[0] : Color(128, 128, 128, 255)); }
+
 void CodeEditor::initSettings(const Str& data_file) {
   if (settings_loaded) return;
   settings_loaded = true;
@@ -85,6 +134,8 @@ void CodeEditor::del() {
   rows.del();
   row_shown.del();
   active_boxes.del();
+  delete windows;
+  windows = null;
   if (GetSourceHost() == &Host && Host.editor == this) SetSourceHost(null);
   created = settings_loaded = false;
 }
@@ -141,7 +192,9 @@ Source* CodeEditor::findSource(const UID& id) const {
 
 Source* CodeEditor::getSource(const Str& path) {
   if (Source* s = findSource(path)) return s;
-  if (!path.is()) return null;
+  // A missing file makes no source: creating and destroying one costs a
+  // walk over the whole symbol cache.
+  if (!path.is() || !FExistStd(path)) return null;
   Source& s = sources.New();
   if (s.load(path)) return &s;
   sources.removeData(&s, true);
@@ -172,11 +225,13 @@ Str SourceName() { return CE.cur ? (CE.cur->path.is() ? CE.cur->path : Str()) : 
 
 void RegisterCodeEditor() {
   CodeEditorHooks& h = Editors.code;
-  h.create = [] { CE.create(); };
-  h.createCode = [](Bool) { CE.create(); };
-  h.visible = [](Bool on) {
-    if (on) CE.initSettings();
+  h.create = [] { CE.createGui(); };
+  h.createCode = [](Bool) { CE.createGui(); };
+  h.visible = [](Bool on) { CE.visible(on); };
+  h.update = [](Bool current) {
+    if (current) CE.update(true);
   };
+  h.draw = [] { CE.drawBackground(); };
   h.del = [] { CE.del(); };
   h.open = [](const Str& name) { CE.loadSource(name, false, false); };
   h.saveSettings = [](XmlData& xml) { CE.saveSettings(xml); };

@@ -31,6 +31,8 @@ Bool SourceExt(const Str& ext);
 // The extensions the project pane takes: the source ones, "lib", "ico", "pak".
 Bool ProjectFileExt(const Str& ext);
 
+struct CodeWindows;
+
 struct CodeEditor {
   // One file of an application's build: kind 0 source or other, 1 "lib",
   // 2 "pak", 3 "ico".
@@ -78,6 +80,7 @@ struct CodeEditor {
   Memc<SymbolPtr> builtin_symbols, working_symbols, used_symbols;
   HeaderParser    headers; // the active application's include headers
   CodeOptions     options;
+  CodeWindows*    windows = null; // on the GUI: made by createGui
 
   CodeEditor() = default;
   CodeEditor(const CodeEditor&) = delete;
@@ -86,6 +89,10 @@ struct CodeEditor {
 
   // --- life ---
   void create();
+  void createGui(); // create, then the windows on the desktop
+  void visible(Bool on);
+  void update(Bool active);
+  void drawBackground() const;
   // The first call reads "Code Editor.dat" and applies the stored node.
   void initSettings(const Str& data_file = u"Code Editor.dat");
   void del(); // saves the project, frees the sources

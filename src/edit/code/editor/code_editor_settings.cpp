@@ -1,7 +1,9 @@
 // The settings node "Code": written from the editor's state, applied to it,
 // and kept as loaded by a run that never initialised the code editor.
+#include "base/text_compare.h"
 #include "base/text_scan.h"
 #include "edit/code/editor/code_editor.h"
+#include "edit/code/editor/code_windows.h"
 #include "edit/code/suggestion.h"
 
 namespace MV::Edit {
@@ -50,7 +52,10 @@ void CodeEditor::saveSettings(XmlNode& node) {
 
 void CodeEditor::loadSettings(XmlNode& node) {
   if (XmlNode* theme = node.findNode(u"Theme")) {
-    ReadBool(*theme, u"Color", options.dark_theme);
+    if (XmlParam* p = theme->findParam(u"Color")) {
+      const Bool dark = TextBool(p->value());
+      if (dark != options.dark_theme) toggleTheme(dark); // as the button's change does
+    }
     if (XmlParam* p = theme->findParam(u"FontSize")) {
       const Int size = TextInt(p->value());
       for (Int i = 0; i < options.sizes.elms(); i++)
@@ -97,6 +102,7 @@ void CodeEditor::loadSettings(XmlNode& node) {
     h.words.clear();
     for (Int i = 0; i < history->data.elms(); i++) h.add(history->data[i]);
   }
+  if (windows) windows->options.toGui();
 }
 
 void CodeEditor::loadSettings(XmlData& xml) {

@@ -2,11 +2,25 @@
 
 #include "base/os_registry.h"
 #include "edit/code/editor/code_editor.h"
+#include "edit/code/editor/code_windows.h"
 #include "graphics/font.h"
 #include "gui/gui.h"
 #include "math/scalar.h"
 
 namespace MV::Edit {
+const Color LightTheme[THEME_COLORS] = {
+    {255, 255, 255, 255}, {0, 0, 0, 0},       {0, 0, 0, 255},       {0, 0, 255, 255},    {0, 0, 0, 255},
+    {0, 128, 0, 255},     {163, 21, 21, 255}, {163, 21, 21, 255},   {163, 21, 21, 255},  {163, 21, 21, 255},
+    {0, 0, 0, 255},       {0, 0, 255, 255},   {51, 153, 255, 255},  {64, 128, 255, 40},  {128, 128, 128, 255}};
+const Color DarkTheme[THEME_COLORS] = {
+    {0, 0, 120, 255},     {0, 0, 0, 0},       {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 0, 255},
+    {192, 192, 192, 255}, {0, 255, 255, 255}, {0, 255, 255, 255},   {0, 255, 255, 255},   {0, 255, 255, 255},
+    {0, 255, 255, 255},   {0, 255, 0, 255},   {51, 153, 255, 255},  {255, 255, 255, 40},  {128, 128, 128, 255}};
+Color ThemeColors[THEME_COLORS] = {
+    {255, 255, 255, 255}, {0, 0, 0, 0},       {0, 0, 0, 255},       {0, 0, 255, 255},    {0, 0, 0, 255},
+    {0, 128, 0, 255},     {163, 21, 21, 255}, {163, 21, 21, 255},   {163, 21, 21, 255},  {163, 21, 21, 255},
+    {0, 0, 0, 255},       {0, 0, 255, 255},   {51, 153, 255, 255},  {64, 128, 255, 40},  {128, 128, 128, 255}};
+
 Str CodeFontName(Int size) { return Str(u"Font/Lucida Console ") + Mid(size, CODE_FONT_MIN, CODE_FONT_MAX) + u".font"; }
 
 CodeFontMeasures MeasureCodeFonts(Int h, Int h2) {
@@ -60,6 +74,7 @@ void CodeEditor::setFont() {
   const Font* code = Fonts.get(options.code_font());
   const Font* small = Fonts.get(options.small_font());
   options.measures = MeasureCodeFonts(code ? code->height() : 0, small ? small->height() : 0);
+  if (windows) windows->options.font_size.set(options.font_row, true);
   rememberListState();
   rebuildList();
 }
@@ -74,13 +89,21 @@ void CodeEditor::fontSizeStep(Int delta) {
 
 void CodeEditor::toggleTheme(Bool dark) {
   options.dark_theme = dark;
+  for (Int i = 0; i < THEME_COLORS; i++) ThemeColors[i] = dark ? DarkTheme[i] : LightTheme[i];
   // Every line is drawn again in the theme's colours.
   for (Int i = 0; i < sources.elms(); i++) sources[i].invalidateText();
 }
 
-void CodeEditor::setVisualStudioPath(const Str& path) { vs_path = path; }
+void CodeEditor::setVisualStudioPath(const Str& path) {
+  vs_path = path;
+  if (windows) windows->options.vs_path.set(path, true);
+}
 
 void CodeEditor::showVersions() {
+  if (windows) {
+    windows->options.vs_versions.show();
+    return;
+  }
   if (options.versions_shown) return;
   options.versions = DetectVisualStudioVersions();
   if (options.versions.elms()) options.versions_shown = true;

@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "edit/code/editor/code_editor.h"
+#include "edit/code/editor/code_windows.h"
 #include "edit/code/editor/item_queries.h"
 #include "edit/shell/main_menu.h"
 #include "file/file.h"
@@ -73,6 +74,10 @@ void CodeEditor::newFile() {
     }
   }
   add_file_shown = true;
+  if (windows) {
+    if (add_file_folder.is()) windows->add_file_dialog.path(add_file_folder);
+    windows->add_file_dialog.load();
+  }
 }
 
 void CodeEditor::addFile(const Str& path) {
@@ -99,6 +104,7 @@ void CodeEditor::rename() {
   if (item.constant) return msg(u"Error", u"Can't rename a constant element.");
   rename_text = item.base_name;
   rename_shown = true;
+  if (windows) windows->rename.start(item.base_name);
 }
 
 void CodeEditor::renameTo(const Str& text) {
@@ -155,8 +161,14 @@ void CodeEditor::properties() {
       continue;
     }
     for (Int k = 0; k < prop_windows.elms(); k++)
-      if (prop_windows[k] == item.id) return; // activated: the command ends
+      if (prop_windows[k] == item.id) { // activated: the command ends
+        if (windows)
+          for (Int w = 0; w < windows->props.elms(); w++)
+            if (windows->props[w].app == item.id) windows->props[w].activate();
+        return;
+      }
     prop_windows.New() = item.id;
+    if (windows) windows->props.New().create(*this, item);
   }
 }
 

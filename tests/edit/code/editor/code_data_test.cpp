@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <string>
 
 #include "base/path.h"
@@ -12,6 +14,7 @@
 #include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
+namespace code_data_test {
 using namespace MV;
 using namespace MV::Edit;
 using namespace MVTest;
@@ -137,3 +140,53 @@ TEST(CodeData, ItemsNestedPastTheLimitAreRefused) {
   EXPECT_FALSE(Read(nested(CODE_DATA_ITEM_DEPTH + 1), ce));
   EXPECT_EQ(ce.items.elms(), 1);
 }
+
+// Run by the ctest entry edit_code_editor.data_from_tool, which makes the
+// file with mvcodedecl from tool_headers/ first.
+TEST(CodeDataFromTool, TheEditorReadsWhatTheHeadersDeclare) {
+  const char* data = std::getenv("MV_CODE_EDITOR_DATA");
+  const char* headers = std::getenv("MV_CODE_EDITOR_HEADERS");
+  if (!data || !headers) GTEST_SKIP() << "run through ctest's edit_code_editor.data_from_tool";
+  // The same headers read here first: what the file must restore.
+  // Nameless symbols get keys of their own in each parse: the named ones are compared.
+  auto named = [](const Str& key) { return Txt(key).find("Unique") == std::string::npos && Txt(key).find("\\") == Txt(key).rfind("\\"); };
+  std::set<std::string> expected, got;
+  Int                   files = 0;
+  {
+    HeaderParser parser;
+    Memc<Macro>  macros;
+    parser.parseHeader(P(std::string(headers) + "/geo/unit.h"), macros);
+    files = parser.sources.elms();
+    for (Int i = 0; i < parser.sources.elms(); i++)
+      for (Int k = 0; k < parser.sources[i].decls.elms(); k++)
+        if (named(parser.sources[i].decls[k]->key)) expected.insert(Txt(parser.sources[i].decls[k]->key));
+  }
+  CodeEditor ce;
+  ce.create();
+  ASSERT_TRUE(ce.loadData(P(data)));
+  ASSERT_EQ(ce.items.elms(), 1);
+  const Item& engine = ce.items[0];
+  EXPECT_EQ(Txt(engine.base_name), "Engine");
+  EXPECT_TRUE(engine.constant);
+  std::string tree;
+  for (Int i = 0; i < engine.children.elms(); i++) {
+    const Item& c = engine.children[i];
+    tree += Txt(c.base_name) + (c.constant ? "" : "!") + "(";
+    for (Int k = 0; k < c.children.elms(); k++) tree += Txt(c.children[k].base_name) + " ";
+    tree += ") ";
+  }
+  EXPECT_EQ(tree, "geo(unit.h ) shapes.h() ");
+  for (Int i = 0; i < ce.sources.elms(); i++) {
+    EXPECT_TRUE(ce.sources[i].constant);
+    EXPECT_TRUE(ce.sources[i].header);
+  }
+
+  EXPECT_EQ(ce.sources.elms(), files);
+  for (Int i = 0; i < ce.builtin_symbols.elms(); i++)
+    if (named(ce.builtin_symbols[i]->key)) got.insert(Txt(ce.builtin_symbols[i]->key));
+  for (const std::string& name : expected) EXPECT_TRUE(got.count(name)) << name;
+  EXPECT_TRUE(got.count("Box") && got.count("Geo\\unit"));
+  for (CChar* name : {u"SIDES", u"AREA"}) EXPECT_GE(FindMacro(CodeMacros().builtin, Str(name)), 0);
+  ce.del();
+}
+} // namespace code_data_test

@@ -8,6 +8,7 @@
 #include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
+namespace code_editor_test {
 using namespace MV;
 using namespace MV::Edit;
 using namespace MVTest;
@@ -290,3 +291,4 @@ TEST_F(CodeEditorTest, BogusSettingsValuesAreKeptInRange) {
   EXPECT_FALSE(ce.config_debug);
   EXPECT_TRUE(ce.config_exe);
 }
+} // namespace code_editor_test

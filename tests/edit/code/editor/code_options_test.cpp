@@ -10,6 +10,7 @@
 #include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
+namespace code_options_test {
 using namespace MV;
 using namespace MV::Edit;
 using namespace MVTest;
@@ -99,3 +100,4 @@ TEST(CodeOptions, VisualStudioDetection) {
                                            "Visual Studio 2010 /vs2010", "Visual Studio 2010 Express /vs2010x"}));
   Platform::SetRegistryFile(saved);
 }
+} // namespace code_options_test

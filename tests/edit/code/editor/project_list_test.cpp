@@ -12,6 +12,7 @@
 #include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
+namespace project_list_test {
 using namespace MV;
 using namespace MV::Edit;
 using namespace MVTest;
@@ -280,3 +281,4 @@ TEST_F(ProjectListTest, AddFileRefusesDuplicatesAndCreatesMissingFiles) {
   EXPECT_TRUE(app.opened);
   EXPECT_EQ(app.children.elms(), 2);
 }
+} // namespace project_list_test

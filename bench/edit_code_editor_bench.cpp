@@ -1,0 +1,193 @@
+// The code editor mode's hot paths:
+// - BM_ProjectListRebuild: rebuilding the project list of a 5,000-item
+//   project (sorting every level, flattening with shown flags, the
+//   remembered cursor and selection, colours) against sorting and
+//   flattening the same tree held in std::vector with std::sort;
+//   ratio = ours / std (goal: at most 2).
+// - BM_ReparseEngineHeaders: re-parsing the project with its headers read
+//   again (an active application including every engine header under src/,
+//   the platform stand-ins excepted) against the header pass and the
+//   declaration passes alone over the same headers (the front end's own
+//   figure); ratio = re-parse / header pass, seconds = the re-parse (goal:
+//   below 1 s).
+// - BM_ProjectLoad: loading a 5,000-item project file (the document, the
+//   tree, the project-source update, the list) against loading the XML
+//   document alone; ratio = ours / XML (goal: at most 1.5).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/text_compare.h"
+#include "edit/code/code_parser.h"
+#include "edit/code/editor/code_editor.h"
+#include "edit/code/editor/project_file.h"
+#include "edit/code/header_parser.h"
+#include "edit/code/keywords.h"
+#include "file/xml_data.h"
+
+#include "bench_util.h"
+
+namespace CodeEditorBench {
+using namespace MV;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// 10 applications and libraries of 10 folders of 49 files: 5,010 items,
+// names in a scrambled order so that every level needs sorting.
+void MakeTree(Memx<Edit::Item>& items) {
+  Int n = 0;
+  for (Int t = 0; t < 10; t++) {
+    Edit::Item& top = t & 1 ? items.New().setApp(Str("App ") + ((t * 7) % 10)) : items.New().setLib(Str("Lib ") + ((t * 3) % 10), false);
+    top.opened = true;
+    for (Int f = 0; f < 10; f++) {
+      Edit::Item& folder = top.children.New().setFolder(Str("Folder ") + ((f * 7) % 10), false);
+      folder.opened = f & 1;
+      for (Int i = 0; i < 49; i++, n++)
+        folder.children.New().setFile(Str("/project/src/f") + ((i * 31) % 49) + u"_" + n + u".mv", false);
+    }
+  }
+}
+
+// The same tree as a user would hold it with the standard library.
+struct StdItem {
+  int                  type = 0;
+  std::u16string       name;
+  bool                 opened = false;
+  float                offset = 0;
+  std::vector<StdItem> children;
+};
+
+void ToStd(const Memx<Edit::Item>& items, std::vector<StdItem>& out) {
+  for (Int i = 0; i < items.elms(); i++) {
+    StdItem& s = out.emplace_back();
+    s.type = items[i].type;
+    s.name = std::u16string(items[i].base_name());
+    s.opened = items[i].opened;
+    ToStd(items[i].children, s.children);
+  }
+}
+
+void FlattenStd(std::vector<StdItem>& items, bool shown, float offset, std::vector<StdItem*>& rows,
+                std::vector<bool>& flags) {
+  std::sort(items.begin(), items.end(), [](const StdItem& a, const StdItem& b) {
+    if (a.type != b.type) return a.type < b.type;
+    return Compare(a.name.c_str(), b.name.c_str(), false) < 0;
+  });
+  for (StdItem& s : items) {
+    s.offset = offset;
+    rows.push_back(&s);
+    flags.push_back(shown);
+    FlattenStd(s.children, shown && s.opened, offset + 9, rows, flags);
+  }
+}
+
+void BM_ProjectListRebuild(benchmark::State& state) {
+  SetUpKeywords();
+  Edit::CodeEditor ce;
+  MakeTree(ce.items);
+  std::vector<StdItem> std_items;
+  ToStd(ce.items, std_items);
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    // Each round starts with the top level reversed, both sides alike.
+    for (Int i = 0, n = ce.items.elms(); i < n / 2; i++) ce.items.swapOrder(i, n - 1 - i);
+    Clock::time_point t = Clock::now();
+    ce.rememberListState();
+    ce.rebuildList();
+    ours += Seconds(t);
+    std::reverse(std_items.begin(), std_items.end());
+    std::vector<StdItem*> rows;
+    std::vector<bool>     flags;
+    t = Clock::now();
+    FlattenStd(std_items, true, 0, rows, flags);
+    theirs += Seconds(t);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.counters["rows"] = double(ce.rows.elms());
+  state.counters["ratio"] = ours / theirs;
+}
+MV_BENCHMARK(BM_ProjectListRebuild)->Unit(benchmark::kMillisecond);
+
+std::filesystem::path SourceTree() {
+  std::filesystem::path src = std::filesystem::path(__FILE__).parent_path().parent_path() / "src";
+  for (std::filesystem::path p = std::filesystem::canonical("/proc/self/exe");
+       !std::filesystem::exists(src / "edit" / "code" / "symbol.h"); p = p.parent_path()) {
+    src = p / "src";
+    if (p == p.root_path()) return {};
+  }
+  return src;
+}
+
+void BM_ReparseEngineHeaders(benchmark::State& state) {
+  SetUpKeywords();
+  const std::filesystem::path src = SourceTree();
+  if (src.empty()) return state.SkipWithError("the engine's src/ folder was not found");
+  const std::string master = MVBench::RemoveAtExit(MVBench::UniqueTempPath("mv-bench-reparse-headers") + ".h");
+  {
+    std::vector<std::string> headers;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(src))
+      if (e.is_regular_file() && e.path().extension() == ".h" &&
+          std::filesystem::relative(e.path(), src).generic_string().rfind("platform/", 0) != 0)
+        headers.push_back(e.path().generic_string());
+    std::sort(headers.begin(), headers.end());
+    std::ofstream m(master);
+    for (const std::string& h : headers) m << "#include \"" << h << "\"\n";
+  }
+  const Str        master_name(master.c_str());
+  Edit::CodeEditor ce;
+  ce.create();
+  ce.items.New().setApp(u"Engine").headers = master_name;
+  ce.normalizeActive();
+  double reparse = 0, pass = 0;
+  for (auto _ : state) {
+    Clock::time_point t = Clock::now();
+    ce.reparse(true);
+    reparse += Seconds(t);
+    t = Clock::now();
+    {
+      Edit::HeaderParser h;
+      Memc<Edit::Macro>  macros;
+      h.parseHeader(master_name, macros);
+    }
+    pass += Seconds(t);
+  }
+  state.counters["seconds"] = reparse / double(state.iterations());
+  state.counters["ratio"] = reparse / pass;
+  state.counters["files"] = double(ce.headers.sources.elms());
+  ce.del();
+}
+MV_BENCHMARK(BM_ReparseEngineHeaders)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectLoad(benchmark::State& state) {
+  SetUpKeywords();
+  const std::string path = MVBench::RemoveAtExit(MVBench::UniqueTempPath("mv-bench-project") + ".mvproj");
+  const Str         name(path.c_str());
+  {
+    Memx<Edit::Item> items;
+    MakeTree(items);
+    if (!Edit::SaveProjectFile(name, items)) return state.SkipWithError("the project file could not be written");
+  }
+  Edit::CodeEditor ce;
+  ce.create();
+  double ours = 0, xml = 0;
+  for (auto _ : state) {
+    Clock::time_point t = Clock::now();
+    ce.loadProject(name);
+    ours += Seconds(t);
+    t = Clock::now();
+    XmlData doc;
+    doc.load(name);
+    xml += Seconds(t);
+  }
+  state.counters["rows"] = double(ce.rows.elms());
+  state.counters["ratio"] = ours / xml;
+  ce.del();
+}
+MV_BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond);
+} // namespace CodeEditorBench

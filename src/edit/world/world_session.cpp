@@ -1,0 +1,107 @@
+// The world editor's session folder: every changed area is kept there until
+// the world is saved. Sessions are folders named "World Editor Temp " + the
+// UTC time + a random suffix beside the executable (or "Temp ..." inside a
+// world folder); only such a folder is ever deleted, never through a link.
+#include "base/app.h"
+#include "base/date_time.h"
+#include "base/path.h"
+#include "base/text_number.h"
+#include "edit/shell/main_menu.h"
+#include "edit/world/world_editor.h"
+#include "file/fs.h"
+#include "file/fs_sys.h"
+#include "gui/gui.h"
+#include "math/random.h"
+#include "platform/fs.h"
+
+namespace MV::Edit {
+namespace {
+const char SessionPrefix[] = "World Editor Temp ";
+const char WorldSessionPrefix[] = "Temp ";
+
+Bool StartsWith(const Str& text, const char* prefix) {
+  for (Int i = 0; prefix[i]; i++)
+    if (i >= text.length() || text[i] != Char(prefix[i])) return false;
+  return true;
+}
+
+Bool IsFolder(const Str& path) {
+  Platform::FileStat st;
+  return Platform::Stat(SysView(path), st) && st.kind == Platform::FILE_KIND_DIR;
+}
+
+// Absolute, not a link, and named as a session: the only folders this
+// editor deletes with their contents.
+Bool IsSessionFolder(Str path) {
+  path.tailSlash(false);
+  if (!path.is() || !(IsSlash(path[0]) || FullPath(path))) return false;
+  const Str base = GetBase(path);
+  if (!StartsWith(base, SessionPrefix) && !StartsWith(base, WorldSessionPrefix)) return false;
+  Platform::FileStat st;
+  return Platform::Stat(SysView(path), st) && !st.link && st.kind == Platform::FILE_KIND_DIR;
+}
+
+void DeleteSession(const Str& path) {
+  if (IsSessionFolder(path)) FDelDirs(path);
+}
+
+Bool MakeFolder(const Str& path) { return FCreateDirs(path) || IsFolder(path); }
+} // namespace
+
+void WorldEditor::setPaths(const Str& save, const Str& temp) {
+  setDirs(save, temp);
+  SetTitle();
+}
+
+Bool WorldEditor::createFolders() {
+  _session = dirTemp.is() && MakeFolder(dirTemp + "/") && MakeFolder(dirTemp + "/Area") &&
+             MakeFolder(dirTemp + "/Global");
+  // Ending the program here would lose every other editor's unsaved work:
+  // tell the user and stay without a session instead.
+  if (!_session) Gui.msgBox(u"Error", Str("Error creating folders in \"") + dirTemp + "\"");
+  return _session;
+}
+
+void WorldEditor::createTempFolder(Int area_size, Int hm_res, Int path_res) {
+  delAreas();
+  startSession();
+
+  hm_res = (hm_res > 128) ? 129 : (hm_res < 34) ? 33 : hm_res;
+  path_res = Mid(path_res, 16, 64);
+  area_size = (area_size > 127) ? 128 : (area_size < 33) ? 32 : area_size;
+  settings.reset();
+  settings.areaSize(Flt(area_size));
+  settings.hmRes(hm_res);
+  settings.path2DRes(path_res);
+  changed = changedUndo = false;
+}
+
+void WorldEditor::startSession() {
+  DeleteSession(dirTemp);
+  _session = false;
+  // The time to the second alone is not unique (two editors may start
+  // within one second): a random suffix, and the folder made exclusively.
+  const Str exe_dir = GetPath(App.exePath);
+  Str       temp;
+  for (Int attempt = 0; attempt < 16; attempt++) {
+    DateTime now;
+    now.getUTC();
+    const Str name = exe_dir + "/" + SessionPrefix + now.asFileName(true) + " " + TextHex(Random(0x10000u), 4);
+    if (FCreateDir(name)) {
+      temp = name;
+      break;
+    }
+  }
+  setPaths(Str(), temp);
+  if (!temp.is()) Gui.msgBox(u"Error", Str("Error creating folders in \"") + exe_dir + "\"");
+  else createFolders();
+}
+
+void WorldEditor::del() {
+  delAreas();
+  DeleteSession(dirTemp);
+  _session = false;
+  setDirs(Str(), Str());
+  changed = changedUndo = false;
+}
+} // namespace MV::Edit

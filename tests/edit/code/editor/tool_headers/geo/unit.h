@@ -1,0 +1,6 @@
+// Fixture header for the code editor's data file made by mvcodedecl.
+#pragma once
+#include "../shapes.h"
+namespace Geo {
+Box unit(int n);
+}
