@@ -31,6 +31,7 @@
 #include "gui/window.h"
 #include "gui/window_io.h"
 #include "math/color.h"
+#include "edit/browser/file_server.h"
 #include "net/connection.h"
 
 namespace MV {
@@ -87,8 +88,7 @@ struct DataBrowser {
   };
 
   // --- the link state ------------------------------------------------------------------
-  // One link to a data server or another editor; its thread and messages
-  // come with the links themselves.
+  // One link to a data server or another editor (data_browser_link.cpp).
   struct ServerLink {
     Connection   connection;
     Bool         versionSent = false;
@@ -99,6 +99,14 @@ struct DataBrowser {
 
     ~ServerLink();
     Bool authorized() const { return level > 0; }
+    // Keeps the credentials, connects and starts the link's thread.
+    Bool connect(const SockAddr& addr, const Str& user, const Str& password);
+  };
+
+  // The host's file server: what other editors write is reloaded here.
+  struct FileServer : Edit::FileServer {
+    DataBrowser* browser = null;
+    void         fileUpdated(const Str& path) override;
   };
 
   // --- members, in construction order -----------------------------------------------
@@ -148,6 +156,7 @@ struct DataBrowser {
   Flt        listingPoll = 0;
   BackgroundFileFind recursiveFind;
   Bool       created = false;
+  FileServer fileServer;
 
   DataBrowser();
 
@@ -196,6 +205,20 @@ struct DataBrowser {
   void createFolder();
   void createFolderDone(); // Enter in the create-folder window
   void copyDropped();      // "Copy Elements to Current Location"
+
+  // --- the server link (data_browser_link.cpp) ---
+  void connectDataServer(const SockAddr& addr, const Str& user, const Str& password);
+  void connectEditor(); // to the address and password typed in the connect window
+  void connect(const SockAddr& addr, const Str& user, const Str& password, Bool data_server);
+  void disconnect();
+  static Bool ServerThread(Thread& thread);
+  Bool serverUpdate(ServerLink& link); // one pass of a link's thread; false ends it
+  // The message that arrived on the link, its command byte first; false
+  // when it ended the link.
+  Bool serverReply(ServerLink& link);
+  // The replies, their command byte read from the connection's data.
+  void receivedList(Connection& c);
+  void receivedHistory(Connection& c);
 
   // --- the frame (data_browser_update.cpp) ---
   void update(Bool active);

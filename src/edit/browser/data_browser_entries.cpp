@@ -1,6 +1,7 @@
 // The data browser's one object and what the shell calls of it.
 #include "base/path.h"
 #include "edit/browser/data_browser.h"
+#include "edit/browser/data_server_connect.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/main_menu.h"
@@ -26,6 +27,10 @@ void RegisterDataBrowser() {
   h.drop = DataBrowserDrop;
   h.locate = DataBrowserLocate;
   h.releaseThumbnails = [] { Browser.releaseThumbnails(); };
-  h.del = [] { Browser.del(); };
+  h.del = [] {
+    Browser.del();
+    ConnectWindow.del(); // the connect window has no shut-down of its own
+  };
+  RegisterDataServerConnect(); // the browser is the window's first user
 }
 } // namespace MV::Edit

@@ -104,8 +104,11 @@ void DataBrowser::listLocal(const Str& select) {
 
 // --- server and history ----------------------------------------------------------------------
 void DataBrowser::setServerPath(const Str& path) {
-  serverPath = path;
-  serverPath.tailSlash(false);
+  {
+    CritSectLock lock(linkLock); // the link threads compare their replies with it
+    serverPath = path;
+    serverPath.tailSlash(false);
+  }
   serverListed = false;
   serverList.clear(), server.clear();
   historyList.clear(), history.clear();
@@ -114,7 +117,13 @@ void DataBrowser::setServerPath(const Str& path) {
 
 void DataBrowser::requestServerList(ServerLink& link) {
   if (!link.authorized()) return;
-  if (editorConnected() || InData(localPath)) VersionControlProtocol::SendListRequest(link.connection, serverPath);
+  if (!editorConnected() && !InData(localPath)) return;
+  Str path;
+  {
+    CritSectLock lock(linkLock);
+    path = serverPath;
+  }
+  VersionControlProtocol::SendListRequest(link.connection, path);
 }
 
 void DataBrowser::requestHistory(const Str& path) {

@@ -50,6 +50,7 @@ static Bool Typing() { return Gui.kb() && Gui.kb()->type() == GO_TEXTLINE; }
 
 void DataBrowser::update(Bool active) {
   if (!created) return;
+  fileServer.update(); // accepts, and drops the clients that ended
   // 1.
   const Bool focused = App.active() && active;
   if (!wasActive && focused) {
@@ -96,11 +97,16 @@ void DataBrowser::update(Bool active) {
       if (Time.curTime() - start >= 0.15f) break;
     }
   }
-  // 6.
-  if (authorized) {
+  // 6. A link thread sets it when its login went through.
+  Bool just_authorized = false;
+  {
+    CritSectLock lock(linkLock);
+    just_authorized = authorized;
+    authorized = false;
+  }
+  if (just_authorized) {
     if (Window* w = Of(Editors.connect.window)) w->hide();
     activateList();
-    authorized = false;
   }
   // 7.
   if (!active) return;
@@ -242,11 +248,18 @@ void DataBrowser::hostToggled() {
       hostToggle.set(false, true);
       return;
     }
-    // No file server can be made yet: the toggle turns back off silently,
-    // as for any server that cannot be created.
-    hostToggle.set(false, true);
+    // A server that cannot be created turns the toggle back off silently.
+    if (!fileServer.create(shareFolder(), hostPassword(), -1)) {
+      hostToggle.set(false, true);
+      return;
+    }
+    localAddress.set(Str(u"Local Address: ") + fileServer.addressLocal().asText());
+    for (GuiObj* o : std::initializer_list<GuiObj*>{&localAddress, &copyLocal, &resolveButton}) o->show();
+    shareFolder.disabled(true);
+    hostPassword.disabled(true);
     return;
   }
+  fileServer.del();
   for (GuiObj* o : std::initializer_list<GuiObj*>{&localAddress, &globalAddress, &copyLocal, &copyGlobal,
                                                   &resolveButton})
     o->hide();

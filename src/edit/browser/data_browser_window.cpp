@@ -31,6 +31,7 @@ DataBrowser::ServerLink::~ServerLink() {
 DataBrowser::DataBrowser() {
   for (ServerLink* l : {&browseLink, &uploadLink, &downloadLink}) l->browser = this;
   filterTabs.browser = this;
+  fileServer.browser = this;
 }
 
 // --- button functions -----------------------------------------------------------------
@@ -101,16 +102,13 @@ static void ConnectServerPressed(Ptr) {
 static void ConnectEditorPressed(Ptr user) { Self(user).connectWindow.activate(); }
 static void DisconnectPressed(Ptr user) {
   DataBrowser& b = Self(user);
-  for (DataBrowser::ServerLink* l : {&b.browseLink, &b.uploadLink, &b.downloadLink}) {
-    l->thread.del(-1);
-    l->connection.del();
-    l->level = 0;
-  }
+  b.disconnect();
   b.serverListed = false;
   b.serverList.clear(), b.server.clear();
   b.historyList.clear(), b.history.clear();
   b.compare();
 }
+static void ConnectEditorConfirmed(Ptr user) { Self(user).connectEditor(); }
 static void HostPressed(Ptr user) { Self(user).hostPressed(); }
 static void HostToggled(Ptr user) { Self(user).hostToggled(); }
 static void TouchYes(Ptr user) { Self(user).touchConfirmed(); }
@@ -386,7 +384,7 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
   connectWindow += connectButton.create(
       Rect(ccw / 2 - 0.175f, -0.265f, ccw / 2 + 0.175f, -0.195f),
       MLT(u"Connect", LANG_GERMAN, u"Verbinden", LANG_POLISH, u"Połącz", LANG_RUSSIAN, u"Подключиться",
-          LANG_PORTUGUESE, u"Conectar"));
+          LANG_PORTUGUESE, u"Conectar")).func(ConnectEditorConfirmed, this);
 
   // 16. Host.
   AuxWindow(hostWindow, Rect(-0.75f, -0.33f, 0.75f, 0.33f), u"Host Editor-to-Editor Connection");
@@ -533,6 +531,7 @@ void DataBrowser::releaseThumbnails() {
 
 void DataBrowser::del() {
   if (hostToggle()) hostToggle.set(false, true);
+  fileServer.del();
   DisconnectPressed(this);
   for (Window* w : {&renameWindow, &touchWindow, &createFolderWindow, &removeWindow, &replaceWindow}) w->del();
   skeletonPicker.del();

@@ -18,6 +18,7 @@ namespace MV {
 struct XmlData;
 struct CMenuElm;
 template <typename T> struct Node;
+struct SockAddr;
 struct Window;
 struct TextLine;
 struct CheckBox;
@@ -92,6 +93,9 @@ struct WorldEditorHooks : ModeEditorOps {
   Bool (*hasEnvironment)() = null; // its environment options window exists
   Bool (*loadEnvironment)(const Str& file) = null;
   Bool (*saveEnvironment)(const Str& file) = null;
+  // Connects to the world server at the address; the connect window's
+  // user name and password are read when it logs in.
+  void (*syncConnect)(const SockAddr& addr) = null;
 };
 
 // --- GUI editor (mode 3) ---------------------------------------------------------

@@ -1,0 +1,213 @@
+// The data browser's link to a data server or to another editor: the three
+// connections (browse, upload, download), each one's thread with the
+// handshake and its failures, and the listing and history replies.
+//
+// Index: connecting · the link thread · replies.
+#include <initializer_list>
+
+#include "base/path.h"
+#include "base/text_compare.h"
+#include "edit/browser/data_browser.h"
+#include "gui/gui.h"
+#include "net/version_control_protocol.h"
+
+namespace MV::Edit {
+typedef VersionControlProtocol VCP;
+
+// A handshake still under way this long after the connection started has stalled.
+static constexpr UInt HANDSHAKE_LIMIT_MS = 5000;
+
+// --- connecting ---------------------------------------------------------------------------
+Bool DataBrowser::ServerLink::connect(const SockAddr& addr, const Str& user, const Str& password) {
+  this->user = user;
+  this->password = password;
+  if (!connection.clientConnectToServer(addr)) return false;
+  return thread.create(DataBrowser::ServerThread, 0, 0, 0, this);
+}
+
+void DataBrowser::connectDataServer(const SockAddr& addr, const Str& user, const Str& password) {
+  connect(addr, user, password, true);
+}
+
+void DataBrowser::connectEditor() {
+  SockAddr addr;
+  if (!addr.fromText(editorAddress())) {
+    Gui.msgBox(u"Error", u"Invalid address");
+    return;
+  }
+  connect(addr, S, connectPassword(), false);
+}
+
+void DataBrowser::connect(const SockAddr& addr, const Str& user, const Str& password, Bool data_server) {
+  disconnect();
+  // Set before the threads start, which read it once authorised; it only
+  // counts while all three links are authorised.
+  dataServer = data_server;
+  for (ServerLink* l : {&browseLink, &uploadLink, &downloadLink})
+    if (!l->connect(addr, user, password)) {
+      Gui.msgBox(u"Error", u"Can't connect to specified address");
+      return; // the links already connected stay until the next disconnect
+    }
+  if (!data_server) {
+    CritSectLock lock(linkLock);
+    serverPath.clear();
+  }
+}
+
+void DataBrowser::disconnect() {
+  for (ServerLink* l : {&browseLink, &uploadLink, &downloadLink}) {
+    l->thread.del(-1);
+    l->connection.del();
+    l->versionSent = false;
+    l->level = 0;
+  }
+  CritSectLock lock(linkLock);
+  elmRequestLocal.clear();
+  elmRequestServer.clear();
+}
+
+// A client of the host wrote the file: the browser reloads it.
+void DataBrowser::FileServer::fileUpdated(const Str& path) {
+  CritSectLock lock(browser->linkLock);
+  browser->updatedFiles.New() = path;
+}
+
+// --- the link thread ------------------------------------------------------------------------
+Bool DataBrowser::ServerThread(Thread& thread) {
+  ServerLink& link = *static_cast<ServerLink*>(thread.user);
+  return link.browser->serverUpdate(link);
+}
+
+// Shows why the link ended and closes it; false ends its thread.
+static Bool LinkFailed(DataBrowser::ServerLink& link, const Str& text) {
+  Gui.msgBox(u"Error", text);
+  link.connection.del();
+  link.versionSent = false;
+  link.level = 0;
+  return false;
+}
+
+Bool DataBrowser::serverReply(ServerLink& link) {
+  Connection& c = link.connection;
+  switch (c.data.getByte()) {
+    case VC_VERSION: {
+      Bool ok = false;
+      if (!VCP::RecvVersionReply(c, ok)) break;
+      if (!ok) return LinkFailed(link, u"Server uses software with different version");
+      VCP::SendLogin(c, link.user, link.password);
+    } break;
+    case VC_AUTHORIZATION: {
+      Int level = 0;
+      if (!VCP::RecvAuthorization(c, level)) break;
+      if (level <= 0) return LinkFailed(link, u"Invalid user/password");
+      link.level = level;
+      {
+        CritSectLock lock(linkLock);
+        authorized = true;
+      }
+      requestServerList(link);
+    } break;
+    case VC_LIST: receivedList(c); break;
+    case VC_HISTORY_FILES: receivedHistory(c); break;
+    default: break; // nothing else is asked for on this link
+  }
+  return true;
+}
+
+Bool DataBrowser::serverUpdate(ServerLink& link) {
+  Connection& c = link.connection;
+  if (c.receive(10) && !serverReply(link)) return false;
+  switch (c.state()) {
+    case CONNECT_VERSION_MISMATCH: return LinkFailed(link, u"Server uses software with different version");
+    case CONNECT_HANDSHAKE:
+      if (c.life() > HANDSHAKE_LIMIT_MS) return LinkFailed(link, u"Connection timeout");
+      break;
+    case CONNECT_CONNECTED:
+      if (!link.versionSent) {
+        VCP::SendVersionCheck(c);
+        link.versionSent = true;
+      }
+      break;
+    default: return LinkFailed(link, u"Connection lost");
+  }
+  return true;
+}
+
+// --- replies --------------------------------------------------------------------------------
+// A name a server may give an element: one component, no way up or out.
+static Bool SafeElementName(const Str& name) {
+  if (!name.is() || Equal(name(), u".") || Equal(name(), u"..")) return false;
+  for (Int i = 0; i < name.length(); i++)
+    if (IsSlash(name[i]) || name[i] < 32 || name[i] == 127) return false;
+  return true;
+}
+
+static void LocalOf(const DateTime& utc, DateTime& local) {
+  local = utc;
+  if (local.valid()) local.toLocal();
+}
+
+static Int CompareRowName(const DataBrowser::File& a, const DataBrowser::File& b) { return Compare(a.name(), b.name()); }
+
+static Str Trimmed(const Str& path) {
+  Str p = path;
+  while (p.is() && IsSlash(p.last())) p.removeLast();
+  return p;
+}
+
+void DataBrowser::receivedList(Connection& c) {
+  Str                                  path;
+  Bool                                 found = false;
+  Memc<VersionControl::ElementHistory> elms;
+  if (!VCP::RecvList(c, path, found, elms)) return;
+  Memb<File> rows{32};
+  for (Int i = 0; i < elms.elms(); i++) {
+    const VersionControl::ElementHistory& e = elms[i];
+    if (!SafeElementName(e.name)) continue;
+    File& f = rows.New();
+    f.name = e.name;
+    f.user = e.history.userName();
+    f.modifyTimeUTC = e.history.modifyTime;
+    LocalOf(f.modifyTimeUTC, f.modifyTimeLocal);
+    f.exists = !e.history.removed();
+    f.compressed = e.history.compressed();
+    f.type = e.type == VC_ELM_DIR ? FSTD_DIR : FSTD_FILE;
+    f.size = e.size;
+    f.setDesc();
+  }
+  rows.sort(CompareRowName);
+  CritSectLock lock(linkLock);
+  if (!EqualPath(Trimmed(path), Trimmed(serverPath))) return; // the user has moved on
+  listingArrived = true;
+  serverListing.clear();
+  for (Int i = 0; i < rows.elms(); i++) serverListing.New().take(rows[i]);
+}
+
+void DataBrowser::receivedHistory(Connection& c) {
+  Memc<VCP::FileHistory> files;
+  if (!VCP::RecvHistoryFiles(c, files) || files.elms() != 1) return;
+  const VCP::FileHistory& file = files[0];
+  Memb<File>              rows{32};
+  for (Int i = 0; i < file.history.elms(); i++) {
+    const VersionControl::History& h = file.history[i];
+    File&                          f = rows.New();
+    f.name = GetBase(file.name);
+    f.path = GetPath(file.name);
+    f.user = h.userName();
+    f.modifyTimeUTC = h.modifyTime;
+    LocalOf(f.modifyTimeUTC, f.modifyTimeLocal);
+    f.versionTime = h.time;
+    LocalOf(f.versionTime, f.operationTime);
+    f.exists = !h.removed();
+    f.compressed = h.compressed();
+    f.type = FSTD_FILE;
+    f.restorable = true; // a history row
+    f.setDesc();
+  }
+  // Kept in the server's order, newest first: the rows share one name.
+  CritSectLock lock(linkLock);
+  historyArrived = true;
+  historyListing.clear();
+  for (Int i = 0; i < rows.elms(); i++) historyListing.New().take(rows[i]);
+}
+} // namespace MV::Edit

@@ -1,0 +1,291 @@
+// The data browser's link to a data server: the three connections to a real
+// version-control server over loopback, the login and its failures, the
+// listing taken into the server list, and replies the link must drop.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "browser_frame.h"
+#include "edit/browser/data_server_connect.h"
+#include "edit/shell/editor.h"
+#include "file/file_text.h"
+#include "net/version_control_protocol.h"
+#include "net/version_control_server.h"
+#include "net/version_control_wire.h"
+#include "testing/loopback_server.h"
+
+using namespace MV;
+using MV::Edit::DataBrowser;
+
+namespace browser_link_test {
+class Link : public MVTest::BrowserFrame {
+ protected:
+  MVTest::TempDir      repo;
+  VersionControlServer server;
+  std::atomic<bool>    stop{false};
+  std::thread          updater;
+
+  void SetUp() override {
+    BrowserFrame::SetUp();
+    MsgBoxesDel(); // the queue outlives a test
+    ASSERT_TRUE(server.create(Str((repo.path() + "/repo").c_str())));
+    const std::string users = repo.path() + "/users.txt";
+    FileText          t;
+    ASSERT_TRUE(t.write(Str(users.c_str()), UTF_16));
+    t.putLine(u"User");
+    t++;
+    t.putName(u"name  = ", u"ann");
+    t.putName(u"pass  = ", u"secret");
+    t.put(u"level = ", 1);
+    t--;
+    ASSERT_TRUE(t.close());
+    ASSERT_TRUE(server.authorizationsLoad(Str(users.c_str())));
+    updater = std::thread([this] {
+      while (!stop) {
+        server.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  void stopServer() {
+    stop = true;
+    if (updater.joinable()) updater.join();
+    server.del();
+  }
+  void TearDown() override {
+    B().disconnect();
+    stopServer();
+    BrowserFrame::TearDown();
+  }
+
+  SockAddr address() const { return SockAddr().setLocalFast(server.port()); }
+
+  // Frames (and real time for the threads) until cond holds or 10 s passed.
+  bool until(const std::function<bool()>& cond) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!cond()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  static bool told(const std::string& text) {
+    for (auto& [title, t] : messages())
+      if (title == "Error" && t == text) return true;
+    return false;
+  }
+  static int toldCount(const std::string& text) {
+    int n = 0;
+    for (auto& [title, t] : messages()) n += title == "Error" && t == text;
+    return n;
+  }
+};
+
+TEST_F(Link, LogsInOnAllThreeLinksAndListsTheServerFolder) {
+  ASSERT_TRUE(server.createDir(u"Zeta", u"ann"));
+  ASSERT_TRUE(server.createDir(u"alpha", u"ann"));
+  B().setPath(dataStr());
+  B().connectDataServer(address(), u"ann", u"secret");
+  ASSERT_TRUE(until([] { return B().connected(); }));
+  EXPECT_TRUE(B().dataServerConnected());
+  ASSERT_TRUE(until([] { return B().serverListed && B().server.elms() == 2; }));
+  EXPECT_EQ(Name(B().server[0].name), "alpha");
+  EXPECT_EQ(Name(B().server[1].name), "Zeta");
+  EXPECT_EQ(B().server[0].type, UInt(FSTD_DIR));
+  EXPECT_EQ(Name(B().server[0].user), "ann");
+  EXPECT_TRUE(messages().empty());
+
+  B().disconnect();
+  EXPECT_FALSE(B().connected());
+  EXPECT_FALSE(B().browseLink.thread.created() && B().browseLink.thread.active());
+}
+
+TEST_F(Link, FailuresOfTheHandshakeAreShownAndEndTheLinks) {
+  // A wrong password is refused by level 0 on each of the three links.
+  B().connectDataServer(address(), u"ann", u"wrong");
+  ASSERT_TRUE(until([] { return !B().browseLink.thread.active() && !B().uploadLink.thread.active() &&
+                                !B().downloadLink.thread.active(); }));
+  EXPECT_TRUE(told("Invalid user/password"));
+  EXPECT_FALSE(B().connected());
+  EXPECT_EQ(B().browseLink.connection.state(), CONNECT_NONE);
+
+  // Nobody listening: one message, no link left.
+  MsgBoxesDel();
+  B().disconnect();
+  stopServer();
+  B().connectDataServer(address(), u"ann", u"secret");
+  EXPECT_EQ(toldCount("Can't connect to specified address"), 1);
+  EXPECT_FALSE(B().browseLink.thread.created());
+}
+
+TEST_F(Link, EditorAddressMustBeAnAddressAndPort) {
+  for (const char16_t* text : {u"127.0.0.1", u"", u"nonsense:12"}) {
+    MsgBoxesDel();
+    B().editorAddress.set(text);
+    B().connectEditor();
+    EXPECT_TRUE(told("Invalid address")) << Name(text);
+    EXPECT_FALSE(B().browseLink.thread.created()) << "no link is tried";
+  }
+}
+
+// This editor hosting its data folder and linking to itself as another
+// editor would: the host password in other letter case, the listing of the share.
+TEST_F(Link, EditorLinkToAHostEditor) {
+  B().shareFolder.set(dataStr());
+  B().hostPassword.set(u"Shared");
+  B().hostToggle.set(true);
+  frame();
+  ASSERT_TRUE(B().fileServer.port() > 0);
+  B().editorAddress.set(SockAddr().setLocalFast(B().fileServer.port()).asText());
+  B().connectPassword.set(u"sHARED");
+  B().connectEditor();
+  ASSERT_TRUE(until([] { return B().editorConnected(); }));
+  ASSERT_TRUE(until([] { return B().serverListed && B().server.elms() > 0; }));
+  EXPECT_TRUE(B().server.elms() >= 1);
+  EXPECT_TRUE(messages().empty());
+  B().hostToggle.set(false);
+  frame();
+}
+
+// A peer that takes the connections and never answers the handshake.
+TEST_F(Link, StalledHandshakeTimesOutOnTheManualClock) {
+  MVTest::LoopbackServer silent([&](int fd) { silent.waitForClose(fd); });
+  B().connectDataServer(SockAddr().setLocalFast(silent.port()), u"ann", u"secret");
+  for (auto& [title, text] : messages()) ADD_FAILURE() << title << ": " << text;
+  ASSERT_TRUE(B().browseLink.thread.created() && B().downloadLink.thread.created());
+  frames(3, 1000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(B().browseLink.thread.active()) << "within 5,000 ms the handshake may go on";
+  EXPECT_FALSE(told("Connection timeout"));
+  ASSERT_TRUE(until([] { return !B().browseLink.thread.active() && !B().uploadLink.thread.active() &&
+                                !B().downloadLink.thread.active(); }));
+  EXPECT_TRUE(told("Connection timeout"));
+  B().disconnect();
+}
+
+// The replies as the link reads them from a connection's data: a listing of
+// another folder, names a server must not give, and a history of two files.
+struct Message {
+  Connection c;
+  Message(Byte command) {
+    c.data.writeMem();
+    c.data.putByte(command);
+  }
+  Connection& done() {
+    c.data.pos(0);
+    c.data.getByte();
+    return c;
+  }
+};
+
+TEST_F(Link, RepliesAreTakenOnlyWhenTheyFit) {
+  B().setServerPath(u"Folder");
+  auto list = [](const char16_t* path, std::initializer_list<const char16_t*> names) {
+    Message m(VC_LIST);
+    m.c.data.putStr(path);
+    m.c.data.putBool(true);
+    m.c.data.cmpUIntV(UInt(names.size()));
+    for (const char16_t* n : names) {
+      VersionControl::ElementHistory e;
+      e.type = VC_ELM_FILE;
+      e.name = n;
+      e.size = 3;
+      VcPutElementHistory(m.c.data, e);
+    }
+    B().receivedList(m.done());
+  };
+  list(u"Other", {u"a"});
+  EXPECT_FALSE(B().listingArrived) << "a list of another folder is dropped";
+  list(u"folder\\", {u"b", u"..", u".", u"x/y", u"x\\y", u"c\x01", u"a"});
+  ASSERT_TRUE(B().listingArrived) << "the same folder in other spelling";
+  ASSERT_EQ(B().serverListing.elms(), 2) << "names that leave their folder are dropped";
+  EXPECT_EQ(Name(B().serverListing[0].name), "a");
+  EXPECT_EQ(Name(B().serverListing[1].name), "b");
+
+  auto history = [](std::initializer_list<const char16_t*> names) {
+    Message m(VC_HISTORY_FILES);
+    m.c.data.putInt(Int(names.size()));
+    for (const char16_t* n : names) {
+      m.c.data.putStr(n);
+      m.c.data.putInt(2);
+      for (int i = 0; i < 2; i++) {
+        VersionControl::History h;
+        h.setUser(u"ann");
+        h.time.fromSeconds(63700000000 - i * 86400); // newest first
+
+        h.modifyTime = h.time;
+        h.save(m.c.data);
+      }
+    }
+    B().receivedHistory(m.done());
+  };
+  history({u"F/a.txt", u"F/b.txt"});
+  EXPECT_FALSE(B().historyArrived) << "a history of two files is ignored";
+  history({u"F/a.txt"});
+  ASSERT_TRUE(B().historyArrived);
+  ASSERT_EQ(B().historyListing.elms(), 2);
+  EXPECT_EQ(Name(B().historyListing[0].name), "a.txt");
+  EXPECT_EQ(Name(B().historyListing[0].path), "F");
+  EXPECT_TRUE(B().historyListing[0].restorable);
+  EXPECT_GT(B().historyListing[0].versionTime.seconds(), B().historyListing[1].versionTime.seconds())
+      << "kept newest first, as the server sent them";
+}
+} // namespace browser_link_test
+
+namespace browser_link_test {
+using MV::Edit::ConnectWindow;
+
+TEST_F(Link, ConnectWindowChecksTheAddressAndConnectsTheCurrentEditor) {
+  struct Case {
+    std::string address;
+    MV::Edit::MODE mode;
+    bool        invalid, links;
+  };
+  const std::string good = Utf8(address().asText());
+  const Case cases[] = {
+      {"127.0.0.1", Edit::MODE_DATA_BROWSER, true, false}, // no port
+      {"", Edit::MODE_DATA_BROWSER, true, false},
+      {good, Edit::MODE_GUI, false, false},
+      {good, Edit::MODE_CODE, false, false},
+      {good, Edit::MODE_DATA_BROWSER, false, true},
+  };
+  for (const Case& c : cases) {
+    MsgBoxesDel();
+    B().disconnect();
+    Edit::Mode(c.mode);
+    ConnectWindow.address.set(Str(c.address.c_str()));
+    ConnectWindow.user.set(u"ann");
+    ConnectWindow.password.set(u"secret");
+    ConnectWindow.activate(); // the mode switch hid it
+    ConnectWindow.connect.push();
+    frame();
+    EXPECT_EQ(told("Invalid Server Address"), c.invalid) << c.address << " " << c.mode;
+    EXPECT_EQ(B().browseLink.thread.created(), c.links) << c.address << " " << c.mode;
+  }
+  EXPECT_TRUE(until([] { return B().connected(); })) << "the user and password of the window";
+}
+
+TEST_F(Link, ConnectWindowEnterActsOnlyWhileActiveAndSavePasswordUnmasks) {
+  ConnectWindow.address.set(u"nonsense");
+  ConnectWindow.activate();
+  frame();
+  B().touchWindow.activate(); // another window is active
+  press({KB_ENTER});
+  EXPECT_FALSE(told("Invalid Server Address"));
+  ConnectWindow.activate();
+  press({KB_ENTER});
+  EXPECT_TRUE(told("Invalid Server Address"));
+
+  EXPECT_TRUE(ConnectWindow.password.password());
+  ConnectWindow.savePassword.set(true);
+  frame();
+  EXPECT_FALSE(ConnectWindow.password.password());
+  ConnectWindow.savePassword.set(false);
+  frame();
+  EXPECT_TRUE(ConnectWindow.password.password());
+}
+} // namespace browser_link_test
