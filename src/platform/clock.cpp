@@ -3,6 +3,7 @@
 //   manual mode     ClockManual, ClockAdvance, ClockSetWall
 //   sleeping        ClockSleep, ClockWaitFor, ClockSleepers
 //   calendar time   UtcNow, LocalNow, LocalToUtc, UtcToLocal
+#include <climits>
 #include "platform/clock.h"
 
 #include <algorithm>
@@ -189,12 +190,18 @@ static SystemTime FromTm(const tm& t, int ms) {
   return s;
 }
 
-static tm ToTm(const SystemTime& s) {
-  tm t{};
+// False when the year or month cannot be moved to tm's origins (a date read
+// from outside may hold any value).
+static bool ToTm(const SystemTime& s, tm& t) {
+  if (s.year < INT_MIN + 1900 || s.month < INT_MIN + 1) return false;
+  t = tm{};
   t.tm_year = s.year - 1900; t.tm_mon = s.month - 1; t.tm_mday = s.day;
   t.tm_hour = s.hour; t.tm_min = s.minute; t.tm_sec = s.second; t.tm_isdst = -1;
-  return t;
+  return true;
 }
+
+// A year past what SystemTime holds cannot come back.
+static bool Representable(const tm& t) { return t.tm_year <= INT_MAX - 1900; }
 
 SystemTime UtcNow() {
   time_t sec; int ms; WallNow(sec, ms);
@@ -209,21 +216,23 @@ SystemTime LocalNow() {
 }
 
 bool LocalToUtc(const SystemTime& local, SystemTime& utc) {
-  tm t = ToTm(local);
+  tm t;
+  if (!ToTm(local, t)) return false;
   time_t sec = mktime(&t);
   if (sec == time_t(-1) && !(local.year == 1969 && local.month == 12 && local.day == 31)) return false;
   tm u;
-  if (!gmtime_r(&sec, &u)) return false;
+  if (!gmtime_r(&sec, &u) || !Representable(u)) return false;
   utc = FromTm(u, local.millisecond);
   return true;
 }
 
 bool UtcToLocal(const SystemTime& utc, SystemTime& local) {
-  tm t = ToTm(utc);
+  tm t;
+  if (!ToTm(utc, t)) return false;
   t.tm_isdst = 0;
   time_t sec = timegm(&t);
   tm l;
-  if (!localtime_r(&sec, &l)) return false;
+  if (!localtime_r(&sec, &l) || !Representable(l)) return false;
   local = FromTm(l, utc.millisecond);
   return true;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -88,6 +89,19 @@ TEST(ClockTest, LocalAndUtcConvertBothWays) {
   EXPECT_EQ(back.minute, 30);
   EXPECT_EQ(back.second, 45);
   EXPECT_EQ(back.millisecond, 250);
+}
+
+// Dates read from outside may hold any field: those the calendar cannot
+// take or give back fail instead of overflowing.
+TEST(ClockTest, DatesOutsideTheCalendarFailToConvert) {
+  const SystemTime rows[] = {{INT_MIN, 1, 1, 0, 0, 0, 0, 0},
+                             {2024, INT_MIN, 1, 0, 0, 0, 0, 0},
+                             {INT_MAX, 13, 1, 0, 0, 0, 0, 0}};
+  for (const SystemTime& t : rows) {
+    SystemTime out;
+    EXPECT_FALSE(UtcToLocal(t, out)) << t.year << "-" << t.month;
+    EXPECT_FALSE(LocalToUtc(t, out)) << t.year << "-" << t.month;
+  }
 }
 
 TEST(CodePageTest, TablesAndFallback) {
