@@ -151,27 +151,12 @@ MV_BENCHMARK(BM_FrontEndVsClang)->Iterations(5)->Unit(benchmark::kMillisecond);
 void BM_EngineHeaders(benchmark::State& state) {
   SetUpKeywords();
   ParserScope parser;
-  // The source tree: above this file, else above the running program.
-  std::filesystem::path src = std::filesystem::path(__FILE__).parent_path().parent_path() / "src";
-  for (std::filesystem::path p = std::filesystem::canonical("/proc/self/exe"); !std::filesystem::exists(src / "edit" / "code" / "symbol.h");
-       p = p.parent_path()) {
-    src = p / "src";
-    if (p == p.root_path()) {
-      state.SkipWithError("the engine's src/ folder was not found");
-      return;
-    }
+  const std::filesystem::path src = MVBench::EditCode::SourceTree();
+  if (src.empty()) {
+    state.SkipWithError("the engine's src/ folder was not found");
+    return;
   }
-  const std::string master = MVBench::RemoveAtExit(MVBench::UniqueTempPath("mv-bench-decl-headers") + ".h");
-  {
-    std::vector<std::string> headers;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(src))
-      if (e.is_regular_file() && e.path().extension() == ".h" &&
-          std::filesystem::relative(e.path(), src).generic_string().rfind("platform/", 0) != 0)
-        headers.push_back(e.path().generic_string());
-    std::sort(headers.begin(), headers.end());
-    std::ofstream m(master);
-    for (const std::string& h : headers) m << "#include \"" << h << "\"\n";
-  }
+  const std::string master = MVBench::EditCode::WriteEngineMasterHeader(src, "mv-bench-decl-headers");
   Int symbols = 0, files = 0;
   for (auto _ : state) {
     Edit::HeaderParser h;

@@ -31,6 +31,7 @@
 #include "file/xml_data.h"
 
 #include "bench_util.h"
+#include "edit_code_inputs.h"
 
 namespace CodeEditorBench {
 using namespace MV;
@@ -114,31 +115,11 @@ void BM_ProjectListRebuild(benchmark::State& state) {
 }
 MV_BENCHMARK(BM_ProjectListRebuild)->Unit(benchmark::kMillisecond);
 
-std::filesystem::path SourceTree() {
-  std::filesystem::path src = std::filesystem::path(__FILE__).parent_path().parent_path() / "src";
-  for (std::filesystem::path p = std::filesystem::canonical("/proc/self/exe");
-       !std::filesystem::exists(src / "edit" / "code" / "symbol.h"); p = p.parent_path()) {
-    src = p / "src";
-    if (p == p.root_path()) return {};
-  }
-  return src;
-}
-
 void BM_ReparseEngineHeaders(benchmark::State& state) {
   SetUpKeywords();
-  const std::filesystem::path src = SourceTree();
+  const std::filesystem::path src = MVBench::EditCode::SourceTree();
   if (src.empty()) return state.SkipWithError("the engine's src/ folder was not found");
-  const std::string master = MVBench::RemoveAtExit(MVBench::UniqueTempPath("mv-bench-reparse-headers") + ".h");
-  {
-    std::vector<std::string> headers;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(src))
-      if (e.is_regular_file() && e.path().extension() == ".h" &&
-          std::filesystem::relative(e.path(), src).generic_string().rfind("platform/", 0) != 0)
-        headers.push_back(e.path().generic_string());
-    std::sort(headers.begin(), headers.end());
-    std::ofstream m(master);
-    for (const std::string& h : headers) m << "#include \"" << h << "\"\n";
-  }
+  const std::string master = MVBench::EditCode::WriteEngineMasterHeader(src, "mv-bench-reparse-headers");
   const Str        master_name(master.c_str());
   Edit::CodeEditor ce;
   ce.create();

@@ -164,6 +164,33 @@ inline void WriteAndLoad(Input& in, const std::string& text, const char* folder,
   in.src.load(EngineStr(in.file));
 }
 
+// The engine's src/ folder: above this file, else above the running program;
+// empty when neither holds it.
+inline std::filesystem::path SourceTree() {
+  std::filesystem::path src = std::filesystem::path(__FILE__).parent_path().parent_path() / "src";
+  for (std::filesystem::path p = std::filesystem::canonical("/proc/self/exe");
+       !std::filesystem::exists(src / "edit" / "code" / "symbol.h"); p = p.parent_path()) {
+    src = p / "src";
+    if (p == p.root_path()) return {};
+  }
+  return src;
+}
+
+// A header including every engine header under `src` but the platform's, in
+// name order, written to a temporary file removed when the program ends.
+inline std::string WriteEngineMasterHeader(const std::filesystem::path& src, const char* name) {
+  const std::string master = RemoveAtExit(UniqueTempPath(name) + ".h");
+  std::vector<std::string> headers;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(src))
+    if (e.is_regular_file() && e.path().extension() == ".h" &&
+        std::filesystem::relative(e.path(), src).generic_string().rfind("platform/", 0) != 0)
+      headers.push_back(e.path().generic_string());
+  std::sort(headers.begin(), headers.end());
+  std::ofstream m(master);
+  for (const std::string& h : headers) m << "#include \"" << h << "\"\n";
+  return master;
+}
+
 // --- the parse cycle ---------------------------------------------------------------------------
 
 // One typed character in the middle of a script of state.range(0) lines
