@@ -423,3 +423,58 @@ TEST_F(WorldCommandsTest, ProgressSetFromAWorkerShowsInTheWindow) {
   Edit::World.progressWindow.hide();
 }
 } // namespace world_commands_test
+
+namespace world_commands_test {
+std::string Steps;
+template <char C> void Step() { Steps += C; }
+template <char C> void StepBool(Bool) { Steps += C; }
+Bool LoggedIn() {
+  Steps += 's';
+  return false;
+}
+
+struct StepMode : Edit::EditMode {
+  void create() override {}
+  void visible(Bool) override {}
+  void update() override { Steps += 'm'; }
+};
+
+TEST_F(WorldCommandsTest, EachFrameRunsItsStepsInOrderAndOnlyTheLoginWhileInactive) {
+  Edit::WorldEditor& w = Edit::World;
+  StepMode mode;
+  w.setEditMode(0, mode, u"Heightmap", Str());
+  w.syncUpdateFunc = LoggedIn;
+  w.updateAreasFunc = Step<'a'>;
+  w.cursorUpdate = Step<'c'>;
+  w.objUpdateFunc = Step<'o'>;
+  w.brushUpdateFunc = Step<'b'>;
+  w.cursorShaderFunc = Step<'h'>;
+  w.gridPlaneUpdateFunc = Step<'g'>;
+  Steps.clear();
+  EXPECT_FALSE(w.update(false)) << "inactive: the login step's result";
+  EXPECT_EQ("s", Steps);
+  Steps.clear();
+  EXPECT_TRUE(w.update(true));
+  EXPECT_EQ("sacobhmg", Steps);
+  // The centre-camera button latched: the views follow the selection each frame.
+  w.cameraCenterFunc = StepBool<'C'>;
+  w.centerLatched = true;
+  w.centerButton.mode = BUTTON_TOGGLE;
+  w.centerButton.set(true, true);
+  Steps.clear();
+  w.update(true);
+  EXPECT_EQ("sacobhmgC", Steps);
+  w.centerButton.set(false, true); // released: a push button again, no following
+  Steps.clear();
+  w.update(true);
+  w.update(true);
+  EXPECT_EQ("sacobhmgsacobhmg", Steps);
+  EXPECT_FALSE(w.centerLatched);
+  EXPECT_EQ(BUTTON_DEFAULT, w.centerButton.mode);
+  w.syncUpdateFunc = nullptr;
+  w.updateAreasFunc = w.cursorUpdate = w.objUpdateFunc = w.brushUpdateFunc = w.cursorShaderFunc =
+      w.gridPlaneUpdateFunc = nullptr;
+  w.cameraCenterFunc = nullptr;
+  w.editModes[0] = &Modes[0];
+}
+} // namespace world_commands_test
