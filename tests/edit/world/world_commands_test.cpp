@@ -478,3 +478,38 @@ TEST_F(WorldCommandsTest, EachFrameRunsItsStepsInOrderAndOnlyTheLoginWhileInacti
   w.editModes[0] = &Modes[0];
 }
 } // namespace world_commands_test
+
+namespace world_commands_test {
+int  Centred = 0, Following = 0;
+void Centre(Bool follow) { (follow ? Following : Centred)++; }
+
+TEST_F(WorldCommandsTest, ADoubleClickLatchesTheCentreCameraButton) {
+  Edit::WorldEditor& w = Edit::World;
+  Edit::Mode(Edit::MODE_WORLD);
+  frame();
+  w.cameraCenterFunc = Centre;
+  const Vec2 at((w.centerButton.rect.min.x + w.centerButton.rect.max.x) / 2,
+                (w.centerButton.rect.min.y + w.centerButton.rect.max.y) / 2);
+  mouseTo(at); // the button is under the mouse from the next frame on
+  frame();
+  click(at);
+  EXPECT_EQ(1, Centred) << "a click centres once";
+  EXPECT_FALSE(w.centerLatched);
+  mouseTo(at);
+  button(0, true);
+  frame();
+  button(0, false);
+  frame();
+  EXPECT_TRUE(w.centerLatched) << "the second click of a double click latches";
+  const int following = Following;
+  frames(3);
+  EXPECT_EQ(following + 3, Following) << "latched, the views follow every frame";
+  click(at); // releases the latch
+  EXPECT_FALSE(w.centerLatched);
+  const int after = Following;
+  frames(3);
+  EXPECT_EQ(after, Following);
+  w.cameraCenterFunc = nullptr;
+  Centred = Following = 0;
+}
+} // namespace world_commands_test
