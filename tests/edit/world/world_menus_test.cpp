@@ -3,6 +3,8 @@
 // of the registered edit modes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -272,5 +274,62 @@ TEST_F(WorldMenusTest, HidingTheWorldEditorHidesItsThreeMenus) {
   for (int i = 0; i < 3; i++) EXPECT_TRUE(Edit::MainMenu.elm(i).hidden) << i;
   EXPECT_FALSE(Edit::World.v4.visible());
   EXPECT_TRUE(Edit::World.modeTabs.hidden());
+}
+} // namespace world_menus_test
+
+namespace world_menus_test {
+// The type list loaded before the menus are built (as the editor's start
+// does when the data folder has one).
+class WorldMenusTypesTest : public MVTest::EditorFrame {
+ protected:
+  bool startsEditor() const override { return false; }
+  void hooks() override { Edit::InstallWorldEditor(); }
+  void prepareData(const std::string& dir) override {
+    const std::string header = dir + "/types.h";
+    FILE*             f = std::fopen(header.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("enum OBJ_TYPE\n{\n   OBJ_ITEM,\n   OBJ_DECAL,\n   OBJ_LIGHT,\n};\n", f);
+    std::fclose(f);
+    Enum types;
+    ASSERT_TRUE(types.loadH(Str(header.c_str())));
+    std::filesystem::create_directories(dir + "/enum");
+    ASSERT_TRUE(types.save(Str((dir + "/enum/obj_type.enum").c_str())));
+    EditorFrame::prepareData(dir);
+  }
+  void SetUp() override {
+    EditorFrame::SetUp();
+    ASSERT_NE(nullptr, Enums.get(u"enum/obj_type.enum"));
+    startEditor();
+  }
+  void TearDown() override {
+    Edit::World.delAreas();
+    EditorFrame::TearDown();
+  }
+};
+
+TEST_F(WorldMenusTypesTest, EachTypeHasAVisibilityEntryThatItsObjectsFollow) {
+  const CMenuElm* objects = Entry("WE View/Objects");
+  ASSERT_NE(objects, nullptr);
+  ASSERT_NE(objects->menu, nullptr);
+  EXPECT_EQ((std::vector<std::string>{"OBJ_ITEM", "OBJ_DECAL", "OBJ_LIGHT"}), Names(*objects->menu));
+  for (Int i = 0; i < objects->menu->elms(); i++) {
+    EXPECT_TRUE(objects->menu->elm(i).flag() & CMENU_TOGGLE) << i;
+    EXPECT_TRUE(objects->menu->elm(i).on) << i;
+  }
+  Edit::Obj& item = Edit::World.objs.New();
+  item.type(true, "OBJ_ITEM");
+  Edit::Obj& decal = Edit::World.objs.New();
+  decal.type(true, "OBJ_DECAL");
+  Edit::Obj& untyped = Edit::World.objs.New();
+  // Unticking a type's entry hides its objects alone; ticking shows them again.
+  for (bool on : {false, true}) {
+    CMenuElm* e = Entry("WE View/Objects/OBJ_DECAL");
+    e->on = !e->on; // as a click flips it, then its command runs
+    Gui.addFuncCall(e->func);
+    frame();
+    EXPECT_EQ(on, bool(decal.visible));
+    EXPECT_TRUE(item.visible);
+    EXPECT_TRUE(untyped.visible) << "no entry: left as it is";
+  }
 }
 } // namespace world_menus_test
