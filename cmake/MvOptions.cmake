@@ -53,3 +53,11 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT MV_SANITIZE AND NOT MV_FUZZ AND N
     message(STATUS "Link-time optimisation unavailable: ${MV_IPO_WHY}")
   endif()
 endif()
+
+# clang links with lld where it is installed: about a quarter of the link
+# processor time of GNU ld (a sanitized tool: 1.8 s -> 0.5 s). Not for the
+# link-time optimised Release build, which keeps its own plugin chain.
+find_program(MV_LLD ld.lld)
+if(MV_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT CMAKE_INTERPROCEDURAL_OPTIMIZATION)
+  target_link_options(mv_options INTERFACE -fuse-ld=lld)
+endif()
