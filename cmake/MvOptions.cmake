@@ -35,9 +35,11 @@ elseif(MV_SANITIZE)
   # own sources at -O0, where the optimizer would spend most of the build on
   # their large assertion-filled functions: at -O1 a batch of test files
   # compiles 1.5 to 2.5 times as long, more than the whole test run's
-  # processor time, most of which is engine code and waiting anyway.
+  # processor time, most of which is engine code and waiting anyway. So do
+  # targets marked MV_GLUE_CODE: thousands of generated functions that only
+  # pass operands on, which -O1 compiles in half again the time.
   target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g1
-                         $<IF:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,-O0,-O1>)
+                         $<IF:$<OR:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,$<BOOL:$<TARGET_PROPERTY:MV_GLUE_CODE>>>,-O0,-O1>)
   target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
 endif()
 
