@@ -44,6 +44,30 @@ struct Obj : Game::AreaObj {
   // record, otherwise changed without one.
   void detach(Bool mark);
   void setUndo(); // its area's undo record
+
+  // --- moving and aligning (obj_move.cpp) ---
+  // Visibility again; marked changed in its area, or moved to the area now
+  // under it (the new one with an undo record).
+  void setChanged(Bool refresh);
+  Bool updateVisibility() const; // what `visible` should be now
+  // Standing within 0.1 m of its area's heightmap.
+  Bool onHeightmap() const;
+  void moveTo(const Vec& pos);
+  void moveTo(const Matrix3& orn);
+  void moveTo(const Matrix& m); // position, then orientation
+  // The height of the heightmap under it; without one the grid plane
+  // level when forced, else nothing.
+  void alignHeightmap(Bool force);
+  // The axis (0 x, 1 y, 2 z; -1 the best) turned onto the averaged
+  // heightmap normal; only for an object standing on its heightmap.
+  void alignNormal(Int axis);
+  // x and z to multiples of the cursor's align size, the height to the
+  // vertical one (each only when positive), half away from zero.
+  void alignGrid();
+  // Of the orientation's axes, the one most along the normal: x only when
+  // strictly ahead of both, else y when ahead of z, else z.
+  static Int BestNormalAxis(const Matrix3& orn, const Vec& n);
+  static Vec GridAligned(const Vec& pos, Flt xz, Flt y);
   // Out of its area's list without marking anything: the area is leaving
   // memory or never held it in its file.
   void detachQuiet();

@@ -39,6 +39,11 @@ void AreasCallCell(_Cell& cell, Ptr call) {
 
 WorldEditor::WorldEditor() : areaData(AreaDataDefault), grid(GridCreateArea, GridDelArea, this) {
   settings.areaSize(64);
+  updateAreasFunc = [] { World.updateAreas(); };
+  cursorUpdate = [] { World.updateCursor(); };
+  cameraCenterFunc = [](Bool only_selection) { World.cameraCenter(only_selection); };
+  setShaderFunc = [] { World.chooseShader(); };
+  cursorShaderFunc = [] { World.updateCursorShader(); };
 }
 
 WorldEditor::~WorldEditor() { del(); }

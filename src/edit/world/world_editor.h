@@ -12,6 +12,8 @@
 // Section index: folders; change state; settings and coordinates; areas;
 // objects; global objects; undo; world settings file.
 #pragma once
+#include <atomic>
+
 #include "base/crit_sect.h"
 #include "base/grid.h"
 #include "base/memb.h"
@@ -31,6 +33,7 @@
 #include "gui/window.h"
 #include "math/matrix.h"
 #include "math/rect.h"
+#include "math/vec4.h"
 
 namespace MV::Edit {
 struct EditMode;
@@ -38,6 +41,7 @@ struct EnvironmentOptions;
 struct SaveChangesElm;
 }
 namespace MV {
+struct Image;
 struct State;
 }
 namespace MV::Edit {
@@ -197,6 +201,72 @@ struct WorldEditor {
   // The areas shown around the camera (area streaming keeps it).
   RectI visibleRect{0, 0, -1, -1};
   RectI visibleArea() const { return visibleRect; }
+
+  Bool  cursorOnHeightmap = false; // the hit was a heightmap's
+  Vec   cursorPosPrev{0, 0, 0};     // last frame's position
+  VecI2 cursorCell{0, 0};           // the align cell (the metre cell without aligning)
+  Vec4  cursorSegment{0, 0, 0, 0};  // x, z, previous x, previous z
+  Obj*  cursorObj = null;           // the object hit
+
+  // --- cursor (world_cursor.cpp) ---
+  // Aligning of the cursor: in the object mode from "Object/Grid Aligning"
+  // and the grid sizes below; elsewhere off with the area size as the cell.
+  Bool cursorAlign = false, cursorAlignRound = false;
+  Flt  cursorAlignSize = 0, cursorAlignYSize = 0;
+  // The object grid's sizes and whether each aligns (the grid window edits them).
+  Flt  objGridXZ = 1, objGridY = 1;
+  Bool objGridXZOn = true, objGridYOn = false;
+  // The cursor from the mouse ray of the view (null: the viewport's lit view).
+  void updateCursor(Viewport4::View* view = null);
+  // Steps 5 .. 9 of the cursor update for a ray: what it hits among the
+  // heightmaps (and objects when asked) in rings of areas around the
+  // camera's, else the plane at `plane` height; then the clamp and the cell.
+  void cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt plane, Bool test_hm, Bool test_objs);
+  // The cell of x and z under the align options; with align on, x and z
+  // snap to the cell. Align size 0: the floor of the metres.
+  static VecI2 CursorCell(Vec& pos, Flt align_size, Bool align, Bool round);
+  // The selection's centre (the object mode's selected objects); without
+  // one false, with the cursor position when valid, else the origin.
+  Bool selPointPos(Vec& pos) const;
+  void cameraGoTo(const VecI2& xz); // the centre of that area, at the camera target's height
+  // To the selection point; without one, unless only_selection, to a valid cursor.
+  void cameraCenter(Bool only_selection);
+
+  // --- shader choice (world_shader.cpp) ---
+  // What the brush window shows, kept current by the brush (hidden until it exists).
+  struct BrushCursor {
+    Bool         shown = false;
+    Int          shape = 0; // 0 circle, 1 square
+    const Image* image = null;
+    Bool         useImage = false;
+    const Image* pattern = null;
+    Flt          patternScale = 1, size = 0, soft = 0, angle = 0; // angle in turns
+  } brushCursor;
+  // The view ticks the technique chooser reads, as of the last setShader.
+  Bool viewTextures = true, viewNoMaterial = false, viewMaterialCount = false;
+  // The cursor techniques of the shader "World Editor" ("Grid" or a brush
+  // shape) and their "T" variants; null: no cursor drawn on the terrain.
+  ShaderTech* cursorTech = null;
+  ShaderTech* cursorTechT = null;
+  Bool        cursorTechGrid = false;
+  void chooseShader(); // the work of setShader
+  void updateCursorShader();
+
+  // --- area streaming (world_streaming.cpp) ---
+  // The brush reaches one ring of areas beyond the visible ones, like the
+  // loaded rectangle (areaActive).
+  RectI brushRect{0, 0, -1, -1};
+  // Areas visited by the current update, and when it began (platform clock,
+  // ms): after STREAM_VISITS visits, an update that has run longer than
+  // STREAM_MS leaves the rest to the next frames.
+  static constexpr Int  STREAM_VISITS = 8;
+  static constexpr UInt STREAM_MS = 159;
+  std::atomic<Int> areasVisited{0};
+  UInt             streamStart = 0;
+  // Keeps the areas around the camera loaded (the rest flushed) and the
+  // visible ones' heightmap meshes built on worker threads.
+  void updateAreas();
+  VecI2 cameraArea() const; // the area of the streaming centre
   Int   hmSelSize = 0;   // 0 .. 8: areas around the cursor's that heightmap Insert and Delete reach
   Int   pathSelSize = 0; // 0 .. 64: the 2D path brush radius in cells
 
@@ -225,12 +295,14 @@ struct WorldEditor {
   // Each view's draw (the world views' drawing provides it; nothing until then).
   void (*viewDraw)(Viewport& view) = null;
   // The cursor update, run for the lit view by update and by a drop on the
-  // viewport (the cursor provides it; until then the cursor stays as it is).
+  // viewport (updateCursor).
   void (*cursorUpdate)() = null;
   // The per-frame steps that later parts of the world editor provide, in
   // update's order after the viewport: area streaming, the object mode, the
   // brush, the cursor's shader parameters; then after the edit mode the
-  // grid-plane-level window. Null until then.
+  // grid-plane-level window. Streaming and the cursor's shader parameters
+  // are this record's own (updateAreas, updateCursorShader); the rest are
+  // null until their code sets them.
   void (*updateAreasFunc)() = null;
   void (*objUpdateFunc)() = null;
   void (*brushUpdateFunc)() = null;
@@ -239,8 +311,8 @@ struct WorldEditor {
   // The world-server login step: its result is update's while inactive
   // (the synchronisation client provides it; true until then).
   Bool (*syncUpdateFunc)() = null;
-  // Centres the views on the selection (the cursor and selection code
-  // provides it; the centre-camera button and its latch call it).
+  // Centres the views on the selection (cameraCenter; the centre-camera
+  // button and its latch call it).
   void (*cameraCenterFunc)(Bool) = null;
 
   // The six terrain tools, exclusive of each other: 0 the heightmap tabs,
@@ -272,8 +344,7 @@ struct WorldEditor {
   void (*objCreateAt)(const Vec& pos) = null;
   void (*waypointCreateAt)(const Vec& pos) = null;
   void (*waterPointAt)(const Vec& pos, Bool standalone) = null;
-  // Re-chooses the world views' techniques from the view ticks (the shader
-  // choice provides it; nothing until then).
+  // Re-chooses the world views' techniques from the view ticks (chooseShader).
   void (*setShaderFunc)() = null;
   void setShader() {
     if (setShaderFunc) setShaderFunc();

@@ -443,6 +443,8 @@ TEST_F(WorldCommandsTest, EachFrameRunsItsStepsInOrderAndOnlyTheLoginWhileInacti
   Edit::WorldEditor& w = Edit::World;
   StepMode mode;
   w.setEditMode(0, mode, u"Heightmap", Str());
+  const auto areas = w.updateAreasFunc, cursor = w.cursorUpdate;
+  const auto centre = w.cameraCenterFunc;
   w.syncUpdateFunc = LoggedIn;
   w.updateAreasFunc = Step<'a'>;
   w.cursorUpdate = Step<'c'>;
@@ -472,9 +474,10 @@ TEST_F(WorldCommandsTest, EachFrameRunsItsStepsInOrderAndOnlyTheLoginWhileInacti
   EXPECT_FALSE(w.centerLatched);
   EXPECT_EQ(BUTTON_DEFAULT, w.centerButton.mode);
   w.syncUpdateFunc = nullptr;
-  w.updateAreasFunc = w.cursorUpdate = w.objUpdateFunc = w.brushUpdateFunc = w.cursorShaderFunc =
-      w.gridPlaneUpdateFunc = nullptr;
-  w.cameraCenterFunc = nullptr;
+  w.objUpdateFunc = w.brushUpdateFunc = w.cursorShaderFunc = w.gridPlaneUpdateFunc = nullptr;
+  w.updateAreasFunc = areas;
+  w.cursorUpdate = cursor;
+  w.cameraCenterFunc = centre;
   w.editModes[0] = &Modes[0];
 }
 } // namespace world_commands_test
@@ -487,6 +490,7 @@ TEST_F(WorldCommandsTest, ADoubleClickLatchesTheCentreCameraButton) {
   Edit::WorldEditor& w = Edit::World;
   Edit::Mode(Edit::MODE_WORLD);
   frame();
+  const auto centre = w.cameraCenterFunc;
   w.cameraCenterFunc = Centre;
   const Vec2 at((w.centerButton.rect.min.x + w.centerButton.rect.max.x) / 2,
                 (w.centerButton.rect.min.y + w.centerButton.rect.max.y) / 2);
@@ -509,7 +513,7 @@ TEST_F(WorldCommandsTest, ADoubleClickLatchesTheCentreCameraButton) {
   const int after = Following;
   frames(3);
   EXPECT_EQ(after, Following);
-  w.cameraCenterFunc = nullptr;
+  w.cameraCenterFunc = centre;
   Centred = Following = 0;
 }
 } // namespace world_commands_test

@@ -1,0 +1,106 @@
+// Moving and aligning world editor objects: every move records the area's
+// undo first, so that one undo puts the object back where it stood.
+#include "edit/shell/main_menu.h"
+#include "edit/world/area.h"
+#include "edit/world/obj.h"
+#include "edit/world/world_editor.h"
+#include "graphics/display.h"
+#include "math/scalar.h"
+
+namespace MV::Edit {
+Bool Obj::updateVisibility() const {
+  if (access() == Game::OBJ_ACCESS_GRASS && D.grassRange() <= 0.0002f) return false;
+  if (!type().is()) return true;
+  const Str path = Str(u"WE View/Objects/") + type();
+  return !MainMenu.exists(path) || MainMenu(path);
+}
+
+void Obj::setChanged(Bool) {
+  visible = updateVisibility();
+  Area* now = World.areaGet(World.worldToAreaPos(pos()));
+  if (now == area) {
+    if (area) area->setChanged(false, null);
+    return;
+  }
+  detach(false);
+  if (!now) return;
+  now->setChanged();
+  area = now;
+  now->_objs.New() = this;
+}
+
+Bool Obj::onHeightmap() const {
+  if (!area || !area->heightmap()) return false;
+  return Abs(pos().y - area->hmHeight(pos())) <= 0.1f;
+}
+
+void Obj::moveTo(const Vec& p) {
+  setUndo();
+  matrix.pos = p;
+  Area* now = World.areaGet(World.worldToAreaPos(p));
+  if (now != area) {
+    detach(true);
+    if (now) {
+      now->setChanged();
+      area = now;
+      now->_objs.New() = this;
+    }
+  }
+  setChanged(true);
+}
+
+void Obj::moveTo(const Matrix3& orn) {
+  setUndo();
+  matrix.orn() = orn;
+  setChanged(true);
+}
+
+void Obj::moveTo(const Matrix& m) {
+  moveTo(m.pos);
+  moveTo(m.orn());
+}
+
+void Obj::alignHeightmap(Bool force) {
+  Vec p = pos();
+  if (area && area->heightmap())
+    p.y = area->hmHeight(p);
+  else if (force)
+    p.y = World.gridLevel;
+  else
+    return;
+  setUndo();
+  matrix.pos = p;
+  setChanged(true);
+}
+
+Int Obj::BestNormalAxis(const Matrix3& orn, const Vec& n) {
+  const Flt x = Abs(Dot(orn.x, n)), y = Abs(Dot(orn.y, n)), z = Abs(Dot(orn.z, n));
+  if (x > y && x > z) return 0;
+  return y > z ? 1 : 2;
+}
+
+void Obj::alignNormal(Int axis) {
+  if (!onHeightmap()) return;
+  const Matrix3& o = matrix.orn();
+  const Vec      n = area->hmNormalAvg(pos(), 0.25f * o.maxScale());
+  if (axis < 0 || axis > 2) axis = BestNormalAxis(o, n);
+  const Vec from = axis == 0 ? o.x : axis == 1 ? o.y : o.z;
+  Matrix3   turn;
+  turn.setRotation(!from, n, 1, 0);
+  Matrix3 orn = o;
+  orn *= turn;
+  moveTo(orn);
+}
+
+Vec Obj::GridAligned(const Vec& pos, Flt xz, Flt y) {
+  Vec p = pos;
+  if (xz > 0) {
+    p.x = Flt(Round(p.x / xz)) * xz;
+    p.z = Flt(Round(p.z / xz)) * xz;
+  }
+  if (y > 0) p.y = Flt(Round(p.y / y)) * y;
+  return p;
+}
+
+void Obj::alignGrid() { moveTo(GridAligned(pos(), World.cursorAlignSize, World.cursorAlignYSize)); }
+} // namespace MV::Edit

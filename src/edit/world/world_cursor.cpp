@@ -1,0 +1,171 @@
+// The world editor's cursor: where the mouse ray meets the heightmaps, the
+// objects or the grid plane, clamped into the visible areas and snapped to
+// the align cell.
+#include "application/mouse.h"
+#include "edit/shell/main_menu.h"
+#include "edit/world/world_editor.h"
+#include "graphics/camera.h"
+#include "math/scalar.h"
+#include "mesh/mesh_sweep.h"
+
+namespace MV::Edit {
+namespace {
+// Never an area edge: a position exactly on it would belong to the next
+// area, which is not shown.
+constexpr Flt CLAMP_INSIDE = 0.0002f;
+
+struct RayHit {
+  Bool found = false, heightmap = false, testHm = false, testObjs = false;
+  Int  ring = 0;
+  Flt  frac = 0;
+  Vec  start, move;
+  Obj* obj = null;
+};
+
+void TestArea(WorldEditor& w, Area& a, RayHit& h) {
+  Flt f;
+  if (h.testHm && w.visibleRect.includes(a.xz()))
+    if (Area::Heightmap* hm = a.heightmap())
+      if (hm->mesh.is()) {
+        const Matrix m = w.areaMatrix(a.xz());
+        if (Sweep(h.start, h.move, hm->mesh, &m, &f) && (!h.found || f < h.frac)) {
+          h.found = h.heightmap = true;
+          h.frac = f;
+          h.obj = null;
+        }
+      }
+  if (h.testObjs)
+    for (Int i = 0; i < a.objsNum(); i++) {
+      Obj& o = *a.obj(i);
+      if (!o.visible || !o.mesh()) continue;
+      if (Sweep(h.start, h.move, *o.mesh(), &o.matrix, &f) && (!h.found || f < h.frac)) {
+        h.found = true;
+        h.heightmap = false;
+        h.frac = f;
+        h.obj = &o;
+      }
+    }
+}
+} // namespace
+
+VecI2 WorldEditor::CursorCell(Vec& pos, Flt align_size, Bool align, Bool round) {
+  if (align_size <= 0) return VecI2(Floor(pos.x), Floor(pos.z));
+  const Flt   x = pos.x / align_size, z = pos.z / align_size;
+  const VecI2 cell = round ? VecI2(Round(x), Round(z)) : VecI2(Floor(x), Floor(z));
+  if (align) {
+    pos.x = Flt(cell.x) * align_size;
+    pos.z = Flt(cell.y) * align_size;
+  }
+  return cell;
+}
+
+void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt plane, Bool test_hm,
+                                Bool test_objs) {
+  cursorValid = cursorOnHeightmap = false;
+  cursorObj = null;
+  RayHit h;
+  h.start = start;
+  h.move = dir * range;
+  h.testHm = test_hm;
+  h.testObjs = test_objs;
+  if (h.testHm || h.testObjs) {
+    VecI2 c = cameraArea();
+    c.x = Mid(c.x, brushRect.min.x, brushRect.max.x);
+    c.y = Mid(c.y, brushRect.min.y, brushRect.max.y);
+    // Rings of growing Chebyshev distance; a farther ring may still hold a
+    // nearer hit along the ray (a tall object), so every ring is visited.
+    const Int rings = 2 * _areaRadius + 2;
+    for (h.ring = 0; h.ring <= rings; h.ring++) {
+      const Int d = h.ring;
+      for (Int z = c.y - d; z <= c.y + d; z++)
+        for (Int x = c.x - d; x <= c.x + d; x++) {
+          if (Max(Abs(x - c.x), Abs(z - c.y)) != d) continue;
+          const VecI2 xz(x, z);
+          if (!brushRect.includes(xz)) continue;
+          if (Area* a = area(xz)) TestArea(*this, *a, h);
+        }
+    }
+  }
+
+  if (h.found) {
+    cursorPos = h.start + h.move * h.frac;
+    cursorValid = true;
+    cursorOnHeightmap = h.heightmap;
+    cursorObj = h.obj;
+  } else {
+    // Only a ray running towards the plane meets it.
+    const Flt above = start.y - plane;
+    if (dir.y != 0 && Sign(above) != Sign(dir.y)) {
+      cursorPos = start + dir * (-above / dir.y);
+      cursorValid = true;
+    }
+  }
+
+  if (cursorValid) {
+    const Flt s = areaSize();
+    const Flt x0 = Flt(visibleRect.min.x) * s + CLAMP_INSIDE, x1 = Flt(visibleRect.max.x + 1) * s - CLAMP_INSIDE;
+    const Flt z0 = Flt(visibleRect.min.y) * s + CLAMP_INSIDE, z1 = Flt(visibleRect.max.y + 1) * s - CLAMP_INSIDE;
+    if (x0 <= x1) cursorPos.x = Mid(cursorPos.x, x0, x1);
+    if (z0 <= z1) cursorPos.z = Mid(cursorPos.z, z0, z1);
+    cursorCell = CursorCell(cursorPos, cursorAlignSize, cursorAlign, cursorAlignRound);
+    if (cursorOnHeightmap) {
+      Bool found = false;
+      const Flt y = hmHeight(cursorPos, &found);
+      cursorPos.y = found ? y : 0;
+    }
+  }
+  cursorArea = worldToAreaPos(cursorPos);
+  cursorSegment = Vec4(cursorPos.x, cursorPos.z, cursorPosPrev.x, cursorPosPrev.z);
+}
+
+void WorldEditor::updateCursor(Viewport4::View* view) {
+  if (!view) view = v4.lit();
+  if (_mode == 1) {
+    cursorAlign = MainMenu(Str(u"Object/Grid Aligning"));
+    cursorAlignRound = true;
+    cursorAlignSize = objGridXZOn ? Max(objGridXZ, 0.0f) : 0;
+    cursorAlignYSize = objGridYOn ? Max(objGridY, 0.0f) : 0;
+  } else {
+    cursorAlign = cursorAlignRound = false;
+    cursorAlignSize = areaSize();
+    cursorAlignYSize = 0;
+  }
+  cursorPosPrev = cursorPos;
+  cursorValid = cursorOnHeightmap = false;
+  cursorObj = null;
+  cursorOnView = view != null;
+  if (!view) return;
+
+  view->setViewportCamera();
+  Vec pos, dir;
+  ScreenToPosDir(Ms.pos(), pos, dir);
+  const Vec start = pos + dir * D.viewFrom();
+  const Bool test_hm = MainMenu(Str(u"WE Edit/Cursor Collides with Heightmaps"));
+  const Bool test_objs = MainMenu(Str(u"WE Edit/Cursor Collides with Objects")) && !Ms.b(1) && _mode != 0;
+  cursorFromRay(start, dir, D.viewRange(), gridLevel, test_hm, test_objs);
+}
+
+Bool WorldEditor::selPointPos(Vec& pos) const {
+  if (_mode == 1 && objSel.elms()) {
+    Vec sum(0, 0, 0);
+    for (Int i = 0; i < objSel.elms(); i++) sum += objSel[i]->pos();
+    pos = sum / Flt(objSel.elms());
+    return true;
+  }
+  pos = cursorValid ? cursorPos : Vec(0, 0, 0);
+  return false;
+}
+
+void WorldEditor::cameraGoTo(const VecI2& xz) {
+  const Flt s = areaSize();
+  v4.moveTo(Vec((Flt(xz.x) + 0.5f) * s, Cam.at.y, (Flt(xz.y) + 0.5f) * s));
+}
+
+void WorldEditor::cameraCenter(Bool only_selection) {
+  Vec p;
+  if (selPointPos(p))
+    v4.moveTo(p);
+  else if (!only_selection && cursorValid)
+    v4.moveTo(cursorPos);
+}
+} // namespace MV::Edit

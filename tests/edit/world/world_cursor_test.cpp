@@ -1,0 +1,159 @@
+// The world editor's cursor from a ray: heightmap hits, the grid-plane
+// fallback, the clamp inside the visible areas, the align cell; the
+// selection point and the camera moves that use it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphics/camera.h"
+#include "terrain_mesh_fixture.h"
+#include "world_editor_fixture.h"
+
+using namespace MV;
+
+namespace world_cursor_test {
+using world_editor_test::WorldEditorTest;
+
+// Close enough to tell a clamp 0.0002 m inside a border from the border.
+::testing::AssertionResult Near(const Vec& a, const Vec& b) {
+  constexpr Flt e = 2e-5f;
+  if (std::fabs(a.x - b.x) < e && std::fabs(a.y - b.y) < e && std::fabs(a.z - b.z) < e)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") != (" << b.x << ", " << b.y
+                                       << ", " << b.z << ")";
+}
+
+class CursorTest : public WorldEditorTest {
+ protected:
+  world_test::MeshDisplay display; // the terrain meshes build on the stand-in display
+  void SetUp() override {
+    WorldEditorTest::SetUp();
+    Edit::WorldEditor& w = Edit::World;
+    savedCam = Cam;
+    Cam.at = Vec(16, 0, 16);
+    w.visibleRect = RectI(0, 0, 0, 0); // one area: x and z 0 .. 32
+    w.brushRect = RectI(-1, -1, 1, 1);
+    w.cursorAlign = w.cursorAlignRound = false;
+    w.cursorAlignSize = 0;
+    w.cursorValid = false;
+  }
+  void TearDown() override {
+    Cam = savedCam;
+    WorldEditorTest::TearDown();
+  }
+  Camera savedCam;
+};
+
+TEST_F(CursorTest, RaysMeetThePlaneOnlyTowardsItAndStayInsideTheVisibleAreas) {
+  Edit::WorldEditor& w = Edit::World;
+  constexpr Flt IN = 32 - 0.0002f;
+  struct Case {
+    Vec  start, dir;
+    Flt  plane;
+    Bool valid;
+    Vec  pos;
+  } cases[] = {
+      {{5, 10, 5}, {0, 1, 0}, 0, false, {}},                 // upwards above the plane
+      {{5, -10, 5}, {0, -1, 0}, 0, false, {}},               // downwards below it
+      {{5, 10, 5}, {1, 0, 0}, 0, false, {}},                 // level: never meets it
+      {{5, 10, 5}, {0, -1, 0}, 0, true, {5, 0, 5}},          // straight down
+      {{5, -4, 5}, {0, 1, 0}, 2, true, {5, 2, 5}},           // upwards from below
+      {{10, 10, 10}, {0.6f, -0.8f, 0}, 0, true, {17.5f, 0, 10}},
+      {{100, 10, 5}, {0, -1, 0}, 0, true, {IN, 0, 5}},       // beyond the visible areas
+      {{-7, 10, -7}, {0, -1, 0}, 0, true, {0.0002f, 0, 0.0002f}},
+  };
+  for (const Case& c : cases) {
+    w.cursorValid = false;
+    w.cursorFromRay(c.start, c.dir, 1000, c.plane, false, false);
+    EXPECT_EQ(c.valid, w.cursorValid) << c.start.x << " " << c.dir.y;
+    if (c.valid && w.cursorValid) {
+      EXPECT_TRUE(Near(c.pos, w.cursorPos));
+      EXPECT_EQ(w.worldToAreaPos(w.cursorPos), w.cursorArea);
+    }
+  }
+}
+
+TEST_F(CursorTest, TheCellRoundsOrFloorsAndAlignSnapsToIt) {
+  struct Case {
+    Flt   x, size;
+    Bool  align, round;
+    Int   cell;
+    Flt   snapped;
+  } cases[] = {
+      {3.1f, 2, true, true, 2, 4},     // 1.55 rounds up
+      {3.1f, 2, true, false, 1, 2},    // floors
+      {-2.9f, 2, true, true, -1, -2},  // -1.45 rounds towards zero
+      {-2.9f, 2, true, false, -2, -4}, // floors away from zero
+      {-3, 2, true, true, -2, -4},     // halves away from zero
+      {3.1f, 2, false, true, 2, 3.1f}, // no align: the cell only
+      {3.7f, 0, true, true, 3, 3.7f},  // size 0: the metre under it
+      {-0.5f, 0, true, false, -1, -0.5f},
+      {40, 32, false, false, 1, 40},   // another mode: the area cell
+  };
+  for (const Case& c : cases) {
+    Vec p(c.x, 7, c.x);
+    const VecI2 cell = Edit::WorldEditor::CursorCell(p, c.size, c.align, c.round);
+    EXPECT_EQ(VecI2(c.cell, c.cell), cell) << c.x << " " << c.size << " " << c.round;
+    EXPECT_FLOAT_EQ(c.snapped, p.x);
+    EXPECT_FLOAT_EQ(c.snapped, p.z);
+    EXPECT_EQ(7, p.y);
+  }
+}
+
+// A heightmap above the plane catches the ray while heightmaps are
+// tested; with the tick off the ray goes on to the plane.
+TEST_F(CursorTest, HeightmapsCatchTheRayOnlyWhileTested) {
+  Edit::WorldEditor& w = Edit::World;
+  Edit::Area& a = *w.areaGet(VecI2(0, 0));
+  a.load();
+  w.gridLevel = 5;
+  a.hmCreate(false, false);
+  w.gridLevel = 0;
+  a.hmBuild(false, true, false, null);
+  ASSERT_TRUE(a.heightmap()->mesh.is());
+  w.cursorAlignSize = 2;
+  w.cursorAlign = w.cursorAlignRound = true;
+
+  w.cursorFromRay(Vec(9.1f, 50, 9.1f), Vec(0, -1, 0), 1000, 0, true, false);
+  ASSERT_TRUE(w.cursorValid);
+  EXPECT_TRUE(w.cursorOnHeightmap);
+  EXPECT_EQ(nullptr, w.cursorObj);
+  EXPECT_EQ(VecI2(5, 5), w.cursorCell); // 4.55 rounds to 5
+  // Snapped, the height sampled there again.
+  EXPECT_EQ(10, w.cursorPos.x);
+  EXPECT_EQ(10, w.cursorPos.z);
+  EXPECT_NEAR(5, w.cursorPos.y, 1e-4f);
+
+  w.cursorFromRay(Vec(9.1f, 50, 9.1f), Vec(0, -1, 0), 1000, 0, false, false);
+  ASSERT_TRUE(w.cursorValid);
+  EXPECT_FALSE(w.cursorOnHeightmap);
+  EXPECT_EQ(Vec(10, 0, 10), w.cursorPos);
+
+  // Outside the visible areas a heightmap is not hit.
+  w.visibleRect = RectI(1, 1, 1, 1);
+  w.cursorFromRay(Vec(9.1f, 50, 9.1f), Vec(0, -1, 0), 1000, 0, true, false);
+  EXPECT_FALSE(w.cursorOnHeightmap);
+}
+
+TEST_F(CursorTest, TheSelectionPointFallsBackToAValidCursorOrTheOrigin) {
+  Edit::WorldEditor& w = Edit::World;
+  Vec p(9, 9, 9);
+  EXPECT_FALSE(w.selPointPos(p));
+  EXPECT_EQ(Vec(0, 0, 0), p);
+  w.cursorValid = true;
+  w.cursorPos = Vec(3, 4, 5);
+  EXPECT_FALSE(w.selPointPos(p));
+  EXPECT_EQ(Vec(3, 4, 5), p);
+
+  // Centring: only on a selection point, or on the cursor when allowed.
+  const Vec before = w.v4.view[2].camera.at;
+  w.cameraCenter(true);
+  EXPECT_TRUE(Near(before, w.v4.view[2].camera.at));
+  w.cameraCenter(false);
+  EXPECT_TRUE(Near(Vec(3, 4, 5), w.v4.view[2].camera.at));
+  Cam.at.y = 6;
+  w.cameraGoTo(VecI2(-1, 2));
+  EXPECT_TRUE(Near(Vec(-16, 6, 80), w.v4.view[2].camera.at));
+  w.cursorValid = false;
+}
+} // namespace world_cursor_test
