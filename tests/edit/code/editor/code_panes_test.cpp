@@ -1,0 +1,301 @@
+// The code editor's panes in the running editor: the project list with its
+// rows, check boxes and context menus driven by the mouse, the middle click
+// that closes a pane, the code area between the panes, Ctrl with the wheel
+// over the project pane, the close-source button, and the build folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "application/kb_codes.h"
+#include "edit/code/editor/code_data.h"
+#include "edit/code/editor/code_editor.h"
+#include "edit/code/editor/code_windows.h"
+#include "edit/code/editor/project_file.h"
+#include "edit/code/keywords.h"
+#include "edit/shell/save_changes.h"
+#include "graphics/display.h"
+#include "testing/editor_frame.h"
+#include "testing/engine_text.h"
+
+namespace code_panes_test {
+using namespace MV;
+using namespace MV::Edit;
+using namespace MVTest;
+
+class CodePanesFrame : public EditorFrame {
+ protected:
+  TempDir dir;
+
+  void hooks() override {
+    RegisterCodeEditor();
+    // An empty data file: the first switch into the mode shows no message.
+    File           f;
+    Memx<Source>   sources;
+    Memc<Symbol*>  symbols;
+    Memx<Item>     items;
+    Memc<Macro>    macros;
+    f.writeMem();
+    ASSERT_TRUE(WriteCodeData(f, sources, symbols, items, macros, Memc<Str>()));
+    f.pos(0);
+    std::string bytes(size_t(f.size()), '\0');
+    f.get(bytes.data(), Int(bytes.size()));
+    WriteFile(exePath("Code Editor.dat"), bytes);
+  }
+  void enter() {
+    Mode(MODE_CODE);
+    frame();
+    ASSERT_TRUE(CE.windows);
+    ASSERT_TRUE(messages().empty()) << messages()[0].second;
+  }
+  CodePanes& panes() { return CE.windows->panes; }
+  // The screen centre of the project list's visible row `order` (the name column).
+  Vec2 rowPos(Int order) {
+    const _List& l = panes().project_list;
+    const Vec2   top_left = l.screenPos();
+    return Vec2(top_left.x + l.columnWidth(0) + 0.02f, top_left.y - (order + 0.5f) * l.elmHeight());
+  }
+  Int orderOf(const char* name) {
+    List<Item>& l = panes().project_list;
+    for (Int i = 0; i < l.elms(); i++)
+      if (Txt(l(i)->base_name) == name) return i;
+    return -1;
+  }
+  // A project of two applications: "Game" with the folder "Src" (closed)
+  // holding main.mv, and "Tool" with tool.mv.
+  void loadTwoApps() {
+    WriteFile(dir.file("main.mv"), "int a;");
+    WriteFile(dir.file("tool.mv"), "int b;");
+    Memx<Item> items;
+    Item&      game = items.New().setApp(u"Game");
+    game.opened = true;
+    game.active = true;
+    game.children.New().setFolder(u"Src", false).children.New().setFile(P(dir.file("main.mv")), false);
+    Item& tool = items.New().setApp(u"Tool");
+    tool.opened = true;
+    tool.children.New().setFile(P(dir.file("tool.mv")), false);
+    const Str path = P(dir.file("p.mvproj"));
+    ASSERT_TRUE(SaveProjectFile(path, items));
+    ASSERT_TRUE(CE.loadProject(path));
+    frame();
+  }
+};
+
+TEST_F(CodePanesFrame, RowsCheckBoxesAndClicksGoThroughTheList) {
+  enter();
+  loadTwoApps();
+  List<Item>& l = panes().project_list;
+  // Applications in name order; the folder's file is not shown while it is closed.
+  std::vector<std::string> shown;
+  for (Int i = 0; i < l.elms(); i++) shown.push_back(Txt(l(i)->base_name));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Game", "Src", "Tool", "tool.mv"}));
+  ASSERT_EQ(panes().active_boxes.elms(), 2) << "two applications: one box each";
+  EXPECT_TRUE(panes().active_boxes[0]());
+  EXPECT_FALSE(panes().active_boxes[1]());
+
+  click(rowPos(orderOf("Src")));
+  EXPECT_EQ(orderOf("main.mv"), orderOf("Src") + 1) << "a click opens the folder";
+  click(rowPos(orderOf("main.mv")));
+  ASSERT_TRUE(CE.cur);
+  EXPECT_TRUE(EqualPath(CE.cur->path, P(dir.file("main.mv"))));
+  EXPECT_EQ(l(orderOf("main.mv"))->color, Color(220, 0, 0, 255)) << "the current source's row";
+  EXPECT_TRUE(panes().close_source.visible());
+
+  // The box of "Tool" is clicked as a user clicks it.
+  const CheckBox& box = panes().active_boxes[1];
+  click(box.screenPos() + Vec2(box.size().x / 2, -box.size().y / 2));
+  ASSERT_EQ(CE.items.elms(), 2);
+  EXPECT_FALSE(CE.items[0].active);
+  EXPECT_TRUE(CE.items[1].active);
+  ASSERT_EQ(panes().active_boxes.elms(), 2);
+  EXPECT_TRUE(panes().active_boxes[1]());
+}
+
+TEST_F(CodePanesFrame, RightClickOpensTheMenuOfTheRow) {
+  enter();
+  loadTwoApps();
+  click(rowPos(orderOf("Src")));
+  struct Case {
+    const char*  row; // null: below the rows
+    PROJECT_MENU menu;
+  } cases[] = {{"Game", MENU_APPLICATION}, {"Src", MENU_FOLDER}, {"main.mv", MENU_FILE}, {nullptr, MENU_NO_ITEM}};
+  for (const Case& c : cases) {
+    const Vec2 at = c.row ? rowPos(orderOf(c.row)) : rowPos(panes().project_list.elms() + 2);
+    click(at, 1);
+    for (Int m = 0; m < PROJECT_MENUS; m++)
+      EXPECT_EQ(panes().menus[m].visible(), m == c.menu) << (c.row ? c.row : "(none)") << " menu " << m;
+    if (c.row) {
+      ASSERT_EQ(CE.list_selected.elms(), 1);
+      EXPECT_EQ(Txt(CE.rows[CE.list_selected[0]]->base_name), c.row) << "the row alone is selected";
+    }
+    panes().menus[c.menu].hide();
+  }
+  // Two rows picked with Ctrl: a right click on one of them offers Remove alone.
+  key(KB_LCTRL, true);
+  click(rowPos(orderOf("Game")));
+  click(rowPos(orderOf("Tool")));
+  key(KB_LCTRL, false);
+  frame();
+  EXPECT_EQ(CE.list_selected.elms(), 2);
+  click(rowPos(orderOf("Tool")), 1);
+  EXPECT_TRUE(panes().menus[MENU_MULTIPLE].visible());
+  EXPECT_EQ(CE.list_selected.elms(), 2) << "the selection stays";
+
+  const char* app_menu[] = {"New File", "New Folder", "", "Rename", "Remove", "", "Properties", "", "Explore",
+                            "Explore Build"};
+  CMenu& app = panes().menus[MENU_APPLICATION];
+  ASSERT_EQ(app.elms(), Int(std::size(app_menu)));
+  for (Int i = 0; i < app.elms(); i++) EXPECT_EQ(Txt(app.elm(i).name), app_menu[i]);
+}
+
+TEST_F(CodePanesFrame, TheCodeAreaLiesBetweenThePanesInWholePixels) {
+  enter();
+  const Vec2 px = D.pixelToScreenSize(Vec2(1, 1));
+  const Rect pane = panes().project_region.rect;
+  EXPECT_NEAR(pane.w(), 160 * px.x, 1e-4f);
+  Rect code = CE.codeRect();
+  EXPECT_NEAR(code.min.x, pane.max.x, px.x / 2);
+  EXPECT_NEAR(code.max.y, MainMenu.rect.min.y - px.y, px.y / 2) << "one pixel below the menu bar";
+  EXPECT_NEAR(code.min.y, -D.h(), 1e-4f) << "no result pane";
+  const VecI2 corner = D.screenToPixel(Vec2(code.min.x, code.max.y));
+  EXPECT_NEAR(D.pixelToScreen(corner).x, code.min.x, 1e-4f);
+
+  // A middle click on the project list closes the pane; the code area widens.
+  loadTwoApps();
+  click(rowPos(0), 2);
+  EXPECT_TRUE(panes().project_region.hidden());
+  EXPECT_NEAR(CE.codeRect().min.x, -D.w(), 1e-4f);
+  CE.paneOn(true, true);
+  EXPECT_TRUE(panes().result_region.visible());
+  EXPECT_NEAR(CE.codeRect().min.y, -D.h() + 0.5f, px.y);
+  for (const char16_t* text : {u"one", u"two"}) CE.build_results.New().text = text;
+  panes().showResults();
+  frame();
+  const _List& results = panes().result_list;
+  click(results.screenPos() + Vec2(0.1f, -results.columnHeight() - 0.5f * results.elmHeight()), 2);
+  EXPECT_TRUE(panes().result_region.hidden());
+}
+
+TEST_F(CodePanesFrame, CtrlWheelOverTheProjectPaneSizesTheFontInsteadOfScrolling) {
+  enter();
+  // Enough rows to scroll.
+  for (Int i = 0; i < 150; i++) CE.items.New().setLib(Str(u"Lib ") + i, false);
+  CE.rebuildList();
+  frame();
+  const Int  size = CE.options.fontSize();
+  const Flt  offset = panes().project_region.slidebar[1].offset();
+  mouseTo(rowPos(2));
+  key(KB_LCTRL, true);
+  wheel(-1);
+  frames(3);
+  key(KB_LCTRL, false);
+  frames(3);
+  EXPECT_EQ(CE.options.fontSize(), size - 1);
+  EXPECT_EQ(panes().project_region.slidebar[1].offset(), offset);
+  wheel(-1);
+  frames(10);
+  EXPECT_GT(panes().project_region.slidebar[1].offset(), offset) << "without Ctrl the wheel scrolls";
+}
+
+TEST_F(CodePanesFrame, TheCloseButtonClosesTheCurrentSource) {
+  enter();
+  WriteFile(dir.file("a.mv"), "int a;");
+  WriteFile(dir.file("b.mv"), "int b;");
+  ASSERT_TRUE(CE.loadSource(P(dir.file("a.mv")), false, false));
+  ASSERT_TRUE(CE.loadSource(P(dir.file("b.mv")), false, false));
+  frame();
+  Button& close = panes().close_source;
+  ASSERT_TRUE(close.visible());
+  click(close.screenPos() + Vec2(close.size().x / 2, -close.size().y / 2));
+  ASSERT_TRUE(CE.cur);
+  EXPECT_TRUE(EqualPath(CE.cur->path, P(dir.file("a.mv")))) << "the one opened before";
+  EXPECT_EQ(CE.sources.elms(), 1) << "opened by hand: deleted";
+
+  // A modified source asks first.
+  CE.cur->undoPush(0);
+  CE.cur->lines.New();
+  ASSERT_TRUE(CE.cur->modified());
+  click(close.screenPos() + Vec2(close.size().x / 2, -close.size().y / 2));
+  EXPECT_TRUE(SaveChangesDialog.visible());
+  EXPECT_TRUE(CE.cur) << "still open while the dialog asks";
+  Memc<SaveChangesElm> changes;
+  CE.getChanges(changes);
+  ASSERT_EQ(changes.elms(), 1);
+  EXPECT_EQ(Txt(changes[0].displayName), "Source - \"" + Txt(CE.cur->path) + "\"");
+  SaveChangesDialog.doClose();
+  frame();
+  EXPECT_FALSE(CE.cur);
+  EXPECT_TRUE(close.hidden()) << "no current source";
+  Mode(MODE_DATA_BROWSER);
+  frame();
+  EXPECT_TRUE(close.hidden());
+}
+
+TEST_F(CodePanesFrame, TheBuildFolderLiesBesideTheProjectFile) {
+  enter();
+  struct Case {
+    bool        project;
+    const char* app; // null: no application
+    std::string folder;
+  } cases[] = {
+      {true, "Game", dir.file("_C++ Build_/Game")},
+      {true, "a/b:c", ""}, // cleaned: only checked to lie in the project's build folder
+      {true, nullptr, exe.path() + "/_C++ Build_/Project"},
+      {false, "Game", exe.path() + "/_C++ Build_/Project"},
+  };
+  for (const Case& c : cases) {
+    CE.project_path = c.project ? P(dir.file("p.mvproj")) : Str();
+    Item app;
+    if (c.app) app.setApp(Str(c.app));
+    Str name;
+    const Str folder = CE.buildFolder(c.app ? &app : nullptr, name);
+    ASSERT_TRUE(folder.is());
+    EXPECT_TRUE(IsSlash(folder.last())) << Txt(folder);
+    EXPECT_TRUE(std::filesystem::is_directory(Txt(folder))) << "made: " << Txt(folder);
+    if (!c.folder.empty()) EXPECT_TRUE(EqualPath(folder, P(c.folder))) << Txt(folder);
+    else EXPECT_TRUE(StartsPath(folder(), P(dir.file("_C++ Build_"))())) << Txt(folder);
+  }
+  CE.project_path.clear();
+}
+
+TEST(CodeEditorLife, DelFreesTheKeywordSymbols) {
+  CodeEditor ce;
+  ce.create();
+  EXPECT_EQ(KeywordSymbols.elms(), KEYWORDS + PREPROC_KEYWORDS);
+  ce.del();
+  EXPECT_EQ(KeywordSymbols.elms(), 0);
+  ce.create();
+  EXPECT_EQ(KeywordSymbols.elms(), KEYWORDS + PREPROC_KEYWORDS) << "set up again by the next create";
+}
+
+TEST(CodeEditorAppFiles, RepeatedPathsAreListedOnce) {
+  SetUpKeywords();
+  CodeEditor ce;
+  Item&      app = ce.items.New().setApp(u"Game");
+  app.active = true;
+  struct Case {
+    const char16_t* folder; // null: directly in the application
+    const char16_t* path;
+    bool            listed;
+  } cases[] = {
+      {nullptr, u"/p/Main.mv", true},
+      {u"Src", u"/P/main.MV", false},   // case differs
+      {u"Src", u"\\p\\main.mv", false}, // slashes differ
+      {u"Src", u"/p/other.mv", true},
+      {nullptr, u"/p/icon.ico", true},
+  };
+  for (const Case& c : cases) {
+    Item& parent = c.folder ? app.folder(c.folder) : app;
+    parent.children.New().setFile(c.path, false);
+  }
+  Item& lib = ce.items.New().setLib(u"Lib", false);
+  lib.children.New().setFile(u"/p/OTHER.mv", false); // in the application already
+  lib.children.New().setFile(u"/p/lib.mv", false);
+  Memc<CodeEditor::AppFile> list;
+  ce.collectAppFiles(list);
+  std::vector<std::string> got;
+  for (Int i = 0; i < list.elms(); i++) got.push_back(Txt(list[i].project_path) + ":" + std::to_string(list[i].kind));
+  EXPECT_EQ(got, (std::vector<std::string>{"Main.mv:0", "Src\\other.mv:0", "icon.ico:3", "Lib\\lib.mv:0"}));
+}
+} // namespace code_panes_test
