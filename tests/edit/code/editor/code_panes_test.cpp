@@ -13,9 +13,11 @@
 #include "edit/code/editor/code_editor.h"
 #include "edit/code/editor/code_windows.h"
 #include "edit/code/editor/project_file.h"
+#include "base/text_compare.h"
 #include "edit/code/keywords.h"
 #include "edit/shell/save_changes.h"
 #include "graphics/display.h"
+#include "math/scalar.h"
 #include "testing/editor_frame.h"
 #include "testing/engine_text.h"
 
@@ -28,8 +30,12 @@ class CodePanesFrame : public EditorFrame {
  protected:
   TempDir dir;
 
+  Int messages_before = 0; // the message log is the process's
+
   void hooks() override {
     RegisterCodeEditor();
+    reset();
+    messages_before = MsgRequests();
     // An empty data file: the first switch into the mode shows no message.
     File           f;
     Memx<Source>   sources;
@@ -47,9 +53,28 @@ class CodePanesFrame : public EditorFrame {
     Mode(MODE_CODE);
     frame();
     ASSERT_TRUE(CE.windows);
-    ASSERT_TRUE(messages().empty()) << messages()[0].second;
+    Str t, x;
+    EXPECT_FALSE(MsgRequestAt(messages_before, t, x)) << Txt(x);
   }
   CodePanes& panes() { return CE.windows->panes; }
+  // The mouse moved over the place for a frame, then the button clicked.
+  void press(const Vec2& p, int b = 0) {
+    mouseTo(p);
+    frame();
+    click(p, b);
+  }
+  // The editor object outlives each test: no project, node or pane state
+  // of another test reaches this one.
+  static void reset() {
+    CE.project_path.clear();
+    CE.settings = XmlNode();
+    CE.project_pane = true;
+    CE.result_pane = false;
+  }
+  void TearDown() override {
+    reset();
+    EditorFrame::TearDown();
+  }
   // The screen centre of the project list's visible row `order` (the name column).
   Vec2 rowPos(Int order) {
     const _List& l = panes().project_list;
@@ -94,9 +119,9 @@ TEST_F(CodePanesFrame, RowsCheckBoxesAndClicksGoThroughTheList) {
   EXPECT_TRUE(panes().active_boxes[0]());
   EXPECT_FALSE(panes().active_boxes[1]());
 
-  click(rowPos(orderOf("Src")));
+  press(rowPos(orderOf("Src")));
   EXPECT_EQ(orderOf("main.mv"), orderOf("Src") + 1) << "a click opens the folder";
-  click(rowPos(orderOf("main.mv")));
+  press(rowPos(orderOf("main.mv")));
   ASSERT_TRUE(CE.cur);
   EXPECT_TRUE(EqualPath(CE.cur->path, P(dir.file("main.mv"))));
   EXPECT_EQ(l(orderOf("main.mv"))->color, Color(220, 0, 0, 255)) << "the current source's row";
@@ -104,7 +129,7 @@ TEST_F(CodePanesFrame, RowsCheckBoxesAndClicksGoThroughTheList) {
 
   // The box of "Tool" is clicked as a user clicks it.
   const CheckBox& box = panes().active_boxes[1];
-  click(box.screenPos() + Vec2(box.size().x / 2, -box.size().y / 2));
+  press(box.screenPos() + Vec2(box.size().x / 2, -box.size().y / 2));
   ASSERT_EQ(CE.items.elms(), 2);
   EXPECT_FALSE(CE.items[0].active);
   EXPECT_TRUE(CE.items[1].active);
@@ -115,14 +140,14 @@ TEST_F(CodePanesFrame, RowsCheckBoxesAndClicksGoThroughTheList) {
 TEST_F(CodePanesFrame, RightClickOpensTheMenuOfTheRow) {
   enter();
   loadTwoApps();
-  click(rowPos(orderOf("Src")));
+  press(rowPos(orderOf("Src")));
   struct Case {
     const char*  row; // null: below the rows
     PROJECT_MENU menu;
   } cases[] = {{"Game", MENU_APPLICATION}, {"Src", MENU_FOLDER}, {"main.mv", MENU_FILE}, {nullptr, MENU_NO_ITEM}};
   for (const Case& c : cases) {
     const Vec2 at = c.row ? rowPos(orderOf(c.row)) : rowPos(panes().project_list.elms() + 2);
-    click(at, 1);
+    press(at, 1);
     for (Int m = 0; m < PROJECT_MENUS; m++)
       EXPECT_EQ(panes().menus[m].visible(), m == c.menu) << (c.row ? c.row : "(none)") << " menu " << m;
     if (c.row) {
@@ -133,12 +158,12 @@ TEST_F(CodePanesFrame, RightClickOpensTheMenuOfTheRow) {
   }
   // Two rows picked with Ctrl: a right click on one of them offers Remove alone.
   key(KB_LCTRL, true);
-  click(rowPos(orderOf("Game")));
-  click(rowPos(orderOf("Tool")));
+  press(rowPos(orderOf("Game")));
+  press(rowPos(orderOf("Tool")));
   key(KB_LCTRL, false);
   frame();
   EXPECT_EQ(CE.list_selected.elms(), 2);
-  click(rowPos(orderOf("Tool")), 1);
+  press(rowPos(orderOf("Tool")), 1);
   EXPECT_TRUE(panes().menus[MENU_MULTIPLE].visible());
   EXPECT_EQ(CE.list_selected.elms(), 2) << "the selection stays";
 
@@ -158,12 +183,18 @@ TEST_F(CodePanesFrame, TheCodeAreaLiesBetweenThePanesInWholePixels) {
   EXPECT_NEAR(code.min.x, pane.max.x, px.x / 2);
   EXPECT_NEAR(code.max.y, MainMenu.rect.min.y - px.y, px.y / 2) << "one pixel below the menu bar";
   EXPECT_NEAR(code.min.y, -D.h(), 1e-4f) << "no result pane";
-  const VecI2 corner = D.screenToPixel(Vec2(code.min.x, code.max.y));
-  EXPECT_NEAR(D.pixelToScreen(corner).x, code.min.x, 1e-4f);
+  for (Flt edge : {code.min.x + D.w(), D.w() - code.max.x}) {
+    const Flt pixels = edge / px.x;
+    EXPECT_NEAR(pixels, Round(pixels), 1e-3f) << "whole pixels from the screen's edge";
+  }
+  for (Flt edge : {code.min.y + D.h(), D.h() - code.max.y}) {
+    const Flt pixels = edge / px.y;
+    EXPECT_NEAR(pixels, Round(pixels), 1e-3f) << "whole pixels from the screen's edge";
+  }
 
   // A middle click on the project list closes the pane; the code area widens.
   loadTwoApps();
-  click(rowPos(0), 2);
+  press(rowPos(0), 2);
   EXPECT_TRUE(panes().project_region.hidden());
   EXPECT_NEAR(CE.codeRect().min.x, -D.w(), 1e-4f);
   CE.paneOn(true, true);
@@ -173,7 +204,7 @@ TEST_F(CodePanesFrame, TheCodeAreaLiesBetweenThePanesInWholePixels) {
   panes().showResults();
   frame();
   const _List& results = panes().result_list;
-  click(results.screenPos() + Vec2(0.1f, -results.columnHeight() - 0.5f * results.elmHeight()), 2);
+  press(results.screenPos() + Vec2(0.1f, -results.columnHeight() - 0.5f * results.elmHeight()), 2);
   EXPECT_TRUE(panes().result_region.hidden());
 }
 
@@ -205,9 +236,9 @@ TEST_F(CodePanesFrame, TheCloseButtonClosesTheCurrentSource) {
   ASSERT_TRUE(CE.loadSource(P(dir.file("a.mv")), false, false));
   ASSERT_TRUE(CE.loadSource(P(dir.file("b.mv")), false, false));
   frame();
-  Button& close = panes().close_source;
+  MV::Button& close = panes().close_source;
   ASSERT_TRUE(close.visible());
-  click(close.screenPos() + Vec2(close.size().x / 2, -close.size().y / 2));
+  press(close.screenPos() + Vec2(close.size().x / 2, -close.size().y / 2));
   ASSERT_TRUE(CE.cur);
   EXPECT_TRUE(EqualPath(CE.cur->path, P(dir.file("a.mv")))) << "the one opened before";
   EXPECT_EQ(CE.sources.elms(), 1) << "opened by hand: deleted";
@@ -216,7 +247,7 @@ TEST_F(CodePanesFrame, TheCloseButtonClosesTheCurrentSource) {
   CE.cur->undoPush(0);
   CE.cur->lines.New();
   ASSERT_TRUE(CE.cur->modified());
-  click(close.screenPos() + Vec2(close.size().x / 2, -close.size().y / 2));
+  press(close.screenPos() + Vec2(close.size().x / 2, -close.size().y / 2));
   EXPECT_TRUE(SaveChangesDialog.visible());
   EXPECT_TRUE(CE.cur) << "still open while the dialog asks";
   Memc<SaveChangesElm> changes;
@@ -252,7 +283,7 @@ TEST_F(CodePanesFrame, TheBuildFolderLiesBesideTheProjectFile) {
     const Str folder = CE.buildFolder(c.app ? &app : nullptr, name);
     ASSERT_TRUE(folder.is());
     EXPECT_TRUE(IsSlash(folder.last())) << Txt(folder);
-    EXPECT_TRUE(std::filesystem::is_directory(Txt(folder))) << "made: " << Txt(folder);
+    EXPECT_TRUE(std::filesystem::is_directory(Txt(Replace(folder, u'\\', u'/')))) << "made: " << Txt(folder);
     if (!c.folder.empty()) EXPECT_TRUE(EqualPath(folder, P(c.folder))) << Txt(folder);
     else EXPECT_TRUE(StartsPath(folder(), P(dir.file("_C++ Build_"))())) << Txt(folder);
   }
