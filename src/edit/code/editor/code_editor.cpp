@@ -125,7 +125,6 @@ void CodeEditor::update(Bool active) {
   if (highlighted_file.is() && !(windows && windows->view_mode() && cur)) {
     highlighted_file.clear();
     colorList();
-    if (windows) windows->panes.showList();
   }
   if (!windows) return;
   // 3. hidden properties windows go
@@ -291,6 +290,7 @@ void CodeEditor::detachSource(Source& source) {
     // The source still sits in the list while it is destroyed: it is passed over, being closed.
     nextFile();
     if (cur == &source) cur = null;
+    if (windows) windows->panes.close_source.visible(shown && cur);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "base/text_compare.h"
 #include "edit/code/keywords.h"
 #include "edit/shell/save_changes.h"
+#include "edit/code/suggestion_popup.h"
 #include "graphics/display.h"
 #include "math/scalar.h"
 #include "testing/editor_frame.h"
@@ -288,6 +289,61 @@ TEST_F(CodePanesFrame, TheBuildFolderLiesBesideTheProjectFile) {
     else EXPECT_TRUE(StartsPath(folder(), P(dir.file("_C++ Build_"))())) << Txt(folder);
   }
   CE.project_path.clear();
+}
+
+TEST_F(CodePanesFrame, TheCompletionPopUpHangsBelowTheWordOfTheCurrentSource) {
+  enter();
+  // The word "in" on line 1, and again on line 45, near the screen's bottom.
+  std::string text = "int a;\nin";
+  for (int i = 2; i < 45; i++) text += "\nint a" + std::to_string(i) + ";";
+  text += "\nin";
+  WriteFile(dir.file("a.mv"), text);
+  ASSERT_TRUE(CE.loadSource(P(dir.file("a.mv")), false, false));
+  Source& s = *CE.cur;
+  s.active = true;
+  CodeSuggestPopup& popup = CE.windows->suggest;
+  const Rect        code = CE.codeRect();
+  struct Case {
+    int  line;
+    bool above; // no room below: shown above the word
+  } cases[] = {{1, false}, {45, true}};
+  for (const Case& c : cases) {
+    s.cur = VecI2(2, c.line);
+    s.updateSuggestions(1);
+    ASSERT_GT(s.suggestions.elms(), 0) << c.line;
+    EXPECT_TRUE(popup.region.visible());
+    EXPECT_EQ(popup.list.elms(), s.suggestions.elms());
+    SuggestionMetrics m;
+    ASSERT_TRUE(popup.metrics(s, m));
+    EXPECT_NEAR(m.cell.x, code.min.x, 1e-4f) << "the word starts at column 0";
+    EXPECT_NEAR(m.cell.y, code.max.y - (c.line + 1) * m.line_height, 1e-4f) << "the line below the word's";
+    const Flt top = c.above ? m.cell.y + SUGGESTION_HEIGHT + m.line_height : m.cell.y;
+    EXPECT_NEAR(popup.region.rect.max.y, top, 1e-4f) << c.line;
+    EXPECT_NEAR(popup.region.rect.h(), SUGGESTION_HEIGHT, 1e-4f);
+  }
+  s.hide();
+  EXPECT_TRUE(popup.region.hidden()) << "a hidden source takes its suggestions along";
+
+  // Another source's suggestions never show over the current one.
+  WriteFile(dir.file("b.mv"), "int b;");
+  ASSERT_TRUE(CE.loadSource(P(dir.file("b.mv")), false, false));
+  s.cur = VecI2(2, 1);
+  s.updateSuggestions(1);
+  EXPECT_GT(s.suggestions.elms(), 0);
+  EXPECT_TRUE(popup.region.hidden());
+}
+
+TEST_F(CodePanesFrame, ASourceWithoutPathIsSavedThroughTheSaveDialog) {
+  enter();
+  Source& s = CE.newSource();
+  s.lines.New().setText(u"int x;");
+  EXPECT_FALSE(s.save()) << "no path: the dialog asks for one";
+  WindowIO& d = CE.windows->save_dialog;
+  EXPECT_TRUE(d.visible());
+  EXPECT_FALSE(d.saveRequest(P(dir.file("chosen.mv")))) << "a new file: no overwrite question";
+  frame();
+  EXPECT_TRUE(Exists(dir.file("chosen.mv")));
+  EXPECT_TRUE(EqualPath(s.path, P(dir.file("chosen.mv")))) << Txt(s.path);
 }
 
 TEST(CodeEditorLife, DelFreesTheKeywordSymbols) {
