@@ -366,9 +366,11 @@ TEST(BindGameTimeTest, TheInterpolatorFollowsStepsOnTheRealClock) {
   for (Int i = 0; i < 3; i++) EXPECT_EQ(m.get<Flt>(B + 4 * i), 0) << "member " << i;
   m.put<Ptr>(OBJ_PTR, m.at(B));
   auto first = [&] {
-    m.put<Bool>(RESULT, !m.get<Bool>(RESULT));
+    m.put<Byte>(RESULT, 0xCD);
     m.perform("bool MV.InterpolatorTime.first()const", {BStack(RESULT), BStackRef(OBJ_PTR)});
-    return m.get<Bool>(RESULT);
+    const Byte b = m.get<Byte>(RESULT);
+    EXPECT_LE(b, 1) << "written";
+    return b == 1;
   };
   auto fraction = [&] {
     m.perform("void MV.InterpolatorTime.update()", {BStackRef(OBJ_PTR)});
@@ -491,20 +493,20 @@ TEST(BindGameScriptTest, AScriptDrivesTheObjectsOfASmallWorld) {
            u"bool fresh; flt fraction;\n"
            u"void Main()\n{\n"
            u"   loaded=MV.Game.World.loaded();\n"
-           u"   MV.VecI2 a=MV.Game.World.worldToAreaPos(MV.Vec(16, -400, 16));\n"
-           u"   areaX=a.x; areaZ=a.y;\n"
+           u"   areaX=MV.Game.World.worldToAreaPos(MV.Vec(16, -400, 16)).x;\n"
+           u"   areaZ=MV.Game.World.worldToAreaPos(MV.Vec(16, -400, 16)).y;\n"
            u"   MV.Game.World.update(MV.Vec(16, 1000, 16));\n"
-           u"   MV.Game.Area* area=MV.Game.World.areaActive(a);\n"
+           u"   MV.Game.Area* area=MV.Game.World.areaActive(MV.Game.World.worldToAreaPos(MV.Vec(16, 0, 16)));\n"
            u"   objs=area->objs();\n"
-           u"   for(int i=0; i<objs; i++)\n   {\n"
+           u"   for(int i=0; i<objs; ++i)\n   {\n"
            u"      MV.Game.Obj& o=area->obj(i);\n"
            u"      types+=o.type();\n"
-           u"      if(o.canBeSaved())saveable++;\n"
-           u"      if(o.update())kept++;\n"
+           u"      if(o.canBeSaved())++saveable;\n"
+           u"      if(o.update())++kept;\n"
            u"      sumX+=o.pos().x;\n"
            u"      if(o.type()==2)o.matrix(MV.Matrix(MV.Vec(30, 0, 7)));\n"
            u"   }\n"
-           u"   for(int i=0; i<objs; i++)if(area->obj(i).type()==2)movedZ=area->obj(i).matrix().pos.z;\n"
+           u"   for(int i=0; i<objs; ++i)if(area->obj(i).type()==2)movedZ=area->obj(i).matrix().pos.z;\n"
            u"   MV.InterpolatorTime t;\n"
            u"   fresh=t.first(); fraction=t();\n"
            u"}\n";
