@@ -32,6 +32,7 @@
 #include "gui/window_io.h"
 #include "math/color.h"
 #include "edit/browser/file_server.h"
+#include "edit/browser/verify_paths.h"
 #include "net/connection.h"
 
 namespace MV {
@@ -42,6 +43,10 @@ namespace MV::Edit {
 // --- helpers -----------------------------------------------------------------------
 // The size text of the editor's file lists: "1000", "5,0 KB", "1,5 MB" ...
 Str SizeText(Long size);
+// Four lines about an image: its size ("64x32", a 3D image adding "x" and
+// its depth), its mip maps, its type's name and its mode ("2D", "3D",
+// "Cube", "Soft"; nothing for another mode).
+Str ImageInfo(const Image& image);
 // A pak inside a world folder: "pak" with ".world/" (or "\") in the path.
 Bool IsWorldPak(const Str& path);
 // Sets the modification time of `path` to now and, for a folder, of
@@ -157,6 +162,8 @@ struct DataBrowser {
   BackgroundFileFind recursiveFind;
   Bool       created = false;
   FileServer fileServer;
+  using VerifyPaths = VerifyPathsWindow;
+  VerifyPaths verifyPaths{*this};
 
   DataBrowser();
 

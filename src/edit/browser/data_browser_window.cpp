@@ -79,6 +79,7 @@ static void FilterChanged(Ptr user) {
   b.applyFilter(b.serverList, b.server, true);
   b.applyFilter(b.listingList, b.listing, true);
 }
+static void VerifyPressed(Ptr user) { Self(user).verifyPaths.start(Self(user).localPath); }
 static void ListAllPressed(Ptr user) {
   DataBrowser& b = Self(user);
   for (GuiObj* o : std::initializer_list<GuiObj*>{&b.listingRegion, &b.serverTitle, &b.renameButton, &b.touchButton,
@@ -228,7 +229,8 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
   listAllButton.mode = BUTTON_TOGGLE;
   listAllButton.desc(u"List all files from current level and sub-folders");
   const Rect& la = listAllButton.rect;
-  main += verifyButton.create(Rect(la.max.x + 0.35f, la.max.y - 0.04f, la.max.x + 0.6f, la.max.y), u"Verify Paths");
+  main += verifyButton.create(Rect(la.max.x + 0.35f, la.max.y - 0.04f, la.max.x + 0.6f, la.max.y), u"Verify Paths")
+              .func(VerifyPressed, this);
   verifyButton.desc(
       u"Verify paths for all resources from current level and sub-folders.\n\nThis loads all resources and verifies, "
       u"that they access other files only from Data folder,\nand not files outside of Data folder.\n\nThis is "
@@ -417,6 +419,7 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
   // 17.-18.
   skeletonPicker.create(u"skel", Str(DataPath()));
   skeletonPicker.hide();
+  verifyPaths.create();
   {
     Node<CMenuElm> n;
     n.New().create(u"Set Path to Element", DropSetPath);
@@ -535,6 +538,7 @@ void DataBrowser::del() {
   DisconnectPressed(this);
   for (Window* w : {&renameWindow, &touchWindow, &createFolderWindow, &removeWindow, &replaceWindow}) w->del();
   skeletonPicker.del();
+  verifyPaths.del();
   recursiveFind.del();
   created = false;
 }
