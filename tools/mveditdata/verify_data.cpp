@@ -86,4 +86,21 @@ bool WriteCleanTree(const std::string& data) {
   return SaveImage(c + "Tex/good.gfx") && SaveMaterial(c + "good.mtrl", good) &&
          SaveMesh(c + "one.mesh", {"Clean/good.mtrl"});
 }
+bool WriteThumbSources(const std::string& data) {
+  const std::string t = data + "/Thumbs/";
+  Image wide;
+  if (!Dirs(t + "x") || !wide.createTry(512, 256, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1) || !wide.lock()) return false;
+  for (Int y = 0; y < 256; y++)
+    for (Int x = 0; x < 512; x++) wide.color(x, y, Color(Byte(x / 2), Byte(y), 128, 255));
+  wide.unlock();
+  if (!wide.ExportPNG(Name(t + "wide.png")) || !WritePicture(t + "small.png") || !SaveImage(t + "pic.gfx")) return false;
+  Material tex;
+  tex.reset();
+  tex.technique = MATERIAL_TECH_ALPHA_TEST;
+  tex.base_0 = Img("Thumbs/pic.gfx");
+  Material plain;
+  plain.reset();
+  plain.color.set(0.5f, 0.25f, 1, 1);
+  return tex.save(Name(t + "tex.mtrl")) && plain.save(Name(t + "plain.mtrl")) && SaveText(t + "notes.txt", "notes");
+}
 } // namespace MVEditData

@@ -20,4 +20,9 @@ bool WriteVerifyTree(const std::string& data);
 // Under data + "/Clean": "Tex/good.gfx", "good.mtrl" naming it and "one.mesh"
 // using that material: nothing to report.
 bool WriteCleanTree(const std::string& data);
+// Under data + "/Thumbs", the sources of the thumbnail queue: "wide.png"
+// (512 x 256), "small.png" (4 x 4), "pic.gfx" (4 x 4), "tex.mtrl" (Base 0
+// "Thumbs/pic.gfx", alpha-tested, no Base 1), "plain.mtrl" (no texture,
+// colour (0.5, 0.25, 1, 1)) and "notes.txt". The PNG export needs a display.
+bool WriteThumbSources(const std::string& data);
 } // namespace MVEditData

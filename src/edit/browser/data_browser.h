@@ -32,6 +32,7 @@
 #include "gui/window_io.h"
 #include "math/color.h"
 #include "edit/browser/file_server.h"
+#include "edit/browser/icon_loader.h"
 #include "edit/browser/verify_paths.h"
 #include "net/connection.h"
 
@@ -59,6 +60,7 @@ struct DataBrowser {
   struct File {
     Image    image;  // the element's own thumbnail (listing only)
     ImagePtr icon;   // shown in the icon or "Preview" column
+    Image*   shown = null; // what the "Preview" column draws: the own image when it has one, else the icon
     Str      name, ext, path, user, desc;
     DateTime modifyTimeLocal, modifyTimeUTC, operationTime, versionTime;
     Bool     exists = false, compressed = false, readOnlyOrHidden = false, newer = false, older = false,
@@ -78,8 +80,9 @@ struct DataBrowser {
     Str  fullPath() const; // path + "/" + name
     void setDesc();        // ext, the tool tip, the icon and the colour
     void setColor();       // textColor from the comparison flags
-    // The static icon of its kind; none until element icons exist.
-    void setDefaultIcon() { icon.clear(); }
+    // The static icon of its kind (drive, folder or file).
+    void setDefaultIcon();
+    void setShown() { shown = image.is() ? &image : icon(); }
   };
   // The sort text of a name: every run of decimal digits as its value in
   // exactly 10 digits, so "a2" sorts before "a10".
@@ -162,6 +165,7 @@ struct DataBrowser {
   BackgroundFileFind recursiveFind;
   Bool       created = false;
   FileServer fileServer;
+  IconLoader icons; // thumbnails of the listing
   using VerifyPaths = VerifyPathsWindow;
   VerifyPaths verifyPaths{*this};
 
@@ -194,6 +198,10 @@ struct DataBrowser {
   void applyFilter(List<File>& list, Memb<File>& store, Bool reset_thumbs);
   void listAll();
   void pollListing(); // takes what the recursive find found
+  // The listing's thumbnails: requests for the rows still without one (in
+  // the draw), and the finished ones handed to their rows (in the update).
+  void updateIcons();
+  void takeIcons();
   // The File named `name` among the first `elms` (all when negative) of a
   // store sorted by name; null when none.
   static File* findFile(Memb<File>& store, const Str& name, Int elms = -1);

@@ -62,6 +62,11 @@ DataBrowser::File::~File() {
   image.del();
 }
 
+void DataBrowser::File::setDefaultIcon() {
+  icon = FileIcon(Int(type));
+  setShown();
+}
+
 void DataBrowser::File::take(File& src) {
   icon = src.icon;
   name = src.name, ext = src.ext, path = src.path, user = src.user, desc = src.desc;
@@ -72,6 +77,7 @@ void DataBrowser::File::take(File& src) {
   restorable = src.restorable;
   type = src.type, spare = src.spare, size = src.size, packedSize = src.packedSize;
   textColor = src.textColor, imageColor = src.imageColor, alphaMode = src.alphaMode;
+  setShown();
 }
 
 Str DataBrowser::File::fullPath() const {

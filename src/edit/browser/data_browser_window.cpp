@@ -313,7 +313,7 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
   }
   {
     ListColumn c[4];
-    c[0] = ListColumn(&File::icon, 0.3f, u"Preview");
+    c[0] = ListColumn(DATA_IMAGE_PTR, Off(&File::shown), sizeof(Image*), 0.3f, u"Preview");
     c[1] = ListColumn(&File::name, 0.5f, u"Name");
     c[1].sort = &nameSort;
     c[2] = ListColumn(&File::path, 1.21f, u"Path");
@@ -420,6 +420,7 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
   skeletonPicker.create(u"skel", Str(DataPath()));
   skeletonPicker.hide();
   verifyPaths.create();
+  icons.createWhite();
   {
     Node<CMenuElm> n;
     n.New().create(u"Set Path to Element", DropSetPath);
@@ -527,6 +528,7 @@ void DataBrowser::releaseThumbnails() {
     if ( f.image.mode() == IMAGE_RT_TEXTURE) {
       f.icon.clear();
       f.image.del();
+      f.setShown();
       f.thumbRequested = false, f.thumbDone = false;
     }
   }
@@ -539,6 +541,8 @@ void DataBrowser::del() {
   for (Window* w : {&renameWindow, &touchWindow, &createFolderWindow, &removeWindow, &replaceWindow}) w->del();
   skeletonPicker.del();
   verifyPaths.del();
+  icons.clear();
+  icons.thread.del(); // ends after the request in hand
   recursiveFind.del();
   created = false;
 }
