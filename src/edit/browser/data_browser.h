@@ -16,7 +16,15 @@
 #include "base/thread.h"
 #include "file/file_find.h"
 #include "file/pak.h"
+#include "animation/animation.h"
+#include "animation/skeleton.h"
+#include "game/obj_params.h"
+#include "graphics/font.h"
 #include "graphics/image.h"
+#include "graphics/particles.h"
+#include "mesh/material.h"
+#include "mesh/mesh.h"
+#include "physics/phys_body.h"
 #include "gui/button.h"
 #include "gui/cmenu.h"
 #include "gui/gui_style.h"
@@ -166,6 +174,24 @@ struct DataBrowser {
   Bool       created = false;
   FileServer fileServer;
   IconLoader icons; // thumbnails of the listing
+  // The preview (data_browser_preview.cpp); its path and size under linkLock.
+  Str             previewPath;
+  Long            previewSize = -1;
+  Flt             previewYaw = 0, previewPitch = 0, previewZoom = 1;
+  Image           previewImage, previewImageCopy;
+  Mesh            previewMesh; // or the ball that carries a previewed material
+  Material        previewMaterial;
+  Bool            materialPreviewed = false, guiStyleLoaded = false, textStyleLoaded = false;
+  Particles       previewParticles;
+  GuiStyle        previewGuiStyle;
+  TextDS          previewTextStyle;
+  Skeleton        previewSkeleton;
+  Animation       previewAnimation;
+  PhysBody        previewPhys;
+  Game::ObjParams previewObj;
+  Str             previewText;
+  Font            previewFont;
+  Region          pakRegion;
   using VerifyPaths = VerifyPathsWindow;
   VerifyPaths verifyPaths{*this};
 
@@ -202,6 +228,21 @@ struct DataBrowser {
   // the draw), and the finished ones handed to their rows (in the update).
   void updateIcons();
   void takeIcons();
+
+  // --- the preview (data_browser_preview.cpp) ---
+  enum PREVIEW_KIND : Int {
+    PREVIEW_NONE, PREVIEW_IMAGE, PREVIEW_OBJECT, PREVIEW_MESH, PREVIEW_MATERIAL, PREVIEW_PARTICLES, PREVIEW_SKELETON,
+    PREVIEW_ANIMATION, PREVIEW_PHYS, PREVIEW_TEXT, PREVIEW_FONT, PREVIEW_GUI_STYLE, PREVIEW_TEXT_STYLE, PREVIEW_PAK,
+  };
+  // Makes the path the previewed element and loads it; the same path in any
+  // letter case loads nothing again.
+  void         previewFile(const Str& path);
+  void         resetPreview(); // the next preview loads again (from the link threads too)
+  PREVIEW_KIND previewKind() const; // what is loaded, in the order it is drawn
+  Str          previewInfo() const; // the information lines under the file's name and size
+  void         previewMaterials(Memc<MaterialPtr>& materials) const;
+  void         drawPreview();
+  void         clearPreview();
   // The File named `name` among the first `elms` (all when negative) of a
   // store sorted by name; null when none.
   static File* findFile(Memb<File>& store, const Str& name, Int elms = -1);

@@ -131,6 +131,7 @@ static void ResolvePressed(Ptr user) {
   b.resolveButton.hide();
 }
 static void PreviewBig(Ptr user) { Self(user).resize(); }
+static void PreviewDraw(Viewport& v) { Self(v.tag).drawPreview(); }
 static void SkeletonPressed(Ptr user) { Self(user).skeletonPicker.load(); }
 
 static void DropSetPath() {
@@ -249,7 +250,7 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
   main += historyTitle.create(Vec2(0, 0), u"History");
 
   // 8. The preview.
-  main += preview.create();
+  main += preview.create(PreviewDraw, this);
   preview.desc(u"Press LMB to rotate the camera\nPress 2xLMB to open the file\nPress MMB to toggle preview size");
   preview.from = 0.01f, preview.range = 200;
   main += previewTitle.create(Vec2(0, 0), u"Preview");
