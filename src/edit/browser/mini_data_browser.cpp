@@ -98,10 +98,10 @@ GuiObj& MiniDataBrowser::setRect(const Rect& r) {
 }
 
 GuiObj& MiniDataBrowser::show() {
-  if (hidden()) {
-    activate();
-    if (!initialised) setPath(S);
-  }
+  if (!hidden()) return *this;
+  ClosableWindow::show();
+  activate(); // to the top; its show finds the window shown
+  if (!initialised) setPath(S);
   return *this;
 }
 

@@ -184,7 +184,7 @@ TEST_F(VerifyPaths, HeaderLineLeadsTheBrowserToItsFile) {
     const std::string line = Utf8(V().list(i)->text);
     if (line != "\"Verify/two.mesh\" uses:" && line != "   \"Verify/missing.mtrl\" - Doesn't exist") continue;
     V().list.cur = i;
-    mouseTo(V().list.screenPos() + Vec2(0.05f, -0.01f));
+    mouseTo(V().list.screenPos() + Vec2(0.05f, -(Flt(i) + 0.5f) * V().list.elmHeight()));
     button(0, true);
     frame();
     button(0, false);
