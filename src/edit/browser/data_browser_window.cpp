@@ -544,6 +544,14 @@ void DataBrowser::del() {
   verifyPaths.del();
   icons.clear();
   icons.thread.del(); // ends after the request in hand
+  icons.white.del();
+  {
+    CritSectLock lock(linkLock);
+    previewPath.clear(), previewSize = -1;
+  }
+  clearPreview(); // device images go with the display
+  listingList.clear();
+  listing.clear(); // with the thumbnails
   recursiveFind.del();
   created = false;
 }

@@ -23,15 +23,15 @@ namespace MV::Edit {
 MiniDataBrowser MiniBrowser;
 
 // --- window ---------------------------------------------------------------------------
-static MiniDataBrowser& Self(Ptr user) { return *static_cast<MiniDataBrowser*>(user); }
-static void PathTyped(Ptr user) { Self(user).setPath(Self(user).pathLine()); }
-static void UpPressed(Ptr user) {
-  MiniDataBrowser& b = Self(user);
+static MiniDataBrowser& MiniSelf(Ptr user) { return *static_cast<MiniDataBrowser*>(user); }
+static void MiniPathTyped(Ptr user) { MiniSelf(user).setPath(MiniSelf(user).pathLine()); }
+static void MiniUpPressed(Ptr user) {
+  MiniDataBrowser& b = MiniSelf(user);
   Str p = b.path;
   while (p.is() && (p.last() == u'/' || p.last() == u'\\')) p.removeLast();
   b.setPath(GetPath(p), GetBase(p));
 }
-static void FilterChanged(Ptr user) { Self(user).refresh(); }
+static void MiniFilterChanged(Ptr user) { MiniSelf(user).refresh(); }
 
 MiniDataBrowser::~MiniDataBrowser() {
   icons.thread.del();
@@ -43,9 +43,9 @@ MiniDataBrowser& MiniDataBrowser::create() {
   button[2].show();
   Window::hide();
   if (Gui.desktop()) *Gui.desktop() += *this;
-  *this += pathLine.create().func(PathTyped, this);
+  *this += pathLine.create().func(MiniPathTyped, this);
   pathLine.desc(u"Data Path");
-  *this += up.create(u"Up").func(UpPressed, this);
+  *this += up.create(u"Up").func(MiniUpPressed, this);
   *this += dirRegion.create();
   {
     ListColumn c[2];
@@ -60,8 +60,8 @@ MiniDataBrowser& MiniDataBrowser::create() {
   static CChar* const tabs[] = {u"Images", u"Materials", u"Meshes", u"Objects", u"PhysBodies"};
   *this += filterTabs.create(Rect(0, -0.04f, 1, 0), 0, const_cast<CChar**>(tabs), 5);
   filterTabs.set(TAB_OBJECTS, true);
-  filterTabs.func(FilterChanged, this);
-  *this += filterLine.create().func(FilterChanged, this);
+  filterTabs.func(MiniFilterChanged, this);
+  *this += filterLine.create().func(MiniFilterChanged, this);
   filterLine.desc(u"Custom filter");
   *this += elmRegion.create();
   {
@@ -139,7 +139,7 @@ void MiniDataBrowser::setPath(const Str& p, const Str& select) {
 
 // --- listing and filter ------------------------------------------------------------------
 // Elements whose thumbnails are neither rendered nor loaded.
-static Bool HasThumbnail(const Str& ext) {
+static Bool MiniHasThumbnail(const Str& ext) {
   return Equal(ext(), u"mesh") || Equal(ext(), u"obj") || Equal(ext(), u"mtrl") || Equal(ext(), u"gfx") ||
          ExtType(ext) == EXT_IMAGE;
 }
@@ -160,7 +160,7 @@ void MiniDataBrowser::takeFound() {
     e.ext = CaseDown(GetExt(e.name));
     e.desc = f.name + u"\nPress and hold LMB to drag and drop\nPress 2xLMB to open\nPress Ctrl+MouseWheel to zoom";
     e.kind = Int(f.info.type);
-    if (!HasThumbnail(e.ext)) {
+    if (!MiniHasThumbnail(e.ext)) {
       e.icon = FileIcon(e.kind);
       e.iconDone = true;
     }
@@ -195,7 +195,7 @@ void MiniDataBrowser::refresh() {
 }
 
 // --- frame --------------------------------------------------------------------------------
-void MiniDataBrowser::goUp() { UpPressed(this); }
+void MiniDataBrowser::goUp() { MiniUpPressed(this); }
 
 Bool MiniDataBrowser::drop(const Str& p) {
   if (hidden() || Gui.msLit() != &pathLine) return false;
@@ -208,13 +208,13 @@ Bool MiniDataBrowser::drop(const Str& p) {
 void MiniDataBrowser::update(const GuiPC& gpc) {
   ClosableWindow::update(gpc);
   // 1. The folder list.
-  if (Gui.ms() == &dirList && (Ms.bp(1) || Ms.bp(4))) goUp();
+  if (Gui.msLit() == &dirList && (Ms.bp(1) || Ms.bp(4))) goUp();
   else if (Gui.kb() == &dirList && Kb.bp(KB_BACK)) goUp();
-  else if (Gui.ms() == &dirList && Ms.bp(0) && dirList()) setPath(path.is() ? path + u"/" + dirList()->name : dirList()->name);
+  else if (Gui.msLit() == &dirList && Ms.bp(0) && dirList()) setPath(path.is() ? path + u"/" + dirList()->name : dirList()->name);
   else if (Gui.kb() == &dirList && Kb.bp(KB_ENTER) && dirList())
     setPath(path.is() ? path + u"/" + dirList()->name : dirList()->name);
   // 2.-3. Opening and dragging an element.
-  if (Gui.ms() == &elmList && elmList()) {
+  if (Gui.msLit() == &elmList && elmList()) {
     if (Ms.bd(0)) OpenFile(elmList()->fullPath(), true);
     else if (Ms.bp(0)) Gui.drag(elmList()->fullPath());
   }
@@ -295,6 +295,7 @@ void RegisterMiniDataBrowser() {
   h.del = [] {
     MiniBrowser.icons.clear();
     MiniBrowser.icons.thread.del();
+    MiniBrowser.icons.white.del();
     MiniBrowser.finder.del();
     MiniBrowser.elmList.clear(), MiniBrowser.dirList.clear();
     MiniBrowser.elms.clear(), MiniBrowser.dirs.clear();

@@ -148,7 +148,7 @@ void VerifyPathsWindow::verifyNext() {
 void VerifyPathsWindow::update(const GuiPC& gpc) {
   ClosableWindow::update(gpc);
   if (hidden()) return;
-  Bool pushed = Gui.ms() == &list && Ms.bp(0);
+  Bool pushed = Gui.msLit() == &list && Ms.bp(0);
   for (Int i = 0; i < Touches.elms() && !pushed; i++) pushed = Touches[i].pd() && Touches[i].guiObj() == &list;
   if (pushed)
     if (Invalid* line = list()) {

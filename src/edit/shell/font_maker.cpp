@@ -39,7 +39,7 @@ Str FontMaker::Params::chars() const {
   return s + customChars;
 }
 
-static const Int ImageSizes[] = {256, 512, 1024, 2048};
+static const Int FontImageSizes[] = {256, 512, 1024, 2048};
 
 FontCreateParams FontMaker::Params::createParams() const {
   FontCreateParams p;
@@ -48,7 +48,7 @@ FontCreateParams FontMaker::Params::createParams() const {
   p.mipMaps = mipMaps;
   p.shadowBlur = shadowBlur;
   p.shadowOpacity = shadowOpacity;
-  p.maxImageSize = ImageSizes[maxImageSize >= 0 && maxImageSize < 4 ? maxImageSize : 3];
+  p.maxImageSize = FontImageSizes[maxImageSize >= 0 && maxImageSize < 4 ? maxImageSize : 3];
   p.imageType = IMAGE_TYPE(10);
   return p;
 }
@@ -90,11 +90,11 @@ Bool FontMaker::PreviewPass(Thread& thread) {
 }
 
 // --- the window ---------------------------------------------------------------------------
-static void SaveAsPressed(Ptr user) { static_cast<FontMaker*>(user)->saveDialog.save(); }
-static void SaveChosen(Str path, Ptr user) { static_cast<FontMaker*>(user)->saveTo(path); }
+static void FontSaveAsPressed(Ptr user) { static_cast<FontMaker*>(user)->saveDialog.save(); }
+static void FontSaveChosen(Str path, Ptr user) { static_cast<FontMaker*>(user)->saveTo(path); }
 
 // The four quarters, bottom-right first: background, text colour, shadow.
-static void PreviewDraw(Viewport& v) {
+static void FontPreviewDraw(Viewport& v) {
   FontMaker&   w = *static_cast<FontMaker*>(v.tag);
   CritSectLock lock(w.previewLock);
   const Rect   r(v.screenPos().x, v.screenPos().y - v.rect.h(), v.screenPos().x + v.rect.w(), v.screenPos().y);
@@ -175,10 +175,10 @@ FontMaker& FontMaker::create() {
   autoData(&edit);
   toGui(&edit);
   setRect(Rect(-1, -0.54f, 1, 0.54f));
-  *this += saveAs.create(Rect(0.15f, -1.01f, 0.45f, -0.95f), u"Save As").func(SaveAsPressed, this);
-  *this += previewView.create(PreviewDraw, this);
+  *this += saveAs.create(Rect(0.15f, -1.01f, 0.45f, -0.95f), u"Save As").func(FontSaveAsPressed, this);
+  *this += previewView.create(FontPreviewDraw, this);
   previewView.setRect(Rect(0.6f, -0.93f, 1.97f, -0.03f));
-  saveDialog.create(u"font", Str(DataPath()), S, null, SaveChosen, this);
+  saveDialog.create(u"font", Str(DataPath()), S, null, FontSaveChosen, this);
   saveDialog.level(203);
   return *this;
 }

@@ -83,7 +83,7 @@ TEST_F(Icons, ResultsReachTheirRowsAndStaleOnesAreDropped) {
   ASSERT_TRUE(MVEditData::WriteThumbSources(data.path()));
   B().setPath(dataStr("Thumbs"));
   B().listAllButton.set(true);
-  ASSERT_TRUE(framesUntil([] { return B().listing.elms() >= 6; }));
+  ASSERT_TRUE(framesUntil([] { return Row(B().listingList, "wide.png") && Row(B().listingList, "small.png"); }));
   // The draw asks for the rows' thumbnails; rename one row's file before
   // its result is taken.
   B().updateIcons();
@@ -117,7 +117,7 @@ TEST_F(Icons, DeviceResetReleasesRenderTargetIconsOnly) {
   ASSERT_TRUE(MVEditData::WriteThumbSources(data.path()));
   B().setPath(dataStr("Thumbs"));
   B().listAllButton.set(true);
-  ASSERT_TRUE(framesUntil([] { return B().listing.elms() >= 6; }));
+  ASSERT_TRUE(framesUntil([] { return Row(B().listingList, "wide.png") && Row(B().listingList, "small.png"); }));
   Edit::DataBrowser::File* rt = MVTest::BrowserFrame::Row(B().listingList, "wide.png");
   Edit::DataBrowser::File* tex = MVTest::BrowserFrame::Row(B().listingList, "small.png");
   ASSERT_TRUE(rt && tex);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "browser_frame.h"
 #include "edit/browser/mini_data_browser.h"
@@ -20,7 +21,13 @@ class MiniBrowser : public MVTest::BrowserFrame {
   static Edit::MiniDataBrowser& M() { return Edit::MiniBrowser; }
   std::vector<std::string> shown() {
     std::vector<std::string> out;
-    for (Int i = 0; i < M().elmList.elms(); i++) out.push_back(Utf8(M().elmList(i)->name));
+    // Only the browser's tree: the skin and font of the GUI live in the same data folder.
+    for (Int i = 0; i < M().elmList.elms(); i++) {
+      std::string folder = Utf8(M().elmList(i)->relFolder);
+      std::transform(folder.begin(), folder.end(), folder.begin(), [](char c) { return char(std::tolower(c)); });
+      if (folder.rfind("gui", 0) != 0 && folder.rfind("font", 0) != 0 && folder.rfind("enum", 0) != 0)
+        out.push_back(Utf8(M().elmList(i)->name));
+    }
     std::sort(out.begin(), out.end());
     return out;
   }

@@ -4,7 +4,10 @@
 // leads the browser to its file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <string>
 
 #include "base/path.h"
 #include "browser_frame.h"
@@ -67,18 +70,19 @@ TEST_F(VerifyPaths, ReportsEachBadReferenceOncePerFileWithItsReasonsInOrder) {
   frame();
   EXPECT_FALSE(V().running);
   const std::map<std::string, std::vector<std::string>> expected = {
-      {"\"Verify/bad.mtrl\" uses:",
+      // References are the names the files store, relative to their own folder.
+      {"\"Verify\\bad.mtrl\" uses:",
        {"   \"../outside.gfx\" - Path starts with '.', Doesn't exist",
-        "   \"/abs/missing.gfx\" - Full path, Doesn't exist", "   \"Verify/Tex/nothere.gfx\" - Doesn't exist"}},
-      {"\"Verify/two.mesh\" uses:", {"   \"Verify/missing.mtrl\" - Doesn't exist"}},
-      {"\"Verify/Game/Area/0_0\" uses:", {"   \"../up.mtrl\" - Path starts with '.', Doesn't exist"}},
+        "   \"/abs/missing.gfx\" - Full path, Doesn't exist", "   \"Tex/nothere.gfx\" - Doesn't exist"}},
+      {"\"Verify\\two.mesh\" uses:", {"   \"missing.mtrl\" - Doesn't exist"}},
+      {"\"Verify\\Game\\Area\\0_0\" uses:", {"   \"../up.mtrl\" - Path starts with '.', Doesn't exist"}},
   };
   EXPECT_EQ(groups(), expected);
   // Each header carries the file's full path; each reason line its reference.
   for (Int i = 0; i < V().report.elms(); i++)
-    if (Utf8(V().report[i].text) == "\"Verify/two.mesh\" uses:") {
-      EXPECT_EQ(Utf8(V().report[i].path), data.path() + "/Verify/two.mesh");
-      EXPECT_EQ(Utf8(V().report[i + 1].path), "Verify/missing.mtrl");
+    if (Utf8(V().report[i].text) == "\"Verify\\two.mesh\" uses:") {
+      EXPECT_TRUE(EqualPath(V().report[i].path, dataStr("Verify/two.mesh"))) << Utf8(V().report[i].path);
+      EXPECT_EQ(Utf8(V().report[i + 1].path), "missing.mtrl");
     }
   EXPECT_EQ(V().list.elms(), V().report.elms());
   EXPECT_FALSE(told("All Paths are OK!"));
@@ -159,11 +163,14 @@ TEST_F(VerifyPaths, ExportWritesUtf16AndReportsAFailure) {
   ASSERT_GT(V().report.elms(), 0);
   const Str out = exeName("report.txt");
   V().exportTo(out);
-  FileText t;
-  ASSERT_TRUE(t.read(out));
-  EXPECT_EQ(t.encoding, UTF_16);
-  for (Int i = 0; i < V().report.elms(); i++) EXPECT_EQ(Utf8(t.getLine()), Utf8(V().report[i].text));
-  t.del();
+  // The byte-order mark, then each line in UTF-16 (little-endian) ended by CR LF.
+  std::u16string expected = u"\xFEFF";
+  for (Int i = 0; i < V().report.elms(); i++) expected += std::u16string(V().report[i].text()) + u"\r\n";
+  std::ifstream in(Utf8(out), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::u16string got(bytes.size() / 2, 0);
+  for (size_t i = 0; i < got.size(); i++) got[i] = char16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+  EXPECT_TRUE(got == expected);
   EXPECT_FALSE(FExistStd(exeName("report.txt@new")));
 
   MsgBoxesDel();
@@ -179,10 +186,10 @@ TEST_F(VerifyPaths, HeaderLineLeadsTheBrowserToItsFile) {
   ASSERT_TRUE(MVEditData::WriteVerifyTree(data.path()));
   V().start(dataStr("Verify"));
   frame();
-  B().setPath(dataStr());
   for (Int i = 0; i < V().list.elms(); i++) {
     const std::string line = Utf8(V().list(i)->text);
-    if (line != "\"Verify/two.mesh\" uses:" && line != "   \"Verify/missing.mtrl\" - Doesn't exist") continue;
+    if (line != "\"Verify\\two.mesh\" uses:" && line != "   \"missing.mtrl\" - Doesn't exist") continue;
+    B().setPath(dataStr());
     V().list.cur = i;
     mouseTo(V().list.screenPos() + Vec2(0.05f, -(Flt(i) + 0.5f) * V().list.elmHeight()));
     button(0, true);
@@ -191,10 +198,10 @@ TEST_F(VerifyPaths, HeaderLineLeadsTheBrowserToItsFile) {
     frame();
     // A relative reference leads nowhere; the header to the file.
     if (line[0] == '"') {
-      EXPECT_EQ(Utf8(B().localPath), data.path() + "/Verify");
+      EXPECT_TRUE(EqualPath(B().localPath, dataStr("Verify"))) << Utf8(B().localPath);
       EXPECT_EQ(Cur(), "two.mesh");
     } else {
-      EXPECT_EQ(Utf8(B().localPath), data.path());
+      EXPECT_TRUE(EqualPath(B().localPath, dataStr())) << Utf8(B().localPath);
     }
   }
 }
