@@ -183,6 +183,7 @@ TEST_F(VerifyPaths, ExportWritesUtf16AndReportsAFailure) {
 }
 
 TEST_F(VerifyPaths, HeaderLineLeadsTheBrowserToItsFile) {
+  MsgBoxesDel(); // a message box left by another test would take the click
   ASSERT_TRUE(MVEditData::WriteVerifyTree(data.path()));
   V().start(dataStr("Verify"));
   frame();

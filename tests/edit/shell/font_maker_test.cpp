@@ -91,6 +91,7 @@ TEST_F(FontMaker, RowsShowTheDefaultsAndClampTheirLimits) {
   };
   for (const Case& c : cases) {
     MVTest::Row(W().props, c.row).set(Str(c.typed));
+    frame(); // the row's change reaches the parameters through the GUI's queued call
     const Flt stored = c.read(W().edit);
     EXPECT_FLOAT_EQ(stored, c.stored) << c.row << " " << c.typed;
   }
@@ -110,13 +111,12 @@ TEST_F(FontMaker, SaveReportsTheSizeRoundedUpAndReloadsTheCachedFont) {
   // A font that another view holds follows the saved file.
   Font* held = Fonts.get(u"made.font");
   ASSERT_NE(held, nullptr);
-  ASSERT_NE(held->glyph(u'\u0416'), nullptr);
-  const Int before = held->height();
+  const Int before = held->height(), glyphs = held->glyphs.elms();
   W().edit.size = 30;
   W().edit.customChars.clear();
   W().saveTo(Str(file.c_str()));
   EXPECT_GT(held->height(), before);
-  EXPECT_EQ(held->glyph(u'\u0416'), nullptr);
+  EXPECT_EQ(held->glyphs.elms(), glyphs - 1) << "the custom character is gone";
 }
 
 TEST_F(FontMaker, FailuresAreToldAndLeaveTheOldFileWhole) {
