@@ -174,7 +174,10 @@ struct DataBrowser {
   Bool       created = false;
   FileServer fileServer;
   IconLoader icons; // thumbnails of the listing
-  // The preview (data_browser_preview.cpp); its path and size under linkLock.
+  // The preview (data_browser_preview.cpp). Its path and size are taken
+  // under previewLock, a lock of their own: the link threads hold linkLock
+  // through whole replies, and the draw must not wait for them.
+  CritSect        previewLock;
   Str             previewPath;
   Long            previewSize = -1;
   Flt             previewYaw = 0, previewPitch = 0, previewZoom = 1;

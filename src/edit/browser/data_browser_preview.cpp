@@ -37,7 +37,7 @@ void DataBrowser::clearPreview() {
 }
 
 void DataBrowser::resetPreview() {
-  CritSectLock lock(linkLock);
+  CritSectLock lock(previewLock);
   previewPath.clear();
   previewSize = -1;
 }
@@ -77,7 +77,7 @@ static Str PakColumnCrc(CPtr data) {
 void DataBrowser::previewFile(const Str& p) {
   // 1.
   {
-    CritSectLock lock(linkLock);
+    CritSectLock lock(previewLock);
     if (EqualPath(p, previewPath)) return;
     previewPath = p;
     previewSize = -1;
@@ -88,7 +88,7 @@ void DataBrowser::previewFile(const Str& p) {
   // 3.
   FileInfo info;
   if (info.get(p) && info.type == FSTD_FILE) {
-    CritSectLock lock(linkLock);
+    CritSectLock lock(previewLock);
     previewSize = info.size;
   }
   // 4.
@@ -247,7 +247,7 @@ void DataBrowser::drawPreview() {
   Long size;
   Str  path;
   {
-    CritSectLock lock(linkLock);
+    CritSectLock lock(previewLock);
     size = previewSize, path = previewPath;
   }
   if (path.is() && !previewText.is() && size >= 0) {

@@ -546,7 +546,12 @@ void DataBrowser::del() {
   icons.thread.del(); // ends after the request in hand
   icons.white.del();
   {
-    CritSectLock lock(linkLock);
+    CritSectLock lock(icons.lock);
+    icons.results.del();
+    icons.requests.del();
+  }
+  {
+    CritSectLock lock(previewLock);
     previewPath.clear(), previewSize = -1;
   }
   clearPreview(); // device images go with the display

@@ -296,6 +296,11 @@ void RegisterMiniDataBrowser() {
     MiniBrowser.icons.clear();
     MiniBrowser.icons.thread.del();
     MiniBrowser.icons.white.del();
+    {
+      CritSectLock lock(MiniBrowser.icons.lock);
+      MiniBrowser.icons.results.del();
+      MiniBrowser.icons.requests.del();
+    }
     MiniBrowser.finder.del();
     MiniBrowser.elmList.clear(), MiniBrowser.dirList.clear();
     MiniBrowser.elms.clear(), MiniBrowser.dirs.clear();
