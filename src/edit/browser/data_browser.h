@@ -88,8 +88,10 @@ struct DataBrowser {
     Str  fullPath() const; // path + "/" + name
     void setDesc();        // ext, the tool tip, the icon and the colour
     void setColor();       // textColor from the comparison flags
-    // The static icon of its kind (drive, folder or file).
-    void setDefaultIcon();
+    // The local, server and history rows show no icon; rows of the
+    // all-files listing show the static icon of their kind (setFileIcon).
+    void setDefaultIcon() { icon.clear(), setShown(); }
+    void setFileIcon();
     void setShown() { shown = image.is() ? &image : icon(); }
   };
   // The sort text of a name: every run of decimal digits as its value in

@@ -62,7 +62,7 @@ DataBrowser::File::~File() {
   image.del();
 }
 
-void DataBrowser::File::setDefaultIcon() {
+void DataBrowser::File::setFileIcon() {
   icon = FileIcon(Int(type));
   setShown();
 }

@@ -12,7 +12,7 @@ void DataBrowser::updateIcons() {
     File* f = listingList(i);
     if (!f || f->thumbDone || f->thumbRequested) continue;
     if (Equal(f->ext(), u"mesh") || Equal(f->ext(), u"obj")) {
-      f->setDefaultIcon();
+      f->setFileIcon();
       f->thumbDone = true;
       continue;
     }

@@ -279,7 +279,7 @@ void DataBrowser::pollListing() {
     // Meshes, objects, materials and pictures wait for their thumbnails.
     if (!Equal(ext(), u"mesh") && !Equal(ext(), u"obj") && !Equal(ext(), u"mtrl") && !Equal(ext(), u"gfx") &&
         ExtType(ext) != EXT_IMAGE) {
-      f.setDefaultIcon();
+      f.setFileIcon();
       f.thumbDone = true;
     }
   }

@@ -555,8 +555,13 @@ void DataBrowser::del() {
     previewPath.clear(), previewSize = -1;
   }
   clearPreview(); // device images go with the display
-  listingList.clear();
-  listing.clear(); // with the thumbnails
+  // Every row holds cache images (its icon) that go with the display.
+  for (List<File>* l : {&localList, &serverList, &historyList, &pakList, &listingList}) l->clear();
+  for (Memb<File>* m : {&local, &server, &history, &pak, &listing}) m->clear();
+  {
+    CritSectLock lock(linkLock);
+    serverListing.clear(), historyListing.clear();
+  }
   recursiveFind.del();
   created = false;
 }
