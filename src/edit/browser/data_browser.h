@@ -16,7 +16,15 @@
 #include "base/thread.h"
 #include "file/file_find.h"
 #include "file/pak.h"
+#include "animation/animation.h"
+#include "animation/skeleton.h"
+#include "game/obj_params.h"
+#include "graphics/font.h"
 #include "graphics/image.h"
+#include "graphics/particles.h"
+#include "mesh/material.h"
+#include "mesh/mesh.h"
+#include "physics/phys_body.h"
 #include "gui/button.h"
 #include "gui/cmenu.h"
 #include "gui/gui_style.h"
@@ -32,6 +40,8 @@
 #include "gui/window_io.h"
 #include "math/color.h"
 #include "edit/browser/file_server.h"
+#include "edit/browser/icon_loader.h"
+#include "edit/browser/verify_paths.h"
 #include "net/connection.h"
 
 namespace MV {
@@ -42,6 +52,10 @@ namespace MV::Edit {
 // --- helpers -----------------------------------------------------------------------
 // The size text of the editor's file lists: "1000", "5,0 KB", "1,5 MB" ...
 Str SizeText(Long size);
+// Four lines about an image: its size ("64x32", a 3D image adding "x" and
+// its depth), its mip maps, its type's name and its mode ("2D", "3D",
+// "Cube", "Soft"; nothing for another mode).
+Str ImageInfo(const Image& image);
 // A pak inside a world folder: "pak" with ".world/" (or "\") in the path.
 Bool IsWorldPak(const Str& path);
 // Sets the modification time of `path` to now and, for a folder, of
@@ -54,6 +68,7 @@ struct DataBrowser {
   struct File {
     Image    image;  // the element's own thumbnail (listing only)
     ImagePtr icon;   // shown in the icon or "Preview" column
+    Image*   shown = null; // what the "Preview" column draws: the own image when it has one, else the icon
     Str      name, ext, path, user, desc;
     DateTime modifyTimeLocal, modifyTimeUTC, operationTime, versionTime;
     Bool     exists = false, compressed = false, readOnlyOrHidden = false, newer = false, older = false,
@@ -73,8 +88,11 @@ struct DataBrowser {
     Str  fullPath() const; // path + "/" + name
     void setDesc();        // ext, the tool tip, the icon and the colour
     void setColor();       // textColor from the comparison flags
-    // The static icon of its kind; none until element icons exist.
-    void setDefaultIcon() { icon.clear(); }
+    // The local, server and history rows show no icon; rows of the
+    // all-files listing show the static icon of their kind (setFileIcon).
+    void setDefaultIcon() { icon.clear(), setShown(); }
+    void setFileIcon();
+    void setShown() { shown = image.is() ? &image : icon(); }
   };
   // The sort text of a name: every run of decimal digits as its value in
   // exactly 10 digits, so "a2" sorts before "a10".
@@ -157,6 +175,30 @@ struct DataBrowser {
   BackgroundFileFind recursiveFind;
   Bool       created = false;
   FileServer fileServer;
+  IconLoader icons; // thumbnails of the listing
+  // The preview (data_browser_preview.cpp). Its path and size are taken
+  // under previewLock, a lock of their own: the link threads hold linkLock
+  // through whole replies, and the draw must not wait for them.
+  CritSect        previewLock;
+  Str             previewPath;
+  Long            previewSize = -1;
+  Flt             previewYaw = 0, previewPitch = 0, previewZoom = 1;
+  Image           previewImage, previewImageCopy;
+  Mesh            previewMesh; // or the ball that carries a previewed material
+  Material        previewMaterial;
+  Bool            materialPreviewed = false, guiStyleLoaded = false, textStyleLoaded = false;
+  Particles       previewParticles;
+  GuiStyle        previewGuiStyle;
+  TextDS          previewTextStyle;
+  Skeleton        previewSkeleton;
+  Animation       previewAnimation;
+  PhysBody        previewPhys;
+  Game::ObjParams previewObj;
+  Str             previewText;
+  Font            previewFont;
+  Region          pakRegion;
+  using VerifyPaths = VerifyPathsWindow;
+  VerifyPaths verifyPaths{*this};
 
   DataBrowser();
 
@@ -187,6 +229,25 @@ struct DataBrowser {
   void applyFilter(List<File>& list, Memb<File>& store, Bool reset_thumbs);
   void listAll();
   void pollListing(); // takes what the recursive find found
+  // The listing's thumbnails: requests for the rows still without one (in
+  // the draw), and the finished ones handed to their rows (in the update).
+  void updateIcons();
+  void takeIcons();
+
+  // --- the preview (data_browser_preview.cpp) ---
+  enum PREVIEW_KIND : Int {
+    PREVIEW_NONE, PREVIEW_IMAGE, PREVIEW_OBJECT, PREVIEW_MESH, PREVIEW_MATERIAL, PREVIEW_PARTICLES, PREVIEW_SKELETON,
+    PREVIEW_ANIMATION, PREVIEW_PHYS, PREVIEW_TEXT, PREVIEW_FONT, PREVIEW_GUI_STYLE, PREVIEW_TEXT_STYLE, PREVIEW_PAK,
+  };
+  // Makes the path the previewed element and loads it; the same path in any
+  // letter case loads nothing again.
+  void         previewFile(const Str& path);
+  void         resetPreview(); // the next preview loads again (from the link threads too)
+  PREVIEW_KIND previewKind() const; // what is loaded, in the order it is drawn
+  Str          previewInfo() const; // the information lines under the file's name and size
+  void         previewMaterials(Memc<MaterialPtr>& materials) const;
+  void         drawPreview();
+  void         clearPreview();
   // The File named `name` among the first `elms` (all when negative) of a
   // store sorted by name; null when none.
   static File* findFile(Memb<File>& store, const Str& name, Int elms = -1);

@@ -218,6 +218,8 @@ void DataBrowser::update(Bool active) {
 
   // 15.
   pollListing();
+  // 16.
+  takeIcons();
 }
 
 // --- filter tabs --------------------------------------------------------------------------
