@@ -35,9 +35,11 @@ elseif(MV_SANITIZE)
   # own sources at -O0, where the optimizer would spend most of the build on
   # their large assertion-filled functions: at -O1 a batch of test files
   # compiles 1.5 to 2.5 times as long, more than the whole test run's
-  # processor time, most of which is engine code and waiting anyway.
+  # processor time, most of which is engine code and waiting anyway. So do
+  # targets marked MV_GLUE_CODE: thousands of generated functions that only
+  # pass operands on, which -O1 compiles in half again the time.
   target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g1
-                         $<IF:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,-O0,-O1>)
+                         $<IF:$<OR:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,$<BOOL:$<TARGET_PROPERTY:MV_GLUE_CODE>>>,-O0,-O1>)
   target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
 endif()
 
@@ -52,4 +54,12 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT MV_SANITIZE AND NOT MV_FUZZ AND N
   else()
     message(STATUS "Link-time optimisation unavailable: ${MV_IPO_WHY}")
   endif()
+endif()
+
+# clang links with lld where it is installed: about a quarter of the link
+# processor time of GNU ld (a sanitized tool: 1.8 s -> 0.5 s). Not for the
+# link-time optimised Release build, which keeps its own plugin chain.
+find_program(MV_LLD ld.lld)
+if(MV_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT CMAKE_INTERPROCEDURAL_OPTIMIZATION)
+  target_link_options(mv_options INTERFACE -fuse-ld=lld)
 endif()

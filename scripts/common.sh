@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Everything the build and the tests need, as Debian 12 packages. Packages
 # only the benchmarks use are installed by scripts/bench.sh.
 PACKAGES=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config lld
   libgtest-dev libgmock-dev
   zlib1g-dev lzma-dev libsnappy-dev libjpeg-dev libpng-dev libsquish-dev
   libogg-dev libvorbis-dev libtheora-dev

@@ -349,12 +349,18 @@ struct Source : RegionSeam, CodeSource {
   void exportSymbols(Memc<Symbol*>& out);
   void addExportMessage(Int token, const Str& text);
   Memc<CompileMessage>* _export_msgs = null;
+  Bool   _forgotten = false; // no symbol of the cache names it any more (DelSources)
+  friend void DelSources(Memx<Source>& sources);
   Int    _statement_depth = 0;    // parseCommand calls under way
   Bool   _statements_cut = false; // nesting went too deep: the body's parse ends
   Int    _expansion_left = 0; // tokens the line being preprocessed may still produce
   Bool   _expansion_cut = false;
   friend struct Undo;
 };
+
+// Every source of the list destroyed; the symbol cache is walked once for
+// all of them instead of once for each (a header pass holds hundreds).
+void DelSources(Memx<Source>& sources);
 
 // The lines of a source file's text: the encoding from the mark, else UTF-8
 // when the bytes are valid UTF-8, else the ANSI code page. A tab becomes 3

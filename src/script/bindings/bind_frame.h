@@ -11,6 +11,8 @@
 //   PartialDefault           default constructions that write part of the object
 //   Untouched                parameterless constructors and destructors that
 //                            write nothing: only the advance
+//   WrapperOperand           an operand's address: inline, or one call under the
+//                            sanitizers
 //   Shape, SameShape         when two texts may share one wrapper
 //
 // Operands, in this order: the result (for a constructor the object being
@@ -157,6 +159,29 @@ template <typename R> MV_SCRIPT_ACCESS inline void StoreReference(Ptr slot, R&& 
 
 #define MV_BIND_INLINE MV_SCRIPT_ACCESS __attribute__((always_inline)) inline
 
+// --- operand addresses -------------------------------------------------------------------
+// Optimised builds inline the addressing into each wrapper, as the handlers
+// do. Sanitized builds call one copy of it per source instead: inlined and
+// instrumented once per operand of each of the thousands of wrappers, it
+// took about 40% of their compile time, and the checks it would repeat are
+// those of its single copy.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MV_BIND_OPERANDS_OUT_OF_LINE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MV_BIND_OPERANDS_OUT_OF_LINE 1
+#endif
+#endif
+#ifdef MV_BIND_OPERANDS_OUT_OF_LINE
+__attribute__((noinline)) inline Ptr WrapperOperand(const CodeOperand& o, const CodeEnvironment& env) {
+  return o.address(env);
+}
+#else
+__attribute__((always_inline)) inline Ptr WrapperOperand(const CodeOperand& o, const CodeEnvironment& env) {
+  return o.address(env);
+}
+#endif
+
 // Whether a result built in script memory gets the alignment it needs.
 template <typename R> constexpr Bool FitsScriptFrame() {
   if constexpr (KindOf<R>() == VALUE_CLASS) return alignof(R) <= SCRIPT_ALIGN;
@@ -234,14 +259,14 @@ struct Wrapper {
 
   template <size_t I> MV_BIND_INLINE static decltype(auto) arg(const CodeOperand* o, const CodeEnvironment& env) {
     using P = typename TypeAt<I, Params>::type;
-    return Arg<P, Bool((Arrays >> I) & 1)>(o[first + Int(I)].address(env));
+    return Arg<P, Bool((Arrays >> I) & 1)>(WrapperOperand(o[first + Int(I)], env));
   }
 
   template <size_t... I>
   MV_BIND_INLINE static decltype(auto) call(const CodeOperand* o, const CodeEnvironment& env,
                                             std::index_sequence<I...>) {
     if constexpr (member) {
-      Self* self = static_cast<Self*>(o[Int(result)].address(env));
+      Self* self = static_cast<Self*>(WrapperOperand(o[Int(result)], env));
       // A pointer to a virtual method calls the override of the object's class.
       if constexpr (postfix) return (self->*F)(arg<I>(o, env)..., 0);
       else return (self->*F)(arg<I>(o, env)...);
@@ -260,11 +285,11 @@ struct Wrapper {
     } else if constexpr (std::is_reference_v<R>) {
       StoreReference(o[0].refAddress(env), call(o, env, seq));
     } else if constexpr (KindOf<R>() == VALUE_CLASS) {
-      Ptr at = o[0].address(env);
+      Ptr at = WrapperOperand(o[0], env);
       if (!at) return next; // no storage for the result: no call
       ::new (at) R(call(o, env, seq)); // built there directly: whatever the bytes held is not destroyed
     } else {
-      Ptr at = o[0].address(env);
+      Ptr at = WrapperOperand(o[0], env);
       StoreValue<R>(at, call(o, env, seq));
     }
     return next;
@@ -300,13 +325,13 @@ template <typename C, Int TextOperands, ULong Arrays, typename... A> struct Cons
     if constexpr (sizeof...(A) == 0) {
       if constexpr (PartialDefault<C>::value) PartialDefault<C>::build(at);
       else ::new (at) C; // a default constructor that does nothing writes nothing
-    } else ::new (at) C(Arg<A, Bool((Arrays >> I) & 1)>(o[1 + Int(I)].address(env))...);
+    } else ::new (at) C(Arg<A, Bool((Arrays >> I) & 1)>(WrapperOperand(o[1 + Int(I)], env))...);
   }
 
   MV_BIND_INLINE static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     Byte* next = NextInstruction<operands>(ins);
     const CodeOperand* o = ins.op();
-    Ptr at = o[0].address(env);
+    Ptr at = WrapperOperand(o[0], env);
     if (at) build(at, o, env, std::index_sequence_for<A...>());
     return next;
   }
@@ -331,7 +356,7 @@ template <typename C> struct Destructor {
 
   MV_BIND_INLINE static Byte* run(CodeInstruction& ins, CodeEnvironment& env) {
     Byte* next = NextInstruction<operands>(ins);
-    if constexpr (!std::is_trivially_destructible_v<C>) static_cast<C*>(ins.op()[0].address(env))->C::~C();
+    if constexpr (!std::is_trivially_destructible_v<C>) static_cast<C*>(WrapperOperand(ins.op()[0], env))->C::~C();
     else (void)env;
     return next;
   }

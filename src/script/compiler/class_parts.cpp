@@ -8,6 +8,7 @@
 #include "edit/code/symbol.h"
 #include "edit/code/symbol_find.h"
 #include "edit/code/token.h"
+#include "edit/code/type_parser.h"
 #include "script/compiler/compile_report.h"
 #include "script/compiler/emit_expression.h"
 #include "script/compiler/expression_compile.h"
