@@ -46,6 +46,7 @@ struct IfState {
 };
 
 struct Source : RegionSeam, CodeSource {
+  Source* editSource() const override { return const_cast<Source*>(this); }
   // Tokens one line's macro expansions may produce; past it expanding stops.
   static constexpr Int EXPANDED_LINE_TOKENS = 65536;
 
@@ -91,6 +92,10 @@ struct Source : RegionSeam, CodeSource {
   Bool  cpp = false;        // C++ rules (the extension is not "mv")
   Bool  opened = false;     // shown as an open document
   Bool  read_only = false;  // editing commands do nothing
+  // Lines also tokenize for the other comment start state, so that opening
+  // or closing a block comment above re-colours them at once; a source
+  // that is only compiled has no use for it.
+  Bool  both_modes = true;
   Int   goto_line = -1;
   Int   nest_count = 0;     // inclusions of it being preprocessed at once
   Int   preproc_count = 0;  // times it was preprocessed
