@@ -181,8 +181,9 @@ void SyncNode::AddIndex(Memc<SyncNode>& nodes, const Pak& index, Int first, Int 
 }
 
 // --- comparison -----------------------------------------------------------------------------
-// Modification times are equal within a second.
-static Int TimeOrder(const DateTime& a, const DateTime& b) { return Compare(a, b, 1); }
+// Exact to the second: an index entry's deletion, one second after the version
+// it remembers, must win over that version.
+static Int TimeOrder(const DateTime& a, const DateTime& b) { return Compare(a, b); }
 
 void SyncNode::serverWins(SyncJob& job, const Str& path, Below& below) {
   const Str local_path = job.localRoot + path;
@@ -325,14 +326,15 @@ void DataBrowser::receivedElement(Connection& c) {
   Str                                      path, tag;
   Memc<VersionControl::ElementHistoryNode> tree;
   if (!VCP::RecvElmContents(c, path, tree, &tag)) return;
-  stopTransfers();
   Str  local, server;
   Bool upload = true;
   {
     CritSectLock lock(linkLock);
     local = elmRequestLocal, server = elmRequestServer, upload = elmRequestUpload;
   }
-  if (!local.is() || !EqualPath(path, server) || !EqualPath(tag, local)) return; // not what was asked for
+  // Checked before anything stops: a stale reply leaves a running job alone.
+  if (!local.is() || !EqualPath(path, server) || !EqualPath(tag, local)) return;
+  stopTransfers();
   SyncJob nj;
   nj.localRoot = WithSlash(GetPath(WithoutSlash(local)));
   nj.serverRoot = WithSlash(GetPath(WithoutSlash(path)));
