@@ -65,7 +65,11 @@ Bool IsWorldTempFolder(const Str& path) {
   return StartsNoCase(GetBase(p), u"temp ") && EndsNoCase(WithoutSlash(GetPath(p)), u".world");
 }
 
-static std::string SyncNativeName(const Str& s) { return Platform::ToUtf8(std::u16string_view(s(), size_t(s.length()))); }
+// The system's name of an engine path: either separator is one here.
+static std::string SyncNativeName(const Str& s) {
+  const Str p = Replace(s, u'\\', u'/');
+  return Platform::ToUtf8(std::u16string_view(p(), size_t(p.length())));
+}
 
 // `path` lies inside the folder `root` (or is it), by its normalised name and
 // on disk: the links on its way are followed as far as it exists.

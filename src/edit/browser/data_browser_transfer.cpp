@@ -419,14 +419,14 @@ void ComparePaks(const Pak& local, const Pak& server, Memc<Str>& send, Memc<Str>
   send.clear(), request.clear();
   for (Int i = 0; i < local.files(); i++) {
     const PakFile& l = local.file(i);
-    if (l.flags & PAK_FILE_FOLDER) continue;
+    if ((l.flags & PAK_FILE_FOLDER) || l.childrenNum) continue;
     const Str      name = local.fullName(l);
     const PakFile* s = server.find(name(), true);
     if (!SameEntry(&l, s) && (!s || Compare(l.modifyTime, s->modifyTime, 1) > 0)) send.New() = name;
   }
   for (Int i = 0; i < server.files(); i++) {
     const PakFile& s = server.file(i);
-    if (s.flags & PAK_FILE_FOLDER) continue;
+    if ((s.flags & PAK_FILE_FOLDER) || s.childrenNum) continue;
     const Str      name = server.fullName(s);
     const PakFile* l = local.find(name(), true);
     if (!SameEntry(l, &s) && (!l || Compare(s.modifyTime, l->modifyTime, 1) >= 0)) request.New() = name;

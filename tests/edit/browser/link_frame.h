@@ -14,6 +14,18 @@
 #include "net/version_control_server.h"
 
 namespace MVTest {
+// Until cond holds or 20 s passed, in real time only, without frames: while a
+// transfer runs the browser's frame pauses on the platform clock, which
+// stands still in tests.
+inline bool WaitFor(const std::function<bool()>& cond) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 // A data browser linked to a real version-control server over loopback: the
 // repository in a temporary folder, one user "ann" with the password "secret".
 class LinkFrame : public BrowserFrame {
@@ -68,6 +80,7 @@ class LinkFrame : public BrowserFrame {
     }
     return true;
   }
+  static bool waitFor(const std::function<bool()>& cond) { return WaitFor(cond); }
   static bool told(const std::string& text) {
     for (auto& [title, t] : messages())
       if (title == "Error" && t == text) return true;

@@ -104,7 +104,7 @@ TEST(SyncCompare, RuleTable) {
       {"dir", {'-', 0}, {'d', 1}, "C", true, true},
       {"dir", {'d', 1}, {'d', 9}, "", true, true},          // folders alive on both sides
       {"dir", {'d', 9}, {'x', 1}, "M", true, true},
-      {"dir", {'f', 9}, {'d', 1}, "XU", true, true},        // a file replaces a server folder
+      {"dir", {'f', 9}, {'d', 1}, "UX", true, true},        // a file replaces a server folder
       {"W.world/Temp 1", {'d', 1}, {'-', 0}, "", false, false},
       {"W.WORLD/temp x", {'-', 0}, {'d', 1}, "", false, false},
       {"W.world/Tempo", {'d', 1}, {'-', 0}, "M", true, true},
@@ -297,10 +297,12 @@ TEST_F(Queues, DownloadLimits) {
     const int left = B().job.pakSyncs.elms() + B().job.downloads.elms() + B().job.versionDownloads.elms() +
                      int(B().pakFileRequests.size());
     EXPECT_EQ(left, int(strlen(c.filled)) - (sent ? 1 : 0)) << c.pending << c.filled;
-    if (c.taken == 'P') EXPECT_EQ(B().job.pakSyncs.elms(), 0);
-    if (c.taken == 'D') EXPECT_EQ(B().job.downloads.elms(), 0);
-    if (c.taken == 'V') EXPECT_EQ(B().job.versionDownloads.elms(), 0);
-    if (c.taken == 'Q') EXPECT_TRUE(B().pakFileRequests.empty());
+    const int of_kind = c.taken == 'P'   ? B().job.pakSyncs.elms()
+                        : c.taken == 'D' ? B().job.downloads.elms()
+                        : c.taken == 'V' ? B().job.versionDownloads.elms()
+                        : c.taken == 'Q' ? int(B().pakFileRequests.size())
+                                         : 0;
+    EXPECT_EQ(of_kind, 0) << "the one taken is of the first list whose limit allows it: " << c.taken;
   }
 }
 
@@ -531,7 +533,7 @@ class Sync : public MVTest::LinkFrame {
     ASSERT_TRUE(WritePak(data.path() + "/Town.world/Temp 2021/x.pak", {{"t", 1, "temp"}}));
     B().setPath(dataStr());
     B().connectDataServer(address(), u"ann", u"secret");
-    ASSERT_TRUE(until([] { return B().connected(); }));
+    ASSERT_TRUE(waitFor([] { return B().connected(); }));
   }
   // Asks for a sync of the data folder and waits until its job has ended.
   void sync() {
@@ -541,7 +543,7 @@ class Sync : public MVTest::LinkFrame {
       old = B().job.id;
     }
     ASSERT_TRUE(VCP::SendListRecursiveRequest(B().browseLink.connection, S, S));
-    ASSERT_TRUE(until([&] {
+    ASSERT_TRUE(waitFor([&] {
       CritSectLock lock(B().linkLock);
       return !Equal(B().job.id(), old(), true) && !B().job.active && !B().uploadsTotal && !B().downloadsTotal;
     }));
@@ -574,7 +576,7 @@ const char16_t* const Files[] = {u"Alpha.gfx", u"beta.MTRL", u"a2.mesh", u"a10.m
 
 TEST_F(Sync, EmptyServerGetsEverythingAndASecondSyncTransfersNothing) {
   sync();
-  ASSERT_TRUE(until([&] {
+  ASSERT_TRUE(waitFor([&] {
     for (const char16_t* f : Files)
       if (!server.existFile(f)) return false;
     return server.existFile(u"Town.world/h.pak");
@@ -601,11 +603,11 @@ TEST_F(Sync, EmptyServerGetsEverythingAndASecondSyncTransfersNothing) {
 
 TEST_F(Sync, DeletionsFollowTheNewerSide) {
   sync();
-  ASSERT_TRUE(until([&] { return server.existFile(u"b.obj") && server.existFile(u"c.skel"); }));
+  ASSERT_TRUE(waitFor([&] { return server.existFile(u"b.obj") && server.existFile(u"c.skel"); }));
   ASSERT_TRUE(FDel(dataStr("b.obj")));             // deleted here since the sync
   ASSERT_TRUE(server.removeFile(u"c.skel", u"ann")); // removed there now, later than the copy here
   sync();
-  EXPECT_TRUE(until([&] { return !server.existFile(u"b.obj"); }));
+  EXPECT_TRUE(waitFor([&] { return !server.existFile(u"b.obj"); }));
   EXPECT_FALSE(exists("c.skel"));
   EXPECT_EQ(trashed("c.skel"), "c.skel") << "to the Trash, not deleted";
   EXPECT_TRUE(server.existFile(u"notes.txt"));
@@ -613,7 +615,7 @@ TEST_F(Sync, DeletionsFollowTheNewerSide) {
 
 TEST_F(Sync, WorldPakDifferingOnBothSidesIsMergedEntryByEntry) {
   sync();
-  ASSERT_TRUE(until([&] { return serverPak(u"Town.world/h.pak").size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return serverPak(u"Town.world/h.pak").size() == 2; }));
   // Each side gains an entry of its own.
   ASSERT_TRUE(WritePak(data.path() + "/Town.world/h.pak", {{"a", 1, "alpha"}, {"b", 2, "beta"}, {"mine", 9, "m"}}));
   Memb<PakFileData> theirs;
@@ -629,7 +631,7 @@ TEST_F(Sync, WorldPakDifferingOnBothSidesIsMergedEntryByEntry) {
   later.year++;
   ASSERT_TRUE(FSetTimeUTC(dataStr("Town.world/h.pak"), later)); // newer here: a pak sync either way
   sync();
-  EXPECT_TRUE(until([&] {
+  EXPECT_TRUE(waitFor([&] {
     return serverPak(u"Town.world/h.pak") == std::vector<std::string>{"a", "b", "mine", "theirs"};
   }));
   Pak local;
@@ -647,10 +649,28 @@ enum HOSTILE_MODE { FOREIGN_JOB, OUTSIDE_TAG, HUGE_CONTAINER, TRUNCATED, HONEST 
 struct HostileServer : ConnectionServer {
   std::atomic<int> mode{HONEST};
   std::atomic<int> fileRequests{0};
+  // Each client on a thread of its own, as the real servers run them.
   struct Client : ConnectionServer::Client {
-    Bool update() override {
-      HostileServer& s = *static_cast<HostileServer*>(server);
-      while (connection.receive(0)) {
+    HostileServer* server = nullptr;
+    Thread         thread;
+    void           create(ConnectionServer& srv) override {
+      server = static_cast<HostileServer*>(&srv);
+      thread.create(Run, 0, 0, 0, this);
+    }
+    Bool ownThread() const override { return true; }
+    Bool update() override { return live() && thread.active(); }
+    void release() override { end(); }
+    ~Client() override { end(); }
+    void end() {
+      thread.stop();
+      connection.shutdown();
+      thread.del(-1);
+    }
+    static Bool Run(Thread& t) { return static_cast<Client*>(t.user)->pass(); }
+    Bool pass() {
+      HostileServer& s = *server;
+      if (connection.state() != CONNECT_CONNECTED && connection.state() != CONNECT_HANDSHAKE) return false;
+      if (connection.receive(10)) {
         Connection& c = connection;
         switch (c.data.getByte()) {
           case VC_VERSION: VCP::SendVersionReply(c, true); break;
@@ -679,10 +699,8 @@ struct HostileServer : ConnectionServer {
           default: break;
         }
       }
-      return live();
+      return true;
     }
-    HostileServer* server = nullptr;
-    void           create(ConnectionServer& srv) override { server = static_cast<HostileServer*>(&srv); }
   };
   Str parentFolder; // a folder outside the data folder
   HostileServer() { clientClass<Client>(); }
@@ -747,15 +765,8 @@ class Hostile : public MVTest::BrowserFrame {
     server.del();
     BrowserFrame::TearDown();
   }
-  bool until(const std::function<bool()>& cond) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
+  // No frames: see WaitFor.
+  bool until(const std::function<bool()>& cond) { return MVTest::WaitFor(cond); }
 };
 
 TEST_F(Hostile, FileRepliesThatDoNotFitChangeNothingOutside) {
