@@ -532,8 +532,10 @@ class Sync : public MVTest::LinkFrame {
     ASSERT_TRUE(FCreateDirs(dataStr("Town.world/Temp 2021")));
     ASSERT_TRUE(WritePak(data.path() + "/Town.world/Temp 2021/x.pak", {{"t", 1, "temp"}}));
     B().setPath(dataStr());
+    B().listingArrived = false;
     B().connectDataServer(address(), u"ann", u"secret");
-    ASSERT_TRUE(waitFor([] { return B().connected(); }));
+    // Logged in and listed: the browse link's thread sends nothing more.
+    ASSERT_TRUE(waitFor([] { return B().connected() && B().listingArrived; }));
   }
   // Asks for a sync of the data folder and waits until its job has ended.
   void sync() {
@@ -684,6 +686,11 @@ struct HostileServer : ConnectionServer {
             n.history.modifyTime.getUTC();
             VCP::SendListRecursive(c, S, true, tree, S);
           } break;
+          case VC_LIST_REQUEST: { // an empty folder
+            Str                                  list_path;
+            Memc<VersionControl::ElementHistory> none;
+            if (VCP::RecvListRequest(c, list_path)) VCP::SendList(c, list_path, true, none);
+          } break;
           case VC_PAK_HEADER_REQUEST: { // no such pak here
             Str      pak_path;
             DateTime none;
@@ -785,10 +792,13 @@ TEST_F(Hostile, FileRepliesThatDoNotFitChangeNothingOutside) {
   for (const Case& c : cases) {
     MsgBoxesDel();
     std::remove((data.path() + "/fresh.txt").c_str());
+    B().listingArrived = false;
     server.mode = c.mode;
     const int asked = server.fileRequests;
     B().connectDataServer(SockAddr().setLocalFast(server.port()), u"u", u"p");
-    ASSERT_TRUE(until([] { return B().connected(); })) << c.mode;
+    // The browse link lists the folder once logged in; the sync is asked after
+    // that, as a user would, so that two threads never send on one connection.
+    ASSERT_TRUE(until([] { return B().connected() && B().listingArrived; })) << c.mode;
     ASSERT_TRUE(VCP::SendListRecursiveRequest(B().browseLink.connection, S, S));
     ASSERT_TRUE(until([&] { return server.fileRequests > asked; })) << c.mode;
     if (c.lost) {
