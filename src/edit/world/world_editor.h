@@ -16,16 +16,25 @@
 #include "base/grid.h"
 #include "base/memb.h"
 #include "base/memx.h"
+#include "edit/shell/image_controls.h"
+#include "edit/shell/viewport4.h"
 #include "edit/world/area.h"
 #include "edit/world/obj.h"
 #include "edit/world/obj_global.h"
 #include "edit/world/world_settings.h"
 #include "graphics/display.h"
+#include "gui/cmenu.h"
+#include "gui/gui_custom.h"
+#include "gui/progress.h"
+#include "gui/tabs.h"
+#include "gui/text.h"
+#include "gui/window.h"
 #include "math/matrix.h"
 #include "math/rect.h"
 
 namespace MV::Edit {
 struct EditMode;
+struct EnvironmentOptions;
 struct SaveChangesElm;
 }
 namespace MV {
@@ -179,6 +188,122 @@ struct WorldEditor {
   void edit(); // back to the editor's state likewise
   State* syncState = null; // the synchronisation state, kept like play (set by the sync code)
 
+  // --- cursor: the cursor update rewrites these every frame (until it
+  // exists they stay: not over a view, not valid) ---
+  Bool  cursorOnView = false; // the mouse is over one of the four views
+  Bool  cursorValid = false;  // the cursor ray hit something or the grid plane
+  Vec   cursorPos{0, 0, 0};   // where, in world metres
+  VecI2 cursorArea{0, 0};     // the area cell under it
+  // The areas shown around the camera (area streaming keeps it).
+  RectI visibleRect{0, 0, -1, -1};
+  RectI visibleArea() const { return visibleRect; }
+  Int   hmSelSize = 0;   // 0 .. 8: areas around the cursor's that heightmap Insert and Delete reach
+  Int   pathSelSize = 0; // 0 .. 64: the 2D path brush radius in cells
+
+  // --- the world editor's GUI (world_editor_gui.cpp) ---
+  Viewport4   v4;
+  // The heads-up layer over the viewport: it draws, and never takes the
+  // mouse from the views under it.
+  struct Hud : GuiCustom {
+    void (*drawFunc)() = null; // the heads-up display (the world views' drawing provides it)
+    GuiObj* test(const GuiPC&, const Vec2&) override { return null; }
+    void    draw(const GuiPC& gpc) override {
+      if (!hidden() && !gpc.hidden && drawFunc) drawFunc();
+    }
+  };
+  Hud         custom;
+  Tabs        modeTabs;      // one tab per edit mode
+  Tabs        cameraTabs;    // 2 x 2: the viewport's view 0 .. 3
+  TabsImage   transformTabs; // 0 Position, 1 Scale, 2 Rotate; none: select only
+  ButtonImage centerButton, envButton;
+  Bool        centerLatched = false; // a double click latched the centre-camera button
+  Window      progressWindow;
+  Text        progressTextGui;
+  Progress    progressBar;
+  EnvironmentOptions* environmentOptions() const { return _envOptions; }
+
+  // Each view's draw (the world views' drawing provides it; nothing until then).
+  void (*viewDraw)(Viewport& view) = null;
+  // The cursor update, run for the lit view by update and by a drop on the
+  // viewport (the cursor provides it; until then the cursor stays as it is).
+  void (*cursorUpdate)() = null;
+  // The per-frame steps that later parts of the world editor provide, in
+  // update's order after the viewport: area streaming, the object mode, the
+  // brush, the cursor's shader parameters; then after the edit mode the
+  // grid-plane-level window. Null until then.
+  void (*updateAreasFunc)() = null;
+  void (*objUpdateFunc)() = null;
+  void (*brushUpdateFunc)() = null;
+  void (*cursorShaderFunc)() = null;
+  void (*gridPlaneUpdateFunc)() = null;
+  // The world-server login step: its result is update's while inactive
+  // (the synchronisation client provides it; true until then).
+  Bool (*syncUpdateFunc)() = null;
+  // Centres the views on the selection (the cursor and selection code
+  // provides it; the centre-camera button and its latch call it).
+  void (*cameraCenterFunc)(Bool) = null;
+
+  // The six terrain tools, exclusive of each other: 0 the heightmap tabs,
+  // 1 the colour brush, 2 the material brush, 3 .. 5 the three terrain tool
+  // buttons. Each tool's code fills its slot; an empty slot is off.
+  struct TerrainTool {
+    void (*off)() = null;    // turns the tool off
+    Bool (*active)() = null; // whether it is on
+  };
+  TerrainTool terrainTools[6];
+  void deselectOtherTools(Int tool); // every tool but this one off
+  Bool hmToolActive() const;         // any tool on
+
+  // Dropped files: the world editor's windows that take drops (the object
+  // brush and properties windows, the brush and its material slots, the
+  // imports, the water parameters) register a handler each; the first that
+  // takes the file (true) ends the drop. A handler tests its own window
+  // under the mouse and the file's kind. Kinds no handler takes go on to
+  // the viewport, where dropMesh/dropObj create an object at the cursor.
+  typedef Bool (*DropFunc)(const Str& name);
+  Memc<DropFunc> dropTargets;
+  void (*loadWorld)(const Str& world, Bool ask) = null; // opening a world (the load code provides it)
+  Bool (*objListLoad)(const Str& name) = null;          // an object brush preset (the object brush provides it)
+  Bool (*dropOnViewport)(const Str& name) = null;       // object creation at the cursor (the object code)
+  Bool drop(const Str& name);
+
+  // What the commands at the cursor place there (the object, waypoint and
+  // water modes provide them; until then the commands only explain their key).
+  void (*objCreateAt)(const Vec& pos) = null;
+  void (*waypointCreateAt)(const Vec& pos) = null;
+  void (*waterPointAt)(const Vec& pos, Bool standalone) = null;
+  // Re-chooses the world views' techniques from the view ticks (the shader
+  // choice provides it; nothing until then).
+  void (*setShaderFunc)() = null;
+  void setShader() {
+    if (setShaderFunc) setShaderFunc();
+  }
+  // Every object's visibility follows the tick of "WE View/Objects/" + its
+  // type, where that entry exists.
+  void objVisibilityRefresh();
+
+  // --- GUI operations ---
+  void createGui();      // creation steps 2 .. 10
+  void createProgress(); // the hidden progress window
+  void createEnvironment(); // the hidden environment options window
+  void deleteEnvironment();
+  void resize();         // the bars laid out under the main menu
+  void cameraView(Int view);       // the viewport's view (-1 all), camera tabs and ticks
+  void toggleCameraView(Int view); // that view alone, or all four again
+  void screenControls(Int kind);   // toggles the viewport's move mode 1 .. 4, ticks
+  void cameraMoveMode(Int kind) { screenControls(kind); }
+  void toggleEnvironment();        // shows a hidden environment options window, hides a shown one
+  // The display's technique chooser; the forward and blend-light ones cleared.
+  static void setRenderFunc(ShaderFunc func);
+
+  // --- menus and commands (world_menus.cpp, world_commands.cpp) ---
+  void createMenus(Node<CMenuElm>& root);
+  void undoCmd() { undo(); }
+  // The key hint box of a command at the cursor: 0 heightmap creation,
+  // 1 heightmap removing, 2 object placing, 3 path creation, 4 path
+  // removing, 5 point placing; `key` is the key's name.
+  static void KeyHint(Int hint, const Str& key);
+
   CritSect progressLock; // the sync and build workers set the progress from their threads
   void setProgressText(const Str& text);
   void setProgress(Flt frac);
@@ -192,6 +317,9 @@ struct WorldEditor {
 
  private:
   Int  _mode = -1, _areaRadius = 0, _extraRadius = 0, _pathMode = 0;
+  EnvironmentOptions* _envOptions = null;
+  Bool                _envShown = false; // whether it was shown when the world editor hid
+  void syncCameraView(); // the camera tabs and the four camera ticks from the viewport
   Bool _session = false; // the session folder exists
   Str  _progressText;
   Flt  _progress = 0;

@@ -3,25 +3,43 @@
 // and edit switches, and the shell's world-editor hooks that reach them.
 //
 // Section index: creation; per frame; states; the shell's hooks.
+#include "application/mouse.h"
 #include "application/state.h"
+#include "base/app.h"
+#include "base/time.h"
+#include "edit/shell/environment_options.h"
+#include "edit/shell/main_menu.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/save_changes_elm.h"
 #include "edit/world/edit_mode.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_install.h"
+#include "gui/gui.h"
+#include "mesh/clouds.h"
+#include "mesh/water.h"
 
 namespace MV::Edit {
 // --- creation ------------------------------------------------------------------------------------
 void WorldEditor::create() {
+  // 1.
   del();
+  _mode = -1;     // the first mode and quality are applied whatever they were
+  hmQuality = 255;
+  // 2. to 10.
+  createGui();
+  // 11. (the brush, unsaved-sessions, go-to, new-world, grid-plane-level
+  // and mini-map windows and the sync restore come with their own code)
+  createEnvironment();
   for (Int i = 0; i < editModes.elms(); i++)
     if (EditMode* m = editModes[i]) {
       m->create();
       m->visible(false);
     }
+  // 12.
   startSession();
   if (hasSession()) saveWorldSettings();
+  // 13.
   mode(0);
   areaRadius(4);
   extraRadius(4);
@@ -29,17 +47,82 @@ void WorldEditor::create() {
   physStorage(false, true, false);
   pathMode(0);
   grassRange(50);
+  resize();
 }
 
 // --- per frame -----------------------------------------------------------------------------------
+namespace {
+void Run(void (*f)()) {
+  if (f) f();
+}
+} // namespace
+
 Bool WorldEditor::update(Bool active) {
-  if (!active) return true;
+  // 1.
+  const Bool login = syncUpdateFunc ? syncUpdateFunc() : true;
+  if (!active) return login;
+  // 2.
+  if (!App.active()) Time.wait(10);
+  // 3.
+  v4.update();
+  Run(updateAreasFunc);
+  Run(cursorUpdate);
+  Run(objUpdateFunc);
+  Run(brushUpdateFunc);
+  Run(cursorShaderFunc);
+  // 4.
+  Water.update(Vec2(0.01f, 0.01f));
+  Clouds.layered.update();
+  // 5.
   if (_mode >= 0 && _mode < editModes.elms() && editModes[_mode]) editModes[_mode]->update();
+  Run(gridPlaneUpdateFunc);
+  // 6. A double click latches the button; releasing it returns it to a
+  // push button; while latched the views follow the selection.
+  if (!centerLatched) {
+    if (centerButton.visible() && Gui.ms() == &centerButton && Ms.bd(0)) {
+      centerLatched = true;
+      centerButton.mode = BUTTON_TOGGLE;
+      centerButton.set(true);
+    }
+  } else if (!centerButton()) {
+    centerLatched = false;
+    centerButton.mode = BUTTON_DEFAULT;
+  }
+  if (centerLatched && cameraCenterFunc) cameraCenterFunc(true);
+  // The workers' progress reaches the window on this thread.
+  if (progressWindow.visible()) {
+    progressTextGui.set(progressText());
+    progressBar.set(progress());
+  }
   return true;
 }
 
 void WorldEditor::visible(Bool on) {
+  MainMenu.setCommand(u"World", on);
+  MainMenu.setCommand(u"WE View", on);
+  MainMenu.setCommand(u"WE Edit", on);
+  v4.visible(on);
+  custom.visible(on);
+  modeTabs.visible(on);
+  cameraTabs.visible(on);
+  centerButton.visible(on);
+  envButton.visible(on);
   if (_mode >= 0 && _mode < editModes.elms() && editModes[_mode]) editModes[_mode]->visible(on);
+  if (!on) {
+    // The window keeps its state for when the world editor shows again.
+    if (_envOptions) {
+      _envShown = _envOptions->visible();
+      _envOptions->hide();
+    }
+    // (the mini map and the go-to, new-world, grid-plane-level and
+    // unsaved-sessions windows hide with their own code)
+  } else {
+    Clouds.volumetric.set(ImagePtr(), ImagePtr());
+    if (_envOptions) {
+      if (_envShown) _envOptions->show();
+      _envOptions->fromGui();
+    }
+  }
 }
 
 // --- states --------------------------------------------------------------------------------------
@@ -83,6 +166,19 @@ void HookStateInit() { World.stateInit(); }
 void HookStateShut() { World.stateShut(); }
 void HookGetChanges(Memc<SaveChangesElm>& changes) { World.getChanges(changes); }
 Str  HookWorldName() { return World.dirSave; }
+void HookCreateMenus(Node<CMenuElm>& root) { World.createMenus(root); }
+void HookResize() { World.resize(); }
+void HookSetShader() { World.setShader(); }
+Bool HookDrop(const Str& name) { return World.drop(name); }
+Bool HookHasEnvironment() { return World.environmentOptions() != null; }
+Bool HookLoadEnvironment(const Str& file) {
+  EnvironmentOptions* e = World.environmentOptions();
+  return e && e->loadTxt(file);
+}
+Bool HookSaveEnvironment(const Str& file) {
+  EnvironmentOptions* e = World.environmentOptions();
+  return e && e->saveTxt(file);
+}
 } // namespace
 
 void InstallWorldEditor() {
@@ -95,5 +191,12 @@ void InstallWorldEditor() {
   h.stateShut = HookStateShut;
   h.getChanges = HookGetChanges;
   h.worldName = HookWorldName;
+  h.createMenus = HookCreateMenus;
+  h.resize = HookResize;
+  h.drop = HookDrop;
+  h.hasEnvironment = HookHasEnvironment;
+  h.loadEnvironment = HookLoadEnvironment;
+  h.saveEnvironment = HookSaveEnvironment;
+  h.setShader = HookSetShader;
 }
 } // namespace MV::Edit

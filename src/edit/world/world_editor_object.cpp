@@ -37,6 +37,7 @@ WorldEditor& WorldEditor::setEditMode(Int i, EditMode& m, const Str& name, const
     const Int digit = i % 10; // 0..8 -> keys 1..9, 9 -> key 0
     m.kbsc = KbSc(KB_BUTTON(KB_1 + digit), i >= 10 ? Byte(KBSC_SHIFT) : Byte(0));
   }
+  modeTabs.set(i, true);
   return *this;
 }
 
@@ -44,9 +45,19 @@ void WorldEditor::mode(Int i) {
   if (i == _mode) return;
   if ((_mode >= 0 && _mode < editModes.elms()) && editModes[_mode]) editModes[_mode]->visible(false);
   _mode = i;
+  if (_mode >= 0) modeTabs.set(_mode, true);
   if ((_mode >= 0 && _mode < editModes.elms()) && editModes[_mode]) editModes[_mode]->visible(true);
   for (Int m = 0; m < editModes.elms(); m++)
     if (editModes[m]) Tick(Str("World/") + editModes[m]->name, m == _mode);
+  setShader();
+}
+
+void WorldEditor::objVisibilityRefresh() {
+  for (Int i = 0; i < objs.elms(); i++) {
+    Obj&      o = objs[i];
+    const Str path = Str(u"WE View/Objects/") + o.type();
+    if (MainMenu.exists(path)) o.visible = MainMenu(path);
+  }
 }
 
 // --- view options --------------------------------------------------------------------------------

@@ -102,6 +102,7 @@ void WorldEditor::del() {
   DeleteSession(dirTemp);
   _session = false;
   setDirs(Str(), Str());
+  deleteEnvironment();
   changed = changedUndo = false;
 }
 } // namespace MV::Edit

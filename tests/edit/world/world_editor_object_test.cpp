@@ -257,3 +257,52 @@ TEST_F(WorldEditorObjectTest, PlayAndEditSwitchStatesWithAFade) {
   Edit::StateGame = nullptr;
 }
 } // namespace
+
+namespace {
+// An area with a heightmap made in this session: changed, not yet written.
+Edit::Area& ChangedArea(const VecI2& xz) {
+  Edit::World.settings.reset().areaSize(32).hmRes(5).path2DRes(8);
+  Edit::Area* a = Edit::World.areaGet(xz);
+  a->load();
+  a->hmCreate(true);
+  return *a;
+}
+
+class WorldEditorStatesTest : public WorldEditorObjectTest {
+ protected:
+  State game{[]() -> Bool { return true; }, nullptr};
+  void TearDown() override {
+    Edit::StateGame = nullptr;
+    WorldEditorObjectTest::TearDown();
+  }
+};
+
+TEST_F(WorldEditorStatesTest, PlayKeepsTheAreasLoadedAndEditComesBack) {
+  Edit::StateGame = &game;
+  ChangedArea(VecI2(1, 2));
+  const std::string file = Utf8(Edit::World.dirTemp) + "/Area/1, 2";
+  Edit::World.play();
+  frame();
+  EXPECT_EQ(&game, StateActive);
+  ASSERT_NE(nullptr, Edit::World.area(VecI2(1, 2))) << "the play state comes back to the loaded world";
+  EXPECT_NE(nullptr, Edit::World.area(VecI2(1, 2))->heightmap());
+  EXPECT_FALSE(fs::exists(file));
+  Edit::World.edit();
+  frame();
+  EXPECT_EQ(&editState, StateActive);
+  EXPECT_NE(nullptr, Edit::World.area(VecI2(1, 2)));
+}
+
+TEST_F(WorldEditorStatesTest, LeavingForAnyOtherStateWritesTheChangedAreasAndDropsThem) {
+  ChangedArea(VecI2(1, 2));
+  const std::string file = Utf8(Edit::World.dirTemp) + "/Area/1, 2";
+  State other{[]() -> Bool { return true; }, nullptr};
+  other.set();
+  frame();
+  EXPECT_EQ(&other, StateActive);
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(nullptr, Edit::World.area(VecI2(1, 2)));
+  editState.set();
+  frame();
+}
+} // namespace

@@ -1,0 +1,55 @@
+// The commands behind the world editor's menu entries. The GUI queues each
+// after its update; a command given a user pointer reads its value through
+// it (the entry keeps the value).
+#pragma once
+#include "base/types.h"
+
+namespace MV::Edit::WorldCmd {
+// World
+void WorldInfo();
+void Mode(Ptr index); // a Byte: the mode's number
+void EnvironmentOptions();
+void PlayLastBuild();
+// WE Edit
+void Undo();
+// WE View
+void CameraView(Ptr view); // an Int 0 .. 3
+void CameraReset();
+void CameraAxisAlign();
+void CameraCenter();
+void CameraMode();
+void CameraUnlock();
+void ScreenControls(Ptr kind); // an Int 1 .. 4
+void Orientation();
+void Zoom();
+void SetShader();
+void Orthogonal();
+void ObjectsVisibility();
+void GrassRange(Ptr meters);  // an Int
+void AreaRadius(Ptr radius);  // a Byte
+void AreaRadiusIncrease();
+void AreaRadiusDecrease();
+void ExtraRadius(Ptr radius); // a Byte
+// Heightmap
+void HeightmapInsert();
+void HeightmapDelete();
+void HeightmapSelInc();
+void HeightmapSelDec();
+void AmbientOcclusion();
+void MeshQualityNext();
+void MeshQuality(Ptr quality); // a Byte
+void PhysUniversal();
+void PhysPhysX();
+void PhysBullet();
+// Path
+void PathInsert();
+void PathDelete();
+void PathSelInc();
+void PathSelDec();
+void PathMode(Ptr mode); // a Byte
+// Object, Waypoint, Water: the commands at the cursor
+void ObjectInsert();
+void WaypointCreatePoint();
+void WaterCreatePoint();
+void WaterCreateStandalonePoint();
+} // namespace MV::Edit::WorldCmd
