@@ -39,6 +39,7 @@
 #include "gui/window.h"
 #include "gui/window_io.h"
 #include "math/color.h"
+#include "edit/browser/data_browser_sync.h"
 #include "edit/browser/file_server.h"
 #include "edit/browser/icon_loader.h"
 #include "edit/browser/verify_paths.h"
@@ -171,6 +172,19 @@ struct DataBrowser {
   Memc<Str>  updatedFiles, createdDirs;
   Int        uploadsTotal = 0, uploadsDone = 0, downloadsTotal = 0, downloadsDone = 0;
   Pak        indexPak;
+  // The synchronisation (data_browser_sync.cpp, data_browser_transfer.cpp),
+  // also under linkLock: the current job, whose lists are the upload and
+  // download links' queues, and the records between the threads.
+  SyncJob                          job;
+  Int                              pendingDownloads = 0; // requests sent on the download link, not yet answered
+  Bool                             listAfterUploads = false; // the upload link lists the server folder again
+  TransferQueue<Transfer>          received, prepared, ready;
+  TransferQueue<PakHeaderReply>    pakHeaders;
+  TransferQueue<PakFilesTransfer>  pakFilesReceived, pakFilesToSend;
+  TransferQueue<PakFilesRequest>   pakFileRequests;
+  CritSect                         threadsLock; // around starting and stopping the transfer and worker threads
+  Thread                           transferThread; // after the lists: destroyed (stopped) before them
+  Memb<Thread>                     workers{8};
   Flt        listingPoll = 0;
   BackgroundFileFind recursiveFind;
   Bool       created = false;
@@ -201,6 +215,7 @@ struct DataBrowser {
   VerifyPaths verifyPaths{*this};
 
   DataBrowser();
+  ~DataBrowser(); // the link, transfer and worker threads end before the lists they use
 
   // --- the window (data_browser_window.cpp) ---
   void create(GuiObj& parent, const Vec2& pos);
@@ -280,6 +295,40 @@ struct DataBrowser {
   // The replies, their command byte read from the connection's data.
   void receivedList(Connection& c);
   void receivedHistory(Connection& c);
+
+  // --- synchronisation (data_browser_sync.cpp) ---
+  void receivedSync(Connection& c);    // 6: the server's tree of the folder to synchronise
+  void receivedElement(Connection& c); // 8: the server's tree of the element to transfer
+  void startJob(SyncJob& new_job);     // the local part now, the rest queued; new_job gets the old job
+  void finishJob();                    // under linkLock: a complete job rewrites the index pak
+  void uploadDone();
+  void downloadDone();
+  void stopTransfers();
+  void queueVersionDownload(const Str& local, const Str& server, const DateTime& version);
+  // Records removing the index entries first .. first + count - 1 and everything below them.
+  void indexRemove(Memb<PakFileData>& records, Int first, Int count);
+  // Records of every file and folder below the disk folder `path`, named relative to the data folder.
+  void indexAdd(Memb<PakFileData>& records, const Str& path);
+  // A local path made from a peer's text: false unless it lies, normalised
+  // and on disk, inside the current job's local root or the data folder.
+  Bool localPathAllowed(const Str& path);
+
+  // --- transfers (data_browser_transfer.cpp) ---
+  void        startTransferThreads();
+  static Bool TransferThread(Thread& thread);
+  static Bool WorkerThread(Thread& thread);
+  Bool        transferPass(); // true when something was taken
+  Bool        workerPass();
+  Bool        uploadPass();   // the upload link's request of this pass; true when one was sent
+  Bool        downloadPass(); // the download link's
+  void        receivedFile(Connection& c);      // 10
+  void        receivedPakHeader(Connection& c); // 25
+  void        receivedPakFiles(Connection& c);  // 27
+  void        updateProgress();                 // both bars, each frame
+  void        storeReceived(Transfer& t);
+  void        readUpload(const SyncJob::Upload& u);
+  void        comparePak(PakHeaderReply& h);
+  void        storePakFiles(PakFilesTransfer& p);
 
   // --- the frame (data_browser_update.cpp) ---
   void update(Bool active);

@@ -77,6 +77,7 @@ void DataBrowser::update(Bool active) {
       historyArrived = false;
     }
   }
+  updateProgress();
   // 4.
   {
     const File* cur = localList();
