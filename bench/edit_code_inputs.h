@@ -173,7 +173,9 @@ inline std::filesystem::path SourceTree() {
     src = p / "src";
     if (p == p.root_path()) return {};
   }
-  return src;
+  // Absolute: __FILE__ may be relative to the build folder, and a header
+  // naming relative paths would be read against its own folder instead.
+  return std::filesystem::canonical(src);
 }
 
 // A header including every engine header under `src` but the platform's, in

@@ -533,6 +533,9 @@ ROWS = [
     counter("BM_BindBuildButtons", "ratio_min", "the same three steps in C++ (fastest iterations)", 1.2),
     absolute("BM_Ops*", "overhead_ns", "machine over native, per instruction", 2, unit="ns"),
     counter("BM_Wide*", "exact_vs_plain", "plain double conversion", 3),
+    counter("BM_BindGameObjUpdate", "ratio", "the same virtual calls in C++", 1.2),
+    counter("BM_BindGameObjUpdateIdle", "ratio", "the same virtual calls in C++"),
+    absolute("BM_BindWorldToAreaPos", "ns_overhead", "wrapper over a direct call", 3, unit="ns"),
 ]
 
 

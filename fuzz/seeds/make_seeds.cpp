@@ -99,6 +99,7 @@
 #include "mesh/x_material.h"
 #include "net/password_hash.h"
 #include "net/version_control_server.h"
+#include "net/version_control_wire.h"
 #include "platform/harness.h"
 #include "platform/registry.h"
 #include "platform/steam/steam_api.h"
@@ -1038,6 +1039,82 @@ void GuiObjsSeeds() {
   }
   Seed("lists", Bytes(f));
 }
+// The data browser's replies: one of each command the link handles, file and
+// pak replies for the target's job ("fuzzid") inside its fixed root.
+void BrowserReplySeeds() {
+  Target = "edit_browser_replies";
+  const Str root = u"/tmp/mv-fuzz-browser-replies/";
+  auto message = [](File& f, Byte command) {
+    f.writeMem();
+    f.putByte(command);
+  };
+  DateTime t;
+  t.zero();
+  t.year = 2021, t.month = 3, t.day = 4, t.hour = 10;
+  Memc<VersionControl::ElementHistoryNode> tree;
+  VersionControl::ElementHistoryNode&      dir = tree.New();
+  dir.type = VC_ELM_DIR;
+  dir.name = u"Sub";
+  dir.history.modifyTime = t;
+  VersionControl::ElementHistoryNode& leaf = dir.children.New();
+  leaf.type = VC_ELM_FILE;
+  leaf.name = u"a.txt";
+  leaf.size = 3;
+  leaf.history.modifyTime = t;
+  {
+    File f;
+    message(f, VC_LIST_RECURSIVE);
+    f.putStr(u"Folder"), f.putStr(u""), f.putBool(true), f.cmpUIntV(UInt(tree.elms()));
+    for (Int i = 0; i < tree.elms(); i++) VcPutNode(f, tree[i]);
+    Seed("sync", Bytes(f));
+  }
+  {
+    File f;
+    message(f, VC_ELM_CONTENTS);
+    f.putStr(u"Folder/Sub"), f.putStr(root + u"Sub"), f.cmpUIntV(UInt(tree.elms()));
+    for (Int i = 0; i < tree.elms(); i++) VcPutNode(f, tree[i]);
+    Seed("element", Bytes(f));
+  }
+  for (Int compressed = 0; compressed < 2; compressed++) {
+    File f;
+    message(f, VC_FILE);
+    f.putStr(u"Sub/a.txt"), f.putStr(root + u"Sub/a.txt|fuzzid"), f.putBool(true), f.putBool(compressed != 0);
+    f.putBool(false);
+    t.save(f);
+    const std::string body = compressed ? Container("abc", COMPRESS_LZMA, 1) : std::string("abc");
+    f.put(body.data(), Int(body.size()));
+    Seed(compressed ? "file-compressed" : "file", Bytes(f));
+  }
+  {
+    Memb<PakFileData> records;
+    PakFileData&      r = records.New();
+    r.name = u"e";
+    r.modifyTime = t;
+    r.data.writeMem();
+    r.data.putStr(u"entry");
+    r.data.pos(0);
+    const fs::path pak_path = Scratch / "w.pak";
+    Pak            pak;
+    if (PakCreate(records, Name(pak_path)) && pak.load(Name(pak_path))) {
+      File f;
+    message(f, VC_PAK_HEADER);
+      f.putStr(root + u"W.world/w.pak"), f.putBool(true);
+      t.save(f);
+      pak.saveHeader(f);
+      Seed("pak-header", Bytes(f));
+    }
+    File f;
+    message(f, VC_PAK_FILES);
+    f.putStr(root + u"W.world/w.pak"), f.putBool(true), f.putUInt(2);
+    f.putStr(u"e"), f.putByte(PAK_DATA_REPLACE), f.putUInt(5);
+    t.save(f);
+    f.put("entry", 5);
+    f.putStr(u"gone"), f.putByte(PAK_DATA_MARK_REMOVED);
+    t.save(f);
+    Seed("pak-files", Bytes(f));
+  }
+}
+
 } // namespace
 
 // --- whole-program builds, model blocks, tools and round trips --------------------------------
@@ -2070,6 +2147,7 @@ int main(int argc, char** argv) {
   CodeProjectSeeds();
   VedrinSeeds();
   CodeDataSeeds();
+  BrowserReplySeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

@@ -257,6 +257,16 @@ void Destructible::enable() {
 }
 
 // --- saved state ----------------------------------------------------------------------------
+void Destructible::Joint::save(File& f) { f << otherId; }
+
+Bool Destructible::Joint::load(File& f) {
+  other = null;
+  joint.del();
+  if (f.get(&otherId, 16)) return true;
+  otherId.zero();
+  return false;
+}
+
 Bool Destructible::save(File& f) {
   if (!_actors.elms())
     Exit(u"Destructible object doesn't have any actors\nFile: \"game\\objects\\destructible\"\nLine: 318");
@@ -271,7 +281,7 @@ Bool Destructible::save(File& f) {
     for (Int i = _joints.elms() - 1; i >= 0; i--)
       if (_joints[i].joint.broken()) _joints.remove(i, true);
     f.putInt(_joints.elms());
-    for (Int i = 0; i < _joints.elms(); i++) f << _joints[i].otherId;
+    for (Int i = 0; i < _joints.elms(); i++) _joints[i].save(f);
     if (!_actors[0].saveState(f)) return false;
   } else {
     PutSavedName(f, _mesh);
@@ -316,7 +326,7 @@ Bool Destructible::load(File& f) {
   Int n;
   if (!f.get(&n, 4) || n < 0 || n > f.left() / 16) return false;
   for (Int i = 0; i < n; i++)
-    if (!f.get(&_joints.New().otherId, 16)) return false;
+    if (!_joints.New().load(f)) return false;
   if (_destruct && UInt(_piece) < UInt(_destruct->parts())) {
     _partMesh = &_destruct->part(_piece).mesh;
     Actor& a = _actors.New();

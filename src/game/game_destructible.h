@@ -36,6 +36,14 @@ struct Destructible : Obj {
     UID           otherId;      // zero for a joint to the world
     MV::Joint     joint;
     Joint() { otherId.zero(); }
+    // A joint is saved as its partner's id (16 bytes): the physics joint is
+    // made again once the partner is found (linkReferences) or, for the
+    // world, when the piece is loaded.
+    void save(File& f);
+    // The partner's id; the partner itself and the physics joint, which
+    // belonged to the record's previous partner, are gone. False when the
+    // file ends first (the record is then a joint to the world).
+    Bool load(File& f);
   };
 
   Destructible() = default;

@@ -39,6 +39,10 @@ struct ObjContainer {
   // belong to another container of the same class); false, nothing changed,
   // when the class cannot move its bodies or either is of another class.
   virtual Bool objSwapBodies(Obj& a, Obj& b) const = 0;
+  // The stable array itself, for readers that walk it as a list of base
+  // objects by its element size: only when an element's address is that of
+  // its Obj part (the class derives from Obj first), else null.
+  virtual _Memx* objBaseList() = 0;
 
   Bool contains(const Obj* obj) const { return objIndex(obj) >= 0; }
 };
@@ -66,6 +70,7 @@ template <typename T> struct ObjMemx : Memx<T>, ObjContainer {
   }
   UInt objElmSize() const override { return Memx<T>::elmSize(); }
   const std::type_info& objClass() const override { return typeid(T); }
+  _Memx* objBaseList() override { return ObjStartsElm() ? static_cast<Memx<T>*>(this) : null; }
   Bool objSwapBodies(Obj& a, Obj& b) const override {
     if (typeid(a) != typeid(T) || typeid(b) != typeid(T)) return false;
     T& x = static_cast<T&>(a);
@@ -81,6 +86,16 @@ template <typename T> struct ObjMemx : Memx<T>, ObjContainer {
     }
     ObjBodiesSwapped(x, y);
     return true;
+  }
+
+ private:
+  // Whether T's Obj part starts a T. The offset of a base is the class's,
+  // so storage of T's size and alignment shows it: the conversion to the
+  // base only adds the offset and reads nothing.
+  static Bool ObjStartsElm() {
+    alignas(T) static unsigned char probe[sizeof(T)];
+    T* t = reinterpret_cast<T*>(probe);
+    return static_cast<const void*>(static_cast<Obj*>(t)) == static_cast<const void*>(t);
   }
 };
 } // namespace MV::Game

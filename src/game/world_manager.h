@@ -127,6 +127,9 @@ struct WorldManager {
   // The waypoint file of that name in the game folder's "Waypoint/"; null
   // for an empty name or a file that does not load.
   Waypoint* findWaypoint(const Str& name);
+  // The same for a waypoint that must exist: one that does not load ends
+  // the program with the cache's message; null for an empty name.
+  Waypoint* getWaypoint(const Str& name);
 
   // --- streaming (world_stream.cpp) ---
   Flt           activeRange() const { return _activeRange; }

@@ -168,4 +168,9 @@ Waypoint* WorldManager::findWaypoint(const Str& name) {
   if (!name.is()) return null;
   return Waypoints.get((_gameDir + "Waypoint/" + name)());
 }
+
+Waypoint* WorldManager::getWaypoint(const Str& name) {
+  if (!name.is()) return null;
+  return Waypoints.require((_gameDir + "Waypoint/" + name)());
+}
 } // namespace MV::Game

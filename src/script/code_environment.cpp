@@ -16,6 +16,10 @@ void CodeEnvironment::create(CodeProgram& program) {
   if (calls.elms() < SCRIPT_CALL_FRAMES_RESERVED) calls.setNum(SCRIPT_CALL_FRAMES_RESERVED);
   ip = end = frame = params = object = result = heap = code = null;
   fast.del();
+  fastAddresses.del();
+  fastHeap = null;
+  fastHeapSize = -1;
+  fastLinked = false;
   lastOp = null;
   func = null;
   debug = false;
@@ -35,6 +39,10 @@ void CodeEnvironment::del() {
   stack.del();
   calls.del();
   fast.del();
+  fastAddresses.del();
+  fastHeap = null;
+  fastHeapSize = -1;
+  fastLinked = false;
   callDepth = 0;
 }
 

@@ -62,11 +62,18 @@ struct CodeEnvironment {
   Int        addressCount = 0;
   Str        error;            // why the last run failed, when there is a text for it
   ULong      executed = 0;     // instructions the last run performed (counted in MV_SCRIPT_COUNT builds only)
-  // Runs go over the pre-decoded form (fast_code.h), rebuilt at every
-  // top-level run from the canonical bytes; false runs the canonical
-  // instruction loop itself (both give the same results).
+  // Runs go over the pre-decoded form (fast_code.h), brought up to date
+  // with the canonical bytes at every top-level run (what changed is
+  // decoded again); false runs the canonical instruction loop itself (both
+  // give the same results).
   Bool           predecoded = true;
   Mems<FastCode> fast;             // per function of the program
+  // What `fast` was decoded against, and whether its labels and call links
+  // are filled in.
+  Byte*          fastHeap = null;
+  Int            fastHeapSize = -1;
+  Mems<Ptr>      fastAddresses;
+  Bool           fastLinked = false;
   FastOp*        lastOp = null;    // the decoded op running, for the fault guard
 
   CodeEnvironment() {}

@@ -218,6 +218,7 @@ void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunRe
       src->path = texts[i].path;
       src->active = true;
       src->header = texts[i].engineHeader;
+      src->both_modes = false; // compiled, never shown
       Str line;
       const Str& text = texts[i].text;
       for (Int c = 0; c <= text.length(); c++) {

@@ -118,6 +118,12 @@ struct FastCode {
   Mems<Int>    index; // byte offset / 4 -> index in ops; -1 inside an instruction
   Byte*        code = null;
   Int          size = 0;
+  Mems<Byte>   bytes;          // the canonical bytes decoded
+  Int          frameSize = -1; // the function's frame size then
+
+  // Decoded from the function as it stands: the same code buffer, bytes
+  // and frame size.
+  Bool current(const CodeFunc& func) const;
 
   // The op at a place a handler returned: the end (or past it) is FAST_END;
   // null for a place that starts no instruction.
@@ -130,7 +136,9 @@ struct FastCode {
   }
 };
 
-// Decodes every function of the machine's program (its funcs) into
-// env.fast; the labels are filled by the run loop.
+// Brings env.fast up to date with the machine's program (its funcs): a
+// function is decoded again when it is not current, every one when the
+// count, the heap or the address table changed. The labels and call links
+// are filled by the run loop after any function was decoded.
 void DecodeProgram(CodeEnvironment& env);
 } // namespace MV

@@ -557,10 +557,35 @@ const FastTable& Table() {
 [[noreturn, gnu::cold]] void BadTarget() { ThrowScriptFault("jump or return into the middle of an instruction"); }
 } // namespace
 
+Bool FastCode::current(const CodeFunc& func) const {
+  return code == func.codeStart() && size == func.code.elms() && frameSize == func.frameSize &&
+         bytes.elms() == size && (!size || !std::memcmp(bytes.data(), code, size_t(size)));
+}
+
 void DecodeProgram(CodeEnvironment& env) {
   const FastTable& table = Table();
-  env.fast.setNum(env.funcCount);
-  for (Int i = 0; i < env.funcCount; i++) DecodeFunction(env, env.funcs[i], env.fast[i], table);
+  Int              n = env.addressCount > 0 ? env.addressCount : 0;
+  Bool all = env.fast.elms() != env.funcCount || env.fastHeap != env.heap || env.fastHeapSize != env.heapSize ||
+             env.fastAddresses.elms() != n ||
+             (n && std::memcmp(env.fastAddresses.data(), env.addresses, size_t(n) * sizeof(Ptr)));
+  if (all) {
+    env.fast.del();
+    env.fast.setNum(env.funcCount);
+    env.fastHeap = env.heap;
+    env.fastHeapSize = env.heapSize;
+    env.fastAddresses.setNum(n);
+    if (n) std::memcpy(env.fastAddresses.data(), env.addresses, size_t(n) * sizeof(Ptr));
+  }
+  for (Int i = 0; i < env.funcCount; i++) {
+    FastCode&       fc = env.fast[i];
+    const CodeFunc& f = env.funcs[i];
+    if (!all && fc.current(f)) continue;
+    DecodeFunction(env, f, fc, table);
+    fc.frameSize = f.frameSize;
+    fc.bytes.setNum(fc.size);
+    if (fc.size) std::memcpy(fc.bytes.data(), fc.code, size_t(fc.size));
+    env.fastLinked = false;
+  }
 }
 
 // --- the run loop ------------------------------------------------------------------
@@ -588,13 +613,16 @@ void CodeEnvironment::execute() {
 #undef MV_FAST_COMPARE
 #undef MV_FAST_STEP
   };
-  for (Int f = 0; f < fast.elms(); f++)
-    for (Int i = 0; i < fast[f].ops.elms(); i++) {
-      FastOp& o = fast[f].ops[i];
-      o.go = labels[o.kind];
-      if (o.kind == FAST_CALL) o.jump = fast[o.callee].ops.data();
-      o.goLeft = o.entry >= 0 ? labels[o.entry] : null;
-    }
+  if (!fastLinked) {
+    for (Int f = 0; f < fast.elms(); f++)
+      for (Int i = 0; i < fast[f].ops.elms(); i++) {
+        FastOp& o = fast[f].ops[i];
+        o.go = labels[o.kind];
+        if (o.kind == FAST_CALL) o.jump = fast[o.callee].ops.data();
+        o.goLeft = o.entry >= 0 ? labels[o.entry] : null;
+      }
+    fastLinked = true;
+  }
   FastOp* op = fast[current].at(ip);
   if (!op) BadTarget();
   FastRegs  regs{frame}; // kept equal to frame

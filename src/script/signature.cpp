@@ -22,6 +22,10 @@ Bool PrimitiveName(const std::u16string& name) {
 Bool NamePart(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'; }
 
 Str BarePrimitives(const Str& text) {
+  // Most texts name nothing of the engine's space: they stay as they are.
+  Bool named = false;
+  for (Int i = 0; i + 2 < text.length() && !named; i++) named = text[i] == u'M' && text[i + 1] == u'V' && text[i + 2] == u'.';
+  if (!named) return text;
   std::u16string t(text() ? text() : u"", size_t(text.length())), out;
   for (size_t i = 0; i < t.size();) {
     if (t.compare(i, 3, u"MV.") == 0 && (i == 0 || (!NamePart(t[i - 1]) && t[i - 1] != u'.'))) {

@@ -1,6 +1,7 @@
 // Opening and closing worlds: the folders a world needs, the settings it is
 // opened with, the message when it cannot open, what closing keeps, area
-// data written back on unload (whole or not at all), and waypoints.
+// data written back on unload (whole or not at all), and waypoints (found
+// or required).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,6 +107,11 @@ TEST(WorldOpen, WaypointsOfTheGameFolder) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->points.elms(), 1);
   EXPECT_EQ(w.findWaypoint(u"path"), found);
+  // The form for waypoints that must exist: the same entry, nothing for an
+  // empty name, and the end of the program for one that does not load.
+  EXPECT_EQ(w.getWaypoint(u"path"), found);
+  EXPECT_EQ(w.getWaypoint(S), nullptr);
+  EXPECT_EXIT(w.getWaypoint(u"missing"), testing::ExitedWithCode(255), "Can't load \".*/Game/Waypoint/missing\"");
 }
 // The area under a position is Floor of the position over the area size,
 // also at the edges of areas, below zero, past the Int range and for NaN.

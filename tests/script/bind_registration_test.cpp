@@ -33,18 +33,18 @@ const struct ReviewedList {
     {"base_binding_texts.txt", 611, 610 - 13}, // one not bound; 13 texts share earlier wrappers
     {"geometry_binding_texts.txt", 643, 643 - 12}, // 20 texts in 8 share groups
     {"shape_binding_texts.txt", 755, 755}, // each text its own wrapper
-    // 552 texts bound, each by its own wrapper; 64 of the editor and the game
-    // framework waiting for those bindings.
-    {"second_series_binding_texts.txt", 616, 552},
+    // 553 texts bound, each by its own wrapper; 63 of the editor waiting for
+    // those bindings.
+    {"second_series_binding_texts.txt", 616, 553},
     // Graphics: 638 texts bound, each by its own wrapper; three of the
     // editor's classes waiting for those bindings.
     {"graphics_binding_texts.txt", 641, 638},
     // Skeletons, animation, sound, mesh elements and meshes: 696 texts bound,
     // each by its own wrapper; 6 of the editor and the game framework waiting.
     {"skeleton_sound_mesh_binding_texts.txt", 702, 696},
-    // Physics and input: 634 texts bound, each by its own wrapper; 5 of the
-    // game framework and the editor waiting for those bindings.
-    {"phys_input_binding_texts.txt", 639, 634},
+    // Physics and input: 636 texts bound, each by its own wrapper; 3 of the
+    // editor waiting for those bindings.
+    {"phys_input_binding_texts.txt", 639, 636},
     // Member descriptions, water, video and the game framework's path
     // finding: 119 texts bound, each by its own wrapper.
     {"member_water_video_binding_texts.txt", 119, 119},
@@ -54,12 +54,12 @@ const struct ReviewedList {
     // GUI objects, the GUI manager and the widgets: 499 texts bound, each by
     // its own wrapper; 11 of the editor and the game framework waiting.
     {"gui_binding_texts.txt", 510, 499},
-    // Networking, SQL and version control: 321 texts bound, each by its own
-    // wrapper; five of the game framework and the editor waiting.
-    {"net_binding_texts.txt", 326, 321},
-    // The game framework's objects and world: 366 texts bound, each by its
-    // own wrapper; 15 waiting (see the list).
-    {"game_binding_texts.txt", 381, 366},
+    // Networking, SQL and version control: 325 texts bound, each by its own
+    // wrapper; one of the editor waiting.
+    {"net_binding_texts.txt", 326, 325},
+    // The game framework's objects and world: 370 texts bound, each by its
+    // own wrapper; 11 of the editor waiting (see the list).
+    {"game_binding_texts.txt", 381, 370},
 };
 
 ReviewedTexts ReadReviewedTexts() {

@@ -282,3 +282,38 @@ TEST(CodeEnvironmentTest, ACallOutsideTheProgramFailsTheRun) {
     EXPECT_FALSE(p.environment.run(p.functions[0])) << debug;
   }
 }
+
+// The decoded form is kept from run to run and follows the code: a callee
+// rewritten in place (same size, another operator) or grown into a new
+// buffer runs as it now stands, and so does a frame size changed alone.
+TEST(CodeEnvironmentTest, RunsFollowCodeChangedBetweenThem) {
+  CodeProgram p;
+  MakeProgram(p, 2, false);
+  Asm caller;
+  caller.add("call func", {Callee(1, 0)});
+  caller.into(p.functions[0], 16);
+  auto callee = [&](CChar8* op, Bool grow) {
+    Asm a;
+    a.add(op, {Param(0), Imm(10), Imm(1)});
+    if (grow) a.add("int operator+(int,int)", {Param(0), Param(0), Imm(100)});
+    a.into(p.functions[1], 8);
+  };
+  callee("int operator-(int,int)", false);
+  p.environment.create(p);
+  ASSERT_TRUE(p.environment.run(p.functions[0]));
+  EXPECT_EQ(EnvStackInt(p, 0), 9);
+  ASSERT_TRUE(p.environment.run(p.functions[0]));
+  EXPECT_EQ(EnvStackInt(p, 0), 9) << "run again unchanged";
+  Byte* before = p.functions[1].codeStart();
+  callee("int operator+(int,int)", false);
+  ASSERT_EQ(p.functions[1].codeStart(), before) << "rewritten in place";
+  ASSERT_TRUE(p.environment.run(p.functions[0]));
+  EXPECT_EQ(EnvStackInt(p, 0), 11);
+  callee("int operator*(int,int)", true);
+  ASSERT_TRUE(p.environment.run(p.functions[0]));
+  EXPECT_EQ(EnvStackInt(p, 0), 110);
+  // A frame too small for what the caller's call writes past it: the run
+  // that follows must see the new size.
+  p.functions[0].frameSize = SCRIPT_STACK_SIZE;
+  EXPECT_FALSE(p.environment.run(p.functions[0]));
+}

@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "../common/tool_file.h"
 #include "base/str_library.h"
 #include "edit/code/class_members.h"
 #include "edit/code/editor/code_data.h"
@@ -34,6 +33,8 @@
 #include "file/file.h"
 #include "platform/utf.h"
 #include "script/signature.h"
+// Last: <fcntl.h> defines names (LOCK_READ) that the engine's headers use.
+#include "../common/tool_file.h"
 
 using namespace MV;
 namespace fs = std::filesystem;

@@ -16,7 +16,15 @@
 #include "base/thread.h"
 #include "file/file_find.h"
 #include "file/pak.h"
+#include "animation/animation.h"
+#include "animation/skeleton.h"
+#include "game/obj_params.h"
+#include "graphics/font.h"
 #include "graphics/image.h"
+#include "graphics/particles.h"
+#include "mesh/material.h"
+#include "mesh/mesh.h"
+#include "physics/phys_body.h"
 #include "gui/button.h"
 #include "gui/cmenu.h"
 #include "gui/gui_style.h"
@@ -31,7 +39,10 @@
 #include "gui/window.h"
 #include "gui/window_io.h"
 #include "math/color.h"
+#include "edit/browser/data_browser_sync.h"
 #include "edit/browser/file_server.h"
+#include "edit/browser/icon_loader.h"
+#include "edit/browser/verify_paths.h"
 #include "net/connection.h"
 
 namespace MV {
@@ -42,6 +53,10 @@ namespace MV::Edit {
 // --- helpers -----------------------------------------------------------------------
 // The size text of the editor's file lists: "1000", "5,0 KB", "1,5 MB" ...
 Str SizeText(Long size);
+// Four lines about an image: its size ("64x32", a 3D image adding "x" and
+// its depth), its mip maps, its type's name and its mode ("2D", "3D",
+// "Cube", "Soft"; nothing for another mode).
+Str ImageInfo(const Image& image);
 // A pak inside a world folder: "pak" with ".world/" (or "\") in the path.
 Bool IsWorldPak(const Str& path);
 // Sets the modification time of `path` to now and, for a folder, of
@@ -54,6 +69,7 @@ struct DataBrowser {
   struct File {
     Image    image;  // the element's own thumbnail (listing only)
     ImagePtr icon;   // shown in the icon or "Preview" column
+    Image*   shown = null; // what the "Preview" column draws: the own image when it has one, else the icon
     Str      name, ext, path, user, desc;
     DateTime modifyTimeLocal, modifyTimeUTC, operationTime, versionTime;
     Bool     exists = false, compressed = false, readOnlyOrHidden = false, newer = false, older = false,
@@ -73,8 +89,11 @@ struct DataBrowser {
     Str  fullPath() const; // path + "/" + name
     void setDesc();        // ext, the tool tip, the icon and the colour
     void setColor();       // textColor from the comparison flags
-    // The static icon of its kind; none until element icons exist.
-    void setDefaultIcon() { icon.clear(); }
+    // The local, server and history rows show no icon; rows of the
+    // all-files listing show the static icon of their kind (setFileIcon).
+    void setDefaultIcon() { icon.clear(), setShown(); }
+    void setFileIcon();
+    void setShown() { shown = image.is() ? &image : icon(); }
   };
   // The sort text of a name: every run of decimal digits as its value in
   // exactly 10 digits, so "a2" sorts before "a10".
@@ -153,12 +172,50 @@ struct DataBrowser {
   Memc<Str>  updatedFiles, createdDirs;
   Int        uploadsTotal = 0, uploadsDone = 0, downloadsTotal = 0, downloadsDone = 0;
   Pak        indexPak;
+  // The synchronisation (data_browser_sync.cpp, data_browser_transfer.cpp),
+  // also under linkLock: the current job, whose lists are the upload and
+  // download links' queues, and the records between the threads.
+  SyncJob                          job;
+  Int                              pendingDownloads = 0; // requests sent on the download link, not yet answered
+  Bool                             listAfterUploads = false; // the upload link lists the server folder again
+  TransferQueue<Transfer>          received, prepared, ready;
+  TransferQueue<PakHeaderReply>    pakHeaders;
+  TransferQueue<PakFilesTransfer>  pakFilesReceived, pakFilesToSend;
+  TransferQueue<PakFilesRequest>   pakFileRequests;
+  CritSect                         threadsLock; // around starting and stopping the transfer and worker threads
+  Thread                           transferThread; // after the lists: destroyed (stopped) before them
+  Memb<Thread>                     workers{8};
   Flt        listingPoll = 0;
   BackgroundFileFind recursiveFind;
   Bool       created = false;
   FileServer fileServer;
+  IconLoader icons; // thumbnails of the listing
+  // The preview (data_browser_preview.cpp). Its path and size are taken
+  // under previewLock, a lock of their own: the link threads hold linkLock
+  // through whole replies, and the draw must not wait for them.
+  CritSect        previewLock;
+  Str             previewPath;
+  Long            previewSize = -1;
+  Flt             previewYaw = 0, previewPitch = 0, previewZoom = 1;
+  Image           previewImage, previewImageCopy;
+  Mesh            previewMesh; // or the ball that carries a previewed material
+  Material        previewMaterial;
+  Bool            materialPreviewed = false, guiStyleLoaded = false, textStyleLoaded = false;
+  Particles       previewParticles;
+  GuiStyle        previewGuiStyle;
+  TextDS          previewTextStyle;
+  Skeleton        previewSkeleton;
+  Animation       previewAnimation;
+  PhysBody        previewPhys;
+  Game::ObjParams previewObj;
+  Str             previewText;
+  Font            previewFont;
+  Region          pakRegion;
+  using VerifyPaths = VerifyPathsWindow;
+  VerifyPaths verifyPaths{*this};
 
   DataBrowser();
+  ~DataBrowser(); // the link, transfer and worker threads end before the lists they use
 
   // --- the window (data_browser_window.cpp) ---
   void create(GuiObj& parent, const Vec2& pos);
@@ -187,6 +244,25 @@ struct DataBrowser {
   void applyFilter(List<File>& list, Memb<File>& store, Bool reset_thumbs);
   void listAll();
   void pollListing(); // takes what the recursive find found
+  // The listing's thumbnails: requests for the rows still without one (in
+  // the draw), and the finished ones handed to their rows (in the update).
+  void updateIcons();
+  void takeIcons();
+
+  // --- the preview (data_browser_preview.cpp) ---
+  enum PREVIEW_KIND : Int {
+    PREVIEW_NONE, PREVIEW_IMAGE, PREVIEW_OBJECT, PREVIEW_MESH, PREVIEW_MATERIAL, PREVIEW_PARTICLES, PREVIEW_SKELETON,
+    PREVIEW_ANIMATION, PREVIEW_PHYS, PREVIEW_TEXT, PREVIEW_FONT, PREVIEW_GUI_STYLE, PREVIEW_TEXT_STYLE, PREVIEW_PAK,
+  };
+  // Makes the path the previewed element and loads it; the same path in any
+  // letter case loads nothing again.
+  void         previewFile(const Str& path);
+  void         resetPreview(); // the next preview loads again (from the link threads too)
+  PREVIEW_KIND previewKind() const; // what is loaded, in the order it is drawn
+  Str          previewInfo() const; // the information lines under the file's name and size
+  void         previewMaterials(Memc<MaterialPtr>& materials) const;
+  void         drawPreview();
+  void         clearPreview();
   // The File named `name` among the first `elms` (all when negative) of a
   // store sorted by name; null when none.
   static File* findFile(Memb<File>& store, const Str& name, Int elms = -1);
@@ -219,6 +295,40 @@ struct DataBrowser {
   // The replies, their command byte read from the connection's data.
   void receivedList(Connection& c);
   void receivedHistory(Connection& c);
+
+  // --- synchronisation (data_browser_sync.cpp) ---
+  void receivedSync(Connection& c);    // 6: the server's tree of the folder to synchronise
+  void receivedElement(Connection& c); // 8: the server's tree of the element to transfer
+  void startJob(SyncJob& new_job);     // the local part now, the rest queued; new_job gets the old job
+  void finishJob();                    // under linkLock: a complete job rewrites the index pak
+  void uploadDone();
+  void downloadDone();
+  void stopTransfers();
+  void queueVersionDownload(const Str& local, const Str& server, const DateTime& version);
+  // Records removing the index entries first .. first + count - 1 and everything below them.
+  void indexRemove(Memb<PakFileData>& records, Int first, Int count);
+  // Records of every file and folder below the disk folder `path`, named relative to the data folder.
+  void indexAdd(Memb<PakFileData>& records, const Str& path);
+  // A local path made from a peer's text: false unless it lies, normalised
+  // and on disk, inside the current job's local root or the data folder.
+  Bool localPathAllowed(const Str& path);
+
+  // --- transfers (data_browser_transfer.cpp) ---
+  void        startTransferThreads();
+  static Bool TransferThread(Thread& thread);
+  static Bool WorkerThread(Thread& thread);
+  Bool        transferPass(); // true when something was taken
+  Bool        workerPass();
+  Bool        uploadPass();   // the upload link's request of this pass; true when one was sent
+  Bool        downloadPass(); // the download link's
+  void        receivedFile(Connection& c);      // 10
+  void        receivedPakHeader(Connection& c); // 25
+  void        receivedPakFiles(Connection& c);  // 27
+  void        updateProgress();                 // both bars, each frame
+  void        storeReceived(Transfer& t);
+  void        readUpload(const SyncJob::Upload& u);
+  void        comparePak(PakHeaderReply& h);
+  void        storePakFiles(PakFilesTransfer& p);
 
   // --- the frame (data_browser_update.cpp) ---
   void update(Bool active);

@@ -27,6 +27,7 @@ void RegisterDataBrowser() {
   h.drop = DataBrowserDrop;
   h.locate = DataBrowserLocate;
   h.releaseThumbnails = [] { Browser.releaseThumbnails(); };
+  h.updateIcons = [] { Browser.updateIcons(); };
   h.del = [] {
     Browser.del();
     ConnectWindow.del(); // the connect window has no shut-down of its own

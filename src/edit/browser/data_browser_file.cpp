@@ -5,6 +5,7 @@
 #include "base/text_number.h"
 #include "edit/browser/data_browser.h"
 #include "file/file_find.h"
+#include "graphics/image_type.h"
 #include "file/file_info.h"
 #include "file/fs.h"
 #include "platform/fs.h"
@@ -18,6 +19,19 @@ Str SizeText(Long size) {
   Str s = TextInt(I64(v / 10));
   if (step > 0 && v < 1000) s += Str(u",") + TextInt(I64(v % 10));
   return s + units[step];
+}
+
+Str ImageInfo(const Image& image) {
+  static const char16_t* const modes[] = {u"2D", u"3D", u"Cube", u"Soft"};
+  Str s = TextInt(I64(image.x())) + Str(u"x") + TextInt(I64(image.y()));
+  if (image.mode() == IMAGE_VOLUME) s += Str(u"x") + TextInt(I64(image.z()));
+  s += Str(u"\n") + TextInt(I64(image.mipMaps())) + Str(u" mip map(s)\n");
+  const Int type = Int(image.type());
+  if (type >= 0 && type < IMAGE_TYPES && ImageTI[type].name) s += ImageTI[type].name;
+  s += u"\n";
+  const Int mode = Int(image.mode());
+  if (mode >= 0 && mode < 4) s += modes[mode];
+  return s;
 }
 
 Bool IsWorldPak(const Str& path) {
@@ -48,6 +62,11 @@ DataBrowser::File::~File() {
   image.del();
 }
 
+void DataBrowser::File::setFileIcon() {
+  icon = FileIcon(Int(type));
+  setShown();
+}
+
 void DataBrowser::File::take(File& src) {
   icon = src.icon;
   name = src.name, ext = src.ext, path = src.path, user = src.user, desc = src.desc;
@@ -58,6 +77,7 @@ void DataBrowser::File::take(File& src) {
   restorable = src.restorable;
   type = src.type, spare = src.spare, size = src.size, packedSize = src.packedSize;
   textColor = src.textColor, imageColor = src.imageColor, alphaMode = src.alphaMode;
+  setShown();
 }
 
 Str DataBrowser::File::fullPath() const {

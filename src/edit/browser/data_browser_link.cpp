@@ -1,6 +1,7 @@
 // The data browser's link to a data server or to another editor: the three
 // connections (browse, upload, download), each one's thread with the
-// handshake and its failures, and the listing and history replies.
+// handshake and its failures, and the listing and history replies (the
+// replies that change files are data_browser_sync.cpp and _transfer.cpp).
 //
 // Index: connecting · the link thread · replies.
 #include <initializer_list>
@@ -61,6 +62,7 @@ void DataBrowser::disconnect() {
     l->versionSent = false;
     l->level = 0;
   }
+  stopTransfers();
   CritSectLock lock(linkLock);
   elmRequestLocal.clear();
   elmRequestServer.clear();
@@ -108,15 +110,24 @@ Bool DataBrowser::serverReply(ServerLink& link) {
       requestServerList(link);
     } break;
     case VC_LIST: receivedList(c); break;
+    case VC_LIST_RECURSIVE: receivedSync(c); break;
+    case VC_ELM_CONTENTS: receivedElement(c); break;
+    case VC_FILE: receivedFile(c); break;
     case VC_HISTORY_FILES: receivedHistory(c); break;
-    default: break; // nothing else is asked for on this link
+    case VC_PAK_HEADER: receivedPakHeader(c); break;
+    case VC_PAK_FILES: receivedPakFiles(c); break;
+    default: break; // nothing else is asked for
   }
   return true;
 }
 
 Bool DataBrowser::serverUpdate(ServerLink& link) {
   Connection& c = link.connection;
-  if (c.receive(10) && !serverReply(link)) return false;
+  // At most one request per pass; the browse link's requests are the window's own.
+  Bool sent = false;
+  if (&link == &uploadLink) sent = uploadPass();
+  else if (&link == &downloadLink) sent = downloadPass();
+  if (c.receive(sent ? 0 : 10) && !serverReply(link)) return false;
   switch (c.state()) {
     case CONNECT_VERSION_MISMATCH: return LinkFailed(link, u"Server uses software with different version");
     case CONNECT_HANDSHAKE:
@@ -134,14 +145,6 @@ Bool DataBrowser::serverUpdate(ServerLink& link) {
 }
 
 // --- replies --------------------------------------------------------------------------------
-// A name a server may give an element: one component, no way up or out.
-static Bool SafeElementName(const Str& name) {
-  if (!name.is() || Equal(name(), u".") || Equal(name(), u"..")) return false;
-  for (Int i = 0; i < name.length(); i++)
-    if (IsSlash(name[i]) || name[i] < 32 || name[i] == 127) return false;
-  return true;
-}
-
 static void LocalOf(const DateTime& utc, DateTime& local) {
   local = utc;
   if (local.valid()) local.toLocal();

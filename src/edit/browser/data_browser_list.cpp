@@ -195,6 +195,7 @@ Bool DataBrowser::visibleByFilter(const File& f, Bool folders_stay, Bool match_f
 
 void DataBrowser::applyFilter(List<File>& list, Memb<File>& store, Bool reset_thumbs) {
   const Bool is_listing = &list == &listingList;
+  if (is_listing && reset_thumbs) icons.clear();
   if (is_listing && reset_thumbs)
     for (Int i = 0; i < store.elms(); i++) store[i].thumbRequested = false;
   const Bool folders_stay = &list == &localList || &list == &serverList;
@@ -246,6 +247,7 @@ void DataBrowser::compare() {
 
 // --- recursive listing ------------------------------------------------------------------------
 void DataBrowser::listAll() {
+  icons.clear();
   if (listingRegion.hidden()) recursiveFind.clear();
   else recursiveFind.find(localPath);
   listingList.clear();
@@ -277,7 +279,7 @@ void DataBrowser::pollListing() {
     // Meshes, objects, materials and pictures wait for their thumbnails.
     if (!Equal(ext(), u"mesh") && !Equal(ext(), u"obj") && !Equal(ext(), u"mtrl") && !Equal(ext(), u"gfx") &&
         ExtType(ext) != EXT_IMAGE) {
-      f.setDefaultIcon();
+      f.setFileIcon();
       f.thumbDone = true;
     }
   }

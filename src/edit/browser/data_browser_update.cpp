@@ -77,6 +77,7 @@ void DataBrowser::update(Bool active) {
       historyArrived = false;
     }
   }
+  updateProgress();
   // 4.
   {
     const File* cur = localList();
@@ -218,6 +219,8 @@ void DataBrowser::update(Bool active) {
 
   // 15.
   pollListing();
+  // 16.
+  takeIcons();
 }
 
 // --- filter tabs --------------------------------------------------------------------------

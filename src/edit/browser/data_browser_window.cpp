@@ -79,6 +79,7 @@ static void FilterChanged(Ptr user) {
   b.applyFilter(b.serverList, b.server, true);
   b.applyFilter(b.listingList, b.listing, true);
 }
+static void VerifyPressed(Ptr user) { Self(user).verifyPaths.start(Self(user).localPath); }
 static void ListAllPressed(Ptr user) {
   DataBrowser& b = Self(user);
   for (GuiObj* o : std::initializer_list<GuiObj*>{&b.listingRegion, &b.serverTitle, &b.renameButton, &b.touchButton,
@@ -130,6 +131,7 @@ static void ResolvePressed(Ptr user) {
   b.resolveButton.hide();
 }
 static void PreviewBig(Ptr user) { Self(user).resize(); }
+static void PreviewDraw(Viewport& v) { Self(v.tag).drawPreview(); }
 static void SkeletonPressed(Ptr user) { Self(user).skeletonPicker.load(); }
 
 static void DropSetPath() {
@@ -228,7 +230,8 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
   listAllButton.mode = BUTTON_TOGGLE;
   listAllButton.desc(u"List all files from current level and sub-folders");
   const Rect& la = listAllButton.rect;
-  main += verifyButton.create(Rect(la.max.x + 0.35f, la.max.y - 0.04f, la.max.x + 0.6f, la.max.y), u"Verify Paths");
+  main += verifyButton.create(Rect(la.max.x + 0.35f, la.max.y - 0.04f, la.max.x + 0.6f, la.max.y), u"Verify Paths")
+              .func(VerifyPressed, this);
   verifyButton.desc(
       u"Verify paths for all resources from current level and sub-folders.\n\nThis loads all resources and verifies, "
       u"that they access other files only from Data folder,\nand not files outside of Data folder.\n\nThis is "
@@ -247,7 +250,7 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
   main += historyTitle.create(Vec2(0, 0), u"History");
 
   // 8. The preview.
-  main += preview.create();
+  main += preview.create(PreviewDraw, this);
   preview.desc(u"Press LMB to rotate the camera\nPress 2xLMB to open the file\nPress MMB to toggle preview size");
   preview.from = 0.01f, preview.range = 200;
   main += previewTitle.create(Vec2(0, 0), u"Preview");
@@ -311,7 +314,7 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
   }
   {
     ListColumn c[4];
-    c[0] = ListColumn(&File::icon, 0.3f, u"Preview");
+    c[0] = ListColumn(DATA_IMAGE_PTR, Off(&File::shown), sizeof(Image*), 0.3f, u"Preview");
     c[1] = ListColumn(&File::name, 0.5f, u"Name");
     c[1].sort = &nameSort;
     c[2] = ListColumn(&File::path, 1.21f, u"Path");
@@ -417,6 +420,8 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
   // 17.-18.
   skeletonPicker.create(u"skel", Str(DataPath()));
   skeletonPicker.hide();
+  verifyPaths.create();
+  icons.createWhite();
   {
     Node<CMenuElm> n;
     n.New().create(u"Set Path to Element", DropSetPath);
@@ -524,6 +529,7 @@ void DataBrowser::releaseThumbnails() {
     if ( f.image.mode() == IMAGE_RT_TEXTURE) {
       f.icon.clear();
       f.image.del();
+      f.setShown();
       f.thumbRequested = false, f.thumbDone = false;
     }
   }
@@ -535,6 +541,27 @@ void DataBrowser::del() {
   DisconnectPressed(this);
   for (Window* w : {&renameWindow, &touchWindow, &createFolderWindow, &removeWindow, &replaceWindow}) w->del();
   skeletonPicker.del();
+  verifyPaths.del();
+  icons.clear();
+  icons.thread.del(); // ends after the request in hand
+  icons.white.del();
+  {
+    CritSectLock lock(icons.lock);
+    icons.results.del();
+    icons.requests.del();
+  }
+  {
+    CritSectLock lock(previewLock);
+    previewPath.clear(), previewSize = -1;
+  }
+  clearPreview(); // device images go with the display
+  // Every row holds cache images (its icon) that go with the display.
+  for (List<File>* l : {&localList, &serverList, &historyList, &pakList, &listingList}) l->clear();
+  for (Memb<File>* m : {&local, &server, &history, &pak, &listing}) m->clear();
+  {
+    CritSectLock lock(linkLock);
+    serverListing.clear(), historyListing.clear();
+  }
   recursiveFind.del();
   created = false;
 }

@@ -5,14 +5,14 @@
 
 namespace MV {
 Bool IsProjectSymbol(const Symbol& s) {
-  const Edit::Source* src = dynamic_cast<const Edit::Source*>(s.source);
+  const Edit::Source* src = s.source ? s.source->editSource() : null;
   return s.declCount && src && src->active && !src->header;
 }
 
 namespace {
 Bool OutsideProject(const Symbol& s) {
   if (s.type == SYMBOL_KEYWORD || !s.source) return true;
-  const Edit::Source* src = dynamic_cast<const Edit::Source*>(s.source);
+  const Edit::Source* src = s.source->editSource();
   return !src || !src->active || src->header;
 }
 

@@ -8,9 +8,16 @@
 namespace MV {
 struct Symbol;
 struct Token;
+namespace Edit {
+struct Source;
+}
 
 struct CodeSource {
   virtual ~CodeSource() {}
+
+  // The editor's document behind this one, or null: asked for every symbol
+  // of a build, where a dynamic_cast costs a walk over the class graph.
+  virtual Edit::Source* editSource() const { return null; }
 
   virtual Int    tokenCount() const = 0;    // length of the token list
   virtual Token* token(Int i) const = 0;    // null outside the list

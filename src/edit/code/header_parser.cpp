@@ -46,7 +46,7 @@ Source* HeaderParser::find(const Str& path) const {
 }
 
 void HeaderParser::clear() {
-  sources.clear();
+  DelSources(sources);
   inclusions = skipped = 0;
 }
 

@@ -33,5 +33,6 @@ struct HeaderParser {
   void parseHeader(const Str& path, Memc<Macro>& macros);
   // Every held source, and the symbols they declared, gone.
   void clear();
+  ~HeaderParser() { clear(); }
 };
 } // namespace MV::Edit

@@ -145,13 +145,21 @@ Int Line::wordStartBefore(Int x) const {
   return wordStart(x);
 }
 
-void Line::parse(Bool starts, Bool pre_in) {
+void Line::parse(Bool starts, Bool pre_in, Bool both) {
   if (changed || pre_in != preproc_in) {
     LineMode::parse(*this, *this, starts, pre_in);
-    alt_mode.parse(*this, *this, !starts, pre_in);
+    if (both) alt_mode.parse(*this, *this, !starts, pre_in);
+    else alt_mode.clear();
+    alt_valid = both;
     changed = false;
   } else if (starts != starts_in_comment) {
-    LineMode::swap(alt_mode);
+    if (alt_valid) {
+      LineMode::swap(alt_mode);
+    } else {
+      LineMode::parse(*this, *this, starts, pre_in);
+      if (both) alt_mode.parse(*this, *this, !starts, pre_in);
+      alt_valid = both;
+    }
   }
 }
 

@@ -19,6 +19,7 @@ struct Line : Str, LineMode {
   UID         id;                   // random; kept by undo, named by the navigation history
   Source*     source = null;
   LineMode    alt_mode;             // the tokenization for the other comment start state
+  Bool        alt_valid = false;    // alt_mode was tokenized with the own mode
   Memc<Token> preproc_tokens;
 
   Line();
@@ -57,8 +58,10 @@ struct Line : Str, LineMode {
 
   // Tokenizes both modes when the text changed or the directive state from
   // the line above differs; otherwise swaps the modes when the comment state
-  // from above is not the one the own mode was made for.
-  void parse(Bool starts_in_comment, Bool preproc_in);
+  // from above is not the one the own mode was made for. Without both, the
+  // other mode is left empty and the own one is tokenized again when the
+  // comment state changes.
+  void parse(Bool starts_in_comment, Bool preproc_in, Bool both = true);
   // The parse results of every token of both modes and of preproc_tokens.
   void clearSymbols();
   // The tokens in force: preproc_tokens when preprocessed, else the mode's.

@@ -1,4 +1,7 @@
 #include "edit/code/source.h"
+
+#include <unordered_set>
+
 #include "edit/code/suggestion_popup.h"
 
 #include "edit/code/source_host.h"
@@ -15,18 +18,35 @@ Source::~Source() {
   if (SourceHost* host = GetSourceHost()) host->detach(*this);
   opened = false;
   // Symbols outlive their documents in the cache: none may keep this one.
-  Symbols.lock();
-  for (Int i = 0; i < Symbols.elms(); i++) {
-    Symbol& s = Symbols.lockedData(i);
-    if (s.source == static_cast<CodeSource*>(this)) s.source = null;
+  if (!_forgotten) {
+    Symbols.lock();
+    for (Int i = 0; i < Symbols.elms(); i++) {
+      Symbol& s = Symbols.lockedData(i);
+      if (s.source == static_cast<CodeSource*>(this)) s.source = null;
+    }
+    Symbols.unlock();
   }
-  Symbols.unlock();
   // The tokens name symbols: they go before the declarations do.
   tokens.clear();
   lines.del();
   _cached_parents.clear();
   symbols.clear();
   decls.clear();
+}
+
+void DelSources(Memx<Source>& sources) {
+  std::unordered_set<const CodeSource*> dying;
+  for (Int i = 0; i < sources.elms(); i++) dying.insert(static_cast<const CodeSource*>(&sources[i]));
+  if (!dying.empty()) {
+    Symbols.lock();
+    for (Int i = 0; i < Symbols.elms(); i++) {
+      Symbol& s = Symbols.lockedData(i);
+      if (s.source && dying.count(s.source)) s.source = null;
+    }
+    Symbols.unlock();
+  }
+  for (Int i = 0; i < sources.elms(); i++) sources[i]._forgotten = true;
+  sources.del();
 }
 
 void Source::hide() {

@@ -46,6 +46,7 @@ struct IfState {
 };
 
 struct Source : RegionSeam, CodeSource {
+  Source* editSource() const override { return const_cast<Source*>(this); }
   // Tokens one line's macro expansions may produce; past it expanding stops.
   static constexpr Int EXPANDED_LINE_TOKENS = 65536;
 
@@ -91,6 +92,10 @@ struct Source : RegionSeam, CodeSource {
   Bool  cpp = false;        // C++ rules (the extension is not "mv")
   Bool  opened = false;     // shown as an open document
   Bool  read_only = false;  // editing commands do nothing
+  // Lines also tokenize for the other comment start state, so that opening
+  // or closing a block comment above re-colours them at once; a source
+  // that is only compiled has no use for it.
+  Bool  both_modes = true;
   Int   goto_line = -1;
   Int   nest_count = 0;     // inclusions of it being preprocessed at once
   Int   preproc_count = 0;  // times it was preprocessed
@@ -344,12 +349,18 @@ struct Source : RegionSeam, CodeSource {
   void exportSymbols(Memc<Symbol*>& out);
   void addExportMessage(Int token, const Str& text);
   Memc<CompileMessage>* _export_msgs = null;
+  Bool   _forgotten = false; // no symbol of the cache names it any more (DelSources)
+  friend void DelSources(Memx<Source>& sources);
   Int    _statement_depth = 0;    // parseCommand calls under way
   Bool   _statements_cut = false; // nesting went too deep: the body's parse ends
   Int    _expansion_left = 0; // tokens the line being preprocessed may still produce
   Bool   _expansion_cut = false;
   friend struct Undo;
 };
+
+// Every source of the list destroyed; the symbol cache is walked once for
+// all of them instead of once for each (a header pass holds hundreds).
+void DelSources(Memx<Source>& sources);
 
 // The lines of a source file's text: the encoding from the mark, else UTF-8
 // when the bytes are valid UTF-8, else the ANSI code page. A tab becomes 3

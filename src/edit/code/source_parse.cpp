@@ -12,7 +12,7 @@ void Source::parse(Int first, Int count) {
     Line& l = lines[i];
     l.index = i;
     l.source = this;
-    l.parse(comment, directive);
+    l.parse(comment, directive, both_modes);
     comment = l.ends_in_comment;
     directive = l.preproc_continues;
   }

@@ -1,7 +1,8 @@
 // Game object forms whose results or operands differ from the engine
 // operation's: the saves and the template setters return nothing to
 // scripts, operator!= is the negation of ==, the character's grab queries
-// read its Grab member, and an item's holder is stored as given.
+// read its Grab member, an item's holder is stored as given, and the item
+// container is given as the list of base objects scripts walk.
 // The framework's free functions pass through (the wrappers take a
 // namespace below MV for a class).
 // The lists name these with via=; a method's object comes first. The saves
@@ -15,6 +16,7 @@
 #include "game/game_obj.h"
 #include "game/game_particles.h"
 #include "game/game_static.h"
+#include "game/obj_container.h"
 #include "game/obj_params.h"
 
 namespace MV::Departure {
@@ -42,6 +44,16 @@ inline Vec    ChrGrabPos(Game::Chr& c) { return c.grab.actor.pos(); }
 inline void   ChrGrabPosSet(Game::Chr& c, const Vec& pos) { c.grab.pos(pos); }
 // Only the pointer: the character is not told (it keeps its own grab).
 inline void ItemGrabberSet(Game::Item& i, Game::Chr* chr) { i.grabber = chr; }
+
+// The items an object holds, walked by scripts as a list of base objects
+// (its element size steps from one to the next): the container's stable
+// array when its elements start with their Obj part; otherwise, and for an
+// object that holds none, null. Called through the object, so the dynamic
+// class's container is the one given.
+inline Memx<Game::Obj>* ObjItemContainer(Game::Obj& o) {
+  Game::ObjContainer* items = o.itemContainer();
+  return items ? static_cast<Memx<Game::Obj>*>(items->objBaseList()) : null;
+}
 
 inline void ObjParamsSetType(Game::ObjParams& o, Bool ovr, const Str8& type) { o.type(ovr, type); }
 inline void ObjParamsSetAccess(Game::ObjParams& o, Bool ovr, Game::OBJ_ACCESS access) { o.access(ovr, access); }

@@ -55,7 +55,7 @@ CodeProgram& CodeProgram::reset() {
   Symbols.lock();
   for (Int i = 0; i < Symbols.elms(); i++) {
     Symbol&       s = Symbols.lockedData(i);
-    Edit::Source* src = dynamic_cast<Edit::Source*>(s.source);
+    Edit::Source* src = s.source ? s.source->editSource() : null;
     if (ProjectSource(src)) {
       Int k = 0;
       while (k < sources.elms() && sources[k] != src) k++;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "browser_frame.h"
+#include "link_frame.h"
 #include "edit/browser/data_server_connect.h"
 #include "edit/shell/editor.h"
 #include "file/file_text.h"
@@ -21,69 +21,7 @@ using namespace MV;
 using MV::Edit::DataBrowser;
 
 namespace browser_link_test {
-class Link : public MVTest::BrowserFrame {
- protected:
-  MVTest::TempDir      repo;
-  VersionControlServer server;
-  std::atomic<bool>    stop{false};
-  std::thread          updater;
-
-  void SetUp() override {
-    BrowserFrame::SetUp();
-    MsgBoxesDel(); // the queue outlives a test
-    ASSERT_TRUE(server.create(Str((repo.path() + "/repo").c_str())));
-    const std::string users = repo.path() + "/users.txt";
-    FileText          t;
-    ASSERT_TRUE(t.write(Str(users.c_str()), UTF_16));
-    t.putLine(u"User");
-    t++;
-    t.putName(u"name  = ", u"ann");
-    t.putName(u"pass  = ", u"secret");
-    t.put(u"level = ", 1);
-    t--;
-    ASSERT_TRUE(t.close());
-    ASSERT_TRUE(server.authorizationsLoad(Str(users.c_str())));
-    updater = std::thread([this] {
-      while (!stop) {
-        server.update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-  }
-  void stopServer() {
-    stop = true;
-    if (updater.joinable()) updater.join();
-    server.del();
-  }
-  void TearDown() override {
-    B().disconnect();
-    stopServer();
-    BrowserFrame::TearDown();
-  }
-
-  SockAddr address() const { return SockAddr().setLocalFast(server.port()); }
-
-  // Frames (and real time for the threads) until cond holds or 10 s passed.
-  bool until(const std::function<bool()>& cond) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-  static bool told(const std::string& text) {
-    for (auto& [title, t] : messages())
-      if (title == "Error" && t == text) return true;
-    return false;
-  }
-  static int toldCount(const std::string& text) {
-    int n = 0;
-    for (auto& [title, t] : messages()) n += title == "Error" && t == text;
-    return n;
-  }
-};
+class Link : public MVTest::LinkFrame {};
 
 TEST_F(Link, LogsInOnAllThreeLinksAndListsTheServerFolder) {
   ASSERT_TRUE(server.createDir(u"Zeta", u"ann"));

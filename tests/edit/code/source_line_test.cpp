@@ -144,3 +144,35 @@ TEST_F(SourceLineTest, NewLinesAndTheirIds) {
   EXPECT_EQ(b.source, &src);
   EXPECT_TRUE(b.cpp());
 }
+
+// A source that tokenizes one mode only gives every line the tokens a
+// source of both modes gives it, also after a comment opened or closed
+// above changes the state a line starts in.
+TEST_F(SourceLineTest, OneModeSourcesTokenizeAsBothModeSources) {
+  const std::vector<std::string> text = {"a /* b", "c */ d", "e // f", "g"};
+  Edit::Source both, one;
+  one.both_modes = false;
+  FillSource(both, text);
+  FillSource(one, text);
+  auto same = [&](const char* when) {
+    for (Int i = 0; i < both.lines.elms(); i++) {
+      EXPECT_EQ(TokenTypeLetters(one.lines[i].types), TokenTypeLetters(both.lines[i].types)) << when << ", line " << i;
+      EXPECT_EQ(TokenList(one.lines[i].tokens), TokenList(both.lines[i].tokens)) << when << ", line " << i;
+      EXPECT_EQ(one.lines[i].ends_in_comment, both.lines[i].ends_in_comment) << when << ", line " << i;
+      EXPECT_EQ(one.lines[i].alt_mode.tokens.elms(), 0) << when << ", line " << i;
+    }
+  };
+  same("parsed");
+  for (Edit::Source* s : {&both, &one}) { // the comment above goes
+    s->lines[0].setText(u"a b");
+    s->parse(0, -1);
+  }
+  same("comment closed");
+  for (Edit::Source* s : {&both, &one}) { // and comes back over the rest
+    s->lines[0].setText(u"a /* b");
+    s->lines[1].setText(u"c d");
+    s->parse(0, -1);
+  }
+  same("comment reopened");
+  EXPECT_EQ(TokenTypeLetters(one.lines[3].types), "c");
+}

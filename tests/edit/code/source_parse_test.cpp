@@ -268,3 +268,23 @@ TEST_F(SourceParseTest, TheCodeModelReadsTokensThroughTheDocument) {
   EXPECT_EQ(f->source, nullptr);
   EXPECT_EQ(host.count("detach"), 1u);
 }
+
+TEST_F(SourceParseTest, DocumentsDeletedTogetherAreForgottenByEverySymbol) {
+  // Three documents, each declaring one symbol, and one symbol of a
+  // document that stays: deleting the list clears exactly the three.
+  Edit::Source  stays;
+  Memx<Edit::Source> docs;
+  SymbolDeclPtr held[4];
+  const char16_t* names[] = {u"BatchA", u"BatchB", u"BatchC", u"BatchKept"};
+  for (Int i = 0; i < 4; i++) {
+    Edit::Source& doc = i < 3 ? docs.New() : stays;
+    FillSource(doc, {"int x;"});
+    held[i].declare(names[i]);
+    held[i]->source = &doc;
+  }
+  Edit::DelSources(docs);
+  EXPECT_EQ(docs.elms(), 0);
+  for (Int i = 0; i < 3; i++) EXPECT_EQ(held[i]->source, nullptr) << i;
+  EXPECT_EQ(held[3]->source, static_cast<CodeSource*>(&stays));
+  EXPECT_EQ(host.count("detach"), 3u) << "each document still leaves its host";
+}

@@ -7,7 +7,11 @@
 #include "edit/code/macro.h"
 #include "application/keyboard.h"
 #include "application/mouse.h"
+#include "edit/code/editor/code_layout.h"
 #include "edit/code/editor/code_windows.h"
+#include "application/window_helpers.h"
+#include "base/app.h"
+#include "base/time.h"
 #include "edit/shell/editor_hooks.h"
 #include "graphics/display.h"
 #include "edit/shell/main_menu.h"
@@ -29,7 +33,7 @@ struct EditorSourceHost : SourceHost {
   void layoutLines(Source&) override {}
   void viewLines(Source&) override {}
   void scrollToCursor(Source&) override {}
-  void openSaveDialog(Source&) override {}
+  void openSaveDialog(Source& source) override { editor->openSaveDialog(source); }
   void detach(Source& source) override { editor->detachSource(source); }
 } Host;
 } // namespace
@@ -65,33 +69,65 @@ void CodeEditor::createGui() {
   if (windows) return;
   windows = new CodeWindows;
   windows->create(*this);
+  resize();
+  rebuildList();
 }
 
 void CodeEditor::visible(Bool on) {
+  shown = on;
   if (on) initSettings();
   if (cur) {
     if (!on) cur->hide();
     else if (cur->hidden) cur->activate();
   }
+  for (CChar* menu : {u"CE File", u"CE Edit", u"CE View", u"CE Configuration", u"CE Play"})
+    MainMenu.setCommand(menu, on);
   if (!windows) return;
   if (!on) windows->options.hide();
-  windows->layout();
-  if (on) windows->view_mode.show();
-  else windows->view_mode.hide();
-  windows->viewButtons();
   for (Int i = 0; i < windows->props.elms(); i++) {
     if (on) windows->props[i].show();
     else windows->props[i].hide();
   }
+  CodePanes& p = windows->panes;
+  p.close_source.visible(on && cur);
+  p.project_region.visible(on && paneOn(false));
+  p.result_region.visible(on && paneOn(true));
+  p.result_close.visible(on && paneOn(true));
+  p.preview.visible(on);
+  windows->view_mode.visible(on);
+  windows->viewButtons();
+  resize();
+}
+
+Bool CodeEditor::paneOn(Bool result) const {
+  CChar* path = result ? u"CE View/Build Result" : u"CE View/Project";
+  if (MainMenu.exists(path)) return MainMenu(path);
+  return result ? result_pane : project_pane;
+}
+
+void CodeEditor::paneOn(Bool result, Bool on) {
+  (result ? result_pane : project_pane) = on;
+  CChar* path = result ? u"CE View/Build Result" : u"CE View/Project";
+  if (MainMenu.exists(path)) MainMenu(path, on);
+  visible(true);
 }
 
 void CodeEditor::update(Bool active) {
-  (void)active;
+  if (!active) return;
+  // 1. an idle editor does not spin
+  if (!App.active()) Time.wait(15);
+  // 2. the font size by Ctrl with the wheel (the project pane takes it first)
   if (Kb.ctrl() && Ms.wheel()) {
     fontSizeStep(Ms.wheel());
     Ms.eatWheel();
   }
+  // 12 (first part). the highlighted file needs "View Mode" on
+  if (highlighted_file.is() && !(windows && windows->view_mode() && cur)) {
+    highlighted_file.clear();
+    colorList();
+  }
   if (!windows) return;
+  // 3. hidden properties windows go
   for (Int i = windows->props.elms() - 1; i >= 0; i--) {
     PropWindow& w = windows->props[i];
     if (w.hidden()) {
@@ -100,6 +136,35 @@ void CodeEditor::update(Bool active) {
       windows->props.removeValid(i, true);
     }
   }
+  CodePanes& p = windows->panes;
+  // 4. the result list never keeps the keyboard focus from a source
+  if (cur && Gui.kb() == &p.result_list) {
+    p.result_list.deactivate();
+    cur->activate();
+  }
+  // 5. the fourth mouse button maximises or restores the window
+  if (Ms.bp(3)) WindowToggle(App.hwnd(), false);
+  // 6. a middle click closes a pane
+  if (Ms.bp(2) && Gui.ms() == &p.project_list) paneOn(false, false);
+  else if (Ms.bp(2) && Gui.ms() == &p.result_list) paneOn(true, false);
+  // 8. a click on a project row opens the file or folds the row
+  if (Ms.bp(0) && Gui.ms() == &p.project_list) {
+    const Int elm = p.project_list.orderToElm(p.project_list.lit);
+    p.takeList();
+    const Bool extending = (p.project_list.flags & LIST_MULTI_SEL) && (Kb.ctrl() || Kb.shift());
+    if (elm >= 0 && !extending) clickRow(elm);
+  }
+  // 9. a right click in the project pane opens the context menu for its row
+  if (Ms.bp(1) && Gui.ms() && p.project_region.contains(Gui.ms()))
+    if (CMenu* menu = p.menuAt(Ms.pos())) {
+      menu_ids.clear();
+      Memc<Item*> sel = selectedItems();
+      for (Int i = 0; i < sel.elms(); i++) menu_ids.New() = sel[i]->id;
+      menu->pos(Ms.pos());
+      menu->activate();
+    }
+  // 11. the suggestion pop-up follows its source
+  if (cur) cur->placeSuggestions();
 }
 
 void CodeEditor::drawBackground() const { D.clear(cur && !cur->hidden ? ThemeColors[0] : Color(128, 128, 128, 255)); }
@@ -124,8 +189,9 @@ void CodeEditor::initSettings(const Str& data_file) {
 
 void CodeEditor::del() {
   if (project_path.is()) saveProject();
+  const Bool was_created = created;
   cur = null;
-  sources.del();
+  DelSources(sources);
   headers.clear();
   builtin_symbols.del();
   working_symbols.del();
@@ -137,7 +203,10 @@ void CodeEditor::del() {
   delete windows;
   windows = null;
   if (GetSourceHost() == &Host && Host.editor == this) SetSourceHost(null);
-  created = settings_loaded = false;
+  // The keyword symbols go with the editor that set them up (never at
+  // exit after the shell let it go: the symbol cache may be gone by then).
+  if (was_created) KeywordSymbols.del();
+  created = settings_loaded = shown = false;
 }
 
 // --- sources -----------------------------------------------------------------------------------
@@ -148,6 +217,11 @@ void CodeEditor::setCurrent(Source* source) {
   if (cur) {
     cur->activate();
     cur->opened = true;
+  }
+  if (windows) {
+    CodePanes& p = windows->panes;
+    p.result_region.moveToTop();
+    p.close_source.visible(shown && cur);
   }
   rememberListState();
   rebuildList();
@@ -203,12 +277,20 @@ Source* CodeEditor::getSource(const Str& path) {
 
 void CodeEditor::removeSource(Source& source) { sources.removeData(&source, true); }
 
+void CodeEditor::openSaveDialog(Source& source) {
+  if (!windows) return;
+  windows->save_source = source.id;
+  windows->save_dialog.save();
+}
+
 void CodeEditor::detachSource(Source& source) {
+  if (windows && windows->suggest.shown_for == &source) windows->suggest.clear(source);
   source.opened = false;
   if (cur == &source) {
     // The source still sits in the list while it is destroyed: it is passed over, being closed.
     nextFile();
     if (cur == &source) cur = null;
+    if (windows) windows->panes.close_source.visible(shown && cur);
   }
 }
 
@@ -216,6 +298,30 @@ Item* CodeEditor::activeApp() {
   for (Int i = 0; i < items.elms(); i++)
     if (items[i].type == ITEM_APPLICATION && items[i].active) return &items[i];
   return null;
+}
+
+// --- layout ----------------------------------------------------------------------------------------
+void CodeEditor::resize() {
+  if (!windows) return;
+  windows->layout();
+  windows->panes.layout(!windows->panes.project_region.hidden(), !windows->panes.result_region.hidden(),
+                        !MainMenu.hidden());
+  rememberListState();
+  rebuildList();
+}
+
+Rect CodeEditor::codeRect() const {
+  const Vec2      px = D.pixelToScreenSize(Vec2(1, 1));
+  CodeLayoutInput in;
+  in.w = D.w();
+  in.h = D.h();
+  in.pixel_x = px.x;
+  in.pixel_y = px.y;
+  in.menu_visible = !MainMenu.hidden();
+  in.menu_bottom = MainMenu.rect.min.y;
+  in.project_shown = windows && !windows->panes.project_region.hidden();
+  in.result_shown = windows && !windows->panes.result_region.hidden();
+  return CodeAreaRect(in);
 }
 
 // --- the shell's record ------------------------------------------------------------------------
@@ -233,6 +339,8 @@ void RegisterCodeEditor() {
   };
   h.draw = [] { CE.drawBackground(); };
   h.del = [] { CE.del(); };
+  h.resize = [] { CE.resize(); };
+  h.getChanges = [](Memc<SaveChangesElm>& changes) { CE.getChanges(changes); };
   h.open = [](const Str& name) { CE.loadSource(name, false, false); };
   h.saveSettings = [](XmlData& xml) { CE.saveSettings(xml); };
   h.loadSettings = [](XmlData& xml) { CE.loadSettings(xml); };

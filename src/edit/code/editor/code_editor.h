@@ -18,12 +18,14 @@
 #include "base/str.h"
 #include "base/uid.h"
 #include "edit/code/editor/code_options.h"
+#include "edit/code/editor/code_panes.h"
 #include "edit/code/editor/item.h"
 #include "edit/code/header_parser.h"
 #include "edit/code/source.h"
 #include "edit/code/symbol_ptr.h"
 #include "file/xml_data.h"
 #include "math/color.h"
+#include "math/rect.h"
 
 namespace MV::Edit {
 // The source extensions (case ignored): what the editor opens as text.
@@ -32,6 +34,7 @@ Bool SourceExt(const Str& ext);
 Bool ProjectFileExt(const Str& ext);
 
 struct CodeWindows;
+struct SaveChangesElm;
 
 struct CodeEditor {
   // One file of an application's build: kind 0 source or other, 1 "lib",
@@ -52,6 +55,11 @@ struct CodeEditor {
   Bool         created = false;
   XmlNode      settings;                // the stored node "Code"
   Memc<AppFile> app_files;
+  Memc<BuildResult> build_results; // the lines of the build-result pane
+  Bool          shown = false;     // the mode is visible
+  // The starting check states of "CE View/Project" and "CE View/Build
+  // Result", used while the main menu has no such entries.
+  Bool          project_pane = true, result_pane = false;
   Str          vs_path, highlighted_file;
 
   // The project list: the flattened tree with a shown flag per row, the
@@ -93,6 +101,11 @@ struct CodeEditor {
   void visible(Bool on);
   void update(Bool active);
   void drawBackground() const;
+  void resize();          // the panes, buttons and the current source laid out
+  Rect codeRect() const;  // the code area, in whole pixels
+  // The check state of a "CE View" entry, and setting it as a click does.
+  Bool paneOn(Bool result) const;
+  void paneOn(Bool result, Bool on);
   // The first call reads "Code Editor.dat" and applies the stored node.
   void initSettings(const Str& data_file = u"Code Editor.dat");
   void del(); // saves the project, frees the sources
@@ -107,8 +120,12 @@ struct CodeEditor {
   Source* getSource(const Str& path); // found, or loaded unopened; null when it cannot be
   void    removeSource(Source& source);
   void    detachSource(Source& source);
+  void    openSaveDialog(Source& source); // saving a source that has no path
   Bool    loadSource(const Str& path, Bool quiet, Bool read_only);
   Bool    saveSourceAs(Source& source, const Str& path);
+  void    close();        // the current source, asking to save when it is modified
+  void    closeCurrent(); // the current source, without asking
+  void    getChanges(Memc<SaveChangesElm>& changes);
   Item*   activeApp();
 
   // --- project ---
@@ -168,6 +185,10 @@ struct CodeEditor {
   void properties();
   void applyProperties(const UID& app, const Str& headers, const Str& libraries);
   void explore();
+  void exploreBuild();
+  // The build folder of an application ("_C++ Build_" beside the project
+  // file, then the application's name), made on disk, ending in a backslash.
+  Str  buildFolder(Item* app, Str& name);
   void addPath(Item& root, Item& target, const Str& path);
 
  private:

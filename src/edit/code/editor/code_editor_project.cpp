@@ -1,15 +1,19 @@
 // The project file, opening and saving sources by path, the project-source
 // update, re-parsing the project and the application file lists.
+#include <utility>
+
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "edit/code/declarations.h"
 #include "edit/code/editor/code_data.h"
 #include "edit/code/editor/code_editor.h"
 #include "edit/code/editor/item_queries.h"
+#include "edit/code/editor/path_key.h"
 #include "edit/code/editor/project_file.h"
 #include "edit/code/macro.h"
 #include "edit/code/symbol_find.h"
 #include "edit/shell/main_menu.h"
+#include "file/fs.h"
 #include "file/fs_sys.h"
 
 namespace MV::Edit {
@@ -20,10 +24,17 @@ Bool CodeEditor::loadProject(const Str& path) {
     msg(u"Error", Str(u"Error loading \"") + path + u"\" project.");
     return false;
   }
-  newProject(path);
+  // As newProject, but the sources are brought up to date once, for the
+  // project read: the empty project in between would only drop sources
+  // that the new one loads again from disk.
+  project_path = path;
+  for (Int i = items.elms() - 1; i >= 0; i--)
+    if (!items[i].constant) items.removeValid(i, true);
+  dropRows();
   ReadProjectItems(xml, items, GetPath(path));
   updateProjectSources(true);
   rebuildList();
+  SetTitle();
   return true;
 }
 
@@ -102,23 +113,44 @@ void CodeEditor::normalizeActive() {
       }
 }
 
-void CodeEditor::collectAppFiles(Item& item, Memc<AppFile>& list, Str prefix) {
+namespace {
+// Every file below `item` appended, folders walked with their names added
+// to the prefix; duplicates are left for the caller.
+void AppendAppFiles(Item& item, Memc<CodeEditor::AppFile>& list, Str prefix) {
   if (prefix.is() && !IsSlash(prefix.last())) prefix += u'\\';
   for (Int i = 0; i < item.children.elms(); i++) {
     Item& c = item.children[i];
     if (c.type == ITEM_FOLDER) {
-      collectAppFiles(c, list, prefix + c.base_name);
+      AppendAppFiles(c, list, prefix + c.base_name);
     } else if (c.type == ITEM_FILE) {
-      Bool known = false;
-      for (Int k = 0; k < list.elms() && !known; k++) known = EqualPath(list[k].full_path, c.full_name);
-      if (known) continue;
-      AppFile& f = list.New();
-      Str      ext = GetExt(c.full_name);
+      CodeEditor::AppFile& f = list.New();
+      Str                  ext = GetExt(c.full_name);
       f.kind = Equal(ext(), u"lib") ? 1 : Equal(ext(), u"pak") ? 2 : Equal(ext(), u"ico") ? 3 : 0;
       f.project_path = prefix + c.base_name;
       f.full_path = c.full_name;
     }
   }
+}
+
+// Records from `from` on whose path an earlier record has are dropped,
+// the order kept.
+void DropRepeatedPaths(Memc<CodeEditor::AppFile>& list, Int from) {
+  PathSet seen;
+  Int     kept = 0;
+  for (Int i = 0; i < list.elms(); i++) {
+    const Bool fresh = seen.insert(PathKey(list[i].full_path)).second;
+    if (i >= from && !fresh) continue;
+    if (kept != i) std::swap(list[kept], list[i]);
+    kept++;
+  }
+  list.setNum(kept);
+}
+} // namespace
+
+void CodeEditor::collectAppFiles(Item& item, Memc<AppFile>& list, Str prefix) {
+  const Int from = list.elms();
+  AppendAppFiles(item, list, prefix);
+  DropRepeatedPaths(list, from);
 }
 
 void CodeEditor::collectAppFiles(Memc<AppFile>& list) {
@@ -135,10 +167,20 @@ void CodeEditor::updateProjectSources(Bool force) {
     sources[i].active = false;
   }
   collectAppFiles(app_files);
+  // A file cannot exist in a folder that does not: each folder is looked
+  // up on disk once (a lookup that ignores case walks the folders).
+  PathMap<Bool> folders;
   for (Int i = 0; i < app_files.elms(); i++) {
     const AppFile& f = app_files[i];
     if (f.kind) continue;
-    if (Source* s = getSource(f.full_path)) s->active = true;
+    Source* s = findSource(f.full_path);
+    if (!s) {
+      const Str folder = GetPath(f.full_path);
+      auto [at, fresh] = folders.try_emplace(PathKey(folder), true);
+      if (fresh && folder.is()) at->second = FExistStd(folder);
+      if (at->second) s = getSource(f.full_path);
+    }
+    if (s) s->active = true;
   }
   Bool changed = force;
   for (Int i = 0; i < sources.elms() && !changed; i++) changed = sources[i].active != sources[i].was_active;

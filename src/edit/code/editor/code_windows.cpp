@@ -207,6 +207,17 @@ void CodeWindows::create(CodeEditor& o) {
   }
   rename.create(o);
   options.create(o);
+  panes.create(o);
+  suggest.create(o);
+  SetSuggestionPopup(&suggest);
+  save_dialog.create(u"mv", start, S, null, [](Str name, Ptr p) {
+    CodeEditor& ce = *static_cast<CodeEditor*>(p);
+    if (Source* s = ce.findSource(ce.windows->save_source)) ce.saveSourceAs(*s, name);
+  }, &o);
+}
+
+CodeWindows::~CodeWindows() {
+  if (GetSuggestionPopup() == &suggest) SetSuggestionPopup(null);
 }
 
 void CodeWindows::layout() {

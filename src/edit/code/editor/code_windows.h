@@ -4,6 +4,8 @@
 #pragma once
 #include "base/memx.h"
 #include "base/uid.h"
+#include "edit/code/editor/code_panes.h"
+#include "edit/code/editor/code_suggest_popup.h"
 #include "edit/shell/closable_window.h"
 #include "gui/button.h"
 #include "gui/combo_box.h"
@@ -78,8 +80,13 @@ struct CodeWindows {
   CodeOptionsWindow options;
   RenameWindow      rename;
   Memx<PropWindow>  props{8};
+  CodePanes         panes;
+  CodeSuggestPopup  suggest;
+  WindowIO          save_dialog; // a source without a path saved: the file chosen
+  UID               save_source; // that source
 
   void create(CodeEditor& owner);
+  ~CodeWindows();
   void layout(); // the view buttons right of the mode tabs
   // "Function Bodies" and "Private Members" shown exactly when "View Mode"
   // is shown and on.

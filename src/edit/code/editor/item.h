@@ -4,6 +4,7 @@
 #include "base/memx.h"
 #include "base/str.h"
 #include "base/uid.h"
+#include "graphics/image.h"
 #include "math/color.h"
 
 namespace MV::Edit {
@@ -24,6 +25,7 @@ struct Item {
   Str        base_name;        // the name shown in the list
   Flt        offset = 0;       // indentation of the row in the project list
   Str        icon;             // image file name of the row's icon
+  ImagePtr   image;            // that image, taken from the cache when the row is first shown
   Color      color{0, 0, 0, 255}; // of the row's text
   UID        id;               // random; the list refers to items by it
   Memx<Item> children;

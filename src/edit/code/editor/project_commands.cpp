@@ -200,6 +200,36 @@ void CodeEditor::explore() {
   if (project_path.is()) OSLaunch(GetPath(project_path));
 }
 
+Str CodeEditor::buildFolder(Item* app, Str& name) {
+  Str folder;
+  name.clear();
+  if (app) {
+    folder = GetPath(project_path);
+    name = CleanFileName(app->base_name);
+  }
+  if (!folder.is()) {
+    folder = ExeDir();
+    name.clear();
+  }
+  if (!name.is()) name = u"Project";
+  if (!IsSlash(folder.last())) folder += u'\\';
+  Str path = folder + u"_C++ Build_";
+  FCreateDir(path);
+  path += Str(u"\\") + name;
+  FCreateDir(path);
+  return path + u'\\';
+}
+
+void CodeEditor::exploreBuild() {
+  Memc<Item*> sel = selectedItems();
+  if (sel.elms() == 1 && sel[0]->type == ITEM_APPLICATION) {
+    Str name;
+    OSLaunch(buildFolder(sel[0], name));
+    return;
+  }
+  if (project_path.is()) OSLaunch(GetPath(project_path));
+}
+
 // --- dropped paths -------------------------------------------------------------------------------
 void CodeEditor::addPath(Item& root, Item& target, const Str& path) { addPath(root, target, path, 0); }
 

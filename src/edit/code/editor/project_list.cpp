@@ -3,6 +3,7 @@
 // rebuilds, the active-application boxes and the row colours.
 #include "base/text_compare.h"
 #include "edit/code/editor/code_editor.h"
+#include "edit/code/editor/code_windows.h"
 #include "edit/code/editor/item_queries.h"
 
 namespace MV::Edit {
@@ -123,6 +124,7 @@ void CodeEditor::colorList() {
     if (EqualPath(item.full_name, cur->path)) item.color.r = LIST_CURRENT;
     if (highlighted_file.is() && EqualPath(item.full_name, highlighted_file)) item.color.g = LIST_HIGHLIGHT;
   }
+  if (windows) windows->panes.showList();
 }
 
 void CodeEditor::clickRow(Int row) {

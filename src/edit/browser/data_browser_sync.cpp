@@ -1,0 +1,466 @@
+// The data browser's synchronisation with a data server: the merged tree of
+// the disk, the server and the index pak, the comparison that fills a job,
+// the sync and element replies, and the job's start and completion (which
+// rewrites the index pak, the local state the next sync compares against).
+//
+// Index: names and paths · SyncJob · SyncNode building · comparison ·
+// replies · the job.
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "base/password.h"
+#include "base/path.h"
+#include "base/reorder.h"
+#include "base/text_compare.h"
+#include "edit/browser/data_browser.h"
+#include "file/data_path.h"
+#include "file/file_find.h"
+#include "file/file_info.h"
+#include "file/fs.h"
+#include "net/connection.h"
+#include "net/version_control_protocol.h"
+#include "platform/utf.h"
+
+namespace MV::Edit {
+typedef VersionControlProtocol VCP;
+
+// --- names and paths ------------------------------------------------------------------------
+Bool SafeElementName(const Str& name) {
+  if (!name.is() || Equal(name(), u".") || Equal(name(), u"..")) return false;
+  for (Int i = 0; i < name.length(); i++)
+    if (IsSlash(name[i]) || name[i] < 32 || name[i] == 127) return false;
+  return true;
+}
+
+static Str WithoutSlash(const Str& path) {
+  Str p = path;
+  while (p.is() && IsSlash(p.last())) p.removeLast();
+  return p;
+}
+static Str WithSlash(const Str& path) {
+  Str p = path;
+  if (p.is() && !IsSlash(p.last())) p += u'/';
+  return p;
+}
+
+// `s` starts (or ends) with the lower-case text `part`, letter case ignored.
+static Bool StartsNoCase(const Str& s, const Str& part) {
+  if (s.length() < part.length()) return false;
+  const Str low = CaseDown(s);
+  for (Int i = 0; i < part.length(); i++)
+    if (low[i] != part[i]) return false;
+  return true;
+}
+static Bool EndsNoCase(const Str& s, const Str& part) {
+  if (s.length() < part.length()) return false;
+  const Str low = CaseDown(s);
+  for (Int i = 0, o = s.length() - part.length(); i < part.length(); i++)
+    if (low[o + i] != part[i]) return false;
+  return true;
+}
+
+Bool IsWorldTempFolder(const Str& path) {
+  const Str p = WithoutSlash(path);
+  return StartsNoCase(GetBase(p), u"temp ") && EndsNoCase(WithoutSlash(GetPath(p)), u".world");
+}
+
+// The system's name of an engine path: either separator is one here.
+static std::string SyncNativeName(const Str& s) {
+  const Str p = Replace(s, u'\\', u'/');
+  return Platform::ToUtf8(std::u16string_view(p(), size_t(p.length())));
+}
+
+// `path` lies inside the folder `root` (or is it), by its normalised name and
+// on disk: the links on its way are followed as far as it exists.
+static Bool PathInside(const Str& path, const Str& root) {
+  if (!path.is() || !root.is()) return false;
+  for (Int i = 0; i < path.length(); i++)
+    if (path[i] < 32 || path[i] == 127) return false;
+  const Str n = NormalizePath(path), r = WithoutSlash(NormalizePath(root));
+  if (HasDotParts(n()) || !StartsPath(n(), r())) return false;
+  std::error_code       e;
+  std::filesystem::path disk_root = std::filesystem::weakly_canonical(SyncNativeName(r), e);
+  if (e) return false;
+  std::filesystem::path disk = std::filesystem::weakly_canonical(SyncNativeName(n), e);
+  if (e) return false;
+  const std::string rs = disk_root.string(), ts = disk.string();
+  return ts == rs || (ts.size() > rs.size() && ts.compare(0, rs.size(), rs) == 0 && ts[rs.size()] == '/');
+}
+
+Bool DataBrowser::localPathAllowed(const Str& path) {
+  Str root;
+  {
+    CritSectLock lock(linkLock);
+    root = job.localRoot;
+  }
+  return PathInside(path, root) || PathInside(path, Str(DataPath()));
+}
+
+// --- SyncJob ----------------------------------------------------------------------------------
+SyncJob::SyncJob() : id(RandomPassword(6, true, true, false)) {}
+
+void SyncJob::swap(SyncJob& o) {
+  std::swap(active, o.active);
+  std::swap(id, o.id);
+  std::swap(localRoot, o.localRoot);
+  std::swap(serverRoot, o.serverRoot);
+  // The lists own only heap blocks: exchanging the containers' bytes moves them whole.
+  Swap(&serverRemoveDirs, &o.serverRemoveDirs, sizeof serverRemoveDirs);
+  Swap(&localRecycle, &o.localRecycle, sizeof localRecycle);
+  Swap(&uploads, &o.uploads, sizeof uploads);
+  Swap(&downloads, &o.downloads, sizeof downloads);
+  Swap(&pakSyncs, &o.pakSyncs, sizeof pakSyncs);
+  Swap(&serverCreateDirs, &o.serverCreateDirs, sizeof serverCreateDirs);
+  Swap(&serverRemoveFiles, &o.serverRemoveFiles, sizeof serverRemoveFiles);
+  Swap(&localCreateDirs, &o.localCreateDirs, sizeof localCreateDirs);
+  Swap(&versionDownloads, &o.versionDownloads, sizeof versionDownloads);
+}
+
+// --- SyncNode building ------------------------------------------------------------------------
+SyncNode& SyncNode::Get(Memc<SyncNode>& nodes, const Str& name) {
+  for (Int i = nodes.elms() - 1; i >= 0; i--)
+    if (Equal(nodes[i].name(), name())) return nodes[i];
+  SyncNode& n = nodes.New();
+  n.name = name;
+  return n;
+}
+
+static void SetLocal(SyncNode& n, Bool file, Long size, const DateTime& time) {
+  n.local = n.localAlive = true;
+  n.localFile = file;
+  n.localSize = file ? size : -1;
+  n.localTime = time;
+}
+
+void SyncNode::AddFolder(Memc<SyncNode>& nodes, const Str& path) {
+  const Str dir = WithoutSlash(path);
+  for (FileFind f(dir); f();) {
+    if (f.type != FSTD_FILE && f.type != FSTD_DIR) continue;
+    SyncNode& n = Get(nodes, f.name);
+    SetLocal(n, f.type == FSTD_FILE, f.size, f.modifyTimeUTC);
+    if (f.type == FSTD_DIR) AddFolder(n.children, dir + u"/" + f.name);
+  }
+}
+
+void SyncNode::AddElement(Memc<SyncNode>& nodes, const Str& path) {
+  const Str p = WithoutSlash(path);
+  FileInfo  info;
+  if (!info.get(p) || (info.type != FSTD_FILE && info.type != FSTD_DIR)) return;
+  SyncNode& n = Get(nodes, GetBase(p));
+  SetLocal(n, info.type == FSTD_FILE, info.size, info.modifyTimeUTC);
+  if (info.type == FSTD_DIR) AddFolder(n.children, p);
+}
+
+void SyncNode::AddServer(Memc<SyncNode>& nodes, const Memc<VersionControl::ElementHistoryNode>& tree) {
+  for (Int i = 0; i < tree.elms(); i++) {
+    const VersionControl::ElementHistoryNode& e = tree[i];
+    if (!SafeElementName(e.name)) continue; // would leave its folder
+    SyncNode& n = Get(nodes, e.name);
+    n.server = true;
+    n.serverAlive = !e.history.removed();
+    n.serverFile = e.type == VC_ELM_FILE;
+    n.serverSize = e.size;
+    n.serverTime = e.history.modifyTime;
+    AddServer(n.children, e.children);
+  }
+}
+
+void SyncNode::AddIndex(Memc<SyncNode>& nodes, const Pak& index, Int first, Int count) {
+  if (first < 0 || count < 0 || first > index.files() - count) return;
+  for (Int i = first; i < first + count; i++) {
+    const PakFile& e = index.file(i);
+    if (!e.name || !SafeElementName(Str(e.name))) continue;
+    SyncNode& n = Get(nodes, Str(e.name));
+    if (!n.local) {
+      n.local = true;
+      n.localAlive = false;
+      n.localFile = !e.childrenNum && !(e.flags & PAK_FILE_FOLDER);
+      // A second later than the version it remembers, so that its deletion wins over that version.
+      n.localTime = e.modifyTime;
+      if (n.localTime.valid()) n.localTime.incSecond();
+    }
+    AddIndex(n.children, index, e.childrenOffset, e.childrenNum);
+  }
+}
+
+// --- comparison -----------------------------------------------------------------------------
+// Exact to the second: an index entry's deletion, one second after the version
+// it remembers, must win over that version.
+static Int TimeOrder(const DateTime& a, const DateTime& b) { return Compare(a, b); }
+
+void SyncNode::serverWins(SyncJob& job, const Str& path, Below& below) {
+  const Str local_path = job.localRoot + path;
+  if (local && localAlive && !below.local) job.localRecycle.New() = local_path;
+  if (!serverAlive) return;
+  if (serverFile) {
+    SyncJob::Download& d = job.downloads.New();
+    d.local = local_path;
+    d.server = job.serverRoot + path;
+  } else {
+    SyncJob::LocalDir& d = job.localCreateDirs.New();
+    d.local = local_path;
+    d.time = serverTime;
+  }
+  below.local = below.server = true;
+}
+
+void SyncNode::localWins(SyncJob& job, const Str& path, Below& below, Bool only_if_newer) {
+  const Str server_path = job.serverRoot + path;
+  if (server && serverAlive && !below.server) {
+    if (!serverFile) job.serverRemoveDirs.New() = server_path;
+    else if (!(localAlive && localFile)) {
+      SyncJob::ServerDir& r = job.serverRemoveFiles.New();
+      r.server = server_path;
+      r.time = localTime;
+    } else below.server = true;
+  }
+  if (!localAlive) return;
+  if (localFile) {
+    SyncJob::Upload& u = job.uploads.New();
+    u.local = job.localRoot + path;
+    u.server = server_path;
+    u.onlyIfNewer = only_if_newer;
+  } else {
+    SyncJob::ServerDir& d = job.serverCreateDirs.New();
+    d.server = server_path;
+    d.time = localTime;
+  }
+  below.local = below.server = true;
+}
+
+SyncNode::Below SyncNode::compare(SyncJob& job, const Str& parent) {
+  const Str path = parent.is() ? parent + u"/" + name : name;
+  if (IsWorldTempFolder(job.localRoot + path)) return {}; // an unsaved world editor session
+  Below below;
+  for (Int i = children.elms() - 1; i >= 0; i--) {
+    const Below b = children[i].compare(job, path);
+    below.local |= b.local, below.server |= b.server;
+  }
+  if (local && server && localAlive && serverAlive && !localFile && !serverFile) {
+    if (TimeOrder(localTime, serverTime) && serverTime.valid()) FSetTimeUTC(job.localRoot + path, serverTime);
+    return {true, true};
+  }
+  if (IsWorldPak(job.localRoot + path)) {
+    const Bool server_pak = server && serverAlive && serverFile, local_pak = local && localAlive && localFile;
+    if ((server_pak && (!local || TimeOrder(serverTime, localTime) > 0)) ||
+        (local_pak && (!server || TimeOrder(localTime, serverTime) > 0))) {
+      SyncJob::Download& s = job.pakSyncs.New();
+      s.local = job.localRoot + path;
+      s.server = job.serverRoot + path;
+      return {true, true};
+    }
+    if (server_pak && local_pak && !TimeOrder(serverTime, localTime)) return {true, true};
+  }
+  if (server && (!local || TimeOrder(serverTime, localTime) > 0)) {
+    serverWins(job, path, below);
+  } else if (local && server && !TimeOrder(localTime, serverTime)) {
+    below.local |= localAlive;
+    below.server |= serverAlive;
+  } else if (local && (!server || TimeOrder(localTime, serverTime) > 0)) {
+    localWins(job, path, below, true);
+  }
+  return below;
+}
+
+SyncNode::Below SyncNode::compareDirected(SyncJob& job, const Str& parent, Bool upload) {
+  const Str path = parent.is() ? parent + u"/" + name : name;
+  if (IsWorldTempFolder(job.localRoot + path)) return {};
+  Below below;
+  for (Int i = children.elms() - 1; i >= 0; i--) {
+    const Below b = children[i].compareDirected(job, path, upload);
+    below.local |= b.local, below.server |= b.server;
+  }
+  const Bool both_alive = local && server && localAlive && serverAlive;
+  const Bool same = (both_alive && localFile == serverFile && !TimeOrder(localTime, serverTime) &&
+                     (localSize < 0 || serverSize < 0 || localSize == serverSize)) ||
+                    (!(local && localAlive) && !(server && serverAlive));
+  if (same) {
+    below.local |= localAlive;
+    below.server |= serverAlive;
+  } else if (upload) {
+    localWins(job, path, below, false);
+  } else {
+    serverWins(job, path, below);
+  }
+  return below;
+}
+
+// --- replies --------------------------------------------------------------------------------
+// The folder a server names relative to the data folder: only one that stays inside it.
+static Bool SafeServerFolder(const Str& path) {
+  if (!path.is()) return true;
+  if (IsSlash(path[0])) return false;
+  const Memc<Str> parts = Split(Replace(WithoutSlash(path), u'\\', u'/'), u'/');
+  for (Int i = 0; i < parts.elms(); i++)
+    if (!SafeElementName(parts[i])) return false;
+  return true;
+}
+
+void DataBrowser::receivedSync(Connection& c) {
+  Str                                      path, tag;
+  Bool                                     found = false;
+  Memc<VersionControl::ElementHistoryNode> tree;
+  if (!VCP::RecvListRecursive(c, path, found, tree, &tag)) return;
+  if (!SafeServerFolder(path) || !Str(DataPath()).is()) return;
+  stopTransfers(); // a new sync replaces whatever was under way
+  SyncJob nj;
+  nj.localRoot = WithSlash(Str(DataPath()) + path);
+  nj.serverRoot = WithSlash(path);
+  if (!PathInside(nj.localRoot, Str(DataPath()))) return;
+  Memc<SyncNode> nodes;
+  SyncNode::AddFolder(nodes, nj.localRoot);
+  SyncNode::AddServer(nodes, tree);
+  {
+    CritSectLock lock(linkLock);
+    const Str rel = WithoutSlash(path);
+    if (!rel.is()) SyncNode::AddIndex(nodes, indexPak, 0, indexPak.rootFiles());
+    else if (const PakFile* e = indexPak.find(rel())) SyncNode::AddIndex(nodes, indexPak, e->childrenOffset, e->childrenNum);
+  }
+  for (Int i = nodes.elms() - 1; i >= 0; i--) nodes[i].compare(nj, S);
+  startJob(nj);
+  {
+    CritSectLock lock(linkLock);
+    finishJob();
+  }
+  wasActive = false; // the next frame lists the local folder again
+}
+
+void DataBrowser::receivedElement(Connection& c) {
+  Str                                      path, tag;
+  Memc<VersionControl::ElementHistoryNode> tree;
+  if (!VCP::RecvElmContents(c, path, tree, &tag)) return;
+  Str  local, server;
+  Bool upload = true;
+  {
+    CritSectLock lock(linkLock);
+    local = elmRequestLocal, server = elmRequestServer, upload = elmRequestUpload;
+  }
+  // Checked before anything stops: a stale reply leaves a running job alone.
+  if (!local.is() || !EqualPath(path, server) || !EqualPath(tag, local)) return;
+  stopTransfers();
+  SyncJob nj;
+  nj.localRoot = WithSlash(GetPath(WithoutSlash(local)));
+  nj.serverRoot = WithSlash(GetPath(WithoutSlash(path)));
+  Memc<SyncNode> nodes;
+  SyncNode::AddElement(nodes, local);
+  SyncNode::AddServer(nodes, tree);
+  for (Int i = nodes.elms() - 1; i >= 0; i--) nodes[i].compareDirected(nj, S, upload);
+  startJob(nj);
+  {
+    CritSectLock lock(linkLock);
+    finishJob();
+  }
+  wasActive = false;
+}
+
+// --- the job ------------------------------------------------------------------------------------
+void DataBrowser::startJob(SyncJob& nj) {
+  // The local side at once; what a server may have named is held inside the job's root.
+  for (Int i = 0; i < nj.localRecycle.elms(); i++)
+    if (PathInside(nj.localRecycle[i], nj.localRoot)) FRecycle(nj.localRecycle[i], true);
+  nj.localRecycle.clear();
+  for (Int i = 0; i < nj.localCreateDirs.elms(); i++) {
+    const SyncJob::LocalDir& d = nj.localCreateDirs[i];
+    if (!PathInside(d.local, nj.localRoot)) continue;
+    FCreateDirs(d.local);
+    if (d.time.valid()) FSetTimeUTC(d.local, d.time);
+  }
+  nj.localCreateDirs.clear();
+  {
+    CritSectLock lock(linkLock);
+    uploadsDone = downloadsDone = 0;
+    uploadsTotal = nj.serverRemoveDirs.elms() + nj.serverRemoveFiles.elms() + nj.serverCreateDirs.elms() +
+                   nj.pakSyncs.elms() + nj.uploads.elms();
+    // A pak's header and its entries are two downloads; its entries sent one upload.
+    downloadsTotal = nj.downloads.elms() + 2 * nj.pakSyncs.elms();
+    job.swap(nj);
+    job.active = true;
+  }
+  startTransferThreads();
+}
+
+void DataBrowser::indexRemove(Memb<PakFileData>& records, Int first, Int count) {
+  if (first < 0 || count < 0 || first > indexPak.files() - count) return;
+  for (Int i = first; i < first + count; i++) {
+    const PakFile& e = indexPak.file(i);
+    PakFileData&   r = records.New();
+    r.type = PAK_DATA_REMOVE;
+    r.name = indexPak.fullName(e);
+    indexRemove(records, e.childrenOffset, e.childrenNum);
+  }
+}
+
+void DataBrowser::indexAdd(Memb<PakFileData>& records, const Str& path) {
+  const Str dir = WithoutSlash(path), data = Str(DataPath());
+  for (FileFind f(dir); f();) {
+    if (f.type != FSTD_FILE && f.type != FSTD_DIR) continue;
+    const Str    full = dir + u"/" + f.name;
+    PakFileData& r = records.New();
+    r.name = SkipStartPath(full, data);
+    r.modifyTime = f.modifyTimeUTC;
+    r.folder = f.type == FSTD_DIR;
+    if (r.folder) indexAdd(records, full);
+  }
+}
+
+void DataBrowser::finishJob() {
+  CritSectLock lock(linkLock);
+  if (uploadsDone >= uploadsTotal) uploadsDone = uploadsTotal = 0;
+  if (downloadsDone >= downloadsTotal) downloadsDone = downloadsTotal = 0;
+  if (uploadsTotal || downloadsTotal) return;
+  Memb<PakFileData> records{32};
+  const Str         data = Str(DataPath());
+  if (dataServer && job.active && data.is() && StartsPath(job.localRoot(), data())) {
+    const Str rel = WithoutSlash(SkipStartPath(job.localRoot, data));
+    if (!rel.is()) indexRemove(records, 0, indexPak.rootFiles());
+    else if (const PakFile* e = indexPak.find(rel())) indexRemove(records, e->childrenOffset, e->childrenNum);
+    indexAdd(records, job.localRoot);
+  }
+  if (data.is()) {
+    DateTime now;
+    now.getUTC();
+    for (Int i = 0; i < createdDirs.elms(); i++)
+      if (StartsPath(createdDirs[i](), data())) {
+        PakFileData& r = records.New();
+        r.name = SkipStartPath(createdDirs[i], data);
+        r.modifyTime = now;
+        r.folder = true;
+      }
+  }
+  if (records.elms() && PakUpdate(indexPak, records, indexPakPath(), null, COMPRESS_NONE, 9))
+    if (!indexPak.load(indexPakPath())) indexPak.del();
+  job.active = false;
+  createdDirs.clear();
+}
+
+void DataBrowser::uploadDone() {
+  CritSectLock lock(linkLock);
+  uploadsDone++;
+  finishJob();
+  if (uploadsDone >= uploadsTotal) {
+    wasActive = false;
+    listAfterUploads = true; // sent by the upload link's own thread
+    historyPath.clear();     // the history is asked for again
+  }
+}
+
+void DataBrowser::downloadDone() {
+  CritSectLock lock(linkLock);
+  downloadsDone++;
+  finishJob();
+  if (downloadsDone >= downloadsTotal) wasActive = false;
+}
+
+void DataBrowser::queueVersionDownload(const Str& local, const Str& server, const DateTime& version) {
+  {
+    CritSectLock              lock(linkLock);
+    SyncJob::VersionDownload& d = job.versionDownloads.New();
+    d.local = local;
+    d.server = server;
+    d.version = version;
+    downloadsTotal++;
+  }
+  startTransferThreads();
+}
+} // namespace MV::Edit

@@ -1,0 +1,95 @@
+// The data browser against a real data server: the fixture of the link and
+// synchronisation tests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "browser_frame.h"
+#include "file/file_text.h"
+#include "net/version_control_server.h"
+
+namespace MVTest {
+// Until cond holds or 20 s passed, in real time only, without frames: while a
+// transfer runs the browser's frame pauses on the platform clock, which
+// stands still in tests.
+inline bool WaitFor(const std::function<bool()>& cond) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A data browser linked to a real version-control server over loopback: the
+// repository in a temporary folder, one user "ann" with the password "secret".
+class LinkFrame : public BrowserFrame {
+ protected:
+  TempDir             repo;
+  MV::VersionControlServer server;
+  std::atomic<bool>    stop{false};
+  std::thread          updater;
+
+  void SetUp() override {
+    BrowserFrame::SetUp();
+    MV::MsgBoxesDel(); // the queue outlives a test
+    ASSERT_TRUE(server.create(MV::Str((repo.path() + "/repo").c_str())));
+    const std::string users = repo.path() + "/users.txt";
+    MV::FileText      t;
+    ASSERT_TRUE(t.write(MV::Str(users.c_str()), MV::UTF_16));
+    t.putLine(u"User");
+    t++;
+    t.putName(u"name  = ", u"ann");
+    t.putName(u"pass  = ", u"secret");
+    t.put(u"level = ", 1);
+    t--;
+    ASSERT_TRUE(t.close());
+    ASSERT_TRUE(server.authorizationsLoad(MV::Str(users.c_str())));
+    updater = std::thread([this] {
+      while (!stop) {
+        server.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  void stopServer() {
+    stop = true;
+    if (updater.joinable()) updater.join();
+    server.del();
+  }
+  void TearDown() override {
+    B().disconnect();
+    stopServer();
+    BrowserFrame::TearDown();
+  }
+
+  MV::SockAddr address() const { return MV::SockAddr().setLocalFast(server.port()); }
+
+  // Frames (and real time for the threads) until cond holds or 10 s passed.
+  bool until(const std::function<bool()>& cond) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!cond()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  static bool waitFor(const std::function<bool()>& cond) { return WaitFor(cond); }
+  static bool told(const std::string& text) {
+    for (auto& [title, t] : messages())
+      if (title == "Error" && t == text) return true;
+    return false;
+  }
+  static int toldCount(const std::string& text) {
+    int n = 0;
+    for (auto& [title, t] : messages()) n += title == "Error" && t == text;
+    return n;
+  }
+};
+} // namespace MVTest
