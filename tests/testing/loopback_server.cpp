@@ -1,5 +1,7 @@
 #include "testing/loopback_server.h"
 
+#include "testing/wait_until.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -106,7 +108,7 @@ bool LoopbackServer::pause(int ms) {
 }
 
 bool LoopbackServer::waitUntil(const std::function<bool()>& cond) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (!cond()) {
     if (stopping_ || std::chrono::steady_clock::now() > end) return false;
     pause(1);

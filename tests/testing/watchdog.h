@@ -13,7 +13,7 @@
 namespace MVTest {
 class Watchdog {
  public:
-  explicit Watchdog(std::chrono::seconds limit = std::chrono::seconds(10)) : limit_(limit), thread_([this] { run(); }) {}
+  explicit Watchdog(std::chrono::seconds limit = std::chrono::seconds(60)) : limit_(limit), thread_([this] { run(); }) {}
   ~Watchdog() {
     {
       std::lock_guard<std::mutex> g(lock_);

@@ -74,17 +74,15 @@ class FileServe : public testing::Test {
   }
 
   bool waitFor(const std::function<bool()>& cond) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > end) return false;
+    return MVTest::WaitUntil([&] {
+      if (cond()) return true;
       c.receive(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+      return false;
+    });
   }
   // The next message, its command byte read; 255 when none came or the server went.
   Byte reply() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(MVTest::kPatienceMs);
     while (std::chrono::steady_clock::now() < end) {
       if (c.receive(10)) return c.data.getByte();
       if (c.state() != CONNECT_CONNECTED) return 255;

@@ -12,19 +12,13 @@
 #include "browser_frame.h"
 #include "file/file_text.h"
 #include "net/version_control_server.h"
+#include "testing/wait_until.h"
 
 namespace MVTest {
-// Until cond holds or 20 s passed, in real time only, without frames: while a
-// transfer runs the browser's frame pauses on the platform clock, which
-// stands still in tests.
-inline bool WaitFor(const std::function<bool()>& cond) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+// Until cond holds, in real time only, without frames: while a transfer runs
+// the browser's frame pauses on the platform clock, which stands still in
+// tests. The patience only turns a lost event into a failure.
+inline bool WaitFor(const std::function<bool()>& cond) { return WaitUntil(cond); }
 
 // A data browser linked to a real version-control server over loopback: the
 // repository in a temporary folder, one user "ann" with the password "secret".
@@ -70,15 +64,13 @@ class LinkFrame : public BrowserFrame {
 
   MV::SockAddr address() const { return MV::SockAddr().setLocalFast(server.port()); }
 
-  // Frames (and real time for the threads) until cond holds or 10 s passed.
+  // Frames (and real time for the threads) until cond holds.
   bool until(const std::function<bool()>& cond) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > end) return false;
+    return WaitUntil([&] {
+      if (cond()) return true;
       frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+      return false;
+    });
   }
   static bool waitFor(const std::function<bool()>& cond) { return WaitFor(cond); }
   static bool told(const std::string& text) {
