@@ -5,8 +5,6 @@
 //
 // Index: names and paths · SyncJob · SyncNode building · comparison ·
 // replies · the job.
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "base/password.h"
@@ -20,7 +18,6 @@
 #include "file/fs.h"
 #include "net/connection.h"
 #include "net/version_control_protocol.h"
-#include "platform/utf.h"
 
 namespace MV::Edit {
 typedef VersionControlProtocol VCP;
@@ -65,12 +62,6 @@ Bool IsWorldTempFolder(const Str& path) {
   return StartsNoCase(GetBase(p), u"temp ") && EndsNoCase(WithoutSlash(GetPath(p)), u".world");
 }
 
-// The system's name of an engine path: either separator is one here.
-static std::string SyncNativeName(const Str& s) {
-  const Str p = Replace(s, u'\\', u'/');
-  return Platform::ToUtf8(std::u16string_view(p(), size_t(p.length())));
-}
-
 // `path` lies inside the folder `root` (or is it), by its normalised name and
 // on disk: the links on its way are followed as far as it exists.
 static Bool PathInside(const Str& path, const Str& root) {
@@ -79,13 +70,7 @@ static Bool PathInside(const Str& path, const Str& root) {
     if (path[i] < 32 || path[i] == 127) return false;
   const Str n = NormalizePath(path), r = WithoutSlash(NormalizePath(root));
   if (HasDotParts(n()) || !StartsPath(n(), r())) return false;
-  std::error_code       e;
-  std::filesystem::path disk_root = std::filesystem::weakly_canonical(SyncNativeName(r), e);
-  if (e) return false;
-  std::filesystem::path disk = std::filesystem::weakly_canonical(SyncNativeName(n), e);
-  if (e) return false;
-  const std::string rs = disk_root.string(), ts = disk.string();
-  return ts == rs || (ts.size() > rs.size() && ts.compare(0, rs.size(), rs) == 0 && ts[rs.size()] == '/');
+  return InsideOnDisk(n, r);
 }
 
 Bool DataBrowser::localPathAllowed(const Str& path) {
@@ -440,6 +425,7 @@ void DataBrowser::uploadDone() {
   finishJob();
   if (uploadsDone >= uploadsTotal) {
     wasActive = false;
+    resetPreview();          // what is shown may have changed on disk
     listAfterUploads = true; // sent by the upload link's own thread
     historyPath.clear();     // the history is asked for again
   }
@@ -449,7 +435,10 @@ void DataBrowser::downloadDone() {
   CritSectLock lock(linkLock);
   downloadsDone++;
   finishJob();
-  if (downloadsDone >= downloadsTotal) wasActive = false;
+  if (downloadsDone >= downloadsTotal) {
+    wasActive = false;
+    resetPreview(); // a download may have replaced the previewed file
+  }
 }
 
 void DataBrowser::queueVersionDownload(const Str& local, const Str& server, const DateTime& version) {

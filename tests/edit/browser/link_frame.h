@@ -70,9 +70,10 @@ class LinkFrame : public BrowserFrame {
 
   MV::SockAddr address() const { return MV::SockAddr().setLocalFast(server.port()); }
 
-  // Frames (and real time for the threads) until cond holds or 10 s passed.
+  // Frames (and real time for the threads) until cond holds or 30 s passed
+  // (a bound for a loaded machine, not a measure).
   bool until(const std::function<bool()>& cond) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!cond()) {
       if (std::chrono::steady_clock::now() > end) return false;
       frame();

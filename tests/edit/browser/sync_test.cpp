@@ -357,6 +357,29 @@ TEST_F(Queues, ProgressShowsOneMoreWhileAJobRuns) {
   B().uploadsDone = B().uploadsTotal = 0;
 }
 
+// The last upload or download of a job makes the previewed element load
+// again; the last upload also forgets the history shown.
+TEST_F(Queues, FinishedTransfersForgetThePreview) {
+  for (const bool upload : {true, false}) {
+    {
+      CritSectLock lock(B().previewLock);
+      B().previewPath = u"shown.txt", B().previewSize = 3;
+    }
+    B().historyPath = u"history.txt";
+    {
+      CritSectLock lock(B().linkLock);
+      (upload ? B().uploadsTotal : B().downloadsTotal) = 2;
+    }
+    auto done = [&] { upload ? B().uploadDone() : B().downloadDone(); };
+    done();
+    EXPECT_EQ(Name(B().previewPath), "shown.txt") << upload << ": one of two is not the end";
+    done();
+    EXPECT_EQ(Name(B().previewPath), "") << upload;
+    EXPECT_EQ(B().previewSize, -1) << upload;
+    EXPECT_EQ(Name(B().historyPath), upload ? "" : "history.txt") << upload;
+  }
+}
+
 // A message as the link reads it from its connection's data.
 struct Message {
   Connection c;
