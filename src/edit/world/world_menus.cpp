@@ -15,6 +15,7 @@
 #include "edit/world/edit_mode.h"
 #include "edit/world/world_commands.h"
 #include "edit/world/world_editor.h"
+#include "edit/world/world_file_dialogs.h"
 #include "game/obj_params.h"
 
 namespace MV::Edit {
@@ -61,12 +62,12 @@ void WorldMenu(MenuNode& root, WorldEditor& w) {
   MenuNode& m = Sub(root, u"World");
   m.display(MLT(Str(), LANG_GERMAN, u"Welt", LANG_POLISH, u"Świat", LANG_RUSSIAN, u"Мир", LANG_PORTUGUESE, u"Mundo"));
   Cmd(m, u"New");
-  Cmd(m, u"Save").kbsc(Key(KB_F2));
-  Cmd(m, u"Load").kbsc(Key(KB_F3));
+  Cmd(m, u"Save", C::WorldSave).kbsc(Key(KB_F2));
+  Cmd(m, u"Load", C::WorldLoad).kbsc(Key(KB_F3));
   MenuNode& ws = Sub(m, u"World Settings");
   Cmd(ws, u"Info", C::WorldInfo);
-  Cmd(ws, u"Decrease Area Size");
-  Cmd(ws, u"Increase Area Size");
+  Cmd(ws, u"Decrease Area Size", C::DecreaseAreaSize);
+  Cmd(ws, u"Increase Area Size", C::IncreaseAreaSize);
   Sep(m);
   for (Int i = 0; i < w.editModes.elms(); i++)
     if (EditMode* mode = w.editModes[i])
