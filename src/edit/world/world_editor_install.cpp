@@ -13,6 +13,7 @@
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/save_changes_elm.h"
 #include "edit/world/edit_mode.h"
+#include "edit/world/resize_windows.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_file_dialogs.h"
 #include "edit/world/world_install.h"
@@ -35,6 +36,8 @@ void WorldEditor::create() {
   createEnvironment();
   Sessions.create();
   WorldDialogs.create();
+  HeightmapResize.create(true);
+  PathResize.create(false);
   for (Int i = 0; i < editModes.elms(); i++)
     if (EditMode* m = editModes[i]) {
       m->create();

@@ -13,6 +13,7 @@
 #include "base/enum.h"
 #include "base/mlt.h"
 #include "edit/world/edit_mode.h"
+#include "edit/world/resize_windows.h"
 #include "edit/world/world_commands.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_file_dialogs.h"
@@ -225,7 +226,7 @@ void HeightmapMenu(MenuNode& root) {
   Cmd(m, u"Import Height").desc(u"Import heightmap from source image");
   Cmd(m, u"Import Color").desc(u"Import colormap from source image");
   Cmd(m, u"Import Material").desc(u"Import material intensities from source image");
-  Cmd(m, u"Resize").desc(u"Resize Heightmap resolution");
+  Cmd(m, u"Resize", C::HeightmapResizeOpen).desc(u"Resize Heightmap resolution");
   Sep(m);
   Toggle(Cmd(m, u"Ambient Occlusion", C::AmbientOcclusion), true)
       .desc(u"Automatically precalculate terrain ambient occlusion.\n\nThis greatly increases terrain quality.\n"
@@ -304,7 +305,7 @@ void PathMenu(MenuNode& root) {
       .desc(u"Set Walkable areas according to heightmap angle.\nLMB makes areas walkable and RMB makes areas "
             u"unwalkable.");
   Sep(m);
-  Cmd(m, u"Resize");
+  Cmd(m, u"Resize", C::PathResizeOpen);
 }
 
 // --- Waypoint ------------------------------------------------------------------------------------

@@ -152,9 +152,18 @@ Bool WorldEditor::incAreaSize(const Str& folder) {
 
 // --- resolutions -------------------------------------------------------------------------------
 namespace {
-// Every area file of the world loaded at the new resolution and written
-// into the session, also those never loaded in this run.
-void RewriteAreas() {
+// The world at resolution `r` (set by `apply`): the undo step dropped, the
+// world on disk, the settings written into the session before any area is
+// rewritten (a run that stops half way then reads the areas at the
+// resolution they were written with), then every area file of the world
+// loaded at it and written into the session, also those never loaded in
+// this run.
+void ChangeResolution(void (*apply)(Edit::WorldSettings& s, Int r), Int r) {
+  World.delUndo();
+  World.flushAll();
+  apply(World.settings, r);
+  World.changed = true;
+  World.saveWorldSettings();
   Memc<VecI2> areas;
   World.existingAreas(areas);
   for (Int n = areas.elms() - 1; n >= 0; n--) {
@@ -173,26 +182,14 @@ void RewriteAreas() {
 Bool WorldEditor::hmResize(Int res) {
   const Int r = Game::WorldSettings().hmRes(res).hmRes();
   if (r == hmRes()) return false;
-  delUndo();
-  flushAll();
-  settings.hmRes(r);
-  changed = true;
-  // Before any area is rewritten: a run that stops half way then reads the
-  // areas at the resolution they were written with.
-  saveWorldSettings();
-  RewriteAreas();
+  ChangeResolution([](Edit::WorldSettings& s, Int v) { s.hmRes(v); }, r);
   return true;
 }
 
 Bool WorldEditor::pathResize(Int res) {
   const Int r = Game::WorldSettings().path2DRes(res).path2DRes();
   if (r == path2DRes()) return false;
-  delUndo();
-  flushAll();
-  settings.path2DRes(r);
-  changed = true;
-  saveWorldSettings();
-  RewriteAreas();
+  ChangeResolution([](Edit::WorldSettings& s, Int v) { s.path2DRes(v); }, r);
   return true;
 }
 } // namespace MV::Edit

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "edit/world/resize_windows.h"
 #include "edit/world/world_folders.h"
 #include "gui/msg_box.h"
 #include "world_editor_fixture.h"
@@ -123,6 +124,29 @@ TEST_F(Resize, ResolutionChangesRewriteEveryAreaFile) {
     a.unload(true);
   }
   ASSERT_TRUE(Edit::World.pathResize(16));
+  EXPECT_EQ(Edit::World.path2DRes(), 16);
+}
+TEST_F(Resize, WindowsShowTheCurrentValueAndAnEqualChoiceOnlyHides) {
+  Edit::World.settings.hmRes(33).path2DRes(32);
+  savedAreas({VecI2(0, 0)});
+  Edit::ResizeWindow hm, path;
+  hm.create(true);
+  path.create(false);
+  hm.show();
+  EXPECT_EQ(U8(hm.fromValue.text), "32");
+  hm.to.set(0, true); // "32": the resolution it has
+  hm.resizePressed();
+  EXPECT_TRUE(hm.hidden());
+  EXPECT_FALSE(fs::exists(areaPath(session, VecI2(0, 0)))) << "nothing rewritten";
+  hm.to.set(1, true);
+  hm.show();
+  hm.resizePressed();
+  EXPECT_EQ(Edit::World.hmRes(), 65);
+  EXPECT_TRUE(fs::exists(areaPath(session, VecI2(0, 0))));
+  path.show();
+  EXPECT_EQ(U8(path.fromValue.text), "32");
+  path.to.set(0, true);
+  path.resizePressed();
   EXPECT_EQ(Edit::World.path2DRes(), 16);
 }
 } // namespace world_resize_test
