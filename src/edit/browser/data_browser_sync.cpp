@@ -5,6 +5,8 @@
 //
 // Index: names and paths · SyncJob · SyncNode building · comparison ·
 // replies · the job.
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "base/password.h"
@@ -352,6 +354,7 @@ void DataBrowser::startJob(SyncJob& nj) {
     if (d.time.valid()) FSetTimeUTC(d.local, d.time);
   }
   nj.localCreateDirs.clear();
+  Bool busy = false;
   {
     CritSectLock lock(linkLock);
     uploadsDone = downloadsDone = 0;
@@ -361,8 +364,11 @@ void DataBrowser::startJob(SyncJob& nj) {
     downloadsTotal = nj.downloads.elms() + 2 * nj.pakSyncs.elms();
     job.swap(nj);
     job.active = true;
+    busy = uploadsTotal || downloadsTotal;
   }
-  startTransferThreads();
+  // A job with nothing to transfer needs no threads (a later version
+  // download starts them itself).
+  if (busy) startTransferThreads();
 }
 
 void DataBrowser::indexRemove(Memb<PakFileData>& records, Int first, Int count) {
@@ -389,6 +395,35 @@ void DataBrowser::indexAdd(Memb<PakFileData>& records, const Str& path) {
   }
 }
 
+// The index would be rewritten as it is: every entry removed is put back
+// with its time and kind, and nothing else is added (a sync that changed
+// nothing). Case and separators as the pak compares names.
+static Bool IndexUnchanged(const Pak& index, Memb<PakFileData>& records) {
+  std::unordered_map<std::u16string, const PakFile*> removed;
+  auto key = [](const Str& name) {
+    const Str k = CaseDown(Replace(name, u'\\', u'/'));
+    return std::u16string(k(), size_t(k.length()));
+  };
+  for (Int i = 0; i < records.elms(); i++)
+    if (records[i].type == PAK_DATA_REMOVE) {
+      const PakFile* e = index.find(records[i].name());
+      if (!e || (e->flags & PAK_FILE_REMOVED)) return false;
+      removed[key(records[i].name)] = e;
+    }
+  Int replaced = 0;
+  for (Int i = 0; i < records.elms(); i++) {
+    const PakFileData& r = records[i];
+    if (r.type == PAK_DATA_REMOVE) continue;
+    if (r.type != PAK_DATA_REPLACE) return false;
+    auto it = removed.find(key(r.name));
+    if (it == removed.end()) return false; // new, or made by a download (createdDirs)
+    const PakFile& e = *it->second;
+    if (r.folder != ((e.flags & PAK_FILE_FOLDER) != 0) || r.modifyTime.seconds() != e.modifyTime.seconds()) return false;
+    replaced++;
+  }
+  return replaced == Int(removed.size());
+}
+
 void DataBrowser::finishJob() {
   CritSectLock lock(linkLock);
   if (uploadsDone >= uploadsTotal) uploadsDone = uploadsTotal = 0;
@@ -413,7 +448,8 @@ void DataBrowser::finishJob() {
         r.folder = true;
       }
   }
-  if (records.elms() && PakUpdate(indexPak, records, indexPakPath(), null, COMPRESS_NONE, 9))
+  if (records.elms() && !IndexUnchanged(indexPak, records) &&
+      PakUpdate(indexPak, records, indexPakPath(), null, COMPRESS_NONE, 9))
     if (!indexPak.load(indexPakPath())) indexPak.del();
   job.active = false;
   createdDirs.clear();

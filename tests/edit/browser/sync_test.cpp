@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -624,6 +625,21 @@ TEST_F(Sync, EmptyServerGetsEverythingAndASecondSyncTransfersNothing) {
   ASSERT_TRUE(info.get(dataStr("notes.txt")));
   EXPECT_EQ(info.modifyTimeUTC, before);
   EXPECT_EQ(file("notes.txt"), "notes.txt");
+
+  // An unchanged tree leaves the index file as it is; a new file is added to it.
+  auto indexNode = [] {
+    struct stat st{};
+    return stat(Str8(Edit::DataBrowser::indexPakPath())(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t node = indexNode();
+  ASSERT_NE(node, ino_t(0));
+  sync();
+  EXPECT_EQ(indexNode(), node) << "not written again";
+  std::ofstream(data.path() + "/fresh.txt") << "fresh";
+  sync();
+  ASSERT_TRUE(waitFor([&] { return server.existFile(u"fresh.txt"); }));
+  CritSectLock lock(B().linkLock);
+  EXPECT_TRUE(B().indexPak.find(u"fresh.txt"));
 }
 
 TEST_F(Sync, DeletionsFollowTheNewerSide) {
