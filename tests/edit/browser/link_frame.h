@@ -14,11 +14,11 @@
 #include "net/version_control_server.h"
 
 namespace MVTest {
-// Until cond holds or 20 s passed, in real time only, without frames: while a
-// transfer runs the browser's frame pauses on the platform clock, which
-// stands still in tests.
+// Until cond holds or 60 s passed (a bound for a loaded machine, not a
+// measure), in real time only, without frames: while a transfer runs the
+// browser's frame pauses on the platform clock, which stands still in tests.
 inline bool WaitFor(const std::function<bool()>& cond) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!cond()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
