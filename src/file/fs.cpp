@@ -1,9 +1,14 @@
 #include "file/fs.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "file/fs_sys.h"
 #include "file/pak_set.h"
+#include "platform/path.h"
 #include "platform/process.h"
 
 namespace MV {
@@ -132,6 +137,27 @@ Bool SameOrInside(const Str& to, const Str& from) {
   }
   // A relative `to` lies inside the current folder.
   return from_exists && !FullSysPath(to) && GetDiskId(u".", id) && id == from_id;
+}
+
+// The disk's own full spelling of a name: the system path the engine would
+// open, its links resolved as far as it exists.
+static Bool DiskTarget(const Str& name, std::string& out) {
+  if (!name.is()) return false;
+  std::error_code e;
+  out = std::filesystem::weakly_canonical(Platform::SystemPath(SysView(name)), e).string();
+  if (e || out.empty()) return false;
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return true;
+}
+
+Bool InsideOnDisk(const Str& path, const Str& folder) {
+  for (Int i = 0; i < path.length(); i++)
+    if (path[i] < 32 || path[i] == 127) return false;
+  std::string t, r;
+  if (!DiskTarget(path, t) || !DiskTarget(folder, r)) return false;
+  if (t == r) return true;
+  if (r == "/") return t.size() > 1 && t[0] == '/';
+  return t.size() > r.size() && t.compare(0, r.size(), r) == 0 && t[r.size()] == '/';
 }
 
 static Bool MoveContents(const Str& from, const Str& to) {

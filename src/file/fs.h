@@ -59,4 +59,10 @@ Bool FMoveDir(const Str& from, const Str& to);
 // Moves a file or folder to the user's Trash; a relative name is taken from
 // the executable's folder. `silent` changes nothing here: no dialogs are shown.
 Bool FRecycle(const Str& name, Bool silent = false);
+
+// `path` (existing or not) is the folder `folder` or lies inside it as the
+// disk resolves both: names looked up ignoring case as every engine function
+// does, "." and "..", and symbolic links as far as the path exists. What a
+// name from outside (a peer, a file) must pass before it is read or written.
+Bool InsideOnDisk(const Str& path, const Str& folder);
 } // namespace MV

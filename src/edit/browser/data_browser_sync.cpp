@@ -5,8 +5,8 @@
 //
 // Index: names and paths · SyncJob · SyncNode building · comparison ·
 // replies · the job.
-#include <filesystem>
-#include <system_error>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "base/password.h"
@@ -20,7 +20,6 @@
 #include "file/fs.h"
 #include "net/connection.h"
 #include "net/version_control_protocol.h"
-#include "platform/utf.h"
 
 namespace MV::Edit {
 typedef VersionControlProtocol VCP;
@@ -65,12 +64,6 @@ Bool IsWorldTempFolder(const Str& path) {
   return StartsNoCase(GetBase(p), u"temp ") && EndsNoCase(WithoutSlash(GetPath(p)), u".world");
 }
 
-// The system's name of an engine path: either separator is one here.
-static std::string SyncNativeName(const Str& s) {
-  const Str p = Replace(s, u'\\', u'/');
-  return Platform::ToUtf8(std::u16string_view(p(), size_t(p.length())));
-}
-
 // `path` lies inside the folder `root` (or is it), by its normalised name and
 // on disk: the links on its way are followed as far as it exists.
 static Bool PathInside(const Str& path, const Str& root) {
@@ -79,13 +72,7 @@ static Bool PathInside(const Str& path, const Str& root) {
     if (path[i] < 32 || path[i] == 127) return false;
   const Str n = NormalizePath(path), r = WithoutSlash(NormalizePath(root));
   if (HasDotParts(n()) || !StartsPath(n(), r())) return false;
-  std::error_code       e;
-  std::filesystem::path disk_root = std::filesystem::weakly_canonical(SyncNativeName(r), e);
-  if (e) return false;
-  std::filesystem::path disk = std::filesystem::weakly_canonical(SyncNativeName(n), e);
-  if (e) return false;
-  const std::string rs = disk_root.string(), ts = disk.string();
-  return ts == rs || (ts.size() > rs.size() && ts.compare(0, rs.size(), rs) == 0 && ts[rs.size()] == '/');
+  return InsideOnDisk(n, r);
 }
 
 Bool DataBrowser::localPathAllowed(const Str& path) {
@@ -367,6 +354,7 @@ void DataBrowser::startJob(SyncJob& nj) {
     if (d.time.valid()) FSetTimeUTC(d.local, d.time);
   }
   nj.localCreateDirs.clear();
+  Bool busy = false;
   {
     CritSectLock lock(linkLock);
     uploadsDone = downloadsDone = 0;
@@ -376,8 +364,11 @@ void DataBrowser::startJob(SyncJob& nj) {
     downloadsTotal = nj.downloads.elms() + 2 * nj.pakSyncs.elms();
     job.swap(nj);
     job.active = true;
+    busy = uploadsTotal || downloadsTotal;
   }
-  startTransferThreads();
+  // A job with nothing to transfer needs no threads (a later version
+  // download starts them itself).
+  if (busy) startTransferThreads();
 }
 
 void DataBrowser::indexRemove(Memb<PakFileData>& records, Int first, Int count) {
@@ -404,6 +395,35 @@ void DataBrowser::indexAdd(Memb<PakFileData>& records, const Str& path) {
   }
 }
 
+// The index would be rewritten as it is: every entry removed is put back
+// with its time and kind, and nothing else is added (a sync that changed
+// nothing). Case and separators as the pak compares names.
+static Bool IndexUnchanged(const Pak& index, Memb<PakFileData>& records) {
+  std::unordered_map<std::u16string, const PakFile*> removed;
+  auto key = [](const Str& name) {
+    const Str k = CaseDown(Replace(name, u'\\', u'/'));
+    return std::u16string(k(), size_t(k.length()));
+  };
+  for (Int i = 0; i < records.elms(); i++)
+    if (records[i].type == PAK_DATA_REMOVE) {
+      const PakFile* e = index.find(records[i].name());
+      if (!e || (e->flags & PAK_FILE_REMOVED)) return false;
+      removed[key(records[i].name)] = e;
+    }
+  Int replaced = 0;
+  for (Int i = 0; i < records.elms(); i++) {
+    const PakFileData& r = records[i];
+    if (r.type == PAK_DATA_REMOVE) continue;
+    if (r.type != PAK_DATA_REPLACE) return false;
+    auto it = removed.find(key(r.name));
+    if (it == removed.end()) return false; // new, or made by a download (createdDirs)
+    const PakFile& e = *it->second;
+    if (r.folder != ((e.flags & PAK_FILE_FOLDER) != 0) || r.modifyTime.seconds() != e.modifyTime.seconds()) return false;
+    replaced++;
+  }
+  return replaced == Int(removed.size());
+}
+
 void DataBrowser::finishJob() {
   CritSectLock lock(linkLock);
   if (uploadsDone >= uploadsTotal) uploadsDone = uploadsTotal = 0;
@@ -428,7 +448,8 @@ void DataBrowser::finishJob() {
         r.folder = true;
       }
   }
-  if (records.elms() && PakUpdate(indexPak, records, indexPakPath(), null, COMPRESS_NONE, 9))
+  if (records.elms() && !IndexUnchanged(indexPak, records) &&
+      PakUpdate(indexPak, records, indexPakPath(), null, COMPRESS_NONE, 9))
     if (!indexPak.load(indexPakPath())) indexPak.del();
   job.active = false;
   createdDirs.clear();
@@ -440,6 +461,7 @@ void DataBrowser::uploadDone() {
   finishJob();
   if (uploadsDone >= uploadsTotal) {
     wasActive = false;
+    resetPreview();          // what is shown may have changed on disk
     listAfterUploads = true; // sent by the upload link's own thread
     historyPath.clear();     // the history is asked for again
   }
@@ -449,7 +471,10 @@ void DataBrowser::downloadDone() {
   CritSectLock lock(linkLock);
   downloadsDone++;
   finishJob();
-  if (downloadsDone >= downloadsTotal) wasActive = false;
+  if (downloadsDone >= downloadsTotal) {
+    wasActive = false;
+    resetPreview(); // a download may have replaced the previewed file
+  }
 }
 
 void DataBrowser::queueVersionDownload(const Str& local, const Str& server, const DateTime& version) {

@@ -5,9 +5,7 @@
 #include "edit/browser/file_server.h"
 
 #include <atomic>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "base/path.h"
 #include "base/text_compare.h"
@@ -20,7 +18,6 @@
 #include "net/connection.h"
 #include "net/password_hash.h"
 #include "net/version_control_protocol.h"
-#include "platform/utf.h"
 
 namespace MV::Edit {
 typedef VersionControlProtocol VCP;
@@ -29,15 +26,6 @@ typedef VersionControlProtocol VCP;
 static constexpr Int CLIENT_WAIT = 10;
 
 // --- paths ------------------------------------------------------------------------------
-static std::string Native(const Str& s) { return Platform::ToUtf8(std::u16string_view(s(), size_t(s.length()))); }
-
-// The disk's own spelling of a path: links resolved as far as it exists.
-static Bool DiskPath(const Str& path, std::filesystem::path& out) {
-  std::error_code e;
-  out = std::filesystem::weakly_canonical(std::filesystem::path(Native(path)), e);
-  return !e;
-}
-
 Bool FileServer::resolve(const Str& request, Str& full) const {
   if (!folder.is()) return false;
   if (request.is() && IsSlash(request[0])) return false; // absolute
@@ -60,11 +48,9 @@ Bool FileServer::resolve(const Str& request, Str& full) const {
   }
   full = folder;
   for (Int i = 0; i < parts.elms(); i++) full += Str(u"/") + parts[i];
-  // Links inside the share may lead out of it: the disk decides.
-  std::filesystem::path root, target;
-  if (!DiskPath(folder, root) || !DiskPath(full, target)) return false;
-  const std::string r = root.string(), t = target.string();
-  return t == r || (t.size() > r.size() && t.compare(0, r.size(), r) == 0 && t[r.size()] == '/');
+  // Links inside the share may lead out of it, and names are found ignoring
+  // case: the disk decides.
+  return InsideOnDisk(full, folder);
 }
 
 // --- the server ---------------------------------------------------------------------------

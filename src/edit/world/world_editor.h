@@ -137,6 +137,40 @@ struct WorldEditor {
   // under the cursor; none until the mode provides it).
   Bool (*hmHighlight)(const VecI2& xz) = null;
 
+  // --- world folders, saving and loading (world_folders.cpp) ---
+  // Asks about unsaved changes when `ask` (and opens after the dialog),
+  // then offers the world's unsaved sessions or opens it with a new one.
+  void load(const Str& name, Bool ask);
+  // Opens the world folder (empty or without "Edit": an unnamed world) with
+  // the session folder (empty: a new one); the open one again changes nothing.
+  void load(const Str& name, const Str& session);
+  // Everything changed into the session, then the session moved into the
+  // world's "Edit"; false when nothing was saved or the move failed.
+  Bool save(const Str& name);
+  void saveChanged(); // the changed areas, then saveGlobals
+  void flushAll();    // saveChanged, then every area unloaded
+  void saveGlobals(); // the world settings and every group's pak into the session
+  Bool loadWorldSettings(const Str& folder);
+  void reloadSettings(); // settings and paks again, while the reload mark is set
+  // A group's pak into folder + "/Global/"; the old pak stays when the write fails.
+  Bool saveGlobalPak(ObjGlobalGroup& group, const Str& folder);
+  // The group from folder + "/Global/": all of the pak's objects or none.
+  Bool loadGlobalPak(ObjGlobalGroup& group, const Str& folder);
+  void existingAreas(Memc<VecI2>& areas) const; // the session's, then the edit folder's, each once
+  Str  loadPending; // the world to open once the save-changes dialog is done
+
+  // --- grid changes (world_resize.cpp) ---
+  // A copy of the world with half (twice) the area size written into the
+  // new folder's "Edit"; the open world stays open with its change marks.
+  // False, with the message, when the size is at its limit, the folder
+  // exists or its "Edit" cannot be made.
+  Bool decAreaSize(const Str& folder);
+  Bool incAreaSize(const Str& folder);
+  // Every area file of the world rewritten at the new heightmap (2D path)
+  // resolution, the undo step dropped; false for the resolution it has.
+  Bool hmResize(Int res);
+  Bool pathResize(Int res);
+
   // --- the editor object: edit modes, view options, session, progress ---
   // (world_editor_object.cpp, world_session.cpp)
   static constexpr Int MODES_MAX = 128;

@@ -13,8 +13,11 @@
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/save_changes_elm.h"
 #include "edit/world/edit_mode.h"
+#include "edit/world/resize_windows.h"
 #include "edit/world/world_editor.h"
+#include "edit/world/world_file_dialogs.h"
 #include "edit/world/world_install.h"
+#include "edit/world/world_sessions.h"
 #include "gui/gui.h"
 #include "mesh/clouds.h"
 #include "mesh/water.h"
@@ -31,6 +34,10 @@ void WorldEditor::create() {
   // 11. (the brush, unsaved-sessions, go-to, new-world, grid-plane-level
   // and mini-map windows and the sync restore come with their own code)
   createEnvironment();
+  Sessions.create();
+  WorldDialogs.create();
+  HeightmapResize.create(true);
+  PathResize.create(false);
   for (Int i = 0; i < editModes.elms(); i++)
     if (EditMode* m = editModes[i]) {
       m->create();
@@ -162,6 +169,7 @@ void HookCreate() { World.create(); }
 void HookVisible(Bool on) { World.visible(on); }
 void HookUpdate(Bool current) { World.update(current); }
 void HookDel() { World.del(); }
+void HookLoad(const Str& name, Bool ask) { World.load(name, ask); }
 void HookStateInit() { World.stateInit(); }
 void HookStateShut() { World.stateShut(); }
 void HookGetChanges(Memc<SaveChangesElm>& changes) { World.getChanges(changes); }
@@ -187,6 +195,8 @@ void InstallWorldEditor() {
   h.visible = HookVisible;
   h.update = HookUpdate;
   h.del = HookDel;
+  h.load = HookLoad;
+  World.loadWorld = HookLoad;
   h.stateInit = HookStateInit;
   h.stateShut = HookStateShut;
   h.getChanges = HookGetChanges;

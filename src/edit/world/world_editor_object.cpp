@@ -126,9 +126,9 @@ void WorldEditor::grassRange(Flt range) {
 // --- closing and changes -------------------------------------------------------------------------
 namespace {
 Bool SaveWorldChange(SaveChangesElm&) {
-  // Saving a world is the load/save code's; until it exists the world
-  // stays unsaved and the dialog keeps it open.
-  return false;
+  // A world never saved has no folder to go to: it stays unsaved and the
+  // dialog keeps it open (the world dialog names one).
+  return World.dirSave.is() && World.save(World.dirSave);
 }
 } // namespace
 

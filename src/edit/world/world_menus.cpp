@@ -13,8 +13,10 @@
 #include "base/enum.h"
 #include "base/mlt.h"
 #include "edit/world/edit_mode.h"
+#include "edit/world/resize_windows.h"
 #include "edit/world/world_commands.h"
 #include "edit/world/world_editor.h"
+#include "edit/world/world_file_dialogs.h"
 #include "game/obj_params.h"
 
 namespace MV::Edit {
@@ -61,12 +63,12 @@ void WorldMenu(MenuNode& root, WorldEditor& w) {
   MenuNode& m = Sub(root, u"World");
   m.display(MLT(Str(), LANG_GERMAN, u"Welt", LANG_POLISH, u"Świat", LANG_RUSSIAN, u"Мир", LANG_PORTUGUESE, u"Mundo"));
   Cmd(m, u"New");
-  Cmd(m, u"Save").kbsc(Key(KB_F2));
-  Cmd(m, u"Load").kbsc(Key(KB_F3));
+  Cmd(m, u"Save", C::WorldSave).kbsc(Key(KB_F2));
+  Cmd(m, u"Load", C::WorldLoad).kbsc(Key(KB_F3));
   MenuNode& ws = Sub(m, u"World Settings");
   Cmd(ws, u"Info", C::WorldInfo);
-  Cmd(ws, u"Decrease Area Size");
-  Cmd(ws, u"Increase Area Size");
+  Cmd(ws, u"Decrease Area Size", C::DecreaseAreaSize);
+  Cmd(ws, u"Increase Area Size", C::IncreaseAreaSize);
   Sep(m);
   for (Int i = 0; i < w.editModes.elms(); i++)
     if (EditMode* mode = w.editModes[i])
@@ -224,7 +226,7 @@ void HeightmapMenu(MenuNode& root) {
   Cmd(m, u"Import Height").desc(u"Import heightmap from source image");
   Cmd(m, u"Import Color").desc(u"Import colormap from source image");
   Cmd(m, u"Import Material").desc(u"Import material intensities from source image");
-  Cmd(m, u"Resize").desc(u"Resize Heightmap resolution");
+  Cmd(m, u"Resize", C::HeightmapResizeOpen).desc(u"Resize Heightmap resolution");
   Sep(m);
   Toggle(Cmd(m, u"Ambient Occlusion", C::AmbientOcclusion), true)
       .desc(u"Automatically precalculate terrain ambient occlusion.\n\nThis greatly increases terrain quality.\n"
@@ -303,7 +305,7 @@ void PathMenu(MenuNode& root) {
       .desc(u"Set Walkable areas according to heightmap angle.\nLMB makes areas walkable and RMB makes areas "
             u"unwalkable.");
   Sep(m);
-  Cmd(m, u"Resize");
+  Cmd(m, u"Resize", C::PathResizeOpen);
 }
 
 // --- Waypoint ------------------------------------------------------------------------------------

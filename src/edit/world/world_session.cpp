@@ -1,13 +1,17 @@
 // The world editor's session folder: every changed area is kept there until
 // the world is saved. Sessions are folders named "World Editor Temp " + the
 // UTC time + a random suffix beside the executable (or "Temp ..." inside a
-// world folder); only such a folder is ever deleted, never through a link.
+// world folder); only such a folder is ever deleted, never through a link:
+// one beside the executable, or one directly inside the open world's folder.
 #include "base/app.h"
 #include "base/date_time.h"
+#include "base/log.h"
 #include "base/path.h"
+#include "base/text_compare.h"
 #include "base/text_number.h"
 #include "edit/shell/main_menu.h"
 #include "edit/world/world_editor.h"
+#include "edit/world/world_folders.h"
 #include "file/fs.h"
 #include "file/fs_sys.h"
 #include "gui/gui.h"
@@ -30,23 +34,37 @@ Bool IsFolder(const Str& path) {
   return Platform::Stat(SysView(path), st) && st.kind == Platform::FILE_KIND_DIR;
 }
 
-// Absolute, not a link, and named as a session: the only folders this
-// editor deletes with their contents.
-Bool IsSessionFolder(Str path) {
-  path.tailSlash(false);
-  if (!path.is() || !(IsSlash(path[0]) || FullPath(path))) return false;
-  const Str base = GetBase(path);
-  if (!StartsWith(base, SessionPrefix) && !StartsWith(base, WorldSessionPrefix)) return false;
-  Platform::FileStat st;
-  return Platform::Stat(SysView(path), st) && !st.link && st.kind == Platform::FILE_KIND_DIR;
-}
-
 void DeleteSession(const Str& path) {
-  if (IsSessionFolder(path)) FDelDirs(path);
+  if (IsSessionFolder(path, World.dirSave)) FDelDirs(path);
+  else if (path.is()) LogN(Str("Session folder left in place (not a session): ") + path);
 }
 
 Bool MakeFolder(const Str& path) { return FCreateDirs(path) || IsFolder(path); }
 } // namespace
+
+Bool IsSessionFolder(Str path, const Str& world) {
+  path.tailSlash(false);
+  if (!path.is() || !(IsSlash(path[0]) || FullPath(path))) return false;
+  const Str base = GetBase(path), parent = GetPath(path);
+  const Bool named = (StartsWith(base, SessionPrefix) && !ComparePath(parent(), GetPath(App.exePath)())) ||
+                     (world.is() && Starts(base(), WorldSessionPrefix) && !ComparePath(parent(), world()));
+  if (!named) return false;
+  Platform::FileStat st;
+  return Platform::Stat(SysView(path), st) && !st.link && st.kind == Platform::FILE_KIND_DIR;
+}
+
+Str NewSessionFolder(const Str& parent, Bool in_world) {
+  // The time to the second alone is not unique (two editors may start
+  // within one second): a random suffix, and the folder made exclusively.
+  for (Int attempt = 0; attempt < 16; attempt++) {
+    DateTime now;
+    now.getUTC();
+    const Str name = parent + "/" + (in_world ? WorldSessionPrefix : SessionPrefix) + now.asFileName(true) + " " +
+                     TextHex(Random(0x10000u), 4);
+    if (FCreateDir(name)) return name;
+  }
+  return Str();
+}
 
 void WorldEditor::setPaths(const Str& save, const Str& temp) {
   setDirs(save, temp);
@@ -79,19 +97,8 @@ void WorldEditor::createTempFolder(Int area_size, Int hm_res, Int path_res) {
 void WorldEditor::startSession() {
   DeleteSession(dirTemp);
   _session = false;
-  // The time to the second alone is not unique (two editors may start
-  // within one second): a random suffix, and the folder made exclusively.
   const Str exe_dir = GetPath(App.exePath);
-  Str       temp;
-  for (Int attempt = 0; attempt < 16; attempt++) {
-    DateTime now;
-    now.getUTC();
-    const Str name = exe_dir + "/" + SessionPrefix + now.asFileName(true) + " " + TextHex(Random(0x10000u), 4);
-    if (FCreateDir(name)) {
-      temp = name;
-      break;
-    }
-  }
+  const Str temp = NewSessionFolder(exe_dir, false);
   setPaths(Str(), temp);
   if (!temp.is()) Gui.msgBox(u"Error", Str("Error creating folders in \"") + exe_dir + "\"");
   else createFolders();

@@ -144,6 +144,7 @@ TEST_F(FileServe, PathsThatLeaveTheShareAreIgnored) {
       u"../Outside/secret.txt", u"..\\Outside\\secret.txt", u"sub/../../Outside/secret.txt",
       u"link/secret.txt",       u"/etc/passwd",            u"C:/secret.txt",
       u"a.txt\x01",             u"sub\\..\\..\\Outside",
+      u"LINK/secret.txt",        u"Link\\new.txt", // the link in other letter case, as the engine finds it
   };
   for (const char16_t* p : outside_paths) {
     ASSERT_TRUE(VCP::SendFileRequest(c, p, u"t"));
@@ -158,6 +159,7 @@ TEST_F(FileServe, PathsThatLeaveTheShareAreIgnored) {
     EXPECT_TRUE(exists(u"a.txt")) << "no reply came for " << U8(p) << " before this one";
   }
   EXPECT_EQ(Read(outside + "/secret.txt"), "secret");
+  EXPECT_FALSE(fs::exists(outside + "/new.txt"));
   EXPECT_TRUE(fs::exists(share + "/a.txt"));
 
   // Climbing and coming back stays inside and is served, echoed as sent.

@@ -18,7 +18,7 @@ namespace MVTest {
 // Until cond holds, in real time only, without frames: while a transfer runs
 // the browser's frame pauses on the platform clock, which stands still in
 // tests. The patience only turns a lost event into a failure.
-inline bool WaitFor(const std::function<bool()>& cond) { return WaitUntil(cond); }
+inline bool WaitFor(const std::function<bool()>& cond) { return WaitUntil(cond, 2 * kPatienceMs); }
 
 // A data browser linked to a real version-control server over loopback: the
 // repository in a temporary folder, one user "ann" with the password "secret".

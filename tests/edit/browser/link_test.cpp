@@ -8,6 +8,12 @@
 #include <functional>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "link_frame.h"
 #include "edit/browser/data_server_connect.h"
 #include "edit/shell/editor.h"
@@ -103,6 +109,85 @@ TEST_F(Link, StalledHandshakeTimesOutOnTheManualClock) {
                                 !B().downloadLink.thread.active(); }));
   EXPECT_TRUE(told("Connection timeout"));
   B().disconnect();
+}
+
+// A listener that takes the first connection and closes before the second
+// can be taken: with no room in its queue the second connect's first SYN is
+// dropped, and its retry meets a closed port.
+TEST_F(Link, ASecondLinkThatCannotConnectStopsTheRestWithOneMessage) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof(a);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  int         first = -1;
+  std::thread taker([&] {
+    pollfd p{listener, POLLIN, 0};
+    if (::poll(&p, 1, 10000) != 1) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the second SYN has come and gone
+    first = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+  });
+  B().connectDataServer(SockAddr().setLocalFast(ntohs(a.sin_port)), u"ann", u"secret");
+  taker.join();
+  EXPECT_EQ(toldCount("Can't connect to specified address"), 1);
+  EXPECT_EQ(messages().size(), 1u);
+  EXPECT_TRUE(B().browseLink.thread.active()) << "the first link stays until the next disconnect";
+  EXPECT_FALSE(B().uploadLink.thread.created());
+  EXPECT_FALSE(B().downloadLink.thread.created()) << "the third link is not tried";
+  EXPECT_EQ(B().downloadLink.connection.state(), CONNECT_NONE);
+  B().disconnect();
+  EXPECT_FALSE(B().browseLink.thread.created());
+  if (first >= 0) ::close(first);
+}
+
+// One of the three connections stalls in its handshake, the others reach the
+// data server through a relay: only the stalled link times out.
+TEST_F(Link, AStalledHandshakeEndsOnlyItsOwnLink) {
+  std::atomic<int>     accepted{0};
+  const int            upstreamPort = server.port();
+  MVTest::LoopbackServer relay([&](int fd) {
+    if (accepted++ == 1) return relay.waitForClose(fd); // one of the three, whichever is taken second
+    const int up = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in u{};
+    u.sin_family = AF_INET;
+    u.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    u.sin_port = htons(uint16_t(upstreamPort));
+    if (::connect(up, reinterpret_cast<sockaddr*>(&u), sizeof(u)) != 0) return (void)::close(up);
+    std::thread back([&relay, up, fd] {
+      char buf[4096];
+      for (ssize_t n; (n = ::recv(up, buf, sizeof(buf), 0)) > 0;)
+        if (!relay.sendAll(fd, std::string(buf, size_t(n)))) break;
+    });
+    for (std::string s; !(s = relay.receiveSome(fd)).empty();)
+      if (::send(up, s.data(), s.size(), MSG_NOSIGNAL) != ssize_t(s.size())) break;
+    ::shutdown(up, SHUT_RDWR);
+    back.join();
+    ::close(up);
+  });
+  B().connectDataServer(SockAddr().setLocalFast(relay.port()), u"ann", u"secret");
+  auto authorizedLinks = [] {
+    return int(B().browseLink.authorized()) + int(B().uploadLink.authorized()) + int(B().downloadLink.authorized());
+  };
+  ASSERT_TRUE(waitFor([&] { return authorizedLinks() == 2; })) << "the clock stands still: no timeout yet";
+  EXPECT_FALSE(told("Connection timeout"));
+  frames(6, 1000);
+  ASSERT_TRUE(waitFor([] { return told("Connection timeout"); }));
+  auto activeLinks = [] {
+    return int(B().browseLink.thread.active()) + int(B().uploadLink.thread.active()) +
+           int(B().downloadLink.thread.active());
+  };
+  ASSERT_TRUE(waitFor([&] { return activeLinks() == 2; }));
+  EXPECT_EQ(toldCount("Connection timeout"), 1);
+  EXPECT_EQ(messages().size(), 1u);
+  EXPECT_EQ(authorizedLinks(), 2) << "the other links go on";
+  for (DataBrowser::ServerLink* l : {&B().browseLink, &B().uploadLink, &B().downloadLink})
+    EXPECT_EQ(l->thread.active(), l->authorized()) << "the link that timed out is closed, the others are not";
+  B().disconnect();
+  relay.stop();
 }
 
 // The replies as the link reads them from a connection's data: a listing of

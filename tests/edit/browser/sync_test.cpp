@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -357,6 +358,29 @@ TEST_F(Queues, ProgressShowsOneMoreWhileAJobRuns) {
   B().uploadsDone = B().uploadsTotal = 0;
 }
 
+// The last upload or download of a job makes the previewed element load
+// again; the last upload also forgets the history shown.
+TEST_F(Queues, FinishedTransfersForgetThePreview) {
+  for (const bool upload : {true, false}) {
+    {
+      CritSectLock lock(B().previewLock);
+      B().previewPath = u"shown.txt", B().previewSize = 3;
+    }
+    B().historyPath = u"history.txt";
+    {
+      CritSectLock lock(B().linkLock);
+      (upload ? B().uploadsTotal : B().downloadsTotal) = 2;
+    }
+    auto done = [&] { upload ? B().uploadDone() : B().downloadDone(); };
+    done();
+    EXPECT_EQ(Name(B().previewPath), "shown.txt") << upload << ": one of two is not the end";
+    done();
+    EXPECT_EQ(Name(B().previewPath), "") << upload;
+    EXPECT_EQ(B().previewSize, -1) << upload;
+    EXPECT_EQ(Name(B().historyPath), upload ? "" : "history.txt") << upload;
+  }
+}
+
 // A message as the link reads it from its connection's data.
 struct Message {
   Connection c;
@@ -601,6 +625,21 @@ TEST_F(Sync, EmptyServerGetsEverythingAndASecondSyncTransfersNothing) {
   ASSERT_TRUE(info.get(dataStr("notes.txt")));
   EXPECT_EQ(info.modifyTimeUTC, before);
   EXPECT_EQ(file("notes.txt"), "notes.txt");
+
+  // An unchanged tree leaves the index file as it is; a new file is added to it.
+  auto indexNode = [] {
+    struct stat st{};
+    return stat(Str8(Edit::DataBrowser::indexPakPath())(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t node = indexNode();
+  ASSERT_NE(node, ino_t(0));
+  sync();
+  EXPECT_EQ(indexNode(), node) << "not written again";
+  std::ofstream(data.path() + "/fresh.txt") << "fresh";
+  sync();
+  ASSERT_TRUE(waitFor([&] { return server.existFile(u"fresh.txt"); }));
+  CritSectLock lock(B().linkLock);
+  EXPECT_TRUE(B().indexPak.find(u"fresh.txt"));
 }
 
 TEST_F(Sync, DeletionsFollowTheNewerSide) {

@@ -104,6 +104,9 @@ TEST_F(MaterialPaletteTest, BadRecordsAreRefused) {
 }
 
 TEST_F(MaterialPaletteTest, MissingMaterialLoadsWithoutEndingTheProgram) {
+  // The cache in the mode in which a required element ends the program
+  // (an editor test before may have left it giving dummies).
+  const UInt mode = _Materials.mode(CACHE_EXIT);
   File f;
   f.writeMem();
   f.cmpUIntV(0).putByte(2).putStr(u"").putStr(u"x-missing.mtrl");
@@ -111,7 +114,8 @@ TEST_F(MaterialPaletteTest, MissingMaterialLoadsWithoutEndingTheProgram) {
   Edit::MaterialPalette q;
   ASSERT_TRUE(q.load(f));
   ASSERT_EQ(q.elms(), 2);
-  EXPECT_FALSE(q[1]); // the cache's answer in its current mode
+  EXPECT_FALSE(q[1]);
+  _Materials.mode(mode);
 }
 
 TEST_F(MaterialPaletteTest, CompactRecordThroughTheLibrary) {

@@ -336,6 +336,7 @@ Bool LoadPreset(const Str& name) {
 TEST_F(WorldCommandsTest, DroppedFilesGoToTheirTakers) {
   Edit::WorldEditor& w = Edit::World;
   // Nothing registered: every kind is refused.
+  w.loadWorld = nullptr;
   for (const char16_t* f : {u"/d/a.world", u"/d/a.obj_list.txt", u"/d/a.mtrl", u"/d/a.png"})
     EXPECT_FALSE(w.drop(f)) << Utf8(f);
   w.loadWorld = LoadWorld;

@@ -1,0 +1,20 @@
+// The world editor's folder dialogs and the commands that open them: the
+// world dialog (open and save a world), and the two dialogs that choose the
+// folder of an area size change.
+#pragma once
+#include "gui/window_io.h"
+
+namespace MV::Edit {
+struct WorldFileDialogs {
+  WindowIO world, decrease, increase;
+  void create(); // once, while the world editor builds its GUI
+};
+extern WorldFileDialogs WorldDialogs;
+
+namespace WorldCmd {
+void WorldSave();         // the world dialog in save mode
+void WorldLoad();         // the save-changes prompt, then the world dialog in load mode
+void DecreaseAreaSize();  // the limit, then the decrease dialog with its note
+void IncreaseAreaSize();
+} // namespace WorldCmd
+} // namespace MV::Edit
