@@ -31,6 +31,7 @@ void WorldEditor::create() {
   // 11. (the brush, unsaved-sessions, go-to, new-world, grid-plane-level
   // and mini-map windows and the sync restore come with their own code)
   createEnvironment();
+  installViewDrawing();
   for (Int i = 0; i < editModes.elms(); i++)
     if (EditMode* m = editModes[i]) {
       m->create();
