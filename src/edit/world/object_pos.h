@@ -24,7 +24,8 @@ struct ObjectPos : Window {
   GuiObj& hide() override; // the pending offset applied when it was shown
   // Unless applying: no offset, the first selected object's position shown.
   void refresh();
-  void move(const Vec& delta);
+  using Window::move;
+  void move(const Vec& delta); // added to the pending offset, shown in the rows
   // Every selected object, last selected first, moved by the offset.
   void apply();
   // The rows' values as typed: the offset becomes them minus the first

@@ -9,6 +9,7 @@
 #include "edit/world/world_editor.h"
 #include "file/data_path.h"
 #include "file/file_replace.h"
+#include "file/fs.h"
 #include "gui/gui.h"
 #include "import/import.h"
 #include "mesh/x_material.h"

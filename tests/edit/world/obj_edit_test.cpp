@@ -142,7 +142,7 @@ TEST_F(ObjEditTest, CreatingEmptiesUndoAndOneUndoRestoresTheAreasAsTheyWere) {
   w.delUndo();
   old.moveTo(Vec(2, 0, 2));
   Game::ObjParams p;
-  p.matrix = Matrix3(2);
+  p.matrix = Matrix(Matrix3(2));
   w.objCreate(Vec(-5, 0, 3), &p);
   ASSERT_EQ(w.objs.elms(), 2);
   ASSERT_EQ(w.objSel.elms(), 1);
