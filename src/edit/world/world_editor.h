@@ -342,7 +342,16 @@ struct WorldEditor {
   // The chooser above with the engine's forward one and no blend-light
   // one; the previous chooser is returned for the caller to restore.
   ShaderFunc setRenderCallbacks();
-  void       installViewDrawing(); // the chooser and the heads-up text (create)
+  void       installViewDrawing(); // the chooser, the view draw and the heads-up text (create)
+  // (world_view_draw.cpp) One view: the render passes, then the overlays.
+  void drawView(Viewport& v);
+  void renderCallback(); // the current render pass's share of the areas and objects
+  // Whether an object is boxed: a selected or lit one with "Box" (in the
+  // object mode, or anywhere with "Box of not selected"), any other with
+  // "Box of not selected".
+  static Bool BoxShown(Bool selected_or_lit, Bool box, Bool box_not_selected, Int mode);
+  // The world axes' length: a constant size on screen.
+  static Flt AxesLength(Bool perspective, Flt cam_dist, Flt ortho_size);
   Bool (*pathBrushPaints)() = null; // the path brush is painting (the path mode provides it)
   // "Cursor: " with the position and area when valid, "Fpp Mode",
   // "Cameras Unlocked", and the path brush size while it paints.

@@ -15,6 +15,7 @@ namespace {
 ShaderTech* Tech(CChar8* name) { return FindTech(Shaders.get(u"World Editor"), name); }
 BlendLightTechSet* NoBlendLight(Material*[4], UInt, Int, Bool) { return null; }
 void DrawHud() { World.drawHud(); }
+void DrawView(Viewport& v) { World.drawView(v); }
 } // namespace
 
 ShaderTech* WorldEditor::ViewShader(RENDER_MODE mode, Material* materials[4], UInt flags, Int lod, Bool tessellation) {
@@ -52,6 +53,7 @@ ShaderFunc WorldEditor::setRenderCallbacks() {
 
 void WorldEditor::installViewDrawing() {
   viewShaderFunc = ViewShader;
+  viewDraw = DrawView;
   custom.drawFunc = DrawHud;
 }
 
