@@ -15,7 +15,7 @@ template <typename F> void EachSelected(F&& f) {
   for (Int i = World.objSel.elms() - 1; i >= 0; i--)
     if (i < World.objSel.elms()) f(*World.objSel[i]);
 }
-void Turn(const Matrix3& r) {
+void TurnSelection(const Matrix3& r) {
   World.delUndo();
   EachSelected([&](Obj& o) {
     o.setUndo();
@@ -71,9 +71,9 @@ void ObjectResetRotation() {
   });
 }
 
-void ObjectRotateX() { Turn(Matrix3().setRotateX(1.5707964f)); }
-void ObjectRotateY() { Turn(Matrix3().setRotateY(1.5707964f)); }
-void ObjectRotateZ() { Turn(Matrix3().setRotateZ(1.5707964f)); }
+void ObjectRotateX() { TurnSelection(Matrix3().setRotateX(1.5707964f)); }
+void ObjectRotateY() { TurnSelection(Matrix3().setRotateY(1.5707964f)); }
+void ObjectRotateZ() { TurnSelection(Matrix3().setRotateZ(1.5707964f)); }
 
 void ObjectGridSize() { ObjGrid.activate(); }
 

@@ -10,15 +10,15 @@
 
 namespace MV::Edit {
 namespace {
-constexpr Flt TWO_PI = 6.2831853f;
+constexpr Flt CREATE_TURN = 6.2831853f;
 
 // Placed at the position, turned at random when asked, attached with an
 // undo record, its companion made.
-void Place(Obj& o, const Vec& pos, Bool random_angle) {
+void PlaceNew(Obj& o, const Vec& pos, Bool random_angle) {
   o.matrix.pos = pos;
   if (random_angle) {
     Matrix3 m = o.matrix.orn();
-    m.rotateY(RandomF(TWO_PI));
+    m.rotateY(RandomF(CREATE_TURN));
     o.matrix.orn() = m;
   }
   o.visible = o.updateVisibility();
@@ -55,7 +55,7 @@ void WorldEditor::objCreate(const Vec& pos, Game::ObjParams* params) {
         }
       }
     }
-    Place(o, pos, random_angle);
+    PlaceNew(o, pos, random_angle);
     if (nrm_align) {
       Int axis = 1;
       if (edited && objSel.elms() && objSel[0]->area)
@@ -71,7 +71,7 @@ void WorldEditor::objCreate(const Vec& pos, Game::ObjParams* params) {
     Vec target = pos;
     if (grid) target = Obj::GridAligned(target, cursorAlignSize, 0);
     Matrix move(-c);
-    if (random_angle) move.rotateY(RandomF(TWO_PI));
+    if (random_angle) move.rotateY(RandomF(CREATE_TURN));
     move.move(target);
     Memc<Obj*> originals;
     for (Int i = 0; i < objSel.elms(); i++) originals.New() = objSel[i];

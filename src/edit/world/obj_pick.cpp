@@ -13,10 +13,10 @@
 
 namespace MV::Edit {
 namespace {
-Bool InRect(const Vec2& p, const Vec2& a, const Vec2& b) {
+Bool InScreenRect(const Vec2& p, const Vec2& a, const Vec2& b) {
   return p.x >= Min(a.x, b.x) && p.x <= Max(a.x, b.x) && p.y >= Min(a.y, b.y) && p.y <= Max(a.y, b.y);
 }
-Flt ScreenDistSeg(const Vec2& p, const Vec2& a, const Vec2& b) {
+Flt ScreenDistSegment(const Vec2& p, const Vec2& a, const Vec2& b) {
   const Vec2 ab = b - a;
   const Flt  l2 = Dot(ab, ab);
   const Flt  t = l2 > 0 ? Mid(Dot(p - a, ab) / l2, 0.0f, 1.0f) : 0;
@@ -34,7 +34,7 @@ Flt WorldEditor::AxisScreenDist(const Vec2& mouse, const Vec& a, const Vec& b) {
   Vec2 sa, sb;
   PosToScreen(va * CamMatrix, sa);
   PosToScreen(vb * CamMatrix, sb);
-  return ScreenDistSeg(mouse, sa, sb);
+  return ScreenDistSegment(mouse, sa, sb);
 }
 
 void WorldEditor::objPick() {
@@ -91,8 +91,8 @@ void WorldEditor::objPick() {
       o.highlighted = false;
       if (!o.visible) continue;
       Vec2 s;
-      if (centers && PosToScreen(o.centerFinal(), s) && InRect(s, start, Ms.pos())) o.highlighted = true;
-      if ((matrices || !centers) && PosToScreen(o.pos(), s) && InRect(s, start, Ms.pos())) o.highlighted = true;
+      if (centers && PosToScreen(o.centerFinal(), s) && InScreenRect(s, start, Ms.pos())) o.highlighted = true;
+      if ((matrices || !centers) && PosToScreen(o.pos(), s) && InScreenRect(s, start, Ms.pos())) o.highlighted = true;
     }
   } else {
     // 5. The nearest shown point, else the object under the cursor ray.

@@ -42,10 +42,10 @@ Bool WorldEditor::SoundMatrix(const Matrix3& m) {
 
 namespace {
 // The factor of a drag step: 1 + a up, 1 / (1 - a) down.
-Flt DragFactor(Flt a) { return a >= 0 ? 1 + a : 1 / (1 - a); }
+Flt DragStepFactor(Flt a) { return a >= 0 ? 1 + a : 1 / (1 - a); }
 
 // The turned orientation, or false when it would not be sound.
-Bool Turned(Matrix& m, const Vec& axis, const Vec& center, Flt angle) {
+Bool TurnedAbout(Matrix& m, const Vec& axis, const Vec& center, Flt angle) {
   if (!angle) return false;
   Matrix t = m;
   t.pos -= center;
@@ -56,7 +56,7 @@ Bool Turned(Matrix& m, const Vec& axis, const Vec& center, Flt angle) {
   return true;
 }
 
-Vec SelectionCenter() {
+Vec SelCenter() {
   Vec c(0, 0, 0);
   for (Int i = 0; i < World.objSel.elms(); i++) c += World.objSel[i]->pos();
   return World.objSel.elms() ? c / Flt(World.objSel.elms()) : c;
@@ -93,7 +93,7 @@ void WorldEditor::objTransform() {
     for (Int i = 0; i < objSel.elms(); i++) objSel[i]->setUndo();
     objAngle = 0;
     objMoveAcc.zero();
-    objSelDist = Dist(CamMatrix.pos, SelectionCenter());
+    objSelDist = Dist(CamMatrix.pos, SelCenter());
   }
   const Bool align = cursorAlign;
   const Bool snap_xz = align && cursorAlignSize > 0, snap_y = align && cursorAlignYSize > 0;
@@ -155,7 +155,7 @@ void WorldEditor::objTransform() {
     if (move.x || move.y || move.z) ObjPos.move(move);
     return;
   }
-  const Vec center = SelectionCenter();
+  const Vec center = SelCenter();
   const Flt a = (md.x + md.y) * speed;
   for (Int i = objSel.elms() - 1; i >= 0; i--) {
     if (i >= objSel.elms()) continue;
@@ -164,7 +164,7 @@ void WorldEditor::objTransform() {
     Bool   changed = false;
     if (tab == 1 && !ctrl && !alt && !spread) {
       if (a) {
-        const Flt f = DragFactor(a);
+        const Flt f = DragStepFactor(a);
         Matrix3   s = m.orn();
         if (objAxis == 1) s.x *= f;
         else if (objAxis == 2) s.y *= f;
@@ -178,23 +178,23 @@ void WorldEditor::objTransform() {
       }
     } else if (spread) {
       if (a) {
-        const Flt f = DragFactor(a);
+        const Flt f = DragStepFactor(a);
         m.pos.x = center.x + (m.pos.x - center.x) * f;
         m.pos.z = center.z + (m.pos.z - center.z) * f;
         changed = true;
       }
     } else if (alt) {
-      if (ctrl && objSel.elms() > 1) changed = Turned(m, Vec(0, 1, 0), center, angle);
+      if (ctrl && objSel.elms() > 1) changed = TurnedAbout(m, Vec(0, 1, 0), center, angle);
       else if (nrm_align && o.area) {
         const Vec n = o.area->hmNormalAvg(o.pos(), 0.25f * m.orn().maxScale());
         const Int b = Obj::BestNormalAxis(m.orn(), n);
         const Vec axis = b == 0 ? m.x : b == 1 ? m.y : m.z;
-        changed = Turned(m, axis, m.pos, angle);
+        changed = TurnedAbout(m, axis, m.pos, angle);
       } else
-        changed = Turned(m, Vec(0, 1, 0), m.pos, angle);
+        changed = TurnedAbout(m, Vec(0, 1, 0), m.pos, angle);
     } else if (tab == 2) {
-      if (objAxis) changed = Turned(m, objAxis == 1 ? m.x : objAxis == 2 ? m.y : m.z, m.pos, angle);
-      else changed = Turned(m, CamMatrix.z, m.pos, -angle);
+      if (objAxis) changed = TurnedAbout(m, objAxis == 1 ? m.x : objAxis == 2 ? m.y : m.z, m.pos, angle);
+      else changed = TurnedAbout(m, CamMatrix.z, m.pos, -angle);
     } else if (move.x || move.y || move.z) {
       m.pos += move;
       changed = true;

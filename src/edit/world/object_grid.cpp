@@ -9,7 +9,7 @@
 
 namespace MV::Edit {
 namespace {
-void OkFunc(Ptr) { ObjGrid.hide(); }
+void GridOk(Ptr) { ObjGrid.hide(); }
 } // namespace
 
 void ObjectGrid::create() {
@@ -24,7 +24,7 @@ void ObjectGrid::create() {
   *this += vertical.create(Rect(Vec2(cx, -0.2f)), u"Vertical");
   *this += verticalSize.create(Rect(cx - 0.1f, -0.2875f, cx + 0.1f, -0.2325f), u"1");
   verticalSize.desc(u"Grid size (in meters)");
-  *this += ok.create(Rect(cx - 0.15f, -0.41f, cx + 0.15f, -0.35f), u"OK").func(OkFunc);
+  *this += ok.create(Rect(cx - 0.15f, -0.41f, cx + 0.15f, -0.35f), u"OK").func(GridOk);
   // A square ending 0.03 before each line, level with its top.
   const Flt s = 0.055f, l = cx - 0.1f - 0.03f;
   *this += horizontalOn.create(Rect(l - s, -0.0825f - s, l, -0.0825f), true);

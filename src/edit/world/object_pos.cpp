@@ -33,9 +33,9 @@ Bool ParseReal(const Str& t, Flt& out) {
   return true;
 }
 
-void RowsChanged() { ObjPos.typed(); }
-void OkFunc(Ptr) { ObjPos.okPressed(); }
-void CancelFunc(Ptr) { ObjPos.cancelPressed(); }
+void PosRowsChanged() { ObjPos.typed(); }
+void PosOk(Ptr) { ObjPos.okPressed(); }
+void PosCancel(Ptr) { ObjPos.cancelPressed(); }
 } // namespace
 
 void ObjectPos::create() {
@@ -48,10 +48,10 @@ void ObjectPos::create() {
   Gui += *this;
   props.del();
   for (CChar* name : {u"X", u"Y", u"Z"}) props.New().create(MemberDesc(DATA_REAL, 0, 4), name);
-  const Rect used = AddProperties(props, *this, Vec2(0.03f, -0.03f), &ts, RowsChanged, 0.25f);
+  const Rect used = AddProperties(props, *this, Vec2(0.03f, -0.03f), &ts, PosRowsChanged, 0.25f);
   const Flt  cx = (used.min.x + used.max.x) / 2;
-  *this += ok.create(Rect(cx - 0.1f, -0.225f, cx + 0.1f, -0.175f), u"OK").func(OkFunc);
-  *this += cancel.create(Rect(cx - 0.1f, -0.285f, cx + 0.1f, -0.235f), u"Cancel").func(CancelFunc);
+  *this += ok.create(Rect(cx - 0.1f, -0.225f, cx + 0.1f, -0.175f), u"OK").func(PosOk);
+  *this += cancel.create(Rect(cx - 0.1f, -0.285f, cx + 0.1f, -0.235f), u"Cancel").func(PosCancel);
   offset.zero();
 }
 

@@ -12,7 +12,7 @@
 
 namespace MV::Edit {
 namespace {
-ShaderTech* Tech(CChar8* name) { return FindTech(Shaders.get(u"World Editor"), name); }
+ShaderTech* ViewTech(CChar8* name) { return FindTech(Shaders.get(u"World Editor"), name); }
 BlendLightTechSet* NoBlendLight(Material*[4], UInt, Int, Bool) { return null; }
 void DrawHud() { World.drawHud(); }
 void DrawView(Viewport& v) { World.drawView(v); }
@@ -31,12 +31,12 @@ ShaderTech* WorldEditor::ViewShader(RENDER_MODE mode, Material* materials[4], UI
   const Bool none = mode == RM_AMBIENT || mode == RM_BLEND;
   // 3. The textures tick comes before the material count.
   if (!w.viewTextures) {
-    if (main) return Tech((flags & VTX_COLOR) ? "WhiteVtx" : "White");
+    if (main) return ViewTech((flags & VTX_COLOR) ? "WhiteVtx" : "White");
     if (none) return null;
   }
   // 4.
   if (w.viewMaterialCount) {
-    if (main) return Tech(count == 1 ? "Green" : count == 2 ? "Yellow" : count >= 3 ? "Red" : "White");
+    if (main) return ViewTech(count == 1 ? "Green" : count == 2 ? "Yellow" : count >= 3 ? "Red" : "White");
     if (none) return null;
   }
   // 5.

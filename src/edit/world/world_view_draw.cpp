@@ -36,7 +36,7 @@ Flt WorldEditor::AxesLength(Bool perspective, Flt cam_dist, Flt ortho_size) {
 
 namespace {
 Bool ShowBox, ShowBoxNotSel, ShowPhys; // read once per view
-Bool Ticked(CChar* path) { return MainMenu(Str(path)); }
+Bool ViewTicked(CChar* path) { return MainMenu(Str(path)); }
 
 // --- objects in the passes -----------------------------------------------------------------------
 void ObjShadow(Obj& o) {
@@ -102,7 +102,7 @@ void ObjOverlay(Obj& o) {
   SetMatrix(MatrixIdentity);
 }
 
-void Points(Bool centers, Flt r) {
+void ObjPoints(Bool centers, Flt r) {
   for (Int i = 0; i < World.objs.elms(); i++) {
     Obj& o = World.objs[i];
     if (!o.visible) continue;
@@ -114,7 +114,7 @@ void Points(Bool centers, Flt r) {
 
 // --- render callback -----------------------------------------------------------------------------
 void WorldEditor::renderCallback() {
-  const Bool objects = Ticked(u"WE View/Objects");
+  const Bool objects = ViewTicked(u"WE View/Objects");
   switch (Renderer()) {
     case RM_SHADOW:
       areasFunc(visibleRect, AreaShadow);
@@ -127,7 +127,7 @@ void WorldEditor::renderCallback() {
         for (Int i = 0; i < objs.elms(); i++) ObjPrepare(objs[i]);
       break;
     case RM_BLEND:
-      if (Ticked(u"WE view/grid")) {
+      if (ViewTicked(u"WE view/grid")) {
         // The visible rectangle's square at the grid plane level.
         const Flt s = areaSize();
         const Vec a(Flt(visibleRect.min.x) * s, gridLevel, Flt(visibleRect.min.y) * s),
@@ -143,18 +143,18 @@ void WorldEditor::renderCallback() {
 // --- view draw -----------------------------------------------------------------------------------
 void WorldEditor::drawView(Viewport& v) {
   // 1.
-  ShowBoxNotSel = Ticked(u"WE View/Box of not selected");
-  ShowBox = Ticked(u"WE View/Box") && (_mode == 1 || ShowBoxNotSel);
-  ShowPhys = Ticked(u"WE View/Physical Bodies");
+  ShowBoxNotSel = ViewTicked(u"WE View/Box of not selected");
+  ShowBox = ViewTicked(u"WE View/Box") && (_mode == 1 || ShowBoxNotSel);
+  ShowPhys = ViewTicked(u"WE View/Physical Bodies");
   // 2.
   static_cast<Viewport4::View&>(v).setViewportCamera();
   // 3.
-  Renderer.wire = Ticked(u"WE view/Wireframe");
+  Renderer.wire = ViewTicked(u"WE view/Wireframe");
   Renderer([] { World.renderCallback(); });
   Renderer.wire = false;
   if (Renderer.rebuildDepthNeededForDebugDrawing()) Renderer.rebuildDepth();
   // 4.
-  const Bool objects = Ticked(u"WE View/Objects");
+  const Bool objects = ViewTicked(u"WE View/Objects");
   if (objects)
     for (Int i = 0; i < objs.elms(); i++) ObjOverlay(objs[i]);
   // 6. The world axes, the cursor dot, the selection axes, the points.
@@ -181,8 +181,8 @@ void WorldEditor::drawView(Viewport& v) {
         DrawArrow2(objAxis == 1 ? RED : objAxis == 2 ? GREEN : BLUE, m.pos, m.pos + axis, 0.005f, 0.1f, 0.1f);
       }
     }
-  if (Ticked(u"WE View/Object Matrix Points")) Points(false, 0.005f);
-  if (Ticked(u"WE View/Object Center Points")) Points(true, 0.005f);
+  if (ViewTicked(u"WE View/Object Matrix Points")) ObjPoints(false, 0.005f);
+  if (ViewTicked(u"WE View/Object Center Points")) ObjPoints(true, 0.005f);
   if (objListObj) objListObj->pos().draw(CYAN, 0.01f);
   // The selection rectangle, in the view under the mouse.
   if (objRectOn && v4.lit() == &v) {
