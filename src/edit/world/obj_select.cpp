@@ -121,21 +121,18 @@ void WorldEditor::objSelSelect(Obj* o) {
   objChangeEnd();
 }
 
-void WorldEditor::objSelAllInclude(Obj* o, Bool on_screen) {
+namespace {
+// The include and exclude "All" forms.
+void SelAllSet(WorldEditor& w, Obj* o, Bool on_screen, Bool on) {
   if (!o) return;
-  objChangeBegin();
-  for (Int i = 0; i < objs.elms(); i++)
-    if (SameKind(objs[i], *o) && (!on_screen || objs[i].onScreen())) objs[i].setSelected(true);
-  objChangeEnd();
+  w.objChangeBegin();
+  for (Int i = 0; i < w.objs.elms(); i++)
+    if (WorldEditor::SameKind(w.objs[i], *o) && (!on_screen || w.objs[i].onScreen())) w.objs[i].setSelected(on);
+  w.objChangeEnd();
 }
-
-void WorldEditor::objSelAllExclude(Obj* o, Bool on_screen) {
-  if (!o) return;
-  objChangeBegin();
-  for (Int i = 0; i < objs.elms(); i++)
-    if (SameKind(objs[i], *o) && (!on_screen || objs[i].onScreen())) objs[i].setSelected(false);
-  objChangeEnd();
-}
+} // namespace
+void WorldEditor::objSelAllInclude(Obj* o, Bool on_screen) { SelAllSet(*this, o, on_screen, true); }
+void WorldEditor::objSelAllExclude(Obj* o, Bool on_screen) { SelAllSet(*this, o, on_screen, false); }
 
 void WorldEditor::objSelAllToggle(Obj* o, Bool on_screen, Bool skip_o) {
   if (!o) return;
