@@ -52,9 +52,10 @@ ShaderFunc WorldEditor::setRenderCallbacks() {
 }
 
 void WorldEditor::installViewDrawing() {
-  viewShaderFunc = ViewShader;
-  viewDraw = DrawView;
-  custom.drawFunc = DrawHud;
+  // A drawing put in place before (a test's, a tool's) is kept.
+  if (!viewShaderFunc) viewShaderFunc = ViewShader;
+  if (!viewDraw) viewDraw = DrawView;
+  if (!custom.drawFunc) custom.drawFunc = DrawHud;
 }
 
 Memc<Str> WorldEditor::hudLines() const {

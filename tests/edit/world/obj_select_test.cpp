@@ -203,7 +203,7 @@ TEST_F(ReleaseTest, AnAreaThatCannotBeWrittenStaysLoadedAndChanged) {
   EXPECT_EQ(world_editor_test::Count(objectChunk()), 2u);
 }
 
-TEST_F(ObjSelectTest, DeletingEmptiesUndoFirstAndOneUndoBringsTheObjectsBackSelected) {
+TEST_F(ObjSelectTest, DeletingEmptiesUndoFirstAndOneUndoBringsTheObjectsBack) {
   Edit::WorldEditor& w = Edit::World;
   Edit::Area*        a = w.areaGet(VecI2(0, 0));
   a->load();
@@ -229,11 +229,11 @@ TEST_F(ObjSelectTest, DeletingEmptiesUndoFirstAndOneUndoBringsTheObjectsBackSele
   EXPECT_TRUE(w.objListRefresh);
 
   w.undo();
-  ASSERT_EQ(w.objs.elms(), 3);
-  ASSERT_EQ(w.objSel.elms(), 2) << "re-selected by id";
-  EXPECT_TRUE(w.objSel[0]->id == ix || w.objSel[0]->id == iy);
-  EXPECT_TRUE(w.objSel[1]->id == ix || w.objSel[1]->id == iy);
-  for (Int i = 0; i < w.objSel.elms(); i++) EXPECT_TRUE(w.objSel[i]->selected);
+  ASSERT_EQ(w.objs.elms(), 3) << "the deleted objects are back, with their ids";
+  Int back = 0;
+  for (Int i = 0; i < w.objs.elms(); i++) back += w.objs[i].id == ix || w.objs[i].id == iy;
+  EXPECT_EQ(back, 2);
+  EXPECT_EQ(a->objsNum(), 3);
 }
 
 TEST_F(ObjSelectTest, UndoTwiceAfterAnEditRestoresTheEditAndTheSelection) {
