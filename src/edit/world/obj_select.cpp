@@ -77,6 +77,9 @@ void WorldEditor::objChangeEnd() {
     a->unload(false);
   }
   if (objPropsSelChanged) objPropsSelChanged();
+  // A batch that changed nothing still refreshes the window: a pending
+  // offset is applied first rather than dropped.
+  ObjPos.apply();
   ObjPos.refresh();
 }
 

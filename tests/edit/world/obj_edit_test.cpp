@@ -89,6 +89,12 @@ TEST_F(ObjEditTest, CancelLeavesObjectsAndAnotherSelectionAppliesThePendingOffse
   EXPECT_EQ(a.matrix.pos.x, 10) << "moved before it left the selection";
   EXPECT_EQ(b.matrix.pos.x, 8) << "the new selection does not take the old offset";
   EXPECT_EQ(b.pos().x, 8);
+  // Including an object already selected changes nothing, but its batch
+  // refreshes the window: the typed offset is applied, not dropped.
+  type(u"9", u"0", u"0");
+  w.objSelInclude(&b);
+  EXPECT_EQ(b.matrix.pos.x, 9);
+  EXPECT_EQ(Edit::ObjPos.offset, Vec(0, 0, 0));
 }
 
 TEST_F(ObjEditTest, WheelStepsScaleByTenPercentEachWay) {
