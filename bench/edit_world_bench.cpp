@@ -154,7 +154,10 @@ void BM_EditWorldCursor(benchmark::State& state) {
   rtcReleaseScene(scene);
   rtcReleaseDevice(device);
   state.counters["vs_embree"] = ours / theirs;
+#else
+  (void)theirs;
 #endif
+  state.counters["us_per_ray"] = ours / double(state.iterations()) / RAYS * 1e6;
   state.counters["hits"] = double(hits) / RAYS;
   state.counters["agree"] = double(agree) / RAYS;
   w.delAreas();
