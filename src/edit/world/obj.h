@@ -12,6 +12,7 @@
 
 namespace MV::Edit {
 struct Area;
+struct ObjClass;
 
 struct Obj : Game::AreaObj {
   Bool  selected = false;
@@ -20,6 +21,7 @@ struct Obj : Game::AreaObj {
   VecB4 highlightColor{0, 0, 0, 0}; // added to the mesh colour when drawn
   Color lineColor = WHITE;          // boxes, balls and physical bodies
   Area* area = null;                // the area whose list holds it
+  ObjClass* cls = null;             // the per-type companion, owned
 
   Obj() : Obj(true) {}
   // A random id; with random_id false it stays zero, for a record that
@@ -36,7 +38,12 @@ struct Obj : Game::AreaObj {
   Bool load(File& f);
   Bool loadParams(File& f); // the parameters alone (the older record), then attached
 
-  Vec pos() const { return matrix.pos; }
+  // The stored position, centre and matrix, moved by the object position
+  // window's pending offset while selected.
+  Vec    pos() const;
+  Vec    centerFinal() const;
+  Matrix matrixFinal() const;
+  Vec    pendingOffset() const;
   // To the area under its position (created when missing); `mark` marks
   // that area changed with an undo record.
   void attach(Bool mark);
@@ -44,6 +51,19 @@ struct Obj : Game::AreaObj {
   // record, otherwise changed without one.
   void detach(Bool mark);
   void setUndo(); // its area's undo record
+  // The companion again from the factory of its type (none without one).
+  void setClass();
+
+  // --- selection (obj_select.cpp) ---
+  // Selected or not, with the selection list and the release list kept in
+  // step; the pending offset is applied first.
+  void setSelected(Bool on);
+  // Highlighted, the editor's lit object, or the object list's.
+  Bool lit() const;
+  // Its final centre falls inside the current view on screen.
+  Bool onScreen() const;
+  // The highlight and line colours of this frame (object mode only).
+  void updateColor();
 
   // --- moving and aligning (obj_move.cpp) ---
   // Visibility again; marked changed in its area, or moved to the area now

@@ -3,6 +3,7 @@
 #include "edit/shell/main_menu.h"
 #include "edit/world/area.h"
 #include "edit/world/obj.h"
+#include "edit/world/object_pos.h"
 #include "edit/world/world_editor.h"
 #include "graphics/display.h"
 #include "math/scalar.h"
@@ -15,18 +16,24 @@ Bool Obj::updateVisibility() const {
   return !MainMenu.exists(path) || MainMenu(path);
 }
 
-void Obj::setChanged(Bool) {
+void Obj::setChanged(Bool refresh) {
+  sortParams();
+  setClass();
   visible = updateVisibility();
-  Area* now = World.areaGet(World.worldToAreaPos(pos()));
+  Area* now = World.areaGet(World.worldToAreaPos(matrix.pos));
   if (now == area) {
     if (area) area->setChanged(false, null);
-    return;
+  } else {
+    detach(false);
+    if (now) {
+      now->setChanged();
+      area = now;
+      now->_objs.New() = this;
+    }
   }
-  detach(false);
-  if (!now) return;
-  now->setChanged();
-  area = now;
-  now->_objs.New() = this;
+  if (!refresh) return;
+  if (World.objPropsRefresh) World.objPropsRefresh(*this);
+  if (selected) ObjPos.refresh();
 }
 
 Bool Obj::onHeightmap() const {
@@ -61,15 +68,17 @@ void Obj::moveTo(const Matrix& m) {
 }
 
 void Obj::alignHeightmap(Bool force) {
-  Vec p = pos();
+  // Sampled where the object is shown (with the pending offset); only the
+  // stored height changes, so that the offset is not taken twice.
+  Flt y;
   if (area && area->heightmap())
-    p.y = area->hmHeight(p);
+    y = area->hmHeight(pos()) - pendingOffset().y;
   else if (force)
-    p.y = World.gridLevel;
+    y = World.gridLevel - pendingOffset().y;
   else
     return;
   setUndo();
-  matrix.pos = p;
+  matrix.pos.y = y;
   setChanged(true);
 }
 
@@ -102,5 +111,8 @@ Vec Obj::GridAligned(const Vec& pos, Flt xz, Flt y) {
   return p;
 }
 
-void Obj::alignGrid() { moveTo(GridAligned(pos(), World.cursorAlignSize, World.cursorAlignYSize)); }
+void Obj::alignGrid() {
+  // Aligned where it is shown; the pending offset stays on top of the stored position.
+  moveTo(GridAligned(pos(), World.cursorAlignSize, World.cursorAlignYSize) - pendingOffset());
+}
 } // namespace MV::Edit

@@ -49,6 +49,19 @@ void PathSelDec();
 void PathMode(Ptr mode); // a Byte
 // Object, Waypoint, Water: the commands at the cursor
 void ObjectInsert();
+void ObjectDelete();
+void ObjectAlignHeightmap();
+void ObjectAlignNormal();
+void ObjectAlignGrid(); // then the heightmap and its normal as ticked
+void ObjectRandomAngle();
+void ObjectResetRotation();
+void ObjectRotateX(); // quarter turns about the world axes
+void ObjectRotateY();
+void ObjectRotateZ();
+void ObjectGridSize();
+void PositionMode(); // each toggles its transform tab
+void ScaleMode();
+void RotateMode();
 void WaypointCreatePoint();
 void WaterCreatePoint();
 void WaterCreateStandalonePoint();

@@ -134,14 +134,16 @@ void WorldEditor::updateCursor(Viewport4::View* view) {
   cursorValid = cursorOnHeightmap = false;
   cursorObj = null;
   cursorOnView = view != null;
-  if (!view) return;
+  // While a rectangle selection is drawn the cursor finds nothing.
+  if (!view || (_mode == 1 && objRectOn)) return;
 
   view->setViewportCamera();
   Vec pos, dir;
   ScreenToPosDir(Ms.pos(), pos, dir);
   const Vec start = pos + dir * D.viewFrom();
   const Bool test_hm = MainMenu(Str(u"WE Edit/Cursor Collides with Heightmaps"));
-  const Bool test_objs = MainMenu(Str(u"WE Edit/Cursor Collides with Objects")) && !Ms.b(1) && _mode != 0;
+  const Bool test_objs = MainMenu(Str(u"WE Edit/Cursor Collides with Objects")) && !Ms.b(1) && _mode != 0 &&
+                         !(objBrushShown && objBrushShown());
   cursorFromRay(start, dir, D.viewRange(), gridLevel, test_hm, test_objs);
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/global_order.h"
+#include "edit/world/object_pos.h"
 #include "math/scalar.h"
 
 namespace MV::Edit {
@@ -44,6 +45,9 @@ WorldEditor::WorldEditor() : areaData(AreaDataDefault), grid(GridCreateArea, Gri
   cameraCenterFunc = [](Bool only_selection) { World.cameraCenter(only_selection); };
   setShaderFunc = [] { World.chooseShader(); };
   cursorShaderFunc = [] { World.updateCursorShader(); };
+  objUpdateFunc = [] { World.objUpdate(); };
+  objCreateAt = [](const Vec& pos) { World.objCreate(pos); };
+  dropOnViewport = [](const Str& name) { return World.dropObject(name); };
 }
 
 WorldEditor::~WorldEditor() { del(); }
@@ -155,6 +159,9 @@ void WorldEditor::delAreas() {
   delUndo();
   objs.clear();
   objSel.clear();
+  objRelease.clear();
+  objChangeDepth = 0;
+  ObjPos.offset.zero();
   for (Int i = 0; i < globalGroups.elms(); i++) globalGroups[i].del();
 }
 
@@ -168,9 +175,21 @@ void WorldEditor::delUndo() {
 }
 
 void WorldEditor::undo() {
+  // The records re-create the objects of their areas: the selection is
+  // found again by id.
+  Memc<UID> sel;
+  for (Int i = 0; i < objSel.elms(); i++) sel.New() = objSel[i]->id;
   for (Int i = undos.elms() - 1; i >= 0; i--) undos[i].undo();
   for (Int i = 0; i < globalGroups.elms(); i++) globalGroups[i].undo();
   std::swap(changed, changedUndo);
+  objChangeBegin();
+  for (Int i = 0; i < objs.elms(); i++)
+    for (Int j = 0; j < sel.elms(); j++)
+      if (objs[i].id == sel[j]) {
+        objs[i].setSelected(true);
+        break;
+      }
+  objChangeEnd();
 }
 
 // --- world settings file -------------------------------------------------------------------------

@@ -107,6 +107,86 @@ struct WorldEditor {
   Memc<Obj*> objSel;
   Bool       objListRefresh = false; // the object list is to be shown again
 
+  // --- selection (obj_select.cpp) ---
+  // Every selection operation runs in a change batch; batches nest. An
+  // object deselected while its area is outside the loaded rectangle waits
+  // in objRelease until the outermost batch ends, when its area is loaded
+  // whole, saved and unloaded again.
+  Obj*       objLit = null;     // the object under the mouse (picking sets it)
+  Obj*       objListObj = null; // the object the object list window points at
+  Memc<Obj*> objRelease;
+  Int        objChangeDepth = 0;
+  void objChangeBegin() { objChangeDepth++; }
+  void objChangeEnd();
+  void objSelClear();
+  void objSelInclude(Obj* o); // null does nothing
+  void objSelExclude(Obj* o);
+  void objSelToggle(Obj* o);
+  void objSelSelect(Obj* o);  // the selection cleared, then o (null: cleared only)
+  // The "All" forms act on every object of o's kind; on_screen limits them
+  // to the objects in the current view.
+  void objSelAllInclude(Obj* o, Bool on_screen);
+  void objSelAllExclude(Obj* o, Bool on_screen);
+  void objSelAllToggle(Obj* o, Bool on_screen, Bool skip_o);
+  void objSelAllSelect(Obj* o, Bool on_screen);
+  // Same mesh and material when either has a mesh, else the same base.
+  static Bool SameKind(const Obj& a, const Obj& b);
+  void objReleaseMark(Obj& o); // into or out of objRelease after deselecting
+  // The undo step emptied, the selected objects' areas recorded, then the
+  // selected objects destroyed last first.
+  void objDelete();
+  Obj* obj(Int i) { return &objs[i]; }
+  Int  objsNum() const { return objs.elms(); }
+  // Every object's highlight and line colours, then its companion's update.
+  void objUpdateColors();
+  // What the object windows of the object mode tell and are told (each
+  // window fills its slots; empty slots do nothing).
+  void (*objPropsSelChanged)() = null;       // the properties window takes the selection
+  void (*objPropsRefresh)(Obj& o) = null;    // it shows o again, when o is the one it shows
+  Bool (*materialEditorShown)() = null;      // the material editor window is open
+  void (*objListForget)(Obj* o) = null;      // the object list drops its elements of o
+  // The object brush window (shown, a random entry of its list, painting).
+  Bool (*objBrushShown)() = null;
+  Game::ObjParams::ObjParamsPtr (*objBrushRandom)() = null; // null for an empty list
+  void (*objPaintFunc)() = null;
+  // The parameters the properties window edits (null: none) and the
+  // template file it edits them from (empty: none).
+  Game::ObjParams* (*objPropsParams)() = null;
+  Str (*objPropsFile)() = null;
+  void (*objPropsVisible)(Bool on) = null;
+  void (*objPropsUpdate)() = null; // its per-frame step in the object mode
+
+  // --- picking and transforming (obj_pick.cpp, obj_transform.cpp) ---
+  static constexpr Flt RECT_TIME = 0.15f, RECT_MOVE = 0.015f; // before a drag becomes a rectangle
+  static constexpr Flt PICK_NEAR_HIT = 0.06f, PICK_NEAR = 0.1f, AXIS_NEAR = 0.1f;
+  static constexpr Flt SNAP_ANGLE = 0.2617994f; // 15 degrees
+  Bool objClicksArmed = true;
+  Bool objRectOn = false;   // the rectangle selection is active
+  Flt  objRectTime = 0;     // how long the left button has been held in a view
+  Vec2 objRectStart{0, 0};  // its screen start
+  Vec  objRectWorld{0, 0, 0}; // its start on the mouse ray at the camera's distance
+  Int  objAxis = 0;         // the gizmo axis grabbed: 0 none, 1 x, 2 y, 3 z
+  Flt  objAngle = 0;        // the rotation accumulator (radians)
+  Vec  objMoveAcc{0, 0, 0}; // the move accumulators: x, height, z
+  Flt  objSelDist = 1;      // camera to selection centre at the press
+  // Each frame of the object mode: clicks, picking, the transform or the brush.
+  void objUpdate();
+  void objPick();
+  void objTransform();
+  // Objects at the position: from params, a brush entry, the properties
+  // window's parameters, or else a copy of the selection.
+  void objCreate(const Vec& pos, Game::ObjParams* params = null);
+  // Ctrl + wheel: 1 + 0.1 w up, 1 / (1 - 0.1 w) down.
+  static Flt WheelScale(Int w);
+  // The part of the accumulator in whole steps (toward zero), taken out of
+  // it; with no step the whole accumulator.
+  static Flt SnapTake(Flt& acc, Flt step);
+  // The screen distance from the point to the segment a .. b (world),
+  // clipped at the camera's near plane; a huge value when wholly behind.
+  static Flt AxisScreenDist(const Vec2& mouse, const Vec& a, const Vec& b);
+  // A transform whose axes would be zero, non-finite or degenerate is refused.
+  static Bool SoundMatrix(const Matrix3& m);
+
   // --- global objects ---
   Memx<ObjGlobalGroup> globalGroups;
   // Stamped now, remembered as removed in its group, then destroyed; the
@@ -286,6 +366,32 @@ struct WorldEditor {
   void chooseShader(); // the work of setShader
   void updateCursorShader();
 
+  // --- the views' techniques and heads-up text (world_view.cpp) ---
+  // The heightmaps' technique per pass: the cursor technique in the blend
+  // pass ("T" form for level 0 with tessellation); no technique for a part
+  // without materials unless "Heightmaps with no Material"; "White" or
+  // "WhiteVtx" without textures, else "Green", "Yellow", "Red" by the
+  // material count with "Heightmaps number of Materials"; else the engine's.
+  static ShaderTech* ViewShader(RENDER_MODE mode, Material* materials[4], UInt flags, Int lod, Bool tessellation);
+  // The chooser above with the engine's forward one and no blend-light
+  // one; the previous chooser is returned for the caller to restore.
+  ShaderFunc setRenderCallbacks();
+  void       installViewDrawing(); // the chooser, the view draw and the heads-up text (create)
+  // (world_view_draw.cpp) One view: the render passes, then the overlays.
+  void drawView(Viewport& v);
+  void renderCallback(); // the current render pass's share of the areas and objects
+  // Whether an object is boxed: a selected or lit one with "Box" (in the
+  // object mode, or anywhere with "Box of not selected"), any other with
+  // "Box of not selected".
+  static Bool BoxShown(Bool selected_or_lit, Bool box, Bool box_not_selected, Int mode);
+  // The world axes' length: a constant size on screen.
+  static Flt AxesLength(Bool perspective, Flt cam_dist, Flt ortho_size);
+  Bool (*pathBrushPaints)() = null; // the path brush is painting (the path mode provides it)
+  // "Cursor: " with the position and area when valid, "Fpp Mode",
+  // "Cameras Unlocked", and the path brush size while it paints.
+  Memc<Str> hudLines() const;
+  void      drawHud() const;
+
   // --- area streaming (world_streaming.cpp) ---
   // The brush reaches one ring of areas beyond the visible ones, like the
   // loaded rectangle (areaActive).
@@ -372,6 +478,11 @@ struct WorldEditor {
   Bool (*objListLoad)(const Str& name) = null;          // an object brush preset (the object brush provides it)
   Bool (*dropOnViewport)(const Str& name) = null;       // object creation at the cursor (the object code)
   Bool drop(const Str& name);
+  // An object at the cursor from a dropped file: a mesh or physical body
+  // embedded, an object template as the base, else an imported model
+  // (its skeleton, materials, mesh and template written beside it).
+  // Whether an object was created.
+  Bool dropObject(const Str& name);
 
   // What the commands at the cursor place there (the object, waypoint and
   // water modes provide them; until then the commands only explain their key).

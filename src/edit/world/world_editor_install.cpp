@@ -38,6 +38,7 @@ void WorldEditor::create() {
   WorldDialogs.create();
   HeightmapResize.create(true);
   PathResize.create(false);
+  installViewDrawing();
   for (Int i = 0; i < editModes.elms(); i++)
     if (EditMode* m = editModes[i]) {
       m->create();

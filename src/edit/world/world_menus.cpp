@@ -14,6 +14,7 @@
 #include "base/mlt.h"
 #include "edit/world/edit_mode.h"
 #include "edit/world/resize_windows.h"
+#include "edit/world/edit_mode_object.h"
 #include "edit/world/world_commands.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_file_dialogs.h"
@@ -251,12 +252,12 @@ void HeightmapMenu(MenuNode& root) {
 void ObjectMenu(MenuNode& root) {
   MenuNode& m = Sub(root, u"Object");
   Cmd(m, u"Insert", C::ObjectInsert).kbsc(Fn(KBF_INS)).desc(u"Press Insert on the viewport to place an Object");
-  Cmd(m, u"Delete").kbsc(Fn(KBF_DEL)).desc(u"Delete Object");
+  Cmd(m, u"Delete", C::ObjectDelete).kbsc(Fn(KBF_DEL)).desc(u"Delete Object");
   Sep(m);
-  Cmd(m, u"Align to Heightmap").kbsc(Ch(u'H', CTRL)).desc(u"Align Objects position to Heightmap");
-  Cmd(m, u"Align to Heightmap Normal").kbsc(Ch(u'N', CTRL)).desc(u"Align Objects orientation to Heightmap normal");
-  Cmd(m, u"Align to Grid").kbsc(Ch(u'G', CTRL)).desc(u"Align Objects position to Grid");
-  Cmd(m, u"Randomize Object's Angle")
+  Cmd(m, u"Align to Heightmap", C::ObjectAlignHeightmap).kbsc(Ch(u'H', CTRL)).desc(u"Align Objects position to Heightmap");
+  Cmd(m, u"Align to Heightmap Normal", C::ObjectAlignNormal).kbsc(Ch(u'N', CTRL)).desc(u"Align Objects orientation to Heightmap normal");
+  Cmd(m, u"Align to Grid", C::ObjectAlignGrid).kbsc(Ch(u'G', CTRL)).desc(u"Align Objects position to Grid");
+  Cmd(m, u"Randomize Object's Angle", C::ObjectRandomAngle)
       .kbsc(Ch(u'R', CTRL))
       .desc(MLT(Str(), LANG_POLISH, u"Ustaw losowy kąt obiektów"));
   Sep(m);
@@ -271,17 +272,17 @@ void ObjectMenu(MenuNode& root) {
       .kbsc(Ch(u'r', CTRL))
       .desc(u"When inserting an object set its angle to random value");
   Sep(m);
-  Cmd(m, u"Change Grid Size").kbsc(Ch(u'G'));
+  Cmd(m, u"Change Grid Size", C::ObjectGridSize).kbsc(Ch(u'G'));
   Sep(m);
-  Cmd(m, u"Position Mode").kbsc(Ch(u'z'));
-  Cmd(m, u"Scale Mode").kbsc(Ch(u'x'));
-  Cmd(m, u"Rotate Mode").kbsc(Ch(u'c'));
+  Cmd(m, u"Position Mode", C::PositionMode).kbsc(Ch(u'z'));
+  Cmd(m, u"Scale Mode", C::ScaleMode).kbsc(Ch(u'x'));
+  Cmd(m, u"Rotate Mode", C::RotateMode).kbsc(Ch(u'c'));
   MenuNode& t = Sub(m, u"Transform");
-  Cmd(t, u"Reset Rotation");
+  Cmd(t, u"Reset Rotation", C::ObjectResetRotation);
   Sep(t);
-  Cmd(t, u"Rotate X").kbsc(Ch(u'x', CTRL));
-  Cmd(t, u"Rotate Y").kbsc(Ch(u'y', CTRL));
-  Cmd(t, u"Rotate Z").kbsc(Ch(u'z', CTRL));
+  Cmd(t, u"Rotate X", C::ObjectRotateX).kbsc(Ch(u'x', CTRL));
+  Cmd(t, u"Rotate Y", C::ObjectRotateY).kbsc(Ch(u'y', CTRL));
+  Cmd(t, u"Rotate Z", C::ObjectRotateZ).kbsc(Ch(u'z', CTRL));
   Sep(m);
   Cmd(m, u"Object List").kbsc(Ch(u'l', CTRL)).desc(u"Open list of objects in currently loaded areas.");
   Cmd(m, u"Object Brush")
@@ -336,8 +337,10 @@ void WaterMenu(MenuNode& root) {
 
 // --- the whole tree ------------------------------------------------------------------------------
 void WorldEditor::createMenus(MenuNode& root) {
-  // 1. The edit modes register themselves (setEditMode) before the menus
-  // are built; their World entries follow the registrations.
+  // 1. The edit modes register before the menus are built; their World
+  // entries follow the registrations. (The other modes register with their
+  // own code.)
+  setEditMode(1, ModeObject, u"Object", u"Set Object mode to add and edit objects");
   // 2.
   WorldMenu(root, *this);
   EditMenu(root);

@@ -16,6 +16,7 @@
 #include "edit/world/world_editor.h"
 #include "edit/world/world_install.h"
 #include "testing/editor_frame.h"
+#include "world_frame.h"
 
 namespace world_commands_test {
 using namespace MV;
@@ -32,6 +33,7 @@ class WorldCommandsTest : public MVTest::EditorFrame {
  protected:
   void hooks() override {
     Edit::InstallWorldEditor();
+    world_test::NoWorldViews();
     const char16_t* names[] = {u"Heightmap", u"Object", u"Waypoint", u"Water", u"Path"};
     for (int i = 0; i < 5; i++) Edit::World.setEditMode(i, Modes[i], names[i], Str());
   }

@@ -31,6 +31,9 @@ class WorldEditorTest : public world_test::WorldMaterials {
     MV::Edit::World.settings.reset().areaSize(32).hmRes(5).path2DRes(8);
     MV::Edit::World.changed = MV::Edit::World.changedUndo = false;
     MV::Edit::World.gridLevel = 0;
+    // The editor-frame tests leave the world views' chooser installed; the
+    // terrain builds here choose with the display's.
+    MV::Edit::World.viewShaderFunc = nullptr;
   }
   void TearDown() override {
     MV::Edit::World.delAreas();

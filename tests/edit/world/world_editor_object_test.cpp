@@ -15,6 +15,7 @@
 #include "graphics/display.h"
 #include "platform/file_handle.h"
 #include "testing/editor_frame.h"
+#include "world_frame.h"
 
 namespace {
 using namespace MV;
@@ -48,6 +49,7 @@ class WorldEditorObjectTest : public MVTest::EditorFrame {
  protected:
   void hooks() override {
     Edit::InstallWorldEditor();
+    world_test::NoWorldViews();
     Edit::Editors.world.createMenus = ViewMenus;
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include "edit/world/world_editor.h"
 #include "edit/world/world_install.h"
 #include "testing/editor_frame.h"
+#include "world_frame.h"
 
 namespace world_menus_test {
 using namespace MV;
@@ -31,6 +32,7 @@ class WorldMenusTest : public MVTest::EditorFrame {
  protected:
   void hooks() override {
     Edit::InstallWorldEditor();
+    world_test::NoWorldViews();
     // The five modes in their places, and one registered without a name.
     const char16_t* names[] = {u"Heightmap", u"Object", u"Waypoint", u"Water", u"Path", u""};
     for (int i = 0; i < 6; i++) Edit::World.setEditMode(i, Modes[i], names[i], Str(u"About ") + names[i]);
@@ -283,7 +285,10 @@ namespace world_menus_test {
 class WorldMenusTypesTest : public MVTest::EditorFrame {
  protected:
   bool startsEditor() const override { return false; }
-  void hooks() override { Edit::InstallWorldEditor(); }
+  void hooks() override {
+    Edit::InstallWorldEditor();
+    world_test::NoWorldViews();
+  }
   void prepareData(const std::string& dir) override {
     const std::string header = dir + "/types.h";
     FILE*             f = std::fopen(header.c_str(), "w");

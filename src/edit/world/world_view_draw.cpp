@@ -1,0 +1,197 @@
+// Drawing one world view: the render passes of the loaded areas and the
+// objects, then the overlays over the frame - object boxes, balls and
+// bodies, the world axes at a constant screen size, the cursor dot, the
+// selection axes, the object points and the selection rectangle.
+//
+// Section index: flags; objects in the passes; render callback; overlays;
+// view draw.
+#include "application/mouse.h"
+#include "edit/shell/main_menu.h"
+#include "edit/world/obj_class.h"
+#include "edit/world/object_pos.h"
+#include "edit/world/world_editor.h"
+#include "graphics/camera.h"
+#include "graphics/display_draw.h"
+#include "graphics/frustum.h"
+#include "graphics/light_draw.h"
+#include "graphics/obj_matrix.h"
+#include "graphics/renderer.h"
+#include "math/ball.h"
+#include "math/box.h"
+#include "math/edge.h"
+#include "mesh/draw_lists.h"
+#include "mesh/mesh.h"
+#include "physics/phys_body.h"
+
+namespace MV::Edit {
+// --- flags ---------------------------------------------------------------------------------------
+Bool WorldEditor::BoxShown(Bool selected_or_lit, Bool box, Bool box_not_selected, Int mode) {
+  const Bool boxed = box && (mode == 1 || box_not_selected);
+  return selected_or_lit ? boxed : box_not_selected;
+}
+
+Flt WorldEditor::AxesLength(Bool perspective, Flt cam_dist, Flt ortho_size) {
+  return perspective ? 0.05f * cam_dist : 0.065f * ortho_size;
+}
+
+namespace {
+Bool ShowBox, ShowBoxNotSel, ShowPhys; // read once per view
+Bool ViewTicked(CChar* path) { return MainMenu(Str(path)); }
+
+// --- objects in the passes -----------------------------------------------------------------------
+void ObjShadow(Obj& o) {
+  if (!o.visible) return;
+  if (o.cls) return o.cls->drawShadow();
+  Mesh* m = o.mesh();
+  if (!m || !m->is()) return;
+  const Matrix mf = o.matrixFinal();
+  if (o.access() == Game::OBJ_ACCESS_GRASS &&
+      (!D.grassShadow() || Dist(mf.pos, CamMatrix.pos) > D.grassRange()))
+    return;
+  if (Frustum(m->box, mf)) m->drawShadow(mf);
+}
+
+void ObjPrepare(Obj& o) {
+  if (!o.visible) return;
+  if (o.cls) {
+    const UInt f = o.cls->drawPrepare();
+    if (!Renderer.lightGather && (f & 0x200)) DrawAddEditBlend(DRAW_BLEND_EDIT, o.cls, o.pos());
+    return;
+  }
+  Mesh* m = o.mesh();
+  if (!m || !m->is()) return;
+  const Matrix mf = o.matrixFinal();
+  if (!Frustum(m->box, mf)) return;
+  SetHighlight(Color(o.highlightColor.x, o.highlightColor.y, o.highlightColor.z, o.highlightColor.w));
+  if (o.access() == Game::OBJ_ACCESS_GRASS) {
+    if (Dist(mf.pos, CamMatrix.pos) <= D.grassRange()) m->drawInstanced(mf);
+  } else {
+    if (o.access() == Game::OBJ_ACCESS_EMBED) Renderer.stencilRef = 0x80;
+    m->draw(mf, Vec(0, 0, 0), Vec(0, 0, 0));
+    Renderer.stencilRef = 0;
+  }
+  SetHighlight(Color(0, 0, 0, 0));
+}
+
+void AreaShadow(Area& a, Ptr) {
+  if (!a.loaded) return;
+  if (a.data()) a.data()->customDrawShadow();
+  if (a.heightmap()) a.heightmap()->drawShadow(a.xz());
+}
+
+void AreaPrepare(Area& a, Ptr) {
+  if (!a.loaded) return;
+  if (a.data()) a.data()->customDrawPrepare();
+  if (a.heightmap()) a.heightmap()->draw(a.xz());
+}
+
+// --- overlays ------------------------------------------------------------------------------------
+void ObjOverlay(Obj& o) {
+  if (!o.visible) return;
+  const Matrix mf = o.matrixFinal();
+  Mesh*        m = o.mesh();
+  const Bool   has_mesh = m && m->is();
+  SetMatrix(mf);
+  if (ShowPhys && o.phys() && o.phys()->parts.elms()) o.phys()->draw(o.lineColor);
+  else if (!has_mesh && !o.cls) {
+    if (o.phys()) o.phys()->draw(o.lineColor);
+    else if (Frustum(Ball(0.5f, mf.pos))) Ball(0.5f, Vec(0, 0, 0)).draw(o.lineColor);
+  }
+  if (WorldEditor::BoxShown(o.selected || o.lit(), ShowBox, ShowBoxNotSel, World.mode()))
+    (has_mesh ? m->box : Box(Vec(-0.5f), Vec(0.5f))).draw(o.lineColor);
+  SetMatrix(MatrixIdentity);
+}
+
+void ObjPoints(Bool centers, Flt r) {
+  for (Int i = 0; i < World.objs.elms(); i++) {
+    Obj& o = World.objs[i];
+    if (!o.visible) continue;
+    const Vec p = centers ? o.centerFinal() : o.pos();
+    p.draw(&o == World.objLit ? CYAN : o.selected ? YELLOW : WHITE, r);
+  }
+}
+} // namespace
+
+// --- render callback -----------------------------------------------------------------------------
+void WorldEditor::renderCallback() {
+  const Bool objects = ViewTicked(u"WE View/Objects");
+  switch (Renderer()) {
+    case RM_SHADOW:
+      areasFunc(visibleRect, AreaShadow);
+      if (objects)
+        for (Int i = 0; i < objs.elms(); i++) ObjShadow(objs[i]);
+      break;
+    case RM_PREPARE:
+      areasFunc(visibleRect, AreaPrepare);
+      if (objects)
+        for (Int i = 0; i < objs.elms(); i++) ObjPrepare(objs[i]);
+      break;
+    case RM_BLEND:
+      if (ViewTicked(u"WE view/grid")) {
+        // The visible rectangle's square at the grid plane level.
+        const Flt s = areaSize();
+        const Vec a(Flt(visibleRect.min.x) * s, gridLevel, Flt(visibleRect.min.y) * s),
+            b(Flt(visibleRect.max.x + 1) * s, gridLevel, Flt(visibleRect.max.y + 1) * s);
+        SetMatrix(MatrixIdentity);
+        DisplayDraw::quad(Color(255, 255, 255, 48), a, Vec(b.x, a.y, a.z), b, Vec(a.x, a.y, b.z));
+      }
+      break;
+    default: break;
+  }
+}
+
+// --- view draw -----------------------------------------------------------------------------------
+void WorldEditor::drawView(Viewport& v) {
+  // 1.
+  ShowBoxNotSel = ViewTicked(u"WE View/Box of not selected");
+  ShowBox = ViewTicked(u"WE View/Box") && (_mode == 1 || ShowBoxNotSel);
+  ShowPhys = ViewTicked(u"WE View/Physical Bodies");
+  // 2.
+  static_cast<Viewport4::View&>(v).setViewportCamera();
+  // 3.
+  Renderer.wire = ViewTicked(u"WE view/Wireframe");
+  Renderer([] { World.renderCallback(); });
+  Renderer.wire = false;
+  if (Renderer.rebuildDepthNeededForDebugDrawing()) Renderer.rebuildDepth();
+  // 4.
+  const Bool objects = ViewTicked(u"WE View/Objects");
+  if (objects)
+    for (Int i = 0; i < objs.elms(); i++) ObjOverlay(objs[i]);
+  // 6. The world axes, the cursor dot, the selection axes, the points.
+  SetMatrix(MatrixIdentity);
+  const Bool persp = CurrentViewport.perspective();
+  const Flt  len = AxesLength(persp, Cam.dist, CurrentViewport.fov_tan.y);
+  DrawArrow(Color(255, 0, 0, 128), Vec(0, 0, 0), Vec(len, 0, 0), 0.1f, 0.1f);
+  DrawArrow(Color(0, 255, 0, 128), Vec(0, 0, 0), Vec(0, len, 0), 0.1f, 0.1f);
+  DrawArrow(Color(0, 0, 255, 128), Vec(0, 0, 0), Vec(0, 0, len), 0.1f, 0.1f);
+  if (cursorValid && _mode != 0) cursorPos.draw(Color(255, 255, 255, 112), 0.007f);
+  if (_mode == 1 && objects)
+    for (Int i = 0; i < objSel.elms(); i++) {
+      Obj& o = *objSel[i];
+      if (ObjPos.visible()) o.matrix.draw(RED, GREEN, BLUE);
+      if (transformTabs() < 0) {
+        o.matrixFinal().draw(RED, GREEN, BLUE);
+        continue;
+      }
+      Matrix m = o.matrix;
+      m.pos += ObjPos.offset;
+      m.draw(RED, GREEN, BLUE);
+      if (objAxis >= 1 && objAxis <= 3) {
+        const Vec axis = objAxis == 1 ? m.x : objAxis == 2 ? m.y : m.z;
+        DrawArrow2(objAxis == 1 ? RED : objAxis == 2 ? GREEN : BLUE, m.pos, m.pos + axis, 0.005f, 0.1f, 0.1f);
+      }
+    }
+  if (ViewTicked(u"WE View/Object Matrix Points")) ObjPoints(false, 0.005f);
+  if (ViewTicked(u"WE View/Object Center Points")) ObjPoints(true, 0.005f);
+  if (objListObj) objListObj->pos().draw(CYAN, 0.01f);
+  // The selection rectangle, in the view under the mouse.
+  if (objRectOn && v4.lit() == &v) {
+    Vec2 start;
+    if (PosToScreen(objRectWorld, start)) {
+      Rect r(start);
+      r.includeX(Ms.pos().x).includeY(Ms.pos().y);
+      DisplayDraw::rectL(CYAN, r);
+    }
+  }
+}
+} // namespace MV::Edit
