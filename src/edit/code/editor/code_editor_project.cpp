@@ -147,11 +147,16 @@ Bool InFolder(const Str& path, const Str& folder) {
 // Records from `from` on whose path an earlier record has are dropped,
 // the order kept.
 void DropRepeatedPaths(Memc<CodeEditor::AppFile>& list, Int from) {
-  PathSet seen;
-  Int     kept = 0;
+  // The paths are hashed where they lie (no key is built per path); the
+  // records move only once every one was looked at.
+  PathViewSet seen;
+  seen.reserve(size_t(list.elms()));
+  Memc<Bool> keep;
+  keep.setNum(list.elms());
+  for (Int i = 0; i < list.elms(); i++) keep[i] = seen.insert(&list[i].full_path).second || i < from;
+  Int kept = 0;
   for (Int i = 0; i < list.elms(); i++) {
-    const Bool fresh = seen.insert(PathKey(list[i].full_path)).second;
-    if (i >= from && !fresh) continue;
+    if (!keep[i]) continue;
     if (kept != i) std::swap(list[kept], list[i]);
     kept++;
   }
