@@ -12,7 +12,7 @@
 //   below 1 s).
 // - BM_ProjectLoad: loading a 5,000-item project file (the document, the
 //   tree, the project-source update, the list) against loading the XML
-//   document alone; ratio = ours / XML (goal: at most 1.5).
+//   document alone and releasing it; ratio = ours / XML (goal: at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -161,9 +161,13 @@ void BM_ProjectLoad(benchmark::State& state) {
     Clock::time_point t = Clock::now();
     ce.loadProject(name);
     ours += Seconds(t);
+    // The document is released inside the timing, as the project load
+    // releases its own.
     t = Clock::now();
-    XmlData doc;
-    doc.load(name);
+    {
+      XmlData doc;
+      doc.load(name);
+    }
     xml += Seconds(t);
   }
   state.counters["rows"] = double(ce.rows.elms());

@@ -11,7 +11,7 @@ class SignatureTest : public ModelTest {
  protected:
   // A parameter of a function, of the type named by its key.
   Symbol& param(Symbol& func, const std::string& name, const std::string& typeKey, Int ptrs = 0, Bool constRef = false) {
-    Symbol& p = m().var(Text(func.parent->fullName()) + "." + Text(func.name) + "." + name, typeKey, ptrs, {}, SYMF_PARAM,
+    Symbol& p = m().var(MVTest::Text(func.parent->fullName()) + "." + MVTest::Text(func.name) + "." + name, typeKey, ptrs, {}, SYMF_PARAM,
                         constRef ? QTF_REFERENCE : 0);
     if (constRef) p.value.constBits = 1;
     func.params.New() = &p;
@@ -41,22 +41,22 @@ TEST_F(SignatureTest, FunctionsWithTheirTypesAsTheKeysWriteThem) {
 
   Symbol& clear = m().func("MV.Str8.clear");
   result(clear, str8, QTF_REFERENCE);
-  EXPECT_EQ(Text(FuncSignature(clear)), "MV.Str8& MV.Str8.clear()");
+  EXPECT_EQ(MVTest::Text(FuncSignature(clear)), "MV.Str8& MV.Str8.clear()");
 
   Symbol& cur = m().func("MV.FileText.cur", SYMF_CONST_METHOD);
   result(cur, boolT);
   param(cur, "name", "MV\\Str", 0, true);
-  EXPECT_EQ(Text(FuncSignature(cur)), "Bool MV.FileText.cur(const MV.Str&)const");
+  EXPECT_EQ(MVTest::Text(FuncSignature(cur)), "Bool MV.FileText.cur(const MV.Str&)const");
 
   Symbol& ctor = m().func("MV.Vec.Vec", SYMF_CTOR);
   result(ctor, vec);
   for (const char* p : {"x", "y", "z"}) param(ctor, p, "Flt");
-  EXPECT_EQ(Text(FuncSignature(ctor)), "MV.Vec MV.Vec.Vec(Flt,Flt,Flt)");
+  EXPECT_EQ(MVTest::Text(FuncSignature(ctor)), "MV.Vec MV.Vec.Vec(Flt,Flt,Flt)");
 
   Symbol& plus = m().func("MV.Str.operator+", SYMF_CONST_METHOD);
   result(plus, str);
   param(plus, "t", "CChar8", 1);
-  EXPECT_EQ(Text(FuncSignature(plus)), "MV.Str MV.Str.operator+(CChar8*)const");
+  EXPECT_EQ(MVTest::Text(FuncSignature(plus)), "MV.Str MV.Str.operator+(CChar8*)const");
 
   // Division operators of engine types carry a backtick where the slash
   // would stand, the free ones without a namespace.
@@ -65,11 +65,11 @@ TEST_F(SignatureTest, FunctionsWithTheirTypesAsTheKeysWriteThem) {
   result(div, vec2);
   param(div, "v", "MV\\Vec2", 0, true);
   param(div, "f", "Flt");
-  EXPECT_EQ(Text(FuncSignature(div)), "MV.Vec2 operator`(const MV.Vec2&,Flt)");
+  EXPECT_EQ(MVTest::Text(FuncSignature(div)), "MV.Vec2 operator`(const MV.Vec2&,Flt)");
   Symbol& divAssign = m().func("MV.Vec2.operator/=");
   result(divAssign, vec2, QTF_REFERENCE);
   param(divAssign, "f", "Flt");
-  EXPECT_EQ(Text(FuncSignature(divAssign)), "MV.Vec2& MV.Vec2.operator`=(Flt)");
+  EXPECT_EQ(MVTest::Text(FuncSignature(divAssign)), "MV.Vec2& MV.Vec2.operator`=(Flt)");
   (void)fileText;
   (void)fltT;
 }
@@ -105,7 +105,7 @@ TEST_F(SignatureTest, TemplateArgumentsAndArrays) {
   Symbol& names = param(tri, "names", "bool");
   names.value.dims.setNum(1);
   names.value.dims[0] = 256;
-  EXPECT_EQ(Text(FuncSignature(tri)), "void MV.Triangulate(MV.Memb<MV.Memc<MV.VtxFull>>&,MV.MeshBase&,UInt,bool[256])");
+  EXPECT_EQ(MVTest::Text(FuncSignature(tri)), "void MV.Triangulate(MV.Memb<MV.Memc<MV.VtxFull>>&,MV.MeshBase&,UInt,bool[256])");
   (void)mesh;
 }
 
@@ -115,23 +115,23 @@ TEST_F(SignatureTest, AFunctionWithAnUnresolvedTypeHasNoSignature) {
   Symbol& f = m().func("MV.Obj.set");
   result(f, cls);
   param(f, "a", "int");
-  EXPECT_EQ(Text(FuncSignature(f)), "MV.Obj MV.Obj.set(int)");
+  EXPECT_EQ(MVTest::Text(FuncSignature(f)), "MV.Obj MV.Obj.set(int)");
   Symbol& unresolved = param(f, "b", "int");
   unresolved.value.base.clear();
-  EXPECT_EQ(Text(FuncSignature(f)), "");
+  EXPECT_EQ(MVTest::Text(FuncSignature(f)), "");
   f.params.removeLast();
   f.params.New(); // a missing parameter
-  EXPECT_EQ(Text(FuncSignature(f)), "");
+  EXPECT_EQ(MVTest::Text(FuncSignature(f)), "");
 
   Symbol& noResult = m().func("MV.Obj.get");
-  EXPECT_EQ(Text(FuncSignature(noResult)), "");
+  EXPECT_EQ(MVTest::Text(FuncSignature(noResult)), "");
 }
 
 TEST_F(SignatureTest, DestructorsCarryEveryLevelOfTheirName) {
   m().ns("MV");
   m().ns("MV.Game");
-  EXPECT_EQ(Text(DtorSignature(m().cls("MV.Pak"))), "void MV.Pak.~Pak()");
-  EXPECT_EQ(Text(DtorSignature(m().cls("MV.Game.Obj"))), "void MV.Game.Obj.~Obj()");
+  EXPECT_EQ(MVTest::Text(DtorSignature(m().cls("MV.Pak"))), "void MV.Pak.~Pak()");
+  EXPECT_EQ(MVTest::Text(DtorSignature(m().cls("MV.Game.Obj"))), "void MV.Game.Obj.~Obj()");
 }
 
 TEST_F(SignatureTest, PrimitiveOperatorsOverBareKeywords) {
@@ -144,11 +144,11 @@ TEST_F(SignatureTest, PrimitiveOperatorsOverBareKeywords) {
     }
     return t;
   };
-  EXPECT_EQ(Text(OperatorSignature(Str("-"), type(VAR_INT), type(VAR_UINT))), "int operator-(uint)");
-  EXPECT_EQ(Text(OperatorSignature(Str("+"), type(VAR_UINT), type(VAR_BYTE), type(VAR_BYTE))), "uint operator+(byte,byte)");
-  EXPECT_EQ(Text(OperatorSignature(Str("+="), type(VAR_VOID), type(VAR_BOOL, true), type(VAR_FLT, true))),
+  EXPECT_EQ(MVTest::Text(OperatorSignature(Str("-"), type(VAR_INT), type(VAR_UINT))), "int operator-(uint)");
+  EXPECT_EQ(MVTest::Text(OperatorSignature(Str("+"), type(VAR_UINT), type(VAR_BYTE), type(VAR_BYTE))), "uint operator+(byte,byte)");
+  EXPECT_EQ(MVTest::Text(OperatorSignature(Str("+="), type(VAR_VOID), type(VAR_BOOL, true), type(VAR_FLT, true))),
             "void operator+=(bool,flt)");
-  EXPECT_EQ(Text(OperatorSignature(Str("/"), type(VAR_INT), type(VAR_INT), type(VAR_INT))), "int operator/(int,int)");
+  EXPECT_EQ(MVTest::Text(OperatorSignature(Str("/"), type(VAR_INT), type(VAR_INT), type(VAR_INT))), "int operator/(int,int)");
 }
 
 // The engine declares its primitive types inside MV; texts write them by
@@ -164,11 +164,11 @@ TEST_F(SignatureTest, PrimitiveTypedefsOfTheEngineSpaceAreWrittenBare) {
   Symbol& lerp = m().func("MV.Box.lerpX", SYMF_CONST_METHOD);
   result(lerp, fltT);
   param(lerp, "s", "MV\\Flt");
-  EXPECT_EQ(Text(FuncSignature(lerp)), "Flt MV.Box.lerpX(Flt)const");
+  EXPECT_EQ(MVTest::Text(FuncSignature(lerp)), "Flt MV.Box.lerpX(Flt)const");
 
   Symbol& make = m().func("MV.Box.named");
   result(make, box, QTF_REFERENCE);
   param(make, "text", "MV\\CChar8", 1);
   param(make, "f", "MV\\Flter", 0, true);
-  EXPECT_EQ(Text(FuncSignature(make)), "MV.Box& MV.Box.named(CChar8*,const MV.Flter&)");
+  EXPECT_EQ(MVTest::Text(FuncSignature(make)), "MV.Box& MV.Box.named(CChar8*,const MV.Flter&)");
 }

@@ -9,7 +9,7 @@
 
 namespace MV::Edit {
 Source::Source() {
-  suggest_region.hidden = true;
+  suggest_region.hide();
   modify_time.getUTC();
   id.randomize();
 }
@@ -49,9 +49,9 @@ void DelSources(Memx<Source>& sources) {
   sources.del();
 }
 
-void Source::hide() {
+GuiObj& Source::hide() {
   hideSuggestions();
-  RegionSeam::hide();
+  return Region::hide();
 }
 
 void Source::hideSuggestions() {

@@ -26,8 +26,8 @@
 #include "edit/code/compile_message.h"
 #include "edit/code/expression.h"
 #include "edit/code/line.h"
-#include "edit/code/region_seam.h"
 #include "file/file.h"
+#include "gui/region.h"
 #include "math/vec2.h"
 #include "math/vec_int.h"
 
@@ -45,7 +45,9 @@ struct IfState {
   Bool active = false;  // lines of the current branch are used
 };
 
-struct Source : RegionSeam, CodeSource {
+// A Region on the GUI; it needs no desktop: a source that is only parsed
+// or compiled is never created as a widget and shows nothing.
+struct Source : Region, CodeSource {
   Source* editSource() const override { return const_cast<Source*>(this); }
   // Tokens one line's macro expansions may produce; past it expanding stops.
   static constexpr Int EXPANDED_LINE_TOKENS = 65536;
@@ -114,7 +116,7 @@ struct Source : RegionSeam, CodeSource {
   Int   undo_kind = 0;      // of the last edit
   VecI2 suggest_pos{0, 0};
   Int   suggest_cursor = -1; // the candidate the list's cursor is on; -1 none
-  RegionSeam       suggest_region; // the completion popup
+  Region           suggest_region; // the completion popup
   Memc<Suggestion> suggestions;
   DateTime         modify_time;
   Bool             view_bodies = false, view_private = false;
@@ -130,9 +132,18 @@ struct Source : RegionSeam, CodeSource {
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
 
-  void hide() override; // the suggestions too
-  using RegionSeam::load;
-  using RegionSeam::save;
+  GuiObj& hide() override; // the suggestions too
+  using Region::load;
+  using Region::save;
+  using GuiObj::resize;
+
+  // --- layout on the GUI ---
+  // Its own rectangle (the host's code area), the scrollable size (the
+  // text's extent plus one cell and half the visible height, the offsets
+  // then restored from `scroll`) and the scroll bar options.
+  void setRects();
+  // setRects, then the view lines; when the code area or the font changes.
+  void resize();
 
   Bool modified() const { return undo_pos != undo_saved; }
 

@@ -4,6 +4,7 @@
 #include "edit/code/source.h"
 #include "edit/code/source_host.h"
 #include "file/file_info.h"
+#include "file/file_replace.h"
 #include "file/file_text.h"
 #include "file/fs.h"
 #include "platform/fs.h"
@@ -17,27 +18,28 @@ void MsgBox(const Str& title, const Str& text) {
 }
 
 // Writes the text through a temporary file in the same folder, moved over
-// the file once complete: a failure leaves the file as it was. The new file
-// keeps the old one's permission bits.
+// the file once complete (WriteReplace): a failure leaves the file as it
+// was. The new file keeps the old one's permission bits.
 Bool WriteWhole(const Source& source, const Str& path, const DateTime& time) {
   if (!path.is() || (FAttrib(path) & 1)) return false;
-  Str temp = FFirst(path + u'~', u"tmp");
-  if (!temp.is()) return false;
   FileText f;
-  if (!f.write(temp, source.hasUnicode() ? UTF_8 : ANSI)) return false;
+  f.writeMem(source.hasUnicode() ? UTF_8 : ANSI);
   for (Int i = 0; i < source.lines.elms(); i++) {
     if (i) f.endLine();
     f.putText(source.lines[i]);
   }
-  if (!f.close()) {
-    FDel(temp);
-    return false;
-  }
-  FSetTimeUTC(temp, time);
-  if (FExistStd(path)) Platform::CopyPermissions(View(path), View(temp));
-  if (FRename(temp, path)) return true;
-  FDel(temp);
-  return false;
+  if (!f.file.writeOK() || !f.file.pos(0)) return false;
+  const Str temp = FFirst(path + u'~', u"tmp");
+  if (!temp.is()) return false;
+  const Bool existed = FExistStd(path);
+  const Bool written = WriteReplace(path, temp, [&](File& t) {
+    if (!f.file.copy(t, 0, null, -1, true)) return false;
+    if (existed) Platform::CopyPermissions(View(path), View(temp));
+    return true;
+  });
+  if (!written) return false;
+  FSetTimeUTC(path, time);
+  return true;
 }
 } // namespace
 

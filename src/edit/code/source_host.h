@@ -7,6 +7,7 @@
 // nothing is shown, and its token list is rebuilt without preprocessing.
 #pragma once
 #include "base/str.h"
+#include "math/rect.h"
 
 namespace MV {
 struct File;
@@ -17,8 +18,20 @@ struct Symbol;
 namespace MV::Edit {
 struct Source;
 
+// Where a shown source lies: the code area, one character cell (advance,
+// line height) in screen units, whether the view-mode lines are shown
+// instead of the text, and whether the wheel scrolls at once. A zero cell:
+// nothing is shown.
+struct SourceLayout {
+  Rect area{0, 0, 0, 0};
+  Vec2 cell{0, 0};
+  Bool view_mode = false, immediate_scroll = false;
+};
+
 struct SourceHost {
   virtual ~SourceHost() {}
+
+  virtual SourceLayout layout() { return {}; }
 
   virtual void msgBox(const Str& title, const Str& text) = 0;
   virtual void setTitle() = 0;                    // refresh the editor's window title

@@ -307,7 +307,7 @@ Rect SuggestionRect(const SuggestionMetrics& m) {
 }
 
 void Source::placeSuggestions() {
-  if (suggest_region.hidden || !suggestions.elms() || !Popup) return;
+  if (suggest_region.hidden() || !suggestions.elms() || !Popup) return;
   SuggestionMetrics m;
   if (!Popup->metrics(*this, m)) return;
   Rect r = SuggestionRect(m);

@@ -159,15 +159,15 @@ TEST_F(ClassAccessTest, VirtualFunctionsAndDestructors) {
   Symbol& shape = m.cls("Shape");
   Symbol& shapeDtor = m.func("Shape.~Shape", SYMF_DTOR | SYMF_VIRTUAL, SYMF_DTOR);
   Symbol& draw = m.func("Shape.draw", SYMF_VIRTUAL);
-  Add(draw.params, &m.var("Shape.draw." + Text(draw.name) + ".x", "int", 0, {}, SYMF_PARAM));
+  Add(draw.params, &m.var("Shape.draw." + MVTest::Text(draw.name) + ".x", "int", 0, {}, SYMF_PARAM));
   Symbol& plain = m.func("Shape.plain");
   Symbol& circle = m.cls("Circle");
   Model::base(circle, shape);
   Symbol& circleDtor = m.func("Circle.~Circle", SYMF_DTOR, SYMF_DTOR);
   Symbol& drawInt = m.func("Circle.draw");
-  Add(drawInt.params, &m.var("Circle.draw." + Text(drawInt.name) + ".x", "int", 0, {}, SYMF_PARAM));
+  Add(drawInt.params, &m.var("Circle.draw." + MVTest::Text(drawInt.name) + ".x", "int", 0, {}, SYMF_PARAM));
   Symbol& drawFlt = m.func("Circle.draw");
-  Add(drawFlt.params, &m.var("Circle.draw." + Text(drawFlt.name) + ".x", "flt", 0, {}, SYMF_PARAM));
+  Add(drawFlt.params, &m.var("Circle.draw." + MVTest::Text(drawFlt.name) + ".x", "flt", 0, {}, SYMF_PARAM));
   Symbol& pod = m.cls("Pod");
   m.var("Pod.i", "int");
   Symbol& holder = m.cls("Holder");

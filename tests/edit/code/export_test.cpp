@@ -18,7 +18,7 @@ namespace ExportTest {
 using namespace MV;
 
 // A file's text without the byte-order mark, lines joined by '\n'.
-std::string Text(const std::string& path) {
+std::string ReadAll(const std::string& path) {
   std::string s = MVTest::ReadFile(path), out;
   if (s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
   for (char c : s)
@@ -51,7 +51,7 @@ class Export : public MVTest::DeclTest {
     s.exportHeaders(P(dir.path() + "/"), P(dir.file("src.cpp")), &msgs);
     s.exportCpp(P(dir.path() + "/"), P(dir.file("src.cpp")), include_headers, &msgs);
   }
-  std::string file(const std::string& name) { return Text(dir.file(name)); }
+  std::string file(const std::string& name) { return ReadAll(dir.file(name)); }
 
   MVTest::TempDir      dir;
   Memc<CompileMessage> msgs;
@@ -140,7 +140,7 @@ TEST_F(Export, FilesOfSmallScripts) {
     s.exportCpp(P(d.path() + "/"), P(d.file("src.cpp")), false, &m);
     EXPECT_EQ(m.elms(), 0) << r.what;
     for (const auto& f : r.files) {
-      EXPECT_EQ(Text(d.file(f.first)), Joined(f.second)) << r.what << ": " << f.first;
+      EXPECT_EQ(ReadAll(d.file(f.first)), Joined(f.second)) << r.what << ": " << f.first;
       LineMap map;
       EXPECT_TRUE(map.load(P(d.file(f.first + ".line")))) << f.first;
       EXPECT_EQ(Txt(map.source), d.file("src.mv"));
@@ -219,7 +219,7 @@ TEST_F(Export, CompilesAsCpp) {
     ASSERT_TRUE(MVTest::WriteFile(d.file("$$headers.h"), shared));
     std::string cmd = std::string(MV_TEST_CXX) + " -std=c++20 -fsyntax-only -Wno-unused -I " + d.path() + " " +
                       d.file("src.cpp") + " > " + d.file("gcc.txt") + " 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << MVTest::ReadFile(d.file("gcc.txt")) << Text(d.file("src.cpp"));
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << MVTest::ReadFile(d.file("gcc.txt")) << ReadAll(d.file("src.cpp"));
     sources.clear();
   }
 }
@@ -247,7 +247,7 @@ TEST_F(Export, UnchangedFilesAreNotRewritten) {
   changed[34] = "   return item.total(add) + local.next.count + LIMIT;";
   Edit::Source& t = exportScript(changed);
   EXPECT_NE(ModTime(dir.file("src.cpp")), old);
-  EXPECT_NE(Text(dir.file("src.cpp")).find("local.next->count"), std::string::npos);
+  EXPECT_NE(ReadAll(dir.file("src.cpp")).find("local.next->count"), std::string::npos);
   EXPECT_EQ(ModTime(dir.file("$Game.Item.h")), old);
   (void)t;
 }

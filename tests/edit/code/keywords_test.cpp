@@ -20,7 +20,7 @@ TEST_F(KeywordsTest, TablesAreSortedAndEveryEntryIsFound) {
 
   for (Int i = 0; i < KEYWORDS; i++) {
     const KeywordDesc& k = Keywords[i];
-    SCOPED_TRACE(Text(k.name));
+    SCOPED_TRACE(MVTest::Text(k.name));
     EXPECT_EQ(FindKeyword(k.name), i);
     SymbolPtr s = FindSymbol(k.name, null);
     ASSERT_TRUE(s);
@@ -33,7 +33,7 @@ TEST_F(KeywordsTest, TablesAreSortedAndEveryEntryIsFound) {
     EXPECT_EQ(s->flags & ~SYMF_UPPER_CASE, expected);
   }
   for (Int i = 0; i < PREPROC_KEYWORDS; i++) {
-    SCOPED_TRACE(Text(PreprocKeywords[i]));
+    SCOPED_TRACE(MVTest::Text(PreprocKeywords[i]));
     EXPECT_EQ(FindPreprocKeyword(PreprocKeywords[i]), i);
     SymbolPtr s = FindSymbol(Str(u"#") + PreprocKeywords[i], null);
     ASSERT_TRUE(s);
@@ -70,7 +70,7 @@ TEST_F(KeywordsTest, TheTablesHoldTheLanguagesWords) {
       {u"uintptr", true, false, true, false, false, 0},   {u"throw", false, false, false, false, true, 0},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Text(r.name));
+    SCOPED_TRACE(MVTest::Text(r.name));
     Int i = FindKeyword(r.name);
     ASSERT_GE(i, 0);
     const KeywordDesc& k = Keywords[i];
@@ -100,7 +100,7 @@ TEST_F(KeywordsTest, FlagsOfSomeKeywordsAndDirectives) {
       {u"NULL", 0, 0}, // no such keyword
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Text(r.name));
+    SCOPED_TRACE(MVTest::Text(r.name));
     SymbolPtr s = FindSymbol(r.name, null);
     if (!r.set && !r.clear) {
       EXPECT_FALSE(s);
@@ -141,7 +141,7 @@ TEST_F(KeywordsTest, AliasesResolveToBasicTypes) {
       {u"unsigned", VAR_UINT, 0, 0, 4},  {u"int", VAR_INT, 0, 0, 4},        {u"long", VAR_LONG, 0, 0, 8},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Text(r.alias));
+    SCOPED_TRACE(MVTest::Text(r.alias));
     SymbolPtr s = FindSymbol(r.alias, null);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->type, SYMBOL_KEYWORD);
@@ -208,14 +208,14 @@ TEST_F(KeywordsTest, HelpTexts) {
       {u"Int", ""},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Text(r.keyword));
-    EXPECT_EQ(Text(KeywordHelp(r.keyword)), r.help);
+    SCOPED_TRACE(MVTest::Text(r.keyword));
+    EXPECT_EQ(MVTest::Text(KeywordHelp(r.keyword)), r.help);
     SymbolPtr s = FindSymbol(r.keyword, null);
     if (!s) continue;
-    EXPECT_EQ(Text(s->keywordHelp()), r.help);
-    EXPECT_EQ(Text(s->comments()), r.help.empty() ? "" : " [color=080]// " + r.help + "[/color]");
+    EXPECT_EQ(MVTest::Text(s->keywordHelp()), r.help);
+    EXPECT_EQ(MVTest::Text(s->comments()), r.help.empty() ? "" : " [color=080]// " + r.help + "[/color]");
   }
   // The same help for the words that share it.
-  for (const char16_t* k : {u"switch", u"case"}) EXPECT_EQ(Text(KeywordHelp(k)), Text(KeywordHelp(u"default")));
-  EXPECT_EQ(Text(KeywordHelp(u"super")), Text(KeywordHelp(u"__super")));
+  for (const char16_t* k : {u"switch", u"case"}) EXPECT_EQ(MVTest::Text(KeywordHelp(k)), MVTest::Text(KeywordHelp(u"default")));
+  EXPECT_EQ(MVTest::Text(KeywordHelp(u"super")), MVTest::Text(KeywordHelp(u"__super")));
 }

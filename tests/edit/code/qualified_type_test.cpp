@@ -49,7 +49,7 @@ TEST_F(QualifiedTypeTest, PointerAndArrayForms) {
   };
   for (const Row& r : rows) {
     QualifiedType t = Type(u"int", r.ptrs, r.dims);
-    SCOPED_TRACE(Text(t.asText()));
+    SCOPED_TRACE(MVTest::Text(t.asText()));
     EXPECT_EQ(t.isPtr(), r.isPtr);
     EXPECT_EQ(t.isArray(), r.isArray);
     EXPECT_EQ(t.isObj(), r.isObj);
@@ -83,8 +83,8 @@ TEST_F(QualifiedTypeTest, ConstPerLevel) {
   t.setConst(false);
   EXPECT_EQ(t.constBits, 0);
   t.constBits = 1;
-  EXPECT_EQ(Text(t.asText()), "const int *[4]");
-  EXPECT_EQ(Text(t.asText(false, false)), "int*[4]");
+  EXPECT_EQ(MVTest::Text(t.asText()), "const int *[4]");
+  EXPECT_EQ(MVTest::Text(t.asText(false, false)), "int*[4]");
 }
 
 TEST_F(QualifiedTypeTest, ApplyingATypedef) {
@@ -105,7 +105,7 @@ TEST_F(QualifiedTypeTest, ApplyingATypedef) {
   twice.applyTypedef(alias);
   EXPECT_EQ(twice.ptrs, 3);
   EXPECT_EQ(twice.constBits, (2 << 1) | 1);
-  EXPECT_EQ(Text(twice.asText()), "const char * *const *"); // level 2 const: the second pointer from the base
+  EXPECT_EQ(MVTest::Text(twice.asText()), "const char * *const *"); // level 2 const: the second pointer from the base
 
   // A type applied to itself.
   QualifiedType self = Type(u"int", 1);
@@ -190,8 +190,8 @@ TEST_F(QualifiedTypeTest, TemplateParametersResolveThroughBoundArguments) {
 
 TEST_F(QualifiedTypeTest, SameAndSameDecl) {
   Symbol& fn = m().func("f");
-  Symbol& t = m().declare("f." + Text(fn.name) + ".T", SYMBOL_TYPENAME);
-  Symbol& u = m().declare("f." + Text(fn.name) + ".U", SYMBOL_TYPENAME);
+  Symbol& t = m().declare("f." + MVTest::Text(fn.name) + ".T", SYMBOL_TYPENAME);
+  Symbol& u = m().declare("f." + MVTest::Text(fn.name) + ".U", SYMBOL_TYPENAME);
   QualifiedType a, b;
   a.base = &t;
   b.base = &u;
@@ -241,29 +241,29 @@ TEST_F(QualifiedTypeTest, AsText) {
   s.base = &str;
   s.constBits = 1;
   s.flags = QTF_REFERENCE;
-  EXPECT_EQ(Text(s.asText()), "const MV.Str &");
-  EXPECT_EQ(Text(s.asText(false)), "const MV.Str&");
-  EXPECT_EQ(Text(s.asText(true, true, false)), "const MV.Str");
-  EXPECT_EQ(Text(s.asText(true, false, true)), "MV.Str &");
+  EXPECT_EQ(MVTest::Text(s.asText()), "const MV.Str &");
+  EXPECT_EQ(MVTest::Text(s.asText(false)), "const MV.Str&");
+  EXPECT_EQ(MVTest::Text(s.asText(true, true, false)), "const MV.Str");
+  EXPECT_EQ(MVTest::Text(s.asText(true, false, true)), "MV.Str &");
 
   QualifiedType mt;
   mt.base = &map;
   mt.templateArgs.New().base = &str;
   mt.templateArgs[0].boundParam = &key;
-  EXPECT_EQ(Text(mt.asText()), "MV.Map<MV.Str ,Data>"); // an unbound argument prints the parameter's name
-  EXPECT_EQ(Text(mt.asText(false)), "MV.Map<MV.Str,Data>");
+  EXPECT_EQ(MVTest::Text(mt.asText()), "MV.Map<MV.Str ,Data>"); // an unbound argument prints the parameter's name
+  EXPECT_EQ(MVTest::Text(mt.asText(false)), "MV.Map<MV.Str,Data>");
   QualifiedType& inner = mt.templateArgs.New();
   inner.base = &map;
   inner.boundParam = &data;
-  EXPECT_EQ(Text(mt.asText(false, true, true, false, true)), "MV.Map<MV.Str,MV.Map<Key,Data> >");
-  EXPECT_EQ(Text(mt.asText(false)), "MV.Map<MV.Str,MV.Map<Key,Data>>");
+  EXPECT_EQ(MVTest::Text(mt.asText(false, true, true, false, true)), "MV.Map<MV.Str,MV.Map<Key,Data> >");
+  EXPECT_EQ(MVTest::Text(mt.asText(false)), "MV.Map<MV.Str,MV.Map<Key,Data>>");
 
   QualifiedType arr = Type(u"int", 0, {-1, 3});
-  EXPECT_EQ(Text(arr.asText()), "int[3][]");
-  EXPECT_EQ(Text(arr.asText(true, true, true, true)), "int[3][1]");
+  EXPECT_EQ(MVTest::Text(arr.asText()), "int[3][]");
+  EXPECT_EQ(MVTest::Text(arr.asText(true, true, true, true)), "int[3][1]");
   QualifiedType ptrArr = Type(u"int", 0, {4, -2}, 4);
-  EXPECT_EQ(Text(ptrArr.asText()), "int *const[4]");
-  EXPECT_EQ(Text(QualifiedType().asText()), "unknown");
+  EXPECT_EQ(MVTest::Text(ptrArr.asText()), "int *const[4]");
+  EXPECT_EQ(MVTest::Text(QualifiedType().asText()), "unknown");
 }
 
 TEST_F(QualifiedTypeTest, CopiesAndClear) {

@@ -92,7 +92,7 @@ TEST_F(Completion, MembersAfterADot) {
   s.updateSuggestions(0);
   EXPECT_EQ(Names(s), (std::vector<std::string>{"cnt", "count", "f"}));
   EXPECT_EQ(s.suggest_cursor, 0);
-  EXPECT_FALSE(s.suggest_region.hidden);
+  EXPECT_FALSE(s.suggest_region.hidden());
   Int f = IndexOf(s, "f");
   ASSERT_GE(f, 0);
   EXPECT_EQ(Txt(s.suggestions[f].display), "f(…)");

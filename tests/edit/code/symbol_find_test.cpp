@@ -15,8 +15,8 @@ TEST_F(SymbolFindTest, FromALocalSpaceOutwards) {
   Symbol& member = m().var("Game.Player.value", "int");
   Symbol& ctor = m().func("Game.Player.Player", SYMF_CTOR, SYMF_CTOR);
   Symbol& method = m().func("Game.Player.update");
-  Symbol& param = m().var("Game.Player.update." + Text(method.name) + ".dt", "flt", 0, {}, SYMF_PARAM);
-  Symbol& body = m().declare("Game.Player.update." + Text(method.name) + ".Nameless 0", SYMBOL_SPACE);
+  Symbol& param = m().var("Game.Player.update." + MVTest::Text(method.name) + ".dt", "flt", 0, {}, SYMF_PARAM);
+  Symbol& body = m().declare("Game.Player.update." + MVTest::Text(method.name) + ".Nameless 0", SYMBOL_SPACE);
 
   EXPECT_EQ(FindSymbol(u"value", &body)(), &member); // the class member hides the global
   EXPECT_EQ(FindSymbol(u"dt", &body)(), &param);

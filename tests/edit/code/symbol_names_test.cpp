@@ -26,9 +26,9 @@ TEST(SymbolNames, KeyFormRoundTrips) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    EXPECT_EQ(Text(SymbolNameToKey(P(r.name))), r.key);
-    EXPECT_EQ(Text(SymbolKeyToName(P(r.key))), r.name);
-    EXPECT_EQ(Text(SymbolKeyParent(P(r.name))), r.parent);
+    EXPECT_EQ(MVTest::Text(SymbolNameToKey(P(r.name))), r.key);
+    EXPECT_EQ(MVTest::Text(SymbolKeyToName(P(r.key))), r.name);
+    EXPECT_EQ(MVTest::Text(SymbolKeyParent(P(r.name))), r.parent);
   }
 }
 
@@ -41,8 +41,8 @@ TEST_F(SymbolNamesTest, NamesWithSlashesAndDotsHaveTheirOwnSymbols) {
   ASSERT_TRUE(list);
   EXPECT_EQ(list(), div.parent());
   EXPECT_EQ(FindSymbol(u"operator`=", &vec)(), divAssign.parent());
-  EXPECT_EQ(Text(div.displayName()), "operator/");
-  EXPECT_EQ(Text(div.parent->name), "operator`");
+  EXPECT_EQ(MVTest::Text(div.displayName()), "operator/");
+  EXPECT_EQ(MVTest::Text(div.parent->name), "operator`");
   // Keys compare as paths: a '/' left in a key would reach '\'.
   SymbolPtr viaSlash;
   viaSlash.find(u"Vec/operator`");
@@ -63,8 +63,8 @@ TEST_F(SymbolNamesTest, UpperCaseFlag) {
   s.setName(u"NS\\lower");
   EXPECT_FALSE(s.flags & SYMF_UPPER_CASE);
   EXPECT_TRUE(s.setName(u"NS/UP"));
-  EXPECT_EQ(Text(s.name), "UP");
-  EXPECT_EQ(Text(s.key), "NS/UP");
+  EXPECT_EQ(MVTest::Text(s.name), "UP");
+  EXPECT_EQ(MVTest::Text(s.key), "NS/UP");
   EXPECT_TRUE(s.flags & SYMF_UPPER_CASE);
   s.clear();
   EXPECT_TRUE(s.flags & SYMF_UPPER_CASE);
@@ -75,20 +75,20 @@ TEST_F(SymbolNamesTest, UpperCaseFlag) {
 
 TEST_F(SymbolNamesTest, NamelessNames) {
   Symbol& edit = m().ns("MV.Edit");
-  EXPECT_EQ(Text(NamelessName(&edit)), "Nameless 0");
-  EXPECT_EQ(Text(NamelessName(&edit)), "Nameless 1");
+  EXPECT_EQ(MVTest::Text(NamelessName(&edit)), "Nameless 0");
+  EXPECT_EQ(MVTest::Text(NamelessName(&edit)), "Nameless 1");
   EXPECT_EQ(edit.namelessCounter, 2);
   edit.clear();
-  EXPECT_EQ(Text(NamelessName(&edit)), "Nameless 0");
+  EXPECT_EQ(MVTest::Text(NamelessName(&edit)), "Nameless 0");
 
   SeedSymbolRandom(1, 2, 3);
-  std::string outer = Text(NamelessName(nullptr));
+  std::string outer = MVTest::Text(NamelessName(nullptr));
   ASSERT_EQ(outer.size(), 17u);
   EXPECT_EQ(outer.substr(0, 9), "Nameless ");
   EXPECT_EQ(outer.find_first_not_of("0123456789ABCDEF", 9), std::string::npos) << outer;
   // The same seed gives the same name.
   SeedSymbolRandom(1, 2, 3);
-  EXPECT_EQ(Text(NamelessName(nullptr)), outer);
+  EXPECT_EQ(MVTest::Text(NamelessName(nullptr)), outer);
 }
 
 // A random name that is already declared is drawn again, so that two
@@ -96,19 +96,19 @@ TEST_F(SymbolNamesTest, NamelessNames) {
 TEST_F(SymbolNamesTest, RandomNamesAreDrawnAgainWhileTaken) {
   SeedSymbolRandom(7, 8, 9);
   Randomizer copy(7, 8, 9);
-  std::string first = "Unique A " + Text(TextHex(copy(), 8)), second = "Unique A " + Text(TextHex(copy(), 8));
+  std::string first = "Unique A " + MVTest::Text(TextHex(copy(), 8)), second = "Unique A " + MVTest::Text(TextHex(copy(), 8));
   m().cls(first);
   SeedSymbolRandom(7, 8, 9);
-  EXPECT_EQ(Text(UniqueName(u"A")), second);
+  EXPECT_EQ(MVTest::Text(UniqueName(u"A")), second);
 
   Symbol& list = m().declare("f", SYMBOL_FUNC_LIST);
   SeedSymbolRandom(4, 5, 6);
-  std::string key = Text(NewOverloadKey(list));
+  std::string key = MVTest::Text(NewOverloadKey(list));
   EXPECT_EQ(key.substr(0, 2), "f\\");
   EXPECT_EQ(key.size(), 10u);
   m().decls.New().declare(P(key));
   SeedSymbolRandom(4, 5, 6);
-  std::string next = Text(NewOverloadKey(list));
+  std::string next = MVTest::Text(NewOverloadKey(list));
   EXPECT_NE(next, key);
 
   // A name that was only referred to (not declared) is free.
@@ -116,23 +116,23 @@ TEST_F(SymbolNamesTest, RandomNamesAreDrawnAgainWhileTaken) {
   SeedSymbolRandom(10, 11, 12);
   held.require(UniqueName(u"B"));
   SeedSymbolRandom(10, 11, 12);
-  EXPECT_EQ(Text(UniqueName(u"B")), Text(held->key));
+  EXPECT_EQ(MVTest::Text(UniqueName(u"B")), MVTest::Text(held->key));
 
   // Overloads of one list drawn many times never repeat.
   std::set<std::string> keys;
-  for (int i = 0; i < 200; i++) keys.insert(Text(m().func("g").key));
+  for (int i = 0; i < 200; i++) keys.insert(MVTest::Text(m().func("g").key));
   EXPECT_EQ(keys.size(), 200u);
 }
 
 TEST_F(SymbolNamesTest, NamelessSymbolsAreNumberedForTheirFiles) {
   Symbol& ns = m().ns("Game");
-  Symbol& a = m().cls("Game." + Text(NamelessName(&ns)), SYMF_NAMELESS | SYMF_TRANSPARENT | SYMF_HIDDEN);
-  Symbol& b = m().cls("Game." + Text(NamelessName(&ns)), SYMF_NAMELESS | SYMF_TRANSPARENT | SYMF_HIDDEN);
+  Symbol& a = m().cls("Game." + MVTest::Text(NamelessName(&ns)), SYMF_NAMELESS | SYMF_TRANSPARENT | SYMF_HIDDEN);
+  Symbol& b = m().cls("Game." + MVTest::Text(NamelessName(&ns)), SYMF_NAMELESS | SYMF_TRANSPARENT | SYMF_HIDDEN);
   Symbol& named = m().cls("Game.Named");
-  EXPECT_EQ(Text(a.fullName()), "nameless-0");
-  EXPECT_EQ(Text(named.fullName()), "Game.Named");
+  EXPECT_EQ(MVTest::Text(a.fullName()), "nameless-0");
+  EXPECT_EQ(MVTest::Text(named.fullName()), "Game.Named");
   NumberNamelessSymbols();
-  EXPECT_NE(Text(a.fullName()), Text(b.fullName()));
+  EXPECT_NE(MVTest::Text(a.fullName()), MVTest::Text(b.fullName()));
   std::set<UInt> ids = {a.namelessId, b.namelessId};
   EXPECT_EQ(ids, (std::set<UInt>{0, 1}));
   // Only the ones asked for.

@@ -12,7 +12,7 @@ using namespace MVTest;
 using SymbolQueryTest = ModelTest;
 
 namespace {
-std::string Nested(const Symbol& f) { return Text(f.name); }
+std::string Nested(const Symbol& f) { return MVTest::Text(f.name); }
 } // namespace
 
 TEST_F(SymbolQueryTest, PlaceInTheTree) {
@@ -98,7 +98,7 @@ TEST_F(SymbolQueryTest, KindsOfFunctionsAndVariables) {
       {&global, false, true, false, true},   {&cls, false, false, false, false},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(Text(r.s->key));
+    SCOPED_TRACE(MVTest::Text(r.s->key));
     EXPECT_EQ(r.s->isVar(), r.isVar);
     EXPECT_EQ(r.s->isFunc(), r.isFunc);
     EXPECT_EQ(r.s->isClassNonStaticFunc(), r.classNonStaticFunc);
@@ -123,7 +123,7 @@ TEST_F(SymbolQueryTest, TemplatesAndOperators) {
   Symbol& plain = m.cls("Plain");
   Symbol& plainMethod = m.func("Plain.get");
   Symbol& generic = m.func("Plain.convert");
-  Add(generic.templateParams, &m.declare("Plain.convert." + Text(generic.name) + ".V", SYMBOL_TYPENAME));
+  Add(generic.templateParams, &m.declare("Plain.convert." + MVTest::Text(generic.name) + ".V", SYMBOL_TYPENAME));
 
   EXPECT_EQ(method.templateClassLevels(), 2);
   EXPECT_EQ(inner.templateClassLevels(), 1); // its own parameters do not count
@@ -137,17 +137,17 @@ TEST_F(SymbolQueryTest, TemplatesAndOperators) {
   for (const char16_t* k : {u"sizeof", u"typeid", u"dynamic_cast", u"static_cast", u"const_cast", u"reinterpret_cast"}) {
     SymbolPtr s;
     s.find(k);
-    EXPECT_TRUE(s && s->isOperatorKeyword()) << Text(k);
+    EXPECT_TRUE(s && s->isOperatorKeyword()) << MVTest::Text(k);
   }
   SymbolPtr ifKeyword;
   ifKeyword.find(u"if");
   EXPECT_FALSE(ifKeyword->isOperatorKeyword());
 
   Symbol& inc = m.func("Plain.operator++");
-  Add(inc.params, &m.var("Plain.operator++." + Text(inc.name) + ".dummy", "int", 0, {}, SYMF_PARAM));
+  Add(inc.params, &m.var("Plain.operator++." + MVTest::Text(inc.name) + ".dummy", "int", 0, {}, SYMF_PARAM));
   EXPECT_EQ(inc.realParams(), 0);
   Symbol& add = m.func("Plain.operator+");
-  Add(add.params, &m.var("Plain.operator+." + Text(add.name) + ".b", "int", 0, {}, SYMF_PARAM));
+  Add(add.params, &m.var("Plain.operator+." + MVTest::Text(add.name) + ".b", "int", 0, {}, SYMF_PARAM));
   EXPECT_EQ(add.realParams(), 1);
 }
 
@@ -156,7 +156,7 @@ TEST_F(SymbolQueryTest, SameFunctionParameters) {
   auto   overload = [&](const std::vector<std::string>& params, UInt flags = 0) -> Symbol& {
     Symbol& f = m.func("f", flags);
     for (size_t i = 0; i < params.size(); i++)
-      Add(f.params, &m.var(Numbered("f." + Text(f.name) + ".p", i), params[i], 0, {}, SYMF_PARAM));
+      Add(f.params, &m.var(Numbered("f." + MVTest::Text(f.name) + ".p", i), params[i], 0, {}, SYMF_PARAM));
     f.value.base.require(u"void");
     return f;
   };
@@ -357,6 +357,6 @@ TEST_F(SymbolQueryTest, NullArgumentsAreAccepted) {
   EXPECT_TRUE(f.sameFuncParams(f));
   QualifiedType t;
   t.base = &c;
-  EXPECT_EQ(Text(t.asText()), "C<>");
+  EXPECT_EQ(MVTest::Text(t.asText()), "C<>");
   EXPECT_TRUE(t.same(t));
 }

@@ -63,8 +63,8 @@ TEST_F(SymbolTest, ConstructionAndClear) {
   cls.clear();
   EXPECT_EQ(cls.type, SYMBOL_CLASS); // kind, counts, names, declToken stay
   EXPECT_EQ(cls.declCount, 1);
-  EXPECT_EQ(Text(cls.key), "NS\\Class");
-  EXPECT_EQ(Text(cls.name), "Class");
+  EXPECT_EQ(MVTest::Text(cls.key), "NS\\Class");
+  EXPECT_EQ(MVTest::Text(cls.name), "Class");
   EXPECT_EQ(cls.declToken, 7);
   EXPECT_EQ(cls.flags & SYMF_STATIC, UInt(SYMF_STATIC));
   EXPECT_EQ(cls.access, 2);

@@ -47,29 +47,29 @@ TEST_F(SymbolTextTest, NamesForDisplay) {
   Symbol& op = m().func("MV.Vec.operator/");
   Symbol& fptr = m().declare("MV.Vec.callback", SYMBOL_FUNC);
   fptr.funcPtrLevels = 1;
-  Symbol& body = m().declare("MV.Vec.operator/." + Text(op.name) + ".Nameless 0", SYMBOL_SPACE);
-  Symbol& local = m().var("MV.Vec.operator/." + Text(op.name) + ".Nameless 0.i", "int");
+  Symbol& body = m().declare("MV.Vec.operator/." + MVTest::Text(op.name) + ".Nameless 0", SYMBOL_SPACE);
+  Symbol& local = m().var("MV.Vec.operator/." + MVTest::Text(op.name) + ".Nameless 0.i", "int");
   Symbol& anon = m().cls("MV.Vec.Nameless 0", SYMF_NAMELESS | SYMF_TRANSPARENT | SYMF_HIDDEN);
   Symbol& field = m().var("MV.Vec.Nameless 0.x", "flt");
 
-  EXPECT_EQ(Text(vec.fullName()), "MV.Vec");
-  EXPECT_EQ(Text(op.displayName()), "operator/");
-  EXPECT_EQ(Text(op.parent->displayName()), "operator`");
-  EXPECT_EQ(Text(fptr.displayName()), "callback");
-  EXPECT_EQ(Text(body.displayName()), "");
-  EXPECT_EQ(Text(anon.fullName()), "nameless-0");
+  EXPECT_EQ(MVTest::Text(vec.fullName()), "MV.Vec");
+  EXPECT_EQ(MVTest::Text(op.displayName()), "operator/");
+  EXPECT_EQ(MVTest::Text(op.parent->displayName()), "operator`");
+  EXPECT_EQ(MVTest::Text(fptr.displayName()), "callback");
+  EXPECT_EQ(MVTest::Text(body.displayName()), "");
+  EXPECT_EQ(MVTest::Text(anon.fullName()), "nameless-0");
   anon.namelessId = 12;
-  EXPECT_EQ(Text(anon.fullName()), "nameless-12");
+  EXPECT_EQ(MVTest::Text(anon.fullName()), "nameless-12");
 
   // Plain functions, transparent classes and empty names add nothing.
-  EXPECT_EQ(Text(vec.cppName()), "MV.Vec");
-  EXPECT_EQ(Text(op.cppName()), "MV.Vec.operator`");
-  EXPECT_EQ(Text(local.cppName()), "MV.Vec.operator`.i");
-  EXPECT_EQ(Text(field.cppName()), "MV.Vec.x");
+  EXPECT_EQ(MVTest::Text(vec.cppName()), "MV.Vec");
+  EXPECT_EQ(MVTest::Text(op.cppName()), "MV.Vec.operator`");
+  EXPECT_EQ(MVTest::Text(local.cppName()), "MV.Vec.operator`.i");
+  EXPECT_EQ(MVTest::Text(field.cppName()), "MV.Vec.x");
 
   Symbol loose;
   loose.type = SYMBOL_FUNC;
-  EXPECT_EQ(Text(loose.displayName()), ""); // a plain function without its list
+  EXPECT_EQ(MVTest::Text(loose.displayName()), ""); // a plain function without its list
 }
 
 TEST_F(SymbolTextTest, DefinitionsFromTheDeclaringTokens) {
@@ -88,26 +88,26 @@ TEST_F(SymbolTextTest, DefinitionsFromTheDeclaringTokens) {
   Add(f.params, &a);
   Add(f.params, &b);
 
-  EXPECT_EQ(Text(f.definition()), "static int max ( int a , const int & b )");
-  EXPECT_EQ(Text(b.definition()), "const int & b");
-  EXPECT_EQ(Text(f.definitionColored(1)), "static int max(int a, [color=F00]const int & b[/color])");
-  EXPECT_EQ(Text(f.definitionColored(0)), "static int max([color=F00]int a[/color], const int & b)");
-  EXPECT_EQ(Text(f.definitionColored(-1)), "static int max(int a, const int & b)");
+  EXPECT_EQ(MVTest::Text(f.definition()), "static int max ( int a , const int & b )");
+  EXPECT_EQ(MVTest::Text(b.definition()), "const int & b");
+  EXPECT_EQ(MVTest::Text(f.definitionColored(1)), "static int max(int a, [color=F00]const int & b[/color])");
+  EXPECT_EQ(MVTest::Text(f.definitionColored(0)), "static int max([color=F00]int a[/color], const int & b)");
+  EXPECT_EQ(MVTest::Text(f.definitionColored(-1)), "static int max(int a, const int & b)");
 
   // Without the tokens the display name stands in.
   f.declToken = 12;
-  EXPECT_EQ(Text(f.definition()), "max");
-  EXPECT_EQ(Text(f.definitionColored(0)), "max");
+  EXPECT_EQ(MVTest::Text(f.definition()), "max");
+  EXPECT_EQ(MVTest::Text(f.definitionColored(0)), "max");
   a.source = nullptr;
-  EXPECT_EQ(Text(a.definition()), "a");
+  EXPECT_EQ(MVTest::Text(a.definition()), "a");
   Symbol& ns = m().ns("Space");
   ns.source = &src;
   ns.declToken = 0;
-  EXPECT_EQ(Text(ns.definitionColored(0)), "Space"); // no function
+  EXPECT_EQ(MVTest::Text(ns.definitionColored(0)), "Space"); // no function
   Symbol& lbl = m().declare("max.label", SYMBOL_LABEL);
   lbl.source = &src;
   lbl.declToken = 0;
-  EXPECT_EQ(Text(lbl.definition()), "label"); // labels show their name
+  EXPECT_EQ(MVTest::Text(lbl.definition()), "label"); // labels show their name
 }
 
 TEST_F(SymbolTextTest, TrailingCommentsOfDeclarations) {
@@ -117,16 +117,16 @@ TEST_F(SymbolTextTest, TrailingCommentsOfDeclarations) {
   Symbol& v = m().var("count", "int");
   v.source = &src;
   v.declToken = 1;
-  EXPECT_EQ(Text(v.keywordHelp()), "number of items ");
-  EXPECT_EQ(Text(v.comments()), " [color=080]// number of items [/color]");
+  EXPECT_EQ(MVTest::Text(v.keywordHelp()), "number of items ");
+  EXPECT_EQ(MVTest::Text(v.comments()), " [color=080]// number of items [/color]");
 
   Symbol& n = m().ns("N");
   n.source = &src;
   n.declToken = 4;
-  EXPECT_EQ(Text(n.comments()), ""); // namespaces give nothing
+  EXPECT_EQ(MVTest::Text(n.comments()), ""); // namespaces give nothing
 
   v.declToken = 0; // no comment on its line
-  EXPECT_EQ(Text(v.comments()), "");
+  EXPECT_EQ(MVTest::Text(v.comments()), "");
   v.declToken = 99;
-  EXPECT_EQ(Text(v.keywordHelp()), "");
+  EXPECT_EQ(MVTest::Text(v.keywordHelp()), "");
 }

@@ -30,7 +30,8 @@ struct EditorSourceHost : SourceHost {
   void msgBox(const Str& title, const Str& text) override { Gui.msgBox(title, text); }
   void setTitle() override { SetTitle(); }
   void reparse(Bool headers) override { editor->reparse(headers); }
-  void layoutLines(Source&) override {}
+  SourceLayout layout() override { return editor->sourceLayout(); }
+  void layoutLines(Source& source) override { source.setRects(); }
   void viewLines(Source&) override {}
   void scrollToCursor(Source&) override {}
   void openSaveDialog(Source& source) override { editor->openSaveDialog(source); }
@@ -78,7 +79,7 @@ void CodeEditor::visible(Bool on) {
   if (on) initSettings();
   if (cur) {
     if (!on) cur->hide();
-    else if (cur->hidden) cur->activate();
+    else if (cur->hidden()) cur->activate();
   }
   for (CChar* menu : {u"CE File", u"CE Edit", u"CE View", u"CE Configuration", u"CE Play"})
     MainMenu.setCommand(menu, on);
@@ -167,7 +168,7 @@ void CodeEditor::update(Bool active) {
   if (cur) cur->placeSuggestions();
 }
 
-void CodeEditor::drawBackground() const { D.clear(cur && !cur->hidden ? ThemeColors[0] : Color(128, 128, 128, 255)); }
+void CodeEditor::drawBackground() const { D.clear(cur && !cur->hidden() ? ThemeColors[0] : Color(128, 128, 128, 255)); }
 
 void CodeEditor::initSettings(const Str& data_file) {
   if (settings_loaded) return;
@@ -215,6 +216,11 @@ void CodeEditor::setCurrent(Source* source) {
   if (cur) cur->hide();
   cur = source;
   if (cur) {
+    if (windows && !cur->parent()) {
+      showable(*cur);
+      Gui += *cur;
+    }
+    cur->resize();
     cur->activate();
     cur->opened = true;
   }
@@ -308,6 +314,29 @@ void CodeEditor::resize() {
                         !MainMenu.hidden());
   rememberListState();
   rebuildList();
+  if (cur) cur->setRects();
+}
+
+void CodeEditor::showable(Source& source) {
+  if (Is(&source, GO_REGION)) return;
+  source.create();
+  source.kbFrame = false;
+}
+
+Vec2 CodeEditor::cellSize() const {
+  const Vec2 px = D.pixelToScreenSize(Vec2(1, 1));
+  const Int  size = options.fontSize() ? options.fontSize() : 13;
+  return Vec2(options.measures.spacing * size * px.x, lineHeight() * px.y);
+}
+
+SourceLayout CodeEditor::sourceLayout() const {
+  SourceLayout l;
+  if (!windows) return l;
+  l.area = codeRect();
+  l.cell = cellSize();
+  l.view_mode = windows->view_mode();
+  l.immediate_scroll = options.immediate_scroll;
+  return l;
 }
 
 Rect CodeEditor::codeRect() const {

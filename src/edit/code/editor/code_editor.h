@@ -20,8 +20,10 @@
 #include "edit/code/editor/code_options.h"
 #include "edit/code/editor/code_panes.h"
 #include "edit/code/editor/item.h"
+#include "edit/code/editor/path_key.h"
 #include "edit/code/header_parser.h"
 #include "edit/code/source.h"
+#include "edit/code/source_host.h"
 #include "edit/code/symbol_ptr.h"
 #include "file/xml_data.h"
 #include "math/color.h"
@@ -103,6 +105,10 @@ struct CodeEditor {
   void drawBackground() const;
   void resize();          // the panes, buttons and the current source laid out
   Rect codeRect() const;  // the code area, in whole pixels
+  Vec2 cellSize() const;  // one character of the code style, in screen units
+  SourceLayout sourceLayout() const; // what a shown source is laid out by
+  // The source made a widget (once), so that it can be shown and laid out.
+  void showable(Source& source);
   // The check state of a "CE View" entry, and setting it as a click does.
   Bool paneOn(Bool result) const;
   void paneOn(Bool result, Bool on);
@@ -145,10 +151,12 @@ struct CodeEditor {
   void loadSettings(XmlNode& node);
   void saveSettings(XmlData& xml);
   void loadSettings(XmlData& xml);
-  void setDebug(Bool on) { config_debug = on; }
-  void set32Bit(Bool on) { config_32bit = on; }
-  void setDX9(Bool on) { config_dx9 = on; }
-  void setEXE(Bool on) { config_exe = on; }
+  // Each sets its choice and checks one "CE Configuration" element of its
+  // pair, unchecking the other, quietly (when the menus exist).
+  void setDebug(Bool on);
+  void set32Bit(Bool on);
+  void setDX9(Bool on);
+  void setEXE(Bool on);
   void setVisualStudioPath(const Str& path);
 
   // --- options ---
@@ -195,7 +203,7 @@ struct CodeEditor {
   Memc<Item*> selectedItems() const;
   void        msg(const Str& title, const Str& text) const;
   void        dropRows(); // after items were removed: the rows may point at them
-  void        addPath(Item& root, Item& target, const Str& path, Int depth);
+  void        addPath(Item& root, Item& target, const Str& path, Int depth, PathSet& known);
   Bool        initializing = false;
 };
 

@@ -132,14 +132,31 @@ void AppendAppFiles(Item& item, Memc<CodeEditor::AppFile>& list, Str prefix) {
   }
 }
 
+// The path names a file right inside `folder` (exactly as written; an
+// empty folder holds nothing).
+Bool InFolder(const Str& path, const Str& folder) {
+  const Int n = folder.length();
+  if (!n || path.length() <= n + 1 || !IsSlash(path[n])) return false;
+  for (Int i = 0; i < n; i++)
+    if (path[i] != folder[i]) return false;
+  for (Int i = n + 1; i < path.length(); i++)
+    if (IsSlash(path[i])) return false;
+  return true;
+}
+
 // Records from `from` on whose path an earlier record has are dropped,
 // the order kept.
 void DropRepeatedPaths(Memc<CodeEditor::AppFile>& list, Int from) {
-  PathSet seen;
-  Int     kept = 0;
+  // The paths are hashed where they lie (no key is built per path); the
+  // records move only once every one was looked at.
+  PathViewSet seen;
+  seen.reserve(size_t(list.elms()));
+  Memc<Bool> keep;
+  keep.setNum(list.elms());
+  for (Int i = 0; i < list.elms(); i++) keep[i] = seen.insert(&list[i].full_path).second || i < from;
+  Int kept = 0;
   for (Int i = 0; i < list.elms(); i++) {
-    const Bool fresh = seen.insert(PathKey(list[i].full_path)).second;
-    if (i >= from && !fresh) continue;
+    if (!keep[i]) continue;
     if (kept != i) std::swap(list[kept], list[i]);
     kept++;
   }
@@ -167,18 +184,34 @@ void CodeEditor::updateProjectSources(Bool force) {
     sources[i].active = false;
   }
   collectAppFiles(app_files);
+  // The loaded sources by path (the last loaded one for a path, as
+  // findSource finds it): a project of many files would otherwise walk
+  // every source once per file.
+  PathMap<Source*> loaded;
+  for (Int i = 0; i < sources.elms(); i++) loaded[PathKey(sources[i].path)] = &sources[i];
   // A file cannot exist in a folder that does not: each folder is looked
   // up on disk once (a lookup that ignores case walks the folders).
+  // Files of one folder mostly follow each other: the last folder's answer
+  // is reused while the path starts with it, without a look-up.
   PathMap<Bool> folders;
+  Str           last_folder;
+  Bool          last_exists = false;
   for (Int i = 0; i < app_files.elms(); i++) {
     const AppFile& f = app_files[i];
     if (f.kind) continue;
-    Source* s = findSource(f.full_path);
+    Source* s = null;
+    if (!loaded.empty()) {
+      auto found = loaded.find(PathKey(f.full_path));
+      if (found != loaded.end()) s = found->second;
+    }
     if (!s) {
-      const Str folder = GetPath(f.full_path);
-      auto [at, fresh] = folders.try_emplace(PathKey(folder), true);
-      if (fresh && folder.is()) at->second = FExistStd(folder);
-      if (at->second) s = getSource(f.full_path);
+      if (!InFolder(f.full_path, last_folder)) {
+        last_folder = GetPath(f.full_path);
+        auto [at, fresh] = folders.try_emplace(PathKey(last_folder), true);
+        if (fresh && last_folder.is()) at->second = FExistStd(last_folder);
+        last_exists = at->second;
+      }
+      if (last_exists) s = getSource(f.full_path);
     }
     if (s) s->active = true;
   }

@@ -4,17 +4,30 @@
 #include "base/text_scan.h"
 #include "edit/code/editor/code_editor.h"
 #include "edit/code/editor/code_windows.h"
+#include "edit/shell/main_menu.h"
 #include "edit/code/suggestion.h"
 
 namespace MV::Edit {
 namespace {
 CChar* BoolText(Bool b) { return b ? u"1" : u"0"; }
 
+// A configuration choice and its menu pair: `on` checks the first element.
+void SetChoice(Bool& value, Bool on, CChar* first, CChar* second) {
+  value = on;
+  if (MainMenu.exists(first)) MainMenu(first, on, true);
+  if (MainMenu.exists(second)) MainMenu(second, !on, true);
+}
+
 // The attribute's value read as a Bool into `to` when present.
 void ReadBool(XmlNode& node, CChar* name, Bool& to) {
   if (XmlParam* p = node.findParam(name)) to = TextBool(p->value());
 }
 } // namespace
+
+void CodeEditor::setDebug(Bool on) { SetChoice(config_debug, on, u"CE Configuration/Debug", u"CE Configuration/Release"); }
+void CodeEditor::set32Bit(Bool on) { SetChoice(config_32bit, on, u"CE Configuration/32-bit", u"CE Configuration/64-bit"); }
+void CodeEditor::setDX9(Bool on) { SetChoice(config_dx9, on, u"CE Configuration/DirectX 9", u"CE Configuration/DirectX 10+"); }
+void CodeEditor::setEXE(Bool on) { SetChoice(config_exe, on, u"CE Configuration/EXE", u"CE Configuration/DLL"); }
 
 void CodeEditor::saveSettings(XmlNode& node) {
   node.del().set(u"Code");

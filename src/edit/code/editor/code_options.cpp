@@ -74,7 +74,11 @@ void CodeEditor::setFont() {
   const Font* code = Fonts.get(options.code_font());
   const Font* small = Fonts.get(options.small_font());
   options.measures = MeasureCodeFonts(code ? code->height() : 0, small ? small->height() : 0);
-  if (windows) windows->options.font_size.set(options.font_row, true);
+  if (windows) {
+    windows->options.font_size.set(options.font_row, true);
+    resize();
+    return;
+  }
   rememberListState();
   rebuildList();
 }

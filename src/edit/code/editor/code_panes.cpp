@@ -57,6 +57,8 @@ void SourcePreview::draw(const GuiPC& gpc) {
   if (!item || item->type != ITEM_FILE || !SourceExt(GetExt(item->full_name))) return;
   Source* source = owner->getSource(item->full_name);
   if (!source || source == owner->cur) return;
+  owner->showable(*source);
+  source->resize();
   // The source's lines are drawn over this background by the source's own
   // line drawing.
   DisplayState::clip(null);

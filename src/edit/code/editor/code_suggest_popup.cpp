@@ -43,8 +43,8 @@ Bool CodeSuggestPopup::mouseOnList(const Source& source) {
 Bool CodeSuggestPopup::metrics(const Source& source, SuggestionMetrics& m) {
   if (&source != owner->cur || !owner->shown) return false;
   const Vec2 px = D.pixelToScreenSize(Vec2(1, 1));
-  const Int  size = owner->options.fontSize() ? owner->options.fontSize() : 13;
-  const Flt  cell = owner->options.measures.spacing * size * px.x, line = owner->lineHeight() * px.y;
+  const Vec2 unit = owner->cellSize();
+  const Flt  cell = unit.x, line = unit.y;
   const Rect code = owner->codeRect();
   // The cell of the word's first column on the line below it.
   m.cell = Vec2(code.min.x + (source.suggest_pos.x - source.scroll.x) * cell,

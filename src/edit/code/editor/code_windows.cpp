@@ -28,6 +28,9 @@ CodeOptionsWindow& OptionsOf(Ptr user) { return *static_cast<CodeOptionsWindow*>
 template <Int I> void SwitchChanged(Ptr user) {
   CodeOptionsWindow& w = OptionsOf(user);
   *SwitchValue(w.owner->options, I) = w.switches[I]();
+  // "Immediate Scroll" changes how every source's scroll bars move.
+  if (I == 2)
+    for (Int i = 0; i < w.owner->sources.elms(); i++) w.owner->sources[i].setRects();
 }
 void (*const SwitchCalls[CodeOptionsWindow::SWITCHES])(Ptr) = {SwitchChanged<0>, SwitchChanged<1>, SwitchChanged<2>,
                                                               SwitchChanged<3>};
@@ -201,7 +204,7 @@ void CodeWindows::create(CodeEditor& o) {
   private_members.create(u"Private Members");
   for (Button* b : {&view_mode, &function_bodies, &private_members}) {
     b->mode = BUTTON_TOGGLE;
-    b->func([](Ptr p) { static_cast<CodeWindows*>(p)->viewButtons(); }, this);
+    b->func([](Ptr p) { static_cast<CodeWindows*>(p)->viewChanged(); }, this);
     b->hide();
     Gui += *b;
   }
@@ -238,6 +241,12 @@ void CodeWindows::viewButtons() {
     if (shown) b->show();
     else b->hide();
   }
+}
+
+void CodeWindows::viewChanged() {
+  viewButtons();
+  // The current source shows its text or its view lines, laid out anew.
+  if (panes.owner && panes.owner->cur) panes.owner->cur->resize();
 }
 
 void PropWindow::apply() { owner->applyProperties(app, headers(), libraries()); }

@@ -91,5 +91,7 @@ struct CodeWindows {
   // "Function Bodies" and "Private Members" shown exactly when "View Mode"
   // is shown and on.
   void viewButtons();
+  // The command of the three view buttons.
+  void viewChanged();
 };
 } // namespace MV::Edit

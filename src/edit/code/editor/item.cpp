@@ -3,9 +3,29 @@
 #include "base/memc.h"
 #include "base/path.h"
 #include "base/text_compare.h"
+#include "platform/uuid.h"
+
+#include <cstring>
 
 namespace MV::Edit {
 namespace {
+// Ids come from a pool that the kernel's generator fills 4 KB at a time: a
+// project of thousands of items would otherwise ask it once per item.
+void NewId(UID& id) {
+  thread_local struct {
+    Byte bytes[4096];
+    Int  left = 0;
+  } pool;
+  if (pool.left < Int(sizeof(id.b))) {
+    Platform::RandomBytes(pool.bytes, sizeof(pool.bytes));
+    pool.left = Int(sizeof(pool.bytes));
+  }
+  pool.left -= Int(sizeof(id.b));
+  std::memcpy(id.b, pool.bytes + pool.left, sizeof(id.b));
+  id.b[6] = Byte((id.b[6] & 0x0F) | 0x40); // version 4, as UID::randomize makes them
+  id.b[8] = Byte((id.b[8] & 0x3F) | 0x80);
+}
+
 Item& Set(Item& item, ITEM_TYPE type, const Str& name, CChar* icon, Bool constant) {
   item.type      = type;
   item.base_name = GetBase(name);
@@ -31,6 +51,8 @@ Memc<Str> PathList(const Str& text) {
   return out;
 }
 } // namespace
+
+Item::Item() { NewId(id); }
 
 Item& Item::setLib(const Str& name, Bool c) { return Set(*this, ITEM_LIBRARY, name, u"gui/folder_green.gfx", c); }
 Item& Item::setApp(const Str& name) { return Set(*this, ITEM_APPLICATION, name, u"gui/folder_blue.gfx", false); }

@@ -31,7 +31,7 @@ struct Item {
   Memx<Item> children;
   Str        headers, libraries; // applications: paths separated by '|'
 
-  Item() { id.randomize(); }
+  Item(); // with a fresh random id
   Item(const Item&)            = delete;
   Item& operator=(const Item&) = delete;
 

@@ -7,6 +7,7 @@
 #include "edit/code/editor/code_editor.h"
 #include "edit/code/editor/code_windows.h"
 #include "edit/code/editor/item_queries.h"
+#include "edit/code/editor/path_key.h"
 #include "edit/shell/main_menu.h"
 #include "file/file.h"
 #include "file/file_find.h"
@@ -20,6 +21,18 @@ namespace {
 Bool IsFolderLink(const Str& path) {
   Platform::FileStat st;
   return Platform::Stat(SysView(path), st) && st.link;
+}
+
+// The paths of every file element below `root`, walked without recursion.
+void CollectFilePaths(const Item& root, PathSet& out) {
+  Memc<const Item*> stack;
+  stack.New() = &root;
+  while (stack.elms()) {
+    const Item* item = stack.last();
+    stack.removeLast();
+    if (item->type == ITEM_FILE) out.insert(PathKey(item->full_name));
+    for (Int i = 0; i < item->children.elms(); i++) stack.New() = &item->children[i];
+  }
 }
 } // namespace
 
@@ -231,9 +244,15 @@ void CodeEditor::exploreBuild() {
 }
 
 // --- dropped paths -------------------------------------------------------------------------------
-void CodeEditor::addPath(Item& root, Item& target, const Str& path) { addPath(root, target, path, 0); }
+void CodeEditor::addPath(Item& root, Item& target, const Str& path) {
+  // The paths already in the top-level item, looked up by hash: a dropped
+  // folder of many files would otherwise walk the tree once per file.
+  PathSet known;
+  CollectFilePaths(root, known);
+  addPath(root, target, path, 0, known);
+}
 
-void CodeEditor::addPath(Item& root, Item& target, const Str& path, Int depth) {
+void CodeEditor::addPath(Item& root, Item& target, const Str& path, Int depth, PathSet& known) {
   target.opened = true;
   FileInfo info;
   if (!info.get(path)) return;
@@ -243,10 +262,10 @@ void CodeEditor::addPath(Item& root, Item& target, const Str& path, Int depth) {
     if (depth >= ProjectDepthLimit || IsFolderLink(path)) return;
     Bool  created = false;
     Item& folder = target.folder(GetBase(path), &created);
-    for (FileFind f(path); f();) addPath(root, folder, f.pathName(), depth + 1);
+    for (FileFind f(path); f();) addPath(root, folder, f.pathName(), depth + 1, known);
     if (created && !folder.children.elms()) target.children.removeData(&folder, true);
     return;
   }
-  if (ProjectFileExt(GetExt(path)) && !ItemContainsPath(root, path)) target.children.New().setFile(path, false);
+  if (ProjectFileExt(GetExt(path)) && known.insert(PathKey(path)).second) target.children.New().setFile(path, false);
 }
 } // namespace MV::Edit

@@ -65,8 +65,8 @@ void ReadChildren(XmlNode& node, Item& item, const Str& folder, Int depth) {
       f.opened = ParamBool(child, u"opened");
       ReadChildren(child, f, folder, depth + 1);
     } else if (Equal(child.name(), u"File")) {
-      Str path = FullSysPath(name->value) ? name->value : folder + u'\\' + name->value;
-      item.children.New().setFile(path, false);
+      // `folder` ends in a backslash already.
+      item.children.New().setFile(FullSysPath(name->value) ? name->value : folder + name->value, false);
     }
   }
 }
@@ -87,7 +87,8 @@ void WriteProjectItems(XmlData& xml, const Memx<Item>& items, const Str& folder)
       WriteItem(xml.nodes.New(), items[i], folder);
 }
 
-void ReadProjectItems(XmlData& xml, Memx<Item>& items, const Str& folder) {
+void ReadProjectItems(XmlData& xml, Memx<Item>& items, const Str& project_folder) {
+  const Str folder = project_folder + u'\\';
   for (Int i = 0; i < xml.nodes.elms(); i++) {
     XmlNode&  node = xml.nodes[i];
     XmlParam* name = node.findParam(u"Name");

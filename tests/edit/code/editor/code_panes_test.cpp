@@ -264,6 +264,68 @@ TEST_F(CodePanesFrame, TheCloseButtonClosesTheCurrentSource) {
   EXPECT_TRUE(close.hidden());
 }
 
+TEST_F(CodePanesFrame, TheCurrentSourceIsARegionFillingTheCodeArea) {
+  enter();
+  // 80 short lines and a last one of 300 characters.
+  std::string text;
+  for (int i = 0; i < 80; i++) text += "int a" + std::to_string(i) + ";\n";
+  text += std::string(300, 'x');
+  WriteFile(dir.file("a.mv"), text);
+  WriteFile(dir.file("b.mv"), "int b;");
+  Source* loaded = CE.getSource(P(dir.file("a.mv")));
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(Is(loaded, GO_REGION)) << "loaded in the background: no widget";
+  ASSERT_TRUE(CE.loadSource(P(dir.file("a.mv")), false, false));
+  frame();
+  Source& a = *CE.cur;
+  ASSERT_TRUE(Is(&a, GO_REGION));
+  EXPECT_EQ(a.parent(), Gui.desktop());
+  const auto same_rect = [](const Rect& r, const Rect& e) {
+    return Abs(r.min.x - e.min.x) < 1e-5f && Abs(r.min.y - e.min.y) < 1e-5f && Abs(r.max.x - e.max.x) < 1e-5f &&
+           Abs(r.max.y - e.max.y) < 1e-5f;
+  };
+  EXPECT_TRUE(same_rect(a.rect, CE.codeRect()));
+  // The scrollable size: the text plus one cell across, plus half the view down.
+  const Vec2 cell = CE.cellSize();
+  ASSERT_GT(cell.y, 0);
+  EXPECT_NEAR(a.slidebar[0].lengthTotal(), 301 * cell.x, 1e-4f);
+  const Flt rows = 81 * cell.y;
+  EXPECT_GE(a.slidebar[1].lengthTotal(), rows + (a.rect.h() - a.barSize) / 2 - 1e-4f);
+  EXPECT_LE(a.slidebar[1].lengthTotal(), rows + a.rect.h() / 2 + 1e-4f);
+  // Smooth scrolling by default: half the visible length a step.
+  EXPECT_NEAR(a.slidebar[1].step(), 0.5f * a.slidebar[1].length(), 1e-5f);
+  EXPECT_FALSE(a.slidebar[1]._immediate);
+
+  // The build-result pane shown: the source follows the code area up.
+  const Flt bottom = a.rect.min.y;
+  CE.paneOn(true, true);
+  frame();
+  EXPECT_TRUE(same_rect(a.rect, CE.codeRect()));
+  EXPECT_GT(a.rect.min.y, bottom + 0.4f);
+
+  // "Immediate Scroll": seven lines a step, at once, for every shown source.
+  CE.windows->options.switches[2].push();
+  frame();
+  ASSERT_TRUE(CE.options.immediate_scroll);
+  EXPECT_NEAR(a.slidebar[1].step(), 7 * cell.y, 1e-5f);
+  EXPECT_TRUE(a.slidebar[1]._immediate);
+
+  // Another source made current hides this one; leaving the mode hides
+  // the current one, coming back shows it.
+  ASSERT_TRUE(CE.loadSource(P(dir.file("b.mv")), false, false));
+  EXPECT_TRUE(a.hidden());
+  Source& b = *CE.cur;
+  EXPECT_TRUE(b.visible());
+  Mode(MODE_DATA_BROWSER);
+  frame();
+  EXPECT_TRUE(b.hidden());
+  Mode(MODE_CODE);
+  frame();
+  EXPECT_TRUE(b.visible());
+  CE.windows->options.switches[2].push();
+  frame();
+}
+
 TEST_F(CodePanesFrame, TheBuildFolderLiesBesideTheProjectFile) {
   enter();
   struct Case {
