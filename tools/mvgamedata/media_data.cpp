@@ -87,10 +87,15 @@ uint64_t NameSeed(const std::string& name) {
   return h;
 }
 
+bool HasExtension(const std::string& name, const char16_t* ext) {
+  return name.size() > 4 && Equal(Str(name.substr(name.size() - 4).c_str())(), ext);
+}
+bool HasSoundExtension(const std::string& name) { return HasExtension(name, u".ogg") || HasExtension(name, u".wav"); }
+
 bool WriteSound(Out& out, const std::string& name, int ms) {
   const std::vector<int16_t> tone = Tone(ms, NameSeed(name));
   SndTest::Bytes             bytes;
-  const bool ogg = name.size() > 4 && Equal(Str(name.substr(name.size() - 4).c_str())(), u".ogg");
+  const bool ogg = HasExtension(name, u".ogg");
   if (ogg) {
     bytes = SndTest::VorbisBytes(RATE, 1, int64_t(tone.size()), [&](int64_t i, int) { return tone[size_t(i)] / 32768.0f; },
                                  int(NameSeed(name) & 0x7FFFFFFF));
@@ -117,8 +122,10 @@ bool WriteSounds(Out& out) {
       for (const std::string& s : songs) seen |= Equal(Str(s.c_str())(), Str(song.c_str())());
       if (!seen) songs.push_back(song);
     }
+  // Two of the tables' names have no extension: no sound reader opens such a
+  // name, so there is no file to make for them.
   for (const std::string& song : songs)
-    if (!WriteSound(out, song, 400)) return false;
+    if (HasSoundExtension(song) && !WriteSound(out, song, 400)) return false;
   // One voice line per speaker, as the voice list names them.
   for (Int c = 1; c < 48; c++)
     if (Localization::speakerPrefix(c).is() &&
