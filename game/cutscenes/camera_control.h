@@ -14,10 +14,19 @@ struct CameraControl {
   MV::Bool markerView = false;    // placed at a cutscene marker
   MV::Bool scriptedView = false;  // a script drives the camera
   MV::Bool power = false, grab = false;
+  MV::Bool freeCursor = false;    // the cursor moves freely (not held at the centre)
 
   // The sign of vertical look.
   MV::Int lookSign() const { return invert == 0 ? -1 : invert; }
   void    setInspectMode(MV::Bool on) { mode = on ? 3 : 1; }
+  // Back to the default camera (the view flags cleared, normal mode); the
+  // mouse-look fields stay.
+  void    reset() {
+    mode = 1;
+    markerView = scriptedView = power = grab = freeCursor = false;
+  }
+  // The per-frame camera placing belongs to the cutscenes' work.
+  void    update() {}
 };
 
 CameraControl& GetCameraControl();
