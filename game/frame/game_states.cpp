@@ -2,7 +2,6 @@
 // order of construction.
 #include "frame/game_states.h"
 
-#include "frame/game_settings.h"
 #include "frame/gameplay_state.h"
 #include "frame/loading_screen.h"
 #include "frame/menu_states.h"
@@ -27,7 +26,8 @@ State StateMainMenu(&MainMenuUpdate, &MainMenuDraw, &MainMenuInit);
 static LoadingScreen TheLoadingScreen;
 Weather              TheWeather;
 GameSaves Saves;
-[[maybe_unused]] static const VecI2* ResolutionsAtStart = ScreenResolutions(); // the desktop read now
+// ScreenResolutions (frame/game_settings.h) reads the desktop at its first
+// use: before main the application has not measured the desktop yet.
 Str                 GameVersion = "0.01";
 
 LoadingScreen& GetLoadingScreen() { return TheLoadingScreen; }

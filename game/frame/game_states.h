@@ -1,8 +1,8 @@
 // The game's global objects, made before main in this order and destroyed
 // in reverse: the gameplay's noise image and state, the intro's video,
 // sound, logo and state, the menu world's six containers and the main-menu
-// state, the loading screen, the weather, the saved games, the screen
-// resolutions (the desktop's read then) and the version text.
+// state, the loading screen, the weather, the saved games and the version
+// text.
 #pragma once
 #include "application/state.h"
 #include "base/str.h"
