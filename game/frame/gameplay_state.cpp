@@ -9,12 +9,16 @@
 #include "frame/game_music.h"
 #include "frame/game_states.h"
 #include "frame/loading_screen.h"
+#include "frame/localization.h"
 #include "frame/object_types.h"
+#include "frame/render_game.h"
+#include "frame/render_settings.h"
 #include "frame/steam_achievements.h"
 #include "frame/story_screen.h"
 #include "frame/text_styles.h"
 #include "game/world_manager.h"
 #include "graphics/camera.h"
+#include "graphics/color_matrix.h"
 #include "graphics/display.h"
 #include "graphics/display_draw.h"
 #include "graphics/renderer.h"
@@ -71,6 +75,7 @@ Bool GameplayInit() {
   // Missing images are tolerated: the draws that use them are skipped.
   f.logo.get(u"hud/menu/vedrinlogoalpha.gfx");
   f.black.get(u"gfx/black.gfx");
+  InstallRenderCallbacks();
   D.motionScale(0.04f);
   if (!Physics.created()) Physics.create(CONTROLLER_SLOPE_SLIDING_MODE(3), true, "physx/");
   Physics.precision(50).timestep(PHYS_TIMESTEP_MODE(0));
@@ -294,19 +299,82 @@ Bool GameplayUpdate() {
 }
 
 // --- draw ---
-namespace {
-void RenderGame() { Game::World.draw(); }
-} // namespace
-
 void GameplayDraw() {
   if (!App.active()) return;
-  if (GetLoadingScreen().finish()) return;
-  Renderer(&RenderGame);
+  StoryScreen&   story = GetStoryScreen();
+  GameMenu&      m = GetGameMenu();
   GameplayFrame& f = GetGameplayFrame();
+  CameraControl& cc = GetCameraControl();
+  // 2. The narration screen.
+  if (story.videoPlaying && !m.open) {
+    story.updateVideo();
+    story.update();
+    story.drawFade();
+    return;
+  }
+  // 3. The loading screen.
+  if (GetLoadingScreen().finish()) return;
+  // 4. The mirror view.
+  f.mirrorTimer += Time.d();
+  if (GetDebugMenu().renderMirrors && cc.mirrorRequested && GetGameMenu().optionsWindow.detailLevel > 0 && !m.open &&
+      f.mirrorTimer > 0) {
+    f.mirrorTimer = 0;
+    RenderMirrorView();
+  }
+  cc.mirrorRequested = false;
+  // 5. The world.
+  Renderer(&RenderGame);
+  // 6. Screen effects before the HUD, with a player.
+  if (GetPlayer()) {
+    ColorMatrix().setMono().draw(GetCutsceneDirector().desaturate ? 0.75f : 0.6f);
+    if (!m.open) TheWeather.drawRain();
+  }
+  // 8. The HUD toggle; 9. cinematic bars.
   if (Kb.bp(KEY_U)) f.hudVisible = !f.hudVisible;
-  StoryScreen& story = GetStoryScreen();
-  if (story.noticeText().is() && story.noticeEnd > Flt(Time.curTimeMs()) && !GetGameMenu().open)
+  if (cc.cinematic && !m.open) {
+    DisplayDraw::rect(BLACK, Rect(-D.w(), 0.7f * D.h(), D.w(), D.h()));
+    DisplayDraw::rect(BLACK, Rect(-D.w(), -D.h(), D.w(), -0.8f * D.h()));
+  }
+  // 11. Subtitles.
+  if (story.subtitleText().is() && story.subtitleEnd > Flt(Time.curTimeMs())) {
+    if (f.hudVisible && !m.open) story.drawTexts();
+    story.subtitleShown = true;
+  } else {
+    story.subtitleShown = false;
+  }
+  // 12. The skip hint.
+  if (!m.open) {
+    if (Saves.mode == GameSaves::OTHER) GetExtraLevels().draw();
+    const CutsceneDirector& cut = GetCutsceneDirector();
+    if (cc.skipHint || (cut.running() && !cut.desaturate)) {
+      Str hint;
+      GetLocalization().text(hint, Localization::GAMETEXT, 56);
+      DisplayDraw::text(GetTextStyle(3), 0, 0.95f, hint());
+    }
+  }
+  // 13. The map book closes with the menu.
+  if (m.open && m.mapVisible) {
+    m.mapVisible = false;
+    cc.setInspectMode(false);
+  }
+  // 15. Cutscene tint; the story screen.
+  if (GetCutsceneDirector().running() && !m.open && !story.videoPlaying) {
+    ColorMatrix cm;
+    cm.x.set(0.5f, 0.5f, 0.5f);
+    cm.y.set(0.5f, 0.5f, 0.5f);
+    cm.z.set(0.3f, 0.3f, 1);
+    cm.pos.set(0, 0, 0);
+    cm.draw(0.15f);
+  }
+  if (!m.open && GetPlayer()) {
+    story.update();
+    story.drawFade();
+    story.draw();
+  }
+  // 18. The notice, whatever the HUD; 19. the timed message.
+  if (story.noticeText().is() && story.noticeEnd > Flt(Time.curTimeMs()) && !m.open)
     DisplayDraw::text(GetTextStyle(0), 0, 0.8f, story.noticeText()());
+  story.drawTimerText();
 }
 
 // --- shut ---

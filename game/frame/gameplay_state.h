@@ -13,7 +13,7 @@
 
 // --- module state ---
 struct GameplayFrame {
-  MV::ImagePtr logo, black;
+  MV::ImagePtr logo, black, rain;
   MV::Bool     hudVisible = false;
   MV::Flt      musicTimer = 0;
   MV::Bool     musicDue = false;
@@ -23,6 +23,7 @@ struct GameplayFrame {
   MV::Flt      tvNext = 0; // application seconds
   MV::Int      screenshots = 0;
   MV::Bool     rainBump = false;
+  MV::Flt      mirrorTimer = 0, powerBlurTimer = 0, redScreenTimer = 0, endTitlesTimer = 0;
 };
 GameplayFrame& GetGameplayFrame();
 

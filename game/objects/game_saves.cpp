@@ -1,9 +1,5 @@
 #include "objects/game_saves.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "base/log.h"
 #include "cutscenes/camera_control.h"
 #include "file/file_replace.h"
@@ -138,27 +134,14 @@ void GameSaves::changeWorld(const Str& world, const Str& place) {
 }
 
 // --- the save-game file ---
-namespace {
-// A saved game read whole before any of it is applied.
-struct SaveContents {
-  Camera       cam;
-  WorldTime    time;
-  SkillManager skills;
-  Chores       chores;
-  Journal      journal;
-  Str          world;
-  std::vector<std::pair<Str, std::string>> states;
-};
-
-Bool ReadSave(File& f, SaveContents& c) {
-  if (!c.cam.load(f) || !c.time.load(f) || !c.skills.load(f) || !c.chores.load(f) || !c.journal.load(f) ||
-      !GetWholeStr(f, c.world))
+Bool SavedGame::read(File& f) {
+  if (!cam.load(f) || !time.load(f) || !skills.load(f) || !chores.load(f) || !journal.load(f) || !GetWholeStr(f, world))
     return false;
   Int n;
   // Each state takes at least its name's count and its size.
   if (!f.get(&n, 4) || n < 0 || I64(n) * 8 > f.left()) return false;
-  c.states.resize(size_t(n));
-  for (auto& s : c.states) {
+  states.resize(size_t(n));
+  for (auto& s : states) {
     Int size;
     if (!GetWholeStr(f, s.first) || !f.get(&size, 4) || size < 0 || size > f.left()) return false;
     s.second.resize(size_t(size));
@@ -166,27 +149,41 @@ Bool ReadSave(File& f, SaveContents& c) {
   }
   return f.left() == 0;
 }
-} // namespace
+
+Bool SavedGame::write(File& f) const {
+  cam.save(f);
+  time.save(f);
+  skills.save(f);
+  chores.save(f);
+  journal.save(f);
+  f.putStr(world());
+  f.putInt(Int(states.size()));
+  for (const auto& s : states) {
+    f.putStr(s.first());
+    f.putInt(Int(s.second.size()));
+    f.put(s.second.data(), Int(s.second.size()));
+  }
+  return f.writeOK();
+}
 
 Bool GameSaves::save(const Str& fileName) {
   storeWorldState();
-  const Bool ok = WriteReplace(fileName, [&](File& f) {
-    Cam.save(f);
-    GetWorldTime().save(f);
-    GetSkillManager().save(f);
-    GetChores().save(f);
-    GetJournal().save(f);
-    f.putStr(worldName());
-    f.putInt(worldStates.elms());
-    for (Int i = 0; i < worldStates.elms(); i++) {
-      WorldState& s = worldStates[i];
-      f.putStr(s.name());
-      f.putInt(Int(s.data.size()));
-      s.data.pos(0);
-      if (!s.data.copy(f)) return false;
-    }
-    return f.writeOK();
-  });
+  SavedGame c;
+  c.cam = Cam;
+  c.time = GetWorldTime();
+  c.skills = GetSkillManager();
+  c.chores = GetChores();
+  c.journal = GetJournal();
+  c.world = worldName;
+  c.states.resize(size_t(worldStates.elms()));
+  for (Int i = 0; i < worldStates.elms(); i++) {
+    File& data = worldStates[i].data;
+    c.states[size_t(i)].first = worldStates[i].name;
+    c.states[size_t(i)].second.resize(size_t(data.size()));
+    data.pos(0);
+    if (data.size()) data.get(c.states[size_t(i)].second.data(), Int(data.size()));
+  }
+  const Bool ok = WriteReplace(fileName, [&](File& f) { return c.write(f); });
   if (!ok) {
     GetStoryScreen().showNotice(S + "Error while saving. Unable to write filename. " + fileName);
     LogN(S + "Can't write the saved game \"" + fileName + "\"");
@@ -198,8 +195,8 @@ Bool GameSaves::load(const Str& fileName) {
   if (startLoading) startLoading();
   File f;
   if (!f.readTry(fileName)) return false;
-  SaveContents c;
-  if (!ReadSave(f, c)) {
+  SavedGame c;
+  if (!c.read(f)) {
     GetStoryScreen().showNotice("Saved game is damaged. ");
     LogN(S + "Damaged saved game \"" + fileName + "\"");
     return false;

@@ -8,9 +8,35 @@
 // A save is written whole or not at all (a temporary replaces the file);
 // a load checks the whole file before it applies any of it.
 #pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/memb.h"
 #include "base/str.h"
 #include "file/file.h"
+#include "graphics/camera.h"
+#include "objects/chores.h"
+#include "objects/world_time.h"
+#include "player/skill_manager.h"
+#include "ui/journal.h"
+
+// The contents of a save-game file, read whole before any of it is applied.
+struct SavedGame {
+  MV::Camera   cam;
+  WorldTime    time;
+  SkillManager skills;
+  Chores       chores;
+  Journal      journal;
+  MV::Str      world;
+  std::vector<std::pair<MV::Str, std::string>> states; // name, the world manager's bytes
+
+  // False for a short file, a count beyond the bytes left, a camera record
+  // of another version or bytes after the last state.
+  MV::Bool read(MV::File& f);
+  // In the file's order; false when a write failed.
+  MV::Bool write(MV::File& f) const;
+};
 
 struct GameSaves {
   // Game modes.

@@ -17,6 +17,8 @@
 #include "frame/loading_screen.h"
 #include "frame/menu_states.h"
 #include "frame/object_types.h"
+#include "frame/render_settings.h"
+#include "mesh/material.h"
 #include "frame/statistics_startup.h"
 #include "game/world_manager.h"
 #include "graphics/display.h"
@@ -213,5 +215,41 @@ TEST_F(LoadingScreenTest, StopThreadDuringTheRestReturns) {
   stopper.join();
   EXPECT_FALSE(ls.thread.created());
   EXPECT_FALSE(ls.waitFrame());
+}
+} // namespace frame_test
+
+namespace frame_test {
+TEST(GameplayRender, ShadowSplitsAreDistancesOverTheViewRange) {
+  const Flt range = D.viewRange();
+  const struct {
+    Int i, n;
+    Flt fraction;
+  } rows[] = {{1, 2, 20 / range}, {1, 3, 12 / range}, {2, 3, 40 / range}, {1, 4, 15 / range}, {2, 4, 23 / range},
+              {3, 4, 80 / range}, {4, 5, 70 / range}, {2, 6, 15 / range}, {1, 1, 1},          {0, 4, 0},
+              {5, 6, 5.0f / 6}};
+  for (auto r : rows) EXPECT_FLOAT_EQ(GameplayShadowSplit(r.i, r.n), r.fraction) << r.i << " of " << r.n;
+}
+
+// Which technique each kind gets needs the shaders of a display device;
+// here, the kinds that ask for the rain bump images in any pass.
+TEST(GameplayRender, RefractionIceAndRainAskForTheRainBump) {
+  Material       m;
+  Material*      mats[4] = {&m, nullptr, nullptr, nullptr};
+  GameplayFrame& f = GetGameplayFrame();
+  const struct {
+    Int         userType;
+    RENDER_MODE mode;
+    bool        rainBump;
+  } rows[] = {{1, RM_SOLID, true}, {1, RM_BLEND, true}, {4, RM_SHADOW, true}, {3, RM_BLEND, false},
+              {5, RM_BLEND, false}, {6, RM_SOLID, false}, {0, RM_BLEND, false}};
+  for (auto r : rows) {
+    m.user_type = r.userType;
+    f.rainBump = false;
+    SetCustomTechniques(r.mode, mats, 0, 0, false);
+    EXPECT_EQ(f.rainBump, r.rainBump) << r.userType << " in " << Int(r.mode);
+  }
+  f.rainBump = false;
+  SetCustomTechniques(RM_BLEND, nullptr, 0, 0, false);
+  EXPECT_FALSE(f.rainBump) << "no material";
 }
 } // namespace frame_test
