@@ -11,7 +11,9 @@
 #include "base/time.h"
 #include <thread>
 #include "frame/entry.h"
+#include "frame/game_music.h"
 #include "frame/game_settings.h"
+#include "sound/sound_volume.h"
 #include "frame/game_states.h"
 #include "frame/gameplay_state.h"
 #include "frame/loading_screen.h"
@@ -251,5 +253,44 @@ TEST(GameplayRender, RefractionIceAndRainAskForTheRainBump) {
   f.rainBump = false;
   SetCustomTechniques(RM_BLEND, nullptr, 0, 0, false);
   EXPECT_FALSE(f.rainBump) << "no material";
+}
+} // namespace frame_test
+
+namespace frame_test {
+// Losing the focus during play opens the menu, stops the game time and
+// silences the sound; with the focus back and the menu closed both return.
+TEST(GameplayFrames, FocusLostPausesAndFocusBackRestores) {
+  GameMenu& m = GetGameMenu();
+  GetGameGlobals().loading = false;
+  m.open = false;
+  Time.speed(1);
+  SoundVolume.global(1);
+  App._active = false;
+  EXPECT_TRUE(GameplayUpdate());
+  EXPECT_TRUE(m.open);
+  EXPECT_EQ(Time.speed(), 0);
+  EXPECT_EQ(SoundVolume.global(), 0);
+  EXPECT_TRUE(GetGameplayFrame().wasInactive);
+  // Back, but the menu stays open: the menu's frame only.
+  App._active = true;
+  const Int menuUpdates = m.updates;
+  EXPECT_TRUE(GameplayUpdate());
+  EXPECT_EQ(m.updates, menuUpdates + 1);
+  EXPECT_EQ(Time.speed(), 0);
+  m.open = false;
+  EXPECT_TRUE(GameplayUpdate());
+  EXPECT_EQ(Time.speed(), 1);
+  EXPECT_EQ(SoundVolume.global(), GetGameMusic().soundVolume);
+  EXPECT_FALSE(GetGameplayFrame().wasInactive);
+  // While loading the menu does not open.
+  GetGameGlobals().loading = true;
+  App._active = false;
+  EXPECT_TRUE(GameplayUpdate());
+  EXPECT_FALSE(m.open);
+  App._active = true;
+  GetGameGlobals().loading = false;
+  m.open = false;
+  EXPECT_TRUE(GameplayUpdate());
+  Time.speed(1);
 }
 } // namespace frame_test
