@@ -211,9 +211,15 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       Pak pak;
       ASSERT_TRUE(pak.load(p));
       for (const std::string& inner : MVGameData::EnginePakFiles()) {
-        File   e;
-        Shader s;
-        EXPECT_TRUE(e.readTry(P(inner), pak) && s.load(e, P(inner.substr(9)))) << inner;
+        File e;
+        ASSERT_TRUE(e.readTry(P(inner), pak)) << inner;
+        if (EndsWith(inner, ".gfx")) {
+          Image img;
+          EXPECT_TRUE(img.load(e)) << inner;
+        } else {
+          Shader s;
+          EXPECT_TRUE(s.load(e, P(inner.substr(9)))) << inner;
+        }
       }
     } else if (EndsWith(name, "/Game/Settings")) {
       Game::WorldSettings s;
