@@ -19,34 +19,10 @@
 #include "game_data.h"
 #include "graphics/display.h"
 #include "platform/harness.h"
-#include "platform/win32/window.h"
+#include "../common/tool_display.h"
 
 namespace {
 using namespace MV;
-
-bool OpenDisplay() {
-  namespace PW = Platform::Win32;
-  PW::WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = PW::DefWindowProcW;
-  wc.lpszClassName = u"mvgamedata";
-  PW::RegisterClassExW(&wc);
-  App.styleWindowed = PW::WS_CAPTION | PW::WS_SYSMENU | PW::WS_VISIBLE;
-  App._hwnd = PW::CreateWindowExW(0, u"mvgamedata", u"mvgamedata", App.styleWindowed, 0, 0, 64, 64, nullptr, nullptr,
-                                  nullptr, nullptr);
-  if (!App._hwnd) return false;
-  D.lock.on();
-  D.mode(64, 64, false);
-  D.create();
-  D.lock.off();
-  return D.created();
-}
-
-void CloseDisplay() {
-  D.lock.on();
-  D.del();
-  D.lock.off();
-}
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "mvgamedata: %s\n", problem);
@@ -82,10 +58,10 @@ int main(int argc, char** argv) {
   std::string              error;
   std::vector<std::string> files;
   std::error_code          ec;
-  bool ok = OpenDisplay();
+  bool ok = ToolDisplay::Open(u"mvgamedata");
   if (!ok) error = "can't open the display";
   else ok = MVGameData::WriteGameData(temp, error, &files);
-  CloseDisplay();
+  ToolDisplay::Close();
   std::filesystem::remove_all(scratch, ec);
   if (ok && std::filesystem::exists(folder, ec)) {
     std::filesystem::rename(folder, old, ec);
