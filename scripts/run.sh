@@ -19,11 +19,9 @@ mkdir -p "$RUN/home"
 # Start-up makes the executable's folder the current one: the game runs
 # from a copy beside its data.
 cp -f "$BUILD/game/vedrin" "$RUN/vedrin"
+# The generator replaces the folder only once every file is written.
 if [ ! -d "$RUN/data" ] || [ "$GENERATOR" -nt "$RUN/data" ]; then
-  rm -rf "$RUN/data.new"
-  "$GENERATOR" "$RUN/data.new" >&2 || die "the data set could not be written"
-  rm -rf "$RUN/data"
-  mv "$RUN/data.new" "$RUN/data"
+  "$GENERATOR" "$RUN/data" >&2 || die "the data set could not be written"
 fi
 export HOME="$RUN/home" XDG_CONFIG_HOME="$RUN/home/.config" XDG_DATA_HOME="$RUN/home/.local/share" \
        XDG_DOCUMENTS_DIR="$RUN/home/Documents"
