@@ -68,12 +68,10 @@ endif()
 if(MV_TESTS OR MV_BENCH)
   mv_header_lib(assimp assimp/Importer.hpp libassimp-dev LIBS assimp)
 endif()
-# vorbisenc and theoraenc: the tests and benchmarks make their Ogg Vorbis and
-# Ogg Theora fixtures with them.
-if(MV_TESTS OR MV_BENCH)
-  mv_pkg(vorbisenc vorbisenc libvorbis-dev)
-  mv_pkg(theoraenc theoraenc libtheora-dev)
-endif()
+# vorbisenc and theoraenc: the game's data generator, the tests and the
+# benchmarks make their Ogg Vorbis and Ogg Theora files with them.
+mv_pkg(vorbisenc vorbisenc libvorbis-dev)
+mv_pkg(theoraenc theoraenc libtheora-dev)
 # libxml2: only the reference of the XML benchmarks.
 if(MV_BENCH)
   mv_pkg(xml2 libxml-2.0 libxml2-dev)

@@ -1,24 +1,29 @@
 #!/bin/bash
 # Installs missing Debian packages, builds the optimised engine and runs the
-# main program, mvpak. Without arguments it packs a few generated files into
-# a pak in a temporary folder, lists the pak and extracts it again; extra
-# arguments are passed to mvpak instead.
+# game, vedrin. Without arguments it writes the game's data set into
+# build/run/data (when it is missing or older than its generator), runs the
+# default scenario (intro, main menu, a new game, a few hundred frames of
+# play with scripted input, a save, a load of it, the end) and prints the
+# run's summary; the screenshots land in build/run/screenshots. The game's
+# documents and data folders are build/run/home, so the user's own are left
+# alone. Extra arguments are passed to vedrin instead (e.g.
+# "--scenario <file>").
 source "$(dirname "$0")/common.sh"
 
 ensure_packages
 BUILD="$ROOT/build/release"
 configure_and_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -DMV_TESTS=OFF -DMV_BENCH=OFF >&2
-MVPAK="$BUILD/tools/mvpak"
-[ $# -gt 0 ] && exec "$MVPAK" "$@"
-
-DEMO="$(mktemp -d)"
-trap 'rm -rf "$DEMO"' EXIT
-mkdir -p "$DEMO/in/docs/deep"
-printf 'Hello from a pak.\n' > "$DEMO/in/hello.txt"
-seq 1 2000 > "$DEMO/in/docs/numbers.txt"
-printf '\000\001\002\003' > "$DEMO/in/docs/deep/bytes.bin"
-"$MVPAK" create "$DEMO/in" "$DEMO/demo.pak" -c zlib --crc
-echo "demo.pak: $(stat -c %s "$DEMO/demo.pak") bytes"
-"$MVPAK" list "$DEMO/demo.pak"
-"$MVPAK" extract "$DEMO/demo.pak" "$DEMO/out"
-diff -r "$DEMO/in" "$DEMO/out" >/dev/null && echo "extracted: every file matches its original"
+RUN="$ROOT/build/run"
+GENERATOR="$BUILD/tools/mvgamedata"
+mkdir -p "$RUN/home"
+# Start-up makes the executable's folder the current one: the game runs
+# from a copy beside its data.
+cp -f "$BUILD/game/vedrin" "$RUN/vedrin"
+# The generator replaces the folder only once every file is written.
+if [ ! -d "$RUN/data" ] || [ "$GENERATOR" -nt "$RUN/data" ]; then
+  "$GENERATOR" "$RUN/data" >&2 || die "the data set could not be written"
+fi
+export HOME="$RUN/home" XDG_CONFIG_HOME="$RUN/home/.config" XDG_DATA_HOME="$RUN/home/.local/share" \
+       XDG_DOCUMENTS_DIR="$RUN/home/Documents"
+[ $# -gt 0 ] && exec "$RUN/vedrin" "$@"
+exec "$RUN/vedrin" --scenario "$ROOT/game/scenarios/default.txt" --shots "$RUN/screenshots"

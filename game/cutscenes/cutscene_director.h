@@ -13,6 +13,8 @@ struct CutsceneDirector {
   MV::Bool running() const { return number != 0; }
   // Stops any cutscene and its sounds.
   void     reset();
+  // One step of the running cutscene; the cutscenes' work runs them.
+  void     update() {}
 };
 
 CutsceneDirector& GetCutsceneDirector();

@@ -12,6 +12,7 @@
 #include "file/fs.h"
 #include "frame/entry_list.h"
 #include "frame/text_file_save.h"
+#include "graphics/color.h"
 #include "gui/text_ds.h"
 #include "sound/sound.h"
 #include "ui/game_menu.h"

@@ -24,7 +24,7 @@ struct TextId {
 struct Localization {
   // Categories of note; 1 to 35 are speakers, 36 and above plain texts.
   static constexpr MV::Int SPEAKER_END = 36, BOARDTIP = 36, GAMETEXT = 40, ITEMDESC = 41, MENU = 42,
-                           DAYTITLE = 43, STORY = 46;
+                           DAYTITLE = 43, STORY = 46, TIP = 37;
   static constexpr MV::Int TABLE_ELMS = 1000; // entries a table starts with; it grows with the rows
   static constexpr MV::Int LANGUAGES = 7;     // en, de, fr, pl, ru, es, it
 

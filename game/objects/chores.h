@@ -1,10 +1,28 @@
 // Chores: the day's chores and their progress. The world objects' work
-// fills it; nothing before that calls it.
+// fills the list of chores (refresh builds it from the world's objects);
+// here are the progress a saved game keeps and the refresh the frame runs
+// once after loading.
 #pragma once
+#include "base/types.h"
 
-struct Chores {};
-
-inline Chores& GetChores() {
-  static Chores c;
-  return c;
+namespace MV {
+struct File;
 }
+
+struct Chores {
+  MV::Int  completed = 0;  // chores done
+  MV::Flt  progress = 0;   // 0..1
+  MV::Int  step = 0;       // 0..3
+  MV::Bool refreshed = false; // the list was rebuilt since the last load
+
+  MV::Flt total() const { return progress; }
+  // Rebuilds the list from the world's objects (the world objects' work
+  // adds them); marks it rebuilt.
+  void refresh() { refreshed = true; }
+
+  // Int chores done, Flt progress.
+  void     save(MV::File& f) const;
+  MV::Bool load(MV::File& f); // into the record only when all of it is there
+};
+
+Chores& GetChores();

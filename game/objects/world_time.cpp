@@ -1,5 +1,7 @@
 #include "objects/world_time.h"
 
+#include "file/file.h"
+
 using namespace MV;
 
 Int WorldTime::LightTypeAt(Int h, Int m) {
@@ -27,6 +29,24 @@ void WorldTime::skipTime() {
   }
   lightType = LightTypeAt(hour, minute);
   night = lightType == 1;
+}
+
+void WorldTime::save(File& f) const {
+  f.putInt(night ? 1 : 0).putInt(day).putInt(minute).putInt(hour).putInt(second);
+  f.putFlt(minutesOfDay).putFlt(secondsOfDay).putFlt(hoursOfDay).putFlt(speed);
+}
+
+Bool WorldTime::load(File& f) {
+  Int  n, d, m, h, s;
+  Flt  mod, sod, hod, sp;
+  if (!f.get(&n, 4) || !f.get(&d, 4) || !f.get(&m, 4) || !f.get(&h, 4) || !f.get(&s, 4) || !f.get(&mod, 4) ||
+      !f.get(&sod, 4) || !f.get(&hod, 4) || !f.get(&sp, 4))
+    return false;
+  night = n != 0;
+  day = d, minute = m, hour = h, second = s;
+  minutesOfDay = mod, secondsOfDay = sod, hoursOfDay = hod, speed = sp;
+  lightType = LightTypeAt(h, m);
+  return true;
 }
 
 WorldTime& GetWorldTime() {

@@ -1,10 +1,19 @@
 // DayProgress: the day's progress, the tutorial room and the hints. The
-// player's work fills it; here is the tutorial switch the settings set.
+// player's work fills it; here are the tutorial switch the settings set and
+// the hint and reset the frame and the saved games call.
 #pragma once
 #include "base/types.h"
 
 struct DayProgress {
   MV::Bool tutorialHints = true; // while off, a new day introduces no tutorial stage
+  MV::Int  hint = 0;             // the hint shown, 0 none
+  MV::Bool chapterReturned = false; // back from a chapter's world: the next day starts after loading
+  MV::Bool inTutorial = false;
+
+  void showHint(MV::Int h) { hint = h; }
+  void reset() { hint = 0; }
+  // The tutorial's per-frame steps belong to the player's work.
+  void updateTutorial() {}
 };
 
 inline DayProgress& GetDayProgress() {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace Platform {
@@ -44,6 +45,7 @@ struct Sleeper {
   std::condition_variable* cv;
   uint64_t                 deadline; // manual_ns at which its time has come
   uint64_t                 seen;     // the last generation it looked at
+  std::thread::id          thread;   // who sleeps
 };
 
 struct SleepState {
@@ -87,7 +89,7 @@ void WakeSleepers(SleepState& st, std::unique_lock<std::mutex>& lock) {
 bool ManualWait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, uint64_t ns,
                 const std::function<bool()>& done) {
   SleepState& st = State();
-  Sleeper     s{lock.mutex(), &cv, 0, 0};
+  Sleeper     s{lock.mutex(), &cv, 0, 0, std::this_thread::get_id()};
   bool        asleep;
   lock.unlock();
   {
@@ -165,6 +167,12 @@ int ClockSleepers() {
   SleepState&                 st = State();
   std::lock_guard<std::mutex> g(st.mutex);
   return int(st.sleepers.size());
+}
+
+bool ClockSleeps(std::thread::id thread) {
+  SleepState&                 st = State();
+  std::lock_guard<std::mutex> g(st.mutex);
+  return std::any_of(st.sleepers.begin(), st.sleepers.end(), [&](const Sleeper* s) { return s->thread == thread; });
 }
 
 // ---------------------------------------------------------------------------

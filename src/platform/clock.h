@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace Platform {
 constexpr uint64_t PerfFrequency = 1000000000; // counter ticks per second
@@ -46,4 +47,7 @@ bool ClockWaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& c
                   const std::function<bool()>& done);
 // Threads now blocked in ClockSleep or ClockWaitFor on the manual clock.
 int ClockSleepers();
+// Whether that thread is one of them (a driver that steps the clock only
+// while the thread it drives waits).
+bool ClockSleeps(std::thread::id thread);
 } // namespace Platform

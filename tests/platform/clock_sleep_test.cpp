@@ -49,6 +49,20 @@ TEST(ClockSleep, ManualSleepWakesExactlyAtItsDeadline) {
   EXPECT_EQ(s.wokeAt.load(), start + 100 * MS);
 }
 
+TEST(ClockSleep, TellsWhichThreadSleeps) {
+  MVTest::ManualClock clock;
+  SleepingThread      a(10), b(20);
+  ASSERT_TRUE(WaitForSleepers(2));
+  EXPECT_TRUE(ClockSleeps(a.thread.get_id()));
+  EXPECT_TRUE(ClockSleeps(b.thread.get_id()));
+  EXPECT_FALSE(ClockSleeps(std::this_thread::get_id()));
+  clock.advanceMs(10);
+  ASSERT_TRUE(WaitUntil([&] { return a.woke.load(); }));
+  EXPECT_FALSE(ClockSleeps(a.thread.get_id()));
+  EXPECT_TRUE(ClockSleeps(b.thread.get_id()));
+  clock.advanceMs(10);
+}
+
 TEST(ClockSleep, SeveralSleepersWakeEachAtItsOwnDeadline) {
   MVTest::ManualClock clock;
   SleepingThread      a(10), b(50);

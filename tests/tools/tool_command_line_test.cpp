@@ -272,6 +272,21 @@ TEST(ToolMvsys, UsageErrorsAndReasons) {
   });
 }
 
+TEST(ToolMvgamedata, UsageErrorsAndReasons) {
+  RunCases({Tool("mvgamedata")}, {
+      {"help", {"--help"}, 0, {}, {"usage: mvgamedata <folder>"}},
+      {"no folder", {}, 2, {"mvgamedata: one folder is needed"}},
+      {"an unknown option", {"--bogus", "{d}/data"}, 2, {"mvgamedata: unknown option '--bogus'"}, {}, {"data"}},
+      {"a file in the way", {"{d}/file/data"}, 1, {"mvgamedata: can't write"}, {}, {"file/data"}, {}, {},
+       [](const std::string& d) { Write(d + "/file", "x"); }},
+      {"a full disk leaves the old folder whole", {"{d}/data"}, 1, {"mvgamedata: can't write"}, {}, {}, {"data/old"},
+       FullDisk(1000), [](const std::string& d) { Write(d + "/data/old", "old"); }},
+      {"the data set", {"{d}/data"}, 0, {}, {"files in {d}/data"}, {"data/old"},
+       {"data/engine.pak", "data/World/world.world/Game/Area/0, 0"}, {},
+       [](const std::string& d) { Write(d + "/data/old", "old"); }},
+  });
+}
+
 TEST(ToolMvops, UsageErrorsAndReasons) {
   const std::string script = std::string(MV_SOURCE_DIR) + "/tools/mvops/mvops.py";
   RunCases({MV_PYTHON, script}, {

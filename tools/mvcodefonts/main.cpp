@@ -17,36 +17,12 @@
 #include "graphics/font.h"
 #include "graphics/image.h"
 #include "platform/harness.h"
-#include "platform/win32/window.h"
+#include "../common/tool_display.h"
 
 namespace {
 using namespace MV;
 
 constexpr Int FIRST_SIZE = 11, LAST_SIZE = 16;
-
-bool OpenDisplay() {
-  namespace PW = Platform::Win32;
-  PW::WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = PW::DefWindowProcW;
-  wc.lpszClassName = u"mvcodefonts";
-  PW::RegisterClassExW(&wc);
-  App.styleWindowed = PW::WS_CAPTION | PW::WS_SYSMENU | PW::WS_VISIBLE;
-  App._hwnd = PW::CreateWindowExW(0, u"mvcodefonts", u"mvcodefonts", App.styleWindowed, 0, 0, 64, 64, nullptr, nullptr,
-                                  nullptr, nullptr);
-  if (!App._hwnd) return false;
-  D.lock.on();
-  D.mode(64, 64, false);
-  D.create();
-  D.lock.off();
-  return D.created();
-}
-
-void CloseDisplay() {
-  D.lock.on();
-  D.del();
-  D.lock.off();
-}
 
 // The characters of source text: printable ASCII and Latin-1.
 Str CodeChars() {
@@ -79,12 +55,12 @@ int main(int argc, char** argv) {
   if (!mkdtemp(scratch)) return 1;
   Platform::Harness::Reset(scratch);
   const Str folder = Str(argv[1]);
-  bool      ok = (FCreateDirs(folder + u"/Font") || FExistStd(folder + u"/Font")) && OpenDisplay();
+  bool      ok = (FCreateDirs(folder + u"/Font") || FExistStd(folder + u"/Font")) && ToolDisplay::Open(u"mvcodefonts");
   for (Int size = FIRST_SIZE; ok && size <= LAST_SIZE; size++) {
     ok = WriteFont(folder, size);
     if (!ok) std::fprintf(stderr, "mvcodefonts: can't write the font of size %d\n", int(size));
   }
-  CloseDisplay();
+  ToolDisplay::Close();
   std::filesystem::remove_all(scratch);
   return ok ? 0 : 1;
 }

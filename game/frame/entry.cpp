@@ -1,0 +1,53 @@
+#include "frame/entry.h"
+
+#include "application/mouse.h"
+#include "base/app.h"
+#include "file/data_path.h"
+#include "file/pak_set.h"
+#include "frame/game_music.h"
+#include "frame/game_settings.h"
+#include "frame/game_states.h"
+#include "frame/loading_screen.h"
+#include "frame/localization.h"
+#include "frame/statistics_startup.h"
+#include "frame/steam_achievements.h"
+#include "graphics/display.h"
+#include "objects/game_globals.h"
+#include "platform/steam/steam_api.h"
+
+using namespace MV;
+
+void InitPre() {
+  App.name("Vedrin");
+  App.flag = APP_WORK_IN_BACKGROUND | APP_DISABLE_WIN_KEY | APP_FREE_IMAGE_DATA | APP_FREE_PHYS_DATA; // 0xC0240
+  DataPath("data");
+  Paks.add("engine.pak", nullptr, true);
+  D.viewFov(1.1344640f, FOV_MODE(0)).viewFrom(0.01f);
+  GetGameMusic().load();
+  LoadSettingsFiles();
+  Ms.visible(false);
+  GetLocalization().load();
+  StartStatistics();
+  Saves.startLoading = [] { GetLoadingScreen().start(); };
+}
+
+Bool Init() {
+  StateIntro.set();
+  return true;
+}
+
+Bool Main() {
+  if (CSteamAchievements* s = GetGameGlobals().stats) s->addTimePlayed();
+  return true;
+}
+
+void Shut() {
+  GetLocalization().clearHistory();
+  GameGlobals& g = GetGameGlobals();
+  if (g.stats) g.stats->StoreStats();
+  Platform::Steam::SteamAPI_Shutdown();
+  // Cleared as well: a second shut-down or a late Main must not reach a
+  // destroyed object.
+  delete g.stats;
+  g.stats = nullptr;
+}

@@ -1,0 +1,50 @@
+#include "frame/render_game.h"
+
+#include "frame/game_states.h"
+#include "frame/gameplay_state.h"
+#include "game/world_manager.h"
+#include "graphics/fog.h"
+#include "graphics/renderer.h"
+#include "graphics/shader_image.h"
+#include "math/obox.h"
+#include "objects/game_globals.h"
+
+using namespace MV;
+
+namespace {
+// Every container is walked from its last object to its first.
+template <typename T, typename F> void Backwards(Game::ObjMemx<T>& objs, F&& f) {
+  for (Int i = objs.elms() - 1; i >= 0; i--) f(objs[i]);
+}
+} // namespace
+
+void RenderGame() {
+  Game::World.draw();
+  GameGlobals& g = GetGameGlobals();
+  const RENDER_MODE mode = Renderer();
+  if (mode == RM_BEHIND) {
+    Backwards(g.characters, [](EnemyManager& c) { c.drawOverlay(); });
+    Backwards(g.characters, [](EnemyManager& c) { c.drawBehind(); });
+    Backwards(g.items, [](ItemObject& o) { o.drawBehind(); });
+    Backwards(g.usableTriggers, [](UsableTrigger& o) { o.drawBehind(); });
+    return;
+  }
+  if (mode == RM_BLEND) {
+    Matrix identity;
+    identity.identity();
+    HeightFogDraw(OBox(Box(Vec(-15, -9.35f, -55), Vec(15, -7.85f, -25)), identity), 0.8f, Vec(0.25f, 0.25f, 0.25f));
+    GameplayFrame& f = GetGameplayFrame();
+    if (f.rainBump) {
+      // Kept by the frame: the shader slot holds the image, not a reference.
+      if (!f.rain()) f.rain.get(u"gfx/rainbump.gfx");
+      if (ShaderImage* back = FindShaderImage("BackBuffer")) back->set(Renderer.getBackBuffer());
+      if (ShaderImage* splash = FindShaderImage("splash")) splash->set(f.rain);
+    }
+  }
+  if (mode == RM_BLEND || mode == RM_PALETTE) {
+    Backwards(g.characters, [](EnemyManager& c) { c.drawBlend(); });
+    Backwards(g.blood, [](bloodObject& o) { o.drawBlend(); });
+    Backwards(g.items, [](ItemObject& o) { o.drawBlend(); });
+    Backwards(g.usableTriggers, [](UsableTrigger& o) { o.drawBlend(); });
+  }
+}

@@ -1,0 +1,95 @@
+// vedrin: the game. The program stores the four entry callbacks in the
+// application frame's slots and calls WinMain; it runs headless on the
+// platform stand-ins as it always does. Start-up makes the executable's
+// folder the current one: the game's "data" folder lies beside it.
+//   vedrin                                   the game until it ends
+//   vedrin --scenario <file> [--shots <dir>] the run harness drives the game
+//                                            through the scenario, then
+//                                            prints the run's summary
+// Exit code with a scenario: 0 when it completed, 2 for a line that cannot
+// be read or carried out (the message names it), 1 when the game ended
+// first.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "application/win_main.h"
+#include "frame/entry.h"
+#include "frame/game_states.h"
+#include "objects/game_globals.h"
+#include "run/run_harness.h"
+#include "ui/game_menu.h"
+
+using namespace MV;
+
+namespace {
+VedrinRun::Run* Harness = nullptr;
+
+// The profile's own save, the one the game's load request reads.
+Str HarnessSavePath() { return GetGameGlobals().saveFolder + GetGameMenu().profile + "/autosave.sav"; }
+
+int64_t HarnessSave() {
+  const Str path = HarnessSavePath();
+  if (!Saves.save(path)) return -1;
+  struct stat st;
+  return stat(Str8(path)(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+// The game's Init, then the harness's start, before the first frame.
+Bool InitWithHarness() {
+  const Bool ok = ::Init();
+  Harness->start();
+  return ok;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: vedrin [--scenario <file> [--shots <folder>]]\n");
+  return 2;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+  InstallEntryCallbacks();
+  std::string scenario_file, shots = "screenshots";
+  for (int i = 1; i < argc; i++) {
+    if (!std::strcmp(argv[i], "--scenario") && i + 1 < argc) scenario_file = argv[++i];
+    else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) shots = argv[++i];
+    else return Usage();
+  }
+  if (scenario_file.empty()) return WinMain(nullptr, nullptr, "", 1);
+
+  std::ifstream in(scenario_file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "vedrin: can't read the scenario '%s'\n", scenario_file.c_str());
+    return 2;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  VedrinRun::Scenario scenario;
+  std::string         error;
+  if (!VedrinRun::ParseScenario(text.str(), scenario, error)) {
+    std::fprintf(stderr, "vedrin: %s: %s\n", scenario_file.c_str(), error.c_str());
+    return 2;
+  }
+  // Start-up makes the executable's folder the current one.
+  VedrinRun::Run run(scenario, std::filesystem::absolute(shots).string());
+  Harness = &run;
+  run.hooks.save = HarnessSave;
+  run.hooks.load = [] { return bool(Saves.load(HarnessSavePath())); };
+  run.hooks.loading = [] { return bool(GetGameGlobals().loading.load()); };
+  run.addState(StateIntro, "intro");
+  run.addState(StateMainMenu, "menu");
+  run.addState(StateGameplay, "gameplay");
+  MV::Init = InitWithHarness;
+  WinMain(nullptr, nullptr, "", 1);
+  run.stop();
+  const VedrinRun::Summary& s = run.summary();
+  std::fputs(s.text().c_str(), stdout);
+  if (!s.error.empty()) std::fprintf(stderr, "vedrin: %s: %s\n", scenario_file.c_str(), s.error.c_str());
+  return run.exitCode();
+}

@@ -1,0 +1,14 @@
+// Weather: rain and wind over the world. The world objects' work fills it
+// (its particles, raw particles and sound); here are its update and rain
+// draw the frame calls and the reset to its state after construction.
+#pragma once
+#include "base/types.h"
+
+struct Weather {
+  MV::Flt rain = 0, wind = 0, intensity = 0, time = 0, target = 0; // the five values its construction zeroes
+
+  void update() {}
+  void drawRain() {}
+  // Back to its state after construction.
+  void reset() { *this = Weather(); }
+};

@@ -1,0 +1,77 @@
+// The game's world-object classes, each over the engine class it extends.
+// The world objects' work gives each its behaviour (doors that lock, items
+// with descriptions, triggers, fog volumes ...); until then every class
+// behaves as its engine base, so a world's objects are made, updated, drawn,
+// saved and restored under their type numbers (registration in
+// frame/object_types.h). PropObj is the menu world's prop.
+//
+// Index: placed objects over Game::Obj · the classes · the menu prop
+#pragma once
+#include "file/file.h"
+#include "game/game_animatable.h"
+#include "game/game_destructible.h"
+#include "game/game_door.h"
+#include "game/game_item.h"
+#include "game/game_particles.h"
+#include "game/game_static.h"
+#include "game/obj_params.h"
+
+// --- placed objects over Game::Obj ---
+// A world object with a place and nothing else of the engine's: its matrix
+// comes from its template and is saved after the base's block.
+struct PlacedObj : MV::Game::Obj {
+  void         create(MV::Game::ObjParams& params) override { _matrix = params.matrixFinal(); }
+  void         pos(const MV::Vec& p) override { _matrix.pos = p; }
+  MV::Vec      pos() override { return _matrix.pos; }
+  void         matrix(const MV::Matrix& m) override { _matrix = m; }
+  MV::Matrix   matrix() override { return _matrix; }
+  MV::Bool     update() override { return true; }
+  MV::UInt     drawPrepare() override { return 0; }
+  MV::Bool     save(MV::File& f) override;
+  MV::Bool     load(MV::File& f) override;
+
+ protected:
+  MV::Matrix _matrix{MV::Vec(0, 0, 0), MV::Vec(0, 0, 0)};
+};
+
+// --- the classes (base as the world objects' work extends them) ---
+struct CamCutscene : MV::Game::Static {};
+struct StaticObject : MV::Game::Static {};
+struct StaticAnimated : MV::Game::Animatable {};
+struct UsableAnimated : MV::Game::Static {};
+struct ObjectDepris : MV::Game::Item {};
+struct ItemObject : MV::Game::Item {};
+struct DoorsObject : MV::Game::Door {};
+struct BoxObject : MV::Game::Kinematic {};
+struct LightTrigger : MV::Game::Static {};
+struct ObjLightPoint : MV::Game::ObjLightPoint {};
+struct ObjLightCone : MV::Game::ObjLightCone {};
+struct ParticleObject : MV::Game::ObjParticles {};
+struct clothObject : PlacedObj {};
+struct WireObject : PlacedObj {};
+struct DestructObject : MV::Game::Destructible {};
+struct Wall : MV::Game::Static {};
+struct ObjectSound : MV::Game::Static {};
+struct UsableTrigger : MV::Game::Static {};
+struct TriggerObject : MV::Game::Static {};
+struct volumeFog : MV::Game::Static {};
+struct ParellelObject : MV::Game::Static {};
+struct bloodObject : MV::Game::Static {};
+struct ObjectGrass : MV::Game::Static {};
+struct FireBall : MV::Game::Kinematic {};
+struct MirrorObject : MV::Game::Static {};
+struct RoomObject : MV::Game::Static {};
+
+// --- the menu prop ---
+// Shown or hidden by the menu's progress: while hidden it is neither drawn
+// nor casts a shadow.
+struct PropObj : MV::Game::Animatable {
+  MV::Int  id = 0; // the template's "id", 0 without one
+  MV::Bool hidden = false;
+
+  void     create(MV::Game::ObjParams& params) override;
+  MV::UInt drawPrepare() override { return hidden ? 0 : MV::Game::Animatable::drawPrepare(); }
+  void     drawShadow() override {
+    if (!hidden) MV::Game::Animatable::drawShadow();
+  }
+};

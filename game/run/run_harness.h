@@ -1,0 +1,109 @@
+// The run harness: drives the game through a scenario on the stand-ins.
+// It wraps the callbacks of the states it is given, so that every frame
+// the game runs is counted under its state, and between frames it feeds the
+// scenario's actions through the input stand-ins (DirectInput keys and
+// mouse, window messages for the focus), writes the screenshots the
+// scenario asks for (the reference rasteriser's back buffer as PNG) and
+// steps the platform's manual clock by one frame of 1/60 s. Threads that
+// sleep on the clock while a frame runs (a loading thread, the frame's own
+// waits) are woken by a pump that advances the clock 1 ms at a time while
+// the frame's own thread waits on it; the frame is then made up to its
+// 1/60 s. Work on other threads takes no clock time, so a run's frames do
+// not depend on the machine's speed. Actions stamped N: input is fed before frame N (a click
+// puts the cursor on its button and presses button 0, released before
+// frame N + 1); "save", "load" and "quit" run before frame N's update (quit
+// ends the program after frame N); screenshots are taken after frame N's
+// draw. The program ends after the last action's frame.
+//
+// The summary: frames, states in the order visited, draw calls (the
+// Direct3D 9 stand-in's draw log), sounds started (the DirectSound
+// stand-in's log), the save's size and whether the load succeeded, the
+// screenshot files, the median and worst frame time per state (real time
+// spent in the frame's callbacks) and how long the loading screen was up.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/scenario.h"
+
+namespace MV {
+struct State;
+struct GuiObj;
+} // namespace MV
+
+namespace VedrinRun {
+// What the program carries out for the harness.
+struct RunHooks {
+  // The harness's "save": writes the game; the file's size, or -1 when the
+  // save failed.
+  std::function<int64_t()> save;
+  // The harness's "load": reads the save back; whether it succeeded.
+  std::function<bool()> load;
+  // Whether the loading screen is up (counted as loading time).
+  std::function<bool()> loading;
+  // A GUI object by its object name in the program's designs, or null.
+  std::function<MV::GuiObj*(const std::string&)> findNamed;
+};
+
+struct StateTimes {
+  std::string name;
+  int         frames = 0;
+  double      medianMs = 0, worstMs = 0;
+};
+
+struct Summary {
+  int                      frames = 0;
+  std::vector<std::string> states; // in the order visited, repeats when re-entered
+  int64_t                  drawCalls = 0;
+  int64_t                  soundsPlayed = 0;
+  int64_t                  saveSize = -1; // of the last save; -1 none or failed
+  int                      loads = 0, loadsFailed = 0;
+  std::vector<std::string> screenshots;  // paths written
+  std::vector<StateTimes>  times;        // per state, in the order first visited
+  int                      loadingFrames = 0;
+  double                   loadingMs = 0; // on the manual clock
+  bool                     completed = false;
+  std::string              error;        // a scenario line that could not be carried out
+
+  // The summary's text; timings apart from the rest (with_times false
+  // leaves them out, so that two runs can be compared).
+  std::string text(bool with_times = true) const;
+};
+
+class Run {
+ public:
+  // Screenshots go to `shot_folder` (made when missing).
+  Run(Scenario scenario, std::string shot_folder);
+  ~Run();
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  RunHooks hooks;
+
+  // Wraps the state's callbacks; before the first frame. The name is the
+  // summary's.
+  void addState(MV::State& state, const std::string& name);
+  // Manual clock on, the pump started, the first frame's input fed; call
+  // once before the first frame (from the program's Init or before WinMain).
+  void start();
+  // The pump stopped and the clock back to real; the states' callbacks
+  // restored. Called by the destructor when needed.
+  void stop();
+
+  const Summary& summary() const;
+  // 0 the scenario completed; 2 a line could not be carried out; 1 the
+  // program ended before the scenario did.
+  int exitCode() const;
+
+  // The trampolines' targets (one run at a time).
+  bool update();
+  void draw();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+} // namespace VedrinRun

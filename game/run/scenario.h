@@ -1,0 +1,51 @@
+// A run's scenario: a text file of frame-stamped actions that the run
+// harness feeds to the game, one a line:
+//
+//   <frame> key <key> down|up     a key held or let go (a key name as the
+//                                 keyboard names it, e.g. "Escape", or a
+//                                 scan code)
+//   <frame> press <key>           down at the frame, up at the next
+//   <frame> mouse move <dx> <dy>  the mouse moved, in pixels
+//   <frame> mouse down|up <n>     mouse button n (0..7)
+//   <frame> click <text>          a GUI button found by its label or its
+//                                 object name (the rest of the line): the
+//                                 cursor is put on it and button 0 pressed
+//   <frame> screenshot <file>     the frame's picture as PNG (a plain file
+//                                 name: letters, digits, "-", "_", ".")
+//   <frame> save | load | quit    harness actions the program carries out
+//   <frame> focus lost|back       the application's focus
+//
+// Frames count from 1 (the first frame the game updates); stamps never go
+// back. "#" starts a comment; blank lines are skipped.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace VedrinRun {
+enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
+                        FocusBack };
+
+struct Action {
+  int         frame = 0;
+  ActionKind  kind = ActionKind::Quit;
+  int         code = 0;   // scan code or mouse button
+  int         dx = 0, dy = 0;
+  std::string text;       // click target or screenshot file
+  int         line = 0;   // of the scenario, for messages
+};
+
+struct Scenario {
+  std::vector<Action> actions; // in frame order; a press is two actions
+};
+
+// Largest frame stamp and line count a scenario may have: far beyond any
+// run, small enough that a hostile file cannot make the run endless.
+constexpr int MAX_FRAME = 10000000;
+constexpr size_t MAX_ACTIONS = 1000000;
+
+// False with "line N: <reason>" in `error`.
+bool ParseScenario(const std::string& text, Scenario& out, std::string& error);
+// The scan code of a key name (the keyboard's names, any case) or of a
+// number 1..255; 0 for none.
+int KeyCode(const std::string& name);
+} // namespace VedrinRun

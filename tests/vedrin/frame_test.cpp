@@ -1,0 +1,296 @@
+// The game's frame: the object-type registry of play, the entry callbacks'
+// start and end (statistics and the Steam client), the global objects' first
+// values, the TV frames, the screenshot names, the seam states and the
+// loading screen's thread.
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+#include "application/state.h"
+#include "base/app.h"
+#include "base/time.h"
+#include <thread>
+#include "frame/entry.h"
+#include "frame/game_music.h"
+#include "frame/game_settings.h"
+#include "sound/sound_volume.h"
+#include "frame/game_states.h"
+#include "frame/gameplay_state.h"
+#include "frame/loading_screen.h"
+#include "frame/menu_states.h"
+#include "frame/object_types.h"
+#include "frame/render_settings.h"
+#include "mesh/material.h"
+#include "frame/statistics_startup.h"
+#include "game/world_manager.h"
+#include "graphics/display.h"
+#include "objects/game_globals.h"
+#include "objects/world_time.h"
+#include "platform/clock.h"
+#include "platform/steam/steam_api.h"
+#include "player/day_progress.h"
+#include "testing/engine_text.h"
+#include "testing/temp_dir.h"
+#include "ui/game_menu.h"
+
+using namespace MV;
+namespace ST = Platform::Steam;
+
+namespace frame_test {
+TEST(GameplayObjTypes, TheRegistryHoldsTheTableInOrderAgainAfterASecondInit) {
+  GameGlobals&          g = GetGameGlobals();
+  const struct {
+    Int                   type;
+    Game::ObjContainer*   container;
+    const std::type_info& cls;
+  } rows[] = {
+      {10, &g.doors, typeid(DoorsObject)},           {11, &g.boxes, typeid(BoxObject)},
+      {17, &g.cutsceneCams, typeid(CamCutscene)},    {1, &g.walls, typeid(Wall)},
+      {0, &g.statics, typeid(StaticObject)},         {7, &g.items, typeid(ItemObject)},
+      {8, &g.players, typeid(Player)},               {12, &g.coneLights, typeid(ObjLightCone)},
+      {13, &g.coneLights, typeid(ObjLightCone)},     {22, &g.triggers, typeid(TriggerObject)},
+      {23, &g.usableTriggers, typeid(UsableTrigger)}, {19, &g.wires, typeid(WireObject)},
+      {14, &g.particles, typeid(ParticleObject)},    {6, &g.debris, typeid(ObjectDepris)},
+      {18, &g.cloth, typeid(clothObject)},           {20, &g.destructibles, typeid(DestructObject)},
+      {21, &g.sounds, typeid(ObjectSound)},          {25, &g.parallels, typeid(ParellelObject)},
+      {26, &g.blood, typeid(bloodObject)},           {28, &g.mirrors, typeid(MirrorObject)},
+      {2, &g.animatedStatics, typeid(StaticAnimated)}, {4, &g.usableAnimated, typeid(UsableAnimated)},
+      {30, &g.fireBalls, typeid(FireBall)},          {24, &g.fogVolumes, typeid(volumeFog)},
+      {31, &g.rooms, typeid(RoomObject)},            {9, &g.characters, typeid(EnemyManager)},
+  };
+  static_assert(sizeof(rows) / sizeof(*rows) == 26);
+  for (int run = 0; run < 2; run++) {
+    RegisterGameplayObjTypes(Game::World, 45);
+    EXPECT_EQ(Game::World.mode(), Game::WORLD_FULL);
+    EXPECT_EQ(Game::World.activeRange(), 45);
+    ASSERT_EQ(Game::World.objTypes(), 32) << "up to the highest number, 31";
+    for (auto r : rows) {
+      EXPECT_EQ(Game::World.objType(r.type).container, r.container) << r.type;
+      ASSERT_NE(Game::World.objType(r.type).type, nullptr) << r.type;
+      EXPECT_TRUE(*Game::World.objType(r.type).type == r.cls) << r.type;
+    }
+    for (Int none : {3, 5, 15, 16, 27, 29}) EXPECT_EQ(Game::World.objType(none).container, nullptr) << none;
+  }
+}
+
+TEST(GameplayObjTypes, AnUncachedConeLightIsOfTheHigherNumber) {
+  RegisterGameplayObjTypes(Game::World, 45);
+  ObjLightCone& cone = static_cast<ObjLightCone&>(GetGameGlobals().coneLights.objNew());
+  EXPECT_EQ(cone.type(), 13);
+  GetGameGlobals().coneLights.objClear();
+}
+
+TEST(GameEntry, ShutEndsTheSteamClientOnceWithOrWithoutStatistics) {
+  for (bool withStats : {false, true}) {
+    ST::Harness::Reset();
+    GameGlobals& g = GetGameGlobals();
+    g.stats = nullptr;
+    if (withStats) ASSERT_NE(StartStatistics(), nullptr);
+    EXPECT_TRUE(::Main());
+    ::Shut();
+    EXPECT_EQ(ST::Harness::ShutdownCount(), 1) << withStats;
+    EXPECT_EQ(g.stats, nullptr) << "destroyed and not reachable any more";
+    EXPECT_TRUE(::Main()) << "a late frame finds no statistics";
+  }
+  ST::Harness::Reset();
+}
+
+TEST(GameEntry, InitSelectsTheIntroAndTheGlobalsStartAsGiven) {
+  EXPECT_TRUE(::Init());
+  EXPECT_EQ(StateNext, &StateIntro);
+  EXPECT_EQ(MVTest::Utf16(GameVersion), u"0.01");
+  EXPECT_EQ(ScreenResolutions()[0], VecI2(App.screenW(), App.screenH()));
+  EXPECT_EQ(StateGameplay.init, &GameplayInit);
+  EXPECT_EQ(StateGameplay.shut, &GameplayShut);
+  EXPECT_EQ(StateIntro.shut, nullptr);
+  EXPECT_EQ(StateMainMenu.update, &MainMenuUpdate);
+  InstallEntryCallbacks();
+  EXPECT_EQ(MV::Init, &::Init);
+  EXPECT_EQ(MV::Shut, &::Shut);
+  StateNext = &StateMain;
+}
+
+TEST(GameSeamStates, TheIntroLeadsToTheMenuWhichStartsANewGameInTheMainWorld) {
+  MVTest::TempDir dir;
+  GameGlobals&    g = GetGameGlobals();
+  const Str       folder = g.saveFolder;
+  g.saveFolder = MVTest::P(dir.path() + "/saves/");
+  ASSERT_TRUE(IntroUpdate());
+  EXPECT_EQ(StateNext, &StateMainMenu);
+  ASSERT_TRUE(MainMenuInit());
+  EXPECT_EQ(Saves.mode, GameSaves::MENU);
+  EXPECT_TRUE(MVTest::Exists(dir.path() + "/saves/" + DefaultProfile));
+  ASSERT_TRUE(MainMenuUpdate());
+  EXPECT_EQ(MVTest::Utf16(GetGameMenu().worldName), u"world");
+  EXPECT_EQ(StateNext, &StateGameplay);
+  g.saveFolder = folder;
+  StateNext = &StateMain;
+}
+
+TEST(GameplayFrames, TheTvOffsetWalksTheGridAndScreenshotsAreNumbered) {
+  GameplayFrame f;
+  Flt           now = 1;
+  const struct {
+    Int  steps;
+    Vec2 offset;
+  } rows[] = {{1, {0.25f, 0}}, {3, {0.75f, 0}}, {4, {1, 0.25f}}, {8, {2, 0.5f}}, {12, {3, 0.75f}}, {15, {3.75f, 0.75f}},
+              {16, {0, 0}}};
+  Int done = 0;
+  for (auto r : rows) {
+    for (; done < r.steps; done++) {
+      GameplayTvFrames(f, now);
+      GameplayTvFrames(f, now + 0.1f); // before the next step time: no step
+      now += 0.2f;
+    }
+    EXPECT_EQ(f.tvOffset, r.offset) << r.steps;
+    EXPECT_EQ(f.tvStep, r.steps % 16) << r.steps;
+  }
+  const Str folder = GetGameGlobals().saveFolder;
+  EXPECT_EQ(MVTest::Utf16(GameplayScreenshotName(1)), MVTest::Utf16(folder + "/Screenshot001.bmp"));
+  EXPECT_EQ(MVTest::Utf16(GameplayScreenshotName(12)), MVTest::Utf16(folder + "/Screenshot0012.bmp"));
+}
+
+// The loading thread on the manual clock: it sleeps 200 ms after its world
+// update, and the frame waits 16 ms at a time until finish takes it down.
+class LoadingScreenTest : public testing::Test {
+ protected:
+  void SetUp() override { Platform::ClockManual(true); }
+  void TearDown() override {
+    GetLoadingScreen().stopThread();
+    Platform::ClockManual(false);
+  }
+  static void WaitForSleepers(int n) {
+    while (Platform::ClockSleepers() < n) std::this_thread::yield();
+  }
+};
+
+TEST_F(LoadingScreenTest, ShownUntilTheThreadHasRestedThenTakenDown) {
+  LoadingScreen& ls = GetLoadingScreen();
+  ls.start();
+  EXPECT_GE(ls.pictureNumber, 1);
+  EXPECT_LE(ls.pictureNumber, 10);
+  EXPECT_GE(ls.tipNumber, 0);
+  EXPECT_LE(ls.tipNumber, 10);
+  WaitForSleepers(1); // the thread rests 200 ms after its update
+  Platform::ClockAdvance(150'000'000);
+  EXPECT_TRUE(ls.thread.active()) << "still resting at 150 ms";
+  Platform::ClockAdvance(60'000'000);
+  ls.thread.wait(-1);
+  EXPECT_FALSE(ls.thread.active());
+  EXPECT_TRUE(ls.finish()) << "the frame that takes it down";
+  EXPECT_FALSE(ls.thread.created());
+  EXPECT_FALSE(ls.finish());
+  EXPECT_FALSE(ls.waitFrame()) << "no thread: no wait";
+}
+
+TEST_F(LoadingScreenTest, AChapterReturnOnDayZeroStartsNoDay) {
+  const struct {
+    Int day, dayAfter;
+  } rows[] = {{0, 0}, {2, 3}};
+  GetGameGlobals().players.objNew();
+  for (auto r : rows) {
+    DayProgress& dp = GetDayProgress();
+    dp.chapterReturned = dp.inTutorial = true;
+    GetWorldTime().day = r.day;
+    LoadingScreen& ls = GetLoadingScreen();
+    ls.start();
+    WaitForSleepers(1);
+    Platform::ClockAdvance(200'000'000);
+    ls.thread.wait(-1);
+    EXPECT_TRUE(ls.finish());
+    EXPECT_FALSE(dp.chapterReturned);
+    EXPECT_FALSE(dp.inTutorial);
+    EXPECT_EQ(GetWorldTime().day, r.dayAfter) << r.day;
+  }
+  GetGameGlobals().players.objClear();
+  GetWorldTime().reset();
+}
+
+TEST_F(LoadingScreenTest, StopThreadDuringTheRestReturns) {
+  LoadingScreen& ls = GetLoadingScreen();
+  ls.start();
+  WaitForSleepers(1);
+  // stopThread waits for the thread, which sleeps on the manual clock:
+  // switching it to real time releases the sleeper.
+  std::thread stopper([&] { ls.stopThread(); });
+  Platform::ClockManual(false);
+  stopper.join();
+  EXPECT_FALSE(ls.thread.created());
+  EXPECT_FALSE(ls.waitFrame());
+}
+} // namespace frame_test
+
+namespace frame_test {
+TEST(GameplayRender, ShadowSplitsAreDistancesOverTheViewRange) {
+  const Flt range = D.viewRange();
+  const struct {
+    Int i, n;
+    Flt fraction;
+  } rows[] = {{1, 2, 20 / range}, {1, 3, 12 / range}, {2, 3, 40 / range}, {1, 4, 15 / range}, {2, 4, 23 / range},
+              {3, 4, 80 / range}, {4, 5, 70 / range}, {2, 6, 15 / range}, {1, 1, 1},          {0, 4, 0},
+              {5, 6, 5.0f / 6}};
+  for (auto r : rows) EXPECT_FLOAT_EQ(GameplayShadowSplit(r.i, r.n), r.fraction) << r.i << " of " << r.n;
+}
+
+// Which technique each kind gets needs the shaders of a display device;
+// here, the kinds that ask for the rain bump images in any pass.
+TEST(GameplayRender, RefractionIceAndRainAskForTheRainBump) {
+  Material       m;
+  Material*      mats[4] = {&m, nullptr, nullptr, nullptr};
+  GameplayFrame& f = GetGameplayFrame();
+  const struct {
+    Int         userType;
+    RENDER_MODE mode;
+    bool        rainBump;
+  } rows[] = {{1, RM_SOLID, true}, {1, RM_BLEND, true}, {4, RM_SHADOW, true}, {3, RM_BLEND, false},
+              {5, RM_BLEND, false}, {6, RM_SOLID, false}, {0, RM_BLEND, false}};
+  for (auto r : rows) {
+    m.user_type = r.userType;
+    f.rainBump = false;
+    SetCustomTechniques(r.mode, mats, 0, 0, false);
+    EXPECT_EQ(f.rainBump, r.rainBump) << r.userType << " in " << Int(r.mode);
+  }
+  f.rainBump = false;
+  SetCustomTechniques(RM_BLEND, nullptr, 0, 0, false);
+  EXPECT_FALSE(f.rainBump) << "no material";
+}
+} // namespace frame_test
+
+namespace frame_test {
+// Losing the focus during play opens the menu, stops the game time and
+// silences the sound; with the focus back and the menu closed both return.
+TEST(GameplayFrames, FocusLostPausesAndFocusBackRestores) {
+  GameMenu& m = GetGameMenu();
+  GetGameGlobals().loading = false;
+  m.open = false;
+  Time.speed(1);
+  SoundVolume.global(1);
+  App._active = false;
+  EXPECT_TRUE(GameplayUpdate());
+  EXPECT_TRUE(m.open);
+  EXPECT_EQ(Time.speed(), 0);
+  EXPECT_EQ(SoundVolume.global(), 0);
+  EXPECT_TRUE(GetGameplayFrame().wasInactive);
+  // Back, but the menu stays open: the menu's frame only.
+  App._active = true;
+  const Int menuUpdates = m.updates;
+  EXPECT_TRUE(GameplayUpdate());
+  EXPECT_EQ(m.updates, menuUpdates + 1);
+  EXPECT_EQ(Time.speed(), 0);
+  m.open = false;
+  EXPECT_TRUE(GameplayUpdate());
+  EXPECT_EQ(Time.speed(), 1);
+  EXPECT_EQ(SoundVolume.global(), GetGameMusic().soundVolume);
+  EXPECT_FALSE(GetGameplayFrame().wasInactive);
+  // While loading the menu does not open.
+  GetGameGlobals().loading = true;
+  App._active = false;
+  EXPECT_TRUE(GameplayUpdate());
+  EXPECT_FALSE(m.open);
+  App._active = true;
+  GetGameGlobals().loading = false;
+  m.open = false;
+  EXPECT_TRUE(GameplayUpdate());
+  Time.speed(1);
+}
+} // namespace frame_test

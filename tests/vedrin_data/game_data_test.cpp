@@ -1,0 +1,270 @@
+// The game's data set, made once per program by its generator in a
+// temporary folder (on a display of the stand-ins: the fonts are rendered),
+// then read back file by file with the engine's readers. A file of a kind
+// that has no reader below fails the test, so every new kind gets one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "base/enum.h"
+#include "base/text_compare.h"
+#include "file/data_path.h"
+#include "file/file.h"
+#include "file/file_text.h"
+#include "file/pak.h"
+#include "file/xml_data.h"
+#include "frame/entry_list.h"
+#include "frame/localization.h"
+#include "game/area_path.h"
+#include "game/game_area.h"
+#include "game/obj_params.h"
+#include "game/path_mesh.h"
+#include "game/waypoint.h"
+#include "game/world_settings.h"
+#include "game_data.h"
+#include "graphics/font.h"
+#include "graphics/image.h"
+#include "graphics/shader.h"
+#include "gui/gui_objs.h"
+#include "gui/text_ds.h"
+#include "mesh/material.h"
+#include "mesh/mesh.h"
+#include "objects/obj_type_names.h"
+#include "physics/phys_body.h"
+#include "sound/sound_stream.h"
+#include "sound/vorbis_callbacks.h"
+#include "testing/stand_in_display.h"
+#include "testing/temp_dir.h"
+
+using namespace MV;
+
+namespace {
+std::string Bytes(const std::string& path) {
+  std::ifstream      in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The data set, made on first use: <temp>/data, and its file list.
+struct DataSet {
+  MVTest::TempDir          dir;
+  std::string              folder;
+  std::vector<std::string> files;
+  std::string              error;
+  bool                     ok = false;
+
+  explicit DataSet(const std::string& name) : folder(dir.file(name)) {
+    ok = MVGameData::WriteGameData(folder, error, &files);
+  }
+};
+
+class GameData : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    display = new MVTest::StandInDisplay();
+    FillSoundVorbisCallbacks(); // as the sound system's start-up does
+    data = new DataSet("data");
+  }
+  static void TearDownTestSuite() {
+    delete data;
+    delete display;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(data->ok) << data->error;
+    saved = DataPath();
+    DataPath(Str((data->folder + "/").c_str()));
+  }
+  void TearDown() override { DataPath(saved); }
+
+  std::string path(const std::string& name) const { return data->folder + "/" + name; }
+  static Str  P(const std::string& s) { return Str(s.c_str()); }
+
+  static MVTest::StandInDisplay* display;
+  static DataSet*                data;
+  Str                            saved;
+};
+MVTest::StandInDisplay* GameData::display = nullptr;
+DataSet*                GameData::data = nullptr;
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+
+TEST_F(GameData, TwoRunsGiveTheSameFiles) {
+  DataSet again("again");
+  ASSERT_TRUE(again.ok) << again.error;
+  ASSERT_EQ(again.files, data->files);
+  for (const std::string& f : data->files) EXPECT_EQ(Bytes(path(f)), Bytes(again.folder + "/" + f)) << f;
+  // Nothing else lies in the folder (no staging left behind).
+  size_t on_disk = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(data->folder)) on_disk += e.is_regular_file();
+  EXPECT_EQ(on_disk, data->files.size());
+}
+
+TEST_F(GameData, TheFilesTheFrameNamesAreThere) {
+  std::vector<std::string> wanted = {"enum/obj_type.enum",       "localization/lang.ini",
+                                     "localization/voices.txt",  "localization/keycodes_en.txt",
+                                     "localization/subtitles_en.xml", "gui/text/menu.txds",
+                                     "gui/text/menu2.txds",      "gui/text/minitut.txds",
+                                     "fonts/Times New Roman64.font", "fonts/TrebuchetMS.font",
+                                     "gui/progress/progressbar.gobj", "hud/menu/vedrinlogoalpha.gfx",
+                                     "gfx/black.gfx",            "gfx/rainbump.gfx",
+                                     "sound/mouseClick.wav",     "Sound/sfx/ui_inv_open.wav",
+                                     "engine.pak",               "World/world.world/Game/Settings",
+                                     "World/world.world/Game/Waypoint/start"};
+  for (int n = 1; n <= 10; n++) wanted.push_back("hud/LoadingScreens/loadingscreen" + std::to_string(n) + ".gfx");
+  for (const char* u : {"Refraction_ice", "Instance", "Rain", "BloodFlow", "Tv"})
+    wanted.push_back(std::string("Shader/3/User/") + u);
+  for (const std::string& a : MVGameData::WorldAreaFiles()) wanted.push_back("World/world.world/Game/Area/" + a);
+  for (const std::string& w : wanted)
+    EXPECT_NE(std::find(data->files.begin(), data->files.end(), w), data->files.end()) << w;
+}
+
+TEST_F(GameData, TheTypeEnumerationIsTheSharedTable) {
+  Enum e;
+  ASSERT_TRUE(e.load(P(path("enum/obj_type.enum"))));
+  ASSERT_EQ(e.elms(), Vedrin::OBJ_TYPE_COUNT);
+  for (Int i = 0; i < e.elms(); i++) EXPECT_STREQ(e.elm(i).name, Vedrin::OBJ_TYPE_NAMES[i]) << i;
+  // The oldest template form's kind names are among them.
+  for (const char* kind : {"OBJ_NONE", "OBJ_STATIC", "OBJ_CHR", "OBJ_ITEM", "OBJ_DOOR"}) EXPECT_GE(e.find(kind), 0) << kind;
+}
+
+TEST_F(GameData, TheTextsLoadWithEveryCategoryInTableOrder) {
+  // The game reads "data/localization/..." from its working folder.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(data->dir.path());
+  Localization l;
+  EXPECT_TRUE(l.load());
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(l.language, Str(u"en"));
+  Str out;
+  for (Int c = 1; c < 48; c++) EXPECT_TRUE(l.find(out, c, 0, false).is()) << c;
+  EXPECT_TRUE(l.find(out, Localization::GAMETEXT, 47, false).is());
+  // The voice list and the key names are lists of quoted entries.
+  for (const char* list : {"localization/voices.txt", "localization/keycodes_en.txt"}) {
+    FileText f;
+    ASSERT_TRUE(f.read(P(path(list)))) << list;
+    int entries = 0;
+    ReadQuotedEntries(f, [&](const Str&, const Str& value) { entries += value.is(); });
+    EXPECT_GT(entries, 10) << list;
+  }
+}
+
+TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
+  std::map<std::string, int> kinds;
+  for (const std::string& name : data->files) {
+    SCOPED_TRACE(name);
+    const Str p = P(path(name));
+    File      f;
+    if (EndsWith(name, ".enum")) {
+      Enum e;
+      EXPECT_TRUE(e.load(p));
+    } else if (EndsWith(name, ".enum.h")) {
+      Enum e;
+      Str  error;
+      EXPECT_TRUE(e.loadHTry(p, error));
+    } else if (EndsWith(name, ".xml")) {
+      XmlData x;
+      EXPECT_TRUE(x.load(p));
+    } else if (EndsWith(name, ".txt") || EndsWith(name, ".ini")) {
+      FileText t;
+      EXPECT_TRUE(t.read(p) && t.getLine().is());
+    } else if (EndsWith(name, ".txds")) {
+      TextDS t;
+      EXPECT_TRUE(t.load(p));
+    } else if (EndsWith(name, ".font")) {
+      Font font;
+      EXPECT_TRUE(font.load(p));
+    } else if (EndsWith(name, ".gfx")) {
+      Image img;
+      EXPECT_TRUE(img.load(p));
+      EXPECT_GT(img.x(), 0);
+    } else if (EndsWith(name, ".gobj")) {
+      GuiObjs g;
+      EXPECT_TRUE(g.load(p));
+      EXPECT_NE(g.findProgress(u"LoadingBar"), nullptr);
+    } else if (EndsWith(name, ".wav") || EndsWith(name, ".ogg")) {
+      SoundStream s;
+      ASSERT_TRUE(s.open(p));
+      char buf[64];
+      EXPECT_GT(s.readRaw(buf, 0, sizeof(buf)), 0);
+    } else if (EndsWith(name, ".mtrl")) {
+      Material m;
+      EXPECT_TRUE(m.load(p));
+    } else if (EndsWith(name, ".mesh")) {
+      Mesh m;
+      EXPECT_TRUE(f.readTry(p) && m.load(f));
+      EXPECT_GT(m.vtxs(), 0);
+    } else if (EndsWith(name, ".phys")) {
+      PhysBody b;
+      EXPECT_TRUE(b.load(p));
+      EXPECT_TRUE(b.is());
+    } else if (StartsWith(name, "Shader/")) {
+      Shader s;
+      EXPECT_TRUE(f.readTry(p) && s.load(f, P(name.substr(9))));
+    } else if (name == "engine.pak") {
+      Pak pak;
+      ASSERT_TRUE(pak.load(p));
+      for (const std::string& inner : MVGameData::EnginePakFiles()) {
+        File e;
+        ASSERT_TRUE(e.readTry(P(inner), pak)) << inner;
+        if (EndsWith(inner, ".gfx")) {
+          Image img;
+          EXPECT_TRUE(img.load(e)) << inner;
+        } else {
+          Shader s;
+          EXPECT_TRUE(s.load(e, P(inner.substr(9)))) << inner;
+        }
+      }
+    } else if (EndsWith(name, "/Game/Settings")) {
+      Game::WorldSettings s;
+      EXPECT_TRUE(s.load(p));
+    } else if (name.find("/Game/Waypoint/") != std::string::npos) {
+      Game::Waypoint w;
+      EXPECT_TRUE(w.load(p));
+      EXPECT_EQ(w.points.elms(), 2);
+    } else if (name.find("/Game/Area/") != std::string::npos) {
+      Game::Area       area(VecI2(0, 0), nullptr);
+      Game::Area::Data d(area);
+      ASSERT_TRUE(f.readTry(p) && d.load(f));
+      EXPECT_TRUE(d.height().is());
+      EXPECT_TRUE(d.materialMap.is());
+      EXPECT_EQ(d.materials.elms(), 1);
+      EXPECT_GT(d.mesh.meshes.elms(), 0);
+      EXPECT_TRUE(d.phys().is());
+      EXPECT_NE(d.pathMesh(), nullptr);
+      EXPECT_NE(d.path(), nullptr);
+    } else {
+      ADD_FAILURE() << "no reader for this kind of file";
+      continue;
+    }
+    kinds[name.substr(name.rfind('.') == std::string::npos ? 0 : name.rfind('.'))]++;
+  }
+  EXPECT_GE(kinds.size(), 10u);
+}
+
+TEST_F(GameData, TheHouseStandsInTheFirstArea) {
+  File f;
+  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
+  Game::Area       area(VecI2(0, 0), nullptr);
+  Game::Area::Data d(area);
+  ASSERT_TRUE(d.load(f));
+  std::map<std::string, int> types;
+  for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
+  EXPECT_EQ(types["OBJ_WALL"], 5);
+  EXPECT_EQ(types["OBJ_STATIC"], 3);
+  EXPECT_EQ(types["OBJ_DOOR"], 1);
+  EXPECT_EQ(types["OBJ_ITEM"], 2);
+  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
+  // The walls block their cells of the grid; the door's stay open.
+  EXPECT_FALSE(d.path()->walkable(4, 8));
+  EXPECT_FALSE(d.path()->walkable(5, 4));
+  EXPECT_TRUE(d.path()->walkable(8, 4));
+  EXPECT_TRUE(d.path()->walkable(8, 8));
+}
+} // namespace

@@ -1,0 +1,185 @@
+// The run harness over a tiny program of three states of the test's own on
+// the stand-ins: "intro" (three frames), "loading" (a thread that sleeps
+// 200 ms on the clock while the frame waits 16 ms a frame, as the game's
+// loading screen does) and "play" (records the keys and the clock).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "application/frame_fixture.h"
+#include "application/kb_codes.h"
+#include "application/win_main.h"
+#include "platform/clock.h"
+#include "run/run_harness.h"
+#include "testing/temp_dir.h"
+
+using namespace MV;
+using namespace VedrinRun;
+
+namespace {
+int                   Updates = 0;  // every state's updates: the harness's frame number
+int                   SpaceAt = 0;  // frame at which Space was pushed
+bool                  PlayEnds = false; // the play state ends the program at its third frame
+std::vector<uint64_t> PlayClock;    // the clock at each play update
+std::atomic<bool>     Loaded{false};
+std::thread           Loader;
+int                   PlayUpdates = 0;
+bool                  Inactive = false;
+
+State Play(
+    [] {
+      Updates++;
+      PlayUpdates++;
+      PlayClock.push_back(Platform::PerfCounter());
+      if (Kb.bp(KB_SPACE)) SpaceAt = Updates;
+      if (!App.active()) Inactive = true;
+      return !(PlayEnds && PlayUpdates == 3);
+    },
+    [] { D.clear(Color(40, 200, 40, 255)); });
+State Loading(
+    [] {
+      Updates++;
+      if (Loaded) {
+        Loader.join();
+        Play.set();
+      } else {
+        Platform::ClockSleep(16);
+      }
+      return true;
+    },
+    [] { D.clear(Color(0, 0, 0, 255)); },
+    [] {
+      Loaded = false;
+      Loader = std::thread([] {
+        Platform::ClockSleep(200);
+        Loaded = true;
+      });
+      return true;
+    });
+// Hands over to the loading state at its third frame.
+State Intro(
+    [] {
+      if (++Updates == 3) Loading.set();
+      return true;
+    },
+    [] { D.clear(Color(200, 40, 40, 255)); });
+
+class RunHarnessTest : public MVTest::FrameFixture {
+ protected:
+  MVTest::TempDir dir;
+
+  void SetUp() override {
+    FrameFixture::SetUp();
+    Updates = SpaceAt = PlayUpdates = 0;
+    PlayEnds = Inactive = false;
+    PlayClock.clear();
+  }
+  void TearDown() override {
+    FrameFixture::TearDown(); // the clock real again: a loader asleep on it goes on
+    if (Loader.joinable()) Loader.join();
+  }
+
+  // The program with the scenario; the run's exit code.
+  int Start(const std::string& text, RunHooks hooks = {}) {
+    Scenario    s;
+    std::string error;
+    EXPECT_TRUE(ParseScenario(text, s, error)) << error;
+    VedrinRun::Run r(s, dir.file("shots"));
+    r.hooks = std::move(hooks);
+    if (!r.hooks.loading) r.hooks.loading = [] { return StateActive == &Loading; };
+    r.addState(Intro, "intro");
+    r.addState(Loading, "loading");
+    r.addState(Play, "play");
+    static VedrinRun::Run* current;
+    current = &r;
+    InitPre = [] { App.flag = APP_WORK_IN_BACKGROUND; };
+    Init = [] {
+      Intro.set();
+      current->start();
+      return true;
+    };
+    WinMain(nullptr, nullptr, "", 1);
+    r.stop();
+    summary = r.summary();
+    return r.exitCode();
+  }
+  Summary summary;
+};
+
+TEST_F(RunHarnessTest, AScenarioRunsToItsEndAndIsSummedUp) {
+  RunHooks hooks;
+  hooks.save = [] { return int64_t(1234); };
+  hooks.load = [] { return true; };
+  const int code = Start(
+      "2 screenshot intro.png\n"
+      "40 press Space\n"
+      "45 save\n"
+      "46 load\n"
+      "50 screenshot play.png\n"
+      "52 quit\n",
+      hooks);
+  EXPECT_EQ(code, 0) << summary.text();
+  EXPECT_TRUE(summary.completed);
+  EXPECT_EQ(summary.frames, 52);
+  EXPECT_EQ(summary.states, (std::vector<std::string>{"intro", "loading", "play"}));
+  EXPECT_EQ(SpaceAt, 40);
+  EXPECT_EQ(summary.saveSize, 1234);
+  EXPECT_EQ(summary.loads, 1);
+  EXPECT_EQ(summary.loadsFailed, 0);
+  ASSERT_EQ(summary.screenshots.size(), 2u);
+  for (const std::string& shot : summary.screenshots) {
+    std::ifstream in(shot, std::ios::binary);
+    char          magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << shot;
+  }
+  // The loading thread's 200 ms passed on the clock while the frames waited.
+  EXPECT_GE(summary.loadingMs, 200.0);
+  EXPECT_GE(summary.loadingFrames, 1);
+  // Frames without waits are exactly 1/60 s of the clock apart.
+  ASSERT_GE(PlayClock.size(), 3u);
+  for (size_t i = 1; i < PlayClock.size(); i++) EXPECT_EQ(PlayClock[i] - PlayClock[i - 1], 1000000000ull / 60) << i;
+  ASSERT_EQ(summary.times.size(), 3u);
+  EXPECT_EQ(summary.times[0].name, "intro");
+  EXPECT_EQ(summary.times[0].frames, 3);
+  const std::string text = summary.text(false);
+  EXPECT_NE(text.find("frames: 52\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("states: intro loading play\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("save size: 1234 bytes\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("load: succeeded\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("median"), std::string::npos) << text;
+  EXPECT_NE(summary.text(true).find("frame time play: median"), std::string::npos);
+}
+
+TEST_F(RunHarnessTest, TheExitCodeSaysHowTheScenarioEnded) {
+  struct Row {
+    const char* scenario;
+    bool        playEnds, saveFails;
+    int         code;
+    const char* error;
+  };
+  const Row rows[] = {
+      {"10 quit\n", false, false, 0, ""},
+      {"60 screenshot late.png\n", false, false, 0, ""}, // ends after its last action
+      {"200 quit\n", true, false, 1, ""},                // the program ended first
+      {"4 click Nowhere\n", false, false, 2, "line 1: no GUI button 'Nowhere'"},
+      {"3 save\n", false, true, 2, "line 1: the save failed"},
+  };
+  for (const Row& r : rows) {
+    SetUp();
+    PlayEnds = r.playEnds;
+    RunHooks hooks;
+    const bool fails = r.saveFails;
+    hooks.save = [fails] { return fails ? int64_t(-1) : int64_t(10); };
+    EXPECT_EQ(Start(r.scenario, hooks), r.code) << r.scenario;
+    EXPECT_EQ(summary.error, r.error) << r.scenario;
+    TearDown();
+  }
+}
+
+TEST_F(RunHarnessTest, FocusActionsReachTheApplication) {
+  EXPECT_EQ(Start("40 focus lost\n42 focus back\n44 quit\n"), 0);
+  EXPECT_TRUE(Inactive);
+}
+} // namespace

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "application/kb_codes.h"
+#include "run/scenario.h"
+
+using namespace VedrinRun;
+
+namespace {
+TEST(Scenario, ReadsEveryActionInFrameOrder) {
+  const std::string text =
+      "# the intro\n"
+      "\n"
+      "1 key Escape down   # held\n"
+      "2 key 57 up\n"
+      "3 press space\n"
+      "3 mouse move -4 12\n"
+      "5 mouse down 1\n"
+      "6 mouse up 1\n"
+      "7 click New game\n"
+      "8 screenshot menu-1.png\n"
+      "9 save\r\n"
+      "9 load\n"
+      "10 focus lost\n"
+      "11 focus back\n"
+      "12 quit\n";
+  Scenario    s;
+  std::string error;
+  ASSERT_TRUE(ParseScenario(text, s, error)) << error;
+  struct Row {
+    int        frame;
+    ActionKind kind;
+    int        code, line;
+    const char* text;
+  };
+  const Row rows[] = {
+      {1, ActionKind::KeyDown, MV::KB_ESC, 3, ""},      {2, ActionKind::KeyUp, MV::KB_SPACE, 4, ""},
+      {3, ActionKind::KeyDown, MV::KB_SPACE, 5, ""},    {3, ActionKind::MouseMove, 0, 6, ""},
+      {4, ActionKind::KeyUp, MV::KB_SPACE, 5, ""},      {5, ActionKind::MouseDown, 1, 7, ""},
+      {6, ActionKind::MouseUp, 1, 8, ""},               {7, ActionKind::Click, 0, 9, "New game"},
+      {8, ActionKind::Screenshot, 0, 10, "menu-1.png"}, {9, ActionKind::Save, 0, 11, ""},
+      {9, ActionKind::Load, 0, 12, ""},                 {10, ActionKind::FocusLost, 0, 13, ""},
+      {11, ActionKind::FocusBack, 0, 14, ""},           {12, ActionKind::Quit, 0, 15, ""},
+  };
+  ASSERT_EQ(s.actions.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); i++) {
+    const Action& a = s.actions[i];
+    EXPECT_EQ(a.frame, rows[i].frame) << i;
+    EXPECT_EQ(a.kind, rows[i].kind) << i;
+    EXPECT_EQ(a.line, rows[i].line) << i;
+    EXPECT_EQ(a.text, rows[i].text) << i;
+    if (a.kind != ActionKind::MouseMove) EXPECT_EQ(a.code, rows[i].code) << i;
+  }
+  EXPECT_EQ(s.actions[3].dx, -4);
+  EXPECT_EQ(s.actions[3].dy, 12);
+}
+
+TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
+  struct Row {
+    const char* text;
+    const char* error;
+  };
+  const Row rows[] = {
+      {"1 dance\n", "line 1: unknown action 'dance'"},
+      {"1 save\n\n2 jump high\n", "line 3: unknown action 'jump high'"},
+      {"5 save\n4 load\n", "line 2: frame 4 comes before frame 5"},
+      {"0 save\n", "line 1: '0' is not a frame number (1..10000000)"},
+      {"10000001 save\n", "line 1: '10000001' is not a frame number (1..10000000)"},
+      {"x save\n", "line 1: 'x' is not a frame number (1..10000000)"},
+      {"3\n", "line 1: no action after the frame number"},
+      {"1 key Nokey down\n", "line 1: unknown key 'Nokey'"},
+      {"1 key Escape sideways\n", "line 1: unknown action 'key Escape sideways'"},
+      {"1 press 256\n", "line 1: unknown key '256'"},
+      {"1 mouse down 8\n", "line 1: mouse buttons are 0..7"},
+      {"1 mouse move 1\n", "line 1: unknown action 'mouse move 1'"},
+      {"1 mouse move 1 99999\n", "line 1: a mouse move takes two whole numbers of pixels (-10000..10000)"},
+      {"1 screenshot ../escape.png\n", "line 1: '../escape.png' is not a plain file name"},
+      {"1 screenshot /tmp/x.png\n", "line 1: '/tmp/x.png' is not a plain file name"},
+      {"1 click\n", "line 1: unknown action 'click'"},
+      {"1 save now\n", "line 1: unknown action 'save now'"},
+  };
+  for (const Row& r : rows) {
+    Scenario    s;
+    std::string error;
+    EXPECT_FALSE(ParseScenario(r.text, s, error)) << r.text;
+    EXPECT_EQ(error, r.error) << r.text;
+    EXPECT_TRUE(s.actions.empty()) << r.text;
+  }
+}
+
+TEST(Scenario, AnEmptyTextHasNoActions) {
+  Scenario    s;
+  std::string error;
+  EXPECT_TRUE(ParseScenario("# nothing\n\n   \n", s, error));
+  EXPECT_TRUE(s.actions.empty());
+}
+} // namespace

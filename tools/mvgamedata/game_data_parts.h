@@ -1,0 +1,40 @@
+// Inside the generator: the writers of each kind of file, and the file
+// list they share. Each writer adds the paths it wrote (relative to the
+// data folder) and returns false with a reason.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/str.h"
+
+namespace MVGameData {
+struct Out {
+  std::string              folder; // the data folder, no trailing slash
+  std::vector<std::string> files;
+  std::string              error;
+
+  // The engine path of a data file, its folders made.
+  MV::Str path(const std::string& name);
+  // Records a file written by a writer that reported `ok`.
+  bool done(const std::string& name, bool ok);
+};
+
+// A small deterministic generator (the data set's seed is fixed).
+struct Seeded {
+  uint64_t state;
+  explicit Seeded(uint64_t seed) : state(seed * 6364136223846793005ull + 1442695040888963407ull) {}
+  uint32_t next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return uint32_t(state >> 33);
+  }
+  float unit() { return float(next() & 0xFFFFFF) / float(0x1000000); } // 0..1
+  int   range(int lo, int hi) { return lo + int(next() % uint32_t(hi - lo + 1)); }
+};
+
+bool WriteTexts(Out& out);   // enum, localisation, text styles
+bool WriteMedia(Out& out);   // pictures, designs, sounds
+bool WriteRender(Out& out);  // fonts, shaders
+bool WriteWorld(Out& out);   // "World/world.world"
+bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
+} // namespace MVGameData

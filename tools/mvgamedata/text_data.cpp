@@ -1,0 +1,132 @@
+// The game's text files: the object-type enumeration, the localisation
+// (language file, subtitle spreadsheet, voice list, key names) and the
+// text styles.
+#include <set>
+
+#include "application/keyboard.h"
+#include "application/mouse.h"
+#include "base/enum.h"
+#include "file/file_text.h"
+#include "file/xml_data.h"
+#include "frame/localization.h"
+#include "game_data_parts.h"
+#include "graphics/font.h"
+#include "gui/text_ds.h"
+#include "objects/obj_type_names.h"
+
+using namespace MV;
+
+namespace MVGameData {
+namespace {
+// Localisation categories 1 .. 47 (0 has no key name) and the numbers each
+// gets: every text the frame shows has a row (the loading tips 0..10, the
+// game texts up to 47, the menu texts).
+constexpr Int CATEGORIES = 48, NUMBERS = 48;
+
+void Cell(XmlNode& row, const Str& text) {
+  XmlNode& data = row.nodes.New().set(u"Cell").nodes.New().set(u"Data");
+  data.getParam(u"ss:Type").value = u"String";
+  data.data.New() = text;
+}
+
+// A short made-up text for a row: speakers say a line, the rest name what
+// the text is, so that a run's screenshots show where each comes from.
+Str RowText(Int category, Int number) {
+  const Str name = Localization::speakerName(category);
+  const Str prefix = Localization::speakerPrefix(category);
+  if (prefix.is()) return S + "Line " + number + " of " + name + ".";
+  return S + name + " text " + number;
+}
+
+bool WriteEnum(Out& out) {
+  // The element names through the header form, which is how the editor
+  // makes enumerations.
+  const Str header = out.path("enum/obj_type.enum.h");
+  {
+    FileText f;
+    if (!f.write(header, UTF_8)) return out.done("enum/obj_type.enum.h", false);
+    f.putLine(u"enum OBJ_TYPE");
+    f.putLine(u"{");
+    for (const char* name : Vedrin::OBJ_TYPE_NAMES) f.putLine(S + "   " + name + ",");
+    f.putLine(u"};");
+    if (!out.done("enum/obj_type.enum.h", f.close())) return false;
+  }
+  Enum e;
+  Str  error;
+  if (!e.loadHTry(header, error)) {
+    out.error = "enum/obj_type.enum.h: " + std::string(Str8(error)());
+    return false;
+  }
+  return out.done("enum/obj_type.enum", e.save(out.path("enum/obj_type.enum")));
+}
+
+bool WriteSubtitles(Out& out) {
+  XmlData  x;
+  XmlNode& table = x.getNode(u"Workbook").getNode(u"Worksheet").getNode(u"Table");
+  XmlNode& header = table.nodes.New().set(u"Row");
+  for (const char16_t* h : {u"Name", u"Number", u"Notes", u"Text", u"Remarks"}) Cell(header, h);
+  for (Int c = 1; c < CATEGORIES; c++)
+    for (Int n = 0; n < NUMBERS; n++) {
+      XmlNode& row = table.nodes.New().set(u"Row");
+      Cell(row, Localization::speakerName(c));
+      Cell(row, S + n);
+      Cell(row, u"");
+      Cell(row, RowText(c, n));
+      Cell(row, u"");
+    }
+  return out.done("localization/subtitles_en.xml",
+                  x.save(out.path("localization/subtitles_en.xml"), false, UTF_8));
+}
+
+bool WriteText16(Out& out, const std::string& name, const std::vector<Str>& lines) {
+  FileText f;
+  if (!f.write(out.path(name), UTF_16)) return out.done(name, false);
+  for (const Str& l : lines) f.putLine(l);
+  return out.done(name, f.close());
+}
+
+// Key names as the input buttons name them, each given its English name.
+std::vector<Str> KeyLines() {
+  std::vector<Str> lines;
+  std::set<std::u16string> seen;
+  auto add = [&](const Str& name) {
+    if (!name.is() || !seen.insert(std::u16string(name())).second) return;
+    lines.push_back(name + " = \"" + name + "\"");
+  };
+  for (Int k = 0; k < 256; k++) add(Kb.buttonName(k));
+  for (Int b = 0; b < 8; b++) add(Ms.buttonName(b));
+  return lines;
+}
+
+// A voice line for the first numbers of every speaking category.
+std::vector<Str> VoiceLines() {
+  std::vector<Str> lines;
+  for (Int c = 1; c < CATEGORIES; c++) {
+    if (!Localization::speakerPrefix(c).is()) continue;
+    for (Int n = 0; n < 2; n++) {
+      const Str line = Localization::speakerName(c) + "_" + n;
+      lines.push_back(line + " = \"" + line + ".wav\"");
+    }
+  }
+  return lines;
+}
+
+bool WriteStyle(Out& out, const std::string& name, const Color& color, Byte shadow, Byte shade) {
+  TextDS t;
+  t.color = color;
+  t.shadow = shadow;
+  t.shade = shade;
+  return out.done(name, t.save(out.path(name)));
+}
+} // namespace
+
+bool WriteTexts(Out& out) {
+  return WriteEnum(out) && WriteSubtitles(out) &&
+         WriteText16(out, "localization/lang.ini", {u"[Language]", u"lang= en", u"hide= 0"}) &&
+         WriteText16(out, "localization/voices.txt", VoiceLines()) &&
+         WriteText16(out, "localization/keycodes_en.txt", KeyLines()) &&
+         WriteStyle(out, "gui/text/menu.txds", Color(235, 225, 200, 255), 200, 0) &&
+         WriteStyle(out, "gui/text/menu2.txds", Color(200, 190, 170, 255), 160, 0) &&
+         WriteStyle(out, "gui/text/minitut.txds", Color(255, 255, 255, 255), 255, 0);
+}
+} // namespace MVGameData

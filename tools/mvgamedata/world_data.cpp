@@ -1,0 +1,244 @@
+// The gameplay world "World/world.world": a small house on a flat plot of
+// four areas. Each area has its heightmap and material map, a ground mesh
+// and its physical body, a path mesh and a walkability grid; the house
+// (walls, floor, furniture, a door, items and lights) stands in area (0, 0),
+// and the waypoint "start" is inside it. Object models are boxes saved as
+// mesh and physical-body files under "Obj/", with their materials under
+// "Mtrl/".
+#include <filesystem>
+
+#include "game/area_path.h"
+#include "game/game_area.h"
+#include "game/obj_params.h"
+#include "game/param.h"
+#include "game/path_mesh.h"
+#include "game/path_settings.h"
+#include "game/waypoint.h"
+#include "game/world_manager.h"
+#include "game_data.h"
+#include "game_data_parts.h"
+#include "mesh/material.h"
+#include "mesh/mesh.h"
+#include "physics/phys_body.h"
+
+using namespace MV;
+
+namespace MVGameData {
+namespace {
+constexpr Flt  AREA_SIZE = 32;
+constexpr Int  HM_RES = 33, PATH_RES = 32;
+constexpr char WORLD[] = "World/world.world";
+const VecI2    AREAS[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+
+// --- models ------------------------------------------------------------------------------------
+
+struct Model {
+  const char* name; // under "Obj/", without extension
+  const char* material;
+  Box         box;
+};
+// The house is 8 m square with 2.6 m walls; the door opening is in the
+// south wall (z = 0), whose two halves leave 1 m between them.
+const Model MODELS[] = {
+    {"House/wall_long", "Mtrl/House/wall.mtrl", Box(Vec(-4, 0, -0.1f), Vec(4, 2.6f, 0.1f))},
+    {"House/wall_half", "Mtrl/House/wall.mtrl", Box(Vec(-1.75f, 0, -0.1f), Vec(1.75f, 2.6f, 0.1f))},
+    {"House/floor", "Mtrl/House/wood.mtrl", Box(Vec(-4, 0, -4), Vec(4, 0.05f, 4))},
+    {"House/table", "Mtrl/House/wood.mtrl", Box(Vec(-0.6f, 0, -0.4f), Vec(0.6f, 0.75f, 0.4f))},
+    {"House/bed", "Mtrl/House/cloth.mtrl", Box(Vec(-1, 0, -0.45f), Vec(1, 0.5f, 0.45f))},
+    {"House/door", "Mtrl/House/wood.mtrl", Box(Vec(-0.5f, 0, -0.04f), Vec(0.5f, 2.1f, 0.04f))},
+    {"Items/cup", "Mtrl/House/cloth.mtrl", Box(Vec(-0.05f, 0, -0.05f), Vec(0.05f, 0.1f, 0.05f))},
+    {"Items/key", "Mtrl/House/wall.mtrl", Box(Vec(-0.04f, 0, -0.01f), Vec(0.04f, 0.01f, 0.01f))},
+    {"House/lamp", "Mtrl/House/wall.mtrl", Box(Vec(-0.1f, -0.2f, -0.1f), Vec(0.1f, 0, 0.1f))},
+};
+
+struct MaterialDef {
+  const char* name;
+  Vec4        color;
+};
+const MaterialDef MATERIALS[] = {
+    {"Mtrl/ground.mtrl", Vec4(0.35f, 0.5f, 0.25f, 1)},
+    {"Mtrl/House/wall.mtrl", Vec4(0.85f, 0.82f, 0.75f, 1)},
+    {"Mtrl/House/wood.mtrl", Vec4(0.55f, 0.38f, 0.22f, 1)},
+    {"Mtrl/House/cloth.mtrl", Vec4(0.5f, 0.55f, 0.7f, 1)},
+};
+
+bool WriteMaterials(Out& out) {
+  for (const MaterialDef& d : MATERIALS) {
+    Material m;
+    m.color = d.color;
+    if (!out.done(d.name, m.save(out.path(d.name)))) return false;
+  }
+  return true;
+}
+
+// A box mesh with normals (its render form is built when it is loaded).
+void BoxMesh(Mesh& m, const Box& box, const char* material) {
+  m.create(1);
+  m.parts[0].base.create(box).setNormals();
+  MaterialPtr mp;
+  mp.require(Str(material));
+  m.parts[0].setMaterial(mp);
+  m.setBox();
+}
+
+bool WriteModels(Out& out) {
+  for (const Model& md : MODELS) {
+    const std::string base = std::string("Obj/") + md.name;
+    Mesh              m;
+    BoxMesh(m, md.box, md.material);
+    PhysBody b;
+    b.parts.New().create(md.box);
+    if (!out.done(base + ".mesh", m.save(out.path(base + ".mesh"))) ||
+        !out.done(base + ".phys", b.save(out.path(base + ".phys"))))
+      return false;
+  }
+  return true;
+}
+
+// --- objects -----------------------------------------------------------------------------------
+
+UID FixedId(Int n) {
+  UID id;
+  for (Int i = 0; i < 16; i++) id.b[i] = Byte(n * 16 + i + 1);
+  return id;
+}
+
+Param& NewParam(Game::ObjParams& o, CChar* name, PARAM_TYPE type) {
+  Param& p = o.params.New();
+  p.name = name;
+  p.type = type;
+  return p;
+}
+
+Game::AreaObj Placed(Int n, const char* type, const char* model, const Vec& pos, Flt angle = 0) {
+  Game::AreaObj o;
+  o.id = FixedId(n);
+  o.type(true, type);
+  o.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+  Matrix m;
+  m.setRotateY(angle);
+  m.pos = pos;
+  o.matrix = m;
+  if (model) {
+    const std::string base = std::string("Obj/") + model;
+    MeshPtr     mesh;
+    PhysBodyPtr phys;
+    mesh.require(Str((base + ".mesh").c_str()));
+    phys.require(Str((base + ".phys").c_str()));
+    o.mesh(true, mesh);
+    o.phys(true, phys);
+  }
+  return o;
+}
+
+// The house's objects, in area (0, 0) around the house centre (8, 0, 8).
+std::vector<Game::AreaObj> HouseObjects() {
+  const Vec c(8, 0, 8);
+  std::vector<Game::AreaObj> v;
+  Int n = 0;
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_long", c + Vec(0, 0, 4)));
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_long", c + Vec(-4, 0, 0), PI_2));
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_long", c + Vec(4, 0, 0), PI_2));
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_half", c + Vec(-2.25f, 0, -4)));
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_half", c + Vec(2.25f, 0, -4)));
+  v.push_back(Placed(++n, "OBJ_STATIC", "House/floor", c));
+  v.push_back(Placed(++n, "OBJ_STATIC", "House/table", c + Vec(1.5f, 0.05f, 1)));
+  v.push_back(Placed(++n, "OBJ_STATIC", "House/bed", c + Vec(-2.5f, 0.05f, 2.8f)));
+  Game::AreaObj door = Placed(++n, "OBJ_DOOR", "House/door", c + Vec(0, 0.05f, -4));
+  v.push_back(door);
+  Game::AreaObj cup = Placed(++n, "OBJ_ITEM", "Items/cup", c + Vec(1.5f, 0.8f, 1));
+  NewParam(cup, u"weight", PARAM_INT).value.i = 1;
+  cup.sortParams();
+  v.push_back(cup);
+  Game::AreaObj key = Placed(++n, "OBJ_ITEM", "Items/key", c + Vec(1.2f, 0.8f, 0.8f));
+  NewParam(key, u"weight", PARAM_INT).value.i = 1;
+  key.sortParams();
+  v.push_back(key);
+  for (Int i = 0; i < 2; i++) {
+    Game::AreaObj lamp = Placed(++n, "OBJ_LIGHT_CONE", "House/lamp", c + Vec(i ? 2.0f : -2.0f, 2.5f, 0));
+    NewParam(lamp, u"color", PARAM_VEC).value.v = Vec(1, 0.9f, 0.7f);
+    NewParam(lamp, u"angle", PARAM_FLT).value.f = 1.2f;
+    NewParam(lamp, u"falloff", PARAM_FLT).value.f = 0.5f;
+    lamp.sortParams();
+    v.push_back(lamp);
+  }
+  return v;
+}
+
+// --- areas -------------------------------------------------------------------------------------
+
+bool WriteArea(Out& out, const std::string& world, const VecI2& xz, const PathSettings& ps) {
+  Game::Area       area(xz, nullptr);
+  Game::Area::Data d(area);
+  d._height.createSoft(HM_RES, HM_RES, 1, IMAGE_F32);
+  d.materialMap.createSoft(HM_RES, HM_RES, 1, IMAGE_I8);
+  for (Int y = 0; y < HM_RES; y++)
+    for (Int x = 0; x < HM_RES; x++) {
+      d._height.pixelF(x, y, 0);
+      d.materialMap.pixel(x, y, 0);
+    }
+  d.materials.New().require(u"Mtrl/ground.mtrl");
+
+  // The ground: a slab whose top is the terrain at height 0.
+  const Vec lo(Flt(xz.x) * AREA_SIZE, -1, Flt(xz.y) * AREA_SIZE);
+  const Box ground(lo, lo + Vec(AREA_SIZE, 1, AREA_SIZE));
+  BoxMesh(d.mesh.meshes.New(), ground, "Mtrl/ground.mtrl");
+  d.mesh.setBox();
+  d._phys.parts.New().create(ground);
+
+  MeshBase floor;
+  floor.create(ground);
+  d._pathMesh = new PathMesh;
+  if (!d._pathMesh->create(floor, xz, ps)) {
+    out.error = "the path mesh of area " + std::to_string(xz.x) + ", " + std::to_string(xz.y) + " could not be made";
+    return false;
+  }
+  d._path = new Game::AreaPath;
+  d._path->create(PATH_RES);
+  if (xz == VecI2(0, 0)) {
+    for (const Game::AreaObj& o : HouseObjects()) d.objs.New() = o;
+    // The house's walls block their cells of the grid (one cell a metre),
+    // the door's cells stay open.
+    for (Int i = 4; i <= 12; i++) {
+      d._path->walkable(4, i, false), d._path->walkable(12, i, false), d._path->walkable(i, 12, false);
+      if (i < 7 || i > 8) d._path->walkable(i, 4, false);
+    }
+  }
+  d._path->build();
+
+  const std::string name = world + "/Game/Area/" + std::to_string(xz.x) + ", " + std::to_string(xz.y);
+  File              f;
+  if (!f.writeTry(out.path(name))) return out.done(name, false);
+  const bool saved = d.save(f);
+  return out.done(name, f.close() && saved);
+}
+
+bool WriteStart(Out& out, const std::string& world) {
+  Game::Waypoint w;
+  w.New(Vec(8, 0.1f, 6.5f));
+  w.New(Vec(8, 0.1f, 7.5f));
+  const std::string name = world + "/Game/Waypoint/start";
+  return out.done(name, w.save(out.path(name)));
+}
+} // namespace
+
+std::vector<std::string> WorldAreaFiles() {
+  std::vector<std::string> v;
+  for (const VecI2& xz : AREAS) v.push_back(std::to_string(xz.x) + ", " + std::to_string(xz.y));
+  return v;
+}
+
+bool WriteWorld(Out& out) {
+  if (!WriteMaterials(out) || !WriteModels(out)) return false;
+  Game::WorldSettings s;
+  s.areaSize(AREA_SIZE).hmRes(HM_RES).path2DRes(PATH_RES);
+  const std::string settings = std::string(WORLD) + "/Game/Settings";
+  out.path(settings);
+  if (!out.done(settings, s.save(out.path(settings)))) return false;
+  PathSettings ps;
+  ps.areaSize(AREA_SIZE);
+  for (const VecI2& xz : AREAS)
+    if (!WriteArea(out, WORLD, xz, ps)) return false;
+  return WriteStart(out, WORLD);
+}
+} // namespace MVGameData
