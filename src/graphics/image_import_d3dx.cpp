@@ -10,6 +10,7 @@
 #include "file/pak_set.h"
 #include "graphics/display.h"
 #include "graphics/image.h"
+#include "graphics/image_import_limit.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx_image.h"
 
@@ -65,6 +66,8 @@ Bool Image::importD3DX(const Str& name, Int type, Int mode, Int mip_maps) {
   CritSectLock guard(D.lock);
   if (!D3D) return false;
   D9::D3DXIMAGE_INFO info{};
+  // The header first: a picture too large for the device is refused before it is decoded.
+  if (src.info(info) != D9::D3D_OK || !ImageImportPixelsAllowed(info.Width, info.Height)) return false;
   if (mode == IMAGE_TEXTURE) {
     const UInt levels = mip_maps < 0 ? D9::D3DX_FROM_FILE : UInt(mip_maps);
     const UInt format = ImageTypeFormat(type);

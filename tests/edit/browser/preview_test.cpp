@@ -3,9 +3,13 @@
 // bytes), and that the same path in another letter case loads nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "base/path.h"
+#include "base/text_compare.h"
 #include "browser_frame.h"
+#include "graphics/display.h"
 #include "graphics/shader.h"
 #include "shell_data.h"
 #include "verify_data.h"
@@ -16,10 +20,20 @@ namespace browser_preview_test {
 class Preview : public MVTest::BrowserFrame {
  protected:
   using K = Edit::DataBrowser::PREVIEW_KIND;
-  // The tests have no shader files: the material ball's techniques come
-  // out empty instead of ending the program.
-  UInt shaderMode = Shaders.mode(CACHE_DUMMY);
+  // The tests have no shader files: the material ball chooses no
+  // techniques instead of ending the program.
+  UInt             shaderMode = Shaders.mode(CACHE_DUMMY);
+  ShaderFunc       own = D.shaderFunc();
+  ShaderForwardFunc ownForward = D.shaderForwardFunc();
+  ShaderBlendLightFunc ownBlendLight = D.shaderBlendLightFunc();
+  void SetUp() override {
+    BrowserFrame::SetUp();
+    D.setShaderFunc([](RENDER_MODE, Material*[4], UInt, Int, Bool) -> ShaderTech* { return nullptr; });
+    D.setShaderForwardFunc([](Material*[4], UInt, Int, Bool) -> ForwardTechSet* { return nullptr; });
+    D.setShaderBlendLightFunc([](Material*[4], UInt, Int, Bool) -> BlendLightTechSet* { return nullptr; });
+  }
   void TearDown() override {
+    D.setShaderFunc(own).setShaderForwardFunc(ownForward).setShaderBlendLightFunc(ownBlendLight);
     BrowserFrame::TearDown();
     Shaders.mode(shaderMode);
   }
@@ -97,5 +111,65 @@ TEST_F(Preview, TheCursorElementIsPreviewedWhenDrawn) {
   frame();
   EXPECT_EQ(Utf8(B().previewPath), data.path() + "/notes.txt");
   EXPECT_EQ(B().previewKind(), K::PREVIEW_TEXT);
+}
+TEST_F(Preview, MaterialSlotsShowTheTexturesAndDoubleClickShowsTheFile) {
+  writeAll();
+  B().setPath(dataStr("Verify"));
+  ASSERT_TRUE(Pick("good.mtrl"));
+  frame();
+  ASSERT_EQ(B().previewKind(), K::PREVIEW_MATERIAL);
+  const Edit::DataBrowser::MaterialImage* slots = B().materialImages;
+  EXPECT_EQ(Utf8(slots[0].name), "Base 0");
+  EXPECT_TRUE(EqualPath(slots[0].file, dataStr("Verify/Tex/good.gfx"))) << Utf8(slots[0].file);
+  EXPECT_FALSE(slots[0].hidden());
+  std::string desc = Utf8(slots[0].desc());
+  std::replace(desc.begin(), desc.end(), '\\', '/');
+  EXPECT_EQ(desc.rfind("Base 0: \"Verify/Tex/good.gfx\"\n4x4\n", 0), 0u) << desc;
+  EXPECT_NE(desc.find("\n\nPress 2xLMB to view the Image"), std::string::npos);
+  for (Int i = 1; i < 6; i++) {
+    EXPECT_EQ(Utf8(slots[i].name), Utf8(Edit::DataBrowser::MaterialImage::SlotNames[i]));
+    EXPECT_TRUE(slots[i].hidden()) << i;
+    EXPECT_FALSE(slots[i].file.is()) << i;
+  }
+  // A double click on the slot lists the texture's folder with the texture chosen.
+  const Vec2 at = slots[0].screenPos() + Vec2(slots[0].rect.w() / 2, -slots[0].rect.h() / 2);
+  click(at);
+  click(at);
+  frame();
+  EXPECT_TRUE(EqualPath(B().localPath, dataStr("Verify/Tex"))) << Utf8(B().localPath);
+  EXPECT_EQ(Cur(), "good.gfx");
+  // Another preview empties the slots.
+  B().previewFile(dataStr("Verify/two.mesh"));
+  for (Int i = 0; i < 6; i++) EXPECT_TRUE(slots[i].hidden() && !slots[i].file.is()) << i;
+  EXPECT_EQ(Utf8(B().linkedSkeletonText()), "Linked Skeleton: ") << "a mesh without a skeleton names none";
+}
+
+TEST_F(Preview, EachKindIsDrawnInTheViewportAndTheCameraTurnsAndSettles) {
+  writeAll();
+  B().setPath(dataStr("Verify"));
+  for (const char* name : {"two.mesh", "good.mtrl", "broken.mesh", "notes.txt"}) {
+    ASSERT_TRUE(Pick(name)) << name;
+    frame();
+    EXPECT_EQ(Utf8(GetBase(B().previewPath)), name);
+  }
+  ASSERT_TRUE(Pick("two.mesh"));
+  frame();
+  // Held on the viewport, the left button turns the camera and the wheel zooms.
+  const Vec2 c = B().preview.screenPos() + Vec2(B().preview.rect.w() / 2, -B().preview.rect.h() / 2);
+  mouseTo(c);
+  frame();
+  button(0, true);
+  frame();
+  wheel(1);
+  MVTest::PW::Harness::DiMouseMove(20, -10);
+  frame();
+  EXPECT_NE(B().previewYaw, 0.0f);
+  EXPECT_NE(B().previewPitch, 0.0f);
+  EXPECT_LT(B().previewZoom, 1.0f) << "the wheel forward brings it nearer";
+  button(0, false);
+  const Flt yaw = B().previewYaw;
+  frames(30);
+  EXPECT_LT(std::abs(B().previewYaw), std::abs(yaw) / 2) << "untouched, the camera settles back";
+  EXPECT_GT(B().previewZoom, 0.99f);
 }
 } // namespace browser_preview_test
