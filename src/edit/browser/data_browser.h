@@ -285,6 +285,7 @@ struct DataBrowser {
   PREVIEW_KIND previewKind() const; // what is loaded, in the order it is drawn
   Str          previewInfo() const; // the information lines under the file's name and size
   void         previewMaterials(Memc<MaterialPtr>& materials) const;
+  void         previewSetShader() { previewMesh.setShader(); } // the display re-chose its techniques
   void         drawPreview();
   void         clearPreview();
   void         fillMaterialImages();
@@ -370,6 +371,9 @@ extern DataBrowser Browser;
 void CreateDataBrowser();
 void UpdateDataBrowser(Bool active); // throttling, then the update
 void DataBrowserLocate(const Str& file);
+// The materials of the global browser's previewed element, each once (for
+// the other editors' material pickers).
+void PreviewMaterials(Memc<MaterialPtr>& materials);
 Bool DataBrowserDrop(const Str& name);
 // Fills the data browser's record of Edit::Editors.
 void RegisterDataBrowser();

@@ -8,6 +8,13 @@
 
 #include "base/path.h"
 #include "base/text_compare.h"
+#include "file/fs.h"
+#include "animation/animation.h"
+#include "animation/skeleton.h"
+#include "gui/gui_style.h"
+#include "gui/text_ds.h"
+#include "mesh/material.h"
+#include "physics/phys_body.h"
 #include "browser_frame.h"
 #include "graphics/display.h"
 #include "graphics/shader.h"
@@ -131,6 +138,11 @@ TEST_F(Preview, MaterialSlotsShowTheTexturesAndDoubleClickShowsTheFile) {
     EXPECT_TRUE(slots[i].hidden()) << i;
     EXPECT_FALSE(slots[i].file.is()) << i;
   }
+  Memc<MaterialPtr> offered;
+  Edit::PreviewMaterials(offered);
+  ASSERT_EQ(offered.elms(), 1) << "the previewed material, offered to the other editors";
+  EXPECT_TRUE(EqualPath(Str(_Materials.name(offered[0]())), u"Verify/good.mtrl") ||
+              EqualPath(MakeFullDataPath(Str(_Materials.name(offered[0]()))), dataStr("Verify/good.mtrl")));
   // A double click on the slot lists the texture's folder with the texture chosen.
   const Vec2 at = slots[0].screenPos() + Vec2(slots[0].rect.w() / 2, -slots[0].rect.h() / 2);
   click(at);
@@ -171,5 +183,48 @@ TEST_F(Preview, EachKindIsDrawnInTheViewportAndTheCameraTurnsAndSettles) {
   frames(30);
   EXPECT_LT(std::abs(B().previewYaw), std::abs(yaw) / 2) << "untouched, the camera settles back";
   EXPECT_GT(B().previewZoom, 0.99f);
+}
+TEST_F(Preview, SkeletonsAnimationsBodiesAndStylesLoadAsThemselves) {
+  // Written with the engine's own writers.
+  Skeleton skel;
+  for (Int i = 0; i < 2; i++) {
+    SkelBone& b = skel.bones.New();
+    b.pos = Vec(0, Flt(i), 0);
+    b.parent = i ? 0 : 255;
+    b.name[0] = Char8('a' + i);
+  }
+  ASSERT_TRUE(skel.save(dataStr("a.skel")));
+  Animation anim;
+  anim.events.New().set("step", 0.5f);
+  anim.length(1, false);
+  ASSERT_TRUE(anim.save(dataStr("a.anim")));
+  PhysBody phys;
+  phys.parts.New().create(Box(Vec(-1, 0, -1), Vec(1, 2, 1)));
+  ASSERT_TRUE(phys.save(dataStr("a.phys")));
+  ASSERT_TRUE(GuiStyle().save(dataStr("a.gstl")));
+  ASSERT_TRUE(TextDS().save(dataStr("a.txds")));
+  B().setPath(dataStr());
+  struct Case {
+    const char* name;
+    K           kind;
+  };
+  const Case cases[] = {{"a.skel", K::PREVIEW_SKELETON},     {"a.anim", K::PREVIEW_ANIMATION},
+                        {"a.phys", K::PREVIEW_PHYS},         {"a.gstl", K::PREVIEW_GUI_STYLE},
+                        {"a.txds", K::PREVIEW_TEXT_STYLE}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Pick(c.name)) << c.name;
+    frame(); // drawn as its kind
+    EXPECT_EQ(B().previewKind(), c.kind) << c.name;
+    EXPECT_EQ(B().skeletonButton.visible(), c.kind == K::PREVIEW_ANIMATION) << c.name;
+  }
+  // With a skeleton chosen, the animation is played on it.
+  ASSERT_TRUE(Pick("a.anim"));
+  B().selectSkeleton(dataStr("a.skel"));
+  ASSERT_EQ(B().animPose.skeleton(), &B().animSkeleton);
+  frame();
+  EXPECT_EQ(B().animPose.bones(), 2);
+  B().selectSkeleton(dataStr("missing.skel"));
+  EXPECT_FALSE(B().animSkeleton.is());
+  frame(); // without a skeleton nothing but the clear
 }
 } // namespace browser_preview_test
