@@ -5,7 +5,9 @@
 #include "base/lang.h"
 #include "base/mlt.h"
 #include "base/path.h"
+#include "graphics/display.h"
 #include "graphics/image.h"
+#include "graphics/image_import_limit.h"
 #include "math/matrix3.h"
 
 namespace MV {
@@ -18,6 +20,11 @@ Str ImageImportCubeError(const Str& f0, const Str& f1, const Str& f2, const Str&
   Str names = S + u"\"" + f0 + u"\", \"" + f1 + u"\", \"" + f2 + u"\", \"" + f3 + u"\", \"" + f4 + u"\", \"" + f5 + u"\"";
   return MLT(S + u"Can't import images as Cube Texture " + names, LANG_POLISH,
              S + u"Nie można zaimportować obrazków jako Cube Texture " + names);
+}
+
+Bool ImageImportPixelsAllowed(Long w, Long h) {
+  const Long side = D.maxTexSize() > 0 ? D.maxTexSize() : 16384;
+  return w > 0 && h > 0 && w * h <= side * side;
 }
 
 Bool Image::ImportTry(const Str& name, Int type, Int mode, Int mip_maps) {

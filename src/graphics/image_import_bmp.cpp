@@ -7,6 +7,7 @@
 
 #include "file/file.h"
 #include "graphics/image.h"
+#include "graphics/image_import_limit.h"
 
 namespace MV {
 namespace {
@@ -27,7 +28,7 @@ Bool Image::ImportBMP(const Str& name) {
             f.get(&colors_used, 4) && f.get(&important, 4);
   // A top-down (negative-height) file is refused.
   if (!ok || tag != BMP_TAG || (bits != 8 && bits != 24 && bits != 32) || compression != 0 || info_size < 40 ||
-      width <= 0 || height <= 0 || width > BMP_MAX_SIDE || height > BMP_MAX_SIDE)
+      width <= 0 || height <= 0 || width > BMP_MAX_SIDE || height > BMP_MAX_SIDE || !ImageImportPixelsAllowed(width, height))
     return false;
   Color table[256] = {};
   if (bits == 8) {

@@ -10,6 +10,7 @@
 #include "file/pak_set.h"
 #include "graphics/display.h"
 #include "graphics/image.h"
+#include "graphics/image_import_limit.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3dx_image.h"
 
@@ -66,6 +67,8 @@ Bool Image::importD3DX(const Str& name, Int type, Int mode, Int mip_maps) {
   if (!D3D) return false;
   D9::D3DXIMAGE_INFO info{};
   if (mode == IMAGE_TEXTURE) {
+    // The header first: a picture too large for the device is refused before it is decoded.
+    if (src.info(info) != D9::D3D_OK || !ImageImportPixelsAllowed(info.Width, info.Height)) return false;
     const UInt levels = mip_maps < 0 ? D9::D3DX_FROM_FILE : UInt(mip_maps);
     const UInt format = ImageTypeFormat(type);
     const D9::D3DPOOL pool = D.nullRef() ? D9::D3DPOOL_SCRATCH : D9::D3DPOOL_MANAGED;
@@ -99,7 +102,7 @@ Bool Image::importD3DX(const Str& name, Int type, Int mode, Int mip_maps) {
     }
     return true;
   }
-  if (src.info(info) != D9::D3D_OK) return false;
+  if (src.info(info) != D9::D3D_OK || !ImageImportPixelsAllowed(info.Width, info.Height)) return false;
   const Int file_type = ImageTypeFromFormat(info.Format);
   // The surface's type: the asked one, else the file's (at least "B8G8R8A8");
   // a cube is made from "B8G8R8A8" in place of a block type.

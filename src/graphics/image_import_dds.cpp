@@ -4,6 +4,7 @@
 // header's own pitch field is not trusted).
 #include "file/file.h"
 #include "graphics/image.h"
+#include "graphics/image_import_limit.h"
 
 namespace MV {
 namespace {
@@ -98,7 +99,9 @@ Bool Image::ImportDDS(const Str& name, Int type, Int mode, Int mip_maps) {
   const IMAGE_TYPE file_type = h.format.type(bits);
   if (!file_type || (h.caps[1] & (DDSCAPS2_CUBEMAP | DDSCAPS2_VOLUME))) return false;
   const Int w = Int(h.width), hh = Int(h.height);
-  if (h.width < 1 || h.height < 1 || h.width > UInt(DDS_MAX_SIDE) || h.height > UInt(DDS_MAX_SIDE)) return false;
+  if (h.width < 1 || h.height < 1 || h.width > UInt(DDS_MAX_SIDE) || h.height > UInt(DDS_MAX_SIDE) ||
+      !ImageImportPixelsAllowed(h.width, h.height))
+    return false;
   // 3.
   Int wanted = type < 1 ? file_type : type;
   if (wanted > IMAGE_ETC1) wanted = IMAGE_B8G8R8A8;

@@ -10,6 +10,7 @@
 #include "file/file.h"
 #include "graphics/color_space.h"
 #include "graphics/image.h"
+#include "graphics/image_import_limit.h"
 
 namespace MV {
 namespace {
@@ -108,7 +109,7 @@ Bool Image::ImportPSD(const Str& name) {
     return false;
   const Int need = NeededChannels(Int(mode));
   if (channels < 1 || channels > 56 || !need || Int(channels) < need || width < 1 || height < 1 ||
-      width > UInt(PSD_MAX_SIDE) || height > UInt(PSD_MAX_SIDE) || (depth != 8 && depth != 16 && depth != 24 && depth != 32))
+      width > UInt(PSD_MAX_SIDE) || height > UInt(PSD_MAX_SIDE) || !ImageImportPixelsAllowed(width, height) || (depth != 8 && depth != 16 && depth != 24 && depth != 32))
     return false;
   // 2. Colour mode data, image resources, layers and masks: each led by its length.
   for (Int section = 0; section < 3; section++) {

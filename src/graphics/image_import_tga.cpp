@@ -6,6 +6,7 @@
 
 #include "file/file.h"
 #include "graphics/image.h"
+#include "graphics/image_import_limit.h"
 
 namespace MV {
 namespace {
@@ -149,7 +150,7 @@ Bool Image::ImportTGA(const Str& name, Int type, Int mode, Int mip_maps) {
   const Int t = h.imageType;
   if (!(t >= 1 && t <= 3) && !(t >= 9 && t <= 11)) return false;
   if (!h.width || !h.height || !h.pixelDepth || h.colorMapLength > 256 || h.width > TGA_MAX_SIDE ||
-      h.height > TGA_MAX_SIDE)
+      h.height > TGA_MAX_SIDE || !ImageImportPixelsAllowed(h.width, h.height))
     return false;
   const Int depth = h.pixelDepth;
   if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return false;

@@ -14,6 +14,7 @@
 #include "graphics/color_space.h"
 #include "graphics/image.h"
 #include "graphics/image_import_fixtures.h"
+#include "graphics/image_import_limit.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -81,6 +82,16 @@ TEST(ImageImport, BmpRefusesWhatItCannotReadSoundly) {
     EXPECT_FALSE(image.ImportTry(Put(dir, "bad.bmp", bytes), -1, IMAGE_SOFT));
     EXPECT_FALSE(image.is());
   }
+}
+
+TEST(ImageImport, WithoutADeviceAPictureMayHaveAsManyPixelsAs16384Squared) {
+  struct Case {
+    Long w, h;
+    bool allowed;
+  };
+  const Case cases[] = {{16384, 16384, true}, {16384, 16385, false}, {65536, 4096, true},
+                        {65536, 4097, false}, {0, 5, false},          {5, -1, false}};
+  for (const Case& c : cases) EXPECT_EQ(ImageImportPixelsAllowed(c.w, c.h), c.allowed) << c.w << " x " << c.h;
 }
 
 TEST(ImageImport, TgaConvertsPixelsAndFollowsTheOrigin) {

@@ -17,6 +17,7 @@
 #include "file/file_find.h"
 #include "file/pak.h"
 #include "animation/animation.h"
+#include "animation/cskeleton.h"
 #include "animation/skeleton.h"
 #include "game/obj_params.h"
 #include "graphics/font.h"
@@ -27,6 +28,7 @@
 #include "physics/phys_body.h"
 #include "gui/button.h"
 #include "gui/cmenu.h"
+#include "gui/gui_image.h"
 #include "gui/gui_style.h"
 #include "gui/list.h"
 #include "gui/progress.h"
@@ -104,6 +106,25 @@ struct DataBrowser {
   struct FilterTabs : Tabs {
     DataBrowser* browser = null;
     void update(const GuiPC& gpc) override; // the right button selects and lists all files
+  };
+  // The preview's viewport: the left button turns the camera and the wheel
+  // zooms while held, a double click opens the file; untouched, the camera
+  // settles back.
+  struct Viewport : MV::Viewport {
+    DataBrowser* browser = null;
+    void         update(const GuiPC& gpc) override;
+  };
+  // One texture slot of a previewed material, under the preview; a double
+  // click shows the texture's file in the listing.
+  struct MaterialImage : GuiImage {
+    static const Char* const SlotNames[6]; // "Base 0" .. "Lightmap"
+    Str          name, file; // the slot's caption; the texture's full path, empty for none
+    DataBrowser* browser = null;
+
+    void set(const Str& name, const ImagePtr& texture, Bool alpha);
+    void clear(); // no texture, hidden
+    void update(const GuiPC& gpc) override;
+    void draw(const GuiPC& gpc) override;
   };
 
   // --- the link state ------------------------------------------------------------------
@@ -211,6 +232,9 @@ struct DataBrowser {
   Str             previewText;
   Font            previewFont;
   Region          pakRegion;
+  MaterialImage   materialImages[6];
+  Skeleton        animSkeleton; // chosen with "Select Skeleton" to play animations
+  CSkeleton       animPose;
   using VerifyPaths = VerifyPathsWindow;
   VerifyPaths verifyPaths{*this};
 
@@ -261,8 +285,13 @@ struct DataBrowser {
   PREVIEW_KIND previewKind() const; // what is loaded, in the order it is drawn
   Str          previewInfo() const; // the information lines under the file's name and size
   void         previewMaterials(Memc<MaterialPtr>& materials) const;
+  void         previewSetShader() { previewMesh.setShader(); } // the display re-chose its techniques
   void         drawPreview();
   void         clearPreview();
+  void         fillMaterialImages();
+  Str          linkedSkeletonText() const; // "Linked Skeleton: " and the mesh skeleton's file name
+  void         selectSkeleton(const Str& path); // the animation skeleton
+  static const Char* const FontSample;
   // The File named `name` among the first `elms` (all when negative) of a
   // store sorted by name; null when none.
   static File* findFile(Memb<File>& store, const Str& name, Int elms = -1);
@@ -342,6 +371,9 @@ extern DataBrowser Browser;
 void CreateDataBrowser();
 void UpdateDataBrowser(Bool active); // throttling, then the update
 void DataBrowserLocate(const Str& file);
+// The materials of the global browser's previewed element, each once (for
+// the other editors' material pickers).
+void PreviewMaterials(Memc<MaterialPtr>& materials);
 Bool DataBrowserDrop(const Str& name);
 // Fills the data browser's record of Edit::Editors.
 void RegisterDataBrowser();

@@ -15,6 +15,7 @@ void CreateDataBrowser() {
 }
 void DataBrowserLocate(const Str& file) { Browser.setPath(GetPath(file), GetBase(file)); }
 Bool DataBrowserDrop(const Str& name) { return Browser.drop(name); }
+void PreviewMaterials(Memc<MaterialPtr>& materials) { Browser.previewMaterials(materials); }
 
 void RegisterDataBrowser() {
   DataBrowserHooks& h = Editors.dataBrowser;
@@ -22,6 +23,7 @@ void RegisterDataBrowser() {
   h.visible = [](Bool on) { Browser.visible(on); };
   h.update = UpdateDataBrowser;
   h.resize = [] { Browser.resize(); };
+  h.setShader = [] { Browser.previewSetShader(); };
   h.saveSettings = [](XmlData& xml) { Browser.saveSettings(xml); };
   h.loadSettings = [](XmlData& xml) { Browser.loadSettings(xml); };
   h.drop = DataBrowserDrop;

@@ -1,18 +1,30 @@
-// The listing's thumbnails: which rows ask the thumbnail queue, and how the
-// finished requests reach their rows. Rows of models keep the file icon:
-// their rendered icons are not made here.
+// The listing's thumbnails: which rows ask the thumbnail queue, the model
+// icons rendered here a little each frame, and how the finished requests
+// reach their rows.
 #include "base/path.h"
 #include "base/text_compare.h"
+#include "base/time.h"
 #include "edit/browser/data_browser.h"
+#include "edit/browser/preview_render.h"
 
 namespace MV::Edit {
 void DataBrowser::updateIcons() {
   Memc<IconLoader::Request> batch;
+  const Flt                 began = Time.curTime();
   for (Int i = 0; i < listingList.elms(); i++) {
     File* f = listingList(i);
     if (!f || f->thumbDone || f->thumbRequested) continue;
     if (Equal(f->ext(), u"mesh") || Equal(f->ext(), u"obj")) {
-      f->setFileIcon();
+      // Models are rendered here, while the frame's icon work is under its budget.
+      if (Time.curTime() - began >= IconFrameBudget) continue;
+      if (RenderElementIcon(f->fullPath(), f->image)) {
+        f->icon.clear();
+        f->alphaMode = ALPHA_OFF;
+      } else {
+        f->image.del();
+        f->setFileIcon();
+      }
+      f->setShown();
       f->thumbDone = true;
       continue;
     }

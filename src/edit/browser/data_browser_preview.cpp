@@ -1,8 +1,9 @@
 // The data browser's preview: choosing and loading the element under the
 // cursor by its kind, the text fallback, the pak view, the information
-// lines and the 2D part of the drawing.
+// lines and the materials offered to other editors. The drawing is in
+// data_browser_preview_draw.cpp.
 //
-// Index: loading · what is loaded · drawing.
+// Index: loading · what is loaded.
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "base/text_number.h"
@@ -24,6 +25,7 @@ void DataBrowser::clearPreview() {
   previewMesh.del();
   previewMaterial.reset();
   materialPreviewed = false;
+  for (MaterialImage& m : materialImages) m.clear();
   previewSkeleton.del(), previewAnimation.del(), previewPhys.del();
   previewObj = Game::ObjParams();
   previewParticles.del();
@@ -34,6 +36,12 @@ void DataBrowser::clearPreview() {
   pakRegion.del();
   pakUp.hide();
   setPakPath(S, S);
+}
+
+void DataBrowser::selectSkeleton(const Str& path) {
+  animPose.del();
+  if (animSkeleton.load(path)) animPose.create(&animSkeleton, 1, MatrixIdentity);
+  else animSkeleton.del();
 }
 
 void DataBrowser::resetPreview() {
@@ -118,6 +126,7 @@ void DataBrowser::previewFile(const Str& p) {
         previewMesh.parts[0].setMaterial(m);
         previewMesh.setRender();
         previewMesh.setBox();
+        fillMaterialImages();
       }
       break;
     case EXT_MESH:
@@ -208,55 +217,4 @@ void DataBrowser::previewMaterials(Memc<MaterialPtr>& out) const {
   }
 }
 
-// --- drawing -------------------------------------------------------------------------------
-static Rect Shrunk(const Rect& r) { return Rect(r.min.x + 0.01f, r.min.y + 0.01f, r.max.x - 0.01f, r.max.y - 0.01f); }
-static const Char* const FontSample = u"Sample Text\n喂\nこんにちは\n안녕하세요\nпривет\nγεια σου";
-
-void DataBrowser::drawPreview() {
-  // 1.
-  const List<File>& list = listingRegion.visible() ? listingList : localList;
-  const File*       cur = list();
-  previewFile(cur ? cur->fullPath() : Str());
-  // 2. The kinds that draw flat; models, skeletons and bodies only clear.
-  const Vec2 lu = preview.screenPos();
-  const Rect r(lu.x, lu.y - preview.rect.h(), lu.x + preview.rect.w(), lu.y);
-  switch (previewKind()) {
-    case PREVIEW_IMAGE:
-      D.clear(ColorBrightness(0.8f));
-      (previewImageCopy.is() ? previewImageCopy : previewImage).drawFit(r);
-      break;
-    case PREVIEW_TEXT: {
-      D.clear(ColorBrightness(0.8f));
-      TextDS ts;
-      ts.color = BLACK;
-      ts.align.set(1, -1);
-      DisplayDraw::text(ts, Shrunk(r), previewText(), AUTO_LINE_MODE(3));
-    } break;
-    case PREVIEW_FONT: {
-      D.clear(ColorBrightness(0.8f));
-      TextDS ts;
-      ts.font = &previewFont;
-      DisplayDraw::text(ts, Shrunk(r), FontSample, AUTO_LINE_MODE(3));
-    } break;
-    case PREVIEW_SKELETON:
-    case PREVIEW_ANIMATION:
-    case PREVIEW_PHYS: D.clear(BLACK); break;
-    default: D.clear(ColorBrightness(0.8f)); break;
-  }
-  // 3.
-  Long size;
-  Str  path;
-  {
-    CritSectLock lock(previewLock);
-    size = previewSize, path = previewPath;
-  }
-  if (path.is() && !previewText.is() && size >= 0) {
-    TextDS ts;
-    ts.scale *= 0.6f;
-    ts.align.set(1, -1);
-    const Str text = Str(u"File: ") + SkipStartPath(path, Str(DataPath())) + u"\nSize: " + SizeText(size) + u"\n" +
-                     previewInfo();
-    DisplayDraw::text(ts, Shrunk(r), text(), AUTO_LINE_MODE(3));
-  }
-}
 } // namespace MV::Edit

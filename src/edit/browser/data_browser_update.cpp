@@ -112,6 +112,9 @@ void DataBrowser::update(Bool active) {
   // 7.
   if (!active) return;
 
+  // 8. The previewed particles run while the browser is shown, again when they end.
+  if (previewParticles.is() && !previewParticles.update()) previewParticles.resetFull();
+
   // 9. Focus.
   if (Gui.kb() == &localList || !connected() || dataServer) localFocus = true;
   else if (Gui.kb() == &serverList) localFocus = false;

@@ -133,6 +133,7 @@ static void ResolvePressed(Ptr user) {
 static void PreviewBig(Ptr user) { Self(user).resize(); }
 static void PreviewDraw(Viewport& v) { Self(v.tag).drawPreview(); }
 static void SkeletonPressed(Ptr user) { Self(user).skeletonPicker.load(); }
+static void SkeletonChosen(Str path, Ptr user) { Self(user).selectSkeleton(path); }
 
 static void DropSetPath() {
   if (Browser.droppedNames.elms()) {
@@ -251,6 +252,7 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
 
   // 8. The preview.
   main += preview.create(PreviewDraw, this);
+  preview.browser = this;
   preview.desc(u"Press LMB to rotate the camera\nPress 2xLMB to open the file\nPress MMB to toggle preview size");
   preview.from = 0.01f, preview.range = 200;
   main += previewTitle.create(Vec2(0, 0), u"Preview");
@@ -258,6 +260,11 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
   main += channels.create(Rect(0, -0.05f, 0.3f, 0), 0, const_cast<CChar**>(channel_tabs), 3);
   channels.set(0, true);
   channels.hide();
+  for (MaterialImage& m : materialImages) {
+    main += m.create(Rect(0, -0.15f, 0.15f, 0));
+    m.browser = this;
+    m.hide();
+  }
   main += skeletonButton.create(u"Select Skeleton").func(SkeletonPressed, this);
   skeletonButton.hide();
   main += previewBig.create(u"<<").func(PreviewBig, this);
@@ -418,7 +425,7 @@ void DataBrowser::create(GuiObj& parent, const Vec2& p) {
     o->hide();
 
   // 17.-18.
-  skeletonPicker.create(u"skel", Str(DataPath()));
+  skeletonPicker.create(u"skel", Str(DataPath()), S, SkeletonChosen, null, this);
   skeletonPicker.hide();
   verifyPaths.create();
   icons.createWhite();
@@ -475,6 +482,8 @@ void DataBrowser::resize() {
   pakUp.setRect(Rect(c - 0.19f, m - 0.0225f, c - 0.09f, m + 0.0225f));
   // 6.
   channels.setRect(Rect(V.min.x, V.min.y, V.min.x + 0.3f, V.min.y + 0.05f));
+  for (Int i = 0; i < 6; i++)
+    materialImages[i].setRect(Rect(V.min.x + 0.15f * i, V.min.y, V.min.x + 0.15f * (i + 1), V.min.y + 0.15f));
   const Flt vc = (V.min.x + V.max.x) / 2;
   skeletonButton.setRect(Rect(vc - 0.15f, V.min.y + 0.01f, vc + 0.15f, V.min.y + 0.06f));
   previewRegion.setRect(V);
@@ -555,6 +564,7 @@ void DataBrowser::del() {
     previewPath.clear(), previewSize = -1;
   }
   clearPreview(); // device images go with the display
+  animPose.del(), animSkeleton.del();
   // Every row holds cache images (its icon) that go with the display.
   for (List<File>* l : {&localList, &serverList, &historyList, &pakList, &listingList}) l->clear();
   for (Memb<File>* m : {&local, &server, &history, &pak, &listing}) m->clear();

@@ -12,6 +12,7 @@
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "base/time.h"
+#include "edit/browser/preview_render.h"
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/main_menu.h"
 #include "file/data_path.h"
@@ -133,6 +134,8 @@ void MiniDataBrowser::setPath(const Str& p, const Str& select) {
     for (Int i = 0; i < dirList.elms(); i++)
       if (Equal(dirList(i)->name(), select())) {
         dirList.cur = i;
+        // The folder with up to four of its neighbours on each side in view.
+        dirList.scrollTo(Min(i + 4, dirList.elms() - 1), true).scrollTo(Max(i - 4, 0), true);
         break;
       }
 }
@@ -234,12 +237,20 @@ void MiniDataBrowser::update(const GuiPC& gpc) {
 void MiniDataBrowser::updateIcons() {
   if (hidden()) return;
   Memc<IconLoader::Request> batch;
+  const Flt                 began = Time.curTime();
   for (Int i = 0; i < elmList.elms(); i++) {
     Elm* e = elmList(i);
     if (!e || e->iconDone || e->iconQueued) continue;
     if (Equal(e->ext(), u"mesh") || Equal(e->ext(), u"obj")) {
-      // Rendered model icons are not made here: the file icon is final.
-      e->icon = FileIcon(e->kind);
+      // Models are rendered here, while the frame's icon work is under its budget.
+      if (Time.curTime() - began >= IconFrameBudget) continue;
+      if (RenderElementIcon(e->fullPath(), e->image)) {
+        e->icon.clear();
+        e->alpha = false;
+      } else {
+        e->image.del();
+        e->icon = FileIcon(e->kind);
+      }
       e->iconDone = true;
       e->setShown();
       continue;
@@ -292,6 +303,7 @@ void RegisterMiniDataBrowser() {
   h.window = []() -> Window* { return &MiniBrowser; };
   h.drop = [](const Str& name) { return MiniBrowser.drop(name); };
   h.updateIcons = [] { MiniBrowser.updateIcons(); };
+  h.releaseThumbnails = [] { MiniBrowser.releaseThumbnails(); };
   h.del = [] {
     MiniBrowser.icons.clear();
     MiniBrowser.icons.thread.del();

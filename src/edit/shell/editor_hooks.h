@@ -58,6 +58,7 @@ struct MiniDataBrowserHooks {
   Window* (*window)() = null; // for the toggle and for hiding; null while none
   Bool (*drop)(const Str& name) = null;
   void (*updateIcons)() = null;
+  void (*releaseThumbnails)() = null; // before the display device is reset
   void (*del)() = null;
 };
 

@@ -211,6 +211,7 @@ void DropFiles() {
 
 Bool DeviceLost() {
   Call(Editors.dataBrowser.releaseThumbnails);
+  Call(Editors.miniDataBrowser.releaseThumbnails);
   return true;
 }
 

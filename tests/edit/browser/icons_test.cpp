@@ -9,6 +9,8 @@
 #include "base/path.h"
 #include "browser_frame.h"
 #include "edit/browser/icon_loader.h"
+#include "graphics/display.h"
+#include "graphics/image_import_limit.h"
 #include "verify_data.h"
 
 using namespace MV;
@@ -130,5 +132,14 @@ TEST_F(Icons, DeviceResetReleasesRenderTargetIconsOnly) {
   EXPECT_EQ(rt->shown, nullptr);
   EXPECT_TRUE(tex->image.is());
   EXPECT_TRUE(tex->thumbDone);
+}
+TEST_F(Icons, PicturesWithMorePixelsThanTheLargestTextureAreRefusedByTheirHeader) {
+  ASSERT_EQ(D.maxTexSize(), 8192);
+  struct Case {
+    Long w, h;
+    bool allowed;
+  };
+  const Case cases[] = {{8192, 8192, true}, {8192, 8193, false}, {16384, 4096, true}, {16384, 4097, false}};
+  for (const Case& c : cases) EXPECT_EQ(ImageImportPixelsAllowed(c.w, c.h), c.allowed) << c.w << " x " << c.h;
 }
 } // namespace browser_icons_test
