@@ -104,6 +104,7 @@
 #include "platform/registry.h"
 #include "platform/steam/steam_api.h"
 #include "platform/utf.h"
+#include "objects/game_saves.h"
 #include "script/compiler/constant_values.h"
 #include "chr_fuzz.h"
 #include "edit/code/editor/project_file.h"
@@ -2056,6 +2057,21 @@ void VedrinSeeds() {
   s.saveInput(Name(input));
   Seed("config", FileBytes(config));
   Seed("input", FileBytes(input));
+
+  Target = "vedrin_save_game";
+  SavedGame g;
+  g.cam.setFromAt(Vec(1, 2, 3), Vec(0, 0, 0));
+  g.time.setTime(21, 15, true, true);
+  g.journal.history = {{12, 3}, {40, 56}};
+  g.journal.lastTip = u"Look under the mat";
+  g.world = u"World/World.world";
+  for (int with_states = 0; with_states < 2; with_states++) {
+    File f;
+    f.writeMem();
+    g.write(f);
+    Seed(with_states ? "two-worlds" : "no-world", Bytes(f));
+    g.states = {{u"World/World.world", std::string("\0\x08house", 7)}, {u"World/\u0160hed.world", ""}};
+  }
 }
 
 // "Code Editor.dat": a header pass over two small headers with the

@@ -5,7 +5,8 @@
 using namespace MV;
 
 Int WorldTime::LightTypeAt(Int h, Int m) {
-  const Int t = h * 60 + m;
+  // Wide: the hour and minute may come from a saved game.
+  const I64 t = I64(h) * 60 + m;
   return t < 6 * 60 || t > 20 * 60 + 24 ? 1 : 0;
 }
 
