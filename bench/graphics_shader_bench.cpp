@@ -228,15 +228,16 @@ void BM_ShaderFileLoadDisk(benchmark::State& state) {
   const ShaderFile  file = OneTechnique(500);
   std::vector<Byte> bytes = ShaderBytes(file);
   std::vector<Byte> copy(bytes.size());
-  const Str         path = u"/tmp/mv_bench_500.shdr";
+  // A name of this process: runs side by side neither share nor remove it.
+  const std::string disk = MVBench::RemoveAtExit(MVBench::UniqueTempPath("mv_bench_500") + ".shdr");
+  const Str         path = Str(disk.c_str());
   {
     File out;
     out.writeTry(path);
     out.put(bytes.data(), Int(bytes.size()));
-    out.close();
+    if (!out.close()) MVBench::Fail();
   }
   LoadAgainstRead(state, copy, file, [&](File& f) { f.readStdTry(path); });
-  std::remove("/tmp/mv_bench_500.shdr");
 }
 MV_BENCHMARK(BM_ShaderFileLoadDisk)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -360,7 +360,7 @@ ROWS = [
     counter("BM_TextDraw", "vs_vector", "glyph quads into a std::vector", 3),
     counter("BM_FontMakeCreate/0", "vs_freetype", "FreeType and a box blur", 2),
     absolute("BM_FontMakeCreate/1", "scaling", "scaling on all cores", 0.7, at_least=True),
-    counter("BM_GetShader", "vs_map", "std::map look-up of the name"),
+    counter("BM_GetShader", "vs_map", "std::map look-up of the name", 1.5),
     counter("BM_DrawLaser", "vs_vector", "tube built into a std::vector", 1.5),
     pair("BM_DrawListsSubmitAndSolid", "BM_VectorSortSubmitAndGroup"),
     pair("BM_DrawListsBlendSort", "BM_VectorBlendSort"),

@@ -103,14 +103,19 @@ Bool ParamOK(const ShaderFileParam& p) {
   return true;
 }
 
-Bool RangesOK(const Memc<ShaderFileRange>& ranges, Int registers, const ShaderFile& file,
+// The file's constants in name order, for finding the constant of each range
+// (a file holds hundreds of techniques, each with its ranges).
+using ParamOrder = std::vector<const ShaderFileParam*>;
+
+Bool RangesOK(const Memc<ShaderFileRange>& ranges, Int registers, const ParamOrder& by_name,
               const ShaderParam* (*known)(const Str8&)) {
   for (Int i = 0; i < ranges.elms(); i++) {
     const ShaderFileRange& r = ranges[i];
     if (r.reg < 0 || r.count <= 0 || Long(r.reg) + r.count > registers || r.offset < 0) return false;
-    Int gpu = -1;
-    for (Int p = 0; p < file.params.elms(); p++)
-      if (!CompareCS(file.params[p].name, r.param)) { gpu = file.params[p].gpuSize; break; }
+    Int  gpu = -1;
+    auto at = std::lower_bound(by_name.begin(), by_name.end(), &r.param,
+                               [](const ShaderFileParam* p, const Str8* name) { return CompareCS(p->name, *name) < 0; });
+    if (at != by_name.end() && !CompareCS((*at)->name, r.param)) gpu = (*at)->gpuSize;
     if (gpu < 0 && known)
       if (const ShaderParam* k = known(r.param))
         if (k->cpuSize) gpu = k->gpuSize;
@@ -174,13 +179,12 @@ Bool ShaderFile::read(File& f, const ShaderParam* (*known)(const Str8& name)) {
       if (!ParamOK(p)) return false;
     }
     // A name twice in one file is damage, not a conflict between files.
-    {
-      std::vector<const Str8*> names;
-      for (Int i = 0; i < params.elms(); i++) names.push_back(&params[i].name);
-      std::sort(names.begin(), names.end(), [](const Str8* a, const Str8* b) { return CompareCS(*a, *b) < 0; });
-      for (size_t i = 1; i < names.size(); i++)
-        if (!CompareCS(*names[i - 1], *names[i])) return false;
-    }
+    ParamOrder by_name(size_t(params.elms()));
+    for (Int i = 0; i < params.elms(); i++) by_name[size_t(i)] = &params[i];
+    std::sort(by_name.begin(), by_name.end(),
+              [](const ShaderFileParam* a, const ShaderFileParam* b) { return CompareCS(a->name, b->name) < 0; });
+    for (size_t i = 1; i < by_name.size(); i++)
+      if (!CompareCS(by_name[i - 1]->name, by_name[i]->name)) return false;
     if (!GetCount(f, n)) return false;
     for (Int i = 0; i < n; i++)
       if (!GetName(f, images.New())) return false;
@@ -197,7 +201,7 @@ Bool ShaderFile::read(File& f, const ShaderParam* (*known)(const Str8& name)) {
         if (!GetInt(f, image.stage) || !StageOK(image.stage) || !GetName(f, image.name)) return false;
       }
       if (!GetRanges(f, t.vsRanges) || !GetRanges(f, t.psRanges)) return false;
-      if (!RangesOK(t.vsRanges, VS_REGISTERS, *this, known) || !RangesOK(t.psRanges, PS_REGISTERS, *this, known))
+      if (!RangesOK(t.vsRanges, VS_REGISTERS, by_name, known) || !RangesOK(t.psRanges, PS_REGISTERS, by_name, known))
         return false;
     }
     // Found by binary search: keep them in name order whatever the writer did.
