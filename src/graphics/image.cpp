@@ -360,12 +360,17 @@ Image& Image::del() {
     Free(block);
   } else if (D.created()) {
     if (is() && GraphicsImageHooks.forgetShaderImage) GraphicsImageHooks.forgetShaderImage(this);
-    CritSectLock guard(D.lock);
-    if (D.created()) {
-      if (_surface) _surface->Release();
-      if (_texture) _texture->Release();
-      if (_cube) _cube->Release();
-      if (_volume) _volume->Release();
+    // The display lock only guards releasing device objects: an image without
+    // any (a fresh one, one moved from) never waits for it, so clearing one
+    // under another lock cannot deadlock against a thread drawing.
+    if (_surface || _texture || _cube || _volume) {
+      CritSectLock guard(D.lock);
+      if (D.created()) {
+        if (_surface) _surface->Release();
+        if (_texture) _texture->Release();
+        if (_cube) _cube->Release();
+        if (_volume) _volume->Release();
+      }
     }
   }
   zero();
