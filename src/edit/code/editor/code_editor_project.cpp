@@ -15,12 +15,13 @@
 #include "edit/shell/main_menu.h"
 #include "file/fs.h"
 #include "file/fs_sys.h"
+#include "file/xml.h"
 
 namespace MV::Edit {
 // --- project file ------------------------------------------------------------------------------
 Bool CodeEditor::loadProject(const Str& path) {
-  XmlData xml;
-  if (path.is() && !xml.load(path)) {
+  FileXml xml;
+  if (path.is() && !xml.read(path)) {
     msg(u"Error", Str(u"Error loading \"") + path + u"\" project.");
     return false;
   }
@@ -31,7 +32,7 @@ Bool CodeEditor::loadProject(const Str& path) {
   for (Int i = items.elms() - 1; i >= 0; i--)
     if (!items[i].constant) items.removeValid(i, true);
   dropRows();
-  ReadProjectItems(xml, items, GetPath(path));
+  if (path.is()) ReadProjectItems(xml, items, GetPath(path));
   updateProjectSources(true);
   rebuildList();
   SetTitle();
