@@ -59,24 +59,17 @@ Image& Image::resize(Int w, Int h, FILTER_TYPE filter, Bool keep_edges) {
   }
   const AxisMap mx = Mapping(_x, w, keep_edges), my = Mapping(_y, h, keep_edges);
   const Bool    scalar = ImageTI[hw].channels < 2;
-  if (!scalar && filter != FILTER_NONE) // the same reads, each source row interpolated once
-    ImageResampleColours(*this, work, filter == FILTER_CUBIC, mx.scale, mx.offset, my.scale, my.offset);
-  else
+  // The same reads, each source row interpolated once (or each pixel's bytes copied).
+  if (filter != FILTER_NONE) {
+    if (scalar) ImageResampleScalars(*this, work, filter == FILTER_CUBIC, mx.scale, mx.offset, my.scale, my.offset);
+    else ImageResampleColours(*this, work, filter == FILTER_CUBIC, mx.scale, mx.offset, my.scale, my.offset);
+  } else if (!ImageResampleNearest(*this, work, mx.scale, mx.offset, my.scale, my.offset))
     for (Int y = h; --y >= 0;) {
       const Flt fy = y * my.scale + my.offset;
       for (Int x = w; --x >= 0;) {
         const Flt fx = x * mx.scale + mx.offset;
-        if (scalar) {
-          Flt v = filter == FILTER_NONE    ? pixelF(Round(fx), Round(fy))
-                  : filter == FILTER_CUBIC ? pixelFIC(fx, fy, true)
-                                           : pixelFI(fx, fy, true);
-          work.pixelF(x, y, v);
-        } else {
-          Vec4 c = filter == FILTER_NONE    ? colorF(Round(fx), Round(fy))
-                   : filter == FILTER_CUBIC ? colorFIC(fx, fy, true)
-                                            : colorFI(fx, fy, true);
-          work.colorF(x, y, c);
-        }
+        if (scalar) work.pixelF(x, y, pixelF(Round(fx), Round(fy)));
+        else work.colorF(x, y, colorF(Round(fx), Round(fy)));
       }
     }
   work.unlock();

@@ -56,7 +56,7 @@ struct WorldEditor {
   // --- change state ---
   Bool changed = false;     // the world has unsaved changes
   Bool changedUndo = false; // the mark at the step's start; undo swaps the two
-  Bool reload = false;      // the settings are to be read again
+  Bool reload = false;      // the settings and paks are to be read again (delAreas sets it)
   Bool areasDropped = false;
 
   // --- settings and coordinates ---
@@ -205,7 +205,6 @@ struct WorldEditor {
 
   // --- world settings file: the session folder's "Settings" ---
   Bool saveWorldSettings();
-  Bool loadWorldSettings(); // the session folder's, else the edit folder's; reset on failure
 
   // The selected material that new heightmaps are filled with (the material
   // brush provides it; null until then).
@@ -238,6 +237,7 @@ struct WorldEditor {
   Bool loadGlobalPak(ObjGlobalGroup& group, const Str& folder);
   void existingAreas(Memc<VecI2>& areas) const; // the session's, then the edit folder's, each once
   Str  loadPending; // the world to open once the save-changes dialog is done
+  void newWorld();  // the "New World" window activated (world_dialogs.cpp)
 
   // --- grid changes (world_resize.cpp) ---
   // A copy of the world with half (twice) the area size written into the
@@ -297,9 +297,9 @@ struct WorldEditor {
   void create();             // the GUI, a fresh session and the default view options
   Bool update(Bool active);  // per frame while the world editor is the current editor
   void visible(Bool on);
-  void stateInit();          // the editor state starts: areas reload, settings when marked
-  // The editor state ends: changed areas and settings written and the areas
-  // dropped, unless the play, mini-map or sync state comes back to them.
+  void stateInit();          // the editor state starts: areas reload, settings and paks when marked
+  // The editor state ends: changed areas, settings and paks written and the
+  // areas dropped, unless the play, mini-map or sync state comes back to them.
   void stateShut();
   void saveChangedAreas();
   void play(); // the editor's play state, faded in over 0.5 s

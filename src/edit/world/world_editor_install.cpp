@@ -14,6 +14,7 @@
 #include "edit/shell/save_changes_elm.h"
 #include "edit/world/edit_mode.h"
 #include "edit/world/resize_windows.h"
+#include "edit/world/world_dialogs.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_file_dialogs.h"
 #include "edit/world/world_install.h"
@@ -24,6 +25,10 @@
 
 namespace MV::Edit {
 // --- creation ------------------------------------------------------------------------------------
+namespace {
+void GridPlaneLevelSet() { GridPlaneLevel.set(); }
+} // namespace
+
 void WorldEditor::create() {
   // 1.
   del();
@@ -31,10 +36,14 @@ void WorldEditor::create() {
   hmQuality = 255;
   // 2. to 10.
   createGui();
-  // 11. (the brush, unsaved-sessions, go-to, new-world, grid-plane-level
-  // and mini-map windows and the sync restore come with their own code)
+  // 11. (the brush and mini-map windows and the sync restore come with
+  // their own code)
   createEnvironment();
   Sessions.create();
+  GoTo.create();
+  NewWorld.create();
+  GridPlaneLevel.create();
+  gridPlaneUpdateFunc = GridPlaneLevelSet;
   WorldDialogs.create();
   HeightmapResize.create(true);
   PathResize.create(false);
@@ -122,31 +131,34 @@ void WorldEditor::visible(Bool on) {
       _envShown = _envOptions->visible();
       _envOptions->hide();
     }
-    // (the mini map and the go-to, new-world, grid-plane-level and
-    // unsaved-sessions windows hide with their own code)
+    GoTo.hide();
+    NewWorld.hide();
+    GridPlaneLevel.hide();
+    Sessions.hide();
+    // (the mini map hides with its own code)
   } else {
     Clouds.volumetric.set(ImagePtr(), ImagePtr());
     if (_envOptions) {
       if (_envShown) _envOptions->show();
       _envOptions->fromGui();
     }
+    if (Sessions.rows.elms()) Sessions.activate();
   }
 }
 
 // --- states --------------------------------------------------------------------------------------
 void WorldEditor::stateInit() {
   areaActive.set(0, 0, -1, -1);
-  if (reload) {
-    reload = false;
-    loadWorldSettings();
-  }
+  reloadSettings();
 }
 
 void WorldEditor::saveChangedAreas() {
   if (!hasSession()) return; // nowhere to keep them
   for (Int i = 0; i < areasLoaded.elms(); i++)
     if (Area* a = areasLoaded[i]) a->saveIfChanged();
-  saveWorldSettings();
+  // The global objects are dropped with the areas and read again from the
+  // paks: unsaved changes to them must reach the session first.
+  saveGlobals();
 }
 
 void WorldEditor::stateShut() {

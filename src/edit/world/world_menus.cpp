@@ -16,6 +16,7 @@
 #include "edit/world/resize_windows.h"
 #include "edit/world/edit_mode_object.h"
 #include "edit/world/world_commands.h"
+#include "edit/world/world_dialogs.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_file_dialogs.h"
 #include "game/obj_params.h"
@@ -63,7 +64,7 @@ KbSc LayoutKey(Int scan) { return KbSc(Kb.keyChar(scan)); }
 void WorldMenu(MenuNode& root, WorldEditor& w) {
   MenuNode& m = Sub(root, u"World");
   m.display(MLT(Str(), LANG_GERMAN, u"Welt", LANG_POLISH, u"Świat", LANG_RUSSIAN, u"Мир", LANG_PORTUGUESE, u"Mundo"));
-  Cmd(m, u"New");
+  Cmd(m, u"New", C::WorldNew);
   Cmd(m, u"Save", C::WorldSave).kbsc(Key(KB_F2));
   Cmd(m, u"Load", C::WorldLoad).kbsc(Key(KB_F3));
   MenuNode& ws = Sub(m, u"World Settings");
@@ -118,7 +119,7 @@ void EditMenu(MenuNode& root) {
                 u"Editar"));
   Cmd(m, u"Undo", C::Undo).kbsc(Ch(u'u', CTRL));
   Sep(m);
-  Cmd(m, u"Go To Position").kbsc(Ch(u'g', CTRL | ALT));
+  Cmd(m, u"Go To Position", C::GoToPosition).kbsc(Ch(u'g', CTRL | ALT));
   Sep(m);
   Toggle(Cmd(m, u"Cursor Collides with Heightmaps"), true)
       .kbsc(Ch(u'C', CTRL))
@@ -128,7 +129,7 @@ void EditMenu(MenuNode& root) {
       .kbsc(Ch(u'c', CTRL))
       .desc(u"Enable selecting objects by clicking on their mesh faces (and not object positions).\n\nWarning: This "
             u"option requires real time ray-tracing on object meshes which may reduce World Editor performance.");
-  Cmd(m, u"Set Grid Plane Level")
+  Cmd(m, u"Set Grid Plane Level", C::SetGridPlaneLevel)
       .kbsc(Ch(u'g', ALT))
       .desc(u"Set custom World Grid Plane Level.\n\nThis will affect cursor position,\nand can be useful if operating "
             u"on objects placed very high or very low.");

@@ -91,6 +91,10 @@ void WorldEditor::createTempFolder(Int area_size, Int hm_res, Int path_res) {
   settings.areaSize(Flt(area_size));
   settings.hmRes(hm_res);
   settings.path2DRes(path_res);
+  // The settings are the new world's own: nothing is to be read back, and
+  // the session keeps them should it be resumed after a crash.
+  reload = false;
+  if (hasSession()) saveWorldSettings();
   changed = changedUndo = false;
 }
 
