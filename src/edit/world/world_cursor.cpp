@@ -3,6 +3,7 @@
 // the align cell.
 #include "application/mouse.h"
 #include "edit/shell/main_menu.h"
+#include "edit/world/object_pos.h"
 #include "edit/world/world_editor.h"
 #include "graphics/camera.h"
 #include "math/scalar.h"
@@ -16,6 +17,7 @@ constexpr Flt CLAMP_INSIDE = 0.0002f;
 
 struct RayHit {
   Bool found = false, heightmap = false, testHm = false, testObjs = false;
+  Bool offset = false; // a pending offset moves the selected objects
   Int  ring = 0;
   Flt  frac = 0;
   Vec  start, move;
@@ -27,6 +29,7 @@ void TestArea(WorldEditor& w, Area& a, RayHit& h) {
   if (h.testHm && w.visibleRect.includes(a.xz()))
     if (Area::Heightmap* hm = a.heightmap())
       if (hm->mesh.is()) {
+        // The mesh form tests the mesh box first.
         const Matrix m = w.areaMatrix(a.xz());
         if (Sweep(h.start, h.move, hm->mesh, &m, &f) && (!h.found || f < h.frac)) {
           h.found = h.heightmap = true;
@@ -34,17 +37,35 @@ void TestArea(WorldEditor& w, Area& a, RayHit& h) {
           h.obj = null;
         }
       }
-  if (h.testObjs)
-    for (Int i = 0; i < a.objsNum(); i++) {
-      Obj& o = *a.obj(i);
-      if (!o.visible || !o.mesh()) continue;
-      if (Sweep(h.start, h.move, *o.mesh(), &o.matrix, &f) && (!h.found || f < h.frac)) {
-        h.found = true;
-        h.heightmap = false;
-        h.frac = f;
-        h.obj = &o;
-      }
+  if (h.testObjs) {
+    // The area's tree meets the boxes under the final matrices first; the
+    // selected objects are the caller's while a pending offset moves them.
+    f = h.found ? h.frac : 2;
+    Obj* o = null;
+    if (a.objTree.sweep(a, h.start, h.move, h.offset, f, o)) {
+      h.found = true;
+      h.heightmap = false;
+      h.frac = f;
+      h.obj = o;
     }
+  }
+}
+
+// The selected objects moved by a pending offset, which the areas' trees
+// leave out.
+void TestOffsetSelection(WorldEditor& w, RayHit& h) {
+  for (Int i = 0; i < w.objSel.elms(); i++) {
+    Obj& o = *w.objSel[i];
+    if (!o.visible || !o.mesh() || !o.area || !w.brushRect.includes(o.area->xz())) continue;
+    const Matrix m = o.matrixFinal();
+    Flt          f;
+    if (Sweep(h.start, h.move, *o.mesh(), &m, &f) && (!h.found || f < h.frac)) {
+      h.found = true;
+      h.heightmap = false;
+      h.frac = f;
+      h.obj = &o;
+    }
+  }
 }
 } // namespace
 
@@ -68,6 +89,7 @@ void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt
   h.move = dir * range;
   h.testHm = test_hm;
   h.testObjs = test_objs;
+  h.offset = ObjPos.offset.x != 0 || ObjPos.offset.y != 0 || ObjPos.offset.z != 0;
   if (h.testHm || h.testObjs) {
     VecI2 c = cameraArea();
     c.x = Mid(c.x, brushRect.min.x, brushRect.max.x);
@@ -77,14 +99,19 @@ void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt
     const Int rings = 2 * _areaRadius + 2;
     for (h.ring = 0; h.ring <= rings; h.ring++) {
       const Int d = h.ring;
-      for (Int z = c.y - d; z <= c.y + d; z++)
-        for (Int x = c.x - d; x <= c.x + d; x++) {
-          if (Max(Abs(x - c.x), Abs(z - c.y)) != d) continue;
+      // The ring's rows z = c - d and c + d whole, the columns between them
+      // at x = c - d and c + d only.
+      for (Int z = c.y - d; z <= c.y + d; z++) {
+        const Bool edge = z == c.y - d || z == c.y + d;
+        const Int  step = edge || d == 0 ? 1 : 2 * d;
+        for (Int x = c.x - d; x <= c.x + d; x += step) {
           const VecI2 xz(x, z);
           if (!brushRect.includes(xz)) continue;
           if (Area* a = area(xz)) TestArea(*this, *a, h);
         }
+      }
     }
+    if (h.testObjs && h.offset) TestOffsetSelection(*this, h);
   }
 
   if (h.found) {

@@ -41,7 +41,11 @@ Bool ImportModel(const Str& name, Game::ObjParams& params) {
     mesh.skeleton(&skel);
   }
   if (mesh.is()) {
-    ApplyImportedMaterials(name, mesh, materials, part_materials);
+    Str unwritten;
+    if (!ApplyImportedMaterials(name, mesh, materials, part_materials, &unwritten)) {
+      Gui.msgBox(u"Error", Str(u"Can't save \"") + unwritten + u"\"");
+      return false;
+    }
     FinalizeMesh(mesh);
     const Str mesh_name = name + u".mesh";
     if (!WriteReplace(mesh_name, [&](File& f) { return mesh.save(f, GetPath(mesh_name)()); })) {

@@ -373,13 +373,17 @@ struct WorldEditor {
   // "WhiteVtx" without textures, else "Green", "Yellow", "Red" by the
   // material count with "Heightmaps number of Materials"; else the engine's.
   static ShaderTech* ViewShader(RENDER_MODE mode, Material* materials[4], UInt flags, Int lod, Bool tessellation);
-  // The chooser above with the engine's forward one and no blend-light
-  // one; the previous chooser is returned for the caller to restore.
-  ShaderFunc setRenderCallbacks();
+  // The chooser (the one above unless given) with the engine's forward one
+  // and no blend-light one; the previous chooser is returned for the caller
+  // to restore.
+  ShaderFunc setRenderCallbacks(ShaderFunc chooser = ViewShader);
   void       installViewDrawing(); // the chooser, the view draw and the heads-up text (create)
   // (world_view_draw.cpp) One view: the render passes, then the overlays.
   void drawView(Viewport& v);
   void renderCallback(); // the current render pass's share of the areas and objects
+  // The grid plane: lines `cell` apart at the grid plane level, then the
+  // visible rectangle's square.
+  void drawGridPlane(const Color& color, Flt cell) const;
   // Whether an object is boxed: a selected or lit one with "Box" (in the
   // object mode, or anywhere with "Box of not selected"), any other with
   // "Box of not selected".
