@@ -1,5 +1,6 @@
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
+#include "frame/device_data.h"
 
 void CutsceneDirector::reset() {
   music.del();
@@ -16,5 +17,7 @@ CutsceneDirector& GetCutsceneDirector() {
 
 CameraControl& GetCameraControl() {
   static CameraControl c;
+  static const bool kept = (KeepsDeviceData([] { c.mirrorTarget.del(); }), true);
+  (void)kept;
   return c;
 }

@@ -12,8 +12,9 @@ struct DayProgress {
 
   void showHint(MV::Int h) { hint = h; }
   void reset() { hint = 0; }
-  // The tutorial's per-frame steps belong to the player's work.
+  // The tutorial's per-frame steps and the hints' belong to the player's work.
   void updateTutorial() {}
+  void updateHints() {}
 };
 
 inline DayProgress& GetDayProgress() {

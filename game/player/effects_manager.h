@@ -11,9 +11,16 @@ struct EffectsManager {
   void setParallelWorld(MV::Bool on) { parallelWorld = on; }
   // The black-screen fade: forwarded to the story screen's fade.
   void fade(MV::Flt in, MV::Flt out, MV::Flt hold) { GetStoryScreen().fade(in, hold, out); }
-  // The per-frame effects belong to the player's work.
+  MV::Bool tintOn = false; // its own colour effect (the spotted tint) is drawn
+
+  // The per-frame effects, the world part in every render pass and the
+  // screen part after the world.
   void update() {}
+  void drawScreenEffects() {}
 };
+
+// The effects manager's world part, in every render pass.
+inline void DrawPowerEffects() {}
 
 inline EffectsManager& GetEffectsManager() {
   static EffectsManager v;

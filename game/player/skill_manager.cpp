@@ -5,13 +5,13 @@
 using namespace MV;
 
 void SkillManager::save(File& f) const {
-  f.putInt(combustion).putInt(telekinesis).putInt(mindControl).putInt(memoryErase);
+  f.putInt(combustionLevel).putInt(telekinesisLevel).putInt(mindControlLevel).putInt(memoryEraseLevel);
 }
 
 Bool SkillManager::load(File& f) {
   Int v[4];
   if (!f.get(v, sizeof(v))) return false;
-  combustion = v[0], telekinesis = v[1], mindControl = v[2], memoryErase = v[3];
+  combustionLevel = v[0], telekinesisLevel = v[1], mindControlLevel = v[2], memoryEraseLevel = v[3];
   return true;
 }
 

@@ -9,14 +9,18 @@ struct File;
 }
 
 struct SkillManager {
+  MV::Int phase = 0; // 0 idle, 1 telekinesis acting, 4 combustion charging, 5, 6, 7
   // Levels in the order of the saved record.
-  MV::Int combustion = 0, telekinesis = 0, mindControl = 0, memoryErase = 0;
-  MV::Int power = 0;          // 0 hand, 1 telekinesis, 2 mind control, 3 memory erase, 4 combustion
-  MV::Bool powerActive = false;
+  MV::Int combustionLevel = 0, telekinesisLevel = 0, mindControlLevel = 0, memoryEraseLevel = 0;
+  MV::Bool powerInUse = false;
 
-  void setPowerActive(MV::Bool on) { powerActive = on; }
+  void setPowerActive(MV::Bool on) {
+    powerInUse = on;
+    if (!on) phase = 0;
+  }
   // The per-frame power work belongs to the player's work; nothing yet.
   void update() {}
+  void drawEffects() {}
 
   // Four Int: combustion, telekinesis, mind control, memory erase.
   void     save(MV::File& f) const;

@@ -12,12 +12,14 @@
 #include "application/mouse.h"
 #include "application/state.h"
 #include "base/app.h"
+#include "base/time.h"
 #include "base/text_compare.h"
 #include "graphics/display.h"
 #include "graphics/image.h"
 #include "graphics/renderer.h"
 #include "gui/button.h"
 #include "gui/gui.h"
+#include "math/random.h"
 #include "platform/clock.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_pipeline.h"
@@ -86,7 +88,8 @@ struct Run::Impl {
 
   void pumpLoop() {
     while (!stopPump) {
-      if ((pumping && Platform::ClockSleeps(mainThread)) || (pumpAll && Platform::ClockSleepers() > 0))
+      const bool frame_waits = pumping && Platform::ClockSleeps(mainThread) && !(hooks->busy && hooks->busy());
+      if (frame_waits || (pumpAll && Platform::ClockSleepers() > 0))
         Platform::ClockAdvance(PUMP_STEP_NS);
       else std::this_thread::yield();
     }
@@ -161,7 +164,8 @@ struct Run::Impl {
         if (summary.saveSize < 0) fail(a, "the save failed");
       } else if (a.kind == ActionKind::Load) {
         summary.loads++;
-        if (!hooks->load || !hooks->load()) summary.loadsFailed++, fail(a, "the load failed");
+        const std::string problem = hooks->load ? hooks->load() : std::string("the program cannot load");
+        if (!problem.empty()) summary.loadsFailed++, fail(a, "the load failed: " + problem);
       } else if (a.kind == ActionKind::Quit) {
         endProgram();
       }
@@ -233,7 +237,14 @@ void Run::start() {
   if (impl_->started) return;
   impl_->started = true;
   Active = this;
+  // The program's choices (a loading picture, a tip) from a fixed seed: two
+  // runs of a scenario make the same ones.
+  MV::Random = MV::Randomizer(0x6D565275u, 0x6E566564u, 0x72696E21u);
   Platform::ClockManual(true);
+  // The program's time counted from here, on the manual clock alone: the
+  // real time start-up took would otherwise stay in every time (and in how
+  // it rounds).
+  if (MV::Time.frame() == 0) MV::Time.create();
   Platform::D3D9::Harness::SetDrawLogging(true);
   Platform::DSound::SetLogging(true);
   impl_->stopPump = false;

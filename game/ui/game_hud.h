@@ -1,7 +1,11 @@
-// GameHud: the main HUD. The HUD's work fills it; nothing before that calls it.
+// GameHud: the main HUD. The HUD's work fills it; here are the two draws
+// the gameplay draw calls.
 #pragma once
 
-struct GameHud {};
+struct GameHud {
+  void draw() {}
+  void drawCursor() {}
+};
 
 inline GameHud& GetGameHud() {
   static GameHud v;

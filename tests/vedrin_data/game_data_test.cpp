@@ -24,6 +24,7 @@
 #include "game/path_mesh.h"
 #include "game/waypoint.h"
 #include "game/world_settings.h"
+#include "data_set.h"
 #include "game_data.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
@@ -48,19 +49,6 @@ std::string Bytes(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-
-// The data set, made on first use: <temp>/data, and its file list.
-struct DataSet {
-  MVTest::TempDir          dir;
-  std::string              folder;
-  std::vector<std::string> files;
-  std::string              error;
-  bool                     ok = false;
-
-  explicit DataSet(const std::string& name) : folder(dir.file(name)) {
-    ok = MVGameData::WriteGameData(folder, error, &files);
-  }
-};
 
 class GameData : public testing::Test {
  protected:
