@@ -46,6 +46,9 @@ void WriteItem(XmlNode& node, const Item& item, const Str& folder) {
   for (Int i = 0; i < item.children.elms(); i++) WriteItem(node.nodes.New(), item.children[i], folder);
 }
 
+// Names compared without case; the length first, as most names differ in it.
+template <Int N> Bool Named(const Str& s, const Char (&name)[N]) { return s.length() == N - 1 && Equal(s(), name); }
+
 // The attributes of one element the reader looks at; the first of each
 // name counts.
 struct Attrs {
@@ -54,18 +57,18 @@ struct Attrs {
   Bool opened = false, active = false;
 
   void take(FileXml& xml) {
-    CChar* n = xml()();
-    auto   text = [&](Bool& has, Str& to) {
-      if (!has) to = xml.param(), has = true;
+    const Str& n = xml();
+    auto       text = [&](Bool& has, Str& to) {
+      if (!has) to = static_cast<Str&&>(xml.value), has = true; // the reader's copy is not needed again
     };
     auto flag = [&](Bool& has, Bool& to) {
       if (!has) to = TextBool(xml.param()()), has = true;
     };
-    if (Equal(n, u"Name")) text(has_name, name);
-    else if (Equal(n, u"opened")) flag(has_opened, opened);
-    else if (Equal(n, u"Active")) flag(has_active, active);
-    else if (Equal(n, u"Headers")) text(has_headers, headers);
-    else if (Equal(n, u"Libraries")) text(has_libraries, libraries);
+    if (Named(n, u"Name")) text(has_name, name);
+    else if (Named(n, u"opened")) flag(has_opened, opened);
+    else if (Named(n, u"Active")) flag(has_active, active);
+    else if (Named(n, u"Headers")) text(has_headers, headers);
+    else if (Named(n, u"Libraries")) text(has_libraries, libraries);
   }
 };
 
@@ -107,7 +110,7 @@ void Close(Frame& f, const Str& folder) {
       break;
     case Frame::FILE:
       // `folder` ends in a backslash already.
-      if (a.has_name) f.item->children.New().setFile(FullSysPath(a.name) ? a.name : folder + a.name, false);
+      if (a.has_name) f.item->children.New().setFile(FullSysPath(a.name) ? static_cast<Str&&>(a.name) : folder + a.name, false);
       break;
     case Frame::PROPERTIES:
       if (a.has_headers) f.item->headers = a.headers;
@@ -151,8 +154,8 @@ void ReadProjectItems(FileXml& xml, Memx<Item>& items, const Str& project_folder
     }
     if (!open.elms()) { // the top level: only its elements count
       if (xml.type() != XML_NODE) continue;
-      if (Equal(xml()(), u"Application")) enter(Frame::TOP, 1, &items.New().setApp(Str()), null);
-      else if (Equal(xml()(), u"Library")) enter(Frame::TOP, 1, &items.New().setLib(Str(), false), null);
+      if (Named(xml(), u"Application")) enter(Frame::TOP, 1, &items.New().setApp(Str()), null);
+      else if (Named(xml(), u"Library")) enter(Frame::TOP, 1, &items.New().setLib(Str(), false), null);
       continue;
     }
     Frame& f = open.last();
@@ -161,10 +164,10 @@ void ReadProjectItems(FileXml& xml, Memx<Item>& items, const Str& project_folder
     } else if (xml.type() == XML_NODE && f.reads_children) {
       Item*      item = f.item;
       const Int  level = f.level;
-      CChar*     tag = xml()();
-      if (Equal(tag, u"Properties")) enter(Frame::PROPERTIES, level, item, null);
-      else if (Equal(tag, u"Folder")) enter(Frame::FOLDER, level + 1, &item->children.New(), item);
-      else if (Equal(tag, u"File")) enter(Frame::FILE, level, item, null);
+      const Str& tag = xml();
+      if (Named(tag, u"Properties")) enter(Frame::PROPERTIES, level, item, null);
+      else if (Named(tag, u"Folder")) enter(Frame::FOLDER, level + 1, &item->children.New(), item);
+      else if (Named(tag, u"File")) enter(Frame::FILE, level, item, null);
     }
   }
 }
