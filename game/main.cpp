@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
   run.addState(StateMainMenu, "menu");
   run.addState(StateGameplay, "gameplay");
   MV::Init = InitWithHarness;
+  run.holdClock();
   WinMain(nullptr, nullptr, "", 1);
   run.stop();
   const VedrinRun::Summary& s = run.summary();

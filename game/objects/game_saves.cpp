@@ -171,7 +171,7 @@ SavedGame GameSaves::gather() {
   SavedGame c;
   c.cam = Cam;
   c.time = GetWorldTime();
-  c.skills = GetSkillManager();
+  c.skills = GetSkillManager().levels();
   c.chores = GetChores();
   c.journal = GetJournal();
   c.world = worldName;
@@ -219,9 +219,7 @@ Bool GameSaves::load(const Str& fileName) {
   WorldTime& t = GetWorldTime();
   t = c.time;
   GetEnvironmentPresets().applyForDay();
-  SkillManager& sk = GetSkillManager();
-  sk.combustionLevel = c.skills.combustionLevel, sk.telekinesisLevel = c.skills.telekinesisLevel;
-  sk.mindControlLevel = c.skills.mindControlLevel, sk.memoryEraseLevel = c.skills.memoryEraseLevel;
+  GetSkillManager().applyLevels(c.skills);
   GetInventory().emptyHand();
   Chores& ch = GetChores();
   ch.completed = c.chores.completed, ch.progress = c.chores.progress;

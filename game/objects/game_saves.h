@@ -18,14 +18,14 @@
 #include "graphics/camera.h"
 #include "objects/chores.h"
 #include "objects/world_time.h"
-#include "player/skill_manager.h"
+#include "player/skill_levels.h"
 #include "ui/journal.h"
 
 // The contents of a save-game file, read whole before any of it is applied.
 struct SavedGame {
   MV::Camera   cam;
   WorldTime    time;
-  SkillManager skills;
+  SkillLevels  skills;
   Chores       chores;
   Journal      journal;
   MV::Str      world;

@@ -7,6 +7,7 @@
 //
 // Index: placed objects over Game::Obj · the classes · the menu prop
 #pragma once
+#include "base/str.h"
 #include "file/file.h"
 #include "game/game_animatable.h"
 #include "game/game_destructible.h"
@@ -15,6 +16,7 @@
 #include "game/game_particles.h"
 #include "game/game_static.h"
 #include "game/obj_params.h"
+#include "graphics/image.h"
 
 // --- placed objects over Game::Obj ---
 // A world object with a place and nothing else of the engine's: its matrix
@@ -48,8 +50,9 @@ struct ObjectDepris : MV::Game::Item {
   void drawParticles() {}
 };
 struct ItemObject : MV::Game::Item {
-  MV::Bool notebook = false;    // the template's "notebook": the journal's item
-  MV::Bool combineMark = false; // chosen in the inventory window for combining
+  MV::Bool     notebook = false;    // the template's "notebook": the journal's item
+  MV::Bool     combineMark = false; // chosen in the inventory window for combining
+  MV::ImagePtr icon;                // its inventory icon, none without one
 
   // Back out of the hand (the notebook closes the journal with it).
   void putAway();
@@ -77,7 +80,11 @@ struct volumeFog : MV::Game::Static {
   void drawFog() {} // the fog volume, in the blend and palette passes
 };
 struct ParellelObject : MV::Game::Static {};
-struct bloodObject : MV::Game::Static {};
+struct bloodObject : MV::Game::Static {
+  MV::Str objName; // its template's name
+  const MV::Str& name() const { return objName; }
+  void           startFlow(MV::Flt /*seconds*/) {} // the blood runs; the blood objects' work animates it
+};
 struct ObjectGrass : MV::Game::Static {};
 struct FireBall : MV::Game::Kinematic {
   void drawParticles() {}

@@ -9,6 +9,7 @@
 struct Player : MV::Game::Chr {
   MV::Int  power = 0;         // selected power: 0 hand, 1 telekinesis, 2 mind control, 3 memory erase, 4 combustion
   MV::Bool levelUpRunning = false;
+  MV::Bool levelUpInCutscene = false; // the level-up may run while a scripted view holds the camera
   MV::Bool newPowerNotice = false; // a power was unlocked; the HUD shows and clears it
   MV::Int  floor = 0;         // building floor of the player's height (FloorOfHeight)
   MV::Bool roofAbove = false; // something lies straight above the camera

@@ -12,7 +12,6 @@
 #include "application/mouse.h"
 #include "application/state.h"
 #include "base/app.h"
-#include "base/time.h"
 #include "base/text_compare.h"
 #include "graphics/display.h"
 #include "graphics/image.h"
@@ -233,6 +232,15 @@ void Run::addState(MV::State& state, const std::string& name) {
   state.draw = DrawTrampoline;
 }
 
+void Run::holdClock() {
+  if (impl_->pump.joinable()) return;
+  Platform::ClockManual(true);
+  impl_->stopPump = false;
+  impl_->mainThread = std::this_thread::get_id();
+  impl_->pumping = true; // start-up's waits, until the first frame
+  impl_->pump = std::thread([this] { impl_->pumpLoop(); });
+}
+
 void Run::start() {
   if (impl_->started) return;
   impl_->started = true;
@@ -240,24 +248,18 @@ void Run::start() {
   // The program's choices (a loading picture, a tip) from a fixed seed: two
   // runs of a scenario make the same ones.
   MV::Random = MV::Randomizer(0x6D565275u, 0x6E566564u, 0x72696E21u);
-  Platform::ClockManual(true);
-  // The program's time counted from here, on the manual clock alone: the
-  // real time start-up took would otherwise stay in every time (and in how
-  // it rounds).
-  if (MV::Time.frame() == 0) MV::Time.create();
   Platform::D3D9::Harness::SetDrawLogging(true);
   Platform::DSound::SetLogging(true);
-  impl_->stopPump = false;
-  impl_->mainThread = std::this_thread::get_id();
-  impl_->pump = std::thread([this] { impl_->pumpLoop(); });
+  holdClock();
+  impl_->pumping = false;
   impl_->feedInput(1);
 }
 
 void Run::stop() {
-  if (!impl_->started) return;
+  if (!impl_->started && !impl_->pump.joinable()) return;
   impl_->started = false;
   impl_->stopPump = true;
-  impl_->pump.join();
+  if (impl_->pump.joinable()) impl_->pump.join();
   Platform::ClockManual(false);
   for (Impl::Wrapped& w : impl_->wrapped) w.state->update = w.update, w.state->draw = w.draw;
   if (Active == this) Active = nullptr;

@@ -92,10 +92,14 @@ class Run {
   // Wraps the state's callbacks; before the first frame. The name is the
   // summary's.
   void addState(MV::State& state, const std::string& name);
-  // Manual clock on and the program's time counted from it, the program's
-  // random generator at a fixed seed, the pump started, the first frame's
-  // input fed; call
-  // once before the first frame (from the program's Init or before WinMain).
+  // The manual clock on from here and the pump started, start-up's waits on
+  // the clock advancing it: called before WinMain, so that the program's
+  // time holds none of the real time its start-up takes (nor how that
+  // rounds). start() does it when it has not been done.
+  void holdClock();
+  // The program's random generator at a fixed seed, the draw and sound
+  // logs on, the clock held, the first frame's input fed; call once before
+  // the first frame (from the program's Init or before WinMain).
   void start();
   // The pump stopped and the clock back to real; the states' callbacks
   // restored. Called by the destructor when needed.

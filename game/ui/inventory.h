@@ -11,6 +11,7 @@ struct ItemObject;
 struct Inventory {
   ItemObject*              hand = nullptr;     // the item held in the hand, or none
   std::vector<ItemObject*> items;              // the items carried, in list order
+  ItemObject*              selected = nullptr; // the item chosen in the list (its icon shows on the HUD)
   MV::Bool                 windowOpen = false; // the inventory window is shown
   MV::Int                  resets = 0;         // times reset since start (the list and its resources rebuilt)
 
@@ -20,6 +21,7 @@ struct Inventory {
   void reset() {
     emptyHand();
     items.clear();
+    selected = nullptr;
     windowOpen = false;
     resets++;
   }
