@@ -94,8 +94,9 @@ void WorldEditor::syncRestore() {
     for (Int x = r.min.x; x <= r.max.x; x++) names.New() = wp + u"/Area/" + AreaName(VecI2(x, z));
   Connection&            c = SyncConnection();
   Memc<VCP::FileHistory> files;
+  SyncDrain(c);
   // The wait gives up as a sync wait does: a silent server never freezes the editor.
-  if (!VCP::SendHistoryFilesRequest(c, names) || !SyncWait(c, null) || !SyncHistoryReply(c, names, files)) {
+  if (!VCP::SendHistoryFilesRequest(c, names) || !SyncWait(c) || !SyncHistoryReply(c, names, files)) {
     Gui.msgBox(u"Error", u"Error requesting File History from Server");
     return;
   }

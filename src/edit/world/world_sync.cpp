@@ -206,9 +206,9 @@ Bool WorldEditor::syncStart() { return StartRun(RunSync); }
 Bool WorldEditor::syncReceiveStart() { return StartRun(RunRestore); }
 
 // --- waiting -------------------------------------------------------------------------------------
-Bool SyncWait(Connection& c, Thread* thread) {
+Bool SyncWait(Connection& c) {
   const UInt start = Time.curTimeMs();
-  while ((!thread || !thread->wantToStop()) && c.state() == CONNECT_CONNECTED) {
+  while (c.state() == CONNECT_CONNECTED) {
     if (c.receive(10)) return true;
     // Silence since the wait began or since the server's last bytes: a
     // large reply that keeps arriving is not cut off.
@@ -216,6 +216,11 @@ Bool SyncWait(Connection& c, Thread* thread) {
     if ((waited < idle ? waited : idle) > SYNC_SILENCE_MS) return false;
   }
   return false;
+}
+
+void SyncDrain(Connection& c) {
+  while (c.state() == CONNECT_CONNECTED && c.receive(0)) {
+  }
 }
 
 // --- reply readers ---------------------------------------------------------------------------------
@@ -288,17 +293,17 @@ Bool SyncHistoryReply(Connection& c, const Memc<Str>& names, Memc<VCP::FileHisto
 // --- settings ----------------------------------------------------------------------------------------
 Bool WorldEditor::syncSettings(const Str& name, Bool upload) {
   Connection&   c = SyncConnection();
-  Thread* const thread = &SyncThread;
   WorldSettings server;
   server.reset();
   // 1. and 2.
+  SyncDrain(c);
   if (!VCP::SendFileRequest(c, name, S)) {
     Error(Str(u"Error requesting \"") + name + u"\" file");
     return false;
   }
   Bool exists = false, received = false, loaded = false;
   File data;
-  if (!SyncWait(c, thread) || !SyncSettingsReply(c, name, exists, data)) {
+  if (!SyncWait(c) || !SyncSettingsReply(c, name, exists, data)) {
     syncDataError();
     return false;
   }
@@ -313,7 +318,7 @@ Bool WorldEditor::syncSettings(const Str& name, Bool upload) {
       return false;
     }
     Bool dir = false;
-    if (!SyncWait(c, thread) || !SyncExistDirReply(c, folder, dir)) {
+    if (!SyncWait(c) || !SyncExistDirReply(c, folder, dir)) {
       syncDataError();
       return false;
     }
@@ -399,7 +404,7 @@ Bool WorldEditor::syncThread(Thread& thread) {
   // 5.
   setProgressText(u"Waiting for server file list");
   Memc<VersionControl::ElementHistory> server;
-  if (!SyncWait(c, &thread) || !SyncListReply(c, folder, server)) {
+  if (!SyncWait(c) || !SyncListReply(c, folder, server)) {
     syncDataError();
     return false;
   }
@@ -568,7 +573,7 @@ void WorldEditor::syncReceiveFile(SyncReceiver& r, Int elm) {
     if (r.thread) r.thread->stop();
     return;
   }
-  if (SyncWait(c, r.thread) && SyncFileReply(c, r, e)) {
+  if (SyncWait(c) && SyncFileReply(c, r, e)) {
     setProgress(++r.done, r.elms.elms());
   } else {
     syncDataError();

@@ -62,10 +62,15 @@ extern DateTime SyncRestoreTime; // the operation time picked in the restore win
 
 Connection& SyncConnection(); // the world server's
 
-// The next message: true once one has arrived; false when the thread is
-// asked to stop, the connection ends or the server stays silent for
-// SYNC_SILENCE_MS.
-Bool SyncWait(Connection& c, Thread* thread);
+// The reply to a request sent: true once a message has arrived; false when
+// the connection ends or the server stays silent for SYNC_SILENCE_MS. A stop
+// request does not end it: a reply left unread would be taken for the
+// answer to the next request (the next run's first). A stop takes effect
+// before the next request is sent.
+Bool SyncWait(Connection& c);
+// Drops the messages already arrived (a late reply of a wait that gave up)
+// before a new exchange begins.
+void SyncDrain(Connection& c);
 
 // The login exchange's handling of the message in c.data (command byte first).
 void SyncLoginReply(Connection& c);

@@ -69,7 +69,8 @@ Bool Asked(const Memc<Str>& names, const Str& name) {
 }
 } // namespace
 
-Bool WorldEditor::syncPak(const Str& local_path, const Str& server_name, Connection& c, Thread* thread) {
+// (The thread is not asked: the pak's replies are awaited once asked for, see SyncWait.)
+Bool WorldEditor::syncPak(const Str& local_path, const Str& server_name, Connection& c, Thread*) {
   // 1.
   if (!VCP::SendPakHeaderRequest(c, server_name)) return false;
   Pak local;
@@ -79,7 +80,7 @@ Bool WorldEditor::syncPak(const Str& local_path, const Str& server_name, Connect
   Bool     found = false;
   DateTime time;
   Pak      server;
-  if (!SyncWait(c, thread) || c.data.getByte() != VC_PAK_HEADER ||
+  if (!SyncWait(c) || c.data.getByte() != VC_PAK_HEADER ||
       !VCP::RecvPakHeader(c, name, found, time, server) || !EqualPath(name, server_name))
     return false;
   // 3.
@@ -95,7 +96,7 @@ Bool WorldEditor::syncPak(const Str& local_path, const Str& server_name, Connect
   if (!VCP::SendPakFilesRequest(c, server_name, request)) return false;
   Memb<PakFileData> files{32};
   Bool              ok = false;
-  if (!SyncWait(c, thread) || c.data.getByte() != VC_PAK_FILES || !VCP::RecvPakFiles(c, name, files, ok) ||
+  if (!SyncWait(c) || c.data.getByte() != VC_PAK_FILES || !VCP::RecvPakFiles(c, name, files, ok) ||
       !EqualPath(name, server_name))
     return false;
   if (!ok) return true; // nothing is written

@@ -4,6 +4,8 @@
 // settings exchange and the global-object paks.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "edit/world/sync_restore.h"
 #include "file/data_path.h"
 #include "file/pak.h"
@@ -301,5 +303,92 @@ TEST_F(SyncFrame, PaksTravelWholeWhenTheOtherSideHasNone) {
   EXPECT_TRUE(local.find(b.asText()()));
   Edit::World.delAreas();
   Edit::World.globalGroups.clear();
+}
+
+// --- restore ------------------------------------------------------------------------------------
+TEST(SyncRestoreTimes, NeighboursWithin3SecondsShowAsTheNewest) {
+  auto history = [](const std::vector<Int>& seconds) {
+    VersionControlProtocol::FileHistory f;
+    for (Int s : seconds) f.history.NewAt(0).time = When(2020, 1, 1, 10, 0, s); // newest first
+    return f;
+  };
+  struct Case {
+    std::vector<std::vector<Int>> files;
+    std::vector<Int>              rows; // seconds, newest first
+  } cases[] = {
+      {{{0, 2, 5}}, {5}},
+      {{{0, 4}}, {4, 0}},
+      {{{7}, {7}, {7, 20}}, {20, 7}},
+      {{{0, 3, 6, 30}, {33}}, {33, 6}},
+  };
+  for (const Case& c : cases) {
+    Memc<VersionControlProtocol::FileHistory> files;
+    for (auto& f : c.files) {
+      VersionControlProtocol::FileHistory h = history(f);
+      VersionControlProtocol::FileHistory& n = files.New();
+      for (Int i = 0; i < h.history.elms(); i++) n.history.New() = h.history[i];
+    }
+    Memc<DateTime> rows;
+    Edit::SyncRestore::Times(files, rows);
+    ASSERT_EQ(rows.elms(), Int(c.rows.size()));
+    for (Int i = 0; i < rows.elms(); i++) EXPECT_EQ(rows[i].second, c.rows[size_t(i)]) << i;
+  }
+}
+
+TEST_F(SyncFrame, RestoreBringsTheVisibleAreasBackToAnEarlierTime) {
+  ASSERT_TRUE(login());
+  ASSERT_TRUE(runSync(nullptr)); // the settings on the server
+  const DateTime m1 = When(2020, 1, 1, 0, 0, 0), m2 = When(2020, 6, 1, 0, 0, 0);
+  serverPut("Area/0, 0", "first 0,0", m1);
+  serverPut("Area/2, 0", "first 2,0", m1);
+  Platform::ClockAdvance(10000ull * 1000000); // the next versions ten seconds later
+  serverPut("Area/0, 0", "second 0,0", m2);
+  serverPut("Area/1, 0", "born later", m2);
+  ASSERT_TRUE(runSync(nullptr));
+  ASSERT_EQ(Read(session() + "/Area/0, 0"), "second 0,0");
+  // A local copy already at the wanted version's time is not downloaded.
+  Write(session() + "/Area/2, 0", "kept here");
+  FSetTimeUTC(P(session() + "/Area/2, 0"), m1);
+
+  MsgBoxesDel();
+  Edit::World.visibleRect.set(0, 0, 2, 0);
+  Edit::World.syncRestore();
+  Edit::SyncRestore& w = Edit::RestoreWindow;
+  ASSERT_TRUE(w.visible());
+  ASSERT_EQ(w.times.elms(), 2) << "two operation times, ten seconds apart";
+  // No row picked: nothing starts.
+  w.list.cur = -1;
+  w.restore();
+  EXPECT_TRUE(w.visible());
+  w.list.cur = 1; // the older one
+  Edit::World.changed = false;
+  {
+    MVTest::ClockPump pump;
+    w.restore();
+    bool left = false;
+    ASSERT_TRUE(until([&] {
+      left |= StateActive == &Edit::StateSyncRestore;
+      return left && StateActive == &editState && !Edit::SyncThread.created();
+    }));
+  }
+  EXPECT_TRUE(w.hidden());
+  EXPECT_TRUE(messages().empty()) << messages()[0].second;
+  EXPECT_EQ(Read(session() + "/Area/0, 0"), "first 0,0");
+  EXPECT_NE(Compare(FileTime(session() + "/Area/0, 0"), m1), 0) << "an older version keeps the time of writing";
+  EXPECT_TRUE(fs::exists(session() + "/Area/1, 0"));
+  EXPECT_EQ(Read(session() + "/Area/1, 0"), "") << "it did not exist then: an empty file";
+  EXPECT_EQ(Read(session() + "/Area/2, 0"), "kept here");
+  EXPECT_TRUE(Edit::World.changed);
+}
+
+TEST_F(SyncFrame, ARestoreRequestWithoutAnAnswerIsTold) {
+  ASSERT_TRUE(login());
+  stopServer = true; // nobody answers any more
+  updater.join();
+  server.del();
+  MsgBoxesDel();
+  Edit::World.syncRestore();
+  EXPECT_TRUE(told("Error requesting File History from Server"));
+  EXPECT_TRUE(Edit::RestoreWindow.hidden());
 }
 } // namespace world_sync_test
