@@ -91,6 +91,12 @@ Bool SyncHistoryReply(Connection& c, const Memc<Str>& names, Memc<VersionControl
 // and on return, released while the file is written.
 Bool SyncFileReply(Connection& c, SyncReceiver& r, const SyncReceiver::Elm& e);
 
+// The server's pak header for `name` (empty when it has no such pak).
+Bool SyncPakHeaderReply(Connection& c, const Str& name, Pak& server);
+// The server's files of the pak `name`: only those of `asked` are kept
+// (folders never); ok false when the server sent none.
+Bool SyncPakFilesReply(Connection& c, const Str& name, const Memc<Str>& asked, Memb<PakFileData>& files, Bool& ok);
+
 // The pak comparison: each entry of either pak that needs no transfer is
 // marked (the flags of the two lists, one per entry).
 void SyncComparePakFiles(const Pak& local, const Pak& server, Memc<Bool>& local_done, Memc<Bool>& server_done);

@@ -69,6 +69,24 @@ Bool Asked(const Memc<Str>& names, const Str& name) {
 }
 } // namespace
 
+Bool SyncPakHeaderReply(Connection& c, const Str& name, Pak& server) {
+  Str      got;
+  Bool     found = false;
+  DateTime time;
+  return c.data.getByte() == VC_PAK_HEADER && VCP::RecvPakHeader(c, got, found, time, server) &&
+         EqualPath(got, name);
+}
+
+Bool SyncPakFilesReply(Connection& c, const Str& name, const Memc<Str>& asked, Memb<PakFileData>& files, Bool& ok) {
+  Str got;
+  ok = false;
+  if (c.data.getByte() != VC_PAK_FILES || !VCP::RecvPakFiles(c, got, files, ok) || !EqualPath(got, name)) return false;
+  // Only the entries asked for go into the group.
+  for (Int i = files.elms() - 1; i >= 0; i--)
+    if (!Asked(asked, files[i].name) || files[i].folder) files.remove(i, true);
+  return true;
+}
+
 // (The thread is not asked: the pak's replies are awaited once asked for, see SyncWait.)
 Bool WorldEditor::syncPak(const Str& local_path, const Str& server_name, Connection& c, Thread*) {
   // 1.
@@ -76,13 +94,8 @@ Bool WorldEditor::syncPak(const Str& local_path, const Str& server_name, Connect
   Pak local;
   local.load(local_path); // a pak that cannot be loaded counts as empty
   // 2. (a pak missing on the server has an empty header: everything is sent)
-  Str      name;
-  Bool     found = false;
-  DateTime time;
-  Pak      server;
-  if (!SyncWait(c) || c.data.getByte() != VC_PAK_HEADER ||
-      !VCP::RecvPakHeader(c, name, found, time, server) || !EqualPath(name, server_name))
-    return false;
+  Pak server;
+  if (!SyncWait(c) || !SyncPakHeaderReply(c, server_name, server)) return false;
   // 3.
   Memc<Bool> local_done, server_done;
   SyncComparePakFiles(local, server, local_done, server_done);
@@ -96,13 +109,8 @@ Bool WorldEditor::syncPak(const Str& local_path, const Str& server_name, Connect
   if (!VCP::SendPakFilesRequest(c, server_name, request)) return false;
   Memb<PakFileData> files{32};
   Bool              ok = false;
-  if (!SyncWait(c) || c.data.getByte() != VC_PAK_FILES || !VCP::RecvPakFiles(c, name, files, ok) ||
-      !EqualPath(name, server_name))
-    return false;
+  if (!SyncWait(c) || !SyncPakFilesReply(c, server_name, request, files, ok)) return false;
   if (!ok) return true; // nothing is written
-  // Only the entries asked for go into the group.
-  for (Int i = files.elms() - 1; i >= 0; i--)
-    if (!Asked(request, files[i].name) || files[i].folder) files.remove(i, true);
   local.del();
   local.load(local_path);
   // PakUpdate writes a temporary pak and renames it over the old one:
