@@ -463,6 +463,8 @@ ROWS = [
     # world
     counter("BM_WorldUpdate", "ratio", "plain loop over the objects"),
     counter("BM_WorldAreaLoad", "ratio", "the same content taken directly"),
+    counter("BM_EditWorldSaveNewFolder", "vs_cp_mv", "cp -r of the old Edit and mv of the session", 1.5),
+    counter("BM_EditWorldHalveAreaSize", "vs_load_save", "loading and saving every area once", 3),
     counter("BM_WorldStreamWalk", "ratio", "reading the area files directly"),
     # game
     pair("BM_VedrinFind", "BM_VedrinFindUnorderedMap", 2),

@@ -85,7 +85,10 @@ void ImageResampleScalars(const Image& src, Image& dest, Bool cubic, Flt sx, Flt
         std::memcpy(&v, src.data() + size_t(y) * src.pitch() + size_t(x) * 4, 4);
         return v;
       },
-      [&](Int x, Int y, Flt v) { dest.pixelF(x, y, v); });
+      [&](Int x, Int y, Flt v) {
+        if (dest.hwType() == IMAGE_F32) std::memcpy(dest.data() + size_t(y) * dest.pitch() + size_t(x) * 4, &v, 4);
+        else dest.pixelF(x, y, v);
+      });
 }
 
 Bool ImageResampleNearest(const Image& src, Image& dest, Flt sx, Flt ox, Flt sy, Flt oy) {

@@ -265,6 +265,33 @@ TEST(ImageResizeTest, CropFillsOutsideWithZeros) {
   EXPECT_EQ(src.color(0, 0).r, 13);
 }
 
+TEST(ImageResizeTest, CropKeepsEveryPixelOfEveryType) {
+  // By rows of bytes or pixel by pixel, the block holds the source's pixels
+  // as they read, and zeros outside.
+  for (IMAGE_TYPE type : {IMAGE_B8G8R8A8, IMAGE_L8, IMAGE_F32, IMAGE_F32_3, IMAGE_F16_4, IMAGE_I16}) {
+    Image src;
+    ASSERT_TRUE(src.createSoftTry(9, 7, 1, type));
+    for (Int y = 0; y < 7; y++)
+      for (Int x = 0; x < 9; x++) src.colorF(x, y, Vec4(Flt(x) / 9, Flt(y) / 7, Flt(x * y) / 63, 0.5f));
+    Image zero; // a pixel of zero bytes, as it reads in this type
+    ASSERT_TRUE(zero.createSoftTry(1, 1, 1, type));
+    zero.colorF(0, 0, Vec4(0, 0, 0, 0));
+    struct Block { Int x, y, w, h; } blocks[] = {{-3, -2, 7, 6}, {4, 3, 9, 9}, {2, 1, 3, 2}, {10, 0, 2, 2}, {-5, 0, 3, 7}};
+    for (const Block& b : blocks) {
+      Image dest;
+      src.crop(dest, b.x, b.y, 0, b.w, b.h, 1);
+      ASSERT_EQ(dest.x(), b.w);
+      for (Int y = 0; y < b.h; y++)
+        for (Int x = 0; x < b.w; x++) {
+          const Int  sx = b.x + x, sy = b.y + y;
+          const Bool inside = sx >= 0 && sy >= 0 && sx < 9 && sy < 7;
+          EXPECT_EQ(dest.colorF(x, y), inside ? src.colorF(sx, sy) : zero.colorF(0, 0))
+              << int(type) << " at " << b.x << "," << b.y << ": " << x << "," << y;
+        }
+    }
+  }
+}
+
 TEST(ImageResizeTest, TilingBlendsTheFarBorders) {
   Image row;
   Row(row, IMAGE_B8G8R8A8, {Grey(0, 0), Grey(0, 0), Grey(0, 0), Grey(200, 200)});

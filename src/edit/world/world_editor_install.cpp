@@ -19,6 +19,8 @@
 #include "edit/world/world_file_dialogs.h"
 #include "edit/world/world_install.h"
 #include "edit/world/world_sessions.h"
+#include "edit/world/sync_restore.h"
+#include "edit/world/world_sync.h"
 #include "gui/gui.h"
 #include "mesh/clouds.h"
 #include "mesh/water.h"
@@ -27,6 +29,7 @@ namespace MV::Edit {
 // --- creation ------------------------------------------------------------------------------------
 namespace {
 void GridPlaneLevelSet() { GridPlaneLevel.set(); }
+Bool SyncLoginStep() { return World.syncLogin(); }
 } // namespace
 
 void WorldEditor::create() {
@@ -44,6 +47,10 @@ void WorldEditor::create() {
   NewWorld.create();
   GridPlaneLevel.create();
   gridPlaneUpdateFunc = GridPlaneLevelSet;
+  RestoreWindow.create();
+  syncUpdateFunc = SyncLoginStep;
+  syncState = &StateSync;
+  syncRestoreState = &StateSyncRestore;
   WorldDialogs.create();
   HeightmapResize.create(true);
   PathResize.create(false);
@@ -164,7 +171,9 @@ void WorldEditor::saveChangedAreas() {
 void WorldEditor::stateShut() {
   // Test play, the mini-map build and synchronisation come back to the
   // loaded world.
-  if (StateNext && (StateNext == StateGame || StateNext == StateMiniMaps || StateNext == syncState)) return;
+  if (StateNext && (StateNext == StateGame || StateNext == StateMiniMaps || StateNext == syncState ||
+                    StateNext == syncRestoreState))
+    return;
   saveChangedAreas();
   delAreas();
 }
@@ -196,6 +205,7 @@ Bool HookLoadEnvironment(const Str& file) {
   EnvironmentOptions* e = World.environmentOptions();
   return e && e->loadTxt(file);
 }
+void HookSyncConnect(const SockAddr& addr) { World.syncConnect(addr); }
 Bool HookSaveEnvironment(const Str& file) {
   EnvironmentOptions* e = World.environmentOptions();
   return e && e->saveTxt(file);
@@ -221,5 +231,6 @@ void InstallWorldEditor() {
   h.loadEnvironment = HookLoadEnvironment;
   h.saveEnvironment = HookSaveEnvironment;
   h.setShader = HookSetShader;
+  h.syncConnect = HookSyncConnect;
 }
 } // namespace MV::Edit

@@ -19,6 +19,7 @@
 #include "edit/world/world_dialogs.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_file_dialogs.h"
+#include "edit/world/world_sync.h"
 #include "game/obj_params.h"
 
 namespace MV::Edit {
@@ -102,14 +103,14 @@ void WorldMenu(MenuNode& root, WorldEditor& w) {
       .desc(u"Remove previous compilation, compile only visible part of the world and play it");
   Cmd(play, u"Clean All and Play All").desc(u"Remove previous compilation, compile the whole world and play it");
   MenuNode& sync = Sub(m, u"Synchronize");
-  Cmd(sync, u"Visible").desc(u"Synchronize visible World Data with the Server");
-  Cmd(sync, u"All").kbsc(Key(KB_S, CTRL | SHIFT | ALT)).desc(u"Synchronize whole World Data with the Server");
+  Cmd(sync, u"Visible", C::SyncVisible).desc(u"Synchronize visible World Data with the Server");
+  Cmd(sync, u"All", C::SyncAllAreas).kbsc(Key(KB_S, CTRL | SHIFT | ALT)).desc(u"Synchronize whole World Data with the Server");
   Sep(sync);
-  Cmd(sync, u"Restore Visible")
+  Cmd(sync, u"Restore Visible", C::SyncRestoreVisible)
       .kbsc(Key(KB_R, CTRL | SHIFT | ALT))
       .desc(u"Restore visible World Data to a previous version from the Server");
   Sep(sync);
-  Cmd(sync, u"Connect to Server");
+  Cmd(sync, u"Connect to Server", C::SyncConnectServer);
 }
 
 // --- WE Edit -------------------------------------------------------------------------------------

@@ -12,10 +12,12 @@
 #include "edit/shell/main_menu.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_folders.h"
+#include "edit/world/world_sync.h"
 #include "file/fs.h"
 #include "file/fs_sys.h"
 #include "gui/gui.h"
 #include "math/random.h"
+#include "net/connection.h"
 #include "platform/fs.h"
 
 namespace MV::Edit {
@@ -109,6 +111,8 @@ void WorldEditor::startSession() {
 }
 
 void WorldEditor::del() {
+  SyncConnection().del(); // the world server's login ends with the world
+  syncLevel = 0;
   delAreas();
   DeleteSession(dirTemp);
   _session = false;

@@ -1,7 +1,9 @@
 // The world editor's small dialogs through their menu entries and keys:
 // "New World" (the density readout, the save-changes prompt, the new
 // unnamed world), "Go To Position" (the camera's area on every opening) and
-// "Grid Plane Level" (its three sources, every frame on the manual clock).
+// "Grid Plane Level" (its three sources, every frame on the manual clock);
+// and the two ways in of the world folders: a world file opened through the
+// shell, and the never-saved sessions offered when the world editor shows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,11 +11,13 @@
 
 #include "application/kb_codes.h"
 #include "base/text_compare.h"
+#include "edit/shell/main_menu.h"
 #include "edit/shell/save_changes.h"
 #include "edit/world/edit_mode.h"
 #include "edit/world/world_dialogs.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_install.h"
+#include "edit/world/world_sessions.h"
 #include "graphics/camera.h"
 #include "testing/editor_frame.h"
 #include "world_frame.h"
@@ -226,5 +230,47 @@ TEST_F(WorldDialogs, GridPlaneLevelFollowsItsSourceEveryFrame) {
   EXPECT_TRUE(rowShown());
   EXPECT_FLOAT_EQ(Edit::World.gridLevel, 12.5f) << "back to the typed value";
   g.hide();
+}
+TEST_F(WorldDialogs, AWorldFileOpenedThroughTheShellOpensWithASessionInside) {
+  const std::string world = exe.path() + "/Island.world";
+  fs::create_directories(world + "/Edit/Area");
+  Edit::WorldSettings settings;
+  ASSERT_TRUE(settings.reset().areaSize(128).save(Str((world + "/Edit/Settings").c_str())));
+  Edit::World.changed = true;
+  Edit::OpenFile(Str(world.c_str()), false);
+  frame();
+  ASSERT_TRUE(Edit::SaveChangesDialog.visible()) << "unsaved changes are asked about first";
+  Edit::SaveChangesDialog.no.push();
+  frame();
+  EXPECT_EQ(U8(Edit::World.dirSave), world);
+  const fs::path session(U8(Edit::World.dirTemp));
+  EXPECT_EQ(session.parent_path().string(), world);
+  EXPECT_EQ(session.filename().string().rfind("Temp ", 0), 0u);
+  EXPECT_EQ(Edit::World.areaSize(), 128);
+  EXPECT_EQ(Edit::Mode(), Edit::MODE_WORLD);
+}
+
+// Sessions of never-saved worlds lie beside the executable at start-up.
+class StartUpSessions : public WorldDialogs {
+ protected:
+  void hooks() override {
+    fs::create_directories(exe.path() + "/World Editor Temp 2020-01-02 03,04,05/Area");
+    WorldDialogs::hooks();
+  }
+};
+
+TEST_F(StartUpSessions, AreOfferedWhenTheWorldEditorShows) {
+  ASSERT_EQ(Edit::Sessions.rows.elms(), 1);
+  EXPECT_TRUE(Edit::Sessions.visible()) << "shown with the world editor";
+  Edit::Mode(Edit::MODE_DATA_BROWSER);
+  frame();
+  EXPECT_TRUE(Edit::Sessions.hidden()) << "hidden with it";
+  Edit::Mode(Edit::MODE_WORLD);
+  frame();
+  ASSERT_TRUE(Edit::Sessions.visible());
+  Edit::Sessions.resume(Edit::Sessions.rows[0]);
+  EXPECT_EQ(U8(Edit::World.dirSave), "");
+  EXPECT_EQ(fs::path(U8(Edit::World.dirTemp)).filename().string(), "World Editor Temp 2020-01-02 03,04,05");
+  EXPECT_TRUE(Edit::Sessions.hidden());
 }
 } // namespace world_dialogs_test
