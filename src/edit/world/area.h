@@ -106,8 +106,8 @@ struct Area {
   ObjTree  objTree;           // its objects' boxes for the cursor ray
 
   // The object list or one of its objects changed: the tree is built again
-  // at its next use.
-  void objsMoved() { objTree.stale = true; }
+  // at its next use (and the world editor's bound of all trees with it).
+  void objsMoved();
 
   // Constructed by the world editor's grid; linked to its neighbours only
   // once the grid holds it (link).

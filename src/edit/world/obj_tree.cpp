@@ -8,6 +8,7 @@
 
 #include "edit/world/area.h"
 #include "edit/world/obj.h"
+#include "edit/world/world_editor.h"
 #include "math/matrix.h"
 #include "mesh/mesh.h"
 #include "mesh/mesh_sweep.h"
@@ -15,31 +16,6 @@
 namespace MV::Edit {
 namespace {
 constexpr Int LEAF = 4, DEPTH_MAX = 64;
-
-// The motion against boxes: fractions of the move where it enters each.
-struct Slabs {
-  Vec start, inv;
-  Slabs(const Vec& s, const Vec& move) : start(s) {
-    // A zero component gets a huge finite slope, so that a start on a slab's
-    // plane gives 0 instead of 0 * infinity.
-    auto inverse = [](Flt m) { return m != 0 ? 1 / m : std::copysign(1e30f, m); };
-    inv.set(inverse(move.x), inverse(move.y), inverse(move.z));
-  }
-  // Whether the motion meets the box before `limit`; NaN meets nothing.
-  Bool meets(const Box& b, Flt limit, Flt& enter) const {
-    Flt lo = 0, hi = limit;
-    const Flt s[3] = {start.x, start.y, start.z}, i[3] = {inv.x, inv.y, inv.z};
-    const Flt mn[3] = {b.min.x, b.min.y, b.min.z}, mx[3] = {b.max.x, b.max.y, b.max.z};
-    for (Int k = 0; k < 3; k++) {
-      Flt t0 = (mn[k] - s[k]) * i[k], t1 = (mx[k] - s[k]) * i[k];
-      if (t0 > t1) std::swap(t0, t1);
-      lo = t0 > lo ? t0 : lo;
-      hi = t1 < hi ? t1 : hi;
-    }
-    enter = lo;
-    return lo <= hi;
-  }
-};
 
 Vec Center(const Box& b) { return (b.min + b.max) * 0.5f; }
 Flt Axis(const Vec& v, Int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
@@ -54,6 +30,33 @@ void Grow(Box& b) {
 }
 } // namespace
 
+void Area::objsMoved() {
+  objTree.stale = true;
+  World.objTreesChanged.fetch_add(1, std::memory_order_relaxed);
+}
+
+ObjRay::ObjRay(const Vec& s, const Vec& m) : start(s), move(m) {
+  // A zero component gets a huge finite slope, so that a start on a slab's
+  // plane gives 0 instead of 0 * infinity.
+  auto inverse = [](Flt v) { return v != 0 ? 1 / v : std::copysign(1e30f, v); };
+  inv.set(inverse(m.x), inverse(m.y), inverse(m.z));
+}
+
+Bool ObjRay::meets(const Box& b, Flt limit, Flt& enter) const {
+  Flt lo = 0, hi = limit;
+  auto slab = [&](Flt mn, Flt mx, Flt s, Flt i) {
+    Flt t0 = (mn - s) * i, t1 = (mx - s) * i;
+    if (t0 > t1) std::swap(t0, t1);
+    lo = t0 > lo ? t0 : lo;
+    hi = t1 < hi ? t1 : hi;
+  };
+  slab(b.min.x, b.max.x, start.x, inv.x);
+  slab(b.min.y, b.max.y, start.y, inv.y);
+  slab(b.min.z, b.max.z, start.z, inv.z);
+  enter = lo;
+  return lo <= hi;
+}
+
 void ObjTree::build(Area& area) {
   stale = false;
   _items.clear();
@@ -62,10 +65,11 @@ void ObjTree::build(Area& area) {
     Obj&  o = *area.obj(i);
     Mesh* m = o.mesh();
     if (!m) continue;
-    Box b = m->box;
-    b *= static_cast<const Game::ObjParams&>(o).matrixFinal(); // without the pending offset
+    const Matrix final = static_cast<const Game::ObjParams&>(o).matrixFinal(); // without the pending offset
+    Box          b = m->box;
+    b *= final;
     Grow(b);
-    _items.push_back({b, &o});
+    _items.push_back({b, &o, final});
   }
   if (_items.empty()) return;
   _nodes.reserve(2 * _items.size() / LEAF + 2);
@@ -105,28 +109,26 @@ Bool ObjTree::bound(Area& area, Box& box) {
   return true;
 }
 
-Bool ObjTree::sweep(Area& area, const Vec& start, const Vec& move, Bool skip_selected, Flt& frac, Obj*& obj) {
+Bool ObjTree::sweep(Area& area, const ObjRay& ray, Bool skip_selected, Flt& frac, Obj*& obj) {
   if (stale) build(area);
   if (_nodes.empty()) return false;
-  const Slabs slabs(start, move);
-  Flt         enter;
-  const Flt   limit = Min(frac, 1.0f);
-  if (!slabs.meets(_nodes[0].box, limit, enter)) return false;
+  Flt enter;
+  if (!ray.meets(_nodes[0].box, Min(frac, 1.0f), enter)) return false;
   Bool found = false;
   Int  stack[DEPTH_MAX], depth = 0;
   stack[depth++] = 0;
   while (depth) {
     const Node& n = _nodes[size_t(stack[--depth])];
+    const Flt   limit = Min(frac, 1.0f);
     if (n.count) {
       for (Int i = n.first; i < n.first + n.count; i++) {
         const Item& it = _items[size_t(i)];
         Obj&        o = *it.obj;
         if (!o.visible || (skip_selected && o.selected)) continue;
-        if (!slabs.meets(it.box, Min(frac, 1.0f), enter)) continue;
-        Mesh*        m = o.mesh();
-        const Matrix mf = o.matrixFinal();
-        Flt          f;
-        if (m && Sweep(start, move, *m, &mf, &f) && f < frac) {
+        if (!ray.meets(it.box, Min(frac, 1.0f), enter)) continue;
+        Flt   f;
+        Mesh* m = o.mesh();
+        if (m && Sweep(ray.start, ray.move, *m, &it.final, &f) && f < frac) {
           frac = f;
           obj = &o;
           found = true;
@@ -136,10 +138,9 @@ Bool ObjTree::sweep(Area& area, const Vec& start, const Vec& move, Bool skip_sel
     }
     // The nearer child is taken first (pushed last); a child entered beyond
     // the nearest hit so far is left.
-    Flt       e0, e1;
-    const Flt lim = Min(frac, 1.0f);
-    const Bool m0 = slabs.meets(_nodes[size_t(n.first)].box, lim, e0);
-    const Bool m1 = slabs.meets(_nodes[size_t(n.first + 1)].box, lim, e1);
+    Flt        e0, e1;
+    const Bool m0 = ray.meets(_nodes[size_t(n.first)].box, limit, e0);
+    const Bool m1 = ray.meets(_nodes[size_t(n.first + 1)].box, limit, e1);
     if (depth + 2 > DEPTH_MAX) continue; // never: the tree is balanced
     if (m0 && m1) {
       const Bool near0 = e0 <= e1;

@@ -10,19 +10,29 @@
 #include <vector>
 
 #include "math/box.h"
+#include "math/matrix.h"
 
 namespace MV::Edit {
 struct Area;
 struct Obj;
 
+// A motion start .. start + move against boxes, set up once for many.
+struct ObjRay {
+  Vec start, move, inv;
+  ObjRay(const Vec& start, const Vec& move);
+  // Whether the motion meets the box before the fraction `limit` (entering
+  // at `enter`); NaN meets nothing.
+  Bool meets(const Box& b, Flt limit, Flt& enter) const;
+};
+
 struct ObjTree {
   Bool stale = true;
 
-  // The nearest visible object with a mesh that the motion start .. start +
-  // move meets, when it is nearer than `frac` (a fraction of the move; pass
-  // more than 1 for "anything"): frac and obj take it, true. Ties keep what
-  // was found first. Builds the tree first when it is stale.
-  Bool sweep(Area& area, const Vec& start, const Vec& move, Bool skip_selected, Flt& frac, Obj*& obj);
+  // The nearest visible object with a mesh that the ray meets, when it is
+  // nearer than `frac` (a fraction of the move; pass more than 1 for
+  // "anything"): frac and obj take it, true. Ties keep what was found
+  // first. Builds the tree first when it is stale.
+  Bool sweep(Area& area, const ObjRay& ray, Bool skip_selected, Flt& frac, Obj*& obj);
   // The box around every object the tree holds; false without any.
   Bool bound(Area& area, Box& box);
 
@@ -32,8 +42,9 @@ struct ObjTree {
     Int first = 0, count = 0; // a leaf's items; an inner node (count 0) has its children at first and first + 1
   };
   struct Item {
-    Box  box;
-    Obj* obj;
+    Box    box;
+    Obj*   obj;
+    Matrix final; // the object's final matrix without the pending offset, as of the build
   };
   std::vector<Node> _nodes;
   std::vector<Item> _items;

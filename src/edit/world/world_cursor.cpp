@@ -22,6 +22,27 @@ struct RayHit {
   Flt  frac = 0;
   Vec  start, move;
   Obj* obj = null;
+  const ObjRay* ray = null;      // the same motion against boxes
+  const RectI*  objCells = null; // the cells whose objects the ray can reach
+};
+
+// The areas of a rectangle, row by row (null for cells the grid lacks),
+// gathered in one walk of the grid instead of one look-up a cell.
+struct AreaCells {
+  RectI        rect;
+  Int          w = 0;
+  Memc<Area*>& cells;
+  AreaCells(const RectI& r, Memc<Area*>& scratch) : rect(r), w(r.max.x - r.min.x + 1), cells(scratch) {
+    cells.setNumZero(w * (r.max.y - r.min.y + 1));
+  }
+  Area* at(const VecI2& xz) const { return cells[(xz.y - rect.min.y) * w + (xz.x - rect.min.x)]; }
+  static void Gather(_Cell& c, Ptr user) {
+    AreaCells& a = *static_cast<AreaCells*>(user);
+    if (Area* area = static_cast<Area*>(c.data)) {
+      const VecI2 xz = c.xy();
+      if (a.rect.includes(xz)) a.cells[(xz.y - a.rect.min.y) * a.w + (xz.x - a.rect.min.x)] = area;
+    }
+  }
 };
 
 void TestArea(WorldEditor& w, Area& a, RayHit& h) {
@@ -37,12 +58,12 @@ void TestArea(WorldEditor& w, Area& a, RayHit& h) {
           h.obj = null;
         }
       }
-  if (h.testObjs) {
+  if (h.testObjs && h.objCells->includes(a.xz())) {
     // The area's tree meets the boxes under the final matrices first; the
     // selected objects are the caller's while a pending offset moves them.
     f = h.found ? h.frac : 2;
     Obj* o = null;
-    if (a.objTree.sweep(a, h.start, h.move, h.offset, f, o)) {
+    if (a.objTree.sweep(a, *h.ray, h.offset, f, o)) {
       h.found = true;
       h.heightmap = false;
       h.frac = f;
@@ -69,6 +90,32 @@ void TestOffsetSelection(WorldEditor& w, RayHit& h) {
 }
 } // namespace
 
+const WorldEditor::ObjTreesBound& WorldEditor::objBound() {
+  ObjTreesBound& b = objTreesBound;
+  const UInt changes = objTreesChanged.load(std::memory_order_relaxed);
+  if (b.changes == changes && b.rect == brushRect) return b;
+  b.any = false;
+  b.overhang = 0;
+  b.rect = brushRect;
+  struct Walk {
+    WorldEditor&   w;
+    ObjTreesBound& b;
+  } walk{*this, b};
+  areasFunc(brushRect, [](Area& a, Ptr user) {
+    Walk& k = *static_cast<Walk*>(user);
+    Box   box;
+    if (!a.objTree.bound(a, box)) return;
+    if (k.b.any) k.b.box |= box;
+    else k.b.box = box;
+    k.b.any = true;
+    // How far the boxes reach beyond the area's square.
+    const Flt s = k.w.areaSize(), x0 = Flt(a.xz().x) * s, z0 = Flt(a.xz().y) * s;
+    k.b.overhang = Max(k.b.overhang, Max(Max(x0 - box.min.x, box.max.x - (x0 + s)), Max(z0 - box.min.z, box.max.z - (z0 + s))));
+  }, &walk);
+  b.changes = changes; // building a tree counts no change
+  return b;
+}
+
 VecI2 WorldEditor::CursorCell(Vec& pos, Flt align_size, Bool align, Bool round) {
   if (align_size <= 0) return VecI2(Floor(pos.x), Floor(pos.z));
   const Flt   x = pos.x / align_size, z = pos.z / align_size;
@@ -90,7 +137,33 @@ void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt
   h.testHm = test_hm;
   h.testObjs = test_objs;
   h.offset = ObjPos.offset.x != 0 || ObjPos.offset.y != 0 || ObjPos.offset.z != 0;
-  if (h.testHm || h.testObjs) {
+  const ObjRay ray(start, h.move);
+  h.ray = &ray;
+  if ((h.testHm || h.testObjs) && brushRect.min.x <= brushRect.max.x && brushRect.min.y <= brushRect.max.y) {
+    // Objects: only the cells whose objects the ray can reach, from where
+    // it crosses the bound of all the trees (grown by how far a box reaches
+    // beyond its area's square).
+    RectI obj_cells(0, 0, -1, -1);
+    Flt   t0, t1;
+    if (h.testObjs && objBound().any && ray.meets(objTreesBound.box, 1, t0)) {
+      const ObjTreesBound& bound = objTreesBound;
+      t1 = 1;
+      // The far end: where the ray leaves the bound.
+      const ObjRay back(start + h.move, -h.move);
+      Flt          e;
+      if (back.meets(bound.box, 1, e)) t1 = 1 - e;
+      const Vec a = start + h.move * t0, b = start + h.move * t1;
+      Rect      xz(Vec2(Min(a.x, b.x), Min(a.z, b.z)), Vec2(Max(a.x, b.x), Max(a.z, b.z)));
+      xz.min -= bound.overhang;
+      xz.max += bound.overhang;
+      obj_cells = worldToAreaPos(xz);
+    }
+    h.objCells = &obj_cells;
+    // With heightmaps every cell of the rectangle is looked at: one walk of
+    // the grid; objects alone need only their few cells.
+    Memc<Area*> scratch;
+    AreaCells   cells(h.testHm ? brushRect : RectI(0, 0, -1, -1), scratch);
+    if (h.testHm) grid.func(brushRect, AreaCells::Gather, &cells);
     VecI2 c = cameraArea();
     c.x = Mid(c.x, brushRect.min.x, brushRect.max.x);
     c.y = Mid(c.y, brushRect.min.y, brushRect.max.y);
@@ -107,7 +180,11 @@ void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt
         for (Int x = c.x - d; x <= c.x + d; x += step) {
           const VecI2 xz(x, z);
           if (!brushRect.includes(xz)) continue;
-          if (Area* a = area(xz)) TestArea(*this, *a, h);
+          if (h.testHm) {
+            if (Area* a = cells.at(xz)) TestArea(*this, *a, h);
+          } else if (obj_cells.includes(xz)) {
+            if (Area* a = area(xz)) TestArea(*this, *a, h);
+          }
         }
       }
     }

@@ -162,6 +162,7 @@ struct WorldEditor {
   Str (*objPropsFile)() = null;
   void (*objPropsVisible)(Bool on) = null;
   void (*objPropsUpdate)() = null; // its per-frame step in the object mode
+  void (*objPropsChanged)() = null; // the parameters it edits were changed elsewhere (refresh, changed mark)
 
   // --- picking and transforming (obj_pick.cpp, obj_transform.cpp) ---
   static constexpr Flt RECT_TIME = 0.15f, RECT_MOVE = 0.015f; // before a drag becomes a rectangle
@@ -373,6 +374,19 @@ struct WorldEditor {
   // heightmaps (and objects when asked) in rings of areas around the
   // camera's, else the plane at `plane` height; then the clamp and the cell.
   void cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt plane, Bool test_hm, Bool test_objs);
+  // The bound of the objects' trees over the brush rectangle, for the
+  // cursor ray: the union of their boxes and how far a box reaches beyond
+  // its area's square. Taken again when a tree changed (objTreesChanged
+  // counts Area::objsMoved) or the rectangle moved.
+  std::atomic<UInt> objTreesChanged{0}; // areas may store undo (and reload objects) on worker threads
+  struct ObjTreesBound {
+    UInt  changes = ~0u;
+    RectI rect{0, 0, -1, -1};
+    Bool  any = false;
+    Box   box{Vec(0, 0, 0)};
+    Flt   overhang = 0;
+  } objTreesBound;
+  const ObjTreesBound& objBound();
   // The cell of x and z under the align options; with align on, x and z
   // snap to the cell. Align size 0: the floor of the metres.
   static VecI2 CursorCell(Vec& pos, Flt align_size, Bool align, Bool round);

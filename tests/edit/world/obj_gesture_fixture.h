@@ -4,7 +4,8 @@
 // (16, 0, 16), and cubes of 12 triangles ("cube*.mesh", 2 m a side, resting
 // on the ground) that the cursor ray hits. Input goes through the stand-ins
 // (mouse position, buttons, wheel, relative motion, keys) and each frame
-// runs the editor's whole update on the manual clock.
+// runs the editor's whole update on the manual clock. The object mode's
+// properties window stands at the screen's right, as in the editor.
 #pragma once
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "edit/world/world_editor.h"
 #include "edit/world/world_install.h"
 #include "graphics/camera.h"
+#include "gui/msg_box.h"
 #include "math/box.h"
 #include "mesh/mesh.h"
 #include "testing/editor_frame.h"
@@ -45,6 +47,7 @@ class ObjGestureTest : public MVTest::EditorFrame {
       return true;
     };
     EditorFrame::SetUp();
+    MsgBoxesDel(); // a message an earlier test left asked for would cover the view
     Edit::Mode(Edit::MODE_WORLD);
     Edit::WorldEditor& w = Edit::World;
     w.mode(1);
@@ -56,7 +59,9 @@ class ObjGestureTest : public MVTest::EditorFrame {
     w.transformTabs.set(-1);
     w.cameraView(2);
     Camera& c = w.v4.view[2].camera;
-    c.setSpherical(Vec(16, 0, 16), 0, -1.2f, 0, 30);
+    // The cubes stand left of the view's centre, away from the properties
+    // window at the screen's right.
+    c.setSpherical(Vec(26, 0, 16), 0, -1.2f, 0, 34);
     frames(3); // the areas around the camera load
   }
   void TearDown() override {
