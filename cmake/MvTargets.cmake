@@ -66,9 +66,7 @@ function(mv_tests area)
   set(exe mv_${lib}_tests)
   add_executable(${exe} ${srcs})
   # Test files compile in batches: each pays for GoogleTest's templates once.
-  # Batches of 16 take about a fifth less processor time than batches of 8
-  # (the graphics tests: 63 s -> 51 s).
-  set_target_properties(${exe} PROPERTIES MV_TEST_PROGRAM ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  set_target_properties(${exe} PROPERTIES MV_TEST_PROGRAM ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${exe} PRIVATE ${ARG_LINK} mv_testing ${ARG_DEPENDS} GTest::gtest GTest::gmock)
   target_precompile_headers(${exe} REUSE_FROM mv_testing)
