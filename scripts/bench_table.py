@@ -471,6 +471,11 @@ ROWS = [
     pair("BM_VedrinFind", "BM_VedrinFindScan"),
     pair("BM_VedrinHudFrame", "BM_VedrinHudFrameReadingKeyNames"),
     # editor
+    pair("EditBrowserSyncUpload", "EditBrowserSendFilesStd", 1.2),
+    pair("EditBrowserSyncUnchanged", "EditBrowserListRecursiveStd", 1.5),
+    pair("EditFileServerStream", "EditConnectionStreamStd", 1.25, note="throughput at least 0.8 times the raw pair's"),
+    pair("EditBrowserThumbnails", "EditBrowserThumbnailsStb", 1.5),
+    pair("EditBrowserVerifyPaths", "EditBrowserVerifyLoad", 1.2),
     counter("BM_FindSymbolRatio", "ratio", "std::unordered_map behind a mutex"),
     pair("BM_FindSymbol", "BM_FindSymbolStdUnorderedMap"),
     absolute("BM_MemberOffsetFirstQuery", "time_ms", "(no reference)", unit="ms"),

@@ -16,6 +16,7 @@
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "file/data_path.h"
+#include "file/file_find.h"
 #include "file/file_info.h"
 #include "file/fs.h"
 #include "file/pak.h"
@@ -269,6 +270,51 @@ class Queues : public MVTest::BrowserFrame {
     BrowserFrame::TearDown();
   }
 };
+
+// The comparison's walk of the disk gives the nodes that merging each entry
+// with Get gives (names equal ignoring case share a node: here two folders
+// and two files), and the records are the index's own (indexAdd), in order.
+void WalkInOrder(Memc<SyncNode>& nodes, const Str& dir) {
+  for (FileFind f(dir); f();) {
+    if (f.type != FSTD_FILE && f.type != FSTD_DIR) continue;
+    SyncNode& n = SyncNode::Get(nodes, f.name);
+    n.local = n.localAlive = true, n.localFile = f.type == FSTD_FILE;
+    n.localSize = n.localFile ? f.size : -1, n.localTime = f.modifyTimeUTC;
+    if (f.type == FSTD_DIR) WalkInOrder(n.children, dir + u"/" + f.name);
+  }
+}
+void ExpectSameNodes(const Memc<SyncNode>& a, const Memc<SyncNode>& b, const std::string& at) {
+  ASSERT_EQ(a.elms(), b.elms()) << at;
+  for (Int i = 0; i < a.elms(); i++) {
+    const SyncNode &x = a[i], &y = b[i];
+    const std::string here = at + "/" + U8(x.name);
+    EXPECT_EQ(U8(x.name), U8(y.name)) << here;
+    EXPECT_EQ(x.localFile, y.localFile) << here;
+    EXPECT_EQ(x.localSize, y.localSize) << here;
+    EXPECT_FALSE(Compare(x.localTime, y.localTime)) << here;
+    ExpectSameNodes(x.children, y.children, here);
+  }
+}
+
+TEST_F(Queues, TheWalkGivesTheNodesAndIndexRecordsOfOneWalkInOrder) {
+  for (const char* f : {"Twin/a.txt", "twin/b.txt", "Twin/Deep/c.txt", "Sub2/x.TXT", "Sub2/X.txt"}) {
+    const std::string p = data.path() + "/" + f;
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    std::ofstream(p) << f;
+  }
+  Memc<SyncNode>    walked, expected;
+  Memb<PakFileData> records{32}, indexed{32};
+  SyncNode::AddFolder(walked, dataStr() + u"/", &records);
+  WalkInOrder(expected, dataStr());
+  ExpectSameNodes(walked, expected, "");
+  Edit::DataBrowser::indexAdd(indexed, dataStr());
+  ASSERT_EQ(records.elms(), indexed.elms());
+  for (Int i = 0; i < records.elms(); i++) {
+    EXPECT_EQ(U8(records[i].name), U8(indexed[i].name)) << i;
+    EXPECT_EQ(records[i].folder, indexed[i].folder) << U8(records[i].name);
+    EXPECT_FALSE(Compare(records[i].modifyTime, indexed[i].modifyTime)) << U8(records[i].name);
+  }
+}
 
 TEST_F(Queues, DownloadLimits) {
   struct Case {
