@@ -139,6 +139,14 @@ Int Line::wordStart(Int x) const {
   return x;
 }
 
+Int Line::wordEnd(Int x) const {
+  x = Clamp(x, length());
+  if (x >= length()) return x;
+  const CHAR_TYPE kind = CodeCharType((*this)[x]);
+  for (x++; x < length() && CodeCharType((*this)[x]) == kind && !IsSeparator((*this)[x]);) x++;
+  return x;
+}
+
 Int Line::wordStartBefore(Int x) const {
   x = Clamp(x, length());
   while (x > 0 && type(x) <= TOKEN_RESERVED) x--;

@@ -52,6 +52,10 @@ struct Line : Str, LineMode {
   // x (clamped) moved left while the character before it is of the same
   // CodeCharType as the one at x and is no separator.
   Int wordStart(Int x) const;
+  // The counterpart of wordStart: x (clamped) when at the end; else the
+  // character at x and the run after it of its CodeCharType, separators
+  // ending it; the index after the run.
+  Int wordEnd(Int x) const;
   // From x, first left over positions typed as space (TOKEN_NONE or
   // TOKEN_RESERVED), then wordStart.
   Int wordStartBefore(Int x) const;

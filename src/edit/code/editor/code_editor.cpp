@@ -5,6 +5,8 @@
 #include "edit/code/code_parser.h"
 #include "edit/code/keywords.h"
 #include "edit/code/macro.h"
+#include "edit/code/symbol.h"
+#include "math/scalar.h"
 #include "application/keyboard.h"
 #include "application/mouse.h"
 #include "edit/code/editor/code_layout.h"
@@ -33,9 +35,23 @@ struct EditorSourceHost : SourceHost {
   SourceLayout layout() override { return editor->sourceLayout(); }
   void layoutLines(Source& source) override { source.setRects(); }
   void viewLines(Source&) override {}
-  void scrollToCursor(Source&) override {}
   void openSaveDialog(Source& source) override { editor->openSaveDialog(source); }
   void detach(Source& source) override { editor->detachSource(source); }
+  SourceEditOptions editOptions() override {
+    SourceEditOptions o;
+    o.autocomplete_on_enter_only = editor->options.autocomplete_on_enter;
+    o.simple_edit = editor->options.simple_edit;
+    o.end_of_line_clip = editor->options.eol_clip;
+    return o;
+  }
+  void historyPush() override { editor->historyPush(); }
+  void navigateBackward() override { editor->navigateBackward(); }
+  void jumpToSymbol(Symbol* symbol) override { editor->jumpToSymbol(symbol); }
+  void jumpToMacro(const Macro& macro) override { editor->jumpToMacro(&macro); }
+  void fontSizeStep(Int delta) override { editor->fontSizeStep(delta); }
+  Bool keyboardWithoutFocus(const Source& source) override {
+    return editor->shown && editor->cur == &source && source.visible();
+  }
 } Host;
 } // namespace
 
@@ -122,11 +138,7 @@ void CodeEditor::update(Bool active) {
     fontSizeStep(Ms.wheel());
     Ms.eatWheel();
   }
-  // 12 (first part). the highlighted file needs "View Mode" on
-  if (highlighted_file.is() && !(windows && windows->view_mode() && cur)) {
-    highlighted_file.clear();
-    colorList();
-  }
+  updateHighlightedFile(); // 12, before the panes: it needs none of them
   if (!windows) return;
   // 3. hidden properties windows go
   for (Int i = windows->props.elms() - 1; i >= 0; i--) {
@@ -166,6 +178,25 @@ void CodeEditor::update(Bool active) {
     }
   // 11. the suggestion pop-up follows its source
   if (cur) cur->placeSuggestions();
+}
+
+void CodeEditor::updateHighlightedFile() {
+  Str file;
+  if (viewMode() && cur && App.active() && cur->mouseOverText()) {
+    const Vec2 cell = cur->mouseCell();
+    VecI2      pos;
+    if (cur->fromView(VecI2(Max(0, Floor(cell.x)), Max(0, Floor(cell.y))), pos)) {
+      const Source::Definition d = cur->findDefinition(pos);
+      if (d.symbol) {
+        if (Source* s = d.symbol->source ? d.symbol->source->editSource() : null) file = s->path;
+      } else if (d.macro && d.macro->source) {
+        file = d.macro->source->path;
+      }
+    }
+  }
+  if (Equal(file(), highlighted_file(), true)) return;
+  highlighted_file = file;
+  colorList();
 }
 
 void CodeEditor::drawBackground() const { D.clear(cur && !cur->hidden() ? ThemeColors[0] : Color(128, 128, 128, 255)); }
@@ -291,6 +322,7 @@ void CodeEditor::openSaveDialog(Source& source) {
 
 void CodeEditor::detachSource(Source& source) {
   if (windows && windows->suggest.shown_for == &source) windows->suggest.clear(source);
+  history.remove(&source);
   source.opened = false;
   if (cur == &source) {
     // The source still sits in the list while it is destroyed: it is passed over, being closed.

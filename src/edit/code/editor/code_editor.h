@@ -12,11 +12,13 @@
 //   project_list.cpp          the project list's rows and colours
 //   project_commands.cpp      the project list's commands
 //   code_options.cpp          font sizes, the theme, Visual Studio detection
+//   code_history.cpp          the navigation history and the jumps
 #pragma once
 #include "base/memc.h"
 #include "base/memx.h"
 #include "base/str.h"
 #include "base/uid.h"
+#include "edit/code/editor/code_history.h"
 #include "edit/code/editor/code_options.h"
 #include "edit/code/editor/code_panes.h"
 #include "edit/code/editor/item.h"
@@ -90,6 +92,7 @@ struct CodeEditor {
   Memc<SymbolPtr> builtin_symbols, working_symbols, used_symbols;
   HeaderParser    headers; // the active application's include headers
   CodeOptions     options;
+  NavigationHistory history;
   CodeWindows*    windows = null; // on the GUI: made by createGui
 
   CodeEditor() = default;
@@ -102,6 +105,9 @@ struct CodeEditor {
   void createGui(); // create, then the windows on the desktop
   void visible(Bool on);
   void update(Bool active);
+  // The file that declares what the mouse points at in view mode (empty
+  // otherwise); the project list recoloured when it changes.
+  void updateHighlightedFile();
   void drawBackground() const;
   void resize();          // the panes, buttons and the current source laid out
   Rect codeRect() const;  // the code area, in whole pixels
@@ -165,6 +171,19 @@ struct CodeEditor {
   void toggleTheme(Bool dark);
   void showVersions();           // "Auto-Detect"
   void chooseVersion(Int i);     // a version button
+
+  // --- navigation history and jumps (code_history.cpp) ---
+  HistoryPlace currentPlace() const; // the empty place without a current source
+  void historyPush();
+  // The place's source current, the cursor on its line (found by id) or at
+  // the start; scrolled, or in view mode gone to (and highlighting) the line.
+  void historyGo(const HistoryPlace& place);
+  void navigateBackward();
+  void navigateForward();
+  void jumpToLine(Source* source, Int line); // nothing for null
+  void jumpToMacro(const Macro* macro);      // nothing for null
+  void jumpToSymbol(Symbol* symbol);         // nothing without a declaring source
+  Bool viewMode() const;                     // "View Mode" is on
 
   // --- "Code Editor.dat" ---
   Bool loadData(const Str& name);

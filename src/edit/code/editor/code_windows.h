@@ -61,6 +61,18 @@ struct RenameWindow : ClosableWindow {
   void          update(const GuiPC& gpc) override;
 };
 
+// "Go To Line": Enter takes the cursor of the current source to the line typed.
+struct GotoLineWindow : ClosableWindow {
+  TextLine    text;
+  CodeEditor* owner = null;
+
+  GotoLineWindow& create(CodeEditor& owner);
+  // With a current source: the title shows its line range, the line its
+  // cursor's line, all selected.
+  GuiObj&         activate() override;
+  void            update(const GuiPC& gpc) override;
+};
+
 // "\"name\" Properties": the application's include headers and libraries.
 struct PropWindow : ClosableWindow {
   UID         app;
@@ -79,6 +91,7 @@ struct CodeWindows {
   Button            view_mode, function_bodies, private_members; // toggle buttons
   CodeOptionsWindow options;
   RenameWindow      rename;
+  GotoLineWindow    goto_line;
   Memx<PropWindow>  props{8};
   CodePanes         panes;
   CodeSuggestPopup  suggest;
