@@ -165,6 +165,7 @@ void CodeEditor::update(Bool active) {
     const Int elm = p.project_list.orderToElm(p.project_list.lit);
     p.takeList();
     const Bool extending = (p.project_list.flags & LIST_MULTI_SEL) && (Kb.ctrl() || Kb.shift());
+    if (elm >= 0) startRowDrag();
     if (elm >= 0 && !extending) clickRow(elm);
   }
   // 9. a right click in the project pane opens the context menu for its row
@@ -402,7 +403,8 @@ void RegisterCodeEditor() {
   h.del = [] { CE.del(); };
   h.resize = [] { CE.resize(); };
   h.getChanges = [](Memc<SaveChangesElm>& changes) { CE.getChanges(changes); };
-  h.open = [](const Str& name) { CE.loadSource(name, false, false); };
+  h.open = [](const Str& name) { CE.open(name); };
+  h.drop = [](const Str& name) { return CE.drop(name); };
   h.saveSettings = [](XmlData& xml) { CE.saveSettings(xml); };
   h.loadSettings = [](XmlData& xml) { CE.loadSettings(xml); };
   h.projectFile = [] { return CE.project_path; };

@@ -13,6 +13,7 @@
 //   project_commands.cpp      the project list's commands
 //   code_options.cpp          font sizes, the theme, Visual Studio detection
 //   code_history.cpp          the navigation history and the jumps
+//   code_editor_files.cpp     opening and dropped files, rows moved by a drag
 #pragma once
 #include "base/memc.h"
 #include "base/memx.h"
@@ -138,6 +139,12 @@ struct CodeEditor {
   void    close();        // the current source, asking to save when it is modified
   void    closeCurrent(); // the current source, without asking
   void    getChanges(Memc<SaveChangesElm>& changes);
+  // --- files from outside (code_editor_files.cpp) ---
+  void    open(const Str& path); // the code mode shown; a project or a source opened
+  Bool    drop(const Str& path); // true when taken
+  void    moveItems();           // the drop of a drag of project rows
+  Item*   rowUnderMouse() const; // the project row the mouse is over; null when none
+  void    startRowDrag();        // a drag of the selected rows, dropped by moveItems
   Item*   activeApp();
 
   // --- project ---
