@@ -411,6 +411,14 @@ struct Source : Region, CodeSource {
   void  functionKey(Int k); // one buffered function key, with the modifiers held
 
   // --- view mode (source_view.cpp) ---
+  Bool  view_shown = false; // the view lines are what is shown (setViewMode)
+  Int   view_top = -1;      // the source line at the top when parsing dropped the shown view lines
+  // The view lines anew: bodies collapsed to ";" unless `bodies`, private
+  // sections hidden unless `privates`, then tidied.
+  void  buildView(Bool bodies, Bool privates);
+  // The host's "View Mode" (and its two options) applied, the source line
+  // at the top of the view kept there.
+  void  setViewMode();
   // The last view line showing a source line at most `line`; 0 when none.
   Int   viewLineOf(Int line) const;
   // The view position of a text position ((0,0) without view lines).

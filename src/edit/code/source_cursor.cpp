@@ -21,10 +21,7 @@ Vec2 Source::cellSize() const {
   return l.cell.x > 0 && l.cell.y > 0 ? l.cell : Vec2(0, 0);
 }
 
-Bool Source::viewShown() const {
-  SourceHost* host = GetSourceHost();
-  return host && host->layout().view_mode;
-}
+Bool Source::viewShown() const { return view_shown; }
 
 void Source::visibleRows(Int& first, Int& last) const {
   const Vec2 c = cellSize();

@@ -28,6 +28,7 @@ struct SourceLayout {
   Rect area{0, 0, 0, 0};
   Vec2 cell{0, 0};
   Bool view_mode = false, immediate_scroll = false;
+  Bool view_bodies = false, view_private = false; // "Function Bodies", "Private Members"
 };
 
 // The code editor's editing options a source follows.

@@ -34,7 +34,10 @@ struct EditorSourceHost : SourceHost {
   void reparse(Bool headers) override { editor->reparse(headers); }
   SourceLayout layout() override { return editor->sourceLayout(); }
   void layoutLines(Source& source) override { source.setRects(); }
-  void viewLines(Source&) override {}
+  // Only the current source shows its view lines; others build them when shown.
+  void viewLines(Source& source) override {
+    if (&source == editor->cur) source.setViewMode();
+  }
   void openSaveDialog(Source& source) override { editor->openSaveDialog(source); }
   void detach(Source& source) override { editor->detachSource(source); }
   SourceEditOptions editOptions() override {
@@ -368,6 +371,8 @@ SourceLayout CodeEditor::sourceLayout() const {
   l.area = codeRect();
   l.cell = cellSize();
   l.view_mode = windows->view_mode();
+  l.view_bodies = windows->function_bodies();
+  l.view_private = windows->private_members();
   l.immediate_scroll = options.immediate_scroll;
   return l;
 }
