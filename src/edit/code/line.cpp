@@ -4,6 +4,7 @@
 
 #include "edit/code/code_chars.h"
 #include "edit/code/source.h"
+#include "gui/text.h" // the widget the constructor must be able to destroy
 #include "platform/uuid.h"
 
 namespace MV::Edit {

@@ -22,6 +22,7 @@
 //   source_typing.cpp   typing characters and the typing aids
 //   source_definition.cpp  the definition at a position, jumps and references
 //   source_input.cpp    the frame's update: keys, typed characters, the mouse
+//   source_draw.cpp     coloured text, line widgets and the source's drawing
 #pragma once
 #include "base/date_time.h"
 #include "base/memx.h"
@@ -34,6 +35,7 @@
 #include "edit/code/line.h"
 #include "file/file.h"
 #include "gui/region.h"
+#include "math/color.h"
 #include "math/vec2.h"
 #include "math/vec_int.h"
 
@@ -101,9 +103,18 @@ struct Source : Region, CodeSource {
     Int       state = -2; // place in the suggestion history: -2 not yet looked up, -1 none
   };
 
+  // A line of the view-mode summary, drawn by a widget of its own.
   struct ViewLine : CodeLine {
-    Bool    text_valid = false;
-    Source* source = null;
+    Bool                  text_valid = false;
+    Source*               source = null;
+    std::unique_ptr<Text> widget; // made when first drawn; never copied
+
+    ViewLine();
+    ViewLine(const ViewLine& v);
+    ViewLine& operator=(const ViewLine& v);
+    ~ViewLine() override;
+    Str  coloredText() const; // as Line::coloredText over the cells
+    void draw(const GuiPC& gpc, Int row);
   };
 
   Bool  active = false;     // part of the project being parsed
@@ -153,6 +164,7 @@ struct Source : Region, CodeSource {
 
   GuiObj& hide() override; // the suggestions too
   void    update(const GuiPC& gpc) override;
+  void    draw(const GuiPC& gpc) override;
   using Region::load;
   using Region::save;
   using GuiObj::resize;
@@ -409,6 +421,20 @@ struct Source : Region, CodeSource {
   // with "End of Line Cursor Clip" held to the lines and the line's end.
   VecI2 clickPos(const Vec2& cell) const;
   void  functionKey(Int k); // one buffered function key, with the modifiers held
+
+  // --- drawing (source_draw.cpp) ---
+  Vec2 cellPos(const VecI2& pos) const; // a text position's top-left corner from the scrolled origin
+  // Fills cells x0 .. x1-1 of a row (x1 < x0: to the right edge) in the
+  // children's context c.
+  void drawRange(const GuiPC& c, const Color& color, Int row, Int x0, Int x1) const;
+  // From a to b (ordered first): whole rows between, extra cells at the end.
+  void drawSelection(const GuiPC& c, const Color& color, VecI2 a, VecI2 b, Int extra) const;
+  // The bracket at (or before) the cursor, its partner of the same group
+  // and the span between.
+  void drawBrackets(const GuiPC& c) const;
+  // The lines of the highlighted suggestion's information box; empty when none.
+  Str  suggestionInfo() const;
+  void drawSuggestionInfo(const GuiPC& gpc) const;
 
   // --- view mode (source_view.cpp) ---
   Bool  view_shown = false; // the view lines are what is shown (setViewMode)

@@ -12,6 +12,7 @@
 
 namespace MV {
 struct File;
+struct TextDS;
 struct StrLibrary;
 struct Symbol;
 } // namespace MV
@@ -43,6 +44,8 @@ struct SourceHost {
 
   virtual SourceLayout      layout() { return {}; }
   virtual SourceEditOptions editOptions() { return {}; }
+  // The code text style (small: the second, smaller one); null: nothing is drawn.
+  virtual const TextDS* codeStyle(Bool) { return null; }
 
   // --- the editor's navigation and searches (nothing without an editor) ---
   virtual void historyPush() {} // the place the user is at recorded

@@ -16,6 +16,7 @@
 #include "base/time.h"
 #include "edit/shell/editor_hooks.h"
 #include "graphics/display.h"
+#include "graphics/font.h"
 #include "edit/shell/main_menu.h"
 #include "file/fs.h"
 #include "gui/gui.h"
@@ -40,6 +41,10 @@ struct EditorSourceHost : SourceHost {
   }
   void openSaveDialog(Source& source) override { editor->openSaveDialog(source); }
   void detach(Source& source) override { editor->detachSource(source); }
+  const TextDS* codeStyle(Bool small) override {
+    if (!editor->windows) return null;
+    return small ? &editor->windows->small_style : &editor->windows->code_style;
+  }
   SourceEditOptions editOptions() override {
     SourceEditOptions o;
     o.autocomplete_on_enter_only = editor->options.autocomplete_on_enter;
@@ -345,6 +350,7 @@ Item* CodeEditor::activeApp() {
 // --- layout ----------------------------------------------------------------------------------------
 void CodeEditor::resize() {
   if (!windows) return;
+  styleText();
   windows->layout();
   windows->panes.layout(!windows->panes.project_region.hidden(), !windows->panes.result_region.hidden(),
                         !MainMenu.hidden());
@@ -357,6 +363,33 @@ void CodeEditor::showable(Source& source) {
   if (Is(&source, GO_REGION)) return;
   source.create();
   source.kbFrame = false;
+  source.style = null; // the editor clears the screen in the theme's background
+}
+
+void CodeEditor::styleText() {
+  if (!windows) return;
+  const Vec2 px = D.pixelToScreenSize(Vec2(1, 1));
+  const Int  size = options.fontSize() ? options.fontSize() : 13;
+  // One screen pixel per font pixel; every character advances by the
+  // spacing times the size: the cell of the code area.
+  struct Style {
+    TextDS& ds;
+    const Str& font;
+    Flt        spacing, line;
+    Int        size;
+  } styles[] = {{windows->code_style, options.code_font, options.measures.spacing, options.measures.line_height, size},
+                {windows->small_style, options.small_font, options.measures.small_spacing, options.measures.small_line_height,
+                 size - 2}};
+  for (Style& s : styles) {
+    s.ds.font = s.font.is() ? Fonts.get(s.font()) : null;
+    s.ds.spacing = SPACING_FIXED;
+    s.ds.color = Color(0, 0, 0, 255);
+    s.ds.shadow = 0;
+    s.ds.align.set(1, -1);
+    s.ds.setPerPixelScale();
+    if (s.ds.scale.x > 0) s.ds.space.x = s.spacing * s.size * px.x / s.ds.scale.x;
+    if (s.ds.scale.y > 0) s.ds.space.y = s.line * s.size * px.y / s.ds.scale.y;
+  }
 }
 
 Vec2 CodeEditor::cellSize() const {

@@ -111,6 +111,7 @@ struct CodeEditor {
   void updateHighlightedFile();
   void drawBackground() const;
   void resize();          // the panes, buttons and the current source laid out
+  void styleText();       // the two text styles for the chosen font size
   Rect codeRect() const;  // the code area, in whole pixels
   Vec2 cellSize() const;  // one character of the code style, in screen units
   SourceLayout sourceLayout() const; // what a shown source is laid out by

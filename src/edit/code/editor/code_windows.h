@@ -10,6 +10,7 @@
 #include "gui/button.h"
 #include "gui/combo_box.h"
 #include "gui/text.h"
+#include "gui/text_ds.h"
 #include "gui/text_line.h"
 #include "gui/window_io.h"
 
@@ -96,6 +97,7 @@ struct CodeWindows {
   CodePanes         panes;
   CodeSuggestPopup  suggest;
   WindowIO          save_dialog; // a source without a path saved: the file chosen
+  TextDS            code_style, small_style; // of source text, and of tool tips and lists
   UID               save_source; // that source
 
   void create(CodeEditor& owner);
