@@ -6,6 +6,7 @@
 #include "edit/code/editor/item_queries.h"
 #include "testing/engine_text.h"
 
+namespace item_queries_test {
 using namespace MV;
 using namespace MV::Edit;
 using namespace MVTest;
@@ -144,3 +145,4 @@ TEST(ItemQueries, TypedInitialisers) {
   Item other;
   EXPECT_FALSE(other.id == a.id);
 }
+} // namespace item_queries_test

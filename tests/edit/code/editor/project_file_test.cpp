@@ -7,6 +7,7 @@
 #include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
+namespace project_file_test {
 using namespace MV;
 using namespace MV::Edit;
 using namespace MVTest;
@@ -173,3 +174,4 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
   ASSERT_TRUE(SaveProjectFile(path, items));
   EXPECT_NE(ReadFile(Txt(path)), before);
 }
+} // namespace project_file_test
