@@ -34,7 +34,11 @@ struct _Memc {
 
   // Appended, constructed, not zeroed.
   Ptr New() {
-    if (UInt(_elms) < _maxElms && !_new) return (*this)[_elms++]; // room left, nothing to construct
+    if (UInt(_elms) < _maxElms) { // room left: constructed in place
+      Ptr e = (*this)[_elms++];
+      if (_new) _new(e);
+      return e;
+    }
     return newGrow();
   }
   Ptr NewAt(Int i);   // inserted at i clamped to 0..elms
@@ -55,6 +59,9 @@ struct _Memc {
     if (i < last) moveElm((*this)[i], (*this)[last]);
   }
   void removeLast() { remove(_elms - 1); }
+  // Elements [i, i + n) destroyed (the last first) and the later ones moved
+  // down once; the range is clamped to the elements.
+  void removeRange(Int i, Int n);
   // Elements are neither constructed nor destroyed from now on (plain records).
   void plain() { _new = _del = null; }
   void removeData(CPtr elm, Bool keep_order = false);

@@ -24,17 +24,32 @@ struct Joined {
     Char c = i < aLength ? a[i] : i == aLength ? u'\\' : b[i - aLength - 1];
     return c == u'/' ? u'\\' : c;
   }
+  // Each part walked on its own: the index hashes and compares every key a
+  // look-up names, character by character.
+  static Char Unit(Char c) { return c == u'/' ? u'\\' : c; }
   U64 hash() const {
+    constexpr U64 P = 1099511628211ull;
     U64 h = 1469598103934665603ull;
-    for (Int i = 0, n = length(); i < n; i++) h = (h ^ at(i)) * 1099511628211ull;
+    Int n = length(), na = n < aLength ? n : aLength;
+    for (Int i = 0; i < na; i++) h = (h ^ Unit(a[i])) * P;
+    if (n > aLength) {
+      h = (h ^ u'\\') * P;
+      for (Int i = 0, nb = n - aLength - 1; i < nb; i++) h = (h ^ Unit(b[i])) * P;
+    }
     return h | 1; // 0 marks an empty slot
   }
   Bool equals(CChar* key, Int keyLength) const {
     Joined other{key, keyLength, null, 0};
     Int    n = length();
     if (other.length() != n) return false;
-    for (Int i = 0; i < n; i++)
-      if (at(i) != other.at(i)) return false;
+    Int na = n < aLength ? n : aLength;
+    for (Int i = 0; i < na; i++)
+      if (Unit(a[i]) != Unit(key[i])) return false;
+    if (n > aLength) {
+      if (Unit(key[aLength]) != u'\\') return false;
+      for (Int i = aLength + 1; i < n; i++)
+        if (Unit(b[i - aLength - 1]) != Unit(key[i])) return false;
+    }
     return true;
   }
 };

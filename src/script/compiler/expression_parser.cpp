@@ -111,7 +111,7 @@ Expression* ReduceOperation(Compiler& c, Memc<Expression>& l, Int a, Int n) {
   for (Int k = 0; k < n; k++) Swap(f.params[k], l[a + 1 + k]);
   slot.func.swap(func);
   slot.origin = f.origin;
-  for (Int k = 0; k < n; k++) l.remove(a + 1, true);
+  l.removeRange(a + 1, n);
   CompileExpression(l[a], c);
   return &l[a];
 }
