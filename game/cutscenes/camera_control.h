@@ -61,8 +61,9 @@ struct CameraControl {
     mode = 1;
     markerView = scriptedView = fixedView = power = grab = freeCursor = false;
   }
-  // The per-frame camera placing belongs to the cutscenes' work.
-  void    update() {}
+  // Once a frame: the shake's offset (the cutscenes' work places the camera
+  // and adds it).
+  void    update() { shake.update(); }
 };
 
 CameraControl& GetCameraControl();

@@ -57,6 +57,8 @@ struct GameGlobals {
   Objs<RoomObject>     rooms;
 
   GameGlobals();
+  // The world lets go of the containers first: it outlives them at exit.
+  ~GameGlobals();
   GameGlobals(const GameGlobals&) = delete;
   GameGlobals& operator=(const GameGlobals&) = delete;
 

@@ -56,6 +56,8 @@ SkillManager::SkillManager() {
   for (Decal& d : scorch) d.material(cracks);
   parkScorches();
   for (Int i = 0; i < FIRES; i++) fire[i].load(Str(FIRE_FILES[i]));
+  fire[1].reset();
+  fire[2].reset();
   fire[3].radius = fire[4].radius = 0.05f;
   airRing.create(1);
   MeshPart& ring = airRing.parts[0];

@@ -88,9 +88,8 @@ struct Run::Impl {
   void pumpLoop() {
     while (!stopPump) {
       const bool frame_waits = pumping && Platform::ClockSleeps(mainThread) && !(hooks->busy && hooks->busy());
-      if (frame_waits || (pumpAll && Platform::ClockSleepers() > 0))
-        Platform::ClockAdvance(PUMP_STEP_NS);
-      else std::this_thread::yield();
+      if (frame_waits || (pumpAll && Platform::ClockSleepers() > 0)) Platform::ClockAdvance(PUMP_STEP_NS);
+      else std::this_thread::sleep_for(std::chrono::microseconds(20)); // a core is left to the frame
     }
   }
 
@@ -330,7 +329,6 @@ std::string Summary::text(bool with_times) const {
   for (const std::string& s : states) o << " " << s;
   o << "\n";
   o << "draw calls: " << drawCalls << "\n";
-  o << "sounds played: " << soundsPlayed << "\n";
   o << "save size: " << (saveSize < 0 ? std::string("none") : std::to_string(saveSize) + " bytes") << "\n";
   o << "load: " << (loads == 0 ? "none" : loadsFailed ? "failed" : "succeeded") << "\n";
   o << "screenshots:";
@@ -338,6 +336,9 @@ std::string Summary::text(bool with_times) const {
   o << (screenshots.empty() ? " none\n" : "\n");
   o << "scenario: " << (completed ? "completed" : error.empty() ? "not completed" : error) << "\n";
   if (with_times) {
+    // The sound thread ticks beside the frames: when a sound's end or a
+    // resume falls between them differs from run to run.
+    o << "sounds played: " << soundsPlayed << "\n";
     char buf[160];
     for (const StateTimes& t : times) {
       std::snprintf(buf, sizeof(buf), "frame time %s: median %.2f ms, worst %.2f ms over %d frames\n", t.name.c_str(),

@@ -74,8 +74,10 @@ struct Summary {
   bool                     completed = false;
   std::string              error;        // a scenario line that could not be carried out
 
-  // The summary's text; timings apart from the rest (with_times false
-  // leaves them out, so that two runs can be compared).
+  // The summary's text; what depends on timing apart from the rest (with_times
+  // false leaves out the frame times, the loading screen's time and the
+  // sounds played, whose count follows the sound thread's ticks between the
+  // frames), so that two runs can be compared.
   std::string text(bool with_times = true) const;
 };
 

@@ -86,7 +86,9 @@ TEST(GameEntry, ShutEndsTheSteamClientOnceWithOrWithoutStatistics) {
     ST::Harness::Reset();
     GameGlobals& g = GetGameGlobals();
     g.achievements = nullptr;
-    if (withStats) ASSERT_NE(StartStatistics(), nullptr);
+    if (withStats) {
+      ASSERT_NE(StartStatistics(), nullptr);
+    }
     EXPECT_TRUE(::Main());
     ::Shut();
     EXPECT_EQ(ST::Harness::ShutdownCount(), 1) << withStats;

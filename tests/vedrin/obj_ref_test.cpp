@@ -23,7 +23,9 @@ TEST(ObjRefTest, InvalidOnceTheObjectIsGoneEvenWhenAnotherTakesItsPlace) {
   EXPECT_EQ(ref.get(), nullptr);
   // A new object in the freed slot has another id.
   StaticObject& again = static_cast<StaticObject&>(g.statics.objNew());
-  if (&again == ref.ptr) EXPECT_FALSE(ref.valid()) << "the slot's new object is not the one referred to";
+  if (&again == ref.ptr) {
+    EXPECT_FALSE(ref.valid()) << "the slot's new object is not the one referred to";
+  }
   ref.set(nullptr);
   EXPECT_FALSE(ref.valid());
   EXPECT_FALSE(ref.id.valid());

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "animation/skeleton.h"
 #include "base/enum.h"
 #include "base/text_compare.h"
 #include "file/data_path.h"
@@ -192,6 +193,10 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       ASSERT_TRUE(s.open(p));
       char buf[64];
       EXPECT_GT(s.readRaw(buf, 0, sizeof(buf)), 0);
+    } else if (EndsWith(name, ".skel")) {
+      Skeleton skel;
+      EXPECT_TRUE(skel.load(P(path(name))));
+      for (const char* point : {"HandPoint", "HandPoint2", "face"}) EXPECT_NE(skel.findPoint(point), nullptr) << point;
     } else if (EndsWith(name, ".particle")) {
       Particles p;
       EXPECT_TRUE(p.load(P(path(name))));
@@ -264,6 +269,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_DOOR"], 1);
   EXPECT_EQ(types["OBJ_ITEM"], 2);
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
+  EXPECT_EQ(types["OBJ_PLAYER"], 1);
   // The walls block their cells of the grid; the door's stay open.
   EXPECT_FALSE(d.path()->walkable(4, 8));
   EXPECT_FALSE(d.path()->walkable(5, 4));

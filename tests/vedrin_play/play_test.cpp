@@ -59,14 +59,15 @@ class Play : public testing::Test {
   }
 };
 
-// The summary without the lines that measure time.
+// The summary without the lines that depend on timing.
 std::string WithoutTimes(const std::string& summary) {
   std::string out, line;
   for (size_t at = 0; at < summary.size();) {
     const size_t end = summary.find('\n', at);
     line = summary.substr(at, end == std::string::npos ? std::string::npos : end - at);
     at = end == std::string::npos ? summary.size() : end + 1;
-    if (line.rfind("frame time ", 0) == 0 || line.rfind("loading screen: ", 0) == 0) continue;
+    if (line.rfind("frame time ", 0) == 0 || line.rfind("loading screen: ", 0) == 0 || line.rfind("sounds played: ", 0) == 0)
+      continue;
     out += line + "\n";
   }
   return out;
@@ -81,7 +82,7 @@ bool HasLine(const std::string& text, const std::string& line) {
 void QuickSettings(const std::string& save_folder) {
   fs::create_directories(save_folder);
   ASSERT_TRUE(MVTest::WriteFile(save_folder + "config.txt",
-                                "detail = 0\nresolution = 640, 480\nfullscreen = 0\nsound = 1\nsoundVolume = 0.500\n"
+                                "detail = 0\nresolution = 160, 120\nfullscreen = 0\nsound = 1\nsoundVolume = 0.500\n"
                                 "music = 1\nmusicVolume = 0.200\ninvertMouse = 0\nsensetivity = 0.500\nvsync = 1\n"));
 }
 
@@ -99,6 +100,7 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
     EXPECT_EQ(r.out.find("save size: none"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("draw calls: 0\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("sounds played: 0\n"), std::string::npos) << "the music plays";
     EXPECT_NE(r.out.find("frame time gameplay: median"), std::string::npos) << r.out;
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Player/autosave.sav"));
     for (const char* shot : {"intro.png", "loading.png", "play-start.png", "play.png", "after-load.png"}) {

@@ -14,6 +14,7 @@
 #include "file/fs.h"
 #include "file/pak_create.h"
 #include "game_data_parts.h"
+#include "graphics/display.h"
 #include "graphics/fur.h"
 #include "graphics/image.h"
 #include "base/text_compare.h"
@@ -25,6 +26,14 @@ Str Out::path(const std::string& name) {
   const Str p = Str((folder + "/" + name).c_str());
   FCreateDirs(GetPath(p));
   return p;
+}
+
+bool Out::saveTexture(const std::string& name, const Image& soft) {
+  Image tex;
+  D.lock.on();
+  const bool made = soft.copyTry(tex, -1, -1, -1, IMAGE_R8G8B8A8, IMAGE_TEXTURE, 1);
+  D.lock.off();
+  return done(name, made && tex.save(path(name)));
 }
 
 bool Out::done(const std::string& name, bool ok) {

@@ -8,6 +8,10 @@
 
 #include "base/str.h"
 
+namespace MV {
+struct Image;
+}
+
 namespace MVGameData {
 struct Out {
   std::string              folder; // the data folder, no trailing slash
@@ -18,6 +22,9 @@ struct Out {
   MV::Str path(const std::string& name);
   // Records a file written by a writer that reported `ok`.
   bool done(const std::string& name, bool ok);
+  // A picture made in memory saved as the texture the game draws (a soft
+  // image would load soft, and soft images are not drawn).
+  bool saveTexture(const std::string& name, const MV::Image& soft);
 };
 
 // A small deterministic generator (the data set's seed is fixed).

@@ -41,7 +41,7 @@ bool WriteShape(Out& out, const std::string& name, Int w, Int h, const Color& fg
       const Flt shade = 0.85f + 0.15f * rnd.unit();
       img.color(x, y, Color(Byte(fg.r * shade), Byte(fg.g * shade), Byte(fg.b * shade), Byte(a * fg.a)));
     }
-  return out.done(name, img.save(out.path(name)));
+  return out.saveTexture(name, img);
 }
 
 struct Picture {
@@ -108,7 +108,7 @@ bool WritePictures(Out& out) {
         const Bool lit = mark >= 0 && mark < level && (127 - y) % 20 < 14;
         img.color(x, y, lit ? Color(255, 220, 120, 230) : Color(0, 0, 0, 0));
       }
-    if (!out.done(name, img.save(out.path(name)))) return false;
+    if (!out.saveTexture(name, img)) return false;
   }
   return true;
 }

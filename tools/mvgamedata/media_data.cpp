@@ -29,7 +29,7 @@ bool WritePicture(Out& out, const std::string& name, Int w, Int h, const Color& 
       const Byte a = alpha ? Byte(255 * std::min(1.0f, 2.0f * std::min(Flt(x), Flt(w - 1 - x)) / Flt(w))) : 255;
       img.color(x, y, Color(Byte(base.r * shade), Byte(base.g * shade), Byte(base.b * shade), a));
     }
-  return out.done(name, img.save(out.path(name)));
+  return out.saveTexture(name, img);
 }
 
 bool WritePictures(Out& out) {
