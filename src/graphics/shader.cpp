@@ -51,6 +51,7 @@ D9::IDirect3DPixelShader9*  ShaderCode::ps() { return pixel ? static_cast<D9::ID
 void ShaderCode::del() {
   if (shader) {
     CritSectLock guard(D.lock);
+    DrawHeldNow(); // a held draw may use it
     if (D3D) {
       if (pixel) static_cast<D9::IDirect3DPixelShader9*>(shader)->Release();
       else static_cast<D9::IDirect3DVertexShader9*>(shader)->Release();
