@@ -2115,11 +2115,9 @@ void CodeProjectSeeds() {
   src.children.New().setFile(u"/project/src/main.mv", false);
   src.children.New().setFolder(u"deep", false).children.New().setFile(u"/elsewhere/tool.mv", false);
   items.New().setLib(u"Shared", false).children.New().setFile(u"/project/shared.mv", false);
-  XmlData doc;
-  Edit::WriteProjectItems(doc, items, u"/project");
   FileText f;
   f.writeMem(UTF_16);
-  doc.save(f, false);
+  Edit::WriteProjectText(f, items, u"/project");
   Seed("project", Bytes(f.file));
 }
 

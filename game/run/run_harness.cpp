@@ -18,6 +18,7 @@
 #include "graphics/renderer.h"
 #include "gui/button.h"
 #include "gui/gui.h"
+#include "math/random.h"
 #include "platform/clock.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_pipeline.h"
@@ -86,7 +87,8 @@ struct Run::Impl {
 
   void pumpLoop() {
     while (!stopPump) {
-      if ((pumping && Platform::ClockSleeps(mainThread)) || (pumpAll && Platform::ClockSleepers() > 0))
+      const bool frame_waits = pumping && Platform::ClockSleeps(mainThread) && !(hooks->busy && hooks->busy());
+      if (frame_waits || (pumpAll && Platform::ClockSleepers() > 0))
         Platform::ClockAdvance(PUMP_STEP_NS);
       else std::this_thread::yield();
     }
@@ -161,7 +163,8 @@ struct Run::Impl {
         if (summary.saveSize < 0) fail(a, "the save failed");
       } else if (a.kind == ActionKind::Load) {
         summary.loads++;
-        if (!hooks->load || !hooks->load()) summary.loadsFailed++, fail(a, "the load failed");
+        const std::string problem = hooks->load ? hooks->load() : std::string("the program cannot load");
+        if (!problem.empty()) summary.loadsFailed++, fail(a, "the load failed: " + problem);
       } else if (a.kind == ActionKind::Quit) {
         endProgram();
       }
@@ -229,24 +232,34 @@ void Run::addState(MV::State& state, const std::string& name) {
   state.draw = DrawTrampoline;
 }
 
+void Run::holdClock() {
+  if (impl_->pump.joinable()) return;
+  Platform::ClockManual(true);
+  impl_->stopPump = false;
+  impl_->mainThread = std::this_thread::get_id();
+  impl_->pumping = true; // start-up's waits, until the first frame
+  impl_->pump = std::thread([this] { impl_->pumpLoop(); });
+}
+
 void Run::start() {
   if (impl_->started) return;
   impl_->started = true;
   Active = this;
-  Platform::ClockManual(true);
+  // The program's choices (a loading picture, a tip) from a fixed seed: two
+  // runs of a scenario make the same ones.
+  MV::Random = MV::Randomizer(0x6D565275u, 0x6E566564u, 0x72696E21u);
   Platform::D3D9::Harness::SetDrawLogging(true);
   Platform::DSound::SetLogging(true);
-  impl_->stopPump = false;
-  impl_->mainThread = std::this_thread::get_id();
-  impl_->pump = std::thread([this] { impl_->pumpLoop(); });
+  holdClock();
+  impl_->pumping = false;
   impl_->feedInput(1);
 }
 
 void Run::stop() {
-  if (!impl_->started) return;
+  if (!impl_->started && !impl_->pump.joinable()) return;
   impl_->started = false;
   impl_->stopPump = true;
-  impl_->pump.join();
+  if (impl_->pump.joinable()) impl_->pump.join();
   Platform::ClockManual(false);
   for (Impl::Wrapped& w : impl_->wrapped) w.state->update = w.update, w.state->draw = w.draw;
   if (Active == this) Active = nullptr;

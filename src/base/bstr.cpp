@@ -4,6 +4,7 @@
 
 #include "base/char.h"
 #include "base/memory.h"
+#include "base/str_ops.h"
 #include "base/text_copy.h"
 
 namespace MV {
@@ -51,7 +52,12 @@ BStr& BStr::extend(Int n) {
 
 Str BStr::asStr() const {
   Str s(S, _length); // room for all, so the characters append without regrowing
-  for (Int i = 0; i < _length; i++) s += _data[i]; // appending skips a 0 character
+  // Runs between 0 characters (which are skipped) are appended whole.
+  for (Int i = 0, run = 0; i <= _length; i++)
+    if (i == _length || !_data[i]) {
+      if (i > run) _StrOps::Append(s, _data + run, i - run);
+      run = i + 1;
+    }
   return s;
 }
 

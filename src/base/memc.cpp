@@ -9,9 +9,6 @@ namespace MV {
 // Element i of the container, for the range helpers of base/elm.h.
 static auto ElmAt(const _Memc& m) { return [&m](Int i) { return m[i]; }; }
 
-_Memc::_Memc(UInt elm_size, ElmFunc new_elm, ElmFunc del_elm)
-    : _elms(0), _elmSize(elm_size), _maxElms(0), _data(null), _new(new_elm), _del(del_elm) {}
-
 Ptr _Memc::operator()(Int i) {
   if (i < 0) Exit("i<0 inside _Memc::operator()(Int i)");
   if (i >= _elms) setNumZero(_GrownCount(I64(i) + 1, _elmSize));
@@ -37,6 +34,15 @@ void _Memc::grow(Int n, Bool zero) {
 }
 
 _Memc& _Memc::setNum(Int n) { grow(n, false); return *this; }
+
+_Memc& _Memc::reserve(Int n) {
+  if (n > 0 && UInt(n) > _maxElms) {
+    UInt cap = CeilPow2(UInt(n));
+    _Realloc(_data, MulSize(cap, _elmSize), UIntPtr(_elms) * _elmSize);
+    _maxElms = cap;
+  }
+  return *this;
+}
 _Memc& _Memc::setNumZero(Int n) { grow(n, true); return *this; }
 
 Int _Memc::addNum(Int n) {
@@ -88,10 +94,9 @@ Int _Memc::index(CPtr elm) const {
   return Int((e - d) / _elmSize);
 }
 
-_Memc& _Memc::clear() {
+void _Memc::clearElms() {
   ElmsDel(ElmAt(*this), 0, _elms, _del);
   _elms = 0;
-  return *this;
 }
 
 _Memc& _Memc::del() {

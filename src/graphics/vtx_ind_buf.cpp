@@ -207,8 +207,7 @@ void VtxIndBuf::SetColorAdd(const Color& c) {
   if (ShaderParam* p = Handle(MainShader.Color1, "Color[1]")) p->set(c);
 }
 
-void VtxIndBuf::image(const Image* image) {
-  if (image == _image) return;
+void VtxIndBuf::changeImage(const Image* image) {
   drawPending();
   _image = image;
   if (ShaderImage* i = Handle(MainShader.Col, "Col")) i->set(image);
@@ -373,21 +372,33 @@ template <typename T> T* VtxIndBuf::need(Int type, UInt flags, Int n) {
   return static_cast<T*>(addVtx(n));
 }
 
-// Four vertices and the two triangles (f, f+1, f+3), (f+3, f+1, f+2).
+// Four vertices and the two triangles (f, f+1, f+3), (f+3, f+1, f+2). The
+// open batch of the type with room left, the common case of glyphs and
+// sprites, is served in line; anything else goes through addVtxInd.
 template <typename T> Int VtxIndBuf::needInd(Int type, Int n, T*& v, UShort*& ind) {
-  if (_type != type || _flags != 0) setType(type, 0);
-  Ptr p = null;
-  Int f = addVtxInd(n, p, 6, ind);
-  v = static_cast<T*>(p);
-  if (f >= 0) {
-    ind[0] = UShort(f);
-    ind[1] = UShort(f + 1);
-    ind[2] = UShort(f + 3);
-    ind[3] = UShort(f + 3);
-    ind[4] = UShort(f + 1);
-    ind[5] = UShort(f + 2);
+  Int f = _vtxCount;
+  if (_type == type && !_flags && _vtxData && _indData && f + n <= _vb.vtxs() && _indCount + 6 <= _ib.inds()) {
+    v = reinterpret_cast<T*>(_vtxData) + f;
+    ind = _indData + _indCount;
+    _vtxCount = f + n;
+    _indCount += 6;
+  } else {
+    Ptr p = null;
+    f = needIndSlow(type, n, p, ind);
+    v = static_cast<T*>(p);
+    if (f < 0) return f;
   }
+  ind[0] = UShort(f);
+  ind[1] = UShort(f + 1);
+  ind[2] = UShort(f + 3);
+  ind[3] = UShort(f + 3);
+  ind[4] = UShort(f + 1);
+  ind[5] = UShort(f + 2);
   return f;
+}
+Int VtxIndBuf::needIndSlow(Int type, Int n, Ptr& v, UShort*& ind) {
+  if (_type != type || _flags != 0) setType(type, 0);
+  return addVtxInd(n, v, 6, ind);
 }
 
 void VtxIndBuf::dot(const Vec2& p, Flt r) {

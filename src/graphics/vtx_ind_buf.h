@@ -131,7 +131,7 @@ struct VtxIndBuf {
   const Color& color() const { return _color; }
   static void SetColorAdd(const Color& c); // "Color[1]", without drawing
   // A different image draws what is pending and goes to "Col" and "ColMS".
-  void image(const Image* image);
+  void image(const Image* image) { if (image != _image) changeImage(image); }
   // Wrapped addressing of "Col" on both axes, on U or on V, until end (the
   // slot is the Main shader's: no batcher state, so scripts call them static).
   static void wrap();
@@ -242,6 +242,7 @@ struct VtxIndBuf {
 
   void create();
   void del();
+  void changeImage(const Image* image);
   void drawPending(); // flushIndexed with indices pending, else flush
   void note(Int prims, Bool drawn, Bool indexed);
   void releaseBuffers();
@@ -249,6 +250,7 @@ struct VtxIndBuf {
   Int  uploadInd();
   template <typename T> T* need(Int type, UInt flags, Int n);
   template <typename T> Int needInd(Int type, Int n, T*& v, UShort*& ind);
+  Int needIndSlow(Int type, Int n, Ptr& v, UShort*& ind);
 };
 
 extern VtxIndBuf VI;

@@ -118,8 +118,8 @@ bool WriteGameData(const std::string& folder, std::string& error, std::vector<st
   const std::string staging = out.folder + "/" + PAK_STAGING;
   const Str         data = Str(DataPath());
   DataPath(Str((out.folder + "/").c_str()));
-  const bool ok = WriteTexts(out) && WriteMedia(out) && WriteRender(out) && WriteWorld(out) &&
-                  WriteEnginePak(out, staging);
+  const bool ok = WriteTexts(out) && WriteMedia(out) && WriteRender(out) && WriteHud(out) && WriteDesigns(out) &&
+                  WriteWorld(out) && WriteEnginePak(out, staging);
   DataPath(data);
   std::filesystem::remove_all(staging, ec);
   if (files) *files = out.files;

@@ -33,7 +33,11 @@ struct Seeded {
 };
 
 bool WriteTexts(Out& out);   // enum, localisation, text styles
-bool WriteMedia(Out& out);   // pictures, designs, sounds
+bool WriteMedia(Out& out);   // pictures, sounds
+bool WriteHud(Out& out);     // the HUD's and the effects' pictures, particles, decal materials, shader
+bool WriteDesigns(Out& out); // the progress-bar design with the HUD's meter windows (after the pictures)
+// The sounds the effects play, written with the other sounds.
+std::vector<std::string> EffectSounds();
 bool WriteRender(Out& out);  // fonts, shaders
 bool WriteWorld(Out& out);   // "World/world.world"
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder

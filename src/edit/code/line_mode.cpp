@@ -221,6 +221,16 @@ void LineMode::makeTokens(const Str& text, Line& line) {
   Byte*      ty = types.data();
   const Bool cpp = line.cpp();
   Int        used = 0;
+  if (!tokens.maxElms()) { // a line met for the first time: room for its tokens at once
+    Int starts = 0;
+    for (Int i = 0; i < n; i++) {
+      Byte type = ty[i];
+      if (type != TOKEN_NONE && type != TOKEN_RESERVED && type != TOKEN_COMMENT &&
+          (type == TOKEN_OPERATOR || !i || ty[i - 1] != type))
+        starts++;
+    }
+    tokens.reserve(starts);
+  }
   for (Int i = 0; i < n;) {
     const Byte type = ty[i];
     if (type == TOKEN_NONE || type == TOKEN_RESERVED || type == TOKEN_COMMENT) {

@@ -118,38 +118,56 @@ void UnindexSymbol(Symbol& s) {
   s._cached = false;
 }
 
+namespace {
+thread_local Int HoldDepth = 0; // SymbolsHold scopes open on this thread
+} // namespace
+
+SymbolsHold::SymbolsHold() {
+  Symbols.lock();
+  HoldDepth++;
+}
+
+SymbolsHold::~SymbolsHold() {
+  HoldDepth--;
+  Symbols.unlock();
+}
+
 Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength) {
   Joined key = prefix ? Joined{prefix, prefixLength, name ? name : u"", nameLength} : Joined{name, nameLength, null, 0};
   if (!key.length()) return null;
-  Symbols.lock();
+  Bool held = HoldDepth > 0;
+  if (!held) Symbols.lock();
   Symbol* s = TheIndex().find(key);
   if (s) {
     Int& refs = ElmOf(s).refs;
     if (refs >= 0) refs++;
   }
-  Symbols.unlock();
+  if (!held) Symbols.unlock();
   return s;
 }
 
 // An emptied cache (also while it destroys its elements) holds no symbol.
 void IncRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
-  Symbols.lock();
+  Bool held = HoldDepth > 0;
+  if (!held) Symbols.lock();
   if (s->_cached) {
     Int& refs = ElmOf(s).refs;
     if (refs >= 0) refs++;
   }
-  Symbols.unlock();
+  if (!held) Symbols.unlock();
 }
 
 void DecRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
-  Symbols.lock();
+  Bool held = HoldDepth > 0;
+  if (!held) Symbols.lock();
   if (s->_cached) {
     Int& refs = ElmOf(s).refs;
     if (refs > 1) refs--;
-    else Symbols.decRef(s); // the last one: the cache destroys it
+    else if (refs == 1) Symbols.decRef(s); // the last one: the cache destroys it
+    // Permanent symbols (keywords, -1) and those already at 0 stay as they are.
   }
-  Symbols.unlock();
+  if (!held) Symbols.unlock();
 }
 } // namespace MV

@@ -162,6 +162,7 @@ struct WorldEditor {
   Str (*objPropsFile)() = null;
   void (*objPropsVisible)(Bool on) = null;
   void (*objPropsUpdate)() = null; // its per-frame step in the object mode
+  void (*objPropsChanged)() = null; // the parameters it edits were changed elsewhere (refresh, changed mark)
 
   // --- picking and transforming (obj_pick.cpp, obj_transform.cpp) ---
   static constexpr Flt RECT_TIME = 0.15f, RECT_MOVE = 0.015f; // before a drag becomes a rectangle
@@ -373,6 +374,19 @@ struct WorldEditor {
   // heightmaps (and objects when asked) in rings of areas around the
   // camera's, else the plane at `plane` height; then the clamp and the cell.
   void cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt plane, Bool test_hm, Bool test_objs);
+  // The bound of the objects' trees over the brush rectangle, for the
+  // cursor ray: the union of their boxes and how far a box reaches beyond
+  // its area's square. Taken again when a tree changed (objTreesChanged
+  // counts Area::objsMoved) or the rectangle moved.
+  std::atomic<UInt> objTreesChanged{0}; // areas may store undo (and reload objects) on worker threads
+  struct ObjTreesBound {
+    UInt  changes = ~0u;
+    RectI rect{0, 0, -1, -1};
+    Bool  any = false;
+    Box   box{Vec(0, 0, 0)};
+    Flt   overhang = 0;
+  } objTreesBound;
+  const ObjTreesBound& objBound();
   // The cell of x and z under the align options; with align on, x and z
   // snap to the cell. Align size 0: the floor of the metres.
   static VecI2 CursorCell(Vec& pos, Flt align_size, Bool align, Bool round);
@@ -410,13 +424,17 @@ struct WorldEditor {
   // "WhiteVtx" without textures, else "Green", "Yellow", "Red" by the
   // material count with "Heightmaps number of Materials"; else the engine's.
   static ShaderTech* ViewShader(RENDER_MODE mode, Material* materials[4], UInt flags, Int lod, Bool tessellation);
-  // The chooser above with the engine's forward one and no blend-light
-  // one; the previous chooser is returned for the caller to restore.
-  ShaderFunc setRenderCallbacks();
+  // The chooser (the one above unless given) with the engine's forward one
+  // and no blend-light one; the previous chooser is returned for the caller
+  // to restore.
+  ShaderFunc setRenderCallbacks(ShaderFunc chooser = ViewShader);
   void       installViewDrawing(); // the chooser, the view draw and the heads-up text (create)
   // (world_view_draw.cpp) One view: the render passes, then the overlays.
   void drawView(Viewport& v);
   void renderCallback(); // the current render pass's share of the areas and objects
+  // The grid plane: lines `cell` apart at the grid plane level, then the
+  // visible rectangle's square.
+  void drawGridPlane(const Color& color, Flt cell) const;
   // Whether an object is boxed: a selected or lit one with "Box" (in the
   // object mode, or anywhere with "Box of not selected"), any other with
   // "Box of not selected".

@@ -13,6 +13,7 @@
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/save_changes_elm.h"
 #include "edit/world/edit_mode.h"
+#include "edit/world/object_properties.h"
 #include "edit/world/resize_windows.h"
 #include "edit/world/world_dialogs.h"
 #include "edit/world/world_editor.h"
@@ -213,6 +214,7 @@ Bool HookSaveEnvironment(const Str& file) {
 } // namespace
 
 void InstallWorldEditor() {
+  InstallObjectProperties();
   WorldEditorHooks& h = Editors.world;
   h.create = HookCreate;
   h.visible = HookVisible;

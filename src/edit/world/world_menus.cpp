@@ -286,7 +286,7 @@ void ObjectMenu(MenuNode& root) {
   Cmd(t, u"Rotate Y", C::ObjectRotateY).kbsc(Ch(u'y', CTRL));
   Cmd(t, u"Rotate Z", C::ObjectRotateZ).kbsc(Ch(u'z', CTRL));
   Sep(m);
-  Cmd(m, u"Object List").kbsc(Ch(u'l', CTRL)).desc(u"Open list of objects in currently loaded areas.");
+  Cmd(m, u"Object List", C::ObjectList).kbsc(Ch(u'l', CTRL)).desc(u"Open list of objects in currently loaded areas.");
   Cmd(m, u"Object Brush")
       .kbsc(Ch(u'b', CTRL))
       .desc(u"Open Object Brush used for easy \"object painting\".\nPainting objects is achieved by adding some "

@@ -558,7 +558,7 @@ class Sync : public MVTest::LinkFrame {
     B().setPath(dataStr());
     B().listingArrived = false;
     B().connectDataServer(address(), u"ann", u"secret");
-    // Logged in and listed: the browse link's thread sends nothing more.
+    // Logged in and listed, as a user is before asking for a sync.
     ASSERT_TRUE(waitFor([] { return B().connected() && B().listingArrived; }));
   }
   // Asks for a sync of the data folder and waits until its job has ended.
@@ -568,7 +568,7 @@ class Sync : public MVTest::LinkFrame {
       CritSectLock lock(B().linkLock);
       old = B().job.id;
     }
-    ASSERT_TRUE(VCP::SendListRecursiveRequest(B().browseLink.connection, S, S));
+    B().requestSync(S);
     ASSERT_TRUE(waitFor([&] {
       CritSectLock lock(B().linkLock);
       return !Equal(B().job.id(), old(), true) && !B().job.active && !B().uploadsTotal && !B().downloadsTotal;
@@ -689,7 +689,7 @@ namespace browser_sync_test {
 enum HOSTILE_MODE { FOREIGN_JOB, OUTSIDE_TAG, HUGE_CONTAINER, TRUNCATED, HONEST };
 struct HostileServer : ConnectionServer {
   std::atomic<int> mode{HONEST};
-  std::atomic<int> fileRequests{0};
+  std::atomic<int> fileRequests{0}, listRequests{0};
   // Each client on a thread of its own, as the real servers run them.
   struct Client : ConnectionServer::Client {
     HostileServer* server = nullptr;
@@ -728,7 +728,7 @@ struct HostileServer : ConnectionServer {
           case VC_LIST_REQUEST: { // an empty folder
             Str                                  list_path;
             Memc<VersionControl::ElementHistory> none;
-            if (VCP::RecvListRequest(c, list_path)) VCP::SendList(c, list_path, true, none);
+            if (VCP::RecvListRequest(c, list_path)) s.listRequests++, VCP::SendList(c, list_path, true, none);
           } break;
           case VC_PAK_HEADER_REQUEST: { // no such pak here
             Str      pak_path;
@@ -835,10 +835,9 @@ TEST_F(Hostile, FileRepliesThatDoNotFitChangeNothingOutside) {
     server.mode = c.mode;
     const int asked = server.fileRequests;
     B().connectDataServer(SockAddr().setLocalFast(server.port()), u"u", u"p");
-    // The browse link lists the folder once logged in; the sync is asked after
-    // that, as a user would, so that two threads never send on one connection.
+    // Logged in and listed, as a user is before asking for a sync.
     ASSERT_TRUE(until([] { return B().connected() && B().listingArrived; })) << c.mode;
-    ASSERT_TRUE(VCP::SendListRecursiveRequest(B().browseLink.connection, S, S));
+    B().requestSync(S);
     ASSERT_TRUE(until([&] { return server.fileRequests > asked; })) << c.mode;
     if (c.lost) {
       EXPECT_TRUE(until([] { return !B().downloadLink.thread.active(); })) << "the download link ends";
@@ -867,5 +866,33 @@ TEST_F(Hostile, FileRepliesThatDoNotFitChangeNothingOutside) {
     EXPECT_FALSE(FExistStd(outside)) << c.mode;
     B().disconnect();
   }
+}
+
+// Requests of other threads go through the link's own thread: many threads
+// asking at once, while the links log in, reach the server whole and in
+// full, and the browse link stays up.
+TEST_F(Hostile, RequestsFromManyThreadsArriveWhole) {
+  constexpr int Threads = 4, Each = 50;
+  B().connectDataServer(SockAddr().setLocalFast(server.port()), u"u", u"p");
+  std::atomic<bool> go{false};
+  std::vector<std::thread> askers;
+  for (int t = 0; t < Threads; t++)
+    askers.emplace_back([&] {
+      while (!go) std::this_thread::yield();
+      for (int i = 0; i < Each;) {
+        if (!B().browseLink.authorized()) {
+          std::this_thread::yield();
+          continue;
+        }
+        B().requestServerList();
+        i++;
+      }
+    });
+  go = true;
+  for (std::thread& t : askers) t.join();
+  // One listing per link at its login, and every request.
+  EXPECT_TRUE(until([&] { return server.listRequests == 3 + Threads * Each; })) << server.listRequests;
+  EXPECT_TRUE(B().browseLink.thread.active());
+  for (auto& [title, text] : messages()) EXPECT_NE(title, "Error") << text;
 }
 } // namespace browser_sync_test

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/path.h"
 #include "edit/world/sync_restore.h"
 #include "file/data_path.h"
 #include "file/pak.h"

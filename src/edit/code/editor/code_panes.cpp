@@ -150,7 +150,7 @@ void CodePanes::showList() {
   CodeEditor& o = *owner;
   for (Int i = 0; i < o.rows.elms(); i++) {
     Item& item = *o.rows[i];
-    if (!item.image && item.icon.is()) item.image.get(item.icon());
+    if (!item.image && *item.iconName()) item.image.get(item.iconName());
   }
   project_list.setDataNode(o.items, ListColumn::MemberOffset(&Item::children),
                            o.row_shown.elms() ? o.row_shown.data() : null);

@@ -134,13 +134,13 @@ TEST(ItemQueries, TypedInitialisers) {
   EXPECT_EQ(f.type, ITEM_FILE);
   EXPECT_EQ(Txt(f.base_name), "code.mv");
   EXPECT_EQ(Txt(f.full_name), "/p/dir/code.mv");
-  EXPECT_EQ(Txt(f.icon), "gui/file.gfx");
+  EXPECT_EQ(Txt(Str(f.iconName())), "gui/file.gfx");
   EXPECT_TRUE(f.constant);
   Item a;
   EXPECT_TRUE(a.id.valid());
   a.setApp(u"Game");
   EXPECT_FALSE(a.constant);
-  EXPECT_EQ(Txt(a.icon), "gui/folder_blue.gfx");
+  EXPECT_EQ(Txt(Str(a.iconName())), "gui/folder_blue.gfx");
   Item other;
   EXPECT_FALSE(other.id == a.id);
 }
