@@ -24,7 +24,6 @@
 #include "edit/world/world_sync.h"
 #include "file/data_path.h"
 #include "file/file.h"
-#include "file/file_text.h"
 #include "gui/text_line.h"
 #include "misc/compress.h"
 #include "net/connection.h"
@@ -35,6 +34,7 @@
 #include "platform/net/sockets.h"
 #include "bench_util.h"
 #include "temp_files.h"
+#include "vc_bench_users.h"
 
 namespace {
 using namespace MV;
@@ -66,15 +66,7 @@ struct SyncBenchServer {
 
   explicit SyncBenchServer(const std::string& folder) : dir(folder) {
     if (!server.create(P(dir + "/repo"))) MVBench::Fail();
-    FileText t;
-    if (!t.write(P(dir + "/users.txt"), UTF_16)) MVBench::Fail();
-    t.putLine(u"User");
-    t++;
-    t.putName(u"name  = ", u"bench");
-    t.putName(u"pass  = ", u"pw");
-    t.put(u"level = ", 1);
-    t--;
-    if (!t.close() || !server.authorizationsLoad(P(dir + "/users.txt"))) MVBench::Fail();
+    MVBench::VcOneUser(server, dir + "/users.txt", u"bench", u"pw");
     updater = std::thread([this] {
       while (!stop) {
         server.update();

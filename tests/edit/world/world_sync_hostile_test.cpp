@@ -5,6 +5,7 @@
 // it should not, and bring the editor's state back.
 #include <gtest/gtest.h>
 
+#include "base/path.h"
 #include "net/connection_server.h"
 #include "net/socket.h"
 #include "platform/clock.h"
