@@ -465,6 +465,8 @@ ROWS = [
     counter("BM_WorldAreaLoad", "ratio", "the same content taken directly"),
     counter("BM_EditWorldSaveNewFolder", "vs_cp_mv", "cp -r of the old Edit and mv of the session", 1.5),
     counter("BM_EditWorldHalveAreaSize", "vs_load_save", "loading and saving every area once", 3),
+    counter("BM_EditWorldSyncFirst", "vs_send_files", "SendFile of the same LZMA-1 files on one connection", 1.2),
+    counter("BM_EditWorldSyncSame", "vs_list", "one list request of the same folder", 1.5),
     counter("BM_WorldStreamWalk", "ratio", "reading the area files directly"),
     # game
     pair("BM_VedrinFind", "BM_VedrinFindUnorderedMap", 2),

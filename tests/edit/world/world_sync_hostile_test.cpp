@@ -5,7 +5,9 @@
 // it should not, and bring the editor's state back.
 #include <gtest/gtest.h>
 
+#include "base/path.h"
 #include "net/connection_server.h"
+#include "net/socket.h"
 #include "platform/clock.h"
 #include "platform/file_handle.h"
 #include "sync_frame.h"
@@ -13,7 +15,7 @@
 namespace world_sync_test {
 typedef VersionControlProtocol VCP;
 
-enum HOSTILE_MODE { HONEST, OTHER_AREA, OUTSIDE, CLIMBING, TRUNCATED, HUGE, SILENT, HOLD, HOLD_LIST };
+enum HOSTILE_MODE { HONEST, OTHER_AREA, OUTSIDE, CLIMBING, TRUNCATED, HUGE, SILENT, HOLD, HOLD_LIST, OLD_VERSION };
 
 // Logs in anyone, has no settings (nor their folder), lists three areas newer
 // than any local one, and answers their requests as its mode says.
@@ -45,7 +47,7 @@ struct HostileWorldServer : ConnectionServer {
       if (c.state() != CONNECT_CONNECTED && c.state() != CONNECT_HANDSHAKE) return false;
       if (!c.receive(10)) return true;
       switch (c.data.getByte()) {
-        case VC_VERSION: VCP::SendVersionReply(c, true); break;
+        case VC_VERSION: VCP::SendVersionReply(c, server->mode != OLD_VERSION); break;
         case VC_LOGIN: VCP::SendAuthorization(c, 1); break;
         case VC_EXIST_DIR_REQUEST: {
           Str path;
@@ -263,5 +265,25 @@ TEST_F(HostileSync, ALocalFileThatCannotBeReadEndsTheRunWithItsName) {
   Platform::FileFaults().clear();
   EXPECT_TRUE(told("Error sending \"" + session() + "/Area/0, 0\" file"));
   EXPECT_EQ(hostile.fileRequests.load(), 0) << "the run ended there";
+}
+
+TEST_F(HostileSync, AServerOfAnotherVersionOrWithoutAHandshakeIsTold) {
+  hostile.mode = OLD_VERSION;
+  Edit::World.syncConnect(SockAddr().setLocalFast(hostile.port()));
+  ASSERT_TRUE(until([] { return told("Version conflict between server and client.\nPlease update your software."); }));
+  EXPECT_LE(Edit::World.syncLevel, 0);
+
+  // A listener that never answers the handshake: 5 s of the platform clock.
+  Socket listener;
+  ASSERT_TRUE(listener.createTcp() && listener.bind(SockAddr().setLocalFast(0)) && listener.listen());
+  MsgBoxesDel();
+  std::thread later([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Platform::ClockAdvance(5001ull * 1000000);
+  });
+  Edit::World.syncConnect(SockAddr().setLocalFast(listener.port()));
+  later.join();
+  EXPECT_TRUE(told("Connection timeout"));
+  EXPECT_EQ(Edit::SyncConnection().state(), CONNECT_NONE);
 }
 } // namespace world_sync_test
