@@ -6,6 +6,10 @@
 // protocol; setters; per frame.
 #include "edit/world/object_properties.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "application/cam_handle.h"
 #include "application/keyboard.h"
 #include "application/mouse.h"
@@ -330,34 +334,27 @@ Str ObjectProperties::ScaleText(const Vec& s) {
 }
 
 Bool ObjectProperties::ParseScale(const Str& text, Vec& scale) {
-  Vec s;
-  if (Contains(text(), u',')) {
-    Str8   t = Str8(text);
-    Flt    v[3];
-    Int    n = 0;
-    CChar8* p = t();
-    while (n < 3) {
-      char* end = null;
-      v[n] = std::strtof(p, &end);
-      if (end == p) return false;
-      n++;
-      while (*end == ' ') end++;
-      if (n < 3) {
-        if (*end != ',') return false;
-        p = end + 1;
-      } else if (*end)
-        return false;
-    }
-    s.set(v[0], v[1], v[2]);
-  } else {
-    Str8        t = Str8(text);
-    char*       end = null;
-    const Flt   f = std::strtof(t(), &end);
-    if (end == t() ) return false;
-    while (*end == ' ') end++;
-    if (*end) return false;
-    s.set(f, f, f);
+  // One number, or three separated by commas, blanks allowed around them.
+  std::string t;
+  for (Int i = 0; i < text.length(); i++) {
+    if (text[i] > 127) return false;
+    t += char(text[i]);
   }
+  Flt         v[3];
+  Int         n = 0;
+  const char* p = t.c_str();
+  for (;;) {
+    char*     end = nullptr;
+    const Flt f = std::strtof(p, &end);
+    if (end == p || n == 3) return false;
+    v[n++] = f;
+    while (*end == ' ') end++;
+    if (!*end) break;
+    if (*end != ',') return false;
+    p = end + 1;
+  }
+  if (n == 2) return false;
+  const Vec s = n == 1 ? Vec(v[0], v[0], v[0]) : Vec(v[0], v[1], v[2]);
   if (!(Min(s.x, Min(s.y, s.z)) > 0) || !std::isfinite(s.x + s.y + s.z)) return false;
   scale = s;
   return true;

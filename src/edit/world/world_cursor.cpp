@@ -1,6 +1,8 @@
 // The world editor's cursor: where the mouse ray meets the heightmaps, the
 // objects or the grid plane, clamped into the visible areas and snapped to
 // the align cell.
+#include <algorithm>
+
 #include "application/mouse.h"
 #include "edit/shell/main_menu.h"
 #include "edit/world/object_pos.h"
@@ -159,33 +161,48 @@ void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt
       obj_cells = worldToAreaPos(xz);
     }
     h.objCells = &obj_cells;
-    // With heightmaps every cell of the rectangle is looked at: one walk of
-    // the grid; objects alone need only their few cells.
-    Memc<Area*> scratch;
-    AreaCells   cells(h.testHm ? brushRect : RectI(0, 0, -1, -1), scratch);
-    if (h.testHm) grid.func(brushRect, AreaCells::Gather, &cells);
     VecI2 c = cameraArea();
     c.x = Mid(c.x, brushRect.min.x, brushRect.max.x);
     c.y = Mid(c.y, brushRect.min.y, brushRect.max.y);
-    // Rings of growing Chebyshev distance; a farther ring may still hold a
-    // nearer hit along the ray (a tall object), so every ring is visited.
-    const Int rings = 2 * _areaRadius + 2;
-    for (h.ring = 0; h.ring <= rings; h.ring++) {
-      const Int d = h.ring;
-      // The ring's rows z = c - d and c + d whole, the columns between them
-      // at x = c - d and c + d only.
-      for (Int z = c.y - d; z <= c.y + d; z++) {
-        const Bool edge = z == c.y - d || z == c.y + d;
-        const Int  step = edge || d == 0 ? 1 : 2 * d;
-        for (Int x = c.x - d; x <= c.x + d; x += step) {
-          const VecI2 xz(x, z);
-          if (!brushRect.includes(xz)) continue;
-          if (h.testHm) {
+    auto ring_of = [&](const VecI2& xz) { return Max(Abs(xz.x - c.x), Abs(xz.y - c.y)); };
+    if (h.testHm) {
+      // With heightmaps every cell of the rectangle is looked at, gathered
+      // in one walk of the grid. Rings of growing Chebyshev distance; a
+      // farther ring may still hold a nearer hit along the ray (a tall
+      // object), so every ring is visited.
+      Memc<Area*> scratch;
+      AreaCells   cells(brushRect, scratch);
+      grid.func(brushRect, AreaCells::Gather, &cells);
+      const Int rings = 2 * _areaRadius + 2;
+      for (h.ring = 0; h.ring <= rings; h.ring++) {
+        const Int d = h.ring;
+        // The ring's rows z = c - d and c + d whole, the columns between
+        // them at x = c - d and c + d only.
+        for (Int z = c.y - d; z <= c.y + d; z++) {
+          const Bool edge = z == c.y - d || z == c.y + d;
+          const Int  step = edge || d == 0 ? 1 : 2 * d;
+          for (Int x = c.x - d; x <= c.x + d; x += step) {
+            const VecI2 xz(x, z);
+            if (!brushRect.includes(xz)) continue;
             if (Area* a = cells.at(xz)) TestArea(*this, *a, h);
-          } else if (obj_cells.includes(xz)) {
-            if (Area* a = area(xz)) TestArea(*this, *a, h);
           }
         }
+      }
+    } else {
+      // Objects alone: only the cells the ray can reach, ring by ring.
+      const RectI r(Max(obj_cells.min.x, brushRect.min.x), Max(obj_cells.min.y, brushRect.min.y),
+                    Min(obj_cells.max.x, brushRect.max.x), Min(obj_cells.max.y, brushRect.max.y));
+      struct Cell {
+        Int   ring;
+        VecI2 xz;
+      };
+      Memc<Cell> order;
+      for (Int z = r.min.y; z <= r.max.y; z++)
+        for (Int x = r.min.x; x <= r.max.x; x++) order.New() = {ring_of(VecI2(x, z)), VecI2(x, z)};
+      std::stable_sort(order.data(), order.data() + order.elms(), [](const Cell& a, const Cell& b) { return a.ring < b.ring; });
+      for (Int i = 0; i < order.elms(); i++) {
+        h.ring = order[i].ring;
+        if (Area* a = area(order[i].xz)) TestArea(*this, *a, h);
       }
     }
     if (h.testObjs && h.offset) TestOffsetSelection(*this, h);
