@@ -18,10 +18,12 @@ struct Obj;
 
 // A motion start .. start + move against boxes, set up once for many.
 struct ObjRay {
-  Vec start, move, inv;
+  Vec  start, move, inv;
+  Bool neg[3]; // the move runs towards lower x, y, z
   ObjRay(const Vec& start, const Vec& move);
   // Whether the motion meets the box before the fraction `limit` (entering
-  // at `enter`); NaN meets nothing.
+  // at `enter`). NaN coordinates are let through: the sweeps after it
+  // refuse them.
   Bool meets(const Box& b, Flt limit, Flt& enter) const;
 };
 
