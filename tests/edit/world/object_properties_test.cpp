@@ -14,6 +14,7 @@
 #include "base/cache_loader.h"
 #include "base/enum.h"
 #include "edit/shell/element_files.h"
+#include "edit/shell/save_changes.h"
 #include "edit/shell/save_changes_elm.h"
 #include "edit/world/obj_list.h"
 #include "edit/world/object_properties.h"
@@ -428,5 +429,37 @@ TEST_F(ObjPropsTest, TheObjectListGroupsFiltersAndSelects) {
   EXPECT_TRUE(a.selected && b.selected);
   EXPECT_FALSE(g.selected);
   EXPECT_EQ(2, Edit::World.objSel.elms());
+}
+
+TEST_F(ObjPropsTest, LoadingAsksFirstAndFilesDroppedOnTheWindowEditIt) {
+  Game::ObjParams t;
+  t.type(true, "OBJ_ITEM");
+  writeTemplate("obj/item.obj", t);
+  const Str item = Str(file("obj/item.obj").c_str());
+  // Unsaved changes: the save-changes dialog first, nothing loaded yet.
+  w.type(u"OBJ_STATIC");
+  ASSERT_TRUE(w.changed);
+  w.load(item, true);
+  EXPECT_TRUE(Edit::SaveChangesDialog.visible());
+  EXPECT_FALSE(w.own.type() == u"OBJ_ITEM");
+  Edit::SaveChangesDialog.hide();
+  // Without asking it loads, and the own object is the file's.
+  Edit::World.objSelSelect(&obj(Vec(4, 0, 4)));
+  w.load(item, false);
+  EXPECT_TRUE(w.own.type() == u"OBJ_ITEM");
+  EXPECT_FALSE(w.changed);
+  EXPECT_EQ(0, Edit::World.objSel.elms());
+  EXPECT_EQ("File Object - obj/item.obj", title());
+  // A file that does not load leaves the own object and its name.
+  w.load(Str(file("obj/missing.obj").c_str()), false);
+  EXPECT_TRUE(w.own.type() == u"OBJ_ITEM");
+  EXPECT_EQ("File Object - obj/item.obj", title());
+  // A mesh dropped on the window becomes the edited parameters' mesh.
+  const Vec2 at = w.screenPos() + Vec2(w.rect.w() / 2, -w.rect.h() / 2);
+  mouseTo(at);
+  frames(2);
+  EXPECT_TRUE(Edit::World.drop(Str(file("Models/drop.mesh").c_str())));
+  EXPECT_EQ("Models/drop.mesh", Utf8(w.meshLine()));
+  EXPECT_EQ(1, Edit::World.objsNum()); // no new object at the cursor
 }
 } // namespace object_properties_test
