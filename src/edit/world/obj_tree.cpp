@@ -43,7 +43,7 @@ ObjRay::ObjRay(const Vec& s, const Vec& m) : start(s), move(m) {
   neg[0] = inv.x < 0, neg[1] = inv.y < 0, neg[2] = inv.z < 0;
 }
 
-Bool ObjRay::meets(const Box& b, Flt limit, Flt& enter) const {
+Bool ObjRay::meets(const Box& b, Flt limit, Flt& enter, Flt& exit) const {
   // Per axis the near plane is the box's min along a positive direction,
   // its max along a negative one: no swaps.
   const Flt x0 = ((neg[0] ? b.max.x : b.min.x) - start.x) * inv.x, x1 = ((neg[0] ? b.min.x : b.max.x) - start.x) * inv.x;
@@ -53,6 +53,7 @@ Bool ObjRay::meets(const Box& b, Flt limit, Flt& enter) const {
   lo = y0 > lo ? y0 : lo, hi = y1 < hi ? y1 : hi;
   lo = z0 > lo ? z0 : lo, hi = z1 < hi ? z1 : hi;
   enter = lo;
+  exit = hi;
   return lo <= hi;
 }
 

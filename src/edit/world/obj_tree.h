@@ -24,7 +24,11 @@ struct ObjRay {
   // Whether the motion meets the box before the fraction `limit` (entering
   // at `enter`). NaN coordinates are let through: the sweeps after it
   // refuse them.
-  Bool meets(const Box& b, Flt limit, Flt& enter) const;
+  Bool meets(const Box& b, Flt limit, Flt& enter) const {
+    Flt exit;
+    return meets(b, limit, enter, exit);
+  }
+  Bool meets(const Box& b, Flt limit, Flt& enter, Flt& exit) const; // and where it leaves
 };
 
 struct ObjTree {

@@ -147,13 +147,8 @@ void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt
     // beyond its area's square).
     RectI obj_cells(0, 0, -1, -1);
     Flt   t0, t1;
-    if (h.testObjs && objBound().any && ray.meets(objTreesBound.box, 1, t0)) {
+    if (h.testObjs && objBound().any && ray.meets(objTreesBound.box, 1, t0, t1)) {
       const ObjTreesBound& bound = objTreesBound;
-      t1 = 1;
-      // The far end: where the ray leaves the bound.
-      const ObjRay back(start + h.move, -h.move);
-      Flt          e;
-      if (back.meets(bound.box, 1, e)) t1 = 1 - e;
       const Vec a = start + h.move * t0, b = start + h.move * t1;
       Rect      xz(Vec2(Min(a.x, b.x), Min(a.z, b.z)), Vec2(Max(a.x, b.x), Max(a.z, b.z)));
       xz.min -= bound.overhang;
@@ -196,11 +191,18 @@ void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt
         Int   ring;
         VecI2 xz;
       };
-      Memc<Cell> order;
-      for (Int z = r.min.y; z <= r.max.y; z++)
-        for (Int x = r.min.x; x <= r.max.x; x++) order.New() = {ring_of(VecI2(x, z)), VecI2(x, z)};
-      std::stable_sort(order.data(), order.data() + order.elms(), [](const Cell& a, const Cell& b) { return a.ring < b.ring; });
-      for (Int i = 0; i < order.elms(); i++) {
+      // Mostly a handful of cells: on the stack, else in a list.
+      constexpr Int FEW = 32;
+      Cell          few[FEW];
+      Memc<Cell>    many;
+      const Int     n = r.min.x > r.max.x || r.min.y > r.max.y ? 0 : (r.max.x - r.min.x + 1) * (r.max.y - r.min.y + 1);
+      if (n > FEW) many.setNum(n);
+      Cell* order = n > FEW ? many.data() : few;
+      Int   k = 0;
+      for (Int z = r.min.y; z <= r.max.y && n; z++)
+        for (Int x = r.min.x; x <= r.max.x; x++) order[k++] = {ring_of(VecI2(x, z)), VecI2(x, z)};
+      std::stable_sort(order, order + k, [](const Cell& a, const Cell& b) { return a.ring < b.ring; });
+      for (Int i = 0; i < k; i++) {
         h.ring = order[i].ring;
         if (Area* a = area(order[i].xz)) TestArea(*this, *a, h);
       }
