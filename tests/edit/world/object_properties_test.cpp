@@ -10,12 +10,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "base/cache_loader.h"
 #include "base/enum.h"
 #include "edit/shell/element_files.h"
 #include "edit/shell/save_changes.h"
 #include "edit/shell/save_changes_elm.h"
+#include "edit/world/edit_mode_object.h"
 #include "edit/world/obj_list.h"
 #include "edit/world/object_properties.h"
 #include "edit/world/world_editor.h"
@@ -46,6 +48,13 @@ class ObjPropsTest : public MVTest::EditorFrame {
   void hooks() override {
     Edit::InstallWorldEditor();
     world_test::NoWorldViews();
+    // One enumeration for the object mode to load, made from its header
+    // with the engine's own reader and writer.
+    fs::create_directories(data.path() + "/Enum");
+    { std::ofstream(data.path() + "/Enum/weather.enum.h") << "enum WEATHER\n{\n  SUN,\n  RAIN,\n};\n"; }
+    Enum e;
+    ASSERT_TRUE(e.loadH(Str((data.path() + "/Enum/weather.enum.h").c_str())));
+    ASSERT_TRUE(e.save(Str((data.path() + "/Enum/weather.enum").c_str())));
   }
   void SetUp() override {
     ResourceLoader<Mesh> = [](Mesh& m, const Str&) {
@@ -273,11 +282,16 @@ TEST_F(ObjPropsTest, RowsMergeTheBaseChainAndTheSelection) {
 TEST_F(ObjPropsTest, AnUnknownEnumerationNameGivesATemporaryOneOfThatName) {
   EXPECT_EQ(nullptr, Edit::ObjectProperties::FindEnum(u"enum"));
   EXPECT_EQ(nullptr, Edit::ObjectProperties::FindEnum(u""));
-  Enum* e = Edit::ObjectProperties::FindEnum(u"WEATHER");
+  // The object mode loaded "Enum/weather.enum": found by name, any case.
+  Enum* weather = Edit::ObjectProperties::FindEnum(u"weather");
+  ASSERT_NE(nullptr, weather);
+  EXPECT_EQ(2, weather->elms());
+  // No file of that name: a temporary empty one, found again afterwards.
+  Enum* e = Edit::ObjectProperties::FindEnum(u"SEASON");
   ASSERT_NE(nullptr, e);
-  EXPECT_STREQ("WEATHER", e->name);
+  EXPECT_STREQ("SEASON", e->name);
   EXPECT_EQ(0, e->elms());
-  EXPECT_EQ(e, Edit::ObjectProperties::FindEnum(u"weather")); // now cached, found by name
+  EXPECT_EQ(e, Edit::ObjectProperties::FindEnum(u"season"));
 }
 
 TEST_F(ObjPropsTest, SavingRefusesABaseWritesAPureScaleAndKeepsTheChangesWhenTheWriteFails) {
@@ -461,5 +475,17 @@ TEST_F(ObjPropsTest, LoadingAsksFirstAndFilesDroppedOnTheWindowEditIt) {
   EXPECT_TRUE(Edit::World.drop(Str(file("Models/drop.mesh").c_str())));
   EXPECT_EQ("Models/drop.mesh", Utf8(w.meshLine()));
   EXPECT_EQ(1, Edit::World.objsNum()); // no new object at the cursor
+}
+
+TEST_F(ObjPropsTest, TheParameterTypeMenuHoldsTheTypesInOrderAndTheCachedEnumerations) {
+  const Node<CMenuElm>& types = Edit::ParamTypes;
+  std::string           names;
+  for (Int i = 0; i < types.children.elms(); i++) names += Utf8(types.children[i].name) + " ";
+  EXPECT_EQ("Bool Int Real String Enum Vec2 Vec Vec4 Color ", names);
+  const Node<CMenuElm>& e = types.children[PARAM_ENUM];
+  EXPECT_TRUE(e.flag() & CMENU_OPEN_ONLY);
+  Bool weather = false;
+  for (Int i = 0; i < e.children.elms(); i++) weather |= Utf8(e.children[i].name) == "WEATHER";
+  EXPECT_TRUE(weather);
 }
 } // namespace object_properties_test
