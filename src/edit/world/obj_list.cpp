@@ -8,6 +8,7 @@
 #include "application/mouse.h"
 #include "base/global_order.h"
 #include "base/text_compare.h"
+#include "edit/world/object_properties.h"
 #include "edit/world/world_editor.h"
 #include "graphics/display.h"
 #include "gui/gui.h"
@@ -31,9 +32,6 @@ ListColumn Columns[] = {
 
 Str Slashed(const Str& s) { return Replace(s, u'/', u'\\'); }
 
-Str ListBaseName(const Obj& o) { return o.base() ? Str(Game::ObjParams::_Objs.name(o.base()())) : Str(); }
-Str ListMeshName(const Obj& o) { return o.mesh() ? Str(_Meshes.name(o.mesh()())) : Str(); }
-Str ListPhysName(const Obj& o) { return o.phys() ? Str(_PhysBodies.name(o.phys()())) : Str(); }
 
 // The group rows are kept sorted by their keys (case ignored).
 Int FindGroup(const Memx<Elm>& groups, const Str& key, Bool& found) {
@@ -152,7 +150,7 @@ void ObjList::refresh() {
     Elm*     row;
     if (key < 0) row = &elms.New();
     else {
-      const Str k = key == 0 ? o.type() : key == 1 ? ListBaseName(o) : key == 2 ? ListMeshName(o) : ListPhysName(o);
+      const Str k = key == 0 ? o.type() : key == 1 ? ObjectProperties::BaseFile(o) : key == 2 ? ObjectProperties::MeshFile(o) : ObjectProperties::PhysFile(o);
       Bool      found;
       const Int at = FindGroup(elms, k, found);
       if (!found) elms.NewAt(at).name = k;
@@ -161,9 +159,9 @@ void ObjList::refresh() {
     }
     row->obj = &o;
     row->type = o.type();
-    row->base = ListBaseName(o);
-    row->mesh = ListMeshName(o);
-    row->phys = ListPhysName(o);
+    row->base = ObjectProperties::BaseFile(o);
+    row->mesh = ObjectProperties::MeshFile(o);
+    row->phys = ObjectProperties::PhysFile(o);
     row->pos = o.pos();
   }
   // 3.

@@ -40,20 +40,20 @@ ObjRay::ObjRay(const Vec& s, const Vec& m) : start(s), move(m) {
   // plane gives 0 instead of 0 * infinity.
   auto inverse = [](Flt v) { return v != 0 ? 1 / v : std::copysign(1e30f, v); };
   inv.set(inverse(m.x), inverse(m.y), inverse(m.z));
+  neg[0] = inv.x < 0, neg[1] = inv.y < 0, neg[2] = inv.z < 0;
 }
 
-Bool ObjRay::meets(const Box& b, Flt limit, Flt& enter) const {
-  Flt lo = 0, hi = limit;
-  auto slab = [&](Flt mn, Flt mx, Flt s, Flt i) {
-    Flt t0 = (mn - s) * i, t1 = (mx - s) * i;
-    if (t0 > t1) std::swap(t0, t1);
-    lo = t0 > lo ? t0 : lo;
-    hi = t1 < hi ? t1 : hi;
-  };
-  slab(b.min.x, b.max.x, start.x, inv.x);
-  slab(b.min.y, b.max.y, start.y, inv.y);
-  slab(b.min.z, b.max.z, start.z, inv.z);
+Bool ObjRay::meets(const Box& b, Flt limit, Flt& enter, Flt& exit) const {
+  // Per axis the near plane is the box's min along a positive direction,
+  // its max along a negative one: no swaps.
+  const Flt x0 = ((neg[0] ? b.max.x : b.min.x) - start.x) * inv.x, x1 = ((neg[0] ? b.min.x : b.max.x) - start.x) * inv.x;
+  const Flt y0 = ((neg[1] ? b.max.y : b.min.y) - start.y) * inv.y, y1 = ((neg[1] ? b.min.y : b.max.y) - start.y) * inv.y;
+  const Flt z0 = ((neg[2] ? b.max.z : b.min.z) - start.z) * inv.z, z1 = ((neg[2] ? b.min.z : b.max.z) - start.z) * inv.z;
+  Flt lo = x0 > 0 ? x0 : 0, hi = x1 < limit ? x1 : limit;
+  lo = y0 > lo ? y0 : lo, hi = y1 < hi ? y1 : hi;
+  lo = z0 > lo ? z0 : lo, hi = z1 < hi ? z1 : hi;
   enter = lo;
+  exit = hi;
   return lo <= hi;
 }
 
@@ -123,9 +123,10 @@ Bool ObjTree::sweep(Area& area, const ObjRay& ray, Bool skip_selected, Flt& frac
     if (n.count) {
       for (Int i = n.first; i < n.first + n.count; i++) {
         const Item& it = _items[size_t(i)];
-        Obj&        o = *it.obj;
-        if (!o.visible || (skip_selected && o.selected)) continue;
+        // The box first: it lies in the tree, the object elsewhere in memory.
         if (!ray.meets(it.box, Min(frac, 1.0f), enter)) continue;
+        Obj& o = *it.obj;
+        if (!o.visible || (skip_selected && o.selected)) continue;
         Flt   f;
         Mesh* m = o.mesh();
         if (m && Sweep(ray.start, ray.move, *m, &it.final, &f) && f < frac) {

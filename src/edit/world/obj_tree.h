@@ -18,11 +18,17 @@ struct Obj;
 
 // A motion start .. start + move against boxes, set up once for many.
 struct ObjRay {
-  Vec start, move, inv;
+  Vec  start, move, inv;
+  Bool neg[3]; // the move runs towards lower x, y, z
   ObjRay(const Vec& start, const Vec& move);
   // Whether the motion meets the box before the fraction `limit` (entering
-  // at `enter`); NaN meets nothing.
-  Bool meets(const Box& b, Flt limit, Flt& enter) const;
+  // at `enter`). NaN coordinates are let through: the sweeps after it
+  // refuse them.
+  Bool meets(const Box& b, Flt limit, Flt& enter) const {
+    Flt exit;
+    return meets(b, limit, enter, exit);
+  }
+  Bool meets(const Box& b, Flt limit, Flt& enter, Flt& exit) const; // and where it leaves
 };
 
 struct ObjTree {

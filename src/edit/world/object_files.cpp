@@ -29,12 +29,6 @@
 #include "physics/phys_body.h"
 
 namespace MV::Edit {
-namespace {
-
-// The name inside the data folder, as the caches name their files.
-Str FilesDataRelative(const Str& name) { return SkipStartPath(name, DataPath()); }
-} // namespace
-
 // --- dialogs -------------------------------------------------------------------------------------
 void ObjectProperties::createDialogs() {
   const Str data = DataPath(), obj = data + u"obj";
@@ -42,18 +36,18 @@ void ObjectProperties::createDialogs() {
     ObjectProperties& w = ObjProps;
     const Int i = w.filePathRow;
     if (i < 0 || i >= w.params.elms() || w.params[i].param.type != PARAM_STR) return;
-    w.params[i].value.set(FilesDataRelative(name)); // runs the value line's action
+    w.params[i].value.set(ObjectProperties::DataName(name)); // runs the value line's action
   });
   ioObject.create(u"obj", data, obj, [](Str name, Ptr) { ObjProps.load(name, false); },
                   [](Str name, Ptr) { ObjProps.saveAs(name); });
   ioOwnSave.create(u"obj", data, obj, null, [](Str name, Ptr) { ObjProps.save(name); });
   ioBase.create(u"obj", data, obj, [](Str name, Ptr) {
-    ObjProps.base(Game::ObjParams::ObjParamsPtr().get(FilesDataRelative(name)()));
+    ObjProps.base(Game::ObjParams::ObjParamsPtr().get(ObjectProperties::DataName(name)()));
   });
-  ioMesh.create(u"mesh", data, obj, [](Str name, Ptr) { ObjProps.mesh(MeshPtr().get(FilesDataRelative(name)())); });
+  ioMesh.create(u"mesh", data, obj, [](Str name, Ptr) { ObjProps.mesh(MeshPtr().get(ObjectProperties::DataName(name)())); });
   ioMaterial.create(u"mtrl", data, obj,
-                    [](Str name, Ptr) { ObjProps.material(MaterialPtr().get(FilesDataRelative(name)())); });
-  ioPhys.create(u"phys", data, obj, [](Str name, Ptr) { ObjProps.phys(PhysBodyPtr().get(FilesDataRelative(name)())); });
+                    [](Str name, Ptr) { ObjProps.material(MaterialPtr().get(ObjectProperties::DataName(name)())); });
+  ioPhys.create(u"phys", data, obj, [](Str name, Ptr) { ObjProps.phys(PhysBodyPtr().get(ObjectProperties::DataName(name)())); });
 }
 
 // --- unsaved changes -----------------------------------------------------------------------------
@@ -120,7 +114,7 @@ namespace {
 // The parameters as a file keeps them: a pure scale matrix, sorted; false
 // (told) when the target is one of their bases or cannot be written.
 Bool WriteParams(const Game::ObjParams& params, const Str& name) {
-  if (params.hasBase(FilesDataRelative(name))) {
+  if (params.hasBase(ObjectProperties::DataName(name))) {
     Gui.msgBox(u"Error", u"Can't save because object uses the file as Base");
     return false;
   }
@@ -301,6 +295,6 @@ void ObjectProperties::quickCreatePhys() {
     return;
   }
   UpdateCachedPhysBody(body, target);
-  phys(PhysBodyPtr().get(FilesDataRelative(target)()));
+  phys(PhysBodyPtr().get(ObjectProperties::DataName(target)()));
 }
 } // namespace MV::Edit

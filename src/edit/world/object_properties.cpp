@@ -6,6 +6,10 @@
 // protocol; setters; per frame.
 #include "edit/world/object_properties.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "application/cam_handle.h"
 #include "application/keyboard.h"
 #include "application/mouse.h"
@@ -72,10 +76,6 @@ const Str AccessGuide =
 
 ObjectProperties& P() { return ObjProps; }
 
-Str BaseName(const Game::ObjParams& p) { return p.base() ? Str(Game::ObjParams::_Objs.name(p.base()())) : Str(); }
-Str MeshName(const Game::ObjParams& p) { return p.mesh() ? Str(_Meshes.name(p.mesh()())) : Str(); }
-Str PhysName(const Game::ObjParams& p) { return p.phys() ? Str(_PhysBodies.name(p.phys()())) : Str(); }
-Str MaterialName(const Game::ObjParams& p) { return p.material() ? Str(_Materials.name(p.material()())) : Str(); }
 Int AlignOf(const Game::ObjParams& p, Int axis) { return axis == 0 ? p.alignX() : axis == 1 ? p.alignY() : p.alignZ(); }
 
 // The three controls of a file row: its line, clear and quick select.
@@ -126,6 +126,19 @@ void OnScaleLine(Ptr) {
 }
 void OnAlign(Ptr) { P().align(P().alignTabs[0]() + 1, P().alignTabs[1]() + 1, P().alignTabs[2]() + 1); }
 } // namespace
+
+// --- names ---------------------------------------------------------------------------------------
+Str ObjectProperties::BaseFile(const Game::ObjParams& p) {
+  return p.base() ? Str(Game::ObjParams::_Objs.name(p.base()())) : Str();
+}
+Str ObjectProperties::MeshFile(const Game::ObjParams& p) { return p.mesh() ? Str(_Meshes.name(p.mesh()())) : Str(); }
+Str ObjectProperties::PhysFile(const Game::ObjParams& p) {
+  return p.phys() ? Str(_PhysBodies.name(p.phys()())) : Str();
+}
+Str ObjectProperties::MaterialFile(const Game::ObjParams& p) {
+  return p.material() ? Str(_Materials.name(p.material()())) : Str();
+}
+Str ObjectProperties::DataName(const Str& path) { return SkipStartPath(path, DataPath()); }
 
 // --- construction --------------------------------------------------------------------------------
 ObjectProperties::ObjectProperties() {}
@@ -330,34 +343,27 @@ Str ObjectProperties::ScaleText(const Vec& s) {
 }
 
 Bool ObjectProperties::ParseScale(const Str& text, Vec& scale) {
-  Vec s;
-  if (Contains(text(), u',')) {
-    Str8   t = Str8(text);
-    Flt    v[3];
-    Int    n = 0;
-    CChar8* p = t();
-    while (n < 3) {
-      char* end = null;
-      v[n] = std::strtof(p, &end);
-      if (end == p) return false;
-      n++;
-      while (*end == ' ') end++;
-      if (n < 3) {
-        if (*end != ',') return false;
-        p = end + 1;
-      } else if (*end)
-        return false;
-    }
-    s.set(v[0], v[1], v[2]);
-  } else {
-    Str8        t = Str8(text);
-    char*       end = null;
-    const Flt   f = std::strtof(t(), &end);
-    if (end == t() ) return false;
-    while (*end == ' ') end++;
-    if (*end) return false;
-    s.set(f, f, f);
+  // One number, or three separated by commas, blanks allowed around them.
+  std::string t;
+  for (Int i = 0; i < text.length(); i++) {
+    if (text[i] > 127) return false;
+    t += char(text[i]);
   }
+  Flt         v[3];
+  Int         n = 0;
+  const char* p = t.c_str();
+  for (;;) {
+    char*     end = nullptr;
+    const Flt f = std::strtof(p, &end);
+    if (end == p || n == 3) return false;
+    v[n++] = f;
+    while (*end == ' ') end++;
+    if (!*end) break;
+    if (*end != ',') return false;
+    p = end + 1;
+  }
+  if (n == 2) return false;
+  const Vec s = n == 1 ? Vec(v[0], v[0], v[0]) : Vec(v[0], v[1], v[2]);
   if (!(Min(s.x, Min(s.y, s.z)) > 0) || !std::isfinite(s.x + s.y + s.z)) return false;
   scale = s;
   return true;
@@ -393,14 +399,14 @@ void ObjectProperties::refresh() {
     addObjectButton.show();
     quickCreate.show();
     const Game::ObjParams& p = *cur;
-    baseLine.set(BaseName(p), true);
+    baseLine.set(BaseFile(p), true);
     for (Int b = 0; b < OV_NUM; b++) overrides[b].set((p.overrideFlags >> b) & 1, true);
     typeBox.setText(p.type(), true, true);
     scaleLine.set(ScaleText(p.scale3()), true);
     scaleLine.disabled(!(p.overrideFlags & Game::ObjParams::OVR_SCALE));
-    meshLine.set(MeshName(p), true);
-    physLine.set(PhysName(p), true);
-    materialLine.set(MaterialName(p), true);
+    meshLine.set(MeshFile(p), true);
+    physLine.set(PhysFile(p), true);
+    materialLine.set(MaterialFile(p), true);
     for (Int a = 0; a < 3; a++) alignTabs[a].set(AlignOf(p, a) - 1, true);
     accessBox.set(p.access(), true);
     pathBox.set(p.path(), true);
@@ -425,7 +431,7 @@ void ObjectProperties::refresh() {
       for (Int a = 0; a < 3; a++) align[a] |= AlignOf(o, a) != AlignOf(f, a);
       flags_differ |= Byte(o.overrideFlags ^ f.overrideFlags);
     }
-    baseLine.set(base ? MULTIPLE : BaseName(f), true);
+    baseLine.set(base ? MULTIPLE : BaseFile(f), true);
     for (Int b = 0; b < OV_NUM; b++) {
       overrides[b].set((f.overrideFlags >> b) & 1, true);
       if ((flags_differ >> b) & 1) overrides[b].setMulti();
@@ -433,9 +439,9 @@ void ObjectProperties::refresh() {
     typeBox.setText(type ? MULTIPLE : f.type(), true, true);
     scaleLine.set(scale ? MULTIPLE : ScaleText(f.scale3()), true);
     scaleLine.disabled(false);
-    meshLine.set(mesh ? MULTIPLE : MeshName(f), true);
-    physLine.set(phys ? MULTIPLE : PhysName(f), true);
-    materialLine.set(material ? MULTIPLE : MaterialName(f), true);
+    meshLine.set(mesh ? MULTIPLE : MeshFile(f), true);
+    physLine.set(phys ? MULTIPLE : PhysFile(f), true);
+    materialLine.set(material ? MULTIPLE : MaterialFile(f), true);
     for (Int a = 0; a < 3; a++) alignTabs[a].set(align[a] ? -1 : AlignOf(f, a) - 1, true);
     if (access) accessBox.setText(MULTIPLE, true, true);
     else accessBox.set(f.access(), true);
@@ -471,6 +477,7 @@ void ObjectProperties::changedDone(Bool refresh_window) {
     if (i < World.objSel.elms()) World.objSel[i]->setChanged(false);
   if (refresh_window) refresh();
   if (!World.objSel.elms()) changed = true;
+  World.objListRefresh = true; // the list shows types and files
 }
 
 void ObjectProperties::applyToSelection(void (*change)(Game::ObjParams& p, Ptr user), Ptr user, Bool skip_refresh) {

@@ -188,6 +188,16 @@ struct ObjectProperties : Window {
   static void PreviewDraw(Viewport& v);
   void togglePreview();
 
+  // --- names ---
+  // The file names the caches give the parameters' base, mesh, physical
+  // body and material (empty without one).
+  static Str BaseFile(const Game::ObjParams& p);
+  static Str MeshFile(const Game::ObjParams& p);
+  static Str PhysFile(const Game::ObjParams& p);
+  static Str MaterialFile(const Game::ObjParams& p);
+  // A full path as the caches name it: relative to the data folder.
+  static Str DataName(const Str& path);
+
   // --- the title and the checks shown ---
   Str titleText() const;
   // `scaleText`: one number for a uniform scale, else the three.

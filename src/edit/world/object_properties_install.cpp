@@ -15,7 +15,6 @@
 
 namespace MV::Edit {
 namespace {
-Str DropDataRelative(const Str& name) { return SkipStartPath(name, DataPath()); }
 
 // "obj", "mesh", "phys" and "mtrl" dropped on the properties window.
 Bool DropOnProperties(const Str& name) {
@@ -23,9 +22,9 @@ Bool DropOnProperties(const Str& name) {
   if (!w.created || w.hidden() || !w.contains(Gui.ms())) return false;
   const Str ext = GetExt(name);
   if (Equal(ext(), u"obj")) w.load(name, true);
-  else if (Equal(ext(), u"mesh")) w.mesh(MeshPtr().get(DropDataRelative(name)()));
-  else if (Equal(ext(), u"phys")) w.phys(PhysBodyPtr().get(DropDataRelative(name)()));
-  else if (Equal(ext(), u"mtrl")) w.material(MaterialPtr().get(DropDataRelative(name)()));
+  else if (Equal(ext(), u"mesh")) w.mesh(MeshPtr().get(ObjectProperties::DataName(name)()));
+  else if (Equal(ext(), u"phys")) w.phys(PhysBodyPtr().get(ObjectProperties::DataName(name)()));
+  else if (Equal(ext(), u"mtrl")) w.material(MaterialPtr().get(ObjectProperties::DataName(name)()));
   else return false;
   return true;
 }

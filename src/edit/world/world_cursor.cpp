@@ -1,6 +1,8 @@
 // The world editor's cursor: where the mouse ray meets the heightmaps, the
 // objects or the grid plane, clamped into the visible areas and snapped to
 // the align cell.
+#include <algorithm>
+
 #include "application/mouse.h"
 #include "edit/shell/main_menu.h"
 #include "edit/world/object_pos.h"
@@ -145,13 +147,8 @@ void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt
     // beyond its area's square).
     RectI obj_cells(0, 0, -1, -1);
     Flt   t0, t1;
-    if (h.testObjs && objBound().any && ray.meets(objTreesBound.box, 1, t0)) {
+    if (h.testObjs && objBound().any && ray.meets(objTreesBound.box, 1, t0, t1)) {
       const ObjTreesBound& bound = objTreesBound;
-      t1 = 1;
-      // The far end: where the ray leaves the bound.
-      const ObjRay back(start + h.move, -h.move);
-      Flt          e;
-      if (back.meets(bound.box, 1, e)) t1 = 1 - e;
       const Vec a = start + h.move * t0, b = start + h.move * t1;
       Rect      xz(Vec2(Min(a.x, b.x), Min(a.z, b.z)), Vec2(Max(a.x, b.x), Max(a.z, b.z)));
       xz.min -= bound.overhang;
@@ -159,33 +156,55 @@ void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt
       obj_cells = worldToAreaPos(xz);
     }
     h.objCells = &obj_cells;
-    // With heightmaps every cell of the rectangle is looked at: one walk of
-    // the grid; objects alone need only their few cells.
-    Memc<Area*> scratch;
-    AreaCells   cells(h.testHm ? brushRect : RectI(0, 0, -1, -1), scratch);
-    if (h.testHm) grid.func(brushRect, AreaCells::Gather, &cells);
     VecI2 c = cameraArea();
     c.x = Mid(c.x, brushRect.min.x, brushRect.max.x);
     c.y = Mid(c.y, brushRect.min.y, brushRect.max.y);
-    // Rings of growing Chebyshev distance; a farther ring may still hold a
-    // nearer hit along the ray (a tall object), so every ring is visited.
-    const Int rings = 2 * _areaRadius + 2;
-    for (h.ring = 0; h.ring <= rings; h.ring++) {
-      const Int d = h.ring;
-      // The ring's rows z = c - d and c + d whole, the columns between them
-      // at x = c - d and c + d only.
-      for (Int z = c.y - d; z <= c.y + d; z++) {
-        const Bool edge = z == c.y - d || z == c.y + d;
-        const Int  step = edge || d == 0 ? 1 : 2 * d;
-        for (Int x = c.x - d; x <= c.x + d; x += step) {
-          const VecI2 xz(x, z);
-          if (!brushRect.includes(xz)) continue;
-          if (h.testHm) {
+    auto ring_of = [&](const VecI2& xz) { return Max(Abs(xz.x - c.x), Abs(xz.y - c.y)); };
+    if (h.testHm) {
+      // With heightmaps every cell of the rectangle is looked at, gathered
+      // in one walk of the grid. Rings of growing Chebyshev distance; a
+      // farther ring may still hold a nearer hit along the ray (a tall
+      // object), so every ring is visited.
+      Memc<Area*> scratch;
+      AreaCells   cells(brushRect, scratch);
+      grid.func(brushRect, AreaCells::Gather, &cells);
+      const Int rings = 2 * _areaRadius + 2;
+      for (h.ring = 0; h.ring <= rings; h.ring++) {
+        const Int d = h.ring;
+        // The ring's rows z = c - d and c + d whole, the columns between
+        // them at x = c - d and c + d only.
+        for (Int z = c.y - d; z <= c.y + d; z++) {
+          const Bool edge = z == c.y - d || z == c.y + d;
+          const Int  step = edge || d == 0 ? 1 : 2 * d;
+          for (Int x = c.x - d; x <= c.x + d; x += step) {
+            const VecI2 xz(x, z);
+            if (!brushRect.includes(xz)) continue;
             if (Area* a = cells.at(xz)) TestArea(*this, *a, h);
-          } else if (obj_cells.includes(xz)) {
-            if (Area* a = area(xz)) TestArea(*this, *a, h);
           }
         }
+      }
+    } else {
+      // Objects alone: only the cells the ray can reach, ring by ring.
+      const RectI r(Max(obj_cells.min.x, brushRect.min.x), Max(obj_cells.min.y, brushRect.min.y),
+                    Min(obj_cells.max.x, brushRect.max.x), Min(obj_cells.max.y, brushRect.max.y));
+      struct Cell {
+        Int   ring;
+        VecI2 xz;
+      };
+      // Mostly a handful of cells: on the stack, else in a list.
+      constexpr Int FEW = 32;
+      Cell          few[FEW];
+      Memc<Cell>    many;
+      const Int     n = r.min.x > r.max.x || r.min.y > r.max.y ? 0 : (r.max.x - r.min.x + 1) * (r.max.y - r.min.y + 1);
+      if (n > FEW) many.setNum(n);
+      Cell* order = n > FEW ? many.data() : few;
+      Int   k = 0;
+      for (Int z = r.min.y; z <= r.max.y && n; z++)
+        for (Int x = r.min.x; x <= r.max.x; x++) order[k++] = {ring_of(VecI2(x, z)), VecI2(x, z)};
+      std::stable_sort(order, order + k, [](const Cell& a, const Cell& b) { return a.ring < b.ring; });
+      for (Int i = 0; i < k; i++) {
+        h.ring = order[i].ring;
+        if (Area* a = area(order[i].xz)) TestArea(*this, *a, h);
       }
     }
     if (h.testObjs && h.offset) TestOffsetSelection(*this, h);
