@@ -197,7 +197,9 @@ TEST_F(ObjPropsTest, TheScaleLineTakesOneNumberOrThreeAboveZero) {
   for (const auto& c : cases) {
     Vec s(7, 7, 7);
     EXPECT_EQ(c.taken, Edit::ObjectProperties::ParseScale(c.text, s)) << Utf8(c.text);
-    if (c.taken) EXPECT_EQ(c.scale, s) << Utf8(c.text);
+    if (c.taken) {
+      EXPECT_EQ(c.scale, s) << Utf8(c.text);
+    }
   }
   // Typed into the line, it scales the own object.
   w.overrides[Edit::ObjectProperties::OV_SCALE].set(true);
