@@ -154,6 +154,12 @@ Str CodeSeparator() {
 
 // --- CodeLine ---
 
+Int CodeLine::cellOf(Int x) const {
+  for (Int i = chars.elms() - 1; i >= 0; i--)
+    if (chars[i].x == x) return i;
+  return -1;
+}
+
 Bool CodeLine::equals(const Str& text) const {
   if (text.length() != chars.elms()) return false;
   for (Int i = 0; i < chars.elms(); i++)
