@@ -270,6 +270,18 @@ void Source::drawBrackets(const GuiPC& c) const {
   }
 }
 
+void Source::drawRows(const GuiPC& c) {
+  const Vec2 cell = cellSize();
+  if (cell.y <= 0) return;
+  const Flt top = slidebar[1].offset(), h = clientRect.h();
+  const Int first = Max(0, Floor(top / cell.y)), last = Ceil((top + h) / cell.y);
+  if (view_shown) {
+    for (Int y = first; y <= last && y < view_lines.elms(); y++) view_lines[y].draw(c, y);
+  } else {
+    for (Int y = first; y <= last && y < lines.elms(); y++) lines[y].draw(c, y);
+  }
+}
+
 void Source::draw(const GuiPC& gpc) {
   if (hidden() || gpc.hidden) return;
   Region::draw(gpc); // the bars and the corner; a shown source has no background of its own
@@ -314,14 +326,8 @@ void Source::draw(const GuiPC& gpc) {
       }
     }
   }
-  // 4. The rows in view.
-  const Flt top = slidebar[1].offset(), h = clientRect.h();
-  const Int first = Max(0, Floor(top / cell.y)), last = Ceil((top + h) / cell.y);
-  if (view_shown) {
-    for (Int y = first; y <= last && y < view_lines.elms(); y++) view_lines[y].draw(c, y);
-  } else {
-    for (Int y = first; y <= last && y < lines.elms(); y++) lines[y].draw(c, y);
-  }
+  // 4.
+  drawRows(c);
   DisplayState::clip(c.clip);
   // 5. The cursor.
   if (hasKeyboard() && App.active() && !Kb.caretHidden()) {
@@ -332,6 +338,8 @@ void Source::draw(const GuiPC& gpc) {
       DisplayDraw::cursorLine(ThemeColors[TOKEN_NAME], p, cell.y);
     }
   }
+  // 6.
+  if (hasKeyboard()) drawCallTip(c);
   // 7.
   drawSuggestionInfo(gpc);
 }
