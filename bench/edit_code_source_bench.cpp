@@ -102,13 +102,21 @@ void Show(Source& s, Int n) {
   s.scrollToCursor(true, true);
 }
 
-double Frame() {
+double Frame(Long* glyphs = nullptr) {
+  VI.record(glyphs != nullptr);
   VI.clearBatches();
   const double t0 = Now();
   Gui.update();
   Gui.draw();
   VI.end();
-  return Now() - t0;
+  const double t = Now() - t0;
+  if (glyphs) {
+    *glyphs = 0;
+    for (Int i = 0; i < VI.batches().elms(); i++)
+      if (VI.batches()[i].type == VI_2D_FONT) *glyphs += VI.batches()[i].vtxs();
+  }
+  VI.record(false);
+  return t;
 }
 
 void BM_SourceDrawFrame(benchmark::State& state) {
@@ -120,6 +128,21 @@ void BM_SourceDrawFrame(benchmark::State& state) {
     Source big, small;
     Show(big, 20000);
     Show(small, 1000);
+    // Both draw their rows in view: as many glyphs, give or take the digits
+    // of the line numbers in the text.
+    Long glyphs_big = 0, glyphs_small = 0;
+    small.hide(), big.show();
+    Frame(&glyphs_big);
+    big.hide(), small.show();
+    Frame(&glyphs_small);
+    if (!glyphs_small || glyphs_big < glyphs_small * 9 / 10 || glyphs_big > glyphs_small * 11 / 10) {
+      state.SkipWithError("the two sources do not draw their rows in view alike");
+      Gui -= big;
+      Gui -= small;
+      SetSourceHost(previous);
+      return;
+    }
+    state.counters["glyph_vertices"] = double(glyphs_big);
     double ours = 0, theirs = 0;
     for (auto _ : state) {
       small.hide(), big.show();

@@ -438,8 +438,15 @@ struct Source : Region, CodeSource {
   // marked; `column` the callee's. Empty when there is none.
   Str  callTip(Int& column);
   void drawCallTip(const GuiPC& c);
-  // The rows (view rows in view mode) its scroll shows, in the children's context c.
+  // The rows (view rows in view mode) its scroll shows, in the children's
+  // context c; or the rows of a view scrolled `top` down and `h` high.
   void drawRows(const GuiPC& c);
+  void drawRows(const GuiPC& c, Flt top, Flt h);
+  // View mode: the long line under the mouse reflowed in a box across the
+  // source, and a definition out of sight in a box at its right.
+  void reflowTip(const ViewLine& from, Memc<ViewLine>& out) const;
+  void drawFullLineTip(const GuiPC& c);
+  void drawPreview(const GuiPC& c, Source& target, Int line);
   // The lines of the highlighted suggestion's information box; empty when none.
   Str  suggestionInfo() const;
   void drawSuggestionInfo(const GuiPC& gpc) const;
