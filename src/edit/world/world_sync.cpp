@@ -340,7 +340,8 @@ Bool WorldEditor::syncSettings(const Str& name, Bool upload) {
     if (settings.merge(server)) {
       saveWorldSettings();
       changed = true;
-      // (the path settings window refreshes with the path edit mode)
+      // (the path settings window shows them when the editor state starts
+      // again: the run drops the areas, and reloadSettings reads them)
     }
   }
   // 6.
