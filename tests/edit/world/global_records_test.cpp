@@ -189,6 +189,31 @@ TEST_F(GlobalRecordsTest, WaypointNamesFromAPakAreCleanedAsTypedOnes) {
   }
 }
 
+TEST_F(GlobalRecordsTest, AParametersFileThatCannotLoadKeepsItsNameAndNeverEndsTheProgram) {
+  // The editor's mode: the cache keeps an empty element under the name, so
+  // that the name is written back.
+  const UInt mode = WaterParamsCache.mode(CACHE_DUMMY);
+  Edit::Lake l = Edit::World.lakes[0];
+  l.params = Edit::WaterParamsOf(u"missing.water");
+  ASSERT_TRUE(l.params);
+  std::string bytes = Saved(l);
+  Edit::Lake back;
+  ASSERT_TRUE(Load(back, bytes, id, time));
+  ASSERT_TRUE(back.params);
+  EXPECT_EQ("missing.water", std::string(Str8(Edit::WaterParamsName(back.params))()));
+  EXPECT_EQ(Saved(back), bytes);
+  // The strict mode, with a name the cache never saw: no parameters, no exit.
+  WaterParamsCache.mode(CACHE_EXIT);
+  size_t at = bytes.find("missing");
+  if (at == std::string::npos) at = bytes.find(std::string("m\0i\0s\0s", 7));
+  ASSERT_NE(std::string::npos, at);
+  bytes[at] = 'k';
+  Edit::Lake strict;
+  EXPECT_TRUE(Load(strict, bytes, id, time));
+  EXPECT_FALSE(strict.params);
+  WaterParamsCache.mode(mode);
+}
+
 // --- surfaces ------------------------------------------------------------------------------------
 // The faces' area in the x-z plane, and whether every face faces up.
 struct Cover {

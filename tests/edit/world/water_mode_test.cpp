@@ -16,6 +16,9 @@
 #include "edit/world/water_params_editor.h"
 #include "global_mode_fixture.h"
 #include "math/scalar.h"
+#include "edit/shell/water_image_rows.h"
+#include "graphics/renderer.h"
+#include "graphics/vtx_ind_buf.h"
 #include "mesh/water.h"
 
 namespace world_gesture_test {
@@ -304,6 +307,50 @@ TEST_F(WaterModeTest, ADragWithTheCameraStraightDownMovesOnTheGround) {
   EXPECT_GT((ground(l.polys[0][0]) - Vec2(12, 12)).length(), 0.1f);
 }
 
+// The colours the last draw recorded.
+bool Drawn(const Color& c) {
+  for (Int i = 0; i < VI.batches().elms(); i++)
+    if (VI.batches()[i].color == c) return true;
+  return false;
+}
+
+TEST_F(WaterModeTest, TheOverlayDrawsOutlinesAndWallsAndACopyHasNoSurface) {
+  Edit::Lake&  l = lake({{Vec(0, 2, 0), Vec(10, 2, 0), Vec(10, 2, 10), Vec(0, 2, 10)}, {Vec(20, 2, 0), Vec(25, 2, 5)}});
+  Edit::River& r = river({{3, Vec(0, 0, 50)}, {2, Vec(10, 0, 50)}}, {VecI2(0, 1)});
+  const Color  line(10, 20, 30, 200), fill(40, 50, 60, 20), none(70, 80, 90, 0);
+  const auto   draw = [](Edit::ObjGlobal& o, const Color& a, const Color& b) {
+    ASSERT_EQ(RM_SIMPLE, Renderer()); // the pass of the views' overlays
+    VI.clearBatches();
+    D.lock.on();
+    if (auto* k = dynamic_cast<Edit::Lake*>(&o)) k->draw(a, b);
+    if (auto* k = dynamic_cast<Edit::River*>(&o)) k->draw(a, b);
+    VI.end();
+    D.lock.off();
+  };
+  const struct {
+    Edit::ObjGlobal* o;
+    Color            line, fill;
+    bool             lines, walls;
+  } cases[] = {
+      {&l, line, fill, true, true}, {&l, line, none, true, false},
+      {&r, line, fill, true, true}, {&r, none, fill, false, true}, {&r, line, none, true, false},
+  };
+  for (const auto& c : cases) {
+    draw(*c.o, c.line, c.fill);
+    EXPECT_EQ(c.lines, Drawn(c.line)) << (c.o == &l ? "lake" : "river") << int(c.line.a) << int(c.fill.a);
+    EXPECT_EQ(c.walls, Drawn(c.fill)) << (c.o == &l ? "lake" : "river") << int(c.line.a) << int(c.fill.a);
+  }
+  // The surface is never copied (its water shader is made by the first
+  // water pass, which these views do not run): the copy makes its own.
+  EXPECT_EQ(nullptr, l.mesh);
+  l.mesh = new WaterArea;
+  const Edit::Lake copy(l);
+  EXPECT_EQ(nullptr, copy.mesh);
+  EXPECT_EQ(2, copy.polys.elms());
+  r.setChanged(); // without a surface none is made before the water pass
+  EXPECT_EQ(nullptr, r.mesh);
+}
+
 class WaterToolsTest : public WaterModeTest {
  protected:
   std::string folder;
@@ -416,6 +463,27 @@ TEST_F(WaterToolsTest, FilesSaveWholeAndADamagedOneLeavesTheCurrentParameters) {
   e.newParams();
   EXPECT_TRUE(e.isLocal());
   EXPECT_EQ(std::string::npos, std::string(Str8(e.title)()).find(".water"));
+}
+
+TEST_F(WaterToolsTest, AFileDroppedOnAnImageRowBecomesItsImage) {
+  Edit::WaterParamsEditor& e = Edit::WaterParamsEdit;
+  ASSERT_TRUE(e.loadFile(file("calm.water")));
+  Property& diffuse = e.props[15];
+  ASSERT_EQ("Diffuse", Utf8(diffuse.name.text));
+  const std::string image = data.path() + "/Gui/shape_check.gfx";
+  const std::u16string name(Str(image.c_str())());
+  TextLine& t = diffuse.textline;
+  mouseTo(t.screenPos() + Vec2(t.size().x / 2, -t.size().y / 2));
+  frame();
+  drop({name});
+  EXPECT_EQ(image, Utf8(t()));
+  frame();
+  EXPECT_NE("", Utf8(Edit::WaterImageName(*e.cur, 0)));
+  EXPECT_EQ("", Utf8(Edit::WaterImageName(*e.cur, 1)));
+  // Over the view the editor takes no file.
+  mouseTo(screen(Vec(12, 0, 12)));
+  frame();
+  EXPECT_FALSE(e.dropFile(Str(image.c_str())));
 }
 
 TEST_F(WaterToolsTest, ARowEditTakesEffectAtOnceOnTheCurrentParameters) {
