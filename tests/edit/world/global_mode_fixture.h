@@ -22,6 +22,7 @@ class GlobalModeTest : public ObjGestureTest {
     using namespace MV;
     button(0, false);
     button(1, false);
+    Edit::World.v4.fppOn = false;
     Edit::World.delUndo();
     MVEditData::ClearGlobals();
     for (Int i = 0; i < Edit::World.globalGroups.elms(); i++) Edit::World.globalGroups[i].removed.clear();

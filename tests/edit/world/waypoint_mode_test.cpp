@@ -244,6 +244,28 @@ TEST_F(WaypointModeTest, ADragWithTheCameraStraightDownStillMovesThePoint) {
   EXPECT_FLOAT_EQ(0, wp.point(0).y);
 }
 
+TEST_F(WaypointModeTest, InTheFirstPersonCameraTheDragScalesWithThePointsDistanceAtThePress) {
+  Edit::WorldEditor& w = Edit::World;
+  w.v4.fppOn = true;
+  frame();
+  // The same mouse motion moves a point twice as far away about twice as far.
+  const Vec  eye = w.v4.view[2].camera.matrix.pos;
+  const Vec  near_p = eye + (Vec(14, 0, 14) - eye) * 0.25f, far_p = eye + (Vec(14, 0, 14) - eye) * 0.5f;
+  Flt        moved[2];
+  const Vec* at[2] = {&near_p, &far_p};
+  for (int i = 0; i < 2; i++) {
+    MVEditData::ClearGlobals();
+    Edit::Waypoint& wp = waypoint({*at[i]});
+    click(screen(*at[i]));
+    ASSERT_EQ(&wp, w.waypointSel) << i;
+    rightDrag(screen(*at[i]), 6, 0, 3);
+    moved[i] = Dist(w.waypoints[0].point(0), *at[i]);
+    EXPECT_NEAR(0.75f * Dist(eye, *at[i]), w.waypointDragScale, 1e-3f) << i;
+  }
+  EXPECT_GT(moved[0], 0.01f);
+  EXPECT_NEAR(2, moved[1] / moved[0], 0.05f);
+}
+
 TEST_F(WaypointModeTest, OrderCommandsTurnTheSelectedWaypointAsOneStep) {
   Edit::WorldEditor& w = Edit::World;
   const Vec a(12, 0, 12), b(18, 0, 12), c(24, 0, 12);
