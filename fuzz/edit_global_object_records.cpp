@@ -11,17 +11,12 @@
 #include "edit/world/world_editor.h"
 #include "file/file.h"
 #include "fuzz_util.h"
+#include "written_bytes.h"
 #include "mesh/mesh_base.h"
 
 namespace edit_global_object_records_fuzz {
 std::string SavedBytes(const MV::Edit::ObjGlobal& o) {
-  MV::File f;
-  f.writeMem();
-  FUZZ_CHECK(o.save(f));
-  std::string s(size_t(f.size()), '\0');
-  f.pos(0);
-  f.get(s.data(), MV::Int(s.size()));
-  return s;
+  return MVFuzz::WrittenBytes([&](MV::File& f) { return o.save(f); });
 }
 
 // Loads the record, then checks what the kind promises of a loaded one.
