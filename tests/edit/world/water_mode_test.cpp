@@ -14,6 +14,7 @@
 #include "edit/world/edit_mode_water.h"
 #include "edit/world/water_areas.h"
 #include "edit/world/water_params_editor.h"
+#include "edit/world/world_file_dialogs.h"
 #include "global_mode_fixture.h"
 #include "math/scalar.h"
 #include "edit/shell/water_image_rows.h"
@@ -360,6 +361,14 @@ class WaterToolsTest : public WaterModeTest {
     ASSERT_TRUE(MVEditData::WriteWaterFiles(folder));
   }
   Str file(const char* name) const { return Str((folder + "/" + name).c_str()); }
+  // An entry of the editor's "File" menu, run as a click runs it.
+  void fileMenu(const char16_t* entry) {
+    CMenuElm* e = Edit::WaterParamsEdit.menu.elm(0).menu.find(Str(u"File/") + entry);
+    if (!e) e = Edit::WaterParamsEdit.menu.elm(0).menu.find(entry);
+    ASSERT_NE(nullptr, e);
+    Gui.addFuncCall(e->funcUser, e->user);
+    frame();
+  }
   void tool(Int t) {
     Edit::WaterParamsEdit.tools.set(t);
     frame();
@@ -442,7 +451,8 @@ TEST_F(WaterToolsTest, FilesSaveWholeAndADamagedOneLeavesTheCurrentParameters) {
     EXPECT_FLOAT_EQ(0.9f, e.cur->density_underwater) << name;
   }
   // Saved under a new name: that file's parameters become the current ones.
-  e.cur->density_underwater = 0.5f;
+  e.props[0].textline.set(u"0.5");
+  frame();
   ASSERT_TRUE(e.saveFile(file("copy.water")));
   WaterParams read;
   ASSERT_TRUE(read.load(file("copy.water")));
@@ -463,6 +473,44 @@ TEST_F(WaterToolsTest, FilesSaveWholeAndADamagedOneLeavesTheCurrentParameters) {
   e.newParams();
   EXPECT_TRUE(e.isLocal());
   EXPECT_EQ(std::string::npos, std::string(Str8(e.title)()).find(".water"));
+}
+
+TEST_F(WaterToolsTest, TheFileMenuOverwritesReloadsAndStartsAnew) {
+  Edit::WaterParamsEditor& e = Edit::WaterParamsEdit;
+  const auto saved_density = [&] {
+    WaterParams read;
+    EXPECT_TRUE(read.load(file("calm.water")));
+    return read.density_underwater;
+  };
+  ASSERT_TRUE(e.loadFile(file("calm.water")));
+  EXPECT_EQ("Water/calm.water", Utf8(e.fileName()));
+  // Edited in the "Density Underwater" row, then reloaded: the file's values again.
+  const auto edit = [&](const char16_t* typed) {
+    e.props[0].textline.set(typed);
+    frame();
+  };
+  edit(u"0.7");
+  ASSERT_FLOAT_EQ(0.7f, e.cur->density_underwater);
+  fileMenu(u"Reload");
+  EXPECT_FLOAT_EQ(0.1f, e.cur->density_underwater);
+  EXPECT_EQ("0.1", Utf8(e.props[0].textline()).substr(0, 3)); // the row shows them
+  // Overwrite: into its own file.
+  edit(u"0.6");
+  fileMenu(u"Overwrite");
+  EXPECT_FLOAT_EQ(0.6f, saved_density());
+  // New: the main water object's, never saved; Overwrite and Reload then ask for a file.
+  fileMenu(u"New");
+  EXPECT_TRUE(e.isLocal());
+  EXPECT_FLOAT_EQ(Water.density_underwater, e.cur->density_underwater);
+  EXPECT_NE(std::string::npos, Utf8(e.title).find("Temp"));
+  for (const auto& [entry, mode] : {std::pair{u"Overwrite", 1}, std::pair{u"Reload", 0}}) {
+    Edit::WorldDialogs.water.hide();
+    fileMenu(entry);
+    EXPECT_TRUE(Edit::WorldDialogs.water.visible()) << Utf8(entry);
+    EXPECT_EQ(mode, Edit::WorldDialogs.water.mode) << Utf8(entry);
+  }
+  Edit::WorldDialogs.water.hide();
+  EXPECT_FLOAT_EQ(0.6f, saved_density());
 }
 
 TEST_F(WaterToolsTest, AFileDroppedOnAnImageRowBecomesItsImage) {
