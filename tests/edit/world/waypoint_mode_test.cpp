@@ -114,7 +114,9 @@ TEST_F(WaypointModeTest, ThePointLitIsWithinATenthAndTiesGoToTheLaterPointOfTheL
     mouseTo(screen(q) + Vec2(c.offset, 0));
     frame();
     EXPECT_EQ(c.lit, w.waypointLit != nullptr) << c.offset;
-    if (c.lit) EXPECT_EQ(1, w.waypointLitPoint);
+    if (c.lit) {
+      EXPECT_EQ(1, w.waypointLitPoint);
+    }
   }
   // Outside the waypoint mode nothing is lit.
   w.mode(1);
