@@ -220,7 +220,8 @@ TEST_F(WorldMenusTest, MenuOrderInsideTheMenusAndTheModeEntries) {
   EXPECT_EQ((std::vector<std::string>{"New", "Save", "Load", "World Settings", "", "Heightmap", "Object", "Waypoint",
                                       "Water", "Path", "Environment Options", "Build", "Play", "Synchronize"}),
             Names(Edit::MainMenu.elm(0).menu));
-  EXPECT_EQ("About Water", Utf8(Entry("World/Water")->desc()));
+  // The world editor registers its own modes 1 to 4 over the test's.
+  EXPECT_EQ("Set Water mode to create and edit lakes and rivers", Utf8(Entry("World/Water")->desc()));
   EXPECT_EQ((std::vector<std::string>{"Undo", "", "Go To Position", "", "Cursor Collides with Heightmaps",
                                       "Cursor Collides with Objects", "Set Grid Plane Level"}),
             Names(Edit::MainMenu.elm(1).menu));
@@ -229,7 +230,8 @@ TEST_F(WorldMenusTest, MenuOrderInsideTheMenusAndTheModeEntries) {
   // The mode tabs follow the registrations, a free name giving an empty tab.
   ASSERT_EQ(6, Edit::World.modeTabs.tabs());
   EXPECT_EQ("Path", Utf8(Edit::World.modeTabs.tab(4).text));
-  EXPECT_EQ("About Path\nKeyboard Shortcut: 5", Utf8(Str(Edit::World.modeTabs.tab(4).desc())));
+  EXPECT_EQ("Set Path mode to set walkable regions\nKeyboard Shortcut: 5",
+            Utf8(Str(Edit::World.modeTabs.tab(4).desc())));
   EXPECT_EQ("", Utf8(Edit::World.modeTabs.tab(5).text));
 }
 
