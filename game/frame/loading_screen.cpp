@@ -23,6 +23,7 @@
 #include "player/effects_manager.h"
 #include "player/skill_manager.h"
 #include "sound/sound_volume.h"
+#include "ui/game_hud.h"
 #include "ui/inventory.h"
 
 using namespace MV;
@@ -38,6 +39,7 @@ void BuildSingletons() {
   GetCutsceneDirector();
   GetSkillManager();
   GetEffectsManager();
+  GetGameHud();
   GetDayProgress();
   GetInventory();
   GetChores();

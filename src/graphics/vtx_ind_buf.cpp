@@ -350,43 +350,64 @@ Bool Joinable(UInt prim_type, Bool indexed) {
 }
 } // namespace
 
-// The technique's images with no sampler override, and the bytes of its
-// constants (at most HELD_CONSTANT_BYTES of them) into `out`; -1 when the
-// draw cannot be held.
-Int VtxIndBuf::techState(const ShaderTech& t, Byte* out) const {
-  if (t.images.elms() > HELD_IMAGES) return -1;
-  for (Int i = 0; i < t.images.elms(); i++)
-    if (!t.images[i].image || t.images[i].image->sampler) return -1;
-  Int n = 0;
+namespace {
+// Whole 16-byte registers compared and copied in line (the constants of a
+// 2D technique are a few registers).
+Bool SameRegisters(const Byte* a, const Byte* b, Int registers) {
+  for (Int i = 0; i < registers; i++, a += 16, b += 16) {
+    U64 a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&a1, a + 8, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&b1, b + 8, 8);
+    if ((a0 ^ b0) | (a1 ^ b1)) return false;
+  }
+  return true;
+}
+// A vertex (a multiple of 4 bytes) copied by words.
+void CopyVertex(Byte* to, const Byte* from, Int size) {
+  for (Int i = 0; i < size; i += 4) std::memcpy(to + i, from + i, 4);
+}
+} // namespace
+
+// Notes the technique's constants and images for the draw being held;
+// false when it has a sampler override in force, or more than a held draw
+// keeps.
+Bool VtxIndBuf::noteTech(const ShaderTech& t) {
+  Held& h = _held;
+  if (t.images.elms() > HELD_IMAGES) return false;
+  for (Int i = 0; i < t.images.elms(); i++) {
+    const ShaderImage* slot = t.images[i].image;
+    if (!slot || slot->sampler) return false;
+    h.image[i] = slot->image;
+  }
+  h.images = t.images.elms();
+  Int n = 0, bytes = 0;
   for (const Mems<ShaderConstant>* list : {&t.vsConstants, &t.psConstants})
     for (Int i = 0; i < list->elms(); i++) {
       const ShaderConstant& c = (*list)[i];
-      Int                   bytes = 16 * c.count;
-      if (n + bytes > HELD_CONSTANT_BYTES) return -1;
-      if (out) std::memcpy(out + n, c.data, UIntPtr(bytes));
-      n += bytes;
+      if (n == HELD_CONSTANTS || bytes + 16 * c.count > HELD_CONSTANT_BYTES) return false;
+      h.constant[n++] = {c.data, c.changed, c.count, bytes};
+      bytes += 16 * c.count;
     }
-  return n;
+  h.constants = n;
+  return true;
 }
 
 Bool VtxIndBuf::joins(Bool indexed) const {
   const Held& h = _held;
   if (_tech != h.tech || _type != h.type || _primType != h.primType || indexed != h.indexed) return false;
+  // The same technique (a shader going away draws what is held first): its
+  // slots and constants are the ones noted.
   const ShaderTech& t = *_tech;
-  if (t.images.elms() != h.images) return false;
   for (Int i = 0; i < h.images; i++) {
     const ShaderImage* slot = t.images[i].image;
-    if (!slot || slot->sampler || slot->image != h.image[i]) return false;
+    if (slot->sampler || slot->image != h.image[i]) return false;
   }
-  Int n = 0;
-  for (const Mems<ShaderConstant>* list : {&t.vsConstants, &t.psConstants})
-    for (Int i = 0; i < list->elms(); i++) {
-      const ShaderConstant& c = (*list)[i];
-      Int                   bytes = 16 * c.count;
-      if (n + bytes > h.constantBytes || std::memcmp(h.constants + n, c.data, UIntPtr(bytes))) return false;
-      n += bytes;
-    }
-  if (n != h.constantBytes) return false;
+  for (Int i = 0; i < h.constants; i++) {
+    const Held::Constant& c = h.constant[i];
+    if (!SameRegisters(h.sent + c.at, c.data, c.registers)) return false;
+  }
   // Room for the vertices (a strip also takes its two or three stitches) and indices.
   Int size = _vb.vtxSize(), vtxs = h.vtxs + _vtxCount + (h.primType == D9::D3DPT_TRIANGLESTRIP ? 3 : 0);
   if (vtxs * size > BUF_BYTES || vtxs > 65535) return false;
@@ -413,9 +434,9 @@ Bool VtxIndBuf::joinHeld(Bool indexed, Int prims) {
     // The last vertex again, then the first (twice when that keeps the
     // joined strip starting at an even vertex).
     Int copies = 1 + ((h.vtxs + 2) & 1);
-    std::memcpy(to, _heldVtx + IntPtr(h.vtxs - 1) * size, UIntPtr(size));
+    CopyVertex(to, _heldVtx + IntPtr(h.vtxs - 1) * size, size);
     to += size;
-    for (Int i = 0; i < copies; i++, to += size) std::memcpy(to, _vtxStage, UIntPtr(size));
+    for (Int i = 0; i < copies; i++, to += size) CopyVertex(to, _vtxStage, size);
     h.vtxs += 1 + copies;
   }
   if (indexed) {
@@ -427,8 +448,7 @@ Bool VtxIndBuf::joinHeld(Bool indexed, Int prims) {
   h.vtxs += vtxs;
   h.prims = strip ? h.vtxs - 2 : h.prims + prims;
   // As the technique's begin would have: its constants are on the device.
-  for (const Mems<ShaderConstant>* list : {&_tech->vsConstants, &_tech->psConstants})
-    for (Int i = 0; i < list->elms(); i++) *(*list)[i].changed = false;
+  for (Int i = 0; i < h.constants; i++) *h.constant[i].changed = false;
   return true;
 }
 
@@ -436,7 +456,7 @@ Bool VtxIndBuf::joinHeld(Bool indexed, Int prims) {
 // nothing done) when it cannot be held.
 Bool VtxIndBuf::hold(Bool indexed, Int prims) {
   if (!Joinable(_primType, indexed) || !_vb.is() || (indexed && !_ib.is()) || !D.lock.owned()) return false;
-  if (techState(*_tech, null) < 0) return false;
+  if (!noteTech(*_tech)) return false;
   _tech->begin();
   // An override made elsewhere and not yet undone is undone right after a
   // draw made at once: this one cannot wait.
@@ -449,9 +469,10 @@ Bool VtxIndBuf::hold(Bool indexed, Int prims) {
   h.vtxSize = _vb.vtxSize();
   Used(indexed, _primType == D9::D3DPT_TRIANGLESTRIP, prims, _primVtxs, _vtxCount, h.vtxs, h.inds);
   h.prims = prims;
-  h.images = _tech->images.elms();
-  for (Int i = 0; i < h.images; i++) h.image[i] = _tech->images[i].image->image;
-  h.constantBytes = techState(*_tech, h.constants);
+  for (Int i = 0; i < h.constants; i++) {
+    const Held::Constant& c = h.constant[i];
+    std::memcpy(h.sent + c.at, c.data, UIntPtr(c.registers) * 16);
+  }
   std::memcpy(_heldVtx, _vtxStage, UIntPtr(h.vtxs) * h.vtxSize);
   if (indexed) std::memcpy(_heldInd, _indStage, UIntPtr(h.inds) * 2);
   HeldHere = true;
@@ -520,7 +541,7 @@ void VtxIndBuf::flushIndexed() {
   _vtxCount = _indCount = 0;
 }
 
-void VtxIndBuf::drawPending() {
+void VtxIndBuf::drawPendingNow() {
   if (_indCount) flushIndexed();
   else flush();
   // Indices without vertices draw nothing and are dropped with the batch.

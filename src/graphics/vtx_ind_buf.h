@@ -244,16 +244,23 @@ struct VtxIndBuf {
   Memc<DrawBatch> _batches;
 
   // A draw held back to join the next one (see display_device.h).
-  static constexpr Int HELD_CONSTANT_BYTES = 512, HELD_IMAGES = 8;
+  static constexpr Int HELD_CONSTANT_BYTES = 512, HELD_CONSTANTS = 16, HELD_IMAGES = 8;
   struct Held {
+    struct Constant {
+      const Byte* data;      // the constant's registers
+      Bool*       changed;   // its flag
+      Int         registers; // 16 bytes each
+      Int         at;        // in sent
+    };
     ShaderTech*  tech = null;
     Byte         type = VI_NONE;
     Bool         indexed = false;
     UInt         primType = 0;
     Int          vtxSize = 0, vtxs = 0, inds = 0, prims = 0;
-    Int          images = 0, constantBytes = 0;
-    const Image* image[HELD_IMAGES] = {};          // the technique's images when it began
-    alignas(16) Byte constants[HELD_CONSTANT_BYTES]; // the bytes of its constants it sent
+    Int          images = 0, constants = 0;
+    const Image* image[HELD_IMAGES] = {}; // the technique's images when it began
+    Constant     constant[HELD_CONSTANTS] = {};
+    alignas(16) Byte sent[HELD_CONSTANT_BYTES]; // the bytes of its constants it sent
   };
   Held        _held;
   alignas(16) Byte _heldVtx[BUF_BYTES];
@@ -266,13 +273,15 @@ struct VtxIndBuf {
   void create();
   void del();
   void changeImage(const Image* image);
-  void drawPending(); // flushIndexed with indices pending, else flush
+  // flushIndexed with indices pending, else flush (most calls find nothing).
+  void drawPending() { if (_vtxCount || _indCount) drawPendingNow(); }
+  void drawPendingNow();
   void note(Int prims, Bool drawn, Bool indexed);
   void releaseBuffers();
   Int  uploadVtx(const Byte* src, Int count, Int size);
   Int  uploadInd(const UShort* src, Int count);
   Bool submit(Bool indexed, Int prims);
-  Int  techState(const ShaderTech& t, Byte* out) const;
+  Bool noteTech(const ShaderTech& t);
   Bool joins(Bool indexed) const;
   Bool joinHeld(Bool indexed, Int prims);
   Bool hold(Bool indexed, Int prims);

@@ -226,7 +226,7 @@ void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunRe
         } else {
           BStr view;
           view.setBorrowed(text() + start, c - start);
-          line = view.asStr();
+          view.copyTo(line); // into the one buffer, reused for every line
         }
         src->lines.New().setText(line);
         start = c + 1;

@@ -23,6 +23,7 @@
 //   source_definition.cpp  the definition at a position, jumps and references
 //   source_input.cpp    the frame's update: keys, typed characters, the mouse
 //   source_draw.cpp     coloured text, line widgets and the source's drawing
+//   source_call_tip.cpp the parameter tool tip
 #pragma once
 #include "base/date_time.h"
 #include "base/memx.h"
@@ -432,6 +433,20 @@ struct Source : Region, CodeSource {
   // The bracket at (or before) the cursor, its partner of the same group
   // and the span between.
   void drawBrackets(const GuiPC& c) const;
+  // The parameter tool tip of the call around the cursor: one line per
+  // candidate (the best in full colour), the argument under the cursor
+  // marked; `column` the callee's. Empty when there is none.
+  Str  callTip(Int& column);
+  void drawCallTip(const GuiPC& c);
+  // The rows (view rows in view mode) its scroll shows, in the children's
+  // context c; or the rows of a view scrolled `top` down and `h` high.
+  void drawRows(const GuiPC& c);
+  void drawRows(const GuiPC& c, Flt top, Flt h);
+  // View mode: the long line under the mouse reflowed in a box across the
+  // source, and a definition out of sight in a box at its right.
+  void reflowTip(const ViewLine& from, Memc<ViewLine>& out) const;
+  void drawFullLineTip(const GuiPC& c);
+  void drawPreview(const GuiPC& c, Source& target, Int line);
   // The lines of the highlighted suggestion's information box; empty when none.
   Str  suggestionInfo() const;
   void drawSuggestionInfo(const GuiPC& gpc) const;

@@ -270,6 +270,19 @@ void Source::drawBrackets(const GuiPC& c) const {
   }
 }
 
+void Source::drawRows(const GuiPC& c) { drawRows(c, slidebar[1].offset(), clientRect.h()); }
+
+void Source::drawRows(const GuiPC& c, Flt top, Flt h) {
+  const Vec2 cell = cellSize();
+  if (cell.y <= 0) return;
+  const Int first = Max(0, Floor(top / cell.y)), last = Ceil((top + h) / cell.y);
+  if (view_shown) {
+    for (Int y = first; y <= last && y < view_lines.elms(); y++) view_lines[y].draw(c, y);
+  } else {
+    for (Int y = first; y <= last && y < lines.elms(); y++) lines[y].draw(c, y);
+  }
+}
+
 void Source::draw(const GuiPC& gpc) {
   if (hidden() || gpc.hidden) return;
   Region::draw(gpc); // the bars and the corner; a shown source has no background of its own
@@ -289,6 +302,8 @@ void Source::draw(const GuiPC& gpc) {
     drawRange(c, fade, view_shown ? viewLineOf(goto_line) : goto_line, 0, -1);
   }
   // 3. The definition of the name under the mouse in view mode.
+  Source* preview = null; // 9: where the definition lies out of sight
+  Int     preview_line = -1;
   if (view_shown && App.active() && mouseOverText()) {
     const Vec2  m = mouseCell();
     const VecI2 view(Max(0, Floor(m.x)), Max(0, Floor(m.y)));
@@ -307,6 +322,12 @@ void Source::draw(const GuiPC& gpc) {
         fill.a = 51;
         drawRange(c, fill, viewLineOf(target_line), 0, -1);
       }
+      if (target && target_line >= 0) {
+        Int first, last;
+        visibleRows(first, last);
+        const Int row = target == this ? viewLineOf(target_line) : -1;
+        if (target != this || row < first || row > last) preview = target, preview_line = target_line;
+      }
       if (d.symbol || d.macro) {
         const ViewLine& v = view_lines[view.y];
         for (Int i = 0; i < v.chars.elms(); i++)
@@ -314,14 +335,8 @@ void Source::draw(const GuiPC& gpc) {
       }
     }
   }
-  // 4. The rows in view.
-  const Flt top = slidebar[1].offset(), h = clientRect.h();
-  const Int first = Max(0, Floor(top / cell.y)), last = Ceil((top + h) / cell.y);
-  if (view_shown) {
-    for (Int y = first; y <= last && y < view_lines.elms(); y++) view_lines[y].draw(c, y);
-  } else {
-    for (Int y = first; y <= last && y < lines.elms(); y++) lines[y].draw(c, y);
-  }
+  // 4.
+  drawRows(c);
   DisplayState::clip(c.clip);
   // 5. The cursor.
   if (hasKeyboard() && App.active() && !Kb.caretHidden()) {
@@ -332,8 +347,98 @@ void Source::draw(const GuiPC& gpc) {
       DisplayDraw::cursorLine(ThemeColors[TOKEN_NAME], p, cell.y);
     }
   }
+  // 6.
+  if (hasKeyboard()) drawCallTip(c);
   // 7.
   drawSuggestionInfo(gpc);
+  // 8, 9.
+  if (view_shown && App.active() && mouseOverText()) drawFullLineTip(c);
+  if (preview) drawPreview(c, *preview, preview_line);
+}
+
+// --- view mode: the whole of a long line, and a definition out of sight -------------------------
+namespace {
+Bool SpaceCell(const CodeLine::Cell& c) { return c.c == u' '; }
+} // namespace
+
+// A copy of the view line with spaces closed up and breaks after ';' and
+// before "//", for reading a line too long for the view.
+void Source::reflowTip(const ViewLine& from, Memc<ViewLine>& out) const {
+  out.clear();
+  ViewLine* l = &out.New();
+  l->line = from.line;
+  l->source = from.source;
+  const Memc<CodeLine::Cell>& in = from.chars;
+  Int                         i = 0;
+  while (i < in.elms() && SpaceCell(in[i])) i++; // leading spaces
+  for (; i < in.elms(); i++) {
+    const CodeLine::Cell& c = in[i];
+    if (SpaceCell(c)) {
+      const Char before = l->chars.elms() ? l->chars.last().c : 0;
+      const Char after = i + 1 < in.elms() ? in[i + 1].c : 0;
+      const Bool after_star_paren = l->chars.elms() >= 2 && l->chars[l->chars.elms() - 2].c == u'(' && before == u'*';
+      const Bool after_amp = l->chars.elms() >= 2 && l->chars[l->chars.elms() - 2].c == u' ' && before == u'&';
+      if (before == u' ' || before == u'(' || before == u'=' || after == u')' || after == u',' || after == u';' ||
+          after_star_paren || after_amp || (after == u'(' && c.x < 0))
+        continue;
+      const Bool comment = i + 2 < in.elms() && in[i + 1].c == u'/' && in[i + 2].c == u'/';
+      if (before == u';' || comment) {
+        l = &out.New();
+        l->line = from.line;
+        l->source = from.source;
+        continue;
+      }
+    }
+    l->chars.New() = c;
+  }
+}
+
+void Source::drawFullLineTip(const GuiPC& c) {
+  const Vec2 cell = cellSize();
+  const Vec2 m = mouseCell();
+  const Int  row = Floor(m.y);
+  if (UInt(row) >= UInt(view_lines.elms()) || cell.x <= 0) return;
+  const ViewLine& v = view_lines[row];
+  if (v.chars.elms() * cell.x < 0.95f * c.client.w()) return;
+  Memc<ViewLine> tip;
+  reflowTip(v, tip);
+  const Rect& area = c.client;
+  const Flt   h = tip.elms() * cell.y, y = Ms.pos().y;
+  Rect        box(area.min.x + 0.1f, y - 0.15f - h, area.max.x - 0.1f, y - 0.15f);
+  if (box.min.y < area.min.y) box = Rect(box.min.x, y + 0.15f, box.max.x, y + 0.15f + h);
+  DisplayState::clip(null);
+  DisplayDraw::shadow(190, box, 0.0875f);
+  DisplayDraw::rect(ThemeColors[0], box);
+  GuiPC at(c);
+  at.hidden = false;
+  at.offset = Vec2(box.min.x, box.max.y);
+  at.clip = at.client = box;
+  DisplayState::clip(box);
+  for (Int i = 0; i < tip.elms(); i++) tip[i].draw(at, i);
+}
+
+void Source::drawPreview(const GuiPC& c, Source& target, Int line) {
+  Rect box = c.client;
+  box.min.x = box.max.x - 0.4f * box.w();
+  box.extend(-0.05f);
+  if (box.w() <= 0 || box.h() <= 0) return;
+  if (&target != this) target.resize();
+  const Vec2 cell = target.cellSize();
+  if (cell.y <= 0) return;
+  DisplayState::clip(null);
+  DisplayDraw::shadow(190, box, 0.0875f);
+  DisplayDraw::rect(ThemeColors[0], box);
+  // The target's line in the middle of the box.
+  const Int  row = target.view_shown ? target.viewLineOf(line) : line;
+  const Flt  top = row * cell.y + cell.y / 2 - box.h() / 2;
+  GuiPC      at(c);
+  at.hidden = false;
+  at.offset = Vec2(box.min.x, box.max.y + top);
+  at.clip = at.client = box;
+  DisplayState::clip(box);
+  Color fill(0, 255, 255, 51);
+  target.drawRange(at, fill, row, 0, -1);
+  target.drawRows(at, top, box.h());
 }
 
 // --- the information box of the highlighted suggestion -----------------------------------------

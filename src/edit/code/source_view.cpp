@@ -26,13 +26,14 @@ Bool LoneC(const Line& l, Int x) {
 void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies) {
   Int  depth = 0;
   Bool header = false;
-  Int  header_line = -1, header_x = 0; // out index and column of the pending header's end
+  Int  header_line = -1, header_cell = 0; // out index and cell of the pending header's end
   for (Int y = 0; y < s.lines.elms(); y++) {
     const Line& l = s.lines[y];
     CodeLine*   v = null;
     if (!(depth > 0 && !l.length())) {
       v = &out.New();
       v->line = y;
+      v->chars.setNum(l.length()); // one cell per character, hidden or shown
     }
     for (Int i = 0; i < l.length(); i++) {
       const Char c = l[i];
@@ -41,13 +42,13 @@ void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies) {
         if (c == u')' && !depth) {
           header = true;
           header_line = out.elms() - 1;
-          header_x = i;
+          header_cell = i + v->chars.elms() - l.length();
         } else if (c == u'{') {
           if (!depth && header && header_line >= 0) {
             // The header's line ends in ';' right after the header; on the
             // brace's own line the space there becomes it.
             CodeLine& h = out[header_line];
-            const Int at = h.cellOf(header_x) + 1;
+            const Int at = header_cell + 1;
             if (h.line == y && at < h.chars.elms() && h.chars[at].c == u' ') h.chars[at] = ViewCell{u';', -1, TOKEN_OPERATOR};
             else h.insert(at, u";", TOKEN_OPERATOR);
             depth++;
@@ -56,11 +57,13 @@ void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies) {
           }
         }
       }
+      // The header's ';' may have gone into this line: its cells are then one further on.
+      const Int cell = v ? i + v->chars.elms() - l.length() : 0;
       if (depth) {
-        if (v) v->chars.New() = HIDDEN;
+        if (v) v->chars[cell] = HIDDEN;
         if (c == u'}' && t == TOKEN_OPERATOR) depth--;
       } else if (v) {
-        v->chars.New() = ViewCell{c, i, t};
+        v->chars[cell] = ViewCell{c, i, t};
       }
       // Keywords (and "C") after the parameter list keep the header pending;
       // anything else ends it.
@@ -68,7 +71,7 @@ void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies) {
         if (t == TOKEN_KEYWORD || LoneC(l, i)) {
           if (header && !depth) {
             header_line = out.elms() - 1;
-            header_x = i;
+            header_cell = cell;
           }
         } else {
           header = false;
@@ -82,16 +85,21 @@ void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies) {
 // at the section's own level. The class's closing brace ends a section
 // too, so that a class without a later label hides nothing after it.
 void HidePrivate(const Source& s, Memc<CodeLine>& out) {
-  Bool inside = false;
-  Int  level = 0;
+  Bool       inside = false;
+  Int        level = 0;
+  Memc<Bool> drop;
+  drop.setNumZero(out.elms());
   for (Int y = 0; y < out.elms(); y++) {
     CodeLine&   v = out[y];
     const Line* l = s.line(v.line);
     const Bool  directive = l && l->preproc;
     const Bool  began_inside = inside;
     for (Int k = 0; k < v.chars.elms(); k++) {
+      const ViewCell& cell = v.chars[k];
+      // Only a keyword cell starting with 'p' can start or end a section.
+      const Bool p_word = cell.c == u'p' && cell.type == TOKEN_KEYWORD;
       if (!inside) {
-        if (!directive && v.keywordAt(k, "private") && k + 7 < v.chars.elms() && v.chars[k + 7].c == u':') {
+        if (p_word && !directive && v.keywordAt(k, "private") && k + 7 < v.chars.elms() && v.chars[k + 7].c == u':') {
           inside = true;
           level = 1;
         } else {
@@ -104,7 +112,7 @@ void HidePrivate(const Source& s, Memc<CodeLine>& out) {
           inside = false;
           continue;
         }
-      } else if (level == 1 && (v.keywordAt(k, "public") || v.keywordAt(k, "protected"))) {
+      } else if (p_word && level == 1 && (v.keywordAt(k, "public") || v.keywordAt(k, "protected"))) {
         inside = false;
         // The word keeps its indentation.
         for (Int i = 0; i < k; i++)
@@ -113,8 +121,15 @@ void HidePrivate(const Source& s, Memc<CodeLine>& out) {
       }
       v.chars[k] = HIDDEN;
     }
-    if (began_inside && inside && !v.chars.elms()) out.remove(y--, true);
+    drop[y] = began_inside && inside && !v.chars.elms();
   }
+  Int kept = 0;
+  for (Int y = 0; y < out.elms(); y++) {
+    if (drop[y]) continue;
+    if (kept != y) Swap(&out[kept], &out[y], UInt(sizeof(CodeLine))); // lines move as they lie
+    kept++;
+  }
+  out.setNum(kept);
 }
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "edit/world/edit_mode_object.h"
 #include "edit/world/obj_list.h"
 #include "edit/world/object_properties.h"
+#include "edit/world/world_commands.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_install.h"
 #include "file/data_path.h"
@@ -197,7 +198,9 @@ TEST_F(ObjPropsTest, TheScaleLineTakesOneNumberOrThreeAboveZero) {
   for (const auto& c : cases) {
     Vec s(7, 7, 7);
     EXPECT_EQ(c.taken, Edit::ObjectProperties::ParseScale(c.text, s)) << Utf8(c.text);
-    if (c.taken) EXPECT_EQ(c.scale, s) << Utf8(c.text);
+    if (c.taken) {
+      EXPECT_EQ(c.scale, s) << Utf8(c.text);
+    }
   }
   // Typed into the line, it scales the own object.
   w.overrides[Edit::ObjectProperties::OV_SCALE].set(true);
@@ -403,6 +406,12 @@ TEST_F(ObjPropsTest, TheObjectListGroupsFiltersAndSelects) {
   g.access(true, Game::OBJ_ACCESS_GRASS);
   b.base(Game::ObjParams::ObjParamsPtr().get(name()));
   b.params.New() = RealParam(u"Speed", 12);
+  // "Object/Object List" shows it, and again hides it.
+  EXPECT_TRUE(list.hidden());
+  Edit::WorldCmd::ObjectList();
+  EXPECT_TRUE(list.visible());
+  Edit::WorldCmd::ObjectList();
+  EXPECT_TRUE(list.hidden());
   list.activate();
   list.groupBy.set(2); // Mesh
   frames(2);

@@ -235,7 +235,9 @@ TEST_F(CursorObjectsTest, TheTreeFindsTheNearestObjectAsEveryObjectsOwnSweepDoes
     if (!expected) continue;
     hits++;
     const Vec p = start + dir * 500 * frac;
-    if (p.x > -31 && p.x < 63 && p.z > -31 && p.z < 63) EXPECT_TRUE(Near(p, Edit::World.cursorPos)) << i; // not clamped
+    if (p.x > -31 && p.x < 63 && p.z > -31 && p.z < 63) { // not clamped
+      EXPECT_TRUE(Near(p, Edit::World.cursorPos)) << i;
+    }
   }
   EXPECT_GT(hits, 30); // the rays meet objects at all
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/path.h"
 #include "edit/shell/save_changes_elm.h"
@@ -96,8 +97,9 @@ TEST_F(WorldEditorObjectTest, RadiiAreClampedAndTickOnlyTheirItem) {
     if (c.extra) Edit::World.extraRadius(c.given);
     else Edit::World.areaRadius(c.given);
     EXPECT_EQ(c.stored, c.extra ? Edit::World.extraRadius() : Edit::World.areaRadius()) << c.given;
-    const auto& items = c.extra ? std::initializer_list<const char*>{"1", "4", "8", "16"}
-                                : std::initializer_list<const char*>{"1", "2", "4", "8", "16", "24", "32"};
+    // A vector: the arrays of initializer lists chosen by ?: end with the expression.
+    const std::vector<const char*> items = c.extra ? std::vector<const char*>{"1", "4", "8", "16"}
+                                                   : std::vector<const char*>{"1", "2", "4", "8", "16", "24", "32"};
     for (const char* i : items)
       EXPECT_EQ(c.item && std::string(i) == c.item, ticked((prefix + i).c_str())) << c.given << " item " << i;
   }

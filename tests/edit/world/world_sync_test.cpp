@@ -361,11 +361,22 @@ TEST_F(SyncFrame, RestoreBringsTheVisibleAreasBackToAnEarlierTime) {
   w.list.cur = -1;
   w.restore();
   EXPECT_TRUE(w.visible());
-  w.list.cur = 1; // the older one
+  // A double click on the older one (the second row) picks it.
   Edit::World.changed = false;
   {
-    MVTest::ClockPump pump;
-    w.restore();
+    MVTest::ClockPump pump; // the restore state's pauses, from the second click on
+    const Vec2 row = w.list.screenPos() +
+                     Vec2(0.05f, -(w.list.columnHeight() + 1.5f * w.list.elmHeightZoomed));
+    mouseTo(row);
+    frame();
+    for (int i = 0; i < 2; i++) {
+      button(0, true);
+      frame();
+      button(0, false);
+      frame();
+    }
+    EXPECT_EQ(w.list.cur, 1);
+    EXPECT_EQ(Compare(Edit::SyncRestoreTime, w.times[1]), 0);
     bool left = false;
     ASSERT_TRUE(until([&] {
       left |= StateActive == &Edit::StateSyncRestore;

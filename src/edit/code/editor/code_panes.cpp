@@ -59,10 +59,16 @@ void SourcePreview::draw(const GuiPC& gpc) {
   if (!source || source == owner->cur) return;
   owner->showable(*source);
   source->resize();
-  // The source's lines are drawn over this background by the source's own
-  // line drawing.
   DisplayState::clip(null);
-  D.rect(ThemeColors[0], owner->codeRect());
+  const Rect area = owner->codeRect();
+  D.rect(ThemeColors[0], area);
+  // Its lines, as the source would show them in the code area.
+  GuiPC root;
+  root.clip = root.client = area;
+  GuiPC c = source->childrenPC(root);
+  c.hidden = false; // the source itself is not shown
+  DisplayState::clip(c.clip);
+  source->drawRows(c);
 }
 
 // --- creation ----------------------------------------------------------------------------------------

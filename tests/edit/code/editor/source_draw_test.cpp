@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "edit/code/call_tip.h"
+#include "edit/code/symbol.h"
 #include "edit/code/theme_colors.h"
 #include "graphics/vtx_ind_buf.h"
 #include "gui/text.h"
@@ -134,5 +136,47 @@ TEST_F(SourceDraw, SelectionBracketsGoToAndTheCursor) {
   EXPECT_TRUE(AnyFill([](const Color& c) { return c.r == 0 && c.g == 255 && c.b == 255 && c.a > 100 && c.a <= 128; }));
   frames(150); // 2.4 seconds
   EXPECT_FALSE(AnyFill([](const Color& c) { return c.r == 0 && c.g == 255 && c.b == 255; })) << "faded out";
+}
+// Scores the overloads by their parameter count: more is better.
+struct CountRanker : CallTipRanker {
+  Bool rank(Source&, Int, Int, const Memc<Symbol*>& funcs, Memc<CallCandidate>& out, Int& arg) override {
+    for (Int i = 0; i < funcs.elms(); i++) out.New() = CallCandidate{funcs[i], funcs[i]->params.elms()};
+    arg = 0;
+    return true;
+  }
+};
+
+TEST_F(SourceDraw, TheCallTipListsTheOverloadsWithTheArgumentMarked) {
+  Source& s = show({"void f(int a){}", "void f(int a, int b){}", "void g(){f(1, 2);}"}, VecI2(14, 2));
+  s.active = true;
+  s.parse(0, -1);
+  Int column = -1;
+  Str tip = s.callTip(column);
+  EXPECT_EQ(column, 9);
+  Memc<Str> lines = Split(tip, u'\n');
+  ASSERT_EQ(lines.elms(), 2) << Txt(tip);
+  Int    at;
+  Token* f = s.tokenAt(VecI2(9, 2), at);
+  ASSERT_TRUE(f && f->symbol);
+  const Symbol& list = f->symbol->type == SYMBOL_FUNC_LIST ? *f->symbol : *f->symbol->parent;
+  ASSERT_EQ(list.funcs.elms(), 2);
+  for (Int i = 0; i < 2; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Txt(lines[i]), "[col=000F]" + Txt(list.funcs[i]->definitionColored(1)) + Txt(list.funcs[i]->comments()) + "[/col]")
+        << "declaration order, the second argument marked";
+  }
+  CountRanker    ranker;
+  CallTipRanker* was = SetCallTipRanker(&ranker);
+  tip = s.callTip(column);
+  SetCallTipRanker(was);
+  lines = Split(tip, u'\n');
+  ASSERT_EQ(lines.elms(), 2);
+  EXPECT_EQ(Txt(lines[0]).rfind("[col=000F]" + Txt(list.funcs[1]->definitionColored(0)), 0), 0u) << "the best first";
+  EXPECT_EQ(Txt(lines[1]).rfind("[col=0008]", 0), 0u);
+  // Outside a call, and on a declaration: no tip.
+  s.cur = VecI2(16, 2);
+  EXPECT_FALSE(s.callTip(column).is());
+  s.cur = VecI2(7, 0);
+  EXPECT_FALSE(s.callTip(column).is());
 }
 } // namespace source_draw_test

@@ -72,6 +72,17 @@ TEST_F(SourceView, ViewAndTextPositionsMap) {
   EXPECT_FALSE(s.fromView(VecI2(8, 0), pos)) << "the ';' stands for no text";
 }
 
+TEST_F(SourceView, ALongLineIsReflowedForItsTip) {
+  Source& s = show({"   Int  f( Int* p , Int & r ); // note"});
+  s.buildView(true, true);
+  Memc<Source::ViewLine> tip;
+  s.reflowTip(s.view_lines[0], tip);
+  std::string got;
+  for (Int i = 0; i < tip.elms(); i++) got += (i ? "|" : "") + Txt(tip[i].text());
+  EXPECT_EQ(got, "Int f(Int* p, Int &r);|// note");
+  EXPECT_EQ(tip[0].chars[0].x, 3) << "cells keep their columns";
+}
+
 TEST_F(SourceView, SwitchingKeepsTheTopLineAndRefusesTyping) {
   std::vector<std::string> text;
   for (int i = 0; i < 200; i++) {
