@@ -20,6 +20,7 @@
 #include "physics/physics_world.h"
 #include "player/day_progress.h"
 #include "player/effects_manager.h"
+#include "player/ground_sounds.h"
 #include "player/player.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"

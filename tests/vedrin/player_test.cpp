@@ -1,0 +1,320 @@
+// The player as a world object on the physics stand-in: its saved block
+// (the character's, then 12 + 1 + 1 bytes) and the refusals of a short or
+// non-finite one, key bindings that follow a rebinding at once, the tutorial
+// room recognised in any letter case, the first tricycle in container
+// order, the body's materials, the eye point without a "face" point, the
+// ground kind of bare terrain and the sounds of the ground.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "frame/game_settings.h"
+#include "frame/story_screen.h"
+#include "game/chr_fixtures.h"
+#include "mesh/material.h"
+#include "objects/game_globals.h"
+#include "objects/game_saves.h"
+#include "player/day_progress.h"
+#include "player/ground_sounds.h"
+
+using namespace MV;
+
+extern GameSaves Saves;
+
+namespace player_test {
+// "vedrin.skel": the bones "Pelvis", "Spine1" and "Head" with the points
+// "face", "HandPoint" and "HandPoint2"; "vedrin.mesh" six parts on it (part
+// 3 "body" of its own material), "short.mesh" three. Materials by name:
+// "a.mtrl" … with a colour of their own.
+Bool LoadSkeleton(Skeleton& s, const Str& name) {
+  if (!Equal(name(), u"vedrin.skel")) return MVTest::LoadChrSkeleton(s, name);
+  const Vec up(0, 1, 0);
+  MVTest::MakeRig(s, {{"Pelvis", Vec(0, 0.9f, 0), up, -1, true},
+                      {"Spine1", Vec(0, 1.1f, 0), up, 0, true},
+                      {"Head", Vec(0, 1.55f, 0), up, 1, true}});
+  const struct {
+    const char* name;
+    Vec         pos;
+    Int         bone;
+  } POINTS[] = {{"face", Vec(0, 1.65f, 0.1f), 2}, {"HandPoint", Vec(0.3f, 1, 0.2f), 1}, {"HandPoint2", Vec(-0.3f, 1, 0.2f), 1}};
+  for (const auto& p : POINTS) {
+    SkelPoint& sp = s.points.New();
+    std::snprintf(sp.name, sizeof(sp.name), "%s", p.name);
+    sp.pos = p.pos;
+    sp.dir = Vec(0, 0, 1);
+    sp.perp = up;
+    sp.bone = Byte(p.bone);
+  }
+  return true;
+}
+
+const char* const PARTS[] = {"head", "normal", "pyjama", "body", "hair", "hands"};
+const char16_t* const MATERIALS[] = {u"a.mtrl", u"b.mtrl", u"c.mtrl", u"body.mtrl", u"d.mtrl", u"e.mtrl"};
+
+Bool LoadMesh(Mesh& m, const Str& name) {
+  const Bool full = Equal(name(), u"vedrin.mesh");
+  if (!full && !Equal(name(), u"short.mesh")) return MVTest::LoadChrMesh(m, name);
+  const Int parts = full ? 6 : 3;
+  m.create(parts);
+  for (Int i = 0; i < parts; i++) {
+    MeshPart& p = m.parts[i];
+    p.base.create(Box(Vec(-0.2f, 0.1f * Flt(i), -0.1f), Vec(0.2f, 0.1f * Flt(i) + 0.1f, 0.1f)));
+    std::snprintf(p.name, sizeof(p.name), "%s", PARTS[i]);
+    p.setMaterial(MaterialPtr().require(MATERIALS[i]));
+  }
+  m.setBox();
+  m.skeleton(Skeletons.require(u"vedrin.skel"));
+  return true;
+}
+
+// The player's animations ("Anim/vedrin/…", any letter case): one-second
+// loops with a "step" at 0.5 s.
+Bool LoadAnimation(Animation& a, const Str& name) {
+  if (!Starts(name(), u"anim/vedrin/")) return MVTest::LoadChrAnimation(a, name);
+  a._length = 1;
+  a.loop(true);
+  AnimKeys& k = a.getBone("Pelvis");
+  k.poss.setNum(2);
+  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
+  k.poss[1] = {0.5f, Vec(0, 0.05f, 0), Vec(0, 0, 0)};
+  a.events.New().set("step", 0.5f);
+  return true;
+}
+
+Bool LoadMaterial(Material& m, const Str& name) {
+  for (Int i = 0; i < 6; i++)
+    if (Equal(name(), MATERIALS[i])) {
+      m.color = Vec4(0.1f * Flt(i + 1), 0.5f, 0.5f, 1);
+      m.specular = 0.05f * Flt(i + 1);
+      m.ambient = Vec(0.3f, 0.4f, 0.6f);
+      return true;
+    }
+  return false;
+}
+
+class PlayerTest : public MVTest::ChrTest {
+ protected:
+  void SetUp() override {
+    ChrTest::SetUp();
+    ResourceLoader<Skeleton> = LoadSkeleton;
+    ResourceLoader<Mesh> = LoadMesh;
+    ResourceLoader<Material> = LoadMaterial;
+    ResourceLoader<Animation> = LoadAnimation;
+    Saves.worldName = "World/world.world";
+    GetDayProgress().inTutorial = false;
+    GetStoryScreen().showNotice("");
+  }
+  void TearDown() override {
+    GameGlobals& g = GetGameGlobals();
+    g.players.objClear();
+    g.items.objClear();
+    Saves.worldName.clear();
+    GetDayProgress().inTutorial = false;
+    _Materials.del();
+    ResourceLoader<Material> = nullptr;
+    ChrTest::TearDown();
+  }
+  static Player& NewPlayer(const char16_t* mesh = u"vedrin.mesh", const Vec& at = Vec(5, 0, 5)) {
+    Player&        p = static_cast<Player&>(GetGameGlobals().players.objNew());
+    Game::ObjParams t = MVTest::ChrTemplate(at, mesh);
+    p.create(t);
+    return p;
+  }
+  static Player& Bare() { return static_cast<Player&>(GetGameGlobals().players.objNew()); }
+  static Material& PartMaterial(Player& p, Int i) { return *p.mesh->parts[i].material(0)(); }
+};
+
+TEST_F(PlayerTest, TheSavedBlockIsTheCharactersThenPositionAndTwoFlags) {
+  Player& p = NewPlayer();
+  p.savedFlag = true;
+  p.dayStartDone = true;
+  const std::string s = MVTest::SavedState(p);
+  ASSERT_GE(s.size(), 14u);
+  Vec at;
+  std::memcpy(&at, s.data() + s.size() - 14, 12);
+  EXPECT_EQ(at, p.pos());
+  EXPECT_EQ(p.savedPos, p.pos()) << "the position saved is kept";
+  EXPECT_EQ(s.substr(s.size() - 2), std::string("\x01\x01", 2));
+  // The character's own block is all that comes before.
+  File chr;
+  chr.writeMem();
+  ASSERT_TRUE(p.Game::Chr::save(chr));
+  EXPECT_EQ(Long(s.size()) - 14, chr.size());
+  std::string chrBytes(size_t(chr.size()), '\0');
+  chr.pos(0);
+  chr.get(chrBytes.data(), Int(chrBytes.size()));
+  EXPECT_EQ(s.substr(0, s.size() - 14), chrBytes);
+
+  Player& q = Bare();
+  ASSERT_TRUE(MVTest::LoadState(q, s));
+  EXPECT_EQ(q.savedPos, at);
+  EXPECT_TRUE(q.savedFlag);
+  EXPECT_TRUE(q.dayStartDone);
+  EXPECT_LT(Dist(q.pos(), at), 0.001f);
+  EXPECT_EQ(q.keyRun, &GetGameSettings().bindings[GameSettings::RUN]) << "the bindings are set by the load";
+  EXPECT_EQ(MVTest::SavedState(q).size(), s.size());
+}
+
+TEST_F(PlayerTest, AShortOrNonFiniteBlockFailsWithItsNotice) {
+  Player& p = NewPlayer();
+  const std::string s = MVTest::SavedState(p);
+  std::string nan = s;
+  const Flt   bad = std::nanf("");
+  std::memcpy(nan.data() + s.size() - 14 + 4, &bad, 4); // y
+  std::string inf = s;
+  const Flt   huge = INFINITY;
+  std::memcpy(inf.data() + s.size() - 14, &huge, 4); // x
+  const struct {
+    const char* label;
+    std::string bytes;
+  } rows[] = {{"empty", ""},          {"half the character", s.substr(0, s.size() / 2)},
+              {"no own bytes", s.substr(0, s.size() - 14)}, {"no flags", s.substr(0, s.size() - 2)},
+              {"one flag", s.substr(0, s.size() - 1)}, {"a position not a number", nan},
+              {"an infinite position", inf}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    GetStoryScreen().showNotice("");
+    Player& q = Bare();
+    EXPECT_FALSE(MVTest::LoadState(q, r.bytes));
+    EXPECT_EQ(GetStoryScreen().noticeText(), Str("Load Failed"));
+    EXPECT_TRUE(std::isfinite(q.pos().x) && std::isfinite(q.pos().y) && std::isfinite(q.pos().z));
+  }
+}
+
+TEST_F(PlayerTest, ARebindingTakesEffectAtOnce) {
+  Player&        p = NewPlayer();
+  GameSettings&  gs = GetGameSettings();
+  const InputButton before = gs.bindings[GameSettings::RUN];
+  gs.bindings[GameSettings::RUN] = InputButton(INPUT_KEYBOARD, 29);
+  EXPECT_EQ(*p.keyRun, InputButton(INPUT_KEYBOARD, 29));
+  gs.bindings[GameSettings::RUN] = before;
+  // Every key points at its own binding.
+  const struct {
+    const InputButton* key;
+    Int                binding;
+  } rows[] = {{p.keyLeft, GameSettings::MOVE_LEFT}, {p.keyRight, GameSettings::MOVE_RIGHT},
+              {p.keyForward, GameSettings::MOVE_FORWARD}, {p.keyBack, GameSettings::MOVE_BACK},
+              {p.keyUse, GameSettings::USE}, {p.keyDrop, GameSettings::DROP}, {p.keySkill[0], GameSettings::SKILL_1},
+              {p.keySkill[4], GameSettings::SKILL_5}, {p.keyInventory, GameSettings::INVENTORY},
+              {p.keyNotes, GameSettings::NOTES}, {p.keyMap, GameSettings::MAP},
+              {p.keyFlashlight, GameSettings::FLASHLIGHT}};
+  for (const auto& r : rows) EXPECT_EQ(r.key, &gs.bindings[r.binding]) << r.binding;
+}
+
+TEST_F(PlayerTest, TheTutorialRoomIsKnownInAnyLetterCase) {
+  const struct {
+    const char* world;
+    bool        tutorial;
+  } rows[] = {{"World/tutorialroom.world", true}, {"WORLD/TutorialRoom.World", true}, {"World/world.world", false},
+              {"World/tutorialroom.world2", false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.world);
+    Saves.worldName = r.world;
+    GetDayProgress().inTutorial = false;
+    Player& p = NewPlayer();
+    EXPECT_EQ(GetDayProgress().inTutorial, r.tutorial);
+    const MeshLod& lod = *p.mesh;
+    EXPECT_EQ((lod.parts[2].flag & MSHP_HIDDEN) == 0, r.tutorial) << "the pyjama";
+    EXPECT_EQ((lod.parts[1].flag & MSHP_HIDDEN) == 0, !r.tutorial) << "the normal clothes";
+    GetGameGlobals().players.objClear();
+  }
+}
+
+TEST_F(PlayerTest, TheFirstTricycleInContainerOrderIsTheBicycle) {
+  GameGlobals& g = GetGameGlobals();
+  ItemObject&  plain = static_cast<ItemObject&>(g.items.objNew());
+  ItemObject&  first = static_cast<ItemObject&>(g.items.objNew());
+  ItemObject&  second = static_cast<ItemObject&>(g.items.objNew());
+  first.tricycle = second.tricycle = true;
+  first.hidden = second.hidden = true;
+  Player& p = NewPlayer();
+  EXPECT_EQ(p.tricycle.get(), &first);
+  EXPECT_FALSE(first.hidden) << "made visible";
+  EXPECT_TRUE(second.hidden);
+  EXPECT_FALSE(plain.hidden);
+  // A load finds it again without showing it.
+  const std::string s = MVTest::SavedState(p);
+  first.hidden = true;
+  Player& q = Bare();
+  ASSERT_TRUE(MVTest::LoadState(q, s));
+  EXPECT_EQ(q.tricycle.get(), &first);
+  EXPECT_TRUE(first.hidden);
+}
+
+TEST_F(PlayerTest, TheBodysColoursAndTheLitBody) {
+  Player& p = NewPlayer();
+  ASSERT_EQ(p.bodyColours.elms(), 6);
+  for (Int i = 0; i < 6; i++) {
+    EXPECT_EQ(p.bodyColours[i], PartMaterial(p, i).color) << i;
+    EXPECT_FLOAT_EQ(p.bodyValues[i], PartMaterial(p, i).specular) << i;
+  }
+  Material& body = PartMaterial(p, 3);
+  p.setBodyLit(true);
+  EXPECT_EQ(body.color, Vec4(1, 0, 0, 1));
+  EXPECT_EQ(body.ambient, Vec(1, 0.4f, 0));
+  EXPECT_EQ(body.specular, 0);
+  p.setBodyLit(false);
+  EXPECT_EQ(body.color, Vec4(0.85f, 0.85f, 0.85f, 1));
+  EXPECT_EQ(body.ambient, Vec(0, 0.4f, 0));
+  EXPECT_EQ(body.specular, 0.25f);
+  EXPECT_EQ(PartMaterial(p, 2).color, p.bodyColours[2]) << "no other part changes";
+  // A body of three parts has no part 3: nothing changes.
+  GetGameGlobals().players.objClear();
+  Player&        s = NewPlayer(u"short.mesh");
+  const Vec4     before = PartMaterial(s, 2).color;
+  s.setBodyLit(true);
+  EXPECT_EQ(PartMaterial(s, 2).color, before);
+}
+
+TEST_F(PlayerTest, TheEyeIsTheFacePointElseTheTopOfTheCapsule) {
+  Player& p = NewPlayer();
+  p.linkReferences();
+  ASSERT_NE(p.facePoint, nullptr);
+  EXPECT_EQ(p.eyePoint(), p.facePoint->pos);
+  GetGameGlobals().players.objClear();
+  Player& plain = NewPlayer(u"hero.mesh"); // no "face" point
+  plain.linkReferences();
+  EXPECT_EQ(plain.facePoint, nullptr);
+  EXPECT_EQ(plain.eyePoint(), plain.ctrl.center() + Vec(0, plain.ctrl.height() * 0.5f, 0));
+}
+
+TEST_F(PlayerTest, BareTerrainWithoutAMaterialIsGroundKindZero) {
+  Player& p = NewPlayer();
+  Settle();
+  Vec at;
+  EXPECT_EQ(p.groundKindBelow(~0u, true, &at), 0);
+  EXPECT_NEAR(at.y, 0, 0.01f) << "the ground plane was hit";
+}
+
+TEST(GroundSounds, EachKindAndGait) {
+  const struct {
+    Int         kind;
+    bool        run;
+    const char* file; // "" none
+  } rows[] = {
+      {0, false, "sound/sfx/movement/walk_concrete_03.wav"}, {0, true, "sound/sfx/movement/run_concrete_03.wav"},
+      {1, false, "sound/sfx/movement/walk_gravel_03.wav"},   {2, true, "sound/sfx/movement/run_grass_03.wav"},
+      {3, false, "sound/sfx/movement/walk_wood_03.wav"},     {4, true, "sound/sfx/movement/run_carpet_03.wav"},
+      {5, false, "sound/sfx/movement/walk_concrete_03.wav"}, {6, true, "sound/sfx/movement/run_tile_03.wav"},
+      {7, false, ""},                                        {8, true, ""},
+      {9, false, "sound/sfx/movement/walk_snow_03.wav"},     {9, true, "sound/sfx/movement/walk_snow_03.wav"},
+      {10, false, ""},                                       {-1, false, ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(FootstepSound(r.kind, r.run, 3), Str(r.file)) << r.kind << " " << r.run;
+  EXPECT_EQ(FootstepSound(2, false, 5), Str("sound/sfx/movement/walk_grass_05.wav"));
+}
+
+TEST(GroundSounds, TheBicycleRollsByKindAndKeepsItsSoundOnOthers) {
+  const Str keep = "sound/sfx/movement/bike_wood.wav";
+  const struct {
+    Int         kind;
+    const char* file;
+  } rows[] = {{0, "sound/sfx/movement/bike_tiles.wav"},  {5, "sound/sfx/movement/bike_tiles.wav"},
+              {6, "sound/sfx/movement/bike_tiles.wav"},  {1, "sound/sfx/movement/bike_gravel.wav"},
+              {2, "sound/sfx/movement/bike_gravel.wav"}, {3, "sound/sfx/movement/bike_wood.wav"},
+              {4, "sound/sfx/movement/bike_carpet.wav"}, {9, "sound/sfx/movement/bike_snow.wav"},
+              {7, "sound/sfx/movement/bike_wood.wav"},   {8, "sound/sfx/movement/bike_wood.wav"}};
+  for (const auto& r : rows) EXPECT_EQ(BicycleSoundOf(r.kind, keep), Str(r.file)) << r.kind;
+}
+} // namespace player_test
