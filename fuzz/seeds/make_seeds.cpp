@@ -106,6 +106,7 @@
 #include "platform/steam/steam_api.h"
 #include "platform/utf.h"
 #include "objects/game_saves.h"
+#include "player/player.h"
 #include "script/compiler/constant_values.h"
 #include "chr_fuzz.h"
 #include "edit/code/editor/project_file.h"
@@ -2016,6 +2017,30 @@ void ChrSeeds() {
     c.moveTarget = Vec(10, 0, 4);
     Seed("walking-to", state());
   }
+  // The player's block: the character's, then the position and two flags.
+  Target = "vedrin_player_block";
+  {
+    Game::ObjParams p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.matrix = Matrix(1, Vec(8.5f, 0.05f, 10.8f));
+    p.mesh(true, MeshPtr().require(u"ok.chr.mesh"));
+    Game::ObjMemx<Player> players;
+    Player&               pl = players.New();
+    ResourceLoader<Animation> = MVFuzz::PlayerAnimation;
+    pl.create(p);
+    auto state = [&pl] {
+      File f;
+      f.writeMem();
+      pl.save(f);
+      return Bytes(f);
+    };
+    Seed("new-game", state());
+    pl.dayStartDone = pl.savedFlag = true;
+    pl.actionMoveDir(Vec(0, 0, -1));
+    Seed("walking-day-started", state());
+  }
+  Animations.del();
+  ResourceLoader<Animation> = null;
   Skeletons.del();
   ResourceLoader<Mesh> = null;
   ResourceLoader<Material> = null;
