@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "frame/game_settings.h"
 #include "frame/story_screen.h"
@@ -16,7 +17,9 @@
 #include "objects/game_globals.h"
 #include "objects/game_saves.h"
 #include "player/day_progress.h"
+#include "player/effects_manager.h"
 #include "player/ground_sounds.h"
+#include "vedrin_files.h"
 
 using namespace MV;
 
@@ -53,6 +56,15 @@ const char* const PARTS[] = {"head", "normal", "pyjama", "body", "hair", "hands"
 const char16_t* const MATERIALS[] = {u"a.mtrl", u"b.mtrl", u"c.mtrl", u"body.mtrl", u"d.mtrl", u"e.mtrl"};
 
 Bool LoadMesh(Mesh& m, const Str& name) {
+  // "ground9.mesh", "ground7.mesh": a slab whose one part has that ground kind.
+  for (const char16_t* ground : {u"ground9.mesh", u"ground7.mesh"})
+    if (Equal(name(), ground)) {
+      m.create(1);
+      m.parts[0].base.create(Box(Vec(-1, -1, -1), Vec(1, 1, 1)));
+      m.parts[0].setMaterial(MaterialPtr().require(Equal(name(), u"ground9.mesh") ? u"kind9.mtrl" : u"kind7.mtrl"));
+      m.setBox();
+      return true;
+    }
   const Bool full = Equal(name(), u"vedrin.mesh");
   if (!full && !Equal(name(), u"short.mesh")) return MVTest::LoadChrMesh(m, name);
   const Int parts = full ? 6 : 3;
@@ -83,6 +95,10 @@ Bool LoadAnimation(Animation& a, const Str& name) {
 }
 
 Bool LoadMaterial(Material& m, const Str& name) {
+  if (Equal(name(), u"kind9.mtrl") || Equal(name(), u"kind7.mtrl")) {
+    m.user_type = Equal(name(), u"kind9.mtrl") ? 9 : 7;
+    return true;
+  }
   for (Int i = 0; i < 6; i++)
     if (Equal(name(), MATERIALS[i])) {
       m.color = Vec4(0.1f * Flt(i + 1), 0.5f, 0.5f, 1);
@@ -285,6 +301,66 @@ TEST_F(PlayerTest, BareTerrainWithoutAMaterialIsGroundKindZero) {
   Vec at;
   EXPECT_EQ(p.groundKindBelow(~0u, true, &at), 0);
   EXPECT_NEAR(at.y, 0, 0.01f) << "the ground plane was hit";
+}
+
+// The ground under the player: a slab of one ground kind whose top is just
+// above the ground plane, and the splash's particle file in the data folder.
+class PlayerOnGround : public PlayerTest {
+ protected:
+  VedrinTest::GameFolder folder;
+
+  void SetUp() override {
+    PlayerTest::SetUp();
+    std::filesystem::create_directories(folder.path("data/particle"));
+    ASSERT_TRUE(Particles().save(u"data/particle/snow_splash.particle", false));
+  }
+  void TearDown() override {
+    GetGameGlobals().statics.objClear();
+    PlayerTest::TearDown();
+  }
+  static void Slab(const char16_t* mesh) {
+    StaticObject&   s = static_cast<StaticObject&>(GetGameGlobals().statics.objNew());
+    Game::ObjParams t = MVTest::ChrTemplate(Vec(5, -0.95f, 5), mesh, u"box.phys");
+    s.create(t);
+  }
+};
+
+TEST_F(PlayerOnGround, SnowPrintsAlternateUnlessTheCycleIsEarly) {
+  Slab(u"ground9.mesh");
+  Player&          p = NewPlayer();
+  EffectsManager&  fx = GetEffectsManager();
+  ASSERT_EQ(p.groundKindBelow(~0u, true, nullptr), 9);
+  const struct {
+    Flt  cycle;
+    bool left; // the print after the step
+  } steps[] = {{0.5f, false}, {0.6f, true}, {0.9f, false}, {0.2f, false}, {0.3f, false}, {0.7f, true}};
+  p.footToggle = true;
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.cycle);
+    p.anim.time = st.cycle;
+    fx.active = false;
+    p.animateStepOccured();
+    EXPECT_EQ(p.footToggle, st.left);
+    EXPECT_TRUE(p.inSnow);
+    EXPECT_TRUE(fx.active) << "the splash";
+    EXPECT_TRUE(p.ctrl.actor.ray()) << "the capsule takes rays again";
+  }
+  // On the bicycle the prints go on but the body does not sink.
+  p.onBicycle = true;
+  p.animateStepOccured();
+  EXPECT_FALSE(p.inSnow);
+}
+
+TEST_F(PlayerOnGround, ASilentGroundLeavesNoPrint) {
+  Slab(u"ground7.mesh");
+  Player& p = NewPlayer();
+  ASSERT_EQ(p.groundKindBelow(~0u, true, nullptr), 7);
+  p.inSnow = true;
+  EffectsManager& fx = GetEffectsManager();
+  fx.active = false;
+  p.animateStepOccured();
+  EXPECT_FALSE(p.inSnow);
+  EXPECT_FALSE(fx.active) << "no splash";
 }
 
 TEST(GroundSounds, EachKindAndGait) {
