@@ -106,6 +106,7 @@
 #include "platform/steam/steam_api.h"
 #include "platform/utf.h"
 #include "objects/game_saves.h"
+#include "objects/item_object.h"
 #include "player/player.h"
 #include "script/compiler/constant_values.h"
 #include "chr_fuzz.h"
@@ -1929,6 +1930,40 @@ void ObjClassesSeeds() {
     i.create(p);
     i.actor().vel(Vec(0, -1, 0));
     Seed("item", state(4, i, 50));
+    // The game's item: a pocket item made from its template, then carried
+    // (in the inventory), then combined into another with its texts.
+    Target = "vedrin_item_state";
+    {
+      Game::ObjParams t = p;
+      Param&          w = t.params.New();
+      w.name = u"weight";
+      w.type = PARAM_INT;
+      w.value.i = 1;
+      Param& c = t.params.New();
+      c.name = u"combineTo";
+      c.type = PARAM_STR;
+      c.text = u"lock";
+      t.sortParams();
+      Game::ObjMemx<ItemObject> gameItems;
+      ItemObject&               g = gameItems.New();
+      g.create(t);
+      auto gameState = [&g] {
+        File f;
+        f.writeMem();
+        g.save(f);
+        return Bytes(f);
+      };
+      Seed("pocket", gameState());
+      g.inInventory = true;
+      Seed("carried", gameState());
+      g.combined = false;
+      g.name = u"open lock";
+      g.description = u"An open lock";
+      g.descriptionNumber = 7;
+      g.combineDescNumber = 8;
+      Seed("combined", gameState());
+    }
+    Target = "world_obj_classes";
     Game::ObjMemx<Game::Door> doors;
     Game::Door&               d = doors.New();
     d.create(p);
