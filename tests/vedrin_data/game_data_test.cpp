@@ -306,6 +306,11 @@ TEST_F(GameData, ThePlayerIsMadeOfItsTemplateBodyAndAnimations) {
     ASSERT_TRUE(anim.load(P(path(std::string("Anim/vedrin/") + a.anim + ".anim"))));
     if (a.event) EXPECT_TRUE(anim.eventOccured(a.event, 0, anim.length()));
   }
+  // The guide arrow by the names the player gives it.
+  MeshPtr arrow;
+  EXPECT_TRUE(arrow.get(u"../Data/Scene/special/helperarrow.mesh"));
+  MaterialPtr arrowMaterial;
+  EXPECT_TRUE(arrowMaterial.get(u"../Data/Scene/special/materials/helperarrow.mtrl"));
 }
 
 TEST_F(GameData, TheHouseStandsInTheFirstArea) {
