@@ -19,6 +19,7 @@
 #include "player/day_progress.h"
 #include "player/effects_manager.h"
 #include "player/ground_sounds.h"
+#include "ui/inventory.h"
 #include "vedrin_files.h"
 
 using namespace MV;
@@ -125,6 +126,7 @@ class PlayerTest : public MVTest::ChrTest {
     GameGlobals& g = GetGameGlobals();
     g.players.objClear();
     g.items.objClear();
+    GetInventory().reset();
     Saves.worldName.clear();
     GetDayProgress().inTutorial = false;
     _Materials.del();
@@ -256,6 +258,50 @@ TEST_F(PlayerTest, TheFirstTricycleInContainerOrderIsTheBicycle) {
   ASSERT_TRUE(MVTest::LoadState(q, s));
   EXPECT_EQ(q.tricycle.get(), &first);
   EXPECT_TRUE(first.hidden);
+}
+
+TEST_F(PlayerTest, OnTheBicycleStandingStill) {
+  GameGlobals& g = GetGameGlobals();
+  ItemObject&  bike = static_cast<ItemObject&>(g.items.objNew());
+  Game::ObjParams t = MVTest::ChrTemplate(Vec(6, 0.2f, 5), nullptr, u"item.phys");
+  bike.create(t);
+  bike.tricycle = true;
+  Player& p = NewPlayer();
+  p.linkReferences();
+  ASSERT_EQ(p.tricycle.get(), &bike);
+  ItemObject& cup = static_cast<ItemObject&>(g.items.objNew());
+  cup.weight = 1;
+  GetInventory().held.set(&cup);
+  const auto anim = [&p](const char16_t* name) { return p.skel.findSkelAnim(name); };
+  p.toggleRiding();
+  EXPECT_TRUE(p.onBicycle);
+  EXPECT_FLOAT_EQ(p.ctrl.radius(), 0.3f);
+  EXPECT_EQ(GetInventory().heldItem(), nullptr) << "the hands are emptied";
+  EXPECT_TRUE(cup.putAwayFlag);
+  EXPECT_EQ(p.skelAnimCache.walk, anim(u"Anim/vedrin/ride.anim"));
+  EXPECT_EQ(p.skelAnimCache.run, anim(u"Anim/vedrin/ride.anim"));
+  EXPECT_EQ(p.skelAnimCache.turnL, anim(u"Anim/vedrin/ride_idle.anim"));
+  // A frame without keys: the bicycle stands, shown, under the rider.
+  bike.hidden = true;
+  p.updateBicycle();
+  EXPECT_EQ(p.input.move.z, 0);
+  EXPECT_EQ(p.input.turn.x, 0);
+  EXPECT_FALSE(bike.hidden);
+  EXPECT_FLOAT_EQ(p.speed, 10);
+  EXPECT_FLOAT_EQ(bike.wheelSpeed, 1.25f);
+  EXPECT_FLOAT_EQ(p.anim.timeSpeed, 1.25f);
+  EXPECT_TRUE(bike.actor().kinematic());
+  EXPECT_FALSE(bike.actor().collision());
+  const Vec under = p.pos() - Vec(0, 0.14f, 0);
+  EXPECT_LT(Dist(bike.actor().pos(), under), 0.07f) << "0.06 behind its own z axis";
+  EXPECT_GT(Dot(!bike.actor().matrix().z, !p.skel.matrix().z), 0.999f) << "facing the rider's way";
+  // Getting off.
+  p.toggleRiding();
+  EXPECT_FALSE(p.onBicycle);
+  EXPECT_FLOAT_EQ(p.ctrl.radius(), 0.16f);
+  EXPECT_EQ(p.skelAnimCache.walk, anim(u"Anim/vedrin/walk2.anim"));
+  EXPECT_EQ(p.skelAnimCache.stand, anim(u"Anim/vedrin/stand.anim"));
+  EXPECT_FLOAT_EQ(p.anim.timeSpeed, 10 * 0.25f);
 }
 
 TEST_F(PlayerTest, TheBodysColoursAndTheLitBody) {
