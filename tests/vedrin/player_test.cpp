@@ -19,7 +19,13 @@
 #include "player/day_progress.h"
 #include "player/effects_manager.h"
 #include "player/ground_sounds.h"
+#include "graphics/camera.h"
+#include "testing/stand_in_display.h"
+#include "player/skill_manager.h"
+#include "ui/cursor_interaction.h"
+#include "ui/game_hud.h"
 #include "ui/inventory.h"
+#include "ui/journal.h"
 #include "vedrin_files.h"
 
 using namespace MV;
@@ -302,6 +308,70 @@ TEST_F(PlayerTest, OnTheBicycleStandingStill) {
   EXPECT_EQ(p.skelAnimCache.walk, anim(u"Anim/vedrin/walk2.anim"));
   EXPECT_EQ(p.skelAnimCache.stand, anim(u"Anim/vedrin/stand.anim"));
   EXPECT_FLOAT_EQ(p.anim.timeSpeed, 10 * 0.25f);
+}
+
+TEST_F(PlayerTest, TheViewRayReachesTenMetresOrTwoUnderMindControl) {
+  GetSkillManager(); // before the display: its device data would outlive it
+  MVTest::StandInDisplay display; // the screen point's ray
+  GameGlobals& g = GetGameGlobals();
+  ItemObject&  cup = static_cast<ItemObject&>(g.items.objNew());
+  Game::ObjParams t = MVTest::ChrTemplate(Vec(5, 1.6f, 9), nullptr, u"item.phys");
+  cup.create(t);
+  cup.weight = 1;
+  ItemObject& notebook = static_cast<ItemObject&>(g.items.objNew());
+  notebook.notebook = true;
+  Player& p = NewPlayer();
+  p.linkReferences();
+  p.Game::Chr::update(); // the skeleton posed: its points placed
+  GameHud& hud = GetGameHud();
+  const Vec eye = p.eyePoint();
+  ASSERT_GT(eye.y, 1.5f);
+  // The camera at the eye looking at the cup, 4 m ahead.
+  Camera c;
+  c.setFromAt(eye, Vec(5, 1.6f, 9)).set();
+  const struct {
+    const char* label;
+    Int         power;
+    void (*setup)(ItemObject& notebook);
+    Int         kind;
+    bool        hit; // the cursor target is on the cup
+  } rows[] = {
+      {"the hand sees the cup from afar", 0, [](ItemObject&) {}, CURSOR_EYE, true},
+      {"mind control reaches 2", 2, [](ItemObject&) {}, CURSOR_NORMAL, false},
+      {"the journal shown", 0, [](ItemObject&) { GetJournal().visible = true; }, CURSOR_NORMAL, false},
+      {"the notebook in hand", 0, [](ItemObject& n) { GetInventory().held.set(&n); }, CURSOR_NORMAL, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    p.power = r.power;
+    r.setup(notebook);
+    hud.cursorKind = 11;
+    g.objUnderCursor.set(&cup);
+    p.updateInteraction();
+    EXPECT_EQ(hud.cursorKind, r.kind);
+    EXPECT_EQ(g.objUnderCursor.get(), nullptr);
+    EXPECT_FLOAT_EQ(p.reach, r.power == 2 ? 2 : 10);
+    if (r.hit) {
+      EXPECT_LT(Dist(p.cursorTarget, Vec(5, 1.6f, 8.9f)), 0.05f) << "the cup's near face";
+    } else {
+      EXPECT_LT(Dist(p.cursorTarget, p.eyePos + p.viewDir * p.reach), 0.001f);
+    }
+    EXPECT_TRUE(p.ctrl.actor.ray()) << "the capsule takes rays again";
+    GetJournal().visible = false;
+    GetInventory().held.clear();
+  }
+  // While a power acts only the cursor goes: the object stays.
+  GetSkillManager().phase = 1;
+  g.objUnderCursor.set(&cup);
+  p.updateInteraction();
+  EXPECT_EQ(hud.cursorKind, GameHud::NO_CURSOR);
+  EXPECT_EQ(g.objUnderCursor.get(), &cup);
+  GetSkillManager().phase = 0;
+  g.objUnderCursor.clear();
+  // The body's device data goes before the display.
+  g.players.objClear();
+  g.items.objClear();
+  _Meshes.del();
 }
 
 TEST_F(PlayerTest, TheBodysColoursAndTheLitBody) {
