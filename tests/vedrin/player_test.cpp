@@ -420,7 +420,8 @@ TEST_F(PlayerTest, BareTerrainWithoutAMaterialIsGroundKindZero) {
 }
 
 // The ground under the player: a slab of one ground kind whose top is just
-// above the ground plane, and the splash's particle file in the data folder.
+// above the ground plane, and the particle files of the steps and the shot
+// in the data folder.
 class PlayerOnGround : public PlayerTest {
  protected:
   VedrinTest::GameFolder folder;
@@ -428,7 +429,9 @@ class PlayerOnGround : public PlayerTest {
   void SetUp() override {
     PlayerTest::SetUp();
     std::filesystem::create_directories(folder.path("data/particle"));
-    ASSERT_TRUE(Particles().save(u"data/particle/snow_splash.particle", false));
+    for (const char16_t* name : {u"data/particle/snow_splash.particle", u"data/particle/bulletHit.particle",
+                                 u"data/particle/bloodburst5.particle", u"data/particle/sparklesblack.particle"})
+      ASSERT_TRUE(Particles().save(name, false));
   }
   void TearDown() override {
     GetGameGlobals().statics.objClear();
@@ -477,6 +480,40 @@ TEST_F(PlayerOnGround, ASilentGroundLeavesNoPrint) {
   p.animateStepOccured();
   EXPECT_FALSE(p.inSnow);
   EXPECT_FALSE(fx.active) << "no splash";
+}
+
+TEST_F(PlayerOnGround, TheRevolversShotEndsTheGameWhatEverItHits) {
+  GameGlobals& g = GetGameGlobals();
+  ItemObject&  cup = static_cast<ItemObject&>(g.items.objNew());
+  Game::ObjParams t = MVTest::ChrTemplate(Vec(5, 1.6f, 9), nullptr, u"item.phys");
+  cup.create(t);
+  Player& p = NewPlayer();
+  p.linkReferences();
+  p.Game::Chr::update();
+  const Vec       eye = p.eyePoint();
+  EffectsManager& fx = GetEffectsManager();
+  const struct {
+    const char* label;
+    Vec         at;
+    bool        hit;
+  } rows[] = {{"at open sky", eye + Vec(0, 10, 0.01f), false}, {"at the cup", Vec(5, 1.6f, 9), true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    for (Particles& slot : fx.slots) slot.del();
+    p.gameOverPending = false;
+    // The shot goes 0.2 of the camera's right axis off its forward one:
+    // the camera turned that much the other way.
+    Camera c;
+    c.setFromAt(eye, r.at).set();
+    const Vec aim = !(Cam.matrix.z + Cam.matrix.x * 0.2f);
+    c.setPosDir(eye, !(Cam.matrix.z * 2 - aim)).set();
+    p.fireRevolver();
+    EXPECT_EQ(fx.slots[3].is(), r.hit) << "the impact";
+    EXPECT_FALSE(fx.slots[11].is()) << "no blood without a character";
+    EXPECT_TRUE(fx.slots[10].is()) << "the hand's sparkles";
+    EXPECT_TRUE(p.gameOverPending);
+    EXPECT_TRUE(p.ctrl.actor.ray());
+  }
 }
 
 TEST(GroundSounds, EachKindAndGait) {
