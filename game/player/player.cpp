@@ -194,8 +194,11 @@ Bool Player::save(File& f) {
 Bool Player::load(File& f) {
   Vec  p;
   Byte flags[2];
-  if (!Game::Chr::load(f) || !f.get(&p, sizeof(p)) || !f.get(flags, 2) || !std::isfinite(p.x) || !std::isfinite(p.y) ||
-      !std::isfinite(p.z)) {
+  // A body without a skeleton cannot take the player's animations (looking
+  // them up would end the program), and a position that is not finite would
+  // poison the physics scene: both fail the load.
+  if (!Game::Chr::load(f) || !skel.skeleton() || !f.get(&p, sizeof(p)) || !f.get(flags, 2) || !std::isfinite(p.x) ||
+      !std::isfinite(p.y) || !std::isfinite(p.z)) {
     GetStoryScreen().showNotice(u"Load Failed");
     return false;
   }

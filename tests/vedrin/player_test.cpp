@@ -189,13 +189,19 @@ TEST_F(PlayerTest, AShortOrNonFiniteBlockFailsWithItsNotice) {
   std::string inf = s;
   const Flt   huge = INFINITY;
   std::memcpy(inf.data() + s.size() - 14, &huge, 4); // x
+  // The block with its skeleton's name emptied: a body without a skeleton.
+  std::string       boneless = s;
+  const std::string skelName("\x0b\0\0\0vedrin.skel", 15);
+  const size_t      at = boneless.find(skelName);
+  ASSERT_NE(at, std::string::npos);
+  boneless.replace(at, skelName.size(), std::string(4, '\0'));
   const struct {
     const char* label;
     std::string bytes;
   } rows[] = {{"empty", ""},          {"half the character", s.substr(0, s.size() / 2)},
               {"no own bytes", s.substr(0, s.size() - 14)}, {"no flags", s.substr(0, s.size() - 2)},
               {"one flag", s.substr(0, s.size() - 1)}, {"a position not a number", nan},
-              {"an infinite position", inf}};
+              {"an infinite position", inf}, {"a body without a skeleton", boneless}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.label);
     GetStoryScreen().showNotice("");
