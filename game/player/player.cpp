@@ -41,6 +41,8 @@ constexpr CChar* GUIDE_ARROW_MATERIAL = u"../Data/Scene/special/materials/helper
 constexpr CChar* SNOW_OVERLAY = u"Characters/vedrin/materials/snow.gfx";
 constexpr Int    WEATHER_PARTICLES = 50;
 
+Bool Finite(const Vec& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // The material of the first level's part i, or null.
 Material* PartMaterial(Mesh& mesh, Int i) { return i < mesh.parts.elms() ? mesh.parts[i].material(0)() : nullptr; }
 } // namespace
@@ -196,12 +198,14 @@ Bool Player::load(File& f) {
   Byte flags[2];
   // A body without a skeleton cannot take the player's animations (looking
   // them up would end the program), and a position that is not finite would
-  // poison the physics scene: both fail the load.
-  if (!Game::Chr::load(f) || !skel.skeleton() || !f.get(&p, sizeof(p)) || !f.get(flags, 2) || !std::isfinite(p.x) ||
-      !std::isfinite(p.y) || !std::isfinite(p.z)) {
+  // poison the physics scene: both fail the load, as does a saved body so far
+  // out that moving it to the saved position leaves it nowhere.
+  const auto failed = [] {
     GetStoryScreen().showNotice(u"Load Failed");
     return false;
-  }
+  };
+  if (!Game::Chr::load(f) || !skel.skeleton() || !f.get(&p, sizeof(p)) || !f.get(flags, 2) || !Finite(p))
+    return failed();
   setAnimations();
   bindKeys();
   savedPos = p;
@@ -209,6 +213,7 @@ Bool Player::load(File& f) {
   dayStartDone = flags[1] != 0;
   findTricycle(false);
   pos(savedPos);
+  if (!Finite(pos()) || !Finite(ctrl.actor.pos())) return failed();
   return true;
 }
 
