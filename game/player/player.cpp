@@ -41,7 +41,14 @@ constexpr CChar* GUIDE_ARROW_MATERIAL = u"../Data/Scene/special/materials/helper
 constexpr CChar* SNOW_OVERLAY = u"Characters/vedrin/materials/snow.gfx";
 constexpr Int    WEATHER_PARTICLES = 50;
 
-Bool Finite(const Vec& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// A place the player can be: finite and within a million metres of the
+// origin (no world reaches that far, and the physics has no precision left
+// there: a body saved out there could not be read back).
+constexpr Flt WORLD_LIMIT = 1e6f;
+Bool          InWorld(const Vec& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && Abs(v.x) <= WORLD_LIMIT &&
+         Abs(v.y) <= WORLD_LIMIT && Abs(v.z) <= WORLD_LIMIT;
+}
 
 // The material of the first level's part i, or null.
 Material* PartMaterial(Mesh& mesh, Int i) { return i < mesh.parts.elms() ? mesh.parts[i].material(0)() : nullptr; }
@@ -197,14 +204,15 @@ Bool Player::load(File& f) {
   Vec  p;
   Byte flags[2];
   // A body without a skeleton cannot take the player's animations (looking
-  // them up would end the program), and a position that is not finite would
-  // poison the physics scene: both fail the load, as does a saved body so far
-  // out that moving it to the saved position leaves it nowhere.
+  // them up would end the program), and a position out of the world (not
+  // finite, or beyond its limit) would poison the physics scene: both fail
+  // the load, also when the saved body lies so far out that moving it to the
+  // saved position leaves it out of the world.
   const auto failed = [] {
     GetStoryScreen().showNotice(u"Load Failed");
     return false;
   };
-  if (!Game::Chr::load(f) || !skel.skeleton() || !f.get(&p, sizeof(p)) || !f.get(flags, 2) || !Finite(p))
+  if (!Game::Chr::load(f) || !skel.skeleton() || !f.get(&p, sizeof(p)) || !f.get(flags, 2) || !InWorld(p))
     return failed();
   setAnimations();
   bindKeys();
@@ -213,7 +221,7 @@ Bool Player::load(File& f) {
   dayStartDone = flags[1] != 0;
   findTricycle(false);
   pos(savedPos);
-  if (!Finite(pos()) || !Finite(ctrl.actor.pos())) return failed();
+  if (!InWorld(pos()) || !InWorld(ctrl.actor.pos())) return failed();
   return true;
 }
 

@@ -189,6 +189,9 @@ TEST_F(PlayerTest, AShortOrNonFiniteBlockFailsWithItsNotice) {
   std::string inf = s;
   const Flt   huge = INFINITY;
   std::memcpy(inf.data() + s.size() - 14, &huge, 4); // x
+  std::string far = s;
+  const Flt   beyond = 2e6f;
+  std::memcpy(far.data() + s.size() - 14 + 8, &beyond, 4); // z
   // The block with its skeleton's name emptied: a body without a skeleton.
   std::string       boneless = s;
   const std::string skelName("\x0b\0\0\0vedrin.skel", 15);
@@ -201,7 +204,8 @@ TEST_F(PlayerTest, AShortOrNonFiniteBlockFailsWithItsNotice) {
   } rows[] = {{"empty", ""},          {"half the character", s.substr(0, s.size() / 2)},
               {"no own bytes", s.substr(0, s.size() - 14)}, {"no flags", s.substr(0, s.size() - 2)},
               {"one flag", s.substr(0, s.size() - 1)}, {"a position not a number", nan},
-              {"an infinite position", inf}, {"a body without a skeleton", boneless}};
+              {"an infinite position", inf}, {"a position 2000 km out", far},
+              {"a body without a skeleton", boneless}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.label);
     GetStoryScreen().showNotice("");
