@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cutscenes/camera_control.h"
 #include "frame/game_settings.h"
 #include "frame/story_screen.h"
 #include "game/chr_fixtures.h"
@@ -382,6 +383,35 @@ TEST_F(PlayerTest, TheViewRayReachesTenMetresOrTwoUnderMindControl) {
   g.players.objClear();
   g.items.objClear();
   _Meshes.del();
+}
+
+TEST_F(PlayerTest, TheBodyIsNotDrawnWithTheCameraInTheHeadOrWhileHidden) {
+  Player& p = NewPlayer();
+  p.linkReferences();
+  p.Game::Chr::update();
+  CameraControl& cc = GetCameraControl();
+  const Vec      face = p.facePoint->pos;
+  const struct {
+    const char* label;
+    Vec         camera;
+    void (*setup)(Player&);
+    UInt        mask;
+  } rows[] = {
+      {"the camera in the head still asks for pass 1", face + Vec(0.3f, 0, 0), [](Player&) {}, 1},
+      {"telekinesis acting", face + Vec(0, 0, -3), [](Player&) { GetSkillManager().phase = 1; }, 0},
+      {"hidden", face + Vec(0, 0, -3), [](Player& pl) { pl.hidden = true; }, 0},
+      {"the camera's hide-player flag", face + Vec(0, 0, -3), [](Player&) { GetCameraControl().hidePlayer = true; }, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    Camera c;
+    c.setFromAt(r.camera, face).set();
+    r.setup(p);
+    EXPECT_EQ(p.drawPrepare(), r.mask);
+    GetSkillManager().phase = 0;
+    p.hidden = false;
+    cc.hidePlayer = false;
+  }
 }
 
 TEST_F(PlayerTest, TheBodysColoursAndTheLitBody) {
