@@ -108,6 +108,27 @@ TEST_F(InventoryTest, TakingAnItemDependsOnItsWeightClass) {
   }
 }
 
+TEST_F(InventoryTest, TheNewItemNoticeLastsTwoSecondsFromTheFirstItem) {
+  Inventory& inv = GetInventory();
+  UseOn(&NewItem(1));
+  ASSERT_TRUE(inv.noticeActive);
+  const auto frames = [&inv](int n) {
+    for (int i = 0; i < n; i++) {
+      Frame(16);
+      inv.update();
+    }
+  };
+  frames(60); // 0.96 s
+  Drop();
+  UseOn(&NewItem(1)); // a second item within the 2 s
+  frames(64);    // 1.984 s of updates
+  EXPECT_TRUE(inv.noticeActive);
+  frames(2);     // past 2 s from the first item
+
+  EXPECT_FALSE(inv.noticeActive) << "the second item did not lengthen the notice";
+  EXPECT_EQ(inv.noticeTime, 0);
+}
+
 TEST_F(InventoryTest, TheDropKeyDropsACarriedItemAndHolstersAPocketOne) {
   Inventory&  inv = GetInventory();
   ItemObject& box = NewItem(2);
