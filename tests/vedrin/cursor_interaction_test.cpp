@@ -117,7 +117,9 @@ class CursorInteraction : public testing::Test {
     EXPECT_EQ(hud.cursorKind, r.kind);
     Game::Obj* want = r.object == NONE ? nullptr : r.object == PREV ? &w.previous : hit.obj;
     EXPECT_EQ(g.objUnderCursor.get(), want);
-    if (r.canAct >= 0) EXPECT_EQ(sk.canAct, r.canAct != 0);
+    if (r.canAct >= 0) {
+      EXPECT_EQ(sk.canAct, r.canAct != 0);
+    }
     // Undo the row's setup for the next.
     player->onBicycle = false;
     player->gameOverPending = false;

@@ -167,7 +167,9 @@ TEST_F(InventoryTest, TheTwentiethStoredItemSetsTheAchievementOnce) {
     const auto sets = ST::Harness::Log().records("SetAchievement");
     if (i == 20) at20 = sets.size();
     for (const auto& r : sets) EXPECT_EQ(r.args, "ACH_20_ITEMS");
-    if (i != 20) EXPECT_TRUE(sets.empty()) << i;
+    if (i != 20) {
+      EXPECT_TRUE(sets.empty()) << i;
+    }
   }
   EXPECT_EQ(at20, 1u);
   EXPECT_EQ(GetInventory().count(), 21);

@@ -304,7 +304,9 @@ TEST_F(GameData, ThePlayerIsMadeOfItsTemplateBodyAndAnimations) {
     SCOPED_TRACE(a.anim);
     Animation anim;
     ASSERT_TRUE(anim.load(P(path(std::string("Anim/vedrin/") + a.anim + ".anim"))));
-    if (a.event) EXPECT_TRUE(anim.eventOccured(a.event, 0, anim.length()));
+    if (a.event) {
+      EXPECT_TRUE(anim.eventOccured(a.event, 0, anim.length()));
+    }
   }
   // The guide arrow by the names the player gives it.
   MeshPtr arrow;
