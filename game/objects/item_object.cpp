@@ -34,10 +34,10 @@ void ItemObject::swapBody(ItemObject& other) noexcept {
 void ItemObject::create(Game::ObjParams& p) {
   Game::Item::create(p);
   params = p;
-  readKind(p);
+  readKind(p, true);
 }
 
-void ItemObject::readKind(const Game::ObjParams& params) {
+void ItemObject::readKind(const Game::ObjParams& params, Bool setActor) {
   auto find = [&](CChar8* n) { return params.findParam(n); };
   if (const Param* p = find("name")) name = p->asText();
   if (const Param* p = find("blendFactor")) blendFactor = p->asFlt();
@@ -79,11 +79,11 @@ void ItemObject::readKind(const Game::ObjParams& params) {
     flashlight = true;
     if (mesh()) mesh()->hide("Glow");
   }
-  if (const Param* p = find("static")) {
-    isStatic = p->asBool();
-    _actor.kinematic(isStatic).dominance(2);
-  } else {
-    _actor.dominance(3);
+  const Param* still = find("static");
+  if (still) isStatic = still->asBool();
+  if (setActor) {
+    if (still) _actor.kinematic(isStatic).dominance(2);
+    else _actor.dominance(3);
   }
   if (const Param* p = find("description")) {
     descriptionNumber = p->asInt();
@@ -202,7 +202,9 @@ Bool ItemObject::load(File& f) {
   Int  numbers[2];
   if (!f.get(flags, 2) || !GetWholeStr(f, n) || !GetWholeStr(f, d) || !f.get(numbers, sizeof(numbers))) return false;
   params = p;
-  readKind(params);
+  // The saved actor state already holds what the kind gave the actor:
+  // setting it again would pass the pose through the physics once more.
+  readKind(params, false);
   combined = flags[1] != 0;
   name = n;
   description = d;
@@ -211,7 +213,8 @@ Bool ItemObject::load(File& f) {
   if (flags[0]) {
     GetInventory().addItem(*this, false);
     putAway();
-    _actor.collision(false).kinematic(true);
+    if (_actor.collision()) _actor.collision(false);
+    if (!_actor.kinematic()) _actor.kinematic(true);
   }
   return true;
 }

@@ -84,8 +84,9 @@ struct ItemObject : MV::Game::Item, ItemObjectData {
 
   // --- creation ---
   void create(MV::Game::ObjParams& params) override;
-  // The kind from the template's parameters (create's part after the actor).
-  void readKind(const MV::Game::ObjParams& params);
+  // The kind from the template's parameters (create's part after the actor);
+  // setActor: also the actor's kinematic flag and dominance ("static").
+  void readKind(const MV::Game::ObjParams& params, MV::Bool setActor);
 
   // --- the inventory's operations ---
   MV::Bool readyToUse() const { return combined && terrainCombined; }
