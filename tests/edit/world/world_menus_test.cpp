@@ -43,14 +43,7 @@ class WorldMenusTest : public MVTest::EditorFrame {
   }
 };
 
-// The element at a bar path ("WE View/Grid"), as the menus hold it.
-CMenuElm* Entry(const std::string& path) {
-  const size_t slash = path.find('/');
-  const Str    top(path.substr(0, slash).c_str()), rest(path.substr(slash + 1).c_str());
-  for (Int i = 0; i < Edit::MainMenu.elms(); i++)
-    if (Equal(Edit::MainMenu.elm(i).name(), top())) return Edit::MainMenu.elm(i).menu.find(rest);
-  return nullptr;
-}
+CMenuElm* Entry(const std::string& path) { return MVTest::BarEntry(path); }
 
 std::vector<std::string> Names(const CMenu& menu) {
   std::vector<std::string> out;
