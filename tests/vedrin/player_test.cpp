@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "application/input_devices.h"
+#include "application/kb_codes.h"
 #include "cutscenes/camera_control.h"
 #include "frame/game_settings.h"
 #include "frame/story_screen.h"
@@ -21,6 +23,8 @@
 #include "player/effects_manager.h"
 #include "player/ground_sounds.h"
 #include "graphics/camera.h"
+#include "platform/win32/dinput.h"
+#include "platform/win32/window.h"
 #include "testing/stand_in_display.h"
 #include "player/skill_manager.h"
 #include "ui/cursor_interaction.h"
@@ -65,11 +69,11 @@ const char16_t* const MATERIALS[] = {u"a.mtrl", u"b.mtrl", u"c.mtrl", u"body.mtr
 
 Bool LoadMesh(Mesh& m, const Str& name) {
   // "ground9.mesh", "ground7.mesh": a slab whose one part has that ground kind.
-  for (const char16_t* ground : {u"ground9.mesh", u"ground7.mesh"})
+  for (const char16_t* ground : {u"ground9.mesh", u"ground7.mesh", u"ground1.mesh", u"ground2.mesh"})
     if (Equal(name(), ground)) {
       m.create(1);
       m.parts[0].base.create(Box(Vec(-1, -1, -1), Vec(1, 1, 1)));
-      m.parts[0].setMaterial(MaterialPtr().require(Equal(name(), u"ground9.mesh") ? u"kind9.mtrl" : u"kind7.mtrl"));
+      m.parts[0].setMaterial(MaterialPtr().require(S + "kind" + Char(name()[6]) + ".mtrl"));
       m.setBox();
       return true;
     }
@@ -103,10 +107,11 @@ Bool LoadAnimation(Animation& a, const Str& name) {
 }
 
 Bool LoadMaterial(Material& m, const Str& name) {
-  if (Equal(name(), u"kind9.mtrl") || Equal(name(), u"kind7.mtrl")) {
-    m.user_type = Equal(name(), u"kind9.mtrl") ? 9 : 7;
-    return true;
-  }
+  for (Int kind : {1, 2, 7, 9})
+    if (Equal(name(), S + "kind" + kind + ".mtrl")) {
+      m.user_type = kind;
+      return true;
+    }
   for (Int i = 0; i < 6; i++)
     if (Equal(name(), MATERIALS[i])) {
       m.color = Vec4(0.1f * Flt(i + 1), 0.5f, 0.5f, 1);
@@ -554,6 +559,116 @@ TEST_F(PlayerOnGround, TheRevolversShotEndsTheGameWhatEverItHits) {
     EXPECT_TRUE(p.gameOverPending);
     EXPECT_TRUE(p.ctrl.actor.ray());
   }
+}
+
+// The same with the window in front and the keyboard and mouse read through
+// the input stand-ins, so that the bindings can be held.
+class PlayerKeys : public PlayerOnGround {
+ protected:
+  void SetUp() override {
+    PlayerOnGround::SetUp();
+    App._desktopW = 1920;
+    App._desktopH = 1080;
+    App._desktopArea.set(0, 0, 1920, 1040);
+    App.flag = APP_WORK_IN_BACKGROUND;
+    if (!App.name().is()) App.name(u"Keys");
+    App.windowCreate();
+    Pump();
+    ASSERT_TRUE(InputDevices::create());
+  }
+  void TearDown() override {
+    InputDevices::del();
+    if (App.hwnd()) App.windowDel();
+    App.flag = 0;
+    PlayerOnGround::TearDown();
+  }
+  static void Pump() {
+    namespace PW = Platform::Win32;
+    PW::MSG m;
+    while (PW::PeekMessageW(&m, nullptr, 0, 0, PW::PM_REMOVE)) {
+      PW::TranslateMessage(&m);
+      PW::DispatchMessageW(&m);
+    }
+  }
+  // The keys read as the main loop reads them.
+  static void Read() {
+    InputDevices::clear();
+    Pump();
+    InputDevices::update();
+  }
+  static void Key(int scan, bool down) { Platform::Win32::Harness::DiKey(scan, down); }
+};
+
+TEST_F(PlayerKeys, StandingPlacesOneObstacleAndAMoveKeyRemovesIt) {
+  Player& p = NewPlayer();
+  p.linkReferences();
+  Read();
+  p.walkingInput();
+  EXPECT_TRUE(p.obstaclePlaced);
+  p.walkingInput();
+  EXPECT_TRUE(p.obstaclePlaced) << "one obstacle while standing";
+  Key(KB_W, true);
+  Read();
+  p.walkingInput();
+  EXPECT_FALSE(p.obstaclePlaced);
+  EXPECT_EQ(p.input.move.z, 1);
+  EXPECT_TRUE(p.input.walk);
+  EXPECT_FLOAT_EQ(p.speed, 3.5f);
+  EXPECT_FLOAT_EQ(p.anim.timeSpeed, 1.2068965f);
+  Key(KB_LSHIFT, true);
+  Read();
+  p.walkingInput();
+  EXPECT_FALSE(p.input.walk) << "running";
+  EXPECT_FLOAT_EQ(p.anim.timeSpeed, 1.1666666f);
+  // Q and E together hold the input as it was.
+  Key(KB_LSHIFT, false);
+  Key(KB_W, false);
+  Key(KB_Q, true);
+  Key(KB_E, true);
+  Read();
+  p.walkingInput();
+  EXPECT_EQ(p.input.move.z, 1);
+  EXPECT_FALSE(p.obstaclePlaced);
+  Key(KB_Q, false);
+  Key(KB_E, false);
+  Read();
+  p.walkingInput();
+  EXPECT_EQ(p.input.move.z, 0);
+  EXPECT_TRUE(p.obstaclePlaced);
+}
+
+TEST_F(PlayerKeys, TheBicycleKeepsTheGravelSoundOntoGrass) {
+  GameGlobals& g = GetGameGlobals();
+  ItemObject&  bike = static_cast<ItemObject&>(g.items.objNew());
+  Game::ObjParams t = MVTest::ChrTemplate(Vec(6, 0.2f, 5), nullptr, u"item.phys");
+  bike.create(t);
+  bike.tricycle = true;
+  StaticObject& slab = static_cast<StaticObject&>(g.statics.objNew());
+  Game::ObjParams st = MVTest::ChrTemplate(Vec(5, -0.95f, 5), u"ground1.mesh", u"box.phys");
+  slab.create(st);
+  Player& p = NewPlayer();
+  p.linkReferences();
+  p.toggleRiding();
+  Key(KB_W, true);
+  Read();
+  p.updateBicycle();
+  EXPECT_EQ(p.groundKind, 1);
+  EXPECT_EQ(p.bicycleSoundName, Str("sound/sfx/movement/bike_gravel.wav"));
+  EXPECT_TRUE(bike.hidden) << "hidden while rolling";
+  // Onto grass: the kind changes, the file stays.
+  g.statics.objClear();
+  Game::ObjParams grass = MVTest::ChrTemplate(Vec(5, -0.95f, 5), u"ground2.mesh", u"box.phys");
+  static_cast<StaticObject&>(g.statics.objNew()).create(grass);
+  p.updateBicycle();
+  EXPECT_EQ(p.groundKind, 2);
+  EXPECT_EQ(p.bicycleSoundName, Str("sound/sfx/movement/bike_gravel.wav"));
+  // Steering while rolling forward: left minus right.
+  Key(KB_A, true);
+  Read();
+  p.updateBicycle();
+  EXPECT_EQ(p.input.turn.x, 1);
+  Key(KB_A, false);
+  Key(KB_W, false);
 }
 
 TEST(GroundSounds, EachKindAndGait) {
