@@ -20,11 +20,17 @@
 #include "objects/game_globals.h"
 #include "objects/game_saves.h"
 #include "player/day_progress.h"
+#include "platform/dsound/dsound.h"
+#include "platform/dsound/dsound_harness.h"
+#include "platform/winmm/mixer.h"
 #include "player/effects_manager.h"
 #include "player/ground_sounds.h"
 #include "graphics/camera.h"
 #include "platform/win32/dinput.h"
 #include "platform/win32/window.h"
+#include "sound/sound_files.h"
+#include "sound/sound_init.h"
+#include "testing/manual_clock.h"
 #include "testing/stand_in_display.h"
 #include "player/skill_manager.h"
 #include "ui/cursor_interaction.h"
@@ -669,6 +675,68 @@ TEST_F(PlayerKeys, TheBicycleKeepsTheGravelSoundOntoGrass) {
   EXPECT_EQ(p.input.turn.x, 1);
   Key(KB_A, false);
   Key(KB_W, false);
+}
+
+// With the sound layer running on the stand-ins and the bicycle's sounds in
+// the data folder: every change of ground kind while rolling starts the
+// rolling sound again, also when it keeps its file.
+class PlayerRiding : public PlayerKeys {
+ protected:
+  void SetUp() override {
+    PlayerKeys::SetUp();
+    Platform::DSound::Reset();
+    Platform::DSound::SetLogging(true);
+    Platform::WinMM::Reset();
+    std::filesystem::create_directories(folder.path("data/sound/sfx/movement"));
+    for (const char* n : {"bike_gravel.wav", "bike_tiles.wav"})
+      ASSERT_TRUE(SndTest::WriteSoundFile(folder.path(std::string("data/sound/sfx/movement/") + n),
+                                          SndTest::WaveFile(1, 22050, 16, SndTest::Pcm16Constant(22050, 4000))));
+    ASSERT_TRUE(InitSound());
+    ASSERT_TRUE(MVTest::WaitForSleepers(1));
+  }
+  void TearDown() override {
+    GetGameGlobals().players.objClear();
+    {
+      MVTest::ClockPump pump;
+      ShutSound();
+    }
+    PlayerKeys::TearDown();
+  }
+  static size_t Plays() { return Platform::DSound::Log().count("IDirectSoundBuffer_Play"); }
+};
+
+TEST_F(PlayerRiding, EveryChangeOfGroundRestartsTheRollingSound) {
+  GameGlobals& g = GetGameGlobals();
+  ItemObject&  bike = static_cast<ItemObject&>(g.items.objNew());
+  Game::ObjParams t = MVTest::ChrTemplate(Vec(6, 0.2f, 5), nullptr, u"item.phys");
+  bike.create(t);
+  bike.tricycle = true;
+  const auto ground = [&g](const char16_t* mesh) {
+    g.statics.objClear();
+    Game::ObjParams st = MVTest::ChrTemplate(Vec(5, -0.95f, 5), mesh, u"box.phys");
+    static_cast<StaticObject&>(g.statics.objNew()).create(st);
+  };
+  ground(u"ground1.mesh");
+  Player& p = NewPlayer();
+  p.linkReferences();
+  p.toggleRiding();
+  Key(KB_W, true);
+  Read();
+  p.updateBicycle();
+  ASSERT_TRUE(p.bicycleSound.playing());
+  EXPECT_EQ(p.bicycleSound.name(), Str("sound/sfx/movement/bike_gravel.wav"));
+  const size_t gravel = Plays();
+  p.updateBicycle();
+  EXPECT_EQ(Plays(), gravel) << "the same ground: the loop goes on";
+  ground(u"ground2.mesh"); // grass: the gravel file again
+  p.updateBicycle();
+  EXPECT_EQ(Plays(), gravel + 1) << "started again";
+  EXPECT_EQ(p.bicycleSound.name(), Str("sound/sfx/movement/bike_gravel.wav"));
+  // Standing stops it.
+  Key(KB_W, false);
+  Read();
+  p.updateBicycle();
+  EXPECT_FALSE(p.bicycleSound.playing());
 }
 
 TEST(GroundSounds, EachKindAndGait) {
