@@ -11,6 +11,7 @@
 #include "application/kb_codes.h"
 #include "cutscenes/camera_control.h"
 #include "frame/steam_achievements.h"
+#include "frame/story_screen.h"
 #include "objects/game_globals.h"
 #include "platform/steam/steam_api.h"
 #include "player/skill_manager.h"
@@ -146,6 +147,44 @@ TEST_F(InventoryTest, TheDropKeyDropsACarriedItemAndHolstersAPocketOne) {
   Drop(); // nothing held: the selected item comes out
   EXPECT_EQ(inv.heldItem(), &key);
   EXPECT_FALSE(key.putAwayFlag);
+}
+
+TEST_F(InventoryTest, AFixedItemIsLookedAtOrUsed) {
+  Inventory&   inv = GetInventory();
+  StoryScreen& story = GetStoryScreen();
+  // A line to say.
+  ItemObject& sign = NewItem(3);
+  sign.line = "It is locked";
+  UseOn(&sign);
+  EXPECT_EQ(story.subtitleText(), Str(" It is locked"));
+  EXPECT_EQ(inv.heldItem(), nullptr);
+  // The peephole: the camera at "peepcam", the player held.
+  ItemObject& hole = NewItem(3);
+  hole.peephole = true;
+  UseOn(&hole);
+  EXPECT_TRUE(GetCameraControl().markerView);
+  EXPECT_EQ(GetCameraControl().markerName, Str("peepcam"));
+  EXPECT_TRUE(player->frozen);
+  player->frozen = false;
+  GetCameraControl().reset();
+  // The held key used on the lock that takes it.
+  ItemObject& key = NewItem(1, "key");
+  ItemObject& lock = NewItem(3, "lock");
+  lock.useTargets.New() = key.id();
+  lock.spotted = true;
+  key.combineDesc = "A used key";
+  UseOn(&key);
+  ASSERT_EQ(inv.heldItem(), &key);
+  UseOn(&lock);
+  EXPECT_TRUE(key.applied);
+  EXPECT_EQ(key.description, Str("A used key"));
+  EXPECT_TRUE(player->watchedUse) << "the lock's use is watched";
+  EXPECT_TRUE(lock.allUsesDone);
+  // Used again: the lock takes nothing more; a fixed item refuses a swap.
+  key.applied = false;
+  UseOn(&lock);
+  EXPECT_FALSE(key.applied);
+  EXPECT_EQ(inv.heldItem(), &key);
 }
 
 TEST_F(InventoryTest, TheTwentiethStoredItemSetsTheAchievementOnce) {
