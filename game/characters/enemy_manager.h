@@ -1,9 +1,14 @@
 // EnemyManager: the game's non-player character (world object type 9). The
-// characters' work fills this class (its behaviour, powers acting on it,
-// saving); here it holds what the localisation's voice lines use.
+// characters' work fills this class (its behaviour, its script, saving);
+// here it holds what the voice lines, the cursor, the player's view ray and
+// the revolver use, each operation doing the least they rely on.
 #pragma once
 #include "game/game_chr.h"
+#include "physics/phys_hit.h"
 #include "sound/sound.h"
+
+// Turns a character's yaw toward a point (in x-z); also used on the player.
+void ChrFaceTowards(MV::Game::Chr& chr, const MV::Vec& p);
 
 struct EnemyManager : MV::Game::Chr {
   // Behaviour states the frame and the powers test.
@@ -11,9 +16,33 @@ struct EnemyManager : MV::Game::Chr {
 
   MV::Int    state = 0;             // behaviour (AI) state
   MV::Bool   canControl = false;    // may be taken over by mind control ("mc")
-  MV::Bool   inactive = false;
+  MV::Bool   inactive = false;      // taken out of play
+  MV::Bool   alert = false;         // reacts to a flashlight's light (its script sets it)
+  MV::Str    name;                  // shown under the cursor
   MV::Sound  voice;                 // the line it speaks
+  MV::Int    shots = 0;             // times shot (its script reacts)
+  MV::Flt    waitTime = 0;          // seconds it waits before returning to waitState
+  MV::Int    waitState = 0;
 
   // Its screen marker over the HUD; the characters' work draws it.
-  void drawMarker() {}
+  void    drawMarker() {}
+  MV::Str displayName() const { return name; }
+  void    setInactive(MV::Bool on) { inactive = on; }
+  // Shot by the player's revolver: its body takes the push.
+  void    shot(const MV::Vec& force, const MV::PhysHit& /*hit*/) {
+    shots++;
+    ctrl.actor.addForce(force);
+  }
+  void    setWaitState(MV::Flt seconds, MV::Int s) {
+    waitTime = seconds;
+    waitState = s;
+  }
+  // The yaw toward a point (in x-z).
+  void    turnTowards(const MV::Vec& p);
+  void    faceTowards(const MV::Vec& p) { turnTowards(p); }
+  // Forgets the player (which lifts the player's spotted state); false when
+  // it refuses (taken out of play).
+  MV::Bool eraseMemory();
+  // Where its head is: the "Head" bone's middle, else a point 1.7 above its feet.
+  MV::Vec headPos();
 };

@@ -12,6 +12,7 @@
 #include "base/str.h"
 #include "characters/enemy_manager.h"
 #include "game/obj_container.h"
+#include "objects/obj_ref.h"
 #include "objects/world_classes.h"
 #include "player/player.h"
 
@@ -24,7 +25,8 @@ struct GameGlobals {
   // Set by the gameplay frame while the loading thread runs; read by the
   // objects that thread updates.
   std::atomic<MV::Bool> loading{false};
-  MV::Game::Obj*      objUnderCursor = nullptr; // the object under the cursor
+  ObjRef<>            objUnderCursor;          // the object under the cursor the player may act on
+  MV::Bool            cursorOnTerrain = false; // the held item can be applied to the terrain under the cursor
 
   template <typename T> using Objs = MV::Game::ObjMemx<T>;
   Objs<CamCutscene>    cutsceneCams;

@@ -165,6 +165,7 @@ struct Run::Impl {
         const std::string problem = hooks->load ? hooks->load() : std::string("the program cannot load");
         if (!problem.empty()) summary.loadsFailed++, fail(a, "the load failed: " + problem);
       } else if (a.kind == ActionKind::Quit) {
+        if (hooks->report) summary.report = hooks->report();
         endProgram();
       }
     }
@@ -335,6 +336,7 @@ std::string Summary::text(bool with_times) const {
   for (const std::string& s : screenshots) o << " " << s;
   o << (screenshots.empty() ? " none\n" : "\n");
   o << "scenario: " << (completed ? "completed" : error.empty() ? "not completed" : error) << "\n";
+  o << report;
   if (with_times) {
     // The sound thread ticks beside the frames: when a sound's end or a
     // resume falls between them differs from run to run.

@@ -52,6 +52,9 @@ struct RunHooks {
   std::function<bool()> busy;
   // A GUI object by its object name in the program's designs, or null.
   std::function<MV::GuiObj*(const std::string&)> findNamed;
+  // What the program tells of its play (lines of its own), taken as the
+  // scenario quits, while the program still runs.
+  std::function<std::string()> report;
 };
 
 struct StateTimes {
@@ -73,6 +76,7 @@ struct Summary {
   double                   loadingMs = 0; // on the manual clock
   bool                     completed = false;
   std::string              error;        // a scenario line that could not be carried out
+  std::string              report;       // the program's own lines (RunHooks::report)
 
   // The summary's text; what depends on timing apart from the rest (with_times
   // false leaves out the frame times, the loading screen's time and the
