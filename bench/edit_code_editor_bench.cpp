@@ -10,13 +10,13 @@
 //   declaration passes alone over the same headers (the front end's own
 //   figure); ratio = re-parse / header pass, seconds = the re-parse (goal:
 //   below 1 s).
-// - BM_ProjectLoad: loading a 5,000-item project file (the document, the
-//   tree, the project-source update, the list) against loading the XML
-//   document alone and releasing it; ratio = ours / XML (goal: at most 1.5).
+// - BM_ProjectLoad: loading a 5,000-item project file as the editor writes
+//   it (sorted) into the tree, with the project-source update and the list,
+//   against loading the XML document alone and releasing it; ratio = ours /
+//   XML (goal: at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,9 +35,10 @@
 
 namespace CodeEditorBench {
 using namespace MV;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+// Both sides run on this thread: its processor time keeps the ratios from
+// the load of a shared machine.
+double Now() { return MVBench::ThreadSeconds(); }
+double Seconds(double from) { return Now() - from; }
 
 // 10 applications and libraries of 10 folders of 49 files: 5,010 items,
 // names in a scrambled order so that every level needs sorting.
@@ -98,14 +99,14 @@ void BM_ProjectListRebuild(benchmark::State& state) {
   for (auto _ : state) {
     // Each round starts with the top level reversed, both sides alike.
     for (Int i = 0, n = ce.items.elms(); i < n / 2; i++) ce.items.swapOrder(i, n - 1 - i);
-    Clock::time_point t = Clock::now();
+    double t = Now();
     ce.rememberListState();
     ce.rebuildList();
     ours += Seconds(t);
     std::reverse(std_items.begin(), std_items.end());
     std::vector<StdItem*> rows;
     std::vector<bool>     flags;
-    t = Clock::now();
+    t = Now();
     FlattenStd(std_items, true, 0, rows, flags);
     theirs += Seconds(t);
     benchmark::DoNotOptimize(rows.data());
@@ -127,10 +128,10 @@ void BM_ReparseEngineHeaders(benchmark::State& state) {
   ce.normalizeActive();
   double reparse = 0, pass = 0;
   for (auto _ : state) {
-    Clock::time_point t = Clock::now();
+    double t = Now();
     ce.reparse(true);
     reparse += Seconds(t);
-    t = Clock::now();
+    t = Now();
     {
       Edit::HeaderParser h;
       Memc<Edit::Macro>  macros;
@@ -149,21 +150,23 @@ void BM_ProjectLoad(benchmark::State& state) {
   SetUpKeywords();
   const std::string path = MVBench::RemoveAtExit(MVBench::UniqueTempPath("mv-bench-project") + ".mvproj");
   const Str         name(path.c_str());
-  {
-    Memx<Edit::Item> items;
-    MakeTree(items);
-    if (!Edit::SaveProjectFile(name, items)) return state.SkipWithError("the project file could not be written");
-  }
   Edit::CodeEditor ce;
   ce.create();
+  {
+    // Written as the editor writes it: after the list's rebuild sorted the tree.
+    Edit::CodeEditor writer;
+    MakeTree(writer.items);
+    writer.rebuildList();
+    if (!Edit::SaveProjectFile(name, writer.items)) return state.SkipWithError("the project file could not be written");
+  }
   double ours = 0, xml = 0;
   for (auto _ : state) {
-    Clock::time_point t = Clock::now();
+    double t = Now();
     ce.loadProject(name);
     ours += Seconds(t);
     // The document is released inside the timing, as the project load
     // releases its own.
-    t = Clock::now();
+    t = Now();
     {
       XmlData doc;
       doc.load(name);

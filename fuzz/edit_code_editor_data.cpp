@@ -18,7 +18,7 @@ void Dump(const Memx<Edit::Item>& items, std::u16string& out) {
     const Edit::Item& it = items[i];
     out += u'<';
     out += char16_t(it.type | (it.opened << 8) | (it.constant << 9));
-    str(it.base_name), str(it.full_name), str(it.icon);
+    str(it.base_name), str(it.full_name), str(Str(it.iconName()));
     Dump(it.children, out);
     out += u'>';
   }

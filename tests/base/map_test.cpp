@@ -244,7 +244,7 @@ TEST_F(MapTest, GetFromATemporaryMovesTheKeyOnlyIntoANewElement) {
     Int*        d = m.get(std::move(key));
     EXPECT_EQ(d != nullptr, c.result);
     EXPECT_EQ(key == c.key, c.keyKept);
-    if (!c.keyKept) EXPECT_TRUE(key.empty());
+    if (!c.keyKept) { EXPECT_TRUE(key.empty()); }
     EXPECT_EQ(m.elms(), c.elms);
     if (c.result) {
       EXPECT_EQ(m.find(c.key), d); // stored under the whole key

@@ -18,6 +18,11 @@ struct CodeLine {
 
   virtual ~CodeLine() {}
 
+  // A cell's character and type; 0 outside.
+  Char chr(Int i) const { return UInt(i) < UInt(chars.elms()) ? chars[i].c : Char(0); }
+  Int  type(Int i) const { return UInt(i) < UInt(chars.elms()) ? chars[i].type : 0; }
+  // The index of the last cell showing source column x; -1 when none does.
+  Int  cellOf(Int x) const;
   // Same length and every character equal (case-sensitive).
   Bool equals(const Str& text) const;
   // The cells from pos spell word as one keyword: typed TOKEN_KEYWORD, with

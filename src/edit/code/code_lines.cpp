@@ -2,6 +2,7 @@
 // namespace writer and the literal conversion.
 #include "edit/code/code_lines.h"
 
+#include "base/reorder.h"
 #include "edit/code/symbol.h"
 #include "edit/code/token_type.h"
 
@@ -40,20 +41,57 @@ Bool BlankedLine(const CodeLine& l) {
 void RemoveLine(Memc<CodeLine>& out, Int i) { out.remove(i, true); }
 void RemoveCell(CodeLine& l, Int x) { l.chars.remove(x, true); }
 
-// Step 1: lines left blank by cutting.
+// Step 1: lines left blank by cutting, walked from the last up. A blanked
+// line goes; then, when the line above it ends in "{" or holds nothing, an
+// empty line below goes too, or the empty line above when the one below
+// starts with "}". The lines are unlinked from a list as they go and moved
+// once at the end, so that a long output costs linear time.
 void RemoveBlankedLines(Memc<CodeLine>& out) {
-  for (Int i = out.elms() - 1; i >= 0; i--) {
-    if (i >= out.elms()) i = out.elms() - 1;
-    if (i < 0) break;
-    if (!BlankedLine(out[i])) continue;
-    RemoveLine(out, i);
-    if (i <= 0 || i >= out.elms()) continue;
-    const Cell* last = LastNotNone(out[i - 1]);
-    if (last && last->c != u'{') continue;
-    const Cell* next = FirstNotNone(out[i]);
-    if (!next) RemoveLine(out, i);
-    else if (next->c == u'}' && !last) RemoveLine(out, i - 1);
+  const Int n = out.elms();
+  if (!n) return;
+  Memc<Int>  prev, next;
+  Memc<Bool> gone;
+  prev.setNum(n), next.setNum(n), gone.setNumZero(n);
+  for (Int i = 0; i < n; i++) prev[i] = i - 1, next[i] = i + 1 < n ? i + 1 : -1;
+  auto unlink = [&](Int i) {
+    if (prev[i] >= 0) next[prev[i]] = next[i];
+    if (next[i] >= 0) prev[next[i]] = prev[i];
+    gone[i] = true;
+  };
+  for (Int i = n - 1; i >= 0;) {
+    if (!BlankedLine(out[i])) {
+      i = prev[i];
+      continue;
+    }
+    const Int above = prev[i], below = next[i];
+    unlink(i);
+    if (above < 0 || below < 0) {
+      i = above;
+      continue;
+    }
+    const Cell* last = LastNotNone(out[above]);
+    if (last && last->c != u'{') {
+      i = above;
+      continue;
+    }
+    const Cell* first = FirstNotNone(out[below]);
+    if (!first) {
+      unlink(below);
+      i = above;
+    } else if (first->c == u'}' && !last) {
+      unlink(above);
+      i = below; // the line that took the place examined next, as by index
+    } else {
+      i = above;
+    }
   }
+  Int kept = 0;
+  for (Int i = 0; i < n; i++) {
+    if (gone[i]) continue;
+    if (kept != i) Swap(&out[kept], &out[i], UInt(sizeof(CodeLine))); // lines move as they lie
+    kept++;
+  }
+  out.setNum(kept);
 }
 
 // Whether the cell at x of a neighbouring line lets the run of a blanked
@@ -153,6 +191,12 @@ Str CodeSeparator() {
 }
 
 // --- CodeLine ---
+
+Int CodeLine::cellOf(Int x) const {
+  for (Int i = chars.elms() - 1; i >= 0; i--)
+    if (chars[i].x == x) return i;
+  return -1;
+}
 
 Bool CodeLine::equals(const Str& text) const {
   if (text.length() != chars.elms()) return false;

@@ -4,6 +4,7 @@
 
 #include "edit/code/code_chars.h"
 #include "edit/code/source.h"
+#include "gui/text.h" // the widget the constructor must be able to destroy
 #include "platform/uuid.h"
 
 namespace MV::Edit {
@@ -136,6 +137,14 @@ Int Line::wordStart(Int x) const {
   x = Clamp(x, length());
   const CHAR_TYPE kind = CodeCharType((*this)[x]);
   while (x > 0 && CodeCharType((*this)[x - 1]) == kind && !IsSeparator((*this)[x - 1])) x--;
+  return x;
+}
+
+Int Line::wordEnd(Int x) const {
+  x = Clamp(x, length());
+  if (x >= length()) return x;
+  const CHAR_TYPE kind = CodeCharType((*this)[x]);
+  for (x++; x < length() && CodeCharType((*this)[x]) == kind && !IsSeparator((*this)[x]);) x++;
   return x;
 }
 

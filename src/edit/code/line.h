@@ -3,8 +3,15 @@
 // tokens the preprocessor made of it. Lines live in their source's Memx,
 // so their addresses (which every token keeps) never change.
 #pragma once
+#include <memory>
+
 #include "base/uid.h"
 #include "edit/code/line_mode.h"
+
+namespace MV {
+struct GuiPC;
+struct Text;
+} // namespace MV
 
 namespace MV::Edit {
 struct Source;
@@ -22,7 +29,10 @@ struct Line : Str, LineMode {
   Bool        alt_valid = false;    // alt_mode was tokenized with the own mode
   Memc<Token> preproc_tokens;
 
+  std::unique_ptr<Text> widget; // shows the line; made when it is first drawn
+
   Line();
+  ~Line();
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
 
@@ -52,6 +62,10 @@ struct Line : Str, LineMode {
   // x (clamped) moved left while the character before it is of the same
   // CodeCharType as the one at x and is no separator.
   Int wordStart(Int x) const;
+  // The counterpart of wordStart: x (clamped) when at the end; else the
+  // character at x and the run after it of its CodeCharType, separators
+  // ending it; the index after the run.
+  Int wordEnd(Int x) const;
   // From x, first left over positions typed as space (TOKEN_NONE or
   // TOKEN_RESERVED), then wordStart.
   Int wordStartBefore(Int x) const;
@@ -64,6 +78,17 @@ struct Line : Str, LineMode {
   void parse(Bool starts_in_comment, Bool preproc_in, Bool both = true);
   // The parse results of every token of both modes and of preproc_tokens.
   void clearSymbols();
+  // --- drawing (source_draw.cpp) ---
+  // The text marked up in runs of one colour: "[color=RRGGBBAA][nocode]"
+  // before each, "[/nocode][/color]" between them (the last left open);
+  // spaces never start a run; type, namespace and macro names take the
+  // keyword colour (the function bodies the tokens lie in parsed first); a
+  // disabled line is one run of the disabled colour.
+  Str  coloredText();
+  // The widget at its row of the source, when the row meets the clip; its
+  // text rebuilt first when text_valid is false.
+  void draw(const GuiPC& gpc, Int row);
+
   // The tokens in force: preproc_tokens when preprocessed, else the mode's.
   Memc<Token>& currentTokens() { return preprocessed ? preproc_tokens : tokens; }
 };

@@ -16,6 +16,14 @@
 //   source_copy.cpp     copying token ranges into generated code lines
 //   source_export_edit.cpp  C++ export: token scans and edits of generated lines
 //   source_export.cpp   C++ export: the header and source files of a script
+//   source_cursor.cpp   cursor movement, selection and scrolling to the cursor
+//   source_view.cpp     view mode: the summary lines and their mapping to the text
+//   source_edit.cpp     deleting, the clipboard, indentation, Enter and Tab
+//   source_typing.cpp   typing characters and the typing aids
+//   source_definition.cpp  the definition at a position, jumps and references
+//   source_input.cpp    the frame's update: keys, typed characters, the mouse
+//   source_draw.cpp     coloured text, line widgets and the source's drawing
+//   source_call_tip.cpp the parameter tool tip
 #pragma once
 #include "base/date_time.h"
 #include "base/memx.h"
@@ -28,6 +36,7 @@
 #include "edit/code/line.h"
 #include "file/file.h"
 #include "gui/region.h"
+#include "math/color.h"
 #include "math/vec2.h"
 #include "math/vec_int.h"
 
@@ -38,6 +47,19 @@ struct FileText;
 
 namespace MV::Edit {
 struct Macro;
+struct SourceEditOptions;
+struct SourceHost;
+
+// Columns of one indentation level; the editor never inserts tabs.
+inline constexpr Int TAB_SIZE = 3;
+// Typing replaces the character at the cursor (Insert toggles it).
+extern Bool Overwrite;
+// A copy without a selection took the cursor's whole line: pasting exactly
+// that text inserts it as a line.
+extern Bool CopiedLine;
+extern Str  CopiedLineText;
+// That many spaces.
+Str IndentText(Int columns);
 
 // One open conditional block of the preprocessor.
 struct IfState {
@@ -82,9 +104,18 @@ struct Source : Region, CodeSource {
     Int       state = -2; // place in the suggestion history: -2 not yet looked up, -1 none
   };
 
+  // A line of the view-mode summary, drawn by a widget of its own.
   struct ViewLine : CodeLine {
-    Bool    text_valid = false;
-    Source* source = null;
+    Bool                  text_valid = false;
+    Source*               source = null;
+    std::unique_ptr<Text> widget; // made when first drawn; never copied
+
+    ViewLine();
+    ViewLine(const ViewLine& v);
+    ViewLine& operator=(const ViewLine& v);
+    ~ViewLine() override;
+    Str  coloredText() const; // as Line::coloredText over the cells
+    void draw(const GuiPC& gpc, Int row);
   };
 
   Bool  active = false;     // part of the project being parsed
@@ -133,6 +164,8 @@ struct Source : Region, CodeSource {
   Source& operator=(const Source&) = delete;
 
   GuiObj& hide() override; // the suggestions too
+  void    update(const GuiPC& gpc) override;
+  void    draw(const GuiPC& gpc) override;
   using Region::load;
   using Region::save;
   using GuiObj::resize;
@@ -294,6 +327,146 @@ struct Source : Region, CodeSource {
   // "$$headers.h". A rewritten file keeps its own write time.
   void exportCpp(const Str& folder, const Str& cpp, Bool include_headers, Memc<CompileMessage>* msgs = null);
 
+  // --- cursor and view (source_cursor.cpp) ---
+  // Each cursor command ends the typing undo step and hides the
+  // suggestions; the moves select with Shift held (the anchor set where the
+  // cursor was), else drop the selection; they end scrolled to the cursor.
+  Bool hasSelection() const { return sel.x >= 0 && sel.y >= 0; }
+  Bool suggestionHighlighted() const { return UInt(suggest_cursor) < UInt(suggestions.elms()); }
+  void dropSelection() { sel.set(-1, -1); }
+  Vec2 cellSize() const;  // one character cell on the screen; zero when not shown
+  Bool viewShown() const; // the view lines are shown instead of the text
+  // The rows (view rows when they are shown) wholly inside the visible
+  // height; last < first when none.
+  void visibleRows(Int& first, Int& last) const;
+  // Where the word moves go from p: wordLeft and wordRight without the
+  // selection.
+  VecI2 wordLeftOf(VecI2 p) const;
+  VecI2 wordRightOf(VecI2 p) const;
+  // The nearest '{' or '}' operator before (after) pos, stepping over line
+  // ends; false when none (pos unchanged).
+  Bool braceBefore(VecI2& pos) const;
+  Bool braceAfter(VecI2& pos) const;
+  void charLeft();
+  void charRight();
+  void lineUp();
+  void lineDown();
+  void wordLeft();
+  void wordRight();
+  void home();
+  void end();
+  void pageUp();
+  void pageDown();
+  void fileStart();
+  void fileEnd();
+  void viewTop();
+  void viewBottom();
+  void selectAll();
+  void selectWord();
+  void prevBrace();
+  void nextBrace();
+  void blockStart();
+  void blockEnd();
+  // The line highlighted and the cursor on it (clamped), centred.
+  void gotoLine(Int y, Bool immediate);
+  // Vertically: centred, or only into view; horizontally at once, keeping
+  // 8 columns right of the cursor in view. Then `scroll` refreshed.
+  void scrollToCursor(Bool centre, Bool immediate);
+  Bool cursorVisible() const;
+  void refreshScroll(); // `scroll` from the scroll bars
+
+  // --- editing (source_edit.cpp, source_typing.cpp) ---
+  // Each does nothing on a read-only source.
+  void insertLine(Int y, const Str& text); // lines up to y made first
+  // With undo one undo step (kind 0) whether or not there is a selection.
+  void delSelection(Bool undo, Bool hide);
+  void delChar(); // the character at the cursor (GuiObj::del releases the widget)
+  void backspace();
+  void delWordRight();
+  void delWordLeft();
+  void copy(); // also on a read-only source
+  void cut();
+  void paste();
+  void indent(Bool shift); // the selected lines
+  void enter();            // Ctrl, Shift and Alt as held
+  void tab();              // Shift as held
+  // The frame's typed characters in turn, with the typing aids.
+  void typeChars(const Str& chars);
+  Bool labelBeforeCursor() const;
+
+  // --- definitions (source_definition.cpp) ---
+  // What a name in the text refers to, with its columns on the line.
+  struct Definition {
+    SymbolPtr    symbol;
+    const Macro* macro = null;
+    Int          x0 = 0, x1 = 0;
+  };
+  // The macro named at pos, else the symbol of the token there (the
+  // function around it parsed first); for a function, its definition, or
+  // from the definition's own line the next of its declarations.
+  Definition findDefinition(const VecI2& pos);
+  // Through the editor: jumps to the declaration, or with `references`
+  // lists the uses (a macro's name searched as a whole word).
+  void       gotoDefinition(const VecI2& pos, Bool references);
+
+  // --- input (source_input.cpp) ---
+  // The view mode is off, and the focus lies within the source, or no
+  // widget has it while the editor shows the source.
+  Bool  hasKeyboard() const;
+  Bool  mouseOverText() const; // not over a scroll bar or the corner
+  Rect  screenClient() const; // the client area on the screen
+  // The mouse in cells of the text (view rows in view mode), from the
+  // client area's top-left corner scrolled.
+  Vec2  mouseCell() const;
+  // A click's text position: the nearest column, the row under the mouse;
+  // with "End of Line Cursor Clip" held to the lines and the line's end.
+  VecI2 clickPos(const Vec2& cell) const;
+  void  functionKey(Int k); // one buffered function key, with the modifiers held
+
+  // --- drawing (source_draw.cpp) ---
+  Vec2 cellPos(const VecI2& pos) const; // a text position's top-left corner from the scrolled origin
+  // Fills cells x0 .. x1-1 of a row (x1 < x0: to the right edge) in the
+  // children's context c.
+  void drawRange(const GuiPC& c, const Color& color, Int row, Int x0, Int x1) const;
+  // From a to b (ordered first): whole rows between, extra cells at the end.
+  void drawSelection(const GuiPC& c, const Color& color, VecI2 a, VecI2 b, Int extra) const;
+  // The bracket at (or before) the cursor, its partner of the same group
+  // and the span between.
+  void drawBrackets(const GuiPC& c) const;
+  // The parameter tool tip of the call around the cursor: one line per
+  // candidate (the best in full colour), the argument under the cursor
+  // marked; `column` the callee's. Empty when there is none.
+  Str  callTip(Int& column);
+  void drawCallTip(const GuiPC& c);
+  // The rows (view rows in view mode) its scroll shows, in the children's
+  // context c; or the rows of a view scrolled `top` down and `h` high.
+  void drawRows(const GuiPC& c);
+  void drawRows(const GuiPC& c, Flt top, Flt h);
+  // View mode: the long line under the mouse reflowed in a box across the
+  // source, and a definition out of sight in a box at its right.
+  void reflowTip(const ViewLine& from, Memc<ViewLine>& out) const;
+  void drawFullLineTip(const GuiPC& c);
+  void drawPreview(const GuiPC& c, Source& target, Int line);
+  // The lines of the highlighted suggestion's information box; empty when none.
+  Str  suggestionInfo() const;
+  void drawSuggestionInfo(const GuiPC& gpc) const;
+
+  // --- view mode (source_view.cpp) ---
+  Bool  view_shown = false; // the view lines are what is shown (setViewMode)
+  Int   view_top = -1;      // the source line at the top when parsing dropped the shown view lines
+  // The view lines anew: bodies collapsed to ";" unless `bodies`, private
+  // sections hidden unless `privates`, then tidied.
+  void  buildView(Bool bodies, Bool privates);
+  // The host's "View Mode" (and its two options) applied, the source line
+  // at the top of the view kept there.
+  void  setViewMode();
+  // The last view line showing a source line at most `line`; 0 when none.
+  Int   viewLineOf(Int line) const;
+  // The view position of a text position ((0,0) without view lines).
+  VecI2 toView(const VecI2& pos) const;
+  // The text position a view cell shows; true when it lies inside its line.
+  Bool  fromView(const VecI2& view, VecI2& pos) const;
+
   // --- token queries over `tokens`, ordered by (line, column) ---
   Token* findToken(const VecI2& pos, Int& index) const;
   Token* tokenAt(const VecI2& pos, Int& index) const;
@@ -355,6 +528,9 @@ struct Source : Region, CodeSource {
   void parseLabel(Int at, Symbol* space, Memc<Command>& cmds, Memc<CompileMessage>& msgs);
   void declareLocals(Int first, Int end);
   void deleteSelection();
+  void typeChar(Char c, const SourceEditOptions& options, SourceHost* host);
+  void mouse();
+  void viewKeys();
   // The export's symbols: each of decls once, in order; the classes'
   // member initial values and default-constructor marks set.
   void exportSymbols(Memc<Symbol*>& out);

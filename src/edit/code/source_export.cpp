@@ -13,6 +13,7 @@
 
 #include "base/path.h"
 #include "edit/code/code_lines.h"
+#include "edit/code/owner_class.h"
 #include "edit/code/source.h"
 #include "edit/code/symbol_find.h"
 #include "edit/code/token_scan.h"
@@ -21,11 +22,6 @@
 namespace MV::Edit {
 namespace {
 using Cell = CodeLine::Cell;
-
-Symbol* OwnerClass(const Symbol* s) {
-  Symbol* p = s ? s->parentNonTransparent() : null;
-  return p && p->type == SYMBOL_CLASS ? p : null;
-}
 
 Bool IsMemberVar(const Symbol* s) { return s->type == SYMBOL_VAR && !(s->flags & SYMF_PARAM) && OwnerClass(s); }
 

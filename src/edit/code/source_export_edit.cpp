@@ -3,6 +3,7 @@
 // there (cutting initial values, qualifying definitions, the keywords plain
 // C++ needs, member operators by type, member initialisers).
 #include "edit/code/code_lines.h"
+#include "edit/code/owner_class.h"
 #include "edit/code/source.h"
 #include "edit/code/symbol_find.h"
 #include "edit/code/token_scan.h"
@@ -11,12 +12,6 @@ namespace MV::Edit {
 namespace {
 using Cell = CodeLine::Cell;
 
-
-// The class that owns a member (function lists passed over), or null.
-Symbol* OwnerClass(const Symbol* s) {
-  Symbol* p = s ? s->parentNonTransparent() : null;
-  return p && p->type == SYMBOL_CLASS ? p : null;
-}
 
 // The cells before pos spell text.
 Bool CellsBefore(const CodeLine& line, Int pos, CChar8* text) {

@@ -65,7 +65,7 @@ Bool Source::reload() {
   cur.set(0, 0);
   parse(0, -1);
   hideSuggestions();
-  if (SourceHost* host = GetSourceHost()) host->scrollToCursor(*this);
+  scrollToCursor(false, true);
   if (ok) {
     FileInfo info;
     if (info.get(path)) {

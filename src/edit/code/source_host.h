@@ -6,16 +6,19 @@
 // parser register their implementations; until then a source works alone:
 // nothing is shown, and its token list is rebuilt without preprocessing.
 #pragma once
+#include "base/memc.h"
 #include "base/str.h"
 #include "math/rect.h"
 
 namespace MV {
 struct File;
+struct TextDS;
 struct StrLibrary;
 struct Symbol;
 } // namespace MV
 
 namespace MV::Edit {
+struct Macro;
 struct Source;
 
 // Where a shown source lies: the code area, one character cell (advance,
@@ -26,19 +29,41 @@ struct SourceLayout {
   Rect area{0, 0, 0, 0};
   Vec2 cell{0, 0};
   Bool view_mode = false, immediate_scroll = false;
+  Bool view_bodies = false, view_private = false; // "Function Bodies", "Private Members"
+};
+
+// The code editor's editing options a source follows.
+struct SourceEditOptions {
+  Bool autocomplete_on_enter_only = false; // suggestions are accepted only by Enter
+  Bool simple_edit = false;                // no typing aids
+  Bool end_of_line_clip = true;            // clicks keep the cursor within its line
 };
 
 struct SourceHost {
   virtual ~SourceHost() {}
 
-  virtual SourceLayout layout() { return {}; }
+  virtual SourceLayout      layout() { return {}; }
+  virtual SourceEditOptions editOptions() { return {}; }
+  // The code text style (small: the second, smaller one); null: nothing is drawn.
+  virtual const TextDS* codeStyle(Bool) { return null; }
+
+  // --- the editor's navigation and searches (nothing without an editor) ---
+  virtual void historyPush() {} // the place the user is at recorded
+  virtual void navigateBackward() {}
+  virtual void jumpToSymbol(Symbol*) {}
+  virtual void jumpToMacro(const Macro&) {}
+  virtual void findReferences(Symbol*) {}
+  virtual void findAll(const Str&) {} // the word searched for whole
+  virtual void fontSizeStep(Int) {}   // Ctrl with the wheel over a source
+  // Whether the source takes the keyboard when no widget has the focus
+  // (the editor's code mode is on and the source is shown).
+  virtual Bool keyboardWithoutFocus(const Source&) { return false; }
 
   virtual void msgBox(const Str& title, const Str& text) = 0;
   virtual void setTitle() = 0;                    // refresh the editor's window title
   virtual void reparse(Bool headers) = 0;         // re-parse the whole project
   virtual void layoutLines(Source& source) = 0;   // the line widgets after a parse
   virtual void viewLines(Source& source) = 0;     // rebuild the view-mode lines, when shown
-  virtual void scrollToCursor(Source& source) = 0;
   virtual void openSaveDialog(Source& source) = 0; // a source without a path asked to save
   virtual void detach(Source& source) = 0;         // the source is being destroyed
 };

@@ -20,7 +20,7 @@ void Source::setRects() {
   setRect(l.area);
   // The extent of the text shown: the view lines in view mode, else the lines.
   Int columns = 0, rows = 0;
-  if (l.view_mode) {
+  if (view_shown) {
     rows = view_lines.elms();
     for (Int i = 0; i < rows; i++) columns = Max(columns, view_lines[i].chars.elms());
   } else {

@@ -3,9 +3,13 @@
 #include "edit/code/declarations.h"
 #include "edit/code/source.h"
 #include "edit/code/source_host.h"
+#include "math/scalar.h"
 
 namespace MV::Edit {
 void Source::parse(Int first, Int count) {
+  // The view lines go; the source line at the top of the view is kept for
+  // the view built again (setViewMode).
+  if (view_shown && view_lines.elms()) view_top = view_lines[Mid(Round(scroll.y), 0, view_lines.elms() - 1)].line;
   view_lines.clear();
   Bool comment = false, directive = false;
   for (Int i = 0; i < lines.elms(); i++) {

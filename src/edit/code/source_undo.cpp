@@ -100,7 +100,7 @@ Bool Source::Undo::restore(Source& source) const {
   source.sel = sel;
   source.parse(0, -1);
   source.hideSuggestions();
-  if (SourceHost* host = GetSourceHost()) host->scrollToCursor(source);
+  source.scrollToCursor(false, true);
   return true;
 }
 

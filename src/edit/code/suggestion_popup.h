@@ -43,6 +43,10 @@ struct SuggestionPopup {
   virtual void place(Source& source, const Rect& rect) = 0;
   // The list emptied.
   virtual void clear(Source& source) = 0;
+  // The entry (an index of source.suggestions) under the mouse; -1 none.
+  virtual Int hovered(const Source&) { return -1; }
+  // Rows the list shows at once: Page Up and Page Down move by them.
+  virtual Int pageRows(const Source&) { return 1; }
 };
 
 SuggestionPopup* SetSuggestionPopup(SuggestionPopup* popup); // returns the previous one

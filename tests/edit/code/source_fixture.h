@@ -44,7 +44,6 @@ struct RecordingSourceHost : MV::Edit::SourceHost {
   void reparse(MV::Bool headers) override { calls.push_back(headers ? "reparse 1" : "reparse 0"); }
   void layoutLines(MV::Edit::Source&) override { calls.push_back("layoutLines"); }
   void viewLines(MV::Edit::Source&) override { calls.push_back("viewLines"); }
-  void scrollToCursor(MV::Edit::Source&) override { calls.push_back("scrollToCursor"); }
   void openSaveDialog(MV::Edit::Source&) override { calls.push_back("openSaveDialog"); }
   void detach(MV::Edit::Source&) override { calls.push_back("detach"); }
 

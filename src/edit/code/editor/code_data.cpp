@@ -51,7 +51,7 @@ void WriteItem(File& f, const StrLibrary& lib, const Item& item) {
   f.putByte(item.type);
   lib.putStr(f, item.full_name);
   lib.putStr(f, item.base_name);
-  lib.putStr(f, item.icon);
+  lib.putStr(f, Str(item.iconName()));
   f.cmpUIntV(UInt(item.children.elms()));
   for (Int i = 0; i < item.children.elms(); i++) WriteItem(f, lib, item.children[i]);
 }
@@ -89,7 +89,7 @@ void SourceNames(const Source& src, Memc<Str>& names) {
 void ItemNames(const Item& item, Memc<Str>& names) {
   names.New() = item.full_name;
   names.New() = item.base_name;
-  names.New() = item.icon;
+  names.New() = item.iconName();
   for (Int i = 0; i < item.children.elms(); i++) ItemNames(item.children[i], names);
 }
 

@@ -5,6 +5,8 @@
 #include "edit/code/code_parser.h"
 #include "edit/code/keywords.h"
 #include "edit/code/macro.h"
+#include "edit/code/symbol.h"
+#include "math/scalar.h"
 #include "application/keyboard.h"
 #include "application/mouse.h"
 #include "edit/code/editor/code_layout.h"
@@ -14,6 +16,7 @@
 #include "base/time.h"
 #include "edit/shell/editor_hooks.h"
 #include "graphics/display.h"
+#include "graphics/font.h"
 #include "edit/shell/main_menu.h"
 #include "file/fs.h"
 #include "gui/gui.h"
@@ -32,10 +35,31 @@ struct EditorSourceHost : SourceHost {
   void reparse(Bool headers) override { editor->reparse(headers); }
   SourceLayout layout() override { return editor->sourceLayout(); }
   void layoutLines(Source& source) override { source.setRects(); }
-  void viewLines(Source&) override {}
-  void scrollToCursor(Source&) override {}
+  // Only the current source shows its view lines; others build them when shown.
+  void viewLines(Source& source) override {
+    if (&source == editor->cur) source.setViewMode();
+  }
   void openSaveDialog(Source& source) override { editor->openSaveDialog(source); }
   void detach(Source& source) override { editor->detachSource(source); }
+  const TextDS* codeStyle(Bool small) override {
+    if (!editor->windows) return null;
+    return small ? &editor->windows->small_style : &editor->windows->code_style;
+  }
+  SourceEditOptions editOptions() override {
+    SourceEditOptions o;
+    o.autocomplete_on_enter_only = editor->options.autocomplete_on_enter;
+    o.simple_edit = editor->options.simple_edit;
+    o.end_of_line_clip = editor->options.eol_clip;
+    return o;
+  }
+  void historyPush() override { editor->historyPush(); }
+  void navigateBackward() override { editor->navigateBackward(); }
+  void jumpToSymbol(Symbol* symbol) override { editor->jumpToSymbol(symbol); }
+  void jumpToMacro(const Macro& macro) override { editor->jumpToMacro(&macro); }
+  void fontSizeStep(Int delta) override { editor->fontSizeStep(delta); }
+  Bool keyboardWithoutFocus(const Source& source) override {
+    return editor->shown && editor->cur == &source && source.visible();
+  }
 } Host;
 } // namespace
 
@@ -122,11 +146,7 @@ void CodeEditor::update(Bool active) {
     fontSizeStep(Ms.wheel());
     Ms.eatWheel();
   }
-  // 12 (first part). the highlighted file needs "View Mode" on
-  if (highlighted_file.is() && !(windows && windows->view_mode() && cur)) {
-    highlighted_file.clear();
-    colorList();
-  }
+  updateHighlightedFile(); // 12, before the panes: it needs none of them
   if (!windows) return;
   // 3. hidden properties windows go
   for (Int i = windows->props.elms() - 1; i >= 0; i--) {
@@ -153,6 +173,7 @@ void CodeEditor::update(Bool active) {
     const Int elm = p.project_list.orderToElm(p.project_list.lit);
     p.takeList();
     const Bool extending = (p.project_list.flags & LIST_MULTI_SEL) && (Kb.ctrl() || Kb.shift());
+    if (elm >= 0) startRowDrag();
     if (elm >= 0 && !extending) clickRow(elm);
   }
   // 9. a right click in the project pane opens the context menu for its row
@@ -166,6 +187,25 @@ void CodeEditor::update(Bool active) {
     }
   // 11. the suggestion pop-up follows its source
   if (cur) cur->placeSuggestions();
+}
+
+void CodeEditor::updateHighlightedFile() {
+  Str file;
+  if (viewMode() && cur && App.active() && cur->mouseOverText()) {
+    const Vec2 cell = cur->mouseCell();
+    VecI2      pos;
+    if (cur->fromView(VecI2(Max(0, Floor(cell.x)), Max(0, Floor(cell.y))), pos)) {
+      const Source::Definition d = cur->findDefinition(pos);
+      if (d.symbol) {
+        if (Source* s = d.symbol->source ? d.symbol->source->editSource() : null) file = s->path;
+      } else if (d.macro && d.macro->source) {
+        file = d.macro->source->path;
+      }
+    }
+  }
+  if (Equal(file(), highlighted_file(), true)) return;
+  highlighted_file = file;
+  colorList();
 }
 
 void CodeEditor::drawBackground() const { D.clear(cur && !cur->hidden() ? ThemeColors[0] : Color(128, 128, 128, 255)); }
@@ -291,6 +331,7 @@ void CodeEditor::openSaveDialog(Source& source) {
 
 void CodeEditor::detachSource(Source& source) {
   if (windows && windows->suggest.shown_for == &source) windows->suggest.clear(source);
+  history.remove(&source);
   source.opened = false;
   if (cur == &source) {
     // The source still sits in the list while it is destroyed: it is passed over, being closed.
@@ -309,6 +350,7 @@ Item* CodeEditor::activeApp() {
 // --- layout ----------------------------------------------------------------------------------------
 void CodeEditor::resize() {
   if (!windows) return;
+  styleText();
   windows->layout();
   windows->panes.layout(!windows->panes.project_region.hidden(), !windows->panes.result_region.hidden(),
                         !MainMenu.hidden());
@@ -321,6 +363,33 @@ void CodeEditor::showable(Source& source) {
   if (Is(&source, GO_REGION)) return;
   source.create();
   source.kbFrame = false;
+  source.style = null; // the editor clears the screen in the theme's background
+}
+
+void CodeEditor::styleText() {
+  if (!windows) return;
+  const Vec2 px = D.pixelToScreenSize(Vec2(1, 1));
+  const Int  size = options.fontSize() ? options.fontSize() : 13;
+  // One screen pixel per font pixel; every character advances by the
+  // spacing times the size: the cell of the code area.
+  struct Style {
+    TextDS& ds;
+    const Str& font;
+    Flt        spacing, line;
+    Int        size;
+  } styles[] = {{windows->code_style, options.code_font, options.measures.spacing, options.measures.line_height, size},
+                {windows->small_style, options.small_font, options.measures.small_spacing, options.measures.small_line_height,
+                 size - 2}};
+  for (Style& s : styles) {
+    s.ds.font = s.font.is() ? Fonts.get(s.font()) : null;
+    s.ds.spacing = SPACING_FIXED;
+    s.ds.color = Color(0, 0, 0, 255);
+    s.ds.shadow = 0;
+    s.ds.align.set(1, -1);
+    s.ds.setPerPixelScale();
+    if (s.ds.scale.x > 0) s.ds.space.x = s.spacing * s.size * px.x / s.ds.scale.x;
+    if (s.ds.scale.y > 0) s.ds.space.y = s.line * s.size * px.y / s.ds.scale.y;
+  }
 }
 
 Vec2 CodeEditor::cellSize() const {
@@ -335,6 +404,8 @@ SourceLayout CodeEditor::sourceLayout() const {
   l.area = codeRect();
   l.cell = cellSize();
   l.view_mode = windows->view_mode();
+  l.view_bodies = windows->function_bodies();
+  l.view_private = windows->private_members();
   l.immediate_scroll = options.immediate_scroll;
   return l;
 }
@@ -370,7 +441,8 @@ void RegisterCodeEditor() {
   h.del = [] { CE.del(); };
   h.resize = [] { CE.resize(); };
   h.getChanges = [](Memc<SaveChangesElm>& changes) { CE.getChanges(changes); };
-  h.open = [](const Str& name) { CE.loadSource(name, false, false); };
+  h.open = [](const Str& name) { CE.open(name); };
+  h.drop = [](const Str& name) { return CE.drop(name); };
   h.saveSettings = [](XmlData& xml) { CE.saveSettings(xml); };
   h.loadSettings = [](XmlData& xml) { CE.loadSettings(xml); };
   h.projectFile = [] { return CE.project_path; };

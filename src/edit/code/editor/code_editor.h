@@ -12,11 +12,14 @@
 //   project_list.cpp          the project list's rows and colours
 //   project_commands.cpp      the project list's commands
 //   code_options.cpp          font sizes, the theme, Visual Studio detection
+//   code_history.cpp          the navigation history and the jumps
+//   code_editor_files.cpp     opening and dropped files, rows moved by a drag
 #pragma once
 #include "base/memc.h"
 #include "base/memx.h"
 #include "base/str.h"
 #include "base/uid.h"
+#include "edit/code/editor/code_history.h"
 #include "edit/code/editor/code_options.h"
 #include "edit/code/editor/code_panes.h"
 #include "edit/code/editor/item.h"
@@ -90,6 +93,7 @@ struct CodeEditor {
   Memc<SymbolPtr> builtin_symbols, working_symbols, used_symbols;
   HeaderParser    headers; // the active application's include headers
   CodeOptions     options;
+  NavigationHistory history;
   CodeWindows*    windows = null; // on the GUI: made by createGui
 
   CodeEditor() = default;
@@ -102,8 +106,12 @@ struct CodeEditor {
   void createGui(); // create, then the windows on the desktop
   void visible(Bool on);
   void update(Bool active);
+  // The file that declares what the mouse points at in view mode (empty
+  // otherwise); the project list recoloured when it changes.
+  void updateHighlightedFile();
   void drawBackground() const;
   void resize();          // the panes, buttons and the current source laid out
+  void styleText();       // the two text styles for the chosen font size
   Rect codeRect() const;  // the code area, in whole pixels
   Vec2 cellSize() const;  // one character of the code style, in screen units
   SourceLayout sourceLayout() const; // what a shown source is laid out by
@@ -132,6 +140,12 @@ struct CodeEditor {
   void    close();        // the current source, asking to save when it is modified
   void    closeCurrent(); // the current source, without asking
   void    getChanges(Memc<SaveChangesElm>& changes);
+  // --- files from outside (code_editor_files.cpp) ---
+  void    open(const Str& path); // the code mode shown; a project or a source opened
+  Bool    drop(const Str& path); // true when taken
+  void    moveItems();           // the drop of a drag of project rows
+  Item*   rowUnderMouse() const; // the project row the mouse is over; null when none
+  void    startRowDrag();        // a drag of the selected rows, dropped by moveItems
   Item*   activeApp();
 
   // --- project ---
@@ -165,6 +179,19 @@ struct CodeEditor {
   void toggleTheme(Bool dark);
   void showVersions();           // "Auto-Detect"
   void chooseVersion(Int i);     // a version button
+
+  // --- navigation history and jumps (code_history.cpp) ---
+  HistoryPlace currentPlace() const; // the empty place without a current source
+  void historyPush();
+  // The place's source current, the cursor on its line (found by id) or at
+  // the start; scrolled, or in view mode gone to (and highlighting) the line.
+  void historyGo(const HistoryPlace& place);
+  void navigateBackward();
+  void navigateForward();
+  void jumpToLine(Source* source, Int line); // nothing for null
+  void jumpToMacro(const Macro* macro);      // nothing for null
+  void jumpToSymbol(Symbol* symbol);         // nothing without a declaring source
+  Bool viewMode() const;                     // "View Mode" is on
 
   // --- "Code Editor.dat" ---
   Bool loadData(const Str& name);

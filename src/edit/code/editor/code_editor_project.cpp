@@ -15,12 +15,13 @@
 #include "edit/shell/main_menu.h"
 #include "file/fs.h"
 #include "file/fs_sys.h"
+#include "file/xml.h"
 
 namespace MV::Edit {
 // --- project file ------------------------------------------------------------------------------
 Bool CodeEditor::loadProject(const Str& path) {
-  XmlData xml;
-  if (path.is() && !xml.load(path)) {
+  FileXml xml;
+  if (path.is() && !xml.read(path)) {
     msg(u"Error", Str(u"Error loading \"") + path + u"\" project.");
     return false;
   }
@@ -31,7 +32,7 @@ Bool CodeEditor::loadProject(const Str& path) {
   for (Int i = items.elms() - 1; i >= 0; i--)
     if (!items[i].constant) items.removeValid(i, true);
   dropRows();
-  ReadProjectItems(xml, items, GetPath(path));
+  if (path.is()) ReadProjectItems(xml, items, GetPath(path));
   updateProjectSources(true);
   rebuildList();
   SetTitle();
@@ -124,8 +125,8 @@ void AppendAppFiles(Item& item, Memc<CodeEditor::AppFile>& list, Str prefix) {
       AppendAppFiles(c, list, prefix + c.base_name);
     } else if (c.type == ITEM_FILE) {
       CodeEditor::AppFile& f = list.New();
-      Str                  ext = GetExt(c.full_name);
-      f.kind = Equal(ext(), u"lib") ? 1 : Equal(ext(), u"pak") ? 2 : Equal(ext(), u"ico") ? 3 : 0;
+      CChar*               ext = GetExt(c.full_name());
+      f.kind = !ext ? 0 : Equal(ext, u"lib") ? 1 : Equal(ext, u"pak") ? 2 : Equal(ext, u"ico") ? 3 : 0;
       f.project_path = prefix + c.base_name;
       f.full_path = c.full_name;
     }
@@ -147,13 +148,24 @@ Bool InFolder(const Str& path, const Str& folder) {
 // Records from `from` on whose path an earlier record has are dropped,
 // the order kept.
 void DropRepeatedPaths(Memc<CodeEditor::AppFile>& list, Int from) {
-  // The paths are hashed where they lie (no key is built per path); the
-  // records move only once every one was looked at.
-  PathViewSet seen;
-  seen.reserve(size_t(list.elms()));
-  Memc<Bool> keep;
+  // The paths are hashed where they lie (no key is built per path) into an
+  // open table of record indexes (no allocation per path); the records
+  // move only once every one was looked at.
+  Int size = 16;
+  while (size < list.elms() * 2) size *= 2;
+  Memc<Int> table; // index + 1; 0 empty
+  table.setNumZero(size);
+  const PathViewHash  hash;
+  const PathViewEqual equal;
+  Memc<Bool>          keep;
   keep.setNum(list.elms());
-  for (Int i = 0; i < list.elms(); i++) keep[i] = seen.insert(&list[i].full_path).second || i < from;
+  for (Int i = 0; i < list.elms(); i++) {
+    const Str* path = &list[i].full_path;
+    Int        at = Int(hash(path) & size_t(size - 1));
+    while (table[at] && !equal(&list[table[at] - 1].full_path, path)) at = (at + 1) & (size - 1);
+    keep[i] = !table[at] || i < from;
+    if (!table[at]) table[at] = i + 1;
+  }
   Int kept = 0;
   for (Int i = 0; i < list.elms(); i++) {
     if (!keep[i]) continue;

@@ -102,6 +102,7 @@ void CodeEditor::loadSettings(XmlNode& node) {
           // A bogus position is kept within the text.
           cur->cur.y = Mid(pos.y, 0, cur->lines.elms());
           cur->cur.x = Max(pos.x, 0);
+          cur->scrollToCursor(true, true);
         }
     }
   if (XmlNode* config = node.findNode(u"Configuration")) {

@@ -7,6 +7,8 @@
 
 namespace MV::Edit {
 inline constexpr Flt PROJECT_PANE_PIXELS = 160, RESULT_PANE_HEIGHT = 0.5f;
+// The lists' scroll bars, in pixels.
+inline constexpr Flt SCROLL_BAR_PIXELS = 16;
 
 struct CodeLayoutInput {
   Flt  w = 1, h = 1;           // half extents of the screen

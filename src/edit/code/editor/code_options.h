@@ -4,16 +4,10 @@
 #pragma once
 #include "base/memc.h"
 #include "base/str.h"
+#include "edit/code/theme_colors.h"
 #include "math/color.h"
 
 namespace MV::Edit {
-// The colours source text is drawn in: entries 0 to 11 by token type, then
-// the selection, bracket matching and disabled lines. Entry 0 is the code
-// area's background.
-inline constexpr Int THEME_COLORS = 15;
-extern const Color LightTheme[THEME_COLORS], DarkTheme[THEME_COLORS];
-extern Color       ThemeColors[THEME_COLORS]; // starts as the light theme
-
 // The code fonts exist in these sizes; a size outside is clamped.
 inline constexpr Int CODE_FONT_MIN = 11, CODE_FONT_MAX = 16;
 

@@ -6,6 +6,7 @@
 #include "edit/code/editor/code_editor.h"
 #include "edit/code/editor/code_layout.h"
 #include "edit/code/editor/code_options.h"
+#include "edit/code/editor/code_windows.h"
 #include "edit/shell/main_menu.h"
 #include "graphics/display.h"
 #include "graphics/display_state.h"
@@ -17,7 +18,6 @@ CodeEditor& Owner(Ptr p) { return *static_cast<CodeEditor*>(p); }
 
 // Scroll steps of the two panes, as fractions of their visible length.
 constexpr Flt PROJECT_SCROLL = 0.5f, RESULT_SCROLL = 0.75f;
-constexpr Flt SCROLL_BAR_PIXELS = 16;
 
 void AddEntry(Node<CMenuElm>& menu, CChar* name, void (*func)(Ptr), CodeEditor& owner) {
   (menu += name).create(name, func, &owner);
@@ -59,10 +59,16 @@ void SourcePreview::draw(const GuiPC& gpc) {
   if (!source || source == owner->cur) return;
   owner->showable(*source);
   source->resize();
-  // The source's lines are drawn over this background by the source's own
-  // line drawing.
   DisplayState::clip(null);
-  D.rect(ThemeColors[0], owner->codeRect());
+  const Rect area = owner->codeRect();
+  D.rect(ThemeColors[0], area);
+  // Its lines, as the source would show them in the code area.
+  GuiPC root;
+  root.clip = root.client = area;
+  GuiPC c = source->childrenPC(root);
+  c.hidden = false; // the source itself is not shown
+  DisplayState::clip(c.clip);
+  source->drawRows(c);
 }
 
 // --- creation ----------------------------------------------------------------------------------------
@@ -150,7 +156,7 @@ void CodePanes::showList() {
   CodeEditor& o = *owner;
   for (Int i = 0; i < o.rows.elms(); i++) {
     Item& item = *o.rows[i];
-    if (!item.image && item.icon.is()) item.image.get(item.icon());
+    if (!item.image && *item.iconName()) item.image.get(item.iconName());
   }
   project_list.setDataNode(o.items, ListColumn::MemberOffset(&Item::children),
                            o.row_shown.elms() ? o.row_shown.data() : null);

@@ -1,14 +1,11 @@
 #include "edit/code/editor/code_suggest_popup.h"
 
 #include "edit/code/editor/code_editor.h"
+#include "edit/code/editor/code_layout.h"
 #include "graphics/display.h"
 #include "gui/gui.h"
 
 namespace MV::Edit {
-namespace {
-constexpr Flt SCROLL_BAR_PIXELS = 16;
-} // namespace
-
 void CodeSuggestPopup::create(CodeEditor& o) {
   owner = &o;
   ListColumn columns[1];
@@ -60,6 +57,15 @@ void CodeSuggestPopup::place(Source& source, const Rect& rect) {
   if (&source != shown_for) return;
   list.elmHeight(owner->lineHeight() * D.pixelToScreenSize(Vec2(1, 1)).y);
   region.setRect(rect);
+}
+
+Int CodeSuggestPopup::hovered(const Source& source) {
+  return mouseOnList(source) ? list.orderToElm(list.lit) : -1;
+}
+
+Int CodeSuggestPopup::pageRows(const Source& source) {
+  if (&source != shown_for || list.elmHeightZoomed <= 0) return 1;
+  return Max(1, Int(region.clientSize().y / list.elmHeightZoomed));
 }
 
 void CodeSuggestPopup::clear(Source& source) {

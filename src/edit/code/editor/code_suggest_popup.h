@@ -22,5 +22,7 @@ struct CodeSuggestPopup : SuggestionPopup {
   Bool metrics(const Source& source, SuggestionMetrics& m) override;
   void place(Source& source, const Rect& rect) override;
   void clear(Source& source) override;
+  Int  hovered(const Source& source) override;
+  Int  pageRows(const Source& source) override;
 };
 } // namespace MV::Edit

@@ -2,6 +2,7 @@
 
 #include "application/keyboard.h"
 #include "base/path.h"
+#include "base/text_scan.h"
 #include "edit/shell/main_menu.h"
 #include "file/data_path.h"
 #include "edit/code/editor/code_editor.h"
@@ -161,6 +162,38 @@ void RenameWindow::update(const GuiPC& gpc) {
   owner->renameTo(name);
 }
 
+// --- go to line ----------------------------------------------------------------------------------------
+GotoLineWindow& GotoLineWindow::create(CodeEditor& o) {
+  owner = &o;
+  Window::create(Rect(-0.5f, -0.07f, 0.5f, 0.07f), u"Go To Line");
+  GuiObj::hide();
+  button[2].show();
+  Gui += *this;
+  const Vec2 c = clientSize();
+  *this += text.create(Rect(0.01f, -c.y + 0.01f, c.x - 0.01f, -0.01f));
+  return *this;
+}
+
+GuiObj& GotoLineWindow::activate() {
+  if (Source* s = owner ? owner->cur : null) {
+    set(Str(u"Go To Line (1..") + Max(1, s->lines.elms()) + u")");
+    text.set(Str() + (s->cur.y + 1));
+    text.selectAll();
+  }
+  return Window::activate();
+}
+
+void GotoLineWindow::update(const GuiPC& gpc) {
+  ClosableWindow::update(gpc);
+  if (Gui.window() != this || !Kb.bp(KB_ENTER)) return;
+  if (Source* s = owner->cur) {
+    owner->historyPush();
+    s->gotoLine(TextInt(text()()) - 1, false);
+  }
+  hide();
+  Kb.eat(KB_ENTER);
+}
+
 // --- properties ----------------------------------------------------------------------------------------
 PropWindow& PropWindow::create(CodeEditor& o, const Item& item) {
   owner = &o;
@@ -209,6 +242,7 @@ void CodeWindows::create(CodeEditor& o) {
     Gui += *b;
   }
   rename.create(o);
+  goto_line.create(o);
   options.create(o);
   panes.create(o);
   suggest.create(o);

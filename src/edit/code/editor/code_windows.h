@@ -10,6 +10,7 @@
 #include "gui/button.h"
 #include "gui/combo_box.h"
 #include "gui/text.h"
+#include "gui/text_ds.h"
 #include "gui/text_line.h"
 #include "gui/window_io.h"
 
@@ -61,6 +62,18 @@ struct RenameWindow : ClosableWindow {
   void          update(const GuiPC& gpc) override;
 };
 
+// "Go To Line": Enter takes the cursor of the current source to the line typed.
+struct GotoLineWindow : ClosableWindow {
+  TextLine    text;
+  CodeEditor* owner = null;
+
+  GotoLineWindow& create(CodeEditor& owner);
+  // With a current source: the title shows its line range, the line its
+  // cursor's line, all selected.
+  GuiObj&         activate() override;
+  void            update(const GuiPC& gpc) override;
+};
+
 // "\"name\" Properties": the application's include headers and libraries.
 struct PropWindow : ClosableWindow {
   UID         app;
@@ -79,10 +92,12 @@ struct CodeWindows {
   Button            view_mode, function_bodies, private_members; // toggle buttons
   CodeOptionsWindow options;
   RenameWindow      rename;
+  GotoLineWindow    goto_line;
   Memx<PropWindow>  props{8};
   CodePanes         panes;
   CodeSuggestPopup  suggest;
   WindowIO          save_dialog; // a source without a path saved: the file chosen
+  TextDS            code_style, small_style; // of source text, and of tool tips and lists
   UID               save_source; // that source
 
   void create(CodeEditor& owner);

@@ -26,10 +26,12 @@ void NewId(UID& id) {
   id.b[8] = Byte((id.b[8] & 0x3F) | 0x80);
 }
 
-Item& Set(Item& item, ITEM_TYPE type, const Str& name, CChar* icon, Bool constant) {
+// The type's own icon is not stored: a project of thousands of items would
+// hold as many copies of four names.
+Item& Set(Item& item, ITEM_TYPE type, const Str& name, Bool constant) {
   item.type      = type;
   item.base_name = GetBase(name);
-  item.icon      = icon;
+  item.icon.clear();
   item.constant  = constant;
   return item;
 }
@@ -54,12 +56,27 @@ Memc<Str> PathList(const Str& text) {
 
 Item::Item() { NewId(id); }
 
-Item& Item::setLib(const Str& name, Bool c) { return Set(*this, ITEM_LIBRARY, name, u"gui/folder_green.gfx", c); }
-Item& Item::setApp(const Str& name) { return Set(*this, ITEM_APPLICATION, name, u"gui/folder_blue.gfx", false); }
-Item& Item::setFolder(const Str& name, Bool c) { return Set(*this, ITEM_FOLDER, name, u"gui/folder.gfx", c); }
+Item& Item::setLib(const Str& name, Bool c) { return Set(*this, ITEM_LIBRARY, name, c); }
+Item& Item::setApp(const Str& name) { return Set(*this, ITEM_APPLICATION, name, false); }
+Item& Item::setFolder(const Str& name, Bool c) { return Set(*this, ITEM_FOLDER, name, c); }
 Item& Item::setFile(const Str& path, Bool c) {
   full_name = path;
-  return Set(*this, ITEM_FILE, path, u"gui/file.gfx", c);
+  return Set(*this, ITEM_FILE, path, c);
+}
+Item& Item::setFile(Str&& path, Bool c) {
+  full_name = static_cast<Str&&>(path);
+  return Set(*this, ITEM_FILE, full_name, c);
+}
+
+CChar* Item::iconName() const {
+  if (icon.is()) return icon();
+  switch (type) {
+    case ITEM_LIBRARY: return u"gui/folder_green.gfx";
+    case ITEM_APPLICATION: return u"gui/folder_blue.gfx";
+    case ITEM_FOLDER: return u"gui/folder.gfx";
+    case ITEM_FILE: return u"gui/file.gfx";
+    default: return u"";
+  }
 }
 
 Bool Item::holds(const Item* other) const {

@@ -24,7 +24,7 @@ struct Item {
   Str        full_name;        // files: the full path on disk
   Str        base_name;        // the name shown in the list
   Flt        offset = 0;       // indentation of the row in the project list
-  Str        icon;             // image file name of the row's icon
+  Str        icon;             // image file name of the row's icon; empty: the type's own (iconName)
   ImagePtr   image;            // that image, taken from the cache when the row is first shown
   Color      color{0, 0, 0, 255}; // of the row's text
   UID        id;               // random; the list refers to items by it
@@ -39,6 +39,12 @@ struct Item {
   Item& setApp(const Str& name);
   Item& setFolder(const Str& name, Bool constant);
   Item& setFile(const Str& path, Bool constant);
+  Item& setFile(Str&& path, Bool constant);
+
+  // The icon's image file: `icon`, else the type's: "gui/folder_green.gfx"
+  // for a library, "gui/folder_blue.gfx" for an application, "gui/folder.gfx"
+  // for a folder, "gui/file.gfx" for a file (empty for none).
+  CChar* iconName() const;
 
   // True for this item and any item below it; false for null.
   Bool holds(const Item* other) const;

@@ -37,10 +37,16 @@ struct PathView {
   static Char Fold(const CharTables& t, Char c) { return Char(t.order[c == u'/' ? u'\\' : c]); }
 };
 struct PathViewHash {
+  // The paths of one project share long beginnings and differ near their
+  // ends: the length and the last 32 characters are hashed (equal paths
+  // still hash alike; the equality compares them whole).
+  static constexpr Int TAIL = 32;
   size_t operator()(const Str* path) const {
     const CharTables& t = _Chars();
-    U64               h = 14695981039346656037ull; // FNV-1a over the folded characters
-    for (Int i = 0, n = PathView::Length(*path); i < n; i++) h = (h ^ U64(PathView::Fold(t, (*path)[i]))) * 1099511628211ull;
+    const Int         n = PathView::Length(*path);
+    CChar*            p = (*path)();
+    U64               h = (14695981039346656037ull ^ U64(n)) * 1099511628211ull; // FNV-1a over the folded characters
+    for (Int i = n > TAIL ? n - TAIL : 0; i < n; i++) h = (h ^ U64(PathView::Fold(t, p[i]))) * 1099511628211ull;
     return size_t(h);
   }
 };

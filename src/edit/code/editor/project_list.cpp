@@ -13,6 +13,16 @@ Int CompareItems(const Item& a, const Item& b) {
   return Compare(a.base_name, b.base_name, false);
 }
 
+// A level is sorted only when it is not in order already: a loaded project
+// comes in the order it was saved in, and most rebuilds change no order.
+void SortLevel(Memx<Item>& items) {
+  for (Int i = 1; i < items.elms(); i++)
+    if (CompareItems(items[i - 1], items[i]) > 0) {
+      items.sort(CompareItems);
+      return;
+    }
+}
+
 // Iterative over an explicit stack: a deep tree costs no native recursion.
 void Flatten(Memx<Item>& top, const Str& current, Flt step, Memc<Item*>& rows, Memc<Bool>& shown) {
   struct Level {
@@ -22,7 +32,7 @@ void Flatten(Memx<Item>& top, const Str& current, Flt step, Memc<Item*>& rows, M
     Flt         offset;
   };
   Memc<Level> stack;
-  top.sort(CompareItems);
+  SortLevel(top);
   stack.New() = Level{&top, 0, true, 0};
   while (stack.elms()) {
     Level& l = stack.last();
@@ -37,7 +47,7 @@ void Flatten(Memx<Item>& top, const Str& current, Flt step, Memc<Item*>& rows, M
     rows.New() = &item;
     shown.New() = here;
     if (item.children.elms()) {
-      item.children.sort(CompareItems);
+      SortLevel(item.children);
       const Bool open = here && (item.opened || (current.is() && ItemContainsPath(item, current)));
       stack.New() = Level{&item.children, 0, open, offset + step};
     }

@@ -78,7 +78,7 @@ TEST(CodeData, TheEditorRestoresItemsSymbolsAndMacros) {
   const Item& lib = ce.items[0];
   EXPECT_TRUE(lib.constant);
   EXPECT_EQ(Txt(lib.base_name), "Engine");
-  EXPECT_EQ(Txt(lib.icon), "gui/folder_green.gfx");
+  EXPECT_EQ(Txt(Str(lib.iconName())), "gui/folder_green.gfx");
   ASSERT_EQ(lib.children.elms(), 1);
   EXPECT_EQ(lib.children[0].children.elms(), fx.parser.sources.elms());
   EXPECT_NE(lib.id, fx.items[0].id) << "a fresh id";

@@ -6,6 +6,7 @@
 #include "edit/code/editor/item_queries.h"
 #include "testing/engine_text.h"
 
+namespace item_queries_test {
 using namespace MV;
 using namespace MV::Edit;
 using namespace MVTest;
@@ -134,13 +135,14 @@ TEST(ItemQueries, TypedInitialisers) {
   EXPECT_EQ(f.type, ITEM_FILE);
   EXPECT_EQ(Txt(f.base_name), "code.mv");
   EXPECT_EQ(Txt(f.full_name), "/p/dir/code.mv");
-  EXPECT_EQ(Txt(f.icon), "gui/file.gfx");
+  EXPECT_EQ(Txt(Str(f.iconName())), "gui/file.gfx");
   EXPECT_TRUE(f.constant);
   Item a;
   EXPECT_TRUE(a.id.valid());
   a.setApp(u"Game");
   EXPECT_FALSE(a.constant);
-  EXPECT_EQ(Txt(a.icon), "gui/folder_blue.gfx");
+  EXPECT_EQ(Txt(Str(a.iconName())), "gui/folder_blue.gfx");
   Item other;
   EXPECT_FALSE(other.id == a.id);
 }
+} // namespace item_queries_test

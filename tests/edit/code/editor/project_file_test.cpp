@@ -3,9 +3,11 @@
 #include <string>
 
 #include "edit/code/editor/project_file.h"
+#include "file/xml.h"
 #include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
+namespace project_file_test {
 using namespace MV;
 using namespace MV::Edit;
 using namespace MVTest;
@@ -29,9 +31,9 @@ std::string Describe(const Memx<Item>& items) {
 }
 
 void LoadText(const std::string& xml, const Str& folder, Memx<Item>& items) {
-  XmlData doc;
-  doc.loadMem(xml.data(), UInt(xml.size()));
-  ReadProjectItems(doc, items, folder);
+  FileXml reader;
+  reader.readMem(xml.data(), UInt(xml.size()));
+  ReadProjectItems(reader, items, folder);
 }
 } // namespace
 
@@ -70,10 +72,10 @@ TEST(ProjectFile, RoundTripKeepsTreeAndWritesUtf16WithoutDeclaration) {
   EXPECT_EQ(text.find(std::u16string(folder8.begin(), folder8.end())), std::u16string::npos);
   EXPECT_NE(text.find(u"/elsewhere/Tool.mv"), std::u16string::npos);
 
-  XmlData doc;
-  ASSERT_TRUE(doc.load(path));
+  FileXml reader;
+  ASSERT_TRUE(reader.read(path));
   Memx<Item> back;
-  ReadProjectItems(doc, back, folder);
+  ReadProjectItems(reader, back, folder);
   // The expected tree is the saved one without constants, with paths made full and fixed.
   std::string expected = Describe(items);
   expected             = expected.substr(expected.find("1 Tools"));
@@ -102,14 +104,27 @@ TEST(ProjectFile, ReadingEdgeCases) {
        "1 L o0 a0 c0 [] h[h] l[]\n"},
       {"relative and full file names", "<Application Name=\"A\"><File Name=\"s/a.mv\"/><File Name=\"/abs/b.mv\"/></Application>",
        "2 A o0 a0 c0 [] h[] l[]\n  4 a.mv o0 a0 c0 [/proj\\s/a.mv] h[] l[]\n  4 b.mv o0 a0 c0 [/abs/b.mv] h[] l[]\n"},
-      {"truncated document", "<Application Name=\"A\"><Folder Name=\"F\"", nullptr},
+      {"first of repeated attributes counts", "<Library NAME=\"L\" Name=\"M\" opened=\"1\" opened=\"0\"/>",
+       "1 L o1 a0 c0 [] h[] l[]\n"},
+      {"Active read only for applications", "<Library Name=\"L\" Active=\"1\"/>", "1 L o0 a0 c0 [] h[] l[]\n"},
+      {"unknown children skipped with what they hold",
+       "<Library Name=\"L\"><Thing Name=\"x\"><Folder Name=\"In\"/></Thing>text<Folder Name=\"F\"/></Library>",
+       "1 L o0 a0 c0 [] h[] l[]\n  3 F o0 a0 c0 [] h[] l[]\n"},
+      {"later Properties override, children of Properties ignored",
+       "<Application Name=\"A\"><Properties Headers=\"1\" Libraries=\"x\"><Folder Name=\"F\"/></Properties>"
+       "<Properties Headers=\"2\"/></Application>",
+       "2 A o0 a0 c0 [] h[2] l[x]\n"},
+      {"truncated document keeps what was read", "<Application Name=\"A\"><Folder Name=\"F\"",
+       "2 A o0 a0 c0 [] h[] l[]\n  3 F o0 a0 c0 [] h[] l[]\n"},
+      {"a stray closing tag ends the document", "<Library Name=\"L\"/></x><Library Name=\"M\"/>",
+       "1 L o0 a0 c0 [] h[] l[]\n"},
       {"text instead of markup", "\x01\x02 not xml <<<>>", nullptr},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     Memx<Item> items;
     LoadText(r.xml, u"/proj", items);
-    if (r.tree) EXPECT_EQ(Describe(items), r.tree);
+    if (r.tree) { EXPECT_EQ(Describe(items), r.tree); }
   }
 }
 
@@ -159,3 +174,4 @@ TEST(ProjectFile, FailedSaveKeepsTheOldFile) {
   ASSERT_TRUE(SaveProjectFile(path, items));
   EXPECT_NE(ReadFile(Txt(path)), before);
 }
+} // namespace project_file_test

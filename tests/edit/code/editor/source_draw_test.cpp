@@ -1,0 +1,182 @@
+// Drawing a source: the coloured text of lines (runs, the last left open,
+// spaces never changing the colour, disabled lines, markup in the text shown
+// as it is, type names in a body in the keyword colour), the widgets made
+// and rebuilt only for the lines drawn, and the source's own drawing read
+// from the batch log: selection, bracket pair, go-to highlight, cursor.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "edit/code/call_tip.h"
+#include "edit/code/symbol.h"
+#include "edit/code/theme_colors.h"
+#include "graphics/vtx_ind_buf.h"
+#include "gui/text.h"
+#include "source_frame.h"
+
+namespace source_draw_test {
+using namespace MV;
+using namespace MV::Edit;
+using namespace MVTest;
+
+class SourceDraw : public SourceFrame {
+ protected:
+  // The filled rectangles of the last frame in that colour (each a quad of
+  // coloured vertices).
+  static std::vector<Rect> Fills(const Color& c) {
+    std::vector<Rect> out;
+    for (Int i = 0; i < VI.batches().elms(); i++) {
+      const DrawBatch& b = VI.batches()[i];
+      if (b.type != VI_2D_COL || b.vtxSize != Int(sizeof(Vtx2DCol))) continue;
+      for (Int q = 0; q + 3 < b.vtxs(); q += 4) {
+        if (b.vtxAs<Vtx2DCol>(q).color != c) continue;
+        Rect r(b.vtxAs<Vtx2DCol>(q).pos, b.vtxAs<Vtx2DCol>(q).pos);
+        for (Int k = 1; k < 4; k++) r.include(b.vtxAs<Vtx2DCol>(q + k).pos);
+        out.push_back(r);
+      }
+    }
+    return out;
+  }
+  static bool AnyFill(bool (*match)(const Color&)) {
+    for (Int i = 0; i < VI.batches().elms(); i++) {
+      const DrawBatch& b = VI.batches()[i];
+      if (b.type != VI_2D_COL || b.vtxSize != Int(sizeof(Vtx2DCol))) continue;
+      for (Int q = 0; q < b.vtxs(); q++)
+        if (match(b.vtxAs<Vtx2DCol>(q).color)) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(SourceDraw, ColouredText) {
+  struct Row {
+    const char*              what;
+    std::vector<std::string> text;
+    Int                      line;
+    const char*              colored;
+  } rows[] = {
+      {"one run for names, operators and numbers", {"x = 1; // y"}, 0,
+       "[color=000000FF][nocode]x = 1; [/nocode][/color][color=008000FF][nocode]// y"},
+      {"markup in the text stays text", {"s = \"[color=F00]\";"}, 0,
+       "[color=000000FF][nocode]s = [/nocode][/color][color=A31515FF][nocode]\"[color=F00]\"[/nocode][/color]"
+       "[color=000000FF][nocode];"},
+      {"keywords", {"int a;"}, 0, "[color=0000FFFF][nocode]int [/nocode][/color][color=000000FF][nocode]a;"},
+      {"a disabled line is one grey run", {"#if 0", "x y", "#endif"}, 1, "[color=808080FF][nocode]x y"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Source& s = show(r.text);
+    s.cpp = true;
+    s.active = true; // preprocessed: the disabled lines known
+    s.parse(0, -1);
+    EXPECT_EQ(Txt(s.lines[r.line].coloredText()), r.colored);
+    CE.closeCurrent();
+  }
+}
+
+TEST_F(SourceDraw, ATypeNameInABodyTakesTheKeywordColourOnceTheBodyIsParsed) {
+  Source& s = show({"class Box{}", "void f()", "{", "   Box b;", "}"});
+  s.active = true;
+  s.parse(0, -1);
+  const std::string t = Txt(s.lines[3].coloredText());
+  EXPECT_EQ(t.find("[color=0000FFFF][nocode]Box"), 3u) << t;
+}
+
+TEST_F(SourceDraw, OnlyTheLinesInViewAreBuiltAndDrawn) {
+  std::vector<std::string> text;
+  for (int i = 0; i < 2000; i++) text.push_back("int v" + std::to_string(i) + ";");
+  Source& s = show(text);
+  frame();
+  ASSERT_TRUE(s.lines[0].widget);
+  EXPECT_TRUE(s.lines[0].text_valid);
+  EXPECT_EQ(Txt(s.lines[0].widget->text), "int v0;");
+  EXPECT_FALSE(s.lines[1500].widget) << "never drawn";
+  s.cur = VecI2(0, 1500);
+  s.scrollToCursor(true, true);
+  frame();
+  EXPECT_TRUE(s.lines[1500].widget);
+  EXPECT_FALSE(s.lines[300].widget);
+  // A parse marks the lines for rebuilding; only drawn ones are rebuilt.
+  s.lines[1500].setText(u"int w;");
+  s.parse(1500, 1);
+  EXPECT_FALSE(s.lines[1500].text_valid);
+  frame();
+  EXPECT_TRUE(s.lines[1500].text_valid);
+  EXPECT_EQ(Txt(s.lines[1500].widget->text), "int w;");
+  EXPECT_FALSE(s.lines[0].text_valid) << "out of view: left for when it shows";
+}
+
+TEST_F(SourceDraw, SelectionBracketsGoToAndTheCursor) {
+  Source&    s = show({"f(a)", "  b;"}, VecI2(4, 0));
+  const Vec2 cell = CE.cellSize();
+  frame();
+  // The cursor after ')' lights the pair and the span between.
+  std::vector<Rect> brackets = Fills(ThemeColors[THEME_BRACKETS]);
+  ASSERT_EQ(brackets.size(), 3u);
+  EXPECT_NEAR(brackets[0].w(), cell.x, 1e-4f) << "the ')'";
+  EXPECT_NEAR(brackets[1].w(), cell.x, 1e-4f) << "the '('";
+  EXPECT_NEAR(brackets[2].w(), 3 * cell.x, 1e-4f) << "from '(' to ')'";
+  EXPECT_NEAR(brackets[1].min.x, brackets[2].min.x, 1e-4f);
+  // A selection over both lines: the first row to the edge, the second to the cursor.
+  run("<S-Down>");
+  const std::vector<Rect> sel = Fills(ThemeColors[THEME_SELECTION]);
+  ASSERT_EQ(sel.size(), 2u);
+  EXPECT_NEAR(sel[0].max.x, s.screenClient().max.x, 1e-4f);
+  EXPECT_NEAR(sel[1].w(), 4 * cell.x, 1e-4f);
+  // The cursor: a bar, or a block in Overwrite mode.
+  const Color bar = ThemeColors[TOKEN_NAME];
+  EXPECT_EQ(Fills(bar).size(), 1u);
+  run("<Right><Ins>");
+  EXPECT_TRUE(Fills(bar).empty()) << "a block instead";
+  run("<Ins>");
+  // Go To Line: a cyan row fading out.
+  s.gotoLine(1, true);
+  frame();
+  EXPECT_TRUE(AnyFill([](const Color& c) { return c.r == 0 && c.g == 255 && c.b == 255 && c.a > 100 && c.a <= 128; }));
+  frames(150); // 2.4 seconds
+  EXPECT_FALSE(AnyFill([](const Color& c) { return c.r == 0 && c.g == 255 && c.b == 255; })) << "faded out";
+}
+// Scores the overloads by their parameter count: more is better.
+struct CountRanker : CallTipRanker {
+  Bool rank(Source&, Int, Int, const Memc<Symbol*>& funcs, Memc<CallCandidate>& out, Int& arg) override {
+    for (Int i = 0; i < funcs.elms(); i++) out.New() = CallCandidate{funcs[i], funcs[i]->params.elms()};
+    arg = 0;
+    return true;
+  }
+};
+
+TEST_F(SourceDraw, TheCallTipListsTheOverloadsWithTheArgumentMarked) {
+  Source& s = show({"void f(int a){}", "void f(int a, int b){}", "void g(){f(1, 2);}"}, VecI2(14, 2));
+  s.active = true;
+  s.parse(0, -1);
+  Int column = -1;
+  Str tip = s.callTip(column);
+  EXPECT_EQ(column, 9);
+  Memc<Str> lines = Split(tip, u'\n');
+  ASSERT_EQ(lines.elms(), 2) << Txt(tip);
+  Int    at;
+  Token* f = s.tokenAt(VecI2(9, 2), at);
+  ASSERT_TRUE(f && f->symbol);
+  const Symbol& list = f->symbol->type == SYMBOL_FUNC_LIST ? *f->symbol : *f->symbol->parent;
+  ASSERT_EQ(list.funcs.elms(), 2);
+  for (Int i = 0; i < 2; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Txt(lines[i]), "[col=000F]" + Txt(list.funcs[i]->definitionColored(1)) + Txt(list.funcs[i]->comments()) + "[/col]")
+        << "declaration order, the second argument marked";
+  }
+  CountRanker    ranker;
+  CallTipRanker* was = SetCallTipRanker(&ranker);
+  tip = s.callTip(column);
+  SetCallTipRanker(was);
+  lines = Split(tip, u'\n');
+  ASSERT_EQ(lines.elms(), 2);
+  EXPECT_EQ(Txt(lines[0]).rfind("[col=000F]" + Txt(list.funcs[1]->definitionColored(0)), 0), 0u) << "the best first";
+  EXPECT_EQ(Txt(lines[1]).rfind("[col=0008]", 0), 0u);
+  // Outside a call, and on a declaration: no tip.
+  s.cur = VecI2(16, 2);
+  EXPECT_FALSE(s.callTip(column).is());
+  s.cur = VecI2(7, 0);
+  EXPECT_FALSE(s.callTip(column).is());
+}
+} // namespace source_draw_test
