@@ -14,6 +14,7 @@
 #include "application/keyboard.h"
 #include "application/state.h"
 #include "base/cpu.h"
+#include "base/global_order.h"
 #include "base/multi_threaded_call.h"
 #include "base/path.h"
 #include "base/text_compare.h"
@@ -42,7 +43,9 @@ void SyncDraw();
 void SyncShut();
 Bool SyncStartInit() { return World.syncStart(); }
 Bool SyncReceiveStartInit() { return World.syncReceiveStart(); }
-Connection TheConnection;
+// An editor link: made before World and destroyed after it, whose shut-down
+// ends the login on it (a global outside the rows would be gone by then).
+MV_GLOBAL_ORDER(GlobalOrder::EDITOR_LINK + 1) Connection TheConnection;
 } // namespace
 
 Thread   SyncThread;
