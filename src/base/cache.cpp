@@ -11,25 +11,18 @@
 #include "file/fs.h"
 
 namespace MV {
-// Takes the cache lock; a thread holding the display lock lets go of it
-// first and takes it back at the end, so that it never waits for a cache
+// Takes the cache lock; a thread holding the display lock lets go of all of
+// it first and takes it back at the end, so that it never waits for a cache
 // while holding the display.
 struct _Cache::Guard {
-  explicit Guard(const _Cache& cache)
-      : _cache(cache), _display(CurrentDisplayLock() && CurrentDisplayLock()->owned()) {
-    if (_display) CurrentDisplayLock()->off();
-    cache._lock.on();
-  }
-  ~Guard() {
-    _cache._lock.off();
-    if (_display) CurrentDisplayLock()->on();
-  }
+  explicit Guard(const _Cache& cache) : _cache(cache) { cache._lock.on(); }
+  ~Guard() { _cache._lock.off(); }
   Guard(const Guard&) = delete;
   Guard& operator=(const Guard&) = delete;
 
  private:
-  const _Cache& _cache;
-  Bool          _display;
+  DisplayLockGiveUp _display; // first: given up before the cache lock, taken back after it
+  const _Cache&     _cache;
 };
 
 namespace {
@@ -485,19 +478,17 @@ void _Cache::lock() {
     _lock.on();
     return;
   }
-  CritSect* d = CurrentDisplayLock();
-  Bool      display = d && d->owned();
-  if (display) d->off();
+  Int display = GiveUpDisplayLock();
   _lock.on();
-  _displayLockReleased = display;
+  _displayLockDepth = display;
 }
 
 void _Cache::unlock() {
-  Bool display = _displayLockReleased;
-  _displayLockReleased = false;
+  Int display = _displayLockDepth;
+  _displayLockDepth = 0;
   _lock.off();
-  if (_lock.owned()) _displayLockReleased = display; // a nested lock: the outer unlock takes it back
-  else if (display) CurrentDisplayLock()->on();
+  if (_lock.owned()) _displayLockDepth = display; // a nested lock: the outer unlock takes it back
+  else TakeBackDisplayLock(display);
 }
 
 void _Cache::del() {
@@ -508,6 +499,6 @@ void _Cache::del() {
   _addrs.clear();
   _elms = 0;
   _memx.del();
-  _displayLockReleased = false;
+  _displayLockDepth = 0;
 }
 } // namespace MV

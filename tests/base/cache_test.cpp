@@ -597,6 +597,33 @@ TEST_F(CacheTest, LockReleasesTheDisplayUntilTheOuterUnlock) {
   EXPECT_FALSE(DisplayLock.owned());
 }
 
+// A thread that entered the display lock twice (a tool holding it around
+// the display's start-up, which takes it again) gives all of it up: else it
+// would still hold the display while it waits for the cache, and a loader
+// holding the cache and waiting for the display would deadlock with it.
+std::atomic<bool> displayHeldInLoad{false};
+Bool NotesTheDisplay(Res&, const std::string&) {
+  displayHeldInLoad = DisplayLock.owned();
+  return true;
+}
+
+TEST_F(CacheTest, NestedDisplayHoldIsGivenUpWhole) {
+  UsesDisplayLock display;
+  s.extra = NotesTheDisplay;
+  DisplayLock.on();
+  DisplayLock.on();
+  displayHeldInLoad = true;
+  EXPECT_NE(Resources.get(u"a"), nullptr);
+  EXPECT_FALSE(displayHeldInLoad) << "held during the load";
+  Resources.lock();
+  EXPECT_FALSE(DisplayLock.owned()) << "held during a walk";
+  Resources.unlock();
+  DisplayLock.off(); // taken back as deeply as it was held
+  EXPECT_TRUE(DisplayLock.owned());
+  DisplayLock.off();
+  EXPECT_FALSE(DisplayLock.owned());
+}
+
 TEST_F(CacheTest, LockedWalkSeesEveryElement) {
   std::set<std::string> names = {"a", "b", "c", "d", "e", "f", "g"};
   for (const std::string& n : names) Resources.get(Str(n.c_str()));
