@@ -85,13 +85,7 @@ void RemoveBlankedLines(Memc<CodeLine>& out) {
       i = above;
     }
   }
-  Int kept = 0;
-  for (Int i = 0; i < n; i++) {
-    if (gone[i]) continue;
-    if (kept != i) Swap(&out[kept], &out[i], UInt(sizeof(CodeLine))); // lines move as they lie
-    kept++;
-  }
-  out.setNum(kept);
+  RemoveCodeLines(out, gone);
 }
 
 // Whether the cell at x of a neighbouring line lets the run of a blanked
@@ -182,6 +176,16 @@ Bool EndsWord(const Memc<CodeLine>& out, Int y, Int x, CChar8* word, Int type) {
   return false;
 }
 } // namespace
+
+void RemoveCodeLines(Memc<CodeLine>& out, const Memc<Bool>& gone) {
+  Int kept = 0;
+  for (Int i = 0; i < out.elms(); i++) {
+    if (i < gone.elms() && gone[i]) continue;
+    if (kept != i) Swap(&out[kept], &out[i], UInt(sizeof(CodeLine))); // lines move as they lie
+    kept++;
+  }
+  out.setNum(kept);
+}
 
 Str CodeSeparator() {
   Str s = u"/";

@@ -2,7 +2,6 @@
 // collapsed into ";", private sections hidden), each cell keeping the column
 // of the character it shows, the mapping between view and text positions,
 // and switching between the text and the summary.
-#include "base/reorder.h"
 #include "edit/code/code_lines.h"
 #include "edit/code/source.h"
 #include "edit/code/source_host.h"
@@ -35,9 +34,12 @@ void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies) {
       v->line = y;
       v->chars.setNum(l.length()); // one cell per character, hidden or shown
     }
+    CChar*      text = l();
+    const Byte* types = l.types.data();
+    const Int   typed = l.types.elms();
     for (Int i = 0; i < l.length(); i++) {
-      const Char c = l[i];
-      const Byte t = l.type(i);
+      const Char c = text[i];
+      const Byte t = i < typed ? types[i] : Byte(TOKEN_NONE);
       if (!bodies && t == TOKEN_OPERATOR) {
         if (c == u')' && !depth) {
           header = true;
@@ -123,13 +125,7 @@ void HidePrivate(const Source& s, Memc<CodeLine>& out) {
     }
     drop[y] = began_inside && inside && !v.chars.elms();
   }
-  Int kept = 0;
-  for (Int y = 0; y < out.elms(); y++) {
-    if (drop[y]) continue;
-    if (kept != y) Swap(&out[kept], &out[y], UInt(sizeof(CodeLine))); // lines move as they lie
-    kept++;
-  }
-  out.setNum(kept);
+  RemoveCodeLines(out, drop);
 }
 } // namespace
 

@@ -124,7 +124,9 @@ TEST(ProjectFile, ReadingEdgeCases) {
     SCOPED_TRACE(r.what);
     Memx<Item> items;
     LoadText(r.xml, u"/proj", items);
-    if (r.tree) EXPECT_EQ(Describe(items), r.tree);
+    if (r.tree) {
+      EXPECT_EQ(Describe(items), r.tree);
+    }
   }
 }
 
