@@ -135,7 +135,7 @@ void Sync(Edit::DataBrowser& b, bool uploads) {
     old = b.job.id;
     b.listingArrived = false;
   }
-  if (!VCP::SendListRecursiveRequest(b.browseLink.connection, S, S)) MVBench::Fail();
+  b.requestSync(S);
   if (!Until([&] {
         CritSectLock lock(b.linkLock);
         return !Equal(b.job.id(), old(), true) && !b.job.active && !b.uploadsTotal && !b.downloadsTotal &&

@@ -28,6 +28,7 @@
 #include "edit/browser/verify_paths.h"
 #include "file/data_path.h"
 #include "file/file_find.h"
+#include "graphics/display.h"
 #include "graphics/image.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
@@ -73,6 +74,9 @@ void EditBrowserThumbnails(benchmark::State& state) {
   const std::vector<std::string>& files = PngFiles();
   Edit::IconLoader q;
   q.createWhite();
+  // The worker decodes under the display lock, which the editor's main thread
+  // holds only while it draws: held here for the whole run, it would wait forever.
+  D.lock.off();
   for (auto _ : state) {
     Memc<Edit::IconLoader::Request> batch, done;
     for (int i = 0; i < Pictures; i++) {
@@ -92,6 +96,7 @@ void EditBrowserThumbnails(benchmark::State& state) {
       }
     }
   }
+  D.lock.on();
   state.SetItemsProcessed(state.iterations() * Pictures);
 }
 

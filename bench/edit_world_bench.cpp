@@ -2,8 +2,9 @@
 // - the cursor (WorldEditor::cursorFromRay, objects tested, heightmaps
 //   not) among 20,000 cubes of 12 triangles, against one ray cast through
 //   an Embree scene of the same triangles in world space (when
-//   libembree-dev is installed; its build time is not counted). Counter
-//   "vs_embree": our time per ray over Embree's (goal <= 3, reference only).
+//   libembree-dev is installed; its build time is not counted). An
+//   iteration is 256 rays; counter "us_per_ray" is our time per ray and
+//   "vs_embree" our time over Embree's (goal <= 3, reference only).
 // - area streaming building the visible heightmap meshes (65 x 65 heights
 //   an area) with 1, 2, 4 and 8 workers, in wall time. Counter "areas".
 //   The speed-up is the 1-worker time over each row's.
@@ -143,7 +144,7 @@ void BM_EditWorldCursor(benchmark::State& state) {
 #endif
     const double c = MVBench::ThreadSeconds();
     ours += b - a, theirs += c - b;
-    state.SetIterationTime((b - a) / RAYS);
+    state.SetIterationTime(b - a); // one iteration is RAYS rays; us_per_ray divides
     hits = agree = 0;
     for (Int i = 0; i < RAYS; i++) {
       hits += ours_t[i] >= 0;

@@ -190,6 +190,7 @@ void BM_TextDraw(benchmark::State& state) {
     const double c0 = cpu();
     auto t0 = std::chrono::steady_clock::now();
     for (Int l = 0; l < lines; l++) D.text(ds, -1.3f, 1 - (l % 20) * 0.1f, line8.c_str());
+    DrawHeldNow(); // the lines the batcher holds back are drawn inside the timing
     auto t1 = std::chrono::steady_clock::now();
     const double c1 = cpu();
     vtx.clear();

@@ -4,7 +4,9 @@
 // 8 x 8 image through VI with the Main shader's DrawTexC, on the Direct3D
 // stand-in with its call log, draw log and reference programs off, against
 // filling the same strips of four vertices into a std::vector. "vs_vector"
-// is the draws' time over the vector's (the goal: within 3).
+// is the draws' time over the vector's (the goal: within 3). Consecutive
+// draws of one image in one colour join into one device draw; the draw held
+// at the end is made inside the timing.
 //
 // BM_RefDrawTexC: one DrawTexC quad of a 1920 x 1080 texture with linear
 // sampling over a 1920 x 1080 render target, against a plain bilinear blit
@@ -95,6 +97,7 @@ void BM_ImageDraw(benchmark::State& state) {
       Flt x = Flt(i % 100) * 0.01f, y = Flt(i / 100) * 0.001f;
       img.draw(Color(255, 255, 255, 255), Color(0, 0, 0, 0), Rect(x, y, x + 0.01f, y + 0.001f));
     }
+    DrawHeldNow(); // the last run the batcher holds back is drawn inside the timing
     auto t1 = std::chrono::steady_clock::now();
     vtx.clear();
     Vec2 t = img.texRatio();

@@ -133,6 +133,7 @@ void BM_BatcherColouredQuads(benchmark::State& state) {
       VI.rect(Color(Byte(i), Byte(i >> 8), 255, 255), Rect(x, y, x + 0.01f, y + 0.001f));
     }
     VI.end();
+    DrawHeldNow(); // the batch the batcher holds back is drawn inside the timing
     auto t1 = std::chrono::steady_clock::now();
     vtx.clear();
     ind.clear();

@@ -75,6 +75,7 @@ struct EngineDesktop {
     Gui.update();
     Gui.draw();
     VI.end();
+    DrawHeldNow(); // what the batcher holds back is drawn in the frame
   }
 };
 

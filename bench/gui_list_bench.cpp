@@ -118,6 +118,7 @@ double Frame(Scene& s, Long& cells) {
   Gui.update();
   Gui.draw();
   VI.end();
+  DrawHeldNow(); // what the batcher holds back is drawn in the frame
   const double t1 = MVBench::ThreadSeconds();
   cells = CellsRead;
   Gui -= s.region;

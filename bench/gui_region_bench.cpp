@@ -84,6 +84,7 @@ double Frame(Scene& s, Long* vertices = nullptr) {
   Gui.update();
   Gui.draw();
   VI.end();
+  DrawHeldNow(); // what the batcher holds back is drawn in the frame
   const auto t1 = std::chrono::steady_clock::now();
   if (vertices) {
     *vertices = 0;

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "file/file.h"
-#include "file/file_text.h"
 #include "net/connection.h"
 #include "net/password_hash.h"
 #include "net/sock_addr.h"
@@ -27,6 +26,7 @@
 #include "net/version_control_server.h"
 #include "platform/net/sockets.h"
 #include "bench_util.h"
+#include "vc_bench_users.h"
 
 namespace {
 using namespace MV;
@@ -65,15 +65,7 @@ struct VcBenchServer {
       return InitSockets();
     }();
     if (!ready || !server.create(Str((dir + "/repo").c_str()))) MVBench::Fail();
-    FileText t;
-    if (!t.write(Str((dir + "/users.txt").c_str()), UTF_16)) MVBench::Fail();
-    t.putLine(u"User");
-    t++;
-    t.putName(u"name  = ", u"bench");
-    t.putName(u"pass  = ", u"pw");
-    t.put(u"level = ", 1);
-    t--;
-    if (!t.close() || !server.authorizationsLoad(Str((dir + "/users.txt").c_str()))) MVBench::Fail();
+    MVBench::VcOneUser(server, dir + "/users.txt", u"bench", u"pw");
     updater = std::thread([this] {
       while (!stop) {
         server.update();

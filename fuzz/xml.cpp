@@ -1,8 +1,10 @@
 // XML: the pull reader walked over the input, entering elements as its
-// first byte's bits say; the document loaded, saved (UTF-16 in both layouts,
-// and UTF-8 when its texts are whole UTF-16) and loaded again, which must
-// give the same tree.
+// first byte's bits say; the document loaded, which must give the tree the
+// pull reader's items make, saved (UTF-16 in both layouts, and UTF-8 when
+// its texts are whole UTF-16) and loaded again, which must give the same
+// tree.
 #include <string>
+#include <vector>
 
 #include "base/mems.h"
 #include "file/xml.h"
@@ -75,6 +77,57 @@ Bool WholePairs(const XmlNode& n) {
   return true;
 }
 
+// The tree as the pull reader's items make it, element by element, in the
+// form of Tree: what the document model loads must be the same.
+std::u16string ItemsTree(const uint8_t* data, size_t size) {
+  auto str = [](std::u16string& out, const Str& t) {
+    out += char16_t(t.length() & 0xFFFF);
+    out += char16_t(t.length() >> 16);
+    out += std::u16string(t() ? t() : u"", size_t(t.length()));
+  };
+  struct Open {
+    std::u16string head, words, kids; // "<" and the name, then "@" attributes; "#" words; the children
+  };
+  std::vector<Open> open;
+  std::u16string    out;
+  FileXml           x;
+  x.readMem(data, UInt(size));
+  x.begin();
+  auto start = [&] {
+    Open& o = open.emplace_back();
+    o.head = u"<";
+    str(o.head, x());
+    x.begin();
+  };
+  while (x.level()) {
+    if (x.type() != XML_NODE) continue;
+    start();
+    while (!open.empty()) {
+      if (!x.level()) {
+        Open           o = std::move(open.back());
+        std::u16string done = o.head + o.words + o.kids + u">";
+        open.pop_back();
+        (open.empty() ? out : open.back().kids) += done;
+        continue;
+      }
+      switch (x.type()) {
+        case XML_NODE: start(); break;
+        case XML_PARAM:
+          open.back().head += u'@';
+          str(open.back().head, x());
+          str(open.back().head, x.param());
+          break;
+        case XML_DATA:
+          open.back().words += u'#';
+          str(open.back().words, x());
+          break;
+        default: break;
+      }
+    }
+  }
+  return out;
+}
+
 void SaveAndLoad(const XmlData& d, const std::u16string& tree, ENCODING e, Bool separate) {
   FileText f;
   f.writeMem(e);
@@ -95,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   XmlData d;
   FUZZ_CHECK(d.loadMem(data, UInt(size)));
   std::u16string tree = Tree(d);
+  FUZZ_CHECK(tree == ItemsTree(data, size));
   Bool           whole = true;
   for (Int i = 0; i < d.nodes.elms(); i++) whole = whole && WholePairs(d.nodes[i]);
   for (Bool separate : {false, true}) {

@@ -19,9 +19,12 @@
 #include <string>
 
 #include "application/win_main.h"
+#include "file/file.h"
 #include "frame/entry.h"
 #include "frame/game_states.h"
+#include "frame/loading_screen.h"
 #include "objects/game_globals.h"
+#include "platform/clock.h"
 #include "run/run_harness.h"
 #include "ui/game_menu.h"
 
@@ -38,6 +41,34 @@ int64_t HarnessSave() {
   if (!Saves.save(path)) return -1;
   struct stat st;
   return stat(Str8(path)(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+// The profile's save read back: the game gathered again right after the load
+// must give the file's bytes (camera, clock, powers, chores, journal, the
+// world's name and every stored world state).
+std::string HarnessLoad() {
+  const Str path = HarnessSavePath();
+  File      saved;
+  if (!saved.readTry(path)) return "there is no saved game";
+  std::string bytes(size_t(saved.size()), '\0');
+  if (!bytes.empty() && !saved.get(bytes.data(), Int(bytes.size()))) return "the saved game cannot be read";
+  saved.del();
+  // Gathered before the loading screen's thread starts to update the world.
+  void (*start_loading)() = Saves.startLoading;
+  Saves.startLoading = nullptr;
+  const Bool loaded = Saves.load(path);
+  File       again;
+  again.writeMem();
+  const Bool gathered = loaded && Saves.gather().write(again);
+  Saves.startLoading = start_loading;
+  if (start_loading) start_loading();
+  if (!loaded) return "the game refused the saved game";
+  if (!gathered) return "the state read back cannot be gathered";
+  std::string back(size_t(again.size()), '\0');
+  again.pos(0);
+  if (!back.empty()) again.get(back.data(), Int(back.size()));
+  if (back != bytes) return "the state read back differs from the saved one";
+  return "";
 }
 
 // The game's Init, then the harness's start, before the first frame.
@@ -80,16 +111,24 @@ int main(int argc, char** argv) {
   VedrinRun::Run run(scenario, std::filesystem::absolute(shots).string());
   Harness = &run;
   run.hooks.save = HarnessSave;
-  run.hooks.load = [] { return bool(Saves.load(HarnessSavePath())); };
+  run.hooks.load = HarnessLoad;
   run.hooks.loading = [] { return bool(GetGameGlobals().loading.load()); };
+  // The loading screen's world update runs on its own thread.
+  run.hooks.busy = [] {
+    LoadingScreen&        ls = GetLoadingScreen();
+    const std::thread::id id = ls.streamer;
+    return ls.streaming && (id == std::thread::id() || !Platform::ClockSleeps(id));
+  };
   run.addState(StateIntro, "intro");
   run.addState(StateMainMenu, "menu");
   run.addState(StateGameplay, "gameplay");
   MV::Init = InitWithHarness;
+  run.holdClock();
   WinMain(nullptr, nullptr, "", 1);
   run.stop();
   const VedrinRun::Summary& s = run.summary();
   std::fputs(s.text().c_str(), stdout);
+  std::fflush(stdout); // before any report at exit
   if (!s.error.empty()) std::fprintf(stderr, "vedrin: %s: %s\n", scenario_file.c_str(), s.error.c_str());
   return run.exitCode();
 }

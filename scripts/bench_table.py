@@ -463,12 +463,21 @@ ROWS = [
     # world
     counter("BM_WorldUpdate", "ratio", "plain loop over the objects"),
     counter("BM_WorldAreaLoad", "ratio", "the same content taken directly"),
+    counter("BM_EditWorldSaveNewFolder", "vs_cp_mv", "cp -r of the old Edit and mv of the session", 1.5),
+    counter("BM_EditWorldHalveAreaSize", "vs_load_save", "loading and saving every area once", 3),
+    counter("BM_EditWorldSyncFirst", "vs_send_files", "SendFile of the same LZMA-1 files on one connection", 1.2),
+    counter("BM_EditWorldSyncSame", "vs_list", "one list request of the same folder", 1.5),
     counter("BM_WorldStreamWalk", "ratio", "reading the area files directly"),
     # game
     pair("BM_VedrinFind", "BM_VedrinFindUnorderedMap", 2),
     pair("BM_VedrinFind", "BM_VedrinFindScan"),
     pair("BM_VedrinHudFrame", "BM_VedrinHudFrameReadingKeyNames"),
     # editor
+    pair("EditBrowserSyncUpload", "EditBrowserSendFilesStd", 1.2),
+    pair("EditBrowserSyncUnchanged", "EditBrowserListRecursiveStd", 1.5),
+    pair("EditFileServerStream", "EditConnectionStreamStd", 1.25, note="throughput at least 0.8 times the raw pair's"),
+    pair("EditBrowserThumbnails", "EditBrowserThumbnailsStb", 1.5),
+    pair("EditBrowserVerifyPaths", "EditBrowserVerifyLoad", 1.2),
     counter("BM_FindSymbolRatio", "ratio", "std::unordered_map behind a mutex"),
     pair("BM_FindSymbol", "BM_FindSymbolStdUnorderedMap"),
     absolute("BM_MemberOffsetFirstQuery", "time_ms", "(no reference)", unit="ms"),

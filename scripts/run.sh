@@ -6,8 +6,8 @@
 # play with scripted input, a save, a load of it, the end) and prints the
 # run's summary; the screenshots land in build/run/screenshots. The game's
 # documents and data folders are build/run/home, so the user's own are left
-# alone. Extra arguments are passed to vedrin instead (e.g.
-# "--scenario <file>").
+# alone; its settings are written afresh each run (a 640 x 480 window).
+# Extra arguments are passed to vedrin instead (e.g. "--scenario <file>").
 source "$(dirname "$0")/common.sh"
 
 ensure_packages
@@ -25,5 +25,13 @@ if [ ! -d "$RUN/data" ] || [ "$GENERATOR" -nt "$RUN/data" ]; then
 fi
 export HOME="$RUN/home" XDG_CONFIG_HOME="$RUN/home/.config" XDG_DATA_HOME="$RUN/home/.local/share" \
        XDG_DOCUMENTS_DIR="$RUN/home/Documents"
+# The demo player's own settings, written before every run: a 640 x 480
+# window. Without them the game takes the desktop's size (the stand-in's
+# 1920 x 1080), and the reference rasteriser then spends seconds a frame on
+# the full-screen effects.
+SAVES="$XDG_DOCUMENTS_DIR/Vedrin/saves"
+mkdir -p "$SAVES"
+printf '%s\n' "detail = 2" "resolution = 640, 480" "fullscreen = 0" "sound = 1" "soundVolume = 0.500" "music = 1" \
+  "musicVolume = 0.200" "invertMouse = 0" "sensetivity = 0.500" "vsync = 1" >"$SAVES/config.txt"
 [ $# -gt 0 ] && exec "$RUN/vedrin" "$@"
 exec "$RUN/vedrin" --scenario "$ROOT/game/scenarios/default.txt" --shots "$RUN/screenshots"

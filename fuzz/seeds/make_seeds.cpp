@@ -41,6 +41,7 @@
 #include "edit/world/blocks.h"
 #include "edit/world/heightmap.h"
 #include "edit/world/material_palette.h"
+#include "edit/world/world_settings.h"
 #include "file/chunk.h"
 #include "file/file.h"
 #include "application/config.h"
@@ -1116,6 +1117,115 @@ void BrowserReplySeeds() {
   }
 }
 
+// The world editor's sync client: the exchange byte, then one reply of each
+// kind its readers take, for the world path "World/W.world/Edit".
+void WorldSyncReplySeeds() {
+  Target = "edit_world_sync_replies";
+  const Str base = u"World/W.world/Edit";
+  auto message = [](File& f, Byte exchange, Byte command) {
+    f.writeMem();
+    f.putByte(exchange);
+    f.putByte(command);
+  };
+  DateTime t;
+  t.zero();
+  t.year = 2021, t.month = 3, t.day = 4, t.hour = 10;
+  {
+    File f;
+    message(f, 0, VC_VERSION);
+    f.putBool(true);
+    Seed("version", Bytes(f));
+    message(f, 0, VC_AUTHORIZATION);
+    f.putInt(1);
+    Seed("authorization", Bytes(f));
+  }
+  {
+    Edit::WorldSettings w;
+    w.reset().areaSize(32);
+    File body;
+    body.writeMem();
+    w.save(body);
+    const std::string raw = Bytes(body);
+    for (Int compressed = 0; compressed < 2; compressed++) {
+      File f;
+      message(f, 1, VC_FILE);
+      f.putStr(base + u"/Settings"), f.putStr(u""), f.putBool(true), f.putBool(compressed != 0), f.putBool(false);
+      t.save(f);
+      const std::string b = compressed ? Container(raw, COMPRESS_LZMA, 1) : raw;
+      f.put(b.data(), Int(b.size()));
+      Seed(compressed ? "settings-compressed" : "settings", Bytes(f));
+    }
+  }
+  {
+    File f;
+    message(f, 2, VC_LIST);
+    f.putStr(base + u"/Area"), f.putBool(true), f.cmpUIntV(2);
+    for (const char16_t* n : {u"0, 0", u"junk"}) {
+      VersionControl::ElementHistory e;
+      e.type = VC_ELM_FILE;
+      e.name = n;
+      e.size = 3;
+      e.history.modifyTime = t;
+      VcPutElementHistory(f, e);
+    }
+    Seed("list", Bytes(f));
+    message(f, 2, VC_EXIST_DIR);
+    f.putStr(base), f.putBool(true);
+    Seed("exist-dir", Bytes(f));
+  }
+  {
+    File f;
+    message(f, 3, VC_HISTORY_FILES);
+    f.putInt(1);
+    f.putStr(base + u"/Area/0, 0");
+    f.putInt(2);
+    VersionControl::History h;
+    h.time = t, h.modifyTime = t;
+    h.save(f);
+    h.time.incSecond();
+    h.save(f);
+    Seed("history", Bytes(f));
+  }
+  for (Int compressed = 0; compressed < 2; compressed++) {
+    File f;
+    message(f, 4, VC_FILE);
+    f.putStr(base + u"/Area/0, 0"), f.putStr(u""), f.putBool(true), f.putBool(compressed != 0), f.putBool(false);
+    t.save(f);
+    const std::string b = compressed ? Container("area bytes", COMPRESS_LZMA, 1) : std::string("area bytes");
+    f.put(b.data(), Int(b.size()));
+    Seed(compressed ? "area-compressed" : "area", Bytes(f));
+  }
+  {
+    Memb<PakFileData> records;
+    PakFileData&      r = records.New();
+    r.name = u"one";
+    r.modifyTime = t;
+    r.data.writeMem();
+    r.data.putStr(u"entry");
+    r.data.pos(0);
+    const fs::path pak_path = Scratch / "g.pak";
+    Pak            pak;
+    if (PakCreate(records, Name(pak_path)) && pak.load(Name(pak_path))) {
+      File f;
+      message(f, 5, VC_PAK_HEADER);
+      f.putStr(base + u"/Global/G.pak"), f.putBool(true);
+      t.save(f);
+      pak.saveHeader(f);
+      Seed("pak-header", Bytes(f));
+    }
+    File f;
+    message(f, 6, VC_PAK_FILES);
+    f.putStr(base + u"/Global/G.pak"), f.putBool(true), f.putUInt(3);
+    f.putStr(u"one"), f.putByte(PAK_DATA_REPLACE), f.putUInt(5);
+    t.save(f);
+    f.put("entry", 5);
+    f.putStr(u"two"), f.putByte(PAK_DATA_MARK_REMOVED);
+    t.save(f);
+    f.putStr(u"unasked"), f.putByte(PAK_DATA_REMOVE);
+    Seed("pak-files", Bytes(f));
+  }
+}
+
 } // namespace
 
 // --- whole-program builds, model blocks, tools and round trips --------------------------------
@@ -2162,6 +2272,7 @@ int main(int argc, char** argv) {
   VedrinSeeds();
   CodeDataSeeds();
   BrowserReplySeeds();
+  WorldSyncReplySeeds();
   fs::remove_all(Scratch);
   std::printf("mv_fuzz_seeds: %d seeds written under %s/corpus\n", Written, Root.c_str());
   return 0;

@@ -13,4 +13,7 @@ struct EnemyManager : MV::Game::Chr {
   MV::Bool   canControl = false;    // may be taken over by mind control ("mc")
   MV::Bool   inactive = false;
   MV::Sound  voice;                 // the line it speaks
+
+  // Its screen marker over the HUD; the characters' work draws it.
+  void drawMarker() {}
 };

@@ -5,6 +5,29 @@
 #include "base/types.h"
 #include "graphics/camera.h"
 #include "graphics/image.h"
+#include "math/vec.h"
+
+// CameraShake: shake requests turned into a smooth random offset of the
+// camera. Three factors decay at their own speeds (a long rumble, a medium
+// jolt, a short kick); together they scale the amplitude, at most fully.
+// A new random target inside the unit ball every 1/20 s, glided between.
+struct CameraShake {
+  MV::Flt amplitude = 0.15f; // largest offset in metres
+  MV::Flt phase = 0;         // between the last two targets, 1 down to 0
+  MV::Flt slow = 0;          // 0..1, decays 0.25 a second
+  MV::Flt medium = 0;        // 0..1, decays 1 a second
+  MV::Flt fast = 0;          // 0..1, decays 4 a second
+  MV::Vec from{0, 0, 0}, to{0, 0, 0}; // the previous and the current target
+  MV::Vec offset{0, 0, 0};   // the camera's offset this frame
+  MV::Vec velocity{0, 0, 0}; // its change rate this frame
+
+  void addStrength(MV::Flt x); // slow += x, held in 0..1
+  void addMedium(MV::Flt x);   // medium += x, held in 0..1
+  void addFade(MV::Flt x);     // fast += x, held in 0..1
+  // Once a frame (the frame time): offset and velocity, exactly zero while
+  // the shake is idle.
+  void update();
+};
 
 struct CameraControl {
   // Mouse look, from the game settings. invert: a stored 0 means -1 (not
@@ -13,11 +36,13 @@ struct CameraControl {
   MV::Flt  lookSpeedX = 0.85f, lookSpeedY = 0.75f; // multiply the mouse movement
   MV::Flt  sensitivity = 0.5f;                       // kept for the options window
   MV::Int  mode = 1;              // 1 normal, 3 close inspection
-  MV::Bool markerView = false;    // placed at a cutscene marker
-  MV::Bool scriptedView = false;  // a script drives the camera
+  // The three view flags: a script drives the camera, a fixed view, placed
+  // at a cutscene marker.
+  MV::Bool scriptedView = false, fixedView = false, markerView = false;
   MV::Bool power = false, grab = false;
   MV::Bool freeCursor = false;    // the cursor moves freely (not held at the centre)
   MV::Bool cinematic = false;     // the black bars of a cinematic view
+  CameraShake shake;
   MV::Bool skipHint = false;      // a skippable view: the skip hint shows
   // The mirror view: the second camera with its near plane and field of
   // view, the target it is rendered into, and the request mirrors set
@@ -34,10 +59,11 @@ struct CameraControl {
   // mouse-look fields stay.
   void    reset() {
     mode = 1;
-    markerView = scriptedView = power = grab = freeCursor = false;
+    markerView = scriptedView = fixedView = power = grab = freeCursor = false;
   }
-  // The per-frame camera placing belongs to the cutscenes' work.
-  void    update() {}
+  // Once a frame: the shake's offset (the cutscenes' work places the camera
+  // and adds it).
+  void    update() { shake.update(); }
 };
 
 CameraControl& GetCameraControl();

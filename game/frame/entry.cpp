@@ -4,6 +4,7 @@
 #include "base/app.h"
 #include "file/data_path.h"
 #include "file/pak_set.h"
+#include "frame/device_data.h"
 #include "frame/game_music.h"
 #include "frame/game_settings.h"
 #include "frame/game_states.h"
@@ -37,17 +38,25 @@ Bool Init() {
 }
 
 Bool Main() {
-  if (CSteamAchievements* s = GetGameGlobals().stats) s->addTimePlayed();
+  if (CSteamAchievements* s = GetGameGlobals().achievements) s->addTimePlayed();
   return true;
 }
 
 void Shut() {
   GetLocalization().clearHistory();
   GameGlobals& g = GetGameGlobals();
-  if (g.stats) g.stats->StoreStats();
+  if (g.achievements) g.achievements->StoreStats();
   Platform::Steam::SteamAPI_Shutdown();
   // Cleared as well: a second shut-down or a late Main must not reach a
   // destroyed object.
-  delete g.stats;
-  g.stats = nullptr;
+  delete g.achievements;
+  g.achievements = nullptr;
+  // The device data of the game's globals and managers goes before the
+  // display does: an image destroyed after it can no longer give its
+  // texture back.
+  GameplayNoise.del();
+  IntroVideo.del();
+  IntroLogo.del();
+  GetLoadingScreen().background.del();
+  ReleaseDeviceData();
 }

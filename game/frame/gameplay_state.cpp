@@ -22,9 +22,11 @@
 #include "graphics/display.h"
 #include "graphics/display_draw.h"
 #include "graphics/renderer.h"
+#include "graphics/screen_effects.h"
 #include "graphics/shader_param.h"
 #include "gui/gui.h"
 #include "math/random.h"
+#include "mesh/clouds.h"
 #include "mesh/water.h"
 #include "objects/chores.h"
 #include "objects/environment_presets.h"
@@ -39,6 +41,8 @@
 #include "sound/sound.h"
 #include "sound/sound_volume.h"
 #include "ui/debug_menu.h"
+#include "ui/game_hud.h"
+#include "ui/map_book.h"
 #include "ui/game_menu.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
@@ -134,7 +138,7 @@ Bool JournalFrame() {
   }
   GetGameMenu().update();
   if (Kb.bp(KEY_ESCAPE)) {
-    // The held item is put away by the inventory's work; the hand empties.
+    if (inv.hand) inv.hand->putAway();
     inv.emptyHand();
     GetJournal().visible = false;
   }
@@ -163,12 +167,18 @@ void CutsceneSounds() {
 
 void EscapeDuringPlay() {
   Player* p = GetPlayer();
-  if (!p || !Kb.bp(KEY_ESCAPE) || p->gameOver || GetStoryScreen().videoPlaying || GetGameMenu().creditsRunning) return;
+  if (!p || !Kb.bp(KEY_ESCAPE) || p->gameOver || GetStoryScreen().videoPlaying || GetGameMenu().creditsWindow.visible)
+    return;
   Inventory& inv = GetInventory();
   if (inv.windowOpen) {
     SoundPlay("Sound/sfx/ui_inv_open.wav", 0.5f, VOLUME_FX);
     inv.windowOpen = false;
-    if (GetSkillManager().power == 2) GetSkillManager().setPowerActive(false);
+    p->ctrl.actor.kinematic(false);
+    if (p->power == 2) GetSkillManager().setPowerActive(false);
+    for (ItemObject* item : inv.items)
+      if (item) item->combineMark = false;
+  } else if (inv.hand && inv.hand->notebook) {
+    inv.hand->putAway();
   } else if (GetJournal().visible) {
     GetJournal().visible = false;
   } else {
@@ -196,7 +206,7 @@ Bool GameplayUpdate() {
   GameMenu&      m = GetGameMenu();
   // 1. Steam.
   Platform::Steam::SteamAPI_RunCallbacks();
-  if (g.stats) g.stats->addTimePlayed();
+  if (g.achievements) g.achievements->addTimePlayed();
   // 2. The journal.
   if (GetJournal().visible) return JournalFrame();
   // 3. Background pause while loading.
@@ -274,7 +284,7 @@ Bool GameplayUpdate() {
   // 18. The click.
   if (Ms.bp(0)) SoundPlay("sound/mouseClick.wav", 0.2f, VOLUME_FX);
   // 19. Credits music.
-  if (m.creditsRunning && GetGameMusic().situation != 9) GetGameMusic().play(9);
+  if (m.creditsWindow.running && GetGameMusic().situation != 9) GetGameMusic().play(9);
   // 20. The clock.
   if (!m.open) GetWorldTime().update();
   // 21. Escape.
@@ -285,6 +295,8 @@ Bool GameplayUpdate() {
   // 24. Actors and world.
   if (Player* p = GetPlayer()) {
     GetSkillManager().update();
+    p->updateInteraction();
+    Clouds.layered.update();
     GetEffectsManager().update();
     Game::World.update(p->pos());
     GetCameraControl().update();
@@ -299,6 +311,121 @@ Bool GameplayUpdate() {
 }
 
 // --- draw ---
+ColorMatrix GameplayColumnsMatrix(const Vec& red, const Vec& green, const Vec& blue, const Vec& offset) {
+  ColorMatrix m;
+  m.x.set(red.x, green.x, blue.x);
+  m.y.set(red.y, green.y, blue.y);
+  m.z.set(red.z, green.z, blue.z);
+  m.pos = offset;
+  return m;
+}
+
+ColorMatrix GameplayCutsceneTint() {
+  return GameplayColumnsMatrix(Vec(0.5f, 0.5f, 0.5f), Vec(0.5f, 0.5f, 0.5f), Vec(0.3f, 0.3f, 1), Vec(0, 0, 0));
+}
+
+namespace {
+// The end titles: the story's closing texts rolling up through the titles
+// effect, then the logo fading in through the noise image.
+void DrawEndTitles(GameplayFrame& f) {
+  f.endTitlesTimer += Time.d();
+  D.viewFov(1.6580628f, FOV_MODE(0));
+  ColorMatrix().setMono().draw(1);
+  DisplayDraw::fxBegin(true);
+  Localization& loc = GetLocalization();
+  Str           line;
+  for (Int n = 15; n >= 0; n--) {
+    loc.text(line, Localization::STORY, n);
+    DisplayDraw::text(GetTextStyle(2), 0, (f.endTitlesTimer - Flt(n)) * 0.08f - 1.5f * D.h(), line());
+  }
+  TitlesFx().draw(DisplayDraw::fxEnd());
+  if (f.endTitlesTimer > 40 && f.logo()) {
+    DisplayDraw::fxBegin(true);
+    const Vec2 size = D.pixelToScreenSize(VecI2(f.logo()->x(), f.logo()->y())) / 2;
+    f.logo()->drawCenter(0, 0, size.x, size.y);
+    FadeFx(DisplayDraw::fxEnd(), (f.endTitlesTimer - 40) * 0.2f, &GameplayNoise);
+  }
+}
+
+// Step 6: the screen effects before the HUD, the menu or the end titles.
+void DrawBeforeHud(Player& p, GameplayFrame& f, GameMenu& m) {
+  const Int day = GetWorldTime().day;
+  if (day < 5) p.drawGuideArrow(day);
+  const SkillManager& sk = GetSkillManager();
+  const Bool          cinematic = GetCameraControl().cinematic;
+  if (p.power == 1 && sk.phase == 1 && !cinematic) {
+    f.powerBlurTimer += Time.d();
+    RadialBlurFx(f.powerBlurTimer + 0.01f, 0.5f, Vec2(0.2f, 0));
+  } else if (sk.phase == 4 && !cinematic) {
+    f.powerBlurTimer += Time.d();
+    RadialBlurFx(0.1f, f.powerBlurTimer * 0.1f, Vec2(0.2f, 0));
+  } else {
+    f.powerBlurTimer = 0;
+  }
+  if (p.gameOverPending) {
+    f.redScreenTimer += Time.d();
+    GameplayColumnsMatrix(Vec(1, 0, 0), Vec(0, 0, 0), Vec(0, 0, 0), Vec(0.4f, 0, 0)).draw(f.redScreenTimer - 0.5f);
+  } else {
+    f.redScreenTimer = 0;
+  }
+  ColorMatrix().setMono().draw(GetCutsceneDirector().desaturate ? 0.75f : 0.6f);
+  if (!m.open) {
+    GameGlobals& g = GetGameGlobals();
+    for (Int i = g.characters.elms() - 1; i >= 0; i--) g.characters[i].drawMarker();
+    GetEffectsManager().drawScreenEffects();
+    TheWeather.drawRain();
+  }
+  if (m.open) {
+    GetStoryScreen().draw();
+    m.draw();
+  } else {
+    if (p.endTitles) DrawEndTitles(f);
+    GetInventory().update();
+  }
+}
+
+// Steps 10 to 15: the HUD, the subtitles, the skip hint, the map, the door
+// icons, the cutscene tint and the story screen.
+void DrawHud(GameplayFrame& f, GameMenu& m, StoryScreen& story, CameraControl& cc) {
+  const Bool journal = GetJournal().visible;
+  if (f.hudVisible && !m.open) {
+    GameHud& hud = GetGameHud();
+    if (!GetInventory().windowOpen && !journal) hud.drawCursor();
+    hud.draw();
+  }
+  if (story.subtitleText().is() && story.subtitleEnd > Flt(Time.curTimeMs())) {
+    if (f.hudVisible && !m.open) story.drawTexts();
+    story.subtitleShown = true;
+  } else {
+    story.subtitleShown = false;
+  }
+  const CutsceneDirector& cut = GetCutsceneDirector();
+  if (!m.open) {
+    if (Saves.mode == GameSaves::OTHER) GetExtraLevels().draw();
+    if (cc.skipHint || (cut.running() && !cut.desaturate)) {
+      Str hint;
+      GetLocalization().text(hint, Localization::GAMETEXT, 56);
+      DisplayDraw::text(GetTextStyle(3), 0, 0.95f, hint());
+    }
+  }
+  if (f.hudVisible && !m.open) {
+    GetMapBook().update();
+  } else if (m.open && m.mapVisible) {
+    m.mapVisible = false;
+    cc.setInspectMode(false);
+  }
+  GameGlobals& g = GetGameGlobals();
+  for (Int i = g.doors.elms() - 1; i >= 0; i--) g.doors[i].drawTeleballIcon();
+  if (cut.running() && !m.open && !story.videoPlaying && !GetEffectsManager().tintOn) GameplayCutsceneTint().draw(0.15f);
+  if (!m.open) {
+    if (!journal) GetDayProgress().updateHints();
+    story.update();
+    story.drawFade();
+    story.draw();
+  }
+}
+} // namespace
+
 void GameplayDraw() {
   if (!App.active()) return;
   StoryScreen&   story = GetStoryScreen();
@@ -324,53 +451,24 @@ void GameplayDraw() {
   cc.mirrorRequested = false;
   // 5. The world.
   Renderer(&RenderGame);
-  // 6. Screen effects before the HUD, with a player.
-  if (GetPlayer()) {
-    ColorMatrix().setMono().draw(GetCutsceneDirector().desaturate ? 0.75f : 0.6f);
-    if (!m.open) TheWeather.drawRain();
-  }
-  // 8. The HUD toggle; 9. cinematic bars.
-  if (Kb.bp(KEY_U)) f.hudVisible = !f.hudVisible;
-  if (cc.cinematic && !m.open) {
-    DisplayDraw::rect(BLACK, Rect(-D.w(), 0.7f * D.h(), D.w(), D.h()));
-    DisplayDraw::rect(BLACK, Rect(-D.w(), -D.h(), D.w(), -0.8f * D.h()));
-  }
-  // 11. Subtitles.
-  if (story.subtitleText().is() && story.subtitleEnd > Flt(Time.curTimeMs())) {
-    if (f.hudVisible && !m.open) story.drawTexts();
-    story.subtitleShown = true;
-  } else {
-    story.subtitleShown = false;
-  }
-  // 12. The skip hint.
-  if (!m.open) {
-    if (Saves.mode == GameSaves::OTHER) GetExtraLevels().draw();
-    const CutsceneDirector& cut = GetCutsceneDirector();
-    if (cc.skipHint || (cut.running() && !cut.desaturate)) {
-      Str hint;
-      GetLocalization().text(hint, Localization::GAMETEXT, 56);
-      DisplayDraw::text(GetTextStyle(3), 0, 0.95f, hint());
+  // 6 to 15 only with a player.
+  if (Player* p = GetPlayer()) {
+    DrawBeforeHud(*p, f, m);
+    // 7. The credits; 8. the HUD toggle; 9. cinematic bars.
+    if (m.creditsWindow.running) m.creditsWindow.draw();
+    if (Kb.bp(KEY_U)) f.hudVisible = !f.hudVisible;
+    if (cc.cinematic && !m.open) {
+      DisplayDraw::rect(BLACK, Rect(-D.w(), 0.7f * D.h(), D.w(), D.h()));
+      DisplayDraw::rect(BLACK, Rect(-D.w(), -D.h(), D.w(), -0.8f * D.h()));
     }
+    DrawHud(f, m, story, cc);
   }
-  // 13. The map book closes with the menu.
-  if (m.open && m.mapVisible) {
-    m.mapVisible = false;
-    cc.setInspectMode(false);
+  // 16. The caught window; 17. hints over the journal.
+  if (m.caughtWindow.visible) {
+    m.update();
+    m.caughtWindow.update();
   }
-  // 15. Cutscene tint; the story screen.
-  if (GetCutsceneDirector().running() && !m.open && !story.videoPlaying) {
-    ColorMatrix cm;
-    cm.x.set(0.5f, 0.5f, 0.5f);
-    cm.y.set(0.5f, 0.5f, 0.5f);
-    cm.z.set(0.3f, 0.3f, 1);
-    cm.pos.set(0, 0, 0);
-    cm.draw(0.15f);
-  }
-  if (!m.open && GetPlayer()) {
-    story.update();
-    story.drawFade();
-    story.draw();
-  }
+  if (!m.open && GetJournal().visible) GetDayProgress().updateHints();
   // 18. The notice, whatever the HUD; 19. the timed message.
   if (story.noticeText().is() && story.noticeEnd > Flt(Time.curTimeMs()) && !m.open)
     DisplayDraw::text(GetTextStyle(0), 0, 0.8f, story.noticeText()());

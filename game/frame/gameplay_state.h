@@ -8,6 +8,7 @@
 // Index: module state · callbacks · helpers the tests reach
 #pragma once
 #include "base/str.h"
+#include "graphics/color_matrix.h"
 #include "graphics/image.h"
 #include "math/vec2.h"
 
@@ -43,3 +44,9 @@ MV::Str GameplayScreenshotName(MV::Int number);
 void GameplayDisplaySettings();
 // Fills the 128 x 128 noise image with random greys, blurred.
 void GameplayMakeNoise(MV::Image& image);
+// A colour transform given by what each input channel adds to the three
+// outputs (its column), and the offset.
+MV::ColorMatrix GameplayColumnsMatrix(const MV::Vec& red, const MV::Vec& green, const MV::Vec& blue,
+                                      const MV::Vec& offset);
+// The blue-grey tint over a cutscene.
+MV::ColorMatrix GameplayCutsceneTint();

@@ -1,8 +1,10 @@
 #include "frame/loading_screen.h"
 
+#include "base/time.h"
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
 #include "frame/game_music.h"
+#include "frame/game_states.h"
 #include "frame/localization.h"
 #include "frame/story_screen.h"
 #include "frame/text_styles.h"
@@ -21,6 +23,7 @@
 #include "player/effects_manager.h"
 #include "player/skill_manager.h"
 #include "sound/sound_volume.h"
+#include "ui/game_hud.h"
 #include "ui/inventory.h"
 
 using namespace MV;
@@ -36,6 +39,7 @@ void BuildSingletons() {
   GetCutsceneDirector();
   GetSkillManager();
   GetEffectsManager();
+  GetGameHud();
   GetDayProgress();
   GetInventory();
   GetChores();
@@ -48,7 +52,10 @@ void BuildSingletons() {
 
 void LoadingScreen::start() {
   BuildSingletons();
-  thread.create(&LoadingScreen::streamOnce, 0, 0, 0, nullptr, false);
+  thread.del(-1); // a thread still there ends before the flags are set again
+  streamer = std::thread::id();
+  streaming = true;
+  if (!thread.create(&LoadingScreen::streamOnce, 0, 0, 0, nullptr, false)) streaming = false;
 
   pictureNumber = Random(1, 10);
   background.load(S + "../data/hud/LoadingScreens/loadingscreen" + pictureNumber + ".gfx");
@@ -69,8 +76,11 @@ void LoadingScreen::start() {
 }
 
 Bool LoadingScreen::streamOnce(Thread&) {
+  LoadingScreen& ls = GetLoadingScreen();
+  ls.streamer = std::this_thread::get_id();
   Game::World.update(Vec2(Cam.at.x, Cam.at.z));
   Time.wait(200);
+  ls.streaming = false;
   return false;
 }
 
@@ -90,7 +100,8 @@ void LoadingScreen::draw() {
 
 Bool LoadingScreen::finish() {
   if (!thread.created()) return false;
-  if (thread.active()) {
+  // Running until its pass has ended; the join below waits for the rest.
+  if (streaming) {
     draw();
     Gui.draw();
     return true;

@@ -9,6 +9,7 @@
 // widgets, its window's GUI draw and the world's atomic update progress.
 #pragma once
 #include <atomic>
+#include <thread>
 
 #include "base/str.h"
 #include "base/thread.h"
@@ -25,6 +26,10 @@ struct LoadingScreen : MV::GuiObjs {
   MV::Image    background, image2;
 
   MV::Int pictureNumber = 0, tipNumber = -1; // the last start's choices
+  // The thread's pass has not ended (set before the thread starts, cleared
+  // as its last step), and the thread that runs it once it has begun.
+  std::atomic<MV::Bool>        streaming{false};
+  std::atomic<std::thread::id> streamer{};
 
   void start();
   // The thread's one pass: the world update around the camera's target, a

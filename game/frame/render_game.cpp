@@ -8,6 +8,9 @@
 #include "graphics/shader_image.h"
 #include "math/obox.h"
 #include "objects/game_globals.h"
+#include "objects/weather.h"
+#include "player/effects_manager.h"
+#include "player/skill_manager.h"
 
 using namespace MV;
 
@@ -20,7 +23,10 @@ template <typename T, typename F> void Backwards(Game::ObjMemx<T>& objs, F&& f) 
 
 void RenderGame() {
   Game::World.draw();
+  GetSkillManager().drawEffects();
+  DrawPowerEffects();
   GameGlobals& g = GetGameGlobals();
+  Backwards(g.particles, [](ParticleObject& o) { o.drawPlane(); });
   const RENDER_MODE mode = Renderer();
   if (mode == RM_BEHIND) {
     Backwards(g.characters, [](EnemyManager& c) { c.drawOverlay(); });
@@ -44,7 +50,14 @@ void RenderGame() {
   if (mode == RM_BLEND || mode == RM_PALETTE) {
     Backwards(g.characters, [](EnemyManager& c) { c.drawBlend(); });
     Backwards(g.blood, [](bloodObject& o) { o.drawBlend(); });
+    Backwards(g.fogVolumes, [](volumeFog& o) { o.drawFog(); });
+    Backwards(g.debris, [](ObjectDepris& o) { o.drawParticles(); });
+    Backwards(g.fireBalls, [](FireBall& o) { o.drawParticles(); });
+    if (Player* p = GetPlayer()) p->updateHandParticles();
     Backwards(g.items, [](ItemObject& o) { o.drawBlend(); });
+    Backwards(g.statics, [](StaticObject& o) { o.drawParticles(); });
+    Backwards(g.walls, [](Wall& o) { o.drawParticles(); });
     Backwards(g.usableTriggers, [](UsableTrigger& o) { o.drawBlend(); });
+    WeatherDraw();
   }
 }

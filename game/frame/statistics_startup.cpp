@@ -8,10 +8,10 @@ namespace ST = Platform::Steam;
 
 CSteamAchievements* StartStatistics() {
   GameGlobals& g = GetGameGlobals();
-  if (g.stats) return g.stats;
+  if (g.achievements) return g.achievements;
   if (!ST::SteamAPI_Init()) return nullptr;
   auto* s = new CSteamAchievements();
-  g.stats = s;
+  g.achievements = s;
   s->registerCallbacks();
   if (ST::ISteamUserStats* us = ST::SteamUserStats()) us->RequestCurrentStats();
   return s;

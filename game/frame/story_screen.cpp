@@ -7,6 +7,7 @@
 #include "base/text_compare.h"
 #include "base/time.h"
 #include "cutscenes/cutscene_director.h"
+#include "frame/device_data.h"
 #include "frame/game_music.h"
 #include "frame/localization.h"
 #include "frame/text_styles.h"
@@ -37,6 +38,12 @@ Rect SubtitleRect(Flt x, Flt y) {
 
 StoryScreen& GetStoryScreen() {
   static StoryScreen s;
+  static const bool kept = (KeepsDeviceData([] {
+                              s.video.del();
+                              s.noise.del();
+                            }),
+                            true);
+  (void)kept;
   return s;
 }
 

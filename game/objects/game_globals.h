@@ -19,12 +19,12 @@ struct CSteamAchievements;
 
 struct GameGlobals {
   // First field: the statistics object; null while the game runs without one.
-  CSteamAchievements* stats = nullptr;
+  CSteamAchievements* achievements = nullptr;
   MV::Str             saveFolder; // the documents folder + "/Vedrin/saves/"
   // Set by the gameplay frame while the loading thread runs; read by the
   // objects that thread updates.
   std::atomic<MV::Bool> loading{false};
-  MV::Game::Obj*      cursorObj = nullptr; // the object under the cursor
+  MV::Game::Obj*      objUnderCursor = nullptr; // the object under the cursor
 
   template <typename T> using Objs = MV::Game::ObjMemx<T>;
   Objs<CamCutscene>    cutsceneCams;
@@ -57,6 +57,8 @@ struct GameGlobals {
   Objs<RoomObject>     rooms;
 
   GameGlobals();
+  // The world lets go of the containers first: it outlives them at exit.
+  ~GameGlobals();
   GameGlobals(const GameGlobals&) = delete;
   GameGlobals& operator=(const GameGlobals&) = delete;
 

@@ -166,12 +166,12 @@ Bool SavedGame::write(File& f) const {
   return f.writeOK();
 }
 
-Bool GameSaves::save(const Str& fileName) {
+SavedGame GameSaves::gather() {
   storeWorldState();
   SavedGame c;
   c.cam = Cam;
   c.time = GetWorldTime();
-  c.skills = GetSkillManager();
+  c.skills = GetSkillManager().levels();
   c.chores = GetChores();
   c.journal = GetJournal();
   c.world = worldName;
@@ -183,7 +183,12 @@ Bool GameSaves::save(const Str& fileName) {
     data.pos(0);
     if (data.size()) data.get(c.states[size_t(i)].second.data(), Int(data.size()));
   }
-  const Bool ok = WriteReplace(fileName, [&](File& f) { return c.write(f); });
+  return c;
+}
+
+Bool GameSaves::save(const Str& fileName) {
+  const SavedGame c = gather();
+  const Bool      ok = WriteReplace(fileName, [&](File& f) { return c.write(f); });
   if (!ok) {
     GetStoryScreen().showNotice(S + "Error while saving. Unable to write filename. " + fileName);
     LogN(S + "Can't write the saved game \"" + fileName + "\"");
@@ -192,13 +197,19 @@ Bool GameSaves::save(const Str& fileName) {
 }
 
 Bool GameSaves::load(const Str& fileName) {
-  if (startLoading) startLoading();
+  // The loading screen's thread updates the world: it starts once the world
+  // has been replaced, never while it is (the load runs on this thread, so
+  // nothing is shown in between).
   File f;
-  if (!f.readTry(fileName)) return false;
+  if (!f.readTry(fileName)) {
+    if (startLoading) startLoading();
+    return false;
+  }
   SavedGame c;
   if (!c.read(f)) {
     GetStoryScreen().showNotice("Saved game is damaged. ");
     LogN(S + "Damaged saved game \"" + fileName + "\"");
+    if (startLoading) startLoading();
     return false;
   }
 
@@ -208,9 +219,7 @@ Bool GameSaves::load(const Str& fileName) {
   WorldTime& t = GetWorldTime();
   t = c.time;
   GetEnvironmentPresets().applyForDay();
-  SkillManager& sk = GetSkillManager();
-  sk.combustion = c.skills.combustion, sk.telekinesis = c.skills.telekinesis;
-  sk.mindControl = c.skills.mindControl, sk.memoryErase = c.skills.memoryErase;
+  GetSkillManager().applyLevels(c.skills);
   GetInventory().emptyHand();
   Chores& ch = GetChores();
   ch.completed = c.chores.completed, ch.progress = c.chores.progress;
@@ -235,5 +244,6 @@ Bool GameSaves::load(const Str& fileName) {
   } else {
     GetStoryScreen().showNotice("World state not found");
   }
+  if (startLoading) startLoading();
   return true;
 }

@@ -18,14 +18,14 @@
 #include "graphics/camera.h"
 #include "objects/chores.h"
 #include "objects/world_time.h"
-#include "player/skill_manager.h"
+#include "player/skill_levels.h"
 #include "ui/journal.h"
 
 // The contents of a save-game file, read whole before any of it is applied.
 struct SavedGame {
   MV::Camera   cam;
   WorldTime    time;
-  SkillManager skills;
+  SkillLevels  skills;
   Chores       chores;
   Journal      journal;
   MV::Str      world;
@@ -60,12 +60,16 @@ struct GameSaves {
   void        setModeFromWorld(const MV::Str& world) { mode = ModeOfWorld(world); }
 
   void newWorld(const MV::Str& world);
+  // What a save writes: the current world's state stored first, then every
+  // record as it is now.
+  SavedGame gather();
   // False with the notice "Error while saving. Unable to write filename. "
   // + the name when the file cannot be written; an older file there stays
   // whole.
   MV::Bool save(const MV::Str& fileName);
   // False when the file cannot be read, and, with the notice "Saved game is
   // damaged. ", when it is short or not a saved game: nothing is applied then.
+  // The loading screen starts in every case, once the world is replaced.
   MV::Bool load(const MV::Str& fileName);
   void     requestWorldChange(const MV::Str& world, const MV::Str& place);
   void     changePendingWorld();

@@ -1,6 +1,7 @@
 // Weather: rain and wind over the world. The world objects' work fills it
-// (its particles, raw particles and sound); here are its update and rain
-// draw the frame calls and the reset to its state after construction.
+// (its particles, raw particles and sound); here are its update and draws
+// the frame and the render function call and the reset to its state after
+// construction.
 #pragma once
 #include "base/types.h"
 
@@ -8,7 +9,10 @@ struct Weather {
   MV::Flt rain = 0, wind = 0, intensity = 0, time = 0, target = 0; // the five values its construction zeroes
 
   void update() {}
-  void drawRain() {}
+  void drawRain() {} // the rain's screen effect
   // Back to its state after construction.
   void reset() { *this = Weather(); }
 };
+
+// The weather's world part (its particles), in the blend and palette passes.
+inline void WeatherDraw() {}

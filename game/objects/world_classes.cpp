@@ -1,5 +1,8 @@
 #include "objects/world_classes.h"
 
+#include "ui/inventory.h"
+#include "ui/journal.h"
+
 using namespace MV;
 
 Bool PlacedObj::save(File& f) {
@@ -21,4 +24,10 @@ Bool PlacedObj::load(File& f) {
 void PropObj::create(Game::ObjParams& params) {
   if (const Param* p = params.findParam("id")) id = p->asInt();
   Game::Animatable::create(params);
+}
+
+void ItemObject::putAway() {
+  Inventory& inv = GetInventory();
+  if (inv.hand == this) inv.emptyHand();
+  if (notebook) GetJournal().visible = false;
 }

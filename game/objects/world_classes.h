@@ -7,6 +7,7 @@
 //
 // Index: placed objects over Game::Obj · the classes · the menu prop
 #pragma once
+#include "base/str.h"
 #include "file/file.h"
 #include "game/game_animatable.h"
 #include "game/game_destructible.h"
@@ -15,6 +16,7 @@
 #include "game/game_particles.h"
 #include "game/game_static.h"
 #include "game/obj_params.h"
+#include "graphics/image.h"
 
 // --- placed objects over Game::Obj ---
 // A world object with a place and nothing else of the engine's: its matrix
@@ -35,30 +37,58 @@ struct PlacedObj : MV::Game::Obj {
 };
 
 // --- the classes (base as the world objects' work extends them) ---
+// The operations the frame and the render function call on them are here
+// too, each doing the least the callers rely on; the world objects' work
+// gives them their content (their particles, fog, icons).
 struct CamCutscene : MV::Game::Static {};
-struct StaticObject : MV::Game::Static {};
+struct StaticObject : MV::Game::Static {
+  void drawParticles() {} // its particles, in the blend and palette passes
+};
 struct StaticAnimated : MV::Game::Animatable {};
 struct UsableAnimated : MV::Game::Static {};
-struct ObjectDepris : MV::Game::Item {};
-struct ItemObject : MV::Game::Item {};
-struct DoorsObject : MV::Game::Door {};
+struct ObjectDepris : MV::Game::Item {
+  void drawParticles() {}
+};
+struct ItemObject : MV::Game::Item {
+  MV::Bool     notebook = false;    // the template's "notebook": the journal's item
+  MV::Bool     combineMark = false; // chosen in the inventory window for combining
+  MV::ImagePtr icon;                // its inventory icon, none without one
+
+  // Back out of the hand (the notebook closes the journal with it).
+  void putAway();
+};
+struct DoorsObject : MV::Game::Door {
+  void drawTeleballIcon() {} // the telekinesis icon over the HUD
+};
 struct BoxObject : MV::Game::Kinematic {};
 struct LightTrigger : MV::Game::Static {};
 struct ObjLightPoint : MV::Game::ObjLightPoint {};
 struct ObjLightCone : MV::Game::ObjLightCone {};
-struct ParticleObject : MV::Game::ObjParticles {};
+struct ParticleObject : MV::Game::ObjParticles {
+  void drawPlane() {} // its plane of particles, in every pass
+};
 struct clothObject : PlacedObj {};
 struct WireObject : PlacedObj {};
 struct DestructObject : MV::Game::Destructible {};
-struct Wall : MV::Game::Static {};
+struct Wall : MV::Game::Static {
+  void drawParticles() {}
+};
 struct ObjectSound : MV::Game::Static {};
 struct UsableTrigger : MV::Game::Static {};
 struct TriggerObject : MV::Game::Static {};
-struct volumeFog : MV::Game::Static {};
+struct volumeFog : MV::Game::Static {
+  void drawFog() {} // the fog volume, in the blend and palette passes
+};
 struct ParellelObject : MV::Game::Static {};
-struct bloodObject : MV::Game::Static {};
+struct bloodObject : MV::Game::Static {
+  MV::Str objName; // its template's name
+  const MV::Str& name() const { return objName; }
+  void           startFlow(MV::Flt /*seconds*/) {} // the blood runs; the blood objects' work animates it
+};
 struct ObjectGrass : MV::Game::Static {};
-struct FireBall : MV::Game::Kinematic {};
+struct FireBall : MV::Game::Kinematic {
+  void drawParticles() {}
+};
 struct MirrorObject : MV::Game::Static {};
 struct RoomObject : MV::Game::Static {};
 

@@ -9,11 +9,13 @@ struct DayProgress {
   MV::Int  hint = 0;             // the hint shown, 0 none
   MV::Bool chapterReturned = false; // back from a chapter's world: the next day starts after loading
   MV::Bool inTutorial = false;
+  MV::Bool spotted = false; // a character sees the player on day 2 (set by the HUD)
 
   void showHint(MV::Int h) { hint = h; }
   void reset() { hint = 0; }
-  // The tutorial's per-frame steps belong to the player's work.
+  // The tutorial's per-frame steps and the hints' belong to the player's work.
   void updateTutorial() {}
+  void updateHints() {}
 };
 
 inline DayProgress& GetDayProgress() {

@@ -18,6 +18,7 @@
 #include "graphics/renderer.h"
 #include "gui/button.h"
 #include "gui/gui.h"
+#include "math/random.h"
 #include "platform/clock.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_pipeline.h"
@@ -86,9 +87,9 @@ struct Run::Impl {
 
   void pumpLoop() {
     while (!stopPump) {
-      if ((pumping && Platform::ClockSleeps(mainThread)) || (pumpAll && Platform::ClockSleepers() > 0))
-        Platform::ClockAdvance(PUMP_STEP_NS);
-      else std::this_thread::yield();
+      const bool frame_waits = pumping && Platform::ClockSleeps(mainThread) && !(hooks->busy && hooks->busy());
+      if (frame_waits || (pumpAll && Platform::ClockSleepers() > 0)) Platform::ClockAdvance(PUMP_STEP_NS);
+      else std::this_thread::sleep_for(std::chrono::microseconds(20)); // a core is left to the frame
     }
   }
 
@@ -161,7 +162,8 @@ struct Run::Impl {
         if (summary.saveSize < 0) fail(a, "the save failed");
       } else if (a.kind == ActionKind::Load) {
         summary.loads++;
-        if (!hooks->load || !hooks->load()) summary.loadsFailed++, fail(a, "the load failed");
+        const std::string problem = hooks->load ? hooks->load() : std::string("the program cannot load");
+        if (!problem.empty()) summary.loadsFailed++, fail(a, "the load failed: " + problem);
       } else if (a.kind == ActionKind::Quit) {
         endProgram();
       }
@@ -229,24 +231,34 @@ void Run::addState(MV::State& state, const std::string& name) {
   state.draw = DrawTrampoline;
 }
 
+void Run::holdClock() {
+  if (impl_->pump.joinable()) return;
+  Platform::ClockManual(true);
+  impl_->stopPump = false;
+  impl_->mainThread = std::this_thread::get_id();
+  impl_->pumping = true; // start-up's waits, until the first frame
+  impl_->pump = std::thread([this] { impl_->pumpLoop(); });
+}
+
 void Run::start() {
   if (impl_->started) return;
   impl_->started = true;
   Active = this;
-  Platform::ClockManual(true);
+  // The program's choices (a loading picture, a tip) from a fixed seed: two
+  // runs of a scenario make the same ones.
+  MV::Random = MV::Randomizer(0x6D565275u, 0x6E566564u, 0x72696E21u);
   Platform::D3D9::Harness::SetDrawLogging(true);
   Platform::DSound::SetLogging(true);
-  impl_->stopPump = false;
-  impl_->mainThread = std::this_thread::get_id();
-  impl_->pump = std::thread([this] { impl_->pumpLoop(); });
+  holdClock();
+  impl_->pumping = false;
   impl_->feedInput(1);
 }
 
 void Run::stop() {
-  if (!impl_->started) return;
+  if (!impl_->started && !impl_->pump.joinable()) return;
   impl_->started = false;
   impl_->stopPump = true;
-  impl_->pump.join();
+  if (impl_->pump.joinable()) impl_->pump.join();
   Platform::ClockManual(false);
   for (Impl::Wrapped& w : impl_->wrapped) w.state->update = w.update, w.state->draw = w.draw;
   if (Active == this) Active = nullptr;
@@ -317,7 +329,6 @@ std::string Summary::text(bool with_times) const {
   for (const std::string& s : states) o << " " << s;
   o << "\n";
   o << "draw calls: " << drawCalls << "\n";
-  o << "sounds played: " << soundsPlayed << "\n";
   o << "save size: " << (saveSize < 0 ? std::string("none") : std::to_string(saveSize) + " bytes") << "\n";
   o << "load: " << (loads == 0 ? "none" : loadsFailed ? "failed" : "succeeded") << "\n";
   o << "screenshots:";
@@ -325,6 +336,9 @@ std::string Summary::text(bool with_times) const {
   o << (screenshots.empty() ? " none\n" : "\n");
   o << "scenario: " << (completed ? "completed" : error.empty() ? "not completed" : error) << "\n";
   if (with_times) {
+    // The sound thread ticks beside the frames: when a sound's end or a
+    // resume falls between them differs from run to run.
+    o << "sounds played: " << soundsPlayed << "\n";
     char buf[160];
     for (const StateTimes& t : times) {
       std::snprintf(buf, sizeof(buf), "frame time %s: median %.2f ms, worst %.2f ms over %d frames\n", t.name.c_str(),

@@ -7,13 +7,14 @@
 // steps the platform's manual clock by one frame of 1/60 s. Threads that
 // sleep on the clock while a frame runs (a loading thread, the frame's own
 // waits) are woken by a pump that advances the clock 1 ms at a time while
-// the frame's own thread waits on it; the frame is then made up to its
-// 1/60 s. Work on other threads takes no clock time, so a run's frames do
-// not depend on the machine's speed. Actions stamped N: input is fed before frame N (a click
-// puts the cursor on its button and presses button 0, released before
-// frame N + 1); "save", "load" and "quit" run before frame N's update (quit
-// ends the program after frame N); screenshots are taken after frame N's
-// draw. The program ends after the last action's frame.
+// the frame's own thread waits on it and no thread of the program works
+// beside it (RunHooks::busy); the frame is then made up to its 1/60 s.
+// Work on other threads thus takes no clock time, so a run's frames do not
+// depend on the machine's speed. Actions stamped N: input is fed before
+// frame N (a click puts the cursor on its button and presses button 0,
+// released before frame N + 1); "save", "load" and "quit" run before frame
+// N's update (quit ends the program after frame N); screenshots are taken
+// after frame N's draw. The program ends after the last action's frame.
 //
 // The summary: frames, states in the order visited, draw calls (the
 // Direct3D 9 stand-in's draw log), sounds started (the DirectSound
@@ -40,10 +41,15 @@ struct RunHooks {
   // The harness's "save": writes the game; the file's size, or -1 when the
   // save failed.
   std::function<int64_t()> save;
-  // The harness's "load": reads the save back; whether it succeeded.
-  std::function<bool()> load;
+  // The harness's "load": reads the save back; empty when it succeeded and
+  // brought back what was saved, else what went wrong.
+  std::function<std::string()> load;
   // Whether the loading screen is up (counted as loading time).
   std::function<bool()> loading;
+  // Whether a thread of the program works beside the frame, outside its
+  // sleeps on the clock: the clock waits for it (called from the pump's
+  // thread), so that such work takes no clock time however long it runs.
+  std::function<bool()> busy;
   // A GUI object by its object name in the program's designs, or null.
   std::function<MV::GuiObj*(const std::string&)> findNamed;
 };
@@ -68,8 +74,10 @@ struct Summary {
   bool                     completed = false;
   std::string              error;        // a scenario line that could not be carried out
 
-  // The summary's text; timings apart from the rest (with_times false
-  // leaves them out, so that two runs can be compared).
+  // The summary's text; what depends on timing apart from the rest (with_times
+  // false leaves out the frame times, the loading screen's time and the
+  // sounds played, whose count follows the sound thread's ticks between the
+  // frames), so that two runs can be compared.
   std::string text(bool with_times = true) const;
 };
 
@@ -86,8 +94,14 @@ class Run {
   // Wraps the state's callbacks; before the first frame. The name is the
   // summary's.
   void addState(MV::State& state, const std::string& name);
-  // Manual clock on, the pump started, the first frame's input fed; call
-  // once before the first frame (from the program's Init or before WinMain).
+  // The manual clock on from here and the pump started, start-up's waits on
+  // the clock advancing it: called before WinMain, so that the program's
+  // time holds none of the real time its start-up takes (nor how that
+  // rounds). start() does it when it has not been done.
+  void holdClock();
+  // The program's random generator at a fixed seed, the draw and sound
+  // logs on, the clock held, the first frame's input fed; call once before
+  // the first frame (from the program's Init or before WinMain).
   void start();
   // The pump stopped and the clock back to real; the states' callbacks
   // restored. Called by the destructor when needed.

@@ -11,6 +11,20 @@ struct OptionsWindow {
   MV::Int detailLevel = 2; // the detail level last applied
 };
 
+// The credits: the scroll the gameplay draws while they run, and the
+// window with the way back.
+struct CreditsWindow {
+  MV::Bool running = false; // the credits are being shown
+  MV::Bool visible = false; // its window is shown
+  void     draw() {}        // the scrolling text; the credits' work draws it
+};
+
+// The window of a player caught by a character.
+struct CaughtWindow {
+  MV::Bool visible = false;
+  void     update() {}      // its buttons; the caught window's work runs them
+};
+
 struct GameMenu {
   MV::Bool      open = false;
   MV::Bool      inGame = false;
@@ -20,7 +34,8 @@ struct GameMenu {
   MV::Str       profile;            // the main menu's chosen profile
   MV::Bool      loadRequested = false, reinitRequested = false;
   MV::Bool      mapVisible = false;     // the map book's window
-  MV::Bool      creditsRunning = false; // the credits window runs
+  CreditsWindow creditsWindow;
+  CaughtWindow  caughtWindow;
   MV::Int       updates = 0;            // menu updates run (the menu's work adds its windows)
 
   // Rebuilds every window's texts in the current language; the menu's work
@@ -29,6 +44,8 @@ struct GameMenu {
   void show(MV::Bool on) { open = on; }
   void toggle() { open = !open; }
   void update() { updates++; }
+  // The menu's windows over the game; the menu's work draws them.
+  void draw() {}
 };
 
 inline GameMenu& GetGameMenu() {

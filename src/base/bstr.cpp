@@ -4,6 +4,7 @@
 
 #include "base/char.h"
 #include "base/memory.h"
+#include "base/str_ops.h"
 #include "base/text_copy.h"
 
 namespace MV {
@@ -51,11 +52,30 @@ BStr& BStr::extend(Int n) {
 
 Str BStr::asStr() const {
   Str s(S, _length); // room for all, so the characters append without regrowing
-  for (Int i = 0; i < _length; i++) s += _data[i]; // appending skips a 0 character
+  // Runs between 0 characters (which are skipped) are appended whole.
+  for (Int i = 0, run = 0; i <= _length; i++)
+    if (i == _length || !_data[i]) {
+      if (i > run) _StrOps::Append(s, _data + run, i - run);
+      run = i + 1;
+    }
   return s;
 }
 
-void BStr::copyTo(Str& s) const { s = asStr(); }
+void BStr::copyTo(Str& s) const {
+  // Into s's own buffer, which callers keep as scratch for many tokens;
+  // unless the view lies in that buffer.
+  CChar* own = s();
+  if (own && _data >= own && _data <= own + s.length()) {
+    s = asStr();
+    return;
+  }
+  s.clear();
+  for (Int i = 0, run = 0; i <= _length; i++)
+    if (i == _length || !_data[i]) {
+      if (i > run) _StrOps::Append(s, _data + run, i - run);
+      run = i + 1;
+    }
+}
 
 static Bool SameUnits(const BStr& a, CChar* b, Int n) {
   return a.length() == n && (!n || !std::memcmp(a.data(), b, sizeof(Char) * size_t(n)));
@@ -63,22 +83,6 @@ static Bool SameUnits(const BStr& a, CChar* b, Int n) {
 
 Bool operator==(const BStr& a, const BStr& b) { return SameUnits(a, b.data(), b.length()); }
 Bool operator==(const BStr& a, const Str& b) { return SameUnits(a, b(), b.length()); }
-
-Bool operator==(const BStr& a, CChar* b) {
-  if (!b) return !a.length();
-  for (Int i = 0; i < a.length(); i++)
-    if (!b[i] || a.data()[i] != b[i]) return false;
-  return !b[a.length()];
-}
-
-Bool operator==(const BStr& a, CChar8* b) {
-  if (!b) return !a.length();
-  for (Int i = 0; i < a.length(); i++)
-    if (!b[i] || a.data()[i] != Char8To16(b[i])) return false;
-  return !b[a.length()];
-}
-
-Bool operator==(const BStr& a, Char8 c) { return a.length() == 1 && a.data()[0] == Char8To16(c); }
 
 Int Compare(const Str& a, const BStr& b) {
   for (Int i = 0; i < b.length(); i++) {

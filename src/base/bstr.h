@@ -2,6 +2,7 @@
 // (a token pointing into a source text, which must outlive the view) or owns
 // a private copy. The text is not zero-terminated.
 #pragma once
+#include "base/char.h"
 #include "base/str.h"
 
 namespace MV {
@@ -11,7 +12,9 @@ struct BStr {
   // An owned source is copied into a new owned copy, a borrowed one is
   // borrowed again (same characters and length).
   BStr& operator=(const BStr& src);
-  ~BStr() { del(); }
+  ~BStr() {
+    if (_owned) del(); // a borrowed view has nothing to free
+  }
 
   // Releases an owned copy, then borrows text; a negative length means up to its terminator.
   BStr& setBorrowed(CChar* text, Int length = -1);
@@ -42,11 +45,27 @@ struct BStr {
 // Exact (case-sensitive) equality: the same length and the same units. An
 // 8-bit text or character is widened with Char8To16; a C string must end
 // right after the view's characters, and a null one equals only the empty view.
+// The forms against a literal are inline: the parsers compare tokens with
+// operator and keyword texts all the time.
 Bool operator==(const BStr& a, const BStr& b);
 Bool operator==(const BStr& a, const Str& b);
-Bool operator==(const BStr& a, CChar* b);
-Bool operator==(const BStr& a, CChar8* b);
-Bool operator==(const BStr& a, Char8 c);
+inline Bool operator==(const BStr& a, CChar* b) {
+  if (!b) return !a.length();
+  const Char* d = a.data();
+  Int         n = a.length();
+  for (Int i = 0; i < n; i++)
+    if (!b[i] || d[i] != b[i]) return false;
+  return !b[n];
+}
+inline Bool operator==(const BStr& a, CChar8* b) {
+  if (!b) return !a.length();
+  const Char* d = a.data();
+  Int         n = a.length();
+  for (Int i = 0; i < n; i++)
+    if (!b[i] || d[i] != Char8To16(b[i])) return false;
+  return !b[n];
+}
+inline Bool operator==(const BStr& a, Char8 c) { return a.length() == 1 && a.data()[0] == Char8To16(c); }
 
 // -1, 0 or 1 by code units: a's units (0 past its end) against b's; when
 // they agree over b's length, 1 when a is longer, else 0.

@@ -209,8 +209,67 @@ Ptr _Cache::elmOf(CPtr data) const {
   // Computed on integers: `data` may point anywhere, and only an address
   // found among our elements is ever turned back into a pointer.
   UIntPtr elm = UIntPtr(data) - _dataOffset;
-  auto    it = _addrs.find(elm);
-  return it != _addrs.end() ? reinterpret_cast<Ptr>(*it) : null;
+  return _addrs.contains(elm) ? reinterpret_cast<Ptr>(elm) : null;
+}
+
+// Element addresses are aligned, so 0 and 1 never name one.
+size_t _Cache::AddressSet::first(UIntPtr a) const {
+  return size_t((U64(a) * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
+}
+
+Bool _Cache::AddressSet::contains(UIntPtr a) const {
+  if (!live || a <= 1) return false;
+  size_t mask = slots.size() - 1;
+  for (size_t i = first(a);; i = (i + 1) & mask) {
+    if (slots[i] == a) return true;
+    if (!slots[i]) return false;
+  }
+}
+
+void _Cache::AddressSet::insert(UIntPtr a) {
+  if (a <= 1 || contains(a)) return;
+  if ((used + 1) * 2 > slots.size()) {
+    size_t size = 64;
+    while (size < (live + 1) * 4) size *= 2;
+    rehash(size);
+  }
+  size_t mask = slots.size() - 1, i = first(a);
+  while (slots[i] > 1) i = (i + 1) & mask;
+  if (!slots[i]) used++;
+  slots[i] = a;
+  live++;
+}
+
+void _Cache::AddressSet::erase(UIntPtr a) {
+  if (!live || a <= 1) return;
+  size_t mask = slots.size() - 1;
+  for (size_t i = first(a); slots[i]; i = (i + 1) & mask)
+    if (slots[i] == a) {
+      slots[i] = 1;
+      live--;
+      return;
+    }
+}
+
+void _Cache::AddressSet::clear() {
+  slots.clear();
+  used = live = 0;
+}
+
+void _Cache::AddressSet::rehash(size_t size) {
+  std::vector<UIntPtr> old;
+  old.swap(slots);
+  slots.assign(size, 0);
+  used = live = 0;
+  size_t mask = size - 1;
+  for (UIntPtr a : old)
+    if (a > 1) {
+      size_t i = first(a);
+      while (slots[i]) i = (i + 1) & mask;
+      slots[i] = a;
+      used++;
+      live++;
+    }
 }
 
 Ptr _Cache::newElm(Bool counted) {

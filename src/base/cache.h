@@ -121,7 +121,10 @@ struct _Cache {
   // Elements sorted by name, in blocks of at most 2*SORTED_BLOCK entries
   // (none empty): an insertion or removal moves one block's entries, not
   // the whole array's, so caches that gain and lose many names keep up.
-  static constexpr size_t SORTED_BLOCK = 256;
+  // 64: an insertion moves about 3 KiB of entries, where 256 moved four
+  // times that (the symbol cache inserts and removes every symbol a build
+  // declares); the search over the blocks' last names takes two steps more.
+  static constexpr size_t SORTED_BLOCK = 64;
   struct Place {
     size_t block = 0, at = 0;
   };
@@ -132,7 +135,22 @@ struct _Cache {
   Bool             _load, _loadUser = false, _canDelete = false; // which typed functions are set
   Invoker          _invoke;
   ElmFunc          _newData, _delData;
-  std::unordered_set<UIntPtr> _addrs; // element addresses: tells our elements from any other address
+  // Element addresses, hashed in place (open addressing, no block per
+  // entry): tells our elements from any other address.
+  struct AddressSet {
+    std::vector<UIntPtr> slots; // 0 never used, 1 removed, else an address
+    size_t               used = 0, live = 0; // used counts removed slots too
+
+    Bool contains(UIntPtr a) const;
+    void insert(UIntPtr a);
+    void erase(UIntPtr a);
+    void clear();
+
+   private:
+    size_t first(UIntPtr a) const; // the probe's first slot
+    void   rehash(size_t size);
+  };
+  AddressSet _addrs;
 
   static Elm& E(Ptr elm) { return *static_cast<Elm*>(elm); }
   Ptr  dataOf(Ptr elm) const { return static_cast<Byte*>(elm) + _dataOffset; }

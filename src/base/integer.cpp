@@ -6,12 +6,6 @@
 #include "base/memory.h"
 
 namespace MV {
-UInt CeilPow2(UInt x) {
-  UInt p = 1;
-  while (p < x && p != 0x80000000u) p <<= 1;
-  return p;
-}
-
 UInt FloorPow2(UInt x) {
   UInt p = 0x80000000u;
   while (p > x) p >>= 1;

@@ -12,7 +12,11 @@ inline UInt Ceil8(UInt x) { return (x + 7) & ~7u; }
 inline UInt Ceil16(UInt x) { return (x + 15) & ~15u; }
 
 // The smallest power of two >= x: 1 for x <= 1, 2^31 for every x above 2^30.
-UInt CeilPow2(UInt x);
+inline UInt CeilPow2(UInt x) {
+  if (x <= 1) return 1;
+  if (x > 0x80000000u) return 0x80000000u;
+  return 1u << (32 - __builtin_clz(x - 1));
+}
 // The largest power of two <= x; 0 for 0.
 UInt FloorPow2(UInt x);
 // The nearer of FloorPow2(x) and twice it; ties (x = 1.5 f) go down, and

@@ -4,7 +4,7 @@
 
 namespace MV {
 _Map::_Map(Int block_elms, CreateFunc create, KeyCompareFunc compare, Ptr user, CopyKeyFunc copy_key, UInt elm_size,
-           UInt elm_align, UInt key_offset, UInt data_offset, ElmFunc new_elm, ElmFunc del_elm)
+           UInt elm_align, UInt key_offset, UInt data_offset, ElmFunc new_elm, ElmFunc del_elm, MoveKeyFunc move_key)
     : _keyOffset(key_offset),
       _dataOffset(data_offset),
       _memx(elm_size, UInt(block_elms > 0 ? block_elms : 1), new_elm, del_elm, elm_align),
@@ -12,6 +12,7 @@ _Map::_Map(Int block_elms, CreateFunc create, KeyCompareFunc compare, Ptr user, 
       _create(create),
       _compare(compare),
       _copyKey(copy_key),
+      _moveKey(move_key),
       _newElm(new_elm),
       _delElm(del_elm) {}
 
@@ -41,9 +42,10 @@ Ptr _Map::search(CPtr key, Int& index) const {
   return null;
 }
 
-void _Map::insert(Ptr elm, CPtr key, Int index, UInt flags) {
+void _Map::insert(Ptr elm, Ptr key, Bool move, Int index, UInt flags) {
   elmFlags(elm) = flags;
-  _copyKey(*this, const_cast<Ptr>(elmKey(elm)), key);
+  if (move) _moveKey(*this, const_cast<Ptr>(elmKey(elm)), key);
+  else _copyKey(*this, const_cast<Ptr>(elmKey(elm)), key);
   _order.NewAt(index) = elm;
   _elms++;
 }
@@ -56,7 +58,7 @@ Ptr _Map::find(CPtr key) const {
   return (elm && !(elmFlags(elm) & CREATING)) ? elmData(elm) : null;
 }
 
-Ptr _Map::get(CPtr key) {
+Ptr _Map::getOrMake(Ptr key, Bool move) {
   if (!key) return null;
   CritSectLock lock(_lock);
   Int index;
@@ -65,12 +67,12 @@ Ptr _Map::get(CPtr key) {
   if (mode == MAP_FIND) return null;
   Ptr elm = _memx.New();
   if (mode == MAP_DUMMY) {
-    insert(elm, key, index, DUMMY);
+    insert(elm, key, move, index, DUMMY);
     return elmData(elm);
   }
   // In the sorted array while create runs, marked as being created, so that
   // a create asking for the same key gets null instead of recursing.
-  insert(elm, key, index, CREATING);
+  insert(elm, key, move, index, CREATING);
   if (!_create || _create(*this, elmData(elm), elmKey(elm), _user)) {
     elmFlags(elm) &= ~CREATING;
     return elmData(elm);
@@ -80,12 +82,16 @@ Ptr _Map::get(CPtr key) {
   search(elmKey(elm), at);
   if (mode == MAP_CREATE_DUMMY) {
     // The key stays mapped, to default data, so create is not tried again.
+    // A moved key is taken back for the remaking (the caller's is empty).
+    if (move) _moveKey(*this, key, const_cast<Ptr>(elmKey(elm)));
     if (_delElm) _delElm(elm);
     if (_newElm) _newElm(elm);
-    _copyKey(*this, const_cast<Ptr>(elmKey(elm)), key);
+    if (move) _moveKey(*this, const_cast<Ptr>(elmKey(elm)), key);
+    else _copyKey(*this, const_cast<Ptr>(elmKey(elm)), key);
     elmFlags(elm) = DUMMY;
     return elmData(elm);
   }
+  if (move) _moveKey(*this, key, const_cast<Ptr>(elmKey(elm))); // nothing made: the caller keeps its key
   _order.remove(at, true);
   _elms--;
   _memx.removeData(elm);

@@ -25,6 +25,8 @@ struct _Map {
   typedef Bool (*CreateFunc)(const _Map& map, Ptr data, CPtr key, Ptr user); // false: failed
   typedef Int (*KeyCompareFunc)(const _Map& map, CPtr key_a, CPtr key_b);     // negative, 0 or positive
   typedef void (*CopyKeyFunc)(const _Map& map, Ptr dest_key, CPtr src_key);
+  // Moves src's key into dest, leaving src a valid (empty) key.
+  typedef void (*MoveKeyFunc)(const _Map& map, Ptr dest_key, Ptr src_key);
 
   // Element flags.
   static constexpr UInt DUMMY = 1;    // default data, not created from its key
@@ -32,8 +34,10 @@ struct _Map {
 
   // Element layout: UInt flags, the key at key_offset, the data at
   // data_offset; new_elm/del_elm construct and destroy key and data in place.
+  // move_key null: keys are always copied.
   _Map(Int block_elms, CreateFunc create, KeyCompareFunc compare, Ptr user, CopyKeyFunc copy_key, UInt elm_size,
-       UInt elm_align, UInt key_offset, UInt data_offset, ElmFunc new_elm, ElmFunc del_elm);
+       UInt elm_align, UInt key_offset, UInt data_offset, ElmFunc new_elm, ElmFunc del_elm,
+       MoveKeyFunc move_key = null);
   ~_Map();
   _Map(const _Map&) = delete;
   _Map& operator=(const _Map&) = delete;
@@ -42,7 +46,10 @@ struct _Map {
   // for a null key. Never creates.
   Ptr find(CPtr key) const;
   // As find, and a missing key is handled by the mode.
-  Ptr get(CPtr key);
+  Ptr get(CPtr key) { return getOrMake(const_cast<Ptr>(key), false); }
+  // As get, and a key that makes a new element is moved into it (left
+  // empty) instead of copied; a key already present is left as it is.
+  Ptr getMove(Ptr key) { return getOrMake(key, _moveKey != null); }
   // get; in mode 0 a key that cannot be created ends the program.
   Ptr operator()(CPtr key);
 
@@ -75,6 +82,7 @@ struct _Map {
   CreateFunc     _create;
   KeyCompareFunc _compare;
   CopyKeyFunc    _copyKey;
+  MoveKeyFunc    _moveKey;
   ElmFunc        _newElm, _delElm;
 
   static UInt& elmFlags(Ptr elm) { return *static_cast<UInt*>(elm); }
@@ -82,7 +90,8 @@ struct _Map {
   Ptr  elmData(Ptr elm) const { return static_cast<Byte*>(elm) + _dataOffset; }
   // Under the lock: the element with the key, or null and the insertion index.
   Ptr  search(CPtr key, Int& index) const;
-  void insert(Ptr elm, CPtr key, Int index, UInt flags);
+  Ptr  getOrMake(Ptr key, Bool move); // move: the key is moved into a new element
+  void insert(Ptr elm, Ptr key, Bool move, Int index, UInt flags);
 };
 
 template <typename Key, typename Data> struct Map : _Map {
@@ -94,13 +103,16 @@ template <typename Key, typename Data> struct Map : _Map {
   explicit Map(TypedCompare compare, Create create = null, Ptr user = null, Int block_elms = 64,
                TypedCopyKey copy_key = null)
       : _Map(block_elms, create ? ThunkCreate : null, ThunkCompare, user, copy_key ? ThunkCopyKey : CopyKey, ELM_SIZE,
-             ELM_ALIGN, KEY_OFFSET, DATA_OFFSET, New, Del),
+             ELM_ALIGN, KEY_OFFSET, DATA_OFFSET, New, Del, copy_key ? null : MoveKey),
         _createTyped(create),
         _compareTyped(compare),
         _copyKeyTyped(copy_key) {}
 
   Data* find(const Key& key) const { return static_cast<Data*>(_Map::find(&key)); }
   Data* get(const Key& key) { return static_cast<Data*>(_Map::get(&key)); }
+  // A new element takes the key's contents (a map with its own copy
+  // function copies); a present key is left unchanged.
+  Data* get(Key&& key) { return static_cast<Data*>(_Map::getMove(&key)); }
   Data* operator()(const Key& key) { return static_cast<Data*>(_Map::operator()(&key)); }
   void  removeKey(const Key& key) { _Map::removeKey(&key); }
   const Key& lockedKey(Int i) const { return *static_cast<const Key*>(_Map::lockedKey(i)); }
@@ -131,6 +143,7 @@ template <typename Key, typename Data> struct Map : _Map {
     Self(map)._copyKeyTyped(*static_cast<Key*>(dest), *static_cast<const Key*>(src));
   }
   static void CopyKey(const _Map&, Ptr dest, CPtr src) { *static_cast<Key*>(dest) = *static_cast<const Key*>(src); }
+  static void MoveKey(const _Map&, Ptr dest, Ptr src) { *static_cast<Key*>(dest) = std::move(*static_cast<Key*>(src)); }
   static void New(Ptr elm) {
     new (static_cast<Byte*>(elm) + KEY_OFFSET) Key();
     new (static_cast<Byte*>(elm) + DATA_OFFSET) Data();

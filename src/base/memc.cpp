@@ -9,9 +9,6 @@ namespace MV {
 // Element i of the container, for the range helpers of base/elm.h.
 static auto ElmAt(const _Memc& m) { return [&m](Int i) { return m[i]; }; }
 
-_Memc::_Memc(UInt elm_size, ElmFunc new_elm, ElmFunc del_elm)
-    : _elms(0), _elmSize(elm_size), _maxElms(0), _data(null), _new(new_elm), _del(del_elm) {}
-
 Ptr _Memc::operator()(Int i) {
   if (i < 0) Exit("i<0 inside _Memc::operator()(Int i)");
   if (i >= _elms) setNumZero(_GrownCount(I64(i) + 1, _elmSize));
@@ -37,6 +34,15 @@ void _Memc::grow(Int n, Bool zero) {
 }
 
 _Memc& _Memc::setNum(Int n) { grow(n, false); return *this; }
+
+_Memc& _Memc::reserve(Int n) {
+  if (n > 0 && UInt(n) > _maxElms) {
+    UInt cap = CeilPow2(UInt(n));
+    _Realloc(_data, MulSize(cap, _elmSize), UIntPtr(_elms) * _elmSize);
+    _maxElms = cap;
+  }
+  return *this;
+}
 _Memc& _Memc::setNumZero(Int n) { grow(n, true); return *this; }
 
 Int _Memc::addNum(Int n) {
@@ -80,6 +86,18 @@ void _Memc::removeSlow(Int i, Bool keep_order) {
   _elms = last;
 }
 
+void _Memc::removeRange(Int i, Int n) {
+  if (i < 0) {
+    n += i;
+    i = 0;
+  }
+  if (n > _elms - i) n = _elms - i;
+  if (n <= 0) return;
+  ElmsDel(ElmAt(*this), i, i + n, _del);
+  if (Int after = _elms - i - n) Copy((*this)[i], (*this)[i + n], UIntPtr(after) * _elmSize);
+  _elms -= n;
+}
+
 void _Memc::removeData(CPtr elm, Bool keep_order) { remove(index(elm), keep_order); }
 
 Int _Memc::index(CPtr elm) const {
@@ -88,10 +106,9 @@ Int _Memc::index(CPtr elm) const {
   return Int((e - d) / _elmSize);
 }
 
-_Memc& _Memc::clear() {
+void _Memc::clearElms() {
   ElmsDel(ElmAt(*this), 0, _elms, _del);
   _elms = 0;
-  return *this;
 }
 
 _Memc& _Memc::del() {

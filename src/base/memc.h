@@ -12,8 +12,11 @@ namespace MV {
 struct File;
 
 struct _Memc {
-  explicit _Memc(UInt elm_size, ElmFunc new_elm = null, ElmFunc del_elm = null);
-  ~_Memc() { del(); }
+  explicit _Memc(UInt elm_size, ElmFunc new_elm = null, ElmFunc del_elm = null)
+      : _elms(0), _elmSize(elm_size), _maxElms(0), _data(null), _new(new_elm), _del(del_elm) {}
+  ~_Memc() {
+    if (_data) del(); // without a block there are no elements either
+  }
   _Memc(const _Memc&) = delete;
   _Memc& operator=(const _Memc&) = delete;
 
@@ -31,13 +34,21 @@ struct _Memc {
 
   // Appended, constructed, not zeroed.
   Ptr New() {
-    if (UInt(_elms) < _maxElms && !_new) return (*this)[_elms++]; // room left, nothing to construct
+    if (UInt(_elms) < _maxElms) { // room left: constructed in place
+      Ptr e = (*this)[_elms++];
+      if (_new) _new(e);
+      return e;
+    }
     return newGrow();
   }
   Ptr NewAt(Int i);   // inserted at i clamped to 0..elms
   Int addNum(Int n);  // returns the index of the first added element
   _Memc& setNum(Int n);
   _Memc& setNumZero(Int n); // added elements are zeroed before construction
+  // Capacity for at least n elements (the power of two at or above n), so
+  // that filling a list whose size is known allocates once; the elements
+  // stay as they are.
+  _Memc& reserve(Int n);
 
   // Indexes or addresses outside the used elements do nothing. Without
   // keep_order the last element takes the removed one's place.
@@ -48,6 +59,9 @@ struct _Memc {
     if (i < last) moveElm((*this)[i], (*this)[last]);
   }
   void removeLast() { remove(_elms - 1); }
+  // Elements [i, i + n) destroyed (the last first) and the later ones moved
+  // down once; the range is clamped to the elements.
+  void removeRange(Int i, Int n);
   // Elements are neither constructed nor destroyed from now on (plain records).
   void plain() { _new = _del = null; }
   void removeData(CPtr elm, Bool keep_order = false);
@@ -55,8 +69,12 @@ struct _Memc {
   Int  index(CPtr elm) const; // of the element containing the address, else -1
   Bool contains(CPtr elm) const { return index(elm) >= 0; }
 
-  _Memc& clear(); // destroys the elements, keeps the capacity
-  _Memc& del();   // and frees the block
+  // Destroys the elements, keeps the capacity.
+  _Memc& clear() {
+    if (_elms) clearElms();
+    return *this;
+  }
+  _Memc& del(); // and frees the block
 
   void copyTo(Ptr dest) const;  // elms * elmSize bytes
   void copyFrom(CPtr src);      // over the existing elements
@@ -77,6 +95,7 @@ struct _Memc {
   ElmFunc _new, _del;
 
   void grow(Int n, Bool zero);
+  void clearElms();
   Ptr  newGrow();
   void removeSlow(Int i, Bool keep_order);
   // One element between two distinct slots; common sizes without a call.
@@ -113,6 +132,7 @@ template <typename T> struct Memc : _Memc {
   T& NewAt(Int i) { return *static_cast<T*>(_Memc::NewAt(i)); }
   Memc& setNum(Int n) { _Memc::setNum(n); return *this; }
   Memc& setNumZero(Int n) { _Memc::setNumZero(n); return *this; }
+  Memc& reserve(Int n) { _Memc::reserve(n); return *this; }
   Memc& clear() { _Memc::clear(); return *this; }
   Memc& del() { _Memc::del(); return *this; }
 

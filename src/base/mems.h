@@ -22,7 +22,9 @@ template <typename T> struct Mems {
     }
     return *this;
   }
-  ~Mems() { del(); }
+  ~Mems() {
+    if (_data) del();
+  }
   // The same count and elements, in order, as a block list (of pointers, say).
   Mems& operator=(const Memb<T>& src) {
     setNum(src.elms());

@@ -7,15 +7,25 @@
 
 namespace MV {
 void Swap(Ptr a, Ptr b, UInt size) {
+  if (a == b) return;
   Byte *x = static_cast<Byte*>(a), *y = static_cast<Byte*>(b);
-  for (UInt n = size / 4; n; n--, x += 4, y += 4) {
-    UInt t, u;
-    std::memcpy(&t, x, 4);
-    std::memcpy(&u, y, 4);
-    std::memcpy(x, &u, 4);
-    std::memcpy(y, &t, 4);
+  // In blocks of 32 bytes through a buffer: the compiler turns each block
+  // into a few vector moves (the script compiler swaps whole tree nodes of
+  // a few hundred bytes many times a statement).
+  for (; size >= 32; size -= 32, x += 32, y += 32) {
+    Byte t[32];
+    std::memcpy(t, x, 32);
+    std::memcpy(x, y, 32);
+    std::memcpy(y, t, 32);
   }
-  for (UInt n = size % 4; n; n--, x++, y++) {
+  for (; size >= 8; size -= 8, x += 8, y += 8) {
+    U64 t, u;
+    std::memcpy(&t, x, 8);
+    std::memcpy(&u, y, 8);
+    std::memcpy(x, &u, 8);
+    std::memcpy(y, &t, 8);
+  }
+  for (; size; size--, x++, y++) {
     Byte t = *x;
     *x = *y;
     *y = t;

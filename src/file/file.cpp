@@ -334,31 +334,42 @@ Bool File::_putStd(CPtr src, Int n) {
   return true;
 }
 
-Bool File::_putMemb(CPtr src, Int n) {
-  I64 start = _offset + _position, stop = start + n;
-  if (stop > INT_MAX) {
-    _writeFailed = true;
-    return false;
+// Block memory bytes [from, to) zeroed.
+void File::_zeroMemb(I64 from, I64 to) {
+  UInt block = _blocks.blockElms();
+  while (from < to) {
+    Int c = Int(block - (UInt(from) & (block - 1)));
+    if (c > to - from) c = Int(to - from);
+    std::memset(&_blocks[Int(from)], 0, size_t(c));
+    from += c;
   }
+}
+
+// Blocks for bytes [start, stop) of block memory; false when that is beyond
+// what it can hold.
+Bool File::_growMemb(I64 start, I64 stop) {
+  if (stop > INT_MAX) return false;
   UInt block = _blocks.blockElms();
   Int  had = _blocks.elms();
   if (stop > had) {
     // Whole blocks at a time, so that small appends find room inline. The
-    // new bytes that this write does not cover are zeroed: a gap before it
+    // new bytes that the write does not cover are zeroed: a gap before it
     // must not carry stale heap bytes into files built in memory.
     I64 grow = (stop + block - 1) & ~I64(block - 1);
     _blocks.setNum(Int(grow < INT_MAX ? grow : INT_MAX));
-    auto zero = [&](I64 from, I64 to) {
-      while (from < to) {
-        Int c = Int(block - (UInt(from) & (block - 1)));
-        if (c > to - from) c = Int(to - from);
-        std::memset(&_blocks[Int(from)], 0, size_t(c));
-        from += c;
-      }
-    };
-    zero(had, start);
-    zero(stop, _blocks.elms());
+    _zeroMemb(had, start);
+    _zeroMemb(stop, _blocks.elms());
   }
+  return true;
+}
+
+Bool File::_putMemb(CPtr src, Int n) {
+  I64 start = _offset + _position, stop = start + n;
+  if (!_growMemb(start, stop)) {
+    _writeFailed = true;
+    return false;
+  }
+  UInt        block = _blocks.blockElms();
   const Byte* s = static_cast<const Byte*>(src);
   while (n > 0) {
     I64  at = _offset + _position;
@@ -373,6 +384,41 @@ Bool File::_putMemb(CPtr src, Int n) {
     n -= c;
   }
   return true;
+}
+
+Int File::piecesInPlace(Int n) const {
+  if (_type != FILE_MEMB || _cipher || n <= 0) return 0;
+  I64 block = _blocks.blockElms();
+  return Int((((_offset + _position) & (block - 1)) + n + block - 1) / block);
+}
+
+Int File::roomInPlace(Int n, Byte** pieces, Int* sizes, Int max) {
+  Int need = piecesInPlace(n);
+  if (!need || need > max) return 0;
+  I64  start = _offset + _position;
+  UInt block = _blocks.blockElms();
+  if (!_growMemb(start, start + n)) return 0;
+  Int count = 0;
+  for (I64 at = start, left = n; left > 0; count++) {
+    Int c = Int(block - (UInt(at) & (block - 1)));
+    if (c > left) c = Int(left);
+    pieces[count] = &_blocks[Int(at)];
+    sizes[count] = c;
+    at += c;
+    left -= c;
+  }
+  return count;
+}
+
+void File::putInPlace(Int n) {
+  _position += n;
+  if (_position > _fileSize) _fileSize = _position;
+}
+
+void File::dropInPlace(Int n) {
+  // Block memory past the end holds zeros, as a later write into a gap expects.
+  I64 start = _offset + (_position > _fileSize ? _position : _fileSize);
+  _zeroMemb(start, _offset + _position + n);
 }
 
 Bool File::_put(CPtr src, Int n) {

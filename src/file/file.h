@@ -161,6 +161,16 @@ struct File {
     return p;
   }
 
+  // Room for the next n bytes to write where they lie, in at most `max`
+  // pieces (block memory without a cipher; blocks are added as a write would
+  // add them): the number of pieces, 0 when the bytes cannot be had so. They
+  // count as written after putInPlace(n); after dropInPlace(n) the File is
+  // as before, except that bytes of the room inside it may have changed.
+  Int  roomInPlace(Int n, Byte** pieces, Int* sizes, Int max);
+  Int  piecesInPlace(Int n) const; // the pieces roomInPlace gives, 0 when it gives none
+  void putInPlace(Int n);
+  void dropInPlace(Int n);
+
   // --- whole-stream operations ---
   // Copies max_size bytes (all that is left when negative) from the position
   // into dest through the caller's buffer (buf with buf_size > 0) or one of
@@ -249,6 +259,8 @@ struct File {
   Bool _put(CPtr src, Int n);
   Bool _putStd(CPtr src, Int n);
   Bool _putMemb(CPtr src, Int n);
+  Bool _growMemb(I64 start, I64 stop);
+  void _zeroMemb(I64 from, I64 to);
   Bool _writeHandle(CPtr data, Int n);
   // n readable bytes at the position in one piece, already deciphered; null
   // when they are not at hand (the codings then read byte by byte).

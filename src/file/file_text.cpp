@@ -259,6 +259,36 @@ Int FileText::_run(const Bool* stop, Bool add, Bool take) {
   }
 }
 
+void FileText::getChars(Memc<Char>& out) {
+  Bool        ascii_kept;
+  const Char* map = AnsiMap(ascii_kept);
+  // No more characters than bytes left, but for a held second half and the
+  // pair a cut four-byte sequence still makes at the very end.
+  I64 left = file.left() > 0 ? file.left() : 0;
+  Int at = out.elms();
+  out.setNum(_GrownCount(at + left + 3, sizeof(Char)));
+  Char* d = out.data();
+  while (!end()) {
+    // Bytes that are characters of their own, in runs where they lie.
+    if (!_pendingLow && (encoding == UTF_8 || encoding == ANSI)) {
+      Int         n;
+      const Byte* p = file._peekRun(n);
+      Int         i = 0;
+      if (p && encoding == UTF_8)
+        for (; i < n && p[i] < 0x80; i++) d[at + i] = Char(p[i]);
+      else if (p)
+        for (; i < n; i++) d[at + i] = map[p[i]];
+      if (i) {
+        at += i;
+        file._consume(i);
+        continue;
+      }
+    }
+    d[at++] = getChar();
+  }
+  out.setNum(at);
+}
+
 Char FileText::_accRunChar(const Bool* stop) {
   Int c = _run(stop, true, true);
   return c >= 0 ? Char(c) : getChar();

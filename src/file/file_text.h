@@ -4,6 +4,7 @@
 // level, ended with CR LF. Works on a File, so the text can come from disk,
 // a pak or memory.
 #pragma once
+#include "base/memc.h"
 #include "base/str.h"
 #include "file/file.h"
 
@@ -59,6 +60,9 @@ struct FileText {
   // --- reading; at the end of the data characters are 0 and texts empty ---
   Bool end() const { return !_pendingLow && file.end(); }
   Char getChar();
+  // The rest of the text: the characters getChar gives one by one until
+  // end(), appended to out (readers that scan a whole document).
+  void getChars(Memc<Char>& out);
   FileText&  skipLine();   // up to and including the next LF
   const Str& fullLine();   // the rest of the line: characters >= 32 and tabs
   const Str& getLine();    // as fullLine, without leading spaces and tabs

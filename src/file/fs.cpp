@@ -49,14 +49,14 @@ Bool FExist(const Str& name) {
     CritSectLock lock(Paks.lock());
     if (Paks.find(name)) return true;
   }
-  if (FExistStd(name)) return true;
-  return *DataPath() && !full && FExistStd(Str(DataPath()) + name);
+  // Under the data folder before as given: the answer is the same, but an
+  // element's names are relative to the data folder, and a name missing
+  // from the current folder costs a search ignoring case there.
+  if (*DataPath() && !full && FExistStd(Str(DataPath()) + name)) return true;
+  return FExistStd(name);
 }
 
-Bool FExistStd(const Str& name) {
-  Platform::FileStat st;
-  return name.is() && Platform::Stat(SysView(name), st);
-}
+Bool FExistStd(const Str& name) { return name.is() && Platform::Exists(SysView(name)); }
 
 Long FSize(const Str& name) { return FileInfo(name).size; }
 

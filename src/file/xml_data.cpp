@@ -7,6 +7,7 @@
 
 #include "base/memory.h"
 #include "base/reorder.h"
+#include "base/str_ops.h"
 #include "base/text_copy.h"
 #include "file/xml.h"
 
@@ -299,7 +300,151 @@ void TakeNodes(Memc<XmlNode>& dest, Memc<XmlNode>& scratch, Int from) {
 }
 } // namespace
 
+namespace {
+// The pull reader's items (file/xml.cpp, FileXml::_next) over the
+// document's characters decoded in one piece: the same states, stops and
+// skips step for step, so the same items in the same order, without
+// FileText's per-item work. Every element delivered is entered, as
+// XmlData reads.
+class CharItems {
+ public:
+  CharItems(const Char* c, Int n) : _c(c), _n(n) {}
+
+  Bool     next();
+  XML_TYPE type() const { return _kind; }
+  // The item's text (an element's or attribute's name, or a word with its
+  // entities decoded) and an attribute's value (decoded), into s.
+  void text(Str& s) const { Make(s, _acc.data(), _acc.elms(), _kind == XML_DATA); }
+  void value(Str& s) const { Make(s, _val.data(), _val.elms(), true); }
+
+ private:
+  const Char* _c;
+  Int         _n, _i = 0;
+  Byte        _state = 0; // as FileXml::state
+  XML_TYPE    _kind = XML_DATA;
+  Memc<Char>  _acc, _val;
+
+  static void Make(Str& s, const Char* c, Int n, Bool decode) {
+    _StrOps::SetRaw(s, n);
+    if (n) std::memcpy(_StrOps::Data(s), c, sizeof(Char) * size_t(n));
+    if (decode) XmlDecode(s);
+  }
+  Char get() { return _i < _n ? _c[_i++] : Char(0); } // 0 at the end, as FileText::getChar
+  // Characters from _i on that `keep` accepts, appended to the text.
+  template <typename K> void run(K keep) {
+    Int s = _i;
+    while (_i < _n && keep(_c[_i])) _i++;
+    if (_i > s) std::memcpy(&_acc[_acc.addNum(_i - s)], _c + s, sizeof(Char) * size_t(_i - s));
+  }
+  void skipPast(Char c) {
+    while (_i < _n)
+      if (_c[_i++] == c) break;
+  }
+  void skipComment() {
+    Int dashes = 0;
+    while (_i < _n) {
+      Char c = _c[_i++];
+      if (c == '>' && dashes >= 2) break;
+      dashes = c == '-' ? (dashes < 2 ? dashes + 1 : 2) : 0;
+    }
+  }
+  Bool deliver(XML_TYPE kind) {
+    _kind = kind;
+    return true;
+  }
+  Bool paramsEnd(Byte next_state) {
+    _acc.clear();
+    _kind = XML_PARAMS_END;
+    _state = next_state;
+    return true;
+  }
+};
+
+Bool CharItems::next() {
+  _acc.clear();
+  switch (_state) {
+    case 2: return paramsEnd(3);
+    case 3: _state = 0; return false;
+    case 4: return paramsEnd(0);
+    default: break;
+  }
+  for (;;) {
+    if (_state == 0) { // content
+      run([](Char c) { return c > 32 && c != '<'; });
+      Char c = get();
+      if (c <= 32) {
+        if (_acc.elms()) return deliver(XML_DATA);
+        if (!c) return false;
+      } else { // '<'
+        _state = 1;
+        if (_acc.elms()) return deliver(XML_DATA);
+      }
+    } else if (_state == 1) { // tag
+      run([](Char c) { return c > 32 && c != '?' && c != '!' && c != '/' && c != '>'; });
+      Char c = get();
+      if (c <= 32) {
+        if (_acc.elms()) {
+          _state = 5;
+          return deliver(XML_NODE);
+        }
+        if (!c) return false;
+        continue;
+      }
+      switch (c) {
+        case '?':
+          skipPast('>');
+          _acc.clear();
+          _state = 0;
+          break;
+        case '!':
+          skipComment();
+          _acc.clear();
+          _state = 0;
+          break;
+        case '/':
+          skipPast('>');
+          if (!_acc.elms()) {
+            _state = 0;
+            return false;
+          }
+          _state = 2;
+          return deliver(XML_NODE);
+        default: // '>'
+          if (!_acc.elms()) {
+            _state = 0;
+            break;
+          }
+          _state = 4;
+          return deliver(XML_NODE);
+      }
+    } else { // attributes: spaces end nothing, the name goes on
+      run([](Char c) { return c > 32 && c != '/' && c != '>' && c != '='; });
+      Char c = get();
+      if (!c) return false;
+      if (c <= 32) continue;
+      switch (c) {
+        case '/': skipPast('>'); return paramsEnd(3);
+        case '>': return paramsEnd(0);
+        default: { // '=': the value up to the closing quote, without 0 characters
+          skipPast('"');
+          _val.clear();
+          while (_i < _n) {
+            Char v = _c[_i++];
+            if (v == '"') break;
+            if (v) _val.New() = v;
+          }
+          return deliver(XML_PARAM);
+        }
+      }
+    }
+  }
+}
+} // namespace
+
 void XmlData::_load(FileXml& xml) {
+  Memc<Char> chars;
+  xml.text.getChars(chars);
+  CharItems items(chars.data(), chars.elms());
   // The elements being filled, outermost first, and every element started
   // and not yet handed to its parent, in document order, in one scratch
   // array: an element's children follow it there, and go to it in one
@@ -315,8 +460,7 @@ void XmlData::_load(FileXml& xml) {
   Memc<Str>      words;
   auto           start = [&] {
     open.New() = {kids.elms(), params.elms(), words.elms(), kids.elms() + 1};
-    kids.New().set(xml());
-    xml.begin();
+    items.text(kids.New().name);
   };
   auto close = [&] {
     Open     o = open.last();
@@ -326,19 +470,22 @@ void XmlData::_load(FileXml& xml) {
     TakeNodes(n.nodes, kids, o.kids);
     open.removeLast();
   };
-  xml.begin();
-  while (xml.level()) {
-    if (xml.type() != XML_NODE) continue; // text and the like at the top are ignored
+  while (items.next()) {
+    if (items.type() != XML_NODE) continue; // text and the like at the top are ignored
     start();
     while (open.elms()) {
-      if (!xml.level()) {
+      if (!items.next()) {
         close();
         continue;
       }
-      switch (xml.type()) {
+      switch (items.type()) {
         case XML_NODE: start(); break;
-        case XML_PARAM: params.New().set(xml(), xml.param()); break;
-        case XML_DATA: words.New() = xml(); break;
+        case XML_PARAM: {
+          XmlParam& p = params.New();
+          items.text(p.name);
+          items.value(p.value);
+        } break;
+        case XML_DATA: items.text(words.New()); break;
         default: break;
       }
     }

@@ -11,7 +11,7 @@ namespace MV {
 namespace D9 = Platform::D3D9;
 
 D9::IDirect3D9*           D3DBase = null;
-D9::IDirect3DDevice9*     D3D = null;
+DisplayDevice             D3D;
 D9::D3DPRESENT_PARAMETERS D3DPP{};
 DisplayHooks              GraphicsDisplayHooks;
 // With the display's row: its constructor sets them.

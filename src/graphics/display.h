@@ -16,6 +16,7 @@
 #include "base/crit_sect.h"
 #include "base/mems.h"
 #include "base/str.h"
+#include "graphics/display_device.h"
 #include "graphics/display_draw.h"
 #include "graphics/display_enums.h"
 #include "graphics/display_state.h"
@@ -515,9 +516,10 @@ struct Display : DisplayState, DisplayDraw {
 extern Display D;
 
 // The device globals: the Direct3D object, the device (both null while
-// absent) and the present parameters adjustSettings fills.
+// absent; the device through its handle, graphics/display_device.h) and the
+// present parameters adjustSettings fills.
 extern Platform::D3D9::IDirect3D9*          D3DBase;
-extern Platform::D3D9::IDirect3DDevice9*    D3D;
+extern DisplayDevice                        D3D;
 extern Platform::D3D9::D3DPRESENT_PARAMETERS D3DPP;
 
 // The desktop's own display mode, changed for full screen with

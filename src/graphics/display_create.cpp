@@ -86,7 +86,7 @@ void Display::createDevice() {
 
   // 11. The device: the hardware one, else (when allowed) the null reference one.
   PW::HWND window = static_cast<PW::HWND>(App.hwnd());
-  if (D3DBase->CreateDevice(D9::D3DADAPTER_DEFAULT, D9::D3DDEVTYPE_HAL, window, flags, &D3DPP, &D3D) == D9::D3D_OK) {
+  if (D3DBase->CreateDevice(D9::D3DADAPTER_DEFAULT, D9::D3DDEVTYPE_HAL, window, flags, &D3DPP, &D3D.raw) == D9::D3D_OK) {
     _canDraw = true;
     _nullRef = false;
   } else {
@@ -95,7 +95,7 @@ void Display::createDevice() {
     _nullRef = true;
     _shaderModel = SM_2;
     if (!(App.flag & APP_ALLOW_NO_GPU) ||
-        D3DBase->CreateDevice(D9::D3DADAPTER_DEFAULT, D9::D3DDEVTYPE_NULLREF, window, flags, &D3DPP, &D3D) != D9::D3D_OK) {
+        D3DBase->CreateDevice(D9::D3DADAPTER_DEFAULT, D9::D3DDEVTYPE_NULLREF, window, flags, &D3DPP, &D3D.raw) != D9::D3D_OK) {
       D3D = null;
       Exit(MLT(u"Can't create Direct3D Device.", LANG_POLISH, u"Nie można utworzyć Direct3D."));
     }

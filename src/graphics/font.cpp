@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/cache_loader.h"
 #include "base/char.h"
@@ -62,6 +65,23 @@ void Font::setRemap() {
 // --- widths and kerning ------------------------------------------------------------------------
 Int Font::kerning(const FontGlyph* ga, const FontGlyph* gb) {
   if (!ga || !gb) return 0;
+#if defined(__SSE2__)
+  // The eight bands side by side (text draws call this for every glyph):
+  // lane j holds a's right gap plus b's left one, or the most a lane holds
+  // where either has no ink; the smallest lane wins.
+  static_assert(sizeof(ga->bands) == 16 && sizeof(FontGlyph::Band) == 2);
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ga->bands));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gb->bands));
+  const __m128i right = _mm_srli_epi16(a, 8), left = _mm_and_si128(b, _mm_set1_epi16(0xFF));
+  const __m128i none = _mm_set1_epi16(255), most = _mm_set1_epi16(0x7FFF);
+  const __m128i empty = _mm_or_si128(_mm_cmpeq_epi16(right, none), _mm_cmpeq_epi16(left, none));
+  __m128i       sum = _mm_or_si128(_mm_andnot_si128(empty, _mm_add_epi16(right, left)), _mm_and_si128(empty, most));
+  sum = _mm_min_epi16(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+  sum = _mm_min_epi16(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+  sum = _mm_min_epi16(sum, _mm_shufflelo_epi16(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+  const Int best = _mm_cvtsi128_si32(sum) & 0xFFFF;
+  return best == 0x7FFF ? 0 : -(best / 2);
+#else
   Int best = -1;
   for (Int j = 0; j < 8; j++) {
     Byte r = ga->bands[j].right, l = gb->bands[j].left;
@@ -70,6 +90,7 @@ Int Font::kerning(const FontGlyph* ga, const FontGlyph* gb) {
     if (best < 0 || sum < best) best = sum;
   }
   return best < 0 ? 0 : -(best / 2);
+#endif
 }
 
 template <typename C> static Char Wide(C c) {

@@ -277,6 +277,7 @@ Bool Image::lock(LOCK_MODE lock_mode, Int mip_map, DIR_ENUM face) {
   Byte*       data = null;
   {
     CritSectLock guard(D.lock);
+    DrawHeldNow(); // a draw held back reads the texture as it is now
     if (_mode == IMAGE_VOLUME) {
       D9::D3DLOCKED_BOX box{};
       if (!_volume || _volume->LockBox(UInt(mip_map), &box, null, flags) != D9::D3D_OK) return false;
@@ -365,6 +366,7 @@ Image& Image::del() {
     // under another lock cannot deadlock against a thread drawing.
     if (_surface || _texture || _cube || _volume) {
       CritSectLock guard(D.lock);
+      DrawHeldNow(); // before the texture a held draw reads goes
       if (D.created()) {
         if (_surface) _surface->Release();
         if (_texture) _texture->Release();

@@ -65,6 +65,7 @@ Bool Image::exportD3DX(const Str& name, UInt file_format) const {
   }
   // 4.
   CritSectLock guard(D.lock);
+  DrawHeldNow(); // a render target holds what was drawn into it
   return D9::D3DXSaveSurfaceToFileW(name(), file_format, src->surface(), null, null) == D9::D3D_OK;
 }
 

@@ -29,6 +29,7 @@ struct D3dxSource {
                     : D9::D3DXGetImageInfoFromFileW(name(), &i);
   }
   D9::HRESULT load(D9::IDirect3DSurface9* surface) const {
+    DrawHeldNow(); // the surface may be one a held draw reads
     return inMemory ? D9::D3DXLoadSurfaceFromFileInMemory(surface, null, null, memory.data(), UInt(memory.size()), null,
                                                           D9::D3DX_FILTER_NONE, 0, null)
                     : D9::D3DXLoadSurfaceFromFileW(surface, null, null, name(), null, D9::D3DX_FILTER_NONE, 0, null);

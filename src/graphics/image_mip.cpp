@@ -54,6 +54,7 @@ Image& Image::updateMipMaps(Bool alpha_weight, Bool alpha_bias) {
   else if (_volume) _volume->AddDirtyBox(null);
   else if (_cube)
     for (Int f = 5; f >= 0; f--) _cube->AddDirtyRect(D9::D3DCUBEMAP_FACES(f), null);
+  DrawHeldNow(); // a held draw reads the levels as they are now
   D9::D3DXFilterTexture(_baseTexture, null, 0, D9::D3DX_DEFAULT);
   return *this;
 }

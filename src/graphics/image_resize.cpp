@@ -3,6 +3,7 @@
 // box out, and blending the borders so that the image tiles.
 // Working images are made with createTry: a size that can't be made, a zero
 // target size included, leaves the image as it was.
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/image_edit_frame.h"
@@ -59,24 +60,17 @@ Image& Image::resize(Int w, Int h, FILTER_TYPE filter, Bool keep_edges) {
   }
   const AxisMap mx = Mapping(_x, w, keep_edges), my = Mapping(_y, h, keep_edges);
   const Bool    scalar = ImageTI[hw].channels < 2;
-  if (!scalar && filter != FILTER_NONE) // the same reads, each source row interpolated once
-    ImageResampleColours(*this, work, filter == FILTER_CUBIC, mx.scale, mx.offset, my.scale, my.offset);
-  else
+  // The same reads, each source row interpolated once (or each pixel's bytes copied).
+  if (filter != FILTER_NONE) {
+    if (scalar) ImageResampleScalars(*this, work, filter == FILTER_CUBIC, mx.scale, mx.offset, my.scale, my.offset);
+    else ImageResampleColours(*this, work, filter == FILTER_CUBIC, mx.scale, mx.offset, my.scale, my.offset);
+  } else if (!ImageResampleNearest(*this, work, mx.scale, mx.offset, my.scale, my.offset))
     for (Int y = h; --y >= 0;) {
       const Flt fy = y * my.scale + my.offset;
       for (Int x = w; --x >= 0;) {
         const Flt fx = x * mx.scale + mx.offset;
-        if (scalar) {
-          Flt v = filter == FILTER_NONE    ? pixelF(Round(fx), Round(fy))
-                  : filter == FILTER_CUBIC ? pixelFIC(fx, fy, true)
-                                           : pixelFI(fx, fy, true);
-          work.pixelF(x, y, v);
-        } else {
-          Vec4 c = filter == FILTER_NONE    ? colorF(Round(fx), Round(fy))
-                   : filter == FILTER_CUBIC ? colorFIC(fx, fy, true)
-                                            : colorFI(fx, fy, true);
-          work.colorF(x, y, c);
-        }
+        if (scalar) work.pixelF(x, y, pixelF(Round(fx), Round(fy)));
+        else work.colorF(x, y, colorF(Round(fx), Round(fy)));
       }
     }
   work.unlock();
@@ -289,6 +283,42 @@ Image& Image::downSampleNormal() {
   return *this;
 }
 
+namespace {
+// The block of src at (x, y, z) into result's level 0 through the pixel
+// reads and writes; zeros outside.
+void CropPixels(const Image& src, Image& result, Int x, Int y, Int z) {
+  const Int kind = src.bytePP() <= 4 ? 0 : ImageTI[src.type()].channels > 1 ? 1 : 2;
+  for (Int k = 0; k < result.lz(); k++)
+    for (Int j = 0; j < result.ly(); j++)
+      for (Int i = 0; i < result.lx(); i++) {
+        // Coordinates beyond the Int range are outside too.
+        const I64 sx = I64(x) + i, sy = I64(y) + j, sz = I64(z) + k;
+        const Bool inside = sx >= 0 && sy >= 0 && sz >= 0 && sx < src.x() && sy < src.y() && sz < src.lz();
+        const Int  px = inside ? Int(sx) : -1, py = Int(sy), pz = inside ? Int(sz) : 0;
+        if (kind == 0) result.pixel3D(i, j, k, px < 0 ? 0 : src.pixel3D(px, py, pz));
+        else if (kind == 1) result.color3DF(i, j, k, px < 0 ? Vec4(0, 0, 0, 0) : src.color3DF(px, py, pz));
+        else result.pixel3DF(i, j, k, px < 0 ? 0.0f : src.pixel3DF(px, py, pz));
+      }
+}
+
+// The same by rows of bytes, for a result of src's own type: what the reads
+// and writes above carry for every uncompressed type.
+void CropBytes(const Image& src, Image& result, Int x, Int y, Int z) {
+  const size_t bpp = src.bytePP();
+  const I64    x0 = x > 0 ? x : 0, x1 = std::min(I64(src.x()), I64(x) + result.lx()); // the columns inside
+  for (Int k = 0; k < result.lz(); k++)
+    for (Int j = 0; j < result.ly(); j++) {
+      Byte*     to = result.data() + size_t(k) * result.pitch2() + size_t(j) * result.pitch();
+      const I64 sy = I64(y) + j, sz = I64(z) + k;
+      std::memset(to, 0, size_t(result.lx()) * bpp);
+      if (sy < 0 || sz < 0 || sy >= src.y() || sz >= src.lz() || x0 >= x1) continue;
+      std::memcpy(to + size_t(x0 - x) * bpp,
+                  src.data() + size_t(sz) * src.pitch2() + size_t(sy) * src.pitch() + size_t(x0) * bpp,
+                  size_t(x1 - x0) * bpp);
+    }
+}
+} // namespace
+
 Image& Image::crop(Image& dest, Int x, Int y, Int z, Int w, Int h, Int d) const {
   if (!is() || (&dest == this && !x && !y && !z && w == _x && h == _y && d == _z)) return dest;
   if (w < 0) w = 0;
@@ -307,18 +337,8 @@ Image& Image::crop(Image& dest, Int x, Int y, Int z, Int w, Int h, Int d) const 
     src.unlock();
     return dest;
   }
-  const Int kind = src.bytePP() <= 4 ? 0 : ImageTI[src.type()].channels > 1 ? 1 : 2;
-  for (Int k = 0; k < result.lz(); k++)
-    for (Int j = 0; j < result.ly(); j++)
-      for (Int i = 0; i < result.lx(); i++) {
-        // Coordinates beyond the Int range are outside too.
-        const I64 sx = I64(x) + i, sy = I64(y) + j, sz = I64(z) + k;
-        const Bool inside = sx >= 0 && sy >= 0 && sz >= 0 && sx < src.x() && sy < src.y() && sz < src.lz();
-        const Int  px = inside ? Int(sx) : -1, py = Int(sy), pz = inside ? Int(sz) : 0;
-        if (kind == 0) result.pixel3D(i, j, k, px < 0 ? 0 : src.pixel3D(px, py, pz));
-        else if (kind == 1) result.color3DF(i, j, k, px < 0 ? Vec4(0, 0, 0, 0) : src.color3DF(px, py, pz));
-        else result.pixel3DF(i, j, k, px < 0 ? 0.0f : src.pixel3DF(px, py, pz));
-      }
+  if (result.hwType() == src.hwType() && !ImageTypeCompressed(src.hwType())) CropBytes(src, result, x, y, z);
+  else CropPixels(src, result, x, y, z);
   result.unlock();
   result.updateMipMaps(false, false);
   src.unlock();

@@ -3,6 +3,7 @@
 #include "graphics/shader.h"
 
 #include <cstring>
+#include <utility>
 
 #include "base/exit.h"
 #include "base/global_order.h"
@@ -50,6 +51,7 @@ D9::IDirect3DPixelShader9*  ShaderCode::ps() { return pixel ? static_cast<D9::ID
 void ShaderCode::del() {
   if (shader) {
     CritSectLock guard(D.lock);
+    DrawHeldNow(); // a held draw may use it
     if (D3D) {
       if (pixel) static_cast<D9::IDirect3DPixelShader9*>(shader)->Release();
       else static_cast<D9::IDirect3DVertexShader9*>(shader)->Release();
@@ -204,8 +206,8 @@ Bool Shader::load(File& f, const Str& file_name) {
   Bool ok = file.read(f, KnownParam);
   if (ok) {
     for (Int i = 0; i < file.params.elms(); i++) {
-      ShaderFileParam& s = file.params[i]; // its memory moves into the new constant
-      ShaderParam&           p = *ShaderParams.get(s.name);
+      ShaderFileParam& s = file.params[i]; // its memory (and its name, as a new key) moves into the new constant
+      ShaderParam&     p = *ShaderParams.get(std::move(s.name));
       if (p.cpuSize) {
         if (!SameLayout(p, s))
           Exit(Str("Shader Param \"") + s.name + "\"\nfrom Shader File \"" + file_name +

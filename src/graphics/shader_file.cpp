@@ -12,6 +12,8 @@
 namespace MV {
 namespace {
 constexpr UInt STR_WIDE = 0x80000000u;
+// The fewest bytes a constant and a technique take in a file.
+constexpr Int  MIN_PARAM_BYTES = 4 + 12 + 4 + 1, MIN_TECH_BYTES = 4 + 8 + 4 + 8;
 constexpr Int  VS_REGISTERS = Int(Platform::D3D9::VERTEX_CONSTANTS), PS_REGISTERS = Int(Platform::D3D9::PIXEL_CONSTANTS);
 
 // --- helpers ---------------------------------------------------------------------------------
@@ -103,19 +105,54 @@ Bool ParamOK(const ShaderFileParam& p) {
   return true;
 }
 
-// The file's constants in name order, for finding the constant of each range
-// (a file holds hundreds of techniques, each with its ranges).
-using ParamOrder = std::vector<const ShaderFileParam*>;
+// The file's constants by name, in an open-addressed table of their
+// indexes: a name twice is damage, and every range of every technique (a
+// file holds hundreds) finds its constant here.
+class ParamIndex {
+ public:
+  explicit ParamIndex(const Memc<ShaderFileParam>& params) : _params(params) {
+    size_t n = 16;
+    while (n < size_t(params.elms()) * 2) n *= 2;
+    _slots.assign(n, -1);
+  }
+  // False when a constant of that name is there already.
+  Bool add(Int i) {
+    for (size_t at = slotOf(_params[i].name);; at = (at + 1) & (_slots.size() - 1)) {
+      if (_slots[at] < 0) {
+        _slots[at] = i;
+        return true;
+      }
+      if (Same(_params[_slots[at]].name, _params[i].name)) return false;
+    }
+  }
+  const ShaderFileParam* find(const Str8& name) const {
+    for (size_t at = slotOf(name);; at = (at + 1) & (_slots.size() - 1)) {
+      if (_slots[at] < 0) return null;
+      if (Same(_params[_slots[at]].name, name)) return &_params[_slots[at]];
+    }
+  }
 
-Bool RangesOK(const Memc<ShaderFileRange>& ranges, Int registers, const ParamOrder& by_name,
+ private:
+  const Memc<ShaderFileParam>& _params;
+  std::vector<Int>             _slots; // -1: empty; at most half used
+
+  static Bool Same(const Str8& a, const Str8& b) {
+    return a.length() == b.length() && (!a.length() || !std::memcmp(a(), b(), UIntPtr(a.length())));
+  }
+  size_t slotOf(const Str8& name) const {
+    UInt h = 2166136261u; // FNV-1a
+    for (Int i = 0; i < name.length(); i++) h = (h ^ Byte(name[i])) * 16777619u;
+    return size_t(h) & (_slots.size() - 1);
+  }
+};
+
+Bool RangesOK(const Memc<ShaderFileRange>& ranges, Int registers, const ParamIndex& by_name,
               const ShaderParam* (*known)(const Str8&)) {
   for (Int i = 0; i < ranges.elms(); i++) {
     const ShaderFileRange& r = ranges[i];
     if (r.reg < 0 || r.count <= 0 || Long(r.reg) + r.count > registers || r.offset < 0) return false;
-    Int  gpu = -1;
-    auto at = std::lower_bound(by_name.begin(), by_name.end(), &r.param,
-                               [](const ShaderFileParam* p, const Str8* name) { return CompareCS(p->name, *name) < 0; });
-    if (at != by_name.end() && !CompareCS((*at)->name, r.param)) gpu = (*at)->gpuSize;
+    Int gpu = -1;
+    if (const ShaderFileParam* p = by_name.find(r.param)) gpu = p->gpuSize;
     if (gpu < 0 && known)
       if (const ShaderParam* k = known(r.param))
         if (k->cpuSize) gpu = k->gpuSize;
@@ -145,9 +182,13 @@ Bool ShaderFile::read(File& f, const ShaderParam* (*known)(const Str8& name)) {
     if (f.left() < 1 || f.decUIntV() != 0) return false;
     Int  n;
     Long total = 0; // register bytes of all constants: bounds what a small file can make expand
-    if (!GetCount(f, n)) return false;
+    // Every constant takes at least its name's count, its three sizes, its
+    // entry count and its default flag: a count the bytes left cannot hold
+    // is damage, and the others are made in one block.
+    if (!GetCount(f, n) || I64(n) * MIN_PARAM_BYTES > f.left()) return false;
+    params.setNum(n);
     for (Int i = 0; i < n; i++) {
-      ShaderFileParam& p = params.New();
+      ShaderFileParam& p = params[i];
       if (!GetName(f, p.name) || !GetInt(f, p.cpuSize) || !GetInt(f, p.gpuSize) || !GetInt(f, p.elements)) return false;
       if (p.gpuSize < 16 || p.gpuSize % 16 || p.gpuSize > SHADER_MAX_PARAM_BYTES || p.elements < 0) return false;
       if ((total += p.gpuSize) > SHADER_MAX_FILE_PARAM_BYTES) return false;
@@ -179,19 +220,17 @@ Bool ShaderFile::read(File& f, const ShaderParam* (*known)(const Str8& name)) {
       if (!ParamOK(p)) return false;
     }
     // A name twice in one file is damage, not a conflict between files.
-    ParamOrder by_name(size_t(params.elms()));
-    for (Int i = 0; i < params.elms(); i++) by_name[size_t(i)] = &params[i];
-    std::sort(by_name.begin(), by_name.end(),
-              [](const ShaderFileParam* a, const ShaderFileParam* b) { return CompareCS(a->name, b->name) < 0; });
-    for (size_t i = 1; i < by_name.size(); i++)
-      if (!CompareCS(by_name[i - 1]->name, by_name[i]->name)) return false;
+    ParamIndex by_name(params);
+    for (Int i = 0; i < params.elms(); i++)
+      if (!by_name.add(i)) return false;
     if (!GetCount(f, n)) return false;
     for (Int i = 0; i < n; i++)
       if (!GetName(f, images.New())) return false;
     if (!GetCodes(f, vs) || !GetCodes(f, ps)) return false;
-    if (!GetCount(f, n)) return false;
+    if (!GetCount(f, n) || I64(n) * MIN_TECH_BYTES > f.left()) return false;
+    techs.setNum(n);
     for (Int i = 0; i < n; i++) {
-      ShaderFileTech& t = techs.New();
+      ShaderFileTech& t = techs[i];
       if (!GetName(f, t.name) || !GetInt(f, t.vs) || !GetInt(f, t.ps)) return false;
       if (t.vs < 0 || t.vs >= vs.elms() || t.ps < 0 || t.ps >= ps.elms()) return false;
       Int images_n;

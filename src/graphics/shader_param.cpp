@@ -175,7 +175,17 @@ static Bool NameParam(ShaderParam& p, const Str8& key, Ptr) {
   p.name = key;
   return true;
 }
-ShaderParamMap::ShaderParamMap() : Map<Str8, ShaderParam>(CompareCS, NameParam) {}
+// The map's own order: shorter names first, then byte by byte. Only the
+// search sees it, and most compares end at the lengths.
+static Int CompareKey(const Str8& a, const Str8& b) {
+  const Int n = a.length();
+  if (n != b.length()) return n < b.length() ? -1 : 1;
+  const Char8 *p = a(), *q = b();
+  for (Int i = 0; i < n; i++)
+    if (p[i] != q[i]) return Byte(p[i]) < Byte(q[i]) ? -1 : 1;
+  return 0;
+}
+ShaderParamMap::ShaderParamMap() : Map<Str8, ShaderParam>(CompareKey, NameParam) {}
 MV_GLOBAL_ORDER(GlobalOrder::SHADER_PARAMS) ShaderParamMap ShaderParams;
 
 // Holds a map's lock for a scope.

@@ -105,8 +105,7 @@ Ptr VtxBuf::lockRange(Int offset, Int size, Bool discard) {
   return _data;
 }
 
-void VtxBuf::unlock() {
-  if (!_lockMode) return;
+void VtxBuf::unlockNow() {
   {
     CritSectLock guard(D.lock);
     if (D3D && _buffer) _buffer->Unlock();
@@ -210,8 +209,7 @@ Ptr IndBuf::lockRange(Int offset, Int size, Bool discard) {
   return _data;
 }
 
-void IndBuf::unlock() {
-  if (!_lockMode) return;
+void IndBuf::unlockNow() {
   {
     CritSectLock guard(D.lock);
     if (D3D && _buffer) _buffer->Unlock();

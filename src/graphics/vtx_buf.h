@@ -49,7 +49,7 @@ struct VtxBuf {
   // keep the old memory); else the range must be one no pending draw reads
   // (no overwrite) and the rest stays as it is. Null when it cannot lock.
   Ptr  lockRange(Int offset, Int size, Bool discard);
-  void unlock();
+  void unlock() { if (_lockMode) unlockNow(); } // an unlocked buffer: nothing
   Ptr  data() const { return _data; } // while locked, else null
   VtxBuf& del();
 
@@ -68,6 +68,8 @@ struct VtxBuf {
   Platform::D3D9::IDirect3DVertexBuffer9* _buffer = null;
 
   Int bytes() const; // of the device buffer
+
+  void unlockNow();
 };
 
 struct IndBuf {
@@ -91,7 +93,7 @@ struct IndBuf {
 
   Ptr  lock(LOCK_MODE mode);
   Ptr  lockRange(Int offset, Int size, Bool discard); // as VtxBuf's, in bytes
-  void unlock();
+  void unlock() { if (_lockMode) unlockNow(); } // an unlocked buffer: nothing
   Ptr  data() const { return _data; }
   IndBuf& del();
 
@@ -105,5 +107,7 @@ struct IndBuf {
   Int   _indNum = 0;
   Ptr   _data = null;
   Platform::D3D9::IDirect3DIndexBuffer9* _buffer = null;
+
+  void unlockNow();
 };
 } // namespace MV

@@ -133,6 +133,7 @@ void VtxIndBuf::reset() {
 }
 
 void VtxIndBuf::releaseBuffers() {
+  drawHeld(); // made before the buffers go
   _vtxData = null;
   _indData = null;
   _vb.del();
@@ -185,9 +186,16 @@ void VtxIndBuf::setType(Int type, UInt flags) {
     default: _primType = D9::D3DPT_TRIANGLELIST; _primVtxs = 3; _primSkip = 0; break;
   }
   SetVtxNrmMulAdd(false);
-  if (D3D) {
+  // Not again while nothing else reached the device since (a held draw
+  // then joins the next batch of its type).
+  if (D3D && (DeviceReached.load(std::memory_order_relaxed) || _streamSize != row.size ||
+              _streamVB != _vb.buffer() || _streamIB != _ib.buffer())) {
     D3D->SetStreamSource(0, _vb.buffer(), 0, row.size);
     D3D->SetIndices(_ib.buffer());
+    _streamSize = row.size;
+    _streamVB = _vb.buffer();
+    _streamIB = _ib.buffer();
+    DeviceReached.store(false, std::memory_order_relaxed);
   }
   DisplayState::vtxDecl(_decls[row.decl]);
 }
@@ -207,8 +215,7 @@ void VtxIndBuf::SetColorAdd(const Color& c) {
   if (ShaderParam* p = Handle(MainShader.Color1, "Color[1]")) p->set(c);
 }
 
-void VtxIndBuf::image(const Image* image) {
-  if (image == _image) return;
+void VtxIndBuf::changeImage(const Image* image) {
   drawPending();
   _image = image;
   if (ShaderImage* i = Handle(MainShader.Col, "Col")) i->set(image);
@@ -281,44 +288,245 @@ void VtxIndBuf::note(Int prims, Bool drawn, Bool indexed) {
   }
 }
 
-// The pending vertices appended to the device buffer behind what earlier
-// draws read (no overwrite), or at its start afresh (discard) when they do
-// not fit behind them; the first vertex's place, -1 when it cannot lock.
-Int VtxIndBuf::uploadVtx() {
-  Int  size = _vb.vtxSize(), bytes = _vtxCount * size, first = (_vbUsed + size - 1) / size;
-  Bool discard = !first || (first + _vtxCount) * size > _bufBytes;
+// `count` vertices of `size` bytes from `src` appended to the device buffer
+// behind what earlier draws read (no overwrite), or at its start afresh
+// (discard) when they do not fit behind them; the first vertex's place, -1
+// when it cannot lock.
+Int VtxIndBuf::uploadVtx(const Byte* src, Int count, Int size) {
+  Int  bytes = count * size, first = (_vbUsed + size - 1) / size;
+  Bool discard = !first || (first + count) * size > _bufBytes;
   if (discard) first = 0;
   Ptr p = _vb.lockRange(first * size, bytes, discard);
   if (!p) return -1;
-  std::memcpy(p, _vtxStage, UIntPtr(bytes));
+  std::memcpy(p, src, UIntPtr(bytes));
   _vb.unlock();
   _vbUsed = first * size + bytes;
   return first;
 }
-Int VtxIndBuf::uploadInd() {
+Int VtxIndBuf::uploadInd(const UShort* src, Int count) {
   Int  first = _ibUsed;
-  Bool discard = !first || first + _indCount > indCapacity();
+  Bool discard = !first || first + count > indCapacity();
   if (discard) first = 0;
-  Ptr p = _ib.lockRange(first * 2, _indCount * 2, discard);
+  Ptr p = _ib.lockRange(first * 2, count * 2, discard);
   if (!p) return -1;
-  std::memcpy(p, _indStage, UIntPtr(_indCount) * 2);
+  std::memcpy(p, src, UIntPtr(count) * 2);
   _ib.unlock();
-  _ibUsed = first + _indCount;
+  _ibUsed = first + count;
   return first;
+}
+
+// --- draws held back ---------------------------------------------------------------------------------
+// A draw is held only by a thread holding the display's lock (the lock every
+// device call is made under), and only when the device would draw it exactly
+// as at once: its technique has begun (shaders, textures and constants are
+// on the device), no sampler override is in force, and every other reach of
+// the device draws it first (display_device.h). The next draw joins it when
+// it would set the device the same way: the same technique, type and kind,
+// the technique's constants holding the bytes it sent and its images the
+// same images. Joined strips are stitched with degenerate triangles, each
+// strip starting at an even vertex, so that every triangle keeps its
+// vertices and their order.
+std::atomic<Bool> DrawHeld{false};
+std::atomic<Bool> DeviceReached{true};
+static thread_local Bool HeldHere = false; // this thread holds the draw
+
+void DrawHeldNow() {
+  if (!DrawHeld.load(std::memory_order_acquire)) return;
+  if (D.lock.owned()) {
+    VI.drawHeld();
+    return;
+  }
+  // The thread that held it, having left the lock since (a test reading
+  // the draw log after a frame), takes it back for the draw when it is free.
+  if (!HeldHere || !D.lock.tryOn()) return;
+  VI.drawHeld();
+  D.lock.off();
+}
+
+namespace {
+Bool Joinable(UInt prim_type, Bool indexed) {
+  if (indexed) return prim_type == D9::D3DPT_TRIANGLELIST;
+  return prim_type == D9::D3DPT_TRIANGLELIST || prim_type == D9::D3DPT_LINELIST || prim_type == D9::D3DPT_TRIANGLESTRIP;
+}
+} // namespace
+
+namespace {
+// Whole 16-byte registers compared and copied in line (the constants of a
+// 2D technique are a few registers).
+Bool SameRegisters(const Byte* a, const Byte* b, Int registers) {
+  for (Int i = 0; i < registers; i++, a += 16, b += 16) {
+    U64 a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&a1, a + 8, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&b1, b + 8, 8);
+    if ((a0 ^ b0) | (a1 ^ b1)) return false;
+  }
+  return true;
+}
+// A vertex (a multiple of 4 bytes) copied by words.
+void CopyVertex(Byte* to, const Byte* from, Int size) {
+  for (Int i = 0; i < size; i += 4) std::memcpy(to + i, from + i, 4);
+}
+} // namespace
+
+// Notes the technique's constants and images for the draw being held;
+// false when it has a sampler override in force, or more than a held draw
+// keeps.
+Bool VtxIndBuf::noteTech(const ShaderTech& t) {
+  Held& h = _held;
+  if (t.images.elms() > HELD_IMAGES) return false;
+  for (Int i = 0; i < t.images.elms(); i++) {
+    const ShaderImage* slot = t.images[i].image;
+    if (!slot || slot->sampler) return false;
+    h.image[i] = slot->image;
+  }
+  h.images = t.images.elms();
+  Int n = 0, bytes = 0;
+  for (const Mems<ShaderConstant>* list : {&t.vsConstants, &t.psConstants})
+    for (Int i = 0; i < list->elms(); i++) {
+      const ShaderConstant& c = (*list)[i];
+      if (n == HELD_CONSTANTS || bytes + 16 * c.count > HELD_CONSTANT_BYTES) return false;
+      h.constant[n++] = {c.data, c.changed, c.count, bytes};
+      bytes += 16 * c.count;
+    }
+  h.constants = n;
+  return true;
+}
+
+Bool VtxIndBuf::joins(Bool indexed) const {
+  const Held& h = _held;
+  if (_tech != h.tech || _type != h.type || _primType != h.primType || indexed != h.indexed) return false;
+  // The same technique (a shader going away draws what is held first): its
+  // slots and constants are the ones noted.
+  const ShaderTech& t = *_tech;
+  for (Int i = 0; i < h.images; i++) {
+    const ShaderImage* slot = t.images[i].image;
+    if (slot->sampler || slot->image != h.image[i]) return false;
+  }
+  for (Int i = 0; i < h.constants; i++) {
+    const Held::Constant& c = h.constant[i];
+    if (!SameRegisters(h.sent + c.at, c.data, c.registers)) return false;
+  }
+  // Room for the vertices (a strip also takes its two or three stitches) and indices.
+  Int size = _vb.vtxSize(), vtxs = h.vtxs + _vtxCount + (h.primType == D9::D3DPT_TRIANGLESTRIP ? 3 : 0);
+  if (vtxs * size > BUF_BYTES || vtxs > 65535) return false;
+  return !indexed || h.inds + _indCount <= indCapacity();
+}
+
+// The vertices and indices of the pending batch that its primitives use:
+// a list drawn without indices stops at its last whole primitive (a joined
+// batch must start on a primitive of its own).
+static void Used(Bool indexed, Bool strip, Int prims, Int prim_vtxs, Int vtx_count, Int& vtxs, Int& inds) {
+  vtxs = indexed || strip ? vtx_count : prims * prim_vtxs;
+  inds = indexed ? prims * prim_vtxs : 0;
+}
+
+// The pending batch into the held draw when it joins it.
+Bool VtxIndBuf::joinHeld(Bool indexed, Int prims) {
+  if (!DrawHeld.load(std::memory_order_relaxed) || !HeldHere || !joins(indexed)) return false;
+  Held&      h = _held;
+  const Bool strip = h.primType == D9::D3DPT_TRIANGLESTRIP;
+  Int        size = h.vtxSize, vtxs, inds;
+  Used(indexed, strip, prims, _primVtxs, _vtxCount, vtxs, inds);
+  Byte* to = _heldVtx + IntPtr(h.vtxs) * size;
+  if (strip) {
+    // The last vertex again, then the first (twice when that keeps the
+    // joined strip starting at an even vertex).
+    Int copies = 1 + ((h.vtxs + 2) & 1);
+    CopyVertex(to, _heldVtx + IntPtr(h.vtxs - 1) * size, size);
+    to += size;
+    for (Int i = 0; i < copies; i++, to += size) CopyVertex(to, _vtxStage, size);
+    h.vtxs += 1 + copies;
+  }
+  if (indexed) {
+    UShort* out = _heldInd + h.inds;
+    for (Int i = 0; i < inds; i++) out[i] = UShort(_indStage[i] + h.vtxs);
+    h.inds += inds;
+  }
+  std::memcpy(to, _vtxStage, UIntPtr(vtxs) * size);
+  h.vtxs += vtxs;
+  h.prims = strip ? h.vtxs - 2 : h.prims + prims;
+  // As the technique's begin would have: its constants are on the device.
+  for (Int i = 0; i < h.constants; i++) *h.constant[i].changed = false;
+  return true;
+}
+
+// Holds the pending batch back after beginning its technique; false (and
+// nothing done) when it cannot be held.
+Bool VtxIndBuf::hold(Bool indexed, Int prims) {
+  if (!Joinable(_primType, indexed) || !_vb.is() || (indexed && !_ib.is()) || !D.lock.owned()) return false;
+  if (!noteTech(*_tech)) return false;
+  _tech->begin();
+  // An override made elsewhere and not yet undone is undone right after a
+  // draw made at once: this one cannot wait.
+  if (SamplerStages.count) return false;
+  Held& h = _held;
+  h.tech = _tech;
+  h.type = _type;
+  h.primType = _primType;
+  h.indexed = indexed;
+  h.vtxSize = _vb.vtxSize();
+  Used(indexed, _primType == D9::D3DPT_TRIANGLESTRIP, prims, _primVtxs, _vtxCount, h.vtxs, h.inds);
+  h.prims = prims;
+  for (Int i = 0; i < h.constants; i++) {
+    const Held::Constant& c = h.constant[i];
+    std::memcpy(h.sent + c.at, c.data, UIntPtr(c.registers) * 16);
+  }
+  std::memcpy(_heldVtx, _vtxStage, UIntPtr(h.vtxs) * h.vtxSize);
+  if (indexed) std::memcpy(_heldInd, _indStage, UIntPtr(h.inds) * 2);
+  HeldHere = true;
+  DrawHeld.store(true, std::memory_order_release);
+  DeviceReached.store(false, std::memory_order_relaxed);
+  return true;
+}
+
+void VtxIndBuf::drawHeld() {
+  if (!DrawHeld.load(std::memory_order_relaxed)) return;
+  DrawHeld.store(false, std::memory_order_relaxed);
+  HeldHere = false;
+  const Held& h = _held;
+  D9::IDirect3DDevice9* device = D3D.raw;
+  if (!device || !_vb.is() || (h.indexed && !_ib.is())) return;
+  Int first = uploadVtx(_heldVtx, h.vtxs, h.vtxSize);
+  if (first < 0) return;
+  if (h.indexed) {
+    Int first_ind = uploadInd(_heldInd, h.inds);
+    if (first_ind >= 0)
+      device->DrawIndexedPrimitive(h.primType, first, 0, D9::UINT(h.vtxs), D9::UINT(first_ind), D9::UINT(h.prims));
+  } else {
+    device->DrawPrimitive(h.primType, D9::UINT(first), D9::UINT(h.prims));
+  }
+}
+
+// --- drawing ----------------------------------------------------------------------------------------------
+// Joins the held draw, or holds this one back, or draws it at once; true
+// when it is (or will be) drawn.
+Bool VtxIndBuf::submit(Bool indexed, Int prims) {
+  if (joinHeld(indexed, prims)) return true;
+  drawHeld(); // first, and before this batch takes room in the buffers
+  if (hold(indexed, prims)) return true;
+  Int first = uploadVtx(_vtxStage, _vtxCount, _vb.vtxSize());
+  if (first < 0) return false;
+  if (indexed) {
+    Int first_ind = uploadInd(_indStage, _indCount);
+    if (first_ind < 0) return false;
+    _tech->begin();
+    D3D->DrawIndexedPrimitive(_primType, first, 0, D9::UINT(_vtxCount), D9::UINT(first_ind), D9::UINT(prims));
+  } else {
+    _tech->begin();
+    D3D->DrawPrimitive(_primType, D9::UINT(first), D9::UINT(prims));
+  }
+  ShaderSampler::restoreAll();
+  return true;
 }
 
 void VtxIndBuf::flush() {
   if (!_vtxCount) return;
   Int  prims = _vtxCount / _primVtxs - _primSkip;
-  Int  first = prims > 0 && _tech && D3D ? uploadVtx() : -1;
-  Bool draw = first >= 0;
+  Bool draw = prims > 0 && _tech && D3D && submit(false, prims);
   if (_record && prims > 0) note(prims, draw, false);
   _vtxData = null;
-  if (draw) {
-    _tech->begin();
-    D3D->DrawPrimitive(_primType, D9::UINT(first), D9::UINT(prims));
-    ShaderSampler::restoreAll();
-  }
   _vtxCount = 0;
 }
 
@@ -326,20 +534,14 @@ void VtxIndBuf::flushIndexed() {
   if (_vtxCount <= 0 || _indCount <= 0) return;
   // Strips need as many indices more than primitives as vertices.
   Int  prims = _indCount / _primVtxs - _primSkip;
-  Int  first = prims > 0 && _tech && D3D ? uploadVtx() : -1, first_ind = first >= 0 ? uploadInd() : -1;
-  Bool draw = first_ind >= 0;
+  Bool draw = prims > 0 && _tech && D3D && submit(true, prims);
   if (_record && prims > 0) note(prims, draw, true);
   _vtxData = null;
   _indData = null;
-  if (draw) {
-    _tech->begin();
-    D3D->DrawIndexedPrimitive(_primType, first, 0, D9::UINT(_vtxCount), D9::UINT(first_ind), D9::UINT(prims));
-    ShaderSampler::restoreAll();
-  }
   _vtxCount = _indCount = 0;
 }
 
-void VtxIndBuf::drawPending() {
+void VtxIndBuf::drawPendingNow() {
   if (_indCount) flushIndexed();
   else flush();
   // Indices without vertices draw nothing and are dropped with the batch.
@@ -373,21 +575,33 @@ template <typename T> T* VtxIndBuf::need(Int type, UInt flags, Int n) {
   return static_cast<T*>(addVtx(n));
 }
 
-// Four vertices and the two triangles (f, f+1, f+3), (f+3, f+1, f+2).
+// Four vertices and the two triangles (f, f+1, f+3), (f+3, f+1, f+2). The
+// open batch of the type with room left, the common case of glyphs and
+// sprites, is served in line; anything else goes through addVtxInd.
 template <typename T> Int VtxIndBuf::needInd(Int type, Int n, T*& v, UShort*& ind) {
-  if (_type != type || _flags != 0) setType(type, 0);
-  Ptr p = null;
-  Int f = addVtxInd(n, p, 6, ind);
-  v = static_cast<T*>(p);
-  if (f >= 0) {
-    ind[0] = UShort(f);
-    ind[1] = UShort(f + 1);
-    ind[2] = UShort(f + 3);
-    ind[3] = UShort(f + 3);
-    ind[4] = UShort(f + 1);
-    ind[5] = UShort(f + 2);
+  Int f = _vtxCount;
+  if (_type == type && !_flags && _vtxData && _indData && f + n <= _vb.vtxs() && _indCount + 6 <= _ib.inds()) {
+    v = reinterpret_cast<T*>(_vtxData) + f;
+    ind = _indData + _indCount;
+    _vtxCount = f + n;
+    _indCount += 6;
+  } else {
+    Ptr p = null;
+    f = needIndSlow(type, n, p, ind);
+    v = static_cast<T*>(p);
+    if (f < 0) return f;
   }
+  ind[0] = UShort(f);
+  ind[1] = UShort(f + 1);
+  ind[2] = UShort(f + 3);
+  ind[3] = UShort(f + 3);
+  ind[4] = UShort(f + 1);
+  ind[5] = UShort(f + 2);
   return f;
+}
+Int VtxIndBuf::needIndSlow(Int type, Int n, Ptr& v, UShort*& ind) {
+  if (_type != type || _flags != 0) setType(type, 0);
+  return addVtxInd(n, v, 6, ind);
 }
 
 void VtxIndBuf::dot(const Vec2& p, Flt r) {

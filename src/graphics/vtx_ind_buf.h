@@ -131,7 +131,7 @@ struct VtxIndBuf {
   const Color& color() const { return _color; }
   static void SetColorAdd(const Color& c); // "Color[1]", without drawing
   // A different image draws what is pending and goes to "Col" and "ColMS".
-  void image(const Image* image);
+  void image(const Image* image) { if (image != _image) changeImage(image); }
   // Wrapped addressing of "Col" on both axes, on U or on V, until end (the
   // slot is the Main shader's: no batcher state, so scripts call them static).
   static void wrap();
@@ -214,6 +214,9 @@ struct VtxIndBuf {
   void face(const Vtx3DStandard& a, const Vtx3DStandard& b, const Vtx3DStandard& c, const Vtx3DStandard& d);
   void face(const Vtx3DFull& a, const Vtx3DFull& b, const Vtx3DFull& c, const Vtx3DFull& d);
 
+  // Draws the draw held back, if any (DrawHeldNow, display_device.h).
+  void drawHeld();
+
   // --- the recording view ---
   void record(Bool on) { _record = on; }
   const Memc<DrawBatch>& batches() const { return _batches; }
@@ -240,15 +243,51 @@ struct VtxIndBuf {
   ShaderTech* _defaultTech[VI_TYPES] = {};
   Memc<DrawBatch> _batches;
 
+  // A draw held back to join the next one (see display_device.h).
+  static constexpr Int HELD_CONSTANT_BYTES = 512, HELD_CONSTANTS = 16, HELD_IMAGES = 8;
+  struct Held {
+    struct Constant {
+      const Byte* data;      // the constant's registers
+      Bool*       changed;   // its flag
+      Int         registers; // 16 bytes each
+      Int         at;        // in sent
+    };
+    ShaderTech*  tech = null;
+    Byte         type = VI_NONE;
+    Bool         indexed = false;
+    UInt         primType = 0;
+    Int          vtxSize = 0, vtxs = 0, inds = 0, prims = 0;
+    Int          images = 0, constants = 0;
+    const Image* image[HELD_IMAGES] = {}; // the technique's images when it began
+    Constant     constant[HELD_CONSTANTS] = {};
+    alignas(16) Byte sent[HELD_CONSTANT_BYTES]; // the bytes of its constants it sent
+  };
+  Held        _held;
+  alignas(16) Byte _heldVtx[BUF_BYTES];
+  UShort      _heldInd[BUF_BYTES / 2];
+  // The stream source and index buffer last set by setType.
+  Int         _streamSize = 0;
+  const void* _streamVB = null;
+  const void* _streamIB = null;
+
   void create();
   void del();
-  void drawPending(); // flushIndexed with indices pending, else flush
+  void changeImage(const Image* image);
+  // flushIndexed with indices pending, else flush (most calls find nothing).
+  void drawPending() { if (_vtxCount || _indCount) drawPendingNow(); }
+  void drawPendingNow();
   void note(Int prims, Bool drawn, Bool indexed);
   void releaseBuffers();
-  Int  uploadVtx();
-  Int  uploadInd();
+  Int  uploadVtx(const Byte* src, Int count, Int size);
+  Int  uploadInd(const UShort* src, Int count);
+  Bool submit(Bool indexed, Int prims);
+  Bool noteTech(const ShaderTech& t);
+  Bool joins(Bool indexed) const;
+  Bool joinHeld(Bool indexed, Int prims);
+  Bool hold(Bool indexed, Int prims);
   template <typename T> T* need(Int type, UInt flags, Int n);
   template <typename T> Int needInd(Int type, Int n, T*& v, UShort*& ind);
+  Int needIndSlow(Int type, Int n, Ptr& v, UShort*& ind);
 };
 
 extern VtxIndBuf VI;

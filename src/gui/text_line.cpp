@@ -147,6 +147,7 @@ TextDS TextLine::style() const {
   TextDS ds = Gui.textStyles[6];
   ds.edit = null;
   ds.scale *= Inner(rect).h();
+  if (textColor.a) ds.color = textColor;
   return ds;
 }
 

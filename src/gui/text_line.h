@@ -16,6 +16,7 @@ struct TextLine : GuiObj {
   Bool     kbFrame = false;     // the focus frame shows around the field while focused
   Color    backColor{0, 0, 0, 0}; // fill; alpha 0: none
   Color    rectColor{0, 0, 0, 0}; // outline; alpha 0: none
+  Color    textColor{0, 0, 0, 0}; // the text's colour; alpha 0: the style's
   Bool     mouseSelect = false; // a press may place the cursor and drag a selection
   Flt      offset = 0;          // horizontal scroll of the text, 0 or negative
   TextEdit edit; // the text renderer draws the cursor and selection from it while focused

@@ -1,5 +1,11 @@
-// snappy: one block of the whole input, through its C interface.
+// snappy: one block of the whole input, through its C interface; into block
+// memory through its scattered-output call.
 #include <snappy-c.h>
+#include <snappy.h>
+#include <sys/uio.h>
+
+#include <climits>
+#include <vector>
 
 #include "file/file.h"
 #include "misc/compress_methods.h"
@@ -34,6 +40,22 @@ Bool SnappyDecode(File& src, File& dest, UInt packed_size, UInt raw_size) {
   if (snappy_uncompressed_length(packed, packed_size, &length) != SNAPPY_OK || length != raw_size ||
       length > U64(packed_size) * 22)
     return false;
+  // Block memory (where pak entries and most callers inflate) is written
+  // where it lies, piece by piece: no buffer of the whole output, no copy.
+  if (Int n = length <= UInt(INT_MAX) ? dest.piecesInPlace(Int(length)) : 0) {
+    std::vector<Byte*>        pieces(static_cast<size_t>(n));
+    std::vector<Int>          sizes(static_cast<size_t>(n));
+    std::vector<struct iovec> iov(static_cast<size_t>(n));
+    if (dest.roomInPlace(Int(length), pieces.data(), sizes.data(), n) == n) {
+      for (Int i = 0; i < n; i++) iov[size_t(i)] = {pieces[size_t(i)], size_t(sizes[size_t(i)])};
+      if (!snappy::RawUncompressToIOVec(packed, packed_size, iov.data(), iov.size())) {
+        dest.dropInPlace(Int(length));
+        return false;
+      }
+      dest.putInPlace(Int(length));
+      return true;
+    }
+  }
   ScratchBuf out(length);
   if (!out.ok()) return false;
   size_t size = length;

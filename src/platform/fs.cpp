@@ -51,6 +51,12 @@ bool Stat(std::u16string_view path, FileStat& out) {
   return true;
 }
 
+bool Exists(std::u16string_view path) {
+  if (path.empty()) return false;
+  struct stat st;
+  return stat(SystemPath(path).c_str(), &st) == 0;
+}
+
 DirList::~DirList() { close(); }
 
 bool DirList::open(std::u16string_view folder) {

@@ -25,6 +25,8 @@ struct FileStat {
 // Follows symbolic links; false (and a zero record) when nothing is there,
 // also for a link whose target is missing.
 bool Stat(std::u16string_view path, FileStat& stat);
+// Whether Stat would find something there, without describing it.
+bool Exists(std::u16string_view path);
 
 // One folder's entries in the order the system gives them, without "." and "..".
 // A symbolic link whose target is missing comes with kind FILE_KIND_NONE

@@ -91,6 +91,17 @@ static bool Exists(const std::string& p) {
 // Resolve component by component; stops matching at the first component that
 // has no counterpart on disk.
 static std::string Resolve(const std::string& path) {
+  // Most missing paths are a new name in an existing folder (a file about to
+  // be written): every folder on the way exists as written, and only the
+  // last name is matched.
+  const size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
+    const std::string parent = path.substr(0, slash), last = path.substr(slash + 1);
+    if (last != "." && last != ".." && Exists(parent)) {
+      const std::string found = FindNameNoCase(parent + "/", last);
+      return parent + "/" + (found.empty() ? last : found);
+    }
+  }
   std::string out;
   size_t i = 0;
   if (!path.empty() && path[0] == '/') { out.push_back('/'); i = 1; }

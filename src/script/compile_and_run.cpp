@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/bstr.h"
 #include "base/log.h"
 #include "base/time.h"
 #include "edit/code/check_declarations.h"
@@ -17,6 +18,7 @@
 #include "edit/code/source_host.h"
 #include "edit/code/symbol.h"
 #include "edit/code/symbol_find.h"
+#include "edit/code/symbol_index.h"
 #include "edit/code/type_parser.h"
 #include "script/code_program.h"
 #include "script/compiler/build_symbols.h"
@@ -99,18 +101,6 @@ Symbol* FindMain(const CodeProgram& program) {
   return fits(found) ? found() : null;
 }
 
-// The symbol cache held by this thread for a while: parsing, compiling and
-// tearing a project down take and release it some hundred thousand times
-// (every symbol reference), which costs a locked exchange each when nobody
-// holds it and only a count when this thread already does. Never held
-// while the program runs, which may wait on other threads.
-struct SymbolsHeld {
-  SymbolsHeld() { Symbols.lock(); }
-  ~SymbolsHeld() { Symbols.unlock(); }
-  SymbolsHeld(const SymbolsHeld&) = delete;
-  SymbolsHeld& operator=(const SymbolsHeld&) = delete;
-};
-
 void AddLines(Memc<Str>& lines, const Str& text) {
   Str line;
   for (Int i = 0; i < text.length(); i++) {
@@ -139,7 +129,7 @@ void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report)
   Flt  start = Time.curTime();
   Bool built = project.gatherFiles ? project.gatherFiles(msgs) : true;
   if (built) {
-    SymbolsHeld held;
+    SymbolsHold held;
     built = program.compile(msgs);
   }
   report.compileSeconds = Dbl(Time.curTime() - start);
@@ -200,7 +190,7 @@ void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report)
   if (msgs.elms()) out.New() = u"-------------";
   out.New() = Str(built ? u"Success" : u"Failed") + u", errors: " + report.errors + u", warnings: " + report.warnings;
   // 12. the program goes; the messages with it
-  SymbolsHeld held;
+  SymbolsHold held;
   program.del();
 }
 
@@ -209,7 +199,7 @@ void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunRe
   Edit::SourceParser* previous = Edit::GetSourceParser();
   Edit::UseCodeParser();
   {
-    std::optional<SymbolsHeld>                  held; // declared first: it goes after the sources
+    std::optional<SymbolsHold>                  held; // declared first: it goes after the sources
     std::vector<std::unique_ptr<Edit::Source>> sources;
     held.emplace();
     for (Int i = 0; i < texts.elms(); i++) {
@@ -219,15 +209,27 @@ void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunRe
       src->active = true;
       src->header = texts[i].engineHeader;
       src->both_modes = false; // compiled, never shown
+      // Each line taken whole; only a line holding '\r' is copied character
+      // by character, without them.
       Str line;
       const Str& text = texts[i].text;
-      for (Int c = 0; c <= text.length(); c++) {
-        if (c == text.length() || text[c] == u'\n') {
-          src->lines.New().setText(line);
+      for (Int start = 0, c = 0; c <= text.length(); c++) {
+        if (c < text.length() && text[c] != u'\n') continue;
+        Bool cr = false;
+        for (Int k = start; k < c && !cr; k++) cr = text[k] == u'\r';
+        if (cr) {
           line.clear();
-        } else if (text[c] != u'\r') {
-          line += text[c];
+          for (Int k = start; k < c; k++)
+            if (text[k] != u'\r') line += text[k];
+        } else if (c == start) {
+          line.clear();
+        } else {
+          BStr view;
+          view.setBorrowed(text() + start, c - start);
+          view.copyTo(line); // into the one buffer, reused for every line
         }
+        src->lines.New().setText(line);
+        start = c + 1;
       }
       src->parse(0, -1);
     }

@@ -21,7 +21,7 @@ Bool PrimitiveName(const std::u16string& name) {
 }
 Bool NamePart(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'; }
 
-Str BarePrimitives(const Str& text) {
+Str BarePrimitives(Str text) {
   // Most texts name nothing of the engine's space: they stay as they are.
   Bool named = false;
   for (Int i = 0; i + 2 < text.length() && !named; i++) named = text[i] == u'M' && text[i + 1] == u'V' && text[i + 2] == u'.';
@@ -49,7 +49,10 @@ Str FuncSignature(const Symbol& func) {
   if (!func.value.base) return Str();
   // The language model names division operators with a backtick where the
   // slash would stand, and so do the keys.
-  Str text = SignatureTypeText(func.value) + u' ' + func.cppName() + u'(';
+  Str text = SignatureTypeText(func.value);
+  text += u' ';
+  text += func.cppName();
+  text += u'(';
   for (Int i = 0; i < func.params.elms(); i++) {
     if (i) text += u',';
     const Symbol* param = func.params[i];

@@ -90,10 +90,11 @@ class FrameFixture : public testing::Test {
     InputDevices::del();
     StateActive = null;
     StateNext = &StateMain;
-    InitPre = null;
-    Init = null;
-    Shut = null;
-    Main = null;
+    // Qualified: a program's own entry callbacks may share these names.
+    MV::InitPre = null;
+    MV::Init = null;
+    MV::Shut = null;
+    MV::Main = null;
     AppHooks = FrameHooks();
     // No shader or texture files here: start-up leaves the Main shader and
     // the fur textures unloaded.
@@ -110,10 +111,10 @@ class FrameFixture : public testing::Test {
     Paks.del();
     StateActive = null;
     StateNext = &StateMain;
-    InitPre = null;
-    Init = null;
-    Shut = null;
-    Main = null;
+    MV::InitPre = null;
+    MV::Init = null;
+    MV::Shut = null;
+    MV::Main = null;
     AppHooks = FrameHooks();
     ResetApplicationRecord();
     App.exePath.del();

@@ -30,7 +30,7 @@ void ExpectAll(std::initializer_list<Want> table, CalcVar* var = null, Int vars 
     EXPECT_STREQ(Err().c_str(), "");
     ASSERT_EQ(v.type, c.type);
     auto near = [](Dbl got, Dbl want) {
-      if (std::isnan(want)) EXPECT_TRUE(std::isnan(got));
+      if (std::isnan(want)) { EXPECT_TRUE(std::isnan(got)); }
       else EXPECT_NEAR(got, want, 1e-12 * std::fmax(1, std::fabs(want)));
     };
     switch (v.type) {
@@ -237,7 +237,7 @@ TEST(Calc, IeeeResultsAreNoFailures) {
     ASSERT_TRUE(Calc(v, c.text));
     EXPECT_STREQ(Err().c_str(), "");
     ASSERT_EQ(v.type, CVAL_REAL);
-    if (c.inf) EXPECT_EQ(v.r, c.inf * INFINITY);
+    if (c.inf) { EXPECT_EQ(v.r, c.inf * INFINITY); }
     else EXPECT_TRUE(std::isnan(v.r));
   }
   // Per component, and for a vector divided by a vector.

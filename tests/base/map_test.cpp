@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -204,6 +206,57 @@ TEST_F(MapTest, RandomKeysAgreeWithAReferenceMap) {
   }
   m.unlock();
   EXPECT_EQ(seen.size(), ref.size());
+}
+
+// Fails for the key "bad", after writing to the data.
+Bool LoadNamed(Int& data, const std::string& key, Ptr) {
+  data = Int(key.size());
+  return key != "bad";
+}
+void CopyUpper(std::string& dest, const std::string& src) {
+  dest = src;
+  for (char& c : dest) c = char(std::toupper(static_cast<unsigned char>(c)));
+}
+
+TEST_F(MapTest, GetFromATemporaryMovesTheKeyOnlyIntoANewElement) {
+  struct Case {
+    UInt        mode;
+    const char* key;
+    bool        present;  // in the map before the get
+    bool        result;   // get gives data
+    bool        keyKept;  // the caller's key afterwards
+    Int         elms;     // keys afterwards
+  } cases[] = {
+      {MAP_CREATE, "fresh-and-long-enough-to-own-its-buffer", false, true, false, 2},
+      {MAP_CREATE, "there-already-and-long-enough-to-own-a-buffer", true, true, true, 1},
+      {MAP_CREATE_NULL, "bad", false, false, true, 1}, // nothing made: the caller keeps it
+      {MAP_CREATE_DUMMY, "bad", false, true, false, 2}, // mapped to default data
+      {MAP_FIND, "missing", false, false, true, 1},
+      {MAP_DUMMY, "dummy", false, true, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " key " << c.key);
+    Map<std::string, Int> m(CompareStr, LoadNamed);
+    m.mode(MAP_CREATE);
+    m.get(std::string(c.present ? c.key : "other"));
+    m.mode(c.mode);
+    std::string key = c.key;
+    Int*        d = m.get(std::move(key));
+    EXPECT_EQ(d != nullptr, c.result);
+    EXPECT_EQ(key == c.key, c.keyKept);
+    if (!c.keyKept) { EXPECT_TRUE(key.empty()); }
+    EXPECT_EQ(m.elms(), c.elms);
+    if (c.result) {
+      EXPECT_EQ(m.find(c.key), d); // stored under the whole key
+      EXPECT_EQ(*d, c.mode == MAP_CREATE_DUMMY || c.mode == MAP_DUMMY ? 0 : Int(std::strlen(c.key)));
+    }
+  }
+  // A map with a copy function of its own copies the key as it always did.
+  Map<std::string, Int> upper(CompareStr, null, null, 64, CopyUpper);
+  std::string key = "name";
+  ASSERT_NE(upper.get(std::move(key)), nullptr);
+  EXPECT_EQ(key, "name");
+  EXPECT_NE(upper.find("NAME"), nullptr);
 }
 
 TEST_F(MapTest, RemoveByStorageIndexAndOutOfRange) {

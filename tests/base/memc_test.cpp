@@ -38,7 +38,7 @@ TEST_F(MemcTest, CapacityGrowsInPowersOfTwo) {
     UInt expected = 1;
     while (expected < UInt(n)) expected *= 2;
     EXPECT_EQ(m.maxElms(), expected) << n;
-    if (m.data() != before) EXPECT_NE(std::find(steps.begin(), steps.end(), n), steps.end()) << n;
+    if (m.data() != before) { EXPECT_NE(std::find(steps.begin(), steps.end(), n), steps.end()) << n; }
   }
   for (Int i = 0; i < 17; i++) EXPECT_EQ(m[i], i + 1);
 }

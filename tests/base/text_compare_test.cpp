@@ -145,7 +145,7 @@ TEST(TextSkipStartPath, Table) {
   };
   for (const Row& r : rows) {
     CChar* got = _SkipStartPath(r.t, r.start);
-    if (r.rest == same) EXPECT_EQ(got, r.t) << Show(r.t);
+    if (r.rest == same) { EXPECT_EQ(got, r.t) << Show(r.t); }
     else EXPECT_EQ(Units(got), Units(r.rest)) << Show(r.t);
   }
   EXPECT_EQ(_SkipStartPath(null, u"a"), nullptr);

@@ -22,7 +22,7 @@ using MVTest::Utf16;
 using namespace PakTest;
 
 namespace {
-Secure TestCipher() {
+Secure PakCipher() {
   return Secure(7, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 0x55, 0xAA, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
                 14);
 }
@@ -313,7 +313,7 @@ TEST_F(PakRead, AssignmentEndsTheProgramOnFailure) {
 // --- entries through File ---
 
 TEST_F(PakRead, CipheredDiskAndMemoryPaks) {
-  Secure             cipher = TestCipher();
+  Secure             cipher = PakCipher();
   std::vector<Entry> tree = Tree();
   tree[5].data = LongText(700000); // crosses the read buffer
   std::string plain = Build(2, 2, tree), secret = Enciphered(plain, cipher);
@@ -329,7 +329,7 @@ TEST_F(PakRead, CipheredDiskAndMemoryPaks) {
 }
 
 TEST_F(PakRead, CompressedEntriesOpenInflated) {
-  Secure      cipher = TestCipher();
+  Secure      cipher = PakCipher();
   std::string raw = LongText(300000), packed = Packed(raw, COMPRESS_ZLIB);
   Entry       e = E(u"big.txt", -1, 0, 0, packed, PAK_FILE_COMPRESSED);
   e.size = UInt(raw.size());
@@ -465,7 +465,7 @@ TEST_F(PakRead, RemovedAndMissingEntriesFail) {
 // --- paks inside paks ---
 
 TEST_F(PakRead, NestedPaksLoadFromTheMountedSet) {
-  Secure      cipher = TestCipher();
+  Secure      cipher = PakCipher();
   std::string inner = Build(2, 2, Tree());
   Entry       plain = E(u"inner.pak", -1, 0, 0, inner);
   Entry       packed = E(u"packed.pak", -1, 0, 0, Packed(inner, COMPRESS_LZMA), PAK_FILE_COMPRESSED);

@@ -86,6 +86,85 @@ TEST(XmlFastPaths, RunsGiveTheItemsOfCharacterReading) {
   }
 }
 
+// A loaded tree, and the tree the pull reader's items make when every
+// element is entered, in one form: name, "@" attributes, "#" words, then
+// the children, each text with its length.
+void Put(std::string& out, const Str& t) { out += std::to_string(t.length()) + "'" + Text(t); }
+void TreeOf(const XmlNode& n, std::string& out) {
+  out += "<";
+  Put(out, n.name);
+  for (Int i = 0; i < n.params.elms(); i++) out += "@", Put(out, n.params[i].name), Put(out, n.params[i].value);
+  for (Int i = 0; i < n.data.elms(); i++) out += "#", Put(out, n.data[i]);
+  for (Int i = 0; i < n.nodes.elms(); i++) TreeOf(n.nodes[i], out);
+  out += ">";
+}
+std::string ItemsTree(const std::vector<Byte>& doc) {
+  struct Open {
+    std::string head, words, kids;
+  };
+  std::vector<Open> open;
+  std::string       out;
+  FileXml           x;
+  x.readMem(doc.empty() ? nullptr : doc.data(), UInt(doc.size()));
+  x.begin();
+  auto start = [&] {
+    open.push_back({"<", "", ""});
+    Put(open.back().head, x());
+    x.begin();
+  };
+  while (x.level()) {
+    if (x.type() != XML_NODE) continue;
+    start();
+    while (!open.empty()) {
+      if (!x.level()) {
+        std::string done = open.back().head + open.back().words + open.back().kids + ">";
+        open.pop_back();
+        (open.empty() ? out : open.back().kids) += done;
+        continue;
+      }
+      if (x.type() == XML_NODE) start();
+      else if (x.type() == XML_PARAM) open.back().head += "@", Put(open.back().head, x()), Put(open.back().head, x.param());
+      else if (x.type() == XML_DATA) open.back().words += "#", Put(open.back().words, x());
+    }
+  }
+  return out;
+}
+
+// The document model reads the characters in one piece: its tree is the
+// one the items make, markup damaged or not, in every encoding.
+TEST(XmlFastPaths, TheModelLoadsTheTreeOfTheItems) {
+  struct Row {
+    const char* doc;
+    const char* tree; // as TreeOf writes it (character codes)
+  } rows[] = {
+      {"<a b c=\"1\">", "<1'97,@2'98,99,1'49,>"},              // spaces do not end an attribute's name
+      {"<a x=\"1~2\"/>", "<1'97,@1'120,2'49,50,>"},             // nor do 0 characters (~) end its value
+      {"</z><a/>", ""},                                            // a closing tag ends the document
+      {"w <a>t&lt;</a>", "<1'97,#2'116,60,>"},                     // words at the top are dropped
+      {"<a><b>x", "<1'97,<1'98,#1'120,>>"},                        // the end closes every element
+  };
+  for (const Row& r : rows) {
+    std::string       text(r.doc);
+    std::vector<Byte> doc;
+    for (char c : text) doc.push_back(c == '~' ? Byte(0) : Byte(c));
+    XmlData d;
+    d.loadMem(doc.data(), UInt(doc.size()));
+    std::string tree;
+    for (Int i = 0; i < d.nodes.elms(); i++) TreeOf(d.nodes[i], tree);
+    EXPECT_EQ(tree, r.tree) << r.doc;
+    EXPECT_EQ(tree, ItemsTree(doc)) << r.doc;
+  }
+  std::mt19937 rng(59);
+  for (Int round = 0; round < 3000; round++) {
+    std::vector<Byte> doc = RandomDoc(rng, round % 3);
+    XmlData           d;
+    d.loadMem(doc.empty() ? nullptr : doc.data(), UInt(doc.size()));
+    std::string tree;
+    for (Int i = 0; i < d.nodes.elms(); i++) TreeOf(d.nodes[i], tree);
+    ASSERT_EQ(tree, ItemsTree(doc)) << round;
+  }
+}
+
 // The entities replaced over the whole text one after another, as a
 // reference for the one pass.
 Str DecodeInTurn(Str s) {

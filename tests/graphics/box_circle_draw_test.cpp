@@ -193,7 +193,7 @@ TEST_F(BoxCircleDraw, Cone) {
   for (Int i = 0; i < o.vtxs(); i++) {
     Vec p = V3(o, i);
     Flt side = Dist(p.x - 1, p.y);
-    if (Abs(p.z) < 1e-5f) EXPECT_NEAR(side, 2, 1e-5f);
+    if (Abs(p.z) < 1e-5f) { EXPECT_NEAR(side, 2, 1e-5f); }
     else {
       EXPECT_NEAR(p.z, 3, 1e-5f);
       EXPECT_NEAR(side, 1, 1e-5f);

@@ -107,7 +107,7 @@ TEST_F(Fog, GlobalFogIsDrawnInTheCallThatMatchesAffectSky) {
     const std::vector<std::string> p = Programs();
     EXPECT_EQ(p, r.drawn ? std::vector<std::string>{"ref:Fog"} : std::vector<std::string>{}) << r.what;
     const Vec4 sent = Param(MainShader.FogColor_Density);
-    if (r.drawn) EXPECT_EQ(sent, Vec4(0.1f, 0.2f, 0.3f, 0.5f)) << r.what;
+    if (r.drawn) { EXPECT_EQ(sent, Vec4(0.1f, 0.2f, 0.3f, 0.5f)) << r.what; }
     else EXPECT_EQ(sent, r.zeroed ? Vec4(0, 0, 0, 0) : before) << r.what;
   }
 }

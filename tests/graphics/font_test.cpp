@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "file/file.h"
@@ -92,6 +93,26 @@ TEST(Font, KerningWidthsAndSpacing) {
     EXPECT_EQ(f->textWidth(r.mode, "ABA", r.max), r.width) << r.mode << " " << r.max;
   }
   EXPECT_EQ(f->textWidth(SPACING_WIDTH, static_cast<const Char*>(nullptr)), 0);
+}
+
+TEST(Font, KerningOfRandomBandsIsTheSmallestInkedSumHalved) {
+  std::mt19937 rng(11);
+  FontGlyph    a, b;
+  for (int round = 0; round < 2000; round++) {
+    for (Int j = 0; j < 8; j++) {
+      // Every band value, no ink (255) often, the largest gaps sometimes.
+      auto gap = [&] { Int r = Int(rng() % 8); return Byte(r == 0 ? 255 : r == 1 ? 254 : rng() % 256); };
+      a.bands[j].left = gap();
+      a.bands[j].right = gap();
+      b.bands[j].left = gap();
+      b.bands[j].right = gap();
+    }
+    Int best = -1;
+    for (Int j = 0; j < 8; j++)
+      if (a.bands[j].right != 255 && b.bands[j].left != 255)
+        if (best < 0 || a.bands[j].right + b.bands[j].left < best) best = a.bands[j].right + b.bands[j].left;
+    ASSERT_EQ(Font::kerning(&a, &b), best < 0 ? 0 : -(best / 2)) << round;
+  }
 }
 
 // --- the file ------------------------------------------------------------------------------------

@@ -163,7 +163,7 @@ TEST_F(Etc1EncoderTest, EveryEncoderDecodesToTheErrorItMeasured) {
         sum += t.error;
       }
       const Dbl measured = Etc1BlockError(b.rgb, b.scratch, 4, 0, 0, w.colour, w.index, perceptual);
-      if (perceptual) EXPECT_NEAR(measured, sum, 2.0) << n << " " << e;
+      if (perceptual) { EXPECT_NEAR(measured, sum, 2.0) << n << " " << e; }
       else EXPECT_EQ(measured, Dbl(sum)) << n << " " << e;
     }
   }

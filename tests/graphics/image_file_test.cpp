@@ -184,7 +184,7 @@ TEST(ImageFileTest, HostileHeadersGiveFalse) {
       std::vector<Byte> bad = good;
       bad[i] = v;
       Image back;
-      if (LoadBytes(back, bad)) EXPECT_TRUE(back.x() >= 0);
+      if (LoadBytes(back, bad)) { EXPECT_TRUE(back.x() >= 0); }
       else EXPECT_FALSE(back.is());
     }
   // Huge, negative and zero sizes; types and modes out of range; depth outside volumes.
@@ -270,8 +270,8 @@ TEST_F(ImageFileDeviceTest, TexturesVolumesAndCubesRoundTrip) {
     // The first data byte is level 0 face 0; a cube's second face follows its first.
     EXPECT_EQ(bytes[20], 1);
     const UInt face0 = ImagePitch(r.x, r.y, 0, r.type) * UInt(ImageBlocksY(r.x, r.y, 0, r.type)) * UInt(r.z);
-    if (r.mode == IMAGE_CUBE) EXPECT_EQ(bytes[20 + face0], 2);
-    else if (image.mipMaps() > 1) EXPECT_EQ(bytes[20 + face0], 17);
+    if (r.mode == IMAGE_CUBE) { EXPECT_EQ(bytes[20 + face0], 2); }
+    else if (image.mipMaps() > 1) { EXPECT_EQ(bytes[20 + face0], 17); }
     else EXPECT_EQ(bytes.size(), 20 + face0);
     Image back;
     ASSERT_TRUE(LoadBytes(back, bytes));

@@ -142,7 +142,7 @@ TEST(ImageImport, TgaPixelsGoStraightIntoTheAskedType) {
     ASSERT_TRUE(image.ImportTry(c.name, c.type, IMAGE_SOFT));
     EXPECT_EQ(image.hwType(), c.type);
     if (c.type == IMAGE_DXT5) continue;
-    if (c.type == IMAGE_L8A8) EXPECT_NEAR(image.color(c.x, c.y).r, 8, 1); // the grey of (9, 8, 7)
+    if (c.type == IMAGE_L8A8) { EXPECT_NEAR(image.color(c.x, c.y).r, 8, 1); } // the grey of (9, 8, 7)
     else ExpectColor(image, c.x, c.y, c.want);
   }
 }

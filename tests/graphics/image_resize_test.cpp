@@ -55,26 +55,45 @@ TEST(ImageResizeTest, NearestPositionsWithAndWithoutKeptEdges) {
 }
 
 TEST(ImageResizeTest, RowSharingGivesEveryPixelItsOwnSample) {
-  // Resizing by rows gives what colorFI / colorFIC give at every target position.
-  Image src;
-  ASSERT_TRUE(src.createSoftTry(13, 9, 1, IMAGE_B8G8R8A8));
-  for (Int y = 0; y < 9; y++)
-    for (Int x = 0; x < 13; x++) src.color(x, y, Color(Byte(x * 19 + y * 7), Byte((x * y * 37) & 255), Byte(y * 28), Byte(255 - x * 9)));
-  struct Size { Int w, h; Bool keep; } sizes[] = {{26, 18, false}, {5, 4, false}, {31, 7, true}, {13, 20, true}};
-  for (const Size& sz : sizes)
-    for (FILTER_TYPE filter : {FILTER_LINEAR, FILTER_CUBIC}) {
-      Image image;
-      ASSERT_TRUE(src.copyTry(image));
-      image.resize(sz.w, sz.h, filter, sz.keep);
-      const Flt sx = sz.keep ? 12.0f / Flt(sz.w - 1) : 13.0f / Flt(sz.w), ox = sz.keep ? 0 : (sx - 1) * 0.5f;
-      const Flt sy = sz.keep ? 8.0f / Flt(sz.h - 1) : 9.0f / Flt(sz.h), oy = sz.keep ? 0 : (sy - 1) * 0.5f;
-      Image want;
-      ASSERT_TRUE(want.createSoftTry(sz.w, sz.h, 1, IMAGE_B8G8R8A8));
-      for (Int y = 0; y < sz.h; y++)
-        for (Int x = 0; x < sz.w; x++)
-          want.colorF(x, y, filter == FILTER_CUBIC ? src.colorFIC(x * sx + ox, y * sy + oy) : src.colorFI(x * sx + ox, y * sy + oy));
-      ASSERT_EQ(std::memcmp(image.data(), want.data(), want.pitch2()), 0) << sz.w << "x" << sz.h << " " << filter;
-    }
+  // Resizing by rows (or by copied bytes) gives what the per-pixel reads give
+  // at every target position: colorFI / colorFIC for colours, pixelFI /
+  // pixelFIC for one channel, the rounded position's pixel for nearest.
+  const Flt values[] = {0.25f, -3.5f, 1e6f, NAN, 0};
+  for (IMAGE_TYPE type : {IMAGE_B8G8R8A8, IMAGE_F32, IMAGE_F32_3, IMAGE_L8}) {
+    const Bool scalar = ImageTI[type].channels < 2;
+    Image      src;
+    ASSERT_TRUE(src.createSoftTry(13, 9, 1, type));
+    for (Int y = 0; y < 9; y++)
+      for (Int x = 0; x < 13; x++) {
+        src.color(x, y, Color(Byte(x * 19 + y * 7), Byte((x * y * 37) & 255), Byte(y * 28), Byte(255 - x * 9)));
+        if (type == IMAGE_F32) src.pixelF(x, y, Flt(x * 7 - y * 3) / 5 + values[(x + y) % 5] * ((x * y) % 3 == 1));
+      }
+    struct Size { Int w, h; Bool keep; } sizes[] = {{26, 18, false}, {5, 4, false}, {31, 7, true}, {13, 20, true}, {40, 3, false}};
+    for (const Size& sz : sizes)
+      for (FILTER_TYPE filter : {FILTER_NONE, FILTER_LINEAR, FILTER_CUBIC}) {
+        Image image;
+        ASSERT_TRUE(src.copyTry(image));
+        image.resize(sz.w, sz.h, filter, sz.keep);
+        const Flt sx = sz.keep ? 12.0f / Flt(sz.w - 1) : 13.0f / Flt(sz.w), ox = sz.keep ? 0 : (sx - 1) * 0.5f;
+        const Flt sy = sz.keep ? 8.0f / Flt(sz.h - 1) : 9.0f / Flt(sz.h), oy = sz.keep ? 0 : (sy - 1) * 0.5f;
+        Image want;
+        ASSERT_TRUE(want.createSoftTry(sz.w, sz.h, 1, type));
+        for (Int y = 0; y < sz.h; y++)
+          for (Int x = 0; x < sz.w; x++) {
+            const Flt fx = x * sx + ox, fy = y * sy + oy;
+            if (scalar)
+              want.pixelF(x, y, filter == FILTER_NONE    ? src.pixelF(Round(fx), Round(fy))
+                                : filter == FILTER_CUBIC ? src.pixelFIC(fx, fy)
+                                                         : src.pixelFI(fx, fy));
+            else
+              want.colorF(x, y, filter == FILTER_NONE    ? src.colorF(Round(fx), Round(fy))
+                                : filter == FILTER_CUBIC ? src.colorFIC(fx, fy)
+                                                         : src.colorFI(fx, fy));
+          }
+        ASSERT_EQ(std::memcmp(image.data(), want.data(), want.pitch2()), 0)
+            << int(type) << " " << sz.w << "x" << sz.h << " " << filter;
+      }
+  }
 }
 
 TEST(ImageResizeTest, ColourResizingAndVolumes) {
@@ -244,6 +263,33 @@ TEST(ImageResizeTest, CropFillsOutsideWithZeros) {
   src.crop(src, 1, 1, 0, 1, 1, 1);
   EXPECT_EQ(src.x(), 1);
   EXPECT_EQ(src.color(0, 0).r, 13);
+}
+
+TEST(ImageResizeTest, CropKeepsEveryPixelOfEveryType) {
+  // By rows of bytes or pixel by pixel, the block holds the source's pixels
+  // as they read, and zeros outside.
+  for (IMAGE_TYPE type : {IMAGE_B8G8R8A8, IMAGE_L8, IMAGE_F32, IMAGE_F32_3, IMAGE_F16_4, IMAGE_I16}) {
+    Image src;
+    ASSERT_TRUE(src.createSoftTry(9, 7, 1, type));
+    for (Int y = 0; y < 7; y++)
+      for (Int x = 0; x < 9; x++) src.colorF(x, y, Vec4(Flt(x) / 9, Flt(y) / 7, Flt(x * y) / 63, 0.5f));
+    Image zero; // a pixel of zero bytes, as it reads in this type
+    ASSERT_TRUE(zero.createSoftTry(1, 1, 1, type));
+    zero.colorF(0, 0, Vec4(0, 0, 0, 0));
+    struct Block { Int x, y, w, h; } blocks[] = {{-3, -2, 7, 6}, {4, 3, 9, 9}, {2, 1, 3, 2}, {10, 0, 2, 2}, {-5, 0, 3, 7}};
+    for (const Block& b : blocks) {
+      Image dest;
+      src.crop(dest, b.x, b.y, 0, b.w, b.h, 1);
+      ASSERT_EQ(dest.x(), b.w);
+      for (Int y = 0; y < b.h; y++)
+        for (Int x = 0; x < b.w; x++) {
+          const Int  sx = b.x + x, sy = b.y + y;
+          const Bool inside = sx >= 0 && sy >= 0 && sx < 9 && sy < 7;
+          EXPECT_EQ(dest.colorF(x, y), inside ? src.colorF(sx, sy) : zero.colorF(0, 0))
+              << int(type) << " at " << b.x << "," << b.y << ": " << x << "," << y;
+        }
+    }
+  }
 }
 
 TEST(ImageResizeTest, TilingBlendsTheFarBorders) {

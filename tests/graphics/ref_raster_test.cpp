@@ -230,6 +230,7 @@ TEST_F(RefRaster, TurnedOffTheProgramsOnlyLog) {
   VI.color(Color(255, 255, 255, 255));
   VI.rect(Pixels(0, 0, 2, 2));
   VI.end();
+  DrawHeldNow(); // to the device while its programs are off
   D9::Harness::SetReferencePrograms(true);
   EXPECT_EQ(Px(0, 0), 0xFF000000u);
   EXPECT_EQ(D9::Harness::DrawLog(D3D).size(), 1u);

@@ -381,6 +381,7 @@ TEST_F(BatcherDraws, DrawsAppendToTheBuffersAndDiscardOnlyWhenTheyWrap) {
   const Rect r(0, 0, 1, 1);
   VI.rect(Color(1, 2, 3, 255), r); // 4 x 12 bytes, 6 indices
   VI.end();
+  DrawHeldNow(); // each a draw of its own (the batcher would join the rectangles)
   VI.rect(Color(4, 5, 6, 255), Rect(2, 2, 3, 3));
   VI.end();
   VI.setType(VI_2D_TEX); // 16-byte vertices: from 96 bytes, vertex 6
@@ -388,13 +389,16 @@ TEST_F(BatcherDraws, DrawsAppendToTheBuffersAndDiscardOnlyWhenTheyWrap) {
   ASSERT_NE(t, nullptr);
   for (Int i = 0; i < 3; i++) t[i] = Vtx2DTex{Vec2(Flt(i), 7), Vec2(0, 0)};
   VI.end();
+  DrawHeldNow();
   VI.setType(VI_2D_COL); // 16380 bytes do not fit behind the 144 used
   Vtx2DCol* v = static_cast<Vtx2DCol*>(VI.addVtx(1365));
   ASSERT_NE(v, nullptr);
   for (Int i = 0; i < 1365; i++) v[i] = Vtx2DCol{Vec2(Flt(i), 8), Color(9, 9, 9, 255)};
   VI.end();
+  DrawHeldNow();
   VI.rect(Color(7, 8, 9, 255), r); // indices still fit behind the 12 used
   VI.end();
+  DrawHeldNow();
 
   std::vector<std::string> vtx_locks, ind_locks;
   for (const auto& c : PW::Log().records("IDirect3DVertexBuffer9_Lock")) vtx_locks.push_back(c.args);

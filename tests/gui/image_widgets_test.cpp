@@ -35,7 +35,7 @@ std::u16string U16(const Str& s) { return s.is() ? std::u16string(s()) : std::u1
 // With a display it is a texture, so that it draws.
 Str WriteStripe(MVTest::TempDir& dir, Bool texture = false) {
   Image img;
-  if (texture) EXPECT_TRUE(img.create2DTry(4, 1, IMAGE_B8G8R8A8));
+  if (texture) { EXPECT_TRUE(img.create2DTry(4, 1, IMAGE_B8G8R8A8)); }
   else EXPECT_TRUE(img.createTry(4, 1, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
   EXPECT_TRUE(img.lock(LOCK_WRITE));
   const Color c[4] = {Color(255, 0, 0, 255), Color(0, 255, 0, 255), Color(0, 0, 255, 255), Color(255, 255, 255, 255)};

@@ -170,7 +170,7 @@ TEST_F(MenuBarFrame, TheFlagLetsShortcutsReachAComboBox) {
     key(KB_LCTRL, false);
     frame();
     EXPECT_EQ(combo(), flag ? 1 : -1) << int(flag);
-    if (flag) EXPECT_STREQ(Str8(combo.text())(), "Second");
+    if (flag) { EXPECT_STREQ(Str8(combo.text())(), "Second"); }
     else EXPECT_FALSE(combo.text().is());
     combo.del();
     inner.del();

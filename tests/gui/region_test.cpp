@@ -161,7 +161,7 @@ TEST_F(RegionTest, HitsStayInsideTheClientArea) {
   };
   for (const Row& r : rows) {
     GuiObj* o = Gui.objAtPos(r.at);
-    if (r.hit) EXPECT_EQ(o, r.hit) << r.at.x << "," << r.at.y;
+    if (r.hit) { EXPECT_EQ(o, r.hit) << r.at.x << "," << r.at.y; }
     else EXPECT_TRUE(o && (o == &reg.slidebar[0] || o == &reg.slidebar[1] || o->parent() == &reg.slidebar[0] ||
                            o->parent() == &reg.slidebar[1]))
         << r.at.x << "," << r.at.y;

@@ -67,7 +67,7 @@ TEST(MeshClip, BoxPretestAndCutsOfEditableMeshes) {
     MVTest::MeshQuadCube(cube);
     ClipMeshSimple(cube, r.matrix, out, r.planes, r.count);
     EXPECT_EQ(out.quads(), r.quads) << r.what;
-    if (r.tris >= 0) EXPECT_EQ(out.tris(), r.tris) << r.what;
+    if (r.tris >= 0) { EXPECT_EQ(out.tris(), r.tris) << r.what; }
     else EXPECT_GT(out.tris(), 0) << r.what;
     EXPECT_NEAR(Area(out), r.area, 1e-5) << r.what;
     if (r.area > 0) {

@@ -63,7 +63,7 @@ TEST(MeshNormals, CubeCornersShareAveragedNormalsOnlyThroughDuplicates) {
     for (Int i = 0; i < 24; i++) {
       Vec p = m.vtx.pos(i), want((p.x ? s : -s), (p.y ? s : -s), (p.z ? s : -s));
       EXPECT_EQ(m.vtx.nrm(i), m.vtx.nrm(m.vtx.dup(i)));
-      if (area) EXPECT_GT(Dot(m.vtx.nrm(i), want), 0.9f) << i;
+      if (area) { EXPECT_GT(Dot(m.vtx.nrm(i), want), 0.9f) << i; }
       else EXPECT_TRUE(VecNear(m.vtx.nrm(i), want)) << i;
     }
   }

@@ -208,7 +208,7 @@ TEST_F(FtpClient, TransfersPassiveAndActive) {
     std::vector<std::string> sent = since(n);
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent.back(), "RETR big.bin");
-    if (passive) EXPECT_EQ(sent[sent.size() - 2], "PASV");
+    if (passive) { EXPECT_EQ(sent[sent.size() - 2], "PASV"); }
     else EXPECT_EQ(sent[sent.size() - 2].substr(0, 15), "PORT 127,0,0,1,");
     // Only the first transfer sets the type.
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "TYPE I"), passive ? 1 : 0);

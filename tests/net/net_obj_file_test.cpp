@@ -160,7 +160,7 @@ TEST(NetObjFile, CompressesThroughAStringLibraryOrPlain) {
     f.writeMem();
     EXPECT_TRUE(o.compress(f, l));
     Bytes bytes = MVTest::Written(f);
-    if (l) EXPECT_EQ(bytes.size(), 1u + 12u); // a one-byte reference
+    if (l) { EXPECT_EQ(bytes.size(), 1u + 12u); } // a one-byte reference
     else EXPECT_EQ(bytes.size(), 4u + 11u + 12u);
     f.pos(0);
     Obj back;

@@ -155,7 +155,7 @@ TEST_F(ControllerTest, GroundGraceThenFalling) {
   for (Int i = 0; i < 15; i++) {
     Int before = Sweeps();
     Frame();
-    if (i == 0) EXPECT_EQ(Sweeps() - before, 2) << "down, then down and back after losing the ground";
+    if (i == 0) { EXPECT_EQ(Sweeps() - before, 2) << "down, then down and back after losing the ground"; }
     else EXPECT_EQ(Sweeps() - before, 1) << i;
     if (ctrl.onGround()) frames_on_ground++;
   }

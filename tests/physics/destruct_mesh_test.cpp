@@ -230,7 +230,7 @@ TEST_F(DestructMeshTest, OnlyOneLevelMeshesAreSeparated) {
         EXPECT_EQ(d.part(0).mesh.lods(), 2);
       }
     }
-    if (lods == 1) EXPECT_GE(most_parts, 3) << "some cut crossed a box";
+    if (lods == 1) { EXPECT_GE(most_parts, 3) << "some cut crossed a box"; }
     else EXPECT_GT(widest, 2.5) << "some hull spans both boxes";
   }
 }
@@ -266,7 +266,7 @@ TEST_F(DestructMeshTest, HullsKeepToTheVertexLimit) {
     ASSERT_GE(d.parts(), 2);
     Int most = 0;
     for (Int i = 0; i < d.parts(); i++) most = Max(most, MeshBase().create(d.part(i).phys).vtxs());
-    if (limit) EXPECT_LE(most, limit);
+    if (limit) { EXPECT_LE(most, limit); }
     else EXPECT_GT(most, 12);
   }
 }

@@ -82,9 +82,9 @@ TEST(ClockSleep, SeveralSleepersWakeEachAtItsOwnDeadline) {
     clock.advanceMs(st.advance);
     EXPECT_EQ(ClockSleepers(), st.asleep);
     // Counted sleepers cannot have woken; the others wake without more time.
-    if (st.bWoke) EXPECT_TRUE(WaitUntil([&] { return b.woke.load(); }));
+    if (st.bWoke) { EXPECT_TRUE(WaitUntil([&] { return b.woke.load(); })); }
     else EXPECT_FALSE(b.woke.load());
-    if (st.cWoke) EXPECT_TRUE(WaitUntil([&] { return c.woke.load(); }));
+    if (st.cWoke) { EXPECT_TRUE(WaitUntil([&] { return c.woke.load(); })); }
     else EXPECT_FALSE(c.woke.load());
   }
 }

@@ -112,6 +112,12 @@ TEST(FsTest, LinksAndIdentity) {
   EXPECT_EQ(d.inode, dlink.inode);
   EXPECT_NE(f.inode, d.inode);
   EXPECT_FALSE(Stat(W(dir.file("dangling")), f));
+  // Exists answers as Stat does, for each kind of name.
+  for (const char* n : {"f", "hard", "d", "dlink", "dlink/", "F", "D/", "dangling", "nowhere", ""}) {
+    FileStat any;
+    const std::u16string p = *n ? W(dir.file(n)) : std::u16string();
+    EXPECT_EQ(Exists(p), Stat(p, any)) << n;
+  }
 
   DirList list;
   ASSERT_TRUE(list.open(W(dir.path())));

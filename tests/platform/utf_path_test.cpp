@@ -39,6 +39,10 @@ TEST(PathTest, ResolvesComponentsIgnoringCase) {
   EXPECT_EQ(Platform::SystemPath(base + u"\\data\\localdata\\SAVE.TXT"), dir.path() + "/Data/LocalData/Save.txt");
   // A missing tail is kept as written, so it can be created.
   EXPECT_EQ(Platform::SystemPath(base + u"/data/NewFolder/a.txt"), dir.path() + "/Data/NewFolder/a.txt");
+  // A new name in a folder written as it is, or in another case; the last name matched alone.
+  EXPECT_EQ(Platform::SystemPath(base + u"/Data/LocalData/New.txt"), dir.path() + "/Data/LocalData/New.txt");
+  EXPECT_EQ(Platform::SystemPath(base + u"/DATA/localData/New.txt"), dir.path() + "/Data/LocalData/New.txt");
+  EXPECT_EQ(Platform::SystemPath(base + u"/Data/LocalData/save.TXT"), dir.path() + "/Data/LocalData/Save.txt");
   EXPECT_TRUE(Platform::IsFullSystemPath(u"/usr"));
   EXPECT_TRUE(Platform::IsFullSystemPath(u"\\usr"));
   EXPECT_FALSE(Platform::IsFullSystemPath(u"data/x"));

@@ -389,9 +389,9 @@ TEST_F(BindGraphicsTest, EveryDisplaySettingReadsBackThroughItsGetter) {
       m.perform(getter, {BStack(24), BStackRef(0)});
       auto cit = clamped.find(name);
       if (cit != clamped.end()) i = round ? cit->second.second : cit->second.first;
-      if (type == "Bool") EXPECT_EQ(m.get<Byte>(24), Byte(round));
-      else if (type == "Byte") EXPECT_EQ(m.get<Byte>(24), Byte(i));
-      else if (type == "Flt") EXPECT_EQ(m.get<Flt>(24), f);
+      if (type == "Bool") { EXPECT_EQ(m.get<Byte>(24), Byte(round)); }
+      else if (type == "Byte") { EXPECT_EQ(m.get<Byte>(24), Byte(i)); }
+      else if (type == "Flt") { EXPECT_EQ(m.get<Flt>(24), f); }
       else EXPECT_EQ(m.get<Int>(24), Int(i));
     }
   }

@@ -84,7 +84,7 @@ TEST(BindOrientTest, MultiplyingByAMatrixIsTheTransformWithoutTheNormalizedPromi
     if (r.byMatrix) m.make<Matrix>(64, mat);
     else m.make<Matrix3>(64, mat.orn());
     EXPECT_EQ(m.perform(r.text, {BStackRef(120), BStack(16), BStack(64)}), 44);
-    if (!r.placed) EXPECT_TRUE(OrientBindSameBits(m.obj<Orient>(16), oFalse));
+    if (!r.placed) { EXPECT_TRUE(OrientBindSameBits(m.obj<Orient>(16), oFalse)); }
     else EXPECT_TRUE(OrientBindSameBits(m.obj<OrientP>(16), r.byMatrix ? pm : pm3));
     EXPECT_EQ(m.get<Ptr>(120), m.at(16));
   }

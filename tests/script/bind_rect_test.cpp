@@ -118,7 +118,7 @@ TEST(BindRectTest, ConstructorsAndByValueResultsWithoutAResultAddressDoNothing) 
     m.env().result = nullptr;
     std::string t = text;
     Bool method = t.find("()const") != std::string::npos;
-    if (method) EXPECT_EQ(m.perform(text, {BResult(), BStack(16)}), 32);
+    if (method) { EXPECT_EQ(m.perform(text, {BResult(), BStack(16)}), 32); }
     else EXPECT_EQ(m.perform(text, {BResult(), BStack(16), BStack(64)}), 44);
     EXPECT_TRUE(SameRect(m.get<Rect>(16), Rect(1, 2, 3, 4)));
   }

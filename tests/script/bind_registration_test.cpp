@@ -76,7 +76,7 @@ ReviewedTexts ReadReviewedTexts() {
       if (tab == std::string::npos) continue;
       std::string count = line.substr(0, tab), text = line.substr(tab + 1);
       texts++;
-      if (count == "-") EXPECT_TRUE(r.waiting.emplace(text, -1).second) << "twice: " << text;
+      if (count == "-") { EXPECT_TRUE(r.waiting.emplace(text, -1).second) << "twice: " << text; }
       else EXPECT_TRUE(r.bound.emplace(text, std::stoi(count)).second) << "twice: " << text;
     }
     EXPECT_EQ(texts, l.texts) << l.file;

@@ -96,7 +96,7 @@ TEST_F(BindParticleDrawTest, OneParticleOnlyWhenItsPassBegins) {
               {BStackRef(ARGS), BStack(ARGS + 8), BStack(ARGS + 12), BStack(ARGS + 16), BStack(ARGS + 20),
                BStack(ARGS + 24), BStack(ARGS + 28), BStack(ARGS + 40)});
     ASSERT_EQ(VI.batches().elms(), begins ? 1 : 0) << Int(mode);
-    if (begins) EXPECT_EQ(VI.batches()[0].vtxs(), 4) << Int(mode); // one quad, ended
+    if (begins) { EXPECT_EQ(VI.batches()[0].vtxs(), 4) << Int(mode); } // one quad, ended
     m.put<Byte>(OUT, 7);
     m.perform("Bool MV.DrawParticleBegin(const MV.Image&,Byte)", {BStack(OUT), BStackRef(ARGS), BStack(ARGS + 8)});
     EXPECT_EQ(m.get<Byte>(OUT), begins ? 1 : 0) << Int(mode);

@@ -304,7 +304,7 @@ TEST(BindShapePropertyTest, ShapeTypeNamesAreTheEnginesTexts) {
     EXPECT_EQ(m.perform("CChar* MV.ShapeTypeName(MV.SHAPE_TYPE)", {BStack(8), BStack(64)}), 32);
     CChar* text = m.get<CChar*>(8);
     EXPECT_EQ(text, ShapeTypeName(SHAPE_TYPE(r.type)));
-    if (r.name) EXPECT_EQ(MVTest::Txt(text), r.name);
+    if (r.name) { EXPECT_EQ(MVTest::Txt(text), r.name); }
     else EXPECT_EQ(text, nullptr);
   }
 }

@@ -90,7 +90,7 @@ TEST(BindTextEqualityTest, TheTwentyOperatorsAreCompareWithoutCaseOverEveryPairO
           if (wideStr) {
             Str& s = m.make<Str>(16);
             if (!noBuffer) s = a.c_str();
-            if (noBuffer) EXPECT_EQ(s(), nullptr);
+            if (noBuffer) { EXPECT_EQ(s(), nullptr); }
           } else {
             Str8& s = m.make<Str8>(16);
             if (!noBuffer) s = a8.c_str();

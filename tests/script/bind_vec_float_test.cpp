@@ -180,7 +180,7 @@ TEST(BindVecFloatTest, AllAnyMinAndEqualityTreatNaNsAndZerosAsTheEngineDoes) {
     SCOPED_TRACE(r.text);
     std::memcpy(m.at(16), &r.v, size_t(r.size));
     m.perform(r.text, {BStack(64), BStack(16)});
-    if (std::isnan(r.result)) EXPECT_TRUE(std::isnan(m.get<Flt>(64)));
+    if (std::isnan(r.result)) { EXPECT_TRUE(std::isnan(m.get<Flt>(64))); }
     else EXPECT_EQ(m.get<Flt>(64), r.result);
   }
 

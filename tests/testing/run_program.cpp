@@ -10,13 +10,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace MVTest {
 namespace {
 const uid_t NOBODY = 65534;
 
-// In the child, before exec: only calls that are safe after a fork.
-[[noreturn]] void Exec(const std::vector<char*>& argv, const ProgramOptions& o) {
+// In the child, before exec: only calls that are safe after a fork (the
+// environment is made before it).
+[[noreturn]] void Exec(const std::vector<char*>& argv, char* const* envp, const ProgramOptions& o) {
   if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0) _exit(126);
   if (o.fileSizeLimit >= 0) {
     rlimit r{rlim_t(o.fileSizeLimit), rlim_t(o.fileSizeLimit)};
@@ -26,7 +28,7 @@ const uid_t NOBODY = 65534;
   if (o.unprivileged && geteuid() == 0 &&
       (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
     _exit(126);
-  execv(argv[0], argv.data());
+  execve(argv[0], argv.data(), envp);
   _exit(127);
 }
 
@@ -55,13 +57,27 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const ProgramOptions
   std::vector<char*>       argv;
   for (std::string& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // This program's environment with the options' entries over it.
+  std::vector<std::string> env_copy = o.env;
+  std::vector<char*>       envp;
+  auto overridden = [&](const char* entry) {
+    for (const std::string& e : o.env) {
+      const size_t eq = e.find('=');
+      if (eq != std::string::npos && std::strncmp(entry, e.c_str(), eq + 1) == 0) return true;
+    }
+    return false;
+  };
+  for (char** e = environ; *e; e++)
+    if (!overridden(*e)) envp.push_back(*e);
+  for (std::string& e : env_copy) envp.push_back(e.data());
+  envp.push_back(nullptr);
   ProgramRun run;
 
   if (o.terminal) {
     int   master = -1;
     pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     if (pid < 0) return run;
-    if (pid == 0) Exec(argv, o);
+    if (pid == 0) Exec(argv, envp.data(), o);
     ReadAll(master, run.out);
     close(master);
     Wait(pid, run);
@@ -78,7 +94,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const ProgramOptions
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
-    Exec(argv, o);
+    Exec(argv, envp.data(), o);
   }
   close(out[1]);
   close(err[1]);

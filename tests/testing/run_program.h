@@ -12,6 +12,7 @@ struct ProgramOptions {
   long long   fileSizeLimit = -1;  // RLIMIT_FSIZE: writes past it fail with "File too large"
   bool        unprivileged = false; // run as "nobody" when this program runs as root
   bool        terminal = false;    // standard output and error on a pseudo-terminal (both in `out`)
+  std::vector<std::string> env;    // "NAME=value" entries set over this program's environment
 };
 
 struct ProgramRun {

@@ -81,8 +81,8 @@ void RunCases(const std::vector<std::string>& program, const std::vector<ToolCas
   }
 }
 
-const ProgramOptions UNPRIVILEGED{"", -1, true, false};
-ProgramOptions       FullDisk(long long bytes) { return {"", bytes, false, false}; }
+const ProgramOptions UNPRIVILEGED{"", -1, true, false, {}};
+ProgramOptions       FullDisk(long long bytes) { return {"", bytes, false, false, {}}; }
 
 // A folder of files to pack: small ones and one of 300 kB.
 void Packable(const std::string& d) {

@@ -31,6 +31,7 @@
 #include "player/day_progress.h"
 #include "testing/engine_text.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_until.h"
 #include "ui/game_menu.h"
 
 using namespace MV;
@@ -84,12 +85,14 @@ TEST(GameEntry, ShutEndsTheSteamClientOnceWithOrWithoutStatistics) {
   for (bool withStats : {false, true}) {
     ST::Harness::Reset();
     GameGlobals& g = GetGameGlobals();
-    g.stats = nullptr;
-    if (withStats) ASSERT_NE(StartStatistics(), nullptr);
+    g.achievements = nullptr;
+    if (withStats) {
+      ASSERT_NE(StartStatistics(), nullptr);
+    }
     EXPECT_TRUE(::Main());
     ::Shut();
     EXPECT_EQ(ST::Harness::ShutdownCount(), 1) << withStats;
-    EXPECT_EQ(g.stats, nullptr) << "destroyed and not reachable any more";
+    EXPECT_EQ(g.achievements, nullptr) << "destroyed and not reachable any more";
     EXPECT_TRUE(::Main()) << "a late frame finds no statistics";
   }
   ST::Harness::Reset();
@@ -160,7 +163,7 @@ class LoadingScreenTest : public testing::Test {
     Platform::ClockManual(false);
   }
   static void WaitForSleepers(int n) {
-    while (Platform::ClockSleepers() < n) std::this_thread::yield();
+    ASSERT_TRUE(MVTest::WaitUntil([n] { return Platform::ClockSleepers() >= n; })) << "the loading thread never rested";
   }
 };
 

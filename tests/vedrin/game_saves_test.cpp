@@ -55,7 +55,7 @@ class GameSavesTest : public testing::Test {
     WorldTime& t = GetWorldTime();
     t.setTime(21, 15, false, true);
     t.day = 4;
-    GetSkillManager().telekinesis = 2;
+    GetSkillManager().telekinesisLevel = 2;
     GetChores().completed = 3;
     GetChores().progress = 0.5f;
     Journal& j = GetJournal();
@@ -74,7 +74,7 @@ class GameSavesTest : public testing::Test {
   static void Scramble() {
     Cam.setFromAt(Vec(9, 9, 9), Vec(0, 0, 0));
     GetWorldTime().reset();
-    GetSkillManager().telekinesis = 0;
+    GetSkillManager().telekinesisLevel = 0;
     GetChores().completed = 0;
     GetJournal().reset();
   }
@@ -91,7 +91,7 @@ TEST_F(GameSavesTest, ALoadBringsBackWhatTheSaveHeld) {
   EXPECT_EQ(GetWorldTime().day, 4);
   EXPECT_EQ(GetWorldTime().hour * 60 + GetWorldTime().minute, 21 * 60 + 15);
   EXPECT_TRUE(GetWorldTime().night);
-  EXPECT_EQ(GetSkillManager().telekinesis, 2);
+  EXPECT_EQ(GetSkillManager().telekinesisLevel, 2);
   EXPECT_EQ(GetChores().completed, 3);
   EXPECT_EQ(GetChores().progress, 0.5f);
   EXPECT_EQ(GetJournal().entries[9], 7);

@@ -47,7 +47,7 @@ TEST(VedrinSeams, SkipTimeLeavesDayZeroAtNightAndOthersInTheMorning) {
 
 TEST(VedrinSeams, SaveFolderUnderTheDocumentsFolder) {
   EXPECT_EQ(GetGameGlobals().saveFolder, SystemPath(SP_DOCUMENTS) + "/Vedrin/saves/");
-  EXPECT_EQ(GetGameGlobals().stats, nullptr);
+  EXPECT_EQ(GetGameGlobals().achievements, nullptr);
 }
 
 TEST(VedrinSeams, PlayerIsTheFirstOfItsContainer) {

@@ -244,8 +244,8 @@ class StatisticsStartupTest : public testing::Test {
 
   void SetUp() override { ST::Harness::Reset(); }
   void TearDown() override {
-    delete GetGameGlobals().stats;
-    GetGameGlobals().stats = nullptr;
+    delete GetGameGlobals().achievements;
+    GetGameGlobals().achievements = nullptr;
     ST::Harness::Reset();
   }
 };
@@ -253,7 +253,7 @@ class StatisticsStartupTest : public testing::Test {
 TEST_F(StatisticsStartupTest, TheObjectIsStoredRegisteredAndReadyOnceTheStatisticsArrive) {
   CSteamAchievements* s = StartStatistics();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(GetGameGlobals().stats, s);
+  EXPECT_EQ(GetGameGlobals().achievements, s);
   EXPECT_TRUE(s->statsReceived.IsRegistered());
   EXPECT_TRUE(s->statsStored.IsRegistered());
   EXPECT_TRUE(s->achievementStored.IsRegistered());
@@ -269,7 +269,7 @@ TEST_F(StatisticsStartupTest, TheObjectIsStoredRegisteredAndReadyOnceTheStatisti
 TEST_F(StatisticsStartupTest, WithoutTheSteamClientTheGameRunsWithoutStatistics) {
   ST::Harness::FailNext("SteamAPI_Init");
   EXPECT_EQ(StartStatistics(), nullptr);
-  EXPECT_EQ(GetGameGlobals().stats, nullptr);
+  EXPECT_EQ(GetGameGlobals().achievements, nullptr);
   EXPECT_EQ(ST::Harness::Log().count("SteamAPI_RegisterCallback"), 0u);
 }
 } // namespace statistics_startup_test

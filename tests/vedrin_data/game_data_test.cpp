@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "animation/skeleton.h"
 #include "base/enum.h"
 #include "base/text_compare.h"
 #include "file/data_path.h"
@@ -24,9 +25,11 @@
 #include "game/path_mesh.h"
 #include "game/waypoint.h"
 #include "game/world_settings.h"
+#include "data_set.h"
 #include "game_data.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
+#include "graphics/particles.h"
 #include "graphics/shader.h"
 #include "gui/gui_objs.h"
 #include "gui/text_ds.h"
@@ -48,19 +51,6 @@ std::string Bytes(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-
-// The data set, made on first use: <temp>/data, and its file list.
-struct DataSet {
-  MVTest::TempDir          dir;
-  std::string              folder;
-  std::vector<std::string> files;
-  std::string              error;
-  bool                     ok = false;
-
-  explicit DataSet(const std::string& name) : folder(dir.file(name)) {
-    ok = MVGameData::WriteGameData(folder, error, &files);
-  }
-};
 
 class GameData : public testing::Test {
  protected:
@@ -121,6 +111,13 @@ TEST_F(GameData, TheFilesTheFrameNamesAreThere) {
   for (const char* u : {"Refraction_ice", "Instance", "Rain", "BloodFlow", "Tv"})
     wanted.push_back(std::string("Shader/3/User/") + u);
   for (const std::string& a : MVGameData::WorldAreaFiles()) wanted.push_back("World/world.world/Game/Area/" + a);
+  // The HUD's and the effects' files.
+  for (const char* f : {"hud/mainhud/mainhud.d.gfx", "hud/mainhud/hud_light.gfx", "hud/cursorTele.gfx",
+                        "hud/cursorFire.gfx", "hud/screenBlood.gfx", "particle/telekenesis.particle",
+                        "particle/explosion2.particle", "particle/level_up.particle", "Decal/cracks.mtrl",
+                        "Decal/air.mtrl", "Decal/mcDecal.mtrl", "Sound/Sfx/effect_pulse.ogg", "Shader/3/User/Parellel"})
+    wanted.push_back(f);
+  for (int level = 0; level <= 5; level++) wanted.push_back("hud/mainhud/hud_power" + std::to_string(level) + ".d.gfx");
   for (const std::string& w : wanted)
     EXPECT_NE(std::find(data->files.begin(), data->files.end(), w), data->files.end()) << w;
 }
@@ -188,11 +185,22 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       GuiObjs g;
       EXPECT_TRUE(g.load(p));
       EXPECT_NE(g.findProgress(u"LoadingBar"), nullptr);
+      for (const char16_t* p : {u"ProgressInGame", u"Chores"}) EXPECT_NE(g.findProgress(p), nullptr);
+      for (const char16_t* w : {u"NoteWindow", u"Window"}) EXPECT_NE(g.findWindow(w), nullptr);
+      EXPECT_NE(g.findImage(u"notebook"), nullptr);
     } else if (EndsWith(name, ".wav") || EndsWith(name, ".ogg")) {
       SoundStream s;
       ASSERT_TRUE(s.open(p));
       char buf[64];
       EXPECT_GT(s.readRaw(buf, 0, sizeof(buf)), 0);
+    } else if (EndsWith(name, ".skel")) {
+      Skeleton skel;
+      EXPECT_TRUE(skel.load(P(path(name))));
+      for (const char* point : {"HandPoint", "HandPoint2", "face"}) EXPECT_NE(skel.findPoint(point), nullptr) << point;
+    } else if (EndsWith(name, ".particle")) {
+      Particles p;
+      EXPECT_TRUE(p.load(P(path(name))));
+      EXPECT_TRUE(p.image) << "its image loads";
     } else if (EndsWith(name, ".mtrl")) {
       Material m;
       EXPECT_TRUE(m.load(p));
@@ -261,6 +269,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_DOOR"], 1);
   EXPECT_EQ(types["OBJ_ITEM"], 2);
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
+  EXPECT_EQ(types["OBJ_PLAYER"], 1);
   // The walls block their cells of the grid; the door's stay open.
   EXPECT_FALSE(d.path()->walkable(4, 8));
   EXPECT_FALSE(d.path()->walkable(5, 4));

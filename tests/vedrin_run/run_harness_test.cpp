@@ -110,7 +110,7 @@ class RunHarnessTest : public MVTest::FrameFixture {
 TEST_F(RunHarnessTest, AScenarioRunsToItsEndAndIsSummedUp) {
   RunHooks hooks;
   hooks.save = [] { return int64_t(1234); };
-  hooks.load = [] { return true; };
+  hooks.load = [] { return std::string(); };
   const int code = Start(
       "2 screenshot intro.png\n"
       "40 press Space\n"
@@ -158,6 +158,7 @@ TEST_F(RunHarnessTest, TheExitCodeSaysHowTheScenarioEnded) {
     bool        playEnds, saveFails;
     int         code;
     const char* error;
+    const char* loadProblem = "";
   };
   const Row rows[] = {
       {"10 quit\n", false, false, 0, ""},
@@ -165,6 +166,7 @@ TEST_F(RunHarnessTest, TheExitCodeSaysHowTheScenarioEnded) {
       {"200 quit\n", true, false, 1, ""},                // the program ended first
       {"4 click Nowhere\n", false, false, 2, "line 1: no GUI button 'Nowhere'"},
       {"3 save\n", false, true, 2, "line 1: the save failed"},
+      {"# a comment\n3 load\n", false, false, 2, "line 2: the load failed: the state differs", "the state differs"},
   };
   for (const Row& r : rows) {
     SetUp();
@@ -172,6 +174,8 @@ TEST_F(RunHarnessTest, TheExitCodeSaysHowTheScenarioEnded) {
     RunHooks hooks;
     const bool fails = r.saveFails;
     hooks.save = [fails] { return fails ? int64_t(-1) : int64_t(10); };
+    const std::string problem = r.loadProblem;
+    hooks.load = [problem] { return problem; };
     EXPECT_EQ(Start(r.scenario, hooks), r.code) << r.scenario;
     EXPECT_EQ(summary.error, r.error) << r.scenario;
     TearDown();

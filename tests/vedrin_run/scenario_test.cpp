@@ -48,7 +48,9 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
     EXPECT_EQ(a.kind, rows[i].kind) << i;
     EXPECT_EQ(a.line, rows[i].line) << i;
     EXPECT_EQ(a.text, rows[i].text) << i;
-    if (a.kind != ActionKind::MouseMove) EXPECT_EQ(a.code, rows[i].code) << i;
+    if (a.kind != ActionKind::MouseMove) {
+      EXPECT_EQ(a.code, rows[i].code) << i;
+    }
   }
   EXPECT_EQ(s.actions[3].dx, -4);
   EXPECT_EQ(s.actions[3].dy, 12);

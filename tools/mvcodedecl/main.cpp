@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/str_library.h"
+#include "edit/code/class_layout.h"
 #include "edit/code/class_members.h"
 #include "edit/code/editor/code_data.h"
 #include "edit/code/code_parser.h"
@@ -263,8 +264,11 @@ int main(int argc, char** argv) {
     if (!ToolFile::WriteWhole(data_path, bytes, error)) return Fail(error);
   }
 
-  // The layout table.
+  // The layout table. The declarations are final here: each class keeps its
+  // layout while the scope lives, instead of laying out again for every
+  // member offset and every class that holds it.
   BuildClassMemberLists();
+  LayoutCacheScope layouts;
   std::ostringstream rows;
   Int                classes = 0;
   Symbols.lock();

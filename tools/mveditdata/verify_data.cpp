@@ -1,5 +1,7 @@
 #include "verify_data.h"
 
+#include <string>
+
 #include "base/cache.h"
 #include "file/file.h"
 #include "game/game_area.h"
@@ -86,6 +88,16 @@ bool WriteCleanTree(const std::string& data) {
   return SaveImage(c + "Tex/good.gfx") && SaveMaterial(c + "good.mtrl", good) &&
          SaveMesh(c + "one.mesh", {"Clean/good.mtrl"});
 }
+bool WriteSlicedTree(const std::string& data, const std::string& folder, int count) {
+  for (int i = 0; i < count; i++) {
+    const std::string tex = folder + "/Tex/t" + std::to_string(i) + ".gfx";
+    const char* const slots[6] = {tex.c_str()};
+    if (!SaveImage(data + "/" + tex) || !SaveMaterial(data + "/" + folder + "/m" + std::to_string(i) + ".mtrl", slots))
+      return false;
+  }
+  return true;
+}
+
 bool WriteThumbSources(const std::string& data) {
   const std::string t = data + "/Thumbs/";
   Image wide;

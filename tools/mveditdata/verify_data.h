@@ -20,6 +20,10 @@ bool WriteVerifyTree(const std::string& data);
 // Under data + "/Clean": "Tex/good.gfx", "good.mtrl" naming it and "one.mesh"
 // using that material: nothing to report.
 bool WriteCleanTree(const std::string& data);
+// Under data + "/" + folder: "m0.mtrl" .. "m<count - 1>.mtrl", each with its
+// own texture folder + "/Tex/t<i>.gfx" (which exists): a clean tree whose
+// every element loads one texture of its own.
+bool WriteSlicedTree(const std::string& data, const std::string& folder, int count);
 // Under data + "/Thumbs", the sources of the thumbnail queue: "wide.png"
 // (512 x 256), "small.png" (4 x 4), "pic.gfx" (4 x 4), "tex.mtrl" (Base 0
 // "Thumbs/pic.gfx", alpha-tested, no Base 1), "plain.mtrl" (no texture,

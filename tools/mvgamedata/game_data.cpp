@@ -14,6 +14,7 @@
 #include "file/fs.h"
 #include "file/pak_create.h"
 #include "game_data_parts.h"
+#include "graphics/display.h"
 #include "graphics/fur.h"
 #include "graphics/image.h"
 #include "base/text_compare.h"
@@ -25,6 +26,14 @@ Str Out::path(const std::string& name) {
   const Str p = Str((folder + "/" + name).c_str());
   FCreateDirs(GetPath(p));
   return p;
+}
+
+bool Out::saveTexture(const std::string& name, const Image& soft) {
+  Image tex;
+  D.lock.on();
+  const bool made = soft.copyTry(tex, -1, -1, -1, IMAGE_R8G8B8A8, IMAGE_TEXTURE, 1);
+  D.lock.off();
+  return done(name, made && tex.save(path(name)));
 }
 
 bool Out::done(const std::string& name, bool ok) {
@@ -118,8 +127,8 @@ bool WriteGameData(const std::string& folder, std::string& error, std::vector<st
   const std::string staging = out.folder + "/" + PAK_STAGING;
   const Str         data = Str(DataPath());
   DataPath(Str((out.folder + "/").c_str()));
-  const bool ok = WriteTexts(out) && WriteMedia(out) && WriteRender(out) && WriteWorld(out) &&
-                  WriteEnginePak(out, staging);
+  const bool ok = WriteTexts(out) && WriteMedia(out) && WriteRender(out) && WriteHud(out) && WriteDesigns(out) &&
+                  WriteWorld(out) && WriteEnginePak(out, staging);
   DataPath(data);
   std::filesystem::remove_all(staging, ec);
   if (files) *files = out.files;

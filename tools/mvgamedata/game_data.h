@@ -1,8 +1,9 @@
 // The game's data set, made with the engine's own writers: the object-type
 // enumeration, the localisation files, text styles and fonts, shaders,
-// loading-screen pictures and the progress-bar design, the frame's images,
-// sounds, "engine.pak" and the gameplay world "World/world.world" (a small
-// house). Every byte follows from fixed seeds, so two runs give the same
+// loading-screen pictures and the progress-bar design with the HUD's meter
+// windows, the frame's images, the HUD's pictures and cursors, the effects'
+// particle files, images and decal materials, sounds, "engine.pak" and the
+// gameplay world "World/world.world" (a small house). Every byte follows from fixed seeds, so two runs give the same
 // files.
 //
 // The folder is the game's data folder: the game runs beside it (its

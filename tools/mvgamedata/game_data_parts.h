@@ -8,6 +8,10 @@
 
 #include "base/str.h"
 
+namespace MV {
+struct Image;
+}
+
 namespace MVGameData {
 struct Out {
   std::string              folder; // the data folder, no trailing slash
@@ -18,6 +22,9 @@ struct Out {
   MV::Str path(const std::string& name);
   // Records a file written by a writer that reported `ok`.
   bool done(const std::string& name, bool ok);
+  // A picture made in memory saved as the texture the game draws (a soft
+  // image would load soft, and soft images are not drawn).
+  bool saveTexture(const std::string& name, const MV::Image& soft);
 };
 
 // A small deterministic generator (the data set's seed is fixed).
@@ -33,7 +40,11 @@ struct Seeded {
 };
 
 bool WriteTexts(Out& out);   // enum, localisation, text styles
-bool WriteMedia(Out& out);   // pictures, designs, sounds
+bool WriteMedia(Out& out);   // pictures, sounds
+bool WriteHud(Out& out);     // the HUD's and the effects' pictures, particles, decal materials, shader
+bool WriteDesigns(Out& out); // the progress-bar design with the HUD's meter windows (after the pictures)
+// The sounds the effects play, written with the other sounds.
+std::vector<std::string> EffectSounds();
 bool WriteRender(Out& out);  // fonts, shaders
 bool WriteWorld(Out& out);   // "World/world.world"
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder

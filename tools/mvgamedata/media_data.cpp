@@ -29,7 +29,7 @@ bool WritePicture(Out& out, const std::string& name, Int w, Int h, const Color& 
       const Byte a = alpha ? Byte(255 * std::min(1.0f, 2.0f * std::min(Flt(x), Flt(w - 1 - x)) / Flt(w))) : 255;
       img.color(x, y, Color(Byte(base.r * shade), Byte(base.g * shade), Byte(base.b * shade), a));
     }
-  return out.done(name, img.save(out.path(name)));
+  return out.saveTexture(name, img);
 }
 
 bool WritePictures(Out& out) {
@@ -57,6 +57,33 @@ bool WriteProgressDesign(Out& out) {
   bar.backImage.require(u"gui/progress/back.gfx");
   bar.progressImage.require(u"gui/progress/bar.gfx");
   objs.named(&bar)->setName(u"LoadingBar");
+  // The HUD's meter windows: the journal notice with its notebook picture,
+  // and the detection meter with the chores bar.
+  Window& note = static_cast<Window&>(*objs.New(GO_WINDOW));
+  note.create(Rect(0, -0.16f, 0.16f, 0), u"");
+  objs.named(&note)->setName(u"NoteWindow");
+  GuiImage& notebook = static_cast<GuiImage&>(*objs.New(GO_IMAGE));
+  ImagePtr  book;
+  book.require(u"hud/mainhud/hud_hand.gfx");
+  notebook.create(Rect(0.02f, -0.14f, 0.14f, -0.02f), book);
+  note += notebook;
+  objs.named(&notebook)->setName(u"notebook");
+  Window& meters = static_cast<Window&>(*objs.New(GO_WINDOW));
+  meters.create(Rect(-0.4f, 0.62f, 0.4f, 0.8f), u"");
+  objs.named(&meters)->setName(u"Window");
+  const struct {
+    const char16_t* name;
+    Flt             y;
+    Color           color;
+  } BARS[] = {{u"ProgressInGame", -0.05f, Color(220, 60, 40, 255)}, {u"Chores", -0.12f, Color(90, 200, 120, 255)}};
+  for (const auto& b : BARS) {
+    Progress& m = static_cast<Progress&>(*objs.New(GO_PROGRESS));
+    m.create(Rect(0.05f, b.y - 0.04f, 0.75f, b.y));
+    m.backColor = Color(30, 30, 30, 200);
+    m.progressColor = b.color;
+    meters += m;
+    objs.named(&m)->setName(b.name);
+  }
   File f;
   if (!f.writeTry(out.path(name))) return out.done(name, false);
   objs.save(f);
@@ -111,6 +138,8 @@ bool WriteSound(Out& out, const std::string& name, int ms) {
 bool WriteSounds(Out& out) {
   for (const char* name : {"sound/mouseClick.wav", "Sound/sfx/ui_inv_open.wav"})
     if (!WriteSound(out, name, 80)) return false;
+  for (const std::string& name : EffectSounds())
+    if (!WriteSound(out, name, 200)) return false;
   // The music of every situation, as the music tables name it.
   GameMusic music;
   music.load();
@@ -135,5 +164,6 @@ bool WriteSounds(Out& out) {
 }
 } // namespace
 
-bool WriteMedia(Out& out) { return WritePictures(out) && WriteProgressDesign(out) && WriteSounds(out); }
+bool WriteMedia(Out& out) { return WritePictures(out) && WriteSounds(out); }
+bool WriteDesigns(Out& out) { return WriteProgressDesign(out); }
 } // namespace MVGameData

@@ -5,6 +5,7 @@
 // and the waypoint "start" is inside it. Object models are boxes saved as
 // mesh and physical-body files under "Obj/", with their materials under
 // "Mtrl/".
+#include <cstdio>
 #include <filesystem>
 
 #include "game/area_path.h"
@@ -20,6 +21,7 @@
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "physics/phys_body.h"
+#include "animation/skeleton.h"
 
 using namespace MV;
 
@@ -81,7 +83,36 @@ void BoxMesh(Mesh& m, const Box& box, const char* material) {
   m.setBox();
 }
 
+// The player's stand-in until the player's own model: a body-sized box on
+// a one-bone skeleton with the points the powers and the HUD use, and the
+// capsule a character is made from.
+bool WritePlayerModel(Out& out) {
+  const std::string base = "Obj/Player/body";
+  Skeleton skel;
+  SkelBone& bone = skel.getBoneNew(0);
+  std::snprintf(bone.name, sizeof(bone.name), "%s", "Body");
+  bone.setFromTo(Vec(0, 0.9f, 0), Vec(0, 1.7f, 0));
+  const struct {
+    const char* name;
+    Vec         pos;
+  } POINTS[] = {{"HandPoint", Vec(0.3f, 1.0f, 0.2f)}, {"HandPoint2", Vec(-0.3f, 1.0f, 0.2f)}, {"face", Vec(0, 1.6f, 0.1f)}};
+  for (const auto& pt : POINTS) {
+    SkelPoint& p = skel.points.New();
+    std::snprintf(p.name, sizeof(p.name), "%s", pt.name);
+    p.pos = pt.pos;
+    p.bone = 0;
+  }
+  Mesh m;
+  BoxMesh(m, Box(Vec(-0.25f, 0, -0.15f), Vec(0.25f, 1.8f, 0.15f)), "Mtrl/House/cloth.mtrl");
+  PhysBody b;
+  b.parts.New().create(Capsule(0.3f, 1.8f, Vec(0, 0.9f, 0), Vec(0, 1, 0)));
+  return out.done(base + ".skel", skel.save(out.path(base + ".skel"))) &&
+         out.done(base + ".mesh", m.save(out.path(base + ".mesh"))) &&
+         out.done(base + ".phys", b.save(out.path(base + ".phys")));
+}
+
 bool WriteModels(Out& out) {
+  if (!WritePlayerModel(out)) return false;
   for (const Model& md : MODELS) {
     const std::string base = std::string("Obj/") + md.name;
     Mesh              m;
@@ -154,6 +185,8 @@ std::vector<Game::AreaObj> HouseObjects() {
   NewParam(key, u"weight", PARAM_INT).value.i = 1;
   key.sortParams();
   v.push_back(key);
+  // The player at the waypoint "start", facing into the house.
+  v.push_back(Placed(++n, "OBJ_PLAYER", "Player/body", Vec(8, 0.05f, 6.5f)));
   for (Int i = 0; i < 2; i++) {
     Game::AreaObj lamp = Placed(++n, "OBJ_LIGHT_CONE", "House/lamp", c + Vec(i ? 2.0f : -2.0f, 2.5f, 0));
     NewParam(lamp, u"color", PARAM_VEC).value.v = Vec(1, 0.9f, 0.7f);

@@ -7,6 +7,10 @@
 // Index: helpers · File · nested widgets · the link state · DataBrowser
 // (members in construction order, operations) · the global and its entries.
 #pragma once
+#include <atomic>
+#include <functional>
+#include <vector>
+
 #include "base/crit_sect.h"
 #include "base/date_time.h"
 #include "base/member_desc.h"
@@ -129,18 +133,32 @@ struct DataBrowser {
 
   // --- the link state ------------------------------------------------------------------
   // One link to a data server or another editor (data_browser_link.cpp).
+  // Only the link's own thread uses its connection: a request of another
+  // thread (the browser's windows on the browse link) is handed to it.
   struct ServerLink {
-    Connection   connection;
-    Bool         versionSent = false;
-    Int          level = 0; // authorisation; above 0 when logged in
-    Str          user, password;
-    Thread       thread;
-    DataBrowser* browser = null;
+    using Request = std::function<void(Connection&)>;
+
+    Connection       connection;
+    Bool             versionSent = false;
+    std::atomic<Int> level{0}; // authorisation; above 0 when logged in
+    Str              user, password;
+    Thread           thread;
+    DataBrowser*     browser = null;
+    std::vector<Request> posted; // under the browser's linkLock, sent in the thread's next pass
+    Socket           wake;       // a datagram here ends the thread's wait for the network
+    Int              wakePort = 0;
 
     ~ServerLink();
     Bool authorized() const { return level > 0; }
     // Keeps the credentials, connects and starts the link's thread.
     Bool connect(const SockAddr& addr, const Str& user, const Str& password);
+    // On the link's thread sends at once; from another thread hands the
+    // request to the link's thread, which sends it without delay.
+    void send(Request request);
+    // The link's thread: the requests handed to it; true when there were any.
+    Bool sendPosted();
+    // The link's thread: waits up to ms for the network or a handed request.
+    void wait(Int ms);
   };
 
   // The host's file server: what other editors write is reloaded here.
@@ -262,6 +280,7 @@ struct DataBrowser {
   void setServerPath(const Str& path);
   void requestServerList(ServerLink& link);
   void requestServerList() { requestServerList(browseLink); }
+  void requestSync(const Str& server_path); // the browse link asks for the folder's tree (a sync)
   void requestHistory(const Str& path);
   void setPakPath(const Str& path, const Str& select = S);
   void compare();
@@ -329,7 +348,10 @@ struct DataBrowser {
   void receivedSync(Connection& c);    // 6: the server's tree of the folder to synchronise
   void receivedElement(Connection& c); // 8: the server's tree of the element to transfer
   void startJob(SyncJob& new_job);     // the local part now, the rest queued; new_job gets the old job
-  void finishJob();                    // under linkLock: a complete job rewrites the index pak
+  // Under linkLock: a complete job rewrites the index pak. `walked` holds the
+  // records of the disk as the job's comparison found it, when the job has
+  // changed nothing there since; else the job's folder is walked again.
+  void finishJob(Memb<PakFileData>* walked = null);
   void uploadDone();
   void downloadDone();
   void stopTransfers();
@@ -337,7 +359,7 @@ struct DataBrowser {
   // Records removing the index entries first .. first + count - 1 and everything below them.
   void indexRemove(Memb<PakFileData>& records, Int first, Int count);
   // Records of every file and folder below the disk folder `path`, named relative to the data folder.
-  void indexAdd(Memb<PakFileData>& records, const Str& path);
+  static void indexAdd(Memb<PakFileData>& records, const Str& path);
   // A local path made from a peer's text: false unless it lies, normalised
   // and on disk, inside the current job's local root or the data folder.
   Bool localPathAllowed(const Str& path);

@@ -5,6 +5,7 @@
 //
 // Index: connecting · the link thread · replies.
 #include <initializer_list>
+#include <utility>
 
 #include "base/path.h"
 #include "base/text_compare.h"
@@ -18,12 +19,57 @@ typedef VersionControlProtocol VCP;
 // A handshake still under way this long after the connection started has stalled.
 static constexpr UInt HANDSHAKE_LIMIT_MS = 5000;
 
+// The link whose thread is the calling one.
+static thread_local const DataBrowser::ServerLink* Running = null;
+
 // --- connecting ---------------------------------------------------------------------------
 Bool DataBrowser::ServerLink::connect(const SockAddr& addr, const Str& user, const Str& password) {
   this->user = user;
   this->password = password;
+  // Without the wake the thread still sends what it is handed, after its wait.
+  if (!wake.is() && wake.createUdp() &&
+      !(wake.block(false) && wake.bind(SockAddr().setLocalFast(0)) && (wakePort = wake.port()) > 0))
+    wake.del();
   if (!connection.clientConnectToServer(addr)) return false;
   return thread.create(DataBrowser::ServerThread, 0, 0, 0, this);
+}
+
+// --- handing requests to a link's thread --------------------------------------------------
+void DataBrowser::ServerLink::send(Request request) {
+  if (Running == this) return request(connection);
+  {
+    CritSectLock lock(browser->linkLock);
+    posted.push_back(std::move(request));
+  }
+  // A full buffer already holds a wake.
+  const Byte wake_up = 0;
+  if (wake.is()) wake.send(SockAddr().setLocalFast(wakePort), &wake_up, 1);
+}
+
+Bool DataBrowser::ServerLink::sendPosted() {
+  std::vector<Request> requests;
+  {
+    CritSectLock lock(browser->linkLock);
+    requests.swap(posted);
+  }
+  for (Request& r : requests) r(connection);
+  return !requests.empty();
+}
+
+void DataBrowser::ServerLink::wait(Int ms) {
+  if (connection.pending()) return; // bytes already read need no wait
+  SocketWait w;
+  w.add(connection.socket(), true, false);
+  w.add(wake, true, false);
+  if (w.wait(ms) <= 0 || !wake.is()) return;
+  SockAddr from;
+  Byte     drained[16];
+  while (wake.receive(from, drained, Int(sizeof drained)) > 0) {
+  }
+}
+
+void DataBrowser::requestSync(const Str& server_path) {
+  browseLink.send([server_path](Connection& c) { VCP::SendListRecursiveRequest(c, server_path, S); });
 }
 
 void DataBrowser::connectDataServer(const SockAddr& addr, const Str& user, const Str& password) {
@@ -64,6 +110,7 @@ void DataBrowser::disconnect() {
   }
   stopTransfers();
   CritSectLock lock(linkLock);
+  for (ServerLink* l : {&browseLink, &uploadLink, &downloadLink}) l->posted.clear(); // for a connection that is gone
   elmRequestLocal.clear();
   elmRequestServer.clear();
 }
@@ -77,7 +124,10 @@ void DataBrowser::FileServer::fileUpdated(const Str& path) {
 // --- the link thread ------------------------------------------------------------------------
 Bool DataBrowser::ServerThread(Thread& thread) {
   ServerLink& link = *static_cast<ServerLink*>(thread.user);
-  return link.browser->serverUpdate(link);
+  Running = &link; // for this pass only: the system thread may serve another thread later
+  const Bool go_on = link.browser->serverUpdate(link);
+  Running = null;
+  return go_on;
 }
 
 // Shows why the link ended and closes it; false ends its thread.
@@ -123,11 +173,13 @@ Bool DataBrowser::serverReply(ServerLink& link) {
 
 Bool DataBrowser::serverUpdate(ServerLink& link) {
   Connection& c = link.connection;
-  // At most one request per pass; the browse link's requests are the window's own.
-  Bool sent = false;
-  if (&link == &uploadLink) sent = uploadPass();
-  else if (&link == &downloadLink) sent = downloadPass();
-  if (c.receive(sent ? 0 : 10) && !serverReply(link)) return false;
+  // What other threads handed over (the window's requests on the browse
+  // link), then at most one request of the queues.
+  Bool sent = link.sendPosted();
+  if (&link == &uploadLink) sent |= uploadPass();
+  else if (&link == &downloadLink) sent |= downloadPass();
+  if (!sent) link.wait(10);
+  if (c.receive(0) && !serverReply(link)) return false;
   switch (c.state()) {
     case CONNECT_VERSION_MISMATCH: return LinkFailed(link, u"Server uses software with different version");
     case CONNECT_HANDSHAKE:

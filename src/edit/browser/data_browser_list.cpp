@@ -123,7 +123,7 @@ void DataBrowser::requestServerList(ServerLink& link) {
     CritSectLock lock(linkLock);
     path = serverPath;
   }
-  VersionControlProtocol::SendListRequest(link.connection, path);
+  link.send([path](Connection& c) { VersionControlProtocol::SendListRequest(c, path); });
 }
 
 void DataBrowser::requestHistory(const Str& path) {
@@ -133,11 +133,12 @@ void DataBrowser::requestHistory(const Str& path) {
     CritSectLock lock(linkLock);
     if (!EqualPath(path, historyPath, true)) historyPath = path, changed = true;
   }
-  if (changed && browseLink.authorized() && InData(path)) {
-    Memc<Str> paths;
-    paths.New() = SkipStartPath(path, Str(DataPath()));
-    VersionControlProtocol::SendHistoryFilesRequest(browseLink.connection, paths);
-  }
+  if (changed && browseLink.authorized() && InData(path))
+    browseLink.send([file = SkipStartPath(path, Str(DataPath()))](Connection& c) {
+      Memc<Str> paths;
+      paths.New() = file;
+      VersionControlProtocol::SendHistoryFilesRequest(c, paths);
+    });
 }
 
 // --- pak ----------------------------------------------------------------------------------

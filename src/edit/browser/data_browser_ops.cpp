@@ -65,7 +65,7 @@ void DataBrowser::renameDone() {
         listLocal(GetBase(to));
       }
     } else if (browseLink.authorized()) {
-      VersionControlProtocol::SendRename(browseLink.connection, renamePath, to);
+      browseLink.send([from = renamePath, to](Connection& c) { VersionControlProtocol::SendRename(c, from, to); });
       requestServerList();
     }
   }
@@ -127,7 +127,8 @@ void DataBrowser::removeConfirmed() {
     else
       Gui.msgBox(ErrorTitle(), Str(u"Can't move \"") + removePath + u"\" to the Recycle Bin.\nNothing was removed.");
   } else if (browseLink.authorized()) {
-    VersionControlProtocol::SendRemoveFile(browseLink.connection, removePath, null, false);
+    browseLink.send(
+        [path = removePath](Connection& c) { VersionControlProtocol::SendRemoveFile(c, path, null, false); });
     requestServerList();
   }
   removeWindow.hide();
@@ -147,11 +148,16 @@ void DataBrowser::replace() {
 }
 
 void DataBrowser::replaceConfirmed() {
-  elmRequestUpload = replaceLocal;
-  elmRequestLocal = replaceLocalPath;
-  elmRequestServer = replaceServerPath;
+  {
+    CritSectLock lock(linkLock); // the link thread compares the reply with them
+    elmRequestUpload = replaceLocal;
+    elmRequestLocal = replaceLocalPath;
+    elmRequestServer = replaceServerPath;
+  }
   if (browseLink.authorized())
-    VersionControlProtocol::SendElmContentsRequest(browseLink.connection, elmRequestServer, elmRequestLocal);
+    browseLink.send([server = elmRequestServer, local = elmRequestLocal](Connection& c) {
+      VersionControlProtocol::SendElmContentsRequest(c, server, local);
+    });
   replaceWindow.hide();
   activateList();
 }
@@ -171,7 +177,7 @@ void DataBrowser::createFolderDone() {
   if (createLocal) {
     if (FCreateDirs(dir)) listLocal(GetBase(dir));
   } else if (browseLink.authorized()) {
-    VersionControlProtocol::SendCreateDir(browseLink.connection, dir, null);
+    browseLink.send([dir](Connection& c) { VersionControlProtocol::SendCreateDir(c, dir, null); });
     requestServerList();
   }
   createFolderWindow.hide();

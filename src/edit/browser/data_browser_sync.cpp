@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/char.h"
 #include "base/password.h"
 #include "base/path.h"
 #include "base/reorder.h"
@@ -113,6 +114,46 @@ SyncNode& SyncNode::Get(Memc<SyncNode>& nodes, const Str& name) {
   return n;
 }
 
+namespace {
+// SyncNode::Get for many names into one level, without a search per name.
+// The names of a level differ even ignoring case (Get appends only what it
+// does not find), so any match is the one Get would find: first the place
+// after the previous match (sources listed in the same order), then a table
+// of the level's names by their collation values, which is what comparing
+// ignoring case compares (made at the first miss).
+class Level {
+ public:
+  explicit Level(Memc<SyncNode>& nodes) : _nodes(nodes) {}
+
+  SyncNode& get(const Str& name) {
+    if (_hint < _nodes.elms() && Equal(_nodes[_hint].name(), name())) return _nodes[_hint++];
+    if (!_indexed) {
+      for (Int i = 0; i < _nodes.elms(); i++) _at.emplace(Key(_nodes[i].name), i);
+      _indexed = true;
+    }
+    auto [it, added] = _at.try_emplace(Key(name), _nodes.elms());
+    _hint = it->second + 1;
+    if (!added) return _nodes[it->second];
+    SyncNode& n = _nodes.New();
+    n.name = name;
+    return n;
+  }
+
+ private:
+  Memc<SyncNode>&                         _nodes;
+  Int                                     _hint = 0;
+  Bool                                    _indexed = false;
+  std::unordered_map<std::u16string, Int> _at;
+
+  static std::u16string Key(const Str& name) {
+    const CharTables& t = _Chars();
+    std::u16string    k(size_t(name.length()), u'\0');
+    for (Int i = 0; i < name.length(); i++) k[size_t(i)] = char16_t(t.order[name[i]]);
+    return k;
+  }
+};
+} // namespace
+
 static void SetLocal(SyncNode& n, Bool file, Long size, const DateTime& time) {
   n.local = n.localAlive = true;
   n.localFile = file;
@@ -120,14 +161,36 @@ static void SetLocal(SyncNode& n, Bool file, Long size, const DateTime& time) {
   n.localTime = time;
 }
 
-void SyncNode::AddFolder(Memc<SyncNode>& nodes, const Str& path) {
-  const Str dir = WithoutSlash(path);
+// The index record of one entry found on disk.
+static void AddRecord(Memb<PakFileData>& records, const FileFind& f, const Str& full, const Str& data) {
+  PakFileData& r = records.New();
+  r.name = SkipStartPath(full, data);
+  r.modifyTime = f.modifyTimeUTC;
+  r.folder = f.type == FSTD_DIR;
+}
+
+static void AddFolderTo(Memc<SyncNode>& nodes, const Str& dir, Memb<PakFileData>* walked, const Str& data) {
+  // FileFind lists names equal ignoring case next to each other: into an
+  // empty level a name can only match the node made last.
+  const Bool fresh = !nodes.elms();
+  Level      level(nodes);
   for (FileFind f(dir); f();) {
     if (f.type != FSTD_FILE && f.type != FSTD_DIR) continue;
-    SyncNode& n = Get(nodes, f.name);
+    SyncNode* found = null;
+    if (!fresh) found = &level.get(f.name);
+    else if (nodes.elms() && Equal(nodes.last().name(), f.name())) found = &nodes.last();
+    else (found = &nodes.New())->name = f.name;
+    SyncNode& n = *found;
     SetLocal(n, f.type == FSTD_FILE, f.size, f.modifyTimeUTC);
-    if (f.type == FSTD_DIR) AddFolder(n.children, dir + u"/" + f.name);
+    if (!walked && f.type != FSTD_DIR) continue;
+    const Str full = dir + u"/" + f.name;
+    if (walked) AddRecord(*walked, f, full, data);
+    if (f.type == FSTD_DIR) AddFolderTo(n.children, full, walked, data);
   }
+}
+
+void SyncNode::AddFolder(Memc<SyncNode>& nodes, const Str& path, Memb<PakFileData>* walked) {
+  AddFolderTo(nodes, WithoutSlash(path), walked, walked ? Str(DataPath()) : Str());
 }
 
 void SyncNode::AddElement(Memc<SyncNode>& nodes, const Str& path) {
@@ -140,10 +203,11 @@ void SyncNode::AddElement(Memc<SyncNode>& nodes, const Str& path) {
 }
 
 void SyncNode::AddServer(Memc<SyncNode>& nodes, const Memc<VersionControl::ElementHistoryNode>& tree) {
+  Level level(nodes);
   for (Int i = 0; i < tree.elms(); i++) {
     const VersionControl::ElementHistoryNode& e = tree[i];
     if (!SafeElementName(e.name)) continue; // would leave its folder
-    SyncNode& n = Get(nodes, e.name);
+    SyncNode& n = level.get(e.name);
     n.server = true;
     n.serverAlive = !e.history.removed();
     n.serverFile = e.type == VC_ELM_FILE;
@@ -155,10 +219,13 @@ void SyncNode::AddServer(Memc<SyncNode>& nodes, const Memc<VersionControl::Eleme
 
 void SyncNode::AddIndex(Memc<SyncNode>& nodes, const Pak& index, Int first, Int count) {
   if (first < 0 || count < 0 || first > index.files() - count) return;
+  Level level(nodes);
   for (Int i = first; i < first + count; i++) {
     const PakFile& e = index.file(i);
-    if (!e.name || !SafeElementName(Str(e.name))) continue;
-    SyncNode& n = Get(nodes, Str(e.name));
+    if (!e.name) continue;
+    const Str name(e.name);
+    if (!SafeElementName(name)) continue;
+    SyncNode& n = level.get(name);
     if (!n.local) {
       n.local = true;
       n.localAlive = false;
@@ -216,19 +283,27 @@ void SyncNode::localWins(SyncJob& job, const Str& path, Below& below, Bool only_
   below.local = below.server = true;
 }
 
+// The node's path is `parent` + "/" + its name, and its name is the last
+// component: the world rules look at the full path only when the name fits.
+static Bool MayBeTempFolder(const Str& name) { return StartsNoCase(name, u"temp "); }
+static Bool MayBeWorldPak(const Str& name) { return Equal(GetExt(name()), u"pak"); }
+
 SyncNode::Below SyncNode::compare(SyncJob& job, const Str& parent) {
   const Str path = parent.is() ? parent + u"/" + name : name;
-  if (IsWorldTempFolder(job.localRoot + path)) return {}; // an unsaved world editor session
+  if (MayBeTempFolder(name) && IsWorldTempFolder(job.localRoot + path)) return {}; // an unsaved world editor session
   Below below;
   for (Int i = children.elms() - 1; i >= 0; i--) {
     const Below b = children[i].compare(job, path);
     below.local |= b.local, below.server |= b.server;
   }
   if (local && server && localAlive && serverAlive && !localFile && !serverFile) {
-    if (TimeOrder(localTime, serverTime) && serverTime.valid()) FSetTimeUTC(job.localRoot + path, serverTime);
+    if (TimeOrder(localTime, serverTime) && serverTime.valid()) {
+      FSetTimeUTC(job.localRoot + path, serverTime);
+      job.retimed = true;
+    }
     return {true, true};
   }
-  if (IsWorldPak(job.localRoot + path)) {
+  if (MayBeWorldPak(name) && IsWorldPak(job.localRoot + path)) {
     const Bool server_pak = server && serverAlive && serverFile, local_pak = local && localAlive && localFile;
     if ((server_pak && (!local || TimeOrder(serverTime, localTime) > 0)) ||
         (local_pak && (!server || TimeOrder(localTime, serverTime) > 0))) {
@@ -252,7 +327,7 @@ SyncNode::Below SyncNode::compare(SyncJob& job, const Str& parent) {
 
 SyncNode::Below SyncNode::compareDirected(SyncJob& job, const Str& parent, Bool upload) {
   const Str path = parent.is() ? parent + u"/" + name : name;
-  if (IsWorldTempFolder(job.localRoot + path)) return {};
+  if (MayBeTempFolder(name) && IsWorldTempFolder(job.localRoot + path)) return {};
   Below below;
   for (Int i = children.elms() - 1; i >= 0; i--) {
     const Below b = children[i].compareDirected(job, path, upload);
@@ -295,8 +370,9 @@ void DataBrowser::receivedSync(Connection& c) {
   nj.localRoot = WithSlash(Str(DataPath()) + path);
   nj.serverRoot = WithSlash(path);
   if (!PathInside(nj.localRoot, Str(DataPath()))) return;
-  Memc<SyncNode> nodes;
-  SyncNode::AddFolder(nodes, nj.localRoot);
+  Memc<SyncNode>    nodes;
+  Memb<PakFileData> walked{32}; // for the index, when the job changes nothing on disk
+  SyncNode::AddFolder(nodes, nj.localRoot, &walked);
   SyncNode::AddServer(nodes, tree);
   {
     CritSectLock lock(linkLock);
@@ -305,10 +381,11 @@ void DataBrowser::receivedSync(Connection& c) {
     else if (const PakFile* e = indexPak.find(rel())) SyncNode::AddIndex(nodes, indexPak, e->childrenOffset, e->childrenNum);
   }
   for (Int i = nodes.elms() - 1; i >= 0; i--) nodes[i].compare(nj, S);
+  const Bool untouched = !nj.retimed && !nj.localRecycle.elms() && !nj.localCreateDirs.elms();
   startJob(nj);
   {
     CritSectLock lock(linkLock);
-    finishJob();
+    finishJob(untouched ? &walked : null);
   }
   wasActive = false; // the next frame lists the local folder again
 }
@@ -386,71 +463,98 @@ void DataBrowser::indexAdd(Memb<PakFileData>& records, const Str& path) {
   const Str dir = WithoutSlash(path), data = Str(DataPath());
   for (FileFind f(dir); f();) {
     if (f.type != FSTD_FILE && f.type != FSTD_DIR) continue;
-    const Str    full = dir + u"/" + f.name;
-    PakFileData& r = records.New();
-    r.name = SkipStartPath(full, data);
-    r.modifyTime = f.modifyTimeUTC;
-    r.folder = f.type == FSTD_DIR;
-    if (r.folder) indexAdd(records, full);
+    const Str full = dir + u"/" + f.name;
+    AddRecord(records, f, full, data);
+    if (f.type == FSTD_DIR) indexAdd(records, full);
   }
 }
 
-// The index would be rewritten as it is: every entry removed is put back
-// with its time and kind, and nothing else is added (a sync that changed
-// nothing). Case and separators as the pak compares names.
-static Bool IndexUnchanged(const Pak& index, Memb<PakFileData>& records) {
+// Names as the pak compares them: letter case by the characters' collation
+// values (what comparing ignoring case compares), either separator alike.
+static void AddKey(std::u16string& key, CChar* name) {
+  const CharTables& t = _Chars();
+  for (; name && *name; name++) key += IsSlash(*name) ? u'/' : char16_t(t.order[*name]);
+}
+
+static Bool CollectEntries(const Pak& index, Int first, Int count, const std::u16string& parent,
+                           std::unordered_map<std::u16string, const PakFile*>& out) {
+  if (first < 0 || count < 0 || first > index.files() - count) return true;
+  for (Int i = first; i < first + count; i++) {
+    const PakFile& e = index.file(i);
+    if (e.flags & PAK_FILE_REMOVED) return false;
+    std::u16string key = parent;
+    if (!key.empty()) key += u'/';
+    AddKey(key, e.name);
+    if (!CollectEntries(index, e.childrenOffset, e.childrenNum, key, out)) return false;
+    out.emplace(std::move(key), &e);
+  }
+  return true;
+}
+
+// Rewriting the entries first .. first + count - 1 (and those below them)
+// as `adds` would give them back as they are: each one put back with its
+// time and kind, and nothing else added (a sync that changed nothing).
+static Bool IndexUnchanged(const Pak& index, Int first, Int count, const Memb<PakFileData>& adds) {
   std::unordered_map<std::u16string, const PakFile*> removed;
-  auto key = [](const Str& name) {
-    const Str k = CaseDown(Replace(name, u'\\', u'/'));
-    return std::u16string(k(), size_t(k.length()));
-  };
-  for (Int i = 0; i < records.elms(); i++)
-    if (records[i].type == PAK_DATA_REMOVE) {
-      const PakFile* e = index.find(records[i].name());
-      if (!e || (e->flags & PAK_FILE_REMOVED)) return false;
-      removed[key(records[i].name)] = e;
-    }
-  Int replaced = 0;
-  for (Int i = 0; i < records.elms(); i++) {
-    const PakFileData& r = records[i];
-    if (r.type == PAK_DATA_REMOVE) continue;
-    if (r.type != PAK_DATA_REPLACE) return false;
-    auto it = removed.find(key(r.name));
+  if (!CollectEntries(index, first, count, std::u16string(), removed)) return false;
+  if (adds.elms() != Int(removed.size())) return false;
+  std::u16string key;
+  for (Int i = 0; i < adds.elms(); i++) {
+    const PakFileData& r = adds[i];
+    key.clear();
+    AddKey(key, r.name());
+    auto it = removed.find(key);
     if (it == removed.end()) return false; // new, or made by a download (createdDirs)
     const PakFile& e = *it->second;
     if (r.folder != ((e.flags & PAK_FILE_FOLDER) != 0) || r.modifyTime.seconds() != e.modifyTime.seconds()) return false;
-    replaced++;
+    removed.erase(it); // each entry is put back once
   }
-  return replaced == Int(removed.size());
+  return true;
 }
 
-void DataBrowser::finishJob() {
+void DataBrowser::finishJob(Memb<PakFileData>* walked) {
   CritSectLock lock(linkLock);
   if (uploadsDone >= uploadsTotal) uploadsDone = uploadsTotal = 0;
   if (downloadsDone >= downloadsTotal) downloadsDone = downloadsTotal = 0;
   if (uploadsTotal || downloadsTotal) return;
-  Memb<PakFileData> records{32};
-  const Str         data = Str(DataPath());
+  // The entries of the job's folder are removed and what is on disk there
+  // now is added; folders made by downloads are added too.
+  Memb<PakFileData>  found{32};
+  Memb<PakFileData>& adds = walked ? *walked : found;
+  Int                first = 0, count = 0;
+  const Str          data = Str(DataPath());
   if (dataServer && job.active && data.is() && StartsPath(job.localRoot(), data())) {
     const Str rel = WithoutSlash(SkipStartPath(job.localRoot, data));
-    if (!rel.is()) indexRemove(records, 0, indexPak.rootFiles());
-    else if (const PakFile* e = indexPak.find(rel())) indexRemove(records, e->childrenOffset, e->childrenNum);
-    indexAdd(records, job.localRoot);
+    if (!rel.is()) count = indexPak.rootFiles();
+    else if (const PakFile* e = indexPak.find(rel())) first = e->childrenOffset, count = e->childrenNum;
+    if (!walked) indexAdd(adds, job.localRoot);
+  } else {
+    adds.clear();
   }
   if (data.is()) {
     DateTime now;
     now.getUTC();
     for (Int i = 0; i < createdDirs.elms(); i++)
       if (StartsPath(createdDirs[i](), data())) {
-        PakFileData& r = records.New();
+        PakFileData& r = adds.New();
         r.name = SkipStartPath(createdDirs[i], data);
         r.modifyTime = now;
         r.folder = true;
       }
   }
-  if (records.elms() && !IndexUnchanged(indexPak, records) &&
-      PakUpdate(indexPak, records, indexPakPath(), null, COMPRESS_NONE, 9))
-    if (!indexPak.load(indexPakPath())) indexPak.del();
+  if ((count || adds.elms()) && !IndexUnchanged(indexPak, first, count, adds)) {
+    // The removals first: a name both removed and added stays.
+    Memb<PakFileData> records{32};
+    indexRemove(records, first, count);
+    for (Int i = 0; i < adds.elms(); i++) {
+      PakFileData& r = records.New();
+      r.name = std::move(adds[i].name);
+      r.modifyTime = adds[i].modifyTime;
+      r.folder = adds[i].folder;
+    }
+    if (PakUpdate(indexPak, records, indexPakPath(), null, COMPRESS_NONE, 9))
+      if (!indexPak.load(indexPakPath())) indexPak.del();
+  }
   job.active = false;
   createdDirs.clear();
 }

@@ -48,6 +48,7 @@ struct SyncJob {
   };
 
   Bool                  active = false;
+  Bool                  retimed = false; // the comparison set the time of a local folder
   Str                   id; // tags the job's file requests; replies of another job are dropped
   Str                   localRoot, serverRoot; // each with a trailing slash (an empty server root stays empty)
   Memc<Str>             serverRemoveDirs, localRecycle;
@@ -77,8 +78,9 @@ struct SyncNode {
 
   // The node named `name` (case ignored), appended when missing.
   static SyncNode& Get(Memc<SyncNode>& nodes, const Str& name);
-  // The entries of a disk folder, recursively.
-  static void AddFolder(Memc<SyncNode>& nodes, const Str& path);
+  // The entries of a disk folder, recursively; with `walked`, also the index
+  // records of what was found (DataBrowser::indexAdd's, in its order).
+  static void AddFolder(Memc<SyncNode>& nodes, const Str& path, Memb<PakFileData>* walked = null);
   // One file or folder of the disk under its base name, recursively.
   static void AddElement(Memc<SyncNode>& nodes, const Str& path);
   // A server tree; names a server must not give are dropped.

@@ -94,8 +94,7 @@ static void RemovePressed(Ptr user) { Self(user).remove(); }
 static void ReplacePressed(Ptr user) { Self(user).replace(); }
 static void SyncPressed(Ptr user) {
   DataBrowser& b = Self(user);
-  if (b.dataServerConnected() && StartsPath(b.localPath(), DataPath()))
-    VersionControlProtocol::SendListRecursiveRequest(b.browseLink.connection, b.serverPath, S);
+  if (b.dataServerConnected() && StartsPath(b.localPath(), DataPath())) b.requestSync(b.serverPath);
 }
 static void ConnectServerPressed(Ptr) {
   if (Window* w = Of(Editors.connect.window)) w->activate();

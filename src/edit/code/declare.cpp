@@ -51,7 +51,14 @@ Str DeclName(Symbol* parent, const Token& nameToken, Str& scratch, UInt& flags, 
 }
 
 Str MemberName(Symbol* parent, const Str& name) {
-  Str key = parent ? parent->key + u'\\' + name : name;
+  Str key;
+  if (parent) { // joined in one string
+    key = Str(parent->key, 1 + name.length());
+    key += u'\\';
+    key += name;
+  } else {
+    key = name;
+  }
   SymbolPtr s;
   s.find(key);
   if (s && s->fwdCount) key = UniqueName(key);

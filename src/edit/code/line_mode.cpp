@@ -38,11 +38,19 @@ struct KeywordName {
 };
 struct KeywordNames {
   KeywordName names[KEYWORDS];
-  Bool        first[128] = {}; // the characters a keyword starts with
+  Bool        first[128] = {};   // the characters a keyword starts with
+  UInt        lengths[128] = {}; // per first character: bit n for a keyword of n characters (n < 32)
+  Bool        long_ones = false; // a keyword of 32 characters or more
   KeywordNames() {
     for (Int i = 0; i < KEYWORDS; i++) {
       names[i] = {Keywords[i].name(), Keywords[i].name.length(), Keywords[i].cpp};
-      if (Keywords[i].name.first() < 128) first[Keywords[i].name.first()] = true;
+      Char c = Keywords[i].name.first();
+      Int  n = Keywords[i].name.length();
+      if (c < 128) {
+        first[c] = true;
+        if (n < 32) lengths[c] |= 1u << n;
+      }
+      if (n >= 32) long_ones = true;
     }
     std::sort(names, names + KEYWORDS, [](const KeywordName& a, const KeywordName& b) {
       return std::u16string_view(a.text, size_t(a.length)) < std::u16string_view(b.text, size_t(b.length));
@@ -53,8 +61,11 @@ struct KeywordNames {
 // -1: the word is not a keyword; else the entry's C++ flag.
 Int KeywordCpp(CChar* word, Int length) {
   static const KeywordNames table;
-  // Most words are ruled out by their first character.
-  if (word[0] < 128 && !table.first[word[0]]) return -1;
+  // Most words are ruled out by their first character and their length.
+  if (word[0] < 128) {
+    if (!table.first[word[0]]) return -1;
+    if (length < 32 ? !(table.lengths[word[0]] >> length & 1) : !table.long_ones) return -1;
+  }
   std::u16string_view w(word, size_t(length));
   Int lo = 0, hi = KEYWORDS - 1;
   while (lo <= hi) {
@@ -221,6 +232,16 @@ void LineMode::makeTokens(const Str& text, Line& line) {
   Byte*      ty = types.data();
   const Bool cpp = line.cpp();
   Int        used = 0;
+  if (!tokens.maxElms()) { // a line met for the first time: room for its tokens at once
+    Int starts = 0;
+    for (Int i = 0; i < n; i++) {
+      Byte type = ty[i];
+      if (type != TOKEN_NONE && type != TOKEN_RESERVED && type != TOKEN_COMMENT &&
+          (type == TOKEN_OPERATOR || !i || ty[i - 1] != type))
+        starts++;
+    }
+    tokens.reserve(starts);
+  }
   for (Int i = 0; i < n;) {
     const Byte type = ty[i];
     if (type == TOKEN_NONE || type == TOKEN_RESERVED || type == TOKEN_COMMENT) {

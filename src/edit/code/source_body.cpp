@@ -124,6 +124,9 @@ void Source::declareLocals(Int first, Int end) {
       // no declaration starts at an operator but "::" and a destructor's "~"
       // (the type parser refuses the others at once, after a lookup of
       // keywords this skips for most of a body's tokens)
+    } else if (t.type == TOKEN_NUMBER || t.type == TOKEN_CHAR8 || t.type == TOKEN_CHAR16 || t.type == TOKEN_TEXT8 ||
+               t.type == TOKEN_TEXT16) {
+      // nor at a literal, which the type parser refuses as it stands
     } else {
       Symbol*             type = null;
       Memc<QualifiedType> args;

@@ -24,17 +24,32 @@ struct Joined {
     Char c = i < aLength ? a[i] : i == aLength ? u'\\' : b[i - aLength - 1];
     return c == u'/' ? u'\\' : c;
   }
+  // Each part walked on its own: the index hashes and compares every key a
+  // look-up names, character by character.
+  static Char Unit(Char c) { return c == u'/' ? u'\\' : c; }
   U64 hash() const {
+    constexpr U64 P = 1099511628211ull;
     U64 h = 1469598103934665603ull;
-    for (Int i = 0, n = length(); i < n; i++) h = (h ^ at(i)) * 1099511628211ull;
+    Int n = length(), na = n < aLength ? n : aLength;
+    for (Int i = 0; i < na; i++) h = (h ^ Unit(a[i])) * P;
+    if (n > aLength) {
+      h = (h ^ u'\\') * P;
+      for (Int i = 0, nb = n - aLength - 1; i < nb; i++) h = (h ^ Unit(b[i])) * P;
+    }
     return h | 1; // 0 marks an empty slot
   }
   Bool equals(CChar* key, Int keyLength) const {
     Joined other{key, keyLength, null, 0};
     Int    n = length();
     if (other.length() != n) return false;
-    for (Int i = 0; i < n; i++)
-      if (at(i) != other.at(i)) return false;
+    Int na = n < aLength ? n : aLength;
+    for (Int i = 0; i < na; i++)
+      if (Unit(a[i]) != Unit(key[i])) return false;
+    if (n > aLength) {
+      if (Unit(key[aLength]) != u'\\') return false;
+      for (Int i = aLength + 1; i < n; i++)
+        if (Unit(b[i - aLength - 1]) != Unit(key[i])) return false;
+    }
     return true;
   }
 };
@@ -118,38 +133,56 @@ void UnindexSymbol(Symbol& s) {
   s._cached = false;
 }
 
+namespace {
+thread_local Int HoldDepth = 0; // SymbolsHold scopes open on this thread
+} // namespace
+
+SymbolsHold::SymbolsHold() {
+  Symbols.lock();
+  HoldDepth++;
+}
+
+SymbolsHold::~SymbolsHold() {
+  HoldDepth--;
+  Symbols.unlock();
+}
+
 Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength) {
   Joined key = prefix ? Joined{prefix, prefixLength, name ? name : u"", nameLength} : Joined{name, nameLength, null, 0};
   if (!key.length()) return null;
-  Symbols.lock();
+  Bool held = HoldDepth > 0;
+  if (!held) Symbols.lock();
   Symbol* s = TheIndex().find(key);
   if (s) {
     Int& refs = ElmOf(s).refs;
     if (refs >= 0) refs++;
   }
-  Symbols.unlock();
+  if (!held) Symbols.unlock();
   return s;
 }
 
 // An emptied cache (also while it destroys its elements) holds no symbol.
 void IncRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
-  Symbols.lock();
+  Bool held = HoldDepth > 0;
+  if (!held) Symbols.lock();
   if (s->_cached) {
     Int& refs = ElmOf(s).refs;
     if (refs >= 0) refs++;
   }
-  Symbols.unlock();
+  if (!held) Symbols.unlock();
 }
 
 void DecRef(Symbol* s) {
   if (!s || !Symbols.elms()) return;
-  Symbols.lock();
+  Bool held = HoldDepth > 0;
+  if (!held) Symbols.lock();
   if (s->_cached) {
     Int& refs = ElmOf(s).refs;
     if (refs > 1) refs--;
-    else Symbols.decRef(s); // the last one: the cache destroys it
+    else if (refs == 1) Symbols.decRef(s); // the last one: the cache destroys it
+    // Permanent symbols (keywords, -1) and those already at 0 stay as they are.
   }
-  Symbols.unlock();
+  if (!held) Symbols.unlock();
 }
 } // namespace MV

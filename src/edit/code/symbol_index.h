@@ -26,4 +26,16 @@ Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength
 // are accepted (and not counted). At zero the cache destroys the symbol.
 void IncRef(Symbol* s);
 void DecRef(Symbol* s);
+
+// Holds the symbol cache's lock on this thread for a scope: parsing,
+// compiling and tearing down a project take some hundred thousand symbol
+// references, and inside the scope the look-ups and counted references
+// above skip taking the lock again. Never held while a program runs, which
+// may wait on other threads.
+struct SymbolsHold {
+  SymbolsHold();
+  ~SymbolsHold();
+  SymbolsHold(const SymbolsHold&) = delete;
+  SymbolsHold& operator=(const SymbolsHold&) = delete;
+};
 } // namespace MV

@@ -33,7 +33,11 @@ Bool KeyDeclared(const Str& key) {
 // prefix + RandomId + suffix, drawn until no declared symbol has that key.
 Str FreeKey(const Str& prefix, CChar8* suffix = "") {
   for (;;) {
-    Str key = prefix + RandomId() + suffix;
+    Char id[256];
+    CChar* hex = TextHex(U64(SymbolRandom()()), id, 8); // as RandomId, without its own string
+    Str    key(prefix, 16);
+    key += hex;
+    key += suffix;
     if (!KeyDeclared(key)) return key;
   }
 }

@@ -54,12 +54,33 @@ Str Symbol::displayName() const {
 }
 
 Str Symbol::cppName() const {
-  Str text;
+  // The display names of the parts are their short names (plain functions
+  // are skipped, local spaces show none): read in place and joined once,
+  // outermost first.
+  constexpr Int MAX_PARTS = 32;
+  const Str*    parts[MAX_PARTS];
+  Int           n = 0, length = 0;
   for (const Symbol* s = this; s; s = s->parent()) {
     if (PlainFunc(*s) || (s->type == SYMBOL_CLASS && (s->flags & SYMF_TRANSPARENT))) continue;
-    Str part = s->displayName();
-    if (!part.is()) continue;
-    text = text.is() ? part + u'.' + text : part;
+    if (s->type == SYMBOL_SPACE || !s->name.is()) continue;
+    if (n == MAX_PARTS) { // deeper than any real nesting: joined part by part
+      Str text;
+      for (const Symbol* t = this; t; t = t->parent()) {
+        if (PlainFunc(*t) || (t->type == SYMBOL_CLASS && (t->flags & SYMF_TRANSPARENT))) continue;
+        Str part = t->displayName();
+        if (!part.is()) continue;
+        text = text.is() ? part + u'.' + text : part;
+      }
+      return text;
+    }
+    parts[n++] = &s->name;
+    length += s->name.length() + 1;
+  }
+  if (!n) return Str();
+  Str text(Str(), length);
+  for (Int i = n - 1; i >= 0; i--) {
+    text += *parts[i];
+    if (i) text += u'.';
   }
   return text;
 }

@@ -81,6 +81,7 @@ struct ModelEditorHooks : ModeEditorOps {
   Str (*elementPath)() = null;
   // The import options of the model editor used when materials are imported.
   Bool (*importOption)(Int i) = null;
+  void (*mode)(Int mode) = null; // its edit mode (0 mesh, 3 physical body)
 };
 
 // --- world editor (mode 2) -------------------------------------------------------
@@ -130,6 +131,8 @@ struct MaterialEditorHooks {
   void (*load)(const Str& name, Bool ask) = null;
   Bool (*drop)(const Str& name) = null;
   void (*del)() = null;
+  // Opens the material files (data-folder names) for editing together.
+  void (*editList)(const Memc<Str>& materials) = null;
 };
 struct MaterialListHooks {
   void (*create)() = null;

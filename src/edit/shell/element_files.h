@@ -50,9 +50,11 @@ void UpdateCachedObjParams(const Game::ObjParams& params, const Str& name);
 Str ConvertImageToGfx(const Str& picture);
 
 // Material and image files for an imported model's materials, assigned to
-// the mesh's parts by the importer's part-to-material list.
-void ApplyImportedMaterials(const Str& model, Mesh& mesh, const Memc<XMaterial>& materials,
-                            const Memc<Int>& part_materials);
+// the mesh's parts by the importer's part-to-material list. False when a
+// material file that was to be made could not be written (the first such
+// name in `unwritten`); an existing material file is never written over.
+Bool ApplyImportedMaterials(const Str& model, Mesh& mesh, const Memc<XMaterial>& materials,
+                            const Memc<Int>& part_materials, Str* unwritten = null);
 // Drops the editing-only data of a mesh and builds what drawing needs.
 void FinalizeMesh(Mesh& mesh);
 } // namespace MV::Edit

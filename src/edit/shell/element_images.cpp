@@ -56,7 +56,8 @@ void SpecialTexture(Material& m, const Str& texture, const Str& model_folder, Im
 }
 
 // The material file of one imported material; empty when it has no name.
-Str MaterialFile(const XMaterial& x, const Str& model_folder) {
+// `written` turns false when the file was to be made and could not be.
+Str MaterialFile(const XMaterial& x, const Str& model_folder, Bool& written) {
   const Str file = x.fileName();
   if (!file.is()) return Str();
   const Str own = GetPath(x.name);
@@ -98,6 +99,7 @@ Str MaterialFile(const XMaterial& x, const Str& model_folder) {
   }
   if (m.light_map) m.ambient.set(1, 1, 1);
   if (SaveMaterial(m, name)) UpdateCachedMaterial(m, name);
+  else written = false;
   return name;
 }
 } // namespace
@@ -120,16 +122,25 @@ Str ConvertImageToGfx(const Str& picture) {
   return gfx;
 }
 
-void ApplyImportedMaterials(const Str& model, Mesh& mesh, const Memc<XMaterial>& materials,
-                            const Memc<Int>& part_materials) {
+Bool ApplyImportedMaterials(const Str& model, Mesh& mesh, const Memc<XMaterial>& materials,
+                            const Memc<Int>& part_materials, Str* unwritten) {
   const Str folder = GetPath(model);
   Memc<Str> files;
-  for (Int i = 0; i < materials.elms(); i++) files.New() = MaterialFile(materials[i], folder);
+  Bool      all = true;
+  for (Int i = 0; i < materials.elms(); i++) {
+    Bool written = true;
+    files.New() = MaterialFile(materials[i], folder, written);
+    if (!written && all) {
+      all = false;
+      if (unwritten) *unwritten = files.last();
+    }
+  }
   const Int parts = Min(mesh.parts.elms(), part_materials.elms());
   for (Int i = 0; i < parts; i++) {
     const Int m = part_materials[i];
     if (UInt(m) < UInt(files.elms()) && files[m].is()) mesh.parts[i].setMaterial(MaterialPtr().get(files[m]()), 0);
   }
   mesh.setAutoTanBin();
+  return all;
 }
 } // namespace MV::Edit

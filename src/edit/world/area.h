@@ -20,6 +20,7 @@
 #include "base/date_time.h"
 #include "base/memc.h"
 #include "edit/world/heightmap.h"
+#include "edit/world/obj_tree.h"
 #include "file/file.h"
 #include "math/vec_int.h"
 #include "mesh/mesh.h"
@@ -102,6 +103,11 @@ struct Area {
   Bool undoStored = false;    // an undo record of this area exists in the current step
   Bool unloading = false;     // while set, changes do not mark the world changed
   DateTime time;              // UTC time of the last change; zero when unknown
+  ObjTree  objTree;           // its objects' boxes for the cursor ray
+
+  // The object list or one of its objects changed: the tree is built again
+  // at its next use (and the world editor's bound of all trees with it).
+  void objsMoved();
 
   // Constructed by the world editor's grid; linked to its neighbours only
   // once the grid holds it (link).
@@ -125,6 +131,15 @@ struct Area {
   Area* lf() const { return _lf; }
   Area* rb() const { return _rb; }
   Area* rf() const { return _rf; }
+  // The neighbours' heightmaps (null without the neighbour or its heightmap).
+  Heightmap* hmL() const { return _l ? _l->_heightmap : null; }
+  Heightmap* hmR() const { return _r ? _r->_heightmap : null; }
+  Heightmap* hmB() const { return _b ? _b->_heightmap : null; }
+  Heightmap* hmF() const { return _f ? _f->_heightmap : null; }
+  Heightmap* hmLB() const { return _lb ? _lb->_heightmap : null; }
+  Heightmap* hmLF() const { return _lf ? _lf->_heightmap : null; }
+  Heightmap* hmRB() const { return _rb ? _rb->_heightmap : null; }
+  Heightmap* hmRF() const { return _rf ? _rf->_heightmap : null; }
   Memc<Int>& buildIds() { return _buildIds; } // the world build's own
 
   // The eight neighbours the world editor's grid holds, both ways; the grid

@@ -7,19 +7,14 @@
 #include "math/scalar.h"
 
 namespace MV::Edit {
-namespace {
-const Edit::Heightmap* HeightmapOf(const Area* a) { return a ? a->heightmap() : null; }
-} // namespace
-
 void Area::hmCreate(Bool smooth, Bool undo) {
   if (_heightmap) return;
   if (undo) setUndo();
   markChanged(null);
   _heightmap = new Heightmap;
   const MaterialPtr material = World.hmCreateMaterial ? World.hmCreateMaterial() : MaterialPtr();
-  _heightmap->create(World.hmRes(), World.gridLevel / World.areaSize(), material, smooth, HeightmapOf(_l),
-                     HeightmapOf(_r), HeightmapOf(_b), HeightmapOf(_f), HeightmapOf(_lb), HeightmapOf(_lf),
-                     HeightmapOf(_rb), HeightmapOf(_rf));
+  _heightmap->create(World.hmRes(), World.gridLevel / World.areaSize(), material, smooth, hmL(), hmR(), hmB(), hmF(),
+                     hmLB(), hmLF(), hmRB(), hmRF());
 }
 
 void Area::hmDel() {
@@ -38,8 +33,7 @@ void Area::hmBuild(Bool ambientOcclusion, Bool removeUnused, Bool createBase, He
   if (!_heightmap) return;
   const Int quality = World.hmQuality > 2 ? 0 : World.hmQuality;
   _heightmap->build(_heightmap->mesh, quality, 0.1875f * World.areaSize(), ambientOcclusion, removeUnused, createBase,
-                    ws, HeightmapOf(_l), HeightmapOf(_r), HeightmapOf(_b), HeightmapOf(_f), HeightmapOf(_lb),
-                    HeightmapOf(_lf), HeightmapOf(_rb), HeightmapOf(_rf));
+                    ws, hmL(), hmR(), hmB(), hmF(), hmLB(), hmLF(), hmRB(), hmRF());
   // The techniques are chosen by the world views' chooser, which is global
   // state: one build at a time swaps it in and back.
   CritSectLock lock(World.shaderLock);
@@ -52,8 +46,7 @@ void Area::hmBuild(Bool ambientOcclusion, Bool removeUnused, Bool createBase, He
 void Area::hmUpdateNormals() {
   if (!_heightmap) return;
   const Int quality = World.hmQuality > 2 ? 0 : World.hmQuality;
-  _heightmap->updateNormals(_heightmap->mesh, quality, HeightmapOf(_l), HeightmapOf(_r), HeightmapOf(_b),
-                            HeightmapOf(_f));
+  _heightmap->updateNormals(_heightmap->mesh, quality, hmL(), hmR(), hmB(), hmF());
 }
 
 // --- queries -------------------------------------------------------------------------------------

@@ -35,6 +35,8 @@ void Area::createFromQuarter(Area& src, Bool right, Bool forward, const Game::Wo
     src._objs.remove(i, true);
     o->area = this;
     _objs.New() = o;
+    src.objsMoved();
+    objsMoved();
   }
 }
 
@@ -70,6 +72,8 @@ void Area::createFromQuad(Area* a, Area* b, Area* c, Area* d, const Game::WorldS
       _objs.New() = obj;
     }
     o->_objs.clear();
+    o->objsMoved();
+    objsMoved();
   }
 }
 } // namespace MV::Edit

@@ -71,6 +71,7 @@ void Obj::attached() {
   if (Area* a = World.areaGet(World.worldToAreaPos(matrix.pos))) {
     area = a;
     a->_objs.New() = this;
+    a->objsMoved();
   }
   setClass();
   visible = updateVisibility();
@@ -84,6 +85,7 @@ void Obj::attach(Bool mark) {
   if (mark) a->setChanged();
   area = a;
   a->_objs.New() = this;
+  a->objsMoved();
 }
 
 void Obj::detach(Bool mark) {
@@ -91,12 +93,16 @@ void Obj::detach(Bool mark) {
   if (area->_objs.find(this) >= 0) {
     area->setChanged(mark, null); // the undo record still holds the object
     area->_objs.exclude(this);
+    area->objsMoved();
   }
   area = null;
 }
 
 void Obj::detachQuiet() {
-  if (area) area->_objs.exclude(this);
+  if (area) {
+    area->_objs.exclude(this);
+    area->objsMoved();
+  }
   area = null;
 }
 

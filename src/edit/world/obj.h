@@ -10,9 +10,27 @@
 #include "game/game_area.h"
 #include "graphics/color.h"
 
+namespace MV {
+struct Box;
+struct Matrix3;
+}
 namespace MV::Edit {
 struct Area;
 struct ObjClass;
+
+// --- helpers -----------------------------------------------------------------------------------
+// The three axes equally long (x / y and x / z both 1 within the math
+// library's tolerance); the same of three scales.
+Bool UniformScale(const Matrix3& m);
+Bool UniformScaleVec(const Vec& scale);
+// The mesh's box when it has parts, joined with (or else) the physical
+// body's; false when neither gives one.
+Bool GetObjBox(const MeshPtr& mesh, const PhysBodyPtr& phys, Box& box);
+Bool GetObjBox(const Game::ObjParams& params, Box& box);
+// How far a drag moves things at the mouse: 1 in an orthographic view, the
+// camera distance otherwise; false in the first-person camera, where the
+// caller measures it.
+Bool PlacementDistance(Flt& dist);
 
 struct Obj : Game::AreaObj {
   Bool  selected = false;

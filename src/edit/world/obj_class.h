@@ -8,13 +8,18 @@ namespace MV::Edit {
 struct Obj;
 
 struct ObjClass {
-  virtual ~ObjClass() = default;
   virtual void create(Obj& obj) { (void)obj; }
+  virtual void setShader() {} // its meshes choose their techniques again
   virtual void update() {}
-  virtual void drawShadow() {}
   // Flags that file the object in the renderer's lists: 0x200 blend, 0x4000
   // palette, 0x8000 second palette, 0x20 overlay.
   virtual UInt drawPrepare() { return 0; }
+  virtual void drawShadow() {}
+  virtual void drawPalette() {}
+  virtual void drawPalette1() {}
+  virtual void drawBlend() {}
+  virtual void drawOverlay() {}
+  virtual ~ObjClass() = default;
 };
 
 typedef ObjClass* (*ObjClassFactory)();

@@ -5,10 +5,47 @@
 #include "edit/world/obj.h"
 #include "edit/world/object_pos.h"
 #include "edit/world/world_editor.h"
+#include "graphics/camera.h"
 #include "graphics/display.h"
+#include "math/box.h"
+#include "physics/phys_body.h"
 #include "math/scalar.h"
 
 namespace MV::Edit {
+// --- helpers -----------------------------------------------------------------------------------
+Bool UniformScaleVec(const Vec& scale) {
+  if (!scale.y || !scale.z) return scale.x == scale.y && scale.x == scale.z;
+  return Equal(scale.x / scale.y, 1) && Equal(scale.x / scale.z, 1);
+}
+Bool UniformScale(const Matrix3& m) { return UniformScaleVec(Vec(m.x.length(), m.y.length(), m.z.length())); }
+
+Bool GetObjBox(const MeshPtr& mesh, const PhysBodyPtr& phys, Box& box) {
+  Bool have = false;
+  if (mesh && mesh->parts.elms()) {
+    box = mesh->box;
+    have = true;
+  }
+  Box body;
+  if (phys && phys->getBox(body)) {
+    if (have) box |= body;
+    else box = body;
+    have = true;
+  }
+  return have;
+}
+Bool GetObjBox(const Game::ObjParams& params, Box& box) { return GetObjBox(params.mesh(), params.phys(), box); }
+
+Bool PlacementDistance(Flt& dist) {
+  if (!World.v4.perspective()) {
+    dist = 1;
+    return true;
+  }
+  if (World.v4.fpp()) return false;
+  dist = Cam.dist;
+  return true;
+}
+
+// --- visibility and changes --------------------------------------------------------------------
 Bool Obj::updateVisibility() const {
   if (access() == Game::OBJ_ACCESS_GRASS && D.grassRange() <= 0.0002f) return false;
   if (!type().is()) return true;
@@ -22,13 +59,17 @@ void Obj::setChanged(Bool refresh) {
   visible = updateVisibility();
   Area* now = World.areaGet(World.worldToAreaPos(matrix.pos));
   if (now == area) {
-    if (area) area->setChanged(false, null);
+    if (area) {
+      area->setChanged(false, null);
+      area->objsMoved();
+    }
   } else {
     detach(false);
     if (now) {
       now->setChanged();
       area = now;
       now->_objs.New() = this;
+      now->objsMoved();
     }
   }
   if (!refresh) return;
@@ -51,6 +92,7 @@ void Obj::moveTo(const Vec& p) {
       now->setChanged();
       area = now;
       now->_objs.New() = this;
+      now->objsMoved();
     }
   }
   setChanged(true);

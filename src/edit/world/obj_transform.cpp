@@ -69,10 +69,17 @@ void WorldEditor::objTransform() {
   if (ctrl && Ms.wheel()) {
     const Flt         f = WheelScale(Ms.wheel());
     Game::ObjParams* edited = objPropsParams ? objPropsParams() : null;
+    // A selected object is the selection's own case (undo, change marks).
+    for (Int i = 0; i < objSel.elms() && edited; i++)
+      if (edited == objSel[i]) edited = null;
     if (edited) {
       Matrix3 m = edited->matrix.orn();
       m.scale(f);
-      if (SoundMatrix(m)) edited->matrix.orn() = m;
+      if (SoundMatrix(m)) {
+        if (objSel.elms() == 1) objSel[0]->setUndo(); // a sub-object of the selected object
+        edited->matrix.orn() = m;
+        if (objPropsChanged) objPropsChanged();
+      }
     } else
       for (Int i = 0; i < objSel.elms(); i++) {
         Obj&    o = *objSel[i];
@@ -147,6 +154,21 @@ void WorldEditor::objTransform() {
     const Flt l = sd.length();
     move.zero();
     if (l > 1e-6f) move = !axis * (Dot(md, sd / l) * dist * speed / 3);
+  }
+
+  // One selected object whose sub-object the properties window edits: the
+  // drag moves that sub-object, in the object's own space.
+  if (objSel.elms() == 1 && objPropsParams) {
+    Game::ObjParams* edited = objPropsParams();
+    if (edited && edited != objSel[0] && (md.x || md.y)) {
+      const Flt d = persp ? Cam.dist : 1;
+      Vec       offset = ScreenToPos(Ms.pos(), d) - ScreenToPos(Ms.pos() - md, d);
+      offset.div(objSel[0]->matrixFinal().orn(), false);
+      edited->matrix.pos += offset;
+      objSel[0]->setChanged(false);
+      if (objPropsChanged) objPropsChanged();
+      return;
+    }
   }
 
   const Bool pos_shown = ObjPos.visible();

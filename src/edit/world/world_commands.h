@@ -57,6 +57,7 @@ void ObjectRandomAngle();
 void ObjectResetRotation();
 void ObjectRotateX(); // quarter turns about the world axes
 void ObjectRotateY();
+void ObjectList(); // shows or hides the object list window
 void ObjectRotateZ();
 void ObjectGridSize();
 void PositionMode(); // each toggles its transform tab

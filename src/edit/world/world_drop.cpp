@@ -41,7 +41,11 @@ Bool ImportModel(const Str& name, Game::ObjParams& params) {
     mesh.skeleton(&skel);
   }
   if (mesh.is()) {
-    ApplyImportedMaterials(name, mesh, materials, part_materials);
+    Str unwritten;
+    if (!ApplyImportedMaterials(name, mesh, materials, part_materials, &unwritten)) {
+      Gui.msgBox(u"Error", Str(u"Can't save \"") + unwritten + u"\"");
+      return false;
+    }
     FinalizeMesh(mesh);
     const Str mesh_name = name + u".mesh";
     if (!WriteReplace(mesh_name, [&](File& f) { return mesh.save(f, GetPath(mesh_name)()); })) {
@@ -66,8 +70,11 @@ Bool WorldEditor::dropObject(const Str& name) {
     return true;
   }
   if (ExtIs(ext, u"obj")) {
+    // Read first: the editor's caches keep a dummy for a file they cannot
+    // load, and a Wavefront model shares the extension.
+    Game::ObjParams               probe;
     Game::ObjParams::ObjParamsPtr base;
-    if (base.get(name())) {
+    if (probe.load(name) && base.get(name())) {
       params.base(base);
       objCreate(cursorPos, &params);
       return true;
@@ -79,7 +86,8 @@ Bool WorldEditor::dropObject(const Str& name) {
   for (Str dir = GetPath(name); dir.is() && data.is() && StartsPath(dir(), data());) {
     Game::ObjParams::ObjParamsPtr base;
     const Str file = dir + u"/base.obj";
-    if (FExistStd(file) && base.get(file())) {
+    Game::ObjParams               probe;
+    if (FExistStd(file) && probe.load(file) && base.get(file())) {
       params.base(base);
       break;
     }

@@ -154,6 +154,7 @@ void WorldEditor::areasFuncCreate(const RectI& rect, AreaFunc func, Ptr user) {
 
 void WorldEditor::delAreas() {
   areasDropped = true;
+  reload = true; // the settings and global objects are read again before use
   areaActive.set(0, 0, -1, -1);
   grid.del();
   delUndo();
@@ -194,13 +195,6 @@ void WorldEditor::undo() {
 
 // --- world settings file -------------------------------------------------------------------------
 Bool WorldEditor::saveWorldSettings() { return dirTemp.is() && settings.save(dirTemp + "/Settings"); }
-
-Bool WorldEditor::loadWorldSettings() {
-  if (dirTemp.is() && settings.load(dirTemp + "/Settings")) return true;
-  if (dirEdit.is() && settings.load(dirEdit + "/Settings")) return true;
-  settings.reset();
-  return false;
-}
 
 MV_GLOBAL_ORDER(GlobalOrder::EDITOR_BROWSERS) WorldEditor World;
 } // namespace MV::Edit

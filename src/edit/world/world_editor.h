@@ -34,15 +34,22 @@
 #include "math/matrix.h"
 #include "math/rect.h"
 #include "math/vec4.h"
+#include "misc/compress.h"
+#include "net/version_control.h"
 
 namespace MV::Edit {
 struct EditMode;
 struct EnvironmentOptions;
 struct SaveChangesElm;
+struct SyncLocalFile;
+struct SyncReceiver;
 }
 namespace MV {
+struct Connection;
 struct Image;
+struct SockAddr;
 struct State;
+struct Thread;
 }
 namespace MV::Edit {
 struct WorldEditor {
@@ -56,7 +63,7 @@ struct WorldEditor {
   // --- change state ---
   Bool changed = false;     // the world has unsaved changes
   Bool changedUndo = false; // the mark at the step's start; undo swaps the two
-  Bool reload = false;      // the settings are to be read again
+  Bool reload = false;      // the settings and paks are to be read again (delAreas sets it)
   Bool areasDropped = false;
 
   // --- settings and coordinates ---
@@ -155,6 +162,7 @@ struct WorldEditor {
   Str (*objPropsFile)() = null;
   void (*objPropsVisible)(Bool on) = null;
   void (*objPropsUpdate)() = null; // its per-frame step in the object mode
+  void (*objPropsChanged)() = null; // the parameters it edits were changed elsewhere (refresh, changed mark)
 
   // --- picking and transforming (obj_pick.cpp, obj_transform.cpp) ---
   static constexpr Flt RECT_TIME = 0.15f, RECT_MOVE = 0.015f; // before a drag becomes a rectangle
@@ -205,7 +213,6 @@ struct WorldEditor {
 
   // --- world settings file: the session folder's "Settings" ---
   Bool saveWorldSettings();
-  Bool loadWorldSettings(); // the session folder's, else the edit folder's; reset on failure
 
   // The selected material that new heightmaps are filled with (the material
   // brush provides it; null until then).
@@ -238,6 +245,7 @@ struct WorldEditor {
   Bool loadGlobalPak(ObjGlobalGroup& group, const Str& folder);
   void existingAreas(Memc<VecI2>& areas) const; // the session's, then the edit folder's, each once
   Str  loadPending; // the world to open once the save-changes dialog is done
+  void newWorld();  // the "New World" window activated (world_dialogs.cpp)
 
   // --- grid changes (world_resize.cpp) ---
   // A copy of the world with half (twice) the area size written into the
@@ -250,6 +258,34 @@ struct WorldEditor {
   // resolution, the undo step dropped; false for the resolution it has.
   Bool hmResize(Int res);
   Bool pathResize(Int res);
+
+  // --- world server synchronisation (world_sync.cpp, world_sync_pak.cpp, sync_restore.cpp) ---
+  // The connection is SyncConnection() (world_sync.h); a run works on the
+  // worker thread SyncThread while a sync state replaces the editor's.
+  Int  syncLevel = 0;  // the authorisation level the server granted; 0 or less: not logged in
+  void syncConnect();  // the connect window
+  void syncConnect(const SockAddr& addr); // connects and sends the version check
+  Bool syncLogin();    // one pending reply of the login exchange (every frame)
+  Bool syncCheck();    // connected, logged in, the world saved inside the data folder
+  void sync(const RectI* rect); // the areas of the rectangle, or the whole world for null
+  void syncRestore();  // the history of the visible areas, then the restore window
+  Bool syncStart();    // the sync state's init: the progress window and the worker
+  Bool syncReceiveStart();
+  Bool syncThread(Thread& thread); // one synchronisation run; false
+  Bool syncReceiveThread(Thread& thread); // one restore run; false
+  // The settings exchanged with the server's copy at `name`; false (with
+  // its message) ends the run before any file is touched.
+  Bool syncSettings(const Str& name, Bool upload);
+  // What must be received (server) and sent (local): equal times within
+  // 1 s drop both, else the later side's stays.
+  static void syncCompareLists(Memc<VersionControl::ElementHistory>& server, Memc<SyncLocalFile>& local);
+  static Bool syncSendFile(Connection& c, const Str& name, Bool exists, Bool compressed, COMPRESS_TYPE type,
+                           Int level, File& f, const DateTime& time);
+  void syncReceiveFile(SyncReceiver& receiver, Int elm);
+  // One group's pak synchronised file by file (the newer side wins).
+  Bool syncPak(const Str& local, const Str& server, Connection& c, Thread* thread);
+  void syncDataError(); // "Invalid or no Data Received"
+  Str  syncWorldPath() const; // the edit folder without the data folder's path
 
   // --- the editor object: edit modes, view options, session, progress ---
   // (world_editor_object.cpp, world_session.cpp)
@@ -297,14 +333,16 @@ struct WorldEditor {
   void create();             // the GUI, a fresh session and the default view options
   Bool update(Bool active);  // per frame while the world editor is the current editor
   void visible(Bool on);
-  void stateInit();          // the editor state starts: areas reload, settings when marked
-  // The editor state ends: changed areas and settings written and the areas
-  // dropped, unless the play, mini-map or sync state comes back to them.
+  void stateInit();          // the editor state starts: areas reload, settings and paks when marked
+  // The editor state ends: changed areas, settings and paks written and the
+  // areas dropped, unless the play, mini-map or sync state comes back to them.
   void stateShut();
   void saveChangedAreas();
   void play(); // the editor's play state, faded in over 0.5 s
   void edit(); // back to the editor's state likewise
-  State* syncState = null; // the synchronisation state, kept like play (set by the sync code)
+  // The synchronisation and restore states, kept like play (set by the sync code).
+  State* syncState = null;
+  State* syncRestoreState = null;
 
   // --- cursor: the cursor update rewrites these every frame (until it
   // exists they stay: not over a view, not valid) ---
@@ -336,6 +374,19 @@ struct WorldEditor {
   // heightmaps (and objects when asked) in rings of areas around the
   // camera's, else the plane at `plane` height; then the clamp and the cell.
   void cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt plane, Bool test_hm, Bool test_objs);
+  // The bound of the objects' trees over the brush rectangle, for the
+  // cursor ray: the union of their boxes and how far a box reaches beyond
+  // its area's square. Taken again when a tree changed (objTreesChanged
+  // counts Area::objsMoved) or the rectangle moved.
+  std::atomic<UInt> objTreesChanged{0}; // areas may store undo (and reload objects) on worker threads
+  struct ObjTreesBound {
+    UInt  changes = ~0u;
+    RectI rect{0, 0, -1, -1};
+    Bool  any = false;
+    Box   box{Vec(0, 0, 0)};
+    Flt   overhang = 0;
+  } objTreesBound;
+  const ObjTreesBound& objBound();
   // The cell of x and z under the align options; with align on, x and z
   // snap to the cell. Align size 0: the floor of the metres.
   static VecI2 CursorCell(Vec& pos, Flt align_size, Bool align, Bool round);
@@ -373,13 +424,17 @@ struct WorldEditor {
   // "WhiteVtx" without textures, else "Green", "Yellow", "Red" by the
   // material count with "Heightmaps number of Materials"; else the engine's.
   static ShaderTech* ViewShader(RENDER_MODE mode, Material* materials[4], UInt flags, Int lod, Bool tessellation);
-  // The chooser above with the engine's forward one and no blend-light
-  // one; the previous chooser is returned for the caller to restore.
-  ShaderFunc setRenderCallbacks();
+  // The chooser (the one above unless given) with the engine's forward one
+  // and no blend-light one; the previous chooser is returned for the caller
+  // to restore.
+  ShaderFunc setRenderCallbacks(ShaderFunc chooser = ViewShader);
   void       installViewDrawing(); // the chooser, the view draw and the heads-up text (create)
   // (world_view_draw.cpp) One view: the render passes, then the overlays.
   void drawView(Viewport& v);
   void renderCallback(); // the current render pass's share of the areas and objects
+  // The grid plane: lines `cell` apart at the grid plane level, then the
+  // visible rectangle's square.
+  void drawGridPlane(const Color& color, Flt cell) const;
   // Whether an object is boxed: a selected or lit one with "Box" (in the
   // object mode, or anywhere with "Box of not selected"), any other with
   // "Box of not selected".
@@ -523,6 +578,7 @@ struct WorldEditor {
   CritSect progressLock; // the sync and build workers set the progress from their threads
   void setProgressText(const Str& text);
   void setProgress(Flt frac);
+  void setProgress(Int done, Int total) { setProgress(total > 0 ? Flt(done) / Flt(total) : 0.0f); }
   Str  progressText();
   Flt  progress();
 

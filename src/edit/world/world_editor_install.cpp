@@ -13,17 +13,26 @@
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/save_changes_elm.h"
 #include "edit/world/edit_mode.h"
+#include "edit/world/object_properties.h"
 #include "edit/world/resize_windows.h"
+#include "edit/world/world_dialogs.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_file_dialogs.h"
 #include "edit/world/world_install.h"
 #include "edit/world/world_sessions.h"
+#include "edit/world/sync_restore.h"
+#include "edit/world/world_sync.h"
 #include "gui/gui.h"
 #include "mesh/clouds.h"
 #include "mesh/water.h"
 
 namespace MV::Edit {
 // --- creation ------------------------------------------------------------------------------------
+namespace {
+void GridPlaneLevelSet() { GridPlaneLevel.set(); }
+Bool SyncLoginStep() { return World.syncLogin(); }
+} // namespace
+
 void WorldEditor::create() {
   // 1.
   del();
@@ -31,10 +40,18 @@ void WorldEditor::create() {
   hmQuality = 255;
   // 2. to 10.
   createGui();
-  // 11. (the brush, unsaved-sessions, go-to, new-world, grid-plane-level
-  // and mini-map windows and the sync restore come with their own code)
+  // 11. (the brush and mini-map windows and the sync restore come with
+  // their own code)
   createEnvironment();
   Sessions.create();
+  GoTo.create();
+  NewWorld.create();
+  GridPlaneLevel.create();
+  gridPlaneUpdateFunc = GridPlaneLevelSet;
+  RestoreWindow.create();
+  syncUpdateFunc = SyncLoginStep;
+  syncState = &StateSync;
+  syncRestoreState = &StateSyncRestore;
   WorldDialogs.create();
   HeightmapResize.create(true);
   PathResize.create(false);
@@ -122,37 +139,42 @@ void WorldEditor::visible(Bool on) {
       _envShown = _envOptions->visible();
       _envOptions->hide();
     }
-    // (the mini map and the go-to, new-world, grid-plane-level and
-    // unsaved-sessions windows hide with their own code)
+    GoTo.hide();
+    NewWorld.hide();
+    GridPlaneLevel.hide();
+    Sessions.hide();
+    // (the mini map hides with its own code)
   } else {
     Clouds.volumetric.set(ImagePtr(), ImagePtr());
     if (_envOptions) {
       if (_envShown) _envOptions->show();
       _envOptions->fromGui();
     }
+    if (Sessions.rows.elms()) Sessions.activate();
   }
 }
 
 // --- states --------------------------------------------------------------------------------------
 void WorldEditor::stateInit() {
   areaActive.set(0, 0, -1, -1);
-  if (reload) {
-    reload = false;
-    loadWorldSettings();
-  }
+  reloadSettings();
 }
 
 void WorldEditor::saveChangedAreas() {
   if (!hasSession()) return; // nowhere to keep them
   for (Int i = 0; i < areasLoaded.elms(); i++)
     if (Area* a = areasLoaded[i]) a->saveIfChanged();
-  saveWorldSettings();
+  // The global objects are dropped with the areas and read again from the
+  // paks: unsaved changes to them must reach the session first.
+  saveGlobals();
 }
 
 void WorldEditor::stateShut() {
   // Test play, the mini-map build and synchronisation come back to the
   // loaded world.
-  if (StateNext && (StateNext == StateGame || StateNext == StateMiniMaps || StateNext == syncState)) return;
+  if (StateNext && (StateNext == StateGame || StateNext == StateMiniMaps || StateNext == syncState ||
+                    StateNext == syncRestoreState))
+    return;
   saveChangedAreas();
   delAreas();
 }
@@ -184,6 +206,7 @@ Bool HookLoadEnvironment(const Str& file) {
   EnvironmentOptions* e = World.environmentOptions();
   return e && e->loadTxt(file);
 }
+void HookSyncConnect(const SockAddr& addr) { World.syncConnect(addr); }
 Bool HookSaveEnvironment(const Str& file) {
   EnvironmentOptions* e = World.environmentOptions();
   return e && e->saveTxt(file);
@@ -191,6 +214,7 @@ Bool HookSaveEnvironment(const Str& file) {
 } // namespace
 
 void InstallWorldEditor() {
+  InstallObjectProperties();
   WorldEditorHooks& h = Editors.world;
   h.create = HookCreate;
   h.visible = HookVisible;
@@ -209,5 +233,6 @@ void InstallWorldEditor() {
   h.loadEnvironment = HookLoadEnvironment;
   h.saveEnvironment = HookSaveEnvironment;
   h.setShader = HookSetShader;
+  h.syncConnect = HookSyncConnect;
 }
 } // namespace MV::Edit

@@ -46,12 +46,14 @@ void WorldFileDialogs::create() {
 namespace WorldCmd {
 void WorldSave() { WorldDialogs.world.save(); }
 
-void WorldLoad() {
+void AfterSaveChanges(void (*then)(Bool all_saved, Ptr user)) {
   Memc<SaveChangesElm> changes;
   World.getChanges(changes);
-  if (changes.elms()) SaveChangesDialog.set(changes, OpenLoadDialog);
-  else OpenLoadDialog(true, null);
+  if (changes.elms()) SaveChangesDialog.set(changes, then);
+  else then(true, null);
 }
+
+void WorldLoad() { AfterSaveChanges(OpenLoadDialog); }
 
 void DecreaseAreaSize() { AreaSizeDialog(WorldDialogs.decrease, true); }
 void IncreaseAreaSize() { AreaSizeDialog(WorldDialogs.increase, false); }

@@ -12,6 +12,10 @@ struct WorldFileDialogs {
 extern WorldFileDialogs WorldDialogs;
 
 namespace WorldCmd {
+// The save-changes prompt of the commands that leave the open world: the
+// dialog when the world has unsaved changes, and `then` with its outcome;
+// without changes `then` runs at once with true.
+void AfterSaveChanges(void (*then)(Bool all_saved, Ptr user));
 void WorldSave();         // the world dialog in save mode
 void WorldLoad();         // the save-changes prompt, then the world dialog in load mode
 void DecreaseAreaSize();  // the limit, then the decrease dialog with its note

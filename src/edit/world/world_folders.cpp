@@ -15,7 +15,6 @@
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "base/uid.h"
-#include "edit/shell/save_changes.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_file_dialogs.h"
 #include "edit/world/world_folders.h"
@@ -64,16 +63,12 @@ static void LoadAfterSaveChanges(Bool all_saved, Ptr) {
 }
 
 void WorldEditor::load(const Str& name, Bool ask) {
-  if (ask) {
-    Memc<SaveChangesElm> changes;
-    getChanges(changes);
-    if (changes.elms()) {
-      loadPending = name;
-      SaveChangesDialog.set(changes, LoadAfterSaveChanges);
-      return;
-    }
+  if (!ask) {
+    Sessions.refresh(name);
+    return;
   }
-  Sessions.refresh(name);
+  loadPending = name;
+  WorldCmd::AfterSaveChanges(LoadAfterSaveChanges);
 }
 
 void WorldEditor::load(const Str& world, const Str& session) {
@@ -92,7 +87,6 @@ void WorldEditor::load(const Str& world, const Str& session) {
   }
   if (dirTemp.is() && SamePath(temp, dirTemp)) return; // this very session is open
   delAreas();
-  reload = true;
   // Only a folder named as a session goes (never through a link).
   const Str old_temp = dirTemp;
   if (old_temp.is() && IsSessionFolder(old_temp, dirSave)) FDelDirs(old_temp);

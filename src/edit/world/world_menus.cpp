@@ -16,8 +16,10 @@
 #include "edit/world/resize_windows.h"
 #include "edit/world/edit_mode_object.h"
 #include "edit/world/world_commands.h"
+#include "edit/world/world_dialogs.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_file_dialogs.h"
+#include "edit/world/world_sync.h"
 #include "game/obj_params.h"
 
 namespace MV::Edit {
@@ -63,7 +65,7 @@ KbSc LayoutKey(Int scan) { return KbSc(Kb.keyChar(scan)); }
 void WorldMenu(MenuNode& root, WorldEditor& w) {
   MenuNode& m = Sub(root, u"World");
   m.display(MLT(Str(), LANG_GERMAN, u"Welt", LANG_POLISH, u"Świat", LANG_RUSSIAN, u"Мир", LANG_PORTUGUESE, u"Mundo"));
-  Cmd(m, u"New");
+  Cmd(m, u"New", C::WorldNew);
   Cmd(m, u"Save", C::WorldSave).kbsc(Key(KB_F2));
   Cmd(m, u"Load", C::WorldLoad).kbsc(Key(KB_F3));
   MenuNode& ws = Sub(m, u"World Settings");
@@ -101,14 +103,14 @@ void WorldMenu(MenuNode& root, WorldEditor& w) {
       .desc(u"Remove previous compilation, compile only visible part of the world and play it");
   Cmd(play, u"Clean All and Play All").desc(u"Remove previous compilation, compile the whole world and play it");
   MenuNode& sync = Sub(m, u"Synchronize");
-  Cmd(sync, u"Visible").desc(u"Synchronize visible World Data with the Server");
-  Cmd(sync, u"All").kbsc(Key(KB_S, CTRL | SHIFT | ALT)).desc(u"Synchronize whole World Data with the Server");
+  Cmd(sync, u"Visible", C::SyncVisible).desc(u"Synchronize visible World Data with the Server");
+  Cmd(sync, u"All", C::SyncAllAreas).kbsc(Key(KB_S, CTRL | SHIFT | ALT)).desc(u"Synchronize whole World Data with the Server");
   Sep(sync);
-  Cmd(sync, u"Restore Visible")
+  Cmd(sync, u"Restore Visible", C::SyncRestoreVisible)
       .kbsc(Key(KB_R, CTRL | SHIFT | ALT))
       .desc(u"Restore visible World Data to a previous version from the Server");
   Sep(sync);
-  Cmd(sync, u"Connect to Server");
+  Cmd(sync, u"Connect to Server", C::SyncConnectServer);
 }
 
 // --- WE Edit -------------------------------------------------------------------------------------
@@ -118,7 +120,7 @@ void EditMenu(MenuNode& root) {
                 u"Editar"));
   Cmd(m, u"Undo", C::Undo).kbsc(Ch(u'u', CTRL));
   Sep(m);
-  Cmd(m, u"Go To Position").kbsc(Ch(u'g', CTRL | ALT));
+  Cmd(m, u"Go To Position", C::GoToPosition).kbsc(Ch(u'g', CTRL | ALT));
   Sep(m);
   Toggle(Cmd(m, u"Cursor Collides with Heightmaps"), true)
       .kbsc(Ch(u'C', CTRL))
@@ -128,7 +130,7 @@ void EditMenu(MenuNode& root) {
       .kbsc(Ch(u'c', CTRL))
       .desc(u"Enable selecting objects by clicking on their mesh faces (and not object positions).\n\nWarning: This "
             u"option requires real time ray-tracing on object meshes which may reduce World Editor performance.");
-  Cmd(m, u"Set Grid Plane Level")
+  Cmd(m, u"Set Grid Plane Level", C::SetGridPlaneLevel)
       .kbsc(Ch(u'g', ALT))
       .desc(u"Set custom World Grid Plane Level.\n\nThis will affect cursor position,\nand can be useful if operating "
             u"on objects placed very high or very low.");
@@ -284,7 +286,7 @@ void ObjectMenu(MenuNode& root) {
   Cmd(t, u"Rotate Y", C::ObjectRotateY).kbsc(Ch(u'y', CTRL));
   Cmd(t, u"Rotate Z", C::ObjectRotateZ).kbsc(Ch(u'z', CTRL));
   Sep(m);
-  Cmd(m, u"Object List").kbsc(Ch(u'l', CTRL)).desc(u"Open list of objects in currently loaded areas.");
+  Cmd(m, u"Object List", C::ObjectList).kbsc(Ch(u'l', CTRL)).desc(u"Open list of objects in currently loaded areas.");
   Cmd(m, u"Object Brush")
       .kbsc(Ch(u'b', CTRL))
       .desc(u"Open Object Brush used for easy \"object painting\".\nPainting objects is achieved by adding some "

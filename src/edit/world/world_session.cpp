@@ -12,10 +12,12 @@
 #include "edit/shell/main_menu.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_folders.h"
+#include "edit/world/world_sync.h"
 #include "file/fs.h"
 #include "file/fs_sys.h"
 #include "gui/gui.h"
 #include "math/random.h"
+#include "net/connection.h"
 #include "platform/fs.h"
 
 namespace MV::Edit {
@@ -91,6 +93,10 @@ void WorldEditor::createTempFolder(Int area_size, Int hm_res, Int path_res) {
   settings.areaSize(Flt(area_size));
   settings.hmRes(hm_res);
   settings.path2DRes(path_res);
+  // The settings are the new world's own: nothing is to be read back, and
+  // the session keeps them should it be resumed after a crash.
+  reload = false;
+  if (hasSession()) saveWorldSettings();
   changed = changedUndo = false;
 }
 
@@ -105,6 +111,8 @@ void WorldEditor::startSession() {
 }
 
 void WorldEditor::del() {
+  SyncConnection().del(); // the world server's login ends with the world
+  syncLevel = 0;
   delAreas();
   DeleteSession(dirTemp);
   _session = false;

@@ -4,6 +4,7 @@
 // constants set each frame.
 #include "base/cpu.h"
 #include "edit/shell/main_menu.h"
+#include "edit/world/obj_class.h"
 #include "edit/world/world_editor.h"
 #include "graphics/shader.h"
 #include "graphics/shader_image.h"
@@ -51,21 +52,24 @@ void WorldEditor::chooseShader() {
   // chooser is global, so the lock keeps builds on other threads out.
   {
     CritSectLock     lock(shaderLock);
-    const ShaderFunc previous = D.shaderFunc();
-    if (viewShaderFunc) setRenderFunc(viewShaderFunc);
+    const ShaderFunc previous = viewShaderFunc ? setRenderCallbacks(viewShaderFunc) : D.shaderFunc();
     grid.mtFunc(areaActive, SetHmShader, null, Int(Cpu.cores()));
     setRenderFunc(previous);
   }
+  // 4.
+  for (Int i = 0; i < objs.elms(); i++)
+    if (objs[i].cls) objs[i].cls->setShader();
 }
 
 void WorldEditor::updateCursorShader() {
   if (!cursorTech) return;
+  CritSectLock lock(shaderLock); // the constants are the views' shader state
   if (cursorTechGrid) {
     Flt range = cursorAlignSize > 0 ? cursorAlignSize : 1;
     Vec col(0.3f, 0.6f, 0.9f);
     if (_mode == 4) {
       col.set(0.045f, 0.09f, 0.135f);
-      range = settings.path.cellSize();
+      range = pathBrushPaints && pathBrushPaints() ? 1 : settings.path.cellSize();
     } else {
       col *= MainMenu(Str(u"Object/Grid Aligning")) ? 0.45f : 0.15f;
     }

@@ -43,9 +43,9 @@ ShaderTech* WorldEditor::ViewShader(RENDER_MODE mode, Material* materials[4], UI
   return GetDefaultShader(mode, materials, flags, lod, tessellation);
 }
 
-ShaderFunc WorldEditor::setRenderCallbacks() {
+ShaderFunc WorldEditor::setRenderCallbacks(ShaderFunc chooser) {
   const ShaderFunc previous = D.shaderFunc();
-  D.setShaderFunc(ViewShader);
+  D.setShaderFunc(chooser);
   D.setShaderForwardFunc(GetDefaultShaderForward);
   D.setShaderBlendLightFunc(NoBlendLight);
   return previous;

@@ -6,13 +6,16 @@
 // Section index: flags; objects in the passes; render callback; overlays;
 // view draw.
 #include "application/mouse.h"
+#include "edit/shell/environment_options.h"
 #include "edit/shell/main_menu.h"
 #include "edit/world/obj_class.h"
 #include "edit/world/object_pos.h"
 #include "edit/world/world_editor.h"
 #include "graphics/camera.h"
 #include "graphics/display_draw.h"
+#include "graphics/display_state.h"
 #include "graphics/frustum.h"
+#include "graphics/light.h"
 #include "graphics/light_draw.h"
 #include "graphics/obj_matrix.h"
 #include "graphics/renderer.h"
@@ -20,6 +23,7 @@
 #include "math/box.h"
 #include "math/edge.h"
 #include "mesh/draw_lists.h"
+#include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "physics/phys_body.h"
 
@@ -54,14 +58,21 @@ void ObjShadow(Obj& o) {
 void ObjPrepare(Obj& o) {
   if (!o.visible) return;
   if (o.cls) {
+    // The companion's flags file it in the later passes' lists.
     const UInt f = o.cls->drawPrepare();
-    if (!Renderer.lightGather && (f & 0x200)) DrawAddEditBlend(DRAW_BLEND_EDIT, o.cls, o.pos());
+    if (Renderer.lightGather) return;
+    if (f & 0x200) DrawAddEditBlend(DRAW_BLEND_EDIT, o.cls, CamMatrix.pos); // distance 0
+    if (f & 0x4000) EditPaletteList.New() = o.cls;
+    if (f & 0x8000) EditPalette1List.New() = o.cls;
+    if (f & 0x20) EditOverlayList.New() = o.cls;
     return;
   }
   Mesh* m = o.mesh();
   if (!m || !m->is()) return;
   const Matrix mf = o.matrixFinal();
   if (!Frustum(m->box, mf)) return;
+  Material* const locked = MaterialLock;
+  if (o.material()) MaterialLock = o.material()();
   SetHighlight(Color(o.highlightColor.x, o.highlightColor.y, o.highlightColor.z, o.highlightColor.w));
   if (o.access() == Game::OBJ_ACCESS_GRASS) {
     if (Dist(mf.pos, CamMatrix.pos) <= D.grassRange()) m->drawInstanced(mf);
@@ -71,6 +82,7 @@ void ObjPrepare(Obj& o) {
     Renderer.stencilRef = 0;
   }
   SetHighlight(Color(0, 0, 0, 0));
+  MaterialLock = locked;
 }
 
 void AreaShadow(Area& a, Ptr) {
@@ -79,10 +91,47 @@ void AreaShadow(Area& a, Ptr) {
   if (a.heightmap()) a.heightmap()->drawShadow(a.xz());
 }
 
+// The area's centre at the camera's height: blend entries sort along the
+// view direction from there.
+Vec AreaCenter(const VecI2& xz) {
+  const Flt s = World.areaSize();
+  return Vec((Flt(xz.x) + 0.5f) * s, CamMatrix.pos.y, (Flt(xz.y) + 0.5f) * s);
+}
+
 void AreaPrepare(Area& a, Ptr) {
   if (!a.loaded) return;
-  if (a.data()) a.data()->customDrawPrepare();
+  if (a.data() && (a.data()->customDrawPrepare() & 0x200) && !Renderer.lightGather)
+    DrawAddEditBlend(DRAW_BLEND_EDIT_2, a.data(), AreaCenter(a.xz()));
   if (a.heightmap()) a.heightmap()->draw(a.xz());
+  // The terrain cursor is drawn over the heightmap in the blend pass.
+  if (World.cursorTech && !Renderer.lightGather) a.scheduleDraw(AreaCenter(a.xz()));
+}
+
+// The editor's own sun while the environment options ask for it (Front:
+// along the camera, Diagonal: from its upper left).
+void EditorSun() {
+  EnvironmentOptions* e = World.environmentOptions();
+  if (!e || !e->use[EnvironmentOptions::SUN]()) return;
+  const Int mode = e->sunMode();
+  if (mode != 0 && mode != 1) return;
+  const Matrix& c = CamMatrix; // the active camera's
+  Vec           dir = mode == 0 ? c.z : c.x + c.y - c.z;
+  if (!dir.normalize()) return;
+  LightDir(dir, Vec(1, 1, 1) - D.ambientColor(), 0, 0, 0).add(false, null);
+}
+
+// The horizontal plane at the level as a grid of lines, `cell` apart,
+// as far as the view reaches around the camera.
+void DrawGridPlane(const Color& color, Flt cell, Flt level) {
+  if (!(cell > 0)) return;
+  const Flt reach = Max(D.viewRange(), cell);
+  Flt       step = cell;
+  while (2 * reach / step > 512) step *= 2; // a distant camera sees no finer lines
+  const Vec2 c(CamMatrix.pos.x, CamMatrix.pos.z);
+  const Flt  x0 = Flt(Floor((c.x - reach) / step)) * step, x1 = c.x + reach;
+  const Flt  z0 = Flt(Floor((c.y - reach) / step)) * step, z1 = c.y + reach;
+  for (Flt x = x0; x <= x1; x += step) Edge(Vec(x, level, z0), Vec(x, level, z1)).draw(color);
+  for (Flt z = z0; z <= z1; z += step) Edge(Vec(x0, level, z), Vec(x1, level, z)).draw(color);
 }
 
 // --- overlays ------------------------------------------------------------------------------------
@@ -116,28 +165,40 @@ void ObjPoints(Bool centers, Flt r) {
 void WorldEditor::renderCallback() {
   const Bool objects = ViewTicked(u"WE View/Objects");
   switch (Renderer()) {
-    case RM_SHADOW:
+    case RM_SHADOW: {
+      const Flt lod = D.lodFactorShadow();
+      D.lodFactorShadow(1);
       areasFunc(visibleRect, AreaShadow);
+      D.lodFactorShadow(lod);
       if (objects)
         for (Int i = 0; i < objs.elms(); i++) ObjShadow(objs[i]);
-      break;
+    } break;
     case RM_PREPARE:
       areasFunc(visibleRect, AreaPrepare);
       if (objects)
         for (Int i = 0; i < objs.elms(); i++) ObjPrepare(objs[i]);
+      EditorSun();
       break;
     case RM_BLEND:
-      if (ViewTicked(u"WE view/grid")) {
-        // The visible rectangle's square at the grid plane level.
-        const Flt s = areaSize();
-        const Vec a(Flt(visibleRect.min.x) * s, gridLevel, Flt(visibleRect.min.y) * s),
-            b(Flt(visibleRect.max.x + 1) * s, gridLevel, Flt(visibleRect.max.y + 1) * s);
-        SetMatrix(MatrixIdentity);
-        DisplayDraw::quad(Color(255, 255, 255, 48), a, Vec(b.x, a.y, a.z), b, Vec(a.x, a.y, b.z));
-      }
+      if (ViewTicked(u"WE view/grid")) drawGridPlane(Color(255, 255, 255, 24), areaSize());
       break;
-    default: break;
+    default: break; // the water pass: lakes and rivers come with the water mode
   }
+}
+
+void WorldEditor::drawGridPlane(const Color& color, Flt cell) const {
+  SetMatrix(MatrixIdentity);
+  const ALPHA_MODE alpha = DisplayState::alpha(ALPHA_BLEND_DEC);
+  const Bool       write = D.depthWriteOn;
+  DisplayState::depthWrite(false);
+  DrawGridPlane(color, cell, gridLevel);
+  // The visible rectangle's square at the grid plane level.
+  const Flt s = areaSize();
+  const Vec a(Flt(visibleRect.min.x) * s, gridLevel, Flt(visibleRect.min.y) * s),
+      b(Flt(visibleRect.max.x + 1) * s, gridLevel, Flt(visibleRect.max.y + 1) * s);
+  DisplayDraw::quad(Color(255, 255, 255, 48), a, Vec(b.x, a.y, a.z), b, Vec(a.x, a.y, b.z));
+  DisplayState::depthWrite(write);
+  DisplayState::alpha(alpha);
 }
 
 // --- view draw -----------------------------------------------------------------------------------
@@ -146,8 +207,18 @@ void WorldEditor::drawView(Viewport& v) {
   ShowBoxNotSel = ViewTicked(u"WE View/Box of not selected");
   ShowBox = ViewTicked(u"WE View/Box") && (_mode == 1 || ShowBoxNotSel);
   ShowPhys = ViewTicked(u"WE View/Physical Bodies");
-  // 2.
+  // 2. The shadows reach as far along the view as the visible areas' ground corners.
   static_cast<Viewport4::View&>(v).setViewportCamera();
+  const Flt shadow_frac = D.shadowFrac();
+  {
+    const Flt s = areaSize();
+    const Flt xs[2] = {Flt(visibleRect.min.x) * s, Flt(visibleRect.max.x + 1) * s};
+    const Flt zs[2] = {Flt(visibleRect.min.y) * s, Flt(visibleRect.max.y + 1) * s};
+    Flt       far = 0;
+    for (Flt x : xs)
+      for (Flt z : zs) far = Max(far, Dot(Vec(x, 0, z) - CamMatrix.pos, CamMatrix.z));
+    if (D.viewRange() > 0) D.shadowFrac(far / D.viewRange() * 1.05f);
+  }
   // 3.
   Renderer.wire = ViewTicked(u"WE view/Wireframe");
   Renderer([] { World.renderCallback(); });
@@ -164,6 +235,13 @@ void WorldEditor::drawView(Viewport& v) {
   DrawArrow(Color(255, 0, 0, 128), Vec(0, 0, 0), Vec(len, 0, 0), 0.1f, 0.1f);
   DrawArrow(Color(0, 255, 0, 128), Vec(0, 0, 0), Vec(0, len, 0), 0.1f, 0.1f);
   DrawArrow(Color(0, 0, 255, 128), Vec(0, 0, 0), Vec(0, 0, len), 0.1f, 0.1f);
+  // The area square: the areas heightmap Insert and Delete reach.
+  if (_mode == 0 && cursorValid && !hmToolActive()) {
+    const Flt s = areaSize(), r = Flt(hmSelSize);
+    const Flt x0 = (Flt(cursorArea.x) - r) * s, z0 = (Flt(cursorArea.y) - r) * s, w = (2 * r + 1) * s;
+    DisplayDraw::quad(Color(255, 255, 255, 128), Vec(x0, gridLevel, z0), Vec(x0 + w, gridLevel, z0),
+                      Vec(x0 + w, gridLevel, z0 + w), Vec(x0, gridLevel, z0 + w));
+  }
   if (cursorValid && _mode != 0) cursorPos.draw(Color(255, 255, 255, 112), 0.007f);
   if (_mode == 1 && objects)
     for (Int i = 0; i < objSel.elms(); i++) {
@@ -193,5 +271,6 @@ void WorldEditor::drawView(Viewport& v) {
       DisplayDraw::rectL(CYAN, r);
     }
   }
+  D.shadowFrac(shadow_frac);
 }
 } // namespace MV::Edit

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace MV {
 Int ExpectedOperands(InstructionHandler handler) {
-  // Wrappers by address, built once: the compiler asks for every
-  // instruction it writes.
-  static const std::vector<std::pair<UIntPtr, Int>> byAddress = [] {
+  // Wrappers by address, hashed once: the compiler asks for every
+  // instruction it writes. A handler bound twice answers its smaller count.
+  static const std::unordered_map<UIntPtr, Int> byAddress = [] {
+    std::unordered_map<UIntPtr, Int> m;
     std::vector<std::pair<UIntPtr, Int>> v;
     for (Int l = 0; l < ScriptBindListElms; l++)
       for (Int i = 0; i < ScriptBindLists[l].count; i++) {
@@ -17,11 +19,12 @@ Int ExpectedOperands(InstructionHandler handler) {
         v.emplace_back(reinterpret_cast<UIntPtr>(h.handler), h.operands);
       }
     std::sort(v.begin(), v.end());
-    return v;
+    m.reserve(v.size());
+    for (const auto& e : v) m.emplace(e.first, e.second);
+    return m;
   }();
-  UIntPtr key = reinterpret_cast<UIntPtr>(handler);
-  auto    it = std::lower_bound(byAddress.begin(), byAddress.end(), std::make_pair(key, Int(-1)));
-  return it != byAddress.end() && it->first == key ? it->second : -1;
+  auto it = byAddress.find(reinterpret_cast<UIntPtr>(handler));
+  return it != byAddress.end() ? it->second : -1;
 }
 
 const ScriptLayout* FindScriptLayout(CChar8* name) {

@@ -61,6 +61,7 @@ void CodeFunc::compile(Symbol& f, Memc<CompileMessage>& msgs, CompilerContext& c
   for (Int i = 0; i < f.members.elms(); i++) // declared by the parse
     if (f.members[i]) f.members[i]->frameOffset = -1;
   Compiler c(&msgs, &src->tokens, src, &ctx);
+  c.locals.reserve(8); // a small body's temporaries without regrowing
   LowerFunctionBody(c, f, body, flat);
   // A constructor builds the bases and members before its body; a
   // destructor tears them down after its body, whichever way it returns.

@@ -14,21 +14,32 @@
 #include "script/compiler/expression_memory.h"
 #include "script/compiler/expression_typing.h"
 #include "script/compiler/operator_lookup.h"
+#include "script/compiler/operator_text.h"
 #include "script/instruction_pickers.h"
 #include "script/var_type_rules.h"
-#include "script/compiler/operator_text.h"
 
 namespace MV {
 namespace {
-Bool OneOf(const BStr& t, std::initializer_list<CChar8*> texts) {
-  for (CChar8* x : texts)
-    if (IsAsciiText(t, x)) return true;
-  return false;
+Bool IsLogical(const BStr& op) {
+  switch (OperatorKey(op)) {
+    case OperatorKey("&&"): case OperatorKey("||"): case OperatorKey("^^"): return true;
+    default: return false;
+  }
 }
-
-Bool IsLogical(const BStr& op) { return OneOf(op, {"&&", "||", "^^"}); }
-Bool IsComparison(const BStr& op) { return OneOf(op, {"==", "===", "!=", "!!=", "<", ">", "<=", ">="}); }
-Bool IsArithmetic(const BStr& op) { return OneOf(op, {"*", "/", "%", "+", "-", "<<", ">>", "&", "^", "|"}); }
+Bool IsComparison(const BStr& op) {
+  switch (OperatorKey(op)) {
+    case OperatorKey("=="): case OperatorKey("==="): case OperatorKey("!="): case OperatorKey("!!="): case OperatorKey("<"): case OperatorKey(">"):
+    case OperatorKey("<="): case OperatorKey(">="): return true;
+    default: return false;
+  }
+}
+Bool IsArithmetic(const BStr& op) {
+  switch (OperatorKey(op)) {
+    case OperatorKey("*"): case OperatorKey("/"): case OperatorKey("%"): case OperatorKey("+"): case OperatorKey("-"): case OperatorKey("<<"): case OperatorKey(">>"):
+    case OperatorKey("&"): case OperatorKey("^"): case OperatorKey("|"): return true;
+    default: return false;
+  }
+}
 
 Bool BuiltInOperand(const QualifiedType& t) { return t.isBasicOrPtr() || t.isArray(); }
 Bool IsPointerLike(const QualifiedType& t) { return t.isPtr() || t.isArray(); }

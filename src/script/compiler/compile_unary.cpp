@@ -39,7 +39,7 @@ Int UnaryValue(Expression& r, Int result, Int operand, Compiler& c) {
   return 6;
 }
 
-Int Step(Expression& r, Compiler& c) {
+Int CompileStep(Expression& r, Compiler& c) {
   Expression& f = r.func[0];
   Expression& v = f.params[0];
   Bool        increment = f.text == "++";
@@ -113,7 +113,7 @@ Int CompileUnary(Expression& r, Compiler& c) {
   if (op == "-")
     return UnaryValue(r, v.type.isPtr() ? VAR_NONE : VarTypeArithPromote(BasicVarType(v.type)),
                       VarTypeToInteger(BasicVarType(v.type)), c);
-  if (op == "++" || op == "--") return Step(r, c);
+  if (op == "++" || op == "--") return CompileStep(r, c);
   CompileError(c, u"Invalid unary operator", r.origin);
   return 0;
 }

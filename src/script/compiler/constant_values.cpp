@@ -57,7 +57,16 @@ BStr LiteralBody(const BStr& t, Char quote) {
   return body;
 }
 
-Str TextOf(const BStr& t) { return t.asStr(); }
+// TextULong of a token's text; the usual short texts are read from a copy
+// on the stack instead of one on the heap.
+U64 TextULongOf(const BStr& t) {
+  Char buf[64];
+  Int  n = t.length();
+  if (n <= 0 || n >= Int(sizeof(buf) / sizeof(buf[0]))) return TextULong(t.asStr()());
+  std::memcpy(buf, t.data(), size_t(n) * sizeof(Char));
+  buf[n] = 0;
+  return TextULong(buf);
+}
 
 // The characters a to_chars call wrote into buf (one byte is kept free for
 // the terminator).
@@ -72,7 +81,7 @@ ConstantRead ReadConstant(const Expression& e, Compiler& c) {
   if (TextEquals(t, "null") || TextEquals(t, "false")) return ConstantRead::Integer(0);
   if (TextEquals(t, "true")) return ConstantRead::Integer(1);
   const QualifiedType& type = e.type;
-  if (type.isPtr()) return ConstantRead::Integer(TextULong(TextOf(t)()));
+  if (type.isPtr()) return ConstantRead::Integer(TextULongOf(t));
   if (type.hasPtr() || type.dims.elms() || !type.base) return ConstantRead();
   Int vt = type.base->varType;
   switch (vt) {
@@ -94,7 +103,7 @@ ConstantRead ReadConstant(const Expression& e, Compiler& c) {
   Symbol* s = e.symbol;
   if (s && s->type == SYMBOL_ENUM_ELM && t == s->name)
     return ConstantRead::Integer(NarrowBits(ULong(EnumElementValue(*s, c)), VarTypeSize(VAR_ENUM), true));
-  return ConstantRead::Integer(NarrowBits(TextULong(TextOf(t)()), VarTypeSize(vt), VarTypeIsSigned(vt)));
+  return ConstantRead::Integer(NarrowBits(TextULongOf(t), VarTypeSize(vt), VarTypeIsSigned(vt)));
 }
 
 template <typename T> T ReadAs(const Expression& e, Compiler& c) {

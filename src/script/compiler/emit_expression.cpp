@@ -125,9 +125,11 @@ struct Emitter {
       error(CANT_COMPILE_EXPRESSION, r.origin);
       return;
     }
-    Memc<CodeOperand> ops;
-    ops.setNum(count);
-    Int  n = 0;
+    // Most operations take up to three operands: those need no block.
+    CodeOperand       few[4];
+    Memc<CodeOperand> many;
+    CodeOperand*      ops = count <= 4 ? few : many.setNum(count).data();
+    Int               n = 0;
     Bool set = true;
     assert(FreshResult(c, r, result && !r.type.isRef()) && "a by-value result goes into a fresh temporary");
     if (result) set &= ops[n++].setExpression(r, c, true);
@@ -143,7 +145,7 @@ struct Emitter {
       error(CANT_COMPILE_EXPRESSION, r.origin);
       return;
     }
-    instruction(f.handler, ops.data(), count);
+    instruction(f.handler, ops, count);
   }
 
   void setConst(Int slot, Expression& v) {
@@ -264,6 +266,7 @@ struct Emitter {
   }
 
   Bool run(Expression& root) {
+    pending.reserve(16); // the steps of a statement's tree, grown once
     push(STEP_EMIT, &root);
     while (pending.elms()) {
       Step s = pending.last();

@@ -100,15 +100,18 @@ Expression* ReduceOperation(Compiler& c, Memc<Expression>& l, Int a, Int n) {
     InternalError(c, u"Func out of range", TokenNear(l, a));
     return null;
   }
-  Expression r;
-  r.func.setNum(1);
-  Expression& f = r.func[0];
-  Swap(f, l[a]);
+  // Built in place: the node at a moves into the new function list and
+  // leaves an empty node behind, which becomes the result node.
+  Expression&      slot = l[a];
+  Mems<Expression> func;
+  func.setNum(1);
+  Expression& f = func[0];
+  Swap(f, slot);
   f.params.setNum(n);
   for (Int k = 0; k < n; k++) Swap(f.params[k], l[a + 1 + k]);
-  r.origin = f.origin;
-  Swap(l[a], r);
-  for (Int k = 0; k < n; k++) l.remove(a + 1, true);
+  slot.func.swap(func);
+  slot.origin = f.origin;
+  l.removeRange(a + 1, n);
   CompileExpression(l[a], c);
   return &l[a];
 }
@@ -631,6 +634,7 @@ Bool FromTokens(Compiler& c, Memc<Expression>& out, Int first, Int last, Memc<To
   Memc<Token*>* list = tokens ? tokens : c.tokens;
   if (!list || UInt(first) >= UInt(list->elms()) || UInt(last) >= UInt(list->elms())) return false;
   Silence quiet(c);
+  out.reserve(out.elms() + last - first + 1);
   for (Int i = first; i <= last; i++) {
     Token* t = (*list)[i];
     if (t) FromToken(out.New(), *t, c, list == c.tokens && i == c.target);

@@ -6,6 +6,7 @@
 #include "script/compiler/statement_emission.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "edit/code/symbol.h"
 #include "edit/code/token.h"
@@ -115,6 +116,7 @@ struct Emission {
     }
     if (t.isBasicOrPtr() && !t.isArray()) {
       Memc<Expression> nodes;
+      nodes.reserve(4 + cmd.expr_last - first + 1); // "result = (", the tokens, ")"
       ResultNode(nodes.New(), t, at);
       nodes.last().type.setConst(false);
       for (CChar* op : {u"=", u"("}) {
@@ -330,12 +332,13 @@ void DestroyForJump(Compiler& c, Int target, const Memc<Command>& cmds, Memc<Byt
 void CompileCommands(Compiler& c, Memc<Command>& cmds, Mems<Byte>& code, Symbol* func, const QualifiedType* result,
                      const std::function<void(Memc<Byte>&)>& before, const std::function<void(Memc<Byte>&)>& after) {
   Emission e{c, cmds, {}, {}, {}, false, result};
+  e.code.reserve(256); // a small function's instructions without regrowing
   if (before) before(e.code);
   e.run();
   if (after) after(e.code);
   e.patch();
   code.setNum(e.code.elms());
-  for (Int i = 0; i < e.code.elms(); i++) code[i] = e.code[i];
+  if (e.code.elms()) std::memcpy(code.data(), e.code.data(), size_t(e.code.elms()));
   if (result && !e.returnSeen && c.msgs) c.msgs->New().error(u"Function does not return a value", func);
 }
 } // namespace MV

@@ -139,6 +139,7 @@ void LowerFunctionBody(Compiler& c, Symbol& func, Memc<Command>& body, Memc<Comm
     if (Symbol* s = func.members[i]; s && s->type == SYMBOL_LABEL) s->frameOffset = c.labels++;
   Int end = c.labels, ret = end + 1;
   c.labels = end + 2;
+  out.reserve(body.elms() + 2); // at least the statements and the two labels
   FlattenCommands(c, body, out, -1, -1, ret, end);
   for (Int label : {end, ret}) {
     Command& n = out.New();

@@ -199,7 +199,7 @@ TEST_F(FileServe, StoresAndRemovalsByTime) {
     body.writeMem();
     body.put("new", 3);
     body.pos(0);
-    if (k.store) ASSERT_TRUE(VCP::SendFile(c, u"t.txt", body, true, false, sent, S, k.onlyIf));
+    if (k.store) { ASSERT_TRUE(VCP::SendFile(c, u"t.txt", body, true, false, sent, S, k.onlyIf)); }
     else ASSERT_TRUE(VCP::SendRemoveFile(c, u"t.txt", &sent, k.onlyIf));
     const bool there = exists(u"t.txt");
     const std::string now = there ? Read(target) : "";

@@ -16,6 +16,7 @@
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "file/data_path.h"
+#include "file/file_find.h"
 #include "file/file_info.h"
 #include "file/fs.h"
 #include "file/pak.h"
@@ -269,6 +270,51 @@ class Queues : public MVTest::BrowserFrame {
     BrowserFrame::TearDown();
   }
 };
+
+// The comparison's walk of the disk gives the nodes that merging each entry
+// with Get gives (names equal ignoring case share a node: here two folders
+// and two files), and the records are the index's own (indexAdd), in order.
+void WalkInOrder(Memc<SyncNode>& nodes, const Str& dir) {
+  for (FileFind f(dir); f();) {
+    if (f.type != FSTD_FILE && f.type != FSTD_DIR) continue;
+    SyncNode& n = SyncNode::Get(nodes, f.name);
+    n.local = n.localAlive = true, n.localFile = f.type == FSTD_FILE;
+    n.localSize = n.localFile ? f.size : -1, n.localTime = f.modifyTimeUTC;
+    if (f.type == FSTD_DIR) WalkInOrder(n.children, dir + u"/" + f.name);
+  }
+}
+void ExpectSameNodes(const Memc<SyncNode>& a, const Memc<SyncNode>& b, const std::string& at) {
+  ASSERT_EQ(a.elms(), b.elms()) << at;
+  for (Int i = 0; i < a.elms(); i++) {
+    const SyncNode &x = a[i], &y = b[i];
+    const std::string here = at + "/" + U8(x.name);
+    EXPECT_EQ(U8(x.name), U8(y.name)) << here;
+    EXPECT_EQ(x.localFile, y.localFile) << here;
+    EXPECT_EQ(x.localSize, y.localSize) << here;
+    EXPECT_FALSE(Compare(x.localTime, y.localTime)) << here;
+    ExpectSameNodes(x.children, y.children, here);
+  }
+}
+
+TEST_F(Queues, TheWalkGivesTheNodesAndIndexRecordsOfOneWalkInOrder) {
+  for (const char* f : {"Twin/a.txt", "twin/b.txt", "Twin/Deep/c.txt", "Sub2/x.TXT", "Sub2/X.txt"}) {
+    const std::string p = data.path() + "/" + f;
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+    std::ofstream(p) << f;
+  }
+  Memc<SyncNode>    walked, expected;
+  Memb<PakFileData> records{32}, indexed{32};
+  SyncNode::AddFolder(walked, dataStr() + u"/", &records);
+  WalkInOrder(expected, dataStr());
+  ExpectSameNodes(walked, expected, "");
+  Edit::DataBrowser::indexAdd(indexed, dataStr());
+  ASSERT_EQ(records.elms(), indexed.elms());
+  for (Int i = 0; i < records.elms(); i++) {
+    EXPECT_EQ(U8(records[i].name), U8(indexed[i].name)) << i;
+    EXPECT_EQ(records[i].folder, indexed[i].folder) << U8(records[i].name);
+    EXPECT_FALSE(Compare(records[i].modifyTime, indexed[i].modifyTime)) << U8(records[i].name);
+  }
+}
 
 TEST_F(Queues, DownloadLimits) {
   struct Case {
@@ -558,7 +604,7 @@ class Sync : public MVTest::LinkFrame {
     B().setPath(dataStr());
     B().listingArrived = false;
     B().connectDataServer(address(), u"ann", u"secret");
-    // Logged in and listed: the browse link's thread sends nothing more.
+    // Logged in and listed, as a user is before asking for a sync.
     ASSERT_TRUE(waitFor([] { return B().connected() && B().listingArrived; }));
   }
   // Asks for a sync of the data folder and waits until its job has ended.
@@ -568,7 +614,7 @@ class Sync : public MVTest::LinkFrame {
       CritSectLock lock(B().linkLock);
       old = B().job.id;
     }
-    ASSERT_TRUE(VCP::SendListRecursiveRequest(B().browseLink.connection, S, S));
+    B().requestSync(S);
     ASSERT_TRUE(waitFor([&] {
       CritSectLock lock(B().linkLock);
       return !Equal(B().job.id(), old(), true) && !B().job.active && !B().uploadsTotal && !B().downloadsTotal;
@@ -689,7 +735,7 @@ namespace browser_sync_test {
 enum HOSTILE_MODE { FOREIGN_JOB, OUTSIDE_TAG, HUGE_CONTAINER, TRUNCATED, HONEST };
 struct HostileServer : ConnectionServer {
   std::atomic<int> mode{HONEST};
-  std::atomic<int> fileRequests{0};
+  std::atomic<int> fileRequests{0}, listRequests{0};
   // Each client on a thread of its own, as the real servers run them.
   struct Client : ConnectionServer::Client {
     HostileServer* server = nullptr;
@@ -728,7 +774,7 @@ struct HostileServer : ConnectionServer {
           case VC_LIST_REQUEST: { // an empty folder
             Str                                  list_path;
             Memc<VersionControl::ElementHistory> none;
-            if (VCP::RecvListRequest(c, list_path)) VCP::SendList(c, list_path, true, none);
+            if (VCP::RecvListRequest(c, list_path)) s.listRequests++, VCP::SendList(c, list_path, true, none);
           } break;
           case VC_PAK_HEADER_REQUEST: { // no such pak here
             Str      pak_path;
@@ -835,10 +881,9 @@ TEST_F(Hostile, FileRepliesThatDoNotFitChangeNothingOutside) {
     server.mode = c.mode;
     const int asked = server.fileRequests;
     B().connectDataServer(SockAddr().setLocalFast(server.port()), u"u", u"p");
-    // The browse link lists the folder once logged in; the sync is asked after
-    // that, as a user would, so that two threads never send on one connection.
+    // Logged in and listed, as a user is before asking for a sync.
     ASSERT_TRUE(until([] { return B().connected() && B().listingArrived; })) << c.mode;
-    ASSERT_TRUE(VCP::SendListRecursiveRequest(B().browseLink.connection, S, S));
+    B().requestSync(S);
     ASSERT_TRUE(until([&] { return server.fileRequests > asked; })) << c.mode;
     if (c.lost) {
       EXPECT_TRUE(until([] { return !B().downloadLink.thread.active(); })) << "the download link ends";
@@ -867,5 +912,33 @@ TEST_F(Hostile, FileRepliesThatDoNotFitChangeNothingOutside) {
     EXPECT_FALSE(FExistStd(outside)) << c.mode;
     B().disconnect();
   }
+}
+
+// Requests of other threads go through the link's own thread: many threads
+// asking at once, while the links log in, reach the server whole and in
+// full, and the browse link stays up.
+TEST_F(Hostile, RequestsFromManyThreadsArriveWhole) {
+  constexpr int Threads = 4, Each = 50;
+  B().connectDataServer(SockAddr().setLocalFast(server.port()), u"u", u"p");
+  std::atomic<bool> go{false};
+  std::vector<std::thread> askers;
+  for (int t = 0; t < Threads; t++)
+    askers.emplace_back([&] {
+      while (!go) std::this_thread::yield();
+      for (int i = 0; i < Each;) {
+        if (!B().browseLink.authorized()) {
+          std::this_thread::yield();
+          continue;
+        }
+        B().requestServerList();
+        i++;
+      }
+    });
+  go = true;
+  for (std::thread& t : askers) t.join();
+  // One listing per link at its login, and every request.
+  EXPECT_TRUE(until([&] { return server.listRequests == 3 + Threads * Each; })) << server.listRequests;
+  EXPECT_TRUE(B().browseLink.thread.active());
+  for (auto& [title, text] : messages()) EXPECT_NE(title, "Error") << text;
 }
 } // namespace browser_sync_test

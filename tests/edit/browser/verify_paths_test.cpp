@@ -8,12 +8,17 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 
+#include "base/cache.h"
 #include "base/path.h"
 #include "browser_frame.h"
 #include "edit/browser/element_kinds.h"
 #include "file/file_text.h"
+#include "graphics/image.h"
 #include "gui/msg_box.h"
+#include "platform/clock.h"
+#include "testing/wait_until.h"
 #include "verify_data.h"
 
 using namespace MV;
@@ -134,6 +139,58 @@ TEST_F(VerifyPaths, CleanTreeAndEmptyFolderAreOk) {
     EXPECT_FALSE(V().running) << folder;
     EXPECT_EQ(V().report.elms(), 0) << folder;
     EXPECT_TRUE(told("All Paths are OK!")) << folder;
+  }
+}
+
+// Each texture of one folder takes `ms` of the manual clock to load (on the
+// test's thread only: the thumbnail worker may use the cache too).
+class SlowTextures {
+ public:
+  SlowTextures(const Str& folder, int ms) : _folder(folder), _ms(ms), _thread(std::this_thread::get_id()) {
+    _Images.setLoadUser(Load, this);
+  }
+  ~SlowTextures() { _Images.setLoadUser(null, null); }
+
+ private:
+  Str             _folder;
+  int             _ms;
+  std::thread::id _thread;
+
+  static Bool Load(Image& image, const Str& file, Ptr user) {
+    const SlowTextures& s = *static_cast<SlowTextures*>(user);
+    if (std::this_thread::get_id() == s._thread && Contains(file(), s._folder()))
+      Platform::ClockAdvance(uint64_t(s._ms) * 1000000u);
+    return image.load(file);
+  }
+};
+
+// A pass goes on while at most 300 ms have passed on the platform clock and
+// ends after the first file that finishes later (the file in hand is always
+// finished).
+TEST_F(VerifyPaths, APassEndsAfterTheFirstFileFinishingPast300Ms) {
+  // The thumbnails of the listing are done: nothing else loads textures meanwhile.
+  ASSERT_TRUE(MVTest::WaitUntil([] {
+    CritSectLock lock(B().icons.lock);
+    return !B().icons.working;
+  }));
+  struct Case {
+    int ms, firstPass, passes; // of five files
+  };
+  const Case cases[] = {{100, 4, 2}, {120, 3, 2}, {400, 1, 5}}; // exactly 300 ms goes on
+  for (const Case& c : cases) {
+    const std::string folder = "Sliced" + std::to_string(c.ms);
+    ASSERT_TRUE(MVEditData::WriteSlicedTree(data.path(), folder, 5));
+    SlowTextures slow(Str(folder.c_str()), c.ms);
+    MsgBoxesDel();
+    V().start(dataStr(folder));
+    ASSERT_EQ(V().files.elms(), 5);
+    frame();
+    EXPECT_EQ(V().next, c.firstPass) << c.ms;
+    int passes = 1;
+    while (V().running && passes < 10) frame(), passes++;
+    EXPECT_EQ(passes, c.passes) << c.ms;
+    EXPECT_FALSE(V().running) << c.ms;
+    EXPECT_TRUE(told("All Paths are OK!")) << c.ms;
   }
 }
 

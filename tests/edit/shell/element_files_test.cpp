@@ -4,6 +4,7 @@
 // saved element that no view holds is never loaded into its cache.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "edit/shell/element_files.h"
@@ -14,6 +15,7 @@
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "mesh/x_material.h"
+#include "platform/file_handle.h"
 #include "shell_data.h"
 #include "shell_frame.h"
 
@@ -101,7 +103,7 @@ TEST_F(ElementFilesFrame, ImportedMaterialsGetFilesOnceAndReachTheParts) {
   parts.New() = 5; // no such material: the part is left alone
   Mesh mesh;
   mesh.create(2);
-  Edit::ApplyImportedMaterials(path("Models/rock.3ds"), mesh, materials, parts);
+  EXPECT_TRUE(Edit::ApplyImportedMaterials(path("Models/rock.3ds"), mesh, materials, parts));
   ASSERT_TRUE(FExistStd(path("Models/stone.mtrl")));
   EXPECT_TRUE(FExistStd(path("Models/stone.gfx"))) << "the base image beside the picture";
   EXPECT_TRUE(mesh.parts[0].material(0));
@@ -111,7 +113,16 @@ TEST_F(ElementFilesFrame, ImportedMaterialsGetFilesOnceAndReachTheParts) {
   write("Models/stone.mtrl", "kept");
   Mesh again;
   again.create(1);
-  Edit::ApplyImportedMaterials(path("Models/rock.3ds"), again, materials, parts);
+  EXPECT_TRUE(Edit::ApplyImportedMaterials(path("Models/rock.3ds"), again, materials, parts));
   EXPECT_EQ(read("Models/stone.mtrl"), "kept");
+
+  // A material file that cannot be written is told, by name.
+  x.name = u"slate";
+  Platform::FileFaults().failNext("FileWrite", 100, ENOSPC);
+  Str unwritten;
+  EXPECT_FALSE(Edit::ApplyImportedMaterials(path("Models/rock.3ds"), again, materials, parts, &unwritten));
+  Platform::FileFaults().clear();
+  EXPECT_FALSE(FExistStd(path("Models/slate.mtrl")));
+  EXPECT_EQ(path("Models/slate.mtrl"), unwritten);
 }
 } // namespace element_files_test

@@ -102,7 +102,7 @@ TEST_F(EnvironmentFrame, EachSwitchOffAppliesItsFallBack) {
       EXPECT_FLOAT_EQ(D.bloomContrast(), 1) << what;
       EXPECT_FLOAT_EQ(D.bloomCut(), 0.6f) << what << ": the other bloom settings stay";
     }
-    if (on[Env::AMBIENT]) EXPECT_FLOAT_EQ(D.ambientContrast(), 2) << what;
+    if (on[Env::AMBIENT]) { EXPECT_FLOAT_EQ(D.ambientContrast(), 2) << what; }
     else EXPECT_FLOAT_EQ(D.ambientPower(), 0) << what;
     EXPECT_EQ(MV::Sun.draw, on[Env::SUN]) << what;
     if (on[Env::SKY]) {

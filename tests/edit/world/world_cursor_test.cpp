@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+
+#include "base/cache_loader.h"
+#include "edit/world/object_pos.h"
+#include "math/box.h"
+#include "mesh/mesh.h"
+#include "mesh/mesh_sweep.h"
 
 #include "graphics/camera.h"
 #include "terrain_mesh_fixture.h"
@@ -155,5 +162,114 @@ TEST_F(CursorTest, TheSelectionPointFallsBackToAValidCursorOrTheOrigin) {
   w.cameraGoTo(VecI2(-1, 2));
   EXPECT_TRUE(Near(Vec(-16, 6, 80), w.v4.view[2].camera.at));
   w.cursorValid = false;
+}
+
+// Objects on the cursor ray: boxes of 12 triangles ("box.mesh", 1 m a side
+// from the ground up) met through each area's tree.
+class CursorObjectsTest : public CursorTest {
+ protected:
+  void SetUp() override {
+    CursorTest::SetUp();
+    ResourceLoader<Mesh> = [](Mesh& m, const Str&) {
+      const Box b(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1, 0.5f));
+      m.create(1);
+      m.parts[0].base.create(b).quadToTri(2);
+      m.box = b;
+      return true;
+    };
+    Edit::World.visibleRect = RectI(-1, -1, 1, 1);
+    Edit::World.brushRect = Edit::World.areaActive = RectI(-2, -2, 2, 2);
+    // Objects stand in loaded areas (an undo record of an area that is not
+    // loaded reads it and drops it again with its objects).
+    for (Int z = -2; z <= 2; z++)
+      for (Int x = -2; x <= 2; x++) Edit::World.areaGet(VecI2(x, z))->load();
+  }
+  void TearDown() override {
+    Edit::ObjPos.offset.zero();
+    Edit::World.delAreas();
+    _Meshes.del();
+    ResourceLoader<Mesh> = nullptr;
+    CursorTest::TearDown();
+  }
+  Edit::Obj& box(const Matrix& m) {
+    Edit::Obj& o = Edit::World.objs.New();
+    o.mesh(true, MeshPtr().get(u"box.mesh"));
+    o.matrix = m;
+    o.attach(false);
+    return o;
+  }
+  // The nearest object as every object's own sweep finds it (the tree's
+  // answer must be the same).
+  static Edit::Obj* Nearest(const Vec& start, const Vec& move, Flt& frac) {
+    Edit::Obj* best = nullptr;
+    for (Int i = 0; i < Edit::World.objs.elms(); i++) {
+      Edit::Obj&   o = Edit::World.objs[i];
+      const Matrix m = o.matrixFinal();
+      Flt          f;
+      if (o.visible && o.area && Edit::World.brushRect.includes(o.area->xz()) && Sweep(start, move, *o.mesh(), &m, &f) &&
+          (!best || f < frac))
+        best = &o, frac = f;
+    }
+    return best;
+  }
+};
+
+TEST_F(CursorObjectsTest, TheTreeFindsTheNearestObjectAsEveryObjectsOwnSweepDoes) {
+  std::mt19937                        rng(11);
+  std::uniform_real_distribution<Flt> pos(-40, 70), turn(0, 6.2831853f), size(0.3f, 4);
+  for (Int i = 0; i < 400; i++) {
+    Matrix m(Matrix3(size(rng)), Vec(pos(rng), pos(rng) * 0.05f, pos(rng)));
+    m.orn().rotateY(turn(rng));
+    if (i % 3 == 0) m.orn().rotateX(turn(rng));
+    box(m);
+  }
+  Edit::World.objs[5].visible = false;
+  Int hits = 0;
+  for (Int i = 0; i < 300; i++) {
+    const Vec start(pos(rng), 20 + pos(rng) * 0.2f, pos(rng));
+    const Vec dir = !(Vec(pos(rng), 0, pos(rng)) - start);
+    Flt       frac = 0;
+    Edit::Obj* expected = Nearest(start, dir * 500, frac);
+    Edit::World.cursorFromRay(start, dir, 500, -1000, false, true);
+    EXPECT_EQ(expected, Edit::World.cursorObj) << i;
+    if (!expected) continue;
+    hits++;
+    const Vec p = start + dir * 500 * frac;
+    if (p.x > -31 && p.x < 63 && p.z > -31 && p.z < 63) { // not clamped
+      EXPECT_TRUE(Near(p, Edit::World.cursorPos)) << i;
+    }
+  }
+  EXPECT_GT(hits, 30); // the rays meet objects at all
+}
+
+TEST_F(CursorObjectsTest, MovedDeletedAndOffsetObjectsAreMetWhereTheyAreShown) {
+  Edit::WorldEditor& w = Edit::World;
+  Edit::Obj&         a = box(Matrix(Vec(10, 0, 10)));
+  const Vec          down(0, -1, 0);
+  w.cursorFromRay(Vec(10, 50, 10), down, 1000, 0, false, true);
+  ASSERT_EQ(&a, w.cursorObj);
+  // Moved to another area: met there, no longer here.
+  a.moveTo(Vec(40, 0, 10));
+  w.cursorFromRay(Vec(10, 50, 10), down, 1000, 0, false, true);
+  EXPECT_EQ(nullptr, w.cursorObj);
+  w.cursorFromRay(Vec(40, 50, 10), down, 1000, 0, false, true);
+  EXPECT_EQ(&a, w.cursorObj);
+  // Selected with a pending offset: met where the offset shows it.
+  w.objSelInclude(&a);
+  Edit::ObjPos.offset = Vec(-30, 0, 0);
+  w.cursorFromRay(Vec(40, 50, 10), down, 1000, 0, false, true);
+  EXPECT_EQ(nullptr, w.cursorObj);
+  w.cursorFromRay(Vec(10, 50, 10), down, 1000, 0, false, true);
+  EXPECT_EQ(&a, w.cursorObj);
+  Edit::ObjPos.offset.zero();
+  // Scaled up in place: a ray beside the old box meets the new one.
+  a.moveTo(Matrix3(3));
+  w.cursorFromRay(Vec(41.2f, 50, 10), down, 1000, 0, false, true);
+  EXPECT_EQ(&a, w.cursorObj);
+  // Deleted: nothing, and nothing dangling.
+  w.objDelete();
+  w.cursorFromRay(Vec(40, 50, 10), down, 1000, 0, false, true);
+  EXPECT_EQ(nullptr, w.cursorObj);
+  EXPECT_TRUE(w.cursorValid); // the plane below
 }
 } // namespace world_cursor_test

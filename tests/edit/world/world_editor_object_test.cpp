@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/path.h"
 #include "edit/shell/save_changes_elm.h"
@@ -96,8 +97,9 @@ TEST_F(WorldEditorObjectTest, RadiiAreClampedAndTickOnlyTheirItem) {
     if (c.extra) Edit::World.extraRadius(c.given);
     else Edit::World.areaRadius(c.given);
     EXPECT_EQ(c.stored, c.extra ? Edit::World.extraRadius() : Edit::World.areaRadius()) << c.given;
-    const auto& items = c.extra ? std::initializer_list<const char*>{"1", "4", "8", "16"}
-                                : std::initializer_list<const char*>{"1", "2", "4", "8", "16", "24", "32"};
+    // A vector: the arrays of initializer lists chosen by ?: end with the expression.
+    const std::vector<const char*> items = c.extra ? std::vector<const char*>{"1", "4", "8", "16"}
+                                                   : std::vector<const char*>{"1", "2", "4", "8", "16", "24", "32"};
     for (const char* i : items)
       EXPECT_EQ(c.item && std::string(i) == c.item, ticked((prefix + i).c_str())) << c.given << " item " << i;
   }
@@ -295,8 +297,19 @@ TEST_F(WorldEditorStatesTest, PlayKeepsTheAreasLoadedAndEditComesBack) {
   EXPECT_NE(nullptr, Edit::World.area(VecI2(1, 2)));
 }
 
+struct Marker : Edit::ObjGlobal {
+  Bool is() const override { return true; }
+  void setArea() override { setAreaRect(); }
+};
+
 TEST_F(WorldEditorStatesTest, LeavingForAnyOtherStateWritesTheChangedAreasAndDropsThem) {
+  Memx<Marker>           markers;
+  Memc<Edit::ObjGlobal*> shown;
+  Edit::ObjGlobalGroup&  group = Edit::World.globalGroups.New();
+  group.set("Markers", markers, shown);
   ChangedArea(VecI2(1, 2));
+  Edit::World.settings.areaSize(48);
+  const UID id = group.New().id; // a global object made since the last write
   const std::string file = Utf8(Edit::World.dirTemp) + "/Area/1, 2";
   State other{[]() -> Bool { return true; }, nullptr};
   other.set();
@@ -304,7 +317,14 @@ TEST_F(WorldEditorStatesTest, LeavingForAnyOtherStateWritesTheChangedAreasAndDro
   EXPECT_EQ(&other, StateActive);
   EXPECT_TRUE(fs::exists(file));
   EXPECT_EQ(nullptr, Edit::World.area(VecI2(1, 2)));
+  EXPECT_EQ(0, group.objsNum()) << "dropped with the areas";
   editState.set();
   frame();
+  // Coming back reads the settings and the global objects again.
+  EXPECT_EQ(48, Edit::World.areaSize());
+  ASSERT_EQ(1, group.objsNum());
+  EXPECT_TRUE(group.obj(0)->id == id);
+  Edit::World.delAreas();
+  Edit::World.globalGroups.clear();
 }
 } // namespace

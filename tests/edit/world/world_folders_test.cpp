@@ -227,6 +227,13 @@ TEST_F(Folders, GlobalPaksReadAllOrNothing) {
   ASSERT_EQ(group->objsNum(), 1);
   EXPECT_EQ(group->obj(0)->id, a);
   EXPECT_EQ(group->removed.elms(), 1);
+
+  // A write that fails keeps the old pak whole.
+  const std::string file = temp + "/Global/Trails.pak", before = Read(file);
+  group->New();
+  Platform::FileFaults().failNext("FileWrite", 1, 28 /* ENOSPC */);
+  EXPECT_FALSE(Edit::World.saveGlobalPak(*group, P(temp)));
+  EXPECT_EQ(Read(file), before);
 }
 
 TEST_F(Folders, ExistingAreasAreListedOnceSessionFirst) {

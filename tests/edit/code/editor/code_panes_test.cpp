@@ -347,11 +347,8 @@ TEST_F(CodePanesFrame, TheBuildFolderLiesBesideTheProjectFile) {
     ASSERT_TRUE(folder.is());
     EXPECT_TRUE(IsSlash(folder.last())) << Txt(folder);
     EXPECT_TRUE(std::filesystem::is_directory(Txt(Replace(folder, u'\\', u'/')))) << "made: " << Txt(folder);
-    if (!c.folder.empty()) {
-      EXPECT_TRUE(EqualPath(folder, P(c.folder))) << Txt(folder);
-    } else {
-      EXPECT_TRUE(StartsPath(folder(), P(dir.file("_C++ Build_"))())) << Txt(folder);
-    }
+    if (!c.folder.empty()) { EXPECT_TRUE(EqualPath(folder, P(c.folder))) << Txt(folder); }
+    else EXPECT_TRUE(StartsPath(folder(), P(dir.file("_C++ Build_"))())) << Txt(folder);
   }
   CE.project_path.clear();
 }

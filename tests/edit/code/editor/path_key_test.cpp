@@ -34,9 +34,7 @@ TEST(PathKey, SetsFindThePathsEqualPathFinds) {
     EXPECT_EQ(keys.count(PathKey(b)) == 1, c.equal);
     PathViewSet views{&a};
     EXPECT_EQ(views.count(&b) == 1, c.equal);
-    if (c.equal) {
-      EXPECT_EQ(PathViewHash()(&a), PathViewHash()(&b));
-    }
+    if (c.equal) { EXPECT_EQ(PathViewHash()(&a), PathViewHash()(&b)); }
   }
 }
 } // namespace path_key_test

@@ -124,9 +124,7 @@ TEST(ProjectFile, ReadingEdgeCases) {
     SCOPED_TRACE(r.what);
     Memx<Item> items;
     LoadText(r.xml, u"/proj", items);
-    if (r.tree) {
-      EXPECT_EQ(Describe(items), r.tree);
-    }
+    if (r.tree) { EXPECT_EQ(Describe(items), r.tree); }
   }
 }
 

@@ -1,0 +1,188 @@
+// Draws the batcher holds back: a run of batches that would set the device
+// the same way reaches it as one draw, with the pixels the separate draws
+// give; anything that changes what the next draw would set, or that reaches
+// the device, draws what is held first.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "graphics/color.h"
+#include "graphics/image.h"
+#include "graphics/main_shader.h"
+#include "graphics/shader.h"
+#include "graphics_state.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/d3d9_pipeline.h"
+#include "shader_fixture.h"
+
+using namespace MV;
+
+namespace held_draw_test {
+namespace D9 = Platform::D3D9;
+
+constexpr Int Side = 24; // the pixels compared: the top-left Side x Side
+
+class HeldDraws : public MVTest::GraphicsState {
+ protected:
+  Image img, other;
+
+  void SetUp() override {
+    GraphicsState::SetUp();
+    MVTest::ClearShaderMaps();
+    ASSERT_TRUE(MVTest::LoadMainLikeShader());
+    D.coordsUpdate();
+    D.alpha(ALPHA_BLEND);
+    Fill(img, 4, 4, [](Int x, Int y) { return Color(Byte(60 * x), Byte(60 * y), 200, Byte(100 + 40 * x)); });
+    Fill(other, 4, 4, [](Int x, Int y) { return Color(250, Byte(50 * x), Byte(50 * y), 180); });
+    Clear();
+  }
+  void TearDown() override {
+    VI.cancel();
+    img.del();
+    other.del();
+    MainShader.del();
+    MVTest::ClearShaderMaps();
+    GraphicsState::TearDown();
+  }
+  static void Fill(Image& i, Int w, Int h, const std::function<Color(Int, Int)>& c) {
+    ASSERT_TRUE(i.create2DTry(w, h, IMAGE_B8G8R8A8));
+    ASSERT_TRUE(i.lock(LOCK_WRITE));
+    for (Int y = 0; y < h; y++)
+      for (Int x = 0; x < w; x++) i.color(x, y, c(x, y));
+    i.unlock();
+  }
+  static void Clear() {
+    ALPHA_MODE a = ALPHA_MODE(D.alphaMode);
+    D.alpha(ALPHA_OFF);
+    D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF102030u, 1, 0);
+    D.alpha(a);
+    D9::Harness::ClearDrawLog(D3D);
+  }
+  // Pixel rectangle (x0, y0) to (x1, y1) in screen units.
+  static Rect Px(Flt x0, Flt y0, Flt x1, Flt y1) {
+    Vec2 a = D.pixelToScreen(Vec2(x0, y0)), z = D.pixelToScreen(Vec2(x1, y1));
+    return Rect(a.x, z.y, z.x, a.y);
+  }
+  static std::vector<D9::D3DCOLOR> Pixels() {
+    std::vector<D9::D3DCOLOR> p;
+    for (Int y = 0; y < Side; y++)
+      for (Int x = 0; x < Side; x++) p.push_back(D9::Harness::BackBufferPixel(D3D, x, y));
+    return p;
+  }
+  // The scene's steps drawn as they come, then again with each step's draws
+  // reaching the device before the next step: the same pixels; the device
+  // draws of the first.
+  size_t SamePixelsAsSeparateDraws(const std::function<void(Int)>& scene, Int steps) {
+    Clear();
+    for (Int i = 0; i < steps; i++) scene(i);
+    std::vector<D9::D3DCOLOR> joined = Pixels();
+    size_t                    draws = D9::Harness::DrawLog(D3D).size();
+    Clear();
+    for (Int i = 0; i < steps; i++) {
+      scene(i);
+      DrawHeldNow();
+    }
+    EXPECT_GE(D9::Harness::DrawLog(D3D).size(), size_t(steps));
+    EXPECT_EQ(Pixels(), joined);
+    return draws;
+  }
+};
+
+TEST_F(HeldDraws, ARunOfTheSameImageIsOneDrawWithTheSamePixels) {
+  // Overlapping, half transparent: the order of the quads shows in the pixels.
+  const Color c(255, 230, 200, 160), ca(10, 0, 20, 0);
+  size_t draws = SamePixelsAsSeparateDraws(
+      [&](Int i) { img.draw(c, ca, Px(Flt(i), Flt(i % 5), Flt(i + 6), Flt(i % 5 + 7))); }, 16);
+  EXPECT_EQ(draws, 1u);
+  // Each recorded batch stays what it was; the strips of the one draw keep
+  // every triangle and add degenerate ones only.
+  std::vector<D9::Harness::DrawRecord> log = D9::Harness::DrawLog(D3D);
+  ASSERT_EQ(log.size(), 16u);
+  Clear();
+  for (Int i = 0; i < 16; i++) img.draw(c, ca, Px(Flt(i), 0, Flt(i + 2), 2));
+  log = D9::Harness::DrawLog(D3D);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].type, D9::D3DPT_TRIANGLESTRIP);
+  EXPECT_EQ(log[0].prims, 16u * 6 - 4);
+  EXPECT_TRUE(D9::Harness::DrawProblems(D3D).empty());
+}
+
+TEST_F(HeldDraws, WhatChangesTheNextDrawDrawsTheHeldOneFirst) {
+  struct Row {
+    const char*           what;
+    std::function<void()> between;
+  } rows[] = {
+      {"blending", [] { D.alpha(ALPHA_ADD); }},
+      {"the view's constants", [] { D.scale(D.scale() * 0.5f); }},
+      {"the texture's pixels", [this] {
+         ASSERT_TRUE(img.lock(LOCK_WRITE));
+         img.color(1, 1, Color(0, 255, 0, 255));
+         img.unlock();
+       }},
+      {"a clear", [] { D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF000000u, 1, 0); }},
+      {"a coloured rectangle", [] { DisplayDraw::rect(Color(0, 0, 255, 128), Px(2, 2, 9, 9)); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const Color c(255, 255, 255, 200);
+    size_t      draws = SamePixelsAsSeparateDraws(
+        [&](Int i) {
+          if (i == 0) { // each pass from the same start
+            D.alpha(ALPHA_BLEND);
+            D.scale(1);
+            ASSERT_TRUE(img.lock(LOCK_WRITE));
+            img.color(1, 1, Color(90, 90, 255, 255));
+            img.unlock();
+          }
+          if (i == 1) r.between();
+          img.draw(c, TRANSPARENT, Px(Flt(3 * i), 1, Flt(3 * i + 8), 9));
+        },
+        3);
+    EXPECT_GE(draws, 2u);
+  }
+  D.scale(1);
+}
+
+TEST_F(HeldDraws, AnotherColourOrImageIsADrawOfItsOwn) {
+  size_t draws = SamePixelsAsSeparateDraws(
+      [&](Int i) {
+        const Image& which = i == 2 ? other : img;
+        which.draw(Color(255, 255, 255, i == 4 ? 90 : 200), TRANSPARENT, Px(Flt(2 * i), 2, Flt(2 * i + 7), 9));
+      },
+      6);
+  EXPECT_EQ(draws, 5u); // 0 and 1 join; 2 (another image), 3, 4 (another colour) and 5 are draws of their own
+}
+
+TEST_F(HeldDraws, StripsOfAnyLengthListsAndIndexedBatchesJoin) {
+  // A flat strip of five vertices (three triangles), then ones of four: each
+  // joined strip starts at an even vertex.
+  VI.color(Color(200, 40, 40, 150));
+  auto strip = [](Int i, Int n) {
+    VI.setType(VI_2D_FLAT, VI_STRIP);
+    Vtx2DFlat* v = static_cast<Vtx2DFlat*>(VI.addVtx(n));
+    for (Int k = 0; k < n; k++) v[k].pos = D.pixelToScreen(Vec2(Flt(2 * i + 3 * (k / 2)), Flt(2 + 6 * (k % 2) + i)));
+    VI.end();
+  };
+  size_t draws = SamePixelsAsSeparateDraws([&](Int i) { strip(i, i == 0 ? 5 : 4); }, 4);
+  EXPECT_EQ(draws, 1u);
+  // Lists drawn without indices stop at their last whole primitive: the
+  // leftover vertex of the first is not joined to the next.
+  auto lines = [](Int i, Int n) {
+    VI.setType(VI_2D_FLAT, VI_LINE);
+    Vtx2DFlat* v = static_cast<Vtx2DFlat*>(VI.addVtx(n));
+    for (Int k = 0; k < n; k++) v[k].pos = D.pixelToScreen(Vec2(Flt(1 + 5 * (k % 2)), Flt(3 * i + k) + 0.5f));
+    VI.end();
+  };
+  draws = SamePixelsAsSeparateDraws([&](Int i) { lines(i, i == 0 ? 3 : 2); }, 3);
+  EXPECT_EQ(draws, 1u);
+  // Coloured rectangles (vertices with indices).
+  draws = SamePixelsAsSeparateDraws(
+      [&](Int i) {
+        VI.rect(Color(Byte(40 * i), 200, 90, 170), Px(Flt(2 * i), Flt(i), Flt(2 * i + 9), Flt(i + 9)));
+        VI.end();
+      },
+      5);
+  EXPECT_EQ(draws, 1u);
+}
+} // namespace held_draw_test

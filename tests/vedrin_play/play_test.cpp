@@ -1,0 +1,137 @@
+// The game run headless on its generated data set, as scripts/run.sh runs
+// it: the program beside its "data" folder, the documents and data folders
+// in a home of the test's own, a scenario driving it. The data set is
+// written once for the program by the generator itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/run_program.h"
+#include "testing/temp_dir.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// <temp>/data from the generator and <temp>/vedrin beside it.
+struct Install {
+  MVTest::TempDir dir;
+  std::string     problem;
+
+  Install() {
+    const MVTest::ProgramRun gen = MVTest::RunProgram({MV_GAMEDATA, dir.file("data")});
+    if (gen.code != 0) {
+      problem = "mvgamedata: " + gen.err;
+      return;
+    }
+    std::error_code ec;
+    fs::copy_file(MV_VEDRIN, dir.file("vedrin"), ec);
+    if (ec) problem = "can't copy the program: " + ec.message();
+  }
+};
+Install* Installed = nullptr;
+
+class Play : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { Installed = new Install(); }
+  static void TearDownTestSuite() {
+    delete Installed;
+    Installed = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(Installed->problem, ""); }
+
+  // A run with its own home; "{d}" in the arguments is the install folder.
+  static MVTest::ProgramRun Run(const std::string& home, std::vector<std::string> args) {
+    const std::string d = Installed->dir.path(), h = d + "/" + home;
+    std::vector<std::string> argv{d + "/vedrin"};
+    for (std::string& a : args) {
+      for (size_t at; (at = a.find("{d}")) != std::string::npos;) a.replace(at, 3, d);
+      argv.push_back(a);
+    }
+    MVTest::ProgramOptions o;
+    o.env = {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/.config", "XDG_DATA_HOME=" + h + "/.local/share",
+             "XDG_DOCUMENTS_DIR=" + h + "/Documents"};
+    return MVTest::RunProgram(argv, o);
+  }
+  static std::string SaveFolder(const std::string& home) {
+    return Installed->dir.file(home) + "/Documents/Vedrin/saves/";
+  }
+};
+
+// The summary without the lines that depend on timing.
+std::string WithoutTimes(const std::string& summary) {
+  std::string out, line;
+  for (size_t at = 0; at < summary.size();) {
+    const size_t end = summary.find('\n', at);
+    line = summary.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? summary.size() : end + 1;
+    if (line.rfind("frame time ", 0) == 0 || line.rfind("loading screen: ", 0) == 0 || line.rfind("sounds played: ", 0) == 0)
+      continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// The player's settings for a quick run on the reference rasteriser: a
+// small window at the lowest detail.
+void QuickSettings(const std::string& save_folder) {
+  fs::create_directories(save_folder);
+  ASSERT_TRUE(MVTest::WriteFile(save_folder + "config.txt",
+                                "detail = 0\nresolution = 160, 120\nfullscreen = 0\nsound = 1\nsoundVolume = 0.500\n"
+                                "music = 1\nmusicVolume = 0.200\ninvertMouse = 0\nsensetivity = 0.500\nvsync = 1\n"));
+}
+
+TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
+  const std::string scenario = std::string(MV_SOURCE_DIR) + "/game/scenarios/default.txt";
+  std::string       first;
+  for (const char* home : {"home1", "home2"}) {
+    SCOPED_TRACE(home);
+    QuickSettings(SaveFolder(home));
+    const MVTest::ProgramRun r = Run(home, {"--scenario", scenario, "--shots", "{d}/shots"});
+    ASSERT_EQ(r.code, 0) << "signal " << r.signal << "\nout:\n" << r.out << "\nerr:\n" << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "load: succeeded")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
+    EXPECT_EQ(r.out.find("save size: none"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("draw calls: 0\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("sounds played: 0\n"), std::string::npos) << "the music plays";
+    EXPECT_NE(r.out.find("frame time gameplay: median"), std::string::npos) << r.out;
+    EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Player/autosave.sav"));
+    for (const char* shot : {"intro.png", "loading.png", "play-start.png", "play.png", "after-load.png"}) {
+      const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
+      EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
+    }
+    if (first.empty()) first = WithoutTimes(r.out);
+    else EXPECT_EQ(WithoutTimes(r.out), first);
+  }
+}
+
+TEST_F(Play, ABadScenarioEndsWithCodeTwoNamingItsLine) {
+  const struct {
+    const char* what;
+    const char* text;
+    const char* message;
+  } rows[] = {
+      {"an unknown action", "5 quit\n7 jump\n", "line 2: unknown action 'jump'"},
+      {"a frame going back", "9 press Space\n# later\n4 quit\n", "line 3: frame 4 comes before frame 9"},
+      {"a button that does not exist", "3 click Nowhere\n", "line 1: no GUI button 'Nowhere'"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string file = Installed->dir.file("bad.txt");
+    ASSERT_TRUE(MVTest::WriteFile(file, row.text));
+    const MVTest::ProgramRun r = Run("home-bad", {"--scenario", file});
+    EXPECT_EQ(r.code, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+  }
+  // The game that started (for the button) wrote the default settings into
+  // a home that had none.
+  EXPECT_NE(MVTest::ReadFile(SaveFolder("home-bad") + "config.txt"), "");
+}
+} // namespace
