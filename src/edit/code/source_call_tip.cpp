@@ -94,6 +94,9 @@ Str Source::callTip(Int& column) {
   Int    at;
   Token* t = findToken(cur, at);
   if (!t) return Str();
+  // A token starting at the cursor lies after it: the ')' the typing aid put
+  // there, or the ',' ending the argument being typed.
+  if (t->col == cur.x && t->lineIndex() == cur.y && --at < 0) return Str();
   // The callee: the first name met walking back while inside its parentheses.
   Int depth = 0, callee = -1;
   for (Int i = at; i >= 0 && callee < 0; i--) {

@@ -173,6 +173,11 @@ TEST_F(SourceDraw, TheCallTipListsTheOverloadsWithTheArgumentMarked) {
   ASSERT_EQ(lines.elms(), 2);
   EXPECT_EQ(Txt(lines[0]).rfind("[col=000F]" + Txt(list.funcs[1]->definitionColored(0)), 0), 0u) << "the best first";
   EXPECT_EQ(Txt(lines[1]).rfind("[col=0008]", 0), 0u);
+  // The cursor before the ')' (where the typing aid leaves it) is still in the call.
+  s.cur = VecI2(15, 2);
+  lines = Split(s.callTip(column), u'\n');
+  ASSERT_EQ(lines.elms(), 2);
+  EXPECT_EQ(Txt(lines[0]), "[col=000F]" + Txt(list.funcs[0]->definitionColored(1)) + Txt(list.funcs[0]->comments()) + "[/col]");
   // Outside a call, and on a declaration: no tip.
   s.cur = VecI2(16, 2);
   EXPECT_FALSE(s.callTip(column).is());
