@@ -28,15 +28,31 @@ void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies) {
   Int  header_line = -1, header_cell = 0; // out index and cell of the pending header's end
   for (Int y = 0; y < s.lines.elms(); y++) {
     const Line& l = s.lines[y];
-    CodeLine*   v = null;
-    if (!(depth > 0 && !l.length())) {
-      v = &out.New();
-      v->line = y;
-      v->chars.setNum(l.length()); // one cell per character, hidden or shown
-    }
     CChar*      text = l();
     const Byte* types = l.types.data();
     const Int   typed = l.types.elms();
+    if (depth > 0) {
+      if (!l.length()) continue;
+      // A line the body goes on past shows nothing: one hidden cell stands
+      // for its cells, as the clean-up drops a blanked line whatever its
+      // length. (Inside a body no header is pending.)
+      Int inner = depth;
+      for (Int i = 0; i < l.length() && inner > 0; i++)
+        if (i < typed && types[i] == TOKEN_OPERATOR) {
+          if (text[i] == u'{') inner++;
+          else if (text[i] == u'}') inner--;
+        }
+      if (inner > 0) {
+        CodeLine& hidden = out.New();
+        hidden.line = y;
+        hidden.chars.New() = HIDDEN;
+        depth = inner;
+        continue;
+      }
+    }
+    CodeLine* v = &out.New();
+    v->line = y;
+    v->chars.setNum(l.length()); // one cell per character, hidden or shown
     for (Int i = 0; i < l.length(); i++) {
       const Char c = text[i];
       const Byte t = i < typed ? types[i] : Byte(TOKEN_NONE);
@@ -60,11 +76,11 @@ void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies) {
         }
       }
       // The header's ';' may have gone into this line: its cells are then one further on.
-      const Int cell = v ? i + v->chars.elms() - l.length() : 0;
+      const Int cell = i + v->chars.elms() - l.length();
       if (depth) {
-        if (v) v->chars[cell] = HIDDEN;
+        v->chars[cell] = HIDDEN;
         if (c == u'}' && t == TOKEN_OPERATOR) depth--;
-      } else if (v) {
+      } else {
         v->chars[cell] = ViewCell{c, i, t};
       }
       // Keywords (and "C") after the parameter list keep the header pending;
