@@ -124,11 +124,13 @@ Bool CloseBlankedColumn(Memc<CodeLine>& out, Int y, Int x) {
 }
 
 void CloseBlankedColumns(Memc<CodeLine>& out) {
-  for (Int y = 0; y < out.elms(); y++)
-    for (Int x = 0; x < out[y].chars.elms();) {
-      if (out[y].chars[x].type == TOKEN_RESERVED && CloseBlankedColumn(out, y, x)) continue;
+  for (Int y = 0; y < out.elms(); y++) {
+    Memc<Cell>& c = out[y].chars;
+    for (Int x = 0; x < c.elms();) {
+      if (c.data()[x].type == TOKEN_RESERVED && CloseBlankedColumn(out, y, x)) continue;
       x++;
     }
+  }
 }
 
 // Step 3: "a ;" with a blanked cell between becomes "a; ".
@@ -136,7 +138,8 @@ void MoveSemicolons(Memc<CodeLine>& out) {
   for (Int y = 0; y < out.elms(); y++) {
     Memc<Cell>& c = out[y].chars;
     for (Int x = 0; x + 1 < c.elms();) {
-      if (c[x].type == TOKEN_RESERVED && c[x + 1].c == u';' && c[x + 1].type == TOKEN_OPERATOR) {
+      const Cell* d = c.data();
+      if (d[x].type == TOKEN_RESERVED && d[x + 1].c == u';' && d[x + 1].type == TOKEN_OPERATOR) {
         Cell blank = c[x];
         c.remove(x, true);
         c.NewAt(x + 1) = blank;

@@ -260,4 +260,23 @@ TEST_F(SourceDraw, ViewModeTipsForALongLineAndADefinitionOutOfSight) {
   EXPECT_FALSE(Filled(ThemeColors[0], box));
   viewMode(false);
 }
+
+TEST_F(SourceDraw, TheHighlightedSuggestionsInformationBox) {
+  Source& s = show({"int value;", "val"}, VecI2(3, 1));
+  s.active = true;
+  s.parse(0, -1);
+  s.updateSuggestions(1);
+  ASSERT_TRUE(s.suggestionHighlighted());
+  ASSERT_EQ(Txt(s.suggestions[s.suggest_cursor].name), "value");
+  EXPECT_EQ(Txt(s.suggestionInfo()), "Type:\n   Variable\n\nDefinition:\n   int value\n\nFull name:\n   value");
+  frame();
+  // 24 pixels right of the pop-up, top-aligned with it, grown by 0.01.
+  const Vec2 px = D.pixelToScreenSize(Vec2(1, 1));
+  const Rect popup = s.suggest_region.rect, r = s.screenClient();
+  bool       boxed = false;
+  for (const Rect& f : Fills(Color(255, 255, 255, 255), &r))
+    boxed |= Abs(f.min.x - (popup.max.x + 24 * px.x - 0.01f)) < 1e-4f && Abs(f.max.y - (popup.max.y + 0.01f)) < 1e-4f &&
+             f.w() <= 520 * px.x + 0.0201f;
+  EXPECT_TRUE(boxed);
+}
 } // namespace source_draw_test
