@@ -2,6 +2,7 @@
 // collapsed into ";", private sections hidden), each cell keeping the column
 // of the character it shows, the mapping between view and text positions,
 // and switching between the text and the summary.
+#include "base/reorder.h"
 #include "edit/code/code_lines.h"
 #include "edit/code/source.h"
 #include "edit/code/source_host.h"
@@ -22,7 +23,16 @@ Bool LoneC(const Line& l, Int x) {
 
 // The bodies collapsed (unless `bodies`): every line one view line, but the
 // empty lines inside a body.
-void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies) {
+// `spare`: the previous summary, whose cell arrays the new lines take over
+// (a rebuild then mostly allocates nothing).
+void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies, Memc<Source::ViewLine>& spare) {
+  Int  spares = 0;
+  auto line = [&](Int y) -> CodeLine& {
+    CodeLine& v = out.New();
+    v.line = y;
+    if (spares < spare.elms()) Swap(&v.chars, &spare[spares++].chars, UInt(sizeof(v.chars)));
+    return v;
+  };
   Int  depth = 0;
   Bool header = false;
   Int  header_line = -1, header_cell = 0; // out index and cell of the pending header's end
@@ -48,16 +58,15 @@ void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies) {
       if (inner > 0) {
         if (hidden_run < 0 || hidden_run != out.elms() - 1) {
           hidden_run = out.elms();
-          CodeLine& hidden = out.New();
-          hidden.line = y;
-          hidden.chars.New() = HIDDEN;
+          CodeLine& hidden = line(y);
+          hidden.chars.setNum(1);
+          hidden.chars[0] = HIDDEN;
         }
         depth = inner;
         continue;
       }
     }
-    CodeLine& v = out.New();
-    v.line = y;
+    CodeLine& v = line(y);
     v.chars.setNum(length); // one cell per character, hidden or shown
     ViewCell* cells = v.chars.data();
     Int       shift = 0; // cells before the character's: one more once the header's ';' went into this line
@@ -162,7 +171,7 @@ void Source::buildView(Bool bodies, Bool privates) {
   view_bodies = bodies;
   view_private = privates;
   Memc<CodeLine> out;
-  CollapseBodies(*this, out, bodies);
+  CollapseBodies(*this, out, bodies, view_lines);
   if (!privates) HidePrivate(*this, out);
   if (!(bodies && privates)) CleanCodeLines(out);
   view_lines.clear();
