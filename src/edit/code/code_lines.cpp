@@ -101,6 +101,24 @@ Bool CloseBlankedColumn(Memc<CodeLine>& out, Int y, Int x) {
   Int top = y, bottom = y;
   while (top > 0 && RunContinues(out[top - 1], x, true)) top--;
   while (bottom + 1 < out.elms() && RunContinues(out[bottom + 1], x, false)) bottom++;
+  if (top == bottom) {
+    // The column is this line's alone: the run of blanked cells from x goes
+    // at once, up to the first cell that would stay (the cell before them
+    // is the same for each, the one after is the next of the run).
+    CodeLine&   l = out[y];
+    const Cell* before = CellAt(l, x - 1);
+    if (before && before->c == u',') return false;
+    Int end = x;
+    for (; end < l.chars.elms() && l.chars[end].type == TOKEN_RESERVED; end++) {
+      const Cell* after = CellAt(l, end + 1);
+      if (after && after->c == u'{') break;
+      if (before && after && Word(before->type) && Word(after->type)) break;
+      if (before && !Blank(before->type) && after && after->type == TOKEN_COMMENT) break;
+    }
+    if (end == x) return false;
+    l.chars.removeRange(x, end - x);
+    return true;
+  }
   for (Int k = top; k <= bottom; k++) {
     const CodeLine& l = out[k];
     const Cell*     at = CellAt(l, x);
