@@ -720,7 +720,8 @@ void UseScriptExprTyper() {
   SetExprTyper(&typer);
 }
 
-// A program that links the compiler types the code editor's expressions with
-// it; the editor's library lies below and cannot call it.
-[[maybe_unused]] static const Bool ScriptExprTyperRegistered = (UseScriptExprTyper(), true);
+// A program that links the compiler types the code editor's expressions and
+// ranks its parameter tips with it; the editor's library lies below and
+// cannot call it.
+[[maybe_unused]] static const Bool ScriptExprTyperRegistered = (UseScriptExprTyper(), UseScriptCallTipRanker(), true);
 } // namespace MV
