@@ -14,6 +14,7 @@
 #include "base/mlt.h"
 #include "edit/world/edit_mode.h"
 #include "edit/world/resize_windows.h"
+#include "edit/world/edit_mode_heightmap.h"
 #include "edit/world/edit_mode_object.h"
 #include "edit/world/world_commands.h"
 #include "edit/world/world_dialogs.h"
@@ -342,6 +343,7 @@ void WorldEditor::createMenus(MenuNode& root) {
   // 1. The edit modes register before the menus are built; their World
   // entries follow the registrations. (The other modes register with their
   // own code.)
+  setEditMode(0, ModeHeightmap, u"Heightmap", u"Set Heightmap mode to create and edit terrain");
   setEditMode(1, ModeObject, u"Object", u"Set Object mode to add and edit objects");
   // 2.
   WorldMenu(root, *this);

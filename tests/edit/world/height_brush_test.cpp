@@ -1,0 +1,181 @@
+// The height brush in the editor's frame: the per-mode frame speed, Down and
+// Up by the formula, Flatten stopping at the level, borders equal in both
+// areas, results independent of the worker count (Soften reads its
+// neighbours across borders), strokes merged into one undo step on the
+// manual clock, objects standing on the ground following it, and nothing
+// painted without a mode or with the window hidden.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/multi_threaded_call.h"
+#include "base/time.h"
+#include "brush_frame.h"
+#include "edit/shell/main_menu.h"
+#include "edit/world/obj.h"
+
+using namespace MV;
+
+namespace brush_frame_test {
+class HeightBrushTest : public BrushFrameTest {
+ protected:
+  void mode(Edit::HEIGHT_MODE m) { Edit::HeightBrushWindow.modeTabs.set(m); }
+  // `frames` painting steps of the mode with the button held, then one
+  // without, outside the frame: the brush's values for a fixed 0.1 s.
+  void paint(Edit::HEIGHT_MODE m, int b, int frames) {
+    mode(m);
+    Edit::Brush.updateValues(1, 0.1f, 0);
+    Edit::Brush.updateAffected();
+    Edit::Brush.stroke();
+    Edit::HeightBrush::Input in;
+    for (int k = 0; k < frames; k++) {
+      (b ? in.right : in.left) = true;
+      (b ? in.rightPushed : in.leftPushed) = k == 0;
+      Edit::HeightBrushWindow.paint(in);
+    }
+    Edit::HeightBrushWindow.paint(Edit::HeightBrush::Input());
+  }
+};
+
+TEST_F(HeightBrushTest, UpAndDownChangeHeightsByTheBrushFormula) {
+  mode(Edit::HEIGHT_DOWN_UP);
+  Edit::Brush.sizeSlider.set(0.3f);
+  at(Vec(20, 0, 14), Vec(14, 0, 18));
+  // Size (0.3 x 24 + 1), speed (0.2 x 0.75 + 0.05) x dt x (32 / area size).
+  EXPECT_NEAR(Edit::Brush.size(), 8.2f, 1e-5f);
+  EXPECT_NEAR(Edit::Brush.speed(), 0.2f * 0.016f, 1e-6f);
+  for (int b : {1, 0}) { // right raises, left lowers
+    const std::vector<Flt> before = heights();
+    stroke(b);
+    const std::vector<Flt> after = heights();
+    const Flt              s = (b == 1 ? 1 : -1) * Edit::Brush.speed();
+    Int                    changed = 0, k = 0;
+    for (Int z = -1; z <= 1; z++)
+      for (Int x = -1; x <= 1; x++) {
+        const Edit::Area& a = *Edit::World.area(VecI2(x, z));
+        for (Int j = 0; j < RES; j++)
+          for (Int i = 0; i < RES; i++, k++) {
+            const Vec2 p = a.pos2D() + Vec2(Flt(i), Flt(j)) * (32.0f / (RES - 1));
+            ASSERT_NEAR(after[size_t(k)], before[size_t(k)] + Edit::Brush.power(p, true) * s, 1e-6f) << x << z << i << j;
+            if (after[size_t(k)] != before[size_t(k)]) changed++;
+          }
+      }
+    EXPECT_GT(changed, 8) << b;
+  }
+}
+
+TEST_F(HeightBrushTest, NothingWithoutAModeOrWithTheWindowHidden) {
+  at(Vec(16, 0, 16), Vec(16, 0, 16));
+  const std::vector<Flt> before = heights();
+  stroke(1);
+  EXPECT_EQ(heights(), before);
+  mode(Edit::HEIGHT_DOWN_UP);
+  Edit::HeightBrushWindow.hide();
+  stroke(1);
+  EXPECT_EQ(heights(), before);
+  Edit::HeightBrushWindow.show();
+  stroke(1);
+  EXPECT_NE(heights(), before);
+}
+
+TEST_F(HeightBrushTest, FlattenStopsAtTheLevelOfTheStrokeStart) {
+  mode(Edit::HEIGHT_FLATTEN);
+  Edit::Brush.speedSlider.set(1);
+  Edit::Brush.sizeSlider.set(0.5f); // 13 m: most of the middle area
+  at(Vec(16, 0, 16), Vec(16, 0, 16));
+  const Flt level = Edit::World.area(VecI2(0, 0))->heightmap()->height(4, 4); // the vertex at the cursor
+  button(1, true);
+  frames(40, 50);
+  button(1, false);
+  frame();
+  const Edit::Area::Heightmap& hm = *Edit::World.area(VecI2(0, 0))->heightmap();
+  for (Int j = 0; j < RES; j++)
+    for (Int i = 0; i < RES; i++) {
+      const Flt before = ramp(*Edit::World.area(VecI2(0, 0)), i, j), h = hm.height(i, j);
+      // Each vertex moved towards the level and never past it.
+      if (before <= level) EXPECT_TRUE(h >= before && h <= level) << i << "," << j;
+      else EXPECT_TRUE(h <= before && h >= level) << i << "," << j;
+    }
+  EXPECT_NEAR(hm.height(4, 4), level, 1e-6f);
+  EXPECT_NEAR(hm.height(5, 4), level, 1e-4f); // reached within the hard core
+}
+
+TEST_F(HeightBrushTest, BordersMatchAndWorkerCountsAgree) {
+  Edit::Brush.sizeSlider.set(0.5f);
+  Edit::Brush.softSlider.set(0.5f);
+  at(Vec(30, 0, 30), Vec(2, 0, 34)); // over the corner of four areas
+  const std::vector<Flt> original = heights();
+  std::vector<Flt>       result[2];
+  const Int              workers[2] = {1, 8};
+  for (Int run = 0; run < 2; run++) {
+    MultiThreadedCallThreadsScope threads(workers[run]);
+    Edit::World.delUndo();
+    // Painting frames without the clock moving, so that both runs paint
+    // with the same speeds: a bump, softened, then roughened.
+    paint(Edit::HEIGHT_DOWN_UP, 1, 6);
+    paint(Edit::HEIGHT_SOFTEN, 1, 6);
+    paint(Edit::HEIGHT_NOISE, 0, 3);
+    result[run] = heights();
+    // Shared border vertices are equal in both areas.
+    for (Int z = -1; z <= 1; z++)
+      for (Int x = -1; x <= 1; x++) {
+        const Edit::Area::Heightmap& hm = *Edit::World.area(VecI2(x, z))->heightmap();
+        if (x < 1) {
+          const Edit::Area::Heightmap& r = *Edit::World.area(VecI2(x + 1, z))->heightmap();
+          for (Int j = 0; j < RES; j++) ASSERT_EQ(hm.height(RES - 1, j), r.height(0, j)) << x << "," << z << " " << j;
+        }
+        if (z < 1) {
+          const Edit::Area::Heightmap& f = *Edit::World.area(VecI2(x, z + 1))->heightmap();
+          for (Int i = 0; i < RES; i++) ASSERT_EQ(hm.height(i, RES - 1), f.height(i, 0)) << x << "," << z << " " << i;
+        }
+      }
+    // One undo step restores every byte.
+    Edit::World.undo();
+    EXPECT_EQ(heights(), original) << run;
+  }
+  EXPECT_NE(result[0], original);
+  EXPECT_EQ(result[0], result[1]);
+}
+
+TEST_F(HeightBrushTest, StrokesCloseInTimeUndoTogether) {
+  mode(Edit::HEIGHT_DOWN_UP);
+  at(Vec(16, 0, 16), Vec(16, 0, 16));
+  const std::vector<Flt> original = heights();
+  stroke(1);
+  const std::vector<Flt> first = heights();
+  frames(18); // 0.3 s later
+  stroke(1);
+  Edit::World.undo();
+  EXPECT_EQ(heights(), original);
+
+  stroke(1);
+  const std::vector<Flt> again = heights();
+  frames(63); // 1 s later
+  stroke(1);
+  Edit::World.undo();
+  EXPECT_EQ(heights(), again);
+  EXPECT_EQ(again, first);
+  EXPECT_NE(again, original);
+}
+
+TEST_F(HeightBrushTest, ObjectsOnTheGroundFollowItAndFloatingOnesStay) {
+  mode(Edit::HEIGHT_DOWN_UP);
+  Edit::Brush.sizeSlider.set(0.5f);
+  Edit::Area& a = *Edit::World.area(VecI2(0, 0));
+  auto place = [&](Flt above) -> Edit::Obj& {
+    Edit::Obj& o = Edit::World.objs.New();
+    const Vec  p(16, 0, 17);
+    o.matrix = Matrix(Vec(p.x, a.hmHeight(p) + above, p.z));
+    o.attach(false);
+    return o;
+  };
+  Edit::Obj& standing = place(0.05f);
+  Edit::Obj& floating = place(1);
+  const Flt  floatY = floating.matrix.pos.y, groundY = a.hmHeight(standing.matrix.pos);
+  at(Vec(16, 0, 16), Vec(16, 0, 16));
+  for (Int k = 0; k < 5; k++) stroke(1, 100);
+  EXPECT_GT(a.hmHeight(standing.matrix.pos), groundY + 0.5f);
+  EXPECT_NEAR(standing.matrix.pos.y, a.hmHeight(standing.matrix.pos), 1e-4f);
+  EXPECT_EQ(floating.matrix.pos.y, floatY);
+}
+} // namespace brush_frame_test
