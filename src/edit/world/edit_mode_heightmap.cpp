@@ -6,12 +6,16 @@
 #include "base/text_compare.h"
 #include "edit/shell/main_menu.h"
 #include "edit/world/brush.h"
+#include "edit/world/color_brush.h"
+#include "edit/world/edit_mode_object.h"
 #include "edit/world/height_brush.h"
 #include "edit/world/material_brush.h"
+#include "edit/world/obj_brush.h"
 #include "edit/world/resize_windows.h"
 #include "edit/world/world_editor.h"
 #include "file/data_path.h"
 #include "gui/gui.h"
+#include "math/random.h"
 
 namespace MV::Edit {
 void (*EditModeHeightmap::importsCreate)() = null;
@@ -20,6 +24,7 @@ void (*EditModeHeightmap::importsHide)() = null;
 void EditModeHeightmap::create() {
   HeightBrushWindow.create();
   MaterialBrushWindow.create();
+  ColorBrushWindow.create();
   if (importsCreate) importsCreate();
   // The heightmap resize window is made with the world editor's dialogs.
 }
@@ -30,10 +35,12 @@ void EditModeHeightmap::visible(Bool on) {
     Brush.show();
     HeightBrushWindow.show();
     MaterialBrushWindow.show();
+    ColorBrushWindow.show(); // its picker stays as it was
   } else {
     Brush.hide();
     HeightBrushWindow.hide();
     MaterialBrushWindow.hide();
+    ColorBrushWindow.hide();
     if (importsHide) importsHide();
     HeightmapResize.hide();
   }
@@ -57,10 +64,24 @@ Bool DropOnMaterialSlot(const Str& name) {
   if (w.hidden() || !Equal(GetExt(name)(), u"mtrl")) return false;
   for (Int i = 0; i < MaterialBrush::SLOTS; i++)
     if (Gui.ms() == &w.slotImages[i]) {
-      w.setMaterial(i, MaterialPtr().get(DataName(name)()));
+      w.setMaterial(i, MaterialPtr().get(SkipStartPath(name, DataPath())()));
       return true;
     }
   return false;
+}
+// An object file dropped on the object brush joins its list.
+Bool DropOnObjBrush(const Str& name) {
+  ObjBrush& w = ObjBrushWindow;
+  if (!w.created || w.hidden() || !w.contains(Gui.ms()) || !Equal(GetExt(name)(), u"obj")) return false;
+  w.add(name);
+  return true;
+}
+
+Bool ObjBrushShown() { return ObjBrushWindow.created && ObjBrushWindow.visible(); }
+Game::ObjParams::ObjParamsPtr ObjBrushRandom() {
+  const ObjBrush& w = ObjBrushWindow;
+  if (!w.objs.elms()) return Game::ObjParams::ObjParamsPtr();
+  return w.objs[Int(Random(UInt(w.objs.elms())))].params;
 }
 } // namespace
 
@@ -71,6 +92,8 @@ void InstallBrushes() {
   WorldEditor::TerrainTool* t = w.terrainTools;
   t[0].off = [] { HeightBrushWindow.modeTabs.set(-1, true); };
   t[0].active = [] { return HeightBrushWindow.mode() != HEIGHT_NONE; };
+  t[1].off = [] { ColorBrushWindow.select(-1); };
+  t[1].active = [] { return ColorBrushWindow.selectedColor >= 0; };
   t[2].off = [] { MaterialBrushWindow.select(-1); };
   t[2].active = [] { return MaterialBrushWindow.selectedSlot >= 0; };
   t[3].off = [] { MaterialBrushWindow.scaleToggle.set(false, true); };
@@ -79,8 +102,15 @@ void InstallBrushes() {
   t[4].active = [] { return MaterialBrushWindow.max1(); };
   t[5].off = [] { MaterialBrushWindow.max2Toggle.set(false, true); };
   t[5].active = [] { return MaterialBrushWindow.max2(); };
+  w.objBrushShown = ObjBrushShown;
+  w.objBrushRandom = ObjBrushRandom;
+  w.objPaintFunc = [] { ObjBrushWindow.paint(); };
+  w.objListLoad = [](const Str& name) { return ObjBrushWindow.load(name); };
+  EditModeObject::brushCreate = [] { ObjBrushWindow.create(); };
+  EditModeObject::brushHide = [] { ObjBrushWindow.hide(); };
   w.dropTargets.include(DropOnBrushImage);
   w.dropTargets.include(DropOnMaterialSlot);
+  w.dropTargets.include(DropOnObjBrush);
 }
 
 MV_GLOBAL_ORDER(GlobalOrder::EDITOR_TOOL_WINDOWS) EditModeHeightmap ModeHeightmap;

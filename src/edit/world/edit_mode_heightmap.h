@@ -18,8 +18,8 @@ struct EditModeHeightmap : EditMode {
 extern EditModeHeightmap ModeHeightmap;
 
 // The brushes on the world editor's seams: its per-frame brush step, the
-// material of new heightmaps, the six terrain tools, the dropped files the
-// brush windows take and the "Object/Object Brush" command. Called by the
-// world editor's create.
+// material of new heightmaps, the six terrain tools, the object brush's
+// window, painting and presets, and the dropped files the brush windows
+// take. Called by the world editor's create.
 void InstallBrushes();
 } // namespace MV::Edit

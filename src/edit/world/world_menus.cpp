@@ -288,7 +288,7 @@ void ObjectMenu(MenuNode& root) {
   Cmd(t, u"Rotate Z", C::ObjectRotateZ).kbsc(Ch(u'z', CTRL));
   Sep(m);
   Cmd(m, u"Object List", C::ObjectList).kbsc(Ch(u'l', CTRL)).desc(u"Open list of objects in currently loaded areas.");
-  Cmd(m, u"Object Brush")
+  Cmd(m, u"Object Brush", C::ObjectBrush)
       .kbsc(Ch(u'b', CTRL))
       .desc(u"Open Object Brush used for easy \"object painting\".\nPainting objects is achieved by adding some "
             u"objects to the list, and then pressing RMB on the world.\nObjects can be removed by pressing LMB.");

@@ -8,6 +8,8 @@
 #include "edit/world/brush.h"
 #include "edit/world/height_brush.h"
 #include "edit/world/material_brush.h"
+#include "edit/world/obj_brush.h"
+#include "base/text_compare.h"
 #include "edit/world/world_editor.h"
 #include "math/random.h"
 #include "testing/temp_dir.h"
@@ -201,5 +203,17 @@ TEST(MaterialSlope, TheLimiterInBothDirections) {
     EXPECT_NEAR(Edit::SlopeFactor(c.w, c.limit, c.below), c.want, 1e-6f) << c.w << " " << c.limit << " " << c.below;
   EXPECT_NEAR(Edit::MaterialScaleFactor(0.5f), 1.5f, 1e-6f);
   EXPECT_NEAR(Edit::MaterialScaleFactor(-1), 0.5f, 1e-6f);
+}
+} // namespace brush_test
+
+namespace brush_test {
+TEST(ObjBrushNames, SortedByPathWithoutRepeatsIgnoringCase) {
+  Memc<Str> names;
+  for (CChar* n : {u"obj/c.obj", u"obj/a.obj", u"", u"obj/B.obj", u"OBJ/A.OBJ", u"obj\\c.obj"}) names.New() = n;
+  Edit::ObjBrushSortedNames(names);
+  ASSERT_EQ(names.elms(), 3);
+  EXPECT_TRUE(Equal(names[0](), u"obj/a.obj", true));
+  EXPECT_TRUE(Equal(names[1](), u"obj/B.obj", true));
+  EXPECT_TRUE(Equal(names[2](), u"obj/c.obj", true));
 }
 } // namespace brush_test
