@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "base/multi_threaded_call.h"
 #include "base/time.h"
@@ -177,5 +178,40 @@ TEST_F(HeightBrushTest, ObjectsOnTheGroundFollowItAndFloatingOnesStay) {
   EXPECT_GT(a.hmHeight(standing.matrix.pos), groundY + 0.5f);
   EXPECT_NEAR(standing.matrix.pos.y, a.hmHeight(standing.matrix.pos), 1e-4f);
   EXPECT_EQ(floating.matrix.pos.y, floatY);
+}
+} // namespace brush_frame_test
+
+namespace brush_frame_test {
+// The brush window's wheel: Ctrl the size, Shift the speed, both the
+// softness, each clamped at its slider's ends.
+TEST_F(HeightBrushTest, TheWheelChangesOneSliderWithinItsRange) {
+  constexpr int CTRL = 0x1D, SHIFT = 0x2A;
+  Edit::BrushClass& b = Edit::Brush;
+  struct Step {
+    std::initializer_list<int> keys;
+    int                        notches;
+    Flt                        size, speed, soft;
+  } steps[] = {
+      {{CTRL}, 3, 0.1f + 3.0f / 12, 0.2f, 1},
+      {{CTRL}, 20, 1, 0.2f, 1},
+      {{SHIFT}, -1, 1, 0.2f - 1.0f / 7, 1},
+      {{CTRL, SHIFT}, -2, 1, 0.2f - 1.0f / 7, 1 - 2.0f / 7},
+      {{CTRL, SHIFT}, -20, 1, 0.2f - 1.0f / 7, 0},
+      {{}, 5, 1, 0.2f - 1.0f / 7, 0}, // without a key the wheel is the camera's
+  };
+  for (const Step& s : steps) {
+    for (int k : s.keys) key(k, true);
+    for (int n = 0; n < std::abs(s.notches); n++) { // the engine's wheel moves one notch a frame
+      wheel(s.notches > 0 ? 1 : -1);
+      frame();
+    }
+    for (int k : s.keys) key(k, false);
+    frame();
+    EXPECT_NEAR(b.sizeSlider(), s.size, 1e-5f) << s.notches;
+    EXPECT_NEAR(b.speedSlider(), s.speed, 1e-5f) << s.notches;
+    EXPECT_NEAR(b.softSlider(), s.soft, 1e-5f) << s.notches;
+  }
+  EXPECT_NEAR(b.soft(), 0.0000005f, 1e-9f); // the softness never reaches 0
+  EXPECT_NEAR(b.size(), 25, 1e-4f);
 }
 } // namespace brush_frame_test
