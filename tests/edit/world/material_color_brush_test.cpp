@@ -1,14 +1,21 @@
 // The material and colour brushes in the editor's frame: weights summing to
 // 1 with a fourth material replacing the weakest, "Max 2", a full palette
 // leaving the area alone, picking that cycles through a vertex's materials,
-// and colour maps made, kept and removed around a stroke, with picking.
+// the Scale tool's drag and save, and colour maps made, kept and removed
+// around a stroke, with picking.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "application/mouse.h"
 #include "brush_frame.h"
 #include "edit/world/color_brush.h"
+#include "file/file.h"
 #include "graphics/image.h"
+#include "math/scalar.h"
+#include "mesh/material.h"
 
 using namespace MV;
 
@@ -160,5 +167,55 @@ TEST_F(ColorBrushTest, WhiteMakesNoMapAndAWhitenedMapGoesAfterTheStroke) {
   brush().select(3);
   stroke(0);
   EXPECT_EQ(brush().swatches[3].color, Vec(1, 1, 1));
+}
+} // namespace brush_frame_test
+
+namespace brush_frame_test {
+// The Scale tool: dragging with the right button scales the picked
+// material's texture within 0.01 .. 16; the file is written once, on release.
+TEST_F(MaterialBrushTest, ScaleDragsTheTextureScaleAndSavesOnRelease) {
+  const std::string saved = data.path() + "/m1.mtrl";
+  Edit::MaterialBrushWindow.scaleToggle.set(true);
+  m1->tex_scale = 1;
+  m1->validate();
+  button(1, true);
+  frame(); // picks the strongest material under the cursor
+  ASSERT_EQ(Edit::MaterialBrushWindow.scaledMaterial, m1);
+  Flt expected = 1;
+  for (int i = 0; i < 3; i++) {
+    MVTest::PW::Harness::DiMouseMove(5, 0);
+    frame();
+    const Flt d = Ms.d().x + Ms.d().y;
+    expected *= d >= 0 ? 1 + d : 1 / (1 - d);
+    EXPECT_NEAR(m1->tex_scale, Min(expected, 16.0f), 1e-3f * expected) << i;
+  }
+  EXPECT_GT(m1->tex_scale, 1);
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  for (int i = 0; i < 40; i++) {
+    MVTest::PW::Harness::DiMouseMove(40, -40); // right and up
+    frame();
+  }
+  EXPECT_EQ(m1->tex_scale, 16);
+  for (int i = 0; i < 80; i++) {
+    MVTest::PW::Harness::DiMouseMove(-40, 40);
+    frame();
+  }
+  EXPECT_NEAR(m1->tex_scale, 0.01f, 1e-6f);
+  button(1, false);
+  frame();
+  EXPECT_FALSE(Edit::MaterialBrushWindow.scaledMaterial);
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  // The file as the engine's reader takes it (the tests' material loader stands in for load).
+  File f;
+  ASSERT_TRUE(f.readTry(Str(saved.c_str())));
+  char tag[4];
+  ASSERT_TRUE(f.get(tag, 4));
+  EXPECT_EQ(std::string(tag, 4), "MTRL");
+  Material back;
+  ASSERT_TRUE(back.loadData(f, null));
+  EXPECT_NEAR(back.tex_scale, 0.01f, 1e-6f);
+  std::filesystem::remove(saved);
+  frame();
+  EXPECT_FALSE(std::filesystem::exists(saved)); // once
 }
 } // namespace brush_frame_test

@@ -6,6 +6,8 @@
 // conflicting candidates, and the left button removing listed objects.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "math/box.h"
 #include "math/random.h"
 #include "mesh/mesh.h"
+#include "platform/file_handle.h"
 
 using namespace MV;
 namespace fs = std::filesystem;
@@ -119,6 +122,20 @@ TEST_F(ObjBrushTest, EntriesStaySortedWithoutRepeatsAndPresetsRoundTrip) {
   ASSERT_TRUE(brush().load(full("trees.obj_list.txt")));
   EXPECT_EQ(names(), "obj/a.obj obj/B.obj obj/c.obj");
   EXPECT_EQ(Utf8(brush().collisionRadius()), "0.500");
+  // A save that fails says so and keeps the old preset whole.
+  brush().add(u"obj/e.obj");
+  MsgBoxesDel();
+  Platform::FileFaults().failNext("FileWrite", 1000, ENOSPC);
+  EXPECT_FALSE(brush().save(full("trees.obj_list.txt")));
+  Platform::FileFaults().clear();
+  bool told = false;
+  for (auto& m : messages()) told = told || m.first == "Error";
+  EXPECT_TRUE(told);
+  std::ifstream again(file("trees.obj_list.txt"), std::ios::binary);
+  std::stringstream kept;
+  kept << again.rdbuf();
+  EXPECT_EQ(kept.str(), b);
+  brush().objs.removeData(&brush().objs[3], true); // obj/e.obj
   // Now both work: the list saved over the preset, then read again.
   brush().add(u"obj/d.obj");
   brush().overwrite();
