@@ -4,6 +4,7 @@
 // Section index: the preset record; entries; the window; per frame.
 #include "edit/world/obj_brush.h"
 
+
 #include "application/mouse.h"
 #include "base/global_order.h"
 #include "base/mlt.h"
@@ -83,10 +84,16 @@ Int CompareNamed(const Named& a, const Named& b) {
 }
 } // namespace
 
+Str ObjBrushName(const Str& name) {
+  Str n = Replace(SkipStartPath(name, DataPath()), u'\\', u'/');
+  while (n.is() && n.last() == u'/') n.removeLast();
+  return n;
+}
+
 void ObjBrushSortedNames(Memc<Str>& names) {
   Memc<Named> all;
   for (Int i = 0; i < names.elms(); i++) {
-    Str n = SkipStartPath(names[i], DataPath());
+    Str n = ObjBrushName(names[i]);
     if (n.is()) all.New() = {n, i};
   }
   all.sort(CompareNamed);
@@ -128,7 +135,7 @@ void ObjBrush::setNames(Memc<Str>& names) {
 }
 
 void ObjBrush::add(const Str& name) {
-  const Str n = SkipStartPath(name, DataPath());
+  const Str n = ObjBrushName(name);
   if (!n.is()) return;
   for (Int i = 0; i < objs.elms(); i++)
     if (ComparePath(objs[i].name(), n()) == 0) return;

@@ -39,8 +39,12 @@ struct ObjBrushPreset {
   void write(FileText& f) const;
 };
 
-// Names made relative to the data folder, without empty ones, sorted by
-// path ignoring case and without repeats (the first of equal ones kept).
+// An entry's name: relative to the data folder, with forward slashes and no
+// trailing one (so that path comparison orders names consistently: it takes
+// the two separators as equal and ignores one at the end).
+Str ObjBrushName(const Str& name);
+// Names as above, without empty ones, sorted by path ignoring case and
+// without repeats (the first of equal ones kept).
 void ObjBrushSortedNames(Memc<Str>& names);
 
 struct ObjBrush : ClosableWindow {

@@ -19,7 +19,6 @@
 
 namespace MV::Edit {
 namespace {
-constexpr Flt BRUSH_TURN = 6.2831853f;
 constexpr Int PLACE_TRIES = 5;
 
 // The mesh box (its parts' box), scaled.
@@ -92,15 +91,7 @@ void Place(ObjBrush& b, Flt cs, Flt footprint, Bool hm_align) {
   }
   Obj& o = w.objs.New();
   o.base(e.params);
-  o.matrix.pos = p;
-  if (MainMenu(Str(u"Object/Random Object Angle on Insert"))) {
-    Matrix3 m = o.matrix.orn();
-    m.rotateY(RandomF(BRUSH_TURN));
-    o.matrix.orn() = m;
-  }
-  o.visible = o.updateVisibility();
-  o.attach(true);
-  o.setClass();
+  PlaceNewObj(o, p, MainMenu(Str(u"Object/Random Object Angle on Insert")));
   if (MainMenu(Str(u"Object/Grid Aligning"))) o.alignGrid();
   if (hm_align) o.alignHeightmap(false);
   if (MainMenu(Str(u"Object/Heightmap Normal Aligning"))) o.alignNormal(1);

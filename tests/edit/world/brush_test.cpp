@@ -215,5 +215,14 @@ TEST(ObjBrushNames, SortedByPathWithoutRepeatsIgnoringCase) {
   EXPECT_TRUE(Equal(names[0](), u"obj/a.obj", true));
   EXPECT_TRUE(Equal(names[1](), u"obj/B.obj", true));
   EXPECT_TRUE(Equal(names[2](), u"obj/c.obj", true));
+  // Separators and a trailing one would make the path order inconsistent
+  // ("j/" equals "j" but sorts after "j!"; "a\x" equals "a/x" but sorts
+  // after "a0x"): names take forward slashes and no trailing one.
+  names.clear();
+  for (CChar* n : {u"j/", u"j!", u"j", u"a\\x", u"a0x", u"a/x", u"/"}) names.New() = n;
+  Edit::ObjBrushSortedNames(names);
+  ASSERT_EQ(names.elms(), 4);
+  CChar* const sorted[] = {u"a/x", u"a0x", u"j", u"j!"};
+  for (Int i = 0; i < 4; i++) EXPECT_TRUE(Equal(names[i](), sorted[i], true)) << i;
 }
 } // namespace brush_test
