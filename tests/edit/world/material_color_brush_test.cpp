@@ -219,3 +219,57 @@ TEST_F(MaterialBrushTest, ScaleDragsTheTextureScaleAndSavesOnRelease) {
   EXPECT_FALSE(std::filesystem::exists(saved)); // once
 }
 } // namespace brush_frame_test
+
+namespace brush_frame_test {
+MV::Vec2 Centre(const MV::GuiObj& o) { return o.screenPos() + MV::Vec2(o.size().x / 2, -o.size().y / 2); }
+
+// A slot click selects it, another deselects it; Delete over a slot empties it.
+TEST_F(MaterialBrushTest, SlotClicksSelectDeselectAndDeleteEmpties) {
+  Edit::MaterialBrush& b = Edit::MaterialBrushWindow;
+  b.setMaterial(2, m2);
+  b.activate(); // the slots take clicks while the window is the active one
+  frame();
+  const Vec2 at = Centre(b.slotImages[2]);
+  mouseTo(at);
+  frame(); // the slot is under the mouse before the press
+  click(at);
+  EXPECT_EQ(b.selectedSlot, 2);
+  EXPECT_EQ(b.slotImages[2].rectColor, RED);
+  frames(20); // not a double click
+  click(at);
+  EXPECT_EQ(b.selectedSlot, -1);
+  mouseTo(at);
+  tap(0xD3); // Delete
+  frame();
+  EXPECT_FALSE(b.slotMaterials[2]);
+}
+
+// A swatch click selects it, another deselects it; a double click opens the
+// picker, whose changes go to that swatch.
+TEST_F(ColorBrushTest, SwatchClicksAndThePicker) {
+  const Vec2 at = Centre(brush().swatches[3]);
+  mouseTo(at);
+  frame(); // the swatch is under the mouse before the press
+  click(at);
+  EXPECT_EQ(brush().selectedColor, 3);
+  frames(20);
+  click(at);
+  EXPECT_EQ(brush().selectedColor, -1);
+  frames(20);
+  mouseTo(at);
+  button(0, true), frame(), button(0, false), frame();
+  button(0, true), frame(), button(0, false), frame();
+  EXPECT_EQ(brush().selectedColor, 3);
+  EXPECT_TRUE(brush().picker.visible());
+  brush().picker.setRGB(Vec(0.1f, 0.2f, 0.3f));
+  frame();
+  EXPECT_NEAR(brush().swatches[3].color.y, 0.2f, 1e-5f);
+  // Selecting a swatch turns the other terrain tools off.
+  Edit::MaterialBrushWindow.max1Toggle.set(true);
+  brush().select(1);
+  EXPECT_FALSE(Edit::MaterialBrushWindow.max1());
+  EXPECT_TRUE(Edit::World.hmToolActive());
+  brush().select(-1);
+  EXPECT_FALSE(Edit::World.hmToolActive());
+}
+} // namespace brush_frame_test
