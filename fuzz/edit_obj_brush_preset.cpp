@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(back.names.elms() == p.names.elms());
   for (Int i = 0; i < p.names.elms(); i++) FUZZ_CHECK(Equal(back.names[i](), p.names[i](), true));
   const Flt r = TextFlt(p.radius());
-  if (std::isfinite(r) && std::fabs(r) < 1e6f) FUZZ_CHECK(std::fabs(TextFlt(back.radius()) - r) <= 0.0005f + std::fabs(r) * 1e-6f);
+  if (std::isfinite(r) && std::fabs(r) < 1e6f)
+    FUZZ_CHECK(std::fabs(TextFlt(back.radius()) - r) <= 0.0005f + std::fabs(r) * 1e-6f);
   return 0;
 }

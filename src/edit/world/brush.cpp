@@ -91,7 +91,8 @@ void BrushClass::updateValues(Flt c, Flt dt, Int mode) {
     case HEIGHT_SOFTEN: workSpeed *= dt * 16; break;
     case HEIGHT_NOISE: workSpeed *= dt * (32 / area) * 0.3f; break;
     case HEIGHT_NONE:
-      if (MaterialBrushWindow.selectedSlot >= 0 || MaterialBrushWindow.max1() || MaterialBrushWindow.max2()) workSpeed *= dt * 15;
+      if (MaterialBrushWindow.selectedSlot >= 0 || MaterialBrushWindow.max1() || MaterialBrushWindow.max2())
+        workSpeed *= dt * 15;
       break;
     default: workSpeed = 0; break;
   }

@@ -35,7 +35,9 @@ Flt HeightStep(HEIGHT_MODE mode, Flt h, Flt p, Flt s, Flt target, Flt n) {
 }
 
 namespace {
-Flt* HeightRow(const Image& heights, Int j) { return reinterpret_cast<Flt*>(heights.data() + ULong(UInt(j)) * heights.pitch()); }
+Flt* HeightRow(const Image& heights, Int j) {
+  return reinterpret_cast<Flt*>(heights.data() + ULong(UInt(j)) * heights.pitch());
+}
 
 // --- border copies -------------------------------------------------------------------------------
 // Rows 0, 1, r - 2 and r - 1 and columns 1 and r - 2 of one area's heights:

@@ -88,7 +88,8 @@ TEST_F(MaterialBrushTest, Max2LeavesAtMostTwoMaterials) {
 
 TEST_F(MaterialBrushTest, AFullPaletteLeavesTheAreaUnpainted) {
   Edit::Area::Heightmap& hm = *Edit::World.area(VecI2(0, 0))->heightmap();
-  for (Int i = 5; hm.palette.elms() < Edit::MaterialPalette::MAX; i++) ASSERT_GE(hm.palette.getMaterialIndex(world_test::Mtrl(i)), 0);
+  for (Int i = 5; hm.palette.elms() < Edit::MaterialPalette::MAX; i++)
+    ASSERT_GE(hm.palette.getMaterialIndex(world_test::Mtrl(i)), 0);
   std::vector<VecB4> before;
   for (Int j = 0; j < RES; j++)
     for (Int i = 0; i < RES; i++) before.push_back(hm.index(i, j));

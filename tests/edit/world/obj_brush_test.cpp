@@ -16,7 +16,9 @@
 #include "base/cache_loader.h"
 #include "brush_frame.h"
 #include "edit/world/obj.h"
+#include "edit/world/color_brush.h"
 #include "edit/world/obj_brush.h"
+#include "edit/world/world_commands.h"
 #include "file/file_text.h"
 #include "math/box.h"
 #include "math/random.h"
@@ -207,5 +209,32 @@ TEST_F(ObjBrushTest, PaintingPlacesWhereNothingCollidesAndTheLeftButtonRemoves) 
   button(0, false);
   frame();
   EXPECT_LT(listedObjects(), spaced);
+}
+} // namespace brush_frame_test
+
+namespace brush_frame_test {
+// The heightmap mode shows its windows with the brush's; the object mode
+// hides them, and "Object/Object Brush" shows the object brush with the brush.
+TEST_F(ObjBrushTest, ModesAndTheCommandShowTheirWindows) {
+  brush().hide();
+  frame();
+  EXPECT_TRUE(Edit::HeightBrushWindow.hidden());
+  EXPECT_TRUE(Edit::ColorBrushWindow.hidden());
+  EXPECT_TRUE(Edit::Brush.hidden());
+  Edit::WorldCmd::ObjectBrush();
+  frame();
+  EXPECT_TRUE(brush().visible());
+  EXPECT_TRUE(Edit::Brush.visible());
+  Edit::World.mode(0);
+  frame();
+  EXPECT_TRUE(brush().hidden()); // the object mode hides its brush
+  EXPECT_TRUE(Edit::HeightBrushWindow.visible());
+  EXPECT_TRUE(Edit::MaterialBrushWindow.visible());
+  EXPECT_TRUE(Edit::ColorBrushWindow.visible());
+  EXPECT_TRUE(Edit::Brush.visible());
+  Edit::World.mode(1);
+  frame();
+  EXPECT_TRUE(Edit::HeightBrushWindow.hidden());
+  EXPECT_TRUE(Edit::Brush.hidden());
 }
 } // namespace brush_frame_test
