@@ -215,3 +215,28 @@ TEST_F(HeightBrushTest, TheWheelChangesOneSliderWithinItsRange) {
   EXPECT_NEAR(b.size(), 25, 1e-4f);
 }
 } // namespace brush_frame_test
+
+namespace brush_frame_test {
+// Noise continues from one area into the next: before the borders are
+// stitched, both areas already give a shared vertex the same height.
+TEST_F(HeightBrushTest, NoiseShowsNoSeamAcrossAreas) {
+  mode(Edit::HEIGHT_NOISE);
+  Edit::Brush.sizeSlider.set(0.3f);
+  at(Vec(32, 0, 16), Vec(0, 0, 16)); // over the borders at x 0 and x 32
+  Edit::Brush.updateValues(1, 0.1f, 0);
+  Edit::Brush.updateAffected();
+  Edit::Brush.stroke();
+  const std::vector<Flt> before = heights();
+  for (int b : {0, 1}) { // rough and soft noise
+    Edit::HeightBrush::Input in;
+    (b ? in.right : in.left) = true;
+    Edit::HeightBrushWindow.apply(in);
+  }
+  EXPECT_NE(heights(), before);
+  for (Int x = -1; x <= 0; x++) {
+    const Edit::Area::Heightmap &l = *Edit::World.area(VecI2(x, 0))->heightmap(),
+                                &r = *Edit::World.area(VecI2(x + 1, 0))->heightmap();
+    for (Int j = 0; j < RES; j++) EXPECT_EQ(l.height(RES - 1, j), r.height(0, j)) << x << " " << j;
+  }
+}
+} // namespace brush_frame_test
