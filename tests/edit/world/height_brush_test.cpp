@@ -14,6 +14,7 @@
 #include "brush_frame.h"
 #include "edit/shell/main_menu.h"
 #include "edit/world/obj.h"
+#include "application/mouse.h"
 
 using namespace MV;
 
@@ -237,6 +238,53 @@ TEST_F(HeightBrushTest, NoiseShowsNoSeamAcrossAreas) {
     const Edit::Area::Heightmap &l = *Edit::World.area(VecI2(x, 0))->heightmap(),
                                 &r = *Edit::World.area(VecI2(x + 1, 0))->heightmap();
     for (Int j = 0; j < RES; j++) EXPECT_EQ(l.height(RES - 1, j), r.height(0, j)) << x << " " << j;
+  }
+}
+} // namespace brush_frame_test
+
+namespace brush_frame_test {
+// Alt with the right button turns the brush image instead of painting: the
+// angle slider takes the fractional part of the mouse's travel.
+TEST_F(HeightBrushTest, AltWithTheRightButtonTurnsTheImageAndPaintsNothing) {
+  constexpr int ALT = 0x38;
+  mode(Edit::HEIGHT_DOWN_UP);
+  at(Vec(16, 0, 16), Vec(16, 0, 16));
+  const std::vector<Flt> before = heights();
+  key(ALT, true);
+  button(1, true);
+  frame();
+  Flt angle = Edit::Brush.angleSlider();
+  for (int i = 0; i < 4; i++) {
+    MVTest::PW::Harness::DiMouseMove(30, 0);
+    frame();
+    const Flt d = Ms.d().x + Ms.d().y;
+    angle = angle + d - std::floor(angle + d);
+    EXPECT_NEAR(Edit::Brush.angleSlider(), angle, 1e-5f) << i;
+  }
+  button(1, false);
+  key(ALT, false);
+  frame();
+  EXPECT_GT(Edit::Brush.angleSlider(), 0);
+  EXPECT_EQ(heights(), before);
+}
+
+// Average and Level pull the heights under the brush together.
+TEST_F(HeightBrushTest, AverageAndLevelFlattenTheRamp) {
+  Edit::Brush.sizeSlider.set(0.3f);
+  Edit::Brush.speedSlider.set(1);
+  for (Edit::HEIGHT_MODE m : {Edit::HEIGHT_AVERAGE, Edit::HEIGHT_LEVEL}) {
+    mode(m);
+    at(Vec(16, 0, 16), Vec(16, 0, 16));
+    const Edit::Area::Heightmap& hm = *Edit::World.area(VecI2(0, 0))->heightmap();
+    const Flt                    spread = hm.height(5, 4) - hm.height(3, 4);
+    button(1, true);
+    frames(30, 50);
+    button(1, false);
+    frame();
+    EXPECT_LT(hm.height(5, 4) - hm.height(3, 4), spread * 0.5f) << m;
+    EXPECT_NEAR(hm.height(4, 4), 0.06f, 0.005f) << m; // the level of the centre (the ramp is symmetric about it)
+    Edit::World.undo();
+    frames(40);
   }
 }
 } // namespace brush_frame_test
