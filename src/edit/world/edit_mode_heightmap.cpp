@@ -77,6 +77,16 @@ Bool DropOnObjBrush(const Str& name) {
   return true;
 }
 
+// In the heightmap mode, with the cursor over the world and no terrain tool
+// on, the areas that heightmap Insert and Delete reach are drawn highlighted.
+Bool HeightmapHighlight(const VecI2& xz) {
+  const WorldEditor& w = World;
+  if (w.mode() != 0 || !w.cursorOnView || !w.cursorValid || w.hmToolActive()) return false;
+  RectI r(w.cursorArea, w.cursorArea);
+  r.extend(w.hmSelSize);
+  return r.includes(xz);
+}
+
 Bool ObjBrushShown() { return ObjBrushWindow.created && ObjBrushWindow.visible(); }
 Game::ObjParams::ObjParamsPtr ObjBrushRandom() {
   const ObjBrush& w = ObjBrushWindow;
@@ -89,6 +99,7 @@ void InstallBrushes() {
   WorldEditor& w = World;
   w.brushUpdateFunc = BrushStep;
   w.hmCreateMaterial = NewHeightmapMaterial;
+  w.hmHighlight = HeightmapHighlight;
   WorldEditor::TerrainTool* t = w.terrainTools;
   t[0].off = [] { HeightBrushWindow.modeTabs.set(-1, true); };
   t[0].active = [] { return HeightBrushWindow.mode() != HEIGHT_NONE; };

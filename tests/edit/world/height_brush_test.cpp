@@ -288,3 +288,23 @@ TEST_F(HeightBrushTest, AverageAndLevelFlattenTheRamp) {
   }
 }
 } // namespace brush_frame_test
+
+namespace brush_frame_test {
+// The areas heightmap Insert and Delete reach are highlighted while no
+// terrain tool is on.
+TEST_F(HeightBrushTest, TheSelectionIsHighlightedWithoutATerrainTool) {
+  Edit::WorldEditor& w = Edit::World;
+  w.hmSelSize = 1;
+  at(Vec(16, 0, 16), Vec(16, 0, 16));
+  ASSERT_TRUE(w.hmHighlight);
+  EXPECT_TRUE(w.hmHighlight(VecI2(1, -1)));
+  EXPECT_FALSE(w.hmHighlight(VecI2(2, 0)));
+  mode(Edit::HEIGHT_SOFTEN);
+  EXPECT_FALSE(w.hmHighlight(VecI2(0, 0)));
+  Edit::HeightBrushWindow.modeTabs.set(-1);
+  EXPECT_TRUE(w.hmHighlight(VecI2(0, 0)));
+  w.mode(1);
+  EXPECT_FALSE(w.hmHighlight(VecI2(0, 0)));
+  w.hmSelSize = 0;
+}
+} // namespace brush_frame_test
