@@ -508,6 +508,11 @@ ROWS = [
     counter("BM_TerrainSimplify", "vs_meshopt", "meshopt_simplify"),
     counter("BM_BlocksBuildMesh", "speedup", "naive mesher (speed-up, higher is better)"),
     absolute("BM_BlocksUpdateMesh", "time_ms", "(no reference)", unit="ms"),
+    counter("BM_BrushStrokeHeights/0", "vs_plain", "plain multi-threaded radial Gaussian loop", 2),
+    counter("BM_BrushStrokeHeights/1", "vs_plain", "the same loop (ours with the bicubic image stamp)", 4),
+    counter("BM_BrushFlushMeshes", "vs_build", "Heightmap::build of the nine meshes on the same workers", 1.2),
+    absolute("BM_MaterialBrushFrame", "time_ms", "per frame (no reference)", unit="ms"),
+    absolute("BM_ColorBrushFrame", "time_ms", "per frame (no reference)", unit="ms"),
     # script
     counter("BM_ScriptVmLoop", "vs_lua54", "Lua 5.4"),
     counter("BM_ScriptVmLoop", "vs_luajit_joff", "LuaJIT -joff"),

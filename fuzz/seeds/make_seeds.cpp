@@ -111,6 +111,7 @@
 #include "script/compiler/constant_values.h"
 #include "chr_fuzz.h"
 #include "edit/code/editor/project_file.h"
+#include "edit/world/obj_brush.h"
 #include "obj_classes_fuzz.h"
 #include "obj_params_check.h"
 #include "ragdoll_rig.h"
@@ -2109,6 +2110,23 @@ void EnvironmentSeeds() {
   Gui.del();
 }
 
+// --- object brush presets -------------------------------------------------------------------------
+void ObjBrushPresetSeeds() {
+  Target = "edit_obj_brush_preset";
+  Edit::ObjBrushPreset p;
+  p.radius = u"0.5";
+  for (CChar* n : {u"obj/tree.obj", u"obj/Rock.obj", u"obj/bush small.obj"}) p.names.New() = n;
+  const ENCODING encodings[] = {UTF_16, UTF_8, ANSI};
+  const char*    names[] = {"utf16", "utf8", "ansi"};
+  for (Int e = 0; e < 3; e++) {
+    FileText f;
+    f.writeMem(encodings[e]);
+    p.write(f);
+    Seed(names[e], Bytes(f.file));
+  }
+  Seed("odd-lines", "Unknown = 3\r\ncollisionradius = abc\r\nobj = \"obj/a.obj\"\r\nno equals\r\nOBJ = \"unclosed\r\n");
+}
+
 // --- the editor shell's hand-off block and protected values ------------------------------------------
 // The block the sending side makes for a path, in both string codings, and
 // a value sealed by the per-user protection (under the seed run's own key:
@@ -2326,6 +2344,7 @@ int main(int argc, char** argv) {
   ObjClassesSeeds();
   ChrSeeds();
   EnvironmentSeeds();
+  ObjBrushPresetSeeds();
   EditorShellSeeds();
   EditGuiObjectsSeeds();
   CodeProjectSeeds();

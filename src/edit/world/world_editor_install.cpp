@@ -12,7 +12,9 @@
 #include "edit/shell/editor.h"
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/save_changes_elm.h"
+#include "edit/world/brush.h"
 #include "edit/world/edit_mode.h"
+#include "edit/world/edit_mode_heightmap.h"
 #include "edit/world/object_properties.h"
 #include "edit/world/resize_windows.h"
 #include "edit/world/world_dialogs.h"
@@ -40,8 +42,9 @@ void WorldEditor::create() {
   hmQuality = 255;
   // 2. to 10.
   createGui();
-  // 11. (the brush and mini-map windows and the sync restore come with
-  // their own code)
+  // 11. (the mini-map window comes with its own code)
+  Brush.create();
+  InstallBrushes();
   createEnvironment();
   Sessions.create();
   GoTo.create();
