@@ -67,7 +67,6 @@ struct NameOrder {
   // characters exactly, so the steps that read only those (a step looks one
   // character ahead) decide as on the name; the rest goes on in the name.
   template <Int N> Int operator()(CChar* a, const Char (&prefix)[N], CChar* b) const {
-    static_assert(N % 4 == 0, "the prefix is compared four characters a word");
     for (Int i = 0; i < N - 1; i++) {
       Char ca = a[i], cb = prefix[i];
       if (ca == cb) {
@@ -95,6 +94,7 @@ struct NameOrder {
 // the other name's end (a trailing one is left out): those steps go the
 // whole way, and equal heads on from the head's end.
 template <Int N> struct NameHead {
+  static_assert(N % 4 == 0, "heads are compared four characters a word");
   static constexpr Int WORDS = N / 4;
   static constexpr Int WHOLE = 2; // order's answer when the heads cannot decide
   U64  words[WORDS];
