@@ -1,5 +1,7 @@
 #include "base/cache.h"
 
+#include <cstring>
+
 #include "base/display_lock.h"
 #include "base/exit.h"
 #include "base/mlt.h"
@@ -78,6 +80,45 @@ struct NameOrder {
   }
 };
 
+// A case-sensitive search's name as the sorted entries hold their heads:
+// its first characters, zeros past its end, so that one step compares four
+// characters a word. Code order decides at the first differing character,
+// unless both are separators ('/' and '\\' are one) or a separator meets
+// the other name's end (a trailing one is left out): those steps go the
+// whole way, and equal heads on from the head's end.
+template <Int N> struct NameHead {
+  static_assert(N % 4 == 0, "heads are compared four characters a word");
+  static constexpr Int WORDS = N / 4;
+  static constexpr Int WHOLE = 2; // order's answer when the heads cannot decide
+  U64  words[WORDS];
+  Bool ends = false; // the name ends inside its head
+
+  explicit NameHead(CChar* name) {
+    Char c[N] = {};
+    Int  i = 0;
+    for (; name && i < N && name[i]; i++) c[i] = name[i];
+    ends = i < N;
+    std::memcpy(words, c, sizeof(words));
+  }
+  static Bool Sep(Char c) { return c == u'/' || c == u'\\'; }
+  // -1 or 1 decided by the heads; 0: equal heads (the rest of two longer
+  // names still to compare, from N on); WHOLE: a separator differs.
+  Int order(const Char (&prefix)[N]) const {
+    for (Int w = 0; w < WORDS; w++) {
+      U64 p;
+      std::memcpy(&p, prefix + 4 * w, 8);
+      if (U64 d = words[w] ^ p) {
+        Int  i = 4 * w + (__builtin_ctzll(d) >> 4);
+        Char ca = Char(words[w] >> (16 * (i & 3))), cb = prefix[i];
+        // Two separators are one; a trailing one may meet the other's end.
+        if (Sep(ca) ? Sep(cb) || !cb : Sep(cb) && !ca) return WHOLE;
+        return ca < cb ? -1 : 1;
+      }
+    }
+    return 0;
+  }
+};
+
 // path relative to the data path + "\" + file into buf; false when there is
 // no such path or the whole does not fit (a shortened name could reach
 // another file).
@@ -148,8 +189,16 @@ void _Cache::setCanDelete(Bool can_delete) {
 }
 
 Ptr _Cache::search(CChar* name, Place& place) const {
-  NameOrder compare(_caseSensitive);
-  auto      order = [&](const Sorted& at) { return compare(name, at.prefix, at.name); };
+  NameOrder                    compare(_caseSensitive);
+  const NameHead<SORTED_PREFIX> head(name);
+  auto order = [&](const Sorted& at) __attribute__((always_inline)) {
+    if (_caseSensitive) {
+      Int c = head.order(at.prefix);
+      if (c == 0) return head.ends ? 0 : compare(name, at.name, SORTED_PREFIX);
+      if (c != head.WHOLE) return c;
+    }
+    return compare(name, at.prefix, at.name);
+  };
   // The first block whose last name is not before `name` holds it, or the
   // place for it; past every block it goes at the end of the last one.
   size_t lo = 0, hi = _order.size();
