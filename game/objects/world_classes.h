@@ -17,6 +17,7 @@
 #include "game/game_static.h"
 #include "game/obj_params.h"
 #include "graphics/image.h"
+#include "objects/doors_object.h"
 
 // --- placed objects over Game::Obj ---
 // A world object with a place and nothing else of the engine's: its matrix
@@ -53,12 +54,11 @@ struct ItemObject : MV::Game::Item {
   MV::Bool     notebook = false;    // the template's "notebook": the journal's item
   MV::Bool     combineMark = false; // chosen in the inventory window for combining
   MV::ImagePtr icon;                // its inventory icon, none without one
+  MV::Str      name;                // the template's "name"
+  MV::Int      key = 0;             // the door key number it is; 0 none
 
   // Back out of the hand (the notebook closes the journal with it).
   void putAway();
-};
-struct DoorsObject : MV::Game::Door {
-  void drawTeleballIcon() {} // the telekinesis icon over the HUD
 };
 struct BoxObject : MV::Game::Kinematic {};
 struct LightTrigger : MV::Game::Static {};

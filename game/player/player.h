@@ -17,6 +17,9 @@ struct Player : MV::Game::Chr {
   MV::Bool gameOver = false;
   MV::Bool endTitles = false; // the end titles roll
   MV::Bool watchedUse = false; // the cursor shows a use that characters watch
+  MV::Bool dayStartDone = false; // saved with the player: the day's start is over (the fridge's padlock)
+  MV::Bool doorUsed = false;     // the player used a door this frame, at lastDoorPos
+  MV::Vec  lastDoorPos{0, 0, 0};
 
   // The next day begins: the clock moves on (the player's work adds the
   // wake-up, the autosave and the day's title).

@@ -16,6 +16,12 @@ struct Inventory {
   MV::Int                  resets = 0;         // times reset since start (the list and its resources rebuilt)
 
   void emptyHand() { hand = nullptr; }
+  // Out of the carried list (and the hand and the selection).
+  void removeItem(ItemObject& item) {
+    std::erase(items, &item);
+    if (hand == &item) hand = nullptr;
+    if (selected == &item) selected = nullptr;
+  }
   // Empties the item list and releases the held resources; the images are
   // made again at the next use.
   void reset() {

@@ -47,5 +47,8 @@ bool WriteDesigns(Out& out); // the progress-bar design with the HUD's meter win
 std::vector<std::string> EffectSounds();
 bool WriteRender(Out& out);  // fonts, shaders
 bool WriteWorld(Out& out);   // "World/world.world"
+bool WriteEnvironment(Out& out); // "gfx/sky/stars.gfx" and the environment presets
+// The presets' names, as "Data/LocalData/" + name + ".environment.txt".
+const std::vector<std::string>& EnvironmentPresetNames();
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData
