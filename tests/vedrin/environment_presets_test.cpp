@@ -13,6 +13,7 @@
 #include "frame/game_settings.h"
 #include "frame/game_states.h"
 #include "graphics/display.h"
+#include "graphics/fog.h"
 #include "mesh/astro.h"
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
@@ -160,5 +161,24 @@ TEST_F(Presets, WindowsAreMadeHidden) {
   EXPECT_TRUE(fresh.videoOptions->hidden());
   EXPECT_EQ(fresh.weatherKind, 0);
   EXPECT_EQ(fresh.hdrExposure, 0);
+}
+} // namespace environment_presets_test
+
+namespace environment_presets_test {
+// A preset file written by the environment window, applied through another
+// spelling of its path: game files are found whatever their letter case.
+TEST_F(Presets, ThePresetFileIsAppliedWhateverItsCase) {
+  MVTest::TempDir dir;
+  std::filesystem::create_directories(dir.file("Data/LocalData"));
+  const Vec fog = Fog.color;
+  Fog.color.set(0.25f, 0.5f, 0.75f);
+  env.options->toGui();
+  ASSERT_TRUE(env.options->saveTxt(Str(dir.file("Data/LocalData/rain.environment.txt").c_str())));
+  Fog.color.set(0, 0, 0);
+  Saves.mode = GameSaves::MAIN;
+  env.apply(Str(dir.file("data/localdata/RAIN.environment.txt").c_str()), 0, 0);
+  EXPECT_NEAR(Fog.color.x, 0.25f, 0.002f);
+  EXPECT_NEAR(Fog.color.z, 0.75f, 0.002f);
+  Fog.color = fog;
 }
 } // namespace environment_presets_test

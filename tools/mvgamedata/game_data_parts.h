@@ -10,7 +10,10 @@
 
 namespace MV {
 struct Image;
+namespace Game {
+struct AreaObj;
 }
+} // namespace MV
 
 namespace MVGameData {
 struct Out {
@@ -48,7 +51,10 @@ std::vector<std::string> EffectSounds();
 bool WriteRender(Out& out);  // fonts, shaders
 bool WriteWorld(Out& out);   // "World/world.world"
 bool WriteEnvironment(Out& out); // "gfx/sky/stars.gfx" and the environment presets
+bool WriteCharacters(Out& out);  // the character model, animations and templates, the doors' models
 // The presets' names, as "Data/LocalData/" + name + ".environment.txt".
 const std::vector<std::string>& EnvironmentPresetNames();
+// The house's doors and its character, appended to its objects (ids from n + 1).
+void HouseDoorsAndCharacters(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

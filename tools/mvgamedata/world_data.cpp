@@ -195,6 +195,7 @@ std::vector<Game::AreaObj> HouseObjects() {
     lamp.sortParams();
     v.push_back(lamp);
   }
+  HouseDoorsAndCharacters(v, n);
   return v;
 }
 
@@ -262,7 +263,7 @@ std::vector<std::string> WorldAreaFiles() {
 }
 
 bool WriteWorld(Out& out) {
-  if (!WriteMaterials(out) || !WriteModels(out)) return false;
+  if (!WriteMaterials(out) || !WriteModels(out) || !WriteCharacters(out)) return false;
   Game::WorldSettings s;
   s.areaSize(AREA_SIZE).hmRes(HM_RES).path2DRes(PATH_RES);
   const std::string settings = std::string(WORLD) + "/Game/Settings";
