@@ -227,3 +227,24 @@ TEST_F(EnemyTest, RestartRunsSetupThenTheDay) {
   EXPECT_FALSE(GetMapBook().refresh) << "no script: nothing else";
 }
 } // namespace enemy_manager_test
+
+namespace enemy_manager_test {
+// The item reference: an id resolves to an item object only, and a pointer
+// that still matches its id is kept.
+TEST(EnemyItemReference, ResolvesToItemsOnly) {
+  GameGlobals&  g = GetGameGlobals();
+  ItemObject&   item = g.items.New();
+  DoorsObject&  door = g.doors.New();
+  EnemyManager  e;
+  e.itemId = door.id();
+  e.linkReferences();
+  EXPECT_EQ(e.item, nullptr) << "not an item";
+  e.itemId = item.id();
+  e.linkReferences();
+  EXPECT_EQ(e.item, &item);
+  g.items.clear();
+  e.linkReferences();
+  EXPECT_EQ(e.item, nullptr) << "gone";
+  g.doors.clear();
+}
+} // namespace enemy_manager_test
