@@ -5,8 +5,13 @@
 // and a loaded door.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "animation/skeleton.h"
+#include "animation/skeletons.h"
 #include "application/mouse.h"
 #include "base/app.h"
+#include "base/text_compare.h"
 #include "base/time.h"
 #include "frame/game_settings.h"
 #include "game/object_fixtures.h"
@@ -23,8 +28,17 @@ using namespace MV;
 namespace doors_test {
 constexpr Flt Quarter = 1.5707964f;
 
-Bool LoadDoorLeaf(Mesh& m, const Str&) {
+// "leaf.mesh" a plain box; "rigged.mesh" the same on a one-bone skeleton
+// without points.
+Bool LoadDoorLeaf(Mesh& m, const Str& name) {
   m.box = Box(Vec(-1, -1, -1), Vec(1, 1, 1));
+  if (Equal(name(), u"rigged.mesh")) m.skeleton(Skeletons.require(u"rigged.skel"));
+  return true;
+}
+Bool LoadDoorRig(Skeleton& s, const Str&) {
+  SkelBone& b = s.getBoneNew(0);
+  std::snprintf(b.name, sizeof(b.name), "%s", "Body");
+  b.setFromTo(Vec(0, 0, 0), Vec(0, 1, 0));
   return true;
 }
 
@@ -46,6 +60,7 @@ class Doors : public MVTest::ObjPhysicsTest {
     clock->advanceMs(16);
     Time.update();
     ResourceLoader<Mesh> = LoadDoorLeaf;
+    ResourceLoader<Skeleton> = LoadDoorRig;
     ASSERT_TRUE(paths.create(32));
     PathWorldDefault(&paths);
     App._active = true;
@@ -64,7 +79,9 @@ class Doors : public MVTest::ObjPhysicsTest {
     PathWorldDefault(nullptr);
     paths.del();
     _Meshes.del();
+    Skeletons.del();
     ResourceLoader<Mesh> = nullptr;
+    ResourceLoader<Skeleton> = nullptr;
     clock.reset();
     App._active = false;
     ObjPhysicsTest::TearDown();
@@ -235,6 +252,11 @@ TEST_F(Doors, FridgePadlockAtTheDayStartNeedsASkeleton) {
   lock.name = "padlock";
   player->dayStartDone = true;
   EXPECT_EXIT(d.use(&lock), testing::ExitedWithCode(255), "ERROR:201231 \n Could not find skeleton from the door.");
+  p.mesh(true, MeshPtr().require(u"rigged.mesh"));
+  DoorsObject& rigged = make(p);
+  ASSERT_NE(rigged.skel.skeleton(), nullptr);
+  EXPECT_EXIT(rigged.use(&lock), testing::ExitedWithCode(255),
+              "ERROR:201232 \n Could not find AttachPoint from the door.");
 }
 
 TEST_F(Doors, SafeOpensOnTheRightSequenceOnly) {
