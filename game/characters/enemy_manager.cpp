@@ -12,6 +12,7 @@
 #include "game/world_manager.h"
 #include "mesh/meshes.h"
 #include "objects/game_globals.h"
+#include "objects/saved_template.h"
 #include "objects/world_time.h"
 #include "physics/physics_world.h"
 #include "ui/map_book.h"
@@ -50,6 +51,7 @@ Str ChrFileStem(const Str& path) {
 // saved game: a mesh with a skeleton and, with a body, one capsule (the
 // character's creation ends the program otherwise).
 Bool ChrTemplateMakes(const Game::ObjParams& p) {
+  if (!SavedTemplatePlaceable(p)) return false;
   if (const PhysBody* body = p.phys()())
     if (body->parts.elms() != 1 || body->parts[0].type() != PHYS_SHAPE ||
         body->parts[0].shape.type != SHAPE_CAPSULE)

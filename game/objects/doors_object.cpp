@@ -22,6 +22,7 @@
 #include "math/obox.h"
 #include "objects/floor_of_height.h"
 #include "objects/game_globals.h"
+#include "objects/saved_template.h"
 #include "objects/world_time.h"
 #include "ui/game_hud.h"
 #include "ui/game_menu.h"
@@ -108,7 +109,7 @@ Bool DoorsObject::load(File& f) {
   Char8 tag[4];
   if (!f.get(tag, 4) || tag[0] != 'O' || tag[1] != 'B' || tag[2] != 'J' || tag[3] != 0) return false;
   Game::ObjParams p;
-  if (!p.loadData(f, null, Game::OBJ_NAMES_FAIL)) return false;
+  if (!p.loadData(f, null, Game::OBJ_NAMES_FAIL) || !SavedTemplatePlaceable(p)) return false;
   create(p);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "animation/skeleton.h"
 #include "animation/skeletons.h"
@@ -336,5 +337,13 @@ TEST_F(Doors, SavedAsItsParametersAndLoadedClosed) {
   bad.putInt(7);
   bad.pos(0);
   EXPECT_FALSE(g.doors.New().load(bad));
+  // A placement that is not finite: its actor could not be made.
+  Game::ObjParams lost = params();
+  lost.matrix.pos.x = std::numeric_limits<Flt>::infinity();
+  File inf;
+  inf.writeMem();
+  lost.save(inf);
+  inf.pos(0);
+  EXPECT_FALSE(g.doors.New().load(inf));
 }
 } // namespace doors_test

@@ -3,6 +3,7 @@
 // failures of a damaged block and the script's restart.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,15 @@ TEST_F(EnemyTest, DamagedBlocksFailWithoutEndingTheProgram) {
   p.save(bad);
   bad.pos(0);
   EXPECT_FALSE(g.enemies.New().load(bad)) << "no mesh: the character cannot be made";
+  // Nor a placement that is not finite (its controller could not be made).
+  File lost;
+  lost.writeMem();
+  e.Game::Chr::save(lost);
+  Game::ObjParams q = templ(u"Tom");
+  q.matrix.pos.y = std::numeric_limits<Flt>::quiet_NaN();
+  q.save(lost);
+  lost.pos(0);
+  EXPECT_FALSE(g.enemies.New().load(lost));
 }
 
 TEST_F(EnemyTest, RestartRunsSetupThenTheDay) {
