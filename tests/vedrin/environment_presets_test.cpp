@@ -102,7 +102,9 @@ TEST_F(Presets, MenuByTheFilesInTheProfilesSaveFolder) {
     env.applyForDay();
     const std::string want = *expected[n] ? std::string("Data/LocalData/") + expected[n] + ".environment.txt" : "";
     EXPECT_EQ(last(), want) << n << " files";
-    if (*expected[n]) EXPECT_EQ(env.weatherKind, -1) << "the menu sets no weather";
+    if (*expected[n]) {
+      EXPECT_EQ(env.weatherKind, -1) << "the menu sets no weather";
+    }
   }
   g.saveFolder = saved;
   GetGameMenu().profile = profile;
@@ -173,6 +175,7 @@ TEST_F(Presets, ThePresetFileIsAppliedWhateverItsCase) {
   const Vec fog = Fog.color;
   Fog.color.set(0.25f, 0.5f, 0.75f);
   env.options->toGui();
+  env.options->use[Edit::EnvironmentOptions::FOG].set(true); // the colour applies with the fog's switch on
   ASSERT_TRUE(env.options->saveTxt(Str(dir.file("Data/LocalData/rain.environment.txt").c_str())));
   Fog.color.set(0, 0, 0);
   Saves.mode = GameSaves::MAIN;

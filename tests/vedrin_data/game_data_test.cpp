@@ -203,8 +203,9 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       else if (StartsWith(name, "Obj/Characters/")) points = {"BreathPoint", "HandPoint"};
       else if (EndsWith(name, "fridge.skel")) points = {"AttachPoint"};
       for (const char* point : points) EXPECT_NE(skel.findPoint(point), nullptr) << point;
-      if (StartsWith(name, "Obj/Characters/"))
+      if (StartsWith(name, "Obj/Characters/")) {
         for (const char* bone : {"Head", "Spine2", "Body"}) EXPECT_GE(skel.findBoneI(bone), 0) << bone;
+      }
     } else if (EndsWith(name, ".anim")) {
       Animation a;
       EXPECT_TRUE(a.load(p));

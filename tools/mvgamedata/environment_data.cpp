@@ -35,6 +35,9 @@ bool WriteEnvironment(Out& out) {
   const Vec      fog = Fog.color, sun = Sun.light_color;
   Edit::EnvironmentOptions window;
   window.create().hide();
+  // Fog on (at no density, so it does not show): a preset's fog colour is
+  // applied only with its switch on.
+  window.use[Edit::EnvironmentOptions::FOG].set(true);
   const std::vector<std::string>& names = EnvironmentPresetNames();
   for (size_t i = 0; i < names.size(); i++) {
     // A colour per preset, told apart in the run's summary.
