@@ -103,6 +103,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_EQ(r.out.find("sounds played: 0\n"), std::string::npos) << "the music plays";
     EXPECT_NE(r.out.find("frame time gameplay: median"), std::string::npos) << r.out;
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Player/autosave.sav"));
+    // The day passed at the clock's high speed: night falls with day 0's
+    // night preset and day returns with the day's.
+    EXPECT_NE(r.out.find("day 0 day summerday > day 0 night night3 > day 0 day summerday\n"), std::string::npos)
+        << r.out;
     for (const char* shot : {"intro.png", "loading.png", "play-start.png", "play.png", "after-load.png"}) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
