@@ -20,9 +20,11 @@
 #include "mesh/mesh.h"
 #include "objects/doors_object.h"
 #include "objects/game_globals.h"
+#include "objects/world_time.h"
 #include "testing/manual_clock.h"
 #include "ui/game_hud.h"
 #include "ui/inventory.h"
+#include "ui/journal.h"
 
 using namespace MV;
 
@@ -345,5 +347,31 @@ TEST_F(Doors, SavedAsItsParametersAndLoadedClosed) {
   lost.save(inf);
   inf.pos(0);
   EXPECT_FALSE(g.doors.New().load(inf));
+}
+} // namespace doors_test
+
+namespace doors_test {
+// The player's use records the door for one frame; on day 7 the maid's room
+// raises her journal profile.
+TEST_F(Doors, UseRecordsTheDoorAndTheMaidsRoomOnDaySeven) {
+  Game::ObjParams p = params();
+  MVTest::TextParam(p, u"name", u"Maid03Room");
+  p.sortParams();
+  DoorsObject& d = make(p);
+  GetJournal().reset();
+  GetWorldTime().day = 6;
+  use(d);
+  EXPECT_EQ(GetProfileProgress(7), 0) << "not on day 6";
+  EXPECT_TRUE(player->doorUsed);
+  EXPECT_EQ(player->lastDoorPos, d.pos());
+  frame(d);
+  EXPECT_FALSE(player->doorUsed) << "cleared by the next update";
+  EXPECT_FALSE(d.usedByPlayer);
+  frame(d, 40);
+  GetWorldTime().day = 7;
+  use(d);
+  EXPECT_EQ(GetProfileProgress(7), 2);
+  GetWorldTime().day = 0;
+  GetJournal().reset();
 }
 } // namespace doors_test
