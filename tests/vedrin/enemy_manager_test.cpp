@@ -9,7 +9,9 @@
 
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
+#include "cutscenes/camera_control.h"
 #include "file/file.h"
+#include "graphics/camera.h"
 #include "game/chr_fixtures.h"
 #include "objects/game_globals.h"
 #include "ui/map_book.h"
@@ -256,5 +258,41 @@ TEST(EnemyItemReference, ResolvesToItemsOnly) {
   e.linkReferences();
   EXPECT_EQ(e.item, nullptr) << "gone";
   g.doors.clear();
+}
+} // namespace enemy_manager_test
+
+namespace enemy_manager_test {
+// The character's own slots: fingers animate under a cutscene's camera
+// whatever the distance, the face blends only while near, the speed factor
+// is 1, and a teleport (also to a matrix, whose orientation is not taken)
+// keeps the controller's position it gives.
+TEST_F(EnemyTest, OwnSlots) {
+  EnemyManager&  e = make(u"Tutor");
+  CameraControl& cc = GetCameraControl();
+  const Vec      cam = Cam.matrix.pos, view = cc.camera.matrix.pos;
+  cc.camera.matrix.pos = Vec(500, 0, 500);
+  Cam.matrix.pos = Vec(500, 0, 500);
+  EXPECT_FALSE(e.animateFingers()) << "far from the camera";
+  cc.cinematic = true;
+  EXPECT_TRUE(e.animateFingers());
+  cc.cinematic = false;
+  e.nearby = false;
+  EXPECT_EQ(e.animateFaceBlend(), 0);
+  e.nearby = true;
+  EXPECT_EQ(e.animateFaceBlend(), 1);
+  EXPECT_EQ(e.speedFactor(), 1);
+  e.teleport(Vec(10, 0, 12));
+  EXPECT_EQ(e.teleportPos, e.ctrl.actor.pos());
+  EXPECT_NEAR(e.pos().x, 10, 1e-4f);
+  const Vec2 yaw = e.angle;
+  Matrix     turned;
+  turned.setRotateY(1.2f);
+  turned.pos = Vec(14, 0, 12);
+  e.teleport(turned);
+  EXPECT_NEAR(e.pos().x, 14, 1e-4f);
+  EXPECT_EQ(e.angle, yaw) << "the orientation is not taken";
+  EXPECT_EQ(e.teleportPos, e.ctrl.actor.pos());
+  Cam.matrix.pos = cam;
+  cc.camera.matrix.pos = view;
 }
 } // namespace enemy_manager_test
