@@ -133,6 +133,8 @@ const ParticleDef PARTICLES[] = {
     {"particle/explosion2.particle", "particle/fire.gfx", Color(255, 160, 60, 255), 60, 0.4f, 1.2f, Vec(0, 1, 0), Vec(0, -0.5f, 0), 2},
     {"particle/dazed.particle", "particle/star.gfx", Color(255, 255, 160, 255), 8, 0.05f, 1.5f, Vec(0, 0.1f, 0), Vec(0, 0, 0), 0.2f},
     {"particle/level_up.particle", "particle/spark.gfx", Color(255, 230, 140, 255), 80, 0.04f, 1.5f, Vec(0, 0.8f, 0), Vec(0, 0, 0), 0.3f},
+    // A character's breath in the cold (its "BreathPoint").
+    {"particle/breathe.particle", "particle/smoke.gfx", Color(235, 235, 245, 90), 10, 0.05f, 1.0f, Vec(0, 0.1f, 0.2f), Vec(0, 0.05f, 0), 0.05f},
 };
 
 bool WriteParticles(Out& out) {
