@@ -37,6 +37,7 @@
 #include "net/password_hash.h"
 #include "net/version_control_protocol.h"
 #include "net/version_control_server.h"
+#include "testing/vc_users.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -92,15 +93,7 @@ struct DataServer {
     PasswordHashCost(PASSWORD_COST_MINIMUM);
     fs::create_directories(root);
     if (!server.create(Str((root + "/repo").c_str()))) MVBench::Fail();
-    FileText t;
-    if (!t.write(Str((root + "/users.txt").c_str()), UTF_16)) MVBench::Fail();
-    t.putLine(u"User");
-    t++;
-    t.putName(u"name = ", u"ann");
-    t.putName(u"pass = ", u"secret");
-    t.put(u"level = ", 1);
-    t--;
-    if (!t.close() || !server.authorizationsLoad(Str((root + "/users.txt").c_str()))) MVBench::Fail();
+    if (!MVTest::LoadVcUsers(server, root + "/users.txt", {{u"ann", u"secret"}})) MVBench::Fail();
     updater = std::thread([this] {
       while (!stop) server.update(1);
     });

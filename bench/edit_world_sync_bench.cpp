@@ -34,7 +34,7 @@
 #include "platform/net/sockets.h"
 #include "bench_util.h"
 #include "temp_files.h"
-#include "vc_bench_users.h"
+#include "testing/vc_users.h"
 
 namespace {
 using namespace MV;
@@ -66,7 +66,7 @@ struct SyncBenchServer {
 
   explicit SyncBenchServer(const std::string& folder) : dir(folder) {
     if (!server.create(P(dir + "/repo"))) MVBench::Fail();
-    MVBench::VcOneUser(server, dir + "/users.txt", u"bench", u"pw");
+    if (!MVTest::LoadVcUsers(server, dir + "/users.txt", {{u"bench", u"pw"}})) MVBench::Fail();
     updater = std::thread([this] {
       while (!stop) {
         server.update();

@@ -26,7 +26,7 @@
 #include "net/version_control_server.h"
 #include "platform/net/sockets.h"
 #include "bench_util.h"
-#include "vc_bench_users.h"
+#include "testing/vc_users.h"
 
 namespace {
 using namespace MV;
@@ -65,7 +65,7 @@ struct VcBenchServer {
       return InitSockets();
     }();
     if (!ready || !server.create(Str((dir + "/repo").c_str()))) MVBench::Fail();
-    MVBench::VcOneUser(server, dir + "/users.txt", u"bench", u"pw");
+    if (!MVTest::LoadVcUsers(server, dir + "/users.txt", {{u"bench", u"pw"}})) MVBench::Fail();
     updater = std::thread([this] {
       while (!stop) {
         server.update();

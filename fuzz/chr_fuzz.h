@@ -1,11 +1,14 @@
 // Shared by the character block's target and its seeds: the stand-in
 // skeleton loader. Names beginning with "ok" load a small rig whose bones
 // carry both naming schemes, the pelvis, spine and thighs marked for the
-// ragdoll; the default animations are all missing.
+// ragdoll; the default animations are all missing. The player's block also
+// takes the player's animations.
 #pragma once
 #include <cstring>
 
+#include "animation/animation.h"
 #include "animation/skeleton.h"
+#include "base/text_compare.h"
 #include "obj_params_check.h"
 
 namespace MVFuzz {
@@ -37,6 +40,20 @@ inline MV::Bool ChrSkeleton(MV::Skeleton& s, const MV::Str& name) {
     b.parent = bones[i].parent;
     b.flag = bones[i].ragdoll ? MV::BONE_RAGDOLL : 0;
   }
+  return true;
+}
+
+// The player's animations ("Anim/vedrin/…", any letter case), which its
+// creation and load look up: one-second loops with a "step" at 0.5 s.
+inline MV::Bool PlayerAnimation(MV::Animation& a, const MV::Str& name) {
+  if (!MV::Starts(name(), u"anim/vedrin/")) return false;
+  a._length = 1;
+  a.loop(true);
+  MV::AnimKeys& k = a.getBone("Bip01_Pelvis");
+  k.poss.setNum(2);
+  k.poss[0] = {0, MV::Vec(0, 0, 0), MV::Vec(0, 0, 0)};
+  k.poss[1] = {0.5f, MV::Vec(0, 0.05f, 0), MV::Vec(0, 0, 0)};
+  a.events.New().set("step", 0.5f);
   return true;
 }
 } // namespace MVFuzz

@@ -16,13 +16,7 @@ AreaShape AreaShapeOf(MV::Edit::Area& a) {
   return {a.heightmap() != nullptr, a.data() && a.data()->path(), a.objsNum(), a.data() ? a.data()->chunks.elms() : 0};
 }
 std::string Saved(MV::Edit::Area& a) {
-  MV::File f;
-  f.writeMem();
-  a.save(f, true);
-  std::string s(size_t(f.size()), '\0');
-  f.pos(0);
-  f.get(s.data(), MV::Int(s.size()));
-  return s;
+  return MVFuzz::WrittenBytes([&](MV::File& f) { a.save(f, true); });
 }
 } // namespace edit_area_file_fuzz
 

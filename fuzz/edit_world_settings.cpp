@@ -8,16 +8,11 @@
 #include "edit/world/world_settings.h"
 #include "file/file.h"
 #include "fuzz_util.h"
+#include "written_bytes.h"
 
 namespace edit_world_settings_fuzz {
 std::string SettingsBytes(const MV::Edit::WorldSettings& s) {
-  MV::File f;
-  f.writeMem();
-  FUZZ_CHECK(s.save(f));
-  std::string b(size_t(f.size()), '\0');
-  f.pos(0);
-  f.get(b.data(), MV::Int(b.size()));
-  return b;
+  return MVFuzz::WrittenBytes([&](MV::File& f) { return s.save(f); });
 }
 } // namespace edit_world_settings_fuzz
 

@@ -10,6 +10,7 @@
 #include "base/text_compare.h"
 #include "file/file.h"
 #include "fuzz_util.h"
+#include "written_bytes.h"
 #include "game/obj_params.h"
 #include "math/box.h"
 #include "mesh/mesh.h"
@@ -55,13 +56,7 @@ inline void ObjSetup() {
 }
 
 inline std::string ObjBytes(const MV::Game::ObjParams& o) {
-  MV::File f;
-  f.writeMem();
-  FUZZ_CHECK(o.saveData(f));
-  std::string s(size_t(f.size()), '\0');
-  f.pos(0);
-  f.get(s.data(), MV::Int(s.size()));
-  return s;
+  return MVFuzz::WrittenBytes([&](MV::File& f) { return o.saveData(f); });
 }
 
 // The matrices of src's tree over dest's (the same shape). A matrix is

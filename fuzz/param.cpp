@@ -8,6 +8,7 @@
 
 #include "file/file.h"
 #include "fuzz_util.h"
+#include "written_bytes.h"
 #include "game/param.h"
 
 using namespace MV;
@@ -59,13 +60,7 @@ static void Old(const uint8_t* data, size_t size) {
 }
 
 static std::string ListBytes(const Memc<Param>& list) {
-  File f;
-  f.writeMem();
-  SaveParams(f, list);
-  std::string s(size_t(f.size()), '\0');
-  f.pos(0);
-  f.get(s.data(), Int(s.size()));
-  return s;
+  return MVFuzz::WrittenBytes([&](File& f) { SaveParams(f, list); });
 }
 
 static void AsList(const uint8_t* data, size_t size) {

@@ -12,6 +12,7 @@
 
 #include "file/file.h"
 #include "fuzz_util.h"
+#include "written_bytes.h"
 #include "game/path_mesh.h"
 #include "game/path_settings.h"
 #include "game/path_world.h"
@@ -22,13 +23,7 @@
 using namespace MV;
 
 static std::string PathMeshBytes(const PathMesh& m) {
-  File f;
-  f.writeMem();
-  FUZZ_CHECK(m.save(f));
-  std::string s(size_t(f.size()), '\0');
-  f.pos(0);
-  f.get(s.data(), Int(s.size()));
-  return s;
+  return MVFuzz::WrittenBytes([&](File& f) { return m.save(f); });
 }
 
 // The tile bytes of a small floor, made once.

@@ -6,18 +6,13 @@
 
 #include "file/file.h"
 #include "fuzz_util.h"
+#include "written_bytes.h"
 #include "game/waypoint.h"
 
 using namespace MV;
 
 static std::string WaypointBytes(const Game::Waypoint& w) {
-  File f;
-  f.writeMem();
-  FUZZ_CHECK(w.save(f));
-  std::string s(size_t(f.size()), '\0');
-  f.pos(0);
-  f.get(s.data(), Int(s.size()));
-  return s;
+  return MVFuzz::WrittenBytes([&](File& f) { return w.save(f); });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -29,6 +29,7 @@
 #include "platform/clock.h"
 #include "run/run_harness.h"
 #include "ui/game_menu.h"
+#include "ui/inventory.h"
 
 using namespace MV;
 
@@ -86,6 +87,23 @@ std::string HarnessWorld() {
   return "day " + std::to_string(t.day) + (t.dayNight == WorldTime::NIGHT ? " night " : " day ") + preset;
 }
 
+// The play as the scenario ends: where the player stands, what he carries.
+std::string HarnessReport() {
+  std::string out;
+  char        line[160];
+  if (Player* p = GetPlayer()) {
+    const Vec at = p->pos();
+    std::snprintf(line, sizeof(line), "player: at %.1f, %.1f\n", at.x, at.z);
+    out += line;
+  }
+  Inventory&  inv = GetInventory();
+  ItemObject* held = inv.heldItem();
+  std::snprintf(line, sizeof(line), "inventory: %d item%s, %s, %s\n", inv.count(), inv.count() == 1 ? "" : "s",
+                held ? (std::string("holding ") + std::string(Str8(held->name)())).c_str() : "hands empty",
+                inv.open ? "window open" : "window closed");
+  return out + line;
+}
+
 // The game's Init, then the harness's start, before the first frame.
 Bool InitWithHarness() {
   const Bool ok = ::Init();
@@ -130,6 +148,7 @@ int main(int argc, char** argv) {
   run.hooks.loading = [] { return bool(GetGameGlobals().loading.load()); };
   run.hooks.clockSpeed = [](int speed) { GetWorldTime().setSpeed(MV::Flt(speed)); };
   run.hooks.world = HarnessWorld;
+  run.hooks.report = HarnessReport;
   // The loading screen's world update runs on its own thread.
   run.hooks.busy = [] {
     LoadingScreen&        ls = GetLoadingScreen();

@@ -110,6 +110,8 @@
 #include "characters/enemy_script.h"
 #include "objects/doors_object.h"
 #include "objects/world_time.h"
+#include "objects/item_object.h"
+#include "player/player.h"
 #include "script/compiler/constant_values.h"
 #include "chr_fuzz.h"
 #include "edit/code/editor/project_file.h"
@@ -1932,6 +1934,40 @@ void ObjClassesSeeds() {
     i.create(p);
     i.actor().vel(Vec(0, -1, 0));
     Seed("item", state(4, i, 50));
+    // The game's item: a pocket item made from its template, then carried
+    // (in the inventory), then combined into another with its texts.
+    Target = "vedrin_item_state";
+    {
+      Game::ObjParams t = p;
+      Param&          w = t.params.New();
+      w.name = u"weight";
+      w.type = PARAM_INT;
+      w.value.i = 1;
+      Param& c = t.params.New();
+      c.name = u"combineTo";
+      c.type = PARAM_STR;
+      c.text = u"lock";
+      t.sortParams();
+      Game::ObjMemx<ItemObject> gameItems;
+      ItemObject&               g = gameItems.New();
+      g.create(t);
+      auto gameState = [&g] {
+        File f;
+        f.writeMem();
+        g.save(f);
+        return Bytes(f);
+      };
+      Seed("pocket", gameState());
+      g.inInventory = true;
+      Seed("carried", gameState());
+      g.combined = false;
+      g.name = u"open lock";
+      g.description = u"An open lock";
+      g.descriptionNumber = 7;
+      g.combineDescNumber = 8;
+      Seed("combined", gameState());
+    }
+    Target = "world_obj_classes";
     Game::ObjMemx<Game::Door> doors;
     Game::Door&               d = doors.New();
     d.create(p);
@@ -2020,6 +2056,30 @@ void ChrSeeds() {
     c.moveTarget = Vec(10, 0, 4);
     Seed("walking-to", state());
   }
+  // The player's block: the character's, then the position and two flags.
+  Target = "vedrin_player_block";
+  {
+    Game::ObjParams p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.matrix = Matrix(1, Vec(8.5f, 0.05f, 10.8f));
+    p.mesh(true, MeshPtr().require(u"ok.chr.mesh"));
+    Game::ObjMemx<Player> players;
+    Player&               pl = players.New();
+    ResourceLoader<Animation> = MVFuzz::PlayerAnimation;
+    pl.create(p);
+    auto state = [&pl] {
+      File f;
+      f.writeMem();
+      pl.save(f);
+      return Bytes(f);
+    };
+    Seed("new-game", state());
+    pl.dayStartDone = pl.savedFlag = true;
+    pl.actionMoveDir(Vec(0, 0, -1));
+    Seed("walking-day-started", state());
+  }
+  Animations.del();
+  ResourceLoader<Animation> = null;
   Skeletons.del();
   ResourceLoader<Mesh> = null;
   ResourceLoader<Material> = null;

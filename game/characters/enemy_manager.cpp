@@ -14,6 +14,7 @@
 #include "objects/game_globals.h"
 #include "objects/saved_template.h"
 #include "objects/world_time.h"
+#include "player/player.h"
 #include "physics/physics_world.h"
 #include "ui/map_book.h"
 
@@ -189,4 +190,31 @@ void EnemyManager::restartScript(Int day) {
   script->setup();
   script->setDay(day);
   GetMapBook().refresh = true;
+}
+
+// --- the operations the player's powers and view call ---
+
+void ChrFaceTowards(Game::Chr& chr, const Vec& p) {
+  const Vec d = p - chr.pos();
+  if (d.x * d.x + d.z * d.z > 0) chr.angle.x = Angle(Vec2(d.x, d.z)) - PI / 2;
+}
+
+void EnemyManager::turnTowards(const Vec& p) { ChrFaceTowards(*this, p); }
+
+Vec EnemyManager::headPos() {
+  if (const CSkelBone* head = skel.findBone("Head")) return head->center();
+  return pos() + Vec(0, 1.7f, 0);
+}
+
+Bool EnemyManager::eraseMemory() {
+  if (inactive) return false;
+  if (Player* p = GetPlayer()) p->clearPowerInterrupt();
+  return true;
+}
+
+void EnemyManager::setWaitState(Flt seconds, Int next) {
+  state = 14;
+  nextState = next;
+  waitLength = seconds;
+  actionBreak();
 }

@@ -8,7 +8,8 @@
 // then the script's own bytes; nothing else, no version.
 //
 // Bodies: enemy_manager.cpp (construction, creation, animation set, save
-// and load, slots), choose_script.cpp (the script table).
+// and load, slots, the operations the player's powers and view call),
+// choose_script.cpp (the script table).
 //
 // Index: constants · fields · virtual slots · operations
 #pragma once
@@ -19,6 +20,7 @@
 #include "game/obj_params.h"
 #include "graphics/particles.h"
 #include "physics/actor.h"
+#include "physics/phys_hit.h"
 #include "sound/sound.h"
 
 struct EnemyScript;
@@ -28,6 +30,9 @@ struct Player;
 namespace MV::Game {
 struct Waypoint;
 }
+
+// Turns a character's yaw toward a point (in x-z); also used on the player.
+void ChrFaceTowards(MV::Game::Chr& chr, const MV::Vec& p);
 
 struct EnemyManager : MV::Game::Chr {
   // --- constants ---
@@ -147,6 +152,8 @@ struct EnemyManager : MV::Game::Chr {
   MV::Bool  spottedPending = false;
   MV::Flt   perceptionTimer = 0, distToPlayer = 10, distToCamera = 0;
   MV::Int   cutsceneValue1 = 7, cutsceneValue2 = 30;
+  MV::Bool  alert = false;             // reacts to a flashlight's light (its script sets it)
+  MV::Int   shots = 0;                 // times shot by the revolver (its script reacts)
 
   EnemyManager();
   // The script first, the fire emptied, then the members.
@@ -183,4 +190,23 @@ struct EnemyManager : MV::Game::Chr {
 
   // Its screen marker over the HUD; the characters' drawing draws it.
   void drawMarker() {}
+
+  // Taken out of play (or back): the cursor and the powers leave it alone.
+  void     setInactive(MV::Bool on) { inactive = on; }
+  // Shot by the player's revolver: its body takes the push.
+  void     shot(const MV::Vec& force, const MV::PhysHit& /*hit*/) {
+    shots++;
+    ctrl.actor.addForce(force);
+  }
+  // Waits that many seconds (state 14), then takes the given state; the
+  // movement stops. The wait's own step is the characters' update's.
+  void     setWaitState(MV::Flt seconds, MV::Int next);
+  // The yaw toward a point (in x-z).
+  void     turnTowards(const MV::Vec& p);
+  void     faceTowards(const MV::Vec& p) { turnTowards(p); }
+  // Forgets the player (which lifts the player's spotted state); false when
+  // it refuses (taken out of play).
+  MV::Bool eraseMemory();
+  // Where its head is: the "Head" bone's middle, else a point 1.7 above its feet.
+  MV::Vec  headPos();
 };

@@ -2,6 +2,7 @@
 // (placing the camera, inspection, marker views, the shake); here are the
 // mouse-look fields the settings write and the view flags the frame reads.
 #pragma once
+#include "base/str.h"
 #include "base/types.h"
 #include "graphics/camera.h"
 #include "graphics/image.h"
@@ -40,6 +41,8 @@ struct CameraControl {
   // at a cutscene marker.
   MV::Bool scriptedView = false, fixedView = false, markerView = false;
   MV::Bool power = false, grab = false;
+  MV::Bool hidePlayer = false;    // the player is neither drawn nor moved by its frame
+  MV::Bool keepBodyDrawn = false; // the body is drawn even with the camera in the head
   MV::Bool freeCursor = false;    // the cursor moves freely (not held at the centre)
   MV::Bool cinematic = false;     // the black bars of a cinematic view
   CameraShake shake;
@@ -59,11 +62,28 @@ struct CameraControl {
   // mouse-look fields stay.
   void    reset() {
     mode = 1;
-    markerView = scriptedView = fixedView = power = grab = freeCursor = false;
+    markerView = scriptedView = fixedView = power = grab = freeCursor = cinematic = false;
   }
-  // Once a frame: the shake's offset (the cutscenes' work places the camera
-  // and adds it).
-  void    update() { shake.update(); }
+  // Once a frame: with a player, the follow view (an orbit about the
+  // player's face turned by the mouse, kept out of walls) plus the shake's
+  // offset becomes the engine's camera. The cutscenes' work adds the
+  // scripted views.
+  void    update();
+  // The view of a level-up (also a take-down): a slow orbit about target
+  // for that many seconds (the cutscenes' work moves it).
+  void    levelUpView(const MV::Vec& offset, const MV::Vec& target, MV::Flt duration);
+  // The camera at the cutscene marker of that name (the peephole's view).
+  void    setMarkerCamera(const MV::Str& marker);
+
+  // The follow view's orbit (yaw pi: behind a player facing +z) and the
+  // camera made current every frame.
+  MV::Camera followCam, viewCam;
+  MV::Vec    moveTarget{0, 0, 0};
+  MV::Flt    duration = 0, elapsed = 0;
+  MV::Str    markerName;
+
+  CameraControl();
+
   // What world objects and characters read of the view. The special view
   // (`cinematic`: a cutscene, marker, fixed, spotted or level-up view owns
   // the camera) makes near tests measure from the controller's camera;

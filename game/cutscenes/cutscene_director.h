@@ -13,8 +13,11 @@ struct CutsceneDirector {
   MV::Bool running() const { return number != 0; }
   // Stops any cutscene and its sounds.
   void     reset();
-  // One step of the running cutscene; the cutscenes' work runs them.
-  void     update() {}
+  // Starts a numbered cutscene (the other three values are its script's).
+  void     start(MV::Int n, MV::Int, MV::Int, MV::Int) { number = n; }
+  // One step of the running cutscene. The cutscenes' work gives each its
+  // script; one without a script ends at its first step.
+  void     update() { number = 0; }
 };
 
 CutsceneDirector& GetCutsceneDirector();

@@ -1,10 +1,14 @@
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
 
+#include "application/mouse.h"
 #include "base/time.h"
 #include "frame/device_data.h"
 #include "math/ball.h"
 #include "math/random.h"
+#include "objects/game_globals.h"
+#include "physics/physics_world.h"
+#include "ui/inventory.h"
 
 using namespace MV;
 
@@ -26,6 +30,69 @@ CameraControl& GetCameraControl() {
   static const bool kept = (KeepsDeviceData([] { c.mirrorTarget.del(); }), true);
   (void)kept;
   return c;
+}
+
+// --- the camera controller ---
+CameraControl::CameraControl() {
+  followCam.yaw = PI;
+  followCam.dist = 1;
+}
+
+void CameraControl::levelUpView(const Vec& offset, const Vec& target, Flt seconds) {
+  moveTarget = target + offset;
+  duration = seconds;
+  elapsed = 0;
+  mode = 5;
+  cinematic = true;
+}
+
+void CameraControl::setMarkerCamera(const Str& marker) {
+  markerName = marker;
+  markerView = true;
+}
+
+void CameraControl::update() {
+  if (invert == 0) invert = -1;
+  Player* p = GetPlayer();
+  if (!p || Ms.visible()) {
+    shake.update();
+    return;
+  }
+  const OrientP* face = p->skel.findPoint("face");
+  const Vec      at = face ? face->pos : p->eyePoint();
+  if (mode == 1) {
+    Camera& f = followCam;
+    if (!GetInventory().open) {
+      f.yaw = AngleNormalize(f.yaw - lookSpeedX * Ms.d().x);
+      f.pitch -= Flt(invert) * lookSpeedY * Ms.d().y;
+      f.pitch = Mid(f.pitch, Flt(-PI_2), 1.0f);
+      if (const Int wheel = Ms.wheel()) {
+        const Flt x = -0.25f * Flt(wheel), k = x >= 0 ? 1 + x : 1 / (1 - x);
+        f.dist = Mid(Min(f.dist * k, 4.5f) * k, 0.5f, 4.5f);
+      }
+    }
+    f.setSpherical(at, f.yaw, f.pitch, 0, f.dist);
+    // Kept out of walls: a small ball from the face toward the camera,
+    // past the player's own capsule.
+    Ball ball(0.1f, f.at);
+    Physics.move(ball, f.matrix.pos - f.at, ~(1u << p->ctrl.actor.group()));
+    viewCam.setPosDir(ball.pos, f.matrix.z, f.matrix.y);
+  } else if (mode == 5) {
+    followCam.yaw += 0.5f * Time.d();
+    followCam.setSpherical(at, followCam.yaw, -0.6f, 0, 1);
+    viewCam.setPosDir(followCam.matrix.pos, followCam.matrix.z, followCam.matrix.y);
+    if (elapsed > duration) {
+      elapsed = 0;
+      cinematic = false;
+      mode = 1;
+    } else {
+      elapsed += Time.d();
+    }
+  }
+  shake.update();
+  viewCam.matrix.pos += shake.offset;
+  viewCam.updateVelocities(CAM_ATTACH_ACTOR);
+  viewCam.set();
 }
 
 // --- camera shake ---

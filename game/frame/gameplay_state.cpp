@@ -128,7 +128,7 @@ Str GameplayScreenshotName(Int number) { return S + GetGameGlobals().saveFolder 
 namespace {
 Bool JournalFrame() {
   Inventory& inv = GetInventory();
-  if (inv.hand) inv.hand->update();
+  if (ItemObject* held = inv.heldItem()) held->update();
   inv.updateHand();
   if (Player* p = GetPlayer()) p->update();
   GetDayProgress().updateTutorial();
@@ -138,8 +138,8 @@ Bool JournalFrame() {
   }
   GetGameMenu().update();
   if (Kb.bp(KEY_ESCAPE)) {
-    if (inv.hand) inv.hand->putAway();
-    inv.emptyHand();
+    if (ItemObject* held = inv.heldItem()) held->putAway();
+    inv.held.clear();
     GetJournal().visible = false;
   }
   return true;
@@ -170,15 +170,16 @@ void EscapeDuringPlay() {
   if (!p || !Kb.bp(KEY_ESCAPE) || p->gameOver || GetStoryScreen().videoPlaying || GetGameMenu().creditsWindow.visible)
     return;
   Inventory& inv = GetInventory();
-  if (inv.windowOpen) {
+  ItemObject* held = inv.heldItem();
+  if (inv.open) {
     SoundPlay("Sound/sfx/ui_inv_open.wav", 0.5f, VOLUME_FX);
-    inv.windowOpen = false;
+    inv.open = false;
     p->ctrl.actor.kinematic(false);
     if (p->power == 2) GetSkillManager().setPowerActive(false);
-    for (ItemObject* item : inv.items)
-      if (item) item->combineMark = false;
-  } else if (inv.hand && inv.hand->notebook) {
-    inv.hand->putAway();
+    for (Int i = 0; i < inv.items.elms(); i++)
+      if (ItemObject* item = inv.items[i].get()) item->combineMark = false;
+  } else if (held && held->notebook) {
+    inv.putAwayHeldItem(); // the notebook closes the journal as it goes
   } else if (GetJournal().visible) {
     GetJournal().visible = false;
   } else {
@@ -390,7 +391,7 @@ void DrawHud(GameplayFrame& f, GameMenu& m, StoryScreen& story, CameraControl& c
   const Bool journal = GetJournal().visible;
   if (f.hudVisible && !m.open) {
     GameHud& hud = GetGameHud();
-    if (!GetInventory().windowOpen && !journal) hud.drawCursor();
+    if (!GetInventory().open && !journal) hud.drawCursor();
     hud.draw();
   }
   if (story.subtitleText().is() && story.subtitleEnd > Flt(Time.curTimeMs())) {

@@ -19,6 +19,9 @@ struct Chores {
   // Rebuilds the list from the world's objects (the world objects' work
   // adds them); marks it rebuilt.
   void refresh() { refreshed = true; }
+  // The list emptied when a player is made (the list is the world objects'
+  // work; the saved progress stays).
+  void clear() {}
 
   // Int chores done, Flt progress.
   void     save(MV::File& f) const;

@@ -214,8 +214,8 @@ void DoorsObject::use(ItemObject* held) {
 void DoorsObject::useBare() {
   GameGlobals& g = GetGameGlobals();
   Inventory&   inv = GetInventory();
-  if (!DoorUsePushed() || dialInUse || !(Time.time() > useCooldown) || inv.windowOpen ||
-      CursorObj(g.objUnderCursor) != this || inv.hand)
+  if (!DoorUsePushed() || dialInUse || !(Time.time() > useCooldown) || inv.open ||
+      CursorObj(g.objUnderCursor) != this || inv.heldItem())
     return;
   const Bool watched = GetGameHud().spotted;
   if (safe && !watched) {
@@ -254,7 +254,7 @@ Bool DoorsObject::update() {
 
   if (Game::Obj* a = attached.get()) {
     if (attachPoint) placeAttached(*a);
-    ItemObject* hand = GetInventory().hand;
+    ItemObject* hand = GetInventory().heldItem();
     if (hand && hand->id() == attached.id) attached.clear();
   }
 

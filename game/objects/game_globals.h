@@ -14,6 +14,7 @@
 #include "characters/enemy_manager.h"
 #include "game/obj_container.h"
 #include "math/box.h"
+#include "objects/obj_ref.h"
 #include "objects/world_classes.h"
 #include "player/player.h"
 
@@ -63,8 +64,10 @@ struct GameGlobals {
   MV::Bool            useHintShown = false; // the usable objects' hint was shown
   MV::Bool            runHintShown = false; // the first day's run-key hint was shown
   MV::Str             saveFolder;           // the documents folder + "/Vedrin/saves/"
-  MV::Game::Obj*      objUnderCursor = nullptr; // the object under the cursor
-  MV::Bool            heldItemOnTarget = false; // the held item points at a surface it can be used on
+  ObjRef<>            objUnderCursor;           // the object under the cursor the player may act on
+  // Raised by the cursor interaction while the held item points at a surface
+  // it can be used on (the terrain's material it combines with).
+  MV::Bool            heldItemOnTarget = false;
 
   GameGlobals();
   // The world lets go of the containers first: it outlives them at exit.

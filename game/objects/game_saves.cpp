@@ -219,7 +219,7 @@ Bool GameSaves::load(const Str& fileName) {
   GetWorldTime().setClock(c.time);
   GetEnvironmentPresets().applyForDay();
   GetSkillManager().applyLevels(c.skills);
-  GetInventory().emptyHand();
+  GetInventory().clearHand();
   Chores& ch = GetChores();
   ch.completed = c.chores.completed, ch.progress = c.chores.progress;
   Journal& j = GetJournal();

@@ -1,7 +1,5 @@
 #include "objects/world_classes.h"
 
-#include "ui/inventory.h"
-#include "ui/journal.h"
 
 using namespace MV;
 
@@ -26,8 +24,8 @@ void PropObj::create(Game::ObjParams& params) {
   Game::Animatable::create(params);
 }
 
-void ItemObject::putAway() {
-  Inventory& inv = GetInventory();
-  if (inv.hand == this) inv.emptyHand();
-  if (notebook) GetJournal().visible = false;
+void DestructObject::create(Game::ObjParams& params) {
+  Game::Destructible::create(params);
+  if (const Param* p = params.findParam("name")) name = p->asText();
+  if (const Param* p = params.findParam("power")) power = p->asInt();
 }

@@ -18,6 +18,7 @@
 #include "game/obj_params.h"
 #include "graphics/image.h"
 #include "objects/doors_object.h"
+#include "objects/item_object.h"
 
 // --- placed objects over Game::Obj ---
 // A world object with a place and nothing else of the engine's: its matrix
@@ -46,19 +47,11 @@ struct StaticObject : MV::Game::Static {
   void drawParticles() {} // its particles, in the blend and palette passes
 };
 struct StaticAnimated : MV::Game::Animatable {};
-struct UsableAnimated : MV::Game::Static {};
+struct UsableAnimated : MV::Game::Static {
+  MV::Bool used = false; // its use animation has run
+};
 struct ObjectDepris : MV::Game::Item {
   void drawParticles() {}
-};
-struct ItemObject : MV::Game::Item {
-  MV::Bool     notebook = false;    // the template's "notebook": the journal's item
-  MV::Bool     combineMark = false; // chosen in the inventory window for combining
-  MV::ImagePtr icon;                // its inventory icon, none without one
-  MV::Str      name;                // the template's "name"
-  MV::Int      key = 0;             // the door key number it is; 0 none
-
-  // Back out of the hand (the notebook closes the journal with it).
-  void putAway();
 };
 struct BoxObject : MV::Game::Kinematic {};
 struct LightTrigger : MV::Game::Static {};
@@ -67,14 +60,29 @@ struct ObjLightCone : MV::Game::ObjLightCone {};
 struct ParticleObject : MV::Game::ObjParticles {
   void drawPlane() {} // its plane of particles, in every pass
 };
-struct clothObject : PlacedObj {};
+struct clothObject : PlacedObj {
+  MV::Bool usable = false; // the player may use it (a curtain to draw)
+};
 struct WireObject : PlacedObj {};
-struct DestructObject : MV::Game::Destructible {};
+struct DestructObject : MV::Game::Destructible {
+  MV::Str  name;
+  MV::Int  power = 3;      // the telekinesis level that breaks it
+  MV::Bool broken = false; // set when it falls to pieces
+
+  void create(MV::Game::ObjParams& params) override;
+  void toPieces() override {
+    MV::Game::Destructible::toPieces();
+    broken = true;
+  }
+};
 struct Wall : MV::Game::Static {
   void drawParticles() {}
 };
 struct ObjectSound : MV::Game::Static {};
-struct UsableTrigger : MV::Game::Static {};
+struct UsableTrigger : MV::Game::Static {
+  MV::Bool usable = true;
+  MV::Bool isUsable() const { return usable; } // the triggers' work adds its conditions
+};
 struct TriggerObject : MV::Game::Static {};
 struct volumeFog : MV::Game::Static {
   void drawFog() {} // the fog volume, in the blend and palette passes

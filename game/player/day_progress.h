@@ -11,6 +11,7 @@ struct DayProgress {
   MV::Bool chapterReturned = false; // back from a chapter's world: the next day starts after loading
   MV::Bool inTutorial = false;
   MV::Bool spotted = false; // a character sees the player on day 2 (set by the HUD)
+  MV::Bool runNotice = true; // the run key's notice still shows; the first run clears it
 
   void showHint(MV::Int h) { hint = h; }
   void reset() { hint = 0; }

@@ -450,11 +450,11 @@ void EffectsManager::drawScreenEffects() {
   }
   // 6. The parallel world.
   Inventory& inv = GetInventory();
-  if (!parallelShown || GetGameMenu().open || inv.windowOpen || GetJournal().visible) {
+  if (!parallelShown || GetGameMenu().open || inv.open || GetJournal().visible) {
     for (Sound* s : {&humSound, &whisperSound, &loopSound})
       if (s->playing()) s->fadeOut(2);
   } else if (GetCameraControl().mode == 11 || itemFlag || parallelForce) {
-    inv.windowOpen = false;
+    inv.open = false;
     if (!humSound.playing()) {
       humSound.create(Str(u"Sound/sfx_combust_buildup.wav"), true, 0.6f, VOLUME_FX);
       humSound.play();

@@ -1,33 +1,207 @@
-// Player: the protagonist, the first element of the game's player container.
-// The player's work fills this class (movement, powers, saving); here it
-// holds what the frame, the HUD, the music and the settings read, and the
-// operations the gameplay frame calls, each doing the least they rely on.
+// Player: the protagonist, a walking character made from a template like any
+// other world object and kept in the game's player container; GetPlayer is
+// its first element. Its key bindings point into the game settings, so a
+// rebinding takes effect at once.
+//
+// Bodies: player.cpp (creation, links, saved block, drawing, the small
+// operations), player_update.cpp (the per-frame state machine),
+// player_move.cpp (walking, the free camera, the pose, footsteps, one-off
+// animations, the bicycle), player_view.cpp (the view ray, carrying, the
+// revolver).
+//
+// Saved block, after the character's: savedPos (3 Flt), savedFlag and
+// dayStartDone (a byte each); no version of its own.
+//
+// Index: fields · virtual operations · operations
 #pragma once
+#include "animation/motion.h"
+#include "application/input.h"
 #include "game/game_chr.h"
-#include "objects/world_time.h"
+#include "game/path_world.h"
+#include "graphics/particles.h"
+#include "math/vec4.h"
+#include "mesh/meshes.h"
+#include "objects/obj_ref.h"
+#include "physics/phys_hit.h"
+#include "sound/sound.h"
+
+struct ItemObject;
+namespace MV::Game {
+struct Waypoint;
+}
 
 struct Player : MV::Game::Chr {
-  MV::Int  power = 0;         // selected power: 0 hand, 1 telekinesis, 2 mind control, 3 memory erase, 4 combustion
-  MV::Bool levelUpRunning = false;
-  MV::Bool levelUpInCutscene = false; // the level-up may run while a scripted view holds the camera
-  MV::Bool newPowerNotice = false; // a power was unlocked; the HUD shows and clears it
-  MV::Int  floor = 0;         // building floor of the player's height (FloorOfHeight)
-  MV::Bool roofAbove = false; // something lies straight above the camera
-  MV::Bool gameOverPending = false; // the game-over fade runs
-  MV::Bool gameOver = false;
-  MV::Bool endTitles = false; // the end titles roll
-  MV::Bool watchedUse = false; // the cursor shows a use that characters watch
-  MV::Bool dayStartDone = false; // saved with the player: the day's start is over (the fridge's padlock)
-  MV::Bool doorUsed = false;     // the player used a door this frame, at lastDoorPos
-  MV::Vec  lastDoorPos{0, 0, 0};
+  static constexpr MV::Int BEAMS = 5;
 
-  // The next day begins: the clock moves on (the player's work adds the
-  // wake-up, the autosave and the day's title).
-  void nextDay(MV::Bool /*wakeUp*/) { GetWorldTime().skipTime(); }
-  // The view ray and the object under the cursor; the player's work runs it.
-  void updateInteraction() {}
-  // The arrow along the day's route; the player's work draws it.
-  void drawGuideArrow(MV::Int /*chapter*/) {}
-  // The particles of the held item's hand effect; the player's work draws them.
-  void updateHandParticles() {}
+  // --- fields ---
+  MV::Vec           savedPos{0, 0, 0};   // written by save, applied by load
+  MV::PathObstacle  obstacle;            // keeps characters' paths off the standing player
+  MV::Particles     beam[BEAMS];         // the power beam's emitters
+  MV::Int           power = 0;           // 0 hand, 1 telekinesis, 2 mind control, 3 memory erase, 4 combustion
+  MV::Bool          itemUseLock = false; // an item runs its own use: the player stands still
+  MV::Bool          levelUpRunning = false, levelUpRequest = false;
+  MV::Bool          newPowerNotice = false; // a power was unlocked; the HUD shows and clears it
+  MV::Bool          levelUpInCutscene = false; // the level-up may run while a scripted view holds the camera
+  const MV::InputButton *keyForward = nullptr, *keyBack = nullptr, *keyLeft = nullptr, *keyRight = nullptr,
+                        *keyUse = nullptr, *keyDrop = nullptr, *keyRun = nullptr;
+  const MV::InputButton* keySkill[5] = {};
+  const MV::InputButton *keyInventory = nullptr, *keyNotes = nullptr, *keyMap = nullptr, *keyFlashlight = nullptr;
+  MV::OrientP*      facePoint = nullptr;
+  MV::CSkelBone*    headBone = nullptr;
+  MV::Memc<MV::Vec4> bodyColours;        // every mesh part's material colour at creation
+  MV::Memc<MV::Flt>  bodyValues;         // and its specular value
+  MV::Int           weatherOnBody = 0;   // rain or snow gathers on the body
+  MV::Bool          gameOverPending = false; // the 4 s game-over fade runs
+  MV::Bool          gameOver = false;
+  MV::Motion        powerMotion, oneOffAtMotion, carryMotion, oneOffMotion;
+  MV::Flt           carryBlend = 0;      // weight of the carry layer, 0..1
+  MV::Vec           animTarget{0, 0, 0}; // where oneOffAtMotion is played
+  MV::Bool          animInPlace = false;
+  MV::Flt           animReach = 0;
+  MV::Bool          ridingNow = false;   // the bicycle was ridden last frame
+  MV::Int           floor = 0;           // building floor of the player's height (FloorOfHeight)
+  MV::Bool          dayStartDone = false; // the start of the game is over; saved (the fridge's padlock reads it)
+  MV::Bool          doorUsed = false;    // the player used a door this frame, at lastDoorPos
+  MV::Vec           lastDoorPos{0, 0, 0};
+  MV::Bool          autosaveRequest = false, saveRequest = false;
+  MV::Bool          obstaclePlaced = false;
+  MV::Bool          lookAtActive = false;
+  MV::Flt           lookAtWeight = 0;
+  MV::Vec           lookAtPos{0, 0, 0};
+  MV::Bool          roofAbove = false;   // something lies straight above the camera
+  MV::RawParticles  weatherParticles;    // drawn while weatherOnBody > 0
+  MV::Flt           beamPulse = 0;       // the beam's 0..1 triangle wave
+  MV::Bool          beamRising = true;
+  MV::Bool          beamReload = true, beamUpdated = false;
+  MV::Bool          liftPose = false;    // a large item is held up with both hands
+  MV::MeshPtr       guideArrowMesh;
+  MV::Bool          wokeUp = false, oneOffPlaying = false, showGuideArrow = false;
+  MV::Game::Waypoint* guideWaypoint = nullptr;
+  MV::Bool          extraPlayer = false, takenDown = false, hidden = false, spinStars = false;
+  MV::Flt           gameOverTimer = 0;
+  MV::Bool          shootStarted = false;
+  MV::Bool          savedFlag = false;   // written and read by the saved block, used by nothing
+  MV::Bool          footToggle = true;   // left and right foot
+  MV::Bool          frozen = false;
+  MV::Bool          attachActive = false;
+  ItemObject*       attachItem = nullptr;
+  const char*       attachPoint = nullptr;
+  MV::Bool          attachMirror = false;
+  MV::Bool          scripted = false, eventWatch = false;
+  MV::Bool*         eventFlag = nullptr;
+  MV::Bool          scriptedHold = false;
+  MV::Flt           busyUntil = 0;       // application time the one-off animation holds the player until
+  MV::Int           pathPoint = 0;
+  const char*       eventName = nullptr;
+  MV::Game::Waypoint* pathWaypoint = nullptr;
+  MV::Bool          ragdolled = false, ragdollRelease = false;
+  ObjRef<ItemObject> tricycle;           // the bicycle
+  MV::Bool          onBicycle = false;
+  MV::Bool          powerInterruptible = true, powerInterrupted = false;
+  MV::Flt           nextErase = 0;       // memory erase is refused before this application time
+  MV::Bool          levelUpStarted = false;
+  MV::Vec           cursorTarget{0, 0, 0}; // what the view ray hits
+  MV::Flt           reach = 0;
+  MV::Vec           eyePos{0, 0, 0}, viewDir{0, 0, 0};
+  MV::Bool          inSnow = false;      // the last footstep was in snow
+  MV::Sound         footstepSound, bicycleSound;
+  MV::Int           groundKind = 0;      // under the bicycle
+  MV::Str           bicycleSoundName;
+  MV::Motion        shootMotion;         // shooting and the level-up
+  MV::Bool          shooting = false;
+  MV::OrientP       *handPoint = nullptr, *handPoint2 = nullptr;
+  MV::Bool          pointsFound = false;
+  MV::Bool          endTitles = false;   // the end titles roll
+  MV::Bool          watchedUse = false;  // the use of the held item is one characters watch
+  MV::Bool          skeletonOnly = false; // drawn through the skeleton alone (the tutorial's wake-up)
+
+  // Scratch values kept across frames.
+  MV::Flt weatherTimer = 0;   // weather on the body
+  MV::Flt guideTimer = 0;     // along the guide arrow's path
+  MV::Flt headAngle = 0;      // the smoothed look at the cursor
+  MV::Flt roofCheckTime = -1; // the last roof test
+  MV::SkelAnim *fingersAnim = nullptr, *eyeLidAnim = nullptr; // the pose's own layers, looked up with the set
+
+  Player();
+  ~Player() override;
+
+  // --- virtual operations, in slot order ---
+  void     create(MV::Game::ObjParams& params) override;
+  void     linkReferences() override;
+  MV::Bool update() override;
+  MV::UInt drawPrepare() override;
+  void     drawShadow() override;
+  void     drawOverlay() override;
+  MV::Bool save(MV::File& f) override;
+  MV::Bool load(MV::File& f) override;
+  void     animateStepOccured() override;
+  void     animate() override;
+
+  // --- operations ---
+  void     bindKeys();
+  void     setAnimations();
+  void     setClothes(MV::Int kind); // 0 "normal", 1 "pyjama"
+  void     freeze(MV::Bool on);
+  void     setBodyLit(MV::Bool lit);
+  void     ragdollPush(const MV::Vec& force);
+  void     lookAt(MV::Bool on, const MV::Vec& pos);
+  void     dropHeldItemAndReset();
+  MV::Bool isRunning() const;
+  void     drawGuideArrow(MV::Int chapter);
+  void     updateHandParticles(); // drawn in the world's render pass
+  // The next day begins (the day's work fills in the rest).
+  void     nextDay(MV::Bool wakeUp);
+
+  // Movement, pose, footsteps (player_move.cpp).
+  void walkingInput();
+  void freeCamera();
+  void placeObstacle();
+  void removeObstacle();
+  void playAnimation(const MV::Str& anim);
+  void playAnimationFor(const MV::Str& anim, MV::Flt seconds);
+  void playAnimationHere(const MV::Str& anim, MV::Bool inPlace);
+  void playAnimationAt(const MV::Str& anim, const MV::Vec& pos, MV::Flt reach);
+  void takeDown(MV::Bool fatal);
+  void wakeUpInRoom();
+  void toggleRiding();
+  void setRiding(MV::Bool on);
+  void updateBicycle();
+  // The ground kind under the player along a ray down from pos, with the
+  // hit point; -1 when nothing is hit. `terrainOnly` reads the terrain's
+  // material for anything but a static object, an item or a wall.
+  MV::Int groundKindBelow(MV::UInt groups, MV::Bool items, MV::Vec* hitPos);
+
+  // The view ray, carrying, the revolver (player_view.cpp).
+  void updateInteraction();
+  void updateCarry();
+  void alertCharactersAhead();
+  void fireRevolver();
+  // Where the view ray starts: the "face" point, else the controller's
+  // centre raised to its height.
+  MV::Vec eyePoint();
+
+  // The powers (player_powers.cpp).
+  void useMemoryErase(MV::PhysHit& hit);
+  void interruptPower();
+  void clearPowerInterrupt();
+
+  // The per-frame steps (player_update.cpp).
+  void updateRoofCheck();
+  void updateScripted();
+  void updateShooting();
+  void gameOverStep();
+  void startGameOver(); // the game is lost: the 4 s fade begins (called by the characters' scripts)
+  void findTricycle(MV::Bool show);
+
+ private:
+  void rebuildBodyColours();
+  void makeWeatherParticles();
+  void loadGuideArrow();
 };
+
+// The first element of the player container, or null (objects/game_globals.h).
+Player* GetPlayer();
+
+// A binding held, and pushed this frame (false without one).
+inline MV::Bool KeyOn(const MV::InputButton* b) { return b && b->on(); }
+inline MV::Bool KeyPushed(const MV::InputButton* b) { return b && b->pd(); }

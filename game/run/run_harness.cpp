@@ -165,6 +165,7 @@ struct Run::Impl {
         const std::string problem = hooks->load ? hooks->load() : std::string("the program cannot load");
         if (!problem.empty()) summary.loadsFailed++, fail(a, "the load failed: " + problem);
       } else if (a.kind == ActionKind::Quit) {
+        if (hooks->report) summary.report = hooks->report();
         endProgram();
       } else if (a.kind == ActionKind::Clock) {
         if (hooks->clockSpeed) hooks->clockSpeed(a.code);
@@ -345,6 +346,7 @@ std::string Summary::text(bool with_times) const {
   for (const std::string& w : world) o << (&w == &world.front() ? " " : " > ") << w;
   o << (world.empty() ? " none\n" : "\n");
   o << "scenario: " << (completed ? "completed" : error.empty() ? "not completed" : error) << "\n";
+  o << report;
   if (with_times) {
     // The sound thread ticks beside the frames: when a sound's end or a
     // resume falls between them differs from run to run.

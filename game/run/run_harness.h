@@ -57,6 +57,9 @@ struct RunHooks {
   // The game world's state after a frame (the day, day or night, the
   // environment applied), empty outside play; each change is summed up.
   std::function<std::string()> world;
+  // What the program tells of its play (lines of its own), taken as the
+  // scenario quits, while the program still runs.
+  std::function<std::string()> report;
 };
 
 struct StateTimes {
@@ -79,6 +82,7 @@ struct Summary {
   double                   loadingMs = 0; // on the manual clock
   bool                     completed = false;
   std::string              error;        // a scenario line that could not be carried out
+  std::string              report;       // the program's own lines (RunHooks::report)
 
   // The summary's text; what depends on timing apart from the rest (with_times
   // false leaves out the frame times, the loading screen's time and the

@@ -161,7 +161,7 @@ void GameHud::hideDetection() {
 }
 
 void GameHud::showJournalNotice(Bool newEntry) {
-  if (GetInventory().items.empty() || GetCameraControl().markerView) return;
+  if (!GetInventory().count() || GetCameraControl().markerView) return;
   notebookImage.color = Color(255, 255, 255, 0);
   journalNoticeNew = newEntry;
   journalNoticeVisible = true;
@@ -183,11 +183,12 @@ void GameHud::draw() {
     frameImage.draw(Rect(-D.w(), -D.h(), -D.w() + wh.x, -D.h() + wh.y));
     // 5, 6. The level; the selected item's icon.
     drawPowerLevel(p, wh);
-    const Inventory& inv = GetInventory();
-    if (p == 0 && !inv.items.empty() && inv.selected && inv.selected->icon) {
-      const Vec2 size = D.pixelToScreenSize(VecI2(64, 64));
-      inv.selected->icon->drawCenter(0.275f * wh.x - D.w(), 0.175f * wh.y - D.h(), size.x, size.y);
-    }
+    Inventory& inv = GetInventory();
+    if (p == 0 && inv.count())
+      if (const ItemObject* sel = inv.selectedItem(); sel && sel->icon) {
+        const Vec2 size = D.pixelToScreenSize(VecI2(64, 64));
+        sel->icon->drawCenter(0.275f * wh.x - D.w(), 0.175f * wh.y - D.h(), size.x, size.y);
+      }
     // 7. The new-power notice lasts 8 s.
     if (player && player->newPowerNotice) {
       levelNoticeTime += dt;
@@ -309,7 +310,7 @@ void GameHud::drawMeters(Int p, const Vec2& wh) {
     detectionBar.hide();
   }
   // The journal notice, switched off with an empty inventory or the journal open.
-  if (journalNoticeVisible && (GetInventory().items.empty() || GetJournal().visible)) journalNoticeVisible = false;
+  if (journalNoticeVisible && (!GetInventory().count() || GetJournal().visible)) journalNoticeVisible = false;
   if (!journalNoticeVisible) {
     noteWindow.hide();
   } else {

@@ -1,43 +1,58 @@
-// Inventory: the player's items. The inventory's work builds the window,
-// the list and the hand; here are the hand, the list and the window state
-// the frame and the saved games touch, and the resets they call.
+// Inventory: the items the player carries and the one in his hand, and the
+// inventory window (open and close, the grid of icons, taking an item into
+// the hand, combining two). update runs the window from the gameplay draw;
+// updateHand the use and drop keys outside it, from the gameplay update.
+//
+// The inventory never owns its items: they stay world objects. It holds
+// them by reference, so an item the world has since deleted (unloaded with
+// its area, broken) drops out of the list and the hand instead of being
+// read through a stale pointer.
 #pragma once
-#include <vector>
-
-#include "base/types.h"
+#include "base/memb.h"
+#include "graphics/image.h"
+#include "objects/obj_ref.h"
 
 struct ItemObject;
 
 struct Inventory {
-  ItemObject*              hand = nullptr;     // the item held in the hand, or none
-  std::vector<ItemObject*> items;              // the items carried, in list order
-  ItemObject*              selected = nullptr; // the item chosen in the list (its icon shows on the HUD)
-  MV::Bool                 windowOpen = false; // the inventory window is shown
-  MV::Int                  resets = 0;         // times reset since start (the list and its resources rebuilt)
+  MV::Bool                  open = false;   // the window is shown
+  MV::Memb<ObjRef<ItemObject>> items{32};   // carried items, in the order added
+  MV::Bool                  noticeActive = false;
+  MV::Flt                   noticeTime = 0; // seconds the new-item notice has shown
+  MV::ImagePtr              lastItemIcon;
+  MV::Int                   selected = 0, lastSelected = 0;
+  ObjRef<ItemObject>        combineSource;
+  MV::Bool                  combining = false;
+  ObjRef<ItemObject>        held;           // the item in the player's hand
 
-  void emptyHand() { hand = nullptr; }
-  // Out of the carried list (and the hand and the selection).
-  void removeItem(ItemObject& item) {
-    std::erase(items, &item);
-    if (hand == &item) hand = nullptr;
-    if (selected == &item) selected = nullptr;
-  }
-  // Empties the item list and releases the held resources; the images are
-  // made again at the next use.
-  void reset() {
-    emptyHand();
-    items.clear();
-    selected = nullptr;
-    windowOpen = false;
-    resets++;
-  }
-  // Keeps the held item in the hand; the inventory's work moves it.
-  void updateHand() {}
-  // The window's per-frame work; the inventory's work runs it.
-  void update() {}
+  // Start of play: nothing held or carried, the window closed.
+  void reset();
+  // The window, from the gameplay draw.
+  void update();
+  // The use and drop keys outside the window, from the gameplay update.
+  MV::Bool updateHand();
+  // The selection by the wheel and the arrow keys (the window open).
+  void scroll();
+
+  // Only pocket items are stored; notice: the new-item notice shows.
+  void        addItem(ItemObject& item, MV::Bool notice);
+  void        removeItem(ItemObject& item);
+  // The item at the selection; null when there is none (or it is gone).
+  ItemObject* selectedItem();
+  ItemObject* heldItem() { return held.get(); }
+  MV::Int     count() const { return items.elms(); }
+  void        clearHand();
+  void        putAwayHeldItem();
+  void        dropHeldItem();
+  void        emptyHands();
+  // Items the world has deleted leave the list and the hand.
+  void        dropVanished();
+
+ private:
+  void take(ItemObject& item); // into the hand from the world (weight 1 or 2)
+  void combine(ItemObject& into, ItemObject& from);
+  void clearMarks();
+  void setPlayerKinematic(MV::Bool on);
 };
 
-inline Inventory& GetInventory() {
-  static Inventory v;
-  return v;
-}
+Inventory& GetInventory();

@@ -20,6 +20,7 @@ struct Journal {
   std::vector<std::pair<MV::Int, MV::Int>> history; // the dialogue history: (category, number)
   MV::Str lastTip;
   MV::Bool visible = false; // its window is shown
+  MV::Bool ownsNotebook = false; // the notebook item was taken: the journal opens through it
 
   void reset() { *this = Journal(); }
 

@@ -24,6 +24,7 @@
 #include "testing/date.h"
 #include "testing/file_bytes.h"
 #include "testing/temp_dir.h"
+#include "testing/vc_users.h"
 
 #ifndef MV_SOURCE_DIR
 #error "MV_SOURCE_DIR comes from the build"
@@ -133,12 +134,7 @@ void VcSeeds(std::vector<Seed>& seeds) {
   {
     FileText t;
     t.writeMem(UTF_16);
-    t.putLine(u"User");
-    t++;
-    t.putName(u"name  = ", u"ann");
-    t.putName(u"pass  = ", u"secret");
-    t.put(u"level = ", 1);
-    t--;
+    MVTest::PutVcUsers(t, {{u"ann", u"secret"}});
     seeds.push_back({"net_vc_users", "plain", MVTest::Written(t.file)});
     VersionControlServer server;
     std::string          plain = dir_files.file("plain.txt"), saved = dir_files.file("saved.txt");

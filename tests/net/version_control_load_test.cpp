@@ -15,6 +15,7 @@
 #include "testing/date.h"
 #include "testing/file_bytes.h"
 #include "vc_testing.h"
+#include "testing/vc_users.h"
 
 namespace {
 using namespace MV;
@@ -51,18 +52,7 @@ TEST(VcLoad, BusyAndIdleClientsAreServedWithoutLosingAVersion) {
   MVTest::TempDir      dir;
   VersionControlServer server;
   ASSERT_TRUE(server.create(Str((dir.path() + "/repo").c_str())));
-  {
-    FileText t;
-    ASSERT_TRUE(t.write(Str((dir.path() + "/users.txt").c_str()), UTF_16));
-    t.putLine(u"User");
-    t++;
-    t.putName(u"name  = ", u"load");
-    t.putName(u"pass  = ", u"pw");
-    t.put(u"level = ", 1);
-    t--;
-    ASSERT_TRUE(t.close());
-  }
-  ASSERT_TRUE(server.authorizationsLoad(Str((dir.path() + "/users.txt").c_str())));
+  ASSERT_TRUE(MVTest::LoadVcUsers(server, dir.path() + "/users.txt", {{u"load", u"pw"}}));
   std::atomic<bool> stop{false};
   std::thread       updater([&] {
     while (!stop) {

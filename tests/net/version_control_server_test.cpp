@@ -22,6 +22,7 @@
 #include "testing/date.h"
 #include "testing/file_bytes.h"
 #include "vc_testing.h"
+#include "testing/vc_users.h"
 
 namespace {
 using namespace MV;
@@ -30,25 +31,9 @@ using MVTest::Date;
 using MVTest::VcClient;
 typedef VersionControlProtocol VCP;
 
-struct VcServeUser {
-  const char16_t* name;
-  const char16_t* pass;
-  Int             level;
-};
-
 // A UTF-16 authorizations file with these users, passwords as given.
-void VcServeWriteUsers(const std::string& path, const std::vector<VcServeUser>& users) {
-  FileText t;
-  ASSERT_TRUE(t.write(Str(path.c_str()), UTF_16));
-  for (const VcServeUser& u : users) {
-    t.putLine(u"User");
-    t++;
-    t.putName(u"name  = ", u.name);
-    t.putName(u"pass  = ", u.pass);
-    t.put(u"level = ", u.level);
-    t--;
-  }
-  ASSERT_TRUE(t.close());
+void VcServeWriteUsers(const std::string& path, const std::vector<MVTest::VcUser>& users) {
+  ASSERT_TRUE(MVTest::WriteVcUsers(path, users));
 }
 
 struct VcServe : testing::Test {

@@ -19,6 +19,7 @@
 #include "application/state.h"
 #include "application/window_helpers.h"
 #include "base/app.h"
+#include "base/text_compare.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/main_menu.h"
@@ -31,6 +32,18 @@
 #include "testing/gui_frame.h"
 
 namespace MVTest {
+// The main menu bar's element at `path` ("WE View/Grid"): the bar's menu
+// named before the first slash, then the rest within it; null if none.
+inline MV::CMenuElm* BarEntry(const std::string& path) {
+  using namespace MV;
+  const size_t slash = path.find('/');
+  if (slash == std::string::npos) return nullptr;
+  const Str top(path.substr(0, slash).c_str()), rest(path.substr(slash + 1).c_str());
+  for (Int i = 0; i < Edit::MainMenu.elms(); i++)
+    if (Equal(Edit::MainMenu.elm(i).name(), top())) return Edit::MainMenu.elm(i).menu.find(rest);
+  return nullptr;
+}
+
 class EditorFrame : public GuiFrame {
  protected:
   TempDir   exe;  // the executable's folder
@@ -116,6 +129,18 @@ class EditorFrame : public GuiFrame {
   }
 
   // --- the main menu ---
+  // Runs the bar's element at `path` as a click on it does: a toggle flips
+  // first, then its commands are queued and run after the next GUI update.
+  bool barRun(const std::string& path) {
+    using namespace MV;
+    CMenuElm* e = BarEntry(path);
+    if (!e) return false;
+    if (e->flag() & CMENU_TOGGLE) e->on = !e->on;
+    if (e->func) Gui.addFuncCall(e->func);
+    if (e->funcUser) Gui.addFuncCall(e->funcUser, e->user);
+    frame();
+    return true;
+  }
   // Runs the editor menu's element at `path` as a click on it runs it: its
   // command is queued and runs after the next GUI update.
   bool menuRun(const char* path) {

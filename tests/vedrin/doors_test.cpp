@@ -76,7 +76,7 @@ class Doors : public MVTest::ObjPhysicsTest {
     g.doors.clear();
     g.items.clear();
     g.players.objClear();
-    g.objUnderCursor = nullptr;
+    g.objUnderCursor.clear();
     GetInventory().reset();
     GetGameHud().spotted = false;
     PathWorldDefault(nullptr);
@@ -121,7 +121,7 @@ class Doors : public MVTest::ObjPhysicsTest {
   static void pressUse() { Ms.push(GetGameSettings().bindings[GameSettings::USE].button); }
   static void releaseUse() { Ms.release(GetGameSettings().bindings[GameSettings::USE].button); }
   void use(DoorsObject& d) {
-    g.objUnderCursor = &d;
+    g.objUnderCursor.set(&d);
     pressUse();
     frame(d);
     releaseUse();
@@ -235,14 +235,20 @@ TEST_F(Doors, FridgePadlockFromTheFront) {
   DoorsObject& d = make(p);
   ItemObject& lock = g.items.New();
   lock.name = "Padlock";
-  GetInventory().items.push_back(&lock);
+  lock.weight = 1; // a pocket item, stored and taken into the hand
+  Inventory& inv = GetInventory();
+  inv.items.New().set(&lock);
+  lock.inInventory = true;
+  inv.held.set(&lock);
   d.use(&lock); // from behind: nothing happens
   EXPECT_FALSE(d.locked);
   player->pos(Vec(0, 1, -3)); // in front
   d.use(&lock);
   EXPECT_TRUE(d.locked);
   EXPECT_EQ(d.attached.ptr, &lock);
-  EXPECT_TRUE(GetInventory().items.empty()) << "the padlock left the inventory";
+  EXPECT_EQ(inv.count(), 0) << "the padlock left the inventory";
+  EXPECT_FALSE(lock.inInventory);
+  EXPECT_EQ(inv.heldItem(), nullptr) << "and the hand";
   EXPECT_TRUE(d.attached.valid());
 }
 

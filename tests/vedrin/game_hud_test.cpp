@@ -178,7 +178,7 @@ TEST_F(HudTest, TheCursorTellsWhetherTheUseIsWatchedAndTheNoticeNeedsAnItem) {
   hud.showJournalNotice(true);
   EXPECT_FALSE(hud.journalNoticeVisible) << "an empty inventory";
   ItemObject item;
-  GetInventory().items = {&item};
+  GetInventory().items.New().set(&item);
   hud.showJournalNotice(false);
   EXPECT_TRUE(hud.journalNoticeVisible);
   EXPECT_FALSE(hud.journalNoticeNew);

@@ -48,13 +48,13 @@ class GameplayKeys : public MVTest::InputFixture {
 
 TEST_F(GameplayKeys, EscapeClosesTheInventoryFirstThenOpensTheMenu) {
   Inventory& inv = GetInventory();
-  inv.windowOpen = true;
+  inv.open = true;
   item.combineMark = true;
-  inv.items = {&item};
+  inv.items.New().set(&item);
   player->power = 2;
   GetSkillManager().setPowerActive(true);
   Escape();
-  EXPECT_FALSE(inv.windowOpen);
+  EXPECT_FALSE(inv.open);
   EXPECT_FALSE(item.combineMark);
   EXPECT_FALSE(GetSkillManager().powerInUse) << "mind control stops with the window";
   EXPECT_FALSE(GetGameMenu().open) << "the first Escape only closes the inventory";
@@ -64,9 +64,9 @@ TEST_F(GameplayKeys, EscapeClosesTheInventoryFirstThenOpensTheMenu) {
 
 TEST_F(GameplayKeys, EscapePutsTheNotebookAwayThenHidesTheJournal) {
   Inventory& inv = GetInventory();
-  inv.hand = &notebook;
+  inv.held.set(&notebook);
   Escape();
-  EXPECT_EQ(inv.hand, nullptr);
+  EXPECT_EQ(inv.heldItem(), nullptr);
   EXPECT_FALSE(GetGameMenu().open);
   // With the journal shown its own frame runs: Escape hides it, the menu
   // stays closed.

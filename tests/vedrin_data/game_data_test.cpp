@@ -9,9 +9,9 @@
 #include <map>
 #include <sstream>
 
+#include "animation/animation.h"
 #include "animation/skeleton.h"
 #include "base/enum.h"
-#include "animation/animation.h"
 #include "base/text_compare.h"
 #include "file/data_path.h"
 #include "file/file.h"
@@ -199,7 +199,7 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       EXPECT_TRUE(skel.load(P(path(name))));
       // The points each model's users look up.
       std::vector<const char*> points;
-      if (StartsWith(name, "Obj/Player/")) points = {"HandPoint", "HandPoint2", "face"};
+      if (StartsWith(name, "Characters/vedrin/")) points = {"HandPoint", "HandPoint2", "face"};
       else if (StartsWith(name, "Obj/Characters/")) points = {"BreathPoint", "HandPoint"};
       else if (EndsWith(name, "fridge.skel")) points = {"AttachPoint"};
       for (const char* point : points) EXPECT_NE(skel.findPoint(point), nullptr) << point;
@@ -213,9 +213,12 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
     } else if (EndsWith(name, ".obj")) {
       Game::ObjParams o;
       EXPECT_TRUE(o.load(p));
-      EXPECT_EQ(std::string(Str8(o.type())()), "OBJ_CHR");
-      for (const char16_t* param : {u"name", u"behaviorType", u"action1", u"action6", u"mc"})
-        EXPECT_NE(o.findParam(param), nullptr);
+      EXPECT_TRUE(o.type().is());
+      EXPECT_TRUE(o.mesh());
+      if (std::string(Str8(o.type())()) == "OBJ_CHR") {
+        for (const char16_t* param : {u"name", u"behaviorType", u"action1", u"action6", u"mc"})
+          EXPECT_NE(o.findParam(param), nullptr);
+      }
     } else if (EndsWith(name, ".particle")) {
       Particles p;
       EXPECT_TRUE(p.load(P(path(name))));
@@ -225,7 +228,7 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       EXPECT_TRUE(m.load(p));
     } else if (EndsWith(name, ".mesh")) {
       Mesh m;
-      EXPECT_TRUE(m.load(p)); // by name: a skinned mesh names its skeleton beside it
+      EXPECT_TRUE(m.load(p)) << "with its materials, named from its folder (a skinned one names its skeleton beside it)";
       EXPECT_GT(m.vtxs(), 0);
     } else if (EndsWith(name, ".phys")) {
       PhysBody b;
@@ -275,6 +278,55 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
   EXPECT_GE(kinds.size(), 10u);
 }
 
+// The player's template: its body of named parts on the skeleton the
+// player's code looks into, the clothes that take snow, and the animations
+// with the events the steps, the shot and the take-down wait for.
+TEST_F(GameData, ThePlayerIsMadeOfItsTemplateBodyAndAnimations) {
+  Game::ObjParams o;
+  ASSERT_TRUE(o.load(P(path("Obj/Characters/vedrin.obj"))));
+  EXPECT_TRUE(Equal(o.type()(), "OBJ_PLAYER"));
+  ASSERT_TRUE(o.mesh());
+  const Mesh& m = *o.mesh();
+  EXPECT_GE(m.parts.elms(), 4) << "the level-up lights part 3";
+  Int normal = -1, pyjama = -1;
+  for (Int i = 0; i < m.parts.elms(); i++) {
+    if (Equal(m.parts[i].name, "normal")) normal = i;
+    if (Equal(m.parts[i].name, "pyjama")) pyjama = i;
+  }
+  ASSERT_GE(normal, 0);
+  ASSERT_GE(pyjama, 0);
+  ASSERT_TRUE(m.parts[normal].material(0));
+  Enum kinds;
+  ASSERT_TRUE(kinds.load(P(path("Enum/material_user_type.enum"))));
+  EXPECT_EQ(kinds.find(m.parts[normal].material(0)->user_type_name), 7) << "clothes take snow and rain";
+  for (const char* k : {"concrete", "gravel", "grass", "wood", "carpet", "tile", "snow"}) EXPECT_GE(kinds.find(k), 0) << k;
+  EXPECT_EQ(kinds.find("snow"), 9);
+  Skeleton skel;
+  ASSERT_TRUE(skel.load(P(path("Characters/vedrin/vedrin.skel"))));
+  for (const char* bone : {"Head", "Spine1", "HandR", "ArmLU"}) EXPECT_NE(skel.findBone(bone), nullptr) << bone;
+  const struct {
+    const char* anim;
+    const char* event; // null: none needed
+  } ANIMS[] = {{"stand", nullptr},         {"walk2", "step"},        {"run", "step"},         {"sit", nullptr},
+               {"strafe_l", nullptr},      {"strafe_r", nullptr},    {"run_l", nullptr},      {"run_r", nullptr},
+               {"floating", nullptr},      {"fingers", nullptr},     {"global_eyeLid", nullptr}, {"carry", nullptr},
+               {"carryflashlight", nullptr}, {"carry_twohand", nullptr}, {"shoot", "shoot"}, {"taken_down", "die"},
+               {"ride", nullptr},          {"ride_idle", nullptr},   {"use_item", nullptr}};
+  for (const auto& a : ANIMS) {
+    SCOPED_TRACE(a.anim);
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(std::string("Anim/vedrin/") + a.anim + ".anim"))));
+    if (a.event) {
+      EXPECT_TRUE(anim.eventOccured(a.event, 0, anim.length()));
+    }
+  }
+  // The guide arrow by the names the player gives it.
+  MeshPtr arrow;
+  EXPECT_TRUE(arrow.get(u"../Data/Scene/special/helperarrow.mesh"));
+  MaterialPtr arrowMaterial;
+  EXPECT_TRUE(arrowMaterial.get(u"../Data/Scene/special/materials/helperarrow.mtrl"));
+}
+
 TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   File f;
   ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
@@ -287,7 +339,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_STATIC"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 7);
   EXPECT_EQ(types["OBJ_CHR"], 1);
-  EXPECT_EQ(types["OBJ_ITEM"], 2);
+  EXPECT_EQ(types["OBJ_ITEM"], 3);
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
   // The walls block their cells of the grid; the door's stay open.

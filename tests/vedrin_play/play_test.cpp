@@ -103,11 +103,16 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_EQ(r.out.find("sounds played: 0\n"), std::string::npos) << "the music plays";
     EXPECT_NE(r.out.find("frame time gameplay: median"), std::string::npos) << r.out;
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Player/autosave.sav"));
-    // The day passed at the clock's high speed: night falls with day 0's
-    // night preset and day returns with the day's.
+    // The player walked from the north wall to the table, took the cup,
+    // kept it through the save and the load, and took the key.
+    EXPECT_TRUE(HasLine(r.out, "player: at 8.5, 9.0")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "inventory: 2 items, holding key, window closed")) << r.out;
+    // Then the day passed at the clock's high speed: night falls with day
+    // 0's night preset and day returns with the day's.
     EXPECT_NE(r.out.find("day 0 day summerday > day 0 night night3 > day 0 day summerday\n"), std::string::npos)
         << r.out;
-    for (const char* shot : {"intro.png", "loading.png", "play-start.png", "play.png", "after-load.png"}) {
+    for (const char* shot :
+         {"intro.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "next-day.png"}) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }

@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "edit/world/water_areas.h"
+#include "edit/world/waypoint.h"
 #include "edit/world/world_editor.h"
 #include "file/chunk.h"
 #include "file/file.h"
 #include "game/area_path.h"
+#include "graphics/water_params.h"
 
 using namespace MV;
 
@@ -145,6 +148,86 @@ std::string GlobalRecordBytes(Int version, const std::string& extra) {
   return Bytes(f);
 }
 
+void FillGlobals() {
+  Edit::WorldEditor& w = Edit::World;
+  Edit::Waypoint&    patrol = w.waypoints.New();
+  patrol.name = u"Patrol";
+  for (const Vec& p : {Vec(10, 1, 10), Vec(20, 2, 10), Vec(20, 3, 30)}) patrol.waypoint.New(p);
+  patrol.waypoint.loopMode = Game::WAYPOINT_LOOP;
+  Edit::Waypoint& guard = w.waypoints.New();
+  guard.name = u"Guard Walk";
+  for (const Vec& p : {Vec(-5, 0, 40), Vec(5, 0.5f, 40)}) guard.waypoint.New(p);
+  guard.waypoint.loopMode = Game::WAYPOINT_PING_PONG;
+  Edit::Lake& lake = w.lakes.New();
+  lake.depth = 4;
+  Memc<Vec>& square = lake.polys.New();
+  for (const Vec& p : {Vec(0, 2, 0), Vec(10, 2, 0), Vec(10, 2, 10), Vec(0, 2, 10)}) square.New() = p;
+  Memc<Vec>& pair = lake.polys.New();
+  pair.New() = Vec(20, 2, 0);
+  pair.New() = Vec(25, 2, 5);
+  Edit::River& river = w.rivers.New();
+  river.depth = 2;
+  const Flt radii[4] = {3, 2, 1.5f, 1};
+  const Vec pos[4] = {Vec(0, 0, 50), Vec(10, 0, 50), Vec(20, 0, 55), Vec(10, 0, 60)};
+  for (Int i = 0; i < 4; i++) river.vtxs.New() = Edit::River::Vtx{radii[i], pos[i]};
+  river.edges.New() = VecI2(0, 1);
+  river.edges.New() = VecI2(1, 2);
+  river.edges.New() = VecI2(1, 3);
+  Edit::ObjGlobal* objs[4] = {&patrol, &guard, &lake, &river};
+  for (Int i = 0; i < 4; i++) {
+    objs[i]->setArea();
+    objs[i]->id = FixedId(Byte(100 + 16 * i));
+    objs[i]->time = FixedTime(10 + i);
+  }
+}
+
+void ClearGlobals() {
+  Edit::World.waypoints.clear();
+  Edit::World.lakes.clear();
+  Edit::World.rivers.clear();
+}
+
+std::string GlobalObjectBytes(int which) {
+  Edit::WorldEditor& w = Edit::World;
+  const Edit::ObjGlobal* o = which < 2 ? static_cast<const Edit::ObjGlobal*>(&w.waypoints[which])
+                             : which == 2 ? static_cast<const Edit::ObjGlobal*>(&w.lakes[0])
+                                          : static_cast<const Edit::ObjGlobal*>(&w.rivers[0]);
+  File f;
+  f.writeMem();
+  o->save(f);
+  return Bytes(f);
+}
+
+std::string WaypointV0Bytes() {
+  Game::Waypoint wp;
+  wp.New(Vec(150, 0, 210)).New(Vec(170, 1, 230));
+  File f;
+  f.writeMem();
+  f.cmpUIntV(0).putInt(2).putInt(3).putInt(2).putInt(3);
+  f.putStr(u"Old Road");
+  wp.saveData(f);
+  return Bytes(f);
+}
+
+std::string RiverBadEdgesBytes() {
+  Edit::River r = Edit::World.rivers[0];
+  r.edges.New() = VecI2(2, 99);
+  r.edges.New() = VecI2(1, 1);
+  File f;
+  f.writeMem();
+  r.save(f);
+  return Bytes(f);
+}
+
+bool WriteWaterFiles(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  WaterParams calm, murky;
+  calm.density_underwater = 0.1f;
+  murky.density_underwater = 0.9f;
+  murky.color = Vec(0.3f, 0.35f, 0.2f);
+  return calm.save(Str((folder + "/calm.water").c_str())) && murky.save(Str((folder + "/murky.water").c_str()));
+}
+
 bool WriteFixtures(const std::string& folder) {
   const Str saveTemp = Edit::World.dirTemp, saveSave = Edit::World.dirSave;
   Edit::World.setDirs(S, Str(folder.c_str()));
@@ -181,6 +264,14 @@ bool WriteSeeds(const std::string& fuzz_folder) {
   seed("edit_world_settings", "version0", WorldSettingsBytes(0));
   seed("edit_global_records", "version1", GlobalRecordBytes(1, std::string("\x02\x00\x00\x00", 4)));
   seed("edit_global_records", "version0", GlobalRecordBytes(0, std::string("\x01\x00\x00\x00", 4)));
+  // The waypoint, lake and river records: a first byte chooses the kind.
+  FillGlobals();
+  const char* names[4] = {"patrol", "guard", "lake", "river"};
+  const char  kinds[4] = {0, 0, 1, 2};
+  for (int i = 0; i < 4; i++) seed("edit_global_object_records", names[i], std::string(1, kinds[i]) + GlobalObjectBytes(i));
+  seed("edit_global_object_records", "waypoint0", std::string(1, '\0') + WaypointV0Bytes());
+  seed("edit_global_object_records", "river_bad_edges", std::string(1, '\2') + RiverBadEdgesBytes());
+  ClearGlobals();
   return ok;
 }
 } // namespace MVEditData

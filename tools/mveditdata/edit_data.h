@@ -33,6 +33,27 @@ std::string WorldSettingsBytes(MV::Int version);
 // (areaRect), followed by `extra` bytes of the kind's own.
 std::string GlobalRecordBytes(MV::Int version, const std::string& extra = "");
 
+// --- waypoints, lakes and rivers ---
+// Into the world editor's containers, with fixed ids and times: two
+// waypoints ("Patrol": three points in loop mode 1; "Guard Walk": two points
+// in ping-pong), a lake of two polygons (a square 10 m a side at height 2,
+// and one of only two points) and a river with a branch (a chain of three
+// vertices, the middle one joined to a fourth).
+void FillGlobals();
+void ClearGlobals(); // every waypoint, lake and river of the world editor gone
+// Their records as their savers write them: 0 "Patrol", 1 "Guard Walk",
+// 2 the lake, 3 the river (FillGlobals first).
+std::string GlobalObjectBytes(int which);
+// A waypoint record of version 0 (the rectangle of areas (2, 3, 2, 3), no
+// base record) with two points.
+std::string WaypointV0Bytes();
+// The river's record with two more edges: to vertex 99 and from vertex 1
+// to itself.
+std::string RiverBadEdgesBytes();
+// Two water parameter files written by the engine's writer into the
+// folder: "calm.water" and "murky.water" (density underwater 0.1 and 0.9).
+bool WriteWaterFiles(const std::string& folder);
+
 // Every fixture into a folder: "Area/<x, z>" files, "Settings" (version 1),
 // "Settings0", "Global-0" and "Global-1". False when a file cannot be written.
 bool WriteFixtures(const std::string& folder);

@@ -104,8 +104,10 @@ bool WriteAnimations(Out& out) {
   for (const char* own : {"idle", "walk", "run", "stand"})
     if (!WriteAnimation(out, std::string("Anim/maid01/") + own + ".anim", 0.02f, own[0] == 'w' || own[0] == 'r'))
       return false;
-  for (const char* fallback : {"global_idle", "walk2", "global_run", "strafe_r", "strafe_l", "usedoor", "burn_down",
-                               "mouthAnim", "mindcontrol", "get_scared_of_fire"})
+  // The protagonist's own "walk2", "strafe_r" and "strafe_l" come with his
+  // data (player_data.cpp); these are the other fallbacks.
+  for (const char* fallback :
+       {"global_idle", "global_run", "usedoor", "burn_down", "mouthAnim", "mindcontrol", "get_scared_of_fire"})
     if (!WriteAnimation(out, std::string("Anim/vedrin/") + fallback + ".anim", 0.03f, false)) return false;
   // The safe's dial: the dial bone turned over 9 s (the dial's 0..90 at a tenth).
   Animation dial;

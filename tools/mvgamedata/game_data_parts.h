@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "graphics/color.h"
 
 namespace MV {
 struct Image;
@@ -49,6 +50,7 @@ bool WriteDesigns(Out& out); // the progress-bar design with the HUD's meter win
 // The sounds the effects play, written with the other sounds.
 std::vector<std::string> EffectSounds();
 bool WriteRender(Out& out);  // fonts, shaders
+bool WriteMaterialShaders(Out& out); // the engine's default material shader files
 bool WriteWorld(Out& out);   // "World/world.world"
 bool WriteEnvironment(Out& out); // "gfx/sky/stars.gfx" and the environment presets
 bool WriteCharacters(Out& out);  // the character model, animations and templates, the doors' models
@@ -56,5 +58,22 @@ bool WriteCharacters(Out& out);  // the character model, animations and template
 const std::vector<std::string>& EnvironmentPresetNames();
 // The house's doors and its character, appended to its objects (ids from n + 1).
 void HouseDoorsAndCharacters(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The player's body, animations, template, the guide arrow and the ground
+// kinds (before the world, whose materials name the kinds).
+bool WritePlayer(Out& out);
+// The house's items: their templates, with icons for the pocket items
+// (after the world's models).
+struct ItemDef {
+  const char* name;      // the item's "name"
+  const char* model;     // under "Obj/", without extension
+  int         weight;    // its weight class
+  int         description; // its text number, 0 none
+  MV::Color   iconColor; // transparent: no icon
+};
+extern const ItemDef ITEMS[];
+extern const int     ITEM_COUNT;
+bool WriteItemTemplates(Out& out);
+// The footstep, bicycle and inventory sounds, written with the other sounds.
+std::vector<std::string> PlayerSounds();
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -74,6 +74,11 @@ const Picture PICTURES[] = {
     {"Decal/cracks.gfx", 64, 64, Color(30, 25, 20, 255), CROSS},
     {"Decal/air.gfx", 64, 64, Color(200, 220, 255, 120), RING},
     {"Decal/mcDecal.gfx", 64, 64, Color(210, 90, 220, 200), RING},
+    {"Decal/footstep.gfx", 32, 64, Color(60, 60, 70, 200), DISC},
+    {"particle/grass.gfx", 16, 16, Color(200, 220, 255, 200), DISC},
+    {"particle/snow.gfx", 16, 16, Color(250, 250, 255, 255), DISC},
+    {"particle/blood.gfx", 16, 16, Color(160, 10, 10, 255), DISC},
+    {"Characters/vedrin/materials/snow.gfx", 64, 64, Color(250, 250, 255, 200), PANEL},
 };
 
 // The cursors: what the player can do shows in its colour and shape.
@@ -133,6 +138,11 @@ const ParticleDef PARTICLES[] = {
     {"particle/explosion2.particle", "particle/fire.gfx", Color(255, 160, 60, 255), 60, 0.4f, 1.2f, Vec(0, 1, 0), Vec(0, -0.5f, 0), 2},
     {"particle/dazed.particle", "particle/star.gfx", Color(255, 255, 160, 255), 8, 0.05f, 1.5f, Vec(0, 0.1f, 0), Vec(0, 0, 0), 0.2f},
     {"particle/level_up.particle", "particle/spark.gfx", Color(255, 230, 140, 255), 80, 0.04f, 1.5f, Vec(0, 0.8f, 0), Vec(0, 0, 0), 0.3f},
+    // The player's: snow kicked up by a step, the revolver's hit, blood and the muzzle's sparks.
+    {"particle/snow_splash.particle", "particle/snow.gfx", Color(250, 250, 255, 220), 12, 0.03f, 0.5f, Vec(0, 0.5f, 0), Vec(0, -2, 0), 0.4f},
+    {"particle/bulletHit.particle", "particle/spark.gfx", Color(255, 220, 160, 255), 16, 0.02f, 0.3f, Vec(0, 0.3f, 0), Vec(0, -2, 0), 1},
+    {"particle/bloodburst5.particle", "particle/blood.gfx", Color(160, 10, 10, 255), 24, 0.04f, 0.8f, Vec(0, 0.5f, 0), Vec(0, -3, 0), 0.8f},
+    {"particle/sparklesblack.particle", "particle/spark.gfx", Color(40, 40, 40, 255), 16, 0.02f, 0.4f, Vec(0, 0.2f, 0), Vec(0, 0, 0), 0.5f},
     // A character's breath in the cold (its "BreathPoint").
     {"particle/breathe.particle", "particle/smoke.gfx", Color(235, 235, 245, 90), 10, 0.05f, 1.0f, Vec(0, 0.1f, 0.2f), Vec(0, 0.05f, 0), 0.05f},
 };
@@ -156,9 +166,10 @@ bool WriteParticles(Out& out) {
 // --- materials ---------------------------------------------------------------------------------
 
 bool WriteDecalMaterials(Out& out) {
-  for (const char* name : {"Decal/cracks", "Decal/air", "Decal/mcDecal"}) {
+  for (const char* name : {"Decal/cracks", "Decal/air", "Decal/mcDecal", "Decal/footstep_l", "Decal/footstep_r"}) {
+    const std::string image = std::string(name).rfind("Decal/footstep", 0) == 0 ? "Decal/footstep" : name;
     Material m;
-    m.base_0.require(Str((std::string(name) + ".gfx").c_str()));
+    m.base_0.require(Str((image + ".gfx").c_str()));
     m.technique = MATERIAL_TECH_BLEND;
     const std::string file = std::string(name) + ".mtrl";
     if (!out.done(file, m.save(out.path(file)))) return false;

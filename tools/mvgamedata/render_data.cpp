@@ -58,6 +58,7 @@ bool WriteRender(Out& out) {
     return false;
   std::error_code ec;
   std::filesystem::create_directories(out.folder + "/Shader/" + EngineShaderFolder(SM_3) + "/User", ec);
+  if (!WriteMaterialShaders(out)) return false;
   for (const UserShader& s : USER_SHADERS) {
     const std::string text = std::string(s.extra) + EngineTechsText({s.tech});
     if (!EngineShaderWrite(out.folder, SM_3, s.file, text, out.error)) return false;

@@ -49,25 +49,28 @@ const Model MODELS[] = {
     {"House/bed", "Mtrl/House/cloth.mtrl", Box(Vec(-1, 0, -0.45f), Vec(1, 0.5f, 0.45f))},
     {"House/door", "Mtrl/House/wood.mtrl", Box(Vec(-0.5f, 0, -0.04f), Vec(0.5f, 2.1f, 0.04f))},
     {"Items/cup", "Mtrl/House/cloth.mtrl", Box(Vec(-0.05f, 0, -0.05f), Vec(0.05f, 0.1f, 0.05f))},
-    {"Items/key", "Mtrl/House/wall.mtrl", Box(Vec(-0.04f, 0, -0.01f), Vec(0.04f, 0.01f, 0.01f))},
+    {"Items/key", "Mtrl/House/wall.mtrl", Box(Vec(-0.05f, 0, -0.03f), Vec(0.05f, 0.02f, 0.03f))},
+    {"Items/crate", "Mtrl/House/wood.mtrl", Box(Vec(-0.2f, 0, -0.2f), Vec(0.2f, 0.35f, 0.2f))},
     {"House/lamp", "Mtrl/House/wall.mtrl", Box(Vec(-0.1f, -0.2f, -0.1f), Vec(0.1f, 0, 0.1f))},
 };
 
 struct MaterialDef {
   const char* name;
   Vec4        color;
+  const char* groundKind; // the material user type the footsteps read
 };
 const MaterialDef MATERIALS[] = {
-    {"Mtrl/ground.mtrl", Vec4(0.35f, 0.5f, 0.25f, 1)},
-    {"Mtrl/House/wall.mtrl", Vec4(0.85f, 0.82f, 0.75f, 1)},
-    {"Mtrl/House/wood.mtrl", Vec4(0.55f, 0.38f, 0.22f, 1)},
-    {"Mtrl/House/cloth.mtrl", Vec4(0.5f, 0.55f, 0.7f, 1)},
+    {"Mtrl/ground.mtrl", Vec4(0.35f, 0.5f, 0.25f, 1), "grass"},
+    {"Mtrl/House/wall.mtrl", Vec4(0.85f, 0.82f, 0.75f, 1), "concrete"},
+    {"Mtrl/House/wood.mtrl", Vec4(0.55f, 0.38f, 0.22f, 1), "wood"},
+    {"Mtrl/House/cloth.mtrl", Vec4(0.5f, 0.55f, 0.7f, 1), "carpet"},
 };
 
 bool WriteMaterials(Out& out) {
   for (const MaterialDef& d : MATERIALS) {
     Material m;
     m.color = d.color;
+    m.user_type_name = d.groundKind;
     if (!out.done(d.name, m.save(out.path(d.name)))) return false;
   }
   return true;
@@ -83,36 +86,7 @@ void BoxMesh(Mesh& m, const Box& box, const char* material) {
   m.setBox();
 }
 
-// The player's stand-in until the player's own model: a body-sized box on
-// a one-bone skeleton with the points the powers and the HUD use, and the
-// capsule a character is made from.
-bool WritePlayerModel(Out& out) {
-  const std::string base = "Obj/Player/body";
-  Skeleton skel;
-  SkelBone& bone = skel.getBoneNew(0);
-  std::snprintf(bone.name, sizeof(bone.name), "%s", "Body");
-  bone.setFromTo(Vec(0, 0.9f, 0), Vec(0, 1.7f, 0));
-  const struct {
-    const char* name;
-    Vec         pos;
-  } POINTS[] = {{"HandPoint", Vec(0.3f, 1.0f, 0.2f)}, {"HandPoint2", Vec(-0.3f, 1.0f, 0.2f)}, {"face", Vec(0, 1.6f, 0.1f)}};
-  for (const auto& pt : POINTS) {
-    SkelPoint& p = skel.points.New();
-    std::snprintf(p.name, sizeof(p.name), "%s", pt.name);
-    p.pos = pt.pos;
-    p.bone = 0;
-  }
-  Mesh m;
-  BoxMesh(m, Box(Vec(-0.25f, 0, -0.15f), Vec(0.25f, 1.8f, 0.15f)), "Mtrl/House/cloth.mtrl");
-  PhysBody b;
-  b.parts.New().create(Capsule(0.3f, 1.8f, Vec(0, 0.9f, 0), Vec(0, 1, 0)));
-  return out.done(base + ".skel", skel.save(out.path(base + ".skel"))) &&
-         out.done(base + ".mesh", m.save(out.path(base + ".mesh"))) &&
-         out.done(base + ".phys", b.save(out.path(base + ".phys")));
-}
-
 bool WriteModels(Out& out) {
-  if (!WritePlayerModel(out)) return false;
   for (const Model& md : MODELS) {
     const std::string base = std::string("Obj/") + md.name;
     Mesh              m;
@@ -162,6 +136,21 @@ Game::AreaObj Placed(Int n, const char* type, const char* model, const Vec& pos,
   return o;
 }
 
+// An object of a template file (type, model and parameters from it).
+Game::AreaObj FromTemplate(Int n, const char* file, const Vec& pos, Flt angle = 0) {
+  Game::AreaObj o;
+  o.id = FixedId(n);
+  Game::ObjParams::ObjParamsPtr base;
+  base.require(Str(file));
+  o.base(base);
+  o.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+  Matrix m;
+  m.setRotateY(angle);
+  m.pos = pos;
+  o.matrix = m;
+  return o;
+}
+
 // The house's objects, in area (0, 0) around the house centre (8, 0, 8).
 std::vector<Game::AreaObj> HouseObjects() {
   const Vec c(8, 0, 8);
@@ -177,16 +166,12 @@ std::vector<Game::AreaObj> HouseObjects() {
   v.push_back(Placed(++n, "OBJ_STATIC", "House/bed", c + Vec(-2.5f, 0.05f, 2.8f)));
   Game::AreaObj door = Placed(++n, "OBJ_DOOR", "House/door", c + Vec(0, 0.05f, -4));
   v.push_back(door);
-  Game::AreaObj cup = Placed(++n, "OBJ_ITEM", "Items/cup", c + Vec(1.5f, 0.8f, 1));
-  NewParam(cup, u"weight", PARAM_INT).value.i = 1;
-  cup.sortParams();
-  v.push_back(cup);
-  Game::AreaObj key = Placed(++n, "OBJ_ITEM", "Items/key", c + Vec(1.2f, 0.8f, 0.8f));
-  NewParam(key, u"weight", PARAM_INT).value.i = 1;
-  key.sortParams();
-  v.push_back(key);
-  // The player at the waypoint "start", facing into the house.
-  v.push_back(Placed(++n, "OBJ_PLAYER", "Player/body", Vec(8, 0.05f, 6.5f)));
+  // The items on and by the table, from their templates.
+  v.push_back(FromTemplate(++n, "Obj/Items/cup.obj", c + Vec(1.3f, 0.8f, 0.7f)));
+  v.push_back(FromTemplate(++n, "Obj/Items/key.obj", c + Vec(1.0f, 0.8f, 0.76f)));
+  v.push_back(FromTemplate(++n, "Obj/Items/crate.obj", c + Vec(-1.5f, 0.05f, -1.5f)));
+  // The player at the waypoint "start" by the north wall, facing the door.
+  v.push_back(FromTemplate(++n, "Obj/Characters/vedrin.obj", Vec(8.5f, 0.05f, 10.8f), PI));
   for (Int i = 0; i < 2; i++) {
     Game::AreaObj lamp = Placed(++n, "OBJ_LIGHT_CONE", "House/lamp", c + Vec(i ? 2.0f : -2.0f, 2.5f, 0));
     NewParam(lamp, u"color", PARAM_VEC).value.v = Vec(1, 0.9f, 0.7f);
@@ -249,8 +234,8 @@ bool WriteArea(Out& out, const std::string& world, const VecI2& xz, const PathSe
 
 bool WriteStart(Out& out, const std::string& world) {
   Game::Waypoint w;
-  w.New(Vec(8, 0.1f, 6.5f));
-  w.New(Vec(8, 0.1f, 7.5f));
+  w.New(Vec(8.5f, 0.1f, 10.8f));
+  w.New(Vec(8.5f, 0.1f, 9.8f));
   const std::string name = world + "/Game/Waypoint/start";
   return out.done(name, w.save(out.path(name)));
 }
@@ -263,7 +248,8 @@ std::vector<std::string> WorldAreaFiles() {
 }
 
 bool WriteWorld(Out& out) {
-  if (!WriteMaterials(out) || !WriteModels(out) || !WriteCharacters(out)) return false;
+  if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out) || !WriteCharacters(out))
+    return false;
   Game::WorldSettings s;
   s.areaSize(AREA_SIZE).hmRes(HM_RES).path2DRes(PATH_RES);
   const std::string settings = std::string(WORLD) + "/Game/Settings";

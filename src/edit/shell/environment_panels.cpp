@@ -13,6 +13,7 @@
 #include "base/text_compare.h"
 #include "base/text_scan.h"
 #include "edit/shell/environment_options.h"
+#include "edit/shell/water_image_rows.h"
 #include "graphics/display.h"
 #include "graphics/fog.h"
 #include "gui/color_picker.h"
@@ -481,21 +482,9 @@ Ptr EnvironmentOptions::Ocean::object() { return &Water; }
 namespace {
 WaterClass& WaterOf(Ptr p) { return *static_cast<WaterClass*>(p); }
 const WaterClass& WaterOf(CPtr p) { return *static_cast<const WaterClass*>(p); }
-// Each image row replaces one of the three images and keeps the other two;
-// a name that cannot be loaded gives no image.
-template <Int I> Str WaterImageName(CPtr p) {
-  const WaterClass& w = WaterOf(p);
-  const ImagePtr&   img = I == 0 ? w.diffuse() : I == 1 ? w.normal() : w.fakeReflection();
-  return _Images.name(img());
-}
-template <Int I> void WaterImageSet(Ptr p, const Str& t) {
-  WaterClass& w = WaterOf(p);
-  ImagePtr    img;
-  img.get(Chars(t));
-  if (I == 0) w.images(img, w.normal(), w.fakeReflection());
-  else if (I == 1) w.images(w.diffuse(), img, w.fakeReflection());
-  else w.images(w.diffuse(), w.normal(), img);
-}
+// Each image row replaces one of the three images and keeps the other two.
+template <Int I> Str OceanImageName(CPtr p) { return Edit::WaterImageName(WaterOf(p), I); }
+template <Int I> void OceanImageSet(Ptr p, const Str& t) { Edit::WaterImageSet(WaterOf(p), I, t); }
 } // namespace
 
 void EnvironmentOptions::Ocean::create(EnvironmentOptions& o) {
@@ -532,9 +521,9 @@ void EnvironmentOptions::Ocean::create(EnvironmentOptions& o) {
   MemberRow(props, u"Color", &w, w.color).setColor();
   MemberRow(props, u"Color of Underwater Surface", &w, w.color_underwater0).setColor();
   MemberRow(props, u"Color of Underwater Depths", &w, w.color_underwater1).setColor();
-  TextRow(props, u"Diffuse", DATA_IMAGEPTR, WaterImageName<0>, WaterImageSet<0>);
-  TextRow(props, u"Normal", DATA_IMAGEPTR, WaterImageName<1>, WaterImageSet<1>);
-  TextRow(props, u"Fake Reflection", DATA_IMAGEPTR, WaterImageName<2>, WaterImageSet<2>);
+  TextRow(props, u"Diffuse", DATA_IMAGEPTR, OceanImageName<0>, OceanImageSet<0>);
+  TextRow(props, u"Normal", DATA_IMAGEPTR, OceanImageName<1>, OceanImageSet<1>);
+  TextRow(props, u"Fake Reflection", DATA_IMAGEPTR, OceanImageName<2>, OceanImageSet<2>);
   fit(layout(props, *this, Vec2(0.02f, -0.02f), 0.2f));
 }
 } // namespace MV::Edit

@@ -22,6 +22,13 @@ ObjGlobal::~ObjGlobal() {
 
 void ObjGlobal::setAreaRect() { areaRect = World.worldToAreaPos(rect); }
 
+void ObjGlobal::setFromAreas(const RectI& a) {
+  areaRect = a;
+  const Flt s = World.areaSize();
+  rect = Rect(Flt(a.min.x) * s + s / 4, Flt(a.min.y) * s + s / 4, Flt(a.max.x) * s + s * 3 / 4,
+              Flt(a.max.y) * s + s * 3 / 4);
+}
+
 void ObjGlobal::setChanged() {
   setArea();
   time = GlobalNow();
@@ -47,10 +54,7 @@ Bool ObjGlobal::load(File& f, const UID& id, const DateTime& time) {
     case 0: {
       Int a[4];
       if (!f.get(a, sizeof(a))) return false;
-      areaRect.set(a[0], a[1], a[2], a[3]);
-      // The areas' middle halves: a quarter of an area in from each side.
-      const Flt s = World.areaSize();
-      rect = Rect(Flt(a[0]) * s + s / 4, Flt(a[1]) * s + s / 4, Flt(a[2]) * s + s * 3 / 4, Flt(a[3]) * s + s * 3 / 4);
+      setFromAreas(RectI(a[0], a[1], a[2], a[3]));
     } break;
     default: return false;
   }

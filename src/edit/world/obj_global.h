@@ -46,6 +46,9 @@ struct ObjGlobal {
   virtual Bool load(File& f, const UID& id, const DateTime& time);
 
   void setAreaRect(); // areaRect from rect
+  // The version 0 form: the rectangle of areas, and the world rectangle of
+  // their middle halves (a quarter of an area in from each side).
+  void setFromAreas(const RectI& areas);
   void setUndo();     // a copy of this object in its group's step, the first time only
   void includeVisible();
 };

@@ -66,4 +66,13 @@ void RotateMode();
 void WaypointCreatePoint();
 void WaterCreatePoint();
 void WaterCreateStandalonePoint();
+// Waypoint and Water (global_commands.cpp): the selected (else the lit)
+// point or whole shape deleted; the selected waypoint's points turned.
+void WaypointDeletePoint();
+void WaypointDeleteWaypoint();
+void WaypointRotateLeft();
+void WaypointRotateRight();
+void WaypointReverse();
+void WaterDeletePoint();
+void WaterDeleteWater();
 } // namespace MV::Edit::WorldCmd

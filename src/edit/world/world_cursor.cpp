@@ -6,6 +6,8 @@
 #include "application/mouse.h"
 #include "edit/shell/main_menu.h"
 #include "edit/world/object_pos.h"
+#include "edit/world/water_areas.h"
+#include "edit/world/waypoint.h"
 #include "edit/world/world_editor.h"
 #include "graphics/camera.h"
 #include "math/scalar.h"
@@ -267,7 +269,15 @@ void WorldEditor::updateCursor(Viewport4::View* view) {
   const Bool test_hm = MainMenu(Str(u"WE Edit/Cursor Collides with Heightmaps"));
   const Bool test_objs = MainMenu(Str(u"WE Edit/Cursor Collides with Objects")) && !Ms.b(1) && _mode != 0 &&
                          !(objBrushShown && objBrushShown());
-  cursorFromRay(start, dir, D.viewRange(), gridLevel, test_hm, test_objs);
+  // In the water mode a selected lake point gives the plane, at its height, alone.
+  const Vec* lake = _mode == 3 ? lakeSelPointPos() : null;
+  cursorFromRay(start, dir, D.viewRange(), lake ? lake->y : gridLevel, test_hm && !lake, test_objs && !lake);
+}
+
+const Vec* WorldEditor::lakeSelPointPos() const {
+  if (!lakeSel || UInt(lakeSelPoly) >= UInt(lakeSel->polys.elms())) return null;
+  const Memc<Vec>& poly = lakeSel->polys[lakeSelPoly];
+  return UInt(lakeSelPoint) < UInt(poly.elms()) ? &poly[lakeSelPoint] : null;
 }
 
 Bool WorldEditor::selPointPos(Vec& pos) const {
@@ -276,6 +286,20 @@ Bool WorldEditor::selPointPos(Vec& pos) const {
     for (Int i = 0; i < objSel.elms(); i++) sum += objSel[i]->pos();
     pos = sum / Flt(objSel.elms());
     return true;
+  }
+  if (_mode == 2 && waypointSel && UInt(waypointSelPoint) < UInt(waypointSel->points())) {
+    pos = waypointSel->point(waypointSelPoint);
+    return true;
+  }
+  if (_mode == 3) {
+    if (const Vec* p = lakeSelPointPos()) {
+      pos = *p;
+      return true;
+    }
+    if (riverSel && UInt(riverSelVtx) < UInt(riverSel->vtxs.elms())) {
+      pos = riverSel->vtxs[riverSelVtx].pos;
+      return true;
+    }
   }
   pos = cursorValid ? cursorPos : Vec(0, 0, 0);
   return false;

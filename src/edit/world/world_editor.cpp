@@ -5,6 +5,8 @@
 
 #include "base/global_order.h"
 #include "edit/world/object_pos.h"
+#include "edit/world/water_areas.h"
+#include "edit/world/waypoint.h"
 #include "math/scalar.h"
 
 namespace MV::Edit {

@@ -39,6 +39,9 @@
 
 namespace MV::Edit {
 struct EditMode;
+struct Lake;
+struct River;
+struct Waypoint;
 struct EnvironmentOptions;
 struct SaveChangesElm;
 struct SyncLocalFile;
@@ -194,6 +197,57 @@ struct WorldEditor {
   static Flt AxisScreenDist(const Vec2& mouse, const Vec& a, const Vec& b);
   // A transform whose axes would be zero, non-finite or degenerate is refused.
   static Bool SoundMatrix(const Matrix3& m);
+
+  // --- waypoints, lakes and rivers (waypoint.h, water_areas.h; their
+  // editing in waypoint_edit.cpp and water_edit.cpp, their drawing in
+  // global_draw.cpp). Declared before the groups, which hold them. Per
+  // kind: the objects touching the loaded rectangle, all of them, the lit
+  // one (under the mouse, found every frame) and the selected one with
+  // their point indexes (-1: none). ---
+  Memc<ObjGlobal*> waypointsVisible;
+  Memx<Waypoint>   waypoints;
+  Waypoint*        waypointLit = null;
+  Waypoint*        waypointSel = null;
+  Int              waypointLitPoint = -1, waypointSelPoint = -1;
+  Memc<ObjGlobal*> lakesVisible;
+  Memx<Lake>       lakes;
+  Lake*            lakeLit = null;
+  Lake*            lakeSel = null;
+  Int              lakeLitPoly = -1, lakeLitPoint = -1, lakeSelPoly = -1, lakeSelPoint = -1;
+  Memc<ObjGlobal*> riversVisible;
+  Memx<River>      rivers;
+  River*           riverLit = null;
+  River*           riverSel = null;
+  Int              riverLitVtx = -1, riverSelVtx = -1;
+  // The drags' scales, each kept from its press (first-person camera).
+  Flt waypointDragScale = 1, lakeDragScale = 1, riverDragScale = 1;
+  // A point after the selected one (a new waypoint without a selection).
+  void waypointCreate(const Vec& pos);
+  // Point i of w, or the whole waypoint when i is no point index or w has
+  // one point or none.
+  void waypointDelete(Waypoint* w, Int i);
+  void waypointFindLit(); // the point within 0.1 of the mouse on screen
+  void waypointDrag();    // the selected point, or all, by the mouse and the modifiers
+  // The point after the selected one of the selected polygon (a new lake or
+  // polygon when asked or without one), at the height of the lake's first point.
+  void lakeAddPoint(const Vec& pos, Bool new_poly);
+  // The point, or the polygon for an invalid point, or the lake for an
+  // invalid polygon; a lake without polygons is removed.
+  void lakeDelPoint(Lake* l, Int poly, Int point);
+  // A vertex continuing from the selected one, or starting a branch.
+  void riverAddPoint(const Vec& pos, Bool new_branch);
+  void riverAddEdge(Int vtx); // from the selected vertex to vtx
+  void riverDelPoint(River* r, Int vtx); // an invalid index: the whole river
+  void waterFindLit();
+  void waterDrag();
+  const Vec* lakeSelPointPos() const; // the selected lake point, null without one
+  // The views' share (global_draw.cpp): the waypoints and the water
+  // outlines over the frame, the water surfaces in the water pass, the
+  // walkability cells of the path mode.
+  void drawWaypoints() const;
+  void drawWaterOutlines() const;
+  void drawWater() const;
+  void drawPathCells() const;
 
   // --- global objects ---
   Memx<ObjGlobalGroup> globalGroups;
@@ -390,8 +444,9 @@ struct WorldEditor {
   // The cell of x and z under the align options; with align on, x and z
   // snap to the cell. Align size 0: the floor of the metres.
   static VecI2 CursorCell(Vec& pos, Flt align_size, Bool align, Bool round);
-  // The selection's centre (the object mode's selected objects); without
-  // one false, with the cursor position when valid, else the origin.
+  // The current mode's selection: the selected objects' centre, the
+  // selected waypoint point, lake point or river vertex; without one false,
+  // with the cursor position when valid, else the origin.
   Bool selPointPos(Vec& pos) const;
   void cameraGoTo(const VecI2& xz); // the centre of that area, at the camera target's height
   // To the selection point; without one, unless only_selection, to a valid cursor.

@@ -53,8 +53,7 @@ void WorldEditor::create() {
   syncState = &StateSync;
   syncRestoreState = &StateSyncRestore;
   WorldDialogs.create();
-  HeightmapResize.create(true);
-  PathResize.create(false);
+  HeightmapResize.create(true); // (the path resize window comes with the path mode)
   installViewDrawing();
   for (Int i = 0; i < editModes.elms(); i++)
     if (EditMode* m = editModes[i]) {

@@ -1,12 +1,13 @@
-// The world editor's folder dialogs and the commands that open them: the
-// world dialog (open and save a world), and the two dialogs that choose the
-// folder of an area size change.
+// The world editor's file dialogs and the commands that open them: the
+// world dialog (open and save a world), the two dialogs that choose the
+// folder of an area size change, and the water parameters' file dialog.
 #pragma once
 #include "gui/window_io.h"
 
 namespace MV::Edit {
 struct WorldFileDialogs {
   WindowIO world, decrease, increase;
+  WindowIO water; // water parameter files (the water mode's editor creates it)
   void create(); // once, while the world editor builds its GUI
 };
 extern WorldFileDialogs WorldDialogs;

@@ -15,6 +15,7 @@
 #include "base/path.h"
 #include "base/text_compare.h"
 #include "base/uid.h"
+#include "edit/world/edit_mode_path.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_file_dialogs.h"
 #include "edit/world/world_folders.h"
@@ -178,6 +179,7 @@ void WorldEditor::reloadSettings() {
   for (Int i = 0; i < globalGroups.elms(); i++)
     if (!loadGlobalPak(globalGroups[i], dirTemp)) loadGlobalPak(globalGroups[i], dirEdit);
   reload = false;
+  if (PathProps.created()) PathProps.toGui();
 }
 
 Bool WorldEditor::saveGlobalPak(ObjGlobalGroup& group, const Str& folder) {

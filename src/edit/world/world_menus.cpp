@@ -15,6 +15,9 @@
 #include "edit/world/edit_mode.h"
 #include "edit/world/resize_windows.h"
 #include "edit/world/edit_mode_object.h"
+#include "edit/world/edit_mode_path.h"
+#include "edit/world/edit_mode_water.h"
+#include "edit/world/edit_mode_waypoint.h"
 #include "edit/world/world_commands.h"
 #include "edit/world/world_dialogs.h"
 #include "edit/world/world_editor.h"
@@ -315,16 +318,16 @@ void PathMenu(MenuNode& root) {
 void WaypointMenu(MenuNode& root) {
   MenuNode& m = Sub(root, u"Waypoint");
   Cmd(m, u"Create New Point", C::WaypointCreatePoint).kbsc(Fn(KBF_INS));
-  Cmd(m, u"Delete Point").kbsc(Fn(KBF_DEL));
-  Cmd(m, u"Delete Waypoint").kbsc(Fn(KBF_DEL, CTRL));
+  Cmd(m, u"Delete Point", C::WaypointDeletePoint).kbsc(Fn(KBF_DEL));
+  Cmd(m, u"Delete Waypoint", C::WaypointDeleteWaypoint).kbsc(Fn(KBF_DEL, CTRL));
   Sep(m);
   Toggle(Cmd(m, u"Heightmap Aligning"), true)
       .kbsc(Ch(u'h', CTRL))
       .desc(u"Create and move waypoints according to Heightmap");
   Sep(m);
-  Cmd(m, u"Rotate Left").kbsc(Ch(u';')).desc(u"Rotate left order of points");
-  Cmd(m, u"Rotate Right").kbsc(Ch(u'\'')).desc(u"Rotate right order of points");
-  Cmd(m, u"Reverse").kbsc(Ch(u'r', CTRL)).desc(u"Reverse order of points");
+  Cmd(m, u"Rotate Left", C::WaypointRotateLeft).kbsc(Ch(u';')).desc(u"Rotate left order of points");
+  Cmd(m, u"Rotate Right", C::WaypointRotateRight).kbsc(Ch(u'\'')).desc(u"Rotate right order of points");
+  Cmd(m, u"Reverse", C::WaypointReverse).kbsc(Ch(u'r', CTRL)).desc(u"Reverse order of points");
 }
 
 // --- Water ---------------------------------------------------------------------------------------
@@ -332,17 +335,31 @@ void WaterMenu(MenuNode& root) {
   MenuNode& m = Sub(root, u"Water");
   Cmd(m, u"Create New Point", C::WaterCreatePoint).kbsc(Fn(KBF_INS));
   Cmd(m, u"Create Standalone Point", C::WaterCreateStandalonePoint).kbsc(Fn(KBF_INS, CTRL));
-  Cmd(m, u"Delete Point").kbsc(Fn(KBF_DEL));
-  Cmd(m, u"Delete Water").kbsc(Fn(KBF_DEL, CTRL));
+  Cmd(m, u"Delete Point", C::WaterDeletePoint).kbsc(Fn(KBF_DEL));
+  Cmd(m, u"Delete Water", C::WaterDeleteWater).kbsc(Fn(KBF_DEL, CTRL));
 }
 } // namespace
 
 // --- the whole tree ------------------------------------------------------------------------------
 void WorldEditor::createMenus(MenuNode& root) {
   // 1. The edit modes register before the menus are built; their World
-  // entries follow the registrations. (The other modes register with their
-  // own code.)
+  // entries follow the registrations. (The heightmap mode registers with
+  // its own code.)
   setEditMode(1, ModeObject, u"Object", u"Set Object mode to add and edit objects");
+  setEditMode(2, ModeWaypoint, u"Waypoint",
+              MLT(u"Set Waypoint mode to create and edit waypoints", LANG_GERMAN,
+                  u"Wegpunkt-Modus zum Erstellen und Bearbeiten von Wegpunkten", LANG_RUSSIAN,
+                  u"Режим путевых точек: создание и правка путевых точек", LANG_PORTUGUESE,
+                  u"Modo Waypoint para criar e editar waypoints"));
+  setEditMode(3, ModeWater, u"Water",
+              MLT(u"Set Water mode to create and edit lakes and rivers", LANG_GERMAN,
+                  u"Wasser-Modus zum Erstellen und Bearbeiten von Seen und Flüssen", LANG_RUSSIAN,
+                  u"Режим воды: создание и правка озёр и рек", LANG_PORTUGUESE,
+                  u"Modo Água para criar e editar lagos e rios"));
+  setEditMode(4, ModePath, u"Path",
+              MLT(u"Set Path mode to set walkable regions", LANG_GERMAN, u"Pfad-Modus zum Festlegen begehbarer Bereiche",
+                  LANG_RUSSIAN, u"Режим путей: задание проходимых областей", LANG_PORTUGUESE,
+                  u"Modo Caminho para definir regiões transitáveis"));
   // 2.
   WorldMenu(root, *this);
   EditMenu(root);

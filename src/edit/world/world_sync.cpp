@@ -14,6 +14,7 @@
 #include "application/keyboard.h"
 #include "application/state.h"
 #include "base/cpu.h"
+#include "base/global_order.h"
 #include "base/multi_threaded_call.h"
 #include "base/path.h"
 #include "base/text_compare.h"
@@ -42,7 +43,9 @@ void SyncDraw();
 void SyncShut();
 Bool SyncStartInit() { return World.syncStart(); }
 Bool SyncReceiveStartInit() { return World.syncReceiveStart(); }
-Connection TheConnection;
+// Made before Edit::World and gone after it: the world editor ends the
+// login when it goes.
+MV_GLOBAL_ORDER(GlobalOrder::EDITOR_LINK) Connection TheConnection;
 } // namespace
 
 Thread   SyncThread;
@@ -340,7 +343,8 @@ Bool WorldEditor::syncSettings(const Str& name, Bool upload) {
     if (settings.merge(server)) {
       saveWorldSettings();
       changed = true;
-      // (the path settings window refreshes with the path edit mode)
+      // (the path settings window shows them when the editor state starts
+      // again: the run drops the areas, and reloadSettings reads them)
     }
   }
   // 6.

@@ -1,7 +1,8 @@
 // Drawing one world view: the render passes of the loaded areas and the
-// objects, then the overlays over the frame - object boxes, balls and
-// bodies, the world axes at a constant screen size, the cursor dot, the
-// selection axes, the object points and the selection rectangle.
+// objects (and the water's, global_draw.cpp), then the overlays over the
+// frame - object boxes, balls and bodies, the walkability cells, waypoints
+// and water outlines, the world axes at a constant screen size, the cursor
+// dot, the selection axes, the object points and the selection rectangle.
 //
 // Section index: flags; objects in the passes; render callback; overlays;
 // view draw.
@@ -182,7 +183,8 @@ void WorldEditor::renderCallback() {
     case RM_BLEND:
       if (ViewTicked(u"WE view/grid")) drawGridPlane(Color(255, 255, 255, 24), areaSize());
       break;
-    default: break; // the water pass: lakes and rivers come with the water mode
+    case RM_WATER: drawWater(); break;
+    default: break;
   }
 }
 
@@ -228,8 +230,13 @@ void WorldEditor::drawView(Viewport& v) {
   const Bool objects = ViewTicked(u"WE View/Objects");
   if (objects)
     for (Int i = 0; i < objs.elms(); i++) ObjOverlay(objs[i]);
-  // 6. The world axes, the cursor dot, the selection axes, the points.
+  // 5. The path mode's walkability cells.
+  drawPathCells();
+  // 6. The waypoints, the water outlines, the world axes, the cursor dot,
+  // the selection axes, the points.
   SetMatrix(MatrixIdentity);
+  drawWaypoints();
+  drawWaterOutlines();
   const Bool persp = CurrentViewport.perspective();
   const Flt  len = AxesLength(persp, Cam.dist, CurrentViewport.fov_tan.y);
   DrawArrow(Color(255, 0, 0, 128), Vec(0, 0, 0), Vec(len, 0, 0), 0.1f, 0.1f);

@@ -13,6 +13,7 @@
 #include "file/file_text.h"
 #include "net/version_control_server.h"
 #include "testing/wait_until.h"
+#include "testing/vc_users.h"
 
 namespace MVTest {
 // Until cond holds, in real time only, without frames: while a transfer runs
@@ -33,17 +34,7 @@ class LinkFrame : public BrowserFrame {
     BrowserFrame::SetUp();
     MV::MsgBoxesDel(); // the queue outlives a test
     ASSERT_TRUE(server.create(MV::Str((repo.path() + "/repo").c_str())));
-    const std::string users = repo.path() + "/users.txt";
-    MV::FileText      t;
-    ASSERT_TRUE(t.write(MV::Str(users.c_str()), MV::UTF_16));
-    t.putLine(u"User");
-    t++;
-    t.putName(u"name  = ", u"ann");
-    t.putName(u"pass  = ", u"secret");
-    t.put(u"level = ", 1);
-    t--;
-    ASSERT_TRUE(t.close());
-    ASSERT_TRUE(server.authorizationsLoad(MV::Str(users.c_str())));
+    ASSERT_TRUE(MVTest::LoadVcUsers(server, repo.path() + "/users.txt", {{u"ann", u"secret"}}));
     updater = std::thread([this] {
       while (!stop) {
         server.update();

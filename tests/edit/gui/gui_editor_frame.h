@@ -72,22 +72,6 @@ class GuiEditorFrame : public EditorFrame {
     click(p, b);
   }
 
-  // Runs an element of the main menu bar ("GE Edit/Undo") as a click does.
-  bool barRun(const char* path) {
-    using namespace MV;
-    const std::string p(path);
-    const size_t      slash = p.find('/');
-    for (Int i = 0; i < Edit::MainMenu.elms(); i++) {
-      Menu::Elm& e = Edit::MainMenu.elm(i);
-      if (Utf8(e.name) != p.substr(0, slash)) continue;
-      CMenuElm* m = e.menu.find(Str(p.substr(slash + 1).c_str()));
-      if (!m) return false;
-      if (m->func) Gui.addFuncCall(m->func);
-      frame();
-      return true;
-    }
-    return false;
-  }
 
   std::string readBytes(const std::string& name) const {
     std::ifstream in(data.path() + "/" + name, std::ios::binary);

@@ -111,19 +111,7 @@ class ObjGestureTest : public MVTest::EditorFrame {
     for (int k : mods) key(k, false);
     frames(17);
   }
-  // A main-menu entry run as a click runs it (queued, after the GUI's update).
-  void run(const std::string& path) {
-    using namespace MV;
-    const size_t slash = path.find('/');
-    const Str    top(path.substr(0, slash).c_str()), rest(path.substr(slash + 1).c_str());
-    CMenuElm*    e = nullptr;
-    for (Int i = 0; i < Edit::MainMenu.elms() && !e; i++)
-      if (Equal(Edit::MainMenu.elm(i).name(), top())) e = Edit::MainMenu.elm(i).menu.find(rest);
-    ASSERT_NE(e, nullptr) << path;
-    if (e->func) Gui.addFuncCall(e->func);
-    if (e->funcUser) Gui.addFuncCall(e->funcUser, e->user);
-    frame();
-  }
+  void run(const std::string& path) { ASSERT_TRUE(barRun(path)) << path; }
   static std::string selected(std::initializer_list<const MV::Edit::Obj*> objs) {
     std::string s;
     for (const MV::Edit::Obj* o : objs) s += o->selected ? '1' : '0';

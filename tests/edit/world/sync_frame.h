@@ -30,6 +30,7 @@
 #include "testing/manual_clock.h"
 #include "testing/wait_until.h"
 #include "world_frame.h"
+#include "testing/vc_users.h"
 
 namespace world_sync_test {
 using namespace MV;
@@ -96,17 +97,7 @@ class SyncFrame : public MVTest::EditorFrame {
     EditorFrame::SetUp();
     MsgBoxesDel();
     ASSERT_TRUE(server.create(P(repo.path() + "/repo")));
-    const std::string users = repo.path() + "/users.txt";
-    FileText          t;
-    ASSERT_TRUE(t.write(P(users), UTF_16));
-    t.putLine(u"User");
-    t++;
-    t.putName(u"name  = ", u"ann");
-    t.putName(u"pass  = ", u"secret");
-    t.put(u"level = ", 1);
-    t--;
-    ASSERT_TRUE(t.close());
-    ASSERT_TRUE(server.authorizationsLoad(P(users)));
+    ASSERT_TRUE(MVTest::LoadVcUsers(server, repo.path() + "/users.txt", {{u"ann", u"secret"}}));
     updater = std::thread([this] {
       while (!stopServer) {
         server.update();

@@ -54,20 +54,7 @@ class WorldCommandsTest : public MVTest::EditorFrame {
     EditorFrame::TearDown();
   }
 
-  // Runs the entry at a bar path as a click does: a toggle flips first,
-  // then the command is queued and runs after the next GUI update.
-  void run(const std::string& path) {
-    const size_t slash = path.find('/');
-    const Str    top(path.substr(0, slash).c_str()), rest(path.substr(slash + 1).c_str());
-    CMenuElm*    e = nullptr;
-    for (Int i = 0; i < Edit::MainMenu.elms() && !e; i++)
-      if (Equal(Edit::MainMenu.elm(i).name(), top())) e = Edit::MainMenu.elm(i).menu.find(rest);
-    ASSERT_NE(e, nullptr) << path;
-    if (e->flag() & CMENU_TOGGLE) e->on = !e->on;
-    if (e->func) Gui.addFuncCall(e->func);
-    if (e->funcUser) Gui.addFuncCall(e->funcUser, e->user);
-    frame();
-  }
+  void run(const std::string& path) { ASSERT_TRUE(barRun(path)) << path; }
   static bool ticked(const std::string& path) { return Edit::MainMenu(Str(path.c_str())); }
   // Which of the items under a prefix are ticked, as a string of 0 and 1.
   static std::string ticks(const std::string& prefix, const std::vector<std::string>& items) {

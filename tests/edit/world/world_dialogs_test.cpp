@@ -59,15 +59,10 @@ class WorldDialogs : public MVTest::EditorFrame {
   }
   // The entry at a bar path, run as a click runs it.
   void run(const std::string& path) {
-    const size_t slash = path.find('/');
-    const Str    top(path.substr(0, slash).c_str()), rest(path.substr(slash + 1).c_str());
-    CMenuElm*    e = nullptr;
-    for (Int i = 0; i < Edit::MainMenu.elms() && !e; i++)
-      if (Equal(Edit::MainMenu.elm(i).name(), top())) e = Edit::MainMenu.elm(i).menu.find(rest);
+    const CMenuElm* e = MVTest::BarEntry(path);
     ASSERT_NE(e, nullptr) << path;
     ASSERT_NE(e->func, nullptr) << path;
-    Gui.addFuncCall(e->func);
-    frame();
+    barRun(path);
   }
   void press(int k) {
     key(k, true);

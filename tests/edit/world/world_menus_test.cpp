@@ -43,14 +43,7 @@ class WorldMenusTest : public MVTest::EditorFrame {
   }
 };
 
-// The element at a bar path ("WE View/Grid"), as the menus hold it.
-CMenuElm* Entry(const std::string& path) {
-  const size_t slash = path.find('/');
-  const Str    top(path.substr(0, slash).c_str()), rest(path.substr(slash + 1).c_str());
-  for (Int i = 0; i < Edit::MainMenu.elms(); i++)
-    if (Equal(Edit::MainMenu.elm(i).name(), top())) return Edit::MainMenu.elm(i).menu.find(rest);
-  return nullptr;
-}
+CMenuElm* Entry(const std::string& path) { return MVTest::BarEntry(path); }
 
 std::vector<std::string> Names(const CMenu& menu) {
   std::vector<std::string> out;
@@ -227,7 +220,8 @@ TEST_F(WorldMenusTest, MenuOrderInsideTheMenusAndTheModeEntries) {
   EXPECT_EQ((std::vector<std::string>{"New", "Save", "Load", "World Settings", "", "Heightmap", "Object", "Waypoint",
                                       "Water", "Path", "Environment Options", "Build", "Play", "Synchronize"}),
             Names(Edit::MainMenu.elm(0).menu));
-  EXPECT_EQ("About Water", Utf8(Entry("World/Water")->desc()));
+  // The world editor registers its own modes 1 to 4 over the test's.
+  EXPECT_EQ("Set Water mode to create and edit lakes and rivers", Utf8(Entry("World/Water")->desc()));
   EXPECT_EQ((std::vector<std::string>{"Undo", "", "Go To Position", "", "Cursor Collides with Heightmaps",
                                       "Cursor Collides with Objects", "Set Grid Plane Level"}),
             Names(Edit::MainMenu.elm(1).menu));
@@ -236,7 +230,8 @@ TEST_F(WorldMenusTest, MenuOrderInsideTheMenusAndTheModeEntries) {
   // The mode tabs follow the registrations, a free name giving an empty tab.
   ASSERT_EQ(6, Edit::World.modeTabs.tabs());
   EXPECT_EQ("Path", Utf8(Edit::World.modeTabs.tab(4).text));
-  EXPECT_EQ("About Path\nKeyboard Shortcut: 5", Utf8(Str(Edit::World.modeTabs.tab(4).desc())));
+  EXPECT_EQ("Set Path mode to set walkable regions\nKeyboard Shortcut: 5",
+            Utf8(Str(Edit::World.modeTabs.tab(4).desc())));
   EXPECT_EQ("", Utf8(Edit::World.modeTabs.tab(5).text));
 }
 

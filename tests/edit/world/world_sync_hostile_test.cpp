@@ -17,8 +17,9 @@ typedef VersionControlProtocol VCP;
 
 enum HOSTILE_MODE { HONEST, OTHER_AREA, OUTSIDE, CLIMBING, TRUNCATED, HUGE, SILENT, HOLD, HOLD_LIST, OLD_VERSION };
 
-// Logs in anyone, has no settings (nor their folder), lists three areas newer
-// than any local one, and answers their requests as its mode says.
+// Logs in anyone, has no settings (nor their folder) and no global-object
+// paks, lists three areas newer than any local one, and answers their
+// requests as its mode says.
 struct HostileWorldServer : ConnectionServer {
   std::atomic<int>  mode{HONEST};
   std::atomic<int>  fileRequests{0};
@@ -80,6 +81,10 @@ struct HostileWorldServer : ConnectionServer {
           }
           server->fileRequests++;
           server->reply(c, path, tag);
+        } break;
+        case VC_PAK_HEADER_REQUEST: { // the global-object groups' paks: none here
+          Str name;
+          if (VCP::RecvPakHeaderRequest(c, name)) VCP::SendPakHeader(c, name, false, DateTime().zero(), Pak());
         } break;
         default: break; // uploads are taken and dropped
       }
