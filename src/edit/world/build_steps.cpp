@@ -1,5 +1,6 @@
 #include "edit/world/build_steps.h"
 
+#include "base/path.h"
 #include "edit/world/heightmap.h"
 #include "edit/world/material_palette.h"
 #include "edit/world/obj.h"
@@ -29,6 +30,12 @@ Bool LargeEmbed(const Matrix& matrix, const Box& box, const VecI2& area, Flt are
   const Flt x0 = Flt(area.x) * area_size, z0 = Flt(area.y) * area_size, half = area_size * 0.5f;
   return b.min.x < x0 - half || b.max.x > x0 + area_size + half || b.min.z < z0 - half ||
          b.max.z > z0 + area_size + half;
+}
+
+Str BuildWaypointFileName(const Str& name) {
+  const Str file = CleanFileName(name);
+  if (!file.is() || file == u"." || file == u"..") return Str();
+  return file;
 }
 
 Bool SaveHeightmapData(File& f, const Heightmap& hm, Flt area_size, Int quality) {

@@ -4,6 +4,7 @@
 // game reads back.
 #pragma once
 #include "base/memc.h"
+#include "base/str.h"
 #include "math/rect.h"
 
 namespace MV {
@@ -26,6 +27,12 @@ void BuildBlocks(const RectI& r, Memc<RectI>& blocks);
 // the three axes equally or its box under the matrix reaches more than half
 // an area beyond the area's square in x or z.
 Bool LargeEmbed(const Matrix& matrix, const Box& box, const VecI2& area, Flt area_size);
+
+// The file name a waypoint is saved under in the game folder's "Waypoint/":
+// its name cleaned of the characters files cannot hold (separators among
+// them); empty, refused, when nothing, "." or ".." is left, so that no file
+// lands outside that folder.
+Str BuildWaypointFileName(const Str& name);
 
 // The "Heightmap" chunk's data at mesh quality q (0 full, 1 half, 2 quarter
 // resolution): an F32 image of the heights in metres and an I8 image of the

@@ -61,6 +61,21 @@ TEST(LargeEmbed, NonUniformScaleOrMoreThanHalfAnAreaOutside) {
   for (const Case& c : cases) EXPECT_EQ(c.large, bool(Edit::LargeEmbed(c.m, unit, VecI2(1, 0), 10))) << c.what;
 }
 
+TEST(BuildWaypointFileName, CleanedAndNeverLeavingTheWaypointFolder) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* file; // empty: refused
+  } cases[] = {
+      {u"Patrol", u"Patrol"},     {u"../../etc/passwd", u"....etcpasswd"}, {u"..", u""}, {u".", u""},
+      {u"a\\..\\b", u"a..b"},      {u"/", u""},                             {u"", u""}, {u"Gate: 2?", u"Gate 2"},
+      {u"./..", u"..."},
+  };
+  for (const Case& c : cases) {
+    const Str got = Edit::BuildWaypointFileName(Str(c.name));
+    EXPECT_TRUE(got == Str(c.file)) << Str8(Str(c.name))();
+  }
+}
+
 class HeightmapData : public world_test::WorldMaterials {};
 
 TEST_F(HeightmapData, HeightsInMetresTheHeaviestSlotAndNamesFromTheLast) {
@@ -100,8 +115,12 @@ TEST_F(HeightmapData, HeightsInMetresTheHeaviestSlotAndNamesFromTheLast) {
       for (Int x = 0; x < c.res; x++)
         EXPECT_FLOAT_EQ(heights.pixelF(x, y), hm.height(x * step, y * step) * 32) << c.quality << ": " << x << "," << y;
     for (Int x = 0; x < c.res; x++)
-      if (c.row0[x] >= 0) EXPECT_EQ(Int(indexes.pixel(x, 0)), c.row0[x]) << c.quality << ": " << x;
-    if (c.quality < 2) EXPECT_EQ(Int(indexes.pixel(2 >> c.quality, 2 >> c.quality)), 1) << "height (2, 2): slot 2";
+      if (c.row0[x] >= 0) {
+        EXPECT_EQ(Int(indexes.pixel(x, 0)), c.row0[x]) << c.quality << ": " << x;
+      }
+    if (c.quality < 2) {
+      EXPECT_EQ(Int(indexes.pixel(2 >> c.quality, 2 >> c.quality)), 1) << "height (2, 2): slot 2";
+    }
     EXPECT_EQ(f.getUInt(), UInt(n));
     for (Int m = n - 1; m >= 0; m--) EXPECT_TRUE(f.getStr() == Edit::MaterialRecordName(hm.material(m))) << m;
     EXPECT_TRUE(f.end());
