@@ -47,7 +47,9 @@ class BuildStartTest : public world_editor_test::WorldEditorTest {
   // A previous build's folder: its settings (unless none), two area files.
   void previous(const Game::WorldSettings* settings) {
     fs::create_directories(game() + "/Area");
-    if (settings) ASSERT_TRUE(settings->save(P(game() + "/Settings")));
+    if (settings) {
+      ASSERT_TRUE(settings->save(P(game() + "/Settings")));
+    }
     std::ofstream(game() + "/Area/0, 0") << "area";
     std::ofstream(game() + "/Area/5, 5") << "area";
   }
