@@ -19,6 +19,7 @@
 #include "edit/world/edit_mode_path.h"
 #include "edit/world/edit_mode_water.h"
 #include "edit/world/edit_mode_waypoint.h"
+#include "edit/world/mini_map.h"
 #include "edit/world/world_commands.h"
 #include "edit/world/world_dialogs.h"
 #include "edit/world/world_editor.h"
@@ -92,7 +93,7 @@ void WorldMenu(MenuNode& root, WorldEditor& w) {
       .desc(u"Remove previous compilation and compile only visible part of the world");
   Cmd(build, u"Clean All and Build All").desc(u"Remove previous compilation and compile the whole world");
   Sep(build);
-  Cmd(build, u"Mini Map")
+  Cmd(build, u"Mini Map", C::MiniMapOpen)
       .desc(u"Open Mini Maps Options.\nMini Maps will be generated into the currently edited world folder.");
   MenuNode& play = Sub(m, u"Play");
   play.desc(u"Play game");
