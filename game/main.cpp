@@ -23,6 +23,7 @@
 #include "frame/entry.h"
 #include "frame/game_states.h"
 #include "frame/loading_screen.h"
+#include "objects/doors_object.h"
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
 #include "objects/world_time.h"
@@ -87,7 +88,8 @@ std::string HarnessWorld() {
   return "day " + std::to_string(t.day) + (t.dayNight == WorldTime::NIGHT ? " night " : " day ") + preset;
 }
 
-// The play as the scenario ends: where the player stands, what he carries.
+// The play as the scenario ends: where the player stands, what he carries,
+// how each door stands.
 std::string HarnessReport() {
   std::string out;
   char        line[160];
@@ -101,7 +103,20 @@ std::string HarnessReport() {
   std::snprintf(line, sizeof(line), "inventory: %d item%s, %s, %s\n", inv.count(), inv.count() == 1 ? "" : "s",
                 held ? (std::string("holding ") + std::string(Str8(held->name)())).c_str() : "hands empty",
                 inv.open ? "window open" : "window closed");
-  return out + line;
+  out += line;
+  // Each door of the world by its name, as the play left it.
+  GameGlobals& g = GetGameGlobals();
+  if (g.doors.elms()) {
+    out += "doors:";
+    for (Int i = 0; i < g.doors.elms(); i++) {
+      DoorsObject& d = g.doors[i];
+      const Str8   name(d.name());
+      out += std::string(i ? ", " : " ") + (name() && *name() ? name() : "unnamed") +
+             (d.isOpened() ? " open" : d.isClosed() ? " closed" : " swinging") + (d.locked ? " locked" : "");
+    }
+    out += "\n";
+  }
+  return out;
 }
 
 // The game's Init, then the harness's start, before the first frame.

@@ -342,6 +342,19 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_ITEM"], 3);
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
+  // An item's "key" (through its template) is a locked door's.
+  std::map<Int, int> lockedByKey, itemsByKey;
+  for (Int i = 0; i < d.objs.elms(); i++) {
+    Game::AreaObj& o = d.objs[i];
+    const Param*   key = o.findParam(u"key");
+    if (!key) continue;
+    const Param* locked = o.findParam(u"locked");
+    if (Equal(o.type()(), "OBJ_DOOR") && locked && locked->asBool()) lockedByKey[key->asInt()]++;
+    if (Equal(o.type()(), "OBJ_ITEM")) itemsByKey[key->asInt()]++;
+  }
+  ASSERT_EQ(itemsByKey.size(), 1u);
+  EXPECT_NE(itemsByKey.begin()->first, 0);
+  EXPECT_EQ(lockedByKey[itemsByKey.begin()->first], 1);
   // The walls block their cells of the grid; the door's stay open.
   EXPECT_FALSE(d.path()->walkable(4, 8));
   EXPECT_FALSE(d.path()->walkable(5, 4));

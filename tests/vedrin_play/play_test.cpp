@@ -104,15 +104,21 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_NE(r.out.find("frame time gameplay: median"), std::string::npos) << r.out;
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Player/autosave.sav"));
     // The player walked from the north wall to the table, took the cup,
-    // kept it through the save and the load, and took the key.
-    EXPECT_TRUE(HasLine(r.out, "player: at 8.5, 9.0")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "inventory: 2 items, holding key, window closed")) << r.out;
+    // kept it through the save and the load, and took the key; after the
+    // day he opened the cellar door with it, pocketed it, and dialled the
+    // safe open: he ends by the safe, hands empty, both doors open.
+    EXPECT_TRUE(HasLine(r.out, "player: at 11.3, 11.0")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "inventory: 2 items, hands empty, window closed")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "doors: fridge closed, safe open, cellar open, study closed, pantry closed, hall closed, "
+                               "unnamed closed"))
+        << r.out;
     // Then the day passed at the clock's high speed: night falls with day
     // 0's night preset and day returns with the day's.
     EXPECT_NE(r.out.find("day 0 day summerday > day 0 night night3 > day 0 day summerday\n"), std::string::npos)
         << r.out;
     for (const char* shot :
-         {"intro.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "next-day.png"}) {
+         {"intro.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "next-day.png",
+          "safe-open.png"}) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }

@@ -69,6 +69,7 @@ struct ItemDef {
   int         weight;    // its weight class
   int         description; // its text number, 0 none
   MV::Color   iconColor; // transparent: no icon
+  int         key;       // the doors it opens (their "key"), 0 none
 };
 extern const ItemDef ITEMS[];
 extern const int     ITEM_COUNT;

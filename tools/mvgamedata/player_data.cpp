@@ -270,9 +270,9 @@ bool WriteIcon(Out& out, const std::string& name, const Color& c) {
 
 // The house's items: their templates and icons; the world places them.
 const ItemDef ITEMS[] = {
-    {"cup", "Items/cup", 1, 1, Color(200, 200, 230, 255)},
-    {"key", "Items/key", 1, 2, Color(220, 190, 60, 255)},
-    {"crate", "Items/crate", 2, 0, Color(0, 0, 0, 0)},
+    {"cup", "Items/cup", 1, 1, Color(200, 200, 230, 255), 0},
+    {"key", "Items/key", 1, 2, Color(220, 190, 60, 255), 1}, // the cellar's
+    {"crate", "Items/crate", 2, 0, Color(0, 0, 0, 0), 0},
 };
 const Int ITEM_COUNT = Int(sizeof(ITEMS) / sizeof(ITEMS[0]));
 
@@ -291,6 +291,7 @@ bool WriteItemTemplates(Out& out) {
     TemplateParam(o, u"name", PARAM_STR).text = d.name;
     TemplateParam(o, u"weight", PARAM_FLT).value.f = Flt(d.weight);
     if (d.description) TemplateParam(o, u"description", PARAM_INT).value.i = d.description;
+    if (d.key) TemplateParam(o, u"key", PARAM_INT).value.i = d.key;
     o.sortParams();
     const std::string name = base + ".obj";
     if (!out.done(name, o.save(out.path(name)))) return false;
