@@ -15,6 +15,7 @@
 #include "game/obj_params.h"
 #include "game/param.h"
 #include "game_data_parts.h"
+#include "placed_objects.h"
 #include "mesh/mesh.h"
 #include "physics/phys_body.h"
 
@@ -119,13 +120,6 @@ bool WriteAnimations(Out& out) {
   return out.done("anim/items/safe.anim", dial.save(out.path("anim/items/safe.anim")));
 }
 
-Param& TemplParam(Game::ObjParams& o, CChar* name, PARAM_TYPE type) {
-  Param& p = o.params.New();
-  p.name = name;
-  p.type = type;
-  return p;
-}
-
 // The characters' templates (type 9), each with its "name", "behaviorType",
 // the six actions and "mc".
 bool WriteTemplates(Out& out) {
@@ -138,14 +132,14 @@ bool WriteTemplates(Out& out) {
     o.type(true, "OBJ_CHR");
     o.mesh(true, mesh);
     o.phys(true, phys);
-    TemplParam(o, u"name", PARAM_STR).text = Str(name);
-    TemplParam(o, u"behaviorType", PARAM_INT).value.i = 2;
+    NewParam(o, u"name", PARAM_STR).text = Str(name);
+    NewParam(o, u"behaviorType", PARAM_INT).value.i = 2;
     for (Int i = 1; i <= 6; i++) {
       Char n[8] = u"action0";
       n[6] = Char(u'0' + i);
-      TemplParam(o, n, PARAM_STR).text = Str("Anim/maid01/idle.anim");
+      NewParam(o, n, PARAM_STR).text = Str("Anim/maid01/idle.anim");
     }
-    TemplParam(o, u"mc", PARAM_BOOL).value.b = true;
+    NewParam(o, u"mc", PARAM_BOOL).value.b = true;
     o.sortParams();
     const std::string file = std::string("Obj/Characters/") + name + ".obj";
     if (!out.done(file, o.save(out.path(file)))) return false;
@@ -178,27 +172,6 @@ bool WriteDoorModels(Out& out) {
   return true;
 }
 
-UID DoorDataId(Int n) {
-  UID id;
-  for (Int i = 0; i < 16; i++) id.b[i] = Byte(n * 16 + i + 1);
-  return id;
-}
-
-Game::AreaObj PlacedModel(Int n, const char* type, const char* model, const Vec& pos) {
-  Game::AreaObj o;
-  o.id = DoorDataId(n);
-  o.type(true, type);
-  o.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-  o.matrix = Matrix(pos);
-  const std::string base = std::string("Obj/") + model;
-  MeshPtr           mesh;
-  PhysBodyPtr       phys;
-  mesh.require(Str((base + ".mesh").c_str()));
-  phys.require(Str((base + ".phys").c_str()));
-  o.mesh(true, mesh);
-  o.phys(true, phys);
-  return o;
-}
 } // namespace
 
 bool WriteCharacters(Out& out) {
@@ -222,19 +195,19 @@ void HouseDoorsAndCharacters(std::vector<Game::AreaObj>& v, Int& n) {
       {"House/fridge", Vec(3.4f, 0.05f, 2), nullptr, 0, 0, "fridge"},
   };
   for (const DoorRow& d : DOORS) {
-    Game::AreaObj o = PlacedModel(++n, "OBJ_DOOR", d.model, c + d.at);
-    TemplParam(o, u"name", PARAM_STR).text = Str(d.name);
-    if (d.flag) TemplParam(o, Str(d.flag)(), PARAM_BOOL).value.b = true;
-    if (d.oneway) TemplParam(o, u"oneway", PARAM_INT).value.i = d.oneway;
-    if (d.key) TemplParam(o, u"key", PARAM_INT).value.i = d.key;
+    Game::AreaObj o = Placed(++n, "OBJ_DOOR", d.model, c + d.at);
+    NewParam(o, u"name", PARAM_STR).text = Str(d.name);
+    if (d.flag) NewParam(o, Str(d.flag)(), PARAM_BOOL).value.b = true;
+    if (d.oneway) NewParam(o, u"oneway", PARAM_INT).value.i = d.oneway;
+    if (d.key) NewParam(o, u"key", PARAM_INT).value.i = d.key;
     o.sortParams();
     v.push_back(o);
   }
   // Mary, by the table.
-  Game::AreaObj maid = PlacedModel(++n, "OBJ_CHR", "Characters/maid01", c + Vec(2.5f, 0.05f, -1));
-  TemplParam(maid, u"name", PARAM_STR).text = u"Maid01";
-  TemplParam(maid, u"behaviorType", PARAM_INT).value.i = 2;
-  TemplParam(maid, u"action1", PARAM_STR).text = u"Anim/maid01/idle.anim";
+  Game::AreaObj maid = Placed(++n, "OBJ_CHR", "Characters/maid01", c + Vec(2.5f, 0.05f, -1));
+  NewParam(maid, u"name", PARAM_STR).text = u"Maid01";
+  NewParam(maid, u"behaviorType", PARAM_INT).value.i = 2;
+  NewParam(maid, u"action1", PARAM_STR).text = u"Anim/maid01/idle.anim";
   maid.sortParams();
   v.push_back(maid);
 }

@@ -16,6 +16,7 @@
 #include "game/obj_params.h"
 #include "game/param.h"
 #include "game_data_parts.h"
+#include "placed_objects.h"
 #include "graphics/image.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
@@ -224,13 +225,6 @@ bool WriteAnimations(Out& out) {
 
 // --- templates ---------------------------------------------------------------------------------
 
-Param& TemplateParam(Game::ObjParams& o, CChar* name, PARAM_TYPE type) {
-  Param& p = o.params.New();
-  p.name = name;
-  p.type = type;
-  return p;
-}
-
 bool WritePlayerTemplate(Out& out) {
   Game::ObjParams o;
   o.type(true, "OBJ_PLAYER");
@@ -288,10 +282,10 @@ bool WriteItemTemplates(Out& out) {
     mesh.require(Str((base + ".mesh").c_str()));
     phys.require(Str((base + ".phys").c_str()));
     o.mesh(true, mesh).phys(true, phys);
-    TemplateParam(o, u"name", PARAM_STR).text = d.name;
-    TemplateParam(o, u"weight", PARAM_FLT).value.f = Flt(d.weight);
-    if (d.description) TemplateParam(o, u"description", PARAM_INT).value.i = d.description;
-    if (d.key) TemplateParam(o, u"key", PARAM_INT).value.i = d.key;
+    NewParam(o, u"name", PARAM_STR).text = d.name;
+    NewParam(o, u"weight", PARAM_FLT).value.f = Flt(d.weight);
+    if (d.description) NewParam(o, u"description", PARAM_INT).value.i = d.description;
+    if (d.key) NewParam(o, u"key", PARAM_INT).value.i = d.key;
     o.sortParams();
     const std::string name = base + ".obj";
     if (!out.done(name, o.save(out.path(name)))) return false;

@@ -18,6 +18,7 @@
 #include "game/world_manager.h"
 #include "game_data.h"
 #include "game_data_parts.h"
+#include "placed_objects.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "physics/phys_body.h"
@@ -101,40 +102,6 @@ bool WriteModels(Out& out) {
 }
 
 // --- objects -----------------------------------------------------------------------------------
-
-UID FixedId(Int n) {
-  UID id;
-  for (Int i = 0; i < 16; i++) id.b[i] = Byte(n * 16 + i + 1);
-  return id;
-}
-
-Param& NewParam(Game::ObjParams& o, CChar* name, PARAM_TYPE type) {
-  Param& p = o.params.New();
-  p.name = name;
-  p.type = type;
-  return p;
-}
-
-Game::AreaObj Placed(Int n, const char* type, const char* model, const Vec& pos, Flt angle = 0) {
-  Game::AreaObj o;
-  o.id = FixedId(n);
-  o.type(true, type);
-  o.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-  Matrix m;
-  m.setRotateY(angle);
-  m.pos = pos;
-  o.matrix = m;
-  if (model) {
-    const std::string base = std::string("Obj/") + model;
-    MeshPtr     mesh;
-    PhysBodyPtr phys;
-    mesh.require(Str((base + ".mesh").c_str()));
-    phys.require(Str((base + ".phys").c_str()));
-    o.mesh(true, mesh);
-    o.phys(true, phys);
-  }
-  return o;
-}
 
 // An object of a template file (type, model and parameters from it).
 Game::AreaObj FromTemplate(Int n, const char* file, const Vec& pos, Flt angle = 0) {
@@ -240,6 +207,40 @@ bool WriteStart(Out& out, const std::string& world) {
   return out.done(name, w.save(out.path(name)));
 }
 } // namespace
+
+UID FixedId(Int n) {
+  UID id;
+  for (Int i = 0; i < 16; i++) id.b[i] = Byte(n * 16 + i + 1);
+  return id;
+}
+
+Param& NewParam(Game::ObjParams& o, CChar* name, PARAM_TYPE type) {
+  Param& p = o.params.New();
+  p.name = name;
+  p.type = type;
+  return p;
+}
+
+Game::AreaObj Placed(Int n, const char* type, const char* model, const Vec& pos, Flt angle) {
+  Game::AreaObj o;
+  o.id = FixedId(n);
+  o.type(true, type);
+  o.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+  Matrix m;
+  m.setRotateY(angle);
+  m.pos = pos;
+  o.matrix = m;
+  if (model) {
+    const std::string base = std::string("Obj/") + model;
+    MeshPtr     mesh;
+    PhysBodyPtr phys;
+    mesh.require(Str((base + ".mesh").c_str()));
+    phys.require(Str((base + ".phys").c_str()));
+    o.mesh(true, mesh);
+    o.phys(true, phys);
+  }
+  return o;
+}
 
 std::vector<std::string> WorldAreaFiles() {
   std::vector<std::string> v;

@@ -1,0 +1,21 @@
+// The records of the house's objects and templates, shared by the writers
+// that place them (ids fixed, so two runs write the same bytes).
+#pragma once
+#include "base/uid.h"
+#include "game/param.h"
+#include "math/vec.h"
+
+namespace MV::Game {
+struct AreaObj;
+struct ObjParams;
+} // namespace MV::Game
+
+namespace MVGameData {
+// A new parameter on a template or a placed object.
+MV::Param& NewParam(MV::Game::ObjParams& o, MV::CChar* name, MV::PARAM_TYPE type);
+// The id of the house's n-th object.
+MV::UID FixedId(MV::Int n);
+// The n-th object, of `type`, at `pos` turned by `angle` about y, with the
+// model "Obj/<model>" (its mesh and physical body) when one is named.
+MV::Game::AreaObj Placed(MV::Int n, const char* type, const char* model, const MV::Vec& pos, MV::Flt angle = 0);
+} // namespace MVGameData
