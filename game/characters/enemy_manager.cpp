@@ -1,6 +1,9 @@
 #include "characters/enemy_manager.h"
 
+#include "frame/steam_achievements.h"
 #include "objects/game_globals.h"
+#include "objects/item_object.h"
+#include "player/effects_manager.h"
 
 using namespace MV;
 
@@ -20,4 +23,19 @@ Bool EnemyManager::eraseMemory() {
   if (inactive) return false;
   if (Player* p = GetPlayer()) p->clearPowerInterrupt();
   return true;
+}
+
+void EnemyManager::startMindControl(Flt seconds) {
+  state = STATE_CONTROLLED;
+  controlTime = seconds;
+  GetEffectsManager().dazedParticles(seconds, &skel);
+  if (CSteamAchievements* a = GetGameGlobals().achievements) a->addMindControl();
+}
+
+void EnemyManager::controlledMoveTo(ItemObject& item) {
+  if (state != STATE_CONTROLLED) return;
+  actionMoveTo(item.pos());
+  goal.set(&item);
+  goalName = item.name;
+  state = STATE_ORDERED;
 }

@@ -5,7 +5,10 @@
 #pragma once
 #include "game/game_chr.h"
 #include "physics/phys_hit.h"
+#include "objects/obj_ref.h"
 #include "sound/sound.h"
+
+struct ItemObject;
 
 // Turns a character's yaw toward a point (in x-z); also used on the player.
 void ChrFaceTowards(MV::Game::Chr& chr, const MV::Vec& p);
@@ -13,6 +16,9 @@ void ChrFaceTowards(MV::Game::Chr& chr, const MV::Vec& p);
 struct EnemyManager : MV::Game::Chr {
   // Behaviour states the frame and the powers test.
   static constexpr MV::Int STATE_CUTSCENE = 23; // speaking in a cutscene: its voice plays in 2D
+  // The states mind control tests: not to be taken, taken, walking to an
+  // item on order, has spotted the player.
+  static constexpr MV::Int STATE_UNTAKEABLE = 12, STATE_CONTROLLED = 15, STATE_ORDERED = 16, STATE_SPOTTED = 18;
 
   MV::Int    state = 0;             // behaviour (AI) state
   MV::Bool   canControl = false;    // may be taken over by mind control ("mc")
@@ -23,6 +29,9 @@ struct EnemyManager : MV::Game::Chr {
   MV::Int    shots = 0;             // times shot (its script reacts)
   MV::Flt    waitTime = 0;          // seconds it waits before returning to waitState
   MV::Int    waitState = 0;
+  MV::Flt    controlTime = 0;       // seconds of mind control left
+  ObjRef<ItemObject>     goal;     // the item it was ordered to
+  MV::Str    goalName;
 
   // Its screen marker over the HUD; the characters' work draws it.
   void    drawMarker() {}
@@ -43,6 +52,12 @@ struct EnemyManager : MV::Game::Chr {
   // Forgets the player (which lifts the player's spotted state); false when
   // it refuses (taken out of play).
   MV::Bool eraseMemory();
+  // Taken over for that many seconds: state 15, the dazed effect on it for
+  // as long, the statistic counted.
+  void    startMindControl(MV::Flt seconds);
+  // Only while taken (state 15): walks to the item, which becomes its goal,
+  // in state 16.
+  void    controlledMoveTo(ItemObject& item);
   // Where its head is: the "Head" bone's middle, else a point 1.7 above its feet.
   MV::Vec headPos();
 };

@@ -99,6 +99,7 @@ struct Player : MV::Game::Chr {
   MV::Flt           nextErase = 0;       // memory erase is refused before this application time
   MV::Bool          levelUpStarted = false;
   MV::Vec           cursorTarget{0, 0, 0}; // what the view ray hits
+  MV::Str           lastDestroyed;       // the name of the object telekinesis broke last
   MV::Flt           reach = 0;
   MV::Vec           eyePos{0, 0, 0}, viewDir{0, 0, 0};
   MV::Bool          inSnow = false;      // the last footstep was in snow
@@ -179,6 +180,12 @@ struct Player : MV::Game::Chr {
   MV::Vec eyePoint();
 
   // The powers (player_powers.cpp).
+  // Once a frame: the choice of power by the skill keys, the spotted rules,
+  // then the chosen power's frame.
+  void updatePowers();
+  // The beam's five emitters between the hand and target, loading
+  // "particle/" + particle; once a frame while the beam shows.
+  void powerBeam(const MV::Vec& target, const MV::Str& particle);
   void useMemoryErase(MV::PhysHit& hit);
   void interruptPower();
   void clearPowerInterrupt();

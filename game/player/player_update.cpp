@@ -129,7 +129,10 @@ Bool Player::update() {
   }
   // 21. A scripted camera: only the selected power goes on.
   if (cc.scriptedView || cc.hidePlayer) {
+    SkillManager& sk = GetSkillManager();
     if (power == 0) powerMotion.updateOut(1);
+    else if (power == 1) sk.telekinesis();
+    else if (power == 2) sk.mindControl();
     if (onBicycle) setRiding(false);
     if (!scripted) actionBreak();
     if (frozen) return true;
@@ -157,6 +160,8 @@ Bool Player::update() {
     } else {
       findTricycle(false);
     }
+    // 27.
+    updatePowers();
     // 28.
     if (frozen) {
       if (KeyPushed(keyDrop)) frozen = false;

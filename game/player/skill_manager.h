@@ -17,6 +17,7 @@
 #include "player/skill_levels.h"
 #include "sound/sound.h"
 
+struct ItemObject;
 struct Player;
 
 // --- the manager ---
@@ -73,6 +74,13 @@ struct SkillManager {
   void     applyLevels(const SkillLevels& levels);
   SkillLevels levels() const { return {combustionLevel, telekinesisLevel, mindControlLevel, memoryEraseLevel}; }
 
+  // Once a frame while telekinesis is the selected power: lift and carry,
+  // strain at or break the object under the cursor while the use key is held.
+  void     telekinesis();
+  // Once a frame while mind control is the selected power: take over the
+  // character under the cursor, or send the one taken to an item near it.
+  void     mindControl();
+
   void     requestRelease() { releaseRequest = true; }
   // on false: phase 0, the loop sound stopped, not in use.
   void     setPowerActive(MV::Bool on);
@@ -86,6 +94,12 @@ struct SkillManager {
   // The emitters reset, the decals parked and hidden, no charge.
   void     cancelCombustion();
 
+  // The telekinesis loop, created and started ("sound/sfx/telekenesis.wav", 0.5).
+  void startLoopSound();
+  // The target as an item, null when it is none or gone.
+  ItemObject* targetItem() const;
+  // The target's actor collides with the player again; no target.
+  void letGoTarget();
   // Every scorch decal below the world, a random size and turn each.
   void parkScorches();
   // The device data (the air ring's buffers), before the display goes.

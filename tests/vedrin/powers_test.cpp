@@ -1,0 +1,510 @@
+// The powers on the physics stand-in with keys pressed through the input
+// stand-ins, on frames of 1/64 s: telekinesis' strain, lift, break, drain
+// and let-go; mind control's start, order and refusals; the choice of power
+// by the skill keys; the spotted rules; the beam's emitters.
+#include <gtest/gtest.h>
+
+#include "application/input_devices.h"
+#include "application/kb_codes.h"
+#include "characters/enemy_manager.h"
+#include "cutscenes/camera_control.h"
+#include "frame/story_screen.h"
+#include "game/chr_fixtures.h"
+#include "math/shape.h"
+#include "objects/game_globals.h"
+#include "objects/item_object.h"
+#include "objects/world_classes.h"
+#include "platform/clock.h"
+#include "platform/win32/dinput.h"
+#include "platform/win32/window.h"
+#include "player/day_progress.h"
+#include "player/effects_manager.h"
+#include "player/player.h"
+#include "player/skill_manager.h"
+#include "ui/game_hud.h"
+#include "ui/journal.h"
+
+using namespace MV;
+
+namespace powers_test {
+const InputButton USE(INPUT_KEYBOARD, KB_SPACE), DROP(INPUT_KEYBOARD, KB_G);
+const InputButton SKILL[5] = {{INPUT_KEYBOARD, KB_1}, {INPUT_KEYBOARD, KB_2}, {INPUT_KEYBOARD, KB_3},
+                              {INPUT_KEYBOARD, KB_4}, {INPUT_KEYBOARD, KB_5}};
+
+// A subtitle shows (its end lies ahead).
+Bool Subtitled() { return GetStoryScreen().subtitleEnd > Flt(Time.curTimeMs()); }
+
+class Powers : public MVTest::ChrTest {
+ protected:
+  Player*      player = nullptr;
+  ItemObject   item;
+  EnemyManager chr;
+
+  void SetUp() override {
+    ChrTest::SetUp();
+    App._desktopW = 1920;
+    App._desktopH = 1080;
+    App._desktopArea.set(0, 0, 1920, 1040);
+    App.flag = APP_WORK_IN_BACKGROUND;
+    if (!App.name().is()) App.name(u"Powers");
+    App.windowCreate();
+    Pump();
+    ASSERT_TRUE(InputDevices::create());
+    player = &static_cast<Player&>(GetGameGlobals().players.objNew());
+    player->ctrl.actor.create(MV::Capsule(0.3f, 1.8f, Vec(0, 0.9f, 0), Vec(0, 1, 0)));
+    player->keyUse = &USE;
+    player->keyDrop = &DROP;
+    for (Int i = 0; i < 5; i++) player->keySkill[i] = &SKILL[i];
+    item.actor().create(MV::Box(Vec(-0.2f, 0, 2.8f), Vec(0.2f, 0.4f, 3.2f)), 1, null, true);
+    chr.ctrl.actor.create(MV::Capsule(0.3f, 1.8f, Vec(2, 0.9f, 0), Vec(0, 1, 0)));
+    ResetPowers();
+    Frame(); // the first frame after the set-up only starts the count
+  }
+  void TearDown() override {
+    SkillManager& sk = GetSkillManager();
+    sk.grab.del();
+    sk.target.clear();
+    ResetPowers();
+    GetGameGlobals().objUnderCursor.clear();
+    GetGameGlobals().players.objClear();
+    InputDevices::del();
+    if (App.hwnd()) App.windowDel();
+    App.flag = 0;
+    ChrTest::TearDown();
+  }
+  static void ResetPowers() {
+    SkillManager& sk = GetSkillManager();
+    sk.phase = 0, sk.canAct = false, sk.holdTime = 0, sk.holdDist = 0, sk.releaseRequest = false;
+    sk._pullDone = false, sk.pullTime = 0, sk.powerInUse = false, sk.controlled = nullptr;
+    sk.telekinesisLevel = sk.mindControlLevel = sk.memoryEraseLevel = sk.combustionLevel = 0;
+    GetGameHud().energy = 100;
+    GetCameraControl().reset();
+    GetCameraControl().grabEnabled = true;
+    GetDayProgress().inTutorial = false;
+    GetJournal().visible = false;
+  }
+  static void Pump() {
+    namespace PW = Platform::Win32;
+    PW::MSG m;
+    while (PW::PeekMessageW(&m, nullptr, 0, 0, PW::PM_REMOVE)) {
+      PW::TranslateMessage(&m);
+      PW::DispatchMessageW(&m);
+    }
+  }
+  static void Key(int scan, bool down) { Platform::Win32::Harness::DiKey(scan, down); }
+  // One frame of 1/64 s: the clock, then the keys as the main loop reads them.
+  static void Frame() {
+    Platform::ClockAdvance(15625000);
+    Time.update();
+    InputDevices::clear();
+    Pump();
+    InputDevices::update();
+  }
+  void Under(Game::Obj* o) { GetGameGlobals().objUnderCursor.set(o); }
+};
+
+// --- telekinesis ---
+
+TEST_F(Powers, AStrainPullsAfterTheItemsPowerInSecondsThenPullDoneHoldsTwoSeconds) {
+  SkillManager& sk = GetSkillManager();
+  sk.telekinesisLevel = 5;
+  item.weight = 4;
+  item.power = 3;
+  Under(&item);
+  sk.canAct = true;
+  Key(KB_SPACE, true);
+  Int frames = 0;
+  while (!sk.pullDone() && frames < 64 * 5) {
+    Frame();
+    sk.telekinesis();
+    sk.update();
+    frames++;
+    if (!sk.pullDone()) {
+      EXPECT_EQ(sk.phase, 1);
+      EXPECT_TRUE(GetCameraControl().power);
+    }
+  }
+  EXPECT_NEAR(frames, 3 * 64 + 1, 1) << "just over 3 s";
+  EXPECT_TRUE(item.usedEvent);
+  EXPECT_FALSE(item.used) << "a pulled item stays in the world";
+  EXPECT_FALSE(sk.grab.is()) << "a strain lifts nothing";
+  // The forced release next frame, then the flag for 2 s.
+  Frame();
+  sk.telekinesis();
+  EXPECT_EQ(sk.phase, 0);
+  EXPECT_FALSE(sk.releaseRequest);
+  EXPECT_FALSE(GetCameraControl().power);
+  Int held = 1;
+  for (; sk.pullDone() && held < 64 * 3; held++) {
+    Frame();
+    sk.update();
+  }
+  EXPECT_NEAR(held, 2 * 64 + 1, 1);
+  Key(KB_SPACE, false);
+}
+
+TEST_F(Powers, CarryingDrainsByLevelAndMovesTheHeldItem) {
+  const struct {
+    Int level;
+    Flt perSecond;
+  } ROWS[] = {{5, 9}, {3, 27}, {1, 45}};
+  SkillManager& sk = GetSkillManager();
+  for (const auto& r : ROWS) {
+    SCOPED_TRACE(r.level);
+    sk.telekinesisLevel = r.level;
+    item.weight = 2;
+    GetGameHud().energy = 100;
+    Under(&item);
+    sk.canAct = true;
+    Key(KB_SPACE, true);
+    Frame();
+    sk.telekinesis();
+    ASSERT_TRUE(sk.grab.is());
+    EXPECT_FALSE(item.actor().kinematic()) << "made dynamic";
+    EXPECT_EQ(item.actor().dominance(), 3);
+    EXPECT_TRUE(item.actor().ignored(player->ctrl.actor));
+    EXPECT_EQ(sk.grab.localPos, Vec(0, 0.05f, 0));
+    EXPECT_EQ(sk.grab.power, 10);
+    EXPECT_EQ(GetGameHud().energy, 100) << "the first frame only takes hold";
+    for (Int i = 0; i < 32; i++) {
+      Frame();
+      sk.telekinesis();
+    }
+    EXPECT_NEAR(GetGameHud().energy, 100 - r.perSecond / 2, 0.05f);
+    // Released: the item collides with the player again.
+    Key(KB_SPACE, false);
+    Frame();
+    sk.telekinesis();
+    EXPECT_FALSE(sk.grab.is());
+    EXPECT_FALSE(item.actor().ignored(player->ctrl.actor));
+    EXPECT_FALSE(sk.target.valid());
+    EXPECT_EQ(sk.phase, 0);
+    item.actor().kinematic(true);
+  }
+}
+
+TEST_F(Powers, WithoutEnergyNothingIsGrabbedAndWhatIsHeldIsDropped) {
+  SkillManager& sk = GetSkillManager();
+  sk.telekinesisLevel = 5;
+  item.weight = 1;
+  Under(&item);
+  sk.canAct = true;
+  GetGameHud().energy = 0.99f;
+  Key(KB_SPACE, true);
+  Frame();
+  sk.telekinesis();
+  EXPECT_FALSE(sk.grab.is());
+  EXPECT_EQ(sk.phase, 0);
+  GetGameHud().energy = 100;
+  Frame();
+  sk.telekinesis();
+  ASSERT_TRUE(sk.grab.is());
+  GetGameHud().energy = 0.5f;
+  Frame();
+  sk.telekinesis();
+  EXPECT_FALSE(sk.grab.is());
+  EXPECT_FALSE(item.actor().ignored(player->ctrl.actor));
+  EXPECT_FALSE(sk.loopSound.playing());
+  EXPECT_FALSE(GetCameraControl().power);
+  Key(KB_SPACE, false);
+}
+
+TEST_F(Powers, TheDropKeyMovesTheHoldPointWithTheMouse) {
+  SkillManager& sk = GetSkillManager();
+  sk.telekinesisLevel = 5;
+  item.weight = 2;
+  Under(&item);
+  sk.canAct = true;
+  Key(KB_SPACE, true);
+  Frame();
+  sk.telekinesis();
+  ASSERT_TRUE(sk.grab.is());
+  const Flt start = sk.holdDist;
+  Frame();
+  sk.telekinesis();
+  EXPECT_EQ(sk.holdDist, start) << "the mouse alone does not move it";
+  Key(KB_G, true);
+  Frame();
+  const Flt dy = Ms.d().y;
+  sk.telekinesis();
+  EXPECT_FLOAT_EQ(sk.holdDist, start + dy * 1.7f);
+  Key(KB_G, false);
+  Key(KB_SPACE, false);
+}
+
+TEST_F(Powers, ADestructibleBreaksAfterThreeSecondsAndItsNameIsKept) {
+  SkillManager& sk = GetSkillManager();
+  sk.telekinesisLevel = 1;
+  DestructObject d;
+  d.name = "vase";
+  d.power = 5;
+  Under(&d);
+  sk.canAct = true; // allowed at the start, whatever the level now
+  Key(KB_SPACE, true);
+  Int frames = 0;
+  while (!d.broken && frames < 64 * 5) {
+    Frame();
+    sk.telekinesis();
+    frames++;
+  }
+  EXPECT_NEAR(frames, 3 * 64 + 1, 1);
+  EXPECT_EQ(player->lastDestroyed, Str("vase"));
+  EXPECT_TRUE(GetCameraControl().grab) << "a break sets both camera power flags";
+  EXPECT_NEAR(GetGameHud().energy, 100 - 1.0f * 30 * Flt(frames) / 64, 0.01f) << "rate (6 - 1) x 0.2";
+  Key(KB_SPACE, false);
+}
+
+// --- mind control ---
+
+TEST_F(Powers, MindControlStartsOnACharacterWhoseFlagAndLevelAllowIt) {
+  const struct {
+    const char* label;
+    Int         level;
+    Bool        flag;
+    Int         state;
+    Bool        character;
+    Bool        taken;
+    Flt         control; // the character's control time after the start
+  } ROWS[] = {
+      {"level 2", 2, true, 0, true, true, 4},
+      {"level 0", 0, true, 0, true, false, 0},
+      {"no mc flag", 3, false, 0, true, false, 0},
+      {"state 12", 3, true, 12, true, false, 0},
+      {"already held keeps its timer", 3, true, 15, true, true, 1.5f},
+      {"no character", 3, true, 0, false, false, 0},
+  };
+  SkillManager& sk = GetSkillManager();
+  for (const auto& r : ROWS) {
+    SCOPED_TRACE(r.label);
+    sk.mindControlLevel = r.level;
+    sk.powerInUse = false;
+    sk.controlled = nullptr;
+    chr.canControl = r.flag;
+    chr.state = r.state;
+    chr.controlTime = r.state == 15 ? 1.5f : 0;
+    Under(r.character ? static_cast<Game::Obj*>(&chr) : &item);
+    Key(KB_SPACE, true);
+    Frame();
+    sk.mindControl();
+    Key(KB_SPACE, false);
+    Frame();
+    EXPECT_EQ(sk.powerInUse, r.taken);
+    EXPECT_EQ(sk.controlled, r.taken ? &chr : nullptr);
+    EXPECT_EQ(chr.state, r.taken ? 15 : r.state);
+    EXPECT_FLOAT_EQ(chr.controlTime, r.control);
+    if (!r.taken) {
+      EXPECT_TRUE(Subtitled()) << "the refusal's line";
+    }
+    sk.setPowerActive(false);
+    sk.loopSound.del();
+    GetStoryScreen().subtitleEnd = 0;
+  }
+}
+
+TEST_F(Powers, AnOrderReachesItemsStrictlyWithinTheLevelInMetres) {
+  const struct {
+    Flt  dist;
+    Bool ordered;
+  } ROWS[] = {{2.9f, true}, {3, false}};
+  SkillManager& sk = GetSkillManager();
+  sk.mindControlLevel = 3;
+  chr.canControl = true;
+  for (const auto& r : ROWS) {
+    SCOPED_TRACE(r.dist);
+    chr.state = 0;
+    chr.goal.clear();
+    item.actor().pos(chr.pos() + Vec(r.dist, 0, 0));
+    Under(&chr);
+    Key(KB_SPACE, true);
+    Frame();
+    sk.mindControl();
+    ASSERT_TRUE(sk.powerInUse);
+    Key(KB_SPACE, false);
+    Frame();
+    sk.mindControl();
+    Under(&item);
+    Key(KB_SPACE, true);
+    Frame();
+    sk.mindControl();
+    Key(KB_SPACE, false);
+    EXPECT_FALSE(sk.powerInUse) << "an order ends the control either way";
+    EXPECT_EQ(chr.state, r.ordered ? 16 : 15);
+    EXPECT_EQ(chr.goal.get(), r.ordered ? &item : nullptr);
+    EXPECT_EQ(sk.controlled, r.ordered ? nullptr : &chr);
+    EXPECT_EQ(GetGameGlobals().objUnderCursor.get(), r.ordered ? nullptr : &item);
+    Frame();
+  }
+}
+
+TEST_F(Powers, ASecondPressWithoutAnItemEndsControlSilentlyAndExhaustionEndsIt) {
+  SkillManager& sk = GetSkillManager();
+  sk.mindControlLevel = 1;
+  chr.canControl = true;
+  Under(&chr);
+  Key(KB_SPACE, true);
+  Frame();
+  sk.mindControl();
+  Key(KB_SPACE, false);
+  ASSERT_TRUE(sk.powerInUse);
+  GetStoryScreen().subtitleEnd = 0;
+  Frame();
+  Key(KB_SPACE, true);
+  Frame();
+  sk.mindControl();
+  Key(KB_SPACE, false);
+  EXPECT_FALSE(sk.powerInUse);
+  EXPECT_FALSE(Subtitled()) << "no message";
+  // Taken again, then the energy runs out.
+  chr.state = 0;
+  Frame();
+  Key(KB_SPACE, true);
+  Frame();
+  sk.mindControl();
+  Key(KB_SPACE, false);
+  ASSERT_TRUE(sk.powerInUse);
+  GetGameHud().energy = 0.9f;
+  Frame();
+  sk.mindControl();
+  EXPECT_FALSE(sk.powerInUse);
+  EXPECT_EQ(sk.phase, 0);
+  EXPECT_FALSE(sk.loopSound.playing());
+  EXPECT_TRUE(Subtitled());
+}
+
+// --- the choice of power and being spotted ---
+
+TEST_F(Powers, TheFirstPushedSkillKeyOfAnUnlockedPowerIsChosen) {
+  SkillManager& sk = GetSkillManager();
+  sk.telekinesisLevel = 1;
+  sk.memoryEraseLevel = 1;
+  const struct {
+    Int  keys[2];
+    Int  power; // after
+  } ROWS[] = {
+      {{KB_3, 0}, 0},    // mind control locked: silent
+      {{KB_2, 0}, 1},
+      {{KB_4, KB_2}, 1}, // the order of the keys, not of the presses
+      {{KB_4, 0}, 3},
+      {{KB_1, KB_5}, 0},
+  };
+  for (const auto& r : ROWS) {
+    SCOPED_TRACE(r.power);
+    for (Int k : r.keys)
+      if (k) Key(k, true);
+    Frame();
+    player->updatePowers();
+    EXPECT_EQ(player->power, r.power);
+    for (Int k : r.keys)
+      if (k) Key(k, false);
+    Frame();
+  }
+  // Not while a power acts, nor with the journal shown.
+  sk.phase = 1;
+  Key(KB_2, true);
+  Frame();
+  player->updatePowers();
+  EXPECT_EQ(player->power, 0);
+  Key(KB_2, false);
+  sk.phase = 0;
+  GetJournal().visible = true;
+  Frame();
+  Key(KB_2, true);
+  Frame();
+  player->updatePowers();
+  EXPECT_EQ(player->power, 0);
+  Key(KB_2, false);
+}
+
+TEST_F(Powers, LeavingMindControlReleasesItsCharacterChoosingItAgainDoesNot) {
+  SkillManager& sk = GetSkillManager();
+  sk.mindControlLevel = 1;
+  player->power = 2;
+  sk.powerInUse = true;
+  sk.phase = 0;
+  Key(KB_3, true);
+  Frame();
+  player->updatePowers();
+  Key(KB_3, false);
+  EXPECT_TRUE(sk.powerInUse);
+  Frame();
+  Key(KB_1, true);
+  Frame();
+  player->updatePowers();
+  Key(KB_1, false);
+  EXPECT_EQ(player->power, 0);
+  EXPECT_FALSE(sk.powerInUse);
+}
+
+TEST_F(Powers, ASpottedPlayerLosesUnlessErasingIsLearntAndEnergyRemains) {
+  const struct {
+    const char* label;
+    Int         eraseLevel;
+    Flt         energy;
+    Bool        tutorial, scriptedView;
+    Bool        lost, stillSpotted, flash;
+  } ROWS[] = {
+      {"not learnt, full energy", 0, 100, false, false, true, true, true},
+      {"learnt, 0.99", 1, 0.99f, false, false, true, true, true},
+      {"learnt, 1.0", 1, 1, false, false, false, true, true},
+      {"tutorial room, 0.5", 1, 0.5f, true, false, false, false, true},
+      {"tutorial room, not learnt", 0, 0.5f, true, false, true, false, true},
+      {"scripted view", 0, 0, false, true, false, true, false},
+  };
+  SkillManager& sk = GetSkillManager();
+  for (const auto& r : ROWS) {
+    SCOPED_TRACE(r.label);
+    sk.memoryEraseLevel = r.eraseLevel;
+    GetGameHud().energy = r.energy;
+    GetDayProgress().inTutorial = r.tutorial;
+    GetCameraControl().scriptedView = r.scriptedView;
+    sk.phase = r.scriptedView ? 6 : 0; // a scripted build-up lets the frame through
+    GetEffectsManager().flashOn = false;
+    player->gameOverPending = false;
+    player->powerInterrupted = true;
+    player->updatePowers();
+    EXPECT_EQ(player->gameOverPending, r.lost);
+    EXPECT_EQ(player->powerInterrupted, r.stillSpotted);
+    EXPECT_EQ(GetEffectsManager().flashOn, r.flash);
+  }
+  player->gameOverPending = false;
+  player->powerInterrupted = false;
+}
+
+TEST_F(Powers, InterruptAsksTheTargetToLetGoOnlyWhileInterruptible) {
+  SkillManager& sk = GetSkillManager();
+  sk.target.set(&item);
+  player->powerInterruptible = false;
+  player->interruptPower();
+  EXPECT_FALSE(player->powerInterrupted);
+  EXPECT_FALSE(sk.releaseRequest);
+  player->powerInterruptible = true;
+  player->interruptPower();
+  EXPECT_TRUE(player->powerInterrupted);
+  EXPECT_TRUE(sk.releaseRequest);
+  player->clearPowerInterrupt();
+  EXPECT_FALSE(player->powerInterrupted);
+}
+
+TEST_F(Powers, TheBeamsEmittersRideATwoSecondTriangleWave) {
+  const Vec target(0, 0, 8);
+  Flt       top = 0;
+  Int       turn = -1;
+  for (Int f = 0; f < 64 * 2; f++) {
+    Frame();
+    player->powerBeam(target, u"mindcontrol1.particle");
+    if (player->beamPulse > top) top = player->beamPulse, turn = f;
+  }
+  EXPECT_FALSE(player->beamReload);
+  EXPECT_TRUE(player->beamUpdated);
+  EXPECT_GT(top, 1 - 1e-4f);
+  EXPECT_NEAR(turn, 64, 1) << "the peak after 1 s";
+  EXPECT_NEAR(player->beamPulse, 0, 3.f / 64) << "back down after 2 s";
+  // Emitter n at 1/n of the pulse along the line; emitter 0 at the hand.
+  const Vec from = player->pos();
+  EXPECT_EQ(player->beam[0].shape.point, from);
+  for (Int n = 1; n < Player::BEAMS; n++) {
+    SCOPED_TRACE(n);
+    EXPECT_LT(Dist(player->beam[n].shape.point, from + (target - from) * (player->beamPulse / Flt(n))), 1e-4f);
+  }
+}
+} // namespace powers_test
