@@ -30,6 +30,8 @@ struct EnemyManager : MV::Game::Chr {
   MV::Flt    waitTime = 0;          // seconds it waits before returning to waitState
   MV::Int    waitState = 0;
   MV::Flt    controlTime = 0;       // seconds of mind control left
+  MV::Bool   burning = false;       // set on fire by combustion
+  MV::Flt    burnStrength = 0;
   ObjRef<ItemObject>     goal;     // the item it was ordered to
   MV::Str    goalName;
 
@@ -52,6 +54,12 @@ struct EnemyManager : MV::Game::Chr {
   // Forgets the player (which lifts the player's spotted state); false when
   // it refuses (taken out of play).
   MV::Bool eraseMemory();
+  // Set on fire with a push on its body; the characters' work plays the burning.
+  void    burn(const MV::Vec& push, MV::Flt strength) {
+    burning = true;
+    burnStrength = strength;
+    ctrl.actor.addForce(push);
+  }
   // Taken over for that many seconds: state 15, the dazed effect on it for
   // as long, the statistic counted.
   void    startMindControl(MV::Flt seconds);

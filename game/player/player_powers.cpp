@@ -87,6 +87,7 @@ void Player::updatePowers() {
       break;
     case 1: sk.telekinesis(); break;
     case 2: sk.mindControl(); break;
+    case 4: sk.combustion(); break;
     default: break;
   }
 }

@@ -133,6 +133,7 @@ Bool Player::update() {
     if (power == 0) powerMotion.updateOut(1);
     else if (power == 1) sk.telekinesis();
     else if (power == 2) sk.mindControl();
+    else if (power == 4) sk.combustion();
     if (onBicycle) setRiding(false);
     if (!scripted) actionBreak();
     if (frozen) return true;

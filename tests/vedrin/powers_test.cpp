@@ -4,6 +4,8 @@
 // by the skill keys; the spotted rules; the beam's emitters.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "application/input_devices.h"
 #include "application/kb_codes.h"
 #include "characters/enemy_manager.h"
@@ -11,7 +13,9 @@
 #include "frame/story_screen.h"
 #include "game/chr_fixtures.h"
 #include "math/shape.h"
+#include "graphics/camera.h"
 #include "objects/game_globals.h"
+#include "objects/game_saves.h"
 #include "objects/item_object.h"
 #include "objects/world_classes.h"
 #include "platform/clock.h"
@@ -23,8 +27,11 @@
 #include "player/skill_manager.h"
 #include "ui/game_hud.h"
 #include "ui/journal.h"
+#include "vedrin_files.h"
 
 using namespace MV;
+
+extern GameSaves Saves;
 
 namespace powers_test {
 const InputButton USE(INPUT_KEYBOARD, KB_SPACE), DROP(INPUT_KEYBOARD, KB_G);
@@ -506,5 +513,154 @@ TEST_F(Powers, TheBeamsEmittersRideATwoSecondTriangleWave) {
     SCOPED_TRACE(n);
     EXPECT_LT(Dist(player->beam[n].shape.point, from + (target - from) * (player->beamPulse / Flt(n))), 1e-4f);
   }
+}
+} // namespace powers_test
+
+namespace powers_test {
+// --- combustion ---
+
+class Combustion : public Powers {
+ protected:
+  VedrinTest::GameFolder folder;
+
+  void SetUp() override {
+    Powers::SetUp();
+    std::filesystem::create_directories(folder.path("data/particle"));
+    for (const char16_t* name : {u"data/particle/sparkles.particle", u"data/particle/explosion2.particle",
+                                 u"data/particle/skeletonFire2.particle"})
+      ASSERT_TRUE(Particles().save(name, false));
+    // The camera looks down and ahead to -z: the aim meets the ground.
+    Vec z(0, -1, -1);
+    z.normalize();
+    Cam.matrix.setPosDir(Vec(0, 1.7f, 0), z);
+    Saves.mode = GameSaves::MAIN;
+  }
+  void TearDown() override {
+    SkillManager& sk = GetSkillManager();
+    sk.cancelCombustion();
+    sk.nextScorch = 0;
+    sk.charging = sk.fired = false;
+    Powers::TearDown();
+  }
+};
+
+TEST_F(Combustion, ALesserCastNeedsEnergyAboveNinetyEmptiesItAndTheTwentyFirstScorchReplacesTheFirst) {
+  SkillManager& sk = GetSkillManager();
+  sk.combustionLevel = 1;
+  player->power = 4;
+  GetGameHud().energy = 90;
+  Key(KB_SPACE, true);
+  Frame();
+  sk.combustion();
+  EXPECT_EQ(sk.phase, 0) << "90 is not enough";
+  EXPECT_FALSE(sk.scorchVisible);
+  EXPECT_EQ(GetGameHud().energy, 90);
+  Vec first;
+  for (Int cast = 1; cast <= 21; cast++) {
+    SCOPED_TRACE(cast);
+    player->ctrl.actor.pos(Vec(Flt(cast), 0.9f, 0));
+    GetGameHud().energy = 91;
+    Frame();
+    sk.combustion();
+    EXPECT_EQ(GetGameHud().energy, 0);
+    EXPECT_TRUE(sk.scorchVisible);
+    EXPECT_NEAR(sk.targetPos.y, 0, 1e-3f) << "on the ground";
+    EXPECT_EQ(sk.nextScorch, cast % 20);
+    EXPECT_EQ(sk.scorch[sk.nextScorch].matrix.pos, sk.targetPos);
+    EXPECT_EQ(sk.scorch[sk.nextScorch].color, Vec4(0, 0, 0, 0.6f));
+    if (cast == 1) first = sk.targetPos;
+  }
+  EXPECT_NE(sk.scorch[1].matrix.pos, first) << "the 21st took the first one's decal";
+  Key(KB_SPACE, false);
+}
+
+TEST_F(Combustion, TheChargeSaturatesAtTwoAndOneReleaseThrowsOnce) {
+  SkillManager& sk = GetSkillManager();
+  sk.combustionLevel = 5;
+  player->power = 4;
+  GetGameHud().energy = 10;
+  Key(KB_SPACE, true);
+  Frame();
+  sk.combustion();
+  EXPECT_FALSE(sk.charging) << "energy 10 starts nothing";
+  GetGameHud().energy = 11;
+  Frame();
+  sk.combustion();
+  ASSERT_TRUE(sk.charging);
+  EXPECT_EQ(sk.phase, 4);
+  EXPECT_EQ(GetGameHud().energy, 0) << "the start empties the bar";
+  EXPECT_NE(sk.firstHit, Vec(0, 0, 0));
+  for (Int f = 0; f < 64 * 5; f++) {
+    Frame();
+    sk.combustion();
+  }
+  EXPECT_GE(sk.buildUp, 2);
+  EXPECT_LE(sk.buildUp, 2 + 0.5f / 64 + 1e-5f) << "no growth past 2";
+  Key(KB_SPACE, false);
+  Frame();
+  sk.combustion();
+  EXPECT_TRUE(sk.fired);
+  EXPECT_FALSE(sk.charging);
+  EXPECT_EQ(sk.buildUp, 0);
+  EXPECT_EQ(sk.phase, 0);
+  for (const Particles& f : sk.fire) EXPECT_FLOAT_EQ(f.radius, 0.001f);
+  // A second release without a new press does nothing.
+  sk.fire[0].radius = 0.5f;
+  Frame();
+  sk.combustion();
+  EXPECT_TRUE(sk.fired);
+  EXPECT_FLOAT_EQ(sk.fire[0].radius, 0.5f);
+}
+
+TEST_F(Combustion, TheBlastMarksItsPlaceAndEndsACharge) {
+  SkillManager& sk = GetSkillManager();
+  sk.phase = 4;
+  sk.charging = sk.scorchVisible = true;
+  const Flt medium = GetCameraControl().shake.medium;
+  sk.combustionExplode(Vec(3, 0.5f, 3), 2);
+  EXPECT_TRUE(sk.exploded);
+  EXPECT_EQ(sk.targetPos, Vec(3, 0.5f, 3));
+  EXPECT_EQ(sk.blastRadius, 2);
+  EXPECT_FALSE(sk.charging);
+  EXPECT_FALSE(sk.scorchVisible);
+  EXPECT_FLOAT_EQ(GetCameraControl().shake.medium, Min(medium + 0.25f, 1.f));
+  sk.explodeAt(Vec(1, 0, 1));
+  EXPECT_EQ(sk.phase, 0);
+  EXPECT_EQ(sk.blastRadius, 1);
+}
+
+TEST_F(Combustion, AScenesBuildUpGrowsTheChargeWithoutBoundButNotTheFlames) {
+  SkillManager& sk = GetSkillManager();
+  sk.buildUp = 0;
+  for (Int f = 0; f < 64 * 20; f++) {
+    Frame();
+    sk.combustionBuildUp(Vec(1, 2, 3));
+  }
+  EXPECT_EQ(sk.phase, 6);
+  EXPECT_EQ(player->power, 4);
+  EXPECT_EQ(sk.levels().telekinesis, 5);
+  EXPECT_GT(sk.buildUp, 19);
+  for (const Particles& f : sk.fire) {
+    EXPECT_LE(f.radius, 2.f / 64 + 1e-6f) << "the largest charged cast's";
+    EXPECT_EQ(f.shape.point, Vec(1, 2, 3));
+  }
+  sk.buildUp = 0;
+  sk.phase = 0;
+}
+
+TEST_F(Combustion, SelfCombustionIsRefusedBelowLevelTwo) {
+  SkillManager& sk = GetSkillManager();
+  sk.combustionLevel = 1;
+  Key(KB_G, true);
+  Frame();
+  EXPECT_FALSE(sk.specialCombustion());
+  EXPECT_EQ(sk.phase, 0);
+  sk.combustionLevel = 2;
+  EXPECT_FALSE(sk.specialCombustion());
+  EXPECT_EQ(sk.phase, 5) << "the drop key starts it";
+  sk.combustion();
+  EXPECT_EQ(sk.phase, 5) << "the power's frame waits";
+  Key(KB_G, false);
+  sk.phase = 0;
 }
 } // namespace powers_test
