@@ -183,6 +183,11 @@ struct Player : MV::Game::Chr {
   // Once a frame: the choice of power by the skill keys, the spotted rules,
   // then the chosen power's frame.
   void updatePowers();
+  // Once a frame: the level-up sequence while it runs, then a pending request.
+  void updateLevelUp();
+  // The request's level: the first power below 5 goes up, then the first
+  // unlock notice that applies.
+  void raiseLevel();
   // The beam's five emitters between the hand and target, loading
   // "particle/" + particle; once a frame while the beam shows.
   void powerBeam(const MV::Vec& target, const MV::Str& particle);

@@ -179,6 +179,8 @@ Bool Player::update() {
     // 29.
     updateCarry();
   }
+  // 30.
+  updateLevelUp();
   // 31. The one-off animation at a place.
   if (oneOffPlaying) {
     if (animInPlace) {

@@ -664,3 +664,63 @@ TEST_F(Combustion, SelfCombustionIsRefusedBelowLevelTwo) {
   sk.phase = 0;
 }
 } // namespace powers_test
+
+namespace powers_test {
+// --- the level-up ---
+
+TEST_F(Powers, ALevelUpRaisesTheFirstPowerBelowFiveAndUnlocksTheNext) {
+  const struct {
+    const char* label;
+    Int         before[4]; // telekinesis, mind control, memory erase, combustion
+    Int         after[4];
+    Int         power;
+    Bool        notice;
+  } ROWS[] = {
+      {"the first level", {0, 0, 0, 0}, {1, 0, 0, 0}, 1, true},
+      {"telekinesis grows", {2, 0, 0, 0}, {3, 0, 0, 0}, 1, false},
+      {"telekinesis full unlocks mind control", {4, 0, 0, 0}, {5, 1, 0, 0}, 2, true},
+      {"mind control full unlocks memory erase", {5, 4, 0, 0}, {5, 5, 1, 0}, 3, true},
+      {"memory erase full unlocks combustion", {5, 5, 4, 0}, {5, 5, 5, 1}, 4, true},
+      {"combustion grows", {5, 5, 5, 3}, {5, 5, 5, 4}, 4, false},
+      {"all full raises nothing", {5, 5, 5, 5}, {5, 5, 5, 5}, 0, false},
+  };
+  SkillManager& sk = GetSkillManager();
+  for (const auto& r : ROWS) {
+    SCOPED_TRACE(r.label);
+    sk.telekinesisLevel = r.before[0], sk.mindControlLevel = r.before[1];
+    sk.memoryEraseLevel = r.before[2], sk.combustionLevel = r.before[3];
+    player->power = 0;
+    player->newPowerNotice = true;
+    player->levelUpRequest = true;
+    player->levelUpInCutscene = true;
+    player->updateLevelUp();
+    EXPECT_EQ(sk.telekinesisLevel, r.after[0]);
+    EXPECT_EQ(sk.mindControlLevel, r.after[1]);
+    EXPECT_EQ(sk.memoryEraseLevel, r.after[2]);
+    EXPECT_EQ(sk.combustionLevel, r.after[3]);
+    EXPECT_EQ(player->power, r.power);
+    EXPECT_EQ(player->newPowerNotice, r.notice);
+    EXPECT_TRUE(player->levelUpRunning);
+    EXPECT_FALSE(player->levelUpRequest);
+    EXPECT_FALSE(player->levelUpInCutscene);
+    player->levelUpRunning = false;
+  }
+}
+
+TEST_F(Powers, ARequestWaitsForTheScriptedViewUnlessItMayRunInACutscene) {
+  SkillManager& sk = GetSkillManager();
+  GetCameraControl().scriptedView = true;
+  player->levelUpRequest = true;
+  player->updateLevelUp();
+  EXPECT_EQ(sk.telekinesisLevel, 0);
+  EXPECT_TRUE(player->levelUpRequest);
+  GetCameraControl().scriptedView = false;
+  player->updateLevelUp();
+  EXPECT_EQ(sk.telekinesisLevel, 1);
+  // The sequence: without the animation it ends on its next frame.
+  EXPECT_TRUE(player->levelUpRunning);
+  player->updateLevelUp();
+  EXPECT_FALSE(player->levelUpRunning);
+  EXPECT_FALSE(player->levelUpStarted);
+}
+} // namespace powers_test
