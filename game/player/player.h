@@ -183,6 +183,18 @@ struct Player : MV::Game::Chr {
   // Once a frame: the choice of power by the skill keys, the spotted rules,
   // then the chosen power's frame.
   void updatePowers();
+  // A new day's reset: a surplus player marked, the day's environment, the
+  // autosave requested, the hand, the body free, the power released.
+  void resetForNewDay();
+  // Once a frame outside scripted views and the wake-up: the autosave with
+  // the chapter save of the day, or the autosave alone when asked.
+  void updateAutosave();
+  // At point 0 of the waypoint (raised by 0.5), facing its point `point`
+  // when that is 1 or more; a missing waypoint or point ends the program
+  // (level data). True.
+  MV::Bool teleportToWaypoint(const MV::Str& name, MV::Int point);
+  // Walks the waypoint's points from its first (updateScripted moves it).
+  void walkPath(const MV::Str& name);
   // Once a frame: the level-up sequence while it runs, then a pending request.
   void updateLevelUp();
   // The request's level: the first power below 5 goes up, then the first
@@ -211,6 +223,9 @@ struct Player : MV::Game::Chr {
 
 // The first element of the player container, or null (objects/game_globals.h).
 Player* GetPlayer();
+// The chapter save of a day: "/Chapter 01.sav" for days 0 and 1, "/Chapter 0"
+// + day up to 9, "/Chapter " + day from 10.
+MV::Str ChapterSaveName(MV::Int day);
 
 // A binding held, and pushed this frame (false without one).
 inline MV::Bool KeyOn(const MV::InputButton* b) { return b && b->on(); }

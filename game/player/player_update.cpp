@@ -8,6 +8,7 @@
 #include "cutscenes/camera_control.h"
 #include "frame/game_music.h"
 #include "frame/story_screen.h"
+#include "game/waypoint.h"
 #include "game/world_manager.h"
 #include "graphics/camera.h"
 #include "graphics/display.h"
@@ -54,6 +55,8 @@ Bool Player::update() {
   updateRoofCheck();
   // 8. The parallel world holds the player.
   if (GetEffectsManager().parallelWorld) return true;
+  // 9.
+  updateAutosave();
   // 10. The wake-up's clothes.
   if (wokeUp && !cc.scriptedView) {
     wokeUp = false;

@@ -27,6 +27,10 @@
 #include "player/skill_manager.h"
 #include "ui/game_hud.h"
 #include "ui/journal.h"
+#include "ui/game_menu.h"
+#include "cutscenes/cutscene_director.h"
+#include "objects/chores.h"
+#include "objects/world_time.h"
 #include "vedrin_files.h"
 
 using namespace MV;
@@ -722,5 +726,93 @@ TEST_F(Powers, ARequestWaitsForTheScriptedViewUnlessItMayRunInACutscene) {
   player->updateLevelUp();
   EXPECT_FALSE(player->levelUpRunning);
   EXPECT_FALSE(player->levelUpStarted);
+}
+} // namespace powers_test
+
+namespace powers_test {
+// --- new days and autosaves ---
+
+TEST(ChapterSaveName, ByDay) {
+  const struct {
+    Int         day;
+    const char* name;
+  } ROWS[] = {{0, "/Chapter 01.sav"}, {1, "/Chapter 01.sav"}, {9, "/Chapter 09.sav"},
+              {10, "/Chapter 10.sav"}, {12, "/Chapter 12.sav"}, {25, "/Chapter 25.sav"}, {-3, "/Chapter 01.sav"}};
+  for (const auto& r : ROWS) EXPECT_EQ(ChapterSaveName(r.day), Str(r.name)) << r.day;
+}
+
+class Autosave : public Powers {
+ protected:
+  VedrinTest::GameFolder folder;
+  Str                    oldFolder, oldProfile;
+  Int                    oldDay = 0;
+
+  void SetUp() override {
+    Powers::SetUp();
+    GameGlobals& g = GetGameGlobals();
+    oldFolder = g.saveFolder, oldProfile = GetGameMenu().profile, oldDay = GetWorldTime().day;
+    std::filesystem::create_directories(folder.path("saves/Ana"));
+    g.saveFolder = Str(folder.path("saves/").c_str());
+    GetGameMenu().profile = "Ana";
+  }
+  void TearDown() override {
+    GetGameGlobals().saveFolder = oldFolder;
+    GetGameMenu().profile = oldProfile;
+    GetWorldTime().day = oldDay;
+    GetCutsceneDirector().number = 0;
+    Powers::TearDown();
+  }
+  bool Saved(const char* name) const { return std::filesystem::exists(folder.path(std::string("saves/Ana/") + name)); }
+  void Clear() const {
+    std::filesystem::remove_all(folder.path("saves/Ana"));
+    std::filesystem::create_directories(folder.path("saves/Ana"));
+  }
+};
+
+TEST_F(Autosave, TheAutosaveAndTheDaysChapterSaveWaitForTheScriptedViewAndTheWakeUp) {
+  GetWorldTime().day = 12;
+  player->autosaveRequest = true;
+  GetCameraControl().scriptedView = true;
+  player->updateAutosave();
+  GetCameraControl().scriptedView = false;
+  GetCutsceneDirector().number = 41;
+  player->updateAutosave();
+  EXPECT_TRUE(player->autosaveRequest);
+  EXPECT_FALSE(Saved("autosave.sav"));
+  GetCutsceneDirector().number = 0;
+  player->updateAutosave();
+  EXPECT_FALSE(player->autosaveRequest);
+  EXPECT_TRUE(Saved("autosave.sav"));
+  EXPECT_TRUE(Saved("Chapter 12.sav"));
+  // A save request writes the autosave alone.
+  Clear();
+  player->saveRequest = true;
+  player->updateAutosave();
+  EXPECT_FALSE(player->saveRequest);
+  EXPECT_TRUE(Saved("autosave.sav"));
+  EXPECT_FALSE(Saved("Chapter 12.sav"));
+}
+
+TEST_F(Autosave, ANewDaysResetFreesTheBodyReleasesThePowerAndAsksForTheAutosave) {
+  Player& extra = static_cast<Player&>(GetGameGlobals().players.objNew());
+  player = GetPlayer();
+  player->power = 2;
+  player->ragdolled = true;
+  player->ctrl.actor.kinematic(true).collision(false).ray(false);
+  GetSkillManager().powerInUse = true;
+  Under(&item);
+  player->resetForNewDay();
+  EXPECT_TRUE(GetGameGlobals().players[1].extraPlayer);
+  EXPECT_FALSE(player->extraPlayer);
+  EXPECT_TRUE(player->autosaveRequest);
+  EXPECT_EQ(player->power, 0);
+  EXPECT_FALSE(player->ragdolled);
+  EXPECT_FALSE(player->ctrl.actor.kinematic());
+  EXPECT_TRUE(player->ctrl.actor.collision());
+  EXPECT_TRUE(player->ctrl.actor.ray());
+  EXPECT_FALSE(GetSkillManager().powerInUse);
+  EXPECT_EQ(GetGameGlobals().objUnderCursor.get(), nullptr);
+  EXPECT_TRUE(GetChores().refreshed);
+  (void)extra;
 }
 } // namespace powers_test
