@@ -816,3 +816,70 @@ TEST_F(Autosave, ANewDaysResetFreesTheBodyReleasesThePowerAndAsksForTheAutosave)
   (void)extra;
 }
 } // namespace powers_test
+
+namespace powers_test {
+// --- the day progress ---
+
+TEST(DayProgressChapters, EachChapterOpensOnItsDayOnceAndOnlyWithTutorialHints) {
+  DayProgress& dp = GetDayProgress();
+  WorldTime&   wt = GetWorldTime();
+  const Int    oldDay = wt.day;
+  dp.reset();
+  const struct {
+    Int  day;
+    Bool hints;
+    Bool opens;
+    Int  chapter; // after
+  } ROWS[] = {
+      {0, false, false, 0}, {0, true, true, 1}, {0, true, false, 1}, {1, true, false, 1}, {2, true, true, 2},
+      {5, true, true, 3},   {3, true, false, 3}, {8, true, true, 4},  {9, true, true, 5},  {19, true, false, 5},
+  };
+  for (const auto& r : ROWS) {
+    SCOPED_TRACE(r.day);
+    wt.day = r.day;
+    dp.tutorialHints = r.hints;
+    EXPECT_EQ(dp.advanceChapter(), r.opens);
+    EXPECT_EQ(dp.chapter, r.chapter);
+  }
+  dp.tutorialHints = true;
+  dp.reset();
+  EXPECT_EQ(dp.chapter, 0);
+  wt.day = oldDay;
+}
+
+TEST_F(Powers, TheDaysLevelGrants) {
+  const struct {
+    Int day;
+    Int after[4]; // telekinesis, mind control, memory erase, combustion
+  } ROWS[] = {{1, {0, 3, 3, 3}}, {2, {2, 3, 3, 3}}, {5, {5, 1, 3, 3}}, {9, {5, 5, 1, 0}},
+              {10, {5, 5, 5, 1}}, {3, {3, 3, 3, 3}}, {18, {3, 3, 3, 3}}};
+  SkillManager& sk = GetSkillManager();
+  for (const auto& r : ROWS) {
+    SCOPED_TRACE(r.day);
+    sk.telekinesisLevel = sk.mindControlLevel = sk.memoryEraseLevel = sk.combustionLevel = 3;
+    GrantDayLevels(r.day);
+    EXPECT_EQ(sk.telekinesisLevel, r.after[0]);
+    EXPECT_EQ(sk.mindControlLevel, r.after[1]);
+    EXPECT_EQ(sk.memoryEraseLevel, r.after[2]);
+    EXPECT_EQ(sk.combustionLevel, r.after[3]);
+  }
+  sk.telekinesisLevel = sk.mindControlLevel = sk.memoryEraseLevel = sk.combustionLevel = 0;
+}
+
+TEST(DayProgressChapters, FinishingTwiceLeavesTheReturnFadeRunning) {
+  DayProgress& dp = GetDayProgress();
+  dp.reset();
+  dp.fade = 0.7f;
+  dp.finishTutorial();
+  EXPECT_TRUE(dp.tutorialExit);
+  EXPECT_EQ(dp.fade, 0);
+  dp.fade = 0.4f;
+  dp.finishTutorial();
+  EXPECT_EQ(dp.fade, 0.4f) << "no restart during the fade";
+  dp.tutorialHints = false;
+  dp.reset();
+  EXPECT_FALSE(dp.tutorialExit);
+  EXPECT_FALSE(dp.tutorialHints) << "the settings' switch stays";
+  dp.tutorialHints = true;
+}
+} // namespace powers_test
