@@ -30,6 +30,7 @@ struct EnemyManager : MV::Game::Chr {
   MV::Flt    waitTime = 0;          // seconds it waits before returning to waitState
   MV::Int    waitState = 0;
   MV::Flt    controlTime = 0;       // seconds of mind control left
+  MV::Int    scriptDay = -1;        // the day its behaviour script was last started for
   MV::Bool   burning = false;       // set on fire by combustion
   MV::Flt    burnStrength = 0;
   ObjRef<ItemObject>     goal;     // the item it was ordered to
@@ -59,6 +60,12 @@ struct EnemyManager : MV::Game::Chr {
     burning = true;
     burnStrength = strength;
     ctrl.actor.addForce(push);
+  }
+  // Its behaviour script starts over for that day (the characters' work
+  // runs the script of the day).
+  void    restartScript(MV::Int day) {
+    scriptDay = day;
+    state = 0;
   }
   // Taken over for that many seconds: state 15, the dazed effect on it for
   // as long, the statistic counted.

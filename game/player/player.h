@@ -148,8 +148,6 @@ struct Player : MV::Game::Chr {
   MV::Bool isRunning() const;
   void     drawGuideArrow(MV::Int chapter);
   void     updateHandParticles(); // drawn in the world's render pass
-  // The next day begins (the day's work fills in the rest).
-  void     nextDay(MV::Bool wakeUp);
 
   // Movement, pose, footsteps (player_move.cpp).
   void walkingInput();
@@ -186,6 +184,10 @@ struct Player : MV::Game::Chr {
   // A new day's reset: a surplus player marked, the day's environment, the
   // autosave requested, the hand, the body free, the power released.
   void resetForNewDay();
+  // The next day: a chapter's trip to the tutorial room when the day opens
+  // one, else the charges back, the clock on, the reset, the characters'
+  // scripts started over, the music boxes silent, the wake-up, the day title.
+  void nextDay(MV::Bool wakeUp);
   // Once a frame outside scripted views and the wake-up: the autosave with
   // the chapter save of the day, or the autosave alone when asked.
   void updateAutosave();
@@ -226,6 +228,8 @@ Player* GetPlayer();
 // The chapter save of a day: "/Chapter 01.sav" for days 0 and 1, "/Chapter 0"
 // + day up to 9, "/Chapter " + day from 10.
 MV::Str ChapterSaveName(MV::Int day);
+// The title of the current day (DAYTITLE and the day number).
+void ShowDayTitle();
 
 // A binding held, and pushed this frame (false without one).
 inline MV::Bool KeyOn(const MV::InputButton* b) { return b && b->on(); }

@@ -5,7 +5,12 @@
 #include "cutscenes/cutscene_director.h"
 #include "game/waypoint.h"
 #include "game/world_manager.h"
+#include "frame/localization.h"
+#include "frame/story_screen.h"
 #include "objects/chores.h"
+#include "objects/item_object.h"
+#include "player/day_progress.h"
+#include "ui/inventory.h"
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
 #include "objects/game_saves.h"
@@ -28,6 +33,33 @@ Str ChapterSaveName(Int day) {
   if (day <= 0) return u"/Chapter 01.sav";
   if (day <= 9) return S + "/Chapter 0" + day + ".sav";
   return S + "/Chapter " + day + ".sav";
+}
+
+void ShowDayTitle() { GetStoryScreen().showTitle(GetLocalization().dayTitle(GetWorldTime().day)); }
+
+void Player::nextDay(Bool wakeUp) {
+  GameGlobals& g = GetGameGlobals();
+  DayProgress& dp = GetDayProgress();
+  // 1. A day that opens a chapter goes to the tutorial room instead.
+  if (dp.advanceChapter()) {
+    if (ItemObject* held = GetInventory().heldItem()) held->putAway();
+    dp.startChapter(GetWorldTime().day);
+    return;
+  }
+  // 2.
+  GetSkillManager().eraseCharges = 6;
+  GetWorldTime().skipTime();
+  // 3.
+  if (Player* first = GetPlayer()) first->resetForNewDay();
+  // 4, 5.
+  const Int day = GetWorldTime().day;
+  for (Int i = 0; i < g.characters.elms(); i++) g.characters[i].restartScript(day);
+  for (Int i = 0; i < g.items.elms(); i++)
+    if (g.items[i].musicbox) g.items[i].musicState = 0;
+  // 6, 7.
+  if (wakeUp)
+    if (Player* first = GetPlayer()) first->wakeUpInRoom();
+  ShowDayTitle();
 }
 
 void Player::resetForNewDay() {

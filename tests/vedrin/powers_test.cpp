@@ -883,3 +883,45 @@ TEST(DayProgressChapters, FinishingTwiceLeavesTheReturnFadeRunning) {
   dp.tutorialHints = true;
 }
 } // namespace powers_test
+
+namespace powers_test {
+TEST_F(Powers, ANewDayOrTheTripToItsChapter) {
+  GameGlobals&  g = GetGameGlobals();
+  DayProgress&  dp = GetDayProgress();
+  WorldTime&    wt = GetWorldTime();
+  SkillManager& sk = GetSkillManager();
+  const Int     oldDay = wt.day;
+  dp.reset();
+  EnemyManager& e = static_cast<EnemyManager&>(g.characters.objNew());
+  ItemObject&   box = static_cast<ItemObject&>(g.items.objNew());
+  box.musicbox = true;
+  box.musicState = 2;
+  // Day 0 opens the first chapter: nothing else happens.
+  wt.day = 0;
+  sk.eraseCharges = 1;
+  player->nextDay(false);
+  EXPECT_TRUE(dp.tutorialRequest);
+  EXPECT_EQ(dp.chapter, 1);
+  EXPECT_TRUE(player->dayStartDone);
+  EXPECT_EQ(wt.day, 0);
+  EXPECT_EQ(sk.eraseCharges, 1);
+  // Day 1 opens none: the next day.
+  wt.day = 1;
+  player->power = 3;
+  GetStoryScreen().titleShown = false;
+  player->nextDay(false);
+  EXPECT_EQ(wt.day, 2);
+  EXPECT_EQ(sk.eraseCharges, 6);
+  EXPECT_EQ(player->power, 0);
+  EXPECT_TRUE(player->autosaveRequest);
+  EXPECT_EQ(e.scriptDay, 2);
+  EXPECT_EQ(box.musicState, 0);
+  EXPECT_TRUE(GetStoryScreen().titleShown) << "the day title";
+  GetStoryScreen().titleShown = false;
+  Time.speed(1); // the title holds the game time
+  g.characters.objClear();
+  g.items.objClear();
+  dp.reset();
+  wt.day = oldDay;
+}
+} // namespace powers_test
