@@ -2,7 +2,10 @@
 // player's work fills it; here are the tutorial switch the settings set and
 // the hint and reset the frame and the saved games call.
 #pragma once
+#include "base/str.h"
 #include "base/types.h"
+
+struct Player;
 
 struct DayProgress {
   MV::Bool tutorialRequest = false; // a trip to the tutorial room is asked for
@@ -48,6 +51,10 @@ MV::Int ChapterOfDay(MV::Int day);
 // The levels a chapter's return to the world grants on that day (days 1, 2,
 // 5, 9 and 10; the others change nothing).
 void GrantDayLevels(MV::Int day);
+// The text of mini-tutorial hint n with the player's keys named: 2..7 only
+// outside the tutorial room, 8..42 only in it; empty for the others (1, 14..20,
+// above 42, below 1).
+MV::Str HintText(MV::Int n, const Player& p, MV::Bool inTutorial);
 
 inline DayProgress& GetDayProgress() {
   static DayProgress d;

@@ -10,6 +10,7 @@
 #include "application/kb_codes.h"
 #include "characters/enemy_manager.h"
 #include "cutscenes/camera_control.h"
+#include "frame/localization.h"
 #include "frame/story_screen.h"
 #include "game/chr_fixtures.h"
 #include "math/shape.h"
@@ -923,5 +924,36 @@ TEST_F(Powers, ANewDayOrTheTripToItsChapter) {
   g.items.objClear();
   dp.reset();
   wt.day = oldDay;
+}
+} // namespace powers_test
+
+namespace powers_test {
+TEST_F(Powers, HintsNameTheKeysAndShowOnlyOnTheirSideOfTheTutorialRoom) {
+  Localization& loc = GetLocalization();
+  const Str     use = loc.keyName(USE.name()), drop = loc.keyName(DROP.name()), skill5 = loc.keyName(SKILL[4].name());
+  ASSERT_TRUE(use.is());
+  const struct {
+    Int  hint;
+    Bool inTutorial;
+    Str  text; // with the mini-tutorial texts empty
+  } ROWS[] = {
+      {3, false, S + " [" + use + "]"},
+      {3, true, S},
+      {8, true, S + " [" + use + "]"},
+      {8, false, S},
+      {13, true, S + " [" + drop + "] " + " [" + drop + "] "},
+      {24, true, S + " [" + use + "] " + " [" + drop + "] "},
+      {38, true, S + " [" + skill5 + "] "},
+      {1, false, S},
+      {17, true, S},
+      {43, true, S},
+      {-1, false, S},
+  };
+  for (const auto& r : ROWS) EXPECT_EQ(HintText(r.hint, *player, r.inTutorial), r.text) << r.hint << " " << r.inTutorial;
+  // Hint 2 names the four movement keys.
+  const InputButton w(INPUT_KEYBOARD, KB_W), s(INPUT_KEYBOARD, KB_S), a(INPUT_KEYBOARD, KB_A), d(INPUT_KEYBOARD, KB_D);
+  player->keyForward = &w, player->keyBack = &s, player->keyLeft = &a, player->keyRight = &d;
+  EXPECT_EQ(HintText(2, *player, false), S + " [" + loc.keyName(w.name()) + "," + loc.keyName(s.name()) + "," +
+                                             loc.keyName(a.name()) + "," + loc.keyName(d.name()) + "]");
 }
 } // namespace powers_test
