@@ -527,9 +527,13 @@ namespace powers_test {
 class Combustion : public Powers {
  protected:
   VedrinTest::GameFolder folder;
+  Int                    oldMode = 0;
+  Matrix                 oldCam;
 
   void SetUp() override {
     Powers::SetUp();
+    oldMode = Saves.mode;
+    oldCam = Cam.matrix;
     std::filesystem::create_directories(folder.path("data/particle"));
     for (const char16_t* name : {u"data/particle/sparkles.particle", u"data/particle/explosion2.particle",
                                  u"data/particle/skeletonFire2.particle"})
@@ -545,6 +549,8 @@ class Combustion : public Powers {
     sk.cancelCombustion();
     sk.nextScorch = 0;
     sk.charging = sk.fired = false;
+    Saves.mode = oldMode;
+    Cam.matrix = oldCam;
     Powers::TearDown();
   }
 };
