@@ -184,6 +184,9 @@ struct Player : MV::Game::Chr {
   // A new day's reset: a surplus player marked, the day's environment, the
   // autosave requested, the hand, the body free, the power released.
   void resetForNewDay();
+  // The powers of the late days (14 to 18), kept every frame; other days
+  // change nothing.
+  void applyLateDayLevels();
   // The next day: a chapter's trip to the tutorial room when the day opens
   // one, else the charges back, the clock on, the reset, the characters'
   // scripts started over, the music boxes silent, the wake-up, the day title.

@@ -62,6 +62,26 @@ void Player::nextDay(Bool wakeUp) {
   ShowDayTitle();
 }
 
+void Player::applyLateDayLevels() {
+  SkillManager& sk = GetSkillManager();
+  switch (GetWorldTime().day) {
+    case 14: sk.combustionLevel = 0; break;
+    case 15:
+      if (sk.combustionLevel != 2)
+        sk.telekinesisLevel = sk.mindControlLevel = sk.memoryEraseLevel = 5, sk.combustionLevel = 2;
+      break;
+    case 16:
+    case 17:
+      if (sk.combustionLevel != 0) power = 0, sk.combustionLevel = 0;
+      break;
+    case 18:
+      if (sk.combustionLevel != 5)
+        sk.telekinesisLevel = sk.mindControlLevel = sk.memoryEraseLevel = sk.combustionLevel = 5;
+      break;
+    default: break;
+  }
+}
+
 void Player::resetForNewDay() {
   GameGlobals& g = GetGameGlobals();
   if (g.players.elms() > 1) g.players[1].extraPlayer = true;

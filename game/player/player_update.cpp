@@ -51,6 +51,8 @@ Bool Player::update() {
   // 5. The listener at the camera; the beam.
   Listener.pos(Cam.matrix.pos, Vec(0, 0, 0)).orn(Cam.matrix.z, Cam.matrix.y);
   for (Particles& b : beam) b.update();
+  // 6.
+  applyLateDayLevels();
   // 7.
   updateRoofCheck();
   // 8. The parallel world holds the player.

@@ -963,3 +963,35 @@ TEST_F(Powers, HintsNameTheKeysAndShowOnlyOnTheirSideOfTheTutorialRoom) {
                                              loc.keyName(a.name()) + "," + loc.keyName(d.name()) + "]");
 }
 } // namespace powers_test
+
+namespace powers_test {
+TEST_F(Powers, TheLateDaysHoldThePowersLevels) {
+  const struct {
+    Int day;
+    Int combustion;  // before
+    Int after[4];    // telekinesis, mind control, memory erase, combustion
+    Int power;       // after, from 4
+  } ROWS[] = {
+      {13, 3, {1, 1, 1, 3}, 4}, {14, 3, {1, 1, 1, 0}, 4}, {15, 3, {5, 5, 5, 2}, 4}, {15, 2, {1, 1, 1, 2}, 4},
+      {16, 3, {1, 1, 1, 0}, 0}, {17, 0, {1, 1, 1, 0}, 4}, {18, 3, {5, 5, 5, 5}, 4}, {18, 5, {1, 1, 1, 5}, 4},
+      {25, 3, {1, 1, 1, 3}, 4},
+  };
+  SkillManager& sk = GetSkillManager();
+  WorldTime&    wt = GetWorldTime();
+  const Int     oldDay = wt.day;
+  for (const auto& r : ROWS) {
+    SCOPED_TRACE(r.day);
+    wt.day = r.day;
+    sk.telekinesisLevel = sk.mindControlLevel = sk.memoryEraseLevel = 1;
+    sk.combustionLevel = r.combustion;
+    player->power = 4;
+    player->applyLateDayLevels();
+    EXPECT_EQ(sk.telekinesisLevel, r.after[0]);
+    EXPECT_EQ(sk.mindControlLevel, r.after[1]);
+    EXPECT_EQ(sk.memoryEraseLevel, r.after[2]);
+    EXPECT_EQ(sk.combustionLevel, r.after[3]);
+    EXPECT_EQ(player->power, r.power);
+  }
+  wt.day = oldDay;
+}
+} // namespace powers_test
