@@ -23,7 +23,9 @@
 #include "frame/entry.h"
 #include "frame/game_states.h"
 #include "frame/loading_screen.h"
+#include "objects/environment_presets.h"
 #include "objects/game_globals.h"
+#include "objects/world_time.h"
 #include "platform/clock.h"
 #include "run/run_harness.h"
 #include "ui/game_menu.h"
@@ -70,6 +72,19 @@ std::string HarnessLoad() {
   if (!back.empty()) again.get(back.data(), Int(back.size()));
   if (back != bytes) return "the state read back differs from the saved one";
   return "";
+}
+
+// The world's line of the run's summary while a player is in play: the story
+// day, day or night, and the environment preset last applied (its name).
+std::string HarnessWorld() {
+  if (!GetPlayer()) return "";
+  const WorldTime& t = GetWorldTime();
+  std::string      preset = Str8(GetEnvironmentPresets().lastPreset)() ? Str8(GetEnvironmentPresets().lastPreset)() : "";
+  const size_t     slash = preset.find_last_of("/\\");
+  if (slash != std::string::npos) preset.erase(0, slash + 1);
+  const size_t dot = preset.find('.');
+  if (dot != std::string::npos) preset.erase(dot);
+  return "day " + std::to_string(t.day) + (t.dayNight == WorldTime::NIGHT ? " night " : " day ") + preset;
 }
 
 // The play as the scenario ends: where the player stands, what he carries.
@@ -131,6 +146,8 @@ int main(int argc, char** argv) {
   run.hooks.save = HarnessSave;
   run.hooks.load = HarnessLoad;
   run.hooks.loading = [] { return bool(GetGameGlobals().loading.load()); };
+  run.hooks.clockSpeed = [](int speed) { GetWorldTime().setSpeed(MV::Flt(speed)); };
+  run.hooks.world = HarnessWorld;
   run.hooks.report = HarnessReport;
   // The loading screen's world update runs on its own thread.
   run.hooks.busy = [] {

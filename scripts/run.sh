@@ -3,7 +3,8 @@
 # game, vedrin. Without arguments it writes the game's data set into
 # build/run/data (when it is missing or older than its generator), runs the
 # default scenario (intro, main menu, a new game, a few hundred frames of
-# play with scripted input, a save, a load of it, the end) and prints the
+# play with scripted input, a save, a load of it, a day passed at a high
+# clock speed, the end) and prints the
 # run's summary; the screenshots land in build/run/screenshots. The game's
 # documents and data folders are build/run/home, so the user's own are left
 # alone; its settings are written afresh each run (a 640 x 480 window).

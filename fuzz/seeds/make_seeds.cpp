@@ -106,11 +106,16 @@
 #include "platform/steam/steam_api.h"
 #include "platform/utf.h"
 #include "objects/game_saves.h"
+#include "characters/enemy_manager.h"
+#include "characters/enemy_script.h"
+#include "objects/doors_object.h"
+#include "objects/world_time.h"
 #include "objects/item_object.h"
 #include "player/player.h"
 #include "script/compiler/constant_values.h"
 #include "chr_fuzz.h"
 #include "edit/code/editor/project_file.h"
+#include "edit/world/obj_brush.h"
 #include "obj_classes_fuzz.h"
 #include "obj_params_check.h"
 #include "ragdoll_rig.h"
@@ -2109,6 +2114,23 @@ void EnvironmentSeeds() {
   Gui.del();
 }
 
+// --- object brush presets -------------------------------------------------------------------------
+void ObjBrushPresetSeeds() {
+  Target = "edit_obj_brush_preset";
+  Edit::ObjBrushPreset p;
+  p.radius = u"0.5";
+  for (CChar* n : {u"obj/tree.obj", u"obj/Rock.obj", u"obj/bush small.obj"}) p.names.New() = n;
+  const ENCODING encodings[] = {UTF_16, UTF_8, ANSI};
+  const char*    names[] = {"utf16", "utf8", "ansi"};
+  for (Int e = 0; e < 3; e++) {
+    FileText f;
+    f.writeMem(encodings[e]);
+    p.write(f);
+    Seed(names[e], Bytes(f.file));
+  }
+  Seed("odd-lines", "Unknown = 3\r\ncollisionradius = abc\r\nobj = \"obj/a.obj\"\r\nno equals\r\nOBJ = \"unclosed\r\n");
+}
+
 // --- the editor shell's hand-off block and protected values ------------------------------------------
 // The block the sending side makes for a path, in both string codings, and
 // a value sealed by the per-user protection (under the seed run's own key:
@@ -2229,7 +2251,8 @@ void VedrinSeeds() {
   Target = "vedrin_save_game";
   SavedGame g;
   g.cam.setFromAt(Vec(1, 2, 3), Vec(0, 0, 0));
-  g.time.setTime(21, 15, true, true);
+  g.time.day = 1, g.time.hour = 21, g.time.minute = 15, g.time.dayNight = 1;
+  g.time.secondsOfDay = (21 * 60 + 15) * 60, g.time.minutesOfDay = 21 * 60 + 15, g.time.hoursOfDay = 21.25f;
   g.journal.history = {{12, 3}, {40, 56}};
   g.journal.lastTip = u"Look under the mat";
   g.world = u"World/World.world";
@@ -2240,6 +2263,89 @@ void VedrinSeeds() {
     Seed(with_states ? "two-worlds" : "no-world", Bytes(f));
     g.states = {{u"World/World.world", std::string("\0\x08house", 7)}, {u"World/\u0160hed.world", ""}};
   }
+}
+
+// The game's object records: a byte naming the class, then the object's own
+// save - a character (with a script, and one whose name has none), doors
+// (plain, and a locked one-way night door with a key) and the world clock.
+void VedrinObjRecordSeeds() {
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
+  ResourceLoader<Mesh> = MVFuzz::ObjMesh;
+  ResourceLoader<PhysBody> = MVFuzz::ObjBody;
+  ResourceLoader<Material> = MVFuzz::ObjMaterial;
+  ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
+  Target = "vedrin_obj_records";
+  auto record = [](Byte kind, Game::Obj& o) {
+    File f;
+    f.writeMem();
+    f.putByte(kind);
+    o.save(f);
+    return Bytes(f);
+  };
+  auto text = [](Game::ObjParams& p, const char16_t* name, const char16_t* value) {
+    Param& r = p.params.New();
+    r.name = name;
+    r.type = PARAM_STR;
+    r.text = value;
+  };
+  auto flag = [](Game::ObjParams& p, const char16_t* name, Int value) {
+    Param& r = p.params.New();
+    r.name = name;
+    r.type = PARAM_INT;
+    r.value.i = value;
+  };
+  {
+    Game::ObjMemx<EnemyManager> chrs;
+    for (const char16_t* name : {u"Maid01", u"Stranger"}) {
+      Game::ObjParams p;
+      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+      p.matrix = Matrix(1, Vec(3, 0, 4));
+      p.mesh(true, MeshPtr().require(u"ok.chr.mesh"));
+      text(p, u"name", name);
+      text(p, u"action1", u"Anim/ok/sweep.anim");
+      flag(p, u"mc", 1);
+      p.sortParams();
+      EnemyManager& c = chrs.New();
+      c.create(p);
+      Seed(name[0] == 'M' ? "character-maid01" : "character-no-script", record(0, c));
+    }
+  }
+  {
+    Game::ObjMemx<DoorsObject> doors;
+    Game::ObjParams            p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.matrix = Matrix(1, Vec(0, 1, 0));
+    p.mesh(true, MeshPtr().require(u"ok.door.mesh"));
+    p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
+    DoorsObject& plain = doors.New();
+    plain.create(p);
+    Seed("door-plain", record(1, plain));
+    flag(p, u"locked", 1);
+    flag(p, u"oneway", -1);
+    flag(p, u"nightClosed", 1);
+    flag(p, u"key", 3);
+    text(p, u"name", u"fridge");
+    p.sortParams();
+    DoorsObject& locked = doors.New();
+    locked.create(p);
+    Seed("door-locked", record(1, locked));
+  }
+  {
+    WorldClock c;
+    c.dayNight = 1, c.day = 5, c.hour = 21, c.minute = 15, c.second = 3;
+    c.secondsOfDay = 76503, c.minutesOfDay = 1275.05f, c.hoursOfDay = 21.25f, c.speed = 3000;
+    File f;
+    f.writeMem();
+    f.putByte(2);
+    c.save(f);
+    Seed("clock", Bytes(f));
+  }
+  Skeletons.del();
+  ResourceLoader<Mesh> = null;
+  ResourceLoader<PhysBody> = null;
+  ResourceLoader<Material> = null;
+  ResourceLoader<Skeleton> = null;
+  Physics.del();
 }
 
 // "Code Editor.dat": a header pass over two small headers with the
@@ -2326,10 +2432,12 @@ int main(int argc, char** argv) {
   ObjClassesSeeds();
   ChrSeeds();
   EnvironmentSeeds();
+  ObjBrushPresetSeeds();
   EditorShellSeeds();
   EditGuiObjectsSeeds();
   CodeProjectSeeds();
   VedrinSeeds();
+  VedrinObjRecordSeeds();
   CodeDataSeeds();
   BrowserReplySeeds();
   WorldSyncReplySeeds();

@@ -1,57 +1,220 @@
-// EnemyManager: the game's non-player character (world object type 9). The
-// characters' work fills this class (its behaviour, its script, saving);
-// here it holds what the voice lines, the cursor, the player's view ray and
-// the revolver use, each operation doing the least they rely on.
+// EnemyManager: the game's non-player character (world object type 9) -
+// every member and guest of the household, the police, the priests, the
+// tutorial's guide and two test figures. Over the engine's character it
+// keeps the game's state of a character; its behaviour is one EnemyScript
+// chosen by the template's "name" (chooseScript) when it is created.
+//
+// Saved: the character's block, the creation parameters ("OBJ\0" block),
+// then the script's own bytes; nothing else, no version.
+//
+// Bodies: enemy_manager.cpp (construction, creation, animation set, save
+// and load, slots, the operations the player's powers and view call),
+// choose_script.cpp (the script table).
+//
+// Index: constants · fields · virtual slots · operations
 #pragma once
+#include "animation/motion.h"
+#include "base/str.h"
+#include "base/uid.h"
 #include "game/game_chr.h"
+#include "game/obj_params.h"
+#include "graphics/particles.h"
+#include "physics/actor.h"
 #include "physics/phys_hit.h"
 #include "objects/obj_ref.h"
 #include "sound/sound.h"
 
+struct EnemyScript;
+struct DoorsObject;
 struct ItemObject;
+struct StaticObject;
+struct Player;
+namespace MV::Game {
+struct Waypoint;
+}
 
 // Turns a character's yaw toward a point (in x-z); also used on the player.
 void ChrFaceTowards(MV::Game::Chr& chr, const MV::Vec& p);
 
 struct EnemyManager : MV::Game::Chr {
-  // Behaviour states the frame and the powers test.
+  // --- constants ---
   static constexpr MV::Int STATE_CUTSCENE = 23; // speaking in a cutscene: its voice plays in 2D
   // The states mind control tests: not to be taken, taken, walking to an
   // item on order, has spotted the player.
   static constexpr MV::Int STATE_UNTAKEABLE = 12, STATE_CONTROLLED = 15, STATE_ORDERED = 16, STATE_SPOTTED = 18;
 
-  MV::Int    state = 0;             // behaviour (AI) state
-  MV::Bool   canControl = false;    // may be taken over by mind control ("mc")
-  MV::Bool   inactive = false;      // taken out of play
-  MV::Bool   alert = false;         // reacts to a flashlight's light (its script sets it)
-  MV::Str    name;                  // shown under the cursor
-  MV::Sound  voice;                 // the line it speaks
-  MV::Int    shots = 0;             // times shot (its script reacts)
-  MV::Flt    waitTime = 0;          // seconds it waits before returning to waitState
-  MV::Int    waitState = 0;
-  MV::Flt    controlTime = 0;       // seconds of mind control left
-  MV::Int    scriptDay = -1;        // the day its behaviour script was last started for
-  MV::Bool   burning = false;       // set on fire by combustion
-  MV::Flt    burnStrength = 0;
-  ObjRef<ItemObject>     goal;     // the item it was ordered to
-  MV::Str    goalName;
+  // --- fields (creation and script) ---
+  MV::Game::ObjParams params;          // a copy of the template it was created from
+  MV::Bool  outline = false;           // the use outline is drawn
+  MV::Bool  cutsceneActor = false;     // playing a cutscene animation: counts as near
+  MV::Game::Waypoint* waypoint = nullptr;
+  MV::Flt   waypointDist = 0;
+  MV::Flt   idleTalkRange = 2, talkCooldown = 0, waitLength = 1;
+  MV::Bool  photographed = false, mcArrived = false;
+  MV::Game::Obj* mcTarget = nullptr;
+  MV::Bool  revealPending = true;
+  MV::Int   targetDay = 20;
+  MV::Bool  parallelWorld = false, memoryErased = false, decal = false;
+  MV::Game::Obj* item = nullptr;       // the item reference, resolved by linkReferences
+  MV::UID   itemId{};
+  MV::Byte  standingChoice = 0;
+  MV::SkelAnim *idleAnim = nullptr, *standAnim = nullptr;
+  MV::CSkelBone *headBone = nullptr, *spineBone = nullptr, *bodyBone = nullptr;
+  MV::OrientP*   breathPoint = nullptr;
+  MV::Vec   teleportPos{0, 0, 0};
+  MV::Int   state = 4;                 // AI state: 4 spawning
+  MV::Int   decalKind = 3;             // 0 cracks, 1 ice, 2 blood, 3 none
+  MV::OrientP*   handPoint = nullptr;
+  MV::Bool  hasHandPoint = false;
 
-  // Its screen marker over the HUD; the characters' work draws it.
-  void    drawMarker() {}
-  MV::Str displayName() const { return name; }
-  void    setInactive(MV::Bool on) { inactive = on; }
+  // Motions on the skeleton.
+  MV::Motion mainMotion, faceMotion, deathMotion, mcMotion, doorMotion, flashlightMotion, chairMotion, chairLoopMotion;
+
+  // Speech, sounds and effects.
+  MV::Bool  talking = false;
+  MV::Str   actionAnim, animFolder;    // the current action's path; "Anim/" + base name
+  MV::Flt   footstepVolume = 0.3f, footstepRange = 6;
+  MV::Str   mouthAnim;
+  MV::Vec   startDir{0, 0, 0}, startPos{0, 0, 0};
+  MV::Str   name;                      // the template's "name"
+  MV::Sound voice;                     // voice-overs and death cries
+  MV::Bool  spineLookOff = false, noNightRest = false;
+  MV::Str   scaredAnim;
+  MV::Bool  flammable = true;
+  MV::Flt   health = 100, burnTimer = 0;
+  MV::Particles fire;
+  MV::Flt   fireLife = 0;
+  MV::Int   behaviorType = 2;          // the state entered after spawning
+  MV::Byte  cutsceneFlag = 1;
+  MV::Flt   extraAnimTime = 0;
+  DoorsObject* door = nullptr;
+  Player*      player = nullptr;
+  EnemyScript* script = nullptr;       // owned
+  MV::Actor    blockBox;               // while acting or sitting
+  MV::Bool  burnStatCooldown = false;
+  MV::Flt   burnStatEnd = 0;
+  MV::Int   eyelids = 0;               // 0 blink, 1 closed, 2 open
+  MV::Particles breath;                // "particle/breathe.particle"
+  MV::Vec   breathVel{0, 0, 0};
+  MV::Bool  outdoors = false, breathForced = false;
+  MV::Flt   chairSpeed = 0;
+  StaticObject* chair = nullptr;
+  MV::Bool  standUpAwaited = false, standUpDone = false, chairTurn = false;
+  MV::Str   chairName;
+  MV::Vec   chairPos{0, 0, 0};
+  MV::Bool  noisePending = false;
+  MV::Vec   noisePos{0, 0, 0};
+  MV::Bool  hearing = true;
+  MV::Vec   cutscenePos{0, 0, 0};
+  MV::Str   displayName;               // set by the script choice, shown in subtitles
+  MV::Vec   stepBackTarget{0, 0, 0}, stepBackRef{0, 0, 0};
+  MV::Flt   stepBackTimer = 0;
+  MV::Flt   doorTimer = 0, doorOpenTimer = 0;
+  MV::Bool  lookAt = true;
+  MV::Int   listener = 0;
+  MV::Vec   actionPoint{0, 0, 0};
+  MV::Bool  removeRequest = false;
+  MV::Byte  appliedStanding = 0;
+  MV::Bool  actionResumed = true;
+  MV::Int   followUpCutscene = 42;
+  MV::Flt   burnDeathDelay = 5, talkEnd = 0;
+  MV::Sound footstep;
+  MV::Bool  running = false, actionKinematic = false, actionEnd = false;
+  MV::Bool  canSpot = true, playerInView = false, inactive = false, keepAfterDeath = false;
+  MV::Bool  levelUpRequested = false, animOff = false;
+  MV::Game::Obj* attachObj = nullptr;  // the prop attachment
+  MV::Bool  attachOn = false;
+  MV::Str   attachPoint, attachEvent1, attachEvent2;
+  MV::Bool  ignoreFloor = false;
+  MV::Flt   distTimer = 0;
+  MV::Bool  nearby = false;
+  MV::Flt   volumeTimer = 0, lookYaw = 0, lookPitch = 0;
+  MV::Bool  firstLine = true;
+  MV::Vec   firstLinePoint{0, 0, 0};
+  MV::Bool  walkBackwards = false, extraPending = false;
+  MV::Flt   extraBlend = 0;
+  MV::Str   extraAnim;
+  MV::Flt   deathTimer = 0;
+  MV::Vec   moveGoal{0, 0, 0};         // the last target of moveTo
+  MV::Flt   waypointSteps = 0;
+  MV::Str   actions[6];                // "action1" .. "action6"
+  MV::Str   burnAnim, doorAnim;
+  MV::Int   currentActionNumber = 0;
+  MV::Bool  hold = false;
+  MV::Flt   blendIn = 0, blendOut = 0, actionEndTime = 0;
+  MV::Str   waypointName;
+  MV::Bool  hasWaypoint = false;
+  MV::Int   pointIndex = 0, prevPointIndex = 0;
+  MV::Flt   waitTimer = 0;
+  MV::Bool  pingPongForward = true;
+  MV::Int   nextState = 0;
+  MV::Flt   pauseTimer = 0;
+  MV::Flt   mcDuration = 0;
+  MV::Str   mcAnim;
+  MV::Vec   mcDest{0, 0, 0}, mcStart{0, 0, 0};
+  MV::Bool  canControl = false;        // mind-controllable ("mc")
+  MV::Int   prevState = 0;
+  MV::Bool  spottedPending = false;
+  MV::Flt   perceptionTimer = 0, distToPlayer = 10, distToCamera = 0;
+  MV::Int   cutsceneValue1 = 7, cutsceneValue2 = 30;
+  MV::Bool  alert = false;             // reacts to a flashlight's light (its script sets it)
+  MV::Int   shots = 0;                 // times shot by the revolver (its script reacts)
+  // Mind control and combustion.
+  MV::Flt   controlTime = 0;           // seconds of mind control left
+  MV::Bool  burning = false;           // set on fire by combustion
+  MV::Flt   burnStrength = 0;
+  ObjRef<ItemObject> goal;             // the item it was ordered to
+  MV::Str   goalName;
+
+  EnemyManager();
+  // The script first, the fire emptied, then the members.
+  ~EnemyManager() override;
+  EnemyManager(const EnemyManager&) = delete;
+  EnemyManager& operator=(const EnemyManager&) = delete;
+
+  // --- virtual slots ---
+  void     create(MV::Game::ObjParams& p) override;
+  void     linkReferences() override;
+  MV::Bool save(MV::File& f) override;
+  // The character's block failing, or a parameter block that cannot be
+  // read, fails; the script's block is its own (a short one leaves the
+  // script as setup will make it).
+  MV::Bool load(MV::File& f) override;
+  MV::Flt  animateFaceBlend() override { return nearby ? 1.0f : 0.0f; }
+  MV::Bool animateFingers() override;
+  virtual void    moveTo(const MV::Vec& pos, MV::Bool walk); // walks there; the movement's work adds its rules
+  virtual MV::Flt speedFactor() { return 1; }
+  virtual void    teleport(const MV::Vec& pos);
+  virtual void    teleport(const MV::Matrix& m) { teleport(m.pos); } // the orientation is not taken
+
+  // --- operations ---
+  // The script of the character's name (first match, letter case ignored)
+  // with its display name, cutscene values and table entry; none for an
+  // unknown name.
+  void chooseScript(MV::Str name);
+  // Clears the cutscene actor flag; with a script, setup then setDay(day),
+  // and the map book refreshes.
+  void restartScript(MV::Int day);
+  // The animation set from the character's folder, with the protagonist's
+  // animations where the folder has none.
+  void loadAnimationSet();
+
+  // Its screen marker over the HUD; the characters' drawing draws it.
+  void drawMarker() {}
+
+  // Taken out of play (or back): the cursor and the powers leave it alone.
+  void     setInactive(MV::Bool on) { inactive = on; }
   // Shot by the player's revolver: its body takes the push.
-  void    shot(const MV::Vec& force, const MV::PhysHit& /*hit*/) {
+  void     shot(const MV::Vec& force, const MV::PhysHit& /*hit*/) {
     shots++;
     ctrl.actor.addForce(force);
   }
-  void    setWaitState(MV::Flt seconds, MV::Int s) {
-    waitTime = seconds;
-    waitState = s;
-  }
+  // Waits that many seconds (state 14), then takes the given state; the
+  // movement stops. The wait's own step is the characters' update's.
+  void     setWaitState(MV::Flt seconds, MV::Int next);
   // The yaw toward a point (in x-z).
-  void    turnTowards(const MV::Vec& p);
-  void    faceTowards(const MV::Vec& p) { turnTowards(p); }
+  void     turnTowards(const MV::Vec& p);
+  void     faceTowards(const MV::Vec& p) { turnTowards(p); }
   // Forgets the player (which lifts the player's spotted state); false when
   // it refuses (taken out of play).
   MV::Bool eraseMemory();
@@ -61,12 +224,6 @@ struct EnemyManager : MV::Game::Chr {
     burnStrength = strength;
     ctrl.actor.addForce(push);
   }
-  // Its behaviour script starts over for that day (the characters' work
-  // runs the script of the day).
-  void    restartScript(MV::Int day) {
-    scriptDay = day;
-    state = 0;
-  }
   // Taken over for that many seconds: state 15, the dazed effect on it for
   // as long, the statistic counted.
   void    startMindControl(MV::Flt seconds);
@@ -74,5 +231,5 @@ struct EnemyManager : MV::Game::Chr {
   // in state 16.
   void    controlledMoveTo(ItemObject& item);
   // Where its head is: the "Head" bone's middle, else a point 1.7 above its feet.
-  MV::Vec headPos();
+  MV::Vec  headPos();
 };

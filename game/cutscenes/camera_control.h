@@ -84,6 +84,28 @@ struct CameraControl {
   MV::Str    markerName;
 
   CameraControl();
+
+  // What world objects and characters read of the view. The special view
+  // (`cinematic`: a cutscene, marker, fixed, spotted or level-up view owns
+  // the camera) makes near tests measure from the controller's camera;
+  // peekView: looking through a peephole; lookFactor scales mouse input
+  // given to objects (the safe's dial).
+  MV::Bool peekView = false;
+  MV::Flt  lookFactor = 1;
+  MV::Vec  closeLookPos{0, 0, 0}; // the last close look's target
+  MV::Bool closeLook = false;     // a close look at an object holds the camera
+  MV::Bool specialView() const { return cinematic; }
+  MV::Vec  viewPos() const { return camera.matrix.pos; }
+  // A close look at an object (the safe's dial) and back to the normal
+  // camera; the cutscenes' work moves the camera for them.
+  void     lookAtClose(const MV::Vec& pos, const MV::Matrix& /*matrix*/) {
+    closeLook = true;
+    closeLookPos = pos;
+  }
+  void     setNormalMode() {
+    closeLook = false;
+    mode = 1;
+  }
 };
 
 CameraControl& GetCameraControl();

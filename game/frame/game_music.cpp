@@ -186,12 +186,12 @@ void GameMusic::update() {
   switch (situation) {
     case 0:
       if (floor != 0) {
-        if (wt.lightType == 1) play(1);
+        if (wt.dayNight == WorldTime::NIGHT) play(1);
       } else play(11);
       break;
     case 1:
       if (floor != 0) {
-        if (wt.lightType == 0) play(0);
+        if (wt.dayNight == WorldTime::DAY) play(0);
       } else play(11);
       break;
     case 11:

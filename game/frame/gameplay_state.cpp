@@ -134,7 +134,7 @@ Bool JournalFrame() {
   GetDayProgress().updateTutorial();
   if (Saves.mode == GameSaves::TUTORIAL) {
     GameGlobals& g = GetGameGlobals();
-    for (Int i = g.characters.elms() - 1; i >= 0; i--) g.characters[i].update();
+    for (Int i = g.enemies.elms() - 1; i >= 0; i--) g.enemies[i].update();
   }
   GetGameMenu().update();
   if (Kb.bp(KEY_ESCAPE)) {
@@ -372,7 +372,7 @@ void DrawBeforeHud(Player& p, GameplayFrame& f, GameMenu& m) {
   ColorMatrix().setMono().draw(GetCutsceneDirector().desaturate ? 0.75f : 0.6f);
   if (!m.open) {
     GameGlobals& g = GetGameGlobals();
-    for (Int i = g.characters.elms() - 1; i >= 0; i--) g.characters[i].drawMarker();
+    for (Int i = g.enemies.elms() - 1; i >= 0; i--) g.enemies[i].drawMarker();
     GetEffectsManager().drawScreenEffects();
     TheWeather.drawRain();
   }

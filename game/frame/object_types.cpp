@@ -30,7 +30,7 @@ const GameplayObjType GameplayObjTypes[26] = {
     {30, [](GameGlobals& g) -> Game::ObjContainer& { return g.fireBalls; }},
     {24, [](GameGlobals& g) -> Game::ObjContainer& { return g.fogVolumes; }},
     {31, [](GameGlobals& g) -> Game::ObjContainer& { return g.rooms; }},
-    {9, [](GameGlobals& g) -> Game::ObjContainer& { return g.characters; }},
+    {9, [](GameGlobals& g) -> Game::ObjContainer& { return g.enemies; }},
 };
 
 void RegisterGameplayObjTypes(Game::WorldManager& world, Flt range) {

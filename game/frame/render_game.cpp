@@ -29,8 +29,8 @@ void RenderGame() {
   Backwards(g.particles, [](ParticleObject& o) { o.drawPlane(); });
   const RENDER_MODE mode = Renderer();
   if (mode == RM_BEHIND) {
-    Backwards(g.characters, [](EnemyManager& c) { c.drawOverlay(); });
-    Backwards(g.characters, [](EnemyManager& c) { c.drawBehind(); });
+    Backwards(g.enemies, [](EnemyManager& c) { c.drawOverlay(); });
+    Backwards(g.enemies, [](EnemyManager& c) { c.drawBehind(); });
     Backwards(g.items, [](ItemObject& o) { o.drawBehind(); });
     Backwards(g.usableTriggers, [](UsableTrigger& o) { o.drawBehind(); });
     return;
@@ -48,7 +48,7 @@ void RenderGame() {
     }
   }
   if (mode == RM_BLEND || mode == RM_PALETTE) {
-    Backwards(g.characters, [](EnemyManager& c) { c.drawBlend(); });
+    Backwards(g.enemies, [](EnemyManager& c) { c.drawBlend(); });
     Backwards(g.blood, [](bloodObject& o) { o.drawBlend(); });
     Backwards(g.fogVolumes, [](volumeFog& o) { o.drawFog(); });
     Backwards(g.debris, [](ObjectDepris& o) { o.drawParticles(); });

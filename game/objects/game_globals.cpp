@@ -1,7 +1,11 @@
 #include "objects/game_globals.h"
 
 #include "base/path.h"
+#include "cutscenes/camera_control.h"
+#include "frame/game_states.h"
 #include "game/world_manager.h"
+#include "graphics/frustum.h"
+#include "objects/floor_of_height.h"
 
 using namespace MV;
 
@@ -13,10 +17,69 @@ GameGlobals::~GameGlobals() {
   Game::World.init(Game::World.mode(), Game::World.activeRange());
 }
 
+Int FloorOfHeight(Flt y) {
+  if (Saves.mode == 3) return 1;
+  if (y >= 6) return 3;
+  if (y >= 3) return 2;
+  if (y > -1) return 1;
+  return 0;
+}
+
+namespace {
+// Where the near tests measure from: the special view's camera, else the
+// first player; false when there is neither.
+Bool ViewerPos(const GameGlobals& g, Vec& out) {
+  const CameraControl& cc = GetCameraControl();
+  if (cc.specialView()) {
+    out = cc.viewPos();
+    return true;
+  }
+  if (!g.players.elms()) return false;
+  out = const_cast<Player&>(g.players[0]).pos();
+  return true;
+}
+
+// Same storey band. The top band starts at 6 itself, so that an object at 6
+// is near a viewer at 6 (strictly above 6 would leave that height in no
+// band at all); the other bands keep their bounds.
+Bool SameStoreyBand(Flt a, Flt b) {
+  if (a >= 6 && b >= 6) return true;
+  if (a > -6 && a < 6 && b > -6 && b < 6) return true;
+  return a < -5 && b < -5;
+}
+
+Bool NearViewer(const GameGlobals& g, const Vec& pos, Bool any_floor, Flt limit, Flt* dist) {
+  if (g.loading) return true;
+  Vec viewer;
+  if (!ViewerPos(g, viewer)) return false;
+  const Flt d = Dist(viewer, pos);
+  if (dist) *dist = d;
+  if (!(d < limit)) return false;
+  return any_floor || SameStoreyBand(pos.y, viewer.y);
+}
+} // namespace
+
 Bool GameGlobals::isPlayerOnFloor(Int floor) const {
+  if (loading || Saves.mode == 3) return true;
+  const CameraControl& cc = GetCameraControl();
+  if (cc.specialView()) return FloorOfHeight(cc.viewPos().y) == floor;
   const Player* p = players.elms() ? &players[0] : nullptr;
   return p && p->floor == floor;
 }
+
+Bool GameGlobals::nearPlayer(const Vec& pos, Bool any_floor) const { return NearViewer(*this, pos, any_floor, 30, nullptr); }
+
+Bool GameGlobals::nearPlayerDist(const Vec& pos, Bool any_floor, Flt& dist) const {
+  return NearViewer(*this, pos, any_floor, 30, &dist);
+}
+
+Bool GameGlobals::nearPlayerWithin(const Vec& pos, Bool any_floor, Flt range) const {
+  return NearViewer(*this, pos, any_floor, range, nullptr);
+}
+
+Bool GameGlobals::sameDayPart(Flt a, Flt b) { return FloorOfHeight(a) == FloorOfHeight(b); }
+
+Bool GameGlobals::inFrustum(const Box& box, const Matrix& matrix) const { return loading || Frustum(box, matrix); }
 
 GameGlobals& GetGameGlobals() {
   static GameGlobals globals;

@@ -170,7 +170,7 @@ SavedGame GameSaves::gather() {
   storeWorldState();
   SavedGame c;
   c.cam = Cam;
-  c.time = GetWorldTime();
+  c.time = GetWorldTime().clock();
   c.skills = GetSkillManager().levels();
   c.chores = GetChores();
   c.journal = GetJournal();
@@ -216,8 +216,7 @@ Bool GameSaves::load(const Str& fileName) {
   Cam = c.cam;
   Cam.set();
   GetCameraControl().reset();
-  WorldTime& t = GetWorldTime();
-  t = c.time;
+  GetWorldTime().setClock(c.time);
   GetEnvironmentPresets().applyForDay();
   GetSkillManager().applyLevels(c.skills);
   GetInventory().clearHand();

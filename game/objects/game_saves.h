@@ -24,7 +24,7 @@
 // The contents of a save-game file, read whole before any of it is applied.
 struct SavedGame {
   MV::Camera   cam;
-  WorldTime    time;
+  WorldClock   time;
   SkillLevels  skills;
   Chores       chores;
   Journal      journal;

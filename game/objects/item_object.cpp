@@ -54,6 +54,7 @@ void ItemObject::readKind(const Game::ObjParams& params, Bool setActor) {
   if (const Param* p = find("spotted")) spotted = p->asBool();
   if (const Param* p = find("telekine")) telekine = p->asBool();
   if (const Param* p = find("mc")) mc = p->asBool();
+  if (const Param* p = find("key")) key = p->asInt();
   if (const Param* p = find("combineTo")) combineTo = p->asText();
   if (const Param* p = find("combinedName")) combinedName = p->asText();
   if (const Param* p = find("terrainCombine")) terrainCombinePending = p->asInt() != 0;

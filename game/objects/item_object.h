@@ -49,6 +49,7 @@ struct ItemObjectData {
   MV::Bool spot = false;         // refused while a character sees the player
   MV::Bool spotted = false;      // a use of it is watched
   MV::Bool telekine = false, mc = false;
+  MV::Int  key = 0;              // "key": the lock it opens, compared by doors; 0 none
   MV::Bool hasDestruct = false;  // "destruct": breaks under telekinesis
   MV::Flt  blendFactor = 0;      // the fingers' pose while held
   MV::Flt  turnDeg = 0;          // the hand's turn while held, degrees

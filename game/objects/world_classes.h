@@ -17,6 +17,7 @@
 #include "game/game_static.h"
 #include "game/obj_params.h"
 #include "graphics/image.h"
+#include "objects/doors_object.h"
 #include "objects/item_object.h"
 
 // --- placed objects over Game::Obj ---
@@ -51,12 +52,6 @@ struct UsableAnimated : MV::Game::Static {
 };
 struct ObjectDepris : MV::Game::Item {
   void drawParticles() {}
-};
-struct DoorsObject : MV::Game::Door {
-  void drawTeleballIcon() {} // the telekinesis icon over the HUD
-  // The player uses the door with the item in hand (none: the bare hand);
-  // the doors' work adds the locks: it swings open or closed.
-  void use(ItemObject* /*held*/) { toggle(); }
 };
 struct BoxObject : MV::Game::Kinematic {};
 struct LightTrigger : MV::Game::Static {};

@@ -10,6 +10,7 @@ struct Player;
 struct DayProgress {
   MV::Bool tutorialRequest = false; // a trip to the tutorial room is asked for
   MV::Bool tutorialHints = true; // while off, a new day introduces no tutorial stage
+  MV::Bool holdEnvironment = false; // the tutorial room's fixed environment: the clock leaves day and night alone
   MV::Int  hint = 0;             // the hint shown, 0 none
   MV::Bool chapterReturned = false; // back from a chapter's world: the next day starts after loading
   MV::Bool inTutorial = false;

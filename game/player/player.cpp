@@ -19,6 +19,7 @@
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
 #include "objects/game_saves.h"
+#include "objects/world_time.h"
 #include "physics/physics_world.h"
 #include "player/day_progress.h"
 #include "player/effects_manager.h"
@@ -145,7 +146,7 @@ void Player::create(Game::ObjParams& params) {
   loadGuideArrow();
   if (EqualPath(Saves.worldName, u"World/tutorialroom.world")) {
     setClothes(1);
-    GetEnvironmentPresets().apply(u"Data/LocalData/hell.environment.txt", true, 0);
+    GetEnvironmentPresets().apply(u"Data/LocalData/hell.environment.txt", true, WEATHER_CLEAR);
     GetDayProgress().inTutorial = true;
   } else {
     setClothes(0);
@@ -176,7 +177,7 @@ void Player::linkReferences() {
   EffectsManager& fx = GetEffectsManager();
   fx.setParallelWorld(false);
   fx.spottedFlag = false;
-  GetEnvironmentPresets().reset();
+  GetEnvironmentPresets().clearFlags();
   GetEnvironmentPresets().applyForDay();
   GetCameraControl().reset();
   rebuildBodyColours();

@@ -53,7 +53,7 @@ void Player::nextDay(Bool wakeUp) {
   if (Player* first = GetPlayer()) first->resetForNewDay();
   // 4, 5.
   const Int day = GetWorldTime().day;
-  for (Int i = 0; i < g.characters.elms(); i++) g.characters[i].restartScript(day);
+  for (Int i = 0; i < g.enemies.elms(); i++) g.enemies[i].restartScript(day);
   for (Int i = 0; i < g.items.elms(); i++)
     if (g.items[i].musicbox) g.items[i].musicState = 0;
   // 6, 7.

@@ -19,6 +19,7 @@
 #include "objects/floor_of_height.h"
 #include "objects/game_globals.h"
 #include "objects/game_saves.h"
+#include "objects/world_time.h"
 #include "physics/physics_world.h"
 #include "player/effects_manager.h"
 #include "player/player.h"
@@ -63,7 +64,7 @@ Bool Player::update() {
   if (wokeUp && !cc.scriptedView) {
     wokeUp = false;
     if (Saves.mode == GameSaves::MAIN) {
-      if (GetWorldTime().night) {
+      if (GetWorldTime().dayNight == WorldTime::NIGHT) {
         GetGameMusic().play(1);
         setClothes(1);
       } else {
@@ -98,7 +99,7 @@ Bool Player::update() {
       }
       if (done) weatherOnBody = 0, weatherTimer = 0;
     }
-  } else if (GetEnvironmentPresets().first) {
+  } else if (!GetEnvironmentPresets().lastPreset.is()) { // no preset applied yet
     weatherTimer = 0;
   }
   // 13, 14.

@@ -11,6 +11,7 @@
 #include "math/box.h"
 #include "math/cone.h"
 #include "objects/game_globals.h"
+#include "objects/world_time.h"
 #include "physics/physics_world.h"
 #include "player/effects_manager.h"
 #include "player/player.h"
@@ -104,7 +105,7 @@ void Player::updateCarry() {
   if (held->weight == 1) {
     liftPose = false;
     if (held->flashlight) {
-      if (GetWorldTime().night) alertCharactersAhead();
+      if (GetWorldTime().dayNight == WorldTime::NIGHT) alertCharactersAhead();
       if (!carryMotion.is()) carryMotion.set(skel, u"anim/vedrin/carryflashlight.anim");
     }
     if (held->notebook || held->blueprint) return;

@@ -167,6 +167,9 @@ struct Run::Impl {
       } else if (a.kind == ActionKind::Quit) {
         if (hooks->report) summary.report = hooks->report();
         endProgram();
+      } else if (a.kind == ActionKind::Clock) {
+        if (hooks->clockSpeed) hooks->clockSpeed(a.code);
+        else fail(a, "the program has no clock");
       }
     }
   }
@@ -199,6 +202,10 @@ struct Run::Impl {
     summary.soundsPlayed += int64_t(Platform::DSound::Log().count("IDirectSoundBuffer_Play"));
     Platform::DSound::Log().clear();
     screenshots(frame);
+    if (hooks->world) {
+      std::string w = hooks->world();
+      if (!w.empty() && (summary.world.empty() || summary.world.back() != w)) summary.world.push_back(std::move(w));
+    }
     while (next < scenario.actions.size() && scenario.actions[next].frame <= frame) next++;
     if (next == scenario.actions.size()) {
       summary.completed = summary.error.empty();
@@ -335,6 +342,9 @@ std::string Summary::text(bool with_times) const {
   o << "screenshots:";
   for (const std::string& s : screenshots) o << " " << s;
   o << (screenshots.empty() ? " none\n" : "\n");
+  o << "world:";
+  for (const std::string& w : world) o << (&w == &world.front() ? " " : " > ") << w;
+  o << (world.empty() ? " none\n" : "\n");
   o << "scenario: " << (completed ? "completed" : error.empty() ? "not completed" : error) << "\n";
   o << report;
   if (with_times) {

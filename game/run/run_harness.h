@@ -52,6 +52,11 @@ struct RunHooks {
   std::function<bool()> busy;
   // A GUI object by its object name in the program's designs, or null.
   std::function<MV::GuiObj*(const std::string&)> findNamed;
+  // The harness's "clock": the game clock's speed.
+  std::function<void(int)> clockSpeed;
+  // The game world's state after a frame (the day, day or night, the
+  // environment applied), empty outside play; each change is summed up.
+  std::function<std::string()> world;
   // What the program tells of its play (lines of its own), taken as the
   // scenario quits, while the program still runs.
   std::function<std::string()> report;
@@ -71,6 +76,7 @@ struct Summary {
   int64_t                  saveSize = -1; // of the last save; -1 none or failed
   int                      loads = 0, loadsFailed = 0;
   std::vector<std::string> screenshots;  // paths written
+  std::vector<std::string> world;        // the game world's states, each change in order
   std::vector<StateTimes>  times;        // per state, in the order first visited
   int                      loadingFrames = 0;
   double                   loadingMs = 0; // on the manual clock

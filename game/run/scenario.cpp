@@ -124,6 +124,10 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
     } else if ((verb == "save" || verb == "load" || verb == "quit") && arity(0)) {
       a.kind = verb == "save" ? ActionKind::Save : verb == "load" ? ActionKind::Load : ActionKind::Quit;
       out.actions.push_back(a);
+    } else if (verb == "clock" && arity(1)) {
+      if (!Number(w[2], 0, 1000000, a.code)) return fail("the clock's speed is a whole number 0..1000000");
+      a.kind = ActionKind::Clock;
+      out.actions.push_back(a);
     } else if (verb == "focus" && arity(1) && (w[2] == "lost" || w[2] == "back")) {
       a.kind = w[2] == "lost" ? ActionKind::FocusLost : ActionKind::FocusBack;
       out.actions.push_back(a);

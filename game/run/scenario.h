@@ -14,6 +14,8 @@
 //                                 name: letters, digits, "-", "_", ".")
 //   <frame> save | load | quit    harness actions the program carries out
 //   <frame> focus lost|back       the application's focus
+//   <frame> clock <speed>         the game clock's speed: game seconds a
+//                                 second, 0..1000000 (1 is real time)
 //
 // Frames count from 1 (the first frame the game updates); stamps never go
 // back. "#" starts a comment; blank lines are skipped.
@@ -23,12 +25,12 @@
 
 namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
-                        FocusBack };
+                        FocusBack, Clock };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
-  int         code = 0;   // scan code or mouse button
+  int         code = 0;   // scan code, mouse button or clock speed
   int         dx = 0, dy = 0;
   std::string text;       // click target or screenshot file
   int         line = 0;   // of the scenario, for messages

@@ -33,7 +33,7 @@ Int Energy() { return Int(GetGameHud().energy); }
 // A character under the hand: its name for as long as it stays there.
 void HandOnCharacter(Cursor& c, EnemyManager& e) {
   if (e.inactive) return c.set(CURSOR_NORMAL, nullptr);
-  GetStoryScreen().showShortNotice(e.displayName());
+  GetStoryScreen().showShortNotice(e.displayName);
   c.set(CURSOR_HAND, &e);
 }
 
@@ -123,13 +123,13 @@ void UpdateCursorInteraction(PhysHit& hit) {
   Player* p = GetPlayer();
   Cursor  c;
   if (!p || p->gameOverPending) return c.set(CURSOR_NORMAL, nullptr);
-  c.g.cursorOnTerrain = false;
+  c.g.heldItemOnTarget = false;
   if (hit.group == GROUP_TERRAIN) {
     ItemObject*     held = GetInventory().heldItem();
     const Material* m = held && held->terrainCombinePending ? Game::World.hmMaterial(Vec2(hit.pos.x, hit.pos.z))() : nullptr;
     if (m && m->user_type == held->terrainMat) {
       c.set(CURSOR_HAND_USE, nullptr);
-      c.g.cursorOnTerrain = true;
+      c.g.heldItemOnTarget = true;
     } else {
       c.set(CURSOR_NORMAL, nullptr);
     }

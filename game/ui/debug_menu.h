@@ -8,6 +8,8 @@ struct DebugMenu {
   MV::Bool renderMirrors = true; // its "Render Mirrors" check box
 
   void update() {}
+  // Clears the environment presets' weather kind, ground flags and sun colour.
+  void reset();
 };
 
 inline DebugMenu& GetDebugMenu() {

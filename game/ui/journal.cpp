@@ -2,6 +2,7 @@
 
 #include "file/file.h"
 #include "file/file_str_whole.h"
+#include "sound/sound.h"
 
 using namespace MV;
 
@@ -33,4 +34,16 @@ Bool Journal::load(File& f) {
 Journal& GetJournal() {
   static Journal j;
   return j;
+}
+
+Int GetProfileProgress(Int profile) {
+  return profile >= 1 && profile <= Journal::PROFILES ? GetJournal().profileProgress[profile - 1] : 0;
+}
+
+void SetProfileProgress(Int profile, Int value, Bool sound) {
+  if (profile < 1 || profile > Journal::PROFILES) return;
+  Int& p = GetJournal().profileProgress[profile - 1];
+  if (value <= p) return;
+  p = value;
+  if (sound) SoundPlay("sound/sfx/ui_write_down.wav");
 }

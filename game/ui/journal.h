@@ -33,3 +33,8 @@ struct Journal {
 };
 
 Journal& GetJournal();
+// A character profile's journal progress (profiles 1..21; 0 for another
+// number); SetProfileProgress raises it to the value when that is higher,
+// with the journal's writing sound when asked.
+MV::Int GetProfileProgress(MV::Int profile);
+void    SetProfileProgress(MV::Int profile, MV::Int value, MV::Bool sound);

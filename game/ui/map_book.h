@@ -5,6 +5,7 @@
 #include "ui/game_menu.h"
 
 struct MapBook {
+  MV::Bool refresh = false; // its pages are rebuilt at the next opening
   void     update() {}
   MV::Bool shown() const { return GetGameMenu().mapVisible; }
   void     close() { GetGameMenu().mapVisible = false; }

@@ -1,5 +1,7 @@
 #include "base/cache.h"
 
+#include <cstring>
+
 #include "base/display_lock.h"
 #include "base/exit.h"
 #include "base/mlt.h"
@@ -11,25 +13,18 @@
 #include "file/fs.h"
 
 namespace MV {
-// Takes the cache lock; a thread holding the display lock lets go of it
-// first and takes it back at the end, so that it never waits for a cache
+// Takes the cache lock; a thread holding the display lock lets go of all of
+// it first and takes it back at the end, so that it never waits for a cache
 // while holding the display.
 struct _Cache::Guard {
-  explicit Guard(const _Cache& cache)
-      : _cache(cache), _display(CurrentDisplayLock() && CurrentDisplayLock()->owned()) {
-    if (_display) CurrentDisplayLock()->off();
-    cache._lock.on();
-  }
-  ~Guard() {
-    _cache._lock.off();
-    if (_display) CurrentDisplayLock()->on();
-  }
+  explicit Guard(const _Cache& cache) : _cache(cache) { cache._lock.on(); }
+  ~Guard() { _cache._lock.off(); }
   Guard(const Guard&) = delete;
   Guard& operator=(const Guard&) = delete;
 
  private:
-  const _Cache& _cache;
-  Bool          _display;
+  DisplayLockGiveUp _display; // first: given up before the cache lock, taken back after it
+  const _Cache&     _cache;
 };
 
 namespace {
@@ -82,6 +77,45 @@ struct NameOrder {
       return x < y ? -1 : 1;
     }
     return (*this)(a, b, N - 1);
+  }
+};
+
+// A case-sensitive search's name as the sorted entries hold their heads:
+// its first characters, zeros past its end, so that one step compares four
+// characters a word. Code order decides at the first differing character,
+// unless both are separators ('/' and '\\' are one) or a separator meets
+// the other name's end (a trailing one is left out): those steps go the
+// whole way, and equal heads on from the head's end.
+template <Int N> struct NameHead {
+  static_assert(N % 4 == 0, "heads are compared four characters a word");
+  static constexpr Int WORDS = N / 4;
+  static constexpr Int WHOLE = 2; // order's answer when the heads cannot decide
+  U64  words[WORDS];
+  Bool ends = false; // the name ends inside its head
+
+  explicit NameHead(CChar* name) {
+    Char c[N] = {};
+    Int  i = 0;
+    for (; name && i < N && name[i]; i++) c[i] = name[i];
+    ends = i < N;
+    std::memcpy(words, c, sizeof(words));
+  }
+  static Bool Sep(Char c) { return c == u'/' || c == u'\\'; }
+  // -1 or 1 decided by the heads; 0: equal heads (the rest of two longer
+  // names still to compare, from N on); WHOLE: a separator differs.
+  Int order(const Char (&prefix)[N]) const {
+    for (Int w = 0; w < WORDS; w++) {
+      U64 p;
+      std::memcpy(&p, prefix + 4 * w, 8);
+      if (U64 d = words[w] ^ p) {
+        Int  i = 4 * w + (__builtin_ctzll(d) >> 4);
+        Char ca = Char(words[w] >> (16 * (i & 3))), cb = prefix[i];
+        // Two separators are one; a trailing one may meet the other's end.
+        if (Sep(ca) ? Sep(cb) || !cb : Sep(cb) && !ca) return WHOLE;
+        return ca < cb ? -1 : 1;
+      }
+    }
+    return 0;
   }
 };
 
@@ -155,8 +189,16 @@ void _Cache::setCanDelete(Bool can_delete) {
 }
 
 Ptr _Cache::search(CChar* name, Place& place) const {
-  NameOrder compare(_caseSensitive);
-  auto      order = [&](const Sorted& at) { return compare(name, at.prefix, at.name); };
+  NameOrder                    compare(_caseSensitive);
+  const NameHead<SORTED_PREFIX> head(name);
+  auto order = [&](const Sorted& at) __attribute__((always_inline)) {
+    if (_caseSensitive) {
+      Int c = head.order(at.prefix);
+      if (c == 0) return head.ends ? 0 : compare(name, at.name, SORTED_PREFIX);
+      if (c != head.WHOLE) return c;
+    }
+    return compare(name, at.prefix, at.name);
+  };
   // The first block whose last name is not before `name` holds it, or the
   // place for it; past every block it goes at the end of the last one.
   size_t lo = 0, hi = _order.size();
@@ -485,19 +527,17 @@ void _Cache::lock() {
     _lock.on();
     return;
   }
-  CritSect* d = CurrentDisplayLock();
-  Bool      display = d && d->owned();
-  if (display) d->off();
+  Int display = GiveUpDisplayLock();
   _lock.on();
-  _displayLockReleased = display;
+  _displayLockDepth = display;
 }
 
 void _Cache::unlock() {
-  Bool display = _displayLockReleased;
-  _displayLockReleased = false;
+  Int display = _displayLockDepth;
+  _displayLockDepth = 0;
   _lock.off();
-  if (_lock.owned()) _displayLockReleased = display; // a nested lock: the outer unlock takes it back
-  else if (display) CurrentDisplayLock()->on();
+  if (_lock.owned()) _displayLockDepth = display; // a nested lock: the outer unlock takes it back
+  else TakeBackDisplayLock(display);
 }
 
 void _Cache::del() {
@@ -508,6 +548,6 @@ void _Cache::del() {
   _addrs.clear();
   _elms = 0;
   _memx.del();
-  _displayLockReleased = false;
+  _displayLockDepth = 0;
 }
 } // namespace MV

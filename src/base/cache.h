@@ -107,7 +107,7 @@ struct _Cache {
   UInt             _mode = CACHE_EXIT;
   Bool             _caseSensitive = false;
   Bool             _plainNames = false;
-  Bool             _displayLockReleased = false;
+  Int              _displayLockDepth = 0; // how often lock() gave the display lock up
   std::atomic<Int> _elms{0}; // read without the lock by elms()
   UInt             _dataOffset;
   // The first characters of each name lie in the sorted array itself, so

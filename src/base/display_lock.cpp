@@ -8,10 +8,17 @@ constinit CritSect* Lock = null;
 void      SetDisplayLock(CritSect* lock) { Lock = lock; }
 CritSect* CurrentDisplayLock() { return Lock; }
 
-DisplayLockGiveUp::DisplayLockGiveUp() : _lock(Lock) {
-  if (_lock)
-    while (_lock->owned()) _lock->off(), _depth++;
+Int GiveUpDisplayLock() {
+  Int depth = 0;
+  if (Lock)
+    while (Lock->owned()) Lock->off(), depth++;
+  return depth;
 }
+void TakeBackDisplayLock(Int depth) {
+  for (Int i = 0; i < depth; i++) Lock->on();
+}
+
+DisplayLockGiveUp::DisplayLockGiveUp() : _lock(Lock), _depth(GiveUpDisplayLock()) {}
 DisplayLockGiveUp::~DisplayLockGiveUp() {
   for (Int i = 0; i < _depth; i++) _lock->on();
 }

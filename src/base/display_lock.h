@@ -9,8 +9,14 @@ namespace MV {
 void      SetDisplayLock(CritSect* lock); // null: none
 CritSect* CurrentDisplayLock();           // null when no display has handed it over
 
-// Lets go of the display lock, as often as the calling thread entered it,
-// for its scope; nothing when the thread does not hold it.
+// Lets go of the display lock as often as the calling thread entered it:
+// how often (0 when it does not hold it). Letting go of one level only would
+// keep it held by a thread that entered it twice. TakeBackDisplayLock enters
+// it that often again.
+Int  GiveUpDisplayLock();
+void TakeBackDisplayLock(Int depth);
+
+// Gives the display lock up (GiveUpDisplayLock) for its scope.
 struct DisplayLockGiveUp {
   DisplayLockGiveUp();
   ~DisplayLockGiveUp();

@@ -1,6 +1,7 @@
 #include "file/xml_data.h"
 
 #include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -314,27 +315,56 @@ class CharItems {
   XML_TYPE type() const { return _kind; }
   // The item's text (an element's or attribute's name, or a word with its
   // entities decoded) and an attribute's value (decoded), into s.
-  void text(Str& s) const { Make(s, _acc.data(), _acc.elms(), _kind == XML_DATA); }
-  void value(Str& s) const { Make(s, _val.data(), _val.elms(), true); }
+  void text(Str& s) const { _text.make(s, _c, _kind == XML_DATA); }
+  void value(Str& s) const { _value.make(s, _c, true); }
 
  private:
+  // A text: a range of the characters while they follow each other, else
+  // gathered (spaces inside an attribute's name, 0 characters in a value).
+  struct Text {
+    Int               at = 0, length = 0;
+    Bool              gathered = false;
+    std::vector<Char> chars;
+
+    void clear() {
+      length = 0;
+      gathered = false;
+    }
+    Bool is() const { return length > 0; }
+    // Characters [from, to) after the text so far.
+    void add(const Char* c, Int from, Int to) {
+      if (from == to) return;
+      if (!gathered) {
+        if (!length || at + length == from) {
+          if (!length) at = from;
+          length += to - from;
+          return;
+        }
+        chars.assign(c + at, c + at + length);
+        gathered = true;
+      }
+      chars.insert(chars.end(), c + from, c + to);
+      length += to - from;
+    }
+    void make(Str& s, const Char* c, Bool decode) const {
+      _StrOps::SetRaw(s, length);
+      if (length) std::memcpy(_StrOps::Data(s), gathered ? chars.data() : c + at, sizeof(Char) * size_t(length));
+      if (decode) XmlDecode(s);
+    }
+  };
+
   const Char* _c;
   Int         _n, _i = 0;
   Byte        _state = 0; // as FileXml::state
   XML_TYPE    _kind = XML_DATA;
-  Memc<Char>  _acc, _val;
+  Text        _text, _value;
 
-  static void Make(Str& s, const Char* c, Int n, Bool decode) {
-    _StrOps::SetRaw(s, n);
-    if (n) std::memcpy(_StrOps::Data(s), c, sizeof(Char) * size_t(n));
-    if (decode) XmlDecode(s);
-  }
   Char get() { return _i < _n ? _c[_i++] : Char(0); } // 0 at the end, as FileText::getChar
-  // Characters from _i on that `keep` accepts, appended to the text.
+  // Characters from _i on that `keep` accepts, after the text.
   template <typename K> void run(K keep) {
     Int s = _i;
     while (_i < _n && keep(_c[_i])) _i++;
-    if (_i > s) std::memcpy(&_acc[_acc.addNum(_i - s)], _c + s, sizeof(Char) * size_t(_i - s));
+    _text.add(_c, s, _i);
   }
   void skipPast(Char c) {
     while (_i < _n)
@@ -353,7 +383,7 @@ class CharItems {
     return true;
   }
   Bool paramsEnd(Byte next_state) {
-    _acc.clear();
+    _text.clear();
     _kind = XML_PARAMS_END;
     _state = next_state;
     return true;
@@ -361,7 +391,7 @@ class CharItems {
 };
 
 Bool CharItems::next() {
-  _acc.clear();
+  _text.clear();
   switch (_state) {
     case 2: return paramsEnd(3);
     case 3: _state = 0; return false;
@@ -373,17 +403,17 @@ Bool CharItems::next() {
       run([](Char c) { return c > 32 && c != '<'; });
       Char c = get();
       if (c <= 32) {
-        if (_acc.elms()) return deliver(XML_DATA);
+        if (_text.is()) return deliver(XML_DATA);
         if (!c) return false;
       } else { // '<'
         _state = 1;
-        if (_acc.elms()) return deliver(XML_DATA);
+        if (_text.is()) return deliver(XML_DATA);
       }
     } else if (_state == 1) { // tag
       run([](Char c) { return c > 32 && c != '?' && c != '!' && c != '/' && c != '>'; });
       Char c = get();
       if (c <= 32) {
-        if (_acc.elms()) {
+        if (_text.is()) {
           _state = 5;
           return deliver(XML_NODE);
         }
@@ -393,24 +423,24 @@ Bool CharItems::next() {
       switch (c) {
         case '?':
           skipPast('>');
-          _acc.clear();
+          _text.clear();
           _state = 0;
           break;
         case '!':
           skipComment();
-          _acc.clear();
+          _text.clear();
           _state = 0;
           break;
         case '/':
           skipPast('>');
-          if (!_acc.elms()) {
+          if (!_text.is()) {
             _state = 0;
             return false;
           }
           _state = 2;
           return deliver(XML_NODE);
         default: // '>'
-          if (!_acc.elms()) {
+          if (!_text.is()) {
             _state = 0;
             break;
           }
@@ -427,11 +457,14 @@ Bool CharItems::next() {
         case '>': return paramsEnd(0);
         default: { // '=': the value up to the closing quote, without 0 characters
           skipPast('"');
-          _val.clear();
-          while (_i < _n) {
-            Char v = _c[_i++];
-            if (v == '"') break;
-            if (v) _val.New() = v;
+          _value.clear();
+          for (Int s = _i;; _i++) {
+            if (_i == _n || !_c[_i] || _c[_i] == '"') {
+              _value.add(_c, s, _i);
+              if (_i == _n) break;
+              if (_c[_i++] == '"') break;
+              s = _i--; // past the 0
+            }
           }
           return deliver(XML_PARAM);
         }

@@ -28,7 +28,9 @@ Bool MiniMap::loadSettings() {
   UInt version;
   Int  areas, size;
   Flt  areaSize;
-  if (f.readTry(_dir + "settings") && f.getUIntV(version) && version == 0 && f.get(&areas, 4) && f.get(&size, 4) &&
+  // The editor writes "Settings": on a disk that tells case, either name.
+  const Bool opened = f.readTry(_dir + "settings") || f.readTry(_dir + "Settings");
+  if (opened && f.getUIntV(version) && version == 0 && f.get(&areas, 4) && f.get(&size, 4) &&
       f.get(&areaSize, 4)) {
     _areasPerImage = areas;
     _imageSize = size;

@@ -163,13 +163,32 @@ Flt Dist(const Edge2& a, const Edge2& b) {
   return EndsDist(a, b);
 }
 Flt Dist(const Edge& a, const Edge& b) {
-  Vec dir_a = a.dir(), dir_b = b.dir();
-  Edge pair;
-  if (NearestPointOnStr(a.p[0], dir_a, b.p[0], dir_b, pair) && Dot(pair.p[0] - a.p[0], dir_a) >= 0 &&
-      Dot(pair.p[0] - a.p[1], dir_a) <= 0 && Dot(pair.p[1] - b.p[0], dir_b) >= 0 &&
-      Dot(pair.p[1] - b.p[1], dir_b) <= 0)
-    return Dist(pair.p[0], pair.p[1]);
-  return EndsDist(a, b);
+  // The nearest pair by the segments' line parameters (s along a, t along b),
+  // each clamped to its segment and the other one found again for the clamped
+  // value: no normalisation, and a point segment is handled on the way.
+  Vec da = a.delta(), db = b.delta(), r = a.p[0] - b.p[0];
+  Flt aa = Dot(da, da), bb = Dot(db, db), f = Dot(db, r);
+  constexpr Flt kTiny = 1e-12f;
+  if (aa <= kTiny) return Dist(a.p[0], bb <= kTiny ? b.p[0] : b.p[0] + db * Sat(f / bb));
+  Flt c = Dot(da, r), s, t;
+  if (bb <= kTiny) {
+    s = Sat(-c / aa);
+    t = 0;
+  } else {
+    Flt ab = Dot(da, db), den = aa * bb - ab * ab;
+    // Parallel within rounding (den is then noise): any s does, the clamps
+    // below find the nearest pair from a's start.
+    s = den > aa * bb * 1e-6f ? Sat((ab * f - c * bb) / den) : 0;
+    t = (ab * s + f) / bb;
+    if (t < 0) {
+      t = 0;
+      s = Sat(-c / aa);
+    } else if (t > 1) {
+      t = 1;
+      s = Sat((ab - c) / aa);
+    }
+  }
+  return Dist(a.p[0] + da * s, b.p[0] + db * t);
 }
 
 // --- contact and crossing ------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 // cell the segment passes through between the two borders (a four-connected
 // walk), except where it passes exactly through the cell corner.
 #pragma once
+#include <bit>
+
 #include "math/vec2.h"
 
 namespace MV {
@@ -63,14 +65,14 @@ struct EdgeWalker {
     if constexpr (I) return v.y;
     else return v.x;
   }
+  static VecI2 Pack(Int x, Int y) { return std::bit_cast<VecI2>(U64(U32(x)) | U64(U32(y)) << 32); }
   // One regular step with M the main axis (inline: a walk is one call per cell).
   template <Int M> void stepAlong();
 };
 
 template <Int M> inline void EdgeWalker::stepAlong() {
   constexpr Int S = 1 - M;
-  Int& cell_m = At<M>(cell);
-  Int& cell_s = At<S>(cell);
+  const Int cell_m = At<M>(cell), cell_s = At<S>(cell);
   const Int end_m = At<M>(end), end_s = At<S>(end);
   Dbl k = Dbl(steps - stepsLeft + 1); // this step's number, from 1
   stepsLeft--;
@@ -94,17 +96,19 @@ template <Int M> inline void EdgeWalker::stepAlong() {
       Dbl d = (main_border - from_m) * ds - (border - from_s) * dm;
       Int order = Sign(d) * mainSign * sideSign;
       if (order) {
-        current = cell;
-        if (order > 0) At<S>(current) = cell_s + sideSign; // the side border first
-        else At<M>(current) = new_main;                     // the main border first
+        const Int side = cell_s + sideSign;
+        if (order > 0) current = M ? Pack(side, cell_m) : Pack(cell_m, side); // the side border first
+        else current = M ? Pack(cell_s, new_main) : Pack(new_main, cell_s);  // the main border first
         pending = true;
       }
     }
   }
   if (last) fpos = Vec2(to);
   else fpos += fstep;
-  cell_m = new_main;
-  cell_s = new_side;
-  if (!pending) current = cell;
+  // Both cells written whole: a copy of one written by components would read
+  // two separate stores as one and wait for them to land.
+  const VecI2 next = M ? Pack(new_side, new_main) : Pack(new_main, new_side);
+  cell = next;
+  if (!pending) current = next;
 }
 } // namespace MV

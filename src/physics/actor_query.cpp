@@ -72,6 +72,7 @@ template <typename F> void EachShapeLastFirst(NX::NxActor& a, F f) {
 
 void Actor::sweep(const Vec& move, PhysHitCallback& callback) const {
   if (!actor || !QueryFinite(move)) return;
+  CritSectLock cs(Physics.lock); // before the runtime's, which the callback runs under
   SweepReport report(callback, move.length());
   actor->linearSweep(NxVec3FromVec(move), NX::NX_SF_STATICS | NX::NX_SF_DYNAMICS | NX::NX_SF_ALL_HITS, null, 0, null,
                      &report);
@@ -101,6 +102,7 @@ Bool Actor::cuts(UInt groups) const {
 }
 
 void Actor::cuts(PhysCutsCallback& callback, UInt groups) const {
+  CritSectLock cs(Physics.lock); // before the runtime's, which the callback runs under
   if (!actor || !PhysX.scene) return;
   // Each other actor once over all the shapes' queries.
   struct Each final : NX::NxUserEntityReport<NX::NxShape*> {

@@ -51,21 +51,25 @@ Bool PhysicsClass::cuts(const Shape& shape, UInt groups) const {
 }
 
 void PhysicsClass::cuts(const Ball& ball, PhysCutsCallback& callback, UInt groups) const {
+  CritSectLock cs(lock); // before the runtime's, which the callback runs under
   if (!Usable(ball.pos)) return;
   CutsReport r(callback);
   PhysX.scene->overlapSphereShapes(NxSphereFrom(ball), NX::NX_ALL_SHAPES, 0, null, &r, groups, true);
 }
 void PhysicsClass::cuts(const Box& box, PhysCutsCallback& callback, UInt groups) const {
+  CritSectLock cs(lock); // before the runtime's, which the callback runs under
   if (!Usable(box.min)) return;
   CutsReport r(callback);
   PhysX.scene->overlapAABBShapes(NxBoundsFrom(box), NX::NX_ALL_SHAPES, 0, null, &r, groups, true);
 }
 void PhysicsClass::cuts(const OBox& obox, PhysCutsCallback& callback, UInt groups) const {
+  CritSectLock cs(lock); // before the runtime's, which the callback runs under
   if (!Usable(obox.matrix.pos)) return;
   CutsReport r(callback);
   PhysX.scene->overlapOBBShapes(NxBoxFrom(obox), NX::NX_ALL_SHAPES, 0, null, &r, groups, true);
 }
 void PhysicsClass::cuts(const Capsule& capsule, PhysCutsCallback& callback, UInt groups) const {
+  CritSectLock cs(lock); // before the runtime's, which the callback runs under
   if (!Usable(capsule.pos)) return;
   CutsReport r(callback);
   PhysX.scene->overlapCapsuleShapes(NxCapsuleFrom(capsule), NX::NX_ALL_SHAPES, 0, null, &r, groups, true);

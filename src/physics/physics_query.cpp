@@ -85,6 +85,7 @@ Bool PhysicsClass::ray(const Vec& start, const Vec& move, PhysHit* hit, UInt gro
 }
 
 void PhysicsClass::ray(const Vec& start, const Vec& move, PhysHitCallback& callback, UInt groups) const {
+  CritSectLock cs(lock); // before the runtime's, which the callback runs under
   if (!PhysX.scene || !QueryFinite(start) || !QueryFinite(move)) return;
   Flt length = move.length();
   if (!(length > 0) || !std::isfinite(length)) return;
@@ -114,11 +115,13 @@ Bool SweepCapsule(const NX::NxCapsule& c, const Vec& move, PhysHit* hit, UInt gr
                  h, move, hit);
 }
 void SweepBox(const NX::NxBox& box, const Vec& move, PhysHitCallback& callback, UInt groups) {
+  CritSectLock cs(Physics.lock); // before the runtime's, which the callback runs under
   if (!PhysX.scene || !QueryFinite(move)) return;
   SweepReport report(callback, move.length());
   PhysX.scene->linearOBBSweep(box, NxVec3FromVec(move), SweepAll, null, 0, null, &report, groups);
 }
 void SweepCapsule(const NX::NxCapsule& c, const Vec& move, PhysHitCallback& callback, UInt groups) {
+  CritSectLock cs(Physics.lock); // before the runtime's, which the callback runs under
   if (!PhysX.scene || !QueryFinite(move)) return;
   SweepReport report(callback, move.length());
   PhysX.scene->linearCapsuleSweep(c, NxVec3FromVec(move), SweepAll, null, 0, null, &report, groups);

@@ -8,7 +8,10 @@
 // taken by everything that creates or releases runtime objects, so another
 // thread doing so waits for the running step. ignore, dominance, skin, ccd,
 // gravity and the queries take no lock: the runtime steps only inside
-// stopSimulation, under its own lock, so they are safe meanwhile.
+// stopSimulation, under its own lock, so they are safe meanwhile. Queries
+// with a callback are the exception: the runtime calls it under its own
+// lock, and the physics lock comes first, so they take it before asking
+// and a callback may use anything that takes it.
 #pragma once
 #include "base/crit_sect.h"
 #include "base/str.h"

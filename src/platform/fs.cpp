@@ -194,6 +194,11 @@ bool DeleteFile(std::u16string_view path) {
   std::string p = SystemPath(path);
   struct stat st;
   if (lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  int64_t error = 0;
+  if (FileFaults().shouldFail("DeleteFile", error)) { // a file the disk will not let go, for tests
+    errno = error ? int(error) : EACCES;
+    return false;
+  }
   return unlink(p.c_str()) == 0;
 }
 

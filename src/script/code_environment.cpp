@@ -11,7 +11,6 @@
 
 namespace MV {
 void CodeEnvironment::create(CodeProgram& program) {
-  stack.del();
   callDepth = 0;
   if (calls.elms() < SCRIPT_CALL_FRAMES_RESERVED) calls.setNum(SCRIPT_CALL_FRAMES_RESERVED);
   ip = end = frame = params = object = result = heap = code = null;
@@ -24,6 +23,8 @@ void CodeEnvironment::create(CodeProgram& program) {
   func = null;
   debug = false;
   error.clear();
+  // A stack of the size is kept: a new block holds no defined bytes either,
+  // and a debug program's is filled below.
   stack.setNum(SCRIPT_STACK_SIZE);
   heap = program.heap.data();
   heapSize = program.heap.elms();

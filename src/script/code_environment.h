@@ -80,9 +80,10 @@ struct CodeEnvironment {
   CodeEnvironment(const CodeEnvironment&) = delete;
   CodeEnvironment& operator=(const CodeEnvironment&) = delete;
 
-  // Prepares the machine for one program: a fresh stack (filled with
-  // SCRIPT_STACK_PATTERN in a debug program), every register zero, the
-  // program's heap, functions, addresses and debug flag. The debug flag
+  // Prepares the machine for one program: its stack (a block of the size is
+  // kept; filled with SCRIPT_STACK_PATTERN in a debug program), every
+  // register zero, the program's heap, functions, addresses and debug flag.
+  // The debug flag
   // decides the fill and how a stack overflow is told (an "Error" box, or
   // the call stack listed in `error`).
   void create(CodeProgram& program);

@@ -255,6 +255,39 @@ TEST_F(CacheTest, NamesIgnoreCaseSeparatorsAndTheDataPath) {
   EXPECT_EQ(Resources.elms(), 2);
 }
 
+// Names that share long heads and differ at or next to separators are each
+// found under every spelling of their separators and with a trailing one,
+// in both case modes, whatever order they came in.
+TEST_F(CacheTest, NamesSharingHeadsAndSeparatorsAreTold) {
+  const std::u16string names[] = {
+      u"a",         u"a\\b",        u"ab",        u"a\\b\\c",        u"a\\bc",
+      u"abcdefghijklmno",  u"abcdefghijklmnop",  u"abcdefghijklmnopq", u"abcdefghijklmno\\p",
+      u"abcdefghijklmnop\\q", u"abc\\defghijklmnopqrst\\u", u"abc\\defghijklmnopqrst\\v", u"0123\\4567"};
+  const std::u16string absent[] = {u"ac", u"a\\b\\d", u"abcdefghijklmnopqr", u"abcdefghijklmno\\q",
+                                   u"abc\\defghijklmnopqrst", u"0123\\45678", u"abcdefghijklmnop\\r"};
+  auto slashes = [](std::u16string n) {
+    for (char16_t& c : n)
+      if (c == u'\\') c = u'/';
+    return n;
+  };
+  for (Bool sensitive : {false, true}) {
+    Resources.del();
+    Resources.caseSensitive(sensitive);
+    Resources.plainNames(true);
+    std::vector<Res*> got;
+    for (Int i = 0; i < Elms(names); i++) got.push_back(Resources.get(names[(i * 5) % Elms(names)].c_str()));
+    ASSERT_EQ(Resources.elms(), Elms(names));
+    for (Int i = 0; i < Elms(names); i++) {
+      Res* r = got[(i * 8) % Elms(names)]; // 8 undoes 5 modulo the 13 names
+      ASSERT_NE(r, nullptr);
+      for (const std::u16string& spelling : {names[i], slashes(names[i]), names[i] + u"\\", slashes(names[i]) + u"/"})
+        EXPECT_EQ(Resources.find(spelling.c_str()), r) << Text(spelling.c_str()) << " sensitive " << sensitive;
+    }
+    for (const std::u16string& n : absent)
+      EXPECT_EQ(Resources.find(n.c_str()), nullptr) << Text(n.c_str()) << " sensitive " << sensitive;
+  }
+}
+
 // One file named through "." and ".." and in other cases is one element;
 // the loader gets the folded name. A name climbing out of the data folder
 // and back in is the name inside it.
@@ -594,6 +627,33 @@ TEST_F(CacheTest, LockReleasesTheDisplayUntilTheOuterUnlock) {
 
   Resources.lock(); // without the display nothing is taken back
   Resources.unlock();
+  EXPECT_FALSE(DisplayLock.owned());
+}
+
+// A thread that entered the display lock twice (a tool holding it around
+// the display's start-up, which takes it again) gives all of it up: else it
+// would still hold the display while it waits for the cache, and a loader
+// holding the cache and waiting for the display would deadlock with it.
+std::atomic<bool> displayHeldInLoad{false};
+Bool NotesTheDisplay(Res&, const std::string&) {
+  displayHeldInLoad = DisplayLock.owned();
+  return true;
+}
+
+TEST_F(CacheTest, NestedDisplayHoldIsGivenUpWhole) {
+  UsesDisplayLock display;
+  s.extra = NotesTheDisplay;
+  DisplayLock.on();
+  DisplayLock.on();
+  displayHeldInLoad = true;
+  EXPECT_NE(Resources.get(u"a"), nullptr);
+  EXPECT_FALSE(displayHeldInLoad) << "held during the load";
+  Resources.lock();
+  EXPECT_FALSE(DisplayLock.owned()) << "held during a walk";
+  Resources.unlock();
+  DisplayLock.off(); // taken back as deeply as it was held
+  EXPECT_TRUE(DisplayLock.owned());
+  DisplayLock.off();
   EXPECT_FALSE(DisplayLock.owned());
 }
 

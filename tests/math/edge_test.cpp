@@ -201,6 +201,26 @@ TEST(Edge, SegmentToSegment) {
   // The nearest points of the lines lie outside a segment: the end distances decide.
   EXPECT_NEAR(Dist(Edge(Vec(-1, 0, 0), Vec(1, 0, 0)), Edge(Vec(4, -1, 2), Vec(4, 1, 2))), Sqrt(13.0f), 1e-5);
   EXPECT_NEAR(Dist(Edge(Vec(0, 0, 0), Vec(1, 0, 0)), Edge(Vec(0, 2, 0), Vec(1, 2, 0))), 2, 1e-6); // parallel
+  // Parallel, point and crossing segments, each pair both ways round.
+  struct Case {
+    Edge a, b;
+    Flt dist;
+  };
+  const Case cases[] = {
+      {Edge(Vec(0, 0, 0), Vec(1, 0, 0)), Edge(Vec(3, 1, 0), Vec(5, 1, 0)), Sqrt(5.0f)}, // parallel, apart along
+      {Edge(Vec(0, 0, 0), Vec(4, 0, 0)), Edge(Vec(3, 0, 1), Vec(1, 0, 1)), 1},          // opposite, overlapping
+      {Edge(Vec(0, 0, 0), Vec(4, 0, 0)), Edge(Vec(6, 0, 0), Vec(9, 0, 0)), 2},          // one line
+      {Edge(Vec(0, 0, 0), Vec(4, 0, 0)), Edge(Vec(1, 0, 0), Vec(3, 0, 0)), 0},          // one line, inside
+      {Edge(Vec(2, 3, 0), Vec(2, 3, 0)), Edge(Vec(0, 0, 0), Vec(4, 0, 0)), 3},          // a point over the middle
+      {Edge(Vec(4, 4, 0), Vec(4, 4, 0)), Edge(Vec(0, 0, 0), Vec(1, 0, 0)), 5},          // a point past the end
+      {Edge(Vec(3, 4, 1), Vec(3, 4, 1)), Edge(Vec(0, 0, 1), Vec(0, 0, 1)), 5},          // two points
+      {Edge(Vec(-1, -1, 0), Vec(1, 1, 0)), Edge(Vec(1, -1, 0), Vec(-1, 1, 0)), 0},      // crossing
+      {Edge(Vec(0, 0, 0), Vec(2, 0, 0)), Edge(Vec(2, 1, 5), Vec(2, 1, -5)), 1},         // across a's end
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(Dist(c.a, c.b), c.dist, 1e-5f) << Txt(c.a.asText() + " / " + c.b.asText());
+    EXPECT_NEAR(Dist(c.b, c.a), c.dist, 1e-5f) << Txt(c.a.asText() + " / " + c.b.asText());
+  }
 
   Plane floor(Vec(0, 0, 0), Vec(0, 0, 1));
   EXPECT_EQ(Dist(Edge(Vec(0, 0, 2), Vec(0, 0, 5)), floor), 2);

@@ -338,20 +338,11 @@ TEST(CompressTest, ContainersInSequenceInBlockMemory) {
   EXPECT_EQ(all.getInt(), -9);
 }
 
-// snappy writes block memory where it lies: across blocks, after bytes
-// already there; a block that fails part way leaves the size, and zeros
-// past the end.
-TEST(CompressTest, SnappyIntoBlockMemoryInPieces) {
+// snappy into block memory: within one block (decoded where it lies) and
+// across blocks, after bytes already there; a block that fails part way
+// leaves the size, and zeros past the end.
+TEST(CompressTest, SnappyIntoBlockMemory) {
   Bytes raw = Text(5000), packed = Pack(raw, COMPRESS_SNAPPY);
-  File  dest;
-  dest.writeMem(256);
-  dest.put("head", 4);
-  File src(packed.data(), UInt(packed.size()));
-  ASSERT_TRUE(Decompress(src, dest));
-  EXPECT_EQ(dest.size(), 4 + I64(raw.size()));
-  Bytes all = Written(dest);
-  EXPECT_TRUE(std::equal(raw.begin(), raw.end(), all.begin() + 4));
-
   // The same container with a block announcing 5000 bytes: 300 bytes of
   // literal, then a copy from 4096 bytes back, before any output.
   size_t head = 0;
@@ -368,17 +359,30 @@ TEST(CompressTest, SnappyIntoBlockMemoryInPieces) {
   UInt  size = UInt(block.size());
   std::memcpy(&bad[head - 4], &size, 4);
   bad.insert(bad.end(), block.begin(), block.end());
-  File damaged;
-  damaged.writeMem(256);
-  damaged.put("ab", 2);
-  File s2(bad.data(), UInt(bad.size()));
-  EXPECT_FALSE(Decompress(s2, damaged));
-  EXPECT_EQ(damaged.size(), 2);
-  damaged.pos(1000);
-  damaged.putByte(7); // the gap reads as zeros
-  Bytes after = Written(damaged);
-  ASSERT_EQ(after.size(), 1001u);
-  for (size_t i = 2; i < 1000; i++) ASSERT_EQ(after[i], 0) << i;
+
+  for (UInt block_size : {256u, 1u << 16}) { // many pieces, one
+    SCOPED_TRACE(block_size);
+    File dest;
+    dest.writeMem(block_size);
+    dest.put("head", 4);
+    File src(packed.data(), UInt(packed.size()));
+    ASSERT_TRUE(Decompress(src, dest));
+    EXPECT_EQ(dest.size(), 4 + I64(raw.size()));
+    Bytes all = Written(dest);
+    EXPECT_TRUE(std::equal(raw.begin(), raw.end(), all.begin() + 4));
+
+    File damaged;
+    damaged.writeMem(block_size);
+    damaged.put("ab", 2);
+    File s2(bad.data(), UInt(bad.size()));
+    EXPECT_FALSE(Decompress(s2, damaged));
+    EXPECT_EQ(damaged.size(), 2);
+    damaged.pos(1000);
+    damaged.putByte(7); // the gap reads as zeros
+    Bytes after = Written(damaged);
+    ASSERT_EQ(after.size(), 1001u);
+    for (size_t i = 2; i < 1000; i++) ASSERT_EQ(after[i], 0) << i;
+  }
 }
 
 TEST(CompressTest, Compressable) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -294,6 +295,53 @@ TEST_F(QueryTest, ActorQueriesUseTheActorsOwnShapes) {
   EXPECT_FALSE(empty.sweep(Vec(0, -10, 0)));
   EXPECT_FALSE(empty.cuts());
   EXPECT_FALSE(empty.ignored(h));
+}
+
+// The runtime calls a query's callback under its own lock, and the physics
+// lock must come first (a step holds it while the runtime takes its own): so
+// the query holds the physics lock for its callback, which may then use
+// anything that takes it, such as Actor::ignored, and no other thread can
+// hold the physics lock while waiting for the runtime's.
+TEST_F(QueryTest, CallbacksRunInsideThePhysicsLock) {
+  Actor body;
+  body.create(Ball(0.5f, Vec(0.5f, 0.9f, 0)));
+  struct Seen final : PhysHitCallback, PhysCutsCallback {
+    const Actor& self;
+    Int          calls = 0, lockedOut = 0;
+    explicit Seen(const Actor& s) : self(s) {}
+    void check() {
+      calls++;
+      lockedOut += !LockFree();
+    }
+    Bool hit(PhysHit& h) override {
+      check();
+      self.ignored(h);
+      return true;
+    }
+    Bool hit(Int, Ptr, Game::Obj*) override {
+      check();
+      return true;
+    }
+  };
+  struct Case {
+    const char*                  what;
+    std::function<void(Seen& s)> query;
+  } cases[] = {
+      {"ray", [](Seen& s) { Physics.ray(Vec(0, 5, 0), Vec(0, -10, 0), s); }},
+      {"ball sweep", [](Seen& s) { Physics.sweep(Ball(0.2f, Vec(3, 5, 0)), Vec(0, -10, 0), s); }},
+      {"box sweep", [](Seen& s) { Physics.sweep(MV::Box(0.2f, Vec(3, 5, 0)), Vec(0, -10, 0), s); }},
+      {"actor sweep", [&](Seen& s) { body.sweep(Vec(0, -10, 0), s); }},
+      {"ball cuts", [](Seen& s) { Physics.cuts(Ball(0.3f, Vec(0, 0.7f, 0)), static_cast<PhysCutsCallback&>(s)); }},
+      {"box cuts", [](Seen& s) { Physics.cuts(MV::Box(0.3f, Vec(0, 0.7f, 0)), static_cast<PhysCutsCallback&>(s)); }},
+      {"actor cuts", [&](Seen& s) { body.cuts(static_cast<PhysCutsCallback&>(s)); }},
+  };
+  for (const Case& c : cases) {
+    Seen s(body);
+    c.query(s);
+    EXPECT_GT(s.calls, 0) << c.what;
+    EXPECT_EQ(s.lockedOut, s.calls) << c.what;
+  }
+  EXPECT_TRUE(LockFree()) << "left after the queries";
 }
 
 TEST_F(QueryTest, ActorCutsTestsOnlyRoundAndBoxShapes) {

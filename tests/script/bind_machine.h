@@ -37,12 +37,18 @@ struct BindMachine {
 
   BindMachine() {
     p.functions.New().frameSize = FRAME;
+    p.environment.stack.swap(SpareStack()); // create keeps it: no new 1 MB block per machine
     p.environment.create(p);
     CodeEnvironment& e = p.environment;
     e.func = &p.functions[0];
     e.frame = e.stack.data() + 64;
     std::memset(e.frame, 0, FRAME);
   }
+  ~BindMachine() {
+    if (!SpareStack().elms()) SpareStack().swap(p.environment.stack);
+  }
+  BindMachine(const BindMachine&) = delete;
+  BindMachine& operator=(const BindMachine&) = delete;
   CodeEnvironment& env() { return p.environment; }
   Byte*            frame() { return p.environment.frame; }
   Byte*            at(Int offset) { return frame() + offset; }
@@ -72,5 +78,13 @@ struct BindMachine {
     return handler(ins, p.environment) - reinterpret_cast<Byte*>(&ins);
   }
   Long perform(const std::string& text, std::initializer_list<CodeOperand> ops) { return perform(Bound(text), ops); }
+
+ private:
+  // The last machine's stack, for the next one: a mapping made and unmapped
+  // for every machine costs the sanitized tests seconds of system time.
+  static Mems<Byte>& SpareStack() {
+    static thread_local Mems<Byte> spare;
+    return spare;
+  }
 };
 } // namespace BindMachineTest

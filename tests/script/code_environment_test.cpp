@@ -91,6 +91,11 @@ TEST(CodeEnvironmentTest, CreateGivesAFreshMachine) {
   Int         wrong = 0;
   for (Int i = 0; i < e.stack.elms(); i += 4) wrong += s[i] != 0x0D || s[i + 1] != 0xF0 || s[i + 2] != 0xAD || s[i + 3] != 0xBA;
   EXPECT_EQ(wrong, 0);
+  // Created again: the same block, filled again.
+  e.stack[8] = 1;
+  e.create(p);
+  EXPECT_EQ(e.stack.data(), s);
+  EXPECT_EQ(e.stack[8], 0x0D);
   e.del();
   EXPECT_EQ(e.stack.elms(), 0);
 }

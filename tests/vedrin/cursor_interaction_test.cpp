@@ -53,7 +53,8 @@ struct World {
     held.weight = 1;
     carried.power = 2;
     broken.broken = true;
-    enemy.name = "Ana";
+    enemy.name = "Father";
+    enemy.chooseScript(enemy.name); // the display name: "Charles"
     inactive.inactive = true;
   }
 };
@@ -215,7 +216,7 @@ TEST_F(CursorInteraction, ACharacterUnderTheHandIsNamedWhileItStaysThere) {
   hit.pos = Vec(1, 0, 0);
   GetStoryScreen().showShortNotice("");
   UpdateCursorInteraction(hit);
-  EXPECT_EQ(GetStoryScreen().noticeText(), Str("Ana"));
+  EXPECT_EQ(GetStoryScreen().noticeText(), Str("Charles")) << "the display name, not the template's";
   hit.obj = &w.inactive;
   GetStoryScreen().showShortNotice("");
   UpdateCursorInteraction(hit);

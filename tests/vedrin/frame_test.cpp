@@ -57,7 +57,7 @@ TEST(GameplayObjTypes, TheRegistryHoldsTheTableInOrderAgainAfterASecondInit) {
       {26, &g.blood, typeid(bloodObject)},           {28, &g.mirrors, typeid(MirrorObject)},
       {2, &g.animatedStatics, typeid(StaticAnimated)}, {4, &g.usableAnimated, typeid(UsableAnimated)},
       {30, &g.fireBalls, typeid(FireBall)},          {24, &g.fogVolumes, typeid(volumeFog)},
-      {31, &g.rooms, typeid(RoomObject)},            {9, &g.characters, typeid(EnemyManager)},
+      {31, &g.rooms, typeid(RoomObject)},            {9, &g.enemies, typeid(EnemyManager)},
   };
   static_assert(sizeof(rows) / sizeof(*rows) == 26);
   for (int run = 0; run < 2; run++) {

@@ -200,7 +200,7 @@ TEST_F(GameMusicTest, UpdateSwitchesByFloorAndLight) {
   for (const Row& r : rows) {
     m.situation = r.situation;
     p.floor = r.floor;
-    wt.lightType = r.light;
+    wt.dayNight = r.light;
     wt.day = r.day;
     m.update();
     EXPECT_EQ(m.situation, r.after) << r.situation << " floor " << r.floor << " light " << r.light << " day " << r.day;

@@ -53,8 +53,8 @@ class GameSavesTest : public testing::Test {
     saves.newWorld(world);
     Cam.setFromAt(Vec(1, 2, 3), Vec(4, 5, 6));
     WorldTime& t = GetWorldTime();
-    t.setTime(21, 15, false, true);
-    t.day = 4;
+    t.day = 4, t.hour = 21, t.minute = 15, t.dayNight = WorldTime::NIGHT;
+    t.secondsOfDay = (21 * 60 + 15) * 60;
     GetSkillManager().telekinesisLevel = 2;
     GetChores().completed = 3;
     GetChores().progress = 0.5f;
@@ -90,7 +90,7 @@ TEST_F(GameSavesTest, ALoadBringsBackWhatTheSaveHeld) {
   EXPECT_EQ(Cam.matrix.pos, cam);
   EXPECT_EQ(GetWorldTime().day, 4);
   EXPECT_EQ(GetWorldTime().hour * 60 + GetWorldTime().minute, 21 * 60 + 15);
-  EXPECT_TRUE(GetWorldTime().night);
+  EXPECT_EQ(GetWorldTime().dayNight, WorldTime::NIGHT);
   EXPECT_EQ(GetSkillManager().telekinesisLevel, 2);
   EXPECT_EQ(GetChores().completed, 3);
   EXPECT_EQ(GetChores().progress, 0.5f);

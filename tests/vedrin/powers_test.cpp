@@ -8,7 +8,9 @@
 
 #include "application/input_devices.h"
 #include "application/kb_codes.h"
+#include "application/mouse.h"
 #include "characters/enemy_manager.h"
+#include "characters/enemy_script.h"
 #include "cutscenes/camera_control.h"
 #include "frame/localization.h"
 #include "frame/story_screen.h"
@@ -892,6 +894,13 @@ TEST(DayProgressChapters, FinishingTwiceLeavesTheReturnFadeRunning) {
 } // namespace powers_test
 
 namespace powers_test {
+// Remembers the day its character's script was restarted for.
+struct DayScript : EnemyScript {
+  MV::Int* day;
+  DayScript(EnemyManager& e, MV::Int& d) : EnemyScript(e), day(&d) {}
+  void setDay(MV::Int d) override { *day = d; }
+};
+
 TEST_F(Powers, ANewDayOrTheTripToItsChapter) {
   GameGlobals&  g = GetGameGlobals();
   DayProgress&  dp = GetDayProgress();
@@ -899,7 +908,9 @@ TEST_F(Powers, ANewDayOrTheTripToItsChapter) {
   SkillManager& sk = GetSkillManager();
   const Int     oldDay = wt.day;
   dp.reset();
-  EnemyManager& e = static_cast<EnemyManager&>(g.characters.objNew());
+  EnemyManager& e = static_cast<EnemyManager&>(g.enemies.objNew());
+  Int           scriptDay = -1;
+  e.script = new DayScript(e, scriptDay);
   ItemObject&   box = static_cast<ItemObject&>(g.items.objNew());
   box.musicbox = true;
   box.musicState = 2;
@@ -921,12 +932,12 @@ TEST_F(Powers, ANewDayOrTheTripToItsChapter) {
   EXPECT_EQ(sk.eraseCharges, 6);
   EXPECT_EQ(player->power, 0);
   EXPECT_TRUE(player->autosaveRequest);
-  EXPECT_EQ(e.scriptDay, 2);
+  EXPECT_EQ(scriptDay, 2) << "the characters' scripts start the new day";
   EXPECT_EQ(box.musicState, 0);
   EXPECT_TRUE(GetStoryScreen().titleShown) << "the day title";
   GetStoryScreen().titleShown = false;
   Time.speed(1); // the title holds the game time
-  g.characters.objClear();
+  g.enemies.objClear();
   g.items.objClear();
   dp.reset();
   wt.day = oldDay;

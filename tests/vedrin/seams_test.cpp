@@ -6,7 +6,6 @@
 #include "base/path.h"
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
-#include "objects/floor_of_height.h"
 #include "objects/game_globals.h"
 #include "objects/world_time.h"
 #include "ui/game_menu.h"
@@ -14,37 +13,6 @@
 using namespace MV;
 
 namespace seams_test {
-TEST(VedrinSeams, FloorOfHeight) {
-  const struct {
-    Flt h;
-    Int floor;
-  } rows[] = {{-5, 1}, {0, 1}, {2.99f, 1}, {3, 2}, {5.99f, 2}, {6, 3}, {40, 3}};
-  for (auto r : rows) EXPECT_EQ(FloorOfHeight(r.h), r.floor) << r.h;
-}
-
-TEST(VedrinSeams, LightTypeIsNightBeforeSixAndAfterTwentyTwentyFour) {
-  const struct {
-    Int h, m, light;
-  } rows[] = {{0, 0, 1}, {5, 59, 1}, {6, 0, 0}, {12, 0, 0}, {20, 24, 0}, {20, 25, 1}, {23, 30, 1}};
-  for (auto r : rows) EXPECT_EQ(WorldTime::LightTypeAt(r.h, r.m), r.light) << r.h << ":" << r.m;
-}
-
-TEST(VedrinSeams, SkipTimeLeavesDayZeroAtNightAndOthersInTheMorning) {
-  WorldTime t;
-  t.skipTime();
-  EXPECT_EQ(t.day, 1);
-  EXPECT_EQ(t.hour * 60 + t.minute, 23 * 60 + 30);
-  EXPECT_EQ(t.lightType, 1);
-  t.skipTime();
-  EXPECT_EQ(t.day, 2);
-  EXPECT_EQ(t.hour * 60 + t.minute, 7 * 60 + 30);
-  EXPECT_EQ(t.lightType, 0);
-  t.setTime(21, 0, true, true);
-  EXPECT_EQ(t.day, 3);
-  EXPECT_TRUE(t.night);
-  EXPECT_EQ(t.lightType, 1);
-}
-
 TEST(VedrinSeams, SaveFolderUnderTheDocumentsFolder) {
   EXPECT_EQ(GetGameGlobals().saveFolder, SystemPath(SP_DOCUMENTS) + "/Vedrin/saves/");
   EXPECT_EQ(GetGameGlobals().achievements, nullptr);

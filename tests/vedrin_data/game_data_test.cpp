@@ -197,7 +197,15 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
     } else if (EndsWith(name, ".skel")) {
       Skeleton skel;
       EXPECT_TRUE(skel.load(P(path(name))));
-      for (const char* point : {"HandPoint", "HandPoint2", "face"}) EXPECT_NE(skel.findPoint(point), nullptr) << point;
+      // The points each model's users look up.
+      std::vector<const char*> points;
+      if (StartsWith(name, "Characters/vedrin/")) points = {"HandPoint", "HandPoint2", "face"};
+      else if (StartsWith(name, "Obj/Characters/")) points = {"BreathPoint", "HandPoint"};
+      else if (EndsWith(name, "fridge.skel")) points = {"AttachPoint"};
+      for (const char* point : points) EXPECT_NE(skel.findPoint(point), nullptr) << point;
+      if (StartsWith(name, "Obj/Characters/")) {
+        for (const char* bone : {"Head", "Spine2", "Body"}) EXPECT_GE(skel.findBoneI(bone), 0) << bone;
+      }
     } else if (EndsWith(name, ".anim")) {
       Animation a;
       EXPECT_TRUE(a.load(p));
@@ -207,6 +215,10 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       EXPECT_TRUE(o.load(p));
       EXPECT_TRUE(o.type().is());
       EXPECT_TRUE(o.mesh());
+      if (std::string(Str8(o.type())()) == "OBJ_CHR") {
+        for (const char16_t* param : {u"name", u"behaviorType", u"action1", u"action6", u"mc"})
+          EXPECT_NE(o.findParam(param), nullptr);
+      }
     } else if (EndsWith(name, ".particle")) {
       Particles p;
       EXPECT_TRUE(p.load(P(path(name))));
@@ -216,7 +228,7 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       EXPECT_TRUE(m.load(p));
     } else if (EndsWith(name, ".mesh")) {
       Mesh m;
-      EXPECT_TRUE(m.load(p)) << "with its materials, named from its folder";
+      EXPECT_TRUE(m.load(p)) << "with its materials, named from its folder (a skinned one names its skeleton beside it)";
       EXPECT_GT(m.vtxs(), 0);
     } else if (EndsWith(name, ".phys")) {
       PhysBody b;
@@ -325,7 +337,8 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
   EXPECT_EQ(types["OBJ_WALL"], 5);
   EXPECT_EQ(types["OBJ_STATIC"], 3);
-  EXPECT_EQ(types["OBJ_DOOR"], 1);
+  EXPECT_EQ(types["OBJ_DOOR"], 7);
+  EXPECT_EQ(types["OBJ_CHR"], 1);
   EXPECT_EQ(types["OBJ_ITEM"], 3);
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
   EXPECT_EQ(types["OBJ_PLAYER"], 1);

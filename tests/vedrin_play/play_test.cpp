@@ -107,7 +107,12 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // kept it through the save and the load, and took the key.
     EXPECT_TRUE(HasLine(r.out, "player: at 8.5, 9.0")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "inventory: 2 items, holding key, window closed")) << r.out;
-    for (const char* shot : {"intro.png", "loading.png", "play-start.png", "inventory.png", "after-load.png"}) {
+    // Then the day passed at the clock's high speed: night falls with day
+    // 0's night preset and day returns with the day's.
+    EXPECT_NE(r.out.find("day 0 day summerday > day 0 night night3 > day 0 day summerday\n"), std::string::npos)
+        << r.out;
+    for (const char* shot :
+         {"intro.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "next-day.png"}) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }

@@ -22,6 +22,7 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       "9 load\n"
       "10 focus lost\n"
       "11 focus back\n"
+      "11 clock 60000\n"
       "12 quit\n";
   Scenario    s;
   std::string error;
@@ -39,7 +40,8 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       {6, ActionKind::MouseUp, 1, 8, ""},               {7, ActionKind::Click, 0, 9, "New game"},
       {8, ActionKind::Screenshot, 0, 10, "menu-1.png"}, {9, ActionKind::Save, 0, 11, ""},
       {9, ActionKind::Load, 0, 12, ""},                 {10, ActionKind::FocusLost, 0, 13, ""},
-      {11, ActionKind::FocusBack, 0, 14, ""},           {12, ActionKind::Quit, 0, 15, ""},
+      {11, ActionKind::FocusBack, 0, 14, ""},           {11, ActionKind::Clock, 60000, 15, ""},
+      {12, ActionKind::Quit, 0, 16, ""},
   };
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
@@ -79,6 +81,9 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 screenshot /tmp/x.png\n", "line 1: '/tmp/x.png' is not a plain file name"},
       {"1 click\n", "line 1: unknown action 'click'"},
       {"1 save now\n", "line 1: unknown action 'save now'"},
+      {"1 clock -1\n", "line 1: the clock's speed is a whole number 0..1000000"},
+      {"1 clock 1000001\n", "line 1: the clock's speed is a whole number 0..1000000"},
+      {"1 clock\n", "line 1: unknown action 'clock'"},
   };
   for (const Row& r : rows) {
     Scenario    s;

@@ -31,6 +31,7 @@
 #include "edit/code/header_parser.h"
 #include "edit/code/keywords.h"
 #include "edit/code/symbol.h"
+#include "edit/code/symbol_names.h"
 #include "file/file.h"
 #include "platform/utf.h"
 #include "script/signature.h"
@@ -217,6 +218,11 @@ int main(int argc, char** argv) {
   for (const std::string& h : headers) includes += "#include \"" + (root / h).generic_string() + "\"\n";
   if (!ToolFile::WriteWhole(master, includes, error)) return Fail(error);
 
+  // Overload and unique keys take random ids: from a fixed seed, the same
+  // headers give the same keys, and the data file and signature list are the
+  // same bytes from build to build. The editor draws its own later keys from
+  // its own seed, each checked against the keys already declared.
+  SeedSymbolRandom(0x6D76636Fu, 0x64656465u, 0x636C0001u);
   SetUpKeywords();
   Edit::UseCodeParser();
   Memc<Edit::Macro> macros;

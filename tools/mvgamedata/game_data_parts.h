@@ -11,7 +11,10 @@
 
 namespace MV {
 struct Image;
+namespace Game {
+struct AreaObj;
 }
+} // namespace MV
 
 namespace MVGameData {
 struct Out {
@@ -49,6 +52,12 @@ std::vector<std::string> EffectSounds();
 bool WriteRender(Out& out);  // fonts, shaders
 bool WriteMaterialShaders(Out& out); // the engine's default material shader files
 bool WriteWorld(Out& out);   // "World/world.world"
+bool WriteEnvironment(Out& out); // "gfx/sky/stars.gfx" and the environment presets
+bool WriteCharacters(Out& out);  // the character model, animations and templates, the doors' models
+// The presets' names, as "Data/LocalData/" + name + ".environment.txt".
+const std::vector<std::string>& EnvironmentPresetNames();
+// The house's doors and its character, appended to its objects (ids from n + 1).
+void HouseDoorsAndCharacters(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The player's body, animations, template, the guide arrow and the ground
 // kinds (before the world, whose materials name the kinds).
 bool WritePlayer(Out& out);

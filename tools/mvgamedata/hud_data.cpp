@@ -143,6 +143,8 @@ const ParticleDef PARTICLES[] = {
     {"particle/bulletHit.particle", "particle/spark.gfx", Color(255, 220, 160, 255), 16, 0.02f, 0.3f, Vec(0, 0.3f, 0), Vec(0, -2, 0), 1},
     {"particle/bloodburst5.particle", "particle/blood.gfx", Color(160, 10, 10, 255), 24, 0.04f, 0.8f, Vec(0, 0.5f, 0), Vec(0, -3, 0), 0.8f},
     {"particle/sparklesblack.particle", "particle/spark.gfx", Color(40, 40, 40, 255), 16, 0.02f, 0.4f, Vec(0, 0.2f, 0), Vec(0, 0, 0), 0.5f},
+    // A character's breath in the cold (its "BreathPoint").
+    {"particle/breathe.particle", "particle/smoke.gfx", Color(235, 235, 245, 90), 10, 0.05f, 1.0f, Vec(0, 0.1f, 0.2f), Vec(0, 0.05f, 0), 0.05f},
 };
 
 bool WriteParticles(Out& out) {

@@ -180,6 +180,7 @@ std::vector<Game::AreaObj> HouseObjects() {
     lamp.sortParams();
     v.push_back(lamp);
   }
+  HouseDoorsAndCharacters(v, n);
   return v;
 }
 
@@ -247,7 +248,8 @@ std::vector<std::string> WorldAreaFiles() {
 }
 
 bool WriteWorld(Out& out) {
-  if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out)) return false;
+  if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out) || !WriteCharacters(out))
+    return false;
   Game::WorldSettings s;
   s.areaSize(AREA_SIZE).hmRes(HM_RES).path2DRes(PATH_RES);
   const std::string settings = std::string(WORLD) + "/Game/Settings";

@@ -39,7 +39,10 @@ const char USAGE[] =
 // The tags the stand-in runs, joined with ", ".
 std::string KnownPrograms() {
   std::string out;
-  for (int i = 0; const char* tag = Platform::D3D9::RefProgram::Tag(i); i++) out += (i ? ", " : "") + std::string(tag);
+  for (int i = 0; const char* tag = Platform::D3D9::RefProgram::Tag(i); i++) {
+    if (i) out += ", ";
+    out += tag;
+  }
   return out;
 }
 

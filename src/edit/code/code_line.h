@@ -7,10 +7,12 @@
 
 namespace MV::Edit {
 struct CodeLine {
+  // A plain record (cell arrays grow without a call per cell): whoever
+  // makes one sets all three fields.
   struct Cell {
-    Char c = 0;
-    Int  x = 0;    // column in the source line; -1 for generated text
-    Int  type = 0; // TOKEN_TYPE
+    Char c;
+    Int  x;    // column in the source line; -1 for generated text
+    Int  type; // TOKEN_TYPE
   };
 
   Int        line = -1; // the source line shown; -1 for a generated line

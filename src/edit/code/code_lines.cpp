@@ -85,13 +85,7 @@ void RemoveBlankedLines(Memc<CodeLine>& out) {
       i = above;
     }
   }
-  Int kept = 0;
-  for (Int i = 0; i < n; i++) {
-    if (gone[i]) continue;
-    if (kept != i) Swap(&out[kept], &out[i], UInt(sizeof(CodeLine))); // lines move as they lie
-    kept++;
-  }
-  out.setNum(kept);
+  RemoveCodeLines(out, gone);
 }
 
 // Whether the cell at x of a neighbouring line lets the run of a blanked
@@ -107,6 +101,24 @@ Bool CloseBlankedColumn(Memc<CodeLine>& out, Int y, Int x) {
   Int top = y, bottom = y;
   while (top > 0 && RunContinues(out[top - 1], x, true)) top--;
   while (bottom + 1 < out.elms() && RunContinues(out[bottom + 1], x, false)) bottom++;
+  if (top == bottom) {
+    // The column is this line's alone: the run of blanked cells from x goes
+    // at once, up to the first cell that would stay (the cell before them
+    // is the same for each, the one after is the next of the run).
+    CodeLine&   l = out[y];
+    const Cell* before = CellAt(l, x - 1);
+    if (before && before->c == u',') return false;
+    Int end = x;
+    for (; end < l.chars.elms() && l.chars[end].type == TOKEN_RESERVED; end++) {
+      const Cell* after = CellAt(l, end + 1);
+      if (after && after->c == u'{') break;
+      if (before && after && Word(before->type) && Word(after->type)) break;
+      if (before && !Blank(before->type) && after && after->type == TOKEN_COMMENT) break;
+    }
+    if (end == x) return false;
+    l.chars.removeRange(x, end - x);
+    return true;
+  }
   for (Int k = top; k <= bottom; k++) {
     const CodeLine& l = out[k];
     const Cell*     at = CellAt(l, x);
@@ -130,11 +142,13 @@ Bool CloseBlankedColumn(Memc<CodeLine>& out, Int y, Int x) {
 }
 
 void CloseBlankedColumns(Memc<CodeLine>& out) {
-  for (Int y = 0; y < out.elms(); y++)
-    for (Int x = 0; x < out[y].chars.elms();) {
-      if (out[y].chars[x].type == TOKEN_RESERVED && CloseBlankedColumn(out, y, x)) continue;
+  for (Int y = 0; y < out.elms(); y++) {
+    Memc<Cell>& c = out[y].chars;
+    for (Int x = 0; x < c.elms();) {
+      if (c.data()[x].type == TOKEN_RESERVED && CloseBlankedColumn(out, y, x)) continue;
       x++;
     }
+  }
 }
 
 // Step 3: "a ;" with a blanked cell between becomes "a; ".
@@ -142,7 +156,8 @@ void MoveSemicolons(Memc<CodeLine>& out) {
   for (Int y = 0; y < out.elms(); y++) {
     Memc<Cell>& c = out[y].chars;
     for (Int x = 0; x + 1 < c.elms();) {
-      if (c[x].type == TOKEN_RESERVED && c[x + 1].c == u';' && c[x + 1].type == TOKEN_OPERATOR) {
+      const Cell* d = c.data();
+      if (d[x].type == TOKEN_RESERVED && d[x + 1].c == u';' && d[x + 1].type == TOKEN_OPERATOR) {
         Cell blank = c[x];
         c.remove(x, true);
         c.NewAt(x + 1) = blank;
@@ -182,6 +197,16 @@ Bool EndsWord(const Memc<CodeLine>& out, Int y, Int x, CChar8* word, Int type) {
   return false;
 }
 } // namespace
+
+void RemoveCodeLines(Memc<CodeLine>& out, const Memc<Bool>& gone) {
+  Int kept = 0;
+  for (Int i = 0; i < out.elms(); i++) {
+    if (i < gone.elms() && gone[i]) continue;
+    if (kept != i) Swap(&out[kept], &out[i], UInt(sizeof(CodeLine))); // lines move as they lie
+    kept++;
+  }
+  out.setNum(kept);
+}
 
 Str CodeSeparator() {
   Str s = u"/";

@@ -27,6 +27,8 @@ Bool FindCodePos(Memc<Edit::CodeLine>& out, Int source_line, Int source_x, Int& 
 // (' ', column -1, TOKEN_RESERVED) so that the rest keeps its place.
 void ClearCodeRange(Memc<Edit::CodeLine>& out, VecI2 from, VecI2 to, Bool remove);
 
+// The lines marked gone removed in one pass, the others kept in order.
+void RemoveCodeLines(Memc<Edit::CodeLine>& out, const Memc<Bool>& gone);
 // Tidies a copy after cutting: blanked lines go (with the empty lines they
 // would leave after "{", before "}" or doubled), blanked columns are closed
 // where that joins nothing, and a blank before ";" moves after it.

@@ -4,13 +4,12 @@
 #include <utility>
 
 #include "edit/code/call_tip.h"
+#include "edit/code/code_tip.h"
 #include "edit/code/source.h"
 #include "edit/code/source_host.h"
 #include "edit/code/symbol.h"
 #include "edit/code/symbol_find.h"
 #include "graphics/display.h"
-#include "graphics/display_draw.h"
-#include "graphics/display_state.h"
 #include "gui/gui.h"
 #include "gui/text.h"
 #include "gui/text_ds.h"
@@ -22,7 +21,6 @@ CallTipRanker* Ranker = null;
 
 constexpr Flt TIP_PIXELS = 24;      // below the line, and inside the source's right edge
 constexpr Flt TIP_WIDTH = 0.9f;     // of the visible width at most
-constexpr Flt TIP_BOX_GROW = 0.01f; // the background and the outline beyond the text
 
 Bool TokenIs(const Token* t, Char c) { return t && t->text == c; }
 
@@ -96,6 +94,9 @@ Str Source::callTip(Int& column) {
   Int    at;
   Token* t = findToken(cur, at);
   if (!t) return Str();
+  // A token starting at the cursor lies after it: the ')' the typing aid put
+  // there, or the ',' ending the argument being typed.
+  if (t->col == cur.x && t->lineIndex() == cur.y && --at < 0) return Str();
   // The callee: the first name met walking back while inside its parentheses.
   Int depth = 0, callee = -1;
   for (Int i = at; i >= 0 && callee < 0; i--) {
@@ -153,30 +154,13 @@ void Source::drawCallTip(const GuiPC& c) {
   Int       column = 0;
   const Str tip = callTip(column);
   if (!tip.is()) return;
-  Text text;
-  text.create(Str(), const_cast<TextDS*>(ds));
-  text.code(tip);
-  text.autoLine = AUTO_LINE_WORDS;
   const Vec2 px = D.pixelToScreenSize(Vec2(1, 1));
   const Rect client = c.client;
-  Flt        width = 0;
-  Memc<Str>  rows = Split(text.text, u'\n');
-  for (Int i = 0; i < rows.elms(); i++) width = Max(width, ds->textWidth(rows[i]()));
-  width = Min(width, TIP_WIDTH * client.w());
-  const Flt top = suggest_region.visible() ? suggest_region.rect.min.y - TIP_PIXELS * px.y
-                                           : c.offset.y - cur.y * cell.y - TIP_PIXELS * px.y;
-  Flt       x = c.offset.x + column * cell.x;
-  if (x + width > client.max.x - TIP_PIXELS * px.x) x = client.max.x - TIP_PIXELS * px.x - width;
-  const Int  n = ds->textLines(text.text(), width, AUTO_LINE_WORDS);
-  const Rect box(x, top - n * ds->space.y * ds->scale.y, x + width, top);
-  Rect       grown = box;
-  grown.extend(TIP_BOX_GROW);
-  DisplayState::clip(c.clip);
-  DisplayDraw::rect(Color(255, 255, 255, 255), grown);
-  DisplayDraw::rectL(Color(0, 0, 0, 112), grown);
-  text.rect = box;
-  GuiPC screen(c);
-  screen.offset.zero();
-  text.draw(screen);
+  CodeTip    box(*ds, tip, TIP_WIDTH * client.w());
+  const Flt  top = suggest_region.visible() ? suggest_region.rect.min.y - TIP_PIXELS * px.y
+                                            : c.offset.y - cur.y * cell.y - TIP_PIXELS * px.y;
+  Flt        x = c.offset.x + column * cell.x;
+  if (x + box.width > client.max.x - TIP_PIXELS * px.x) x = client.max.x - TIP_PIXELS * px.x - box.width;
+  box.draw(x, top, c.clip);
 }
 } // namespace MV::Edit

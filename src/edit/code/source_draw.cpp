@@ -10,6 +10,7 @@
 #include "application/mouse.h"
 #include "base/app.h"
 #include "edit/code/code_chars.h"
+#include "edit/code/code_tip.h"
 #include "edit/code/command.h"
 #include "edit/code/compile_message.h"
 #include "edit/code/macro.h"
@@ -28,7 +29,7 @@
 namespace MV::Edit {
 namespace {
 const Color CYAN(0, 255, 255, 255);
-constexpr Flt TIP_GROW = 0.01f;       // the boxes' background and outline beyond the text
+constexpr Flt TIP_GROW = 0.01f;       // the tips' background and outline beyond the text
 constexpr Flt INFO_MAX_PIXELS = 520;  // the suggestion box's widest
 constexpr Flt INFO_GAP_PIXELS = 24;   // between the pop-up and the box
 
@@ -498,31 +499,38 @@ void Source::drawSuggestionInfo(const GuiPC& gpc) const {
   const TextDS* ds = CodeStyle(true);
   const Str     info = suggestionInfo();
   if (!ds || !info.is()) return;
-  Text text;
-  text.create(Str(), const_cast<TextDS*>(ds));
-  text.code(info);
-  text.autoLine = AUTO_LINE_WORDS;
-  const Vec2 px = D.pixelToScreenSize(Vec2(1, 1));
-  Flt        width = 0;
-  Memc<Str>  rows = Split(text.text, u'\n');
-  for (Int i = 0; i < rows.elms(); i++) width = Max(width, ds->textWidth(rows[i]()));
-  width = Min(width, INFO_MAX_PIXELS * px.x);
+  CodeTip    tip(*ds, info, INFO_MAX_PIXELS * D.pixelToScreenSize(Vec2(1, 1)).x);
+  const Flt  gap = INFO_GAP_PIXELS * D.pixelToScreenSize(Vec2(1, 1)).x;
   const Rect popup = suggest_region.rect;
-  Flt        x = popup.max.x + INFO_GAP_PIXELS * px.x;
-  if (x + width > D.w()) {
-    x = popup.min.x - INFO_GAP_PIXELS * px.x - width;
-    if (x < screenClient().min.x) x = popup.max.x + INFO_GAP_PIXELS * px.x;
+  Flt        x = popup.max.x + gap;
+  if (x + tip.width > D.w()) {
+    x = popup.min.x - gap - tip.width;
+    if (x < screenClient().min.x) x = popup.max.x + gap;
   }
-  const Int  n = ds->textLines(text.text(), width, AUTO_LINE_WORDS);
-  const Rect box(x, popup.max.y - n * ds->space.y * ds->scale.y, x + width, popup.max.y);
-  DisplayState::clip(gpc.clip);
-  Rect grown = box;
+  tip.draw(x, popup.max.y, gpc.clip);
+}
+
+// --- tool tips ---------------------------------------------------------------------------------
+CodeTip::CodeTip(const TextDS& ds, const Str& code, Flt max_width) : style(ds) {
+  text.create(Str(), const_cast<TextDS*>(&ds));
+  text.code(code);
+  text.autoLine = AUTO_LINE_WORDS;
+  Memc<Str> rows = Split(text.text, u'\n');
+  for (Int i = 0; i < rows.elms(); i++) width = Max(width, ds.textWidth(rows[i]()));
+  width = Min(width, max_width);
+}
+
+void CodeTip::draw(Flt x, Flt top, const Rect& clip) {
+  const Int  n = style.textLines(text.text(), width, AUTO_LINE_WORDS);
+  const Rect box(x, top - n * style.space.y * style.scale.y, x + width, top);
+  Rect       grown = box;
   grown.extend(TIP_GROW);
+  DisplayState::clip(clip);
   DisplayDraw::rect(Color(255, 255, 255, 255), grown);
   DisplayDraw::rectL(Color(0, 0, 0, 112), grown);
   text.rect = box;
-  GuiPC root(gpc);
-  root.offset.zero();
-  text.draw(root);
+  GuiPC screen;
+  screen.clip = screen.client = clip;
+  text.draw(screen);
 }
 } // namespace MV::Edit

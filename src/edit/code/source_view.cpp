@@ -23,52 +23,90 @@ Bool LoneC(const Line& l, Int x) {
 
 // The bodies collapsed (unless `bodies`): every line one view line, but the
 // empty lines inside a body.
-void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies) {
+// `spare`: the previous summary, whose cell arrays the new lines take over
+// (a rebuild then mostly allocates nothing).
+void CollapseBodies(const Source& s, Memc<CodeLine>& out, Bool bodies, Memc<Source::ViewLine>& spare) {
+  Int  spares = 0;
+  auto line = [&](Int y) -> CodeLine& {
+    CodeLine& v = out.New();
+    v.line = y;
+    if (spares < spare.elms()) Swap(&v.chars, &spare[spares++].chars, UInt(sizeof(v.chars)));
+    return v;
+  };
   Int  depth = 0;
   Bool header = false;
   Int  header_line = -1, header_cell = 0; // out index and cell of the pending header's end
+  Int  hidden_run = -1;                    // out index of the hidden line of the latest run of body lines
+  out.reserve(s.lines.elms());
   for (Int y = 0; y < s.lines.elms(); y++) {
     const Line& l = s.lines[y];
-    CodeLine*   v = null;
-    if (!(depth > 0 && !l.length())) {
-      v = &out.New();
-      v->line = y;
-      v->chars.setNum(l.length()); // one cell per character, hidden or shown
+    CChar*      text = l();
+    const Byte* types = l.types.data();
+    const Int   length = l.length(), typed = Min(l.types.elms(), length);
+    if (depth > 0) {
+      if (!length) continue;
+      // A line the body goes on past shows nothing. The clean-up drops a
+      // blanked line whatever its length, and a run of them as it drops one,
+      // so one hidden cell stands for the run. (Inside a body no header is
+      // pending.)
+      Int inner = depth;
+      for (Int i = 0; i < typed && inner > 0; i++)
+        if (types[i] == TOKEN_OPERATOR) {
+          if (text[i] == u'{') inner++;
+          else if (text[i] == u'}') inner--;
+        }
+      if (inner > 0) {
+        if (hidden_run < 0 || hidden_run != out.elms() - 1) {
+          hidden_run = out.elms();
+          CodeLine& hidden = line(y);
+          hidden.chars.setNum(1);
+          hidden.chars[0] = HIDDEN;
+        }
+        depth = inner;
+        continue;
+      }
     }
-    for (Int i = 0; i < l.length(); i++) {
-      const Char c = l[i];
-      const Byte t = l.type(i);
+    CodeLine& v = line(y);
+    v.chars.setNum(length); // one cell per character, hidden or shown
+    ViewCell* cells = v.chars.data();
+    Int       shift = 0; // cells before the character's: one more once the header's ';' went into this line
+    for (Int i = 0; i < length; i++) {
+      const Char c = text[i];
+      const Byte t = i < typed ? types[i] : Byte(TOKEN_NONE);
       if (!bodies && t == TOKEN_OPERATOR) {
         if (c == u')' && !depth) {
           header = true;
           header_line = out.elms() - 1;
-          header_cell = i + v->chars.elms() - l.length();
+          header_cell = i + shift;
         } else if (c == u'{') {
           if (!depth && header && header_line >= 0) {
             // The header's line ends in ';' right after the header; on the
             // brace's own line the space there becomes it.
             CodeLine& h = out[header_line];
             const Int at = header_cell + 1;
-            if (h.line == y && at < h.chars.elms() && h.chars[at].c == u' ') h.chars[at] = ViewCell{u';', -1, TOKEN_OPERATOR};
-            else h.insert(at, u";", TOKEN_OPERATOR);
+            if (h.line == y && at < h.chars.elms() && h.chars[at].c == u' ') {
+              h.chars[at] = ViewCell{u';', -1, TOKEN_OPERATOR};
+            } else {
+              h.insert(at, u";", TOKEN_OPERATOR);
+              if (&h == &v) cells = v.chars.data(), shift++;
+            }
             depth++;
           } else if (depth) {
             depth++;
           }
         }
       }
-      // The header's ';' may have gone into this line: its cells are then one further on.
-      const Int cell = v ? i + v->chars.elms() - l.length() : 0;
+      const Int cell = i + shift;
       if (depth) {
-        if (v) v->chars[cell] = HIDDEN;
+        cells[cell] = HIDDEN;
         if (c == u'}' && t == TOKEN_OPERATOR) depth--;
-      } else if (v) {
-        v->chars[cell] = ViewCell{c, i, t};
+      } else {
+        cells[cell] = ViewCell{c, i, t};
       }
       // Keywords (and "C") after the parameter list keep the header pending;
       // anything else ends it.
       if (t != TOKEN_NONE && t != TOKEN_RESERVED && t != TOKEN_COMMENT && c != u')') {
-        if (t == TOKEN_KEYWORD || LoneC(l, i)) {
+        if (t == TOKEN_KEYWORD || (c == u'C' && LoneC(l, i))) {
           if (header && !depth) {
             header_line = out.elms() - 1;
             header_cell = cell;
@@ -94,20 +132,22 @@ void HidePrivate(const Source& s, Memc<CodeLine>& out) {
     const Line* l = s.line(v.line);
     const Bool  directive = l && l->preproc;
     const Bool  began_inside = inside;
-    for (Int k = 0; k < v.chars.elms(); k++) {
-      const ViewCell& cell = v.chars[k];
+    ViewCell* cells = v.chars.data(); // assigned below, never resized
+    const Int n = v.chars.elms();
+    for (Int k = 0; k < n; k++) {
+      const ViewCell& cell = cells[k];
       // Only a keyword cell starting with 'p' can start or end a section.
       const Bool p_word = cell.c == u'p' && cell.type == TOKEN_KEYWORD;
       if (!inside) {
-        if (p_word && !directive && v.keywordAt(k, "private") && k + 7 < v.chars.elms() && v.chars[k + 7].c == u':') {
+        if (p_word && !directive && v.keywordAt(k, "private") && k + 7 < n && cells[k + 7].c == u':') {
           inside = true;
           level = 1;
         } else {
           continue;
         }
-      } else if (OperatorCell(v.chars[k], u'{')) {
+      } else if (OperatorCell(cell, u'{')) {
         level++;
-      } else if (OperatorCell(v.chars[k], u'}')) {
+      } else if (OperatorCell(cell, u'}')) {
         if (--level <= 0) {
           inside = false;
           continue;
@@ -116,20 +156,14 @@ void HidePrivate(const Source& s, Memc<CodeLine>& out) {
         inside = false;
         // The word keeps its indentation.
         for (Int i = 0; i < k; i++)
-          if (v.chars[i].type == TOKEN_RESERVED) v.chars[i] = ViewCell{u' ', -1, TOKEN_NONE};
+          if (cells[i].type == TOKEN_RESERVED) cells[i] = ViewCell{u' ', -1, TOKEN_NONE};
         continue;
       }
-      v.chars[k] = HIDDEN;
+      cells[k] = HIDDEN;
     }
     drop[y] = began_inside && inside && !v.chars.elms();
   }
-  Int kept = 0;
-  for (Int y = 0; y < out.elms(); y++) {
-    if (drop[y]) continue;
-    if (kept != y) Swap(&out[kept], &out[y], UInt(sizeof(CodeLine))); // lines move as they lie
-    kept++;
-  }
-  out.setNum(kept);
+  RemoveCodeLines(out, drop);
 }
 } // namespace
 
@@ -137,7 +171,7 @@ void Source::buildView(Bool bodies, Bool privates) {
   view_bodies = bodies;
   view_private = privates;
   Memc<CodeLine> out;
-  CollapseBodies(*this, out, bodies);
+  CollapseBodies(*this, out, bodies, view_lines);
   if (!privates) HidePrivate(*this, out);
   if (!(bodies && privates)) CleanCodeLines(out);
   view_lines.clear();

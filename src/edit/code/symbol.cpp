@@ -17,10 +17,14 @@ Symbol::~Symbol() {
 }
 
 namespace {
-// No lower-case letter (an empty name counts).
+// No lower-case letter (an empty name counts). ASCII, which names mostly
+// are, is told without the case table: every symbol clear asks.
 Bool UpperCase(const Str& name) {
-  for (Int i = 0; i < name.length(); i++)
-    if (CaseUp(name[i]) != name[i]) return false;
+  CChar* t = name();
+  for (Int i = 0, n = name.length(); i < n; i++) {
+    Char c = t[i];
+    if (c < 128 ? c >= u'a' && c <= u'z' : CaseUp(c) != c) return false;
+  }
   return true;
 }
 } // namespace

@@ -157,6 +157,10 @@ void Symbol::resetBody() {
     Bool open = is('{');
     if (!depth && !open && !is(';')) continue; // before the body
     source->tokenParent(i, this);
+    // What the last body parse found (its locals) goes too: the next parse
+    // reads a name's symbol before it declares the locals again, and must
+    // see what the first one saw.
+    if (Token* t = source->token(i)) t->symbol.clear();
     if (open) depth++;
     else if (is('}') && !--depth) break;
     if (!depth) break; // a ';' ended a declaration without a body

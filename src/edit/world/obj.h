@@ -32,6 +32,12 @@ Bool GetObjBox(const Game::ObjParams& params, Box& box);
 // caller measures it.
 Bool PlacementDistance(Flt& dist);
 
+struct Obj;
+// A new object placed at the position, turned about the vertical axis at
+// random when asked, attached to its area with an undo record and given its
+// companion.
+void PlaceNewObj(Obj& o, const Vec& pos, Bool random_angle);
+
 struct Obj : Game::AreaObj {
   Bool  selected = false;
   Bool  highlighted = false; // inside the selection rectangle being drawn

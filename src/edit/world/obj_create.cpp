@@ -11,10 +11,9 @@
 namespace MV::Edit {
 namespace {
 constexpr Flt CREATE_TURN = 6.2831853f;
+} // namespace
 
-// Placed at the position, turned at random when asked, attached with an
-// undo record, its companion made.
-void PlaceNew(Obj& o, const Vec& pos, Bool random_angle) {
+void PlaceNewObj(Obj& o, const Vec& pos, Bool random_angle) {
   o.matrix.pos = pos;
   if (random_angle) {
     Matrix3 m = o.matrix.orn();
@@ -25,7 +24,6 @@ void PlaceNew(Obj& o, const Vec& pos, Bool random_angle) {
   o.attach(true);
   o.setClass();
 }
-} // namespace
 
 void WorldEditor::objCreate(const Vec& pos, Game::ObjParams* params) {
   const Bool grid = MainMenu(Str(u"Object/Grid Aligning")) && cursorAlignSize > 0;
@@ -55,7 +53,7 @@ void WorldEditor::objCreate(const Vec& pos, Game::ObjParams* params) {
         }
       }
     }
-    PlaceNew(o, pos, random_angle);
+    PlaceNewObj(o, pos, random_angle);
     if (nrm_align) {
       Int axis = 1;
       if (edited && objSel.elms() && objSel[0]->area)

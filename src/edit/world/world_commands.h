@@ -58,6 +58,7 @@ void ObjectResetRotation();
 void ObjectRotateX(); // quarter turns about the world axes
 void ObjectRotateY();
 void ObjectList(); // shows or hides the object list window
+void ObjectBrush(); // shows or hides the object brush window
 void ObjectRotateZ();
 void ObjectGridSize();
 void PositionMode(); // each toggles its transform tab

@@ -394,6 +394,15 @@ struct WorldEditor {
   void saveChangedAreas();
   void play(); // the editor's play state, faded in over 0.5 s
   void edit(); // back to the editor's state likewise
+  // --- mini map (mini_map.cpp): what the mini-map building state reads ---
+  Int   miniMapAreasPerImage = 0; // 1 .. 64 once a build was asked for
+  Int   miniMapImageSize = 0;     // 16 .. 512 pixels
+  RectI miniMapAreasUpdate{0, 0, -1, -1}; // the areas to draw
+  Str   miniMapPath;              // the world folder + "MiniMap\\"
+  // The choices of the mini-map window checked against the previous build
+  // (unless clean or the whole world: then its folder is deleted), its
+  // settings written, then the mini-map building state; null: every area.
+  void buildMiniMap(Bool clean, const RectI* rect);
   // The synchronisation and restore states, kept like play (set by the sync code).
   State* syncState = null;
   State* syncRestoreState = null;

@@ -12,7 +12,11 @@
 #include "edit/shell/editor.h"
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/save_changes_elm.h"
+#include "edit/world/brush.h"
 #include "edit/world/edit_mode.h"
+#include "edit/world/edit_mode_heightmap.h"
+#include "edit/world/mini_map.h"
+#include "edit/world/obj_decal.h"
 #include "edit/world/object_properties.h"
 #include "edit/world/resize_windows.h"
 #include "edit/world/world_dialogs.h"
@@ -40,8 +44,9 @@ void WorldEditor::create() {
   hmQuality = 255;
   // 2. to 10.
   createGui();
-  // 11. (the brush and mini-map windows and the sync restore come with
-  // their own code)
+  // 11. (the mini-map window comes with its own code)
+  Brush.create();
+  InstallBrushes();
   createEnvironment();
   Sessions.create();
   GoTo.create();
@@ -54,6 +59,8 @@ void WorldEditor::create() {
   syncRestoreState = &StateSyncRestore;
   WorldDialogs.create();
   HeightmapResize.create(true); // (the path resize window comes with the path mode)
+  MiniMapWindow.create();
+  InstallObjDecal();
   installViewDrawing();
   for (Int i = 0; i < editModes.elms(); i++)
     if (EditMode* m = editModes[i]) {
@@ -142,7 +149,7 @@ void WorldEditor::visible(Bool on) {
     NewWorld.hide();
     GridPlaneLevel.hide();
     Sessions.hide();
-    // (the mini map hides with its own code)
+    MiniMapWindow.hide();
   } else {
     Clouds.volumetric.set(ImagePtr(), ImagePtr());
     if (_envOptions) {

@@ -14,10 +14,12 @@
 #include "base/mlt.h"
 #include "edit/world/edit_mode.h"
 #include "edit/world/resize_windows.h"
+#include "edit/world/edit_mode_heightmap.h"
 #include "edit/world/edit_mode_object.h"
 #include "edit/world/edit_mode_path.h"
 #include "edit/world/edit_mode_water.h"
 #include "edit/world/edit_mode_waypoint.h"
+#include "edit/world/mini_map.h"
 #include "edit/world/world_commands.h"
 #include "edit/world/world_dialogs.h"
 #include "edit/world/world_editor.h"
@@ -91,7 +93,7 @@ void WorldMenu(MenuNode& root, WorldEditor& w) {
       .desc(u"Remove previous compilation and compile only visible part of the world");
   Cmd(build, u"Clean All and Build All").desc(u"Remove previous compilation and compile the whole world");
   Sep(build);
-  Cmd(build, u"Mini Map")
+  Cmd(build, u"Mini Map", C::MiniMapOpen)
       .desc(u"Open Mini Maps Options.\nMini Maps will be generated into the currently edited world folder.");
   MenuNode& play = Sub(m, u"Play");
   play.desc(u"Play game");
@@ -290,7 +292,7 @@ void ObjectMenu(MenuNode& root) {
   Cmd(t, u"Rotate Z", C::ObjectRotateZ).kbsc(Ch(u'z', CTRL));
   Sep(m);
   Cmd(m, u"Object List", C::ObjectList).kbsc(Ch(u'l', CTRL)).desc(u"Open list of objects in currently loaded areas.");
-  Cmd(m, u"Object Brush")
+  Cmd(m, u"Object Brush", C::ObjectBrush)
       .kbsc(Ch(u'b', CTRL))
       .desc(u"Open Object Brush used for easy \"object painting\".\nPainting objects is achieved by adding some "
             u"objects to the list, and then pressing RMB on the world.\nObjects can be removed by pressing LMB.");
@@ -343,8 +345,8 @@ void WaterMenu(MenuNode& root) {
 // --- the whole tree ------------------------------------------------------------------------------
 void WorldEditor::createMenus(MenuNode& root) {
   // 1. The edit modes register before the menus are built; their World
-  // entries follow the registrations. (The heightmap mode registers with
-  // its own code.)
+  // entries follow the registrations.
+  setEditMode(0, ModeHeightmap, u"Heightmap", u"Set Heightmap mode to create and edit terrain");
   setEditMode(1, ModeObject, u"Object", u"Set Object mode to add and edit objects");
   setEditMode(2, ModeWaypoint, u"Waypoint",
               MLT(u"Set Waypoint mode to create and edit waypoints", LANG_GERMAN,

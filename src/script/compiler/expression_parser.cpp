@@ -7,6 +7,8 @@
 #include "script/compiler/expression_parser.h"
 
 #include <cassert>
+#include <cstring>
+#include <new>
 
 #include "edit/code/expr_typer.h"
 #include "edit/code/symbol.h"
@@ -93,6 +95,14 @@ Token* TokenNear(const Memc<Expression>& l, Int i) {
   return null;
 }
 
+// A node moved whole into a new one, which owns nothing yet and is written
+// over without being destroyed; the node moved from is left new. Half the
+// work of a swap, which a reduction does once per node it takes.
+void MoveInto(Expression& fresh, Expression& from) {
+  std::memcpy(static_cast<void*>(&fresh), static_cast<const void*>(&from), sizeof(Expression));
+  new (&from) Expression();
+}
+
 // The node at a becomes the single operation of a new node put in its
 // place, with the n nodes after it as its operands; the new node is typed.
 Expression* ReduceOperation(Compiler& c, Memc<Expression>& l, Int a, Int n) {
@@ -106,9 +116,9 @@ Expression* ReduceOperation(Compiler& c, Memc<Expression>& l, Int a, Int n) {
   Mems<Expression> func;
   func.setNum(1);
   Expression& f = func[0];
-  Swap(f, slot);
+  MoveInto(f, slot);
   f.params.setNum(n);
-  for (Int k = 0; k < n; k++) Swap(f.params[k], l[a + 1 + k]);
+  for (Int k = 0; k < n; k++) MoveInto(f.params[k], l[a + 1 + k]);
   slot.func.swap(func);
   slot.origin = f.origin;
   l.removeRange(a + 1, n);
@@ -720,7 +730,8 @@ void UseScriptExprTyper() {
   SetExprTyper(&typer);
 }
 
-// A program that links the compiler types the code editor's expressions with
-// it; the editor's library lies below and cannot call it.
-[[maybe_unused]] static const Bool ScriptExprTyperRegistered = (UseScriptExprTyper(), true);
+// A program that links the compiler types the code editor's expressions and
+// ranks its parameter tips with it; the editor's library lies below and
+// cannot call it.
+[[maybe_unused]] static const Bool ScriptExprTyperRegistered = (UseScriptExprTyper(), UseScriptCallTipRanker(), true);
 } // namespace MV

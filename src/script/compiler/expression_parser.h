@@ -31,4 +31,7 @@ Int ParseExpression(Compiler& c, Memc<Expression>& nodes, Symbol* space, Express
 
 // Makes this parser the one behind the code editor's expression queries.
 void UseScriptExprTyper();
+// Makes the overload search the ranker of the code editor's parameter tool
+// tip (call_tip_ranker.cpp).
+void UseScriptCallTipRanker();
 } // namespace MV

@@ -139,6 +139,11 @@ TEST(CodeLines, CleanCodeLines) {
       {{{"a_;", "n_o"}, {"bcd", "nnn"}}, {"a;_", "bcd"}},
       // a comment stops the run
       {{{"x(_);", "no_oo"}, {"//c", "ccc"}}, {"x();", "//c"}},
+      // a longer run closes up to the cell that stays: one blank before a comment after a word,
+      // before "{", between two words
+      {{{"a___//c", "n___ccc"}}, {"a_//c"}},
+      {{{"f()__{", "noo__o"}}, {"f()_{"}},
+      {{{"int___x;", "kkk___no"}}, {"int_x;"}},
   };
   for (const CleanRow& row : rows) {
     Memc<CodeLine> out;

@@ -14,6 +14,7 @@
 
 #include "base/cache_loader.h"
 #include "base/enum.h"
+#include "base/text_compare.h"
 #include "edit/shell/element_files.h"
 #include "edit/shell/save_changes.h"
 #include "edit/shell/save_changes_elm.h"

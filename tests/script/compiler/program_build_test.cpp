@@ -130,7 +130,9 @@ TEST_F(ProgramBuild, ConstantGlobalsAreFoldedIntoTheHeap) {
 // A build leaves nothing the next one compiles: building the same script
 // twice gives the same messages, also when a function is declared inside
 // another's body (the fuzzer's inputs: one inside a constructor; one named
-// as a member of the class, which would be declared outside the body).
+// as a member of the class, which would be declared outside the body), and
+// when a body's local shares a function's name (the next parse of the body
+// must not find the local on its token before declaring it again).
 TEST_F(ProgramBuild, BuildingTwiceGivesTheSameMessages) {
   // (their first byte is the fuzz target's flags byte; the target drops
   // zero bytes)
@@ -140,7 +142,8 @@ TEST_F(ProgramBuild, BuildingTwiceGivesTheSameMessages) {
   for (const std::vector<std::string>& lines :
        {std::vector<std::string>{fuzzed.substr(1)}, {"struct T{T(){int m(int a){} m(1);}}", "void Main(){T t;}"},
         {"int f(){int g(); return g();}", "void Main(){f();}"}, {outside.substr(1)}, {"class T{void f(){int T.n(){}}}"},
-        {"void f(){friend int g(){}}"}, {"class T{} void f(){int operator+(T a, T b){}}"}}) {
+        {"void f(){friend int g(){}}"}, {"class T{} void f(){int operator+(T a, T b){}}"},
+        {"void i({int x=(;}void n({void i("}}) {
     source(lines);
     CodeProgram p;
     const Bool  first_ok = p.compile(msgs);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "application/mouse.h"
 #include "edit/code/call_tip.h"
 #include "edit/code/symbol.h"
 #include "edit/code/theme_colors.h"
@@ -23,8 +24,8 @@ using namespace MVTest;
 class SourceDraw : public SourceFrame {
  protected:
   // The filled rectangles of the last frame in that colour (each a quad of
-  // coloured vertices).
-  static std::vector<Rect> Fills(const Color& c) {
+  // coloured vertices); with an area, those not starting left of it.
+  static std::vector<Rect> Fills(const Color& c, const Rect* inside = nullptr) {
     std::vector<Rect> out;
     for (Int i = 0; i < VI.batches().elms(); i++) {
       const DrawBatch& b = VI.batches()[i];
@@ -33,10 +34,25 @@ class SourceDraw : public SourceFrame {
         if (b.vtxAs<Vtx2DCol>(q).color != c) continue;
         Rect r(b.vtxAs<Vtx2DCol>(q).pos, b.vtxAs<Vtx2DCol>(q).pos);
         for (Int k = 1; k < 4; k++) r.include(b.vtxAs<Vtx2DCol>(q + k).pos);
-        out.push_back(r);
+        if (!inside || r.min.x >= inside->min.x) out.push_back(r);
       }
     }
     return out;
+  }
+  // The filled rectangle of that colour at r (within a hair), if drawn.
+  static bool Filled(const Color& c, const Rect& r) {
+    for (const Rect& f : Fills(c))
+      if (Abs(f.min.x - r.min.x) < 1e-4f && Abs(f.max.x - r.max.x) < 1e-4f && Abs(f.min.y - r.min.y) < 1e-4f &&
+          Abs(f.max.y - r.max.y) < 1e-4f)
+        return true;
+    return false;
+  }
+  void viewMode(bool on) {
+    CodeWindows& w = *CE.windows;
+    w.function_bodies.set(true);
+    w.private_members.set(true);
+    w.view_mode.set(on);
+    frame();
   }
   static bool AnyFill(bool (*match)(const Color&)) {
     for (Int i = 0; i < VI.batches().elms(); i++) {
@@ -173,10 +189,94 @@ TEST_F(SourceDraw, TheCallTipListsTheOverloadsWithTheArgumentMarked) {
   ASSERT_EQ(lines.elms(), 2);
   EXPECT_EQ(Txt(lines[0]).rfind("[col=000F]" + Txt(list.funcs[1]->definitionColored(0)), 0), 0u) << "the best first";
   EXPECT_EQ(Txt(lines[1]).rfind("[col=0008]", 0), 0u);
+  // The cursor before the ')' (where the typing aid leaves it) is still in the call.
+  s.cur = VecI2(15, 2);
+  lines = Split(s.callTip(column), u'\n');
+  ASSERT_EQ(lines.elms(), 2);
+  EXPECT_EQ(Txt(lines[0]), "[col=000F]" + Txt(list.funcs[0]->definitionColored(1)) + Txt(list.funcs[0]->comments()) + "[/col]");
   // Outside a call, and on a declaration: no tip.
   s.cur = VecI2(16, 2);
   EXPECT_FALSE(s.callTip(column).is());
   s.cur = VecI2(7, 0);
   EXPECT_FALSE(s.callTip(column).is());
+}
+
+TEST_F(SourceDraw, TheParameterTipsBox) {
+  Source& s = show({"void f(int a){}", "void g(){f(1);}"}, VecI2(11, 1));
+  s.active = true;
+  s.parse(0, -1);
+  frame();
+  // From the callee's column, its top 24 pixels below the top of the cursor's
+  // line, grown by 0.01; as wide as its line.
+  const Vec2              cell = CE.cellSize(), px = D.pixelToScreenSize(Vec2(1, 1));
+  const Rect              r = s.screenClient();
+  const std::vector<Rect> white = Fills(Color(255, 255, 255, 255), &r);
+  ASSERT_EQ(white.size(), 1u);
+  EXPECT_NEAR(white[0].min.x, r.min.x + 9 * cell.x - 0.01f, 1e-4f);
+  EXPECT_NEAR(white[0].max.y, r.max.y + s.slidebar[1].offset() - cell.y - 24 * px.y + 0.01f, 1e-4f);
+  EXPECT_LT(white[0].w(), 0.9f * r.w() + 0.021f);
+  EXPECT_GT(white[0].w(), 8 * cell.x) << "the declaration's width";
+  s.cur = VecI2(14, 1); // after the call
+  frame();
+  EXPECT_TRUE(Fills(Color(255, 255, 255, 255), &r).empty());
+}
+
+TEST_F(SourceDraw, ViewModeTipsForALongLineAndADefinitionOutOfSight) {
+  // A line wider than the view: under the mouse it is shown whole, reflowed
+  // ("//" on a line of its own), across the source 0.15 below the mouse.
+  Source& s = show({"int a; // " + std::string(400, 'x')});
+  viewMode(true);
+  const Vec2 cell = CE.cellSize();
+  Rect       r = s.screenClient();
+  mouseTo(Vec2(r.min.x + 2.5f * cell.x, r.max.y - 0.5f * cell.y));
+  frame();
+  const Flt y = Ms.pos().y; // on a whole pixel
+  EXPECT_TRUE(Filled(ThemeColors[0], Rect(r.min.x + 0.1f, y - 0.15f - 2 * cell.y, r.max.x - 0.1f, y - 0.15f)));
+  viewMode(false);
+  CE.closeCurrent();
+
+  // A name whose definition lies below the view: the definition previewed at
+  // the source's right (0.4 of it, 0.05 inside), its line lit in the middle.
+  std::vector<std::string> text{"void h(){g();}"};
+  for (int i = 0; i < 200; i++) text.push_back("int v" + std::to_string(i) + ";");
+  text.push_back("void g(){}");
+  Source& t = show(text);
+  t.active = true;
+  t.parse(0, -1);
+  viewMode(true);
+  r = t.screenClient();
+  mouseTo(Vec2(r.min.x + 9.5f * cell.x, r.max.y - 0.5f * cell.y));
+  frame();
+  Rect box = r;
+  box.min.x = box.max.x - 0.4f * box.w();
+  box.extend(-0.05f);
+  EXPECT_TRUE(Filled(ThemeColors[0], box));
+  bool lit = false;
+  for (const Rect& f : Fills(Color(0, 255, 255, 51)))
+    lit |= Abs(f.centerY() - box.centerY()) < 1e-4f && Abs(f.h() - cell.y) < 1e-4f;
+  EXPECT_TRUE(lit) << "the definition's line in the middle of the box";
+  mouseTo(Vec2(r.min.x + 0.5f * cell.x, r.max.y - 2.5f * cell.y)); // over "int v1;": no definition
+  frame();
+  EXPECT_FALSE(Filled(ThemeColors[0], box));
+  viewMode(false);
+}
+
+TEST_F(SourceDraw, TheHighlightedSuggestionsInformationBox) {
+  Source& s = show({"int value;", "val"}, VecI2(3, 1));
+  s.active = true;
+  s.parse(0, -1);
+  s.updateSuggestions(1);
+  ASSERT_TRUE(s.suggestionHighlighted());
+  ASSERT_EQ(Txt(s.suggestions[s.suggest_cursor].name), "value");
+  EXPECT_EQ(Txt(s.suggestionInfo()), "Type:\n   Variable\n\nDefinition:\n   int value\n\nFull name:\n   value");
+  frame();
+  // 24 pixels right of the pop-up, top-aligned with it, grown by 0.01.
+  const Vec2 px = D.pixelToScreenSize(Vec2(1, 1));
+  const Rect popup = s.suggest_region.rect, r = s.screenClient();
+  bool       boxed = false;
+  for (const Rect& f : Fills(Color(255, 255, 255, 255), &r))
+    boxed |= Abs(f.min.x - (popup.max.x + 24 * px.x - 0.01f)) < 1e-4f && Abs(f.max.y - (popup.max.y + 0.01f)) < 1e-4f &&
+             f.w() <= 520 * px.x + 0.0201f;
+  EXPECT_TRUE(boxed);
 }
 } // namespace source_draw_test

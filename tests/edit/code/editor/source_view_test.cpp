@@ -41,6 +41,12 @@ TEST_F(SourceView, SummaryLines) {
       {"\"C\" stays before the ';'", {"Int length()C {return 1;}"}, false, true, "Int length()C;"},
       {"\"const\" too", {"int size()const{return 2;}"}, false, true, "int size()const;"},
       {"a call drops the pending header", {"if(x) y();", "{", "   z;", "}"}, false, true, "if(x) y();|{|   z;|}"},
+      {"nested blocks over many lines go whole", {"void f()", "{", "   if(a)", "   {", "      b;", "   }", "}", "int z;"}, false, true,
+       "void f();|int z;"},
+      {"a method's body in a class, empty lines beside it", {"class A", "{", "   void f()", "   {", "      a;", "      b;", "   }", "", "   int x;", "};"},
+       false, true, "class A|{|   void f();||   int x;|};"},
+      {"empty lines after a body", {"void f()", "{", "   a;", "", "   b;", "}", "", "", "int z;"}, false, true, "void f();|||int z;"},
+      {"what follows a body's end on its line shows", {"void f(){", "   x;", "} int y;"}, false, true, "void f();|  int y;"},
       {"with bodies everything shows", {"void f()", "{", "   g();", "}"}, true, true, "void f()|{|   g();|}"},
       {"a private section hides", {"class A", "{", "private:", "   int x;", "public:", "   int y;", "};"}, true, false,
        "class A|{|public:|   int y;|};"},
@@ -54,6 +60,9 @@ TEST_F(SourceView, SummaryLines) {
     Source& s = show(r.text);
     s.buildView(r.bodies, r.privates);
     EXPECT_EQ(View(s), r.view);
+    s.buildView(!r.bodies, !r.privates);
+    s.buildView(r.bodies, r.privates);
+    EXPECT_EQ(View(s), r.view) << "built again over another summary";
     CE.closeCurrent();
   }
 }

@@ -3,4 +3,6 @@
 #include "../shapes.h"
 namespace Geo {
 Box unit(int n);
+Box unit(int w, int h); // an overload
+void grow(Box&, int); // unnamed parameters
 }

@@ -1,0 +1,85 @@
+// The game's object records of saved games (user data): the first byte
+// picks a class, the rest goes to its load. Any bytes load or fail without
+// ending the program; a record that loads saves again, that copy loads, and
+// saves to a record of the same size with the same fields of the class's own
+// (a template's matrix is made orthonormal again by every load, which need
+// not give the same bits). Classes: 0 the non-player character (its
+// template chooses its script), 1 the door, 2 the world clock.
+#include <cstring>
+
+#include "animation/animation.h"
+#include "characters/enemy_manager.h"
+#include "characters/enemy_script.h"
+#include "chr_fuzz.h"
+#include "base/text_compare.h"
+#include "file/file.h"
+#include "objects/doors_object.h"
+#include "objects/world_time.h"
+#include "physics_world_fuzz.h"
+#include "world_fuzz.h"
+
+using namespace MV;
+
+namespace {
+bool SameOwnFields(const EnemyManager& a, const EnemyManager& b) {
+  return Equal(a.name(), b.name(), true) && Equal(a.displayName(), b.displayName(), true) &&
+         (a.script != nullptr) == (b.script != nullptr) && a.followUpCutscene == b.followUpCutscene &&
+         a.targetDay == b.targetDay && a.behaviorType == b.behaviorType && a.canControl == b.canControl;
+}
+bool SameOwnFields(const DoorsObject& a, const DoorsObject& b) {
+  return Equal(a.doorName(), b.doorName(), true) && a.key == b.key && a.locked == b.locked && a.safe == b.safe &&
+         a.oneway == b.oneway && a.onewayDir == b.onewayDir && a.nightClosed == b.nightClosed &&
+         a.autoClose == b.autoClose && a.large == b.large;
+}
+
+template <typename T> void ObjRecord(const uint8_t* data, size_t size) {
+  Game::ObjMemx<T> objs;
+  T&               o = objs.New();
+  File             f(data, UInt(size));
+  if (!o.load(f)) return;
+  File a;
+  a.writeMem();
+  FUZZ_CHECK(o.save(a));
+  a.pos(0);
+  T& back = objs.New();
+  FUZZ_CHECK(back.load(a));
+  File b;
+  b.writeMem();
+  FUZZ_CHECK(back.save(b));
+  FUZZ_CHECK(a.size() == b.size());
+  FUZZ_CHECK(SameOwnFields(o, back));
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MVFuzz::WorldSetup();
+  MVFuzz::PhysicsWorld(CSS_NONE);
+  ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
+  Animations.mode(CACHE_NULL);
+  if (size >= 1) {
+    switch (data[0] % 3) {
+      case 0: ObjRecord<EnemyManager>(data + 1, size - 1); break;
+      case 1: ObjRecord<DoorsObject>(data + 1, size - 1); break;
+      case 2: {
+        WorldClock c;
+        File       f(data + 1, UInt(size - 1));
+        if (!c.load(f)) break;
+        FUZZ_CHECK(size - 1 >= 36);
+        FUZZ_CHECK(c.minutesOfDay - c.minutesOfDay == 0 && c.secondsOfDay - c.secondsOfDay == 0);
+        FUZZ_CHECK(c.hoursOfDay - c.hoursOfDay == 0 && c.speed - c.speed == 0);
+        File a;
+        a.writeMem();
+        c.save(a);
+        FUZZ_CHECK(a.size() == 36);
+        a.pos(0);
+        WorldClock back;
+        FUZZ_CHECK(back.load(a));
+        FUZZ_CHECK(std::memcmp(&back, &c, sizeof(c)) == 0);
+      } break;
+    }
+  }
+  MVFuzz::ObjDone();
+  Animations.del();
+  ResourceLoader<Skeleton> = MVFuzz::ObjSkeleton;
+  return 0;
+}

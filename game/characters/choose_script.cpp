@@ -1,0 +1,68 @@
+// The script of each story character, chosen by the template's name: the
+// script class, the display name, the follow-up cutscene after its death,
+// its target day and its entry in the game data's character table.
+#include "characters/enemy_manager.h"
+#include "characters/enemy_script.h"
+#include "base/text_compare.h"
+#include "objects/game_globals.h"
+
+using namespace MV;
+
+namespace {
+// A script class that its character's work has not written yet behaves as
+// the base script (every operation empty).
+template <typename T> EnemyScript* MakeScript(EnemyManager& owner) { return new T(owner); }
+
+struct ScriptRow {
+  CChar8* object;   // the template's name, letter case ignored
+  EnemyScript* (*make)(EnemyManager&);
+  CChar8* display;
+  Int     followUp; // -1: the default stays
+  Int     targetDay; // -1: the default stays
+  Int     entry;    // 0: no table entry
+  Int     value1 = -1, value2 = -1; // the two cutscene values, -1: the defaults stay
+};
+
+const ScriptRow ScriptRows[] = {
+    {"Guest01", MakeScript<EnemyScript>, "Gene", 7, 2, 2},
+    {"Maid01", MakeScript<EnemyScript>, "Mary", 4, 1, 1},
+    {"Maid02", MakeScript<EnemyScript>, "Jovita", 18, 7, 7},
+    {"Maid03", MakeScript<EnemyScript>, "Susan", 30, 13, 13},
+    {"maid03n", MakeScript<EnemyScript>, "Susan", 30, 20, 0},
+    {"agnes", MakeScript<EnemyScript>, "Agnes", 13, 5, 5},
+    {"Janitor", MakeScript<EnemyScript>, "Ivor", 9, 3, 3},
+    {"Gardener", MakeScript<EnemyScript>, "Antonio", 22, 9, 9, 2, 30},
+    {"Butcher", MakeScript<EnemyScript>, "Jed", 11, 4, 4},
+    {"Tom", MakeScript<EnemyScript>, "Tom", 20, 8, 8},
+    {"Grandfather", MakeScript<EnemyScript>, "Fabius", 26, 10, 10, 7, 30},
+    {"Driver", MakeScript<EnemyScript>, "Michael", 31, 14, 14},
+    {"Police01", MakeScript<EnemyScript>, "McGuffin", -1, -1, 21},
+    {"Police02", MakeScript<EnemyScript>, "Terrence", 35, -1, 17},
+    {"PriestExtra", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},
+    {"Priest01", MakeScript<EnemyScript>, "Lagel", -1, -1, 18},
+    {"Priest02", MakeScript<EnemyScript>, "Dicosimo", -1, -1, 19},
+    {"Mechanic", MakeScript<EnemyScript>, "Will", 32, 15, 15},
+    {"Father", MakeScript<EnemyScript>, "Charles", 36, 20, 20},
+    {"Butler", MakeScript<EnemyScript>, "Alastair", 16, 6, 6},
+    {"Tutor", MakeScript<EnemyScript>, "James", 29, 12, 12},
+    {"Mother", MakeScript<EnemyScript>, "Nancy", 33, 20, 16},
+    {"sguest", MakeScript<EnemyScript>, "Wayne Preston", 27, 11, 11},
+    {"TutorialAgent", MakeScript<EnemyScript>, "Lucifer", -1, -1, 0},
+    {"Devil", MakeScript<EnemyScript>, "Lucifer", -1, -1, 0},
+    {"Dummy", MakeScript<EnemyScript>, "Dummy", -1, -1, 0},
+};
+} // namespace
+
+void EnemyManager::chooseScript(Str object_name) {
+  for (const ScriptRow& r : ScriptRows) {
+    if (!Equal(object_name(), r.object)) continue;
+    delete script;
+    script = r.make(*this);
+    displayName = r.display;
+    if (r.followUp >= 0) followUpCutscene = r.followUp;
+    if (r.targetDay >= 0) targetDay = r.targetDay;
+    if (r.value1 >= 0) cutsceneValue1 = r.value1, cutsceneValue2 = r.value2;
+    GetGameGlobals().setCharacter(r.entry, this);
+    return;
+  }
+}
