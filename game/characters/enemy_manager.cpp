@@ -8,12 +8,15 @@
 #include "cutscenes/camera_control.h"
 #include "file/file.h"
 #include "frame/game_states.h"
+#include "frame/steam_achievements.h"
 #include "game/param.h"
 #include "game/world_manager.h"
 #include "mesh/meshes.h"
 #include "objects/game_globals.h"
+#include "objects/item_object.h"
 #include "objects/saved_template.h"
 #include "objects/world_time.h"
+#include "player/effects_manager.h"
 #include "player/player.h"
 #include "physics/physics_world.h"
 #include "ui/map_book.h"
@@ -210,6 +213,21 @@ Bool EnemyManager::eraseMemory() {
   if (inactive) return false;
   if (Player* p = GetPlayer()) p->clearPowerInterrupt();
   return true;
+}
+
+void EnemyManager::startMindControl(Flt seconds) {
+  state = STATE_CONTROLLED;
+  controlTime = seconds;
+  GetEffectsManager().dazedParticles(seconds, &skel);
+  if (CSteamAchievements* a = GetGameGlobals().achievements) a->addMindControl();
+}
+
+void EnemyManager::controlledMoveTo(ItemObject& item) {
+  if (state != STATE_CONTROLLED) return;
+  actionMoveTo(item.pos());
+  goal.set(&item);
+  goalName = item.name;
+  state = STATE_ORDERED;
 }
 
 void EnemyManager::setWaitState(Flt seconds, Int next) {

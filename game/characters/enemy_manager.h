@@ -21,10 +21,12 @@
 #include "graphics/particles.h"
 #include "physics/actor.h"
 #include "physics/phys_hit.h"
+#include "objects/obj_ref.h"
 #include "sound/sound.h"
 
 struct EnemyScript;
 struct DoorsObject;
+struct ItemObject;
 struct StaticObject;
 struct Player;
 namespace MV::Game {
@@ -37,6 +39,9 @@ void ChrFaceTowards(MV::Game::Chr& chr, const MV::Vec& p);
 struct EnemyManager : MV::Game::Chr {
   // --- constants ---
   static constexpr MV::Int STATE_CUTSCENE = 23; // speaking in a cutscene: its voice plays in 2D
+  // The states mind control tests: not to be taken, taken, walking to an
+  // item on order, has spotted the player.
+  static constexpr MV::Int STATE_UNTAKEABLE = 12, STATE_CONTROLLED = 15, STATE_ORDERED = 16, STATE_SPOTTED = 18;
 
   // --- fields (creation and script) ---
   MV::Game::ObjParams params;          // a copy of the template it was created from
@@ -154,6 +159,12 @@ struct EnemyManager : MV::Game::Chr {
   MV::Int   cutsceneValue1 = 7, cutsceneValue2 = 30;
   MV::Bool  alert = false;             // reacts to a flashlight's light (its script sets it)
   MV::Int   shots = 0;                 // times shot by the revolver (its script reacts)
+  // Mind control and combustion.
+  MV::Flt   controlTime = 0;           // seconds of mind control left
+  MV::Bool  burning = false;           // set on fire by combustion
+  MV::Flt   burnStrength = 0;
+  ObjRef<ItemObject> goal;             // the item it was ordered to
+  MV::Str   goalName;
 
   EnemyManager();
   // The script first, the fire emptied, then the members.
@@ -207,6 +218,18 @@ struct EnemyManager : MV::Game::Chr {
   // Forgets the player (which lifts the player's spotted state); false when
   // it refuses (taken out of play).
   MV::Bool eraseMemory();
+  // Set on fire with a push on its body; the characters' work plays the burning.
+  void    burn(const MV::Vec& push, MV::Flt strength) {
+    burning = true;
+    burnStrength = strength;
+    ctrl.actor.addForce(push);
+  }
+  // Taken over for that many seconds: state 15, the dazed effect on it for
+  // as long, the statistic counted.
+  void    startMindControl(MV::Flt seconds);
+  // Only while taken (state 15): walks to the item, which becomes its goal,
+  // in state 16.
+  void    controlledMoveTo(ItemObject& item);
   // Where its head is: the "Head" bone's middle, else a point 1.7 above its feet.
   MV::Vec  headPos();
 };

@@ -40,7 +40,8 @@ struct CameraControl {
   // The three view flags: a script drives the camera, a fixed view, placed
   // at a cutscene marker.
   MV::Bool scriptedView = false, fixedView = false, markerView = false;
-  MV::Bool power = false, grab = false;
+  MV::Bool power = false, grab = false; // set by the power acting
+  MV::Bool grabEnabled = true;    // telekinesis may lift (a scripted view may forbid it)
   MV::Bool hidePlayer = false;    // the player is neither drawn nor moved by its frame
   MV::Bool keepBodyDrawn = false; // the body is drawn even with the camera in the head
   MV::Bool freeCursor = false;    // the cursor moves freely (not held at the centre)

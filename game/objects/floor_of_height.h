@@ -5,3 +5,6 @@
 #include "base/types.h"
 
 MV::Int FloorOfHeight(MV::Flt height);
+
+// Whether two heights lie on the same house floor.
+inline MV::Bool SameFloor(MV::Flt a, MV::Flt b) { return FloorOfHeight(a) == FloorOfHeight(b); }

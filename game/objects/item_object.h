@@ -73,6 +73,8 @@ struct ItemObjectData {
   MV::Bool putAwayFlag = false; // back in the inventory, not in the hand
   MV::Bool hidden = false;      // not drawn
   MV::Bool used = false;        // leaves the world at its next update
+  MV::Int  musicState = 0;      // a music box's play state (0 silent), reset every new day
+  MV::Bool usedEvent = false;   // a power finished with it (a telekinesis pull); its script consumes it
   MV::Bool combineMark = false; // chosen in the inventory window for combining
   MV::Bool applied = false;     // used on what it was meant for
 

@@ -95,6 +95,9 @@ struct bloodObject : MV::Game::Static {
 };
 struct ObjectGrass : MV::Game::Static {};
 struct FireBall : MV::Game::Kinematic {
+  MV::Vec target{0, 0, 0}; // where it flies; the fire ball's work moves it there
+  MV::Flt charge = 0;      // the blast radius it carries
+  void aimAt(const MV::Vec& p) { target = p; }
   void drawParticles() {}
 };
 struct MirrorObject : MV::Game::Static {};

@@ -353,5 +353,3 @@ Bool Player::isRunning() const {
          ((keyForward && keyForward->on()) || (keyBack && keyBack->on()) || (keyLeft && keyLeft->on()) ||
           (keyRight && keyRight->on()));
 }
-
-void Player::nextDay(Bool /*wakeUp*/) { GetWorldTime().skipTime(); }

@@ -101,6 +101,7 @@ struct Player : MV::Game::Chr {
   MV::Flt           nextErase = 0;       // memory erase is refused before this application time
   MV::Bool          levelUpStarted = false;
   MV::Vec           cursorTarget{0, 0, 0}; // what the view ray hits
+  MV::Str           lastDestroyed;       // the name of the object telekinesis broke last
   MV::Flt           reach = 0;
   MV::Vec           eyePos{0, 0, 0}, viewDir{0, 0, 0};
   MV::Bool          inSnow = false;      // the last footstep was in snow
@@ -149,8 +150,6 @@ struct Player : MV::Game::Chr {
   MV::Bool isRunning() const;
   void     drawGuideArrow(MV::Int chapter);
   void     updateHandParticles(); // drawn in the world's render pass
-  // The next day begins (the day's work fills in the rest).
-  void     nextDay(MV::Bool wakeUp);
 
   // Movement, pose, footsteps (player_move.cpp).
   void walkingInput();
@@ -181,6 +180,36 @@ struct Player : MV::Game::Chr {
   MV::Vec eyePoint();
 
   // The powers (player_powers.cpp).
+  // Once a frame: the choice of power by the skill keys, the spotted rules,
+  // then the chosen power's frame.
+  void updatePowers();
+  // A new day's reset: a surplus player marked, the day's environment, the
+  // autosave requested, the hand, the body free, the power released.
+  void resetForNewDay();
+  // The powers of the late days (14 to 18), kept every frame; other days
+  // change nothing.
+  void applyLateDayLevels();
+  // The next day: a chapter's trip to the tutorial room when the day opens
+  // one, else the charges back, the clock on, the reset, the characters'
+  // scripts started over, the music boxes silent, the wake-up, the day title.
+  void nextDay(MV::Bool wakeUp);
+  // Once a frame outside scripted views and the wake-up: the autosave with
+  // the chapter save of the day, or the autosave alone when asked.
+  void updateAutosave();
+  // At point 0 of the waypoint (raised by 0.5), facing its point `point`
+  // when that is 1 or more; a missing waypoint or point ends the program
+  // (level data). True.
+  MV::Bool teleportToWaypoint(const MV::Str& name, MV::Int point);
+  // Walks the waypoint's points from its first (updateScripted moves it).
+  void walkPath(const MV::Str& name);
+  // Once a frame: the level-up sequence while it runs, then a pending request.
+  void updateLevelUp();
+  // The request's level: the first power below 5 goes up, then the first
+  // unlock notice that applies.
+  void raiseLevel();
+  // The beam's five emitters between the hand and target, loading
+  // "particle/" + particle; once a frame while the beam shows.
+  void powerBeam(const MV::Vec& target, const MV::Str& particle);
   void useMemoryErase(MV::PhysHit& hit);
   void interruptPower();
   void clearPowerInterrupt();
@@ -201,6 +230,11 @@ struct Player : MV::Game::Chr {
 
 // The first element of the player container, or null (objects/game_globals.h).
 Player* GetPlayer();
+// The chapter save of a day: "/Chapter 01.sav" for days 0 and 1, "/Chapter 0"
+// + day up to 9, "/Chapter " + day from 10.
+MV::Str ChapterSaveName(MV::Int day);
+// The title of the current day (DAYTITLE and the day number).
+void ShowDayTitle();
 
 // A binding held, and pushed this frame (false without one).
 inline MV::Bool KeyOn(const MV::InputButton* b) { return b && b->on(); }

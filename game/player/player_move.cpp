@@ -277,7 +277,9 @@ void Player::takeDown(Bool fatal) {
 }
 
 void Player::wakeUpInRoom() {
-  skelAnimCache.stand = skel.getSkelAnim(u"Anim/vedrin/stand.anim");
+  // A body without the animation keeps its stand (the engine's look-up would
+  // end the program).
+  if (SkelAnim* stand = skel.findSkelAnim(u"Anim/vedrin/stand.anim")) skelAnimCache.stand = stand;
   if (!GetCutsceneDirector().running()) {
     GetCutsceneDirector().start(41, 7, 30, 0);
     wokeUp = true;

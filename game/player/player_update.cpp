@@ -52,10 +52,14 @@ Bool Player::update() {
   // 5. The listener at the camera; the beam.
   Listener.pos(Cam.matrix.pos, Vec(0, 0, 0)).orn(Cam.matrix.z, Cam.matrix.y);
   for (Particles& b : beam) b.update();
+  // 6.
+  applyLateDayLevels();
   // 7.
   updateRoofCheck();
   // 8. The parallel world holds the player.
   if (GetEffectsManager().parallelWorld) return true;
+  // 9.
+  updateAutosave();
   // 10. The wake-up's clothes.
   if (wokeUp && !cc.scriptedView) {
     wokeUp = false;
@@ -131,7 +135,11 @@ Bool Player::update() {
   }
   // 21. A scripted camera: only the selected power goes on.
   if (cc.scriptedView || cc.hidePlayer) {
+    SkillManager& sk = GetSkillManager();
     if (power == 0) powerMotion.updateOut(1);
+    else if (power == 1) sk.telekinesis();
+    else if (power == 2) sk.mindControl();
+    else if (power == 4) sk.combustion();
     if (onBicycle) setRiding(false);
     if (!scripted) actionBreak();
     if (frozen) return true;
@@ -159,6 +167,8 @@ Bool Player::update() {
     } else {
       findTricycle(false);
     }
+    // 27.
+    updatePowers();
     // 28.
     if (frozen) {
       if (KeyPushed(keyDrop)) frozen = false;
@@ -175,6 +185,8 @@ Bool Player::update() {
     // 29.
     updateCarry();
   }
+  // 30.
+  updateLevelUp();
   // 31. The one-off animation at a place.
   if (oneOffPlaying) {
     if (animInPlace) {

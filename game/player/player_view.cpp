@@ -18,6 +18,7 @@
 #include "player/skill_manager.h"
 #include "sound/sound.h"
 #include "ui/cursor_interaction.h"
+#include "objects/world_time.h"
 #include "ui/game_hud.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"

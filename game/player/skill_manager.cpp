@@ -80,6 +80,14 @@ void SkillManager::parkScorches() {
   }
 }
 
+void SkillManager::placeScorch(Int i, const Vec& pos) {
+  if (i < 0 || i >= SCORCHES) return;
+  Decal&    d = scorch[i];
+  const Flt size = Random.f(0.1f, 0.5f);
+  d.matrix = DecalMatrix(pos, Vec(0, 1, 0), size, Random.f(0, 1));
+  d.color = Vec4(0, 0, 0, 0.6f);
+}
+
 void SkillManager::save(File& f) const { levels().save(f); }
 
 Bool SkillManager::load(File& f) {

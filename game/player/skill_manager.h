@@ -17,6 +17,7 @@
 #include "player/skill_levels.h"
 #include "sound/sound.h"
 
+struct ItemObject;
 struct Player;
 
 // --- the manager ---
@@ -73,6 +74,27 @@ struct SkillManager {
   void     applyLevels(const SkillLevels& levels);
   SkillLevels levels() const { return {combustionLevel, telekinesisLevel, mindControlLevel, memoryEraseLevel}; }
 
+  // Once a frame while telekinesis is the selected power: lift and carry,
+  // strain at or break the object under the cursor while the use key is held.
+  void     telekinesis();
+  // Once a frame while mind control is the selected power: take over the
+  // character under the cursor, or send the one taken to an item near it.
+  void     mindControl();
+
+  // Once a frame while combustion is the selected power: the lesser cast
+  // below level 5, else the charged fire ball.
+  void     combustion();
+  // The blast at pos: sounds, fire on the ground below, the shake, items on
+  // the same floor pushed, characters burning, the explosion's template.
+  void     combustionExplode(const MV::Vec& pos, MV::Flt radius);
+  // Once a frame in the extra levels: self-combustion on the drop key
+  // (from level 2; it costs a level). Always false.
+  MV::Bool specialCombustion();
+  // Once a frame of a scene charging at pos: every level 5, the charge grows.
+  void     combustionBuildUp(const MV::Vec& pos);
+  // A scene's explosion at pos.
+  void     explodeAt(const MV::Vec& pos);
+
   void     requestRelease() { releaseRequest = true; }
   // on false: phase 0, the loop sound stopped, not in use.
   void     setPowerActive(MV::Bool on);
@@ -86,6 +108,15 @@ struct SkillManager {
   // The emitters reset, the decals parked and hidden, no charge.
   void     cancelCombustion();
 
+  // The telekinesis loop, created and started ("sound/sfx/telekenesis.wav", 0.5).
+  void startLoopSound();
+  // The target as an item, null when it is none or gone.
+  ItemObject* targetItem() const;
+  // The target's actor collides with the player again; no target.
+  void letGoTarget();
+  // Scorch decal i at pos facing up: a random size 0.1..0.5 and turn, shown
+  // dark at 0.6.
+  void placeScorch(MV::Int i, const MV::Vec& pos);
   // Every scorch decal below the world, a random size and turn each.
   void parkScorches();
   // The device data (the air ring's buffers), before the display goes.

@@ -194,6 +194,7 @@ TEST_F(LoadingScreenTest, AChapterReturnOnDayZeroStartsNoDay) {
   for (auto r : rows) {
     DayProgress& dp = GetDayProgress();
     dp.chapterReturned = dp.inTutorial = true;
+    dp.chapter = ChapterOfDay(r.day); // the return comes from the day's chapter
     GetWorldTime().day = r.day;
     LoadingScreen& ls = GetLoadingScreen();
     ls.start();
