@@ -77,7 +77,7 @@ Bool GameGlobals::nearPlayerWithin(const Vec& pos, Bool any_floor, Flt range) co
   return NearViewer(*this, pos, any_floor, range, nullptr);
 }
 
-Bool GameGlobals::sameDayPart(Flt a, Flt b) { return FloorOfHeight(a) == FloorOfHeight(b); }
+Bool GameGlobals::sameDayPart(Flt a, Flt b) { return SameFloor(a, b); }
 
 Bool GameGlobals::inFrustum(const Box& box, const Matrix& matrix) const { return loading || Frustum(box, matrix); }
 
