@@ -44,15 +44,7 @@ class ObjDecalTest : public MVTest::EditorFrame {
     world_test::NoWorldViews();
   }
   void prepareData(const std::string& dir) override {
-    const std::string header = dir + "/types.h";
-    FILE*             f = std::fopen(header.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("enum OBJ_TYPE\n{\n   OBJ_STATIC,\n   OBJ_MESH_OVERLAY,\n   OBJ_DECAL,\n};\n", f);
-    std::fclose(f);
-    Enum types;
-    ASSERT_TRUE(types.loadH(Str(header.c_str())));
-    std::filesystem::create_directories(dir + "/enum");
-    ASSERT_TRUE(types.save(Str((dir + "/enum/obj_type.enum").c_str())));
+    world_test::WriteObjTypes(dir, "   OBJ_STATIC,\n   OBJ_MESH_OVERLAY,\n   OBJ_DECAL,\n");
     EditorFrame::prepareData(dir);
   }
   void SetUp() override {

@@ -3,8 +3,30 @@
 // tests drive menus and windows; the 3D views' sky would need effect
 // shader files that the generated data folder does not hold.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "base/enum.h"
 #include "edit/world/world_editor.h"
 
 namespace world_test {
 inline void NoWorldViews() { MV::Edit::World.viewDraw = [](MV::Viewport&) {}; }
+
+// The data folder's object type list, "enum/obj_type.enum", made from a
+// header declaring `names` (one "OBJ_…," per line) in that order.
+inline void WriteObjTypes(const std::string& dir, const char* names) {
+  using namespace MV;
+  const std::string header = dir + "/types.h";
+  FILE*             f = std::fopen(header.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(f, "enum OBJ_TYPE\n{\n%s};\n", names);
+  std::fclose(f);
+  Enum types;
+  ASSERT_TRUE(types.loadH(Str(header.c_str())));
+  std::filesystem::create_directories(dir + "/enum");
+  ASSERT_TRUE(types.save(Str((dir + "/enum/obj_type.enum").c_str())));
+}
 } // namespace world_test

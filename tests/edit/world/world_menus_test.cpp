@@ -285,15 +285,7 @@ class WorldMenusTypesTest : public MVTest::EditorFrame {
     world_test::NoWorldViews();
   }
   void prepareData(const std::string& dir) override {
-    const std::string header = dir + "/types.h";
-    FILE*             f = std::fopen(header.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("enum OBJ_TYPE\n{\n   OBJ_ITEM,\n   OBJ_DECAL,\n   OBJ_LIGHT,\n};\n", f);
-    std::fclose(f);
-    Enum types;
-    ASSERT_TRUE(types.loadH(Str(header.c_str())));
-    std::filesystem::create_directories(dir + "/enum");
-    ASSERT_TRUE(types.save(Str((dir + "/enum/obj_type.enum").c_str())));
+    world_test::WriteObjTypes(dir, "   OBJ_ITEM,\n   OBJ_DECAL,\n   OBJ_LIGHT,\n");
     EditorFrame::prepareData(dir);
   }
   void SetUp() override {
