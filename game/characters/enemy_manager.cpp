@@ -217,15 +217,16 @@ Bool EnemyManager::eraseMemory() {
 
 void EnemyManager::startMindControl(Flt seconds) {
   state = STATE_CONTROLLED;
-  controlTime = seconds;
+  mcDuration = seconds;
   GetEffectsManager().dazedParticles(seconds, &skel);
   if (CSteamAchievements* a = GetGameGlobals().achievements) a->addMindControl();
 }
 
 void EnemyManager::controlledMoveTo(ItemObject& item) {
   if (state != STATE_CONTROLLED) return;
-  actionMoveTo(item.pos());
-  goal.set(&item);
+  mcDest = item.pos();
+  actionMoveTo(mcDest);
+  mcTarget.set(&item);
   goalName = item.name;
   state = STATE_ORDERED;
 }

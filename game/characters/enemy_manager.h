@@ -51,7 +51,7 @@ struct EnemyManager : MV::Game::Chr {
   MV::Flt   waypointDist = 0;
   MV::Flt   idleTalkRange = 2, talkCooldown = 0, waitLength = 1;
   MV::Bool  photographed = false, mcArrived = false;
-  MV::Game::Obj* mcTarget = nullptr;
+  ObjRef<>  mcTarget;                  // what it was ordered to walk to
   MV::Bool  revealPending = true;
   MV::Int   targetDay = 20;
   MV::Bool  parallelWorld = false, memoryErased = false, decal = false;
@@ -159,12 +159,10 @@ struct EnemyManager : MV::Game::Chr {
   MV::Int   cutsceneValue1 = 7, cutsceneValue2 = 30;
   MV::Bool  alert = false;             // reacts to a flashlight's light (its script sets it)
   MV::Int   shots = 0;                 // times shot by the revolver (its script reacts)
-  // Mind control and combustion.
-  MV::Flt   controlTime = 0;           // seconds of mind control left
+  // Combustion and the mind-control order's item name.
   MV::Bool  burning = false;           // set on fire by combustion
   MV::Flt   burnStrength = 0;
-  ObjRef<ItemObject> goal;             // the item it was ordered to
-  MV::Str   goalName;
+  MV::Str   goalName;                  // the name of the item it was ordered to
 
   EnemyManager();
   // The script first, the fire emptied, then the members.

@@ -295,7 +295,7 @@ TEST_F(Powers, MindControlStartsOnACharacterWhoseFlagAndLevelAllowIt) {
     sk.controlled = nullptr;
     chr.canControl = r.flag;
     chr.state = r.state;
-    chr.controlTime = r.state == 15 ? 1.5f : 0;
+    chr.mcDuration = r.state == 15 ? 1.5f : 0;
     Under(r.character ? static_cast<Game::Obj*>(&chr) : &item);
     Key(KB_SPACE, true);
     Frame();
@@ -305,7 +305,7 @@ TEST_F(Powers, MindControlStartsOnACharacterWhoseFlagAndLevelAllowIt) {
     EXPECT_EQ(sk.powerInUse, r.taken);
     EXPECT_EQ(sk.controlled, r.taken ? &chr : nullptr);
     EXPECT_EQ(chr.state, r.taken ? 15 : r.state);
-    EXPECT_FLOAT_EQ(chr.controlTime, r.control);
+    EXPECT_FLOAT_EQ(chr.mcDuration, r.control);
     if (!r.taken) {
       EXPECT_TRUE(Subtitled()) << "the refusal's line";
     }
@@ -326,7 +326,7 @@ TEST_F(Powers, AnOrderReachesItemsStrictlyWithinTheLevelInMetres) {
   for (const auto& r : ROWS) {
     SCOPED_TRACE(r.dist);
     chr.state = 0;
-    chr.goal.clear();
+    chr.mcTarget.clear();
     item.actor().pos(chr.pos() + Vec(r.dist, 0, 0));
     Under(&chr);
     Key(KB_SPACE, true);
@@ -343,7 +343,7 @@ TEST_F(Powers, AnOrderReachesItemsStrictlyWithinTheLevelInMetres) {
     Key(KB_SPACE, false);
     EXPECT_FALSE(sk.powerInUse) << "an order ends the control either way";
     EXPECT_EQ(chr.state, r.ordered ? 16 : 15);
-    EXPECT_EQ(chr.goal.get(), r.ordered ? &item : nullptr);
+    EXPECT_EQ(chr.mcTarget.get(), r.ordered ? &item : nullptr);
     EXPECT_EQ(sk.controlled, r.ordered ? nullptr : &chr);
     EXPECT_EQ(GetGameGlobals().objUnderCursor.get(), r.ordered ? nullptr : &item);
     Frame();
