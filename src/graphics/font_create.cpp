@@ -8,7 +8,7 @@
 #include "base/cpu.h"
 #include "base/integer.h"
 #include "graphics/font.h"
-#include "graphics/font_work.h"
+#include "base/display_lock.h"
 
 namespace MV {
 namespace {
@@ -162,7 +162,7 @@ Bool Font::create(Image& strip, const Str& chars, Bool clear_type, const FontCre
     padLeft = padTop = Byte(Min(Max(0, r - d), 255));
     padRight = padBottom = Byte(Min(Max(0, r + d), 255));
     ShadowJob job{&cut, r, d, Byte(opacity)};
-    FontWorkers workers;
+    DisplayLockGiveUp workers; // the workers make device textures, which needs the display lock
     MultiThreadedCall(cut.elms(), ShadowGlyph, &job, Int(Cpu.cores()));
   }
   // 7. Page sizes: widths 16, 32, ... each half high then square; else the
@@ -237,7 +237,7 @@ Bool Font::create(Image& strip, const Str& chars, Bool clear_type, const FontCre
   job.mips = color_font ? 1 : Int(params.mipMaps);
   job.done.setNum(pages.elms());
   {
-    FontWorkers workers;
+    DisplayLockGiveUp workers; // the workers make device textures, which needs the display lock
     MultiThreadedCall(pages.elms(), ConvertPage, &job, Int(Cpu.cores()));
   }
   if (job.failed) return del(), false;

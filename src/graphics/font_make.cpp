@@ -9,7 +9,7 @@
 #include "base/multi_threaded_call.h"
 #include "graphics/display.h"
 #include "graphics/font.h"
-#include "graphics/font_work.h"
+#include "base/display_lock.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/win32_gdi_font.h"
 
@@ -108,7 +108,7 @@ Bool FontMake(Image& strip, const Str& font_name, const Str& chars, Int size, Bo
   {
     MakeJob          job{&strip, &list, cell_w, cell_h, font, thinning};
     Memc<FontCanvas> canvases;
-    FontWorkers      workers;
+    DisplayLockGiveUp workers; // the workers make device textures, which needs the display lock
     MultiThreadedCall(n, RenderChar, &job, Int(Cpu.cores()), canvases);
   } // the canvases go before the font they had selected
   const Color magenta(255, 0, 255, 255);
