@@ -252,6 +252,21 @@ AnimKeys& AnimKeys::mirrorX() {
   return *this;
 }
 
+AnimKeys& AnimKeys::mirror(Int axis) {
+  if (UInt(axis) > 2) return *this;
+  for (Int i = 0; i < orns.elms(); i++) orns[i].orn.mirror(axis), orns[i].tan.mirror(axis);
+  // A rotation axis is a pseudo-vector: mirrored, its components along the
+  // plane flip and the one across it stays, and every turn runs the other way.
+  for (Int i = 0; i < rots.elms(); i++)
+    for (AxisRoll* r : {&rots[i].rot, &rots[i].tan}) {
+      for (Int c = 0; c < 3; c++)
+        if (c != axis) r->axis[c] = -r->axis[c];
+      r->roll = -r->roll;
+    }
+  for (Int i = 0; i < poss.elms(); i++) poss[i].pos[axis] = -poss[i].pos[axis], poss[i].tan[axis] = -poss[i].tan[axis];
+  return *this;
+}
+
 // --- rotation <-> orientation ---
 AnimKeys& AnimKeys::convertRotToOrn(const Skeleton& skel, Int bone, Bool loop) {
   if (!rots.elms() || (bone != -1 && UInt(bone) >= UInt(skel.bones.elms()))) return *this;

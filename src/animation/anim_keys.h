@@ -53,6 +53,10 @@ struct AnimKeys {
   AnimKeys& scaleTime(Flt factor);
   AnimKeys& scale(Flt factor); // position values and tangents
   AnimKeys& mirrorX();
+  // On the plane normal to axis 0 (x), 1 (y) or 2 (z): that component of the
+  // positions negated, the orientations and rotations turned to match
+  // (axis 0 is mirrorX); twice on one axis restores the keys.
+  AnimKeys& mirror(Int axis);
   // bone -1 is the root track.
   AnimKeys& convertRotToOrn(const Skeleton& skel, Int bone, Bool loop);
   AnimKeys& convertOrnToRot(const Skeleton& skel, Int bone, Bool loop);

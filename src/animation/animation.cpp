@@ -73,6 +73,11 @@ Animation& Animation::mirrorX() {
   return *this;
 }
 
+Animation& Animation::mirror(Int axis) {
+  EachTrack(*this, [axis](AnimKeys& k) { k.mirror(axis); });
+  return *this;
+}
+
 Animation& Animation::clip(Flt start, Flt end, Bool remove_unused) {
   if (start > end) std::swap(start, end);
   const Bool l = loop(), lin = linear();

@@ -51,6 +51,11 @@ struct Animation {
   Animation& setTangents();
   Animation& scale(Flt factor);
   Animation& mirrorX();
+  // Every track mirrored on axis 0 (x), 1 (y) or 2 (z), as a model mirrored
+  // on that axis needs; twice on one axis restores the animation.
+  Animation& mirror(Int axis);
+  Animation& mirrorY() { return mirror(1); }
+  Animation& mirrorZ() { return mirror(2); }
   Animation& clip(Flt start, Flt end, Bool remove_unused);
   Animation& optimize(Flt orn, Flt pos, Flt scale, Flt vec4, Bool remove_unused);
   Animation& removeUnused();

@@ -49,6 +49,8 @@ struct Orient {
   Orient& rotateCross(Flt angle);
 
   Orient& mirrorX() { dir.x = -dir.x; perp.x = -perp.x; return *this; }
+  // On the plane normal to axis 0 (x), 1 (y) or 2 (z).
+  Orient& mirror(Int axis) { dir[axis] = -dir[axis]; perp[axis] = -perp[axis]; return *this; }
 };
 
 struct OrientP : Orient {

@@ -210,3 +210,61 @@ TEST(AnimKeysEvaluate, NaNTimesStayInsideTheKeys) {
   }
 }
 } // namespace anim_keys_test
+
+namespace anim_keys_test {
+// Mirroring on an axis is the reflection S applied to what the keys move:
+// positions become S p, and a rotation R becomes S R S (the turn seen in
+// the mirror). Axis 0 agrees with mirrorX, and twice restores the keys.
+TEST(AnimKeysMirror, EachAxisReflectsPositionsAndRotations) {
+  const Vec axis0 = Vec(0.2f, -0.5f, 0.7f);
+  AnimKeys original;
+  original.poss.setNum(1);
+  original.poss[0] = {0, Vec(1, 2, 3), Vec(-4, 5, 6)};
+  original.rots.setNum(1);
+  original.rots[0] = {0, {axis0 * 0.9f, 0.25f}, {Vec(0.1f, 0.2f, 0.3f), -0.5f}};
+  original.orns.setNum(1);
+  original.orns[0] = {0, Orient(Vec(0, 0.6f, 0.8f), Vec(0, 0.8f, -0.6f)), Orient(Vec(1, 0, 0), Vec(0, 1, 0))};
+  auto same = [](const AnimKeys& a, const AnimKeys& b) {
+    return a.poss[0].pos == b.poss[0].pos && a.poss[0].tan == b.poss[0].tan && a.rots[0].rot.axis == b.rots[0].rot.axis &&
+           a.rots[0].rot.roll == b.rots[0].rot.roll && a.rots[0].tan.axis == b.rots[0].tan.axis &&
+           a.orns[0].orn.dir == b.orns[0].orn.dir && a.orns[0].orn.perp == b.orns[0].orn.perp &&
+           a.orns[0].tan.dir == b.orns[0].tan.dir;
+  };
+  for (Int axis = 0; axis < 3; axis++) {
+    auto S = [axis](Vec v) {
+      v[axis] = -v[axis];
+      return v;
+    };
+    AnimKeys k = original;
+    k.mirror(axis);
+    EXPECT_EQ(k.poss[0].pos, S(original.poss[0].pos)) << axis;
+    EXPECT_EQ(k.poss[0].tan, S(original.poss[0].tan)) << axis;
+    EXPECT_EQ(k.orns[0].orn.dir, S(original.orns[0].orn.dir)) << axis;
+    EXPECT_EQ(k.orns[0].orn.perp, S(original.orns[0].orn.perp)) << axis;
+    EXPECT_EQ(k.rots[0].rot.roll, -0.25f) << axis;
+    // The mirrored rotation turns a point as S R S does.
+    Matrix3 r, rm;
+    Vec     a = original.rots[0].rot.axis, am = k.rots[0].rot.axis;
+    const Flt angle = a.normalize(), angle_m = am.normalize();
+    EXPECT_FLOAT_EQ(angle, angle_m) << axis;
+    r.setRotate(a, angle);
+    rm.setRotate(am, angle_m);
+    for (const Vec& p : {Vec(1, 0, 0), Vec(0, 1, 0), Vec(0.3f, -0.4f, 2)}) {
+      Vec seen = S(p);
+      seen *= r;
+      seen = S(seen);
+      Vec got = p;
+      got *= rm;
+      EXPECT_TRUE(Equal(seen, got, 1e-5f)) << axis;
+    }
+    if (axis == 0) {
+      AnimKeys x = original;
+      x.mirrorX();
+      EXPECT_TRUE(same(k, x));
+    }
+    EXPECT_FALSE(same(k, original)) << axis;
+    k.mirror(axis);
+    EXPECT_TRUE(same(k, original)) << axis;
+  }
+}
+} // namespace anim_keys_test

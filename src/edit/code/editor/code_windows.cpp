@@ -136,7 +136,7 @@ void CodeOptionsWindow::toGui() {
 }
 
 // --- rename ------------------------------------------------------------------------------------------
-RenameWindow& RenameWindow::create(CodeEditor& o) {
+CodeRenameWindow& CodeRenameWindow::create(CodeEditor& o) {
   owner = &o;
   Window::create(Rect(-0.5f, -0.07f, 0.5f, 0.07f), u"Rename");
   GuiObj::hide();
@@ -147,13 +147,13 @@ RenameWindow& RenameWindow::create(CodeEditor& o) {
   return *this;
 }
 
-void RenameWindow::start(const Str& name) {
+void CodeRenameWindow::start(const Str& name) {
   text.set(name);
   text.selectExtNot();
   activate();
 }
 
-void RenameWindow::update(const GuiPC& gpc) {
+void CodeRenameWindow::update(const GuiPC& gpc) {
   ClosableWindow::update(gpc);
   if (Gui.window() != this || !Kb.bp(KB_ENTER)) return;
   const Str name = text();

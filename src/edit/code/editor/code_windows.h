@@ -52,11 +52,11 @@ struct CodeOptionsWindow : ClosableWindow {
 };
 
 // "Rename" and "Go To Line"-like one-line windows: Enter confirms.
-struct RenameWindow : ClosableWindow {
+struct CodeRenameWindow : ClosableWindow {
   TextLine    text;
   CodeEditor* owner = null;
 
-  RenameWindow& create(CodeEditor& owner);
+  CodeRenameWindow& create(CodeEditor& owner);
   // Fills the line with `name`, everything but the extension selected, and activates.
   void          start(const Str& name);
   void          update(const GuiPC& gpc) override;
@@ -91,7 +91,7 @@ struct CodeWindows {
   WindowIO          source_dialog, project_dialog, add_file_dialog;
   Button            view_mode, function_bodies, private_members; // toggle buttons
   CodeOptionsWindow options;
-  RenameWindow      rename;
+  CodeRenameWindow  rename;
   GotoLineWindow    goto_line;
   Memx<PropWindow>  props{8};
   CodePanes         panes;

@@ -121,7 +121,7 @@ TEST_F(CodeWindowsFrame, RenameWindowConfirmsWithEnter) {
   sel.New() = &f;
   ce.select(sel);
   ce.rename();
-  RenameWindow& w = ce.windows->rename;
+  CodeRenameWindow& w = ce.windows->rename;
   frame();
   ASSERT_TRUE(w.visible());
   EXPECT_EQ(Txt(w.text()), "main.mv");

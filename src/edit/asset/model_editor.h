@@ -1,0 +1,238 @@
+// Edit::ModelEditor (global Edit::ME): the editor mode in which one model is
+// edited - a mesh with its levels of detail, its skeleton, one animation, a
+// physical body, particles and a destructible mesh, each kept in a file of
+// its own. This is its core: the data, the six modes and the switching
+// between them, the transform operation, the views and the panel layout,
+// the part and level selection, the whole-model operations (transform,
+// mirror, material, rename), the changed flags and the save prompts built
+// from them, and the per-frame update.
+//
+// The editing inside each mode, the menus, the loading, saving and import,
+// the undo snapshot, the view drawing and the tool windows plug in through
+// Edit::MEHooks (ModelEditor::Hooks); an empty hook does nothing, so the
+// core runs, switches, lays out, renames, transforms and asks to save with
+// what it has.
+//
+// Section index: hooks; slot meshes; members; operations; globals.
+// Sources: model_editor.cpp (creation, controls, layout, modes, update),
+// model_editor_select.cpp (selection, target), model_editor_ops.cpp
+// (operations, rename, new element, save prompts), model_editor_install.cpp
+// (the shell's hooks).
+#pragma once
+#include "animation/animation.h"
+#include "animation/cskeleton.h"
+#include "animation/skel_anim.h"
+#include "animation/skeleton.h"
+#include "base/memc.h"
+#include "edit/shell/image_controls.h"
+#include "edit/shell/viewport4.h"
+#include "graphics/particles.h"
+#include "gui/check_box.h"
+#include "gui/cmenu.h"
+#include "gui/gui_custom.h"
+#include "gui/tabs.h"
+#include "gui/text.h"
+#include "gui/text_ds.h"
+#include "gui/text_line.h"
+#include "gui/window_io.h"
+#include "math/matrix.h"
+#include "math/rect.h"
+#include "mesh/mesh.h"
+#include "physics/destruct_mesh.h"
+#include "physics/phys_body.h"
+#include "physics/ragdoll.h"
+
+namespace MV {
+struct Viewport;
+template <typename T> struct Node;
+struct CMenuElm;
+} // namespace MV
+
+namespace MV::Edit {
+struct SaveChangesElm;
+
+struct ModelEditor : Viewport4 {
+  // The six modes (curMode).
+  enum MODE : Int { MESH, SKELETON, ANIMATION, PHYSICS, PARTICLE, DESTRUCTIBLE, MODES };
+  // The five elements kept in files of their own, in save-prompt order; the
+  // index is also the element's file dialog.
+  enum ELEMENT : Int { ELM_MESH, ELM_SKEL, ELM_ANIM, ELM_PHYS, ELM_PARTICLES, ELEMENTS };
+  // The tool windows, in creation order.
+  enum TOOL : Int {
+    TOOL_MATERIAL_LEAF, TOOL_TEX_MAP, TOOL_FUR_LENGTH, TOOL_ANIMATION_LENGTH, TOOL_DESTRUCT_GENERATE,
+    TOOL_MESH_EDIT_LOD, TOOL_TRANS_PANEL, TOOL_MESH_SIMPLIFY, TOOLS
+  };
+  // The number the tools report for the open tool window (0: none).
+  enum OPEN_TOOL : Int { OPEN_NONE = 0, OPEN_TRANS_PANEL = 1, OPEN_FUR_LENGTH = 2, OPEN_TEX_MAP = 4,
+                         OPEN_MESH_SIMPLIFY = 7, OPEN_MESH_EDIT_LOD = 8 };
+
+  // --- hooks: what the editing modes, tools, menus and files provide ---
+  struct Hooks {
+    void (*modeUpdate[MODES])() = {};       // per frame in that mode (the Destructible mode has none)
+    void (*drawView)(Viewport& view) = null; // one of the four views
+    void (*drawInfo)() = null;               // the information overlay
+    void (*drawOverlay)() = null;            // the second overlay
+    void (*toolCreate[TOOLS])() = {};        // builds the tool window hidden
+    void (*toolHide[TOOLS])() = {};
+    Int  (*openTool)() = null;               // OPEN_TOOL; null: none open
+    void (*particlesCreate)() = null;        // the particles editor, hidden
+    void (*particlesVisible)(Bool on) = null;
+    void (*importCreate)() = null;           // the import window
+    void (*destructVisible)(Bool on) = null; // the destructible generator, shown exactly in its mode
+    void (*transPanelOp)(Int op) = null;     // the transform panel's operation (0 to 2; others ignored)
+    Matrix (*transPanelPending)() = null;    // its pending transformation; null: identity
+    void (*lodDistance)(const Str& text) = null; // the level window's distance line, not quietly
+    void (*destructMaterial)(const MaterialPtr& m) = null; // to the destructible generator
+    void (*defaultParticles)(Particles& p) = null;        // the modes' default particles
+    // Writing an element to a file: true when written. The core clears the
+    // snapshot first and, on success, the changed flag and the path.
+    Bool (*save[ELEMENTS])(const Str& file) = {};
+    // Points the element's file dialog at the file (the core keeps the name).
+    void (*setPath[ELEMENTS])(const Str& file) = {};
+    // The element loaders (they switch to the model editor themselves).
+    void (*load[ELEMENTS])(const Str& file, Bool ask) = {};
+    void (*import)(const Str& file, Bool ask) = null;
+    void (*undoStore)() = null; // the current state kept for undo
+    void (*undoClear)() = null;
+    void (*createMenus)(Node<CMenuElm>& bar) = null; // "ME File", "ME Edit", "ME View" and the mode entries
+    void (*materialListSelect)(Ptr target) = null;    // the material list toggled for a target
+  };
+
+  // --- slot meshes: meshes hung on skeleton slots for display ---
+  struct SlotMesh {
+    Matrix3 matrix{1.0f};
+    MeshPtr mesh;
+    Str     slot; // the slot's name
+  };
+
+  // The element on the desktop whose draw draws the views' overlays.
+  struct Custom : GuiCustom {
+    void draw(const GuiPC& gpc) override;
+  };
+
+  // --- members (in this order) ---
+  Vec         target{0, 0, 0}; // orientation target, offset from the selected bone or slot
+  Mesh        mesh;
+  Mesh        backgroundMesh; // only drawn behind the edited one
+  Skeleton    skel;
+  CSkeleton   cskel;
+  Animation   anim;
+  SkelAnim    skelAnim; // anim bound to skel
+  Ragdoll     ragdoll;
+  PhysBody    phys;
+  Particles   particles;
+  DestructMesh destruct;
+  Bool meshChanged = false, skelChanged = false, animChanged = false, physChanged = false, particlesChanged = false;
+  Bool modeFlags[5] = {};          // the editing modes' own flags
+  Int  curMode = -1;               // MODE; -1 until created
+  Int  curOp = -1;                 // 0 move, 1 scale, 2 rotate, 3 select (scripts only); -1 until created
+  Int  animKeyMode = 0;            // 0 target orientation, 1 relative rotation, 2 position offset, 3 scale
+  Flt  animTime = 0;               // the animation's current time
+  Flt  animMarkTime = -1;          // a time marked on the animation strip; -1 none
+  Flt  vtxPickRadius = 0.05f;      // the circle around the mouse while vertexes are picked
+  Flt  pickDist = 0;               // depth of the last successful pickDepth
+  Custom      custom;
+  Tabs        modeTabs;
+  Tabs        viewTabs;
+  TabsImage   opTabs;
+  TabsImage   animKeyTabs;
+  CheckBox    showSelPart;
+  ButtonImage prevPart, nextPart;
+  TextLine    partLine;  // the selected part counted from 1; empty for all parts
+  Text        partCount; // "/" count " parts"
+  TextDS      partCountStyle;
+  Int  dirLight = 0;      // 0 off, 1 forward, 2 diagonal
+  Int  ambient = 0;       // 0 to 3: ambient powers 0, 0.3, 0.5, 1
+  Int  selectedPart = -1; // of the current level; -1 all parts
+  Int  lastPart = -1;     // the part "Display only selected Part" returns to
+  Int  modeSelection = -1;
+  Int  selectedLod = 0;
+  // The selection indexes; the unnamed ones belong to the modes.
+  Int  selectedEvent = -1, modeIndex1 = -1, selectedBone = -1, modeIndex3 = -1, selectedSlot = -1,
+       modeIndex5 = -1, selectedPhysPart = -1, modeIndex7 = -1, modeIndex8 = -1, modeIndex9 = -1;
+  Memc<Int> vtxSel, vtxLit; // the mesh mode's vertex lists, emptied on part or level changes
+  Rect animStrip{0, 0, 0, 0}; // kept free for the animation mode's time line
+  Str  meshName, skelName, animName, physName, particlesName; // empty for a new element
+  Str  modeNames[9];
+  WindowIO ios[11]; // 0 to 4 the elements' file dialogs; the rest the modes'
+  Str  modeName;
+  CMenu menus[9];
+  Memc<SlotMesh> slotMeshes;
+
+  ModelEditor() = default;
+  ModelEditor(const ModelEditor&) = delete;
+  ModelEditor& operator=(const ModelEditor&) = delete;
+  ~ModelEditor();
+
+  // --- operations ---
+  void create();
+  Int  mode() const { return curMode; }
+  void mode(Int m);
+  void modeGui(Int m); // -1: hidden
+  Int  op() const { return curOp; }
+  void op(Int o);
+  void setView(Int v);
+  void toggleView(Int v);
+  void toggleMoveMode(MOVE_MODE mode);
+  void dirLightMode(Int m);
+  void ambientMode(Int m);
+  void animKeyModeSet(Int m); // the key mode, its tabs quietly, then the target
+  void visible(Bool on);
+  void update(Bool active);
+  void resize();
+  void setShader();
+
+  MeshLod&       curLod();
+  const MeshLod& curLod() const;
+  void selPart(Int part, Bool keep_text);
+  void toggleSelPart();
+  void selLod(Int lod);
+  void selBone(Int bone);
+  void selSlot(Int slot);
+  void updateTarget();
+  void poseSkel(); // cskel for the current frame
+  void skelRefresh(); // after the skeleton changed: cskel, binding, selections
+
+  Bool pickDepth();
+  Bool applyMaterial(const MaterialPtr& m);
+  Bool transform(const Matrix& m, Int part);
+  void mirrorX();
+  void mirrorY();
+  void mirrorZ();
+  void samePosVtxs(Memc<Int>& out, Int vtx) const;
+  void rename(const Str& name);
+  void newCurrent();
+
+  void getChanges(Memc<SaveChangesElm>& changes);
+  void getChangesMesh(Memc<SaveChangesElm>& changes);
+  void getChangesSkel(Memc<SaveChangesElm>& changes);
+  void getChangesAnim(Memc<SaveChangesElm>& changes);
+  void getChangesPhys(Memc<SaveChangesElm>& changes);
+  void getChangesParticles(Memc<SaveChangesElm>& changes);
+  // Writes the element (through its hook); on success the flag is cleared
+  // and the file becomes the element's name.
+  Bool saveMesh(const Str& file) { return saveElement(ELM_MESH, file); }
+  Bool saveSkel(const Str& file) { return saveElement(ELM_SKEL, file); }
+  Bool saveAnim(const Str& file) { return saveElement(ELM_ANIM, file); }
+  Bool savePhys(const Str& file) { return saveElement(ELM_PHYS, file); }
+  Bool saveParticles(const Str& file) { return saveElement(ELM_PARTICLES, file); }
+  void setMeshPath(const Str& file) { setPath(ELM_MESH, file); }
+  void setSkelPath(const Str& file) { setPath(ELM_SKEL, file); }
+  void setAnimPath(const Str& file) { setPath(ELM_ANIM, file); }
+  void setPhysPath(const Str& file) { setPath(ELM_PHYS, file); }
+  void setParticlesPath(const Str& file) { setPath(ELM_PARTICLES, file); }
+  Bool& changed(Int element);
+  Str&  elementName(Int element);
+  Bool  saveElement(Int element, const Str& file);
+  void  setPath(Int element, const Str& file);
+
+ private:
+  void mirror(Int axis);
+  void getChangesOf(Int element, Memc<SaveChangesElm>& changes);
+  void hideMeshTools();
+};
+
+// --- globals ---
+extern ModelEditor        ME;
+extern ModelEditor::Hooks MEHooks;
+} // namespace MV::Edit

@@ -1,0 +1,62 @@
+// The shell's model-editor hooks (Edit::Editors.model) filled with the
+// model editor's operations; the loaders, the import and the menus reach
+// the editing share through Edit::MEHooks.
+#include "edit/asset/model_editor.h"
+#include "edit/asset/model_editor_install.h"
+#include "edit/shell/editor_hooks.h"
+
+namespace MV::Edit {
+namespace {
+void HookCreate() { ME.create(); }
+void HookVisible(Bool on) { ME.visible(on); }
+void HookUpdate(Bool current) { ME.update(current); }
+void HookResize() { ME.resize(); }
+void HookSetShader() { ME.setShader(); }
+void HookGetChanges(Memc<SaveChangesElm>& changes) { ME.getChanges(changes); }
+void HookCreateMenus(Node<CMenuElm>& bar) {
+  if (MEHooks.createMenus) MEHooks.createMenus(bar);
+}
+template <Int E> void HookLoad(const Str& name, Bool ask) {
+  if (MEHooks.load[E]) MEHooks.load[E](name, ask);
+}
+void HookImport(const Str& name, Bool ask) {
+  if (MEHooks.import) MEHooks.import(name, ask);
+}
+Str HookMeshName() { return ME.meshName; }
+Str HookSkelName() { return ME.skelName; }
+Str HookAnimName() { return ME.animName; }
+Str HookElementPath() {
+  switch (ME.mode()) {
+    case ModelEditor::MESH: return ME.meshName;
+    case ModelEditor::SKELETON: return ME.skelName;
+    case ModelEditor::ANIMATION: return ME.animName;
+    case ModelEditor::PHYSICS: return ME.physName;
+    case ModelEditor::PARTICLE: return ME.particlesName;
+    default: return Str();
+  }
+}
+void HookMode(Int m) { ME.mode(m); }
+} // namespace
+
+void InstallModelEditor() {
+  ModelEditorHooks& h = Editors.model;
+  h.create = HookCreate;
+  h.visible = HookVisible;
+  h.update = HookUpdate;
+  h.resize = HookResize;
+  h.setShader = HookSetShader;
+  h.getChanges = HookGetChanges;
+  h.createMenus = HookCreateMenus;
+  h.loadMesh = HookLoad<ModelEditor::ELM_MESH>;
+  h.loadSkel = HookLoad<ModelEditor::ELM_SKEL>;
+  h.loadAnim = HookLoad<ModelEditor::ELM_ANIM>;
+  h.loadPhys = HookLoad<ModelEditor::ELM_PHYS>;
+  h.loadParticles = HookLoad<ModelEditor::ELM_PARTICLES>;
+  h.import = HookImport;
+  h.meshName = HookMeshName;
+  h.skelName = HookSkelName;
+  h.animName = HookAnimName;
+  h.elementPath = HookElementPath;
+  h.mode = HookMode;
+}
+} // namespace MV::Edit
