@@ -245,6 +245,10 @@ TEST_F(ModelEditorOpsTest, RenameByModeWithWideCharactersConverted) {
   ME.selPart(0, false);
   ME.rename(u"Körper");
   EXPECT_EQ(std::string(ME.mesh.parts[0].name), "K\xF6rper");
+  // Characters beyond 8 bits become one 8-bit character each; the field never overflows.
+  ME.rename(Str(u"Жук") + Str(std::string(40, 'z').c_str()));
+  EXPECT_EQ(Length(ME.mesh.parts[0].name), 31);
+  EXPECT_EQ(std::string(ME.mesh.parts[0].name).substr(3), std::string(28, 'z'));
   EXPECT_TRUE(ME.meshChanged);
   ME.mode(ModelEditor::ANIMATION);
   ME.selectedEvent = 0;

@@ -17,6 +17,14 @@ class ModelEditorSelectTest : public ModelEditorFrame {
     Edit::Mode(Edit::MODE_MODEL);
     frame();
   }
+  // A click on the control as a user makes it: the mouse there first, then
+  // the button down and up, then the frame that runs the queued function.
+  void press(const GuiObj& o) {
+    mouseTo(o.rect.center());
+    frame();
+    click(o.rect.center());
+    frame();
+  }
 };
 
 // Each step acts on the state the one before left.
@@ -46,9 +54,9 @@ TEST_F(ModelEditorSelectTest, PartSelectionTable) {
   for (const Step& s : steps) {
     switch (s.act) {
       case SEL: ME.selPart(s.value, false); break;
-      case PREV: ME.prevPart.push(); frame(); break;
-      case NEXT: ME.nextPart.push(); frame(); break;
-      case TOGGLE: ME.showSelPart.set(!ME.showSelPart()); frame(); break;
+      case PREV: press(ME.prevPart); break;
+      case NEXT: press(ME.nextPart); break;
+      case TOGGLE: press(ME.showSelPart); break;
       case TYPE: ME.partLine.set(Str(s.typed)); frame(); break;
     }
     EXPECT_EQ(ME.selectedPart, s.part) << s.act << " " << s.value << s.typed;
@@ -62,8 +70,7 @@ TEST_F(ModelEditorSelectTest, WithoutPartsEveryRequestSelectsAll) {
     ME.selPart(p, false);
     EXPECT_EQ(ME.selectedPart, -1) << p;
   }
-  ME.nextPart.push();
-  frame();
+  press(ME.nextPart);
   EXPECT_EQ(ME.selectedPart, -1);
 }
 
