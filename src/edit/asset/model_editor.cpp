@@ -16,6 +16,7 @@
 #include "edit/asset/model_editor.h"
 #include "edit/asset/rename_window.h"
 #include "edit/shell/main_menu.h"
+#include "edit/shell/quadrant_tabs.h"
 #include "graphics/display.h"
 #include "gui/gui.h"
 #include "physics/physics_world.h"
@@ -60,16 +61,6 @@ void ViewDraw(Viewport& v) {
 }
 
 Rect TopLeft(const Vec2& p, Flt w, Flt h) { return Rect(p.x, p.y - h, p.x + w, p.y); }
-
-// The quadrants of the view tabs: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
-void LayViewTabs(Tabs& tabs, const Vec2& top_left) {
-  const Rect r(top_left.x, top_left.y - 2 * ViewTabS, top_left.x + 2 * ViewTabS, top_left.y);
-  tabs.setRect(r);
-  for (Int i = 0; i < tabs.tabs() && i < 4; i++) {
-    const Flt x = r.min.x + (i & 1) * ViewTabS, y = r.max.y - (i >> 1) * ViewTabS;
-    tabs.tab(i).setRect(Rect(x, y - ViewTabS, x + ViewTabS, y));
-  }
-}
 
 // The height of the editor's own mode tab bar.
 Flt ShellBarH() { return ModeTabs.rect.h() > 0 ? ModeTabs.rect.h() : 0.06f; }
@@ -149,7 +140,7 @@ void ModelEditor::create() {
     CChar* tips[4] = {u"Top Left Camera\nKeyboard Shortcut: F5", u"Top Right Camera\nKeyboard Shortcut: F6",
                       u"Bottom Left Camera\nKeyboard Shortcut: F7", u"Bottom Right Camera\nKeyboard Shortcut: F8"};
     for (Int i = 0; i < 4; i++) viewTabs.tab(i).desc(tips[i]);
-    LayViewTabs(viewTabs, Vec2(0, 0));
+    LayQuadrantTabs(viewTabs, Vec2(0, 0), ViewTabS);
     viewTabs.set(Viewport4::sel(), true);
     viewTabs.func(ViewTabChanged);
     Gui += viewTabs;
@@ -206,7 +197,7 @@ void ModelEditor::resize() {
   const Rect& shell_tabs = ModeTabs.rect;
   const Flt   h = ShellBarH();
   modeTabs.setRect(TopLeft(Vec2(shell_tabs.max.x + 0.05f, shell_tabs.max.y), ModeTabW * Flt(MODES), h));
-  LayViewTabs(viewTabs, Vec2(MainMenu.rect.min.x, MainMenu.rect.min.y));
+  LayQuadrantTabs(viewTabs, Vec2(MainMenu.rect.min.x, MainMenu.rect.min.y), ViewTabS);
   const Vec2 tools(modeTabs.rect.max.x + 0.05f, modeTabs.rect.max.y);
   opTabs.setRect(TopLeft(tools, 3 * h, h));
   animKeyTabs.setRect(TopLeft(tools, 4 * h, h));

@@ -22,6 +22,13 @@ void RunHook(void (*f)()) {
 void UndoStore() { RunHook(MEHooks.undoStore); }
 Bool Valid(Int i, Int n) { return UInt(i) < UInt(n); }
 
+// On the plane normal to axis 0 (x), 1 (y) or 2 (z).
+template <typename T> void MirrorOn(T& t, Int axis) {
+  if (axis == 0) t.mirrorX();
+  else if (axis == 1) t.mirrorY();
+  else t.mirrorZ();
+}
+
 // A name field of 32 8-bit characters: at most 31 of them, wide ones converted.
 void SetName(Char8 (&dest)[32], const Str& name) { Set(dest, name(), 32); }
 } // namespace
@@ -113,31 +120,23 @@ void ModelEditor::mirror(Int axis) {
   UndoStore();
   if (Valid(selectedPart, mesh.parts.elms())) {
     MeshPart& p = mesh.parts[selectedPart];
-    if (axis == 0) p.base.mirrorX();
-    else if (axis == 1) p.base.mirrorY();
-    else p.base.mirrorZ();
+    MirrorOn(p.base, axis);
     p.setRender();
     meshChanged = true;
     mesh.setBox();
     return;
   }
   if (mesh.parts.elms()) {
-    if (axis == 0) mesh.mirrorX();
-    else if (axis == 1) mesh.mirrorY();
-    else mesh.mirrorZ();
+    MirrorOn(mesh, axis);
     mesh.setRender();
     meshChanged = true;
   }
   if (skel.is()) {
-    if (axis == 0) skel.mirrorX();
-    else if (axis == 1) skel.mirrorY();
-    else skel.mirrorZ();
+    MirrorOn(skel, axis);
     skelChanged = true;
   }
   if (phys.is()) {
-    if (axis == 0) phys.mirrorX();
-    else if (axis == 1) phys.mirrorY();
-    else phys.mirrorZ();
+    MirrorOn(phys, axis);
     physChanged = true;
   }
   if (anim.is()) {

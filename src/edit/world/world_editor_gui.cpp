@@ -10,6 +10,7 @@
 #include "edit/shell/editor.h"
 #include "edit/shell/environment_options.h"
 #include "edit/shell/main_menu.h"
+#include "edit/shell/quadrant_tabs.h"
 #include "edit/world/edit_mode.h"
 #include "edit/world/world_editor.h"
 #include "gui/gui.h"
@@ -35,17 +36,6 @@ void CenterPressed(Ptr) {
 void EnvironmentPressed(Ptr) { World.toggleEnvironment(); }
 void ViewDraw(Viewport& v) {
   if (World.viewDraw) World.viewDraw(v);
-}
-
-// Quarters of the camera tab bar: 0 top left, 1 top right, 2 bottom left,
-// 3 bottom right.
-void LayCameraTabs(Tabs& tabs, const Vec2& top_left) {
-  const Rect r(top_left.x, top_left.y - 2 * CameraTabS, top_left.x + 2 * CameraTabS, top_left.y);
-  tabs.setRect(r);
-  for (Int i = 0; i < tabs.tabs() && i < 4; i++) {
-    const Flt x = r.min.x + (i & 1) * CameraTabS, y = r.max.y - (i >> 1) * CameraTabS;
-    tabs.tab(i).setRect(Rect(x, y - CameraTabS, x + CameraTabS, y));
-  }
 }
 
 // A rectangle of the given size whose top-left corner is at p.
@@ -170,7 +160,7 @@ void WorldEditor::resize() {
   modeTabs.setRect(TopLeft(Vec2(shell_tabs.max.x + 0.05f, shell_tabs.max.y), ModeTabW * Max(1, modeTabs.tabs()),
                            shell_tabs.h() > 0 ? shell_tabs.h() : BarH));
   // 2.
-  LayCameraTabs(cameraTabs, Vec2(MainMenu.rect.min.x, MainMenu.rect.min.y));
+  LayQuadrantTabs(cameraTabs, Vec2(MainMenu.rect.min.x, MainMenu.rect.min.y), CameraTabS);
   // 3.
   transformTabs.setRect(TopLeft(Vec2(modeTabs.rect.max.x + 0.05f, modeTabs.rect.max.y), 3 * ToolTabW, modeTabs.rect.h()));
   // 4.
