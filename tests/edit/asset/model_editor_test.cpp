@@ -65,6 +65,12 @@ TEST_F(ModelEditorTest, CreateLeavesMeshModeMoveForwardLightAndBuildsTheToolsInO
   EXPECT_TRUE(Called("op 0"));
   EXPECT_EQ(Utf8(Edit::RenameWin.title), "Rename");
   EXPECT_TRUE(Edit::RenameWin.hidden());
+  // The viewport: pitch 0, yaw pi, distance 1, laid out the other way round.
+  EXPECT_EQ(ME.defaultPitch, 0);
+  EXPECT_FLOAT_EQ(ME.defaultYaw, PI);
+  EXPECT_EQ(ME.defaultDist, 1);
+  EXPECT_FALSE(ME.horizontal());
+  EXPECT_EQ(ME.moveMode(), 0); // no touch input here
   // Hidden until the model mode is entered.
   EXPECT_FALSE(ME.Viewport4::visible());
   EXPECT_TRUE(ME.modeTabs.hidden());
