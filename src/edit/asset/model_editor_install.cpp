@@ -6,6 +6,9 @@
 #include "edit/shell/editor_hooks.h"
 
 namespace MV::Edit {
+// Named apart: the library's unity batches join this file with the other
+// editors' install files, whose helpers bear the same names.
+namespace model_editor_hooks {
 namespace {
 void HookCreate() { ME.create(); }
 void HookVisible(Bool on) { ME.visible(on); }
@@ -37,8 +40,10 @@ Str HookElementPath() {
 }
 void HookMode(Int m) { ME.mode(m); }
 } // namespace
+} // namespace model_editor_hooks
 
 void InstallModelEditor() {
+  using namespace model_editor_hooks;
   ModelEditorHooks& h = Editors.model;
   h.create = HookCreate;
   h.visible = HookVisible;
