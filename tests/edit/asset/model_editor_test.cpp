@@ -2,6 +2,7 @@
 // the running editor.
 #include <gtest/gtest.h>
 
+#include "base/app.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/main_menu.h"
 #include "graphics/display.h"
@@ -271,5 +272,36 @@ TEST_F(ModelEditorTest, HidingHidesTheRenameWindowAndDropsTheRagdoll) {
   EXPECT_TRUE(Edit::RenameWin.hidden());
   EXPECT_TRUE(Called("hide 6")); // the transform panel
 }
+} // namespace
+} // namespace model_editor_test
+
+namespace model_editor_test {
+namespace {
+// The operation tabs' tips in the editor's language at its start.
+struct TipCase {
+  LANG_TYPE      lang;
+  std::u16string scale, rotate;
+};
+class ModelEditorLanguageTest : public ModelEditorFrame, public testing::WithParamInterface<TipCase> {
+ protected:
+  bool startsEditor() const override { return false; }
+};
+
+TEST_P(ModelEditorLanguageTest, ScaleAndRotateTipsAreTranslated) {
+  const LANG_TYPE saved = App.lang;
+  App.lang = GetParam().lang;
+  startEditor();
+  App.lang = saved;
+  EXPECT_TRUE(GetParam().scale + u"\nKeyboard Shortcut: X" == std::u16string(Edit::ME.opTabs.tab(1).desc()));
+  EXPECT_TRUE(GetParam().rotate + u"\nKeyboard Shortcut: C" == std::u16string(Edit::ME.opTabs.tab(2).desc()));
+  EXPECT_EQ(Utf8(Edit::ME.opTabs.tab(0).desc()), "Move\nKeyboard Shortcut: R");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ModelEditorLanguageTest,
+                         testing::Values(TipCase{LANG_ENGLISH, u"Scale", u"Rotate"},
+                                         TipCase{LANG_GERMAN, u"Skalieren", u"Rotieren"},
+                                         TipCase{LANG_POLISH, u"Skala", u"Obrót"},
+                                         TipCase{LANG_RUSSIAN, u"Масштаб", u"Вращение"},
+                                         TipCase{LANG_PORTUGUESE, u"Escala", u"Rodar"}));
 } // namespace
 } // namespace model_editor_test
