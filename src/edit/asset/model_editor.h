@@ -105,9 +105,11 @@ struct ModelEditor : Viewport4 {
     Str     slot; // the slot's name
   };
 
-  // The element on the desktop whose draw draws the views' overlays.
+  // The element on the desktop whose draw draws the views' overlays; it
+  // never takes the mouse from the views under it.
   struct Custom : GuiCustom {
-    void draw(const GuiPC& gpc) override;
+    GuiObj* test(const GuiPC&, const Vec2&) override { return null; }
+    void    draw(const GuiPC& gpc) override;
   };
 
   // --- members (in this order) ---

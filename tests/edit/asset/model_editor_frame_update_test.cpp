@@ -11,6 +11,7 @@
 #include "base/app.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/save_changes_elm.h"
+#include "gui/gui.h"
 #include "model_editor_frame.h"
 #include "platform/clock.h"
 #include "testing/wait_until.h"
@@ -69,6 +70,10 @@ TEST_F(ModelEditorUpdateTest, OverlaysAndViewsAreDrawnWhileShown) {
   // The information overlay comes first.
   const auto info = std::find(Calls().begin(), Calls().end(), "info");
   EXPECT_EQ(*(info + 1), "overlay");
+  // The overlay layer leaves the mouse to the views under it.
+  mouseTo(ME.view[3].rect.center());
+  frame();
+  EXPECT_EQ(Gui.ms(), static_cast<GuiObj*>(&ME.view[3]));
 }
 
 // An inactive application pauses each frame of the model editor for 10 ms
