@@ -184,6 +184,16 @@ TEST_F(ModelEditorOpsTest, ApplyMaterialToTheSelectedPartsOrTheDestructibleGener
   ME.selPart(-1, false);
   ME.applyMaterial(m);
   for (int i = 0; i < 3; i++) EXPECT_EQ(ME.mesh.parts[i].material(0), m) << i;
+  // With the level window open on level 1, that level's parts take it.
+  MakeMesh(2, {{2, 5}});
+  OpenTool = ModelEditor::OPEN_MESH_EDIT_LOD;
+  ME.selLod(1);
+  ME.selPart(-1, false);
+  ME.applyMaterial(m);
+  EXPECT_EQ(ME.mesh.lod(1).parts[0].material(0), m);
+  EXPECT_EQ(ME.mesh.lod(1).parts[1].material(0), m);
+  EXPECT_FALSE(ME.mesh.parts[0].material(0));
+  OpenTool = 0;
   // In the Destructible mode the generator takes it and the mesh stays.
   static MaterialPtr taken;
   Edit::MEHooks.destructMaterial = [](const MaterialPtr& p) { taken = p; };
@@ -193,7 +203,7 @@ TEST_F(ModelEditorOpsTest, ApplyMaterialToTheSelectedPartsOrTheDestructibleGener
   EXPECT_TRUE(ME.applyMaterial(other));
   EXPECT_EQ(taken, other);
   EXPECT_FALSE(ME.meshChanged);
-  EXPECT_EQ(ME.mesh.parts[0].material(0), m);
+  EXPECT_FALSE(ME.mesh.parts[0].material(0));
   taken.clear();
 }
 
