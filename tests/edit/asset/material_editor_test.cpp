@@ -1,0 +1,437 @@
+// The material editor in the editor's frame: its window, the slider
+// mappings, material files (save and load, the fallback of a file the cache
+// cannot deliver, failed writes), switching with the save-changes dialog,
+// the slots, dropped files and the texture tools.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "edit/asset/material_editor.h"
+#include "edit/shell/save_changes.h"
+#include "edit/world/edit_mode.h"
+#include "edit/world/material_brush.h"
+#include "edit/world/world_editor.h"
+#include "edit/world/world_install.h"
+#include "file/fs.h"
+#include "graphics/image.h"
+#include "gui/gui.h"
+#include "gui/msg_box.h"
+#include "material_data.h"
+#include "platform/file_handle.h"
+#include "platform/utf.h"
+#include "testing/editor_frame.h"
+
+namespace material_editor_test {
+using namespace MV;
+namespace fs = std::filesystem;
+Edit::MaterialEditor2& E() { return Edit::MaterialEdit; }
+std::string U8(const Str& s) { return std::string(Str8(s)() ? Str8(s)() : ""); }
+std::string Bytes(const std::string& file) {
+  std::ifstream f(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// --- the slider mappings -------------------------------------------------------------
+TEST(MaterialParams, RowsMapBothWaysAtTheirEnds) {
+  struct Case {
+    Int row;
+    Flt slider, value;
+  };
+  const Case cases[] = {
+      {0, 0, 0},      {0, 1, 1},     {3, 1, 1},  {7, 0.25f, 0.25f}, {10, 1, 1}, {14, 0, 0},
+      {11, 0, 0},     {11, 1, 0.09f}, // bumpiness up to 0.09
+      {12, 0, 1},     {12, 1, 49},   {12, 0.5f, 16}, // detail scale (6 s + 1)²
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(Edit::MaterialParamValue(c.row, c.slider), c.value, 1e-5f) << c.row;
+    EXPECT_NEAR(Edit::MaterialParamSlider(c.row, c.value), c.slider, 1e-5f) << c.row;
+  }
+  // Each row edits its own value.
+  Material m;
+  for (Int i = 0; i < Edit::MATERIAL_PARAMS; i++) Edit::MaterialParam(m, i) = Flt(i + 1);
+  EXPECT_EQ(m.color, Vec4(1, 2, 3, 4));
+  EXPECT_EQ(m.ambient, Vec(5, 6, 7));
+  EXPECT_EQ(Vec4(m.specular, m.sss, m.glow, m.rough), Vec4(8, 9, 10, 11));
+  EXPECT_EQ(Vec4(m.bump, m.det_scale, m.det_power, m.reflect), Vec4(12, 13, 14, 15));
+  EXPECT_EQ(m.tex_scale, 0); // the one factor without a row
+}
+
+// --- the editor ----------------------------------------------------------------------
+class MaterialEditorTest : public MVTest::EditorFrame {
+ protected:
+  void hooks() override { Edit::InstallMaterialEditor(); }
+  void SetUp() override {
+    EditorFrame::SetUp();
+    ASSERT_TRUE(MVEditData::WriteMaterialFiles(data.path()));
+    ASSERT_TRUE(MVEditData::WriteMaterialPictures(data.path() + "/pic"));
+    messages0 = MsgRequests();
+  }
+  void TearDown() override {
+    Platform::FileFaults().clear();
+    SaveChangesDialog().clear();
+    EditorFrame::TearDown();
+  }
+  static Edit::SaveChanges& SaveChangesDialog() { return Edit::SaveChangesDialog; }
+  std::string path(const std::string& name) const { return data.path() + "/" + name; }
+  Str         full(const std::string& name) const { return dataName(name); }
+  Int         messages0 = 0;
+  // The message boxes asked for since SetUp: title, then text.
+  std::vector<std::pair<std::string, std::string>> newMessages() const {
+    auto all = messages();
+    return std::vector<std::pair<std::string, std::string>>(all.begin() + messages0, all.end());
+  }
+  // The centre of a control on screen.
+  static Vec2 centre(const GuiObj& o) { return o.screenPos() + Vec2(o.rect.w() / 2, -o.rect.h() / 2); }
+  void overSlot(Int slot) {
+    E().activate();
+    frame();
+    mouseTo(centre(E().slotImage[slot]));
+    frames(2);
+    ASSERT_EQ(E().slotUnderMouse(), slot);
+  }
+  void loadFull() {
+    E().load(full("full.mtrl"), false);
+    ASSERT_FALSE(E().isOwn());
+  }
+};
+
+TEST_F(MaterialEditorTest, CreateBuildsTheWindowTableHiddenOnTheDefaultMaterial) {
+  EXPECT_TRUE(E().hidden());
+  EXPECT_TRUE(E().previewWindow.hidden());
+  EXPECT_TRUE(E().isOwn());
+  EXPECT_FALSE(E().unsaved);
+  EXPECT_NEAR(E().rect.w(), 1.36f, 1e-4f);
+  EXPECT_NEAR(E().rect.h(), 1.05f, 1e-4f);
+  EXPECT_NEAR(E().rect.min.x, -D.w(), 1e-4f);
+  EXPECT_NEAR(E().rect.min.y, -D.h(), 1e-4f);
+  struct Control {
+    const GuiObj* o;
+    Rect          r;
+  };
+  const Control controls[] = {
+      {&E().previewTabs, Rect(0.6f, -0.105f, 1.345f, -0.06f)},
+      {&E().viewport, Rect(0.6f, -0.86f, 1.345f, -0.12f)},
+      {&E().slotImage[0], Rect(0.6f, -0.99f, 0.72f, -0.87f)},
+      {&E().slotImage[5], Rect(1.225f, -0.99f, 1.345f, -0.87f)},
+      {&E().buttons[Edit::MaterialEditor::B_Y], Rect(0.535f, -0.17f, 0.59f, -0.12f)},
+      {&E().buttons[Edit::MaterialEditor::B_MAKE_BUMP], Rect(0.25f, -0.99f, 0.49f, -0.94f)},
+      {&E().param[0], Rect(0.16f, -0.18f - 0.53f / 15, 0.59f, -0.18f)},
+      {&E().param[14], Rect(0.16f, -0.71f, 0.59f, -0.71f + 0.53f / 15)},
+      {&E().technique, Rect(0.12f, -0.77f, 0.46f, -0.73f)},
+      {&E().cull, Rect(0.54f, -0.77f, 0.58f, -0.73f)},
+      {&E().userType, Rect(0.12f, -0.87f, 0.58f, -0.83f)},
+  };
+  for (const Control& c : controls) {
+    EXPECT_NEAR(c.o->rect.min.x, c.r.min.x, 1e-4f);
+    EXPECT_NEAR(c.o->rect.min.y, c.r.min.y, 1e-4f);
+    EXPECT_NEAR(c.o->rect.max.x, c.r.max.x, 1e-4f);
+    EXPECT_NEAR(c.o->rect.max.y, c.r.max.y, 1e-4f);
+  }
+  EXPECT_STREQ(U8(static_cast<const GuiObj&>(E().buttons[Edit::MaterialEditor::B_GET]).desc()).c_str(), "Get Material from current selection");
+  EXPECT_STREQ(U8(static_cast<const GuiObj&>(E().param[12]).desc()).c_str(), "Detail Scale");
+  EXPECT_STREQ(U8(static_cast<const GuiObj&>(E().viewport).desc()).c_str(), "Press LMB to rotate the camera\nPress RMB to move the light");
+  EXPECT_EQ(E().previewTabs.tabs(), Int(Edit::MaterialEditor::TABS));
+  EXPECT_EQ(E().previewTabs(), 0);
+  EXPECT_EQ(E().techniqueTree.children.elms(), 12);
+  EXPECT_STREQ(U8(E().techniqueTree.children[11].name).c_str(), "Test Blend Light Leaf");
+  EXPECT_TRUE(E().buttons[Edit::MaterialEditor::B_COMPRESS].on);
+  EXPECT_TRUE(E().buttons[Edit::MaterialEditor::B_POW2].on);
+  EXPECT_FALSE(E().buttons[Edit::MaterialEditor::B_PREVIEW].on);
+  EXPECT_TRUE(E().cull());
+  // The controls show the default material.
+  EXPECT_NEAR(E().param[12](), Edit::MaterialParamSlider(12, MaterialDefault.det_scale), 1e-4f);
+  // The preview button follows the preview window.
+  E().previewWindow.activate();
+  frame();
+  EXPECT_TRUE(E().buttons[Edit::MaterialEditor::B_PREVIEW].on);
+  // "<<" hides the preview column and brings it back.
+  const Flt w = E().rect.w();
+  E().buttons[Edit::MaterialEditor::B_COLLAPSE].push();
+  frame();
+  EXPECT_NEAR(E().rect.w(), w - E().viewport.rect.w() - 0.015f, 1e-4f);
+  E().buttons[Edit::MaterialEditor::B_COLLAPSE].push();
+  frame();
+  EXPECT_NEAR(E().rect.w(), w, 1e-4f);
+}
+
+TEST_F(MaterialEditorTest, SaveAndLoadRoundTripThroughTheControls) {
+  E().activate();
+  E().param[0].set(0.25f);
+  E().param[12].set(1); // detail scale 49
+  E().technique.set(MATERIAL_TECH_GRASS);
+  frames(2);
+  EXPECT_TRUE(E().unsaved);
+  EXPECT_EQ(E().edited->technique, MATERIAL_TECH_GRASS);
+  EXPECT_NEAR(E().edited->det_scale, 49, 1e-3f);
+  ASSERT_TRUE(E().save(full("made.mtrl")));
+  EXPECT_FALSE(E().unsaved);
+  EXPECT_FALSE(E().isOwn()); // the cached material of the new file is edited now
+  EXPECT_EQ(U8(E().materialName()).find("made.mtrl") != std::string::npos, true);
+  Material back;
+  ASSERT_TRUE(back.load(full("made.mtrl")));
+  EXPECT_NEAR(back.color.x, 0.25f, 1e-5f);
+  EXPECT_NEAR(back.det_scale, 49, 1e-3f);
+  EXPECT_EQ(back.technique, MATERIAL_TECH_GRASS);
+  // Loading a file shows its values and its name in the title.
+  E().load(full("full.mtrl"), true);
+  EXPECT_NEAR(E().param[11](), 0.5f, 1e-4f); // bump 0.045
+  EXPECT_NEAR(E().param[12](), (5 - 1) / 6.0f, 1e-4f);
+  EXPECT_NE(U8(E().title).find("full.mtrl"), std::string::npos);
+  EXPECT_NE(U8(E().title).rfind("Material - ", 0), std::string::npos);
+  for (Int s = 0; s < Edit::MaterialEditor::SLOTS; s++) EXPECT_TRUE(E().slotImage[s].image) << s;
+}
+
+TEST_F(MaterialEditorTest, AFailedSaveShowsTheErrorAndLeavesTheFileWhole) {
+  loadFull();
+  const std::string before = Bytes(path("full.mtrl"));
+  E().param[1].set(0.9f);
+  frame();
+  Platform::FileFaults().failNext("FileWrite", 1, ENOSPC);
+  EXPECT_FALSE(E().save(full("full.mtrl")));
+  Platform::FileFaults().clear();
+  EXPECT_TRUE(E().unsaved);
+  EXPECT_EQ(Bytes(path("full.mtrl")), before);
+  const auto m = newMessages();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].first, "Error");
+  EXPECT_EQ(m[0].second, "Error saving to \"" + U8(full("full.mtrl")) + "\"");
+}
+
+TEST_F(MaterialEditorTest, AFileTheCacheCannotDeliverKeepsTheDefaultsUnderItsName) {
+  std::ofstream(path("damaged.mtrl"), std::ios::binary) << "MTRL broken";
+  E().from(MaterialPtr(), false);
+  E().load(full("damaged.mtrl"), false);
+  EXPECT_TRUE(E().isOwn());
+  EXPECT_EQ(E().ownMaterial.det_scale, MaterialDefault.det_scale);
+  EXPECT_NE(U8(E().title).find("damaged.mtrl"), std::string::npos);
+  EXPECT_FALSE(E().materialName().is());
+  EXPECT_TRUE(E().visible());
+}
+
+TEST_F(MaterialEditorTest, UnsavedChangesAskBeforeSwitchingAndCancelKeepsTheMaterial) {
+  loadFull();
+  Material* const full_material = E().edited;
+  E().param[2].set(0.1f);
+  frame();
+  Memc<Edit::SaveChangesElm> changes;
+  E().getChanges(changes);
+  ASSERT_EQ(changes.elms(), 1);
+  EXPECT_EQ(U8(changes[0].displayName), "Material - \"" + U8(E().materialName()) + "\"");
+  // "New" asks; cancelling keeps everything.
+  E().buttons[Edit::MaterialEditor::B_NEW].push();
+  frame();
+  ASSERT_TRUE(SaveChangesDialog().visible());
+  SaveChangesDialog().cancel.push();
+  frame();
+  EXPECT_EQ(E().edited, full_material);
+  EXPECT_TRUE(E().unsaved);
+  // "New" again, then "No": the own material, reset, with nothing unsaved,
+  // and the file's material back as its file holds it.
+  E().buttons[Edit::MaterialEditor::B_NEW].push();
+  frame();
+  ASSERT_TRUE(SaveChangesDialog().visible());
+  SaveChangesDialog().doClose();
+  frame();
+  EXPECT_TRUE(E().isOwn());
+  EXPECT_FALSE(E().unsaved);
+  EXPECT_NEAR(full_material->color.z, 0.7f, 1e-5f);
+}
+
+TEST_F(MaterialEditorTest, FromListStepsThroughItAndWraps) {
+  MaterialPtr a, b, c;
+  a.get(full("full.mtrl")());
+  b.get(full("plain.mtrl")());
+  std::ofstream(path("third.mtrl"), std::ios::binary);
+  ASSERT_TRUE(MaterialDefault.save(full("third.mtrl")));
+  c.get(full("third.mtrl")());
+  ASSERT_TRUE(a && b && c);
+  Memc<MaterialPtr> list;
+  list.New() = a, list.New() = b, list.New() = c;
+  E().from(list); // not in the list: the first
+  EXPECT_EQ(E().edited, a());
+  E().from(list);
+  EXPECT_EQ(E().edited, b());
+  E().from(list);
+  EXPECT_EQ(E().edited, c());
+  E().from(list); // at the end: the first again
+  EXPECT_EQ(E().edited, a());
+  E().from(Memc<MaterialPtr>()); // an empty list: a new material
+  EXPECT_TRUE(E().isOwn());
+}
+
+TEST_F(MaterialEditorTest, RightClickRemovesAFilledSlotsTextureOnly) {
+  E().from(MaterialPtr(), false);
+  ASSERT_FALSE(E().edited->macro_map);
+  overSlot(Edit::MaterialEditor::SLOT_MACRO);
+  button(1, true);
+  frame();
+  button(1, false);
+  frame();
+  EXPECT_FALSE(E().unsaved); // nothing to remove
+  loadFull();
+  overSlot(Edit::MaterialEditor::SLOT_MACRO);
+  EXPECT_NE(U8(static_cast<const GuiObj&>(E().slotImage[Edit::MaterialEditor::SLOT_MACRO]).desc()).find("macro.gfx"), std::string::npos);
+  button(1, true);
+  frame();
+  button(1, false);
+  frame();
+  EXPECT_FALSE(E().edited->macro_map);
+  EXPECT_FALSE(E().slotImage[Edit::MaterialEditor::SLOT_MACRO].image);
+  EXPECT_TRUE(E().edited->base_0); // the others stay
+  EXPECT_TRUE(E().unsaved);
+}
+
+TEST_F(MaterialEditorTest, DroppedGfxGoesIntoTheSlotUnderTheDrop) {
+  E().from(MaterialPtr(), false);
+  overSlot(Edit::MaterialEditor::SLOT_BASE1);
+  drop({Platform::ToUtf16(path("tex/color.n.gfx"))});
+  ASSERT_TRUE(E().edited->base_1);
+  EXPECT_NE(U8(_Images.name(E().edited->base_1())).find("color.n.gfx"), std::string::npos);
+  EXPECT_FALSE(E().edited->base_0);
+  EXPECT_TRUE(E().unsaved);
+}
+
+TEST_F(MaterialEditorTest, DroppedPicturesImportByRoleAndCubeFaces) {
+  E().from(MaterialPtr(), false);
+  // A colour and a normal map anywhere but the four special slots.
+  overSlot(Edit::MaterialEditor::SLOT_BASE0);
+  drop({Platform::ToUtf16(path("pic/wall.nrm.bmp")), Platform::ToUtf16(path("pic/wall.bmp"))});
+  ASSERT_TRUE(E().edited->base_0);
+  EXPECT_TRUE(E().edited->base_1); // the normal map goes into base 1
+  EXPECT_TRUE(fs::exists(path("pic/wall.gfx")));
+  EXPECT_TRUE(E().unsaved);
+  // Six faces on Reflect: one cube named after them; five: the dropped file alone.
+  overSlot(Edit::MaterialEditor::SLOT_REFLECT);
+  std::vector<std::u16string> faces;
+  for (const char* f : {"r", "l", "u", "d", "f", "b"}) faces.push_back(Platform::ToUtf16(path(std::string("pic/sky.") + f + ".bmp")));
+  drop(faces);
+  ASSERT_TRUE(E().edited->reflection_map);
+  EXPECT_TRUE(fs::exists(path("pic/sky.gfx")));
+  EXPECT_EQ(E().edited->reflection_map->mode(), IMAGE_CUBE);
+  faces.pop_back();
+  drop(faces);
+  EXPECT_TRUE(fs::exists(path("pic/sky.r.gfx")));
+  EXPECT_NE(U8(_Images.name(E().edited->reflection_map())).find("sky.r.gfx"), std::string::npos);
+}
+
+TEST_F(MaterialEditorTest, APictureThatCannotBeImportedLeavesTheSlotsAndShowsError) {
+  loadFull();
+  const Image* base0 = E().edited->base_0();
+  overSlot(Edit::MaterialEditor::SLOT_BASE0);
+  drop({Platform::ToUtf16(path("pic/broken.bmp"))});
+  EXPECT_EQ(E().edited->base_0(), base0);
+  EXPECT_FALSE(E().unsaved);
+  const auto m = newMessages();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].first, "Error");
+}
+
+TEST_F(MaterialEditorTest, FlipsRewriteTheTextureFileOrSayTheyCouldNot) {
+  loadFull();
+  Image& base1 = *E().edited->base_1();
+  EXPECT_EQ(base1.color(0, 0), Color(200, 100, 50, 30));
+  const std::string before = Bytes(path("tex/color.n.gfx"));
+  // A write that fails: the texture in memory and its file stay as they were.
+  Platform::FileFaults().failNext("FileWrite", 1, ENOSPC);
+  E().flip(0);
+  Platform::FileFaults().clear();
+  EXPECT_EQ(base1.color(0, 0), Color(200, 100, 50, 30));
+  EXPECT_EQ(Bytes(path("tex/color.n.gfx")), before);
+  auto m = newMessages();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].second, "Error saving to \"" + U8(MakeFullDataPath(Str(u"tex/color.n.gfx"))) + "\"");
+  // X flips the fourth channel, Y the second; the file holds it; the
+  // material is not marked changed.
+  E().flip(0);
+  EXPECT_EQ(base1.color(0, 0), Color(200, 100, 50, 225));
+  E().flip(1);
+  EXPECT_EQ(base1.color(0, 0), Color(200, 155, 50, 225));
+  EXPECT_FALSE(E().unsaved);
+  Image file;
+  ASSERT_TRUE(file.load(full("tex/color.n.gfx")));
+  EXPECT_EQ(file.color(0, 0), Color(200, 155, 50, 225));
+}
+
+TEST_F(MaterialEditorTest, MakeBumpWithAFailingWriteLeavesTheOldFilesWhole) {
+  loadFull();
+  E().buttons[Edit::MaterialEditor::B_COMPRESS].set(false, true);
+  const std::string b0 = Bytes(path("tex/color.gfx")), b1 = Bytes(path("tex/color.n.gfx")),
+                    mtrl = Bytes(path("full.mtrl"));
+  const Image* base0 = E().edited->base_0();
+  Platform::FileFaults().failNext("FileWrite", 1, ENOSPC);
+  E().makeBump();
+  Platform::FileFaults().clear();
+  EXPECT_EQ(Bytes(path("tex/color.gfx")), b0);
+  EXPECT_EQ(Bytes(path("tex/color.n.gfx")), b1);
+  EXPECT_EQ(Bytes(path("full.mtrl")), mtrl);
+  EXPECT_EQ(E().edited->base_0(), base0);
+  EXPECT_FALSE(E().unsaved);
+  ASSERT_EQ(newMessages().size(), 1u);
+  // Without the fault: base 0 gains its bump height, and the files change.
+  E().makeBump();
+  EXPECT_TRUE(E().unsaved);
+  EXPECT_NE(Bytes(path("tex/color.gfx")), b0);
+  for (const auto& f : fs::directory_iterator(path("tex")))
+    EXPECT_EQ(f.path().string().find("@new"), std::string::npos) << f.path(); // no temporary left
+}
+} // namespace material_editor_test
+
+// --- the hooks by editor mode --------------------------------------------------------
+namespace material_editor_hooks_test {
+using namespace MV;
+using material_editor_test::E;
+struct NamedMode : Edit::EditMode {
+  void create() override {}
+  void visible(Bool) override {}
+  void update() override {}
+};
+NamedMode Modes[2];
+
+class MaterialEditorWorld : public material_editor_test::MaterialEditorTest {
+ protected:
+  void hooks() override {
+    MaterialEditorTest::hooks();
+    Edit::InstallWorldEditor();
+    Edit::World.viewDraw = [](Viewport&) {};
+    Edit::World.setEditMode(0, Modes[0], u"Heightmap", Str());
+    Edit::World.setEditMode(1, Modes[1], u"Object", Str());
+  }
+  void SetUp() override {
+    MaterialEditorTest::SetUp();
+    Edit::Mode(Edit::MODE_WORLD);
+    Edit::World.mode(0);
+    frame();
+  }
+  void TearDown() override {
+    for (Int i = 0; i < Edit::MaterialBrush::SLOTS; i++) Edit::MaterialBrushWindow.setMaterial(i, MaterialPtr());
+    Edit::World.editModes.clear();
+    MaterialEditorTest::TearDown();
+  }
+};
+
+TEST_F(MaterialEditorWorld, SetInTheHeightmapModeRefusesAnUnsavedMaterial) {
+  Edit::MaterialBrushWindow.select(2);
+  E().from(MaterialPtr(), false);
+  E().buttons[Edit::MaterialEditor::B_SET].push();
+  frame();
+  const auto m = newMessages();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].first, "Message");
+  EXPECT_EQ(m[0].second, "Please save the material first");
+  EXPECT_FALSE(Edit::MaterialBrushWindow.slotMaterials[2]);
+  // A material with a file goes into the brush's selected slot; "Get" takes
+  // the selected slot's material back.
+  loadFull();
+  Material* const full_material = E().edited;
+  E().buttons[Edit::MaterialEditor::B_SET].push();
+  frame();
+  EXPECT_EQ(Edit::MaterialBrushWindow.slotMaterials[2](), full_material);
+  E().from(MaterialPtr(), false);
+  E().buttons[Edit::MaterialEditor::B_GET].push();
+  frame();
+  EXPECT_EQ(E().edited, full_material);
+}
+} // namespace material_editor_hooks_test
