@@ -90,7 +90,10 @@ void MaterialEditor2::mtrlGet() {
 
 void MaterialEditor2::mtrlSet() {
   switch (Mode()) {
-    case MODE_MODEL: Call(MaterialModel.applyMaterial); break;
+    case MODE_MODEL:
+      if (RefuseOwn(*this)) return;
+      Call(MaterialModel.applyMaterial);
+      break;
     case MODE_WORLD:
       if (World.mode() == 0) {
         if (RefuseOwn(*this)) return;

@@ -9,7 +9,12 @@
 #include <iterator>
 #include <string>
 
+#include "base/path.h"
 #include "edit/asset/material_editor.h"
+#include "edit/asset/material_editor_model.h"
+#include "edit/shell/editor.h"
+#include "edit/world/obj.h"
+#include "game/obj_params.h"
 #include "edit/shell/save_changes.h"
 #include "edit/world/edit_mode.h"
 #include "edit/world/material_brush.h"
@@ -435,3 +440,162 @@ TEST_F(MaterialEditorWorld, SetInTheHeightmapModeRefusesAnUnsavedMaterial) {
   EXPECT_EQ(E().edited, full_material);
 }
 } // namespace material_editor_hooks_test
+
+namespace material_editor_hooks_test {
+using material_editor_test::U8;
+// A folder with one kind of separator and none at its end.
+std::string Slashes(const Str& folder) {
+  std::string s = U8(folder);
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  while (!s.empty() && s.back() == '/') s.pop_back();
+  return s;
+}
+TEST_F(MaterialEditorWorld, SetInTheObjectModeOverridesEverySelectedObjectsMaterialWithUndo) {
+  Edit::WorldEditor& w = Edit::World;
+  w.settings.reset().areaSize(32).hmRes(5).path2DRes(8);
+  w.mode(1);
+  Game::ObjParams p;
+  w.objCreate(Vec(1, 0, 1), &p);
+  Edit::Obj* a = w.objSel[0];
+  w.objCreate(Vec(5, 0, 5), &p);
+  Edit::Obj* b = w.objSel[0];
+  w.objSelInclude(a);
+  ASSERT_EQ(w.objSel.elms(), 2);
+  loadFull();
+  Material* const full_material = E().edited;
+  E().buttons[Edit::MaterialEditor::B_SET].push();
+  frame();
+  EXPECT_EQ(a->material()(), full_material);
+  EXPECT_EQ(b->material()(), full_material);
+  // "Get" takes the first selected object's own material.
+  E().from(MaterialPtr(), false);
+  E().buttons[Edit::MaterialEditor::B_GET].push();
+  frame();
+  EXPECT_EQ(E().edited, full_material);
+  // One undo step brings both back.
+  w.undo();
+  frame();
+  for (Int i = 0; i < w.objs.elms(); i++) EXPECT_FALSE(w.objs[i].material()) << "undone";
+  w.objSel.clear();
+  w.objs.clear();
+}
+
+// A model editor stand-in through the seam: a mesh of two parts, the
+// second selected or none.
+Mesh  ModelMesh;
+Int   Selected = -1, Applied = 0;
+Str   ModelName;
+class MaterialEditorModel : public material_editor_test::MaterialEditorTest {
+ protected:
+  void SetUp() override {
+    MaterialEditorTest::SetUp();
+    Edit::MaterialModel.mesh = [] { return &ModelMesh; };
+    Edit::MaterialModel.partSelected = [](Int i) { return i == Selected; };
+    Edit::MaterialModel.applyMaterial = [] { Applied++; };
+    Edit::MaterialModel.meshName = [] { return ModelName; };
+    Selected = -1, Applied = 0, ModelName.clear();
+    ModelMesh.create(2);
+    Edit::Mode(Edit::MODE_MODEL);
+  }
+  void TearDown() override {
+    ModelMesh.del();
+    Edit::MaterialModel = Edit::MaterialModelSeam();
+    MaterialEditorTest::TearDown();
+  }
+};
+
+TEST_F(MaterialEditorModel, GetStepsThroughTheSelectedPartsMaterialsAndSetApplies) {
+  MaterialPtr a, b;
+  a.get(full("full.mtrl")());
+  b.get(full("plain.mtrl")());
+  ModelMesh.parts[0]._material[0] = a;
+  ModelMesh.parts[1]._material[0] = b;
+  ModelMesh.parts[1]._material[1] = a; // listed once
+  struct Step {
+    Int       selected;
+    Material* expected;
+  };
+  const Step steps[] = {{-1, a()}, {-1, b()}, {-1, a()}, {1, b()}, {1, a()}, {0, a()}};
+  for (const Step& s : steps) {
+    Selected = s.selected;
+    E().buttons[Edit::MaterialEditor::B_GET].push();
+    frame();
+    EXPECT_EQ(E().edited, s.expected) << s.selected;
+  }
+  E().buttons[Edit::MaterialEditor::B_SET].push();
+  frame();
+  EXPECT_EQ(Applied, 1);
+  // The own material is never applied: it has no file to be referenced by.
+  E().from(MaterialPtr(), false);
+  E().buttons[Edit::MaterialEditor::B_SET].push();
+  frame();
+  EXPECT_EQ(Applied, 1);
+  EXPECT_EQ(newMessages().back().second, "Please save the material first");
+}
+
+TEST_F(MaterialEditorModel, FileDialogsStartBesideTheMeshThenTheMaterial) {
+  loadFull();
+  E().detectPath();
+  EXPECT_EQ(Slashes(E().io.path()), Slashes(Str(data.path().c_str())));
+  ModelName = u"models/rock.mesh";
+  E().detectPath();
+  EXPECT_EQ(Slashes(E().io.path()), Slashes(Str((data.path() + "/models").c_str())));
+}
+} // namespace material_editor_hooks_test
+
+namespace material_editor_test {
+TEST_F(MaterialEditorTest, ReloadAndOverwriteUseTheFileOrOpenTheDialog) {
+  loadFull();
+  E().param[0].set(1);
+  frame();
+  EXPECT_NEAR(E().edited->color.x, 1, 1e-5f);
+  E().buttons[Edit::MaterialEditor::B_RELOAD].push(); // back as the file holds it
+  frames(2);
+  EXPECT_NEAR(E().edited->color.x, 0.5f, 1e-5f);
+  EXPECT_FALSE(E().unsaved);
+  E().param[0].set(0.2f);
+  frames(2);
+  E().buttons[Edit::MaterialEditor::B_OVERWRITE].push(); // into the file
+  frames(2);
+  EXPECT_FALSE(E().unsaved);
+  Material back;
+  ASSERT_TRUE(back.load(full("full.mtrl")));
+  EXPECT_NEAR(back.color.x, 0.2f, 1e-5f);
+  // Without a file both open the file dialog.
+  E().from(MaterialPtr(), false);
+  for (Int b : {Edit::MaterialEditor::B_RELOAD, Edit::MaterialEditor::B_OVERWRITE}) {
+    E().io.hide();
+    E().buttons[b].push();
+    frames(2);
+    EXPECT_TRUE(E().io.visible()) << b;
+  }
+}
+
+TEST_F(MaterialEditorTest, TheWheelZoomsThePreviewWithinItsLimitsAndRmbMovesTheLight) {
+  E().activate();
+  frame();
+  mouseTo(centre(E().viewport));
+  frames(2);
+  for (int i = 0; i < 6; i++) {
+    wheel(-1);
+    frame();
+  }
+  EXPECT_NEAR(E().camera.dist, 0.9f, 1e-4f);
+  for (int i = 0; i < 6; i++) {
+    wheel(1);
+    frame();
+  }
+  EXPECT_NEAR(E().camera.dist, 0.45f, 1e-4f);
+  const Flt h = E().lightAngle[0];
+  const Flt v = E().lightAngle[1];
+  button(1, true);
+  frame();
+  MVTest::PW::Harness::DiMouseMove(20, -20); // right and up
+  frame();
+  button(1, false);
+  frame();
+  EXPECT_LT(E().lightAngle[0], h);
+  EXPECT_GT(E().lightAngle[1], v);
+}
+} // namespace material_editor_test
