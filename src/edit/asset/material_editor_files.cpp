@@ -48,17 +48,6 @@ Bool WriteImage(const Image& image, const Str& name) {
   return WriteReplace(name, [&](File& f) { return image.save(f); });
 }
 
-// The material values of src in dest; dest's draw-list bookkeeping stays.
-void CopyValues(Material& dest, const Material& src) {
-  if (&dest == &src) return;
-  const Int refs = dest.draw_refs, solid = dest.draw_solid, ambient = dest.draw_ambient,
-            instanced = dest.draw_instanced, shadow = dest.draw_shadow;
-  dest = src;
-  dest.draw_refs = refs, dest.draw_solid = solid, dest.draw_ambient = ambient, dest.draw_instanced = instanced,
-  dest.draw_shadow = shadow;
-  dest.validate();
-}
-
 // Asks about the unsaved changes; true when it did (the action then waits
 // for the dialog), false when there is nothing to ask about.
 Bool AskFirst(MaterialEditor& e, void (*completion)(Bool all_saved, Ptr user)) {
@@ -162,10 +151,15 @@ Bool MaterialEditor::save(const Str& name) {
     ErrorSaving(name);
     return false;
   }
+  // The cache's material of the file takes the values it now holds (read
+  // back from it when the cache already had one).
   MaterialPtr p;
-  p.get(name());
+  if (p.find(name())) {
+    if (p() != edited) p->load(name);
+  } else {
+    p.get(name());
+  }
   if (p) {
-    CopyValues(*p, *edited);
     edited = p();
     editedRef = p;
   }

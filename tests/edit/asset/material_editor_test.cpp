@@ -10,7 +10,11 @@
 #include <string>
 
 #include "base/path.h"
+#include "application/kb_codes.h"
+#include "base/app.h"
+#include "base/text_compare.h"
 #include "edit/asset/material_editor.h"
+#include "edit/shell/editor_hooks.h"
 #include "edit/asset/material_editor_model.h"
 #include "edit/shell/editor.h"
 #include "edit/world/obj.h"
@@ -148,10 +152,30 @@ TEST_F(MaterialEditorTest, CreateBuildsTheWindowTableHiddenOnTheDefaultMaterial)
   EXPECT_TRUE(E().cull());
   // The controls show the default material.
   EXPECT_NEAR(E().param[12](), Edit::MaterialParamSlider(12, MaterialDefault.det_scale), 1e-4f);
-  // The preview button follows the preview window.
+  // The File menu.
+  const Node<CMenuElm>& file = E().menuTree.children[0];
+  const char* entries[] = {"New", "Save", "Load", "", "Reload", "Overwrite"};
+  ASSERT_EQ(file.children.elms(), 6);
+  for (Int i = 0; i < 6; i++) EXPECT_EQ(U8(file.children[i].name), entries[i]) << i;
+  EXPECT_EQ(file.children[1]._kbsc.index, Char(KB_F2));
+  EXPECT_EQ(file.children[2]._kbsc.index, Char(KB_F3));
+  // The preview window at the screen's right edge; the preview button follows it.
+  EXPECT_NEAR(E().previewWindow.rect.min.x, D.w() - 1.8f, 1e-4f);
+  EXPECT_NEAR(E().previewWindow.rect.max.y, 0.9f, 1e-4f);
   E().previewWindow.activate();
   frame();
   EXPECT_TRUE(E().buttons[Edit::MaterialEditor::B_PREVIEW].on);
+  // A caption lights while its slider is under the mouse.
+  E().activate();
+  mouseTo(centre(E().param[3]));
+  frames(2);
+  EXPECT_EQ(E().paramLabel[3].tds, &E().labelLitStyle);
+  EXPECT_EQ(E().paramLabel[2].tds, &E().labelStyle);
+  // Hiding the editor hides the preview too.
+  E().hide();
+  EXPECT_TRUE(E().previewWindow.hidden());
+  E().previewWindow.activate();
+  frame();
   // "<<" hides the preview column and brings it back.
   const Flt w = E().rect.w();
   E().buttons[Edit::MaterialEditor::B_COLLAPSE].push();
@@ -171,7 +195,11 @@ TEST_F(MaterialEditorTest, SaveAndLoadRoundTripThroughTheControls) {
   EXPECT_TRUE(E().unsaved);
   EXPECT_EQ(E().edited->technique, MATERIAL_TECH_GRASS);
   EXPECT_NEAR(E().edited->det_scale, 49, 1e-3f);
+  static Int refreshed;
+  refreshed = 0;
+  Edit::Editors.objProps.refreshMaterials = [] { refreshed++; };
   ASSERT_TRUE(E().save(full("made.mtrl")));
+  EXPECT_EQ(refreshed, 1); // the object properties' material list
   EXPECT_FALSE(E().unsaved);
   EXPECT_FALSE(E().isOwn()); // the cached material of the new file is edited now
   EXPECT_EQ(U8(E().materialName()).find("made.mtrl") != std::string::npos, true);
@@ -203,6 +231,31 @@ TEST_F(MaterialEditorTest, AFailedSaveShowsTheErrorAndLeavesTheFileWhole) {
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].first, "Error");
   EXPECT_EQ(m[0].second, "Error saving to \"" + U8(full("full.mtrl")) + "\"");
+  // The translations.
+  struct Lang {
+    LANG_TYPE       lang;
+    const char16_t *title, *text;
+  };
+  const Lang langs[] = {
+      {LANG_GERMAN, u"Error", u"Error beim speichern in \""},
+      {LANG_POLISH, u"Błąd", u"Błąd podczas zapisywania do \""},
+      {LANG_RUSSIAN, u"Ошибка", u"Ошибка сохранения в \""},
+      {LANG_PORTUGUESE, u"Erro", u"Erro ao gravar em \""},
+      {LANG_CHINESE, u"错误", u"Error saving to \""},
+  };
+  const LANG_TYPE lang = App.lang;
+  for (const Lang& l : langs) {
+    App.lang = l.lang;
+    Platform::FileFaults().failNext("FileWrite", 1, ENOSPC);
+    EXPECT_FALSE(E().save(full("full.mtrl")));
+    Platform::FileFaults().clear();
+    Str title, text;
+    ASSERT_TRUE(MsgRequestAt(MsgRequests() - 1, title, text));
+    EXPECT_TRUE(Equal(title(), Str(l.title)(), true)) << Int(l.lang);
+    EXPECT_TRUE(Equal(text(), (Str(l.text) + full("full.mtrl") + u"\"")(), true)) << Int(l.lang);
+  }
+  App.lang = lang;
+  EXPECT_EQ(Bytes(path("full.mtrl")), before);
 }
 
 TEST_F(MaterialEditorTest, AFileTheCacheCannotDeliverKeepsTheDefaultsUnderItsName) {
@@ -243,6 +296,14 @@ TEST_F(MaterialEditorTest, UnsavedChangesAskBeforeSwitchingAndCancelKeepsTheMate
   EXPECT_TRUE(E().isOwn());
   EXPECT_FALSE(E().unsaved);
   EXPECT_NEAR(full_material->color.z, 0.7f, 1e-5f);
+  // An unnamed material's element opens the save dialog and counts as not saved.
+  E().unsaved = true;
+  changes.clear();
+  E().getChanges(changes);
+  ASSERT_EQ(changes.elms(), 1);
+  EXPECT_EQ(U8(changes[0].displayName), "Material - \"\"");
+  EXPECT_FALSE(changes[0].doSaveClose());
+  EXPECT_TRUE(E().io.visible());
 }
 
 TEST_F(MaterialEditorTest, FromListStepsThroughItAndWraps) {
@@ -297,6 +358,12 @@ TEST_F(MaterialEditorTest, DroppedGfxGoesIntoTheSlotUnderTheDrop) {
   EXPECT_NE(U8(_Images.name(E().edited->base_1())).find("color.n.gfx"), std::string::npos);
   EXPECT_FALSE(E().edited->base_0);
   EXPECT_TRUE(E().unsaved);
+  // A light map lights a material without ambient colour fully.
+  E().edited->ambient = Vec(0, 0.0001f, 0);
+  overSlot(Edit::MaterialEditor::SLOT_LIGHTMAP);
+  drop({Platform::ToUtf16(path("tex/light.gfx"))});
+  EXPECT_TRUE(E().edited->light_map);
+  EXPECT_EQ(E().edited->ambient, Vec(1, 1, 1));
 }
 
 TEST_F(MaterialEditorTest, DroppedPicturesImportByRoleAndCubeFaces) {
@@ -599,3 +666,19 @@ TEST_F(MaterialEditorTest, TheWheelZoomsThePreviewWithinItsLimitsAndRmbMovesTheL
   EXPECT_GT(E().lightAngle[1], v);
 }
 } // namespace material_editor_test
+
+namespace material_editor_hooks_test {
+TEST_F(MaterialEditorModel, GetInTheDataBrowserEditsItsSelectedMaterials) {
+  Edit::MaterialModel.browserMaterials = [](Memc<MaterialPtr>& list) {
+    list.New().get(MakeFullDataPath(u"plain.mtrl")());
+    list.New().get(MakeFullDataPath(u"full.mtrl")());
+  };
+  Edit::Mode(Edit::MODE_DATA_BROWSER);
+  E().buttons[Edit::MaterialEditor::B_GET].push();
+  frame();
+  EXPECT_NE(U8(E().materialName()).find("plain.mtrl"), std::string::npos);
+  E().buttons[Edit::MaterialEditor::B_SET].push(); // nothing to apply to
+  frame();
+  EXPECT_EQ(Applied, 0);
+}
+} // namespace material_editor_hooks_test
