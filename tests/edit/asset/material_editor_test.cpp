@@ -682,3 +682,43 @@ TEST_F(MaterialEditorModel, GetInTheDataBrowserEditsItsSelectedMaterials) {
   EXPECT_EQ(Applied, 0);
 }
 } // namespace material_editor_hooks_test
+
+namespace material_editor_test {
+TEST_F(MaterialEditorTest, PendingLoadsAndSwitchesRunOnceTheDialogLetsThem) {
+  loadFull();
+  E().param[0].set(0.3f);
+  frames(2);
+  ASSERT_TRUE(E().unsaved);
+  // A material file dropped on the editor loads after the dialog.
+  overSlot(Edit::MaterialEditor::SLOT_DETAIL);
+  drop({Platform::ToUtf16(path("plain.mtrl"))});
+  ASSERT_TRUE(SaveChangesDialog().visible());
+  EXPECT_NE(U8(E().materialName()).find("full.mtrl"), std::string::npos);
+  SaveChangesDialog().doClose();
+  frame();
+  EXPECT_NE(U8(E().materialName()).find("plain.mtrl"), std::string::npos);
+  EXPECT_FALSE(E().unsaved);
+  // A switch asked for with unsaved changes: "Yes" saves, then switches.
+  E().param[0].set(0.6f);
+  frames(2);
+  MaterialPtr other;
+  other.get(full("full.mtrl")());
+  E().from(other, true);
+  ASSERT_TRUE(SaveChangesDialog().visible());
+  SaveChangesDialog().doSave();
+  frame();
+  EXPECT_EQ(E().edited, other());
+  Material back;
+  ASSERT_TRUE(back.load(full("plain.mtrl")));
+  EXPECT_NEAR(back.color.x, 0.6f, 1e-5f);
+  // The File menu's Load: after the dialog, the load dialog.
+  E().param[0].set(0.1f);
+  frames(2);
+  E().loadCmd();
+  ASSERT_TRUE(SaveChangesDialog().visible());
+  EXPECT_FALSE(E().io.visible());
+  SaveChangesDialog().doClose();
+  frame();
+  EXPECT_TRUE(E().io.visible());
+}
+} // namespace material_editor_test
