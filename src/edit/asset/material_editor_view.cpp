@@ -51,7 +51,7 @@ void MaterialEditor::update(const GuiPC& gpc) {
   if (ms && (ms == &viewport || ms == &previewViewport)) {
     const Camera active = Cam;
     camera.set();
-    CamHandle(0.45f, 0.9f, CAMH_ZOOM | (Ms.b(0) ? CAMH_ROT : 0));
+    CamHandle(0.45f, 0.9f, UInt(CAMH_ZOOM) | (Ms.b(0) ? UInt(CAMH_ROT) : 0u));
     camera = Cam;
     active.set();
     if (Ms.b(1)) {
