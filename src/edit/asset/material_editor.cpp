@@ -22,17 +22,17 @@
 namespace MV::Edit {
 // --- slider mappings -----------------------------------------------------------------
 namespace {
-constexpr Flt BUMP_MAX = 0.09f;
+constexpr Flt MTRL_BUMP_MAX = 0.09f;
 }
 
 Flt MaterialParamValue(Int row, Flt s) {
-  if (row == MATERIAL_PARAM_BUMP) return BUMP_MAX * s;
+  if (row == MATERIAL_PARAM_BUMP) return MTRL_BUMP_MAX * s;
   if (row == MATERIAL_PARAM_DET_SCALE) return Sqr(6 * s + 1); // 1 to 49
   return s;
 }
 
 Flt MaterialParamSlider(Int row, Flt v) {
-  if (row == MATERIAL_PARAM_BUMP) return v / BUMP_MAX;
+  if (row == MATERIAL_PARAM_BUMP) return v / MTRL_BUMP_MAX;
   if (row == MATERIAL_PARAM_DET_SCALE) return (Sqrt(Max(v, 0.0f)) - 1) / 6;
   return v;
 }
@@ -59,13 +59,13 @@ Flt& MaterialParam(Material& m, Int row) {
 
 // --- texts ---------------------------------------------------------------------------
 namespace {
-MaterialEditor& ME(Ptr user) { return *static_cast<MaterialEditor*>(user); }
+MaterialEditor& MtrlEditor(Ptr user) { return *static_cast<MaterialEditor*>(user); }
 
-struct Row {
+struct MtrlParamRow {
   CChar* caption;
   CChar* tip;
 };
-const Row ParamRows[MATERIAL_PARAMS] = {
+const MtrlParamRow MtrlParamRows[MATERIAL_PARAMS] = {
     {u"Red", u"Color Red"},
     {u"Green", u"Color Green"},
     {u"Blue", u"Color Blue"},
@@ -82,16 +82,16 @@ const Row ParamRows[MATERIAL_PARAMS] = {
     {u"DetPower", u"Detail Power"},
     {u"Reflect", u"Reflection Power"},
 };
-CChar* const SlotNames[MaterialEditor::SLOTS] = {u"Base 0", u"Base 1", u"Detail", u"Macro", u"Reflect", u"LightMap"};
+CChar* const MtrlSlotNames[MaterialEditor::SLOTS] = {u"Base 0", u"Base 1", u"Detail", u"Macro", u"Reflect", u"LightMap"};
 
-struct ButtonRow {
+struct MtrlButtonRow {
   CChar* text;
   Rect   rect;
   Int    mode;
   Bool   on;
   CChar* tip;
 };
-const ButtonRow ButtonRows[MaterialEditor::BUTTONS] = {
+const MtrlButtonRow MtrlButtonRows[MaterialEditor::BUTTONS] = {
     {u"Get", Rect(0.01f, -0.11f, 0.17f, -0.06f), BUTTON_DEFAULT, false, u"Get Material from current selection"},
     {u"Set", Rect(0.01f, -0.17f, 0.17f, -0.12f), BUTTON_DEFAULT, false, u"Apply Material to current selection"},
     {u"Reload", Rect(0.18f, -0.11f, 0.46f, -0.06f), BUTTON_DEFAULT, false,
@@ -115,28 +115,28 @@ const ButtonRow ButtonRows[MaterialEditor::BUTTONS] = {
      u"restored by re-applying external BMP, PNG, JPG, TGA, DDS, PSD images."},
     {u"<<", Rect(0.5f, -0.96f, 0.59f, -0.91f), BUTTON_TOGGLE, false, null},
 };
-void (*const ButtonFuncs[MaterialEditor::BUTTONS])(Ptr) = {
-    [](Ptr u) { ME(u).mtrlGet(); },
-    [](Ptr u) { ME(u).mtrlSet(); },
-    [](Ptr u) { ME(u).reloadCmd(); },
-    [](Ptr u) { ME(u).overwriteCmd(); },
-    [](Ptr u) { ME(u).from(MaterialPtr(), true); },
-    [](Ptr u) { ME(u).flip(0); },
-    [](Ptr u) { ME(u).flip(1); },
+void (*const MtrlButtonFuncs[MaterialEditor::BUTTONS])(Ptr) = {
+    [](Ptr u) { MtrlEditor(u).mtrlGet(); },
+    [](Ptr u) { MtrlEditor(u).mtrlSet(); },
+    [](Ptr u) { MtrlEditor(u).reloadCmd(); },
+    [](Ptr u) { MtrlEditor(u).overwriteCmd(); },
+    [](Ptr u) { MtrlEditor(u).from(MaterialPtr(), true); },
+    [](Ptr u) { MtrlEditor(u).flip(0); },
+    [](Ptr u) { MtrlEditor(u).flip(1); },
     null,
     null,
     [](Ptr u) {
-      MaterialEditor& e = ME(u);
+      MaterialEditor& e = MtrlEditor(u);
       if (e.previewWindow.hidden()) e.previewWindow.activate();
       else e.previewWindow.hide();
     },
-    [](Ptr u) { ME(u).makeBump(); },
-    [](Ptr u) { ME(u).collapse(ME(u).buttons[MaterialEditor::B_COLLAPSE].on); },
+    [](Ptr u) { MtrlEditor(u).makeBump(); },
+    [](Ptr u) { MtrlEditor(u).collapse(MtrlEditor(u).buttons[MaterialEditor::B_COLLAPSE].on); },
 };
 
-CChar* const ViewportTip = u"Press LMB to rotate the camera\nPress RMB to move the light";
+CChar* const MtrlViewportTip = u"Press LMB to rotate the camera\nPress RMB to move the light";
 
-void ShapeNames(CChar* names[3]) {
+void MtrlShapeNames(CChar* names[3]) {
   switch (App.lang) {
     case LANG_POLISH: names[0] = u"Kula", names[1] = u"Walec", names[2] = u"Sześcian"; break;
     case LANG_GERMAN: names[0] = u"Ball", names[1] = u"Röhre", names[2] = u"Box"; break;
@@ -146,10 +146,10 @@ void ShapeNames(CChar* names[3]) {
   }
 }
 
-void PreviewDraw(Viewport& v) { static_cast<MaterialEditor*>(v.tag)->drawPreview(); }
+void MtrlPreviewDraw(Viewport& v) { static_cast<MaterialEditor*>(v.tag)->drawPreview(); }
 
 // The element names of an enumeration, for a combo box (empty without one).
-void EnumNames(const Enum* e, Memc<CChar8*>& names) {
+void MtrlEnumNames(const Enum* e, Memc<CChar8*>& names) {
   names.clear();
   if (e)
     for (Int i = 0; i < e->elms(); i++) names.New() = e->elm(i).name;
@@ -184,42 +184,42 @@ void MaterialEditor::create() {
 
   // The preview: tabs and viewport.
   CChar* tabs[TABS] = {null, null, null, u"RGB", u"A", u"Spec", u"Bump", u"Normal"};
-  ShapeNames(tabs);
+  MtrlShapeNames(tabs);
   *this += previewTabs.create(Rect(0.6f, -0.105f, 1.345f, -0.06f), 0, tabs, TABS);
   previewTabs.valid(true).set(TAB_BALL, true);
-  *this += viewport.create(PreviewDraw, this);
+  *this += viewport.create(MtrlPreviewDraw, this);
   viewport.setRect(Rect(0.6f, -0.86f, 1.345f, -0.12f));
   viewport.from = 0.005f;
   viewport.range = 100;
-  viewport.desc(ViewportTip);
+  viewport.desc(MtrlViewportTip);
 
   // The texture slots.
   for (Int i = 0; i < SLOTS; i++) {
     const Flt  x = 0.6f + 0.125f * i;
     const Rect r(x, -0.99f, x + 0.12f, -0.87f);
     *this += slotImage[i].create(r);
-    *this += slotLabel[i].create(r, SlotNames[i], &slotStyle);
+    *this += slotLabel[i].create(r, MtrlSlotNames[i], &slotStyle);
   }
 
   // The buttons.
   for (Int i = 0; i < BUTTONS; i++) {
-    const ButtonRow& b = ButtonRows[i];
+    const MtrlButtonRow& b = MtrlButtonRows[i];
     *this += buttons[i].create(b.rect, b.text);
     buttons[i].mode = b.mode;
     buttons[i].set(b.on, true);
     if (b.tip) buttons[i].desc(b.tip);
-    if (ButtonFuncs[i]) buttons[i].func(ButtonFuncs[i], this);
+    if (MtrlButtonFuncs[i]) buttons[i].func(MtrlButtonFuncs[i], this);
   }
 
   // The parameter rows, of equal height from -0.18 down to -0.71.
   const Flt row_h = (0.71f - 0.18f) / MATERIAL_PARAMS, slider_right = viewport.rect.min.x - 0.01f;
   for (Int i = 0; i < MATERIAL_PARAMS; i++) {
     const Flt top = -0.18f - row_h * i;
-    *this += paramLabel[i].create(Vec2(0.01f, top - row_h / 2), ParamRows[i].caption, &labelStyle);
+    *this += paramLabel[i].create(Vec2(0.01f, top - row_h / 2), MtrlParamRows[i].caption, &labelStyle);
     *this += param[i].create(Rect(0.16f, top - row_h, slider_right, top));
     param[i].setLengths(0.1f, 1.1f);
-    param[i].desc(ParamRows[i].tip);
-    param[i].func([](Ptr u) { ME(u).unsaved = true; }, this);
+    param[i].desc(MtrlParamRows[i].tip);
+    param[i].func([](Ptr u) { MtrlEditor(u).unsaved = true; }, this);
   }
 
   // The combo boxes and the cull flag.
@@ -234,33 +234,33 @@ void MaterialEditor::create() {
   technique.desc(u"Technique");
   *this += cull.create(Rect(0.54f, -0.77f, 0.58f, -0.73f), true);
   cull.desc(u"Specify whether mesh can be 2 sided or not");
-  EnumNames(MaterialUserShader, shaderNames);
-  EnumNames(MaterialUserType, typeNames);
+  MtrlEnumNames(MaterialUserShader, shaderNames);
+  MtrlEnumNames(MaterialUserType, typeNames);
   *this += userShader.create(Rect(0.12f, -0.82f, 0.58f, -0.78f), shaderNames.data(), shaderNames.elms());
   userShader.desc(u"Material User Shader Enum");
   *this += userType.create(Rect(0.12f, -0.87f, 0.58f, -0.83f), typeNames.data(), typeNames.elms());
   userType.desc(u"Material User Type Enum");
   for (GuiObj* o : {static_cast<GuiObj*>(&technique), static_cast<GuiObj*>(&userShader),
                     static_cast<GuiObj*>(&userType)})
-    static_cast<ComboBox*>(o)->func([](Ptr u) { ME(u).afterChange(); }, this);
-  cull.func([](Ptr u) { ME(u).afterChange(); }, this);
+    static_cast<ComboBox*>(o)->func([](Ptr u) { MtrlEditor(u).afterChange(); }, this);
+  cull.func([](Ptr u) { MtrlEditor(u).afterChange(); }, this);
 
   // The "File" menu.
   menuTree.children.del();
   Node<CMenuElm>& f = menuTree.New();
   f.create(u"File");
-  (f += u"New").create(u"New", [](Ptr u) { ME(u).from(MaterialPtr(), true); }, this);
-  (f += u"Save").create(u"Save", [](Ptr u) { ME(u).detectPath(), ME(u).io.save(); }, this)
+  (f += u"New").create(u"New", [](Ptr u) { MtrlEditor(u).from(MaterialPtr(), true); }, this);
+  (f += u"Save").create(u"Save", [](Ptr u) { MtrlEditor(u).detectPath(), MtrlEditor(u).io.save(); }, this)
       .kbsc(KbSc(KB_F2))
       .desc(u"Save material");
-  (f += u"Load").create(u"Load", [](Ptr u) { ME(u).loadCmd(); }, this).kbsc(KbSc(KB_F3)).desc(u"Load material");
+  (f += u"Load").create(u"Load", [](Ptr u) { MtrlEditor(u).loadCmd(); }, this).kbsc(KbSc(KB_F3)).desc(u"Load material");
   f.New(); // a separator
-  (f += u"Reload").create(u"Reload", [](Ptr u) { ME(u).reloadCmd(); }, this);
-  (f += u"Overwrite").create(u"Overwrite", [](Ptr u) { ME(u).overwriteCmd(); }, this);
+  (f += u"Reload").create(u"Reload", [](Ptr u) { MtrlEditor(u).reloadCmd(); }, this);
+  (f += u"Overwrite").create(u"Overwrite", [](Ptr u) { MtrlEditor(u).overwriteCmd(); }, this);
   *this += menu.create(menuTree);
 
-  io.create(u"mtrl", Str(DataPath()), S, [](Str name, Ptr u) { ME(u).load(name, false); },
-            [](Str name, Ptr u) { ME(u).save(name); }, this);
+  io.create(u"mtrl", Str(DataPath()), S, [](Str name, Ptr u) { MtrlEditor(u).load(name, false); },
+            [](Str name, Ptr u) { MtrlEditor(u).save(name); }, this);
 
   // The separate large preview at the screen's right edge.
   previewWindow.create(Rect(D.w() - 1.8f, -0.9f, D.w(), 0.9f),
@@ -268,12 +268,12 @@ void MaterialEditor::create() {
                            u"Podgląd Materiału", LANG_RUSSIAN, u"Предпросмотр материала", LANG_PORTUGUESE,
                            u"Pré-visualizaçăo do Material"));
   previewWindow.hide();
-  previewWindow += previewViewport.create(PreviewDraw, this);
+  previewWindow += previewViewport.create(MtrlPreviewDraw, this);
   const Vec2 client = previewWindow.clientSize();
   previewViewport.setRect(Rect(0.01f, -client.y + 0.01f, client.x - 0.01f, -0.01f));
   previewViewport.from = viewport.from;
   previewViewport.range = viewport.range;
-  previewViewport.desc(ViewportTip);
+  previewViewport.desc(MtrlViewportTip);
   Gui += previewWindow;
 
   // The preview shapes, camera and light.

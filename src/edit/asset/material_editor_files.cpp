@@ -22,21 +22,21 @@
 namespace MV::Edit {
 // --- helpers -------------------------------------------------------------------------
 namespace {
-MaterialEditor& Editor(Ptr user) { return *static_cast<MaterialEditor*>(user); }
+MaterialEditor& MtrlEditorOf(Ptr user) { return *static_cast<MaterialEditor*>(user); }
 
-Str ErrorTitle() {
+Str MtrlErrorTitle() {
   return MLT(MLT(u"Error", LANG_CHINESE, u"错误"), LANG_POLISH, u"Błąd", LANG_RUSSIAN, u"Ошибка", LANG_PORTUGUESE,
              u"Erro");
 }
-void ErrorSaving(const Str& name) {
+void MtrlErrorSaving(const Str& name) {
   const Str q = name + u"\"";
-  Gui.msgBox(ErrorTitle(), MLT(Str(u"Error saving to \"") + q, LANG_GERMAN, Str(u"Error beim speichern in \"") + q,
+  Gui.msgBox(MtrlErrorTitle(), MLT(Str(u"Error saving to \"") + q, LANG_GERMAN, Str(u"Error beim speichern in \"") + q,
                                LANG_POLISH, Str(u"Błąd podczas zapisywania do \"") + q, LANG_RUSSIAN,
                                Str(u"Ошибка сохранения в \"") + q, LANG_PORTUGUESE, Str(u"Erro ao gravar em \"") + q));
 }
 
 // The material file written whole through a temporary file.
-Bool WriteMaterial(const Material& m, const Str& name) {
+Bool MtrlWriteFile(const Material& m, const Str& name) {
   const Str path = GetPath(name);
   return WriteReplace(name, [&](File& f) {
     f.put("MTRL", 4);
@@ -44,13 +44,13 @@ Bool WriteMaterial(const Material& m, const Str& name) {
   });
 }
 // An engine image file written whole through a temporary file.
-Bool WriteImage(const Image& image, const Str& name) {
+Bool MtrlWriteImage(const Image& image, const Str& name) {
   return WriteReplace(name, [&](File& f) { return image.save(f); });
 }
 
 // Asks about the unsaved changes; true when it did (the action then waits
 // for the dialog), false when there is nothing to ask about.
-Bool AskFirst(MaterialEditor& e, void (*completion)(Bool all_saved, Ptr user)) {
+Bool MtrlAskFirst(MaterialEditor& e, void (*completion)(Bool all_saved, Ptr user)) {
   Memc<SaveChangesElm> changes;
   e.getChanges(changes);
   if (!changes.elms()) return false;
@@ -68,11 +68,11 @@ void MaterialEditor::from(const MaterialPtr& mtrl, Bool ask) {
   if (ask) {
     CChar* n = mtrl ? _Materials.name(mtrl()) : null;
     pendingEdit = n ? Str(n) : Str();
-    if (AskFirst(*this, [](Bool ok, Ptr u) {
+    if (MtrlAskFirst(*this, [](Bool ok, Ptr u) {
           if (!ok) return;
           MaterialPtr p;
-          if (Editor(u).pendingEdit.is()) p.get(Editor(u).pendingEdit());
-          Editor(u).from(p, false);
+          if (MtrlEditorOf(u).pendingEdit.is()) p.get(MtrlEditorOf(u).pendingEdit());
+          MtrlEditorOf(u).from(p, false);
         }))
       return;
   }
@@ -109,8 +109,8 @@ void MaterialEditor::from(const Memc<MaterialPtr>& list) {
 void MaterialEditor::load(const Str& name, Bool ask) {
   if (ask) {
     pendingLoad = name;
-    if (AskFirst(*this, [](Bool ok, Ptr u) {
-          if (ok) Editor(u).load(Editor(u).pendingLoad, false);
+    if (MtrlAskFirst(*this, [](Bool ok, Ptr u) {
+          if (ok) MtrlEditorOf(u).load(MtrlEditorOf(u).pendingLoad, false);
         }))
       return;
   }
@@ -147,8 +147,8 @@ void MaterialEditor::load(const Str& name, Bool ask) {
 }
 
 Bool MaterialEditor::save(const Str& name) {
-  if (!WriteMaterial(*edited, name)) {
-    ErrorSaving(name);
+  if (!MtrlWriteFile(*edited, name)) {
+    MtrlErrorSaving(name);
     return false;
   }
   // The cache's material of the file takes the values it now holds (read
@@ -189,7 +189,7 @@ void MaterialEditor::getChanges(Memc<SaveChangesElm>& changes) {
   e.id.zero();
   e.user = this;
   e.save = [](SaveChangesElm& elm) {
-    MaterialEditor& m = Editor(elm.user);
+    MaterialEditor& m = MtrlEditorOf(elm.user);
     if (!elm.name.is()) {
       m.detectPath();
       m.io.save();
@@ -220,8 +220,8 @@ void MaterialEditor::overwriteCmd() {
 }
 
 void MaterialEditor::loadCmd() {
-  if (AskFirst(*this, [](Bool ok, Ptr u) {
-        if (ok) Editor(u).detectPath(), Editor(u).io.load();
+  if (MtrlAskFirst(*this, [](Bool ok, Ptr u) {
+        if (ok) MtrlEditorOf(u).detectPath(), MtrlEditorOf(u).io.load();
       }))
     return;
   detectPath();
@@ -260,7 +260,7 @@ Bool MaterialEditor::drop(const Str& name) {
       edited->ambient = Vec(1, 1, 1);
     edited->validate();
   } else if (!importImages(name, slot)) {
-    Gui.msgBox(ErrorTitle(), Str(u"Error importing \"") + name + u"\"");
+    Gui.msgBox(MtrlErrorTitle(), Str(u"Error importing \"") + name + u"\"");
     return true;
   }
   toGui();
@@ -312,15 +312,15 @@ void MaterialEditor::flip(Int axis) {
   // file holds the change.
   Image flipped;
   if (!image->copyTry(flipped)) {
-    Gui.msgBox(ErrorTitle(), u"Error");
+    Gui.msgBox(MtrlErrorTitle(), u"Error");
     return;
   }
   flipped.mulAdd(mul, add);
   CChar* name = _Images.name(image);
   if (name && name[0]) {
     const Str full = MakeFullDataPath(name);
-    if (!WriteImage(flipped, full)) {
-      ErrorSaving(full);
+    if (!MtrlWriteImage(flipped, full)) {
+      MtrlErrorSaving(full);
       return;
     }
   }
@@ -373,12 +373,12 @@ void MaterialEditor::makeBump() {
   // 4. The textures are written whole before either replaces its file.
   if (!m.mergeTextures(color, alpha, bump, normal, specular, glow, MakeFullDataPath(GetExtNot(Str(base0_name))),
                        compress(), pow2(), true)) {
-    ErrorSaving(MakeFullDataPath(Str(base0_name)));
+    MtrlErrorSaving(MakeFullDataPath(Str(base0_name)));
     return;
   }
   // 5.
   const Str name = materialName();
-  if (name.is() && !WriteMaterial(m, MakeFullDataPath(name))) ErrorSaving(MakeFullDataPath(name));
+  if (name.is() && !MtrlWriteFile(m, MakeFullDataPath(name))) MtrlErrorSaving(MakeFullDataPath(name));
   toGui();
   changed();
   unsaved = true;

@@ -22,7 +22,7 @@
 namespace MV::Edit {
 // --- helpers -------------------------------------------------------------------------
 namespace {
-void AddOnce(Memc<MaterialPtr>& list, const MaterialPtr& m) {
+void MtrlAddOnce(Memc<MaterialPtr>& list, const MaterialPtr& m) {
   if (!m) return;
   for (Int i = 0; i < list.elms(); i++)
     if (list[i] == m) return;
@@ -31,18 +31,18 @@ void AddOnce(Memc<MaterialPtr>& list, const MaterialPtr& m) {
 
 // Every material of the mesh parts of level 0 that are selected (all of
 // them when none is), each once.
-void ModelMaterials(Memc<MaterialPtr>& list) {
+void MtrlModelMaterials(Memc<MaterialPtr>& list) {
   Mesh* mesh = MaterialModel.mesh ? MaterialModel.mesh() : null;
   if (!mesh) return;
   Bool any = false;
   for (Int i = 0; i < mesh->parts.elms() && !any; i++) any = MaterialModel.partSelected && MaterialModel.partSelected(i);
   for (Int i = 0; i < mesh->parts.elms(); i++)
     if (!any || MaterialModel.partSelected(i))
-      for (Int s = 0; s < 4; s++) AddOnce(list, mesh->parts[i].material(s));
+      for (Int s = 0; s < 4; s++) MtrlAddOnce(list, mesh->parts[i].material(s));
 }
 
 // An unsaved own material cannot be referenced by anything: it asks to be saved.
-Bool RefuseOwn(const MaterialEditor& e) {
+Bool MtrlRefuseOwn(const MaterialEditor& e) {
   if (!e.isOwn()) return false;
   Gui.msgBox(MLT(u"Message", LANG_POLISH, u"Informacja", LANG_RUSSIAN, u"Сообщение", LANG_PORTUGUESE, u"Mensagem"),
              MLT(u"Please save the material first", LANG_GERMAN, u"Bitte speichern Sie das Material zuerst",
@@ -61,7 +61,7 @@ void MaterialEditor2::mtrlGet() {
       from(list);
       break;
     case MODE_MODEL:
-      ModelMaterials(list);
+      MtrlModelMaterials(list);
       from(list);
       break;
     case MODE_WORLD:
@@ -71,7 +71,7 @@ void MaterialEditor2::mtrlGet() {
           from(selected, true);
           break;
         }
-        for (const MaterialPtr& m : MaterialBrushWindow.slotMaterials) AddOnce(list, m);
+        for (const MaterialPtr& m : MaterialBrushWindow.slotMaterials) MtrlAddOnce(list, m);
         from(list);
       } else if (World.mode() == 1 && World.objSel.elms()) {
         const Obj& o = *World.objSel[0];
@@ -80,7 +80,7 @@ void MaterialEditor2::mtrlGet() {
           break;
         }
         if (const Mesh* mesh = o.mesh()())
-          for (Int i = 0; i < mesh->parts.elms(); i++) AddOnce(list, mesh->parts[i].material(0));
+          for (Int i = 0; i < mesh->parts.elms(); i++) MtrlAddOnce(list, mesh->parts[i].material(0));
         from(list);
       }
       break;
@@ -91,15 +91,15 @@ void MaterialEditor2::mtrlGet() {
 void MaterialEditor2::mtrlSet() {
   switch (Mode()) {
     case MODE_MODEL:
-      if (RefuseOwn(*this)) return;
+      if (MtrlRefuseOwn(*this)) return;
       Call(MaterialModel.applyMaterial);
       break;
     case MODE_WORLD:
       if (World.mode() == 0) {
-        if (RefuseOwn(*this)) return;
+        if (MtrlRefuseOwn(*this)) return;
         MaterialBrushWindow.setMaterial(MaterialBrushWindow.selectedSlot, editedRef);
       } else if (World.mode() == 1) {
-        if (RefuseOwn(*this)) return;
+        if (MtrlRefuseOwn(*this)) return;
         World.delUndo();
         for (Int i = World.objSel.elms() - 1; i >= 0; i--) {
           Obj& o = *World.objSel[i];
@@ -165,7 +165,7 @@ MV_GLOBAL_ORDER(GlobalOrder::EDITOR_MENUS) MaterialEditor2 MaterialEdit;
 MaterialModelSeam MaterialModel;
 
 // --- the shell's hooks ---------------------------------------------------------------
-namespace {
+namespace material_editor_hooks {
 void HookCreate() { MaterialEdit.create(); }
 Window* HookWindow() { return &MaterialEdit; }
 void HookSetShader() { MaterialEdit.setShader(); }
@@ -186,13 +186,14 @@ void HookEditList(const Memc<Str>& names) {
   for (Int i = 0; i < names.elms(); i++) {
     MaterialPtr m;
     m.get(names[i]());
-    AddOnce(list, m);
+    MtrlAddOnce(list, m);
   }
   MaterialEdit.from(list);
 }
-} // namespace
+} // namespace material_editor_hooks
 
 void InstallMaterialEditor() {
+  using namespace material_editor_hooks;
   MaterialEditorHooks& h = Editors.material;
   h.create = HookCreate;
   h.window = HookWindow;

@@ -23,11 +23,11 @@
 namespace MV::Edit {
 // --- per frame -----------------------------------------------------------------------
 namespace {
-struct SlotTip {
+struct MtrlSlotTip {
   CChar* prefix;
   CChar* suffix;
 };
-const SlotTip SlotTips[MaterialEditor::SLOTS] = {
+const MtrlSlotTip MtrlSlotTips[MaterialEditor::SLOTS] = {
     {u"Base0: \"",
      u"\"\nPress RMB to remove\n\nBase0 contains data packed in following order:\nRGB, Alpha/Bump"},
     {u"Base1: \"", u"\"\nPress RMB to remove\n\nBase1 contains data packed in following order:\nSpecular, NormalY, "
@@ -86,7 +86,7 @@ void MaterialEditor::update(const GuiPC& gpc) {
     if (slot >= 0) {
       const ImagePtr& t = slotTexture(slot);
       CChar*          n = t ? _Images.name(t()) : null;
-      slotImage[slot].desc(Str(SlotTips[slot].prefix) + (n ? n : u"") + SlotTips[slot].suffix);
+      slotImage[slot].desc(Str(MtrlSlotTips[slot].prefix) + (n ? n : u"") + MtrlSlotTips[slot].suffix);
     }
   }
   // 5.
@@ -97,18 +97,18 @@ void MaterialEditor::update(const GuiPC& gpc) {
 
 // --- the preview ---------------------------------------------------------------------
 namespace {
-Mesh*  PreviewShape = null;
-Matrix      PreviewMatrix;
-Vec         PreviewLight;
+Mesh*  MtrlPreviewShape = null;
+Matrix      MtrlPreviewMatrix;
+Vec         MtrlPreviewLight;
 
-void PreviewRender() {
-  if (Renderer() != RM_PREPARE || !PreviewShape) return;
-  PreviewShape->draw(PreviewMatrix, Vec(0, 0, 0), Vec(0, 0, 0));
-  LightDir(PreviewLight, Vec(1, 1, 1) - D.ambientColor(), 0, 1, 0.5f).add(false, null);
+void MtrlPreviewRender() {
+  if (Renderer() != RM_PREPARE || !MtrlPreviewShape) return;
+  MtrlPreviewShape->draw(MtrlPreviewMatrix, Vec(0, 0, 0), Vec(0, 0, 0));
+  LightDir(MtrlPreviewLight, Vec(1, 1, 1) - D.ambientColor(), 0, 1, 0.5f).add(false, null);
 }
 
 // One channel of an image fitted into the rectangle with a Main shader technique.
-void DrawChannel(const Image* image, ShaderTech* tech, const Rect& r) {
+void MtrlDrawChannel(const Image* image, ShaderTech* tech, const Rect& r) {
   if (!image) return;
   const ALPHA_MODE alpha = DisplayState::alpha(ALPHA_OFF);
   VI.shader(tech);
@@ -135,9 +135,9 @@ void MaterialEditor::drawPreview() {
     Mesh& mesh = previewMesh[tab];
     Material* const lock = MaterialLock;
     MaterialLock = &shown;
-    PreviewMatrix.setScale(m.technique == MATERIAL_TECH_FUR ? 0.75f : 1.0f);
-    PreviewLight = Matrix3().setRotateXY(lightAngle[1], lightAngle[0]).z;
-    PreviewShape = &mesh;
+    MtrlPreviewMatrix.setScale(m.technique == MATERIAL_TECH_FUR ? 0.75f : 1.0f);
+    MtrlPreviewLight = Matrix3().setRotateXY(lightAngle[1], lightAngle[0]).z;
+    MtrlPreviewShape = &mesh;
     // The scene's extras off for the render, then back.
     const Byte        layers = Clouds.layered.layers();
     const MOTION_MODE motion = D.motionMode();
@@ -148,12 +148,12 @@ void MaterialEditor::drawPreview() {
     D.motionMode(MOTION_NONE).ambientMode(AMBIENT_FLAT).dofMode(DOF_NONE).hdr(false);
     AstrosDraw = false;
     Water.draw_ocean = false;
-    Renderer(PreviewRender);
+    Renderer(MtrlPreviewRender);
     Water.draw_ocean = water;
     AstrosDraw = astros;
     D.motionMode(motion).ambientMode(ambient).dofMode(dof).hdr(hdr);
     Clouds.layered.set(layers, ImagePtr());
-    PreviewShape = null;
+    MtrlPreviewShape = null;
     MaterialLock = lock;
     return;
   }
@@ -167,12 +167,12 @@ void MaterialEditor::drawPreview() {
         DisplayState::alpha(alpha);
       }
       break;
-    case TAB_ALPHA: b1 ? DrawChannel(b1, MainShader.DrawTexZ, r) : DrawChannel(b0, MainShader.DrawTexW, r); break;
-    case TAB_SPEC: DrawChannel(b1, MainShader.DrawTexX, r); break;
+    case TAB_ALPHA: b1 ? MtrlDrawChannel(b1, MainShader.DrawTexZ, r) : MtrlDrawChannel(b0, MainShader.DrawTexW, r); break;
+    case TAB_SPEC: MtrlDrawChannel(b1, MainShader.DrawTexX, r); break;
     case TAB_BUMP:
-      if (b1) DrawChannel(b0, MainShader.DrawTexW, r);
+      if (b1) MtrlDrawChannel(b0, MainShader.DrawTexW, r);
       break;
-    case TAB_NORMAL: DrawChannel(b1, MainShader.DrawTexNrm, r); break;
+    case TAB_NORMAL: MtrlDrawChannel(b1, MainShader.DrawTexNrm, r); break;
   }
 }
 } // namespace MV::Edit

@@ -5,13 +5,13 @@
 
 namespace MV::Edit {
 namespace {
-struct RoleNames {
+struct TextureRoleNames {
   TEXTURE_ROLE role;
   CChar8*      sub[9];  // equal to the second-to-last extension; null ends
   CChar8*      ends[7]; // the end of the name before its extension; null ends
 };
 // The first row that matches decides.
-const RoleNames Roles[] = {
+const TextureRoleNames TextureRoles[] = {
     {TEXTURE_NORMAL, {"n", "nr", "nrm", "norm"}, {"_n", "_norm", "_normal", "_nrm"}},
     {TEXTURE_BUMP,
      {"b", "bm", "bmp", "bump", "h", "hm", "hmp", "height"},
@@ -22,12 +22,12 @@ const RoleNames Roles[] = {
 };
 
 // The name without its folder and its last extension.
-Str Base(const Str& name) { return GetExtNot(GetBase(name)); }
+Str NameWithoutExt(const Str& name) { return GetExtNot(GetBase(name)); }
 } // namespace
 
 TEXTURE_ROLE TextureRole(const Str& name) {
-  const Str base = Base(name), sub = GetExt(base);
-  for (const RoleNames& r : Roles) {
+  const Str base = NameWithoutExt(name), sub = GetExt(base);
+  for (const TextureRoleNames& r : TextureRoles) {
     for (CChar8* s : r.sub)
       if (s && sub.is() && Equal(sub(), s)) return r.role;
     for (CChar8* e : r.ends)
@@ -37,7 +37,7 @@ TEXTURE_ROLE TextureRole(const Str& name) {
 }
 
 Int CubeFace(const Str& name) {
-  const Str sub = GetExt(Base(name));
+  const Str sub = GetExt(NameWithoutExt(name));
   if (!sub.is()) return -1;
   CChar8* faces[] = {"r", "l", "u", "d", "f", "b"};
   for (Int i = 0; i < 6; i++)
