@@ -253,8 +253,15 @@ Bool MaterialEditor::drop(const Str& name) {
   if (ExtType(ext) != EXT_IMAGE) return true;
   if (Equal(ext(), u"gfx")) {
     if (slot < 0) return true;
-    ImagePtr image;
+    // A file the image cache cannot read leaves the slot as it was.
+    ImagePtr   image;
+    const UInt mode = _Images.mode(CACHE_NULL);
     image.get(name());
+    _Images.mode(mode);
+    if (!image) {
+      Gui.msgBox(MtrlErrorTitle(), Str(u"Error importing \"") + name + u"\"");
+      return true;
+    }
     slotTexture(slot) = image;
     if (slot == SLOT_LIGHTMAP && Max(edited->ambient.x, Max(edited->ambient.y, edited->ambient.z)) <= 0.0002f)
       edited->ambient = Vec(1, 1, 1);

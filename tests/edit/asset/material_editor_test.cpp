@@ -392,13 +392,17 @@ TEST_F(MaterialEditorTest, DroppedPicturesImportByRoleAndCubeFaces) {
 TEST_F(MaterialEditorTest, APictureThatCannotBeImportedLeavesTheSlotsAndShowsError) {
   loadFull();
   const Image* base0 = E().edited->base_0();
-  overSlot(Edit::MaterialEditor::SLOT_BASE0);
-  drop({Platform::ToUtf16(path("pic/broken.bmp"))});
-  EXPECT_EQ(E().edited->base_0(), base0);
-  EXPECT_FALSE(E().unsaved);
+  std::ofstream(path("pic/broken.gfx"), std::ios::binary) << "GFX broken";
+  for (const char* file : {"pic/broken.bmp", "pic/broken.gfx"}) {
+    overSlot(Edit::MaterialEditor::SLOT_BASE0);
+    drop({Platform::ToUtf16(path(file))});
+    EXPECT_EQ(E().edited->base_0(), base0) << file;
+    EXPECT_FALSE(E().unsaved) << file;
+  }
   const auto m = newMessages();
-  ASSERT_EQ(m.size(), 1u);
+  ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[0].first, "Error");
+  EXPECT_EQ(m[1].first, "Error");
 }
 
 TEST_F(MaterialEditorTest, FlipsRewriteTheTextureFileOrSayTheyCouldNot) {
