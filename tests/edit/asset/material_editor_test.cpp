@@ -726,3 +726,28 @@ TEST_F(MaterialEditorTest, PendingLoadsAndSwitchesRunOnceTheDialogLetsThem) {
   EXPECT_TRUE(E().io.visible());
 }
 } // namespace material_editor_test
+
+namespace material_editor_test {
+TEST_F(MaterialEditorTest, BaseZeroBlendsOnlyForAnAlphaMaterialWithoutBaseOne) {
+  loadFull();
+  E().activate();
+  struct Case {
+    MATERIAL_TECHNIQUE tech;
+    bool               base1;
+    Int                alpha;
+  };
+  const Case cases[] = {
+      {MATERIAL_TECH_DEFAULT, true, ALPHA_OFF},    {MATERIAL_TECH_ALPHA_TEST, true, ALPHA_OFF},
+      {MATERIAL_TECH_ALPHA_TEST, false, ALPHA_BLEND}, {MATERIAL_TECH_BLEND, false, ALPHA_BLEND},
+      {MATERIAL_TECH_FUR, false, ALPHA_OFF},
+  };
+  const ImagePtr base1 = E().edited->base_1;
+  for (const Case& c : cases) {
+    E().technique.set(c.tech);
+    E().edited->base_1 = c.base1 ? base1 : ImagePtr();
+    frames(2);
+    EXPECT_EQ(E().slotImage[Edit::MaterialEditor::SLOT_BASE0].alphaMode, c.alpha) << Int(c.tech) << c.base1;
+  }
+  EXPECT_TRUE(E().unsaved); // the technique changed
+}
+} // namespace material_editor_test
