@@ -446,10 +446,24 @@ TEST_F(MaterialEditorTest, MakeBumpWithAFailingWriteLeavesTheOldFilesWhole) {
   EXPECT_EQ(E().edited->base_0(), base0);
   EXPECT_FALSE(E().unsaved);
   ASSERT_EQ(newMessages().size(), 1u);
-  // Without the fault: base 0 gains its bump height, and the files change.
+  // Without the fault: base 0 gains its bump height (the colour's
+  // brightness, blurred and stretched to the full range), base 1 keeps its
+  // specular, normal and glow, and the files change.
   E().makeBump();
   EXPECT_TRUE(E().unsaved);
   EXPECT_NE(Bytes(path("tex/color.gfx")), b0);
+  Image file0, file1, made0, made1;
+  ASSERT_TRUE(file0.load(full("tex/color.gfx")));
+  ASSERT_TRUE(file1.load(full("tex/color.n.gfx")));
+  ASSERT_TRUE(file0.copyTry(made0, -1, -1, 1, IMAGE_B8G8R8A8, IMAGE_SOFT, 1));
+  ASSERT_TRUE(file1.copyTry(made1, -1, -1, 1, IMAGE_B8G8R8A8, IMAGE_SOFT, 1));
+  Int low = 255, high = 0;
+  for (Int y = 0; y < made0.y(); y++)
+    for (Int x = 0; x < made0.x(); x++) low = Min(low, Int(made0.color(x, y).a)), high = Max(high, Int(made0.color(x, y).a));
+  EXPECT_LE(low, 5);
+  EXPECT_GE(high, 250);
+  EXPECT_LT(made0.color(0, 0).a, made0.color(7, 7).a); // darker corner, lower
+  EXPECT_EQ(made1.color(3, 3), Color(200, 100, 50, 30));
   for (const auto& f : fs::directory_iterator(path("tex")))
     EXPECT_EQ(f.path().string().find("@new"), std::string::npos) << f.path(); // no temporary left
 }
