@@ -82,7 +82,8 @@ const MtrlParamRow MtrlParamRows[MATERIAL_PARAMS] = {
     {u"DetPower", u"Detail Power"},
     {u"Reflect", u"Reflection Power"},
 };
-CChar* const MtrlSlotNames[MaterialEditor::SLOTS] = {u"Base 0", u"Base 1", u"Detail", u"Macro", u"Reflect", u"LightMap"};
+CChar* const MtrlSlotNames[MaterialEditor::SLOTS] = {u"Base 0", u"Base 1",  u"Detail",
+                                                     u"Macro",  u"Reflect", u"LightMap"};
 
 struct MtrlButtonRow {
   CChar* text;

@@ -299,7 +299,8 @@ Bool MaterialEditor::importImages(const Str& name, Int slot) {
     case SLOT_REFLECT: {
       Bool all = true;
       for (const Str& f : face) all &= f.is();
-      if (all) return m.importReflection(face[0], face[1], face[2], face[3], face[4], face[5], folder, compress(), pow2());
+      if (all)
+        return m.importReflection(face[0], face[1], face[2], face[3], face[4], face[5], folder, compress(), pow2());
       return m.importReflection(name, folder, compress(), pow2());
     }
     case SLOT_LIGHTMAP: return m.importLightMap(name, folder, compress(), pow2());

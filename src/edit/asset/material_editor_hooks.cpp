@@ -35,7 +35,8 @@ void MtrlModelMaterials(Memc<MaterialPtr>& list) {
   Mesh* mesh = MaterialModel.mesh ? MaterialModel.mesh() : null;
   if (!mesh) return;
   Bool any = false;
-  for (Int i = 0; i < mesh->parts.elms() && !any; i++) any = MaterialModel.partSelected && MaterialModel.partSelected(i);
+  for (Int i = 0; i < mesh->parts.elms() && !any; i++)
+    any = MaterialModel.partSelected && MaterialModel.partSelected(i);
   for (Int i = 0; i < mesh->parts.elms(); i++)
     if (!any || MaterialModel.partSelected(i))
       for (Int s = 0; s < 4; s++) MtrlAddOnce(list, mesh->parts[i].material(s));

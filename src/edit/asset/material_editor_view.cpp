@@ -167,7 +167,10 @@ void MaterialEditor::drawPreview() {
         DisplayState::alpha(alpha);
       }
       break;
-    case TAB_ALPHA: b1 ? MtrlDrawChannel(b1, MainShader.DrawTexZ, r) : MtrlDrawChannel(b0, MainShader.DrawTexW, r); break;
+    case TAB_ALPHA:
+      if (b1) MtrlDrawChannel(b1, MainShader.DrawTexZ, r);
+      else MtrlDrawChannel(b0, MainShader.DrawTexW, r);
+      break;
     case TAB_SPEC: MtrlDrawChannel(b1, MainShader.DrawTexX, r); break;
     case TAB_BUMP:
       if (b1) MtrlDrawChannel(b0, MainShader.DrawTexW, r);

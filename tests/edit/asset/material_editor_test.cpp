@@ -38,6 +38,8 @@ using namespace MV;
 namespace fs = std::filesystem;
 Edit::MaterialEditor2& E() { return Edit::MaterialEdit; }
 std::string U8(const Str& s) { return std::string(Str8(s)() ? Str8(s)() : ""); }
+// A control's tool tip.
+std::string Tip(const GuiObj& o) { return U8(o.desc()); }
 std::string Bytes(const std::string& file) {
   std::ifstream f(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -139,9 +141,9 @@ TEST_F(MaterialEditorTest, CreateBuildsTheWindowTableHiddenOnTheDefaultMaterial)
     EXPECT_NEAR(c.o->rect.max.x, c.r.max.x, 1e-4f);
     EXPECT_NEAR(c.o->rect.max.y, c.r.max.y, 1e-4f);
   }
-  EXPECT_STREQ(U8(static_cast<const GuiObj&>(E().buttons[Edit::MaterialEditor::B_GET]).desc()).c_str(), "Get Material from current selection");
-  EXPECT_STREQ(U8(static_cast<const GuiObj&>(E().param[12]).desc()).c_str(), "Detail Scale");
-  EXPECT_STREQ(U8(static_cast<const GuiObj&>(E().viewport).desc()).c_str(), "Press LMB to rotate the camera\nPress RMB to move the light");
+  EXPECT_STREQ(Tip(E().buttons[Edit::MaterialEditor::B_GET]).c_str(), "Get Material from current selection");
+  EXPECT_STREQ(Tip(E().param[12]).c_str(), "Detail Scale");
+  EXPECT_STREQ(Tip(E().viewport).c_str(), "Press LMB to rotate the camera\nPress RMB to move the light");
   EXPECT_EQ(E().previewTabs.tabs(), Int(Edit::MaterialEditor::TABS));
   EXPECT_EQ(E().previewTabs(), 0);
   EXPECT_EQ(E().techniqueTree.children.elms(), 12);
@@ -339,7 +341,7 @@ TEST_F(MaterialEditorTest, RightClickRemovesAFilledSlotsTextureOnly) {
   EXPECT_FALSE(E().unsaved); // nothing to remove
   loadFull();
   overSlot(Edit::MaterialEditor::SLOT_MACRO);
-  EXPECT_NE(U8(static_cast<const GuiObj&>(E().slotImage[Edit::MaterialEditor::SLOT_MACRO]).desc()).find("macro.gfx"), std::string::npos);
+  EXPECT_NE(Tip(E().slotImage[Edit::MaterialEditor::SLOT_MACRO]).find("macro.gfx"), std::string::npos);
   button(1, true);
   frame();
   button(1, false);
@@ -378,7 +380,8 @@ TEST_F(MaterialEditorTest, DroppedPicturesImportByRoleAndCubeFaces) {
   // Six faces on Reflect: one cube named after them; five: the dropped file alone.
   overSlot(Edit::MaterialEditor::SLOT_REFLECT);
   std::vector<std::u16string> faces;
-  for (const char* f : {"r", "l", "u", "d", "f", "b"}) faces.push_back(Platform::ToUtf16(path(std::string("pic/sky.") + f + ".bmp")));
+  for (const char* f : {"r", "l", "u", "d", "f", "b"})
+    faces.push_back(Platform::ToUtf16(path(std::string("pic/sky.") + f + ".bmp")));
   drop(faces);
   ASSERT_TRUE(E().edited->reflection_map);
   EXPECT_TRUE(fs::exists(path("pic/sky.gfx")));
@@ -459,7 +462,10 @@ TEST_F(MaterialEditorTest, MakeBumpWithAFailingWriteLeavesTheOldFilesWhole) {
   ASSERT_TRUE(file1.copyTry(made1, -1, -1, 1, IMAGE_B8G8R8A8, IMAGE_SOFT, 1));
   Int low = 255, high = 0;
   for (Int y = 0; y < made0.y(); y++)
-    for (Int x = 0; x < made0.x(); x++) low = Min(low, Int(made0.color(x, y).a)), high = Max(high, Int(made0.color(x, y).a));
+    for (Int x = 0; x < made0.x(); x++) {
+      const Int a = made0.color(x, y).a;
+      low = Min(low, a), high = Max(high, a);
+    }
   EXPECT_LE(low, 5);
   EXPECT_GE(high, 250);
   EXPECT_LT(made0.color(0, 0).a, made0.color(7, 7).a); // darker corner, lower
