@@ -370,6 +370,13 @@ TEST_F(MaterialEditorTest, DroppedGfxGoesIntoTheSlotUnderTheDrop) {
 
 TEST_F(MaterialEditorTest, DroppedPicturesImportByRoleAndCubeFaces) {
   E().from(MaterialPtr(), false);
+  // Two colour maps together: the later one is imported.
+  overSlot(Edit::MaterialEditor::SLOT_BASE1);
+  drop({Platform::ToUtf16(path("pic/sky.l.bmp")), Platform::ToUtf16(path("pic/wall.bmp"))});
+  EXPECT_TRUE(fs::exists(path("pic/wall.gfx")));
+  EXPECT_FALSE(fs::exists(path("pic/sky.gfx")));
+  EXPECT_FALSE(E().edited->base_1); // no normal, specular or glow map
+  fs::remove(path("pic/wall.gfx"));
   // A colour and a normal map anywhere but the four special slots.
   overSlot(Edit::MaterialEditor::SLOT_BASE0);
   drop({Platform::ToUtf16(path("pic/wall.nrm.bmp")), Platform::ToUtf16(path("pic/wall.bmp"))});
