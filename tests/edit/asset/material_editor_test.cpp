@@ -778,3 +778,41 @@ TEST_F(MaterialEditorTest, BaseZeroBlendsOnlyForAnAlphaMaterialWithoutBaseOne) {
   EXPECT_TRUE(E().unsaved); // the technique changed
 }
 } // namespace material_editor_test
+
+namespace material_editor_test {
+TEST_F(MaterialEditorTest, ChannelTabsDrawOnlyTheTexturesTheyShow) {
+  loadFull();
+  E().activate();
+  Material& m = *E().edited;
+  const ImagePtr base0 = m.base_0, base1 = m.base_1;
+  // The batches one frame of tab `tab` draws with the given textures,
+  // beyond those it draws without either (the slots keep their images).
+  auto extra = [&](Int tab, Bool with0, Bool with1) {
+    E().previewTabs.set(tab);
+    m.base_0.clear(), m.base_1.clear();
+    frame();
+    const Int none = VI.batches().elms();
+    if (with0) m.base_0 = base0;
+    if (with1) m.base_1 = base1;
+    frame();
+    return VI.batches().elms() - none;
+  };
+  using ME = Edit::MaterialEditor;
+  struct Case {
+    Int  tab;
+    Bool with0, with1, shown;
+  };
+  const Case cases[] = {
+      {ME::TAB_RGB, true, true, true},     {ME::TAB_RGB, false, true, false},   {ME::TAB_ALPHA, true, false, true},
+      {ME::TAB_ALPHA, false, true, true},  {ME::TAB_SPEC, true, false, false},  {ME::TAB_SPEC, false, true, true},
+      {ME::TAB_BUMP, true, false, false},  {ME::TAB_BUMP, true, true, true},    {ME::TAB_NORMAL, true, false, false},
+      {ME::TAB_NORMAL, false, true, true},
+  };
+  for (const Case& c : cases) {
+    const Int n = extra(c.tab, c.with0, c.with1);
+    if (c.shown) EXPECT_GT(n, 0) << c.tab << c.with0 << c.with1;
+    else EXPECT_EQ(n, 0) << c.tab << c.with0 << c.with1;
+  }
+  m.base_0 = base0, m.base_1 = base1;
+}
+} // namespace material_editor_test
