@@ -1,10 +1,12 @@
 // Material textures built from source images (the editors' imports), the
 // factors that suit them, and the merge of base_1 into base_0 for weak
 // hardware. Every step that can fail runs before the first file is written,
-// so a failure leaves the slots and the files as they were.
+// and each file is written whole under a temporary name before it replaces
+// the old one, so a failure leaves the slots and the files as they were.
 // Section index: helpers; adjustParams; mergeTextures; the imports; simplify.
 #include "base/integer.h"
 #include "base/path.h"
+#include "file/file.h"
 #include "file/fs.h"
 #include "mesh/material.h"
 
@@ -53,14 +55,38 @@ Byte Grey(const Image& i, Int x, Int y) { return i.color(x, y).r; }
 struct Texture {
   Image image;
   Str   file;
+  Str   staged; // the temporary file holding it, until it is committed
 };
 Bool Convert(Texture& t, const Image& src, Bool compress, FILTER_TYPE filter, const Str& file) {
   t.file = file;
   return src.copyTry(t.image, -1, -1, -1, compress ? IMAGE_DXT5 : IMAGE_B8G8R8A8, IMAGE_TEXTURE, 0, filter);
 }
-// Saved, loaded again where the cache holds it, and put into the slot.
-Bool Store(const Texture& t, ImagePtr& slot) {
-  if (!t.image.save(t.file)) return false;
+// Written whole under a temporary name beside its file: a failed write
+// leaves the old file as it was.
+Bool Stage(Texture& t) {
+  t.staged = t.file + u"@new";
+  File f;
+  if (!f.writeTry(t.staged)) return false;
+  Bool ok = t.image.save(f) && f.writeOK();
+  ok = f.close() && ok;
+  if (!ok) {
+    FDel(t.staged);
+    t.staged.clear();
+  }
+  return ok;
+}
+void Unstage(Texture& t) {
+  if (t.staged.is()) FDel(t.staged);
+  t.staged.clear();
+}
+// The staged file renamed over the old one, loaded again where the cache
+// holds it, and put into the slot.
+Bool Commit(Texture& t, ImagePtr& slot) {
+  if (!FRename(t.staged, t.file)) {
+    Unstage(t);
+    return false;
+  }
+  t.staged.clear();
   ImagePtr cached;
   if (cached.find(t.file)) cached->load(t.file);
   ImagePtr p;
@@ -68,6 +94,7 @@ Bool Store(const Texture& t, ImagePtr& slot) {
   slot = p;
   return true;
 }
+Bool Store(Texture& t, ImagePtr& slot) { return Stage(t) && Commit(t, slot); }
 
 // The maps the packing reads, as soft images.
 struct Maps {
@@ -221,14 +248,23 @@ Bool Material::mergeTextures(Image& color_in, Image& alpha_in, Image& bump_in, I
     }
   if (!Convert(t0, m.color, compress, FILTER_LINEAR, name + u".gfx")) return false;
 
-  // Everything is made: now the files and the slots.
+  // Everything is made: now the files, both written before either replaces
+  // an old one, then the slots.
+  if ((need_1 && !Stage(t1)) || !Stage(t0)) {
+    Unstage(t1);
+    Unstage(t0);
+    return false;
+  }
   ImagePtr b0, b1;
   if (need_1) {
-    if (!Store(t1, b1)) return false;
+    if (!Commit(t1, b1)) {
+      Unstage(t0);
+      return false;
+    }
   } else {
     FDel(name + u".n.gfx");
   }
-  if (!Store(t0, b0)) return false;
+  if (!Commit(t0, b0)) return false;
   base_0 = b0;
   base_1 = b1;
   // 7.
