@@ -1,6 +1,10 @@
 // The shell's model-editor hooks (Edit::Editors.model) filled with the
 // model editor's operations; the loaders, the import and the menus reach
-// the editing share through Edit::MEHooks.
+// the editing share through Edit::MEHooks. Also the material editor's seam
+// to the model editor (Edit::MaterialModel): its Get and Set in the model
+// mode work on the mesh's selected part.
+#include "edit/asset/material_editor.h"
+#include "edit/asset/material_editor_model.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_install.h"
 #include "edit/shell/editor_hooks.h"
@@ -39,6 +43,12 @@ Str HookElementPath() {
   }
 }
 void HookMode(Int m) { ME.mode(m); }
+
+Mesh* SeamMesh() { return &ME.mesh; }
+Bool  SeamPartSelected(Int part) { return ME.selectedPart == part; } // -1 selects none: all parts
+void  SeamApply() { ME.applyMaterial(MaterialEdit.editedRef); }
+void  SeamMeshChanged() { ME.meshChanged = true; }
+Str   SeamMeshName() { return ME.meshName; }
 } // namespace
 } // namespace model_editor_hooks
 
@@ -63,5 +73,11 @@ void InstallModelEditor() {
   h.animName = HookAnimName;
   h.elementPath = HookElementPath;
   h.mode = HookMode;
+  MaterialModelSeam& m = MaterialModel;
+  m.mesh = SeamMesh;
+  m.partSelected = SeamPartSelected;
+  m.applyMaterial = SeamApply;
+  m.meshChanged = SeamMeshChanged;
+  m.meshName = SeamMeshName;
 }
 } // namespace MV::Edit

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/text_copy.h"
+#include "edit/asset/material_editor_model.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_install.h"
 #include "edit/asset/rename_window.h"
@@ -151,6 +152,7 @@ class ModelEditorFrame : public MVTest::EditorFrame {
     MVTest::NoteLodChoices(false);
     EditorFrame::TearDown();
     Edit::MEHooks = Edit::ModelEditor::Hooks();
+    Edit::MaterialModel = Edit::MaterialModelSeam();
   }
   static bool Tick(const char* path) { return Edit::MainMenu(Str(path)); }
   static bool Enabled(const char* top) {
