@@ -9,6 +9,7 @@
 #include "base/path.h"
 #include "edit/asset/material_editor.h"
 #include "edit/asset/material_editor_model.h"
+#include "edit/browser/data_browser.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/editor_hooks.h"
 #include "edit/world/material_brush.h"
@@ -204,5 +205,7 @@ void InstallMaterialEditor() {
   h.drop = HookDrop;
   h.del = HookDel;
   h.editList = HookEditList;
+  // "Get" in the data browser takes the materials of its previewed element.
+  MaterialModel.browserMaterials = PreviewMaterials;
 }
 } // namespace MV::Edit

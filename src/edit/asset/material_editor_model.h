@@ -18,7 +18,8 @@ struct MaterialModelSeam {
   void  (*applyMaterial)() = null;      // the edited material to the model editor's selection
   void  (*meshChanged)() = null;        // marks the model editor's mesh changed
   Str   (*meshName)() = null;           // its mesh's file name; empty: none
-  // The materials of the material files selected in the data browser.
+  // The materials of the material files selected in the data browser (the
+  // material editor's install fills it with the browser's preview materials).
   void  (*browserMaterials)(Memc<MaterialPtr>& list) = null;
 };
 extern MaterialModelSeam MaterialModel;

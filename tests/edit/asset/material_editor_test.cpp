@@ -16,6 +16,7 @@
 #include "edit/asset/material_editor.h"
 #include "edit/shell/editor_hooks.h"
 #include "edit/asset/material_editor_model.h"
+#include "edit/browser/data_browser.h"
 #include "edit/shell/editor.h"
 #include "edit/world/obj.h"
 #include "game/obj_params.h"
@@ -537,6 +538,7 @@ TEST_F(MaterialEditorWorld, SetInTheHeightmapModeRefusesAnUnsavedMaterial) {
   frame();
   EXPECT_EQ(E().edited, full_material);
 }
+
 } // namespace material_editor_hooks_test
 
 namespace material_editor_hooks_test {
@@ -643,6 +645,21 @@ TEST_F(MaterialEditorModel, FileDialogsStartBesideTheMeshThenTheMaterial) {
 } // namespace material_editor_hooks_test
 
 namespace material_editor_test {
+// Installed, "Get" in the data browser takes the browser's previewed material file.
+TEST_F(MaterialEditorTest, GetInTheDataBrowserTakesItsPreviewedMaterial) {
+  // As the browser's preview of a material file leaves it (the preview's own
+  // drawing needs the shader files this fixture does not have).
+  Edit::Browser.previewPath = full("plain.mtrl");
+  Edit::Browser.materialPreviewed = true;
+  Edit::Mode(Edit::MODE_DATA_BROWSER);
+  E().buttons[Edit::MaterialEditor::B_GET].push();
+  frame();
+  EXPECT_NE(U8(E().materialName()).find("plain.mtrl"), std::string::npos);
+  Edit::Browser.previewPath.clear();
+  Edit::Browser.materialPreviewed = false;
+  Edit::MaterialModel = Edit::MaterialModelSeam();
+}
+
 TEST_F(MaterialEditorTest, ReloadAndOverwriteUseTheFileOrOpenTheDialog) {
   loadFull();
   E().param[0].set(1);
