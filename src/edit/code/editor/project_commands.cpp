@@ -224,7 +224,9 @@ Str CodeEditor::buildFolder(Item* app, Str& name) {
     folder = ExeDir();
     name.clear();
   }
-  if (!name.is()) name = u"Project";
+  // "." and ".." would name the build folder itself or the project's
+  // folder, which a clean deletes.
+  if (!name.is() || name == u"." || name == u"..") name = u"Project";
   if (!IsSlash(folder.last())) folder += u'\\';
   Str path = folder + u"_C++ Build_";
   FCreateDir(path);
