@@ -70,19 +70,32 @@ std::vector<std::string> FolderFiles(const std::string& folder) {
   return out;
 }
 
+bool EndsNoCase(const std::u16string& s, std::u16string_view end) {
+  if (s.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); i++) {
+    char16_t a = s[s.size() - end.size() + i], b = end[i];
+    if (a < 128) a = char16_t(std::tolower(a));
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// A Visual Studio 2008 or 2010 project file.
+bool IsProject(const std::u16string& s) { return EndsNoCase(s, u".vcproj") || EndsNoCase(s, u".vcxproj"); }
+
 // Checks the three forms the editor launches with.
 void ReadForm(VisualStudioRun& run) {
   const auto& a = run.args;
   if (a.size() == 5 && a[0] == u"/Build" && a[3] == u"/Out" && a[1].find(u'|') != std::u16string::npos &&
-      !a[2].empty() && !a[4].empty()) {
+      IsProject(a[2]) && !a[4].empty()) {
     run.form = "Build";
     run.configuration = a[1];
     run.project = a[2];
     run.log = a[4];
-  } else if (a.size() == 2 && a[0] == u"/RunExit" && !a[1].empty()) {
+  } else if (a.size() == 2 && a[0] == u"/RunExit" && IsProject(a[1])) {
     run.form = "RunExit";
     run.project = a[1];
-  } else if (a.size() == 1 && !a[0].empty() && a[0][0] != u'/') {
+  } else if (a.size() == 1 && IsProject(a[0])) {
     run.form = "Open";
     run.project = a[0];
   }
