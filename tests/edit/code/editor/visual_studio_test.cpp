@@ -281,6 +281,85 @@ TEST_F(VisualStudioBuild, GeneratedFilesForVersion9) {
   ASSERT_TRUE(ce.exportProject());
   EXPECT_EQ(fs::last_write_time(forward), before);
 }
+TEST_F(VisualStudioBuild, Version10ProjectsWithADll) {
+  install(10, false);
+  Item& app = project("Game", {{"main.mv", "void Main()\n{\n}\n"}, {"ai/think.mv", "int think;\n"}});
+  app.libraries = u" extra.lib | | more.lib ";
+  WriteFile(dir.file("proj/x.lib"), "x");
+  app.children.New().setFile(P(dir.file("proj/x.lib")), false);
+  ce.setEXE(false);
+  ASSERT_TRUE(ce.exportProject()) << all();
+  ce.setEXE(true);
+  const std::string project = built("Project.vcxproj"), filters = built("Project.vcxproj.filters");
+  EXPECT_NE(project.find("<RootNamespace>Game</RootNamespace>"), std::string::npos) << project;
+  EXPECT_NE(project.find("<ProjectName>Game</ProjectName>"), std::string::npos);
+  EXPECT_NE(project.find("<ClCompile Include=\"Source\\main.cpp\"/>"), std::string::npos) << project;
+  EXPECT_NE(project.find("<ClCompile Include=\"Source\\ai\\think.cpp\"/>"), std::string::npos);
+  EXPECT_NE(project.find("<Library Include=\"" + dir.file("proj/x.lib") + "\"/>"), std::string::npos);
+  EXPECT_EQ(project.find("Application"), std::string::npos) << "every configuration a DLL";
+  EXPECT_NE(project.find("<ConfigurationType>DynamicLibrary</ConfigurationType>"), std::string::npos);
+  EXPECT_NE(project.find("<OutputFile>$(ProjectName).dll</OutputFile>"), std::string::npos);
+  EXPECT_NE(project.find("<AdditionalDependencies>&quot;" + Txt(P(dir.path())) +
+                         "\\Installation\\MalvoretEngine.lib&quot;;d3d9.lib;%(AdditionalDependencies); &quot;extra.lib&quot;; "
+                         "&quot;more.lib&quot;</AdditionalDependencies>"),
+            std::string::npos)
+      << project;
+  EXPECT_NE(filters.find("<Filter Include=\"Source\"/>"), std::string::npos) << filters;
+  EXPECT_NE(filters.find("<Filter Include=\"Source\\ai\"/>"), std::string::npos) << filters;
+  EXPECT_NE(filters.find("<ClCompile Include=\"Source\\ai\\think.cpp\">\n         <Filter>Source\\ai</Filter>"),
+            std::string::npos)
+      << filters;
+}
+
+TEST_F(VisualStudioBuild, ResourcesNumberThePaksThenTheIcon) {
+  install(9, false);
+  Item& app = project("Game", {{"main.mv", "void Main()\n{\n}\n"}});
+  for (const char* name : {"a.pak", "b.pak", "logo.ico"}) {
+    WriteFile(dir.file(std::string("proj/") + name), "x");
+    app.children.New().setFile(P(dir.file(std::string("proj/") + name)), false);
+  }
+  ASSERT_TRUE(ce.exportProject()) << all();
+  EXPECT_EQ(built("resource.rc"), ReadText(dir.file("bin/Code/Template/resource.rc")) + "130   PAK   \"" +
+                                      dir.file("proj/a.pak") + "\"\n131   PAK   \"" + dir.file("proj/b.pak") +
+                                      "\"\n132   ICON   \"" + dir.file("proj/logo.ico") + "\"\n");
+  EXPECT_EQ(ReadFile(Sys(ce.vs.folder) + "/icon.ico"), ReadFile(dir.file("bin/Code/Template/icon.ico")));
+}
+
+TEST_F(VisualStudioBuild, NineSourcesIncludeTheSharedHeaderFromStdafx) {
+  install(9, false);
+  for (int n : {8, 9}) {
+    ce.items.clear();
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < n; i++) files.push_back({"s" + std::to_string(i) + ".mv", "int v" + std::to_string(i) + ";\n"});
+    project("Game", files);
+    ASSERT_TRUE(ce.exportProject()) << all();
+    EXPECT_EQ(built("stdafx.h").find("#include \"Source/$$headers.h\"") != std::string::npos, n == 9) << n;
+    EXPECT_EQ(built("Source/s0.cpp").find("$$headers.h") != std::string::npos, n == 8) << n;
+  }
+}
+
+TEST_F(VisualStudioBuild, MissingTemplatesAndAFailedIconCopyStopTheExport) {
+  install(10, false);
+  project("Game", {{"main.mv", "void Main()\n{\n}\n"}});
+  const std::string t = dir.file("bin/Code/Template/");
+  struct Case {
+    const char* remove;
+    std::string message;
+  } cases[] = {
+      {"project.vcxproj.filters", "Error: Error accessing\n\"" + t + "project.vcxproj.filters\""},
+      {"project.vcxproj", "Error: Error accessing\n\"" + t + "project.vcxproj\""},
+      {"resource.rc", "Error: Error accessing\n\"" + t + "resource.rc\""},
+      {"icon.ico", ""}, // the message names the copy's destination too
+  };
+  for (const Case& c : cases) {
+    fs::remove(t + c.remove);
+    EXPECT_FALSE(ce.exportProject()) << c.remove;
+    if (!c.message.empty()) EXPECT_EQ(messages().back(), c.message);
+  }
+  EXPECT_EQ(messages().back(),
+            "Error: Error copying\n\"" + t + "icon.ico\"\nto\n\"" + Txt(ce.vs.folder) + "icon.ico\"");
+}
+
 // The generated folder compiles as C++ against a stub of the engine's
 // header (a check of the generated text only: the product runs no compiler).
 TEST_F(VisualStudioBuild, TheGeneratedFolderPassesASyntaxCheck) {
