@@ -281,6 +281,32 @@ TEST_F(VisualStudioBuild, GeneratedFilesForVersion9) {
   ASSERT_TRUE(ce.exportProject());
   EXPECT_EQ(fs::last_write_time(forward), before);
 }
+TEST_F(VisualStudioBuild, ModifiedSourcesAreSavedBeforeBuilding) {
+  install(9, false);
+  project("Game", {{"main.mv", "void Main()\n{\n}\n"}});
+  Source* s = ce.findSource(P(dir.file("proj/main.mv")));
+  ASSERT_NE(s, nullptr);
+  s->insertLine(0, u"int added;");
+  s->undo_saved = -1; // an edit not saved yet
+  ASSERT_TRUE(s->modified());
+  Memc<CompileMessage> msgs;
+  EXPECT_TRUE(ce.getAppFiles(msgs));
+  EXPECT_FALSE(s->modified());
+  EXPECT_EQ(ReadText(dir.file("proj/main.mv")).rfind("int added;\n", 0), 0u) << ReadText(dir.file("proj/main.mv"));
+}
+
+TEST_F(VisualStudioBuild, ForwardDeclarationsAndTypedefsGroupedInNamespaces) {
+  install(9, false);
+  project("Game", {{"main.mv", "namespace Game\n{\n   class Node\n   {\n   }\n   typedef Node Alias;\n}\n"
+                               "typedef int Plain;\nclass Zed\n{\n}\nclass Able\n{\n}\n"}});
+  ASSERT_TRUE(ce.exportProject()) << all();
+  const std::string sep = "/******************************************************************************/";
+  EXPECT_EQ(built("Source/$$forward.h"), sep + "\n// DEFINES\n" + sep + "\n" + sep + "\n// CLASSES\n" + sep +
+                                             "\nclass Able;\nclass Zed;\nnamespace Game\n{\nclass Node;\n} // namespace Game\n" +
+                                             sep + "\n// TYPEDEFS\n" + sep + "\ntypedef int Plain;\nnamespace Game\n{\n"
+                                             "   typedef Node Alias;\n} // namespace Game\n" + sep + "\n");
+}
+
 TEST_F(VisualStudioBuild, Version10ProjectsWithADll) {
   install(10, false);
   Item& app = project("Game", {{"main.mv", "void Main()\n{\n}\n"}, {"ai/think.mv", "int think;\n"}});
