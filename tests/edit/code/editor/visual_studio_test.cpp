@@ -236,6 +236,26 @@ TEST_F(VisualStudioBuild, CleanDeletesOnlyTheApplicationsBuildFolder) {
   }
 }
 
+TEST_F(VisualStudioBuild, CleanNeverFollowsALink) {
+  install(9, false);
+  project("Game", {{"main.mv", "void Main()\n{\n}\n"}});
+  fs::create_directories(dir.file("outside"));
+  WriteFile(dir.file("outside/keep.txt"), "x");
+  // The application's folder a link to another folder: the link goes, not what it points at.
+  fs::create_directories(dir.file("proj/_C++ Build_"));
+  fs::create_directory_symlink(dir.file("outside"), dir.file("proj/_C++ Build_/Game"));
+  ce.clean();
+  EXPECT_TRUE(fs::exists(dir.file("outside/keep.txt")));
+  EXPECT_FALSE(fs::is_symlink(dir.file("proj/_C++ Build_/Game")));
+  // "_C++ Build_" itself a link: nothing is deleted through it.
+  fs::remove_all(dir.file("proj/_C++ Build_"));
+  fs::create_directories(dir.file("outside/Game"));
+  WriteFile(dir.file("outside/Game/keep.txt"), "x");
+  fs::create_directory_symlink(dir.file("outside"), dir.file("proj/_C++ Build_"));
+  ce.clean();
+  EXPECT_TRUE(fs::exists(dir.file("outside/Game/keep.txt")));
+}
+
 TEST_F(VisualStudioBuild, EqualFileNamesGetDollarNumbers) {
   install(9, false);
   project("Game", {{"a/Main.mv", "int a;\n"}, {"b/main.mv", "int b;\n"}, {"c/MAIN.mv", "int c;\n"}});
