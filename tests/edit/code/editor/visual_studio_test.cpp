@@ -43,11 +43,6 @@ std::string ReadText(const std::string& path) {
   return out;
 }
 
-long long ModTime(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) ? -1 : (long long)st.st_mtime;
-}
-
 std::string Sys(const Str& path) { return Platform::SystemPath(std::u16string_view(path(), size_t(path.length()))); }
 
 class VisualStudioBuild : public ::testing::Test {
