@@ -18,8 +18,8 @@ namespace Platform {
 // Writes folder + "Common7/IDE/devenv.exe" (or "VCExpress.exe" when
 // express): a minimal 32-bit program image whose version resource states
 // the file version major.0.0.0; with register_path also the registry value
-// the installation's folder is looked up by ("Software\Microsoft\
-// VisualStudio" or "VCExpress" + "\<major>.0\Setup\VS", "ProductDir").
+// the installation's folder is looked up by: key "Software\Microsoft\" +
+// "VisualStudio" or "VCExpress" + "\<major>.0\Setup\VS", value "ProductDir".
 // The program is then a stand-in that ShellExecute hands launches to.
 // Returns the program's engine path; empty when it cannot be written.
 std::u16string InstallVisualStudio(std::u16string_view folder, int major, bool express, bool register_path);
