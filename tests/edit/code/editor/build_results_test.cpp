@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/path.h"
+#include "edit/code/code_parser.h"
 #include "edit/code/editor/build_results.h"
 #include "edit/code/line_map.h"
 #include "file/file_text.h"
@@ -104,6 +105,10 @@ TEST(LogLine, TheLogReadWholeBlankLinesDropped) {
   ASSERT_EQ(2u, longLine.size());
   EXPECT_EQ(100000u, longLine[0].size());
   EXPECT_TRUE(ReadLog("").empty());
+  // a log of 10 MB in lines of 100,000 characters: one result per line
+  std::string big;
+  for (int i = 0; i < 100; i++) big += "1>" + std::string(99998, char('a' + i % 26)) + "\r\n";
+  EXPECT_EQ(100u, ReadLog(big).size());
 }
 
 // --- the editor's side ---------------------------------------------------------------------------
@@ -179,6 +184,34 @@ TEST_F(BuildResultsTest, FindAllListsWholeWordLinesOfProjectSources) {
             results());
   EXPECT_TRUE(Edit::CE.build_results[2].line == a.lines[1].id);
   EXPECT_TRUE(Edit::MainMenu(u"CE View/Build Result")); // the pane is shown
+}
+
+TEST_F(BuildResultsTest, FindReferencesListsTheLinesUsingTheSymbolOnce) {
+  Edit::UseCodeParser();
+  Edit::Mode(Edit::MODE_CODE);
+  frame();
+  Edit::Item& app = Edit::CE.items.New().setApp(u"App");
+  app.children.New().setFile(writeSource("r.mv", {"int count;", "void f() { count = 1; count++; }",
+                                                   "void g() { int count; count = 2; }", "int other = count;"}),
+                             false);
+  Edit::CE.normalizeActive();
+  Edit::CE.updateProjectSources(true);
+  Edit::CE.reparse(false);
+  ASSERT_EQ(1, Edit::CE.sources.elms());
+  Edit::Source& s = Edit::CE.sources[0];
+  Symbol*       count = null;
+  for (Int i = 0; i < s.tokens.elms() && !count; i++)
+    if (s.tokens[i]->text == u"count") count = s.tokens[i]->symbol();
+  ASSERT_NE(nullptr, count);
+  Edit::CE.findReferences(count);
+  EXPECT_EQ((std::vector<std::string>{"\"" + Txt(s.path) + "\":", "   int count;", "   void f() { count = 1; count++; }",
+                                      "   int other = count;"}),
+            results());
+  EXPECT_TRUE(Edit::CE.build_results[2].line == s.lines[1].id);
+  Edit::CE.findReferences(null); // nothing
+  EXPECT_EQ(4u, results().size());
+  Edit::CE.items.clear();
+  Edit::CE.updateProjectSources(true);
 }
 
 TEST_F(BuildResultsTest, ClickingAResultGoesToItsLine) {
