@@ -65,11 +65,26 @@ Bool BuildLogSucceeded(const Str& last) {
 }
 
 void ReadBuildLog(FileText& f, Memc<BuildResult>& out) {
-  while (!f.end()) {
-    const Str& line = f.fullLine();
-    Int        i = 0;
-    while (line[i] == ' ') i++;
-    if (i < line.length()) out.New().set(line, static_cast<const Source*>(null));
+  // The whole text at once, then each line closed up in place (what
+  // FileText::fullLine keeps: characters from 32 up and tabs) and ended
+  // by a 0 where its line feed was.
+  Memc<Char> text;
+  f.getChars(text);
+  const Int n = text.elms();
+  text.New() = 0;
+  Char* d = text.data();
+  Int   start = 0, w = 0;
+  for (Int i = 0; i <= n; i++) {
+    const Char c = i < n ? d[i] : Char('\n');
+    if (c != '\n') {
+      if (c >= 32 || c == '\t') d[w++] = c;
+      continue;
+    }
+    d[w] = 0;
+    Int k = start;
+    while (d[k] == ' ') k++;
+    if (k < w) out.New().set(Str(d + start), static_cast<const Source*>(null));
+    start = ++w;
   }
 }
 

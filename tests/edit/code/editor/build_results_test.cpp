@@ -108,7 +108,12 @@ TEST(LogLine, TheLogReadWholeBlankLinesDropped) {
   // a log of 10 MB in lines of 100,000 characters: one result per line
   std::string big;
   for (int i = 0; i < 100; i++) big += "1>" + std::string(99998, char('a' + i % 26)) + "\r\n";
-  EXPECT_EQ(100u, ReadLog(big).size());
+  FileText f;
+  f.readMem(big.data(), UInt(big.size()));
+  Memc<Edit::BuildResult> out;
+  Edit::ReadBuildLog(f, out);
+  ASSERT_EQ(100, out.elms());
+  EXPECT_EQ(100000, out[99].text.length());
 }
 
 // --- the editor's side ---------------------------------------------------------------------------
