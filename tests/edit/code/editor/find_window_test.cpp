@@ -249,3 +249,43 @@ TEST_F(FindTest, KeysWhileTheFocusIsInside) {
   EXPECT_TRUE(f.hidden());
 }
 } // namespace find_window_test
+
+namespace find_window_test {
+TEST_F(FindTest, ResultsShowUnderTheMouseAndAClickOpensTheLine) {
+  project({{"a.mv", "int a;\r\nint count;"}, {"b.mv", "int b;\r\n\r\nint count2 = count;"}});
+  searchFor(u"count", Edit::FIND_TEXT_IN_FILES);
+  ASSERT_EQ(5, f.results.rows.elms());
+  // Away from the bar the results hide; over it they show.
+  mouseTo(Vec2(-D.w() + 0.01f, -D.h() + 0.01f));
+  frame();
+  EXPECT_TRUE(f.results.hidden());
+  mouseTo(f.rect.center());
+  frame();
+  EXPECT_TRUE(f.results.visible());
+  // A click on the row of b.mv's match opens it on that line.
+  const Int row = 4;
+  ASSERT_EQ(2, f.results.rows[row].result->line);
+  const Vec2 top_left = f.results.list.screenPos();
+  const Flt  header = f.results.list.headersShown() ? f.results.list.columnHeight() : 0;
+  const Flt  y = top_left.y - header - (row + 0.5f) * f.results.list.elmHeight();
+  mouseTo(Vec2(top_left.x + 0.05f, y));
+  frame();
+  button(0, true);
+  frame();
+  button(0, false);
+  frame();
+  ASSERT_NE(nullptr, Edit::CE.cur);
+  EXPECT_EQ("b.mv", Txt(Edit::CE.cur->title));
+  EXPECT_EQ(2, Edit::CE.cur->cur.y);
+  // Enter in the text line: the next match, and the bar hides.
+  f.activate();
+  frame();
+  key(KB_ENTER, true);
+  MVTest::PW::PostMessageW(Window(), MVTest::PW::WM_KEYDOWN, MVTest::PW::WPARAM(KBF_ENTER), 0);
+  frame();
+  key(KB_ENTER, false);
+  frame();
+  EXPECT_TRUE(f.hidden());
+  EXPECT_TRUE(f.results.rows.elms() == 0);
+}
+} // namespace find_window_test
