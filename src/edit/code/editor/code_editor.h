@@ -16,6 +16,9 @@
 //   code_editor_files.cpp     opening and dropped files, rows moved by a drag
 //   visual_studio.cpp         Visual Studio detection, gathering, export, build, clean
 //   build_files.cpp           the generated files of a Visual Studio build
+//   build_results.cpp         the build-result pane: messages, searches, clicks
+//   build_log.cpp             the Visual Studio log followed while it builds
+//   code_menus.cpp            the five menus and their shortcuts
 #pragma once
 #include "base/memc.h"
 #include "base/memx.h"
@@ -24,6 +27,7 @@
 #include "edit/code/editor/code_history.h"
 #include "edit/code/editor/code_options.h"
 #include "edit/code/editor/code_panes.h"
+#include "edit/code/editor/find_window.h"
 #include "edit/code/editor/item.h"
 #include "edit/code/editor/path_key.h"
 #include "edit/code/editor/visual_studio.h"
@@ -34,6 +38,11 @@
 #include "file/xml_data.h"
 #include "math/color.h"
 #include "math/rect.h"
+
+namespace MV {
+struct CMenuElm;
+template <typename T> struct Node;
+} // namespace MV
 
 namespace MV::Edit {
 // The source extensions (case ignored): what the editor opens as text.
@@ -101,6 +110,7 @@ struct CodeEditor {
   CodeOptions     options;
   NavigationHistory history;
   CodeWindows*    windows = null; // on the GUI: made by createGui
+  Find            find;           // the find bar, created with the windows
 
   CodeEditor() = default;
   CodeEditor(const CodeEditor&) = delete;
@@ -129,6 +139,25 @@ struct CodeEditor {
   // The first call reads "Code Editor.dat" and applies the stored node.
   void initSettings(const Str& data_file = u"Code Editor.dat");
   void del(); // saves the project, frees the sources
+  // The five "CE ..." menus added to the editor's menu bar (code_menus.cpp).
+  void createMenus(Node<CMenuElm>& root);
+
+  // --- build results (build_results.cpp, build_log.cpp) ---
+  void         clearBuildResults();
+  BuildResult& newBuildResult();
+  // The list given the results; with `show` the pane shown as its menu
+  // entry's click does.
+  void         showBuildResults(Bool show);
+  // A line per compile message (and child), a header line per new file.
+  void         showMessages(const Memc<CompileMessage>& msgs);
+  // The lines of the project's sources holding the word (case and whole
+  // word), and the uses of a symbol; each replaces the results and shows them.
+  void         findAll(const Str& text);
+  void         findReferences(Symbol* symbol);
+  // The result row clicked: its place, or the place its log line names.
+  void         openBuildResult(Int index);
+  Bool         resultsAtEnd() const; // the list is scrolled to its end
+  void         pollBuildLog();       // every frame: the log re-read each quarter second
 
   // --- sources ---
   void    setCurrent(Source* source);
@@ -203,14 +232,6 @@ struct CodeEditor {
   // (build_files.cpp). False at the first failing step.
   Bool exportBuild(Memc<CompileMessage>& msgs);
 
-  // --- build results (build_results.cpp) ---
-  void         clearBuildResults();
-  BuildResult& newBuildResult();
-  // The list given the results; with show, "CE View/Build Result" checked.
-  void         showBuildResults(Bool show);
-  // Lines for the messages appended: a "\"file\":" header per new file,
-  // "  Error: "/"  Warning: " lines, children after five spaces.
-  void         showMessages(Memc<CompileMessage>& msgs);
 
   // --- options ---
   void setFont();                // applies the selected font size
