@@ -181,6 +181,53 @@ TEST_F(VisualStudioBuild, BuildLaunchesTheBuildCommandLineAndSetsUpThePoll) {
   ce.setDX9(true);
 }
 
+// The stand-in's scripted log followed by the build results' poll; the
+// program built starts once, only after a summary of success.
+TEST_F(VisualStudioBuild, TheLogIsFollowedAndASuccessfulBuildRuns) {
+  install(9, false);
+  project("Game", {{"main.mv", "void Main()\n{\n}\n"}});
+  Platform::ClockManual(true);
+  struct Case {
+    const char* summary;
+    bool        exe, runs;
+  } cases[] = {
+      {"========== Build: 1 succeeded, 0 failed, 0 up-to-date, 0 skipped ==========", true, true},
+      {"========== BUILD: 0 SUCCEEDED, 0 FAILED, 1 UP-TO-DATE, 0 SKIPPED ==========", true, true},
+      {"========== Build: 1 succeeded, 1 failed, 0 up-to-date, 0 skipped ==========", true, false},
+      {"========== Build: 1 succeeded, 0 failed, 0 up-to-date, 0 skipped ==========", false, false}, // a DLL
+  };
+  for (const Case& c : cases) {
+    Platform::VisualStudioScript script;
+    script.batches = {{"1>------ Build started ------", "1>Compiling..."}};
+    script.summary = c.summary;
+    Platform::SetVisualStudioScript(script);
+    ce.setEXE(c.exe);
+    ce.build(true);
+    ASSERT_TRUE(ce.vs.log_path.is()) << all();
+    Platform::ShellLog().clear();
+    auto poll = [&] {
+      Platform::ClockAdvance(250'000'000);
+      Platform::VisualStudioPump();
+      ce.vs.poll_time = 0; // a quarter second has passed
+      ce.pollBuildLog();
+    };
+    poll();
+    ASSERT_EQ(ce.build_results.elms(), 2) << c.summary;
+    EXPECT_EQ(Txt(ce.build_results[1].text), "1>Compiling...");
+    EXPECT_TRUE(ce.vs.log_path.is()) << "no summary yet";
+    poll();
+    EXPECT_EQ(Txt(ce.build_results.last().text), c.summary);
+    EXPECT_FALSE(ce.vs.log_path.is()) << "the summary ends the build";
+    poll();
+    size_t started = 0;
+    for (const auto& r : Platform::ShellLog().records("ShellExecute"))
+      started += r.args.find(Txt(GetBase(ce.vs.run_path))) != std::string::npos;
+    EXPECT_EQ(started, c.runs ? 1u : 0u) << c.summary;
+  }
+  ce.setEXE(true);
+  Platform::ClockManual(false);
+}
+
 TEST_F(VisualStudioBuild, DebugAndOpenUseTheirCommandLines) {
   install(10, false);
   project("Game", {{"main.mv", "void Main()\n{\n}\n"}});
