@@ -137,6 +137,11 @@ TEST_F(VisualStudioBuild, TheCheckRefusesExpress64BitAndAMissingInstallation) {
   ce.set32Bit(false);
   EXPECT_FALSE(ce.checkVisualStudio());
   EXPECT_EQ(messages().back(), "Error: Visual Studio Express does not support building 64-bit applications.");
+  project("Game", {{"main.mv", "void Main()\n{\n}\n"}});
+  ce.build(false);
+  EXPECT_TRUE(Platform::VisualStudioRuns().empty()) << "nothing launched";
+  EXPECT_FALSE(ce.vs.log_path.is()) << "nothing polled";
+  EXPECT_EQ(messages().back(), "Error: Visual Studio Express does not support building 64-bit applications.");
   ce.set32Bit(true);
 }
 
