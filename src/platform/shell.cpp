@@ -2,6 +2,7 @@
 #include "platform/batch.h"
 #include "platform/path.h"
 #include "platform/utf.h"
+#include "platform/visual_studio.h"
 
 #include <atomic>
 #include <cctype>
@@ -58,6 +59,7 @@ bool ShellExecute(std::u16string_view verb, std::u16string_view file, std::u16st
   std::string v = ToUtf8(verb);
   bool ok;
   if (v == "runas") ok = false;
+  else if ((v.empty() || v == "open") && IsVisualStudioProgram(file)) ok = VisualStudioLaunch(file, params, show);
   else if (!launching) ok = true;
   else if (v.empty() || v == "open") {
     std::string target = ToUtf8(file);

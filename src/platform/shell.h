@@ -2,7 +2,9 @@
 // xdg-open (without a shell) while launching is enabled, except for a ".bat"
 // file, which the batch interpreter of platform/batch.h runs detached in the
 // file's folder; "runas" (elevation) is refused: this platform has no
-// elevation prompt.
+// elevation prompt. An installed Visual Studio stand-in program
+// (platform/visual_studio.h) takes its launches itself, also while
+// launching is off.
 #pragma once
 #include <string>
 #include <string_view>

@@ -140,7 +140,14 @@ void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report)
   for (Int i = 0; i < msgs.elms(); i++) order[size_t(i)] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&](Int a, Int b) { return CompileMessageOrder(msgs[a], msgs[b]) < 0; });
+  report.messagesAt = out.elms();
   for (Int i : order) msgs[i].output(out);
+  report.messageLines = out.elms() - report.messagesAt;
+  if (project.showMessages) {
+    Memc<CompileMessage> sorted;
+    for (Int i : order) sorted.New() = msgs[i];
+    project.showMessages(sorted);
+  }
   out.New() = Str(u"Codes compiled in ") + Flt(report.compileSeconds) + u"s";
   // 8. the runs
   if (built) {

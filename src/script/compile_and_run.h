@@ -24,10 +24,16 @@ struct ScriptProject {
   // build then takes; false, with a message when there is one, when there
   // is nothing to build. Unset: the sources are ready as they are.
   std::function<Bool(Memc<CompileMessage>&)> gatherFiles;
+  // Given the build's messages in the order the output lists them, while
+  // the sources they point into are still parsed (the code editor makes
+  // clickable lines of them). Unset: only the lines are reported.
+  std::function<void(const Memc<CompileMessage>&)> showMessages;
 };
 
 struct ScriptRunReport {
   Memc<Str> lines;        // the build output, one entry per line
+  // Where the messages' lines stand in `lines`: from messagesAt, messageLines of them.
+  Int       messagesAt = 0, messageLines = 0;
   Str       log;          // what the program logged while it ran
   Bool      built = false; // compiled without an error
   Bool      ran = false;   // a "Main" was found and the runs started
@@ -46,6 +52,11 @@ struct ScriptRunReport {
 // The command. The build output goes to report.lines: the header, the
 // sorted messages, the timing lines and the summary.
 void CompileAndRunProject(const ScriptProject& project, ScriptRunReport& report);
+
+// Registers the command with the code editor ("Play using Malvoret
+// Compiler"): the active application's files gathered by the editor, the
+// output shown in its build-result pane with the messages clickable.
+void UseEditorCompileAndRun();
 
 // One in-memory source of a headless run: a script of the project, or an
 // engine header (its functions are reached through the binding table).

@@ -421,7 +421,9 @@ struct Source : Region, CodeSource {
   // A click's text position: the nearest column, the row under the mouse;
   // with "End of Line Cursor Clip" held to the lines and the line's end.
   VecI2 clickPos(const Vec2& cell) const;
-  void  functionKey(Int k); // one buffered function key, with the modifiers held
+  // One buffered function key, with the modifiers held; false when the
+  // source has no use for it.
+  Bool  functionKey(Int k);
 
   // --- drawing (source_draw.cpp) ---
   Vec2 cellPos(const VecI2& pos) const; // a text position's top-left corner from the scrolled origin

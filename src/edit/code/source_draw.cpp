@@ -9,6 +9,7 @@
 #include "application/keyboard.h"
 #include "application/mouse.h"
 #include "base/app.h"
+#include "base/text_compare.h"
 #include "edit/code/code_chars.h"
 #include "edit/code/code_tip.h"
 #include "edit/code/command.h"
@@ -159,11 +160,28 @@ Text& Widget(std::unique_ptr<Text>& w, const TextDS* ds) {
 }
 
 // Draws a widget at its row when that row meets the clip vertically.
-void DrawRow(Text& t, const GuiPC& gpc, Int row, Int columns, const Vec2& cell) {
+Bool DrawRow(Text& t, const GuiPC& gpc, Int row, Int columns, const Vec2& cell) {
   t.rect = Rect(0, -(row + 1) * cell.y, columns * cell.x, -row * cell.y);
   const Rect r = t.rect + gpc.offset;
-  if (r.max.y < gpc.clip.min.y || r.min.y > gpc.clip.max.y) return;
+  if (r.max.y < gpc.clip.min.y || r.min.y > gpc.clip.max.y) return false;
   t.draw(gpc);
+  return true;
+}
+
+// The find bar's matches in a drawn row, covered in yellow at half opacity.
+void DrawMatches(const Str& text, const GuiPC& gpc, Int row, const Vec2& cell) {
+  SourceHost* host = GetSourceHost();
+  Str         find;
+  Bool        case_sensitive = false, whole_words = false;
+  if (!host || !text.is() || !host->findText(find, case_sensitive, whole_words)) return;
+  const Color yellow(255, 255, 0, 128);
+  const Flt   top = gpc.offset.y - row * cell.y;
+  for (Int i = 0;; i++) {
+    const Int at = TextPosI(text, find, i, case_sensitive, whole_words);
+    if (at < 0) break;
+    const Flt x = gpc.offset.x + at * cell.x;
+    DisplayDraw::rect(yellow, Rect(x, top - cell.y, x + find.length() * cell.x, top));
+  }
 }
 } // namespace
 
@@ -181,7 +199,7 @@ void Line::draw(const GuiPC& gpc, Int row) {
     text_valid = true;
     t.code(coloredText());
   }
-  DrawRow(t, gpc, row, length(), cell);
+  if (DrawRow(t, gpc, row, length(), cell)) DrawMatches(*this, gpc, row, cell);
 }
 
 Source::ViewLine::ViewLine() = default;
@@ -215,7 +233,11 @@ void Source::ViewLine::draw(const GuiPC& gpc, Int row) {
     text_valid = true;
     t.code(coloredText());
   }
-  DrawRow(t, gpc, row, chars.elms(), cell);
+  if (DrawRow(t, gpc, row, chars.elms(), cell)) {
+    Str text;
+    for (Int i = 0; i < chars.elms(); i++) text += chars[i].c;
+    DrawMatches(text, gpc, row, cell);
+  }
 }
 
 // --- the source's own drawing ------------------------------------------------------------------

@@ -55,6 +55,9 @@ struct SourceHost {
   virtual void findReferences(Symbol*) {}
   virtual void findAll(const Str&) {} // the word searched for whole
   virtual void fontSizeStep(Int) {}   // Ctrl with the wheel over a source
+  // The find bar's text and options while it is shown with a text (its
+  // matches are marked in the drawn lines); false otherwise.
+  virtual Bool findText(Str&, Bool&, Bool&) { return false; }
   // Whether the source takes the keyboard when no widget has the focus
   // (the editor's code mode is on and the source is shown).
   virtual Bool keyboardWithoutFocus(const Source&) { return false; }

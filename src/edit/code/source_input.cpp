@@ -69,11 +69,15 @@ void Source::update(const GuiPC& gpc) {
   goto_alpha = Max(0.f, goto_alpha - Time.d());
   // 5.
   if (hasKeyboard()) {
-    for (Int k = Kb.f(); k; k = Kb.nextBufferedFunc()) functionKey(k);
+    // A key the source does not use stays this frame's for the menus'
+    // shortcuts (updated after the source), the keys behind it for the next.
+    for (Int k = Kb.f(); k; k = Kb.nextBufferedFunc())
+      if (!functionKey(k)) break;
     if (Kb.ctrl()) {
       for (Char c = Kb.c(); c; c = Kb.nextBufferedChar()) {
         if (c == u'Z') redo();
         else if (c == u' ') updateSuggestions(1);
+        else break;
       }
       if (!Kb.alt()) {
         if (Kb.b(KB_UP)) PressArrow(slidebar[1], false);
@@ -96,7 +100,7 @@ void Source::update(const GuiPC& gpc) {
   refreshScroll();
 }
 
-void Source::functionKey(Int k) {
+Bool Source::functionKey(Int k) {
   const Bool shift = Kb.shift(), ctrl = Kb.ctrl(), alt = Kb.alt();
   SuggestionPopup* popup = GetSuggestionPopup();
   const Bool       listed = SuggestionsShown(*this);
@@ -104,34 +108,34 @@ void Source::functionKey(Int k) {
   switch (k) {
     case KBF_DEL:
       if (shift) cut();
-      else if (alt) break;
+      else if (alt) return false;
       else if (ctrl) delWordRight();
       else delChar();
       break;
     case KBF_BACK:
-      if (shift || alt) break;
+      if (shift || alt) return false;
       if (ctrl) delWordLeft();
       else backspace();
       break;
     case KBF_LEFT:
     case KBF_RIGHT:
-      if (alt) break;
+      if (alt) return false;
       if (ctrl) k == KBF_LEFT ? wordLeft() : wordRight();
       else k == KBF_LEFT ? charLeft() : charRight();
       break;
     case KBF_HOME:
-      if (alt) break;
+      if (alt) return false;
       if (ctrl) viewTop();
       else home();
       break;
     case KBF_END:
-      if (alt) break;
+      if (alt) return false;
       if (ctrl) viewBottom();
       else end();
       break;
     case KBF_PGUP:
     case KBF_PGDN: {
-      if (alt) break;
+      if (alt) return false;
       const Bool up = k == KBF_PGUP;
       if (ctrl) up ? fileStart() : fileEnd();
       else if (listed) selectSuggestion(suggest_cursor + (up ? -page : page));
@@ -147,7 +151,7 @@ void Source::functionKey(Int k) {
       const Bool up = k == KBF_UP;
       if (ctrl && alt) up ? blockStart() : blockEnd();
       else if (alt) up ? prevBrace() : nextBrace();
-      else if (ctrl) break; // the scroll bar's buttons, below
+      else if (ctrl) return false; // the scroll bar's buttons, below
       else if (listed) selectSuggestion(suggest_cursor + (up ? -1 : 1));
       else up ? lineUp() : lineDown();
     } break;
@@ -157,8 +161,14 @@ void Source::functionKey(Int k) {
       else enter();
       break;
     case KBF_TAB: tab(); break;
-    default: break;
+    // Shift, Ctrl and Alt: nothing to do, and the keys pressed with them
+    // in the same frame are read on.
+    case 0x10:
+    case 0x11:
+    case 0x12: break;
+    default: return false;
   }
+  return true;
 }
 
 void Source::mouse() {

@@ -15,6 +15,7 @@
 #include "edit/code/symbol_find.h"
 #include "edit/code/token.h"
 #include "edit/code/type_parser.h"
+#include "script/compile_and_run.h"
 #include "script/compiler/compile_calls.h"
 #include "script/compiler/compile_common.h"
 #include "script/compiler/compile_report.h"
@@ -733,5 +734,5 @@ void UseScriptExprTyper() {
 // A program that links the compiler types the code editor's expressions and
 // ranks its parameter tips with it; the editor's library lies below and
 // cannot call it.
-[[maybe_unused]] static const Bool ScriptExprTyperRegistered = (UseScriptExprTyper(), UseScriptCallTipRanker(), true);
+[[maybe_unused]] static const Bool ScriptExprTyperRegistered = (UseScriptExprTyper(), UseScriptCallTipRanker(), UseEditorCompileAndRun(), true);
 } // namespace MV

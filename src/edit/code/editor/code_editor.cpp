@@ -57,6 +57,16 @@ struct EditorSourceHost : SourceHost {
   void jumpToSymbol(Symbol* symbol) override { editor->jumpToSymbol(symbol); }
   void jumpToMacro(const Macro& macro) override { editor->jumpToMacro(&macro); }
   void fontSizeStep(Int delta) override { editor->fontSizeStep(delta); }
+  void findReferences(Symbol* symbol) override { editor->findReferences(symbol); }
+  void findAll(const Str& text) override { editor->findAll(text); }
+  Bool findText(Str& text, Bool& case_sensitive, Bool& whole_words) override {
+    const Find& f = editor->find;
+    if (!f.visible() || !f.text().is()) return false;
+    text = f.text();
+    case_sensitive = f.caseSensitive();
+    whole_words = f.wholeWords();
+    return true;
+  }
   Bool keyboardWithoutFocus(const Source& source) override {
     return editor->shown && editor->cur == &source && source.visible();
   }
@@ -94,6 +104,7 @@ void CodeEditor::createGui() {
   if (windows) return;
   windows = new CodeWindows;
   windows->create(*this);
+  find.create(*this);
   resize();
   rebuildList();
 }
@@ -168,6 +179,8 @@ void CodeEditor::update(Bool active) {
   // 6. a middle click closes a pane
   if (Ms.bp(2) && Gui.ms() == &p.project_list) paneOn(false, false);
   else if (Ms.bp(2) && Gui.ms() == &p.result_list) paneOn(true, false);
+  // 7. a click on a build result goes to its place
+  if (Ms.bp(0) && Gui.ms() == &p.result_list) openBuildResult(p.result_list.orderToElm(p.result_list.lit));
   // 8. a click on a project row opens the file or folds the row
   if (Ms.bp(0) && Gui.ms() == &p.project_list) {
     const Int elm = p.project_list.orderToElm(p.project_list.lit);
@@ -185,6 +198,8 @@ void CodeEditor::update(Bool active) {
       menu->pos(Ms.pos());
       menu->activate();
     }
+  // 10. the build log
+  pollBuildLog();
   // 11. the suggestion pop-up follows its source
   if (cur) cur->placeSuggestions();
 }
@@ -241,6 +256,10 @@ void CodeEditor::del() {
   rows.del();
   row_shown.del();
   active_boxes.del();
+  find.results.results.clear(); // their symbols go before the cache's
+  find.results.rows.clear();
+  find.results.del();
+  find.del();
   delete windows;
   windows = null;
   if (GetSourceHost() == &Host && Host.editor == this) SetSourceHost(null);
@@ -439,7 +458,11 @@ void RegisterCodeEditor() {
   };
   h.draw = [] { CE.drawBackground(); };
   h.del = [] { CE.del(); };
-  h.resize = [] { CE.resize(); };
+  h.resize = [] {
+    CE.resize();
+    CE.find.layout();
+  };
+  h.createMenus = [](Node<CMenuElm>& bar) { CE.createMenus(bar); };
   h.getChanges = [](Memc<SaveChangesElm>& changes) { CE.getChanges(changes); };
   h.open = [](const Str& name) { CE.open(name); };
   h.drop = [](const Str& name) { return CE.drop(name); };

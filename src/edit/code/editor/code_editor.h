@@ -14,6 +14,11 @@
 //   code_options.cpp          font sizes, the theme, Visual Studio detection
 //   code_history.cpp          the navigation history and the jumps
 //   code_editor_files.cpp     opening and dropped files, rows moved by a drag
+//   visual_studio.cpp         Visual Studio detection, gathering, export, build, clean
+//   build_files.cpp           the generated files of a Visual Studio build
+//   build_results.cpp         the build-result pane: messages, searches, clicks
+//   build_log.cpp             the Visual Studio log followed while it builds
+//   code_menus.cpp            the five menus and their shortcuts
 #pragma once
 #include "base/memc.h"
 #include "base/memx.h"
@@ -22,8 +27,10 @@
 #include "edit/code/editor/code_history.h"
 #include "edit/code/editor/code_options.h"
 #include "edit/code/editor/code_panes.h"
+#include "edit/code/editor/find_window.h"
 #include "edit/code/editor/item.h"
 #include "edit/code/editor/path_key.h"
+#include "edit/code/editor/visual_studio.h"
 #include "edit/code/header_parser.h"
 #include "edit/code/source.h"
 #include "edit/code/source_host.h"
@@ -31,6 +38,11 @@
 #include "file/xml_data.h"
 #include "math/color.h"
 #include "math/rect.h"
+
+namespace MV {
+struct CMenuElm;
+template <typename T> struct Node;
+} // namespace MV
 
 namespace MV::Edit {
 // The source extensions (case ignored): what the editor opens as text.
@@ -47,7 +59,10 @@ struct CodeEditor {
   struct AppFile {
     Int kind = 0;
     Str project_path, full_path;
-    Str build_path, build_name, build_extra; // filled by the build
+    // Filled by the export: the unique name (sources and libraries), the
+    // output path ("Source\\" + unique name + ".cpp" for a source, else the
+    // full path) and the build path (build folder + output path).
+    Str build_name, output_path, build_path;
   };
 
   // Row colours of the project list.
@@ -95,6 +110,7 @@ struct CodeEditor {
   CodeOptions     options;
   NavigationHistory history;
   CodeWindows*    windows = null; // on the GUI: made by createGui
+  Find            find;           // the find bar, created with the windows
 
   CodeEditor() = default;
   CodeEditor(const CodeEditor&) = delete;
@@ -123,6 +139,25 @@ struct CodeEditor {
   // The first call reads "Code Editor.dat" and applies the stored node.
   void initSettings(const Str& data_file = u"Code Editor.dat");
   void del(); // saves the project, frees the sources
+  // The five "CE ..." menus added to the editor's menu bar (code_menus.cpp).
+  void createMenus(Node<CMenuElm>& root);
+
+  // --- build results (build_results.cpp, build_log.cpp) ---
+  void         clearBuildResults();
+  BuildResult& newBuildResult();
+  // The list given the results; with `show` the pane shown as its menu
+  // entry's click does.
+  void         showBuildResults(Bool show);
+  // A line per compile message (and child), a header line per new file.
+  void         showMessages(const Memc<CompileMessage>& msgs);
+  // The lines of the project's sources holding the word (case and whole
+  // word), and the uses of a symbol; each replaces the results and shows them.
+  void         findAll(const Str& text);
+  void         findReferences(Symbol* symbol);
+  // The result row clicked: its place, or the place its log line names.
+  void         openBuildResult(Int index);
+  Bool         resultsAtEnd() const; // the list is scrolled to its end
+  void         pollBuildLog();       // every frame: the log re-read each quarter second
 
   // --- sources ---
   void    setCurrent(Source* source);
@@ -171,7 +206,32 @@ struct CodeEditor {
   void set32Bit(Bool on);
   void setDX9(Bool on);
   void setEXE(Bool on);
-  void setVisualStudioPath(const Str& path);
+  void setVisualStudioPath(const Str& path); // stores it and runs detectVisualStudio
+
+  // --- Visual Studio build (visual_studio.cpp) ---
+  VisualStudioBuild vs;
+  // The program under vs_path and its major version.
+  void detectVisualStudio();
+  // True with a usable installation for the configuration; otherwise a
+  // message (and the options window for a missing installation).
+  Bool checkVisualStudio();
+  // The active application's file records into app_files and its header
+  // and library lists into vs; modified sources saved. False, with a
+  // message box or messages in msgs, when there is nothing to build.
+  Bool getAppFiles(Memc<CompileMessage>& msgs);
+  // Gathering, declaration check, generated files and the project; false
+  // at the first failing step (its messages shown in the build results).
+  Bool exportProject();
+  void build(Bool run);    // "Play" (run) and "Build"
+  void rebuild();          // "Rebuild": re-parse, clean, build
+  void clean();            // the active application's build folder deleted
+  void debugRun();         // "Debug": exported, then run by Visual Studio
+  void openInVisualStudio(); // "Open in Visual Studio"
+  // Steps after gathering: declaration check, paths and unique names, the
+  // generated files, the installation check, resources and the project
+  // (build_files.cpp). False at the first failing step.
+  Bool exportBuild(Memc<CompileMessage>& msgs);
+
 
   // --- options ---
   void setFont();                // applies the selected font size
@@ -223,6 +283,7 @@ struct CodeEditor {
   void exploreBuild();
   // The build folder of an application ("_C++ Build_" beside the project
   // file, then the application's name), made on disk, ending in a backslash.
+  // A name that cleans to "", "." or ".." builds in "Project".
   Str  buildFolder(Item* app, Str& name);
   void addPath(Item& root, Item& target, const Str& path);
 

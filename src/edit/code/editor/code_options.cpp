@@ -88,6 +88,7 @@ void CodeEditor::toggleTheme(Bool dark) {
 void CodeEditor::setVisualStudioPath(const Str& path) {
   vs_path = path;
   if (windows) windows->options.vs_path.set(path, true);
+  detectVisualStudio();
 }
 
 void CodeEditor::showVersions() {

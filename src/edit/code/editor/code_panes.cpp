@@ -186,8 +186,9 @@ void CodePanes::takeList() {
 }
 
 void CodePanes::showResults() {
+  // The list tells the pane its scroll size (the region's own measure of
+  // its children would take the list's zero-height rectangle).
   result_list.setData(owner->build_results);
-  result_region.setSize(null);
 }
 
 // --- layout ------------------------------------------------------------------------------------------

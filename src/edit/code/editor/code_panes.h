@@ -16,12 +16,19 @@
 
 namespace MV::Edit {
 struct CodeEditor;
+struct Source;
+struct Line;
 
 // One line of the build-result pane: its text and, when it is about a
 // place, the source file and the line's identifier.
 struct BuildResult {
   Str text, file;
   UID line;
+
+  // The text, and the file of the source (empty without one), no line.
+  BuildResult& set(const Str& text, const Source* source);
+  // The text, and the file and identifier of the line (empty without one).
+  BuildResult& set(const Str& text, const Line* line);
 };
 
 // The project pane's region: Ctrl with the wheel over it changes the code

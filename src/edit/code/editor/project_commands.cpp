@@ -18,11 +18,6 @@
 
 namespace MV::Edit {
 namespace {
-Bool IsFolderLink(const Str& path) {
-  Platform::FileStat st;
-  return Platform::Stat(SysView(path), st) && st.link;
-}
-
 // The paths of every file element below `root`, walked without recursion.
 void CollectFilePaths(const Item& root, PathSet& out) {
   Memc<const Item*> stack;
@@ -224,7 +219,9 @@ Str CodeEditor::buildFolder(Item* app, Str& name) {
     folder = ExeDir();
     name.clear();
   }
-  if (!name.is()) name = u"Project";
+  // "." and ".." would name the build folder itself or the project's
+  // folder, which a clean deletes.
+  if (!name.is() || name == u"." || name == u"..") name = u"Project";
   if (!IsSlash(folder.last())) folder += u'\\';
   Str path = folder + u"_C++ Build_";
   FCreateDir(path);

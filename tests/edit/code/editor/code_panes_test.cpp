@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "application/kb_codes.h"
+#include "base/path.h"
 #include "edit/code/editor/code_data.h"
 #include "edit/code/editor/code_editor.h"
 #include "edit/code/editor/code_windows.h"

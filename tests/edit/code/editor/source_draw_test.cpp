@@ -280,3 +280,41 @@ TEST_F(SourceDraw, TheHighlightedSuggestionsInformationBox) {
   EXPECT_TRUE(boxed);
 }
 } // namespace source_draw_test
+
+namespace source_draw_test {
+TEST_F(SourceDraw, TheFindTextsMatchesAreCoveredInYellowWhileTheBarShows) {
+  Source&     s = show({"int ab; ab = AB;", "ab"});
+  const Vec2  cell = CE.cellSize();
+  const Color yellow(255, 255, 0, 128);
+  frame();
+  EXPECT_TRUE(Fills(yellow).empty()) << "the bar is hidden";
+  CE.find.show();
+  CE.find.text.set(u"ab", true);
+  frame();
+  struct Row {
+    bool               case_sensitive, whole_words;
+    std::vector<float> columns; // of the matches, row 0 then row 1
+  };
+  const Row rows[] = {
+      {false, false, {4, 8, 13, 0}},
+      {true, false, {4, 8, 0}},
+  };
+  for (const Row& r : rows) {
+    CE.find.case_sensitive.set(r.case_sensitive, true);
+    CE.find.whole_words.set(r.whole_words, true);
+    frame();
+    std::vector<Rect> boxes = Fills(yellow);
+    ASSERT_EQ(r.columns.size(), boxes.size()) << r.case_sensitive;
+    const Rect client = s.screenClient();
+    for (size_t i = 0; i < boxes.size(); i++) {
+      EXPECT_NEAR(boxes[i].w(), 2 * cell.x, 1e-4f);
+      EXPECT_NEAR(boxes[i].h(), cell.y, 1e-4f);
+      EXPECT_NEAR(boxes[i].min.x, client.min.x + r.columns[i] * cell.x, 1e-4f) << i;
+    }
+  }
+  CE.find.text.set(u"", true);
+  frame();
+  EXPECT_TRUE(Fills(yellow).empty()) << "an empty text marks nothing";
+  CE.find.hide();
+}
+} // namespace source_draw_test
