@@ -289,3 +289,26 @@ TEST_F(FindTest, ResultsShowUnderTheMouseAndAClickOpensTheLine) {
   EXPECT_TRUE(f.results.rows.elms() == 0);
 }
 } // namespace find_window_test
+
+namespace find_window_test {
+TEST_F(FindTest, LeavingTheModeHidesTheBarAndANewCurrentSourceKeepsItOnTop) {
+  show({"int a;"});
+  f.activate();
+  frame();
+  ASSERT_TRUE(f.visible());
+  Edit::CE.setCurrent(&Edit::CE.newSource());
+  frame();
+  GuiObj* d = Gui.desktop();
+  Int bar = -1, source = -1;
+  for (Int i = 0; i < d->childNum(); i++) {
+    if (d->child(i) == &f) bar = i;
+    if (d->child(i) == Edit::CE.cur) source = i;
+  }
+  EXPECT_GT(bar, source);
+  Edit::Mode(Edit::MODE_WORLD);
+  frame();
+  EXPECT_TRUE(f.hidden());
+  Edit::Mode(Edit::MODE_CODE);
+  frame();
+}
+} // namespace find_window_test
