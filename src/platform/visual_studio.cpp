@@ -70,19 +70,32 @@ std::vector<std::string> FolderFiles(const std::string& folder) {
   return out;
 }
 
+bool EndsNoCase(const std::u16string& s, std::u16string_view end) {
+  if (s.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); i++) {
+    char16_t a = s[s.size() - end.size() + i], b = end[i];
+    if (a < 128) a = char16_t(std::tolower(a));
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// A Visual Studio 2008 or 2010 project file.
+bool IsProject(const std::u16string& s) { return EndsNoCase(s, u".vcproj") || EndsNoCase(s, u".vcxproj"); }
+
 // Checks the three forms the editor launches with.
 void ReadForm(VisualStudioRun& run) {
   const auto& a = run.args;
   if (a.size() == 5 && a[0] == u"/Build" && a[3] == u"/Out" && a[1].find(u'|') != std::u16string::npos &&
-      !a[2].empty() && !a[4].empty()) {
+      IsProject(a[2]) && !a[4].empty()) {
     run.form = "Build";
     run.configuration = a[1];
     run.project = a[2];
     run.log = a[4];
-  } else if (a.size() == 2 && a[0] == u"/RunExit" && !a[1].empty()) {
+  } else if (a.size() == 2 && a[0] == u"/RunExit" && IsProject(a[1])) {
     run.form = "RunExit";
     run.project = a[1];
-  } else if (a.size() == 1 && !a[0].empty() && a[0][0] != u'/') {
+  } else if (a.size() == 1 && IsProject(a[0])) {
     run.form = "Open";
     run.project = a[0];
   }
@@ -117,24 +130,25 @@ void Advance(Build& b, const VisualStudioScript& script, uint64_t now) {
 }
 } // namespace
 
-std::vector<uint8_t> VisualStudioImage(int major) {
-  // DOS header, PE header, a 32-bit optional header with 16 directories,
-  // one ".rsrc" section holding type 16 → name 1 → language 0x409 → the
+std::vector<uint8_t> ProgramImage(bool plus, uint32_t major, uint32_t minor) {
+  // DOS header, PE header, an optional header with 16 directories, one
+  // ".rsrc" section holding type 16 → name 1 → language 0x409 → the
   // version block with its fixed record.
   constexpr size_t PE = 0x40, COFF = PE + 4, OPT = COFF + 20, RSRC = 0x200, VERSION = RSRC + 0x58;
+  const uint32_t   opt_size = plus ? 0xF0 : 0xE0, dirs = plus ? 112 : 96;
   std::vector<uint8_t> b(0x400, 0);
   b[0] = 'M';
   b[1] = 'Z';
   Put32(b, 0x3C, PE);
   std::memcpy(&b[PE], "PE\0\0", 4);
-  Put16(b, COFF, 0x14C);
+  Put16(b, COFF, plus ? 0x8664 : 0x14C);
   Put16(b, COFF + 2, 1);
-  Put16(b, COFF + 16, 0xE0);
-  Put16(b, OPT, 0x10B);
-  Put32(b, OPT + 92, 16);
-  Put32(b, OPT + 96 + 16, 0x1000);
-  Put32(b, OPT + 96 + 20, 0x100);
-  const size_t sec = OPT + 0xE0;
+  Put16(b, COFF + 16, opt_size);
+  Put16(b, OPT, plus ? 0x20B : 0x10B);
+  Put32(b, OPT + dirs - 4, 16);
+  Put32(b, OPT + dirs + 16, 0x1000); // the resource directory
+  Put32(b, OPT + dirs + 20, 0x100);
+  const size_t sec = OPT + opt_size;
   std::memcpy(&b[sec], ".rsrc", 5);
   Put32(b, sec + 8, 0x100);
   Put32(b, sec + 12, 0x1000);
@@ -157,7 +171,7 @@ std::vector<uint8_t> VisualStudioImage(int major) {
   for (size_t i = 0; key[i]; i++) Put16(b, VERSION + 6 + 2 * i, uint8_t(key[i]));
   Put32(b, VERSION + 40, 0xFEEF04BD);
   Put32(b, VERSION + 44, 0x10000);
-  Put32(b, VERSION + 48, uint32_t(major) << 16);
+  Put32(b, VERSION + 48, major << 16 | (minor & 0xFFFF));
   return b;
 }
 
@@ -167,7 +181,7 @@ std::u16string InstallVisualStudio(std::u16string_view folder, int major, bool e
   std::u16string program = base + (express ? u"Common7/IDE/VCExpress.exe" : u"Common7/IDE/devenv.exe");
   std::error_code e;
   std::filesystem::create_directories(SystemPath(base + u"Common7/IDE"), e);
-  const std::vector<uint8_t> image = VisualStudioImage(major);
+  const std::vector<uint8_t> image = ProgramImage(false, uint32_t(major), 0);
   if (!WriteAll(SystemPath(program), std::string(image.begin(), image.end()))) return {};
   if (register_path) {
     RegValue v;

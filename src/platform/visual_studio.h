@@ -18,13 +18,16 @@ namespace Platform {
 // Writes folder + "Common7/IDE/devenv.exe" (or "VCExpress.exe" when
 // express): a minimal 32-bit program image whose version resource states
 // the file version major.0.0.0; with register_path also the registry value
-// the installation's folder is looked up by ("Software\Microsoft\
-// VisualStudio" or "VCExpress" + "\<major>.0\Setup\VS", "ProductDir").
+// the installation's folder is looked up by: key "Software\Microsoft\" +
+// "VisualStudio" or "VCExpress" + "\<major>.0\Setup\VS", value "ProductDir".
 // The program is then a stand-in that ShellExecute hands launches to.
 // Returns the program's engine path; empty when it cannot be written.
 std::u16string InstallVisualStudio(std::u16string_view folder, int major, bool express, bool register_path);
-// The image InstallVisualStudio writes.
-std::vector<uint8_t> VisualStudioImage(int major);
+// A minimal program image (32-bit, or 64-bit with pe32plus): one ".rsrc"
+// section (raw at 0x200, address 0x1000) holding the version resource
+// (type 16, name 1, language 0x409) whose fixed record states the file
+// version major.minor; InstallVisualStudio writes it with minor 0.
+std::vector<uint8_t> ProgramImage(bool pe32plus, uint32_t major, uint32_t minor);
 // Whether file names an installed stand-in program (paths compared folded,
 // without regard to case or separator).
 bool IsVisualStudioProgram(std::u16string_view file);

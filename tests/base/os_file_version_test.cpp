@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/os_file_version.h"
+#include "platform/visual_studio.h"
 #include "testing/engine_text.h"
 #include "testing/temp_dir.h"
 
@@ -28,51 +29,8 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
 // Offsets of the pieces in the image the builder makes.
 constexpr size_t PE = 0x40, COFF = PE + 4, OPT = COFF + 20, RSRC = 0x200, VERSION = RSRC + 0x58;
 
-// A minimal program file: one ".rsrc" section holding the version resource
-// (type 16, name 1, language 0x409) whose root block carries the fixed
-// record with file version major.minor.
-Bytes MakePe(bool plus, uint32_t major, uint32_t minor) {
-  Bytes b(0x400, 0);
-  b[0] = 'M';
-  b[1] = 'Z';
-  Put32(b, 0x3C, PE);
-  std::memcpy(&b[PE], "PE\0\0", 4);
-  uint32_t opt_size = plus ? 0xF0 : 0xE0, dirs = plus ? 112 : 96;
-  Put16(b, COFF, plus ? 0x8664 : 0x14C);
-  Put16(b, COFF + 2, 1);
-  Put16(b, COFF + 16, opt_size);
-  Put16(b, OPT, plus ? 0x20B : 0x10B);
-  Put32(b, OPT + dirs - 4, 16);
-  Put32(b, OPT + dirs + 16, 0x1000); // the resource directory
-  Put32(b, OPT + dirs + 20, 0x100);
-  size_t sec = OPT + opt_size;
-  std::memcpy(&b[sec], ".rsrc", 5);
-  Put32(b, sec + 8, 0x100);  // virtual size
-  Put32(b, sec + 12, 0x1000); // virtual address
-  Put32(b, sec + 16, 0x200); // raw size
-  Put32(b, sec + 20, RSRC);  // raw position
-  // type 16 → name 1 → language 0x409 → data entry
-  Put16(b, RSRC + 14, 1);
-  Put32(b, RSRC + 16, 16);
-  Put32(b, RSRC + 20, 0x80000018);
-  Put16(b, RSRC + 0x18 + 14, 1);
-  Put32(b, RSRC + 0x18 + 16, 1);
-  Put32(b, RSRC + 0x18 + 20, 0x80000030);
-  Put16(b, RSRC + 0x30 + 14, 1);
-  Put32(b, RSRC + 0x30 + 16, 0x409);
-  Put32(b, RSRC + 0x30 + 20, 0x48);
-  Put32(b, RSRC + 0x48, 0x1058); // data RVA
-  Put32(b, RSRC + 0x4C, 92);
-  // VS_VERSIONINFO: lengths, type, key, padding, VS_FIXEDFILEINFO
-  Put16(b, VERSION, 92);
-  Put16(b, VERSION + 2, 52);
-  const char* key = "VS_VERSION_INFO";
-  for (size_t i = 0; key[i]; i++) Put16(b, VERSION + 6 + 2 * i, uint8_t(key[i]));
-  Put32(b, VERSION + 40, 0xFEEF04BD);
-  Put32(b, VERSION + 44, 0x10000);
-  Put32(b, VERSION + 48, major << 16 | minor);
-  return b;
-}
+// The stand-ins' minimal program file, the layout above.
+Bytes MakePe(bool plus, uint32_t major, uint32_t minor) { return Platform::ProgramImage(plus, major, minor); }
 
 Int VersionOf(const MVTest::TempDir& dir, const Bytes& b) {
   std::string path = dir.file("prog.exe");

@@ -138,7 +138,8 @@ Str TemplateList(const Symbol& s) {
   return t + u"> ";
 }
 
-// The class's declaration from the start of its line up to its name.
+// The class's declaration from the start of its line up to its name, a
+// script template list there ("template<T>" or "<T>") replaced by the C++ one.
 Str ClassHead(const Symbol& s) {
   Token* name = TokenAt(s, s.declToken);
   if (!name || !name->line) return Str();
@@ -147,9 +148,26 @@ Str ClassHead(const Symbol& s) {
   while (start > 0 && src->tokens[start - 1]->line == name->line) start--;
   const Line& line = *name->line;
   const Int   from = src->tokens[start]->col, to = name->col + name->text.length();
+  Int       i = from;
+  if (s.templateParams.elms()) {
+    // The script's own list goes: "template" and the balanced "<...>".
+    auto skip_spaces = [&] {
+      while (i < to && (line[i] == u' ' || line[i] == u'\t')) i++;
+    };
+    skip_spaces();
+    if (Equal(Part(line, i, 8), u"template", true)) i += 8;
+    skip_spaces();
+    if (i < to && line[i] == u'<')
+      for (Int depth = 0; i < to;) {
+        const Char c = line[i++];
+        if (c == u'<') depth++;
+        else if (c == u'>' && !--depth) break;
+      }
+    skip_spaces();
+  }
   Str head;
-  for (Int i = from; i < to && i < line.length(); i++) head += line[i];
-  if (s.templateParams.elms() && !(src->tokens[start]->text == u"template")) head = TemplateList(s) + head;
+  for (; i < to && i < line.length(); i++) head += line[i];
+  if (s.templateParams.elms()) head = TemplateList(s) + head;
   return head + u';';
 }
 
@@ -266,7 +284,7 @@ Bool HasTemplates(const Source& src) {
     const Symbol* s = src.symbols[i]();
     if (!s) continue;
     if (s->type == SYMBOL_FUNC && (s->flags & SYMF_HAS_BODY) && !s->funcPtrLevels && s->isTemplateFunc()) return true;
-    if (s->type == SYMBOL_CLASS && (s->templateParams.elms() || s->insideTemplateClass()) && (s->flags & SYMF_MARKED))
+    if (s->type == SYMBOL_CLASS && (s->templateParams.elms() || s->insideTemplateClass()) && !(s->flags & SYMF_NOT_CPP))
       return true;
   }
   return false;
@@ -568,6 +586,10 @@ Bool CodeEditor::exportBuild(Memc<CompileMessage>& msgs) {
     if (f.kind == 0) sources_count++;
   }
   NumberNamelessSymbols(IsProjectSymbol);
+  // The check leaves its marks; the export takes a marked symbol as done.
+  Symbols.lock();
+  for (Int i = 0; i < Symbols.elms(); i++) Symbols.lockedData(i).flags &= ~SYMF_MARKED;
+  Symbols.unlock();
   const Bool single_header = sources_count < 9;
   for (Int i = 0; i < app_files.elms(); i++) {
     const AppFile& f = app_files[i];

@@ -18,11 +18,6 @@
 
 namespace MV::Edit {
 namespace {
-Bool IsFolderLink(const Str& path) {
-  Platform::FileStat st;
-  return Platform::Stat(SysView(path), st) && st.link;
-}
-
 // The paths of every file element below `root`, walked without recursion.
 void CollectFilePaths(const Item& root, PathSet& out) {
   Memc<const Item*> stack;

@@ -7,6 +7,8 @@
 #include "edit/code/editor/code_windows.h"
 #include "edit/shell/main_menu.h"
 #include "file/fs.h"
+#include "file/fs_sys.h"
+#include "platform/fs.h"
 #include "gui/gui.h"
 
 namespace MV::Edit {
@@ -32,6 +34,11 @@ Str VSFullPath(const Str& path) {
   Str dir = ExeDir();
   if (dir.is() && !IsSlash(dir.last())) dir += u'\\';
   return dir + path;
+}
+
+Bool IsFolderLink(const Str& path) {
+  Platform::FileStat st;
+  return Platform::Stat(SysView(path), st) && st.link;
 }
 
 namespace {
@@ -182,9 +189,13 @@ void CodeEditor::clean() {
   vs.log_path.clear();
   Str name;
   Str folder = buildFolder(activeApp(), name);
-  // The folder is always "_C++ Build_\<name>\" under the project's folder
-  // (buildFolder never yields "." or ".." as the name); a link in its place
-  // is removed as a link, never followed.
+  // Only "<name>" right inside "_C++ Build_" (buildFolder never names it "."
+  // or ".."), and never through a link: a linked "_C++ Build_" would take
+  // the deletion elsewhere; a link in the application's place is removed
+  // as a link.
+  while (IsSlash(folder.last())) folder.removeLast();
+  const Str parent = GetPath(folder);
+  if (!Equal(GetBase(parent), u"_C++ Build_") || name == u"." || name == u".." || IsFolderLink(parent)) return;
   FDelDirs(folder);
 }
 } // namespace MV::Edit

@@ -37,6 +37,8 @@ Str VSPlatformName(Bool x32);
 Str VSBuildParams(const Str& configuration, const Str& platform, const Str& project, const Str& log);
 Str VSRunParams(const Str& project);
 Str VSOpenParams(const Str& project);
+// The path names a symbolic link (itself, not followed).
+Bool IsFolderLink(const Str& path);
 // A path made full against the executable's folder (kept when already full).
 Str VSFullPath(const Str& path);
 } // namespace MV::Edit
