@@ -328,8 +328,12 @@ TEST_F(FindTest, HostileTextsInEveryMode) {
     for (Int mode : {Edit::FIND_SYMBOL_EXACT, Edit::FIND_SYMBOL_NEAREST, Edit::FIND_TEXT_IN_FILES}) {
       searchFor(r.text, mode);
       f.search(); // the same text again: the line's change runs no search
-      if (mode == Edit::FIND_TEXT_IN_FILES) EXPECT_EQ(r.any_text_match, f.results.rows.elms() > 0) << mode;
-      if (!r.text.is()) EXPECT_EQ(0, f.results.rows.elms()) << mode;
+      if (mode == Edit::FIND_TEXT_IN_FILES) {
+        EXPECT_EQ(r.any_text_match, f.results.rows.elms() > 0) << mode;
+      }
+      if (!r.text.is()) {
+        EXPECT_EQ(0, f.results.rows.elms()) << mode;
+      }
       f.findNext();
       f.findPrevious();
     }

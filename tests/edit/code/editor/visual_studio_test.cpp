@@ -442,7 +442,9 @@ TEST_F(VisualStudioBuild, MissingTemplatesAndAFailedIconCopyStopTheExport) {
   for (const Case& c : cases) {
     fs::remove(t + c.remove);
     EXPECT_FALSE(ce.exportProject()) << c.remove;
-    if (!c.message.empty()) EXPECT_EQ(messages().back(), c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(messages().back(), c.message);
+    }
   }
   EXPECT_EQ(messages().back(),
             "Error: Error copying\n\"" + t + "icon.ico\"\nto\n\"" + Txt(ce.vs.folder) + "icon.ico\"");
