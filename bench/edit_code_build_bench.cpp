@@ -13,7 +13,7 @@
 #include "base/app.h"
 #include "edit/code/editor/code_editor.h"
 #include "file/file.h"
-#include "platform/shell.h"
+#include "platform/path.h"
 #include "platform/utf.h"
 #include "platform/visual_studio.h"
 
@@ -26,6 +26,7 @@ double Now() { return MVBench::ThreadSeconds(); }
 
 void BM_UnchangedReExport(benchmark::State& state) {
   const std::string dir = MVBench::RemoveAtExit(MVBench::UniqueTempPath("mv-build-bench"));
+  fs::remove_all(dir); // the benchmark runs its function more than once
   fs::create_directories(dir + "/bin/Code/Template");
   fs::create_directories(dir + "/proj");
   for (const auto& e : fs::directory_iterator(MV_CODE_TEMPLATES))
@@ -41,9 +42,9 @@ void BM_UnchangedReExport(benchmark::State& state) {
     ce.project_path = Str((dir + "/proj/p.mvproj").c_str());
     Edit::Item& app = ce.items.New().setApp(u"Game");
     for (int i = 0; i < 200; i++) {
-      const std::string n = std::to_string(i), path = dir + "/proj/f" + n + ".mv";
-      std::ofstream(path) << "namespace N" << n % 10 << "\n{\n   class C" << n << "\n   {\n      int a, b;\n      int sum() {return a + b;}\n   }\n}\n"
-                          << "const int K" << n << " = " << n << ";\nint use" << n << "(N" << n % 10 << ".C" << n
+      const std::string n = std::to_string(i), ns = std::to_string(i % 10), path = dir + "/proj/f" + n + ".mv";
+      std::ofstream(path) << "namespace N" << ns << "\n{\n   class C" << n << "\n   {\n      int a, b;\n      int sum() {return a + b;}\n   }\n}\n"
+                          << "const int K" << n << " = " << n << ";\nint use" << n << "(N" << ns << ".C" << n
                           << "* c)\n{\n   return c.sum() + K" << n << ";\n}\n";
       app.children.New().setFile(Str(path.c_str()), false);
     }

@@ -169,21 +169,21 @@ void CodeEditor::rebuild() {
   build(false);
 }
 
-void CodeEditor::debugRun() {
-  if (!exportProject()) return;
-  const Str project = VSFullPath(vs.project_file);
+namespace {
+// The project exported, then handed to Visual Studio with the parameters
+// made from its full path.
+void LaunchProject(CodeEditor& ce, Str (*params)(const Str& project), Bool hide) {
+  if (!ce.exportProject()) return;
+  const Str project = VSFullPath(ce.vs.project_file);
   Memc<Str> paths;
   paths.New() = project;
-  LaunchVisualStudio(vs.program, VSRunParams(project), true, paths);
+  LaunchVisualStudio(ce.vs.program, params(project), hide, paths);
 }
+} // namespace
 
-void CodeEditor::openInVisualStudio() {
-  if (!exportProject()) return;
-  const Str project = VSFullPath(vs.project_file);
-  Memc<Str> paths;
-  paths.New() = project;
-  LaunchVisualStudio(vs.program, VSOpenParams(project), false, paths);
-}
+void CodeEditor::debugRun() { LaunchProject(*this, VSRunParams, true); }
+
+void CodeEditor::openInVisualStudio() { LaunchProject(*this, VSOpenParams, false); }
 
 void CodeEditor::clean() {
   vs.log_path.clear();
