@@ -119,7 +119,10 @@ void CodeEditor::visible(Bool on) {
   for (CChar* menu : {u"CE File", u"CE Edit", u"CE View", u"CE Configuration", u"CE Play"})
     MainMenu.setCommand(menu, on);
   if (!windows) return;
-  if (!on) windows->options.hide();
+  if (!on) {
+    windows->options.hide();
+    find.hide();
+  }
   for (Int i = 0; i < windows->props.elms(); i++) {
     if (on) windows->props[i].show();
     else windows->props[i].hide();
@@ -287,6 +290,7 @@ void CodeEditor::setCurrent(Source* source) {
     CodePanes& p = windows->panes;
     p.result_region.moveToTop();
     p.close_source.visible(shown && cur);
+    find.toTop();
   }
   rememberListState();
   rebuildList();
@@ -373,6 +377,7 @@ void CodeEditor::resize() {
   windows->layout();
   windows->panes.layout(!windows->panes.project_region.hidden(), !windows->panes.result_region.hidden(),
                         !MainMenu.hidden());
+  find.layout();
   rememberListState();
   rebuildList();
   if (cur) cur->setRects();
@@ -458,10 +463,7 @@ void RegisterCodeEditor() {
   };
   h.draw = [] { CE.drawBackground(); };
   h.del = [] { CE.del(); };
-  h.resize = [] {
-    CE.resize();
-    CE.find.layout();
-  };
+  h.resize = [] { CE.resize(); };
   h.createMenus = [](Node<CMenuElm>& bar) { CE.createMenus(bar); };
   h.getChanges = [](Memc<SaveChangesElm>& changes) { CE.getChanges(changes); };
   h.open = [](const Str& name) { CE.open(name); };

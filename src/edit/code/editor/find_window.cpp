@@ -67,6 +67,7 @@ void Find::create(CodeEditor& o) {
 }
 
 void Find::layout() {
+  if (!owner) return; // not created yet
   const Vec2 p = D.pixelToScreenSize(Vec2(1, 1));
   const Flt  mx = 4 * p.x, my = 4 * p.y, h = 17 * p.y, w = 270 * p.x;
   const Flt  right = D.w() - 0.12f, top = D.h();
@@ -89,6 +90,7 @@ void Find::layout() {
 }
 
 void Find::toTop() {
+  if (!owner) return;
   results.moveToTop();
   moveToTop();
 }
@@ -105,6 +107,7 @@ GuiObj& Find::show() {
 }
 
 GuiObj& Find::hide() {
+  if (!owner) return Region::hide();
   const Bool was = visible();
   Region::hide();
   results.hide();

@@ -5,6 +5,7 @@
 // configuration pairs; the compile-and-run registration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 namespace code_menus_test {
 using namespace MV;
+using MVTest::P;
 using MVTest::Txt;
 
 std::vector<std::string> Names(const CMenu& menu) {
@@ -203,11 +205,48 @@ TEST_F(CodeMenusTest, ShortcutsRunTheirCommandsOnlyWhileTheModeIsShown) {
        [&] { return Edit::MainMenu(u"CE View/Build Result") && (!ce.shown || ce.windows->panes.result_region.visible()); }},
       {"CE View/View Mode", [&] {}, [&] { return ce.windows->view_mode(); }},
       {"CE Play/Play using Malvoret Compiler", [&] { compiled = 0; }, [&] { return compiled == 1; }},
-      {"CE Play/Build", [&] { boxes = messages().size(); },
+      {"CE File/Overwrite",
+       [&] {
+         ce.setCurrent(first);
+         first->path = P(dir.path() + "/o.mv");
+         first->typeChars(u"q");
+       },
+       [&] { return MVTest::ReadFile(dir.path() + "/o.mv").find("q") != std::string::npos; }},
+      {"CE File/Save", [&] { ce.windows->save_dialog.hide(); }, [&] { return ce.windows->save_dialog.visible(); }},
+      {"CE File/Load", [&] { ce.windows->source_dialog.hide(); }, [&] { return ce.windows->source_dialog.visible(); }},
+      {"CE File/Project/Save", [&] { ce.windows->project_dialog.hide(); },
+       [&] { return ce.windows->project_dialog.visible(); }},
+      {"CE File/Project/Load", [&] { ce.windows->project_dialog.hide(); },
+       [&] { return ce.windows->project_dialog.visible(); }},
+      {"CE File/Close", [&] { ce.setCurrent(first); },
+       [&] { // closed: gone or no longer opened (never read through the pointer)
+         for (Int i = 0; i < ce.sources.elms(); i++)
+           if (&ce.sources[i] == first && ce.sources[i].opened) return false;
+         return true;
+       }},
+      {"CE Play/Play", [&] {
+         MsgBoxesDel(); // a box asked for again is not listed twice
+         boxes = messages().size();
+       },
+       [&] { return messages().size() > boxes && messages().back().second == "No active application in the project"; }},
+      {"CE Play/Debug", [&] {
+         MsgBoxesDel(); // a box asked for again is not listed twice
+         boxes = messages().size();
+       },
+       [&] { return messages().size() > boxes && messages().back().second == "No active application in the project"; }},
+      {"CE Play/Build", [&] {
+         MsgBoxesDel(); // a box asked for again is not listed twice
+         boxes = messages().size();
+       },
        [&] { return messages().size() > boxes && messages().back().second == "No active application in the project"; }},
   };
+  // Every row with the mode shown; one row per menu (and kind) in another
+  // mode too, where the menus are disabled.
+  const std::vector<std::string> elsewhere = {"CE File/New", "CE File/Load", "CE Edit/Undo2", "CE View/Build Result",
+                                              "CE Play/Play using Malvoret Compiler", "CE Play/Build"};
   for (const Row& r : rows)
     for (bool shown : {false, true}) {
+      if (!shown && std::find(elsewhere.begin(), elsewhere.end(), r.path) == elsewhere.end()) continue;
       // Fresh state: two sources of one line each, the mode as the row wants.
       while (ce.cur) ce.closeCurrent();
       ce.sources.clear();

@@ -289,3 +289,53 @@ TEST_F(FindTest, ResultsShowUnderTheMouseAndAClickOpensTheLine) {
   EXPECT_TRUE(f.results.rows.elms() == 0);
 }
 } // namespace find_window_test
+
+namespace find_window_test {
+TEST_F(FindTest, LeavingTheModeHidesTheBarAndANewCurrentSourceKeepsItOnTop) {
+  show({"int a;"});
+  f.activate();
+  frame();
+  ASSERT_TRUE(f.visible());
+  Edit::CE.setCurrent(&Edit::CE.newSource());
+  frame();
+  GuiObj* d = Gui.desktop();
+  Int bar = -1, source = -1;
+  for (Int i = 0; i < d->childNum(); i++) {
+    if (d->child(i) == &f) bar = i;
+    if (d->child(i) == Edit::CE.cur) source = i;
+  }
+  EXPECT_GT(bar, source);
+  Edit::Mode(Edit::MODE_WORLD);
+  frame();
+  EXPECT_TRUE(f.hidden());
+  Edit::Mode(Edit::MODE_CODE);
+  frame();
+}
+} // namespace find_window_test
+
+namespace find_window_test {
+TEST_F(FindTest, HostileTextsInEveryMode) {
+  project({{"h.mv", "int a;\r\nint b; // a.*b [x] (y) `z` ::"}});
+  Str long_text;
+  for (int i = 0; i < 10000; i++) long_text += Char(u'a' + i % 26);
+  struct Row {
+    Str  text;
+    bool any_text_match; // "Text in Files" finds it
+  };
+  const Row rows[] = {{u"::", true}, {u"`z`", true}, {u"a.*b", true}, {u"[x] (y)", true}, {long_text, false},
+                      {u"", false}};
+  for (const Row& r : rows)
+    for (Int mode : {Edit::FIND_SYMBOL_EXACT, Edit::FIND_SYMBOL_NEAREST, Edit::FIND_TEXT_IN_FILES}) {
+      searchFor(r.text, mode);
+      f.search(); // the same text again: the line's change runs no search
+      if (mode == Edit::FIND_TEXT_IN_FILES) {
+        EXPECT_EQ(r.any_text_match, f.results.rows.elms() > 0) << mode;
+      }
+      if (!r.text.is()) {
+        EXPECT_EQ(0, f.results.rows.elms()) << mode;
+      }
+      f.findNext();
+      f.findPrevious();
+    }
+}
+} // namespace find_window_test
