@@ -29,6 +29,7 @@
 #include "player/player.h"
 #include "player/skill_manager.h"
 #include "ui/debug_menu.h"
+#include "ui/game_hud.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
 
@@ -367,5 +368,110 @@ TEST_F(Tutorial, TheGrandfathersRoomAndTheShackRaiseTheirProfiles) {
   player->onTrigger(u"shack");
   EXPECT_EQ(GetProfileProgress(16), 2);
   GetJournal().reset();
+}
+} // namespace tutorial_test
+
+namespace tutorial_test {
+// --- the showcase ---
+
+TEST_F(Tutorial, TheShowcaseLendsEveryPowerThenLeavesNoneAndTheMovementHint) {
+  SkillManager& sk = GetSkillManager();
+  GameHud&      hud = GetGameHud();
+  player->power = 3;
+  dp.hint = 1;
+  dp.updateHints();
+  ASSERT_TRUE(dp.showcase);
+  EXPECT_EQ(dp.showcaseState, 0);
+  EXPECT_EQ(player->power, 0);
+  EXPECT_EQ(sk.telekinesisLevel + sk.mindControlLevel + sk.memoryEraseLevel + sk.combustionLevel, 20);
+  // State 0 waits for the space bar however long it takes.
+  const auto step = [&](Flt seconds) {
+    for (Int i = 0; i < Int(seconds * 64 + 0.5f); i++) {
+      Platform::ClockAdvance(15625000);
+      Time.update();
+      dp.updateHints();
+    }
+  };
+  step(6);
+  EXPECT_EQ(dp.showcaseState, 0);
+  // From state 1 each state lasts 5 s.
+  dp.showcaseState = 1, dp.showcaseTime = 0;
+  step(5.1f);
+  EXPECT_EQ(dp.showcaseState, 2);
+  // The powers shown in turn: the hand, telekinesis, mind control, back.
+  const struct {
+    Flt at;
+    Int power;
+  } POWERS[] = {{0.5f, 1}, {1.9f, 1}, {2.5f, 2}, {3.9f, 2}, {4.5f, 1}};
+  Flt t = 0.1f;
+  for (const auto& r : POWERS) {
+    step(r.at - t);
+    t = r.at;
+    EXPECT_EQ(player->power, r.power) << r.at;
+  }
+  step(5.1f - t);
+  EXPECT_EQ(dp.showcaseState, 3);
+  EXPECT_TRUE(hud.spotted) << "the spotted indicator";
+  step(5);
+  ASSERT_EQ(dp.showcaseState, 4);
+  step(0.5f);
+  EXPECT_EQ(player->power, 1);
+  EXPECT_EQ(sk.telekinesisLevel, 0);
+  for (Int level = 1; level <= 4; level++) {
+    step(1);
+    EXPECT_EQ(sk.telekinesisLevel, level);
+  }
+  hud.energy = 100;
+  step(0.6f);
+  ASSERT_EQ(dp.showcaseState, 5);
+  EXPECT_LT(hud.energy, 100) << "the energy drains";
+  step(2);
+  const Flt drained = hud.energy;
+  step(1);
+  EXPECT_EQ(hud.energy, drained) << "only in the first 2 s";
+  step(2.1f);
+  EXPECT_FALSE(dp.showcase);
+  EXPECT_EQ(player->power, 0);
+  EXPECT_EQ(sk.telekinesisLevel + sk.mindControlLevel + sk.memoryEraseLevel + sk.combustionLevel, 0);
+  EXPECT_EQ(dp.hint, 2);
+  // Hint 2 starts nothing.
+  dp.updateHints();
+  EXPECT_FALSE(dp.showcase);
+  hud.spotted = false;
+  hud.energy = 99;
+}
+
+TEST_F(Tutorial, HintOneStartsTheShowcaseOnlyOutsideTheTutorialRoom) {
+  dp.hint = 1;
+  dp.inTutorial = true;
+  dp.updateHints();
+  EXPECT_FALSE(dp.showcase);
+  dp.inTutorial = false;
+  dp.updateHints();
+  EXPECT_TRUE(dp.showcase);
+}
+} // namespace tutorial_test
+
+namespace tutorial_test {
+TEST_F(Tutorial, TheRunNoticeComesBeforeTheUseNoticeAndNeitherShowsInAScene) {
+  const struct {
+    Bool run, use, scene;
+    Bool runShown, useShown;
+  } ROWS[] = {{true, true, false, true, false},
+              {false, true, false, false, true},
+              {true, true, true, false, false},
+              {false, false, false, false, false}};
+  for (const auto& r : ROWS) {
+    SCOPED_TRACE(testing::Message() << r.run << r.use << r.scene);
+    g.runHintShown = g.useHintShown = false;
+    dp.runNotice = r.run;
+    dp.useNotice = r.use;
+    GetCameraControl().scriptedView = r.scene;
+    dp.drawNotices();
+    EXPECT_EQ(g.runHintShown, r.runShown);
+    EXPECT_EQ(g.useHintShown, r.useShown);
+  }
+  GetCameraControl().scriptedView = false;
+  g.runHintShown = g.useHintShown = false;
 }
 } // namespace tutorial_test
