@@ -183,7 +183,9 @@ TEST_F(Tutorial, TheIntroLaysThePlayerDownAtItsWaypointAndTheWakeUpEndsByItsRule
     while (!dp.wakeDone && t < 20) {
       Frame();
       t += FRAME;
-      if (!dp.wakeDone) EXPECT_EQ(GetCameraControl().mode, 8) << "seen through the camera bone";
+      if (!dp.wakeDone) {
+        EXPECT_EQ(GetCameraControl().mode, 8) << "seen through the camera bone";
+      }
     }
     EXPECT_NEAR(t, r.ends, 0.05f);
     EXPECT_LT(Dist(player->pos(), Vec(3, 1, 4)), 0.01f);
