@@ -29,6 +29,7 @@
 #include "objects/world_time.h"
 #include "platform/clock.h"
 #include "run/run_harness.h"
+#include "ui/debug_menu.h"
 #include "ui/game_menu.h"
 #include "ui/inventory.h"
 
@@ -162,6 +163,12 @@ int main(int argc, char** argv) {
   run.hooks.load = HarnessLoad;
   run.hooks.loading = [] { return bool(GetGameGlobals().loading.load()); };
   run.hooks.clockSpeed = [](int speed) { GetWorldTime().setSpeed(MV::Flt(speed)); };
+  // As the debug menu's "Skip to chapter:": a chapter clears the intro.
+  run.hooks.chapter = [](int n) {
+    DebugMenu& d = GetDebugMenu();
+    d.chapter = n;
+    if (n) d.introPending = false;
+  };
   run.hooks.world = HarnessWorld;
   run.hooks.report = HarnessReport;
   // The loading screen's world update runs on its own thread.

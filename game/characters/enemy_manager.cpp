@@ -10,6 +10,7 @@
 #include "frame/game_states.h"
 #include "frame/steam_achievements.h"
 #include "game/param.h"
+#include "game/waypoint.h"
 #include "game/world_manager.h"
 #include "mesh/meshes.h"
 #include "objects/game_globals.h"
@@ -236,4 +237,30 @@ void EnemyManager::setWaitState(Flt seconds, Int next) {
   nextState = next;
   waitLength = seconds;
   actionBreak();
+}
+
+Bool EnemyManager::update() {
+  if (removeRequest) {
+    blockBox.del();
+    return false;
+  }
+  return Game::Chr::update();
+}
+
+void EnemyManager::setWaypoint(const Str& n) {
+  Game::Waypoint* w = Game::World.findWaypoint(n);
+  if (!w) return;
+  pingPongForward = true;
+  waypointName = n;
+  waypoint = w;
+  hasWaypoint = true;
+  waypointDist = 0;
+  pointIndex = prevPointIndex = 0;
+}
+
+void EnemyManager::setWaypointIndex(Int n) {
+  if (!waypoint || n < 0 || n >= waypoint->points.elms()) return;
+  pointIndex = n;
+  prevPointIndex = n - 1;
+  waypointDist = waypoint->points[n].totalLength;
 }

@@ -178,6 +178,9 @@ struct EnemyManager : MV::Game::Chr {
   // read, fails; the script's block is its own (a short one leaves the
   // script as setup will make it).
   MV::Bool load(MV::File& f) override;
+  // A character asked to leave (its remove request) lets go of its extra
+  // body and leaves the world; the characters' work adds the rest.
+  MV::Bool update() override;
   MV::Flt  animateFaceBlend() override { return nearby ? 1.0f : 0.0f; }
   MV::Bool animateFingers() override;
   virtual void    moveTo(const MV::Vec& pos, MV::Bool walk); // walks there; the movement's work adds its rules
@@ -210,6 +213,11 @@ struct EnemyManager : MV::Game::Chr {
   // Waits that many seconds (state 14), then takes the given state; the
   // movement stops. The wait's own step is the characters' update's.
   void     setWaitState(MV::Flt seconds, MV::Int next);
+  // The world's waypoint of that name becomes the one it walks, from its
+  // first point; a name without a waypoint changes nothing.
+  void     setWaypoint(const MV::Str& name);
+  // Jumps to point n of its waypoint (nothing without one or past its end).
+  void     setWaypointIndex(MV::Int n);
   // The yaw toward a point (in x-z).
   void     turnTowards(const MV::Vec& p);
   void     faceTowards(const MV::Vec& p) { turnTowards(p); }

@@ -8,6 +8,10 @@
 #include "graphics/image.h"
 #include "math/vec.h"
 
+namespace MV {
+struct CSkelBone;
+}
+
 // CameraShake: shake requests turned into a smooth random offset of the
 // camera. Three factors decay at their own speeds (a long rumble, a medium
 // jolt, a short kick); together they scale the amplitude, at most fully.
@@ -75,6 +79,15 @@ struct CameraControl {
   void    levelUpView(const MV::Vec& offset, const MV::Vec& target, MV::Flt duration);
   // The camera at the cutscene marker of that name (the peephole's view).
   void    setMarkerCamera(const MV::Str& marker);
+  // The view on an animated bone for this frame (mode 8; callers repeat it
+  // every frame): at the bone's position, along its x axis, its y axis
+  // negated as up. A bone that jumps (faster than 15 a second) keeps the last
+  // picture until it slows below 3.
+  void    followBone(const MV::CSkelBone& bone);
+  // A blend over that many seconds to the cutscene marker of that name (the
+  // cutscenes' work moves the camera there); the player stops.
+  void    blendToCutsceneCamera(MV::Flt seconds, const MV::Str& marker, const MV::Vec& track, MV::Bool flag,
+                                MV::Int moveMode);
 
   // The follow view's orbit (yaw pi: behind a player facing +z) and the
   // camera made current every frame.
@@ -82,6 +95,8 @@ struct CameraControl {
   MV::Vec    moveTarget{0, 0, 0};
   MV::Flt    duration = 0, elapsed = 0;
   MV::Str    markerName;
+  MV::Bool   boneJump = false; // the followed bone jumps: the picture holds
+  MV::Str    blendMarker;      // the marker a blend goes to
 
   CameraControl();
 

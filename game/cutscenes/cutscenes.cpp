@@ -1,6 +1,7 @@
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
 
+#include "animation/cskeleton.h"
 #include "application/mouse.h"
 #include "base/time.h"
 #include "frame/device_data.h"
@@ -51,6 +52,26 @@ void CameraControl::setMarkerCamera(const Str& marker) {
   markerView = true;
 }
 
+void CameraControl::followBone(const CSkelBone& bone) {
+  mode = 8;
+  const Flt speed = bone.vel().length();
+  if (speed > 15) boneJump = true;
+  else if (speed < 3) boneJump = false;
+  const Matrix& m = bone.matrix();
+  viewCam.setPosDir(bone.center(), m.x, -m.y);
+  if (!boneJump) viewCam.set();
+  cinematic = true;
+}
+
+void CameraControl::blendToCutsceneCamera(Flt seconds, const Str& marker, const Vec& track, Bool /*flag*/,
+                                          Int /*moveMode*/) {
+  blendMarker = marker;
+  moveTarget = track;
+  duration = seconds;
+  elapsed = 0;
+  if (Player* p = GetPlayer()) p->actionBreak();
+}
+
 void CameraControl::update() {
   if (invert == 0) invert = -1;
   Player* p = GetPlayer();
@@ -58,6 +79,9 @@ void CameraControl::update() {
     shake.update();
     return;
   }
+  // The bone view lasts only while a script repeats it; it has placed the
+  // camera itself.
+  if (mode == 8) return;
   const OrientP* face = p->skel.findPoint("face");
   const Vec      at = face ? face->pos : p->eyePoint();
   if (mode == 1) {

@@ -83,7 +83,13 @@ struct UsableTrigger : MV::Game::Static {
   MV::Bool usable = true;
   MV::Bool isUsable() const { return usable; } // the triggers' work adds its conditions
 };
-struct TriggerObject : MV::Game::Static {};
+// A box the player steps into (its name goes to Player::onTrigger) or items
+// are put into. The triggers' work fills it; here are what the story reads.
+struct TriggerObject : MV::Game::Static {
+  MV::Str  name;              // "name"
+  MV::Bool disabled = false;  // done: a disabled trigger does nothing
+  MV::Bool triggered = false; // fired
+};
 struct volumeFog : MV::Game::Static {
   void drawFog() {} // the fog volume, in the blend and palette passes
 };

@@ -1,5 +1,5 @@
-// The day progress: which day opens which chapter, and the levels a
-// chapter's return grants.
+// The day progress: which day opens which chapter, the levels a chapter's
+// return grants, the start of a chapter and the hints' texts.
 #include "player/day_progress.h"
 
 #include "frame/localization.h"
@@ -32,6 +32,14 @@ void GrantDayLevels(Int day) {
   }
 }
 
+void DayProgress::reset() {
+  tutorialRequest = inTutorial = chapterReturned = showcase = useNotice = spottedNotice = runNotice = false;
+  tutorialExit = wakeDone = introDone = holdEnvironment = false;
+  chapter = hint = showcaseState = 0;
+  fade = showcaseTime = 0;
+  showcaseSound.del();
+}
+
 Bool DayProgress::advanceChapter() {
   if (!tutorialHints) return false;
   const Int c = ChapterOfDay(GetWorldTime().day);
@@ -49,13 +57,14 @@ void DayProgress::startChapter(Int /*day*/) {
   }
 }
 
-namespace {
-constexpr Int MINITUTORIAL = 39; // the mini-tutorial texts' category
-
-Str Mt(Int n) {
-  Str t;
+Str MiniTutorialText(Int n) {
+  constexpr Int MINITUTORIAL = 39; // the mini-tutorial texts' category
+  Str           t;
   return GetLocalization().text(t, MINITUTORIAL, n);
 }
+
+namespace {
+Str Mt(Int n) { return MiniTutorialText(n); }
 
 Str Key(const InputButton* b) { return b ? GetLocalization().keyName(b->name()) : Str(); }
 Str Bracket(const InputButton* b) { return S + " [" + Key(b) + "]"; }

@@ -115,6 +115,7 @@ struct Player : MV::Game::Chr {
   MV::Bool          endTitles = false;   // the end titles roll
   MV::Bool          watchedUse = false;  // the use of the held item is one characters watch
   MV::Bool          skeletonOnly = false; // drawn through the skeleton alone (the tutorial's wake-up)
+  MV::Memc<MV::Flt> bodyDecals;          // the seconds each decal on the body still shows (none is added yet)
 
   // Scratch values kept across frames.
   MV::Flt weatherTimer = 0;   // weather on the body
@@ -202,6 +203,9 @@ struct Player : MV::Game::Chr {
   MV::Bool teleportToWaypoint(const MV::Str& name, MV::Int point);
   // Walks the waypoint's points from its first (updateScripted moves it).
   void walkPath(const MV::Str& name);
+  // A trigger box the player is in reports its name: the night of day 5
+  // ("nightMom", "bed"), the grandfather's room, the shack of day 16.
+  void onTrigger(const MV::Str& name);
   // Once a frame: the level-up sequence while it runs, then a pending request.
   void updateLevelUp();
   // The request's level: the first power below 5 goes up, then the first
@@ -215,6 +219,10 @@ struct Player : MV::Game::Chr {
   void clearPowerInterrupt();
 
   // The per-frame steps (player_update.cpp).
+  // The start of a new game on day 0 of the main world, outside scripted
+  // views: the intro, or the chapter the debug menu chose set up (update
+  // runs it in the world update that brought the areas in).
+  void updateGameStart();
   void updateRoofCheck();
   void updateScripted();
   void updateShooting();

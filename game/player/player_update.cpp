@@ -6,6 +6,7 @@
 #include "animation/skel_anim.h"
 #include "base/time.h"
 #include "cutscenes/camera_control.h"
+#include "cutscenes/cutscene_director.h"
 #include "frame/game_music.h"
 #include "frame/story_screen.h"
 #include "game/waypoint.h"
@@ -21,11 +22,13 @@
 #include "objects/game_saves.h"
 #include "objects/world_time.h"
 #include "physics/physics_world.h"
+#include "player/day_progress.h"
 #include "player/effects_manager.h"
 #include "player/player.h"
 #include "player/skill_manager.h"
 #include "sound/listener.h"
 #include "ui/game_hud.h"
+#include "ui/debug_menu.h"
 #include "ui/game_menu.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
@@ -33,7 +36,7 @@
 
 using namespace MV;
 
-// Sections: the update; the game over; scripted animation; shooting; small steps.
+// Sections: the update; the game's start; the game over; scripted animation; shooting; small steps.
 
 extern GameSaves Saves;
 
@@ -44,9 +47,13 @@ Bool Player::update() {
   const Flt      dt = Time.d();
   // 1.
   if (GetGameMenu().open) return true;
-  // 3. The last day moves to the final scene.
+  // 2. Only in the world update that has brought the areas in (the
+  // progress counts the areas read by this update).
+  if (Game::World.updateProgress() > 0.9f) updateGameStart();
+  // 3. The last day moves to the final scene (asked for: the change itself
+  // replaces the player, which cannot happen inside its own update).
   if (Game::World.updated() && GetWorldTime().day == 18 && Saves.mode == GameSaves::MAIN)
-    Saves.changeWorld(u"World/finalscene.world", u"start");
+    Saves.requestWorldChange(u"World/finalscene.world", u"start");
   // 4.
   if (extraPlayer) return false;
   // 5. The listener at the camera; the beam.
@@ -122,6 +129,11 @@ Bool Player::update() {
   // 18.
   if (scripted) updateScripted();
   else if (oneOffMotion.is()) oneOffMotion.updateOut(1);
+  // 19. The opening showcase holds the player.
+  if (GetDayProgress().showcase) {
+    actionBreak();
+    return true;
+  }
   // 20. The inventory holds the player.
   Inventory& inv = GetInventory();
   if (inv.open) {
@@ -149,6 +161,9 @@ Bool Player::update() {
     actionBreak();
     return true;
   }
+  // 23. The body's decals that have faded out.
+  for (Int i = bodyDecals.elms() - 1; i >= 0; i--)
+    if ((bodyDecals[i] -= dt) <= 0) bodyDecals.remove(i, true);
   // 24.
   if (shooting) updateShooting();
   // 25, 26. The bicycle.
@@ -204,6 +219,31 @@ Bool Player::update() {
       shooting = true;
   }
   return true;
+}
+
+// --- the game's start ------------------------------------------------------------------------
+
+void Player::updateGameStart() {
+  WorldTime& wt = GetWorldTime();
+  if (wt.day != 0 || GetCameraControl().scriptedView || Saves.mode != GameSaves::MAIN) return;
+  const DebugMenu& dm = GetDebugMenu();
+  if (dm.introPending) {
+    if (!dayStartDone) GetCutsceneDirector().start(1, 7, 30, 0);
+    return;
+  }
+  // A chapter chosen (1..18; another number is ignored): the story's
+  // characters of the days before it are out of play, and the chapter's day
+  // begins.
+  if (dm.chapter < 1 || dm.chapter > 18) return;
+  dayStartDone = true;
+  wt.day = dm.chapter - 1;
+  GameGlobals& g = GetGameGlobals();
+  for (Int i = 0; i < 16; i++)
+    if (wt.day > i)
+      if (EnemyManager* c = g.characters[i]) c->removeRequest = true;
+  nextDay(wt.day < 16);
+  GetEnvironmentPresets().applyForDay();
+  autosaveRequest = true;
 }
 
 // --- the game over ---------------------------------------------------------------------------

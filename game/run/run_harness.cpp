@@ -170,6 +170,9 @@ struct Run::Impl {
       } else if (a.kind == ActionKind::Clock) {
         if (hooks->clockSpeed) hooks->clockSpeed(a.code);
         else fail(a, "the program has no clock");
+      } else if (a.kind == ActionKind::Chapter) {
+        if (hooks->chapter) hooks->chapter(a.code);
+        else fail(a, "the program has no chapters");
       }
     }
   }

@@ -54,6 +54,8 @@ struct RunHooks {
   std::function<MV::GuiObj*(const std::string&)> findNamed;
   // The harness's "clock": the game clock's speed.
   std::function<void(int)> clockSpeed;
+  // The harness's "chapter": the chapter a new game starts in (0 the intro).
+  std::function<void(int)> chapter;
   // The game world's state after a frame (the day, day or night, the
   // environment applied), empty outside play; each change is summed up.
   std::function<std::string()> world;

@@ -128,6 +128,10 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (!Number(w[2], 0, 1000000, a.code)) return fail("the clock's speed is a whole number 0..1000000");
       a.kind = ActionKind::Clock;
       out.actions.push_back(a);
+    } else if (verb == "chapter" && arity(1)) {
+      if (!Number(w[2], 0, 18, a.code)) return fail("the chapter is a whole number 0..18");
+      a.kind = ActionKind::Chapter;
+      out.actions.push_back(a);
     } else if (verb == "focus" && arity(1) && (w[2] == "lost" || w[2] == "back")) {
       a.kind = w[2] == "lost" ? ActionKind::FocusLost : ActionKind::FocusBack;
       out.actions.push_back(a);

@@ -16,6 +16,9 @@
 //   <frame> focus lost|back       the application's focus
 //   <frame> clock <speed>         the game clock's speed: game seconds a
 //                                 second, 0..1000000 (1 is real time)
+//   <frame> chapter <n>           the chapter a new game starts in, as the
+//                                 developer's menu chooses it: 0 the intro,
+//                                 1..18 chapter n
 //
 // Frames count from 1 (the first frame the game updates); stamps never go
 // back. "#" starts a comment; blank lines are skipped.
@@ -25,12 +28,12 @@
 
 namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
-                        FocusBack, Clock };
+                        FocusBack, Clock, Chapter };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
-  int         code = 0;   // scan code, mouse button or clock speed
+  int         code = 0;   // scan code, mouse button, clock speed or chapter
   int         dx = 0, dy = 0;
   std::string text;       // click target or screenshot file
   int         line = 0;   // of the scenario, for messages

@@ -285,10 +285,10 @@ void GameHud::drawPowerLevel(Int p, const Vec2& wh) {
 void GameHud::drawSpotted(const Vec2& wh) {
   DayProgress& dp = GetDayProgress();
   if (!spotted) {
-    dp.spotted = false;
+    dp.spottedNotice = false;
     return;
   }
-  if (GetWorldTime().day == 2) dp.spotted = true;
+  if (GetWorldTime().day == 2) dp.spottedNotice = true;
   const Flt side = 0.05f * std::sin(5 * Now()) + 0.3f;
   lightImage.drawCenter(Tint(1, 1, 1, spottedTime), Tint(1, 0, 0, 0), 0.7f * wh.x - D.w(), 0.31f * wh.y - D.h(), side,
                         side);

@@ -289,6 +289,27 @@ TEST_F(D3dPipelineTest, ATextureDrawnIntoIsReported) {
   back->Release();
 }
 
+// The next draw must not sample a texture that is gone.
+TEST_F(D3dPipelineTest, AReleasedTextureLeavesItsStages) {
+  D9::IDirect3DTexture9* tex = nullptr;
+  ASSERT_EQ(dev->CreateTexture(8, 8, 1, 0, D9::D3DFMT_A8R8G8B8, D9::D3DPOOL_MANAGED, &tex, nullptr), D9::D3D_OK);
+  D9::IDirect3DVertexBuffer9* vb = Vertices(8 * 3);
+  dev->SetVertexDeclaration(Declaration());
+  Programs();
+  dev->SetStreamSource(0, vb, 0, 8);
+  dev->SetTexture(0, tex);
+  dev->SetTexture(5, tex);
+  ASSERT_EQ(dev->DrawPrimitive(D9::D3DPT_TRIANGLELIST, 0, 1), D9::D3D_OK);
+  tex->Release();
+  ASSERT_EQ(dev->DrawPrimitive(D9::D3DPT_TRIANGLELIST, 0, 1), D9::D3D_OK);
+  const auto log = D9::Harness::DrawLog(dev);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].textures[0], tex);
+  EXPECT_EQ(log[0].textures[5], tex);
+  EXPECT_EQ(log[1].textures[0], nullptr);
+  EXPECT_EQ(log[1].textures[5], nullptr);
+}
+
 TEST_F(D3dPipelineTest, SourcesWithoutAFakeDoNotCompile) {
   D9::ID3DXEffectCompiler* compiler = nullptr;
   D9::ID3DXBuffer*         errors = nullptr;

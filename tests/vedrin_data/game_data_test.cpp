@@ -119,6 +119,17 @@ TEST_F(GameData, TheFilesTheFrameNamesAreThere) {
                         "Decal/air.mtrl", "Decal/mcDecal.mtrl", "Sound/Sfx/effect_pulse.ogg", "Shader/3/User/Parellel"})
     wanted.push_back(f);
   for (int level = 0; level <= 5; level++) wanted.push_back("hud/mainhud/hud_power" + std::to_string(level) + ".d.gfx");
+  // The tutorial room and the powers' templates, particles, poses and sounds.
+  for (const char* f :
+       {"World/tutorialroom.world/Game/Settings", "World/tutorialroom.world/Game/Area/0, 0",
+        "World/tutorialroom.world/Game/Waypoint/start", "World/tutorialroom.world/Game/Waypoint/Cut_tutorial_vedrin",
+        "Anim/Cutscenes/Cut_tutorial_vedrinwakeup.anim", "obj/particles/explosion/fire_small.obj",
+        "obj/particles/explosion/fire.obj", "obj/particles/explosion/explosion.obj", "obj/special/fireball.obj",
+        "particle/mindcontrol1.particle", "particle/sparkles.particle", "particle/skeletonFire2.particle",
+        "Anim/vedrin/level_up.anim", "Anim/vedrin/telekenesis.anim", "Anim/vedrin/combustion_fire.anim",
+        "Anim/vedrin/combustion_start.anim", "Anim/vedrin/special_combustion.anim", "sound/sfx/ui_skill_change.wav",
+        "sound/sfx/sfx_crackle.wav", "sound/sfx/effect_snap_fingers.ogg"})
+    wanted.push_back(f);
   for (const std::string& w : wanted)
     EXPECT_NE(std::find(data->files.begin(), data->files.end(), w), data->files.end()) << w;
 }
@@ -214,7 +225,16 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       Game::ObjParams o;
       EXPECT_TRUE(o.load(p));
       EXPECT_TRUE(o.type().is());
-      EXPECT_TRUE(o.mesh());
+      // A particle emitter names its particle file of the set; every other
+      // template has its model.
+      if (std::string(Str8(o.type())()) == "OBJ_PARTICLES") {
+        const Param* particles = o.findParam(u"particles");
+        ASSERT_NE(particles, nullptr);
+        const std::string file(Str8(particles->asText())());
+        EXPECT_NE(std::find(data->files.begin(), data->files.end(), file), data->files.end()) << file;
+      } else {
+        EXPECT_TRUE(o.mesh());
+      }
       if (std::string(Str8(o.type())()) == "OBJ_CHR") {
         for (const char16_t* param : {u"name", u"behaviorType", u"action1", u"action6", u"mc"})
           EXPECT_NE(o.findParam(param), nullptr);
@@ -360,5 +380,41 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_FALSE(d.path()->walkable(5, 4));
   EXPECT_TRUE(d.path()->walkable(8, 4));
   EXPECT_TRUE(d.path()->walkable(8, 8));
+}
+} // namespace
+
+namespace {
+// The tutorial room: a closed room (no player of its own: the player is
+// brought along), its two waypoints inside it, and the wake-up that ends
+// at its "End".
+TEST_F(GameData, TheTutorialRoomIsClosedAndHoldsItsWaypoints) {
+  File f;
+  ASSERT_TRUE(f.readTry(P(path("World/tutorialroom.world/Game/Area/0, 0"))));
+  Game::Area       area(VecI2(0, 0), nullptr);
+  Game::Area::Data d(area);
+  ASSERT_TRUE(d.load(f));
+  std::map<std::string, int> types;
+  for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
+  EXPECT_EQ(types["OBJ_WALL"], 4);
+  EXPECT_EQ(types["OBJ_PLAYER"], 0);
+  EXPECT_FALSE(d.path()->walkable(8, 4)) << "no door";
+  EXPECT_TRUE(d.path()->walkable(8, 8));
+  for (const char* name : {"start", "Cut_tutorial_vedrin"}) {
+    SCOPED_TRACE(name);
+    Game::Waypoint w;
+    ASSERT_TRUE(w.load(P(path(std::string("World/tutorialroom.world/Game/Waypoint/") + name))));
+    ASSERT_EQ(w.points.elms(), 2);
+    for (Int i = 0; i < w.points.elms(); i++) {
+      const auto& p = w.points[i];
+      EXPECT_GT(p.pos.x, 4);
+      EXPECT_LT(p.pos.x, 12);
+      EXPECT_GT(p.pos.z, 4);
+      EXPECT_LT(p.pos.z, 12);
+    }
+  }
+  Animation wake;
+  ASSERT_TRUE(wake.load(P(path("Anim/Cutscenes/Cut_tutorial_vedrinwakeup.anim"))));
+  EXPECT_TRUE(wake.eventOccured("End", 0, wake.length()));
+  EXPECT_LT(wake.length(), 16.5f) << "ended by its event, before the room's limit";
 }
 } // namespace

@@ -102,7 +102,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_EQ(r.out.find("draw calls: 0\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("sounds played: 0\n"), std::string::npos) << "the music plays";
     EXPECT_NE(r.out.find("frame time gameplay: median"), std::string::npos) << r.out;
+    // The new game began at chapter 2: its day, day 2, wrote the autosave
+    // and the chapter save.
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Player/autosave.sav"));
+    EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Player/Chapter 02.sav"));
     // The player walked from the north wall to the table, took the cup,
     // kept it through the save and the load, and took the key; after the
     // day he opened the cellar door with it, pocketed it, and dialled the
@@ -113,8 +116,9 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
                                "unnamed closed"))
         << r.out;
     // Then the day passed at the clock's high speed: night falls with day
-    // 0's night preset and day returns with the day's.
-    EXPECT_NE(r.out.find("day 0 day summerday > day 0 night night3 > day 0 day summerday\n"), std::string::npos)
+    // 2's night preset and day returns with the day's.
+    EXPECT_NE(r.out.find("world: day 2 day summerday > day 2 night nightstorm > day 2 day summerday\n"),
+              std::string::npos)
         << r.out;
     for (const char* shot :
          {"intro.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "next-day.png",

@@ -23,6 +23,7 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       "10 focus lost\n"
       "11 focus back\n"
       "11 clock 60000\n"
+      "11 chapter 2\n"
       "12 quit\n";
   Scenario    s;
   std::string error;
@@ -41,7 +42,7 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       {8, ActionKind::Screenshot, 0, 10, "menu-1.png"}, {9, ActionKind::Save, 0, 11, ""},
       {9, ActionKind::Load, 0, 12, ""},                 {10, ActionKind::FocusLost, 0, 13, ""},
       {11, ActionKind::FocusBack, 0, 14, ""},           {11, ActionKind::Clock, 60000, 15, ""},
-      {12, ActionKind::Quit, 0, 16, ""},
+      {11, ActionKind::Chapter, 2, 16, ""},             {12, ActionKind::Quit, 0, 17, ""},
   };
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
@@ -84,6 +85,8 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 clock -1\n", "line 1: the clock's speed is a whole number 0..1000000"},
       {"1 clock 1000001\n", "line 1: the clock's speed is a whole number 0..1000000"},
       {"1 clock\n", "line 1: unknown action 'clock'"},
+      {"1 chapter 19\n", "line 1: the chapter is a whole number 0..18"},
+      {"1 chapter -1\n", "line 1: the chapter is a whole number 0..18"},
   };
   for (const Row& r : rows) {
     Scenario    s;

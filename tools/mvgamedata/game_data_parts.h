@@ -74,6 +74,9 @@ struct ItemDef {
 extern const ItemDef ITEMS[];
 extern const int     ITEM_COUNT;
 bool WriteItemTemplates(Out& out);
+// The powers' templates: combustion's fires and explosion (particle
+// emitters) and its fire ball (after the world's models).
+bool WritePowerTemplates(Out& out);
 // The footstep, bicycle and inventory sounds, written with the other sounds.
 std::vector<std::string> PlayerSounds();
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder

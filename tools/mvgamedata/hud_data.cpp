@@ -143,6 +143,10 @@ const ParticleDef PARTICLES[] = {
     {"particle/bulletHit.particle", "particle/spark.gfx", Color(255, 220, 160, 255), 16, 0.02f, 0.3f, Vec(0, 0.3f, 0), Vec(0, -2, 0), 1},
     {"particle/bloodburst5.particle", "particle/blood.gfx", Color(160, 10, 10, 255), 24, 0.04f, 0.8f, Vec(0, 0.5f, 0), Vec(0, -3, 0), 0.8f},
     {"particle/sparklesblack.particle", "particle/spark.gfx", Color(40, 40, 40, 255), 16, 0.02f, 0.4f, Vec(0, 0.2f, 0), Vec(0, 0, 0), 0.5f},
+    // The powers': mind control's beam, combustion's sparkles and a burning body.
+    {"particle/mindcontrol1.particle", "particle/spark.gfx", Color(120, 160, 255, 220), 30, 0.03f, 0.5f, Vec(0, 0.1f, 0), Vec(0, 0, 0), 0.2f},
+    {"particle/sparkles.particle", "particle/spark.gfx", Color(255, 200, 90, 255), 24, 0.02f, 0.6f, Vec(0, 0.4f, 0), Vec(0, -1, 0), 0.6f},
+    {"particle/skeletonFire2.particle", "particle/fire.gfx", Color(255, 130, 40, 230), 40, 0.08f, 0.7f, Vec(0, 0.6f, 0), Vec(0, 0, 0), 0.2f},
     // A character's breath in the cold (its "BreathPoint").
     {"particle/breathe.particle", "particle/smoke.gfx", Color(235, 235, 245, 90), 10, 0.05f, 1.0f, Vec(0, 0.1f, 0.2f), Vec(0, 0.05f, 0), 0.05f},
 };
@@ -182,7 +186,11 @@ std::vector<std::string> EffectSounds() {
   return {"Sound/Sfx/effect_pulse.ogg",     "Sound/sfx/parallel_fx_start.wav", "Sound/sfx/parallel_fx_end.wav",
           "sound/sfx/ui_spotted.ogg",       "sound/explosion.ogg",             "sound/sfx/ui_level_up.wav",
           "Sound/sfx_combust_buildup.wav",  "Sound/sfx/effect_whispers.ogg",   "sound/sfx/parallel_fx_loop.wav",
-          "sound/sfx/telekenesis.wav"};
+          "sound/sfx/telekenesis.wav",
+          // The powers' and the story's own.
+          "sound/sfx/ui_skill_change.wav", "sound/sfx/effect_snap_fingers.ogg", "sound/sfx/sfx_crackle.wav",
+          "sound/sfx/sfx_combust_explosion01.wav", "Sound/Sfx/sfx_combust_explosion02.wav",
+          "Sound/Sfx/sfx_combust_buildup.wav", "sound/sfx/sfx_door_delay.wav"};
 }
 
 bool WriteHud(Out& out) {

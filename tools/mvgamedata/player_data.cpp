@@ -199,28 +199,41 @@ const AnimDef ANIMS[] = {
     {"ride_idle", 2, true, "Body", 0.05f, nullptr, 0},
     {"use_item", 1, false, "ArmRU", -0.8f, nullptr, 0},
     {"combustion_idle", 2, true, "ArmLU", -0.5f, nullptr, 0},
+    // The powers' poses: telekinesis' strain, combustion's cast and its
+    // scripted build-up, the level-up.
+    {"telekenesis", 1, true, "ArmRU", -1.3f, nullptr, 0},
+    {"combustion_start", 0.6f, false, "ArmLU", -1.0f, nullptr, 0},
+    {"combustion_fire", 0.6f, false, "ArmLU", -1.4f, nullptr, 0},
+    {"special_combustion", 3, false, "Body", 0.3f, nullptr, 0},
+    {"level_up", 3, false, "Body", -0.2f, nullptr, 0},
 };
 
-bool WriteAnimations(Out& out) {
-  for (const AnimDef& d : ANIMS) {
-    Animation a;
-    a._length = d.length;
-    if (d.loop) a.flags |= ANIM_LOOP;
-    AnimBone& b = a.getBone(d.bone);
-    b.orns.setNum(3);
-    for (Int k = 0; k < 3; k++) {
-      const Flt t = d.length * Flt(k) / 2, s = (k == 1 ? d.swing : 0);
-      b.orns[k] = {t, Orient(Vec(0, -std::sin(s), std::cos(s)), Vec(0, std::cos(s), std::sin(s))), Orient().zero()};
-    }
-    if (d.event) {
-      a.events.setNum(d.loop ? 2 : 1);
-      a.events[0].set(d.event, d.eventTime);
-      if (d.loop) a.events[1].set(d.event, d.eventTime + d.length * 0.5f);
-    }
-    const std::string name = std::string("Anim/vedrin/") + d.name + ".anim";
-    if (!out.done(name, a.save(out.path(name)))) return false;
+// The wake-up in the tutorial room: lying on the bed, then up; its "End"
+// lets the player go.
+const AnimDef WAKE_UP = {"Cut_tutorial_vedrinwakeup", 5, false, "Body", 1.4f, "End", 4.5f};
+
+bool WriteAnimation(Out& out, const AnimDef& d, const std::string& name) {
+  Animation a;
+  a._length = d.length;
+  if (d.loop) a.flags |= ANIM_LOOP;
+  AnimBone& b = a.getBone(d.bone);
+  b.orns.setNum(3);
+  for (Int k = 0; k < 3; k++) {
+    const Flt t = d.length * Flt(k) / 2, s = (k == 1 ? d.swing : 0);
+    b.orns[k] = {t, Orient(Vec(0, -std::sin(s), std::cos(s)), Vec(0, std::cos(s), std::sin(s))), Orient().zero()};
   }
-  return true;
+  if (d.event) {
+    a.events.setNum(d.loop ? 2 : 1);
+    a.events[0].set(d.event, d.eventTime);
+    if (d.loop) a.events[1].set(d.event, d.eventTime + d.length * 0.5f);
+  }
+  return out.done(name, a.save(out.path(name)));
+}
+
+bool WriteAnimations(Out& out) {
+  for (const AnimDef& d : ANIMS)
+    if (!WriteAnimation(out, d, std::string("Anim/vedrin/") + d.name + ".anim")) return false;
+  return WriteAnimation(out, WAKE_UP, std::string("Anim/Cutscenes/") + WAKE_UP.name + ".anim");
 }
 
 // --- templates ---------------------------------------------------------------------------------
@@ -291,6 +304,33 @@ bool WriteItemTemplates(Out& out) {
     if (!out.done(name, o.save(out.path(name)))) return false;
   }
   return true;
+}
+
+bool WritePowerTemplates(Out& out) {
+  // Combustion's fires and blast: emitters of the effects' particles.
+  const struct {
+    const char* name;
+    const char* particles;
+  } FIRES[] = {{"obj/particles/explosion/fire_small.obj", "particle/firedie.particle"},
+               {"obj/particles/explosion/fire.obj", "particle/fire_smoke.particle"},
+               {"obj/particles/explosion/explosion.obj", "particle/explosion2.particle"}};
+  for (const auto& f : FIRES) {
+    Game::ObjParams o;
+    o.type(true, "OBJ_PARTICLES");
+    NewParam(o, u"particles", PARAM_STR).text = f.particles;
+    o.sortParams();
+    if (!out.done(f.name, o.save(out.path(f.name)))) return false;
+  }
+  // The fire ball thrown by a charged cast.
+  Game::ObjParams ball;
+  ball.type(true, "OBJ_FIREBALL");
+  MeshPtr     mesh;
+  PhysBodyPtr phys;
+  mesh.require(u"Obj/Special/fireball.mesh");
+  phys.require(u"Obj/Special/fireball.phys");
+  ball.mesh(true, mesh).phys(true, phys);
+  const char* name = "obj/special/fireball.obj";
+  return out.done(name, ball.save(out.path(name)));
 }
 
 bool WritePlayer(Out& out) {

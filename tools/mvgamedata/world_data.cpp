@@ -1,8 +1,10 @@
-// The gameplay world "World/world.world": a small house on a flat plot of
+// The gameplay worlds. "World/world.world": a small house on a flat plot of
 // four areas. Each area has its heightmap and material map, a ground mesh
 // and its physical body, a path mesh and a walkability grid; the house
 // (walls, floor, furniture, a door, items and lights) stands in area (0, 0),
-// and the waypoint "start" is inside it. Object models are boxes saved as
+// and the waypoint "start" is inside it. "World/tutorialroom.world": one
+// area with a closed room, its bed and the waypoints "start" and
+// "Cut_tutorial_vedrin". Object models are boxes saved as
 // mesh and physical-body files under "Obj/", with their materials under
 // "Mtrl/".
 #include <cstdio>
@@ -31,6 +33,7 @@ namespace {
 constexpr Flt  AREA_SIZE = 32;
 constexpr Int  HM_RES = 33, PATH_RES = 32;
 constexpr char WORLD[] = "World/world.world";
+constexpr char TUTORIAL_ROOM[] = "World/tutorialroom.world";
 const VecI2    AREAS[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 
 // --- models ------------------------------------------------------------------------------------
@@ -53,6 +56,7 @@ const Model MODELS[] = {
     {"Items/key", "Mtrl/House/wall.mtrl", Box(Vec(-0.05f, 0, -0.03f), Vec(0.05f, 0.02f, 0.03f))},
     {"Items/crate", "Mtrl/House/wood.mtrl", Box(Vec(-0.2f, 0, -0.2f), Vec(0.2f, 0.35f, 0.2f))},
     {"House/lamp", "Mtrl/House/wall.mtrl", Box(Vec(-0.1f, -0.2f, -0.1f), Vec(0.1f, 0, 0.1f))},
+    {"Special/fireball", "Mtrl/House/cloth.mtrl", Box(Vec(-0.1f, -0.1f, -0.1f), Vec(0.1f, 0.1f, 0.1f))},
 };
 
 struct MaterialDef {
@@ -153,7 +157,33 @@ std::vector<Game::AreaObj> HouseObjects() {
 
 // --- areas -------------------------------------------------------------------------------------
 
-bool WriteArea(Out& out, const std::string& world, const VecI2& xz, const PathSettings& ps) {
+// The tutorial room: a closed room of the house's walls with a bed, in one
+// area; the player arrives at "start" in its middle and wakes up on the bed
+// at "Cut_tutorial_vedrin".
+std::vector<Game::AreaObj> TutorialRoomObjects() {
+  const Vec c(8, 0, 8);
+  std::vector<Game::AreaObj> v;
+  Int n = 100;
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_long", c + Vec(0, 0, 4)));
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_long", c + Vec(0, 0, -4)));
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_long", c + Vec(-4, 0, 0), PI_2));
+  v.push_back(Placed(++n, "OBJ_WALL", "House/wall_long", c + Vec(4, 0, 0), PI_2));
+  v.push_back(Placed(++n, "OBJ_STATIC", "House/floor", c));
+  v.push_back(Placed(++n, "OBJ_STATIC", "House/bed", c + Vec(-2.5f, 0.05f, 2.8f)));
+  return v;
+}
+
+// The cells of an 8 m room's walls around (8, 8), with an opening in the
+// south wall when `door`.
+void BlockRoomWalls(Game::AreaPath& path, bool door) {
+  for (Int i = 4; i <= 12; i++) {
+    path.walkable(4, i, false), path.walkable(12, i, false), path.walkable(i, 12, false);
+    if (!door || i < 7 || i > 8) path.walkable(i, 4, false);
+  }
+}
+
+bool WriteArea(Out& out, const std::string& world, const VecI2& xz, const PathSettings& ps,
+               const std::vector<Game::AreaObj>& objs, bool door) {
   Game::Area       area(xz, nullptr);
   Game::Area::Data d(area);
   d._height.createSoft(HM_RES, HM_RES, 1, IMAGE_F32);
@@ -181,14 +211,11 @@ bool WriteArea(Out& out, const std::string& world, const VecI2& xz, const PathSe
   }
   d._path = new Game::AreaPath;
   d._path->create(PATH_RES);
-  if (xz == VecI2(0, 0)) {
-    for (const Game::AreaObj& o : HouseObjects()) d.objs.New() = o;
-    // The house's walls block their cells of the grid (one cell a metre),
-    // the door's cells stay open.
-    for (Int i = 4; i <= 12; i++) {
-      d._path->walkable(4, i, false), d._path->walkable(12, i, false), d._path->walkable(i, 12, false);
-      if (i < 7 || i > 8) d._path->walkable(i, 4, false);
-    }
+  if (!objs.empty()) {
+    for (const Game::AreaObj& o : objs) d.objs.New() = o;
+    // The walls block their cells of the grid (one cell a metre), a door's
+    // cells stay open.
+    BlockRoomWalls(*d._path, door);
   }
   d._path->build();
 
@@ -199,12 +226,27 @@ bool WriteArea(Out& out, const std::string& world, const VecI2& xz, const PathSe
   return out.done(name, f.close() && saved);
 }
 
-bool WriteStart(Out& out, const std::string& world) {
+bool WriteWaypoint(Out& out, const std::string& world, const char* name, std::initializer_list<Vec> points) {
   Game::Waypoint w;
-  w.New(Vec(8.5f, 0.1f, 10.8f));
-  w.New(Vec(8.5f, 0.1f, 9.8f));
-  const std::string name = world + "/Game/Waypoint/start";
-  return out.done(name, w.save(out.path(name)));
+  for (const Vec& p : points) w.New(p);
+  const std::string file = world + "/Game/Waypoint/" + name;
+  return out.done(file, w.save(out.path(file)));
+}
+
+bool WriteSettings(Out& out, const std::string& world) {
+  Game::WorldSettings s;
+  s.areaSize(AREA_SIZE).hmRes(HM_RES).path2DRes(PATH_RES);
+  const std::string settings = world + "/Game/Settings";
+  return out.done(settings, s.save(out.path(settings)));
+}
+
+bool WriteTutorialRoom(Out& out) {
+  PathSettings ps;
+  ps.areaSize(AREA_SIZE);
+  return WriteSettings(out, TUTORIAL_ROOM) &&
+         WriteArea(out, TUTORIAL_ROOM, VecI2(0, 0), ps, TutorialRoomObjects(), false) &&
+         WriteWaypoint(out, TUTORIAL_ROOM, "start", {Vec(8, 0.1f, 7), Vec(8, 0.1f, 8)}) &&
+         WriteWaypoint(out, TUTORIAL_ROOM, "Cut_tutorial_vedrin", {Vec(5.5f, 0.6f, 10.8f), Vec(6.5f, 0.6f, 10.8f)});
 }
 } // namespace
 
@@ -249,17 +291,15 @@ std::vector<std::string> WorldAreaFiles() {
 }
 
 bool WriteWorld(Out& out) {
-  if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out) || !WriteCharacters(out))
+  if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out) ||
+      !WritePowerTemplates(out) || !WriteCharacters(out))
     return false;
-  Game::WorldSettings s;
-  s.areaSize(AREA_SIZE).hmRes(HM_RES).path2DRes(PATH_RES);
-  const std::string settings = std::string(WORLD) + "/Game/Settings";
-  out.path(settings);
-  if (!out.done(settings, s.save(out.path(settings)))) return false;
+  if (!WriteSettings(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   for (const VecI2& xz : AREAS)
-    if (!WriteArea(out, WORLD, xz, ps)) return false;
-  return WriteStart(out, WORLD);
+    if (!WriteArea(out, WORLD, xz, ps, xz == VecI2(0, 0) ? HouseObjects() : std::vector<Game::AreaObj>(), true))
+      return false;
+  return WriteWaypoint(out, WORLD, "start", {Vec(8.5f, 0.1f, 10.8f), Vec(8.5f, 0.1f, 9.8f)}) && WriteTutorialRoom(out);
 }
 } // namespace MVGameData

@@ -675,6 +675,9 @@ class Device final : public IDirect3DDevice9 {
   }
   void removeResource(IDirect3DResource9* r) {
     if (r == backSurface_) backSurface_ = nullptr;
+    // A texture released while a stage holds it leaves the stage, so no draw
+    // samples what is gone.
+    if (auto* t = dynamic_cast<IDirect3DBaseTexture9*>(r)) PipelineForget(pipe_, t);
     resources_.erase(std::remove_if(resources_.begin(), resources_.end(), [r](const Held& h) { return h.resource == r; }),
                      resources_.end());
     Release();

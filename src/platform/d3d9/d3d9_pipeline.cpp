@@ -678,6 +678,9 @@ void ResetPipeline(Pipeline* pipeline) {
 }
 IDirect3DDevice9Drawing& Drawing(Pipeline* pipeline) { return *pipeline; }
 IDirect3DSurface9* PipelineTarget(Pipeline* pipeline, DWORD index) { return pipeline ? pipeline->target(index) : nullptr; }
+void PipelineForget(Pipeline* pipeline, const void* object) {
+  if (pipeline) pipeline->forget(object);
+}
 } // namespace Platform::D3D9::Internal
 
 // --- harness -----------------------------------------------------------------------------------------------------
