@@ -49,12 +49,15 @@ function(mv_library name)
   target_compile_options(mv_${lib} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
-# mv_tests(<area> [LINK target] [DEPENDS target...])
+# mv_tests(<area> [LINK target] [DEPENDS target...] [COST n])
 #   The tests of one area: every .cpp of the calling folder linked into one
 #   GoogleTest program, against the area's library (or LINK). Each test suite
 #   becomes its own CTest entry, so that ctest spreads them over the cores.
+#   COST marks every suite of a program known to run long: ctest starts the
+#   costliest entries first when it has no timings of its own yet (a clean
+#   build folder, as on CI), instead of in the order they were added.
 function(mv_tests area)
-  cmake_parse_arguments(ARG "" "LINK" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LINK;COST" "DEPENDS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   string(REPLACE "/" "_" lib ${area})
   if(NOT srcs)
@@ -73,20 +76,27 @@ function(mv_tests area)
   # Fixtures in anonymous namespaces are the norm in test files; in a batch
   # they come from an included file, which this warning misreads as a header.
   target_compile_options(${exe} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  mv_add_test_suites(${exe} ${lib})
+  mv_add_test_suites(${exe} ${lib} ${ARG_COST})
 endfunction()
 
-# mv_add_test_suites(<exe> <prefix>)
+# mv_add_test_suites(<exe> <prefix> [cost])
 #   Registers one CTest entry per GoogleTest suite of the program, named
-#   <prefix>.<suite>. The suites are listed when ctest runs (the program
-#   lists them itself), so adding a test needs no edit here.
+#   <prefix>.<suite>, each with the cost when given. The suites are listed
+#   when ctest runs (the program lists them itself), so adding a test needs
+#   no edit here.
 function(mv_add_test_suites exe prefix)
+  set(cost 0)
+  if(ARGC GREATER 2)
+    set(cost ${ARGV2})
+  endif()
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
   file(WRITE ${include_file}.in
 "if(EXISTS \"$<TARGET_FILE:${exe}>\")
-  if(NOT EXISTS \"${list_file}\" OR \"$<TARGET_FILE:${exe}>\" IS_NEWER_THAN \"${list_file}\")
-    execute_process(COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DPREFIX=${prefix} -DOUT=${list_file}
+  # Listed again after a new build of the program or a change of this file (the cost).
+  if(NOT EXISTS \"${list_file}\" OR \"$<TARGET_FILE:${exe}>\" IS_NEWER_THAN \"${list_file}\"
+     OR \"${include_file}\" IS_NEWER_THAN \"${list_file}\")
+    execute_process(COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DPREFIX=${prefix} -DCOST=${cost} -DOUT=${list_file}
                             -P ${PROJECT_SOURCE_DIR}/cmake/MvListSuites.cmake
                     RESULT_VARIABLE mv_result)
     if(mv_result)

@@ -53,10 +53,6 @@ void BuildSingletons() {
 void LoadingScreen::start() {
   BuildSingletons();
   thread.del(-1); // a thread still there ends before the flags are set again
-  streamer = std::thread::id();
-  streaming = true;
-  if (!thread.create(&LoadingScreen::streamOnce, 0, 0, 0, nullptr, false)) streaming = false;
-
   pictureNumber = Random(1, 10);
   background.load(S + "../data/hud/LoadingScreens/loadingscreen" + pictureNumber + ".gfx");
   load("gui/progress/progressbar.gobj");
@@ -73,6 +69,11 @@ void LoadingScreen::start() {
   GetStoryScreen().load();
   tipNumber = Random(0, 10);
   GetLocalization().text(tip, Localization::TIP, tipNumber);
+  // The thread starts last: the screen's set-up above draws from the global
+  // Random, which the world update's new objects draw from on that thread.
+  streamer = std::thread::id();
+  streaming = true;
+  if (!thread.create(&LoadingScreen::streamOnce, 0, 0, 0, nullptr, false)) streaming = false;
 }
 
 Bool LoadingScreen::streamOnce(Thread&) {

@@ -89,7 +89,12 @@ struct Run::Impl {
     while (!stopPump) {
       const bool frame_waits = pumping && Platform::ClockSleeps(mainThread) && !(hooks->busy && hooks->busy());
       if (frame_waits || (pumpAll && Platform::ClockSleepers() > 0)) Platform::ClockAdvance(PUMP_STEP_NS);
-      else std::this_thread::sleep_for(std::chrono::microseconds(20)); // a core is left to the frame
+      // Otherwise looks again in 2 ms: the frame's own waits are few (a few
+      // hundred in a whole scenario), so this delays a run by under a
+      // second, where a look every 20 us kept the pump's thread at half the
+      // processor time of the frame it serves (several thousand wake-ups a
+      // second, each a lock and the busy hook).
+      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
 

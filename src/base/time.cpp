@@ -1,5 +1,7 @@
 #include "base/time.h"
 
+#include <atomic>
+
 #include "base/global_order.h"
 #include "base/sound_speeds.h"
 #include "math/scalar.h"
@@ -89,13 +91,15 @@ void TimeClass::speed(Flt s) {
   }
 }
 
+// The skip flag alone is shared with other threads: set and taken atomically.
+void TimeClass::skipUpdate() { std::atomic_ref<Bool>(_skip).store(true, std::memory_order_relaxed); }
+
 void TimeClass::update() {
-  if (_realTime == 0) _skip = true;
-  Flt t = curTime();
+  const Bool first = _realTime == 0;
+  Flt        t = curTime();
   _rd = t - _realTime;
   _realTime = t;
-  if (_skip) _skip = false;
-  else _ad = _smoothing.update(_rd);
+  if (!std::atomic_ref<Bool>(_skip).exchange(false, std::memory_order_relaxed) && !first) _ad = _smoothing.update(_rd);
   _framesThisSecond++;
   _frame++;
   _d = _speed * _ad;

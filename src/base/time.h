@@ -40,7 +40,9 @@ struct TimeClass {
 
   void create(); // at start-up, before the first update
   void update(); // once at the start of every frame
-  void skipUpdate() { _skip = true; } // the next update reuses the previous delta
+  // The next update reuses the previous delta. Also called by threads that
+  // load (a world update's area loads) while this one updates.
+  void skipUpdate();
 
   Flt  curTime() const;   // seconds since create, read now
   UInt curTimeMs() const; // milliseconds since create, wraps after about 49 days
