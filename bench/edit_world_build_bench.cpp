@@ -72,16 +72,21 @@ Block& TheBlock() {
   return b;
 }
 
-void BM_BuildPathMeshPass(benchmark::State& state) {
-  Block& b = TheBlock();
+// The pass's work for the middle area: copies of the nine sources joined,
+// then its tile.
+Bool PassTile(Block& b, PathMesh& mesh) {
   const MeshBase* s[9];
   for (Int i = 0; i < 9; i++) s[i] = &b.sources[i];
-  const PathSettings settings;
+  MeshBase joined;
+  Edit::JoinPathSources(s, 9, joined);
+  return mesh.create(joined, VecI2(1, 1), PathSettings()) && mesh.is();
+}
+
+void BM_BuildPathMeshPass(benchmark::State& state) {
+  Block& b = TheBlock();
   for (auto _ : state) {
-    MeshBase joined;
-    Edit::JoinPathSources(s, 9, joined);
     PathMesh mesh;
-    if (!mesh.create(joined, VecI2(1, 1), settings) || !mesh.is()) {
+    if (!PassTile(b, mesh)) {
       state.SkipWithError("no tile");
       break;
     }
@@ -93,14 +98,9 @@ MV_BENCHMARK(BM_BuildPathMeshPass)->Unit(benchmark::kMillisecond);
 
 void BM_BuildPathMeshPassSave(benchmark::State& state) {
   Block& b = TheBlock();
-  const MeshBase* s[9];
-  for (Int i = 0; i < 9; i++) s[i] = &b.sources[i];
-  const PathSettings settings;
   for (auto _ : state) {
-    MeshBase joined;
-    Edit::JoinPathSources(s, 9, joined);
     PathMesh mesh;
-    mesh.create(joined, VecI2(1, 1), settings);
+    PassTile(b, mesh);
     File f;
     f.writeMem();
     benchmark::DoNotOptimize(mesh.save(f));

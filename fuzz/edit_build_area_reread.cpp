@@ -2,17 +2,20 @@
 // (they lie on disk, so anything may be there): any bytes read or are
 // refused, never crash, and counts never allocate beyond their chunk. What
 // reads whole holds as much of every list as the game's own reader finds,
-// and the overlay and path-source work takes it.
+// and the overlay and path-source work takes it (over the stand-in device,
+// which answers every technique choice with none).
 #include "edit/world/build_overlay.h"
 #include "edit/world/build_paths.h"
 #include "edit/world/build_reread.h"
 #include "edit/world/build_state.h"
 #include "mesh/mesh_overlay.h"
+#include "stand_in_device.h"
 #include "world_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace MV;
   MVFuzz::WorldSetup();
+  MVFuzz::MakeStandInDevice(); // render buffers for the meshes, no shader files
   File            f(data, UInt(size));
   Edit::BuiltArea a;
   const UInt all = Edit::BUILT_MESH | Edit::BUILT_PHYS | Edit::BUILT_EMBED | Edit::BUILT_OBJS | Edit::BUILT_WATER;
