@@ -308,9 +308,11 @@ void FillBuildWorld() {
       a.load();
       a.hmCreate(false, false);
       Edit::Heightmap& h = *a.heightmap();
-      h.setMaterial(0, 0, m1, 1, MaterialPtr(), 0, MaterialPtr(), 0);
       for (Int y = 0; y < h.resolution(); y++)
-        for (Int i = 0; i < h.resolution(); i++) h.height(i, y, BuildFixtureHeight(a.xz(), i, y));
+        for (Int i = 0; i < h.resolution(); i++) {
+          h.height(i, y, BuildFixtureHeight(a.xz(), i, y));
+          h.setMaterial(i, y, m1, 1, MaterialPtr(), 0, MaterialPtr(), 0);
+        }
     }
   w.areaGet(VecI2(1, 1))->heightmap()->setMaterial(1, 1, m2, 0.3f, m3, 0.6f, m1, 0.1f);
   BuildObj(VecI2(0, 0), Vec(0.5f, 0, 0.5f), Game::OBJ_ACCESS_DYNAMIC, u"box.mesh", BUILD_DYNAMIC_ID);
@@ -320,6 +322,31 @@ void FillBuildWorld() {
   rock.scale(true, Vec(2, 1, 1)); // an override: a scale of the matrix alone does not survive a load
   for (Int i = 0; i < 3; i++)
     BuildObj(VecI2(2, 2), Vec(0.25f + 0.25f * Flt(i), 0, 0.5f), Game::OBJ_ACCESS_GRASS, u"grass.mesh", Byte(0x80 + 16 * i));
+  // Decals take their companion when the caller installed its factory.
+  Edit::Obj& decal = BuildObj(VecI2(2, 1), Vec(0.5f, 0, 0.5f), Game::OBJ_ACCESS_DYNAMIC, null, 0x90);
+  decal.type(true, "OBJ_DECAL").material(true, m1).scale(true, Vec(4, 4, 4));
+  decal.setClass();
+  // At the terrain's height in the middle of its area, which it covers.
+  const Int  mid = (w.hmRes() - 1) / 2;
+  Edit::Obj& overlay = BuildObj(VecI2(1, 2), Vec(0.5f, BuildFixtureHeight(VecI2(1, 2), mid, mid) * w.areaSize(), 0.5f),
+                                Game::OBJ_ACCESS_DYNAMIC, null, 0x98);
+  overlay.type(true, "OBJ_MESH_OVERLAY").material(true, m2).scale(true, Vec(4, 4, 4));
+  overlay.setClass();
+  const Flt   size = w.areaSize();
+  Edit::Lake& lake = w.lakes.New();
+  lake.depth = 2;
+  Memc<Vec>& shore = lake.polys.New();
+  for (const Vec2& p : {Vec2(2.25f, 0.25f), Vec2(2.25f, 0.75f), Vec2(2.75f, 0.75f), Vec2(2.75f, 0.25f)})
+    shore.New() = Vec(p.x * size, 1, p.y * size);
+  Edit::River& river = w.rivers.New();
+  river.depth = 1;
+  river.vtxs.New() = Edit::River::Vtx{2, Vec(0.2f * size, 1, 2.5f * size)};
+  river.vtxs.New() = Edit::River::Vtx{2, Vec(0.8f * size, 1, 2.5f * size)};
+  river.edges.New() = VecI2(0, 1);
+  lake.setArea();
+  river.setArea();
+  lake.id = FixedId(0xB0);
+  river.id = FixedId(0xC0);
   Edit::Area& walk = *w.areaGet(VecI2(1, 0));
   walk.path2DCreate();
   const Int cells = w.path2DRes();
@@ -328,9 +355,8 @@ void FillBuildWorld() {
   walk.data()->path()->build();
   Edit::Waypoint& road = w.waypoints.New();
   road.name = u"Road";
-  const Flt s = w.areaSize();
-  road.waypoint.New(Vec(0.5f * s, 0, 0.5f * s));
-  road.waypoint.New(Vec(2.5f * s, 0, 2.5f * s));
+  road.waypoint.New(Vec(0.5f * size, 0, 0.5f * size));
+  road.waypoint.New(Vec(2.5f * size, 0, 2.5f * size));
   road.setArea();
   road.id = FixedId(0xA0);
   w.delUndo();

@@ -3,6 +3,8 @@
 // the stages; the thread.
 #include "edit/world/build.h"
 
+#include <chrono>
+
 #include "application/kb_codes.h"
 #include "application/keyboard.h"
 #include "application/state.h"
@@ -12,6 +14,7 @@
 #include "base/time.h"
 #include "edit/world/area.h"
 #include "edit/world/build_messages.h"
+#include "edit/world/build_passes.h"
 #include "edit/world/build_state.h"
 #include "edit/world/build_steps.h"
 #include "edit/world/build_terrain.h"
@@ -142,13 +145,21 @@ RectI AreasOfBox(const Box& box, Flt size) {
   return RectI(Floor(box.min.x / size), Floor(box.min.z / size), Floor(box.max.x / size), Floor(box.max.z / size));
 }
 
-// Until the later passes are merged in, their stages gather their work and
-// drop it again.
-void DropWork(BuildState& b) {
-  RectI all;
-  if (b.world->grid.size(all)) b.world->areasFunc(all, [](Area& a, Ptr) { a.buildIds().clear(); });
+// Every area cell of the grid (or of r) through a pass on the workers.
+typedef void (*AreaPass)(BuildState& b, Area& area);
+struct PassCall {
+  BuildState* b;
+  AreaPass    pass;
+};
+void PassCell(_Cell& cell, Ptr user) {
+  const PassCall& c = *static_cast<const PassCall*>(user);
+  if (Area* a = static_cast<Area*>(cell.data)) c.pass(*c.b, *a);
 }
-
+void RunPass(BuildState& b, AreaPass pass, const RectI* r = null) {
+  PassCall call{&b, pass};
+  if (r) b.world->grid.mtFunc(*r, PassCell, &call, Int(Cpu.cores()));
+  else b.world->grid.mtFunc(PassCell, &call, Int(Cpu.cores()));
+}
 
 // --- the block walk ------------------------------------------------------------------------------
 // The areas of the new ring loaded, those of the previous one outside it
@@ -252,7 +263,7 @@ void StageEmbed(BuildState& b) {
     const RectI r = CutToBuild(b, AreasOfBox(box, size));
     if (r.valid()) AddWork(b, r, i);
   }
-  DropWork(b);
+  RunPass(b, BuildEmbedPass);
 }
 
 void StageOverlay(BuildState& b) {
@@ -266,7 +277,7 @@ void StageOverlay(BuildState& b) {
     const RectI r = CutToBuild(b, AreasOfBox(box, size));
     if (r.valid()) AddWork(b, r, i);
   }
-  DropWork(b);
+  RunPass(b, BuildOverlayPass);
 }
 
 void StageWater(BuildState& b) {
@@ -284,7 +295,7 @@ void StageWater(BuildState& b) {
     w.rivers[i].setRender();
     AddWork(b, r, Int(UInt(i) | BUILD_RIVER_BIT));
   }
-  DropWork(b);
+  RunPass(b, BuildWaterPass);
 }
 
 void StagePaths(BuildState& b) {
@@ -305,6 +316,8 @@ void StagePaths(BuildState& b) {
     ring.extend(1);
     LoadRing(w, prev, ring);
     prev = ring;
+    RunPass(b, BuildPathSourcePass, &ring);
+    RunPass(b, BuildPathMeshPass, &blocks[i]); // the areas with their build mark
     w.areasFunc(ring, [](Area& a, Ptr) { a.buildIds().clear(); });
     CritSectLock l(b.lock);
     b.pathSources.clear();
@@ -353,24 +366,20 @@ void StageDone(BuildState& b) {
 // --- the thread ----------------------------------------------------------------------------------
 Bool BuildThread(Thread& t) {
   BuildState& b = *static_cast<BuildState*>(t.user);
-  const auto  stop = [&] { return b.stopped() || t.wantToStop(); };
-  StageFlush(b);
-  if (stop()) return false;
-  const RectI prev = StageDetect(b);
-  if (stop()) return false;
-  StageTerrain(b, prev);
-  if (stop()) return false;
-  StageEmbed(b);
-  if (stop()) return false;
-  StageOverlay(b);
-  if (stop()) return false;
-  StageWater(b);
-  if (stop()) return false;
-  StagePaths(b);
-  if (stop()) return false;
-  StageWaypoints(b);
-  if (stop()) return false;
-  StageDone(b);
+  for (Dbl& s : b.stageSeconds) s = 0;
+  // Each stage timed; false when a stop was asked for meanwhile.
+  const auto stage = [&](BUILD_STAGE s, const auto& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    b.stageSeconds[s] = std::chrono::duration<Dbl>(std::chrono::steady_clock::now() - start).count();
+    return !b.stopped() && !t.wantToStop();
+  };
+  RectI prev;
+  (void)(stage(BUILD_FLUSH, [&] { StageFlush(b); }) && stage(BUILD_DETECT, [&] { prev = StageDetect(b); }) &&
+      stage(BUILD_TERRAIN, [&] { StageTerrain(b, prev); }) && stage(BUILD_EMBED, [&] { StageEmbed(b); }) &&
+      stage(BUILD_OVERLAY, [&] { StageOverlay(b); }) && stage(BUILD_WATER, [&] { StageWater(b); }) &&
+      stage(BUILD_PATHS, [&] { StagePaths(b); }) && stage(BUILD_WAYPOINTS, [&] { StageWaypoints(b); }) &&
+      stage(BUILD_DONE, [&] { StageDone(b); }));
   return false;
 }
 } // namespace MV::Edit

@@ -60,6 +60,7 @@ struct BuildState {
   std::atomic<Int>  done{0};     // raised with an interlocked increment under the lock
   std::atomic<Bool> stop{false}; // Escape or browser back: passes return at once
   std::atomic<Int>  damaged{0};  // areas a pass skipped because their game file did not read back
+  Dbl               stageSeconds[10] = {}; // wall time of each stage (1 .. 9) of the last build
 
   Memb<BuildEmbed>   embeds;
   Memb<BuildOverlay> overlays;

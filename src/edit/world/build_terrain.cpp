@@ -6,6 +6,7 @@
 #include "base/sort.h"
 #include "base/text_compare.h"
 #include "edit/world/area.h"
+#include "edit/world/build_area_file.h"
 #include "edit/world/build_state.h"
 #include "edit/world/build_steps.h"
 #include "edit/world/heightmap_build.h"
@@ -17,33 +18,37 @@
 #include "physics/phys_part.h"
 
 namespace MV::Edit {
-// --- the area file -------------------------------------------------------------------------------
-File* BuildAreaFile::chunk(CChar* name, UInt version) {
-  ChunkWriter* cw = writer();
-  return cw ? cw->beginChunk(name, version) : null;
-}
-
-ChunkWriter* BuildAreaFile::writer() {
-  if (_failed) return null;
-  if (!_open) {
-    if (!_f.appendTry(_name)) {
-      _failed = true;
-      return null;
-    }
-    _open = true;
-    _cw.resume(_f);
-  }
-  return &_cw;
-}
-
-Bool BuildAreaFile::close() {
-  if (!_open) return !_failed;
-  _open = false;
-  const Bool ok = _cw.endChunk();
-  return _f.close() && ok;
-}
-
 namespace {
+// --- the area file -------------------------------------------------------------------------------
+// Opened at its first chunk, so that an area with nothing to write gets no file.
+struct BuildAreaFile {
+  explicit BuildAreaFile(Str name) : _name(static_cast<Str&&>(name)) {}
+  ~BuildAreaFile() { close(); }
+  BuildAreaFile(const BuildAreaFile&) = delete;
+  BuildAreaFile& operator=(const BuildAreaFile&) = delete;
+
+  File* chunk(CChar* name, UInt version) {
+    ChunkWriter* cw = writer();
+    return cw ? cw->beginChunk(name, version) : null;
+  }
+  ChunkWriter* writer() {
+    if (!_open && !_failed) {
+      _open = _out.open(_name);
+      _failed = !_open;
+    }
+    return _open ? &_out.cw : null;
+  }
+  void close() {
+    if (_open) _out.close();
+    _open = false;
+  }
+
+ private:
+  Str            _name;
+  AreaFileAppend _out;
+  Bool           _open = false, _failed = false;
+};
+
 // --- records -------------------------------------------------------------------------------------
 typedef Game::Area::Data::EmbedObj EmbedObj;
 typedef Game::Area::Data::GrassObj GrassObj;
@@ -218,14 +223,13 @@ void WriteObjs(Area& a, AreaObjs& objs, BuildAreaFile& file) {
   NoneFirst(objs.embed, [](const Obj* o) { return Bool(o->mesh()); });
   if (objs.embed.elms())
     if (File* c = file.chunk(u"Embed Object", 1)) {
-      c->putUInt(UInt(objs.embed.elms()));
+      Memc<EmbedObj> embed;
       for (Int i = 0; i < objs.embed.elms(); i++) {
-        EmbedObj e;
+        EmbedObj& e = embed.New();
         e.create(*objs.embed[i]);
         e.matrix = objs.embed[i]->matrixFinal();
-        e.save(*c);
       }
-      *c << objs.embedBox;
+      Game::SaveEmbedObjs(*c, embed, objs.embedBox);
     }
   if (objs.grass.elms()) {
     // A shuffled order thins a group evenly when the game draws a share of

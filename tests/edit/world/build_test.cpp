@@ -20,6 +20,14 @@
 #include "edit/world/build.h"
 #include "edit/world/build_messages.h"
 #include "edit/world/build_state.h"
+#include "edit/world/obj_class.h"
+#include "edit/world/obj_decal.h"
+#include "base/enum.h"
+#include "file/data_path.h"
+#include "graphics/effect_groups.h"
+#include "graphics/shader.h"
+#include "mvshdr/engine_shaders.h"
+#include "game/obj_params.h"
 #include "edit/world/waypoint.h"
 #include "edit/world/world_commands.h"
 #include "edit_data.h"
@@ -34,6 +42,7 @@
 #include "platform/win32/api_log.h"
 #include "terrain_mesh_fixture.h"
 #include "world_editor_fixture.h"
+#include "world_frame.h"
 
 using namespace MV;
 namespace fs = std::filesystem;
@@ -74,6 +83,7 @@ Flt HalfSize(const Str& name) {
 
 class BuildTest : public world_editor_test::WorldEditorTest {
  protected:
+  Str oldData;
   // The terrain meshes' render buffers are made on the workers, on the stand-in display.
   world_test::MeshDisplay display;
   void SetUp() override {
@@ -90,6 +100,15 @@ class BuildTest : public world_editor_test::WorldEditorTest {
     Platform::PhysX::Harness::Reset();
     ASSERT_TRUE(Physics.createTry(CSS_NONE, false, u"physx/")); // the terrain's physical parts are cooked
     Heard();
+    // The decal types, for their companions.
+    oldData = DataPath();
+    fs::create_directories(dir.file("Data"));
+    world_test::WriteObjTypes(dir.file("Data"), "   OBJ_STATIC,\n   OBJ_MESH_OVERLAY,\n   OBJ_DECAL,\n");
+    // The water areas' effect group.
+    std::string error;
+    ASSERT_TRUE(EngineShaderWrite(dir.file("Data"), D.shaderModel(), "Water", EngineGroupText("Water"), error)) << error;
+    DataPath(P(dir.file("Data") + "/"));
+    Edit::InstallObjDecal();
     Edit::World.hmQuality = 0;
     MVEditData::FillBuildWorld();
   }
@@ -97,6 +116,10 @@ class BuildTest : public world_editor_test::WorldEditorTest {
     Heard();
     MVEditData::ClearGlobals();
     WorldEditorTest::TearDown();
+    for (const char* t : {"OBJ_DECAL", "OBJ_MESH_OVERLAY"}) Edit::SetObjClassFactory(Game::ObjType(t), nullptr);
+    Shaders.del();
+    EffectGroupsReset();
+    DataPath(oldData);
     Physics.del();
     Platform::PhysX::Harness::Reset();
     Platform::Win32::Reset();
@@ -222,20 +245,21 @@ TEST_F(BuildTest, EachAreaFileHoldsItsChunksInTheirOrder) {
     VecI2                    xz;
     std::vector<std::string> after; // what follows the terrain's three
   } rows[] = {
-      {VecI2(0, 0), {"Object 1"}},
-      {VecI2(1, 1), {"Const Object 1", "Embed Object 1"}},
-      {VecI2(2, 2), {"Grass Object 0"}},
-      {VecI2(1, 0), {"AreaPath 0"}},
-      {VecI2(2, 0), {}},
-      {VecI2(0, 1), {}}, // the rock's scale is not uniform: it is clipped into the terrain instead
+      {VecI2(0, 0), {"Object 1", "PathMesh 0"}},
+      // The tree stays a record; the rock, scaled unevenly, is clipped into its area and this one.
+      {VecI2(1, 1), {"Const Object 1", "Embed Object 1", "Mesh 0", "Phys 0", "PathMesh 0"}},
+      {VecI2(0, 1), {"Mesh 0", "Phys 0", "PathMesh 0"}},
+      {VecI2(2, 2), {"Grass Object 0", "PathMesh 0"}},
+      {VecI2(1, 0), {"AreaPath 0", "PathMesh 0"}},
+      {VecI2(2, 1), {"Decal 0", "PathMesh 0"}},
+      {VecI2(1, 2), {"Mesh Overlay 0", "PathMesh 0"}}, // never a "Decal"
+      {VecI2(2, 0), {"Water 0", "PathMesh 0"}},        // the lake
+      {VecI2(0, 2), {"Water 0", "PathMesh 0"}},        // the river
   };
   for (const Row& r : rows) {
     std::vector<std::string> want = terrain;
     want.insert(want.end(), r.after.begin(), r.after.end());
-    const std::vector<std::string> got = chunkNames(r.xz);
-    ASSERT_GE(got.size(), want.size()) << r.xz.x << ", " << r.xz.y;
-    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + std::ptrdiff_t(want.size())), want)
-        << r.xz.x << ", " << r.xz.y;
+    EXPECT_EQ(chunkNames(r.xz), want) << r.xz.x << ", " << r.xz.y;
   }
 }
 
@@ -330,7 +354,8 @@ TEST_F(BuildTest, WaypointNamesNeverWriteOutsideTheirFolder) {
     if (e.is_regular_file()) {
       const std::string rel = fs::relative(e.path(), world).generic_string();
       const bool        known = rel.rfind("Edit/", 0) == 0 || rel.rfind("Game/Area/", 0) == 0 ||
-                         rel.rfind("Game/Waypoint/", 0) == 0 || rel == "Game/Settings" || rel.rfind("../Session/", 0) == 0;
+                         rel.rfind("Game/Waypoint/", 0) == 0 || rel == "Game/Settings" || rel.rfind("../Session/", 0) == 0 ||
+                         rel.rfind("../Data/", 0) == 0; // the test's own data folder
       EXPECT_TRUE(known) << rel;
     }
   std::vector<std::string> saved;
@@ -341,4 +366,5 @@ TEST_F(BuildTest, WaypointNamesNeverWriteOutsideTheirFolder) {
   EXPECT_NE(told.find("\"..\" ("), std::string::npos) << told;
   EXPECT_NE(told.find("\".\" ("), std::string::npos) << told;
 }
+
 } // namespace build_test
