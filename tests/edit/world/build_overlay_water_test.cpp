@@ -22,7 +22,8 @@ class BuildOverlayTest : public BuildPassTest {
     b.overlays.New() = {world_test::Mtrl(2), Matrix(2, Vec(24, 0, 24))};
     b.overlays.New() = {MaterialPtr(), Matrix(4, Vec(8, 0, 8))};
   }
-  // The terrain's flat square and the rock standing on it.
+  // The terrain's flat square, in render form only as the terrain pass
+  // stores it, and the rock standing on it.
   void writeArea(const VecI2& xz) {
     Game::Area       area(xz, null);
     Game::Area::Data d(area);
@@ -30,6 +31,7 @@ class BuildOverlayTest : public BuildPassTest {
     ground.create(1);
     build_pass_test::Grid(ground.parts[0].base, 2, 32);
     ground.setNormals().setBox();
+    ground.setRender().delBase();
     d.mesh.setBox();
     Game::Area::Data::EmbedObj& rock = d.embedObjs.New();
     rock.mesh.get(u"rock.mesh");

@@ -163,6 +163,24 @@ TEST_F(BuildPathTest, PathCrossesAreasAroundTheBlockedWall) {
   }
 }
 
+TEST_F(BuildPathTest, AreaTheBuildDidNotFindGetsNoPathMesh) {
+  writeAreas(false);
+  Edit::Area& a = *Edit::World.areaGet(VecI2(0, 0));
+  Edit::BuildPathSourcePass(b, a);
+  ASSERT_EQ(a.buildIds().elms(), 1);
+  Edit::BuildPathMeshPass(b, a); // its build mark is clear
+  EXPECT_EQ(b.done, 0);
+  EXPECT_EQ(chunkNames(VecI2(0, 0)), std::vector<std::string>{"Phys"});
+  a.syncRequested = true;
+  b.stop = true;
+  Edit::BuildPathMeshPass(b, a);
+  EXPECT_EQ(b.done, 0);
+  b.stop = false;
+  Edit::BuildPathMeshPass(b, a);
+  EXPECT_EQ(b.done, 1);
+  EXPECT_EQ(chunkNames(VecI2(0, 0)), (std::vector<std::string>{"Phys", "PathMesh"}));
+}
+
 TEST_F(BuildPathTest, DamagedGameFileIsSkippedAndCounted) {
   writeAreas(false);
   std::string bytes = gameBytes(VecI2(1, 0));
