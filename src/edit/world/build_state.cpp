@@ -18,6 +18,20 @@ void BuildState::stepLocked() {
   if (world) world->setProgress(d, total);
 }
 
+namespace {
+template <typename T> Int ByPlace(const T& a, const T& b) {
+  if (a.area.y != b.area.y) return a.area.y < b.area.y ? -1 : 1;
+  if (a.area.x != b.area.x) return a.area.x < b.area.x ? -1 : 1;
+  return a.order < b.order ? -1 : a.order > b.order ? 1 : 0;
+}
+} // namespace
+
+void BuildState::sortLists() {
+  CritSectLock l(lock);
+  embeds.sort(ByPlace<BuildEmbed>);
+  overlays.sort(ByPlace<BuildOverlay>);
+}
+
 void BuildState::clearLists() {
   CritSectLock l(lock);
   embeds.clear();

@@ -15,6 +15,7 @@
 #include "base/uid.h"
 #include "edit/world/build_start.h"
 #include "math/matrix.h"
+#include "math/vec_int.h"
 #include "mesh/material.h"
 #include "mesh/mesh_base.h"
 #include "mesh/meshes.h"
@@ -33,12 +34,16 @@ struct BuildEmbed {
   PhysBodyPtr phys;     // may be empty
   MaterialPtr material; // overrides the mesh's own when set
   Matrix      matrix = MatrixIdentity;
+  VecI2       area{0, 0}; // where it stands, and its place in that area's
+  Int         order = 0;  // object list: the lists are sorted by the two
 };
 
 // A decal of type "OBJ_MESH_OVERLAY": laid over the meshes its box covers.
 struct BuildOverlay {
   MaterialPtr material;
   Matrix      matrix = MatrixIdentity; // the decal's: the box (-1, -1, -1) .. (1, 1, 1) under it
+  VecI2       area{0, 0};
+  Int         order = 0;
 };
 
 // Work-list indexes of rivers carry this bit; lakes are the plain index.
@@ -55,6 +60,7 @@ struct BuildState {
   std::atomic<Int>  done{0};     // raised with an interlocked increment under the lock
   std::atomic<Bool> stop{false}; // Escape or browser back: passes return at once
   std::atomic<Int>  damaged{0};  // areas a pass skipped because their game file did not read back
+  Dbl               stageSeconds[10] = {}; // wall time of each stage (1 .. 9) of the last build
 
   Memb<BuildEmbed>   embeds;
   Memb<BuildOverlay> overlays;
@@ -74,6 +80,10 @@ struct BuildState {
   void stepLocked(); // the same with the lock held
   // The lists emptied (not the UID and duplicate lists), progress reset.
   void clearLists();
+  // The embed and overlay lists in the order of their areas (rows, then
+  // columns) and objects, whatever order the workers appended them in, so
+  // that every worker count writes the same files.
+  void sortLists();
 };
 
 // The build in progress (one at a time, as the build state is one).
