@@ -82,7 +82,9 @@ TEST_F(BuildPassTest, EmbedGroupKeepsLevelsApartAndSplitsLargeMerges) {
     Int vtxs = 0;
     for (Int i = 0; i < group.meshes.elms(); i++) {
       vtxs += group.meshes[i].vtxs();
-      if (group.meshes.elms() > 1 && c.meshes.size() == 1) EXPECT_LE(group.meshes[i].vtxs(), 12000);
+      if (group.meshes.elms() > 1 && c.meshes.size() == 1) {
+        EXPECT_LE(group.meshes[i].vtxs(), 12000);
+      }
     }
     EXPECT_GT(vtxs, 0);
   }

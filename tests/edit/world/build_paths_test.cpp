@@ -78,7 +78,9 @@ TEST_F(BuildPassTest, PathSourceFlagsByPathModeAndWater) {
       EXPECT_EQ(box.min.y, -3);
       EXPECT_EQ(box.max.x, 32);
     }
-    if (c.wall != Game::OBJ_PATH_IGNORE) EXPECT_NEAR(box.max.y, 4, 1e-5f); // placed by its matrix
+    if (c.wall != Game::OBJ_PATH_IGNORE) {
+      EXPECT_NEAR(box.max.y, 4, 1e-5f); // placed by its matrix
+    }
   }
 }
 
