@@ -430,6 +430,7 @@ ROWS = [
     # navigation
     pair("BM_PathWorldFind", "BM_DetourFind"),
     pair("BM_PathMeshRebuildObstacle", "BM_RecastTileBuild"),
+    pair("BM_BuildPathMeshPass", "BM_RecastTilePipeline", 1.2),
     pair("BM_PathFindGrid", "BM_BoostAStarGrid"),
     pair("BM_PathFindGrid", "BM_BoostDijkstraGrid"),
     # network

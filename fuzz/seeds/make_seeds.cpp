@@ -1728,6 +1728,49 @@ void GameWorldSeeds() {
   }
   Seed("older-forms", Bytes(f));
 
+  // The world build's re-reading of its game files: what its passes append
+  // (a second "Mesh" and "Phys" among them), and the older forms. (No
+  // "Water": water areas need the display's effects.)
+  {
+    const std::string older = Bytes(f);
+    Target = "edit_build_area_reread";
+    Seed("older-forms", older);
+    Seed("empty", "");
+    MeshGroup ground;
+    Mesh&     m = ground.meshes.New();
+    m.create(1);
+    m.parts[0].base.create(Box(Vec(0, 0, 0), Vec(32, 1, 32)));
+    m.setBox();
+    ground.setBox();
+    PhysBody body;
+    body.parts.New().create(Box(Vec(4, 0, 4), Vec(6, 2, 6)), 0);
+    Game::AreaObj blocker = templ("OBJ_STATIC", Vec(8, 0, 8));
+    blocker.phys(true, PhysBodyPtr().get(u"ok.phys")).path(true, Game::OBJ_PATH_BLOCK);
+    Memc<Game::Area::Data::EmbedObj> embeds;
+    Game::Area::Data::EmbedObj&      rock = embeds.New();
+    rock.mesh.get(u"ok-rock.mesh");
+    rock.phys.get(u"ok-rock.phys");
+    rock.path = Game::OBJ_PATH_BLOCK;
+    rock.matrix = Matrix(Vec(9, 0, 9));
+    File g;
+    g.writeMem();
+    {
+      ChunkWriter cw(g);
+      ground.save(*cw.beginChunk(u"Mesh", 0));
+      body.save(*cw.beginChunk(u"Phys", 0));
+      blocker.save(*cw.beginChunk(u"Object", 1));
+      blocker.save(*cw.beginChunk(u"Const Object", 1));
+      Game::SaveEmbedObjs(*cw.beginChunk(u"Embed Object", 1), embeds, Box(Vec(8, -1, 8), Vec(10, 1, 10)));
+      ground.save(*cw.beginChunk(u"Mesh", 0));
+      body.save(*cw.beginChunk(u"Phys", 0));
+      File* c = cw.beginChunk(u"Terrain", 0);
+      ground.save(*c);
+      body.save(*c);
+      cw.endChunk();
+    }
+    Seed("built", Bytes(g));
+  }
+
   // Saved objects: a static one, a kinematic one and a plain one.
   Game::ObjMemx<Game::Static>    statics;
   Game::ObjMemx<Game::Kinematic> kinematics;

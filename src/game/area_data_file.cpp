@@ -12,6 +12,7 @@
 //   "Const Object"  1        the same, for constant objects
 //   "Embed Object"  1        UInt32 count, each EmbedObj, the Box; version
 //                            0: Int32 count, old entries (path 0), the Box
+//                            (SaveEmbedObjs, LoadEmbedObjs)
 //   "Grass Object"  0        UInt32 count, each GrassObj, the Box
 //   "Decal"         0        UInt32 count, each Decal
 //   "Mesh Overlay"  0        UInt32 count, each MeshOverlay
@@ -42,25 +43,19 @@ Bool Count(File& f, I64 min_size, Int& n) {
   return true;
 }
 
-template <typename T> void ReadList(File& f, Memc<T>& list) {
+template <typename T> Bool ReadList(File& f, Memc<T>& list) {
   Int n;
-  if (!Count(f, 1, n)) return;
+  if (!Count(f, 1, n)) return false;
   list.clear().setNum(n);
   for (Int i = 0; i < n; i++)
-    if (!list[i].load(f)) return;
+    if (!list[i].load(f)) return false;
+  return true;
 }
 template <typename T> void WriteList(ChunkWriter& cw, CChar* name, const Memc<T>& list) {
   if (!list.elms()) return;
   File* f = cw.beginChunk(name, 0);
   f->putUInt(UInt(list.elms()));
   for (Int i = 0; i < list.elms(); i++) list[i].save(*f);
-}
-
-void ReadObjs(File& f, Memc<AreaObj>& list, UInt ver) {
-  while (!f.end()) {
-    AreaObj& o = list.New();
-    if (!(ver == 1 ? o.load(f) : o.loadNew(f))) return; // stays, as far as it was read
-  }
 }
 
 Bool ReadHeightmap(File& f, Area::Data& d) {
@@ -78,6 +73,39 @@ Bool ReadHeightmap(File& f, Area::Data& d) {
 }
 } // namespace
 
+Bool LoadAreaObjs(File& f, UInt ver, Memc<AreaObj>& list, OBJ_NAMES names) {
+  if (ver > 1) return false;
+  while (!f.end()) {
+    AreaObj& o = list.New();
+    if (!(ver == 1 ? o.load(f, names) : o.loadNew(f, names))) return false; // stays, as far as it was read
+  }
+  return true;
+}
+
+Bool LoadWaterAreas(File& f, Memc<WaterArea>& list) { return ReadList(f, list); }
+
+Bool SaveEmbedObjs(File& f, const Memc<Area::Data::EmbedObj>& objs, const Box& box) {
+  f.putUInt(UInt(objs.elms()));
+  for (Int i = 0; i < objs.elms(); i++) objs[i].save(f);
+  f << box;
+  return f.writeOK();
+}
+
+Bool LoadEmbedObjs(File& f, UInt ver, Memc<Area::Data::EmbedObj>& objs, Box& box, OBJ_NAMES names) {
+  if (ver > 1) return false;
+  Int n;
+  if (!Count(f, ver == 1 ? EMBED_MIN : EMBED_OLD_MIN, n)) return false;
+  objs.clear().setNum(n);
+  Bool ok = true;
+  if (ver == 1) {
+    for (Int i = 0; ok && i < n; i++) ok = objs[i].load(f, names);
+    return ok && f.get(&box, sizeof(Box));
+  }
+  for (Int i = 0; ok && i < n; i++) ok = objs[i].loadOld(f, names);
+  // The old form's box is read after a failing entry too, as it always was.
+  return f.get(&box, sizeof(Box)) && ok;
+}
+
 Bool Area::Data::load(File& f) {
   ChunkReader cr;
   if (!cr.read(f)) return true;
@@ -93,25 +121,11 @@ Bool Area::Data::load(File& f) {
     } else if (Equal(name(), u"Terrain")) {
       if (ver == 0 && mesh.loadAdd(*c)) _phys.loadAdd(*c);
     } else if (Equal(name(), u"Object")) {
-      if (ver <= 1) ReadObjs(*c, objs, ver);
+      LoadAreaObjs(*c, ver, objs);
     } else if (Equal(name(), u"Const Object")) {
-      if (ver <= 1) ReadObjs(*c, constObjs, ver);
+      LoadAreaObjs(*c, ver, constObjs);
     } else if (Equal(name(), u"Embed Object")) {
-      if (ver == 1) {
-        Int n;
-        if (!Count(*c, EMBED_MIN, n)) continue;
-        embedObjs.clear().setNum(n);
-        Bool ok = true;
-        for (Int i = 0; ok && i < n; i++) ok = embedObjs[i].load(*c);
-        if (ok) c->get(&embedBox, sizeof(Box));
-      } else if (ver == 0) {
-        Int n;
-        if (!Count(*c, EMBED_OLD_MIN, n)) continue;
-        embedObjs.clear().setNum(n);
-        for (Int i = 0; i < n; i++)
-          if (!embedObjs[i].loadOld(*c)) break;
-        c->get(&embedBox, sizeof(Box)); // read after a failing entry too, as this form always was
-      }
+      LoadEmbedObjs(*c, ver, embedObjs, embedBox); // a damaged list keeps what it read
     } else if (Equal(name(), u"Grass Object")) {
       if (ver != 0) continue;
       Int n;
@@ -125,7 +139,7 @@ Bool Area::Data::load(File& f) {
     } else if (Equal(name(), u"Mesh Overlay")) {
       if (ver == 0) ReadList(*c, _meshOverlays);
     } else if (Equal(name(), u"Water")) {
-      if (ver == 0) ReadList(*c, water);
+      if (ver == 0) LoadWaterAreas(*c, water);
     } else if (Equal(name(), u"PathMesh")) {
       if (ver != 0) continue;
       delete _pathMesh;
@@ -167,12 +181,7 @@ Bool Area::Data::save(File& f) {
     File* c = cw.beginChunk(u"Const Object", 1);
     for (Int i = 0; i < constObjs.elms(); i++) constObjs[i].save(*c);
   }
-  if (embedObjs.elms()) {
-    File* c = cw.beginChunk(u"Embed Object", 1);
-    c->putUInt(UInt(embedObjs.elms()));
-    for (Int i = 0; i < embedObjs.elms(); i++) embedObjs[i].save(*c);
-    *c << embedBox;
-  }
+  if (embedObjs.elms()) SaveEmbedObjs(*cw.beginChunk(u"Embed Object", 1), embedObjs, embedBox);
   if (grassObjs.elms()) {
     File* c = cw.beginChunk(u"Grass Object", 0);
     c->putUInt(UInt(grassObjs.elms()));

@@ -44,12 +44,15 @@ template <typename T, Cache<T>& C> void PutName(File& f, const CachePtr<T, C>& p
   CChar* n = p() ? C.name(p()) : null;
   f.putStr(n ? n : u"");
 }
-// Engine data: a name that cannot be loaded ends the program in the cache.
-template <typename T, Cache<T>& C> Bool GetName(File& f, CachePtr<T, C>& p) {
+// Engine data: a name that cannot be loaded ends the program in the cache;
+// with OBJ_NAMES_FAIL it fails the load instead.
+template <typename T, Cache<T>& C> Bool GetName(File& f, CachePtr<T, C>& p, OBJ_NAMES names) {
   Str name;
   if (!GetWholeStr(f, name)) return false;
-  if (name.is()) p.require(name());
-  else p.clear();
+  p.clear();
+  if (!name.is()) return true;
+  if (names == OBJ_NAMES_FAIL) return p.get(name()) != null;
+  p.require(name());
   return true;
 }
 } // namespace
@@ -72,18 +75,20 @@ Bool Area::Data::EmbedObj::save(File& f) const {
   return f.writeOK();
 }
 
-Bool Area::Data::EmbedObj::load(File& f) {
+Bool Area::Data::EmbedObj::load(File& f, OBJ_NAMES names) {
   UInt ver;
   if (!f.getUIntV(ver) || ver != 0) return false;
   Byte p;
   if (!f.get(&p, 1) || p > OBJ_PATH_BLOCK) return false;
   path = OBJ_PATH(p);
-  return f.get(&matrix, sizeof(Matrix)) && GetName(f, material) && GetName(f, mesh) && GetName(f, phys);
+  return f.get(&matrix, sizeof(Matrix)) && GetName(f, material, names) && GetName(f, mesh, names) &&
+         GetName(f, phys, names);
 }
 
-Bool Area::Data::EmbedObj::loadOld(File& f) {
+Bool Area::Data::EmbedObj::loadOld(File& f, OBJ_NAMES names) {
   path = OBJ_PATH_CREATE;
-  return f.get(&matrix, sizeof(Matrix)) && GetName(f, material) && GetName(f, mesh) && GetName(f, phys);
+  return f.get(&matrix, sizeof(Matrix)) && GetName(f, material, names) && GetName(f, mesh, names) &&
+         GetName(f, phys, names);
 }
 
 Bool Area::Data::GrassObj::save(File& f) const {
@@ -100,7 +105,9 @@ Bool Area::Data::GrassObj::load(File& f) {
   Byte b;
   if (!f.get(&b, 1)) return false;
   fade = b != 0;
-  if (!GetName(f, material) || !GetName(f, mesh) || !GetName(f, phys)) return false;
+  if (!GetName(f, material, OBJ_NAMES_REQUIRE) || !GetName(f, mesh, OBJ_NAMES_REQUIRE) ||
+      !GetName(f, phys, OBJ_NAMES_REQUIRE))
+    return false;
   UInt n;
   if (!f.get(&n, 4) || I64(n) * I64(sizeof(Matrix)) > f.left()) return false;
   instances.setNum(Int(n));
@@ -115,13 +122,13 @@ Bool AreaObj::save(File& f) const {
   f << id;
   return saveData(f) && f.writeOK();
 }
-Bool AreaObj::load(File& f) {
+Bool AreaObj::load(File& f, OBJ_NAMES names) {
   UInt ver;
   if (!f.getUIntV(ver) || ver != 0) return false;
-  return f.get(&id, 16) && loadData(f);
+  return f.get(&id, 16) && loadData(f, null, names);
 }
-Bool AreaObj::loadNew(File& f) {
+Bool AreaObj::loadNew(File& f, OBJ_NAMES names) {
   id.randomize();
-  return loadData(f);
+  return loadData(f, null, names);
 }
 } // namespace MV::Game

@@ -49,8 +49,9 @@ struct AreaObj : ObjParams {
   AreaObj() { id.zero(); }
   // Variable-length 0, the UID, the template body (no folder).
   Bool save(File& f) const;
-  Bool load(File& f);    // version 0 only
-  Bool loadNew(File& f); // the older form: a new random UID, then the body
+  // Names resolve as OBJ_NAMES says (engine data: required).
+  Bool load(File& f, OBJ_NAMES names = OBJ_NAMES_REQUIRE);    // version 0 only
+  Bool loadNew(File& f, OBJ_NAMES names = OBJ_NAMES_REQUIRE); // the older form: a new random UID, then the body
 };
 
 struct Area {
@@ -67,8 +68,9 @@ struct Area {
       // Variable-length 0, path byte, Matrix, the material, mesh and
       // physical body names.
       Bool save(File& f) const;
-      Bool load(File& f);
-      Bool loadOld(File& f); // the version-less form: path 0
+      // Names resolve as OBJ_NAMES says (engine data: required).
+      Bool load(File& f, OBJ_NAMES names = OBJ_NAMES_REQUIRE);
+      Bool loadOld(File& f, OBJ_NAMES names = OBJ_NAMES_REQUIRE); // the version-less form: path 0
     };
     struct GrassObj {
       struct Instance {
@@ -174,6 +176,21 @@ struct Area {
   Flt                hmHeight(const Vec2& xz, Bool smooth = true) const;
   const MaterialPtr& hmMaterial(const Vec2& xz) const;
 };
+
+// The "Embed Object" chunk's body: version 1 is a UInt32 count, each
+// EmbedObj and the Box (24 raw bytes); version 0 an Int32 count, the old
+// entries (path 0) and the Box. Load keeps what it read; false for another
+// version, a count the chunk cannot hold, or a damaged entry or box. Names
+// resolve as OBJ_NAMES says.
+Bool SaveEmbedObjs(File& f, const Memc<Area::Data::EmbedObj>& objs, const Box& box);
+// The "Object" and "Const Object" chunks' body: records until the chunk ends
+// (version 1 AreaObj::load, version 0 AreaObj::loadNew); the "Water" chunk's
+// UInt32 count and water areas. Both keep what they read and give false for
+// another version or a damaged record.
+Bool LoadAreaObjs(File& f, UInt ver, Memc<AreaObj>& list, OBJ_NAMES names = OBJ_NAMES_REQUIRE);
+Bool LoadWaterAreas(File& f, Memc<WaterArea>& list);
+Bool LoadEmbedObjs(File& f, UInt ver, Memc<Area::Data::EmbedObj>& objs, Box& box,
+                   OBJ_NAMES names = OBJ_NAMES_REQUIRE);
 
 // Files the data's custom draws by its mask; the blend record is sorted by
 // the area's centre at the camera's height.

@@ -2,6 +2,7 @@
 
 #include "base/integer.h"
 #include "file/file.h"
+#include "file/file_replace.h"
 #include "math/scalar.h"
 
 namespace MV::Game {
@@ -70,11 +71,10 @@ Bool WorldSettings::load(File& f) {
   return true;
 }
 
+// Whole or not at all: a build stopped mid-write must not leave settings
+// that read as another world's.
 Bool WorldSettings::save(const Str& name) const {
-  File f;
-  if (!f.writeTry(name)) return false;
-  Bool ok = save(f);
-  return f.close() && ok;
+  return WriteReplace(name, [this](File& f) { return save(f); });
 }
 
 Bool WorldSettings::load(const Str& name) {

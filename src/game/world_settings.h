@@ -42,7 +42,7 @@ struct WorldSettings {
   // Another version, or data cut short, resets to the defaults and fails;
   // the values themselves are kept as read.
   Bool load(File& f);
-  Bool save(const Str& name) const; // false when the file cannot be written completely
+  Bool save(const Str& name) const; // through a temporary file: false (the old file kept) when it cannot be written
   Bool load(const Str& name);       // a file that cannot be opened resets to the defaults and fails
 
   // "Area Size: 32.000", "Heightmap Resolution: 64" (the samples between

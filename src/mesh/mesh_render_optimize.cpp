@@ -69,8 +69,11 @@ Bool MeshRender::optimize() {
   D9::D3DVERTEXELEMENT9 elements[MAX_VTX_DECL_ELEMENTS];
   if (!GetVtxDeclElements(vtx_decl->decl(), elements)) return false;
 
-  CritSectLockEx lock(D.lock);
-  MeshHolder     holder;
+  // Every call on the D3DX mesh, its release among them (the holder goes
+  // before the lock), is a device call: all under the display lock, which
+  // matters when a worker thread builds the buffers.
+  CritSectLock lock(D.lock);
+  MeshHolder   holder;
   if (!D3D || D9::D3DXCreateMesh(D9::DWORD(tri_count), D9::DWORD(vtx_num), MESH_OPTIONS, elements, D3D,
                                  &holder.mesh) != D9::D3D_OK)
     return false;
@@ -95,7 +98,6 @@ Bool MeshRender::optimize() {
     table.resize(ranges);
     if (mesh->GetAttributeTable(table.data(), &ranges) != D9::D3D_OK) return false;
   }
-  lock.off();
 
   // New counts get new buffers; unchanged ones are rewritten in place
   // (locks that do not discard, so that a failed lock leaves them whole).

@@ -274,4 +274,91 @@ bool WriteSeeds(const std::string& fuzz_folder) {
   ClearGlobals();
   return ok;
 }
+
+// --- the world build's fixture -------------------------------------------------------------------
+Flt BuildFixtureHeight(const VecI2& area, Int x, Int y) {
+  const Int res = Edit::World.hmRes() - 1;
+  // Global sample coordinates: neighbours agree on their shared border.
+  return 0.01f * Flt(area.x * res + x) + 0.02f * Flt(area.y * res + y);
+}
+
+namespace {
+Edit::Obj& BuildObj(const VecI2& xz, const Vec& at, Game::OBJ_ACCESS access, const char16_t* mesh, Byte id) {
+  const Flt  s = Edit::World.areaSize();
+  Edit::Obj& o = Edit::World.objs.New();
+  o.type(true, "OBJ_STATIC");
+  o.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+  o.access(true, access);
+  if (mesh) o.mesh(true, MeshPtr().get(mesh));
+  o.matrix = Matrix(Vec((Flt(xz.x) + at.x) * s, at.y, (Flt(xz.y) + at.z) * s));
+  o.id = FixedId(id);
+  o.attach(false);
+  return o;
+}
+} // namespace
+
+void FillBuildWorld() {
+  Edit::WorldEditor& w = Edit::World;
+  const MaterialPtr  m1 = MaterialPtr().get(u"m1.mtrl"), m2 = MaterialPtr().get(u"m2.mtrl"),
+                    m3 = MaterialPtr().get(u"m3.mtrl");
+  for (Int z = 0; z < 3; z++)
+    for (Int x = 0; x < 3; x++) {
+      Edit::Area& a = *w.areaGet(VecI2(x, z));
+      a.unload(true);
+      a.load();
+      a.hmCreate(false, false);
+      Edit::Heightmap& h = *a.heightmap();
+      for (Int y = 0; y < h.resolution(); y++)
+        for (Int i = 0; i < h.resolution(); i++) {
+          h.height(i, y, BuildFixtureHeight(a.xz(), i, y));
+          h.setMaterial(i, y, m1, 1, MaterialPtr(), 0, MaterialPtr(), 0);
+        }
+    }
+  w.areaGet(VecI2(1, 1))->heightmap()->setMaterial(1, 1, m2, 0.3f, m3, 0.6f, m1, 0.1f);
+  BuildObj(VecI2(0, 0), Vec(0.5f, 0, 0.5f), Game::OBJ_ACCESS_DYNAMIC, u"box.mesh", BUILD_DYNAMIC_ID);
+  BuildObj(VecI2(1, 1), Vec(0.25f, 0, 0.5f), Game::OBJ_ACCESS_CONST, null, BUILD_CONST_ID);
+  BuildObj(VecI2(1, 1), Vec(0.5f, 0, 0.5f), Game::OBJ_ACCESS_EMBED, u"tree.mesh", 0x60);
+  Edit::Obj& rock = BuildObj(VecI2(0, 1), Vec(0.9f, 0, 0.5f), Game::OBJ_ACCESS_EMBED, u"rock.mesh", 0x70);
+  rock.scale(true, Vec(2, 1, 1)); // an override: a scale of the matrix alone does not survive a load
+  for (Int i = 0; i < 3; i++)
+    BuildObj(VecI2(2, 2), Vec(0.25f + 0.25f * Flt(i), 0, 0.5f), Game::OBJ_ACCESS_GRASS, u"grass.mesh", Byte(0x80 + 16 * i));
+  // Decals take their companion when the caller installed its factory.
+  Edit::Obj& decal = BuildObj(VecI2(2, 1), Vec(0.5f, 0, 0.5f), Game::OBJ_ACCESS_DYNAMIC, null, 0x90);
+  decal.type(true, "OBJ_DECAL").material(true, m1).scale(true, Vec(4, 4, 4));
+  decal.setClass();
+  // At the terrain's height in the middle of its area, which it covers.
+  const Int  mid = (w.hmRes() - 1) / 2;
+  Edit::Obj& overlay = BuildObj(VecI2(1, 2), Vec(0.5f, BuildFixtureHeight(VecI2(1, 2), mid, mid) * w.areaSize(), 0.5f),
+                                Game::OBJ_ACCESS_DYNAMIC, null, 0x98);
+  overlay.type(true, "OBJ_MESH_OVERLAY").material(true, m2).scale(true, Vec(4, 4, 4));
+  overlay.setClass();
+  const Flt   size = w.areaSize();
+  Edit::Lake& lake = w.lakes.New();
+  lake.depth = 2;
+  Memc<Vec>& shore = lake.polys.New();
+  for (const Vec2& p : {Vec2(2.25f, 0.25f), Vec2(2.25f, 0.75f), Vec2(2.75f, 0.75f), Vec2(2.75f, 0.25f)})
+    shore.New() = Vec(p.x * size, 1, p.y * size);
+  Edit::River& river = w.rivers.New();
+  river.depth = 1;
+  river.vtxs.New() = Edit::River::Vtx{2, Vec(0.2f * size, 1, 2.5f * size)};
+  river.vtxs.New() = Edit::River::Vtx{2, Vec(0.8f * size, 1, 2.5f * size)};
+  river.edges.New() = VecI2(0, 1);
+  lake.setArea();
+  river.setArea();
+  lake.id = FixedId(0xB0);
+  river.id = FixedId(0xC0);
+  Edit::Area& walk = *w.areaGet(VecI2(1, 0));
+  walk.path2DCreate();
+  const Int cells = w.path2DRes();
+  for (Int y = 0; y < cells; y++)
+    for (Int x = cells / 2; x < cells; x++) walk.data()->path()->walkable(x, y, false);
+  walk.data()->path()->build();
+  Edit::Waypoint& road = w.waypoints.New();
+  road.name = u"Road";
+  road.waypoint.New(Vec(0.5f * size, 0, 0.5f * size));
+  road.waypoint.New(Vec(2.5f * size, 0, 2.5f * size));
+  road.setArea();
+  road.id = FixedId(0xA0);
+  w.delUndo();
+}
 } // namespace MVEditData

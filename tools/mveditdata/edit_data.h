@@ -54,6 +54,24 @@ std::string RiverBadEdgesBytes();
 // folder: "calm.water" and "murky.water" (density underwater 0.1 and 0.9).
 bool WriteWaterFiles(const std::string& folder);
 
+// --- the world build's fixture ---
+// The areas (0, 0) .. (2, 2) of the world editor, in memory, with fixed ids:
+// heightmaps of BuildFixtureHeight, palette "m1.mtrl" everywhere with
+// "m2.mtrl" and "m3.mtrl" weighted at pixel (1, 1) of area (1, 1) (m3 the
+// largest), a dynamic object (mesh "box.mesh") in (0, 0), a constant one
+// without a mesh in (1, 1), a small embedded tree ("tree.mesh", uniform
+// scale) in (1, 1), an embedded rock ("rock.mesh") in (0, 1) scaled 2 x 1 x 1
+// so that it is clipped into its neighbours, three grass objects
+// ("grass.mesh") in (2, 2), a decal ("OBJ_DECAL", "m1.mtrl") in (2, 1) and a
+// mesh overlay ("OBJ_MESH_OVERLAY", "m2.mtrl") in (1, 2), both 4 m wide (their
+// companions come from the factories the caller installed), a square lake in
+// (2, 0), a river across (0, 2), a two-point waypoint "Road" from (0, 0) to
+// (2, 2) and the walkability grid of (1, 0) with its right half blocked. The
+// caller's loaders make the meshes and materials.
+constexpr MV::Byte BUILD_DYNAMIC_ID = 0x40, BUILD_CONST_ID = 0x50;
+MV::Flt BuildFixtureHeight(const MV::VecI2& area, MV::Int x, MV::Int y); // area units
+void    FillBuildWorld();
+
 // Every fixture into a folder: "Area/<x, z>" files, "Settings" (version 1),
 // "Settings0", "Global-0" and "Global-1". False when a file cannot be written.
 bool WriteFixtures(const std::string& folder);

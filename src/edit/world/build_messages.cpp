@@ -48,4 +48,51 @@ Str BuildCleanFirstText() {
              u"Impossivel actualizar a part visível\nporque a antiga compilaçăo usava diferentes configuraçőes do "
              u"Mundo.\nPor favor limpe tudo primeiro");
 }
+
+Str BuildStageText(BUILD_STAGE stage) {
+  switch (stage) {
+    case BUILD_FLUSH:
+      return MLT(u"Flushing Temporary Data", LANG_POLISH, u"Zapisywanie danych tymczasowych", LANG_GERMAN,
+                 u"Temporäre Daten speichern", LANG_RUSSIAN, u"Сохранение временных данных", LANG_PORTUGUESE,
+                 u"A gravar dados temporários");
+    case BUILD_DETECT:
+      return MLT(u"Detecting Existing Areas", LANG_POLISH, u"Wykrywanie istniejących obszarów", LANG_GERMAN,
+                 u"Vorhandene Gebiete erkennen", LANG_RUSSIAN, u"Поиск существующих областей", LANG_PORTUGUESE,
+                 u"A detectar áreas existentes");
+    case BUILD_TERRAIN:
+      return MLT(u"Generating Terrain", LANG_POLISH, u"Generowanie terenu", LANG_GERMAN, u"Gelände erzeugen",
+                 LANG_RUSSIAN, u"Создание ландшафта", LANG_PORTUGUESE, u"A gerar terreno");
+    case BUILD_EMBED:
+      return MLT(u"Embedding Objects", LANG_POLISH, u"Osadzanie obiektów", LANG_GERMAN, u"Objekte einbetten",
+                 LANG_RUSSIAN, u"Встраивание объектов", LANG_PORTUGUESE, u"A embutir objectos");
+    case BUILD_OVERLAY:
+      return MLT(u"Applying Mesh Overlays", LANG_POLISH, u"Nakładanie nakładek na siatki", LANG_GERMAN,
+                 u"Mesh-Overlays anwenden", LANG_RUSSIAN, u"Наложение покрытий на сетки", LANG_PORTUGUESE,
+                 u"A aplicar sobreposições de malhas");
+    case BUILD_WATER:
+      return MLT(u"Applying Water", LANG_POLISH, u"Nakładanie wody", LANG_GERMAN, u"Wasser anwenden", LANG_RUSSIAN,
+                 u"Применение воды", LANG_PORTUGUESE, u"A aplicar água");
+    case BUILD_PATHS: return MLT(u"Generating Paths", LANG_POLISH, u"Generowanie ścieżek");
+    case BUILD_WAYPOINTS:
+      return MLT(u"Saving Waypoints", LANG_POLISH, u"Zapisywanie punktów trasy", LANG_GERMAN, u"Wegpunkte speichern",
+                 LANG_RUSSIAN, u"Сохранение путевых точек", LANG_PORTUGUESE, u"A gravar pontos de passagem");
+    case BUILD_DONE: return MLT(u"Done", LANG_POLISH, u"Gotowe", LANG_GERMAN, u"Fertig", LANG_RUSSIAN, u"Готово");
+  }
+  return Str();
+}
+
+Str BuildEndText(Bool duplicate_ids, const Memc<Str>& waypoints_unsaved, Int damaged_areas) {
+  Str text;
+  if (duplicate_ids) text = u"Multiple objects with same UID were found.";
+  if (waypoints_unsaved.elms()) {
+    if (text.is()) text += u"\n";
+    text += u"Waypoints not saved:";
+    for (Int i = 0; i < waypoints_unsaved.elms(); i++) text += Str(u"\n") + waypoints_unsaved[i];
+  }
+  if (damaged_areas) {
+    if (text.is()) text += u"\n";
+    text += Str(u"Game files of ") + damaged_areas + u" areas could not be read back; their later parts are missing.";
+  }
+  return text;
+}
 } // namespace MV::Edit

@@ -8,6 +8,7 @@
 
 #include "base/app.h"
 #include "base/mlt.h"
+#include "edit/shell/editor.h"
 #include "edit/shell/main_menu.h"
 #include "edit/world/world_editor.h"
 #include "gui/gui.h"
@@ -125,6 +126,19 @@ void WorldInfo() {
 void Mode(Ptr index) { World.mode(Value<Byte>(index)); }
 void EnvironmentOptions() { World.toggleEnvironment(); }
 void PlayLastBuild() { World.play(); }
+void BuildUpdateVisible() { World.build(false, &World.visibleRect, null); }
+void BuildCleanVisible() { World.build(true, &World.visibleRect, null); }
+void BuildCleanAll() { World.build(true, null, null); }
+// Without a play state there is nothing to play the build in: nothing is built.
+void PlayUpdateVisible() {
+  if (StateGame) World.build(false, &World.visibleRect, StateGame);
+}
+void PlayCleanVisible() {
+  if (StateGame) World.build(true, &World.visibleRect, StateGame);
+}
+void PlayCleanAll() {
+  if (StateGame) World.build(true, null, StateGame);
+}
 
 // --- WE Edit -------------------------------------------------------------------------------------
 void Undo() { World.undo(); }

@@ -10,6 +10,12 @@ void WorldInfo();
 void Mode(Ptr index); // a Byte: the mode's number
 void EnvironmentOptions();
 void PlayLastBuild();
+void BuildUpdateVisible(); // the visible areas over the previous build
+void BuildCleanVisible();  // the previous build deleted, then the visible areas
+void BuildCleanAll();      // the previous build deleted, then the whole world
+void PlayUpdateVisible();  // the same three, then the play state (none without one)
+void PlayCleanVisible();
+void PlayCleanAll();
 // WE Edit
 void Undo();
 // WE View

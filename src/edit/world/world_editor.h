@@ -403,6 +403,10 @@ struct WorldEditor {
   // (unless clean or the whole world: then its folder is deleted), its
   // settings written, then the mini-map building state; null: every area.
   void buildMiniMap(Bool clean, const RectI* rect);
+  // The world build (build.cpp): the checks and the cleaning, then the build
+  // state, which returns to `state` (null: the state active now) at its end.
+  // No rectangle builds the whole world, always cleaning first.
+  void build(Bool clean, const RectI* rect, State* state);
   // The synchronisation and restore states, kept like play (set by the sync code).
   State* syncState = null;
   State* syncRestoreState = null;

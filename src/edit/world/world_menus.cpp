@@ -85,13 +85,13 @@ void WorldMenu(MenuNode& root, WorldEditor& w) {
   MenuNode& build = Sub(m, u"Build");
   build.desc(u"Compile world to a more optimal form.\nOnly compiled world can be used in the game.\nGenerated data "
              u"will be stored inside edited world folder.");
-  Cmd(build, u"Update Visible")
+  Cmd(build, u"Update Visible", C::BuildUpdateVisible)
       .kbsc(Key(KB_ENTER, CTRL))
       .desc(u"Update visible part of the world in the previous compilation");
   Sep(build);
-  Cmd(build, u"Clean All and Build Visible")
+  Cmd(build, u"Clean All and Build Visible", C::BuildCleanVisible)
       .desc(u"Remove previous compilation and compile only visible part of the world");
-  Cmd(build, u"Clean All and Build All").desc(u"Remove previous compilation and compile the whole world");
+  Cmd(build, u"Clean All and Build All", C::BuildCleanAll).desc(u"Remove previous compilation and compile the whole world");
   Sep(build);
   Cmd(build, u"Mini Map", C::MiniMapOpen)
       .desc(u"Open Mini Maps Options.\nMini Maps will be generated into the currently edited world folder.");
@@ -101,12 +101,12 @@ void WorldMenu(MenuNode& root, WorldEditor& w) {
       .kbsc(Key(KB_ENTER, CTRL | SHIFT))
       .desc(u"Play game using last compilation");
   Sep(play);
-  Cmd(play, u"Update Visible and Play")
+  Cmd(play, u"Update Visible and Play", C::PlayUpdateVisible)
       .desc(u"Update visible part of the world in the previous compilation and play it");
   Sep(play);
-  Cmd(play, u"Clean All and Play Visible")
+  Cmd(play, u"Clean All and Play Visible", C::PlayCleanVisible)
       .desc(u"Remove previous compilation, compile only visible part of the world and play it");
-  Cmd(play, u"Clean All and Play All").desc(u"Remove previous compilation, compile the whole world and play it");
+  Cmd(play, u"Clean All and Play All", C::PlayCleanAll).desc(u"Remove previous compilation, compile the whole world and play it");
   MenuNode& sync = Sub(m, u"Synchronize");
   Cmd(sync, u"Visible", C::SyncVisible).desc(u"Synchronize visible World Data with the Server");
   Cmd(sync, u"All", C::SyncAllAreas).kbsc(Key(KB_S, CTRL | SHIFT | ALT)).desc(u"Synchronize whole World Data with the Server");
