@@ -431,6 +431,7 @@ ROWS = [
     pair("BM_PathWorldFind", "BM_DetourFind"),
     pair("BM_PathMeshRebuildObstacle", "BM_RecastTileBuild"),
     pair("BM_BuildPathMeshPass", "BM_RecastTilePipeline", 1.2),
+    counter("BM_TerrainPhys", "vs_bullet", "btBvhTriangleMeshShape on the same triangles", 1.2),
     pair("BM_PathFindGrid", "BM_BoostAStarGrid"),
     pair("BM_PathFindGrid", "BM_BoostDijkstraGrid"),
     # network

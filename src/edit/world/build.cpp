@@ -141,8 +141,13 @@ void AddWork(BuildState& b, const RectI& r, Int index) {
       }
 }
 
-RectI AreasOfBox(const Box& box, Flt size) {
-  return RectI(Floor(box.min.x / size), Floor(box.min.z / size), Floor(box.max.x / size), Floor(box.max.z / size));
+// The same for the areas under the box placed by the matrix.
+void AddBoxWork(BuildState& b, Box box, const Matrix& m, Int index) {
+  box *= m;
+  const Flt   size = b.world->areaSize();
+  const RectI r = CutToBuild(
+      b, RectI(Floor(box.min.x / size), Floor(box.min.z / size), Floor(box.max.x / size), Floor(box.max.z / size)));
+  if (r.valid()) AddWork(b, r, index);
 }
 
 // Every area cell of the grid (or of r) through a pass on the workers.
@@ -254,29 +259,18 @@ void StageTerrain(BuildState& b, RectI prev) {
 
 void StageEmbed(BuildState& b) {
   Stage(b, BUILD_EMBED);
-  const Flt size = b.world->areaSize();
   for (Int i = b.embeds.elms() - 1; i >= 0; i--) {
     const BuildEmbed& e = b.embeds[i];
     Box               box;
-    if (!GetObjBox(e.mesh, e.phys, box)) continue;
-    box *= e.matrix;
-    const RectI r = CutToBuild(b, AreasOfBox(box, size));
-    if (r.valid()) AddWork(b, r, i);
+    if (GetObjBox(e.mesh, e.phys, box)) AddBoxWork(b, box, e.matrix, i);
   }
   RunPass(b, BuildEmbedPass);
 }
 
 void StageOverlay(BuildState& b) {
   Stage(b, BUILD_OVERLAY);
-  const Flt size = b.world->areaSize();
-  for (Int i = b.overlays.elms() - 1; i >= 0; i--) {
-    const BuildOverlay& o = b.overlays[i];
-    if (!o.material) continue;
-    Box box(Vec(-1, -1, -1), Vec(1, 1, 1));
-    box *= o.matrix;
-    const RectI r = CutToBuild(b, AreasOfBox(box, size));
-    if (r.valid()) AddWork(b, r, i);
-  }
+  for (Int i = b.overlays.elms() - 1; i >= 0; i--)
+    if (b.overlays[i].material) AddBoxWork(b, Box(Vec(-1, -1, -1), Vec(1, 1, 1)), b.overlays[i].matrix, i);
   RunPass(b, BuildOverlayPass);
 }
 

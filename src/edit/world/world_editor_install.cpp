@@ -20,6 +20,7 @@
 #include "edit/world/object_properties.h"
 #include "edit/world/resize_windows.h"
 #include "edit/world/world_dialogs.h"
+#include "edit/world/build.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_file_dialogs.h"
 #include "edit/world/world_install.h"
@@ -176,10 +177,10 @@ void WorldEditor::saveChangedAreas() {
 }
 
 void WorldEditor::stateShut() {
-  // Test play, the mini-map build and synchronisation come back to the
-  // loaded world.
-  if (StateNext && (StateNext == StateGame || StateNext == StateMiniMaps || StateNext == syncState ||
-                    StateNext == syncRestoreState))
+  // Test play, the world and mini-map builds and synchronisation come back
+  // to the loaded world (the build reads its global objects from memory).
+  if (StateNext && (StateNext == StateGame || StateNext == StateMiniMaps || StateNext == &StateBuild ||
+                    StateNext == syncState || StateNext == syncRestoreState))
     return;
   saveChangedAreas();
   delAreas();

@@ -179,6 +179,7 @@ struct GameWorld {
 TEST_F(BuildTest, TheGameStreamsTheWholeBuiltWorldAtTheCentreAndACorner) {
   ASSERT_TRUE(build(true, nullptr));
   EXPECT_EQ(Told(), "");
+  EXPECT_EQ(Edit::World.areasLoaded.elms(), 0) << "the build's end unloads every area";
   EXPECT_FALSE(fs::exists(game() + "/" + U8(Edit::BuildStart::MARKER))) << "a complete build removes its marker";
   Game::WorldSettings settings;
   ASSERT_TRUE(settings.load(P(game() + "/Settings")));
