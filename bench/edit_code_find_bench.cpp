@@ -26,6 +26,7 @@
 #include "platform/utf.h"
 
 #include "bench_util.h"
+#include "edit_code_inputs.h"
 #include "temp_files.h"
 
 namespace CodeFindBench {
@@ -33,6 +34,14 @@ using namespace MV;
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 Str    EngineStr(const std::string& s) { return Str(Platform::ToUtf16(s).c_str()); }
+
+// The ratio and both sides' milliseconds per iteration.
+void Report(benchmark::State& state, double ours, double theirs, const char* theirs_ms) {
+  const double n = double(state.iterations());
+  state.counters["ratio"] = ours / theirs;
+  state.counters["ours_ms"] = ours * 1e3 / n;
+  state.counters[theirs_ms] = theirs * 1e3 / n;
+}
 
 // A code-like line from a fixed word list; one line in 512 holds the
 // searched word, one more a longer word that starts with it.
@@ -94,18 +103,13 @@ void BM_FindTextInFilesVsGrep(benchmark::State& state) {
     if (pclose(p) != 0) MVBench::Fail();
     grep += Seconds(t0, Clock::now());
   }
-  const double n = double(state.iterations());
-  state.counters["ratio"] = ours / grep;
-  state.counters["ours_ms"] = ours * 1e3 / n;
-  state.counters["grep_ms"] = grep * 1e3 / n;
+  Report(state, ours, grep, "grep_ms");
   state.counters["rows"] = double(found);
   state.counters["grep_lines"] = double(grep_lines);
   ce.find.hide();
   ce.del();
 }
 MV_BENCHMARK(BM_FindTextInFilesVsGrep)->Unit(benchmark::kMillisecond);
-
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
 void BM_FindNearestVsSubstring(benchmark::State& state) {
   constexpr int SYMBOLS = 50000;
@@ -137,20 +141,12 @@ void BM_FindNearestVsSubstring(benchmark::State& state) {
       ours += Seconds(t0, Clock::now());
       found = ce.find.results.rows.elms();
       t0 = Clock::now();
-      std::vector<const std::u16string*> hits;
-      for (const std::u16string& n : names) {
-        auto it = std::search(n.begin(), n.end(), typed.begin(), typed.end(),
-                              [](char16_t a, char16_t b) { return Lower(a) == Lower(b); });
-        if (it != n.end()) hits.push_back(&n);
-      }
+      const std::vector<const std::u16string*> hits = MVBench::EditCode::SubstringFilter(names, typed);
       benchmark::DoNotOptimize(hits.data());
       filtered = Int(hits.size());
       plain += Seconds(t0, Clock::now());
     }
-    const double n = double(state.iterations());
-    state.counters["ratio"] = ours / plain;
-    state.counters["ours_ms"] = ours * 1e3 / n;
-    state.counters["filter_ms"] = plain * 1e3 / n;
+    Report(state, ours, plain, "filter_ms");
     state.counters["rows"] = double(found);
     state.counters["substring_hits"] = double(filtered);
     ce.find.hide(); // its results hold the source's symbols
@@ -201,10 +197,7 @@ void BM_BuildLogPollVsSplit(benchmark::State& state) {
       plain += Seconds(t0, Clock::now());
     }
   }
-  const double n = double(state.iterations());
-  state.counters["ratio"] = ours / plain;
-  state.counters["ours_ms"] = ours * 1e3 / n;
-  state.counters["split_ms"] = plain * 1e3 / n;
+  Report(state, ours, plain, "split_ms");
   state.counters["results"] = double(results);
   state.counters["lines"] = double(lines);
 }
