@@ -43,6 +43,26 @@ void Report(benchmark::State& state, double ours, double theirs, const char* the
   state.counters[theirs_ms] = theirs * 1e3 / n;
 }
 
+// The find bar's search against `theirs` (which returns its count of hits)
+// in every iteration; both sides' times, the ratio and both counts.
+template <typename F>
+void SearchVersus(benchmark::State& state, Edit::Find& find, F theirs, const char* theirs_ms, const char* theirs_hits) {
+  double ours = 0, other = 0;
+  Int    rows = 0, hits = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    find.search();
+    ours += Seconds(t0, Clock::now());
+    rows = find.results.rows.elms();
+    t0 = Clock::now();
+    hits = theirs();
+    other += Seconds(t0, Clock::now());
+  }
+  Report(state, ours, other, theirs_ms);
+  state.counters["rows"] = double(rows);
+  state.counters[theirs_hits] = double(hits);
+}
+
 // A code-like line from a fixed word list; one line in 512 holds the
 // searched word, one more a longer word that starts with it.
 std::string ProjectLine(unsigned& seed, int y) {
@@ -86,26 +106,16 @@ void BM_FindTextInFilesVsGrep(benchmark::State& state) {
   ce.find.text.set(u"needle", true);
   ce.find.show();
   const std::string command = "grep -rwF needle " + dir;
-  double ours = 0, grep = 0;
-  Int    found = 0, grep_lines = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    ce.find.search();
-    ours += Seconds(t0, Clock::now());
-    found = ce.find.results.rows.elms();
-    t0 = Clock::now();
+  SearchVersus(state, ce.find, [&] {
     FILE* p = popen(command.c_str(), "r");
     if (!p) MVBench::Fail();
     char   buf[1 << 16];
     size_t got;
-    grep_lines = 0;
-    while ((got = fread(buf, 1, sizeof(buf), p)) > 0) grep_lines += Int(std::count(buf, buf + got, '\n'));
+    Int    lines = 0;
+    while ((got = fread(buf, 1, sizeof(buf), p)) > 0) lines += Int(std::count(buf, buf + got, '\n'));
     if (pclose(p) != 0) MVBench::Fail();
-    grep += Seconds(t0, Clock::now());
-  }
-  Report(state, ours, grep, "grep_ms");
-  state.counters["rows"] = double(found);
-  state.counters["grep_lines"] = double(grep_lines);
+    return lines;
+  }, "grep_ms", "grep_lines");
   ce.find.hide();
   ce.del();
 }
@@ -133,22 +143,11 @@ void BM_FindNearestVsSubstring(benchmark::State& state) {
     ce.find.mode.set(Edit::FIND_SYMBOL_NEAREST, true);
     ce.find.text.set(Str(typed.c_str()), true);
     ce.find.show();
-    double ours = 0, plain = 0;
-    Int    found = 0, filtered = 0;
-    for (auto _ : state) {
-      auto t0 = Clock::now();
-      ce.find.search();
-      ours += Seconds(t0, Clock::now());
-      found = ce.find.results.rows.elms();
-      t0 = Clock::now();
+    SearchVersus(state, ce.find, [&] {
       const std::vector<const std::u16string*> hits = MVBench::EditCode::SubstringFilter(names, typed);
       benchmark::DoNotOptimize(hits.data());
-      filtered = Int(hits.size());
-      plain += Seconds(t0, Clock::now());
-    }
-    Report(state, ours, plain, "filter_ms");
-    state.counters["rows"] = double(found);
-    state.counters["substring_hits"] = double(filtered);
+      return Int(hits.size());
+    }, "filter_ms", "substring_hits");
     ce.find.hide(); // its results hold the source's symbols
   }
   ce.del();
