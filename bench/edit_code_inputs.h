@@ -249,4 +249,18 @@ inline double RunClang(const char* clang, std::vector<std::string> args) {
   if (pid > 0) waitpid(pid, &status, 0);
   return Seconds(t0, std::chrono::steady_clock::now());
 }
+// --- a plain completion's filter ------------------------------------------------------------
+
+// The names that hold `typed`, ASCII case ignored.
+inline std::vector<const std::u16string*> SubstringFilter(const std::vector<std::u16string>& names,
+                                                          const std::u16string&              typed) {
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+  std::vector<const std::u16string*> hits;
+  for (const std::u16string& n : names) {
+    auto it = std::search(n.begin(), n.end(), typed.begin(), typed.end(),
+                          [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+    if (it != n.end()) hits.push_back(&n);
+  }
+  return hits;
+}
 } // namespace MVBench::EditCode

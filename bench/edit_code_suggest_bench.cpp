@@ -15,6 +15,7 @@
 #include "edit/code/source.h"
 #include "platform/utf.h"
 #include "bench_util.h"
+#include "edit_code_inputs.h"
 
 namespace SuggestBench {
 using namespace MV;
@@ -53,8 +54,6 @@ Input& TheInput() {
   return in;
 }
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
-
 void BM_UpdateSuggestionsVsSubstring(benchmark::State& state) {
   Input&              in = TheInput();
   Edit::SourceParser* previous = Edit::GetSourceParser();
@@ -72,12 +71,7 @@ void BM_UpdateSuggestionsVsSubstring(benchmark::State& state) {
     ours += Seconds(t0, Clock::now());
     found = in.src.suggestions.elms();
     t0 = Clock::now();
-    std::vector<const std::u16string*> hits;
-    for (const std::u16string& n : in.names) {
-      auto it = std::search(n.begin(), n.end(), typed.begin(), typed.end(),
-                            [](char16_t a, char16_t b) { return Lower(a) == Lower(b); });
-      if (it != n.end()) hits.push_back(&n);
-    }
+    const std::vector<const std::u16string*> hits = MVBench::EditCode::SubstringFilter(in.names, typed);
     benchmark::DoNotOptimize(hits.data());
     filtered = Int(hits.size());
     plain += Seconds(t0, Clock::now());
