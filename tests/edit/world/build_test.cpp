@@ -271,6 +271,7 @@ TEST_F(BuildTest, PathsOverTheStreamedWorldCrossAreasAndAvoidTheBlockedRegion) {
   EXPECT_FALSE(g.w.pathWalkable(Vec(size + 0.75f * size, 0, 0.5f * size))) << "the blocked half";
   Game::PathWalker walker;
   walker.graph = &g.w.path_graph;
+  EXPECT_FALSE(walker.find(from, Vec(size + 0.75f * size, 0, 0.5f * size))) << "no way ends in the blocked half";
   Vec       at = from;
   Memc<Vec> points;
   for (Int stretch = 0; stretch < 64 && (Sqr(at.x - to.x) + Sqr(at.z - to.z)) > 0.01f; stretch++) {
