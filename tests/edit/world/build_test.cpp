@@ -33,6 +33,7 @@
 #include "edit_data.h"
 #include "game/area_path.h"
 #include "game/game_area.h"
+#include "game/path_walker.h"
 #include "game/waypoint.h"
 #include "game/world_manager.h"
 #include "gui/msg_box.h"
@@ -237,6 +238,87 @@ TEST_F(BuildTest, TheGameStreamsTheWholeBuiltWorldAtTheCentreAndACorner) {
   Game::Waypoint* road = g.w.findWaypoint(u"Road");
   ASSERT_NE(road, nullptr);
   EXPECT_EQ(road->points.elms(), 2);
+}
+
+// The walkability grids of areas (0, 0) (all walkable) and (1, 0), whose
+// blocked right half keeps a gap along its top row: the game's walker goes
+// from one area into the other's blocked half only through that gap, and
+// the navigation meshes carry a path across three areas.
+TEST_F(BuildTest, PathsOverTheStreamedWorldCrossAreasAndAvoidTheBlockedRegion) {
+  const Int cells = Edit::World.path2DRes();
+  const Flt size = Edit::World.areaSize(), cell = size / Flt(cells);
+  Edit::Area& open = *Edit::World.areaGet(VecI2(0, 0));
+  open.path2DCreate();
+  open.data()->path()->build();
+  Game::AreaPath& walk = *Edit::World.areaGet(VecI2(1, 0))->data()->path();
+  for (Int x = cells / 2; x < cells; x++) walk.walkable(x, cells - 1, true);
+  walk.build();
+  ASSERT_TRUE(build(true, nullptr));
+  EXPECT_EQ(Told(), "");
+
+  GameWorld g(dir.file("World"));
+  ASSERT_NE(g.around(VecI2(1, 1), VecI2(1, 1)), nullptr);
+  Memc<Game::WorldManager::AreaState> states;
+  for (Int z = 0; z < 3; z++)
+    for (Int x = 0; x < 3; x++) states.New().set(VecI2(x, z), Game::AREA_ACTIVE);
+  g.w.areaSetState(states, true);
+  ASSERT_TRUE(g.w.pathBuild());
+
+  // The walker hands out one stretch at a time, its end first.
+  const Vec from(8, 0, 8), to(size + 0.75f * size, 0, size - 0.5f * cell);
+  ASSERT_TRUE(g.w.pathWalkable(from));
+  ASSERT_TRUE(g.w.pathWalkable(to));
+  EXPECT_FALSE(g.w.pathWalkable(Vec(size + 0.75f * size, 0, 0.5f * size))) << "the blocked half";
+  Game::PathWalker walker;
+  walker.graph = &g.w.path_graph;
+  EXPECT_FALSE(walker.find(from, Vec(size + 0.75f * size, 0, 0.5f * size))) << "no way ends in the blocked half";
+  Vec       at = from;
+  Memc<Vec> points;
+  for (Int stretch = 0; stretch < 64 && (Sqr(at.x - to.x) + Sqr(at.z - to.z)) > 0.01f; stretch++) {
+    ASSERT_TRUE(walker.find(at, to)) << "stretch " << stretch << " from " << at.x << ", " << at.z;
+    ASSERT_GT(walker.path.elms(), 0);
+    for (Int i = walker.path.elms() - 1; i >= 0; i--) points.New() = Vec(walker.path[i].x, 0, walker.path[i].y);
+    at = points.last();
+  }
+  ASSERT_NEAR(at.x, to.x, 0.1f);
+  ASSERT_NEAR(at.z, to.z, 0.1f);
+  Bool crossed = false;
+  Flt  high = 0; // the furthest z the way reaches inside the blocked half's columns
+  for (Int i = 0; i < points.elms(); i++) {
+    const Vec& p = points[i];
+    crossed |= p.x >= size;
+    if (p.x >= size + 0.5f * size) high = Max(high, p.z);
+  }
+  EXPECT_TRUE(crossed);
+  EXPECT_GE(high, size - cell) << "into the blocked half only along the gap";
+  // Every step of the way on walkable cells, sampled at a quarter cell.
+  Vec prev = from;
+  for (Int i = 0; i < points.elms(); i++) {
+    const Vec& p = points[i];
+    const Int  n = Max(1, Int(Dist(prev, p) / (0.25f * cell)));
+    for (Int k = 1; k <= n; k++) {
+      const Vec q = prev + (p - prev) * (Flt(k) / Flt(n));
+      EXPECT_TRUE(g.w.pathWalkable(q)) << q.x << ", " << q.z;
+    }
+    prev = p;
+  }
+
+  // The navigation meshes: from the first area to the third, through the second.
+  const auto ground = [&](Flt x, Flt z) {
+    const VecI2 area(Floor(x / size), Floor(z / size));
+    const Int   res = Edit::World.hmRes();
+    const Int   i = Mid(Int((x / size - area.x) * (res - 1) + 0.5f), 0, res - 1),
+              y = Mid(Int((z / size - area.y) * (res - 1) + 0.5f), 0, res - 1);
+    return Vec(x, MVEditData::BuildFixtureHeight(area, i, y) * size, z);
+  };
+  Memc<Vec> way;
+  ASSERT_TRUE(g.w.path().find(ground(8, 16), ground(2 * size + 24, 16), way));
+  ASSERT_GE(way.elms(), 2);
+  EXPECT_NEAR(way.last().x, 2 * size + 24, 0.5f);
+  EXPECT_NEAR(way.last().z, 16, 0.5f);
+  EXPECT_NEAR(way[0].x, 8, 0.5f);
+  states.clear();
+  g.w.areaSetState(states, true);
 }
 
 TEST_F(BuildTest, EachAreaFileHoldsItsChunksInTheirOrder) {
