@@ -11,6 +11,7 @@
 #include "game/world_settings.h"
 #include "gui/msg_box.h"
 #include "platform/file_handle.h"
+#include "testing/msg_lines.h"
 #include "world_editor_fixture.h"
 
 using namespace MV;
@@ -19,16 +20,9 @@ namespace fs = std::filesystem;
 namespace build_start_test {
 std::string U8(const Str& s) { return std::string(Str8(s)() ? Str8(s)() : ""); }
 Str         P(const std::string& s) { return Str(s.c_str()); }
-void        Heard() {
-  MsgBoxesUpdate();
-  MsgBoxesDel();
-}
-std::string Told() {
-  std::string out;
-  Str         t, x;
-  for (Int i = 0; MsgRequestAt(i, t, x); i++) out += U8(t) + ": " + U8(x) + "\n";
-  return out;
-}
+// The message boxes asked for, as "title: text" lines (Heard makes and closes them).
+constexpr auto Heard = MVTest::HearMsgBoxes;
+constexpr auto Told = MVTest::MsgLines;
 const std::string CleanFirst =
     "Error: Can't update only the visible part,\nbecause previous build used different World Settings.\nPlease perform "
     "clean first.\n";

@@ -42,6 +42,7 @@
 #include "platform/physx/harness.h"
 #include "platform/win32/api_log.h"
 #include "terrain_mesh_fixture.h"
+#include "testing/msg_lines.h"
 #include "world_editor_fixture.h"
 #include "world_frame.h"
 
@@ -51,16 +52,9 @@ namespace fs = std::filesystem;
 namespace build_test {
 std::string U8(const Str& s) { return std::string(Str8(s)() ? Str8(s)() : ""); }
 Str         P(const std::string& s) { return Str(s.c_str()); }
-void        Heard() {
-  MsgBoxesUpdate();
-  MsgBoxesDel();
-}
-std::string Told() {
-  std::string out;
-  Str         t, x;
-  for (Int i = 0; MsgRequestAt(i, t, x); i++) out += U8(t) + ": " + U8(x) + "\n";
-  return out;
-}
+// The message boxes asked for, as "title: text" lines (Heard makes and closes them).
+constexpr auto Heard = MVTest::HearMsgBoxes;
+constexpr auto Told = MVTest::MsgLines;
 std::string Read(const fs::path& p) {
   std::ifstream     in(p, std::ios::binary);
   std::stringstream s;

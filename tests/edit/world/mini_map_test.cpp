@@ -14,6 +14,7 @@
 #include "file/file.h"
 #include "game/mini_map.h"
 #include "gui/msg_box.h"
+#include "testing/msg_lines.h"
 #include "world_editor_fixture.h"
 
 using namespace MV;
@@ -22,19 +23,9 @@ namespace fs = std::filesystem;
 namespace mini_map_test {
 std::string U8(const Str& s) { return std::string(Str8(s)() ? Str8(s)() : ""); }
 Str         P(const std::string& s) { return Str(s.c_str()); }
-// The message boxes asked for since Heard(), as "title: text" lines (a
-// request asked again while waiting makes no second one, so Heard() makes
-// the boxes and closes them).
-void Heard() {
-  MsgBoxesUpdate();
-  MsgBoxesDel();
-}
-std::string Told() {
-  std::string out;
-  Str         t, x;
-  for (Int i = 0; MsgRequestAt(i, t, x); i++) out += U8(t) + ": " + U8(x) + "\n";
-  return out;
-}
+// The message boxes asked for, as "title: text" lines (Heard makes and closes them).
+constexpr auto Heard = MVTest::HearMsgBoxes;
+constexpr auto Told = MVTest::MsgLines;
 
 Bool NoUpdate() { return true; }
 State Recording{NoUpdate, nullptr}; // stands for the application's mini-map building state
