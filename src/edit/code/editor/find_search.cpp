@@ -83,16 +83,6 @@ Str DisplayName(const Symbol& s, Bool skip_namespace) {
   return SymbolKeyToName(key);
 }
 
-// All but the last key component.
-Str KeyParent(const Str& key) {
-  Int last = -1;
-  for (Int i = 0; i < key.length(); i++)
-    if (key[i] == '\\') last = i;
-  Str out;
-  for (Int i = 0; i < last; i++) out += key[i];
-  return out;
-}
-
 // Rows of one section, compared by their parent part, then whole, as paths
 // without case; `folders` compares the texts' folders for the blank rows.
 struct Section {
@@ -108,7 +98,7 @@ struct Section {
     Row& r = rows.emplace_back();
     r.text = text;
     r.key = SymbolNameToKey(text);
-    r.parent = KeyParent(r.key);
+    r.parent = SymbolNameToKey(SymbolKeyParent(text));
     return r;
   }
   void sortByKey() {
@@ -140,7 +130,7 @@ void Emit(Memx<Result>& out, const Str& title, Section& sec, GROUP group) {
   Str previous;
   for (size_t i = 0; i < sec.rows.size(); i++) {
     Section::Row& r = sec.rows[i];
-    const Str     g = group == GROUP_FOLDER ? GetPath(r.text) : group == GROUP_PARENT ? SymbolKeyParent(r.text) : Str();
+    const Str     g = group == GROUP_FOLDER ? GetPath(r.text) : group == GROUP_PARENT ? r.parent : Str();
     if (i && group != GROUP_NONE && !Equal(g(), previous(), true)) Add(out, Str());
     previous = g;
     Result& row = Add(out, r.text);

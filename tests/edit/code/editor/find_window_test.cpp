@@ -4,6 +4,7 @@
 // the focus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,19 @@ TEST_F(FindTest, ExactSymbolsInSectionsQualifiedOrShort) {
   EXPECT_EQ(7u, rows().size());
   searchFor(u"local", Edit::FIND_SYMBOL_EXACT);
   EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(FindTest, ExactRowsOfOneSectionGroupByTheirParent) {
+  project({{"groups.mv", "namespace Pa\r\n{\r\n   class Xa\r\n   {\r\n   }\r\n}\r\n"
+                         "namespace Pb\r\n{\r\n   class Xc\r\n   {\r\n   }\r\n   class Xb\r\n   {\r\n   }\r\n}"}});
+  searchFor(u"X", Edit::FIND_SYMBOL_EXACT);
+  const std::vector<std::string> got = rows();
+  const auto at = std::find(got.begin(), got.end(), "CLASSES:");
+  ASSERT_NE(got.end(), at) << ::testing::PrintToString(got);
+  // sorted within a parent; a blank row only where the parent changes
+  EXPECT_EQ((std::vector<std::string>{"CLASSES:", "", "Pa.Xa", "", "Pb.Xb", "Pb.Xc"}),
+            std::vector<std::string>(at, got.end()))
+      << ::testing::PrintToString(got);
 }
 
 TEST_F(FindTest, NearestOrdersByScore) {
