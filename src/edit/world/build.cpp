@@ -176,6 +176,27 @@ void LoadRing(WorldEditor& w, const RectI& prev, const RectI& ring) {
   w.areasFuncCreate(ring, [](Area& a, Ptr) { a.load(); });
 }
 
+// The stage's progress total: the marked areas of r.
+void CountMarked(BuildState& b, const RectI& r) {
+  CritSectLock l(b.lock);
+  Int          n = 0;
+  b.world->areasFunc(r, [](Area& a, Ptr user) { *static_cast<Int*>(user) += a.syncRequested; }, &n);
+  b.total = n;
+}
+
+// The blocks of r in order, each with its ring loaded: run(block, ring).
+template <typename Run> void WalkBlocks(BuildState& b, const RectI& r, RectI prev, const Run& run) {
+  Memc<RectI> blocks;
+  BuildBlocks(r, blocks);
+  for (Int i = 0; i < blocks.elms() && !b.stopped(); i++) {
+    RectI ring = blocks[i];
+    ring.extend(1);
+    LoadRing(*b.world, prev, ring);
+    prev = ring;
+    run(blocks[i], ring);
+  }
+}
+
 // One per worker: the heightmap mesh build's scratch record, made at the
 // worker's first area (it is large).
 struct TerrainSlot {
@@ -235,24 +256,11 @@ RectI StageDetect(BuildState& b) {
 
 void StageTerrain(BuildState& b, RectI prev) {
   Stage(b, BUILD_TERRAIN);
-  WorldEditor& w = *b.world;
-  {
-    CritSectLock l(b.lock);
-    RectI r = b.start.extended;
-    Int   n = 0;
-    w.areasFunc(r, [](Area& a, Ptr user) { *static_cast<Int*>(user) += a.syncRequested; }, &n);
-    b.total = n;
-  }
-  Memc<RectI> blocks;
-  BuildBlocks(b.start.extended, blocks);
+  CountMarked(b, b.start.extended);
   Memc<TerrainSlot> slots;
-  for (Int i = 0; i < blocks.elms() && !b.stopped(); i++) {
-    RectI ring = blocks[i];
-    ring.extend(1);
-    LoadRing(w, prev, ring);
-    prev = ring;
-    w.grid.mtFunc(blocks[i], TerrainCell, &b, Int(Cpu.cores()), slots);
-  }
+  WalkBlocks(b, b.start.extended, prev, [&](const RectI& block, const RectI&) {
+    b.world->grid.mtFunc(block, TerrainCell, &b, Int(Cpu.cores()), slots);
+  });
   for (Int i = 0; i < slots.elms(); i++) delete slots[i].ws;
   b.sortLists();
 }
@@ -294,28 +302,16 @@ void StageWater(BuildState& b) {
 
 void StagePaths(BuildState& b) {
   Stage(b, BUILD_PATHS);
-  WorldEditor& w = *b.world;
-  {
-    CritSectLock l(b.lock);
-    Int n = 0;
-    w.areasFunc(b.start.rect, [](Area& a, Ptr user) { *static_cast<Int*>(user) += a.syncRequested; }, &n);
-    b.total = n;
-  }
-  Memc<RectI> blocks;
-  BuildBlocks(b.start.rect, blocks);
+  CountMarked(b, b.start.rect);
   RectI prev(0, 0, -1, -1);
-  w.grid.size(prev);
-  for (Int i = 0; i < blocks.elms() && !b.stopped(); i++) {
-    RectI ring = blocks[i];
-    ring.extend(1);
-    LoadRing(w, prev, ring);
-    prev = ring;
+  b.world->grid.size(prev);
+  WalkBlocks(b, b.start.rect, prev, [&](const RectI& block, const RectI& ring) {
     RunPass(b, BuildPathSourcePass, &ring);
-    RunPass(b, BuildPathMeshPass, &blocks[i]); // the areas with their build mark
-    w.areasFunc(ring, [](Area& a, Ptr) { a.buildIds().clear(); });
+    RunPass(b, BuildPathMeshPass, &block); // the areas with their build mark
+    b.world->areasFunc(ring, [](Area& a, Ptr) { a.buildIds().clear(); });
     CritSectLock l(b.lock);
     b.pathSources.clear();
-  }
+  });
 }
 
 // Every waypoint in list order, each through a temporary file; one whose
@@ -330,23 +326,24 @@ void StageWaypoints(BuildState& b) {
   const WorldEditor& w = *b.world;
   for (Int i = 0; i < w.waypoints.elms(); i++) {
     const Waypoint& wp = w.waypoints[i];
-    const Str       name = BuildWaypointFileName(wp.name);
+    const auto      unsaved = [&](const Str& why) {
+      WaypointsUnsaved.New() = Str(u"\"") + wp.name + u"\" (" + wp.id.asText() + u"): " + why;
+    };
+    const Str name = BuildWaypointFileName(wp.name);
     if (!name.is()) {
-      WaypointsUnsaved.New() = Str(u"\"") + wp.name + u"\" (" + wp.id.asText() + u"): not a file name";
+      unsaved(u"not a file name");
       continue;
     }
     Int same = -1;
     for (Int j = 0; j < names.elms() && same < 0; j++)
       if (Equal(names[j](), name())) same = j;
     if (same >= 0) {
-      WaypointsUnsaved.New() = Str(u"\"") + wp.name + u"\" (" + wp.id.asText() + u"): the same file name as " +
-                               owners[same]->asText();
+      unsaved(Str(u"the same file name as ") + owners[same]->asText());
       continue;
     }
     names.New() = name;
     owners.New() = &wp.id;
-    if (!WriteReplace(folder + name, [&](File& f) { return wp.waypoint.save(f); }))
-      WaypointsUnsaved.New() = Str(u"\"") + wp.name + u"\" (" + wp.id.asText() + u"): can't be written";
+    if (!WriteReplace(folder + name, [&](File& f) { return wp.waypoint.save(f); })) unsaved(u"can't be written");
   }
 }
 
