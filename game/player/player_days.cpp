@@ -83,8 +83,7 @@ void Player::applyLateDayLevels() {
       if (sk.combustionLevel != 0) power = 0, sk.combustionLevel = 0;
       break;
     case 18:
-      if (sk.combustionLevel != 5)
-        sk.telekinesisLevel = sk.mindControlLevel = sk.memoryEraseLevel = sk.combustionLevel = 5;
+      if (sk.combustionLevel != 5) sk.setAllLevels(5);
       break;
     default: break;
   }
