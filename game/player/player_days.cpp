@@ -34,7 +34,7 @@ extern GameSaves Saves;
 namespace {
 constexpr Int WAKE_UP_CUTSCENE = 41;
 
-Str SavePath(CChar* file) { return GetGameGlobals().saveFolder + GetGameMenu().profile + file; }
+Str SavePath(const Str& file) { return GetGameGlobals().saveFolder + GetGameMenu().profile + file; }
 } // namespace
 
 Str ChapterSaveName(Int day) {
@@ -110,7 +110,7 @@ void Player::updateAutosave() {
   // file stays whole.
   if (autosaveRequest) {
     Saves.save(SavePath(u"/autosave.sav"));
-    Saves.save(GetGameGlobals().saveFolder + GetGameMenu().profile + ChapterSaveName(GetWorldTime().day));
+    Saves.save(SavePath(ChapterSaveName(GetWorldTime().day)));
     autosaveRequest = false;
   }
   if (saveRequest) {
