@@ -46,11 +46,6 @@ Rect SideBox(Flt width) {
   return Rect(x, y - 0.05f, x + width, y + 0.05f);
 }
 
-void SetAllLevels(Int level) {
-  SkillManager& sk = GetSkillManager();
-  sk.telekinesisLevel = sk.mindControlLevel = sk.memoryEraseLevel = sk.combustionLevel = level;
-}
-
 // The selected power of the showcase's choice, with the change's sound.
 void ShowPower(Int power) {
   Player* p = GetPlayer();
@@ -69,7 +64,7 @@ void DayProgress::updateHints() {
       showcase = true;
       showcaseState = 0;
       showcaseTime = 0;
-      SetAllLevels(5);
+      GetSkillManager().setAllLevels(5);
       if (Player* p = GetPlayer()) p->power = 0;
     }
     if (const Player* p = GetPlayer()) DrawIn(HintBox(), HintText(hint, *p, inTutorial));
@@ -158,7 +153,7 @@ void DayProgress::showcaseStep() {
       showcaseSound.stop();
       showcase = false;
       if (Player* p = GetPlayer()) p->power = 0;
-      SetAllLevels(0);
+      sk.setAllLevels(0);
       hint = 2;
       break;
   }

@@ -34,7 +34,7 @@ extern GameSaves Saves;
 namespace {
 constexpr Int WAKE_UP_CUTSCENE = 41;
 
-Str SavePath(CChar* file) { return GetGameGlobals().saveFolder + GetGameMenu().profile + file; }
+Str SavePath(const Str& file) { return GetGameGlobals().saveFolder + GetGameMenu().profile + file; }
 } // namespace
 
 Str ChapterSaveName(Int day) {
@@ -83,8 +83,7 @@ void Player::applyLateDayLevels() {
       if (sk.combustionLevel != 0) power = 0, sk.combustionLevel = 0;
       break;
     case 18:
-      if (sk.combustionLevel != 5)
-        sk.telekinesisLevel = sk.mindControlLevel = sk.memoryEraseLevel = sk.combustionLevel = 5;
+      if (sk.combustionLevel != 5) sk.setAllLevels(5);
       break;
     default: break;
   }
@@ -111,7 +110,7 @@ void Player::updateAutosave() {
   // file stays whole.
   if (autosaveRequest) {
     Saves.save(SavePath(u"/autosave.sav"));
-    Saves.save(GetGameGlobals().saveFolder + GetGameMenu().profile + ChapterSaveName(GetWorldTime().day));
+    Saves.save(SavePath(ChapterSaveName(GetWorldTime().day)));
     autosaveRequest = false;
   }
   if (saveRequest) {

@@ -261,7 +261,7 @@ Bool SkillManager::specialCombustion() {
 }
 
 void SkillManager::combustionBuildUp(const Vec& pos) {
-  combustionLevel = telekinesisLevel = mindControlLevel = memoryEraseLevel = 5;
+  setAllLevels(5);
   if (Player* p = GetPlayer()) p->power = 4;
   phase = 6;
   if (!buildUpSound.playing()) {

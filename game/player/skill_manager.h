@@ -73,6 +73,10 @@ struct SkillManager {
   // What load applies once the levels are read.
   void     applyLevels(const SkillLevels& levels);
   SkillLevels levels() const { return {combustionLevel, telekinesisLevel, mindControlLevel, memoryEraseLevel}; }
+  // Every power at that level.
+  void     setAllLevels(MV::Int level) {
+    combustionLevel = telekinesisLevel = mindControlLevel = memoryEraseLevel = level;
+  }
 
   // Once a frame while telekinesis is the selected power: lift and carry,
   // strain at or break the object under the cursor while the use key is held.
