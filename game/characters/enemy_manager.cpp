@@ -37,21 +37,6 @@ EnemyManager::~EnemyManager() {
 }
 
 namespace {
-// The file stem of a path: no folder, no extension.
-Str ChrFileStem(const Str& path) {
-  Int start = 0, end = path.length();
-  for (Int i = 0; i < path.length(); i++)
-    if (path[i] == '/' || path[i] == '\\') start = i + 1;
-  for (Int i = path.length() - 1; i >= start; i--)
-    if (path[i] == '.') {
-      end = i;
-      break;
-    }
-  Str s;
-  for (Int i = start; i < end; i++) s += path[i];
-  return s;
-}
-
 // Whether the engine character can be made from a template read from a
 // saved game: a mesh with a skeleton and, with a body, one capsule (the
 // character's creation ends the program otherwise).
@@ -85,7 +70,7 @@ void EnemyManager::create(Game::ObjParams& p) {
   if (const Param* v = params.findParam("deathAnim")) deathMotion.set(skel, v->asText());
   // 4. the base name: the mesh's file stem, also its waypoint's name
   CChar*    mesh_name = params.mesh() ? _Meshes.name(params.mesh()()) : nullptr;
-  const Str base = mesh_name ? ChrFileStem(mesh_name) : Str();
+  const Str base = mesh_name ? GetExtNot(GetBase(Str(mesh_name))) : Str();
   waypointName = base;
   waypoint = Game::World.findWaypoint(base);
   hasWaypoint = waypoint != nullptr;

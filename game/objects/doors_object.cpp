@@ -34,12 +34,8 @@ using namespace MV;
 namespace {
 constexpr Flt DoorQuarter = 1.5707964f;
 
-// The object under the cursor, however the game data holds it.
-inline Game::Obj* CursorObj(Game::Obj* o) { return o; }
-template <typename R> auto CursorObj(const R& ref) -> decltype(ref.get()) { return ref.get(); }
-
-Bool DoorUsePushed() { return GetGameSettings().bindings[GameSettings::USE].pd(); }
 Bool DoorBindingPushed(Int b) { return GetGameSettings().bindings[b].pd(); }
+Bool DoorUsePushed() { return DoorBindingPushed(GameSettings::USE); }
 
 Bool ParamBool(const Game::ObjParams& p, CChar8* name, Bool def) {
   const Param* v = p.findParam(name);
@@ -215,7 +211,7 @@ void DoorsObject::useBare() {
   GameGlobals& g = GetGameGlobals();
   Inventory&   inv = GetInventory();
   if (!DoorUsePushed() || dialInUse || !(Time.time() > useCooldown) || inv.open ||
-      CursorObj(g.objUnderCursor) != this || inv.heldItem())
+      g.objUnderCursor.get() != this || inv.heldItem())
     return;
   const Bool watched = GetGameHud().spotted;
   if (safe && !watched) {
@@ -397,7 +393,7 @@ void DoorsObject::drawShadow() {
 
 void DoorsObject::drawOutline() {
   const CameraControl& cc = GetCameraControl();
-  if (!_mesh || CursorObj(GetGameGlobals().objUnderCursor) != this || cc.specialView() || cc.fixedView) return;
+  if (!_mesh || GetGameGlobals().objUnderCursor.get() != this || cc.specialView() || cc.fixedView) return;
   const Bool red = safe ? GetGameHud().spotted : locked;
   SetOneMatrix(scaled);
   _mesh->drawOutline(red ? Color(255, 0, 0, 255) : Color(255, 100, 0, 255));

@@ -42,6 +42,10 @@ void WorldTime::start() {
 void WorldTime::derive() {
   minutesOfDay = secondsOfDay / 60;
   hoursOfDay = minutesOfDay / 60;
+  deriveWhole();
+}
+
+void WorldTime::deriveWhole() {
   hour = ClockWhole(hoursOfDay);
   minute = ClockWhole(minutesOfDay - 60.0f * hour);
   second = ClockWhole(secondsOfDay - 60.0f * minute - 3600.0f * hour);
@@ -58,9 +62,7 @@ void WorldTime::update() {
   // Midnight: the clock starts again, the day counter stays (the next day
   // is the day progression's). The whole fields still read this frame's hour.
   if (hoursOfDay > 24) secondsOfDay = 0;
-  hour = ClockWhole(hoursOfDay);
-  minute = ClockWhole(minutesOfDay - 60.0f * hour);
-  second = ClockWhole(secondsOfDay - 60.0f * minute - 3600.0f * hour);
+  deriveWhole();
 
   sunFade();
 
@@ -88,24 +90,21 @@ void WorldTime::sunFade() {
 }
 
 void WorldTime::setDayNight(Int state) {
+  if (state != NIGHT && state != DAY) return;
   GameGlobals& g = GetGameGlobals();
+  for (Int i = g.doors.elms() - 1; i >= 0; i--) {
+    DoorsObject& door = g.doors[i];
+    door.shut(false);
+    if (!door.nightClosed) continue;
+    if (state == NIGHT) door.lock();
+    else door.unlock();
+  }
+  dayNight = state;
   if (state == NIGHT) {
-    for (Int i = g.doors.elms() - 1; i >= 0; i--) {
-      DoorsObject& door = g.doors[i];
-      door.shut(false);
-      if (door.nightClosed) door.lock();
-    }
-    dayNight = NIGHT;
     EnvironmentPresets& env = GetEnvironmentPresets();
     env.apply(day == 0 ? "Data/LocalData/night3.environment.txt" : "Data/LocalData/nightstorm.environment.txt", 0,
               env.weatherKind);
-  } else if (state == DAY) {
-    for (Int i = g.doors.elms() - 1; i >= 0; i--) {
-      DoorsObject& door = g.doors[i];
-      door.shut(false);
-      if (door.nightClosed) door.unlock();
-    }
-    dayNight = DAY;
+  } else {
     const Flt a = hoursOfDay / 24 * PI2 - Flt(PI_2);
     Vec       dir(std::cos(a), std::sin(a) + 0.4f, 0);
     dir.normalize();

@@ -78,8 +78,9 @@ struct WorldTime {
   void       setClock(const WorldClock& c); // the values, then setDayNight(c.dayNight)
 
  private:
-  void derive();  // minutes, hours and the whole fields from secondsOfDay
-  void sunFade(); // the sun's light by the viewer's distance from the house
+  void derive();      // minutes, hours and the whole fields from secondsOfDay
+  void deriveWhole(); // hour, minute and second from the three clock values
+  void sunFade();     // the sun's light by the viewer's distance from the house
 };
 
 WorldTime& GetWorldTime();
