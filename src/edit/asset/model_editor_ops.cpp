@@ -190,8 +190,6 @@ void ModelEditor::rename(const Str& name) {
         SetName(fresh, name);
         if (mesh.boneRename(Str8(b.name), Str8(fresh))) meshChanged = true;
         // Slots hang on their bone by index and follow the new name with it.
-        for (Int i = skel.points.elms() - 1; i >= 0; i--)
-          if (skel.points[i].bone == selectedBone) skelChanged = true;
         Set(b.name, fresh, 32);
         skelChanged = true;
         skelAnim.create(skel, anim);
