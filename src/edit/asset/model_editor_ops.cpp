@@ -9,6 +9,7 @@
 #include "base/text_copy.h"
 #include "base/text_scan.h"
 #include "edit/asset/model_editor.h"
+#include "edit/shell/editor_hooks.h"
 #include "edit/shell/save_changes_elm.h"
 #include "graphics/camera.h"
 #include "graphics/display.h"
@@ -16,10 +17,7 @@
 
 namespace MV::Edit {
 namespace {
-void RunHook(void (*f)()) {
-  if (f) f();
-}
-void UndoStore() { RunHook(MEHooks.undoStore); }
+void UndoStore() { Call(MEHooks.undoStore); }
 Bool Valid(Int i, Int n) { return UInt(i) < UInt(n); }
 
 // On the plane normal to axis 0 (x), 1 (y) or 2 (z).
@@ -242,7 +240,7 @@ void ModelEditor::newCurrent() {
       break;
     default: return; // Destructible: nothing
   }
-  RunHook(MEHooks.undoClear);
+  Call(MEHooks.undoClear);
 }
 
 // --- elements ------------------------------------------------------------------------------------
@@ -258,7 +256,7 @@ Str& ModelEditor::elementName(Int e) {
 
 Bool ModelEditor::saveElement(Int e, const Str& file) {
   if (!Valid(e, ELEMENTS)) return false;
-  RunHook(MEHooks.undoClear);
+  Call(MEHooks.undoClear);
   if (!MEHooks.save[e] || !MEHooks.save[e](file)) return false;
   changed(e) = false;
   setPath(e, file);
