@@ -241,9 +241,7 @@ void MaterialEditor::create() {
   userShader.desc(u"Material User Shader Enum");
   *this += userType.create(Rect(0.12f, -0.87f, 0.58f, -0.83f), typeNames.data(), typeNames.elms());
   userType.desc(u"Material User Type Enum");
-  for (GuiObj* o : {static_cast<GuiObj*>(&technique), static_cast<GuiObj*>(&userShader),
-                    static_cast<GuiObj*>(&userType)})
-    static_cast<ComboBox*>(o)->func([](Ptr u) { MtrlEditor(u).afterChange(); }, this);
+  for (ComboBox* c : {&technique, &userShader, &userType}) c->func([](Ptr u) { MtrlEditor(u).afterChange(); }, this);
   cull.func([](Ptr u) { MtrlEditor(u).afterChange(); }, this);
 
   // The "File" menu.

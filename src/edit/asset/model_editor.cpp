@@ -15,6 +15,7 @@
 #include "base/time.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/rename_window.h"
+#include "edit/shell/editor_hooks.h"
 #include "edit/shell/main_menu.h"
 #include "edit/shell/quadrant_tabs.h"
 #include "graphics/display.h"
@@ -33,10 +34,7 @@ constexpr KB_BUTTON ModeKeys[ModelEditor::MODES] = {KB_1, KB_2, KB_3, KB_4, KB_5
 constexpr Flt ViewTabS = 0.03f; // one quadrant of the view tabs
 constexpr Flt ModeTabW = 0.17f; // one mode tab
 
-void Run(void (*f)()) {
-  if (f) f();
-}
-void RunTool(Int t, void (*const (&fs)[ModelEditor::TOOLS])()) { Run(fs[t]); }
+void RunTool(Int t, void (*const (&fs)[ModelEditor::TOOLS])()) { Call(fs[t]); }
 
 void ModeTabChanged(Ptr) {
   if (ME.modeTabs() >= 0) ME.mode(ME.modeTabs());
@@ -166,8 +164,8 @@ void ModelEditor::create() {
   RenameWin.create();
   RunTool(TOOL_TRANS_PANEL, MEHooks.toolCreate);
   RunTool(TOOL_MESH_SIMPLIFY, MEHooks.toolCreate);
-  Run(MEHooks.particlesCreate);
-  Run(MEHooks.importCreate);
+  Call(MEHooks.particlesCreate);
+  Call(MEHooks.importCreate);
   // 6.
   resize();
   // 7.
@@ -329,7 +327,7 @@ void ModelEditor::update(Bool active) {
   // 3.
   Viewport4::update();
   // 4.
-  if (curMode >= MESH && curMode < DESTRUCTIBLE) Run(MEHooks.modeUpdate[curMode]);
+  if (curMode >= MESH && curMode < DESTRUCTIBLE) Call(MEHooks.modeUpdate[curMode]);
   // 5.
   poseSkel();
   // 6.
@@ -342,7 +340,7 @@ void ModelEditor::update(Bool active) {
 void ModelEditor::Custom::draw(const GuiPC& gpc) {
   if (hidden() || gpc.hidden) return;
   D.clip(null);
-  Run(MEHooks.drawInfo);
-  Run(MEHooks.drawOverlay);
+  Call(MEHooks.drawInfo);
+  Call(MEHooks.drawOverlay);
 }
 } // namespace MV::Edit

@@ -9,6 +9,7 @@
 #include "base/text_copy.h"
 #include "base/text_scan.h"
 #include "edit/asset/model_editor.h"
+#include "edit/shell/editor_hooks.h"
 #include "edit/shell/save_changes_elm.h"
 #include "graphics/camera.h"
 #include "graphics/display.h"
@@ -16,10 +17,7 @@
 
 namespace MV::Edit {
 namespace {
-void RunHook(void (*f)()) {
-  if (f) f();
-}
-void UndoStore() { RunHook(MEHooks.undoStore); }
+void UndoStore() { Call(MEHooks.undoStore); }
 Bool Valid(Int i, Int n) { return UInt(i) < UInt(n); }
 
 // On the plane normal to axis 0 (x), 1 (y) or 2 (z).
@@ -190,8 +188,6 @@ void ModelEditor::rename(const Str& name) {
         SetName(fresh, name);
         if (mesh.boneRename(Str8(b.name), Str8(fresh))) meshChanged = true;
         // Slots hang on their bone by index and follow the new name with it.
-        for (Int i = skel.points.elms() - 1; i >= 0; i--)
-          if (skel.points[i].bone == selectedBone) skelChanged = true;
         Set(b.name, fresh, 32);
         skelChanged = true;
         skelAnim.create(skel, anim);
@@ -244,7 +240,7 @@ void ModelEditor::newCurrent() {
       break;
     default: return; // Destructible: nothing
   }
-  RunHook(MEHooks.undoClear);
+  Call(MEHooks.undoClear);
 }
 
 // --- elements ------------------------------------------------------------------------------------
@@ -260,7 +256,7 @@ Str& ModelEditor::elementName(Int e) {
 
 Bool ModelEditor::saveElement(Int e, const Str& file) {
   if (!Valid(e, ELEMENTS)) return false;
-  RunHook(MEHooks.undoClear);
+  Call(MEHooks.undoClear);
   if (!MEHooks.save[e] || !MEHooks.save[e](file)) return false;
   changed(e) = false;
   setPath(e, file);
