@@ -53,6 +53,7 @@ struct Image;
 struct SockAddr;
 struct State;
 struct Thread;
+struct XmlData;
 }
 namespace MV::Edit {
 struct WorldEditor {
@@ -382,6 +383,11 @@ struct WorldEditor {
   // change marks cleared.
   void del();
   void getChanges(Memc<SaveChangesElm>& changes);
+  // The node "World" of the editor settings file (world_editor_settings.cpp):
+  // appended with the current values, or applied through the setters; a
+  // missing node or value keeps the current one.
+  void saveSettings(XmlData& xml);
+  void loadSettings(XmlData& xml);
 
   // --- the editor object's life (world_editor_install.cpp) ---
   void create();             // the GUI, a fresh session and the default view options

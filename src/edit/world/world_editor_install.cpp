@@ -203,6 +203,8 @@ void HookLoad(const Str& name, Bool ask) { World.load(name, ask); }
 void HookStateInit() { World.stateInit(); }
 void HookStateShut() { World.stateShut(); }
 void HookGetChanges(Memc<SaveChangesElm>& changes) { World.getChanges(changes); }
+void HookSaveSettings(XmlData& xml) { World.saveSettings(xml); }
+void HookLoadSettings(XmlData& xml) { World.loadSettings(xml); }
 Str  HookWorldName() { return World.dirSave; }
 void HookCreateMenus(Node<CMenuElm>& root) { World.createMenus(root); }
 void HookResize() { World.resize(); }
@@ -232,6 +234,8 @@ void InstallWorldEditor() {
   h.stateInit = HookStateInit;
   h.stateShut = HookStateShut;
   h.getChanges = HookGetChanges;
+  h.saveSettings = HookSaveSettings;
+  h.loadSettings = HookLoadSettings;
   h.worldName = HookWorldName;
   h.createMenus = HookCreateMenus;
   h.resize = HookResize;

@@ -29,10 +29,9 @@ class GlobalModeTest : public ObjGestureTest {
     ObjGestureTest::TearDown();
   }
 
-  // The world editor in edit mode m, every other mode's menu off.
+  // The world editor in edit mode m (every other mode's menu goes off with its mode).
   void enter(int m) {
     using namespace MV;
-    for (CChar* menu : {u"Heightmap", u"Object", u"Path", u"Waypoint", u"Water"}) Edit::MainMenu.setCommand(menu, false);
     Edit::World.mode(-1);
     Edit::World.mode(m);
     frame();

@@ -50,11 +50,7 @@ class ObjGestureTest : public MVTest::EditorFrame {
     MsgBoxesDel(); // a message an earlier test left asked for would cover the view
     Edit::Mode(Edit::MODE_WORLD);
     Edit::WorldEditor& w = Edit::World;
-    w.mode(1);
-    // The other modes' menus are off while the object mode is current (the
-    // heightmap and path modes switch their own; they share Insert).
-    Edit::MainMenu.setCommand(u"Heightmap", false);
-    Edit::MainMenu.setCommand(u"Path", false);
+    w.mode(1); // the other modes' menus, which share Insert, go off with their modes
     w.settings.areaSize(32);
     w.transformTabs.set(-1);
     w.cameraView(2);
