@@ -9,6 +9,7 @@
 #include "edit/world/color_brush.h"
 #include "edit/world/edit_mode_object.h"
 #include "edit/world/height_brush.h"
+#include "edit/world/map_import.h"
 #include "edit/world/material_brush.h"
 #include "edit/world/obj_brush.h"
 #include "edit/world/resize_windows.h"
@@ -18,14 +19,13 @@
 #include "math/random.h"
 
 namespace MV::Edit {
-void (*EditModeHeightmap::importsCreate)() = null;
-void (*EditModeHeightmap::importsHide)() = null;
-
 void EditModeHeightmap::create() {
   HeightBrushWindow.create();
   MaterialBrushWindow.create();
   ColorBrushWindow.create();
-  if (importsCreate) importsCreate();
+  HmImport.create();
+  ColorImport.create();
+  MtrlImport.create();
   // The heightmap resize window is made with the world editor's dialogs.
 }
 
@@ -41,7 +41,9 @@ void EditModeHeightmap::visible(Bool on) {
     HeightBrushWindow.hide();
     MaterialBrushWindow.hide();
     ColorBrushWindow.hide();
-    if (importsHide) importsHide();
+    HmImport.hide();
+    ColorImport.hide();
+    MtrlImport.hide();
     HeightmapResize.hide();
   }
 }
@@ -122,6 +124,7 @@ void InstallBrushes() {
   w.dropTargets.include(DropOnBrushImage);
   w.dropTargets.include(DropOnMaterialSlot);
   w.dropTargets.include(DropOnObjBrush);
+  InstallMapImports(); // after the brush's image window: a picture over it is the brush's
 }
 
 MV_GLOBAL_ORDER(GlobalOrder::EDITOR_TOOL_WINDOWS) EditModeHeightmap ModeHeightmap;

@@ -6,11 +6,6 @@
 
 namespace MV::Edit {
 struct EditModeHeightmap : EditMode {
-  // The heightmap, colour-map and material-map import windows (their code
-  // fills these; nothing until then).
-  static void (*importsCreate)();
-  static void (*importsHide)();
-
   void create() override;
   void visible(Bool on) override;
   void update() override {}

@@ -19,6 +19,7 @@
 #include "edit/world/edit_mode_path.h"
 #include "edit/world/edit_mode_water.h"
 #include "edit/world/edit_mode_waypoint.h"
+#include "edit/world/map_import.h"
 #include "edit/world/mini_map.h"
 #include "edit/world/world_commands.h"
 #include "edit/world/world_dialogs.h"
@@ -231,9 +232,9 @@ void HeightmapMenu(MenuNode& root) {
   Toggle(Cmd(m, u"Affect Objects"), true);
   Toggle(Cmd(m, u"Affect Waypoints"), true);
   Sep(m);
-  Cmd(m, u"Import Height").desc(u"Import heightmap from source image");
-  Cmd(m, u"Import Color").desc(u"Import colormap from source image");
-  Cmd(m, u"Import Material").desc(u"Import material intensities from source image");
+  Cmd(m, u"Import Height", C::ImportHeight).desc(u"Import heightmap from source image");
+  Cmd(m, u"Import Color", C::ImportColor).desc(u"Import colormap from source image");
+  Cmd(m, u"Import Material", C::ImportMaterial).desc(u"Import material intensities from source image");
   Cmd(m, u"Resize", C::HeightmapResizeOpen).desc(u"Resize Heightmap resolution");
   Sep(m);
   Toggle(Cmd(m, u"Ambient Occlusion", C::AmbientOcclusion), true)
