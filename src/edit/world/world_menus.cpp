@@ -2,9 +2,8 @@
 // menus, "World", "WE Edit", "WE View" and the five edit-mode menus
 // "Heightmap", "Object", "Path", "Waypoint" and "Water". Every other part
 // of the world editor reads and sets ticks by these paths, so the names are
-// fixed to the letter. Entries whose command belongs to code not here yet
-// (building, synchronisation, the world dialogs, the imports...) show, and
-// their ticks toggle, but they run nothing.
+// fixed to the letter. The commands themselves live beside what they
+// drive (world_commands.h and the headers of the windows they open).
 //
 // Section index: building helpers; World; WE Edit; WE View; Heightmap;
 // Object; Path; Waypoint; Water; the whole tree.

@@ -19,6 +19,7 @@
 #include "edit/shell/environment_options.h"
 #include "edit/world/edit_mode_path.h"
 #include "edit/world/edit_mode_water.h"
+#include "edit/world/map_import.h"
 #include "edit/world/mini_map.h"
 #include "edit/world/obj_brush.h"
 #include "edit/world/obj_list.h"
@@ -348,9 +349,10 @@ TEST_F(WorldMenuTreeTest, EveryEntryRunsItsCommandAsAClickRunsIt) {
       {"Heightmap/Decrease Selection Size", none, [&] { return w.hmSelSize == 3; }},
       {"Heightmap/Affect Objects", [&] { w.hmSelSize = 0; }, [&] { return !tick("Heightmap/Affect Objects"); }},
       {"Heightmap/Affect Waypoints", none, [&] { return !tick("Heightmap/Affect Waypoints"); }},
-      {"Heightmap/Import Height", none, nullptr},
-      {"Heightmap/Import Color", none, nullptr},
-      {"Heightmap/Import Material", none, nullptr},
+      {"Heightmap/Import Height", none, [&] { return shown(Edit::HmImport) && Gui.window() == &Edit::HmImport; }},
+      {"Heightmap/Import Color", none, [&] { return shown(Edit::ColorImport) && Gui.window() == &Edit::ColorImport; }},
+      {"Heightmap/Import Material", none,
+       [&] { return shown(Edit::MtrlImport) && Gui.window() == &Edit::MtrlImport; }},
       {"Heightmap/Resize", none, [&] { return shown(Edit::HeightmapResize); }},
       {"Heightmap/Ambient Occlusion", none, [&] { return !w.hmAmbientOcclusion; }},
       {"Heightmap/Mesh Quality", [&] { w.meshQuality(2); }, [&] { return w.meshQuality() == 0; }},
@@ -431,8 +433,8 @@ TEST_F(WorldMenuTreeTest, EveryEntryRunsItsCommandAsAClickRunsIt) {
     listed.insert(r.path);
     CMenuElm* e = MVTest::BarEntry(r.path);
     ASSERT_NE(e, nullptr);
-    if (!r.effect) { // a submenu, or an entry whose command comes later
-      EXPECT_TRUE(e->menu || (!e->func && !e->funcUser));
+    if (!r.effect) { // a submenu
+      EXPECT_TRUE(e->menu && !e->func && !e->funcUser);
       continue;
     }
     EXPECT_TRUE(e->func || e->funcUser || (e->flag() & CMENU_TOGGLE)) << "the click runs or ticks something";
