@@ -77,7 +77,9 @@ class WorldSettingsNodeTest : public MVTest::EditorFrame {
   }
   // A toggle entry clicked when its tick differs from `on`.
   void setTick(const char* path, bool on) {
-    if (tick(path) != on) ASSERT_TRUE(barRun(path)) << path;
+    if (tick(path) != on) {
+      ASSERT_TRUE(barRun(path)) << path;
+    }
   }
   // Values unlike the start's, each the way a user sets it.
   void changeEverything() {
@@ -233,5 +235,33 @@ TEST_F(WorldSettingsNodeTest, OutOfRangeValuesGoThroughTheirRulesAndBadColoursLe
     load(std::string("<World>") + c.xml + "</World>");
     EXPECT_EQ(expected, state()) << c.xml;
   }
+}
+} // namespace world_editor_settings_test
+
+namespace world_editor_settings_test {
+// The editor's start reads the settings file after the world editor is
+// made, so the node's values reach its menus and windows.
+class WorldSettingsAtStartTest : public WorldSettingsNodeTest {
+ protected:
+  void hooks() override {
+    WorldSettingsNodeTest::hooks();
+    FILE* f = std::fopen(exePath("Editor Settings.txt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<World><Heightmap Quality=\"2\"/><Brush SizeProportional=\"1\"/>"
+               "<General AreaRadius=\"8\" CameraMoveMode=\"2\" CameraOrientation=\"0\"/></World>",
+               f);
+    std::fclose(f);
+  }
+};
+
+TEST_F(WorldSettingsAtStartTest, TheEditorsStartAppliesTheNode) {
+  frame(); // the commands the ticks queued
+  const State s = state();
+  EXPECT_EQ("2001", s.at("quality"));
+  EXPECT_EQ("1", s.at("size"));
+  EXPECT_EQ("81", s.at("radius"));
+  EXPECT_EQ("2", s.at("move").substr(0, 1));
+  EXPECT_EQ("00", s.at("cube"));
+  EXPECT_EQ("11", s.at("collides")) << "not in the file: as created";
 }
 } // namespace world_editor_settings_test

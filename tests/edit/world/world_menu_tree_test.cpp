@@ -478,7 +478,9 @@ TEST_F(WorldMenuTreeTest, TheInsertKeyReachesOnlyTheCurrentModesMenu) {
     frames(2);
     const auto m = messages();
     ASSERT_EQ(before + (c.hint ? 1 : 0), m.size()) << c.mode << " " << c.twoD;
-    if (c.hint) EXPECT_EQ(c.hint, m.back().first) << c.mode;
+    if (c.hint) {
+      EXPECT_EQ(c.hint, m.back().first) << c.mode;
+    }
   }
 }
 } // namespace world_menu_tree_test
