@@ -11,6 +11,7 @@
 #include "edit/asset/material_editor_model.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_install.h"
+#include "edit/asset/model_editor_undo.h"
 #include "edit/asset/rename_window.h"
 #include "testing/editor_frame.h"
 #include "testing/lod_choice.h"
@@ -25,8 +26,6 @@ inline std::vector<std::string>& Calls() {
 }
 inline int OpenTool = 0;
 inline Str LodText;
-inline std::vector<std::string> Saved; // the files the save hooks wrote
-inline bool SaveOk = true;
 
 inline void MenuToggle(Node<CMenuElm>& n, CChar* name) { (n += name).flag(CMENU_TOGGLE); }
 
@@ -55,10 +54,6 @@ inline void TestMenus(Node<CMenuElm>& bar) {
 
 template <int I> void ToolCreate() { Calls().push_back("create " + std::to_string(I)); }
 template <int I> void ToolHide() { Calls().push_back("hide " + std::to_string(I)); }
-template <int E> Bool SaveHook(const Str& file) {
-  Saved.push_back(std::to_string(E) + ":" + std::string(Str8(file)() ? Str8(file)() : ""));
-  return SaveOk;
-}
 
 inline void RecordingHooks() {
   using H = Edit::ModelEditor::Hooks;
@@ -77,16 +72,13 @@ inline void RecordingHooks() {
   h.transPanelOp = [](Int o) { Calls().push_back("op " + std::to_string(o)); };
   h.openTool = [] { return Int(OpenTool); };
   h.lodDistance = [](const Str& t) { LodText = t; };
-  h.undoStore = [] { Calls().push_back("undo store"); };
-  h.undoClear = [] { Calls().push_back("undo clear"); };
-  h.save[0] = SaveHook<0>, h.save[1] = SaveHook<1>, h.save[2] = SaveHook<2>, h.save[3] = SaveHook<3>,
-  h.save[4] = SaveHook<4>;
 }
 
 // The model's data back to the construction defaults (the controls are
 // built again by each start of the editor).
 inline void ResetModel() {
   Edit::ModelEditor& me = Edit::ME;
+  Edit::MEUndo.del();
   me.target.zero();
   me.mesh.del();
   me.skel.del();
@@ -104,7 +96,7 @@ inline void ResetModel() {
   me.selectedLod = 0;
   me.selectedEvent = me.selectedBone = me.selectedSlot = me.selectedPhysPart = -1;
   me.vtxSel.clear();
-  me.vtxLit.clear();
+  me.faceSel.clear();
   for (int e = 0; e < Edit::ModelEditor::ELEMENTS; e++) me.elementName(e).clear();
 }
 
@@ -138,8 +130,6 @@ class ModelEditorFrame : public MVTest::EditorFrame {
     Calls().clear();
     OpenTool = 0;
     LodText.clear();
-    Saved.clear();
-    SaveOk = true;
     ResetModel();
   }
   // No technique files here: the parts' render data is made without any.
