@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "application/mouse.h"
-#include "edit/asset/face_groups.h"
+#include "edit/asset/mesh_edit_util.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_undo.h"
 #include "graphics/camera.h"
@@ -324,10 +324,7 @@ void ModelEditor::clothPaint() {
   Memc<Int> same;
   samePosVtxs(same, litVtx);
   if (Ms.b(1)) {
-    if (!b.vtx.flag()) {
-      b.include(VTX_FLAG);
-      std::memset(b.vtx.flag(), 0, UIntPtr(UInt(b.vtxs())));
-    }
+    IncludeZeroed(b, VTX_FLAG);
     for (Int i = 0; i < same.elms(); i++) b.vtx.flag(same[i]) |= 1;
     meshChanged = true;
   }
@@ -340,7 +337,8 @@ void ModelEditor::clothPaint() {
 // --- leaf attachment -----------------------------------------------------------------------------
 Bool SetLeafAttachment(MeshBase& b, const Vec2& t) {
   if (!b.vtx.tex0()) return false;
-  b.setVtxDup(0, DupEps).setAdjacencies().include(VTX_HLP);
+  b.setVtxDup(0, DupEps).setAdjacencies();
+  IncludeZeroed(b, VTX_HLP);
   const Vec*  pos = b.vtx.pos();
   const Vec2* tex = b.vtx.tex0();
   ForEachFaceGroup(b, [&](const Memc<Int>& group) {

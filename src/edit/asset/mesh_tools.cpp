@@ -5,11 +5,9 @@
 // splitting; cloth; leaf values.
 #include "edit/asset/mesh_tools.h"
 
-#include <cstring>
-
 #include "base/memc.h"
-#include "edit/asset/face_groups.h"
 #include "edit/asset/material_editor.h"
+#include "edit/asset/mesh_edit_util.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_undo.h"
 #include "edit/asset/rename_window.h"
@@ -229,10 +227,7 @@ void ClothToggleAll() {
   MEUndo.set();
   if (UInt(ME.selectedPart) < UInt(ME.mesh.parts.elms())) {
     MeshBase& b = ME.mesh.parts[ME.selectedPart].base;
-    if (!b.vtx.flag()) {
-      b.include(VTX_FLAG);
-      if (b.vtx.flag()) std::memset(b.vtx.flag(), 0, UIntPtr(UInt(b.vtxs())));
-    }
+    IncludeZeroed(b, VTX_FLAG);
     for (Int i = 0; i < b.vtxs(); i++) b.vtx.flag(i) ^= 1;
     if (ME.meshTool() != ModelEditor::MESH_TOOL_CLOTH) ME.setMeshTool(ModelEditor::MESH_TOOL_CLOTH);
   }
@@ -248,7 +243,8 @@ Bool LeafMaterial(const MeshPart& p) {
 
 template <typename F> void Randomize(MeshPart& p, UInt component, F value) {
   MeshBase& b = p.base;
-  b.setVtxDup(0, 3.5e-5f).setAdjacencies().include(component);
+  b.setVtxDup(0, 3.5e-5f).setAdjacencies();
+  IncludeZeroed(b, component);
   ForEachFaceGroup(b, [&](const Memc<Int>& group) { value(b, group); });
   p.setRender(true);
 }

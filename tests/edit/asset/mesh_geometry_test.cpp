@@ -35,7 +35,7 @@ void Square(MeshBase& b, int extra = 0) {
 // A box of 24 vertexes (each corner three times) with normals and texture coordinates.
 void Box24(MeshBase& b) { b.create(Box(Vec(-0.5f), Vec(0.5f)), VTX_NRM | VTX_TEX0, 2); }
 void Box8(MeshBase& b) { b.create(Box(Vec(-0.5f), Vec(0.5f))); }
-void Plane(MeshBase& b, int n) { b.createPlane(n, n, VTX_TEX0); }
+void Grid(MeshBase& b, int n) { b.createPlane(n, n, VTX_TEX0); }
 
 // The edited mesh: one part per fixture, render data made, part `sel` selected.
 void Parts(const std::vector<std::function<void(MeshBase&)>>& fixtures, int sel) {
@@ -71,7 +71,7 @@ TEST_F(MeshGeometryTest, CommandTable) {
        4, 2, 0, 0, 0},
       {"Set Normals", Box8, 8, 0, 6, VTX_NRM, 0},
       {"Set Duplicates", Box24, 24, 0, 6, VTX_DUP, 0},
-      {"Transform/Subdivide", [](MeshBase& b) { Plane(b, 2); }, 9, 0, 4, 0, 0},
+      {"Transform/Subdivide", [](MeshBase& b) { Grid(b, 2); }, 9, 0, 4, 0, 0},
       {"Weld/Vertexes", Box24, 24, 0, 6, VTX_NRM | VTX_TEX0, 0}, // normals and texture coordinates differ
       {"Weld/Vertexes (Full)", Box24, 8, 0, 6, 0, 0},
       {"Remove/Normals", Box24, 24, 0, 6, VTX_TEX0, VTX_NRM},
@@ -135,7 +135,9 @@ TEST_F(MeshGeometryTest, WeldNormalsAndSkinUnifyValuesAtAPosition) {
     EXPECT_EQ(b.vtxs(), 24);
     for (Int i = 0; i < b.vtxs(); i++)
       for (Int j = 0; j < b.vtxs(); j++)
-        if (b.vtx.pos(i) == b.vtx.pos(j)) EXPECT_EQ(b.vtx.nrm(i), b.vtx.nrm(j)) << i << " " << j;
+        if (b.vtx.pos(i) == b.vtx.pos(j)) {
+          EXPECT_EQ(b.vtx.nrm(i), b.vtx.nrm(j)) << i << " " << j;
+        }
   }
   // Skin: matrix indexes and weights of one corner made equal.
   Parts({Box24}, 0);
@@ -148,7 +150,9 @@ TEST_F(MeshGeometryTest, WeldNormalsAndSkinUnifyValuesAtAPosition) {
   run("Weld/Skin");
   for (Int i = 0; i < b.vtxs(); i++)
     for (Int j = 0; j < b.vtxs(); j++)
-      if (b.vtx.pos(i) == b.vtx.pos(j)) EXPECT_EQ(b.vtx.matrix(i).x, b.vtx.matrix(j).x) << i << " " << j;
+      if (b.vtx.pos(i) == b.vtx.pos(j)) {
+        EXPECT_EQ(b.vtx.matrix(i).x, b.vtx.matrix(j).x) << i << " " << j;
+      }
 }
 
 TEST_F(MeshGeometryTest, LevelCommandsActOnTheEditedLevel) {
@@ -218,15 +222,14 @@ TEST_F(MeshGeometryTest, SwapTextureCoordinatesTable) {
     Vec2* ch[3] = {b.vtx.tex0(), b.vtx.tex1(), b.vtx.tex2()};
     for (Int c = 0; c < 3; c++) {
       ASSERT_EQ(ch[c] != null, r.after[c] >= 0) << r.channels << " channel " << c;
-      if (ch[c])
-        for (Int i = 0; i < b.vtxs(); i++) EXPECT_EQ(ch[c][i], Vec2(Flt(i), Flt(r.after[c]))) << c << " " << i;
+      for (Int i = 0; ch[c] && i < b.vtxs(); i++) EXPECT_EQ(ch[c][i], Vec2(Flt(i), Flt(r.after[c]))) << c << " " << i;
     }
   }
 }
 
 TEST_F(MeshGeometryTest, TextureTransformsOnThePartOrTheMesh) {
   const auto fixture = [](MeshBase& b) {
-    Plane(b, 2);
+    Grid(b, 2);
     for (Int i = 0; i < b.vtxs(); i++) b.vtx.tex0(i).set(1, 0.5f);
   };
   Parts({fixture, fixture}, 1);
@@ -245,6 +248,28 @@ TEST_F(MeshGeometryTest, TextureTransformsOnThePartOrTheMesh) {
   EXPECT_GT(Dist(turned, Vec2(2, 1)), 0.5f);
   run("Texture Transform/Rotate 45 deg CCW");
   EXPECT_NEAR(Dist(ME.mesh.parts[0].base.vtx.tex0(0), Vec2(2, 1)), 0, 1e-5f);
+}
+
+TEST_F(MeshGeometryTest, TextureMappingOnThePartOrTheMesh) {
+  // Plane mapping of the selected part: channel 0 from the plane, the rest kept.
+  const auto bare = [](MeshBase& b) { b.create(Box(Vec(-0.5f), Vec(0.5f)), VTX_NRM, 2); };
+  Parts({bare, bare}, 1);
+  Edit::MeshCmd::TexMap(Plane(Vec(0, 0, 0), Vec(0, 0, 1)));
+  EXPECT_TRUE(ME.mesh.parts[1].base.vtx.tex0());
+  EXPECT_FALSE(ME.mesh.parts[0].base.vtx.tex0());
+  EXPECT_EQ(ME.mesh.parts[1].base.vtxs(), 24); // normals differ: nothing welds
+  EXPECT_TRUE(MEUndo.valid && ME.meshChanged);
+  // A ball over the whole mesh: every part mapped, its seam split.
+  ME.selPart(-1, false);
+  Edit::MeshCmd::TexMap(Ball(1, Vec(0, 0, 0)));
+  for (Int i = 0; i < 2; i++) {
+    const MeshPart& p = ME.mesh.parts[i];
+    ASSERT_TRUE(p.base.vtx.tex0()) << i;
+    EXPECT_EQ(p.render.tris(), p.base.trisTotal()) << i;
+    Flt lo = 1, hi = 0;
+    for (Int v = 0; v < p.base.vtxs(); v++) lo = Min(lo, p.base.vtx.tex0(v).x), hi = Max(hi, p.base.vtx.tex0(v).x);
+    EXPECT_GT(hi - lo, 0.5f) << i; // wrapped around the ball
+  }
 }
 
 // --- whole-mesh commands ---------------------------------------------------------------------------
@@ -304,8 +329,11 @@ TEST_F(MeshGeometryTest, NormalsTowardsYAndTessellationAlpha) {
     const Vec& n = b.vtx.nrm(i);
     EXPECT_NEAR(n.length(), 1, 1e-5f) << i;
     // Sideways normals lean up by 45 degrees; straight down has no way up and stays.
-    if (n.y > -0.5f) EXPECT_NEAR(n.y, n.x || n.z ? 0.70710678f : 1, 1e-5f) << i;
-    else EXPECT_EQ(n, Vec(0, -1, 0)) << i;
+    if (n.y > -0.5f) {
+      EXPECT_NEAR(n.y, n.x || n.z ? 0.70710678f : 1, 1e-5f) << i;
+    } else {
+      EXPECT_EQ(n, Vec(0, -1, 0)) << i;
+    }
   }
   run("Set Vertex Color Alpha as Tesselation Intensity");
   EXPECT_TRUE(ME.mesh.parts[0].base.vtx.color());
@@ -381,18 +409,24 @@ TEST_F(MeshGeometryTest, AddFaceFromTheSelection) {
       {"Vertex-Face/Add face from selected vertexes", {0, -1, 2}, 0, 1, VecI4(0)},
   };
   for (const Row& r : rows) {
-    Parts({[](MeshBase& b) { Plane(b, 2); }}, 0);
+    Parts({[](MeshBase& b) { Grid(b, 2); }}, 0);
     for (int v : r.sel) ME.vtxSel.New() = v;
     run(r.entry);
     const MeshBase& b = ME.mesh.parts[0].base;
     EXPECT_EQ(b.tris(), r.tris) << r.entry << " " << r.sel.size();
     EXPECT_EQ(b.quads(), r.quads) << r.entry << " " << r.sel.size();
-    if (r.tris) EXPECT_EQ(b.tri.ind(0), VecI(r.face.x, r.face.y, r.face.z));
-    if (r.quads == 2) EXPECT_EQ(b.quad.ind(1), r.face);
-    if (r.tris || r.quads == 2) EXPECT_EQ(ME.mesh.parts[0].render.tris(), b.trisTotal());
+    if (r.tris) {
+      EXPECT_EQ(b.tri.ind(0), VecI(r.face.x, r.face.y, r.face.z));
+    }
+    if (r.quads == 2) {
+      EXPECT_EQ(b.quad.ind(1), r.face);
+    }
+    if (r.tris || r.quads == 2) {
+      EXPECT_EQ(ME.mesh.parts[0].render.tris(), b.trisTotal());
+    }
   }
   // Without a part nothing is added.
-  Parts({[](MeshBase& b) { Plane(b, 2); }}, -1);
+  Parts({[](MeshBase& b) { Grid(b, 2); }}, -1);
   for (int v : {0, 1, 2}) ME.vtxSel.New() = v;
   run("Vertex-Face/Add face from selected vertexes");
   EXPECT_EQ(ME.mesh.parts[0].base.tris(), 0);

@@ -95,7 +95,9 @@ TEST_F(MeshToolsTest, EachMenuToolSwitchesTheOthersOff) {
     for (int w : {ModelEditor::TOOL_FUR_LENGTH, ModelEditor::TOOL_MESH_SIMPLIFY, ModelEditor::TOOL_TEX_MAP,
                   ModelEditor::TOOL_MESH_EDIT_LOD})
       EXPECT_EQ(Shown[w], w == r.window) << r.entry << " " << w;
-    if (r.window >= 0) EXPECT_EQ(ToolCalls, std::vector<std::string>{"activate " + std::to_string(r.window)});
+    if (r.window >= 0) {
+      EXPECT_EQ(ToolCalls, std::vector<std::string>{"activate " + std::to_string(r.window)});
+    }
     for (const char* t : {"Cloth/Edit", "Tree Leaf Attachment/Manual", "Texture Transform/Custom"})
       EXPECT_EQ(ticked(t), r.tick && std::string(r.tick) == t) << r.entry << " " << t;
     EXPECT_FALSE(Edit::TransPanelWin.visible());
@@ -362,7 +364,7 @@ void TwoGroups(MeshPart& p) {
   a.createPlane(2, 3, VTX_TEX0); // 2 quads
   b.createPlane(3, 2, VTX_TEX0);
   b.move(Vec(5, 0, 0));
-  p.base.create(a, ~0u).add(b, ~0u);
+  p.base.create(a, ~0u).add(b, ~0u).addVtx(Vec(50, 0, 0)); // and one vertex of no face
   p.setRender(true);
 }
 
@@ -396,6 +398,7 @@ TEST_F(MeshToolsTest, RandomizedLeafValuesAreOnePerFaceGroup) {
   ASSERT_EQ(g1.size(), 1u);
   EXPECT_NE(*g0.begin(), *g1.begin());
   for (Flt v : {*g0.begin(), *g1.begin()}) EXPECT_TRUE(v >= 0 && v < 1024) << v;
+  EXPECT_EQ(leaf.vtx.size(leaf.vtxs() - 1), 0); // created zeroed
   EXPECT_FALSE(ME.mesh.parts[1].base.vtx.size());
 
   // The selected plain part: bending changes nothing but marks the mesh;

@@ -333,6 +333,36 @@ TEST_F(TransPanelDrag, DraggingWithTheRightButtonEditsTheStep) {
   EXPECT_FALSE(ME.meshChanged);
 }
 
+TEST_F(TransPanelDrag, CtrlMovesAlongTheView) {
+  model_editor_test::MakeMesh(1);
+  showPanel();
+  drag(30, 0);
+  const Vec across = P().vec; // in the camera's plane
+  clickOn(P().resetAll);
+  drag(30, 0, KB_LCTRL);
+  const Vec along = P().vec; // along its forward axis
+  ASSERT_GT(across.length(), 0);
+  ASSERT_GT(along.length(), 0);
+  EXPECT_NEAR(Dot(!across, !along), 0, 1e-3f);
+}
+
+TEST_F(TransPanelDrag, TouchesOnAViewDragToo) {
+  model_editor_test::MakeMesh(1);
+  showPanel();
+  touches(true); // the left button is a finger
+  const Vec2 at = Center(ME.view[2]);
+  mouseTo(at);
+  frame();
+  button(0, true);
+  frame();
+  mouseTo(at + Vec2(0.1f, 0));
+  frame();
+  button(0, false);
+  frame();
+  touches(false);
+  EXPECT_GT(P().vec.length(), 0);
+}
+
 TEST_F(TransPanelDrag, LocksChooseTheComponents) {
   model_editor_test::MakeMesh(1);
   showPanel();

@@ -1,13 +1,29 @@
+// Helpers of the mesh mode's commands: vertex components created zeroed,
+// and the connected groups of a mesh's faces.
+#pragma once
+#include <cstring>
+
+#include "base/memc.h"
+#include "mesh/mesh_base.h"
+
+namespace MV::Edit {
+// The vertex components of flag that the mesh lacks, created with every
+// value zero (the mesh's own include leaves them undefined).
+inline void IncludeZeroed(MeshBase& b, UInt flag) {
+  MeshGroupView g = MeshGroupOf(b, 0);
+  UInt          missing = 0;
+  for (Int a = 0; a < g.arrays; a++)
+    if ((flag & g.bits[a]) && !g.array[a]) missing |= g.bits[a];
+  b.include(missing);
+  for (Int a = 0; a < g.arrays; a++)
+    if ((missing & g.bits[a]) && g.array[a]) std::memset(g.array[a], 0, UIntPtr(UInt(*g.elms)) * UIntPtr(g.sizes[a]));
+}
+
 // Connected groups of a mesh's faces, found by flood fill over the face
 // adjacencies (MeshBase::setAdjacencies first): the leaf tools give every
 // group one value. Groups start from every unvisited triangle, last to
 // first, then every unvisited quad likewise; a group lists its faces (face
 // codes, quads with the top bit) in the order they were reached.
-#pragma once
-#include "base/memc.h"
-#include "mesh/mesh_base.h"
-
-namespace MV::Edit {
 template <typename F> void ForEachFaceGroup(const MeshBase& b, F each) {
   const Int  tris = b.tris(), quads = b.quads();
   Memc<Bool> seen;
