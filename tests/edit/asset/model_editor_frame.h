@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/text_copy.h"
+#include "file/file.h"
 #include "edit/asset/material_editor_model.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_install.h"
@@ -44,6 +45,11 @@ inline void TestMenus(Node<CMenuElm>& bar) {
     Node<CMenuElm>& sub = view.New();
     sub.create(g.first);
     for (CChar* item : g.second) MenuToggle(sub, item);
+    // The screen controls' two switches, as the view menu has them.
+    if (Str(g.first) == u"Camera Screen Controls") {
+      (sub += u"Orientation").create(u"Orientation", [] { Edit::ME.toggleCube(); }).flag(CMENU_TOGGLE);
+      (sub += u"Zoom").create(u"Zoom", [] { Edit::ME.toggleZoom(); }).flag(CMENU_TOGGLE);
+    }
   }
   for (CChar* m : {u"Mesh", u"Skeleton", u"Animation", u"Physics", u"Particle", u"Destructible"}) {
     Node<CMenuElm>& n = bar.New();
@@ -85,6 +91,7 @@ inline void ResetModel() {
   Edit::MEUndo.del();
   me.target.zero();
   me.mesh.del();
+  me.backgroundMesh.del();
   me.skel.del();
   me.cskel.del();
   me.anim.del();
@@ -102,6 +109,17 @@ inline void ResetModel() {
   me.vtxSel.clear();
   me.faceSel.clear();
   for (int e = 0; e < Edit::ModelEditor::ELEMENTS; e++) me.elementName(e).clear();
+}
+
+// An element's file bytes, written to memory.
+template <typename T> std::string Bytes(const T& data) {
+  File f;
+  f.writeMem();
+  EXPECT_TRUE(data.save(f));
+  f.pos(0);
+  std::string out(size_t(f.size()), '\0');
+  f.get(out.data(), Int(out.size()));
+  return out;
 }
 
 // A box of the given size at the centre as one part's data.

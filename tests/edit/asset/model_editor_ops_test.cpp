@@ -41,16 +41,6 @@ MaterialPtr Mtrl(CChar* name) {
   return p;
 }
 
-template <typename T> std::string Bytes(const T& data) {
-  File f;
-  f.writeMem();
-  EXPECT_TRUE(data.save(f));
-  f.pos(0);
-  std::string out(size_t(f.size()), '\0');
-  f.get(out.data(), Int(out.size()));
-  return out;
-}
-
 void Flags(bool mesh, bool skel, bool anim, bool phys) {
   EXPECT_EQ(ME.meshChanged, mesh);
   EXPECT_EQ(ME.skelChanged, skel);
