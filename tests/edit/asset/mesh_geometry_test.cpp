@@ -381,6 +381,16 @@ TEST_F(MeshGeometryTest, DeleteWithNothingSelectedOnlySnapshots) {
   EXPECT_TRUE(MEUndo.valid);
   EXPECT_FALSE(ME.meshChanged);
   EXPECT_EQ(ME.mesh.parts[0].base.vtxs(), 24);
+  // Indexes left from another mesh (an undo, a load) remove nothing.
+  ME.vtxSel.New() = 99;
+  run("Vertex-Face/Delete selected");
+  ME.faceSel.New() = Int(SIGN_BIT | 40);
+  ME.faceSel.New() = 77;
+  run("Vertex-Face/Delete selected");
+  ME.litFace = 50;
+  run("Vertex-Face/Delete selected");
+  EXPECT_EQ(ME.mesh.parts[0].base.vtxs(), 24);
+  EXPECT_EQ(ME.mesh.parts[0].base.quads(), 6);
   // Without a part: the mark and the selections cleared.
   ME.selPart(-1, false);
   ME.vtxSel.New() = 1;
