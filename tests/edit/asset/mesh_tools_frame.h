@@ -31,6 +31,11 @@ template <int T> void StubHide() {
   if (Shown[T]) ToolCalls.push_back("hide " + std::to_string(T));
   Shown[T] = false;
 }
+template <int T> void StubTool(ModelEditor::Hooks& h) {
+  h.toolVisible[T] = StubVisible<T>;
+  h.toolShow[T] = StubShow<T>;
+  h.toolHide[T] = StubHide<T>;
+}
 
 // --- the "Mesh" menu ---
 inline void Tool(Int t) { ME.setMeshTool(t); }
@@ -140,18 +145,10 @@ class MeshToolsFrame : public model_editor_test::ModelEditorFrame {
     ModelEditor::Hooks& h = Edit::MEHooks;
     Edit::InstallTransPanel();
     h.createMenus = MeshMenus;
-    h.toolVisible[ModelEditor::TOOL_FUR_LENGTH] = StubVisible<ModelEditor::TOOL_FUR_LENGTH>;
-    h.toolVisible[ModelEditor::TOOL_TEX_MAP] = StubVisible<ModelEditor::TOOL_TEX_MAP>;
-    h.toolVisible[ModelEditor::TOOL_MESH_SIMPLIFY] = StubVisible<ModelEditor::TOOL_MESH_SIMPLIFY>;
-    h.toolVisible[ModelEditor::TOOL_MESH_EDIT_LOD] = StubVisible<ModelEditor::TOOL_MESH_EDIT_LOD>;
-    h.toolShow[ModelEditor::TOOL_FUR_LENGTH] = StubShow<ModelEditor::TOOL_FUR_LENGTH>;
-    h.toolShow[ModelEditor::TOOL_TEX_MAP] = StubShow<ModelEditor::TOOL_TEX_MAP>;
-    h.toolShow[ModelEditor::TOOL_MESH_SIMPLIFY] = StubShow<ModelEditor::TOOL_MESH_SIMPLIFY>;
-    h.toolShow[ModelEditor::TOOL_MESH_EDIT_LOD] = StubShow<ModelEditor::TOOL_MESH_EDIT_LOD>;
-    h.toolHide[ModelEditor::TOOL_FUR_LENGTH] = StubHide<ModelEditor::TOOL_FUR_LENGTH>;
-    h.toolHide[ModelEditor::TOOL_TEX_MAP] = StubHide<ModelEditor::TOOL_TEX_MAP>;
-    h.toolHide[ModelEditor::TOOL_MESH_SIMPLIFY] = StubHide<ModelEditor::TOOL_MESH_SIMPLIFY>;
-    h.toolHide[ModelEditor::TOOL_MESH_EDIT_LOD] = StubHide<ModelEditor::TOOL_MESH_EDIT_LOD>;
+    StubTool<ModelEditor::TOOL_FUR_LENGTH>(h);
+    StubTool<ModelEditor::TOOL_TEX_MAP>(h);
+    StubTool<ModelEditor::TOOL_MESH_SIMPLIFY>(h);
+    StubTool<ModelEditor::TOOL_MESH_EDIT_LOD>(h);
     for (bool& s : Shown) s = false;
     ToolCalls.clear();
     Edit::MEUndo.del();
