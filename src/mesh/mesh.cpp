@@ -233,9 +233,10 @@ Mesh& Mesh::add(MeshBase& src) {
 }
 
 Mesh& Mesh::add(MeshPart& src) {
-  MeshPart& p = parts(parts.elms());
-  // parts may have moved: src inside this mesh is found again by index.
-  p.create(src, ~0u);
+  // Growing the parts moves them: src inside this mesh is found again by index.
+  const Int n = parts.elms(), own = &src >= parts.data() && &src < parts.data() + n ? Int(&src - parts.data()) : -1;
+  MeshPart& p = parts(n);
+  p.create(own >= 0 ? parts[own] : src, ~0u);
   Box b(Vec(0, 0, 0));
   p.base.getBox(b);
   AddBox(*this, b, parts.elms() == 1);

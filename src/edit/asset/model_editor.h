@@ -74,9 +74,11 @@ struct ModelEditor : Viewport4 {
     TOOL_MATERIAL_LEAF, TOOL_TEX_MAP, TOOL_FUR_LENGTH, TOOL_ANIMATION_LENGTH, TOOL_DESTRUCT_GENERATE,
     TOOL_MESH_EDIT_LOD, TOOL_TRANS_PANEL, TOOL_MESH_SIMPLIFY, TOOLS
   };
-  // The number the tools report for the open tool window (0: none).
-  enum OPEN_TOOL : Int { OPEN_NONE = 0, OPEN_TRANS_PANEL = 1, OPEN_FUR_LENGTH = 2, OPEN_TEX_MAP = 4,
-                         OPEN_MESH_SIMPLIFY = 7, OPEN_MESH_EDIT_LOD = 8 };
+  // The mesh mode's active tool (meshTool): at most one at a time.
+  enum MESH_TOOL : Int {
+    MESH_TOOL_NONE, MESH_TOOL_TRANSFORM, MESH_TOOL_FUR_LENGTH, MESH_TOOL_CLOTH, MESH_TOOL_TEX_MAP,
+    MESH_TOOL_TEX_CUSTOM, MESH_TOOL_LEAF_MANUAL, MESH_TOOL_SIMPLIFY, MESH_TOOL_LOD, MESH_TOOL_MATERIAL
+  };
 
   // --- hooks: what the editing modes, tools, menus and files provide ---
   struct Hooks {
@@ -86,7 +88,8 @@ struct ModelEditor : Viewport4 {
     void (*drawOverlay)() = null;            // the second overlay
     void (*toolCreate[TOOLS])() = {};        // builds the tool window hidden
     void (*toolHide[TOOLS])() = {};
-    Int  (*openTool)() = null;               // OPEN_TOOL; null: none open
+    Bool (*toolVisible[TOOLS])() = {};       // null: never shown
+    void (*toolShow[TOOLS])(Bool activate) = {}; // activate: also focused and brought to the front
     void (*particlesCreate)() = null;        // the particles editor, hidden
     void (*particlesVisible)(Bool on) = null;
     void (*particlesToGui)() = null;         // the particles editor's controls from ME.particles
@@ -195,6 +198,11 @@ struct ModelEditor : Viewport4 {
   void update(Bool active);
   void resize();
   void setShader();
+
+  // The mesh tools (mesh_tools.cpp).
+  Int  meshTool() const;    // MESH_TOOL
+  void setMeshTool(Int t);  // toggles t, switches the others off
+  void clothPaint();        // cloth editing's mouse, each frame while it is the tool
 
   MeshLod&       curLod();
   const MeshLod& curLod() const;

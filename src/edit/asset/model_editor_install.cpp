@@ -7,6 +7,7 @@
 #include "edit/asset/material_editor_model.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_install.h"
+#include "edit/asset/trans_panel.h"
 #include "edit/shell/editor_hooks.h"
 
 namespace MV::Edit {
@@ -83,6 +84,7 @@ void InstallModelEditor() {
   h.animName = HookAnimName;
   h.elementPath = HookElementPath;
   h.mode = HookMode;
+  InstallTransPanel();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;

@@ -13,7 +13,7 @@
 namespace MV::Edit {
 // --- level and part ------------------------------------------------------------------------------
 namespace {
-Bool LodToolOpen() { return MEHooks.openTool && MEHooks.openTool() == ModelEditor::OPEN_MESH_EDIT_LOD; }
+Bool LodToolOpen() { return ME.meshTool() == ModelEditor::MESH_TOOL_LOD; }
 } // namespace
 
 MeshLod& ModelEditor::curLod() {

@@ -76,7 +76,11 @@ inline void RecordingHooks() {
   h.importCreate = [] { Calls().push_back("import create"); };
   h.destructVisible = [](Bool on) { Calls().push_back(on ? "destruct on" : "destruct off"); };
   h.transPanelOp = [](Int o) { Calls().push_back("op " + std::to_string(o)); };
-  h.openTool = [] { return Int(OpenTool); };
+  // The tool windows not built here show by OpenTool, the mesh tool number.
+  h.toolVisible[Edit::ModelEditor::TOOL_FUR_LENGTH] = [] { return Bool(OpenTool == 2); };
+  h.toolVisible[Edit::ModelEditor::TOOL_TEX_MAP] = [] { return Bool(OpenTool == 4); };
+  h.toolVisible[Edit::ModelEditor::TOOL_MESH_SIMPLIFY] = [] { return Bool(OpenTool == 7); };
+  h.toolVisible[Edit::ModelEditor::TOOL_MESH_EDIT_LOD] = [] { return Bool(OpenTool == 8); };
   h.lodDistance = [](const Str& t) { LodText = t; };
 }
 

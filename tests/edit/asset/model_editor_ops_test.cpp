@@ -176,7 +176,7 @@ TEST_F(ModelEditorOpsTest, ApplyMaterialToTheSelectedPartsOrTheDestructibleGener
   for (int i = 0; i < 3; i++) EXPECT_EQ(ME.mesh.parts[i].material(0), m) << i;
   // With the level window open on level 1, that level's parts take it.
   MakeMesh(2, {{2, 5}});
-  OpenTool = ModelEditor::OPEN_MESH_EDIT_LOD;
+  OpenTool = ModelEditor::MESH_TOOL_LOD;
   ME.selLod(1);
   ME.selPart(-1, false);
   ME.applyMaterial(m);

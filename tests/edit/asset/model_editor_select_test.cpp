@@ -88,7 +88,7 @@ TEST_F(ModelEditorSelectTest, PartChangesEmptyTheVertexListsOnlyWhenThePartChang
 
 TEST_F(ModelEditorSelectTest, LevelSelectionClampsAndShowsTheDistance) {
   MakeMesh(5, {{3, 12.5f}, {2, 40}});
-  OpenTool = ModelEditor::OPEN_MESH_EDIT_LOD;
+  OpenTool = ModelEditor::MESH_TOOL_LOD;
   ME.selPart(4, false);
   ME.vtxSel.New() = 1;
   ME.selLod(1);

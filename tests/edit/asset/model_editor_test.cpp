@@ -256,7 +256,7 @@ TEST_F(ModelEditorTest, UpdateShowsThePartCountOfTheCurrentLevel) {
   ME.selectedLod = 1;
   frame();
   EXPECT_EQ(Utf8(ME.partCount.text), "/4 parts"); // the level window is not open
-  OpenTool = ModelEditor::OPEN_MESH_EDIT_LOD;
+  OpenTool = ModelEditor::MESH_TOOL_LOD;
   frame();
   EXPECT_EQ(Utf8(ME.partCount.text), "/2 parts");
 }
