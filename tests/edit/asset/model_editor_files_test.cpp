@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "animation/skeletons.h"
+#include "base/path.h"
 #include "base/text_copy.h"
 #include "edit/asset/model_editor_undo.h"
 #include "edit/shell/main_menu.h"
@@ -281,7 +282,9 @@ TEST_F(ModelEditorFilesTest, LoadsAskFirstAndTheAnswerDecides) {
       EXPECT_EQ(Utf8(ME.meshName), U8(dataName("q.mesh"))) << r.what;
       EXPECT_TRUE(Edit::SaveChangesDialog.hidden()) << r.what << ": no second question";
     }
-    if (r.answer == 0 && r.named) EXPECT_NE(Disk(dataName("mine.mesh")), "<none>") << "saved first";
+    if (r.answer == 0 && r.named) {
+      EXPECT_NE(Disk(dataName("mine.mesh")), "<none>") << "saved first";
+    }
   }
   // Each load offers only what it replaces.
   struct One {
@@ -357,7 +360,9 @@ TEST_F(ModelEditorFilesTest, OpeningByExtension) {
     EXPECT_EQ(ME.openFile(dataName(r.file)), r.taken) << r.file;
     EXPECT_EQ(imported, r.import) << r.file;
     for (Int m = 0; m < ModelEditor::IMPORT_MENUS; m++) EXPECT_EQ(ME.menus[m].visible(), m == r.menu) << r.file;
-    if (r.menu >= 0) EXPECT_EQ(Utf8(ME.importMenuPath), Utf8(dataName(r.file)));
+    if (r.menu >= 0) {
+      EXPECT_EQ(Utf8(ME.importMenuPath), Utf8(dataName(r.file)));
+    }
     EXPECT_EQ(ME.mode(), r.mode_after) << r.file;
   }
   // The template's mesh came in with it.
