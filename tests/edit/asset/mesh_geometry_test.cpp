@@ -495,6 +495,28 @@ TEST_F(ClothPaintTest, ButtonsMarkAndUnmarkEveryVertexAtThePosition) {
   for (Int i = 0; i < b.vtxs(); i++) EXPECT_EQ(b.vtx.flag(i), 0) << i;
 }
 
+TEST_F(ClothPaintTest, OneSnapshotPerPress) {
+  Parts({Box24}, 0);
+  run("Cloth/Edit");
+  mouseTo(viewCenter());
+  frame();
+  ME.litVtx = 0;
+  button(1, true);
+  frame();
+  ME.litVtx = 1; // still held: marks on, no new snapshot
+  frames(2);
+  button(1, false);
+  frame();
+  const MeshBase& b = ME.mesh.parts[0].base;
+  ASSERT_TRUE(b.vtx.flag());
+  EXPECT_EQ(b.vtx.flag(0), 1);
+  EXPECT_EQ(b.vtx.flag(1), 1);
+  Edit::MEUndo.undo(); // back to before the press: nothing marked
+  const MeshBase& u = ME.mesh.parts[0].base;
+  EXPECT_FALSE(u.vtx.flag() && (u.vtx.flag(0) || u.vtx.flag(1)));
+  EXPECT_FALSE(ME.meshChanged);
+}
+
 TEST_F(ClothPaintTest, LeftClickWithoutAPartPicksTheOneHit) {
   Parts({Box24}, -1);
   run("Cloth/Edit");

@@ -238,11 +238,13 @@ TEST_F(TransPanelTest, EnterAppliesWithoutModifiersAndOtherWindows) {
     const char* what;
     int         modifier; // held key, 0 none
     int         active;   // 0 none, 1 the panel, 2 another window
+    bool        shown;
     bool        applied;
   };
-  const Row rows[] = {{"plain, panel active", 0, 1, true},   {"plain, nothing active", 0, 0, true},
-                      {"other window active", 0, 2, false},  {"ctrl", KB_LCTRL, 1, false},
-                      {"shift", KB_LSHIFT, 1, false},        {"alt", KB_LALT, 1, false}};
+  const Row rows[] = {{"plain, panel active", 0, 1, true, true},  {"plain, nothing active", 0, 0, true, true},
+                      {"panel hidden", 0, 0, false, false},       {"other window active", 0, 2, true, false},
+                      {"ctrl", KB_LCTRL, 1, true, false},         {"shift", KB_LSHIFT, 1, true, false},
+                      {"alt", KB_LALT, 1, true, false}};
   model_editor_test::MakeMesh(1);
   for (const Row& r : rows) {
     showPanel();
@@ -252,6 +254,7 @@ TEST_F(TransPanelTest, EnterAppliesWithoutModifiersAndOtherWindows) {
     if (r.active == 1) P().activate();
     else if (r.active == 2) Edit::RenameWin.activate();
     else if (Gui.window()) Gui.window()->deactivate();
+    if (!r.shown) P().Window::hide(); // keeping the step, so that an Enter would move the part
     const Vec before = ME.mesh.parts[0].base.vtx.pos(0);
     if (r.modifier) key(r.modifier, true);
     tap(KB_ENTER);
@@ -259,7 +262,7 @@ TEST_F(TransPanelTest, EnterAppliesWithoutModifiersAndOtherWindows) {
     if (r.modifier) key(r.modifier, false);
     frame();
     EXPECT_EQ(ME.mesh.parts[0].base.vtx.pos(0) != before, r.applied) << r.what;
-    EXPECT_EQ(P().hidden(), r.applied) << r.what;
+    EXPECT_EQ(P().hidden(), r.applied || !r.shown) << r.what;
     Edit::RenameWin.hide();
     P().hide();
   }
