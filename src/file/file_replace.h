@@ -21,4 +21,21 @@ template <typename F> Bool WriteReplace(const Str& name, const Str& temp, F&& wr
 template <typename F> Bool WriteReplace(const Str& name, F&& write) {
   return WriteReplace(name, Str(), static_cast<F&&>(write));
 }
+
+// A document the user saves, written whole as WriteReplace does: a file
+// marked read-only is refused (nothing written), the temporary is the first
+// free name + "~" + N + ".tmp" beside it, and the new file keeps the old
+// one's permission bits.
+Bool WriteWhole(const Str& name, Bool (*write)(File& f, Ptr user), Ptr user);
+template <typename F> Bool WriteWhole(const Str& name, F&& write) {
+  return WriteWhole(name, [](File& f, Ptr user) -> Bool { return (*static_cast<F*>(user))(f); },
+                    const_cast<void*>(static_cast<const void*>(&write)));
+}
+// The same for writers that take a file name: `write` writes the whole
+// file to the temporary name it is given.
+Bool WriteWholeNamed(const Str& name, Bool (*write)(const Str& temp, Ptr user), Ptr user);
+template <typename F> Bool WriteWholeNamed(const Str& name, F&& write) {
+  return WriteWholeNamed(name, [](const Str& temp, Ptr user) -> Bool { return (*static_cast<F*>(user))(temp); },
+                         const_cast<void*>(static_cast<const void*>(&write)));
+}
 } // namespace MV

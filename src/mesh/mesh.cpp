@@ -1,6 +1,7 @@
 // Mesh: levels, copies and unions, boxes, transforms with box upkeep, hiding
 // parts by name, and the bone map.
 #include <cstring>
+#include <utility>
 
 #include "base/text_compare.h"
 #include "graphics/display.h"
@@ -199,11 +200,18 @@ Mesh& Mesh::create(const Mesh* meshes, Int num, UInt flag) {
 
 Mesh& Mesh::create(MeshGroup& group, UInt flag) { return create(group.meshes.data(), group.meshes.elms(), flag); }
 
+// Member by member: the arrays exchange their blocks, so every part and
+// buffer changes owner with its record and nothing is copied.
 void Mesh::swap(Mesh& other) {
-  alignas(Mesh) unsigned char tmp[sizeof(Mesh)];
-  std::memcpy(tmp, static_cast<void*>(this), sizeof(Mesh));
-  std::memcpy(static_cast<void*>(this), static_cast<void*>(&other), sizeof(Mesh));
-  std::memcpy(static_cast<void*>(&other), tmp, sizeof(Mesh));
+  static_assert(sizeof(Mesh) == 104, "a new Mesh member must be exchanged");
+  std::swap(dist2, other.dist2);
+  parts.swap(other.parts);
+  std::swap(box, other.box);
+  std::swap(lod_center, other.lod_center);
+  std::swap(_skeleton, other._skeleton);
+  extra_lods.swap(other.extra_lods);
+  std::swap(bone_map, other.bone_map);
+  std::swap(bone_map_elms, other.bone_map_elms);
 }
 
 // --- adding and removing --------------------------------------------------------------------------
@@ -225,9 +233,10 @@ Mesh& Mesh::add(MeshBase& src) {
 }
 
 Mesh& Mesh::add(MeshPart& src) {
-  MeshPart& p = parts(parts.elms());
-  // parts may have moved: src inside this mesh is found again by index.
-  p.create(src, ~0u);
+  // Growing the parts moves them: src inside this mesh is found again by index.
+  const Int n = parts.elms(), own = &src >= parts.data() && &src < parts.data() + n ? Int(&src - parts.data()) : -1;
+  MeshPart& p = parts(n);
+  p.create(own >= 0 ? parts[own] : src, ~0u);
   Box b(Vec(0, 0, 0));
   p.base.getBox(b);
   AddBox(*this, b, parts.elms() == 1);

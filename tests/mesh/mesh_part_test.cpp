@@ -128,6 +128,24 @@ TEST_F(MeshPartTest, CopiesKeepTheRenderOnlyWhenNoComponentIsDropped) {
   EXPECT_TRUE(src.render.vtx_flag & VTX_COLOR);
 }
 
+// A mesh's own part appended again: the parts move as they grow, the copy
+// still comes from the part (not from where it stood).
+TEST_F(MeshPartTest, AddingAPartOfTheSameMeshCopiesIt) {
+  Mesh m;
+  m.create(3);
+  for (Int i = 0; i < 3; i++) {
+    m.parts[i].base.create(Box(Vec(Flt(i)), Vec(Flt(i) + 1)));
+    m.parts[i].name[0] = char('a' + i), m.parts[i].name[1] = 0;
+  }
+  m.setBox();
+  m.add(m.parts[1]);
+  ASSERT_EQ(m.parts.elms(), 4);
+  EXPECT_STREQ(m.parts[3].name, "b");
+  EXPECT_EQ(m.parts[3].base.vtxs(), 8);
+  EXPECT_EQ(m.parts[3].base.vtx.pos(0), m.parts[1].base.vtx.pos(0));
+  EXPECT_EQ(m.box.max, Vec(3));
+}
+
 // A triangle in the xy plane whose texture v axis leans `lean` degrees away
 // from cross(normal, tangent); v mirrored when `mirror`.
 void SkewedTriangle(MeshBase& b, Flt lean, bool mirror) {

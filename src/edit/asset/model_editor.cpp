@@ -166,6 +166,7 @@ void ModelEditor::create() {
   RunTool(TOOL_MESH_SIMPLIFY, MEHooks.toolCreate);
   Call(MEHooks.particlesCreate);
   Call(MEHooks.importCreate);
+  createWindows();
   // 6.
   resize();
   // 7.

@@ -44,6 +44,10 @@
 
 namespace MV {
 struct Viewport;
+struct XmlData;
+namespace Game {
+struct ObjParams;
+}
 template <typename T> struct Node;
 struct CMenuElm;
 } // namespace MV
@@ -57,14 +61,24 @@ struct ModelEditor : Viewport4 {
   // The five elements kept in files of their own, in save-prompt order; the
   // index is also the element's file dialog.
   enum ELEMENT : Int { ELM_MESH, ELM_SKEL, ELM_ANIM, ELM_PHYS, ELM_PARTICLES, ELEMENTS };
+  // The file dialogs after the five elements' (ios).
+  enum IO : Int { IO_DESTRUCT = ELEMENTS, IO_ADD_MESH, IO_BACKGROUND_MESH, IO_OBJ, IO_CLOTH_MESH, IO_POINT_MESH, IOS };
+  // The pending paths (pendingPath): the five element loads (ELEMENT), then
+  // the three imports.
+  enum PENDING : Int { PENDING_IMPORT = ELEMENTS, PENDING_IMPORT_TO_MESH, PENDING_IMPORT_ANIM, PENDINGS };
+  // The import context menus (menus), one per model file extension.
+  enum IMPORT_MENU : Int { MENU_DAE, MENU_FBX, MENU_MS3D, MENU_B3D, MENU_SCENE, MENU_X, MENU_PSK, MENU_PSA, MENU_BVH,
+                           IMPORT_MENUS };
   // The tool windows, in creation order.
   enum TOOL : Int {
     TOOL_MATERIAL_LEAF, TOOL_TEX_MAP, TOOL_FUR_LENGTH, TOOL_ANIMATION_LENGTH, TOOL_DESTRUCT_GENERATE,
     TOOL_MESH_EDIT_LOD, TOOL_TRANS_PANEL, TOOL_MESH_SIMPLIFY, TOOLS
   };
-  // The number the tools report for the open tool window (0: none).
-  enum OPEN_TOOL : Int { OPEN_NONE = 0, OPEN_TRANS_PANEL = 1, OPEN_FUR_LENGTH = 2, OPEN_TEX_MAP = 4,
-                         OPEN_MESH_SIMPLIFY = 7, OPEN_MESH_EDIT_LOD = 8 };
+  // The mesh mode's active tool (meshTool): at most one at a time.
+  enum MESH_TOOL : Int {
+    MESH_TOOL_NONE, MESH_TOOL_TRANSFORM, MESH_TOOL_FUR_LENGTH, MESH_TOOL_CLOTH, MESH_TOOL_TEX_MAP,
+    MESH_TOOL_TEX_CUSTOM, MESH_TOOL_LEAF_MANUAL, MESH_TOOL_SIMPLIFY, MESH_TOOL_LOD, MESH_TOOL_MATERIAL
+  };
 
   // --- hooks: what the editing modes, tools, menus and files provide ---
   struct Hooks {
@@ -74,9 +88,11 @@ struct ModelEditor : Viewport4 {
     void (*drawOverlay)() = null;            // the second overlay
     void (*toolCreate[TOOLS])() = {};        // builds the tool window hidden
     void (*toolHide[TOOLS])() = {};
-    Int  (*openTool)() = null;               // OPEN_TOOL; null: none open
+    Bool (*toolVisible[TOOLS])() = {};       // null: never shown
+    void (*toolShow[TOOLS])(Bool activate) = {}; // activate: also focused and brought to the front
     void (*particlesCreate)() = null;        // the particles editor, hidden
     void (*particlesVisible)(Bool on) = null;
+    void (*particlesToGui)() = null;         // the particles editor's controls from ME.particles
     void (*importCreate)() = null;           // the import window
     void (*destructVisible)(Bool on) = null; // the destructible generator, shown exactly in its mode
     void (*transPanelOp)(Int op) = null;     // the transform panel's operation (0 to 2; others ignored)
@@ -84,19 +100,16 @@ struct ModelEditor : Viewport4 {
     void (*lodDistance)(const Str& text) = null; // the level window's distance line, not quietly
     void (*destructMaterial)(const MaterialPtr& m) = null; // to the destructible generator
     void (*defaultParticles)(Particles& p) = null;        // the modes' default particles
-    // Writing an element to a file: true when written. The core clears the
-    // snapshot first and, on success, the changed flag and the path.
-    Bool (*save[ELEMENTS])(const Str& file) = {};
-    // Points the element's file dialog at the file (the core keeps the name).
-    void (*setPath[ELEMENTS])(const Str& file) = {};
-    // The element loaders (they switch to the model editor themselves).
-    void (*load[ELEMENTS])(const Str& file, Bool ask) = {};
+    void (*particlesImage)(const Str& file) = null; // a dropped image made the particles' image
     void (*import)(const Str& file, Bool ask) = null;
-    void (*undoStore)() = null; // the current state kept for undo
-    void (*undoClear)() = null;
+    void (*importAnim)(const Str& file, Bool ask) = null;   // animations onto the edited skeleton
+    void (*importToMesh)(const Str& file, Bool ask) = null; // a clothing mesh for the edited skeleton
     void (*createMenus)(Node<CMenuElm>& bar) = null; // "ME File", "ME Edit", "ME View" and the mode entries
     void (*materialListSelect)(Ptr target) = null;    // the material list toggled for a target
   };
+
+  // The one undo snapshot (Edit::MEUndo, edit/asset/model_editor_undo.h).
+  struct UndoState;
 
   // --- slot meshes: meshes hung on skeleton slots for display ---
   struct SlotMesh {
@@ -147,18 +160,20 @@ struct ModelEditor : Viewport4 {
   Int  ambient = 0;       // 0 to 3: ambient powers 0, 0.3, 0.5, 1
   Int  selectedPart = -1; // of the current level; -1 all parts
   Int  lastPart = -1;     // the part "Display only selected Part" returns to
-  Int  modeSelection = -1;
+  Int  joinPart = -1;               // the part a join waits to merge into; -1 none
   Int  selectedLod = 0;
-  // The selection indexes; the unnamed ones belong to the modes.
-  Int  selectedEvent = -1, modeIndex1 = -1, selectedBone = -1, modeIndex3 = -1, selectedSlot = -1,
-       modeIndex5 = -1, selectedPhysPart = -1, modeIndex7 = -1, modeIndex8 = -1, modeIndex9 = -1;
-  Memc<Int> vtxSel, vtxLit; // the mesh mode's vertex lists, emptied on part or level changes
+  // The selection indexes: selected and hovered (lit) ones; renameEvent is
+  // the event whose name is being edited.
+  Int  selectedEvent = -1, renameEvent = -1, selectedBone = -1, litBone = -1, selectedSlot = -1,
+       litSlot = -1, selectedPhysPart = -1, litPhysPart = -1, litVtx = -1, litFace = -1;
+  Memc<Int> vtxSel, faceSel; // the mesh mode's selected vertexes and faces, emptied on part or level changes
   Rect animStrip{0, 0, 0, 0}; // kept free for the animation mode's time line
   Str  meshName, skelName, animName, physName, particlesName; // empty for a new element
-  Str  modeNames[9];
-  WindowIO ios[11]; // 0 to 4 the elements' file dialogs; the rest the modes'
-  Str  modeName;
-  CMenu menus[9];
+  Str  pendingPath[PENDINGS]; // PENDING: loads and imports waiting for the save-changes answer
+  WindowIO ios[IOS]; // IO: the elements' file dialogs (ELEMENT), then the others
+  Str  importMenuPath; // the model file an import context menu is open for
+
+  CMenu menus[IMPORT_MENUS]; // the import context menus, IMPORT_MENU
   Memc<SlotMesh> slotMeshes;
 
   ModelEditor() = default;
@@ -183,6 +198,11 @@ struct ModelEditor : Viewport4 {
   void update(Bool active);
   void resize();
   void setShader();
+
+  // The mesh tools (mesh_tools.cpp).
+  Int  meshTool() const;    // MESH_TOOL
+  void setMeshTool(Int t);  // toggles t, switches the others off
+  void clothPaint();        // cloth editing's mouse, each frame while it is the tool
 
   MeshLod&       curLod();
   const MeshLod& curLod() const;
@@ -211,13 +231,6 @@ struct ModelEditor : Viewport4 {
   void getChangesAnim(Memc<SaveChangesElm>& changes);
   void getChangesPhys(Memc<SaveChangesElm>& changes);
   void getChangesParticles(Memc<SaveChangesElm>& changes);
-  // Writes the element (through its hook); on success the flag is cleared
-  // and the file becomes the element's name.
-  Bool saveMesh(const Str& file) { return saveElement(ELM_MESH, file); }
-  Bool saveSkel(const Str& file) { return saveElement(ELM_SKEL, file); }
-  Bool saveAnim(const Str& file) { return saveElement(ELM_ANIM, file); }
-  Bool savePhys(const Str& file) { return saveElement(ELM_PHYS, file); }
-  Bool saveParticles(const Str& file) { return saveElement(ELM_PARTICLES, file); }
   void setMeshPath(const Str& file) { setPath(ELM_MESH, file); }
   void setSkelPath(const Str& file) { setPath(ELM_SKEL, file); }
   void setAnimPath(const Str& file) { setPath(ELM_ANIM, file); }
@@ -225,8 +238,39 @@ struct ModelEditor : Viewport4 {
   void setParticlesPath(const Str& file) { setPath(ELM_PARTICLES, file); }
   Bool& changed(Int element);
   Str&  elementName(Int element);
-  Bool  saveElement(Int element, const Str& file);
+  Bool  saveElement(Int element, const Str& file); // saveMesh .. saveParticles by ELEMENT
+  // The element's path in full form, its dialogs pointed at its folder with
+  // its name in their name boxes, and the window title refreshed.
   void  setPath(Int element, const Str& file);
+
+  // --- element files (model_editor_files.cpp, model_editor_settings.cpp) ---
+  // Every load and save discards the undo snapshot; saves write through a
+  // temporary file renamed over the old one, so a failed save keeps the old
+  // file, the path and the changed flag. The loads with `ask` first offer
+  // the elements they replace for saving and go on only after the answer.
+  void createWindows(); // the dialogs (ios) and the import context menus
+  void doLoadSkel(const Str& file);
+  void loadMesh(const Str& file, Bool ask);
+  void loadSkel(const Str& file, Bool ask);
+  void loadAnim(const Str& file, Bool ask);
+  void loadPhys(const Str& file, Bool ask);
+  void loadParticles(const Str& file, Bool ask);
+  void loadDestruct(const Str& file);
+  void loadObj(Game::ObjParams& obj); // its mesh and physical body, always asking
+  Bool saveMesh(const Str& file);
+  Bool saveSkel(const Str& file);
+  Bool saveAnim(const Str& file);
+  Bool savePhys(const Str& file);
+  Bool saveParticles(const Str& file);
+  Bool saveDestruct(const Str& file);
+  Bool saveClothMesh(const Str& file); // the selected part (the only one when none is selected)
+  Bool exportObj(const Str& file);     // level 0 as Wavefront OBJ
+  void addMeshFile(const Str& file);   // its parts appended, undoable
+  void loadBackgroundMesh(const Str& file);
+  Bool openFile(const Str& file); // by extension; false when it is not one the model editor takes
+  WindowIO& currentWindow();      // the dialog of the current mode
+  void saveSettings(XmlData& xml);
+  void loadSettings(XmlData& xml);
 
  private:
   void mirror(Int axis);
@@ -237,4 +281,11 @@ struct ModelEditor : Viewport4 {
 // --- globals ---
 extern ModelEditor        ME;
 extern ModelEditor::Hooks MEHooks;
+
+// Writes an animation (duplicate bones removed first) and refreshes its
+// copy in the Animations cache; false when it was not written.
+Bool SaveAnimation(Animation& anim, const Str& file);
+// Every part of every level made both editable and drawable: the missing
+// one of its editable and render data built from the other.
+void PrepareMeshForEdit(Mesh& mesh);
 } // namespace MV::Edit

@@ -7,6 +7,7 @@
 #include "edit/asset/material_editor_model.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_install.h"
+#include "edit/asset/trans_panel.h"
 #include "edit/shell/editor_hooks.h"
 
 namespace MV::Edit {
@@ -23,9 +24,15 @@ void HookGetChanges(Memc<SaveChangesElm>& changes) { ME.getChanges(changes); }
 void HookCreateMenus(Node<CMenuElm>& bar) {
   if (MEHooks.createMenus) MEHooks.createMenus(bar);
 }
-template <Int E> void HookLoad(const Str& name, Bool ask) {
-  if (MEHooks.load[E]) MEHooks.load[E](name, ask);
-}
+void HookLoadMesh(const Str& name, Bool ask) { ME.loadMesh(name, ask); }
+void HookLoadSkel(const Str& name, Bool ask) { ME.loadSkel(name, ask); }
+void HookLoadAnim(const Str& name, Bool ask) { ME.loadAnim(name, ask); }
+void HookLoadPhys(const Str& name, Bool ask) { ME.loadPhys(name, ask); }
+void HookLoadParticles(const Str& name, Bool ask) { ME.loadParticles(name, ask); }
+void HookLoadObj(Game::ObjParams& obj) { ME.loadObj(obj); }
+Bool HookOpenFile(const Str& name) { return ME.openFile(name); }
+void HookSaveSettings(XmlData& xml) { ME.saveSettings(xml); }
+void HookLoadSettings(XmlData& xml) { ME.loadSettings(xml); }
 void HookImport(const Str& name, Bool ask) {
   if (MEHooks.import) MEHooks.import(name, ask);
 }
@@ -62,17 +69,22 @@ void InstallModelEditor() {
   h.setShader = HookSetShader;
   h.getChanges = HookGetChanges;
   h.createMenus = HookCreateMenus;
-  h.loadMesh = HookLoad<ModelEditor::ELM_MESH>;
-  h.loadSkel = HookLoad<ModelEditor::ELM_SKEL>;
-  h.loadAnim = HookLoad<ModelEditor::ELM_ANIM>;
-  h.loadPhys = HookLoad<ModelEditor::ELM_PHYS>;
-  h.loadParticles = HookLoad<ModelEditor::ELM_PARTICLES>;
+  h.loadMesh = HookLoadMesh;
+  h.loadSkel = HookLoadSkel;
+  h.loadAnim = HookLoadAnim;
+  h.loadPhys = HookLoadPhys;
+  h.loadParticles = HookLoadParticles;
+  h.loadObj = HookLoadObj;
+  h.openFile = HookOpenFile;
+  h.saveSettings = HookSaveSettings;
+  h.loadSettings = HookLoadSettings;
   h.import = HookImport;
   h.meshName = HookMeshName;
   h.skelName = HookSkelName;
   h.animName = HookAnimName;
   h.elementPath = HookElementPath;
   h.mode = HookMode;
+  InstallTransPanel();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;

@@ -9,6 +9,7 @@
 #include "base/text_copy.h"
 #include "base/text_scan.h"
 #include "edit/asset/model_editor.h"
+#include "edit/asset/model_editor_undo.h"
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/save_changes_elm.h"
 #include "graphics/camera.h"
@@ -17,7 +18,7 @@
 
 namespace MV::Edit {
 namespace {
-void UndoStore() { Call(MEHooks.undoStore); }
+void UndoStore() { MEUndo.set(); }
 Bool Valid(Int i, Int n) { return UInt(i) < UInt(n); }
 
 // On the plane normal to axis 0 (x), 1 (y) or 2 (z).
@@ -229,7 +230,7 @@ void ModelEditor::newCurrent() {
     case PHYSICS:
       UndoStore();
       phys.del();
-      selectedPhysPart = modeIndex7 = -1;
+      selectedPhysPart = litPhysPart = -1;
       setPhysPath(Str());
       physChanged = false;
       break;
@@ -240,7 +241,7 @@ void ModelEditor::newCurrent() {
       break;
     default: return; // Destructible: nothing
   }
-  Call(MEHooks.undoClear);
+  MEUndo.del();
 }
 
 // --- elements ------------------------------------------------------------------------------------
@@ -252,21 +253,6 @@ Bool& ModelEditor::changed(Int e) {
 Str& ModelEditor::elementName(Int e) {
   Str* const names[ELEMENTS] = {&meshName, &skelName, &animName, &physName, &particlesName};
   return *names[Mid(e, 0, ELEMENTS - 1)];
-}
-
-Bool ModelEditor::saveElement(Int e, const Str& file) {
-  if (!Valid(e, ELEMENTS)) return false;
-  Call(MEHooks.undoClear);
-  if (!MEHooks.save[e] || !MEHooks.save[e](file)) return false;
-  changed(e) = false;
-  setPath(e, file);
-  return true;
-}
-
-void ModelEditor::setPath(Int e, const Str& file) {
-  if (!Valid(e, ELEMENTS)) return;
-  elementName(e) = file;
-  if (MEHooks.setPath[e]) MEHooks.setPath[e](file);
 }
 
 // --- save prompts --------------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 namespace MV::Edit {
 // --- level and part ------------------------------------------------------------------------------
 namespace {
-Bool LodToolOpen() { return MEHooks.openTool && MEHooks.openTool() == ModelEditor::OPEN_MESH_EDIT_LOD; }
+Bool LodToolOpen() { return ME.meshTool() == ModelEditor::MESH_TOOL_LOD; }
 } // namespace
 
 MeshLod& ModelEditor::curLod() {
@@ -31,7 +31,7 @@ void ModelEditor::selPart(Int part, Bool keep_text) {
   if (part != selectedPart) {
     selectedPart = part;
     vtxSel.clear();
-    vtxLit.clear();
+    faceSel.clear();
   }
   // 4.
   if (!keep_text) partLine.set(selectedPart >= 0 ? TextInt(I32(selectedPart + 1)) : Str(), true);
@@ -51,7 +51,7 @@ void ModelEditor::toggleSelPart() {
 void ModelEditor::selLod(Int lod) {
   selectedLod = Mid(lod, 0, mesh.extra_lods.elms());
   vtxSel.clear();
-  vtxLit.clear();
+  faceSel.clear();
   selPart(selectedPart, false);
   if (MEHooks.lodDistance) MEHooks.lodDistance(TextFlt(Sqrt(mesh.lod(selectedLod).dist2), 0));
 }
@@ -103,7 +103,7 @@ void ModelEditor::poseSkel() {
 }
 
 void ModelEditor::skelRefresh() {
-  modeName.clear();
+  importMenuPath.clear();
   cskel.create(&skel, 1, Matrix(1.0f));
   skelAnim.create(skel, anim);
   selectedBone = Mid(selectedBone, -1, skel.bones.elms() - 1);

@@ -7,21 +7,16 @@
 #include "file/file_replace.h"
 #include "file/file_text.h"
 #include "file/fs.h"
-#include "platform/fs.h"
 
 namespace MV::Edit {
 namespace {
-std::u16string_view View(const Str& s) { return std::u16string_view(s() ? s() : u"", size_t(s.length())); }
 
 void MsgBox(const Str& title, const Str& text) {
   if (SourceHost* host = GetSourceHost()) host->msgBox(title, text);
 }
 
-// Writes the text through a temporary file in the same folder, moved over
-// the file once complete (WriteReplace): a failure leaves the file as it
-// was. The new file keeps the old one's permission bits.
-Bool WriteWhole(const Source& source, const Str& path, const DateTime& time) {
-  if (!path.is() || (FAttrib(path) & 1)) return false;
+// Writes the text whole (WriteWhole): a failure leaves the file as it was.
+Bool WriteSource(const Source& source, const Str& path, const DateTime& time) {
   FileText f;
   f.writeMem(source.hasUnicode() ? UTF_8 : ANSI);
   for (Int i = 0; i < source.lines.elms(); i++) {
@@ -29,15 +24,7 @@ Bool WriteWhole(const Source& source, const Str& path, const DateTime& time) {
     f.putText(source.lines[i]);
   }
   if (!f.file.writeOK() || !f.file.pos(0)) return false;
-  const Str temp = FFirst(path + u'~', u"tmp");
-  if (!temp.is()) return false;
-  const Bool existed = FExistStd(path);
-  const Bool written = WriteReplace(path, temp, [&](File& t) {
-    if (!f.file.copy(t, 0, null, -1, true)) return false;
-    if (existed) Platform::CopyPermissions(View(path), View(temp));
-    return true;
-  });
-  if (!written) return false;
+  if (!WriteWhole(path, [&](File& t) { return f.file.copy(t, 0, null, -1, true); })) return false;
   FSetTimeUTC(path, time);
   return true;
 }
@@ -90,7 +77,7 @@ void Source::discardChanges() {
 Bool Source::save(const Str& p) {
   DateTime now;
   now.getUTC();
-  if (!WriteWhole(*this, p, now)) {
+  if (!WriteSource(*this, p, now)) {
     MsgBox(u"Error", Str(u"Error saving to ") + p);
     return false;
   }

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "base/text_copy.h"
+#include "file/file.h"
 #include "edit/asset/material_editor_model.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_install.h"
+#include "edit/asset/model_editor_undo.h"
 #include "edit/asset/rename_window.h"
 #include "testing/editor_frame.h"
 #include "testing/lod_choice.h"
@@ -25,8 +27,6 @@ inline std::vector<std::string>& Calls() {
 }
 inline int OpenTool = 0;
 inline Str LodText;
-inline std::vector<std::string> Saved; // the files the save hooks wrote
-inline bool SaveOk = true;
 
 inline void MenuToggle(Node<CMenuElm>& n, CChar* name) { (n += name).flag(CMENU_TOGGLE); }
 
@@ -45,6 +45,11 @@ inline void TestMenus(Node<CMenuElm>& bar) {
     Node<CMenuElm>& sub = view.New();
     sub.create(g.first);
     for (CChar* item : g.second) MenuToggle(sub, item);
+    // The screen controls' two switches, as the view menu has them.
+    if (Str(g.first) == u"Camera Screen Controls") {
+      (sub += u"Orientation").create(u"Orientation", [] { Edit::ME.toggleCube(); }).flag(CMENU_TOGGLE);
+      (sub += u"Zoom").create(u"Zoom", [] { Edit::ME.toggleZoom(); }).flag(CMENU_TOGGLE);
+    }
   }
   for (CChar* m : {u"Mesh", u"Skeleton", u"Animation", u"Physics", u"Particle", u"Destructible"}) {
     Node<CMenuElm>& n = bar.New();
@@ -55,10 +60,6 @@ inline void TestMenus(Node<CMenuElm>& bar) {
 
 template <int I> void ToolCreate() { Calls().push_back("create " + std::to_string(I)); }
 template <int I> void ToolHide() { Calls().push_back("hide " + std::to_string(I)); }
-template <int E> Bool SaveHook(const Str& file) {
-  Saved.push_back(std::to_string(E) + ":" + std::string(Str8(file)() ? Str8(file)() : ""));
-  return SaveOk;
-}
 
 inline void RecordingHooks() {
   using H = Edit::ModelEditor::Hooks;
@@ -75,20 +76,22 @@ inline void RecordingHooks() {
   h.importCreate = [] { Calls().push_back("import create"); };
   h.destructVisible = [](Bool on) { Calls().push_back(on ? "destruct on" : "destruct off"); };
   h.transPanelOp = [](Int o) { Calls().push_back("op " + std::to_string(o)); };
-  h.openTool = [] { return Int(OpenTool); };
+  // The tool windows not built here show by OpenTool, the mesh tool number.
+  h.toolVisible[Edit::ModelEditor::TOOL_FUR_LENGTH] = [] { return Bool(OpenTool == 2); };
+  h.toolVisible[Edit::ModelEditor::TOOL_TEX_MAP] = [] { return Bool(OpenTool == 4); };
+  h.toolVisible[Edit::ModelEditor::TOOL_MESH_SIMPLIFY] = [] { return Bool(OpenTool == 7); };
+  h.toolVisible[Edit::ModelEditor::TOOL_MESH_EDIT_LOD] = [] { return Bool(OpenTool == 8); };
   h.lodDistance = [](const Str& t) { LodText = t; };
-  h.undoStore = [] { Calls().push_back("undo store"); };
-  h.undoClear = [] { Calls().push_back("undo clear"); };
-  h.save[0] = SaveHook<0>, h.save[1] = SaveHook<1>, h.save[2] = SaveHook<2>, h.save[3] = SaveHook<3>,
-  h.save[4] = SaveHook<4>;
 }
 
 // The model's data back to the construction defaults (the controls are
 // built again by each start of the editor).
 inline void ResetModel() {
   Edit::ModelEditor& me = Edit::ME;
+  Edit::MEUndo.del();
   me.target.zero();
   me.mesh.del();
+  me.backgroundMesh.del();
   me.skel.del();
   me.cskel.del();
   me.anim.del();
@@ -104,8 +107,19 @@ inline void ResetModel() {
   me.selectedLod = 0;
   me.selectedEvent = me.selectedBone = me.selectedSlot = me.selectedPhysPart = -1;
   me.vtxSel.clear();
-  me.vtxLit.clear();
+  me.faceSel.clear();
   for (int e = 0; e < Edit::ModelEditor::ELEMENTS; e++) me.elementName(e).clear();
+}
+
+// An element's file bytes, written to memory.
+template <typename T> std::string Bytes(const T& data) {
+  File f;
+  f.writeMem();
+  EXPECT_TRUE(data.save(f));
+  f.pos(0);
+  std::string out(size_t(f.size()), '\0');
+  f.get(out.data(), Int(out.size()));
+  return out;
 }
 
 // A box of the given size at the centre as one part's data.
@@ -138,8 +152,6 @@ class ModelEditorFrame : public MVTest::EditorFrame {
     Calls().clear();
     OpenTool = 0;
     LodText.clear();
-    Saved.clear();
-    SaveOk = true;
     ResetModel();
   }
   // No technique files here: the parts' render data is made without any.

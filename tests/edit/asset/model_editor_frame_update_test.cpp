@@ -103,22 +103,21 @@ TEST_F(ModelEditorUpdateTest, ShellHooksReachTheModelEditor) {
   const Edit::ModelEditorHooks& h = Edit::Editors.model;
   ASSERT_TRUE(h.create && h.visible && h.update && h.resize && h.setShader && h.getChanges && h.createMenus);
   ASSERT_TRUE(h.loadMesh && h.loadSkel && h.loadAnim && h.loadPhys && h.loadParticles && h.import);
-  // The loaders go to the loading share's hooks, and do nothing without them.
-  static std::string loaded;
+  ASSERT_TRUE(h.loadObj && h.openFile && h.saveSettings && h.loadSettings);
+  // The loaders are the model editor's: a skeleton file opens in its mode.
+  Skeleton s;
+  Set(s.bones.New().name, "root", 32);
+  ASSERT_TRUE(s.save(dataName("a.skel")));
   h.loadSkel(u"a.skel", true);
-  EXPECT_EQ(loaded, "");
-  Edit::MEHooks.load[ModelEditor::ELM_SKEL] = [](const Str& name, Bool ask) {
-    loaded = std::string(Str8(name)()) + (ask ? " ask" : "");
-  };
-  h.loadSkel(u"a.skel", true);
-  EXPECT_EQ(loaded, "a.skel ask");
-  // The title's names and the current mode's element.
+  EXPECT_EQ(ME.skel.bones.elms(), 1);
+  EXPECT_EQ(ME.mode(), ModelEditor::SKELETON);
+  // The title's names and the current mode's element, in full form.
   ME.setMeshPath(u"m.mesh");
   ME.setPhysPath(u"p.phys");
-  EXPECT_EQ(Utf8(h.meshName()), "m.mesh");
+  EXPECT_EQ(Utf8(h.meshName()), Utf8(MakeFullDataPath(u"m.mesh")));
   h.mode(ModelEditor::PHYSICS);
   EXPECT_EQ(ME.mode(), ModelEditor::PHYSICS);
-  EXPECT_EQ(Utf8(h.elementPath()), "p.phys");
+  EXPECT_EQ(Utf8(h.elementPath()), Utf8(MakeFullDataPath(u"p.phys")));
   h.mode(ModelEditor::DESTRUCTIBLE);
   EXPECT_EQ(Utf8(h.elementPath()), "");
   // The shell collects the unsaved elements.
@@ -126,7 +125,7 @@ TEST_F(ModelEditorUpdateTest, ShellHooksReachTheModelEditor) {
   Memc<Edit::SaveChangesElm> list;
   h.getChanges(list);
   ASSERT_EQ(list.elms(), 1);
-  EXPECT_EQ(Utf8(list[0].displayName), "PhysBody - \"p.phys\"");
+  EXPECT_EQ(Utf8(list[0].displayName), "PhysBody - \"" + Utf8(MakeFullDataPath(u"p.phys")) + "\"");
 }
 } // namespace
 } // namespace model_editor_test

@@ -43,7 +43,7 @@ TEST_F(ModelEditorMaterialTest, SetAppliesTheEditedMaterialToTheSelectedPartAndG
   EXPECT_FALSE(ME.mesh.parts[0].material(0));
   EXPECT_FALSE(ME.mesh.parts[2].material(0));
   EXPECT_TRUE(ME.meshChanged);
-  EXPECT_TRUE(Called("undo store"));
+  EXPECT_TRUE(Edit::MEUndo.valid); // the snapshot taken first
   // Get in the model mode takes the selected part's material back.
   Mtrl().load(dataName("plain.mtrl"), false);
   ASSERT_NE(Mtrl().editedRef, full);

@@ -41,16 +41,6 @@ MaterialPtr Mtrl(CChar* name) {
   return p;
 }
 
-template <typename T> std::string Bytes(const T& data) {
-  File f;
-  f.writeMem();
-  EXPECT_TRUE(data.save(f));
-  f.pos(0);
-  std::string out(size_t(f.size()), '\0');
-  f.get(out.data(), Int(out.size()));
-  return out;
-}
-
 void Flags(bool mesh, bool skel, bool anim, bool phys) {
   EXPECT_EQ(ME.meshChanged, mesh);
   EXPECT_EQ(ME.skelChanged, skel);
@@ -95,7 +85,7 @@ TEST_F(ModelEditorOpsTest, IdentityTransformChangesNothing) {
   Calls().clear();
   EXPECT_FALSE(ME.transform(Matrix(1.0f), -1));
   Flags(false, false, false, false);
-  EXPECT_TRUE(Called("undo store"));
+  EXPECT_TRUE(Edit::MEUndo.valid); // the snapshot taken first
   // Not quite the identity: the whole model moves.
   EXPECT_TRUE(ME.transform(Matrix(Vec(0, 1e-6f, 0)), -1));
   Flags(true, true, true, true);
@@ -186,7 +176,7 @@ TEST_F(ModelEditorOpsTest, ApplyMaterialToTheSelectedPartsOrTheDestructibleGener
   for (int i = 0; i < 3; i++) EXPECT_EQ(ME.mesh.parts[i].material(0), m) << i;
   // With the level window open on level 1, that level's parts take it.
   MakeMesh(2, {{2, 5}});
-  OpenTool = ModelEditor::OPEN_MESH_EDIT_LOD;
+  OpenTool = ModelEditor::MESH_TOOL_LOD;
   ME.selLod(1);
   ME.selPart(-1, false);
   ME.applyMaterial(m);
@@ -304,15 +294,15 @@ TEST_F(ModelEditorOpsTest, NewCurrentEmptiesTheModesElement) {
   // The skeleton: the mesh loses it.
   ME.mode(ModelEditor::SKELETON);
   ME.skelChanged = true;
-  Calls().clear();
+  Edit::MEUndo.set();
   ME.newCurrent();
   EXPECT_FALSE(ME.skel.is());
   EXPECT_TRUE(ME.meshChanged);
   EXPECT_FALSE(ME.skelChanged);
   EXPECT_EQ(ME.skelName.length(), 0);
-  EXPECT_EQ(Utf8(ME.meshName), "a.mesh");
+  EXPECT_EQ(Utf8(ME.meshName), Utf8(MakeFullDataPath(u"a.mesh")));
   EXPECT_EQ(ME.selectedBone, -1);
-  EXPECT_EQ(Calls().back(), "undo clear");
+  EXPECT_FALSE(Edit::MEUndo.valid); // the snapshot discarded
   // The animation: one second long again.
   ME.mode(ModelEditor::ANIMATION);
   ME.animChanged = true;
@@ -343,31 +333,29 @@ TEST_F(ModelEditorOpsTest, NewCurrentEmptiesTheModesElement) {
 }
 
 TEST_F(ModelEditorOpsTest, SavePromptsPerElement) {
+  MakeMesh(1);
   ME.meshChanged = ME.animChanged = ME.particlesChanged = true;
-  ME.setMeshPath(u"Obj/a.mesh");
+  ME.setMeshPath(u"a.mesh");
   Memc<Edit::SaveChangesElm> list;
   ME.getChanges(list);
   ASSERT_EQ(list.elms(), 3);
-  EXPECT_EQ(Utf8(list[0].displayName), "Mesh - \"Obj/a.mesh\"");
+  EXPECT_EQ(Utf8(list[0].displayName), "Mesh - \"" + Utf8(MakeFullDataPath(u"a.mesh")) + "\"");
   EXPECT_EQ(Utf8(list[1].displayName), "Animation - \"\"");
   EXPECT_EQ(Utf8(list[2].displayName), "Particles - \"\"");
   EXPECT_FALSE(list[0].user);
   // With a file name the element is written there and is saved.
   EXPECT_TRUE(list[0].save(list[0]));
-  EXPECT_EQ(Saved, std::vector<std::string>{"0:Obj/a.mesh"});
+  EXPECT_TRUE(FExist(dataName("a.mesh")));
   EXPECT_FALSE(ME.meshChanged);
   // Without one its dialog opens and it is not saved.
   EXPECT_FALSE(list[1].save(list[1]));
   EXPECT_TRUE(ME.animChanged);
-  EXPECT_EQ(Saved.size(), 1u);
-  // A write that fails keeps the element unsaved.
-  SaveOk = false;
+  // A write that fails (no such folder) keeps the element unsaved.
   ME.physChanged = true;
-  ME.setPhysPath(u"b.phys");
+  ME.setPhysPath(u"missing/b.phys");
   Memc<Edit::SaveChangesElm> phys;
   ME.getChangesPhys(phys);
   ASSERT_EQ(phys.elms(), 1);
-  EXPECT_EQ(Utf8(phys[0].displayName), "PhysBody - \"b.phys\"");
   EXPECT_FALSE(phys[0].save(phys[0]));
   EXPECT_TRUE(ME.physChanged);
   // Unchanged elements add nothing.

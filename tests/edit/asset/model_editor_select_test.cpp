@@ -78,17 +78,17 @@ TEST_F(ModelEditorSelectTest, PartChangesEmptyTheVertexListsOnlyWhenThePartChang
   MakeMesh(3);
   ME.selPart(1, false);
   ME.vtxSel.New() = 3;
-  ME.vtxLit.New() = 4;
+  ME.faceSel.New() = 4;
   ME.selPart(1, false);
   EXPECT_EQ(ME.vtxSel.elms(), 1);
   ME.selPart(2, false);
   EXPECT_EQ(ME.vtxSel.elms(), 0);
-  EXPECT_EQ(ME.vtxLit.elms(), 0);
+  EXPECT_EQ(ME.faceSel.elms(), 0);
 }
 
 TEST_F(ModelEditorSelectTest, LevelSelectionClampsAndShowsTheDistance) {
   MakeMesh(5, {{3, 12.5f}, {2, 40}});
-  OpenTool = ModelEditor::OPEN_MESH_EDIT_LOD;
+  OpenTool = ModelEditor::MESH_TOOL_LOD;
   ME.selPart(4, false);
   ME.vtxSel.New() = 1;
   ME.selLod(1);

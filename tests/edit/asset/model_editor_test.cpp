@@ -31,9 +31,9 @@ TEST(ModelEditorDefaults, ConstructionValues) {
   EXPECT_EQ(me.vtxPickRadius, 0.05f);
   EXPECT_EQ(me.pickDist, 0);
   EXPECT_EQ(me.selectedLod, 0);
-  for (Int s : {me.selectedPart, me.lastPart, me.modeSelection, me.selectedEvent, me.modeIndex1, me.selectedBone,
-                me.modeIndex3, me.selectedSlot, me.modeIndex5, me.selectedPhysPart, me.modeIndex7, me.modeIndex8,
-                me.modeIndex9})
+  for (Int s : {me.selectedPart, me.lastPart, me.joinPart, me.selectedEvent, me.renameEvent, me.selectedBone,
+                me.litBone, me.selectedSlot, me.litSlot, me.selectedPhysPart, me.litPhysPart, me.litVtx,
+                me.litFace})
     EXPECT_EQ(s, -1);
   for (Bool f : {me.meshChanged, me.skelChanged, me.animChanged, me.physChanged, me.particlesChanged})
     EXPECT_FALSE(f);
@@ -256,7 +256,7 @@ TEST_F(ModelEditorTest, UpdateShowsThePartCountOfTheCurrentLevel) {
   ME.selectedLod = 1;
   frame();
   EXPECT_EQ(Utf8(ME.partCount.text), "/4 parts"); // the level window is not open
-  OpenTool = ModelEditor::OPEN_MESH_EDIT_LOD;
+  OpenTool = ModelEditor::MESH_TOOL_LOD;
   frame();
   EXPECT_EQ(Utf8(ME.partCount.text), "/2 parts");
 }
