@@ -82,32 +82,43 @@ void HeightmapImport::applyVertices(Area& area, const RectI& rect) {
   Image&    heights = area.heightmap()->heights;
   const Int w = heights.x(), h = heights.y();
   if (w <= 0 || h <= 0) return;
-  ImportSampler sampler;
-  sampler.set(rect, area.xz(), w, h, imageSample.lx(), imageSample.ly());
-  const Int  mode = applyMode();
   const Byte* src = imageSample.data();
   const UInt  pitch = imageSample.pitch();
   const Bool  raw = imageSample.hwType() == IMAGE_F32 && src;
-  const auto  pixel = [&](Int x, Int y) -> Flt {
-    if (raw) {
-      Flt f;
-      std::memcpy(&f, src + ULong(UInt(y)) * pitch + ULong(UInt(x)) * 4, 4);
-      return f;
+  ImportSampler<Flt> sampler;
+  sampler.set(rect, area.xz(), w, h, imageSample.lx(), imageSample.ly(), [&](Int x, Int y) -> Flt {
+    if (!raw) return imageSample.pixelF(x, y);
+    Flt f;
+    std::memcpy(&f, src + ULong(UInt(y)) * pitch + ULong(UInt(x)) * 4, 4);
+    return f;
+  });
+  const Int  mode = applyMode();
+  const Bool direct = heights.hwType() == IMAGE_F32 && heights.lx() == w && heights.data();
+  Memc<Flt>  samples, row;
+  samples.setNum(w);
+  row.setNum(w);
+  for (Int j = h - 1; j >= 0; j--) {
+    sampler.atRow(j, samples.data());
+    // The row's heights as floats (in place when the map holds them so).
+    Flt* v = direct ? reinterpret_cast<Flt*>(heights.data() + ULong(UInt(j)) * heights.pitch()) : row.data();
+    if (!direct)
+      for (Int i = 0; i < w; i++) v[i] = heights.pixelF(i, j);
+    const Flt* s = samples.data();
+    switch (mode) {
+      case IMPORT_HEIGHT_SET:
+        for (Int i = 0; i < w; i++) v[i] = lo + (hi - lo) * s[i];
+        break;
+      case IMPORT_HEIGHT_ADD:
+        for (Int i = 0; i < w; i++) v[i] += s[i] * hi;
+        break;
+      case IMPORT_HEIGHT_SUB:
+        for (Int i = 0; i < w; i++) v[i] -= s[i] * hi;
+        break;
+      default: break;
     }
-    return imageSample.pixelF(x, y);
-  };
-  for (Int j = h - 1; j >= 0; j--)
-    for (Int i = w - 1; i >= 0; i--) {
-      const Flt s = sampler.at<Flt>(i, j, pixel);
-      Flt       v = heights.pixelF(i, j);
-      switch (mode) {
-        case IMPORT_HEIGHT_SET: v = lo + (hi - lo) * s; break;
-        case IMPORT_HEIGHT_ADD: v += s * hi; break;
-        case IMPORT_HEIGHT_SUB: v -= s * hi; break;
-        default: break;
-      }
-      heights.pixelF(i, j, v);
-    }
+    if (!direct)
+      for (Int i = w - 1; i >= 0; i--) heights.pixelF(i, j, v[i]);
+  }
 }
 
 // --- colour-map window ---------------------------------------------------------------------------
@@ -162,13 +173,13 @@ void ColormapImport::applyVertices(Area& area, const RectI& rect) {
       for (Int x = 0; x < r; x++) colors.color(x, y, WHITE);
   }
   const Int w = colors.x(), h = colors.y();
-  ImportSampler sampler;
-  sampler.set(rect, area.xz(), w, h, imageSample.lx(), imageSample.ly());
+  ImportSampler<Vec4> sampler;
+  sampler.set(rect, area.xz(), w, h, imageSample.lx(), imageSample.ly(),
+              [this](Int x, Int y) { return imageSample.colorF(x, y); });
   const Bool set = applyMode() == IMPORT_COLOR_SET, use_alpha = imageAlpha();
-  const auto pixel = [this](Int x, Int y) { return imageSample.colorF(x, y); };
   for (Int j = h - 1; j >= 0; j--)
     for (Int i = w - 1; i >= 0; i--) {
-      const Vec4 c = sampler.at<Vec4>(i, j, pixel);
+      const Vec4 c = sampler.at(i, j);
       Vec4       k = colors.colorF(i, j);
       if (set) {
         k.x = c.x, k.y = c.y, k.z = c.z;

@@ -210,13 +210,13 @@ void MaterialImport::applyVertices(Area& area, const RectI& rect) {
   }
   const Int w = hm.mtrlIndex.x(), h = hm.mtrlIndex.y();
   if (w <= 0 || h <= 0 || hm.mtrlBlend.x() != w || hm.mtrlBlend.y() != h) return;
-  ImportSampler sampler;
-  sampler.set(rect, area.xz(), w, h, imageSample.lx(), imageSample.ly());
+  ImportSampler<Vec4> sampler;
+  sampler.set(rect, area.xz(), w, h, imageSample.lx(), imageSample.ly(),
+              [this](Int x, Int y) { return imageSample.colorF(x, y); });
   const Bool set = applyMode() == IMPORT_MATERIAL_SET;
-  const auto pixel = [this](Int x, Int y) { return imageSample.colorF(x, y); };
   for (Int j = h - 1; j >= 0; j--)
     for (Int i = w - 1; i >= 0; i--) {
-      const Vec4 c = sampler.at<Vec4>(i, j, pixel);
+      const Vec4 c = sampler.at(i, j);
       Flt        value[SLOTS] = {c.x, c.y, c.z, c.w};
       for (Int k = 0; k < SLOTS; k++)
         if (!index[k]) value[k] = 0;
