@@ -104,6 +104,7 @@ TEST_F(GameData, TheFilesTheFrameNamesAreThere) {
                                      "gui/text/menu2.txds",      "gui/text/minitut.txds",
                                      "fonts/Times New Roman64.font", "fonts/TrebuchetMS.font",
                                      "gui/progress/progressbar.gobj", "hud/menu/vedrinlogoalpha.gfx",
+                                     "hud/menu/menu.gobj",       "hud/menu/menuwindow.gobj",
                                      "gfx/black.gfx",            "gfx/rainbump.gfx",
                                      "sound/mouseClick.wav",     "Sound/sfx/ui_inv_open.wav",
                                      "engine.pak",               "World/world.world/Game/Settings",
@@ -154,6 +155,7 @@ TEST_F(GameData, TheTextsLoadWithEveryCategoryInTableOrder) {
   Str out;
   for (Int c = 1; c < 48; c++) EXPECT_TRUE(l.find(out, c, 0, false).is()) << c;
   EXPECT_TRUE(l.find(out, Localization::GAMETEXT, 47, false).is());
+  EXPECT_TRUE(l.find(out, Localization::MENU, 70, false).is()) << "the menu's texts run to its key-binding rows";
   // The voice list and the key names are lists of quoted entries.
   for (const char* list : {"localization/voices.txt", "localization/keycodes_en.txt"}) {
     FileText f;
@@ -162,6 +164,13 @@ TEST_F(GameData, TheTextsLoadWithEveryCategoryInTableOrder) {
     ReadQuotedEntries(f, [&](const Str&, const Str& value) { entries += value.is(); });
     EXPECT_GT(entries, 10) << list;
   }
+}
+
+// The menu's windows are drawn on the design's panel "menuwin".
+TEST_F(GameData, TheMenuWindowDesignHoldsItsPanel) {
+  GuiObjs objs;
+  ASSERT_TRUE(objs.load(P(path("hud/menu/menuwindow.gobj"))));
+  EXPECT_NE(objs.findWindow(u"menuwin"), nullptr);
 }
 
 TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
@@ -196,10 +205,12 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
     } else if (EndsWith(name, ".gobj")) {
       GuiObjs g;
       EXPECT_TRUE(g.load(p));
-      EXPECT_NE(g.findProgress(u"LoadingBar"), nullptr);
-      for (const char16_t* p : {u"ProgressInGame", u"Chores"}) EXPECT_NE(g.findProgress(p), nullptr);
-      for (const char16_t* w : {u"NoteWindow", u"Window"}) EXPECT_NE(g.findWindow(w), nullptr);
-      EXPECT_NE(g.findImage(u"notebook"), nullptr);
+      if (name == "gui/progress/progressbar.gobj") {
+        EXPECT_NE(g.findProgress(u"LoadingBar"), nullptr);
+        for (const char16_t* p : {u"ProgressInGame", u"Chores"}) EXPECT_NE(g.findProgress(p), nullptr);
+        for (const char16_t* w : {u"NoteWindow", u"Window"}) EXPECT_NE(g.findWindow(w), nullptr);
+        EXPECT_NE(g.findImage(u"notebook"), nullptr);
+      }
     } else if (EndsWith(name, ".wav") || EndsWith(name, ".ogg")) {
       SoundStream s;
       ASSERT_TRUE(s.open(p));
