@@ -78,6 +78,7 @@ void MainMenuWindow::create() {
   nameEntryWanted = nameEntryActive = quitPending = false;
   Window::create(Rect(-D.w(), -0.4f, D.w(), 0.5f));
   barVisible(false);
+  flag &= ~WIN_MOVABLE;
   if (Gui.desktop()) Gui += *this;
   GuiObjs design;
   if (design.load(u"hud/menu/menuwindow.gobj"))
@@ -264,6 +265,7 @@ void MainMenuWindow::createNameEntry() {
   nameLine.maxLength(12);
   nameLine.textColor = Color(20, 20, 20, 255);
   *this += nameLine;
+  nameLine.activate(); // the typing goes to the entry
   AddButton(*this, okButton, Rect(0.6f * w - 0.1f, -0.325f, 0.6f * w + 0.1f, -0.275f), MenuText(3), null, 7);
   nameEntryWanted = false;
   nameEntryActive = true;

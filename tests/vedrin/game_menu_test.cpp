@@ -373,6 +373,25 @@ TEST_F(MenuTest, NewGameAndContinueInBothModes) {
   EXPECT_EQ(StateNext, &StateMainMenu);
 }
 
+// The buttons that open another window fade the others out first; the
+// extras also choose the extra level's world.
+TEST_F(MenuTest, ButtonsOpenTheirWindows) {
+  profile("Ana", 20, true);
+  choose("Ana");
+  GameMenu& m = menu();
+  press(win().optionsButton);
+  EXPECT_TRUE(m.optionsWindow.visible());
+  press(win().extrasButton);
+  EXPECT_EQ(m.optionsWindow.fadeState, 2) << "fading out";
+  EXPECT_TRUE(m.extrasWindow.visible());
+  EXPECT_EQ(U(m.worldName), u"extra");
+  press(win().continueButton);
+  EXPECT_EQ(m.extrasWindow.fadeState, 2);
+  EXPECT_TRUE(m.loadWindow.visible()) << "the main menu's Continue lists the saves";
+  EXPECT_TRUE(m.open);
+  EXPECT_EQ(StateNext, savedNext);
+}
+
 // --- the questions ---
 
 // Both questions share the panel: No to the delete question cancels it and

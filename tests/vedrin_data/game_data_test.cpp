@@ -155,7 +155,6 @@ TEST_F(GameData, TheTextsLoadWithEveryCategoryInTableOrder) {
   Str out;
   for (Int c = 1; c < 48; c++) EXPECT_TRUE(l.find(out, c, 0, false).is()) << c;
   EXPECT_TRUE(l.find(out, Localization::GAMETEXT, 47, false).is());
-  EXPECT_TRUE(l.find(out, Localization::MENU, 70, false).is()) << "the menu's texts run to its key-binding rows";
   // The voice list and the key names are lists of quoted entries.
   for (const char* list : {"localization/voices.txt", "localization/keycodes_en.txt"}) {
     FileText f;

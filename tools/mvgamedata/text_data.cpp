@@ -22,8 +22,6 @@ namespace {
 // gets: every text the frame shows has a row (the loading tips 0..10, the
 // game texts up to 47, the menu texts).
 constexpr Int CATEGORIES = 48, NUMBERS = 48;
-// The menu's texts run further: up to its key-binding rows (70).
-constexpr Int MENU_NUMBERS = 71;
 
 void Cell(XmlNode& row, const Str& text) {
   XmlNode& data = row.nodes.New().set(u"Cell").nodes.New().set(u"Data");
@@ -68,7 +66,7 @@ bool WriteSubtitles(Out& out) {
   XmlNode& header = table.nodes.New().set(u"Row");
   for (const char16_t* h : {u"Name", u"Number", u"Notes", u"Text", u"Remarks"}) Cell(header, h);
   for (Int c = 1; c < CATEGORIES; c++)
-    for (Int n = 0; n < (c == Localization::MENU ? MENU_NUMBERS : NUMBERS); n++) {
+    for (Int n = 0; n < NUMBERS; n++) {
       XmlNode& row = table.nodes.New().set(u"Row");
       Cell(row, Localization::speakerName(c));
       Cell(row, S + n);
