@@ -49,7 +49,9 @@ TEST_F(VersionTest, Sources) {
       FCreateDirs(u".svn");
       ASSERT_TRUE(MVTest::WriteFile(folder.path(".svn/entries"), c.entries));
     }
-    if (c.file) ASSERT_TRUE(MVTest::WriteFile(folder.path("Data/LocalData/version.txt"), c.file));
+    if (c.file) {
+      ASSERT_TRUE(MVTest::WriteFile(folder.path("Data/LocalData/version.txt"), c.file));
+    }
     GameVersion = "0.01";
     EXPECT_EQ(GetGameMenu().readVersion(), c.found) << (c.entries ? c.entries : c.file ? c.file : "none");
     EXPECT_EQ(U(GameVersion), c.version) << (c.entries ? c.entries : c.file ? c.file : "none");
