@@ -58,6 +58,15 @@ TEST_F(VersionTest, Sources) {
   }
 }
 
+// A 0 character where the second element stands gives an empty word,
+// which is no version.
+TEST_F(VersionTest, AnEmptySecondElementIsNoVersion) {
+  FCreateDirs(u".svn");
+  ASSERT_TRUE(MVTest::WriteFile(folder.path(".svn/entries"), std::string("12\n\0\0\n345\n", 10)));
+  EXPECT_FALSE(GetGameMenu().readVersion());
+  EXPECT_EQ(U(GameVersion), u"0.01");
+}
+
 // The metadata's version is kept in the version file, which reads back the
 // same; no temporary file is left. Without the folder the write fails and
 // the version still counts.
