@@ -39,7 +39,7 @@ namespace {
 VedrinRun::Run* Harness = nullptr;
 
 // The profile's own save, the one the game's load request reads.
-Str HarnessSavePath() { return GetGameGlobals().saveFolder + GetGameMenu().profile + "/autosave.sav"; }
+Str HarnessSavePath() { return GetGameGlobals().saveFolder + GetGameMenu().mainWindow.profileName + "/autosave.sav"; }
 
 int64_t HarnessSave() {
   const Str path = HarnessSavePath();

@@ -78,6 +78,7 @@ struct EnemyManager : MV::Game::Chr {
   MV::Vec   startDir{0, 0, 0}, startPos{0, 0, 0};
   MV::Str   name;                      // the template's "name"
   MV::Sound voice;                     // voice-overs and death cries
+  MV::Bool  voiceMenuPaused = false;    // the game menu paused the voice line
   MV::Bool  spineLookOff = false, noNightRest = false;
   MV::Str   scaredAnim;
   MV::Bool  flammable = true;
@@ -205,6 +206,19 @@ struct EnemyManager : MV::Game::Chr {
 
   // Taken out of play (or back): the cursor and the powers leave it alone.
   void     setInactive(MV::Bool on) { inactive = on; }
+  // The voice line playing pauses while the game menu is open and goes on
+  // when it closes.
+  void     pauseVoiceInMenu(MV::Bool open) {
+    if (open) {
+      if (voice.playing()) {
+        voice.pause();
+        voiceMenuPaused = true;
+      }
+    } else if (voiceMenuPaused) {
+      voiceMenuPaused = false;
+      voice.pause();
+    }
+  }
   // Shot by the player's revolver: its body takes the push.
   void     shot(const MV::Vec& force, const MV::PhysHit& /*hit*/) {
     shots++;

@@ -90,7 +90,7 @@ Bool GameplayInit() {
   if (!Saves.startLoading) Saves.startLoading = [] { GetLoadingScreen().start(); };
   if (m.loadRequested) {
     Saves.worldName = "World/World.world";
-    Saves.load(GetGameGlobals().saveFolder + m.profile + "/" + m.loadName);
+    Saves.load(GetGameGlobals().saveFolder + m.mainWindow.profileName + "/" + m.loadName);
     m.loadName = "0";
     m.loadRequested = false;
   } else {
@@ -167,7 +167,8 @@ void CutsceneSounds() {
 
 void EscapeDuringPlay() {
   Player* p = GetPlayer();
-  if (!p || !Kb.bp(KEY_ESCAPE) || p->gameOver || GetStoryScreen().videoPlaying || GetGameMenu().creditsWindow.visible)
+  if (!p || !Kb.bp(KEY_ESCAPE) || p->gameOver || GetStoryScreen().videoPlaying ||
+      GetGameMenu().creditsWindow.visible())
     return;
   Inventory& inv = GetInventory();
   ItemObject* held = inv.heldItem();
@@ -221,7 +222,7 @@ Bool GameplayUpdate() {
     if (Kb.bp(KEY_ESCAPE)) m.toggle();
     m.update();
     return true;
-  } else if (!GetCameraControl().freeCursor && !GetJournal().visible && !m.mapVisible && !g.loading) {
+  } else if (!GetCameraControl().freeCursor && !GetJournal().visible && !GetMapBook().shown() && !g.loading) {
     Ms.pos(Vec2(0, 0)).freeze().visible(false);
   }
   // 6. The narration screen.
@@ -254,7 +255,7 @@ Bool GameplayUpdate() {
   Saves.changePendingWorld();
   if (m.loadRequested) {
     m.loadRequested = m.reinitRequested = false;
-    Saves.load(g.saveFolder + m.profile + "/autosave.sav");
+    Saves.load(g.saveFolder + m.mainWindow.profileName + "/autosave.sav");
   }
   // 13. Loading.
   if (GetLoadingScreen().waitFrame()) {
@@ -411,8 +412,8 @@ void DrawHud(GameplayFrame& f, GameMenu& m, StoryScreen& story, CameraControl& c
   }
   if (f.hudVisible && !m.open) {
     GetMapBook().update();
-  } else if (m.open && m.mapVisible) {
-    m.mapVisible = false;
+  } else if (m.open && GetMapBook().shown()) {
+    GetMapBook().hideWindow();
     cc.setInspectMode(false);
   }
   GameGlobals& g = GetGameGlobals();
@@ -465,7 +466,7 @@ void GameplayDraw() {
     DrawHud(f, m, story, cc);
   }
   // 16. The caught window; 17. hints over the journal.
-  if (m.caughtWindow.visible) {
+  if (m.caughtWindow.visible()) {
     m.update();
     m.caughtWindow.update();
   }

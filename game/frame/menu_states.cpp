@@ -20,8 +20,8 @@ void IntroDraw() { D.clear(BLACK); }
 Bool MainMenuInit() {
   Saves.mode = GameSaves::MENU;
   GameMenu& m = GetGameMenu();
-  if (!m.profile.is()) m.profile = DefaultProfile;
-  const Str folder = GetGameGlobals().saveFolder + m.profile;
+  if (!m.mainWindow.profileName.is()) m.mainWindow.profileName = DefaultProfile;
+  const Str folder = GetGameGlobals().saveFolder + m.mainWindow.profileName;
   if (!FExistStd(folder)) FCreateDirs(folder);
   return true;
 }

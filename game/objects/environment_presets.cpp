@@ -82,7 +82,7 @@ void EnvironmentPresets::applyForDay() {
 }
 
 void EnvironmentPresets::applyMenu() {
-  const Str folder = GetGameGlobals().saveFolder + GetGameMenu().profile;
+  const Str folder = GetGameGlobals().saveFolder + GetGameMenu().mainWindow.profileName;
   Int       files = 0;
   for (FileFind find(folder); find(); )
     if (find.type == FSTD_FILE) files++;

@@ -34,7 +34,7 @@ extern GameSaves Saves;
 namespace {
 constexpr Int WAKE_UP_CUTSCENE = 41;
 
-Str SavePath(const Str& file) { return GetGameGlobals().saveFolder + GetGameMenu().profile + file; }
+Str SavePath(const Str& file) { return GetGameGlobals().saveFolder + GetGameMenu().mainWindow.profileName + file; }
 } // namespace
 
 Str ChapterSaveName(Int day) {

@@ -277,7 +277,7 @@ void Player::gameOverStep() {
   }
   GetStoryScreen().resetFade();
   powerInterrupted = false;
-  GetGameMenu().caughtWindow.visible = true;
+  GetGameMenu().showCaughtWindow();
   gameOverPending = false;
   t = 0;
   gameOver = true;

@@ -1,54 +1,64 @@
-// GameMenu: the main and pause menu with its windows. The menu's work fills
-// it; here are the open flag and the requests the gameplay frame reads (the
-// world chosen for a new game, the save to load, a re-initialisation), the
-// profile chosen in the main menu, the options window's detail level the
-// settings record, and the text rebuild a language change asks for.
+// GameMenu: the game's one menu - the main menu over the menu world before
+// play and the pause menu opened with Escape during play. It owns every
+// menu window, the menu's decoration objects, the shade drawn behind the
+// buttons and the requests the gameplay start reads (the world of a new
+// game, the save to load, a re-initialisation).
 #pragma once
-#include "base/str.h"
-#include "base/types.h"
+#include "graphics/image.h"
+#include "gui/gui_objs.h"
+#include "ui/caught_window.h"
+#include "ui/credits_window.h"
+#include "ui/extras_window.h"
+#include "ui/key_binding_window.h"
+#include "ui/load_window.h"
+#include "ui/main_menu_window.h"
+#include "ui/options_window.h"
 
-struct OptionsWindow {
-  MV::Int detailLevel = 2; // the detail level last applied
-};
-
-// The credits: the scroll the gameplay draws while they run, and the
-// window with the way back.
-struct CreditsWindow {
-  MV::Bool running = false; // the credits are being shown
-  MV::Bool visible = false; // its window is shown
-  void     draw() {}        // the scrolling text; the credits' work draws it
-};
-
-// The window of a player caught by a character.
-struct CaughtWindow {
-  MV::Bool visible = false;
-  void     update() {}      // its buttons; the caught window's work runs them
-};
-
-struct GameMenu {
-  MV::Bool      open = false;
-  MV::Bool      inGame = false;
-  OptionsWindow optionsWindow;
-  MV::Str       worldName;          // the world of a new game: "World/" + it + ".world"
-  MV::Str       loadName = "0";     // the save of the profile to load
-  MV::Str       profile;            // the main menu's chosen profile
-  MV::Bool      loadRequested = false, reinitRequested = false;
-  MV::Bool      mapVisible = false;     // the map book's window
-  CreditsWindow creditsWindow;
-  CaughtWindow  caughtWindow;
-  MV::Int       updates = 0;            // menu updates run (the menu's work adds its windows)
-
-  // Rebuilds every window's texts in the current language; the menu's work
-  // builds the windows, so there is nothing to rebuild before it.
-  void rebuildTexts() {}
-  void show(MV::Bool on) { open = on; }
-  void toggle() { open = !open; }
-  void update() { updates++; }
-  // The menu's windows over the game; the menu's work draws them.
-  void draw() {}
-};
-
-inline GameMenu& GetGameMenu() {
-  static GameMenu m;
-  return m;
+namespace MV {
+struct Font;
 }
+
+struct GameMenu final {
+  // Two slots kept for the menu's callers: the first ignores its argument,
+  // the second answers true.
+  virtual void     notify(MV::Int) {}
+  virtual MV::Bool ready() { return true; }
+
+  MV::Str          worldName;          // a new game starts in "World/" + it + ".world"
+  MV::Str          loadName = "0";     // the profile's save to load when play starts
+  MV::Bool         loadRequested = false, reinitRequested = false;
+  MV::GuiObjs      menuObjects;        // "hud/menu/menu.gobj"
+  const MV::Font*  font = nullptr;     // "fonts/Times New Roman64.font"
+  MV::Bool         open = false;
+  MV::Bool         inGame = false;     // the pause menu of a running game
+  MV::Image        shadeImage;         // 256 x 256, darkens the screen's left part
+  LoadWindow       loadWindow;
+  OptionsWindow    optionsWindow;
+  MainMenuWindow   mainWindow;
+  CreditsWindow    creditsWindow;
+  ExtrasWindow     extrasWindow;
+  KeyBindingWindow keyBindingWindow;
+  CaughtWindow     caughtWindow;
+  MV::Int          updates = 0;        // frames of update run
+
+  GameMenu(); // every window hidden until load makes it
+  GameMenu(const GameMenu&) = delete;
+  GameMenu& operator=(const GameMenu&) = delete;
+
+  // Everything built anew; each start of the main menu calls it. True.
+  MV::Bool load();
+  void     show(MV::Bool open);
+  void     toggle() { show(!open); }
+  MV::Bool update();
+  void     draw();
+  // GameVersion from the working copy's metadata or the version file.
+  MV::Bool readVersion();
+  void     hideWindows();
+  void     fadeOutWindows();
+  void     showMenuObjects();
+  void     showCaughtWindow();
+  // Every window's texts again in the current language (only while open).
+  void     rebuildTexts();
+};
+
+GameMenu& GetGameMenu();

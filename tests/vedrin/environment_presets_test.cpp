@@ -86,8 +86,8 @@ TEST_F(Presets, MenuByTheFilesInTheProfilesSaveFolder) {
   GameGlobals&    g = GetGameGlobals();
   const Str       saved = g.saveFolder;
   g.saveFolder = Str((dir.path() + "/").c_str());
-  const Str       profile = GetGameMenu().profile;
-  GetGameMenu().profile = "Tester";
+  const Str       profile = GetGameMenu().mainWindow.profileName;
+  GetGameMenu().mainWindow.profileName = "Tester";
   const std::string folder = dir.file("Tester");
   std::filesystem::create_directories(folder + "/chapters"); // a folder does not count
   Saves.mode = GameSaves::MENU;
@@ -107,7 +107,7 @@ TEST_F(Presets, MenuByTheFilesInTheProfilesSaveFolder) {
     }
   }
   g.saveFolder = saved;
-  GetGameMenu().profile = profile;
+  GetGameMenu().mainWindow.profileName = profile;
 }
 
 TEST_F(Presets, KindSetsGrassRangeAndWeather) {

@@ -759,14 +759,14 @@ class Autosave : public Powers {
   void SetUp() override {
     Powers::SetUp();
     GameGlobals& g = GetGameGlobals();
-    oldFolder = g.saveFolder, oldProfile = GetGameMenu().profile, oldDay = GetWorldTime().day;
+    oldFolder = g.saveFolder, oldProfile = GetGameMenu().mainWindow.profileName, oldDay = GetWorldTime().day;
     std::filesystem::create_directories(folder.path("saves/Ana"));
     g.saveFolder = Str(folder.path("saves/").c_str());
-    GetGameMenu().profile = "Ana";
+    GetGameMenu().mainWindow.profileName = "Ana";
   }
   void TearDown() override {
     GetGameGlobals().saveFolder = oldFolder;
-    GetGameMenu().profile = oldProfile;
+    GetGameMenu().mainWindow.profileName = oldProfile;
     GetWorldTime().day = oldDay;
     GetCutsceneDirector().number = 0;
     Powers::TearDown();

@@ -104,6 +104,7 @@ TEST_F(GameData, TheFilesTheFrameNamesAreThere) {
                                      "gui/text/menu2.txds",      "gui/text/minitut.txds",
                                      "fonts/Times New Roman64.font", "fonts/TrebuchetMS.font",
                                      "gui/progress/progressbar.gobj", "hud/menu/vedrinlogoalpha.gfx",
+                                     "hud/menu/menu.gobj",       "hud/menu/menuwindow.gobj",
                                      "gfx/black.gfx",            "gfx/rainbump.gfx",
                                      "sound/mouseClick.wav",     "Sound/sfx/ui_inv_open.wav",
                                      "engine.pak",               "World/world.world/Game/Settings",
@@ -164,6 +165,13 @@ TEST_F(GameData, TheTextsLoadWithEveryCategoryInTableOrder) {
   }
 }
 
+// The menu's windows are drawn on the design's panel "menuwin".
+TEST_F(GameData, TheMenuWindowDesignHoldsItsPanel) {
+  GuiObjs objs;
+  ASSERT_TRUE(objs.load(P(path("hud/menu/menuwindow.gobj"))));
+  EXPECT_NE(objs.findWindow(u"menuwin"), nullptr);
+}
+
 TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
   std::map<std::string, int> kinds;
   for (const std::string& name : data->files) {
@@ -196,10 +204,12 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
     } else if (EndsWith(name, ".gobj")) {
       GuiObjs g;
       EXPECT_TRUE(g.load(p));
-      EXPECT_NE(g.findProgress(u"LoadingBar"), nullptr);
-      for (const char16_t* p : {u"ProgressInGame", u"Chores"}) EXPECT_NE(g.findProgress(p), nullptr);
-      for (const char16_t* w : {u"NoteWindow", u"Window"}) EXPECT_NE(g.findWindow(w), nullptr);
-      EXPECT_NE(g.findImage(u"notebook"), nullptr);
+      if (name == "gui/progress/progressbar.gobj") {
+        EXPECT_NE(g.findProgress(u"LoadingBar"), nullptr);
+        for (const char16_t* p : {u"ProgressInGame", u"Chores"}) EXPECT_NE(g.findProgress(p), nullptr);
+        for (const char16_t* w : {u"NoteWindow", u"Window"}) EXPECT_NE(g.findWindow(w), nullptr);
+        EXPECT_NE(g.findImage(u"notebook"), nullptr);
+      }
     } else if (EndsWith(name, ".wav") || EndsWith(name, ".ogg")) {
       SoundStream s;
       ASSERT_TRUE(s.open(p));

@@ -47,6 +47,7 @@ bool WriteTexts(Out& out);   // enum, localisation, text styles
 bool WriteMedia(Out& out);   // pictures, sounds
 bool WriteHud(Out& out);     // the HUD's and the effects' pictures, particles, decal materials, shader
 bool WriteDesigns(Out& out); // the progress-bar design with the HUD's meter windows (after the pictures)
+bool WriteMenuDesigns(Out& out); // the game menu's decoration and window panel (after the pictures)
 // The sounds the effects play, written with the other sounds.
 std::vector<std::string> EffectSounds();
 bool WriteRender(Out& out);  // fonts, shaders

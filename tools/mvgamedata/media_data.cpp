@@ -167,5 +167,5 @@ bool WriteSounds(Out& out) {
 } // namespace
 
 bool WriteMedia(Out& out) { return WritePictures(out) && WriteSounds(out); }
-bool WriteDesigns(Out& out) { return WriteProgressDesign(out); }
+bool WriteDesigns(Out& out) { return WriteProgressDesign(out) && WriteMenuDesigns(out); }
 } // namespace MVGameData

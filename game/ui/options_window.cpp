@@ -1,0 +1,5 @@
+#include "ui/options_window.h"
+
+#include "ui/menu_windows.h"
+
+void OptionsWindow::create() { CreateEmptyMenuWindow(*this); }

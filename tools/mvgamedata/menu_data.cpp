@@ -1,0 +1,43 @@
+// The game menu's designs: "hud/menu/menu.gobj", the decoration shown with
+// the menu (the game's logo at the top left), and "hud/menu/menuwindow.gobj",
+// whose window "menuwin" is the panel the menu's windows and questions are
+// drawn on.
+#include "edit/gui/gui_objs2.h"
+#include "file/file.h"
+#include "game_data_parts.h"
+#include "gui/gui_image.h"
+#include "gui/window.h"
+
+using namespace MV;
+
+namespace MVGameData {
+namespace {
+bool SaveMenuDesign(Out& out, const std::string& name, Edit::GuiObjs2& objs) {
+  File f;
+  if (!f.writeTry(out.path(name))) return out.done(name, false);
+  objs.save(f);
+  return out.done(name, f.close());
+}
+
+bool WriteMenuDecoration(Out& out) {
+  Edit::GuiObjs2 objs;
+  GuiImage&      logo = static_cast<GuiImage&>(*objs.New(GO_IMAGE));
+  ImagePtr       picture;
+  picture.require(u"hud/menu/vedrinlogoalpha.gfx");
+  logo.create(Rect(-1.25f, 0.6f, -0.45f, 0.95f), picture);
+  objs.named(&logo)->setName(u"logo");
+  return SaveMenuDesign(out, "hud/menu/menu.gobj", objs);
+}
+
+bool WriteMenuWindowDesign(Out& out) {
+  Edit::GuiObjs2 objs;
+  Window&        panel = static_cast<Window&>(*objs.New(GO_WINDOW));
+  panel.create(Rect(-0.45f, -0.9f, 0.45f, 0.6f), u"");
+  panel.barVisible(false);
+  objs.named(&panel)->setName(u"menuwin");
+  return SaveMenuDesign(out, "hud/menu/menuwindow.gobj", objs);
+}
+} // namespace
+
+bool WriteMenuDesigns(Out& out) { return WriteMenuDecoration(out) && WriteMenuWindowDesign(out); }
+} // namespace MVGameData
