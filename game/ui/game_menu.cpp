@@ -9,6 +9,7 @@
 #include "characters/enemy_manager.h"
 #include "file/file_text.h"
 #include "file/fs.h"
+#include "frame/device_data.h"
 #include "frame/game_music.h"
 #include "frame/game_states.h"
 #include "frame/text_styles.h"
@@ -29,6 +30,8 @@ using namespace MV;
 
 GameMenu& GetGameMenu() {
   static GameMenu m;
+  static const bool kept = (KeepsDeviceData([] { m.shadeImage.del(); }), true);
+  (void)kept;
   return m;
 }
 

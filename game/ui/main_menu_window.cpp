@@ -264,6 +264,7 @@ void MainMenuWindow::createNameEntry() {
   nameLine.maxLength(12);
   nameLine.textColor = Color(20, 20, 20, 255);
   *this += nameLine;
+  nameLine.activate(); // the typing goes to the entry
   AddButton(*this, okButton, Rect(0.6f * w - 0.1f, -0.325f, 0.6f * w + 0.1f, -0.275f), MenuText(3), null, 7);
   nameEntryWanted = false;
   nameEntryActive = true;

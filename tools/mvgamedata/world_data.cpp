@@ -30,7 +30,7 @@ using namespace MV;
 
 namespace MVGameData {
 namespace {
-constexpr Flt  AREA_SIZE = 32;
+constexpr Flt  AREA_SIZE = WORLD_AREA_SIZE;
 constexpr Int  HM_RES = 33, PATH_RES = 32;
 constexpr char WORLD[] = "World/world.world";
 constexpr char TUTORIAL_ROOM[] = "World/tutorialroom.world";
@@ -249,6 +249,12 @@ bool WriteTutorialRoom(Out& out) {
          WriteWaypoint(out, TUTORIAL_ROOM, "Cut_tutorial_vedrin", {Vec(5.5f, 0.6f, 10.8f), Vec(6.5f, 0.6f, 10.8f)});
 }
 } // namespace
+
+bool WriteWorldSettings(Out& out, const std::string& world) { return WriteSettings(out, world); }
+bool WriteWorldArea(Out& out, const std::string& world, const VecI2& xz, const PathSettings& ps,
+                    const std::vector<Game::AreaObj>& objs, bool door) {
+  return WriteArea(out, world, xz, ps, objs, door);
+}
 
 UID FixedId(Int n) {
   UID id;
