@@ -55,6 +55,7 @@
 #include "game/area_path.h"
 #include "frame/game_settings.h"
 #include "frame/localization.h"
+#include "ui/game_version.h"
 #include "game/game_area.h"
 #include "game/game_animatable.h"
 #include "game/game_chr.h"
@@ -2290,6 +2291,18 @@ void VedrinSeeds() {
   s.saveInput(Name(input));
   Seed("config", FileBytes(config));
   Seed("input", FileBytes(input));
+
+  Target = "vedrin_version_files";
+  {
+    FileText entries;
+    entries.writeMem(UTF_8);
+    for (const char16_t* l : {u"10", u"", u"dir", u"1234", u"https://example.invalid/repo/trunk"}) entries.putLine(l);
+    Seed("entries", Bytes(entries.file));
+    const fs::path version = Scratch / "version.txt";
+    WriteVersionFile(Name(version), u"0.42");
+    Seed("version", FileBytes(version));
+    Seed("blocks", Utf16Text({u"{ Version = \"7\" }", u"Other = \"1\"", u"vERSION = \"0.5\""}));
+  }
 
   Target = "vedrin_save_game";
   SavedGame g;

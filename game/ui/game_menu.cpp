@@ -21,6 +21,7 @@
 #include "gui/gui.h"
 #include "objects/game_globals.h"
 #include "ui/game_hud.h"
+#include "ui/game_version.h"
 #include "ui/journal.h"
 #include "ui/map_book.h"
 
@@ -143,38 +144,14 @@ void GameMenu::draw() {
 
 // --- version ------------------------------------------------------------------------------------
 
-// The version file written whole or not at all: a temporary file renamed
-// over it.
-static Bool WriteVersionFile(const Str& version) {
-  const Str name = u"Data/LocalData/version.txt", temp = name + u".tmp";
-  FileText  f;
-  if (!f.write(temp, UTF_16)) return false;
-  f.putName(u"Version       = ", version);
-  if (f.close() && FRename(temp, name)) return true;
-  FDel(temp);
-  return false;
-}
-
 Bool GameMenu::readVersion() {
   FileText f;
   if (f.read(u".svn/entries")) {
-    // The second element is the working copy's revision.
-    Bool taken = false;
-    for (Int step = 1; f.level(); step++)
-      if (step == 2) {
-        GameVersion = f.text;
-        taken = true;
-        if (WriteVersionFile(GameVersion)) return true;
-      }
-    return taken;
+    if (!VersionFromEntries(f, GameVersion)) return false;
+    WriteVersionFile(u"Data/LocalData/version.txt", GameVersion); // a failure changes nothing
+    return true;
   }
-  if (f.read(u"Data/LocalData/version.txt"))
-    while (f.level())
-      if (f.cur(u"Version")) {
-        GameVersion = f.getName();
-        return true;
-      }
-  return false;
+  return f.read(u"Data/LocalData/version.txt") && VersionFromFile(f, GameVersion);
 }
 
 // --- window helpers -----------------------------------------------------------------------------

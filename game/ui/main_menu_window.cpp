@@ -78,6 +78,7 @@ void MainMenuWindow::create() {
   nameEntryWanted = nameEntryActive = quitPending = false;
   Window::create(Rect(-D.w(), -0.4f, D.w(), 0.5f));
   barVisible(false);
+  flag &= ~WIN_MOVABLE;
   if (Gui.desktop()) Gui += *this;
   GuiObjs design;
   if (design.load(u"hud/menu/menuwindow.gobj"))

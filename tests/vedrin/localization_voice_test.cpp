@@ -82,3 +82,22 @@ TEST_F(LocalizationVoiceTest, TextPlaysTheVoiceOfSpeakersOnly) {
   EXPECT_EQ(buffers(), before);
 }
 } // namespace localization_voice_test
+
+namespace localization_voice_test {
+// The game menu pauses the line a character is speaking and lets it go on
+// when it closes; a line that had ended does not start again.
+TEST_F(LocalizationVoiceTest, TheMenuPausesASpokenLineAndResumesOnlyThatOne) {
+  EnemyManager e;
+  e.state = EnemyManager::STATE_CUTSCENE;
+  loc.playVoice(4, 2, &e);
+  ASSERT_TRUE(e.voice.playing());
+  e.pauseVoiceInMenu(true);
+  EXPECT_FALSE(e.voice.playing());
+  e.pauseVoiceInMenu(false);
+  EXPECT_TRUE(e.voice.playing());
+  e.voice.stop();
+  e.pauseVoiceInMenu(true);
+  e.pauseVoiceInMenu(false);
+  EXPECT_FALSE(e.voice.playing());
+}
+} // namespace localization_voice_test

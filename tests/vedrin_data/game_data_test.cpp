@@ -105,6 +105,7 @@ TEST_F(GameData, TheFilesTheFrameNamesAreThere) {
                                      "gui/text/menu2.txds",      "gui/text/minitut.txds",
                                      "fonts/Times New Roman64.font", "fonts/TrebuchetMS.font",
                                      "gui/progress/progressbar.gobj", "hud/menu/vedrinlogoalpha.gfx",
+                                     "hud/menu/menu.gobj",       "hud/menu/menuwindow.gobj",
                                      "gfx/black.gfx",            "gfx/rainbump.gfx",
                                      "sound/mouseClick.wav",     "Sound/sfx/ui_inv_open.wav",
                                      "engine.pak",               "World/world.world/Game/Settings",
@@ -165,6 +166,13 @@ TEST_F(GameData, TheTextsLoadWithEveryCategoryInTableOrder) {
   }
 }
 
+// The menu's windows are drawn on the design's panel "menuwin".
+TEST_F(GameData, TheMenuWindowDesignHoldsItsPanel) {
+  GuiObjs objs;
+  ASSERT_TRUE(objs.load(P(path("hud/menu/menuwindow.gobj"))));
+  EXPECT_NE(objs.findWindow(u"menuwin"), nullptr);
+}
+
 TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
   std::map<std::string, int> kinds;
   for (const std::string& name : data->files) {
@@ -209,6 +217,8 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"gui/progress/progressbar.gobj", GO_WINDOW, u"NoteWindow"},
           {"gui/progress/progressbar.gobj", GO_WINDOW, u"Window"},
           {"gui/progress/progressbar.gobj", GO_IMAGE, u"notebook"},
+          {"hud/menu/menu.gobj", GO_IMAGE, u"logo"},
+          {"hud/menu/menuwindow.gobj", GO_WINDOW, u"menuwin"},
           {"hud/map/map.gobj", GO_WINDOW, u"Window"},
           {"hud/map/map.gobj", GO_IMAGE, u"floor1"},
           {"hud/map/map.gobj", GO_IMAGE, u"floor2"},

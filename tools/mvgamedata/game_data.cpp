@@ -130,7 +130,7 @@ bool WriteGameData(const std::string& folder, std::string& error, std::vector<st
   const Str         data = Str(DataPath());
   DataPath(Str((out.folder + "/").c_str()));
   const bool ok = WriteTexts(out) && WriteMedia(out) && WriteRender(out) && WriteHud(out) && WriteDesigns(out) &&
-                  WriteWorld(out) && WriteMenuData(out) && WriteEnvironment(out) && WriteEnginePak(out, staging);
+                  WriteWorld(out) && WriteScreensData(out) && WriteEnvironment(out) && WriteEnginePak(out, staging);
   DataPath(data);
   std::filesystem::remove_all(staging, ec);
   if (files) *files = out.files;

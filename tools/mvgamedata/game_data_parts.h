@@ -49,12 +49,13 @@ bool WriteTexts(Out& out);   // enum, localisation, text styles
 bool WriteMedia(Out& out);   // pictures, sounds
 bool WriteHud(Out& out);     // the HUD's and the effects' pictures, particles, decal materials, shader
 bool WriteDesigns(Out& out); // the progress-bar design with the HUD's meter windows (after the pictures)
+bool WriteMenuDesigns(Out& out); // the game menu's decoration and window panel (after the pictures)
 // The sounds the effects play, written with the other sounds.
 std::vector<std::string> EffectSounds();
 bool WriteRender(Out& out);  // fonts, shaders
 bool WriteMaterialShaders(Out& out); // the engine's default material shader files
 bool WriteWorld(Out& out);   // "World/world.world"
-bool WriteMenuData(Out& out); // the intro, the menu world, the map design (after the world's models)
+bool WriteScreensData(Out& out); // the intro, the menu world, the map design (after the world's models)
 // The writers the menu's data shares with the worlds and the media: a world's
 // settings file and one of its areas (the objects' walls block the grid), a
 // picture of soft noise over `base` and a short tone as WAVE or Ogg Vorbis.

@@ -172,5 +172,5 @@ bool WritePictureFile(Out& out, const std::string& name, Int w, Int h, const Col
 bool WriteToneSound(Out& out, const std::string& name, int ms) { return WriteSound(out, name, ms); }
 
 bool WriteMedia(Out& out) { return WritePictures(out) && WriteSounds(out); }
-bool WriteDesigns(Out& out) { return WriteProgressDesign(out); }
+bool WriteDesigns(Out& out) { return WriteProgressDesign(out) && WriteMenuDesigns(out); }
 } // namespace MVGameData
