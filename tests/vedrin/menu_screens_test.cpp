@@ -20,6 +20,7 @@
 #include "gui/button.h"
 #include "gui/gui_image.h"
 #include "gui/window.h"
+#include "graphics/vtx_ind_buf.h"
 #include "objects/game_globals.h"
 #include "objects/world_time.h"
 #include "platform/clock.h"
@@ -313,6 +314,37 @@ TEST_F(MapWindow, HoldingTheDropKeyClosesIt) {
   map.update();
   EXPECT_FALSE(map.isOpen());
   Key(KB_G, false);
+}
+
+// The route, its dots and the player's marker, drawn while the map shows
+// the player's floor; the GUI alone on another floor.
+TEST_F(MapWindow, TheRouteIsDrawnOnlyOnThePlayersFloor) {
+  p->floor = 1;
+  press(KB_M);
+  ASSERT_TRUE(map.isOpen());
+  auto drawnBatches = [&] {
+    VI.clearBatches();
+    D.lock.on();
+    map.update();
+    VI.end();
+    D.lock.off();
+    return VI.batches().elms();
+  };
+  // Per floor: the GUI alone (no route yet), then with a route.
+  Int guiOnly[2];
+  for (Int f : {1, 2}) map.setFloor(f), guiOnly[f - 1] = drawnBatches();
+  p->mapRoute.New() = Vec(12, 0, 12);
+  p->mapRoute.New() = Vec(9, 0, 12);
+  p->mapRoute.New() = Vec(8, 0, 8);
+  map.setFloor(1);
+  EXPECT_GT(drawnBatches(), guiOnly[0]) << "on the player's floor";
+  map.setFloor(2);
+  EXPECT_EQ(drawnBatches(), guiOnly[1]) << "another floor";
+  map.setFloor(1);
+  map.routeEnabled = false;
+  const Int markerOnly = drawnBatches();
+  map.routeEnabled = true;
+  EXPECT_GT(drawnBatches(), markerOnly) << "the route adds to the player's marker";
 }
 
 TEST_F(MapWindow, LoadWithoutADesignLeavesABareMapAndRearmsTheHint) {
