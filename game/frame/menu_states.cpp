@@ -143,17 +143,7 @@ Bool MainMenuUpdate() {
   }
   if (g.achievements) g.achievements->addTimePlayed();
   D.dofPower(1.0f).dofRange(2 * std::sin(0.2f * t) + 5.5f).dofZ(2 * std::sin(0.4f * t) + 6.0f);
-  if (!App.active()) {
-    f.wasInactive = true;
-    Time.speed(0);
-    SoundVolume.global(0);
-    return true;
-  }
-  if (f.wasInactive) {
-    Time.speed(1);
-    SoundVolume.global(GetGameMusic().soundVolume);
-    f.wasInactive = false;
-  }
+  if (PausedWhileInactive(f.wasInactive)) return true;
   GetGameMusic().update();
   if (Kb.bp(MENU_KEY_SPACE) && g.achievements) g.achievements->SetAchievement("ACH_WIN_100_GAMES");
   return m.update();
