@@ -8,6 +8,8 @@ using namespace MV;
 Bool VersionFromEntries(FileText& f, Str& version) {
   for (Int step = 1; f.level(); step++)
     if (step == 2) {
+      // A 0 character ends the text reader's word: nothing there is no version.
+      if (!f.text.is()) return false;
       version = f.text;
       return true;
     }

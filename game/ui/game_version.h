@@ -9,7 +9,7 @@ struct FileText;
 }
 
 // The second element of the metadata: the working copy's revision. False
-// when the text has fewer than two elements.
+// when the text has fewer than two elements or the second is empty.
 MV::Bool VersionFromEntries(MV::FileText& f, MV::Str& version);
 // The value of the first entry named "Version" (any case). False without one.
 MV::Bool VersionFromFile(MV::FileText& f, MV::Str& version);

@@ -81,7 +81,9 @@ class MenuTest : public MVTest::GuiFrame {
   void profile(const std::string& name, Int files = 0, Bool autosave = false) {
     const std::string dir = saves + name;
     ASSERT_TRUE(FCreateDirs(Str(dir.c_str())) || FExistStd(Str(dir.c_str())));
-    if (autosave) ASSERT_TRUE(MVTest::WriteFile(dir + "/autosave.sav", "save"));
+    if (autosave) {
+      ASSERT_TRUE(MVTest::WriteFile(dir + "/autosave.sav", "save"));
+    }
     for (Int i = 0; i < files; i++) ASSERT_TRUE(MVTest::WriteFile(dir + "/Chapter " + std::to_string(i) + ".sav", "s"));
   }
   // The menu built and its first page made.

@@ -49,11 +49,22 @@ TEST_F(VersionTest, Sources) {
       FCreateDirs(u".svn");
       ASSERT_TRUE(MVTest::WriteFile(folder.path(".svn/entries"), c.entries));
     }
-    if (c.file) ASSERT_TRUE(MVTest::WriteFile(folder.path("Data/LocalData/version.txt"), c.file));
+    if (c.file) {
+      ASSERT_TRUE(MVTest::WriteFile(folder.path("Data/LocalData/version.txt"), c.file));
+    }
     GameVersion = "0.01";
     EXPECT_EQ(GetGameMenu().readVersion(), c.found) << (c.entries ? c.entries : c.file ? c.file : "none");
     EXPECT_EQ(U(GameVersion), c.version) << (c.entries ? c.entries : c.file ? c.file : "none");
   }
+}
+
+// A 0 character where the second element stands gives an empty word,
+// which is no version.
+TEST_F(VersionTest, AnEmptySecondElementIsNoVersion) {
+  FCreateDirs(u".svn");
+  ASSERT_TRUE(MVTest::WriteFile(folder.path(".svn/entries"), std::string("12\n\0\0\n345\n", 10)));
+  EXPECT_FALSE(GetGameMenu().readVersion());
+  EXPECT_EQ(U(GameVersion), u"0.01");
 }
 
 // The metadata's version is kept in the version file, which reads back the
