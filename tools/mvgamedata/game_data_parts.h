@@ -11,6 +11,7 @@
 
 namespace MV {
 struct Image;
+struct Box;
 struct PathSettings;
 struct VecI2;
 namespace Game {
@@ -61,6 +62,8 @@ bool WriteScreensData(Out& out); // the intro, the menu world, the map design (a
 // picture of soft noise over `base` and a short tone as WAVE or Ogg Vorbis.
 constexpr MV::Flt WORLD_AREA_SIZE = 32;
 bool WriteWorldSettings(Out& out, const std::string& world);
+// A box model "Obj/<name>" (its mesh and physical body) of that material.
+bool WriteBoxModel(Out& out, const char* name, const char* material, const MV::Box& box);
 bool WriteWorldArea(Out& out, const std::string& world, const MV::VecI2& xz, const MV::PathSettings& ps,
                     const std::vector<MV::Game::AreaObj>& objs, bool door);
 bool WritePictureFile(Out& out, const std::string& name, MV::Int w, MV::Int h, const MV::Color& base, uint64_t seed,

@@ -15,6 +15,7 @@
 #include "gui/button.h"
 #include "gui/gui_image.h"
 #include "gui/window.h"
+#include "math/box.h"
 #include "placed_objects.h"
 #include "sound_files.h"
 #include "theora_clips.h"
@@ -55,9 +56,10 @@ std::vector<Game::AreaObj> MenuObjects() {
   v.push_back(Placed(++n, "OBJ_STATIC", "House/wall_long", c + Vec(0, 0, 4)));
   v.push_back(Placed(++n, "OBJ_STATIC", "House/bed", c + Vec(-2.5f, 0.05f, 2.8f)));
   // Two camera markers: the first decides the view, the second is passed
-  // through too (and hidden like it).
-  v.push_back(Placed(++n, "OBJ_CAMERA", "House/lamp", c + Vec(0.5f, 1.6f, -3)));
-  v.push_back(Placed(++n, "OBJ_CAMERA", "House/lamp", c + Vec(-2, 1.8f, -2.5f)));
+  // through too (and hidden like it). Their model is theirs alone: the menu
+  // hides its mesh.
+  v.push_back(Placed(++n, "OBJ_CAMERA", "Menu/marker", c + Vec(0.5f, 1.6f, -3)));
+  v.push_back(Placed(++n, "OBJ_CAMERA", "Menu/marker", c + Vec(-2, 1.8f, -2.5f)));
   // What the camera looks at: the table.
   v.push_back(Placed(++n, "OBJ_ANIMATABLE", "House/table", c + Vec(0, 0.05f, 1)));
   // The props a profile earns with its saves: "id" 1, 3, 5, 6 and 7.
@@ -87,7 +89,8 @@ std::vector<Game::AreaObj> MenuObjects() {
 bool WriteMenuWorld(Out& out) {
   PathSettings ps;
   ps.areaSize(WORLD_AREA_SIZE);
-  return WriteWorldSettings(out, MENU_WORLD) && WriteWorldArea(out, MENU_WORLD, VecI2(0, 0), ps, MenuObjects(), true);
+  return WriteBoxModel(out, "Menu/marker", "Mtrl/House/wall.mtrl", Box(Vec(-0.1f, -0.1f, -0.1f), Vec(0.1f, 0.1f, 0.1f))) &&
+         WriteWorldSettings(out, MENU_WORLD) && WriteWorldArea(out, MENU_WORLD, VecI2(0, 0), ps, MenuObjects(), true);
 }
 
 // --- the map -----------------------------------------------------------------------------------
