@@ -188,6 +188,24 @@ TEST_F(MenuTest, ClosingHidesEveryWindowAndFadingCancelsAPendingDeleteQuestion) 
   EXPECT_TRUE(m.caughtWindow.visible()) << "fading in";
 }
 
+// A change of language rebuilds the windows only while the menu is open.
+TEST_F(MenuTest, TextsAreRebuiltOnlyWhileTheMenuIsOpen) {
+  profile("Ana");
+  choose("Ana");
+  GameMenu& m = menu();
+  m.show(false);
+  m.rebuildTexts();
+  EXPECT_TRUE(m.optionsWindow.hidden());
+  m.show(true);
+  win().setMode(true);
+  m.inGame = true;
+  win().newGameButton.text = u"stale";
+  m.rebuildTexts();
+  EXPECT_TRUE(m.optionsWindow.visible()) << "recreated and faded in";
+  EXPECT_EQ(U(win().newGameButton.text), u"M11") << "the pause menu's label again";
+  EXPECT_TRUE(win().mainPageBuilt);
+}
+
 // --- the menu's buttons ---
 
 // What the text draws of the last frame show: the colours used and the
