@@ -1,5 +1,6 @@
 #include "frame/game_music.h"
 
+#include "base/app.h"
 #include "base/time.h"
 #include "cutscenes/cutscene_director.h"
 #include "math/random.h"
@@ -217,4 +218,19 @@ void GameMusic::playAmbient() {
     ambient.play(S + u"Sound/sfx/amb_generic_sounds_" + n + u".wav", false, 0.5f, VOLUME_FX);
   }
   nextAmbientTime = Time.appTime() + RandomF(5, 15);
+}
+
+Bool PausedWhileInactive(Bool& wasInactive) {
+  if (!App.active()) {
+    wasInactive = true;
+    Time.speed(0);
+    SoundVolume.global(0);
+    return true;
+  }
+  if (wasInactive) {
+    Time.speed(1);
+    SoundVolume.global(GetGameMusic().soundVolume);
+    wasInactive = false;
+  }
+  return false;
 }

@@ -61,3 +61,8 @@ struct GameMusic {
 
 // Built on first use.
 GameMusic& GetGameMusic();
+
+// While the application is in the background the game's time and sound
+// stand still (true: the frame goes no further); at its return time runs
+// again and the sound comes back at the music controller's volume.
+MV::Bool PausedWhileInactive(MV::Bool& wasInactive);

@@ -13,6 +13,7 @@ State  StateGameplay(&GameplayUpdate, &GameplayDraw, &GameplayInit, &GameplayShu
 Theora IntroVideo;
 Sound  IntroSound;
 Image  IntroLogo;
+Bool   IntroSoundStarted = false;
 State  StateIntro(&IntroUpdate, &IntroDraw, &IntroInit);
 
 Game::ObjMemx<Game::Static>        MenuStatics(32);

@@ -1,6 +1,6 @@
 // The game's global objects, made before main in this order and destroyed
 // in reverse: the gameplay's noise image and state, the intro's video,
-// sound, logo and state, the menu world's six containers and the main-menu
+// sound, logo, its sound's start flag and state, the menu world's six containers and the main-menu
 // state, the loading screen, the weather, the saved games and the version
 // text.
 #pragma once
@@ -24,6 +24,7 @@ extern MV::State StateGameplay;
 extern MV::Theora IntroVideo;
 extern MV::Sound  IntroSound;
 extern MV::Image  IntroLogo;
+extern MV::Bool   IntroSoundStarted; // the intro's sound was started
 extern MV::State  StateIntro;
 
 // The menu world's containers, registered by the main menu's init.

@@ -232,18 +232,8 @@ Bool GameplayUpdate() {
     return true;
   }
   // 7. Focus.
-  if (!App.active()) {
-    if (!m.open && !g.loading) m.show(true);
-    f.wasInactive = true;
-    Time.speed(0);
-    SoundVolume.global(0);
-    return true;
-  }
-  if (f.wasInactive) {
-    Time.speed(1);
-    SoundVolume.global(GetGameMusic().soundVolume);
-    f.wasInactive = false;
-  }
+  if (!App.active() && !m.open && !g.loading) m.show(true);
+  if (PausedWhileInactive(f.wasInactive)) return true;
   // 8. TV frames; 9. screenshots.
   GameplayTvFrames(f, Time.appTime());
   if (Kb.bp(KEY_F12)) Renderer.screenShot(GameplayScreenshotName(++f.screenshots), false);

@@ -61,6 +61,7 @@ struct Player : MV::Game::Chr {
   MV::Bool          ridingNow = false;   // the bicycle was ridden last frame
   MV::Int           floor = 0;           // building floor of the player's height (FloorOfHeight)
   MV::Bool          dayStartDone = false; // the start of the game is over; saved (the fridge's padlock reads it)
+  MV::Memc<MV::Vec> mapRoute;            // the map's way to today's character (goal first), made as it opens
   MV::Bool          doorUsed = false;    // the player used a door this frame, at lastDoorPos
   MV::Vec           lastDoorPos{0, 0, 0};
   MV::Bool          autosaveRequest = false, saveRequest = false;

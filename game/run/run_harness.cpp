@@ -109,6 +109,20 @@ struct Run::Impl {
     if (summary.error.empty()) summary.error = "line " + std::to_string(a.line) + ": " + why;
     endProgram();
   }
+  // The program asked to end on its own (its quit): with nothing but the
+  // last "quit" still to come, that completes the run as the quit would.
+  void endedByProgram() {
+    bool quitLeft = false;
+    for (size_t i = next; i < scenario.actions.size(); i++) {
+      if (scenario.actions[i].frame <= frame) continue; // this frame's, carried out
+      if (scenario.actions[i].kind != ActionKind::Quit) return;
+      quitLeft = true;
+    }
+    if (!quitLeft) return;
+    if (hooks->report) summary.report = hooks->report();
+    summary.completed = summary.error.empty();
+    quitting = true;
+  }
   void endProgram() {
     if (!quitting) MV::StateExit.set();
     quitting = true;
@@ -133,13 +147,20 @@ struct Run::Impl {
           PW::PostMessageW(static_cast<PW::HWND>(MV::App.hwnd()), PW::WM_ACTIVATE, PW::WA_ACTIVE, 0);
           break;
         case ActionKind::Click: click(a); break;
+        case ActionKind::Type: {
+          const MV::Str text(a.text.c_str());
+          for (MV::Int c = 0; c < text.length(); c++)
+            PW::PostMessageW(static_cast<PW::HWND>(MV::App.hwnd()), PW::WM_CHAR, PW::WPARAM(text[c]), 0);
+          break;
+        }
         default: break;
       }
     }
   }
 
-  // The cursor on the button's centre and button 0 down; it comes up in
-  // the next frame.
+  // The cursor on the button's centre; button 0 goes down in the next frame
+  // (the GUI gives a press to what lay under the cursor before it) and up
+  // in the one after.
   void click(const Action& a) {
     const MV::Str text(a.text.c_str());
     MV::GuiObj*   o = FindButton(MV::Gui.desktop(), text);
@@ -147,14 +168,16 @@ struct Run::Impl {
     if (!o || !o->visible()) return fail(a, "no GUI button '" + a.text + "'");
     const MV::Vec2 p = o->screenPos() + MV::Vec2(o->rect.w() / 2, -o->rect.h() / 2);
     MV::Ms.pos(p);
-    PW::Harness::DiMouseButton(0, true);
-    Action up = a;
-    up.kind = ActionKind::MouseUp;
-    up.code = 0;
-    up.frame = a.frame + 1;
-    auto at = std::upper_bound(scenario.actions.begin() + long(next), scenario.actions.end(), up.frame,
-                               [](int f, const Action& x) { return f < x.frame; });
-    scenario.actions.insert(at, up);
+    const Action clicked = a; // the inserts below move the list's elements
+    for (const ActionKind kind : {ActionKind::MouseDown, ActionKind::MouseUp}) {
+      Action b = clicked;
+      b.kind = kind;
+      b.code = 0;
+      b.frame = clicked.frame + (kind == ActionKind::MouseDown ? 1 : 2);
+      auto at = std::upper_bound(scenario.actions.begin() + long(next), scenario.actions.end(), b.frame,
+                                 [](int f, const Action& x) { return f < x.frame; });
+      scenario.actions.insert(at, b);
+    }
   }
 
   // The harness's own actions of frame `f`, run before its update.
@@ -296,7 +319,10 @@ bool Run::update() {
   const bool r = m.current->update ? m.current->update() : false;
   m.pumping = false;
   if (m.quitting) MV::StateExit.set(); // over a state the frame asked for
-  if (!r || MV::StateNext == &MV::StateExit) m.pumpAll = true; // the program ends
+  if (!r || MV::StateNext == &MV::StateExit) {
+    m.pumpAll = true; // the program ends
+    if (!m.quitting && r) m.endedByProgram();
+  }
   return r;
 }
 

@@ -11,8 +11,8 @@
 // beside it (RunHooks::busy); the frame is then made up to its 1/60 s.
 // Work on other threads thus takes no clock time, so a run's frames do not
 // depend on the machine's speed. Actions stamped N: input is fed before
-// frame N (a click puts the cursor on its button and presses button 0,
-// released before frame N + 1); "save", "load" and "quit" run before frame
+// frame N (a click puts the cursor on its button, presses button 0 before
+// frame N + 1 and releases it before frame N + 2); "save", "load" and "quit" run before frame
 // N's update (quit ends the program after frame N); screenshots are taken
 // after frame N's draw. The program ends after the last action's frame.
 //

@@ -114,7 +114,11 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
     } else if (verb == "click" && args >= 1) {
       a.kind = ActionKind::Click;
       a.text = RestAfter(line, 2);
-      if (a.frame >= MAX_FRAME) return fail("a click needs the frame after it");
+      if (a.frame >= MAX_FRAME - 1) return fail("a click needs the two frames after it");
+      out.actions.push_back(a);
+    } else if (verb == "type" && args >= 1) {
+      a.kind = ActionKind::Type;
+      a.text = RestAfter(line, 2);
       out.actions.push_back(a);
     } else if (verb == "screenshot" && arity(1)) {
       if (!PlainFileName(w[2])) return fail("'" + w[2] + "' is not a plain file name");

@@ -9,10 +9,16 @@
 //   <frame> mouse down|up <n>     mouse button n (0..7)
 //   <frame> click <text>          a GUI button found by its label or its
 //                                 object name (the rest of the line): the
-//                                 cursor is put on it and button 0 pressed
+//                                 cursor is put on it, button 0 goes down
+//                                 at the next frame and up at the one after
+//   <frame> type <text>           the characters of the rest of the line
+//                                 typed (as the window's character
+//                                 messages bring them)
 //   <frame> screenshot <file>     the frame's picture as PNG (a plain file
 //                                 name: letters, digits, "-", "_", ".")
 //   <frame> save | load | quit    harness actions the program carries out
+//                                 (a program that ends itself on its own
+//                                 before a last "quit" completes the run)
 //   <frame> focus lost|back       the application's focus
 //   <frame> clock <speed>         the game clock's speed: game seconds a
 //                                 second, 0..1000000 (1 is real time)
@@ -28,14 +34,14 @@
 
 namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
-                        FocusBack, Clock, Chapter };
+                        FocusBack, Clock, Chapter, Type };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
   int         code = 0;   // scan code, mouse button, clock speed or chapter
   int         dx = 0, dy = 0;
-  std::string text;       // click target or screenshot file
+  std::string text;       // click target, typed text or screenshot file
   int         line = 0;   // of the scenario, for messages
 };
 

@@ -13,6 +13,8 @@ struct DebugMenu {
   MV::Int  chapter = 0;
 
   void update() {}
+  // Builds its window (the main menu's start); the debug menu's work fills it.
+  void build() {}
   // Clears the environment presets' weather kind, ground flags and sun colour.
   void reset();
 };

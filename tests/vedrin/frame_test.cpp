@@ -1,7 +1,7 @@
 // The game's frame: the object-type registry of play, the entry callbacks'
 // start and end (statistics and the Steam client), the global objects' first
-// values, the TV frames, the screenshot names, the seam states and the
-// loading screen's thread.
+// values, the TV frames, the screenshot names and the loading screen's
+// thread.
 #include <gtest/gtest.h>
 
 #include <typeinfo>
@@ -110,23 +110,6 @@ TEST(GameEntry, InitSelectsTheIntroAndTheGlobalsStartAsGiven) {
   InstallEntryCallbacks();
   EXPECT_EQ(MV::Init, &::Init);
   EXPECT_EQ(MV::Shut, &::Shut);
-  StateNext = &StateMain;
-}
-
-TEST(GameSeamStates, TheIntroLeadsToTheMenuWhichStartsANewGameInTheMainWorld) {
-  MVTest::TempDir dir;
-  GameGlobals&    g = GetGameGlobals();
-  const Str       folder = g.saveFolder;
-  g.saveFolder = MVTest::P(dir.path() + "/saves/");
-  ASSERT_TRUE(IntroUpdate());
-  EXPECT_EQ(StateNext, &StateMainMenu);
-  ASSERT_TRUE(MainMenuInit());
-  EXPECT_EQ(Saves.mode, GameSaves::MENU);
-  EXPECT_TRUE(MVTest::Exists(dir.path() + "/saves/" + DefaultProfile));
-  ASSERT_TRUE(MainMenuUpdate());
-  EXPECT_EQ(MVTest::Utf16(GetGameMenu().worldName), u"world");
-  EXPECT_EQ(StateNext, &StateGameplay);
-  g.saveFolder = folder;
   StateNext = &StateMain;
 }
 

@@ -39,6 +39,7 @@
 #include "objects/obj_type_names.h"
 #include "physics/phys_body.h"
 #include "sound/sound_stream.h"
+#include "sound/theora.h"
 #include "sound/vorbis_callbacks.h"
 #include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
@@ -204,12 +205,39 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
     } else if (EndsWith(name, ".gobj")) {
       GuiObjs g;
       EXPECT_TRUE(g.load(p));
-      if (name == "gui/progress/progressbar.gobj") {
-        EXPECT_NE(g.findProgress(u"LoadingBar"), nullptr);
-        for (const char16_t* p : {u"ProgressInGame", u"Chores"}) EXPECT_NE(g.findProgress(p), nullptr);
-        for (const char16_t* w : {u"NoteWindow", u"Window"}) EXPECT_NE(g.findWindow(w), nullptr);
-        EXPECT_NE(g.findImage(u"notebook"), nullptr);
+      // Each design with the objects the game looks up in it.
+      const struct {
+        const char*     file;
+        GUI_OBJ_TYPE    type;
+        const char16_t* object;
+      } NAMED[] = {
+          {"gui/progress/progressbar.gobj", GO_PROGRESS, u"LoadingBar"},
+          {"gui/progress/progressbar.gobj", GO_PROGRESS, u"ProgressInGame"},
+          {"gui/progress/progressbar.gobj", GO_PROGRESS, u"Chores"},
+          {"gui/progress/progressbar.gobj", GO_WINDOW, u"NoteWindow"},
+          {"gui/progress/progressbar.gobj", GO_WINDOW, u"Window"},
+          {"gui/progress/progressbar.gobj", GO_IMAGE, u"notebook"},
+          {"hud/menu/menu.gobj", GO_IMAGE, u"logo"},
+          {"hud/menu/menuwindow.gobj", GO_WINDOW, u"menuwin"},
+          {"hud/map/map.gobj", GO_WINDOW, u"Window"},
+          {"hud/map/map.gobj", GO_IMAGE, u"floor1"},
+          {"hud/map/map.gobj", GO_IMAGE, u"floor2"},
+          {"hud/map/map.gobj", GO_IMAGE, u"floor3"},
+          {"hud/map/map.gobj", GO_BUTTON, u"buttonUp"},
+          {"hud/map/map.gobj", GO_BUTTON, u"buttonDown"},
+      };
+      int named = 0;
+      for (const auto& n : NAMED) {
+        if (name != n.file) continue;
+        named++;
+        EXPECT_NE(g.find(n.object, n.type), nullptr) << Str8(Str(n.object))();
       }
+      EXPECT_GT(named, 0) << "a design of no known use";
+    } else if (EndsWith(name, ".ogv")) {
+      Theora video;
+      ASSERT_TRUE(video.create(p));
+      EXPECT_TRUE(video.update(0.05f)) << "its first frame";
+      EXPECT_GT(video.imageY().x(), 0);
     } else if (EndsWith(name, ".wav") || EndsWith(name, ".ogg")) {
       SoundStream s;
       ASSERT_TRUE(s.open(p));

@@ -95,17 +95,19 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     const MVTest::ProgramRun r = Run(home, {"--scenario", scenario, "--shots", "{d}/shots"});
     ASSERT_EQ(r.code, 0) << "signal " << r.signal << "\nout:\n" << r.out << "\nerr:\n" << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay")) << r.out;
+    // The intro, the menu, play; back to the menu and into play again by the
+    // load window; the game ended by its own quit.
+    EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "load: succeeded")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
     EXPECT_EQ(r.out.find("save size: none"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("draw calls: 0\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("sounds played: 0\n"), std::string::npos) << "the music plays";
     EXPECT_NE(r.out.find("frame time gameplay: median"), std::string::npos) << r.out;
-    // The new game began at chapter 2: its day, day 2, wrote the autosave
-    // and the chapter save.
-    EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Player/autosave.sav"));
-    EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Player/Chapter 02.sav"));
+    // The new profile's game began at chapter 2: its day, day 2, wrote the
+    // autosave and the chapter save into the profile's folder.
+    EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/autosave.sav"));
+    EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/Chapter 02.sav"));
     // The player walked from the north wall to the table, took the cup,
     // kept it through the save and the load, and took the key; after the
     // day he opened the cellar door with it, pocketed it, and dialled the
@@ -121,8 +123,8 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
               std::string::npos)
         << r.out;
     for (const char* shot :
-         {"intro.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "next-day.png",
-          "safe-open.png"}) {
+         {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
+          "next-day.png", "safe-open.png"}) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }

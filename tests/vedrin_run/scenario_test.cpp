@@ -24,6 +24,7 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       "11 focus back\n"
       "11 clock 60000\n"
       "11 chapter 2\n"
+      "11 type Ana 2\n"
       "12 quit\n";
   Scenario    s;
   std::string error;
@@ -42,7 +43,8 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       {8, ActionKind::Screenshot, 0, 10, "menu-1.png"}, {9, ActionKind::Save, 0, 11, ""},
       {9, ActionKind::Load, 0, 12, ""},                 {10, ActionKind::FocusLost, 0, 13, ""},
       {11, ActionKind::FocusBack, 0, 14, ""},           {11, ActionKind::Clock, 60000, 15, ""},
-      {11, ActionKind::Chapter, 2, 16, ""},             {12, ActionKind::Quit, 0, 17, ""},
+      {11, ActionKind::Chapter, 2, 16, ""},             {11, ActionKind::Type, 0, 17, "Ana 2"},
+      {12, ActionKind::Quit, 0, 18, ""},
   };
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
@@ -81,6 +83,7 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 screenshot ../escape.png\n", "line 1: '../escape.png' is not a plain file name"},
       {"1 screenshot /tmp/x.png\n", "line 1: '/tmp/x.png' is not a plain file name"},
       {"1 click\n", "line 1: unknown action 'click'"},
+      {"1 type\n", "line 1: unknown action 'type'"},
       {"1 save now\n", "line 1: unknown action 'save now'"},
       {"1 clock -1\n", "line 1: the clock's speed is a whole number 0..1000000"},
       {"1 clock 1000001\n", "line 1: the clock's speed is a whole number 0..1000000"},

@@ -97,6 +97,8 @@ PakNode& Folder(Memb<PakNode>& roots, const std::string& path, DateTime& when) {
 bool WriteEnginePak(Out& out, const std::string& staging) {
   EngineShaderOptions o;
   o.model = SM_3;
+  // The videos' colour conversion (the intro and the narration draw through it).
+  o.extra = "tech YUV vs ref:YUV ps ref:YUV\nvs-range Coords 0 1 0\nsampler 0 Col\nsampler 1 Col1\nsampler 2 Col2\n";
   if (!EngineShadersWrite(staging, o, out.error) || !WriteFurImages(staging, out.error)) return false;
   // The tree made here with one fixed time: the pak holds no time of this run.
   DateTime when;
@@ -128,7 +130,7 @@ bool WriteGameData(const std::string& folder, std::string& error, std::vector<st
   const Str         data = Str(DataPath());
   DataPath(Str((out.folder + "/").c_str()));
   const bool ok = WriteTexts(out) && WriteMedia(out) && WriteRender(out) && WriteHud(out) && WriteDesigns(out) &&
-                  WriteWorld(out) && WriteEnvironment(out) && WriteEnginePak(out, staging);
+                  WriteWorld(out) && WriteScreensData(out) && WriteEnvironment(out) && WriteEnginePak(out, staging);
   DataPath(data);
   std::filesystem::remove_all(staging, ec);
   if (files) *files = out.files;

@@ -11,6 +11,9 @@
 
 namespace MV {
 struct Image;
+struct Box;
+struct PathSettings;
+struct VecI2;
 namespace Game {
 struct AreaObj;
 }
@@ -53,6 +56,19 @@ std::vector<std::string> EffectSounds();
 bool WriteRender(Out& out);  // fonts, shaders
 bool WriteMaterialShaders(Out& out); // the engine's default material shader files
 bool WriteWorld(Out& out);   // "World/world.world"
+bool WriteScreensData(Out& out); // the intro, the menu world, the map design (after the world's models)
+// The writers the menu's data shares with the worlds and the media: a world's
+// settings file and one of its areas (the objects' walls block the grid), a
+// picture of soft noise over `base` and a short tone as WAVE or Ogg Vorbis.
+constexpr MV::Flt WORLD_AREA_SIZE = 32;
+bool WriteWorldSettings(Out& out, const std::string& world);
+// A box model "Obj/<name>" (its mesh and physical body) of that material.
+bool WriteBoxModel(Out& out, const char* name, const char* material, const MV::Box& box);
+bool WriteWorldArea(Out& out, const std::string& world, const MV::VecI2& xz, const MV::PathSettings& ps,
+                    const std::vector<MV::Game::AreaObj>& objs, bool door);
+bool WritePictureFile(Out& out, const std::string& name, MV::Int w, MV::Int h, const MV::Color& base, uint64_t seed,
+                      MV::Bool alpha);
+bool WriteToneSound(Out& out, const std::string& name, int ms);
 bool WriteEnvironment(Out& out); // "gfx/sky/stars.gfx" and the environment presets
 bool WriteCharacters(Out& out);  // the character model, animations and templates, the doors' models
 // The presets' names, as "Data/LocalData/" + name + ".environment.txt".

@@ -166,6 +166,11 @@ bool WriteSounds(Out& out) {
 }
 } // namespace
 
+bool WritePictureFile(Out& out, const std::string& name, Int w, Int h, const Color& base, uint64_t seed, Bool alpha) {
+  return WritePicture(out, name, w, h, base, seed, alpha);
+}
+bool WriteToneSound(Out& out, const std::string& name, int ms) { return WriteSound(out, name, ms); }
+
 bool WriteMedia(Out& out) { return WritePictures(out) && WriteSounds(out); }
 bool WriteDesigns(Out& out) { return WriteProgressDesign(out) && WriteMenuDesigns(out); }
 } // namespace MVGameData

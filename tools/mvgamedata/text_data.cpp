@@ -20,8 +20,11 @@ namespace MVGameData {
 namespace {
 // Localisation categories 1 .. 47 (0 has no key name) and the numbers each
 // gets: every text the frame shows has a row (the loading tips 0..10, the
-// game texts up to 47, the menu texts).
-constexpr Int CATEGORIES = 48, NUMBERS = 48;
+// other categories up to 47; the game texts and the menu texts up to 70).
+constexpr Int CATEGORIES = 48, NUMBERS = 48, LONG_NUMBERS = 71;
+Int Numbers(Int category) {
+  return category == Localization::GAMETEXT || category == Localization::MENU ? LONG_NUMBERS : NUMBERS;
+}
 
 void Cell(XmlNode& row, const Str& text) {
   XmlNode& data = row.nodes.New().set(u"Cell").nodes.New().set(u"Data");
@@ -66,7 +69,7 @@ bool WriteSubtitles(Out& out) {
   XmlNode& header = table.nodes.New().set(u"Row");
   for (const char16_t* h : {u"Name", u"Number", u"Notes", u"Text", u"Remarks"}) Cell(header, h);
   for (Int c = 1; c < CATEGORIES; c++)
-    for (Int n = 0; n < NUMBERS; n++) {
+    for (Int n = 0; n < Numbers(c); n++) {
       XmlNode& row = table.nodes.New().set(u"Row");
       Cell(row, Localization::speakerName(c));
       Cell(row, S + n);

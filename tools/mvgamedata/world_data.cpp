@@ -30,7 +30,7 @@ using namespace MV;
 
 namespace MVGameData {
 namespace {
-constexpr Flt  AREA_SIZE = 32;
+constexpr Flt  AREA_SIZE = WORLD_AREA_SIZE;
 constexpr Int  HM_RES = 33, PATH_RES = 32;
 constexpr char WORLD[] = "World/world.world";
 constexpr char TUTORIAL_ROOM[] = "World/tutorialroom.world";
@@ -91,17 +91,19 @@ void BoxMesh(Mesh& m, const Box& box, const char* material) {
   m.setBox();
 }
 
+bool WriteModel(Out& out, const Model& md) {
+  const std::string base = std::string("Obj/") + md.name;
+  Mesh              m;
+  BoxMesh(m, md.box, md.material);
+  PhysBody b;
+  b.parts.New().create(md.box);
+  return out.done(base + ".mesh", m.save(out.path(base + ".mesh"))) &&
+         out.done(base + ".phys", b.save(out.path(base + ".phys")));
+}
+
 bool WriteModels(Out& out) {
-  for (const Model& md : MODELS) {
-    const std::string base = std::string("Obj/") + md.name;
-    Mesh              m;
-    BoxMesh(m, md.box, md.material);
-    PhysBody b;
-    b.parts.New().create(md.box);
-    if (!out.done(base + ".mesh", m.save(out.path(base + ".mesh"))) ||
-        !out.done(base + ".phys", b.save(out.path(base + ".phys"))))
-      return false;
-  }
+  for (const Model& md : MODELS)
+    if (!WriteModel(out, md)) return false;
   return true;
 }
 
@@ -249,6 +251,15 @@ bool WriteTutorialRoom(Out& out) {
          WriteWaypoint(out, TUTORIAL_ROOM, "Cut_tutorial_vedrin", {Vec(5.5f, 0.6f, 10.8f), Vec(6.5f, 0.6f, 10.8f)});
 }
 } // namespace
+
+bool WriteWorldSettings(Out& out, const std::string& world) { return WriteSettings(out, world); }
+bool WriteBoxModel(Out& out, const char* name, const char* material, const Box& box) {
+  return WriteModel(out, Model{name, material, box});
+}
+bool WriteWorldArea(Out& out, const std::string& world, const VecI2& xz, const PathSettings& ps,
+                    const std::vector<Game::AreaObj>& objs, bool door) {
+  return WriteArea(out, world, xz, ps, objs, door);
+}
 
 UID FixedId(Int n) {
   UID id;
