@@ -139,6 +139,51 @@ TEST_F(ModelEditorFilesTest, AMeshThatFailsToLoadStaysUnnamed) {
   EXPECT_EQ(Disk(dataName("good.mesh")), bytes);
 }
 
+TEST_F(ModelEditorFilesTest, AnimationBodyAndParticlesThatFailToLoadKeepPathAndFlag) {
+  // Each element written whole, then cut in half: the loader refuses it.
+  Animation a;
+  a.bones.New().poss.setNum(3);
+  a.length(2, false);
+  PhysBody p;
+  p.parts.New().create(Box(Vec(-1), Vec(1)));
+  Particles q;
+  q.create(ImagePtr(), Color(255, 255, 255, 255), 8, 0.1f, 1);
+  struct Row {
+    const char* file;
+    std::string bytes;
+    int         element, mode;
+    void (*load)(const Str&);
+  };
+  const Row rows[] = {
+      {"cut.anim", Bytes(a), ModelEditor::ELM_ANIM, ModelEditor::ANIMATION, [](const Str& f) { ME.loadAnim(f, false); }},
+      {"cut.phys", Bytes(p), ModelEditor::ELM_PHYS, ModelEditor::PHYSICS, [](const Str& f) { ME.loadPhys(f, false); }},
+      {"cut.particle", [&] {
+         File f;
+         f.writeMem();
+         EXPECT_TRUE(q.save(f, true));
+         f.pos(0);
+         std::string out(size_t(f.size()), '\0');
+         f.get(out.data(), Int(out.size()));
+         return out;
+       }(),
+       ModelEditor::ELM_PARTICLES, ModelEditor::PARTICLE, [](const Str& f) { ME.loadParticles(f, false); }},
+  };
+  for (const Row& r : rows) {
+    File f;
+    ASSERT_TRUE(f.writeTry(dataName(r.file)));
+    f.put(r.bytes.data(), Int(r.bytes.size() / 2));
+    f.del();
+    ME.setPath(r.element, dataName("kept"));
+    ME.changed(r.element) = true;
+    ME.mode(ModelEditor::MESH);
+    r.load(dataName(r.file));
+    EXPECT_EQ(Utf8(ME.elementName(r.element)), U8(dataName("kept"))) << r.file;
+    EXPECT_TRUE(ME.changed(r.element)) << r.file;
+    EXPECT_EQ(ME.mode(), r.mode) << r.file;
+    EXPECT_EQ(Edit::Mode(), Edit::MODE_MODEL) << r.file;
+  }
+}
+
 TEST_F(ModelEditorFilesTest, TheSkeletonPathMarksAMeshWithPartsUnsaved) {
   SkelFile("a.skel", {"root"});
   SkelFile("b.skel", {"root"});
