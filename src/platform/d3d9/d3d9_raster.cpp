@@ -219,6 +219,19 @@ struct Shading {
   float        imgW = 0, imgH = 0, fontShade = 0, step = 0;
   const float (*colTrans)[4] = nullptr;
   Sampler      t0, t1, t2;
+  int          attrBegin = 0, attrEnd = ATTRS; // the vertex attributes run reads
+
+  void setProg(Prog p) {
+    prog = p;
+    switch (p) {
+      case Prog::Col: attrBegin = 0, attrEnd = 4; return;
+      case Prog::Mask: attrBegin = 4, attrEnd = 8; return;
+      case Prog::Font: attrBegin = 4, attrEnd = 9; return;
+      case Prog::Flat:
+      case Prog::None: attrBegin = attrEnd = 0; return;
+      default: attrBegin = 4, attrEnd = 6; return; // one pair of texture coordinates
+    }
+  }
 
   void run(const float* a, float out[4]) const {
     switch (prog) {
@@ -314,13 +327,15 @@ struct Output {
   }
   void write(int x, int y, const float in[4]) const {
     uint8_t* px = p->bits + size_t(y) * p->layout.pitch + size_t(x) * p->format->bytes;
-    float    s[4], d[4], o[4];
+    float    s[4], d[4] = {0, 0, 0, 0}, o[4];
     for (int i = 0; i < 4; i++) s[i] = Sat(in[i]); // fixed-point targets hold 0..1
     if (argb8) {
-      d[0] = px[2] * (1 / 255.0f);
-      d[1] = px[1] * (1 / 255.0f);
-      d[2] = px[0] * (1 / 255.0f);
-      d[3] = px[3] * (1 / 255.0f);
+      if (blend || mask != 15) { // else the target's pixel is not read
+        d[0] = px[2] * (1 / 255.0f);
+        d[1] = px[1] * (1 / 255.0f);
+        d[2] = px[0] * (1 / 255.0f);
+        d[3] = px[3] * (1 / 255.0f);
+      }
     } else if (!Decode(p->format->format, px, d)) {
       return;
     }
@@ -359,7 +374,11 @@ struct Raster {
     out.write(x, y, c);
   }
 
-  // Top-left rule at pixel centres (whole coordinates), y down.
+  // Top-left rule at pixel centres (whole coordinates), y down. Along a row
+  // each edge's function only falls or only rises (rounding keeps that
+  // order), so the pixels it keeps are one run: a bisection per edge finds
+  // the row's run, whose pixels get the same weights a test of every pixel
+  // of the box would give them.
   void triangle(Vert a, Vert b, Vert c) const {
     float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (area == 0) return;
@@ -383,21 +402,55 @@ struct Raster {
         maxX = std::min(out.x1 - 1, int(std::floor(std::max({a.x, b.x, c.x})))),
         minY = std::max(out.y0, int(std::ceil(std::min({a.y, b.y, c.y})))),
         maxY = std::min(out.y1 - 1, int(std::floor(std::max({a.y, b.y, c.y}))));
-    float attrs[ATTRS];
-    for (int y = minY; y <= maxY; y++)
-      for (int x = minX; x <= maxX; x++) {
-        float w[3];
-        bool  inside = true;
-        for (int i = 0; i < 3 && inside; i++) {
-          const Vert& p = *v[i];
-          float       e = ex[i] * (float(y) - p.y) - ey[i] * (float(x) - p.x);
-          if (e < 0 || (e == 0 && !own[i])) inside = false;
-          w[(i + 2) % 3] = e; // the edge opposite a vertex weighs it
+    float attrs[ATTRS] = {};
+    for (int y = minY; y <= maxY; y++) {
+      float row[3]; // each edge's function without its x part
+      int   lo = minX, hi = maxX;
+      for (int i = 0; i < 3 && lo <= hi; i++) {
+        const float r = row[i] = ex[i] * (float(y) - v[i]->y), dy = ey[i], px = v[i]->x;
+        const bool  keep = own[i];
+        auto        in = [=](int x) {
+          float e = r - dy * (float(x) - px);
+          return e > 0 || (e == 0 && keep);
+        };
+        if (dy > 0) { // falls along the row: the run starts at lo
+          if (!in(lo)) {
+            hi = lo - 1;
+            break;
+          }
+          int l = lo, h = hi;
+          while (l < h) {
+            int m = l + (h - l + 1) / 2;
+            if (in(m)) l = m;
+            else h = m - 1;
+          }
+          hi = l;
+        } else if (dy < 0) { // rises: the run ends at hi
+          if (!in(hi)) {
+            hi = lo - 1;
+            break;
+          }
+          int l = lo, h = hi;
+          while (l < h) {
+            int m = l + (h - l) / 2;
+            if (in(m)) h = m;
+            else l = m + 1;
+          }
+          lo = h;
+        } else if (!in(lo)) {
+          hi = lo - 1;
         }
-        if (!inside) continue;
-        for (int k = 0; k < ATTRS; k++) attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / area;
-        pixel(x, y, attrs);
       }
+      for (int x = lo; x <= hi; x++) {
+        float w[3]; // the edge opposite a vertex weighs it
+        for (int i = 0; i < 3; i++) w[(i + 2) % 3] = row[i] - ey[i] * (float(x) - v[i]->x);
+        for (int k = shade.attrBegin; k < shade.attrEnd; k++)
+          attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / area;
+        float col[4];
+        shade.run(attrs, col);
+        out.write(x, y, col);
+      }
+    }
   }
 
   // From a's pixel along the major axis, b's pixel left out.
@@ -432,7 +485,7 @@ void Rasterise(const RasterDraw& d) {
       !d.target->format->colour || d.target->format->block)
     return;
   Shading sh;
-  sh.prog = ps;
+  sh.setProg(ps);
   sh.c0 = d.psConst[RefProgram::PS_COLOR];
   sh.c1 = d.psConst[RefProgram::PS_COLOR + 1];
   sh.imgW = d.psConst[RefProgram::PS_IMG_SIZE][0];
