@@ -48,6 +48,11 @@ struct Sampler {
   DWORD        filter = D3DTEXF_POINT, au = D3DTADDRESS_WRAP, av = D3DTADDRESS_WRAP;
   float        border[4] = {0, 0, 0, 0};
   bool         argb8 = false;
+  // The plane's facts, read once per draw rather than once per texel.
+  const uint8_t* bits = nullptr;
+  size_t         pitch = 0, bytes = 0;
+  int            width = 0, height = 0;
+  D3DFORMAT      format = D3DFMT_UNKNOWN;
 
   // Index along an axis of n texels by the addressing mode; -1 for the border.
   static int Address(int i, int n, DWORD mode) {
@@ -70,19 +75,19 @@ struct Sampler {
     }
   }
   void texel(int x, int y, float out[4]) const {
-    x = Address(x, int(p->width), au);
-    y = Address(y, int(p->height), av);
+    x = Address(x, width, au);
+    y = Address(y, height, av);
     if (x < 0 || y < 0) {
       std::memcpy(out, border, sizeof(border));
       return;
     }
-    const uint8_t* px = p->bits + size_t(y) * p->layout.pitch + size_t(x) * p->format->bytes;
+    const uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
     if (argb8) {
       out[0] = px[2] * (1 / 255.0f);
       out[1] = px[1] * (1 / 255.0f);
       out[2] = px[0] * (1 / 255.0f);
       out[3] = px[3] * (1 / 255.0f);
-    } else if (!Decode(p->format->format, px, out)) {
+    } else if (!Decode(format, px, out)) {
       out[0] = out[1] = out[2] = out[3] = 0;
     }
   }
@@ -91,7 +96,7 @@ struct Sampler {
       out[0] = out[1] = out[2] = out[3] = 0;
       return;
     }
-    float x = Safe(u * float(p->width)), y = Safe(v * float(p->height));
+    float x = Safe(u * float(width)), y = Safe(v * float(height));
     if (filter != D3DTEXF_LINEAR) {
       texel(int(std::floor(x)), int(std::floor(y)), out);
       return;
@@ -162,6 +167,12 @@ Sampler MakeSampler(const RasterDraw& d, DWORD stage) {
   s.border[2] = float(b & 255) / 255;
   s.border[3] = float(b >> 24) / 255;
   s.argb8 = s.p->format->format == D3DFMT_A8R8G8B8;
+  s.bits = s.p->bits;
+  s.pitch = size_t(s.p->layout.pitch);
+  s.bytes = size_t(s.p->format->bytes);
+  s.width = int(s.p->width);
+  s.height = int(s.p->height);
+  s.format = s.p->format->format;
   return s;
 }
 
@@ -297,6 +308,10 @@ struct Output {
         opA = D3DBLENDOP_ADD, mask = 15;
   float  factor[4] = {1, 1, 1, 1};
   int    x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the pixels that may be written: [x0, x1) x [y0, y1)
+  // The target's facts, read once per draw rather than once per pixel.
+  uint8_t*  bits = nullptr;
+  size_t    pitch = 0, bytes = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
 
   static float Factor(DWORD f, int c, const float s[4], const float d[4], const float k[4]) {
     switch (f) {
@@ -326,7 +341,7 @@ struct Output {
     }
   }
   void write(int x, int y, const float in[4]) const {
-    uint8_t* px = p->bits + size_t(y) * p->layout.pitch + size_t(x) * p->format->bytes;
+    uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
     float    s[4], d[4] = {0, 0, 0, 0}, o[4];
     for (int i = 0; i < 4; i++) s[i] = Sat(in[i]); // fixed-point targets hold 0..1
     if (argb8) {
@@ -336,7 +351,7 @@ struct Output {
         d[2] = px[0] * (1 / 255.0f);
         d[3] = px[3] * (1 / 255.0f);
       }
-    } else if (!Decode(p->format->format, px, d)) {
+    } else if (!Decode(format, px, d)) {
       return;
     }
     if (blend) {
@@ -356,7 +371,7 @@ struct Output {
       px[0] = uint8_t(o[2] * 255 + 0.5f);
       px[3] = uint8_t(o[3] * 255 + 0.5f);
     } else {
-      Encode(p->format->format, o, px);
+      Encode(format, o, px);
     }
   }
 };
@@ -499,6 +514,10 @@ void Rasterise(const RasterDraw& d) {
 
   Output o;
   o.p = d.target;
+  o.bits = d.target->bits;
+  o.pitch = size_t(d.target->layout.pitch);
+  o.bytes = size_t(d.target->format->bytes);
+  o.format = d.target->format->format;
   o.argb8 = d.target->format->format == D3DFMT_A8R8G8B8 || d.target->format->format == D3DFMT_X8R8G8B8;
   const DWORD* rs = d.rs;
   o.blend = rs[D3DRS_ALPHABLENDENABLE] != 0;
