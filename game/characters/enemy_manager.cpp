@@ -30,6 +30,7 @@ EnemyManager::~EnemyManager() {
   delete script;
   script = nullptr;
   fire.del();
+  ForgetSkeletonEffects(&skel); // a mind control's particles follow it
   // The story's table must not keep a character that is gone.
   GameGlobals& g = GetGameGlobals();
   for (EnemyManager*& c : g.characters)

@@ -1,5 +1,8 @@
 #include "frame/text_styles.h"
 
+#include <atomic>
+#include <mutex>
+
 using namespace MV;
 
 namespace {
@@ -51,10 +54,26 @@ TextStyles::TextStyles() {
   }
 }
 
+namespace {
+// The table holds fonts of the font cache: it goes as the fonts shut down
+// (with the display) and is built again on the next use.
+std::mutex               StylesLock;
+std::atomic<TextStyles*> Styles{nullptr};
+
+void ReleaseTextStyles() {
+  std::lock_guard<std::mutex> hold(StylesLock);
+  delete Styles.exchange(nullptr);
+}
+} // namespace
+
 TextStyles& GetTextStyles() {
-  // Function-local: built on first use, safe should two threads get there at once.
-  static TextStyles* styles = new TextStyles();
-  return *styles;
+  if (TextStyles* t = Styles.load(std::memory_order_acquire)) return *t;
+  // Safe should two threads get there at once.
+  static const bool registered = (OnFontsShut(ReleaseTextStyles), true);
+  (void)registered;
+  std::lock_guard<std::mutex> hold(StylesLock);
+  if (!Styles.load(std::memory_order_relaxed)) Styles.store(new TextStyles(), std::memory_order_release);
+  return *Styles.load(std::memory_order_relaxed);
 }
 
 TextDS& GetTextStyle(Int i) { return GetTextStyles().style[i]; }

@@ -15,8 +15,10 @@ struct TextStyles {
   TextStyles();
 };
 
-// The table, built on the first call and never destroyed; later changes to
-// Text_ds do not reach it.
+// The table, built on the first call; later changes to Text_ds do not reach
+// it. It holds fonts of the font cache, so it goes as the fonts shut down
+// (before the cache empties, with the display) and the next call builds it
+// again.
 TextStyles& GetTextStyles();
 // Style i, 0..8.
 MV::TextDS& GetTextStyle(MV::Int i);

@@ -480,9 +480,30 @@ void EffectsManager::drawScreenEffects() {
 }
 
 // --- the accessor ---
+namespace {
+EffectsManager* LiveEffects = nullptr; // the accessor's manager while it exists
+} // namespace
+
 EffectsManager& GetEffectsManager() {
   static EffectsManager e;
   static const bool kept = (KeepsDeviceData([] { e.releaseDeviceData(); }), true);
   (void)kept;
+  // Made after the manager, so gone before it at exit.
+  static const struct Watch {
+    Watch() { LiveEffects = &e; }
+    ~Watch() { LiveEffects = nullptr; }
+  } watch;
+  (void)watch;
   return e;
+}
+
+void ForgetSkeletonEffects(const CSkeleton* skeleton) {
+  if (!LiveEffects || !skeleton) return;
+  auto forget = [skeleton](Particles& p) {
+    const PARTICLE_SRC t = p.sourceType();
+    if ((t == PARTICLE_SRC_SKELETON || t == PARTICLE_SRC_MESH_SKELETON) && p.src_ptr == skeleton) p.del();
+  };
+  for (Particles& p : LiveEffects->slots) forget(p);
+  for (Particles& p : LiveEffects->weatherSlots) forget(p);
+  forget(LiveEffects->tkParticles);
 }

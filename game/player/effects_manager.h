@@ -157,3 +157,7 @@ void DrawPowerEffects();
 
 // --- the accessor ---
 EffectsManager& GetEffectsManager();
+// Every effect of the game's manager that follows this skeleton ends: a
+// character's destruction calls it, for the particles keep only the
+// skeleton's address. Nothing when the manager was never made or is gone.
+void ForgetSkeletonEffects(const MV::CSkeleton* skeleton);

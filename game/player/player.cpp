@@ -58,7 +58,7 @@ Material* PartMaterial(Mesh& mesh, Int i) { return i < mesh.parts.elms() ? mesh.
 // --- construction and keys -------------------------------------------------------------------
 
 Player::Player() = default;
-Player::~Player() = default;
+Player::~Player() { ForgetSkeletonEffects(&skel); } // a combustion's flames follow it
 
 void Player::bindKeys() {
   const InputButton* b = GetGameSettings().bindings;

@@ -69,7 +69,10 @@ void TimeClass::create() {
   _startCount = Long(Platform::PerfCounter());
   _startMs = Platform::TickCount();
   _speed = 1;
-  _smoothing.mode(SV_WEIGHT4);
+  // A new start: the next update is a first one again, and no delta of the
+  // earlier run (measured from its start) is smoothed into the new ones.
+  _realTime = _rd = _ad = _d = 0;
+  _smoothing = SmoothValue(SV_WEIGHT4);
 }
 
 Flt TimeClass::curTime() const {

@@ -7,6 +7,8 @@
 #include "base/app.h"
 #include "base/thread_id.h"
 #include <cassert>
+#include <mutex>
+#include <vector>
 
 namespace MV {
 MV_GLOBAL_ORDER(GlobalOrder::TEXT_DS) TextDS Text_ds;
@@ -151,7 +153,30 @@ void FontInit(CChar* default_font) {
   Text_ds.font = &FontDefault;
 }
 
+namespace {
+struct FontReleases {
+  std::mutex              lock;
+  std::vector<void (*)()> list;
+};
+FontReleases& Releases() {
+  static FontReleases r;
+  return r;
+}
+} // namespace
+void OnFontsShut(void (*release)()) {
+  FontReleases& r = Releases();
+  std::lock_guard<std::mutex> hold(r.lock);
+  r.list.push_back(release);
+}
+
 void FontShut() {
+  std::vector<void (*)()> releases;
+  {
+    FontReleases& r = Releases();
+    std::lock_guard<std::mutex> hold(r.lock);
+    releases = r.list; // a release may register again
+  }
+  for (size_t i = releases.size(); i-- > 0;) releases[i]();
   TextDSs.del();
   Fonts.del();
   FontDefault.del();

@@ -73,4 +73,9 @@ void TextLinesBufferDel();
 // FontShut empties TextDSs, Fonts and FontDefault. The display calls both.
 void FontInit(CChar* default_font = u"font/Arial.font");
 void FontShut();
+// For holders of styles or fonts outside the caches (a program's own table
+// of styles): FontShut calls every registered release, newest first, before
+// it empties the caches, so that nothing keeps a font past them. Register
+// once; the registration stays for later displays.
+void OnFontsShut(void (*release)());
 } // namespace MV

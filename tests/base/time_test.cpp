@@ -42,6 +42,30 @@ TEST_F(TimeTest, FirstUpdateCountsTheFrameButAdvancesNothing) {
   EXPECT_EQ(t.frame(), 1u);
 }
 
+// A second create (a new display or program run in the same process) starts
+// the measure again: its frames are those of a fresh start, not deltas from
+// the earlier start (a later test's first frames came out negative).
+TEST_F(TimeTest, ASecondCreateMeasuresAsAFreshStart) {
+  TimeClass t, fresh;
+  t.create();
+  for (int i = 0; i < 3; i++) {
+    Platform::ClockAdvance(500 * MS);
+    t.update();
+  }
+  t.create();
+  fresh.create();
+  for (uint64_t ms : {16, 20, 20}) {
+    Platform::ClockAdvance(ms * MS);
+    t.update();
+    fresh.update();
+    EXPECT_EQ(t.rd(), fresh.rd()) << ms;
+    EXPECT_EQ(t.realTime(), fresh.realTime()) << ms;
+    EXPECT_EQ(t.ad(), fresh.ad()) << ms;
+    EXPECT_EQ(t.d(), fresh.d()) << ms;
+  }
+  EXPECT_GT(t.d(), 0);
+}
+
 TEST_F(TimeTest, SteadyFramesSettleOnTheFrameTimeAndSpeedScalesD) {
   TimeClass t;
   t.create();

@@ -1,6 +1,7 @@
 // The display's creation: what the adapter's capabilities make of it, the
 // failures that end the program, the mode list, the order of creation and
 // deletion, and the settings creation applies again.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -273,5 +274,25 @@ TEST(DisplayNames, ShaderModelsAndResetResults) {
   for (Int i = 0; i < 7; i++) EXPECT_STREQ(ResetResultName(i), results[i]);
   EXPECT_STREQ(ResetResultName(-1), "RESET_UNKNOWN");
   EXPECT_EQ(D.shaderModelName(), Str8("Unknown")); // before creation
+}
+
+// A display test runs on a display without the areas' hooks and leaves them
+// as the linked areas registered them: tests after it in the same program
+// (the renderer's targets, the fonts) need them again.
+TEST(DisplayFixtureHooks, ATestLeavesTheAreasHooksAsItFoundThem) {
+  const DisplayHooks before = GraphicsDisplayHooks;
+  ASSERT_NE(before.rtCreate, nullptr); // the renderer, linked into this program, registered it
+  struct OneTest : MVTest::DisplayFixture {
+    void TestBody() override {}
+    void run() {
+      SetUp();
+      EXPECT_EQ(GraphicsDisplayHooks.rtCreate, nullptr);
+      Create();
+      TearDown();
+    }
+  } test;
+  test.run();
+  EXPECT_EQ(std::memcmp(&GraphicsDisplayHooks, &before, sizeof(before)), 0);
+  EXPECT_EQ(GraphicsDisplayHooks.rtCreate, before.rtCreate);
 }
 } // namespace

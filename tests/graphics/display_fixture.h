@@ -58,10 +58,16 @@ class DisplayFixture : public testing::Test {
  protected:
   PW::HWND window = nullptr;
 
+ private:
+  MV::DisplayHooks _areaHooks; // as the linked areas registered them
+
+ protected:
+
   void SetUp() override {
     using namespace MV;
     PW::Reset();
     Platform::ClockManual(true);
+    _areaHooks = GraphicsDisplayHooks; // Fresh leaves the display alone; later tests get them back
     Fresh();
     Application& a = App;
     a.flag = 0;
@@ -114,6 +120,7 @@ class DisplayFixture : public testing::Test {
     App.windowedSize.zero();
     App.windowPos.zero();
     App._active = false;
+    GraphicsDisplayHooks = _areaHooks;
     PW::Reset();
     Platform::ClockManual(false);
   }

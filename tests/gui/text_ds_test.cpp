@@ -147,4 +147,25 @@ TEST(TextDSDefaults, FontInitAndShut) {
   EXPECT_EQ(TextDSs.elms(), 0);
   DataPath(saved);
 }
+// What a holder of fonts outside the caches registers runs at each
+// shut-down, newest first, while the caches still hold what it may let go.
+std::string FontReleaseOrder;
+Int         StylesAtRelease = -1;
+TEST(TextDSDefaults, FontsShutReleasesRunNewestFirstBeforeTheCachesEmpty) {
+  OnFontsShut([] {
+    FontReleaseOrder += "a";
+    StylesAtRelease = TextDSs.elms();
+  });
+  OnFontsShut([] { FontReleaseOrder += "b"; });
+  FontReleaseOrder.clear();
+  UInt mode = TextDSs.mode(CACHE_ALL_DUMMY);
+  TextDSs.get(u"x.txds");
+  TextDSs.mode(mode);
+  FontShut();
+  EXPECT_EQ(FontReleaseOrder, "ba");
+  EXPECT_EQ(StylesAtRelease, 1);
+  EXPECT_EQ(TextDSs.elms(), 0);
+  FontShut(); // the registrations stay
+  EXPECT_EQ(FontReleaseOrder, "baba");
+}
 } // namespace text_ds_test

@@ -440,6 +440,7 @@ TEST_F(FtpClient, PassiveDataGoesToTheControlPeerOnly) {
   server.pasvHost("10,0,0,1");
   std::string data = put("a.bin", 5000, 7);
   login();
+  Platform::Net::Log().clear(); // the process's log may hold earlier tests' calls
   Platform::Net::SetLogging(true);
   File f;
   f.writeMem();
@@ -449,7 +450,11 @@ TEST_F(FtpClient, PassiveDataGoesToTheControlPeerOnly) {
   Platform::Net::Log().clear();
   ASSERT_TRUE(ok);
   EXPECT_EQ(MVTest::WrittenString(f), data);
-  ASSERT_EQ(connects.size(), 1u);
+  ASSERT_EQ(connects.size(), 1u) << [&] {
+    std::string all;
+    for (const Platform::CallRecord& r : connects) all += r.args + "\n";
+    return all;
+  }();
   EXPECT_NE(connects[0].args.find(" 127.0.0.1:"), std::string::npos) << connects[0].args;
   EXPECT_EQ(connects[0].args.find("10.0.0.1"), std::string::npos) << connects[0].args;
   // Replies that name no usable port fail the transfer, and nothing else.

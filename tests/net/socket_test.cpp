@@ -20,7 +20,9 @@ std::vector<Platform::CallRecord> Calls(const std::function<void()>& body) {
   PN::SetLogging(true);
   body();
   PN::SetLogging(false);
-  return PN::Log().records();
+  std::vector<Platform::CallRecord> calls = PN::Log().records();
+  PN::Log().clear(); // the process's log: later tests start without these
+  return calls;
 }
 
 TEST(Socket, WithoutAHandleNothingReachesTheSystem) {

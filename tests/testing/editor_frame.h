@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "animation/animation.h"
+#include "animation/skeletons.h"
 #include "application/state.h"
 #include "application/window_helpers.h"
 #include "base/app.h"
@@ -23,8 +25,19 @@
 #include "edit/shell/editor.h"
 #include "edit/shell/editor_hooks.h"
 #include "edit/shell/main_menu.h"
+#include "base/enum.h"
 #include "file/fs.h"
+#include "game/obj_params.h"
+#include "graphics/font.h"
+#include "graphics/image.h"
+#include "graphics/particles.h"
+#include "graphics/water_params.h"
+#include "gui/gui_style.h"
 #include "gui/msg_box.h"
+#include "gui/text_ds.h"
+#include "mesh/material.h"
+#include "mesh/meshes.h"
+#include "physics/phys_body.h"
 #include "physics/physics_world.h"
 #include "platform/win32/crypt.h"
 #include "platform/win32/drop.h"
@@ -51,6 +64,14 @@ class EditorFrame : public GuiFrame {
   bool      running = true; // false once the editor selected the exit state and it took effect
   MV::UInt  flags = 0;
   bool      initialised = false;
+  std::vector<MV::UInt> cacheModes; // of EditorCaches, before the editor's start
+
+  // The caches whose modes the editor's start sets.
+  static std::vector<MV::_Cache*> EditorCaches() {
+    using namespace MV;
+    return {&_Images, &_Materials, &_Meshes, &_PhysBodies, &Skeletons, &Animations, &ParticlesCache,
+            &Game::ObjParams::_Objs, &Fonts, &Enums, &WaterParamsCache, &GuiStyles, &TextDSs};
+  }
 
   // Runs before InitPre: tests set hooks and write files here.
   virtual void hooks() {}
@@ -84,6 +105,9 @@ class EditorFrame : public GuiFrame {
 
   void startEditor() {
     using namespace MV;
+    // The editor's start sets how the caches treat missing files, for the
+    // rest of its program; tests after this one get the modes back.
+    for (_Cache* c : EditorCaches()) cacheModes.push_back(c->mode());
     ASSERT_TRUE(Edit::Init(editState, nullptr, nullptr));
     initialised = true;
     editState.set();
@@ -98,6 +122,8 @@ class EditorFrame : public GuiFrame {
       Gui.runFuncCalls();
     }
     Physics.del(); // the editor's start-up made it
+    for (size_t i = 0; i < cacheModes.size(); i++) EditorCaches()[i]->mode(cacheModes[i]);
+    cacheModes.clear();
     StateNext = &StateMain;
     GuiFrame::TearDown();
     Edit::Editors = Edit::EditorHooks();

@@ -2,9 +2,11 @@
 // blood and the spotted tint, the parallel world's start once per switch,
 // the explosion's size rule, the heat haze's end, the weather's stop, the
 // pool's slot range and its timed effect, the electricity's path and the
-// fog ball's strength per pass.
+// fog ball's strength per pass, and the effects that follow a character
+// going with it.
 #include <gtest/gtest.h>
 
+#include "characters/enemy_manager.h"
 #include "graphics/display.h"
 #include "manual_frames.h"
 #include "player/effects_manager.h"
@@ -167,4 +169,26 @@ TEST_F(EffectsTest, TheFogBallsStrengthMovesOncePerPass) {
   DrawPowerEffects();
   EXPECT_EQ(e.fogStrength, 0.0f);
 }
+// Particles keep only a skeleton's address: a character that goes takes
+// the effects following its skeleton with it (a mind control's outlived the
+// character, and the next update read the freed skeleton).
+TEST_F(EffectsTest, ACharactersEffectsGoWithItsSkeletonAndTheOthersStay) {
+  EffectsManager& fx = GetEffectsManager();
+  CSkeleton       other;
+  {
+    EnemyManager chr;
+    chr.startMindControl(2); // dazed particles on its skeleton
+    ASSERT_EQ(fx.slots[10].src_ptr, &chr.skel);
+    fx.particlesOnSkeleton(&other, false, u"particle/none.particle", Vec(0, 0, 0), 0);
+    ASSERT_EQ(fx.slots[3].src_ptr, &other);
+  }
+  EXPECT_EQ(fx.slots[10].sourceType(), PARTICLE_SRC_NONE);
+  EXPECT_EQ(fx.slots[10].src_ptr, null);
+  EXPECT_EQ(fx.slots[3].src_ptr, &other);
+  fx.update(); // reads no freed skeleton
+  ForgetSkeletonEffects(&other);
+  EXPECT_EQ(fx.slots[3].sourceType(), PARTICLE_SRC_NONE);
+  fx.active = false;
+}
+
 } // namespace effects_manager_test

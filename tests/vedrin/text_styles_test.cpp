@@ -1,5 +1,6 @@
 // The game's text styles: the table's changes over the loaded style files,
-// the defaults kept when a file is missing, and the one shared table.
+// the defaults kept when a file is missing, the one shared table, and the
+// table going with the fonts it holds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "file/data_path.h"
 #include "frame/text_styles.h"
+#include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
 
 using namespace MV;
@@ -141,5 +143,31 @@ TEST(TextStylesTable, OneTableBuiltOnce) {
   EXPECT_EQ(GetTextStyle(8).shade, 255);
   EXPECT_EQ(GetTextStyle(3).color, Color(150, 150, 150, 150));
   EXPECT_EQ(GetTextStyle(3).font, Text_ds.font);
+}
+// The table holds fonts of the font cache, which the display's deletion
+// empties: it must go with them and come back with the next display's fonts
+// (a table kept over displays drew with freed fonts).
+TEST(TextStylesTable, GoesWithTheFontsAndComesBackWithTheNextDisplay) {
+  MVTest::TempDir dir;
+  const Str       saved = DataPath();
+  DataPath(Str((dir.path() + "/").c_str()));
+  std::filesystem::create_directories(dir.file("fonts"));
+  ASSERT_TRUE(TinyFont()->save(Str(dir.file("fonts/Times New Roman64.font").c_str())));
+  constexpr CChar* TIMES = u"fonts/Times New Roman64.font";
+  {
+    MVTest::StandInDisplay display;
+    ASSERT_NE(GetTextStyle(0).font, null);
+    EXPECT_EQ(GetTextStyle(0).font, Fonts.find(TIMES));
+  }
+  EXPECT_EQ(Fonts.find(TIMES), null); // the display took the fonts with it
+  {
+    MVTest::StandInDisplay display;
+    const TextDS& ds = GetTextStyle(0);
+    EXPECT_EQ(ds.font, Fonts.find(TIMES));
+    ASSERT_NE(ds.font, null);
+    EXPECT_EQ(ds.fontUsed().height(), 10);
+    EXPECT_GT(ds.textWidth(u"a"), 0);
+  }
+  DataPath(saved);
 }
 } // namespace text_styles_test

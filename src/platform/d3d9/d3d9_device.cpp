@@ -244,7 +244,7 @@ class Device final : public IDirect3DDevice9 {
       if (r == D3DERR_DEVICELOST) lost_ = true;
     } else {
       HWND window = override_window ? override_window : PresentWindow(pp_, focus_);
-      Win32::Detail::PutSurface(window, back_.data(), int(pp_.BackBufferWidth), int(pp_.BackBufferHeight),
+      Win32::Detail::PutSurface(window, back(), int(pp_.BackBufferWidth), int(pp_.BackBufferHeight),
                                 int(pp_.BackBufferWidth));
       frames_++;
     }
@@ -543,7 +543,7 @@ class Device final : public IDirect3DDevice9 {
       if (backSurface_) backSurface_->AddRef();
       else {
         D3DFORMAT f = pp_.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-        backSurface_ = NewBackBufferSurface(this, back_.data(), pp_.BackBufferWidth, pp_.BackBufferHeight, f);
+        backSurface_ = NewBackBufferSurface(this, back(), pp_.BackBufferWidth, pp_.BackBufferHeight, f);
       }
       *surface = backSurface_;
     }
@@ -698,7 +698,8 @@ class Device final : public IDirect3DDevice9 {
   D3DPRESENT_PARAMETERS        pp_{};
   DWORD                        rs_[RENDER_STATES];
   DWORD                        ss_[SAMPLERS][SAMPLER_STATES];
-  std::vector<uint32_t>        back_;
+  PlaneBytes                   back_; // the back buffer's pixels, 32 bits each
+  uint32_t* back() const { return reinterpret_cast<uint32_t*>(back_.data()); }
   bool                         inScene_ = false;
   int                          frames_ = 0, resets_ = 0;
 
@@ -757,7 +758,9 @@ class Device final : public IDirect3DDevice9 {
   void start(const D3DPRESENT_PARAMETERS& pp) {
     pp_ = pp;
     ResolveSize(pp_, focus_);
-    back_.assign(size_t(pp_.BackBufferWidth) * size_t(pp_.BackBufferHeight), 0u);
+    const size_t back_bytes = size_t(pp_.BackBufferWidth) * size_t(pp_.BackBufferHeight) * 4;
+    if (back_.size() == back_bytes) std::memset(back_.data(), 0, back_bytes); // a reset keeps the memory
+    else back_ = PlaneBytes(back_bytes);
     DefaultRenderStates(rs_, pp_.EnableAutoDepthStencil);
     DefaultSamplerStates(ss_);
     viewport_ = D3DVIEWPORT9{0, 0, pp_.BackBufferWidth, pp_.BackBufferHeight, 0, 1};
@@ -792,8 +795,8 @@ class Device final : public IDirect3DDevice9 {
     x1 = std::min<LONG>(x1, LONG(pp_.BackBufferWidth));
     y1 = std::min<LONG>(y1, LONG(pp_.BackBufferHeight));
     for (LONG y = y0; y < y1; y++)
-      std::fill(back_.begin() + ptrdiff_t(size_t(y) * pp_.BackBufferWidth + size_t(x0)),
-                back_.begin() + ptrdiff_t(size_t(y) * pp_.BackBufferWidth + size_t(x1)), color);
+      std::fill(back() + size_t(y) * pp_.BackBufferWidth + size_t(x0), back() + size_t(y) * pp_.BackBufferWidth + size_t(x1),
+                color);
   }
 
   IDirect3D9*                  d3d_;
@@ -905,7 +908,7 @@ std::vector<DWORD> SamplerStates(const IDirect3DDevice9* device) {
 D3DCOLOR BackBufferPixel(const IDirect3DDevice9* device, int x, int y) {
   const Device* d = Of(device);
   if (!d || x < 0 || y < 0 || UINT(x) >= d->pp_.BackBufferWidth || UINT(y) >= d->pp_.BackBufferHeight) return 0;
-  return d->back_[size_t(y) * d->pp_.BackBufferWidth + size_t(x)];
+  return d->back()[size_t(y) * d->pp_.BackBufferWidth + size_t(x)];
 }
 const D3DPRESENT_PARAMETERS& PresentParameters(const IDirect3DDevice9* device) {
   static const D3DPRESENT_PARAMETERS none{};

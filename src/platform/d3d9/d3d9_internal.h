@@ -73,13 +73,36 @@ bool Fault(const char* method, HRESULT usual, HRESULT& r);
 
 // --- resources ---------------------------------------------------------------------------------
 // One level of one face of a surface, volume or texture, and its lock.
+// Zeroed memory of a plane or back buffer. Large blocks are kept when they
+// go, for the next one of their size: programs make and drop display-sized
+// targets again and again (a test per display), and a fresh large block is
+// mapped and faulted in page by page. The kept blocks are bounded; under
+// AddressSanitizer they are poisoned while kept.
+class PlaneBytes {
+ public:
+  PlaneBytes() = default;
+  explicit PlaneBytes(size_t size);
+  ~PlaneBytes();
+  PlaneBytes(PlaneBytes&& o) noexcept : data_(o.data_), size_(o.size_) { o.data_ = nullptr, o.size_ = 0; }
+  PlaneBytes& operator=(PlaneBytes&& o) noexcept;
+  PlaneBytes(const PlaneBytes&) = delete;
+  PlaneBytes& operator=(const PlaneBytes&) = delete;
+
+  uint8_t* data() const { return data_; }
+  size_t   size() const { return size_; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t   size_ = 0;
+};
+
 struct Plane {
-  const FormatInfo*    format = nullptr;
-  uint32_t             width = 0, height = 0, depth = 1;
-  Layout               layout{};
-  std::vector<uint8_t> own;
-  uint8_t*             bits = nullptr; // own.data(), or the device's back buffer
-  bool                 locked = false;
+  const FormatInfo* format = nullptr;
+  uint32_t          width = 0, height = 0, depth = 1;
+  Layout            layout{};
+  PlaneBytes        own;
+  uint8_t*          bits = nullptr; // own.data(), or the device's back buffer
+  bool              locked = false;
 };
 Plane MakePlane(const FormatInfo& f, uint32_t width, uint32_t height, uint32_t depth);
 

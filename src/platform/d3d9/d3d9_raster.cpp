@@ -48,6 +48,11 @@ struct Sampler {
   DWORD        filter = D3DTEXF_POINT, au = D3DTADDRESS_WRAP, av = D3DTADDRESS_WRAP;
   float        border[4] = {0, 0, 0, 0};
   bool         argb8 = false;
+  // The plane's facts, read once per draw rather than once per texel.
+  const uint8_t* bits = nullptr;
+  size_t         pitch = 0, bytes = 0;
+  int            width = 0, height = 0;
+  D3DFORMAT      format = D3DFMT_UNKNOWN;
 
   // Index along an axis of n texels by the addressing mode; -1 for the border.
   static int Address(int i, int n, DWORD mode) {
@@ -70,19 +75,19 @@ struct Sampler {
     }
   }
   void texel(int x, int y, float out[4]) const {
-    x = Address(x, int(p->width), au);
-    y = Address(y, int(p->height), av);
+    x = Address(x, width, au);
+    y = Address(y, height, av);
     if (x < 0 || y < 0) {
       std::memcpy(out, border, sizeof(border));
       return;
     }
-    const uint8_t* px = p->bits + size_t(y) * p->layout.pitch + size_t(x) * p->format->bytes;
+    const uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
     if (argb8) {
       out[0] = px[2] * (1 / 255.0f);
       out[1] = px[1] * (1 / 255.0f);
       out[2] = px[0] * (1 / 255.0f);
       out[3] = px[3] * (1 / 255.0f);
-    } else if (!Decode(p->format->format, px, out)) {
+    } else if (!Decode(format, px, out)) {
       out[0] = out[1] = out[2] = out[3] = 0;
     }
   }
@@ -91,7 +96,7 @@ struct Sampler {
       out[0] = out[1] = out[2] = out[3] = 0;
       return;
     }
-    float x = Safe(u * float(p->width)), y = Safe(v * float(p->height));
+    float x = Safe(u * float(width)), y = Safe(v * float(height));
     if (filter != D3DTEXF_LINEAR) {
       texel(int(std::floor(x)), int(std::floor(y)), out);
       return;
@@ -162,6 +167,12 @@ Sampler MakeSampler(const RasterDraw& d, DWORD stage) {
   s.border[2] = float(b & 255) / 255;
   s.border[3] = float(b >> 24) / 255;
   s.argb8 = s.p->format->format == D3DFMT_A8R8G8B8;
+  s.bits = s.p->bits;
+  s.pitch = size_t(s.p->layout.pitch);
+  s.bytes = size_t(s.p->format->bytes);
+  s.width = int(s.p->width);
+  s.height = int(s.p->height);
+  s.format = s.p->format->format;
   return s;
 }
 
@@ -219,6 +230,19 @@ struct Shading {
   float        imgW = 0, imgH = 0, fontShade = 0, step = 0;
   const float (*colTrans)[4] = nullptr;
   Sampler      t0, t1, t2;
+  int          attrBegin = 0, attrEnd = ATTRS; // the vertex attributes run reads
+
+  void setProg(Prog p) {
+    prog = p;
+    switch (p) {
+      case Prog::Col: attrBegin = 0, attrEnd = 4; return;
+      case Prog::Mask: attrBegin = 4, attrEnd = 8; return;
+      case Prog::Font: attrBegin = 4, attrEnd = 9; return;
+      case Prog::Flat:
+      case Prog::None: attrBegin = attrEnd = 0; return;
+      default: attrBegin = 4, attrEnd = 6; return; // one pair of texture coordinates
+    }
+  }
 
   void run(const float* a, float out[4]) const {
     switch (prog) {
@@ -284,6 +308,10 @@ struct Output {
         opA = D3DBLENDOP_ADD, mask = 15;
   float  factor[4] = {1, 1, 1, 1};
   int    x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the pixels that may be written: [x0, x1) x [y0, y1)
+  // The target's facts, read once per draw rather than once per pixel.
+  uint8_t*  bits = nullptr;
+  size_t    pitch = 0, bytes = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
 
   static float Factor(DWORD f, int c, const float s[4], const float d[4], const float k[4]) {
     switch (f) {
@@ -313,15 +341,17 @@ struct Output {
     }
   }
   void write(int x, int y, const float in[4]) const {
-    uint8_t* px = p->bits + size_t(y) * p->layout.pitch + size_t(x) * p->format->bytes;
-    float    s[4], d[4], o[4];
+    uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
+    float    s[4], d[4] = {0, 0, 0, 0}, o[4];
     for (int i = 0; i < 4; i++) s[i] = Sat(in[i]); // fixed-point targets hold 0..1
     if (argb8) {
-      d[0] = px[2] * (1 / 255.0f);
-      d[1] = px[1] * (1 / 255.0f);
-      d[2] = px[0] * (1 / 255.0f);
-      d[3] = px[3] * (1 / 255.0f);
-    } else if (!Decode(p->format->format, px, d)) {
+      if (blend || mask != 15) { // else the target's pixel is not read
+        d[0] = px[2] * (1 / 255.0f);
+        d[1] = px[1] * (1 / 255.0f);
+        d[2] = px[0] * (1 / 255.0f);
+        d[3] = px[3] * (1 / 255.0f);
+      }
+    } else if (!Decode(format, px, d)) {
       return;
     }
     if (blend) {
@@ -341,7 +371,7 @@ struct Output {
       px[0] = uint8_t(o[2] * 255 + 0.5f);
       px[3] = uint8_t(o[3] * 255 + 0.5f);
     } else {
-      Encode(p->format->format, o, px);
+      Encode(format, o, px);
     }
   }
 };
@@ -359,7 +389,11 @@ struct Raster {
     out.write(x, y, c);
   }
 
-  // Top-left rule at pixel centres (whole coordinates), y down.
+  // Top-left rule at pixel centres (whole coordinates), y down. Along a row
+  // each edge's function only falls or only rises (rounding keeps that
+  // order), so the pixels it keeps are one run: a bisection per edge finds
+  // the row's run, whose pixels get the same weights a test of every pixel
+  // of the box would give them.
   void triangle(Vert a, Vert b, Vert c) const {
     float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (area == 0) return;
@@ -383,21 +417,55 @@ struct Raster {
         maxX = std::min(out.x1 - 1, int(std::floor(std::max({a.x, b.x, c.x})))),
         minY = std::max(out.y0, int(std::ceil(std::min({a.y, b.y, c.y})))),
         maxY = std::min(out.y1 - 1, int(std::floor(std::max({a.y, b.y, c.y}))));
-    float attrs[ATTRS];
-    for (int y = minY; y <= maxY; y++)
-      for (int x = minX; x <= maxX; x++) {
-        float w[3];
-        bool  inside = true;
-        for (int i = 0; i < 3 && inside; i++) {
-          const Vert& p = *v[i];
-          float       e = ex[i] * (float(y) - p.y) - ey[i] * (float(x) - p.x);
-          if (e < 0 || (e == 0 && !own[i])) inside = false;
-          w[(i + 2) % 3] = e; // the edge opposite a vertex weighs it
+    float attrs[ATTRS] = {};
+    for (int y = minY; y <= maxY; y++) {
+      float row[3]; // each edge's function without its x part
+      int   lo = minX, hi = maxX;
+      for (int i = 0; i < 3 && lo <= hi; i++) {
+        const float r = row[i] = ex[i] * (float(y) - v[i]->y), dy = ey[i], px = v[i]->x;
+        const bool  keep = own[i];
+        auto        in = [=](int x) {
+          float e = r - dy * (float(x) - px);
+          return e > 0 || (e == 0 && keep);
+        };
+        if (dy > 0) { // falls along the row: the run starts at lo
+          if (!in(lo)) {
+            hi = lo - 1;
+            break;
+          }
+          int l = lo, h = hi;
+          while (l < h) {
+            int m = l + (h - l + 1) / 2;
+            if (in(m)) l = m;
+            else h = m - 1;
+          }
+          hi = l;
+        } else if (dy < 0) { // rises: the run ends at hi
+          if (!in(hi)) {
+            hi = lo - 1;
+            break;
+          }
+          int l = lo, h = hi;
+          while (l < h) {
+            int m = l + (h - l) / 2;
+            if (in(m)) h = m;
+            else l = m + 1;
+          }
+          lo = h;
+        } else if (!in(lo)) {
+          hi = lo - 1;
         }
-        if (!inside) continue;
-        for (int k = 0; k < ATTRS; k++) attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / area;
-        pixel(x, y, attrs);
       }
+      for (int x = lo; x <= hi; x++) {
+        float w[3]; // the edge opposite a vertex weighs it
+        for (int i = 0; i < 3; i++) w[(i + 2) % 3] = row[i] - ey[i] * (float(x) - v[i]->x);
+        for (int k = shade.attrBegin; k < shade.attrEnd; k++)
+          attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / area;
+        float col[4];
+        shade.run(attrs, col);
+        out.write(x, y, col);
+      }
+    }
   }
 
   // From a's pixel along the major axis, b's pixel left out.
@@ -432,7 +500,7 @@ void Rasterise(const RasterDraw& d) {
       !d.target->format->colour || d.target->format->block)
     return;
   Shading sh;
-  sh.prog = ps;
+  sh.setProg(ps);
   sh.c0 = d.psConst[RefProgram::PS_COLOR];
   sh.c1 = d.psConst[RefProgram::PS_COLOR + 1];
   sh.imgW = d.psConst[RefProgram::PS_IMG_SIZE][0];
@@ -446,6 +514,10 @@ void Rasterise(const RasterDraw& d) {
 
   Output o;
   o.p = d.target;
+  o.bits = d.target->bits;
+  o.pitch = size_t(d.target->layout.pitch);
+  o.bytes = size_t(d.target->format->bytes);
+  o.format = d.target->format->format;
   o.argb8 = d.target->format->format == D3DFMT_A8R8G8B8 || d.target->format->format == D3DFMT_X8R8G8B8;
   const DWORD* rs = d.rs;
   o.blend = rs[D3DRS_ALPHABLENDENABLE] != 0;

@@ -3,8 +3,22 @@
 // their reference counts to it. Section index: planes and locks; surfaces;
 // volumes; textures; factories and harness.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MV_HAS_ASAN 1
+#endif
+#endif
+#ifndef MV_HAS_ASAN
+#define MV_HAS_ASAN 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || MV_HAS_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "platform/d3d9/d3d9_internal.h"
 #include "platform/win32/api_log.h"
@@ -13,6 +27,88 @@ namespace Platform::D3D9::Internal {
 using Win32::Detail::Note;
 
 // --- planes and locks ---------------------------------------------------------------------------
+namespace {
+// Blocks from this size on are kept: below it the allocator's own free lists
+// serve (under AddressSanitizer every block of 128 KiB or more is mapped
+// afresh).
+constexpr size_t KEPT_FROM = 64 << 10;
+constexpr size_t KEPT_BYTES = size_t(256) << 20; // at most this much is kept
+
+void Poison(uint8_t* p, size_t n, bool on) {
+#if defined(__SANITIZE_ADDRESS__) || MV_HAS_ASAN
+  if (on) __asan_poison_memory_region(p, n);
+  else __asan_unpoison_memory_region(p, n);
+#else
+  (void)p, (void)n, (void)on;
+#endif
+}
+
+struct KeptBlocks {
+  std::mutex                                lock;
+  std::vector<std::pair<size_t, uint8_t*>> blocks; // oldest first
+  size_t                                    bytes = 0;
+
+  uint8_t* take(size_t size) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      for (size_t i = blocks.size(); i-- > 0;)
+        if (blocks[i].first == size) {
+          uint8_t* p = blocks[i].second;
+          blocks.erase(blocks.begin() + ptrdiff_t(i));
+          bytes -= size;
+          Poison(p, size, false);
+          std::memset(p, 0, size);
+          return p;
+        }
+    }
+    return static_cast<uint8_t*>(std::calloc(size, 1)); // fresh pages come zeroed, faulted in when used
+  }
+  void give(uint8_t* p, size_t size) {
+    if (size > KEPT_BYTES) return std::free(p);
+    std::vector<uint8_t*>       gone;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      Poison(p, size, true);
+      blocks.emplace_back(size, p);
+      bytes += size;
+      size_t n = 0;
+      for (; bytes > KEPT_BYTES; n++) {
+        bytes -= blocks[n].first;
+        Poison(blocks[n].second, blocks[n].first, false);
+        gone.push_back(blocks[n].second);
+      }
+      blocks.erase(blocks.begin(), blocks.begin() + ptrdiff_t(n));
+    }
+    for (uint8_t* g : gone) std::free(g);
+  }
+};
+KeptBlocks& Kept() {
+  static KeptBlocks* k = new KeptBlocks(); // kept to the end: planes of static objects go last
+  return *k;
+}
+} // namespace
+
+PlaneBytes::PlaneBytes(size_t size)
+    : data_(size >= KEPT_FROM ? Kept().take(size) : static_cast<uint8_t*>(std::calloc(size ? size : 1, 1))),
+      size_(size) {
+  if (!data_) throw std::bad_alloc();
+}
+
+PlaneBytes::~PlaneBytes() {
+  if (!data_) return;
+  if (size_ >= KEPT_FROM) Kept().give(data_, size_);
+  else std::free(data_);
+}
+
+PlaneBytes& PlaneBytes::operator=(PlaneBytes&& o) noexcept {
+  if (this != &o) {
+    PlaneBytes gone(std::move(*this));
+    data_ = o.data_, size_ = o.size_;
+    o.data_ = nullptr, o.size_ = 0;
+  }
+  return *this;
+}
+
 Plane MakePlane(const FormatInfo& f, uint32_t width, uint32_t height, uint32_t depth) {
   Plane p;
   p.format = &f;
@@ -20,7 +116,7 @@ Plane MakePlane(const FormatInfo& f, uint32_t width, uint32_t height, uint32_t d
   p.height = height;
   p.depth = depth;
   p.layout = LevelLayout(f, width, height, depth);
-  p.own.assign(size_t(p.layout.bytes), 0);
+  p.own = PlaneBytes(size_t(p.layout.bytes));
   p.bits = p.own.data();
   return p;
 }

@@ -134,4 +134,23 @@ TEST_F(ModesFrame, TheStateShutKeepsTheModeForTheNextInit) {
   EXPECT_EQ(Edit::Mode(), Edit::MODE_GUI);
   EXPECT_EQ(MVTest::Calls(), std::vector<std::string>{"gui.visible"});
 }
+
+// The editor's start makes missing files give dummies, for its program; in a
+// test program the tests after an editor test must find the caches as they
+// were (a dummy image stood in for a missing one in the next suite).
+TEST(EditorFrameCaches, AnEditorTestLeavesTheCacheModesAsItFoundThem) {
+  const UInt images = _Images.mode(), fonts = Fonts.mode();
+  ASSERT_NE(images, UInt(CACHE_DUMMY));
+  struct OneTest : MVTest::EditorFrame {
+    void TestBody() override {}
+    void run() {
+      SetUp();
+      EXPECT_EQ(_Images.mode(), UInt(CACHE_DUMMY));
+      TearDown();
+    }
+  } test;
+  test.run();
+  EXPECT_EQ(_Images.mode(), images);
+  EXPECT_EQ(Fonts.mode(), fonts);
+}
 } // namespace modes_test

@@ -37,7 +37,16 @@ class WorldCommandsTest : public MVTest::EditorFrame {
     const char16_t* names[] = {u"Heightmap", u"Object", u"Waypoint", u"Water", u"Path"};
     for (int i = 0; i < 5; i++) Edit::World.setEditMode(i, Modes[i], names[i], Str());
   }
+  // The program's own takers of dropped files, given back after each test:
+  // later suites (the object brush's) rely on them.
+  decltype(Edit::World.dropTargets) savedTargets;
+  decltype(Edit::World.loadWorld)   savedLoadWorld = nullptr;
+  decltype(Edit::World.objListLoad) savedObjListLoad = nullptr;
+
   void SetUp() override {
+    savedTargets = Edit::World.dropTargets;
+    savedLoadWorld = Edit::World.loadWorld;
+    savedObjListLoad = Edit::World.objListLoad;
     EditorFrame::SetUp();
     Edit::World.settings.reset().areaSize(32).hmRes(5).path2DRes(8);
     Edit::World.cursorOnView = Edit::World.cursorValid = false;
@@ -48,9 +57,9 @@ class WorldCommandsTest : public MVTest::EditorFrame {
     Edit::World.visibleRect.set(0, 0, -1, -1);
     Edit::World.hmSelSize = Edit::World.pathSelSize = 0;
     for (auto& t : Edit::World.terrainTools) t = Edit::WorldEditor::TerrainTool();
-    Edit::World.dropTargets.clear();
-    Edit::World.loadWorld = nullptr;
-    Edit::World.objListLoad = nullptr;
+    Edit::World.dropTargets = savedTargets;
+    Edit::World.loadWorld = savedLoadWorld;
+    Edit::World.objListLoad = savedObjListLoad;
     EditorFrame::TearDown();
   }
 
@@ -326,6 +335,8 @@ TEST_F(WorldCommandsTest, DroppedFilesGoToTheirTakers) {
   Edit::WorldEditor& w = Edit::World;
   // Nothing registered: every kind is refused.
   w.loadWorld = nullptr;
+  w.objListLoad = nullptr;
+  w.dropTargets.clear();
   for (const char16_t* f : {u"/d/a.world", u"/d/a.obj_list.txt", u"/d/a.mtrl", u"/d/a.png"})
     EXPECT_FALSE(w.drop(f)) << Utf8(f);
   w.loadWorld = LoadWorld;
@@ -435,6 +446,11 @@ TEST_F(WorldCommandsTest, EachFrameRunsItsStepsInOrderAndOnlyTheLoginWhileInacti
   w.setEditMode(0, mode, u"Heightmap", Str());
   const auto areas = w.updateAreasFunc, cursor = w.cursorUpdate;
   const auto centre = w.cameraCenterFunc;
+  // The program's own steps, given back at the end (the object brush's
+  // painting runs in brushUpdateFunc).
+  const auto sync = w.syncUpdateFunc;
+  const auto objects = w.objUpdateFunc, brush = w.brushUpdateFunc, shader = w.cursorShaderFunc,
+             grid = w.gridPlaneUpdateFunc;
   w.syncUpdateFunc = LoggedIn;
   w.updateAreasFunc = Step<'a'>;
   w.cursorUpdate = Step<'c'>;
@@ -463,8 +479,11 @@ TEST_F(WorldCommandsTest, EachFrameRunsItsStepsInOrderAndOnlyTheLoginWhileInacti
   EXPECT_EQ("sacobhmgsacobhmg", Steps);
   EXPECT_FALSE(w.centerLatched);
   EXPECT_EQ(BUTTON_DEFAULT, w.centerButton.mode);
-  w.syncUpdateFunc = nullptr;
-  w.objUpdateFunc = w.brushUpdateFunc = w.cursorShaderFunc = w.gridPlaneUpdateFunc = nullptr;
+  w.syncUpdateFunc = sync;
+  w.objUpdateFunc = objects;
+  w.brushUpdateFunc = brush;
+  w.cursorShaderFunc = shader;
+  w.gridPlaneUpdateFunc = grid;
   w.updateAreasFunc = areas;
   w.cursorUpdate = cursor;
   w.cameraCenterFunc = centre;
