@@ -195,8 +195,11 @@ TEST_F(Listing, ListAllFilesMatchesTheFolderToo) {
   ASSERT_TRUE(world) << "a world folder is listed";
   EXPECT_EQ(world->type, UInt(FSTD_DIR));
   EXPECT_EQ(Row(B().listingList, "Sub"), nullptr) << "other folders are not";
+  // Other files get their icon at once; pictures go through the thumbnail
+  // queue (whose worker may already have answered by now).
   EXPECT_TRUE(Row(B().listingList, "notes.txt")->thumbDone);
-  EXPECT_FALSE(Row(B().listingList, "inner.gfx")->thumbDone) << "pictures wait for a thumbnail";
+  EXPECT_FALSE(Row(B().listingList, "notes.txt")->thumbRequested);
+  EXPECT_TRUE(Row(B().listingList, "inner.gfx")->thumbRequested) << "pictures wait for a thumbnail";
 
   struct Case {
     int                      tab;
