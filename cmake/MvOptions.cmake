@@ -31,15 +31,15 @@ elseif(MV_TSAN)
   target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
 elseif(MV_SANITIZE)
   set(MV_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  # Sanitized code compiles at -O0: at -O1 the optimizer and instruction
-  # selection over the checks' code make a unit compile about three times
-  # as long, two thirds of the whole build. Only the libraries most of the
-  # tests' processor time runs in, marked MV_HOT_CODE (src/CMakeLists.txt),
-  # compile at -O1: at -O0 the stand-in display's rasteriser alone made a
-  # game run four times as slow. Test programs, tools and fuzz replays are
-  # never marked.
+  # Engine code at -O1 keeps the sanitized tests quick; the test programs'
+  # own sources at -O0, where the optimizer would spend most of the build on
+  # their large assertion-filled functions: at -O1 a batch of test files
+  # compiles 1.5 to 2.5 times as long, more than the whole test run's
+  # processor time, most of which is engine code and waiting anyway. So do
+  # targets marked MV_GLUE_CODE: thousands of generated functions that only
+  # pass operands on, which -O1 compiles in half again the time.
   target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g1
-                         $<IF:$<BOOL:$<TARGET_PROPERTY:MV_HOT_CODE>>,-O1,-O0>)
+                         $<IF:$<OR:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,$<BOOL:$<TARGET_PROPERTY:MV_GLUE_CODE>>>,-O0,-O1>)
   target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
 endif()
 
