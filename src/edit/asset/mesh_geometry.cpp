@@ -6,7 +6,7 @@
 // cloth marking; leaf attachment.
 #include "edit/asset/mesh_geometry.h"
 
-#include <cstring>
+#include <utility>
 
 #include "application/mouse.h"
 #include "edit/asset/mesh_edit_util.h"
@@ -106,35 +106,22 @@ void NormalsYUp() {
 
 void SwapTexCoords() {
   Geometry(ME.mesh, [](MeshPart& p) {
-    MeshBase&   b = p.base;
-    const Int   n = b.vtxs();
-    const UIntPtr size = UIntPtr(UInt(n)) * sizeof(Vec2);
-    // A channel's values, or none.
-    auto take = [&](Vec2* src, Memc<Vec2>& out) {
-      if (src) {
-        out.setNum(n);
-        if (n) std::memcpy(out.data(), src, size);
-      }
-      return src != null;
-    };
-    auto put = [&](UInt flag, Int set, const Memc<Vec2>& from, Bool present) {
-      if (!present) {
-        b.exclude(flag);
-        return;
-      }
-      b.include(flag);
-      Vec2* dest = set == 0 ? b.vtx.tex0() : set == 1 ? b.vtx.tex1() : b.vtx.tex2();
-      if (dest && n) std::memcpy(dest, from.data(), size);
-    };
-    Memc<Vec2> t0, t1, t2;
-    const Bool h0 = take(b.vtx.tex0(), t0), h1 = take(b.vtx.tex1(), t1), h2 = take(b.vtx.tex2(), t2);
-    if (h2) { // 0 takes 1, 1 takes 2, 2 takes 0
-      put(VTX_TEX0, 0, t1, h1);
-      put(VTX_TEX1, 1, t2, h2);
-      put(VTX_TEX2, 2, t0, h0);
-    } else if (h1) {
-      put(VTX_TEX0, 0, t1, h1);
-      put(VTX_TEX1, 1, t0, h0);
+    // The channels' arrays change places (an absent one moves as none): no
+    // value is copied.
+    const MeshGroupView g = MeshGroupOf(p.base, 0);
+    Ptr*                ch[3] = {};
+    for (Int a = 0; a < g.arrays; a++) {
+      if (g.bits[a] == VTX_TEX0) ch[0] = &g.array[a];
+      else if (g.bits[a] == VTX_TEX1) ch[1] = &g.array[a];
+      else if (g.bits[a] == VTX_TEX2) ch[2] = &g.array[a];
+    }
+    if (*ch[2]) { // 0 takes 1, 1 takes 2, 2 takes 0
+      const Ptr t0 = *ch[0];
+      *ch[0] = *ch[1];
+      *ch[1] = *ch[2];
+      *ch[2] = t0;
+    } else if (*ch[1]) {
+      std::swap(*ch[0], *ch[1]);
     }
     p.setAutoTanBin();
   });

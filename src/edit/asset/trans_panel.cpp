@@ -40,7 +40,6 @@ void ApplyPressed(Ptr) { TransPanelWin.applyPressed(); }
 void ResetPressed(Ptr) { TransPanelWin.resetCurrent(); }
 void ResetAllPressed(Ptr) { TransPanelWin.resetAllPressed(); }
 
-Rect Moved(const Rect& r, Flt dy) { return Rect(r.min.x, r.min.y + dy, r.max.x, r.max.y + dy); }
 Rect Around(const Vec2& c, const Vec2& half) { return Rect(c - half, c + half); }
 } // namespace
 
@@ -66,7 +65,7 @@ void TransPanel::create() {
   CChar* const axis_tips[3] = {u"Operate only on X axis", u"Operate only on Y axis", u"Operate only on Z axis"};
   for (Int i = 0; i < 3; i++) {
     Button& b = *axes[i];
-    *this += b.create(Moved(tabs.tab(i).rect, -0.06f), axis_texts[i]);
+    *this += b.create(tabs.tab(i).rect + Vec2(0, -0.06f), axis_texts[i]);
     b.mode = BUTTON_TOGGLE;
     b.desc(axis_tips[i]);
     b.func(AxisToggled, &b);
@@ -77,7 +76,7 @@ void TransPanel::create() {
   for (Int t = 0; t < 3; t++)
     for (Int c = 0; c < 3; c++)
       if (TextLine* l = pages[t][c]) {
-        tabs.tab(t) += l->create(Moved(tabs.tab(c).rect, -0.12f));
+        tabs.tab(t) += l->create(tabs.tab(c).rect + Vec2(0, -0.12f));
         l->func(ValueChanged, l);
       }
 
