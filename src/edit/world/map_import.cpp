@@ -142,11 +142,14 @@ CChar* FieldTipZ() {
 
 Rect MapImport::FieldRect(Flt caption_end, Flt y) { return Rect(caption_end + 0.01f, y - 0.03f, caption_end + 0.19f, y + 0.03f); }
 
-CChar* MapImport::PreviewTip() {
-  return MLTC(u"Drag and Drop image here to use it", LANG_POLISH, u"Przeciągnij i upuść tutaj obraz, aby go użyć",
-              LANG_GERMAN, u"Bild hierher ziehen und ablegen, um es zu verwenden", LANG_RUSSIAN,
-              u"Перетащите сюда изображение, чтобы использовать его", LANG_PORTUGUESE,
-              u"Arraste e solte a imagem aqui para usá-la", LANG_CHINESE, u"将图像拖放到此处以使用它");
+void MapImport::AddPreview(GuiObj& parent, ImportPreview& preview, const Image& picture) {
+  parent += preview.create(Rect(0.4f, -0.68f, 0.7f, -0.38f));
+  preview.src = &picture;
+  preview.desc(MLTC(u"Drag and Drop image here to use it", LANG_POLISH,
+                    u"Przeciągnij i upuść tutaj obraz, aby go użyć", LANG_GERMAN,
+                    u"Bild hierher ziehen und ablegen, um es zu verwenden", LANG_RUSSIAN,
+                    u"Перетащите сюда изображение, чтобы использовать его", LANG_PORTUGUESE,
+                    u"Arraste e solte a imagem aqui para usá-la", LANG_CHINESE, u"将图像拖放到此处以使用它"));
 }
 
 void MapImport::createTop(const Rect& r, const Str& title, CChar* const* apply_captions, Int apply_count,
