@@ -55,9 +55,7 @@ void HeightmapImport::create() {
                  LANG_RUSSIAN, u"Максимальная Y (метры)", LANG_PORTUGUESE, u"Y Máximo (metros)", LANG_CHINESE,
                  u"最大Y（米）"));
   createBottom();
-  *this += preview.create(Rect(0.4f, -0.68f, 0.7f, -0.38f));
-  preview.src = &imagePreview;
-  preview.desc(PreviewTip());
+  AddPreview(*this, preview, imagePreview);
 }
 
 void HeightmapImport::setImage(const Str& name) {
@@ -142,9 +140,7 @@ void ColormapImport::create() {
   blend += alpha.create(FieldRect(xa, -0.27f), u"1.0");
   alpha.desc(u"Image Alpha Multiplier");
   createBottom();
-  *this += preview.create(Rect(0.4f, -0.68f, 0.7f, -0.38f));
-  preview.src = &imagePreview;
-  preview.desc(PreviewTip());
+  AddPreview(*this, preview, imagePreview);
 }
 
 void ColormapImport::setImage(const Str& name) {

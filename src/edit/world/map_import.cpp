@@ -123,6 +123,11 @@ CChar* AreaModeTip(Int i) {
                   u"更新从给定位置到指定目标的区域");
   }
 }
+// The title of the imports' error messages.
+CChar* ImportErrorTitle() {
+  return MLTC(u"Error", LANG_POLISH, u"Błąd", LANG_GERMAN, u"Fehler", LANG_RUSSIAN, u"Ошибка", LANG_PORTUGUESE, u"Erro",
+              LANG_CHINESE, u"错误");
+}
 CChar* FieldTip() {
   return MLTC(u"X (area coordinates)", LANG_POLISH, u"X (współrzędne obszaru)", LANG_GERMAN, u"X (Gebietskoordinaten)",
               LANG_RUSSIAN, u"X (координаты области)", LANG_PORTUGUESE, u"X (coordenadas da área)", LANG_CHINESE,
@@ -137,11 +142,14 @@ CChar* FieldTipZ() {
 
 Rect MapImport::FieldRect(Flt caption_end, Flt y) { return Rect(caption_end + 0.01f, y - 0.03f, caption_end + 0.19f, y + 0.03f); }
 
-CChar* MapImport::PreviewTip() {
-  return MLTC(u"Drag and Drop image here to use it", LANG_POLISH, u"Przeciągnij i upuść tutaj obraz, aby go użyć",
-              LANG_GERMAN, u"Bild hierher ziehen und ablegen, um es zu verwenden", LANG_RUSSIAN,
-              u"Перетащите сюда изображение, чтобы использовать его", LANG_PORTUGUESE,
-              u"Arraste e solte a imagem aqui para usá-la", LANG_CHINESE, u"将图像拖放到此处以使用它");
+void MapImport::AddPreview(GuiObj& parent, ImportPreview& preview, const Image& picture) {
+  parent += preview.create(Rect(0.4f, -0.68f, 0.7f, -0.38f));
+  preview.src = &picture;
+  preview.desc(MLTC(u"Drag and Drop image here to use it", LANG_POLISH,
+                    u"Przeciągnij i upuść tutaj obraz, aby go użyć", LANG_GERMAN,
+                    u"Bild hierher ziehen und ablegen, um es zu verwenden", LANG_RUSSIAN,
+                    u"Перетащите сюда изображение, чтобы использовать его", LANG_PORTUGUESE,
+                    u"Arraste e solte a imagem aqui para usá-la", LANG_CHINESE, u"将图像拖放到此处以使用它"));
 }
 
 void MapImport::createTop(const Rect& r, const Str& title, CChar* const* apply_captions, Int apply_count,
@@ -246,8 +254,7 @@ Bool MapImport::ReadPicture(const Str& name, Image& raw) {
 
 Bool MapImport::PictureFits(const Image& raw, const Str& name) {
   if (raw.x() <= IMPORT_MAX_PICTURE && raw.y() <= IMPORT_MAX_PICTURE) return true;
-  Gui.msgBox(MLTC(u"Error", LANG_POLISH, u"Błąd", LANG_GERMAN, u"Fehler", LANG_RUSSIAN, u"Ошибка", LANG_PORTUGUESE,
-                  u"Erro", LANG_CHINESE, u"错误"),
+  Gui.msgBox(ImportErrorTitle(),
              Str(u"The picture \"") + name + u"\" is " + TextInt(raw.x()) + u" x " + TextInt(raw.y()) +
                  u" pixels; pictures larger than " + TextInt(IMPORT_MAX_PICTURE) + u" pixels on a side cannot be imported.");
   return false;
@@ -283,8 +290,7 @@ void MapImport::apply() {
   if (!imageSample.is()) return;
   const ImportRect r = areaRect64();
   if (r.areas() > IMPORT_MAX_AREAS || !r.fitsInt()) {
-    Gui.msgBox(MLTC(u"Error", LANG_POLISH, u"Błąd", LANG_GERMAN, u"Fehler", LANG_RUSSIAN, u"Ошибка", LANG_PORTUGUESE,
-                    u"Erro", LANG_CHINESE, u"错误"),
+    Gui.msgBox(ImportErrorTitle(),
                r.fitsInt() ? Str(u"The import would reach ") + TextInt(r.areas()) + u" areas; at most " +
                                  TextInt(IMPORT_MAX_AREAS) + u" areas can be imported at once."
                            : Str(u"The import would reach areas beyond the coordinates an area can have."));
@@ -295,8 +301,7 @@ void MapImport::apply() {
   ApplyWalk walk{this, r.rectI()};
   World.areasFuncCreate(walk.rect, ApplyCell, &walk);
   if (unsaved)
-    Gui.msgBox(MLTC(u"Error", LANG_POLISH, u"Błąd", LANG_GERMAN, u"Fehler", LANG_RUSSIAN, u"Ошибка", LANG_PORTUGUESE,
-                    u"Erro", LANG_CHINESE, u"错误"),
+    Gui.msgBox(ImportErrorTitle(),
                TextInt(unsaved) + u" of the imported areas could not be saved; they stay loaded with their changes.");
 }
 

@@ -105,7 +105,9 @@ struct MapImport : ClosableWindow {
   void createBottom();
   // A field starting 0.01 right of its caption's end, 0.18 wide and 0.06 high, centred on y.
   static Rect FieldRect(Flt caption_end, Flt y);
-  static CChar* PreviewTip(); // "Drag and Drop image here to use it"
+  // A preview of `picture` in the window's preview place, attached to
+  // `parent` (the window or a tab), with the tip inviting a drop.
+  static void AddPreview(GuiObj& parent, ImportPreview& preview, const Image& picture);
   // The numeric fields read once an area is known to have a heightmap.
   virtual void readFields() {}
   // The import's own operation on the area's vertices.

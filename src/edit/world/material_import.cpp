@@ -105,11 +105,8 @@ void MaterialImport::create() {
   previewTabs.valid(true);
   previewTabs.set(0, true);
   for (Int k = 0; k < PREVIEWS; k++) {
-    ImportPreview& p = previewImages[k];
-    previewTabs.tab(k) += p.create(Rect(0.4f, -0.68f, 0.7f, -0.38f));
-    p.src = &previews[k];
-    p.opaque = true;
-    p.desc(PreviewTip());
+    AddPreview(previewTabs.tab(k), previewImages[k], previews[k]);
+    previewImages[k].opaque = true;
   }
   *this += materialsText.create(Vec2(0.02f, -0.72f), u"Materials:", &leftStyle);
   const Color frames[SLOTS] = {Color(255, 0, 0, 255), Color(0, 255, 0, 255), Color(0, 0, 255, 255),
