@@ -268,6 +268,46 @@ void SkeletonAids() {
   }
 }
 
+// Whether the bone has keys of the kind the key tabs edit.
+Bool HasKeysOfMode(const SkelBone& bone) {
+  const Int t = ME.anim.findBoneI(bone.name);
+  if (t < 0) return false;
+  const AnimKeys& k = ME.anim.bones[t];
+  switch (ME.animKeyMode) {
+    case 0: return k.orns.elms() > 0;
+    case 1: return k.rots.elms() > 0;
+    case 2: return k.poss.elms() > 0;
+    case 3: return k.scales.elms() > 0;
+    default: return false;
+  }
+}
+
+// The skeleton as the animation poses it.
+void AnimationAids() {
+  const Skeleton&  s = ME.skel;
+  const CSkeleton& c = ME.cskel;
+  if (Ticked(u"ME View/skeleton points"))
+    for (Int i = 0; i < c.points(); i++)
+      c.point(i).draw(i == ME.selectedSlot ? RED : i == ME.litSlot ? YELLOW : Color(0, 255, 128, 119));
+  if (!Ticked(u"ME View/skeleton bones")) return;
+  const Int bones = Min(s.bones.elms(), c.bones());
+  for (Int i = 0; i < bones; i++) {
+    const Matrix& m = c.bone(i).matrix();
+    SkelBone b = s.bones[i];
+    b.transform(m);
+    b.draw(i == ME.selectedBone ? RED
+           : i == ME.litBone    ? YELLOW
+           : HasKeysOfMode(s.bones[i]) ? Color(255, 0, 255, 160)
+                                       : Color(0, 255, 255, 119));
+    if (ME.selectedBone < 0) {
+      Matrix axes = m;
+      axes.x *= 0.4f, axes.y *= 0.4f, axes.z *= 0.4f;
+      axes.draw(RED, GREEN, BLUE);
+    }
+    if (s.bones[i].parent == 255) Edge(s.bones[i].pos, s.bones[i].pos * m).draw(Color(255, 0, 0, 96));
+  }
+}
+
 void PhysicsAids() {
   const Mems<PhysPart>& parts = ME.phys.parts;
   for (Int i = 0; i < parts.elms(); i++)
@@ -331,6 +371,7 @@ void DrawModelEditorAids() {
   switch (ME.mode()) {
     case ModelEditor::MESH: MeshAids(); break;
     case ModelEditor::SKELETON: SkeletonAids(); break;
+    case ModelEditor::ANIMATION: AnimationAids(); break;
     case ModelEditor::PHYSICS: PhysicsAids(); break;
     case ModelEditor::PARTICLE:
       if (Ticked(u"Particle/Draw Shape") && ME.particles.source_type == PARTICLE_SRC_SHAPE) ME.particles.shape.draw(WHITE);

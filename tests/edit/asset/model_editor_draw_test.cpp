@@ -186,5 +186,57 @@ TEST_F(ModelEditorDrawTest, SkinWeightDotsInTheSkeletonMode) {
   ME.selectedBone = -1;
   ME.skel.bones.del();
 }
+TEST_F(ModelEditorDrawTest, PhysicalPartsBySelection) {
+  ME.phys.parts.setNum(3);
+  for (Int i = 0; i < 3; i++) ME.phys.parts[i].create(Box(Vec(Flt(i), 0, 0), Vec(Flt(i) + 0.5f, 1, 1)), 1);
+  ME.mode(ModelEditor::PHYSICS);
+  Camera(FOV_Y);
+  struct Case {
+    Int  lit, sel;
+    bool cyan, yellow, red;
+  } cases[] = {{-1, -1, true, false, false}, {0, -1, true, true, false}, {0, 1, true, true, true},
+               {5, 2, true, false, true}};
+  Int all = 0;
+  for (const Case& c : cases) {
+    ME.litPhysPart = c.lit;
+    ME.selectedPhysPart = c.sel;
+    std::map<UInt, Int> d = Drawn();
+    EXPECT_EQ(Has(d, CYAN), c.cyan);
+    EXPECT_EQ(Has(d, YELLOW), c.yellow);
+    EXPECT_EQ(Has(d, RED), c.red);
+    const Int total = d[Key(CYAN)] + d[Key(YELLOW)] + d[Key(RED)];
+    if (!all) all = total;
+    EXPECT_EQ(total, all) << c.lit << " " << c.sel; // each part drawn once
+  }
+  ME.litPhysPart = ME.selectedPhysPart = -1;
+}
+
+TEST_F(ModelEditorDrawTest, AnimationBonesShowKeysOfTheKeyKind) {
+  ME.skel.bones.setNum(2);
+  Set(ME.skel.bones[0].name, "root", 32);
+  Set(ME.skel.bones[1].name, "arm", 32);
+  ME.skel.bones[1].parent = 0;
+  ME.anim.getBone("arm").orns.setNum(1);
+  ME.mode(ModelEditor::ANIMATION);
+  ME.skelRefresh();
+  ME.poseSkel();
+  Camera(FOV_Y);
+  Toggle(u"ME View/Skeleton Bones", true);
+  const Color keyed(255, 0, 255, 160), plain(0, 255, 255, 119), root_line(255, 0, 0, 96);
+  ME.animKeyMode = 0;
+  std::map<UInt, Int> d = Drawn();
+  EXPECT_TRUE(Has(d, keyed) && Has(d, plain) && Has(d, root_line));
+  EXPECT_TRUE(Has(d, BLUE)); // the bones' axes while none is selected
+  ME.animKeyMode = 1; // rotations: the arm has none
+  d = Drawn();
+  EXPECT_FALSE(Has(d, keyed));
+  ME.selectedBone = 1;
+  d = Drawn();
+  EXPECT_TRUE(Has(d, RED));
+  EXPECT_FALSE(Has(d, BLUE));
+  ME.selectedBone = -1;
+  Toggle(u"ME View/Skeleton Bones", false);
+  EXPECT_TRUE(Drawn().empty());
+}
 } // namespace
 } // namespace model_editor_test
