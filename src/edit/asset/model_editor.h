@@ -43,6 +43,7 @@
 #include "physics/ragdoll.h"
 
 namespace MV {
+struct Shape;
 struct Viewport;
 struct XmlData;
 namespace Game {
@@ -93,6 +94,8 @@ struct ModelEditor : Viewport4 {
     void (*particlesCreate)() = null;        // the particles editor, hidden
     void (*particlesVisible)(Bool on) = null;
     void (*particlesToGui)() = null;         // the particles editor's controls from ME.particles
+    const Shape* (*particlesCurShape)() = null; // the particles editor's current shape; null none
+    VecI2 (*lodGrid)() = null;               // the level window's copies, columns x rows; null: none shown
     void (*importCreate)() = null;           // the import window
     void (*destructVisible)(Bool on) = null; // the destructible generator, shown exactly in its mode
     void (*transPanelOp)(Int op) = null;     // the transform panel's operation (0 to 2; others ignored)

@@ -6,6 +6,8 @@
 #include "edit/asset/material_editor.h"
 #include "edit/asset/material_editor_model.h"
 #include "edit/asset/model_editor.h"
+#include "edit/asset/model_editor_draw.h"
+#include "edit/asset/model_editor_info.h"
 #include "edit/asset/model_editor_install.h"
 #include "edit/asset/trans_panel.h"
 #include "edit/shell/editor_hooks.h"
@@ -85,6 +87,8 @@ void InstallModelEditor() {
   h.elementPath = HookElementPath;
   h.mode = HookMode;
   InstallTransPanel();
+  InstallModelEditorInfo();
+  InstallModelEditorDraw();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;
