@@ -2310,7 +2310,8 @@ void VedrinSeeds() {
   g.time.day = 1, g.time.hour = 21, g.time.minute = 15, g.time.dayNight = 1;
   g.time.secondsOfDay = (21 * 60 + 15) * 60, g.time.minutesOfDay = 21 * 60 + 15, g.time.hoursOfDay = 21.25f;
   g.journal.history = {{12, 3}, {40, 56}};
-  g.journal.lastTip = u"Look under the mat";
+  g.journal.tipText = u"Look under the mat";
+  g.journal.profileLevel[2] = 2, g.journal.profileProgress[2] = 0.5f, g.journal.choreState[3] = 2;
   g.world = u"World/World.world";
   for (int with_states = 0; with_states < 2; with_states++) {
     File f;
@@ -2318,6 +2319,16 @@ void VedrinSeeds() {
     g.write(f);
     Seed(with_states ? "two-worlds" : "no-world", Bytes(f));
     g.states = {{u"World/World.world", std::string("\0\x08house", 7)}, {u"World/\u0160hed.world", ""}};
+  }
+
+  Target = "vedrin_journal_record";
+  for (int pass = 0; pass < 2; pass++) {
+    File f;
+    f.writeMem();
+    g.journal.save(f);
+    Seed(pass ? "plain" : "history", Bytes(f));
+    g.journal.history.clear();
+    g.journal.tipText = u"\u0160";
   }
 }
 

@@ -140,7 +140,7 @@ Bool JournalFrame() {
   if (Kb.bp(KEY_ESCAPE)) {
     if (ItemObject* held = inv.heldItem()) held->putAway();
     inv.held.clear();
-    GetJournal().visible = false;
+    GetJournal().hide();
   }
   return true;
 }
@@ -181,8 +181,8 @@ void EscapeDuringPlay() {
       if (ItemObject* item = inv.items[i].get()) item->combineMark = false;
   } else if (held && held->notebook) {
     inv.putAwayHeldItem(); // the notebook closes the journal as it goes
-  } else if (GetJournal().visible) {
-    GetJournal().visible = false;
+  } else if (GetJournal().visible()) {
+    GetJournal().hide();
   } else {
     GetGameMenu().toggle();
   }
@@ -210,7 +210,7 @@ Bool GameplayUpdate() {
   Platform::Steam::SteamAPI_RunCallbacks();
   if (g.achievements) g.achievements->addTimePlayed();
   // 2. The journal.
-  if (GetJournal().visible) return JournalFrame();
+  if (GetJournal().visible()) return JournalFrame();
   // 3. Background pause while loading.
   if (g.loading && !App.active() && Game::World.updateProgress() > 0.9f) return true;
   // 4. Cutscene sounds.
@@ -222,7 +222,7 @@ Bool GameplayUpdate() {
     if (Kb.bp(KEY_ESCAPE)) m.toggle();
     m.update();
     return true;
-  } else if (!GetCameraControl().freeCursor && !GetJournal().visible && !GetMapBook().shown() && !g.loading) {
+  } else if (!GetCameraControl().freeCursor && !GetJournal().visible() && !GetMapBook().shown() && !g.loading) {
     Ms.pos(Vec2(0, 0)).freeze().visible(false);
   }
   // 6. The narration screen.
@@ -379,7 +379,7 @@ void DrawBeforeHud(Player& p, GameplayFrame& f, GameMenu& m) {
 // Steps 10 to 15: the HUD, the subtitles, the skip hint, the map, the door
 // icons, the cutscene tint and the story screen.
 void DrawHud(GameplayFrame& f, GameMenu& m, StoryScreen& story, CameraControl& cc) {
-  const Bool journal = GetJournal().visible;
+  const Bool journal = GetJournal().visible();
   if (f.hudVisible && !m.open) {
     GameHud& hud = GetGameHud();
     if (!GetInventory().open && !journal) hud.drawCursor();
@@ -460,7 +460,7 @@ void GameplayDraw() {
     m.update();
     m.caughtWindow.update();
   }
-  if (!m.open && GetJournal().visible) GetDayProgress().updateHints();
+  if (!m.open && GetJournal().visible()) GetDayProgress().updateHints();
   // 18. The notice, whatever the HUD; 19. the timed message.
   if (story.noticeText().is() && story.noticeEnd > Flt(Time.curTimeMs()) && !m.open)
     DisplayDraw::text(GetTextStyle(0), 0, 0.8f, story.noticeText()());

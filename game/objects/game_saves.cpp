@@ -173,7 +173,7 @@ SavedGame GameSaves::gather() {
   c.time = GetWorldTime().clock();
   c.skills = GetSkillManager().levels();
   c.chores = GetChores();
-  c.journal = GetJournal();
+  c.journal = GetJournal().record();
   c.world = worldName;
   c.states.resize(size_t(worldStates.elms()));
   for (Int i = 0; i < worldStates.elms(); i++) {
@@ -222,9 +222,7 @@ Bool GameSaves::load(const Str& fileName) {
   GetInventory().clearHand();
   Chores& ch = GetChores();
   ch.completed = c.chores.completed, ch.progress = c.chores.progress;
-  Journal& j = GetJournal();
-  c.journal.visible = j.visible;
-  j = std::move(c.journal);
+  GetJournal().apply(c.journal);
   worldName = c.world;
   setModeFromWorld(worldName);
   worldStates.clear();

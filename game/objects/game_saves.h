@@ -27,7 +27,7 @@ struct SavedGame {
   WorldClock   time;
   SkillLevels  skills;
   Chores       chores;
-  Journal      journal;
+  JournalRecord journal;
   MV::Str      world;
   std::vector<std::pair<MV::Str, std::string>> states; // name, the world manager's bytes
 

@@ -159,7 +159,10 @@ void ItemObject::putAway() {
     if (!GetGameGlobals().loading) {
       GetCameraControl().setInspectMode(false);
       if (Player* p = GetPlayer()) p->ctrl.actor.kinematic(false);
-      GetJournal().visible = false;
+      Journal& j = GetJournal();
+      j.hide();
+      j.clearNewMark();
+      j.profilePageOpen = false;
       SoundPlay(u"sound/sfx/ui_book_close.ogg", 1);
     }
   }
@@ -169,7 +172,11 @@ void ItemObject::putAway() {
 void ItemObject::takeOut() {
   if (notebook) {
     hidden = true;
-    GetJournal().visible = true;
+    Journal& j = GetJournal();
+    j.show();
+    j.refresh();
+    j.openPage();
+    j.clearNewMark();
     SoundPlay(u"sound/sfx/ui_book_open.ogg", 1);
   }
   if (Player* p = GetPlayer())

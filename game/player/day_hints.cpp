@@ -73,7 +73,7 @@ void DayProgress::updateHints() {
     RadialBlurFx(fade, fade, Vec2(0, 0));
     ColorMatrix().setMono().draw(2 * fade);
   }
-  if (inTutorial && !GetJournal().visible) Gui.draw();
+  if (inTutorial && !GetJournal().visible()) Gui.draw();
 }
 
 void DayProgress::drawNotices() {

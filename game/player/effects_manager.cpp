@@ -450,7 +450,7 @@ void EffectsManager::drawScreenEffects() {
   }
   // 6. The parallel world.
   Inventory& inv = GetInventory();
-  if (!parallelShown || GetGameMenu().open || inv.open || GetJournal().visible) {
+  if (!parallelShown || GetGameMenu().open || inv.open || GetJournal().visible()) {
     for (Sound* s : {&humSound, &whisperSound, &loopSound})
       if (s->playing()) s->fadeOut(2);
   } else if (GetCameraControl().mode == 11 || itemFlag || parallelForce) {

@@ -346,7 +346,7 @@ void Player::updateBicycle() {
   ItemObject* bike = tricycle.get();
   if (bike) bike->actor().collision(false).ray(false).kinematic(true).sleep(true);
   if (KeyPushed(keyDrop)) {
-    if (!GetJournal().visible) setRiding(false);
+    if (!GetJournal().visible()) setRiding(false);
     else GetInventory().putAwayHeldItem();
     ctrl.radius(0.16f);
     return;

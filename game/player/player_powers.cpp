@@ -55,7 +55,7 @@ void Player::updatePowers() {
   // 1. Only a scripted build-up goes on through a level-up or a scripted view.
   if ((levelUpRunning || cc.scriptedView) && sk.phase != 6) return;
   // 2. The choice: the first pushed key of an unlocked power.
-  if (sk.phase == 0 && !GetJournal().visible) {
+  if (sk.phase == 0 && !GetJournal().visible()) {
     const Int levels[5] = {1, sk.telekinesisLevel, sk.mindControlLevel, sk.memoryEraseLevel, sk.combustionLevel};
     for (Int i = 0; i < 5; i++) {
       if (!KeyPushed(keySkill[i]) || levels[i] <= 0) continue;

@@ -271,8 +271,9 @@ void Player::gameOverStep() {
   Inventory& inv = GetInventory();
   inv.open = false;
   Journal& j = GetJournal();
-  if (j.visible) {
-    j.visible = false;
+  if (j.visible()) {
+    j.hide();
+    j.clearNewMark();
     inv.putAwayHeldItem();
   }
   GetStoryScreen().resetFade();

@@ -68,7 +68,7 @@ void Player::updateInteraction() {
     PhysHit           hit;
     const ItemObject* held = GetInventory().heldItem();
     const Bool        got = Physics.ray(start, viewDir * reach, &hit, NOT_13);
-    if (got && Dist(hit.pos, pos()) < reach && !GetJournal().visible && !(held && held->notebook)) {
+    if (got && Dist(hit.pos, pos()) < reach && !GetJournal().visible() && !(held && held->notebook)) {
       cursorTarget = hit.pos;
       UpdateCursorInteraction(hit);
     } else {

@@ -260,7 +260,7 @@ void GameHud::drawEnergyBar(const Vec2& wh) {
   const Byte e = Byte(255 * Min(energy, 100.0f) / 100);
   energyBarImage.draw(Color(255, e, e, 255), TRANSPARENT, Rect(x1, y1, x1 + bar.x, y1 + bar.y * energy / 100));
   // The refill, while the journal is hidden and the use key is up.
-  if (!GetJournal().visible && !UseHeld()) {
+  if (!GetJournal().visible() && !UseHeld()) {
     if (energy < 100) energy += Flt(GetSkillManager().energyRegen) * Time.d() * 5;
     else energy = 100;
   }
@@ -310,7 +310,7 @@ void GameHud::drawMeters(Int p, const Vec2& wh) {
     detectionBar.hide();
   }
   // The journal notice, switched off with an empty inventory or the journal open.
-  if (journalNoticeVisible && (!GetInventory().count() || GetJournal().visible)) journalNoticeVisible = false;
+  if (journalNoticeVisible && (!GetInventory().count() || GetJournal().visible())) journalNoticeVisible = false;
   if (!journalNoticeVisible) {
     noteWindow.hide();
   } else {
@@ -357,7 +357,7 @@ void GameHud::drawMeters(Int p, const Vec2& wh) {
 // --- the cursor ---
 void GameHud::drawCursor() {
   Player* player = GetPlayer();
-  if (GetCameraControl().scriptedView || GetJournal().visible) {
+  if (GetCameraControl().scriptedView || GetJournal().visible()) {
     if (player) player->watchedUse = false;
     return;
   }

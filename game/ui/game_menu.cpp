@@ -22,7 +22,6 @@
 #include "objects/game_globals.h"
 #include "ui/game_hud.h"
 #include "ui/game_version.h"
-#include "ui/journal.h"
 #include "ui/map_book.h"
 
 using namespace MV;
@@ -84,6 +83,7 @@ Bool GameMenu::load() {
   optionsWindow.create();
   mainWindow.create();
   creditsWindow.create();
+  journal.create();
   keyBindingWindow.create();
   caughtWindow.create();
   extrasWindow.create();
@@ -125,6 +125,7 @@ Bool GameMenu::update() {
   updates++;
   if (keyBindingWindow.visible()) keyBindingWindow.update();
   if (loadWindow.visible()) loadWindow.update();
+  if (journal.visible()) journal.update();
   if (mainWindow.visible()) mainWindow.update();
   Gui.update();
   return true;
@@ -161,7 +162,7 @@ void GameMenu::hideWindows() {
                     static_cast<Window*>(&creditsWindow), static_cast<Window*>(&extrasWindow),
                     static_cast<Window*>(&keyBindingWindow), static_cast<Window*>(&caughtWindow)})
     w->hide();
-  GetJournal().visible = false;
+  journal.hide();
   menuObjects.hide();
 }
 
@@ -170,7 +171,7 @@ void GameMenu::fadeOutWindows() {
                     static_cast<Window*>(&creditsWindow), static_cast<Window*>(&extrasWindow),
                     static_cast<Window*>(&keyBindingWindow)})
     w->fadeOut();
-  GetJournal().visible = false;
+  journal.fadeOut();
   mainWindow.cancelQuestion();
 }
 
@@ -188,6 +189,7 @@ void GameMenu::rebuildTexts() {
   optionsWindow.create();
   optionsWindow.fadeIn();
   creditsWindow.create();
+  journal.create();
   keyBindingWindow.create();
   caughtWindow.create();
   extrasWindow.create();

@@ -9,6 +9,7 @@
 #include "ui/caught_window.h"
 #include "ui/credits_window.h"
 #include "ui/extras_window.h"
+#include "ui/journal.h"
 #include "ui/key_binding_window.h"
 #include "ui/load_window.h"
 #include "ui/main_menu_window.h"
@@ -37,6 +38,7 @@ struct GameMenu final {
   MainMenuWindow   mainWindow;
   CreditsWindow    creditsWindow;
   ExtrasWindow     extrasWindow;
+  Journal          journal;
   KeyBindingWindow keyBindingWindow;
   CaughtWindow     caughtWindow;
   MV::Int          updates = 0;        // frames of update run

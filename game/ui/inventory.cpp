@@ -80,8 +80,8 @@ void Inventory::addItem(ItemObject& item, Bool notice) {
   item.inInventory = true;
   selected = lastSelected = items.elms() - 1;
   Journal& j = GetJournal();
-  if (item.notebook && !j.ownsNotebook) {
-    j.ownsNotebook = true;
+  if (item.notebook && !j.owned) {
+    j.owned = true;
     item.putAway();
     held.clear();
     open = false;

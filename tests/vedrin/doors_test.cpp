@@ -376,7 +376,7 @@ TEST_F(Doors, UseRecordsTheDoorAndTheMaidsRoomOnDaySeven) {
   frame(d, 40);
   GetWorldTime().day = 7;
   use(d);
-  EXPECT_EQ(GetProfileProgress(7), 2);
+  EXPECT_EQ(GetProfileProgress(7), 0.5f) << "level 2";
   GetWorldTime().day = 0;
   GetJournal().reset();
 }

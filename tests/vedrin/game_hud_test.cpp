@@ -32,7 +32,7 @@ class HudTest : public VedrinTest::ManualFrames {
     player = &static_cast<Player&>(GetGameGlobals().players.objNew());
     SkillManager& s = GetSkillManager();
     s.combustionLevel = s.telekinesisLevel = s.mindControlLevel = s.memoryEraseLevel = 0;
-    GetJournal().visible = false;
+    GetJournal().hide();
     GetInventory().reset();
   }
   void TearDown() override {
@@ -85,10 +85,10 @@ TEST_F(HudTest, EnergyDrainsRefillsAndTheJournalStopsTheRefill) {
   hud.energy = 50;
   hud.draw(); // regeneration 5: 25 a second
   EXPECT_FLOAT_EQ(hud.energy, 50 + 25 * FRAME);
-  GetJournal().visible = true;
+  GetJournal().show();
   hud.draw();
   EXPECT_FLOAT_EQ(hud.energy, 50 + 25 * FRAME);
-  GetJournal().visible = false;
+  GetJournal().hide();
   hud.energy = -5;
   hud.drainEnergy(1);
   EXPECT_EQ(hud.energy, -5.0f) << "nothing to drain";
@@ -182,7 +182,7 @@ TEST_F(HudTest, TheCursorTellsWhetherTheUseIsWatchedAndTheNoticeNeedsAnItem) {
   hud.showJournalNotice(false);
   EXPECT_TRUE(hud.journalNoticeVisible);
   EXPECT_FALSE(hud.journalNoticeNew);
-  GetJournal().visible = true;
+  GetJournal().show();
   hud.draw();
   EXPECT_FALSE(hud.journalNoticeVisible) << "off while the journal is open";
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "file/file.h"
+#include "frame/localization.h"
 #include "frame/object_types.h"
 #include "frame/story_screen.h"
 #include "game/world_manager.h"
@@ -60,14 +61,21 @@ class GameSavesTest : public testing::Test {
     GetChores().progress = 0.5f;
     Journal& j = GetJournal();
     j.reset();
-    j.entries[9] = 7;
-    j.history = {{12, 3}, {40, 56}};
-    j.lastTip = "Look under the mat";
+    j.choreState[9] = 2;
+    j.profileLevel[7] = 3;
+    j.profileProgress[7] = 0.75f;
+    Localization& loc = GetLocalization();
+    loc.history.clear();
+    loc.history.New() = {12, 3};
+    loc.history.New() = {40, 56};
+    j.tipText = "Look under the mat";
   }
   void TearDown() override {
     Platform::FileFaults().clear();
     saves.closeWorld();
     GetJournal().reset();
+    GetJournal().tipText.clear();
+    GetLocalization().clearHistory();
     GetWorldTime().reset();
   }
   // Values that differ from the saved ones in every record.
@@ -77,6 +85,8 @@ class GameSavesTest : public testing::Test {
     GetSkillManager().telekinesisLevel = 0;
     GetChores().completed = 0;
     GetJournal().reset();
+    GetJournal().tipText.clear();
+    GetLocalization().clearHistory();
   }
 };
 
@@ -94,10 +104,14 @@ TEST_F(GameSavesTest, ALoadBringsBackWhatTheSaveHeld) {
   EXPECT_EQ(GetSkillManager().telekinesisLevel, 2);
   EXPECT_EQ(GetChores().completed, 3);
   EXPECT_EQ(GetChores().progress, 0.5f);
-  EXPECT_EQ(GetJournal().entries[9], 7);
-  ASSERT_EQ(GetJournal().history.size(), 2u);
-  EXPECT_EQ(GetJournal().history[1], std::make_pair(40, 56));
-  EXPECT_EQ(MVTest::Utf16(GetJournal().lastTip), u"Look under the mat");
+  EXPECT_EQ(GetJournal().choreState[9], 2);
+  EXPECT_EQ(GetJournal().profileLevel[7], 3);
+  EXPECT_EQ(GetProfileProgress(7), 0.75f);
+  const Memc<TextId>& history = GetLocalization().history;
+  ASSERT_EQ(history.elms(), 2);
+  EXPECT_EQ(history[1].category, 40);
+  EXPECT_EQ(history[1].number, 56);
+  EXPECT_EQ(MVTest::Utf16(GetJournal().tipText), u"Look under the mat");
   EXPECT_TRUE(saves.worldName == world);
   EXPECT_EQ(saves.mode, GameSaves::OTHER);
   EXPECT_EQ(saves.worldStates.elms(), 1);
@@ -130,7 +144,7 @@ TEST_F(GameSavesTest, AShortOrForeignFileChangesNothing) {
   const auto unchanged = [&](const std::string& what) {
     EXPECT_EQ(GetWorldTime().day, 0) << what;
     EXPECT_EQ(GetChores().completed, 0) << what;
-    EXPECT_TRUE(GetJournal().history.empty()) << what;
+    EXPECT_EQ(GetLocalization().history.elms(), 0) << what;
     EXPECT_EQ(MVTest::Utf16(saves.worldName), u"kept") << what;
     EXPECT_EQ(saves.worldStates.elms(), 1) << what;
   };

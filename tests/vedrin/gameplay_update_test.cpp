@@ -26,14 +26,14 @@ class GameplayKeys : public MVTest::InputFixture {
     g.loading = false;
     player = &static_cast<Player&>(g.players.objNew());
     GetGameMenu().open = false;
-    GetJournal().visible = false;
+    GetJournal().hide();
     notebook.notebook = true;
   }
   void TearDown() override {
     GetGameGlobals().players.objClear();
     GetInventory().reset();
     GetGameMenu().open = false;
-    GetJournal().visible = false;
+    GetJournal().hide();
     InputFixture::TearDown();
   }
   // One frame in which Escape was pushed.
@@ -70,10 +70,10 @@ TEST_F(GameplayKeys, EscapePutsTheNotebookAwayThenHidesTheJournal) {
   EXPECT_FALSE(GetGameMenu().open);
   // With the journal shown its own frame runs: Escape hides it, the menu
   // stays closed.
-  GetJournal().visible = true;
+  GetJournal().show();
   const Int menuUpdates = GetGameMenu().updates;
   Escape();
-  EXPECT_FALSE(GetJournal().visible);
+  EXPECT_FALSE(GetJournal().visible());
   EXPECT_EQ(GetGameMenu().updates, menuUpdates + 1) << "the journal's frame runs the menu's update";
   EXPECT_FALSE(GetGameMenu().open);
 }

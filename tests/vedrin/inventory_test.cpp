@@ -40,8 +40,8 @@ class InventoryTest : public MVTest::InputFixture {
     player->bindKeys();
     GetInventory().reset();
     GetCameraControl().reset();
-    GetJournal().visible = false;
-    GetJournal().ownsNotebook = false;
+    GetJournal().hide();
+    GetJournal().owned = false;
     GetGameHud().spotted = false;
   }
   void TearDown() override {
@@ -50,8 +50,8 @@ class InventoryTest : public MVTest::InputFixture {
     g.players.objClear();
     g.items.objClear();
     GetInventory().reset();
-    GetJournal().visible = false;
-    GetJournal().ownsNotebook = false;
+    GetJournal().hide();
+    GetJournal().owned = false;
     InputFixture::TearDown();
   }
   static ItemObject& NewItem(Int weight, const char* name = "thing") {

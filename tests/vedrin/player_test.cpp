@@ -360,7 +360,7 @@ TEST_F(PlayerTest, TheViewRayReachesTenMetresOrTwoUnderMindControl) {
   } rows[] = {
       {"the hand sees the cup from afar", 0, [](ItemObject&) {}, CURSOR_EYE, true},
       {"mind control reaches 2", 2, [](ItemObject&) {}, CURSOR_NORMAL, false},
-      {"the journal shown", 0, [](ItemObject&) { GetJournal().visible = true; }, CURSOR_NORMAL, false},
+      {"the journal shown", 0, [](ItemObject&) { GetJournal().show(); }, CURSOR_NORMAL, false},
       {"the notebook in hand", 0, [](ItemObject& n) { GetInventory().held.set(&n); }, CURSOR_NORMAL, false},
   };
   for (const auto& r : rows) {
@@ -379,7 +379,7 @@ TEST_F(PlayerTest, TheViewRayReachesTenMetresOrTwoUnderMindControl) {
       EXPECT_LT(Dist(p.cursorTarget, p.eyePos + p.viewDir * p.reach), 0.001f);
     }
     EXPECT_TRUE(p.ctrl.actor.ray()) << "the capsule takes rays again";
-    GetJournal().visible = false;
+    GetJournal().hide();
     GetInventory().held.clear();
   }
   // While a power acts only the cursor goes: the object stays.

@@ -95,7 +95,7 @@ class Powers : public MVTest::ChrTest {
     GetCameraControl().reset();
     GetCameraControl().grabEnabled = true;
     GetDayProgress().inTutorial = false;
-    GetJournal().visible = false;
+    GetJournal().hide();
   }
   static void Pump() {
     namespace PW = Platform::Win32;
@@ -420,7 +420,7 @@ TEST_F(Powers, TheFirstPushedSkillKeyOfAnUnlockedPowerIsChosen) {
   EXPECT_EQ(player->power, 0);
   Key(KB_2, false);
   sk.phase = 0;
-  GetJournal().visible = true;
+  GetJournal().show();
   Frame();
   Key(KB_2, true);
   Frame();

@@ -362,13 +362,13 @@ TEST_F(Tutorial, TheGrandfathersRoomAndTheShackRaiseTheirProfiles) {
   SetProfileProgress(8, 1, false);
   GetWorldTime().day = 3;
   player->onTrigger(u"Grandfather");
-  EXPECT_EQ(GetProfileProgress(8), 2);
+  EXPECT_EQ(GetProfileProgress(8), 0.5f);
   // The shack only on day 16.
   player->onTrigger(u"shack");
   EXPECT_EQ(GetProfileProgress(16), 0);
   GetWorldTime().day = 16;
   player->onTrigger(u"shack");
-  EXPECT_EQ(GetProfileProgress(16), 2);
+  EXPECT_EQ(GetProfileProgress(16), 0.5f);
   GetJournal().reset();
 }
 } // namespace tutorial_test

@@ -225,6 +225,14 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"hud/map/map.gobj", GO_IMAGE, u"floor3"},
           {"hud/map/map.gobj", GO_BUTTON, u"buttonUp"},
           {"hud/map/map.gobj", GO_BUTTON, u"buttonDown"},
+          {"gui/progress/notebook_front.gobj", GO_WINDOW, u"window"},
+          {"gui/progress/notebook_front.gobj", GO_WINDOW, u"profilewindow"},
+          {"gui/progress/notebook_front.gobj", GO_REGION, u"Region"},
+          {"gui/progress/notebook_front.gobj", GO_BUTTON, u"btn19"},
+          {"gui/progress/notebook_front.gobj", GO_BUTTON, u"back"},
+          {"gui/progress/notebook_front.gobj", GO_TEXT, u"chore8"},
+          {"gui/progress/notebook_front.gobj", GO_IMAGE, u"choreDone8"},
+          {"gui/progress/notebook_front.gobj", GO_PROGRESS, u"choreProg"},
       };
       int named = 0;
       for (const auto& n : NAMED) {

@@ -1,12 +1,13 @@
 // The game menu's designs: "hud/menu/menu.gobj", the decoration shown with
 // the menu (the game's logo at the top left), and "hud/menu/menuwindow.gobj",
 // whose window "menuwin" is the panel the menu's windows and questions are
-// drawn on.
+// drawn on; and the journal's design.
 #include "edit/gui/gui_objs2.h"
 #include "file/file.h"
 #include "game_data_parts.h"
 #include "gui/gui_image.h"
 #include "gui/window.h"
+#include "journal_design.h"
 
 using namespace MV;
 
@@ -37,7 +38,15 @@ bool WriteMenuWindowDesign(Out& out) {
   objs.named(&panel)->setName(u"menuwin");
   return SaveMenuDesign(out, "hud/menu/menuwindow.gobj", objs);
 }
+
+bool WriteJournalDesign(Out& out) {
+  Edit::GuiObjs2 objs;
+  BuildJournalDesign(objs);
+  return SaveMenuDesign(out, JOURNAL_DESIGN, objs);
+}
 } // namespace
 
-bool WriteMenuDesigns(Out& out) { return WriteMenuDecoration(out) && WriteMenuWindowDesign(out); }
+bool WriteMenuDesigns(Out& out) {
+  return WriteMenuDecoration(out) && WriteMenuWindowDesign(out) && WriteJournalDesign(out);
+}
 } // namespace MVGameData

@@ -1,0 +1,80 @@
+#include "journal_design.h"
+
+#include <algorithm>
+
+#include "edit/gui/gui_objs2.h"
+#include "gui/button.h"
+#include "gui/gui_image.h"
+#include "gui/progress.h"
+#include "gui/region.h"
+#include "gui/text.h"
+#include "gui/window.h"
+
+using namespace MV;
+
+namespace MVGameData {
+void BuildJournalDesign(Edit::GuiObjs2& objs, const std::vector<std::u16string>& leaveOut) {
+  const auto wanted = [&](const Str& name) {
+    return std::find(leaveOut.begin(), leaveOut.end(), std::u16string(name())) == leaveOut.end();
+  };
+  const auto add = [&](GUI_OBJ_TYPE type, const Str& name, GuiObj* parent) -> GuiObj* {
+    if (!wanted(name)) return nullptr;
+    GuiObj* o = objs.New(type);
+    objs.named(o)->setName(name());
+    if (parent) *parent += *o;
+    return o;
+  };
+  const auto text = [&](const Str& name, GuiObj* parent, const Rect& r) {
+    if (GuiObj* o = add(GO_TEXT, name, parent)) static_cast<Text&>(*o).create(r, name);
+  };
+  const auto image = [&](const Str& name, GuiObj* parent, const Rect& r) {
+    if (GuiObj* o = add(GO_IMAGE, name, parent)) static_cast<GuiImage&>(*o).create(r);
+  };
+  const auto window = [&](const Str& name, GuiObj* parent, const Rect& r) -> GuiObj* {
+    GuiObj* o = add(GO_WINDOW, name, parent);
+    if (o) static_cast<Window&>(*o).create(r).barVisible(false);
+    return o;
+  };
+
+  GuiObj* book = window(u"window", nullptr, Rect(-1.2f, -0.9f, 1.2f, 0.9f));
+  if (book) book->hide();
+  GuiObj* front = window(u"frontwindow", book, Rect(0, -1.8f, 2.4f, 0));
+  GuiObj* profile = window(u"profilewindow", book, Rect(0, -1.8f, 2.4f, 0));
+
+  // The front page: the spoken lines on the left, the day on the right.
+  if (GuiObj* region = add(GO_REGION, u"Region", front)) {
+    static_cast<Region&>(*region).create(Rect(0.1f, -1.5f, 1.1f, -0.3f));
+    text(u"Journal", region, Rect(0, -3, 0.95f, 0));
+  }
+  text(u"Title1", front, Rect(0.1f, -0.25f, 1.1f, -0.1f));
+  text(u"Riddle", front, Rect(0.1f, -1.75f, 1.1f, -1.55f));
+  image(u"OuijiJournal", front, Rect(0.9f, -1.75f, 1.1f, -1.55f));
+  text(u"chapter", front, Rect(1.3f, -0.2f, 2.3f, -0.1f));
+  text(u"dayTitle", front, Rect(1.3f, -0.3f, 2.3f, -0.2f));
+  text(u"Title2", front, Rect(1.3f, -0.4f, 2.3f, -0.3f));
+  text(u"behaText", front, Rect(1.3f, -0.5f, 2.3f, -0.4f));
+  text(u"choreTitle", front, Rect(1.3f, -0.6f, 2.3f, -0.5f));
+  for (Int k = 0; k < 9; k++) {
+    const Flt y = -0.65f - 0.09f * k;
+    text(S + "chore" + k, front, Rect(1.4f, y - 0.08f, 2.3f, y));
+    image(S + "choreDone" + k, front, Rect(1.3f, y - 0.08f, 1.38f, y));
+  }
+  if (GuiObj* bar = add(GO_PROGRESS, u"choreProg", front))
+    static_cast<Progress&>(*bar).create(Rect(1.3f, -1.55f, 2.3f, -1.5f));
+  text(u"choreStatus", front, Rect(1.3f, -1.65f, 2.3f, -1.57f));
+  for (Int k = 1; k <= 3; k++) image(S + "reward0" + k, front, Rect(1.2f + 0.3f * k, -1.78f, 1.45f + 0.3f * k, -1.68f));
+
+  // The profile page's hints.
+  for (Int h = 0; h < 5; h++) text(S + "hint" + h, profile, Rect(1.3f, -0.3f - 0.25f * h, 2.3f, -0.1f - 0.25f * h));
+
+  // One button per named profile ("btn0" + i below ten, "btn" + i above)
+  // and the back button, copied onto the pages by the journal.
+  for (Int i = 1; i <= 19; i++) {
+    const Str name = i < 10 ? Str(S + "btn0" + i) : Str(S + "btn" + i);
+    const Flt y = -0.1f - 0.085f * i;
+    if (GuiObj* b = add(GO_BUTTON, name, book)) static_cast<Button&>(*b).create(Rect(0.02f, y - 0.08f, 0.3f, y), name);
+  }
+  if (GuiObj* b = add(GO_BUTTON, u"back", book)) static_cast<Button&>(*b).create(Rect(2.0f, -1.78f, 2.3f, -1.7f));
+  text(u"Back", book, Rect(2.0f, -1.78f, 2.3f, -1.7f));
+}
+} // namespace MVGameData
