@@ -4,6 +4,9 @@
 // to the model editor (Edit::MaterialModel): its Get and Set in the model
 // mode work on the mesh's selected part.
 #include "edit/asset/material_editor.h"
+#include "edit/asset/anim_mode.h"
+#include "edit/asset/anim_timeline.h"
+#include "edit/asset/animation_length.h"
 #include "edit/asset/material_editor_model.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_install.h"
@@ -85,6 +88,9 @@ void InstallModelEditor() {
   h.elementPath = HookElementPath;
   h.mode = HookMode;
   InstallTransPanel();
+  InstallAnimationLength();
+  InstallAnimationMode();
+  InstallAnimationTimeline();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;
