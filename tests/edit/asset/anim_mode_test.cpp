@@ -200,6 +200,26 @@ TEST_F(AnimModeTest, AltRollsAndScalesShiftScalesLength) {
   EXPECT_EQ(Leg()->poss.elms(), 1);
 }
 
+TEST_F(AnimModeTest, RotationKeyTurnsAboutAnAxisAcrossTheRestDirection) {
+  ME.selBone(1);
+  ME.setAnimTime(1);
+  ME.animKeyModeSet(1);
+  ME.view[0].setViewportCamera();
+  Edit::AnimManipulate(Vec2(0.3f, 0.1f), false, false, false);
+  ASSERT_EQ(Leg()->rots.elms(), 1);
+  const Vec axis = Leg()->rots[0].rot.axis;
+  ASSERT_GT(axis.length(), 1e-3f);
+  // The leg's rest direction in the hip's rest frame: the axis stands across it.
+  const Vec rest = ME.skel.bones[1].dir / Matrix3(ME.skel.bones[0].orient());
+  EXPECT_NEAR(Dot(axis, rest) / axis.length(), 0, 1e-4f);
+  EXPECT_LE(axis.length(), PI + 1e-4f); // an angle
+  // Ctrl changes no rotation key (and makes none).
+  const Vec before = axis;
+  Edit::AnimManipulate(Vec2(0.3f, 0), false, true, false);
+  EXPECT_EQ(Leg()->rots.elms(), 1);
+  EXPECT_NEAR(Dist(Leg()->rots[0].rot.axis, before), 0, 1e-6f);
+}
+
 TEST_F(AnimModeTest, RightDragInAViewTakesOneSnapshotAndMarksTheAnimation) {
   ME.selBone(1);
   ME.setAnimTime(0.4f);
