@@ -11,6 +11,7 @@
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_undo.h"
 #include "edit/asset/rename_window.h"
+#include "edit/shell/editor_hooks.h"
 #include "edit/shell/main_menu.h"
 #include "gui/gui.h"
 #include "math/ball.h"

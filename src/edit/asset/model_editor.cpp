@@ -341,6 +341,7 @@ void ModelEditor::update(Bool active) {
 void ModelEditor::Custom::draw(const GuiPC& gpc) {
   if (hidden() || gpc.hidden) return;
   D.clip(null);
+  if (ME.curMode == ANIMATION) Call(MEHooks.drawTimeline);
   Call(MEHooks.drawInfo);
   Call(MEHooks.drawOverlay);
 }

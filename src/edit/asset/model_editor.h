@@ -109,6 +109,7 @@ struct ModelEditor : Viewport4 {
     void (*importToMesh)(const Str& file, Bool ask) = null; // a clothing mesh for the edited skeleton
     void (*createMenus)(Node<CMenuElm>& bar) = null; // "ME File", "ME Edit", "ME View" and the mode entries
     void (*materialListSelect)(Ptr target) = null;    // the material list toggled for a target
+    void (*drawTimeline)() = null;                    // the Animation mode's time line, before the overlays
   };
 
   // The one undo snapshot (Edit::MEUndo, edit/asset/model_editor_undo.h).
@@ -197,6 +198,9 @@ struct ModelEditor : Viewport4 {
   void dirLightMode(Int m);
   void ambientMode(Int m);
   void animKeyModeSet(Int m); // the key mode, its tabs quietly, then the target
+  // The time cursor: 0 below 0 or for length 0, else wrapped into
+  // [0, length + AnimTimeEps); then the target (anim_edit.cpp).
+  void setAnimTime(Flt t);
   void visible(Bool on);
   void update(Bool active);
   void resize();

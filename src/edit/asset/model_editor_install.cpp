@@ -4,6 +4,9 @@
 // to the model editor (Edit::MaterialModel): its Get and Set in the model
 // mode work on the mesh's selected part.
 #include "edit/asset/material_editor.h"
+#include "edit/asset/anim_mode.h"
+#include "edit/asset/anim_timeline.h"
+#include "edit/asset/animation_length.h"
 #include "edit/asset/material_editor_model.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_draw.h"
@@ -89,6 +92,9 @@ void InstallModelEditor() {
   InstallTransPanel();
   InstallModelEditorInfo();
   InstallModelEditorDraw();
+  InstallAnimationLength();
+  InstallAnimationMode();
+  InstallAnimationTimeline();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;

@@ -168,8 +168,8 @@ void ModelEditor::rename(const Str& name) {
       physChanged = true;
       break;
     case ANIMATION:
-      if (Valid(selectedEvent, anim.events.elms())) {
-        SetName(anim.events[selectedEvent].name, name);
+      if (Valid(renameEvent, anim.events.elms())) {
+        SetName(anim.events[renameEvent].name, name);
         animChanged = true;
       }
       break;

@@ -251,11 +251,11 @@ TEST_F(ModelEditorOpsTest, RenameByModeWithWideCharactersConverted) {
   EXPECT_EQ(std::string(ME.mesh.parts[0].name).substr(3), std::string(28, 'z'));
   EXPECT_TRUE(ME.meshChanged);
   ME.mode(ModelEditor::ANIMATION);
-  ME.selectedEvent = 0;
+  ME.renameEvent = 0; // the event the rename window was opened for
   ME.rename(u"jump");
   EXPECT_EQ(std::string(ME.anim.events[0].name), "jump");
   EXPECT_TRUE(ME.animChanged);
-  ME.selectedEvent = 3; // no such event: nothing
+  ME.renameEvent = 3; // no such event: nothing
   ME.animChanged = false;
   ME.rename(u"x");
   EXPECT_FALSE(ME.animChanged);
