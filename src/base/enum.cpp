@@ -1,5 +1,6 @@
 #include "base/enum.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "base/exit.h"
@@ -15,7 +16,13 @@ constexpr Int NAME_SIZE = 64;
 
 MV_GLOBAL_ORDER(GlobalOrder::ENUMS) Cache<Enum> Enums(64);
 [[maybe_unused]] static const Bool EnumReloadRegistered = SetReloadHandler("enum", ReloadCached<Enum, Enums>);
-void DelEnumCache() { Enums.del(); }
+static std::atomic<UInt> EnumsEmptied{0};
+void DelEnumCache() {
+  Enums.del();
+  // Counted after: one who sees the new count takes its enum from the emptied cache.
+  EnumsEmptied.fetch_add(1, std::memory_order_acq_rel);
+}
+UInt EnumCacheGeneration() { return EnumsEmptied.load(std::memory_order_acquire); }
 
 Enum::Enum() : _order(null) { std::memset(name, 0, sizeof(name)); }
 

@@ -62,7 +62,10 @@ struct Enum {
 inline Int Elms(const Enum& e) { return e.elms(); }
 
 extern Cache<Enum> Enums;
-void DelEnumCache(); // empties Enums
+// Empties Enums (the only way it is emptied) and counts it: a holder of an
+// Enum* taken from Enums takes it again when EnumCacheGeneration changed.
+void DelEnumCache();
+UInt EnumCacheGeneration();
 
 // The editor's conversion of the headers "*.enum.h" under `folder` (the data
 // folder's "Enum"): each is saved as its "ENUM" file (the name without

@@ -189,7 +189,8 @@ extern ObjsCache Objs;
 
 // The type number of a type name: its element index in "enum/obj_type.enum"
 // (case ignored), -1 when absent. The enumeration is taken from Enums once
-// (without ending the program) and kept; without it every answer is -1.
+// (without ending the program) and kept until DelEnumCache empties the
+// cache; without it every answer is -1.
 Int ObjType(const Str8& name);
 // The element name of a type number, null out of range or without the
 // enumeration.

@@ -13,6 +13,7 @@
 #include "animation/skeleton.h"
 #include "animation/skeletons.h"
 #include "base/cache_loader.h"
+#include "base/enum.h"
 #include "base/text_compare.h"
 #include "file/data_path.h"
 #include "file/file.h"
@@ -607,5 +608,37 @@ TEST(ObjTypeTest, NamesAndNumbersComeFromTheTypeEnum) {
   EXPECT_EQ(ObjTypeName(-1), nullptr);
   DataPath(S);
   EXPECT_EQ(ObjType("OBJ_STATIC"), 1) << "kept for the rest of the run";
+}
+
+// Emptying the enum cache frees the enumeration the lookups took: they take
+// the one of the data folder of then, and none when it has no file.
+TEST(ObjTypeTest, AfterTheEnumCacheIsEmptiedTheCurrentTypeEnumAnswers) {
+  auto write = [](const MVTest::TempDir& dir, const char* names) {
+    std::filesystem::create_directories(dir.file("enum"));
+    MVTest::WriteFile(dir.file("types.h"), std::string("enum OBJ_TYPE\n{\n") + names + "};\n");
+    Enum e;
+    ASSERT_TRUE(e.loadH(P(dir.file("types.h"))));
+    ASSERT_TRUE(e.save(P(dir.file("enum/obj_type.enum"))));
+  };
+  MVTest::TempDir first, second, none;
+  write(first, "   OBJ_NONE,\n   OBJ_STATIC,\n   OBJ_CHR,\n");
+  write(second, "   OBJ_DOOR,\n   OBJ_CHR,\n");
+  DataPath(P(first.path()));
+  DelEnumCache();
+  EXPECT_EQ(ObjType("OBJ_CHR"), 2);
+
+  DelEnumCache();
+  DataPath(P(second.path()));
+  EXPECT_EQ(ObjType("OBJ_CHR"), 1);
+  EXPECT_EQ(ObjType("OBJ_STATIC"), -1);
+  EXPECT_STREQ(ObjTypeName(0), "OBJ_DOOR");
+  EXPECT_EQ(ObjTypeName(2), nullptr);
+
+  DelEnumCache();
+  DataPath(P(none.path()));
+  EXPECT_EQ(ObjType("OBJ_DOOR"), -1) << "a missing file answers -1, the program goes on";
+  EXPECT_EQ(ObjTypeName(0), nullptr);
+  DelEnumCache();
+  DataPath(S);
 }
 } // namespace obj_params_test

@@ -1,5 +1,7 @@
 #include "edit/world/obj.h"
 
+#include "base/memc.h"
+#include "base/text_compare.h"
 #include "edit/world/area.h"
 #include "edit/world/obj_class.h"
 #include "edit/world/object_pos.h"
@@ -38,18 +40,37 @@ Matrix Obj::matrixFinal() const {
   return m;
 }
 
-Memc<ObjClassFactory> ObjClassFactories;
-void SetObjClassFactory(Int type, ObjClassFactory factory) {
-  if (type < 0) return;
-  if (ObjClassFactories.elms() <= type) ObjClassFactories.setNumZero(type + 1);
-  ObjClassFactories[type] = factory;
+namespace {
+struct ObjClassMaker {
+  Str8            type;
+  ObjClassFactory make;
+};
+Memc<ObjClassMaker> ObjClassMakers;
+
+Int FindObjClassMaker(const Str8& type) {
+  for (Int i = 0; i < ObjClassMakers.elms(); i++)
+    if (Equal(ObjClassMakers[i].type(), type(), false)) return i;
+  return -1;
+}
+} // namespace
+
+void SetObjClassFactory(const Str8& type, ObjClassFactory factory) {
+  const Int i = FindObjClassMaker(type);
+  if (!factory) {
+    if (i >= 0) ObjClassMakers.remove(i);
+    return;
+  }
+  ObjClassMaker& m = i >= 0 ? ObjClassMakers[i] : ObjClassMakers.New();
+  m.type = type;
+  m.make = factory;
 }
 
 void Obj::setClass() {
   delete cls;
   cls = null;
-  const Int t = Game::ObjType(Str8(type()));
-  if (t >= 0 && t < ObjClassFactories.elms() && ObjClassFactories[t]) cls = ObjClassFactories[t]();
+  const Str8 t(type());
+  if (Game::ObjType(t) >= 0)
+    if (const Int i = FindObjClassMaker(t); i >= 0) cls = ObjClassMakers[i].make();
   if (cls) cls->create(*this);
 }
 

@@ -1,8 +1,8 @@
 // Edit::ObjClass: the per-type companion of a world editor object (decals
 // and mesh overlays draw and update through one). A factory registered
-// under an object type number makes one for every object of that type.
+// under an object type name makes one for every object of that type.
 #pragma once
-#include "base/memc.h"
+#include "base/str.h"
 
 namespace MV::Edit {
 struct Obj;
@@ -23,7 +23,9 @@ struct ObjClass {
 };
 
 typedef ObjClass* (*ObjClassFactory)();
-// Indexed by object type number; a null entry makes no companion.
-extern Memc<ObjClassFactory> ObjClassFactories;
-void SetObjClassFactory(Int type, ObjClassFactory factory);
+// Under the type's name (case ignored), not its number: the numbers are the
+// current "enum/obj_type.enum"'s and change with it. An object gets the
+// companion while its type is in that enumeration. A null factory takes the
+// type's registration away.
+void SetObjClassFactory(const Str8& type, ObjClassFactory factory);
 } // namespace MV::Edit

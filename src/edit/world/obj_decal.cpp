@@ -32,7 +32,7 @@ ObjClass* MakeObjDecal() { return new ObjDecal; }
 } // namespace
 
 void InstallObjDecal() {
-  SetObjClassFactory(Game::ObjType("OBJ_DECAL"), MakeObjDecal);
-  SetObjClassFactory(Game::ObjType("OBJ_MESH_OVERLAY"), MakeObjDecal);
+  SetObjClassFactory("OBJ_DECAL", MakeObjDecal);
+  SetObjClassFactory("OBJ_MESH_OVERLAY", MakeObjDecal);
 }
 } // namespace MV::Edit

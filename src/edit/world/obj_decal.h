@@ -23,6 +23,7 @@ struct ObjDecal : ObjClass {
   static Matrix DecalMatrix(const Matrix& object);
 };
 // Registers the companion for the types "OBJ_DECAL" and "OBJ_MESH_OVERLAY"
-// (the type enumeration must be loaded; an unknown type is skipped).
+// by name: it follows whichever type enumeration is loaded when an object
+// takes its class.
 void InstallObjDecal();
 } // namespace MV::Edit

@@ -76,19 +76,19 @@ void WorldEditor::extraRadius(Int r) {
 }
 
 void WorldEditor::ambientOcclusion(Bool on) {
+  Tick("Heightmap/Ambient Occlusion", on); // also unchanged: the menu may be newer than the value
   if (on == hmAmbientOcclusion) return;
   hmAmbientOcclusion = on;
-  Tick("Heightmap/Ambient Occlusion", on);
   areasFunc(areaActive, HmMeshDel); // streaming builds them again
 }
 
 void WorldEditor::meshQuality(Int q) {
   q = Mid(q, 0, 2);
-  if (q == hmQuality) return;
-  hmQuality = Byte(q);
   static const Int         values[] = {0, 1, 2};
   static const char* const names[] = {"Full", "Half", "Quarter"};
-  TickOne(Str("Heightmap/Mesh Quality/"), values, names, q);
+  TickOne(Str("Heightmap/Mesh Quality/"), values, names, q); // as ambientOcclusion
+  if (q == hmQuality) return;
+  hmQuality = Byte(q);
   areasFunc(areaActive, HmMeshDel);
 }
 

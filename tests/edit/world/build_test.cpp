@@ -111,7 +111,7 @@ class BuildTest : public world_editor_test::WorldEditorTest {
     Heard();
     MVEditData::ClearGlobals();
     WorldEditorTest::TearDown();
-    for (const char* t : {"OBJ_DECAL", "OBJ_MESH_OVERLAY"}) Edit::SetObjClassFactory(Game::ObjType(t), nullptr);
+    for (const char* t : {"OBJ_DECAL", "OBJ_MESH_OVERLAY"}) Edit::SetObjClassFactory(t, nullptr);
     Shaders.del();
     EffectGroupsReset();
     DataPath(oldData);

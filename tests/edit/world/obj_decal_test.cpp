@@ -81,4 +81,20 @@ TEST_F(ObjDecalTest, DecalsAndMeshOverlaysGetADecalAtTheirFinalMatrix) {
     EXPECT_EQ(0x20u, o.cls->drawPrepare()) << "the overlay pass";
   }
 }
+
+// The companions go by type name: a type list loaded after the editor's
+// start, with other numbers, decides which objects get one.
+TEST_F(ObjDecalTest, ATypeListLoadedLaterDecidesWhichTypesGetADecal) {
+  world_test::WriteObjTypes(data.path(), "   OBJ_DECAL,\n   OBJ_STATIC,\n   OBJ_LIGHT,\n");
+  struct Case {
+    const char* type;
+    bool        decal;
+  } cases[] = {{"OBJ_DECAL", true}, {"obj_decal", true}, {"OBJ_STATIC", false}, {"OBJ_MESH_OVERLAY", false}};
+  for (const Case& c : cases) {
+    Edit::Obj& o = Edit::World.objs.New();
+    o.type(true, c.type);
+    o.setClass();
+    EXPECT_EQ(c.decal, dynamic_cast<Edit::ObjDecal*>(o.cls) != nullptr) << c.type;
+  }
+}
 } // namespace obj_decal_test

@@ -137,6 +137,22 @@ TEST_F(WorldSettingsNodeTest, SavingAndLoadingGiveBackEveryValueWithItsTicksAndW
   EXPECT_EQ(saved, state());
 }
 
+// A menu made after the value (a second editor start in one program) is
+// ticked by a setter given the value the editor already holds.
+TEST_F(WorldSettingsNodeTest, TheHeightmapTicksFollowAValueTheEditorAlreadyHeld) {
+  Edit::WorldEditor& w = Edit::World;
+  setTick("Heightmap/Ambient Occlusion", true);
+  ASSERT_TRUE(barRun("Heightmap/Mesh Quality/Full"));
+  frame();
+  w.hmAmbientOcclusion = false;
+  w.hmQuality = 1;
+  w.ambientOcclusion(false);
+  w.meshQuality(1);
+  EXPECT_FALSE(tick("Heightmap/Ambient Occlusion"));
+  EXPECT_FALSE(tick("Heightmap/Mesh Quality/Full"));
+  EXPECT_TRUE(tick("Heightmap/Mesh Quality/Half"));
+}
+
 TEST_F(WorldSettingsNodeTest, TheNodeHoldsItsChildrenAndValuesInTheWrittenOrder) {
   changeEverything();
   XmlData xml;

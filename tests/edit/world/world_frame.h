@@ -11,14 +11,20 @@
 
 #include "base/enum.h"
 #include "edit/world/world_editor.h"
+#include "mesh/material.h"
 
 namespace world_test {
 inline void NoWorldViews() { MV::Edit::World.viewDraw = [](MV::Viewport&) {}; }
 
 // The data folder's object type list, "enum/obj_type.enum", made from a
-// header declaring `names` (one "OBJ_…," per line) in that order.
+// header declaring `names` (one "OBJ_…," per line) in that order. The enum
+// cache is emptied first, so that this list, not one an earlier test
+// loaded, is the one read (the materials' enumerations are taken again with
+// the next display).
 inline void WriteObjTypes(const std::string& dir, const char* names) {
   using namespace MV;
+  MaterialUserShader = MaterialUserType = nullptr;
+  DelEnumCache();
   const std::string header = dir + "/types.h";
   FILE*             f = std::fopen(header.c_str(), "w");
   ASSERT_NE(f, nullptr);
