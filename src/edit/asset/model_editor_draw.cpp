@@ -5,6 +5,7 @@
 #include "edit/asset/model_editor_draw.h"
 
 #include "application/mouse.h"
+#include "base/text_compare.h"
 
 #include "edit/asset/model_editor.h"
 #include "edit/asset/trans_panel.h"
@@ -26,8 +27,7 @@ namespace MV::Edit {
 namespace {
 // --- helpers -------------------------------------------------------------------------------------
 constexpr UInt QuadBit = 0x80000000u; // a face index naming a quad
-Bool Ticked(CChar* path) { return MainMenu(Str(path)); }
-Bool BackFaced() { return Ticked(u"ME View/Vertex Back-faced"); }
+Bool BackFaced() { return MainMenuTicked(u"ME View/Vertex Back-faced"); }
 Bool Shown(Bool back_faced, const MeshPart& p, Int v) { return back_faced || IsVertexFrontFacing(p, v); }
 
 // The parts an aid covers: the selected one of the level, or every part.
@@ -75,7 +75,7 @@ void LitAndSelectedVtxs(const MeshPart& p) {
 // while textures are off.
 UInt FilterFlags(UInt flags) {
   if (ME.mode() != ModelEditor::ANIMATION || !ME.cskel.bones()) flags &= ~UInt(VTX_MATRIX | VTX_BLEND);
-  if (!Ticked(u"ME View/Textures")) flags &= ~UInt(VTX_TEX0);
+  if (!MainMenuTicked(u"ME View/Textures")) flags &= ~UInt(VTX_TEX0);
   return flags;
 }
 ShaderTech* FilteredShader(RENDER_MODE mode, Material* m[4], UInt flags, Int lod, Bool tess) {
@@ -124,7 +124,7 @@ void RenderScene() {
       if (!(p.flag & MSHP_HIDDEN)) p.draw(MatrixIdentity, Vec(0, 0, 0), Vec(0, 0, 0));
     }
   }
-  if (Ticked(u"ME View/Background Mesh/Draw")) {
+  if (MainMenuTicked(u"ME View/Background Mesh/Draw")) {
     const MeshLod& bg = ME.backgroundMesh;
     for (Int i = 0; i < bg.parts.elms(); i++)
       if (panel) bg.parts[i].draw(MatrixIdentity, Vec(0, 0, 0), Vec(0, 0, 0));
@@ -201,7 +201,7 @@ void SkinWeights() {
 
 void Vertexes() {
   const Bool cloth = ME.mode() == ModelEditor::MESH && ME.meshTool() == ModelEditor::MESH_TOOL_CLOTH;
-  if (!Ticked(u"ME View/Vertex") && !cloth) return;
+  if (!MainMenuTicked(u"ME View/Vertex") && !cloth) return;
   if (ME.mode() == ModelEditor::SKELETON) return SkinWeights();
   if (ME.mode() == ModelEditor::ANIMATION) return;
   const Bool fur = MEHooks.toolVisible[ModelEditor::TOOL_FUR_LENGTH] && MEHooks.toolVisible[ModelEditor::TOOL_FUR_LENGTH]();
@@ -250,10 +250,10 @@ void MeshAids() {
 void SkeletonAids() {
   if (IsVertexPaintMode()) return BrushCircle();
   const Skeleton& s = ME.skel;
-  if (Ticked(u"ME View/skeleton points"))
+  if (MainMenuTicked(u"ME View/skeleton points"))
     for (Int i = 0; i < s.points.elms(); i++)
       s.points[i].orientP().draw(i == ME.selectedSlot ? RED : i == ME.litSlot ? YELLOW : Color(0, 255, 128, 160));
-  if (Ticked(u"ME View/skeleton bones"))
+  if (MainMenuTicked(u"ME View/skeleton bones"))
     for (Int i = 0; i < s.bones.elms(); i++)
       s.bones[i].draw(i == ME.selectedBone ? RED
                       : i == ME.litBone    ? YELLOW
@@ -286,10 +286,10 @@ Bool HasKeysOfMode(const SkelBone& bone) {
 void AnimationAids() {
   const Skeleton&  s = ME.skel;
   const CSkeleton& c = ME.cskel;
-  if (Ticked(u"ME View/skeleton points"))
+  if (MainMenuTicked(u"ME View/skeleton points"))
     for (Int i = 0; i < c.points(); i++)
       c.point(i).draw(i == ME.selectedSlot ? RED : i == ME.litSlot ? YELLOW : Color(0, 255, 128, 119));
-  if (!Ticked(u"ME View/skeleton bones")) return;
+  if (!MainMenuTicked(u"ME View/skeleton bones")) return;
   const Int bones = Min(s.bones.elms(), c.bones());
   for (Int i = 0; i < bones; i++) {
     const Matrix& m = c.bone(i).matrix();
@@ -327,7 +327,7 @@ Bool IsVertexFrontFacing(const MeshPart& part, Int vtx) {
 }
 
 Bool IsVertexPaintMode() {
-  return ME.mode() == ModelEditor::SKELETON && ME.cskel.bones() && Ticked(u"Skeleton/Vertex Paint Mode");
+  return ME.mode() == ModelEditor::SKELETON && ME.cskel.bones() && MainMenuTicked(u"Skeleton/Vertex Paint Mode");
 }
 
 void DrawFace(Int face, const MeshPart& part, const Color& color) {
@@ -361,10 +361,10 @@ Color SkinWeightColor(const VecB4& bones, Flt blend, Int b) {
 void DrawModelEditorAids() {
   SetMatrix(MatrixIdentity);
   // 4. - 7.
-  if (Ticked(u"ME View/ground")) Ground();
-  if (Ticked(u"ME View/identity matrix")) MatrixIdentity.draw(RED, GREEN, BLUE, true);
-  if (Ticked(u"ME View/box")) Boxes();
-  if (Ticked(u"ME View/Vertex Normals")) Normals();
+  if (MainMenuTicked(u"ME View/ground")) Ground();
+  if (MainMenuTicked(u"ME View/identity matrix")) MatrixIdentity.draw(RED, GREEN, BLUE, true);
+  if (MainMenuTicked(u"ME View/box")) Boxes();
+  if (MainMenuTicked(u"ME View/Vertex Normals")) Normals();
   // 9.
   Vertexes();
   // 10.
@@ -374,7 +374,7 @@ void DrawModelEditorAids() {
     case ModelEditor::ANIMATION: AnimationAids(); break;
     case ModelEditor::PHYSICS: PhysicsAids(); break;
     case ModelEditor::PARTICLE:
-      if (Ticked(u"Particle/Draw Shape") && ME.particles.source_type == PARTICLE_SRC_SHAPE) ME.particles.shape.draw(WHITE);
+      if (MainMenuTicked(u"Particle/Draw Shape") && ME.particles.source_type == PARTICLE_SRC_SHAPE) ME.particles.shape.draw(WHITE);
       break;
     default: break;
   }
@@ -383,7 +383,7 @@ void DrawModelEditorAids() {
 void DrawModelEditorView(Viewport& view) {
   // 1.
   static_cast<Viewport4::View&>(view).setViewportCamera();
-  if (Ticked(u"ME View/sky")) Sky.atmospheric();
+  if (MainMenuTicked(u"ME View/sky")) Sky.atmospheric();
   else Sky.clear();
   Renderer.clearColor[0] = Renderer.clearColor[1] = Renderer.clearColor[2] = 0;
   const RENDER_TYPE type = Renderer.type();
@@ -391,12 +391,12 @@ void DrawModelEditorView(Viewport& view) {
   if (paint) Renderer.type(RT_SIMPLE);
   // 2.
   const Flt original = D.bloomOriginal(), scale = D.bloomScale(), contrast = D.bloomContrast(), cut = D.bloomCut();
-  if (Ticked(u"ME View/bloom")) D.bloomOriginal(1).bloomScale(0.3f).bloomContrast(1).bloomCut(0.3f);
+  if (MainMenuTicked(u"ME View/bloom")) D.bloomOriginal(1).bloomScale(0.3f).bloomContrast(1).bloomCut(0.3f);
   else D.bloomOriginal(1).bloomScale(0).bloomContrast(1);
   // 3.
   SetViewShaders();
   const Bool wire = Renderer.wire;
-  Renderer.wire = Ticked(u"ME View/wireframe");
+  Renderer.wire = MainMenuTicked(u"ME View/wireframe");
   Renderer(RenderScene);
   Renderer.wire = wire;
   if (Renderer.rebuildDepthNeededForDebugDrawing()) Renderer.rebuildDepth();

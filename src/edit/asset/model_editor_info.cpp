@@ -14,7 +14,6 @@
 namespace MV::Edit {
 namespace {
 // --- helpers -------------------------------------------------------------------------------------
-Bool Ticked(CChar* path) { return MainMenu(Str(path)); }
 
 // Adds a word: a space first unless the text is empty or ends a line.
 Str& Word(Str& s, CChar* w) { return s.space() += w; }
@@ -90,7 +89,7 @@ void MeshInfo(const ModelEditor& me, ModelEditorInfo& info) {
     for (Int i = 0; i < mesh.parts.elms(); i++) c += PartCounts(mesh.parts[i]);
     info.status = CountStatus(c);
   }
-  if (Ticked(u"ME View/box")) {
+  if (MainMenuTicked(u"ME View/box")) {
     Box box = mesh.box;
     if (part) part->getBox(box);
     BoxLines(info.lines, box);
@@ -112,7 +111,7 @@ void SkeletonInfo(const ModelEditor& me, ModelEditorInfo& info) {
   const Skeleton& skel = me.skel;
   const Int bones = skel.bones.elms();
   info.status = S + bones + " bones, " + skel.points.elms() + " points";
-  const Int b = Ticked(u"Skeleton/Vertex Paint Mode") ? me.selectedBone : me.litBone;
+  const Int b = MainMenuTicked(u"Skeleton/Vertex Paint Mode") ? me.selectedBone : me.litBone;
   if (UInt(b) < UInt(bones)) {
     const SkelBone& bone = skel.bones[b];
     Str line = S + "Bone: \"" + bone.name + "\"";
@@ -156,7 +155,7 @@ void BuildModelEditorInfo(ModelEditorInfo& info) {
       break;
     case ModelEditor::PHYSICS: info.status = S + "density " + me.phys.density; break;
     case ModelEditor::PARTICLE:
-      if (Ticked(u"Particle/Draw Shape") && MEHooks.particlesCurShape)
+      if (MainMenuTicked(u"Particle/Draw Shape") && MEHooks.particlesCurShape)
         if (const Shape* s = MEHooks.particlesCurShape()) info.lines.New() = (s->asText(false));
       break;
     default: break;

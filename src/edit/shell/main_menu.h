@@ -23,6 +23,9 @@ extern ComboBox       EditorMenu;
 extern Node<CMenuElm> EditorMenuTree; // the drop-down's commands
 extern MainMenuClass  MainMenu;
 
+// Whether the menu bar's entry at the path is ticked.
+inline Bool MainMenuTicked(CChar* path) { return MainMenu(Str(path)); }
+
 void CreateMainMenu();
 void SetTitle();
 Str  SystemInfoText(); // the "About" box's text

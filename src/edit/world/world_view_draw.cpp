@@ -41,7 +41,6 @@ Flt WorldEditor::AxesLength(Bool perspective, Flt cam_dist, Flt ortho_size) {
 
 namespace {
 Bool ShowBox, ShowBoxNotSel, ShowPhys; // read once per view
-Bool ViewTicked(CChar* path) { return MainMenu(Str(path)); }
 
 // --- objects in the passes -----------------------------------------------------------------------
 void ObjShadow(Obj& o) {
@@ -164,7 +163,7 @@ void ObjPoints(Bool centers, Flt r) {
 
 // --- render callback -----------------------------------------------------------------------------
 void WorldEditor::renderCallback() {
-  const Bool objects = ViewTicked(u"WE View/Objects");
+  const Bool objects = MainMenuTicked(u"WE View/Objects");
   switch (Renderer()) {
     case RM_SHADOW: {
       const Flt lod = D.lodFactorShadow();
@@ -181,7 +180,7 @@ void WorldEditor::renderCallback() {
       EditorSun();
       break;
     case RM_BLEND:
-      if (ViewTicked(u"WE view/grid")) drawGridPlane(Color(255, 255, 255, 24), areaSize());
+      if (MainMenuTicked(u"WE view/grid")) drawGridPlane(Color(255, 255, 255, 24), areaSize());
       break;
     case RM_WATER: drawWater(); break;
     default: break;
@@ -206,9 +205,9 @@ void WorldEditor::drawGridPlane(const Color& color, Flt cell) const {
 // --- view draw -----------------------------------------------------------------------------------
 void WorldEditor::drawView(Viewport& v) {
   // 1.
-  ShowBoxNotSel = ViewTicked(u"WE View/Box of not selected");
-  ShowBox = ViewTicked(u"WE View/Box") && (_mode == 1 || ShowBoxNotSel);
-  ShowPhys = ViewTicked(u"WE View/Physical Bodies");
+  ShowBoxNotSel = MainMenuTicked(u"WE View/Box of not selected");
+  ShowBox = MainMenuTicked(u"WE View/Box") && (_mode == 1 || ShowBoxNotSel);
+  ShowPhys = MainMenuTicked(u"WE View/Physical Bodies");
   // 2. The shadows reach as far along the view as the visible areas' ground corners.
   static_cast<Viewport4::View&>(v).setViewportCamera();
   const Flt shadow_frac = D.shadowFrac();
@@ -222,12 +221,12 @@ void WorldEditor::drawView(Viewport& v) {
     if (D.viewRange() > 0) D.shadowFrac(far / D.viewRange() * 1.05f);
   }
   // 3.
-  Renderer.wire = ViewTicked(u"WE view/Wireframe");
+  Renderer.wire = MainMenuTicked(u"WE view/Wireframe");
   Renderer([] { World.renderCallback(); });
   Renderer.wire = false;
   if (Renderer.rebuildDepthNeededForDebugDrawing()) Renderer.rebuildDepth();
   // 4.
-  const Bool objects = ViewTicked(u"WE View/Objects");
+  const Bool objects = MainMenuTicked(u"WE View/Objects");
   if (objects)
     for (Int i = 0; i < objs.elms(); i++) ObjOverlay(objs[i]);
   // 5. The path mode's walkability cells.
@@ -266,8 +265,8 @@ void WorldEditor::drawView(Viewport& v) {
         DrawArrow2(objAxis == 1 ? RED : objAxis == 2 ? GREEN : BLUE, m.pos, m.pos + axis, 0.005f, 0.1f, 0.1f);
       }
     }
-  if (ViewTicked(u"WE View/Object Matrix Points")) ObjPoints(false, 0.005f);
-  if (ViewTicked(u"WE View/Object Center Points")) ObjPoints(true, 0.005f);
+  if (MainMenuTicked(u"WE View/Object Matrix Points")) ObjPoints(false, 0.005f);
+  if (MainMenuTicked(u"WE View/Object Center Points")) ObjPoints(true, 0.005f);
   if (objListObj) objListObj->pos().draw(CYAN, 0.01f);
   // The selection rectangle, in the view under the mouse.
   if (objRectOn && v4.lit() == &v) {
