@@ -111,6 +111,7 @@ TEST_F(GameData, TheFilesTheFrameNamesAreThere) {
                                      "engine.pak",               "World/world.world/Game/Settings",
                                      "World/world.world/Game/Waypoint/start"};
   for (int n = 1; n <= 10; n++) wanted.push_back("hud/LoadingScreens/loadingscreen" + std::to_string(n) + ".gfx");
+  for (const char* f : {"gui/text/button.gfx", "gui/text/checkbox1.gfx", "gui/text/checkbox2.gfx"}) wanted.push_back(f);
   for (const char* u : {"Refraction_ice", "Instance", "Rain", "BloodFlow", "Tv"})
     wanted.push_back(std::string("Shader/3/User/") + u);
   for (const std::string& a : MVGameData::WorldAreaFiles()) wanted.push_back("World/world.world/Game/Area/" + a);
