@@ -9,8 +9,6 @@
 #include "frame/game_settings.h"
 #include "frame/localization.h"
 #include "frame/text_styles.h"
-#include "gui/gui.h"
-#include "gui/gui_objs.h"
 #include "objects/game_globals.h"
 #include "ui/game_menu.h"
 #include "ui/menu_windows.h"
@@ -67,16 +65,7 @@ Str InputPath() { return GetGameGlobals().saveFolder + "/" + "input.txt"; }
 void KeyBindingWindow::create() {
   del(); // the widgets of a previous build with it
   waiting = false;
-  GuiObjs design;
-  if (design.load(u"hud/menu/menuwindow.gobj") && design.findWindow(u"menuwin")) {
-    Window::create(design.getWindow(u"menuwin"));
-  } else {
-    // A bare panel where the design is missing, as tall as the rows.
-    Window::create(Rect(-0.6f, -0.9f, 0.6f, 0.6f)).barVisible(false);
-  }
-  hide();
-  if (Gui.desktop()) Gui += *this;
-  flag &= ~1;
+  CreateMenuPanel(*this);
 
   const Flt W = clientSize().x;
   titleText.create(Rect(W / 2 - 0.1f, -0.225f, W / 2 + 0.1f, -0.175f), MenuText(34), &GetTextStyle(2));

@@ -11,7 +11,6 @@
 #include "frame/text_styles.h"
 #include "graphics/display.h"
 #include "gui/gui.h"
-#include "gui/gui_objs.h"
 #include "gui/list.h"
 #include "objects/game_globals.h"
 #include "ui/game_menu.h"
@@ -52,16 +51,7 @@ static void ApplyOptionsLook() {
 void OptionsWindow::create() {
   del(); // the widgets of a previous build with it
   ApplyOptionsLook();
-  GuiObjs design;
-  if (design.load(u"hud/menu/menuwindow.gobj") && design.findWindow(u"menuwin")) {
-    Window::create(design.getWindow(u"menuwin"));
-  } else {
-    // A bare panel where the design is missing, as tall as the rows.
-    Window::create(Rect(-0.6f, -0.9f, 0.6f, 0.6f)).barVisible(false);
-  }
-  hide();
-  if (Gui.desktop()) Gui += *this;
-  flag &= ~1;
+  CreateMenuPanel(*this);
 
   const Flt W = clientSize().x, cx = W / 2, G = 0.1f * W, H = 0.8f * W;
   titleText.create(Rect(cx - 0.2f, -0.225f, cx + 0.2f, -0.175f), MenuText(50), &GetTextStyle(2));

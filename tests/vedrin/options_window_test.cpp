@@ -475,7 +475,9 @@ TEST_F(KeyBindingTest, ACapturedInputReplacesTheBinding) {
     else keyPress(c.code);
     EXPECT_FALSE(keys().waiting) << c.code;
     EXPECT_EQ(binding(c.action), c.want) << c.code;
-    if (c.cleared >= 0) EXPECT_EQ(binding(c.cleared), InputButton()) << c.code;
+    if (c.cleared >= 0) {
+      EXPECT_EQ(binding(c.cleared), InputButton()) << c.code;
+    }
     EXPECT_EQ(binding(GameSettings::USE), M2) << "another type is another button";
     EXPECT_FALSE(keys().controlButtons[c.action]()) << "released";
     EXPECT_EQ(U(keys().controlButtons[c.action].text), U(GetLocalization().keyName(c.want.name())));
