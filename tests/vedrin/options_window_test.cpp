@@ -308,6 +308,7 @@ TEST_F(OptionsTest, ApplySetsTheLanguage) {
   press(opt().applyButton);
   EXPECT_EQ(U(GetLocalization().language), u"de");
   EXPECT_EQ(U(opt().titleText.text), u"de50");
+  EXPECT_EQ(U(opt().detailBox.textOf(3, 3)), u"Legjobb    ") << "the same entries in every language";
   EXPECT_EQ(U(keys().labelTexts[0].text), u"de35");
   EXPECT_EQ(opt().languageBox(), 1);
 
@@ -317,6 +318,23 @@ TEST_F(OptionsTest, ApplySetsTheLanguage) {
   press(opt().applyButton);
   EXPECT_EQ(U(GetLocalization().language), u"fr");
   EXPECT_EQ(U(opt().titleText.text), u"fr50");
+}
+
+// A size in no entry shows the desktop's entry, which apply then sets; a
+// detail level outside the list (none chosen) is written as the default, so
+// the file stays valid.
+TEST_F(OptionsTest, ApplyWithoutAMatchingEntry) {
+  CurrentResolution = VecI2(1000, 700);
+  GameSettings::applyDetail(5);
+  opt().create();
+  EXPECT_EQ(opt().resolutionBox(), 0);
+  EXPECT_EQ(opt().detailBox(), -1);
+  press(opt().applyButton);
+  std::unique_ptr<GameSettings> s = GameSettings::loadConfig(Str(config().c_str()));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->resolution, ScreenResolutions()[0]);
+  EXPECT_EQ(s->detail, 2);
+  EXPECT_EQ(CurrentResolution, ScreenResolutions()[0]);
 }
 
 TEST_F(OptionsTest, AConfigThatCannotBeWrittenIsAppliedAllTheSame) {
@@ -521,6 +539,17 @@ TEST_F(KeyBindingTest, ALeftClickCancelsADoubleClickBinds) {
   mousePress(0);
   EXPECT_EQ(binding(GameSettings::RUN), InputButton(INPUT_MOUSE, 0));
   EXPECT_EQ(binding(GameSettings::USE), InputButton()) << "the left button left use";
+}
+
+// A key pushed in the frame right after the click goes to the clicked
+// action, not to the one waited for before.
+TEST_F(KeyBindingTest, AKeyRightAfterTheClickGoesToTheClickedAction) {
+  startWaiting(GameSettings::MAP);
+  keyPress(KB_K);
+  press(keys().controlButtons[GameSettings::RUN]);
+  keyPress(KB_J);
+  EXPECT_EQ(binding(GameSettings::RUN), InputButton(INPUT_KEYBOARD, KB_J));
+  EXPECT_EQ(binding(GameSettings::MAP), InputButton(INPUT_KEYBOARD, KB_K));
 }
 
 TEST_F(KeyBindingTest, IdleButtonsFollowTheBindings) {
