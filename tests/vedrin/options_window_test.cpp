@@ -6,6 +6,7 @@
 // test's working folder.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "application/kb_codes.h"
@@ -22,6 +23,7 @@
 #include "gui/list.h"
 #include "gui/text_ds.h"
 #include "objects/game_globals.h"
+#include "platform/file_handle.h"
 #include "player/day_progress.h"
 #include "testing/gui_frame.h"
 #include "ui/game_menu.h"
@@ -580,6 +582,24 @@ TEST_F(KeyBindingTest, SaveAndBack) {
   EXPECT_EQ(keys().fadeState, 2);
   EXPECT_TRUE(opt().visible());
   EXPECT_EQ(opt().fadeState, 1);
+}
+
+// A full disk while "config.txt" (apply) or "input.txt" (save) is written
+// leaves the old file whole.
+TEST_F(KeyBindingTest, AFailedWriteLeavesTheOldFileWhole) {
+  std::filesystem::create_directories(folder.path("saves"));
+  opt().show();
+  const struct {
+    std::string  file;
+    MV::Button*  button;
+  } cases[] = {{config(), &opt().applyButton}, {input(), &keys().saveButton}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(MVTest::WriteFile(c.file, "old"));
+    Platform::FileFaults().failNext("FileWrite", 1, ENOSPC);
+    press(*c.button);
+    Platform::FileFaults().clear();
+    EXPECT_EQ(MVTest::ReadFile(c.file), "old") << c.file;
+  }
 }
 
 // An incomplete "input.txt" on back: the loader's rules (what it holds is

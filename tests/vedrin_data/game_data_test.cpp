@@ -157,6 +157,7 @@ TEST_F(GameData, TheTextsLoadWithEveryCategoryInTableOrder) {
   Str out;
   for (Int c = 1; c < 48; c++) EXPECT_TRUE(l.find(out, c, 0, false).is()) << c;
   EXPECT_TRUE(l.find(out, Localization::GAMETEXT, 47, false).is());
+  EXPECT_TRUE(l.find(out, Localization::MENU, 71, false).is()) << "the options' language label";
   // The voice list and the key names are lists of quoted entries.
   for (const char* list : {"localization/voices.txt", "localization/keycodes_en.txt"}) {
     FileText f;
