@@ -66,7 +66,7 @@ void OptionsWindow::create() {
   };
   constexpr Flt LIST = 0.2f, BOX = 0.04f, SLIDER = 0.2f;
   resolutionBox.create();
-  static const ListColumn column(ResolutionColumn, 0.3f, u"Function");
+  const ListColumn column(ResolutionColumn, 0.3f, u"Function"); // copied by the list
   resolutionBox.setColumns(&column, 1);
   resolutionBox.menu.list._setData(const_cast<VecI2*>(ScreenResolutions()), SCREEN_RESOLUTIONS, Int(sizeof(VecI2)));
   row(resolutionLabel, 16, -0.25f, resolutionBox, LIST);
