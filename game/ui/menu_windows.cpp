@@ -2,6 +2,7 @@
 
 #include "frame/localization.h"
 #include "gui/gui.h"
+#include "gui/gui_objs.h"
 
 using namespace MV;
 
@@ -13,6 +14,18 @@ Str MenuText(Int n) {
 void CreateEmptyMenuWindow(Window& w) {
   w.create(Rect(-0.5f, -0.5f, 0.5f, 0.5f));
   w.barVisible(false);
+  w.hide();
+  if (Gui.desktop()) Gui += w;
+  w.flag &= ~1;
+}
+
+void CreateMenuPanel(Window& w) {
+  GuiObjs design;
+  if (design.load(u"hud/menu/menuwindow.gobj") && design.findWindow(u"menuwin")) {
+    w.create(design.getWindow(u"menuwin"));
+  } else {
+    w.create(Rect(-0.6f, -0.9f, 0.6f, 0.6f)).barVisible(false);
+  }
   w.hide();
   if (Gui.desktop()) Gui += w;
   w.flag &= ~1;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "application/input_devices.h"
+#include "base/app.h"
 #include "application/kb_codes.h"
 #include "application/mouse.h"
 #include "characters/enemy_manager.h"

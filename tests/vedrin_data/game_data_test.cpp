@@ -112,6 +112,7 @@ TEST_F(GameData, TheFilesTheFrameNamesAreThere) {
                                      "engine.pak",               "World/world.world/Game/Settings",
                                      "World/world.world/Game/Waypoint/start"};
   for (int n = 1; n <= 10; n++) wanted.push_back("hud/LoadingScreens/loadingscreen" + std::to_string(n) + ".gfx");
+  for (const char* f : {"gui/text/button.gfx", "gui/text/checkbox1.gfx", "gui/text/checkbox2.gfx"}) wanted.push_back(f);
   for (const char* u : {"Refraction_ice", "Instance", "Rain", "BloodFlow", "Tv"})
     wanted.push_back(std::string("Shader/3/User/") + u);
   for (const std::string& a : MVGameData::WorldAreaFiles()) wanted.push_back("World/world.world/Game/Area/" + a);
@@ -157,6 +158,7 @@ TEST_F(GameData, TheTextsLoadWithEveryCategoryInTableOrder) {
   Str out;
   for (Int c = 1; c < 48; c++) EXPECT_TRUE(l.find(out, c, 0, false).is()) << c;
   EXPECT_TRUE(l.find(out, Localization::GAMETEXT, 47, false).is());
+  EXPECT_TRUE(l.find(out, Localization::MENU, 71, false).is()) << "the options' language label";
   // The voice list and the key names are lists of quoted entries.
   for (const char* list : {"localization/voices.txt", "localization/keycodes_en.txt"}) {
     FileText f;

@@ -129,6 +129,9 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }
+    // The pause menu's options window and its key bindings, shown once each.
+    for (const char* shot : {"options.png", "keys.png"})
+      EXPECT_EQ(MVTest::ReadFile(Installed->dir.file("shots/") + shot).substr(1, 3), "PNG") << shot;
     if (first.empty()) first = WithoutTimes(r.out);
     else EXPECT_EQ(WithoutTimes(r.out), first);
   }

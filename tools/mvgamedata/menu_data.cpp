@@ -9,6 +9,7 @@
 #include "gui/gui_image.h"
 #include "gui/window.h"
 #include "journal_design.h"
+#include "options_look.h"
 
 using namespace MV;
 
@@ -34,10 +35,11 @@ bool WriteMenuDecoration(Out& out) {
 bool WriteMenuWindowDesign(Out& out) {
   Edit::GuiObjs2 objs;
   Window&        panel = static_cast<Window&>(*objs.New(GO_WINDOW));
-  panel.create(Rect(-0.45f, -0.9f, 0.45f, 0.6f), u"");
+  panel.create(Rect(-0.6f, -0.9f, 0.6f, 0.6f), u""); // the options' controls reach 0.8 x width + 0.2
   panel.barVisible(false);
   objs.named(&panel)->setName(u"menuwin");
-  return SaveMenuDesign(out, "hud/menu/menuwindow.gobj", objs);
+  // With the panel, the skin pictures of the windows drawn on it.
+  return SaveMenuDesign(out, "hud/menu/menuwindow.gobj", objs) && WriteOptionsLook(out);
 }
 
 bool WriteJournalDesign(Out& out) {

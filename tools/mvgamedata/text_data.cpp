@@ -20,8 +20,9 @@ namespace MVGameData {
 namespace {
 // Localisation categories 1 .. 47 (0 has no key name) and the numbers each
 // gets: every text the frame shows has a row (the loading tips 0..10, the
-// other categories up to 47; the game texts and the menu texts up to 70).
-constexpr Int CATEGORIES = 48, NUMBERS = 48, LONG_NUMBERS = 71;
+// other categories up to 47; the game texts and the menu texts up to 71,
+// the options window's language label).
+constexpr Int CATEGORIES = 48, NUMBERS = 48, LONG_NUMBERS = 72;
 Int Numbers(Int category) {
   return category == Localization::GAMETEXT || category == Localization::MENU ? LONG_NUMBERS : NUMBERS;
 }
