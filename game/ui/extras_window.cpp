@@ -4,8 +4,6 @@
 #include "frame/game_states.h"
 #include "frame/localization.h"
 #include "frame/text_styles.h"
-#include "gui/gui.h"
-#include "gui/gui_objs.h"
 #include "objects/extra_levels.h"
 #include "sound/sound_volume.h"
 #include "ui/game_menu.h"
@@ -18,15 +16,7 @@ void ExtrasWindow::create() {
   for (Text& t : scoreTexts) t.del();
   titleText.del();
   del();
-  GuiObjs design;
-  if (design.load(u"hud/menu/menuwindow.gobj") && design.findWindow(u"menuwin")) {
-    Window::create(design.getWindow(u"menuwin"));
-  } else {
-    // A bare window where the design is missing: the buttons still work.
-    Window::create(Rect(-0.45f, -0.9f, 0.45f, 0.6f)).barVisible(false);
-  }
-  hide();
-  if (Gui.desktop()) Gui += *this;
+  CreateMenuPanel(*this);
   const Flt cx = clientSize().x / 2;
   titleText.create(Rect(cx - 0.2f, -0.225f, cx + 0.2f, -0.175f), MenuText(51), &GetTextStyle(2));
   *this += titleText;
@@ -47,7 +37,6 @@ void ExtrasWindow::create() {
                          &GetTextStyle(7));
     *this += scoreTexts[i];
   }
-  flag &= ~1;
 }
 
 static void StartFromExtras(const Str& world) {
