@@ -6,6 +6,8 @@
 //   vedrin --scenario <file> [--shots <dir>] the run harness drives the game
 //                                            through the scenario, then
 //                                            prints the run's summary
+//   --debug-menu                             (with either) F11 opens and
+//                                            closes the debug menu in play
 // Exit code with a scenario: 0 when it completed, 2 for a line that cannot
 // be read or carried out (the message names it), 1 when the game ended
 // first.
@@ -128,7 +130,7 @@ Bool InitWithHarness() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: vedrin [--scenario <file> [--shots <folder>]]\n");
+  std::fprintf(stderr, "usage: vedrin [--debug-menu] [--scenario <file> [--shots <folder>]]\n");
   return 2;
 }
 } // namespace
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     if (!std::strcmp(argv[i], "--scenario") && i + 1 < argc) scenario_file = argv[++i];
     else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc) shots = argv[++i];
+    else if (!std::strcmp(argv[i], "--debug-menu")) GetDebugMenu().developerKey = true;
     else return Usage();
   }
   if (scenario_file.empty()) return WinMain(nullptr, nullptr, "", 1);
@@ -164,11 +167,7 @@ int main(int argc, char** argv) {
   run.hooks.loading = [] { return bool(GetGameGlobals().loading.load()); };
   run.hooks.clockSpeed = [](int speed) { GetWorldTime().setSpeed(MV::Flt(speed)); };
   // As the debug menu's "Skip to chapter:": a chapter clears the intro.
-  run.hooks.chapter = [](int n) {
-    DebugMenu& d = GetDebugMenu();
-    d.chapter = n;
-    if (n) d.introPending = false;
-  };
+  run.hooks.chapter = [](int n) { GetDebugMenu().chooseChapter(n); };
   run.hooks.world = HarnessWorld;
   run.hooks.report = HarnessReport;
   // The loading screen's world update runs on its own thread.

@@ -216,7 +216,7 @@ Bool GameplayUpdate() {
   // 4. Cutscene sounds.
   CutsceneSounds();
   // 5. Menus and cursor.
-  if (GetDebugMenu().visible) {
+  if (GetDebugMenu().visible()) {
     Gui.update();
   } else if (m.open) {
     if (Kb.bp(KEY_ESCAPE)) m.toggle();

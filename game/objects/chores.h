@@ -16,6 +16,10 @@ struct Chores {
   MV::Bool refreshed = false; // the list was rebuilt since the last load
 
   MV::Flt total() const { return progress; }
+  // Progress added (the total kept within 0..1); the journal marks the news,
+  // and the chore's clue is completed when the total reaches 100 %. The
+  // world objects' work keeps each chore's own share on top of this.
+  void add(MV::Flt amount, MV::Int chore);
   // Rebuilds the list from the world's objects (the world objects' work
   // adds them); marks it rebuilt.
   void refresh() { refreshed = true; }

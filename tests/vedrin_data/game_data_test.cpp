@@ -43,6 +43,7 @@
 #include "sound/vorbis_callbacks.h"
 #include "testing/stand_in_display.h"
 #include "testing/temp_dir.h"
+#include "ui/credits_window.h"
 
 using namespace MV;
 
@@ -395,6 +396,14 @@ TEST_F(GameData, ThePlayerIsMadeOfItsTemplateBodyAndAnimations) {
   EXPECT_TRUE(arrowMaterial.get(u"../Data/Scene/special/materials/helperarrow.mtrl"));
 }
 
+// The credits as the game reads them: every line, the blank ones too.
+TEST_F(GameData, TheCreditsReadLineByLine) {
+  const Str text = ReadCredits(P(path("localization/credits_en.txt")));
+  ASSERT_TRUE(text.is());
+  EXPECT_TRUE(Starts(text(), u"VEDRIN\n\n\n", true));
+  EXPECT_TRUE(Ends(text(), u"Thank you for playing\n", true));
+}
+
 TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   File f;
   ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
@@ -407,7 +416,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_STATIC"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 7);
   EXPECT_EQ(types["OBJ_CHR"], 1);
-  EXPECT_EQ(types["OBJ_ITEM"], 3);
+  EXPECT_EQ(types["OBJ_ITEM"], 4); // the cup, the key, the crate and the notebook
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
   // An item's "key" (through its template) is a locked door's.

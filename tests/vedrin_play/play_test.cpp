@@ -108,12 +108,13 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // autosave and the chapter save into the profile's folder.
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/autosave.sav"));
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/Chapter 02.sav"));
-    // The player walked from the north wall to the table, took the cup,
-    // kept it through the save and the load, and took the key; after the
+    // The player walked from the north wall to the table, took the cup and
+    // the notebook beside it (the journal opened once), kept them through
+    // the save and the load, and took the key; after the
     // day he opened the cellar door with it, pocketed it, and dialled the
     // safe open: he ends by the safe, hands empty, both doors open.
     EXPECT_TRUE(HasLine(r.out, "player: at 11.3, 11.0")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "inventory: 2 items, hands empty, window closed")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "inventory: 3 items, hands empty, window closed")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "doors: fridge closed, safe open, cellar open, study closed, pantry closed, hall closed, "
                                "unnamed closed"))
         << r.out;
@@ -124,7 +125,7 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     for (const char* shot :
          {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
-          "next-day.png", "safe-open.png"}) {
+          "next-day.png", "safe-open.png", "journal.png"}) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }

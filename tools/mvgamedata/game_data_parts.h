@@ -87,6 +87,7 @@ struct ItemDef {
   int         description; // its text number, 0 none
   MV::Color   iconColor; // transparent: no icon
   int         key;       // the doors it opens (their "key"), 0 none
+  bool        notebook;  // the notebook: owned, it opens the journal
 };
 extern const ItemDef ITEMS[];
 extern const int     ITEM_COUNT;

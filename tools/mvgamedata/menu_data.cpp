@@ -2,6 +2,7 @@
 // the menu (the game's logo at the top left), and "hud/menu/menuwindow.gobj",
 // whose window "menuwin" is the panel the menu's windows and questions are
 // drawn on; and the journal's design.
+#include "credits_data.h"
 #include "edit/gui/gui_objs2.h"
 #include "file/file.h"
 #include "game_data_parts.h"
@@ -49,6 +50,7 @@ bool WriteJournalDesign(Out& out) {
 } // namespace
 
 bool WriteMenuDesigns(Out& out) {
-  return WriteMenuDecoration(out) && WriteMenuWindowDesign(out) && WriteJournalDesign(out);
+  return WriteMenuDecoration(out) && WriteMenuWindowDesign(out) && WriteJournalDesign(out) &&
+         WriteCredits(out);
 }
 } // namespace MVGameData

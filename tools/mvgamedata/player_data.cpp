@@ -277,9 +277,10 @@ bool WriteIcon(Out& out, const std::string& name, const Color& c) {
 
 // The house's items: their templates and icons; the world places them.
 const ItemDef ITEMS[] = {
-    {"cup", "Items/cup", 1, 1, Color(200, 200, 230, 255), 0},
-    {"key", "Items/key", 1, 2, Color(220, 190, 60, 255), 1}, // the cellar's
-    {"crate", "Items/crate", 2, 0, Color(0, 0, 0, 0), 0},
+    {"cup", "Items/cup", 1, 1, Color(200, 200, 230, 255), 0, false},
+    {"key", "Items/key", 1, 2, Color(220, 190, 60, 255), 1, false}, // the cellar's
+    {"crate", "Items/crate", 2, 0, Color(0, 0, 0, 0), 0, false},
+    {"notebook", "Items/notebook", 1, 3, Color(150, 60, 40, 255), 0, true},
 };
 const Int ITEM_COUNT = Int(sizeof(ITEMS) / sizeof(ITEMS[0]));
 
@@ -299,6 +300,7 @@ bool WriteItemTemplates(Out& out) {
     NewParam(o, u"weight", PARAM_FLT).value.f = Flt(d.weight);
     if (d.description) NewParam(o, u"description", PARAM_INT).value.i = d.description;
     if (d.key) NewParam(o, u"key", PARAM_INT).value.i = d.key;
+    if (d.notebook) NewParam(o, u"notebook", PARAM_BOOL).value.b = true;
     o.sortParams();
     const std::string name = base + ".obj";
     if (!out.done(name, o.save(out.path(name)))) return false;

@@ -55,6 +55,7 @@ const Model MODELS[] = {
     {"Items/cup", "Mtrl/House/cloth.mtrl", Box(Vec(-0.05f, 0, -0.05f), Vec(0.05f, 0.1f, 0.05f))},
     {"Items/key", "Mtrl/House/wall.mtrl", Box(Vec(-0.05f, 0, -0.03f), Vec(0.05f, 0.02f, 0.03f))},
     {"Items/crate", "Mtrl/House/wood.mtrl", Box(Vec(-0.2f, 0, -0.2f), Vec(0.2f, 0.35f, 0.2f))},
+    {"Items/notebook", "Mtrl/House/cloth.mtrl", Box(Vec(-0.1f, 0, -0.07f), Vec(0.1f, 0.03f, 0.07f))},
     {"House/lamp", "Mtrl/House/wall.mtrl", Box(Vec(-0.1f, -0.2f, -0.1f), Vec(0.1f, 0, 0.1f))},
     {"Special/fireball", "Mtrl/House/cloth.mtrl", Box(Vec(-0.1f, -0.1f, -0.1f), Vec(0.1f, 0.1f, 0.1f))},
 };
@@ -154,6 +155,8 @@ std::vector<Game::AreaObj> HouseObjects() {
     v.push_back(lamp);
   }
   HouseDoorsAndCharacters(v, n);
+  // The notebook on the table beside the cup (after the others: their ids stay).
+  v.push_back(FromTemplate(++n, "Obj/Items/notebook.obj", c + Vec(1.6f, 0.8f, 0.75f)));
   return v;
 }
 
