@@ -19,6 +19,7 @@
 #include "gui/gui.h"
 #include "math/edge.h"
 #include "math/plane.h"
+#include "math/rect.h"
 #include "math/shape.h"
 #include "mesh/default_shader.h"
 #include "mesh/sky.h"
@@ -221,7 +222,14 @@ void Vertexes() {
   });
 }
 
-void MeshAids() {
+// The rectangle selection being dragged, in the view it is dragged in.
+void SelectionRect(const Viewport* view) {
+  Vec2 start;
+  if (ME.rectActive && view && Gui.ms() == view && PosToScreen(ME.rectStartPos, start))
+    DisplayDraw::rectL(CYAN, Rect().from(start, Ms.pos()));
+}
+
+void MeshAids(const Viewport* view) {
   const MeshLod& level = ME.curLod();
   const MeshPart* part = SelectedPart(level);
   switch (ME.meshTool()) {
@@ -232,6 +240,7 @@ void MeshAids() {
         DrawFace(ME.litFace, *part, ColorAlpha(RED, 0.5f));
         LitAndSelectedVtxs(*part);
       }
+      SelectionRect(view);
       break;
     case ModelEditor::MESH_TOOL_FUR_LENGTH: BrushCircle(); break;
     case ModelEditor::MESH_TOOL_CLOTH:
@@ -358,7 +367,7 @@ Color SkinWeightColor(const VecB4& bones, Flt blend, Int b) {
 }
 
 // --- view ----------------------------------------------------------------------------------------
-void DrawModelEditorAids() {
+void DrawModelEditorAids(const Viewport* view) {
   SetMatrix(MatrixIdentity);
   // 4. - 7.
   if (MainMenuTicked(u"ME View/ground")) Ground();
@@ -369,7 +378,7 @@ void DrawModelEditorAids() {
   Vertexes();
   // 10.
   switch (ME.mode()) {
-    case ModelEditor::MESH: MeshAids(); break;
+    case ModelEditor::MESH: MeshAids(view); break;
     case ModelEditor::SKELETON: SkeletonAids(); break;
     case ModelEditor::ANIMATION: AnimationAids(); break;
     case ModelEditor::PHYSICS: PhysicsAids(); break;
@@ -400,7 +409,7 @@ void DrawModelEditorView(Viewport& view) {
   Renderer(RenderScene);
   Renderer.wire = wire;
   if (Renderer.rebuildDepthNeededForDebugDrawing()) Renderer.rebuildDepth();
-  DrawModelEditorAids();
+  DrawModelEditorAids(&view);
   D.bloomOriginal(original).bloomScale(scale).bloomContrast(contrast).bloomCut(cut);
   if (paint) Renderer.type(type);
 }
