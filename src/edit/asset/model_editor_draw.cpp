@@ -16,6 +16,7 @@
 #include "graphics/light.h"
 #include "graphics/obj_matrix.h"
 #include "graphics/renderer.h"
+#include "graphics/vtx_ind_buf.h"
 #include "gui/gui.h"
 #include "math/edge.h"
 #include "math/plane.h"
@@ -55,6 +56,30 @@ Bool MouseOverView() {
 void BrushCircle() {
   if (MouseOverView()) DisplayDraw::circle(YELLOW, ME.vtxPickRadius, Ms.pos(), false);
 }
+
+// Dots through the batcher in as few draws as the colours allow: one flat
+// batch per run of one colour, or coloured dots when nearly every dot has
+// its own colour (`own_colors`). The batch is closed when the Dots go.
+struct Dots {
+  explicit Dots(Flt radius, Bool own_colors = false) : r(radius), own(own_colors) {}
+  Dots(const Dots&) = delete;
+  Dots& operator=(const Dots&) = delete;
+  ~Dots() {
+    if (open) VI.end();
+  }
+  void add(const Color& c, const Vec& p) {
+    if (own) {
+      VI.dot(c, p, r);
+    } else {
+      if (!open || !(c == color)) VI.color(color = c);
+      VI.dot(p, r);
+    }
+    open = true;
+  }
+  Flt   r;
+  Bool  own, open = false;
+  Color color;
+};
 
 // The lit vertex RED, the selected ones half GREEN.
 void LitAndSelectedVtxs(const MeshPart& p) {
@@ -195,8 +220,9 @@ void SkinWeights() {
     if (!pos) return;
     const VecB4* m = p.base.vtx.matrix();
     const Flt*   w = p.base.vtx.blend();
+    Dots         dots(0.005f);
     for (Int v = 0; v < p.base.vtxs(); v++)
-      if (Shown(back, p, v)) pos[v].draw(m && w ? SkinWeightColor(m[v], w[v], b) : WHITE, 0.005f);
+      if (Shown(back, p, v)) dots.add(m && w ? SkinWeightColor(m[v], w[v], b) : WHITE, pos[v]);
   });
 }
 
@@ -212,12 +238,13 @@ void Vertexes() {
     if (!pos) return;
     const Flt*  size = fur ? p.base.vtx.size() : null;
     const Byte* flag = cloth ? p.base.vtx.flag() : null;
+    Dots        dots(0.007f, size != null);
     for (Int v = 0; v < p.base.vtxs(); v++) {
       if (!Shown(back, p, v)) continue;
       Color c = WHITE;
       if (size) c = Lerp(Color(0, 0, 255, 64), Color(255, 0, 255, 64), size[v]);
       if (flag && (flag[v] & 1)) c = BLUE;
-      pos[v].draw(c, 0.007f);
+      dots.add(c, pos[v]);
     }
   });
 }
@@ -248,8 +275,10 @@ void MeshAids(const Viewport* view) {
       break;
     case ModelEditor::MESH_TOOL_LEAF_MANUAL:
       ForParts(ME.mesh, [](const MeshPart& p) {
-        if (const Vec* h = p.base.vtx.hlp())
-          for (Int v = 0; v < p.base.vtxs(); v++) h[v].draw(RED, 0.007f);
+        if (const Vec* h = p.base.vtx.hlp()) {
+          Dots dots(0.007f);
+          for (Int v = 0; v < p.base.vtxs(); v++) dots.add(RED, h[v]);
+        }
       });
       break;
     default: break;

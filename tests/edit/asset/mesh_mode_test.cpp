@@ -67,7 +67,9 @@ TEST_F(MeshModeTest, HoverLightsTheNearestVertexElseTheFaceUnderTheMouse) {
     if (c.alt) alt(true);
     mouseTo(c.at);
     frame();
-    if (!c.outside) ASSERT_EQ(Gui.ms(), &ME.view[2]);
+    if (!c.outside) {
+      ASSERT_EQ(Gui.ms(), &ME.view[2]);
+    }
     EXPECT_EQ(ME.litVtx, c.vtx);
     EXPECT_EQ(ME.litFace, c.face);
     if (c.alt) alt(false);
