@@ -81,15 +81,26 @@ void BM_HoverPick(benchmark::State& state) {
   const MeshPart& p = Edit::ME.mesh.parts[0];
   const Vec2      at = PosToScreen(p.base.vtx.pos(p.base.vtxs() / 2 + 3)) + Vec2(0.001f, 0);
   double ours = 0, facing = 0, plain = 0;
+  Int    n = 0;
   for (auto _ : state) {
+    // The plain loop first every other time, so that neither side gains by its place.
+    double t_plain = 0;
+    if (n & 1) {
+      const double t0 = ThreadSeconds();
+      benchmark::DoNotOptimize(PlainNearest(p.base, at, Edit::MeshHoverRange));
+      t_plain = ThreadSeconds() - t0;
+    }
     const double t0 = ThreadSeconds();
     benchmark::DoNotOptimize(Edit::NearestProjectedVtx(p, at, true, Edit::MeshHoverRange));
     const double t1 = ThreadSeconds();
     benchmark::DoNotOptimize(Edit::NearestProjectedVtx(p, at, false, Edit::MeshHoverRange));
     const double t2 = ThreadSeconds();
-    benchmark::DoNotOptimize(PlainNearest(p.base, at, Edit::MeshHoverRange));
-    const double t3 = ThreadSeconds();
-    ours += t1 - t0, facing += t2 - t1, plain += t3 - t2;
+    if (!(n & 1)) {
+      benchmark::DoNotOptimize(PlainNearest(p.base, at, Edit::MeshHoverRange));
+      t_plain = ThreadSeconds() - t2;
+    }
+    ours += t1 - t0, facing += t2 - t1, plain += t_plain;
+    n++;
     state.SetIterationTime(t1 - t0);
   }
   if (Edit::NearestProjectedVtx(p, at, true, Edit::MeshHoverRange) != PlainNearest(p.base, at, Edit::MeshHoverRange))
