@@ -507,6 +507,8 @@ ROWS = [
     counter("BM_TokenizerVsLexer/1", "both_states", "hand-written lexer", 5),
     counter("BM_TokenizerVsClang", "ratio", "clang -E", 1),
     absolute("BM_UndoSnapshot", "time_ms", "per snapshot", 10, unit="ms"),
+    counter("BM_HoverPick", "vs_plain", "plain PosToScreen loop keeping the nearest", 1.3),
+    counter("BM_VertexDots", "vs_vector", "the dots' corners into a std::vector", 3),
     absolute("BM_KeystrokeParse", "time_ms", "re-parse after one keystroke", 2, unit="ms"),
     counter("BM_ProjectListRebuild", "ratio", "std::sort and flattening of the same tree", 2),
     counter("BM_ProjectLoad", "ratio", "the XML document's load and release", 1.5),

@@ -19,6 +19,34 @@ inline void IncludeZeroed(MeshBase& b, UInt flag) {
     if ((missing & g.bits[a]) && g.array[a]) std::memset(g.array[a], 0, UIntPtr(UInt(*g.elms)) * UIntPtr(g.sizes[a]));
 }
 
+// The faces connected to `start` (a face code: a triangle, or a quad with
+// the top bit) through the face adjacencies (MeshBase::setAdjacencies
+// first), appended to `group` in the order they are reached; `seen` holds
+// one flag per triangle, then per quad, and a face already seen is not
+// reached again. `stack` is scratch.
+inline void FloodFaces(const MeshBase& b, Int start, Memc<Bool>& seen, Memc<Int>& stack, Memc<Int>& group) {
+  const Int tris = b.tris(), quads = b.quads();
+  auto      visit = [&](Int code) {
+    if (code == -1) return;
+    const Int slot = code < 0 ? tris + (code & 0x7FFFFFFF) : code;
+    if (slot >= tris + quads || seen[slot]) return;
+    seen[slot] = true;
+    stack.New() = code;
+  };
+  visit(start);
+  while (stack.elms()) {
+    const Int f = stack.last();
+    stack.remove(stack.elms() - 1);
+    group.New() = f;
+    if (f >= 0) {
+      if (const VecI* a = b.tri.adjFace()) visit(a[f].x), visit(a[f].y), visit(a[f].z);
+    } else if (const VecI4* a = b.quad.adjFace()) {
+      const VecI4& n = a[f & 0x7FFFFFFF];
+      visit(n.x), visit(n.y), visit(n.z), visit(n.w);
+    }
+  }
+}
+
 // Connected groups of a mesh's faces, found by flood fill over the face
 // adjacencies (MeshBase::setAdjacencies first): the leaf tools give every
 // group one value. Groups start from every unvisited triangle, last to
@@ -29,27 +57,9 @@ template <typename F> void ForEachFaceGroup(const MeshBase& b, F each) {
   Memc<Bool> seen;
   seen.setNumZero(tris + quads);
   Memc<Int> stack, group;
-  auto      visit = [&](Int code) {
-    if (code == -1) return;
-    const Int slot = code < 0 ? tris + (code & 0x7FFFFFFF) : code;
-    if (slot >= tris + quads || seen[slot]) return;
-    seen[slot] = true;
-    stack.New() = code;
-  };
-  auto fill = [&](Int start) {
+  auto      fill = [&](Int start) {
     group.clear();
-    visit(start);
-    while (stack.elms()) {
-      const Int f = stack.last();
-      stack.remove(stack.elms() - 1);
-      group.New() = f;
-      if (f >= 0) {
-        if (const VecI* a = b.tri.adjFace()) visit(a[f].x), visit(a[f].y), visit(a[f].z);
-      } else if (const VecI4* a = b.quad.adjFace()) {
-        const VecI4& n = a[f & 0x7FFFFFFF];
-        visit(n.x), visit(n.y), visit(n.z), visit(n.w);
-      }
-    }
+    FloodFaces(b, start, seen, stack, group);
     each(static_cast<const Memc<Int>&>(group));
   };
   for (Int i = tris - 1; i >= 0; i--)

@@ -30,6 +30,10 @@ CChar* const MeshJoinWithHelp = u"Joins one MeshPart with another\nSelect this o
                                 u"this option on a different MeshPart to join them together";
 CChar* const MeshClothToggleHelp =
     u"Toggle all vertexes if they should be physically simulated or rendered using normal skinning.";
+CChar* const MeshClothEditHelp = u"Enable Cloth Edit Mode where you can:\nMark vertexes for physical cloth simulation "
+                                 u"using RMB\nUnmark vertexes from physical cloth simulation using LMB.";
+CChar* const MeshTexCustomHelp = u"Manually modify texture coordinates using Mouse";
+CChar* const MeshLeafManualHelp = u"When enabled use RMB to manually set leaf attachments";
 
 // --- helpers -------------------------------------------------------------------------------------
 namespace {

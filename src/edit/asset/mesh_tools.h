@@ -14,9 +14,14 @@ namespace MV::Edit {
 extern CChar* const MeshMenuClothEdit;  // "Mesh/Cloth/Edit"
 extern CChar* const MeshMenuLeafManual; // "Mesh/Tree Leaf Attachment/Manual"
 extern CChar* const MeshMenuTexCustom;  // "Mesh/Texture Transform/Custom"
-// The help texts of "Join Parts/With .." and "Cloth/Toggle All Vertexes".
+// The help texts of "Join Parts/With .." and "Cloth/Toggle All Vertexes",
+// and of the three tools switched by menu ticks (their mouse work is the
+// Mesh mode input's, mesh_mode.h).
 extern CChar* const MeshJoinWithHelp;
 extern CChar* const MeshClothToggleHelp;
+extern CChar* const MeshClothEditHelp;
+extern CChar* const MeshTexCustomHelp;
+extern CChar* const MeshLeafManualHelp;
 
 namespace MeshCmd {
 void RenamePart();     // "Mesh/Rename Part"

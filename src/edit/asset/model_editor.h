@@ -110,6 +110,9 @@ struct ModelEditor : Viewport4 {
     void (*createMenus)(Node<CMenuElm>& bar) = null; // "ME File", "ME Edit", "ME View" and the mode entries
     void (*materialListSelect)(Ptr target) = null;    // the material list toggled for a target
     void (*drawTimeline)() = null;                    // the Animation mode's time line, before the overlays
+    Int  (*furTab)() = null;     // the fur window's tab: 0 "Increase/Decrease", 1 "Set To Level"; null: 0
+    Flt  (*furLevel)() = null;   // its slider, 0 to 1; null: 0.5
+    void (*texMapDrag)() = null; // the texture-mapping window's shape dragged in the views, each frame
   };
 
   // The one undo snapshot (Edit::MEUndo, edit/asset/model_editor_undo.h).
@@ -171,6 +174,12 @@ struct ModelEditor : Viewport4 {
   Int  selectedEvent = -1, renameEvent = -1, selectedBone = -1, litBone = -1, selectedSlot = -1,
        litSlot = -1, selectedPhysPart = -1, litPhysPart = -1, litVtx = -1, litFace = -1;
   Memc<Int> vtxSel, faceSel; // the mesh mode's selected vertexes and faces, emptied on part or level changes
+  // The mesh mode's rectangle selection: allowed by a press without
+  // modifiers, active once held long and far enough.
+  Bool rectActive = false, rectAllowed = false;
+  Flt  rectTime = 0;            // seconds held while allowed
+  Vec2 rectStart{0, 0};         // the press's screen position
+  Vec  rectStartPos{0, 0, 0};   // the point under it at the camera's distance
   Rect animStrip{0, 0, 0, 0}; // kept free for the animation mode's time line
   Str  meshName, skelName, animName, physName, particlesName; // empty for a new element
   Str  pendingPath[PENDINGS]; // PENDING: loads and imports waiting for the save-changes answer

@@ -16,9 +16,11 @@
 #include "graphics/light.h"
 #include "graphics/obj_matrix.h"
 #include "graphics/renderer.h"
+#include "graphics/vtx_ind_buf.h"
 #include "gui/gui.h"
 #include "math/edge.h"
 #include "math/plane.h"
+#include "math/rect.h"
 #include "math/shape.h"
 #include "mesh/default_shader.h"
 #include "mesh/sky.h"
@@ -54,6 +56,30 @@ Bool MouseOverView() {
 void BrushCircle() {
   if (MouseOverView()) DisplayDraw::circle(YELLOW, ME.vtxPickRadius, Ms.pos(), false);
 }
+
+// Dots through the batcher in as few draws as the colours allow: one flat
+// batch per run of one colour, or coloured dots when nearly every dot has
+// its own colour (`own_colors`). The batch is closed when the Dots go.
+struct Dots {
+  explicit Dots(Flt radius, Bool own_colors = false) : r(radius), own(own_colors) {}
+  Dots(const Dots&) = delete;
+  Dots& operator=(const Dots&) = delete;
+  ~Dots() {
+    if (open) VI.end();
+  }
+  void add(const Color& c, const Vec& p) {
+    if (own) {
+      VI.dot(c, p, r);
+    } else {
+      if (!open || !(c == color)) VI.color(color = c);
+      VI.dot(p, r);
+    }
+    open = true;
+  }
+  Flt   r;
+  Bool  own, open = false;
+  Color color;
+};
 
 // The lit vertex RED, the selected ones half GREEN.
 void LitAndSelectedVtxs(const MeshPart& p) {
@@ -194,8 +220,9 @@ void SkinWeights() {
     if (!pos) return;
     const VecB4* m = p.base.vtx.matrix();
     const Flt*   w = p.base.vtx.blend();
+    Dots         dots(0.005f);
     for (Int v = 0; v < p.base.vtxs(); v++)
-      if (Shown(back, p, v)) pos[v].draw(m && w ? SkinWeightColor(m[v], w[v], b) : WHITE, 0.005f);
+      if (Shown(back, p, v)) dots.add(m && w ? SkinWeightColor(m[v], w[v], b) : WHITE, pos[v]);
   });
 }
 
@@ -211,17 +238,25 @@ void Vertexes() {
     if (!pos) return;
     const Flt*  size = fur ? p.base.vtx.size() : null;
     const Byte* flag = cloth ? p.base.vtx.flag() : null;
+    Dots        dots(0.007f, size != null);
     for (Int v = 0; v < p.base.vtxs(); v++) {
       if (!Shown(back, p, v)) continue;
       Color c = WHITE;
       if (size) c = Lerp(Color(0, 0, 255, 64), Color(255, 0, 255, 64), size[v]);
       if (flag && (flag[v] & 1)) c = BLUE;
-      pos[v].draw(c, 0.007f);
+      dots.add(c, pos[v]);
     }
   });
 }
 
-void MeshAids() {
+// The rectangle selection being dragged, in the view it is dragged in.
+void SelectionRect(const Viewport* view) {
+  Vec2 start;
+  if (ME.rectActive && view && Gui.ms() == view && PosToScreen(ME.rectStartPos, start))
+    DisplayDraw::rectL(CYAN, Rect().from(start, Ms.pos()));
+}
+
+void MeshAids(const Viewport* view) {
   const MeshLod& level = ME.curLod();
   const MeshPart* part = SelectedPart(level);
   switch (ME.meshTool()) {
@@ -232,6 +267,7 @@ void MeshAids() {
         DrawFace(ME.litFace, *part, ColorAlpha(RED, 0.5f));
         LitAndSelectedVtxs(*part);
       }
+      SelectionRect(view);
       break;
     case ModelEditor::MESH_TOOL_FUR_LENGTH: BrushCircle(); break;
     case ModelEditor::MESH_TOOL_CLOTH:
@@ -239,8 +275,10 @@ void MeshAids() {
       break;
     case ModelEditor::MESH_TOOL_LEAF_MANUAL:
       ForParts(ME.mesh, [](const MeshPart& p) {
-        if (const Vec* h = p.base.vtx.hlp())
-          for (Int v = 0; v < p.base.vtxs(); v++) h[v].draw(RED, 0.007f);
+        if (const Vec* h = p.base.vtx.hlp()) {
+          Dots dots(0.007f);
+          for (Int v = 0; v < p.base.vtxs(); v++) dots.add(RED, h[v]);
+        }
       });
       break;
     default: break;
@@ -358,7 +396,7 @@ Color SkinWeightColor(const VecB4& bones, Flt blend, Int b) {
 }
 
 // --- view ----------------------------------------------------------------------------------------
-void DrawModelEditorAids() {
+void DrawModelEditorAids(const Viewport* view) {
   SetMatrix(MatrixIdentity);
   // 4. - 7.
   if (MainMenuTicked(u"ME View/ground")) Ground();
@@ -369,7 +407,7 @@ void DrawModelEditorAids() {
   Vertexes();
   // 10.
   switch (ME.mode()) {
-    case ModelEditor::MESH: MeshAids(); break;
+    case ModelEditor::MESH: MeshAids(view); break;
     case ModelEditor::SKELETON: SkeletonAids(); break;
     case ModelEditor::ANIMATION: AnimationAids(); break;
     case ModelEditor::PHYSICS: PhysicsAids(); break;
@@ -400,7 +438,7 @@ void DrawModelEditorView(Viewport& view) {
   Renderer(RenderScene);
   Renderer.wire = wire;
   if (Renderer.rebuildDepthNeededForDebugDrawing()) Renderer.rebuildDepth();
-  DrawModelEditorAids();
+  DrawModelEditorAids(&view);
   D.bloomOriginal(original).bloomScale(scale).bloomContrast(contrast).bloomCut(cut);
   if (paint) Renderer.type(type);
 }

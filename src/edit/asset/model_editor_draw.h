@@ -27,7 +27,8 @@ void DrawFace(Int face, const MeshPart& part, const Color& color);
 Color SkinWeightColor(const VecB4& bones, Flt blend, Int b);
 
 void DrawModelEditorView(Viewport& view); // MEHooks.drawView
-// The editing aids of steps after the render (ground on), under the active camera.
-void DrawModelEditorAids();
+// The editing aids of steps after the render (ground on), under the active
+// camera; the rectangle selection only in `view`, when it is under the mouse.
+void DrawModelEditorAids(const Viewport* view = null);
 void InstallModelEditorDraw();
 } // namespace MV::Edit

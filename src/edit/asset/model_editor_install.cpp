@@ -8,6 +8,7 @@
 #include "edit/asset/anim_timeline.h"
 #include "edit/asset/animation_length.h"
 #include "edit/asset/material_editor_model.h"
+#include "edit/asset/mesh_mode.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_draw.h"
 #include "edit/asset/model_editor_info.h"
@@ -95,6 +96,7 @@ void InstallModelEditor() {
   InstallAnimationLength();
   InstallAnimationMode();
   InstallAnimationTimeline();
+  InstallMeshMode();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;
