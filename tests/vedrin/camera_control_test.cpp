@@ -17,6 +17,7 @@
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
 #include "file/file.h"
+#include "frame/game_music.h"
 #include "frame/story_screen.h"
 #include "game/chr_fixtures.h"
 #include "game/param.h"
@@ -178,6 +179,65 @@ TEST_F(CameraTest, TheAimZoomGoesInAtTenAndBackAtFivePerSecond) {
   PW::Harness::DiMouseWheel(-120);
   Run(1);
   EXPECT_FLOAT_EQ(cc.followCam.dist, 65.0f / 64 * 1.25f * 1.25f);
+}
+
+TEST_F(CameraTest, WhileTelekinesisAimsTheMouseTurnsOnlyOnceZoomedIn) {
+  ItemObject heavy, light;
+  heavy.weight = 4;
+  light.weight = 2;
+  struct Case {
+    const char* what;
+    Bool        hold, zoomed, cancel;
+    ItemObject* target;
+    Bool        yaw, pitch; // follow the mouse
+  } cases[] = {
+      {"not yet zoomed in", false, false, false, &light, false, false},
+      {"zoomed in", false, true, false, &light, true, true},
+      {"holding the yaw", true, true, false, &light, false, true},
+      {"straining at a heavy item", false, true, false, &heavy, false, true},
+      {"the cancel binding held", false, true, true, &light, true, false},
+  };
+  SkillManager& sk = GetSkillManager();
+  player->power = 1;
+  for (const Case& c : cases) {
+    cc.followCam.yaw = 3;
+    cc.followCam.pitch = 0;
+    cc.aimZoom = true;
+    cc.aimHold = c.hold;
+    cc.zoomedIn = c.zoomed;
+    cc.followCam.dist = c.zoomed ? 0 : 2;
+    sk.target.set(c.target);
+    if (c.cancel) Key(KB_G, true);
+    PW::Harness::DiMouseMove(-30, -30);
+    Run(1);
+    if (c.cancel) Key(KB_G, false);
+    EXPECT_EQ(cc.followCam.yaw != 3, c.yaw) << c.what;
+    EXPECT_EQ(cc.followCam.pitch != 0, c.pitch) << c.what;
+    Run(1);
+  }
+  sk.target.clear();
+  // Without the telekinesis power the mouse turns as ever.
+  player->power = 0;
+  cc.zoomedIn = false;
+  cc.followCam.yaw = 3;
+  PW::Harness::DiMouseMove(-30, 0);
+  Run(1);
+  EXPECT_NE(cc.followCam.yaw, 3);
+}
+
+TEST_F(CameraTest, TheOpenInventoryStopsTheFollowModeButTheCameraIsStillSet) {
+  cc.followCam.dist = 2;
+  Run(1);
+  const Vec shown = cc.viewCam.matrix.pos;
+  GetInventory().open = true;
+  PW::Harness::DiMouseWheel(120);
+  PW::Harness::DiMouseMove(200, 200);
+  Cam.setPosDir(Vec(9, 9, 9)).set();
+  Run(1);
+  EXPECT_FLOAT_EQ(cc.followCam.dist, 2);
+  EXPECT_EQ(cc.viewCam.matrix.pos, shown);
+  EXPECT_LT(Dist(Cam.matrix.pos, shown), 1e-5f) << "step 5 still makes the view camera current";
+  GetInventory().open = false;
 }
 
 TEST_F(CameraTest, TheCollisionBallStopsTheCameraAtAWallButNotAtThePlayersOwnBody) {
@@ -478,7 +538,10 @@ TEST_F(CameraTest, TheTimedMovesEndByThemselvesAndTheCloseLookOnTheCancelBinding
 }
 
 TEST_F(CameraTest, BeingSpottedCountsShowsTheLineAndMarksThePlayer) {
+  StoryScreen& story = GetStoryScreen();
+  story.subtitleEnd = 0;
   cc.showSpotted(Vec(0, 0, 1), Vec(0, 1, 0));
+  EXPECT_GE(story.subtitleEnd, Flt(Time.curTime() * 1000 + 4999)) << "the line, shown at least 5 s";
   EXPECT_TRUE(player->powerInterrupted) << "interruptPower sets the spotted flag";
   EXPECT_TRUE(CameraPlayerSpotted());
   EXPECT_FLOAT_EQ(cc.duration, 3);
@@ -488,9 +551,22 @@ TEST_F(CameraTest, BeingSpottedCountsShowsTheLineAndMarksThePlayer) {
   EXPECT_EQ(cc.mode, 10);
 }
 
-TEST_F(CameraTest, TheLevelUpViewShakesOrbitsAtOneAndLightsThePlayer) {
+TEST_F(CameraTest, TheRevealTurnsTheParallelWorldOnForItsTime) {
+  EffectsManager& fx = GetEffectsManager();
+  fx.setParallelWorld(false);
+  cc.lookAtTarget(Vec(0, 0, 1), Vec(0, 1, 0), 0.5f);
+  EXPECT_TRUE(fx.parallelWorld);
+  Run(33); // elapsed 33/64, past 0.5 only now
+  EXPECT_EQ(cc.mode, 11);
+  Run(1);
+  EXPECT_EQ(cc.mode, 1);
+  EXPECT_FALSE(fx.parallelWorld);
+}
+
+TEST_F(CameraTest, TheLevelUpViewShakesPlaysItsMusicAndOrbitsAtOne) {
   const Flt slow = cc.shake.slow;
   cc.levelUpView(Vec(0, 0, 1), Vec(0, 1, 0), 1);
+  EXPECT_EQ(GetGameMusic().situation, 7);
   EXPECT_FLOAT_EQ(cc.shake.slow, Min(slow + 0.5f, 1.0f));
   EXPECT_FLOAT_EQ(cc.followCam.dist, 2);
   const Flt yaw = cc.followCam.yaw;
