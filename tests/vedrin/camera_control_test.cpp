@@ -480,7 +480,9 @@ TEST_F(BoneTest, DuringACutTheViewHoldsAndAFadedCutPulsesTheCrossFade) {
     EXPECT_EQ(cc.mode, 1) << "the view is not touched";
     EXPECT_TRUE(cc.peekView);
     EXPECT_EQ(Renderer.fadeRequested, faded);
-    if (faded) EXPECT_FLOAT_EQ(Renderer.fadeDuration, 0.2f);
+    if (faded) {
+      EXPECT_FLOAT_EQ(Renderer.fadeDuration, 0.2f);
+    }
   }
   cut.cutTime = 1;
   cut.fadeCut = false;
