@@ -4,13 +4,15 @@
 // saves to a record of the same size with the same fields of the class's own
 // (a template's matrix is made orthonormal again by every load, which need
 // not give the same bits). Classes: 0 the non-player character (its
-// template chooses its script), 1 the door, 2 the world clock.
+// template chooses its script), 1 the door, 2 the world clock, 3 the
+// cutscene camera marker.
 #include <cstring>
 
 #include "animation/animation.h"
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
 #include "chr_fuzz.h"
+#include "cutscenes/cam_cutscene.h"
 #include "base/text_compare.h"
 #include "file/file.h"
 #include "objects/doors_object.h"
@@ -25,6 +27,9 @@ bool SameOwnFields(const EnemyManager& a, const EnemyManager& b) {
   return Equal(a.name(), b.name(), true) && Equal(a.displayName(), b.displayName(), true) &&
          (a.script != nullptr) == (b.script != nullptr) && a.followUpCutscene == b.followUpCutscene &&
          a.targetDay == b.targetDay && a.behaviorType == b.behaviorType && a.canControl == b.canControl;
+}
+bool SameOwnFields(const CamCutscene& a, const CamCutscene& b) {
+  return Equal(a.name, b.name, true) && a.moveType == b.moveType && a.moveDir == b.moveDir;
 }
 bool SameOwnFields(const DoorsObject& a, const DoorsObject& b) {
   return Equal(a.doorName(), b.doorName(), true) && a.key == b.key && a.locked == b.locked && a.safe == b.safe &&
@@ -57,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
       case 0: ObjRecord<EnemyManager>(data + 1, size - 1); break;
       case 1: ObjRecord<DoorsObject>(data + 1, size - 1); break;
       case 2: {
@@ -76,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(back.load(a));
         FUZZ_CHECK(std::memcmp(&back, &c, sizeof(c)) == 0);
       } break;
+      case 3: ObjRecord<CamCutscene>(data + 1, size - 1); break;
     }
   }
   MVFuzz::ObjDone();

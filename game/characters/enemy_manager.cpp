@@ -160,7 +160,7 @@ Bool EnemyManager::load(File& f) {
 }
 
 Bool EnemyManager::animateFingers() {
-  return GetCameraControl().specialView() ? true : Game::Chr::animateFingers();
+  return GetCameraControl().cinematic ? true : Game::Chr::animateFingers();
 }
 
 void EnemyManager::moveTo(const Vec& target, Bool walk) {

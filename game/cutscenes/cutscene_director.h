@@ -9,6 +9,10 @@ struct CutsceneDirector {
   MV::Sound music, effects;
   MV::Bool  soundsPaused = false;
   MV::Bool  desaturate = false;
+  // The cut ramp after a "cut" or "cutF" event (0 up to 1, 5 a second) and
+  // whether the last cut was faded; the camera's bone view reads them.
+  MV::Flt   cutTime = 1;
+  MV::Bool  fadeCut = false;
 
   MV::Bool running() const { return number != 0; }
   // Stops any cutscene and its sounds.

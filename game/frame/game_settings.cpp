@@ -107,9 +107,9 @@ void GameSettings::apply() const {
   m.soundVolume = soundVolume;
   m.musicVolume = musicVolume;
   CameraControl& c = GetCameraControl();
-  c.invert = invertMouse;
-  c.lookSpeedX = sensitivity * 1.7f;
-  c.lookSpeedY = sensitivity * 1.5f;
+  c.invertMouse = invertMouse;
+  c.yawSpeed = sensitivity * 1.7f;
+  c.pitchSpeed = sensitivity * 1.5f;
   c.sensitivity = sensitivity;
   D.sync(vsync);
   GetDayProgress().tutorialHints = tutorialHints;

@@ -435,12 +435,12 @@ void GameplayDraw() {
   if (GetLoadingScreen().finish()) return;
   // 4. The mirror view.
   f.mirrorTimer += Time.d();
-  if (GetDebugMenu().renderMirrors && cc.mirrorRequested && GetGameMenu().optionsWindow.detailLevel > 0 && !m.open &&
+  if (GetDebugMenu().renderMirrors && cc.cubeRequest && GetGameMenu().optionsWindow.detailLevel > 0 && !m.open &&
       f.mirrorTimer > 0) {
     f.mirrorTimer = 0;
     RenderMirrorView();
   }
-  cc.mirrorRequested = false;
+  cc.cubeRequest = false;
   // 5. The world.
   Renderer(&RenderGame);
   // 6 to 15 only with a player.

@@ -36,7 +36,7 @@ ShaderTech* SetCustomTechniques(RENDER_MODE mode, Material* materials[4], UInt f
 }
 
 Bool GameplayDeviceLost() {
-  GetCameraControl().mirrorTarget.del();
+  GetCameraControl().cubeMap.del();
   return true;
 }
 
@@ -61,19 +61,20 @@ void DrawMirrorObjects() {
 
 void RenderMirrorView() {
   CameraControl& cc = GetCameraControl();
-  cc.camera2.set();
+  cc.cubeCam.set();
   const Flt fov = D.viewFov();
-  D.viewFrom(cc.near2 + 0.25f);
-  D.viewFov(cc.fovX2, FOV_MODE(1)).viewFov(cc.fovY2, FOV_MODE(0));
-  if (!cc.mirrorTarget.is()) cc.mirrorTarget.create(256, 256, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE, 1);
+  D.viewFrom(cc.cubeNear + 0.25f);
+  D.viewFov(cc.cubeFovX, FOV_MODE(1)).viewFov(cc.cubeFovY, FOV_MODE(0));
+  constexpr Int face = CameraControl::CUBE_SIZE;
+  if (!cc.cubeMap.is()) cc.cubeMap.create(face, face, 1, IMAGE_B8G8R8A8, IMAGE_RT_TEXTURE, 1);
   D.viewRange(20);
-  const Int s = Min(Min(D.x(), D.y()), 256);
+  const Int s = Min(Min(D.x(), D.y()), face);
   const RectI view(0, 0, s, s);
   D.viewRect(&view);
-  Renderer.target = &cc.mirrorTarget;
+  Renderer.target = &cc.cubeMap;
   Renderer(&DrawMirrorObjects);
   Renderer.target = nullptr;
   D.viewRect(nullptr);
   D.viewRange(45).viewFrom(0.01f).viewFov(fov, FOV_MODE(0));
-  cc.camera.set();
+  cc.viewCam.set();
 }

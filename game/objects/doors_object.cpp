@@ -261,8 +261,8 @@ Bool DoorsObject::update() {
     Vec       viewer;
     Flt       limit = 7.5f;
     Bool      have = true;
-    if (cc.specialView()) {
-      viewer = cc.viewPos();
+    if (cc.cinematic) {
+      viewer = cc.viewCam.matrix.pos;
       limit = 20;
     } else if (pl) {
       viewer = pl->pos();
@@ -325,7 +325,7 @@ void DoorsObject::updateDial() {
     return;
   }
   CameraControl& cc = GetCameraControl();
-  if (!cc.specialView()) cc.lookAtClose(pos(), _actor.matrix());
+  if (!cc.cinematic) cc.lookAtClose(_actor.matrix().z, pos());
   if (DoorBindingPushed(GameSettings::DROP)) {
     dialInUse = false;
     return;
@@ -336,7 +336,7 @@ void DoorsObject::updateDial() {
     return;
   }
   const Vec2 md = Ms.d();
-  dial = Mid(dial + 5 * md.x * cc.lookFactor, 0.0f, 90.0f);
+  dial = Mid(dial + 5 * md.x * cc.yawSpeed, 0.0f, 90.0f);
   if (md.any() && Time.time() > nextClick) {
     SoundPlay("Sound/sfx/sfx_safe.wav", 1);
     nextClick = Time.time() + 0.2f - md.length();
@@ -393,7 +393,7 @@ void DoorsObject::drawShadow() {
 
 void DoorsObject::drawOutline() {
   const CameraControl& cc = GetCameraControl();
-  if (!_mesh || GetGameGlobals().objUnderCursor.get() != this || cc.specialView() || cc.fixedView) return;
+  if (!_mesh || GetGameGlobals().objUnderCursor.get() != this || cc.cinematic || cc.fixedView) return;
   const Bool red = safe ? GetGameHud().spotted : locked;
   SetOneMatrix(scaled);
   _mesh->drawOutline(red ? Color(255, 0, 0, 255) : Color(255, 100, 0, 255));

@@ -30,8 +30,8 @@ namespace {
 // first player; false when there is neither.
 Bool ViewerPos(const GameGlobals& g, Vec& out) {
   const CameraControl& cc = GetCameraControl();
-  if (cc.specialView()) {
-    out = cc.viewPos();
+  if (cc.cinematic) {
+    out = cc.viewCam.matrix.pos;
     return true;
   }
   if (!g.players.elms()) return false;
@@ -62,7 +62,7 @@ Bool NearViewer(const GameGlobals& g, const Vec& pos, Bool any_floor, Flt limit,
 Bool GameGlobals::isPlayerOnFloor(Int floor) const {
   if (loading || Saves.mode == 3) return true;
   const CameraControl& cc = GetCameraControl();
-  if (cc.specialView()) return FloorOfHeight(cc.viewPos().y) == floor;
+  if (cc.cinematic) return FloorOfHeight(cc.viewCam.matrix.pos.y) == floor;
   const Player* p = players.elms() ? &players[0] : nullptr;
   return p && p->floor == floor;
 }

@@ -8,6 +8,7 @@
 // Index: placed objects over Game::Obj · the classes · the menu prop
 #pragma once
 #include "base/str.h"
+#include "cutscenes/cam_cutscene.h"
 #include "file/file.h"
 #include "game/game_animatable.h"
 #include "game/game_destructible.h"
@@ -42,7 +43,6 @@ struct PlacedObj : MV::Game::Obj {
 // The operations the frame and the render function call on them are here
 // too, each doing the least the callers rely on; the world objects' work
 // gives them their content (their particles, fog, icons).
-struct CamCutscene : MV::Game::Static {};
 struct StaticObject : MV::Game::Static {
   void drawParticles() {} // its particles, in the blend and palette passes
 };

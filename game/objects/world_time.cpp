@@ -76,7 +76,7 @@ void WorldTime::update() {
 
 void WorldTime::sunFade() {
   const CameraControl& cc = GetCameraControl();
-  if (cc.specialView()) {
+  if (cc.cinematic) {
     Sun.light_color = sunColor;
     return;
   }

@@ -77,7 +77,7 @@ void DayProgress::updateHints() {
 }
 
 void DayProgress::drawNotices() {
-  if (!GetCameraControl().scriptedView) {
+  if (!GetCameraControl().cinematic) {
     if (runNotice) {
       Str menu;
       const Player* p = GetPlayer();

@@ -36,7 +36,7 @@ namespace {
 Flt AppTime() { return Time.time(); }
 Bool InPool(Int slot) { return slot >= 0 && slot < EffectsManager::SLOTS; }
 Str  ParticleFile(const Str& name) { return Str(u"particle/") + name; }
-Bool SceneHoldsCamera() { return GetCameraControl().scriptedView; }
+Bool SceneHoldsCamera() { return GetCameraControl().cinematic; }
 } // namespace
 
 // --- construction ---

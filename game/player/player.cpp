@@ -231,7 +231,7 @@ Bool Player::load(File& f) {
 UInt Player::drawPrepare() {
   CameraControl&          cc = GetCameraControl();
   const CutsceneDirector& cut = GetCutsceneDirector();
-  if (!cc.scriptedView && !cut.running() && facePoint && Dist(Cam.matrix.pos, facePoint->pos) <= 0.4f &&
+  if (!cc.cinematic && !cut.running() && facePoint && Dist(Cam.matrix.pos, facePoint->pos) <= 0.4f &&
       !cc.keepBodyDrawn)
     return 1;
   if (skeletonOnly) {
@@ -241,7 +241,7 @@ UInt Player::drawPrepare() {
     return 1;
   }
   if (inSnow && !GetGameMenu().open && !GetEffectsManager().itemFlag) skel.offset(Vec(0, -0.04f, 0));
-  if (GetSkillManager().phase == 1 && !cc.scriptedView) return 0;
+  if (GetSkillManager().phase == 1 && !cc.cinematic) return 0;
   if (cc.hidePlayer || hidden) return 0;
   return Game::Chr::drawPrepare();
 }
@@ -270,7 +270,7 @@ void Player::updateHandParticles() {
 }
 
 void Player::drawGuideArrow(Int chapter) {
-  if (!showGuideArrow || !guideWaypoint || !guideArrowMesh || GetCameraControl().scriptedView) return;
+  if (!showGuideArrow || !guideWaypoint || !guideArrowMesh || GetCameraControl().cinematic) return;
   if (chapter < 0 || chapter >= Journal::PROFILES || GetJournal().profileProgress[chapter] >= 0.25f) return;
   Game::Waypoint& w = *guideWaypoint;
   if (w.points.elms() > 3) {

@@ -105,7 +105,7 @@ void Player::resetForNewDay() {
 }
 
 void Player::updateAutosave() {
-  if (GetCameraControl().scriptedView || GetCutsceneDirector().number == WAKE_UP_CUTSCENE) return;
+  if (GetCameraControl().cinematic || GetCutsceneDirector().number == WAKE_UP_CUTSCENE) return;
   // A failed save is told by the save writer; play goes on and the previous
   // file stays whole.
   if (autosaveRequest) {
@@ -166,7 +166,7 @@ void NightMom() {
       d.nightClosed = false;
     }
   }
-  GetCameraControl().blendToCutsceneCamera(4, u"nightMom", Vec(0, 0, 0), false, 4);
+  GetCameraControl().cutToMarker(4, u"nightMom", false, 4);
   for (Int i = 0; i < g.enemies.elms(); i++) {
     EnemyManager& e = g.enemies[i];
     if (e.name == u"mother") {

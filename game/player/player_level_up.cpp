@@ -67,7 +67,7 @@ void Player::raiseLevel() {
 
 void Player::updateLevelUp() {
   CameraControl& cc = GetCameraControl();
-  const Bool     free = !cc.scriptedView || levelUpInCutscene;
+  const Bool     free = !cc.cinematic || levelUpInCutscene;
   // 1. The sequence.
   if (levelUpRunning && free) {
     if (!levelUpStarted) {

@@ -69,7 +69,7 @@ void Player::walkingInput() {
     if (moveKey || Kb.b(KEY_Q) || Kb.b(KEY_E)) actionBreak();
     return;
   }
-  if (levelUpRunning || shooting || GetCameraControl().scriptedView || oneOffPlaying) {
+  if (levelUpRunning || shooting || GetCameraControl().cinematic || oneOffPlaying) {
     input.move.x = input.move.z = 0;
     return;
   }
@@ -115,7 +115,7 @@ Flt AngleTo(const Vec& from, const Vec& forward, const Vec& to) {
 void Player::animate() {
   Game::Chr::animate();
   const Flt     dt = Time.d(), now = Time.appTime();
-  const Bool    scriptedView = GetCameraControl().scriptedView;
+  const Bool    scriptedView = GetCameraControl().cinematic;
   ItemObject*   held = GetInventory().heldItem();
   const Vec     forward = skel.matrix().z;
   if (!scriptedView) {

@@ -53,7 +53,7 @@ void Player::updatePowers() {
   SkillManager&  sk = GetSkillManager();
   CameraControl& cc = GetCameraControl();
   // 1. Only a scripted build-up goes on through a level-up or a scripted view.
-  if ((levelUpRunning || cc.scriptedView) && sk.phase != 6) return;
+  if ((levelUpRunning || cc.cinematic) && sk.phase != 6) return;
   // 2. The choice: the first pushed key of an unlocked power.
   if (sk.phase == 0 && !GetJournal().visible()) {
     const Int levels[5] = {1, sk.telekinesisLevel, sk.mindControlLevel, sk.memoryEraseLevel, sk.combustionLevel};
@@ -69,7 +69,7 @@ void Player::updatePowers() {
   }
   // 3. Spotted.
   if (powerInterrupted) {
-    if (!cc.scriptedView) {
+    if (!cc.cinematic) {
       GetEffectsManager().powerInterruptFlash();
       if (sk.memoryEraseLevel == 0) startGameOver();
       if (Trunc(GetGameHud().energy) <= 0) {

@@ -68,7 +68,7 @@ Bool Player::update() {
   // 9.
   updateAutosave();
   // 10. The wake-up's clothes.
-  if (wokeUp && !cc.scriptedView) {
+  if (wokeUp && !cc.cinematic) {
     wokeUp = false;
     if (Saves.mode == GameSaves::MAIN) {
       if (GetWorldTime().dayNight == WorldTime::NIGHT) {
@@ -119,7 +119,7 @@ Bool Player::update() {
   if (spinStars) Sky.atmosphericStarsOrientation(Matrix3().setRotateX(Time.appTime() * 0.1f));
   // 16, 17.
   if (ragdolled) {
-    if (!cc.scriptedView) startGameOver();
+    if (!cc.cinematic) startGameOver();
     return true;
   }
   if (ragdollRelease) {
@@ -142,11 +142,11 @@ Bool Player::update() {
       ctrl.actor.kinematic(false);
     }
     actionBreak();
-    if (!cc.scriptedView) D.dofZ(0).dofPower(1).dofRange(0);
+    if (!cc.cinematic) D.dofZ(0).dofPower(1).dofRange(0);
     return true;
   }
   // 21. A scripted camera: only the selected power goes on.
-  if (cc.scriptedView || cc.hidePlayer) {
+  if (cc.cinematic || cc.hidePlayer) {
     SkillManager& sk = GetSkillManager();
     if (power == 0) powerMotion.updateOut(1);
     else if (power == 1) sk.telekinesis();
@@ -225,7 +225,7 @@ Bool Player::update() {
 
 void Player::updateGameStart() {
   WorldTime& wt = GetWorldTime();
-  if (wt.day != 0 || GetCameraControl().scriptedView || Saves.mode != GameSaves::MAIN) return;
+  if (wt.day != 0 || GetCameraControl().cinematic || Saves.mode != GameSaves::MAIN) return;
   const DebugMenu& dm = GetDebugMenu();
   if (dm.introPending) {
     if (!dayStartDone) GetCutsceneDirector().start(1, 7, 30, 0);

@@ -69,14 +69,14 @@ void SkillManager::telekinesis() {
       if (grab.is()) {
         if (loopSound.playing()) loopSound.stop();
         phase = 0;
-        cc.power = cc.grab = false;
+        cc.aimZoom = cc.aimHold = false;
         grab.del();
         letGoTarget();
       } else {
         p.powerMotion.updateOut(1);
         if (loopSound.playing()) loopSound.stop();
         phase = 0;
-        cc.power = cc.grab = false;
+        cc.aimZoom = cc.aimHold = false;
         letGoTarget();
       }
       return;
@@ -114,7 +114,7 @@ void SkillManager::telekinesis() {
           requestRelease();
         }
         holdDist = Dist(p.pos(), p.cursorTarget);
-        cc.power = true, cc.grab = false;
+        cc.aimZoom = true, cc.aimHold = false;
         KeepTelekinesisPose(p);
         if (!loopSound.playing()) startLoopSound();
       } else if (it->weight == 1 || it->weight == 2) {
@@ -131,13 +131,13 @@ void SkillManager::telekinesis() {
           grab.create(a, Vec(0, 0.05f, 0), 10);
         }
         holdDist = Dist(p.pos(), p.cursorTarget);
-        cc.power = true, cc.grab = false;
+        cc.aimZoom = true, cc.aimHold = false;
       }
     } else if (auto* d = dynamic_cast<DestructObject*>(under)) {
       // Break: three seconds, then it falls to pieces.
       GetEffectsManager().setEffectPosition(d->pos());
       holdDist = Dist(p.pos(), p.cursorTarget);
-      cc.power = cc.grab = true;
+      cc.aimZoom = cc.aimHold = true;
       KeepTelekinesisPose(p);
       if (!loopSound.playing()) startLoopSound();
       holdTime += dt;
@@ -161,7 +161,7 @@ void SkillManager::telekinesis() {
   }
   if (loopSound.playing()) loopSound.stop();
   releaseRequest = false;
-  cc.power = cc.grab = false;
+  cc.aimZoom = cc.aimHold = false;
   phase = 0;
   holdTime = 0;
 }

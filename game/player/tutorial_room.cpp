@@ -54,7 +54,7 @@ void StandUp(Player& p, const Game::Waypoint& w) {
   p.skeletonOnly = false;
   CameraControl& cc = GetCameraControl();
   cc.mode = 1;
-  cc.scriptedView = cc.cinematic = false;
+  cc.cinematic = false;
   GetEffectsManager().fade(0, 2, 1);
 }
 
@@ -65,7 +65,7 @@ Game::Waypoint* WakeWaypoint() {
 } // namespace
 
 Bool DayProgress::startTutorial() {
-  if (GetCameraControl().scriptedView) return false;
+  if (GetCameraControl().cinematic) return false;
   GetEffectsManager().fade(0, 2, 1);
   tutorialRequest = wakeDone = introDone = false;
   fade = 0;
@@ -90,7 +90,7 @@ void DayProgress::updateTutorial() {
       fade = 1;
     } else if (!wakeDone && p) {
       // 3. The wake-up, seen through the player's camera bone.
-      if (const CSkelBone* bone = p->skel.findBone("Extern01")) GetCameraControl().followBone(*bone);
+      if (const CSkelBone* bone = p->skel.findBone("Extern01")) GetCameraControl().followBone(bone);
       const Motion& m = p->oneOffMotion;
       const Bool    ended = !m.is() || m.eventOccured("End") || m.time > WAKE_LONGEST;
       if (ended)

@@ -134,7 +134,7 @@ void UpdateCursorInteraction(PhysHit& hit) {
       c.set(CURSOR_NORMAL, nullptr);
     }
   }
-  if (GetCameraControl().scriptedView) return;
+  if (GetCameraControl().cinematic) return;
   switch (p->power) {
     case 0: return Hand(c, *p, hit);
     case 1: return Telekinesis(c, hit);

@@ -161,7 +161,7 @@ void GameHud::hideDetection() {
 }
 
 void GameHud::showJournalNotice(Bool newEntry) {
-  if (!GetInventory().count() || GetCameraControl().markerView) return;
+  if (!GetInventory().count() || GetCameraControl().peekView) return;
   notebookImage.color = Color(255, 255, 255, 0);
   journalNoticeNew = newEntry;
   journalNoticeVisible = true;
@@ -176,7 +176,7 @@ void GameHud::draw() {
   Player*        player = GetPlayer();
   const Int      p = player ? player->power : 0;
   CameraControl& cc = GetCameraControl();
-  if (!cc.scriptedView) {
+  if (!cc.cinematic) {
     // 2 to 4.
     drawPowerStrip(p, UnlockedPowers(), wh);
     drawEnergyBar(wh);
@@ -315,7 +315,7 @@ void GameHud::drawMeters(Int p, const Vec2& wh) {
     noteWindow.hide();
   } else {
     const CameraControl& cc = GetCameraControl();
-    const Bool           viewFlag = cc.scriptedView || cc.fixedView || cc.markerView;
+    const Bool           viewFlag = cc.cinematic || cc.fixedView || cc.peekView;
     if (!viewFlag) {
       const Vec2 at = notebookImage.screenPos(), size(notebookImage.rect.w(), notebookImage.rect.h());
       const Vec2 c(at.x + 2 * size.x, at.y - size.y / 2);
@@ -357,7 +357,7 @@ void GameHud::drawMeters(Int p, const Vec2& wh) {
 // --- the cursor ---
 void GameHud::drawCursor() {
   Player* player = GetPlayer();
-  if (GetCameraControl().scriptedView || GetJournal().visible()) {
+  if (GetCameraControl().cinematic || GetJournal().visible()) {
     if (player) player->watchedUse = false;
     return;
   }

@@ -178,7 +178,7 @@ void Inventory::combine(ItemObject& into, ItemObject& from) {
 void Inventory::update() {
   CameraControl& cc = GetCameraControl();
   Player*        p = GetPlayer();
-  if (cc.scriptedView || (p && p->gameOverPending)) return;
+  if (cc.cinematic || (p && p->gameOverPending)) return;
   dropVanished();
   // The new-item notice.
   if (noticeActive) {
@@ -198,7 +198,7 @@ void Inventory::update() {
   // The toggle.
   ItemObject* h = held.get();
   if (p->keyInventory && p->keyInventory->pd() && GetSkillManager().phase == 0 && !GetEffectsManager().parallelWorld &&
-      !cc.scriptedView && !cc.markerView && !cc.fixedView && !p->levelUpRunning && !(h && (h->notebook || h->blueprint))) {
+      !cc.cinematic && !cc.peekView && !cc.fixedView && !p->levelUpRunning && !(h && (h->notebook || h->blueprint))) {
     SoundPlay(SOUND_OPEN, 0.5f);
     open = !open;
     setPlayerKinematic(open);
@@ -206,7 +206,7 @@ void Inventory::update() {
     clearMarks();
   }
   if (!open) return;
-  if (cc.scriptedView) {
+  if (cc.cinematic) {
     open = false;
     setPlayerKinematic(false);
   }
@@ -283,7 +283,7 @@ void Inventory::take(ItemObject& item) {
 
 Bool Inventory::updateHand() {
   Player* p = GetPlayer();
-  if (GetCameraControl().scriptedView || !p || p->gameOverPending) return true;
+  if (GetCameraControl().cinematic || !p || p->gameOverPending) return true;
   dropVanished();
   GameHud&    hud = GetGameHud();
   Game::Obj*  cursor = GetGameGlobals().objUnderCursor.get();

@@ -157,12 +157,12 @@ void MapBook::update() {
   Player*              p = GetPlayer();
   const CameraControl& cc = GetCameraControl();
   const Bool           mainWorld = Saves.mode == GameSaves::MAIN;
-  if (p && p->keyMap && p->keyMap->pd() && !p->gameOverPending && !p->levelUpRunning && !cc.scriptedView &&
+  if (p && p->keyMap && p->keyMap->pd() && !p->gameOverPending && !p->levelUpRunning && !cc.cinematic &&
       mainWorld) {
     if (!isOpen()) OpenMap(*this, *p);
     else close();
   }
-  if (p && GetWorldTime().day == 0 && !openedOnce && !cc.scriptedView && p->dayStartDone && mainWorld) {
+  if (p && GetWorldTime().day == 0 && !openedOnce && !cc.cinematic && p->dayStartDone && mainWorld) {
     Str hint;
     GetLocalization().text(hint, Localization::GAMETEXT, 70);
     const Str key = p->keyMap ? GetLocalization().keyName(p->keyMap->name()) : Str();

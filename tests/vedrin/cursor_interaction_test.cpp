@@ -127,7 +127,7 @@ class CursorInteraction : public testing::Test {
     GetInventory().held.clear();
     hud.spotted = false;
     hud.energy = 100;
-    GetCameraControl().scriptedView = false;
+    GetCameraControl().cinematic = false;
   }
 };
 
@@ -200,9 +200,9 @@ TEST_F(CursorInteraction, EachPowerClassifiesWhatTheRayHit) {
       {"a power above 4", 5, OBJ(enemy), 5, 9, NO_SETUP, PREV_KIND, PREV, -1},
       // What stops before the power.
       {"a scripted view", 0, OBJ(pocket), 1, 30,
-       [](World&, Player&) { GetCameraControl().scriptedView = true; }, PREV_KIND, PREV, -1},
+       [](World&, Player&) { GetCameraControl().cinematic = true; }, PREV_KIND, PREV, -1},
       {"the terrain in a scripted view still clears", 0, nullptr, 1, 31,
-       [](World&, Player&) { GetCameraControl().scriptedView = true; }, CURSOR_NORMAL, NONE, -1},
+       [](World&, Player&) { GetCameraControl().cinematic = true; }, CURSOR_NORMAL, NONE, -1},
       {"the game-over fade", 0, OBJ(pocket), 1, 30, [](World&, Player& p) { p.gameOverPending = true; },
        CURSOR_NORMAL, NONE, -1},
   };

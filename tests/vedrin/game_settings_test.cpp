@@ -263,13 +263,13 @@ TEST_F(GameSettingsTest, ApplyFillsTheMusicCameraAndTutorialSwitch) {
   EXPECT_FLOAT_EQ(m.soundVolume, 0.3f);
   EXPECT_FLOAT_EQ(m.musicVolume, 0.4f);
   const CameraControl& c = GetCameraControl();
-  EXPECT_EQ(c.invert, 1);
-  EXPECT_FLOAT_EQ(c.lookSpeedX, 3.4f);
-  EXPECT_FLOAT_EQ(c.lookSpeedY, 3.0f);
+  EXPECT_EQ(c.invertMouse, 1);
+  EXPECT_FLOAT_EQ(c.yawSpeed, 3.4f);
+  EXPECT_FLOAT_EQ(c.pitchSpeed, 3.0f);
   EXPECT_FLOAT_EQ(c.sensitivity, 2);
   EXPECT_FALSE(GetDayProgress().tutorialHints);
   GameSettings().apply();
-  EXPECT_EQ(GetCameraControl().invert, 0);
+  EXPECT_EQ(GetCameraControl().invertMouse, 0);
   EXPECT_TRUE(GetDayProgress().tutorialHints);
 }
 

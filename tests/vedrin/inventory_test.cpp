@@ -162,8 +162,8 @@ TEST_F(InventoryTest, AFixedItemIsLookedAtOrUsed) {
   ItemObject& hole = NewItem(3);
   hole.peephole = true;
   UseOn(&hole);
-  EXPECT_TRUE(GetCameraControl().markerView);
-  EXPECT_EQ(GetCameraControl().markerName, Str("peepcam"));
+  EXPECT_TRUE(GetCameraControl().peekView);
+  EXPECT_FALSE(GetCameraControl().markerStay) << "the cancel binding ends the peek";
   EXPECT_TRUE(player->frozen);
   player->frozen = false;
   GetCameraControl().reset();

@@ -10,6 +10,7 @@
 #include "base/app.h"
 #include "application/kb_codes.h"
 #include "application/mouse.h"
+#include "base/app.h"
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
 #include "cutscenes/camera_control.h"
@@ -136,7 +137,7 @@ TEST_F(Powers, AStrainPullsAfterTheItemsPowerInSecondsThenPullDoneHoldsTwoSecond
     frames++;
     if (!sk.pullDone()) {
       EXPECT_EQ(sk.phase, 1);
-      EXPECT_TRUE(GetCameraControl().power);
+      EXPECT_TRUE(GetCameraControl().aimZoom);
     }
   }
   EXPECT_NEAR(frames, 3 * 64 + 1, 1) << "just over 3 s";
@@ -148,7 +149,7 @@ TEST_F(Powers, AStrainPullsAfterTheItemsPowerInSecondsThenPullDoneHoldsTwoSecond
   sk.telekinesis();
   EXPECT_EQ(sk.phase, 0);
   EXPECT_FALSE(sk.releaseRequest);
-  EXPECT_FALSE(GetCameraControl().power);
+  EXPECT_FALSE(GetCameraControl().aimZoom);
   Int held = 1;
   for (; sk.pullDone() && held < 64 * 3; held++) {
     Frame();
@@ -220,7 +221,7 @@ TEST_F(Powers, WithoutEnergyNothingIsGrabbedAndWhatIsHeldIsDropped) {
   EXPECT_FALSE(sk.grab.is());
   EXPECT_FALSE(item.actor().ignored(player->ctrl.actor));
   EXPECT_FALSE(sk.loopSound.playing());
-  EXPECT_FALSE(GetCameraControl().power);
+  EXPECT_FALSE(GetCameraControl().aimZoom);
   Key(KB_SPACE, false);
 }
 
@@ -264,7 +265,7 @@ TEST_F(Powers, ADestructibleBreaksAfterThreeSecondsAndItsNameIsKept) {
   }
   EXPECT_NEAR(frames, 3 * 64 + 1, 1);
   EXPECT_EQ(player->lastDestroyed, Str("vase"));
-  EXPECT_TRUE(GetCameraControl().grab) << "a break sets both camera power flags";
+  EXPECT_TRUE(GetCameraControl().aimHold) << "a break sets both camera power flags";
   EXPECT_NEAR(GetGameHud().energy, 100 - 1.0f * 30 * Flt(frames) / 64, 0.01f) << "rate (6 - 1) x 0.2";
   Key(KB_SPACE, false);
 }
@@ -471,7 +472,7 @@ TEST_F(Powers, ASpottedPlayerLosesUnlessErasingIsLearntAndEnergyRemains) {
     sk.memoryEraseLevel = r.eraseLevel;
     GetGameHud().energy = r.energy;
     GetDayProgress().inTutorial = r.tutorial;
-    GetCameraControl().scriptedView = r.scriptedView;
+    GetCameraControl().cinematic = r.scriptedView;
     sk.phase = r.scriptedView ? 6 : 0; // a scripted build-up lets the frame through
     GetEffectsManager().flashOn = false;
     player->gameOverPending = false;
@@ -723,12 +724,12 @@ TEST_F(Powers, ALevelUpRaisesTheFirstPowerBelowFiveAndUnlocksTheNext) {
 
 TEST_F(Powers, ARequestWaitsForTheScriptedViewUnlessItMayRunInACutscene) {
   SkillManager& sk = GetSkillManager();
-  GetCameraControl().scriptedView = true;
+  GetCameraControl().cinematic = true;
   player->levelUpRequest = true;
   player->updateLevelUp();
   EXPECT_EQ(sk.telekinesisLevel, 0);
   EXPECT_TRUE(player->levelUpRequest);
-  GetCameraControl().scriptedView = false;
+  GetCameraControl().cinematic = false;
   player->updateLevelUp();
   EXPECT_EQ(sk.telekinesisLevel, 1);
   // The sequence: without the animation it ends on its next frame.
@@ -782,9 +783,9 @@ class Autosave : public Powers {
 TEST_F(Autosave, TheAutosaveAndTheDaysChapterSaveWaitForTheScriptedViewAndTheWakeUp) {
   GetWorldTime().day = 12;
   player->autosaveRequest = true;
-  GetCameraControl().scriptedView = true;
+  GetCameraControl().cinematic = true;
   player->updateAutosave();
-  GetCameraControl().scriptedView = false;
+  GetCameraControl().cinematic = false;
   GetCutsceneDirector().number = 41;
   player->updateAutosave();
   EXPECT_TRUE(player->autosaveRequest);

@@ -40,12 +40,8 @@ TEST(VedrinSeams, AccessorsReturnOneInstance) {
   EXPECT_EQ(&GetGameMenu(), &GetGameMenu());
 }
 
-TEST(VedrinSeams, CameraLookSignAndCutsceneReset) {
+TEST(VedrinSeams, CameraInspectModeAndCutsceneReset) {
   CameraControl c;
-  c.invert = 0;
-  EXPECT_EQ(c.lookSign(), -1);
-  c.invert = 1;
-  EXPECT_EQ(c.lookSign(), 1);
   c.setInspectMode(true);
   EXPECT_EQ(c.mode, 3);
   c.setInspectMode(false);

@@ -107,6 +107,7 @@ class Tutorial : public MVTest::ChrTest {
     g.enemies.objClear();
     g.doors.objClear();
     g.triggers.objClear();
+    g.cutsceneCams.objClear();
     g.players.objClear();
     GetDebugMenu().introPending = true;
     GetDebugMenu().chapter = 0;
@@ -132,12 +133,12 @@ class Tutorial : public MVTest::ChrTest {
 
 TEST_F(Tutorial, TheTripWaitsForNoSceneThenAsksForTheTutorialRoom) {
   dp.tutorialRequest = true;
-  GetCameraControl().scriptedView = true;
+  GetCameraControl().cinematic = true;
   Frame();
   EXPECT_TRUE(dp.tutorialRequest);
   EXPECT_FALSE(dp.inTutorial);
   EXPECT_EQ(Text(Saves.pendingWorld), "");
-  GetCameraControl().scriptedView = false;
+  GetCameraControl().cinematic = false;
   dp.fade = 0.5f, dp.wakeDone = dp.introDone = true;
   Frame();
   EXPECT_FALSE(dp.tutorialRequest);
@@ -308,11 +309,11 @@ TEST_F(Tutorial, ANewGameStartsTheIntroOrSetsUpTheChosenChapter) {
     GetWorldTime().day = r.day;
     dm.chapter = r.chapter;
     Saves.mode = r.mode;
-    GetCameraControl().scriptedView = r.scripted;
+    GetCameraControl().cinematic = r.scripted;
     player->updateGameStart();
     EXPECT_EQ(GetWorldTime().day, r.day);
   }
-  GetCameraControl().scriptedView = false;
+  GetCameraControl().cinematic = false;
   g.setCharacter(1, nullptr);
   g.setCharacter(2, nullptr);
   GetStoryScreen().titleShown = false;
@@ -337,6 +338,9 @@ TEST_F(Tutorial, TheNightOfDayFiveOpensTheDoorsAndSendsTheMotherOnHerRound) {
   police.name = "Police01";
   police.script = new StateScript(police, policeStates);
   police.inactive = true;
+  CamCutscene& marker = static_cast<CamCutscene&>(g.cutsceneCams.objNew());
+  marker.name = "NightMom"; // found whatever the letter case
+  marker.matrix(Matrix(Vec(4, 2, 1)));
   // Any day but 5 does nothing.
   GetWorldTime().day = 4;
   player->onTrigger(u"nightMom");
@@ -354,7 +358,11 @@ TEST_F(Tutorial, TheNightOfDayFiveOpensTheDoorsAndSendsTheMotherOnHerRound) {
   EXPECT_EQ(momStates, std::vector<Int>{2});
   EXPECT_FALSE(police.inactive);
   EXPECT_EQ(policeStates, std::vector<Int>{5});
-  EXPECT_EQ(Text(GetCameraControl().blendMarker), "nightMom");
+  // The cut to the marker: a shot from it for 4 s.
+  EXPECT_EQ(GetCameraControl().mode, 7);
+  EXPECT_EQ(GetCameraControl().viewCam.matrix.pos, Vec(4, 2, 1));
+  EXPECT_FLOAT_EQ(GetCameraControl().duration, 4);
+  g.cutsceneCams.objClear();
 }
 
 TEST_F(Tutorial, TheGrandfathersRoomAndTheShackRaiseTheirProfiles) {
@@ -468,12 +476,12 @@ TEST_F(Tutorial, TheRunNoticeComesBeforeTheUseNoticeAndNeitherShowsInAScene) {
     g.runHintShown = g.useHintShown = false;
     dp.runNotice = r.run;
     dp.useNotice = r.use;
-    GetCameraControl().scriptedView = r.scene;
+    GetCameraControl().cinematic = r.scene;
     dp.drawNotices();
     EXPECT_EQ(g.runHintShown, r.runShown);
     EXPECT_EQ(g.useHintShown, r.useShown);
   }
-  GetCameraControl().scriptedView = false;
+  GetCameraControl().cinematic = false;
   g.runHintShown = g.useHintShown = false;
 }
 } // namespace tutorial_test
