@@ -5,7 +5,9 @@
 // material shader files on the Direct3D stand-in with its logs off.
 // BM_ModelEditorFourViews reports "ms_per_frame": the pose at the next time
 // (the model editor's refresh) and the four DrawModelEditorView calls, in
-// this thread's CPU time. There is no competitor: the figure is a time.
+// this thread's CPU time, and "part_draws_per_frame": the draws of 10k
+// triangles or more of one logged frame (the parts in each view's passes).
+// There is no competitor: the figure is a time.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -26,6 +28,7 @@
 #include "graphics/shader.h"
 #include "graphics/vtx_ind_buf.h"
 #include "gui/cmenu.h"
+#include "mesh/default_shader.h"
 #include "mesh/mesh.h"
 #include "platform/d3d9/d3d9_pipeline.h"
 #include "platform/win32/api_log.h"
@@ -51,7 +54,8 @@ constexpr Int Bones = 32;
 void Part(MeshPart& p, Int tris, Flt x) {
   MeshBase& b = p.base;
   const Int side = Int(Sqrt(Flt(tris / 2))) + 1;
-  b.createPlane(side, side, VTX_NRM | VTX_MATRIX | VTX_BLEND);
+  b.createPlane(side, side, VTX_NRM);
+  b.include(VTX_MATRIX | VTX_BLEND);
   for (Int v = 0; v < b.vtxs(); v++) {
     Vec&      pos = b.vtx.pos(v);
     const Flt h = pos.y;
@@ -147,6 +151,15 @@ void BM_ModelEditorFourViews(benchmark::State& state) {
   Model();
   Views();
   Edit::ModelEditor& me = Edit::ME;
+  // One frame logged first: the draws of the model's parts it made, so the
+  // figure is known to include them.
+  D9::Harness::SetDrawLogging(true);
+  D9::Harness::ClearDrawLog(D3D);
+  for (Int i = 0; i < 4; i++) Edit::DrawModelEditorView(me.view[i]);
+  Int part_draws = 0;
+  for (const D9::Harness::DrawRecord& r : D9::Harness::DrawLog(D3D)) part_draws += r.prims >= 10000;
+  D9::Harness::ClearDrawLog(D3D);
+  D9::Harness::SetDrawLogging(false);
   Flt    time = 0;
   double cpu = 0;
   Int    frames = 0;
@@ -162,12 +175,14 @@ void BM_ModelEditorFourViews(benchmark::State& state) {
     state.SetIterationTime(c1 - c0);
   }
   state.counters["ms_per_frame"] = frames ? cpu * 1e3 / frames : 0;
+  state.counters["part_draws_per_frame"] = part_draws;
   me.mesh.del();
   me.cskel.del();
   me.skel.del();
   me.anim.del();
   Edit::MainMenu.del();
   MainShader.del();
+  ShaderChoiceReset(); // the choice remembers techniques of the files deleted here
   Shaders.del();
   DataPath(saved);
   D9::Harness::SetDrawLogging(true);
