@@ -344,6 +344,13 @@ void AnimationAids() {
     }
     if (s.bones[i].parent == 255) Edge(s.bones[i].pos, s.bones[i].pos * m).draw(Color(255, 0, 0, 96));
   }
+  // The manipulation handle: the target offset from the posed start (the
+  // posed tip), or the posed start itself for position keys, whose target
+  // is the bone's own offset.
+  if (UInt(ME.selectedBone) < UInt(bones)) {
+    const Vec start = s.bones[ME.selectedBone].pos * c.bone(ME.selectedBone).matrix();
+    (ME.animKeyMode == 2 ? start : start + ME.target).draw(RED, 0.01f);
+  }
 }
 
 void PhysicsAids() {

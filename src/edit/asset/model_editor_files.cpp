@@ -15,6 +15,7 @@
 #include "base/text_compare.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_undo.h"
+#include "edit/asset/skel_tools.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/element_files.h"
 #include "edit/shell/main_menu.h"
@@ -124,20 +125,8 @@ template <Int E> void SavePicked(Str name, Ptr) {
     default: break;
   }
 }
-// The mesh of the selected skeleton point.
-void PointMeshPicked(Str name, Ptr) {
-  ModelEditor& me = ME;
-  if (!IndexIn(me.selectedSlot, me.skel.points.elms())) return;
-  const Str8 point(me.skel.points[me.selectedSlot].name);
-  for (Int i = 0; i < me.slotMeshes.elms(); i++)
-    if (Equal(Str(me.slotMeshes[i].slot)(), Str(point)())) {
-      me.slotMeshes[i].mesh = Meshes(name());
-      return;
-    }
-  ModelEditor::SlotMesh& s = me.slotMeshes.New();
-  s.slot = point;
-  s.mesh = Meshes(name());
-}
+// The mesh of the selected skeleton point, in place of the ones it had.
+void PointMeshPicked(Str name, Ptr) { SetSelectedPointMesh(name); }
 
 void ImportEntry(Ptr) {
   if (ME.importMenuPath.is() && MEHooks.import) MEHooks.import(ME.importMenuPath, true);

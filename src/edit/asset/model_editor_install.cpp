@@ -13,6 +13,7 @@
 #include "edit/asset/model_editor_draw.h"
 #include "edit/asset/model_editor_info.h"
 #include "edit/asset/model_editor_install.h"
+#include "edit/asset/skel_mode.h"
 #include "edit/asset/trans_panel.h"
 #include "edit/shell/editor_hooks.h"
 
@@ -90,6 +91,7 @@ void InstallModelEditor() {
   h.animName = HookAnimName;
   h.elementPath = HookElementPath;
   h.mode = HookMode;
+  InstallSkeletonMode();
   InstallTransPanel();
   InstallModelEditorInfo();
   InstallModelEditorDraw();
