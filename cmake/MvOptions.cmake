@@ -43,12 +43,12 @@ elseif(MV_SANITIZE)
   # targets marked MV_GLUE_CODE: thousands of generated functions that only
   # pass operands on, which -O1 compiles in half again the time. And so do
   # targets marked MV_COLD_CODE (a folder's targets, set on the folder):
-  # the editor but its shell, import, networking, the script compiler and
-  # machine, the tools and their fixture libraries, the fuzz replay. -O1
-  # compiled them in two to five times the time (a quarter of the whole
-  # build) for tests that spend little of their time in them: the game
-  # runs, which are most of the tests' time, run the libraries below them,
-  # the software rasteriser above all, and those stay at -O1.
+  # the editors (not the shell, which the game links, nor the language model,
+  # which the script compiler parses with), import, networking, the tools and
+  # their fixture libraries. -O1 compiled them in two to six times the time
+  # (a sixth of the whole build) for tests that spend little of their time
+  # in them; the game runs, most of the tests' time, run the libraries below
+  # them (the software rasteriser above all), which stay at -O1.
   set(mv_o0 "$<OR:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,$<BOOL:$<TARGET_PROPERTY:MV_GLUE_CODE>>,")
   string(APPEND mv_o0 "$<BOOL:$<TARGET_PROPERTY:MV_COLD_CODE>>>")
   target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g1 $<IF:${mv_o0},-O0,-O1>)
