@@ -1,4 +1,8 @@
 # Compile options shared by every target of the project.
+
+# Set on a folder, MV_COLD_CODE holds for every target in it and below
+# (the sanitized build compiles those at -O0, see MV_SANITIZE below).
+define_property(TARGET PROPERTY MV_COLD_CODE INHERITED)
 add_library(mv_options INTERFACE)
 target_compile_options(mv_options INTERFACE
   -Wall -Wextra
@@ -37,9 +41,17 @@ elseif(MV_SANITIZE)
   # compiles 1.5 to 2.5 times as long, more than the whole test run's
   # processor time, most of which is engine code and waiting anyway. So do
   # targets marked MV_GLUE_CODE: thousands of generated functions that only
-  # pass operands on, which -O1 compiles in half again the time.
-  target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g1
-                         $<IF:$<OR:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,$<BOOL:$<TARGET_PROPERTY:MV_GLUE_CODE>>>,-O0,-O1>)
+  # pass operands on, which -O1 compiles in half again the time. And so do
+  # targets marked MV_COLD_CODE (a folder's targets, set on the folder):
+  # the editors (not the shell, which the game links, nor the language model,
+  # which the script compiler parses with), import, networking, the tools and
+  # their fixture libraries. -O1 compiled them in two to six times the time
+  # (a sixth of the whole build) for tests that spend little of their time
+  # in them; the game runs, most of the tests' time, run the libraries below
+  # them (the software rasteriser above all), which stay at -O1.
+  set(mv_o0 "$<OR:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,$<BOOL:$<TARGET_PROPERTY:MV_GLUE_CODE>>,")
+  string(APPEND mv_o0 "$<BOOL:$<TARGET_PROPERTY:MV_COLD_CODE>>>")
+  target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g1 $<IF:${mv_o0},-O0,-O1>)
   target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
 endif()
 

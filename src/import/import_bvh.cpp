@@ -166,7 +166,9 @@ struct BvhReader {
       if (j.has_pos) track.poss.setNum(frames);
       if (j.has_rot) track.rots.setNum(frames);
     }
-    for (Int frame = 0; frame < frames; frame++)
+    // Without channels the frames hold no numbers: nothing to walk, however
+    // many frames the file claims (their count still gives the length).
+    for (Int frame = 0; numbers && frame < frames; frame++)
       for (Int i = 0; i < joints.elms(); i++) {
         const BvhJoint& j = joints[i];
         if (!j.channels.elms()) continue;
