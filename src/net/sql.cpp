@@ -185,8 +185,12 @@ Bool SQLiteKeeps(CChar* text, Int length) {
 }
 Bool SQLiteKeeps(const Str& text) { return SQLiteKeeps(text(), text.length()); }
 
-constexpr CChar* SQLITE_CHANGES_TEXT =
-    u"The statement holds a character SQLite can't store (U+FFFE, U+FFFF or an unpaired surrogate)";
+// False, with the message, when SQLite would change a text of the statement.
+Bool SQLiteTakes(Bool kept, Str* messages) {
+  if (!kept && messages)
+    *messages = u"The statement holds a character SQLite can't store (U+FFFE, U+FFFF or an unpaired surrogate)";
+  return kept;
+}
 // Prepared inserts kept per connection.
 constexpr Int SQLITE_PREPARED = 16;
 } // namespace
@@ -204,10 +208,7 @@ Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages)
   _clearResult();
   Bool kept = SQLiteKeeps(sql);
   for (Int i = 0; kept && params && i < params->elms(); i++) kept = SQLiteKeeps((*params)[i]);
-  if (!kept) {
-    if (messages) *messages = SQLITE_CHANGES_TEXT;
-    return false;
-  }
+  if (!SQLiteTakes(kept, messages)) return false;
   sqlite3_mutex* mutex = sqlite3_db_mutex(_db);
   sqlite3_mutex_enter(mutex); // so that the message read below belongs to this statement
   sqlite3_stmt* st = null;
@@ -305,10 +306,7 @@ Bool SQL::_runPreparedSQLite(const Str& sql, const Memc<SQLiteBind>& binds, Str*
   Bool kept = SQLiteKeeps(sql);
   for (Int i = 0; kept && i < binds.elms(); i++)
     if (binds[i].kind == SQLiteBind::TEXT) kept = SQLiteKeeps((*binds[i].text)() + binds[i].from, binds[i].length);
-  if (!kept) {
-    if (messages) *messages = SQLITE_CHANGES_TEXT;
-    return false;
-  }
+  if (!SQLiteTakes(kept, messages)) return false;
   sqlite3_mutex* mutex = sqlite3_db_mutex(_db);
   sqlite3_mutex_enter(mutex); // so that the message read below belongs to this statement
   sqlite3_stmt* st = null;

@@ -260,12 +260,13 @@ Str SQLDelRow(SQL_BACK_END b, const Str& table, const Str& condition) {
   return Str(u"DELETE FROM ") + SQLName(b, table) + u" WHERE " + condition;
 }
 
-Bool SQLNewRow(SQL_BACK_END b, const Str& table, const SQLValues& values, Str& out, Memc<Str>& params,
-               Str* messages) {
-  params.clear();
+namespace {
+// "INSERT INTO table (names) VALUES (", with room for the values (and
+// `extra` characters more); false (with a message) when a value cannot be sent.
+Bool InsertHead(SQL_BACK_END b, const Str& table, const SQLValues& values, Int extra, Str& out, Str* messages) {
   Int room;
   if (!Sendable(values, table, messages, room)) return false;
-  out = Sized(room);
+  out = Sized(room + extra);
   out += u"INSERT INTO ";
   AddName(out, b, table);
   out += u" (";
@@ -274,6 +275,14 @@ Bool SQLNewRow(SQL_BACK_END b, const Str& table, const SQLValues& values, Str& o
     AddName(out, b, values.values[i].name);
   }
   out += u") VALUES (";
+  return true;
+}
+} // namespace
+
+Bool SQLNewRow(SQL_BACK_END b, const Str& table, const SQLValues& values, Str& out, Memc<Str>& params,
+               Str* messages) {
+  params.clear();
+  if (!InsertHead(b, table, values, 0, out, messages)) return false;
   for (Int i = 0; i < values.values.elms(); i++) {
     if (i) out += u", ";
     AddValue(out, b, values.values[i], &params);
@@ -319,17 +328,7 @@ SQLITE_LITERAL SQLiteLiteral(const Str& t, I64& integer) {
 
 Bool SQLiteNewRow(const Str& table, const SQLValues& values, Str& out, Memc<SQLiteBind>& binds, Str* messages) {
   binds.clear();
-  Int room;
-  if (!Sendable(values, table, messages, room)) return false;
-  out = Sized(room + 16 * values.values.elms());
-  out += u"INSERT INTO ";
-  AddName(out, SQL_SQLITE, table);
-  out += u" (";
-  for (Int i = 0; i < values.values.elms(); i++) {
-    if (i) out += u", ";
-    AddName(out, SQL_SQLITE, values.values[i].name);
-  }
-  out += u") VALUES (";
+  if (!InsertHead(SQL_SQLITE, table, values, 16 * values.values.elms(), out, messages)) return false;
   for (Int i = 0; i < values.values.elms(); i++) {
     const SQLValues::Value& v = values.values[i];
     if (i) out += u", ";
