@@ -3,11 +3,15 @@
 // engine's time over the plain loop's (goals: at most 1.3 for a 256 MiB body,
 // 1.5 for 100 sequential 1 MiB ranges and for a patcher fetching 1,000 small
 // files against six loops); "peak_MiB" is how far the resident memory rose
-// above where it stood (one block of the body is the goal).
+// above where it stood (one block of the body is the goal). The patcher's
+// "cpu_ratio" is the process's processor time over both sides (the server's
+// share alike), steadier than wall clock on a loaded machine, though blind to
+// the waits for a wake-up that wall clock shows.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -247,6 +251,13 @@ void BM_Download100Ranges1MiB(benchmark::State& state) {
 }
 MV_BENCHMARK(BM_Download100Ranges1MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Seconds of processor time of every thread of the process.
+double ProcessSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void BM_Patcher1000Files(benchmark::State& state) {
   const int       N = 1000, SIZE = 2048;
   BenchHttpServer server;
@@ -284,13 +295,15 @@ void BM_Patcher1000Files(benchmark::State& state) {
   BenchRoute(server.port);
 
   BenchClock::duration engine{}, raw{};
+  double               engineCpu = 0, rawCpu = 0;
   for (auto _ : state) {
     Patcher patcher;
     patcher.create(u"127.0.0.1/site", u"Game");
     patcher.downloadIndex();
     while (patcher.indexState() < DWNL_DONE) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (patcher.indexState() != DWNL_DONE) MVBench::Fail();
-    auto t0 = BenchClock::now();
+    double c0 = ProcessSeconds();
+    auto   t0 = BenchClock::now();
     for (Int i = 0; i < patcher.index()->files(); i++)
       if (patcher.index()->file(i).dataSize) patcher.downloadFile(i);
     Patcher::Downloaded r;
@@ -303,7 +316,8 @@ void BM_Patcher1000Files(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
     }
-    auto t1 = BenchClock::now();
+    auto   t1 = BenchClock::now();
+    double c1 = ProcessSeconds();
     std::vector<std::thread> loops;
     std::atomic<int>         next{0};
     for (int k = 0; k < 6; k++)
@@ -315,8 +329,11 @@ void BM_Patcher1000Files(benchmark::State& state) {
     auto t2 = BenchClock::now();
     engine += t1 - t0;
     raw += t2 - t1;
+    engineCpu += c1 - c0;
+    rawCpu += ProcessSeconds() - c1;
   }
   Report(state, engine, raw);
+  state.counters["cpu_ratio"] = engineCpu / rawCpu;
 }
 MV_BENCHMARK(BM_Patcher1000Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -2,7 +2,8 @@
 // inserting 100k rows inside one transaction (goal: at most 3 times one
 // prepared statement reused) and reading 100k rows with getCol (goal: at
 // most 2 times stepping the same query). The "ratio" counter is the client's
-// time over the library's.
+// time over the library's; the inserts are timed in this thread's processor
+// time (every side runs on it), which a loaded machine leaves steady.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -32,12 +33,13 @@ std::string SqlBenchFile(const char* name) {
 
 Str SqlBenchName(Int i) { return Str(u"name ") + i; }
 
-// The rows through SQL::newRow: a statement built, prepared and run per row.
+// The rows through SQL::newRow: a statement built per row, its prepared form
+// reused with the values bound.
 double ClientInsert(const std::string& file) {
   SQL sql;
   if (!sql.connectSQLite(Str(file.c_str())) || !sql.command(u"CREATE TABLE t (id INTEGER, name TEXT, score DOUBLE)"))
     MVBench::Fail();
-  auto t0 = Clock::now();
+  double t0 = MVBench::ThreadSeconds();
   sql.command(u"BEGIN");
   for (Int i = 0; i < ROWS; i++) {
     SQLValues v;
@@ -45,7 +47,7 @@ double ClientInsert(const std::string& file) {
     if (!sql.newRow(u"t", v)) MVBench::Fail();
   }
   sql.command(u"COMMIT");
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  return MVBench::ThreadSeconds() - t0;
 }
 
 // The same rows through one prepared statement, reset and bound per row.
@@ -54,7 +56,7 @@ double LibraryInsert(const std::string& file) {
   if (sqlite3_open16(Str(file.c_str())(), &db) != SQLITE_OK ||
       sqlite3_exec(db, "CREATE TABLE t (id INTEGER, name TEXT, score DOUBLE)", nullptr, nullptr, nullptr) != SQLITE_OK)
     MVBench::Fail();
-  auto t0 = Clock::now();
+  double t0 = MVBench::ThreadSeconds();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO t (id, name, score) VALUES (?, ?, ?)", -1, &st, nullptr);
@@ -68,19 +70,19 @@ double LibraryInsert(const std::string& file) {
   }
   sqlite3_finalize(st);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  double t = std::chrono::duration<double>(Clock::now() - t0).count();
+  double t = MVBench::ThreadSeconds() - t0;
   sqlite3_close(db);
   return t;
 }
 
-// The library compiling each row's own statement, as the client must (its
-// numbers are literals): the floor of the client's time.
+// The library compiling each row's own statement, as the client did while
+// its numbers went as literals.
 double LibraryCompileEachRow(const std::string& file) {
   sqlite3* db = nullptr;
   if (sqlite3_open16(Str(file.c_str())(), &db) != SQLITE_OK ||
       sqlite3_exec(db, "CREATE TABLE t (id INTEGER, name TEXT, score DOUBLE)", nullptr, nullptr, nullptr) != SQLITE_OK)
     MVBench::Fail();
-  auto t0 = Clock::now();
+  double t0 = MVBench::ThreadSeconds();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   for (Int i = 0; i < ROWS; i++) {
     Str  name = SqlBenchName(i);
@@ -93,7 +95,7 @@ double LibraryCompileEachRow(const std::string& file) {
     sqlite3_finalize(st);
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  double t = std::chrono::duration<double>(Clock::now() - t0).count();
+  double t = MVBench::ThreadSeconds() - t0;
   sqlite3_close(db);
   return t;
 }

@@ -1,4 +1,4 @@
-// Download: the owner's side (create, del, error), then the worker: the
+// Download: the owner's side (create, next, del, error), then the worker: the
 // request with the reply's header, the body, and a chunked body's end.
 #include "net/download.h"
 
@@ -27,18 +27,41 @@ constexpr Int DOWNLOAD_CHUNKED_READ = 16384;
 
 Download& Download::create(const Str8& url, Int offset, Int size) {
   del(-1);
-  _url = HttpEncodeUrl(url);
-  _offset = offset;
-  _size = size;
-  _totalSize = -1;
-  _state = DWNL_CONNECT;
-  _socket.createTcp(); // without a socket the connect fails, and with it the download
+  begin(url, offset, size);
   if (!_thread.create(Work, 0, 0, 0, this)) {
     _socket.del();
     _state = DWNL_ERROR;
   }
   signal();
   return *this;
+}
+
+Download& Download::next(const Str8& url, Int offset, Int size) {
+  closeSocket();
+  clear();
+  begin(url, offset, size);
+  signal();
+  return *this;
+}
+
+void Download::begin(const Str8& url, Int offset, Int size) {
+  _url = HttpEncodeUrl(url);
+  _offset = offset;
+  _size = size;
+  _totalSize = -1;
+  _state = DWNL_CONNECT;
+  std::lock_guard<std::mutex> lock(_socketLock); // against a shutdown by the owner
+  _socket.createTcp(); // without a socket the connect fails, and with it the download
+}
+
+void Download::clear() {
+  std::free(_data.exchange(null));
+  _chunkData.del();
+  _chunks = HttpChunks();
+  _url.del();
+  _chunked = false;
+  _offset = 0;
+  _done = _size = _totalSize = _status = 0;
 }
 
 Download& Download::del(Int ms) {
@@ -49,13 +72,7 @@ Download& Download::del(Int ms) {
   if (!_thread.wait(ms)) _thread.wait(-1);
   _thread.del();
   _socket.del();
-  std::free(_data.exchange(null));
-  _chunkData.del();
-  _chunks = HttpChunks();
-  _url.del();
-  _chunked = false;
-  _offset = 0;
-  _done = _size = _totalSize = _status = 0;
+  clear();
   _state = DWNL_NONE;
   return *this;
 }
@@ -108,9 +125,13 @@ Bool Download::stopAsked() const { return _thread.wantToStop() || state() == DWN
 
 Bool Download::fail() {
   _state = DWNL_ERROR;
-  closeSocket();
   signal();
-  return false;
+  return finish();
+}
+
+Bool Download::finish() {
+  closeSocket();
+  return _chain && !_thread.wantToStop() && _chain(*this, _chainUser);
 }
 
 Bool Download::Work(Thread& thread) {
@@ -119,7 +140,7 @@ Bool Download::Work(Thread& thread) {
     case DWNL_NONE: d.advance(DWNL_NONE, DWNL_CONNECT); return true;
     case DWNL_CONNECT: return d.request();
     case DWNL_DOWNLOAD: return d.body();
-    default: d.closeSocket(); return false;
+    default: return d.finish();
   }
 }
 
@@ -186,6 +207,7 @@ Bool Download::request() {
   Int         early_size = have - (end + 4);
   _chunked = reply.chunked;
   if (reply.length >= 0) {
+    if (overLimit(reply.length)) return fail();
     // One block for the whole body at once; a size the heap cannot give
     // fails the download instead of the program.
     Byte* data = null;
@@ -202,7 +224,7 @@ Bool Download::request() {
     _size = -1;
     _totalSize = reply.totalSize();
     Int done = 0;
-    if (!_chunks.feed(early, early_size, _chunkData, done)) return fail();
+    if (!_chunks.feed(early, early_size, _chunkData, done) || overLimit(done)) return fail();
     _done = done;
     return advance(DWNL_CONNECT, DWNL_DOWNLOAD) || fail();
   }
@@ -211,15 +233,15 @@ Bool Download::request() {
     Int r = _socket.receive(buf + have, HTTP_HEADER_BUFFER - 1 - have);
     if (r > 0) have += r;
   }
-  Int   n = have - (end + 4);
+  Int n = have - (end + 4);
+  if (overLimit(n)) return fail();
   Byte* data = null;
   if (n && !(data = static_cast<Byte*>(std::malloc(size_t(n))))) return fail();
   if (n) std::memcpy(data, buf + end + 4, size_t(n));
   _size = _totalSize = _done = n;
   _data.store(data, std::memory_order_release);
   if (!advance(DWNL_CONNECT, DWNL_DONE)) return fail();
-  closeSocket();
-  return false;
+  return finish();
 }
 
 // One read of the body per pass, so that pause and stop requests are seen
@@ -232,7 +254,7 @@ Bool Download::body() {
     r = _socket.receive(buf, DOWNLOAD_CHUNKED_READ);
     if (r > 0) {
       Int done = _done;
-      if (!_chunks.feed(buf, r, _chunkData, done)) return fail();
+      if (!_chunks.feed(buf, r, _chunkData, done) || overLimit(done)) return fail();
       _done = done;
       return _chunks.finished() ? finishChunked() : true;
     }
@@ -240,8 +262,7 @@ Bool Download::body() {
     Int size = _size, done = _done;
     if (done >= size) {
       if (!advance(DWNL_DOWNLOAD, DWNL_DONE)) return fail();
-      closeSocket();
-      return false;
+      return finish();
     }
     r = _socket.receive(_data.load(std::memory_order_relaxed) + done, size - done);
     if (r > 0) {
@@ -265,7 +286,6 @@ Bool Download::finishChunked() {
   _size = _totalSize = n;
   _data.store(data, std::memory_order_release);
   if (!advance(DWNL_DOWNLOAD, DWNL_DONE)) return fail();
-  closeSocket();
-  return false;
+  return finish();
 }
 } // namespace MV

@@ -2,6 +2,9 @@
 // on a worker thread of its own and kept whole in memory. The owner starts it
 // with create and polls state() (and done() and the sizes for progress) until
 // it is done or failed; data() holds the body once the state is DWNL_DONE.
+// An owner with a queue of resources can keep the worker for all of them: a
+// chain hook takes each result on the worker and starts the next (next()),
+// which saves a thread per resource.
 #pragma once
 #include <atomic>
 #include <mutex>
@@ -64,6 +67,29 @@ struct Download {
     return *this;
   }
 
+  // Runs on the worker each time a download ends, done or failed (not when
+  // the owner stops it), its socket closed and its result in place: it reads
+  // the result, then either starts the next resource with next() and returns
+  // true, or returns false, which ends the worker. Kept by create and del;
+  // set while no worker runs. Null: none.
+  typedef Bool (*Chain)(Download& download, Ptr user);
+  Download& chain(Chain hook, Ptr user) {
+    _chain = hook;
+    _chainUser = user;
+    return *this;
+  }
+  // From the chain hook only: frees the result and fetches the url on the
+  // same worker as create would.
+  Download& next(const Str8& url, Int offset = 0, Int size = -1);
+  // A body longer than this many bytes fails the download before it is
+  // stored (negative: any length), for an owner that knows how long the
+  // resource is. Kept by create and del; set while no worker runs, or from
+  // the chain hook for the next resource.
+  Download& limit(Int bytes) {
+    _limit = bytes;
+    return *this;
+  }
+
  private:
   Str8              _url; // encoded
   Bool              _chunked = false;
@@ -76,13 +102,22 @@ struct Download {
   Memb<Byte>        _chunkData{HTTP_CHUNK_BLOCK}; // a chunked body while it arrives
   std::atomic<Byte> _state{DWNL_NONE};
   const SyncEvent*  _notify = null;
+  Chain             _chain = null;
+  Ptr               _chainUser = null;
+  Int               _limit = -1;
   std::mutex        _socketLock; // the worker's close against the owner's shutdown
 
   static Bool Work(Thread& thread);
   Bool request();
   Bool body();
   Bool stopAsked() const; // a stop request, or the owner's error()
-  Bool fail(); // the worker's own failure: state DWNL_ERROR, the socket closed
+  Bool fail(); // the worker's own failure: state DWNL_ERROR, then finish()
+  // The worker's end of a download: the socket closed, then the chain hook
+  // (true: the worker goes on with the next resource).
+  Bool finish();
+  void begin(const Str8& url, Int offset, Int size); // the state of a new download, its socket made
+  void clear(); // the result and the reply's state freed
+  Bool overLimit(Int bytes) const { return _limit >= 0 && bytes > _limit; }
   // The worker's step from one state to the next; false when the owner has
   // called error() meanwhile.
   Bool advance(DWNL_STATE from, DWNL_STATE to);

@@ -1,10 +1,11 @@
 // Patcher: creation and deletion; the index with its hash list; the
 // installer description and the installer; files: asking, results,
-// progress, and the worker's rounds over the six slots. The comparison and
+// progress, and the slots' workers. The comparison and
 // the local lists are in patcher_compare.cpp, the server files' readers in
 // patch_files.cpp.
 #include "net/patcher.h"
 
+#include <climits>
 #include <cstring>
 
 #include "base/app.h"
@@ -14,12 +15,6 @@
 
 namespace MV {
 namespace {
-// While files are under way the worker looks at its slots at least this
-// often (each change of a slot's state wakes it at once); idle, it waits for
-// work this long at most before it looks at a stop request.
-constexpr Int PATCH_ROUND_MS = 1;
-constexpr Int PATCH_IDLE_MS = 100;
-
 // A status with which the server says the hash list is not there.
 Bool PatchAbsent(Int status) { return status == 404 || status == 410; }
 } // namespace
@@ -27,7 +22,7 @@ Bool PatchAbsent(Int status) { return status == 404 || status == 410; }
 Patcher::Patcher() {
   for (Int k = 0; k < SLOTS; k++) {
     _slotEntry[k] = -1;
-    _files[k].notify(&_wake);
+    _files[k].chain(SlotEnded, this);
   }
 }
 
@@ -43,9 +38,8 @@ Patcher& Patcher::create(Str folder, Str name, Secure* secure) {
 }
 
 void Patcher::stopFiles() {
-  _worker.stop();
-  _wake.on(); // ends its wait at once
-  _worker.del();
+  // Not under the lock: a worker's hook may be waiting for it. A worker
+  // stopped meanwhile in its hook takes no further entry.
   for (Int k = 0; k < SLOTS; k++) _files[k].del();
   CritSectLock lock(_lock);
   for (Int k = 0; k < SLOTS; k++) _slotEntry[k] = -1;
@@ -196,8 +190,11 @@ Patcher& Patcher::downloadFile(Int i) {
   if (e.dataSize) {
     _queue.New() = i;
     _filesLeft++;
-    if (!_worker.active()) _worker.create(Work, 0, 0, 0, this);
-    _wake.on();
+    for (Int k = SLOTS - 1; k >= 0; k--)
+      if (_slotEntry[k] < 0) {
+        take(k, true);
+        break;
+      }
   } else {
     Downloaded& r = _results.New();
     r.success = true;
@@ -228,7 +225,8 @@ Bool Patcher::getNextDownload(Downloaded& out) {
 I64 Patcher::progress() const {
   CritSectLock lock(_lock);
   I64          p = _bytesDone;
-  for (Int k = 0; k < SLOTS; k++) p += _files[k].done();
+  for (Int k = 0; k < SLOTS; k++)
+    if (_slotEntry[k] >= 0) p += _files[k].done();
   return p;
 }
 
@@ -246,55 +244,31 @@ Int Patcher::filesLeft() const {
   return _filesLeft;
 }
 
-Bool Patcher::Work(Thread& thread) {
-  Patcher& p = *static_cast<Patcher*>(thread.user);
-  Bool     busy = p.round();
-  p._wake.wait(busy ? PATCH_ROUND_MS : PATCH_IDLE_MS);
-  return true;
+void Patcher::take(Int slot, Bool create) {
+  Int e = _queue.last();
+  _queue.removeLast();
+  _slotEntry[slot] = e;
+  Download& d = _files[slot];
+  // More than the index announces is never taken.
+  UInt stored = _index.file(e).dataSizeStored;
+  d.limit(stored > UInt(INT_MAX) ? INT_MAX : Int(stored));
+  Str8 u = url(CaseDown(_name) + u"/" + PatchEntryPath(_index, e));
+  // A worker that ended in its hook is waited for by create; it takes the lock no more.
+  if (create) d.create(u);
+  else d.next(u);
 }
 
-Bool Patcher::round() {
-  Bool busy = false;
-  for (Int k = SLOTS - 1; k >= 0; k--) {
-    Download& d = _files[k];
-    switch (d.state()) {
-      case DWNL_CONNECT: busy = true; break;
-      case DWNL_DOWNLOAD: {
-        busy = true;
-        // More than the index announces is never taken.
-        I64 stored = _index.file(_slotEntry[k]).dataSizeStored;
-        if (d.size() >= 0 ? d.size() != stored : d.done() > stored) finish(k, false);
-      } break;
-      case DWNL_DONE: finish(k, true); break;
-      case DWNL_ERROR: finish(k, false); break;
-      default: break;
-    }
-    // An idle slot, also one that has just finished, takes the latest queued entry.
-    if (d.state() == DWNL_NONE) {
-      Int e = -1;
-      {
-        CritSectLock lock(_lock);
-        if (_queue.elms()) {
-          e = _queue.last();
-          _queue.removeLast();
-          _slotEntry[k] = e;
-        }
-      }
-      if (e >= 0) {
-        d.create(url(CaseDown(_name) + u"/" + PatchEntryPath(_index, e)));
-        busy = true;
-      }
-    }
-  }
-  return busy;
+Bool Patcher::SlotEnded(Download& download, Ptr user) {
+  Patcher& p = *static_cast<Patcher*>(user);
+  return p.finish(Int(&download - p._files));
 }
 
-void Patcher::finish(Int slot, Bool downloaded) {
+Bool Patcher::finish(Int slot) {
   Download&  d = _files[slot];
-  Int        e = _slotEntry[slot];
+  Int        e = _slotEntry[slot]; // changed by others only while the slot is idle
   Downloaded r;
   r.name = _index.fullName(e);
-  if (downloaded && PatchEntryRead(_index, e, d.data(), d.size(), _secure, _hashes, r.data)) {
+  if (d.state() == DWNL_DONE && PatchEntryRead(_index, e, d.data(), d.size(), _secure, _hashes, r.data)) {
     const PakFile& f = _index.file(e);
     r.success = true;
     r.folder = (f.flags & PAK_FILE_FOLDER) != 0;
@@ -309,8 +283,13 @@ void Patcher::finish(Int slot, Bool downloaded) {
   out.modifyTime = r.modifyTime;
   out.name = r.name;
   out.data.swap(r.data);
-  _slotEntry[slot] = -1;
+  // Progress counts the slot's bytes while the slot holds its entry: both change under the lock.
   _bytesDone += d.done();
-  d.del();
+  if (!_queue.elms()) {
+    _slotEntry[slot] = -1;
+    return false;
+  }
+  take(slot, false);
+  return true;
 }
 } // namespace MV

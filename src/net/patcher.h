@@ -6,8 +6,10 @@
 // The caller downloads the index, compares it with what it has, asks for the
 // entries that differ and collects them one by one, each checked against
 // the index (and against its hash where the list is published). File
-// downloads run six at a time on a worker thread; every other step runs on
-// the caller's thread, which polls its state.
+// downloads run in six slots, each a download worker that checks its file,
+// hands the result over and takes the next queued entry itself, ending when
+// the queue is empty; every other step runs on the caller's thread, which
+// polls its state.
 //
 // Without a signature, which none of these files has room for, checks
 // against files from the same server cannot stop whoever controls the
@@ -17,8 +19,6 @@
 #include "base/date_time.h"
 #include "base/memc.h"
 #include "base/mems.h"
-#include "base/sync_event.h"
-#include "base/thread.h"
 #include "file/file.h"
 #include "file/pak.h"
 #include "net/download.h"
@@ -122,10 +122,9 @@ struct Patcher {
   Str      _folder, _name;
   Secure*  _secure = null;
   Bool     _indexLoaded = false, _infoLoaded = false, _installerLoaded = false;
-  SyncEvent _wake; // a slot's download changed its state, or work was queued (outlives the slots)
   Download _indexDownload, _infoDownload, _installerDownload, _hashesDownload;
   Download _files[SLOTS];
-  Int      _slotEntry[SLOTS];
+  Int      _slotEntry[SLOTS]; // the entry a slot fetches; -1: idle, its worker ended or ending
   Int      _filesLeft = 0;
   I64      _bytesDone = 0;
   Pak      _index;
@@ -134,13 +133,14 @@ struct Patcher {
   Mems<Byte>       _installer;
   Memc<Int>        _queue;
   Memc<Downloaded> _results;
-  CritSect         _lock;
-  Thread           _worker;
+  CritSect         _lock; // the queue, the results, the slots' entries and the bytes done
 
   Str8 url(const Str& file) const;
-  void stopFiles(); // the worker stopped, the slots idle, queue and results empty
-  static Bool Work(Thread& thread);
-  Bool round(); // one pass over the slots; true while work is under way
-  void finish(Int slot, Bool downloaded);
+  void stopFiles(); // the slots' workers ended, the slots idle, queue and results empty
+  // Under the lock: the slot takes the latest queued entry (create: a new
+  // worker for an idle slot; else the slot's worker goes on with it).
+  void take(Int slot, Bool create);
+  static Bool SlotEnded(Download& download, Ptr user); // the slots' chain hook
+  Bool finish(Int slot); // on the slot's worker: true when it took another entry
 };
 } // namespace MV

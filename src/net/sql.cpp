@@ -1,15 +1,17 @@
 // The SQL client's connections, statements and result walking. Sections:
 //   connecting and releasing (ODBC, SQLite)
 //   diagnostics
-//   command (ODBC, SQLite)
+//   command (ODBC, SQLite), and row inserts through prepared statements (SQLite)
 //   rows and column descriptions
 #include "net/sql.h"
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "base/char.h"
 #include "net/sql_budget.h"
 #include "net/sql_dialect.h"
 #include "platform/odbc/odbc.h"
@@ -44,6 +46,8 @@ SQL& SQL::del() {
     _conn = null;
   }
   if (_env) OD::SQLFreeHandle(OD::SQL_HANDLE_ENV, _env), _env = null;
+  for (Int i = 0; i < _prepared.elms(); i++) sqlite3_finalize(_prepared[i].statement); // else the close fails
+  _prepared.del();
   if (_db) sqlite3_close(_db), _db = null;
   _backEnd = SQL_NONE;
   _row = -1;
@@ -174,27 +178,37 @@ namespace {
 // Whether SQLite keeps the text as it is: it stores text as UTF-8 and turns
 // U+FFFE, U+FFFF and unpaired surrogates into U+FFFD, so that a table name
 // or text holding one would be another inside the database.
-Bool SQLiteKeeps(const Str& text) {
-  for (Int i = 0; i < text.length(); i++)
+Bool SQLiteKeeps(CChar* text, Int length) {
+  for (Int i = 0; i < length; i++)
     if (text[i] == 0xFFFE || text[i] == 0xFFFF) return false;
-  return Platform::PairedUtf16(std::u16string_view(text(), size_t(text.length())));
+  return Platform::PairedUtf16(std::u16string_view(text, size_t(length)));
 }
+Bool SQLiteKeeps(const Str& text) { return SQLiteKeeps(text(), text.length()); }
+
+// False, with the message, when SQLite would change a text of the statement.
+Bool SQLiteTakes(Bool kept, Str* messages) {
+  if (!kept && messages)
+    *messages = u"The statement holds a character SQLite can't store (U+FFFE, U+FFFF or an unpaired surrogate)";
+  return kept;
+}
+// Prepared inserts kept per connection.
+constexpr Int SQLITE_PREPARED = 16;
 } // namespace
 
-Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages) {
+void SQL::_clearResult() {
   _row = -1;
   _rows = 0;
   _cells.clear();
   _texts.clear();
   _bytes.clear();
   _cols.clear();
+}
+
+Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages) {
+  _clearResult();
   Bool kept = SQLiteKeeps(sql);
   for (Int i = 0; kept && params && i < params->elms(); i++) kept = SQLiteKeeps((*params)[i]);
-  if (!kept) {
-    if (messages)
-      *messages = u"The statement holds a character SQLite can't store (U+FFFE, U+FFFF or an unpaired surrogate)";
-    return false;
-  }
+  if (!SQLiteTakes(kept, messages)) return false;
   sqlite3_mutex* mutex = sqlite3_db_mutex(_db);
   sqlite3_mutex_enter(mutex); // so that the message read below belongs to this statement
   sqlite3_stmt* st = null;
@@ -283,6 +297,64 @@ Bool SQL::_commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages)
     else *messages = static_cast<CChar*>(sqlite3_errmsg16(_db));
   }
   sqlite3_finalize(st);
+  sqlite3_mutex_leave(mutex);
+  return ok;
+}
+
+Bool SQL::_runPreparedSQLite(const Str& sql, const Memc<SQLiteBind>& binds, Str* messages) {
+  _clearResult();
+  Bool kept = SQLiteKeeps(sql);
+  for (Int i = 0; kept && i < binds.elms(); i++)
+    if (binds[i].kind == SQLiteBind::TEXT) kept = SQLiteKeeps((*binds[i].text)() + binds[i].from, binds[i].length);
+  if (!SQLiteTakes(kept, messages)) return false;
+  sqlite3_mutex* mutex = sqlite3_db_mutex(_db);
+  sqlite3_mutex_enter(mutex); // so that the message read below belongs to this statement
+  sqlite3_stmt* st = null;
+  // Compared exactly: SQLite tells names apart by case beyond ASCII, which Str's == does not.
+  for (Int i = _prepared.elms() - 1; i >= 0 && !st; i--) {
+    const Str& p = _prepared[i].sql;
+    if (p.length() == sql.length() && !std::memcmp(p(), sql(), size_t(sql.length()) * sizeof(Char)))
+      st = _prepared[i].statement;
+  }
+  Bool ok = st != null;
+  if (!ok && sqlite3_prepare16_v2(_db, Text(sql), -1, &st, null) == SQLITE_OK && st) {
+    if (_prepared.elms() >= SQLITE_PREPARED) {
+      sqlite3_finalize(_prepared[0].statement);
+      _prepared.remove(0, true);
+    }
+    Prepared& p = _prepared.New();
+    p.sql = sql;
+    p.statement = st;
+    ok = true;
+  }
+  std::string utf8;
+  Mems<Byte>  bytes;
+  for (Int i = 0; ok && i < binds.elms(); i++) {
+    const SQLiteBind& b = binds[i];
+    switch (b.kind) {
+      case SQLiteBind::INTEGER: ok = sqlite3_bind_int64(st, i + 1, b.integer) == SQLITE_OK; break;
+      case SQLiteBind::BYTES: {
+        // Two digits a byte, as the literal x'..' holds them; no bytes is an empty value, not NULL.
+        const Str& hex = *b.text;
+        bytes.setNum(hex.length() / 2);
+        for (Int k = 0; k < bytes.elms(); k++)
+          bytes[k] = Byte(HexDigitValue(hex[2 * k]) << 4 | HexDigitValue(hex[2 * k + 1]));
+        ok = (bytes.elms() ? sqlite3_bind_blob(st, i + 1, bytes.data(), bytes.elms(), SQLITE_TRANSIENT)
+                           : sqlite3_bind_zeroblob(st, i + 1, 0)) == SQLITE_OK;
+      } break;
+      default:
+        // As UTF-8, as command binds its texts.
+        utf8 = Platform::ToUtf8(std::u16string_view((*b.text)() + b.from, size_t(b.length)));
+        ok = sqlite3_bind_text(st, i + 1, utf8.data(), Int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        break;
+    }
+  }
+  if (ok) ok = sqlite3_step(st) == SQLITE_DONE;
+  if (!ok && messages) *messages = static_cast<CChar*>(sqlite3_errmsg16(_db));
+  if (st) {
+    sqlite3_reset(st); // no lock kept between rows
+    sqlite3_clear_bindings(st);
+  }
   sqlite3_mutex_leave(mutex);
   return ok;
 }

@@ -16,6 +16,7 @@
 #include "base/str.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace MV {
 struct DateTime;
@@ -23,6 +24,7 @@ struct File;
 struct UID;
 struct SQLColumn;
 struct SQLValues;
+struct SQLiteBind;
 
 enum SQL_DATA_TYPE : Byte {
   SDT_UNKNOWN,   // no or unsupported type; a NULL SQLite value
@@ -159,9 +161,19 @@ struct SQL {
   Memc<Char>        _texts;       // SQLite: the result's texts, each terminated
   Memc<Byte>        _bytes;       // SQLite: the result's bytes
   Memc<Column>      _cols;
+  // SQLite: prepared row inserts by their text, kept for the next rows of
+  // the same form (the oldest goes first when the list is full).
+  struct Prepared {
+    Str             sql;
+    ::sqlite3_stmt* statement = null;
+  };
+  Memc<Prepared> _prepared;
 
   Bool _commandODBC(const Str& sql, const Memc<Str>* params, Str* messages);
   Bool _commandSQLite(const Str& sql, const Memc<Str>* params, Str* messages);
+  // One statement without a result through the prepared ones, its "?" bound to the values.
+  Bool _runPreparedSQLite(const Str& sql, const Memc<SQLiteBind>& binds, Str* messages);
+  void _clearResult();
   void _diag(Str* messages, Bool statement) const;
   Bool _count(const Str& sql, Str* messages, Int& count);
   // The current SQLite cell of column i; false when there is none or it is NULL.

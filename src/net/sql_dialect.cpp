@@ -260,12 +260,13 @@ Str SQLDelRow(SQL_BACK_END b, const Str& table, const Str& condition) {
   return Str(u"DELETE FROM ") + SQLName(b, table) + u" WHERE " + condition;
 }
 
-Bool SQLNewRow(SQL_BACK_END b, const Str& table, const SQLValues& values, Str& out, Memc<Str>& params,
-               Str* messages) {
-  params.clear();
+namespace {
+// "INSERT INTO table (names) VALUES (", with room for the values (and
+// `extra` characters more); false (with a message) when a value cannot be sent.
+Bool InsertHead(SQL_BACK_END b, const Str& table, const SQLValues& values, Int extra, Str& out, Str* messages) {
   Int room;
   if (!Sendable(values, table, messages, room)) return false;
-  out = Sized(room);
+  out = Sized(room + extra);
   out += u"INSERT INTO ";
   AddName(out, b, table);
   out += u" (";
@@ -274,9 +275,75 @@ Bool SQLNewRow(SQL_BACK_END b, const Str& table, const SQLValues& values, Str& o
     AddName(out, b, values.values[i].name);
   }
   out += u") VALUES (";
+  return true;
+}
+} // namespace
+
+Bool SQLNewRow(SQL_BACK_END b, const Str& table, const SQLValues& values, Str& out, Memc<Str>& params,
+               Str* messages) {
+  params.clear();
+  if (!InsertHead(b, table, values, 0, out, messages)) return false;
   for (Int i = 0; i < values.values.elms(); i++) {
     if (i) out += u", ";
     AddValue(out, b, values.values[i], &params);
+  }
+  out += u')';
+  return true;
+}
+
+namespace {
+enum SQLITE_LITERAL { LITERAL_INTEGER, LITERAL_REAL, LITERAL_STRING, LITERAL_OTHER };
+
+// How SQLite's parser takes a value written as it is: a string literal
+// without quotes inside, digits with an optional minus (an integer when it
+// fits 64 bits, else a real), digits with a point (a real), or anything else.
+SQLITE_LITERAL SQLiteLiteral(const Str& t, I64& integer) {
+  Int n = t.length();
+  if (n >= 2 && t[0] == u'\'' && t[n - 1] == u'\'') {
+    for (Int i = 1; i < n - 1; i++)
+      if (t[i] == u'\'') return LITERAL_OTHER;
+    return LITERAL_STRING;
+  }
+  Int  i = t.is() && t[0] == u'-' ? 1 : 0, digits = i;
+  U64  u = 0;
+  Bool over = false;
+  for (; i < n && t[i] >= u'0' && t[i] <= u'9'; i++) {
+    U64 d = U64(t[i] - u'0');
+    if (u > (~U64(0) - d) / 10) over = true;
+    else u = u * 10 + d;
+  }
+  if (i == digits) return LITERAL_OTHER;
+  if (i == n) {
+    Bool negative = digits == 1;
+    if (over || u > (negative ? U64(1) << 63 : (U64(1) << 63) - 1)) return LITERAL_REAL;
+    integer = negative ? I64(U64(0) - u) : I64(u);
+    return LITERAL_INTEGER;
+  }
+  if (t[i] != u'.') return LITERAL_OTHER;
+  for (i++; i < n; i++)
+    if (t[i] < u'0' || t[i] > u'9') return LITERAL_OTHER;
+  return LITERAL_REAL;
+}
+} // namespace
+
+Bool SQLiteNewRow(const Str& table, const SQLValues& values, Str& out, Memc<SQLiteBind>& binds, Str* messages) {
+  binds.clear();
+  if (!InsertHead(SQL_SQLITE, table, values, 16 * values.values.elms(), out, messages)) return false;
+  for (Int i = 0; i < values.values.elms(); i++) {
+    const SQLValues::Value& v = values.values[i];
+    if (i) out += u", ";
+    SQLiteBind b;
+    b.text = &v.value;
+    b.length = v.value.length();
+    if (v.bytes) b.kind = SQLiteBind::BYTES;
+    else if (!v.text) switch (SQLiteLiteral(v.value, b.integer)) {
+        case LITERAL_INTEGER: b.kind = SQLiteBind::INTEGER; break;
+        case LITERAL_STRING: b.from = 1, b.length -= 2; break;
+        case LITERAL_REAL: out += u"CAST(? AS REAL)"; binds.New() = b; continue;
+        default: out += v.value; continue;
+      }
+    out += u'?';
+    binds.New() = b;
   }
   out += u')';
   return true;

@@ -44,6 +44,27 @@ Bool SQLNewRow(SQL_BACK_END back_end, const Str& table, const SQLValues& values,
                Str* messages);
 Bool SQLSetRow(SQL_BACK_END back_end, const Str& table, const Str& condition, const SQLValues& values, Str& out,
                Memc<Str>& params, Str* messages);
+
+// A value bound to a "?" of an SQLite statement (SQLiteNewRow).
+struct SQLiteBind {
+  enum KIND : Byte {
+    TEXT,    // characters [from, from + length) of `text`
+    INTEGER, // `integer`
+    BYTES,   // `text` is hexadecimal digits, two per byte
+  };
+  KIND       kind = TEXT;
+  const Str* text = null; // a value's own text: the values outlive the statement
+  Int        from = 0, length = 0;
+  I64        integer = 0;
+};
+// SQLNewRow's INSERT for SQLite with every value it can bind bound: texts,
+// dates, bytes and integers as "?", reals as "CAST(? AS REAL)" with their
+// text, which SQLite converts as it does the literal (the same routine on
+// the same characters), so each row stores what its literal would. NaN and
+// Inf stay literals (and fail as before). Rows of one table with the same
+// columns and kinds of values give the same text: one prepared statement
+// serves them all.
+Bool SQLiteNewRow(const Str& table, const SQLValues& values, Str& out, Memc<SQLiteBind>& binds, Str* messages);
 Str  SQLGetAllRows(SQL_BACK_END back_end, const Str& table);
 Str  SQLGetRows(SQL_BACK_END back_end, const Str& table, const Str& condition);
 Str  SQLGetRowsCols(SQL_BACK_END back_end, const Str& table, const Str& condition, const Memc<Str>& columns);

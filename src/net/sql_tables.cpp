@@ -31,7 +31,12 @@ Bool SQL::delRow(const Str& table, const Str& condition, Str* messages) {
 }
 
 Bool SQL::newRow(const Str& table, const SQLValues& values, Str* messages) {
-  Str       sql;
+  Str sql;
+  if (backEnd() == SQL_SQLITE && _db) {
+    Memc<SQLiteBind> binds;
+    if (!SQLiteNewRow(table, values, sql, binds, messages)) return false;
+    return _runPreparedSQLite(sql, binds, messages);
+  }
   Memc<Str> params;
   if (!SQLNewRow(backEnd(), table, values, sql, params, messages)) return false;
   return command(sql, params, messages);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/sync_event.h"
@@ -311,6 +313,132 @@ TEST(DownloadLifecycle, EveryChangeOfStateSignalsTheEvent) {
     seen = d.state();
   }
   EXPECT_EQ(Body(d), "ab");
+}
+
+namespace {
+// A chain hook's record: each result in turn, and the thread it came on.
+struct DownloadQueue {
+  MVTest::HttpHost*        host = nullptr;
+  std::vector<std::string> paths; // fetched in order, the first by create
+  size_t                   at = 0;
+  std::mutex               lock;
+  struct Result {
+    DWNL_STATE      state;
+    Int             status;
+    std::string     body;
+    std::thread::id thread;
+  };
+  std::vector<Result> results;
+
+  static Bool Next(Download& d, Ptr user) {
+    DownloadQueue&              q = *static_cast<DownloadQueue*>(user);
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.results.push_back({d.state(), d.status(), d.state() == DWNL_DONE ? Body(d) : "", std::this_thread::get_id()});
+    if (++q.at >= q.paths.size()) return false;
+    d.next(q.host->url(q.paths[q.at]).c_str());
+    return true;
+  }
+  size_t count() {
+    std::lock_guard<std::mutex> guard(lock);
+    return results.size();
+  }
+};
+} // namespace
+
+TEST(DownloadChain, OneWorkerFetchesTheQueuePastAFailure) {
+  MVTest::HttpHost host;
+  host.server.script("/a", HttpScript(HttpOk("first")));
+  host.server.script("/missing", HttpScript(HttpHead("404 Not Found", {"Content-Length: 4"}) + "nope"));
+  host.server.script("/cut", HttpScript(HttpHead("200 OK", {"Content-Length: 10"}) + "abcd"));
+  host.server.script("/b", HttpScript(HttpHead("200 OK", {"Transfer-Encoding: chunked"}) + HttpChunked({"sec", "ond"})));
+  host.server.script("/c", HttpScript(HttpOk("third")));
+  DownloadQueue q;
+  q.host = &host;
+  q.paths = {"/a", "/missing", "/cut", "/b", "/c"};
+  SyncEvent changed;
+  Download  d;
+  d.notify(&changed).chain(DownloadQueue::Next, &q).create(host.url(q.paths[0]).c_str());
+  d.wait(); // the worker ends when the hook has no more
+  ASSERT_EQ(q.results.size(), q.paths.size());
+  struct Expect {
+    DWNL_STATE  state;
+    Int         status;
+    std::string body;
+  } expect[] = {{DWNL_DONE, 200, "first"}, {DWNL_ERROR, 404, ""}, {DWNL_ERROR, 200, ""},
+                {DWNL_DONE, 200, "second"}, {DWNL_DONE, 200, "third"}};
+  for (size_t i = 0; i < q.paths.size(); i++) {
+    SCOPED_TRACE(q.paths[i]);
+    EXPECT_EQ(q.results[i].state, expect[i].state);
+    EXPECT_EQ(q.results[i].status, expect[i].status);
+    EXPECT_EQ(q.results[i].body, expect[i].body);
+    EXPECT_EQ(q.results[i].thread, q.results[0].thread); // one worker for all
+  }
+  EXPECT_NE(q.results[0].thread, std::this_thread::get_id());
+  for (const std::string& p : q.paths) EXPECT_EQ(host.server.hits(p), 1) << p;
+  // The last result stays for the owner, as without a chain.
+  EXPECT_EQ(d.state(), DWNL_DONE);
+  EXPECT_EQ(Body(d), "third");
+  EXPECT_TRUE(changed.wait(0));
+  d.del();
+  EXPECT_EQ(d.state(), DWNL_NONE);
+}
+
+TEST(DownloadChain, DeletionStopsTheChainAndCreateStartsItAgain) {
+  MVTest::HttpHost host;
+  host.server.script("/a", HttpScript(HttpOk("a")));
+  host.server.script("/stall", HttpScript(HttpHead("200 OK", {"Content-Length: 5"}) + "st").stall());
+  DownloadQueue q;
+  q.host = &host;
+  q.paths = {"/a", "/stall", "/a"};
+  Download d;
+  d.chain(DownloadQueue::Next, &q).create(host.url(q.paths[0]).c_str());
+  ASSERT_TRUE(MVTest::Until([&] { return d.done() == 2 && d.state() == DWNL_DOWNLOAD; }));
+  d.del(); // wakes the stalled worker; a stopped download is no result
+  EXPECT_EQ(q.count(), 1u);
+  EXPECT_EQ(host.server.hits("/a"), 1);
+  EXPECT_EQ(d.state(), DWNL_NONE);
+  q.at = 2;
+  d.create(host.url("/a").c_str()); // the hook was kept
+  d.wait();
+  ASSERT_EQ(q.count(), 2u);
+  EXPECT_EQ(q.results[1].body, "a");
+}
+
+TEST(DownloadLimit, ABodyOverTheLimitFailsBeforeItIsStored) {
+  MVTest::HttpHost host;
+  const std::string chunkedHead = HttpHead("200 OK", {"Transfer-Encoding: chunked"});
+  struct Case {
+    const char* name;
+    std::string reply;
+    Int         limit;
+    DWNL_STATE  state;
+  } cases[] = {
+      {"a length at the limit", HttpOk("12345"), 5, DWNL_DONE},
+      {"a length over it", HttpOk("123456"), 5, DWNL_ERROR},
+      {"a length over it, the body held back", HttpHead("200 OK", {"Content-Length: 2147483647"}), 5, DWNL_ERROR},
+      {"no limit", HttpOk("123456"), -1, DWNL_DONE},
+      {"chunks at the limit", chunkedHead + HttpChunked({"123", "45"}), 5, DWNL_DONE},
+      {"chunks over it", chunkedHead + HttpChunked({"123", "456"}), 5, DWNL_ERROR},
+      {"a chunk over it, the rest held back", chunkedHead + "1000\r\n" + std::string(6, 'x'), 5, DWNL_ERROR},
+      {"no length, at the limit", "HTTP/1.1 200 OK\r\n\r\n12345", 5, DWNL_DONE},
+      {"no length, over it", "HTTP/1.1 200 OK\r\n\r\n123456", 5, DWNL_ERROR},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = "/limit" + std::to_string(n++);
+    HttpScript  script(c.reply);
+    host.server.script(path, c.state == DWNL_ERROR ? script.stall() : script); // the limit, not the server's close
+    Download d;
+    d.limit(c.limit).create(host.url(path).c_str());
+    ASSERT_EQ(Finish(d), c.state);
+    EXPECT_EQ(d.status(), 200);
+    if (c.state == DWNL_DONE) {
+      EXPECT_EQ(Body(d).size(), c.limit < 0 ? 6u : size_t(c.limit));
+    } else {
+      EXPECT_EQ(d.data(), nullptr);
+    }
+  }
 }
 
 TEST(HttpChunks, EverySplitOfTheStreamDecodesAlike) {

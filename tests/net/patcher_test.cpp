@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -418,6 +420,126 @@ TEST_F(PatcherTest, ANewIndexStopsTheFilesAndKeepsTheBytesDone) {
   EXPECT_EQ(patcher.filesSize(), done);
   Patcher::Downloaded r;
   EXPECT_FALSE(patcher.getNextDownload(r));
+}
+
+namespace {
+// Files "Data\f00.txt" … of distinct text, more than the slots, so that every
+// slot's worker fetches several in turn.
+std::vector<PatchEntry> PatcherManyFiles(int n) {
+  std::vector<PatchEntry> out;
+  for (int i = 0; i < n; i++) {
+    char path[32];
+    std::snprintf(path, sizeof(path), "Data\\f%02d.txt", i);
+    out.push_back({path, "file " + std::to_string(i) + std::string(size_t(i), '+'), i % 3 == 0, false, 2020});
+  }
+  return out;
+}
+} // namespace
+
+TEST_F(PatcherTest, ASlotGoesOnPastAFailingFile) {
+  std::vector<PatchEntry> entries = PatcherManyFiles(30);
+  publish(entries);
+  // Failures in the middle of the queue: gone, a changed byte, and a server
+  // that announces more than the index (refused at the header).
+  std::set<std::string> failing = {"Data\\f07.txt", "Data\\f14.txt", "Data\\f16.txt", "Data\\f22.txt"};
+  std::filesystem::remove(site.root + entryFile("Data\\f07.txt"));
+  std::string changed = site.read(entryFile("Data\\f14.txt"));
+  changed[1] ^= 1;
+  site.write(entryFile("Data\\f14.txt"), changed);
+  UInt stored = site.index.file(site.entry("Data\\f16.txt")).dataSizeStored;
+  host.server.script("/" + entryFile("Data\\f16.txt"),
+                     HttpScript(MVTest::HttpHead("200 OK", {"Content-Length: " + std::to_string(stored + 1)})).stall());
+  host.server.script("/" + entryFile("Data\\f22.txt"), HttpScript(MVTest::HttpHead("503 Service Unavailable", {"Content-Length: 0"})));
+  ASSERT_EQ(index(), DWNL_DONE);
+  I64 expectSize = 0;
+  for (const PatchEntry& e : entries) {
+    patcher.downloadFile(site.entry(e.path));
+    expectSize += site.index.file(site.entry(e.path)).dataSizeStored;
+  }
+  EXPECT_EQ(patcher.filesSize(), expectSize);
+  std::vector<std::unique_ptr<Patcher::Downloaded>> keep;
+  auto got = collect(keep);
+  EXPECT_EQ(keep.size(), entries.size()); // each once
+  I64 okSize = 0;
+  for (const PatchEntry& e : entries) {
+    SCOPED_TRACE(e.path);
+    ASSERT_TRUE(got.count(e.path));
+    bool fails = failing.count(e.path);
+    EXPECT_EQ(got[e.path]->success, !fails);
+    EXPECT_EQ(PatcherText(got[e.path]->data), fails ? "" : e.data);
+    EXPECT_EQ(host.server.hits("/" + entryFile(e.path)), 1);
+    if (!fails) okSize += site.index.file(site.entry(e.path)).dataSizeStored;
+  }
+  // The bytes the failures received count too; what the refused one held back never arrived.
+  EXPECT_GE(patcher.progress(), okSize);
+  EXPECT_EQ(patcher.filesSize(), patcher.progress());
+}
+
+TEST_F(PatcherTest, SlotsTakeTheLatestEntryAndCancelWhileTheyWait) {
+  std::vector<PatchEntry> entries = PatcherManyFiles(Patcher::SLOTS + 3);
+  publish(entries);
+  // Every file is held back after its header; the first one's body comes on a signal.
+  std::atomic<bool> release{false};
+  for (size_t i = 0; i < entries.size(); i++) {
+    UInt        stored = site.index.file(site.entry(entries[i].path)).dataSizeStored;
+    std::string head = MVTest::HttpHead("200 OK", {"Content-Length: " + std::to_string(stored)});
+    std::string path = "/" + entryFile(entries[i].path);
+    host.server.script(path, i == 0 ? HttpScript(head).waitUntil([&] { return release.load(); }).send(site.read(path.substr(1)))
+                                    : HttpScript(head).stall());
+  }
+  ASSERT_EQ(index(), DWNL_DONE);
+  size_t before = host.server.requests().size();
+  for (const PatchEntry& e : entries) patcher.downloadFile(site.entry(e.path));
+  // One slot per file as it is asked for, the rest queued.
+  ASSERT_TRUE(host.server.waitForRequests(before + Patcher::SLOTS));
+  for (size_t i = 0; i < entries.size(); i++)
+    EXPECT_EQ(host.server.hits("/" + entryFile(entries[i].path)), i < size_t(Patcher::SLOTS) ? 1 : 0) << i;
+  // The first file done, its slot goes on with the latest queued entry.
+  release = true;
+  std::string latest = "/" + entryFile(entries.back().path);
+  ASSERT_TRUE(MVTest::Until([&] { return host.server.hits(latest) == 1; }));
+  Patcher::Downloaded r;
+  ASSERT_TRUE(MVTest::Until([&] { return patcher.getNextDownload(r); }));
+  EXPECT_EQ(MVTest::Txt(r.name), entries[0].path);
+  EXPECT_TRUE(r.success);
+  I64 done = patcher.progress();
+  EXPECT_EQ(done, I64(site.index.file(site.entry(entries[0].path)).dataSizeStored));
+  EXPECT_EQ(patcher.filesLeft(), Int(entries.size()) - 1);
+  // Cancelled while every slot waits and entries are queued: nothing more is asked for.
+  ASSERT_EQ(index(), DWNL_DONE);
+  EXPECT_EQ(patcher.filesLeft(), 0);
+  EXPECT_EQ(patcher.progress(), done);
+  EXPECT_EQ(patcher.filesSize(), done);
+  EXPECT_FALSE(patcher.getNextDownload(r));
+  for (size_t i = Patcher::SLOTS; i + 1 < entries.size(); i++)
+    EXPECT_EQ(host.server.hits("/" + entryFile(entries[i].path)), 0) << i;
+  // The slots start again.
+  patcher.downloadFile(site.entry(entries[0].path));
+  ASSERT_TRUE(MVTest::Until([&] { return patcher.getNextDownload(r); }));
+  EXPECT_TRUE(r.success);
+  EXPECT_EQ(PatcherText(r.data), entries[0].data);
+}
+
+TEST_F(PatcherTest, DestroyedWithWorkQueued) {
+  std::vector<PatchEntry> entries = PatcherManyFiles(40);
+  publish(entries);
+  // Slots waiting on a silent server, and slots finishing files as the patcher goes.
+  host.server.script("/" + entryFile(entries[39].path), HttpScript().stall());
+  host.server.script("/" + entryFile(entries[38].path), HttpScript().stall());
+  for (int wait = 0; wait < 2; wait++) {
+    SCOPED_TRACE(wait);
+    auto p = std::make_unique<Patcher>();
+    p->create(Str(host.url("/site").c_str()), u"Game");
+    p->downloadIndex();
+    ASSERT_TRUE(MVTest::Until([&] { return p->indexState() >= DWNL_DONE; }));
+    ASSERT_EQ(p->indexState(), DWNL_DONE);
+    size_t before = host.server.requests().size();
+    for (const PatchEntry& e : entries) p->downloadFile(site.entry(e.path));
+    if (wait) {
+      ASSERT_TRUE(host.server.waitForRequests(before + 10));
+    }
+    p.reset(); // ends every slot's worker, the silent ones too
+  }
 }
 
 TEST_F(PatcherTest, NothingWithoutAFolderOrAnIndex) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "net/sql.h"
 #include "net/sql_budget.h"
 #include "net/sql_column.h"
+#include "net/sql_dialect.h"
 #include "net/sql_values.h"
 #include "platform/memory_status.h"
 #include "testing/engine_text.h"
@@ -420,3 +423,134 @@ TEST(SQLSQLite, TheFuzzersNoncharacterInputsAreRefused) {
   }
 }
 } // namespace
+
+namespace {
+// One stored cell as SQLite holds it: its type and its exact value.
+std::string LiteStored(SQL& sql, const Str& table) {
+  Str messages;
+  if (!sql.command(Str(u"SELECT typeof(v), v FROM ") + table, &messages) || !sql.getNextRow())
+    return "no row: " + Txt(messages);
+  Str type;
+  sql.getCol(0, type);
+  std::string t = Txt(type);
+  if (t == "real") {
+    Dbl d = 0;
+    sql.getCol(1, d);
+    U64 bits;
+    std::memcpy(&bits, &d, 8);
+    char b[32];
+    std::snprintf(b, sizeof(b), "%016llx", static_cast<unsigned long long>(bits));
+    return t + " " + b;
+  }
+  if (t == "integer") {
+    I64 i = 0;
+    sql.getCol(1, i);
+    return t + " " + std::to_string(i);
+  }
+  if (t == "blob") {
+    Memc<Byte> b;
+    sql.getCol(1, b);
+    return t + " " + LiteHex(b.data(), b.elms());
+  }
+  Str s;
+  sql.getCol(1, s);
+  return t + " " + Txt(s);
+}
+} // namespace
+
+// Rows go through prepared statements with bound values; each must store
+// exactly what the statement with the values' literals stored, in every
+// column type the engine creates.
+TEST(SQLSQLite, BoundRowsStoreWhatTheirLiteralsStored) {
+  SQL sql;
+  ASSERT_TRUE(sql.connectSQLite(u":memory:"));
+  const SQL_DATA_TYPE types[] = {SDT_BOOL, SDT_BYTE, SDT_SHORT, SDT_INT, SDT_LONG, SDT_FLT, SDT_DBL,
+                                 SDT_STR,  SDT_STR8, SDT_UID,   SDT_DATE_TIME, SDT_BINARY};
+  const Byte two[] = {0, 0xFF};
+  UID        uid;
+  for (Int i = 0; i < 16; i++) uid.b[i] = Byte(i * 17);
+  const Dbl third = 1.0 / 3, tenths = 0.1 + 0.2; // need 17 digits to round-trip
+  std::vector<std::function<void(SQLValues&)>> values = {
+      [](SQLValues& v) { v.New(u"v", Int(0)); },
+      [](SQLValues& v) { v.New(u"v", Int(-2147483647 - 1)); },
+      [](SQLValues& v) { v.New(u"v", Int(2147483647)); },
+      [](SQLValues& v) { v.New(u"v", I64(0x7FFFFFFFFFFFFFFF)); },
+      [](SQLValues& v) { v.New(u"v", I64(-0x7FFFFFFFFFFFFFFF - 1)); },
+      [&](SQLValues& v) { v.New(u"v", third); },
+      [&](SQLValues& v) { v.New(u"v", tenths); },
+      [](SQLValues& v) { v.New(u"v", Dbl(9007199254740993.0)); },
+      [](SQLValues& v) { v.New(u"v", Dbl(2.0)); },
+      [](SQLValues& v) { v.New(u"v", Dbl(-2.5)); },
+      [](SQLValues& v) { v.New(u"v", Dbl(-0.0)); },
+      [](SQLValues& v) { v.New(u"v", Dbl(1e-12)); },
+      [](SQLValues& v) { v.New(u"v", Dbl(4.9e-324)); },
+      [](SQLValues& v) { v.New(u"v", Dbl(1e300)); },
+      [](SQLValues& v) { v.New(u"v", Dbl(-1.7976931348623157e308)); },
+      [](SQLValues& v) { v.New(u"v", Dbl(123456789.987654321)); },
+      [](SQLValues& v) { v.New(u"v", std::numeric_limits<Dbl>::quiet_NaN()); },
+      [](SQLValues& v) { v.New(u"v", std::numeric_limits<Dbl>::infinity()); },
+      [](SQLValues& v) { v.New(u"v", -std::numeric_limits<Dbl>::infinity()); },
+      [](SQLValues& v) { v.New(u"v", Str(u"12")); },
+      [](SQLValues& v) { v.New(u"v", Str(u"1.5")); },
+      [](SQLValues& v) { v.New(u"v", Str(u"it's text")); },
+      [](SQLValues& v) { v.New(u"v", Str()); },
+      [](SQLValues& v) { v.New(u"v", DateTime().fromText(u"2013-01-02 03:04:05")); },
+      [&](SQLValues& v) { v.New(u"v", two, 2); },
+      [&](SQLValues& v) { v.New(u"v", two, 0); },
+      [&](SQLValues& v) { v.New(u"v", uid); },
+  };
+  for (SQL_DATA_TYPE type : types) {
+    Memc<SQLColumn> cols;
+    cols.New().set(u"v", type, 0).allowNulls = true;
+    ASSERT_TRUE(sql.createTable(u"literal", cols) && sql.createTable(u"bound", cols)) << int(type);
+    for (size_t i = 0; i < values.size(); i++) {
+      SCOPED_TRACE(testing::Message() << "type " << int(type) << ", value " << i);
+      SQLValues v;
+      values[i](v);
+      // The statement as it was written before: the values' literals, texts as parameters.
+      Str       text, literalMessage, boundMessage;
+      Memc<Str> params;
+      ASSERT_TRUE(SQLNewRow(SQL_SQLITE, u"literal", v, text, params, nullptr));
+      Bool literal = sql.command(text, params, &literalMessage);
+      EXPECT_EQ(sql.newRow(u"bound", v, &boundMessage), literal) << Txt(boundMessage);
+      EXPECT_EQ(Txt(boundMessage), Txt(literalMessage));
+      EXPECT_EQ(LiteStored(sql, u"bound"), LiteStored(sql, u"literal"));
+      ASSERT_TRUE(sql.delRow(u"literal", u"1=1") && sql.delRow(u"bound", u"1=1"));
+    }
+    ASSERT_TRUE(sql.delTable(u"literal") && sql.delTable(u"bound"));
+  }
+}
+
+// The prepared statements outlive the tables they were made for, and more
+// forms of rows than are kept each still store their row.
+TEST(SQLSQLite, PreparedRowsFollowTheSchema) {
+  MVTest::TempDir   dir;
+  const std::string file = dir.file("p.db");
+  SQL               sql;
+  ASSERT_TRUE(sql.connectSQLite(P(file)));
+  ASSERT_TRUE(sql.command(u"CREATE TABLE t (v INTEGER)"));
+  SQLValues row;
+  row.New(u"v", Dbl(2.5));
+  ASSERT_TRUE(sql.newRow(u"t", row));
+  ASSERT_TRUE(sql.command(u"DROP TABLE t"));
+  Str messages;
+  EXPECT_FALSE(sql.newRow(u"t", row, &messages));
+  EXPECT_EQ(Txt(messages), "no such table: t");
+  ASSERT_TRUE(sql.command(u"CREATE TABLE t (v TEXT)"));
+  ASSERT_TRUE(sql.newRow(u"t", row, &messages)) << Txt(messages);
+  EXPECT_EQ(LiteStored(sql, u"t"), "text 2.5"); // the new column's affinity
+  // Forty column sets, every one twice, on one connection.
+  ASSERT_TRUE(sql.command(u"CREATE TABLE w (c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, n)"));
+  for (Int pass = 0; pass < 2; pass++)
+    for (Int set = 1; set < 40; set++) {
+      SQLValues v;
+      for (Int c = 0; c < 10; c++)
+        if (set >> (c % 6) & 1) v.New(Str(u"c") + c, set);
+      v.New(u"n", pass);
+      ASSERT_TRUE(sql.newRow(u"w", v, &messages)) << Txt(messages);
+    }
+  EXPECT_EQ(sql.getAllRowsNum(u"w"), 78);
+  EXPECT_EQ(sql.getRowsNum(u"w", u"c5 = 35 AND c0 = 35 AND c2 IS NULL"), 2);
+  sql.del(); // closes the file, its prepared statements finalised first
+  EXPECT_EQ(std::remove(file.c_str()), 0);
+}
