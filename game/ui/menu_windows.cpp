@@ -11,14 +11,6 @@ Str MenuText(Int n) {
   return GetLocalization().text(s, Localization::MENU, n);
 }
 
-void CreateEmptyMenuWindow(Window& w) {
-  w.create(Rect(-0.5f, -0.5f, 0.5f, 0.5f));
-  w.barVisible(false);
-  w.hide();
-  if (Gui.desktop()) Gui += w;
-  w.flag &= ~1;
-}
-
 void CreateMenuPanel(Window& w) {
   GuiObjs design;
   if (design.load(u"hud/menu/menuwindow.gobj") && design.findWindow(u"menuwin")) {
