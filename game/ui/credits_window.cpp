@@ -30,9 +30,7 @@ void CreditsWindow::create() {
   running = false;
   scroll = START_SCROLL;
   creditsText = ReadCredits(CreditsFile(GetLocalization().language));
-  backButton.del();
-  titleText.del();
-  del();
+  del(); // the widgets of a previous build with it
   Window::create(Rect(0, -0.5f, 1.2f, 0.5f), Str()).barVisible(false);
   hide();
   if (Gui.desktop()) Gui += *this;

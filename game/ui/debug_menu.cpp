@@ -4,8 +4,6 @@
 // Index: lists · life · build · update · actions · toggle
 #include "ui/debug_menu.h"
 
-#include <initializer_list>
-
 #include "application/keyboard.h"
 #include "application/mouse.h"
 #include "base/time.h"
@@ -76,21 +74,8 @@ DebugMenu& GetDebugMenu() {
 
 DebugMenu::~DebugMenu() { freeControls(); }
 
-// The controls go before the window that holds them.
-void DebugMenu::freeControls() {
-  for (GuiObj* o : std::initializer_list<GuiObj*>{
-           &environmentList, &weatherList, &cutsceneList, &chapterList, &shadowMapList, &shadowMapNumList,
-           &shadowSoftList, &applyButton, &addChoreButton, &addPowerButton, &removeMaterialsButton, &loadButton,
-           &changeButton, &resetSteamButton, &storeStatsButton, &maxLightsButton, &nextSongButton, &headingTexts[0],
-           &headingTexts[1], &multiSampleText, &dofRangeText, &dofZText, &shadowMapText, &shadowMapNumText,
-           &shadowSoftText, &shadowLocalText, &shadowConeText, &shadowFracText, &jitterText, &flickerText, &hpRtText,
-           &lodShadowText, &lodText, &volumetricBox, &earlyZBox, &mirrorsBox, &jitterBox, &flickerBox, &hpRtBox,
-           &lightsRangeSlider, &grassSlider, &timeSlider, &dofRangeSlider, &dofZSlider, &shadowLocalSlider,
-           &shadowConeSlider, &shadowFracSlider, &lodShadowSlider, &lodSlider})
-    o->del();
-  for (Text& t : labelTexts) t.del();
-  window.del();
-}
+// Every control is the window's child: the window's del takes them with it.
+void DebugMenu::freeControls() { window.del(); }
 
 // --- build --------------------------------------------------------------------------------------
 

@@ -12,10 +12,7 @@
 using namespace MV;
 
 void ExtrasWindow::create() {
-  for (MenuButton& b : levelButtons) b.del();
-  for (Text& t : scoreTexts) t.del();
-  titleText.del();
-  del();
+  del(); // the widgets of a previous build with it
   CreateMenuPanel(*this);
   const Flt cx = clientSize().x / 2;
   titleText.create(Rect(cx - 0.2f, -0.225f, cx + 0.2f, -0.175f), MenuText(51), &GetTextStyle(2));

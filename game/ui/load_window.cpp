@@ -7,7 +7,6 @@
 #include "frame/text_styles.h"
 #include "graphics/display.h"
 #include "gui/gui.h"
-#include "gui/gui_objs.h"
 #include "objects/game_globals.h"
 #include "sound/sound_volume.h"
 #include "ui/game_menu.h"
@@ -19,20 +18,12 @@ using namespace MV;
 void LoadWindow::create() {
   titleText.del();
   del();
-  GuiObjs design;
-  if (design.load(u"hud/menu/menuwindow.gobj") && design.findWindow(u"menuwin")) {
-    Window::create(design.getWindow(u"menuwin"));
-  } else {
-    // A bare window where the design is missing, tall enough for the list.
-    Window::create(Rect(-0.5f, -D.h(), 0.5f, D.h())).barVisible(false);
-  }
-  hide();
-  if (Gui.desktop()) Gui += *this;
+  // Where the design is missing, a bare window tall enough for the list.
+  CreateMenuPanel(*this, Rect(-0.5f, -D.h(), 0.5f, D.h()));
   const Flt cx = clientSize().x / 2;
   titleText.create(Rect(cx - 0.2f, -0.225f, cx + 0.2f, -0.175f), MenuText(49), &GetTextStyle(2));
   *this += titleText;
   fill();
-  flag &= ~1;
 }
 
 // --- the list ---

@@ -11,20 +11,12 @@ Str MenuText(Int n) {
   return GetLocalization().text(s, Localization::MENU, n);
 }
 
-void CreateEmptyMenuWindow(Window& w) {
-  w.create(Rect(-0.5f, -0.5f, 0.5f, 0.5f));
-  w.barVisible(false);
-  w.hide();
-  if (Gui.desktop()) Gui += w;
-  w.flag &= ~1;
-}
-
-void CreateMenuPanel(Window& w) {
+void CreateMenuPanel(Window& w, const Rect& bare) {
   GuiObjs design;
   if (design.load(u"hud/menu/menuwindow.gobj") && design.findWindow(u"menuwin")) {
     w.create(design.getWindow(u"menuwin"));
   } else {
-    w.create(Rect(-0.6f, -0.9f, 0.6f, 0.6f)).barVisible(false);
+    w.create(bare).barVisible(false);
   }
   w.hide();
   if (Gui.desktop()) Gui += w;

@@ -78,8 +78,7 @@ void OptionsWindow::create() {
   row(musicLabel, 21, -0.79f, musicBox.create(false), BOX);
   row(musicVolumeLabel, 22, -0.85f, musicVolumeSlider.create(), SLIDER);
   row(invertLabel, 23, -0.97f, invertBox.create(false), BOX);
-  sensitivitySlider.create().set(GetCameraControl().sensitivity, true);
-  row(sensitivityLabel, 24, -1.09f, sensitivitySlider, SLIDER);
+  row(sensitivityLabel, 24, -1.09f, sensitivitySlider.create(), SLIDER);
   row(languageLabel, 71, -1.21f, languageBox.create(LANGUAGE_ENTRIES, Elms(LANGUAGE_ENTRIES)), LIST);
   languageBox.set(GetLocalization().languageIndex(), true);
 
