@@ -269,8 +269,8 @@ namespace enemy_manager_test {
 TEST_F(EnemyTest, OwnSlots) {
   EnemyManager&  e = make(u"Tutor");
   CameraControl& cc = GetCameraControl();
-  const Vec      cam = Cam.matrix.pos, view = cc.camera.matrix.pos;
-  cc.camera.matrix.pos = Vec(500, 0, 500);
+  const Vec      cam = Cam.matrix.pos, view = cc.viewCam.matrix.pos;
+  cc.viewCam.matrix.pos = Vec(500, 0, 500);
   Cam.matrix.pos = Vec(500, 0, 500);
   EXPECT_FALSE(e.animateFingers()) << "far from the camera";
   cc.cinematic = true;
@@ -293,6 +293,6 @@ TEST_F(EnemyTest, OwnSlots) {
   EXPECT_EQ(e.angle, yaw) << "the orientation is not taken";
   EXPECT_EQ(e.teleportPos, e.ctrl.actor.pos());
   Cam.matrix.pos = cam;
-  cc.camera.matrix.pos = view;
+  cc.viewCam.matrix.pos = view;
 }
 } // namespace enemy_manager_test

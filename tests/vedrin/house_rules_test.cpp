@@ -24,7 +24,7 @@ struct HouseRules : testing::Test {
     g.players.objClear();
     g.loading = false;
     cc.cinematic = false;
-    cc.camera.matrix.pos = Vec(0, 0, 0);
+    cc.viewCam.matrix.pos = Vec(0, 0, 0);
     Saves.mode = 0;
   }
   void placePlayer(const Vec& p) { player->pos(p); }
@@ -83,7 +83,7 @@ TEST_F(HouseRules, SpecialViewMeasuresFromTheCamera) {
   placePlayer(Vec(100, 1, 0));
   player->floor = 1;
   cc.cinematic = true;
-  cc.camera.matrix.pos = Vec(0, 7, 0);
+  cc.viewCam.matrix.pos = Vec(0, 7, 0);
   EXPECT_TRUE(g.nearPlayer(Vec(2, 8, 0), false));
   EXPECT_FALSE(g.nearPlayer(Vec(2, 1, 0), false)); // the camera is in the top band
   EXPECT_TRUE(g.isPlayerOnFloor(3));

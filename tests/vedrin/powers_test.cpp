@@ -9,6 +9,7 @@
 #include "application/input_devices.h"
 #include "application/kb_codes.h"
 #include "application/mouse.h"
+#include "base/app.h"
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
 #include "cutscenes/camera_control.h"
