@@ -75,6 +75,10 @@ bool WriteCharacters(Out& out);  // the character model, animations and template
 const std::vector<std::string>& EnvironmentPresetNames();
 // The house's doors and its character, appended to its objects (ids from n + 1).
 void HouseDoorsAndCharacters(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The cutscene camera markers' "MoveDir" enumeration (before the world's
+// areas), and the house's markers appended to its objects (ids from n + 1).
+bool WriteCameraEnums(Out& out);
+void HouseCameraMarkers(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The player's body, animations, template, the guide arrow and the ground
 // kinds (before the world, whose materials name the kinds).
 bool WritePlayer(Out& out);

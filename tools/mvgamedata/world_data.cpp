@@ -154,6 +154,7 @@ std::vector<Game::AreaObj> HouseObjects() {
     v.push_back(lamp);
   }
   HouseDoorsAndCharacters(v, n);
+  HouseCameraMarkers(v, n);
   return v;
 }
 
@@ -303,7 +304,7 @@ std::vector<std::string> WorldAreaFiles() {
 
 bool WriteWorld(Out& out) {
   if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out) ||
-      !WritePowerTemplates(out) || !WriteCharacters(out))
+      !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCameraEnums(out))
     return false;
   if (!WriteSettings(out, WORLD)) return false;
   PathSettings ps;
