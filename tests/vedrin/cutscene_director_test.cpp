@@ -9,8 +9,6 @@
 #include <filesystem>
 
 #include "animation/animation.h"
-#include "application/input_devices.h"
-#include "base/app.h"
 #include "characters/enemy_manager.h"
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
@@ -26,8 +24,6 @@
 #include "platform/clock.h"
 #include "platform/dsound/dsound.h"
 #include "platform/dsound/dsound_harness.h"
-#include "platform/win32/dinput.h"
-#include "platform/win32/window.h"
 #include "platform/winmm/mixer.h"
 #include "player/day_progress.h"
 #include "player/player.h"
@@ -37,6 +33,7 @@
 #include "ui/game_menu.h"
 #include "ui/inventory.h"
 #include "vedrin_files.h"
+#include "window_keys.h"
 
 using namespace MV;
 
@@ -64,6 +61,18 @@ Bool LoadMesh(Mesh& m, const Str& name) {
   return true;
 }
 
+// The fields an idle director starts with and reset gives back.
+void ExpectIdle(const CutsceneDirector& d) {
+  EXPECT_EQ(d.number, 0);
+  EXPECT_FALSE(d.prepared || d.soundsPaused || d.fadeCut || d.skipLocked);
+  EXPECT_EQ(d.cutTime, 1);
+  EXPECT_EQ(d.focusPreset, 5);
+  EXPECT_EQ(d.focusActor, 0);
+  EXPECT_EQ(d.step, 0);
+  EXPECT_EQ(d.lastStep, -1);
+  EXPECT_TRUE(d.nextDayAfter && d.wakeInRoom);
+}
+
 class Director : public MVTest::ChrTest {
  protected:
   CutsceneDirector& d = GetCutsceneDirector();
@@ -76,14 +85,7 @@ class Director : public MVTest::ChrTest {
     ChrTest::SetUp();
     ResourceLoader<Animation> = LoadAnimation;
     ResourceLoader<Mesh> = LoadMesh;
-    App._desktopW = 1920;
-    App._desktopH = 1080;
-    App._desktopArea.set(0, 0, 1920, 1040);
-    App.flag = APP_WORK_IN_BACKGROUND;
-    if (!App.name().is()) App.name(u"Director");
-    App.windowCreate();
-    Pump();
-    ASSERT_TRUE(InputDevices::create());
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"Director"));
     player = &static_cast<Player&>(g.players.objNew());
     player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(5, 0.9f, 5), Vec(0, 1, 0)));
     GetDayProgress().tutorialHints = false; // a next day stays in the world
@@ -104,20 +106,10 @@ class Director : public MVTest::ChrTest {
     g.players.objClear();
     GetInventory().reset();
     GetDayProgress().tutorialHints = true;
-    InputDevices::del();
-    if (App.hwnd()) App.windowDel();
-    App.flag = 0;
+    VedrinTest::CloseInputWindow();
     ChrTest::TearDown();
   }
-  static void Pump() {
-    namespace PW = Platform::Win32;
-    PW::MSG m;
-    while (PW::PeekMessageW(&m, nullptr, 0, 0, PW::PM_REMOVE)) {
-      PW::TranslateMessage(&m);
-      PW::DispatchMessageW(&m);
-    }
-  }
-  static void Key(int scan, bool down) { Platform::Win32::Harness::DiKey(scan, down); }
+  static void Key(int scan, bool down) { VedrinTest::HoldKey(scan, down); }
   // One frame of 1/64 s, the keys read as the main loop reads them, then
   // the director's update.
   void Frame(Int n = 1) {
@@ -129,9 +121,7 @@ class Director : public MVTest::ChrTest {
   static void NextFrame() {
     Platform::ClockAdvance(15625000);
     Time.update();
-    InputDevices::clear();
-    Pump();
-    InputDevices::update();
+    VedrinTest::ReadInput();
   }
   EnemyManager& Actor(const Vec& at) {
     EnemyManager&   e = g.enemies.New();
@@ -497,14 +487,7 @@ TEST_F(Director, ResetLeavesTheSlotsAndRestoresTheView) {
   d.setSkipLocked(true);
   d.wakeInRoom = false;
   d.reset();
-  EXPECT_EQ(d.number, 0);
-  EXPECT_FALSE(d.prepared || d.soundsPaused || d.fadeCut || d.skipLocked);
-  EXPECT_EQ(d.cutTime, 1);
-  EXPECT_EQ(d.focusPreset, 5);
-  EXPECT_EQ(d.focusActor, 0);
-  EXPECT_EQ(d.step, 0);
-  EXPECT_EQ(d.lastStep, -1);
-  EXPECT_TRUE(d.nextDayAfter && d.wakeInRoom);
+  ExpectIdle(d);
   EXPECT_EQ(d.actors[1], &e) << "the slots stay";
   EXPECT_FLOAT_EQ(D.viewFov(), 1.134464f);
   EXPECT_EQ(D.dofRange(), 100);
@@ -513,14 +496,7 @@ TEST_F(Director, ResetLeavesTheSlotsAndRestoresTheView) {
 
 TEST(CutsceneDirectorFields, InitialValues) {
   const CutsceneDirector d;
-  EXPECT_EQ(d.number, 0);
-  EXPECT_FALSE(d.prepared || d.soundsPaused || d.fadeCut || d.skipLocked);
-  EXPECT_EQ(d.cutTime, 1);
-  EXPECT_EQ(d.focusPreset, 5);
-  EXPECT_EQ(d.focusActor, 0);
-  EXPECT_EQ(d.step, 0);
-  EXPECT_EQ(d.lastStep, -1);
-  EXPECT_TRUE(d.nextDayAfter && d.wakeInRoom);
+  ExpectIdle(d);
   for (Int i = 0; i < CutsceneDirector::SLOTS; i++) {
     EXPECT_EQ(d.actors[i], nullptr);
     EXPECT_EQ(d.savedPos[i], Vec(0, 0, 0));

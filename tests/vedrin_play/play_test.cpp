@@ -113,12 +113,15 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The player walked from the north wall to the table, took the cup,
     // kept it through the save and the load, and took the key; after the
     // day he opened the cellar door with it, pocketed it, and dialled the
-    // safe open: he ends by the safe, hands empty, both doors open.
+    // safe open: he ends by the safe, hands empty. The cutscene started at
+    // the end shut both doors again (silently) and stays at the one step
+    // the held space bar skipped.
     EXPECT_TRUE(HasLine(r.out, "player: at 11.3, 11.0")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "inventory: 2 items, hands empty, window closed")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "doors: fridge closed, safe open, cellar open, study closed, pantry closed, hall closed, "
-                               "unnamed closed"))
+    EXPECT_TRUE(HasLine(r.out, "doors: fridge closed, safe closed, cellar closed, study closed, pantry closed, "
+                               "hall closed, unnamed closed"))
         << r.out;
+    EXPECT_TRUE(HasLine(r.out, "cutscene: 2 at step 1")) << r.out;
     // Then the day passed at the clock's high speed: night falls with day
     // 2's night preset and day returns with the day's.
     EXPECT_NE(r.out.find("world: day 2 day summerday > day 2 night nightstorm > day 2 day summerday\n"),
@@ -126,10 +129,15 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     for (const char* shot :
          {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
-          "next-day.png", "safe-open.png"}) {
+          "next-day.png", "safe-open.png", "peek.png", "fixed.png", "marker-shot.png", "skip.png"}) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }
+    // The views took the picture elsewhere: the marker's look around from
+    // the close look at the safe, the marker shot from the fixed one.
+    const auto shot = [](const char* name) { return MVTest::ReadFile(Installed->dir.file("shots/") + name); };
+    EXPECT_NE(shot("peek.png"), shot("safe-open.png"));
+    EXPECT_NE(shot("marker-shot.png"), shot("fixed.png"));
     if (first.empty()) first = WithoutTimes(r.out);
     else EXPECT_EQ(WithoutTimes(r.out), first);
   }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/enum.h"
-#include "file/file_text.h"
 #include "game/game_area.h"
 #include "game_data_parts.h"
 #include "math/matrix.h"
@@ -35,23 +34,7 @@ const Marker MARKERS[] = {
 } // namespace
 
 bool WriteCameraEnums(Out& out) {
-  const std::string h = std::string(MOVE_DIR_ENUM) + ".h";
-  {
-    FileText f;
-    if (!f.write(out.path(h), UTF_8)) return out.done(h, false);
-    f.putLine(u"enum CAM_MOVE_DIR");
-    f.putLine(u"{");
-    for (const char* d : MOVE_DIRS) f.putLine(S + "   " + d + ",");
-    f.putLine(u"};");
-    if (!out.done(h, f.close())) return false;
-  }
-  Enum e;
-  Str  error;
-  if (!e.loadHTry(out.path(h), error)) {
-    out.error = h + ": " + std::string(Str8(error)());
-    return false;
-  }
-  return out.done(MOVE_DIR_ENUM, e.save(out.path(MOVE_DIR_ENUM)));
+  return out.enumeration(MOVE_DIR_ENUM, "CAM_MOVE_DIR", {MOVE_DIRS[0], MOVE_DIRS[1], MOVE_DIRS[2], MOVE_DIRS[3]});
 }
 
 void HouseCameraMarkers(std::vector<Game::AreaObj>& v, Int& n) {
