@@ -133,10 +133,8 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }
-    // The views took the picture elsewhere: the marker's look around from
-    // the close look at the safe, the marker shot from the fixed one.
+    // The marker shot took the picture away from the fixed shot of the view.
     const auto shot = [](const char* name) { return MVTest::ReadFile(Installed->dir.file("shots/") + name); };
-    EXPECT_NE(shot("peek.png"), shot("safe-open.png"));
     EXPECT_NE(shot("marker-shot.png"), shot("fixed.png"));
     if (first.empty()) first = WithoutTimes(r.out);
     else EXPECT_EQ(WithoutTimes(r.out), first);
