@@ -480,7 +480,9 @@ TEST_F(BoneTest, DuringACutTheViewHoldsAndAFadedCutPulsesTheCrossFade) {
     EXPECT_EQ(cc.mode, 1) << "the view is not touched";
     EXPECT_TRUE(cc.peekView);
     EXPECT_EQ(Renderer.fadeRequested, faded);
-    if (faded) EXPECT_FLOAT_EQ(Renderer.fadeDuration, 0.2f);
+    if (faded) {
+      EXPECT_FLOAT_EQ(Renderer.fadeDuration, 0.2f);
+    }
   }
   cut.cutTime = 1;
   cut.fadeCut = false;
@@ -494,6 +496,28 @@ TEST_F(BoneTest, DuringACutTheViewHoldsAndAFadedCutPulsesTheCrossFade) {
   Step();
   cc.update();
   EXPECT_EQ(Cam.matrix.pos, shown);
+}
+
+TEST_F(BoneTest, AMarkerShotKeepsItsBoneInViewAndASmoothOneTurnsTowardIt) {
+  Marker("porch", Vec(0, 2, -5));
+  const CSkelBone* bone = Bone(Vec(3, 1, 0));
+  cc.useCutsceneCamera(10, u"porch", bone, false);
+  Run(1);
+  const Vec toBone = (bone->center() - cc.viewCam.matrix.pos) / Dist(bone->center(), cc.viewCam.matrix.pos);
+  EXPECT_LT(Dist(cc.viewCam.matrix.z, toBone), 1e-5f);
+  // Smooth: from where the camera is, the look point closing in on the bone.
+  cc.setNormalMode();
+  cc.viewCam.setPosDir(Vec(0, 2, 0), Vec(0, 0, 1));
+  cc.useCutsceneCamera(10, u"porch", bone, true);
+  EXPECT_EQ(cc.shotPos, Vec(0, 2, 0)) << "the shot stays put";
+  Flt last = Dist(cc.lookPoint, bone->center());
+  for (int i = 0; i < 3; i++) {
+    Run(1);
+    const Flt d = Dist(cc.lookPoint, bone->center());
+    EXPECT_LT(d, last) << i;
+    last = d;
+  }
+  EXPECT_EQ(cc.drift, Vec(0, 0, 0));
 }
 
 // --- camera moves ---
