@@ -21,6 +21,8 @@
 #include <string>
 
 #include "application/win_main.h"
+#include "cutscenes/camera_control.h"
+#include "cutscenes/cutscene_director.h"
 #include "file/file.h"
 #include "frame/entry.h"
 #include "frame/game_states.h"
@@ -119,7 +121,44 @@ std::string HarnessReport() {
     }
     out += "\n";
   }
+  // The cutscene left running, at its step.
+  const CutsceneDirector& cut = GetCutsceneDirector();
+  if (cut.running()) std::snprintf(line, sizeof(line), "cutscene: %d at step %d\n", cut.number, cut.step);
+  else std::snprintf(line, sizeof(line), "cutscene: none\n");
+  out += line;
   return out;
+}
+
+// The harness's "cutscene", as the developer's menu starts one: only in
+// play and while none runs.
+bool HarnessCutscene(int number) {
+  CutsceneDirector& cut = GetCutsceneDirector();
+  if (!GetPlayer() || cut.running()) return false;
+  cut.start(number, 0, 0, false);
+  return cut.running();
+}
+
+// The harness's camera views; each is refused while the player is spotted.
+bool HarnessCamera(const VedrinRun::Action& a) {
+  CameraControl& cc = GetCameraControl();
+  if (!GetPlayer()) return false;
+  switch (a.kind) {
+    case VedrinRun::ActionKind::CameraPeek:
+      if (CameraPlayerSpotted()) return false;
+      cc.setMarkerCamera(Str(a.text.c_str()), false);
+      return cc.peekView;
+    case VedrinRun::ActionKind::CameraShot:
+      // The marker's own drift.
+      cc.cutToMarker(Flt(a.code), Str(a.text.c_str()), false, 4);
+      return cc.mode == 7;
+    case VedrinRun::ActionKind::CameraFixed: {
+      // The view as it stands, held.
+      const Matrix& m = cc.viewCam.matrix;
+      cc.setFixedView(m.x, m.y, m.z, m.pos, Flt(a.code), Vec(0, 0, 0));
+      return cc.mode == 7;
+    }
+    default: return false;
+  }
 }
 
 // The game's Init, then the harness's start, before the first frame.
@@ -168,6 +207,8 @@ int main(int argc, char** argv) {
   run.hooks.clockSpeed = [](int speed) { GetWorldTime().setSpeed(MV::Flt(speed)); };
   // As the debug menu's "Skip to chapter:": a chapter clears the intro.
   run.hooks.chapter = [](int n) { GetDebugMenu().chooseChapter(n); };
+  run.hooks.cutscene = HarnessCutscene;
+  run.hooks.camera = HarnessCamera;
   run.hooks.world = HarnessWorld;
   run.hooks.report = HarnessReport;
   // The loading screen's world update runs on its own thread.

@@ -1,5 +1,6 @@
 #include "frame/device_data.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -13,5 +14,5 @@ void KeepsDeviceData(void (*release)()) { Releases().push_back(release); }
 
 void ReleaseDeviceData() {
   const std::vector<void (*)()>& r = Releases();
-  for (size_t i = r.size(); i-- > 0;) r[i]();
+  for (std::size_t i = r.size(); i-- > 0;) r[i]();
 }

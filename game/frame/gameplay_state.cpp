@@ -145,26 +145,6 @@ Bool JournalFrame() {
   return true;
 }
 
-void CutsceneSounds() {
-  StoryScreen&      story = GetStoryScreen();
-  CutsceneDirector& cut = GetCutsceneDirector();
-  const Bool        menuOpen = GetGameMenu().open;
-  if (!App.active() || menuOpen) {
-    if (story.narration.playing()) story.narration.pause();
-    if (cut.running() && !story.titleShown && !cut.soundsPaused) {
-      cut.music.pause();
-      cut.effects.pause();
-      cut.soundsPaused = true;
-    }
-  } else if (cut.soundsPaused && !story.titleShown) {
-    cut.soundsPaused = false;
-    if (!cut.music.playing()) cut.music.pause();
-    if (!cut.effects.playing()) cut.effects.pause();
-  } else if (story.narrationRunning && !story.narration.playing()) {
-    story.narration.pause();
-  }
-}
-
 void EscapeDuringPlay() {
   Player* p = GetPlayer();
   if (!p || !Kb.bp(KEY_ESCAPE) || p->gameOver || GetStoryScreen().videoPlaying ||
@@ -202,6 +182,26 @@ void SlowMotion() {
 }
 } // namespace
 
+void GameplayCutsceneSounds() {
+  StoryScreen&      story = GetStoryScreen();
+  CutsceneDirector& cut = GetCutsceneDirector();
+  const Bool        menuOpen = GetGameMenu().open;
+  if (!App.active() || menuOpen) {
+    if (story.narration.playing()) story.narration.pause();
+    if (cut.running() && !story.titleShown && !cut.soundsPaused) {
+      cut.music.pause();
+      cut.sfx.pause();
+      cut.soundsPaused = true;
+    }
+  } else if (cut.soundsPaused && !story.titleShown) {
+    cut.soundsPaused = false;
+    if (!cut.music.playing()) cut.music.pause();
+    if (!cut.sfx.playing()) cut.sfx.pause();
+  } else if (story.narrationRunning && !story.narration.playing()) {
+    story.narration.pause();
+  }
+}
+
 Bool GameplayUpdate() {
   GameplayFrame& f = GetGameplayFrame();
   GameGlobals&   g = GetGameGlobals();
@@ -214,7 +214,7 @@ Bool GameplayUpdate() {
   // 3. Background pause while loading.
   if (g.loading && !App.active() && Game::World.updateProgress() > 0.9f) return true;
   // 4. Cutscene sounds.
-  CutsceneSounds();
+  GameplayCutsceneSounds();
   // 5. Menus and cursor.
   if (GetDebugMenu().visible()) {
     Gui.update();
@@ -360,7 +360,7 @@ void DrawBeforeHud(Player& p, GameplayFrame& f, GameMenu& m) {
   } else {
     f.redScreenTimer = 0;
   }
-  ColorMatrix().setMono().draw(GetCutsceneDirector().desaturate ? 0.75f : 0.6f);
+  ColorMatrix().setMono().draw(GetCutsceneDirector().skipLocked ? 0.75f : 0.6f);
   if (!m.open) {
     GameGlobals& g = GetGameGlobals();
     for (Int i = g.enemies.elms() - 1; i >= 0; i--) g.enemies[i].drawMarker();
@@ -394,7 +394,7 @@ void DrawHud(GameplayFrame& f, GameMenu& m, StoryScreen& story, CameraControl& c
   const CutsceneDirector& cut = GetCutsceneDirector();
   if (!m.open) {
     if (Saves.mode == GameSaves::OTHER) GetExtraLevels().draw();
-    if (cc.skipHint || (cut.running() && !cut.desaturate)) {
+    if (cc.skipHint || (cut.running() && !cut.skipLocked)) {
       Str hint;
       GetLocalization().text(hint, Localization::GAMETEXT, 56);
       DisplayDraw::text(GetTextStyle(3), 0, 0.95f, hint());

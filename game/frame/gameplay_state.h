@@ -40,6 +40,9 @@ void     GameplayShut();
 void GameplayTvFrames(GameplayFrame& f, MV::Flt now);
 // The name of screenshot `number` in the save folder.
 MV::Str GameplayScreenshotName(MV::Int number);
+// The cutscene tracks and the narration around the game menu: paused while
+// the menu is open or the application is in the background, resumed after.
+void GameplayCutsceneSounds();
 // The display settings of play.
 void GameplayDisplaySettings();
 // Fills the 128 x 128 noise image with random greys, blurred.

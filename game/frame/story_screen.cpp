@@ -207,7 +207,7 @@ void StoryScreen::showTitle(Str text) {
   Time.speed(0);
   CutsceneDirector& cd = GetCutsceneDirector();
   if (cd.music.playing()) cd.music.pause();
-  if (cd.effects.playing()) cd.effects.pause();
+  if (cd.sfx.playing()) cd.sfx.pause();
   SoundPlay(u"Music/music_morvane_title.ogg", 1.0f, VOLUME_MUSIC);
 }
 
@@ -233,7 +233,7 @@ void StoryScreen::draw() {
     Time.speed(1);
     CutsceneDirector& cd = GetCutsceneDirector();
     if (cd.music.time() > 0) cd.music.play();
-    if (cd.effects.time() > 0) cd.effects.play();
+    if (cd.sfx.time() > 0) cd.sfx.play();
   }
   WaveFx(t * 0.5f, 0.95f);
 }

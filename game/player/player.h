@@ -162,6 +162,9 @@ struct Player : MV::Game::Chr {
   void playAnimationFor(const MV::Str& anim, MV::Flt seconds);
   void playAnimationHere(const MV::Str& anim, MV::Bool inPlace);
   void playAnimationAt(const MV::Str& anim, const MV::Vec& pos, MV::Flt reach);
+  // Ends the one-off animation of playAnimation and its hold on the player
+  // at once (a skipped cutscene step).
+  void stopAnimation();
   void takeDown(MV::Bool fatal);
   void wakeUpInRoom();
   void toggleRiding();

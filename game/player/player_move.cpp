@@ -241,6 +241,12 @@ void Player::playAnimation(const Str& a) {
   busyUntil = Time.appTime() + MotionLength(oneOffMotion) + 2;
 }
 
+void Player::stopAnimation() {
+  scripted = false;
+  oneOffMotion.clear();
+  busyUntil = 0;
+}
+
 void Player::playAnimationFor(const Str& a, Flt seconds) {
   scripted = true;
   actionBreak();

@@ -201,6 +201,11 @@ struct Run::Impl {
       } else if (a.kind == ActionKind::Chapter) {
         if (hooks->chapter) hooks->chapter(a.code);
         else fail(a, "the program has no chapters");
+      } else if (a.kind == ActionKind::Cutscene) {
+        if (!hooks->cutscene || !hooks->cutscene(a.code)) fail(a, "the program did not start the cutscene");
+      } else if (a.kind == ActionKind::CameraPeek || a.kind == ActionKind::CameraShot ||
+                 a.kind == ActionKind::CameraFixed) {
+        if (!hooks->camera || !hooks->camera(a)) fail(a, "the program refused the view");
       }
     }
   }

@@ -56,6 +56,12 @@ struct RunHooks {
   std::function<void(int)> clockSpeed;
   // The harness's "chapter": the chapter a new game starts in (0 the intro).
   std::function<void(int)> chapter;
+  // The harness's "cutscene": starts that cutscene; false when the program
+  // refuses (one runs already, or there is no play).
+  std::function<bool(int)> cutscene;
+  // The harness's "camera" actions (peek, shot, fixed); false when the
+  // program refuses the view (no play, or the player is spotted).
+  std::function<bool(const Action&)> camera;
   // The game world's state after a frame (the day, day or night, the
   // environment applied), empty outside play; each change is summed up.
   std::function<std::string()> world;

@@ -136,6 +136,20 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (!Number(w[2], 0, 18, a.code)) return fail("the chapter is a whole number 0..18");
       a.kind = ActionKind::Chapter;
       out.actions.push_back(a);
+    } else if (verb == "cutscene" && arity(1)) {
+      if (!Number(w[2], 1, 43, a.code)) return fail("the cutscene is a whole number 1..43");
+      a.kind = ActionKind::Cutscene;
+      out.actions.push_back(a);
+    } else if (verb == "camera" && ((args == 2 && w[2] == "peek") || (args == 3 && w[2] == "shot"))) {
+      a.kind = w[2] == "peek" ? ActionKind::CameraPeek : ActionKind::CameraShot;
+      a.text = w[3];
+      if (a.kind == ActionKind::CameraShot && !Number(w[4], 1, 60, a.code))
+        return fail("a shot lasts a whole number of seconds 1..60");
+      out.actions.push_back(a);
+    } else if (verb == "camera" && arity(2) && w[2] == "fixed") {
+      if (!Number(w[3], 1, 60, a.code)) return fail("a shot lasts a whole number of seconds 1..60");
+      a.kind = ActionKind::CameraFixed;
+      out.actions.push_back(a);
     } else if (verb == "focus" && arity(1) && (w[2] == "lost" || w[2] == "back")) {
       a.kind = w[2] == "lost" ? ActionKind::FocusLost : ActionKind::FocusBack;
       out.actions.push_back(a);

@@ -25,6 +25,13 @@
 //   <frame> chapter <n>           the chapter a new game starts in, as the
 //                                 developer's menu chooses it: 0 the intro,
 //                                 1..18 chapter n
+//   <frame> cutscene <n>          cutscene n (1..43) started, as the
+//                                 developer's menu starts one
+//   <frame> camera peek <marker>  the view from the camera marker of that
+//                                 name (a peephole's)
+//   <frame> camera shot <marker> <seconds>
+//                                 a shot from that marker, 1..60 s
+//   <frame> camera fixed <seconds> a fixed shot of the current view, 1..60 s
 //
 // Frames count from 1 (the first frame the game updates); stamps never go
 // back. "#" starts a comment; blank lines are skipped.
@@ -34,14 +41,14 @@
 
 namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
-                        FocusBack, Clock, Chapter, Type };
+                        FocusBack, Clock, Chapter, Type, Cutscene, CameraPeek, CameraShot, CameraFixed };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
-  int         code = 0;   // scan code, mouse button, clock speed or chapter
+  int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene or seconds
   int         dx = 0, dy = 0;
-  std::string text;       // click target, typed text or screenshot file
+  std::string text;       // click target, typed text, screenshot file or marker
   int         line = 0;   // of the scenario, for messages
 };
 

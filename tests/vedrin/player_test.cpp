@@ -38,6 +38,7 @@
 #include "ui/inventory.h"
 #include "ui/journal.h"
 #include "vedrin_files.h"
+#include "window_keys.h"
 
 using namespace MV;
 
@@ -573,36 +574,15 @@ class PlayerKeys : public PlayerOnGround {
  protected:
   void SetUp() override {
     PlayerOnGround::SetUp();
-    App._desktopW = 1920;
-    App._desktopH = 1080;
-    App._desktopArea.set(0, 0, 1920, 1040);
-    App.flag = APP_WORK_IN_BACKGROUND;
-    if (!App.name().is()) App.name(u"Keys");
-    App.windowCreate();
-    Pump();
-    ASSERT_TRUE(InputDevices::create());
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"Keys"));
   }
   void TearDown() override {
-    InputDevices::del();
-    if (App.hwnd()) App.windowDel();
-    App.flag = 0;
+    VedrinTest::CloseInputWindow();
     PlayerOnGround::TearDown();
   }
-  static void Pump() {
-    namespace PW = Platform::Win32;
-    PW::MSG m;
-    while (PW::PeekMessageW(&m, nullptr, 0, 0, PW::PM_REMOVE)) {
-      PW::TranslateMessage(&m);
-      PW::DispatchMessageW(&m);
-    }
-  }
   // The keys read as the main loop reads them.
-  static void Read() {
-    InputDevices::clear();
-    Pump();
-    InputDevices::update();
-  }
-  static void Key(int scan, bool down) { Platform::Win32::Harness::DiKey(scan, down); }
+  static void Read() { VedrinTest::ReadInput(); }
+  static void Key(int scan, bool down) { VedrinTest::HoldKey(scan, down); }
 };
 
 TEST_F(PlayerKeys, StandingPlacesOneObstacleAndAMoveKeyRemovesIt) {

@@ -37,6 +37,7 @@
 #include "objects/chores.h"
 #include "objects/world_time.h"
 #include "vedrin_files.h"
+#include "window_keys.h"
 
 using namespace MV;
 
@@ -58,14 +59,7 @@ class Powers : public MVTest::ChrTest {
 
   void SetUp() override {
     ChrTest::SetUp();
-    App._desktopW = 1920;
-    App._desktopH = 1080;
-    App._desktopArea.set(0, 0, 1920, 1040);
-    App.flag = APP_WORK_IN_BACKGROUND;
-    if (!App.name().is()) App.name(u"Powers");
-    App.windowCreate();
-    Pump();
-    ASSERT_TRUE(InputDevices::create());
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"Powers"));
     player = &static_cast<Player&>(GetGameGlobals().players.objNew());
     player->ctrl.actor.create(MV::Capsule(0.3f, 1.8f, Vec(0, 0.9f, 0), Vec(0, 1, 0)));
     player->keyUse = &USE;
@@ -83,9 +77,7 @@ class Powers : public MVTest::ChrTest {
     ResetPowers();
     GetGameGlobals().objUnderCursor.clear();
     GetGameGlobals().players.objClear();
-    InputDevices::del();
-    if (App.hwnd()) App.windowDel();
-    App.flag = 0;
+    VedrinTest::CloseInputWindow();
     ChrTest::TearDown();
   }
   static void ResetPowers() {
@@ -99,22 +91,12 @@ class Powers : public MVTest::ChrTest {
     GetDayProgress().inTutorial = false;
     GetJournal().hide();
   }
-  static void Pump() {
-    namespace PW = Platform::Win32;
-    PW::MSG m;
-    while (PW::PeekMessageW(&m, nullptr, 0, 0, PW::PM_REMOVE)) {
-      PW::TranslateMessage(&m);
-      PW::DispatchMessageW(&m);
-    }
-  }
-  static void Key(int scan, bool down) { Platform::Win32::Harness::DiKey(scan, down); }
+  static void Key(int scan, bool down) { VedrinTest::HoldKey(scan, down); }
   // One frame of 1/64 s: the clock, then the keys as the main loop reads them.
   static void Frame() {
     Platform::ClockAdvance(15625000);
     Time.update();
-    InputDevices::clear();
-    Pump();
-    InputDevices::update();
+    VedrinTest::ReadInput();
   }
   void Under(Game::Obj* o) { GetGameGlobals().objUnderCursor.set(o); }
 };

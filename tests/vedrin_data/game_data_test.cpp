@@ -419,6 +419,21 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_ITEM"], 4); // the cup, the key, the crate and the notebook
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
+  EXPECT_EQ(types["OBJ_CAMERA"], 4);
+  // The camera markers: one of each drift direction, by the names the
+  // first scenes ask for.
+  std::map<std::string, Int> markers;
+  for (Int i = 0; i < d.objs.elms(); i++) {
+    Game::AreaObj& o = d.objs[i];
+    if (!Equal(o.type()(), "OBJ_CAMERA")) continue;
+    const Param* name = o.findParam(u"name");
+    const Param* dir = o.findParam(u"MoveDir");
+    ASSERT_TRUE(name && dir);
+    EXPECT_EQ(dir->type, PARAM_ENUM);
+    markers[std::string(Str8(name->asText())())] = dir->asEnum();
+  }
+  const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3}};
+  EXPECT_EQ(markers, wanted);
   // An item's "key" (through its template) is a locked door's.
   std::map<Int, int> lockedByKey, itemsByKey;
   for (Int i = 0; i < d.objs.elms(); i++) {

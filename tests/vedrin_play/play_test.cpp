@@ -104,20 +104,25 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_EQ(r.out.find("draw calls: 0\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("sounds played: 0\n"), std::string::npos) << "the music plays";
     EXPECT_NE(r.out.find("frame time gameplay: median"), std::string::npos) << r.out;
-    // The new profile's game began at chapter 2: its day, day 2, wrote the
-    // autosave and the chapter save into the profile's folder.
+    // The new profile's game began at chapter 2, whose day wakes the player
+    // with cutscene 41; its script is not written yet, so the scene runs on
+    // until the game goes back to the menu and the day's own autosave and
+    // chapter save (which wait for 41 to end) are not made. The harness's
+    // save is the profile's autosave.
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/autosave.sav"));
-    EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/Chapter 02.sav"));
     // The player walked from the north wall to the table, took the cup and
     // the notebook beside it (the journal opened once), kept them through
     // the save and the load, and took the key; after the
     // day he opened the cellar door with it, pocketed it, and dialled the
-    // safe open: he ends by the safe, hands empty, both doors open.
+    // safe open: he ends by the safe, hands empty. The cutscene started at
+    // the end shut both doors again (silently) and stays at the one step
+    // the held space bar skipped.
     EXPECT_TRUE(HasLine(r.out, "player: at 11.3, 11.0")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "inventory: 3 items, hands empty, window closed")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "doors: fridge closed, safe open, cellar open, study closed, pantry closed, hall closed, "
-                               "unnamed closed"))
+    EXPECT_TRUE(HasLine(r.out, "doors: fridge closed, safe closed, cellar closed, study closed, pantry closed, "
+                               "hall closed, unnamed closed"))
         << r.out;
+    EXPECT_TRUE(HasLine(r.out, "cutscene: 2 at step 1")) << r.out;
     // Then the day passed at the clock's high speed: night falls with day
     // 2's night preset and day returns with the day's.
     EXPECT_NE(r.out.find("world: day 2 day summerday > day 2 night nightstorm > day 2 day summerday\n"),
@@ -125,13 +130,16 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     for (const char* shot :
          {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
-          "next-day.png", "safe-open.png", "journal.png"}) {
+          "next-day.png", "safe-open.png", "journal.png", "peek.png", "fixed.png", "marker-shot.png", "skip.png"}) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }
     // The pause menu's options window and its key bindings, shown once each.
     for (const char* shot : {"options.png", "keys.png"})
       EXPECT_EQ(MVTest::ReadFile(Installed->dir.file("shots/") + shot).substr(1, 3), "PNG") << shot;
+    // The marker shot took the picture away from the fixed shot of the view.
+    const auto shot = [](const char* name) { return MVTest::ReadFile(Installed->dir.file("shots/") + name); };
+    EXPECT_NE(shot("marker-shot.png"), shot("fixed.png"));
     if (first.empty()) first = WithoutTimes(r.out);
     else EXPECT_EQ(WithoutTimes(r.out), first);
   }

@@ -182,6 +182,36 @@ TEST_F(RunHarnessTest, TheExitCodeSaysHowTheScenarioEnded) {
   }
 }
 
+TEST_F(RunHarnessTest, CutsceneAndCameraActionsReachTheProgramBeforeTheirFrame) {
+  std::vector<std::string> calls;
+  RunHooks                 hooks;
+  hooks.cutscene = [&calls](int n) {
+    calls.push_back("cutscene " + std::to_string(n) + " at " + std::to_string(Updates));
+    return true;
+  };
+  hooks.camera = [&calls](const Action& a) {
+    calls.push_back(std::to_string(int(a.kind)) + " " + a.text + " " + std::to_string(a.code));
+    return a.text != "nowhere";
+  };
+  EXPECT_EQ(Start("10 cutscene 2\n11 camera peek peepcam\n12 camera shot yardCam 4\n13 camera fixed 2\n20 quit\n",
+                  hooks),
+            0)
+      << summary.error;
+  const std::vector<std::string> wanted = {"cutscene 2 at 9", std::to_string(int(ActionKind::CameraPeek)) + " peepcam 0",
+                                           std::to_string(int(ActionKind::CameraShot)) + " yardCam 4",
+                                           std::to_string(int(ActionKind::CameraFixed)) + "  2"};
+  EXPECT_EQ(calls, wanted);
+  // Refused: the line is named.
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 camera peek nowhere\n9 quit\n", hooks), 2);
+  EXPECT_EQ(summary.error, "line 1: the program refused the view");
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 cutscene 3\n9 quit\n", RunHooks()), 2);
+  EXPECT_EQ(summary.error, "line 1: the program did not start the cutscene");
+}
+
 TEST_F(RunHarnessTest, FocusActionsReachTheApplication) {
   EXPECT_EQ(Start("40 focus lost\n42 focus back\n44 quit\n"), 0);
   EXPECT_TRUE(Inactive);

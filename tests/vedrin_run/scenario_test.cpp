@@ -25,6 +25,10 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       "11 clock 60000\n"
       "11 chapter 2\n"
       "11 type Ana 2\n"
+      "12 cutscene 2\n"
+      "12 camera peek peepcam\n"
+      "12 camera shot yardCam 5\n"
+      "12 camera fixed 3\n"
       "12 quit\n";
   Scenario    s;
   std::string error;
@@ -44,7 +48,9 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       {9, ActionKind::Load, 0, 12, ""},                 {10, ActionKind::FocusLost, 0, 13, ""},
       {11, ActionKind::FocusBack, 0, 14, ""},           {11, ActionKind::Clock, 60000, 15, ""},
       {11, ActionKind::Chapter, 2, 16, ""},             {11, ActionKind::Type, 0, 17, "Ana 2"},
-      {12, ActionKind::Quit, 0, 18, ""},
+      {12, ActionKind::Cutscene, 2, 18, ""},           {12, ActionKind::CameraPeek, 0, 19, "peepcam"},
+      {12, ActionKind::CameraShot, 5, 20, "yardCam"},  {12, ActionKind::CameraFixed, 3, 21, ""},
+      {12, ActionKind::Quit, 0, 22, ""},
   };
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
@@ -90,6 +96,13 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 clock\n", "line 1: unknown action 'clock'"},
       {"1 chapter 19\n", "line 1: the chapter is a whole number 0..18"},
       {"1 chapter -1\n", "line 1: the chapter is a whole number 0..18"},
+      {"1 cutscene 0\n", "line 1: the cutscene is a whole number 1..43"},
+      {"1 cutscene 44\n", "line 1: the cutscene is a whole number 1..43"},
+      {"1 camera peek\n", "line 1: unknown action 'camera peek'"},
+      {"1 camera shot yardCam\n", "line 1: unknown action 'camera shot yardCam'"},
+      {"1 camera shot yardCam 61\n", "line 1: a shot lasts a whole number of seconds 1..60"},
+      {"1 camera fixed 0\n", "line 1: a shot lasts a whole number of seconds 1..60"},
+      {"1 camera orbit 3\n", "line 1: unknown action 'camera orbit 3'"},
   };
   for (const Row& r : rows) {
     Scenario    s;

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/enum.h"
 #include "base/path.h"
 #include "engine_shaders.h"
 #include "file/data_path.h"
 #include "file/file.h"
+#include "file/file_text.h"
 #include "file/fs.h"
 #include "file/pak_create.h"
 #include "game_data_parts.h"
@@ -40,6 +42,26 @@ bool Out::done(const std::string& name, bool ok) {
   if (ok) files.push_back(name);
   else if (error.empty()) error = "can't write '" + name + "'";
   return ok;
+}
+
+bool Out::enumeration(const std::string& file, const char* type, std::initializer_list<const char*> elements) {
+  const std::string h = file + ".h";
+  {
+    FileText f;
+    if (!f.write(path(h), UTF_8)) return done(h, false);
+    f.putLine(S + "enum " + type);
+    f.putLine(u"{");
+    for (const char* e : elements) f.putLine(S + "   " + e + ",");
+    f.putLine(u"};");
+    if (!done(h, f.close())) return false;
+  }
+  Enum e;
+  Str  reason;
+  if (!e.loadHTry(path(h), reason)) {
+    error = h + ": " + std::string(Str8(reason)());
+    return false;
+  }
+  return done(file, e.save(path(file)));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // data folder) and returns false with a reason.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct Out {
   // A picture made in memory saved as the texture the game draws (a soft
   // image would load soft, and soft images are not drawn).
   bool saveTexture(const std::string& name, const MV::Image& soft);
+  // An enumeration written as its header (`enum <type> { ... };`, UTF-8)
+  // and as the engine's file built from it; both recorded.
+  bool enumeration(const std::string& file, const char* type, std::initializer_list<const char*> elements);
 };
 
 // A small deterministic generator (the data set's seed is fixed).
@@ -75,6 +79,10 @@ bool WriteCharacters(Out& out);  // the character model, animations and template
 const std::vector<std::string>& EnvironmentPresetNames();
 // The house's doors and its character, appended to its objects (ids from n + 1).
 void HouseDoorsAndCharacters(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The cutscene camera markers' "MoveDir" enumeration (before the world's
+// areas), and the house's markers appended to its objects (ids from n + 1).
+bool WriteCameraEnums(Out& out);
+void HouseCameraMarkers(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The player's body, animations, template, the guide arrow and the ground
 // kinds (before the world, whose materials name the kinds).
 bool WritePlayer(Out& out);

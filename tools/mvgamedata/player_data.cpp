@@ -11,8 +11,6 @@
 
 #include "animation/animation.h"
 #include "animation/skeleton.h"
-#include "base/enum.h"
-#include "file/file_text.h"
 #include "game/obj_params.h"
 #include "game/param.h"
 #include "game_data_parts.h"
@@ -30,27 +28,10 @@ namespace {
 
 // Material user types by index: the ground kinds the footsteps and the
 // bicycle read (7 also marks the body parts that take snow and rain).
-const char* const USER_TYPES[] = {"concrete", "gravel", "grass", "wood", "carpet", "concrete2",
-                                  "tile",     "silent", "silent2", "snow"};
-
 bool WriteUserTypes(Out& out) {
-  const std::string h = "Enum/material_user_type.enum.h";
-  {
-    FileText f;
-    if (!f.write(out.path(h), UTF_8)) return out.done(h, false);
-    f.putLine(u"enum MATERIAL_USER_TYPE");
-    f.putLine(u"{");
-    for (const char* t : USER_TYPES) f.putLine(S + "   " + t + ",");
-    f.putLine(u"};");
-    if (!out.done(h, f.close())) return false;
-  }
-  Enum e;
-  Str  error;
-  if (!e.loadHTry(out.path(h), error)) {
-    out.error = h + ": " + std::string(Str8(error)());
-    return false;
-  }
-  return out.done("Enum/material_user_type.enum", e.save(out.path("Enum/material_user_type.enum")));
+  return out.enumeration("Enum/material_user_type.enum", "MATERIAL_USER_TYPE",
+                         {"concrete", "gravel", "grass", "wood", "carpet", "concrete2", "tile", "silent", "silent2",
+                          "snow"});
 }
 
 // --- the body ----------------------------------------------------------------------------------
