@@ -295,6 +295,26 @@ TEST_F(ImageDraw, AnImageAtItsOwnSizeInPixels) {
     EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 2, y), (y == 1 || y == 2) ? 0xFFFFFFFFu : 0xFF000000u) << y;
 }
 
+// Fonts and most pictures are DXT textures: the reference programs read their
+// blocks (a stand-in that read them as empty drew every text invisible).
+TEST_F(ImageDraw, ABlockCompressedImageDrawsItsTexels) {
+  Image soft, dxt;
+  ASSERT_TRUE(soft.createTry(8, 4, 1, IMAGE_B8G8R8A8, IMAGE_SOFT, 1));
+  ASSERT_TRUE(soft.lock(LOCK_WRITE));
+  for (Int y = 0; y < 4; y++)
+    for (Int x = 0; x < 8; x++) soft.color(x, y, x < 4 ? Color(255, 0, 0, 255) : Color(0, 0, 255, 255));
+  soft.unlock();
+  ASSERT_TRUE(soft.copyTry(dxt, -1, -1, -1, IMAGE_DXT5, IMAGE_TEXTURE, 1));
+  D.alpha(ALPHA_OFF);
+  D.texFilter(1);
+  D.samplersDefault();
+  const Vec2 a = D.pixelToScreen(Vec2(3, 2)), z = D.pixelToScreen(Vec2(11, 6));
+  dxt.draw(Rect(a.x, z.y, z.x, a.y));
+  for (Int y = 0; y < 4; y++)
+    for (Int x = 0; x < 8; x++)
+      EXPECT_EQ(D9::Harness::BackBufferPixel(D3D, 3 + x, 2 + y), x < 4 ? 0xFFFF0000u : 0xFF0000FFu) << x << "," << y;
+}
+
 TEST_F(ImageDraw, SpritesAreBillboardStrips) {
   img.draw3D(RED, 0.5f, 0.25f, Vec(1, 2, 3), ALPHA_ADD);
   EXPECT_EQ(D.alphaMode, ALPHA_ADD); // it stays set

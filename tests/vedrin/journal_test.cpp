@@ -152,6 +152,28 @@ TEST_F(JournalTest, CreateFillsTheDesign) {
   }
 }
 
+// Every widget of the design hangs in the notebook's window, so that the
+// closed journal shows none of them (a design whose widgets lost their
+// parents left its region, a white box, and its texts on every screen).
+TEST_F(JournalTest, TheDesignsWidgetsAllLieInTheClosedNotebook) {
+  ASSERT_NE(j.window, nullptr);
+  const GuiObjs& o = *j.objects;
+  const GuiObj*  front = o.findWindow(u"frontwindow");
+  const GuiObj*  region = o.findRegion(u"Region");
+  ASSERT_TRUE(front && region);
+  EXPECT_EQ(front->parent(), j.window);
+  EXPECT_EQ(region->parent(), front);
+  EXPECT_EQ(text(u"Journal")->parent(), region);
+  const GuiObj* widgets[] = {region,           text(u"Title1"),          text(u"chapter"), text(u"hint0"),
+                             text(u"Back"),    o.findImage(u"choreDone0"), o.findProgress(u"choreProg"),
+                             o.findWindow(u"profilewindow")};
+  for (const GuiObj* w : widgets) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(j.window->contains(w));
+  }
+  EXPECT_TRUE(j.window->hidden());
+}
+
 TEST_F(JournalTest, TheRecordRoundTripRestoresTheButtonsAndTheChoreMarks) {
   j.setProfileProgress(2, 2, false);
   j.setProfileProgress(9, 4, false);

@@ -17,23 +17,27 @@ void BuildJournalDesign(Edit::GuiObjs2& objs, const std::vector<std::u16string>&
   const auto wanted = [&](const Str& name) {
     return std::find(leaveOut.begin(), leaveOut.end(), std::u16string(name())) == leaveOut.end();
   };
-  const auto add = [&](GUI_OBJ_TYPE type, const Str& name, GuiObj* parent) -> GuiObj* {
+  const auto add = [&](GUI_OBJ_TYPE type, const Str& name) -> GuiObj* {
     if (!wanted(name)) return nullptr;
     GuiObj* o = objs.New(type);
     objs.named(o)->setName(name());
-    if (parent) *parent += *o;
+    return o;
+  };
+  // Attached once made: a widget's create starts by letting go of its parent.
+  const auto attach = [](GuiObj* o, GuiObj* parent) {
+    if (o && parent) *parent += *o;
     return o;
   };
   const auto text = [&](const Str& name, GuiObj* parent, const Rect& r) {
-    if (GuiObj* o = add(GO_TEXT, name, parent)) static_cast<Text&>(*o).create(r, name);
+    if (GuiObj* o = add(GO_TEXT, name)) attach(&static_cast<Text&>(*o).create(r, name), parent);
   };
   const auto image = [&](const Str& name, GuiObj* parent, const Rect& r) {
-    if (GuiObj* o = add(GO_IMAGE, name, parent)) static_cast<GuiImage&>(*o).create(r);
+    if (GuiObj* o = add(GO_IMAGE, name)) attach(&static_cast<GuiImage&>(*o).create(r), parent);
   };
   const auto window = [&](const Str& name, GuiObj* parent, const Rect& r) -> GuiObj* {
-    GuiObj* o = add(GO_WINDOW, name, parent);
+    GuiObj* o = add(GO_WINDOW, name);
     if (o) static_cast<Window&>(*o).create(r).barVisible(false);
-    return o;
+    return attach(o, parent);
   };
 
   GuiObj* book = window(u"window", nullptr, Rect(-1.2f, -0.9f, 1.2f, 0.9f));
@@ -42,8 +46,8 @@ void BuildJournalDesign(Edit::GuiObjs2& objs, const std::vector<std::u16string>&
   GuiObj* profile = window(u"profilewindow", book, Rect(0, -1.8f, 2.4f, 0));
 
   // The front page: the spoken lines on the left, the day on the right.
-  if (GuiObj* region = add(GO_REGION, u"Region", front)) {
-    static_cast<Region&>(*region).create(Rect(0.1f, -1.5f, 1.1f, -0.3f));
+  if (GuiObj* region = add(GO_REGION, u"Region")) {
+    attach(&static_cast<Region&>(*region).create(Rect(0.1f, -1.5f, 1.1f, -0.3f)), front);
     text(u"Journal", region, Rect(0, -3, 0.95f, 0));
   }
   text(u"Title1", front, Rect(0.1f, -0.25f, 1.1f, -0.1f));
@@ -59,8 +63,8 @@ void BuildJournalDesign(Edit::GuiObjs2& objs, const std::vector<std::u16string>&
     text(S + "chore" + k, front, Rect(1.4f, y - 0.08f, 2.3f, y));
     image(S + "choreDone" + k, front, Rect(1.3f, y - 0.08f, 1.38f, y));
   }
-  if (GuiObj* bar = add(GO_PROGRESS, u"choreProg", front))
-    static_cast<Progress&>(*bar).create(Rect(1.3f, -1.55f, 2.3f, -1.5f));
+  if (GuiObj* bar = add(GO_PROGRESS, u"choreProg"))
+    attach(&static_cast<Progress&>(*bar).create(Rect(1.3f, -1.55f, 2.3f, -1.5f)), front);
   text(u"choreStatus", front, Rect(1.3f, -1.65f, 2.3f, -1.57f));
   for (Int k = 1; k <= 3; k++) image(S + "reward0" + k, front, Rect(1.2f + 0.3f * k, -1.78f, 1.45f + 0.3f * k, -1.68f));
 
@@ -72,9 +76,9 @@ void BuildJournalDesign(Edit::GuiObjs2& objs, const std::vector<std::u16string>&
   for (Int i = 1; i <= 19; i++) {
     const Str name = i < 10 ? Str(S + "btn0" + i) : Str(S + "btn" + i);
     const Flt y = -0.1f - 0.085f * i;
-    if (GuiObj* b = add(GO_BUTTON, name, book)) static_cast<Button&>(*b).create(Rect(0.02f, y - 0.08f, 0.3f, y), name);
+    if (GuiObj* b = add(GO_BUTTON, name)) attach(&static_cast<Button&>(*b).create(Rect(0.02f, y - 0.08f, 0.3f, y), name), book);
   }
-  if (GuiObj* b = add(GO_BUTTON, u"back", book)) static_cast<Button&>(*b).create(Rect(2.0f, -1.78f, 2.3f, -1.7f));
+  if (GuiObj* b = add(GO_BUTTON, u"back")) attach(&static_cast<Button&>(*b).create(Rect(2.0f, -1.78f, 2.3f, -1.7f)), book);
   text(u"Back", book, Rect(2.0f, -1.78f, 2.3f, -1.7f));
 }
 } // namespace MVGameData

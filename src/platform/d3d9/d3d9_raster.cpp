@@ -3,6 +3,8 @@
 // and blending; primitives; the draw.
 #include "platform/d3d9/d3d9_raster.h"
 
+#include <squish.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -53,6 +55,9 @@ struct Sampler {
   size_t         pitch = 0, bytes = 0;
   int            width = 0, height = 0;
   D3DFORMAT      format = D3DFMT_UNKNOWN;
+  bool           block = false; // DXT: texels come from the 4 x 4 block decoded last
+  mutable int     cachedBlock = -1;
+  mutable uint8_t blockRgba[64];
 
   // Index along an axis of n texels by the addressing mode; -1 for the border.
   static int Address(int i, int n, DWORD mode) {
@@ -79,6 +84,18 @@ struct Sampler {
     y = Address(y, height, av);
     if (x < 0 || y < 0) {
       std::memcpy(out, border, sizeof(border));
+      return;
+    }
+    if (block) {
+      // Neighbouring samples mostly fall in one block: decode it once.
+      const int bx = x / 4, by = y / 4, id = by * ((width + 3) / 4) + bx;
+      if (id != cachedBlock) {
+        const int flags = format == D3DFMT_DXT1 ? squish::kDxt1 : format == D3DFMT_DXT3 ? squish::kDxt3 : squish::kDxt5;
+        squish::Decompress(blockRgba, bits + size_t(by) * pitch + size_t(bx) * bytes, flags);
+        cachedBlock = id;
+      }
+      const uint8_t* px = blockRgba + (y % 4 * 4 + x % 4) * 4;
+      for (int c = 0; c < 4; c++) out[c] = px[c] * (1 / 255.0f);
       return;
     }
     const uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
@@ -150,7 +167,7 @@ const Plane* TexturePlane(const IDirect3DBaseTexture9* t) {
   if (tex->GetSurfaceLevel(0, &s) != D3D_OK || !s) return nullptr;
   const Plane* p = Facts(s).plane;
   s->Release(); // the texture keeps its level
-  return p && p->format && p->format->colour && !p->format->block ? p : nullptr;
+  return p && p->format && (p->format->colour || p->format->block) ? p : nullptr;
 }
 
 Sampler MakeSampler(const RasterDraw& d, DWORD stage) {
@@ -173,6 +190,7 @@ Sampler MakeSampler(const RasterDraw& d, DWORD stage) {
   s.width = int(s.p->width);
   s.height = int(s.p->height);
   s.format = s.p->format->format;
+  s.block = s.p->format->block;
   return s;
 }
 

@@ -28,7 +28,8 @@
 //                r = 1.164(Y - 16/255) + 1.596(V - 0.5), g = 1.164(Y - 16/255)
 //                - 0.392(U - 0.5) - 0.813(V - 0.5), b = 1.164(Y - 16/255)
 //                + 2.017(U - 0.5), alpha 1, each limited to 0..1
-// Sampling reads level 0 of a 2D texture with the stage's MAGFILTER (POINT:
+// Sampling reads level 0 of a 2D texture (DXT1/3/5 too: fonts are stored
+// so) with the stage's MAGFILTER (POINT:
 // nearest, LINEAR: bilinear) and its ADDRESSU/V (WRAP, MIRROR, CLAMP,
 // BORDER with BORDERCOLOR); a stage without texture reads (0, 0, 0, 0).
 //
