@@ -105,7 +105,7 @@ void OptionsWindow::create() {
   soundVolumeSlider.set(music.soundVolume, true);
   musicVolumeSlider.set(music.musicVolume, true);
   // The camera keeps -1 (or 0 before its first update) for normal look.
-  invertBox.set(GetCameraControl().invert == 1, true);
+  invertBox.set(GetCameraControl().invertMouse == 1, true);
   sensitivitySlider.set(GetCameraControl().sensitivity, true);
 }
 

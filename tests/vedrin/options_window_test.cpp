@@ -87,7 +87,7 @@ class OptionsTest : public MVTest::GuiFrame {
     music.soundVolume = 0.5f;
     music.musicVolume = 0.2f;
     CameraControl& cam = GetCameraControl();
-    cam.invert = -1;
+    cam.invertMouse = -1;
     cam.sensitivity = 0.5f;
     GetGameMenu().optionsWindow.detailLevel = 2;
     ASSERT_TRUE(GetGameMenu().load());
@@ -95,7 +95,7 @@ class OptionsTest : public MVTest::GuiFrame {
   void TearDown() override {
     GetGameGlobals().saveFolder = savedFolder;
     GetGameSettings().reset();
-    GetCameraControl().invert = 0;
+    GetCameraControl().invertMouse = 0;
     GetDayProgress().tutorialHints = true;
     ReleaseDeviceData();
     GuiFrame::TearDown();
@@ -224,7 +224,7 @@ TEST_F(OptionsTest, StartingValuesAreTheValuesInForce) {
     Bool on;
   } inverts[] = {{-1, false}, {0, false}, {1, true}};
   for (const auto& c : inverts) {
-    GetCameraControl().invert = c.invert;
+    GetCameraControl().invertMouse = c.invert;
     opt().create();
     EXPECT_EQ(opt().invertBox(), c.on) << c.invert;
   }
@@ -250,7 +250,7 @@ TEST_F(OptionsTest, StartingValuesAreTheValuesInForce) {
 
 TEST_F(OptionsTest, ApplyWithoutChangesRewritesTheValuesInForce) {
   GetDayProgress().tutorialHints = false;
-  GetCameraControl().invert = -1;
+  GetCameraControl().invertMouse = -1;
   press(opt().applyButton);
   std::unique_ptr<GameSettings> s = GameSettings::loadConfig(Str(config().c_str()));
   ASSERT_TRUE(s) << "config.txt written whole";
@@ -263,7 +263,7 @@ TEST_F(OptionsTest, ApplyWithoutChangesRewritesTheValuesInForce) {
   EXPECT_NEAR(s->musicVolume, 0.2f, 1e-4f);
   EXPECT_NEAR(s->sensitivity, 0.5f, 1e-4f);
   EXPECT_TRUE(GetDayProgress().tutorialHints) << "apply switches tutorial hints on";
-  EXPECT_EQ(GetCameraControl().invert, 0) << "still not inverted";
+  EXPECT_EQ(GetCameraControl().invertMouse, 0) << "still not inverted";
   EXPECT_FALSE(opt().invertBox());
   // Rebuilt and faded in again.
   EXPECT_TRUE(opt().visible());
@@ -294,7 +294,7 @@ TEST_F(OptionsTest, ApplyTakesTheWidgets) {
   EXPECT_EQ(opt().detailLevel, 3);
   EXPECT_FLOAT_EQ(GetGameMusic().soundVolume, 0.9f);
   EXPECT_FALSE(GetGameMusic().musicOn);
-  EXPECT_EQ(GetCameraControl().invert, 1);
+  EXPECT_EQ(GetCameraControl().invertMouse, 1);
   EXPECT_FLOAT_EQ(GetCameraControl().sensitivity, 1.0f);
   EXPECT_FALSE(D.sync());
   // The rebuilt window shows what was applied.
