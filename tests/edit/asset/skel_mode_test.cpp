@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "application/kb_codes.h"
 #include "edit/asset/model_editor_draw.h"
@@ -394,15 +395,23 @@ TEST_F(SkelModeTest, ViewsDrawTheRagdollOfTheCurrentSkeleton) {
 }
 
 // The paint mode's solid pass: each shown skinned part in the simple
-// shader's bone-highlight technique with the selected bone lit, depth
-// tested; nothing in the other passes.
+// shader's bone-highlight technique with the selected bone lit, an
+// unskinned one in a plain technique, depth tested; nothing in the other
+// passes.
 TEST_F(SkelModeTest, PaintModeDrawsTheBoneHighlightTechnique) {
   namespace H = Platform::D3D9::Harness;
   const std::string tech = TechNameSimple(1, 1, 0, 1, 0, 0, 4, 1, 0)();
   MVTest::TempDir   dir;
   std::string       error;
+  // And the plain techniques an unskinned part may be given.
+  std::vector<std::string> names = {tech};
+  for (Int textures = 0; textures <= 2; textures++)
+    for (Int normals = 0; normals <= 1; normals++)
+      for (Int colour = 0; colour <= 1; colour++)
+        for (Int precision = 0; precision <= 1; precision++)
+          names.push_back(TechNameSimple(0, 1, textures, normals, 0, colour, 0, precision, 0)());
   ASSERT_TRUE(EngineShaderWrite(dir.path(), D.shaderModel(), "Simple",
-                                EngineTechsText({tech}) + "param BoneHighlight float\n", error))
+                                EngineTechsText(names) + "param BoneHighlight float\n", error))
       << error;
   const Str saved = DataPath();
   DataPath(Str((dir.path() + "/").c_str()));
@@ -415,6 +424,11 @@ TEST_F(SkelModeTest, PaintModeDrawsTheBoneHighlightTechnique) {
     p.base.tri.ind(0) = VecI(0, 1, 2);
     p.setRender(false);
   }
+  MeshPart& plain = ME.mesh.parts.New();
+  plain.base.create(3, 0, 1, 0, VTX_POS | VTX_NRM | TRI_IND);
+  for (Int v = 0; v < 3; v++) plain.base.vtx.pos(v) = Vec(Flt(v), 3, 0), plain.base.vtx.nrm(v) = Vec(0, 0, -1);
+  plain.base.tri.ind(0) = VecI(0, 1, 2);
+  plain.setRender(false);
   ME.mesh.parts[1].flag |= MSHP_HIDDEN;
   ME.selectedBone = 2;
   ShaderParam* highlight = null;
@@ -432,11 +446,11 @@ TEST_F(SkelModeTest, PaintModeDrawsTheBoneHighlightTechnique) {
   ASSERT_TRUE(Edit::IsVertexPaintMode());
   EXPECT_TRUE(pass(RM_PREPARE).empty()); // the paint mode draws in the solid pass only
   const auto draws = pass(RM_SOLID);
-  ASSERT_EQ(draws.size(), 2u); // the hidden part skipped
-  for (const auto& d : draws) {
-    EXPECT_EQ(d.ps, "ref:" + tech);
-    EXPECT_NE(d.zEnable, 0u);
-  }
+  ASSERT_EQ(draws.size(), 3u); // the hidden part skipped
+  for (const auto& d : draws) EXPECT_NE(d.zEnable, 0u);
+  EXPECT_EQ(draws[0].ps, "ref:" + tech);
+  EXPECT_EQ(draws[1].ps, "ref:" + tech);
+  EXPECT_EQ(draws[2].ps.compare(0, 6, "ref:T0"), 0) << draws[2].ps; // unskinned: a plain technique
   EXPECT_EQ(draws[0].cull, draws[1].cull); // no material: the default, culled
   ASSERT_TRUE(highlight);
   Flt value = 0;
