@@ -1,8 +1,10 @@
 // The model editor's view drawing (see model_editor_draw.h).
 //
-// Section index: helpers; vertex tests and colours; scene; aids by mode;
-// view.
+// Section index: helpers; vertex tests and colours; scene; the display
+// ragdoll; aids by mode; view.
 #include "edit/asset/model_editor_draw.h"
+
+#include <cstring>
 
 #include "application/mouse.h"
 #include "base/text_compare.h"
@@ -13,9 +15,12 @@
 #include "graphics/camera.h"
 #include "graphics/color.h"
 #include "graphics/display.h"
+#include "graphics/display_state.h"
 #include "graphics/light.h"
 #include "graphics/obj_matrix.h"
 #include "graphics/renderer.h"
+#include "graphics/shader.h"
+#include "graphics/tech_names.h"
 #include "graphics/vtx_ind_buf.h"
 #include "gui/gui.h"
 #include "math/edge.h"
@@ -132,6 +137,36 @@ void DrawPart(const MeshPart& p) {
   else p.draw(ME.cskel.matrix(), Vec(0, 0, 0), Vec(0, 0, 0));
 }
 
+// The skin paint mode's pass: skinned parts in the simple shader's
+// bone-highlight technique with the selected bone lit, the others plain.
+void DrawHighlighted(const MeshPart& p, ShaderTech* skinned) {
+  if (p.flag & MSHP_HIDDEN) return;
+  const UInt flags = p.render.vtx_flag;
+  ShaderTech* tech = (flags & (VTX_MATRIX | VTX_BLEND)) ? skinned : GetDefaultShader(RM_SIMPLE, null, flags, 0, false);
+  if (!tech) return;
+  const Material* m = p.material(0);
+  DisplayState::cull(m ? m->cull : true);
+  tech->begin();
+  p.render.set();
+  p.render.drawBoneHighlight(ME.selectedBone);
+}
+
+void PaintModeScene() {
+  ME.cskel.setMatrix();
+  DisplayState::depth(true);
+  ShaderTech* skinned = Shaders.require(u"Simple")->getTech(TechNameSimple(1, 1, 0, 1, 0, 0, 4, 1, 0));
+  ForParts(ME.mesh, [&](const MeshPart& p) { DrawHighlighted(p, skinned); });
+  if (MainMenuTicked(u"ME View/Background Mesh/Draw"))
+    for (Int i = 0; i < ME.backgroundMesh.parts.elms(); i++) DrawHighlighted(ME.backgroundMesh.parts[i], skinned);
+}
+
+void DirLight() {
+  if (ME.dirLight != 1 && ME.dirLight != 2) return;
+  const Matrix& c = CamMatrix;
+  Vec dir = ME.dirLight == 1 ? c.z : c.x + c.z - c.y;
+  if (dir.normalize()) LightDir(dir, Vec(1, 1, 1) - D.ambientColor(), 0, 0, 0.5f).add(false, null);
+}
+
 void RenderScene() {
   const Bool prepare = Renderer() == RM_PREPARE;
   if (ME.mode() == ModelEditor::PARTICLE) {
@@ -139,7 +174,10 @@ void RenderScene() {
     ME.particles.draw();
     return;
   }
+  const Bool paint = IsVertexPaintMode();
+  if (paint && Renderer() == RM_SOLID) return PaintModeScene();
   if (!prepare) return;
+  if (paint) return DirLight();
   const Bool panel = TransPanelWin.visible();
   const MeshLod& level = ME.mesh;
   for (Int i = 0; i < level.parts.elms(); i++) {
@@ -164,11 +202,34 @@ void RenderScene() {
         if (Equal(Str(ME.skel.points[i].name), s.slot))
           s.mesh->draw(Matrix(s.matrix) * Matrix(ME.cskel.point(i)), Vec(0, 0, 0), Vec(0, 0, 0));
     }
-  if (ME.dirLight == 1 || ME.dirLight == 2) {
-    const Matrix& c = CamMatrix;
-    Vec dir = ME.dirLight == 1 ? c.z : c.x + c.z - c.y;
-    if (dir.normalize()) LightDir(dir, Vec(1, 1, 1) - D.ambientColor(), 0, 0, 0.5f).add(false, null);
-  }
+  DirLight();
+}
+
+// --- the display ragdoll -------------------------------------------------------------------------
+// The bones and scale the display ragdoll was made from: an edit since
+// (undo, a load, the Animation mode's tools) leaves actors of bones that
+// are gone or changed, so the ragdoll is drawn only while they match.
+Memc<SkelBone> RagdollBones;
+Flt            RagdollScale = 0;
+
+Bool RagdollCurrent() {
+  const Ragdoll& r = ME.ragdoll;
+  const Mems<SkelBone>& bones = ME.skel.bones;
+  if (!r.is() || r.skel != ME.cskel.skeleton() || RagdollScale != ME.cskel.scale() ||
+      RagdollBones.elms() != bones.elms())
+    return false;
+  for (Int i = 0; i < bones.elms(); i++)
+    if (std::memcmp(&RagdollBones[i], &bones[i], sizeof(SkelBone))) return false;
+  return true;
+}
+
+// Rebuilt when stale, posed by the animated skeleton.
+void ShownRagdoll() {
+  if (!MainMenuTicked(u"ME View/skeleton ragdoll")) return;
+  if (!RagdollCurrent()) MakeDisplayRagdoll();
+  if (!ME.ragdoll.bones()) return;
+  ME.ragdoll.fromSkel(ME.cskel, Vec(0, 0, 0), true);
+  ME.ragdoll.draw(Color(255, 255, 255, 128));
 }
 
 // --- aids by mode --------------------------------------------------------------------------------
@@ -297,6 +358,7 @@ void SkeletonAids() {
                       : i == ME.litBone    ? YELLOW
                       : (s.bones[i].flag & BONE_RAGDOLL) ? Color(255, 0, 255, 160)
                                                          : Color(0, 255, 255, 160));
+  ShownRagdoll();
   if (UInt(ME.selectedSlot) < UInt(s.points.elms())) (s.points[ME.selectedSlot].pos + ME.target).draw(RED, 0.01f);
   if (UInt(ME.litBone) < UInt(s.bones.elms())) {
     const SkelBone& lit = s.bones[ME.litBone];
@@ -327,6 +389,7 @@ void AnimationAids() {
   if (MainMenuTicked(u"ME View/skeleton points"))
     for (Int i = 0; i < c.points(); i++)
       c.point(i).draw(i == ME.selectedSlot ? RED : i == ME.litSlot ? YELLOW : Color(0, 255, 128, 119));
+  ShownRagdoll();
   if (!MainMenuTicked(u"ME View/skeleton bones")) return;
   const Int bones = Min(s.bones.elms(), c.bones());
   for (Int i = 0; i < bones; i++) {
@@ -402,6 +465,14 @@ Color SkinWeightColor(const VecB4& bones, Flt blend, Int b) {
   return c > 0 ? Color(Byte(Min(c, 255)), 0, Byte(255 - Min(c, 255)), 255) : GREEN;
 }
 
+void MakeDisplayRagdoll() {
+  ME.ragdoll.createTry(ME.cskel, 1.0f, true);
+  const Mems<SkelBone>& bones = ME.skel.bones;
+  RagdollBones.clear();
+  for (Int i = 0; i < bones.elms(); i++) RagdollBones.New() = bones[i];
+  RagdollScale = ME.cskel.scale();
+}
+
 // --- view ----------------------------------------------------------------------------------------
 void DrawModelEditorAids(const Viewport* view) {
   SetMatrix(MatrixIdentity);
@@ -449,6 +520,8 @@ void DrawModelEditorView(Viewport& view) {
   D.bloomOriginal(original).bloomScale(scale).bloomContrast(contrast).bloomCut(cut);
   if (paint) Renderer.type(type);
 }
+
+void RenderModelEditorScene() { RenderScene(); }
 
 void InstallModelEditorDraw() { MEHooks.drawView = DrawModelEditorView; }
 } // namespace MV::Edit

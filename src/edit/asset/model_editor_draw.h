@@ -26,9 +26,16 @@ void DrawFace(Int face, const MeshPart& part, const Color& color);
 // made a red-to-blue scale; GREEN when b has no share.
 Color SkinWeightColor(const VecB4& bones, Flt blend, Int b);
 
+// The display ragdoll ("ME View/skeleton ragdoll") made anew from the
+// animated skeleton; the views draw it only while the skeleton still has
+// the bones it was made from (else they make it again).
+void MakeDisplayRagdoll();
+
 void DrawModelEditorView(Viewport& view); // MEHooks.drawView
 // The editing aids of steps after the render (ground on), under the active
 // camera; the rectangle selection only in `view`, when it is under the mouse.
 void DrawModelEditorAids(const Viewport* view = null);
+// One pass of the views' render callback (the pass is the renderer's mode).
+void RenderModelEditorScene();
 void InstallModelEditorDraw();
 } // namespace MV::Edit

@@ -212,7 +212,7 @@ void UpdateSkeletonMode() {
   // 1.
   SkelHover();
   // 2.
-  if (MainMenuTicked(u"ME View/skeleton ragdoll")) me.ragdoll.createTry(me.cskel, 1.0f, true);
+  if (MainMenuTicked(u"ME View/skeleton ragdoll")) MakeDisplayRagdoll();
   // 3.
   Viewport4::View* v = me.lit();
   if (!v) return;

@@ -4,11 +4,24 @@
 // handle dot of the selected bone.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "application/kb_codes.h"
 #include "edit/asset/model_editor_draw.h"
+#include "file/data_path.h"
 #include "graphics/camera.h"
+#include "graphics/renderer.h"
+#include "graphics/shader.h"
+#include "graphics/shader_param.h"
+#include "graphics/tech_names.h"
 #include "graphics/vtx_ind_buf.h"
+#include "mesh/default_shader.h"
+#include "mvshdr/engine_shaders.h"
+#include "platform/d3d9/d3d9_pipeline.h"
 #include "skel_tools_frame.h"
+#include "testing/temp_dir.h"
 
 namespace skel_tools_test {
 namespace {
@@ -338,6 +351,117 @@ TEST_F(SkelModeTest, RagdollShownIsMadeEachFrame) {
   Toggle(u"ME View/Skeleton Ragdoll", true);
   frame();
   EXPECT_EQ(ME.ragdoll.bones(), 1);
+}
+
+// The views draw the display ragdoll only as made from the skeleton as it
+// stands: an edit since makes it again, in both modes.
+TEST_F(SkelModeTest, ViewsDrawTheRagdollOfTheCurrentSkeleton) {
+  const Color white(255, 255, 255, 128);
+  auto ragdoll_prims = [&] {
+    VI.clearBatches();
+    D.lock.on();
+    Edit::DrawModelEditorAids();
+    VI.end();
+    D.lock.off();
+    int n = 0;
+    for (Int i = 0; i < VI.batches().elms(); i++)
+      if (VI.batches()[i].color == white) n += VI.batches()[i].prims;
+    return n;
+  };
+  SetCam(Matrix(Vec(0, 0, -5)), false);
+  ME.skel.bones[1].flag |= BONE_RAGDOLL;
+  ME.skelRefresh();
+  EXPECT_EQ(ragdoll_prims(), 0); // toggle off
+  Toggle(u"ME View/Skeleton Ragdoll", true);
+  mouseTo(ViewCentre(2));
+  frame(); // the Skeleton mode makes it
+  ASSERT_EQ(ME.ragdoll.bones(), 1);
+  const int one = ragdoll_prims();
+  EXPECT_GT(one, 0);
+  // An edit outside the Skeleton mode's frame (as undo or the Animation
+  // mode's tools make): the stale ragdoll is not drawn, a fresh one is.
+  ME.mode(ModelEditor::ANIMATION);
+  ME.skel.bones[2].flag |= BONE_RAGDOLL;
+  ME.skelRefresh();
+  ME.poseSkel();
+  EXPECT_GT(ragdoll_prims(), one);
+  EXPECT_EQ(ME.ragdoll.bones(), 2);
+  // An edit in place, with no refresh: the ragdoll follows it.
+  ME.skel.bones[2].flag &= ~BONE_RAGDOLL;
+  EXPECT_EQ(ragdoll_prims(), one);
+  EXPECT_EQ(ME.ragdoll.bones(), 1);
+  Toggle(u"ME View/Skeleton Ragdoll", false);
+  EXPECT_EQ(ragdoll_prims(), 0);
+}
+
+// The paint mode's solid pass: each shown skinned part in the simple
+// shader's bone-highlight technique with the selected bone lit, an
+// unskinned one in a plain technique, depth tested; nothing in the other
+// passes.
+TEST_F(SkelModeTest, PaintModeDrawsTheBoneHighlightTechnique) {
+  namespace H = Platform::D3D9::Harness;
+  const std::string tech = TechNameSimple(1, 1, 0, 1, 0, 0, 4, 1, 0)();
+  MVTest::TempDir   dir;
+  std::string       error;
+  // And the plain techniques an unskinned part may be given.
+  std::vector<std::string> names = {tech};
+  for (Int textures = 0; textures <= 2; textures++)
+    for (Int normals = 0; normals <= 1; normals++)
+      for (Int colour = 0; colour <= 1; colour++)
+        for (Int precision = 0; precision <= 1; precision++)
+          names.push_back(TechNameSimple(0, 1, textures, normals, 0, colour, 0, precision, 0)());
+  ASSERT_TRUE(EngineShaderWrite(dir.path(), D.shaderModel(), "Simple",
+                                EngineTechsText(names) + "param BoneHighlight float\n", error))
+      << error;
+  const Str saved = DataPath();
+  DataPath(Str((dir.path() + "/").c_str()));
+  for (Int i = 0; i < 3; i++) {
+    MeshPart& p = ME.mesh.parts.New();
+    p.base.create(3, 0, 1, 0, VTX_POS | VTX_NRM | VTX_MATRIX | VTX_BLEND | TRI_IND);
+    for (Int v = 0; v < 3; v++)
+      p.base.vtx.pos(v) = Vec(Flt(v), Flt(i), 0), p.base.vtx.nrm(v) = Vec(0, 0, -1),
+      p.base.vtx.matrix(v) = VecB4(Byte(i + 1), 0, 0, 0), p.base.vtx.blend(v) = 1;
+    p.base.tri.ind(0) = VecI(0, 1, 2);
+    p.setRender(false);
+  }
+  MeshPart& plain = ME.mesh.parts.New();
+  plain.base.create(3, 0, 1, 0, VTX_POS | VTX_NRM | TRI_IND);
+  for (Int v = 0; v < 3; v++) plain.base.vtx.pos(v) = Vec(Flt(v), 3, 0), plain.base.vtx.nrm(v) = Vec(0, 0, -1);
+  plain.base.tri.ind(0) = VecI(0, 1, 2);
+  plain.setRender(false);
+  ME.mesh.parts[1].flag |= MSHP_HIDDEN;
+  ME.selectedBone = 2;
+  ShaderParam* highlight = null;
+  auto pass = [&](RENDER_MODE mode) {
+    H::ClearDrawLog(D3D);
+    Renderer.mode(mode);
+    Edit::RenderModelEditorScene();
+    Renderer.mode(RM_SIMPLE);
+    if (!highlight) highlight = FindShaderParam("BoneHighlight");
+    return H::DrawLog(D3D);
+  };
+  // Off: the solid pass draws nothing of the model editor's own.
+  EXPECT_TRUE(pass(RM_SOLID).empty());
+  Toggle(u"Skeleton/Vertex Paint Mode", true);
+  ASSERT_TRUE(Edit::IsVertexPaintMode());
+  EXPECT_TRUE(pass(RM_PREPARE).empty()); // the paint mode draws in the solid pass only
+  const auto draws = pass(RM_SOLID);
+  ASSERT_EQ(draws.size(), 3u); // the hidden part skipped
+  for (const auto& d : draws) EXPECT_NE(d.zEnable, 0u);
+  EXPECT_EQ(draws[0].ps, "ref:" + tech);
+  EXPECT_EQ(draws[1].ps, "ref:" + tech);
+  EXPECT_EQ(draws[2].ps.compare(0, 6, "ref:T0"), 0) << draws[2].ps; // unskinned: a plain technique
+  EXPECT_EQ(draws[0].cull, draws[1].cull); // no material: the default, culled
+  ASSERT_TRUE(highlight);
+  Flt value = 0;
+  std::memcpy(&value, highlight->data, sizeof(value));
+  EXPECT_EQ(value, 3); // the selected bone + 1
+  Toggle(u"Skeleton/Vertex Paint Mode", false);
+  ME.selectedBone = -1;
+  ME.mesh.del();
+  Shaders.del();
+  ShaderChoiceReset();
+  DataPath(saved);
 }
 
 // --- the Animation mode's handle ---
