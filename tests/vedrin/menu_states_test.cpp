@@ -17,6 +17,7 @@
 #include "frame/game_states.h"
 #include "frame/menu_states.h"
 #include "graphics/camera.h"
+#include "objects/game_globals.h"
 #include "platform/win32/win_types.h"
 #include "sound/sound_init.h"
 #include "sound/sound_volume.h"
