@@ -81,6 +81,15 @@ struct ModelEditor : Viewport4 {
     MESH_TOOL_TEX_CUSTOM, MESH_TOOL_LEAF_MANUAL, MESH_TOOL_SIMPLIFY, MESH_TOOL_LOD, MESH_TOOL_MATERIAL
   };
 
+  // How the views show the levels while the level window is the mesh tool
+  // (that window fills it).
+  struct LodView {
+    VecI2 grid{1, 1};         // copies, columns x rows
+    Bool  renderAll = false;  // each copy at the level its place chooses, not the selected one
+    Bool  colorize = false;   // each copy highlighted in its level's colour
+    Bool  atDistance = false; // a 1 x 1 grid's copy at the shown level's distance from the camera
+  };
+
   // --- hooks: what the editing modes, tools, menus and files provide ---
   struct Hooks {
     void (*modeUpdate[MODES])() = {};       // per frame in that mode (the Destructible mode has none)
@@ -95,7 +104,7 @@ struct ModelEditor : Viewport4 {
     void (*particlesVisible)(Bool on) = null;
     void (*particlesToGui)() = null;         // the particles editor's controls from ME.particles
     const Shape* (*particlesCurShape)() = null; // the particles editor's current shape; null none
-    VecI2 (*lodGrid)() = null;               // the level window's copies, columns x rows; null: none shown
+    LodView (*lodView)() = null;             // the level window's view settings; null: no grid shown
     void (*importCreate)() = null;           // the import window
     void (*destructVisible)(Bool on) = null; // the destructible generator, shown exactly in its mode
     void (*transPanelOp)(Int op) = null;     // the transform panel's operation (0 to 2; others ignored)

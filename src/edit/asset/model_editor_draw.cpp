@@ -1,6 +1,6 @@
 // The model editor's view drawing (see model_editor_draw.h).
 //
-// Section index: helpers; vertex tests and colours; scene; the display
+// Section index: helpers; vertex tests and colours; scene (the level grid, the model); the display
 // ragdoll; aids by mode; view.
 #include "edit/asset/model_editor_draw.h"
 
@@ -16,6 +16,8 @@
 #include "graphics/color.h"
 #include "graphics/display.h"
 #include "graphics/display_state.h"
+#include "graphics/frustum.h"
+#include "graphics/light_draw.h"
 #include "graphics/light.h"
 #include "graphics/obj_matrix.h"
 #include "graphics/renderer.h"
@@ -167,6 +169,32 @@ void DirLight() {
   if (dir.normalize()) LightDir(dir, Vec(1, 1, 1) - D.ambientColor(), 0, 0, 0.5f).add(false, null);
 }
 
+// The level window's preview: copies of the mesh on a grid of columns x
+// rows going back from the origin, centred across, each one at the selected
+// level (or the level its place chooses), drawn only when in view.
+Bool LodGridScene() {
+  if (ME.mode() != ModelEditor::MESH || ME.meshTool() != ModelEditor::MESH_TOOL_LOD || !MEHooks.lodView) return false;
+  const ModelEditor::LodView view = MEHooks.lodView();
+  Mesh&     mesh = ME.mesh;
+  const Int shown = Mid(ME.selectedLod, 0, mesh.lods() - 1);
+  const Flt w = mesh.box.w(), d = mesh.box.d();
+  for (Int r = 0; r > -view.grid.y; r--)
+    for (Int i = 0; i < view.grid.x; i++) {
+      Matrix m(1.0f);
+      if (view.atDistance && view.grid == VecI2(1, 1))
+        m.pos = CamMatrix.pos + CamMatrix.z * Sqrt(mesh.lod(shown).dist2);
+      else m.pos.set((i - (view.grid.x - 1) * 0.5f) * w, 0, r * d);
+      if (!Frustum(mesh.box, m)) continue;
+      const Int      l = view.renderAll ? mesh.getDrawLodI(m) : shown;
+      const MeshLod& level = mesh.lod(l);
+      if (view.colorize) SetHighlight(ColorBrightness(ColorI(l), 0.2f));
+      if (UInt(ME.selectedPart) < UInt(level.parts.elms())) level.parts[ME.selectedPart].draw(m, Vec(0, 0, 0), Vec(0, 0, 0));
+      else level.draw(m, Vec(0, 0, 0), Vec(0, 0, 0));
+    }
+  SetHighlight(TRANSPARENT);
+  return true;
+}
+
 void RenderScene() {
   const Bool prepare = Renderer() == RM_PREPARE;
   if (ME.mode() == ModelEditor::PARTICLE) {
@@ -178,6 +206,7 @@ void RenderScene() {
   if (paint && Renderer() == RM_SOLID) return PaintModeScene();
   if (!prepare) return;
   if (paint) return DirLight();
+  if (LodGridScene()) return DirLight();
   const Bool panel = TransPanelWin.visible();
   const MeshLod& level = ME.mesh;
   for (Int i = 0; i < level.parts.elms(); i++) {

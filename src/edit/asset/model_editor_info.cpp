@@ -164,9 +164,9 @@ void BuildModelEditorInfo(ModelEditorInfo& info) {
 
 Str ModelEditorMeshDistance() {
   const ModelEditor& me = ME;
-  if (me.mode() != ModelEditor::MESH || me.meshTool() != ModelEditor::MESH_TOOL_LOD || !MEHooks.lodGrid)
+  if (me.mode() != ModelEditor::MESH || me.meshTool() != ModelEditor::MESH_TOOL_LOD || !MEHooks.lodView)
     return Str();
-  if (MEHooks.lodGrid() != VecI2(1, 1)) return Str();
+  if (MEHooks.lodView().grid != VecI2(1, 1)) return Str();
   return S + "Mesh Distance:" + Dist(Cam.matrix.pos, me.mesh.box.center());
 }
 

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "edit/asset/model_editor_draw.h"
 #include "graphics/camera.h"
 #include "graphics/display.h"
+#include "graphics/renderer.h"
+#include "graphics/shader.h"
+#include "mesh/draw_lists.h"
 #include "graphics/vtx_ind_buf.h"
 #include "model_editor_view_menus.h"
 
@@ -237,6 +241,148 @@ TEST_F(ModelEditorDrawTest, AnimationBonesShowKeysOfTheKeyKind) {
   ME.selectedBone = -1;
   Toggle(u"ME View/Skeleton Bones", false);
   EXPECT_TRUE(Drawn().empty());
+}
+
+// --- the level window's grid ---
+ShaderTech               GridTech;
+ModelEditor::LodView     GridView;
+ModelEditor::LodView     GridViewOf() { return GridView; }
+
+// A copy as the prepare pass queued it: its level, part, place and highlight.
+struct Copy {
+  Int   level, part;
+  Vec   pos;
+  Color highlight;
+  bool  operator==(const Copy& o) const {
+    return level == o.level && part == o.part && Equal(pos, o.pos) && highlight == o.highlight;
+  }
+};
+void PrintTo(const Copy& c, std::ostream* os) {
+  *os << "{" << c.level << " " << c.part << " (" << c.pos.x << " " << c.pos.y << " " << c.pos.z << ") "
+      << Int(c.highlight.r) << "," << Int(c.highlight.g) << "," << Int(c.highlight.b) << "}";
+}
+
+class LodGridTest : public ModelEditorDrawTest {
+ protected:
+  void SetUp() override {
+    ModelEditorDrawTest::SetUp();
+    // Base level of one part, level 1 of two (distance 4), level 2 of one (distance 100).
+    MakeMesh(1, {{2, 4.0f}, {1, 100.0f}});
+    ME.mesh.box = Box(Vec(-1, -1, -1.5f), Vec(1, 1, 1.5f)); // 2 wide, 3 deep
+    ME.mesh.lod_center = Vec(0, 0, 0);
+    for (Int l = 0; l < ME.mesh.lods(); l++)
+      for (Int i = 0; i < ME.mesh.lod(l).parts.elms(); i++) ME.mesh.lod(l).parts[i].shader[RM_SIMPLE] = &GridTech;
+    ME.selectedLod = 1;
+    mesh_tools_test::Shown[ModelEditor::TOOL_MESH_EDIT_LOD] = true;
+    ASSERT_EQ(ME.meshTool(), ModelEditor::MESH_TOOL_LOD);
+    Edit::MEHooks.lodView = GridViewOf;
+    GridView = {};
+    savedType = Renderer.curType;
+    Renderer.curType = RT_SIMPLE;
+    Renderer.highlight = TRANSPARENT;
+    SetCam(Matrix(Vec(0, 0, -10)), true);
+  }
+  void TearDown() override {
+    DrawListsClear();
+    Renderer.curType = savedType;
+    Edit::MEHooks.lodView = null;
+    ME.selectedLod = 0;
+    ME.selectedPart = -1;
+    ModelEditorDrawTest::TearDown();
+  }
+  // The copies of the levels' parts the prepare pass queued, in order.
+  static std::vector<Copy> Queued() {
+    DrawListsClear();
+    Renderer.mode(RM_PREPARE);
+    Edit::RenderModelEditorScene();
+    Renderer.mode(RM_SIMPLE);
+    std::vector<Copy> out;
+    for (Int i = 0; i < DrawInstances.elms(); i++) {
+      const DrawInstance& d = DrawInstances[i];
+      for (Int l = 0; l < ME.mesh.lods(); l++)
+        for (Int p = 0; p < ME.mesh.lod(l).parts.elms(); p++)
+          if (d.part == &ME.mesh.lod(l).parts[p]) out.push_back({l, p, d.matrix.pos, d.highlight});
+    }
+    return out;
+  }
+  RENDER_TYPE savedType = RT_DEFERRED;
+};
+
+// Columns centred across x, rows going back along -z from the origin, one
+// mesh width and depth apart; each copy at the selected level, all its parts.
+TEST_F(LodGridTest, CopiesPerCellAtTheSelectedLevel) {
+  struct Case {
+    VecI2            grid;
+    std::vector<Vec> cells;
+  } cases[] = {
+      {{1, 1}, {{0, 0, 0}}},
+      {{2, 1}, {{-1, 0, 0}, {1, 0, 0}}}, // an even count: no copy on the axis
+      {{3, 2}, {{-2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {-2, 0, -3}, {0, 0, -3}, {2, 0, -3}}},
+  };
+  for (const Case& c : cases) {
+    GridView.grid = c.grid;
+    std::vector<Copy> want;
+    for (const Vec& v : c.cells)
+      for (Int p = 0; p < 2; p++) want.push_back({1, p, v, TRANSPARENT});
+    EXPECT_EQ(Queued(), want) << c.grid.x << "x" << c.grid.y;
+  }
+  // The selected part alone when the level has it; all parts when it has not.
+  GridView.grid = VecI2(2, 1);
+  ME.selectedPart = 1;
+  EXPECT_EQ(Queued(), (std::vector<Copy>{{1, 1, {-1, 0, 0}, TRANSPARENT}, {1, 1, {1, 0, 0}, TRANSPARENT}}));
+  ME.selectedLod = 2; // one part only
+  EXPECT_EQ(Queued(), (std::vector<Copy>{{2, 0, {-1, 0, 0}, TRANSPARENT}, {2, 0, {1, 0, 0}, TRANSPARENT}}));
+  // Out of view: nothing.
+  Matrix away(1.0f);
+  away.x.set(-1, 0, 0), away.z.set(0, 0, -1), away.pos.set(0, 0, -10);
+  SetCam(away, true);
+  EXPECT_TRUE(Queued().empty());
+}
+
+// Render all: each copy at the level its place chooses; colorize: each in
+// its level's colour, the highlight cleared after; at distance: a 1 x 1
+// copy ahead of the camera at the shown level's distance.
+TEST_F(LodGridTest, RenderAllColorizeAndAtDistance) {
+  ASSERT_GT(D.lodCurrent(), 0);
+  const Flt lod = Sqrt(D.lodCurrent());
+  ME.mesh.lod(1).dist2 = 25 * D.lodCurrent(), ME.mesh.lod(2).dist2 = 10000 * D.lodCurrent();
+  SetCam(Matrix(Vec(0, 0, -10)), true);
+  // Rows at z 0 (10 away: level 1) and -3 (7 away: level 1) and -6 (4 away: base).
+  GridView.grid = VecI2(1, 3);
+  GridView.renderAll = true;
+  GridView.colorize = true;
+  const Color c0 = ColorBrightness(ColorI(0), 0.2f), c1 = ColorBrightness(ColorI(1), 0.2f);
+  EXPECT_EQ(Queued(), (std::vector<Copy>{{1, 0, {0, 0, 0}, c1},
+                                         {1, 1, {0, 0, 0}, c1},
+                                         {1, 0, {0, 0, -3}, c1},
+                                         {1, 1, {0, 0, -3}, c1},
+                                         {0, 0, {0, 0, -6}, c0}}));
+  EXPECT_EQ(Renderer.highlight, TRANSPARENT);
+  // At distance: only for a 1 x 1 grid; the selected level's distance (5, by the
+  // display's level factor) along the view.
+  GridView = {};
+  GridView.atDistance = true;
+  EXPECT_EQ(Queued(), (std::vector<Copy>{{1, 0, {0, 0, -10 + 5 * lod}, TRANSPARENT},
+                                         {1, 1, {0, 0, -10 + 5 * lod}, TRANSPARENT}}));
+  GridView.grid = VecI2(1, 2);
+  const auto grid = Queued();
+  ASSERT_EQ(grid.size(), 4u);
+  EXPECT_TRUE(Equal(grid[0].pos, Vec(0, 0, 0)));
+}
+
+// Off (no settings from the level window, or another tool): no copies
+// beyond the model itself, no highlight.
+TEST_F(LodGridTest, NothingWhenOff) {
+  GridView.grid = VecI2(3, 2);
+  GridView.colorize = true;
+  Edit::MEHooks.lodView = null;
+  auto copies = Queued();
+  for (const Copy& c : copies) EXPECT_EQ(c.level, 0);
+  Edit::MEHooks.lodView = GridViewOf;
+  mesh_tools_test::Shown[ModelEditor::TOOL_MESH_EDIT_LOD] = false;
+  copies = Queued();
+  for (const Copy& c : copies) EXPECT_EQ(c.level, 0);
+  EXPECT_EQ(Renderer.highlight, TRANSPARENT);
 }
 } // namespace
 } // namespace model_editor_test
