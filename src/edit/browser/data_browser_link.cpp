@@ -111,6 +111,7 @@ void DataBrowser::disconnect() {
   stopTransfers();
   CritSectLock lock(linkLock);
   for (ServerLink* l : {&browseLink, &uploadLink, &downloadLink}) l->posted.clear(); // for a connection that is gone
+  listAfterUploads = false; // so is the listing the last uploads asked for: a new login lists anyway
   elmRequestLocal.clear();
   elmRequestServer.clear();
 }

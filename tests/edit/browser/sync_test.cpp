@@ -919,6 +919,12 @@ TEST_F(Hostile, FileRepliesThatDoNotFitChangeNothingOutside) {
 // full, and the browse link stays up.
 TEST_F(Hostile, RequestsFromManyThreadsArriveWhole) {
   constexpr int Threads = 4, Each = 50;
+  {
+    // The last session's uploads ended after their listing could be sent:
+    // that listing is not carried over to the new connection.
+    CritSectLock lock(B().linkLock);
+    B().listAfterUploads = true;
+  }
   B().connectDataServer(SockAddr().setLocalFast(server.port()), u"u", u"p");
   std::atomic<bool> go{false};
   std::vector<std::thread> askers;
