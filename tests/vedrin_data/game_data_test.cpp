@@ -31,9 +31,11 @@
 #include "graphics/font.h"
 #include "graphics/image.h"
 #include "graphics/particles.h"
+#include "graphics/renderer.h"
 #include "graphics/shader.h"
 #include "gui/gui_objs.h"
 #include "gui/text_ds.h"
+#include "mesh/default_shader.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "objects/obj_type_names.h"
@@ -64,6 +66,10 @@ class GameData : public testing::Test {
   }
   static void TearDownTestSuite() {
     delete data;
+    // The meshes loaded chose techniques; no program start is here to free
+    // the shader files' device programs with the display.
+    ShaderChoiceReset();
+    Shaders.del();
     delete display;
   }
   void SetUp() override {
@@ -452,6 +458,38 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_FALSE(d.path()->walkable(5, 4));
   EXPECT_TRUE(d.path()->walkable(8, 4));
   EXPECT_TRUE(d.path()->walkable(8, 8));
+}
+} // namespace
+
+namespace {
+// The world's meshes (the ground of each area and the house's models) carry
+// their render form: loading builds none, and a part without one chooses
+// no technique and is never drawn.
+TEST_F(GameData, TheWorldsMeshesLoadReadyToDraw) {
+  auto ready = [](const Mesh& m, const std::string& what) {
+    ASSERT_GT(m.parts.elms(), 0) << what;
+    for (Int i = 0; i < m.parts.elms(); i++) {
+      const MeshPart& p = m.parts[i];
+      EXPECT_GT(p.render.vtxs(), 0) << what;
+      EXPECT_GT(p.render.tris(), 0) << what;
+      EXPECT_NE(p.shader[RM_SIMPLE], nullptr) << what;
+      EXPECT_NE(p.shader[RM_SOLID], nullptr) << what;
+    }
+  };
+  for (const char* xz : {"0, 0", "1, 0", "0, 1", "1, 1"}) {
+    File f;
+    ASSERT_TRUE(f.readTry(P(path(std::string("World/world.world/Game/Area/") + xz)))) << xz;
+    Game::Area       area(VecI2(0, 0), nullptr);
+    Game::Area::Data d(area);
+    ASSERT_TRUE(d.load(f));
+    ASSERT_GT(d.mesh.meshes.elms(), 0) << xz;
+    for (Int i = 0; i < d.mesh.meshes.elms(); i++) ready(d.mesh.meshes[i], std::string("the ground of area ") + xz);
+  }
+  for (const char* model : {"House/wall_long", "House/floor", "House/table", "House/door", "Items/cup"}) {
+    Mesh m;
+    ASSERT_TRUE(m.load(P(path(std::string("Obj/") + model + ".mesh")))) << model;
+    ready(m, model);
+  }
 }
 } // namespace
 

@@ -19,6 +19,8 @@
 #include "graphics/display.h"
 #include "graphics/fur.h"
 #include "graphics/image.h"
+#include "graphics/shader.h"
+#include "mesh/default_shader.h"
 #include "base/text_compare.h"
 
 using namespace MV;
@@ -153,6 +155,11 @@ bool WriteGameData(const std::string& folder, std::string& error, std::vector<st
   DataPath(Str((out.folder + "/").c_str()));
   const bool ok = WriteTexts(out) && WriteMedia(out) && WriteRender(out) && WriteHud(out) && WriteDesigns(out) &&
                   WriteWorld(out) && WriteScreensData(out) && WriteEnvironment(out) && WriteEnginePak(out, staging);
+  // The meshes the writers loaded chose their techniques from the shader
+  // files just written: those go with the data path, their device programs
+  // before the display.
+  ShaderChoiceReset();
+  Shaders.del();
   DataPath(data);
   std::filesystem::remove_all(staging, ec);
   if (files) *files = out.files;

@@ -82,13 +82,15 @@ bool WriteMaterials(Out& out) {
   return true;
 }
 
-// A box mesh with normals (its render form is built when it is loaded).
+// A box mesh with normals, saved with its render form: loading builds none,
+// and a part without one gets no technique and is never drawn.
 void BoxMesh(Mesh& m, const Box& box, const char* material) {
   m.create(1);
   m.parts[0].base.create(box).setNormals();
   MaterialPtr mp;
   mp.require(Str(material));
   m.parts[0].setMaterial(mp);
+  m.parts[0].render.create(m.parts[0].base, ~0u, true, true); // the techniques are chosen by the loader
   m.setBox();
 }
 
