@@ -259,18 +259,24 @@ Bool GameSettings::readInput(FileText& f) {
 
 // --- start-up -------------------------------------------------------------------------------
 
+Str ConfigFilePath() { return GetGameGlobals().saveFolder + "/" + "config.txt"; }
+Str InputFilePath() { return GetGameGlobals().saveFolder + "/" + "input.txt"; }
+
+Bool ApplySettingsFiles() {
+  std::unique_ptr<GameSettings> s = GameSettings::loadConfig(ConfigFilePath());
+  if (!s) return false;
+  s->apply();
+  s.reset();
+  GameSettings& g = GetGameSettings();
+  const Str     input = InputFilePath();
+  if (!g.loadInput(input)) g.saveInput(input);
+  return true;
+}
+
 void LoadSettingsFiles() {
-  const Str folder = GetGameGlobals().saveFolder;
-  const Str config = folder + "/" + "config.txt", input = folder + "/" + "input.txt";
-  if (std::unique_ptr<GameSettings> s = GameSettings::loadConfig(config)) {
-    s->apply();
-    s.reset();
-    GameSettings& g = GetGameSettings();
-    if (!g.loadInput(input)) g.saveInput(input);
-    return;
-  }
+  if (ApplySettingsFiles()) return;
   GameSettings d;
-  if (d.saveConfig(config)) {
+  if (d.saveConfig(ConfigFilePath())) {
     const VecI2 desktop = ScreenResolutions()[0];
     D.mode(desktop.x, desktop.y, true);
   }

@@ -59,6 +59,12 @@ const MV::VecI2* ScreenResolutions();
 // The size of the settings last applied.
 extern MV::VecI2 CurrentResolution;
 
-// The start-up settings: "config.txt" read and applied with "input.txt", or
-// the defaults written and applied when it is missing or invalid.
+// The settings files in the save folder.
+MV::Str ConfigFilePath(); // "config.txt"
+MV::Str InputFilePath();  // "input.txt"
+// "config.txt" read and applied with "input.txt" (written when it cannot be
+// read); false, and nothing changed, when "config.txt" is missing or invalid.
+MV::Bool ApplySettingsFiles();
+// The start-up settings: the files applied, or the defaults written and
+// applied when "config.txt" is missing or invalid.
 void LoadSettingsFiles();

@@ -75,20 +75,6 @@ MainMenuFrame& GetMainMenuFrame() {
   return f;
 }
 
-namespace {
-// What the settings files hold, applied; a missing "config.txt" leaves the
-// settings and the key bindings as start-up made them.
-void MenuReadSettings() {
-  const Str folder = GetGameGlobals().saveFolder;
-  if (std::unique_ptr<GameSettings> config = GameSettings::loadConfig(folder + "/" + "config.txt")) {
-    config->apply();
-    config.reset();
-    GameSettings& s = GetGameSettings();
-    if (!s.loadInput(folder + "/" + "input.txt")) s.saveInput(folder + "/" + "input.txt");
-  }
-}
-} // namespace
-
 Bool MainMenuInit() {
   D.screenChangedFunc = null; // the engine's: nothing to lay out again
   GetDebugMenu().build();
@@ -106,7 +92,7 @@ Bool MainMenuInit() {
       .setObjType(MenuProps, 5);
   Game::World.New(u"world/menu.world");
   Saves.mode = GameSaves::MENU;
-  MenuReadSettings();
+  ApplySettingsFiles(); // a missing "config.txt" leaves what start-up made
   return GetGameMenu().load();
 }
 

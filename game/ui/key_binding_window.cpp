@@ -56,8 +56,6 @@ InputButton Captured() {
   }
   return InputButton();
 }
-
-Str InputPath() { return GetGameGlobals().saveFolder + "/" + "input.txt"; }
 } // namespace
 
 // --- creation -----------------------------------------------------------------------------------
@@ -134,10 +132,10 @@ void KeyBindingWindow::update() {
 
 void OnBindingButton(Ptr) { GetGameMenu().keyBindingWindow.waiting = true; }
 
-void OnSaveBindings(Ptr) { GetGameSettings().saveInput(InputPath()); }
+void OnSaveBindings(Ptr) { GetGameSettings().saveInput(InputFilePath()); }
 
 void OnBackFromBindings(Ptr) {
-  GetGameSettings().loadInput(InputPath()); // what was not saved is dropped
+  GetGameSettings().loadInput(InputFilePath()); // what was not saved is dropped
   GameMenu& m = GetGameMenu();
   m.fadeOutWindows();
   m.optionsWindow.fadeIn();

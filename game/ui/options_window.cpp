@@ -134,7 +134,7 @@ void OnApplyOptions(Ptr) {
   GameMenu&    m = GetGameMenu();
   GameSettings s;
   m.optionsWindow.read(s);
-  s.saveConfig(GetGameGlobals().saveFolder + "/" + "config.txt"); // applied even when it cannot be written
+  s.saveConfig(ConfigFilePath()); // applied even when it cannot be written
   s.apply();
   GetLocalization().setLanguage(m.optionsWindow.languageBox());
   m.rebuildTexts();
