@@ -11,10 +11,11 @@
 #include "platform/d3d9/d3d9_internal.h"
 
 namespace Platform::D3D9::Internal {
-namespace {
 int SquishFlags(D3DFORMAT f) {
   return f == D3DFMT_DXT1 ? squish::kDxt1 : f == D3DFMT_DXT3 ? squish::kDxt3 : squish::kDxt5;
 }
+
+namespace {
 
 // A rectangle of a plane as float RGBA, row by row.
 std::vector<float> Read(const Plane& p, const RECT& r) {

@@ -146,4 +146,5 @@ void FillPlane(Plane& plane, const RECT& rect, D3DCOLOR color);
 void CopyPlane(const Plane& source, const RECT& source_rect, Plane& dest, const RECT& dest_rect, DWORD filter,
                bool outside_black);
 bool ValidRect(const Plane& plane, const RECT* rect, RECT& out); // null: the whole plane
+int  SquishFlags(D3DFORMAT f); // libsquish's format flags of a DXT format
 } // namespace Platform::D3D9::Internal

@@ -90,8 +90,7 @@ struct Sampler {
       // Neighbouring samples mostly fall in one block: decode it once.
       const int bx = x / 4, by = y / 4, id = by * ((width + 3) / 4) + bx;
       if (id != cachedBlock) {
-        const int flags = format == D3DFMT_DXT1 ? squish::kDxt1 : format == D3DFMT_DXT3 ? squish::kDxt3 : squish::kDxt5;
-        squish::Decompress(blockRgba, bits + size_t(by) * pitch + size_t(bx) * bytes, flags);
+        squish::Decompress(blockRgba, bits + size_t(by) * pitch + size_t(bx) * bytes, SquishFlags(format));
         cachedBlock = id;
       }
       const uint8_t* px = blockRgba + (y % 4 * 4 + x % 4) * 4;

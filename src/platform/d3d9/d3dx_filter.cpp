@@ -22,8 +22,6 @@ struct Level {
   int      w = 1, h = 1, d = 1;
 };
 
-int SquishFlags(D3DFORMAT f) { return f == D3DFMT_DXT1 ? squish::kDxt1 : f == D3DFMT_DXT3 ? squish::kDxt3 : squish::kDxt5; }
-
 std::vector<float> Read(const FormatInfo& f, const Level& l) {
   std::vector<float> out(size_t(l.w) * l.h * l.d * 4, 0.0f);
   for (int z = 0; z < l.d; z++) {
