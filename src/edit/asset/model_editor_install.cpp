@@ -91,6 +91,7 @@ void InstallModelEditor() {
   h.animName = HookAnimName;
   h.elementPath = HookElementPath;
   h.mode = HookMode;
+  InstallPhysicsMode();
   InstallSkeletonMode();
   InstallTransPanel();
   InstallModelEditorInfo();
