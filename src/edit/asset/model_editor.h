@@ -19,6 +19,8 @@
 // (operations, rename, new element, save prompts), model_editor_install.cpp
 // (the shell's hooks).
 #pragma once
+#include <initializer_list>
+
 #include "animation/animation.h"
 #include "animation/cskeleton.h"
 #include "animation/skel_anim.h"
@@ -45,6 +47,7 @@
 namespace MV {
 struct Shape;
 struct Viewport;
+struct XAnimation;
 struct XmlData;
 namespace Game {
 struct ObjParams;
@@ -301,6 +304,15 @@ struct ModelEditor : Viewport4 {
   void addMeshFile(const Str& file);   // its parts appended, undoable
   void loadBackgroundMesh(const Str& file);
   Bool openFile(const Str& file); // by extension; false when it is not one the model editor takes
+  // --- model import (model_import.cpp) ---
+  // A model file of another program made the edited model: its mesh
+  // (except from "bvh" and "psa" files, which hold none), skeleton and
+  // animations, written as engine files beside it; its animations adapted
+  // to the edited skeleton; or its mesh as clothing for that skeleton. With
+  // `ask` the elements each replaces are offered for saving first.
+  void import(const Str& file, Bool ask);
+  void importAnim(const Str& file, Bool ask);
+  void importToMesh(const Str& file, Bool ask);
   WindowIO& currentWindow();      // the dialog of the current mode
   void saveSettings(XmlData& xml);
   void loadSettings(XmlData& xml);
@@ -318,6 +330,20 @@ extern ModelEditor::Hooks MEHooks;
 // Writes an animation (duplicate bones removed first) and refreshes its
 // copy in the Animations cache; false when it was not written.
 Bool SaveAnimation(Animation& anim, const Str& file);
+// Writes imported animations beside the model file, from the last to the
+// first (so that of equally named ones the first is in the file), each
+// record's name becoming its file: the model's folder, the name reduced to
+// a file name of its own (AnimationFileName) and ".anim". False when one
+// was not written.
+Bool SaveAnimations(const Str& model, Memc<XAnimation>& animations);
+// An imported animation's name as a file name inside the model's folder:
+// its last path component without the characters file names cannot hold
+// and control characters; "Animation" when nothing usable is left.
+Str AnimationFileName(const Str& name);
+// True when nothing of `elements` (ELEMENT) is unsaved, so the caller goes
+// on now; otherwise the save-changes question is shown and `completion`
+// repeats the operation with its answer.
+Bool NothingToAsk(std::initializer_list<Int> elements, void (*completion)(Bool go_on, Ptr));
 // Every part of every level made both editable and drawable: the missing
 // one of its editable and render data built from the other.
 void PrepareMeshForEdit(Mesh& mesh);

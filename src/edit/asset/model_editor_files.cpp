@@ -221,9 +221,8 @@ void LoadObjAgain(Bool go_on, Ptr) {
   me.loadPhys(phys, false);
   me.loadMesh(mesh, false);
 }
+} // namespace
 
-// True when nothing of `elements` is unsaved (the caller goes on now);
-// otherwise the question is shown and its completion repeats the load.
 Bool NothingToAsk(std::initializer_list<Int> elements, void (*completion)(Bool, Ptr)) {
   Memc<SaveChangesElm> changes;
   for (Int e : elements) switch (e) {
@@ -237,6 +236,8 @@ Bool NothingToAsk(std::initializer_list<Int> elements, void (*completion)(Bool, 
   SaveChangesDialog.set(changes, completion, &ME);
   return false;
 }
+
+namespace {
 // The same for a load of one element with its path waiting.
 template <Int E> Bool GoOn(const Str& file, Bool ask, std::initializer_list<Int> elements) {
   if (!ask) return true;

@@ -92,6 +92,7 @@ void InstallModelEditor() {
   h.elementPath = HookElementPath;
   h.mode = HookMode;
   InstallPhysicsMode();
+  InstallModelImport();
   InstallSkeletonMode();
   InstallTransPanel();
   InstallModelEditorInfo();

@@ -5,6 +5,8 @@
 namespace MV::Edit {
 void InstallModelEditor();
 // The shares InstallModelEditor installs that are defined in their own
-// files: MEHooks.modeUpdate[PHYSICS] (phys_mode.cpp).
+// files: MEHooks.modeUpdate[PHYSICS] (phys_mode.cpp), and MEHooks.import,
+// importAnim and importToMesh (model_import.cpp).
 void InstallPhysicsMode();
+void InstallModelImport();
 } // namespace MV::Edit
