@@ -34,6 +34,8 @@ Bool TimedLoad(MV::Material& m, const Str& file, Ptr) {
   Platform::ClockAdvance(uint64_t(LoadMs) * 1000000);
   return m.load(file);
 }
+// A cache given a loader keeps one: afterwards it loads as its own would.
+Bool PlainLoad(MV::Material& m, const Str& file, Ptr) { return m.load(file); }
 
 class MaterialListTest : public model_editor_test::ModelEditorFrame {
  protected:
@@ -49,7 +51,7 @@ class MaterialListTest : public model_editor_test::ModelEditorFrame {
   }
   void TearDown() override {
     key(KB_ESC, false), button(0, false), button(1, false), button(2, false);
-    _Materials.setLoadUser(null, null);
+    _Materials.setLoadUser(PlainLoad, null);
     Edit::MaterialBrush::materialListSelect = nullptr;
     Edit::MaterialImport::materialListSelect = nullptr;
     ModelEditorFrame::TearDown();
