@@ -50,7 +50,7 @@ class MaterialListTest : public model_editor_test::ModelEditorFrame {
     _Materials.setLoadUser(TimedLoad, null);
   }
   void TearDown() override {
-    key(KB_ESC, false), button(0, false), button(1, false), button(2, false);
+    key(KB_ESC, false), key(SCAN_NAV_BACK, false), button(0, false), button(1, false), button(2, false);
     _Materials.setLoadUser(PlainLoad, null);
     Edit::MaterialBrush::materialListSelect = nullptr;
     Edit::MaterialImport::materialListSelect = nullptr;
@@ -356,14 +356,15 @@ TEST_F(MaterialListTest, ItClosesByEscapeTheThirdButtonOrAgainItsCommandAndLists
   material("Mtrl/a.mtrl");
   int target = 0;
   mouseTo(L().rect.center()); // a press elsewhere would make another window the active one
-  for (int way = 0; way < 3; way++) {
+  for (int way = 0; way < 4; way++) {
     open(&target);
     EXPECT_EQ(L().requester, &target);
     if (way == 0) key(KB_ESC, true);
-    if (way == 1) button(2, true);
-    if (way == 2) L().select(null); // the list's command a second time
+    if (way == 1) key(SCAN_NAV_BACK, true); // the browser-back key
+    if (way == 2) button(2, true);
+    if (way == 3) L().select(null); // the list's command a second time
     frame();
-    key(KB_ESC, false), button(2, false);
+    key(KB_ESC, false), key(SCAN_NAV_BACK, false), button(2, false);
     frame();
     EXPECT_TRUE(L().hidden()) << way;
   }
