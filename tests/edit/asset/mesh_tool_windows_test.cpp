@@ -316,7 +316,9 @@ TEST_F(MeshToolWindowsTest, TheRightDragMovesTurnsOrScalesTheShapeByTabOperation
       EXPECT_NEAR(Dist(*axis, want), 0, 1e-5f);
       EXPECT_TRUE(Equal(t.dir, c.effect == TURN ? start_dir + moved : start_dir));
     }
-    if (c.tab == TexMap::BALL) EXPECT_EQ(t.ball.r > 0.1f, c.effect == SCALE);
+    if (c.tab == TexMap::BALL) {
+      EXPECT_EQ(t.ball.r > 0.1f, c.effect == SCALE);
+    }
     if (c.tab == TexMap::TUBE) {
       EXPECT_EQ(t.tube.r > 0.1f, c.effect == SCALE); // sideways: the radius
       EXPECT_EQ(t.tube.h, 0.25f);                    // not the height
