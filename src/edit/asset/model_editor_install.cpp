@@ -94,15 +94,15 @@ void InstallModelEditor() {
   h.mode = HookMode;
   InstallSkeletonMode();
   InstallTransPanel();
+  InstallMaterialLeaf();
+  InstallFurLength();
+  InstallTexMap();
   InstallModelEditorInfo();
   InstallModelEditorDraw();
   InstallAnimationLength();
   InstallAnimationMode();
   InstallAnimationTimeline();
   InstallMeshMode();
-  InstallMaterialLeaf();
-  InstallFurLength();
-  InstallTexMap();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;
