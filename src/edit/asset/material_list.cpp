@@ -41,6 +41,11 @@ const ListColumn& ListColumns(Int i) {
 }
 
 Bool IsMaterialFile(const Str& name) { return Equal(GetExt(name)(), u"mtrl"); }
+
+// The world editor's terrain takes no material with alpha and no fur.
+Bool WorldRefuses(const MV::Material& m) {
+  return Mode() == MODE_WORLD && (m.hasAlpha() || m.technique == MATERIAL_TECH_FUR);
+}
 } // namespace
 
 // --- element -------------------------------------------------------------------------------------
@@ -143,12 +148,13 @@ void MaterialList::update(const GuiPC& gpc) {
                           u"\"\nPress LMB to apply material\nPress RMB to edit material"
                     : Str());
     // 3. - 4. An element not loaded yet is loaded for the click; one that
-    // cannot be loaded changes nothing (applying nothing would take the
-    // selected parts' materials away).
+    // cannot be loaded (or that the world editor would drop once loaded)
+    // changes nothing: applying nothing would take the selected parts'
+    // materials away.
     if (under && (Ms.bp(0) || Ms.bp(1))) {
       MaterialPtr m = under->material;
       if (!m) m.get(under->name());
-      if (m) {
+      if (m && !WorldRefuses(*m)) {
         if (Ms.bp(0)) {
           if (apply(m)) hide();
         } else {
@@ -164,9 +170,8 @@ void MaterialList::update(const GuiPC& gpc) {
 
 // --- loading -------------------------------------------------------------------------------------
 Bool MaterialList::loadSome(Flt budget) {
-  const Flt  t0 = Time.curTime();
-  const Bool world = Mode() == MODE_WORLD;
-  Bool       removed = false, pending = false;
+  const Flt t0 = Time.curTime();
+  Bool      removed = false, pending = false;
   for (Int i = 0; i < data.elms(); i++) {
     Material& e = data[i];
     if (e.material) continue;
@@ -180,7 +185,7 @@ Bool MaterialList::loadSome(Flt budget) {
       continue;
     }
     const MV::Material& m = *e.material;
-    if (world && (m.hasAlpha() || m.technique == MATERIAL_TECH_FUR)) {
+    if (WorldRefuses(m)) {
       data.remove(i--, true);
       removed = true;
       continue;

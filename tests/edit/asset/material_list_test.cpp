@@ -339,6 +339,28 @@ TEST_F(MaterialListTest, AClickOnAMaterialThatCannotLoadChangesNothing) {
   Edit::MaterialEdit.from(MaterialPtr(), false);
 }
 
+TEST_F(MaterialListTest, TheWorldEditorTakesNoAlphaMaterialClickedBeforeItLoaded) {
+  for (const char* m : {"Mtrl/a0.mtrl", "Mtrl/a1.mtrl", "Mtrl/a2.mtrl", "Mtrl/a3.mtrl"}) material(m);
+  material("Mtrl/b.mtrl", MATERIAL_TECH_ALPHA_TEST);
+  Edit::Mode(Edit::MODE_WORLD);
+  Edit::MaterialBrush& brush = Edit::MaterialBrushWindow;
+  brush.selectedSlot = 0;
+  brush.setMaterial(0, MaterialPtr());
+  LoadMs = 30; // one load a frame
+  open(&brush);
+  mouseTo(Row(4));
+  frame();
+  ASSERT_FALSE(L().data[4].material);
+  button(0, true);
+  frame();
+  button(0, false);
+  frame();
+  EXPECT_FALSE(brush.slotMaterials[0]);
+  EXPECT_TRUE(L().visible());
+  frames(3); // once loaded it leaves the list
+  EXPECT_EQ(L().data.elms(), 4);
+}
+
 TEST_F(MaterialListTest, TheToolTipNamesTheMaterialUnderTheMouse) {
   material("Mtrl/a.mtrl");
   open();
