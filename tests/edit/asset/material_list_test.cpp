@@ -122,14 +122,15 @@ class MaterialListTest : public model_editor_test::ModelEditorFrame {
 TEST_F(MaterialListTest, ListsTheDataFoldersDepthFirstAndTheMeshFolderOnlyInTheModelEditor) {
   for (const char* m : {"Mtrl/b.mtrl", "Mtrl/a.mtrl", "Mtrl/sub/c.mtrl", "Mtrl/0dir/first.mtrl",
                         "Material/x/y/deep.MTRL", "Materials/z.mtrl", "Other/o.mtrl", "Models/near.mtrl",
-                        "Models/sub/below.mtrl"})
+                        "Models/loud.MTRL", "Models/sub/below.mtrl"})
     material(m);
   ASSERT_TRUE(MVTest::WriteFile(file("Mtrl/readme.txt"), "text"));
   ASSERT_TRUE(MVTest::WriteFile(file("Models/near.mtrl.txt"), "text"));
   const std::vector<std::pair<std::string, UInt>> data = {
       {"Mtrl/0dir/first.mtrl", 1}, {"Mtrl/a.mtrl", 1}, {"Mtrl/b.mtrl", 1}, {"Mtrl/sub/c.mtrl", 1},
       {"Material/x/y/deep.MTRL", 1}, {"Materials/z.mtrl", 1}};
-  std::vector<std::pair<std::string, UInt>> with_mesh = {{"Models/near.mtrl", 0}};
+  // The file search compares the extension without case next to the mesh too.
+  std::vector<std::pair<std::string, UInt>> with_mesh = {{"Models/loud.MTRL", 0}, {"Models/near.mtrl", 0}};
   with_mesh.insert(with_mesh.end(), data.begin(), data.end());
   const struct Case {
     Edit::MODE                                mode;

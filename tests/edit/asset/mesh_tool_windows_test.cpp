@@ -150,7 +150,7 @@ TEST_F(MeshToolWindowsTest, LeafWindowShowsTheSelectedPartsTextureElseTheFirstEl
   } cases[] = {{1, {plain, red, green}, red->base_0()},
                {0, {plain, green, red}, green->base_0()},  // part 0 has no texture
                {-1, {MaterialPtr(), red, green}, red->base_0()},
-               {2, {plain, plain, MaterialPtr()}, green->base_0()}}; // the material editor's
+               {-1, {plain, plain, MaterialPtr()}, green->base_0()}}; // none: the material editor's
   makePart(3);
   openLeaf();
   for (const Case& c : cases) {
