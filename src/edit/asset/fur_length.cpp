@@ -5,6 +5,7 @@
 #include "base/global_order.h"
 #include "edit/asset/mesh_tool_windows.h"
 #include "edit/asset/model_editor.h"
+#include "edit/asset/tool_window_hooks.h"
 #include "graphics/display.h"
 #include "gui/gui.h"
 
@@ -30,24 +31,13 @@ void FurLength::create() {
 
 // --- hooks ---------------------------------------------------------------------------------------
 namespace {
-void FurCreate() { FurLengthWin.create(); }
-void FurHide() { FurLengthWin.hide(); }
-void FurShow(Bool activate) {
-  if (activate) FurLengthWin.activate();
-  else FurLengthWin.show();
-}
-Bool FurVisible() { return FurLengthWin.is(GO_WINDOW) && FurLengthWin.visible(); }
-Int  FurTab() { return FurLengthWin.tabs(); }
-Flt  FurLevel() { return FurLengthWin.slider(); }
+Int FurTab() { return FurLengthWin.tabs(); }
+Flt FurLevel() { return FurLengthWin.slider(); }
 } // namespace
 
 void InstallFurLength() {
-  ModelEditor::Hooks& h = MEHooks;
-  h.toolCreate[ModelEditor::TOOL_FUR_LENGTH] = FurCreate;
-  h.toolHide[ModelEditor::TOOL_FUR_LENGTH] = FurHide;
-  h.toolShow[ModelEditor::TOOL_FUR_LENGTH] = FurShow;
-  h.toolVisible[ModelEditor::TOOL_FUR_LENGTH] = FurVisible;
-  h.furTab = FurTab;
-  h.furLevel = FurLevel;
+  InstallToolWindow<FurLengthWin>(ModelEditor::TOOL_FUR_LENGTH);
+  MEHooks.furTab = FurTab;
+  MEHooks.furLevel = FurLevel;
 }
 } // namespace MV::Edit

@@ -9,6 +9,7 @@
 #include "edit/asset/mesh_tool_windows.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_undo.h"
+#include "edit/asset/tool_window_hooks.h"
 #include "gui/gui.h"
 #include "math/scalar.h"
 
@@ -69,21 +70,5 @@ void MaterialLeaf::update(const GuiPC& gpc) {
 }
 
 // --- hooks ---------------------------------------------------------------------------------------
-namespace {
-void LeafCreate() { MaterialLeafWin.create(); }
-void LeafHide() { MaterialLeafWin.hide(); }
-void LeafShow(Bool activate) {
-  if (activate) MaterialLeafWin.activate();
-  else MaterialLeafWin.show();
-}
-Bool LeafVisible() { return MaterialLeafWin.is(GO_WINDOW) && MaterialLeafWin.visible(); }
-} // namespace
-
-void InstallMaterialLeaf() {
-  ModelEditor::Hooks& h = MEHooks;
-  h.toolCreate[ModelEditor::TOOL_MATERIAL_LEAF] = LeafCreate;
-  h.toolHide[ModelEditor::TOOL_MATERIAL_LEAF] = LeafHide;
-  h.toolShow[ModelEditor::TOOL_MATERIAL_LEAF] = LeafShow;
-  h.toolVisible[ModelEditor::TOOL_MATERIAL_LEAF] = LeafVisible;
-}
+void InstallMaterialLeaf() { InstallToolWindow<MaterialLeafWin>(ModelEditor::TOOL_MATERIAL_LEAF); }
 } // namespace MV::Edit

@@ -9,6 +9,7 @@
 #include "edit/asset/mesh_geometry.h"
 #include "edit/asset/mesh_tool_windows.h"
 #include "edit/asset/model_editor.h"
+#include "edit/asset/tool_window_hooks.h"
 #include "graphics/camera.h"
 #include "graphics/color.h"
 #include "graphics/display.h"
@@ -126,22 +127,11 @@ void TexMap::drawShape() const {
 
 // --- hooks ---------------------------------------------------------------------------------------
 namespace {
-void MapCreate() { TexMapWin.create(); }
-void MapHide() { TexMapWin.hide(); }
-void MapShow(Bool activate) {
-  if (activate) TexMapWin.activate();
-  else TexMapWin.show();
-}
-Bool MapVisible() { return TexMapWin.is(GO_WINDOW) && TexMapWin.visible(); }
 void MapDrag() { TexMapWin.drag(); }
 } // namespace
 
 void InstallTexMap() {
-  ModelEditor::Hooks& h = MEHooks;
-  h.toolCreate[ModelEditor::TOOL_TEX_MAP] = MapCreate;
-  h.toolHide[ModelEditor::TOOL_TEX_MAP] = MapHide;
-  h.toolShow[ModelEditor::TOOL_TEX_MAP] = MapShow;
-  h.toolVisible[ModelEditor::TOOL_TEX_MAP] = MapVisible;
-  h.texMapDrag = MapDrag;
+  InstallToolWindow<TexMapWin>(ModelEditor::TOOL_TEX_MAP);
+  MEHooks.texMapDrag = MapDrag;
 }
 } // namespace MV::Edit
