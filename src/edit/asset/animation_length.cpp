@@ -9,6 +9,7 @@
 #include "base/text_scan.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_undo.h"
+#include "edit/asset/tool_window_hooks.h"
 #include "graphics/display.h"
 #include "gui/gui.h"
 
@@ -81,21 +82,5 @@ void AnimationLength::applyPressed() {
 }
 
 // --- hooks ---------------------------------------------------------------------------------------
-namespace {
-void WinCreate() { AnimLengthWin.create(); }
-void WinHide() { AnimLengthWin.hide(); }
-void WinShow(Bool activate) {
-  if (activate) AnimLengthWin.activate();
-  else AnimLengthWin.show();
-}
-Bool WinVisible() { return AnimLengthWin.is(GO_WINDOW) && AnimLengthWin.visible(); }
-} // namespace
-
-void InstallAnimationLength() {
-  ModelEditor::Hooks& h = MEHooks;
-  h.toolCreate[ModelEditor::TOOL_ANIMATION_LENGTH] = WinCreate;
-  h.toolHide[ModelEditor::TOOL_ANIMATION_LENGTH] = WinHide;
-  h.toolVisible[ModelEditor::TOOL_ANIMATION_LENGTH] = WinVisible;
-  h.toolShow[ModelEditor::TOOL_ANIMATION_LENGTH] = WinShow;
-}
+void InstallAnimationLength() { InstallToolWindow<AnimLengthWin>(ModelEditor::TOOL_ANIMATION_LENGTH); }
 } // namespace MV::Edit

@@ -9,6 +9,7 @@
 #include "application/mouse.h"
 #include "base/text_compare.h"
 
+#include "edit/asset/mesh_tool_windows.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/trans_panel.h"
 #include "edit/shell/main_menu.h"
@@ -360,6 +361,7 @@ void MeshAids(const Viewport* view) {
       SelectionRect(view);
       break;
     case ModelEditor::MESH_TOOL_FUR_LENGTH: BrushCircle(); break;
+    case ModelEditor::MESH_TOOL_TEX_MAP: TexMapWin.drawShape(); break;
     case ModelEditor::MESH_TOOL_CLOTH:
       if (part) LitAndSelectedVtxs(*part);
       break;

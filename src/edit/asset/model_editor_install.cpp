@@ -9,6 +9,7 @@
 #include "edit/asset/animation_length.h"
 #include "edit/asset/material_editor_model.h"
 #include "edit/asset/mesh_mode.h"
+#include "edit/asset/mesh_tool_windows.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_draw.h"
 #include "edit/asset/model_editor_info.h"
@@ -95,6 +96,9 @@ void InstallModelEditor() {
   InstallModelImport();
   InstallSkeletonMode();
   InstallTransPanel();
+  InstallMaterialLeaf();
+  InstallFurLength();
+  InstallTexMap();
   InstallModelEditorInfo();
   InstallModelEditorDraw();
   InstallAnimationLength();

@@ -13,6 +13,7 @@
 #include "base/member_desc.h"
 #include "base/text_scan.h"
 #include "edit/asset/model_editor.h"
+#include "edit/asset/tool_window_hooks.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/main_menu.h"
 #include "graphics/camera.h"
@@ -314,24 +315,13 @@ void TransPanel::drag(const Vec2& d) {
 
 // --- hooks ---------------------------------------------------------------------------------------
 namespace {
-void PanelCreate() { TransPanelWin.create(); }
-void PanelHide() { TransPanelWin.hide(); }
-void PanelShow(Bool activate) {
-  if (activate) TransPanelWin.activate();
-  else TransPanelWin.show();
-}
-Bool PanelVisible() { return TransPanelWin.is(GO_WINDOW) && TransPanelWin.visible(); }
 void PanelOp(Int op) { TransPanelWin.setOp(op); }
 Matrix PanelPending() { return TransPanelWin.current; }
 } // namespace
 
 void InstallTransPanel() {
-  ModelEditor::Hooks& h = MEHooks;
-  h.toolCreate[ModelEditor::TOOL_TRANS_PANEL] = PanelCreate;
-  h.toolHide[ModelEditor::TOOL_TRANS_PANEL] = PanelHide;
-  h.toolVisible[ModelEditor::TOOL_TRANS_PANEL] = PanelVisible;
-  h.toolShow[ModelEditor::TOOL_TRANS_PANEL] = PanelShow;
-  h.transPanelOp = PanelOp;
-  h.transPanelPending = PanelPending;
+  InstallToolWindow<TransPanelWin>(ModelEditor::TOOL_TRANS_PANEL);
+  MEHooks.transPanelOp = PanelOp;
+  MEHooks.transPanelPending = PanelPending;
 }
 } // namespace MV::Edit
