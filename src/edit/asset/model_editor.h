@@ -229,6 +229,11 @@ struct ModelEditor : Viewport4 {
   void setMeshTool(Int t);  // toggles t, switches the others off
   void clothPaint();        // cloth editing's mouse, each frame while it is the tool
 
+  // One frame of mouse movement d applied to a shape by the operation, Ctrl
+  // and Shift held and the active camera (EditShape, edit_shape.h); false
+  // for an operation other than move, scale or rotate.
+  Bool editShape(Shape& shape, const Vec2& d);
+
   MeshLod&       curLod();
   const MeshLod& curLod() const;
   void selPart(Int part, Bool keep_text);
