@@ -380,16 +380,16 @@ void ParticlesEditor::toGui(Particles& p) {
     for (Int i = 0; i < list->elms(); i++) (*list)[i].toGui(&p);
   image = p.image;
   source.set(0, true);
-  if (p.source_type == PARTICLE_SRC_SHAPE || p.source_type == PARTICLE_SRC_SHAPE_PTR) {
-    const Shape& shape =
-        p.source_type == PARTICLE_SRC_SHAPE_PTR && p.src_ptr ? *static_cast<const Shape*>(p.src_ptr) : p.shape;
-    for (Int i = sources.elms() - 1; i >= 0; i--)
-      if (sources[i].kind != ParticleSource::MESH && sources[i].kind != ParticleSource::SKELETON &&
-          sources[i].shape.type == shape.type) {
-        sources[i].shape = shape;
-        source.set(i, true);
-      }
-  }
+  // From the last entry down, so the lowest entry of the shape's type stays
+  // selected (the mesh and skeleton entries have no shape to take).
+  const Shape& shape =
+      p.source_type == PARTICLE_SRC_SHAPE_PTR && p.src_ptr ? *static_cast<const Shape*>(p.src_ptr) : p.shape;
+  for (Int i = sources.elms() - 1; i >= 0; i--)
+    if (sources[i].kind != ParticleSource::MESH && sources[i].kind != ParticleSource::SKELETON &&
+        sources[i].shape.type == shape.type) {
+      sources[i].shape = shape;
+      source.set(i, true);
+    }
   const Int last = p.source_type == PARTICLE_SRC_SKELETON                                ? ParticleSource::SKELETON
                    : p.source_type == PARTICLE_SRC_MESH || p.source_type == PARTICLE_SRC_MESH_SKELETON
                        ? ParticleSource::MESH

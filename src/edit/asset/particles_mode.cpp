@@ -88,7 +88,47 @@ Bool SetParticlesImage(const Str& file) {
 }
 
 // --- per frame -----------------------------------------------------------------------------------
+namespace {
+Bool DragParticles = false; // a drag of the source shape is under way
+
+// Touch controls: the operation tabs carry a fourth, Select, tab and the
+// left button drags; with the desktop's three the right button does.
+Bool TouchLayout() { return ME.opTabs.tabs() > 3; }
+
+Bool DragShape(Shape& shape, const Vec2& d) {
+  MEUndo.setForDrag(DragParticles, true);
+  ME.particlesChanged = true;
+  return ME.editShape(shape, d);
+}
+
+void DragSource() {
+  Shape* shape = PE.curShape();
+  const Bool op = ME.op() >= 0 && ME.op() <= 2;
+  Bool       dragged = false;
+  if (Viewport4::View* v = ME.focus()) {
+    const Bool held = TouchLayout() ? Ms.b(0) && op : Ms.b(1);
+    if (held && shape) {
+      v->setViewportCamera();
+      DragShape(*shape, Ms.d());
+      dragged = true;
+    }
+  }
+  if (shape && op)
+    for (Int i = 0; i < Touches.elms(); i++) {
+      const Touch& t = Touches[i];
+      Viewport4::View* v = ME.getView(t.guiObj());
+      if (!v || !t.on()) continue;
+      v->setViewportCamera();
+      DragShape(*shape, t.d() * 0.5f);
+      dragged = true;
+    }
+  if (!dragged) MEUndo.setForDrag(DragParticles, false);
+}
+} // namespace
+
 void UpdateParticleMode() {
+  // 1.
+  DragSource();
   // 2.
   PE.update();
   Particles& p = ME.particles;

@@ -329,6 +329,48 @@ TEST_F(ParticlesEditorTest, DefaultsAndTheModeUpdate) {
   EXPECT_LT(p.life_current, 1);
 }
 
+// The right button drags the selected source shape in a view through the
+// transform operation; one snapshot per drag, undone through the windows.
+TEST_F(ParticlesEditorTest, TheSourceShapeIsDraggedInTheViews) {
+  particleMode();
+  Select("Ball");
+  ME.op(0);
+  const Vec start = PE.curShape()->ball.pos;
+  mouseTo(Centre(ME.view[2]));
+  frame();
+  ASSERT_EQ(ME.focus(), &ME.view[2]);
+  ME.particlesChanged = false;
+  button(1, true);
+  frame();
+  EXPECT_TRUE(Edit::MEUndo.valid);
+  const Vec snapshot = Edit::MEUndo.particles.shape.ball.pos;
+  for (int i = 0; i < 2; i++) MVTest::PW::Harness::DiMouseMove(30, 0), frame();
+  button(1, false);
+  frame();
+  EXPECT_TRUE(ME.particlesChanged);
+  const Vec moved = PE.curShape()->ball.pos;
+  EXPECT_GT(Dist(moved, start), 1e-3f);
+  EXPECT_EQ(ME.particles.shape.ball.pos, moved); // the windows reach the particles
+  EXPECT_EQ(Edit::MEUndo.particles.shape.ball.pos, snapshot); // taken once, at the press
+  EXPECT_FLOAT_EQ(PE.curShape()->ball.r, 0.3f);              // moving keeps the size
+  Edit::MEUndo.undo();
+  EXPECT_EQ(PE.curShape()->ball.pos, start);
+  frame();
+  EXPECT_EQ(ME.particles.shape.ball.pos, start);
+  // A mesh source has no shape: the same drag changes nothing.
+  Select("Mesh");
+  frame();
+  Edit::MEUndo.del();
+  ME.particlesChanged = false;
+  button(1, true);
+  MVTest::PW::Harness::DiMouseMove(30, 0);
+  frame();
+  button(1, false);
+  frame();
+  EXPECT_FALSE(Edit::MEUndo.valid);
+  EXPECT_FALSE(ME.particlesChanged);
+}
+
 TEST_F(ParticlesEditorTest, TheSidePanelsAndVisibility) {
   ASSERT_EQ(Edit::AutoHides.elms(), 3);
   MV::Window* panels[3] = {&PE.image_window, &PE.life_window, &PE.colors_window};
