@@ -281,6 +281,20 @@ TEST_F(ParticlesEditorTest, APictureBecomesTheParticleImage) {
   ASSERT_TRUE(ImageAnimLoad(gfx, x, y));
   EXPECT_EQ(x, 6);
   EXPECT_EQ(y, 7);
+  // A single pixel stays one; frame counts of 0 read from its ".imga" are
+  // held to 1 by the rows at the next frame.
+  Image dot;
+  ASSERT_TRUE(dot.createTry(1, 1, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
+  dot.color(0, 0, Color(255, 255, 255, 10));
+  ASSERT_TRUE(dot.ExportPNG(dataName("dot.png")));
+  ASSERT_TRUE(ImageAnimSave(dataName("dot.gfx"), 0, 0));
+  ASSERT_TRUE(ME.openFile(dataName("dot.png")));
+  ASSERT_TRUE(saved.load(dataName("dot.gfx")));
+  EXPECT_EQ(saved.x(), 1);
+  EXPECT_EQ(saved.y(), 1);
+  frame();
+  EXPECT_EQ(ME.particles.image_x_frames, 1);
+  EXPECT_EQ(ME.particles.image_y_frames, 1);
   // A file that is no picture changes nothing.
   const Str bad = dataName("bad.png");
   {
