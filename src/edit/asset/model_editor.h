@@ -210,6 +210,9 @@ struct ModelEditor : Viewport4 {
   void modeGui(Int m); // -1: hidden
   Int  op() const { return curOp; }
   void op(Int o);
+  // The touch layout: a fourth operation tab, Select, and the views' tools
+  // dragging with the left button (the desktop layout drags with the right one).
+  Bool touchControls() const { return opTabs.tabs() > 3; }
   void setView(Int v);
   void toggleView(Int v);
   void toggleMoveMode(MOVE_MODE mode);

@@ -92,6 +92,7 @@ void InstallModelEditor() {
   h.animName = HookAnimName;
   h.elementPath = HookElementPath;
   h.mode = HookMode;
+  InstallPhysicsMode();
   InstallSkeletonMode();
   InstallTransPanel();
   InstallModelEditorInfo();

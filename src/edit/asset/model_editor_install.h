@@ -4,4 +4,7 @@
 
 namespace MV::Edit {
 void InstallModelEditor();
+// The shares InstallModelEditor installs that are defined in their own
+// files: MEHooks.modeUpdate[PHYSICS] (phys_mode.cpp).
+void InstallPhysicsMode();
 } // namespace MV::Edit

@@ -247,7 +247,7 @@ void TransPanel::update(const GuiPC& gpc) {
   const Bool editing = op >= MOVE && op <= ROTATE;
   Vec2       d(0, 0);
   Bool       dragged = false;
-  if (ME.lit() && ((ME.opTabs.tabs() <= 3 && Ms.b(1)) || (ME.opTabs.tabs() > 3 && Ms.b(0) && editing))) {
+  if (ME.lit() && ((!ME.touchControls() && Ms.b(1)) || (ME.touchControls() && Ms.b(0) && editing))) {
     d = Ms.d();
     Ms.freeze();
     dragged = true;
