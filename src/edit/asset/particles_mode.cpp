@@ -91,10 +91,6 @@ Bool SetParticlesImage(const Str& file) {
 namespace {
 Bool DragParticles = false; // a drag of the source shape is under way
 
-// Touch controls: the operation tabs carry a fourth, Select, tab and the
-// left button drags; with the desktop's three the right button does.
-Bool TouchLayout() { return ME.opTabs.tabs() > 3; }
-
 Bool DragShape(Shape& shape, const Vec2& d) {
   MEUndo.setForDrag(DragParticles, true);
   ME.particlesChanged = true;
@@ -106,7 +102,8 @@ void DragSource() {
   const Bool op = ME.op() >= 0 && ME.op() <= 2;
   Bool       dragged = false;
   if (Viewport4::View* v = ME.focus()) {
-    const Bool held = TouchLayout() ? Ms.b(0) && op : Ms.b(1);
+    // Touch controls drag with the left button, the desktop ones with the right.
+    const Bool held = ME.touchControls() ? Ms.b(0) && op : Ms.b(1);
     if (held && shape) {
       v->setViewportCamera();
       DragShape(*shape, Ms.d());
