@@ -237,6 +237,10 @@ template <typename T> struct Cache : _Cache {
 // lives while any counted pointer holds it (unless it is permanent).
 template <typename T, Cache<T>& C> struct CachePtr {
   CachePtr() {}
+  // Data of the cache is counted; data outside it is held as it is, its
+  // owner keeping it alive (an editor's own object used where a cached one
+  // may stand).
+  explicit CachePtr(T* data) : _data(data) { C.incRef(_data); }
   CachePtr(const CachePtr& p) : _data(p._data) { C.incRef(_data); }
   CachePtr(CachePtr&& p) noexcept : _data(p._data) { p._data = null; }
   ~CachePtr() { clear(); }

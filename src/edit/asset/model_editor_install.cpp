@@ -14,6 +14,7 @@
 #include "edit/asset/model_editor_draw.h"
 #include "edit/asset/model_editor_info.h"
 #include "edit/asset/model_editor_install.h"
+#include "edit/asset/particles_editor.h"
 #include "edit/asset/skel_mode.h"
 #include "edit/asset/trans_panel.h"
 #include "edit/shell/editor_hooks.h"
@@ -105,6 +106,7 @@ void InstallModelEditor() {
   InstallAnimationMode();
   InstallAnimationTimeline();
   InstallMeshMode();
+  InstallParticlesEditor();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;
