@@ -88,6 +88,12 @@ struct Sampler {
       }
     }
   }
+  static void Argb(const uint8_t* px, float out[4]) {
+    out[0] = px[2] * (1 / 255.0f);
+    out[1] = px[1] * (1 / 255.0f);
+    out[2] = px[0] * (1 / 255.0f);
+    out[3] = px[3] * (1 / 255.0f);
+  }
   void texel(int x, int y, float out[4]) const {
     x = Address(x, width, au);
     y = Address(y, height, av);
@@ -108,10 +114,7 @@ struct Sampler {
     }
     const uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
     if (argb8) {
-      out[0] = px[2] * (1 / 255.0f);
-      out[1] = px[1] * (1 / 255.0f);
-      out[2] = px[0] * (1 / 255.0f);
-      out[3] = px[3] * (1 / 255.0f);
+      Argb(px, out);
     } else if (!Decode(format, px, out)) {
       out[0] = out[1] = out[2] = out[3] = 0;
     }
@@ -131,10 +134,20 @@ struct Sampler {
     float fx = std::floor(x), fy = std::floor(y), ax = x - fx, ay = y - fy;
     int   ix = int(fx), iy = int(fy);
     float a[4], b[4], c[4], d[4];
-    texel(ix, iy, a);
-    texel(ix + 1, iy, b);
-    texel(ix, iy + 1, c);
-    texel(ix + 1, iy + 1, d);
+    if (argb8 && ix >= 0 && iy >= 0 && ix + 1 < width && iy + 1 < height) {
+      // All four inside, where every addressing mode reads them as they are:
+      // the full-screen scene passes sample so at every pixel.
+      const uint8_t* r0 = bits + size_t(iy) * pitch + size_t(ix) * 4;
+      Argb(r0, a);
+      Argb(r0 + 4, b);
+      Argb(r0 + pitch, c);
+      Argb(r0 + pitch + 4, d);
+    } else {
+      texel(ix, iy, a);
+      texel(ix + 1, iy, b);
+      texel(ix, iy + 1, c);
+      texel(ix + 1, iy + 1, d);
+    }
     for (int i = 0; i < 4; i++) {
       float top = a[i] + (b[i] - a[i]) * ax, bottom = c[i] + (d[i] - c[i]) * ax;
       out[i] = top + (bottom - top) * ay;
