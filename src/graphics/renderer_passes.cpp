@@ -308,11 +308,12 @@ Image* RendererClass::light(Image* p, Image*& ao) {
     DisplayState::alpha(ALPHA_OFF);
     DrawFrom(MainShader.CelShade, null);
   }
-  // 7. The albedo in p lit by the light buffer.
+  // 7. The albedo in p lit by the light buffer: the technique samples p
+  // itself (each pixel reads only its own texel).
   set(p, &ds, true);
   DisplayState::alpha(ALPHA_OFF);
   SetImage("Lum", &lum);
-  DrawFrom(MainShader.ColLight[0][0], null);
+  DrawFrom(MainShader.ColLight[0][0], p);
   DisplayState::depthReset();
   return p;
 }

@@ -602,11 +602,11 @@ TEST_F(RendererFrame, TheDeferredFrameLightsTheAlbedo) {
   Frame();
   EXPECT_EQ(FrameModes,
             (std::vector<RENDER_MODE>{RM_PREPARE, RM_SOLID, RM_OVERLAY, RM_AMBIENT, RM_BLEND, RM_BEHIND, RM_OUTLINE}));
-  EXPECT_EQ(Route(), (Steps{"ColLight0 ->col", "Draw col>back"}));
+  EXPECT_EQ(Route(), (Steps{"ColLight0 col>col", "Draw col>back"}));
   // Ambient occlusion at half resolution: into half0, blurred into half1, drawn into the light buffer.
   D.ambientMode(AMBIENT_HIGH).ambientSoft(1).ambientHalfRes(true);
   Frame();
-  EXPECT_EQ(Route(), (Steps{"AO2JN ->half0", "AOBlur0 half0>half1", "Draw half1>lum", "ColLight0 half1>col",
+  EXPECT_EQ(Route(), (Steps{"AO2JN ->half0", "AOBlur0 half0>half1", "Draw half1>lum", "ColLight0 col>col",
                             "Draw col>back"}));
 }
 

@@ -485,10 +485,20 @@ TEST_F(GameData, TheWorldsMeshesLoadReadyToDraw) {
     ASSERT_GT(d.mesh.meshes.elms(), 0) << xz;
     for (Int i = 0; i < d.mesh.meshes.elms(); i++) ready(d.mesh.meshes[i], std::string("the ground of area ") + xz);
   }
-  for (const char* model : {"House/wall_long", "House/floor", "House/table", "House/door", "Items/cup"}) {
+  // The models of the objects, doors and characters; those on a skeleton
+  // carry their bone indices and weights into the render form.
+  const struct {
+    const char* model;
+    bool        skinned;
+  } models[] = {{"House/wall_long", false}, {"House/floor", false},     {"House/table", false},
+                {"House/door", false},      {"Items/cup", false},       {"House/door_large", false},
+                {"House/safe", true},       {"House/fridge", true},     {"Characters/maid01", true}};
+  for (const auto& row : models) {
     Mesh m;
-    ASSERT_TRUE(m.load(P(path(std::string("Obj/") + model + ".mesh")))) << model;
-    ready(m, model);
+    ASSERT_TRUE(m.load(P(path(std::string("Obj/") + row.model + ".mesh")))) << row.model;
+    ready(m, row.model);
+    const UInt bones = m.parts.elms() ? m.parts[0].render.vtx_flag & (VTX_MATRIX | VTX_BLEND) : 0;
+    EXPECT_EQ(bones, row.skinned ? VTX_MATRIX | VTX_BLEND : 0u) << row.model;
   }
 }
 } // namespace

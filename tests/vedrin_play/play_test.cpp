@@ -3,7 +3,9 @@
 // in a home of the test's own, a scenario driving it. The data set is
 // written once for the program by the generator itself.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,6 +75,34 @@ std::string WithoutTimes(const std::string& summary) {
   return out;
 }
 
+// A PNG's pixels as RGB, empty when it cannot be read.
+std::vector<png_byte> Rgb(const std::string& file) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, file.c_str())) return {};
+  img.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
+// Pixels brighter than black (a channel above 8).
+long LitPixels(const std::vector<png_byte>& rgb) {
+  long lit = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) lit += rgb[i] > 8 || rgb[i + 1] > 8 || rgb[i + 2] > 8;
+  return lit;
+}
+// Pixels of two pictures of one size that differ (a channel by more than 2).
+long ChangedPixels(const std::vector<png_byte>& a, const std::vector<png_byte>& b) {
+  if (a.size() != b.size()) return -1;
+  long changed = 0;
+  for (size_t i = 0; i + 2 < a.size(); i += 3) {
+    bool d = false;
+    for (size_t c = 0; c < 3; c++) d |= std::abs(int(a[i + c]) - int(b[i + c])) > 2;
+    changed += d;
+  }
+  return changed;
+}
+
 bool HasLine(const std::string& text, const std::string& line) {
   return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
@@ -130,7 +160,8 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     for (const char* shot :
          {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
-          "next-day.png", "safe-open.png", "journal.png", "peek.png", "fixed.png", "marker-shot.png", "skip.png"}) {
+          "next-day.png", "safe-open.png", "journal.png", "peek.png", "fixed.png", "marker-shot.png", "skip.png",
+          "walk.png", "look.png"}) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }
@@ -140,6 +171,14 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The marker shot took the picture away from the fixed shot of the view.
     const auto shot = [](const char* name) { return MVTest::ReadFile(Installed->dir.file("shots/") + name); };
     EXPECT_NE(shot("marker-shot.png"), shot("fixed.png"));
+    // The pictures follow the scene: an eighth of the picture at least
+    // changes when the view pitches down after the walk and when the look
+    // from the marker replaces the close look at the opened safe (the HUD
+    // alone changes far less), and the marker's shot of the yard shows it.
+    const auto rgb = [](const char* name) { return Rgb(Installed->dir.file("shots/") + name); };
+    EXPECT_GT(ChangedPixels(rgb("walk.png"), rgb("look.png")), 160 * 120 / 8);
+    EXPECT_GT(ChangedPixels(rgb("peek.png"), rgb("safe-open.png")), 160 * 120 / 8);
+    EXPECT_GT(LitPixels(rgb("marker-shot.png")), 160 * 120 / 4);
     if (first.empty()) first = WithoutTimes(r.out);
     else EXPECT_EQ(WithoutTimes(r.out), first);
   }

@@ -10,6 +10,7 @@
 #include "animation/animation.h"
 #include "animation/skeleton.h"
 #include "animation/skeletons.h"
+#include "math/edge.h"
 #include "base/uid.h"
 #include "game/game_area.h"
 #include "game/obj_params.h"
@@ -30,13 +31,37 @@ const char* const CHARACTER_NAMES[26] = {
 
 void NamePart(Char8 (&name)[32], const char* text) { std::snprintf(name, sizeof(name), "%s", text); }
 
+// A box part ready to draw: on a skeleton each corner follows the bone
+// whose segment lies nearest it (index bone + 1, whole weight), so that the
+// render form carries the bone indices and weights skinned drawing reads.
+void BoxPart(MeshPart& part, const Box& box, const Skeleton* skel, const char* material) {
+  MeshBase& base = part.base;
+  base.create(box).setNormals();
+  if (skel && skel->bones.elms()) {
+    base.include(VTX_MATRIX | VTX_BLEND);
+    for (Int i = 0; i < base.vtxs(); i++) {
+      const Vec& p = base.vtx.pos(i);
+      Int        nearest = 0;
+      Flt        best = -1;
+      for (Int b = 0; b < skel->bones.elms(); b++) {
+        const SkelBone& bone = skel->bones[b];
+        const Flt       d = DistPointEdge(p, bone.pos, bone.to());
+        if (best < 0 || d < best) best = d, nearest = b;
+      }
+      base.vtx.matrix(i) = VecB4(Byte(nearest + 1), 0, 0, 0);
+      base.vtx.blend(i) = 1;
+    }
+  }
+  MaterialPtr mp;
+  mp.require(Str(material));
+  part.setMaterial(mp);
+  part.render.create(base, ~0u, true, true); // the techniques are chosen by the loader
+}
+
 bool SaveBoxModel(Out& out, const std::string& base, const Box& box, Skeleton* skel, const char* material) {
   Mesh m;
   m.create(1);
-  m.parts[0].base.create(box).setNormals();
-  MaterialPtr mp;
-  mp.require(Str(material));
-  m.parts[0].setMaterial(mp);
+  BoxPart(m.parts[0], box, skel, material);
   m.setBox();
   if (skel) m.skeleton(skel);
   PhysBody b;
@@ -75,12 +100,10 @@ bool WriteCharacterModel(Out& out) {
   if (!out.done(base + ".skel", skel.save(out.path(base + ".skel")))) return false;
   Mesh m;
   m.create(1);
-  m.parts[0].base.create(Box(Vec(-0.25f, 0, -0.15f), Vec(0.25f, 1.75f, 0.15f))).setNormals();
-  MaterialPtr mp;
-  mp.require(u"Mtrl/House/cloth.mtrl");
-  m.parts[0].setMaterial(mp);
+  Skeleton* saved = Skeletons.require(Str((base + ".skel").c_str()));
+  BoxPart(m.parts[0], Box(Vec(-0.25f, 0, -0.15f), Vec(0.25f, 1.75f, 0.15f)), saved, "Mtrl/House/cloth.mtrl");
   m.setBox();
-  m.skeleton(Skeletons.require(Str((base + ".skel").c_str())));
+  m.skeleton(saved);
   PhysBody b;
   b.parts.New().create(Capsule(0.3f, 1.75f, Vec(0, 0.875f, 0), Vec(0, 1, 0)));
   return out.done(base + ".mesh", m.save(out.path(base + ".mesh"))) &&

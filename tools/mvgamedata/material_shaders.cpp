@@ -21,9 +21,11 @@ using Names = std::set<std::string>;
 
 void Add(Names& n, const Str8& name) { n.insert(name()); }
 
-bool WriteFile(Out& out, const char* file, const Names& names) {
-  if (!EngineShaderWrite(out.folder, SM_3, file, EngineTechsText(std::vector<std::string>(names.begin(), names.end())),
-                         out.error))
+// `drawn`: the file's techniques draw the mesh's colour or depth (the
+// stand-in device draws those; the others it only logs).
+bool WriteFile(Out& out, const char* file, const Names& names, bool drawn = false) {
+  const std::vector<std::string> list(names.begin(), names.end());
+  if (!EngineShaderWrite(out.folder, SM_3, file, drawn ? EngineMeshTechsText(list) : EngineTechsText(list), out.error))
     return false;
   out.files.push_back("Shader/" + EngineShaderFolder(SM_3) + "/" + file);
   return true;
@@ -76,9 +78,10 @@ bool WriteMaterialShaders(Out& out) {
       }
     }
   }
-  return WriteFile(out, "Simple", simple) && WriteFile(out, "Early Z", earlyZ) && WriteFile(out, "Deferred", deferred) &&
-         WriteFile(out, "Ambient", ambient) && WriteFile(out, "Tattoo", tattoo) && WriteFile(out, "Set Color", setColor) &&
-         WriteFile(out, "Behind", behind) && WriteFile(out, "Blend", blend) && WriteFile(out, "Position", position) &&
-         WriteFile(out, "Blend Light", blendLight) && WriteFile(out, "Forward", forward);
+  return WriteFile(out, "Simple", simple, true) && WriteFile(out, "Early Z", earlyZ, true) &&
+         WriteFile(out, "Deferred", deferred, true) && WriteFile(out, "Ambient", ambient) &&
+         WriteFile(out, "Tattoo", tattoo) && WriteFile(out, "Set Color", setColor) && WriteFile(out, "Behind", behind) &&
+         WriteFile(out, "Blend", blend, true) && WriteFile(out, "Position", position) &&
+         WriteFile(out, "Blend Light", blendLight, true) && WriteFile(out, "Forward", forward, true);
 }
 } // namespace MVGameData

@@ -105,6 +105,8 @@ const EngineConst ENGINE_MAIN_CONSTS[] = {
     {"LCScaleY", 4, 0},         {"LCMaskContrast", 8, 0},
     // The identity position transform of the techniques drawn in clip space.
     {"ClipCoords", 16, 0},
+    // Sent by the display's bloom settings.
+    {"BloomOriginal", 4, 0},    {"BloomScale", 4, 0},       {"BloomCut", 4, 0},          {"BloomContrast", 8, 0},
 };
 
 std::string EngineConstText(const EngineConst& c) {
@@ -138,6 +140,8 @@ std::string EngineLightText(const std::string& name) {
 // The statements after "tech", for the techniques the stand-in rasterises
 // (their constants at its fixed registers); others sample "Col" at stage 0.
 std::string EngineTechText(const std::string& name) {
+  static const std::string ENGINE_BLOOM = "vs ref:DrawTex\nvs-range ClipCoords 0 1 0\nsampler 0 Col\nsampler 1 Col1\n"
+                                          "ps-range BloomOriginal 8 1 0\nps-range BloomScale 9 1 0\n";
   static const std::map<std::string, std::string> ENGINE_RUNS = {
       // "Draw" also copies images through the batcher in screen units, so it
       // keeps "Coords"; "SetCol" and "DrawC" are only drawn by the
@@ -158,11 +162,19 @@ std::string EngineTechText(const std::string& name) {
       {"Draw3DFlat", "vs ref:Draw3DFlat\nps-range Color 0 1 0\n"},
       {"Draw3DCol", "vs ref:Draw3DCol\n"},
       {"Simple", "vs ref:Simple\n"},
+      // The scene's way to the screen: the albedo lit by the light buffer,
+      // then the bloom over it (its bright part drawn by the "BloomDS" family).
+      {"ColLight0", "vs ref:DrawTex\nvs-range ClipCoords 0 1 0\nsampler 0 Col\nsampler 1 Lum\n"},
+      {"Bloom", ENGINE_BLOOM},
+      {"BloomD", ENGINE_BLOOM},
   };
   static const std::string ENGINE_FONT = "vs ref:Font\nvs-range Coords 0 1 0\nsampler 0 Col\nps-range Color 0 2 0\nps-range FontShade 3 1 0\n";
   std::string vs_and_rest;
   if (auto it = ENGINE_RUNS.find(name); it != ENGINE_RUNS.end()) vs_and_rest = it->second;
   else if (name == "Font" || name == "FontD" || name == "FontH" || name == "FontHD") vs_and_rest = ENGINE_FONT;
+  else if (!name.compare(0, 7, "BloomDS") || !name.compare(0, 8, "BloomGDS"))
+    vs_and_rest = "vs ref:DrawTex\nvs-range ClipCoords 0 1 0\nsampler 0 Col\nps-range BloomContrast 8 1 0\n"
+                  "ps-range BloomCut 9 1 0\n";
   else if (!name.compare(0, 8, "LightDir") || !name.compare(0, 8, "LightPnt") || !name.compare(0, 8, "LightSqr") ||
            !name.compare(0, 9, "LightCone"))
     vs_and_rest = EngineLightText(name);
@@ -296,6 +308,22 @@ std::string EngineGroupText(const std::string& file, const EngineShaderOptions& 
 }
 
 std::string EngineTechsText(const std::vector<std::string>& names) { return "image Col\n" + EngineTechList(names, {}); }
+
+std::string EngineMeshTechsText(const std::vector<std::string>& names) {
+  std::set<std::string> seen;
+  std::string           s = "image Col\n";
+  // The constants the ranges name, as "Main" holds them: the file loads
+  // without it too (a tool's meshes choose their techniques without one).
+  for (const EngineConst& c : ENGINE_MAIN_CONSTS)
+    for (const char* used : {"MatrixProj", "VtxSkinning", "MatrixOC", "Material"})
+      if (std::string(c.name) == used) s += EngineConstText(c);
+  for (const std::string& n : names)
+    if (seen.insert(n).second)
+      s += "tech " + n + " vs ref:Mesh ps ref:" + n +
+           "\nsampler 0 Col\nvs-range MatrixProj 1 2 0\nvs-range VtxSkinning 3 1 0\nvs-range MatrixOC 4 180 0\n"
+           "ps-range Material 8 1 0\n";
+  return s;
+}
 
 std::string EngineShaderFolder(SHADER_MODEL model) {
   return model >= SM_4 ? "4" : model == SM_3 ? "3" : model == SM_2 ? "2" : "GL";

@@ -32,6 +32,10 @@ std::string EngineGroupText(const std::string& file, const EngineShaderOptions& 
 
 // A mesh effect file holding the named techniques.
 std::string EngineTechsText(const std::vector<std::string>& names);
+// The same for techniques that draw a mesh's colour or depth: the stand-in
+// draws them with its mesh program (the bone matrices, the projection and
+// the material at its fixed registers).
+std::string EngineMeshTechsText(const std::vector<std::string>& names);
 
 // The shader model's folder under "Shader": "GL", "2", "3" or "4".
 std::string EngineShaderFolder(SHADER_MODEL model);

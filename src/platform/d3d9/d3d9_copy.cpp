@@ -83,6 +83,15 @@ bool ValidRect(const Plane& p, const RECT* rect, RECT& out) {
   return true;
 }
 
+void FillDepth(Plane& p, const RECT& r, float depth) {
+  if (!p.bits || !p.format || !p.format->depth) return;
+  const LONG x0 = std::max<LONG>(r.left, 0), y0 = std::max<LONG>(r.top, 0), x1 = std::min<LONG>(r.right, LONG(p.width)),
+             y1 = std::min<LONG>(r.bottom, LONG(p.height));
+  for (LONG y = y0; y < y1; y++)
+    for (LONG x = x0; x < x1; x++)
+      if (!DepthEncode(p.format->format, depth, p.bits + size_t(y) * p.layout.pitch + size_t(x) * p.format->bytes)) return;
+}
+
 void FillPlane(Plane& p, const RECT& r, D3DCOLOR color) {
   const float c[4] = {((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f,
                       (color >> 24) / 255.0f};

@@ -289,9 +289,9 @@ class Device final : public IDirect3DDevice9 {
     HRESULT r = D3D_OK;
     if (!flags || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) || (count && !rects))
       r = D3DERR_INVALIDCALL;
-    else if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !pp_.EnableAutoDepthStencil)
+    else if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !pp_.EnableAutoDepthStencil && !PipelineDepth(pipe_))
       r = D3DERR_INVALIDCALL; // no depth-stencil surface is bound
-    else if (!Fault("Clear", D3DERR_INVALIDCALL, r) && (flags & D3DCLEAR_TARGET)) {
+    else if (!Fault("Clear", D3DERR_INVALIDCALL, r)) {
       // The viewport, cut by the scissor rectangle while its test is on.
       LONG x0 = LONG(viewport_.X), y0 = LONG(viewport_.Y), x1 = LONG(viewport_.X + viewport_.Width),
            y1 = LONG(viewport_.Y + viewport_.Height);
@@ -304,7 +304,9 @@ class Device final : public IDirect3DDevice9 {
       D3DRECT whole{x0, y0, x1, y1};
       for (DWORD i = 0; i < (count ? count : 1); i++) {
         D3DRECT c = count ? rects[i] : whole;
-        fill(std::max(c.x1, x0), std::max(c.y1, y0), std::min(c.x2, x1), std::min(c.y2, y1), color);
+        const RECT area{std::max(c.x1, x0), std::max(c.y1, y0), std::min(c.x2, x1), std::min(c.y2, y1)};
+        if (flags & D3DCLEAR_TARGET) fill(area.left, area.top, area.right, area.bottom, color);
+        if (flags & D3DCLEAR_ZBUFFER) clearDepth(area, z);
       }
     }
     if (Logging())
@@ -781,6 +783,11 @@ class Device final : public IDirect3DDevice9 {
       }
   }
   // Fills a rectangle of render target 0.
+  // The bound depth-stencil surface's depth (the rasteriser's depth test reads it).
+  void clearDepth(const RECT& area, float z) {
+    IDirect3DSurface9* ds = PipelineDepth(pipe_);
+    if (Plane* p = ds ? Facts(ds).plane : nullptr) FillDepth(*p, area, z);
+  }
   void fill(LONG x0, LONG y0, LONG x1, LONG y1, D3DCOLOR color) {
     if (IDirect3DSurface9* t = PipelineTarget(pipe_, 0)) {
       Plane* p = Facts(t).plane;

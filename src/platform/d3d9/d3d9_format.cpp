@@ -111,6 +111,68 @@ uint16_t FloatToHalf(float f) {
   return uint16_t(sign | (exp << 10) | mant);
 }
 
+bool DepthDecode(D3DFORMAT format, const uint8_t* p, float& depth) {
+  switch (format) {
+    case D3DFMT_D16:
+    case D3DFMT_D16_LOCKABLE: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      depth = float(v) / 65535.0f;
+      return true;
+    }
+    case D3DFMT_D32: {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      depth = float(double(v) / 4294967295.0);
+      return true;
+    }
+    case D3DFMT_D32F_LOCKABLE: std::memcpy(&depth, p, 4); return true;
+    case D3DFMT_D24S8:
+    case D3DFMT_D24X8:
+    case D3DFMT_D24X4S4:
+    case D3DFMT_D24FS8:
+    case D3DFMT_INTZ:
+    case D3DFMT_RAWZ: {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      depth = float(double(v >> 8) / 16777215.0);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool DepthEncode(D3DFORMAT format, float depth, uint8_t* p) {
+  const float d = depth < 0 ? 0 : depth > 1 ? 1 : depth;
+  switch (format) {
+    case D3DFMT_D16:
+    case D3DFMT_D16_LOCKABLE: {
+      const uint16_t v = uint16_t(double(d) * 65535.0 + 0.5);
+      std::memcpy(p, &v, 2);
+      return true;
+    }
+    case D3DFMT_D32: {
+      const uint32_t v = uint32_t(double(d) * 4294967295.0 + 0.5);
+      std::memcpy(p, &v, 4);
+      return true;
+    }
+    case D3DFMT_D32F_LOCKABLE: std::memcpy(p, &d, 4); return true;
+    case D3DFMT_D24S8:
+    case D3DFMT_D24X8:
+    case D3DFMT_D24X4S4:
+    case D3DFMT_D24FS8:
+    case D3DFMT_INTZ:
+    case D3DFMT_RAWZ: {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      v = (uint32_t(double(d) * 16777215.0 + 0.5) << 8) | (v & 0xFF); // in double: 2^24 - 1 + 0.5 has no float
+      std::memcpy(p, &v, 4);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 bool Decode(D3DFORMAT format, const uint8_t* p, float c[4]) {
   c[0] = c[1] = c[2] = 0;
   c[3] = 1;

@@ -30,6 +30,12 @@ Layout LevelLayout(const FormatInfo& f, uint32_t width, uint32_t height, uint32_
 bool Decode(D3DFORMAT format, const uint8_t* pixel, float rgba[4]);
 bool Encode(D3DFORMAT format, const float rgba[4], uint8_t* pixel);
 
+// The depth (0..1) of one pixel of a depth format, and a depth written into
+// one, its stencil bits kept; false for formats without a depth the stand-in
+// keeps. The 24-bit formats hold the depth above the low byte.
+bool DepthDecode(D3DFORMAT format, const uint8_t* pixel, float& depth);
+bool DepthEncode(D3DFORMAT format, float depth, uint8_t* pixel);
+
 float    HalfToFloat(uint16_t h);
 uint16_t FloatToHalf(float f);
 } // namespace Platform::D3D9::Internal

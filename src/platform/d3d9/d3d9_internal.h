@@ -140,6 +140,9 @@ int DirtyMarksOf(IDirect3DBaseTexture9* texture);
 
 // Pixel copies of the device and D3DX (d3d9_copy.cpp), on checked arguments.
 void FillPlane(Plane& plane, const RECT& rect, D3DCOLOR color);
+// The depth of a depth-stencil plane's rectangle (clipped to it) set, its
+// stencil bits kept; nothing for a format without a depth the stand-in keeps.
+void FillDepth(Plane& plane, const RECT& rect, float depth);
 // Converts source's rect into dest's rect through float RGBA: filter
 // D3DTEXF_POINT/NONE nearest, D3DTEXF_LINEAR bilinear; `outside_black`
 // (D3DX_FILTER_NONE) copies without scaling, transparent black beyond the source.

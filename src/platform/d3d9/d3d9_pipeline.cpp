@@ -353,6 +353,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
     return r;
   }
   IDirect3DSurface9* target(DWORD index) const { return index < 4 ? targets_[index] : nullptr; }
+  IDirect3DSurface9* depth() const { return depth_; }
   HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override {
     CheckLock("SetDepthStencilSurface");
     HRESULT      r = D3D_OK;
@@ -428,7 +429,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
     static const size_t REF = 4; // "ref:"
     if (!RefPrograms.load(std::memory_order_relaxed) || vs_->tag().size() <= REF || ps_->tag().size() <= REF ||
         vs_->tag().compare(0, REF, "ref:") || ps_->tag().compare(0, REF, "ref:") ||
-        !RefProgram::Runs(vs_->tag().c_str() + REF) || !RefProgram::Runs(ps_->tag().c_str() + REF))
+        !Runs(vs_->tag().substr(REF), ps_->tag().substr(REF)))
       return;
     RasterDraw d;
     d.vs = vs_->tag().substr(REF);
@@ -467,6 +468,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
       if (!back) return;
     }
     d.target = Facts(targets_[0] ? targets_[0] : back).plane;
+    if (depth_) d.depth = Facts(depth_).plane;
     Rasterise(d);
     if (back) back->Release();
   }
@@ -678,6 +680,7 @@ void ResetPipeline(Pipeline* pipeline) {
 }
 IDirect3DDevice9Drawing& Drawing(Pipeline* pipeline) { return *pipeline; }
 IDirect3DSurface9* PipelineTarget(Pipeline* pipeline, DWORD index) { return pipeline ? pipeline->target(index) : nullptr; }
+IDirect3DSurface9* PipelineDepth(Pipeline* pipeline) { return pipeline ? pipeline->depth() : nullptr; }
 void PipelineForget(Pipeline* pipeline, const void* object) {
   if (pipeline) pipeline->forget(object);
 }

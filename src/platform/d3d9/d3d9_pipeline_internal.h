@@ -23,6 +23,8 @@ Pipeline* PipelineOf(const IDirect3DDevice9* device); // null for another kind o
 IDirect3DDevice9Drawing& Drawing(Pipeline* pipeline);
 // Render target `index` as set (null: none set; the back buffer for 0).
 IDirect3DSurface9* PipelineTarget(Pipeline* pipeline, DWORD index);
+// The depth-stencil surface as set (null: none).
+IDirect3DSurface9* PipelineDepth(Pipeline* pipeline);
 // A released resource leaves every binding of the pipeline (a texture its
 // stages), as buffers and programs do.
 void PipelineForget(Pipeline* pipeline, const void* object);

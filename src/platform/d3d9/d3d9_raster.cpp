@@ -14,7 +14,7 @@
 
 namespace Platform::D3D9 {
 namespace {
-enum class Prog { None, Draw, Flat, Col, Tex, TexC, TexHq, Mask, Font, Yuv, ColTrans };
+enum class Prog { None, Draw, Flat, Col, Tex, TexC, TexHq, Mask, Font, Yuv, ColTrans, Mesh, Material, ColLight, Bloom, BloomDS };
 
 struct ProgRow {
   const char* tag;
@@ -24,7 +24,11 @@ const ProgRow PROG_ROWS[] = {{"Draw", Prog::Draw},       {"Draw2DFlat", Prog::Fl
                              {"DrawTex", Prog::Tex},     {"DrawTexC", Prog::TexC},   {"DrawTexHq", Prog::TexHq},
                              {"DrawMask", Prog::Mask},   {"Font", Prog::Font},       {"FontD", Prog::Font},
                              {"YUV", Prog::Yuv},         {"ColTrans", Prog::ColTrans}, {"SetCol", Prog::Flat},
-                             {"DrawC", Prog::TexC},      {"FontH", Prog::Font},      {"FontHD", Prog::Font}};
+                             {"DrawC", Prog::TexC},      {"FontH", Prog::Font},      {"FontHD", Prog::Font},
+                             {"Mesh", Prog::Mesh},       {"ColLight0", Prog::ColLight}, {"Bloom", Prog::Bloom},
+                             {"BloomD", Prog::Bloom},    {"BloomDS", Prog::BloomDS}, {"BloomDSH", Prog::BloomDS},
+                             {"BloomDSC", Prog::BloomDS}, {"BloomDSCH", Prog::BloomDS}, {"BloomGDS", Prog::BloomDS},
+                             {"BloomGDSH", Prog::BloomDS}, {"BloomGDSC", Prog::BloomDS}, {"BloomGDSCH", Prog::BloomDS}};
 
 Prog ProgOf(const char* tag) {
   for (const ProgRow& r : PROG_ROWS)
@@ -34,6 +38,11 @@ Prog ProgOf(const char* tag) {
 } // namespace
 
 bool RefProgram::Runs(const char* tag) { return ProgOf(tag) != Prog::None; }
+
+bool Internal::Runs(const std::string& vs, const std::string& ps) {
+  const Prog v = ProgOf(vs.c_str());
+  return v == Prog::Mesh || (v != Prog::None && ProgOf(ps.c_str()) != Prog::None);
+}
 
 const char* RefProgram::Tag(int i) { return i >= 0 && i < int(std::size(PROG_ROWS)) ? PROG_ROWS[i].tag : nullptr; }
 } // namespace Platform::D3D9
@@ -79,6 +88,12 @@ struct Sampler {
       }
     }
   }
+  static void Argb(const uint8_t* px, float out[4]) {
+    out[0] = px[2] * (1 / 255.0f);
+    out[1] = px[1] * (1 / 255.0f);
+    out[2] = px[0] * (1 / 255.0f);
+    out[3] = px[3] * (1 / 255.0f);
+  }
   void texel(int x, int y, float out[4]) const {
     x = Address(x, width, au);
     y = Address(y, height, av);
@@ -99,10 +114,7 @@ struct Sampler {
     }
     const uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
     if (argb8) {
-      out[0] = px[2] * (1 / 255.0f);
-      out[1] = px[1] * (1 / 255.0f);
-      out[2] = px[0] * (1 / 255.0f);
-      out[3] = px[3] * (1 / 255.0f);
+      Argb(px, out);
     } else if (!Decode(format, px, out)) {
       out[0] = out[1] = out[2] = out[3] = 0;
     }
@@ -122,10 +134,20 @@ struct Sampler {
     float fx = std::floor(x), fy = std::floor(y), ax = x - fx, ay = y - fy;
     int   ix = int(fx), iy = int(fy);
     float a[4], b[4], c[4], d[4];
-    texel(ix, iy, a);
-    texel(ix + 1, iy, b);
-    texel(ix, iy + 1, c);
-    texel(ix + 1, iy + 1, d);
+    if (argb8 && ix >= 0 && iy >= 0 && ix + 1 < width && iy + 1 < height) {
+      // All four inside, where every addressing mode reads them as they are:
+      // the full-screen scene passes sample so at every pixel.
+      const uint8_t* r0 = bits + size_t(iy) * pitch + size_t(ix) * 4;
+      Argb(r0, a);
+      Argb(r0 + 4, b);
+      Argb(r0 + pitch, c);
+      Argb(r0 + pitch + 4, d);
+    } else {
+      texel(ix, iy, a);
+      texel(ix + 1, iy, b);
+      texel(ix, iy + 1, c);
+      texel(ix + 1, iy + 1, d);
+    }
     for (int i = 0; i < 4; i++) {
       float top = a[i] + (b[i] - a[i]) * ax, bottom = c[i] + (d[i] - c[i]) * ax;
       out[i] = top + (bottom - top) * ay;
@@ -198,6 +220,7 @@ constexpr int ATTRS = 9; // colour 4, uv0 2, uv1 2, shade 1
 struct Vert {
   float x, y;
   float a[ATTRS];
+  float z = 0, q = 1; // a mesh vertex's depth and 1 / w (its attributes are kept times q)
 };
 
 struct Reader {
@@ -239,11 +262,113 @@ struct Reader {
   }
 };
 
+// A mesh vertex in clip space with its attributes (before the division by w).
+struct ClipVert {
+  float p[4]; // x, y, z, w
+  float a[ATTRS];
+};
+
+// The mesh program's vertex side: the position through its bone matrices
+// into camera space, then the projection.
+struct MeshReader {
+  int  pos = -1, col = -1, tex0 = -1, index = -1, weight = -1;
+  BYTE colType = 0, weightType = 0;
+  const float (*c)[4];
+  bool skinned;
+
+  MeshReader(const std::vector<D3DVERTEXELEMENT9>& elements, const float (*vs_const)[4]) : c(vs_const) {
+    for (const D3DVERTEXELEMENT9& e : elements) {
+      if (e.Stream != 0) continue;
+      if (e.Usage == D3DDECLUSAGE_POSITION && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_FLOAT3) pos = e.Offset;
+      else if (e.Usage == D3DDECLUSAGE_COLOR && col < 0) col = e.Offset, colType = e.Type;
+      else if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_FLOAT2) tex0 = e.Offset;
+      else if (e.Usage == D3DDECLUSAGE_BLENDINDICES && (e.Type == D3DDECLTYPE_UBYTE4 || e.Type == D3DDECLTYPE_D3DCOLOR))
+        index = e.Offset;
+      else if (e.Usage == D3DDECLUSAGE_BLENDWEIGHT && (e.Type == D3DDECLTYPE_FLOAT1 || e.Type == D3DDECLTYPE_UBYTE4N))
+        weight = e.Offset, weightType = e.Type;
+    }
+    skinned = index >= 0 && c[RefProgram::VS_SKINNING][0] > 0;
+  }
+  // Row r of bone matrix i applied to the point.
+  float row(int i, int r, const float p[3]) const {
+    const float* m = c[RefProgram::VS_MATRIX_OC + 3 * i + r];
+    return m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3];
+  }
+  ClipVert read(const uint8_t* v) const {
+    ClipVert out{};
+    float p[3] = {0, 0, 0};
+    if (pos >= 0) std::memcpy(p, v + pos, 12);
+    for (float& f : p) f = Safe(f);
+    float cam[3];
+    int   i0 = 0, i1 = 0;
+    float w = 1;
+    if (skinned) {
+      i0 = v[index] < RefProgram::MESH_MATRICES ? v[index] : 0;
+      i1 = v[index + 1] < RefProgram::MESH_MATRICES ? v[index + 1] : 0;
+      if (weight >= 0 && weightType == D3DDECLTYPE_FLOAT1) std::memcpy(&w, v + weight, 4);
+      else if (weight >= 0) w = v[weight] / 255.0f;
+      w = Sat(w);
+    }
+    for (int r = 0; r < 3; r++) cam[r] = w == 1 ? row(i0, r, p) : row(i0, r, p) * w + row(i1, r, p) * (1 - w);
+    const float* p0 = c[RefProgram::VS_MATRIX_PROJ];
+    const float* p1 = c[RefProgram::VS_MATRIX_PROJ + 1];
+    out.p[0] = cam[0] * p0[0] + p1[0];
+    out.p[1] = cam[1] * p0[1] + p1[1];
+    out.p[2] = cam[2] * p0[2] + p1[2];
+    out.p[3] = cam[2] * p0[3] + p1[3];
+    out.a[0] = out.a[1] = out.a[2] = out.a[3] = 1;
+    if (col >= 0) {
+      const uint8_t* k = v + col;
+      const bool     bgra = colType == D3DDECLTYPE_D3DCOLOR;
+      out.a[0] = (bgra ? k[2] : k[0]) / 255.0f;
+      out.a[1] = k[1] / 255.0f;
+      out.a[2] = (bgra ? k[0] : k[2]) / 255.0f;
+      out.a[3] = k[3] / 255.0f;
+    }
+    if (tex0 >= 0) std::memcpy(out.a + 4, v + tex0, 8);
+    return out;
+  }
+};
+
+// Clip space to device pixels: x and y divided by w through the viewport,
+// depth z / w within its range, the attributes kept times 1 / w.
+Vert ToScreen(const ClipVert& c, const D3DVIEWPORT9& vp) {
+  Vert        v{};
+  const float q = 1 / c.p[3];
+  v.x = Safe(float(vp.X) + (c.p[0] * q + 1) * 0.5f * float(vp.Width));
+  v.y = Safe(float(vp.Y) + (1 - c.p[1] * q) * 0.5f * float(vp.Height));
+  v.z = vp.MinZ + c.p[2] * q * (vp.MaxZ - vp.MinZ);
+  v.q = q;
+  for (int k = 0; k < ATTRS; k++) v.a[k] = c.a[k] * q;
+  return v;
+}
+
+// The part of a polygon in front of the near plane (z >= 0, w above 0).
+int ClipNear(const ClipVert* in, int n, ClipVert* out) {
+  constexpr float MIN_W = 1e-6f;
+  auto dist = [](const ClipVert& v) { return std::min(v.p[2], v.p[3] - MIN_W); };
+  int m = 0;
+  for (int i = 0; i < n; i++) {
+    const ClipVert &a = in[i], &b = in[(i + 1) % n];
+    const float     da = dist(a), db = dist(b);
+    if (da >= 0) out[m++] = a;
+    if ((da >= 0) != (db >= 0)) {
+      const float t = da / (da - db);
+      ClipVert&   c = out[m++];
+      for (int k = 0; k < 4; k++) c.p[k] = a.p[k] + (b.p[k] - a.p[k]) * t;
+      for (int k = 0; k < ATTRS; k++) c.a[k] = a.a[k] + (b.a[k] - a.a[k]) * t;
+    }
+  }
+  return m;
+}
+
 // --- pixels and blending -----------------------------------------------------------------------------------
 struct Shading {
   Prog         prog = Prog::None;
   const float* c0 = nullptr;
   const float* c1 = nullptr;
+  const float* c8 = nullptr; // the mesh and scene programs' own constants
+  const float* c9 = nullptr;
   float        imgW = 0, imgH = 0, fontShade = 0, step = 0;
   const float (*colTrans)[4] = nullptr;
   Sampler      t0, t1, t2;
@@ -257,6 +382,7 @@ struct Shading {
       case Prog::Font: attrBegin = 4, attrEnd = 9; return;
       case Prog::Flat:
       case Prog::None: attrBegin = attrEnd = 0; return;
+      case Prog::Material: attrBegin = 4, attrEnd = t0.p ? 6 : 4; return;
       default: attrBegin = 4, attrEnd = 6; return; // one pair of texture coordinates
     }
   }
@@ -313,6 +439,33 @@ struct Shading {
         out[3] = c[3];
         return;
       }
+      case Prog::Material:
+        if (t0.p) {
+          t0.sample(a[4], a[5], out);
+          for (int i = 0; i < 4; i++) out[i] *= c8[i];
+        } else {
+          std::memcpy(out, c8, 16);
+        }
+        return;
+      case Prog::ColLight: {
+        float l[4];
+        t0.sample(a[4], a[5], out);
+        t1.sample(a[4], a[5], l);
+        for (int i = 0; i < 3; i++) out[i] *= l[i];
+        return;
+      }
+      case Prog::Bloom: {
+        float g[4];
+        t0.sample(a[4], a[5], out);
+        t1.sample(a[4], a[5], g);
+        for (int i = 0; i < 3; i++) out[i] = out[i] * c8[0] + g[i] * c9[0];
+        return;
+      }
+      case Prog::BloomDS:
+        t0.sample(a[4], a[5], out);
+        for (int i = 0; i < 3; i++) out[i] = Sat(out[i] * c8[0] + c8[1]) - c9[0];
+        return;
+      case Prog::Mesh:
       case Prog::None: out[0] = out[1] = out[2] = out[3] = 0; return;
     }
   }
@@ -393,11 +546,51 @@ struct Output {
   }
 };
 
+// The depth test and write of mesh draws against the bound depth-stencil
+// surface, compared as the surface stores depths.
+struct Depth {
+  uint8_t*  bits = nullptr;
+  size_t    pitch = 0, bytes = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+  bool      test = false, write = false;
+  DWORD     func = D3DCMP_LESSEQUAL;
+
+  static bool Pass(DWORD func, float z, float d) {
+    switch (func) {
+      case D3DCMP_NEVER: return false;
+      case D3DCMP_LESS: return z < d;
+      case D3DCMP_EQUAL: return z == d;
+      case D3DCMP_LESSEQUAL: return z <= d;
+      case D3DCMP_GREATER: return z > d;
+      case D3DCMP_NOTEQUAL: return z != d;
+      case D3DCMP_GREATEREQUAL: return z >= d;
+      default: return true;
+    }
+  }
+  // Whether the pixel passes; its depth written when it does and writing is on.
+  bool check(int x, int y, float z) const {
+    if (!bits) return true;
+    uint8_t* px = bits + size_t(y) * pitch + size_t(x) * bytes;
+    uint8_t  stored[4];
+    std::memcpy(stored, px, bytes);
+    if (!DepthEncode(format, z, stored)) return true;
+    if (test) {
+      float d = 1, zq = z;
+      DepthDecode(format, px, d);
+      DepthDecode(format, stored, zq);
+      if (!Pass(func, zq, d)) return false;
+    }
+    if (write) std::memcpy(px, stored, bytes);
+    return true;
+  }
+};
+
 // --- primitives --------------------------------------------------------------------------------------------
 struct Raster {
   const Shading& shade;
   const Output&  out;
   DWORD          cull;
+  const Depth*   depth = nullptr; // mesh draws: depth and 1 / w interpolated, perspective-correct attributes
 
   void pixel(int x, int y, const float* a) const {
     if (x < out.x0 || y < out.y0 || x >= out.x1 || y >= out.y1) return;
@@ -476,8 +669,16 @@ struct Raster {
       for (int x = lo; x <= hi; x++) {
         float w[3]; // the edge opposite a vertex weighs it
         for (int i = 0; i < 3; i++) w[(i + 2) % 3] = row[i] - ey[i] * (float(x) - v[i]->x);
-        for (int k = shade.attrBegin; k < shade.attrEnd; k++)
-          attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / area;
+        if (depth) {
+          const float z = (w[0] * a.z + w[1] * b.z + w[2] * c.z) / area;
+          if (!(z >= 0 && z <= 1) || !depth->check(x, y, z) || !out.mask) continue;
+          const float q = w[0] * a.q + w[1] * b.q + w[2] * c.q;
+          for (int k = shade.attrBegin; k < shade.attrEnd; k++)
+            attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / q;
+        } else {
+          for (int k = shade.attrBegin; k < shade.attrEnd; k++)
+            attrs[k] = (w[0] * a.a[k] + w[1] * b.a[k] + w[2] * c.a[k]) / area;
+        }
         float col[4];
         shade.run(attrs, col);
         out.write(x, y, col);
@@ -508,16 +709,65 @@ UINT VertexCount(D3DPRIMITIVETYPE type, UINT prims) {
     default: return prims + 2;
   }
 }
+
+// The vertex of the i-th index (or the i-th vertex) of a draw.
+const uint8_t* VertexAt(const RasterDraw& d, UINT i) {
+  int64_t index = d.base;
+  if (d.indices) {
+    uint32_t v = 0;
+    std::memcpy(&v, d.indices + size_t(i) * d.indexWidth, d.indexWidth);
+    index += v;
+  } else {
+    index += i;
+  }
+  return d.stream0 + size_t(index) * d.stride;
+}
+
+// Triangles of a mesh draw, each cut at the near plane and drawn as a fan.
+void DrawMesh(const RasterDraw& d, const Shading& sh, const Output& o, const Depth& depth) {
+  const MeshReader reader(d.elements, d.vsConst);
+  const UINT       n = VertexCount(d.type, d.prims);
+  std::vector<ClipVert> verts(n);
+  for (UINT i = 0; i < n; i++) verts[i] = reader.read(VertexAt(d, i));
+  Raster r{sh, o, d.rs[D3DRS_CULLMODE], &depth};
+  auto   triangle = [&](const ClipVert& a, const ClipVert& b, const ClipVert& c) {
+    const ClipVert in[3] = {a, b, c};
+    ClipVert       cut[4];
+    const int      m = ClipNear(in, 3, cut);
+    if (m < 3) return;
+    const Vert first = ToScreen(cut[0], d.viewport);
+    for (int i = 1; i + 1 < m; i++) r.triangle(first, ToScreen(cut[i], d.viewport), ToScreen(cut[i + 1], d.viewport));
+  };
+  switch (d.type) {
+    case D3DPT_TRIANGLELIST:
+      for (UINT i = 0; i + 2 < n; i += 3) triangle(verts[i], verts[i + 1], verts[i + 2]);
+      break;
+    case D3DPT_TRIANGLESTRIP:
+      for (UINT i = 0; i + 2 < n; i++)
+        if (i & 1) triangle(verts[i + 1], verts[i], verts[i + 2]);
+        else triangle(verts[i], verts[i + 1], verts[i + 2]);
+      break;
+    case D3DPT_TRIANGLEFAN:
+      for (UINT i = 1; i + 1 < n; i++) triangle(verts[0], verts[i], verts[i + 1]);
+      break;
+    default: break; // points and lines of meshes are not drawn
+  }
+}
 } // namespace
 
 // --- the draw ----------------------------------------------------------------------------------------------
 void Rasterise(const RasterDraw& d) {
-  Prog vs = ProgOf(d.vs.c_str()), ps = ProgOf(d.ps.c_str());
-  if (vs == Prog::None || ps == Prog::None || !d.target || !d.target->bits || !d.target->format ||
-      !d.target->format->colour || d.target->format->block)
+  const Prog vs = ProgOf(d.vs.c_str());
+  // The mesh vertex program draws with the material program, whatever the
+  // pixel tag (which names the technique).
+  const bool mesh = vs == Prog::Mesh;
+  const Prog ps = mesh ? Prog::Material : ProgOf(d.ps.c_str());
+  if (!Runs(d.vs, d.ps) || !d.target || !d.target->bits || !d.target->format || !d.target->format->colour ||
+      d.target->format->block)
     return;
   Shading sh;
-  sh.setProg(ps);
+  sh.c8 = d.psConst[RefProgram::PS_SCENE];
+  sh.c9 = d.psConst[RefProgram::PS_SCENE + 1];
   sh.c0 = d.psConst[RefProgram::PS_COLOR];
   sh.c1 = d.psConst[RefProgram::PS_COLOR + 1];
   sh.imgW = d.psConst[RefProgram::PS_IMG_SIZE][0];
@@ -528,6 +778,7 @@ void Rasterise(const RasterDraw& d) {
   sh.t0 = MakeSampler(d, RefProgram::STAGE_COL);
   sh.t1 = MakeSampler(d, RefProgram::STAGE_COL1);
   sh.t2 = MakeSampler(d, RefProgram::STAGE_COL2);
+  sh.setProg(ps); // after the samplers: the material reads its coordinates only with a texture
 
   Output o;
   o.p = d.target;
@@ -561,7 +812,24 @@ void Rasterise(const RasterDraw& d) {
     o.x1 = std::min<int>(o.x1, d.scissor.right);
     o.y1 = std::min<int>(o.y1, d.scissor.bottom);
   }
-  if (o.x0 >= o.x1 || o.y0 >= o.y1 || !o.mask) return;
+  Depth depth;
+  if (mesh && d.depth && d.depth->bits && d.depth->format && d.depth->format->depth && rs[D3DRS_ZENABLE]) {
+    float         kept = 0;
+    const uint8_t probe[4] = {};
+    if (DepthDecode(d.depth->format->format, probe, kept)) { // a format whose depth the stand-in keeps
+      depth.bits = d.depth->bits;
+      depth.pitch = size_t(d.depth->layout.pitch);
+      depth.bytes = size_t(d.depth->format->bytes);
+      depth.format = d.depth->format->format;
+      depth.test = true;
+      depth.write = rs[D3DRS_ZWRITEENABLE] != 0;
+      depth.func = rs[D3DRS_ZFUNC];
+      o.x1 = std::min<int>(o.x1, int(d.depth->width)); // no pixel beyond the depth surface
+      o.y1 = std::min<int>(o.y1, int(d.depth->height));
+    }
+  }
+  if (o.x0 >= o.x1 || o.y0 >= o.y1 || (!o.mask && !depth.write)) return;
+  if (mesh) return DrawMesh(d, sh, o, depth);
 
   Reader       reader(d.elements);
   const float* coords = d.vsConst[RefProgram::VS_COORDS];

@@ -27,7 +27,11 @@ struct RasterDraw {
   RECT                           scissor{0, 0, 0, 0};
   D3DVIEWPORT9                   viewport{};
   Plane*                         target = nullptr;
+  Plane*                         depth = nullptr; // the bound depth-stencil surface, if any
 };
-// Runs the programs into the target; nothing unless both tags are programs it knows.
+// Whether a draw of these tags (without "ref:") runs: both programs known,
+// or the mesh vertex program with any pixel tag.
+bool Runs(const std::string& vs, const std::string& ps);
+// Runs the programs into the target; nothing unless Runs.
 void Rasterise(const RasterDraw& draw);
 } // namespace Platform::D3D9::Internal

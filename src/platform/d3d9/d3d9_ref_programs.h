@@ -28,6 +28,31 @@
 //                r = 1.164(Y - 16/255) + 1.596(V - 0.5), g = 1.164(Y - 16/255)
 //                - 0.392(U - 0.5) - 0.813(V - 0.5), b = 1.164(Y - 16/255)
 //                + 2.017(U - 0.5), alpha 1, each limited to 0..1
+//   ColLight0    the albedo lit: rgb = t0(uv0).rgb * t1(uv0).rgb (t1 the light
+//                buffer), alpha t0.a
+//   BloomDS, BloomDSH, BloomDSC, BloomDSCH and the same with "G" after
+//                "Bloom": the bright part, rgb = sat(t0 * c8.x + c8.y) - c9.x
+//                (c8 "BloomContrast", c9 "BloomCut"), alpha t0.a
+//   Bloom, BloomD  rgb = t0 * c8.x + t1 * c9.x (c8 "BloomOriginal", c9
+//                "BloomScale", t1 the bright part), alpha t0.a
+//
+// Meshes: the vertex tag "Mesh" draws with the material program whatever
+// the pixel tag (the technique's name, which the draw log keeps). The
+// position (POSITION 0, FLOAT3) goes through the bone matrix "MatrixOC"
+// (element i in c4+3i .. c6+3i, one row of the object-to-camera transform a
+// register: camera = row . (x, y, z, 1)); with "VtxSkinning" (c3.x) above 0
+// and BLENDINDICES present, the matrices of indices x and y mixed by
+// BLENDWEIGHT (the weight of x). Then "MatrixProj" (c1, c2: the diagonal
+// x.x, y.y, z.z, z.w and the translation): clip = (cx c1.x + c2.x,
+// cy c1.y + c2.y, cz c1.z + c2.z, cz c1.w + c2.w), cut at the near plane
+// (z >= 0), divided by w; depth z / w within the viewport's range. COLOR 0
+// and TEXCOORD 0 are interpolated perspective-correct. The pixel side:
+//   material     "Material" colour (c8) times t0(uv0) when stage 0 holds a
+//                texture
+// With D3DRS_ZENABLE the depth is tested by D3DRS_ZFUNC against the bound
+// depth-stencil surface (depths compared as it stores them) and written
+// with D3DRS_ZWRITEENABLE, also while the colour writes are masked off;
+// Clear with D3DCLEAR_ZBUFFER sets it. Other draws leave depth alone.
 // Sampling reads level 0 of a 2D texture (DXT1/3/5 too: fonts are stored
 // so) with the stage's MAGFILTER (POINT:
 // nearest, LINEAR: bilinear) and its ADDRESSU/V (WRAP, MIRROR, CLAMP,
@@ -46,6 +71,11 @@ namespace Platform::D3D9::RefProgram {
 // The fixed registers the programs read; shader files written for them
 // (the mvshdr fixtures) place the Main shader's constants here.
 constexpr UINT VS_COORDS = 0;   // "Coords"
+constexpr UINT VS_MATRIX_PROJ = 1; // "MatrixProj" in 1 and 2
+constexpr UINT VS_SKINNING = 3;    // "VtxSkinning"
+constexpr UINT VS_MATRIX_OC = 4;   // "MatrixOC", 3 registers an element
+constexpr UINT MESH_MATRICES = 60; // elements of "MatrixOC" in the registers
+constexpr UINT PS_SCENE = 8;       // "Material", the bloom's constants in 8 and 9
 constexpr UINT PS_COLOR = 0;    // "Color[0]", "Color[1]" in 0 and 1
 constexpr UINT PS_IMG_SIZE = 2; // "ImgSize"
 constexpr UINT PS_FONT_SHADE = 3; // "FontShade"
