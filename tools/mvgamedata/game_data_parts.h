@@ -79,6 +79,10 @@ bool WriteCharacters(Out& out);  // the character model, animations and template
 const std::vector<std::string>& EnvironmentPresetNames();
 // The house's doors and its character, appended to its objects (ids from n + 1).
 void HouseDoorsAndCharacters(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The scenery's models and animations (after the world's models), and the
+// house's scenery and room markers appended to its objects (ids from n + 1).
+bool WriteSceneryModels(Out& out);
+void HouseSceneryAndRooms(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The cutscene camera markers' "MoveDir" enumeration (before the world's
 // areas), and the house's markers appended to its objects (ids from n + 1).
 bool WriteCameraEnums(Out& out);
