@@ -252,10 +252,8 @@ Bool StaticObject::save(File& f) {
 
 Bool StaticObject::load(File& f) {
   if (!Game::Static::load(f)) return false;
-  Char8 tag[4];
-  if (!f.get(tag, 4) || tag[0] != 'O' || tag[1] != 'B' || tag[2] != 'J' || tag[3] != 0) return false;
   Game::ObjParams p;
-  if (!p.loadData(f, null, Game::OBJ_NAMES_FAIL) || !SavedTemplatePlaceable(p)) return false;
+  if (!ReadSavedTemplate(f, p)) return false;
   Byte bytes[2];
   if (!f.get(bytes, 2)) return false;
   create(p);
