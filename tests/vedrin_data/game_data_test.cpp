@@ -459,7 +459,7 @@ TEST_F(GameData, SceneryAndRooms) {
   }
   EXPECT_EQ(chairs, 1);
   EXPECT_EQ(crimes + lamps + trees + outside + weather + doorNames, 6);
-  const std::map<Int, std::string> wanted = {{1, "2"}, {2, "1:3"}, {3, "2"}};
+  const std::map<Int, std::string> wanted = {{1, "2"}, {2, "1"}, {3, "1:2"}};
   EXPECT_EQ(rooms, wanted);
 }
 

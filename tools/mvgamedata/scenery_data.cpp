@@ -144,9 +144,10 @@ void HouseSceneryAndRooms(std::vector<Game::AreaObj>& v, Int& n) {
   NewParam(shed, u"door03", PARAM_STR).text = u"nowhere"; // skipped
   shed.sortParams();
   v.push_back(shed);
-  // The rooms: the two halves see each other, the porch sees the east half.
+  // The rooms: the two halves see each other, the porch sees both; from
+  // inside the house the porch is not seen.
   v.push_back(RoomMarker(++n, c + Vec(-2, 0, 0), 1, "2"));
-  v.push_back(RoomMarker(++n, c + Vec(2, 0, 0), 2, "1:3"));
-  v.push_back(RoomMarker(++n, c + Vec(0, 0, -8), 3, "2"));
+  v.push_back(RoomMarker(++n, c + Vec(2, 0, 0), 2, "1"));
+  v.push_back(RoomMarker(++n, c + Vec(0, 0, -8), 3, "1:2"));
 }
 } // namespace MVGameData
