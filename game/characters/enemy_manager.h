@@ -80,7 +80,6 @@ struct EnemyManager : MV::Game::Chr {
   MV::Vec   startDir{0, 0, 0}, startPos{0, 0, 0};
   MV::Str   name;                      // the template's "name"
   MV::Sound voice;                     // voice-overs and death cries
-  MV::Bool  voiceMenuPaused = false;    // the game menu paused the voice line
   MV::Bool  spineLookOff = false, noNightRest = false;
   MV::Str   scaredAnim;
   MV::Bool  flammable = true;
@@ -279,19 +278,6 @@ struct EnemyManager : MV::Game::Chr {
 
   // Taken out of play (or back): the cursor and the powers leave it alone.
   void     setInactive(MV::Bool on) { inactive = on; }
-  // The voice line playing pauses while the game menu is open and goes on
-  // when it closes.
-  void     pauseVoiceInMenu(MV::Bool open) {
-    if (open) {
-      if (voice.playing()) {
-        voice.pause();
-        voiceMenuPaused = true;
-      }
-    } else if (voiceMenuPaused) {
-      voiceMenuPaused = false;
-      voice.pause();
-    }
-  }
   // Shot by the player's revolver: its body takes the push.
   void     shot(const MV::Vec& force, const MV::PhysHit& /*hit*/) {
     shots++;
@@ -314,4 +300,41 @@ struct EnemyManager : MV::Game::Chr {
   void    controlledMoveTo(ItemObject& item);
   // Where its head is: the "Head" bone's middle, else a point 1.7 above its feet.
   MV::Vec  headPos();
+
+  // --- perception (enemy_perception.cpp) ---
+  // Every frame: the player (or, in the blackout, anyone in the beam ahead)
+  // seen from the head, and whether the sight is suspicious.
+  void look();
+  // Every frame with a suspicious sight pending: the detection meter, then
+  // spotPlayer when it runs out or the player holds a marked item.
+  void checkSpotted();
+  // The character has spotted the player: the spotted view, state 18 (a
+  // seated character stays seated and the map closes). Nothing in state 18.
+  void spotPlayer();
+  // A noise at pos, kept for the next perception step (not while the
+  // character does not hear or a cutscene camera is in use).
+  void hearNoise(const MV::Vec& pos);
+  // The perception step's three: a pending noise to the script, an idle
+  // remark near the player, the target's reveal to the camera.
+  void checkNoise();
+  void checkIdleTalk();
+  void revealTarget();
+  // The debug view's overlay: the detection notice, name and waypoint
+  // index, axes, the door probe, the sight ray and the path.
+  void drawDebugInfo();
+
+  // --- speech (enemy_speech.cpp) ---
+  // Line `number` of text category `category`: the voice-over, the
+  // subtitle "name: text" and the talking time (`seconds` above 0, else 0.75
+  // s a character). listener: a character entry 1..21 looked at while
+  // talking, 0 the player. Refused while taken over, already talking, off
+  // the player's floor, or when the listener is talking.
+  void say(MV::Int category, MV::Int number, MV::Flt seconds, MV::Int listener);
+  // The game menu shown: a playing voice pauses; hidden: a paused one
+  // (position above 0) resumes.
+  void pauseVoiceInMenu();
+  // Every 0.1 s: the sound's volume from the character's own distance to
+  // the player, (range - distance) / range inside the range, else kept. The
+  // position is not used.
+  void fadeSoundByDistance(MV::Flt range, const MV::Vec& pos, MV::Sound& sound);
 };
