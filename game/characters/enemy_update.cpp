@@ -113,6 +113,9 @@ Bool EnemyManager::update() {
   Game::Chr::update();
   // 13. the perception step
   if (perceptionTimer > 0.1f) {
+    revealTarget();
+    checkNoise();
+    if (!g.loading && state != 1 && state != STATE_SPOTTED) checkIdleTalk();
     if (state != 1 && state != STATE_CUTSCENE) doorCheck();
     if (TheWeather.kind == 1) {
       const Vec up = matrix().y;
@@ -121,6 +124,8 @@ Bool EnemyManager::update() {
       outdoors = false;
     }
   }
+  // 14.
+  look();
   // 15.
   voice.pos(pos());
   // 16. breath and fire while near
@@ -158,6 +163,8 @@ Bool EnemyManager::update() {
     ctrl.actor.ray(true);
     blockBox.del();
   }
+  // 19.
+  if (spottedPending && canSpot) checkSpotted();
   // 20. think while near, outside cutscenes
   if (script && nearby) {
     if (!GetCutsceneDirector().running() && state != 24 && state != 25 && state != 28 && state != 4) script->think();
