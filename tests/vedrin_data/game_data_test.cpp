@@ -333,7 +333,13 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
     } else if (name.find("/Game/Waypoint/") != std::string::npos) {
       Game::Waypoint w;
       EXPECT_TRUE(w.load(p));
-      EXPECT_EQ(w.points.elms(), 2);
+      // The characters' walks by their base names, one of each loop mode.
+      const std::map<std::string, std::pair<Int, Int>> walks = {
+          {"maid01", {Game::WAYPOINT_LOOP, 2}}, {"tom", {Game::WAYPOINT_SINGLE, 3}},
+          {"butler", {Game::WAYPOINT_PING_PONG, 3}}};
+      const auto walk = walks.find(name.substr(name.rfind('/') + 1));
+      EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
+      EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
     } else if (name.find("/Game/Area/") != std::string::npos) {
       Game::Area       area(VecI2(0, 0), nullptr);
       Game::Area::Data d(area);
@@ -474,8 +480,8 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_WALL"], 5);
   EXPECT_EQ(types["OBJ_STATIC"], 10); // the furniture and the scenery
   EXPECT_EQ(types["OBJ_ROOM"], 3);
-  EXPECT_EQ(types["OBJ_DOOR"], 7);
-  EXPECT_EQ(types["OBJ_CHR"], 1);
+  EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across Mary's walk
+  EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
   EXPECT_EQ(types["OBJ_ITEM"], 4); // the cup, the key, the crate and the notebook
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
   EXPECT_EQ(types["OBJ_PLAYER"], 1);

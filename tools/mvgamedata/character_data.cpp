@@ -203,10 +203,10 @@ void HouseDoorsAndCharacters(std::vector<Game::AreaObj>& v, Int& n) {
     o.sortParams();
     v.push_back(o);
   }
-  // Mary, by the table.
+  // Mary, by the table; she walks her waypoint "maid01" (walk_data.cpp).
   Game::AreaObj maid = Placed(++n, "OBJ_CHR", "Characters/maid01", c + Vec(2.5f, 0.05f, -1));
   NewParam(maid, u"name", PARAM_STR).text = u"Maid01";
-  NewParam(maid, u"behaviorType", PARAM_INT).value.i = 2;
+  NewParam(maid, u"behaviorType", PARAM_INT).value.i = 0;
   NewParam(maid, u"action1", PARAM_STR).text = u"Anim/maid01/idle.anim";
   maid.sortParams();
   v.push_back(maid);
