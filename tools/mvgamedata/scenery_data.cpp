@@ -5,8 +5,9 @@
 // outside bench that glints in rain and a shed whose range follows the
 // hall's and the pantry's doors; and three room markers (the house's west
 // and east halves and the porch before its door) that name the rooms seen
-// from them. The scenery stands outside the house's walls and off the
-// default run's walk, except the lamp and the chair in the west half.
+// from them. The scenery stands outside the house's walls, off the default
+// run's walk and the characters' waypoints, except the lamp and the chair
+// in the west half's corners.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -133,7 +134,7 @@ void HouseSceneryAndRooms(std::vector<Game::AreaObj>& v, Int& n) {
   NewParam(tree, u"disableHeight", PARAM_BOOL).value.b = true;
   tree.sortParams();
   v.push_back(tree);
-  Game::AreaObj bench = Placed(++n, "OBJ_STATIC", "Outside/bench", Vec(15, 0, 6));
+  Game::AreaObj bench = Placed(++n, "OBJ_STATIC", "Outside/bench", Vec(17, 0, 5));
   NewParam(bench, u"outside", PARAM_BOOL).value.b = true;
   bench.sortParams();
   v.push_back(bench);
