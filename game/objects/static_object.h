@@ -30,31 +30,33 @@ struct StaticObject : MV::Game::Static {
   };
 
   // --- fields ---
-  MV::Str             objName;             // "name"
-  MV::Game::ObjParams params;              // the template, saved and replayed by load
-  MV::Bool            chair = false;       // "chair": characters may sit on it
-  MV::Bool            chairTurn = false;   // "chairturn": standing up ends turned by 180 degrees
-  MV::Str             chairAnim, chairLoopAnim;
+  // What every frame's update and draw read, together.
   ObjRef<RoomObject>  room;                // set by the room marker that links it
   MV::Bool            removeRequest = false; // the next update deletes it
-  MV::RawParticles    glintSet;            // "particle/grass.gfx", blend factor 50
-  Glint               glints[GLINTS];
-  MV::Bool            outside = false;     // glints in rain
-  MV::Bool            crimeDaySet = false, crimeShown = false;
-  MV::Int             crimeDay = 0;        // "crime": exists only on that day
-  MV::Bool            shadows = true;      // "shd"
-  MV::Bool            shown = true;        // "visible" (slots 35 and 36)
-  MV::Bool            tree = false, snowMeshLoaded = false;
-  MV::Bool            lampMesh = false, lightOn = true; // "lightMesh"; its cone light switches lightOn
-  MV::Flt             checkTimer = 0;
+  MV::Bool            onFloor = false;     // the viewer is on its floor
   MV::Bool            ignoreHeight = false; // "disableHeight"
   MV::Bool            near = true;         // the last range check
-  MV::Flt             distance = 30;       // "distance": the range while its doors are shut
-  MV::Int             weatherType = ANY_WEATHER; // "WeatherType"
-  MV::Memc<DoorsObject*> doors;            // "door01".."door04"
+  MV::Bool            outside = false;     // glints in rain
+  MV::Bool            crimeDaySet = false, crimeShown = false;
+  MV::Bool            shown = true;        // "visible" (slots 35 and 36)
+  MV::Bool            lampMesh = false, lightOn = true; // "lightMesh"; its cone light switches lightOn
+  MV::Bool            shadows = true;      // "shd"
   MV::Bool            allDoorsClosed = false, doorsResolved = false;
   MV::Int             floor = 0;           // its house floor
-  MV::Bool            onFloor = false;     // the viewer is on it
+  MV::Int             weatherType = ANY_WEATHER; // "WeatherType"
+  MV::Int             crimeDay = 0;        // "crime": exists only on that day
+  MV::Flt             checkTimer = 0;
+  MV::Flt             distance = 30;       // "distance": the range while its doors are shut
+  MV::Memc<DoorsObject*> doors;            // "door01".."door04"
+  // The rest.
+  MV::Str             objName;             // "name"
+  MV::Bool            chair = false;       // "chair": characters may sit on it
+  MV::Bool            chairTurn = false;   // "chairturn": standing up ends turned by 180 degrees
+  MV::Bool            tree = false, snowMeshLoaded = false; // "Tree"; the winter mesh is in use
+  MV::Str             chairAnim, chairLoopAnim;
+  MV::Game::ObjParams params;              // the template, saved and replayed by load
+  MV::RawParticles    glintSet;            // "particle/grass.gfx", blend factor 50
+  Glint               glints[GLINTS];
 
   StaticObject() = default;
   StaticObject(const StaticObject&) = delete;
