@@ -13,12 +13,14 @@
 // first.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "application/win_main.h"
 #include "cutscenes/camera_control.h"
@@ -125,11 +127,12 @@ std::string HarnessReport() {
   // and the rooms seen from it shown, the others hidden (every room is
   // shown while the camera is detached from the player).
   if (g.rooms.elms()) {
+    std::vector<std::pair<Int, bool>> rooms; // by id, whatever order the areas made them in
+    for (Int i = 0; i < g.rooms.elms(); i++) rooms.emplace_back(g.rooms[i].roomId, g.rooms[i].visible);
+    std::sort(rooms.begin(), rooms.end());
     out += "rooms:";
-    for (Int i = 0; i < g.rooms.elms(); i++) {
-      const RoomObject& r = g.rooms[i];
-      out += std::string(i ? ", " : " ") + std::to_string(r.roomId) + (r.visible ? " shown" : " hidden");
-    }
+    for (size_t i = 0; i < rooms.size(); i++)
+      out += std::string(i ? ", " : " ") + std::to_string(rooms[i].first) + (rooms[i].second ? " shown" : " hidden");
     out += "\n";
   }
   // The cutscene left running, at its step.
