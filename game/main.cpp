@@ -118,7 +118,7 @@ std::string HarnessWorld() {
 }
 
 // The play as the scenario ends: where the player stands, what he carries,
-// how each door stands.
+// how each door stands, which rooms show.
 std::string HarnessReport() {
   std::string out;
   char        line[160];
@@ -162,6 +162,17 @@ std::string HarnessReport() {
   out += "character doors:";
   for (const std::string& d : CharacterDoors()) out += (&d == &CharacterDoors().front() ? " " : ", ") + d;
   out += CharacterDoors().empty() ? " none\n" : "\n";
+  // The house's rooms by id, as their markers last stood: the player's room
+  // and the rooms seen from it shown, the others hidden (every room is
+  // shown while the camera is detached from the player).
+  if (g.rooms.elms()) {
+    out += "rooms:";
+    for (Int i = 0; i < g.rooms.elms(); i++) {
+      const RoomObject& r = g.rooms[i];
+      out += std::string(i ? ", " : " ") + std::to_string(r.roomId) + (r.visible ? " shown" : " hidden");
+    }
+    out += "\n";
+  }
   // The cutscene left running, at its step.
   const CutsceneDirector& cut = GetCutsceneDirector();
   if (cut.running()) std::snprintf(line, sizeof(line), "cutscene: %d at step %d\n", cut.number, cut.step);

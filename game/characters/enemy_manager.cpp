@@ -146,13 +146,10 @@ Bool EnemyManager::save(File& f) {
 
 Bool EnemyManager::load(File& f) {
   if (!Game::Chr::load(f)) return false;
-  // The parameter block: its tag, then the body. Names that do not load
-  // fail (a saved game is the user's file); without a template the
-  // character could not be made again.
-  Char8 tag[4];
-  if (!f.get(tag, 4) || tag[0] != 'O' || tag[1] != 'B' || tag[2] != 'J' || tag[3] != 0) return false;
+  // The parameter block; without a template the character could not be
+  // made again.
   Game::ObjParams p;
-  if (!p.loadData(f, null, Game::OBJ_NAMES_FAIL) || !ChrTemplateMakes(p)) return false;
+  if (!ReadSavedTemplate(f, p) || !ChrTemplateMakes(p)) return false;
   create(p);
   if (script) script->load(f);
   cutsceneActor = false;

@@ -129,7 +129,9 @@ TEST_F(Perception, SightTable) {
     EXPECT_EQ(e->playerInView, r.inView) << r.what;
     EXPECT_EQ(e->spottedPending, r.pending) << r.what;
     EXPECT_EQ(hud.spotted, r.seen) << r.what;
-    if (r.seen) EXPECT_EQ(hud.spottedTime, 1.5f) << r.what;
+    if (r.seen) {
+      EXPECT_EQ(hud.spottedTime, 1.5f) << r.what;
+    }
   }
 }
 
@@ -322,7 +324,9 @@ TEST_F(Perception, IdleTalkTable) {
     e->checkIdleTalk();
     g.loading = false;
     EXPECT_EQ(script->idle, r.calls) << r.what;
-    if (r.calls) EXPECT_EQ(script->idleDay, 6) << r.what;
+    if (r.calls) {
+      EXPECT_EQ(script->idleDay, 6) << r.what;
+    }
   }
 }
 
