@@ -8,6 +8,7 @@
 // write). The ratio counter is ours / theirs; allocs/frame counts the heap
 // blocks made during ours (it must stay 0).
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 
@@ -22,10 +23,12 @@
 #include "file/fs.h"
 #include "game/obj_container.h"
 #include "game/obj_params.h"
+#include "game/param.h"
 #include "game/path_fixtures.h"
 #include "game/path_mesh.h"
 #include "game/waypoint.h"
 #include "game/world_manager.h"
+#include "graphics/image.h"
 #include "mesh/mesh.h"
 #include "objects/game_globals.h"
 #include "physics/phys_body.h"
@@ -91,6 +94,16 @@ struct House {
   Int                          target[Walkers] = {};
 
   House() {
+    // The stars image the world clock requires when it is first reached,
+    // put into the image cache from the house's folder.
+    FCreateDirs(Str((dir + "/gfx/sky").c_str()));
+    Image stars;
+    if (!stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1) || !stars.save(Str((dir + "/gfx/sky/stars.gfx").c_str())))
+      MVBench::Fail();
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    _Images.require(u"gfx/sky/stars.gfx");
+    std::filesystem::current_path(cwd);
     Game::WorldSettings s;
     s.areaSize(64).path2DRes(64);
     Game::WorldManager::Create(Str(dir.c_str()), s);
@@ -110,6 +123,13 @@ struct House {
     p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
     p.mesh(true, MeshPtr().require(u"walker.mesh"));
     p.phys(true, PhysBodyPtr().require(u"walker.phys"));
+    // A script of the table (its base behaviour), as every character of
+    // the house has: the perception step then runs every 0.1 s.
+    Param& name = p.params.New();
+    name.name = u"name";
+    name.type = PARAM_STR;
+    name.text = u"Dummy";
+    p.sortParams();
     for (Int set = 0; set < 2; set++)
       for (Int i = 0; i < Walkers; i++) {
         p.matrix = Matrix(1, PointOf(set, i, 0));
@@ -136,6 +156,7 @@ struct House {
     floor.del();
     ground.del();
     Game::Waypoints.del();
+    _Images.del();
   }
   void frame() {
     Platform::ClockAdvance(16666667);

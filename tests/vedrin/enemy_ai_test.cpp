@@ -14,6 +14,7 @@
 #include "cutscenes/cutscene_director.h"
 #include "file/fs.h"
 #include "frame/story_screen.h"
+#include "animation/animation.h"
 #include "game/chr_fixtures.h"
 #include "game/waypoint.h"
 #include "objects/doors_object.h"
@@ -126,7 +127,9 @@ TEST_F(EnemyAi, NightRestTakesItOutAndTheDayBringsItBack) {
     GetWorldTime().dayNight = WorldTime::NIGHT;
     step(e);
     EXPECT_EQ(e.inactive, r.restsAtNight) << r.state;
-    if (r.restsAtNight) EXPECT_FALSE(e.nearby) << "an inactive character is never near";
+    if (r.restsAtNight) {
+      EXPECT_FALSE(e.nearby) << "an inactive character is never near";
+    }
     GetWorldTime().dayNight = WorldTime::DAY;
     step(e);
     EXPECT_FALSE(e.inactive);
@@ -216,6 +219,49 @@ TEST_F(EnemyAi, WaitEndsWithItsStateAndResetsItsTimer) {
   step(e);
   EXPECT_EQ(e.state, 2);
   EXPECT_EQ(e.waitTimer, 0);
+}
+
+// Each temporary state's way out, on its own frames.
+TEST_F(EnemyAi, TemporaryStatesLeaveToWhereTheyGo) {
+  const struct {
+    const char* what;
+    Int         state, prev;
+    void (*prepare)(EnemyManager&, Player&);
+    Int         frames, endState;
+  } rows[] = {
+      {"mind control, the power changed", 15, 5, [](EnemyManager&, Player& p) { p.power = 1; }, 1, 5},
+      {"mind control let go", 15, 5, [](EnemyManager&, Player& p) { p.power = 2; }, 1, 5},
+      {"walked to the order", 16, 5, [](EnemyManager& e, Player&) { e.mcDest = e.pos() + Vec(0.5f, 0, 0); }, 1, 17},
+      {"spotted, memory erased", 18, 5, [](EnemyManager& e, Player&) { e.memoryErased = true; }, 1, 5},
+      {"recoil then step back", 19, 5, [](EnemyManager&, Player&) {}, 120, 5},
+      {"burning, then up", 24, 5, [](EnemyManager& e, Player&) { e.health = 1000; }, 200, 2},
+      {"burnt down", 24, 5, [](EnemyManager& e, Player&) { e.health = 0.4f; }, 1, 21},
+      {"burning, not flammable", 24, 5, [](EnemyManager& e, Player&) { e.flammable = false; }, 200, 2},
+      {"cutscene over", 23, 5, [](EnemyManager&, Player&) {}, 1, 5},
+      {"turned to the player", 27, 5, [](EnemyManager&, Player&) {}, 1, 5},
+  };
+  for (const auto& r : rows) {
+    EnemyManager& e = make(Vec(5, 0, 5), false);
+    e.state = r.state;
+    e.prevState = r.prev;
+    r.prepare(e, *player);
+    const Int before = e.state;
+    Int       frames = 0;
+    while (e.state == before && frames < r.frames) {
+      step(e);
+      frames++;
+      if (e.state == 20 && before == 19) {
+        EXPECT_LT(Dist(e.stepBackRef, e.pos()), 0.05f) << "the step back starts where it stands";
+      }
+    }
+    // The recoil and the burning pass through a second state first.
+    while ((e.state == 20 || e.state == 25) && frames < r.frames) {
+      step(e);
+      frames++;
+    }
+    EXPECT_EQ(e.state, r.endState) << r.what << " after " << frames << " frames";
+    g.enemies.clear();
+  }
 }
 
 // --- death ---
@@ -339,7 +385,9 @@ TEST_F(EnemyAi, WaypointStepByLoopMode) {
     }
     EXPECT_EQ(visits, r.visits) << r.mode << " " << r.backwards;
     EXPECT_EQ(e.state, r.endState) << r.mode << " " << r.backwards;
-    if (r.endDist >= 0) EXPECT_FLOAT_EQ(e.waypointDist, r.endDist);
+    if (r.endDist >= 0) {
+      EXPECT_FLOAT_EQ(e.waypointDist, r.endDist);
+    }
     if (r.backwards) {
       EXPECT_EQ(e.prevPointIndex, 0);
       EXPECT_FALSE(e.walkBackwards);
@@ -511,6 +559,34 @@ TEST_F(EnemyDoors, AOneWayDoorIsApproachedFromTheSideItOpensFrom) {
     g.enemies.clear();
     g.doors.clear();
   }
+}
+
+// The door animation with its "Open" event; the rig's own otherwise.
+Bool LoadDoorAnimation(Animation& a, const Str& name) {
+  if (!Equal(name(), u"Anim/vedrin/usedoor.anim")) return MVTest::LoadChrAnimation(a, name);
+  a._length = 1;
+  a.events.New().set("Open", 0.4f);
+  return true;
+}
+
+TEST_F(EnemyDoors, AWaypointWalkedThroughALargeDoor) {
+  ResourceLoader<Animation> = LoadDoorAnimation;
+  waypoint("hero", Game::WAYPOINT_SINGLE, {Vec(5, 0, 3), Vec(5, 0, 9)});
+  DoorsObject&  d = door(Vec(5, 1.5f, 5.75f), false, true);
+  EnemyManager& e = make(Vec(5, 0, 3));
+  e.behaviorType = 0;
+  Bool opening = false, opened = false;
+  Int  frames = 0;
+  while (e.state != 2 && frames++ < 800) {
+    step(e);
+    d.update();
+    opening |= e.state == 12;
+    opened |= d.isOpened();
+  }
+  EXPECT_TRUE(opening) << "it stopped at the door";
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(e.state, 2) << "the walk's end";
+  EXPECT_LT(Dist(e.pos(), Vec(5, 0, 9)), 1.0f);
 }
 
 TEST_F(EnemyDoors, TheDoorStepGivesUpAfterFourSeconds) {

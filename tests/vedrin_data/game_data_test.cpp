@@ -480,7 +480,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_WALL"], 5);
   EXPECT_EQ(types["OBJ_STATIC"], 10); // the furniture and the scenery
   EXPECT_EQ(types["OBJ_ROOM"], 3);
-  EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across Mary's walk
+  EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
   EXPECT_EQ(types["OBJ_ITEM"], 4); // the cup, the key, the crate and the notebook
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);

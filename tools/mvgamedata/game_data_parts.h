@@ -81,7 +81,7 @@ const std::vector<std::string>& EnvironmentPresetNames();
 void HouseDoorsAndCharacters(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The characters' walks: their waypoints (one of each loop mode) and the
 // walkers' bodies (after the characters' model), and the walkers with the
-// large door across Mary's walk appended to the house's objects.
+// large door across the butler's walk appended to the house's objects.
 bool WriteWalks(Out& out, const std::string& world);
 void HouseWalkers(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The scenery's models and animations (after the world's models), and the

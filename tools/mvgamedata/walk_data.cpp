@@ -1,9 +1,11 @@
 // The walks of the house's characters: a waypoint of each loop mode under a
 // character's base name (its mesh's file stem) and the characters who walk
-// them. Mary ("maid01") loops along the east wall through the large door
-// "parlour" standing across her way; Tom ("tom") walks once along the west
-// side outside; the butler ("butler") goes back and forth along the east
-// side outside. Tom and the butler wear Mary's body under their own names.
+// them. Mary ("maid01") loops along the east wall inside; Tom ("tom") walks
+// once along the west side outside; the butler ("butler") goes back and
+// forth along the east side outside, through the large door "parlour"
+// standing across his way (Mary is out of play from the second day on, the
+// butler until the sixth). Tom and the butler wear Mary's body under their
+// own names.
 #include "base/uid.h"
 #include "game/game_area.h"
 #include "game/obj_params.h"
@@ -54,8 +56,8 @@ bool WriteWalks(Out& out, const std::string& world) {
 }
 
 void HouseWalkers(std::vector<Game::AreaObj>& v, Int& n) {
-  // Across Mary's walk, halfway.
-  Game::AreaObj door = Placed(++n, "OBJ_DOOR", "House/door_large", Vec(11, 0.05f, 7.5f));
+  // Across the butler's walk, between his first two points.
+  Game::AreaObj door = Placed(++n, "OBJ_DOOR", "House/door_large", Vec(14, 0.05f, 5));
   NewParam(door, u"name", PARAM_STR).text = u"parlour";
   NewParam(door, u"Large", PARAM_BOOL).value.b = true;
   door.sortParams();
