@@ -5,7 +5,7 @@
 // (a template's matrix is made orthonormal again by every load, which need
 // not give the same bits). Classes: 0 the non-player character (its
 // template chooses its script), 1 the door, 2 the world clock, 3 the
-// cutscene camera marker.
+// cutscene camera marker, 4 the static object, 5 the room marker.
 #include <cstring>
 
 #include "animation/animation.h"
@@ -16,6 +16,8 @@
 #include "base/text_compare.h"
 #include "file/file.h"
 #include "objects/doors_object.h"
+#include "objects/room_object.h"
+#include "objects/static_object.h"
 #include "objects/world_time.h"
 #include "physics_world_fuzz.h"
 #include "world_fuzz.h"
@@ -30,6 +32,14 @@ bool SameOwnFields(const EnemyManager& a, const EnemyManager& b) {
 }
 bool SameOwnFields(const CamCutscene& a, const CamCutscene& b) {
   return Equal(a.name, b.name, true) && a.moveType == b.moveType && a.moveDir == b.moveDir;
+}
+bool SameOwnFields(StaticObject& a, StaticObject& b) {
+  return Equal(a.objName, b.objName, true) && a.crimeShown == b.crimeShown && a.visible() == b.visible() &&
+         a.crimeDaySet == b.crimeDaySet && a.crimeDay == b.crimeDay && a.weatherType == b.weatherType &&
+         a.chair == b.chair && a.lampMesh == b.lampMesh && a.tree == b.tree;
+}
+bool SameOwnFields(const RoomObject& a, const RoomObject& b) {
+  return a.roomId == b.roomId && Equal(a.visibleText, b.visibleText, true);
 }
 bool SameOwnFields(const DoorsObject& a, const DoorsObject& b) {
   return Equal(a.doorName(), b.doorName(), true) && a.key == b.key && a.locked == b.locked && a.safe == b.safe &&
@@ -62,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
-    switch (data[0] % 4) {
+    switch (data[0] % 6) {
       case 0: ObjRecord<EnemyManager>(data + 1, size - 1); break;
       case 1: ObjRecord<DoorsObject>(data + 1, size - 1); break;
       case 2: {
@@ -82,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(std::memcmp(&back, &c, sizeof(c)) == 0);
       } break;
       case 3: ObjRecord<CamCutscene>(data + 1, size - 1); break;
+      case 4: ObjRecord<StaticObject>(data + 1, size - 1); break;
+      case 5: ObjRecord<RoomObject>(data + 1, size - 1); break;
     }
   }
   MVFuzz::ObjDone();

@@ -13,14 +13,17 @@
 // first.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "application/win_main.h"
+#include "characters/enemy_manager.h"
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
 #include "file/file.h"
@@ -80,9 +83,30 @@ std::string HarnessLoad() {
   return "";
 }
 
+// The doors the characters opened on their walks, by name, in the order first
+// opened (noted after every frame, with the world's line): a door that swings
+// or stands open while a character is in its door state (12) with it.
+std::vector<std::string>& CharacterDoors() {
+  static std::vector<std::string> doors;
+  return doors;
+}
+void NoteCharacterDoors() {
+  GameGlobals& g = GetGameGlobals();
+  for (Int i = 0; i < g.enemies.elms(); i++) {
+    const EnemyManager& e = g.enemies[i];
+    if (e.state != 12 || !e.door || e.door->isClosed()) continue;
+    const Str8        n(e.door->name());
+    const Str8        who(e.name);
+    const std::string name = std::string(who() ? who() : "") + " " + (n() && *n() ? n() : "unnamed");
+    std::vector<std::string>& doors = CharacterDoors();
+    if (std::find(doors.begin(), doors.end(), name) == doors.end()) doors.push_back(name);
+  }
+}
+
 // The world's line of the run's summary while a player is in play: the story
 // day, day or night, and the environment preset last applied (its name).
 std::string HarnessWorld() {
+  NoteCharacterDoors();
   if (!GetPlayer()) return "";
   const WorldTime& t = GetWorldTime();
   std::string      preset = Str8(GetEnvironmentPresets().lastPreset)() ? Str8(GetEnvironmentPresets().lastPreset)() : "";
@@ -94,7 +118,7 @@ std::string HarnessWorld() {
 }
 
 // The play as the scenario ends: where the player stands, what he carries,
-// how each door stands.
+// how each door stands, which rooms show.
 std::string HarnessReport() {
   std::string out;
   char        line[160];
@@ -119,6 +143,35 @@ std::string HarnessReport() {
       out += std::string(i ? ", " : " ") + (name() && *name() ? name() : "unnamed") +
              (d.isOpened() ? " open" : d.isClosed() ? " closed" : " swinging") + (d.locked ? " locked" : "");
     }
+    out += "\n";
+  }
+  // Each character by name: its state, where it stands, the point of its
+  // waypoint it walks to; then the doors characters opened on their way.
+  if (g.enemies.elms()) {
+    out += "characters:";
+    for (Int i = 0; i < g.enemies.elms(); i++) {
+      EnemyManager& e = g.enemies[i];
+      const Vec     at = e.pos();
+      const Str8    n(e.name);
+      std::snprintf(line, sizeof(line), "%s %s state %d at %.1f, %.1f point %d", i ? "," : "", n() ? n() : "",
+                    e.state, at.x, at.z, e.pointIndex);
+      out += line;
+    }
+    out += "\n";
+  }
+  out += "character doors:";
+  for (const std::string& d : CharacterDoors()) out += (&d == &CharacterDoors().front() ? " " : ", ") + d;
+  out += CharacterDoors().empty() ? " none\n" : "\n";
+  // The house's rooms by id, as their markers last stood: the player's room
+  // and the rooms seen from it shown, the others hidden (every room is
+  // shown while the camera is detached from the player).
+  if (g.rooms.elms()) {
+    std::vector<std::pair<Int, bool>> rooms; // by id, whatever order the areas made them in
+    for (Int i = 0; i < g.rooms.elms(); i++) rooms.emplace_back(g.rooms[i].roomId, g.rooms[i].visible);
+    std::sort(rooms.begin(), rooms.end());
+    out += "rooms:";
+    for (size_t i = 0; i < rooms.size(); i++)
+      out += std::string(i ? ", " : " ") + std::to_string(rooms[i].first) + (rooms[i].second ? " shown" : " hidden");
     out += "\n";
   }
   // The cutscene left running, at its step.

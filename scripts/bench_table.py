@@ -478,6 +478,10 @@ ROWS = [
     pair("BM_VedrinFind", "BM_VedrinFindUnorderedMap", 2),
     pair("BM_VedrinFind", "BM_VedrinFindScan"),
     pair("BM_VedrinHudFrame", "BM_VedrinHudFrameReadingKeyNames"),
+    counter("BM_VedrinStaticsVersusEngineStatic", "ours/engine",
+            "Game::Static's update and drawPrepare for the same 500 objects", 1.3),
+    counter("BM_VedrinCharactersVersusChr", "ours/chr",
+            "Game::Chr::update for 25 characters walking the same points", 1.5),
     # editor
     pair("EditBrowserSyncUpload", "EditBrowserSendFilesStd", 1.2),
     pair("EditBrowserSyncUnchanged", "EditBrowserListRecursiveStd", 1.5),

@@ -110,6 +110,8 @@
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
 #include "objects/doors_object.h"
+#include "objects/room_object.h"
+#include "objects/static_object.h"
 #include "objects/world_time.h"
 #include "objects/item_object.h"
 #include "player/player.h"
@@ -2396,6 +2398,38 @@ void VedrinObjRecordSeeds() {
     DoorsObject& locked = doors.New();
     locked.create(p);
     Seed("door-locked", record(1, locked));
+  }
+  {
+    Game::ObjMemx<StaticObject> statics;
+    Game::ObjParams             p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.matrix = Matrix(1, Vec(2, 0, 2));
+    p.mesh(true, MeshPtr().require(u"ok.door.mesh"));
+    p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
+    text(p, u"name", u"Chair01");
+    flag(p, u"chair", 1);
+    text(p, u"chairAnim", u"Anim/ok/sit.anim");
+    flag(p, u"crime", 3);
+    flag(p, u"lightMesh", 1);
+    text(p, u"door01", u"fridge");
+    p.sortParams();
+    StaticObject& s = statics.New();
+    s.create(p);
+    s.crimeShown = true;
+    Seed("static-chair-crime", record(4, s));
+  }
+  {
+    Game::ObjMemx<RoomObject> rooms;
+    Game::ObjParams           p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.matrix = Matrix(1, Vec(2, 1, 2));
+    p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
+    flag(p, u"roomid", 4);
+    text(p, u"visible", u"1:2:1");
+    p.sortParams();
+    RoomObject& r = rooms.New();
+    r.create(p);
+    Seed("room-neighbours", record(5, r));
   }
   {
     WorldClock c;

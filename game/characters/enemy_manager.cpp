@@ -146,13 +146,10 @@ Bool EnemyManager::save(File& f) {
 
 Bool EnemyManager::load(File& f) {
   if (!Game::Chr::load(f)) return false;
-  // The parameter block: its tag, then the body. Names that do not load
-  // fail (a saved game is the user's file); without a template the
-  // character could not be made again.
-  Char8 tag[4];
-  if (!f.get(tag, 4) || tag[0] != 'O' || tag[1] != 'B' || tag[2] != 'J' || tag[3] != 0) return false;
+  // The parameter block; without a template the character could not be
+  // made again.
   Game::ObjParams p;
-  if (!p.loadData(f, null, Game::OBJ_NAMES_FAIL) || !ChrTemplateMakes(p)) return false;
+  if (!ReadSavedTemplate(f, p) || !ChrTemplateMakes(p)) return false;
   create(p);
   if (script) script->load(f);
   cutsceneActor = false;
@@ -164,8 +161,8 @@ Bool EnemyManager::animateFingers() {
 }
 
 void EnemyManager::moveTo(const Vec& target, Bool walk) {
+  (void)walk; // accepted for the slot's callers; the character walks at its own pace
   moveGoal = target;
-  moveWalking = walk;
   actionMoveTo(target);
 }
 
@@ -188,8 +185,6 @@ void ChrFaceTowards(Game::Chr& chr, const Vec& p) {
   const Vec d = p - chr.pos();
   if (d.x * d.x + d.z * d.z > 0) chr.angle.x = Angle(Vec2(d.x, d.z)) - PI / 2;
 }
-
-void EnemyManager::turnTowards(const Vec& p) { ChrFaceTowards(*this, p); }
 
 Vec EnemyManager::headPos() {
   if (const CSkelBone* head = skel.findBone("Head")) return head->center();
@@ -216,37 +211,4 @@ void EnemyManager::controlledMoveTo(ItemObject& item) {
   mcTarget.set(&item);
   goalName = item.name;
   state = STATE_ORDERED;
-}
-
-void EnemyManager::setWaitState(Flt seconds, Int next) {
-  state = 14;
-  nextState = next;
-  waitLength = seconds;
-  actionBreak();
-}
-
-Bool EnemyManager::update() {
-  if (removeRequest) {
-    blockBox.del();
-    return false;
-  }
-  return Game::Chr::update();
-}
-
-void EnemyManager::setWaypoint(const Str& n) {
-  Game::Waypoint* w = Game::World.findWaypoint(n);
-  if (!w) return;
-  pingPongForward = true;
-  waypointName = n;
-  waypoint = w;
-  hasWaypoint = true;
-  waypointDist = 0;
-  pointIndex = prevPointIndex = 0;
-}
-
-void EnemyManager::setWaypointIndex(Int n) {
-  if (!waypoint || n < 0 || n >= waypoint->points.elms()) return;
-  pointIndex = n;
-  prevPointIndex = n - 1;
-  waypointDist = waypoint->points[n].totalLength;
 }

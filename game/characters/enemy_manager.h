@@ -9,7 +9,9 @@
 //
 // Bodies: enemy_manager.cpp (construction, creation, animation set, save
 // and load, slots, the operations the player's powers and view call),
-// choose_script.cpp (the script table).
+// choose_script.cpp (the script table), enemy_update.cpp (the frame),
+// enemy_states.cpp (each AI state's work), enemy_movement.cpp (walking,
+// waypoints, doors, turning, the look around).
 //
 // Index: constants · fields · virtual slots · operations
 #pragma once
@@ -78,7 +80,6 @@ struct EnemyManager : MV::Game::Chr {
   MV::Vec   startDir{0, 0, 0}, startPos{0, 0, 0};
   MV::Str   name;                      // the template's "name"
   MV::Sound voice;                     // voice-overs and death cries
-  MV::Bool  voiceMenuPaused = false;    // the game menu paused the voice line
   MV::Bool  spineLookOff = false, noNightRest = false;
   MV::Str   scaredAnim;
   MV::Bool  flammable = true;
@@ -179,15 +180,86 @@ struct EnemyManager : MV::Game::Chr {
   // read, fails; the script's block is its own (a short one leaves the
   // script as setup will make it).
   MV::Bool load(MV::File& f) override;
-  // A character asked to leave (its remove request) lets go of its extra
-  // body and leaves the world; the characters' work adds the rest.
+  // One frame: night rest, spawning, the state's work, the engine
+  // character, perception every 0.1 s, particles, the script. False when the
+  // character leaves the world (a remove request, or seven seconds dead).
   MV::Bool update() override;
   MV::Flt  animateFaceBlend() override { return nearby ? 1.0f : 0.0f; }
   MV::Bool animateFingers() override;
-  virtual void    moveTo(const MV::Vec& pos, MV::Bool walk); // walks there; the movement's work adds its rules
+  virtual void    moveTo(const MV::Vec& pos, MV::Bool walk); // remembers it and walks there; the Bool is ignored
   virtual MV::Flt speedFactor() { return 1; }
   virtual void    teleport(const MV::Vec& pos);
   virtual void    teleport(const MV::Matrix& m) { teleport(m.pos); } // the orientation is not taken
+
+  // --- AI update and states (enemy_update.cpp, enemy_states.cpp) ---
+  // Waits that many seconds (state 14), then takes the given state; the
+  // movement stops. The wait timer keeps its value (a wait's end resets it).
+  void     setWaitState(MV::Flt seconds, MV::Int next);
+  // Plays action n (1..6; another number keeps the current path) in state 9:
+  // the controller lets the player through, the blocking box stands in for
+  // the body; duration 0 is the animation's length, hold never ends.
+  void     playAction(MV::Int n, MV::Flt duration, MV::Bool hold, MV::Flt blendIn, MV::Bool kinematic,
+                      const MV::Vec& point, MV::Flt blendOut);
+  // Layers the animation in this frame's animate step (asked each frame).
+  void     playOverlayAnim(const MV::Str& path, MV::Bool play, MV::Flt blend) {
+    extraAnim = path, extraPending = play, extraBlend = blend;
+  }
+
+  // --- movement (enemy_movement.cpp) ---
+  // The world's waypoint of that name becomes the one it walks, from its
+  // first point; a name without a waypoint changes nothing.
+  void     setWaypoint(const MV::Str& name);
+  // Jumps to point n of its waypoint (nothing without one or past its end).
+  void     setWaypointIndex(MV::Int n);
+  // To point n of its waypoint; 99999 without one.
+  MV::Flt  distanceToPoint(MV::Int n);
+  // Walks the waypoint back to its first point (state 0 when the world has it).
+  void     walkWaypointBackwards(MV::Bool on);
+  // The yaw toward a point (in x-z): at once, eased over this frame, or one
+  // step of the turn input (true once within reach, the movement stopped).
+  void     faceTowards(const MV::Vec& p);
+  void     turnTowards(const MV::Vec& p);
+  MV::Bool rotateTowards(const MV::Vec& p);
+  // One step along its waypoint by the waypoint's loop mode.
+  void     waypointStep();
+  // Opens a large closed door ahead of it (state 12), or gives up on one it
+  // cannot pass after a second.
+  void     doorCheck();
+  // Talking, the mouth, and head and spine turned toward the listener; the
+  // animate slot calls it every frame.
+  void     lookAround();
+
+ private:
+  // The steps of update (enemy_update.cpp) and of the states (enemy_states.cpp).
+  MV::Bool updateState();  // false: the dead character leaves the world
+  MV::Bool updateDeath();
+  void     updateAtRest();
+  void     updateAction();
+  void     updateDoor();
+  void     updateWait();
+  void     updateMindControl();
+  void     updateControlledWalk();
+  void     updateSpotted();
+  void     updatePause();
+  void     updateRecoil();
+  void     updateStepBack();
+  void     updateTurnToPlayer();
+  void     updateDying();
+  void     updateBurning();
+  void     updateGettingUp();
+  void     updateCutscene();
+  void     updateNearby();
+  void     updateAttachment();
+  void     leaveMindControl();
+  void     replayAction();
+  void     createBlockBox(const MV::Vec& center, const MV::Vec& half);
+  void     finishDoor();
+  void     turnLook(MV::Flt spine, MV::Flt head);
+  // The animation bound to the motion from its start; one the data lacks
+  // leaves the motion empty (binding it would end the program).
+  void     bindMotion(MV::Motion& m, const MV::Str& path);
+
+ public:
 
   // --- operations ---
   // The script of the character's name (first match, letter case ignored)
@@ -206,35 +278,11 @@ struct EnemyManager : MV::Game::Chr {
 
   // Taken out of play (or back): the cursor and the powers leave it alone.
   void     setInactive(MV::Bool on) { inactive = on; }
-  // The voice line playing pauses while the game menu is open and goes on
-  // when it closes.
-  void     pauseVoiceInMenu(MV::Bool open) {
-    if (open) {
-      if (voice.playing()) {
-        voice.pause();
-        voiceMenuPaused = true;
-      }
-    } else if (voiceMenuPaused) {
-      voiceMenuPaused = false;
-      voice.pause();
-    }
-  }
   // Shot by the player's revolver: its body takes the push.
   void     shot(const MV::Vec& force, const MV::PhysHit& /*hit*/) {
     shots++;
     ctrl.actor.addForce(force);
   }
-  // Waits that many seconds (state 14), then takes the given state; the
-  // movement stops. The wait's own step is the characters' update's.
-  void     setWaitState(MV::Flt seconds, MV::Int next);
-  // The world's waypoint of that name becomes the one it walks, from its
-  // first point; a name without a waypoint changes nothing.
-  void     setWaypoint(const MV::Str& name);
-  // Jumps to point n of its waypoint (nothing without one or past its end).
-  void     setWaypointIndex(MV::Int n);
-  // The yaw toward a point (in x-z).
-  void     turnTowards(const MV::Vec& p);
-  void     faceTowards(const MV::Vec& p) { turnTowards(p); }
   // Forgets the player (which lifts the player's spotted state); false when
   // it refuses (taken out of play).
   MV::Bool eraseMemory();
@@ -252,4 +300,41 @@ struct EnemyManager : MV::Game::Chr {
   void    controlledMoveTo(ItemObject& item);
   // Where its head is: the "Head" bone's middle, else a point 1.7 above its feet.
   MV::Vec  headPos();
+
+  // --- perception (enemy_perception.cpp) ---
+  // Every frame: the player (or, in the blackout, anyone in the beam ahead)
+  // seen from the head, and whether the sight is suspicious.
+  void look();
+  // Every frame with a suspicious sight pending: the detection meter, then
+  // spotPlayer when it runs out or the player holds a marked item.
+  void checkSpotted();
+  // The character has spotted the player: the spotted view, state 18 (a
+  // seated character stays seated and the map closes). Nothing in state 18.
+  void spotPlayer();
+  // A noise at pos, kept for the next perception step (not while the
+  // character does not hear or a cutscene camera is in use).
+  void hearNoise(const MV::Vec& pos);
+  // The perception step's three: a pending noise to the script, an idle
+  // remark near the player, the target's reveal to the camera.
+  void checkNoise();
+  void checkIdleTalk();
+  void revealTarget();
+  // The debug view's overlay: the detection notice, name and waypoint
+  // index, axes, the door probe, the sight ray and the path.
+  void drawDebugInfo();
+
+  // --- speech (enemy_speech.cpp) ---
+  // Line `number` of text category `category`: the voice-over, the
+  // subtitle "name: text" and the talking time (`seconds` above 0, else 0.75
+  // s a character). listener: a character entry 1..21 looked at while
+  // talking, 0 the player. Refused while taken over, already talking, off
+  // the player's floor, or when the listener is talking.
+  void say(MV::Int category, MV::Int number, MV::Flt seconds, MV::Int listener);
+  // The game menu shown: a playing voice pauses; hidden: a paused one
+  // (position above 0) resumes.
+  void pauseVoiceInMenu();
+  // Every 0.1 s: the sound's volume from the character's own distance to
+  // the player, (range - distance) / range inside the range, else kept. The
+  // position is not used.
+  void fadeSoundByDistance(MV::Flt range, const MV::Vec& pos, MV::Sound& sound);
 };

@@ -100,12 +100,8 @@ void DoorsObject::create(Game::ObjParams& p) {
 Bool DoorsObject::save(File& f) { return params.save(f) && f.writeOK(); }
 
 Bool DoorsObject::load(File& f) {
-  // The "OBJ\0" tag, then the body; names that do not load fail, as in
-  // every saved game.
-  Char8 tag[4];
-  if (!f.get(tag, 4) || tag[0] != 'O' || tag[1] != 'B' || tag[2] != 'J' || tag[3] != 0) return false;
   Game::ObjParams p;
-  if (!p.loadData(f, null, Game::OBJ_NAMES_FAIL) || !SavedTemplatePlaceable(p)) return false;
+  if (!ReadSavedTemplate(f, p)) return false;
   create(p);
   return true;
 }

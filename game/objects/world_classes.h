@@ -20,6 +20,8 @@
 #include "graphics/image.h"
 #include "objects/doors_object.h"
 #include "objects/item_object.h"
+#include "objects/room_object.h"
+#include "objects/static_object.h"
 
 // --- placed objects over Game::Obj ---
 // A world object with a place and nothing else of the engine's: its matrix
@@ -43,9 +45,6 @@ struct PlacedObj : MV::Game::Obj {
 // The operations the frame and the render function call on them are here
 // too, each doing the least the callers rely on; the world objects' work
 // gives them their content (their particles, fog, icons).
-struct StaticObject : MV::Game::Static {
-  void drawParticles() {} // its particles, in the blend and palette passes
-};
 struct StaticAnimated : MV::Game::Animatable {};
 struct UsableAnimated : MV::Game::Static {
   MV::Bool used = false; // its use animation has run
@@ -107,7 +106,6 @@ struct FireBall : MV::Game::Kinematic {
   void drawParticles() {}
 };
 struct MirrorObject : MV::Game::Static {};
-struct RoomObject : MV::Game::Static {};
 
 // --- the menu prop ---
 // Shown or hidden by the menu's progress: while hidden it is neither drawn

@@ -46,6 +46,10 @@ struct EffectsManager {
   MV::Vec  elecPos{0, 0, 0};
   MV::Flt  elecTime = 0, elecDuration = 0;
   MV::Bool elecOn = false, elecPause = false;
+  // The house lights are out: characters see only in the beam ahead of
+  // them. The mother's script sets it; other scripts and the player's day
+  // set-up clear it.
+  MV::Bool blackout = false;
   MV::Flt  elecPauseUntil = 0; // app time
   // Screen blood, the spotted tint and the power-interrupt flash share the
   // overlay strength.

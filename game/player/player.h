@@ -99,6 +99,8 @@ struct Player : MV::Game::Chr {
   ObjRef<ItemObject> tricycle;           // the bicycle
   MV::Bool          onBicycle = false;
   MV::Bool          powerInterruptible = true, powerInterrupted = false;
+  MV::Bool          detectable = true;   // characters may spot him (the police scripts clear it)
+  MV::Bool          markedItem = false;  // a marked item is in his hand (the inventory sets it)
   MV::Flt           nextErase = 0;       // memory erase is refused before this application time
   MV::Bool          levelUpStarted = false;
   MV::Vec           cursorTarget{0, 0, 0}; // what the view ray hits
@@ -183,6 +185,11 @@ struct Player : MV::Game::Chr {
   // Where the view ray starts: the "face" point, else the controller's
   // centre raised to its height.
   MV::Vec eyePoint();
+  // What characters aim their sight at: the head bone's middle, else the eye point.
+  MV::Vec headPoint();
+  // The map window closed when open; the camera counts as busy (characters
+  // that spot him keep the view).
+  void    closeMap();
 
   // The powers (player_powers.cpp).
   // Once a frame: the choice of power by the skill keys, the spotted rules,

@@ -22,6 +22,7 @@
 #include "ui/game_hud.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
+#include "ui/map_book.h"
 
 using namespace MV;
 
@@ -47,6 +48,17 @@ Vec Player::eyePoint() {
   if (facePoint) return facePoint->pos;
   if (const OrientP* f = skel.findPoint("face")) return f->pos;
   return ctrl.center() + Vec(0, ctrl.height() * 0.5f, 0);
+}
+
+Vec Player::headPoint() {
+  if (const CSkelBone* head = headBone ? headBone : skel.findBone("Head")) return head->center();
+  return eyePoint();
+}
+
+void Player::closeMap() {
+  MapBook& map = GetMapBook();
+  if (map.isOpen()) map.close();
+  GetCameraControl().cinematic = true;
 }
 
 // --- the view ray ----------------------------------------------------------------------------

@@ -116,7 +116,7 @@ void GameMenu::show(Bool on) {
   }
   open = on;
   GameGlobals& g = GetGameGlobals();
-  for (Int i = 0; i < g.enemies.elms(); i++) g.enemies[i].pauseVoiceInMenu(open);
+  for (Int i = 0; i < g.enemies.elms(); i++) g.enemies[i].pauseVoiceInMenu();
 }
 
 // --- update and draw ----------------------------------------------------------------------------

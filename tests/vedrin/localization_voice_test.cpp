@@ -5,8 +5,10 @@
 
 #include <filesystem>
 
+#include "base/time.h"
 #include "characters/enemy_manager.h"
 #include "frame/localization.h"
+#include "ui/game_menu.h"
 #include "sound/sound_fixture.h"
 #include "vedrin_files.h"
 
@@ -91,13 +93,43 @@ TEST_F(LocalizationVoiceTest, TheMenuPausesASpokenLineAndResumesOnlyThatOne) {
   e.state = EnemyManager::STATE_CUTSCENE;
   loc.playVoice(4, 2, &e);
   ASSERT_TRUE(e.voice.playing());
-  e.pauseVoiceInMenu(true);
+  tick(3); // under way: its position is past 0
+  GetGameMenu().open = true;
+  e.pauseVoiceInMenu();
   EXPECT_FALSE(e.voice.playing());
-  e.pauseVoiceInMenu(false);
+  GetGameMenu().open = false;
+  e.pauseVoiceInMenu();
   EXPECT_TRUE(e.voice.playing());
   e.voice.stop();
-  e.pauseVoiceInMenu(true);
-  e.pauseVoiceInMenu(false);
+  GetGameMenu().open = true;
+  e.pauseVoiceInMenu();
+  GetGameMenu().open = false;
+  e.pauseVoiceInMenu();
   EXPECT_FALSE(e.voice.playing());
+}
+} // namespace localization_voice_test
+
+namespace localization_voice_test {
+// A character's sound follows its distance to the player every 0.1 s:
+// (range - distance) / range inside the range, kept beyond it; the
+// position given does not count.
+TEST_F(LocalizationVoiceTest, VolumeByTheCharactersDistance) {
+  EnemyManager e;
+  loc.playVoice(4, 2, &e);
+  ASSERT_TRUE(e.voice.playing());
+  e.voice.volume(1);
+  e.distToPlayer = 4;
+  e.volumeTimer = 0.05f - Time.d();
+  e.fadeSoundByDistance(10, Vec(100, 0, 0), e.voice);
+  EXPECT_FLOAT_EQ(e.voice.volume(), 1) << "not yet 0.1 s";
+  e.volumeTimer = 0.11f;
+  e.fadeSoundByDistance(10, Vec(100, 0, 0), e.voice);
+  EXPECT_NEAR(e.voice.volume(), 0.6f, 1e-5f);
+  EXPECT_EQ(e.volumeTimer, 0);
+  e.distToPlayer = 12;
+  e.volumeTimer = 0.11f;
+  e.fadeSoundByDistance(10, Vec(0, 0, 0), e.voice);
+  EXPECT_NEAR(e.voice.volume(), 0.6f, 1e-5f) << "beyond the range";
+  EXPECT_EQ(e.volumeTimer, 0);
 }
 } // namespace localization_voice_test

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "animation/animation.h"
@@ -332,7 +333,13 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
     } else if (name.find("/Game/Waypoint/") != std::string::npos) {
       Game::Waypoint w;
       EXPECT_TRUE(w.load(p));
-      EXPECT_EQ(w.points.elms(), 2);
+      // The characters' walks by their base names, one of each loop mode.
+      const std::map<std::string, std::pair<Int, Int>> walks = {
+          {"maid01", {Game::WAYPOINT_LOOP, 2}}, {"tom", {Game::WAYPOINT_SINGLE, 3}},
+          {"butler", {Game::WAYPOINT_PING_PONG, 3}}};
+      const auto walk = walks.find(name.substr(name.rfind('/') + 1));
+      EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
+      EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
     } else if (name.find("/Game/Area/") != std::string::npos) {
       Game::Area       area(VecI2(0, 0), nullptr);
       Game::Area::Data d(area);
@@ -410,6 +417,58 @@ TEST_F(GameData, TheCreditsReadLineByLine) {
   EXPECT_TRUE(Ends(text(), u"Thank you for playing\n", true));
 }
 
+// The scenery the static objects read: the chair's animations (the
+// sit-down's "clipIn"), the lamp's glow as its last part, the tree's winter
+// mesh beside it, and the room markers' neighbours.
+TEST_F(GameData, SceneryAndRooms) {
+  Animation sit, loop;
+  ASSERT_TRUE(sit.load(P(path("Anim/maid01/sit.anim"))));
+  EXPECT_TRUE(sit.eventOccured("clipIn", 0, sit.length()));
+  ASSERT_TRUE(loop.load(P(path("Anim/maid01/sitloop.anim"))));
+  Mesh lamp, tree, snow;
+  ASSERT_TRUE(lamp.load(P(path("Obj/House/lamp_stand.mesh"))));
+  ASSERT_EQ(lamp.parts.elms(), 2);
+  EXPECT_STREQ(lamp.parts[1].name, "glow");
+  ASSERT_TRUE(tree.load(P(path("Obj/Outside/tree.mesh"))));
+  ASSERT_TRUE(snow.load(P(path("Obj/Outside/tree_snow.mesh"))));
+  std::set<std::string> parts;
+  for (Int i = 0; i < tree.parts.elms(); i++) parts.insert(tree.parts[i].name);
+  EXPECT_TRUE(parts.count("leaves") && parts.count("snow"));
+  File f;
+  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
+  Game::Area       area(VecI2(0, 0), nullptr);
+  Game::Area::Data d(area);
+  ASSERT_TRUE(d.load(f));
+  std::map<Int, std::string> rooms;
+  Int chairs = 0, crimes = 0, lamps = 0, trees = 0, outside = 0, weather = 0, doorNames = 0;
+  for (Int i = 0; i < d.objs.elms(); i++) {
+    Game::AreaObj& o = d.objs[i];
+    if (Equal(o.type()(), "OBJ_ROOM")) {
+      const Param* id = o.findParam(u"roomid");
+      const Param* visible = o.findParam(u"visible");
+      ASSERT_TRUE(id && visible);
+      rooms[id->asInt()] = std::string(Str8(visible->asText())());
+      EXPECT_FALSE(o.mesh()) << "a room is never drawn";
+    }
+    if (!Equal(o.type()(), "OBJ_STATIC")) continue;
+    if (const Param* c = o.findParam(u"chair"); c && c->asBool()) {
+      chairs++;
+      ASSERT_TRUE(o.findParam(u"chairAnim") && o.findParam(u"chairLoopAnim"));
+      EXPECT_EQ(std::string(Str8(o.findParam(u"chairAnim")->asText())()), "Anim/maid01/sit.anim");
+    }
+    crimes += o.findParam(u"crime") != nullptr;
+    lamps += o.findParam(u"lightMesh") != nullptr;
+    trees += o.findParam(u"Tree") != nullptr;
+    outside += o.findParam(u"outside") != nullptr;
+    weather += o.findParam(u"WeatherType") != nullptr;
+    doorNames += o.findParam(u"door01") != nullptr;
+  }
+  EXPECT_EQ(chairs, 1);
+  EXPECT_EQ(crimes + lamps + trees + outside + weather + doorNames, 6);
+  const std::map<Int, std::string> wanted = {{1, "2"}, {2, "1"}, {3, "1:2"}};
+  EXPECT_EQ(rooms, wanted);
+}
+
 TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   File f;
   ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
@@ -419,9 +478,10 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   std::map<std::string, int> types;
   for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
   EXPECT_EQ(types["OBJ_WALL"], 5);
-  EXPECT_EQ(types["OBJ_STATIC"], 3);
-  EXPECT_EQ(types["OBJ_DOOR"], 7);
-  EXPECT_EQ(types["OBJ_CHR"], 1);
+  EXPECT_EQ(types["OBJ_STATIC"], 10); // the furniture and the scenery
+  EXPECT_EQ(types["OBJ_ROOM"], 3);
+  EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
+  EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
   EXPECT_EQ(types["OBJ_ITEM"], 4); // the cup, the key, the crate and the notebook
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
   EXPECT_EQ(types["OBJ_PLAYER"], 1);

@@ -149,10 +149,19 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // the held space bar skipped.
     EXPECT_TRUE(HasLine(r.out, "player: at 11.3, 11.0")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "inventory: 3 items, hands empty, window closed")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "doors: fridge closed, safe closed, cellar closed, study closed, pantry closed, "
-                               "hall closed, unnamed closed"))
+    EXPECT_TRUE(HasLine(r.out, "doors: parlour closed, fridge closed, safe closed, cellar closed, study closed, "
+                               "pantry closed, hall closed, unnamed closed"))
         << r.out;
+    // The characters' walks: Mary is out of play from chapter 2 on (the day-1
+    // target); Tom walked his single pass to its last point and stopped; the
+    // butler, going back and forth, opened the large door across his way.
+    EXPECT_NE(r.out.find("characters: Butler state "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(", Tom state 2 at 2.0, 13.9 point 2\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "character doors: Butler parlour")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "cutscene: 2 at step 1")) << r.out;
+    // The player ends in the house's east half: it and the west half it
+    // sees stay drawn, the porch does not.
+    EXPECT_TRUE(HasLine(r.out, "rooms: 1 shown, 2 shown, 3 hidden")) << r.out;
     // Then the day passed at the clock's high speed: night falls with day
     // 2's night preset and day returns with the day's.
     EXPECT_NE(r.out.find("world: day 2 day summerday > day 2 night nightstorm > day 2 day summerday\n"),

@@ -111,8 +111,8 @@ bool WriteCharacterModel(Out& out) {
 }
 
 // A one-second loop that sways the body bone a little; `step` events where
-// feet land.
-bool WriteAnimation(Out& out, const std::string& name, Flt sway, bool steps) {
+// feet land; an event of its own (the door's "Open") when given.
+bool WriteAnimation(Out& out, const std::string& name, Flt sway, bool steps, const char* event = nullptr) {
   Animation a;
   a._length = 1;
   a.loop(true);
@@ -121,6 +121,7 @@ bool WriteAnimation(Out& out, const std::string& name, Flt sway, bool steps) {
   k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
   k.poss[1] = {0.5f, Vec(0, sway, 0), Vec(0, 0, 0)};
   if (steps) a.events.New().set("step", 0.5f);
+  if (event) a.events.New().set(event, 0.4f);
   return out.done(name, a.save(out.path(name)));
 }
 
@@ -132,7 +133,9 @@ bool WriteAnimations(Out& out) {
   // data (player_data.cpp); these are the other fallbacks.
   for (const char* fallback :
        {"global_idle", "global_run", "usedoor", "burn_down", "mouthAnim", "mindcontrol", "get_scared_of_fire"})
-    if (!WriteAnimation(out, std::string("Anim/vedrin/") + fallback + ".anim", 0.03f, false)) return false;
+    if (!WriteAnimation(out, std::string("Anim/vedrin/") + fallback + ".anim", 0.03f, false,
+                        std::string(fallback) == "usedoor" ? "Open" : nullptr))
+      return false;
   // The safe's dial: the dial bone turned over 9 s (the dial's 0..90 at a tenth).
   Animation dial;
   dial._length = 9;
@@ -226,10 +229,10 @@ void HouseDoorsAndCharacters(std::vector<Game::AreaObj>& v, Int& n) {
     o.sortParams();
     v.push_back(o);
   }
-  // Mary, by the table.
+  // Mary, by the table; she walks her waypoint "maid01" (walk_data.cpp).
   Game::AreaObj maid = Placed(++n, "OBJ_CHR", "Characters/maid01", c + Vec(2.5f, 0.05f, -1));
   NewParam(maid, u"name", PARAM_STR).text = u"Maid01";
-  NewParam(maid, u"behaviorType", PARAM_INT).value.i = 2;
+  NewParam(maid, u"behaviorType", PARAM_INT).value.i = 0;
   NewParam(maid, u"action1", PARAM_STR).text = u"Anim/maid01/idle.anim";
   maid.sortParams();
   v.push_back(maid);

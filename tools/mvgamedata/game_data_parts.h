@@ -79,6 +79,15 @@ bool WriteCharacters(Out& out);  // the character model, animations and template
 const std::vector<std::string>& EnvironmentPresetNames();
 // The house's doors and its character, appended to its objects (ids from n + 1).
 void HouseDoorsAndCharacters(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The characters' walks: their waypoints (one of each loop mode) and the
+// walkers' bodies (after the characters' model), and the walkers with the
+// large door across the butler's walk appended to the house's objects.
+bool WriteWalks(Out& out, const std::string& world);
+void HouseWalkers(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The scenery's models and animations (after the world's models), and the
+// house's scenery and room markers appended to its objects (ids from n + 1).
+bool WriteSceneryModels(Out& out);
+void HouseSceneryAndRooms(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The cutscene camera markers' "MoveDir" enumeration (before the world's
 // areas), and the house's markers appended to its objects (ids from n + 1).
 bool WriteCameraEnums(Out& out);

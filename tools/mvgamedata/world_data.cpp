@@ -160,6 +160,8 @@ std::vector<Game::AreaObj> HouseObjects() {
   // The notebook on the table beside the cup (after the others: their ids stay).
   v.push_back(FromTemplate(++n, "Obj/Items/notebook.obj", c + Vec(1.6f, 0.8f, 0.75f)));
   HouseCameraMarkers(v, n);
+  HouseWalkers(v, n);
+  HouseSceneryAndRooms(v, n);
   return v;
 }
 
@@ -309,9 +311,10 @@ std::vector<std::string> WorldAreaFiles() {
 
 bool WriteWorld(Out& out) {
   if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out) ||
-      !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCameraEnums(out))
+      !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCameraEnums(out) ||
+      !WriteSceneryModels(out))
     return false;
-  if (!WriteSettings(out, WORLD)) return false;
+  if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   for (const VecI2& xz : AREAS)

@@ -1,0 +1,233 @@
+// The game's world objects per frame.
+//
+// BM_VedrinCharactersVersusChr: 25 characters walking their looping
+// waypoints on a flat floor with the player among them (near, so each frame
+// runs the whole update): EnemyManager::update, against Game::Chr::update
+// alone for 25 characters of the same template walking the same points by
+// the engine's move action (the walk a user of the engine's character would
+// write). The ratio counter is ours / theirs; allocs/frame counts the heap
+// blocks made during ours (it must stay 0).
+#include <cstdio>
+#include <filesystem>
+#include <cstring>
+#include <string>
+
+#include "animation/animation.h"
+#include "animation/skeleton.h"
+#include "animation/skeletons.h"
+#include "base/cache_loader.h"
+#include "base/mem_count.h"
+#include "base/time.h"
+#include "bench_util.h"
+#include "characters/enemy_manager.h"
+#include "file/fs.h"
+#include "game/obj_container.h"
+#include "game/obj_params.h"
+#include "game/param.h"
+#include "game/path_fixtures.h"
+#include "game/path_mesh.h"
+#include "game/waypoint.h"
+#include "game/world_manager.h"
+#include "graphics/image.h"
+#include "mesh/mesh.h"
+#include "objects/game_globals.h"
+#include "physics/phys_body.h"
+#include "physics/physics_world.h"
+#include "platform/clock.h"
+#include "platform/physx/harness.h"
+#include "platform/win32/api_log.h"
+#include "player/player.h"
+#include "versus_clock.h"
+
+using namespace MV;
+
+namespace {
+constexpr Int Walkers = 25;
+
+Bool LoadWalkerRig(Skeleton& s, const Str&) {
+  const struct {
+    const char* name;
+    Vec         from, to;
+    Int         parent;
+  } bones[] = {{"Body", Vec(0, 0.9f, 0), Vec(0, 1.2f, 0), -1},
+               {"Spine2", Vec(0, 1.2f, 0), Vec(0, 1.45f, 0), 0},
+               {"Head", Vec(0, 1.5f, 0), Vec(0, 1.75f, 0), 1}};
+  for (Int i = 0; i < 3; i++) {
+    SkelBone& b = s.getBoneNew(i);
+    std::snprintf(b.name, sizeof(b.name), "%s", bones[i].name);
+    b.setFromTo(bones[i].from, bones[i].to);
+    b.parent = bones[i].parent < 0 ? Byte(255) : Byte(bones[i].parent);
+  }
+  return true;
+}
+Bool LoadWalkerClip(Animation& a, const Str&) {
+  a._length = 1;
+  a.loop(true);
+  AnimKeys& k = a.getBone("Body");
+  k.poss.setNum(2);
+  k.poss[0] = {0, Vec(0, 0, 0), Vec(0, 0, 0)};
+  k.poss[1] = {0.5f, Vec(0, 0.03f, 0), Vec(0, 0, 0)};
+  a.events.New().set("step", 0.5f);
+  return true;
+}
+Bool LoadWalkerMesh(Mesh& m, const Str&) {
+  m.box = Box(Vec(-0.25f, 0, -0.15f), Vec(0.25f, 1.75f, 0.15f));
+  m.skeleton(Skeletons.require(u"walker.skel"));
+  return true;
+}
+Bool LoadWalkerBody(PhysBody& b, const Str&) {
+  b.parts.New().create(Shape(Capsule(0.3f, 1.75f, Vec(0, 0.875f, 0), Vec(0, 1, 0))));
+  return true;
+}
+
+// Walker i's two points, 3 apart, in the row of its set.
+Vec PointOf(Int set, Int i, Int which) {
+  return Vec(2 + Flt(i % 5) * 2.5f, 0, 2 + Flt(set) * 20 + Flt(i / 5) * 3 + Flt(which) * 1.5f);
+}
+
+struct House {
+  std::string                  dir = MVBench::UniqueTempPath("vedrin-walkers");
+  PathMesh                     floor;
+  Actor                        ground;
+  Game::ObjMemx<EnemyManager>  theirs; // driven by Game::Chr::update alone
+  Player*                      player = nullptr;
+  Int                          target[Walkers] = {};
+
+  House() {
+    // The stars image the world clock requires when it is first reached,
+    // put into the image cache from the house's folder.
+    FCreateDirs(Str((dir + "/gfx/sky").c_str()));
+    Image stars;
+    if (!stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1) || !stars.save(Str((dir + "/gfx/sky/stars.gfx").c_str())))
+      MVBench::Fail();
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    _Images.require(u"gfx/sky/stars.gfx");
+    std::filesystem::current_path(cwd);
+    Game::WorldSettings s;
+    s.areaSize(64).path2DRes(64);
+    Game::WorldManager::Create(Str(dir.c_str()), s);
+    FCreateDirs(Str((dir + "/Game/Waypoint").c_str()));
+    Game::World.init(Game::WORLD_FULL, 0);
+    if (!Game::World.NewTry(Str(dir.c_str()))) MVBench::Fail();
+    Game::World.update(Vec2(0, 0));
+    if (!MVTest::PathMeshOf(floor, VecI2(0, 0), {{0, 0, 64, 64}}, PathSettings().areaSize(64)) ||
+        !Game::World.path().set(&floor, VecI2(0, 0)))
+      MVBench::Fail();
+    ground.create(Plane(Vec(0, 0, 0), Vec(0, 1, 0)));
+    GameGlobals& g = GetGameGlobals();
+    player = &static_cast<Player&>(g.players.objNew());
+    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(0, 0.9f, 0), Vec(0, 1, 0)));
+    player->pos(Vec(7, 0, 12));
+    Game::ObjParams p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.mesh(true, MeshPtr().require(u"walker.mesh"));
+    p.phys(true, PhysBodyPtr().require(u"walker.phys"));
+    // A script of the table (its base behaviour), as every character of
+    // the house has: the perception step then runs every 0.1 s.
+    Param& name = p.params.New();
+    name.name = u"name";
+    name.type = PARAM_STR;
+    name.text = u"Dummy";
+    p.sortParams();
+    for (Int set = 0; set < 2; set++)
+      for (Int i = 0; i < Walkers; i++) {
+        p.matrix = Matrix(1, PointOf(set, i, 0));
+        EnemyManager& e = set ? theirs.New() : g.enemies.New();
+        e.create(p);
+        if (set) continue;
+        Game::Waypoint w;
+        w.New(PointOf(0, i, 0)).New(PointOf(0, i, 1));
+        w.loopMode = Game::WAYPOINT_LOOP;
+        w.updateTotalLengths();
+        const std::string name = "walk" + std::to_string(i);
+        if (!w.save(Str((dir + "/Game/Waypoint/" + name).c_str()))) MVBench::Fail();
+        e.setWaypoint(Str(name.c_str()));
+        e.behaviorType = 0;
+      }
+  }
+  ~House() {
+    GameGlobals& g = GetGameGlobals();
+    g.enemies.clear();
+    theirs.clear();
+    g.players.objClear();
+    Game::World.del();
+    Game::World.init(Game::WORLD_STREAM, 0);
+    floor.del();
+    ground.del();
+    Game::Waypoints.del();
+    _Images.del();
+  }
+  void frame() {
+    Platform::ClockAdvance(16666667);
+    Time.update();
+  }
+  void ours() {
+    GameGlobals& g = GetGameGlobals();
+    for (Int i = 0; i < g.enemies.elms(); i++) g.enemies[i].update();
+  }
+  // The same walk by the engine's move action, the next point once there.
+  void reference() {
+    for (Int i = 0; i < Walkers; i++) {
+      Game::Chr& c = theirs[i];
+      if (c.action == Game::ACTION_NONE) {
+        target[i] ^= 1;
+        c.actionMoveTo(PointOf(1, i, target[i]));
+      }
+      c.Game::Chr::update();
+    }
+  }
+  void physics() {
+    Physics.startSimulation(Time.d());
+    Physics.stopSimulation();
+  }
+};
+
+void BM_VedrinCharactersVersusChr(benchmark::State& state) {
+  Platform::Win32::SetLogging(false);
+  Platform::PhysX::Harness::Reset();
+  const bool was_manual = Platform::ClockIsManual();
+  Platform::ClockManual(true);
+  Time.create();
+  Time.update();
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) MVBench::Fail();
+  Physics.timestep(PHYS_TIMESTEP_VARIABLE);
+  ResourceLoader<Skeleton> = LoadWalkerRig;
+  ResourceLoader<Animation> = LoadWalkerClip;
+  ResourceLoader<Mesh> = LoadWalkerMesh;
+  ResourceLoader<PhysBody> = LoadWalkerBody;
+  long allocs = 0, frames = 0;
+  {
+    House house;
+    // Spawned and into their walks, the allocations of first use made.
+    for (Int i = 0; i < 120; i++) house.frame(), house.ours(), house.reference(), house.physics();
+    MVBench::VersusClock clock;
+    for (auto _ : state) {
+      house.frame();
+      MemCountBytes(true);
+      clock.start();
+      house.ours();
+      clock.oursDone();
+      allocs += MemAllocs();
+      MemCountBytes(false);
+      frames++;
+      house.reference();
+      clock.theirsDone(state);
+      house.physics();
+    }
+    clock.report(state, "ours/chr");
+    state.counters["allocs/frame"] = frames ? Flt(allocs) / Flt(frames) : 0;
+    state.SetItemsProcessed(state.iterations() * Walkers);
+  }
+  _Meshes.del();
+  Skeletons.del();
+  Animations.del();
+  ResourceLoader<Mesh> = nullptr;
+  ResourceLoader<Animation> = nullptr;
+  ResourceLoader<Skeleton> = nullptr;
+  ResourceLoader<PhysBody> = nullptr;
+  Physics.del();
+  Platform::ClockManual(was_manual);
+}
+MV_BENCHMARK(BM_VedrinCharactersVersusChr)->UseManualTime();
+} // namespace
