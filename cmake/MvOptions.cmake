@@ -58,12 +58,11 @@ elseif(MV_SANITIZE)
   set(mv_no_lines "$<OR:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,$<BOOL:$<TARGET_PROPERTY:MV_GLUE_CODE>>>")
   target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} $<IF:${mv_no_lines},-g0,-g1> $<IF:${mv_o0},-O0,-O1>)
   # Stack use after return is off in the runtime unless ASAN_OPTIONS asks
-  # for it (detect_stack_use_after_return), which the tests never do: with
-  # clang the code that would move each function's arrays to a fake stack
-  # for it is not compiled in at all (a few percent of the build and of the
-  # tests). Not with g++ 12, whose --param=asan-use-after-return=0 crashes
-  # it on the rasteriser at -O3.
-  target_compile_options(mv_options INTERFACE $<$<CXX_COMPILER_ID:Clang>:-fsanitize-address-use-after-return=never>)
+  # for it (detect_stack_use_after_return), which the tests never do: the
+  # code that would move each function's arrays to a fake stack for it is
+  # not compiled in at all (a few percent of the build and of the tests).
+  target_compile_options(mv_options INTERFACE $<$<CXX_COMPILER_ID:Clang>:-fsanitize-address-use-after-return=never>
+                                              $<$<CXX_COMPILER_ID:GNU>:--param=asan-use-after-return=0>)
   target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
 endif()
 
