@@ -51,7 +51,18 @@ elseif(MV_SANITIZE)
   # them (the software rasteriser above all), which stay at -O1.
   set(mv_o0 "$<OR:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,$<BOOL:$<TARGET_PROPERTY:MV_GLUE_CODE>>,")
   string(APPEND mv_o0 "$<BOOL:$<TARGET_PROPERTY:MV_COLD_CODE>>>")
-  target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} -g1 $<IF:${mv_o0},-O0,-O1>)
+  # The test programs' sources and the glue carry no line tables: an
+  # assertion names its own file and line, a sanitizer's report still names
+  # each function and keeps the lines of every engine frame, and the tables
+  # were an eighth of those sources' compile time.
+  set(mv_no_lines "$<OR:$<BOOL:$<TARGET_PROPERTY:MV_TEST_PROGRAM>>,$<BOOL:$<TARGET_PROPERTY:MV_GLUE_CODE>>>")
+  target_compile_options(mv_options INTERFACE ${MV_SAN_FLAGS} $<IF:${mv_no_lines},-g0,-g1> $<IF:${mv_o0},-O0,-O1>)
+  # Stack use after return is off in the runtime unless ASAN_OPTIONS asks
+  # for it (detect_stack_use_after_return), which the tests never do: the
+  # code that would move each function's arrays to a fake stack for it is
+  # not compiled in at all (a few percent of the build and of the tests).
+  target_compile_options(mv_options INTERFACE $<$<CXX_COMPILER_ID:Clang>:-fsanitize-address-use-after-return=never>
+                                              $<$<CXX_COMPILER_ID:GNU>:--param=asan-use-after-return=0>)
   target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
 endif()
 

@@ -93,8 +93,6 @@ void ResolveSize(D3DPRESENT_PARAMETERS& pp, HWND focus) {
   if (pp.BackBufferFormat == D3DFMT_UNKNOWN) pp.BackBufferFormat = D3DFMT_X8R8G8B8;
 }
 
-std::string Ptr(const void* p) { return H(reinterpret_cast<uintptr_t>(p)); }
-
 class Device;
 
 // --- resources and declarations ----------------------------------------------------------------------
@@ -175,7 +173,7 @@ class Device final : public IDirect3DDevice9 {
   ULONG Release() override {
     CheckLock("Release");
     ULONG r = --refs_;
-    Note("IDirect3DDevice9_Release", Ptr(this), r);
+    Note("IDirect3DDevice9_Release", Address(this), r);
     if (!r) {
       Unregister(this);
       delete this;
@@ -248,7 +246,7 @@ class Device final : public IDirect3DDevice9 {
                                 int(pp_.BackBufferWidth));
       frames_++;
     }
-    if (Logging()) Note("IDirect3DDevice9_Present", Ptr(this), r);
+    if (Logging()) Note("IDirect3DDevice9_Present", Address(this), r);
     return r;
   }
 
@@ -424,7 +422,7 @@ class Device final : public IDirect3DDevice9 {
       if (decl_) decl_->Release();
       decl_ = decl;
     }
-    if (Logging()) Note("IDirect3DDevice9_SetVertexDeclaration", Ptr(decl), r);
+    if (Logging()) Note("IDirect3DDevice9_SetVertexDeclaration", Address(decl), r);
     return r;
   }
   HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** decl) override {
@@ -561,7 +559,7 @@ class Device final : public IDirect3DDevice9 {
         !ValidRect(*s.plane, rect, area))
       r = D3DERR_INVALIDCALL;
     else if (!Fault("ColorFill", D3DERR_INVALIDCALL, r)) FillPlane(*s.plane, area, color);
-    Note("IDirect3DDevice9_ColorFill", Ptr(surface) + "|" + H(color), r);
+    Note("IDirect3DDevice9_ColorFill", Address(surface) + "|" + H(color), r);
     return r;
   }
   HRESULT StretchRect(IDirect3DSurface9* source, const RECT* source_rect, IDirect3DSurface9* dest,
@@ -584,7 +582,7 @@ class Device final : public IDirect3DDevice9 {
       if (s.plane->format->depth) std::memcpy(d.plane->bits, s.plane->bits, size_t(s.plane->layout.bytes));
       else CopyPlane(*s.plane, sr, *d.plane, dr, filter, false);
     }
-    Note("IDirect3DDevice9_StretchRect", Ptr(source) + "|" + Ptr(dest) + "|" + N(filter), r);
+    Note("IDirect3DDevice9_StretchRect", Address(source) + "|" + Address(dest) + "|" + N(filter), r);
     return r;
   }
   // X8R8G8B8 and A8R8G8B8 differ only in what the fourth byte means.
@@ -605,7 +603,7 @@ class Device final : public IDirect3DDevice9 {
       for (uint32_t y = 0; y < s.plane->layout.rows; y++)
         std::memcpy(d.plane->bits + size_t(y) * d.plane->layout.pitch, s.plane->bits + size_t(y) * s.plane->layout.pitch,
                     s.plane->layout.rowBytes);
-    Note("IDirect3DDevice9_GetRenderTargetData", Ptr(source) + "|" + Ptr(dest), r);
+    Note("IDirect3DDevice9_GetRenderTargetData", Address(source) + "|" + Address(dest), r);
     return r;
   }
 

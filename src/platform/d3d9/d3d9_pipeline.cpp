@@ -32,7 +32,6 @@ namespace {
 std::atomic<bool> DrawLogging{true}, RefPrograms{true};
 constexpr UINT    MAX_SHADER_BYTES = 1u << 20; // no program of the API comes near
 
-std::string Ptr(const void* p) { return H(reinterpret_cast<uintptr_t>(p)); }
 
 // The object behind an interface pointer. The one bound already needs no
 // look at its type: a released object leaves every binding.
@@ -278,7 +277,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
     VertexBuffer* b = Own(vb, stream < 2 ? streams_[stream].vb : nullptr);
     if (stream >= 2 || (vb && !b)) r = D3DERR_INVALIDCALL;
     else streams_[stream] = Stream{b, offset, stride};
-    if (Logging()) Note("IDirect3DDevice9_SetStreamSource", N(stream) + "|" + Ptr(vb) + "|" + N(offset) + "|" + N(stride), r);
+    if (Logging()) Note("IDirect3DDevice9_SetStreamSource", N(stream) + "|" + Address(vb) + "|" + N(offset) + "|" + N(stride), r);
     return r;
   }
   HRESULT SetIndices(IDirect3DIndexBuffer9* ib) override {
@@ -287,7 +286,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
     IndexBuffer* b = Own(ib, indices_);
     if (ib && !b) r = D3DERR_INVALIDCALL;
     else indices_ = b;
-    if (Logging()) Note("IDirect3DDevice9_SetIndices", Ptr(ib), r);
+    if (Logging()) Note("IDirect3DDevice9_SetIndices", Address(ib), r);
     return r;
   }
   HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override {
@@ -333,7 +332,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
     int     i = StageIndex(stage);
     HRESULT r = i < 0 ? D3DERR_INVALIDCALL : D3D_OK;
     if (r == D3D_OK) textures_[size_t(i)] = texture;
-    if (Logging()) Note("IDirect3DDevice9_SetTexture", N(stage) + "|" + Ptr(texture), r);
+    if (Logging()) Note("IDirect3DDevice9_SetTexture", N(stage) + "|" + Address(texture), r);
     return r;
   }
   HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override {
@@ -349,7 +348,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
       if (targets_[index]) targets_[index]->Release();
       targets_[index] = surface;
     }
-    if (Logging()) Note("IDirect3DDevice9_SetRenderTarget", N(index) + "|" + Ptr(surface), r);
+    if (Logging()) Note("IDirect3DDevice9_SetRenderTarget", N(index) + "|" + Address(surface), r);
     return r;
   }
   IDirect3DSurface9* target(DWORD index) const { return index < 4 ? targets_[index] : nullptr; }
@@ -364,7 +363,7 @@ class Pipeline final : public IDirect3DDevice9Drawing {
       if (depth_) depth_->Release();
       depth_ = surface;
     }
-    if (Logging()) Note("IDirect3DDevice9_SetDepthStencilSurface", Ptr(surface), r);
+    if (Logging()) Note("IDirect3DDevice9_SetDepthStencilSurface", Address(surface), r);
     return r;
   }
   HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override {
