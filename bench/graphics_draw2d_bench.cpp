@@ -4,7 +4,9 @@
 // 8 x 8 image through VI with the Main shader's DrawTexC, on the Direct3D
 // stand-in with its call log, draw log and reference programs off, against
 // filling the same strips of four vertices into a std::vector. "vs_vector"
-// is the draws' time over the vector's (the goal: within 3). Consecutive
+// is the draws' time over the vector's (the goal: within 3); "vs_vector_cpu"
+// the same from the thread's processor time, which other work on a busy
+// machine does not inflate. Consecutive
 // draws of one image in one colour join into one device draw; the draw held
 // at the end is made inside the timing.
 //
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "base/app.h"
@@ -89,9 +92,15 @@ void BM_ImageDraw(benchmark::State& state) {
   Image img;
   img.create2DTry(8, 8, IMAGE_B8G8R8A8);
   const Int draws = 100000;
-  double    batcher = 0, vectors = 0;
+  double    batcher = 0, vectors = 0, batcher_cpu = 0, vectors_cpu = 0;
+  auto      cpu = [] {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
   std::vector<Vtx2DTex> vtx;
   for (auto _ : state) {
+    const double c0 = cpu();
     auto t0 = std::chrono::steady_clock::now();
     for (Int i = 0; i < draws; i++) {
       Flt x = Flt(i % 100) * 0.01f, y = Flt(i / 100) * 0.001f;
@@ -99,6 +108,7 @@ void BM_ImageDraw(benchmark::State& state) {
     }
     DrawHeldNow(); // the last run the batcher holds back is drawn inside the timing
     auto t1 = std::chrono::steady_clock::now();
+    const double c1 = cpu();
     vtx.clear();
     Vec2 t = img.texRatio();
     for (Int i = 0; i < draws; i++) {
@@ -110,12 +120,16 @@ void BM_ImageDraw(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(vtx.data());
     auto t2 = std::chrono::steady_clock::now();
+    const double c2 = cpu();
+    batcher_cpu += c1 - c0;
+    vectors_cpu += c2 - c1;
     batcher += std::chrono::duration<double>(t1 - t0).count();
     vectors += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   img.del();
   state.counters["vs_vector"] = vectors > 0 ? batcher / vectors : 0;
+  state.counters["vs_vector_cpu"] = vectors_cpu > 0 ? batcher_cpu / vectors_cpu : 0;
   state.SetItemsProcessed(state.iterations() * draws);
 }
 MV_BENCHMARK(BM_ImageDraw)->UseManualTime()->Unit(benchmark::kMillisecond);

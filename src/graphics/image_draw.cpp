@@ -42,6 +42,22 @@ void PlainQuad(const Image& image, Int type, const Rect& r) {
   Vec2 t = image.texRatio();
   QuadStrip(type, r, {Vec2(0, 0), Vec2(t.x, 0), Vec2(0, t.y), Vec2(t.x, t.y)});
 }
+
+// The image as a strip of four, in the colours c and ca when given (else
+// plain): straight behind the draw the batcher holds back when it joins it
+// (a run of sprites), else through the batcher's steps.
+void ImageStrip(const Image& image, const Color* c, const Color* ca, const Vec2 (&pos)[4], const Vec2 (&tex)[4]) {
+  const Int      type = c ? VI_2D_TEX_COL : VI_2D_TEX;
+  const Vtx2DTex v[4] = {{pos[0], tex[0]}, {pos[1], tex[1]}, {pos[2], tex[2]}, {pos[3], tex[3]}};
+  if (VI.stripToHeld(type, image, c, ca, v)) return;
+  if (c) Colours(image, *c, *ca);
+  else VI.image(&image);
+  Strip(type, pos, tex);
+}
+void ImageQuad(const Image& image, const Color* c, const Color* ca, const Rect& r, const Vec2 (&tex)[4]) {
+  ImageStrip(image, c, ca, {Vec2(r.min.x, r.max.y), Vec2(r.max.x, r.max.y), Vec2(r.min.x, r.min.y), Vec2(r.max.x, r.min.y)},
+             tex);
+}
 } // namespace
 
 Vec2 Image::texRatio() const {
@@ -50,19 +66,18 @@ Vec2 Image::texRatio() const {
 
 // --- quads -------------------------------------------------------------------------------------------------
 void Image::draw(const Rect& rect) const {
-  VI.image(this);
-  PlainQuad(*this, VI_2D_TEX, rect);
+  Vec2 t = texRatio();
+  ImageQuad(*this, null, null, rect, {Vec2(0, 0), Vec2(t.x, 0), Vec2(0, t.y), Vec2(t.x, t.y)});
 }
 void Image::draw(const Color& c, const Color& ca, const Rect& rect) const {
   if (Invisible(c, ca)) return;
-  Colours(*this, c, ca);
-  PlainQuad(*this, VI_2D_TEX_COL, rect);
+  Vec2 t = texRatio();
+  ImageQuad(*this, &c, &ca, rect, {Vec2(0, 0), Vec2(t.x, 0), Vec2(0, t.y), Vec2(t.x, t.y)});
 }
 void Image::drawVertical(const Color& c, const Color& ca, const Rect& rect) const {
   if (Invisible(c, ca)) return;
-  Colours(*this, c, ca);
   Vec2 t = texRatio();
-  QuadStrip(VI_2D_TEX_COL, rect, {Vec2(0, 0), Vec2(0, t.y), Vec2(t.x, 0), Vec2(t.x, t.y)});
+  ImageQuad(*this, &c, &ca, rect, {Vec2(0, 0), Vec2(0, t.y), Vec2(t.x, 0), Vec2(t.x, t.y)});
 }
 
 // --- fitted and partial --------------------------------------------------------------------------------------
@@ -94,49 +109,47 @@ void Image::drawFit(const Rect& rect) const { draw(FitRect(rect, aspect())); }
 void Image::drawFit(const Color& c, const Color& ca, const Rect& rect) const { draw(c, ca, FitRect(rect, aspect())); }
 
 namespace {
-void Part(const Image& image, Int type, Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1) {
+void Part(const Image& image, const Color* c, const Color* ca, Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1,
+          Flt v1) {
   Vec2 t = image.texRatio();
   u0 *= t.x;
   u1 *= t.x;
   v0 *= t.y;
   v1 *= t.y;
-  Strip(type, {Vec2(x, y), Vec2(x + w, y), Vec2(x, y - h), Vec2(x + w, y - h)},
-        {Vec2(u0, v0), Vec2(u1, v0), Vec2(u0, v1), Vec2(u1, v1)});
+  ImageStrip(image, c, ca, {Vec2(x, y), Vec2(x + w, y), Vec2(x, y - h), Vec2(x + w, y - h)},
+             {Vec2(u0, v0), Vec2(u1, v0), Vec2(u0, v1), Vec2(u1, v1)});
 }
 } // namespace
 
 void Image::drawPart(Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1) const {
-  VI.image(this);
-  Part(*this, VI_2D_TEX, x, y, w, h, u0, v0, u1, v1);
+  Part(*this, null, null, x, y, w, h, u0, v0, u1, v1);
 }
 void Image::drawPart(const Color& c, const Color& ca, Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1,
                      Flt v1) const {
   if (Invisible(c, ca)) return;
-  Colours(*this, c, ca);
-  Part(*this, VI_2D_TEX_COL, x, y, w, h, u0, v0, u1, v1);
+  Part(*this, &c, &ca, x, y, w, h, u0, v0, u1, v1);
 }
 
 // --- rotated and masked ----------------------------------------------------------------------------------------
 namespace {
-void Rotated(Int type, Flt x, Flt y, Flt w, Flt h, Flt angle, const Vec2* pivot) {
+void Rotated(const Image& image, const Color* c, const Color* ca, Flt x, Flt y, Flt w, Flt h, Flt angle,
+             const Vec2* pivot) {
   Vec2    p = pivot ? *pivot : Vec2(0.5f, 0.5f);
   Matrix3 m;
   m.setRotateZ(angle);
   Vec2 at = Vec2(x, y) - Vec2(p.x * w, -p.y * h) * m;
-  Strip(type, {Vec2(0, 0) * m + at, Vec2(w, 0) * m + at, Vec2(0, -h) * m + at, Vec2(w, -h) * m + at},
-        {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)});
+  ImageStrip(image, c, ca, {Vec2(0, 0) * m + at, Vec2(w, 0) * m + at, Vec2(0, -h) * m + at, Vec2(w, -h) * m + at},
+             {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)});
 }
 } // namespace
 
 void Image::drawRotate(Flt x, Flt y, Flt w, Flt h, Flt angle, const Vec2* pivot) const {
-  VI.image(this);
-  Rotated(VI_2D_TEX, x, y, w, h, angle, pivot);
+  Rotated(*this, null, null, x, y, w, h, angle, pivot);
 }
 void Image::drawRotate(const Color& c, const Color& ca, Flt x, Flt y, Flt w, Flt h, Flt angle,
                        const Vec2* pivot) const {
   if (Invisible(c, ca)) return;
-  Colours(*this, c, ca);
-  Rotated(VI_2D_TEX_COL, x, y, w, h, angle, pivot);
+  Rotated(*this, &c, &ca, x, y, w, h, angle, pivot);
 }
 
 void Image::drawMask(const Color& c, const Color& ca, const Rect& rect, const Image& mask, const Rect& mask_rect) const {

@@ -16,25 +16,9 @@ ShaderParam::~ShaderParam() {
 }
 
 // --- setters ------------------------------------------------------------------------------
-void ShaderParam::setFloats(const Flt* v, Int n) {
-  if (!data) return; // named but never made by a shader file
-  std::memcpy(data, v, UIntPtr(n) * sizeof(Flt));
-  touched();
-}
-void ShaderParam::set(Bool b) { set(b ? 1.0f : 0.0f); }
-void ShaderParam::set(Int i) { set(Flt(i)); }
-void ShaderParam::set(Flt f) { setFloats(&f, 1); }
-void ShaderParam::set(const Vec2& v) { setFloats(&v.x, 2); }
-void ShaderParam::set(const Vec& v) { setFloats(&v.x, 3); }
-void ShaderParam::set(const Vec4& v) { setFloats(&v.x, 4); }
 void ShaderParam::set(const VecI2& v) { set(Vec2(Flt(v.x), Flt(v.y))); }
 void ShaderParam::set(const VecI& v) { set(Vec(Flt(v.x), Flt(v.y), Flt(v.z))); }
 void ShaderParam::set(const VecI4& v) { set(Vec4(Flt(v.x), Flt(v.y), Flt(v.z), Flt(v.w))); }
-void ShaderParam::set(const Color& c) {
-  const Flt k = 0.003921569f; // 1/255
-  set(Vec4(c.r * k, c.g * k, c.b * k, c.a * k));
-}
-
 void ShaderParam::set(const Vec* v, Int n) {
   n = Min(n, gpuSize / 16);
   if (n <= 0) return;

@@ -5,6 +5,8 @@
 // the map ShaderParams finds them by name, and "Name[i]" gives a view of
 // one element of an array constant, made on first request.
 #pragma once
+#include <cstring>
+
 #include "base/map.h"
 #include "base/mems.h"
 #include "base/str.h"
@@ -43,16 +45,20 @@ struct ShaderParam {
   ~ShaderParam();
 
   // Up to four floats, into the first register, without a size check.
-  void set(Bool b);
-  void set(Int i);
-  void set(Flt f);
-  void set(const Vec2& v);
-  void set(const Vec& v);
-  void set(const Vec4& v);
+  // (In line: the batcher sets colours for every sprite and glyph run.)
+  void set(Bool b) { set(b ? 1.0f : 0.0f); }
+  void set(Int i) { set(Flt(i)); }
+  void set(Flt f) { setFloats(&f, 1); }
+  void set(const Vec2& v) { setFloats(&v.x, 2); }
+  void set(const Vec& v) { setFloats(&v.x, 3); }
+  void set(const Vec4& v) { setFloats(&v.x, 4); }
   void set(const VecI2& v);
   void set(const VecI& v);
   void set(const VecI4& v);
-  void set(const Color& c); // each channel / 255, in the order Color keeps them
+  void set(const Color& c) { // each channel / 255, in the order Color keeps them
+    const Flt k = 0.003921569f; // 1/255
+    set(Vec4(c.r * k, c.g * k, c.b * k, c.a * k));
+  }
   // Checked against gpuSize: what does not fit changes nothing (not even
   // the changed flag). Matrices go as GpuMatrix rows (register r holds
   // component r of each axis and of the position).
@@ -77,7 +83,11 @@ struct ShaderParam {
   void optimize();
 
  private:
-  void setFloats(const Flt* v, Int n);
+  void setFloats(const Flt* v, Int n) {
+    if (!data) return; // named but never made by a shader file
+    std::memcpy(data, v, UIntPtr(n) * sizeof(Flt));
+    touched();
+  }
   void touched() const { if (changed) *changed = true; }
 };
 

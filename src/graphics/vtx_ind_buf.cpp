@@ -273,19 +273,23 @@ Int VtxIndBuf::addVtxInd(Int vtxs, Ptr& vtx_out, Int inds, UShort*& ind_out) {
 
 // --- drawing ----------------------------------------------------------------------------------------------
 void VtxIndBuf::note(Int prims, Bool drawn, Bool indexed) {
-  DrawBatch& b = _batches.New();
-  b.type = _type;
-  b.flags = Byte(_flags);
-  b.color = _color;
-  b.prims = prims;
-  b.drawn = drawn;
-  b.vtxSize = _vb.vtxSize();
-  b.vtx.setNum(_vtxCount * b.vtxSize);
-  if (_vtxData) std::memcpy(b.vtx.data(), _vtxData, UIntPtr(b.vtx.elms()));
+  DrawBatch& b = noteVtx(_type, Byte(_flags), prims, drawn, _vtxData, _vtxCount, _vb.vtxSize());
   if (indexed) {
     b.ind.setNum(_indCount);
     if (_indData) std::memcpy(b.ind.data(), _indData, UIntPtr(_indCount) * 2);
   }
+}
+DrawBatch& VtxIndBuf::noteVtx(Byte type, Byte flags, Int prims, Bool drawn, const Byte* vtx, Int vtxs, Int size) {
+  DrawBatch& b = _batches.New();
+  b.type = type;
+  b.flags = flags;
+  b.color = _color;
+  b.prims = prims;
+  b.drawn = drawn;
+  b.vtxSize = size;
+  b.vtx.setNum(vtxs * size);
+  if (vtx) std::memcpy(b.vtx.data(), vtx, UIntPtr(b.vtx.elms()));
+  return b;
 }
 
 // `count` vertices of `size` bytes from `src` appended to the device buffer
@@ -394,12 +398,16 @@ Bool VtxIndBuf::noteTech(const ShaderTech& t) {
   return true;
 }
 
-Bool VtxIndBuf::joins(Bool indexed) const {
+Bool VtxIndBuf::joins(Bool indexed) const { return joinsAs(_tech, _type, _primType, indexed, _vtxCount, _indCount); }
+
+// Whether a batch of `vtxs` vertices and `inds` indices drawn with `tech`
+// would join the held draw.
+Bool VtxIndBuf::joinsAs(ShaderTech* tech, Byte type, UInt prim_type, Bool indexed, Int vtxs, Int inds) const {
   const Held& h = _held;
-  if (_tech != h.tech || _type != h.type || _primType != h.primType || indexed != h.indexed) return false;
+  if (tech != h.tech || type != h.type || prim_type != h.primType || indexed != h.indexed) return false;
   // The same technique (a shader going away draws what is held first): its
   // slots and constants are the ones noted.
-  const ShaderTech& t = *_tech;
+  const ShaderTech& t = *tech;
   for (Int i = 0; i < h.images; i++) {
     const ShaderImage* slot = t.images[i].image;
     if (slot->sampler || slot->image != h.image[i]) return false;
@@ -409,9 +417,9 @@ Bool VtxIndBuf::joins(Bool indexed) const {
     if (!SameRegisters(h.sent + c.at, c.data, c.registers)) return false;
   }
   // Room for the vertices (a strip also takes its two or three stitches) and indices.
-  Int size = _vb.vtxSize(), vtxs = h.vtxs + _vtxCount + (h.primType == D9::D3DPT_TRIANGLESTRIP ? 3 : 0);
-  if (vtxs * size > BUF_BYTES || vtxs > 65535) return false;
-  return !indexed || h.inds + _indCount <= indCapacity();
+  Int total = h.vtxs + vtxs + (h.primType == D9::D3DPT_TRIANGLESTRIP ? 3 : 0);
+  if (total * h.vtxSize > BUF_BYTES || total > 65535) return false;
+  return !indexed || h.inds + inds <= indCapacity();
 }
 
 // The vertices and indices of the pending batch that its primitives use:
@@ -449,6 +457,70 @@ Bool VtxIndBuf::joinHeld(Bool indexed, Int prims) {
   h.prims = strip ? h.vtxs - 2 : h.prims + prims;
   // As the technique's begin would have: its constants are on the device.
   for (Int i = 0; i < h.constants; i++) *h.constant[i].changed = false;
+  return true;
+}
+
+namespace {
+// A 2D vertex kept in its place by the values the parameter setters copy.
+void SetNrmMulAdd(ShaderParam& p, Bool packed) { p.set(packed ? Vec2(2, -1) : Vec2(1, 0)); }
+} // namespace
+
+// The steps are those of Image's coloured forms (VI.color, SetColorAdd,
+// VI.image, setType with VI_STRIP, addVtx(4), end) and of its plain ones
+// (VI.image first): the ones that reach no device are made as they make
+// them (a fallback makes them again, to the same values), the ones that
+// would reach it are checked to send nothing, and the strip goes straight
+// behind the held one, as joinHeld would copy it there.
+Bool VtxIndBuf::stripToHeld(Int type, const Image& image, const Color* c, const Color* ca, const Vtx2DTex (&v)[4]) {
+  Held&          h = _held;
+  MainShaderClass& m = MainShader;
+  ShaderParam *  c0 = m.Color0, *c1 = m.Color1, *nrm = m.VtxNrmMulAdd;
+  ShaderImage *  col = m.Col, *col_ms = m.ColMS;
+  if (!DrawHeld.load(std::memory_order_relaxed) || !HeldHere || _type || _shader || h.type != type ||
+      h.primType != D9::D3DPT_TRIANGLESTRIP || h.indexed || !h.tech || h.tech != _defaultTech[type] || !col ||
+      !col_ms || !nrm || GraphicsWorldHooks.setVtxNrmMulAdd || (c && (!c0 || !c1)) || !D3D || !_vb.is() ||
+      _vb.data() || _ib.data())
+    return false;
+  // setType's device states, stream and declaration, as they are.
+  const TypeRow& row = TYPES[type];
+  if ((D.depthOn && !D.depthLocked) || D.cullOn || D.vertexDecl != _decls[row.decl] ||
+      DeviceReached.load(std::memory_order_relaxed) || _streamSize != row.size || _streamVB != _vb.buffer() ||
+      _streamIB != _ib.buffer())
+    return false;
+  if (c) {
+    _color = *c;
+    c0->set(*c);
+    c1->set(*ca);
+  }
+  col->set(image);
+  col_ms->set(image);
+  SetNrmMulAdd(*nrm, false);
+  if (!joinsAs(h.tech, Byte(type), D9::D3DPT_TRIANGLESTRIP, false, 4, 0)) return false;
+  // The last vertex again, then the first (twice when that keeps the joined
+  // strip starting at an even vertex), then the strip.
+  Vtx2DTex* to = reinterpret_cast<Vtx2DTex*>(_heldVtx) + h.vtxs;
+  std::memcpy(static_cast<void*>(to), to - 1, sizeof(Vtx2DTex));
+  to[1] = v[0];
+  Int copies = 1 + ((h.vtxs + 2) & 1);
+  if (copies == 2) to[2] = v[0];
+  to += 1 + copies;
+  to[0] = v[0];
+  to[1] = v[1];
+  to[2] = v[2];
+  to[3] = v[3];
+  h.vtxs += 1 + copies + 4;
+  h.prims = h.vtxs - 2;
+  for (Int i = 0; i < h.constants; i++) *h.constant[i].changed = false;
+  if (_record) noteVtx(Byte(type), VI_STRIP, 2, true, reinterpret_cast<const Byte*>(v), 4, row.size);
+  // What setType leaves and end resets.
+  if (_vb.vtxSize() != row.size) _vb.setVtx(row.size, Min(_bufBytes / row.size, 65535));
+  _primType = D9::D3DPT_TRIANGLESTRIP;
+  _primVtxs = 1;
+  _primSkip = 2;
+  _cullOn = false;
+  col->sampler = null;
+  if (GraphicsDisplayHooks.materialClear) GraphicsDisplayHooks.materialClear();
+  SetNrmMulAdd(*nrm, true);
   return true;
 }
 
@@ -575,30 +647,6 @@ template <typename T> T* VtxIndBuf::need(Int type, UInt flags, Int n) {
   return static_cast<T*>(addVtx(n));
 }
 
-// Four vertices and the two triangles (f, f+1, f+3), (f+3, f+1, f+2). The
-// open batch of the type with room left, the common case of glyphs and
-// sprites, is served in line; anything else goes through addVtxInd.
-template <typename T> Int VtxIndBuf::needInd(Int type, Int n, T*& v, UShort*& ind) {
-  Int f = _vtxCount;
-  if (_type == type && !_flags && _vtxData && _indData && f + n <= _vb.vtxs() && _indCount + 6 <= _ib.inds()) {
-    v = reinterpret_cast<T*>(_vtxData) + f;
-    ind = _indData + _indCount;
-    _vtxCount = f + n;
-    _indCount += 6;
-  } else {
-    Ptr p = null;
-    f = needIndSlow(type, n, p, ind);
-    v = static_cast<T*>(p);
-    if (f < 0) return f;
-  }
-  ind[0] = UShort(f);
-  ind[1] = UShort(f + 1);
-  ind[2] = UShort(f + 3);
-  ind[3] = UShort(f + 3);
-  ind[4] = UShort(f + 1);
-  ind[5] = UShort(f + 2);
-  return f;
-}
 Int VtxIndBuf::needIndSlow(Int type, Int n, Ptr& v, UShort*& ind) {
   if (_type != type || _flags != 0) setType(type, 0);
   return addVtxInd(n, v, 6, ind);
@@ -714,26 +762,6 @@ void VtxIndBuf::quad(const Color& c0, const Color& c1, const Vec& a, const Vec& 
     v[0] = Vtx3DCol{a, c0}; v[1] = Vtx3DCol{b, c1}; v[2] = Vtx3DCol{d, c0};
     v[3] = Vtx3DCol{d, c0}; v[4] = Vtx3DCol{b, c1}; v[5] = Vtx3DCol{c, c1};
   }
-}
-
-void VtxIndBuf::imagePart(Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1) {
-  Vtx2DTex* v;
-  UShort*   ind;
-  if (needInd(VI_2D_TEX_COL, 4, v, ind) < 0) return;
-  v[0] = Vtx2DTex{Vec2(x, y), Vec2(u0, v0)};
-  v[1] = Vtx2DTex{Vec2(x + w, y), Vec2(u1, v0)};
-  v[2] = Vtx2DTex{Vec2(x + w, y - h), Vec2(u1, v1)};
-  v[3] = Vtx2DTex{Vec2(x, y - h), Vec2(u0, v1)};
-}
-
-void VtxIndBuf::fontPart(Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1) {
-  Vtx2DFont* v;
-  UShort*    ind;
-  if (needInd(VI_2D_FONT, 4, v, ind) < 0) return;
-  v[0] = Vtx2DFont{Vec2(x, y), Vec2(u0, v0), 3.5f};
-  v[1] = Vtx2DFont{Vec2(x + w, y), Vec2(u1, v0), 3.5f};
-  v[2] = Vtx2DFont{Vec2(x + w, y - h), Vec2(u1, v1), -1.5f};
-  v[3] = Vtx2DFont{Vec2(x, y - h), Vec2(u0, v1), -1.5f};
 }
 
 void VtxIndBuf::billboard(const Color& c, Flt a, Flt b, const Vec& pos, const Vec& vel) {

@@ -203,9 +203,25 @@ struct VtxIndBuf {
   void quad(const Color& c0, const Color& c1, const Vec& a, const Vec& b, const Vec& c, const Vec& d);
   void quad(const Quad2& q) { quad(q.p[0], q.p[1], q.p[2], q.p[3]); }
   void quad(const Quad& q) { quad(q.p[0], q.p[1], q.p[2], q.p[3]); }
-  // (x, y) at (u0, v0) to (x + w, y - h) at (u1, v1).
-  void imagePart(Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1);
-  void fontPart(Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1); // shade 3.5 on top, -1.5 below
+  // (x, y) at (u0, v0) to (x + w, y - h) at (u1, v1). In line: glyphs.
+  void imagePart(Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1) {
+    Vtx2DTex* v;
+    UShort*   ind;
+    if (needInd(VI_2D_TEX_COL, 4, v, ind) < 0) return;
+    v[0] = Vtx2DTex{Vec2(x, y), Vec2(u0, v0)};
+    v[1] = Vtx2DTex{Vec2(x + w, y), Vec2(u1, v0)};
+    v[2] = Vtx2DTex{Vec2(x + w, y - h), Vec2(u1, v1)};
+    v[3] = Vtx2DTex{Vec2(x, y - h), Vec2(u0, v1)};
+  }
+  void fontPart(Flt x, Flt y, Flt w, Flt h, Flt u0, Flt v0, Flt u1, Flt v1) { // shade 3.5 on top, -1.5 below
+    Vtx2DFont* v;
+    UShort*    ind;
+    if (needInd(VI_2D_FONT, 4, v, ind) < 0) return;
+    v[0] = Vtx2DFont{Vec2(x, y), Vec2(u0, v0), 3.5f};
+    v[1] = Vtx2DFont{Vec2(x + w, y), Vec2(u1, v0), 3.5f};
+    v[2] = Vtx2DFont{Vec2(x + w, y - h), Vec2(u1, v1), -1.5f};
+    v[3] = Vtx2DFont{Vec2(x, y - h), Vec2(u0, v1), -1.5f};
+  }
   void billboard(const Color& c, Flt a, Flt b, const Vec& pos, const Vec& vel);
   void face(const Vtx3DSimple& a, const Vtx3DSimple& b, const Vtx3DSimple& c);
   void face(const Vtx3DStandard& a, const Vtx3DStandard& b, const Vtx3DStandard& c);
@@ -216,6 +232,12 @@ struct VtxIndBuf {
 
   // Draws the draw held back, if any (DrawHeldNow, display_device.h).
   void drawHeld();
+  // What an image form's steps come to - the colours c and ca set (when
+  // given), the image bound, a strip of the four vertices of `type` opened
+  // and ended - done at once when the strip joins the draw held back (the
+  // common case of a run of sprites); false when the steps must be taken,
+  // having changed nothing that taking them does not set again.
+  Bool stripToHeld(Int type, const Image& image, const Color* c, const Color* ca, const Vtx2DTex (&v)[4]);
 
   // --- the recording view ---
   void record(Bool on) { _record = on; }
@@ -277,6 +299,7 @@ struct VtxIndBuf {
   void drawPending() { if (_vtxCount || _indCount) drawPendingNow(); }
   void drawPendingNow();
   void note(Int prims, Bool drawn, Bool indexed);
+  DrawBatch& noteVtx(Byte type, Byte flags, Int prims, Bool drawn, const Byte* vtx, Int vtxs, Int size);
   void releaseBuffers();
   Int  uploadVtx(const Byte* src, Int count, Int size);
   Int  uploadInd(const UShort* src, Int count);
@@ -286,8 +309,33 @@ struct VtxIndBuf {
   Bool joinHeld(Bool indexed, Int prims);
   Bool hold(Bool indexed, Int prims);
   template <typename T> T* need(Int type, UInt flags, Int n);
-  template <typename T> Int needInd(Int type, Int n, T*& v, UShort*& ind);
   Int needIndSlow(Int type, Int n, Ptr& v, UShort*& ind);
+  Bool joinsAs(ShaderTech* tech, Byte type, UInt prim_type, Bool indexed, Int vtxs, Int inds) const;
+
+  // Four vertices and the two triangles (f, f+1, f+3), (f+3, f+1, f+2). The
+  // open batch of the type with room left, the common case of glyphs and
+  // sprites, is served in line; anything else goes through addVtxInd.
+  template <typename T> Int needInd(Int type, Int n, T*& v, UShort*& ind) {
+    Int f = _vtxCount;
+    if (_type == type && !_flags && _vtxData && _indData && f + n <= _vb.vtxs() && _indCount + 6 <= _ib.inds()) {
+      v = reinterpret_cast<T*>(_vtxData) + f;
+      ind = _indData + _indCount;
+      _vtxCount = f + n;
+      _indCount += 6;
+    } else {
+      Ptr p = null;
+      f = needIndSlow(type, n, p, ind);
+      v = static_cast<T*>(p);
+      if (f < 0) return f;
+    }
+    ind[0] = UShort(f);
+    ind[1] = UShort(f + 1);
+    ind[2] = UShort(f + 3);
+    ind[3] = UShort(f + 3);
+    ind[4] = UShort(f + 1);
+    ind[5] = UShort(f + 2);
+    return f;
+  }
 };
 
 extern VtxIndBuf VI;

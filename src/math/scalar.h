@@ -62,13 +62,13 @@ inline Int Ceil(Dbl x) {
 // Halves away from zero. Adding 0.5 in the argument's precision would round
 // too (0.49999997f + 0.5f is 1, 8388609.0f + 0.5f is 8388610), so the
 // fraction left by truncation, which is exact, decides.
+// The step is chosen without a branch: text and sprite snapping round
+// positions whose fractions a branch predictor cannot guess.
 inline Int Round(Dbl x) {
-  if (!(x > -2147483649.0 && x < 2147483648.0)) return Trunc(x);
+  if (!(x > -2147483649.0 && x < 2147483648.0)) [[unlikely]] return Trunc(x);
   Int i = Int(x);
   Dbl f = x - i;
-  if (f >= 0.5) return i == INT_MAX ? INT_MAX : i + 1;
-  if (f <= -0.5) return i == INT_MIN ? INT_MIN : i - 1;
-  return i;
+  return i + Int((f >= 0.5) & (i != INT_MAX)) - Int((f <= -0.5) & (i != INT_MIN));
 }
 inline Int Round(Flt x) { return Round(Dbl(x)); }
 inline Dbl IntPart(Dbl x) { return std::trunc(x); }

@@ -4,6 +4,8 @@
 // the device, draws what is held first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -14,12 +16,14 @@
 #include "graphics_state.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/d3d9_pipeline.h"
+#include "platform/win32/api_log.h"
 #include "shader_fixture.h"
 
 using namespace MV;
 
 namespace held_draw_test {
 namespace D9 = Platform::D3D9;
+namespace PW = Platform::Win32;
 
 constexpr Int Side = 24; // the pixels compared: the top-left Side x Side
 
@@ -184,5 +188,166 @@ TEST_F(HeldDraws, StripsOfAnyLengthListsAndIndexedBatchesJoin) {
       },
       5);
   EXPECT_EQ(draws, 1u);
+}
+// An image drawn behind a held draw of its kind goes straight into it: what
+// reaches the device, the constants, the batcher and its record must be
+// what the drawing form's steps, made one by one, leave.
+struct Outcome {
+  std::vector<std::string>  calls; // the device's, with their arguments
+  std::vector<D9::D3DCOLOR> pixels;
+  std::vector<Byte>         params; // "Color" and "VtxNrmMulAdd" with their changed flags
+  std::vector<Byte>         batches;
+  Color                     color;
+};
+
+using DrawFn = std::function<void(const Image&, const Color*, const Color*, const Rect&)>;
+
+TEST_F(HeldDraws, AnImageDrawLeavesWhatItsStepsLeave) {
+  // The form's steps by hand: colours, image, a strip of four, its end.
+  const DrawFn steps = [](const Image& i, const Color* c, const Color* ca, const Rect& r) {
+    if (c) {
+      VI.color(*c);
+      VtxIndBuf::SetColorAdd(*ca);
+    }
+    VI.image(&i);
+    VI.setType(c ? VI_2D_TEX_COL : VI_2D_TEX, VI_STRIP);
+    Vtx2DTex* v = static_cast<Vtx2DTex*>(VI.addVtx(4));
+    ASSERT_NE(v, nullptr);
+    Vec2 t = i.texRatio();
+    v[0] = {Vec2(r.min.x, r.max.y), Vec2(0, 0)};
+    v[1] = {Vec2(r.max.x, r.max.y), Vec2(t.x, 0)};
+    v[2] = {Vec2(r.min.x, r.min.y), Vec2(0, t.y)};
+    v[3] = {Vec2(r.max.x, r.min.y), Vec2(t.x, t.y)};
+    VI.end();
+  };
+  const DrawFn form = [](const Image& i, const Color* c, const Color* ca, const Rect& r) {
+    if (c) i.draw(*c, *ca, r);
+    else i.draw(r);
+  };
+  const Color c(255, 230, 200, 160), ca(10, 0, 20, 0), c2(120, 255, 90, 200);
+  struct Row {
+    const char*                   what;
+    std::function<void(DrawFn&)> scene;
+  } rows[] = {
+      {"a run", [&](DrawFn& d) { for (Int i = 0; i < 5; i++) d(img, &c, &ca, Px(Flt(i), 1, Flt(i + 6), 8)); }},
+      {"another colour, added colour, image, then plain",
+       [&](DrawFn& d) {
+         d(img, &c, &ca, Px(0, 0, 6, 6));
+         d(img, &c2, &ca, Px(2, 1, 8, 7));
+         d(img, &c2, &c, Px(3, 2, 9, 8));
+         d(other, &c2, &c, Px(4, 3, 10, 9));
+         d(other, null, null, Px(5, 4, 11, 10));
+         d(other, null, null, Px(6, 5, 12, 11));
+         d(img, null, null, Px(7, 6, 13, 12));
+       }},
+      {"a technique of the caller's",
+       [&](DrawFn& d) {
+         d(img, &c, &ca, Px(0, 0, 6, 6));
+         VI.shader(FindTech(&MainShader, "DrawTexC"));
+         d(img, &c, &ca, Px(2, 1, 8, 7));
+         d(img, &c, &ca, Px(3, 2, 9, 8));
+       }},
+      {"a clip",
+       [&](DrawFn& d) {
+         d(img, &c, &ca, Px(0, 0, 9, 9));
+         DisplayState::clip(Px(2, 2, 7, 7));
+         d(img, &c, &ca, Px(1, 1, 10, 10));
+         DisplayState::clip(null);
+         d(img, &c, &ca, Px(3, 3, 12, 12));
+       }},
+      {"blending",
+       [&](DrawFn& d) {
+         d(img, &c, &ca, Px(0, 0, 6, 6));
+         D.alpha(ALPHA_ADD);
+         d(img, &c, &ca, Px(2, 1, 8, 7));
+         D.alpha(ALPHA_BLEND);
+         d(img, &c, &ca, Px(3, 2, 9, 8));
+       }},
+      {"the depth test locked on, culling, the batcher's cull flag",
+       [&](DrawFn& d) {
+         d(img, &c, &ca, Px(0, 0, 6, 6));
+         DisplayState::zLock(true);
+         d(img, &c, &ca, Px(1, 1, 7, 7));
+         DisplayState::zUnlock();
+         d(img, &c, &ca, Px(2, 2, 8, 8));
+         DisplayState::cull(true);
+         d(img, &c, &ca, Px(3, 3, 9, 9));
+         VI.cull(true);
+         d(img, &c, &ca, Px(4, 4, 10, 10));
+       }},
+      {"wrapped addressing",
+       [&](DrawFn& d) {
+         d(img, &c, &ca, Px(0, 0, 6, 6));
+         VI.wrap();
+         d(img, &c, &ca, Px(2, 1, 8, 7));
+         d(img, &c, &ca, Px(3, 2, 9, 8));
+       }},
+      {"other draws between",
+       [&](DrawFn& d) {
+         d(img, &c, &ca, Px(0, 0, 6, 6));
+         DisplayDraw::rect(Color(0, 0, 255, 128), Px(2, 2, 9, 9));
+         d(img, &c, &ca, Px(2, 1, 8, 7));
+         D3D->Clear(0, nullptr, D9::D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
+         d(img, &c, &ca, Px(3, 2, 9, 8));
+         ASSERT_TRUE(other.lock(LOCK_WRITE));
+         other.color(0, 0, Color(0, 255, 0, 255));
+         other.unlock();
+         d(img, &c, &ca, Px(4, 3, 10, 9));
+       }},
+  };
+  auto run = [&](const Row& r, DrawFn d, Bool record) {
+    D.alpha(ALPHA_BLEND);
+    DisplayState::cull(false);
+    MainShader.Color0->set(Color(1, 2, 3, 4));
+    MainShader.Color1->set(Color(5, 6, 7, 8));
+    // Each run from the same device state: another type's batch last, one
+    // that fills both device buffers (so that the next draw starts them afresh).
+    VI.setType(VI_2D_FLAT);
+    Ptr     fill = null;
+    UShort* fill_ind = null;
+    EXPECT_EQ(VI.addVtxInd(VI.vtxCapacity(), fill, VI.indCapacity(), fill_ind), 0);
+    std::memset(fill, 0, size_t(VI.vtxCapacity()) * sizeof(Vtx2DFlat));
+    std::memset(fill_ind, 0, size_t(VI.indCapacity()) * sizeof(UShort));
+    VI.end();
+    DrawHeldNow();
+    Clear();
+    PW::Log().clear();
+    VI.clearBatches();
+    VI.record(record);
+    r.scene(d);
+    DrawHeldNow();
+    Outcome o;
+    for (const Platform::CallRecord& call : PW::Log().records())
+      if (call.function.rfind("IDirect3D", 0) == 0) o.calls.push_back(call.function + "(" + call.args + ")");
+    o.pixels = Pixels();
+    for (const ShaderParam* p : {FindShaderParam("Color"), MainShader.VtxNrmMulAdd}) {
+      o.params.insert(o.params.end(), p->data, p->data + p->gpuSize);
+      o.params.push_back(Byte(*p->changed));
+    }
+    o.params.push_back(Byte(*MainShader.Color0->changed));
+    for (Int i = 0; i < VI.batches().elms(); i++) {
+      const DrawBatch& b = VI.batches()[i];
+      o.batches.insert(o.batches.end(), {b.type, b.flags, Byte(b.prims), Byte(b.drawn), b.color.r, b.color.a});
+      o.batches.insert(o.batches.end(), b.vtx.data(), b.vtx.data() + b.vtx.elms());
+    }
+    o.color = VI.color();
+    VI.record(true);
+    return o;
+  };
+  for (const Row& r : rows)
+    for (Bool record : {true, false}) {
+      SCOPED_TRACE(testing::Message() << r.what << (record ? ", recorded" : ""));
+      Outcome a = run(r, form, record), b = run(r, steps, record);
+      EXPECT_FALSE(a.calls.empty());
+      // The first call that differs, with what the other run made there.
+      size_t at = 0;
+      while (at < a.calls.size() && at < b.calls.size() && a.calls[at] == b.calls[at]) at++;
+      EXPECT_EQ(at, std::max(a.calls.size(), b.calls.size()))
+          << (at < a.calls.size() ? a.calls[at] : "(end)") << " against " << (at < b.calls.size() ? b.calls[at] : "(end)");
+      EXPECT_EQ(a.pixels, b.pixels);
+      EXPECT_EQ(a.params, b.params);
+      EXPECT_EQ(a.batches, b.batches);
+      EXPECT_EQ(a.color, b.color);
+    }
 }
 } // namespace held_draw_test
