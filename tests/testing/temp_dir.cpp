@@ -51,6 +51,9 @@ struct Root {
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("can't create a temporary folder");
     path  = tmpl;
     owner = getpid();
+    // Passable like the system's temporary folder, for the tests that run a
+    // program as another user in a folder of their own.
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec, ec);
     setenv(kRootVariable, path.c_str(), 1);
   }
   // A forked child that ends by exit() runs this too: it must not take its
