@@ -39,7 +39,7 @@ CChar* const Counts[] = {u"1", u"10", u"100"}; // combo box index i: 10^i
 
 void AutoGeneratePressed(Ptr) { MeshLodWin.autoGeneratePressed(); }
 void RemovePressed(Ptr) { MeshLodWin.removePressed(); }
-void ImportPressed(Ptr) { MeshLodWin.importDialog.activate(); }
+void ImportPressed(Ptr) { MeshLodWin.importDialog.load(); } // shown for loading
 void PrevPressed(Ptr) { ME.selLod(ME.selectedLod - 1); }
 void NextPressed(Ptr) { ME.selLod(ME.selectedLod + 1); }
 void BillboardPressed(Ptr) {
@@ -108,8 +108,6 @@ void MeshEditLod::create() {
   next.func(NextPressed);
   createBillboard.func(BillboardPressed);
   importDialog.create(u"mesh", Str(), Str(), ImportChosen);
-  importDialog.load();
-  importDialog.hide();
 }
 
 void MeshEditLod::update(const GuiPC& gpc) {
@@ -168,9 +166,14 @@ void MeshEditLod::removePressed() {
 }
 
 void MeshEditLod::importLod(const Str& file) {
-  // Loaded before the snapshot: a file that fails leaves even the undo as it was.
+  // Loaded before the snapshot: a file that fails or brings nothing leaves even the undo as it was.
   Mesh src;
   if (!src.load(file)) return;
+  // A mesh without any part brings no level worth drawing: an empty one
+  // would only make the model vanish at its distance.
+  Bool any = false;
+  for (Int i = 0; i < src.lods(); i++) any |= src.lod(i).is();
+  if (!any) return;
   MEUndo.set();
   src.skeleton(&ME.skel);
   Mesh& mesh = ME.mesh;

@@ -92,6 +92,29 @@ TEST_F(MeshEditLodTest, LayoutCaptionsAndToolTips) {
   EXPECT_TRUE(w.createBillboard.disabled());
 }
 
+// Tool tips follow the language the editor starts in; captions stay English.
+class MeshEditLodPolishTest : public model_editor_test::ModelEditorFrame {
+ protected:
+  void hooks() override {
+    ModelEditorFrame::hooks();
+    Edit::InstallMeshEditLod();
+  }
+  bool startsEditor() const override { return false; }
+};
+
+TEST_F(MeshEditLodPolishTest, ToolTipsInPolish) {
+  const LANG_TYPE saved = App.lang;
+  App.lang = LANG_POLISH;
+  startEditor();
+  App.lang = saved;
+  MeshEditLod& w = Edit::MeshLodWin;
+  EXPECT_TRUE(std::u16string(w.prev.desc()) == u"Wybierz poprzedni Lod\nKeyboard Shortcut: [");
+  EXPECT_TRUE(std::u16string(w.next.desc()) == u"Wybierz następny Lod\nKeyboard Shortcut: ]");
+  EXPECT_TRUE(std::u16string(w.colorize.desc()) == u"Używaj różnych kolorów dla różnych Lod'ów");
+  EXPECT_EQ(Utf8(w.colorize.text), "Colorize Lods");
+  EXPECT_EQ(Utf8(w.title), "Lod Properties");
+}
+
 TEST_F(MeshEditLodTest, ViewSettingsFollowTheControls) {
   MeshEditLod& w = W();
   ModelEditor::LodView v = Edit::MEHooks.lodView();
@@ -265,14 +288,28 @@ TEST_F(MeshEditLodTest, ImportAppendsTheFilesLevelsBeyondTheLastOne) {
     EXPECT_EQ(ME.mesh.lod(2).parts.elms(), 1) << c.name;
     EXPECT_TRUE(ME.meshChanged) << c.name;
   }
-  // A file that does not load changes nothing, not even the undo.
+  // The button opens the dialog for loading; its choice comes back here.
   makePart();
   levels({100});
-  W().importLod(dataName("missing.mesh"));
-  EXPECT_EQ(Dists(), (std::vector<Flt>{0, 100}));
-  EXPECT_FALSE(ME.meshChanged);
-  MEUndo.undo();
-  EXPECT_EQ(ME.mesh.lods(), 2);
+  open();
+  press(W().import);
+  frame();
+  EXPECT_TRUE(W().importDialog.visible());
+  EXPECT_EQ(W().importDialog.mode, 0);
+  W().importDialog.hide();
+  // A file that does not load, or holds no part, changes nothing, not even the undo.
+  Mesh empty;
+  const Str emptyFile = dataName("empty.mesh");
+  ASSERT_TRUE(empty.save(emptyFile));
+  for (const Str& f : {dataName("missing.mesh"), emptyFile}) {
+    makePart();
+    levels({100});
+    W().importLod(f);
+    EXPECT_EQ(Dists(), (std::vector<Flt>{0, 100})) << Utf8(f);
+    EXPECT_FALSE(ME.meshChanged);
+    MEUndo.undo();
+    EXPECT_EQ(ME.mesh.lods(), 2);
+  }
 }
 } // namespace
 } // namespace mesh_mode_test
