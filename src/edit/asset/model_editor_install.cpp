@@ -8,6 +8,7 @@
 #include "edit/asset/anim_timeline.h"
 #include "edit/asset/animation_length.h"
 #include "edit/asset/material_editor_model.h"
+#include "edit/asset/mesh_edit_lod.h"
 #include "edit/asset/mesh_mode.h"
 #include "edit/asset/mesh_tool_windows.h"
 #include "edit/asset/model_editor.h"
@@ -107,6 +108,7 @@ void InstallModelEditor() {
   InstallAnimationTimeline();
   InstallMeshMode();
   InstallParticlesEditor();
+  InstallMeshEditLod();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;
