@@ -107,6 +107,7 @@ void InstallModelEditor() {
   InstallAnimationTimeline();
   InstallMeshMode();
   InstallParticlesEditor();
+  InstallModelEditorMenus();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;
