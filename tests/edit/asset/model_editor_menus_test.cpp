@@ -21,7 +21,8 @@ using namespace MV;
 using Edit::ME;
 using Edit::ModelEditor;
 
-std::string U8(const Str& s) { return std::string(Str8(s)() ? Str8(s)() : ""); }
+std::string    U8(const Str& s) { return std::string(Str8(s)() ? Str8(s)() : ""); }
+std::u16string U16(const Str& s) { return std::u16string(s() ? s() : u""); }
 
 class ModelEditorMenusTest : public mesh_tools_test::MeshToolsFrame {
  protected:
@@ -366,5 +367,80 @@ TEST_F(ModelEditorMenusTest, SetDensityShowsTheBodysDensity) {
   ASSERT_TRUE(Edit::RenameWin.visible());
   EXPECT_EQ("Set Density", U8(Edit::RenameWin.title));
   EXPECT_EQ(2.5f, TextFlt(Edit::RenameWin.textline()()));
+}
+} // namespace model_editor_menus_test
+
+namespace model_editor_menus_test {
+// The menus' texts in the editor's language when they are built.
+class ModelEditorMenusLanguageTest : public ModelEditorMenusTest {
+ protected:
+  bool startsEditor() const override { return false; }
+  void start(LANG_TYPE lang) {
+    const LANG_TYPE saved = App.lang;
+    App.lang = lang;
+    startEditor();
+    App.lang = saved;
+  }
+};
+
+TEST_F(ModelEditorMenusLanguageTest, PolishTextsWhereTheyExist) {
+  start(LANG_POLISH);
+  EXPECT_EQ("Plik", U8(Edit::MainMenu.elm(0).display));
+  EXPECT_EQ("Edit", U8(Edit::MainMenu.elm(1).display));
+  EXPECT_EQ("Odblokuj Kamery", U8(MVTest::BarEntry("ME View/Camera Unlock")->display()));
+  EXPECT_EQ("Ustaw tryb obracania", U8(MVTest::BarEntry("ME Edit/Rotate")->desc()));
+  EXPECT_TRUE(u"Usuwa wybrany punkt lub kość" == U16(MVTest::BarEntry("Skeleton/Delete selected")->desc()));
+  EXPECT_TRUE(u"Ustaw czy animacja powinna być zapętlona bądź jednorazowa" ==
+              U16(MVTest::BarEntry("Animation/Toggle Looping")->desc()));
+  // A description without a Polish text stays English.
+  EXPECT_EQ("Toggle drawing sky", U8(MVTest::BarEntry("ME View/Sky")->desc()));
+}
+
+TEST_F(ModelEditorMenusLanguageTest, FileMenuNamePerLanguage) {
+  const struct {
+    LANG_TYPE   lang;
+    const char16_t* shown;
+  } rows[] = {{LANG_ENGLISH, u"File"}, {LANG_GERMAN, u"Datei"}, {LANG_RUSSIAN, u"Файл"}, {LANG_PORTUGUESE, u"Ficheiro"}};
+  for (const auto& r : rows) {
+    Node<CMenuElm> root;
+    const LANG_TYPE saved = App.lang;
+    App.lang = r.lang;
+    ME.createMenus(root);
+    App.lang = saved;
+    ASSERT_EQ(9, root.children.elms());
+    EXPECT_TRUE(r.shown == U16(root.children[0].display())) << U8(r.shown);
+  }
+}
+
+// The stepping shortcuts: parts, levels, the views, and undo.
+TEST_F(ModelEditorMenusTest, SteppingShortcutsMoveThroughPartsLevelsAndViews) {
+  model_editor_test::MakeMesh(3, {{1, 10}, {1, 20}});
+  ME.selPart(1, false);
+  chr(Kb.keyChar(KB_EQUAL));
+  EXPECT_EQ(2, ME.selectedPart);
+  chr(Kb.keyChar(KB_SUB));
+  chr(Kb.keyChar(KB_SUB));
+  EXPECT_EQ(0, ME.selectedPart);
+  press(KB_BACKSLASH); // all parts, remembering part 0
+  EXPECT_EQ(-1, ME.selectedPart);
+  press(KB_BACKSLASH);
+  EXPECT_EQ(0, ME.selectedPart);
+  for (int i = 0; i < 3; i++) chr(u']');
+  EXPECT_EQ(2, ME.selectedLod); // clamped at the last level
+  chr(u'[');
+  EXPECT_EQ(1, ME.selectedLod);
+  press(KB_F6);
+  EXPECT_EQ(1, ME.selected);
+  press(KB_F6);
+  EXPECT_EQ(-1, ME.selected);
+  // Ctrl+U undoes the last change.
+  ME.selLod(0);
+  ME.selPart(-1, false);
+  ASSERT_TRUE(barRun("Mesh/Transform/Rotate Y"));
+  ASSERT_TRUE(Edit::MEUndo.valid);
+  const Box turned = MeshBox();
+  chr(u'u', true);
+  EXPECT_NE(turned.d(), MeshBox().d());
+  EXPECT_NEAR(1, MeshBox().d(), 1e-5f);
 }
 } // namespace model_editor_menus_test
