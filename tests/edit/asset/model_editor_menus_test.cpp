@@ -444,3 +444,97 @@ TEST_F(ModelEditorMenusTest, SteppingShortcutsMoveThroughPartsLevelsAndViews) {
   EXPECT_NEAR(1, MeshBox().d(), 1e-5f);
 }
 } // namespace model_editor_menus_test
+
+namespace model_editor_menus_test {
+std::vector<std::string> Names(const CMenu& menu) {
+  std::vector<std::string> out;
+  for (Int i = 0; i < menu.elms(); i++) out.push_back(U8(menu.elm(i).name));
+  return out;
+}
+
+TEST_F(ModelEditorMenusTest, MenusListTheirEntriesInOrder) {
+  typedef std::vector<std::string> V;
+  const struct {
+    const char* path;
+    V           names;
+  } menus[] = {
+      {"ME File", {"New", "Save", "Load", "Mesh", "Skeleton", "Animation", "Physics", "Particle", "Destructible"}},
+      {"ME View",
+       {"Camera Top", "Camera Diagonal", "Camera Front", "Camera Left", "Camera Reset", "Camera Reset Orientation",
+        "Camera Unlock", "Camera Screen Controls", "", "Wireframe", "Box", "Orthogonal", "Vertex", "Vertex Back-faced",
+        "Vertex Normals", "Identity Matrix", "Ground", "Sky", "Ambient Light", "Directional Light", "Bloom", "Textures",
+        "Skeleton Bones", "Skeleton Points", "Skeleton Ragdoll", "Background Mesh"}},
+      {"ME View/Camera Screen Controls", {"Digital Pad", "Analog Pad", "Drag", "Arrows", "", "Orientation", "", "Zoom"}},
+      {"ME View/Ambient Light", {"0.0", "0.3", "0.5", "1.0", "", "Decrease", "Increase"}},
+      {"ME View/Directional Light", {"Off", "Forward", "Diagonal"}},
+      {"ME View/Background Mesh", {"Draw", "Load", "Remove"}},
+      {"Mesh",
+       {"Material List", "", "Set Normals", "Set Duplicates", "Set Vertex Color Alpha as Tesselation Intensity", "",
+        "Rename Part", "Copy Part", "Remove Part", "Part Flags", "", "Add", "Convert", "Weld", "Join Parts", "Optimize",
+        "Transform", "Texture Transform", "Texture Operations", "Vertex-Face", "Remove", "", "Lod Properties",
+        "MeshLod Previous", "MeshLod Next", "Cloth", "Vertex Fur Length", "Tree Leaf Attachment"}},
+      {"Mesh/Add", {"Box", "Ball", "Ball'", "Capsule", "Tube", "Cone", "Torus", "", "Mesh from file"}},
+      {"Mesh/Transform",
+       {"Center From PhysBody", "Center", "", "Rescale Width to 1", "Rescale Height to 1", "Rescale Depth to 1", "",
+        "Rotate X", "Rotate Y", "Rotate Z", "", "Mirror X", "Mirror Y", "Mirror Z", "", "Reverse", "Subdivide", "",
+        "Vertex Normals Y++"}},
+      {"Mesh/Texture Transform",
+       {"Custom", "", "Flip X", "Flip Y", "", "Scale XY/2", "Scale XY*2", "", "Scale X/2", "Scale X*2", "", "Scale Y/2",
+        "Scale Y*2", "", "Rotate 45 deg CW", "Rotate 45 deg CCW"}},
+      {"Mesh/Remove",
+       {"Normals", "Tangents", "Binormals", "Helpers", "Texture Coordinates 0", "Texture Coordinates 1",
+        "Texture Coordinates 2", "Material Blends", "Colors", "Matrix Indexes", "Matrix Blends", "Sizes", "Flags",
+        "Duplicates", "", "Face Normals", "Adjacencies", "", "Unused Vertexes", "Degenerate Faces"}},
+      {"Mesh/Tree Leaf Attachment",
+       {"From Texture", "Manual", "Remove Leaf Attachment Info", "", "Randomize Leaf Unique Color",
+        "Remove Leaf Unique Color", "", "Randomize Leaf Unique Bending", "Remove Leaf Unique Bending"}},
+      {"Skeleton",
+       {"Vertex Paint Mode", "", "Add Bone", "Add Point", "", "Delete selected", "Copy selected", "Mirror selected",
+        "Rename selected", "", "Toggle Ragdoll Bone", "Set Parent", "", "Split MeshPart according to bone", "",
+        "Set automatic Skinning", "Set smooth Skinning from Bone", "Set full Skinning from Bone", "",
+        "Mesh in Skeleton Point"}},
+      {"Animation",
+       {"Toggle Looping", "Toggle Linear Interpolation", "", "Scale Keyframes", "Reset Keyframe Roll", "Reset Keyframe",
+        "Delete Keyframe", "Delete Keyframes", "Add Empty Orientation Keyframe to All Bones", "", "Add Event",
+        "Rename Event", "Delete Event", "", "Reverse Keyframes Order", "Change Animation Length", "Convert", "Clip", "",
+        "Optimize", "", "Transform Mesh and Skeleton by Animation"}},
+      {"Physics",
+       {"Copy selected", "Delete selected", "", "Add Box", "Add Ball", "Add Capsule", "Add Tube", "",
+        "Create from Mesh (as Mesh)", "Create from Mesh (as Convex)", "", "Set Density"}},
+      {"Physics/Create from Mesh (as Convex)",
+       {"16 Vertexes", "32 Vertexes", "64 Vertexes", "128 Vertexes", "Max Vertexes"}},
+      {"Particle", {"Draw Shape"}},
+      {"Destructible", {"Load Source Mesh", "", "Material List"}},
+  };
+  for (const auto& m : menus) {
+    const CMenuElm* e = MVTest::BarEntry(m.path);
+    const CMenu*    menu = e ? e->menu : nullptr;
+    for (Int i = 0; !menu && i < Edit::MainMenu.elms(); i++)
+      if (U8(Edit::MainMenu.elm(i).name) == m.path) menu = &Edit::MainMenu.elm(i).menu;
+    ASSERT_NE(nullptr, menu) << m.path;
+    EXPECT_EQ(m.names, Names(*menu)) << m.path;
+  }
+}
+
+// Every entry acts: a command, a tick the drawing reads, or a submenu; a
+// caption missing from a mode's command table would leave one inert.
+TEST_F(ModelEditorMenusTest, EveryEntryHasACommandATickOrASubmenu) {
+  std::vector<std::string> inert;
+  struct Walk {
+    std::vector<std::string>& inert;
+    void operator()(const CMenu& menu, const std::string& path) const {
+      for (Int i = 0; i < menu.elms(); i++) {
+        const CMenuElm& e = menu.elm(i);
+        if (!e.name.is()) continue;
+        const std::string p = path + "/" + U8(e.name);
+        if (e.menu) (*this)(*e.menu, p);
+        else if (!e.func && !(e.flag() & CMENU_TOGGLE)) inert.push_back(p);
+      }
+    }
+  } walk{inert};
+  Int top = 0;
+  for (Int i = 0; i < Edit::MainMenu.elms(); i++, top++) walk(Edit::MainMenu.elm(i).menu, U8(Edit::MainMenu.elm(i).name));
+  EXPECT_EQ(9, top);
+  EXPECT_EQ(std::vector<std::string>{}, inert);
+}
+} // namespace model_editor_menus_test
