@@ -326,9 +326,12 @@ TEST_F(ModelEditorMenusTest, ExportToClothMeshNeedsOnePart) {
     EXPECT_EQ(r.opens, bool(io.visible())) << r.parts << " " << r.selected;
     const auto after = messages();
     EXPECT_EQ(r.opens ? before : before + 1, after.size()) << r.parts << " " << r.selected;
-    if (!r.opens && !after.empty())
+    if (!r.opens && !after.empty()) {
       EXPECT_EQ((std::pair<std::string, std::string>("Error", "No Mesh Part selected.")), after.back());
-    if (r.opens) EXPECT_EQ(1, io.mode);
+    }
+    if (r.opens) {
+      EXPECT_EQ(1, io.mode); // for saving
+    }
     io.hide();
   }
 }
