@@ -314,6 +314,9 @@ struct ModelEditor : Viewport4 {
   void importAnim(const Str& file, Bool ask);
   void importToMesh(const Str& file, Bool ask);
   WindowIO& currentWindow();      // the dialog of the current mode
+  // The model editor's nine menus appended to the editor's menu bar
+  // (model_editor_menus.cpp).
+  void createMenus(Node<CMenuElm>& root);
   void saveSettings(XmlData& xml);
   void loadSettings(XmlData& xml);
 

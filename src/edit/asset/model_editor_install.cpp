@@ -109,6 +109,7 @@ void InstallModelEditor() {
   InstallMeshMode();
   InstallParticlesEditor();
   InstallMeshEditLod();
+  InstallModelEditorMenus();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;

@@ -9,4 +9,6 @@ void InstallModelEditor();
 // importAnim and importToMesh (model_import.cpp).
 void InstallPhysicsMode();
 void InstallModelImport();
+// MEHooks.createMenus: the model editor's menus (model_editor_menus.cpp).
+void InstallModelEditorMenus();
 } // namespace MV::Edit
