@@ -6,9 +6,11 @@
 #include "edit/asset/material_editor.h"
 #include "edit/asset/anim_mode.h"
 #include "edit/asset/anim_timeline.h"
+#include "edit/asset/destruct_generate.h"
 #include "edit/asset/animation_length.h"
 #include "edit/asset/material_editor_model.h"
 #include "edit/asset/mesh_mode.h"
+#include "edit/asset/mesh_simplify.h"
 #include "edit/asset/mesh_tool_windows.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_draw.h"
@@ -107,6 +109,8 @@ void InstallModelEditor() {
   InstallAnimationTimeline();
   InstallMeshMode();
   InstallParticlesEditor();
+  InstallMeshSimplify();
+  InstallDestructGenerate();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;

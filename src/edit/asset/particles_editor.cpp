@@ -8,6 +8,7 @@
 
 #include "application/mouse.h"
 #include "base/text_number.h"
+#include "base/text_scan.h"
 #include "edit/asset/model_editor.h"
 #include "edit/shell/main_menu.h"
 #include "file/file.h"
