@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "edit/asset/destruct_generate.h"
+#include "edit/asset/model_editor_draw.h"
+#include "graphics/vtx_ind_buf.h"
 #include "math/ball.h"
 #include "math/random.h"
 #include "mesh_mode_frame.h"
@@ -50,6 +52,17 @@ class DestructGenerateTest : public MeshModeFrame {
     for (Int i = 0; i < ME.destruct.parts(); i++)
       most = Max(most, MeshBase().create(ME.destruct.part(i).phys).vtxs());
     return most;
+  }
+  // The primitives the views' aids drew in white (the pieces' physical shapes).
+  static Int WhitePrims() {
+    VI.clearBatches();
+    D.lock.on();
+    Edit::DrawModelEditorAids();
+    VI.end();
+    D.lock.off();
+    Int n = 0;
+    for (Int i = 0; i < VI.batches().elms(); i++) n += VI.batches()[i].color == WHITE ? VI.batches()[i].prims : 0;
+    return n;
   }
   void generate() {
     Random = Randomizer(3, 22, 44);
@@ -115,7 +128,9 @@ TEST_F(DestructGenerateTest, GenerateCutsWithOrWithoutTheVertexLimitAndReplacesT
   Row(u"Number of Cuts").textline.set(u"2");
   Row(u"Cut Affects Biggest Part").checkbox.set(false);
   Row(u"PhysBody Vertex Limit").textline.set(u"12");
+  EXPECT_EQ(WhitePrims(), 0);
   generate();
+  EXPECT_GT(WhitePrims(), 0); // the pieces' shapes over the views
   const Int pieces = ME.destruct.parts();
   ASSERT_GE(pieces, 2);
   EXPECT_LE(MostHullVtxs(), 12);
