@@ -125,6 +125,10 @@ struct ModelEditor : Viewport4 {
     Int  (*furTab)() = null;     // the fur window's tab: 0 "Increase/Decrease", 1 "Set To Level"; null: 0
     Flt  (*furLevel)() = null;   // its slider, 0 to 1; null: 0.5
     void (*texMapDrag)() = null; // the texture-mapping window's shape dragged in the views, each frame
+    // The simplification window's result, drawn instead of the mesh; null: none shown.
+    MeshLod* (*simplifyPreview)() = null;
+    void (*destructScene)() = null;   // the Destructible mode's scene, in the prepare pass
+    void (*destructOverlay)() = null; // its aids over the views (the pieces' physical shapes)
   };
 
   // The one undo snapshot (Edit::MEUndo, edit/asset/model_editor_undo.h).

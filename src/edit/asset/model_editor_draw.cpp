@@ -12,6 +12,7 @@
 #include "edit/asset/mesh_tool_windows.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/trans_panel.h"
+#include "edit/shell/editor_hooks.h"
 #include "edit/shell/main_menu.h"
 #include "graphics/camera.h"
 #include "graphics/color.h"
@@ -129,6 +130,8 @@ void SetViewShaders() {
   D.setShaderFunc(FilteredShader).setShaderForwardFunc(FilteredForward).setShaderBlendLightFunc(FilteredBlendLight);
   ME.mesh.setShader();
   ME.backgroundMesh.setShader();
+  if (MEHooks.simplifyPreview)
+    if (MeshLod* preview = MEHooks.simplifyPreview()) preview->setShader(0);
   D.setShaderFunc(s).setShaderForwardFunc(f).setShaderBlendLightFunc(b);
 }
 
@@ -198,6 +201,13 @@ Bool LodGridScene() {
 
 void RenderScene() {
   const Bool prepare = Renderer() == RM_PREPARE;
+  if (ME.mode() == ModelEditor::DESTRUCTIBLE && MEHooks.destructScene) {
+    if (prepare) {
+      MEHooks.destructScene();
+      DirLight();
+    }
+    return;
+  }
   if (ME.mode() == ModelEditor::PARTICLE) {
     if (prepare) ME.mesh.draw(MatrixIdentity, Vec(0, 0, 0), Vec(0, 0, 0));
     ME.particles.draw();
@@ -209,8 +219,11 @@ void RenderScene() {
   if (paint) return DirLight();
   if (LodGridScene()) return DirLight();
   const Bool panel = TransPanelWin.visible();
+  const MeshLod* preview = MEHooks.simplifyPreview ? MEHooks.simplifyPreview() : null;
+  if (preview)
+    for (Int i = 0; i < preview->parts.elms(); i++) DrawPart(preview->parts[i]);
   const MeshLod& level = ME.mesh;
-  for (Int i = 0; i < level.parts.elms(); i++) {
+  for (Int i = 0; i < level.parts.elms() && !preview; i++) {
     const MeshPart& p = level.parts[i];
     if (ME.selectedPart < 0 || i == ME.selectedPart) DrawPart(p);
     else if (panel) {
@@ -523,6 +536,7 @@ void DrawModelEditorAids(const Viewport* view) {
     case ModelEditor::PARTICLE:
       if (MainMenuTicked(u"Particle/Draw Shape") && ME.particles.source_type == PARTICLE_SRC_SHAPE) ME.particles.shape.draw(WHITE);
       break;
+    case ModelEditor::DESTRUCTIBLE: Call(MEHooks.destructOverlay); break;
     default: break;
   }
 }

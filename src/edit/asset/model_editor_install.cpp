@@ -6,10 +6,12 @@
 #include "edit/asset/material_editor.h"
 #include "edit/asset/anim_mode.h"
 #include "edit/asset/anim_timeline.h"
+#include "edit/asset/destruct_generate.h"
 #include "edit/asset/animation_length.h"
 #include "edit/asset/material_editor_model.h"
 #include "edit/asset/mesh_edit_lod.h"
 #include "edit/asset/mesh_mode.h"
+#include "edit/asset/mesh_simplify.h"
 #include "edit/asset/mesh_tool_windows.h"
 #include "edit/asset/model_editor.h"
 #include "edit/asset/model_editor_draw.h"
@@ -110,6 +112,8 @@ void InstallModelEditor() {
   InstallParticlesEditor();
   InstallMeshEditLod();
   InstallModelEditorMenus();
+  InstallMeshSimplify();
+  InstallDestructGenerate();
   MaterialModelSeam& m = MaterialModel;
   m.mesh = SeamMesh;
   m.partSelected = SeamPartSelected;
