@@ -835,17 +835,7 @@ void Rasterise(const RasterDraw& d) {
   const float* coords = d.vsConst[RefProgram::VS_COORDS];
   UINT         n = VertexCount(d.type, d.prims);
   std::vector<Vert> verts(n);
-  for (UINT i = 0; i < n; i++) {
-    int64_t index = d.base;
-    if (d.indices) {
-      uint32_t v = 0;
-      std::memcpy(&v, d.indices + size_t(i) * d.indexWidth, d.indexWidth);
-      index += v;
-    } else {
-      index += i;
-    }
-    verts[i] = reader.read(d.stream0 + size_t(index) * d.stride, coords, d.viewport);
-  }
+  for (UINT i = 0; i < n; i++) verts[i] = reader.read(VertexAt(d, i), coords, d.viewport);
   Raster r{sh, o, rs[D3DRS_CULLMODE]};
   switch (d.type) {
     case D3DPT_POINTLIST:
