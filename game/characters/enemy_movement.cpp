@@ -154,8 +154,7 @@ void EnemyManager::waypointStep() {
 void EnemyManager::doorCheck() {
   const Matrix m = matrix();
   PhysHit      hit;
-  ctrl.actor.ray(false);
-  const Bool   hits = Physics.ray(pos() + m.y * 1.5f, m.z * 0.8f, &hit);
+  const Bool   hits = Physics.ray(pos() + m.y * 1.5f, m.z * 0.8f, &hit, ~0u, ctrl.actor);
   auto*        d = hits ? dynamic_cast<DoorsObject*>(hit.obj) : nullptr;
   if (d && d->isClosed() && !d->locked && d->large && state != 12) {
     doorTimer = doorOpenTimer = 0; // a door of its own: the step's 4 s start here
@@ -181,7 +180,6 @@ void EnemyManager::doorCheck() {
       doorTimer = 0;
     }
   }
-  ctrl.actor.ray(true);
 }
 
 // --- the look around ---------------------------------------------------------------------

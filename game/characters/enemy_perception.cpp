@@ -56,12 +56,9 @@ Bool SightWithin(const Vec& dir, const Vec& from, const Vec& to) {
   return AbsAngleBetween(dir, !d) <= SIGHT_CONE;
 }
 
-// A ray from `from` to `to` with the character's own controller out of ray tests.
+// A ray from `from` to `to` through the character's own controller.
 Bool SightRay(EnemyManager& e, const Vec& from, const Vec& to, PhysHit* hit) {
-  e.ctrl.actor.ray(false);
-  const Bool any = Physics.ray(from, to - from, hit, SIGHT_MASK);
-  e.ctrl.actor.ray(true);
-  return any;
+  return Physics.ray(from, to - from, hit, SIGHT_MASK, e.ctrl.actor);
 }
 
 void SightShowSeen(GameHud& hud) {

@@ -68,7 +68,6 @@ void Player::updateInteraction() {
   GameHud&     hud = GetGameHud();
   eyePos = eyePoint();
   viewDir = Cam.matrix.z;
-  ctrl.actor.ray(false);
   Vec start, dir;
   ScreenToPosDir(Vec2(0.2f, 0), start, dir);
   start += dir * D.viewFrom();
@@ -79,7 +78,7 @@ void Player::updateInteraction() {
   } else {
     PhysHit           hit;
     const ItemObject* held = GetInventory().heldItem();
-    const Bool        got = Physics.ray(start, viewDir * reach, &hit, NOT_13);
+    const Bool        got = Physics.ray(start, viewDir * reach, &hit, NOT_13, ctrl.actor);
     if (got && Dist(hit.pos, pos()) < reach && !GetJournal().visible() && !(held && held->notebook)) {
       cursorTarget = hit.pos;
       UpdateCursorInteraction(hit);
@@ -89,7 +88,6 @@ void Player::updateInteraction() {
       g.objUnderCursor.clear();
     }
   }
-  ctrl.actor.ray(true);
 }
 
 // --- carrying --------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // turn each hit into a fresh PhysHit.
 #include <cmath>
 
+#include "physics/actor.h"
 #include "physics/nx_convert.h"
 #include "physics/physics_world.h"
 #include "physics/physx_link.h"
@@ -72,16 +73,25 @@ void PhysHit::setSweep(const NX::NxSweepQueryHit& h, Flt length) {
 
 // --- rays -------------------------------------------------------------------------------------
 
-Bool PhysicsClass::ray(const Vec& start, const Vec& move, PhysHit* hit, UInt groups) const {
+namespace {
+Bool Ray(const Vec& start, const Vec& move, PhysHit* hit, UInt groups, const NX::NxActor* skip) {
   if (!PhysX.scene || !QueryFinite(start) || !QueryFinite(move)) return false;
   Flt length = move.length();
   if (!(length > 0) || !std::isfinite(length)) return false; // no direction to cast along
   NX::NxRaycastHit h;
   NX::NxShape*     s = PhysX.scene->raycastClosestShape(NX::NxRay(NxVec3FromVec(start), NxVec3FromVec(move / length)),
-                                                        NX::NX_ALL_SHAPES, h, groups, length, hit ? RayHints : 0);
+                                                        NX::NX_ALL_SHAPES, h, groups, length, hit ? RayHints : 0, skip);
   if (!s) return false;
   if (hit) hit->set(h, length);
   return true;
+}
+} // namespace
+
+Bool PhysicsClass::ray(const Vec& start, const Vec& move, PhysHit* hit, UInt groups) const {
+  return Ray(start, move, hit, groups, null);
+}
+Bool PhysicsClass::ray(const Vec& start, const Vec& move, PhysHit* hit, UInt groups, const Actor& skip) const {
+  return Ray(start, move, hit, groups, skip.actor);
 }
 
 void PhysicsClass::ray(const Vec& start, const Vec& move, PhysHitCallback& callback, UInt groups) const {

@@ -23,6 +23,8 @@
 #include "platform/physx/nx_reports.h"
 
 namespace MV {
+struct Actor;
+
 enum PHYS_TIMESTEP_MODE : Byte {
   PHYS_TIMESTEP_FIXED    = 0, // steps of 1 / rate; the remainder carries to the next frame
   PHYS_TIMESTEP_VARIABLE = 1, // each frame in equal steps that use up its time
@@ -110,6 +112,9 @@ struct PhysicsClass {
   //
   // The nearest shape on the segment start .. start + move.
   Bool ray(const Vec& start, const Vec& move, PhysHit* hit = null, UInt groups = ~0u) const;
+  // The same through the shapes of skip (an empty actor skips nothing): a
+  // body looking out of itself, without switching its ray tests off and on.
+  Bool ray(const Vec& start, const Vec& move, PhysHit* hit, UInt groups, const Actor& skip) const;
   void ray(const Vec& start, const Vec& move, PhysHitCallback& callback, UInt groups = ~0u) const;
   // The nearest shape that the shape meets moving along move; a ball and a
   // capsule sweep as capsules, a box and an oriented box as oriented boxes.

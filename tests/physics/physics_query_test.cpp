@@ -92,6 +92,34 @@ TEST_F(QueryTest, RayAsksForHintDataOnlyWithARecord) {
   EXPECT_EQ(calls[1].substr(calls[1].rfind('|')), "|91");
 }
 
+// A ray told to skip an actor passes through its shapes only, also when it
+// starts inside one, and leaves the actor's own ray tests as they were.
+TEST_F(QueryTest, RaySkipsOnlyTheGivenActor) {
+  Actor body, empty;
+  ASSERT_TRUE(body.createTry(MV::Box(0.5f, Vec(0, 2, 0))));
+  body.group(2);
+  struct Case {
+    const char*  what;
+    Vec          start;
+    const Actor& skip;
+    Flt          dist;
+    Int          group;
+  } cases[] = {
+      {"the body skipped from inside it", Vec(0, 2, 0), body, 1.5f, 1},
+      {"the body skipped from above", Vec(0, 5, 0), body, 4.5f, 1},
+      {"the box skipped from above", Vec(0, 5, 0), block, 2.5f, 2},
+      {"the body and box both kept", Vec(0, 5, 0), empty, 2.5f, 2},
+  };
+  for (const Case& c : cases) {
+    PhysHit h;
+    ASSERT_TRUE(Physics.ray(c.start, Vec(0, -10, 0), &h, ~0u, c.skip)) << c.what;
+    EXPECT_NEAR(h.dist, c.dist, 1e-4f) << c.what;
+    EXPECT_EQ(h.group, c.group) << c.what;
+  }
+  EXPECT_TRUE(body.ray()) << "the skipped actor's own flags are untouched";
+  EXPECT_FALSE(Physics.ray(Vec(0, 2, 0), Vec(0, 1, 0), null, ~0u, body)) << "nothing but the body above";
+}
+
 TEST_F(QueryTest, BadRaysFindNothing) {
   const Flt nan = std::numeric_limits<Flt>::quiet_NaN(), inf = std::numeric_limits<Flt>::infinity();
   struct Case {

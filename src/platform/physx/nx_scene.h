@@ -128,10 +128,12 @@ class NxScene {
   // A ray, sweep or shape with a non-finite number finds nothing.
   //
   // The nearest shape along the ray within max_dist; hit gets what the hint
-  // flags ask for (NxRaycastBit). Null when there is none.
+  // flags ask for (NxRaycastBit). Null when there is none. skip (this
+  // layer's own addition): an actor whose shapes the ray passes through, so
+  // that a body can look out of itself without switching its flags.
   virtual NxShape* raycastClosestShape(const NxRay& ray, NxShapesType types, NxRaycastHit& hit,
                                        NxU32 groups = 0xFFFFFFFF, NxReal max_dist = 3.4028235e38f,
-                                       NxU32 hint_flags = 0xFFFFFFFF) = 0;
+                                       NxU32 hint_flags = 0xFFFFFFFF, const NxActor* skip = nullptr) = 0;
   // Every shape along the ray, nearest first, to the report until it says
   // stop. Returns the hits handed over.
   virtual NxU32 raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report, NxShapesType types,

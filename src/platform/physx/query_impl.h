@@ -16,7 +16,7 @@ struct QueryFilter {
   NxU32 types = NX_ALL_SHAPES; // NxShapesType bits
   NxU32 groups = 0xFFFFFFFF;
   bool  rays = false;                  // shapes without ray tests are left out
-  const ActorImpl* skip = nullptr;     // an actor's own sweep leaves it out
+  const ActorImpl* skip = nullptr;     // left out: the actor of its own sweep, or a ray's skip
 
   // Whether some shape of the object may take part (before the exact test).
   bool object(const btCollisionObject* o) const;

@@ -130,7 +130,7 @@ class SceneImpl final : public NxScene {
   NxU32       getNbSoftBodies() const override;
 
   NxShape* raycastClosestShape(const NxRay& ray, NxShapesType types, NxRaycastHit& hit, NxU32 groups,
-                               NxReal max_dist, NxU32 hint_flags) override;
+                               NxReal max_dist, NxU32 hint_flags, const NxActor* skip) override;
   NxU32    raycastAllShapes(const NxRay& ray, NxUserRaycastReport& report, NxShapesType types, NxU32 groups,
                             NxReal max_dist, NxU32 hint_flags) override;
   NxU32    linearOBBSweep(const NxBox& box, const NxVec3& motion, NxU32 flags, void* user_data, NxU32 count,

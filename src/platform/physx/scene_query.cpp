@@ -213,9 +213,12 @@ std::string RayText(const NxRay& ray, NxU32 groups, NxReal max_dist, NxU32 hint)
 } // namespace
 
 NxShape* SceneImpl::raycastClosestShape(const NxRay& ray, NxShapesType types, NxRaycastHit& hit, NxU32 groups,
-                                        NxReal max_dist, NxU32 hint_flags) {
+                                        NxReal max_dist, NxU32 hint_flags, const NxActor* skip) {
   SceneLock l(mutex);
-  if (FrameLogging()) NoteFrame("NxScene::raycastClosestShape", RayText(ray, groups, max_dist, hint_flags));
+  if (FrameLogging())
+    NoteFrame("NxScene::raycastClosestShape",
+              RayText(ray, groups, max_dist, hint_flags) +
+                  (skip ? "|skip " + std::to_string(static_cast<const ActorImpl*>(skip)->id) : std::string()));
   btVector3 from, to;
   NxReal    length;
   if (!Segment(ray, max_dist, from, to, length)) return nullptr;
@@ -223,6 +226,7 @@ NxShape* SceneImpl::raycastClosestShape(const NxRay& ray, NxShapesType types, Nx
   f.types = types;
   f.groups = groups;
   f.rays = true;
+  f.skip = static_cast<const ActorImpl*>(skip);
   RayCollector c(f, false);
   world->rayTest(from, to, c);
   if (c.hits.empty()) return nullptr;
