@@ -190,7 +190,7 @@ TEST(FsTest, CreateDirsMakesEveryLevelOnce) {
 
   // The engine's 260-character path limit: the last folder is not made.
   std::string lng = dir.path();
-  while (lng.size() < 255) lng += "/abcdefghij";
+  while (lng.size() < 260) lng += "/abcdefghij";
   ASSERT_GE(lng.size(), 260u);
   EXPECT_FALSE(FCreateDirs(P(lng)));
   EXPECT_FALSE(Exists(lng));
