@@ -82,7 +82,9 @@ TEST_F(DestructGenerateTest, RowsInOrderWithTheSettingsAndTheLayout) {
   ASSERT_EQ(w.props.elms(), 6);
   for (Int i = 0; i < 6; i++) {
     EXPECT_EQ(Utf8(w.props[i].name.text), captions[i]);
-    if (values[i] >= 0) EXPECT_FLOAT_EQ(w.props[i].asFlt(), values[i]) << captions[i];
+    if (values[i] >= 0) {
+      EXPECT_FLOAT_EQ(w.props[i].asFlt(), values[i]) << captions[i];
+    }
   }
   EXPECT_TRUE(Row(u"Cut Affects Biggest Part").asBool());
   EXPECT_TRUE(Row(u"Use Vertex Limit for PhysBody").asBool());
