@@ -22,6 +22,7 @@
 #include "player/day_progress.h"
 #include "player/effects_manager.h"
 #include "player/skill_manager.h"
+#include "platform/clock.h"
 #include "sound/sound_volume.h"
 #include "ui/game_hud.h"
 #include "ui/inventory.h"
@@ -52,7 +53,7 @@ void BuildSingletons() {
 
 void LoadingScreen::start() {
   BuildSingletons();
-  thread.del(-1); // a thread still there ends before the flags are set again
+  endThread(); // a thread still there ends before the flags are set again
   pictureNumber = Random(1, 10);
   background.load(S + "../data/hud/LoadingScreens/loadingscreen" + pictureNumber + ".gfx");
   load("gui/progress/progressbar.gobj");
@@ -80,7 +81,10 @@ Bool LoadingScreen::streamOnce(Thread&) {
   LoadingScreen& ls = GetLoadingScreen();
   ls.streamer = std::this_thread::get_id();
   Game::World.update(Vec2(Cam.at.x, Cam.at.z));
-  Time.wait(200);
+  {
+    std::unique_lock<std::mutex> lock(ls.restMutex);
+    Platform::ClockWaitFor(lock, ls.restCv, 200, [&ls] { return ls.restBroken; });
+  }
   ls.streaming = false;
   return false;
 }
@@ -122,7 +126,18 @@ Bool LoadingScreen::finish() {
   return true;
 }
 
+void LoadingScreen::endThread() {
+  {
+    std::lock_guard<std::mutex> lock(restMutex);
+    restBroken = true;
+  }
+  restCv.notify_all();
+  thread.del(-1);
+  std::lock_guard<std::mutex> lock(restMutex);
+  restBroken = false;
+}
+
 void LoadingScreen::stopThread() {
   Game::World.updateBreak();
-  thread.del(-1);
+  endThread();
 }

@@ -9,6 +9,8 @@
 // widgets, its window's GUI draw and the world's atomic update progress.
 #pragma once
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "base/str.h"
@@ -31,9 +33,16 @@ struct LoadingScreen : MV::GuiObjs {
   std::atomic<MV::Bool>        streaming{false};
   std::atomic<std::thread::id> streamer{};
 
+  // The pass's closing rest, cut short by start and stopThread: on the
+  // manual clock a join of a resting thread would wait for time that only the
+  // joining main thread makes pass.
+  std::mutex              restMutex;
+  std::condition_variable restCv;
+  MV::Bool                restBroken = false;
+
   void start();
   // The thread's one pass: the world update around the camera's target, a
-  // 200 ms rest, and the end.
+  // 200 ms rest on the platform clock, and the end.
   static MV::Bool streamOnce(MV::Thread& thread);
   // True while the thread exists, after sleeping 16 ms.
   MV::Bool waitFrame();
@@ -41,6 +50,10 @@ struct LoadingScreen : MV::GuiObjs {
   // screen taken down once it has ended.
   MV::Bool finish();
   void     draw();
-  // Breaks the world's update and waits for the thread.
+  // Breaks the world's update and the rest, and waits for the thread.
   void     stopThread();
+
+ private:
+  // Ends a running thread at once (its rest cut short), then allows the next rest.
+  void endThread();
 };

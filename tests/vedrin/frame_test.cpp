@@ -197,13 +197,26 @@ TEST_F(LoadingScreenTest, StopThreadDuringTheRestReturns) {
   LoadingScreen& ls = GetLoadingScreen();
   ls.start();
   WaitForSleepers(1);
-  // stopThread waits for the thread, which sleeps on the manual clock:
-  // switching it to real time releases the sleeper.
-  std::thread stopper([&] { ls.stopThread(); });
-  Platform::ClockManual(false);
-  stopper.join();
+  // The main thread joins the resting thread without advancing the manual
+  // clock: the rest is cut short, so the join cannot wait for time.
+  ls.stopThread();
   EXPECT_FALSE(ls.thread.created());
   EXPECT_FALSE(ls.waitFrame());
+}
+
+TEST_F(LoadingScreenTest, AStartDuringTheRestEndsTheOldThreadAndRestsAgain) {
+  LoadingScreen& ls = GetLoadingScreen();
+  ls.start();
+  WaitForSleepers(1);
+  ls.start(); // a second load while the first thread rests
+  WaitForSleepers(1);
+  EXPECT_TRUE(ls.thread.active()) << "the new pass rests its full 200 ms";
+  Platform::ClockAdvance(150'000'000);
+  EXPECT_TRUE(ls.thread.active());
+  Platform::ClockAdvance(60'000'000);
+  ls.thread.wait(-1);
+  EXPECT_FALSE(ls.thread.active());
+  EXPECT_TRUE(ls.finish());
 }
 } // namespace frame_test
 
