@@ -50,6 +50,12 @@ Vec SightHeadDir(EnemyManager& e) {
   return !e.matrix().z;
 }
 
+// The beam a player is noticed in during the blackout, 3 ahead of the head.
+Box SightBeam(EnemyManager& e) {
+  const Vec fwd = !e.matrix().z;
+  return Box(Cone(0.1f, 2, 3, e.pos() + fwd + Vec(0, 1, 0), fwd));
+}
+
 Bool SightWithin(const Vec& dir, const Vec& from, const Vec& to) {
   const Vec d = to - from;
   if (Dot(d, d) <= 0) return true;
@@ -92,8 +98,7 @@ void EnemyManager::look() {
   if (GetEffectsManager().blackout) {
     // Only the beam ahead of it lights what it sees.
     if (!canSpot || !nearby || !p || !p->detectable || state == STATE_SPOTTED) return;
-    const Vec fwd = !matrix().z;
-    const Box beam(Cone(0.1f, 2, 3, pos() + fwd + Vec(0, 1, 0), fwd));
+    const Box beam = SightBeam(*this);
     const Vec head = headPos();
     Memc<Game::Obj*> found;
     Game::World.objGetAdd(found, beam, SIGHT_PLAYER_TYPE);
@@ -225,10 +230,8 @@ void EnemyManager::revealTarget() {
 
 void EnemyManager::drawDebugInfo() {
   const Matrix m = matrix();
-  // The detection shape: the beam a player is noticed in, 3 ahead of the head.
-  const Box detect(Cone(0.1f, 2, 3, pos() + !m.z + Vec(0, 1, 0), !m.z));
   Memc<Game::Obj*> found;
-  Game::World.objGetAdd(found, detect, SIGHT_PLAYER_TYPE);
+  Game::World.objGetAdd(found, SightBeam(*this), SIGHT_PLAYER_TYPE);
   for (Int i = 0; i < found.elms(); i++)
     if (dynamic_cast<Player*>(found[i])) GetStoryScreen().showNotice(Str("DETECTED By ") + displayName);
 

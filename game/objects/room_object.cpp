@@ -2,6 +2,7 @@
 // quarter-second visibility and the saved record.
 #include "objects/room_object.h"
 
+#include "base/memc.h"
 #include "base/text_scan.h"
 #include "base/time.h"
 #include "cutscenes/camera_control.h"
@@ -40,16 +41,13 @@ void RoomObject::reveal(Bool withNeighbours) {
 
 void RoomObject::linkRooms() {
   GameGlobals& g = GetGameGlobals();
-  const Int    n = visibleText.length();
-  for (Int start = 0; start < n;) {
-    Int end = start;
-    while (end < n && visibleText[end] != ':') end++;
-    Str piece = visibleText;
-    piece.remove(end, n - end).remove(0, start);
-    const Int id = TextInt(piece());
+  // The ids are separated by ':'; a trailing ':' (or no text) names no room.
+  const Memc<Str> ids = Split(visibleText, u':');
+  const Int       count = ids.elms() - (ids.last().is() ? 0 : 1);
+  for (Int p = 0; p < count; p++) {
+    const Int id = TextInt(ids[p]());
     for (Int i = 0; i < g.rooms.elms(); i++)
       if (g.rooms[i].roomId == id) visibleRooms.New().set(&g.rooms[i]);
-    start = end + 1;
   }
   linked = true;
   if (!_actor.is()) return;

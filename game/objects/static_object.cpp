@@ -185,11 +185,7 @@ void StaticObject::applySeason(Int weatherKind) {
       if (Equal(GetExt(file), u"mesh") && !Ends(file(), u"_snow.mesh")) swapMesh(GetExtNot(file) + "_snow.mesh");
       snowMeshLoaded = true;
     } else if (snowMeshLoaded) {
-      if (Ends(file(), u"_snow.mesh")) {
-        Str back = file;
-        back.clip(back.length() - 10);
-        swapMesh(back + ".mesh");
-      }
+      if (Ends(file(), u"_snow.mesh")) swapMesh(SkipEnd(file, u"_snow.mesh") + ".mesh");
       snowMeshLoaded = false;
     }
   }

@@ -96,24 +96,17 @@ KbSc LayoutKey(Int scan) { return KbSc(Kb.keyChar(scan)); }
 
 // The entries whose commands and texts the Skeleton and Physics modes keep
 // in their tables; a caption missing from its table is a build fault.
-CMenuElm& FromSkel(MenuNode& n, CChar* caption) {
-  for (Int i = 0; i < SkelCommandCount; i++)
-    if (Equal(SkelCommands[i].caption, caption, true)) {
-      CMenuElm& e = Cmd(n, caption, SkelCommands[i].run);
-      if (*SkelCommands[i].help) Desc(e, SkelCommands[i].help);
+template <typename Command> CMenuElm& FromTable(MenuNode& n, CChar* caption, const Command* table, Int count) {
+  for (Int i = 0; i < count; i++)
+    if (Equal(table[i].caption, caption, true)) {
+      CMenuElm& e = Cmd(n, caption, table[i].run);
+      if (*table[i].help) Desc(e, table[i].help);
       return e;
     }
   return Cmd(n, caption);
 }
-CMenuElm& FromPhys(MenuNode& n, CChar* caption) {
-  for (Int i = 0; i < PhysCommandCount; i++)
-    if (Equal(PhysCommands[i].caption, caption, true)) {
-      CMenuElm& e = Cmd(n, caption, PhysCommands[i].run);
-      if (*PhysCommands[i].help) Desc(e, PhysCommands[i].help);
-      return e;
-    }
-  return Cmd(n, caption);
-}
+CMenuElm& FromSkel(MenuNode& n, CChar* caption) { return FromTable(n, caption, SkelCommands, SkelCommandCount); }
+CMenuElm& FromPhys(MenuNode& n, CChar* caption) { return FromTable(n, caption, PhysCommands, PhysCommandCount); }
 
 // --- whole-model commands ------------------------------------------------------------------------
 // "New" replaces, by mode: the mesh with its skeleton, the skeleton, the

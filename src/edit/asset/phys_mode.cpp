@@ -68,14 +68,21 @@ void AddShape(const Shape& s) {
   if (PhysComplex()) Empty();
   ME.phys.parts.New().create(s, 1.0f);
 }
+// The part Delete and Copy act on: the selected one, else the one under
+// the mouse; -1 for none.
+Int TargetPart() {
+  const ModelEditor& me = ME;
+  const Int          n = me.phys.parts.elms();
+  const Int          i = IndexIn(me.selectedPhysPart, n) ? me.selectedPhysPart : me.litPhysPart;
+  return IndexIn(i, n) ? i : -1;
+}
 } // namespace
 
 namespace PhysCmd {
 void DeleteSelected() {
   ModelEditor& me = ME;
-  const Int n = me.phys.parts.elms();
-  const Int i = IndexIn(me.selectedPhysPart, n) ? me.selectedPhysPart : me.litPhysPart;
-  if (!IndexIn(i, n)) return;
+  const Int    i = TargetPart();
+  if (i < 0) return;
   Changing();
   me.phys.parts.remove(i);
   me.selectedPhysPart = me.litPhysPart = -1;
@@ -84,9 +91,8 @@ void DeleteSelected() {
 void CopySelected() {
   ModelEditor& me = ME;
   if (PhysComplex()) return; // a hull or mesh is the whole body
-  const Int n = me.phys.parts.elms();
-  const Int i = IndexIn(me.selectedPhysPart, n) ? me.selectedPhysPart : me.litPhysPart;
-  if (!IndexIn(i, n)) return;
+  const Int i = TargetPart();
+  if (i < 0) return;
   Changing();
   const PhysPart copy = me.phys.parts[i]; // New may move the parts
   me.phys.parts.New() = copy;
