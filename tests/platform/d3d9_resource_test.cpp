@@ -1,11 +1,12 @@
 // Resources of the Direct3D stand-in: textures, volumes, cubes and surfaces
 // in each pool, their padded layouts, locks, dirty regions, refusals, the
-// registry and resets, colour fills, stretch copies, the back buffer, and
-// D3DXLoadSurfaceFromSurface.
+// registry and resets, colour fills, stretch copies, the back buffer,
+// D3DXLoadSurfaceFromSurface, and the capture fill of read-backs.
 #include <gtest/gtest.h>
 #include <squish.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
@@ -386,3 +387,55 @@ TEST_F(D3dResourceTest, D3dxConvertsThroughFloatsAndEncodesBlocksOnlyWhenAllowed
   for (auto* s : {src, l8, dxt, back, depth}) s->Release();
 }
 } // namespace
+
+// The capture fill: the test's pattern lands in the render target itself
+// before the read-back copies it, per target with its own capture count;
+// failed read-backs reach no fill, and clearing the fill leaves the pixels.
+struct FillRecord {
+  std::vector<std::pair<D9::IDirect3DSurface9*, int>> calls;
+};
+void FillPattern(const D9::Harness::CaptureTarget& t, void* user) {
+  static_cast<FillRecord*>(user)->calls.push_back({t.surface, t.capture});
+  for (D9::UINT y = 0; y < t.height; y++)
+    for (D9::UINT x = 0; x < t.width; x++) {
+      const D9::D3DCOLOR c = 0xFF000000u | x << 16 | y << 8 | D9::D3DCOLOR(t.capture);
+      std::memcpy(t.bits + size_t(y) * t.pitch + x * 4, &c, 4);
+    }
+}
+
+TEST_F(D3dResourceTest, CaptureFillWritesTheTargetBeforeItIsReadBack) {
+  D9::IDirect3DSurface9 *a = nullptr, *b = nullptr;
+  ASSERT_EQ(dev->CreateRenderTarget(3, 2, D9::D3DFMT_A8R8G8B8, 0, 0, 0, &a, nullptr), D9::D3D_OK);
+  ASSERT_EQ(dev->CreateRenderTarget(3, 2, D9::D3DFMT_A8R8G8B8, 0, 0, 0, &b, nullptr), D9::D3D_OK);
+  D9::IDirect3DSurface9* sys = Plain(3, 2, D9::D3DFMT_A8R8G8B8, D9::D3DPOOL_SYSTEMMEM);
+  D9::IDirect3DSurface9* small = Plain(2, 2, D9::D3DFMT_A8R8G8B8, D9::D3DPOOL_SYSTEMMEM);
+  FillRecord rec;
+  D9::Harness::SetCaptureFill(FillPattern, &rec);
+  PW::Log().clear();
+  ASSERT_EQ(dev->GetRenderTargetData(a, sys), D9::D3D_OK);
+  EXPECT_EQ(SurfacePixel32(sys, 2, 1), 0xFF020100u);
+  ASSERT_EQ(dev->GetRenderTargetData(a, sys), D9::D3D_OK);
+  EXPECT_EQ(SurfacePixel32(sys, 1, 0), 0xFF010001u); // a's second capture
+  ASSERT_EQ(dev->GetRenderTargetData(b, sys), D9::D3D_OK);
+  EXPECT_EQ(SurfacePixel32(sys, 1, 1), 0xFF010100u); // b counts on its own
+  EXPECT_EQ(dev->GetRenderTargetData(a, small), D9::D3DERR_INVALIDCALL);
+  PW::FailNext("GetRenderTargetData");
+  EXPECT_EQ(dev->GetRenderTargetData(a, sys), D9::D3DERR_DEVICELOST);
+  const std::vector<std::pair<D9::IDirect3DSurface9*, int>> want = {{a, 0}, {a, 1}, {b, 0}};
+  EXPECT_EQ(rec.calls, want);
+  const auto notes = PW::Log().records("Harness_CaptureFill");
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_NE(notes[1].args.find("|1"), std::string::npos) << notes[1].args;
+  EXPECT_EQ(PW::Log().count("IDirect3DDevice9_GetRenderTargetData"), 5u);
+  // Without a fill the target keeps what the last fill wrote.
+  D9::Harness::SetCaptureFill(nullptr);
+  ASSERT_EQ(dev->GetRenderTargetData(a, sys), D9::D3D_OK);
+  EXPECT_EQ(SurfacePixel32(sys, 2, 1), 0xFF020101u);
+  EXPECT_EQ(rec.calls.size(), 3u);
+  // A fill set again counts from 0.
+  D9::Harness::SetCaptureFill(FillPattern, &rec);
+  ASSERT_EQ(dev->GetRenderTargetData(a, sys), D9::D3D_OK);
+  EXPECT_EQ(rec.calls.back(), std::make_pair(a, 0));
+  D9::Harness::SetCaptureFill(nullptr);
+  for (auto* s : {a, b, sys, small}) s->Release();
+}

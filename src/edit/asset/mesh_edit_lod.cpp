@@ -42,9 +42,7 @@ void RemovePressed(Ptr) { MeshLodWin.removePressed(); }
 void ImportPressed(Ptr) { MeshLodWin.importDialog.load(); } // shown for loading
 void PrevPressed(Ptr) { ME.selLod(ME.selectedLod - 1); }
 void NextPressed(Ptr) { ME.selLod(ME.selectedLod + 1); }
-void BillboardPressed(Ptr) {
-  if (MeshLodWin.openBillboard) MeshLodWin.openBillboard();
-}
+void BillboardPressed(Ptr) { MeshLodWin.billboard.activate(); }
 void ImportChosen(Str name, Ptr) { MeshLodWin.importLod(name); }
 
 Flt MeshLodRatio(const Mesh& mesh, Int a, Int b) { return mesh.lodRatio(a, b); }
@@ -108,12 +106,16 @@ void MeshEditLod::create() {
   next.func(NextPressed);
   createBillboard.func(BillboardPressed);
   importDialog.create(u"mesh", Str(), Str(), ImportChosen);
+  billboard.create();
+}
+
+GuiObj& MeshEditLod::hide() {
+  billboard.hide();
+  return ClosableWindow::hide();
 }
 
 void MeshEditLod::update(const GuiPC& gpc) {
   ClosableWindow::update(gpc);
-  // Nothing to open until the billboard generator fills its hook.
-  createBillboard.disabled(!openBillboard);
   if (!visible()) return;
   Mesh& mesh = ME.mesh;
   Dbl   x;

@@ -5,7 +5,9 @@
 // preview the levels (a grid of copies, all levels or the selected one,
 // coloured per level, at the level's distance), generates a set of
 // simplified levels, removes the selected level and imports the levels of
-// another mesh file behind the last one.
+// another mesh file behind the last one. Its billboard window ("Create
+// Billboard LOD", mesh_billboard.cpp) renders the model from around its
+// vertical axis into a billboard level.
 #pragma once
 #include "edit/shell/closable_window.h"
 #include "gui/button.h"
@@ -20,21 +22,34 @@ struct Mesh;
 
 namespace MV::Edit {
 struct MeshEditLod : ClosableWindow {
+  // The number of quads and the texture size of a billboard level, and
+  // "Generate" (GenerateBillboard, mesh_billboard.h).
+  struct Billboard : ClosableWindow {
+    // --- members (in this order) ---
+    Text     quadsText, texSizeText;
+    ComboBox quads, texSize; // "2" .. "4"; "16" .. "256" pixels
+    Button   generate;
+
+    ~Billboard() override;
+    void create(); // hidden
+  };
+
   // --- members (in this order) ---
+  Billboard billboard;
   Text     columnsText, rowsText;
   ComboBox columns, rows;        // index i: 10^i copies across, back
   Button   renderAll, colorize;  // toggles read by the views
   Text     distanceText;
   TextLine distance;             // the selected level's distance (not squared)
   Button   renderAtDistance;     // toggle read by the views
-  Button   autoGenerate, remove, import, prev, next, createBillboard;
+  Button   autoGenerate, remove, import, prev, next, createBillboard; // the last shows `billboard`
   WindowIO importDialog;         // loads a "mesh" file's levels
-  // What "Create Billboard" opens; the billboard generator fills it.
-  void (*openBillboard)() = null;
 
   ~MeshEditLod() override;
 
-  void create();
+  void create(); // with the billboard window
+  // The billboard window goes with it.
+  GuiObj& hide() override;
   // The typed distance stored squared into the selected level while shown.
   void update(const GuiPC& gpc) override;
 

@@ -566,6 +566,8 @@ void DrawModelEditorView(Viewport& view) {
   if (paint) Renderer.type(type);
 }
 
+void SetModelEditorViewShaders() { SetViewShaders(); }
+
 void RenderModelEditorScene() { RenderScene(); }
 
 void InstallModelEditorDraw() { MEHooks.drawView = DrawModelEditorView; }

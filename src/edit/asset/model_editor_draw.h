@@ -31,6 +31,10 @@ Color SkinWeightColor(const VecB4& bones, Flt blend, Int b);
 // the bones it was made from (else they make it again).
 void MakeDisplayRagdoll();
 
+// The views' technique choice (textures per "ME View/Textures", skinning
+// only in the Animation mode) applied to the mesh, the background mesh and
+// the simplification preview; the display's choosers are put back after.
+void SetModelEditorViewShaders();
 void DrawModelEditorView(Viewport& view); // MEHooks.drawView
 // The editing aids of steps after the render (ground on), under the active
 // camera; the rectangle selection only in `view`, when it is under the mouse.

@@ -299,5 +299,6 @@ void Detail::Reset() {
   Internal::Violations = 0;
   Harness::SetD3dxEncodesBlocks(false);
   Harness::SetD3dxMeshMisreport(0, 0);
+  Harness::SetCaptureFill(nullptr);
 }
 } // namespace Platform::D3D9

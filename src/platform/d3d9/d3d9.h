@@ -240,6 +240,23 @@ std::vector<ResourceFacts> Resources(const IDirect3DDevice9* device);
 int DirtyMarks(IDirect3DBaseTexture9* texture);
 // Lets D3DXLoadSurfaceFromSurface encode block formats (libsquish, cluster fit).
 void SetD3dxEncodesBlocks(bool on);
+
+// A test's pixels for read-backs. The stand-in draws no scene into render
+// targets, so a test gives the pixels a scene would have left: while a fill
+// is set, GetRenderTargetData first hands it the render target's own memory
+// to write (before the copy, so the target keeps them), with how many
+// read-backs of that target it was handed since the fill was set, and notes
+// "Harness_CaptureFill" with the target's address and that number. A call
+// that fails its checks or an armed fault reaches no fill. Null: none.
+struct CaptureTarget {
+  IDirect3DSurface9* surface;
+  int                capture; // 0 for the first read-back of this target
+  D3DFORMAT          format;
+  UINT               width, height, pitch; // pitch: bytes from one row to the next
+  uint8_t*           bits;
+};
+using CaptureFill = void (*)(const CaptureTarget& target, void* user);
+void SetCaptureFill(CaptureFill fill, void* user = nullptr);
 } // namespace Harness
 
 namespace Detail {

@@ -1,9 +1,12 @@
 // The device: its state tables, viewport, scissor rectangle, clip planes,
 // vertex declaration, gamma ramp and back buffer, scenes, clears,
 // presentation, resets, and the resources made on it. Section index:
-// defaults; resources and declarations; the device; creation checks; harness.
+// defaults; the capture fill; resources and declarations; the device; creation
+// checks; harness.
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "platform/d3d9/d3d9_internal.h"
 #include "platform/d3d9/d3d9_pipeline_internal.h"
@@ -73,6 +76,33 @@ void DefaultSamplerStates(DWORD (*ss)[SAMPLER_STATES]) {
     t[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
     t[D3DSAMP_MAXANISOTROPY] = 1;
   }
+}
+
+// --- the capture fill ------------------------------------------------------------------------------
+struct CaptureFills {
+  std::mutex                     lock;
+  Harness::CaptureFill           fill = nullptr;
+  void*                          user = nullptr;
+  std::map<const void*, int>     counts; // read-backs per target since the fill was set
+};
+CaptureFills& Fills() {
+  static CaptureFills f;
+  return f;
+}
+
+// The test's pixels into the target about to be read back.
+void FillForCapture(IDirect3DSurface9* target, Plane& plane) {
+  CaptureFills&        f = Fills();
+  Harness::CaptureFill fill;
+  void*                user;
+  int                  capture;
+  {
+    std::lock_guard<std::mutex> g(f.lock);
+    if (!f.fill) return;
+    fill = f.fill, user = f.user, capture = f.counts[target]++;
+  }
+  fill({target, capture, plane.format->format, plane.width, plane.height, plane.layout.pitch, plane.bits}, user);
+  Note("Harness_CaptureFill", Address(target) + "|" + N(capture), D3D_OK);
 }
 
 int SamplerIndex(DWORD sampler) {
@@ -599,10 +629,12 @@ class Device final : public IDirect3DDevice9 {
         s.plane->width != d.plane->width ||
         s.plane->height != d.plane->height || s.plane->locked || d.plane->locked)
       r = D3DERR_INVALIDCALL;
-    else if (!Fault("GetRenderTargetData", D3DERR_DEVICELOST, r))
+    else if (!Fault("GetRenderTargetData", D3DERR_DEVICELOST, r)) {
+      FillForCapture(source, *s.plane);
       for (uint32_t y = 0; y < s.plane->layout.rows; y++)
         std::memcpy(d.plane->bits + size_t(y) * d.plane->layout.pitch, s.plane->bits + size_t(y) * s.plane->layout.pitch,
                     s.plane->layout.rowBytes);
+    }
     Note("IDirect3DDevice9_GetRenderTargetData", Address(source) + "|" + Address(dest), r);
     return r;
   }
@@ -923,6 +955,12 @@ DWORD BehaviorFlags(const IDirect3DDevice9* device) { return Of(device) ? Of(dev
 D3DDEVTYPE DeviceType(const IDirect3DDevice9* device) { return Of(device) ? Of(device)->type_ : 0; }
 std::vector<ResourceFacts> Resources(const IDirect3DDevice9* device) {
   return Of(device) ? Of(device)->resources() : std::vector<ResourceFacts>();
+}
+void SetCaptureFill(CaptureFill fill, void* user) {
+  CaptureFills&               f = Fills();
+  std::lock_guard<std::mutex> g(f.lock);
+  f.fill = fill, f.user = user;
+  f.counts.clear();
 }
 IDirect3DResource9* NewResource(IDirect3DDevice9* device, D3DPOOL pool) {
   Device* d = const_cast<Device*>(Of(device));

@@ -87,9 +87,9 @@ TEST_F(MeshEditLodTest, LayoutCaptionsAndToolTips) {
     EXPECT_EQ(Utf8(c->button.text), "1");
   }
   EXPECT_EQ(Utf8(w.importDialog.ext()), "mesh");
-  // Nothing to open yet: the billboard generator is not installed.
+  // The billboard window is there to open (mesh_billboard_test.cpp).
   open();
-  EXPECT_TRUE(w.createBillboard.disabled());
+  EXPECT_FALSE(w.createBillboard.disabled());
 }
 
 // Tool tips follow the language the editor starts in; captions stay English.
