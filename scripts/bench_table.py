@@ -508,6 +508,7 @@ ROWS = [
     counter("BM_SaveMeshReplaceVsDirect", "ratio", "Mesh::save straight to the file", 1.1),
     counter("BM_EditMaterialListOpen", "vs_iterator_direct",
             "recursive_directory_iterator and the materials from the cache in one loop", 1.3),
+    counter("BM_BillboardNormals", "vs_loop", "one plain loop copying the atlas's pixels", 2),
     counter("BM_UpdateSuggestionsVsSubstring", "ratio", "substring filter", 10),
     counter("BM_FindTextInFilesVsGrep", "ratio", "grep -rwF over the same files", 2),
     counter("BM_FindNearestVsSubstring", "ratio", "substring filter", 10),

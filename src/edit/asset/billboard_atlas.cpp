@@ -98,10 +98,15 @@ void BillboardNormalsToAtlas(const Image& captured, Byte super_sample, Image& at
   // Only the part of the cell inside the atlas is written.
   const Int w = Min(size, atlas.x() - cell.x), h = Min(size, atlas.y() - cell.y);
   if (cell.x < 0 || cell.y < 0 || !atlas.data() || atlas.hwType() != IMAGE_B8G8R8A8) return;
+  // The usual capture: B8G8R8A8 read row by row where the view lies inside it.
+  const Bool bytes = captured.hwType() == IMAGE_B8G8R8A8 && !super_sample && captured.data() && w <= captured.x();
   for (Int y = 0; y < h; y++) {
     const Int sy = Sampled(y, super_sample);
     Byte*     row = atlas.data() + ULong(cell.y + y) * atlas.pitch() + ULong(cell.x) * 4;
-    if (!super_sample)
+    if (bytes && sy < captured.y()) {
+      const Byte* src = captured.data() + ULong(sy) * captured.pitch();
+      for (Int x = 0; x < w; x++, src += 4) EncodeNormal(Color(src[BgrR], src[BgrG], src[BgrB], src[BgrA]), row + x * 4, t);
+    } else if (!super_sample)
       for (Int x = 0; x < w; x++) EncodeNormal(Captured(captured, x, sy, ten), row + x * 4, t);
     else
       for (Int x = 0; x < w; x++) EncodeNormal(Captured(captured, Sampled(x, super_sample), sy, ten), row + x * 4, t);
@@ -128,10 +133,14 @@ void DilateBillboardNormals(Image& atlas) {
   Mems<Byte> any;
   any.setNum(w + 2);
   for (Int y = 0; y < h; y++) {
-    any[0] = any[w + 1] = 0;
-    for (Int x = 0; x < w; x++)
-      any[x + 1] = Byte(mask(x, y) | (y > 0 ? mask(x, y - 1) : 0) | (y + 1 < h ? mask(x, y + 1) : 0));
     Byte* row = base + ULong(y) * pitch;
+    any[0] = any[w + 1] = 0;
+    for (Int x = 0; x < w; x++) any[x + 1] = row[x * 4 + BgrB];
+    for (Int dy : {-1, 1}) {
+      if (y + dy < 0 || y + dy >= h) continue;
+      const Byte* near = base + ULong(y + dy) * pitch;
+      for (Int x = 0; x < w; x++) any[x + 1] |= near[x * 4 + BgrB];
+    }
     for (Int x = 0; x < w; x++) {
       Byte* p = row + x * 4;
       if (p[BgrB] || !(any[x] | any[x + 1] | any[x + 2])) continue;

@@ -57,6 +57,41 @@ TEST(BillboardAtlas, CellsTwoAcrossTopRowFirst) {
   EXPECT_EQ(Edit::BillboardCell(5, 16), VecI2(16, 32));
 }
 
+// A view into its cell: normals encoded, colours with the alpha asked for,
+// nothing outside the cell written; super-sampling 5 (twice the size)
+// reads every second pixel.
+TEST(BillboardAtlas, CapturedViewsIntoTheirCells) {
+  Image captured;
+  ASSERT_TRUE(captured.createTry(4, 4, 1, IMAGE_B8G8R8A8, IMAGE_SOFT, 1, false));
+  for (Int y = 0; y < 4; y++)
+    for (Int x = 0; x < 4; x++) captured.color(x, y, Color(Byte(200 + x), Byte(50 + y), Byte(x == y ? 128 : 100), 9));
+  captured.color(0, 0, Color(128, 128, 128, 9)); // background
+  struct Case {
+    Byte  superSample;
+    VecI2 read[2][2]; // the captured pixel behind atlas pixel (2 + x, y)
+  } cases[] = {{0, {{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}}}, {5, {{{0, 0}, {2, 0}}, {{0, 2}, {2, 2}}}}};
+  for (const Case& c : cases) {
+    Image normals, colours;
+    ASSERT_TRUE(normals.createTry(4, 2, 1, IMAGE_B8G8R8A8, IMAGE_SOFT, 1, false));
+    ASSERT_TRUE(colours.createTry(4, 2, 1, IMAGE_B8G8R8A8, IMAGE_SOFT, 1, false));
+    Edit::BillboardNormalsToAtlas(captured, c.superSample, normals, VecI2(2, 0), 2);
+    Edit::BillboardColorsToAtlas(captured, c.superSample, colours, VecI2(2, 0), 2, 128);
+    for (Int y = 0; y < 2; y++)
+      for (Int x = 0; x < 4; x++) {
+        if (x < 2) {
+          EXPECT_EQ(normals.color(x, y), Color(0, 0, 0, 0)) << x << "," << y;
+          EXPECT_EQ(colours.color(x, y), Color(0, 0, 0, 0)) << x << "," << y;
+          continue;
+        }
+        const VecI2 r = c.read[y][x - 2];
+        Color       want = captured.color(r.x, r.y);
+        EXPECT_EQ(normals.color(x, y), Edit::BillboardNormal(want)) << Int(c.superSample) << " " << x << "," << y;
+        want.a = 128;
+        EXPECT_EQ(colours.color(x, y), want) << Int(c.superSample) << " " << x << "," << y;
+      }
+  }
+}
+
 // Covered pixels A at (0, 0) and C at (0, 2) of a 4 x 3 atlas: their
 // neighbours take the first covered one row by row (so (1, 1) takes A, not
 // C), with mask 0, and pixels two away stay as they were.
