@@ -1,6 +1,7 @@
 #include "objects/item_object.h"
 
 #include "base/path.h"
+#include "base/time.h"
 #include "base/text_compare.h"
 #include "file/file_str_whole.h"
 #include "cutscenes/camera_control.h"
@@ -9,6 +10,8 @@
 #include "math/box.h"
 #include "mesh/mesh.h"
 #include "objects/game_globals.h"
+#include "animation/cloth.h"
+#include "physics/joint.h"
 #include "sound/sound.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
@@ -24,9 +27,21 @@ Str ItemText(Int n) {
 }
 } // namespace
 
+void ItemRecordDelete::operator()(Joint* j) const { delete j; }
+void ItemRecordDelete::operator()(Cloth* c) const { delete c; }
+void ItemRecordDelete::operator()(Sound* s) const { delete s; }
+
+ItemObject::ItemObject() = default;
+ItemObject::~ItemObject() = default;
+
 void ItemObject::swapBody(ItemObject& other) noexcept {
   Item::swapBody(other);
   std::swap(static_cast<ItemObjectData&>(*this), static_cast<ItemObjectData&>(other));
+}
+
+void ItemObject::memoryAddressChanged() {
+  Item::memoryAddressChanged();
+  if (cloth) cloth->obj(this);
 }
 
 // --- creation --------------------------------------------------------------------------------
@@ -189,6 +204,16 @@ void ItemObject::takeOut() {
   putAwayFlag = false;
 }
 
+void ItemObject::setRemoveTime(Int seconds) { removeTime = seconds ? seconds + Int(Time.time()) : 0; }
+
+Bool ItemObject::consumeUsed() {
+  const Bool was = usedEvent;
+  usedEvent = false;
+  return was;
+}
+
+void ItemObject::showHint() {}
+
 // --- world object ----------------------------------------------------------------------------
 
 Bool ItemObject::save(File& f) {
@@ -227,11 +252,6 @@ Bool ItemObject::load(File& f) {
   return true;
 }
 
-Bool ItemObject::update() {
-  if (used) return false;
-  return Game::Item::update();
-}
-
 UInt ItemObject::drawPrepare() {
   if (putAwayFlag || hidden) return 0;
   return Game::Item::drawPrepare();
@@ -240,6 +260,13 @@ UInt ItemObject::drawPrepare() {
 void ItemObject::drawShadow() {
   if (!putAwayFlag && !hidden) Game::Item::drawShadow();
 }
+
+void ItemObject::drawBlend() {}
+void ItemObject::drawOutline() {}
+void ItemObject::drawBehind() {}
+
+void ItemObject::pickedUp() { Game::Item::pickedUp(); }
+void ItemObject::droppedDown() { Game::Item::droppedDown(); }
 
 void ItemObject::enable() {
   Game::Item::enable();
