@@ -283,8 +283,8 @@ void ItemObject::makeCloth(const Game::ObjParams& p) {
 
 void ItemObject::giveAtStart() {
   const Flt  progress = GetProfileProgress(1);
-  const Bool tools = progress > 0.5f && (flashlight || notebook) && Saves.mode == MAIN_WORLD;
-  const Bool matches = progress < 0.25f && GetWorldTime().day == 10 && Equal(name(), u"matches");
+  const Bool tools = (flashlight || notebook) && progress > 0.5f && Saves.mode == MAIN_WORLD;
+  const Bool matches = Equal(name(), u"matches") && progress < 0.25f && GetWorldTime().day == 10;
   if (!tools && !matches) return;
   GetInventory().addItem(*this, true);
   inInventory = true;
