@@ -10,11 +10,15 @@
 #include <functional>
 #include <tuple>
 
+#include "animation/cloth.h"
+#include "animation/cloth_mesh.h"
 #include "base/text_compare.h"
 #include "base/time.h"
 #include "file/file_text.h"
 #include "game/object_fixtures.h"
+#include "graphics/display.h"
 #include "graphics/image.h"
+#include "graphics/shader.h"
 #include "mesh/mesh.h"
 #include "objects/game_globals.h"
 #include "objects/game_saves.h"
@@ -59,6 +63,30 @@ Bool LoadItemBody(PhysBody& b, const Str& name) {
   return true;
 }
 
+// "curtain.clothmesh": a 5 x 5 sheet, 1 wide, hanging in the x-y plane; the
+// top row's vertices are flagged to hold it up (bit 0 clear).
+Bool LoadItemCloth(ClothMesh& m, const Str& name) {
+  if (!Equal(name(), u"curtain.clothmesh")) return false;
+  constexpr Int N = 5;
+  MeshBase g;
+  g.create(N * N, 0, (N - 1) * (N - 1) * 2, 0, VTX_TEX0 | VTX_FLAG);
+  for (Int i = 0; i < N; i++)
+    for (Int j = 0; j < N; j++) {
+      g.vtx.pos(i * N + j) = Vec(Flt(j) / (N - 1) - 0.5f, -Flt(i) / (N - 1), 0);
+      g.vtx.tex0(i * N + j) = Vec2(Flt(j) / (N - 1), Flt(i) / (N - 1));
+      g.vtx.flag(i * N + j) = i == 0 ? 0 : 1;
+    }
+  Int t = 0;
+  for (Int i = 0; i + 1 < N; i++)
+    for (Int j = 0; j + 1 < N; j++) {
+      const Int a = i * N + j, b = a + N;
+      g.tri.ind(t++).set(a, a + 1, b);
+      g.tri.ind(t++).set(b, a + 1, b + 1);
+    }
+  m.create(g, MaterialPtr(), null);
+  return true;
+}
+
 class Items : public MVTest::ObjPhysicsTest {
  protected:
   std::unique_ptr<MVTest::ManualClock> clock;
@@ -76,6 +104,7 @@ class Items : public MVTest::ObjPhysicsTest {
     ResourceLoader<Mesh> = LoadItemMesh;
     ResourceLoader<Image> = LoadItemIcon;
     ResourceLoader<PhysBody> = LoadItemBody;
+    ResourceLoader<ClothMesh> = LoadItemCloth;
     GetInventory().reset();
   }
   void TearDown() override {
@@ -90,6 +119,8 @@ class Items : public MVTest::ObjPhysicsTest {
     _Images.del();
     ResourceLoader<Mesh> = nullptr;
     ResourceLoader<Image> = nullptr;
+    ClothMeshes.del();
+    ResourceLoader<ClothMesh> = nullptr;
     clock.reset();
     ObjPhysicsTest::TearDown();
   }
@@ -254,6 +285,42 @@ TEST_F(Items, ClothAndDestructOnlyWhereTheyApply) {
     EXPECT_FALSE(it.hasDestruct) << "no destruct mesh";
     EXPECT_FLOAT_EQ(it.holdHalfWidth, 0.25f);
   }
+}
+
+// A cloth item hangs from its held vertices, its body
+// kinematic; carried, its cloth leaves the group the items ignore for the
+// one the walls ignore, and comes back when dropped.
+TEST_F(Items, ACurtainHangsFromItsHeldRowAndChangesGroupWhileCarried) {
+  Physics.gravity(Vec(0, -9.8f, 0));
+  // No shader files here: no technique is chosen.
+  D.setShaderFunc([](RENDER_MODE, Material*[4], UInt, Int, Bool) -> ShaderTech* { return nullptr; });
+  D.setShaderForwardFunc([](Material*[4], UInt, Int, Bool) -> ForwardTechSet* { return nullptr; });
+  Game::ObjParams p = Template(u"curtain.mesh");
+  MVTest::FltParam(p, u"weight", 2);
+  Text(p, u"cloth", u"");
+  ItemObject& it = make(p);
+  ASSERT_TRUE(it.isCloth);
+  ASSERT_TRUE(it.cloth);
+  EXPECT_TRUE(it.actor().kinematic());
+  EXPECT_EQ(it.cloth->group(), 25);
+  EXPECT_EQ(it.holdHalfWidth, 0);
+  EXPECT_EQ(it.holdHeight, 0);
+  ASSERT_EQ(it.cloth->vtxs(), 25);
+  const Vec held = it.cloth->vtxPos(2), free = it.cloth->vtxPos(22);
+  // Half a second: unheld, the sheet would have fallen 1.2.
+  for (Int i = 0; i < 30; i++) Frame();
+  const Flt topDrop = held.y - it.cloth->vtxPos(2).y, bottomDrop = free.y - it.cloth->vtxPos(22).y;
+  EXPECT_LT(topDrop, 0.4f) << "the top row holds it up (through its two-way give)";
+  EXPECT_LT(bottomDrop, 0.4f) << "and the sheet hangs from it";
+  EXPECT_LT(Dist(it.pos(), Vec(0, 1, 0)), 1e-4f) << "the body stays";
+  it.pickedUp();
+  EXPECT_EQ(it.cloth->group(), 26);
+  EXPECT_FALSE(it.cloth->sleep());
+  EXPECT_FALSE(it.actor().collision());
+  it.droppedDown();
+  EXPECT_EQ(it.cloth->group(), 25);
+  g.items.clear();
+  D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr);
 }
 
 TEST_F(Items, TheStartOfTheGameGivesTheToolsAndOnDayTenTheMatches) {
