@@ -17,6 +17,7 @@
 #include "graphics/camera.h"
 #include "objects/game_globals.h"
 #include "objects/world_time.h"
+#include "physics/destruct_mesh.h"
 #include "player/effects_manager.h"
 #include "player/skill_manager.h"
 #include "ui/game_hud.h"
@@ -398,6 +399,54 @@ TEST_F(Perception, BlackoutSeesOnlyTheBeam) {
   e->look();
   EXPECT_FALSE(e->playerInView) << "nothing in state 18";
 }
+// A breaking item is heard by the characters inside the box 5 either way
+// across and 1 up and down around it, and by nobody while a cutscene
+// camera holds the view; it hides, stops colliding, leaves 1 s later and
+// marks the inventory's last noise.
+TEST_F(Perception, ABreakingItemIsHeardInsideItsBox) {
+  Game::World.setObjType(g.enemies, 9);
+  struct Place {
+    Vec  at;
+    Bool hears;
+  } places[] = {{Vec(8, 0, 8), true}, {Vec(5, 0, 10.5f), false}, {Vec(5, 2.5f, 5), false}};
+  std::vector<EnemyManager*> chrs;
+  for (const Place& pl : places) {
+    EnemyManager&   c = g.enemies.New();
+    Game::ObjParams p = MVTest::ChrTemplate(pl.at);
+    c.create(p);
+    c._setType(9);
+    c.updateArea();
+    chrs.push_back(&c);
+  }
+  DestructMesh    pieces; // no parts: nothing but the break itself
+  Game::ObjParams t = MVTest::ObjTemplate(Vec(5, 0.5f, 5));
+  t.phys(true, PhysBodyPtr().require(u"item.phys"));
+  for (Bool cutscene : {true, false}) {
+    SCOPED_TRACE(cutscene ? "in a cutscene" : "in play");
+    for (EnemyManager* c : chrs) c->noisePending = false;
+    cc.cinematic = cutscene;
+    ItemObject& vase = g.items.New();
+    vase.create(t);
+    vase.destruct = &pieces;
+    vase.hasDestruct = true;
+    vase.handled = vase.falling = true;
+    GetInventory().noise = false;
+    vase.dropped();
+    for (size_t i = 0; i < chrs.size(); i++)
+      EXPECT_EQ(chrs[i]->noisePending, places[i].hears && !cutscene) << i;
+    if (!cutscene) EXPECT_LT(Dist(chrs[0]->noisePos, vase.pos()), 1e-4f);
+    EXPECT_TRUE(GetInventory().noise);
+    EXPECT_LT(Dist(GetInventory().noisePos, vase.pos()), 1e-4f);
+    EXPECT_TRUE(vase.hidden);
+    EXPECT_EQ(vase.removeTime, Int(Time.time()) + 1);
+    EXPECT_FALSE(vase.actor().collision());
+    EXPECT_FALSE(vase.actor().ray());
+    EXPECT_TRUE(vase.actor().kinematic());
+    EXPECT_FALSE(vase.handled || vase.falling);
+  }
+  cc.cinematic = false;
+}
+
 } // namespace enemy_perception_test
 
 namespace enemy_perception_test {

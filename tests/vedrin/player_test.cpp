@@ -289,6 +289,50 @@ TEST_F(PlayerTest, TheFirstTricycleInContainerOrderIsTheBicycle) {
   EXPECT_TRUE(first.hidden);
 }
 
+// Taken out, an item sits on the hand's point, shifted back along its own
+// axes by its hold sizes and turned to the point; the notebook opens the
+// journal and hides itself, and putting it away closes it again.
+TEST_F(PlayerTest, AnItemTakenOutSitsOnTheHandAndTheNotebookOpensTheJournal) {
+  GameGlobals& g = GetGameGlobals();
+  Player&      p = NewPlayer();
+  p.skel.updateMatrix(p.matrix());
+  const OrientP* hand = p.skel.findPoint("HandPoint");
+  ASSERT_TRUE(hand);
+  ItemObject&     it = static_cast<ItemObject&>(g.items.objNew());
+  Game::ObjParams t = MVTest::ObjTemplate(Vec(0, 1, 0));
+  t.phys(true, PhysBodyPtr().require(u"item.phys"));
+  MVTest::BoolParam(t, u"notebook", true);
+  it.create(t);
+  it.holdHalfWidth = 0.1f;
+  it.holdHeight = 0.2f;
+  const Matrix before = it.matrix();
+  it.putAwayFlag = true;
+  it.takeOut();
+  EXPECT_FALSE(it.putAwayFlag);
+  EXPECT_LT(Dist(it.pos(), hand->pos - before.x * 0.1f - before.y * 0.2f), 1e-3f);
+  EXPECT_GT(Dot(it.matrix().z, hand->dir), 0.999f);
+  EXPECT_TRUE(it.hidden);
+  EXPECT_TRUE(it.notebookOpen);
+  p.ctrl.actor.kinematic(true);
+  GetJournal().show();
+  it.journalRefreshed = true;
+  it.putAway();
+  EXPECT_TRUE(it.putAwayFlag);
+  EXPECT_FALSE(it.notebookOpen);
+  EXPECT_FALSE(it.journalRefreshed);
+  EXPECT_FALSE(GetJournal().visible());
+  EXPECT_FALSE(p.ctrl.actor.kinematic()) << "the player moves again";
+  // While a loading screen runs only the open flag goes.
+  it.notebookOpen = true;
+  GetJournal().show();
+  g.loading = true;
+  it.putAway();
+  g.loading = false;
+  EXPECT_FALSE(it.notebookOpen);
+  EXPECT_TRUE(GetJournal().visible());
+  GetJournal().hide();
+}
+
 TEST_F(PlayerTest, OnTheBicycleStandingStill) {
   GameGlobals& g = GetGameGlobals();
   ItemObject&  bike = static_cast<ItemObject&>(g.items.objNew());
