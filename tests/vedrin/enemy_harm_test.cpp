@@ -170,12 +170,12 @@ TEST_F(EnemyHarm, EveryDeathCryIsOneOfTheTableAndTheJedLineComesTwice) {
   // Enough blasts for each of the six draws (the odds of a draw never coming
   // in 200 are below 1e-15).
   std::map<std::string, Int> heard;
+  EnemyManager&              e = make();
   for (Int i = 0; i < 200; i++) {
-    EnemyManager& e = make();
+    e.state = 2;
     e.health = 1;
     e.burn(Vec(0, 0, 0), 10);
     heard[VoiceName(e)]++;
-    g.enemies.clear();
   }
   const std::string dir = "Sound/VoiceOvers_en/";
   EXPECT_EQ(heard.size(), 5u);
