@@ -15,6 +15,7 @@
 #include "frame/localization.h"
 #include "frame/steam_achievements.h"
 #include "frame/story_screen.h"
+#include "actor_rig.h"
 #include "game/chr_fixtures.h"
 #include "objects/game_globals.h"
 #include "objects/item_object.h"
@@ -32,22 +33,6 @@
 using namespace MV;
 
 namespace enemy_harm_test {
-// "actor.skel": "Body", "Spine2" and "Head", all ragdoll bones.
-Bool LoadSkeleton(Skeleton& s, const Str& name) {
-  if (!Equal(name(), u"actor.skel")) return MVTest::LoadChrSkeleton(s, name);
-  const Vec up(0, 1, 0);
-  MVTest::MakeRig(s, {{"Body", Vec(0, 0.9f, 0), up, -1, true},
-                      {"Spine2", Vec(0, 1.2f, 0), up, 0, true},
-                      {"Head", Vec(0, 1.6f, 0), up, 1, true}});
-  return true;
-}
-Bool LoadMesh(Mesh& m, const Str& name) {
-  if (!Equal(name(), u"actor.mesh")) return MVTest::LoadChrMesh(m, name);
-  m.box = Box(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1.8f, 0.5f));
-  m.skeleton(Skeletons.require(u"actor.skel"));
-  return true;
-}
-
 // The voices the blast's cries name.
 const char* const CRIES[] = {"vo_will_dead",    "vo_wayne_dead",   "vo_jed_dead",     "vo_priest01_dead",
                              "vo_priest02_dead", "vo_male_damage1", "vo_male_damage2", "vo_male_damage3",
@@ -62,8 +47,8 @@ class EnemyHarm : public MVTest::ChrTest {
 
   void SetUp() override {
     ChrTest::SetUp();
-    ResourceLoader<Skeleton> = LoadSkeleton;
-    ResourceLoader<Mesh> = LoadMesh;
+    ResourceLoader<Skeleton> = VedrinTest::LoadActorSkeleton;
+    ResourceLoader<Mesh> = VedrinTest::LoadActorMesh;
     ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"EnemyHarm"));
     Platform::DSound::Reset();
     Platform::WinMM::Reset();
