@@ -224,6 +224,8 @@ TEST_F(EnemyActs, SittingWalksSlidesHoldsAtClipInAndStandsUpOnTheSignal) {
     EXPECT_LT(Dist(e.chairPos, Vec(7, 0, 5)), gap) << "toward the seat";
     run(e, 1);
     EXPECT_EQ(e.chairSpeed, 0) << "held at clipIn";
+    EXPECT_NEAR(e.pos().y, 0, 0.05f) << "its feet at the seat's foot, not sunk into the floor";
+    EXPECT_LT(Dist(e.pos(), Vec(7, 0, 5)), 0.1f);
     EXPECT_TRUE(e.blockBox.is());
     const Flt held = e.chairMotion.time;
     run(e, 3);
@@ -318,15 +320,17 @@ TEST_F(EnemyCutscene, APoseAtItsPlaceWithItsFaceAndTheCutscenesSounds) {
   EXPECT_EQ(e.prevState, before);
   EXPECT_TRUE(e.cutsceneActor);
   EXPECT_EQ(d.sfx.name(), Str("Sound/cutscenes/CutTest_maid_sfx.wav")) << "the sfx track alone is enough";
+  // The pose plays out where it was put, and the state goes back.
+  run(e, 1.5f);
+  EXPECT_LT(Dist(e.pos(), Vec(8, 0, 6)), 1e-3f);
+  EXPECT_EQ(e.state, before);
+  EXPECT_FALSE(e.faceMotion.is());
   // Without a face animation or sounds: the face motion cleared, no sounds.
   d.reset();
   e.playCutsceneAnim(Vec(8, 0, 6), Vec(8, 0, 9), u"Anim/cutscenes/CutTest_tom.anim");
   EXPECT_TRUE(e.mainMotion.is());
   EXPECT_FALSE(e.faceMotion.is());
   EXPECT_EQ(d.sfx.name(), Str());
-  // The pose plays out and the state goes back.
-  run(e, 1.5f);
-  EXPECT_EQ(e.state, EnemyManager::STATE_CUTSCENE) << "the previous state was the pose's own";
 }
 
 // --- the flashlight pose ---
