@@ -260,8 +260,16 @@ void XmlNode::save(FileText& f, Bool params_in_separate_lines) const {
 
 // --- documents ------------------------------------------------------------------------------
 
+XmlData& XmlData::operator=(const XmlData& src) {
+  if (this == &src) return *this;
+  nodes = src.nodes; // copies that own their characters, so the old blocks can go
+  _freeBlocks();
+  return *this;
+}
+
 XmlData& XmlData::del() {
-  nodes.del();
+  nodes.del(); // first: the nodes borrow the blocks
+  _freeBlocks();
   return *this;
 }
 
@@ -301,6 +309,120 @@ void TakeNodes(Memc<XmlNode>& dest, Memc<XmlNode>& scratch, Int from) {
 }
 } // namespace
 
+// --- the document's characters -------------------------------------------------------------
+
+// A block of the loaded document's characters; the characters follow.
+struct _XmlBlock {
+  _XmlBlock* next;
+};
+
+void XmlData::_freeBlocks() {
+  while (_blocks) {
+    _XmlBlock* next = _blocks->next;
+    Free(_blocks);
+    _blocks = next;
+  }
+}
+
+namespace {
+// Characters handed out from the document's blocks, each text followed by
+// a 0. Blocks start small (a short document stays small) and double up to
+// a limit; a text longer than that gets a block of its own.
+class CharStore {
+ public:
+  explicit CharStore(_XmlBlock*& blocks) : _blocks(blocks) {}
+  CharStore(const CharStore&) = delete;
+  CharStore& operator=(const CharStore&) = delete;
+
+  // n characters, then t[n] = 0 as the caller's to set.
+  Char* take(Int n) {
+    I64 need = I64(n) + 1;
+    if (_left < need) grow(need);
+    Char* p = _at;
+    _at += need;
+    _left -= need;
+    return p;
+  }
+  // A copy of t[0 .. n-1] with its 0.
+  Char* copy(const Char* t, Int n) {
+    Char* p = take(n);
+    std::memcpy(p, t, sizeof(Char) * size_t(n));
+    p[n] = 0;
+    return p;
+  }
+
+ private:
+  static constexpr I64 FIRST = 4 << 10, LIMIT = 1 << 20; // characters
+
+  _XmlBlock*& _blocks;
+  Char*       _at = null;
+  I64         _left = 0, _next = FIRST;
+
+  void grow(I64 need) {
+    I64 size = need > _next ? need : _next;
+    if (_next < LIMIT) _next *= 2;
+    auto* b = static_cast<_XmlBlock*>(Alloc(MulSize(UIntPtr(size), sizeof(Char)) + sizeof(_XmlBlock)));
+    b->next = _blocks;
+    _blocks = b;
+    _at = reinterpret_cast<Char*>(b + 1);
+    _left = size;
+  }
+};
+
+// The distinct names of a document, each stored once: equal names (the
+// same characters, case kept) borrow one copy. Open addressing, at most
+// half full.
+class NameTable {
+ public:
+  NameTable() = default;
+  NameTable(const NameTable&) = delete;
+  NameTable& operator=(const NameTable&) = delete;
+  ~NameTable() { Free(_slots); }
+
+  const Char* get(const Char* t, Int n, CharStore& store) {
+    if (2 * (_used + 1) > _size) grow();
+    U32 h = Hash(t, n);
+    for (UInt i = h & UInt(_size - 1);; i = (i + 1) & UInt(_size - 1)) {
+      Slot& s = _slots[i];
+      if (!s.text) {
+        s = {store.copy(t, n), n, h};
+        _used++;
+        return s.text;
+      }
+      if (s.hash == h && s.length == n && !std::memcmp(s.text, t, sizeof(Char) * size_t(n))) return s.text;
+    }
+  }
+
+ private:
+  struct Slot {
+    const Char* text;
+    Int         length;
+    U32         hash;
+  };
+  Slot* _slots = null;
+  Int   _size = 0, _used = 0; // the size is 0 or a power of two
+
+  static U32 Hash(const Char* t, Int n) {
+    U32 h = 2166136261u;
+    for (Int i = 0; i < n; i++) h = (h ^ t[i]) * 16777619u;
+    return h;
+  }
+  void grow() {
+    Int   size = _size ? _size * 2 : 64;
+    Slot* old = _slots;
+    AllocZero(_slots, size);
+    for (Int i = 0; i < _size; i++)
+      if (old[i].text) {
+        UInt j = old[i].hash & UInt(size - 1);
+        while (_slots[j].text) j = (j + 1) & UInt(size - 1);
+        _slots[j] = old[i];
+      }
+    Free(old);
+    _size = size;
+  }
+};
+} // namespace
+
 namespace {
 // The pull reader's items (file/xml.cpp, FileXml::_next) over the
 // document's characters decoded in one piece: the same states, stops and
@@ -313,10 +435,14 @@ class CharItems {
 
   Bool     next();
   XML_TYPE type() const { return _kind; }
-  // The item's text (an element's or attribute's name, or a word with its
-  // entities decoded) and an attribute's value (decoded), into s.
-  void text(Str& s) const { _text.make(s, _c, _kind == XML_DATA); }
-  void value(Str& s) const { _value.make(s, _c, true); }
+  // Into s, borrowing the document's characters: the item's text as a name
+  // (an element's or attribute's), or as a word with its entities decoded,
+  // and an attribute's value, decoded.
+  void name(Str& s, NameTable& names, CharStore& store) const {
+    if (_text.is()) _StrOps::Borrow(s, names.get(_text.ptr(_c), _text.length, store), _text.length);
+  }
+  void word(Str& s, CharStore& store) const { _text.decodeTo(s, _c, store); }
+  void value(Str& s, CharStore& store) const { _value.decodeTo(s, _c, store); }
 
  private:
   // A text: a range of the characters while they follow each other, else
@@ -346,10 +472,11 @@ class CharItems {
       chars.insert(chars.end(), c + from, c + to);
       length += to - from;
     }
-    void make(Str& s, const Char* c, Bool decode) const {
-      _StrOps::SetRaw(s, length);
-      if (length) std::memcpy(_StrOps::Data(s), gathered ? chars.data() : c + at, sizeof(Char) * size_t(length));
-      if (decode) XmlDecode(s);
+    const Char* ptr(const Char* c) const { return gathered ? chars.data() : c + at; } // the characters
+    void        decodeTo(Str& s, const Char* c, CharStore& store) const {
+      if (!length) return;
+      Char* p = store.copy(ptr(c), length);
+      _StrOps::Borrow(s, p, XmlDecode(p, length));
     }
   };
 
@@ -491,9 +618,11 @@ void XmlData::_load(FileXml& xml) {
   Memc<XmlNode>  kids;
   Memc<XmlParam> params;
   Memc<Str>      words;
+  CharStore      store(_blocks);
+  NameTable      names;
   auto           start = [&] {
     open.New() = {kids.elms(), params.elms(), words.elms(), kids.elms() + 1};
-    items.text(kids.New().name);
+    items.name(kids.New().name, names, store);
   };
   auto close = [&] {
     Open     o = open.last();
@@ -515,10 +644,10 @@ void XmlData::_load(FileXml& xml) {
         case XML_NODE: start(); break;
         case XML_PARAM: {
           XmlParam& p = params.New();
-          items.text(p.name);
-          items.value(p.value);
+          items.name(p.name, names, store);
+          items.value(p.value, store);
         } break;
-        case XML_DATA: items.text(words.New()); break;
+        case XML_DATA: items.word(words.New(), store); break;
         default: break;
       }
     }
