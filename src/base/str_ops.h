@@ -32,7 +32,8 @@ struct _StrOps {
   template <typename S> static Bool Borrowed(const S& s) { return !s._capacity && s._data; }
   // s made a borrowed view of t[0 .. L-1], whose t[L] is 0 (empty for L <= 0).
   template <typename S> static void Borrow(S& s, const C<S>* t, Int L) {
-    s.del();
+    Release(s);
+    s._capacity = s._length = 0;
     if (L <= 0) return;
     s._data = const_cast<C<S>*>(t);
     s._length = L;

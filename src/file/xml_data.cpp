@@ -389,7 +389,7 @@ class NameTable {
         _used++;
         return s.text;
       }
-      if (s.hash == h && s.length == n && !std::memcmp(s.text, t, sizeof(Char) * size_t(n))) return s.text;
+      if (s.hash == h && s.length == n && Same(s.text, t, n)) return s.text;
     }
   }
 
@@ -402,6 +402,11 @@ class NameTable {
   Slot* _slots = null;
   Int   _size = 0, _used = 0; // the size is 0 or a power of two
 
+  static Bool Same(const Char* a, const Char* b, Int n) { // names are short: no call
+    for (Int i = 0; i < n; i++)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   static U32 Hash(const Char* t, Int n) {
     U32 h = 2166136261u;
     for (Int i = 0; i < n; i++) h = (h ^ t[i]) * 16777619u;
@@ -460,12 +465,19 @@ class CharItems {
     // Characters [from, to) after the text so far.
     void add(const Char* c, Int from, Int to) {
       if (from == to) return;
+      if (!length) {
+        at = from;
+        length = to - from;
+        return;
+      }
+      if (!gathered && at + length == from) {
+        length += to - from;
+        return;
+      }
+      gather(c, from, to);
+    }
+    void gather(const Char* c, Int from, Int to) {
       if (!gathered) {
-        if (!length || at + length == from) {
-          if (!length) at = from;
-          length += to - from;
-          return;
-        }
         chars.assign(c + at, c + at + length);
         gathered = true;
       }
@@ -473,10 +485,15 @@ class CharItems {
       length += to - from;
     }
     const Char* ptr(const Char* c) const { return gathered ? chars.data() : c + at; } // the characters
-    void        decodeTo(Str& s, const Char* c, CharStore& store) const {
+    // Copied into the store, the entities decoded when there is an "&".
+    void decodeTo(Str& s, const Char* c, CharStore& store) const {
       if (!length) return;
-      Char* p = store.copy(ptr(c), length);
-      _StrOps::Borrow(s, p, XmlDecode(p, length));
+      const Char* t = ptr(c);
+      Char*       p = store.take(length);
+      Bool        amp = false;
+      for (Int i = 0; i < length; i++) amp |= (p[i] = t[i]) == '&';
+      p[length] = 0;
+      _StrOps::Borrow(s, p, amp ? XmlDecode(p, length) : length);
     }
   };
 
@@ -492,6 +509,11 @@ class CharItems {
     Int s = _i;
     while (_i < _n && keep(_c[_i])) _i++;
     _text.add(_c, s, _i);
+  }
+  // More spaces after one: each would only go round the loop again (a 0
+  // character is not one of them, it ends the items).
+  void skipSpaces() {
+    while (_i < _n && _c[_i] && _c[_i] <= 32) _i++;
   }
   void skipPast(Char c) {
     while (_i < _n)
@@ -532,6 +554,7 @@ Bool CharItems::next() {
       if (c <= 32) {
         if (_text.is()) return deliver(XML_DATA);
         if (!c) return false;
+        skipSpaces();
       } else { // '<'
         _state = 1;
         if (_text.is()) return deliver(XML_DATA);
@@ -545,6 +568,7 @@ Bool CharItems::next() {
           return deliver(XML_NODE);
         }
         if (!c) return false;
+        skipSpaces();
         continue;
       }
       switch (c) {
@@ -578,7 +602,10 @@ Bool CharItems::next() {
       run([](Char c) { return c > 32 && c != '/' && c != '>' && c != '='; });
       Char c = get();
       if (!c) return false;
-      if (c <= 32) continue;
+      if (c <= 32) {
+        skipSpaces();
+        continue;
+      }
       switch (c) {
         case '/': skipPast('>'); return paramsEnd(3);
         case '>': return paramsEnd(0);
