@@ -407,10 +407,18 @@ class NameTable {
       if (a[i] != b[i]) return false;
     return true;
   }
+  // Four characters a step.
   static U32 Hash(const Char* t, Int n) {
-    U32 h = 2166136261u;
-    for (Int i = 0; i < n; i++) h = (h ^ t[i]) * 16777619u;
-    return h;
+    U64 h = U64(n) * 0x9E3779B97F4A7C15ull;
+    Int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      U64 w;
+      std::memcpy(&w, t + i, sizeof(w));
+      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 29;
+    }
+    for (; i < n; i++) h = (h ^ t[i]) * 0xC4CEB9FE1A85EC53ull;
+    return U32(h ^ (h >> 32));
   }
   void grow() {
     Int   size = _size ? _size * 2 : 64;
@@ -491,7 +499,17 @@ class CharItems {
       const Char* t = ptr(c);
       Char*       p = store.take(length);
       Bool        amp = false;
-      for (Int i = 0; i < length; i++) amp |= (p[i] = t[i]) == '&';
+      Int         i = 0;
+#if defined(__SSE2__)
+      __m128i hits = _mm_setzero_si128(), want = _mm_set1_epi16('&');
+      for (; i + 8 <= length; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(v, want));
+      }
+      amp = _mm_movemask_epi8(hits) != 0;
+#endif
+      for (; i < length; i++) amp |= (p[i] = t[i]) == '&';
       p[length] = 0;
       _StrOps::Borrow(s, p, amp ? XmlDecode(p, length) : length);
     }
@@ -505,27 +523,39 @@ class CharItems {
 
   Char get() { return _i < _n ? _c[_i++] : Char(0); } // 0 at the end, as FileText::getChar
   // Characters from _i on that `keep` accepts, after the text.
+  // The loops work on locals: the text's writes would otherwise make the
+  // compiler read the position back from memory on every character.
   template <typename K> void run(K keep) {
-    Int s = _i;
-    while (_i < _n && keep(_c[_i])) _i++;
-    _text.add(_c, s, _i);
+    const Char* c = _c;
+    Int         s = _i, i = _i, n = _n;
+    while (i < n && keep(c[i])) i++;
+    _i = i;
+    _text.add(c, s, i);
   }
   // More spaces after one: each would only go round the loop again (a 0
   // character is not one of them, it ends the items).
   void skipSpaces() {
-    while (_i < _n && _c[_i] && _c[_i] <= 32) _i++;
+    const Char* c = _c;
+    Int         i = _i, n = _n;
+    while (i < n && c[i] && c[i] <= 32) i++;
+    _i = i;
   }
-  void skipPast(Char c) {
-    while (_i < _n)
-      if (_c[_i++] == c) break;
+  void skipPast(Char to) {
+    const Char* c = _c;
+    Int         i = _i, n = _n;
+    while (i < n)
+      if (c[i++] == to) break;
+    _i = i;
   }
   void skipComment() {
-    Int dashes = 0;
-    while (_i < _n) {
-      Char c = _c[_i++];
+    const Char* t = _c;
+    Int         i = _i, n = _n, dashes = 0;
+    while (i < n) {
+      Char c = t[i++];
       if (c == '>' && dashes >= 2) break;
       dashes = c == '-' ? (dashes < 2 ? dashes + 1 : 2) : 0;
     }
+    _i = i;
   }
   Bool deliver(XML_TYPE kind) {
     _kind = kind;
@@ -612,14 +642,17 @@ Bool CharItems::next() {
         default: { // '=': the value up to the closing quote, without 0 characters
           skipPast('"');
           _value.clear();
-          for (Int s = _i;; _i++) {
-            if (_i == _n || !_c[_i] || _c[_i] == '"') {
-              _value.add(_c, s, _i);
-              if (_i == _n) break;
-              if (_c[_i++] == '"') break;
-              s = _i--; // past the 0
+          const Char* t = _c;
+          Int         i = _i, n = _n;
+          for (Int s = i;; i++) {
+            if (i == n || !t[i] || t[i] == '"') {
+              _value.add(t, s, i);
+              if (i == n) break;
+              if (t[i++] == '"') break;
+              s = i--; // past the 0
             }
           }
+          _i = i;
           return deliver(XML_PARAM);
         }
       }
