@@ -10,6 +10,14 @@
 namespace MV {
 // --- entities -------------------------------------------------------------------------------
 
+namespace {
+Bool StartsExactly(const Char* t, const char16_t* start) {
+  for (; *start; t++, start++)
+    if (*t != *start) return false; // t's 0 ends it too
+  return true;
+}
+} // namespace
+
 // One pass over the text. The same as replacing each entity over the whole
 // text in turn: matches start at "&" and hold none, so they never overlap,
 // and no replacement makes a new one ("&amp;" goes last, so "&amp;lt;"
@@ -24,8 +32,14 @@ Int XmlDecode(Char* t, Int n) {
   Int                          len = first;
   for (Int i = first; i < n;) {
     if (t[i] == '&') {
+      // An entity in its usual lowercase is matched without the case-blind
+      // comparison: no other entity matches those characters in any case.
       Int k = 0;
-      while (k < 5 && !Starts(t + i, from[k])) k++;
+      while (k < 5 && !StartsExactly(t + i, from[k])) k++;
+      if (k == 5) {
+        k = 0;
+        while (k < 5 && !Starts(t + i, from[k])) k++;
+      }
       if (k < 5) {
         t[len++] = to[k];
         i += from_length[k];

@@ -471,7 +471,7 @@ class CharItems {
     }
     Bool is() const { return length > 0; }
     // Characters [from, to) after the text so far.
-    void add(const Char* c, Int from, Int to) {
+    [[gnu::always_inline]] void add(const Char* c, Int from, Int to) {
       if (from == to) return;
       if (!length) {
         at = from;
@@ -484,7 +484,7 @@ class CharItems {
       }
       gather(c, from, to);
     }
-    void gather(const Char* c, Int from, Int to) {
+    [[gnu::noinline]] void gather(const Char* c, Int from, Int to) {
       if (!gathered) {
         chars.assign(c + at, c + at + length);
         gathered = true;
