@@ -197,7 +197,9 @@ TEST(Str, BorrowedTextIsCopiedBeforeAnyChange) {
     EXPECT_EQ(Txt(s), r.want) << r.what;
     EXPECT_EQ(std::u16string(block), u"shared") << r.what;
     EXPECT_NE(s(), block) << r.what;
-    if (s.is()) EXPECT_GT(Cap(s), s.length()) << r.what;
+    if (s.is()) {
+      EXPECT_GT(Cap(s), s.length()) << r.what;
+    }
   }
   // Copies own their characters; appending a character to a long view
   // grows by 32 past its length.
