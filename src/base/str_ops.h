@@ -25,8 +25,43 @@ struct _StrOps {
     return Int(n);
   }
 
+  // A borrowed text: characters a container owns (the XML document model's
+  // block, shared by equal names), which outlive the string as long as it
+  // stays in that container. Capacity 0 marks it; it is read-only, so every
+  // change takes an own buffer first, and nothing frees it.
+  template <typename S> static Bool Borrowed(const S& s) { return !s._capacity && s._data; }
+  // s made a borrowed view of t[0 .. L-1], whose t[L] is 0 (empty for L <= 0).
+  template <typename S> static void Borrow(S& s, const C<S>* t, Int L) {
+    Release(s);
+    s._capacity = s._length = 0;
+    if (L <= 0) return;
+    s._data = const_cast<C<S>*>(t);
+    s._length = L;
+  }
+  // Lets go of the buffer: frees an own one, forgets a borrowed one.
+  template <typename S> static void Release(S& s) {
+    if (s._capacity) Free(s._data);
+    s._data = null;
+  }
+  // A borrowed text copied into an own buffer of exactly length + 1.
+  template <typename S> static void Own(S& s) {
+    if (!Borrowed(s)) return;
+    const C<S>* t = s._data;
+    Alloc(s._data, s._length + 1);
+    std::memcpy(s._data, t, sizeof(C<S>) * UIntPtr(s._length));
+    s._data[s._length] = 0;
+    s._capacity = s._length + 1;
+  }
+
   // A buffer of `cap` characters keeping the text (cap > length).
   template <typename S> static void Resize(S& s, Int cap) {
+    if (Borrowed(s)) { // copied, never resized in place
+      const C<S>* t = s._data;
+      Alloc(s._data, cap);
+      std::memcpy(s._data, t, sizeof(C<S>) * (UIntPtr(s._length) + 1));
+      s._capacity = cap;
+      return;
+    }
     Bool empty = !s._data;
     Ptr  p = s._data;
     _Realloc(p, sizeof(C<S>) * UIntPtr(cap), sizeof(C<S>) * UIntPtr(s._capacity));
@@ -73,15 +108,15 @@ struct _StrOps {
   // (the old text is not kept); an empty text keeps the buffer.
   template <typename S, typename T> static S& Assign(S& s, const T* t, Int L) {
     if (L <= 0) {
-      s._length = 0;
-      if (s._data) s._data[0] = 0;
+      SetLength(s, 0);
       return s;
     }
     if constexpr (std::is_same_v<C<S>, T>)
       if (t == s._data && L == s._length) return s;
-    // A source inside the buffer always fits it, so it is never freed here.
+    // A source inside the buffer always fits it, so it is never freed here
+    // (a borrowed buffer fits nothing, and is not freed either).
     if (s._capacity < L + 1) {
-      Free(s._data);
+      Release(s);
       Alloc(s._data, L + 1);
       s._capacity = L + 1;
     }
@@ -100,7 +135,7 @@ struct _StrOps {
   }
 
   template <typename S> static S& Del(S& s) {
-    Free(s._data);
+    Release(s);
     s._capacity = s._length = 0;
     return s;
   }
@@ -109,7 +144,7 @@ struct _StrOps {
   // allocated a buffer of exactly that size anyway.
   template <typename S> static S& MoveAssign(S& s, S& t) {
     if (&s != &t && s._capacity < t._length + 1 && t._capacity == t._length + 1) {
-      Free(s._data);
+      Release(s);
       s._data = t._data;
       s._capacity = t._capacity;
       s._length = t._length;
@@ -155,7 +190,7 @@ struct _StrOps {
   // Appending one character: grows the capacity by 32 when it is full.
   template <typename S> static S& AppendChar(S& s, C<S> c) {
     if (!c) return s;
-    if (s._length + 1 >= s._capacity) Resize(s, Checked(I64(s._capacity) + 32));
+    if (s._length + 1 >= s._capacity) Resize(s, Checked(I64(Borrowed(s) ? s._length + 1 : s._capacity) + 32));
     s._data[s._length++] = c;
     s._data[s._length] = 0;
     return s;
@@ -164,7 +199,7 @@ struct _StrOps {
   // Assigning one character: a buffer under 2 becomes one of 32.
   template <typename S> static S& AssignChar(S& s, C<S> c) {
     if (s._capacity < 2) {
-      Free(s._data);
+      Release(s);
       Alloc(s._data, 32);
       s._capacity = 32;
     }
@@ -197,9 +232,22 @@ struct _StrOps {
     s._length = n;
     s._data[n] = 0;
   }
-  template <typename S> static C<S>* Data(S& s) { return s._data; }
-  // Shortens after writing fewer characters than SetRaw reserved.
+  // The characters to write (a borrowed text is copied first).
+  template <typename S> static C<S>* Data(S& s) {
+    Own(s);
+    return s._data;
+  }
+  // Shortens after writing fewer characters than SetRaw reserved (or than
+  // the text had); a borrowed text emptied lets go of its view.
   template <typename S> static void SetLength(S& s, Int n) {
+    if (Borrowed(s)) {
+      if (!n) {
+        s._data = null;
+        s._length = 0;
+        return;
+      }
+      Own(s);
+    }
     s._length = n;
     if (s._data) s._data[n] = 0;
   }

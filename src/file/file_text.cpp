@@ -274,6 +274,18 @@ void FileText::getChars(Memc<Char>& out) {
       Int         n;
       const Byte* p = file._peekRun(n);
       Int         i = 0;
+#if defined(__SSE2__)
+      // Sixteen bytes at a time while none has its top bit set, where
+      // those are characters of their own code.
+      if (p && (encoding == UTF_8 || ascii_kept))
+        for (; i + 16 <= n; i += 16) {
+          __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+          if (_mm_movemask_epi8(v)) break;
+          __m128i zero = _mm_setzero_si128();
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at + i), _mm_unpacklo_epi8(v, zero));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at + i + 8), _mm_unpackhi_epi8(v, zero));
+        }
+#endif
       if (p && encoding == UTF_8)
         for (; i < n && p[i] < 0x80; i++) d[at + i] = Char(p[i]);
       else if (p)

@@ -3,44 +3,61 @@
 #include <cstring>
 
 #include "base/memc.h"
+#include "base/str_ops.h"
 #include "base/text_compare.h"
 #include "base/text_scan.h"
 
 namespace MV {
 // --- entities -------------------------------------------------------------------------------
 
+namespace {
+Bool StartsExactly(const Char* t, const char16_t* start) {
+  for (; *start; t++, start++)
+    if (*t != *start) return false; // t's 0 ends it too
+  return true;
+}
+} // namespace
+
 // One pass over the text. The same as replacing each entity over the whole
 // text in turn: matches start at "&" and hold none, so they never overlap,
 // and no replacement makes a new one ("&amp;" goes last, so "&amp;lt;"
-// gives "&lt;" either way).
+// gives "&lt;" either way). In place: the output never overtakes the input.
+Int XmlDecode(Char* t, Int n) {
+  Int first = 0;
+  while (first < n && t[first] != '&') first++;
+  if (first == n) return n;
+  static const char16_t* const from[] = {u"&lt;", u"&gt;", u"&apos;", u"&quot;", u"&amp;"};
+  static const Int             from_length[] = {4, 4, 6, 6, 5};
+  static const Char            to[] = {'<', '>', '\'', '"', '&'};
+  Int                          len = first;
+  for (Int i = first; i < n;) {
+    if (t[i] == '&') {
+      // An entity in its usual lowercase is matched without the case-blind
+      // comparison: no other entity matches those characters in any case.
+      Int k = 0;
+      while (k < 5 && !StartsExactly(t + i, from[k])) k++;
+      if (k == 5) {
+        k = 0;
+        while (k < 5 && !Starts(t + i, from[k])) k++;
+      }
+      if (k < 5) {
+        t[len++] = to[k];
+        i += from_length[k];
+        continue;
+      }
+    }
+    t[len++] = t[i++];
+  }
+  t[len] = 0;
+  return len;
+}
+
 Str& XmlDecode(Str& s) {
   CChar* t = s();
   Int    n = s.length(), first = 0;
   while (first < n && t[first] != '&') first++;
   if (first == n) return s;
-  static const char16_t* const from[] = {u"&lt;", u"&gt;", u"&apos;", u"&quot;", u"&amp;"};
-  static const Int             from_length[] = {4, 4, 6, 6, 5};
-  static const Char            to[] = {'<', '>', '\'', '"', '&'};
-  Char                         small[256];
-  Memc<Char>                   big;
-  Char*                        o = n < Int(Elms(small)) ? small : big.setNum(n + 1).data();
-  std::memcpy(o, t, sizeof(Char) * size_t(first));
-  Int len = first;
-  for (Int i = first; i < n;) {
-    if (t[i] == '&') {
-      Int k = 0;
-      while (k < 5 && !Starts(t + i, from[k])) k++;
-      if (k < 5) {
-        o[len++] = to[k];
-        i += from_length[k];
-        continue;
-      }
-    }
-    o[len++] = t[i++];
-  }
-  if (len == n) return s; // no entity after all
-  o[len] = 0;
-  s = static_cast<CChar*>(o); // shorter: the buffer stays
+  _StrOps::SetLength(s, XmlDecode(_StrOps::Data(s), n)); // shorter: the buffer stays
   return s;
 }
 

@@ -60,6 +60,9 @@ struct FileXml {
 // then "&amp;", each over the whole text and ignoring case (so "&amp;lt;"
 // gives "&lt;"). Numeric references stay as they are; nothing else is expanded.
 Str& XmlDecode(Str& s);
+// The same over t[0 .. n-1], whose t[n] is 0, in place; the new length (its
+// end 0-terminated again).
+Int  XmlDecode(Char* t, Int n);
 // "&" first, then "<", ">", "'" and the double quote, as entities.
 Str  XmlEncode(const Str& s);
 } // namespace MV

@@ -260,8 +260,16 @@ void XmlNode::save(FileText& f, Bool params_in_separate_lines) const {
 
 // --- documents ------------------------------------------------------------------------------
 
+XmlData& XmlData::operator=(const XmlData& src) {
+  if (this == &src) return *this;
+  nodes = src.nodes; // copies that own their characters, so the old blocks can go
+  _freeBlocks();
+  return *this;
+}
+
 XmlData& XmlData::del() {
-  nodes.del();
+  nodes.del(); // first: the nodes borrow the blocks
+  _freeBlocks();
   return *this;
 }
 
@@ -301,6 +309,133 @@ void TakeNodes(Memc<XmlNode>& dest, Memc<XmlNode>& scratch, Int from) {
 }
 } // namespace
 
+// --- the document's characters -------------------------------------------------------------
+
+// A block of the loaded document's characters; the characters follow.
+struct _XmlBlock {
+  _XmlBlock* next;
+};
+
+void XmlData::_freeBlocks() {
+  while (_blocks) {
+    _XmlBlock* next = _blocks->next;
+    Free(_blocks);
+    _blocks = next;
+  }
+}
+
+namespace {
+// Characters handed out from the document's blocks, each text followed by
+// a 0. Blocks start small (a short document stays small) and double up to
+// a limit; a text longer than that gets a block of its own.
+class CharStore {
+ public:
+  explicit CharStore(_XmlBlock*& blocks) : _blocks(blocks) {}
+  CharStore(const CharStore&) = delete;
+  CharStore& operator=(const CharStore&) = delete;
+
+  // n characters, then t[n] = 0 as the caller's to set.
+  Char* take(Int n) {
+    I64 need = I64(n) + 1;
+    if (_left < need) grow(need);
+    Char* p = _at;
+    _at += need;
+    _left -= need;
+    return p;
+  }
+  // A copy of t[0 .. n-1] with its 0.
+  Char* copy(const Char* t, Int n) {
+    Char* p = take(n);
+    std::memcpy(p, t, sizeof(Char) * size_t(n));
+    p[n] = 0;
+    return p;
+  }
+
+ private:
+  static constexpr I64 FIRST = 4 << 10, LIMIT = 1 << 20; // characters
+
+  _XmlBlock*& _blocks;
+  Char*       _at = null;
+  I64         _left = 0, _next = FIRST;
+
+  void grow(I64 need) {
+    I64 size = need > _next ? need : _next;
+    if (_next < LIMIT) _next *= 2;
+    auto* b = static_cast<_XmlBlock*>(Alloc(MulSize(UIntPtr(size), sizeof(Char)) + sizeof(_XmlBlock)));
+    b->next = _blocks;
+    _blocks = b;
+    _at = reinterpret_cast<Char*>(b + 1);
+    _left = size;
+  }
+};
+
+// The distinct names of a document, each stored once: equal names (the
+// same characters, case kept) borrow one copy. Open addressing, at most
+// half full.
+class NameTable {
+ public:
+  NameTable() = default;
+  NameTable(const NameTable&) = delete;
+  NameTable& operator=(const NameTable&) = delete;
+  ~NameTable() { Free(_slots); }
+
+  const Char* get(const Char* t, Int n, CharStore& store) {
+    if (2 * (_used + 1) > _size) grow();
+    U32 h = Hash(t, n);
+    for (UInt i = h & UInt(_size - 1);; i = (i + 1) & UInt(_size - 1)) {
+      Slot& s = _slots[i];
+      if (!s.text) {
+        s = {store.copy(t, n), n, h};
+        _used++;
+        return s.text;
+      }
+      if (s.hash == h && s.length == n && Same(s.text, t, n)) return s.text;
+    }
+  }
+
+ private:
+  struct Slot {
+    const Char* text;
+    Int         length;
+    U32         hash;
+  };
+  Slot* _slots = null;
+  Int   _size = 0, _used = 0; // the size is 0 or a power of two
+
+  static Bool Same(const Char* a, const Char* b, Int n) { // names are short: no call
+    for (Int i = 0; i < n; i++)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  // Four characters a step.
+  static U32 Hash(const Char* t, Int n) {
+    U64 h = U64(n) * 0x9E3779B97F4A7C15ull;
+    Int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      U64 w;
+      std::memcpy(&w, t + i, sizeof(w));
+      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 29;
+    }
+    for (; i < n; i++) h = (h ^ t[i]) * 0xC4CEB9FE1A85EC53ull;
+    return U32(h ^ (h >> 32));
+  }
+  void grow() {
+    Int   size = _size ? _size * 2 : 64;
+    Slot* old = _slots;
+    AllocZero(_slots, size);
+    for (Int i = 0; i < _size; i++)
+      if (old[i].text) {
+        UInt j = old[i].hash & UInt(size - 1);
+        while (_slots[j].text) j = (j + 1) & UInt(size - 1);
+        _slots[j] = old[i];
+      }
+    Free(old);
+    _size = size;
+  }
+};
+} // namespace
+
 namespace {
 // The pull reader's items (file/xml.cpp, FileXml::_next) over the
 // document's characters decoded in one piece: the same states, stops and
@@ -313,10 +448,14 @@ class CharItems {
 
   Bool     next();
   XML_TYPE type() const { return _kind; }
-  // The item's text (an element's or attribute's name, or a word with its
-  // entities decoded) and an attribute's value (decoded), into s.
-  void text(Str& s) const { _text.make(s, _c, _kind == XML_DATA); }
-  void value(Str& s) const { _value.make(s, _c, true); }
+  // Into s, borrowing the document's characters: the item's text as a name
+  // (an element's or attribute's), or as a word with its entities decoded,
+  // and an attribute's value, decoded.
+  void name(Str& s, NameTable& names, CharStore& store) const {
+    if (_text.is()) _StrOps::Borrow(s, names.get(_text.ptr(_c), _text.length, store), _text.length);
+  }
+  void word(Str& s, CharStore& store) const { _text.decodeTo(s, _c, store); }
+  void value(Str& s, CharStore& store) const { _value.decodeTo(s, _c, store); }
 
  private:
   // A text: a range of the characters while they follow each other, else
@@ -332,24 +471,47 @@ class CharItems {
     }
     Bool is() const { return length > 0; }
     // Characters [from, to) after the text so far.
-    void add(const Char* c, Int from, Int to) {
+    [[gnu::always_inline]] void add(const Char* c, Int from, Int to) {
       if (from == to) return;
+      if (!length) {
+        at = from;
+        length = to - from;
+        return;
+      }
+      if (!gathered && at + length == from) {
+        length += to - from;
+        return;
+      }
+      gather(c, from, to);
+    }
+    [[gnu::noinline]] void gather(const Char* c, Int from, Int to) {
       if (!gathered) {
-        if (!length || at + length == from) {
-          if (!length) at = from;
-          length += to - from;
-          return;
-        }
         chars.assign(c + at, c + at + length);
         gathered = true;
       }
       chars.insert(chars.end(), c + from, c + to);
       length += to - from;
     }
-    void make(Str& s, const Char* c, Bool decode) const {
-      _StrOps::SetRaw(s, length);
-      if (length) std::memcpy(_StrOps::Data(s), gathered ? chars.data() : c + at, sizeof(Char) * size_t(length));
-      if (decode) XmlDecode(s);
+    const Char* ptr(const Char* c) const { return gathered ? chars.data() : c + at; } // the characters
+    // Copied into the store, the entities decoded when there is an "&".
+    void decodeTo(Str& s, const Char* c, CharStore& store) const {
+      if (!length) return;
+      const Char* t = ptr(c);
+      Char*       p = store.take(length);
+      Bool        amp = false;
+      Int         i = 0;
+#if defined(__SSE2__)
+      __m128i hits = _mm_setzero_si128(), want = _mm_set1_epi16('&');
+      for (; i + 8 <= length; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(v, want));
+      }
+      amp = _mm_movemask_epi8(hits) != 0;
+#endif
+      for (; i < length; i++) amp |= (p[i] = t[i]) == '&';
+      p[length] = 0;
+      _StrOps::Borrow(s, p, amp ? XmlDecode(p, length) : length);
     }
   };
 
@@ -361,22 +523,39 @@ class CharItems {
 
   Char get() { return _i < _n ? _c[_i++] : Char(0); } // 0 at the end, as FileText::getChar
   // Characters from _i on that `keep` accepts, after the text.
+  // The loops work on locals: the text's writes would otherwise make the
+  // compiler read the position back from memory on every character.
   template <typename K> void run(K keep) {
-    Int s = _i;
-    while (_i < _n && keep(_c[_i])) _i++;
-    _text.add(_c, s, _i);
+    const Char* c = _c;
+    Int         s = _i, i = _i, n = _n;
+    while (i < n && keep(c[i])) i++;
+    _i = i;
+    _text.add(c, s, i);
   }
-  void skipPast(Char c) {
-    while (_i < _n)
-      if (_c[_i++] == c) break;
+  // More spaces after one: each would only go round the loop again (a 0
+  // character is not one of them, it ends the items).
+  void skipSpaces() {
+    const Char* c = _c;
+    Int         i = _i, n = _n;
+    while (i < n && c[i] && c[i] <= 32) i++;
+    _i = i;
+  }
+  void skipPast(Char to) {
+    const Char* c = _c;
+    Int         i = _i, n = _n;
+    while (i < n)
+      if (c[i++] == to) break;
+    _i = i;
   }
   void skipComment() {
-    Int dashes = 0;
-    while (_i < _n) {
-      Char c = _c[_i++];
+    const Char* t = _c;
+    Int         i = _i, n = _n, dashes = 0;
+    while (i < n) {
+      Char c = t[i++];
       if (c == '>' && dashes >= 2) break;
       dashes = c == '-' ? (dashes < 2 ? dashes + 1 : 2) : 0;
     }
+    _i = i;
   }
   Bool deliver(XML_TYPE kind) {
     _kind = kind;
@@ -405,6 +584,7 @@ Bool CharItems::next() {
       if (c <= 32) {
         if (_text.is()) return deliver(XML_DATA);
         if (!c) return false;
+        skipSpaces();
       } else { // '<'
         _state = 1;
         if (_text.is()) return deliver(XML_DATA);
@@ -418,6 +598,7 @@ Bool CharItems::next() {
           return deliver(XML_NODE);
         }
         if (!c) return false;
+        skipSpaces();
         continue;
       }
       switch (c) {
@@ -451,21 +632,27 @@ Bool CharItems::next() {
       run([](Char c) { return c > 32 && c != '/' && c != '>' && c != '='; });
       Char c = get();
       if (!c) return false;
-      if (c <= 32) continue;
+      if (c <= 32) {
+        skipSpaces();
+        continue;
+      }
       switch (c) {
         case '/': skipPast('>'); return paramsEnd(3);
         case '>': return paramsEnd(0);
         default: { // '=': the value up to the closing quote, without 0 characters
           skipPast('"');
           _value.clear();
-          for (Int s = _i;; _i++) {
-            if (_i == _n || !_c[_i] || _c[_i] == '"') {
-              _value.add(_c, s, _i);
-              if (_i == _n) break;
-              if (_c[_i++] == '"') break;
-              s = _i--; // past the 0
+          const Char* t = _c;
+          Int         i = _i, n = _n;
+          for (Int s = i;; i++) {
+            if (i == n || !t[i] || t[i] == '"') {
+              _value.add(t, s, i);
+              if (i == n) break;
+              if (t[i++] == '"') break;
+              s = i--; // past the 0
             }
           }
+          _i = i;
           return deliver(XML_PARAM);
         }
       }
@@ -491,9 +678,11 @@ void XmlData::_load(FileXml& xml) {
   Memc<XmlNode>  kids;
   Memc<XmlParam> params;
   Memc<Str>      words;
+  CharStore      store(_blocks);
+  NameTable      names;
   auto           start = [&] {
     open.New() = {kids.elms(), params.elms(), words.elms(), kids.elms() + 1};
-    items.text(kids.New().name);
+    items.name(kids.New().name, names, store);
   };
   auto close = [&] {
     Open     o = open.last();
@@ -515,10 +704,10 @@ void XmlData::_load(FileXml& xml) {
         case XML_NODE: start(); break;
         case XML_PARAM: {
           XmlParam& p = params.New();
-          items.text(p.name);
-          items.value(p.value);
+          items.name(p.name, names, store);
+          items.value(p.value, store);
         } break;
-        case XML_DATA: items.text(words.New()); break;
+        case XML_DATA: items.word(words.New(), store); break;
         default: break;
       }
     }

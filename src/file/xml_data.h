@@ -6,6 +6,14 @@
 //
 // References returned by the get and find functions last until the array
 // holding the element changes size.
+//
+// A loaded document keeps its characters in a few blocks of its own: the
+// names (each distinct name once) and the values and words, which the
+// tree's strings borrow (read-only: changing one gives it its own copy).
+// Copying a node, a string or the document copies the characters, so
+// nothing taken out of the tree outlives them; a text moved out by Str's
+// move construction stays a view, so take copies of what must outlive the
+// document.
 #pragma once
 #include "base/memc.h"
 #include "base/str.h"
@@ -53,8 +61,15 @@ struct XmlNode {
   void _copyFrom(const XmlNode& src); // into an empty node
 };
 
+struct _XmlBlock; // characters the loaded tree borrows (xml_data.cpp)
+
 struct XmlData {
   Memc<XmlNode> nodes; // the root elements
+
+  XmlData() = default;
+  XmlData(const XmlData& src) : nodes(src.nodes) {} // its strings own their characters
+  XmlData& operator=(const XmlData& src);
+  ~XmlData() { del(); }
 
   // Empties the document, then reads it; false only when the file cannot be
   // opened. Malformed markup gives whatever items the reader delivers.
@@ -74,6 +89,9 @@ struct XmlData {
   XmlData& del();
 
  private:
+  _XmlBlock* _blocks = null; // freed after the nodes that borrow them
+
   void _load(FileXml& xml);
+  void _freeBlocks();
 };
 } // namespace MV

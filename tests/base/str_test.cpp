@@ -7,6 +7,7 @@
 
 #include "base/exit.h"
 #include "base/str.h"
+#include "base/str_ops.h"
 #include "base/text_number.h"
 #include "platform/codepage.h"
 #include "platform/utf.h"
@@ -154,6 +155,69 @@ TEST(Str, MovesHandTheBufferOver) {
   c = S + "short"; // fits: the buffer stays, as with any assignment
   EXPECT_EQ(Cap(c), cap);
   EXPECT_EQ(Txt(c), "short");
+}
+
+TEST(Str, BorrowedTextIsCopiedBeforeAnyChange) {
+  // A view of characters a container owns (as the XML document model's
+  // strings are): every change takes an own buffer, the characters stay as
+  // they were and nothing frees them (the block is on the stack here, so a
+  // free or a write into it is caught).
+  struct Row {
+    const char* what;
+    void (*change)(Str& s);
+    const char* want;
+  };
+  const Row rows[] = {
+      {"assign", [](Str& s) { s = u"xy"; }, "xy"},
+      {"assign empty", [](Str& s) { s = u""; }, ""},
+      {"assign a piece of itself", [](Str& s) { s = s() + 2; }, "ared"},
+      {"move-assign another", [](Str& s) { s = Str(u"other"); }, "other"},
+      {"append", [](Str& s) { s += u"!"; }, "shared!"},
+      {"append itself", [](Str& s) { s += s; }, "sharedshared"},
+      {"append a character", [](Str& s) { s += u'!'; }, "shared!"},
+      {"assign a character", [](Str& s) { s = u'c'; }, "c"},
+      {"assign a number", [](Str& s) { s = 12; }, "12"},
+      {"insert", [](Str& s) { s.insert(1, u"--"); }, "s--hared"},
+      {"remove", [](Str& s) { s.remove(0, 2); }, "ared"},
+      {"clip", [](Str& s) { s.clip(3); }, "sha"},
+      {"clip to nothing", [](Str& s) { s.clip(0); }, ""},
+      {"remove the last", [](Str& s) { s.removeLast(); }, "share"},
+      {"clear", [](Str& s) { s.clear(); }, ""},
+      {"del", [](Str& s) { s.del(); }, ""},
+      {"tail slash", [](Str& s) { s.tailSlash(true); }, "shared\\"},
+      {"line", [](Str& s) { s.line(); }, "shared\n"},
+  };
+  for (const Row& r : rows) {
+    Char block[] = u"shared";
+    Str  s;
+    _StrOps::Borrow(s, block, 6);
+    EXPECT_EQ(s(), block);
+    EXPECT_EQ(Txt(s), "shared");
+    r.change(s);
+    EXPECT_EQ(Txt(s), r.want) << r.what;
+    EXPECT_EQ(std::u16string(block), u"shared") << r.what;
+    EXPECT_NE(s(), block) << r.what;
+    if (s.is()) {
+      EXPECT_GT(Cap(s), s.length()) << r.what;
+    }
+  }
+  // Copies own their characters; appending a character to a long view
+  // grows by 32 past its length.
+  Char long_block[] = u"a text of more than thirty-two characters";
+  Str  v;
+  _StrOps::Borrow(v, long_block, Int(std::u16string(long_block).size()));
+  Str copy(v), assigned;
+  assigned = v;
+  Str moved_into;
+  moved_into = std::move(v); // not the owner's to hand over: copied
+  EXPECT_NE(copy(), long_block);
+  EXPECT_NE(assigned(), long_block);
+  EXPECT_NE(moved_into(), long_block);
+  EXPECT_EQ(Txt(moved_into), "a text of more than thirty-two characters");
+  v += u'!';
+  EXPECT_EQ(Txt(v), "a text of more than thirty-two characters!");
+  EXPECT_EQ(Cap(v), v.length() + 32);
+  EXPECT_EQ(std::u16string(long_block), u"a text of more than thirty-two characters");
 }
 
 TEST(Str, ZeroIsNeverStored) {

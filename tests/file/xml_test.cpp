@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/reorder.h"
 #include "base/text_compare.h"
 #include "file/xml.h"
 #include "file/xml_data.h"
@@ -252,6 +253,44 @@ TEST(XmlTest, FindAndGet) {
   EXPECT_TRUE(Equal(top.name(), u"child", true));
   ASSERT_EQ(top.nodes.elms(), 1);
   EXPECT_TRUE(Equal(top.nodes[0].name(), u"leaf", true));
+}
+
+TEST(XmlTest, LoadedTextsChangeAloneAndCopiesOutliveTheDocument) {
+  // Equal names share the document's characters: changing one name, value
+  // or word changes nothing else; copies of nodes and documents keep their
+  // texts after the document is gone, and a document moved bitwise (as in
+  // its array) takes its characters along.
+  const std::string doc = "<a k=\"v1\">w1 w2<a k=\"v2\"/></a><a k=\"v&amp;3\">w1</a>";
+  XmlData           d = Loaded(doc);
+  ASSERT_EQ(d.nodes.elms(), 2);
+  XmlNode& first = d.nodes[0];
+  first.name += u"x";
+  first.params[0].name.clip(0);
+  first.params[0].value.remove(0, 1);
+  first.data[0].clear();
+  first.nodes[0].params[0].value = u"changed";
+  EXPECT_EQ(Saved(d, false), "<ax =\"1\"> w2\r\n   <a k=\"changed\"/>\r\n</ax>\r\n<a k=\"v&amp;3\">w1</a>\r\n");
+
+  XmlNode kept;
+  XmlData copied, assigned, moved;
+  {
+    XmlData e = Loaded(doc);
+    kept = e.nodes[1];
+    XmlData c(e);
+    Swap(&copied, &c, UInt(sizeof(XmlData)));
+    assigned = e;
+    Swap(&moved, &e, UInt(sizeof(XmlData)));
+  }
+  const std::string whole = "<a k=\"v1\">w1 w2\r\n   <a k=\"v2\"/>\r\n</a>\r\n<a k=\"v&amp;3\">w1</a>\r\n";
+  EXPECT_EQ(Saved(copied, false), whole);
+  EXPECT_EQ(Saved(assigned, false), whole);
+  EXPECT_EQ(Saved(moved, false), whole);
+  EXPECT_EQ(Narrow(kept.name) + Narrow(kept.params[0].value) + Narrow(kept.data[0]), "av&3w1");
+  // Assigning over a loaded document and loading again let go of its old characters.
+  moved = d;
+  EXPECT_EQ(Saved(moved, false), Saved(d, false));
+  assigned.loadMem("<b/>", 4);
+  EXPECT_EQ(Saved(assigned, false), "<b/>\r\n");
 }
 
 TEST(XmlTest, DeepNestingIsIterative) {
