@@ -42,6 +42,7 @@ Str::Str(const Str& s) { O::Init(*this, s._data, s._length); }
 Str::Str(const Str8& s) { O::Init(*this, s(), s.length()); }
 Str::Str(const Str& s, Int extra) { O::InitExtra(*this, s, extra); }
 Str& Str::del() { return O::Del(*this); }
+void Str::ownBorrowed() { O::Own(*this); }
 
 Str& Str::operator=(CChar8* t) { return O::Assign(*this, t, Length(t)); }
 Str& Str::operator=(CChar* t) { return O::Assign(*this, t, Length(t)); }

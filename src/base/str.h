@@ -36,6 +36,7 @@ struct Str {
   Str(Str&& s) noexcept : _data(s._data), _capacity(s._capacity), _length(s._length) {
     s._data = null;
     s._capacity = s._length = 0;
+    if (!_capacity && _data) ownBorrowed(); // a view's owner may go first
   }
   Str(const Str& s, Int extra); // always allocated: capacity s.length() + extra + 1
   ~Str() { if (_data) del(); }
@@ -149,6 +150,8 @@ struct Str {
  private:
   Char* _data = null;
   Int   _capacity = 0, _length = 0;
+
+  void ownBorrowed(); // a borrowed view copied into an own buffer
 
   friend struct _StrOps;
   friend struct _StrProbe; // tests read the capacity through it

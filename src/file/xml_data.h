@@ -10,10 +10,8 @@
 // A loaded document keeps its characters in a few blocks of its own: the
 // names (each distinct name once) and the values and words, which the
 // tree's strings borrow (read-only: changing one gives it its own copy).
-// Copying a node, a string or the document copies the characters, so
-// nothing taken out of the tree outlives them; a text moved out by Str's
-// move construction stays a view, so take copies of what must outlive the
-// document.
+// Copying a node, a string or the document, or moving a string out,
+// copies the characters, so nothing taken out of the tree outlives them.
 #pragma once
 #include "base/memc.h"
 #include "base/str.h"

@@ -210,6 +210,13 @@ TEST(Str, BorrowedTextIsCopiedBeforeAnyChange) {
   assigned = v;
   Str moved_into;
   moved_into = std::move(v); // not the owner's to hand over: copied
+  Char word[] = u"a text";
+  Str  view;
+  _StrOps::Borrow(view, word, 6);
+  Str constructed(std::move(view)); // likewise: it may outlive the owner
+  EXPECT_NE(constructed(), word);
+  EXPECT_EQ(Txt(constructed), "a text");
+  EXPECT_GT(Cap(constructed), constructed.length());
   EXPECT_NE(copy(), long_block);
   EXPECT_NE(assigned(), long_block);
   EXPECT_NE(moved_into(), long_block);
