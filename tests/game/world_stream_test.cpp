@@ -176,14 +176,23 @@ TEST(WorldStream, UpdateBreakSkipsOnlyAreaTransitions) {
   EXPECT_EQ(breakers[0].updates, 1) << "objects are still updated";
   // An update from another thread (the centre moves), broken from this
   // one: every object made belongs to an area in the world.
+  // How much of it ran before the break depends on timing (all of it, or
+  // the old areas left and no new one entered yet), never what it left.
   std::thread other([] { World.update(Vec2(16 + 64, 16)); });
   World.updateBreak();
   other.join();
+  auto all_in_areas = [&] {
+    for (Int i = 0; i < breakers.elms(); i++) {
+      ASSERT_NE(breakers[i].area(), nullptr);
+      EXPECT_GE(breakers[i].area()->state(), Game::AREA_INACTIVE);
+    }
+  };
+  all_in_areas();
+  // The next update is not broken before it starts: the area it enters
+  // first brings its object.
+  World.update(Vec2(16 + 64, 16));
   EXPECT_GE(breakers.elms(), 1);
-  for (Int i = 0; i < breakers.elms(); i++) {
-    ASSERT_NE(breakers[i].area(), nullptr);
-    EXPECT_GE(breakers[i].area()->state(), Game::AREA_INACTIVE);
-  }
+  all_in_areas();
   World.init(Game::WORLD_STREAM, 0);
 }
 
