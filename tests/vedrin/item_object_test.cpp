@@ -271,6 +271,22 @@ TEST_F(Items, AMusicBoxDescriptionCountsItsUses) {
   EXPECT_EQ(it.animName, u"Anim/items/lid.anim");
 }
 
+// The uses are not saved, the description with their count is.
+TEST_F(Items, AReloadedMusicBoxPlaysSixTimesAgainButShowsTheSavedCount) {
+  Game::ObjParams p = Template();
+  Text(p, u"musicbox", u"");
+  MVTest::NewParam(p, u"description", PARAM_INT).value.i = 5;
+  p.sortParams();
+  ItemObject& box = make(p);
+  box.musicUses = 4;
+  box.description = u"2/6 tunes";
+  ItemObject& back = g.items.New();
+  ASSERT_TRUE(MVTest::LoadState(back, MVTest::SavedState(box)));
+  EXPECT_EQ(back.musicUses, 0);
+  EXPECT_EQ(back.description, u"2/6 tunes");
+  EXPECT_TRUE(back.musicbox);
+}
+
 // Cloth and destruct apply only to some weight classes; without their
 // files the feature stays off.
 TEST_F(Items, ClothAndDestructOnlyWhereTheyApply) {
