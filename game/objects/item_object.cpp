@@ -545,8 +545,10 @@ void ItemObject::enable() {
 }
 
 Bool ItemObject::save(File& f) {
-  // The block places the item where it is now, not where its area put it.
+  // The block places the item where it is now, not where its area put it
+  // (and as it stands: no alignment moves it again when it is made).
   Game::ObjParams block = params;
+  block.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
   block.matrix = matrixScaled();
   if (!block.save(f)) return false;
   f.putBool(inInventory).putBool(combined).putStr(name).putStr(description);

@@ -271,6 +271,24 @@ TEST_F(Items, AMusicBoxDescriptionCountsItsUses) {
   EXPECT_EQ(it.animName, u"Anim/items/lid.anim");
 }
 
+// A template that stands its item on its position (the default alignment)
+// must not lift it again at every load.
+TEST_F(Items, AnItemLoadsWhereItLayWhateverItsTemplatesAlignment) {
+  Game::ObjParams p;
+  p.matrix = Matrix(1, Vec(0, 1, 0));
+  p.phys(true, PhysBodyPtr().require(u"cube.phys"));
+  p.mesh(true, MeshPtr().require(u"plain.mesh"));
+  ItemObject& it = make(p);
+  it.pos(Vec(2, 3, 4));
+  ItemObject* last = &it;
+  for (Int i = 0; i < 2; i++) {
+    ItemObject& back = g.items.New();
+    ASSERT_TRUE(MVTest::LoadState(back, MVTest::SavedState(*last)));
+    EXPECT_LT(Dist(back.pos(), Vec(2, 3, 4)), 1e-4f) << i;
+    last = &back;
+  }
+}
+
 // The uses are not saved, the description with their count is.
 TEST_F(Items, AReloadedMusicBoxPlaysSixTimesAgainButShowsTheSavedCount) {
   Game::ObjParams p = Template();
