@@ -10,6 +10,7 @@
 #include "graphics/display.h"
 #include "graphics/display_hooks.h"
 #include "graphics/world_hooks.h"
+#include "physics/destruct_mesh.h"
 #include "physics/nx_convert.h"
 #include "physics/phys_body.h"
 #include "physics/physx_link.h"
@@ -19,11 +20,17 @@ namespace NX = Platform::PhysX;
 
 MV_GLOBAL_ORDER(GlobalOrder::PHYSICS) PhysicsClass Physics;
 
-// Shut-down of the application releases the world; animated skeletons and
-// attached cameras take their velocities from its fixed steps; an automatic
-// rate follows the refresh rate of each new display mode.
+// Shut-down of the application releases the cached destructible meshes
+// (their pieces hold device buffers, which the display's deletion that
+// follows would leave unreleased, and physics meshes), then the world;
+// animated skeletons and attached cameras take their velocities from its
+// fixed steps; an automatic rate follows the refresh rate of each new
+// display mode.
 [[maybe_unused]] static const Bool ShutDownRegistered = [] {
-  AppHooks.physicsDel = [] { Physics.del(); };
+  AppHooks.physicsDel = [] {
+    DestructMeshes.del();
+    Physics.del();
+  };
   GraphicsDisplayHooks.physicsPrecisionRefresh = [] {
     if (Physics.created() && !Physics.precision()) Physics.precision(0);
   };
