@@ -456,7 +456,9 @@ TEST_F(Perception, ABreakingItemIsHeardInsideItsBox) {
     vase.dropped();
     for (size_t i = 0; i < chrs.size(); i++)
       EXPECT_EQ(chrs[i]->noisePending, places[i].hears && !cutscene) << i;
-    if (!cutscene) EXPECT_LT(Dist(chrs[0]->noisePos, vase.pos()), 1e-4f);
+    if (!cutscene) {
+      EXPECT_LT(Dist(chrs[0]->noisePos, vase.pos()), 1e-4f);
+    }
     EXPECT_TRUE(GetInventory().noise);
     EXPECT_LT(Dist(GetInventory().noisePos, vase.pos()), 1e-4f);
     EXPECT_TRUE(vase.hidden);
