@@ -15,19 +15,6 @@
 
 using namespace MV;
 
-namespace {
-// The item saved into `out` and loaded into a new element (a saved item
-// keeps no id: the new one has its own).
-ItemObject& Copy(Game::ObjMemx<ItemObject>& items, ItemObject& o, File& out) {
-  out.writeMem();
-  FUZZ_CHECK(o.save(out));
-  out.pos(0);
-  ItemObject& back = items.New();
-  FUZZ_CHECK(back.load(out));
-  return back;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MVFuzz::WorldSetup();
   MVFuzz::PhysicsWorld(CSS_NONE);
@@ -38,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     File                      f(data, UInt(size));
     if (o.load(f)) {
       File        a, b, c;
-      ItemObject& back = Copy(items, o, a);
-      ItemObject& again = Copy(items, back, b);
+      ItemObject& back = MVFuzz::SavedCopy(items, o, a, false);
+      ItemObject& again = MVFuzz::SavedCopy(items, back, b, false);
       c.writeMem();
       FUZZ_CHECK(again.save(c));
       FUZZ_CHECK(b.size() == c.size());

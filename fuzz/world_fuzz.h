@@ -65,14 +65,15 @@ inline const MV::Str& WorldSetup() {
 }
 
 // The object's state saved into `out` (left rewound) and loaded into a new
-// object of the container, which must load and keep the id; the new one.
-template <typename T> T& SavedCopy(MV::Game::ObjMemx<T>& objs, T& o, MV::File& out) {
+// object of the container, which must load and (unless its class saves no
+// id) keep the id; the new one.
+template <typename T> T& SavedCopy(MV::Game::ObjMemx<T>& objs, T& o, MV::File& out, bool keepsId = true) {
   out.writeMem();
   FUZZ_CHECK(o.save(out));
   out.pos(0);
   T& back = objs.New();
   FUZZ_CHECK(back.load(out));
-  FUZZ_CHECK(back.id() == o.id());
+  FUZZ_CHECK(!keepsId || back.id() == o.id());
   return back;
 }
 

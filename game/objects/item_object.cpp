@@ -21,6 +21,7 @@
 #include "mesh/mesh.h"
 #include "objects/game_globals.h"
 #include "objects/game_saves.h"
+#include "objects/object_debris.h"
 #include "objects/saved_template.h"
 #include "objects/world_time.h"
 #include "physics/destruct_mesh.h"
@@ -403,6 +404,17 @@ void ItemObject::dropped() {
     Inventory& inv = GetInventory();
     inv.noisePos = at;
     inv.noise = true;
+    // The pieces: one debris object per part of the destruct mesh, where
+    // the item was, at rest, with a nudge that sets them tumbling.
+    Game::ObjParams piece;
+    piece.type(true, Game::ObjTypeName(DEBRIS_TYPE)).material(true, material());
+    const Matrix m = matrixScaled();
+    for (Int i = 0; i < destruct->parts(); i++)
+      if (ObjectDepris* d = dynamic_cast<ObjectDepris*>(Game::World.objCreateNear(piece, m))) {
+        d->becomePiece(*destruct, i, _scale);
+        d->actor().matrix(matrix()).vel(Vec(0, 0, 0)).angVel(Vec(0, 0, 0));
+        d->actor().addForce(Vec(Random.f(0.0001f), 0.001f, Random.f(0.0001f)));
+      }
     if (dropSound.is()) SoundPlay(dropSound, at, 1, 1);
     else SoundPlay(u"sound/sfx/effect_glassbreak.ogg", at, 1, 1);
     _actor.collision(false).ray(false).kinematic(true).sleep(true);
@@ -545,8 +557,10 @@ void ItemObject::enable() {
 }
 
 Bool ItemObject::save(File& f) {
-  // The block places the item where it is now, not where its area put it.
+  // The block places the item where it is now, not where its area put it
+  // (and as it stands: no alignment moves it again when it is made).
   Game::ObjParams block = params;
+  block.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
   block.matrix = matrixScaled();
   if (!block.save(f)) return false;
   f.putBool(inInventory).putBool(combined).putStr(name).putStr(description);

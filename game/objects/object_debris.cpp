@@ -10,6 +10,9 @@
 #include "math/random.h"
 #include "math/scalar.h"
 #include "math/shape.h"
+#include "graphics/frustum.h"
+#include "mesh/mesh.h"
+#include "physics/destruct_mesh.h"
 
 using namespace MV;
 
@@ -19,6 +22,7 @@ void ObjectDepris::swapBody(ObjectDepris& other) noexcept {
   std::swap(kind, other.kind);
   std::swap(hasParticles, other.hasParticles);
   std::swap(age, other.age);
+  std::swap(pieceMesh, other.pieceMesh);
   Particles t(particles);
   particles = other.particles;
   other.particles = t;
@@ -58,4 +62,37 @@ Bool ObjectDepris::update() {
 
 void ObjectDepris::drawParticles() {
   if (hasParticles) particles.draw(1);
+}
+
+// --- a piece of a broken item ----------------------------------------------------------------
+
+void ObjectDepris::becomePiece(DestructMesh& mesh, Int part, Flt scale) {
+  if (UInt(part) >= UInt(mesh.parts())) return;
+  DestructMesh::Part& p = mesh.part(part);
+  pieceMesh = &p.mesh;
+  _mesh.clear();
+  _scale = scale;
+  _actor.del();
+  _actor.create(p.phys, 1, scale).obj(this).sleepEnergy(0.35f).group(9);
+}
+
+UInt ObjectDepris::drawPrepare() {
+  if (!pieceMesh) return Game::Item::drawPrepare();
+  if (_actor.is()) {
+    const Matrix m = matrixScaled();
+    if (Frustum(pieceMesh->box, m)) {
+      MaterialLock = _material();
+      pieceMesh->draw(m, _drawVel, _drawAngVel);
+      MaterialLock = null;
+    }
+  }
+  return 0;
+}
+
+void ObjectDepris::drawShadow() {
+  if (!pieceMesh) return Game::Item::drawShadow();
+  if (_actor.is()) {
+    const Matrix m = matrixScaled();
+    if (Frustum(pieceMesh->box, m)) pieceMesh->drawShadow(m);
+  }
 }

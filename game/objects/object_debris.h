@@ -12,6 +12,10 @@
 #include "game/game_item.h"
 #include "graphics/particles.h"
 
+namespace MV {
+struct DestructMesh;
+}
+
 struct ObjectDepris : MV::Game::Item {
   static constexpr MV::Byte KIND_SHATTER = 7, KIND_DRIFT = 8;
   static constexpr MV::Flt  LIFE = 10;     // seconds until it leaves the world
@@ -31,4 +35,14 @@ struct ObjectDepris : MV::Game::Item {
   MV::Bool update() override;
   // The render function's call for every piece: its particles, if any.
   void     drawParticles();
+
+  // --- a piece of a broken item ---
+  // Becomes part `part` of the destruct mesh: drawn with that part's mesh,
+  // its actor made anew from the part's body at the scale (density 1,
+  // sleep energy 0.35, in the characters' group 9, as broken items' pieces
+  // always were).
+  void     becomePiece(MV::DestructMesh& mesh, MV::Int part, MV::Flt scale);
+  MV::UInt drawPrepare() override; // the piece's mesh, else the engine item's
+  void     drawShadow() override;
+  MV::Mesh* pieceMesh = nullptr;   // of the cached destruct mesh, no reference held
 };

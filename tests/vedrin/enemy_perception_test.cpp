@@ -16,8 +16,12 @@
 #include "game/chr_fixtures.h"
 #include "graphics/camera.h"
 #include "objects/game_globals.h"
+#include "objects/obj_type_names.h"
+#include "objects/object_debris.h"
 #include "objects/world_time.h"
 #include "physics/destruct_mesh.h"
+#include "testing/temp_dir.h"
+#include "base/enum.h"
 #include "player/effects_manager.h"
 #include "player/skill_manager.h"
 #include "ui/game_hud.h"
@@ -404,6 +408,21 @@ TEST_F(Perception, BlackoutSeesOnlyTheBeam) {
 // camera holds the view; it hides, stops colliding, leaves 1 s later and
 // marks the inventory's last noise.
 TEST_F(Perception, ABreakingItemIsHeardInsideItsBox) {
+  // The pieces are made by their type's name: the game's type enumeration,
+  // taken while the data folder is the one it is written to.
+  MVTest::TempDir types;
+  std::string     h = "enum OBJ_TYPE\n{\n";
+  for (const char* n : Vedrin::OBJ_TYPE_NAMES) h += std::string("   ") + n + ",\n";
+  ASSERT_TRUE(MVTest::WriteFile(types.file("obj_type.enum.h"), h + "};\n"));
+  Enum e;
+  ASSERT_TRUE(e.loadH(Str(types.file("obj_type.enum.h").c_str())));
+  FCreateDirs(Str(types.file("enum").c_str()));
+  ASSERT_TRUE(e.save(Str(types.file("enum/obj_type.enum").c_str())));
+  const Str data = DataPath();
+  DataPath(Str((types.path() + "/").c_str()));
+  DelEnumCache();
+  ASSERT_EQ(Game::ObjType("OBJ_DEBRIS"), 6);
+  DataPath(data);
   Game::World.setObjType(g.enemies, 9);
   struct Place {
     Vec  at;
@@ -418,7 +437,10 @@ TEST_F(Perception, ABreakingItemIsHeardInsideItsBox) {
     c.updateArea();
     chrs.push_back(&c);
   }
-  DestructMesh    pieces; // no parts: nothing but the break itself
+  Game::World.setObjType(g.debris, 6);
+  DestructMesh pieces; // two 0.2 boxes side by side
+  pieces._parts.setNum(2);
+  for (Int i = 0; i < 2; i++) pieces._parts[i].phys.create(MV::Box(Vec(0.2f * i - 0.2f, -0.1f, -0.1f), Vec(0.2f * i, 0.1f, 0.1f)));
   Game::ObjParams t = MVTest::ObjTemplate(Vec(5, 0.5f, 5));
   t.phys(true, PhysBodyPtr().require(u"item.phys"));
   for (Bool cutscene : {true, false}) {
@@ -434,7 +456,9 @@ TEST_F(Perception, ABreakingItemIsHeardInsideItsBox) {
     vase.dropped();
     for (size_t i = 0; i < chrs.size(); i++)
       EXPECT_EQ(chrs[i]->noisePending, places[i].hears && !cutscene) << i;
-    if (!cutscene) EXPECT_LT(Dist(chrs[0]->noisePos, vase.pos()), 1e-4f);
+    if (!cutscene) {
+      EXPECT_LT(Dist(chrs[0]->noisePos, vase.pos()), 1e-4f);
+    }
     EXPECT_TRUE(GetInventory().noise);
     EXPECT_LT(Dist(GetInventory().noisePos, vase.pos()), 1e-4f);
     EXPECT_TRUE(vase.hidden);
@@ -443,8 +467,19 @@ TEST_F(Perception, ABreakingItemIsHeardInsideItsBox) {
     EXPECT_FALSE(vase.actor().ray());
     EXPECT_TRUE(vase.actor().kinematic());
     EXPECT_FALSE(vase.handled || vase.falling);
+    // One piece per part, in the debris at the vase's place, in group 9.
+    ASSERT_EQ(g.debris.elms(), 2);
+    for (Int i = 0; i < 2; i++) {
+      ObjectDepris& d = g.debris[i];
+      EXPECT_EQ(d.pieceMesh, &pieces.part(i).mesh) << i;
+      EXPECT_EQ(d.actor().group(), 9) << i;
+      EXPECT_FLOAT_EQ(d.actor().sleepEnergy(), 0.35f) << i;
+      EXPECT_LT(Dist(d.pos(), vase.pos()), 1e-3f) << i;
+    }
+    g.debris.clear();
   }
   cc.cinematic = false;
+  DelEnumCache();
 }
 
 } // namespace enemy_perception_test

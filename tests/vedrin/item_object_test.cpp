@@ -271,6 +271,40 @@ TEST_F(Items, AMusicBoxDescriptionCountsItsUses) {
   EXPECT_EQ(it.animName, u"Anim/items/lid.anim");
 }
 
+// A template that stands its item on its position (the default alignment)
+// must not lift it again at every load.
+TEST_F(Items, AnItemLoadsWhereItLayWhateverItsTemplatesAlignment) {
+  Game::ObjParams p;
+  p.matrix = Matrix(1, Vec(0, 1, 0));
+  p.phys(true, PhysBodyPtr().require(u"cube.phys"));
+  p.mesh(true, MeshPtr().require(u"plain.mesh"));
+  ItemObject& it = make(p);
+  it.pos(Vec(2, 3, 4));
+  ItemObject* last = &it;
+  for (Int i = 0; i < 2; i++) {
+    ItemObject& back = g.items.New();
+    ASSERT_TRUE(MVTest::LoadState(back, MVTest::SavedState(*last)));
+    EXPECT_LT(Dist(back.pos(), Vec(2, 3, 4)), 1e-4f) << i;
+    last = &back;
+  }
+}
+
+// The uses are not saved, the description with their count is.
+TEST_F(Items, AReloadedMusicBoxPlaysSixTimesAgainButShowsTheSavedCount) {
+  Game::ObjParams p = Template();
+  Text(p, u"musicbox", u"");
+  MVTest::NewParam(p, u"description", PARAM_INT).value.i = 5;
+  p.sortParams();
+  ItemObject& box = make(p);
+  box.musicUses = 4;
+  box.description = u"2/6 tunes";
+  ItemObject& back = g.items.New();
+  ASSERT_TRUE(MVTest::LoadState(back, MVTest::SavedState(box)));
+  EXPECT_EQ(back.musicUses, 0);
+  EXPECT_EQ(back.description, u"2/6 tunes");
+  EXPECT_TRUE(back.musicbox);
+}
+
 // Cloth and destruct apply only to some weight classes; without their
 // files the feature stays off.
 TEST_F(Items, ClothAndDestructOnlyWhereTheyApply) {
