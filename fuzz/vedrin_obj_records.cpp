@@ -5,7 +5,8 @@
 // (a template's matrix is made orthonormal again by every load, which need
 // not give the same bits). Classes: 0 the non-player character (its
 // template chooses its script), 1 the door, 2 the world clock, 3 the
-// cutscene camera marker, 4 the static object, 5 the room marker.
+// cutscene camera marker, 4 the static object, 5 the room marker, 6 the
+// debris piece.
 #include <cstring>
 
 #include "animation/animation.h"
@@ -16,6 +17,7 @@
 #include "base/text_compare.h"
 #include "file/file.h"
 #include "objects/doors_object.h"
+#include "objects/object_debris.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
 #include "objects/world_time.h"
@@ -46,6 +48,12 @@ bool SameOwnFields(const DoorsObject& a, const DoorsObject& b) {
          a.oneway == b.oneway && a.onewayDir == b.onewayDir && a.nightClosed == b.nightClosed &&
          a.autoClose == b.autoClose && a.large == b.large;
 }
+// A piece keeps the engine item's state alone: its own fields come back as
+// a fresh piece's.
+bool SameOwnFields(const ObjectDepris& a, const ObjectDepris& b) {
+  return a.kind == b.kind && a.colDestroy == b.colDestroy && a.hasParticles == b.hasParticles && a.age == b.age &&
+         a.mesh() == b.mesh() && a.material() == b.material() && a.phys() == b.phys();
+}
 
 template <typename T> void ObjRecord(const uint8_t* data, size_t size) {
   Game::ObjMemx<T> objs;
@@ -72,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
       case 0: ObjRecord<EnemyManager>(data + 1, size - 1); break;
       case 1: ObjRecord<DoorsObject>(data + 1, size - 1); break;
       case 2: {
@@ -94,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 3: ObjRecord<CamCutscene>(data + 1, size - 1); break;
       case 4: ObjRecord<StaticObject>(data + 1, size - 1); break;
       case 5: ObjRecord<RoomObject>(data + 1, size - 1); break;
+      case 6: ObjRecord<ObjectDepris>(data + 1, size - 1); break;
     }
   }
   MVFuzz::ObjDone();

@@ -110,6 +110,7 @@
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
 #include "objects/doors_object.h"
+#include "objects/object_debris.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
 #include "objects/world_time.h"
@@ -2336,7 +2337,8 @@ void VedrinSeeds() {
 
 // The game's object records: a byte naming the class, then the object's own
 // save - a character (with a script, and one whose name has none), doors
-// (plain, and a locked one-way night door with a key) and the world clock.
+// (plain, and a locked one-way night door with a key), the world clock and
+// debris pieces (with a body and without).
 void VedrinObjRecordSeeds() {
   if (!Physics.createTry(CSS_NONE, false, u"physx/")) return;
   ResourceLoader<Mesh> = MVFuzz::ObjMesh;
@@ -2430,6 +2432,21 @@ void VedrinObjRecordSeeds() {
     RoomObject& r = rooms.New();
     r.create(p);
     Seed("room-neighbours", record(5, r));
+  }
+  {
+    Game::ObjMemx<ObjectDepris> pieces;
+    for (const bool body : {true, false}) {
+      Game::ObjParams p;
+      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+      p.matrix = Matrix(1, Vec(1, 2, 3));
+      p.mesh(true, MeshPtr().require(u"ok.door.mesh"));
+      if (body) p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
+      flag(p, u"colDestroy", 0);
+      p.sortParams();
+      ObjectDepris& d = pieces.New();
+      d.create(p);
+      Seed(body ? "debris-body" : "debris-no-body", record(6, d));
+    }
   }
   {
     WorldClock c;

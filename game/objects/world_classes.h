@@ -20,6 +20,7 @@
 #include "graphics/image.h"
 #include "objects/doors_object.h"
 #include "objects/item_object.h"
+#include "objects/object_debris.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
 
@@ -48,9 +49,6 @@ struct PlacedObj : MV::Game::Obj {
 struct StaticAnimated : MV::Game::Animatable {};
 struct UsableAnimated : MV::Game::Static {
   MV::Bool used = false; // its use animation has run
-};
-struct ObjectDepris : MV::Game::Item {
-  void drawParticles() {}
 };
 struct BoxObject : MV::Game::Kinematic {};
 struct LightTrigger : MV::Game::Static {};

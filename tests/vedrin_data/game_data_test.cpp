@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "animation/animation.h"
+#include "animation/cloth_mesh.h"
 #include "animation/skeleton.h"
 #include "base/enum.h"
 #include "base/text_compare.h"
@@ -40,6 +41,7 @@
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "objects/obj_type_names.h"
+#include "physics/destruct_mesh.h"
 #include "physics/phys_body.h"
 #include "sound/sound_stream.h"
 #include "sound/theora.h"
@@ -281,10 +283,11 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       Game::ObjParams o;
       EXPECT_TRUE(o.load(p));
       EXPECT_TRUE(o.type().is());
-      // A particle emitter names its particle file of the set; every other
-      // template has its model.
-      if (std::string(Str8(o.type())()) == "OBJ_PARTICLES") {
-        const Param* particles = o.findParam(u"particles");
+      // A particle emitter and a debris puff name their particle file of
+      // the set; every other template has its model.
+      const std::string type(Str8(o.type())());
+      if (type == "OBJ_PARTICLES" || (type == "OBJ_DEBRIS" && !o.mesh())) {
+        const Param* particles = o.findParam(type == "OBJ_DEBRIS" ? u"particle" : u"particles");
         ASSERT_NE(particles, nullptr);
         const std::string file(Str8(particles->asText())());
         EXPECT_NE(std::find(data->files.begin(), data->files.end(), file), data->files.end()) << file;
@@ -299,6 +302,15 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       Particles p;
       EXPECT_TRUE(p.load(P(path(name))));
       EXPECT_TRUE(p.image) << "its image loads";
+    } else if (EndsWith(name, ".destruct")) {
+      DestructMesh d;
+      EXPECT_TRUE(d.load(p));
+      EXPECT_GE(d.parts(), 2);
+      EXPECT_GT(d.joints(), 0) << "its pieces are joined";
+    } else if (EndsWith(name, ".clothmesh")) {
+      ClothMesh c;
+      EXPECT_TRUE(c.load(p));
+      EXPECT_GT(c.vtxs(), 0);
     } else if (EndsWith(name, ".mtrl")) {
       Material m;
       EXPECT_TRUE(m.load(p));
@@ -469,6 +481,79 @@ TEST_F(GameData, SceneryAndRooms) {
   EXPECT_EQ(rooms, wanted);
 }
 
+// The item templates: only parameters the item reads, and one item of
+// every kind with the files its kind needs beside its model (the pocket
+// items' icons, the flashlight's skeleton and "Glow", the breakable items'
+// pieces, the cloth item's sheet with fixed and free vertices), and the
+// dust cloud a breaking item leaves.
+TEST_F(GameData, ItemsOfEveryKind) {
+  static const std::set<std::string> READ = {
+      "explodingBarrel", "shd", "key", "name", "blendFactor", "turnDeg", "itemsound", "tricycle", "quiz", "weight",
+      "spot", "spotted", "spotStrength", "telekine", "mc", "ignoreDistCheck", "bounciness", "EnemyProgress",
+      "delDay", "combineTo", "combinedName", "terrainCombine", "terrainMat", "usageAnim", "useAnimDist",
+      "needsCombine", "needsTerrainCombine", "combineDesc", "usedItem", "usedItem2", "resetPos", "usedSound",
+      "power", "watercup", "notebook", "blueprint", "musicbox", "flashlight", "static", "dominate",
+      "largeDescription", "description", "anim", "disableAnim", "attach", "dayEnabled", "dropSound", "destruct",
+      "cloth"};
+  auto has = [&](const std::string& file) {
+    return std::find(data->files.begin(), data->files.end(), file) != data->files.end();
+  };
+  std::set<Int>         weights;
+  std::set<std::string> kinds;
+  for (const std::string& name : data->files) {
+    if (!StartsWith(name, "Obj/Items/") || !EndsWith(name, ".obj")) continue;
+    SCOPED_TRACE(name);
+    Game::ObjParams o;
+    ASSERT_TRUE(o.load(P(path(name))));
+    EXPECT_EQ(std::string(Str8(o.type())()), "OBJ_ITEM");
+    for (Int i = 0; i < o.params.elms(); i++)
+      EXPECT_TRUE(READ.count(std::string(Str8(o.params[i].name)()))) << Str8(o.params[i].name)();
+    const std::string stem = name.substr(0, name.size() - 4);
+    const Param*      weight = o.findParam(u"weight");
+    ASSERT_NE(weight, nullptr);
+    const Int w = Int(weight->asFlt());
+    weights.insert(w);
+    if (w == 1) EXPECT_TRUE(has(stem + ".ico.gfx")) << "without its icon a pocket item is carried in the hand";
+    for (const char16_t* flag : {u"musicbox", u"flashlight", u"notebook", u"blueprint", u"explodingBarrel", u"cloth"})
+      if (const Param* f = o.findParam(flag); f && (f->type != PARAM_BOOL || f->asBool())) kinds.insert(Str8(flag)());
+    if (const Param* n = o.findParam(u"name"); n && Equal(n->asText(), u"camera")) kinds.insert("camera");
+    if (o.findParam(u"flashlight")) {
+      Mesh m;
+      ASSERT_TRUE(m.load(P(path(stem + ".mesh"))));
+      EXPECT_NE(m.skeleton(), nullptr);
+      bool glow = false;
+      for (Int i = 0; i < m.parts.elms(); i++) glow |= Equal(m.parts[i].name, "Glow");
+      EXPECT_TRUE(glow);
+    }
+    if (const Param* d = o.findParam(u"destruct")) {
+      kinds.insert("destruct");
+      EXPECT_NE(w, 3) << "a fixed item ignores its pieces";
+      EXPECT_TRUE(has(std::string(Str8(d->asText())())));
+    }
+    if (o.findParam(u"cloth")) {
+      EXPECT_EQ(w, 2) << "only a hand-carried item is cloth";
+      ClothMesh c;
+      ASSERT_TRUE(c.load(P(path(stem + ".clothmesh"))));
+      ASSERT_NE(c.flag(), nullptr);
+      Int fixed = 0;
+      for (Int v = 0; v < c.vtxs(); v++) fixed += !(c.flag()[v] & 1);
+      EXPECT_GT(fixed, 0);
+      EXPECT_LT(fixed, c.vtxs());
+    }
+  }
+  EXPECT_EQ(weights, (std::set<Int>{1, 2, 3, 4}));
+  EXPECT_EQ(kinds, (std::set<std::string>{"musicbox", "flashlight", "notebook", "blueprint", "explodingBarrel",
+                                          "cloth", "camera", "destruct"}));
+  Game::ObjParams dust;
+  ASSERT_TRUE(dust.load(P(path("obj/particles/dust/smalldustcloud.obj"))));
+  EXPECT_EQ(std::string(Str8(dust.type())()), Vedrin::OBJ_TYPE_NAMES[6]);
+  EXPECT_TRUE(dust.phys()) << "a piece without a body has no place";
+  Particles notes;
+  EXPECT_TRUE(notes.load(P(path("particle/musicbox.particle"))));
+  for (const char* sound : {"sound/sfx/effect_glassbreak.ogg", "sound/sfx/effect_dropwood.wav"})
+    EXPECT_TRUE(has(sound)) << sound;
+}
+
 TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   File f;
   ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
@@ -482,7 +567,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
-  EXPECT_EQ(types["OBJ_ITEM"], 4); // the cup, the key, the crate and the notebook
+  EXPECT_EQ(types["OBJ_ITEM"], 14); // the cup, the key, the crate, the notebook and one of each further kind
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
   EXPECT_EQ(types["OBJ_CAMERA"], 4);

@@ -109,6 +109,16 @@ struct ItemDef {
 extern const ItemDef ITEMS[];
 extern const int     ITEM_COUNT;
 bool WriteItemTemplates(Out& out);
+// An item's inventory icon: a round badge of its colour.
+bool WriteItemIcon(Out& out, const std::string& name, const MV::Color& c);
+// The items of the further kinds (item_data.cpp): their models, pieces,
+// cloth, icons and templates, and the dust cloud of a breaking item (after
+// the world's models and the HUD's particle images); the sounds the items
+// play (written with the other sounds); and the items placed in the house,
+// appended to its objects (ids from n + 1).
+bool                     WriteItemKinds(Out& out);
+std::vector<std::string> ItemSounds();
+void                     HouseItemKinds(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);

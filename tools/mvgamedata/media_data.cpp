@@ -142,6 +142,8 @@ bool WriteSounds(Out& out) {
     if (!WriteSound(out, name, 200)) return false;
   for (const std::string& name : PlayerSounds())
     if (!WriteSound(out, name, 60)) return false;
+  for (const std::string& name : ItemSounds())
+    if (!WriteSound(out, name, 150)) return false;
   // The music of every situation, as the music tables name it.
   GameMusic music;
   music.load();

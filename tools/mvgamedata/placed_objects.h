@@ -18,4 +18,7 @@ MV::UID FixedId(MV::Int n);
 // The n-th object, of `type`, at `pos` turned by `angle` about y, with the
 // model "Obj/<model>" (its mesh and physical body) when one is named.
 MV::Game::AreaObj Placed(MV::Int n, const char* type, const char* model, const MV::Vec& pos, MV::Flt angle = 0);
+// The n-th object, of the template file `file` (its type, model and
+// parameters), at `pos` turned by `angle` about y.
+MV::Game::AreaObj FromTemplate(MV::Int n, const char* file, const MV::Vec& pos, MV::Flt angle = 0);
 } // namespace MVGameData

@@ -243,8 +243,9 @@ bool WriteGuideArrow(Out& out) {
   return out.done(name, m.save(out.path(name)));
 }
 
-// An icon: a round badge of the item's colour.
-bool WriteIcon(Out& out, const std::string& name, const Color& c) {
+} // namespace
+
+bool WriteItemIcon(Out& out, const std::string& name, const Color& c) {
   Image img;
   if (!img.createSoftTry(32, 32, 1, IMAGE_R8G8B8A8)) return out.done(name, false);
   for (Int y = 0; y < 32; y++)
@@ -254,7 +255,6 @@ bool WriteIcon(Out& out, const std::string& name, const Color& c) {
     }
   return out.saveTexture(name, img);
 }
-} // namespace
 
 // The house's items: their templates and icons; the world places them.
 const ItemDef ITEMS[] = {
@@ -269,7 +269,7 @@ bool WriteItemTemplates(Out& out) {
   for (Int i = 0; i < ITEM_COUNT; i++) {
     const ItemDef& d = ITEMS[i];
     const std::string base = std::string("Obj/") + d.model;
-    if (d.iconColor.a && !WriteIcon(out, base + ".ico.gfx", d.iconColor)) return false;
+    if (d.iconColor.a && !WriteItemIcon(out, base + ".ico.gfx", d.iconColor)) return false;
     Game::ObjParams o;
     o.type(true, "OBJ_ITEM");
     MeshPtr     mesh;

@@ -112,20 +112,6 @@ bool WriteModels(Out& out) {
 
 // --- objects -----------------------------------------------------------------------------------
 
-// An object of a template file (type, model and parameters from it).
-Game::AreaObj FromTemplate(Int n, const char* file, const Vec& pos, Flt angle = 0) {
-  Game::AreaObj o;
-  o.id = FixedId(n);
-  Game::ObjParams::ObjParamsPtr base;
-  base.require(Str(file));
-  o.base(base);
-  o.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-  Matrix m;
-  m.setRotateY(angle);
-  m.pos = pos;
-  o.matrix = m;
-  return o;
-}
 
 // The house's objects, in area (0, 0) around the house centre (8, 0, 8).
 std::vector<Game::AreaObj> HouseObjects() {
@@ -162,6 +148,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseCameraMarkers(v, n);
   HouseWalkers(v, n);
   HouseSceneryAndRooms(v, n);
+  HouseItemKinds(v, n);
   return v;
 }
 
@@ -269,6 +256,20 @@ bool WriteWorldArea(Out& out, const std::string& world, const VecI2& xz, const P
   return WriteArea(out, world, xz, ps, objs, door);
 }
 
+Game::AreaObj FromTemplate(Int n, const char* file, const Vec& pos, Flt angle) {
+  Game::AreaObj o;
+  o.id = FixedId(n);
+  Game::ObjParams::ObjParamsPtr base;
+  base.require(Str(file));
+  o.base(base);
+  o.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+  Matrix m;
+  m.setRotateY(angle);
+  m.pos = pos;
+  o.matrix = m;
+  return o;
+}
+
 UID FixedId(Int n) {
   UID id;
   for (Int i = 0; i < 16; i++) id.b[i] = Byte(n * 16 + i + 1);
@@ -311,6 +312,7 @@ std::vector<std::string> WorldAreaFiles() {
 
 bool WriteWorld(Out& out) {
   if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out) ||
+      !WriteItemKinds(out) ||
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCameraEnums(out) ||
       !WriteSceneryModels(out))
     return false;
