@@ -24,6 +24,8 @@ struct Inventory {
   ObjRef<ItemObject>        combineSource;
   MV::Bool                  combining = false;
   ObjRef<ItemObject>        held;           // the item in the player's hand
+  MV::Vec                   noisePos{0, 0, 0}; // where an item last broke
+  MV::Bool                  noise = false;  // an item broke since the flag was last cleared
 
   // Start of play: nothing held or carried, the window closed.
   void reset();
