@@ -190,25 +190,3 @@ Vec EnemyManager::headPos() {
   if (const CSkelBone* head = skel.findBone("Head")) return head->center();
   return pos() + Vec(0, 1.7f, 0);
 }
-
-Bool EnemyManager::eraseMemory() {
-  if (inactive) return false;
-  if (Player* p = GetPlayer()) p->clearPowerInterrupt();
-  return true;
-}
-
-void EnemyManager::startMindControl(Flt seconds) {
-  state = STATE_CONTROLLED;
-  mcDuration = seconds;
-  GetEffectsManager().dazedParticles(seconds, &skel);
-  if (CSteamAchievements* a = GetGameGlobals().achievements) a->addMindControl();
-}
-
-void EnemyManager::controlledMoveTo(ItemObject& item) {
-  if (state != STATE_CONTROLLED) return;
-  mcDest = item.pos();
-  actionMoveTo(mcDest);
-  mcTarget.set(&item);
-  goalName = item.name;
-  state = STATE_ORDERED;
-}

@@ -52,7 +52,7 @@ struct EnemyManager : MV::Game::Chr {
   MV::Game::Waypoint* waypoint = nullptr;
   MV::Flt   waypointDist = 0;
   MV::Flt   idleTalkRange = 2, talkCooldown = 0, waitLength = 1;
-  MV::Bool  photographed = false, mcArrived = false;
+  MV::Bool  photoTaken = false, mcArrived = false; // photoTaken: the photograph's puzzle has had its turn
   ObjRef<>  mcTarget;                  // what it was ordered to walk to
   MV::Bool  revealPending = true;
   MV::Int   targetDay = 20;
@@ -100,10 +100,10 @@ struct EnemyManager : MV::Game::Chr {
   MV::Vec   breathVel{0, 0, 0};
   MV::Bool  outdoors = false, breathForced = false;
   MV::Flt   chairSpeed = 0;
-  StaticObject* chair = nullptr;
+  ObjRef<StaticObject> chair;         // the chair it sits on (state 26)
   MV::Bool  standUpAwaited = false, standUpDone = false, chairTurn = false;
   MV::Str   chairName;
-  MV::Vec   chairPos{0, 0, 0};
+  MV::Vec   chairPos{0, 0, 0};         // the approach: (0, 0, 0) until the walk to the chair has ended
   MV::Bool  noisePending = false;
   MV::Vec   noisePos{0, 0, 0};
   MV::Bool  hearing = true;
@@ -160,11 +160,6 @@ struct EnemyManager : MV::Game::Chr {
   MV::Flt   perceptionTimer = 0, distToPlayer = 10, distToCamera = 0;
   MV::Int   cutsceneValue1 = 7, cutsceneValue2 = 30;
   MV::Bool  alert = false;             // reacts to a flashlight's light (its script sets it)
-  MV::Int   shots = 0;                 // times shot by the revolver (its script reacts)
-  // Combustion and the mind-control order's item name.
-  MV::Bool  burning = false;           // set on fire by combustion
-  MV::Flt   burnStrength = 0;
-  MV::Str   goalName;                  // the name of the item it was ordered to
 
   EnemyManager();
   // The script first, the fire emptied, then the members.
@@ -195,15 +190,6 @@ struct EnemyManager : MV::Game::Chr {
   // Waits that many seconds (state 14), then takes the given state; the
   // movement stops. The wait timer keeps its value (a wait's end resets it).
   void     setWaitState(MV::Flt seconds, MV::Int next);
-  // Plays action n (1..6; another number keeps the current path) in state 9:
-  // the controller lets the player through, the blocking box stands in for
-  // the body; duration 0 is the animation's length, hold never ends.
-  void     playAction(MV::Int n, MV::Flt duration, MV::Bool hold, MV::Flt blendIn, MV::Bool kinematic,
-                      const MV::Vec& point, MV::Flt blendOut);
-  // Layers the animation in this frame's animate step (asked each frame).
-  void     playOverlayAnim(const MV::Str& path, MV::Bool play, MV::Flt blend) {
-    extraAnim = path, extraPending = play, extraBlend = blend;
-  }
 
   // --- movement (enemy_movement.cpp) ---
   // The world's waypoint of that name becomes the one it walks, from its
@@ -253,6 +239,7 @@ struct EnemyManager : MV::Game::Chr {
   void     leaveMindControl();
   void     replayAction();
   void     createBlockBox(const MV::Vec& center, const MV::Vec& half);
+  void     updateChair();
   void     finishDoor();
   void     turnLook(MV::Flt spine, MV::Flt head);
   // The animation bound to the motion from its start; one the data lacks
@@ -276,28 +263,6 @@ struct EnemyManager : MV::Game::Chr {
   // Its screen marker over the HUD; the characters' drawing draws it.
   void drawMarker() {}
 
-  // Taken out of play (or back): the cursor and the powers leave it alone.
-  void     setInactive(MV::Bool on) { inactive = on; }
-  // Shot by the player's revolver: its body takes the push.
-  void     shot(const MV::Vec& force, const MV::PhysHit& /*hit*/) {
-    shots++;
-    ctrl.actor.addForce(force);
-  }
-  // Forgets the player (which lifts the player's spotted state); false when
-  // it refuses (taken out of play).
-  MV::Bool eraseMemory();
-  // Set on fire with a push on its body; the characters' work plays the burning.
-  void    burn(const MV::Vec& push, MV::Flt strength) {
-    burning = true;
-    burnStrength = strength;
-    ctrl.actor.addForce(push);
-  }
-  // Taken over for that many seconds: state 15, the dazed effect on it for
-  // as long, the statistic counted.
-  void    startMindControl(MV::Flt seconds);
-  // Only while taken (state 15): walks to the item, which becomes its goal,
-  // in state 16.
-  void    controlledMoveTo(ItemObject& item);
   // Where its head is: the "Head" bone's middle, else a point 1.7 above its feet.
   MV::Vec  headPos();
 
@@ -337,4 +302,72 @@ struct EnemyManager : MV::Game::Chr {
   // the player, (range - distance) / range inside the range, else kept. The
   // position is not used.
   void fadeSoundByDistance(MV::Flt range, const MV::Vec& pos, MV::Sound& sound);
+
+  // --- actions and harm ---
+  // Actions (enemy_actions.cpp). playAction: action n (1..6; another number
+  // keeps the current path) in state 9: the controller lets the player
+  // through, the blocking box stands in for the body; duration 0 is the
+  // animation's length, hold never ends by itself; a zero point is the spot
+  // a unit ahead.
+  void     playAction(MV::Int n, MV::Flt duration, MV::Bool hold, MV::Flt blendIn, MV::Bool kinematic,
+                      const MV::Vec& point, MV::Flt blendOut);
+  MV::Int  currentAction() const { return currentActionNumber; }
+  // Action n's path for n in 1..6; other numbers do nothing.
+  void     setActionAnim(MV::Int n, const MV::Str& path);
+  // Layers the animation in this frame's animate step: asked each frame, it
+  // advances only while asked.
+  void     playOverlayAnim(const MV::Str& path, MV::Bool play, MV::Flt blend) {
+    extraAnim = path, extraPending = play, extraBlend = blend;
+  }
+  // The overlay's part of the animate step: the pending overlay advances by
+  // the frame and poses the skeleton (replacing), then waits for the next
+  // ask; a frame without one starts it over.
+  void     animateOverlay();
+  // The prop moved to the skeleton point each update (between the two
+  // events of the main motion when both are given).
+  void     setAttachment(MV::Game::Obj* obj, const MV::Str& point, const MV::Str& event1, const MV::Str& event2);
+  // The flashlight pose while a light shines on it: not while talking or with
+  // the eyes held shut or open; a pose already playing plays on.
+  void     playFlashlightAnim();
+
+  // Chairs (enemy_chair.cpp). useChair: walks to the chair of that name (the
+  // last one, letter case ignored) and sits in state 26; false, nothing
+  // changed, when there is none. A chair without "chairAnim" ends the program.
+  MV::Bool useChair(const MV::Str& name);
+  // Asks a seated character to stand up; true once it has.
+  MV::Bool consumeSignal();
+
+  // A cutscene's pose (enemy_cutscene_anim.cpp): made active, placed at the
+  // position facing the point, the animation with its "_face.anim", and the
+  // cutscene's sounds of that name when it has them; state 23.
+  void     playCutsceneAnim(const MV::Vec& position, const MV::Vec& lookAt, const MV::Str& animation);
+  // "Anim/cutscenes/X.anim": "Anim/cutscenes/X_face.anim" and the sound name "X".
+  static MV::Str CutsceneFaceAnim(const MV::Str& animation);
+  static MV::Str CutsceneSoundName(const MV::Str& animation);
+
+  // Powers and harm (enemy_powers.cpp). setInactive: out of play (its body
+  // neither active nor hit by rays, the blocking box gone) or back.
+  void     setInactive(MV::Bool on);
+  void     setMindControllable(MV::Bool on) { canControl = on; }
+  // Taken over for that many seconds: the statistic, the motions, the dazed
+  // effect, state 15.
+  void     startMindControl(MV::Flt seconds);
+  // Only while taken (state 15): walks to the object, its target, in state 16.
+  void     controlledMoveTo(MV::Game::Obj& target);
+  // Only in state 18: forgets the player under the haze; false otherwise.
+  MV::Bool eraseMemory();
+  // A combustion's fire box touches it: health down by one; at none it burns
+  // to death (state 21). Neither argument is used.
+  void     catchFire(const MV::Vec& position, MV::Int ignitions);
+  // A combustion's blast: damage, the cry, the ragdoll pushed, state 24.
+  void     burn(const MV::Vec& force, MV::Flt damage);
+  // "Particle/" + name into the fire particles from the skeleton; life in
+  // seconds when not 0.
+  void     startParticles(MV::Int sourceFlag, const MV::Str& name, MV::Int life);
+  // The revolver's hit: a ragdoll pushed at the head, state 28 for good, slow
+  // motion. The hit position is not used.
+  void     shot(const MV::Vec& force, const MV::Vec& hitPos);
+  // The camera item photographed it: the notice, and the photo's text (the
+  // day-7 puzzle photo for the maid and Tom, once).
+  void     photographed(ItemObject& photo);
 };

@@ -65,8 +65,9 @@ Bool EnemyManager::updateState() {
     case STATE_CUTSCENE: updateCutscene(); break;
     case 24: updateBurning(); break;
     case 25: updateGettingUp(); break;
+    case 26: updateChair(); break;
     case 27: updateTurnToPlayer(); break;
-    default: break; // 2, 3, 8, 26 (the chair's own step), 28 and the scripts' numbers
+    default: break; // 2, 3, 8, 28 and the scripts' numbers
   }
   return true;
 }
@@ -124,25 +125,6 @@ void EnemyManager::createBlockBox(const Vec& center, const Vec& half) {
   blockBox.group(9).ray(true).obj(this);
 }
 
-void EnemyManager::playAction(Int n, Flt duration, Bool holdOn, Flt in, Bool kinematic, const Vec& point, Flt out) {
-  actionKinematic = kinematic;
-  prevState = state;
-  state = 9;
-  if (player && player->ctrl.actor.is()) ctrl.actor.ignore(player->ctrl.actor, true);
-  if (n >= 1 && n <= 6) actionAnim = actions[n - 1];
-  actionBreak();
-  bindMotion(mainMotion, actionAnim);
-  if (!blockBox.is())
-    if (const CSkelBone* body = skel.findBone("Body")) createBlockBox(body->center(), Vec(0.35f));
-  if (duration == 0) duration = mainMotion.is() ? mainMotion.skelAnim->length() : 0;
-  blendIn = in;
-  actionEndTime = Time.time() + duration;
-  hold = holdOn;
-  currentActionNumber = n;
-  blendOut = out;
-  actionPoint = point == Vec(0, 0, 0) ? pos() + matrix().z : point;
-}
-
 // The action a power or a turn interrupted, from its start.
 void EnemyManager::replayAction() {
   playAction(currentActionNumber, 0, hold, 1, actionKinematic, actionPoint, 1);
@@ -152,8 +134,8 @@ void EnemyManager::replayAction() {
 
 void EnemyManager::finishDoor() {
   actionMoveTo(moveGoal);
-  // A seated character sits down again through the chair's own step; until
-  // it exists, it stands where it is in its earlier state.
+  // A seated character walks back to its chair and sits down again.
+  if (prevState == 26 && useChair(chairName)) return;
   state = prevState;
 }
 
@@ -365,11 +347,7 @@ void EnemyManager::updateBurning() {
   if (skel.bones() > 1) ctrl.actor.kinematicMoveTo(skel.bone(1).center());
   if (burnTimer < 0.25f) health -= 0.5f;
   if (health <= 0 && flammable) {
-    if (fire.load(Str(u"particle/skeletonFire.particle"))) {
-      fire.source(&skel, false);
-      fire.life_total = 15;
-    }
-    fireLife = 15;
+    startParticles(0, "skeletonFire.particle", 15);
     bindMotion(mainMotion, burnAnim);
     state = 21;
     return;

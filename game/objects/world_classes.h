@@ -20,6 +20,7 @@
 #include "graphics/image.h"
 #include "objects/doors_object.h"
 #include "objects/item_object.h"
+#include "objects/obj_ref.h"
 #include "objects/object_debris.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
@@ -77,8 +78,11 @@ struct Wall : MV::Game::Static {
 };
 struct ObjectSound : MV::Game::Static {};
 struct UsableTrigger : MV::Game::Static {
+  MV::Str  item;                // "item": the name of the item that belongs here, the name it is known by
+  ObjRef<ItemObject> target;    // that item, while it is still in the world
   MV::Bool usable = true;
   MV::Bool isUsable() const { return usable; } // the triggers' work adds its conditions
+  void     setTarget(ItemObject* it) { target.set(it); } // null clears it
 };
 // A box the player steps into (its name goes to Player::onTrigger) or items
 // are put into. The triggers' work fills it; here are what the story reads.

@@ -178,7 +178,7 @@ void Player::fireRevolver() {
     if (auto* it = dynamic_cast<ItemObject*>(hit.obj)) {
       it->actor().addForce(viewDir * 10);
     } else if (auto* e = dynamic_cast<EnemyManager*>(hit.obj)) {
-      e->shot(viewDir * 100, hit);
+      e->shot(viewDir * 100, hit.pos);
       fx.particlesAt(11, hit.pos, u"bloodburst5.particle", false, Vec(0, 0, 0));
     }
   }

@@ -429,6 +429,22 @@ TEST_F(GameData, TheCreditsReadLineByLine) {
   EXPECT_TRUE(Ends(text(), u"Thank you for playing\n", true));
 }
 
+// The test cutscene's poses: for each role a body and a face animation and
+// the cutscene's effects track; the flashlight's pose.
+TEST_F(GameData, CutsceneAndFlashlightPoses) {
+  for (const char* role : {"maid01", "butler"}) {
+    const std::string base = std::string("Anim/cutscenes/CutTest_") + role;
+    for (const char* file : {".anim", "_face.anim"}) {
+      Animation a;
+      EXPECT_TRUE(a.load(P(path(base + file)))) << base + file;
+      EXPECT_GT(a.length(), 0) << base + file;
+    }
+  }
+  EXPECT_NE(std::find(data->files.begin(), data->files.end(), "Sound/cutscenes/CutTest_sfx.wav"), data->files.end());
+  Animation flashlight;
+  EXPECT_TRUE(flashlight.load(P(path("anim/vedrin/flashlight.anim"))));
+}
+
 // The scenery the static objects read: the chair's animations (the
 // sit-down's "clipIn"), the lamp's glow as its last part, the tree's winter
 // mesh beside it, and the room markers' neighbours.
@@ -475,7 +491,7 @@ TEST_F(GameData, SceneryAndRooms) {
     weather += o.findParam(u"WeatherType") != nullptr;
     doorNames += o.findParam(u"door01") != nullptr;
   }
-  EXPECT_EQ(chairs, 1);
+  EXPECT_EQ(chairs, 2); // the house's and the one where Tom's walk ends
   EXPECT_EQ(crimes + lamps + trees + outside + weather + doorNames, 6);
   const std::map<Int, std::string> wanted = {{1, "2"}, {2, "1"}, {3, "1:2"}};
   EXPECT_EQ(rooms, wanted);
@@ -563,7 +579,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   std::map<std::string, int> types;
   for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
   EXPECT_EQ(types["OBJ_WALL"], 5);
-  EXPECT_EQ(types["OBJ_STATIC"], 10); // the furniture and the scenery
+  EXPECT_EQ(types["OBJ_STATIC"], 11); // the furniture and the scenery
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler

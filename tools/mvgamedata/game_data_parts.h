@@ -75,6 +75,7 @@ bool WritePictureFile(Out& out, const std::string& name, MV::Int w, MV::Int h, c
 bool WriteToneSound(Out& out, const std::string& name, int ms);
 bool WriteEnvironment(Out& out); // "gfx/sky/stars.gfx" and the environment presets
 bool WriteCharacters(Out& out);  // the character model, animations and templates, the doors' models
+bool WriteCutsceneAnimations(Out& out); // the test cutscene's poses and sound, the flashlight pose
 // The presets' names, as "Data/LocalData/" + name + ".environment.txt".
 const std::vector<std::string>& EnvironmentPresetNames();
 // The house's doors and its character, appended to its objects (ids from n + 1).

@@ -114,6 +114,16 @@ void HouseSceneryAndRooms(std::vector<Game::AreaObj>& v, Int& n) {
   NewParam(chair, u"ignoreEnemys", PARAM_BOOL).value.b = true;
   chair.sortParams();
   v.push_back(chair);
+  // Where Tom's single pass ends: the default run seats him there and
+  // stands him up again.
+  Game::AreaObj tomChair = Placed(++n, "OBJ_STATIC", "House/chair", Vec(2, 0.05f, 13.9f));
+  NewParam(tomChair, u"name", PARAM_STR).text = u"TomChair";
+  NewParam(tomChair, u"chair", PARAM_BOOL).value.b = true;
+  NewParam(tomChair, u"chairAnim", PARAM_STR).text = u"Anim/maid01/sit.anim";
+  NewParam(tomChair, u"chairLoopAnim", PARAM_STR).text = u"Anim/maid01/sitloop.anim";
+  NewParam(tomChair, u"ignoreEnemys", PARAM_BOOL).value.b = true;
+  tomChair.sortParams();
+  v.push_back(tomChair);
   Game::AreaObj lamp = Placed(++n, "OBJ_STATIC", "House/lamp_stand", c + Vec(-3.5f, 0.05f, 0.5f));
   NewParam(lamp, u"name", PARAM_STR).text = u"LampStand";
   NewParam(lamp, u"lightMesh", PARAM_BOOL).value.b = true;

@@ -313,8 +313,8 @@ std::vector<std::string> WorldAreaFiles() {
 bool WriteWorld(Out& out) {
   if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out) ||
       !WriteItemKinds(out) ||
-      !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCameraEnums(out) ||
-      !WriteSceneryModels(out))
+      !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
+      !WriteCameraEnums(out) || !WriteSceneryModels(out))
     return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   PathSettings ps;
