@@ -19,6 +19,7 @@
 #include "frame/story_screen.h"
 #include "game/chr_fixtures.h"
 #include "game/obj_params.h"
+#include "graphics/camera.h"
 #include "graphics/particles.h"
 #include "mesh/material.h"
 #include "objects/game_globals.h"
@@ -218,6 +219,84 @@ TEST_F(ItemFrames, APhotoGoesFromTheFloorStaysInTheInventoryAndIsRenewedInTheHan
     GetInventory().reset();
     photo.inInventory = false;
   }
+}
+
+// --- the small steps ---
+
+TEST_F(ItemFrames, TheTerrainCombineTakesTheUseButtonOnlyOnItsGround) {
+  GameGlobals& g = GetGameGlobals();
+  ItemObject&  seeds = NewItem(Vec(5, 1, 6));
+  seeds.terrainCombinePending = true;
+  seeds.terrainCombined = false;
+  seeds.terrainCombineDesc = "sown";
+  Hold(seeds);
+  g.heldItemOnTarget = false;
+  ASSERT_TRUE(Press(KB_SPACE, seeds));
+  EXPECT_TRUE(seeds.terrainCombinePending) << "the cursor is not on its ground";
+  g.heldItemOnTarget = true;
+  ASSERT_TRUE(Press(KB_SPACE, seeds));
+  g.heldItemOnTarget = false;
+  EXPECT_FALSE(seeds.terrainCombinePending);
+  EXPECT_TRUE(seeds.terrainCombined);
+  EXPECT_TRUE(seeds.readyToUse());
+  EXPECT_EQ(seeds.description, "sown");
+}
+
+TEST_F(ItemFrames, AnItemOfOneDayCanBeTakenOnlyThatDayOrFromThePocket) {
+  const struct {
+    Int  day;
+    Bool pocketed;
+    Int  weight;
+  } rows[] = {{2, false, 5}, {3, false, 1}, {4, false, 5}, {4, true, 1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "day " << r.day << (r.pocketed ? ", pocketed" : ""));
+    ItemObject& it = NewItem(Vec(5, 1, 6));
+    it.dayEnabled = 3;
+    it.savedWeight = 1;
+    it.inInventory = r.pocketed;
+    GetWorldTime().day = r.day;
+    EXPECT_TRUE(it.update());
+    EXPECT_EQ(it.weight, r.weight);
+    GetGameGlobals().items.objClear();
+  }
+}
+
+TEST_F(ItemFrames, AStaticItemIsKinematicAgainOutOfTheHand) {
+  ItemObject& lamp = NewItem(Vec(5, 1, 6), false);
+  lamp.isStatic = true;
+  Hold(lamp);
+  Frame();
+  lamp.update();
+  EXPECT_FALSE(lamp.actor().kinematic()) << "in the hand";
+  GetInventory().held.clear();
+  Frame();
+  lamp.update();
+  EXPECT_TRUE(lamp.actor().kinematic());
+}
+
+TEST_F(ItemFrames, AMisplacedItemReturnsUnseenWithinHalfASecond) {
+  // The camera looks away from the items (along -z from z = 0).
+  const Camera old = Cam;
+  Cam.setPosDir(Vec(5, 1.6f, 0), Vec(0, 0, -1)).set();
+  const struct {
+    const char* what;
+    Vec         at;
+    Bool        returns;
+  } rows[] = {{"moved away", Vec(6, 1, 8), true},
+              {"within 0.2", Vec(5.15f, 1, 6), false},
+              {"in view", Vec(5, 1, -6), false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    ItemObject& cup = NewItem(Vec(5, 1, 6));
+    cup.resetEnabled = true;
+    cup.resetPos = cup.pos();
+    cup.resetMatrix = cup.matrix();
+    cup.pos(r.at);
+    Run(cup, 0.55f);
+    EXPECT_EQ(Dist(cup.pos(), cup.resetPos) < 0.001f, r.returns);
+    GetGameGlobals().items.objClear();
+  }
+  old.set();
 }
 
 // --- the music box ---
