@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "application/kb_codes.h"
+#include "animation/cloth.h"
+#include "animation/cloth_mesh.h"
 #include "base/cache_loader.h"
 #include "base/enum.h"
 #include "file/data_path.h"
@@ -20,6 +22,8 @@
 #include "game/chr_fixtures.h"
 #include "game/obj_params.h"
 #include "graphics/camera.h"
+#include "graphics/display.h"
+#include "graphics/shader.h"
 #include "graphics/particles.h"
 #include "mesh/material.h"
 #include "objects/game_globals.h"
@@ -297,6 +301,47 @@ TEST_F(ItemFrames, AMisplacedItemReturnsUnseenWithinHalfASecond) {
     GetGameGlobals().items.objClear();
   }
   old.set();
+}
+
+TEST_F(ItemFrames, ClothFartherThanTwoMetresSleepsAndTheNextFrameGoesOn) {
+  // A 3 x 3 grid of cloth 3 m from the player.
+  MeshBase g;
+  g.create(9, 0, 8, 0, VTX_TEX0);
+  for (Int i = 0; i < 9; i++) g.vtx.pos(i) = Vec(Flt(i / 3) * 0.2f, 0, Flt(i % 3) * 0.2f);
+  for (Int i = 0, t = 0; i < 2; i++)
+    for (Int j = 0; j < 2; j++) {
+      const Int a = i * 3 + j, b = a + 3;
+      g.tri.ind(t++).set(a, a + 1, b);
+      g.tri.ind(t++).set(b, a + 1, b + 1);
+    }
+  // No shader files here: no technique is chosen.
+  D.setShaderFunc([](RENDER_MODE, Material*[4], UInt, Int, Bool) -> ShaderTech* { return nullptr; });
+  D.setShaderForwardFunc([](Material*[4], UInt, Int, Bool) -> ForwardTechSet* { return nullptr; });
+  ClothMesh mesh;
+  mesh.create(g, MaterialPtr(), nullptr);
+  ItemObject& curtain = NewItem(Vec(5, 1, 8), false);
+  curtain.isCloth = true;
+  curtain.cloth.reset(new Cloth);
+  Cloth::Param param;
+  ASSERT_TRUE(curtain.cloth->create(mesh, Matrix(1, Vec(5, 1, 8)), param));
+  curtain.cloth->sleep(false);
+  CameraControl& cc = GetCameraControl();
+  cc.cinematic = true;
+  Run(curtain, 0.6f);
+  EXPECT_FALSE(curtain.cloth->sleep()) << "not under a cutscene camera";
+  cc.cinematic = false;
+  Frame();
+  curtain.update();
+  EXPECT_TRUE(curtain.cloth->sleep());
+  EXPECT_TRUE(curtain.actor().kinematic());
+  EXPECT_EQ(curtain.cloth->response(), 0);
+  // Asleep, the frame goes on to the break check: a power's target is handled.
+  GetSkillManager().target.set(&curtain);
+  Frame();
+  curtain.update();
+  EXPECT_TRUE(curtain.handled);
+  curtain.cloth.reset();
+  D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr);
 }
 
 // --- the music box ---
