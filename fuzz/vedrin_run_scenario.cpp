@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!a.text.empty() && a.text.find('/') == std::string::npos && a.text != "..");
         break;
       case ActionKind::Click: FUZZ_CHECK(!a.text.empty()); break;
+      case ActionKind::CharacterSit: FUZZ_CHECK(!a.text.empty() && !a.arg.empty()); break;
+      case ActionKind::CharacterStand: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
       default: break;
     }
   }

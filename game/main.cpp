@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "application/win_main.h"
+#include "base/text_compare.h"
 #include "characters/enemy_manager.h"
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
@@ -103,10 +104,68 @@ void NoteCharacterDoors() {
   }
 }
 
+// The characters' chairs: each sitting down and standing up, in order
+// (noted after every frame). A character asked to stand is asked again each
+// frame until it has stood up; then, as its script would, it stops (state 2).
+std::vector<std::string>& CharacterChairs() {
+  static std::vector<std::string> chairs;
+  return chairs;
+}
+std::vector<EnemyManager*>& StandRequests() {
+  static std::vector<EnemyManager*> asked;
+  return asked;
+}
+std::string ChrName(const EnemyManager& e) {
+  const Str8 n(e.name);
+  return n() ? n() : "";
+}
+void NoteCharacterChairs() {
+  GameGlobals& g = GetGameGlobals();
+  for (Int i = 0; i < g.enemies.elms(); i++) {
+    EnemyManager& e = g.enemies[i];
+    if (e.state != 26 || e.chairSpeed != 0 || e.chairMotion.time == 0) continue;
+    const Str8        chair(e.chairName);
+    const std::string seated = ChrName(e) + " sat on " + (chair() ? chair() : "");
+    std::vector<std::string>& notes = CharacterChairs();
+    if (notes.empty() || notes.back() != seated) notes.push_back(seated);
+  }
+  std::vector<EnemyManager*>& asked = StandRequests();
+  for (size_t i = 0; i < asked.size();) {
+    EnemyManager* e = asked[i];
+    Bool          live = false;
+    for (Int j = 0; j < g.enemies.elms() && !live; j++) live = &g.enemies[j] == e;
+    if (live && !e->consumeSignal()) {
+      i++;
+      continue;
+    }
+    if (live) {
+      CharacterChairs().push_back(ChrName(*e) + " stood up");
+      e->state = 2;
+    }
+    asked.erase(asked.begin() + std::ptrdiff_t(i));
+  }
+}
+
+// The harness's "character": the first character of that name (letter case
+// ignored) sits on the chair or is asked to stand up.
+bool HarnessCharacter(const VedrinRun::Action& a) {
+  GameGlobals& g = GetGameGlobals();
+  for (Int i = 0; i < g.enemies.elms(); i++) {
+    EnemyManager& e = g.enemies[i];
+    if (!Equal(e.name(), Str(a.text.c_str())())) continue;
+    if (a.kind == VedrinRun::ActionKind::CharacterSit) return e.useChair(Str(a.arg.c_str()));
+    if (e.state != 26) return false;
+    StandRequests().push_back(&e);
+    return true;
+  }
+  return false;
+}
+
 // The world's line of the run's summary while a player is in play: the story
 // day, day or night, and the environment preset last applied (its name).
 std::string HarnessWorld() {
   NoteCharacterDoors();
+  NoteCharacterChairs();
   if (!GetPlayer()) return "";
   const WorldTime& t = GetWorldTime();
   std::string      preset = Str8(GetEnvironmentPresets().lastPreset)() ? Str8(GetEnvironmentPresets().lastPreset)() : "";
@@ -162,6 +221,9 @@ std::string HarnessReport() {
   out += "character doors:";
   for (const std::string& d : CharacterDoors()) out += (&d == &CharacterDoors().front() ? " " : ", ") + d;
   out += CharacterDoors().empty() ? " none\n" : "\n";
+  out += "character chairs:";
+  for (const std::string& c : CharacterChairs()) out += (&c == &CharacterChairs().front() ? " " : ", ") + c;
+  out += CharacterChairs().empty() ? " none\n" : "\n";
   // The house's rooms by id, as their markers last stood: the player's room
   // and the rooms seen from it shown, the others hidden (every room is
   // shown while the camera is detached from the player).
@@ -262,6 +324,7 @@ int main(int argc, char** argv) {
   run.hooks.chapter = [](int n) { GetDebugMenu().chooseChapter(n); };
   run.hooks.cutscene = HarnessCutscene;
   run.hooks.camera = HarnessCamera;
+  run.hooks.character = HarnessCharacter;
   run.hooks.world = HarnessWorld;
   run.hooks.report = HarnessReport;
   // The loading screen's world update runs on its own thread.

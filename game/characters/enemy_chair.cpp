@@ -50,8 +50,7 @@ void EnemyManager::updateChair() {
   if (StaticObject* c = chair.get()) {
     const Vec seat = c->pos();
     AdjustValTime(chairPos, seat, 0.1f, dt);
-    // The approach is where its feet go; the controller is its capsule's middle.
-    ctrl.actor.kinematicMoveTo(chairPos + (ctrl.actor.pos() - pos()));
+    ctrl.actor.kinematicMoveTo(chairPos); // the controller's origin is at its feet
     faceTowards(seat + c->matrix().z);
     chairTurn = c->chairTurn;
   }

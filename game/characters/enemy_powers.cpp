@@ -11,6 +11,7 @@
 #include "frame/localization.h"
 #include "frame/steam_achievements.h"
 #include "frame/story_screen.h"
+#include "math/random.h"
 #include "objects/game_globals.h"
 #include "player/effects_manager.h"
 #include "player/player.h"

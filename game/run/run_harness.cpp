@@ -206,6 +206,8 @@ struct Run::Impl {
       } else if (a.kind == ActionKind::CameraPeek || a.kind == ActionKind::CameraShot ||
                  a.kind == ActionKind::CameraFixed) {
         if (!hooks->camera || !hooks->camera(a)) fail(a, "the program refused the view");
+      } else if (a.kind == ActionKind::CharacterSit || a.kind == ActionKind::CharacterStand) {
+        if (!hooks->character || !hooks->character(a)) fail(a, "the program refused the character's action");
       }
     }
   }

@@ -62,6 +62,9 @@ struct RunHooks {
   // The harness's "camera" actions (peek, shot, fixed); false when the
   // program refuses the view (no play, or the player is spotted).
   std::function<bool(const Action&)> camera;
+  // A character's sit or stand; false when the program refuses it (no such
+  // character, or no such chair).
+  std::function<bool(const Action&)> character;
   // The game world's state after a frame (the day, day or night, the
   // environment applied), empty outside play; each change is summed up.
   std::function<std::string()> world;

@@ -150,6 +150,11 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (!Number(w[3], 1, 60, a.code)) return fail("a shot lasts a whole number of seconds 1..60");
       a.kind = ActionKind::CameraFixed;
       out.actions.push_back(a);
+    } else if (verb == "character" && ((args == 3 && w[3] == "sit") || (args == 2 && w[3] == "stand"))) {
+      a.kind = w[3] == "sit" ? ActionKind::CharacterSit : ActionKind::CharacterStand;
+      a.text = w[2];
+      if (a.kind == ActionKind::CharacterSit) a.arg = w[4];
+      out.actions.push_back(a);
     } else if (verb == "focus" && arity(1) && (w[2] == "lost" || w[2] == "back")) {
       a.kind = w[2] == "lost" ? ActionKind::FocusLost : ActionKind::FocusBack;
       out.actions.push_back(a);

@@ -32,6 +32,11 @@
 //   <frame> camera shot <marker> <seconds>
 //                                 a shot from that marker, 1..60 s
 //   <frame> camera fixed <seconds> a fixed shot of the current view, 1..60 s
+//   <frame> character <name> sit <chair>
+//                                 the character of that name walks to the
+//                                 chair of that name and sits down
+//   <frame> character <name> stand
+//                                 the seated character is asked to stand up
 //
 // Frames count from 1 (the first frame the game updates); stamps never go
 // back. "#" starts a comment; blank lines are skipped.
@@ -41,14 +46,16 @@
 
 namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
-                        FocusBack, Clock, Chapter, Type, Cutscene, CameraPeek, CameraShot, CameraFixed };
+                        FocusBack, Clock, Chapter, Type, Cutscene, CameraPeek, CameraShot, CameraFixed,
+                        CharacterSit, CharacterStand };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
   int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene or seconds
   int         dx = 0, dy = 0;
-  std::string text;       // click target, typed text, screenshot file or marker
+  std::string text;       // click target, typed text, screenshot file, marker or character
+  std::string arg;        // the chair a character sits on
   int         line = 0;   // of the scenario, for messages
 };
 

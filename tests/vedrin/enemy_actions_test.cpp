@@ -10,6 +10,7 @@
 #include "animation/animation.h"
 #include "characters/enemy_manager.h"
 #include "cutscenes/cutscene_director.h"
+#include "actor_rig.h"
 #include "game/chr_fixtures.h"
 #include "objects/game_globals.h"
 #include "objects/static_object.h"
@@ -24,23 +25,6 @@
 using namespace MV;
 
 namespace enemy_actions_test {
-// "actor.skel": a body with "Body", "Spine2" and "Head" (all ragdoll bones),
-// so that the blocking box and the ragdoll's pushes have their bones.
-Bool LoadSkeleton(Skeleton& s, const Str& name) {
-  if (!Equal(name(), u"actor.skel")) return MVTest::LoadChrSkeleton(s, name);
-  const Vec up(0, 1, 0);
-  MVTest::MakeRig(s, {{"Body", Vec(0, 0.9f, 0), up, -1, true},
-                      {"Spine2", Vec(0, 1.2f, 0), up, 0, true},
-                      {"Head", Vec(0, 1.6f, 0), up, 1, true}});
-  return true;
-}
-Bool LoadMesh(Mesh& m, const Str& name) {
-  if (!Equal(name(), u"actor.mesh")) return MVTest::LoadChrMesh(m, name);
-  m.box = Box(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1.8f, 0.5f));
-  m.skeleton(Skeletons.require(u"actor.skel"));
-  return true;
-}
-
 // The animations by length; "anim/sit.anim" holds "clipIn" at 1 s,
 // "anim/over.anim" lifts the body by 0.1.
 struct AnimDef {
@@ -80,8 +64,8 @@ class EnemyActs : public MVTest::ChrTest {
 
   void SetUp() override {
     ChrTest::SetUp();
-    ResourceLoader<Skeleton> = LoadSkeleton;
-    ResourceLoader<Mesh> = LoadMesh;
+    ResourceLoader<Skeleton> = VedrinTest::LoadActorSkeleton;
+    ResourceLoader<Mesh> = VedrinTest::LoadActorMesh;
     ResourceLoader<Animation> = LoadAnimation;
     player = &static_cast<Player&>(g.players.objNew());
     player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(0, 0.9f, 0), Vec(0, 1, 0)));
@@ -240,6 +224,8 @@ TEST_F(EnemyActs, SittingWalksSlidesHoldsAtClipInAndStandsUpOnTheSignal) {
     EXPECT_LT(Dist(e.chairPos, Vec(7, 0, 5)), gap) << "toward the seat";
     run(e, 1);
     EXPECT_EQ(e.chairSpeed, 0) << "held at clipIn";
+    EXPECT_NEAR(e.pos().y, 0, 0.05f) << "its feet at the seat's foot, not sunk into the floor";
+    EXPECT_LT(Dist(e.pos(), Vec(7, 0, 5)), 0.1f);
     EXPECT_TRUE(e.blockBox.is());
     const Flt held = e.chairMotion.time;
     run(e, 3);
@@ -334,15 +320,17 @@ TEST_F(EnemyCutscene, APoseAtItsPlaceWithItsFaceAndTheCutscenesSounds) {
   EXPECT_EQ(e.prevState, before);
   EXPECT_TRUE(e.cutsceneActor);
   EXPECT_EQ(d.sfx.name(), Str("Sound/cutscenes/CutTest_maid_sfx.wav")) << "the sfx track alone is enough";
+  // The pose plays out where it was put, and the state goes back.
+  run(e, 1.5f);
+  EXPECT_LT(Dist(e.pos(), Vec(8, 0, 6)), 1e-3f);
+  EXPECT_EQ(e.state, before);
+  EXPECT_FALSE(e.faceMotion.is());
   // Without a face animation or sounds: the face motion cleared, no sounds.
   d.reset();
   e.playCutsceneAnim(Vec(8, 0, 6), Vec(8, 0, 9), u"Anim/cutscenes/CutTest_tom.anim");
   EXPECT_TRUE(e.mainMotion.is());
   EXPECT_FALSE(e.faceMotion.is());
   EXPECT_EQ(d.sfx.name(), Str());
-  // The pose plays out and the state goes back.
-  run(e, 1.5f);
-  EXPECT_EQ(e.state, EnemyManager::STATE_CUTSCENE) << "the previous state was the pose's own";
 }
 
 // --- the flashlight pose ---

@@ -1,8 +1,8 @@
 // What the powers and other harm do to a character, on the physics
 // stand-in and the manual clock: the combustion's blast by state (knocked
 // down, up again, burnt to death), the fire box to death, the shot for
-// good, the memory erase and the mind control's order by state, and a
-// character taken out of play.
+// good, the memory erase and the mind control's order by state, a
+// character taken out of play, and the photograph's day-7 puzzle.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,37 +12,27 @@
 
 #include "animation/animation.h"
 #include "characters/enemy_manager.h"
+#include "frame/localization.h"
 #include "frame/steam_achievements.h"
 #include "frame/story_screen.h"
+#include "actor_rig.h"
 #include "game/chr_fixtures.h"
 #include "objects/game_globals.h"
+#include "objects/item_object.h"
+#include "objects/world_time.h"
 #include "platform/dsound/dsound_harness.h"
 #include "platform/winmm/mixer.h"
 #include "player/player.h"
 #include "sound/sound_files.h"
 #include "sound/sound_init.h"
+#include "ui/inventory.h"
+#include "ui/journal.h"
 #include "vedrin_files.h"
 #include "window_keys.h"
 
 using namespace MV;
 
 namespace enemy_harm_test {
-// "actor.skel": "Body", "Spine2" and "Head", all ragdoll bones.
-Bool LoadSkeleton(Skeleton& s, const Str& name) {
-  if (!Equal(name(), u"actor.skel")) return MVTest::LoadChrSkeleton(s, name);
-  const Vec up(0, 1, 0);
-  MVTest::MakeRig(s, {{"Body", Vec(0, 0.9f, 0), up, -1, true},
-                      {"Spine2", Vec(0, 1.2f, 0), up, 0, true},
-                      {"Head", Vec(0, 1.6f, 0), up, 1, true}});
-  return true;
-}
-Bool LoadMesh(Mesh& m, const Str& name) {
-  if (!Equal(name(), u"actor.mesh")) return MVTest::LoadChrMesh(m, name);
-  m.box = Box(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1.8f, 0.5f));
-  m.skeleton(Skeletons.require(u"actor.skel"));
-  return true;
-}
-
 // The voices the blast's cries name.
 const char* const CRIES[] = {"vo_will_dead",    "vo_wayne_dead",   "vo_jed_dead",     "vo_priest01_dead",
                              "vo_priest02_dead", "vo_male_damage1", "vo_male_damage2", "vo_male_damage3",
@@ -57,8 +47,8 @@ class EnemyHarm : public MVTest::ChrTest {
 
   void SetUp() override {
     ChrTest::SetUp();
-    ResourceLoader<Skeleton> = LoadSkeleton;
-    ResourceLoader<Mesh> = LoadMesh;
+    ResourceLoader<Skeleton> = VedrinTest::LoadActorSkeleton;
+    ResourceLoader<Mesh> = VedrinTest::LoadActorMesh;
     ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"EnemyHarm"));
     Platform::DSound::Reset();
     Platform::WinMM::Reset();
@@ -165,12 +155,12 @@ TEST_F(EnemyHarm, EveryDeathCryIsOneOfTheTableAndTheJedLineComesTwice) {
   // Enough blasts for each of the six draws (the odds of a draw never coming
   // in 200 are below 1e-15).
   std::map<std::string, Int> heard;
+  EnemyManager&              e = make();
   for (Int i = 0; i < 200; i++) {
-    EnemyManager& e = make();
+    e.state = 2;
     e.health = 1;
     e.burn(Vec(0, 0, 0), 10);
     heard[VoiceName(e)]++;
-    g.enemies.clear();
   }
   const std::string dir = "Sound/VoiceOvers_en/";
   EXPECT_EQ(heard.size(), 5u);
@@ -294,5 +284,109 @@ TEST_F(EnemyHarm, OutOfPlayTheBodyIsNeitherActiveNorHitAndTheBoxGoes) {
   EXPECT_FALSE(e.inactive);
   EXPECT_TRUE(e.ctrl.actor.collision());
   EXPECT_TRUE(e.ctrl.actor.ray());
+}
+// --- the photograph ---
+
+class EnemyPhoto : public EnemyHarm {
+ protected:
+  ItemObject* photo = nullptr;
+
+  void SetUp() override {
+    EnemyHarm::SetUp();
+    // GAMETEXT 21..23 read "T21".."T23"; categories are numbered in the order met.
+    std::vector<VedrinTest::SubtitleRow> rows;
+    for (Int c = 1; c <= Localization::GAMETEXT; c++) {
+      const Str name = Localization::speakerName(c);
+      const std::u16string key(Str8(name)() ? std::u16string(name(), name() + name.length()) : std::u16string());
+      rows.push_back({key, u"1", {u"x"}});
+      if (c == Localization::GAMETEXT)
+        for (const char16_t* n : {u"21", u"22", u"23"}) rows.push_back({key, n, {std::u16string(u"T") + n}});
+    }
+    const std::string path = folder.path("texts.xml");
+    ASSERT_TRUE(VedrinTest::WriteSubtitles(path, rows));
+    Localization& loc = GetLocalization();
+    ASSERT_TRUE(loc.xml.load(Str(path.c_str())));
+    loc.parseTexts();
+    GetWorldTime().day = 7;
+  }
+  void TearDown() override {
+    GetInventory().reset();
+    g.items.clear();
+    g.usableTriggers.clear();
+    Journal& j = GetJournal();
+    for (Int i = 0; i < Journal::PROFILES; i++) j.profileProgress[i] = 0, j.profileLevel[i] = 0;
+    GetWorldTime().day = 0;
+    EnemyHarm::TearDown();
+  }
+  ItemObject& newPhoto() {
+    ItemObject& p = g.items.New();
+    p.name = "photo";
+    p.description = "a photo";
+    p.weight = 2;
+    p.setRemoveTime(10);
+    return p;
+  }
+  EnemyManager& named(const char16_t* name) {
+    EnemyManager& e = make();
+    e.name = name;
+    return e;
+  }
+  static std::string Notice() { return std::string(Str8(GetStoryScreen().notice)()); }
+  static std::string Text(const Str& s) { return std::string(Str8(s)() ? Str8(s)() : ""); }
+};
+
+TEST_F(EnemyPhoto, TheDaySevenPuzzlePhotoOnceThenPlainPictures) {
+  UsableTrigger& frame = g.usableTriggers.New();
+  frame.item = "puzzlePhoto";
+  UsableTrigger& other = g.usableTriggers.New();
+  other.item = "fuse";
+  UsableTrigger& spare = g.usableTriggers.New(); // a second one waiting for it
+  spare.item = "PUZZLEPHOTO";
+  EnemyManager& tom = named(u"tom");
+  ItemObject&   first = newPhoto();
+  tom.photographed(first);
+  EXPECT_EQ(Notice(), "T21");
+  EXPECT_EQ(Text(first.description), "T22");
+  EXPECT_EQ(Text(first.name), "puzzlePhoto");
+  EXPECT_EQ(first.removeTime, 0) << "the puzzle's photo stays";
+  EXPECT_EQ(frame.target.get(), &first);
+  EXPECT_EQ(spare.target.get(), &first);
+  EXPECT_EQ(other.target.get(), nullptr);
+  EXPECT_EQ(first.weight, 1);
+  EXPECT_TRUE(first.inInventory);
+  EXPECT_EQ(GetInventory().count(), 1) << "listed once";
+  EXPECT_FLOAT_EQ(GetProfileProgress(7), 0.5f);
+  EXPECT_TRUE(tom.photoTaken);
+  // A second picture of him that day is a plain one.
+  ItemObject& second = newPhoto();
+  tom.photographed(second);
+  EXPECT_EQ(Notice(), "Picture of tom taken ");
+  EXPECT_EQ(Text(second.description), "T23tom");
+  EXPECT_EQ(Text(second.name), "photo");
+  EXPECT_NE(second.removeTime, 0);
+  EXPECT_EQ(GetInventory().count(), 1);
+}
+
+TEST_F(EnemyPhoto, OtherPeopleAndOtherDaysGiveTheNoticeOnly) {
+  const struct {
+    Int             day;
+    const char16_t* name;
+    const char*     description; // afterwards
+  } rows[] = {
+      {7, u"Butler", "a photo"},     // day 7: the notice alone
+      {3, u"maid03n", "T23maid03n"}, // another day: the notice and line 23
+      {8, u"Tom", "T23Tom"},
+  };
+  for (const auto& r : rows) {
+    GetWorldTime().day = r.day;
+    EnemyManager& e = named(r.name);
+    ItemObject&   p = newPhoto();
+    e.photographed(p);
+    EXPECT_EQ(Notice(), "Picture of " + Text(Str(r.name)) + " taken ") << r.day;
+    EXPECT_EQ(Text(p.description), r.description) << r.day;
+    EXPECT_EQ(Text(p.name), "photo") << r.day;
+    EXPECT_FALSE(e.photoTaken) << r.day;
+    EXPECT_EQ(GetInventory().count(), 0) << r.day;
+  }
 }
 } // namespace enemy_harm_test

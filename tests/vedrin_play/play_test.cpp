@@ -158,6 +158,8 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_NE(r.out.find("characters: Butler state "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(", Tom state 2 at 2.0, 13.9 point 2\n"), std::string::npos) << r.out;
     EXPECT_TRUE(HasLine(r.out, "character doors: Butler parlour")) << r.out;
+    // At the end of his walk Tom sat on the chair there and stood up again.
+    EXPECT_TRUE(HasLine(r.out, "character chairs: Tom sat on TomChair, Tom stood up")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "cutscene: 2 at step 1")) << r.out;
     // The player ends in the house's east half: it and the west half it
     // sees stay drawn, the porch does not.

@@ -212,6 +212,26 @@ TEST_F(RunHarnessTest, CutsceneAndCameraActionsReachTheProgramBeforeTheirFrame) 
   EXPECT_EQ(summary.error, "line 1: the program did not start the cutscene");
 }
 
+TEST_F(RunHarnessTest, CharacterActionsReachTheProgramAndARefusalIsNamed) {
+  std::vector<std::string> calls;
+  RunHooks                 hooks;
+  hooks.character = [&calls](const Action& a) {
+    calls.push_back(std::to_string(int(a.kind)) + " " + a.text + " " + a.arg);
+    return a.arg != "Nowhere";
+  };
+  EXPECT_EQ(Start("5 character Tom sit TomChair\n6 character Tom stand\n9 quit\n", hooks), 0) << summary.error;
+  const std::vector<std::string> wanted = {std::to_string(int(ActionKind::CharacterSit)) + " Tom TomChair",
+                                           std::to_string(int(ActionKind::CharacterStand)) + " Tom "};
+  EXPECT_EQ(calls, wanted);
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 character Tom sit Nowhere\n9 quit\n", hooks), 2);
+  EXPECT_EQ(summary.error, "line 1: the program refused the character's action");
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 character Tom stand\n9 quit\n", RunHooks()), 2) << "a program without characters";
+}
+
 TEST_F(RunHarnessTest, FocusActionsReachTheApplication) {
   EXPECT_EQ(Start("40 focus lost\n42 focus back\n44 quit\n"), 0);
   EXPECT_TRUE(Inactive);

@@ -29,6 +29,8 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       "12 camera peek peepcam\n"
       "12 camera shot yardCam 5\n"
       "12 camera fixed 3\n"
+      "12 character Tom sit TomChair\n"
+      "12 character Tom stand\n"
       "12 quit\n";
   Scenario    s;
   std::string error;
@@ -50,7 +52,8 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       {11, ActionKind::Chapter, 2, 16, ""},             {11, ActionKind::Type, 0, 17, "Ana 2"},
       {12, ActionKind::Cutscene, 2, 18, ""},           {12, ActionKind::CameraPeek, 0, 19, "peepcam"},
       {12, ActionKind::CameraShot, 5, 20, "yardCam"},  {12, ActionKind::CameraFixed, 3, 21, ""},
-      {12, ActionKind::Quit, 0, 22, ""},
+      {12, ActionKind::CharacterSit, 0, 22, "Tom"},    {12, ActionKind::CharacterStand, 0, 23, "Tom"},
+      {12, ActionKind::Quit, 0, 24, ""},
   };
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
@@ -65,6 +68,8 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
   }
   EXPECT_EQ(s.actions[3].dx, -4);
   EXPECT_EQ(s.actions[3].dy, 12);
+  EXPECT_EQ(s.actions[std::size(rows) - 3].arg, "TomChair");
+  EXPECT_EQ(s.actions[std::size(rows) - 2].arg, "");
 }
 
 TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
@@ -103,6 +108,9 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 camera shot yardCam 61\n", "line 1: a shot lasts a whole number of seconds 1..60"},
       {"1 camera fixed 0\n", "line 1: a shot lasts a whole number of seconds 1..60"},
       {"1 camera orbit 3\n", "line 1: unknown action 'camera orbit 3'"},
+      {"1 character Tom sit\n", "line 1: unknown action 'character Tom sit'"},
+      {"1 character Tom stand up\n", "line 1: unknown action 'character Tom stand up'"},
+      {"1 character Tom dance\n", "line 1: unknown action 'character Tom dance'"},
   };
   for (const Row& r : rows) {
     Scenario    s;
