@@ -336,6 +336,8 @@ void ItemObject::takePhoto() {
   if (!photo) return;
   photo->setRemoveTime(10);
   photo->delDay = GetWorldTime().day + 1;
+  for (Int i = 0; i < g.enemies.elms(); i++)
+    if (g.enemies[i].playerInView) g.enemies[i].photographed(*photo);
 }
 
 // --- the break check -------------------------------------------------------------------------

@@ -551,7 +551,15 @@ TEST_F(ItemFrames, TheFlashlightsKeyTakesItOutAndItsLightMakesACharacterAheadTak
 TEST_F(ItemFrames, TheCameraTakesAPhotoThatLeavesTheNextDay) {
   ASSERT_NO_FATAL_FAILURE(GameTypeEnum(files.path("types")));
   ResourceLoader<Game::ObjParams> = LoadPhotoTemplate;
+  // One character sees the player, one does not.
   GameGlobals& g = GetGameGlobals();
+  for (const char16_t* name : {u"Gene", u"Mary"}) {
+    Game::ObjParams t = MVTest::ChrTemplate(Vec(5, 0, 9));
+    MVTest::TextParam(t, u"name", name);
+    t.sortParams();
+    g.enemies.New().create(t);
+  }
+  g.enemies[0].playerInView = true;
   ItemObject& cam = NewItem(Vec(5, 1.2f, 5.3f));
   cam.camera = true;
   Hold(cam);
@@ -559,6 +567,7 @@ TEST_F(ItemFrames, TheCameraTakesAPhotoThatLeavesTheNextDay) {
   ASSERT_EQ(g.items.elms(), 2);
   ItemObject& photo = g.items[1];
   EXPECT_LT(Dist(photo.pos(), cam.pos()), 0.001f) << "where the camera is";
+  EXPECT_EQ(GetStoryScreen().noticeText(), "Picture of Gene taken ") << "only the one who sees him";
   EXPECT_EQ(photo.delDay, 2);
   EXPECT_NEAR(photo.removeTime, Time.time() + 10, 1) << "whole seconds";
   EXPECT_NEAR(cam.cameraReadyTime, Time.time() - 1.0f / 64 + 1, 0.001f) << "the press frame's time + 1";
