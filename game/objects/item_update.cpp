@@ -55,6 +55,9 @@ Str ItemDescText(Int n) {
   Str s;
   return GetLocalization().text(s, Localization::ITEMDESC, n);
 }
+// The reference is to this very object: the pointer first, so that only
+// the one object it points to asks the world's live index.
+template <typename T> Bool Is(const ObjRef<T>& ref, const MV::Game::Obj* obj) { return ref.ptr == obj && ref.valid(); }
 Bool PushedBy(const Player* p, const InputButton* Player::*key) { return p && KeyPushed(p->*key); }
 
 // A class-2 item in hand is dropped, another (class 1) put away, so that
@@ -210,7 +213,7 @@ Bool ItemObject::update() {
   SkillManager&   sk = GetSkillManager();
   Player*         p = GetPlayer();
   const Flt       now = Time.time();
-  const Bool      held = inv.heldItem() == this;
+  const Bool      held = Is(inv.held, this);
   const Bool      usePushed = PushedBy(p, &Player::keyUse);
 
   // 1. The removal day.
@@ -314,7 +317,7 @@ Bool ItemObject::update() {
   // 21. The skeleton's animation.
   if (!outOfRange && animated && skel.skeleton()) {
     animTime += animSpeed * Time.d();
-    skel.clear().animate(animName, animTime, 1, false).updateMatrix(matrixScaled()).updateVelocities();
+    skel.clear().animate(skel.findSkelAnim(animName), animTime, 1, false).updateMatrix(matrixScaled()).updateVelocities();
   }
   // 22. The engine item's frame.
   return Game::Item::update();
@@ -343,9 +346,8 @@ void ItemObject::takePhoto() {
 // --- the break check -------------------------------------------------------------------------
 
 void ItemObject::checkBreak() {
-  SkillManager& sk = GetSkillManager();
-  const Bool    inHand = GetInventory().heldItem() == this;
-  const Bool    grabbed = sk.target.get() == this;
+  const Bool inHand = Is(GetInventory().held, this);
+  const Bool grabbed = Is(GetSkillManager().target, this);
   if (inHand || grabbed) {
     handled = true;
   } else if (handled) {
