@@ -114,6 +114,21 @@ void LoadStars(const std::string& dir) {
   std::filesystem::current_path(cwd);
 }
 
+// The caches and loaders a scene used emptied, the physics and the clock
+// as they were.
+void EndScene(bool was_manual) {
+  _Meshes.del();
+  Skeletons.del();
+  Animations.del();
+  ResourceLoader<Mesh> = nullptr;
+  ResourceLoader<Animation> = nullptr;
+  ResourceLoader<Skeleton> = nullptr;
+  ResourceLoader<PhysBody> = nullptr;
+  ResourceLoader<Material> = nullptr;
+  Physics.del();
+  Platform::ClockManual(was_manual);
+}
+
 struct House {
   std::string                  dir = MVBench::UniqueTempPath("vedrin-walkers");
   PathMesh                     floor;
@@ -239,15 +254,7 @@ void BM_VedrinCharactersVersusChr(benchmark::State& state) {
     state.counters["allocs/frame"] = frames ? Flt(allocs) / Flt(frames) : 0;
     state.SetItemsProcessed(state.iterations() * Walkers);
   }
-  _Meshes.del();
-  Skeletons.del();
-  Animations.del();
-  ResourceLoader<Mesh> = nullptr;
-  ResourceLoader<Animation> = nullptr;
-  ResourceLoader<Skeleton> = nullptr;
-  ResourceLoader<PhysBody> = nullptr;
-  Physics.del();
-  Platform::ClockManual(was_manual);
+  EndScene(was_manual);
 }
 MV_BENCHMARK(BM_VedrinCharactersVersusChr)->UseManualTime();
 
@@ -387,16 +394,7 @@ void BM_VedrinItemsVersusItem(benchmark::State& state) {
     state.counters["allocs/frame"] = frames ? Flt(allocs) / Flt(frames) : 0;
     state.SetItemsProcessed(state.iterations() * ITEMS);
   }
-  _Meshes.del();
-  Skeletons.del();
-  Animations.del();
-  ResourceLoader<Mesh> = nullptr;
-  ResourceLoader<Animation> = nullptr;
-  ResourceLoader<Skeleton> = nullptr;
-  ResourceLoader<PhysBody> = nullptr;
-  ResourceLoader<Material> = nullptr;
-  Physics.del();
-  Platform::ClockManual(was_manual);
+  EndScene(was_manual);
 }
 MV_BENCHMARK(BM_VedrinItemsVersusItem)->UseManualTime();
 } // namespace
