@@ -30,7 +30,6 @@
 #include "player/player.h"
 #include "player/skill_manager.h"
 #include "sound/sound.h"
-#include "ui/game_menu.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
 #include "ui/map_book.h"
@@ -181,12 +180,9 @@ void NotebookFrame(ItemObject& it, Bool held, Int phase) {
   } else {
     CloseJournal(it, true);
   }
-  if (j.visible()) {
-    it.actor().collision(false);
-    GameMenu& menu = GetGameMenu();
-    menu.update();
-    menu.draw();
-  }
+  // The gameplay frame's journal frame updates the game menu and its draw
+  // draws it: a second update here would take every click twice.
+  if (j.visible()) it.actor().collision(false);
   Player* p = GetPlayer();
   if (it.inInventory && PushedBy(p, &Player::keyNotes) && phase == 0) {
     if (ItemObject* h = inv.heldItem(); h && h != &it) EmptyHandFor(inv);
