@@ -35,6 +35,7 @@
 #include "player/player.h"
 #include "player/skill_manager.h"
 #include "ui/inventory.h"
+#include "ui/journal.h"
 #include "vedrin_files.h"
 #include "window_keys.h"
 
@@ -342,6 +343,41 @@ TEST_F(ItemFrames, ClothFartherThanTwoMetresSleepsAndTheNextFrameGoesOn) {
   EXPECT_TRUE(curtain.handled);
   curtain.cloth.reset();
   D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr);
+}
+
+TEST_F(ItemFrames, AnOpenNotebookShowsTheJournalAndClosesItOnceOutOfTheHand) {
+  Journal&    j = GetJournal();
+  ItemObject& book = NewItem(Vec(5, 1, 6));
+  book.notebook = true;
+  Hold(book);
+  book.notebookOpen = true;
+  Frame();
+  book.update();
+  EXPECT_TRUE(j.visible());
+  EXPECT_TRUE(book.journalRefreshed);
+  EXPECT_EQ(GetCameraControl().mode, 3) << "inspect mode";
+  EXPECT_FALSE(book.actor().collision());
+  // Out of the hand: closed, and the player free again - but not under a
+  // cutscene camera, which keeps the player as it is.
+  const struct {
+    Bool cinematic, playerKinematic;
+  } rows[] = {{false, false}, {true, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.cinematic ? "under a cutscene camera" : "in play");
+    GetInventory().held.clear();
+    j.show();
+    j.profilePageOpen = j.newMark = true;
+    player->ctrl.actor.kinematic(true);
+    GetCameraControl().cinematic = r.cinematic;
+    Frame();
+    book.update();
+    EXPECT_FALSE(j.visible());
+    EXPECT_FALSE(book.journalRefreshed);
+    EXPECT_FALSE(j.profilePageOpen);
+    EXPECT_FALSE(j.newMark);
+    EXPECT_EQ(player->ctrl.actor.kinematic(), r.playerKinematic);
+  }
+  GetCameraControl().reset();
 }
 
 // --- the music box ---
