@@ -144,7 +144,9 @@ TEST_F(EnemyHarm, TheBlastKnocksDownAndItGetsUpOrBurnsOrIsIgnored) {
       EXPECT_EQ(VoiceName(e).find("_dead.wav") + 9, VoiceName(e).size()) << VoiceName(e);
     }
     run(e, 2.1f);
-    if (r.afterFour == 2) EXPECT_EQ(e.state, 25) << r.what << ": getting up after 2 s";
+    if (r.afterFour == 2) {
+      EXPECT_EQ(e.state, 25) << r.what << ": getting up after 2 s";
+    }
     run(e, 1.9f);
     EXPECT_EQ(e.state, r.afterFour) << r.what;
     g.enemies.clear();

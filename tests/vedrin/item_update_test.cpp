@@ -219,8 +219,11 @@ TEST_F(ItemFrames, APhotoGoesFromTheFloorStaysInTheInventoryAndIsRenewedInTheHan
     EXPECT_TRUE(Run(photo, Flt(set) - Time.time() - 0.05f)) << "before its time";
     EXPECT_EQ(photo.removeTime, set);
     EXPECT_EQ(Run(photo, 0.1f), r.kept);
-    if (r.place == INVENTORY) EXPECT_EQ(photo.removeTime, 0) << "cleared";
-    if (r.place == HAND) EXPECT_NEAR(photo.removeTime, Time.time() + 10, 1) << "another 10 s";
+    if (r.place == INVENTORY) {
+      EXPECT_EQ(photo.removeTime, 0) << "cleared";
+    } else if (r.place == HAND) {
+      EXPECT_NEAR(photo.removeTime, Time.time() + 10, 1) << "another 10 s";
+    }
     GetInventory().reset();
     photo.inInventory = false;
   }

@@ -539,7 +539,9 @@ TEST_F(GameData, ItemsOfEveryKind) {
     ASSERT_NE(weight, nullptr);
     const Int w = Int(weight->asFlt());
     weights.insert(w);
-    if (w == 1) EXPECT_TRUE(has(stem + ".ico.gfx")) << "without its icon a pocket item is carried in the hand";
+    if (w == 1) {
+      EXPECT_TRUE(has(stem + ".ico.gfx")) << "without its icon a pocket item is carried in the hand";
+    }
     for (const char16_t* flag : {u"musicbox", u"flashlight", u"notebook", u"blueprint", u"explodingBarrel", u"cloth"})
       if (const Param* f = o.findParam(flag); f && (f->type != PARAM_BOOL || f->asBool())) kinds.insert(Str8(flag)());
     if (const Param* n = o.findParam(u"name"); n && Equal(n->asText(), u"camera")) kinds.insert("camera");
