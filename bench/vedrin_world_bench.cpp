@@ -7,16 +7,27 @@
 // the engine's move action (the walk a user of the engine's character would
 // write). The ratio counter is ours / theirs; allocs/frame counts the heap
 // blocks made during ours (it must stay 0).
+//
+// BM_VedrinItemsVersusItem: 500 items in range of the player (hand items
+// lying still around him, in view, a tenth of them animated), each frame
+// their ItemObject::update and drawPrepare, against the engine's
+// Game::Item update and drawPrepare for 500 items of the same template,
+// the animated tenth posed as a user of the engine's item would (a
+// skeleton of its own animated, matched to the item and drawn skinned).
+// Drawing submits into the draw lists without a device (cleared after each
+// side, untimed). Same counters.
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
 #include <string>
 
 #include "animation/animation.h"
+#include "animation/cskeleton.h"
 #include "animation/skeleton.h"
 #include "animation/skeletons.h"
 #include "base/cache_loader.h"
 #include "base/mem_count.h"
+#include "base/text_compare.h"
 #include "base/time.h"
 #include "bench_util.h"
 #include "characters/enemy_manager.h"
@@ -28,8 +39,13 @@
 #include "game/path_mesh.h"
 #include "game/waypoint.h"
 #include "game/world_manager.h"
+#include "graphics/camera.h"
 #include "graphics/image.h"
+#include "graphics/shader.h"
+#include "mesh/draw_lists.h"
+#include "mesh/material.h"
 #include "mesh/mesh.h"
+#include "objects/item_object.h"
 #include "objects/game_globals.h"
 #include "physics/phys_body.h"
 #include "physics/physics_world.h"
@@ -85,6 +101,34 @@ Vec PointOf(Int set, Int i, Int which) {
   return Vec(2 + Flt(i % 5) * 2.5f, 0, 2 + Flt(set) * 20 + Flt(i / 5) * 3 + Flt(which) * 1.5f);
 }
 
+// The stars image the world clock requires when it is first reached, put
+// into the image cache from the folder.
+void LoadStars(const std::string& dir) {
+  FCreateDirs(Str((dir + "/gfx/sky").c_str()));
+  Image stars;
+  if (!stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1) || !stars.save(Str((dir + "/gfx/sky/stars.gfx").c_str())))
+    MVBench::Fail();
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  _Images.require(u"gfx/sky/stars.gfx");
+  std::filesystem::current_path(cwd);
+}
+
+// The caches and loaders a scene used emptied, the physics and the clock
+// as they were.
+void EndScene(bool was_manual) {
+  _Meshes.del();
+  Skeletons.del();
+  Animations.del();
+  ResourceLoader<Mesh> = nullptr;
+  ResourceLoader<Animation> = nullptr;
+  ResourceLoader<Skeleton> = nullptr;
+  ResourceLoader<PhysBody> = nullptr;
+  ResourceLoader<Material> = nullptr;
+  Physics.del();
+  Platform::ClockManual(was_manual);
+}
+
 struct House {
   std::string                  dir = MVBench::UniqueTempPath("vedrin-walkers");
   PathMesh                     floor;
@@ -94,16 +138,7 @@ struct House {
   Int                          target[Walkers] = {};
 
   House() {
-    // The stars image the world clock requires when it is first reached,
-    // put into the image cache from the house's folder.
-    FCreateDirs(Str((dir + "/gfx/sky").c_str()));
-    Image stars;
-    if (!stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1) || !stars.save(Str((dir + "/gfx/sky/stars.gfx").c_str())))
-      MVBench::Fail();
-    const std::filesystem::path cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    _Images.require(u"gfx/sky/stars.gfx");
-    std::filesystem::current_path(cwd);
+    LoadStars(dir);
     Game::WorldSettings s;
     s.areaSize(64).path2DRes(64);
     Game::WorldManager::Create(Str(dir.c_str()), s);
@@ -219,15 +254,147 @@ void BM_VedrinCharactersVersusChr(benchmark::State& state) {
     state.counters["allocs/frame"] = frames ? Flt(allocs) / Flt(frames) : 0;
     state.SetItemsProcessed(state.iterations() * Walkers);
   }
-  _Meshes.del();
-  Skeletons.del();
-  Animations.del();
-  ResourceLoader<Mesh> = nullptr;
-  ResourceLoader<Animation> = nullptr;
-  ResourceLoader<Skeleton> = nullptr;
-  ResourceLoader<PhysBody> = nullptr;
-  Physics.del();
-  Platform::ClockManual(was_manual);
+  EndScene(was_manual);
 }
 MV_BENCHMARK(BM_VedrinCharactersVersusChr)->UseManualTime();
+
+// --- items -------------------------------------------------------------------------------------
+
+constexpr Int ITEMS = 500;
+ShaderTech    ItemsTech;
+
+// A small box whose one part takes the solid pass, with a one-bone rig for
+// the animated tenth.
+Bool LoadItemMesh(Mesh& m, const Str& name) {
+  m.create(1);
+  m.parts[0].base.create(Box(Vec(-0.1f, 0, -0.1f), Vec(0.1f, 0.2f, 0.1f)));
+  m.parts[0]._material[0] = Materials(u"items-bench");
+  m.parts[0].shader[RM_SOLID] = &ItemsTech;
+  m.setBox();
+  if (Equal(name(), u"animated.mesh")) m.skeleton(Skeletons.require(u"walker.skel"));
+  return true;
+}
+Bool LoadItemBody(PhysBody& b, const Str&) {
+  b.parts.New().create(Shape(Box(Vec(-0.1f, 0, -0.1f), Vec(0.1f, 0.2f, 0.1f))));
+  return true;
+}
+
+struct ItemsScene {
+  std::string               dir = MVBench::UniqueTempPath("vedrin-items");
+  Game::ObjMemx<Game::Item> engine;
+  CSkeleton                 skels[ITEMS]; // the engine items' poses (animated ones only)
+  Flt                       animTime = 0;
+  const Str                 walk = u"walk.anim";
+
+  ItemsScene() {
+    LoadStars(dir);
+    GameGlobals& g = GetGameGlobals();
+    Player&      player = static_cast<Player&>(g.players.objNew());
+    player.ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(0, 0.9f, 0), Vec(0, 1, 0)));
+    for (Int i = 0; i < ITEMS; i++) {
+      const Bool      animated = i % 10 == 0;
+      Game::ObjParams p;
+      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+      p.mesh(true, MeshPtr().require(animated ? u"animated.mesh" : u"item.mesh"));
+      p.phys(true, PhysBodyPtr().require(u"item.phys"));
+      if (animated) {
+        Param& anim = p.params.New();
+        anim.name = u"anim";
+        anim.type = PARAM_STR;
+        anim.text = u"walk.anim";
+        p.sortParams();
+      }
+      p.matrix = Matrix(1, Vec(Flt(i % 25) - 12, 0, Flt(i / 25) + 2));
+      ItemObject& ours = g.items.New();
+      ours.create(p);
+      ours.actor().kinematic(true);
+      Game::Item& theirs = engine.New();
+      theirs.create(p);
+      theirs.actor().kinematic(true);
+      if (animated) skels[i].create(theirs.mesh()->skeleton(), 1, theirs.matrixScaled());
+    }
+    Cam.setPosDir(Vec(0, 1.6f, -20), Vec(0, 0, 1)).set();
+  }
+  ~ItemsScene() {
+    GameGlobals& g = GetGameGlobals();
+    g.items.clear();
+    engine.clear();
+    g.players.objClear();
+    _Images.del();
+  }
+  static void frame() {
+    Platform::ClockAdvance(16666667);
+    Time.update();
+  }
+  static void ours() {
+    GameGlobals& g = GetGameGlobals();
+    for (Int i = 0; i < g.items.elms(); i++) {
+      ItemObject& it = g.items[i];
+      it.update();
+      benchmark::DoNotOptimize(it.drawPrepare());
+    }
+  }
+  void theirs() {
+    animTime += Time.d();
+    for (Int i = 0; i < engine.elms(); i++) {
+      Game::Item& it = engine[i];
+      it.update();
+      CSkeleton& s = skels[i];
+      if (!s.skeleton()) {
+        benchmark::DoNotOptimize(it.drawPrepare());
+        continue;
+      }
+      s.clear().animate(s.findSkelAnim(walk), animTime, 1).updateMatrix(it.matrixScaled()).updateVelocities();
+      it.mesh()->draw(s);
+    }
+  }
+};
+
+void BM_VedrinItemsVersusItem(benchmark::State& state) {
+  Platform::Win32::SetLogging(false);
+  Platform::PhysX::Harness::Reset();
+  const bool was_manual = Platform::ClockIsManual();
+  Platform::ClockManual(true);
+  Time.create();
+  Time.update();
+  if (!Physics.createTry(CSS_NONE, false, u"physx/")) MVBench::Fail();
+  InitMaterial();
+  ResourceLoader<Material> = [](Material& m, const Str&) {
+    m.reset();
+    return true;
+  };
+  ResourceLoader<Skeleton> = LoadWalkerRig;
+  ResourceLoader<Animation> = LoadWalkerClip;
+  ResourceLoader<Mesh> = LoadItemMesh;
+  ResourceLoader<PhysBody> = LoadItemBody;
+  Renderer.curType = RT_DEFERRED;
+  Renderer.techEarlyZ = null;
+  DrawPoolsPlain();
+  long allocs = 0, frames = 0;
+  {
+    ItemsScene scene;
+    for (Int i = 0; i < 60; i++) scene.frame(), scene.ours(), DrawListsClear(); // past the first range checks
+    MVBench::VersusClock clock;
+    for (auto _ : state) {
+      scene.frame();
+      MemCountBytes(true);
+      clock.start();
+      scene.ours();
+      clock.oursDone();
+      allocs += MemAllocs();
+      MemCountBytes(false);
+      frames++;
+      DrawListsClear();
+      clock.theirsStart();
+      scene.theirs();
+      clock.theirsDone(state);
+      DrawListsClear();
+    }
+    clock.report(state, "ours/item");
+    state.counters["allocs/frame"] = frames ? Flt(allocs) / Flt(frames) : 0;
+    state.SetItemsProcessed(state.iterations() * ITEMS);
+  }
+  EndScene(was_manual);
+}
+MV_BENCHMARK(BM_VedrinItemsVersusItem)->UseManualTime();
 } // namespace

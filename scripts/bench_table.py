@@ -484,6 +484,8 @@ ROWS = [
             "Game::Static's update and drawPrepare for the same 500 objects", 1.3),
     counter("BM_VedrinCharactersVersusChr", "ours/chr",
             "Game::Chr::update for 25 characters walking the same points", 1.5),
+    counter("BM_VedrinItemsVersusItem", "ours/item",
+            "Game::Item's update and drawPrepare for the same 500 items (the animated tenth posed by hand)", 1.3),
     # editor
     pair("EditBrowserSyncUpload", "EditBrowserSendFilesStd", 1.2),
     pair("EditBrowserSyncUnchanged", "EditBrowserListRecursiveStd", 1.5),

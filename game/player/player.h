@@ -84,6 +84,7 @@ struct Player : MV::Game::Chr {
   MV::Bool          savedFlag = false;   // written and read by the saved block, used by nothing
   MV::Bool          footToggle = true;   // left and right foot
   MV::Bool          frozen = false;
+  MV::Bool          parallelWorld = false; // a music box's parallel world holds him
   MV::Bool          attachActive = false;
   ItemObject*       attachItem = nullptr;
   const char*       attachPoint = nullptr;

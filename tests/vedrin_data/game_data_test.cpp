@@ -358,7 +358,17 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       ASSERT_TRUE(f.readTry(p) && d.load(f));
       EXPECT_TRUE(d.height().is());
       EXPECT_TRUE(d.materialMap.is());
-      EXPECT_EQ(d.materials.elms(), 1);
+      // Area (1, 0) lays the six ground kinds a thrown item lands on in
+      // strips after the ground's material; the others have that one.
+      if (name.find("/Game/Area/1, 0") != std::string::npos) {
+        ASSERT_EQ(d.materials.elms(), 7);
+        for (Int i = 1; i < 7; i++) EXPECT_TRUE(d.materials[i]()) << i;
+        std::set<UInt> used;
+        for (Int x = 0; x < d.materialMap.x(); x++) used.insert(d.materialMap.pixel(x, 0));
+        EXPECT_EQ(used, (std::set<UInt>{1, 2, 3, 4, 5, 6}));
+      } else {
+        EXPECT_EQ(d.materials.elms(), 1);
+      }
       EXPECT_GT(d.mesh.meshes.elms(), 0);
       EXPECT_TRUE(d.phys().is());
       EXPECT_NE(d.pathMesh(), nullptr);

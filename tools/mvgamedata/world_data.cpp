@@ -20,6 +20,7 @@
 #include "game/world_manager.h"
 #include "game_data.h"
 #include "game_data_parts.h"
+#include "ground_kinds.h"
 #include "placed_objects.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
@@ -191,6 +192,7 @@ bool WriteArea(Out& out, const std::string& world, const VecI2& xz, const PathSe
       d.materialMap.pixel(x, y, 0);
     }
   d.materials.New().require(u"Mtrl/ground.mtrl");
+  PaintGroundKinds(d, xz);
 
   // The ground: a slab whose top is the terrain at height 0.
   const Vec lo(Flt(xz.x) * AREA_SIZE, -1, Flt(xz.y) * AREA_SIZE);
@@ -316,6 +318,7 @@ bool WriteWorld(Out& out) {
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
       !WriteCameraEnums(out) || !WriteSceneryModels(out))
     return false;
+  if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
