@@ -14,7 +14,6 @@
 #include "frame/steam_achievements.h"
 #include "graphics/display.h"
 #include "objects/game_globals.h"
-#include "physics/destruct_mesh.h"
 #include "platform/steam/steam_api.h"
 
 using namespace MV;
@@ -59,8 +58,5 @@ void Shut() {
   IntroVideo.del();
   IntroLogo.del();
   GetLoadingScreen().background.del();
-  // The breakable items' destructible meshes hold their pieces' vertex
-  // buffers, and the engine empties that cache only at exit.
-  DestructMeshes.del();
   ReleaseDeviceData();
 }
