@@ -407,16 +407,37 @@ Bool VtxIndBuf::joinsAs(ShaderTech* tech, Byte type, UInt prim_type, Bool indexe
   if (tech != h.tech || type != h.type || prim_type != h.primType || indexed != h.indexed) return false;
   // The same technique (a shader going away draws what is held first): its
   // slots and constants are the ones noted.
-  const ShaderTech& t = *tech;
+  return heldImagesSame(*tech) && heldConstantsSame() && heldRoom(indexed, vtxs, inds);
+}
+// The held technique's image slots bind what they bound, without overrides.
+Bool VtxIndBuf::heldImagesSame(const ShaderTech& t) const {
+  const Held& h = _held;
   for (Int i = 0; i < h.images; i++) {
     const ShaderImage* slot = t.images[i].image;
     if (slot->sampler || slot->image != h.image[i]) return false;
   }
+  return true;
+}
+// Its constants hold the bytes it sent.
+Bool VtxIndBuf::heldConstantsSame() const {
+  const Held& h = _held;
   for (Int i = 0; i < h.constants; i++) {
     const Held::Constant& c = h.constant[i];
     if (!SameRegisters(h.sent + c.at, c.data, c.registers)) return false;
   }
-  // Room for the vertices (a strip also takes its two or three stitches) and indices.
+  return true;
+}
+// No setter touched its constants since the last join or the hold (each
+// clears their flags having seen them hold the bytes sent).
+Bool VtxIndBuf::heldConstantsUntouched() const {
+  const Held& h = _held;
+  Bool touched = false;
+  for (Int i = 0; i < h.constants; i++) touched |= *h.constant[i].changed;
+  return !touched;
+}
+// Room for the vertices (a strip also takes its two or three stitches) and indices.
+Bool VtxIndBuf::heldRoom(Bool indexed, Int vtxs, Int inds) const {
+  const Held& h = _held;
   Int total = h.vtxs + vtxs + (h.primType == D9::D3DPT_TRIANGLESTRIP ? 3 : 0);
   if (total * h.vtxSize > BUF_BYTES || total > 65535) return false;
   return !indexed || h.inds + inds <= indCapacity();
@@ -457,12 +478,22 @@ Bool VtxIndBuf::joinHeld(Bool indexed, Int prims) {
   h.prims = strip ? h.vtxs - 2 : h.prims + prims;
   // As the technique's begin would have: its constants are on the device.
   for (Int i = 0; i < h.constants; i++) *h.constant[i].changed = false;
+  h.colorsKnown = false; // the colours may be others, of registers it does not read
   return true;
 }
 
 namespace {
 // A 2D vertex kept in its place by the values the parameter setters copy.
 void SetNrmMulAdd(ShaderParam& p, Bool packed) { p.set(packed ? Vec2(2, -1) : Vec2(1, 0)); }
+// Two pairs of colours compared as their bytes.
+Bool SameColors(const Color& a, const Color& a_add, const Color& b, const Color& b_add) {
+  U32 x[2], y[2];
+  std::memcpy(&x[0], &a, 4);
+  std::memcpy(&x[1], &a_add, 4);
+  std::memcpy(&y[0], &b, 4);
+  std::memcpy(&y[1], &b_add, 4);
+  return !((x[0] ^ y[0]) | (x[1] ^ y[1]));
+}
 } // namespace
 
 // The steps are those of Image's coloured forms (VI.color, SetColorAdd,
@@ -487,15 +518,25 @@ Bool VtxIndBuf::stripToHeld(Int type, const Image& image, const Color* c, const 
       DeviceReached.load(std::memory_order_relaxed) || _streamSize != row.size || _streamVB != _vb.buffer() ||
       _streamIB != _ib.buffer())
     return false;
-  if (c) {
-    _color = *c;
-    c0->set(*c);
-    c1->set(*ca);
-  }
   col->set(image);
   col_ms->set(image);
-  SetNrmMulAdd(*nrm, false);
-  if (!joinsAs(h.tech, Byte(type), D9::D3DPT_TRIANGLESTRIP, false, 4, 0)) return false;
+  // In the colours of the last join with no constant touched since, the
+  // constants hold what the technique sent: setting the colours would write
+  // the same values, and setType's unpacked "VtxNrmMulAdd" is one end gives
+  // its packed value again (it is none of the technique's, or a join would
+  // have found it touched).
+  const Bool known = heldConstantsUntouched() &&
+                     (!c || (h.colorsKnown && SameColors(*c, *ca, h.color, h.colorAdd) && !*c0->changed && !*c1->changed));
+  if (!known) {
+    if (c) {
+      _color = *c;
+      c0->set(*c);
+      c1->set(*ca);
+    }
+    SetNrmMulAdd(*nrm, false);
+    if (!heldConstantsSame()) return false;
+  }
+  if (!heldImagesSame(*h.tech) || !heldRoom(false, 4, 0)) return false;
   // The last vertex again, then the first (twice when that keeps the joined
   // strip starting at an even vertex), then the strip.
   Vtx2DTex* to = reinterpret_cast<Vtx2DTex*>(_heldVtx) + h.vtxs;
@@ -510,7 +551,11 @@ Bool VtxIndBuf::stripToHeld(Int type, const Image& image, const Color* c, const 
   to[3] = v[3];
   h.vtxs += 1 + copies + 4;
   h.prims = h.vtxs - 2;
-  for (Int i = 0; i < h.constants; i++) *h.constant[i].changed = false;
+  if (!known) {
+    for (Int i = 0; i < h.constants; i++) *h.constant[i].changed = false;
+    h.colorsKnown = c != null;
+    if (c) h.color = *c, h.colorAdd = *ca;
+  }
   if (_record) noteVtx(Byte(type), VI_STRIP, 2, true, reinterpret_cast<const Byte*>(v), 4, row.size);
   // What setType leaves and end resets.
   if (_vb.vtxSize() != row.size) _vb.setVtx(row.size, Min(_bufBytes / row.size, 65535));
@@ -535,6 +580,7 @@ Bool VtxIndBuf::hold(Bool indexed, Int prims) {
   if (SamplerStages.count) return false;
   Held& h = _held;
   h.tech = _tech;
+  h.colorsKnown = false;
   h.type = _type;
   h.primType = _primType;
   h.indexed = indexed;

@@ -277,6 +277,12 @@ struct VtxIndBuf {
     ShaderTech*  tech = null;
     Byte         type = VI_NONE;
     Bool         indexed = false;
+    // The colours the last image strip joined in ("Color[0]", "Color[1]"):
+    // while no constant of the technique changed since, they are what its
+    // constants hold, and a strip in the same colours joins without
+    // setting and comparing them again.
+    Bool         colorsKnown = false;
+    Color        color{0, 0, 0, 0}, colorAdd{0, 0, 0, 0};
     UInt         primType = 0;
     Int          vtxSize = 0, vtxs = 0, inds = 0, prims = 0;
     Int          images = 0, constants = 0;
@@ -311,6 +317,10 @@ struct VtxIndBuf {
   template <typename T> T* need(Int type, UInt flags, Int n);
   Int needIndSlow(Int type, Int n, Ptr& v, UShort*& ind);
   Bool joinsAs(ShaderTech* tech, Byte type, UInt prim_type, Bool indexed, Int vtxs, Int inds) const;
+  Bool heldImagesSame(const ShaderTech& t) const;
+  Bool heldConstantsSame() const;
+  Bool heldConstantsUntouched() const;
+  Bool heldRoom(Bool indexed, Int vtxs, Int inds) const;
 
   // Four vertices and the two triangles (f, f+1, f+3), (f+3, f+1, f+2). The
   // open batch of the type with room left, the common case of glyphs and

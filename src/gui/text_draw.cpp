@@ -23,6 +23,15 @@ template <typename C> Char Wide(C c) {
   if constexpr (sizeof(C) == 1) return Char8To16(c);
   else return c;
 }
+// The same through the code page's table looked up once (the glyph loop
+// widens two characters a glyph).
+template <typename C> struct Widener {
+  const Char* table = sizeof(C) == 1 ? _Chars().char8To16 : null;
+  Char operator()(C c) const {
+    if constexpr (sizeof(C) == 1) return table[Byte(c)];
+    else return c;
+  }
+};
 
 void LodBias(Flt bias) {
   if (!D3D) return;
@@ -124,7 +133,8 @@ void DrawLine(const TextDS& ds, Flt x, Flt y, const C* text, Int max_length, Int
   // the next one, for the kerning before it.
   Flt              pen = start.x, caret_x = 0, sel_x = 0;
   const Bool       kerned = ds.spacing == SPACING_KERNED;
-  const FontGlyph* next = len ? f.glyph(Wide(text[0])) : null;
+  const Widener<C> wide;
+  const FontGlyph* next = len ? f.glyph(wide(text[0])) : null;
   for (Int i = 0; i < len; i++) {
     for (; spans && next_span < span_num && static_cast<const Byte*>(spans[next_span].pos) <=
                                                  reinterpret_cast<const Byte*>(text + i);
@@ -132,11 +142,11 @@ void DrawLine(const TextDS& ds, Flt x, Flt y, const C* text, Int max_length, Int
       state.apply(&spans[next_span]);
     if (i == caret) caret_x = pen;
     if (i == sel) sel_x = pen;
-    const Char       c = Wide(text[i]);
+    const Char       c = wide(text[i]);
     const FontGlyph* g = next;
     // Kerned, the character after the last one counts as it does in the
     // font's widths (the terminating zero has no glyph); else it is not read.
-    next = kerned || i + 1 < len ? f.glyph(Wide(text[i + 1])) : null;
+    next = kerned || i + 1 < len ? f.glyph(wide(text[i + 1])) : null;
     if (c != u' ' && g) {
       Flt qx = pen - (ds.spacing == SPACING_FIXED ? g->width * 0.5f * sx : 0);
       D.screenAlignToPixelX(qx);

@@ -294,6 +294,38 @@ TEST_F(HeldDraws, AnImageDrawLeavesWhatItsStepsLeave) {
          other.unlock();
          d(img, &c, &ca, Px(4, 3, 10, 9));
        }},
+      // A join in the colours of the last one sets nothing again: what
+      // changed the constants since, or joined otherwise, must still count.
+      {"the colours set elsewhere between",
+       [&](DrawFn& d) {
+         d(img, &c, &ca, Px(0, 0, 6, 6));
+         d(img, &c, &ca, Px(0, 1, 6, 7));
+         MainShader.Color0->set(c2);
+         MainShader.Color1->set(c2);
+         d(img, &c, &ca, Px(1, 1, 7, 7));
+         MainShader.Color1->set(c);
+         d(img, &c, &ca, Px(2, 2, 8, 8));
+         d(img, &c, &ca, Px(3, 3, 9, 9));
+       }},
+      {"the view's constant changed, then put back",
+       [&](DrawFn& d) {
+         d(img, &c, &ca, Px(0, 0, 6, 6));
+         d(img, &c, &ca, Px(1, 1, 7, 7));
+         FindShaderParam("Coords")->set(Vec2(0.5f, 0.5f));
+         d(img, &c, &ca, Px(2, 2, 8, 8));
+         D.coordsUpdate();
+         d(img, &c, &ca, Px(4, 4, 10, 10));
+         d(img, &c, &ca, Px(5, 5, 11, 11));
+       }},
+      {"a strip of the steps joining between",
+       [&](DrawFn& d) {
+         d(img, &c, &ca, Px(0, 0, 6, 6));
+         steps(img, &c, &ca, Px(1, 1, 7, 7));
+         d(img, &c, &ca, Px(2, 2, 8, 8));
+         steps(img, &c2, &ca, Px(3, 3, 9, 9));
+         d(img, &c, &ca, Px(4, 4, 10, 10));
+         d(img, &c2, &ca, Px(5, 5, 11, 11));
+       }},
   };
   auto run = [&](const Row& r, DrawFn d, Bool record) {
     D.alpha(ALPHA_BLEND);
