@@ -77,6 +77,18 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT MV_SANITIZE AND NOT MV_FUZZ AND N
   else()
     message(STATUS "Link-time optimisation unavailable: ${MV_IPO_WHY}")
   endif()
+  # Release programs take every block from mimalloc, which replaces malloc
+  # and free process-wide (so blocks from libraries and ours mix freely):
+  # the script build alone allocates some 140,000 small blocks, at about 45
+  # instructions a block against glibc's 270 (most of its frees go through
+  # the bins once its per-thread cache is full). The sanitized builds keep
+  # the sanitizer's own allocator.
+  find_library(MV_MIMALLOC NAMES mimalloc)
+  if(MV_MIMALLOC)
+    target_link_libraries(mv_options INTERFACE ${MV_MIMALLOC})
+  else()
+    message(STATUS "mimalloc not found (libmimalloc-dev): Release programs use glibc's allocator")
+  endif()
 endif()
 
 # clang links with lld where it is installed: about a quarter of the link

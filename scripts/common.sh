@@ -13,6 +13,7 @@ PACKAGES=(
   libbullet-dev librecast-dev libsqlite3-dev unixodbc-dev libsqliteodbc libsodium-dev
   libfreetype-dev fonts-liberation fonts-dejavu-core
   libgmp-dev
+  libmimalloc-dev
   libassimp-dev
   python3
 )

@@ -172,11 +172,16 @@ void ParseTypeDeclarations(Memc<SymbolDeclPtr>& declared, Memc<SymbolFwdPtr>& fo
     }
     if (levels.elms() != space_depth) continue;
     if (t.type == TOKEN_NAME || t.type == TOKEN_OPERATOR) continue;
-    if ((t.text == "private" || t.text == "protected" || t.text == "public") && TokenIs(tokens, i + 1, ':')) {
+    // Most tokens that reach here are keywords that declare nothing (types,
+    // statements): their first character rules out every text below.
+    const Char first = t.text.length() ? t.text[0] : Char(0);
+    if (first == u'p' && (t.text == "private" || t.text == "protected" || t.text == "public") &&
+        TokenIs(tokens, i + 1, ':')) {
       cur.access = t.text == "private" ? 0 : t.text == "protected" ? 1 : 2;
       continue;
     }
     if (t.type != TOKEN_KEYWORD) continue;
+    if (first != u'c' && first != u's' && first != u'u' && first != u'e' && first != u'n' && first != u't') continue;
     if (t.text == "class" || t.text == "struct" || t.text == "union") {
       Int     body;
       Symbol* s = ParseClass(declared, forward, tokens, i, t.text == "class" ? 0 : t.text == "struct" ? 1 : 2,

@@ -9,28 +9,27 @@ namespace {
 Bool Separator(Char c) { return c == u'/' || c == u'\\'; }
 
 // A key in two parts joined by '\', read as the cache compares keys: each
-// '/' as '\' and one trailing separator left out.
+// '/' as '\' and one trailing separator left out. Its compared length is
+// worked out once: a look-up hashes the key and compares it with the keys
+// of its probe, and every declaration asks some look-ups.
 struct Joined {
   CChar* a;
   Int    aLength;
   CChar* b; // null: a alone
   Int    bLength;
+  Int    n; // the length compared
 
-  Int length() const {
-    Int n = b ? aLength + 1 + bLength : aLength;
-    return n && Separator(at(n - 1)) ? n - 1 : n;
+  Joined(CChar* a, Int aLength, CChar* b, Int bLength) : a(a), aLength(aLength), b(b), bLength(bLength) {
+    Int  raw = b ? aLength + 1 + bLength : aLength;
+    Char last = !raw ? Char(0) : b ? (bLength ? b[bLength - 1] : u'\\') : a[aLength - 1];
+    n = raw && Separator(last) ? raw - 1 : raw;
   }
-  Char at(Int i) const {
-    Char c = i < aLength ? a[i] : i == aLength ? u'\\' : b[i - aLength - 1];
-    return c == u'/' ? u'\\' : c;
-  }
-  // Each part walked on its own: the index hashes and compares every key a
-  // look-up names, character by character.
   static Char Unit(Char c) { return c == u'/' ? u'\\' : c; }
+  // Each part walked on its own.
   U64 hash() const {
     constexpr U64 P = 1099511628211ull;
     U64 h = 1469598103934665603ull;
-    Int n = length(), na = n < aLength ? n : aLength;
+    Int na = n < aLength ? n : aLength;
     for (Int i = 0; i < na; i++) h = (h ^ Unit(a[i])) * P;
     if (n > aLength) {
       h = (h ^ u'\\') * P;
@@ -38,10 +37,8 @@ struct Joined {
     }
     return h | 1; // 0 marks an empty slot
   }
-  Bool equals(CChar* key, Int keyLength) const {
-    Joined other{key, keyLength, null, 0};
-    Int    n = length();
-    if (other.length() != n) return false;
+  // The first n units of a stored key whose compared length is n.
+  Bool equals(CChar* key) const {
     Int na = n < aLength ? n : aLength;
     for (Int i = 0; i < na; i++)
       if (Unit(a[i]) != Unit(key[i])) return false;
@@ -60,7 +57,7 @@ struct Index {
   struct Slot {
     U64     hash = 0; // 0: never used
     CChar*  key = null;
-    Int     length = 0;
+    Int     length = 0; // compared length (Joined::n)
     Symbol* s = null;
   };
   std::vector<Slot> slots = std::vector<Slot>(1024);
@@ -72,7 +69,7 @@ struct Index {
     for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots[i];
       if (!slot.hash) return null;
-      if (slot.hash == h && slot.s && k.equals(slot.key, slot.length)) return slot.s;
+      if (slot.hash == h && slot.s && slot.length == k.n && k.equals(slot.key)) return slot.s;
     }
   }
   void put(U64 h, CChar* key, Int length, Symbol* s) {
@@ -83,10 +80,11 @@ struct Index {
   }
   void insert(Symbol& s) {
     if ((used + 1) * 2 > slots.size()) grow();
-    put(Joined{s.key(), s.key.length(), null, 0}.hash(), s.key(), s.key.length(), &s);
+    Joined k(s.key(), s.key.length(), null, 0);
+    put(k.hash(), s.key(), k.n, &s);
   }
   void erase(Symbol& s) {
-    U64    h = Joined{s.key(), s.key.length(), null, 0}.hash();
+    U64    h = Joined(s.key(), s.key.length(), null, 0).hash();
     size_t mask = slots.size() - 1;
     for (size_t i = size_t(h) & mask; slots[i].hash; i = (i + 1) & mask)
       if (slots[i].s == &s) {
@@ -148,8 +146,8 @@ SymbolsHold::~SymbolsHold() {
 }
 
 Symbol* FindIndexed(CChar* prefix, Int prefixLength, CChar* name, Int nameLength) {
-  Joined key = prefix ? Joined{prefix, prefixLength, name ? name : u"", nameLength} : Joined{name, nameLength, null, 0};
-  if (!key.length()) return null;
+  Joined key = prefix ? Joined(prefix, prefixLength, name ? name : u"", nameLength) : Joined(name, nameLength, null, 0);
+  if (!key.n) return null;
   Bool held = HoldDepth > 0;
   if (!held) Symbols.lock();
   Symbol* s = TheIndex().find(key);

@@ -4,6 +4,7 @@
 #include "edit/code/line.h"
 #include "edit/code/source.h"
 #include "edit/code/symbol_find.h"
+#include "edit/code/symbol_index.h"
 #include "edit/code/token_scan.h"
 
 namespace MV {
@@ -18,6 +19,12 @@ Symbol* ResolveKeywordToken(Token& token, Str& scratch) {
   if (token.symbol) return token.symbol;
   if (CppToken(&token) && token.text == "char") return token.symbol = VarTypeSymbol(VAR_CHAR8);
   if (CppToken(&token) && token.text == "long") return token.symbol = VarTypeSymbol(VAR_INT);
+  // The index reads the token's own text; a text holding a zero unit (which
+  // the copy would leave out) goes through the copy.
+  const Char* t = token.text.data();
+  Int         n = token.text.length(), i = 0;
+  while (i < n && t[i]) i++;
+  if (i == n) return token.symbol.adopt(FindIndexed(null, 0, t, n));
   token.text.copyTo(scratch);
   return token.symbol.find(scratch);
 }

@@ -27,14 +27,25 @@ Int RequiredParams(const Symbol& func) {
   return n;
 }
 
+// The parameters whose default values are being compiled on this thread: a
+// default that calls its own function again without that argument would
+// compile itself anew at every level (each level branching over every such
+// call), so it does not compile.
+thread_local Memc<const Symbol*> DefaultsInProgress;
+
 // A parameter's default value, parsed from its tokens in the parameter's
 // source, appended to the call's arguments.
 Bool CompileDefault(Expression& f, const Symbol& param, Compiler& c) {
   if (!param.source) return true; // made outside any document: no text to compile (its call is refused when written)
   Edit::Source* src = dynamic_cast<Edit::Source*>(param.source);
   if (!src) return false;
+  for (Int i = 0; i < DefaultsInProgress.elms(); i++)
+    if (DefaultsInProgress[i] == &param) return false;
+  DefaultsInProgress.New() = &param;
   Expression value;
-  if (ParseTokens(c, param.initStart, param.initEnd, value, &src->tokens) != 2 || !value.instance) return false;
+  Int        parsed = ParseTokens(c, param.initStart, param.initEnd, value, &src->tokens);
+  DefaultsInProgress.removeLast();
+  if (parsed != 2 || !value.instance) return false;
   Int n = f.params.elms();
   f.params.setNum(n + 1);
   Swap(f.params[n], value);

@@ -519,9 +519,8 @@ struct Parse {
     Bool changed = false;
     for (Int i = 0; i + 2 < l.elms() && !failed; i++) {
       if (!IsOp(l[i + 1], "(")) continue;
-      Expression& callee = l[i];
-      Bool        keyword = IsOperatorKeyword(callee);
-      if (!(IsValue(callee) || IsTypeName(callee) || keyword) || (i > 0 && l[i - 1].member_op)) continue;
+      Bool keyword = IsOperatorKeyword(l[i]);
+      if (!(IsValue(l[i]) || IsTypeName(l[i]) || keyword) || (i > 0 && l[i - 1].member_op)) continue;
       Int  k = i + 2, n = 0;
       Bool ready = false;
       if (IsOp(l[k], ")")) {
@@ -549,8 +548,10 @@ struct Parse {
         }
       }
       if (!ready || failed) continue;
-      Token* open = l[i + 1].origin;
-      Bool   cursor = l[i + 1].target || l[k].target;
+      // Taken only now: a gap the lenient mode filled moved the list.
+      Expression& callee = l[i];
+      Token*      open = l[i + 1].origin;
+      Bool        cursor = l[i + 1].target || l[k].target;
       for (Int j = k; j > i; j--)
         if (IsOp(l[j], ",") || IsOp(l[j], ")") || IsOp(l[j], "(")) l.remove(j, true);
       Symbol* s = callee.symbol;

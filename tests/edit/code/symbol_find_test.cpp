@@ -75,3 +75,35 @@ TEST_F(SymbolFindTest, SelfDerivedClassEndsAtTheGuard) {
   EXPECT_FALSE(FindSymbol(u"nothing", &loop));
   EXPECT_EQ(FindChild(u"Loop", &loop)(), &loop);
 }
+
+// Look-ups by key and by a space and a name are answered by the symbol index,
+// which must compare keys as the cache does: '/' as '\', one trailing
+// separator left out, nothing else folded.
+TEST_F(SymbolFindTest, KeysCompareAsTheCacheComparesThem) {
+  Symbol& ns = m().ns("Idx");
+  Symbol& item = m().var("Idx.item", "int");
+  struct ByKey {
+    const char16_t* key;
+    Symbol*         found;
+  } keys[] = {
+      {u"Idx\\item", &item}, {u"Idx/item", &item},     {u"Idx\\item\\", &item}, {u"Idx\\item/", &item},
+      {u"Idx\\item\\\\", nullptr}, {u"Idx\\ite", nullptr}, {u"Idx\\items", nullptr}, {u"idx\\item", nullptr},
+      {u"Idx\\", &ns},       {u"\\", nullptr},         {u"", nullptr},
+  };
+  for (const ByKey& k : keys) {
+    SCOPED_TRACE(MVTest::Txt(Str(k.key)));
+    SymbolPtr p;
+    EXPECT_EQ(p.find(k.key)(), k.found);
+  }
+  struct ByName {
+    const char16_t* name;
+    Symbol*         found;
+  } names[] = {
+      {u"item", &item}, {u"item/", &item}, {u"item\\", &item}, {u"item//", nullptr},
+      {u"ite", nullptr}, {u"Item", nullptr}, {u"", &ns}, // "Idx\" names the space itself
+  };
+  for (const ByName& n : names) {
+    SCOPED_TRACE(MVTest::Txt(Str(n.name)));
+    EXPECT_EQ(FindChild(n.name, &ns)(), n.found);
+  }
+}

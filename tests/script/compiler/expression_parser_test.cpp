@@ -175,6 +175,28 @@ TEST_F(ExpressionParser, TypingFailuresDoNotStopTheParse) {
                                          "No function/operator found able to process command"}));
 }
 
+// Lenient typing fills each gap with an empty node, which grows the node
+// list while the call pass walks it: the callee must be read after that.
+TEST_F(ExpressionParser, LenientCommasFillGapsInCalls) {
+  struct Case {
+    const char *expr, *tree; // each empty node prints as nothing between two blanks
+  } cases[] = {
+      {"g(a,,b)", "(g a  b)"},
+      {"g(,a)", "(g  a)"},
+      {"g(a,,,,,,,,b)", "(g a        b)"},
+      {"x.g(,,,,a)", "(g {x}     a)"},
+  };
+  for (const Case& k : cases) {
+    code("struct V{int g(int p, int q){return p;}} int g(int p, int q){return p;}", "V x; int a, b;", k.expr);
+    c().strict = false;
+    Expression e;
+    parse(e);
+    EXPECT_EQ(messages(), std::vector<std::string>{}) << k.expr;
+    EXPECT_EQ(Tree(e), k.tree) << k.expr;
+    msgs.clear();
+  }
+}
+
 TEST_F(ExpressionParser, ToolTipReturnsTheCursorNodeTyped) {
   code("struct V{int y;}", "V x;", "x.y + 1");
   c().target = tokenOf("x");

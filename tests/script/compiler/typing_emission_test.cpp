@@ -3,6 +3,7 @@
 // functions with their parameter areas, overloads, defaults and templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -238,6 +239,19 @@ TEST_F(TypingEmission, DefaultArgumentsAndTemplateDeduction) {
   ASSERT_TRUE(deduced.type.base);
   EXPECT_EQ(Txt(deduced.type.base->name), "flt");
   EXPECT_EQ(msgs.elms(), 0);
+}
+
+// A default that calls its own function without the argument does not
+// compile (each call inside it would compile the default again, three
+// calls a level here): the call ends with a message at once.
+TEST_F(TypingEmission, DefaultCallingItsOwnFunctionDoesNotCompile) {
+  code("int d(int x = d() + d() + d()){return x;}", "", "d()");
+  Expression e;
+  parse(e);
+  std::vector<std::string> m = messages();
+  EXPECT_EQ(std::count(m.begin(), m.end(), "Error compiling expression for default value"), 3); // one a call inside
+  ASSERT_FALSE(m.empty());
+  EXPECT_EQ(m[0], "Error compiling expression for default value");
 }
 
 TEST_F(TypingEmission, MemberAccessNeedsAnObject) {
