@@ -1,9 +1,12 @@
 // "actor.mesh" on "actor.skel": a character body whose bones carry the
 // names the characters' actions and harm look up - "Body" (the blocking
 // box), "Spine2" and "Head" (the ragdoll's pushes), all ragdoll bones. Any
-// other name goes to the characters' fixture.
+// other name goes to the characters' fixture. ActorFrames steps such a
+// character frame by frame on the manual clock.
 #pragma once
+#include "characters/enemy_manager.h"
 #include "game/chr_fixtures.h"
+#include "physics/physics_world.h"
 
 namespace VedrinTest {
 inline MV::Bool LoadActorSkeleton(MV::Skeleton& s, const MV::Str& name) {
@@ -20,4 +23,20 @@ inline MV::Bool LoadActorMesh(MV::Mesh& m, const MV::Str& name) {
   m.skeleton(MV::Skeletons.require(u"actor.skel"));
   return true;
 }
+
+// The characters' fixture with one frame of a character: the clock by ms,
+// its whole update, the physics step.
+class ActorFrames : public MVTest::ChrTest {
+ protected:
+  void step(EnemyManager& e, MV::Int ms = 20) {
+    clock->advanceMs(std::uint64_t(ms));
+    MV::Time.update();
+    e.update();
+    MV::Physics.startSimulation(MV::Time.d());
+    MV::Physics.stopSimulation();
+  }
+  void run(EnemyManager& e, MV::Flt seconds) {
+    for (MV::Int i = 0; i < MV::Int(seconds * 50 + 0.5f); i++) step(e);
+  }
+};
 } // namespace VedrinTest

@@ -57,13 +57,13 @@ Bool LoadAnimation(Animation& a, const Str& name) {
   return MVTest::LoadChrAnimation(a, name);
 }
 
-class EnemyActs : public MVTest::ChrTest {
+class EnemyActs : public VedrinTest::ActorFrames {
  protected:
   GameGlobals& g = GetGameGlobals();
   Player*      player = nullptr;
 
   void SetUp() override {
-    ChrTest::SetUp();
+    ActorFrames::SetUp();
     ResourceLoader<Skeleton> = VedrinTest::LoadActorSkeleton;
     ResourceLoader<Mesh> = VedrinTest::LoadActorMesh;
     ResourceLoader<Animation> = LoadAnimation;
@@ -75,7 +75,7 @@ class EnemyActs : public MVTest::ChrTest {
     g.enemies.clear();
     g.statics.clear();
     g.players.objClear();
-    ChrTest::TearDown();
+    ActorFrames::TearDown();
   }
   // A character past its spawning frames (state 2), settled on the ground
   // (or just made, without a frame).
@@ -101,16 +101,6 @@ class EnemyActs : public MVTest::ChrTest {
     s.chairAnim = anim;
     s.chairLoopAnim = u"anim/sitloop.anim";
     return s;
-  }
-  void step(EnemyManager& e, Int ms = 20) {
-    clock->advanceMs(std::uint64_t(ms));
-    Time.update();
-    e.update();
-    Physics.startSimulation(Time.d());
-    Physics.stopSimulation();
-  }
-  void run(EnemyManager& e, Flt seconds) {
-    for (Int i = 0; i < Int(seconds * 50 + 0.5f); i++) step(e);
   }
 };
 

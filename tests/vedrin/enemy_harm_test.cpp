@@ -38,7 +38,7 @@ const char* const CRIES[] = {"vo_will_dead",    "vo_wayne_dead",   "vo_jed_dead"
                              "vo_priest02_dead", "vo_male_damage1", "vo_male_damage2", "vo_male_damage3",
                              "vo_male_damage4", "vo_male_damage5"};
 
-class EnemyHarm : public MVTest::ChrTest {
+class EnemyHarm : public VedrinTest::ActorFrames {
  protected:
   GameGlobals&           g = GetGameGlobals();
   Player*                player = nullptr;
@@ -46,7 +46,7 @@ class EnemyHarm : public MVTest::ChrTest {
   VedrinTest::GameFolder folder;
 
   void SetUp() override {
-    ChrTest::SetUp();
+    ActorFrames::SetUp();
     ResourceLoader<Skeleton> = VedrinTest::LoadActorSkeleton;
     ResourceLoader<Mesh> = VedrinTest::LoadActorMesh;
     ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"EnemyHarm"));
@@ -75,7 +75,7 @@ class EnemyHarm : public MVTest::ChrTest {
       ShutSound();
     }
     VedrinTest::CloseInputWindow();
-    ChrTest::TearDown();
+    ActorFrames::TearDown();
   }
   // A character past its spawning frames (state 2).
   EnemyManager& make(const Vec& at = Vec(5, 0, 5)) {
@@ -86,16 +86,6 @@ class EnemyHarm : public MVTest::ChrTest {
     e.create(p);
     for (Int i = 0; i < 5; i++) step(e);
     return e;
-  }
-  void step(EnemyManager& e, Int ms = 20) {
-    clock->advanceMs(std::uint64_t(ms));
-    Time.update();
-    e.update();
-    Physics.startSimulation(Time.d());
-    Physics.stopSimulation();
-  }
-  void run(EnemyManager& e, Flt seconds) {
-    for (Int i = 0; i < Int(seconds * 50 + 0.5f); i++) step(e);
   }
   static std::string VoiceName(const EnemyManager& e) { return std::string(Str8(e.voice.name())()); }
 };

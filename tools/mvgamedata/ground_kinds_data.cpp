@@ -64,14 +64,7 @@ bool WritePhotoTemplate(Out& out) {
       !WriteItemIcon(out, base + ".ico.gfx", Color(240, 240, 235, 255)))
     return false;
   Game::ObjParams o;
-  o.type(true, "OBJ_ITEM");
-  MeshPtr     mesh;
-  PhysBodyPtr phys;
-  mesh.require(Str((base + ".mesh").c_str()));
-  phys.require(Str((base + ".phys").c_str()));
-  o.mesh(true, mesh).phys(true, phys);
-  NewParam(o, u"name", PARAM_STR).text = u"photo";
-  NewParam(o, u"weight", PARAM_FLT).value.f = 1;
+  ItemTemplate(o, base, u"photo", 1);
   o.sortParams();
   return out.done(PHOTO, o.save(out.path(PHOTO)));
 }

@@ -1,6 +1,9 @@
 // The records of the house's objects and templates, shared by the writers
 // that place them (ids fixed, so two runs write the same bytes).
 #pragma once
+#include <string>
+
+#include "base/str.h"
 #include "base/uid.h"
 #include "game/param.h"
 #include "math/vec.h"
@@ -13,6 +16,9 @@ struct ObjParams;
 namespace MVGameData {
 // A new parameter on a template or a placed object.
 MV::Param& NewParam(MV::Game::ObjParams& o, MV::CChar* name, MV::PARAM_TYPE type);
+// An item template's common part: "OBJ_ITEM" with the model "<base>"'s
+// mesh and body, its "name" and its "weight" class.
+void ItemTemplate(MV::Game::ObjParams& o, const std::string& base, const MV::Str& name, MV::Flt weight);
 // The id of the house's n-th object.
 MV::UID FixedId(MV::Int n);
 // The n-th object, of `type`, at `pos` turned by `angle` about y, with the

@@ -265,20 +265,24 @@ const ItemDef ITEMS[] = {
 };
 const Int ITEM_COUNT = Int(sizeof(ITEMS) / sizeof(ITEMS[0]));
 
+void ItemTemplate(Game::ObjParams& o, const std::string& base, const Str& name, Flt weight) {
+  o.type(true, "OBJ_ITEM");
+  MeshPtr     mesh;
+  PhysBodyPtr phys;
+  mesh.require(Str((base + ".mesh").c_str()));
+  phys.require(Str((base + ".phys").c_str()));
+  o.mesh(true, mesh).phys(true, phys);
+  NewParam(o, u"name", PARAM_STR).text = name;
+  NewParam(o, u"weight", PARAM_FLT).value.f = weight;
+}
+
 bool WriteItemTemplates(Out& out) {
   for (Int i = 0; i < ITEM_COUNT; i++) {
     const ItemDef& d = ITEMS[i];
     const std::string base = std::string("Obj/") + d.model;
     if (d.iconColor.a && !WriteItemIcon(out, base + ".ico.gfx", d.iconColor)) return false;
     Game::ObjParams o;
-    o.type(true, "OBJ_ITEM");
-    MeshPtr     mesh;
-    PhysBodyPtr phys;
-    mesh.require(Str((base + ".mesh").c_str()));
-    phys.require(Str((base + ".phys").c_str()));
-    o.mesh(true, mesh).phys(true, phys);
-    NewParam(o, u"name", PARAM_STR).text = d.name;
-    NewParam(o, u"weight", PARAM_FLT).value.f = Flt(d.weight);
+    ItemTemplate(o, base, d.name, Flt(d.weight));
     if (d.description) NewParam(o, u"description", PARAM_INT).value.i = d.description;
     if (d.key) NewParam(o, u"key", PARAM_INT).value.i = d.key;
     if (d.notebook) NewParam(o, u"notebook", PARAM_BOOL).value.b = true;
