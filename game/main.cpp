@@ -211,7 +211,9 @@ void NoteItems() {
   }
   // Broken: its noise is where it broke.
   if (n.flying && inv.noise && (!n.lastNoiseSet || inv.noisePos != n.lastNoise)) {
-    n.throws.push_back(n.thrownName + " broke, heard by " + HeardBy(inv.noisePos));
+    char at[64];
+    std::snprintf(at, sizeof(at), " broke at %.1f, %.1f, heard by ", inv.noisePos.x, inv.noisePos.z);
+    n.throws.push_back(n.thrownName + at + HeardBy(inv.noisePos));
     n.flying = false;
   }
   EffectsManager& fx = GetEffectsManager();
