@@ -34,8 +34,11 @@
 #include "objects/doors_object.h"
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
+#include "objects/item_object.h"
 #include "objects/world_time.h"
 #include "platform/clock.h"
+#include "player/effects_manager.h"
+#include "player/player.h"
 #include "run/run_harness.h"
 #include "ui/debug_menu.h"
 #include "ui/game_menu.h"
@@ -161,11 +164,123 @@ bool HarnessCharacter(const VedrinRun::Action& a) {
   return false;
 }
 
+// The items the scenario handled: a throw's outcome (where the item broke
+// and who heard it), the photos the camera took, the music box's plays.
+struct ItemNotes {
+  ObjRef<ItemObject> thrown;           // in the hand, let go at the next note
+  std::string        thrownName;
+  Vec                thrownAt{0, 0, 0}; // the character's position it flies toward
+  Bool               flying = false;    // let go, not yet broken
+  Vec                lastNoise{0, 0, 0};
+  Bool               lastNoiseSet = false;
+  std::vector<std::string> throws;      // "vase broke, heard by Butler"
+  Int                photos = 0;
+  Flt                cameraReady = 0;   // the camera's ready time last seen
+  Int                musicPlays = 0;
+  Bool               musicPlaying = false;
+};
+ItemNotes& GetItemNotes() {
+  static ItemNotes notes;
+  return notes;
+}
+
+// The names of the characters whose last noise is `at`, comma-separated.
+std::string HeardBy(const Vec& at) {
+  GameGlobals& g = GetGameGlobals();
+  std::string  who;
+  for (Int i = 0; i < g.enemies.elms(); i++)
+    if (g.enemies[i].noisePos == at) who += (who.empty() ? "" : ", ") + ChrName(g.enemies[i]);
+  return who.empty() ? "nobody" : who;
+}
+
+void NoteItems() {
+  ItemNotes& n = GetItemNotes();
+  Inventory& inv = GetInventory();
+  // A thrown item leaves the hand once the hand has held it a frame (so
+  // that it knows it was handled), flying toward the character.
+  if (ItemObject* it = n.thrown.get(); it && inv.held.get() == it && it->handled) {
+    inv.dropHeldItem();
+    Vec dir = n.thrownAt - it->pos();
+    dir.y = 0;
+    if (dir.length() > 0) dir.normalize();
+    it->actor().vel(dir * 4 + Vec(0, 1.5f, 0));
+    n.thrown.clear();
+    n.flying = true;
+    n.lastNoise = inv.noisePos;
+    n.lastNoiseSet = inv.noise;
+  }
+  // Broken: its noise is where it broke.
+  if (n.flying && inv.noise && (!n.lastNoiseSet || inv.noisePos != n.lastNoise)) {
+    char at[64];
+    std::snprintf(at, sizeof(at), " broke at %.1f, %.1f, heard by ", inv.noisePos.x, inv.noisePos.z);
+    n.throws.push_back(n.thrownName + at + HeardBy(inv.noisePos));
+    n.flying = false;
+  }
+  EffectsManager& fx = GetEffectsManager();
+  for (Int i = 0; i < inv.items.elms(); i++) {
+    ItemObject* it = inv.items[i].get();
+    if (!it) continue;
+    if (it->camera && it->cameraReadyTime != n.cameraReady) {
+      n.cameraReady = it->cameraReadyTime;
+      n.photos++;
+    }
+    if (it->musicbox) {
+      const Bool playing = it->animating && fx.itemFlag;
+      if (playing && !n.musicPlaying) n.musicPlays++;
+      n.musicPlaying = playing;
+    }
+  }
+}
+
+// The harness's "item": the first item of that name (letter case ignored),
+// in the world or carried, taken into the hand (what the hand held is put
+// away or dropped first) to be thrown or used; or the item in the hand put
+// away.
+bool HarnessItem(const VedrinRun::Action& a) {
+  Inventory& inv = GetInventory();
+  if (!GetPlayer()) return false;
+  GameGlobals& g = GetGameGlobals();
+  ItemObject*  item = nullptr;
+  for (Int i = 0; i < g.items.elms() && !item; i++)
+    if (Equal(g.items[i].name(), Str(a.text.c_str())())) item = &g.items[i];
+  if (!item) return false;
+  if (a.kind == VedrinRun::ActionKind::ItemAway) {
+    if (inv.held.get() != item) return false;
+    if (item->weight == 2) inv.dropHeldItem();
+    else inv.putAwayHeldItem();
+    return true;
+  }
+  if (item->weight != 1 && item->weight != 2) return false;
+  EnemyManager* target = nullptr;
+  if (a.kind == VedrinRun::ActionKind::ItemThrow) {
+    for (Int i = 0; i < g.enemies.elms() && !target; i++)
+      if (Equal(g.enemies[i].name(), Str(a.arg.c_str())())) target = &g.enemies[i];
+    if (!target) return false;
+  }
+  if (inv.held.get() != item) {
+    inv.emptyHands();
+    if (item->inInventory) {
+      inv.held.set(item);
+      item->takeOut();
+    } else {
+      inv.take(*item);
+    }
+  }
+  if (target) {
+    ItemNotes& n = GetItemNotes();
+    n.thrown.set(item);
+    n.thrownName = a.text;
+    n.thrownAt = target->pos();
+  }
+  return true;
+}
+
 // The world's line of the run's summary while a player is in play: the story
 // day, day or night, and the environment preset last applied (its name).
 std::string HarnessWorld() {
   NoteCharacterDoors();
   NoteCharacterChairs();
+  NoteItems();
   if (!GetPlayer()) return "";
   const WorldTime& t = GetWorldTime();
   std::string      preset = Str8(GetEnvironmentPresets().lastPreset)() ? Str8(GetEnvironmentPresets().lastPreset)() : "";
@@ -224,6 +339,14 @@ std::string HarnessReport() {
   out += "character chairs:";
   for (const std::string& c : CharacterChairs()) out += (&c == &CharacterChairs().front() ? " " : ", ") + c;
   out += CharacterChairs().empty() ? " none\n" : "\n";
+  const ItemNotes& items = GetItemNotes();
+  out += "items:";
+  for (const std::string& t : items.throws) out += (&t == &items.throws.front() ? " " : "; ") + t;
+  out += items.throws.empty() ? " none\n" : "\n";
+  out += items.photos ? "photos: " + std::to_string(items.photos) + " taken\n" : std::string("photos: none\n");
+  out += "music box: " +
+         std::string(items.musicPlays == 0 ? "not played" : items.musicPlays == 1 ? "played once" : "played " + std::to_string(items.musicPlays) + " times") +
+         (items.musicPlaying ? ", playing\n" : "\n");
   // The house's rooms by id, as their markers last stood: the player's room
   // and the rooms seen from it shown, the others hidden (every room is
   // shown while the camera is detached from the player).
@@ -325,6 +448,7 @@ int main(int argc, char** argv) {
   run.hooks.cutscene = HarnessCutscene;
   run.hooks.camera = HarnessCamera;
   run.hooks.character = HarnessCharacter;
+  run.hooks.item = HarnessItem;
   run.hooks.world = HarnessWorld;
   run.hooks.report = HarnessReport;
   // The loading screen's world update runs on its own thread.

@@ -168,12 +168,16 @@ struct Run::Impl {
     if (!o || !o->visible()) return fail(a, "no GUI button '" + a.text + "'");
     const MV::Vec2 p = o->screenPos() + MV::Vec2(o->rect.w() / 2, -o->rect.h() / 2);
     MV::Ms.pos(p);
-    const Action clicked = a; // the inserts below move the list's elements
+    pressButton0After(a);
+  }
+  // Mouse button 0 down in the frame after `a`'s and up in the one after.
+  void pressButton0After(const Action& a) {
+    const Action pressed = a; // the inserts below move the list's elements
     for (const ActionKind kind : {ActionKind::MouseDown, ActionKind::MouseUp}) {
-      Action b = clicked;
+      Action b = pressed;
       b.kind = kind;
       b.code = 0;
-      b.frame = clicked.frame + (kind == ActionKind::MouseDown ? 1 : 2);
+      b.frame = pressed.frame + (kind == ActionKind::MouseDown ? 1 : 2);
       auto at = std::upper_bound(scenario.actions.begin() + long(next), scenario.actions.end(), b.frame,
                                  [](int f, const Action& x) { return f < x.frame; });
       scenario.actions.insert(at, b);
@@ -208,6 +212,9 @@ struct Run::Impl {
         if (!hooks->camera || !hooks->camera(a)) fail(a, "the program refused the view");
       } else if (a.kind == ActionKind::CharacterSit || a.kind == ActionKind::CharacterStand) {
         if (!hooks->character || !hooks->character(a)) fail(a, "the program refused the character's action");
+      } else if (a.kind == ActionKind::ItemThrow || a.kind == ActionKind::ItemUse || a.kind == ActionKind::ItemAway) {
+        if (!hooks->item || !hooks->item(a)) fail(a, "the program refused the item's action");
+        else if (a.kind == ActionKind::ItemUse) pressButton0After(a);
       }
     }
   }

@@ -12,7 +12,8 @@
 // Work on other threads thus takes no clock time, so a run's frames do not
 // depend on the machine's speed. Actions stamped N: input is fed before
 // frame N (a click puts the cursor on its button, presses button 0 before
-// frame N + 1 and releases it before frame N + 2); "save", "load" and "quit" run before frame
+// frame N + 1 and releases it before frame N + 2, as an item's use does with
+// the use button, mouse button 0); "save", "load" and "quit" run before frame
 // N's update (quit ends the program after frame N); screenshots are taken
 // after frame N's draw. The program ends after the last action's frame.
 //
@@ -65,6 +66,10 @@ struct RunHooks {
   // A character's sit or stand; false when the program refuses it (no such
   // character, or no such chair).
   std::function<bool(const Action&)> character;
+  // An item's throw, use or putting away (the harness presses the use
+  // button after a use); false when the program refuses it (no such item or
+  // character, or nothing in the hand to put away).
+  std::function<bool(const Action&)> item;
   // The game world's state after a frame (the day, day or night, the
   // environment applied), empty outside play; each change is summed up.
   std::function<std::string()> world;

@@ -155,6 +155,12 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       a.text = w[2];
       if (a.kind == ActionKind::CharacterSit) a.arg = w[4];
       out.actions.push_back(a);
+    } else if (verb == "item" && ((args == 3 && w[3] == "throw") || (args == 2 && (w[3] == "use" || w[3] == "away")))) {
+      a.kind = w[3] == "throw" ? ActionKind::ItemThrow : w[3] == "use" ? ActionKind::ItemUse : ActionKind::ItemAway;
+      a.text = w[2];
+      if (a.kind == ActionKind::ItemThrow) a.arg = w[4];
+      if (a.kind == ActionKind::ItemUse && a.frame >= MAX_FRAME - 1) return fail("a use needs the two frames after it");
+      out.actions.push_back(a);
     } else if (verb == "focus" && arity(1) && (w[2] == "lost" || w[2] == "back")) {
       a.kind = w[2] == "lost" ? ActionKind::FocusLost : ActionKind::FocusBack;
       out.actions.push_back(a);

@@ -37,6 +37,14 @@
 //                                 chair of that name and sits down
 //   <frame> character <name> stand
 //                                 the seated character is asked to stand up
+//   <frame> item <name> throw <character>
+//                                 the item of that name taken into the hand
+//                                 and, the frame after, thrown from it
+//                                 toward the character of that name
+//   <frame> item <name> use       the item taken into the hand and the use
+//                                 button pressed the frame after it (up at
+//                                 the one after that)
+//   <frame> item <name> away      the item in the hand put away
 //
 // Frames count from 1 (the first frame the game updates); stamps never go
 // back. "#" starts a comment; blank lines are skipped.
@@ -47,15 +55,15 @@
 namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
                         FocusBack, Clock, Chapter, Type, Cutscene, CameraPeek, CameraShot, CameraFixed,
-                        CharacterSit, CharacterStand };
+                        CharacterSit, CharacterStand, ItemThrow, ItemUse, ItemAway };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
   int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene or seconds
   int         dx = 0, dy = 0;
-  std::string text;       // click target, typed text, screenshot file, marker or character
-  std::string arg;        // the chair a character sits on
+  std::string text;       // click target, typed text, screenshot file, marker, character or item
+  std::string arg;        // the chair a character sits on, the character an item is thrown at
   int         line = 0;   // of the scenario, for messages
 };
 

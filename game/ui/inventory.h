@@ -47,11 +47,11 @@ struct Inventory {
   void        putAwayHeldItem();
   void        dropHeldItem();
   void        emptyHands();
+  void        take(ItemObject& item); // into the hand from the world (weight 1 or 2)
   // Items the world has deleted leave the list and the hand.
   void        dropVanished();
 
  private:
-  void take(ItemObject& item); // into the hand from the world (weight 1 or 2)
   void combine(ItemObject& into, ItemObject& from);
   void clearMarks();
   void setPlayerKinematic(MV::Bool on);

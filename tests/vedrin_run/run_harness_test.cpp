@@ -20,6 +20,7 @@ using namespace VedrinRun;
 namespace {
 int                   Updates = 0;  // every state's updates: the harness's frame number
 int                   SpaceAt = 0;  // frame at which Space was pushed
+int                   ButtonDownAt = 0, ButtonUpAt = 0; // frames at which mouse button 0 was pushed, released
 bool                  PlayEnds = false; // the play state ends the program at its third frame
 std::vector<uint64_t> PlayClock;    // the clock at each play update
 std::atomic<bool>     Loaded{false};
@@ -33,6 +34,8 @@ State Play(
       PlayUpdates++;
       PlayClock.push_back(Platform::PerfCounter());
       if (Kb.bp(KB_SPACE)) SpaceAt = Updates;
+      if (Ms.bp(0)) ButtonDownAt = Updates;
+      if (Ms.br(0)) ButtonUpAt = Updates;
       if (!App.active()) Inactive = true;
       return !(PlayEnds && PlayUpdates == 3);
     },
@@ -71,7 +74,7 @@ class RunHarnessTest : public MVTest::FrameFixture {
 
   void SetUp() override {
     FrameFixture::SetUp();
-    Updates = SpaceAt = PlayUpdates = 0;
+    Updates = SpaceAt = PlayUpdates = ButtonDownAt = ButtonUpAt = 0;
     PlayEnds = Inactive = false;
     PlayClock.clear();
   }
@@ -230,6 +233,32 @@ TEST_F(RunHarnessTest, CharacterActionsReachTheProgramAndARefusalIsNamed) {
   TearDown();
   SetUp();
   EXPECT_EQ(Start("5 character Tom stand\n9 quit\n", RunHooks()), 2) << "a program without characters";
+}
+
+TEST_F(RunHarnessTest, ItemActionsReachTheProgramAndAUsePressesTheUseButton) {
+  std::vector<std::string> calls;
+  RunHooks                 hooks;
+  hooks.item = [&calls](const Action& a) {
+    calls.push_back(std::to_string(int(a.kind)) + " " + a.text + " " + a.arg + " at " + std::to_string(Updates));
+    return a.text != "nothing";
+  };
+  EXPECT_EQ(Start("40 item vase throw Butler\n41 item camera use\n45 item camera away\n50 quit\n", hooks), 0)
+      << summary.error;
+  const std::vector<std::string> wanted = {std::to_string(int(ActionKind::ItemThrow)) + " vase Butler at 39",
+                                           std::to_string(int(ActionKind::ItemUse)) + " camera  at 40",
+                                           std::to_string(int(ActionKind::ItemAway)) + " camera  at 44"};
+  EXPECT_EQ(calls, wanted);
+  // The use button went down before frame 42 and up before frame 43 (play
+  // has begun by then).
+  EXPECT_EQ(ButtonDownAt, 42);
+  EXPECT_EQ(ButtonUpAt, 43);
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("40 item nothing use\n50 quit\n", hooks), 2);
+  EXPECT_EQ(summary.error, "line 1: the program refused the item's action");
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 item vase away\n9 quit\n", RunHooks()), 2) << "a program without items";
 }
 
 TEST_F(RunHarnessTest, FocusActionsReachTheApplication) {

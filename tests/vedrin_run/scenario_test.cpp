@@ -31,6 +31,9 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       "12 camera fixed 3\n"
       "12 character Tom sit TomChair\n"
       "12 character Tom stand\n"
+      "12 item vase throw Butler\n"
+      "12 item camera use\n"
+      "12 item musicbox away\n"
       "12 quit\n";
   Scenario    s;
   std::string error;
@@ -53,7 +56,8 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       {12, ActionKind::Cutscene, 2, 18, ""},           {12, ActionKind::CameraPeek, 0, 19, "peepcam"},
       {12, ActionKind::CameraShot, 5, 20, "yardCam"},  {12, ActionKind::CameraFixed, 3, 21, ""},
       {12, ActionKind::CharacterSit, 0, 22, "Tom"},    {12, ActionKind::CharacterStand, 0, 23, "Tom"},
-      {12, ActionKind::Quit, 0, 24, ""},
+      {12, ActionKind::ItemThrow, 0, 24, "vase"},      {12, ActionKind::ItemUse, 0, 25, "camera"},
+      {12, ActionKind::ItemAway, 0, 26, "musicbox"},   {12, ActionKind::Quit, 0, 27, ""},
   };
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
@@ -68,8 +72,10 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
   }
   EXPECT_EQ(s.actions[3].dx, -4);
   EXPECT_EQ(s.actions[3].dy, 12);
-  EXPECT_EQ(s.actions[std::size(rows) - 3].arg, "TomChair");
-  EXPECT_EQ(s.actions[std::size(rows) - 2].arg, "");
+  EXPECT_EQ(s.actions[std::size(rows) - 6].arg, "TomChair");
+  EXPECT_EQ(s.actions[std::size(rows) - 5].arg, "");
+  EXPECT_EQ(s.actions[std::size(rows) - 4].arg, "Butler");
+  EXPECT_EQ(s.actions[std::size(rows) - 3].arg, "");
 }
 
 TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
@@ -111,6 +117,11 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 character Tom sit\n", "line 1: unknown action 'character Tom sit'"},
       {"1 character Tom stand up\n", "line 1: unknown action 'character Tom stand up'"},
       {"1 character Tom dance\n", "line 1: unknown action 'character Tom dance'"},
+      {"1 item vase throw\n", "line 1: unknown action 'item vase throw'"},
+      {"1 item camera use twice\n", "line 1: unknown action 'item camera use twice'"},
+      {"1 item camera eat\n", "line 1: unknown action 'item camera eat'"},
+      {"1 item away\n", "line 1: unknown action 'item away'"},
+      {"9999999 item camera use\n", "line 1: a use needs the two frames after it"},
   };
   for (const Row& r : rows) {
     Scenario    s;
