@@ -3,7 +3,6 @@
 // thread as on the sound thread.
 #include "sound/music.h"
 
-#include "math/random.h"
 #include "sound/sound_lock.h"
 
 namespace MV {
@@ -49,7 +48,7 @@ Str MusicTheme::song(Int i) const {
 Int MusicManager::pick(Int index) {
   Int n = _theme->songs();
   if (UInt(index) >= UInt(n)) index = _theme->cur;
-  if (UInt(index) >= UInt(n)) index = !n ? -1 : shuffle ? Int(Random(UInt(n))) : 0;
+  if (UInt(index) >= UInt(n)) index = !n ? -1 : shuffle ? Int(random(UInt(n))) : 0;
   _theme->cur = index;
   return index >= 0 ? _theme->_songs[index] : -1;
 }
@@ -60,9 +59,9 @@ Int MusicManager::nextIndex() {
   Int n = _theme->songs(), cur = _theme->cur, i;
   if (!n) return -1;
   if (n == 1) i = 0;
-  else if (UInt(cur) >= UInt(n)) i = shuffle ? Int(Random(UInt(n))) : 0;
+  else if (UInt(cur) >= UInt(n)) i = shuffle ? Int(random(UInt(n))) : 0;
   else if (shuffle) {
-    i = Int(Random(UInt(n - 1)));
+    i = Int(random(UInt(n - 1)));
     if (i >= cur) i++;
   } else i = (cur + 1) % n;
   _theme->cur = i;

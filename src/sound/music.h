@@ -7,6 +7,7 @@
 #include "base/memb.h"
 #include "base/memc.h"
 #include "base/str.h"
+#include "math/random.h"
 #include "sound/sound.h"
 
 namespace MV {
@@ -42,6 +43,11 @@ struct MusicManager {
   Sound        sound[2];
   VOLUME_GROUP volumeGroup;
   MusicTheme*  _theme = null; // songs are drawn from it; null for none
+  // The shuffle's draws. The sound thread's ticks choose songs too, and the
+  // global Random belongs to the main thread: a tick drawing from it would
+  // shift the main thread's sequence by however many draws happened to lie
+  // before it, so that two runs of one input part ways.
+  Randomizer   random{0x5EED0001u, 0x5EED0002u, 0x5EED0003u};
 
   explicit MusicManager(VOLUME_GROUP group) : volumeGroup(group) {}
 

@@ -187,6 +187,25 @@ TEST_F(MusicTest, NextChoosesAnotherSongAndUpdateMovesOnBeforeTheEnd) {
   EXPECT_TRUE(Music.sound[0].playing()); // the ending still fading out
 }
 
+// The shuffle draws from the managers' own generators: the ticks on the sound
+// thread choose songs, and the global Random's sequence is the main thread's.
+TEST_F(MusicTest, ShuffledSongsLeaveTheGlobalRandomAlone) {
+  MusicTheme t;
+  t += song("a.wav", 1);
+  t += song("b.wav", 1);
+  t += song("c.wav", 1);
+  Music.shuffle = true;
+  const Randomizer before = Random;
+  Music.play(t);
+  Music.next();
+  const Int current = Music.song[1];
+  for (int i = 0; i < 40 && Music.song[1] == current; i++) tick(); // the tick's own choice
+  EXPECT_NE(Music.song[1], current);
+  EXPECT_EQ(Random.s0, before.s0);
+  EXPECT_EQ(Random.s1, before.s1);
+  EXPECT_EQ(Random.s2, before.s2);
+}
+
 TEST_F(MusicTest, WithoutAThemeBothSlotsFadeOutAndADestroyedThemeIsForgotten) {
   MusicTheme* t = new MusicTheme;
   *t += song("a.wav", 5);
