@@ -36,6 +36,7 @@
 
 #include "bench_display.h"
 #include "bench_util.h"
+#include "model_editor_bench_scene.h"
 
 namespace MeshSimplifyBench {
 using namespace MV;
@@ -49,37 +50,16 @@ double WallSeconds() {
 // 500 x 500 quads, two triangles each.
 constexpr Int Side = 501;
 
-void Views() {
-  Edit::ModelEditor& me = Edit::ME;
-  for (Int i = 0; i < 4; i++) {
-    Edit::Viewport4::View& v = me.view[i];
-    const Flt x = D.w() * (i & 1 ? 0 : -1), y = D.h() * (i & 2 ? 0 : 1);
-    v.rect = Rect(x, y - D.h(), x + D.w(), y);
-    v.from = 0.05f, v.range = 100, v.fov = DegToRad(70), v.fovMode = FOV_Y;
-    v.camera.setSpherical(Vec(0.5f, 0, 0.5f), Flt(i) * 0.7f, -0.6f, 0, 2);
-  }
-}
-
 void BM_SimplifyWorkerBusy(benchmark::State& state) {
   MVBench::BenchDisplay display{false, [] {
                                   VtxIndBuf::registerHooks();
                                   RendererHooksSet();
                                 }};
-  D9::Harness::SetDrawLogging(false);
-  const std::string folder = (std::filesystem::temp_directory_path() / "mv_bench_mesh_simplify").string();
-  std::filesystem::remove_all(folder);
-  MVGameData::Out out;
-  out.folder = folder;
-  EngineShaderOptions o;
-  o.model = D.shaderModel();
-  std::string error;
-  if (D.shaderModel() != SM_3 || !MVGameData::WriteMaterialShaders(out) || !EngineShadersWrite(folder, o, error)) {
-    state.SkipWithError(("shader files: " + out.error + error).c_str());
+  MVBench::ModelEditorShaders shaders("mv_bench_mesh_simplify");
+  if (!shaders.ok) {
+    state.SkipWithError(shaders.error.c_str());
     return;
   }
-  const Str saved = DataPath();
-  DataPath(Str(folder.c_str()));
-  MainShader.load();
   Node<CMenuElm> menu;
   menu.New().create(u"ME View");
   Edit::MainMenu.create(menu);
@@ -91,7 +71,7 @@ void BM_SimplifyWorkerBusy(benchmark::State& state) {
   me.mesh.setBox();
   me.selectedPart = 0;
   me.curMode = Edit::ModelEditor::MESH;
-  Views();
+  MVBench::ModelEditorFourViews(Vec(0.5f, 0, 0.5f), -0.6f, 2);
   Edit::MeshSimplify& w = Edit::MeshSimplifyWin;
   w.create();
   const GuiPC gpc;
@@ -138,12 +118,6 @@ void BM_SimplifyWorkerBusy(benchmark::State& state) {
   me.selectedPart = -1;
   me.curMode = -1;
   Edit::MainMenu.del();
-  MainShader.del();
-  ShaderChoiceReset();
-  Shaders.del();
-  DataPath(saved);
-  D9::Harness::SetDrawLogging(true);
-  std::filesystem::remove_all(folder);
 }
 MV_BENCHMARK(BM_SimplifyWorkerBusy)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace MeshSimplifyBench

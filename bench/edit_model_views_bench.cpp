@@ -35,17 +35,11 @@
 
 #include "bench_display.h"
 #include "bench_util.h"
+#include "model_editor_bench_scene.h"
 
 namespace ModelViewsBench {
 using namespace MV;
-namespace PW = Platform::Win32;
 namespace D9 = Platform::D3D9;
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 constexpr Int Bones = 32;
 
@@ -105,18 +99,6 @@ void Model() {
   me.selectedBone = Bones / 2;
 }
 
-// The four views side by side in the quarters of the screen, looking at the model.
-void Views() {
-  Edit::ModelEditor& me = Edit::ME;
-  for (Int i = 0; i < 4; i++) {
-    Edit::Viewport4::View& v = me.view[i];
-    const Flt x = D.w() * (i & 1 ? 0 : -1), y = D.h() * (i & 2 ? 0 : 1);
-    v.rect = Rect(x, y - D.h(), x + D.w(), y);
-    v.from = 0.05f, v.range = 100, v.fov = DegToRad(70), v.fovMode = FOV_Y;
-    v.camera.setSpherical(Vec(0, 0.5f, 0), Flt(i) * 0.7f, -0.3f, 0, 3);
-  }
-}
-
 void ViewMenu(Node<CMenuElm>& menu) {
   Node<CMenuElm>& view = menu.New();
   view.create(u"ME View");
@@ -129,27 +111,17 @@ void BM_ModelEditorFourViews(benchmark::State& state) {
                                   VtxIndBuf::registerHooks();
                                   RendererHooksSet();
                                 }};
-  D9::Harness::SetDrawLogging(false);
-  const std::string folder = (std::filesystem::temp_directory_path() / "mv_bench_model_views").string();
-  std::filesystem::remove_all(folder);
-  MVGameData::Out out;
-  out.folder = folder;
-  EngineShaderOptions o;
-  o.model = D.shaderModel();
-  std::string error;
-  if (D.shaderModel() != SM_3 || !MVGameData::WriteMaterialShaders(out) || !EngineShadersWrite(folder, o, error)) {
-    state.SkipWithError(("shader files: " + out.error + error).c_str());
+  MVBench::ModelEditorShaders shaders("mv_bench_model_views");
+  if (!shaders.ok) {
+    state.SkipWithError(shaders.error.c_str());
     return;
   }
-  const Str saved = DataPath();
-  DataPath(Str(folder.c_str()));
-  MainShader.load();
   Node<CMenuElm> menu;
   ViewMenu(menu);
   Edit::MainMenu.create(menu);
   Renderer.type(RT_FORWARD);
   Model();
-  Views();
+  MVBench::ModelEditorFourViews(Vec(0, 0.5f, 0), -0.3f, 3);
   Edit::ModelEditor& me = Edit::ME;
   // One frame logged first: the draws of the model's parts it made, so the
   // figure is known to include them.
@@ -164,12 +136,12 @@ void BM_ModelEditorFourViews(benchmark::State& state) {
   double cpu = 0;
   Int    frames = 0;
   for (auto _ : state) {
-    const double c0 = CpuSeconds();
+    const double c0 = MVBench::ThreadSeconds();
     time = Frac(time + 0.016f, me.anim.length());
     me.animTime = time;
     me.updateTarget();
     for (Int i = 0; i < 4; i++) Edit::DrawModelEditorView(me.view[i]);
-    const double c1 = CpuSeconds();
+    const double c1 = MVBench::ThreadSeconds();
     cpu += c1 - c0;
     frames++;
     state.SetIterationTime(c1 - c0);
@@ -181,12 +153,6 @@ void BM_ModelEditorFourViews(benchmark::State& state) {
   me.skel.del();
   me.anim.del();
   Edit::MainMenu.del();
-  MainShader.del();
-  ShaderChoiceReset(); // the choice remembers techniques of the files deleted here
-  Shaders.del();
-  DataPath(saved);
-  D9::Harness::SetDrawLogging(true);
-  std::filesystem::remove_all(folder);
 }
 MV_BENCHMARK(BM_ModelEditorFourViews)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace ModelViewsBench
