@@ -18,11 +18,14 @@ namespace {
 using Edit::EditShape;
 using Edit::ME;
 
-// Every byte of the union zeroed first, so that shapes compare float by float.
+// Every byte of the union zeroed and only the member's bytes written, so that
+// shapes compare float by float (a constructed Shape leaves the union's tail
+// indeterminate, and copying it would bring that in).
 template <typename T> Shape Make(const T& member) {
   Shape s;
   std::memset(static_cast<void*>(&s), 0, sizeof(s));
-  s = Shape(member);
+  s.type = Shape(member).type;
+  std::memcpy(static_cast<void*>(&s.point), &member, sizeof(T));
   return s;
 }
 // The shapes' floats equal within eps (both made by Make and copies of it).
