@@ -12,7 +12,6 @@
 #include "graphics/frustum.h"
 #include "graphics/image.h"
 #include "graphics/renderer.h"
-#include "math/ball.h"
 #include "math/cone.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"

@@ -48,6 +48,14 @@ constexpr AnimDef ANIMS[] = {
     {u"Anim/vedrin/global_eyeLidOpen.anim", "Head", 0.03f},
 };
 Bool LoadAnimation(Animation& a, const Str& name) {
+  // The walk the characters fall back on: a one-second cycle with a step.
+  if (Equal(name(), u"Anim/vedrin/walk2.anim")) {
+    a._length = 1;
+    a.loop(true);
+    a.getBone("Body").poss.setNum(1);
+    a.events.New().set("step", 0.5f);
+    return true;
+  }
   for (const AnimDef& d : ANIMS) {
     if (!Equal(name(), d.name)) continue;
     a._length = 1;
@@ -412,6 +420,17 @@ TEST_F(EnemySteps, TheGroundBelowAndTheGaitChooseTheFile) {
     g.statics.clear();
     g.walls.clear();
   }
+}
+
+// The walking pose's steps reach the character's footsteps (a step at half
+// of each second of the walk).
+TEST_F(EnemySteps, AWalkingCharacterIsHeard) {
+  Terrain(4);
+  EnemyManager& e = make();
+  const size_t  before = Plays();
+  e.moveTo(Vec(5, 0, 9), true);
+  run(e, 1.5f);
+  EXPECT_GE(Plays(), before + 1);
 }
 
 TEST_F(EnemySteps, OnlyNearWithinSixAndMoving) {
