@@ -171,8 +171,11 @@ TEST_F(EnemyDraw, DecalsByKindOnlyOnceDeadOrFlagged) {
   for (const auto& r : rows) {
     e.decalKind = r.kind, e.state = r.state, e.decal = r.flag;
     const char16_t* got = e.decalImage();
-    if (!r.image) EXPECT_EQ(got, nullptr) << r.kind << " " << r.state << " " << r.flag;
-    else EXPECT_TRUE(got && Equal(got, r.image)) << r.kind << " " << r.state << " " << r.flag;
+    if (!r.image) {
+      EXPECT_EQ(got, nullptr) << r.kind << " " << r.state << " " << r.flag;
+    } else {
+      EXPECT_TRUE(got && Equal(got, r.image)) << r.kind << " " << r.state << " " << r.flag;
+    }
   }
   // The overlay pass first takes a negative health to 0 (no decal to draw).
   e.health = -4;

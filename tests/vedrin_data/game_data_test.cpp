@@ -534,9 +534,10 @@ TEST_F(GameData, EveryGroundKindHasItsFootsteps) {
       for (Int n = 1; n <= 5; n++) {
         const Str file = FootstepSound(kind, run, n);
         EXPECT_EQ(file.is(), kind != 7 && kind != 8) << kind;
-        if (file.is())
+        if (file.is()) {
           EXPECT_NE(std::find(data->files.begin(), data->files.end(), std::string(Str8(file)())), data->files.end())
               << Str8(file)();
+        }
       }
 }
 
