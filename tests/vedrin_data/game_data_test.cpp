@@ -43,6 +43,7 @@
 #include "objects/obj_type_names.h"
 #include "physics/destruct_mesh.h"
 #include "physics/phys_body.h"
+#include "player/ground_sounds.h"
 #include "sound/sound_stream.h"
 #include "sound/theora.h"
 #include "sound/vorbis_callbacks.h"
@@ -358,14 +359,14 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       ASSERT_TRUE(f.readTry(p) && d.load(f));
       EXPECT_TRUE(d.height().is());
       EXPECT_TRUE(d.materialMap.is());
-      // Area (1, 0) lays the six ground kinds a thrown item lands on in
-      // strips after the ground's material; the others have that one.
+      // Area (1, 0) lays the ten ground kinds in strips after the ground's
+      // material; the others have that one.
       if (name.find("/Game/Area/1, 0") != std::string::npos) {
-        ASSERT_EQ(d.materials.elms(), 7);
-        for (Int i = 1; i < 7; i++) EXPECT_TRUE(d.materials[i]()) << i;
+        ASSERT_EQ(d.materials.elms(), 11);
+        for (Int i = 1; i < 11; i++) EXPECT_TRUE(d.materials[i]()) << i;
         std::set<UInt> used;
         for (Int x = 0; x < d.materialMap.x(); x++) used.insert(d.materialMap.pixel(x, 0));
-        EXPECT_EQ(used, (std::set<UInt>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(used, (std::set<UInt>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
       } else {
         EXPECT_EQ(d.materials.elms(), 1);
       }
@@ -512,6 +513,34 @@ TEST_F(GameData, SceneryAndRooms) {
 // items' icons, the flashlight's skeleton and "Glow", the breakable items'
 // pieces, the cloth item's sheet with fixed and free vertices), and the
 // dust cloud a breaking item leaves.
+// The ground materials carry every ground number 0 to 9, and each number
+// with footsteps has all five takes of each gait (7 and 8 are silent).
+TEST_F(GameData, EveryGroundKindHasItsFootsteps) {
+  // The user types by the data set's enumeration, as the game's start reads it.
+  Enum* const display_types = MaterialUserType;
+  MaterialUserType = Enums.get(u"Enum/material_user_type.enum");
+  ASSERT_NE(MaterialUserType, nullptr);
+  std::set<Int> kinds;
+  for (const std::string& name : data->files) {
+    if (!StartsWith(name, "Mtrl/Ground/")) continue;
+    Material m;
+    EXPECT_TRUE(m.load(P(name))) << name;
+    kinds.insert(m.user_type);
+  }
+  MaterialUserType = display_types;
+  EXPECT_EQ(kinds, (std::set<Int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  for (Int kind : kinds)
+    for (Bool run : {false, true})
+      for (Int n = 1; n <= 5; n++) {
+        const Str file = FootstepSound(kind, run, n);
+        EXPECT_EQ(file.is(), kind != 7 && kind != 8) << kind;
+        if (file.is()) {
+          EXPECT_NE(std::find(data->files.begin(), data->files.end(), std::string(Str8(file)())), data->files.end())
+              << Str8(file)();
+        }
+      }
+}
+
 TEST_F(GameData, ItemsOfEveryKind) {
   static const std::set<std::string> READ = {
       "explodingBarrel", "shd", "key", "name", "blendFactor", "turnDeg", "itemsound", "tricycle", "quiz", "weight",

@@ -123,7 +123,7 @@ void                     HouseItemKinds(std::vector<MV::Game::AreaObj>& objs, MV
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);
-// The footstep, bicycle and inventory sounds, written with the other sounds.
+// The bicycle and inventory sounds, written with the other sounds.
 std::vector<std::string> PlayerSounds();
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData
