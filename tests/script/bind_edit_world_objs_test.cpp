@@ -130,6 +130,27 @@ TEST(BindEditObjClassTest, EveryTextRunsTheDynamicClasssOverride) {
   RunClassOps(torchiere, torchiere.hits, torchiere.hits, "MV.Edit.ObjTorchiere", OBJ_TORCHIERE_OPS);
 }
 
+// The classes' own answers: nothing for the base, the overlay pass for a
+// decal.
+TEST(BindEditObjClassTest, TheEnginesClassesGiveTheirOwnPasses) {
+  Edit::ObjClass plain;
+  Edit::ObjDecal decal;
+  BindMachine    m;
+  const struct {
+    Edit::ObjClass* obj;
+    const char*     text;
+    UInt            flags;
+  } cases[] = {{&plain, "UInt MV.Edit.ObjClass.drawPrepare()", 0},
+               {&decal, "UInt MV.Edit.ObjClass.drawPrepare()", Edit::ObjDecal::DRAW_OVERLAY},
+               {&decal, "UInt MV.Edit.ObjDecal.drawPrepare()", Edit::ObjDecal::DRAW_OVERLAY}};
+  for (const auto& c : cases) {
+    m.put<const void*>(OBJ, c.obj);
+    m.put<UInt>(RESULT, 0xFFFFFFFFu);
+    m.perform(c.text, {BStack(RESULT), BStackRef(OBJ)});
+    EXPECT_EQ(m.get<UInt>(RESULT), c.flags) << c.text;
+  }
+}
+
 // A companion whose destructor tells whether it ran.
 struct MarkedClass : Edit::ObjClass {
   Int* destroyed;
@@ -230,6 +251,22 @@ TEST(BindEditObjGlobalTest, TheBasesVirtualTextsRunTheKindsOperations) {
   EXPECT_TRUE(m.get<Bool>(RESULT));
   EXPECT_EQ(g.hits, 16u);
   EXPECT_EQ(g.loadId, &id); // the script's own id, not a copy
+}
+
+struct MarkedGlobal : RecGlobal {
+  Int* destroyed;
+  explicit MarkedGlobal(Int* d) : destroyed(d) {}
+  ~MarkedGlobal() override { ++*destroyed; }
+};
+
+TEST(BindEditObjGlobalTest, TheBasesDestructorTextLeavesTheKindsPartAlone) {
+  alignas(MarkedGlobal) Byte storage[sizeof(MarkedGlobal)];
+  Int           destroyed = 0;
+  MarkedGlobal* o = ::new (storage) MarkedGlobal(&destroyed);
+  BindMachine   m;
+  m.put<const void*>(OBJ, static_cast<Edit::ObjGlobal*>(o));
+  m.perform("void MV.Edit.ObjGlobal.~ObjGlobal()", {BStackRef(OBJ)});
+  EXPECT_EQ(destroyed, 0);
 }
 
 TEST(BindEditObjGlobalTest, SetUndoCopiesTheObjectIntoItsGroupsStepOnce) {
@@ -377,6 +414,15 @@ TEST(BindEditObjGlobalTest, EachKindSavedThroughTheBasesTextReadsBackThroughItsO
     EXPECT_TRUE(dst.id == src.id) << s;
     EXPECT_TRUE(dst.rect == src.rect) << s;
 
+    // Its own setChanged stamps it now and marks the world changed.
+    const Bool changed = Edit::World.changed;
+    Edit::World.changed = false;
+    src.time.zero();
+    m.put<const void*>(OBJ, &src);
+    m.perform("void " + s + ".setChanged()", {BStackRef(OBJ)});
+    EXPECT_TRUE(Edit::World.changed) << s;
+    EXPECT_GT(src.time.year, 2000) << s;
+    Edit::World.changed = changed;
     if (k.assignable) {
       // A fresh object takes the content through the assignment's binding.
       std::vector<Byte> third(size_t(k.size), 0xA5);
@@ -743,6 +789,14 @@ TEST(BindEditObjTest, APlacedObjectsReadsAndMovesReachTheObjectAndItsArea) {
   m.put<Int>(A, 1);
   m.perform("void MV.Edit.Obj.alignNormal(Int)", {BStackRef(OBJ), BStack(A)});
   EXPECT_TRUE(o.matrix.orn().y == before.y);
+
+  // To the cursor's align size in x and z, half away from zero; the height
+  // stays without a vertical size.
+  const Flt align = Edit::World.cursorAlignSize;
+  Edit::World.cursorAlignSize = 4;
+  m.perform("void MV.Edit.Obj.alignGrid()", {BStackRef(OBJ)});
+  EXPECT_TRUE(o.matrix.pos == Vec(-32, 2.5f, 12));
+  Edit::World.cursorAlignSize = align;
 
   Edit::Area* area = o.area;
   area->changed = area->undoStored = false;
