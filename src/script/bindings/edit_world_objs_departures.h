@@ -3,10 +3,11 @@
 // not, saves whose result scripts do not take, global objects' loads that
 // take the id without const, assignments that return nothing, member reads
 // (an object's id, a river vertex's set, a neighbour link's object, the
-// mesh element arrays, the child count of a GUI list) and the save-changes
-// dialog's static Cancel. The lists name these with via=; a method's object
-// comes first. The virtual ones call through the object, so the dynamic
-// class's override runs.
+// mesh element arrays, the record counts) and the save-changes dialog's
+// static Cancel; also the editor area's reads that the game, networking and
+// input lists bind. The lists name these with via=; a method's object comes
+// first. The virtual ones call through the object, so the dynamic class's
+// override runs.
 #pragma once
 #include "base/cache.h"
 #include "base/meml.h"
