@@ -42,9 +42,9 @@ const struct ReviewedList {
     // Skeletons, animation, sound, mesh elements and meshes: 696 texts bound,
     // each by its own wrapper; 6 of the editor and the game framework waiting.
     {"skeleton_sound_mesh_binding_texts.txt", 702, 696},
-    // Physics and input: 636 texts bound, each by its own wrapper; 3 of the
+    // Physics and input: 637 texts bound, each by its own wrapper; 2 of the
     // editor waiting for those bindings.
-    {"phys_input_binding_texts.txt", 639, 636},
+    {"phys_input_binding_texts.txt", 639, 637},
     // Member descriptions, water, video and the game framework's path
     // finding: 119 texts bound, each by its own wrapper.
     {"member_water_video_binding_texts.txt", 119, 119},
@@ -54,12 +54,14 @@ const struct ReviewedList {
     // GUI objects, the GUI manager and the widgets: 499 texts bound, each by
     // its own wrapper; 11 of the editor and the game framework waiting.
     {"gui_binding_texts.txt", 510, 499},
-    // Networking, SQL and version control: 325 texts bound, each by its own
-    // wrapper; one of the editor waiting.
-    {"net_binding_texts.txt", 326, 325},
-    // The game framework's objects and world: 370 texts bound, each by its
-    // own wrapper; 11 of the editor waiting (see the list).
-    {"game_binding_texts.txt", 381, 370},
+    // Networking, SQL and version control: 326 texts bound, each by its own
+    // wrapper.
+    {"net_binding_texts.txt", 326, 326},
+    // The game framework's objects and world: 381 texts bound, each by its
+    // own wrapper.
+    {"game_binding_texts.txt", 381, 381},
+    // The world editor's objects: 119 texts bound, each by its own wrapper.
+    {"edit_world_objs_binding_texts.txt", 119, 119},
 };
 
 ReviewedTexts ReadReviewedTexts() {
