@@ -11,6 +11,7 @@
 
 #include "base/secure.h"
 #include "bind_machine.h"
+#include "edit/gui/style_editors.h"
 #include "edit/asset/material_editor.h"
 #include "edit/asset/material_list.h"
 #include "edit/asset/model_editor.h"
@@ -27,11 +28,19 @@
 #include "edit/world/mini_map.h"
 #include "edit/world/sync_restore.h"
 #include "edit/world/world_editor.h"
+#include "file/fs.h"
 #include "game/blend_object.h"
+#include "game/game_area.h"
 #include "game/game_particles.h"
 #include "gui/button.h"
 #include "gui/color_picker.h"
 #include "gui/window_io.h"
+#include "graphics/fog.h"
+#include "graphics/display.h"
+#include "mesh/astro.h"
+#include "mesh/clouds.h"
+#include "mesh/sky.h"
+#include "mesh/water.h"
 #include "script/script_table.h"
 #include "testing/editor_frame.h"
 #include "testing/engine_text.h"
@@ -369,12 +378,18 @@ struct RecBlend : BlendObject {
 struct RecSecure : Secure {
   void randomize() override { Note("randomize"); }
 };
+struct RecAreaData : Game::Area::Data {
+  using Data::Data;
+  void customSetShader() override { Note("customSetShader"); }
+};
 
 TEST_F(BindEditShellTest, VirtualOperationsReachTheDynamicClass) {
   RecEditMode  mode;
   RecParticles particles;
   RecBlend     blend;
   RecSecure    secure;
+  Game::Area   area(VecI2(0, 0), nullptr);
+  RecAreaData  data(area);
   const struct Row {
     const char* text;
     Ptr         object;
@@ -388,6 +403,7 @@ TEST_F(BindEditShellTest, VirtualOperationsReachTheDynamicClass) {
       {"void MV.Game.ObjParticles.drawPalette()", static_cast<Game::ObjParticles*>(&particles), -1, "drawPalette"},
       {"void MV.BlendObject.drawBlend()", static_cast<BlendObject*>(&blend), -1, "drawBlend"},
       {"void MV.Secure.randomize()", static_cast<Secure*>(&secure), -1, "randomize"},
+      {"void MV.Game.Area.Data.customSetShader()", static_cast<Game::Area::Data*>(&data), -1, "customSetShader"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -449,5 +465,260 @@ TEST_F(BindEditShellTest, EditorGettersReadTheEditorsMembers) {
   m.perform("MV.Edit.Area* MV.Edit.Area.l()", {BStack(OUT), BStackRef(OBJ)});
   EXPECT_EQ(m.get<Ptr>(OUT), nullptr);
   Edit::World.delAreas();
+}
+
+// --- the windows' own work -------------------------------------------------------------
+
+// The row of that label; fails the test when there is none.
+Property& Row(Memx<Property>& rows, const char* label) {
+  for (Int i = 0; i < rows.elms(); i++)
+    if (Str8(rows[i].name()) == Str8(label)) return rows[i];
+  ADD_FAILURE() << "no row " << label;
+  return rows[0];
+}
+
+using Env = Edit::EnvironmentOptions;
+// Panels of their own, for their creation.
+struct Panels {
+  Env::Hdr     hdr;
+  Env::Bloom   bloom;
+  Env::Ambient ambient;
+  Env::Sun     sun;
+  Env::Sky     sky;
+  Env::Cloud   cloud;
+  Env::Fog     fog;
+  Env::Ocean   ocean;
+};
+
+TEST_F(BindEditShellTest, EnvironmentOptionsAndTheirPanelsCarryValuesBothWaysAndThroughTheirFile) {
+  auto o = std::make_unique<Env>();
+  BindMachine m;
+  m.put<Ptr>(OBJ, o.get());
+  m.perform("MV.Edit.EnvironmentOptions& MV.Edit.EnvironmentOptions.create()", {BStackRef(OUT), BStackRef(OBJ)});
+  EXPECT_EQ(m.get<Ptr>(OUT), Ptr(o.get()));
+  ASSERT_EQ(o->fog.props.elms(), 3) << "the panels are built";
+
+  // Each panel's creation builds its window and rows for the owner.
+  auto fresh = std::make_unique<Panels>();
+  const struct Made {
+    const char*    text;
+    Env::PropWin*  panel;
+    const char*    title;
+    Int            rows;
+  } made[] = {
+      {"void MV.Edit.EnvironmentOptions.Hdr.create(MV.Edit.EnvironmentOptions&)", &fresh->hdr, "Hdr", 6},
+      {"void MV.Edit.EnvironmentOptions.Bloom.create(MV.Edit.EnvironmentOptions&)", &fresh->bloom, "Bloom", 7},
+      {"void MV.Edit.EnvironmentOptions.Ambient.create(MV.Edit.EnvironmentOptions&)", &fresh->ambient, "Ambient", 10},
+      {"void MV.Edit.EnvironmentOptions.Sun.create(MV.Edit.EnvironmentOptions&)", &fresh->sun, "Sun", 15},
+      {"void MV.Edit.EnvironmentOptions.Sky.create(MV.Edit.EnvironmentOptions&)", &fresh->sky, "Sky", 1},
+      {"void MV.Edit.EnvironmentOptions.Cloud.create(MV.Edit.EnvironmentOptions&)", &fresh->cloud, "Clouds", 20},
+      {"void MV.Edit.EnvironmentOptions.Fog.create(MV.Edit.EnvironmentOptions&)", &fresh->fog, "Fog", 3},
+      {"void MV.Edit.EnvironmentOptions.Ocean.create(MV.Edit.EnvironmentOptions&)", &fresh->ocean, "Ocean", 28},
+  };
+  for (const Made& r : made) {
+    SCOPED_TRACE(r.text);
+    m.put<Ptr>(ARGS, r.panel);
+    m.put<Ptr>(ARGS + 8, o.get());
+    m.perform(r.text, {BStackRef(ARGS), BStackRef(ARGS + 8)});
+    EXPECT_EQ(Utf8(r.panel->title), r.title);
+    EXPECT_EQ(r.panel->props.elms(), r.rows);
+    EXPECT_EQ(r.panel->owner, o.get());
+  }
+
+  // A panel's toGui shows the engine's value in its row, its fromGui puts
+  // the row's value into the engine.
+  const struct Value {
+    const char*      panel;
+    Env::PropWin*    win;
+    const char*      row;
+    void (*set)(Flt);
+    Flt (*get)();
+    Flt              shown, applied;
+  } values[] = {
+      {"Hdr", &o->hdr, "Exposure", [](Flt v) { D.hdrExposure(v); }, [] { return D.hdrExposure(); }, 1.25f, 0.75f},
+      {"Bloom", &o->bloom, "Scale", [](Flt v) { D.bloomScale(v); }, [] { return D.bloomScale(); }, 0.5f, 1.5f},
+      {"Ambient", &o->ambient, "Contrast", [](Flt v) { D.ambientContrast(v); }, [] { return D.ambientContrast(); },
+       1.5f, 2.5f},
+      {"Sun", &o->sun, "Size", [](Flt v) { MV::Sun.size = v; }, [] { return MV::Sun.size; }, 0.25f, 0.5f},
+      {"Sky", &o->sky, "Fraction", [](Flt v) { MV::Sky.frac(v); }, [] { return MV::Sky.frac(); }, 0.5f, 0.25f},
+      {"Cloud", &o->cloud, "ScaleY", [](Flt v) { Clouds.layered.scaleY(v); }, [] { return Clouds.layered.scaleY(); },
+       1.25f, 1.5f},
+      {"Fog", &o->fog, "Density", [](Flt v) { MV::Fog.density = v; }, [] { return MV::Fog.density; }, 0.125f, 0.375f},
+      {"Ocean", &o->ocean, "Density", [](Flt v) { Water.density = v; }, [] { return Water.density; }, 0.25f, 0.5f},
+  };
+  for (const Value& v : values) {
+    const std::string panel = std::string("void MV.Edit.EnvironmentOptions.") + v.panel;
+    SCOPED_TRACE(panel);
+    m.put<Ptr>(OBJ, v.win);
+    v.set(v.shown);
+    m.perform(panel + ".toGui()", {BStackRef(OBJ)});
+    EXPECT_FLOAT_EQ(Row(v.win->props, v.row).asFlt(), v.shown);
+    Row(v.win->props, v.row).set(Str(std::to_string(v.applied).c_str()), true);
+    m.perform(panel + ".fromGui()", {BStackRef(OBJ)});
+    EXPECT_FLOAT_EQ(v.get(), v.applied);
+  }
+
+  // The whole window, and its file.
+  m.put<Ptr>(OBJ, o.get());
+  o->use[Env::FOG].set(true, true);
+  MV::Fog.density = 0.0625f;
+  m.perform("void MV.Edit.EnvironmentOptions.toGui()", {BStackRef(OBJ)});
+  EXPECT_FLOAT_EQ(Row(o->fog.props, "Density").asFlt(), 0.0625f);
+  Row(o->fog.props, "Density").set(Str(u"0.5"), true);
+  m.perform("void MV.Edit.EnvironmentOptions.fromGui()", {BStackRef(OBJ)});
+  EXPECT_FLOAT_EQ(MV::Fog.density, 0.5f);
+  EXPECT_TRUE(MV::Fog.draw);
+  Str path = exeName("bind.environment.txt"), missing = exeName("none.environment.txt");
+  m.put<Ptr>(ARGS, &path);
+  m.perform("Bool MV.Edit.EnvironmentOptions.saveTxt(const MV.Str&)", {BStack(OUT), BStackRef(OBJ), BStackRef(ARGS)});
+  EXPECT_EQ(m.get<Byte>(OUT), 1);
+  Row(o->fog.props, "Density").set(Str(u"0.25"), true);
+  m.perform("Bool MV.Edit.EnvironmentOptions.loadTxt(const MV.Str&)", {BStack(OUT), BStackRef(OBJ), BStackRef(ARGS)});
+  EXPECT_EQ(m.get<Byte>(OUT), 1);
+  EXPECT_FLOAT_EQ(Row(o->fog.props, "Density").asFlt(), 0.5f) << "the saved value is back";
+  m.put<Ptr>(ARGS, &missing);
+  m.perform("Bool MV.Edit.EnvironmentOptions.loadTxt(const MV.Str&)", {BStack(OUT), BStackRef(OBJ), BStackRef(ARGS)});
+  EXPECT_EQ(m.get<Byte>(OUT), 0);
+}
+
+TEST_F(BindEditShellTest, TheRenameWindowShowsTheTextAndTitleItIsGiven) {
+  auto w = std::make_unique<Edit::RenameWindow>();
+  BindMachine m;
+  m.put<Ptr>(OBJ, w.get());
+  m.perform("void MV.Edit.RenameWindow.create()", {BStackRef(OBJ)});
+  EXPECT_EQ(w->textline.parent(), static_cast<GuiObj*>(w.get())) << "built";
+  Str text(u"Bone 2"), title(u"Rename Bone");
+  m.put<Ptr>(ARGS, &text);
+  m.put<Ptr>(ARGS + 8, &title);
+  m.perform("void MV.Edit.RenameWindow.set(const MV.Str&,const MV.Str&)",
+            {BStackRef(OBJ), BStackRef(ARGS), BStackRef(ARGS + 8)});
+  EXPECT_EQ(Utf8(w->textline()), "Bone 2");
+  EXPECT_EQ(Utf8(w->title), "Rename Bone");
+  EXPECT_TRUE(w->visible());
+}
+
+// The style editors write their style to a file and read it back; a drop
+// away from an image row is not taken.
+TEST_F(BindEditShellTest, StyleEditorsSaveAndLoadTheirStyleAndRefuseAStrayDrop) {
+  auto text = std::make_unique<Edit::TextDSEditor>();
+  auto gui = std::make_unique<Edit::GuiStyleEditor>();
+  const struct Editor {
+    const char* cls;
+    Ptr         editor;
+    const char* file;
+    void (*mark)(Ptr editor, Byte value);
+    Byte (*read)(Ptr editor);
+  } editors[] = {
+      {"MV.Edit.TextDSEditor", text.get(), "bind.txds",
+       [](Ptr e, Byte v) { static_cast<Edit::TextDSEditor*>(e)->tds.shadow = v; },
+       [](Ptr e) { return static_cast<Edit::TextDSEditor*>(e)->tds.shadow; }},
+      {"MV.Edit.GuiStyleEditor", gui.get(), "bind.gstl",
+       [](Ptr e, Byte v) { static_cast<Edit::GuiStyleEditor*>(e)->gs.shadow = v; },
+       [](Ptr e) { return static_cast<Edit::GuiStyleEditor*>(e)->gs.shadow; }},
+  };
+  for (const Editor& e : editors) {
+    const std::string cls = e.cls;
+    SCOPED_TRACE(cls);
+    BindMachine m;
+    m.put<Ptr>(OBJ, e.editor);
+    m.perform(cls + "& " + cls + ".create()", {BStackRef(OUT), BStackRef(OBJ)});
+    EXPECT_EQ(m.get<Ptr>(OUT), e.editor);
+    Str path = exeName(e.file), image = exeName("stray.png");
+    m.put<Ptr>(ARGS, &path);
+    e.mark(e.editor, 33);
+    m.perform("void " + cls + ".save(const MV.Str&)", {BStackRef(OBJ), BStackRef(ARGS)});
+    EXPECT_TRUE(FExist(path));
+    e.mark(e.editor, 99);
+    m.perform("void " + cls + ".load(const MV.Str&)", {BStackRef(OBJ), BStackRef(ARGS)});
+    EXPECT_EQ(e.read(e.editor), 33);
+    m.put<Ptr>(ARGS, &image);
+    m.put<Byte>(OUT, 7);
+    m.perform("Bool " + cls + ".drop(const MV.Str&)", {BStack(OUT), BStackRef(OBJ), BStackRef(ARGS)});
+    EXPECT_EQ(m.get<Byte>(OUT), 0);
+  }
+}
+
+// The material editor saves what it edits, then edits the cache's material
+// of that file when given it (alone or as the list's next); a drop outside
+// it is not taken.
+TEST_F(BindEditShellTest, TheMaterialEditorSavesAndSwitchesToTheGivenMaterial) {
+  auto e = std::make_unique<Edit::MaterialEditor>();
+  BindMachine m;
+  m.put<Ptr>(OBJ, e.get());
+  m.perform("void MV.Edit.MaterialEditor.create()", {BStackRef(OBJ)});
+  EXPECT_EQ(e->edited, &e->ownMaterial);
+  m.perform("void MV.Edit.MaterialEditor.setShader()", {BStackRef(OBJ)});
+  e->ownMaterial.cull = false;
+  Str path = exeName("bind.mtrl");
+  m.put<Ptr>(ARGS, &path);
+  m.perform("void MV.Edit.MaterialEditor.save(const MV.Str&)", {BStackRef(OBJ), BStackRef(ARGS)});
+  ASSERT_TRUE(FExist(path));
+  MaterialPtr saved;
+  ASSERT_TRUE(saved.find(path()));
+  EXPECT_FALSE(saved->cull);
+  Memc<MaterialPtr> list;
+  list.New() = saved;
+  m.put<Ptr>(ARGS, &list);
+  m.perform("void MV.Edit.MaterialEditor.from(const MV.Memc<MV.MaterialPtr>&)", {BStackRef(OBJ), BStackRef(ARGS)});
+  EXPECT_EQ(e->edited, saved()) << "the list's first, as the editor's is not in it";
+  MaterialPtr none;
+  m.put<Ptr>(ARGS, &none);
+  m.put<Byte>(ARGS + 8, 0);
+  m.perform("void MV.Edit.MaterialEditor.from(MV.MaterialPtr,Bool)", {BStackRef(OBJ), BStackRef(ARGS), BStack(ARGS + 8)});
+  EXPECT_EQ(e->edited, &e->ownMaterial);
+  m.put<Ptr>(ARGS, &saved);
+  m.perform("void MV.Edit.MaterialEditor.from(MV.MaterialPtr,Bool)", {BStackRef(OBJ), BStackRef(ARGS), BStack(ARGS + 8)});
+  EXPECT_EQ(e->edited, saved());
+  EXPECT_TRUE(saved) << "the script's pointer keeps its material";
+  m.put<Ptr>(ARGS, &path);
+  m.perform("void MV.Edit.MaterialEditor.load(const MV.Str&,Bool)", {BStackRef(OBJ), BStackRef(ARGS), BStack(ARGS + 8)});
+  EXPECT_EQ(e->edited, saved());
+  Str image = exeName("stray.png");
+  m.put<Ptr>(ARGS, &image);
+  m.put<Byte>(OUT, 7);
+  m.perform("Bool MV.Edit.MaterialEditor.drop(const MV.Str&)", {BStack(OUT), BStackRef(OBJ), BStackRef(ARGS)});
+  EXPECT_EQ(m.get<Byte>(OUT), 0);
+  e->hide();
+}
+
+// The particles editor made in place, then its windows, rows and shape
+// carrying a particle system's values from one system to another.
+TEST_F(BindEditShellTest, TheParticlesEditorCarriesASystemsValuesToAnother) {
+  alignas(16) static unsigned char storage[sizeof(Edit::ParticlesEditor)];
+  std::memset(storage, 0xA5, sizeof(storage));
+  BindMachine m;
+  m.put<Ptr>(OBJ, storage);
+  m.perform("MV.Edit.ParticlesEditor MV.Edit.ParticlesEditor.ParticlesEditor()", {BStackRef(OBJ)});
+  Edit::ParticlesEditor& pe = *reinterpret_cast<Edit::ParticlesEditor*>(storage);
+  EXPECT_EQ(pe.sources.elms(), 0);
+  EXPECT_EQ(pe.frames_x, nullptr);
+  m.perform("void MV.Edit.ParticlesEditor.create()", {BStackRef(OBJ)});
+  EXPECT_GT(pe.sources.elms(), 0);
+  m.put<Byte>(ARGS, 1);
+  m.perform("void MV.Edit.ParticlesEditor.visible(Bool)", {BStackRef(OBJ), BStack(ARGS)});
+  EXPECT_TRUE(pe.visible());
+  EXPECT_TRUE(pe.life_window.visible());
+  Particles p;
+  p.glow = 77;
+  p.life_total = 9;
+  p.source(Shape(Ball(0.7f, Vec(1, 2, 3))));
+  m.put<Ptr>(ARGS + 8, &p);
+  m.perform("void MV.Edit.ParticlesEditor.toGui(MV.Particles&)", {BStackRef(OBJ), BStackRef(ARGS + 8)});
+  m.perform("MV.Shape* MV.Edit.ParticlesEditor.curShape()", {BStack(OUT), BStackRef(OBJ)});
+  Shape* shape = m.get<Shape*>(OUT);
+  ASSERT_EQ(shape, pe.curShape());
+  ASSERT_NE(shape, nullptr);
+  EXPECT_FLOAT_EQ(shape->ball.r, 0.7f);
+  m.perform("void MV.Edit.ParticlesEditor.update()", {BStackRef(OBJ)});
+  Particles q;
+  m.put<Ptr>(ARGS + 8, &q);
+  m.perform("void MV.Edit.ParticlesEditor.fromGui(MV.Particles&)", {BStackRef(OBJ), BStackRef(ARGS + 8)});
+  EXPECT_EQ(q.glow, 77);
+  EXPECT_FLOAT_EQ(q.life_total, 9);
+  m.put<Byte>(ARGS, 0);
+  m.perform("void MV.Edit.ParticlesEditor.visible(Bool)", {BStackRef(OBJ), BStack(ARGS)});
+  EXPECT_TRUE(pe.hidden());
+  EXPECT_TRUE(pe.life_window.hidden());
+  pe.~ParticlesEditor();
 }
 } // namespace bind_edit_test
