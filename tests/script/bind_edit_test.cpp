@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "edit/gui/style_editors.h"
 #include "edit/asset/material_editor.h"
 #include "edit/asset/material_list.h"
+#include "edit/asset/material_editor_model.h"
 #include "edit/asset/model_editor.h"
+#include "edit/asset/model_editor_install.h"
 #include "edit/asset/particles_editor.h"
 #include "edit/asset/rename_window.h"
 #include "edit/shell/editor.h"
@@ -720,5 +723,138 @@ TEST_F(BindEditShellTest, TheParticlesEditorCarriesASystemsValuesToAnother) {
   EXPECT_TRUE(pe.hidden());
   EXPECT_TRUE(pe.life_window.hidden());
   pe.~ParticlesEditor();
+}
+
+// Storage filled with a canary, for a constructor binding to build in.
+struct Storage {
+  static constexpr std::align_val_t ALIGN{16};
+  void* bytes;
+  explicit Storage(size_t size) : bytes(::operator new(size, ALIGN)) { std::memset(bytes, 0xA5, size); }
+  ~Storage() { ::operator delete(bytes, ALIGN); }
+  Storage(const Storage&) = delete;
+  Storage& operator=(const Storage&) = delete;
+  template <typename T> T& as() { return *static_cast<T*>(bytes); }
+};
+
+TEST_F(BindEditShellTest, ConstructorsBuildTheEditorsInTheScriptsStorage) {
+  {
+    Storage s(sizeof(Edit::MaterialEditor));
+    BindMachine m;
+    m.put<Ptr>(OBJ, s.bytes);
+    m.perform("MV.Edit.MaterialEditor MV.Edit.MaterialEditor.MaterialEditor()", {BStackRef(OBJ)});
+    Edit::MaterialEditor& e = s.as<Edit::MaterialEditor>();
+    EXPECT_EQ(e.edited, &e.ownMaterial);
+    EXPECT_FALSE(e.unsaved);
+    e.~MaterialEditor();
+  }
+  {
+    Storage s(sizeof(Edit::ModelEditor));
+    BindMachine m;
+    m.put<Ptr>(OBJ, s.bytes);
+    m.perform("MV.Edit.ModelEditor MV.Edit.ModelEditor.ModelEditor()", {BStackRef(OBJ)});
+    Edit::ModelEditor& e = s.as<Edit::ModelEditor>();
+    EXPECT_EQ(e.curMode, -1);
+    EXPECT_EQ(e.curOp, -1);
+    e.~ModelEditor();
+  }
+  {
+    Storage s(sizeof(Edit::FontMaker::Params));
+    BindMachine m;
+    m.put<Ptr>(OBJ, s.bytes);
+    m.perform("MV.Edit.FontMaker.Params MV.Edit.FontMaker.Params.Params()", {BStackRef(OBJ)});
+    Edit::FontMaker::Params& p = s.as<Edit::FontMaker::Params>();
+    EXPECT_EQ(Utf8(p.systemFont), "Arial");
+    EXPECT_EQ(p.size, 48);
+    EXPECT_TRUE(p.ansi);
+    // Its characters: the printable ASCII ones, the only set chosen.
+    m.perform("MV.Str MV.Edit.FontMaker.Params.chars()", {BStack(OUT), BStackRef(OBJ)});
+    EXPECT_EQ(m.obj<Str>(OUT).length(), 95);
+    EXPECT_EQ(Utf8(m.obj<Str>(OUT)), Utf8(p.chars()));
+    m.obj<Str>(OUT).~Str();
+    p.~Params();
+  }
+}
+
+TEST_F(BindEditShellTest, TheFontMakerBuildsAFontAndTheVideoOptionsFollowTheDisplay) {
+  auto fm = std::make_unique<Edit::FontMaker>();
+  BindMachine m;
+  m.put<Ptr>(OBJ, fm.get());
+  m.perform("MV.Edit.FontMaker& MV.Edit.FontMaker.create()", {BStackRef(OUT), BStackRef(OBJ)});
+  EXPECT_EQ(m.get<Ptr>(OUT), Ptr(fm.get()));
+  EXPECT_GT(fm->props.elms(), 0) << "its rows are built";
+  fm->edit.size = 12;
+  Font font, direct;
+  Str  chars(u"AB");
+  m.put<Ptr>(ARGS, &font);
+  m.put<Ptr>(ARGS + 8, &chars);
+  m.put<Byte>(ARGS + 16, 1);
+  m.perform("Bool MV.Edit.FontMaker.create(MV.Font&,const MV.Str&,Bool)",
+            {BStack(OUT), BStackRef(OBJ), BStackRef(ARGS), BStackRef(ARGS + 8), BStack(ARGS + 16)});
+  EXPECT_EQ(m.get<Byte>(OUT), 1);
+  ASSERT_TRUE(Edit::FontMaker::Create(direct, fm->edit, chars, true));
+  EXPECT_GT(font.glyphs.elms(), 0);
+  EXPECT_EQ(font.glyphs.elms(), direct.glyphs.elms());
+  EXPECT_EQ(font.height(), direct.height());
+
+  auto v = std::make_unique<Edit::VideoOptions>();
+  m.put<Ptr>(OBJ, v.get());
+  m.perform("MV.Edit.VideoOptions& MV.Edit.VideoOptions.create()", {BStackRef(OUT), BStackRef(OBJ)});
+  EXPECT_EQ(m.get<Ptr>(OUT), Ptr(v.get()));
+  for (Bool sync : {true, false}) {
+    D.sync(sync);
+    m.perform("void MV.Edit.VideoOptions.toGui()", {BStackRef(OBJ)});
+    EXPECT_EQ(v->box(Edit::VideoOptions::SYNC)(), sync ? 1 : 0);
+    v->box(Edit::VideoOptions::SYNC).set(sync ? 0 : 1, true);
+    m.perform("void MV.Edit.VideoOptions.fromGui()", {BStackRef(OBJ)});
+    EXPECT_EQ(D.sync(), !sync);
+  }
+}
+
+// The editor with the model editor installed, for the model editor's own
+// operations on the global one.
+class BindEditModelTest : public BindEditShellTest {
+ protected:
+  void hooks() override {
+    BindEditShellTest::hooks();
+    Edit::InstallModelEditor();
+  }
+  void TearDown() override {
+    BindEditShellTest::TearDown();
+    Edit::MEHooks = Edit::ModelEditor::Hooks();
+    Edit::MaterialModel = Edit::MaterialModelSeam();
+  }
+};
+
+TEST_F(BindEditModelTest, TheModelEditorsModeOperationAndViewsFollowTheirBindings) {
+  Edit::Mode(Edit::MODE_MODEL);
+  frame();
+  BindMachine m;
+  m.put<Ptr>(OBJ, &Edit::ME);
+  const struct {
+    const char* text;
+    Int         arg;
+    Int (*read)();
+    Int         want;
+  } rows[] = {
+      {"void MV.Edit.ModelEditor.mode(Int)", 3, [] { return Edit::ME.curMode; }, 3},
+      {"void MV.Edit.ModelEditor.mode(Int)", 0, [] { return Edit::ME.modeTabs(); }, 0},
+      {"void MV.Edit.ModelEditor.op(Int)", 2, [] { return Edit::ME.curOp; }, 2},
+      {"void MV.Edit.ModelEditor.op(Int)", 1, [] { return Edit::ME.opTabs(); }, 1},
+      {"void MV.Edit.ModelEditor.setView(Int)", 2, [] { return Edit::ME.sel(); }, 2},
+      {"void MV.Edit.ModelEditor.toggleView(Int)", 2, [] { return Edit::ME.sel(); }, -1},
+      {"void MV.Edit.ModelEditor.toggleView(Int)", 1, [] { return Edit::ME.viewTabs(); }, 1},
+      {"void MV.Edit.ModelEditor.toggleMoveMode(MV.Edit.Viewport4.MOVE_MODE)", 3, [] { return Edit::ME.moveMode(); }, 3},
+      {"void MV.Edit.ModelEditor.toggleMoveMode(MV.Edit.Viewport4.MOVE_MODE)", 3, [] { return Edit::ME.moveMode(); }, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.text) + " " + std::to_string(r.arg));
+    m.put<Int>(ARGS, r.arg);
+    m.perform(r.text, {BStackRef(OBJ), BStack(ARGS)});
+    EXPECT_EQ(r.read(), r.want);
+  }
+  m.perform("Int MV.Edit.ModelEditor.mode()", {BStack(OUT), BStackRef(OBJ)});
+  EXPECT_EQ(m.get<Int>(OUT), 0);
+  m.perform("Int MV.Edit.ModelEditor.op()", {BStack(OUT), BStackRef(OBJ)});
+  EXPECT_EQ(m.get<Int>(OUT), 1);
 }
 } // namespace bind_edit_test
