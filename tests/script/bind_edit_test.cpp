@@ -44,6 +44,7 @@
 #include "mesh/clouds.h"
 #include "mesh/sky.h"
 #include "mesh/water.h"
+#include "script/compile_and_run.h"
 #include "script/script_table.h"
 #include "testing/editor_frame.h"
 #include "testing/engine_text.h"
@@ -856,5 +857,56 @@ TEST_F(BindEditModelTest, TheModelEditorsModeOperationAndViewsFollowTheirBinding
   EXPECT_EQ(m.get<Int>(OUT), 0);
   m.perform("Int MV.Edit.ModelEditor.op()", {BStack(OUT), BStackRef(OBJ)});
   EXPECT_EQ(m.get<Int>(OUT), 1);
+}
+
+// A script drives the editor's mode, the model editor and the world editor
+// through the editor's globals and namespace functions.
+TEST_F(BindEditModelTest, AScriptDrivesTheModelAndWorldEditorsThroughTheirGlobals) {
+  Edit::World.areaRadius(8);
+  Memc<ScriptSourceText> texts;
+  ScriptSourceText&      h = texts.New();
+  h.path = u"edit.h";
+  h.engineHeader = true;
+  h.text = u"typedef bool Bool;\ntypedef int Int;\n"
+           u"namespace MV\n{\n"
+           u"   namespace Edit\n   {\n"
+           u"      typedef Int MODE;\n"
+           u"      MODE Mode();\n      void Mode(MODE m);\n"
+           u"      struct ModelEditor\n      {\n"
+           u"         void mode(Int m);\n         Int mode();\n         void op(Int o);\n         Int op();\n"
+           u"      };\n"
+           u"      extern ModelEditor ME;\n"
+           u"      struct WorldEditor\n      {\n         Int areaRadius()const;\n      };\n"
+           u"      extern WorldEditor World;\n"
+           u"   }\n"
+           u"}\n";
+  ScriptSourceText& s = texts.New();
+  s.path = u"main.cpp";
+  s.text = u"int editorMode; int meMode; int meOp; int radius;\n"
+           u"void Main()\n{\n"
+           u"   MV.Edit.Mode(1);\n"
+           u"   editorMode=MV.Edit.Mode();\n"
+           u"   MV.Edit.ME.mode(3); meMode=MV.Edit.ME.mode();\n"
+           u"   MV.Edit.ME.op(2); meOp=MV.Edit.ME.op();\n"
+           u"   radius=MV.Edit.World.areaRadius();\n"
+           u"}\n";
+  ScriptRunReport report;
+  RunScriptTexts(texts, true, report);
+  std::string out;
+  for (Int i = 0; i < report.lines.elms(); i++) out += MVTest::Txt(report.lines[i]) + "\n";
+  ASSERT_TRUE(report.built) << out;
+  EXPECT_TRUE(report.completed) << out << MVTest::Txt(report.log);
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {"editorMode", "1"}, {"meMode", "3"}, {"meOp", "2"}, {"radius", "8"}};
+  for (const auto& w : want) {
+    std::string got = "(missing)";
+    for (Int i = 0; i < report.afterMain.elms(); i++)
+      if (MVTest::Txt(report.afterMain[i].name) == w.first) got = MVTest::Txt(report.afterMain[i].value);
+    EXPECT_EQ(got, w.second) << w.first << "\n" << out;
+  }
+  EXPECT_EQ(Edit::Mode(), Edit::MODE_MODEL);
+  EXPECT_EQ(Edit::ME.curMode, 3);
+  EXPECT_EQ(Edit::ME.curOp, 2);
+  Edit::World.areaRadius(0);
 }
 } // namespace bind_edit_test
