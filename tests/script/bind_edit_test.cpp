@@ -44,8 +44,8 @@
 #include "mesh/clouds.h"
 #include "mesh/sky.h"
 #include "mesh/water.h"
-#include "script/compile_and_run.h"
 #include "script/script_table.h"
+#include "script_run_report.h"
 #include "testing/editor_frame.h"
 #include "testing/engine_text.h"
 
@@ -892,18 +892,12 @@ TEST_F(BindEditModelTest, AScriptDrivesTheModelAndWorldEditorsThroughTheirGlobal
            u"}\n";
   ScriptRunReport report;
   RunScriptTexts(texts, true, report);
-  std::string out;
-  for (Int i = 0; i < report.lines.elms(); i++) out += MVTest::Txt(report.lines[i]) + "\n";
+  const std::string out = ReportLines(report);
   ASSERT_TRUE(report.built) << out;
   EXPECT_TRUE(report.completed) << out << MVTest::Txt(report.log);
   const std::vector<std::pair<std::string, std::string>> want = {
       {"editorMode", "1"}, {"meMode", "3"}, {"meOp", "2"}, {"radius", "8"}};
-  for (const auto& w : want) {
-    std::string got = "(missing)";
-    for (Int i = 0; i < report.afterMain.elms(); i++)
-      if (MVTest::Txt(report.afterMain[i].name) == w.first) got = MVTest::Txt(report.afterMain[i].value);
-    EXPECT_EQ(got, w.second) << w.first << "\n" << out;
-  }
+  for (const auto& w : want) EXPECT_EQ(AfterMain(report, w.first), w.second) << w.first << "\n" << out;
   EXPECT_EQ(Edit::Mode(), Edit::MODE_MODEL);
   EXPECT_EQ(Edit::ME.curMode, 3);
   EXPECT_EQ(Edit::ME.curOp, 2);
