@@ -20,10 +20,12 @@
 #include "graphics/image.h"
 #include "objects/doors_object.h"
 #include "objects/item_object.h"
+#include "objects/obj_light_cone.h"
 #include "objects/obj_ref.h"
 #include "objects/object_debris.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
+#include "objects/usable_animated.h"
 
 // --- placed objects over Game::Obj ---
 // A world object with a place and nothing else of the engine's: its matrix
@@ -48,13 +50,9 @@ struct PlacedObj : MV::Game::Obj {
 // too, each doing the least the callers rely on; the world objects' work
 // gives them their content (their particles, fog, icons).
 struct StaticAnimated : MV::Game::Animatable {};
-struct UsableAnimated : MV::Game::Static {
-  MV::Bool used = false; // its use animation has run
-};
 struct BoxObject : MV::Game::Kinematic {};
 struct LightTrigger : MV::Game::Static {};
 struct ObjLightPoint : MV::Game::ObjLightPoint {};
-struct ObjLightCone : MV::Game::ObjLightCone {};
 struct ParticleObject : MV::Game::ObjParticles {
   void drawPlane() {} // its plane of particles, in every pass
 };
