@@ -590,15 +590,19 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   ASSERT_TRUE(d.load(f));
   std::map<std::string, int> types;
   for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
-  EXPECT_EQ(types["OBJ_WALL"], 5);
-  EXPECT_EQ(types["OBJ_STATIC"], 11); // the furniture and the scenery
+  EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1); // the furniture and the scenery; the shack's bulb
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
-  EXPECT_EQ(types["OBJ_ITEM"], 14); // the cup, the key, the crate, the notebook and one of each further kind
-  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2);
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse
+  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2 + 1); // and "shackLight"
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
-  EXPECT_EQ(types["OBJ_CAMERA"], 4);
+  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1); // and "shackCamera"
+  EXPECT_EQ(types["OBJ_PARTICLES"], 3);
+  EXPECT_EQ(types["OBJ_TRIGGER"], 2);
+  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2);
+  EXPECT_EQ(types["OBJ_SOUND"], 2);
   // The camera markers: one of each drift direction, by the names the
   // first scenes ask for.
   std::map<std::string, Int> markers;
@@ -611,7 +615,8 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
     EXPECT_EQ(dir->type, PARAM_ENUM);
     markers[std::string(Str8(name->asText())())] = dir->asEnum();
   }
-  const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3}};
+  const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3},
+                                             {"shackCamera", 0}};
   EXPECT_EQ(markers, wanted);
   // An item's "key" (through its template) is a locked door's.
   std::map<Int, int> lockedByKey, itemsByKey;

@@ -120,6 +120,12 @@ bool WriteItemIcon(Out& out, const std::string& name, const MV::Color& c);
 bool                     WriteItemKinds(Out& out);
 std::vector<std::string> ItemSounds();
 void                     HouseItemKinds(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The yard's world objects (world_objects_data.cpp): the emitters, triggers,
+// fuse, sound sources and walls, with their models, materials, particles,
+// plane mesh and tones (after the world's models and the item icons); and
+// the objects, appended to the house's (ids from n + 1).
+bool WriteWorldObjectModels(Out& out);
+void HouseWorldObjects(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);

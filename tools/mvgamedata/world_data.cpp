@@ -150,6 +150,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseWalkers(v, n);
   HouseSceneryAndRooms(v, n);
   HouseItemKinds(v, n);
+  HouseWorldObjects(v, n);
   return v;
 }
 
@@ -316,7 +317,7 @@ bool WriteWorld(Out& out) {
   if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out) ||
       !WriteItemKinds(out) ||
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
-      !WriteCameraEnums(out) || !WriteSceneryModels(out))
+      !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteWorldObjectModels(out))
     return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
