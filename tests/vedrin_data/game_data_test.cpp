@@ -582,6 +582,55 @@ TEST_F(GameData, ItemsOfEveryKind) {
     EXPECT_TRUE(has(sound)) << sound;
 }
 
+// The yard's world objects name files that load: the emitters' particles,
+// the plane mesh, the sound sources' tones, the fuse (a pocket item with its
+// icon), the shack's bulb with its two parts and the snow material.
+TEST_F(GameData, TheYardsWorldObjectsNameFilesThatLoad) {
+  File f;
+  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
+  Game::Area       area(VecI2(0, 0), nullptr);
+  Game::Area::Data d(area);
+  ASSERT_TRUE(d.load(f));
+  std::map<std::string, Game::AreaObj*> named;
+  std::set<std::string>                 files;
+  for (Int i = 0; i < d.objs.elms(); i++) {
+    Game::AreaObj& o = d.objs[i];
+    if (const Param* n = o.findParam(u"name")) named[std::string(Str8(n->asText())())] = &o;
+    for (const char16_t* key : {u"particles", u"sound", u"snowmtrl"})
+      if (const Param* v = o.findParam(key)) files.insert(std::string(Str8(v->asText())()));
+  }
+  for (const char* n : {"yardFire", "shackSteam", "shack", "cupTrigger", "shackBulb", "shackLight", "shackCamera",
+                        "yardHum", "shackDrip", "yardWall", "shackHut", "fuse"})
+    EXPECT_TRUE(named.count(n)) << n;
+  ASSERT_TRUE(named.count("yardFire") && named.count("shackSteam") && named.count("shackBulb"));
+  EXPECT_TRUE(named["yardFire"]->findParam(u"combustion")->asBool());
+  EXPECT_TRUE(named["shackSteam"]->material()) << "plane mode comes from the template's material";
+  EXPECT_EQ(files.size(), 6u);
+  for (const std::string& file : files) {
+    if (file.find(".particle") != std::string::npos) {
+      Particles p;
+      EXPECT_TRUE(p.load(P(path(file)))) << file;
+    } else if (file.find(".wav") != std::string::npos) {
+      SoundStream s;
+      EXPECT_TRUE(s.open(P(path(file)))) << file;
+    } else {
+      Material m;
+      EXPECT_TRUE(m.load(P(path(file)))) << file;
+    }
+  }
+  Mesh plane, bulb;
+  ASSERT_TRUE(plane.load(P(path("Decal/particlePlane.mesh"))));
+  EXPECT_EQ(plane.parts.elms(), 1);
+  ASSERT_TRUE(bulb.load(P(path("Obj/Outside/shack_bulb.mesh"))));
+  ASSERT_EQ(bulb.parts.elms(), 2);
+  EXPECT_STREQ(bulb.parts[0].name, "Normal");
+  EXPECT_STREQ(bulb.parts[1].name, "Glow");
+  Game::ObjParams fuse;
+  ASSERT_TRUE(fuse.load(P(path("Obj/Items/fuse.obj"))));
+  EXPECT_EQ(fuse.findParam(u"weight")->asInt(), 1);
+  EXPECT_TRUE(std::filesystem::exists(path("Obj/Items/fuse.ico.gfx"))) << "a pocket item needs its icon";
+}
+
 TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   File f;
   ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
