@@ -41,7 +41,7 @@ void ParticleObject::create(Game::ObjParams& p) {
   }
   params = p;
   scale = p.scale();
-  if (p.mesh()) _particles.source(p.mesh());
+  if (p.mesh() && _particles.particles.elms()) _particles.source(p.mesh());
   if (const Param* v = p.findParam("name")) name = v->asText();
   fire = p.findParam("fire") != nullptr;
   if (const Param* v = p.findParam("combustion")) combustion = v->asBool();

@@ -14,6 +14,8 @@
 #include "file/file.h"
 #include "frame/story_screen.h"
 #include "game/chr_fixtures.h"
+#include "mesh/material.h"
+#include "mesh/mesh.h"
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
 #include "objects/object_sound.h"
@@ -117,11 +119,16 @@ TEST_F(EmittersSounds, ACombustionFireIgnitesWhoStandsInItEveryFifthOfASecond) {
   ParticleObject& e = emitter(p);
   EXPECT_NE(e.obstacle.shape().type, SHAPE_NONE) << "paths keep away from it";
   e.near = false;
-  for (Int i = 0; i < 33; i++) {
-    Tick(); // 0.66 s: three tests, each past 0.2 s
+  for (Int i = 0; i < 20 && !e.ignitions; i++) {
+    Tick();
     ASSERT_TRUE(e.update());
   }
-  EXPECT_EQ(e.ignitions, 3);
+  ASSERT_EQ(e.ignitions, 1) << "within the first fifth of a second";
+  for (Int i = 0; i < 22; i++) {
+    Tick(); // 0.44 s: two more tests, each past 0.2 s
+    ASSERT_TRUE(e.update());
+  }
+  EXPECT_EQ(e.ignitions, 3) << "each test with a higher count";
   EXPECT_EQ(chr.health, health - 3);
   EXPECT_FALSE(e.near) << "a combustion fire never runs the range test";
   e.stop(true);
@@ -147,6 +154,32 @@ TEST_F(EmittersSounds, AnEmitterOfAnotherWeatherNeitherRunsNorDraws) {
   EXPECT_NE(e.drawPrepare(), 0u);
   e.setEnabled(false);
   EXPECT_EQ(e.drawPrepare(), 0u);
+}
+
+// A template with a material draws camera-facing planes instead of the
+// blend pass: one part of the plane mesh with a copy of that material.
+TEST_F(EmittersSounds, ATemplateMaterialMakesAPlaneEmitter) {
+  ResourceLoader<Mesh> = [](Mesh& m, const Str& name) {
+    if (Equal(name(), u"Decal/particlePlane.mesh")) m.create(1);
+    return true;
+  };
+  ResourceLoader<Material> = [](Material& m, const Str&) {
+    m.reset();
+    m.color = Vec4(0.5f, 0.6f, 0.7f, 0.4f);
+    return true;
+  };
+  Game::ObjParams p = FireTemplate(Vec(5, 0, 5));
+  p.material(true, MaterialPtr().require(u"steam.mtrl"));
+  ParticleObject& e = emitter(p);
+  ResourceLoader<Material> = nullptr;
+  ASSERT_TRUE(e.planeMode);
+  ASSERT_EQ(e.planeMesh.parts.elms(), 1);
+  EXPECT_EQ(e.planeMesh.parts[0].material(0)(), &e.planeMaterial) << "its own copy";
+  EXPECT_EQ(e.planeMaterial.color.y, 0.6f);
+  EXPECT_EQ(e.drawPrepare(), 0u) << "drawn by drawPlane, not in the blend pass";
+  ParticleObject& plain = emitter(FireTemplate(Vec(6, 0, 6)));
+  EXPECT_FALSE(plain.planeMode);
+  EXPECT_NE(plain.drawPrepare(), 0u);
 }
 
 TEST_F(EmittersSounds, EmitterRecordsKeepNameFireAndWeatherAndAMissingFileIsSaid) {
