@@ -4,13 +4,9 @@
 // Index: creation · update · season and glints · drawing · save and load
 #include "objects/wall.h"
 
-#include "base/path.h"
-#include "base/text_compare.h"
 #include "base/time.h"
 #include "file/file.h"
-#include "file/fs.h"
 #include "game/param.h"
-#include "math/random.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "objects/environment_presets.h"
@@ -21,7 +17,7 @@
 using namespace MV;
 
 namespace {
-constexpr Flt WALL_GLINT_STEP = 0.05f, WALL_WET_SPECULAR = 2;
+constexpr Flt WALL_WET_SPECULAR = 2;
 
 Material* WallPartMaterial(Mesh& mesh, Int i) { return mesh.parts[i].material(0)(); }
 } // namespace
@@ -49,17 +45,9 @@ void Wall::create(Game::ObjParams& p) {
     normalMaterial.get(Replace(file, u"_snow.mtrl", u".mtrl"));
   }
   if (const Param* v = p.findParam("snowpart")) snowPart = v->asInt();
-  glintSet.create(ImagePtr().get(u"particle/grass.gfx"));
-  glintSet.glow = 50;
-  // The glints start over the top of the body, near its middle; the update
-  // moves each onto the mesh at its first step.
-  const Box body = _actor.is() ? _actor.box() : Box(pos(), pos());
-  const Vec top(body.centerX(), body.max.y, body.centerZ());
-  const Flt spread = body.d();
-  for (Glint& gl : glints) {
-    gl.pos = top + Vec(Random.f(-spread, spread), 0, Random.f(-spread, spread));
-    gl.timer = Random.f(0.04f, 0.08f);
-  }
+  // The glints start over the top of the body; the update moves each onto
+  // the mesh at its first step.
+  GlintsStart(glintSet, glints, GLINTS, _actor.is() ? _actor.box() : Box(pos(), pos()));
   tree = false;
   if (const Param* v = p.findParam("Tree")) tree = v->asBool();
 }
@@ -100,52 +88,17 @@ Bool Wall::update() {
     return true;
   }
   if (!wet) setWet(true);
-  RawParticles::Particle drawn[GLINTS];
-  for (Int i = 0; i < GLINTS; i++) {
-    Glint& gl = glints[i];
-    gl.timer += Time.d() * 0.5f;
-    if (gl.timer >= WALL_GLINT_STEP) {
-      if (_mesh && _mesh->parts.elms()) {
-        MeshPart& part = _mesh->parts[Random(_mesh->parts.elms())];
-        gl.pos = Random(part, nullptr) * _scale + pos();
-      }
-      gl.timer = 0;
-    }
-    drawn[i] = RawParticles::Particle{gl.pos, Vec(0, 0, 0), Color(200, 200, 255, 150), 0.05f, 0};
-  }
-  glintSet.set(drawn, GLINTS);
+  GlintsStep(glintSet, glints, GLINTS, _mesh, _scale, pos());
   return true;
 }
 
 // --- season and glints ---
 
-void Wall::swapMesh(const Str& file) {
-  if (!FExist(file)) return;
-  MeshPtr m;
-  if (m.get(file)) _mesh = m;
-}
-
 void Wall::applySeason(Int weatherKind) {
-  if (tree && _mesh) {
-    CChar* current = _Meshes.name(_mesh());
-    const Str file = current ? Str(current) : Str();
-    if (weatherKind == WEATHER_SNOW) {
-      if (Equal(GetExt(file), u"mesh") && !Ends(file(), u"_snow.mesh")) swapMesh(GetExtNot(file) + "_snow.mesh");
-      snowMeshLoaded = true;
-    } else if (snowMeshLoaded) {
-      if (Ends(file(), u"_snow.mesh")) swapMesh(SkipEnd(file, u"_snow.mesh") + ".mesh");
-      snowMeshLoaded = false;
-    }
-  }
+  if (tree) SeasonTreeMesh(_mesh, snowMeshLoaded, weatherKind);
   if (!_mesh) return;
+  SeasonParts(*_mesh, weatherKind);
   const Bool snow = weatherKind == WEATHER_SNOW;
-  if (snow) {
-    _mesh->hide("leaves");
-    _mesh->show("snow");
-  } else {
-    _mesh->show("leaves");
-    _mesh->hide("snow");
-  }
   if (!snowMaterial || snowPart < 0 || snowPart >= _mesh->parts.elms()) return;
   MeshPart& part = _mesh->parts[snowPart];
   part.setMaterial(snow ? snowMaterial : normalMaterial);

@@ -13,14 +13,11 @@
 #include "game/game_static.h"
 #include "game/obj_params.h"
 #include "graphics/particles.h"
+#include "objects/outdoor_look.h"
 
 struct Wall : MV::Game::Static {
   static constexpr MV::Int GLINTS = 10;
   static constexpr MV::Int ANY_WEATHER = 5;
-  struct Glint {
-    MV::Vec pos{0, 0, 0};
-    MV::Flt timer = 0;
-  };
 
   // --- fields ---
   MV::Memc<MV::Flt>   specular;            // per material-bearing part, its specular at creation
@@ -62,6 +59,5 @@ struct Wall : MV::Game::Static {
   MV::Bool weatherMatches() const;
 
  private:
-  void swapMesh(const MV::Str& file);
   void setWet(MV::Bool on);
 };

@@ -125,7 +125,7 @@ TEST_F(Walls, TheWetLookComesWithTheRainOncePerWallAndGoesWithIt) {
   }
   // The parts have no faces: a point on them is the wall's own place.
   EXPECT_GT(Dist(first, a.pos()), 0.5f) << "they start over the body";
-  for (const Wall::Glint& gl : a.glints) EXPECT_LT(Dist(gl.pos, a.pos()), 0.001f) << "moved onto the mesh";
+  for (const Glint& gl : a.glints) EXPECT_LT(Dist(gl.pos, a.pos()), 0.001f) << "moved onto the mesh";
   GetEnvironmentPresets().weatherKind = WEATHER_CLOUDY;
   a.update();
   b.update();
