@@ -41,7 +41,8 @@ Bool ObjectSound::play(Flt volume) {
 }
 
 Bool ObjectSound::update() {
-  if (GetGameGlobals().loading || GetStoryScreen().titleShown) {
+  const StoryScreen& story = GetStoryScreen();
+  if (GetGameGlobals().loading || story.titleShown || story.narrationRunning) {
     startDelay = OS_RESUME_DELAY;
     return true;
   }

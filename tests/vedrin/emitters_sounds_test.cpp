@@ -55,6 +55,7 @@ class EmittersSounds : public MVTest::ChrTest {
     GetEnvironmentPresets().weatherKind = 0;
     GetStoryScreen().notice.clear();
     GetStoryScreen().titleShown = false;
+    GetStoryScreen().narrationRunning = false;
     GetWorldTime().day = 0;
     g.particles.clear();
     g.sounds.clear();
@@ -287,17 +288,23 @@ TEST_F(SoundSources, ASoundThatWillNotPlayIsSaidOnceAndTriedAgain) {
   EXPECT_TRUE(s.sound.playing());
 }
 
-TEST_F(SoundSources, AStoryTitleSilencesItAndItWaitsASecondAfter) {
-  ObjectSound& s = source(u"sound/hum.wav", 4);
-  placePlayer(5);
-  GetStoryScreen().titleShown = true;
-  ASSERT_TRUE(Run(s, 0.5f));
-  EXPECT_FALSE(s.started);
-  GetStoryScreen().titleShown = false;
-  ASSERT_TRUE(Run(s, 0.9f));
-  EXPECT_FALSE(s.started) << "within the second after";
-  ASSERT_TRUE(Run(s, 0.2f));
-  EXPECT_TRUE(s.started && s.sound.playing());
+// A story title or narration (the story screen showing) silences it, and
+// it waits a second after.
+TEST_F(SoundSources, TheStoryScreenSilencesItAndItWaitsASecondAfter) {
+  StoryScreen& story = GetStoryScreen();
+  for (Bool StoryScreen::*showing : {&StoryScreen::titleShown, &StoryScreen::narrationRunning}) {
+    ObjectSound& s = source(u"sound/hum.wav", 4);
+    placePlayer(5);
+    story.*showing = true;
+    ASSERT_TRUE(Run(s, 0.5f));
+    EXPECT_FALSE(s.started);
+    story.*showing = false;
+    ASSERT_TRUE(Run(s, 0.9f));
+    EXPECT_FALSE(s.started) << "within the second after";
+    ASSERT_TRUE(Run(s, 0.2f));
+    EXPECT_TRUE(s.started && s.sound.playing());
+    g.sounds.clear();
+  }
 }
 
 TEST_F(SoundSources, TheRemovalDayAndTheRecord) {
