@@ -627,6 +627,56 @@ TEST_F(GameData, ItemsOfEveryKind) {
     EXPECT_TRUE(has(sound)) << sound;
 }
 
+// The yard's world objects name files that load: the emitters' particles,
+// the plane mesh, the sound sources' tones, the fuse (a pocket item with its
+// icon), the shack's bulb with its two parts and the snow material.
+TEST_F(GameData, TheYardsWorldObjectsNameFilesThatLoad) {
+  File f;
+  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
+  Game::Area       area(VecI2(0, 0), nullptr);
+  Game::Area::Data d(area);
+  ASSERT_TRUE(d.load(f));
+  std::map<std::string, Game::AreaObj*> named;
+  std::set<std::string>                 files;
+  for (Int i = 0; i < d.objs.elms(); i++) {
+    Game::AreaObj& o = d.objs[i];
+    if (const Param* n = o.findParam(u"name")) named[std::string(Str8(n->asText())())] = &o;
+    if (o.type() == u"OBJ_USABLE_ANIMATED") continue; // their sounds are theirs
+    for (const char16_t* key : {u"particles", u"sound", u"snowmtrl"})
+      if (const Param* v = o.findParam(key)) files.insert(std::string(Str8(v->asText())()));
+  }
+  for (const char* n : {"yardFire", "shackSteam", "shack", "cupTrigger", "shackBulb", "shackLight", "shackCamera",
+                        "yardHum", "shackDrip", "yardWall", "shackHut", "fuse"})
+    EXPECT_TRUE(named.count(n)) << n;
+  ASSERT_TRUE(named.count("yardFire") && named.count("shackSteam") && named.count("shackBulb"));
+  EXPECT_TRUE(named["yardFire"]->findParam(u"combustion")->asBool());
+  EXPECT_TRUE(named["shackSteam"]->material()) << "plane mode comes from the template's material";
+  EXPECT_EQ(files.size(), 6u);
+  for (const std::string& file : files) {
+    if (file.find(".particle") != std::string::npos) {
+      Particles p;
+      EXPECT_TRUE(p.load(P(path(file)))) << file;
+    } else if (file.find(".wav") != std::string::npos) {
+      SoundStream s;
+      EXPECT_TRUE(s.open(P(path(file)))) << file;
+    } else {
+      Material m;
+      EXPECT_TRUE(m.load(P(path(file)))) << file;
+    }
+  }
+  Mesh plane, bulb;
+  ASSERT_TRUE(plane.load(P(path("Decal/particlePlane.mesh"))));
+  EXPECT_EQ(plane.parts.elms(), 1);
+  ASSERT_TRUE(bulb.load(P(path("Obj/Outside/shack_bulb.mesh"))));
+  ASSERT_EQ(bulb.parts.elms(), 2);
+  EXPECT_STREQ(bulb.parts[0].name, "Normal");
+  EXPECT_STREQ(bulb.parts[1].name, "Glow");
+  Game::ObjParams fuse;
+  ASSERT_TRUE(fuse.load(P(path("Obj/Items/fuse.obj"))));
+  EXPECT_EQ(fuse.findParam(u"weight")->asInt(), 1);
+  EXPECT_TRUE(std::filesystem::exists(path("Obj/Items/fuse.ico.gfx"))) << "a pocket item needs its icon";
+}
+
 TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   File f;
   ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
@@ -635,16 +685,20 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   ASSERT_TRUE(d.load(f));
   std::map<std::string, int> types;
   for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
-  EXPECT_EQ(types["OBJ_WALL"], 5);
-  EXPECT_EQ(types["OBJ_STATIC"], 11); // the furniture and the scenery
+  EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1); // the furniture and the scenery; the shack's bulb
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
-  EXPECT_EQ(types["OBJ_ITEM"], 14); // the cup, the key, the crate, the notebook and one of each further kind
-  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3); // the two lamps and the hall light
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse
+  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1); // the two lamps and the hall light; and "shackLight"
   EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6); // a switch, a TV, a spirit board, a music box, two crosses
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
-  EXPECT_EQ(types["OBJ_CAMERA"], 4);
+  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1); // and "shackCamera"
+  EXPECT_EQ(types["OBJ_PARTICLES"], 3);
+  EXPECT_EQ(types["OBJ_TRIGGER"], 2);
+  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2);
+  EXPECT_EQ(types["OBJ_SOUND"], 2);
   // The camera markers: one of each drift direction, by the names the
   // first scenes ask for.
   std::map<std::string, Int> markers;
@@ -657,7 +711,8 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
     EXPECT_EQ(dir->type, PARAM_ENUM);
     markers[std::string(Str8(name->asText())())] = dir->asEnum();
   }
-  const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3}};
+  const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3},
+                                             {"shackCamera", 0}};
   EXPECT_EQ(markers, wanted);
   // An item's "key" (through its template) is a locked door's.
   std::map<Int, int> lockedByKey, itemsByKey;

@@ -134,6 +134,12 @@ bool WriteSkinnedModel(Out& out, const std::string& base, const char* bone, cons
 // switch appended to the house's objects (usable_data.cpp).
 bool WriteUsableModels(Out& out);
 void HouseUsables(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The yard's world objects (world_objects_data.cpp): the emitters, triggers,
+// fuse, sound sources and walls, with their models, materials, particles,
+// plane mesh and tones (after the world's models and the item icons); and
+// the objects, appended to the house's (ids from n + 1).
+bool WriteWorldObjectModels(Out& out);
+void HouseWorldObjects(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);
