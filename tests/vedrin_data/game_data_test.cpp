@@ -349,7 +349,7 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       EXPECT_TRUE(w.load(p));
       // The characters' walks by their base names, one of each loop mode.
       const std::map<std::string, std::pair<Int, Int>> walks = {
-          {"maid01", {Game::WAYPOINT_LOOP, 2}}, {"tom", {Game::WAYPOINT_SINGLE, 3}},
+          {"maid01", {Game::WAYPOINT_LOOP, 7}}, {"tom", {Game::WAYPOINT_SINGLE, 3}},
           {"butler", {Game::WAYPOINT_PING_PONG, 3}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
@@ -651,7 +651,7 @@ TEST_F(GameData, TheYardsWorldObjectsNameFilesThatLoad) {
   ASSERT_TRUE(named.count("yardFire") && named.count("shackSteam") && named.count("shackBulb"));
   EXPECT_TRUE(named["yardFire"]->findParam(u"combustion")->asBool());
   EXPECT_TRUE(named["shackSteam"]->material()) << "plane mode comes from the template's material";
-  EXPECT_EQ(files.size(), 6u);
+  EXPECT_EQ(files.size(), 6u + 1); // and the kitchen steam's particles
   for (const std::string& file : files) {
     if (file.find(".particle") != std::string::npos) {
       Particles p;
@@ -686,16 +686,16 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   std::map<std::string, int> types;
   for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
-  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1); // the furniture and the scenery; the shack's bulb
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1); // the two lamps and the hall light; and "shackLight"
-  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6); // a switch, a TV, a spirit board, a music box, two crosses
+  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
   EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1); // and "shackCamera"
-  EXPECT_EQ(types["OBJ_PARTICLES"], 3);
+  EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1); // and the kitchen's steam
   EXPECT_EQ(types["OBJ_TRIGGER"], 2);
   EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2);
   EXPECT_EQ(types["OBJ_SOUND"], 2);
@@ -810,5 +810,37 @@ TEST_F(GameData, TheTutorialRoomIsClosedAndHoldsItsWaypoints) {
   ASSERT_TRUE(wake.load(P(path("Anim/Cutscenes/Cut_tutorial_vedrinwakeup.anim"))));
   EXPECT_TRUE(wake.eventOccured("End", 0, wake.length()));
   EXPECT_LT(wake.length(), 16.5f) << "ended by its event, before the room's limit";
+}
+// Mary's kitchen: the objects her script finds by name, each of its class's
+// type, the padlock (a pocket item with its icon) and her round, whose point
+// 4 (where the cutscene and the next day put her) stands by the fridge.
+TEST_F(GameData, MarysKitchenHasWhatHerDayUses) {
+  File f;
+  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
+  Game::Area       area(VecI2(0, 0), nullptr);
+  Game::Area::Data d(area);
+  ASSERT_TRUE(d.load(f));
+  std::map<std::string, Game::AreaObj*> named;
+  for (Int i = 0; i < d.objs.elms(); i++)
+    if (const Param* n = d.objs[i].findParam(u"name")) named[std::string(Str8(n->asText())())] = &d.objs[i];
+  const struct {
+    const char* name;
+    const char* type;
+  } rows[] = {{"thermostat", "OBJ_USABLE_ANIMATED"}, {"gasOven", "OBJ_USABLE_ANIMATED"}, {"pizza", "OBJ_STATIC"},
+              {"foodsteam", "OBJ_PARTICLES"}, {"fridge", "OBJ_DOOR"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(named.count(r.name)) << r.name;
+    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+  }
+  Game::ObjParams padlock;
+  ASSERT_TRUE(padlock.load(P(path("Obj/Items/padlock.obj"))));
+  EXPECT_EQ(std::string(Str8(padlock.findParam(u"name")->asText())()), "padlock");
+  EXPECT_EQ(padlock.findParam(u"weight")->asInt(), 1);
+  EXPECT_NE(std::find(data->files.begin(), data->files.end(), "Obj/Items/padlock.ico.gfx"), data->files.end());
+  Game::Waypoint w;
+  ASSERT_TRUE(w.load(P(path("World/world.world/Game/Waypoint/maid01"))));
+  ASSERT_GE(w.points.elms(), 6);
+  const Vec fridge = named["fridge"]->matrixFinal().pos;
+  EXPECT_LT(Dist(Vec(w.points[4].pos.x, 0, w.points[4].pos.z), Vec(fridge.x, 0, fridge.z)), 1.5f);
 }
 } // namespace

@@ -140,6 +140,12 @@ void HouseUsables(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // the objects, appended to the house's (ids from n + 1).
 bool WriteWorldObjectModels(Out& out);
 void HouseWorldObjects(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Mary's kitchen (maid01_data.cpp): the thermostat's, the gas oven's, the
+// pizza's and the padlock's models, the padlock's icon and template (after
+// the world's models), and the kitchen placed in the house, appended to its
+// objects (ids from n + 1).
+bool WriteKitchen(Out& out);
+void HouseKitchen(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);

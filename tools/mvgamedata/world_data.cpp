@@ -152,6 +152,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseItemKinds(v, n);
   HouseUsables(v, n);
   HouseWorldObjects(v, n);
+  HouseKitchen(v, n);
   return v;
 }
 
@@ -319,7 +320,7 @@ bool WriteWorld(Out& out) {
       !WriteItemKinds(out) ||
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
       !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteUsableModels(out) ||
-      !WriteWorldObjectModels(out))
+      !WriteWorldObjectModels(out) || !WriteKitchen(out))
     return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
