@@ -6,10 +6,12 @@
 // missing waypoint's exit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "actor_rig.h"
+#include "application/mouse.h"
 #include "characters/enemy_manager.h"
 #include "characters/maid01.h"
 #include "cutscenes/camera_control.h"
@@ -206,7 +208,9 @@ TEST_F(Mary, SheSwitchesTheThermostatBackOffWithLineSeven) {
     maid->update();
     EXPECT_FALSE(thermostat->on);
     EXPECT_EQ(subtitle(), talking ? u"" : u"Mary: line") << "line 7 only when quiet";
-    if (!talking) EXPECT_NEAR(e->talkEnd - Time.time(), 3, 1e-3f);
+    if (!talking) {
+      EXPECT_NEAR(e->talkEnd - Time.time(), 3, 1e-3f);
+    }
   }
   quiet();
   maid->update();
