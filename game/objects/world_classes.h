@@ -20,10 +20,17 @@
 #include "graphics/image.h"
 #include "objects/doors_object.h"
 #include "objects/item_object.h"
+#include "objects/obj_light_cone.h"
 #include "objects/obj_ref.h"
 #include "objects/object_debris.h"
+#include "objects/object_sound.h"
+#include "objects/particle_object.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
+#include "objects/trigger_object.h"
+#include "objects/usable_animated.h"
+#include "objects/usable_trigger.h"
+#include "objects/wall.h"
 
 // --- placed objects over Game::Obj ---
 // A world object with a place and nothing else of the engine's: its matrix
@@ -48,16 +55,9 @@ struct PlacedObj : MV::Game::Obj {
 // too, each doing the least the callers rely on; the world objects' work
 // gives them their content (their particles, fog, icons).
 struct StaticAnimated : MV::Game::Animatable {};
-struct UsableAnimated : MV::Game::Static {
-  MV::Bool used = false; // its use animation has run
-};
 struct BoxObject : MV::Game::Kinematic {};
 struct LightTrigger : MV::Game::Static {};
 struct ObjLightPoint : MV::Game::ObjLightPoint {};
-struct ObjLightCone : MV::Game::ObjLightCone {};
-struct ParticleObject : MV::Game::ObjParticles {
-  void drawPlane() {} // its plane of particles, in every pass
-};
 struct clothObject : PlacedObj {
   MV::Bool usable = false; // the player may use it (a curtain to draw)
 };
@@ -72,24 +72,6 @@ struct DestructObject : MV::Game::Destructible {
     MV::Game::Destructible::toPieces();
     broken = true;
   }
-};
-struct Wall : MV::Game::Static {
-  void drawParticles() {}
-};
-struct ObjectSound : MV::Game::Static {};
-struct UsableTrigger : MV::Game::Static {
-  MV::Str  item;                // "item": the name of the item that belongs here, the name it is known by
-  ObjRef<ItemObject> target;    // that item, while it is still in the world
-  MV::Bool usable = true;
-  MV::Bool isUsable() const { return usable; } // the triggers' work adds its conditions
-  void     setTarget(ItemObject* it) { target.set(it); } // null clears it
-};
-// A box the player steps into (its name goes to Player::onTrigger) or items
-// are put into. The triggers' work fills it; here are what the story reads.
-struct TriggerObject : MV::Game::Static {
-  MV::Str  name;              // "name"
-  MV::Bool disabled = false;  // done: a disabled trigger does nothing
-  MV::Bool triggered = false; // fired
 };
 struct volumeFog : MV::Game::Static {
   void drawFog() {} // the fog volume, in the blend and palette passes

@@ -157,6 +157,9 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_NE(r.out.find(", heard by Butler\n"), std::string::npos) << r.out;
     EXPECT_TRUE(HasLine(r.out, "photos: 1 taken")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "music box: played once")) << r.out;
+    // The hall's switch put its light out, and the cutscene's start put it
+    // back on (every switch's lights are on in a scene); the TV stays on.
+    EXPECT_TRUE(HasLine(r.out, "usables: hallSwitch on (lights on), tv on")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "doors: parlour closed, fridge closed, safe closed, cellar closed, study closed, "
                                "pantry closed, hall closed, unnamed closed"))
         << r.out;
