@@ -204,15 +204,15 @@ Ptr _Cache::search(CChar* name, Place& place) const {
   size_t lo = 0, hi = _order.size();
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
-    if (order(_order[mid].back()) > 0) lo = mid + 1;
+    if (order(_order[mid]->entries.back()) > 0) lo = mid + 1;
     else hi = mid;
   }
   if (lo == _order.size()) {
     place.block = lo ? lo - 1 : 0;
-    place.at = lo ? _order[lo - 1].size() : 0;
+    place.at = lo ? _order[lo - 1]->entries.size() : 0;
     return null;
   }
-  const std::vector<Sorted>& block = _order[lo];
+  const std::vector<Sorted>& block = _order[lo]->entries;
   size_t                     a = 0, b = block.size();
   while (a < b) {
     size_t mid = (a + b) / 2;
@@ -336,31 +336,44 @@ void _Cache::insert(Ptr elm) {
 }
 
 void _Cache::insertAt(Ptr elm, const Place& place) {
-  if (_order.empty()) _order.emplace_back();
-  std::vector<Sorted>& block = _order[place.block];
+  if (_order.empty()) _order.push_back(std::make_unique<Block>());
+  Block&               owner = *_order[place.block];
+  std::vector<Sorted>& block = owner.entries;
   Sorted&              s = *block.insert(block.begin() + std::ptrdiff_t(place.at), Sorted());
   s.name = E(elm)._file(); // the name is not changed while the element is sorted
   s.elm = elm;
   Int i = 0;
   for (; i < SORTED_PREFIX && s.name && s.name[i]; i++) s.prefix[i] = s.name[i];
   for (; i < SORTED_PREFIX; i++) s.prefix[i] = 0;
+  E(elm)._block = &owner;
   if (block.size() > 2 * SORTED_BLOCK) {
-    std::vector<Sorted> upper(block.begin() + std::ptrdiff_t(SORTED_BLOCK), block.end());
+    auto upper = std::make_unique<Block>();
+    upper->entries.assign(block.begin() + std::ptrdiff_t(SORTED_BLOCK), block.end());
     block.resize(SORTED_BLOCK);
+    for (const Sorted& moved : upper->entries) E(moved.elm)._block = upper.get();
     _order.insert(_order.begin() + std::ptrdiff_t(place.block) + 1, std::move(upper));
   }
   _elms = _elms + 1;
 }
 
 void _Cache::takeOut(Ptr elm) {
-  // A loader may have added or removed other names: find the place again.
-  Place place;
-  if (search(E(elm)._file(), place) == elm) {
-    std::vector<Sorted>& block = _order[place.block];
-    block.erase(block.begin() + std::ptrdiff_t(place.at));
-    if (block.empty()) _order.erase(_order.begin() + std::ptrdiff_t(place.block));
-    _elms = _elms - 1;
-  }
+  // The header names the block even after a loader added or removed other
+  // names; an element that was never sorted names none.
+  Block* owner = E(elm)._block;
+  if (!owner) return;
+  E(elm)._block = null;
+  std::vector<Sorted>& block = owner->entries;
+  size_t               at = 0;
+  while (at < block.size() && block[at].elm != elm) at++;
+  if (at == block.size()) return;
+  block.erase(block.begin() + std::ptrdiff_t(at));
+  _elms = _elms - 1;
+  if (block.empty())
+    for (size_t b = 0; b < _order.size(); b++)
+      if (_order[b].get() == owner) {
+        _order.erase(_order.begin() + std::ptrdiff_t(b));
+        break;
+      }
 }
 
 Ptr _Cache::use(Ptr elm, Bool counted) {

@@ -7,6 +7,7 @@
 // (a loader may need the display while another thread waits for the cache).
 #pragma once
 #include <atomic>
+#include <memory>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -28,12 +29,17 @@ enum CACHE_MODE : UInt {
 };
 
 struct _Cache {
+ private:
+  struct Block;
+
+ public:
   // Element header; the resource data follows at the cache's data offset.
   struct Elm {
     const Str& file() const { return _file; } // relative to the data path
 
    private:
-    Str _file; // set by the cache only: the sorted array keeps its text
+    Str    _file;         // set by the cache only: the sorted array keeps its text
+    Block* _block = null; // the sorted block holding it; null while not sorted
 
    public:
     UInt flags = 0; // DUMMY, LOADING
@@ -124,11 +130,17 @@ struct _Cache {
   // 64: an insertion moves about 3 KiB of entries, where 256 moved four
   // times that (the symbol cache inserts and removes every symbol a build
   // declares); the search over the blocks' last names takes two steps more.
+  // Blocks keep their addresses, and each sorted element's header names its
+  // block, so that taking an element out scans one block instead of
+  // searching the name again.
   static constexpr size_t SORTED_BLOCK = 64;
+  struct Block {
+    std::vector<Sorted> entries;
+  };
   struct Place {
     size_t block = 0, at = 0;
   };
-  std::vector<std::vector<Sorted>> _order;
+  std::vector<std::unique_ptr<Block>> _order;
   _Memx            _memx;
   CritSect         _lock;
   Ptr              _user = null;

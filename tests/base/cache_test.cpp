@@ -433,6 +433,58 @@ TEST_F(CacheTest, FailedLoadIsTakenOutAfterTheLoaderChangedTheCache) {
   }
 }
 
+// Enough names for several of the sorted array's blocks, so that entries
+// move between blocks as others come and go.
+constexpr int SPREAD = 1000;
+Str SpreadName(int i) { return Str(("n" + std::to_string(i)).c_str()); }
+
+// "zfails" sorts after every spread name: each split moves its entry on.
+Bool AddsSpreadThenFails(Res&, const std::string& name) {
+  if (name != "zfails") return true;
+  for (int i = 0; i < SPREAD; i++) Resources.get(SpreadName(i));
+  return false;
+}
+
+TEST_F(CacheTest, FailedLoadIsTakenOutAfterTheLoaderSplitItsBlock) {
+  s.extra = AddsSpreadThenFails;
+  Resources.mode(CACHE_NULL);
+  EXPECT_EQ(Resources.get(u"zfails"), nullptr);
+  EXPECT_EQ(Resources.elms(), SPREAD);
+  EXPECT_EQ(Resources.find(u"zfails"), nullptr);
+  for (int i = 0; i < SPREAD; i++) EXPECT_NE(Resources.find(SpreadName(i)), nullptr) << i;
+}
+
+TEST_F(CacheTest, NamesStayFoundWhileOthersComeAndGoInAnyOrder) {
+  std::vector<ResPtr> held(SPREAD);
+  for (int k = 0; k < SPREAD; k++) { // scrambled, so that every block splits somewhere
+    int i = int((long(k) * 7919) % SPREAD);
+    held[size_t(i)].get(SpreadName(i));
+    ASSERT_NE(held[size_t(i)](), nullptr);
+  }
+  ASSERT_EQ(Resources.elms(), SPREAD);
+  std::vector<bool> gone(SPREAD, false);
+  auto check = [&](int removed) {
+    EXPECT_EQ(Resources.elms(), SPREAD - removed);
+    for (int i = 0; i < SPREAD; i++) {
+      ResPtr again;
+      again.find(SpreadName(i)); // counted: leaves the count as it was
+      EXPECT_EQ(again(), gone[size_t(i)] ? nullptr : held[size_t(i)]()) << i;
+    }
+  };
+  for (int k = 0; k < SPREAD; k++) { // another order, emptying whole blocks on the way
+    int i = int((long(k) * 613) % SPREAD);
+    held[size_t(i)].clear();
+    gone[size_t(i)] = true;
+    if (k % 250 == 249 || k == 10) check(k + 1);
+  }
+  // Names come back after their blocks went.
+  for (int i = 0; i < SPREAD; i += 3) {
+    held[size_t(i)].get(SpreadName(i));
+    gone[size_t(i)] = false;
+  }
+  check(SPREAD - (SPREAD + 2) / 3);
+}
+
 Bool LoadsThePlainName(Res&, const std::string& name) {
   if (name == "Dir\\x") {
     EXPECT_NE(Resources.get(u"x"), nullptr);

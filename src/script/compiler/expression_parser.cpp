@@ -106,20 +106,26 @@ void MoveInto(Expression& fresh, Expression& from) {
 
 // The node at a becomes the single operation of a new node put in its
 // place, with the n nodes after it as its operands; the new node is typed.
-Expression* ReduceOperation(Compiler& c, Memc<Expression>& l, Int a, Int n) {
-  if (a < 0 || n < 0 || a + n >= l.elms()) {
+// With `op` the operator lies at a + op instead, among its operands (a
+// binary operator between them: op 1): the result is the same as with the
+// operator swapped to the front first, without moving whole nodes twice.
+Expression* ReduceOperation(Compiler& c, Memc<Expression>& l, Int a, Int n, Int op = 0) {
+  if (a < 0 || n < 0 || a + n >= l.elms() || op < 0 || op > n) {
     InternalError(c, u"Func out of range", TokenNear(l, a));
     return null;
   }
-  // Built in place: the node at a moves into the new function list and
-  // leaves an empty node behind, which becomes the result node.
+  // Built in place: the nodes move into the new function list and leave an
+  // empty node at a behind, which becomes the result node.
   Expression&      slot = l[a];
   Mems<Expression> func;
   func.setNum(1);
   Expression& f = func[0];
-  MoveInto(f, slot);
+  MoveInto(f, l[a + op]);
   f.params.setNum(n);
-  for (Int k = 0; k < n; k++) MoveInto(f.params[k], l[a + 1 + k]);
+  for (Int k = 0, from = a; k < n; k++, from++) {
+    if (from == a + op) from++;
+    MoveInto(f.params[k], l[from]);
+  }
   slot.func.swap(func);
   slot.origin = f.origin;
   l.removeRange(a + 1, n);
@@ -294,8 +300,7 @@ struct Parse {
     for (Int i = 1; i < l.elms(); i++) {
       if (!(IsOp(l[i], "++") || IsOp(l[i], "--")) || !IsValue(l[i - 1]) || (i >= 2 && l[i - 2].member_op)) continue;
       l[i].left_to_right = true;
-      Swap(l[i - 1], l[i]);
-      ReduceOperation(c, l, i - 1, 1);
+      ReduceOperation(c, l, i - 1, 1, 1);
       changed = true;
     }
     return changed;
@@ -343,8 +348,7 @@ struct Parse {
       Expression& e = l[i];
       if (!IsBinary(e) || !IsValue(l[i - 1]) || !IsValue(l[i + 1])) continue;
       if (!NeighboursAllow(l, i - 2, i + 2, e.priority, e.left_to_right)) continue;
-      Swap(l[i - 1], l[i]);
-      ReduceOperation(c, l, i - 1, 2);
+      ReduceOperation(c, l, i - 1, 2, 1);
       changed = true;
       i--; // the next operator now lies at i + 1
     }
@@ -358,8 +362,7 @@ struct Parse {
         continue;
       if (!NeighboursAllow(l, i - 2, i + 4, 4, false)) continue;
       l.remove(i + 2, true);
-      Swap(l[i - 1], l[i]);
-      ReduceOperation(c, l, i - 1, 3);
+      ReduceOperation(c, l, i - 1, 3, 1);
       changed = true;
       i = l.elms() - 3 < i ? l.elms() - 3 : i;
     }
@@ -587,8 +590,7 @@ struct Parse {
     for (Int i = 1; i + 1 < l.elms(); i++) {
       if (!IsOp(l[i], ",") || !IsValue(l[i - 1]) || !IsValue(l[i + 1])) continue;
       if (!NeighboursAllow(l, i - 2, i + 2, 2, true) || insideCallOrTemplate(i)) continue;
-      Swap(l[i - 1], l[i]);
-      ReduceOperation(c, l, i - 1, 2);
+      ReduceOperation(c, l, i - 1, 2, 1);
       changed = true;
       i--;
     }
