@@ -6,7 +6,7 @@
 // not give the same bits). Classes: 0 the non-player character (its
 // template chooses its script), 1 the door, 2 the world clock, 3 the
 // cutscene camera marker, 4 the static object, 5 the room marker, 6 the
-// debris piece.
+// debris piece, 7 the usable animated object, 8 the cone light.
 #include <cstring>
 
 #include "animation/animation.h"
@@ -17,9 +17,11 @@
 #include "base/text_compare.h"
 #include "file/file.h"
 #include "objects/doors_object.h"
+#include "objects/obj_light_cone.h"
 #include "objects/object_debris.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
+#include "objects/usable_animated.h"
 #include "objects/world_time.h"
 #include "physics_world_fuzz.h"
 #include "world_fuzz.h"
@@ -55,6 +57,18 @@ bool SameOwnFields(const ObjectDepris& a, const ObjectDepris& b) {
          a.mesh() == b.mesh() && a.material() == b.material() && a.phys() == b.phys();
 }
 
+bool SameOwnFields(const UsableAnimated& a, const UsableAnimated& b) {
+  return Equal(a.name, b.name, true) && Equal(a.animForward, b.animForward, true) &&
+         Equal(a.animBack, b.animBack, true) && Equal(a.soundName, b.soundName, true) &&
+         a.lightSwitch == b.lightSwitch && a.tv == b.tv && a.cross == b.cross && a.reverseCross == b.reverseCross &&
+         a.deactivate == b.deactivate && a.loopSound == b.loopSound && a.floor == b.floor && a.on == b.on;
+}
+bool SameOwnFields(const ObjLightCone& a, const ObjLightCone& b) {
+  return Equal(a.name, b.name, true) && a.timeMode == b.timeMode && a.cutsceneNumber == b.cutsceneNumber &&
+         a.floor == b.floor && a.fire == b.fire && a.fakeSun == b.fakeSun && a.lightning == b.lightning &&
+         a.pointMode == b.pointMode && a.disableHide == b.disableHide && (a.vol == b.vol || a.vol != a.vol);
+}
+
 template <typename T> void ObjRecord(const uint8_t* data, size_t size) {
   Game::ObjMemx<T> objs;
   T&               o = objs.New();
@@ -80,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
-    switch (data[0] % 7) {
+    switch (data[0] % 9) {
       case 0: ObjRecord<EnemyManager>(data + 1, size - 1); break;
       case 1: ObjRecord<DoorsObject>(data + 1, size - 1); break;
       case 2: {
@@ -103,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 4: ObjRecord<StaticObject>(data + 1, size - 1); break;
       case 5: ObjRecord<RoomObject>(data + 1, size - 1); break;
       case 6: ObjRecord<ObjectDepris>(data + 1, size - 1); break;
+      case 7: ObjRecord<UsableAnimated>(data + 1, size - 1); break;
+      case 8: ObjRecord<ObjLightCone>(data + 1, size - 1); break;
     }
   }
   MVFuzz::ObjDone();
