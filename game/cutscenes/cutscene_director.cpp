@@ -84,9 +84,12 @@ void CutsceneDirector::start(Int n, Int a, Int b, Bool nextDay) {
   FocusOff();
   D.viewFov(SCENE_FOV, FOV_MODE(0));
   D.motionScale(0);
-  // 9. The light switches: the usable animated objects' work adds them.
-  // 10. Only doors at rest fully open; their closing is silent.
+  // 9. Every switch's lights on again, but for the waking-up scene.
   GameGlobals& g = GetGameGlobals();
+  if (n != WAKE_UP)
+    for (Int i = g.usableAnimated.elms() - 1; i >= 0; i--)
+      if (g.usableAnimated[i].lightSwitch) g.usableAnimated[i].lightsOn();
+  // 10. Only doors at rest fully open; their closing is silent.
   for (Int i = g.doors.elms() - 1; i >= 0; i--)
     if (g.doors[i].isOpened()) g.doors[i].shut(false);
   // 11.

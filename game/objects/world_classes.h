@@ -20,6 +20,7 @@
 #include "graphics/image.h"
 #include "objects/doors_object.h"
 #include "objects/item_object.h"
+#include "objects/obj_light_cone.h"
 #include "objects/obj_ref.h"
 #include "objects/object_debris.h"
 #include "objects/object_sound.h"
@@ -27,6 +28,7 @@
 #include "objects/room_object.h"
 #include "objects/static_object.h"
 #include "objects/trigger_object.h"
+#include "objects/usable_animated.h"
 #include "objects/usable_trigger.h"
 #include "objects/wall.h"
 
@@ -53,13 +55,9 @@ struct PlacedObj : MV::Game::Obj {
 // too, each doing the least the callers rely on; the world objects' work
 // gives them their content (their particles, fog, icons).
 struct StaticAnimated : MV::Game::Animatable {};
-struct UsableAnimated : MV::Game::Static {
-  MV::Bool used = false; // its use animation has run
-};
 struct BoxObject : MV::Game::Kinematic {};
 struct LightTrigger : MV::Game::Static {};
 struct ObjLightPoint : MV::Game::ObjLightPoint {};
-struct ObjLightCone : MV::Game::ObjLightCone {};
 struct clothObject : PlacedObj {
   MV::Bool usable = false; // the player may use it (a curtain to draw)
 };

@@ -40,6 +40,8 @@
 #include "mesh/default_shader.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
+#include "math/box.h"
+#include "objects/floor_of_height.h"
 #include "objects/obj_type_names.h"
 #include "physics/destruct_mesh.h"
 #include "physics/phys_body.h"
@@ -455,6 +457,49 @@ TEST_F(GameData, CutsceneAndFlashlightPoses) {
   EXPECT_TRUE(flashlight.load(P(path("anim/vedrin/flashlight.anim"))));
 }
 
+// The usable animated objects: each kind by its mesh file with the parts
+// its draw names (the TV's screen last, the board's "arrow"), both
+// animations, and the light switch inside the hall light's linking box on
+// its floor, over the lamp stand within half the light's scale.
+TEST_F(GameData, UsableObjectsAndTheLightTheySwitch) {
+  const struct {
+    const char* file;
+    const char* part; // the part the draw names, last for the TV
+  } models[] = {{"Obj/House/Tv.mesh", "screen"}, {"Obj/House/spiriboard.mesh", "arrow"},
+                {"Obj/House/lightswitch.mesh", "lever"}, {"Obj/House/cross.mesh", "bar"}};
+  for (const auto& m : models) {
+    Mesh mesh;
+    ASSERT_TRUE(mesh.load(P(path(m.file)))) << m.file;
+    EXPECT_TRUE(mesh.skeleton()) << m.file;
+    ASSERT_EQ(mesh.parts.elms(), 2) << m.file;
+    EXPECT_STREQ(mesh.parts[1].name, m.part);
+  }
+  for (const char* a : {"Anim/usable/open.anim", "Anim/usable/close.anim"}) {
+    Animation anim;
+    EXPECT_TRUE(anim.load(P(path(a)))) << a;
+  }
+  File f;
+  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
+  Game::Area       area(VecI2(0, 0), nullptr);
+  Game::Area::Data d(area);
+  ASSERT_TRUE(d.load(f));
+  const auto named = [&](const char16_t* name) -> Game::AreaObj* {
+    for (Int i = 0; i < d.objs.elms(); i++)
+      if (const Param* n = d.objs[i].findParam(u"name"); n && Equal(n->asText(), name)) return &d.objs[i];
+    return nullptr;
+  };
+  Game::AreaObj *hall = named(u"hallLight"), *sw = named(u"hallSwitch"), *lamp = named(u"LampStand");
+  ASSERT_TRUE(hall && sw && lamp);
+  const Vec at = hall->matrixFinal().pos, s = sw->matrixFinal().pos, l = lamp->matrixFinal().pos;
+  const Flt scale = hall->scale();
+  EXPECT_TRUE(Cuts(s, Box(at - Vec(scale), at + Vec(scale))));
+  EXPECT_EQ(FloorOfHeight(s.y), FloorOfHeight(at.y - scale / 2));
+  EXPECT_TRUE(Cuts(l, Box(at - Vec(scale / 2), at + Vec(scale / 2))));
+  for (const char16_t* name : {u"tv", u"spiritBoard", u"musicBoxStand", u"cross", u"reverseCross"})
+    EXPECT_TRUE(named(name)) << Str8(Str(name))();
+  EXPECT_TRUE(named(u"cross")->findParam(u"cross") && named(u"reverseCross")->findParam(u"reverseCross"));
+}
+
 // The scenery the static objects read: the chair's animations (the
 // sit-down's "clipIn"), the lamp's glow as its last part, the tree's winter
 // mesh beside it, and the room markers' neighbours.
@@ -596,6 +641,8 @@ TEST_F(GameData, TheYardsWorldObjectsNameFilesThatLoad) {
   for (Int i = 0; i < d.objs.elms(); i++) {
     Game::AreaObj& o = d.objs[i];
     if (const Param* n = o.findParam(u"name")) named[std::string(Str8(n->asText())())] = &o;
+    const std::string type(Str8(o.type())());
+    if (type != "OBJ_PARTICLES" && type != "OBJ_SOUND" && type != "OBJ_WALL") continue;
     for (const char16_t* key : {u"particles", u"sound", u"snowmtrl"})
       if (const Param* v = o.findParam(key)) files.insert(std::string(Str8(v->asText())()));
   }
@@ -645,7 +692,8 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
   EXPECT_EQ(types["OBJ_ITEM"], 14 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse
-  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 2 + 1); // and "shackLight"
+  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1); // the two lamps and the hall light; and "shackLight"
+  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6); // a switch, a TV, a spirit board, a music box, two crosses
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
   EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1); // and "shackCamera"
   EXPECT_EQ(types["OBJ_PARTICLES"], 3);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/str.h"
@@ -13,6 +14,8 @@
 namespace MV {
 struct Image;
 struct Box;
+struct MeshPart;
+struct Vec;
 struct PathSettings;
 struct VecI2;
 namespace Game {
@@ -120,6 +123,17 @@ bool WriteItemIcon(Out& out, const std::string& name, const MV::Color& c);
 bool                     WriteItemKinds(Out& out);
 std::vector<std::string> ItemSounds();
 void                     HouseItemKinds(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// A mesh part of a box (its render form skinned or not) in a material; a
+// model "<base>" of named box parts on a one-bone skeleton ("<base>.skel",
+// the bone from `from` to `to`) with a body of their union (item_data.cpp).
+void Part(MV::MeshPart& part, const char* name, const MV::Box& box, const char* material, bool skinned);
+bool WriteSkinnedModel(Out& out, const std::string& base, const char* bone, const MV::Vec& from, const MV::Vec& to,
+                       std::initializer_list<std::pair<const char*, MV::Box>> parts, const char* material);
+// The usable animated objects' models, animations and sounds (after the
+// world's models and the items'), and the objects with the hall light they
+// switch appended to the house's objects (usable_data.cpp).
+bool WriteUsableModels(Out& out);
+void HouseUsables(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The yard's world objects (world_objects_data.cpp): the emitters, triggers,
 // fuse, sound sources and walls, with their models, materials, particles,
 // plane mesh and tones (after the world's models and the item icons); and

@@ -109,6 +109,8 @@ bool WriteTemplate(Out& out, const KindItem& d) {
 
 // --- the models --------------------------------------------------------------------------------
 
+} // namespace
+
 // A part of box `box`, skinned wholly to bone 0 when `skinned`.
 void Part(MeshPart& part, const char* name, const Box& box, const char* material, bool skinned) {
   std::snprintf(part.name, sizeof(part.name), "%s", name);
@@ -150,6 +152,7 @@ bool WriteSkinnedModel(Out& out, const std::string& base, const char* bone, cons
          out.done(base + ".phys", body.save(out.path(base + ".phys")));
 }
 
+namespace {
 // The music box's lid rises and settles once a second.
 bool WriteLidAnimation(Out& out) {
   Animation a;

@@ -150,6 +150,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseWalkers(v, n);
   HouseSceneryAndRooms(v, n);
   HouseItemKinds(v, n);
+  HouseUsables(v, n);
   HouseWorldObjects(v, n);
   return v;
 }
@@ -317,7 +318,7 @@ bool WriteWorld(Out& out) {
   if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out) ||
       !WriteItemKinds(out) ||
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
-      !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteWorldObjectModels(out))
+      !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteUsableModels(out) || !WriteWorldObjectModels(out))
     return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
