@@ -69,6 +69,8 @@ void UsableTrigger::create(Game::ObjParams& p) {
 
 // --- placing an item ---
 
+void UsableTrigger::setTarget(ItemObject* it) { target.set(it); }
+
 Matrix UsableTrigger::placedPose() const {
   Vec forward = _matrix.z, up = _matrix.y;
   if (rotateZ != 0) {
