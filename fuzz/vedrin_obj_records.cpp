@@ -6,8 +6,9 @@
 // not give the same bits). Classes: 0 the non-player character (its
 // template chooses its script), 1 the door, 2 the world clock, 3 the
 // cutscene camera marker, 4 the static object, 5 the room marker, 6 the
-// debris piece, 9 the particle emitter, 10 the trigger, 11 the usable
-// trigger, 12 the sound source, 13 the wall.
+// debris piece, 7 the usable animated object, 8 the cone light, 9 the
+// particle emitter, 10 the trigger, 11 the usable trigger, 12 the sound
+// source, 13 the wall.
 #include <cstring>
 
 #include "animation/animation.h"
@@ -18,12 +19,14 @@
 #include "base/text_compare.h"
 #include "file/file.h"
 #include "objects/doors_object.h"
+#include "objects/obj_light_cone.h"
 #include "objects/object_sound.h"
 #include "objects/object_debris.h"
 #include "objects/particle_object.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
 #include "objects/trigger_object.h"
+#include "objects/usable_animated.h"
 #include "objects/usable_trigger.h"
 #include "objects/wall.h"
 #include "objects/world_time.h"
@@ -61,6 +64,17 @@ bool SameOwnFields(const ObjectDepris& a, const ObjectDepris& b) {
          a.mesh() == b.mesh() && a.material() == b.material() && a.phys() == b.phys();
 }
 
+bool SameOwnFields(const UsableAnimated& a, const UsableAnimated& b) {
+  return Equal(a.name, b.name, true) && Equal(a.animForward, b.animForward, true) &&
+         Equal(a.animBack, b.animBack, true) && Equal(a.soundName, b.soundName, true) &&
+         a.lightSwitch == b.lightSwitch && a.tv == b.tv && a.cross == b.cross && a.reverseCross == b.reverseCross &&
+         a.deactivate == b.deactivate && a.loopSound == b.loopSound && a.floor == b.floor && a.on == b.on;
+}
+bool SameOwnFields(const ObjLightCone& a, const ObjLightCone& b) {
+  return Equal(a.name, b.name, true) && a.timeMode == b.timeMode && a.cutsceneNumber == b.cutsceneNumber &&
+         a.floor == b.floor && a.fire == b.fire && a.fakeSun == b.fakeSun && a.lightning == b.lightning &&
+         a.pointMode == b.pointMode && a.disableHide == b.disableHide && (a.vol == b.vol || a.vol != a.vol);
+}
 bool SameOwnFields(ParticleObject& a, ParticleObject& b) {
   return Equal(a.name, b.name, true) && a.fire == b.fire && a.weatherType == b.weatherType;
 }
@@ -129,6 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 4: ObjRecord<StaticObject>(data + 1, size - 1); break;
       case 5: ObjRecord<RoomObject>(data + 1, size - 1); break;
       case 6: ObjRecord<ObjectDepris>(data + 1, size - 1); break;
+      case 7: ObjRecord<UsableAnimated>(data + 1, size - 1); break;
+      case 8: ObjRecord<ObjLightCone>(data + 1, size - 1); break;
       case 9: ObjRecord<ParticleObject>(data + 1, size - 1); break;
       case 10: ObjRecord<TriggerObject>(data + 1, size - 1); break;
       case 11: ObjRecord<UsableTrigger>(data + 1, size - 1); break;

@@ -110,12 +110,14 @@
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
 #include "objects/doors_object.h"
+#include "objects/obj_light_cone.h"
 #include "objects/object_debris.h"
 #include "objects/object_sound.h"
 #include "objects/particle_object.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
 #include "objects/trigger_object.h"
+#include "objects/usable_animated.h"
 #include "objects/usable_trigger.h"
 #include "objects/wall.h"
 #include "objects/world_time.h"
@@ -2452,6 +2454,43 @@ void VedrinObjRecordSeeds() {
       d.create(p);
       Seed(body ? "debris-body" : "debris-no-body", record(6, d));
     }
+  }
+  {
+    Game::ObjMemx<UsableAnimated> usables;
+    Game::ObjParams               p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.matrix = Matrix(1, Vec(2, 0, 2));
+    p.mesh(true, MeshPtr().require(u"ok.door.mesh"));
+    p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
+    text(p, u"name", u"Cross01");
+    text(p, u"animUsed", u"Anim/ok/open.anim");
+    text(p, u"animUsedB", u"Anim/ok/close.anim");
+    text(p, u"sound", u"sound/ok.wav");
+    flag(p, u"cross", 1);
+    flag(p, u"deactivate", 1);
+    p.sortParams();
+    UsableAnimated& u = usables.New();
+    u.create(p);
+    Seed("usable-cross", record(7, u));
+  }
+  {
+    Game::ObjMemx<ObjLightCone> lights;
+    Game::ObjParams             p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.matrix = Matrix(4, Vec(2, 3, 2));
+    text(p, u"name", u"hall");
+    flag(p, u"time", 1);
+    flag(p, u"overrideFloor", 0);
+    flag(p, u"fire", 1);
+    text(p, u"switch", u"sw1");
+    p.sortParams();
+    ObjLightCone& l = lights.New();
+    l.create(p);
+    Seed("light-cone-fire", record(8, l));
+    p.type(true, "OBJ_LIGHT_POINT");
+    ObjLightCone& point = lights.New();
+    point.create(p);
+    Seed("light-point", record(8, point));
   }
   {
     auto placed = [](const Vec& at) {

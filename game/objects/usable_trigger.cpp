@@ -16,6 +16,7 @@
 #include "mesh/mesh.h"
 #include "objects/game_globals.h"
 #include "objects/item_object.h"
+#include "objects/obj_light_cone.h"
 #include "objects/saved_template.h"
 #include "physics/physics_world.h"
 #include "player/effects_manager.h"
@@ -67,6 +68,8 @@ void UsableTrigger::create(Game::ObjParams& p) {
 }
 
 // --- placing an item ---
+
+void UsableTrigger::setTarget(ItemObject* it) { target.set(it); }
 
 Matrix UsableTrigger::placedPose() const {
   Vec forward = _matrix.z, up = _matrix.y;
@@ -167,6 +170,11 @@ void UsableTrigger::switchLight(Bool on) {
     s.mesh()->hide(on ? "Normal" : "Glow");
     break;
   }
+  for (Int i = g.coneLights.elms() - 1; i >= 0; i--)
+    if (Equal(g.coneLights[i].name, u"shackLight")) {
+      g.coneLights[i].setOn(on);
+      break;
+    }
   if (!on) return;
   active = true;
   for (Int i = g.items.elms() - 1; i >= 0; i--)

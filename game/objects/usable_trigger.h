@@ -57,7 +57,7 @@ struct UsableTrigger : MV::Game::Static {
   // --- operations ---
   MV::Bool isUsable() const { return usable; }
   MV::Bool isActive() const { return active; }
-  void     setTarget(ItemObject* it) { target.set(it); } // null clears it
+  void     setTarget(ItemObject* it); // null clears it
   // The fuse's light: on, "shackBulb" glows, "shackLight" is on and the
   // item named like the trigger's is placed here; off, both go out.
   void     switchLight(MV::Bool on);

@@ -18,6 +18,7 @@
 #include "mesh/mesh.h"
 #include "objects/game_globals.h"
 #include "objects/item_object.h"
+#include "objects/obj_light_cone.h"
 #include "objects/trigger_object.h"
 #include "objects/usable_trigger.h"
 #include "objects/world_time.h"
@@ -95,6 +96,7 @@ class Triggers : public MVTest::ChrTest {
     g.triggers.clear();
     g.usableTriggers.clear();
     g.statics.clear();
+    g.coneLights.clear();
     g.items.objClear();
     g.players.objClear();
     VedrinTest::CloseInputWindow();
@@ -344,6 +346,11 @@ TEST_F(Triggers, AParallelWorldTriggerExistsOnlyWhileTheMusicBoxPlays) {
 
 TEST_F(Triggers, TheFuseSequenceRunsOnRealTimeAndItsLightFollowsALoad) {
   StaticObject&   s = bulb();
+  Game::ObjParams lp = MVTest::ObjTemplate(Vec(3, 2.5f, 3));
+  MVTest::TextParam(lp, u"name", u"shackLight");
+  ObjLightCone& light = g.coneLights.New();
+  light.create(lp);
+  light.setOn(false);
   Game::ObjParams p = Template(Vec(5, 0.5f, 5));
   MVTest::TextParam(p, u"item", u"fuse");
   UsableTrigger& t = usable(p);
@@ -359,6 +366,7 @@ TEST_F(Triggers, TheFuseSequenceRunsOnRealTimeAndItsLightFollowsALoad) {
   EXPECT_TRUE(t.fuseDone) << "a real second, whatever the slow motion";
   EXPECT_LT(Time.time() - game, 0.4f) << "while a quarter of it passed in the game";
   EXPECT_TRUE(Hidden(*s.mesh(), 0) && !Hidden(*s.mesh(), 1)) << "the bulb glows";
+  EXPECT_TRUE(light.switchedOn) << "\"shackLight\" is on";
   EXPECT_TRUE(fuse.placed);
   EXPECT_LT(Dist(fuse.pos(), t.pos()), 0.001f);
 
@@ -366,14 +374,17 @@ TEST_F(Triggers, TheFuseSequenceRunsOnRealTimeAndItsLightFollowsALoad) {
   const std::string on = MVTest::SavedState(t);
   ASSERT_EQ(on.substr(on.size() - 4), std::string("\0\1\1\1", 4)) << "spare, fuse done, fuse, active";
   s.mesh()->show("Normal").hide("Glow");
+  light.setOn(false);
   UsableTrigger& back = g.usableTriggers.New();
   ASSERT_TRUE(MVTest::LoadState(back, on));
   EXPECT_TRUE(back.active && back.fuseDone);
   EXPECT_TRUE(Hidden(*s.mesh(), 0) && !Hidden(*s.mesh(), 1));
+  EXPECT_TRUE(light.switchedOn);
   std::string off = on;
   off.back() = '\0';
   ASSERT_TRUE(MVTest::LoadState(g.usableTriggers.New(), off));
   EXPECT_TRUE(!Hidden(*s.mesh(), 0) && Hidden(*s.mesh(), 1));
+  EXPECT_FALSE(light.switchedOn);
   for (size_t keep : {size_t(0), on.size() / 2, on.size() - 1})
     EXPECT_FALSE(MVTest::LoadState(g.usableTriggers.New(), on.substr(0, keep))) << keep;
 }

@@ -304,7 +304,9 @@ TEST_F(UsableLights, CrossHarmsOnlyUprightAndNear) {
     EXPECT_EQ(hud.energy < 80, r.harms) << r.reverse << r.on << r.dist;
     EXPECT_EQ(c.crossEffect, r.harms);
     EXPECT_EQ(GetDayProgress().useNotice, r.harms) << "the hint asked for before day 3";
-    if (r.harms) EXPECT_GT(c.crossMaterial.glow, 1) << "glowing by the distance";
+    if (r.harms) {
+      EXPECT_GT(c.crossMaterial.glow, 1) << "glowing by the distance";
+    }
     for (Int i = 0; i < 60; i++) Tick(), c.update();
     c.heartbeat.stop();
     g.usableAnimated.objRemove(&c);

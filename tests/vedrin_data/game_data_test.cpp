@@ -670,7 +670,8 @@ TEST_F(GameData, TheYardsWorldObjectsNameFilesThatLoad) {
   for (Int i = 0; i < d.objs.elms(); i++) {
     Game::AreaObj& o = d.objs[i];
     if (const Param* n = o.findParam(u"name")) named[std::string(Str8(n->asText())())] = &o;
-    if (o.type() == u"OBJ_USABLE_ANIMATED") continue; // their sounds are theirs
+    const std::string type(Str8(o.type())());
+    if (type != "OBJ_PARTICLES" && type != "OBJ_SOUND" && type != "OBJ_WALL") continue;
     for (const char16_t* key : {u"particles", u"sound", u"snowmtrl"})
       if (const Param* v = o.findParam(key)) files.insert(std::string(Str8(v->asText())()));
   }
