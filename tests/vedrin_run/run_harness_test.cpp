@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "run/run_harness.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_until.h"
 
 using namespace MV;
 using namespace VedrinRun;
@@ -25,6 +26,7 @@ bool                  PlayEnds = false; // the play state ends the program at it
 std::vector<uint64_t> PlayClock;    // the clock at each play update
 std::atomic<bool>     Loaded{false};
 std::thread           Loader;
+uint64_t              LoadStart = 0; // the clock when the loader started
 int                   PlayUpdates = 0;
 bool                  Inactive = false;
 
@@ -43,7 +45,11 @@ State Play(
 State Loading(
     [] {
       Updates++;
-      if (Loaded) {
+      // Once the clock has passed the loader's sleep, the loader has woken
+      // (the clock's advance waits for that) and the frame waits for it to
+      // end: whether its thread has been scheduled again yet is the
+      // machine's business, not what decides the frame the play begins.
+      if (Loaded || Platform::PerfCounter() - LoadStart >= 200000000ull) {
         Loader.join();
         Play.set();
       } else {
@@ -58,6 +64,10 @@ State Loading(
         Platform::ClockSleep(200);
         Loaded = true;
       });
+      // The clock stands still until the loader is asleep on it (it moves
+      // only while this frame waits), so its 200 ms count from here.
+      EXPECT_TRUE(MVTest::WaitUntil([] { return Platform::ClockSleeps(Loader.get_id()); }));
+      LoadStart = Platform::PerfCounter();
       return true;
     });
 // Hands over to the loading state at its third frame.
