@@ -39,9 +39,9 @@ const struct ReviewedList {
     // Graphics: 638 texts bound, each by its own wrapper; three of the
     // editor's classes waiting for those bindings.
     {"graphics_binding_texts.txt", 641, 638},
-    // Skeletons, animation, sound, mesh elements and meshes: 696 texts bound,
-    // each by its own wrapper; 6 of the editor and the game framework waiting.
-    {"skeleton_sound_mesh_binding_texts.txt", 702, 696},
+    // Skeletons, animation, sound, mesh elements and meshes: 702 texts bound,
+    // each by its own wrapper.
+    {"skeleton_sound_mesh_binding_texts.txt", 702, 702},
     // Physics and input: 636 texts bound, each by its own wrapper; 3 of the
     // editor waiting for those bindings.
     {"phys_input_binding_texts.txt", 639, 636},
@@ -60,6 +60,9 @@ const struct ReviewedList {
     // The game framework's objects and world: 370 texts bound, each by its
     // own wrapper; 11 of the editor waiting (see the list).
     {"game_binding_texts.txt", 381, 370},
+    // The editor's tools and the widgets' drawing: 119 texts bound, each by
+    // its own wrapper.
+    {"edit_tools_binding_texts.txt", 119, 119},
 };
 
 ReviewedTexts ReadReviewedTexts() {
