@@ -19,8 +19,12 @@
 #include "edit/world/material_palette.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_materials.h"
+#include "base/cache_loader.h"
+#include "base/str_library.h"
 #include "file/chunk.h"
+#include "file/file.h"
 #include "game/game_area.h"
+#include "graphics/image.h"
 #include "gui/button.h"
 #include "gui/check_box.h"
 #include "gui/cmenu.h"
@@ -314,6 +318,115 @@ TEST_F(BindBlocksTest, CleanMaterialsDropsUnusedEntriesAndTheirMeshParts) {
             {BStack(OUT), BStackRef(OBJ), BStack(ARGS + 32)});
   EXPECT_EQ(m.obj<MaterialPtr>(OUT)(), world_test::Mtrl(3)());
   m.obj<MaterialPtr>(OUT).~MaterialPtr();
+}
+
+// The grid's full and compact records and its palette's, written and read
+// back through their texts: the blocks and materials come back.
+TEST_F(BindBlocksTest, RecordsRoundTripThroughTheirTexts) {
+  set(1, 2, 3, world_test::Mtrl(1));
+  set(0, -1, 0, world_test::Mtrl(2));
+  Memc<Str> names;
+  b.palette.names(names);
+  StrLibrary lib(names, false);
+  const struct Row {
+    const char* write;
+    const char* read;
+    Bool        library;
+  } rows[] = {
+      {"void MV.Edit.Blocks.save(MV.File&,Bool)", "Bool MV.Edit.Blocks.load(MV.File&)", false},
+      {"void MV.Edit.Blocks.compress(MV.File&,MV.StrLibrary&)", "void MV.Edit.Blocks.decompress(MV.File&,MV.StrLibrary&)",
+       true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.write);
+    File f;
+    f.writeMem();
+    m.put<Ptr>(ARGS + 64, &f), m.put<Ptr>(ARGS + 72, &lib), m.put<Bool>(ARGS + 80, false);
+    m.perform(r.write, {BStackRef(OBJ), BStackRef(ARGS + 64), r.library ? BStackRef(ARGS + 72) : BStack(ARGS + 80)});
+    EXPECT_GT(f.size(), 0);
+    Edit::Blocks back;
+    f.pos(0);
+    m.put<Ptr>(OBJ + 8, &back);
+    if (r.library) m.perform(r.read, {BStackRef(OBJ + 8), BStackRef(ARGS + 64), BStackRef(ARGS + 72)});
+    else m.perform(r.read, {BStack(OUT), BStackRef(OBJ + 8), BStackRef(ARGS + 64)});
+    if (!r.library) {
+      EXPECT_TRUE(m.get<Bool>(OUT));
+    }
+    for (const VecI& at : {VecI(1, 2, 3), VecI(0, -1, 0), VecI(2, 2, 3)}) {
+      m.make<VecI>(ARGS + 96, at);
+      m.perform("Bool MV.Edit.Blocks.hasBlock(const MV.VecI&)const", {BStack(OUT), BStackRef(OBJ + 8), BStack(ARGS + 96)});
+      EXPECT_EQ(m.get<Bool>(OUT), b.hasBlock(at)) << at.x << " " << at.y << " " << at.z;
+    }
+    EXPECT_EQ(back.material(VecI(0, -1, 0))(), world_test::Mtrl(2)());
+  }
+  // The palette alone: save then load, compress then decompress.
+  const struct PaletteRow {
+    const char* write;
+    const char* read;
+    Bool        library;
+  } palette[] = {
+      {"void MV.Edit.MaterialPalette.save(MV.File&)", "Bool MV.Edit.MaterialPalette.load(MV.File&)", false},
+      {"void MV.Edit.MaterialPalette.compress(MV.File&,MV.StrLibrary&)",
+       "void MV.Edit.MaterialPalette.decompress(MV.File&,MV.StrLibrary&)", true},
+  };
+  for (const PaletteRow& r : palette) {
+    SCOPED_TRACE(r.write);
+    File f;
+    f.writeMem();
+    m.put<Ptr>(OBJ + 8, &b.palette), m.put<Ptr>(ARGS + 64, &f), m.put<Ptr>(ARGS + 72, &lib);
+    if (r.library) m.perform(r.write, {BStackRef(OBJ + 8), BStackRef(ARGS + 64), BStackRef(ARGS + 72)});
+    else m.perform(r.write, {BStackRef(OBJ + 8), BStackRef(ARGS + 64)});
+    Edit::MaterialPalette back;
+    f.pos(0);
+    m.put<Ptr>(OBJ + 8, &back);
+    if (r.library) m.perform(r.read, {BStackRef(OBJ + 8), BStackRef(ARGS + 64), BStackRef(ARGS + 72)});
+    else m.perform(r.read, {BStack(OUT), BStackRef(OBJ + 8), BStackRef(ARGS + 64)});
+    ASSERT_EQ(back.elms(), b.palette.elms());
+    for (Int i = 1; i < back.elms(); i++) EXPECT_EQ(back[i](), b.palette[i]()) << i;
+  }
+}
+
+// The occlusion tree's steps are the clamped count create was given.
+TEST(BindEditToolsTest, OcclusionStepsAreTheClampedCount) {
+  const struct {
+    Int steps, want;
+  } rows[] = {{3, 3}, {0, 0}, {5000, Edit::BlocksOcclusion::MAX_STEPS}};
+  for (const auto& r : rows) {
+    Edit::BlocksOcclusion o;
+    BindMachine           m;
+    m.put<Ptr>(OBJ, &o);
+    m.put<Int>(ARGS, r.steps), m.put<Int>(ARGS + 4, 2);
+    m.perform("void MV.Edit.BlocksOcclusion.create(Int,Int)", {BStackRef(OBJ), BStack(ARGS), BStack(ARGS + 4)});
+    m.perform("Int MV.Edit.BlocksOcclusion.steps()const", {BStack(OUT), BStackRef(OBJ)});
+    EXPECT_EQ(m.get<Int>(OUT), r.want) << r.steps;
+    EXPECT_EQ(o.nodes.empty(), r.want == 0);
+  }
+}
+
+// A tab's picture is stored for a tab of the bar and ignored past the tabs.
+TEST(BindEditToolsTest, TabPicturesAreKeptPerTab) {
+  ResourceLoader<Image> = [](Image&, const Str&) { return true; };
+  {
+  Edit::TabsImage tabs;
+  tabs.New(u"a"), tabs.New(u"b");
+  ImagePtr pic;
+  pic.get(u"bind_tab.img");
+  ASSERT_TRUE(pic);
+  BindMachine m;
+  m.put<Ptr>(OBJ, &tabs);
+  for (Int i : {1, 5, -1}) {
+    m.put<Int>(ARGS, i);
+    m.make<ImagePtr>(ARGS + 8) = pic;
+    m.perform("MV.Edit.TabsImage& MV.Edit.TabsImage.image(Int,MV.ImagePtr)",
+              {BStackRef(OUT), BStackRef(OBJ), BStack(ARGS), BStack(ARGS + 8)});
+    EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&tabs));
+    m.obj<ImagePtr>(ARGS + 8).~ImagePtr();
+  }
+  EXPECT_EQ(tabs.image(1)(), pic());
+  EXPECT_FALSE(tabs.image(0)());
+  EXPECT_FALSE(tabs.image(5)());
+  }
+  ResourceLoader<Image> = nullptr;
 }
 
 // --- the material palette and the heightmap ------------------------------------------------
