@@ -24,6 +24,7 @@
 #include "file/chunk.h"
 #include "file/file.h"
 #include "game/game_area.h"
+#include "graphics/camera.h"
 #include "graphics/image.h"
 #include "gui/button.h"
 #include "gui/check_box.h"
@@ -232,6 +233,42 @@ TEST_F(BindViewport4Test, SelectionMoveModeAndViews) {
   EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&vp.view[3]));
   m.perform("MV.Edit.Viewport4.View* MV.Edit.Viewport4.lit()", {BStack(OUT), BStackRef(OBJ)});
   EXPECT_EQ(m.get<Ptr>(OUT), Ptr(vp.lit()));
+}
+
+// The camera operations: moveTo moves the locked cameras by one offset and
+// only the active one unlocked; setViewportCamera (of the viewport and of
+// one view) makes that view's camera the one set; the layout and position
+// operations return the viewport.
+TEST_F(BindViewport4Test, CameraOperationsMoveAndSetTheViewsCameras) {
+  vp.lockOn = true;
+  const Vec before1 = vp.view[1].camera.at;
+  const Vec offset = Vec(1, 2, 3) - vp.view[2].camera.at;
+  m.make<Vec>(ARGS, 1, 2, 3);
+  EXPECT_TRUE(returnsIt("MV.Edit.Viewport4& MV.Edit.Viewport4.moveTo(const MV.Vec&)", {BStack(ARGS)}));
+  EXPECT_EQ(vp.view[2].camera.at, Vec(1, 2, 3));
+  EXPECT_EQ(vp.view[1].camera.at, before1 + offset);
+  vp.lockOn = false;
+  vp.active = &vp.view[0];
+  const Vec kept = vp.view[1].camera.at;
+  m.make<Vec>(ARGS, -4, 0, 6);
+  EXPECT_TRUE(returnsIt("MV.Edit.Viewport4& MV.Edit.Viewport4.moveTo(const MV.Vec&)", {BStack(ARGS)}));
+  EXPECT_EQ(vp.view[0].camera.at, Vec(-4, 0, 6));
+  EXPECT_EQ(vp.view[1].camera.at, kept);
+
+  EXPECT_TRUE(returnsIt("MV.Edit.Viewport4& MV.Edit.Viewport4.setViewportCamera()"));
+  EXPECT_EQ(Cam.matrix.pos, vp.view[0].camera.matrix.pos);
+  m.put<Ptr>(OBJ + 8, &vp.view[3]);
+  m.perform("void MV.Edit.Viewport4.View.setViewportCamera()", {BStackRef(OBJ + 8)});
+  EXPECT_EQ(Cam.matrix.pos, vp.view[3].camera.matrix.pos);
+  EXPECT_NE(vp.view[3].camera.matrix.pos, vp.view[0].camera.matrix.pos);
+
+  for (const char* text : {"MV.Edit.Viewport4& MV.Edit.Viewport4.resetPosOrn()",
+                           "MV.Edit.Viewport4& MV.Edit.Viewport4.axisAlign()"})
+    EXPECT_TRUE(returnsIt(text)) << text;
+  m.make<Rect>(ARGS + 32, -1, -1, 0, 0);
+  EXPECT_TRUE(returnsIt("MV.Edit.Viewport4& MV.Edit.Viewport4.setRect(const MV.Rect&)", {BStack(ARGS + 32)}));
+  EXPECT_EQ(vp.view[0].rect.min, Vec2(-1, -0.5f));
+  m.perform("void MV.Edit.Viewport4.update()", {BStackRef(OBJ)});
 }
 
 // --- the block grid ------------------------------------------------------------------------
@@ -505,6 +542,71 @@ TEST(BindEditToolsTest, HeightmapCreateHeightsAndMaterialCount) {
     m.perform("void MV.Edit.Heightmap.resize(Int)", {BStackRef(OBJ), BStack(ARGS + 96)});
     EXPECT_EQ(h.resolution(), 9);
     m.obj<MaterialPtr>(ARGS + 8).~MaterialPtr();
+  }
+  world_test::RemoveMaterialLoader();
+}
+
+// A vertex's colour and its three materials with their weights, set and
+// read through their texts; the record written and read back keeps them.
+TEST(BindEditToolsTest, HeightmapColoursMaterialsAndRecord) {
+  world_test::InstallMaterialLoader();
+  {
+    Edit::Heightmap h;
+    h.create(5, 0, world_test::Mtrl(1), false, null, null, null, null, null, null, null, null);
+    BindMachine m;
+    m.put<Ptr>(OBJ, &h);
+    m.put<Int>(ARGS, 2), m.put<Int>(ARGS + 4, 1);
+    m.make<Color>(ARGS + 8, 10, 20, 30, 255);
+    m.perform("void MV.Edit.Heightmap.color(Int,Int,const MV.Color&)",
+              {BStackRef(OBJ), BStack(ARGS), BStack(ARGS + 4), BStack(ARGS + 8)});
+    m.perform("MV.Color MV.Edit.Heightmap.color(Int,Int)const", {BStack(OUT), BStackRef(OBJ), BStack(ARGS), BStack(ARGS + 4)});
+    EXPECT_EQ(m.get<Color>(OUT), Color(10, 20, 30, 255));
+
+    // Materials: m2 0.5, m3 0.3, m1 0.2, by reference in and out.
+    MaterialPtr mt[3] = {world_test::Mtrl(2), world_test::Mtrl(3), world_test::Mtrl(1)};
+    const Flt   w[3] = {0.5f, 0.3f, 0.2f};
+    for (Int i = 0; i < 3; i++) m.put<Ptr>(ARGS + 16 + 16 * i, &mt[i]), m.put<Flt>(ARGS + 24 + 16 * i, w[i]);
+    m.perform("void MV.Edit.Heightmap.setMaterial(Int,Int,const MV.MaterialPtr&,Flt,const MV.MaterialPtr&,Flt,const "
+              "MV.MaterialPtr&,Flt)",
+              {BStackRef(OBJ), BStack(ARGS), BStack(ARGS + 4), BStackRef(ARGS + 16), BStack(ARGS + 24),
+               BStackRef(ARGS + 32), BStack(ARGS + 40), BStackRef(ARGS + 48), BStack(ARGS + 56)});
+    auto read = [&](Edit::Heightmap& from, MaterialPtr (&got)[3], Flt (&gw)[3]) {
+      m.put<Ptr>(OBJ + 8, &from);
+      for (Int i = 0; i < 3; i++) m.put<Ptr>(ARGS + 64 + 16 * i, &got[i]), m.put<Ptr>(ARGS + 72 + 16 * i, &gw[i]);
+      m.perform("Bool MV.Edit.Heightmap.getMaterial(Int,Int,MV.MaterialPtr&,Flt&,MV.MaterialPtr&,Flt&,MV.MaterialPtr&,"
+                "Flt&)const",
+                {BStack(OUT), BStackRef(OBJ + 8), BStack(ARGS), BStack(ARGS + 4), BStackRef(ARGS + 64),
+                 BStackRef(ARGS + 72), BStackRef(ARGS + 80), BStackRef(ARGS + 88), BStackRef(ARGS + 96),
+                 BStackRef(ARGS + 104)});
+      return m.get<Bool>(OUT);
+    };
+    auto expectMaterials = [&](Edit::Heightmap& from) {
+      MaterialPtr got[3];
+      Flt         gw[3] = {};
+      EXPECT_TRUE(read(from, got, gw));
+      for (Int i = 0; i < 3; i++) {
+        Bool found = false;
+        for (Int j = 0; j < 3; j++)
+          if (got[j]() == mt[i]()) {
+            found = true;
+            EXPECT_NEAR(gw[j], w[i], 0.01f) << i;
+          }
+        EXPECT_TRUE(found) << i;
+      }
+    };
+    expectMaterials(h);
+
+    File f;
+    f.writeMem();
+    m.put<Ptr>(ARGS + 128, &f);
+    m.perform("void MV.Edit.Heightmap.save(MV.File&)", {BStackRef(OBJ), BStackRef(ARGS + 128)});
+    Edit::Heightmap back;
+    f.pos(0);
+    m.put<Ptr>(OBJ + 8, &back);
+    m.perform("Bool MV.Edit.Heightmap.load(MV.File&)", {BStack(OUT), BStackRef(OBJ + 8), BStackRef(ARGS + 128)});
+    ASSERT_TRUE(m.get<Bool>(OUT));
+    EXPECT_EQ(back.color(2, 1), Color(10, 20, 30, 255));
+    expectMaterials(back);
   }
   world_test::RemoveMaterialLoader();
 }
