@@ -11,6 +11,7 @@
 #include "bind_machine.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/image_controls.h"
+#include "edit/shell/prop_win.h"
 #include "edit/shell/save_changes.h"
 #include "edit/shell/viewport4.h"
 #include "edit/world/area.h"
@@ -20,6 +21,7 @@
 #include "edit/world/world_editor.h"
 #include "edit/world/world_materials.h"
 #include "base/cache_loader.h"
+#include "base/member_desc.h"
 #include "base/str_library.h"
 #include "file/chunk.h"
 #include "file/file.h"
@@ -30,10 +32,12 @@
 #include "gui/check_box.h"
 #include "gui/cmenu.h"
 #include "gui/combo_box.h"
+#include "gui/gui.h"
 #include "gui/gui_image.h"
 #include "gui/list.h"
 #include "gui/menu_bar.h"
 #include "gui/progress.h"
+#include "gui/property.h"
 #include "gui/region.h"
 #include "gui/slide_bar.h"
 #include "gui/slider.h"
@@ -651,11 +655,12 @@ TEST(BindEditToolsTest, ElementSetFillsItsIdentity) {
   shown.~Str();
 }
 
-class BindSaveChangesTest : public MVTest::GuiFrame {};
+// The GUI frame, for the dialog and the property window.
+class BindToolWindowTest : public MVTest::GuiFrame {};
 
 // The static Save(dialog) acts as that dialog's doSave, Close(dialog) as
 // its doClose; no other dialog is touched.
-TEST_F(BindSaveChangesTest, StaticSaveAndCloseActOnTheDialogGiven) {
+TEST_F(BindToolWindowTest, StaticSaveAndCloseActOnTheDialogGiven) {
   const struct Row {
     const char* text;
     const char* effect;
@@ -690,6 +695,48 @@ TEST_F(BindSaveChangesTest, StaticSaveAndCloseActOnTheDialogGiven) {
     EXPECT_EQ(other.elms.elms(), 1);
     other.del(), dialog.del();
   }
+}
+
+// The property window's rows through their texts: add makes the row of a
+// member, toGui shows the object's value, autoData binds the rows to the
+// object, and update refreshes every row but the one being typed into.
+TEST_F(BindToolWindowTest, PropertyWindowRowsFollowTheObject) {
+  struct Record {
+    Int count = 5;
+  } rec;
+  Edit::PropWin w;
+  w.create(u"Props");
+  BindMachine m;
+  m.put<Ptr>(OBJ, &w);
+  Str&        name = m.make<Str>(ARGS, u"Count");
+  MemberDesc& member = m.make<MemberDesc>(ARGS + 32);
+  member.set(rec.count, &rec);
+  m.perform("MV.Property& MV.Edit.PropWin.add(const MV.Str&,const MV.MemberDesc&)",
+            {BStackRef(OUT), BStackRef(OBJ), BStack(ARGS), BStack(ARGS + 32)});
+  ASSERT_EQ(w.props.elms(), 1);
+  Property& row = w.props[0];
+  EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&row));
+  m.put<Ptr>(ARGS + 128, &rec);
+  const char* texts[] = {"MV.Edit.PropWin& MV.Edit.PropWin.toGui(Ptr)", "MV.Edit.PropWin& MV.Edit.PropWin.autoData(Ptr)",
+                         "MV.Edit.PropWin& MV.Edit.PropWin.update(Ptr)"};
+  auto call = [&](Int i) {
+    m.put<Ptr>(OUT, null);
+    m.perform(texts[i], {BStackRef(OUT), BStackRef(OBJ), BStack(ARGS + 128)});
+    EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&w)) << texts[i];
+  };
+  call(0);
+  EXPECT_EQ(MVTest::Txt(row.textline()), "5");
+  call(1);
+  EXPECT_EQ(row.autoData(), Ptr(&rec));
+  rec.count = 7;
+  Gui.kb(&row.textline); // as while the user types into it
+  call(2);
+  EXPECT_EQ(MVTest::Txt(row.textline()), "5") << "the row being typed into is left alone";
+  Gui.kb(null);
+  call(2);
+  EXPECT_EQ(MVTest::Txt(row.textline()), "7");
+  name.~Str();
+  member.~MemberDesc();
 }
 
 // --- the world editor's area neighbours ----------------------------------------------------
