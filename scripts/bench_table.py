@@ -582,6 +582,7 @@ ROWS = [
     counter("BM_BindGameObjUpdate", "ratio", "the same virtual calls in C++", 1.2),
     counter("BM_BindGameObjUpdateIdle", "ratio", "the same virtual calls in C++"),
     absolute("BM_BindWorldToAreaPos", "ns_overhead", "wrapper over a direct call", 3, unit="ns"),
+    counter("BM_BlocksCleanMaterialsBound", "ratio", "the direct call in C++", 1.05),
 ]
 
 

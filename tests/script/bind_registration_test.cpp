@@ -38,9 +38,9 @@ const struct ReviewedList {
     {"second_series_binding_texts.txt", 616, 553},
     // Graphics: 641 texts bound, each by its own wrapper.
     {"graphics_binding_texts.txt", 641, 641},
-    // Skeletons, animation, sound, mesh elements and meshes: 696 texts bound,
-    // each by its own wrapper; 6 of the editor and the game framework waiting.
-    {"skeleton_sound_mesh_binding_texts.txt", 702, 696},
+    // Skeletons, animation, sound, mesh elements and meshes: 702 texts bound,
+    // each by its own wrapper.
+    {"skeleton_sound_mesh_binding_texts.txt", 702, 702},
     // Physics and input: 637 texts bound, each by its own wrapper; 2 of the
     // editor waiting for those bindings.
     {"phys_input_binding_texts.txt", 639, 637},
@@ -62,6 +62,9 @@ const struct ReviewedList {
     // The editor's windows and its namespace: 100 texts bound, each by its
     // own wrapper.
     {"edit_windows_binding_texts.txt", 100, 100},
+    // The editor's tools and the widgets' drawing: 119 texts bound, each by
+    // its own wrapper.
+    {"edit_tools_binding_texts.txt", 119, 119},
     // The world editor's objects: 119 texts bound, each by its own wrapper.
     {"edit_world_objs_binding_texts.txt", 119, 119},
 };

@@ -30,6 +30,9 @@ struct SaveChanges : ClosableWindow {
 
   void doSave();  // "Yes"
   void doClose(); // "No"
+  // The same for a dialog given, as callbacks that hold no dialog of their own reach it.
+  static void Save(SaveChanges& dialog) { dialog.doSave(); }
+  static void Close(SaveChanges& dialog) { dialog.doClose(); }
   void clear();   // forgets the completion and the elements, hides the window
 
   Rect    sizeLimit() const override;

@@ -183,7 +183,7 @@ void Blocks::createActor() {
   for (Int i = Int(levels.size()) - 1; i >= 0; i--) levels[i]->actor.createTry(levels[i]->phys, 0, 1, false);
 }
 void Blocks::delActor() {
-  for (auto& l : levels) l->actor.del();
+  for (Int i = Int(levels.size()) - 1; i >= 0; i--) levels[i]->actor.del();
 }
 
 // --- records ----------------------------------------------------------------------------------------

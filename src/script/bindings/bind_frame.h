@@ -257,9 +257,13 @@ struct Wrapper {
   static_assert(operands <= MAX_OPERANDS);
   static_assert(FitsScriptFrame<R>(), "script frames are 8-aligned");
 
+  // The text's parameter bits, moved one on where a departure takes the
+  // method's object as its first parameter.
+  static constexpr ULong arrays = (Flags & BIND_DEPARTURE) && !member && operands == TextOperands + 1 ? Arrays << 1
+                                                                                                      : Arrays;
   template <size_t I> MV_BIND_INLINE static decltype(auto) arg(const CodeOperand* o, const CodeEnvironment& env) {
     using P = typename TypeAt<I, Params>::type;
-    return Arg<P, Bool((Arrays >> I) & 1)>(WrapperOperand(o[first + Int(I)], env));
+    return Arg<P, Bool((arrays >> I) & 1)>(WrapperOperand(o[first + Int(I)], env));
   }
 
   template <size_t... I>
@@ -303,7 +307,7 @@ struct Wrapper {
     return s;
   }
   template <size_t... I> static constexpr void addParams(Shape& s, std::index_sequence<I...>) {
-    ((s.op[s.operands++] = ShapeOf<typename TypeAt<I, Params>::type>(Bool((Arrays >> I) & 1))), ...);
+    ((s.op[s.operands++] = ShapeOf<typename TypeAt<I, Params>::type>(Bool((arrays >> I) & 1))), ...);
   }
 };
 

@@ -14,6 +14,8 @@
 #include "base/memb.h"
 #include "base/memc.h"
 #include "base/meml.h"
+#include "edit/world/area.h"
+#include "edit/world/material_palette.h"
 #include "graphics/particles.h"
 #include "mesh/mesh_base.h"
 #include "mesh/mesh_render.h"
@@ -104,6 +106,8 @@ inline Int RagdollElms(const Ragdoll& r) { return Elms(r); }
 inline Int MembElms(const _Memb& m) { return Elms(m); }
 inline Int MemcElms(const _Memc& m) { return Elms(m); }
 inline int ParticlesElms(const Particles& p) { return Elms(p); }
+// The editor's palette has no engine Elms: its count.
+inline Int MaterialPaletteElms(const Edit::MaterialPalette& p) { return p.elms(); }
 
 // --- render buffers and the full vertex record: the engine reads the source as const ----------
 inline Bool      MeshRenderAssign(MeshRender& r, MeshRender& src) { return r = src; }
@@ -116,6 +120,8 @@ inline MemlNode*  MemlNodeNext(MemlNode& n) { return n.next(); }
 inline MemlNode*  MemlNodePrev(MemlNode& n) { return n.prev(); }
 inline const Vec* ClothMeshPos(ClothMesh& c) { return c.pos(); }
 inline Int        NetAreaObjs(Net::Area& a) { return a.objs(); }
+inline Edit::Area* EditAreaF(Edit::Area& a) { return a.f(); }
+inline Edit::Area* EditAreaR(Edit::Area& a) { return a.r(); }
 // Element i of the joint array, tested as the mesh accessors are.
 inline const DestructMesh::Joint& DestructMeshJointAt(const DestructMesh& d, Int i) {
   return const_cast<DestructMesh&>(d).joint(ScriptIndex(i, d.joints()));
