@@ -42,9 +42,8 @@ const struct ReviewedList {
     // Skeletons, animation, sound, mesh elements and meshes: 696 texts bound,
     // each by its own wrapper; 6 of the editor and the game framework waiting.
     {"skeleton_sound_mesh_binding_texts.txt", 702, 696},
-    // Physics and input: 637 texts bound, each by its own wrapper; 2 of the
-    // editor waiting for those bindings.
-    {"phys_input_binding_texts.txt", 639, 637},
+    // Physics and input: 639 texts bound, each by its own wrapper.
+    {"phys_input_binding_texts.txt", 639, 639},
     // Member descriptions, water, video and the game framework's path
     // finding: 119 texts bound, each by its own wrapper.
     {"member_water_video_binding_texts.txt", 119, 119},
@@ -62,6 +61,9 @@ const struct ReviewedList {
     {"game_binding_texts.txt", 381, 381},
     // The world editor's objects: 119 texts bound, each by its own wrapper.
     {"edit_world_objs_binding_texts.txt", 119, 119},
+    // The world editor's areas and the editor itself: 117 texts bound, each
+    // by its own wrapper.
+    {"edit_world_binding_texts.txt", 117, 117},
 };
 
 ReviewedTexts ReadReviewedTexts() {

@@ -84,6 +84,8 @@ struct WorldEditor {
   VecI2 worldToAreaPos(const Vec2& xz) const; // floor of x and y over the area size
   VecI2 worldToAreaPos(const Vec& pos) const; // of x and z
   RectI worldToAreaPos(const Rect& rect) const;
+  // The world position of an area cell's low corner: the cell times the area size.
+  Vec2  areaToWorldPos(const VecI2& area) const { return Vec2(Flt(area.x) * areaSize(), Flt(area.y) * areaSize()); }
   Matrix areaMatrix(const VecI2& xz) const; // scale area size, position (x, 0, z) times it
   // The height of the heightmap under the position (found tells whether
   // there was one); the cell is created when missing.
