@@ -1,0 +1,139 @@
+// The editor's destructor texts performed one instruction at a time: each
+// window, panel and dialog leaves the window it was attached to (its own
+// destructor chain ran down to the GUI object's), and every other record
+// built on fresh storage gives back what it holds (the sanitizer's leak
+// check sees anything its destructor did not free).
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+#include "bind_machine.h"
+#include "edit/asset/material_editor.h"
+#include "edit/asset/material_list.h"
+#include "edit/asset/model_editor.h"
+#include "edit/asset/particles_editor.h"
+#include "edit/asset/rename_window.h"
+#include "edit/gui/style_editors.h"
+#include "edit/shell/closable_window.h"
+#include "edit/shell/environment_options.h"
+#include "edit/shell/font_maker.h"
+#include "edit/shell/image_controls.h"
+#include "edit/shell/main_menu.h"
+#include "edit/shell/prop_win.h"
+#include "edit/shell/save_changes.h"
+#include "edit/shell/video_options.h"
+#include "edit/shell/viewport4.h"
+#include "edit/world/area.h"
+#include "edit/world/blocks.h"
+#include "edit/world/brush.h"
+#include "edit/world/edit_mode.h"
+#include "edit/world/heightmap.h"
+#include "edit/world/material_palette.h"
+#include "edit/world/mini_map.h"
+#include "edit/world/obj_decal.h"
+#include "edit/world/obj_global.h"
+#include "edit/world/obj_torchiere.h"
+#include "edit/world/sync_restore.h"
+#include "gui/window.h"
+
+using namespace MV;
+using namespace BindMachineTest;
+
+namespace bind_edit_lifetimes_test {
+constexpr Int OBJ = 0;
+
+// Fresh storage the test frees itself, so that only the text destroys.
+template <typename T> struct Storage {
+  void* mem = ::operator new(sizeof(T), std::align_val_t(alignof(T)));
+  T*    obj = new (mem) T;
+  ~Storage() { ::operator delete(mem, std::align_val_t(alignof(T))); }
+};
+
+// A panel of no object of its own: the base's text destroys all it holds.
+struct BarePanel : Edit::EnvironmentOptions::PropWin {
+  Ptr object() override { return null; }
+};
+
+template <typename T> void DestroyWindow(const std::string& scope) {
+  Storage<T> s;
+  Window host;
+  host.create();
+  s.obj->Window::create(Str(u"w"));
+  host += *s.obj;
+  const Int before = host.childNum();
+  ASSERT_EQ(s.obj->parent(), &host) << scope;
+  BindMachine m;
+  m.put<const void*>(OBJ, s.obj);
+  const std::string name = scope.substr(scope.rfind('.') + 1);
+  m.perform("void MV.Edit." + scope + ".~" + name + "()", {BStackRef(OBJ)});
+  EXPECT_EQ(host.childNum(), before - 1) << scope;
+}
+
+TEST(BindEditLifetimesTest, EachWindowsDestructorDetachesItFromItsParent) {
+  DestroyWindow<Edit::BrushClass>("BrushClass");
+  DestroyWindow<Edit::ClosableWindow>("ClosableWindow");
+  DestroyWindow<Edit::EnvironmentOptions>("EnvironmentOptions");
+  DestroyWindow<Edit::EnvironmentOptions::Ambient>("EnvironmentOptions.Ambient");
+  DestroyWindow<Edit::EnvironmentOptions::Bloom>("EnvironmentOptions.Bloom");
+  DestroyWindow<Edit::EnvironmentOptions::Cloud>("EnvironmentOptions.Cloud");
+  DestroyWindow<Edit::EnvironmentOptions::Fog>("EnvironmentOptions.Fog");
+  DestroyWindow<Edit::EnvironmentOptions::Hdr>("EnvironmentOptions.Hdr");
+  DestroyWindow<Edit::EnvironmentOptions::Ocean>("EnvironmentOptions.Ocean");
+  DestroyWindow<BarePanel>("EnvironmentOptions.PropWin");
+  DestroyWindow<Edit::EnvironmentOptions::Sky>("EnvironmentOptions.Sky");
+  DestroyWindow<Edit::EnvironmentOptions::Sun>("EnvironmentOptions.Sun");
+  DestroyWindow<Edit::FontMaker>("FontMaker");
+  DestroyWindow<Edit::GuiStyleEditor>("GuiStyleEditor");
+  DestroyWindow<Edit::MaterialEditor>("MaterialEditor");
+  DestroyWindow<Edit::MaterialList>("MaterialList");
+  DestroyWindow<Edit::MiniMap>("MiniMap");
+  DestroyWindow<Edit::ParticlesEditor>("ParticlesEditor");
+  DestroyWindow<Edit::PropWin>("PropWin");
+  DestroyWindow<Edit::RenameWindow>("RenameWindow");
+  DestroyWindow<Edit::SaveChanges>("SaveChanges");
+  DestroyWindow<Edit::SyncRestore>("SyncRestore");
+  DestroyWindow<Edit::TextDSEditor>("TextDSEditor");
+  DestroyWindow<Edit::VideoOptions>("VideoOptions");
+}
+
+struct NoMode : Edit::EditMode {
+  void create() override {}
+  void visible(Bool) override {}
+  void update() override {}
+};
+
+template <typename T> void Destroy(const std::string& text, void (*fill)(T&) = nullptr) {
+  Storage<T> s;
+  if (fill) fill(*s.obj);
+  BindMachine m;
+  m.put<const void*>(OBJ, s.obj);
+  m.perform(text, {BStackRef(OBJ)});
+}
+
+// What these hold is freed by the text alone: the leak check fails the
+// run otherwise.
+TEST(BindEditLifetimesTest, EveryOtherRecordGivesBackWhatItHolds) {
+  Destroy<Edit::Heightmap>("void MV.Edit.Heightmap.~Heightmap()", [](Edit::Heightmap& h) {
+    h.create(9, 0, MaterialPtr(), false, null, null, null, null, null, null, null, null);
+  });
+  Destroy<Edit::Area::Heightmap>("void MV.Edit.Area.Heightmap.~Heightmap()", [](Edit::Area::Heightmap& h) {
+    h.create(5, 0, MaterialPtr(), false, null, null, null, null, null, null, null, null);
+  });
+  Destroy<Edit::Blocks>("void MV.Edit.Blocks.~Blocks()");
+  Destroy<Edit::ButtonImage>("void MV.Edit.ButtonImage.~ButtonImage()", [](Edit::ButtonImage& b) { b.create(Str(u"b")); });
+  Destroy<Edit::TabsImage>("void MV.Edit.TabsImage.~TabsImage()");
+  Destroy<Edit::FontMaker::Params>("void MV.Edit.FontMaker.Params.~Params()");
+  Destroy<Edit::MainMenuClass>("void MV.Edit.MainMenuClass.~MainMenuClass()");
+  Destroy<Edit::MaterialList::Material>("void MV.Edit.MaterialList.Material.~Material()");
+  Destroy<Edit::MaterialPalette>("void MV.Edit.MaterialPalette.~MaterialPalette()");
+  Destroy<Edit::ModelEditor>("void MV.Edit.ModelEditor.~ModelEditor()");
+  Destroy<Edit::ObjDecal>("void MV.Edit.ObjDecal.~ObjDecal()");
+  Destroy<Edit::ObjGlobalGroup>("void MV.Edit.ObjGlobalGroup.~ObjGlobalGroup()");
+  Destroy<Edit::ObjTorchiere>("void MV.Edit.ObjTorchiere.~ObjTorchiere()");
+  Destroy<Edit::Viewport4>("void MV.Edit.Viewport4.~Viewport4()");
+  Destroy<Edit::Viewport4::View>("void MV.Edit.Viewport4.View.~View()");
+  // The base's text on a mode: the base's part only, which holds nothing.
+  Destroy<NoMode>("void MV.Edit.EditMode.~EditMode()");
+}
+} // namespace bind_edit_lifetimes_test
