@@ -23,7 +23,11 @@
 #include "edit/world/heightmap.h"
 #include "edit/world/obj.h"
 #include "edit/world/world_editor.h"
+#include "edit/world/world_materials.h" // tests/edit/world: materials named "m..." load
 #include "edit/world/world_settings.h"
+#include "application/state.h"
+#include "edit/shell/editor.h"
+#include "edit/world/mini_map.h"
 #include "file/file.h"
 #include "gui/button.h"
 #include "gui/tabs.h"
@@ -43,10 +47,11 @@ constexpr Int OBJ = 0, A = 16, B = 32, C = 48, RESULT = 96;
 
 // A world of 32-metre areas in a temporary folder, like the editor's own
 // tests use; nothing of it outlives the test.
-class BindEditWorldTest : public ::testing::Test {
+class BindEditWorldTest : public world_test::WorldMaterials {
  protected:
   MVTest::TempDir dir;
   void SetUp() override {
+    WorldMaterials::SetUp();
     const std::string session = dir.file("Session"), edit = dir.file("World") + "/Edit";
     std::filesystem::create_directories(session + "/Area");
     std::filesystem::create_directories(edit + "/Area");
@@ -58,6 +63,7 @@ class BindEditWorldTest : public ::testing::Test {
     Edit::World.delAreas();
     Edit::World.setDirs(S, S);
     Edit::World.settings.reset().areaSize(64);
+    WorldMaterials::TearDown();
   }
 };
 
@@ -365,6 +371,85 @@ TEST_F(BindEditWorldTest, TheSelectionTextsIncludeExcludeToggleAndClear) {
   m.perform("void MV.Edit.WorldEditor.objSelClear()", {BStackRef(OBJ)});
   EXPECT_FALSE(x.selected);
   EXPECT_EQ(w.objSel.elms(), 0);
+}
+
+// The heightmap read is the area's own; the material at a Vec is the one at
+// its (x, z).
+TEST_F(BindEditWorldTest, AnAreasHeightmapAndItsMaterialAtAVecPoint) {
+  Edit::Area& a = *Edit::World.areaGet(VecI2(0, 0));
+  a.load();
+  BindMachine m;
+  m.put<const void*>(OBJ, &a);
+  m.put<const void*>(RESULT, &a);
+  m.perform("MV.Edit.Area.Heightmap* MV.Edit.Area.heightmap()", {BStack(RESULT), BStackRef(OBJ)});
+  EXPECT_EQ(m.get<Ptr>(RESULT), nullptr);
+  a.hmCreate(false, false);
+  m.perform("MV.Edit.Area.Heightmap* MV.Edit.Area.heightmap()", {BStack(RESULT), BStackRef(OBJ)});
+  ASSERT_EQ(m.get<Ptr>(RESULT), Ptr(a.heightmap()));
+  const MaterialPtr m1 = world_test::Mtrl(1), m2 = world_test::Mtrl(2);
+  a.heightmap()->setMaterial(3, 1, m2, 1, m1, 0, m1, 0);
+  const struct {
+    Vec         at;
+    MaterialPtr want;
+  } cases[] = {{Vec(24, 500, 8), m2}, {Vec(24, -500, 8), m2}, {Vec(-40, 0, 8), MaterialPtr()}};
+  for (const auto& c : cases) {
+    m.put<Vec>(A, c.at);
+    m.perform("MV.MaterialPtr MV.Edit.Area.hmMaterial(const MV.Vec&)", {BStack(RESULT), BStackRef(OBJ), BStack(A)});
+    MaterialPtr& got = m.obj<MaterialPtr>(RESULT);
+    EXPECT_EQ(got, c.want) << c.at.x;
+    got.~MaterialPtr();
+  }
+  m.put<const void*>(OBJ, a.heightmap());
+  const Int index = a.heightmap()->palette.getMaterialIndex(m2);
+  m.put<Int>(A, index);
+  m.perform("MV.MaterialPtr MV.Edit.Heightmap.material(Int)const", {BStack(RESULT), BStackRef(OBJ), BStack(A)});
+  MaterialPtr& got = m.obj<MaterialPtr>(RESULT);
+  EXPECT_EQ(got, m2);
+  got.~MaterialPtr();
+}
+
+// The editor's objects by valid index, and the mini-map folder: empty
+// before a build, then the world folder with one separator and "MiniMap\".
+TEST_F(BindEditWorldTest, TheEditorsObjectsAndItsMiniMapFolder) {
+  Edit::WorldEditor& w = Edit::World;
+  Edit::Obj&         first = w.objs.New();
+  Edit::Obj&         second = w.objs.New();
+  BindMachine        m;
+  m.put<const void*>(OBJ, &w);
+  m.perform("Int MV.Edit.WorldEditor.objs()const", {BStack(RESULT), BStackRef(OBJ)});
+  EXPECT_EQ(m.get<Int>(RESULT), 2);
+  for (Int i = 0; i < 2; i++) {
+    m.put<Int>(A, i);
+    m.perform("MV.Edit.Obj& MV.Edit.WorldEditor.obj(Int)", {BStackRef(RESULT), BStackRef(OBJ), BStack(A)});
+    EXPECT_EQ(m.get<Ptr>(RESULT), Ptr(i ? &second : &first)) << i;
+  }
+  w.objs.clear();
+
+  const auto path = [&] {
+    m.perform("MV.Str MV.Edit.WorldEditor.miniMapPath()const", {BStack(RESULT), BStackRef(OBJ)});
+    Str& got = m.obj<Str>(RESULT);
+    const std::string text = MVTest::Txt(got);
+    got.~Str();
+    return text;
+  };
+  w.miniMapPath.clear();
+  EXPECT_EQ(path(), "");
+  State building{[] { return true; }, nullptr};
+  State* const next = StateNext;
+  Edit::StateMiniMaps = &building;
+  const std::string world = dir.file("World");
+  const struct {
+    std::string folder, want;
+  } cases[] = {{world, world + "\\MiniMap\\"}, {world + "/", world + "/MiniMap\\"}, {world + "\\", world + "\\MiniMap\\"}};
+  const RectI visible(0, 0, 0, 0);
+  for (const auto& c : cases) {
+    w.dirSave = Str(c.folder.c_str());
+    w.buildMiniMap(false, &visible);
+    EXPECT_EQ(path(), c.want) << c.folder;
+  }
+  StateNext = next;
+  Edit::StateMiniMaps = nullptr;
+  w.dirSave = Str(world.c_str());
 }
 
 // --- other classes' reads ----------------------------------------------------------------------

@@ -3,8 +3,8 @@
 // not, the area's object list by count and by reference, the tabs' layout
 // as its enum, a history taken without const, saves and area resizes whose
 // result scripts do not take, and member reads of the cursor, the edge
-// walker and the world editor (its folder, settings, aligning and mini-map
-// choices). The lists name these with via=; a method's object comes first.
+// walker and the world editor (its folder, settings, aligning, mini-map
+// choices and folder, and its objects by valid index). The lists name these with via=; a method's object comes first.
 #pragma once
 #include "animation/cloth_mesh.h"
 #include "edit/world/area.h"
@@ -35,6 +35,8 @@ inline Vec         EditAreaHmNormal3(Edit::Area& a, const Vec& p) { return a.hmN
 inline Vec         EditAreaHmNormalAvg2(Edit::Area& a, const Vec2& p, Flt r) { return a.hmNormalAvg(p, r); }
 inline Vec         EditAreaHmNormalAvg3(Edit::Area& a, const Vec& p, Flt r) { return a.hmNormalAvg(p, r); }
 inline MaterialPtr EditAreaHmMaterial2(Edit::Area& a, const Vec2& p) { return a.hmMaterial(p); }
+inline MaterialPtr EditAreaHmMaterial3(Edit::Area& a, const Vec& p) { return a.hmMaterial(p); }
+inline Edit::Area::Heightmap* EditAreaHeightmap(Edit::Area& a) { return a.heightmap(); }
 
 // --- other classes' reads ---
 inline const VecB4* ClothMeshMatrix(ClothMesh& c) { return c.matrix(); }
@@ -75,6 +77,9 @@ inline Int   EditWorldMiniMapImageSize(const Edit::WorldEditor& w) { return w.mi
 inline Int   EditWorldMiniMapAreasPerImage(const Edit::WorldEditor& w) { return w.miniMapAreasPerImage; }
 inline RectI EditWorldMiniMapAreasUpdate(const Edit::WorldEditor& w) { return w.miniMapAreasUpdate; }
 inline Edit::EnvironmentOptions* EditWorldEnvironmentOptions(Edit::WorldEditor& w) { return w.environmentOptions(); }
+inline Str        EditWorldMiniMapPath(const Edit::WorldEditor& w) { return w.miniMapPath; }
+inline Int        EditWorldObjs(const Edit::WorldEditor& w) { return w.objsNum(); }
+inline Edit::Obj& EditWorldObj(Edit::WorldEditor& w, Int i) { return *w.obj(i); } // by valid index
 inline void EditWorldDecAreaSize(Edit::WorldEditor& w, const Str& folder) { w.decAreaSize(folder); }
 inline void EditWorldIncAreaSize(Edit::WorldEditor& w, const Str& folder) { w.incAreaSize(folder); }
 } // namespace MV::Departure
