@@ -5,6 +5,7 @@
 // check sees anything its destructor did not free).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -35,7 +36,9 @@
 #include "edit/world/obj_global.h"
 #include "edit/world/obj_torchiere.h"
 #include "edit/world/sync_restore.h"
+#include "file/data_path.h"
 #include "gui/window.h"
+#include "testing/engine_text.h"
 
 using namespace MV;
 using namespace BindMachineTest;
@@ -135,5 +138,43 @@ TEST(BindEditLifetimesTest, EveryOtherRecordGivesBackWhatItHolds) {
   Destroy<Edit::Viewport4::View>("void MV.Edit.Viewport4.View.~View()");
   // The base's text on a mode: the base's part only, which holds nothing.
   Destroy<NoMode>("void MV.Edit.EditMode.~EditMode()");
+}
+} // namespace bind_edit_lifetimes_test
+
+namespace bind_edit_lifetimes_test {
+// Built over garbage by its text, a group holds no kind yet; a material
+// list element's set keeps the found mark and the name below the data path.
+TEST(BindEditLifetimesTest, TheGroupsConstructorAndTheMaterialElementsSet) {
+  alignas(Edit::ObjGlobalGroup) Byte raw[sizeof(Edit::ObjGlobalGroup)];
+  std::memset(raw, 0xA5, sizeof(raw));
+  BindMachine m;
+  m.put<const void*>(OBJ, raw);
+  m.perform("MV.Edit.ObjGlobalGroup MV.Edit.ObjGlobalGroup.ObjGlobalGroup()", {BStackRef(OBJ)});
+  Edit::ObjGlobalGroup& g = *reinterpret_cast<Edit::ObjGlobalGroup*>(raw);
+  EXPECT_EQ(g.objs, nullptr);
+  EXPECT_EQ(g.visible, nullptr);
+  EXPECT_EQ(g.objsNum(), 0);
+  EXPECT_EQ(g.undosNum(), 0);
+  EXPECT_FALSE(g.name.is());
+  g.~ObjGlobalGroup();
+
+  const Str saved = DataPath();
+  DataPath(Str(u"/data/"));
+  const struct {
+    UInt        found;
+    const char16_t* file;
+    const char* want;
+  } cases[] = {{1, u"/data/stone/wall.mtrl", "stone/wall.mtrl"}, {0, u"/elsewhere/wood.mtrl", "/elsewhere/wood.mtrl"}};
+  for (const auto& c : cases) {
+    Edit::MaterialList::Material e;
+    e.foundInData = 7;
+    m.put<const void*>(OBJ, &e);
+    m.put<UInt>(16, c.found);
+    m.put<CChar*>(32, c.file);
+    m.perform("void MV.Edit.MaterialList.Material.set(UInt,CChar*)", {BStackRef(OBJ), BStack(16), BStack(32)});
+    EXPECT_EQ(e.foundInData, c.found);
+    EXPECT_EQ(MVTest::Txt(e.name), c.want);
+  }
+  DataPath(saved);
 }
 } // namespace bind_edit_lifetimes_test
