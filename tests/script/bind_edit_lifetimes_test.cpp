@@ -178,3 +178,59 @@ TEST(BindEditLifetimesTest, TheGroupsConstructorAndTheMaterialElementsSet) {
   DataPath(saved);
 }
 } // namespace bind_edit_lifetimes_test
+
+namespace bind_edit_lifetimes_test {
+// Constructor texts of classes the engine builds implicitly: over garbage,
+// each record comes out as its own default construction makes it.
+TEST(BindEditLifetimesTest, ImplicitConstructorTextsBuildDefaultRecords) {
+  BindMachine m;
+  const auto build = [&](void* at, size_t size, const char* text) {
+    std::memset(at, 0xA5, size);
+    m.put<const void*>(OBJ, at);
+    m.perform(text, {BStackRef(OBJ)});
+  };
+  {
+    Storage<Edit::Blocks> s; // its own construction, for the leak check
+    s.obj->~Blocks();
+    build(s.mem, sizeof(Edit::Blocks), "MV.Edit.Blocks MV.Edit.Blocks.Blocks()");
+    EXPECT_FALSE(s.obj->is());
+    EXPECT_EQ(s.obj->resolution(), 0);
+    EXPECT_EQ(s.obj->palette.elms(), 0);
+    s.obj->~Blocks();
+  }
+  {
+    Storage<Edit::BlocksOcclusion> s;
+    s.obj->~BlocksOcclusion();
+    build(s.mem, sizeof(Edit::BlocksOcclusion), "MV.Edit.BlocksOcclusion MV.Edit.BlocksOcclusion.BlocksOcclusion()");
+    EXPECT_EQ(s.obj->steps(), 0);
+    s.obj->create(4, 3); // a tree to free
+    m.perform("void MV.Edit.BlocksOcclusion.~BlocksOcclusion()", {BStackRef(OBJ)});
+  }
+  {
+    Storage<Edit::SaveChanges::Elm> s;
+    s.obj->~SaveChangesElm();
+    build(s.mem, sizeof(Edit::SaveChanges::Elm), "MV.Edit.SaveChanges.Elm MV.Edit.SaveChanges.Elm.Elm()");
+    EXPECT_FALSE(s.obj->name.is());
+    EXPECT_EQ(s.obj->user, nullptr);
+    EXPECT_EQ(s.obj->save, nullptr);
+    EXPECT_EQ(s.obj->close, nullptr);
+    s.obj->name = u"a name long enough to need a buffer of its own";
+    m.perform("void MV.Edit.SaveChanges.Elm.~Elm()", {BStackRef(OBJ)});
+  }
+  {
+    Storage<Edit::SaveChanges> s;
+    s.obj->~SaveChanges();
+    build(s.mem, sizeof(Edit::SaveChanges), "MV.Edit.SaveChanges MV.Edit.SaveChanges.SaveChanges()");
+    EXPECT_EQ(s.obj->elms.elms(), 0);
+    s.obj->~SaveChanges();
+  }
+  {
+    Storage<Edit::TabsImage> s;
+    s.obj->~TabsImage();
+    build(s.mem, sizeof(Edit::TabsImage), "MV.Edit.TabsImage MV.Edit.TabsImage.TabsImage()");
+    EXPECT_EQ(s.obj->icons.elms(), 0);
+    EXPECT_EQ((*s.obj)(), -1);
+    s.obj->~TabsImage();
+  }
+}
+} // namespace bind_edit_lifetimes_test

@@ -17,7 +17,10 @@
 #include "base/meml.h"
 #include "base/str.h"
 #include "bind_machine.h"
+#include "edit/asset/material_editor.h"
+#include "edit/shell/prop_win.h"
 #include "edit/world/area.h"
+#include "edit/world/material_palette.h"
 #include "edit/world/brush.h"
 #include "edit/world/cursor.h"
 #include "edit/world/heightmap.h"
@@ -450,6 +453,48 @@ TEST_F(BindEditWorldTest, TheEditorsObjectsAndItsMiniMapFolder) {
   StateNext = next;
   Edit::StateMiniMaps = nullptr;
   w.dirSave = Str(world.c_str());
+}
+
+// A palette's del empties it; the material editor's name is the cached
+// material's, none for its own; a drop with no row under the mouse takes
+// nothing.
+TEST_F(BindEditWorldTest, APalettesDelTheMaterialEditorsNameAndAPanelsDrop) {
+  Edit::MaterialPalette palette;
+  const MaterialPtr     m1 = world_test::Mtrl(1), m2 = world_test::Mtrl(2);
+  palette.append(m1);
+  palette.append(m2);
+  ASSERT_EQ(palette.elms(), 2);
+  BindMachine m;
+  m.put<const void*>(OBJ, &palette);
+  m.perform("void MV.Edit.MaterialPalette.del()", {BStackRef(OBJ)});
+  EXPECT_EQ(palette.elms(), 0);
+
+  Edit::MaterialEditor editor;
+  m.put<const void*>(OBJ, &editor);
+  const auto name = [&] {
+    m.perform("MV.Str MV.Edit.MaterialEditor.materialName()", {BStack(RESULT), BStackRef(OBJ)});
+    Str& got = m.obj<Str>(RESULT);
+    const std::string text = MVTest::Txt(got);
+    got.~Str();
+    return text;
+  };
+  EXPECT_EQ(name(), "");
+  editor.editedRef = m2;
+  editor.edited = &*m2;
+  EXPECT_EQ(name(), "m2.mtrl");
+  editor.edited = &editor.ownMaterial;
+  editor.editedRef = MaterialPtr();
+
+  Edit::PropWin panel;
+  Str           target;
+  m.put<const void*>(OBJ, &panel);
+  Str& dropped = m.make<Str>(C, Str(u"stone.mtrl"));
+  m.put<Ptr>(B, &target);
+  m.put<Bool>(RESULT, true);
+  m.perform("Bool MV.Edit.PropWin.drop(MV.Str,Ptr)", {BStack(RESULT), BStackRef(OBJ), BStack(C), BStack(B)});
+  EXPECT_FALSE(m.get<Bool>(RESULT));
+  EXPECT_FALSE(target.is());
+  dropped.~Str();
 }
 
 // --- other classes' reads ----------------------------------------------------------------------

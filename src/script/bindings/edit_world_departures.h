@@ -4,12 +4,16 @@
 // as its enum, a history taken without const, saves and area resizes whose
 // result scripts do not take, and member reads of the cursor, the edge
 // walker and the world editor (its folder, settings, aligning, mini-map
-// choices and folder, and its objects by valid index). The lists name these with via=; a method's object comes first.
+// choices and folder, and its objects by valid index); the material
+// editor's name, a panel's drop and a palette's del. The lists name these with via=; a method's object comes first.
 #pragma once
 #include "animation/cloth_mesh.h"
+#include "edit/asset/material_editor.h"
+#include "edit/shell/prop_win.h"
 #include "edit/world/area.h"
 #include "edit/world/brush.h"
 #include "edit/world/cursor.h"
+#include "edit/world/material_palette.h"
 #include "edit/world/sync_restore.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_settings.h"
@@ -82,4 +86,9 @@ inline Int        EditWorldObjs(const Edit::WorldEditor& w) { return w.objsNum()
 inline Edit::Obj& EditWorldObj(Edit::WorldEditor& w, Int i) { return *w.obj(i); } // by valid index
 inline void EditWorldDecAreaSize(Edit::WorldEditor& w, const Str& folder) { w.decAreaSize(folder); }
 inline void EditWorldIncAreaSize(Edit::WorldEditor& w, const Str& folder) { w.incAreaSize(folder); }
+
+// --- the editor's tools, by value and without results ---
+inline Str  EditMaterialEditorMaterialName(Edit::MaterialEditor& e) { return e.materialName(); }
+inline Bool EditPropWinDrop(Edit::PropWin& w, Str name, Ptr object) { return w.drop(name, object); }
+inline void EditMaterialPaletteDel(Edit::MaterialPalette& p) { p.del(); }
 } // namespace MV::Departure
