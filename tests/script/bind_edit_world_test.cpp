@@ -6,6 +6,7 @@
 // reaches the world editor through its global.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <filesystem>
@@ -28,6 +29,8 @@
 #include "edit/world/world_editor.h"
 #include "edit/world/world_materials.h" // tests/edit/world: materials named "m..." load
 #include "edit/world/world_settings.h"
+#include "base/app.h"
+#include "edit/world/world_sessions.h"
 #include "application/state.h"
 #include "edit/shell/editor.h"
 #include "edit/world/mini_map.h"
@@ -495,6 +498,58 @@ TEST_F(BindEditWorldTest, APalettesDelTheMaterialEditorsNameAndAPanelsDrop) {
   EXPECT_FALSE(m.get<Bool>(RESULT));
   EXPECT_FALSE(target.is());
   dropped.~Str();
+}
+
+// Saving and opening worlds through the texts: an unnamed world saved into
+// a folder becomes that world; another world opened by either form becomes
+// the open one.
+TEST_F(BindEditWorldTest, WorldsSavedAndOpenedThroughTheTexts) {
+  MVTest::TempDir root, trash;
+  const Str       savedExe = App.exePath;
+  std::filesystem::create_directories(root.file("exe"));
+  App.exePath = Str((root.file("exe") + "/Editor").c_str());
+  const char*       xdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedXdg = xdg ? xdg : "";
+  setenv("XDG_DATA_HOME", trash.path().c_str(), 1); // anything trashed stays in the test's folder
+  Edit::World.setDirs(S, S);
+  std::filesystem::create_directories(root.file("Plain"));
+  Edit::World.load(Str(root.file("Plain").c_str()), S); // an unnamed world in a session
+  ASSERT_FALSE(Edit::World.dirSave.is());
+
+  BindMachine m;
+  m.put<const void*>(OBJ, &Edit::World);
+  const std::string first = root.file("First.world"), second = root.file("Second.world");
+  Str& name = m.make<Str>(C, Str(first.c_str()));
+  m.put<Bool>(RESULT, false);
+  m.perform("Bool MV.Edit.WorldEditor.save(MV.Str)", {BStack(RESULT), BStackRef(OBJ), BStack(C)});
+  EXPECT_TRUE(m.get<Bool>(RESULT));
+  EXPECT_EQ(MVTest::Txt(Edit::World.dirSave), first);
+  EXPECT_TRUE(std::filesystem::exists(first + "/Edit/Settings"));
+  name.~Str();
+
+  // A second world, saved the same way from a fresh unnamed one.
+  Edit::World.load(Str(root.file("Plain").c_str()), S);
+  ASSERT_TRUE(Edit::World.save(Str(second.c_str())));
+  Str& back = m.make<Str>(C, Str(first.c_str()));
+  m.make<Str>(A, Str());
+  m.perform("void MV.Edit.WorldEditor.load(MV.Str,MV.Str)", {BStackRef(OBJ), BStack(C), BStack(A)});
+  EXPECT_EQ(MVTest::Txt(Edit::World.dirSave), first);
+  back.~Str();
+  m.obj<Str>(A).~Str();
+  Str& again = m.make<Str>(C, Str(second.c_str()));
+  m.put<Bool>(A, false);
+  m.perform("void MV.Edit.WorldEditor.load(MV.Str,Bool)", {BStackRef(OBJ), BStack(C), BStack(A)});
+  EXPECT_EQ(MVTest::Txt(Edit::World.dirSave), second);
+  again.~Str();
+
+  Edit::Sessions.clearRows();
+  Edit::World.delAreas();
+  Edit::World.setDirs(S, S);
+  App.exePath = savedExe;
+  if (xdg)
+    setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 }
 
 // --- other classes' reads ----------------------------------------------------------------------

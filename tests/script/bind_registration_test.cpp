@@ -33,9 +33,9 @@ const struct ReviewedList {
     {"base_binding_texts.txt", 611, 610 - 13}, // one not bound; 13 texts share earlier wrappers
     {"geometry_binding_texts.txt", 643, 643 - 12}, // 20 texts in 8 share groups
     {"shape_binding_texts.txt", 755, 755}, // each text its own wrapper
-    // 611 texts bound, each by its own wrapper; 5 of the editor waiting for
+    // 614 texts bound, each by its own wrapper; 2 of the editor waiting for
     // those bindings.
-    {"second_series_binding_texts.txt", 616, 611},
+    {"second_series_binding_texts.txt", 616, 614},
     // Graphics: 638 texts bound, each by its own wrapper; three of the
     // editor's classes waiting for those bindings.
     {"graphics_binding_texts.txt", 641, 638},

@@ -5,7 +5,8 @@
 // result scripts do not take, and member reads of the cursor, the edge
 // walker and the world editor (its folder, settings, aligning, mini-map
 // choices and folder, and its objects by valid index); the material
-// editor's name, a panel's drop and a palette's del. The lists name these with via=; a method's object comes first.
+// editor's name, a panel's drop, a palette's del, and the world's save and
+// loads taking their texts by value. The lists name these with via=; a method's object comes first.
 #pragma once
 #include "animation/cloth_mesh.h"
 #include "edit/asset/material_editor.h"
@@ -91,4 +92,7 @@ inline void EditWorldIncAreaSize(Edit::WorldEditor& w, const Str& folder) { w.in
 inline Str  EditMaterialEditorMaterialName(Edit::MaterialEditor& e) { return e.materialName(); }
 inline Bool EditPropWinDrop(Edit::PropWin& w, Str name, Ptr object) { return w.drop(name, object); }
 inline void EditMaterialPaletteDel(Edit::MaterialPalette& p) { p.del(); }
+inline Bool EditWorldSave(Edit::WorldEditor& w, Str name) { return w.save(name); }
+inline void EditWorldLoadAsk(Edit::WorldEditor& w, Str name, Bool ask) { w.load(name, ask); }
+inline void EditWorldLoadSession(Edit::WorldEditor& w, Str name, Str session) { w.load(name, session); }
 } // namespace MV::Departure
