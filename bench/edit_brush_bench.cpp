@@ -232,7 +232,7 @@ void BM_ColorBrushFrame(benchmark::State& state) {
   Edit::ColorBrush& b = Edit::ColorBrushWindow;
   b.selectedColor = 5;
   b.swatches[5].color.set(0.8f, 0.6f, 0.6f); // the window is not created: its initial colour
-  Edit::World.cursorOnView = Edit::World.cursorValid = true;
+  Edit::World.cursor.onView = Edit::World.cursor.isValid = true;
   Edit::ColorBrush::Input in;
   in.right = true;
   for (auto _ : state) {
@@ -246,7 +246,7 @@ void BM_ColorBrushFrame(benchmark::State& state) {
   if (maps != 9) MVBench::Fail();
   b.paint(Edit::ColorBrush::Input()); // the maps made 8-bit again
   b.selectedColor = -1;
-  Edit::World.cursorOnView = Edit::World.cursorValid = false;
+  Edit::World.cursor.onView = Edit::World.cursor.isValid = false;
 }
 MV_BENCHMARK(BM_ColorBrushFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 } // namespace

@@ -124,7 +124,7 @@ void BM_EditWorldCursor(benchmark::State& state) {
     std::vector<Flt> ours_t(RAYS, -1), theirs_t(RAYS, -1);
     for (Int i = 0; i < RAYS; i++) {
       w.cursorFromRay(s.starts[i], s.dirs[i], range, 0, false, true);
-      if (w.cursorObj) ours_t[i] = Dist(w.cursorPos, s.starts[i]);
+      if (w.cursor.obj) ours_t[i] = Dist(w.cursor.position, s.starts[i]);
     }
     const double b = MVBench::ThreadSeconds();
 #ifdef MV_BENCH_EMBREE

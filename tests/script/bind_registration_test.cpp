@@ -33,17 +33,16 @@ const struct ReviewedList {
     {"base_binding_texts.txt", 611, 610 - 13}, // one not bound; 13 texts share earlier wrappers
     {"geometry_binding_texts.txt", 643, 643 - 12}, // 20 texts in 8 share groups
     {"shape_binding_texts.txt", 755, 755}, // each text its own wrapper
-    // 553 texts bound, each by its own wrapper; 63 of the editor waiting for
+    // 614 texts bound, each by its own wrapper; 2 of the editor waiting for
     // those bindings.
-    {"second_series_binding_texts.txt", 616, 553},
+    {"second_series_binding_texts.txt", 616, 614},
     // Graphics: 641 texts bound, each by its own wrapper.
     {"graphics_binding_texts.txt", 641, 641},
     // Skeletons, animation, sound, mesh elements and meshes: 702 texts bound,
     // each by its own wrapper.
     {"skeleton_sound_mesh_binding_texts.txt", 702, 702},
-    // Physics and input: 637 texts bound, each by its own wrapper; 2 of the
-    // editor waiting for those bindings.
-    {"phys_input_binding_texts.txt", 639, 637},
+    // Physics and input: 639 texts bound, each by its own wrapper.
+    {"phys_input_binding_texts.txt", 639, 639},
     // Member descriptions, water, video and the game framework's path
     // finding: 119 texts bound, each by its own wrapper.
     {"member_water_video_binding_texts.txt", 119, 119},
@@ -67,6 +66,9 @@ const struct ReviewedList {
     {"edit_tools_binding_texts.txt", 119, 119},
     // The world editor's objects: 119 texts bound, each by its own wrapper.
     {"edit_world_objs_binding_texts.txt", 119, 119},
+    // The world editor's areas and the editor itself: 117 texts bound, each
+    // by its own wrapper.
+    {"edit_world_binding_texts.txt", 117, 117},
 };
 
 ReviewedTexts ReadReviewedTexts() {

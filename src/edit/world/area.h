@@ -194,6 +194,7 @@ struct Area {
   Vec  hmNormalAvg(const Vec2& p, Flt r) const; // 49 normals over the radius
   Vec  hmNormalAvg(const Vec& p, Flt r) const;
   MaterialPtr hmMaterial(const Vec2& p) const;
+  MaterialPtr hmMaterial(const Vec& p) const; // (x, z) of the point
   Vec2 pos2D() const; // the area's low corner in the world
 
   // --- walkability grid ---

@@ -109,6 +109,7 @@ MaterialPtr Area::hmMaterial(const Vec2& p) const {
     if (w[i] > w[best]) best = i; // ties go to the earlier slot
   return m[best];
 }
+MaterialPtr Area::hmMaterial(const Vec& p) const { return hmMaterial(Vec2(p.x, p.z)); }
 
 Vec2 Area::pos2D() const { return Vec2(Flt(_xz.x) * World.areaSize(), Flt(_xz.y) * World.areaSize()); }
 } // namespace MV::Edit

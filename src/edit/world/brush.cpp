@@ -100,9 +100,9 @@ void BrushClass::updateValues(Flt c, Flt dt, Int mode) {
 
 void BrushClass::updateAffected() {
   const WorldEditor& w = World;
-  if (!w.cursorValid) return;
+  if (!w.cursor.isValid) return;
   Rect r;
-  r.from(Vec2(w.cursorPos.x, w.cursorPos.z), Vec2(w.cursorPosPrev.x, w.cursorPosPrev.z));
+  r.from(Vec2(w.cursor.position.x, w.cursor.position.z), Vec2(w.cursorPosPrev.x, w.cursorPosPrev.z));
   r.extend(shapeExtent * workSize);
   affectedRect = w.worldToAreaPos(r);
   affectedRect &= w.areaActive;
@@ -116,7 +116,7 @@ void BrushClass::stroke() {
   work.angleSin = angleSin;
   work.angleCos = angleCos;
   work.edge.set(w.cursorSegment.x, w.cursorSegment.y, w.cursorSegment.z, w.cursorSegment.w);
-  work.cursor.set(w.cursorPos.x, w.cursorPos.z);
+  work.cursor.set(w.cursor.position.x, w.cursor.position.z);
   work.areaSize = w.areaSize();
   work.loaded = w.areaActive;
   work.image = imageToggle() && imageSample.is() ? &imageSample : null;
@@ -132,7 +132,7 @@ void BrushClass::update() {
   else imageWindow.hide();
   // 2. The wheel over the desktop, over nothing or over a world view.
   const GuiObj* over = Gui.ms();
-  if (shown && Ms.wheel() && (!over || over == Gui.desktop() || w.cursorOnView)) {
+  if (shown && Ms.wheel() && (!over || over == Gui.desktop() || w.cursor.onView)) {
     const Flt n = Flt(Ms.wheel());
     if (Kb.ctrl() && Kb.shift()) softSlider.set(softSlider() + n / 7, true);
     else if (Kb.ctrl()) sizeSlider.set(sizeSlider() + n / 12, true);
@@ -193,7 +193,7 @@ Vec2 BrushClass::RandomOffset(Int shape, Flt soft) {
 
 Vec BrushClass::randomPos(Bool on_heightmap) const {
   const Vec2 v = RandomOffset(shape(), workSoft);
-  const Vec& c = World.cursorPos;
+  const Vec& c = World.cursor.position;
   Vec        p(c.x + v.x * workSize, c.y, c.z + v.y * workSize);
   if (on_heightmap) p.y = World.hmHeightNear(Vec2(p.x, p.z));
   return p;

@@ -108,7 +108,7 @@ GuiObj& ColorBrush::hide() {
 // --- picking -------------------------------------------------------------------------------------
 Bool ColorBrush::pickColor(Vec& color) const {
   const WorldEditor& w = World;
-  const Area*        a = w.area(w.cursorArea);
+  const Area*        a = w.area(w.cursor.areaPos);
   if (!a || !a->loaded || !a->heightmap()) return false;
   const Image& map = a->heightmap()->colors;
   if (!map.is()) {
@@ -116,8 +116,8 @@ Bool ColorBrush::pickColor(Vec& color) const {
     return true;
   }
   const Flt s = w.areaSize();
-  const Int row = Mid(Floor((w.cursorPos.z / s - Flt(w.cursorArea.y)) * Flt(map.y() - 1)), 0, map.y() - 1);
-  const Int col = Mid(Floor((w.cursorPos.x / s - Flt(w.cursorArea.x)) * Flt(map.x() - 1)), 0, map.x() - 1);
+  const Int row = Mid(Floor((w.cursor.position.z / s - Flt(w.cursor.areaPos.y)) * Flt(map.y() - 1)), 0, map.y() - 1);
+  const Int col = Mid(Floor((w.cursor.position.x / s - Flt(w.cursor.areaPos.x)) * Flt(map.x() - 1)), 0, map.x() - 1);
   const Vec4 c = map.colorF(col, row);
   color.set(c.x, c.y, c.z);
   return true;
@@ -216,18 +216,18 @@ void ColorPaintArea(Area& a, HeightmapWorkspace& ws, Ptr user) {
 void ColorBrush::paint(const Input& in) {
   WorldEditor& w = World;
   // 1.
-  const Bool painting = w.cursorOnView && selectedColor >= 0 && in.right;
+  const Bool painting = w.cursor.onView && selectedColor >= 0 && in.right;
   if (painting && !colorPainting) w.delUndo();
   colorPainting = painting;
   // 2.
-  if (painting && w.cursorValid && !in.alt) {
+  if (painting && w.cursor.isValid && !in.alt) {
     ColorCall c{this, swatches[selectedColor].color, Brush.speed()};
     AreasWork(Brush.affectedArea(), ColorPaintArea, &c);
   }
   // 3.
   if (!painting) finishMaps();
   // 4.
-  if (w.cursorValid && selectedColor >= 0 && in.leftPushed) {
+  if (w.cursor.isValid && selectedColor >= 0 && in.leftPushed) {
     Vec c;
     if (pickColor(c)) {
       swatches[selectedColor].color = c;

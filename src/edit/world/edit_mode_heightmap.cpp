@@ -83,8 +83,8 @@ Bool DropOnObjBrush(const Str& name) {
 // on, the areas that heightmap Insert and Delete reach are drawn highlighted.
 Bool HeightmapHighlight(const VecI2& xz) {
   const WorldEditor& w = World;
-  if (w.mode() != 0 || !w.cursorOnView || !w.cursorValid || w.hmToolActive()) return false;
-  RectI r(w.cursorArea, w.cursorArea);
+  if (w.mode() != 0 || !w.cursor.onView || !w.cursor.isValid || w.hmToolActive()) return false;
+  RectI r(w.cursor.areaPos, w.cursor.areaPos);
   r.extend(w.hmSelSize);
   return r.includes(xz);
 }

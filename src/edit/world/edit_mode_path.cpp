@@ -232,14 +232,14 @@ void PaintArea(Area& a, Ptr paint) { EditModePath::PaintPath2D(a, *static_cast<c
 void EditModePath::update() {
   WorldEditor& w = World;
   // 1. and 2. The first frame of a stroke starts its undo step.
-  const Bool painting = twoD() && w.cursorOnView && (Ms.b(0) || Ms.b(1));
+  const Bool painting = twoD() && w.cursor.onView && (Ms.b(0) || Ms.b(1));
   if (painting && !stroke) w.delUndo();
   stroke = painting;
   // 3.
-  if (!painting || !w.cursorValid) return;
+  if (!painting || !w.cursor.isValid) return;
   // 4.
   const Flt d = w.areaSize() / Flt(w.path2DRes()) * Flt(w.pathSelSize);
-  const Vec c = w.cursorPos;
+  const Vec c = w.cursor.position;
   const VecI2 lo = w.worldToAreaPos(c - Vec(d, d, d)), hi = w.worldToAreaPos(c + Vec(d, d, d));
   const RectI v = w.visibleArea();
   const RectI r(Max(lo.x, v.min.x), Max(lo.y, v.min.y), Min(hi.x, v.max.x), Min(hi.y, v.max.y));

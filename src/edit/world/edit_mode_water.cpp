@@ -126,7 +126,7 @@ void EditModeWater::update() {
   WaterModes.visible(WaterParamsEdit.tools() < 0);
   // 2.
   w.waterFindLit();
-  if (!w.cursorOnView) return;
+  if (!w.cursor.onView) return;
   // 3.
   if (Ms.bp(0)) WaterClickTool(WaterParamsEdit.tools());
   // 4.

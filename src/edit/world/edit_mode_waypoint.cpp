@@ -92,7 +92,7 @@ void EditModeWaypoint::visible(Bool on) {
 void EditModeWaypoint::update() {
   WorldEditor& w = World;
   w.waypointFindLit();
-  if (!w.cursorOnView) return;
+  if (!w.cursor.onView) return;
   if (Ms.bp(0)) {
     w.waypointSel = w.waypointLit;
     w.waypointSelPoint = w.waypointLitPoint;

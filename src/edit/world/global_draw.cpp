@@ -134,9 +134,9 @@ void WorldEditor::drawPathCells() const {
   if (mode() != 4) return;
   PathDraw d;
   d.painting = pathBrushPaints && pathBrushPaints();
-  d.cursor = cursorValid;
+  d.cursor = cursor.isValid;
   d.radius = pathSelSize;
-  d.pos = cursorPos;
+  d.pos = cursor.position;
   SetMatrix(MatrixIdentity);
   const Bool write = D.depthWriteOn;
   DisplayState::depthWrite(false);

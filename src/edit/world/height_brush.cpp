@@ -99,7 +99,7 @@ void HeightBrush::paint(const Input& in) {
   WorldEditor&      w = World;
   const HEIGHT_MODE m = mode();
   DropUnloaded(changedAreas); // streamed out or dropped since the last frame
-  const Bool        painting = visible() && w.cursorValid && m != HEIGHT_NONE && (in.left || in.right);
+  const Bool        painting = visible() && w.cursor.isValid && m != HEIGHT_NONE && (in.left || in.right);
   const Flt         now = Time.appTime();
   Bool              painted = false;
   if (painting) {

@@ -128,15 +128,15 @@ void MaterialBrush::toolsOff() {
 // --- picking -------------------------------------------------------------------------------------
 MaterialPtr MaterialBrush::pickMaterial() const {
   const WorldEditor& w = World;
-  const Area*        a = w.area(w.cursorArea);
+  const Area*        a = w.area(w.cursor.areaPos);
   if (!a || !a->loaded || !a->heightmap()) return MaterialPtr();
   const Area::Heightmap& hm = *a->heightmap();
   const Int              r = hm.resolution();
   // Rounds down where the other lookups round over r - 1: picking leans
   // one vertex towards +x and +z, as users of the tool are used to.
   const Flt s = w.areaSize();
-  const Int row = Mid(Floor((w.cursorPos.z / s - Flt(w.cursorArea.y)) * Flt(r)), 0, r - 1);
-  const Int col = Mid(Floor((w.cursorPos.x / s - Flt(w.cursorArea.x)) * Flt(r)), 0, r - 1);
+  const Int row = Mid(Floor((w.cursor.position.z / s - Flt(w.cursor.areaPos.y)) * Flt(r)), 0, r - 1);
+  const Int col = Mid(Floor((w.cursor.position.x / s - Flt(w.cursor.areaPos.x)) * Flt(r)), 0, r - 1);
   MaterialPtr m[3];
   Flt         wt[3];
   hm.getMaterial(col, row, m[0], wt[0], m[1], wt[1], m[2], wt[2]);
@@ -173,13 +173,13 @@ void MaterialBrush::paint(const Input& in) {
   WorldEditor& w = World;
   if (w.mode() != 0) return;
   // 1. Only while the window shows: a hidden world editor keeps its last cursor.
-  const Bool painting = visible() && w.cursorOnView && (selectedSlot >= 0 || max1() || max2()) && in.right;
+  const Bool painting = visible() && w.cursor.onView && (selectedSlot >= 0 || max1() || max2()) && in.right;
   if (painting && !materialPainting) w.delUndo();
   materialPainting = painting;
   // 2.
-  if (painting && w.cursorValid && !in.alt) paintAreas();
+  if (painting && w.cursor.isValid && !in.alt) paintAreas();
   // 3.
-  if (visible() && w.cursorValid) {
+  if (visible() && w.cursor.isValid) {
     if (selectedSlot >= 0 && in.leftPushed) setMaterial(selectedSlot, pickMaterial());
     if (scaleToggle() && in.rightPushed) scaledMaterial = pickMaterial();
   }

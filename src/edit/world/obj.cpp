@@ -18,7 +18,7 @@ Obj::~Obj() {
   World.objSel.exclude(this);
   World.objRelease.exclude(this);
   if (World.objLit == this) World.objLit = null;
-  if (World.cursorObj == this) World.cursorObj = null;
+  if (World.cursor.obj == this) World.cursor.obj = null;
   if (World.objListObj == this) World.objListObj = null;
   if (area) {
     // An area that is unloading drops its objects, it does not change.

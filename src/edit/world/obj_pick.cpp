@@ -40,7 +40,7 @@ Flt WorldEditor::AxisScreenDist(const Vec2& mouse, const Vec& a, const Vec& b) {
 void WorldEditor::objPick() {
   if (objBrushShown && objBrushShown()) return;
   objLit = null;
-  const Bool mode1 = _mode == 1 && cursorOnView;
+  const Bool mode1 = _mode == 1 && cursor.onView;
   // 1. The rectangle's start and timer.
   if (mode1 && Ms.b(0)) {
     if (Ms.bp(0)) {
@@ -99,7 +99,7 @@ void WorldEditor::objPick() {
     if (!collide && !centers) matrices = true;
     const Bool points = !(collide && !centers && !matrices);
     if (points) {
-      const Flt limit = cursorObj ? PICK_NEAR_HIT : PICK_NEAR;
+      const Flt limit = cursor.obj ? PICK_NEAR_HIT : PICK_NEAR;
       Flt       best = limit;
       for (Int i = 0; i < objs.elms(); i++) {
         Obj& o = objs[i];
@@ -109,7 +109,7 @@ void WorldEditor::objPick() {
         if (matrices && PosToScreen(o.pos(), s) && Dist(s, Ms.pos()) <= best) best = Dist(s, Ms.pos()), objLit = &o;
       }
     }
-    if (!objLit) objLit = cursorObj;
+    if (!objLit) objLit = cursor.obj;
   }
   // 6. The gizmo axis nearest to the mouse.
   objAxis = 0;
@@ -130,7 +130,7 @@ void WorldEditor::objUpdate() {
   if (!Ms.b(0) && !Ms.br(0)) objClicksArmed = true;
   objPick();
   if (objPropsVisible) objPropsVisible(_mode == 1 && !objRectOn);
-  if (_mode == 1 && cursorOnView && !objRectOn) {
+  if (_mode == 1 && cursor.onView && !objRectOn) {
     const Bool ctrl = Kb.ctrl(), shift = Kb.shift(), alt = Kb.alt();
     if (Ms.bd(0)) {
       if (ctrl) objSelAllToggle(objLit, true, true);
@@ -145,7 +145,7 @@ void WorldEditor::objUpdate() {
       else objSelSelect(objLit);
     }
   }
-  if (_mode == 1 && cursorOnView) {
+  if (_mode == 1 && cursor.onView) {
     if (!(objBrushShown && objBrushShown()) || objSel.elms()) objTransform();
     else if (objPaintFunc) objPaintFunc();
   }

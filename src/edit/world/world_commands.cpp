@@ -89,13 +89,13 @@ template <typename T> T Value(Ptr p) { return *static_cast<const T*>(p); }
 // allow one (the hint shown when it is not over a view).
 Bool AreaCommandRect(Int hint, CChar* key, Bool grow, RectI& rect) {
   WorldEditor& w = World;
-  if (!w.cursorOnView) {
+  if (!w.cursor.onView) {
     WorldEditor::KeyHint(hint, key);
     return false;
   }
-  if (!w.cursorValid) return false;
+  if (!w.cursor.isValid) return false;
   w.delUndo(); // so that Undo reverts exactly this command
-  rect.set(w.cursorArea, w.cursorArea);
+  rect.set(w.cursor.areaPos, w.cursor.areaPos);
   if (grow && !w.hmToolActive()) rect.extend(w.hmSelSize);
   rect &= w.visibleArea();
   return rect.valid();
@@ -109,11 +109,11 @@ void PathDel(Area& a, Ptr) { a.path2DDel(); }
 // A command placing something at the cursor: the hint when it has no
 // position, else the action (none until its edit mode provides it).
 void PointCommand(Int hint, void (*action)(const Vec& pos, Bool standalone), Bool standalone) {
-  if (!World.cursorValid) {
+  if (!World.cursor.isValid) {
     WorldEditor::KeyHint(hint, u"Insert");
     return;
   }
-  if (action) action(World.cursorPos, standalone);
+  if (action) action(World.cursor.position, standalone);
 }
 } // namespace
 

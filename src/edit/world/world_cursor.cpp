@@ -133,8 +133,8 @@ VecI2 WorldEditor::CursorCell(Vec& pos, Flt align_size, Bool align, Bool round) 
 
 void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt plane, Bool test_hm,
                                 Bool test_objs) {
-  cursorValid = cursorOnHeightmap = false;
-  cursorObj = null;
+  cursor.isValid = cursor.onHeightmap = false;
+  cursor.obj = null;
   RayHit h;
   h.start = start;
   h.move = dir * range;
@@ -213,34 +213,34 @@ void WorldEditor::cursorFromRay(const Vec& start, const Vec& dir, Flt range, Flt
   }
 
   if (h.found) {
-    cursorPos = h.start + h.move * h.frac;
-    cursorValid = true;
-    cursorOnHeightmap = h.heightmap;
-    cursorObj = h.obj;
+    cursor.position = h.start + h.move * h.frac;
+    cursor.isValid = true;
+    cursor.onHeightmap = h.heightmap;
+    cursor.obj = h.obj;
   } else {
     // Only a ray running towards the plane meets it.
     const Flt above = start.y - plane;
     if (dir.y != 0 && Sign(above) != Sign(dir.y)) {
-      cursorPos = start + dir * (-above / dir.y);
-      cursorValid = true;
+      cursor.position = start + dir * (-above / dir.y);
+      cursor.isValid = true;
     }
   }
 
-  if (cursorValid) {
+  if (cursor.isValid) {
     const Flt s = areaSize();
     const Flt x0 = Flt(visibleRect.min.x) * s + CLAMP_INSIDE, x1 = Flt(visibleRect.max.x + 1) * s - CLAMP_INSIDE;
     const Flt z0 = Flt(visibleRect.min.y) * s + CLAMP_INSIDE, z1 = Flt(visibleRect.max.y + 1) * s - CLAMP_INSIDE;
-    if (x0 <= x1) cursorPos.x = Mid(cursorPos.x, x0, x1);
-    if (z0 <= z1) cursorPos.z = Mid(cursorPos.z, z0, z1);
-    cursorCell = CursorCell(cursorPos, cursorAlignSize, cursorAlign, cursorAlignRound);
-    if (cursorOnHeightmap) {
+    if (x0 <= x1) cursor.position.x = Mid(cursor.position.x, x0, x1);
+    if (z0 <= z1) cursor.position.z = Mid(cursor.position.z, z0, z1);
+    cursor.cell = CursorCell(cursor.position, cursorAlignSize, cursorAlign, cursorAlignRound);
+    if (cursor.onHeightmap) {
       Bool found = false;
-      const Flt y = hmHeight(cursorPos, &found);
-      cursorPos.y = found ? y : 0;
+      const Flt y = hmHeight(cursor.position, &found);
+      cursor.position.y = found ? y : 0;
     }
   }
-  cursorArea = worldToAreaPos(cursorPos);
-  cursorSegment = Vec4(cursorPos.x, cursorPos.z, cursorPosPrev.x, cursorPosPrev.z);
+  cursor.areaPos = worldToAreaPos(cursor.position);
+  cursorSegment = Vec4(cursor.position.x, cursor.position.z, cursorPosPrev.x, cursorPosPrev.z);
 }
 
 void WorldEditor::updateCursor(Viewport4::View* view) {
@@ -255,10 +255,10 @@ void WorldEditor::updateCursor(Viewport4::View* view) {
     cursorAlignSize = areaSize();
     cursorAlignYSize = 0;
   }
-  cursorPosPrev = cursorPos;
-  cursorValid = cursorOnHeightmap = false;
-  cursorObj = null;
-  cursorOnView = view != null;
+  cursorPosPrev = cursor.position;
+  cursor.isValid = cursor.onHeightmap = false;
+  cursor.obj = null;
+  cursor.onView = view != null;
   // While a rectangle selection is drawn the cursor finds nothing.
   if (!view || (_mode == 1 && objRectOn)) return;
 
@@ -301,7 +301,7 @@ Bool WorldEditor::selPointPos(Vec& pos) const {
       return true;
     }
   }
-  pos = cursorValid ? cursorPos : Vec(0, 0, 0);
+  pos = cursor.isValid ? cursor.position : Vec(0, 0, 0);
   return false;
 }
 
@@ -314,7 +314,7 @@ void WorldEditor::cameraCenter(Bool only_selection) {
   Vec p;
   if (selPointPos(p))
     v4.moveTo(p);
-  else if (!only_selection && cursorValid)
-    v4.moveTo(cursorPos);
+  else if (!only_selection && cursor.isValid)
+    v4.moveTo(cursor.position);
 }
 } // namespace MV::Edit

@@ -66,7 +66,7 @@ Bool WorldEditor::dropObject(const Str& name) {
     if (ExtIs(ext, u"mesh")) params.mesh(true, MeshPtr().get(name()));
     else params.phys(true, PhysBodyPtr().get(name()));
     params.access(true, Game::OBJ_ACCESS_EMBED);
-    objCreate(cursorPos, &params);
+    objCreate(cursor.position, &params);
     return true;
   }
   if (ExtIs(ext, u"obj")) {
@@ -76,7 +76,7 @@ Bool WorldEditor::dropObject(const Str& name) {
     Game::ObjParams::ObjParamsPtr base;
     if (probe.load(name) && base.get(name())) {
       params.base(base);
-      objCreate(cursorPos, &params);
+      objCreate(cursor.position, &params);
       return true;
     }
   }
@@ -103,7 +103,7 @@ Bool WorldEditor::dropObject(const Str& name) {
   UpdateCachedObjParams(params, obj_name);
   Game::ObjParams::ObjParamsPtr file;
   if (file.get(obj_name())) params.base(file);
-  objCreate(cursorPos, &params);
+  objCreate(cursor.position, &params);
   return true;
 }
 
@@ -127,7 +127,7 @@ Bool WorldEditor::drop(const Str& name) {
   }
   // The viewport: an object at the cursor.
   if (cursorUpdate) cursorUpdate();
-  if (!cursorOnView) return false;
+  if (!cursor.onView) return false;
   if (dropOnViewport) dropOnViewport(name);
   return false;
 }

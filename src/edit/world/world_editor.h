@@ -21,6 +21,7 @@
 #include "edit/shell/image_controls.h"
 #include "edit/shell/viewport4.h"
 #include "edit/world/area.h"
+#include "edit/world/cursor.h"
 #include "edit/world/obj.h"
 #include "edit/world/obj_global.h"
 #include "edit/world/world_settings.h"
@@ -83,6 +84,8 @@ struct WorldEditor {
   VecI2 worldToAreaPos(const Vec2& xz) const; // floor of x and y over the area size
   VecI2 worldToAreaPos(const Vec& pos) const; // of x and z
   RectI worldToAreaPos(const Rect& rect) const;
+  // The world position of an area cell's low corner: the cell times the area size.
+  Vec2  areaToWorldPos(const VecI2& area) const { return Vec2(Flt(area.x) * areaSize(), Flt(area.y) * areaSize()); }
   Matrix areaMatrix(const VecI2& xz) const; // scale area size, position (x, 0, z) times it
   // The height of the heightmap under the position (found tells whether
   // there was one); the cell is created when missing.
@@ -417,21 +420,14 @@ struct WorldEditor {
   State* syncState = null;
   State* syncRestoreState = null;
 
-  // --- cursor: the cursor update rewrites these every frame (until it
-  // exists they stay: not over a view, not valid) ---
-  Bool  cursorOnView = false; // the mouse is over one of the four views
-  Bool  cursorValid = false;  // the cursor ray hit something or the grid plane
-  Vec   cursorPos{0, 0, 0};   // where, in world metres
-  VecI2 cursorArea{0, 0};     // the area cell under it
+  // --- cursor: the cursor update rewrites it every frame (until it exists
+  // it stays: not over a view, not valid) ---
+  Cursor cursor;
+  Vec    cursorPosPrev{0, 0, 0};    // last frame's position
+  Vec4   cursorSegment{0, 0, 0, 0}; // x, z, previous x, previous z
   // The areas shown around the camera (area streaming keeps it).
   RectI visibleRect{0, 0, -1, -1};
   RectI visibleArea() const { return visibleRect; }
-
-  Bool  cursorOnHeightmap = false; // the hit was a heightmap's
-  Vec   cursorPosPrev{0, 0, 0};     // last frame's position
-  VecI2 cursorCell{0, 0};           // the align cell (the metre cell without aligning)
-  Vec4  cursorSegment{0, 0, 0, 0};  // x, z, previous x, previous z
-  Obj*  cursorObj = null;           // the object hit
 
   // --- cursor (world_cursor.cpp) ---
   // Aligning of the cursor: in the object mode from "Object/Grid Aligning"

@@ -76,7 +76,7 @@ void WorldEditor::updateCursorShader() {
     Set("XZRange", range);
     Set("XZSoft", 0.1f);
     Set("XZCol", col);
-  } else if (cursorValid) {
+  } else if (cursor.isValid) {
     if (ShaderImage* i = FindShaderImage("XZImage")) i->set(brushCursor.image);
     if (ShaderImage* i = FindShaderImage("XZPattern")) i->set(brushCursor.pattern);
     Set("XZImageUse", brushCursor.image && brushCursor.useImage);
@@ -84,7 +84,7 @@ void WorldEditor::updateCursorShader() {
     Set("XZRange", brushCursor.size);
     Set("XZSoft", brushCursor.soft);
     Set("XZAngle", brushCursor.angle * PI2);
-    Set("XZPos", Vec2(cursorPos.x, cursorPos.z));
+    Set("XZPos", Vec2(cursor.position.x, cursor.position.z));
     Set("XZCol", Vec(0.1485f, 0.297f, 0.45f));
   } else {
     Set("XZRange", NO_CURSOR);

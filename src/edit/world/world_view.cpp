@@ -63,7 +63,7 @@ Memc<Str> WorldEditor::hudLines() const {
   if (MainMenu(Str(u"WE View/Cursor Position Information"))) {
     Str& s = lines.New();
     s = u"Cursor: ";
-    if (cursorValid) s = s + cursorPos + u" (" + cursorArea + u")";
+    if (cursor.isValid) s = s + cursor.position + u" (" + cursor.areaPos + u")";
   }
   if (v4.fpp()) lines.New() = u"Fpp Mode";
   if (!v4.lock()) lines.New() = u"Cameras Unlocked";

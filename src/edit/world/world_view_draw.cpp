@@ -242,13 +242,13 @@ void WorldEditor::drawView(Viewport& v) {
   DrawArrow(Color(0, 255, 0, 128), Vec(0, 0, 0), Vec(0, len, 0), 0.1f, 0.1f);
   DrawArrow(Color(0, 0, 255, 128), Vec(0, 0, 0), Vec(0, 0, len), 0.1f, 0.1f);
   // The area square: the areas heightmap Insert and Delete reach.
-  if (_mode == 0 && cursorValid && !hmToolActive()) {
+  if (_mode == 0 && cursor.isValid && !hmToolActive()) {
     const Flt s = areaSize(), r = Flt(hmSelSize);
-    const Flt x0 = (Flt(cursorArea.x) - r) * s, z0 = (Flt(cursorArea.y) - r) * s, w = (2 * r + 1) * s;
+    const Flt x0 = (Flt(cursor.areaPos.x) - r) * s, z0 = (Flt(cursor.areaPos.y) - r) * s, w = (2 * r + 1) * s;
     DisplayDraw::quad(Color(255, 255, 255, 128), Vec(x0, gridLevel, z0), Vec(x0 + w, gridLevel, z0),
                       Vec(x0 + w, gridLevel, z0 + w), Vec(x0, gridLevel, z0 + w));
   }
-  if (cursorValid && _mode != 0) cursorPos.draw(Color(255, 255, 255, 112), 0.007f);
+  if (cursor.isValid && _mode != 0) cursor.position.draw(Color(255, 255, 255, 112), 0.007f);
   if (_mode == 1 && objects)
     for (Int i = 0; i < objSel.elms(); i++) {
       Obj& o = *objSel[i];

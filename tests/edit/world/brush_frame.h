@@ -27,10 +27,10 @@ struct TestCursor {
     using namespace MV;
     Edit::WorldEditor& w = Edit::World;
     w.cursorPosPrev = prev;
-    w.cursorPos = pos;
-    w.cursorValid = valid;
-    w.cursorOnView = true;
-    w.cursorArea = w.worldToAreaPos(pos);
+    w.cursor.position = pos;
+    w.cursor.isValid = valid;
+    w.cursor.onView = true;
+    w.cursor.areaPos = w.worldToAreaPos(pos);
     w.cursorSegment = Vec4(pos.x, pos.z, prev.x, prev.z);
   }
 };

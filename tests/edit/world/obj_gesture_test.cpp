@@ -153,8 +153,8 @@ TEST_F(ObjGestureTest, InsertPlacesACopyAtTheCursorAndOneUndoTakesItAway) {
   const Int before = Edit::World.objsNum();
   mouseTo(screen(Vec(20, 0, 20)));
   frame();
-  ASSERT_TRUE(Edit::World.cursorValid);
-  const Vec at = Edit::World.cursorPos;
+  ASSERT_TRUE(Edit::World.cursor.isValid);
+  const Vec at = Edit::World.cursor.position;
   tap(KEY_INSERT);
   frame();
   frame();

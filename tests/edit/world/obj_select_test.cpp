@@ -218,12 +218,12 @@ TEST_F(ObjSelectTest, DeletingEmptiesUndoFirstAndOneUndoBringsTheObjectsBack) {
   w.objSelInclude(&y);
   const UID ix = x.id, iy = y.id;
   w.objLit = &x;
-  w.cursorObj = &y;
+  w.cursor.obj = &y;
   w.objDelete();
   EXPECT_EQ(w.objs.elms(), 1);
   EXPECT_EQ(w.objSel.elms(), 0);
   EXPECT_EQ(w.objLit, nullptr) << "no pointer outlives the object";
-  EXPECT_EQ(w.cursorObj, nullptr);
+  EXPECT_EQ(w.cursor.obj, nullptr);
   EXPECT_EQ(a->objsNum(), 1);
   EXPECT_EQ(w.undos.elms(), 1) << "only the deletion's own record";
   EXPECT_TRUE(w.objListRefresh);

@@ -76,7 +76,7 @@ TEST_F(WaterModeTest, LakePointsFollowTheSelectedOneAndStayLevelWithTheFirst) {
   ASSERT_EQ(&l, w.lakeSel);
   ASSERT_EQ(1, l.polys.elms());
   EXPECT_NEAR(0, (ground(l.polys[0][0]) - Vec2(12, 12)).length(), 0.05f);
-  EXPECT_NEAR(w.cursorPos.y, l.polys[0][0].y, 1e-4f); // the first keeps the cursor's height
+  EXPECT_NEAR(w.cursor.position.y, l.polys[0][0].y, 1e-4f); // the first keeps the cursor's height
   l.polys[0][0].y = 5;
   pressAt(KEY_INSERT, Vec(20, 0, 12));
   pressAt(KEY_INSERT, Vec(20, 0, 20));
@@ -100,7 +100,7 @@ TEST_F(WaterModeTest, RiverVerticesContinueBranchAndLinkToTheLitVertex) {
   Edit::River& r = w.rivers[0];
   ASSERT_EQ(1, r.vtxs.elms());
   EXPECT_FLOAT_EQ(3, r.vtxs[0].radius); // a new branch
-  EXPECT_NEAR(w.cursorPos.y + r.depth / 2, r.vtxs[0].pos.y, 1e-4f);
+  EXPECT_NEAR(w.cursor.position.y + r.depth / 2, r.vtxs[0].pos.y, 1e-4f);
   EXPECT_EQ("", edges(r));
   r.vtxs[0].radius = 1.25f;
   pressAt(KEY_INSERT, Vec(20, 0, 12)); // continued: the selected vertex's radius, an edge

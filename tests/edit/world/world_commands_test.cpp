@@ -49,11 +49,11 @@ class WorldCommandsTest : public MVTest::EditorFrame {
     savedObjListLoad = Edit::World.objListLoad;
     EditorFrame::SetUp();
     Edit::World.settings.reset().areaSize(32).hmRes(5).path2DRes(8);
-    Edit::World.cursorOnView = Edit::World.cursorValid = false;
+    Edit::World.cursor.onView = Edit::World.cursor.isValid = false;
   }
   void TearDown() override {
     Edit::World.editModes.clear();
-    Edit::World.cursorOnView = Edit::World.cursorValid = false;
+    Edit::World.cursor.onView = Edit::World.cursor.isValid = false;
     Edit::World.visibleRect.set(0, 0, -1, -1);
     Edit::World.hmSelSize = Edit::World.pathSelSize = 0;
     for (auto& t : Edit::World.terrainTools) t = Edit::WorldEditor::TerrainTool();
@@ -248,16 +248,16 @@ TEST_F(WorldCommandsTest, KeyHintsOfTheCommandsAtTheCursorInEveryLanguage) {
 TEST_F(WorldCommandsTest, AreaCommandsNeedAValidCursorAndUndoTogether) {
   Edit::WorldEditor& w = Edit::World;
   w.visibleRect.set(-1, -1, 3, 3);
-  w.cursorArea.set(0, 0);
+  w.cursor.areaPos.set(0, 0);
   w.hmSelSize = 2;
   // Over a view but hitting nothing: no hint, no change.
-  w.cursorOnView = true;
+  w.cursor.onView = true;
   const size_t before = messages().size();
   run("Heightmap/Insert");
   EXPECT_EQ(before, messages().size());
   EXPECT_EQ(nullptr, w.area(VecI2(0, 0)));
 
-  w.cursorValid = true;
+  w.cursor.isValid = true;
   run("Heightmap/Insert");
   int with = 0;
   for (int z = -3; z <= 3; z++)
@@ -283,7 +283,7 @@ TEST_F(WorldCommandsTest, AreaCommandsNeedAValidCursorAndUndoTogether) {
   // Path reaches the cursor's area alone, whatever the selection size.
   w.delAreas();
   w.pathSelSize = 10;
-  w.cursorArea.set(2, 2);
+  w.cursor.areaPos.set(2, 2);
   run("Path/Insert");
   EXPECT_NE(nullptr, w.area(VecI2(2, 2)));
   EXPECT_EQ(nullptr, w.area(VecI2(1, 2)));

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <random>
 
 #include "base/cache_loader.h"
@@ -42,7 +44,7 @@ class CursorTest : public WorldEditorTest {
     w.brushRect = RectI(-1, -1, 1, 1);
     w.cursorAlign = w.cursorAlignRound = false;
     w.cursorAlignSize = 0;
-    w.cursorValid = false;
+    w.cursor.isValid = false;
   }
   void TearDown() override {
     Cam = savedCam;
@@ -50,6 +52,21 @@ class CursorTest : public WorldEditorTest {
   }
   Camera savedCam;
 };
+
+// Built over garbage, a cursor reads as nothing hit at the origin: a read
+// before the first update must not see whatever the storage held.
+TEST(CursorRecord, ConstructionClearsTheFlagsThePointerAndTheCoordinates) {
+  alignas(Edit::Cursor) unsigned char storage[sizeof(Edit::Cursor)];
+  std::memset(storage, 0xA5, sizeof storage);
+  const Edit::Cursor& c = *new (storage) Edit::Cursor;
+  EXPECT_FALSE(c.onViewport());
+  EXPECT_FALSE(c.valid());
+  EXPECT_FALSE(c.onHeightmap);
+  EXPECT_EQ(c.obj, nullptr);
+  EXPECT_EQ(c.pos(), Vec(0, 0, 0));
+  EXPECT_EQ(c.area(), VecI2(0, 0));
+  EXPECT_EQ(c.xz(), VecI2(0, 0));
+}
 
 TEST_F(CursorTest, RaysMeetThePlaneOnlyTowardsItAndStayInsideTheVisibleAreas) {
   Edit::WorldEditor& w = Edit::World;
@@ -70,12 +87,12 @@ TEST_F(CursorTest, RaysMeetThePlaneOnlyTowardsItAndStayInsideTheVisibleAreas) {
       {{-7, 10, -7}, {0, -1, 0}, 0, true, {0.0002f, 0, 0.0002f}},
   };
   for (const Case& c : cases) {
-    w.cursorValid = false;
+    w.cursor.isValid = false;
     w.cursorFromRay(c.start, c.dir, 1000, c.plane, false, false);
-    EXPECT_EQ(c.valid, w.cursorValid) << c.start.x << " " << c.dir.y;
-    if (c.valid && w.cursorValid) {
-      EXPECT_TRUE(Near(c.pos, w.cursorPos));
-      EXPECT_EQ(w.worldToAreaPos(w.cursorPos), w.cursorArea);
+    EXPECT_EQ(c.valid, w.cursor.isValid) << c.start.x << " " << c.dir.y;
+    if (c.valid && w.cursor.isValid) {
+      EXPECT_TRUE(Near(c.pos, w.cursor.position));
+      EXPECT_EQ(w.worldToAreaPos(w.cursor.position), w.cursor.areaPos);
     }
   }
 }
@@ -122,24 +139,24 @@ TEST_F(CursorTest, HeightmapsCatchTheRayOnlyWhileTested) {
   w.cursorAlign = w.cursorAlignRound = true;
 
   w.cursorFromRay(Vec(9.1f, 50, 9.1f), Vec(0, -1, 0), 1000, 0, true, false);
-  ASSERT_TRUE(w.cursorValid);
-  EXPECT_TRUE(w.cursorOnHeightmap);
-  EXPECT_EQ(nullptr, w.cursorObj);
-  EXPECT_EQ(VecI2(5, 5), w.cursorCell); // 4.55 rounds to 5
+  ASSERT_TRUE(w.cursor.isValid);
+  EXPECT_TRUE(w.cursor.onHeightmap);
+  EXPECT_EQ(nullptr, w.cursor.obj);
+  EXPECT_EQ(VecI2(5, 5), w.cursor.cell); // 4.55 rounds to 5
   // Snapped, the height sampled there again.
-  EXPECT_EQ(10, w.cursorPos.x);
-  EXPECT_EQ(10, w.cursorPos.z);
-  EXPECT_NEAR(5, w.cursorPos.y, 1e-4f);
+  EXPECT_EQ(10, w.cursor.position.x);
+  EXPECT_EQ(10, w.cursor.position.z);
+  EXPECT_NEAR(5, w.cursor.position.y, 1e-4f);
 
   w.cursorFromRay(Vec(9.1f, 50, 9.1f), Vec(0, -1, 0), 1000, 0, false, false);
-  ASSERT_TRUE(w.cursorValid);
-  EXPECT_FALSE(w.cursorOnHeightmap);
-  EXPECT_EQ(Vec(10, 0, 10), w.cursorPos);
+  ASSERT_TRUE(w.cursor.isValid);
+  EXPECT_FALSE(w.cursor.onHeightmap);
+  EXPECT_EQ(Vec(10, 0, 10), w.cursor.position);
 
   // Outside the visible areas a heightmap is not hit.
   w.visibleRect = RectI(1, 1, 1, 1);
   w.cursorFromRay(Vec(9.1f, 50, 9.1f), Vec(0, -1, 0), 1000, 0, true, false);
-  EXPECT_FALSE(w.cursorOnHeightmap);
+  EXPECT_FALSE(w.cursor.onHeightmap);
 }
 
 TEST_F(CursorTest, TheSelectionPointFallsBackToAValidCursorOrTheOrigin) {
@@ -147,8 +164,8 @@ TEST_F(CursorTest, TheSelectionPointFallsBackToAValidCursorOrTheOrigin) {
   Vec p(9, 9, 9);
   EXPECT_FALSE(w.selPointPos(p));
   EXPECT_EQ(Vec(0, 0, 0), p);
-  w.cursorValid = true;
-  w.cursorPos = Vec(3, 4, 5);
+  w.cursor.isValid = true;
+  w.cursor.position = Vec(3, 4, 5);
   EXPECT_FALSE(w.selPointPos(p));
   EXPECT_EQ(Vec(3, 4, 5), p);
 
@@ -161,7 +178,7 @@ TEST_F(CursorTest, TheSelectionPointFallsBackToAValidCursorOrTheOrigin) {
   Cam.at.y = 6;
   w.cameraGoTo(VecI2(-1, 2));
   EXPECT_TRUE(Near(Vec(-16, 6, 80), w.v4.view[2].camera.at));
-  w.cursorValid = false;
+  w.cursor.isValid = false;
 }
 
 // Objects on the cursor ray: boxes of 12 triangles ("box.mesh", 1 m a side
@@ -231,12 +248,12 @@ TEST_F(CursorObjectsTest, TheTreeFindsTheNearestObjectAsEveryObjectsOwnSweepDoes
     Flt       frac = 0;
     Edit::Obj* expected = Nearest(start, dir * 500, frac);
     Edit::World.cursorFromRay(start, dir, 500, -1000, false, true);
-    EXPECT_EQ(expected, Edit::World.cursorObj) << i;
+    EXPECT_EQ(expected, Edit::World.cursor.obj) << i;
     if (!expected) continue;
     hits++;
     const Vec p = start + dir * 500 * frac;
     if (p.x > -31 && p.x < 63 && p.z > -31 && p.z < 63) { // not clamped
-      EXPECT_TRUE(Near(p, Edit::World.cursorPos)) << i;
+      EXPECT_TRUE(Near(p, Edit::World.cursor.position)) << i;
     }
   }
   EXPECT_GT(hits, 30); // the rays meet objects at all
@@ -247,29 +264,29 @@ TEST_F(CursorObjectsTest, MovedDeletedAndOffsetObjectsAreMetWhereTheyAreShown) {
   Edit::Obj&         a = box(Matrix(Vec(10, 0, 10)));
   const Vec          down(0, -1, 0);
   w.cursorFromRay(Vec(10, 50, 10), down, 1000, 0, false, true);
-  ASSERT_EQ(&a, w.cursorObj);
+  ASSERT_EQ(&a, w.cursor.obj);
   // Moved to another area: met there, no longer here.
   a.moveTo(Vec(40, 0, 10));
   w.cursorFromRay(Vec(10, 50, 10), down, 1000, 0, false, true);
-  EXPECT_EQ(nullptr, w.cursorObj);
+  EXPECT_EQ(nullptr, w.cursor.obj);
   w.cursorFromRay(Vec(40, 50, 10), down, 1000, 0, false, true);
-  EXPECT_EQ(&a, w.cursorObj);
+  EXPECT_EQ(&a, w.cursor.obj);
   // Selected with a pending offset: met where the offset shows it.
   w.objSelInclude(&a);
   Edit::ObjPos.offset = Vec(-30, 0, 0);
   w.cursorFromRay(Vec(40, 50, 10), down, 1000, 0, false, true);
-  EXPECT_EQ(nullptr, w.cursorObj);
+  EXPECT_EQ(nullptr, w.cursor.obj);
   w.cursorFromRay(Vec(10, 50, 10), down, 1000, 0, false, true);
-  EXPECT_EQ(&a, w.cursorObj);
+  EXPECT_EQ(&a, w.cursor.obj);
   Edit::ObjPos.offset.zero();
   // Scaled up in place: a ray beside the old box meets the new one.
   a.moveTo(Matrix3(3));
   w.cursorFromRay(Vec(41.2f, 50, 10), down, 1000, 0, false, true);
-  EXPECT_EQ(&a, w.cursorObj);
+  EXPECT_EQ(&a, w.cursor.obj);
   // Deleted: nothing, and nothing dangling.
   w.objDelete();
   w.cursorFromRay(Vec(40, 50, 10), down, 1000, 0, false, true);
-  EXPECT_EQ(nullptr, w.cursorObj);
-  EXPECT_TRUE(w.cursorValid); // the plane below
+  EXPECT_EQ(nullptr, w.cursor.obj);
+  EXPECT_TRUE(w.cursor.isValid); // the plane below
 }
 } // namespace world_cursor_test

@@ -51,7 +51,7 @@ class DropTest : public WorldEditorTest {
     Edit::World.areaActive = RectI(-1, -1, 1, 1);
     for (Int z = -1; z <= 1; z++)
       for (Int x = -1; x <= 1; x++) Edit::World.areaGet(VecI2(x, z))->load();
-    Edit::World.cursorPos = Vec(20, 0, 5);
+    Edit::World.cursor.position = Vec(20, 0, 5);
   }
   void TearDown() override {
     Platform::FileFaults().clear();

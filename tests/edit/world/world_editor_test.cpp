@@ -138,6 +138,10 @@ TEST_F(WorldRecordTest, TheHeaviestMaterialWinsAndTiesGoToTheFirstSlot) {
   EXPECT_EQ(a.hmMaterial(Vec2(32 + 8, 16)), m1);  // vertex (1, 2), all equal
   EXPECT_EQ(a.hmMaterial(Vec2(32 + 15.9f, 16)), m2); // rounds to (2, 2)
   EXPECT_FALSE(a.hmMaterial(Vec2(-100, 16)));       // outside: none
+  // A point's height plays no part: its (x, z) is the point.
+  EXPECT_EQ(a.hmMaterial(Vec(32 + 15.9f, 1e4f, 16)), m2);
+  EXPECT_EQ(a.hmMaterial(Vec(32 + 8, -1e4f, 16)), m1);
+  EXPECT_FALSE(a.hmMaterial(Vec(-100, 0, 16)));
 }
 
 TEST_F(WorldRecordTest, HalvingSplitsObjectsAtTheHalfLineAndDoublingJoinsThem) {

@@ -46,10 +46,10 @@ struct TestCursor {
   static inline Vec  pos{16, 0, 16};
   static void        update() {
     Edit::WorldEditor& w = Edit::World;
-    w.cursorOnView = onView;
-    w.cursorValid = valid;
-    w.cursorPos = w.cursorPosPrev = pos;
-    w.cursorArea = w.worldToAreaPos(pos);
+    w.cursor.onView = onView;
+    w.cursor.isValid = valid;
+    w.cursor.position = w.cursorPosPrev = pos;
+    w.cursor.areaPos = w.worldToAreaPos(pos);
   }
 };
 

@@ -58,7 +58,7 @@ class HudTest : public WorldEditorTest {
   }
   void TearDown() override {
     Edit::MainMenu.del();
-    Edit::World.cursorValid = false;
+    Edit::World.cursor.isValid = false;
     WorldEditorTest::TearDown();
   }
   Node<CMenuElm> menus;
@@ -66,13 +66,13 @@ class HudTest : public WorldEditorTest {
 
 TEST_F(HudTest, TheCursorLineIsEmptyAfterItsLabelWhileTheCursorIsInvalid) {
   Edit::WorldEditor& w = Edit::World;
-  w.cursorValid = false;
+  w.cursor.isValid = false;
   Memc<Str> lines = w.hudLines();
   ASSERT_GE(lines.elms(), 1);
   EXPECT_TRUE(lines[0] == u"Cursor: ");
-  w.cursorValid = true;
-  w.cursorPos = Vec(1, 2, 3);
-  w.cursorArea = VecI2(0, -1);
+  w.cursor.isValid = true;
+  w.cursor.position = Vec(1, 2, 3);
+  w.cursor.areaPos = VecI2(0, -1);
   lines = w.hudLines();
   ASSERT_GE(lines.elms(), 1);
   EXPECT_TRUE(lines[0] == Str(u"Cursor: ") + Vec(1, 2, 3) + u" (" + VecI2(0, -1) + u")");
