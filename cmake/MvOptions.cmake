@@ -63,7 +63,11 @@ elseif(MV_SANITIZE)
   # not compiled in at all (a few percent of the build and of the tests).
   target_compile_options(mv_options INTERFACE $<$<CXX_COMPILER_ID:Clang>:-fsanitize-address-use-after-return=never>
                                               $<$<CXX_COMPILER_ID:GNU>:--param=asan-use-after-return=0>)
-  target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS})
+  # Programs at fixed addresses: the sanitizers' metadata (every global's
+  # descriptor, every check's source location) holds millions of pointers,
+  # which a position-independent program relocates at each start (37 MB of
+  # relocations in the script tests, a third of a test entry's start-up).
+  target_link_options(mv_options INTERFACE ${MV_SAN_FLAGS} $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # Release builds link with link-time optimisation: the small helpers of one

@@ -49,15 +49,16 @@ function(mv_library name)
   target_compile_options(mv_${lib} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
-# mv_tests(<area> [LINK target] [DEPENDS target...] [COST n])
+# mv_tests(<area> [LINK target] [DEPENDS target...] [COST n] [BATCH n])
 #   The tests of one area: every .cpp of the calling folder linked into one
 #   GoogleTest program, against the area's library (or LINK). Each test suite
 #   becomes its own CTest entry, so that ctest spreads them over the cores.
 #   COST marks every suite of a program known to run long: ctest starts the
 #   costliest entries first when it has no timings of its own yet (a clean
 #   build folder, as on CI), instead of in the order they were added.
+#   BATCH caps the files compiled together (32 unless given).
 function(mv_tests area)
-  cmake_parse_arguments(ARG "" "LINK;COST" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LINK;COST;BATCH" "DEPENDS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   string(REPLACE "/" "_" lib ${area})
   if(NOT srcs)
@@ -68,8 +69,19 @@ function(mv_tests area)
   endif()
   set(exe mv_${lib}_tests)
   add_executable(${exe} ${srcs})
-  # Test files compile in batches: each pays for GoogleTest's templates once.
-  set_target_properties(${exe} PROPERTIES MV_TEST_PROGRAM ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # Test files compile in batches: each pays once for GoogleTest's templates
+  # and for the engine headers its files share. Batches of up to 32 files,
+  # spread evenly, took a quarter less processor time than batches of 8 (a
+  # third of the build is test files); beyond that a batch gained little and
+  # a changed test file recompiled more. File-local names must therefore be
+  # unique within the folder (or BATCH gives a smaller batch).
+  list(LENGTH srcs count)
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH 32)
+  endif()
+  math(EXPR batches "(${count} + ${ARG_BATCH} - 1) / ${ARG_BATCH}")
+  math(EXPR batch "(${count} + ${batches} - 1) / ${batches}")
+  set_target_properties(${exe} PROPERTIES MV_TEST_PROGRAM ON UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${exe} PRIVATE ${ARG_LINK} mv_testing ${ARG_DEPENDS} GTest::gtest GTest::gmock)
   target_precompile_headers(${exe} REUSE_FROM mv_testing)

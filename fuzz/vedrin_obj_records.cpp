@@ -6,7 +6,9 @@
 // not give the same bits). Classes: 0 the non-player character (its
 // template chooses its script), 1 the door, 2 the world clock, 3 the
 // cutscene camera marker, 4 the static object, 5 the room marker, 6 the
-// debris piece, 7 the usable animated object, 8 the cone light.
+// debris piece, 7 the usable animated object, 8 the cone light, 9 the particle
+// emitter, 10 the trigger, 11 the usable trigger, 12 the sound source, 13 the
+// wall.
 #include <cstring>
 
 #include "animation/animation.h"
@@ -18,10 +20,15 @@
 #include "file/file.h"
 #include "objects/doors_object.h"
 #include "objects/obj_light_cone.h"
+#include "objects/object_sound.h"
 #include "objects/object_debris.h"
+#include "objects/particle_object.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
+#include "objects/trigger_object.h"
 #include "objects/usable_animated.h"
+#include "objects/usable_trigger.h"
+#include "objects/wall.h"
 #include "objects/world_time.h"
 #include "physics_world_fuzz.h"
 #include "world_fuzz.h"
@@ -68,6 +75,25 @@ bool SameOwnFields(const ObjLightCone& a, const ObjLightCone& b) {
          a.floor == b.floor && a.fire == b.fire && a.fakeSun == b.fakeSun && a.lightning == b.lightning &&
          a.pointMode == b.pointMode && a.disableHide == b.disableHide && (a.vol == b.vol || a.vol != a.vol);
 }
+bool SameOwnFields(ParticleObject& a, ParticleObject& b) {
+  return Equal(a.name, b.name, true) && a.fire == b.fire && a.weatherType == b.weatherType;
+}
+bool SameOwnFields(const TriggerObject& a, const TriggerObject& b) {
+  return Equal(a.name, b.name, true) && Equal(a.item, b.item, true) && a.player == b.player &&
+         a.disabled == b.disabled && a.triggered == b.triggered && a.count == b.count && a.enabledDay == b.enabledDay;
+}
+bool SameOwnFields(const UsableTrigger& a, const UsableTrigger& b) {
+  return Equal(a.item, b.item, true) && a.disabled == b.disabled && a.spot == b.spot && a.fuse == b.fuse &&
+         a.fuseDone == b.fuseDone && a.active == b.active && a.rotateZ == b.rotateZ && a.rotateX == b.rotateX;
+}
+bool SameOwnFields(const ObjectSound& a, const ObjectSound& b) {
+  return Equal(a.soundFile, b.soundFile, true) && Equal(a.name, b.name, true) &&
+         std::memcmp(&a.range, &b.range, sizeof(a.range)) == 0 && a.removalDay == b.removalDay;
+}
+bool SameOwnFields(Wall& a, Wall& b) {
+  return Equal(a.objName, b.objName, true) && a.outside == b.outside && a.weatherType == b.weatherType &&
+         a.tree == b.tree && a.shadows == b.shadows && a.snowPart == b.snowPart;
+}
 
 template <typename T> void ObjRecord(const uint8_t* data, size_t size) {
   Game::ObjMemx<T> objs;
@@ -94,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
-    switch (data[0] % 9) {
+    switch (data[0] % 14) {
       case 0: ObjRecord<EnemyManager>(data + 1, size - 1); break;
       case 1: ObjRecord<DoorsObject>(data + 1, size - 1); break;
       case 2: {
@@ -119,6 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 6: ObjRecord<ObjectDepris>(data + 1, size - 1); break;
       case 7: ObjRecord<UsableAnimated>(data + 1, size - 1); break;
       case 8: ObjRecord<ObjLightCone>(data + 1, size - 1); break;
+      case 9: ObjRecord<ParticleObject>(data + 1, size - 1); break;
+      case 10: ObjRecord<TriggerObject>(data + 1, size - 1); break;
+      case 11: ObjRecord<UsableTrigger>(data + 1, size - 1); break;
+      case 12: ObjRecord<ObjectSound>(data + 1, size - 1); break;
+      case 13: ObjRecord<Wall>(data + 1, size - 1); break;
     }
   }
   MVFuzz::ObjDone();

@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ActionKind::ItemThrow: FUZZ_CHECK(!a.text.empty() && !a.arg.empty()); break;
       case ActionKind::ItemUse: FUZZ_CHECK(!a.text.empty() && a.arg.empty() && a.frame < MAX_FRAME - 1); break;
       case ActionKind::ItemAway: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
+      case ActionKind::UsableUse: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
       default: break;
     }
   }

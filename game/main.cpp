@@ -275,6 +275,26 @@ bool HarnessItem(const VedrinRun::Action& a) {
   return true;
 }
 
+// The harness's "usable": the first usable object of that name (letter case
+// ignored) used as a script uses it; the objects used are reported.
+std::vector<ObjRef<UsableAnimated>>& UsedObjects() {
+  static std::vector<ObjRef<UsableAnimated>> used;
+  return used;
+}
+bool HarnessUsable(const VedrinRun::Action& a) {
+  GameGlobals& g = GetGameGlobals();
+  for (Int i = 0; i < g.usableAnimated.elms(); i++) {
+    UsableAnimated& u = g.usableAnimated[i];
+    if (!Equal(u.name(), Str(a.text.c_str())())) continue;
+    u.use(1);
+    std::vector<ObjRef<UsableAnimated>>& used = UsedObjects();
+    if (std::none_of(used.begin(), used.end(), [&](const ObjRef<UsableAnimated>& r) { return r.ptr == &u; }))
+      used.emplace_back().set(&u);
+    return true;
+  }
+  return false;
+}
+
 // The world's line of the run's summary while a player is in play: the story
 // day, day or night, and the environment preset last applied (its name).
 std::string HarnessWorld() {
@@ -347,6 +367,16 @@ std::string HarnessReport() {
   out += "music box: " +
          std::string(items.musicPlays == 0 ? "not played" : items.musicPlays == 1 ? "played once" : "played " + std::to_string(items.musicPlays) + " times") +
          (items.musicPlaying ? ", playing\n" : "\n");
+  // The usable objects the scenario used, on or off as the play left them
+  // (a light switch also with its lights).
+  out += "usables:";
+  for (const ObjRef<UsableAnimated>& r : UsedObjects()) {
+    const UsableAnimated* u = r.get();
+    if (!u) continue;
+    out += std::string(&r == &UsedObjects().front() ? " " : ", ") + Str8(u->name)() + (u->on ? " on" : " off") +
+           (u->lightSwitch ? (u->lightsLit ? " (lights on)" : " (lights off)") : "");
+  }
+  out += UsedObjects().empty() ? " none\n" : "\n";
   // The house's rooms by id, as their markers last stood: the player's room
   // and the rooms seen from it shown, the others hidden (every room is
   // shown while the camera is detached from the player).
@@ -449,6 +479,7 @@ int main(int argc, char** argv) {
   run.hooks.camera = HarnessCamera;
   run.hooks.character = HarnessCharacter;
   run.hooks.item = HarnessItem;
+  run.hooks.usable = HarnessUsable;
   run.hooks.world = HarnessWorld;
   run.hooks.report = HarnessReport;
   // The loading screen's world update runs on its own thread.

@@ -112,9 +112,14 @@
 #include "objects/doors_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/object_debris.h"
+#include "objects/object_sound.h"
+#include "objects/particle_object.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
+#include "objects/trigger_object.h"
 #include "objects/usable_animated.h"
+#include "objects/usable_trigger.h"
+#include "objects/wall.h"
 #include "objects/world_time.h"
 #include "objects/item_object.h"
 #include "player/player.h"
@@ -2486,6 +2491,75 @@ void VedrinObjRecordSeeds() {
     ObjLightCone& point = lights.New();
     point.create(p);
     Seed("light-point", record(8, point));
+  }
+  {
+    auto placed = [](const Vec& at) {
+      Game::ObjParams p;
+      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+      p.matrix = Matrix(1, at);
+      p.mesh(true, MeshPtr().require(u"ok.door.mesh"));
+      p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
+      return p;
+    };
+    Game::ObjMemx<ParticleObject> emitters;
+    ParticleObject&               e = emitters.New();
+    e.name = u"foodsteam";
+    e.fire = true;
+    e.weatherType = 1;
+    Seed("emitter-named-fire", record(9, e));
+    Game::ObjMemx<TriggerObject> triggers;
+    for (const bool player : {true, false}) {
+      Game::ObjParams p = placed(Vec(4, 0, 4));
+      text(p, u"name", player ? u"shack" : u"cups");
+      if (player) flag(p, u"player", 1);
+      else text(p, u"item", u"cup");
+      flag(p, u"enabledDay", player ? 0 : 3);
+      p.sortParams();
+      TriggerObject& t = triggers.New();
+      t.create(p);
+      t.triggered = true;
+      t.count = player ? 0 : 2;
+      Seed(player ? "trigger-player" : "trigger-items", record(10, t));
+    }
+    Game::ObjMemx<UsableTrigger> usables;
+    for (const bool fuse : {true, false}) {
+      Game::ObjParams p = placed(Vec(5, 1, 5));
+      text(p, u"item", fuse ? u"fuse" : u"rag");
+      flag(p, fuse ? u"rotateZ" : u"rotateX", -1);
+      if (!fuse) flag(p, u"spot", 0);
+      p.sortParams();
+      UsableTrigger& t = usables.New();
+      t.create(p);
+      t.active = true;
+      t.fuseDone = fuse;
+      Seed(fuse ? "usable-trigger-fuse" : "usable-trigger-rag", record(11, t));
+    }
+    Game::ObjMemx<ObjectSound> sounds;
+    {
+      Game::ObjParams p;
+      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+      p.matrix = Matrix(6, Vec(6, 1, 6));
+      text(p, u"sound", u"sound/ambient/yard_hum.wav");
+      text(p, u"name", u"yardHum");
+      flag(p, u"delDay", 3);
+      p.sortParams();
+      ObjectSound& s = sounds.New();
+      s.create(p);
+      Seed("sound-source", record(12, s));
+    }
+    Game::ObjMemx<Wall> walls;
+    {
+      Game::ObjParams p = placed(Vec(7, 0, 7));
+      text(p, u"name", u"lobby");
+      flag(p, u"outside", 1);
+      flag(p, u"WeatherType", 1);
+      text(p, u"snowmtrl", u"ok_snow.mtrl");
+      flag(p, u"snowpart", 0);
+      p.sortParams();
+      Wall& w = walls.New();
+      w.create(p);
+      Seed("wall-outside-snow", record(13, w));
+    }
   }
   {
     WorldClock c;

@@ -126,6 +126,9 @@ void EnemyManager::loadAnimationSet() {
   doorAnim = pick("/usedoor.anim", "Anim/vedrin/usedoor.anim");
   burnAnim = pick("/burning.anim", "Anim/vedrin/burn_down.anim");
   mouthAnim = pick("/mouthAnim.anim", "Anim/vedrin/mouthAnim.anim");
+  static CChar* const EYELIDS[3] = {u"Anim/vedrin/global_eyeLid.anim", u"Anim/vedrin/global_eyeLidClose.anim",
+                                    u"Anim/vedrin/global_eyeLidOpen.anim"};
+  for (Int i = 0; i < 3; i++) eyelidAnims[i] = bind(EYELIDS[i]);
   mcAnim = "Anim/vedrin/mindcontrol.anim";
   scaredAnim = "Anim/vedrin/get_scared_of_fire.anim";
 }
@@ -189,4 +192,12 @@ void ChrFaceTowards(Game::Chr& chr, const Vec& p) {
 Vec EnemyManager::headPos() {
   if (const CSkelBone* head = skel.findBone("Head")) return head->center();
   return pos() + Vec(0, 1.7f, 0);
+}
+
+Vec EnemyManager::headDir() {
+  if (const CSkelBone* head = headBone ? headBone : skel.findBone("Head")) {
+    const Vec z = head->matrix().z;
+    if (Dot(z, z) > 0) return !z;
+  }
+  return !matrix().z;
 }

@@ -11,7 +11,9 @@
 // and load, slots, the operations the player's powers and view call),
 // choose_script.cpp (the script table), enemy_update.cpp (the frame),
 // enemy_states.cpp (each AI state's work), enemy_movement.cpp (walking,
-// waypoints, doors, turning, the look around).
+// waypoints, doors, turning, the look around), enemy_draw.cpp (the draw
+// passes and the health marker), enemy_animate.cpp (the layered pose and
+// the eyelids), enemy_footsteps.cpp (the footstep sounds).
 //
 // Index: constants · fields · virtual slots · operations
 #pragma once
@@ -21,6 +23,7 @@
 #include "game/game_chr.h"
 #include "game/obj_params.h"
 #include "graphics/particles.h"
+#include "math/rect.h"
 #include "physics/actor.h"
 #include "physics/phys_hit.h"
 #include "objects/obj_ref.h"
@@ -37,6 +40,14 @@ struct Waypoint;
 
 // Turns a character's yaw toward a point (in x-z); also used on the player.
 void ChrFaceTowards(MV::Game::Chr& chr, const MV::Vec& p);
+
+// A hurt character's health marker on the screen about its marker point:
+// the fire cursor's square, the whole bar and its part filled by the
+// health (0..100, clamped).
+struct EnemyMarkerRects {
+  MV::Rect cursor, bar, filled;
+};
+EnemyMarkerRects EnemyMarkerLayout(const MV::Vec2& point, MV::Flt health);
 
 struct EnemyManager : MV::Game::Chr {
   // --- constants ---
@@ -95,7 +106,8 @@ struct EnemyManager : MV::Game::Chr {
   MV::Actor    blockBox;               // while acting or sitting
   MV::Bool  burnStatCooldown = false;
   MV::Flt   burnStatEnd = 0;
-  MV::Int   eyelids = 0;               // 0 blink, 1 closed, 2 open
+  MV::Int   eyelids = 0;               // 0 blink, 1 closed, 2 open; any other value none
+  MV::SkelAnim* eyelidAnims[3] = {};   // by eyelid mode, bound with the animation set
   MV::Particles breath;                // "particle/breathe.particle"
   MV::Vec   breathVel{0, 0, 0};
   MV::Bool  outdoors = false, breathForced = false;
@@ -181,6 +193,26 @@ struct EnemyManager : MV::Game::Chr {
   MV::Bool update() override;
   MV::Flt  animateFaceBlend() override { return nearby ? 1.0f : 0.0f; }
   MV::Bool animateFingers() override;
+  // Drawing (enemy_draw.cpp). drawPrepare: a cutscene's actor is drawn at
+  // once and asks for the blend pass; during another cutscene only state 23
+  // is drawn; an inactive character asks for the blend pass and draws
+  // nothing; one not near is hidden; else the body, with the outline, the
+  // overlay (its decal) and the blend (view cone, breath, fire) passes.
+  static constexpr MV::UInt DRAW_BLEND = 1u << 9, DRAW_OVERLAY = 1u << 5, DRAW_OUTLINE = 1u << 6;
+  static constexpr MV::UInt DRAW_NEAR = DRAW_OUTLINE | DRAW_OVERLAY | DRAW_BLEND;
+  MV::UInt drawPrepare() override;
+  void     drawShadow() override;
+  void     drawOverlay() override; // the decal of decalImage()
+  void     drawBlend() override;   // the view cone, the breath, the fire
+  void     drawOutline() override; // under the cursor, outside the parallel world
+  // The pose (enemy_animate.cpp): the engine character's walking pose, then
+  // the door, flashlight, main or mind-control, overlay and chair motions,
+  // the look around, the cutscene face and the eyelids; only near, active,
+  // not dead and with the animation on.
+  void     animate() override;
+  // A step of the walking pose (enemy_footsteps.cpp): the footstep sound of
+  // the ground below, near the player and moving.
+  void     animateStepOccured() override;
   virtual void    moveTo(const MV::Vec& pos, MV::Bool walk); // remembers it and walks there; the Bool is ignored
   virtual MV::Flt speedFactor() { return 1; }
   virtual void    teleport(const MV::Vec& pos);
@@ -260,11 +292,22 @@ struct EnemyManager : MV::Game::Chr {
   // animations where the folder has none.
   void loadAnimationSet();
 
-  // Its screen marker over the HUD; the characters' drawing draws it.
-  void drawMarker() {}
+  // The health bar over a hurt character's head on the screen, drawn by the
+  // gameplay state's draw over the world (enemy_draw.cpp): shown below full
+  // health, neither dead nor burning, with the head in view.
+  void     drawMarker();
+  MV::Bool markerShown();
+  // The decal image its overlay pass draws now, null for none: by decal
+  // kind (0 cracks, 1 ice, 2 blood), once dead or with the decal flag set.
+  const char16_t* decalImage() const;
+  // Cutscenes and scripts: 0 blinking, 1 closing, 2 opening, else none.
+  void setEyelids(MV::Int mode) { eyelids = mode; }
 
   // Where its head is: the "Head" bone's middle, else a point 1.7 above its feet.
   MV::Vec  headPos();
+  // The head's forward axis: the model's forward turned by the "Head" bone,
+  // the body's forward without one.
+  MV::Vec  headDir();
 
   // --- perception (enemy_perception.cpp) ---
   // Every frame: the player (or, in the blackout, anyone in the beam ahead)

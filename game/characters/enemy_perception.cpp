@@ -40,16 +40,6 @@ constexpr Int  SIGHT_PLAYER_TYPE = 8, SIGHT_CHARACTER_TYPE = 9;
 constexpr Flt  SIGHT_SEEN_SECONDS = 1.5f;
 constexpr Int  SIGHT_STATE_DEAD = 1, SIGHT_STATE_SEATED = 26;
 
-// The head's forward axis: the model's forward turned by the "Head" bone,
-// the body's forward without one.
-Vec SightHeadDir(EnemyManager& e) {
-  if (const CSkelBone* head = e.headBone ? e.headBone : e.skel.findBone("Head")) {
-    const Vec z = head->matrix().z;
-    if (Dot(z, z) > 0) return !z;
-  }
-  return !e.matrix().z;
-}
-
 // The beam a player is noticed in during the blackout, 3 ahead of the head.
 Box SightBeam(EnemyManager& e) {
   const Vec fwd = !e.matrix().z;
@@ -121,7 +111,7 @@ void EnemyManager::look() {
     return;
   }
   if (!canSpot || !nearby || !p || !p->detectable) return;
-  const Vec head = headPos(), dir = SightHeadDir(*this);
+  const Vec head = headPos(), dir = headDir();
   if (!SightWithin(dir, head, p->pos())) {
     spottedPending = playerInView = false;
   } else {
@@ -249,7 +239,7 @@ void EnemyManager::drawDebugInfo() {
   Player* p = GetPlayer();
   if (canSpot && nearby && p && p->detectable && !SightCameraDetached()) {
     const Vec head = headPos();
-    if (SightWithin(SightHeadDir(*this), head, p->pos())) {
+    if (SightWithin(headDir(), head, p->pos())) {
       PhysHit hit;
       if (SightRay(*this, head, p->headPoint(), &hit)) {
         Edge(head, hit.pos).draw(WHITE);

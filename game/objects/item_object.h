@@ -121,6 +121,8 @@ struct ItemObjectData {
   MV::Bool combineMark = false; // chosen in the inventory window for combining
   MV::Bool usedEvent = false;   // the lift event: a power let go of it (consumeUsed)
   MV::Bool applied = false;     // used on what it was meant for
+  MV::Bool triggerWanted = false; // an item trigger named it at its first update
+  MV::Bool placed = false;      // put into its trigger (counted, or fixed in a usable trigger)
   MV::Int  removeTime = 0;      // whole seconds of game time; 0 none
   MV::Int  delDay = 99;         // the day it leaves the world; 99 never
   MV::Int  dayEnabled = 0;      // the only day it can be taken; 0 any

@@ -5,16 +5,13 @@
 // Index: creation · update · season and glints · drawing · save and load
 #include "objects/static_object.h"
 
-#include "base/path.h"
 #include "base/time.h"
 #include "cutscenes/camera_control.h"
 #include "file/file.h"
-#include "file/fs.h"
 #include "base/text_compare.h"
 #include "game/param.h"
 #include "game/world_manager.h"
 #include "graphics/light.h"
-#include "math/random.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
 #include "objects/doors_object.h"
@@ -32,7 +29,7 @@ using namespace MV;
 
 namespace {
 constexpr Int STATIC_IGNORED_GROUP = 25, STATIC_CHARACTERS_GROUP = 9;
-constexpr Flt STATIC_RANGE_CHECK = 0.5f, STATIC_OPEN_RANGE = 30, STATIC_GLINT_STEP = 0.05f;
+constexpr Flt STATIC_RANGE_CHECK = 0.5f, STATIC_OPEN_RANGE = 30;
 
 void StaticText(const Game::ObjParams& p, CChar8* name, Str& out) {
   if (const Param* v = p.findParam(name)) out = v->asText();
@@ -71,17 +68,9 @@ void StaticObject::create(Game::ObjParams& p) {
   weatherType = ANY_WEATHER;
   if (const Param* v = p.findParam("WeatherType")) weatherType = v->asEnum() >= 0 ? v->asEnum() : v->asInt();
   floor = FloorOfHeight(pos().y);
-  glintSet.create(ImagePtr().get(u"particle/grass.gfx"));
-  glintSet.glow = 50;
-  // The glints start over the top of the body, near its middle; the update
-  // moves each onto the mesh at its first step.
-  const Box body = _actor.is() ? _actor.box() : Box(pos(), pos());
-  const Vec top(body.centerX(), body.max.y, body.centerZ());
-  const Flt spread = body.d();
-  for (Glint& gl : glints) {
-    gl.pos = top + Vec(Random.f(-spread, spread), 0, Random.f(-spread, spread));
-    gl.timer = Random.f(0.04f, 0.08f);
-  }
+  // The glints start over the top of the body; the update moves each onto
+  // the mesh at its first step.
+  GlintsStart(glintSet, glints, GLINTS, _actor.is() ? _actor.box() : Box(pos(), pos()));
   tree = false;
   StaticBool(p, "Tree", tree);
 }
@@ -149,54 +138,16 @@ Bool StaticObject::update() {
     }
     near = g.nearPlayerWithin(pos(), ignoreHeight, allDoorsClosed ? distance : STATIC_OPEN_RANGE);
   }
-  if (near && outside && GetEnvironmentPresets().weatherKind == WEATHER_RAIN) {
-    RawParticles::Particle drawn[GLINTS];
-    for (Int i = 0; i < GLINTS; i++) {
-      Glint& gl = glints[i];
-      gl.timer += Time.d() * 0.5f;
-      if (gl.timer >= STATIC_GLINT_STEP) {
-        if (_mesh && _mesh->parts.elms()) {
-          MeshPart& part = _mesh->parts[Random(_mesh->parts.elms())];
-          gl.pos = Random(part, nullptr) * _scale + pos();
-        }
-        gl.timer = 0;
-      }
-      gl.color = Color(200, 200, 255, 150);
-      drawn[i] = RawParticles::Particle{gl.pos, Vec(0, 0, 0), gl.color, 0.05f, 0};
-    }
-    glintSet.set(drawn, GLINTS);
-  }
+  if (near && outside && GetEnvironmentPresets().weatherKind == WEATHER_RAIN)
+    GlintsStep(glintSet, glints, GLINTS, _mesh, _scale, pos());
   return true;
 }
 
 // --- season and glints ---
 
-void StaticObject::swapMesh(const Str& file) {
-  if (!FExist(file)) return;
-  MeshPtr m;
-  if (m.get(file)) _mesh = m;
-}
-
 void StaticObject::applySeason(Int weatherKind) {
-  if (tree && _mesh) {
-    CChar* current = _Meshes.name(_mesh());
-    const Str file = current ? Str(current) : Str();
-    if (weatherKind == WEATHER_SNOW) {
-      if (Equal(GetExt(file), u"mesh") && !Ends(file(), u"_snow.mesh")) swapMesh(GetExtNot(file) + "_snow.mesh");
-      snowMeshLoaded = true;
-    } else if (snowMeshLoaded) {
-      if (Ends(file(), u"_snow.mesh")) swapMesh(SkipEnd(file, u"_snow.mesh") + ".mesh");
-      snowMeshLoaded = false;
-    }
-  }
-  if (!_mesh) return;
-  if (weatherKind == WEATHER_SNOW) {
-    _mesh->hide("leaves");
-    _mesh->show("snow");
-  } else {
-    _mesh->show("leaves");
-    _mesh->hide("snow");
-  }
+  if (tree) SeasonTreeMesh(_mesh, snowMeshLoaded, weatherKind);
+  if (_mesh) SeasonParts(*_mesh, weatherKind);
 }
 
 void StaticObject::drawParticles() {

@@ -16,6 +16,7 @@
 #include "game/obj_params.h"
 #include "graphics/particles.h"
 #include "objects/obj_ref.h"
+#include "objects/outdoor_look.h"
 
 struct DoorsObject;
 struct RoomObject;
@@ -23,11 +24,6 @@ struct RoomObject;
 struct StaticObject : MV::Game::Static {
   static constexpr MV::Int GLINTS = 5;
   static constexpr MV::Int ANY_WEATHER = 5;
-  struct Glint {
-    MV::Vec   pos{0, 0, 0};
-    MV::Color color;
-    MV::Flt   timer = 0;
-  };
 
   // --- fields ---
   // What every frame's update and draw read, together.
@@ -95,5 +91,4 @@ struct StaticObject : MV::Game::Static {
 
  private:
   MV::Bool weatherMatches() const;
-  void     swapMesh(const MV::Str& file);
 };

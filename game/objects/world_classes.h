@@ -23,9 +23,14 @@
 #include "objects/obj_light_cone.h"
 #include "objects/obj_ref.h"
 #include "objects/object_debris.h"
+#include "objects/object_sound.h"
+#include "objects/particle_object.h"
 #include "objects/room_object.h"
 #include "objects/static_object.h"
+#include "objects/trigger_object.h"
 #include "objects/usable_animated.h"
+#include "objects/usable_trigger.h"
+#include "objects/wall.h"
 
 // --- placed objects over Game::Obj ---
 // A world object with a place and nothing else of the engine's: its matrix
@@ -53,9 +58,6 @@ struct StaticAnimated : MV::Game::Animatable {};
 struct BoxObject : MV::Game::Kinematic {};
 struct LightTrigger : MV::Game::Static {};
 struct ObjLightPoint : MV::Game::ObjLightPoint {};
-struct ParticleObject : MV::Game::ObjParticles {
-  void drawPlane() {} // its plane of particles, in every pass
-};
 struct clothObject : PlacedObj {
   MV::Bool usable = false; // the player may use it (a curtain to draw)
 };
@@ -70,24 +72,6 @@ struct DestructObject : MV::Game::Destructible {
     MV::Game::Destructible::toPieces();
     broken = true;
   }
-};
-struct Wall : MV::Game::Static {
-  void drawParticles() {}
-};
-struct ObjectSound : MV::Game::Static {};
-struct UsableTrigger : MV::Game::Static {
-  MV::Str  item;                // "item": the name of the item that belongs here, the name it is known by
-  ObjRef<ItemObject> target;    // that item, while it is still in the world
-  MV::Bool usable = true;
-  MV::Bool isUsable() const { return usable; } // the triggers' work adds its conditions
-  void     setTarget(ItemObject* it) { target.set(it); } // null clears it
-};
-// A box the player steps into (its name goes to Player::onTrigger) or items
-// are put into. The triggers' work fills it; here are what the story reads.
-struct TriggerObject : MV::Game::Static {
-  MV::Str  name;              // "name"
-  MV::Bool disabled = false;  // done: a disabled trigger does nothing
-  MV::Bool triggered = false; // fired
 };
 struct volumeFog : MV::Game::Static {
   void drawFog() {} // the fog volume, in the blend and palette passes

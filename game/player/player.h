@@ -102,6 +102,7 @@ struct Player : MV::Game::Chr {
   MV::Bool          powerInterruptible = true, powerInterrupted = false;
   MV::Bool          detectable = true;   // characters may spot him (the police scripts clear it)
   MV::Bool          markedItem = false;  // a marked item is in his hand (the inventory sets it)
+  MV::Bool          viewCone = false;    // the characters' view cones are shown to him
   MV::Flt           nextErase = 0;       // memory erase is refused before this application time
   MV::Bool          levelUpStarted = false;
   MV::Vec           cursorTarget{0, 0, 0}; // what the view ray hits

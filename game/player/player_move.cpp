@@ -36,14 +36,6 @@ constexpr UInt NOT_ITEMS = ~(1u << 15);
 
 // The yaw of a forward axis, in the characters' convention.
 Flt YawOf(const Vec& z) { return Angle(Vec2(z.x, z.z)) - PI / 2; }
-
-// The ground kind of what a ray down hit: a static object's, an item's or
-// a wall's first mesh part, else the terrain's material there (0 without).
-Int KindOfMesh(const MeshPtr& mesh) {
-  if (!mesh || !mesh->parts.elms()) return 0;
-  const Material* m = mesh->parts[0].material(0)();
-  return m ? m->user_type : 0;
-}
 } // namespace
 
 // --- walking ---------------------------------------------------------------------------------
@@ -168,28 +160,7 @@ Int Player::groundKindBelow(UInt groups, Bool items, Vec* hitPos) {
   PhysHit   hit;
   if (!Physics.ray(pos() + up * 1.5f, up * -3, &hit, groups)) return -1;
   if (hitPos) *hitPos = hit.pos;
-  if (auto* s = dynamic_cast<StaticObject*>(hit.obj)) return KindOfMesh(s->mesh());
-  if (auto* w = dynamic_cast<Wall*>(hit.obj)) return KindOfMesh(w->mesh());
-  if (items)
-    if (auto* it = dynamic_cast<ItemObject*>(hit.obj)) return KindOfMesh(it->mesh());
-  const Material* m = Game::World.hmMaterial(Vec2(pos().x, pos().z))();
-  return m ? m->user_type : 0;
-}
-
-Str FootstepSound(Int kind, Bool run, Int n) {
-  const char* ground = nullptr;
-  switch (kind) {
-    case 0:
-    case 5: ground = "_concrete_0"; break;
-    case 1: ground = "_gravel_0"; break;
-    case 2: ground = "_grass_0"; break;
-    case 3: ground = "_wood_0"; break;
-    case 4: ground = "_carpet_0"; break;
-    case 6: ground = "_tile_0"; break;
-    case 9: return S + "sound/sfx/movement/walk_snow_0" + n + ".wav";
-    default: return Str();
-  }
-  return S + "sound/sfx/movement/" + (run ? "run" : "walk") + ground + n + ".wav";
+  return GroundKindOf(hit.obj, pos(), items);
 }
 
 void Player::animateStepOccured() {
@@ -332,20 +303,6 @@ void Player::setRiding(Bool on) {
   else WalkingAnimations(*this);
   actionBreak();
   input.turn.x = 0;
-}
-
-Str BicycleSoundOf(Int kind, const Str& current) {
-  switch (kind) {
-    case 0:
-    case 5:
-    case 6: return u"sound/sfx/movement/bike_tiles.wav";
-    case 1:
-    case 2: return u"sound/sfx/movement/bike_gravel.wav";
-    case 3: return u"sound/sfx/movement/bike_wood.wav";
-    case 4: return u"sound/sfx/movement/bike_carpet.wav";
-    case 9: return u"sound/sfx/movement/bike_snow.wav";
-    default: return current;
-  }
 }
 
 void Player::updateBicycle() {

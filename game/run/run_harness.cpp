@@ -215,6 +215,8 @@ struct Run::Impl {
       } else if (a.kind == ActionKind::ItemThrow || a.kind == ActionKind::ItemUse || a.kind == ActionKind::ItemAway) {
         if (!hooks->item || !hooks->item(a)) fail(a, "the program refused the item's action");
         else if (a.kind == ActionKind::ItemUse) pressButton0After(a);
+      } else if (a.kind == ActionKind::UsableUse) {
+        if (!hooks->usable || !hooks->usable(a)) fail(a, "the program refused the object's use");
       }
     }
   }

@@ -70,6 +70,9 @@ struct RunHooks {
   // button after a use); false when the program refuses it (no such item or
   // character, or nothing in the hand to put away).
   std::function<bool(const Action&)> item;
+  // A usable object's use; false when the program refuses it (no object of
+  // that name).
+  std::function<bool(const Action&)> usable;
   // The game world's state after a frame (the day, day or night, the
   // environment applied), empty outside play; each change is summed up.
   std::function<std::string()> world;

@@ -161,6 +161,10 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (a.kind == ActionKind::ItemThrow) a.arg = w[4];
       if (a.kind == ActionKind::ItemUse && a.frame >= MAX_FRAME - 1) return fail("a use needs the two frames after it");
       out.actions.push_back(a);
+    } else if (verb == "usable" && args == 2 && w[3] == "use") {
+      a.kind = ActionKind::UsableUse;
+      a.text = w[2];
+      out.actions.push_back(a);
     } else if (verb == "focus" && arity(1) && (w[2] == "lost" || w[2] == "back")) {
       a.kind = w[2] == "lost" ? ActionKind::FocusLost : ActionKind::FocusBack;
       out.actions.push_back(a);

@@ -45,6 +45,8 @@
 //                                 button pressed the frame after it (up at
 //                                 the one after that)
 //   <frame> item <name> away      the item in the hand put away
+//   <frame> usable <name> use     the usable object of that name used, as
+//                                 a script uses it
 //
 // Frames count from 1 (the first frame the game updates); stamps never go
 // back. "#" starts a comment; blank lines are skipped.
@@ -55,14 +57,14 @@
 namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
                         FocusBack, Clock, Chapter, Type, Cutscene, CameraPeek, CameraShot, CameraFixed,
-                        CharacterSit, CharacterStand, ItemThrow, ItemUse, ItemAway };
+                        CharacterSit, CharacterStand, ItemThrow, ItemUse, ItemAway, UsableUse };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
   int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene or seconds
   int         dx = 0, dy = 0;
-  std::string text;       // click target, typed text, screenshot file, marker, character or item
+  std::string text;       // click target, typed text, screenshot file, marker, character, item or object
   std::string arg;        // the chair a character sits on, the character an item is thrown at
   int         line = 0;   // of the scenario, for messages
 };

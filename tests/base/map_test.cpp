@@ -23,14 +23,14 @@ struct Loader {
   std::map<Int, int> calls;
 };
 
-struct Item {
+struct MapItem {
   Int value = -1;
   std::string name = "default";
 };
 
 // Fills the item from the key; fails for the listed keys after writing to
 // the data, as a half-done load would.
-Bool Load(Item& item, const Int& key, Ptr user) {
+Bool Load(MapItem& item, const Int& key, Ptr user) {
   Loader& l = *static_cast<Loader*>(user);
   l.calls[key]++;
   item.value = key * 10;
@@ -42,9 +42,9 @@ class MapTest : public MVTest::LiveBlocksTest {};
 
 TEST_F(MapTest, GetCreatesOnceAndKeepsTheAddress) {
   Loader l;
-  Map<Int, Item> m(CompareInt, Load, &l);
+  Map<Int, MapItem> m(CompareInt, Load, &l);
   EXPECT_EQ(m.find(5), nullptr);
-  Item* a = m.get(5);
+  MapItem* a = m.get(5);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->value, 50);
   EXPECT_EQ(a->name, "item 5");
@@ -79,10 +79,10 @@ TEST_F(MapTest, ModesForMissingKeys) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " key " << c.key);
     Loader l;
     l.failing = {7};
-    Map<Int, Item> m(CompareInt, Load, &l);
+    Map<Int, MapItem> m(CompareInt, Load, &l);
     EXPECT_EQ(m.mode(c.mode), UInt(MAP_CREATE));
     EXPECT_EQ(m.mode(), c.mode);
-    Item* a = m.get(c.key);
+    MapItem* a = m.get(c.key);
     EXPECT_EQ(a != nullptr, c.result);
     if (a) {
       EXPECT_EQ(a->value, c.value);
@@ -91,7 +91,7 @@ TEST_F(MapTest, ModesForMissingKeys) {
       }
     }
     EXPECT_EQ(m.elms(), c.elms);
-    Item* b = m.get(c.key);
+    MapItem* b = m.get(c.key);
     EXPECT_EQ(a == b, c.sameTwice);
     EXPECT_EQ(l.calls[c.key], c.calls);
     EXPECT_EQ(m.find(c.key), a);
@@ -101,7 +101,7 @@ TEST_F(MapTest, ModesForMissingKeys) {
 TEST_F(MapTest, OperatorEndsTheProgramOnlyInMode0) {
   Loader l;
   l.failing = {3};
-  Map<Int, Item> m(CompareInt, Load, &l);
+  Map<Int, MapItem> m(CompareInt, Load, &l);
   m.mode(MAP_CREATE_NULL);
   EXPECT_EQ(m(3), nullptr);
   m.mode(MAP_FIND);
@@ -110,13 +110,13 @@ TEST_F(MapTest, OperatorEndsTheProgramOnlyInMode0) {
   EXPECT_EXIT(m(3), testing::ExitedWithCode(255), "Error: Can't create object in 'Map' from key");
 }
 
-Bool SelfLoad(Item& item, const Int& key, Ptr user) {
-  auto& m = *static_cast<Map<Int, Item>*>(user);
+Bool SelfLoad(MapItem& item, const Int& key, Ptr user) {
+  auto& m = *static_cast<Map<Int, MapItem>*>(user);
   EXPECT_EQ(m.get(key), nullptr); // its own key is still being created
   EXPECT_EQ(m.find(key), nullptr);
   m.removeKey(key);               // and cannot be removed under it
   if (key > 0) {
-    Item* below = m.get(key - 1); // other keys of the same map are fine
+    MapItem* below = m.get(key - 1); // other keys of the same map are fine
     EXPECT_NE(below, nullptr);
     item.value = below ? below->value + 1 : -100;
   } else {
@@ -127,16 +127,16 @@ Bool SelfLoad(Item& item, const Int& key, Ptr user) {
 
 TEST_F(MapTest, CreateAskingForItsOwnKeyGetsNull) {
   // The map is the create's user.
-  Map<Int, Item> n(CompareInt, SelfLoad, &n);
-  Item* top = n.get(20);
+  Map<Int, MapItem> n(CompareInt, SelfLoad, &n);
+  MapItem* top = n.get(20);
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->value, 20);
   EXPECT_EQ(n.elms(), 21);
   for (Int k = 0; k <= 20; k++) EXPECT_EQ(n.find(k)->value, k);
 }
 
-Bool FailAfterAddingOthers(Item& item, const Int& key, Ptr user) {
-  auto& m = *static_cast<Map<Int, Item>*>(user);
+Bool FailAfterAddingOthers(MapItem& item, const Int& key, Ptr user) {
+  auto& m = *static_cast<Map<Int, MapItem>*>(user);
   item.value = key;
   if (key < 100) {
     for (Int k = 0; k < 40; k++) m.get(1000 + key * 100 + k); // shifts the sorted array
@@ -147,9 +147,9 @@ Bool FailAfterAddingOthers(Item& item, const Int& key, Ptr user) {
 
 TEST_F(MapTest, FailedCreateIsTakenOutAfterTheArrayChanged) {
   for (UInt mode : {UInt(MAP_CREATE_NULL), UInt(MAP_CREATE_DUMMY)}) {
-    Map<Int, Item> m(CompareInt, FailAfterAddingOthers, &m);
+    Map<Int, MapItem> m(CompareInt, FailAfterAddingOthers, &m);
     m.mode(mode);
-    Item* r = m.get(5);
+    MapItem* r = m.get(5);
     if (mode == MAP_CREATE_DUMMY) {
       ASSERT_NE(r, nullptr);
       EXPECT_EQ(r->value, -1);
@@ -261,7 +261,7 @@ TEST_F(MapTest, GetFromATemporaryMovesTheKeyOnlyIntoANewElement) {
 
 TEST_F(MapTest, RemoveByStorageIndexAndOutOfRange) {
   Loader l;
-  Map<Int, Item> m(CompareInt, Load, &l);
+  Map<Int, MapItem> m(CompareInt, Load, &l);
   for (Int k : {30, 10, 20}) m.get(k);
   m.removeKey(99); // absent
   m.remove(m.elms());

@@ -14,11 +14,11 @@ using namespace MV;
 
 namespace {
 Int Calls = 0;
-Int CompareInt(const Int& a, const Int& b) {
+Int CountedCompareInt(const Int& a, const Int& b) {
   Calls++;
   return a < b ? -1 : a > b ? 1 : 0;
 }
-Int CompareRaw(CPtr a, CPtr b) { return CompareInt(*static_cast<const Int*>(a), *static_cast<const Int*>(b)); }
+Int CompareRaw(CPtr a, CPtr b) { return CountedCompareInt(*static_cast<const Int*>(a), *static_cast<const Int*>(b)); }
 
 // Records of several sizes, ordered by `key`, so every element-size path of
 // the sort is taken.
@@ -119,7 +119,7 @@ TEST(SortTest, PartitionThreshold) {
 TEST(SortTest, ReverseAndTypedContainers) {
   Memc<Int> m;
   for (Int v : {1, 3, 2}) m.New() = v;
-  m.sort(CompareInt, true);
+  m.sort(CountedCompareInt, true);
   EXPECT_EQ(m[0], 3);
   EXPECT_EQ(m[1], 2);
   EXPECT_EQ(m[2], 1);
@@ -182,9 +182,9 @@ TEST(SortTest, BinarySearch) {
   for (Int e : {1, 3, 5}) c.New() = b.New() = x.New() = e;
   for (const Row& r : rows) {
     Int ic = -9, ib = -9, ix = -9;
-    EXPECT_EQ(c.binarySearch(r.value, ic, CompareInt), r.found);
-    EXPECT_EQ(b.binarySearch(r.value, ib, CompareInt), r.found);
-    EXPECT_EQ(x.binarySearch(r.value, ix, CompareInt), r.found);
+    EXPECT_EQ(c.binarySearch(r.value, ic, CountedCompareInt), r.found);
+    EXPECT_EQ(b.binarySearch(r.value, ib, CountedCompareInt), r.found);
+    EXPECT_EQ(x.binarySearch(r.value, ix, CountedCompareInt), r.found);
     EXPECT_EQ(ic, r.index);
     EXPECT_EQ(ib, r.index);
     EXPECT_EQ(ix, r.index);
@@ -200,7 +200,7 @@ TEST(SortTest, BlockArraySortsThroughItsBlocks) {
       std::vector<Int> want = Pattern(0, n, rng);
       for (Int v : want) m.New() = v;
       Int* first = n ? &m[0] : null;
-      m.sort(CompareInt, reverse);
+      m.sort(CountedCompareInt, reverse);
       std::sort(want.begin(), want.end());
       if (reverse) std::reverse(want.begin(), want.end());
       for (Int i = 0; i < n; i++) ASSERT_EQ(m[i], want[size_t(i)]);
@@ -224,7 +224,7 @@ TEST(SortTest, StableSlotSortKeepsAddresses) {
     }
     m.removeValid(0); // a free slot among the live ones
     if (n) where.erase(where.begin());
-    m.sort(CompareInt, true);
+    m.sort(CountedCompareInt, true);
     for (auto& w : where) ASSERT_EQ(*w.second, w.first); // nothing moved
     for (Int v = 0; v < m.elms(); v++) {
       ASSERT_EQ(m.validIndex(&m[v]), v);

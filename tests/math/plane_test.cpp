@@ -67,19 +67,19 @@ TEST(Plane, MovesByVectors) {
 }
 
 // Sweep rows against the plane z = 0 with normal +z (or y = 0 in 2D).
-struct SweepRow {
+struct PlaneSweepRow {
   Flt start; // signed distance of the start
   Flt move;  // along the normal
   Bool hit;
   Flt frac;
 };
-const SweepRow kSweepRows[] = {
+const PlaneSweepRow kSweepRows[] = {
     {1, -2, true, 0.5f},      {1, -0.5f, false, 0}, {1, 2, false, 0},   {1, 0, false, 0},
     {-0.0001f, -1, true, 0},  {-0.001f, -1, false, 0}, {0, -1, true, 0}, {1, -1, true, 1},
 };
 
 template <typename V, typename P, typename S> void CheckSweeps(Int axis) {
-  for (const SweepRow& r : kSweepRows) {
+  for (const PlaneSweepRow& r : kSweepRows) {
     V point, move, normal;
     point.zero(); move.zero(); normal.zero();
     point.x = 3;

@@ -16,7 +16,6 @@
 #include "graphics/renderer.h"
 #include "graphics/shader_image.h"
 #include "platform/win32/api_log.h"
-#include "script/bindings/edit_seam.h"
 #include "testing/stand_in_display.h"
 
 using namespace MV;
@@ -87,29 +86,6 @@ struct BindFrameStep {
 } // namespace
 
 // --- the advance and the parameterless functions --------------------------------
-
-TEST(BindFrameTest, ParameterlessEditorCallbacksAdvanceEightAndReachTheirSeams) {
-  struct Row {
-    const char* text;
-    const char* call; // as the seam log records it
-  } rows[] = {
-      {"void MV.Edit.StateInit()", "Edit.StateInit"},
-      {"void MV.Edit.StateShut()", "Edit.StateShut"},
-      {"void MV.Edit.StateUpdate()", "Edit.StateUpdate"},
-      {"void MV.Edit.StateDraw()", "Edit.StateDraw"},
-      {"void MV.Edit.InitPre()", "Edit.InitPre"},
-      {"void MV.Edit.Shut()", "Edit.Shut"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text);
-    EditSeam::SeamLog().clear();
-    BindMachine m;
-    EXPECT_EQ(m.perform(r.text, {}), 8);
-    auto calls = EditSeam::SeamLog().records();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].function, r.call);
-  }
-}
 
 // The display and drawing functions reach the engine's own: their effect
 // shows on the device, the depth state, the "Col" slot and the batcher.

@@ -37,6 +37,7 @@
 #include "platform/utf.h"
 #include "script/compile_and_run.h"
 #include "script/script_fault.h"
+#include "script_run_report.h"
 #include "testing/gui_frame.h"
 
 using namespace MV;
@@ -626,20 +627,14 @@ TEST_F(BindGuiFrameTest, AScriptWorksADesktopsCheckBoxThroughItsViews) {
            u"}\n";
   ScriptRunReport report;
   RunScriptTexts(texts, true, report);
-  std::string out;
-  for (Int i = 0; i < report.lines.elms(); i++) out += MVTest::Txt(report.lines[i]) + "\n";
+  const std::string out = ReportLines(report);
   ASSERT_TRUE(report.built) << out;
   EXPECT_TRUE(report.ran);
   EXPECT_FALSE(report.completed) << "the wrong view stops the run";
   std::vector<std::pair<std::string, std::string>> want = {
       {"kids", std::to_string(Gui.desktop()->childNum())}, {"wasOn", "false"}, {"nowOn", "true"}, {"left", "0.100"},
       {"top", "0.260"}, {"width", "0.040"}, {"hid", "true"}, {"back", "true"}, {"viewed", "true"}};
-  for (const auto& w : want) {
-    std::string got = "(missing)";
-    for (Int i = 0; i < report.afterMain.elms(); i++)
-      if (MVTest::Txt(report.afterMain[i].name) == w.first) got = MVTest::Txt(report.afterMain[i].value);
-    EXPECT_EQ(got, w.second) << w.first << "\n" << out;
-  }
+  for (const auto& w : want) EXPECT_EQ(AfterMain(report, w.first), w.second) << w.first << "\n" << out;
   EXPECT_TRUE(c.on);
   EXPECT_TRUE(c.visible());
 }

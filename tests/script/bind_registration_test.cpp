@@ -36,30 +36,34 @@ const struct ReviewedList {
     // 553 texts bound, each by its own wrapper; 63 of the editor waiting for
     // those bindings.
     {"second_series_binding_texts.txt", 616, 553},
-    // Graphics: 638 texts bound, each by its own wrapper; three of the
-    // editor's classes waiting for those bindings.
-    {"graphics_binding_texts.txt", 641, 638},
+    // Graphics: 641 texts bound, each by its own wrapper.
+    {"graphics_binding_texts.txt", 641, 641},
     // Skeletons, animation, sound, mesh elements and meshes: 696 texts bound,
     // each by its own wrapper; 6 of the editor and the game framework waiting.
     {"skeleton_sound_mesh_binding_texts.txt", 702, 696},
-    // Physics and input: 636 texts bound, each by its own wrapper; 3 of the
+    // Physics and input: 637 texts bound, each by its own wrapper; 2 of the
     // editor waiting for those bindings.
-    {"phys_input_binding_texts.txt", 639, 636},
+    {"phys_input_binding_texts.txt", 639, 637},
     // Member descriptions, water, video and the game framework's path
     // finding: 119 texts bound, each by its own wrapper.
     {"member_water_video_binding_texts.txt", 119, 119},
     // Sky, clouds, particles, decals and the GUI style: 109 texts bound, each
     // by its own wrapper; one not bound (see the list).
     {"scene_fx_binding_texts.txt", 110, 109},
-    // GUI objects, the GUI manager and the widgets: 499 texts bound, each by
-    // its own wrapper; 11 of the editor and the game framework waiting.
-    {"gui_binding_texts.txt", 510, 499},
-    // Networking, SQL and version control: 325 texts bound, each by its own
-    // wrapper; one of the editor waiting.
-    {"net_binding_texts.txt", 326, 325},
-    // The game framework's objects and world: 370 texts bound, each by its
-    // own wrapper; 11 of the editor waiting (see the list).
-    {"game_binding_texts.txt", 381, 370},
+    // GUI objects, the GUI manager and the widgets: 510 texts bound, each by
+    // its own wrapper.
+    {"gui_binding_texts.txt", 510, 510},
+    // Networking, SQL and version control: 326 texts bound, each by its own
+    // wrapper.
+    {"net_binding_texts.txt", 326, 326},
+    // The game framework's objects and world: 381 texts bound, each by its
+    // own wrapper.
+    {"game_binding_texts.txt", 381, 381},
+    // The editor's windows and its namespace: 100 texts bound, each by its
+    // own wrapper.
+    {"edit_windows_binding_texts.txt", 100, 100},
+    // The world editor's objects: 119 texts bound, each by its own wrapper.
+    {"edit_world_objs_binding_texts.txt", 119, 119},
 };
 
 ReviewedTexts ReadReviewedTexts() {

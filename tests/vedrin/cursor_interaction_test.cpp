@@ -34,6 +34,7 @@ struct World {
   World() {
     usableCloth.usable = true;
     usedUsable.used = true;
+    trigger.usable = true;
     closedTrigger.usable = false;
     pocket.weight = 1;
     carried.weight = 2;

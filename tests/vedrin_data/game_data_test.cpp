@@ -45,6 +45,7 @@
 #include "objects/obj_type_names.h"
 #include "physics/destruct_mesh.h"
 #include "physics/phys_body.h"
+#include "player/ground_sounds.h"
 #include "sound/sound_stream.h"
 #include "sound/theora.h"
 #include "sound/vorbis_callbacks.h"
@@ -349,7 +350,7 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       EXPECT_TRUE(w.load(p));
       // The characters' walks by their base names, one of each loop mode.
       const std::map<std::string, std::pair<Int, Int>> walks = {
-          {"maid01", {Game::WAYPOINT_LOOP, 2}}, {"tom", {Game::WAYPOINT_SINGLE, 3}},
+          {"maid01", {Game::WAYPOINT_LOOP, 7}}, {"tom", {Game::WAYPOINT_SINGLE, 3}},
           {"butler", {Game::WAYPOINT_PING_PONG, 3}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
@@ -360,14 +361,14 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       ASSERT_TRUE(f.readTry(p) && d.load(f));
       EXPECT_TRUE(d.height().is());
       EXPECT_TRUE(d.materialMap.is());
-      // Area (1, 0) lays the six ground kinds a thrown item lands on in
-      // strips after the ground's material; the others have that one.
+      // Area (1, 0) lays the ten ground kinds in strips after the ground's
+      // material; the others have that one.
       if (name.find("/Game/Area/1, 0") != std::string::npos) {
-        ASSERT_EQ(d.materials.elms(), 7);
-        for (Int i = 1; i < 7; i++) EXPECT_TRUE(d.materials[i]()) << i;
+        ASSERT_EQ(d.materials.elms(), 11);
+        for (Int i = 1; i < 11; i++) EXPECT_TRUE(d.materials[i]()) << i;
         std::set<UInt> used;
         for (Int x = 0; x < d.materialMap.x(); x++) used.insert(d.materialMap.pixel(x, 0));
-        EXPECT_EQ(used, (std::set<UInt>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(used, (std::set<UInt>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
       } else {
         EXPECT_EQ(d.materials.elms(), 1);
       }
@@ -557,6 +558,34 @@ TEST_F(GameData, SceneryAndRooms) {
 // items' icons, the flashlight's skeleton and "Glow", the breakable items'
 // pieces, the cloth item's sheet with fixed and free vertices), and the
 // dust cloud a breaking item leaves.
+// The ground materials carry every ground number 0 to 9, and each number
+// with footsteps has all five takes of each gait (7 and 8 are silent).
+TEST_F(GameData, EveryGroundKindHasItsFootsteps) {
+  // The user types by the data set's enumeration, as the game's start reads it.
+  Enum* const display_types = MaterialUserType;
+  MaterialUserType = Enums.get(u"Enum/material_user_type.enum");
+  ASSERT_NE(MaterialUserType, nullptr);
+  std::set<Int> kinds;
+  for (const std::string& name : data->files) {
+    if (!StartsWith(name, "Mtrl/Ground/")) continue;
+    Material m;
+    EXPECT_TRUE(m.load(P(name))) << name;
+    kinds.insert(m.user_type);
+  }
+  MaterialUserType = display_types;
+  EXPECT_EQ(kinds, (std::set<Int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  for (Int kind : kinds)
+    for (Bool run : {false, true})
+      for (Int n = 1; n <= 5; n++) {
+        const Str file = FootstepSound(kind, run, n);
+        EXPECT_EQ(file.is(), kind != 7 && kind != 8) << kind;
+        if (file.is()) {
+          EXPECT_NE(std::find(data->files.begin(), data->files.end(), std::string(Str8(file)())), data->files.end())
+              << Str8(file)();
+        }
+      }
+}
+
 TEST_F(GameData, ItemsOfEveryKind) {
   static const std::set<std::string> READ = {
       "explodingBarrel", "shd", "key", "name", "blendFactor", "turnDeg", "itemsound", "tricycle", "quiz", "weight",
@@ -627,6 +656,56 @@ TEST_F(GameData, ItemsOfEveryKind) {
     EXPECT_TRUE(has(sound)) << sound;
 }
 
+// The yard's world objects name files that load: the emitters' particles,
+// the plane mesh, the sound sources' tones, the fuse (a pocket item with its
+// icon), the shack's bulb with its two parts and the snow material.
+TEST_F(GameData, TheYardsWorldObjectsNameFilesThatLoad) {
+  File f;
+  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
+  Game::Area       area(VecI2(0, 0), nullptr);
+  Game::Area::Data d(area);
+  ASSERT_TRUE(d.load(f));
+  std::map<std::string, Game::AreaObj*> named;
+  std::set<std::string>                 files;
+  for (Int i = 0; i < d.objs.elms(); i++) {
+    Game::AreaObj& o = d.objs[i];
+    if (const Param* n = o.findParam(u"name")) named[std::string(Str8(n->asText())())] = &o;
+    if (o.type() == u"OBJ_USABLE_ANIMATED") continue; // their sounds are theirs
+    for (const char16_t* key : {u"particles", u"sound", u"snowmtrl"})
+      if (const Param* v = o.findParam(key)) files.insert(std::string(Str8(v->asText())()));
+  }
+  for (const char* n : {"yardFire", "shackSteam", "shack", "cupTrigger", "shackBulb", "shackLight", "shackCamera",
+                        "yardHum", "shackDrip", "yardWall", "shackHut", "fuse"})
+    EXPECT_TRUE(named.count(n)) << n;
+  ASSERT_TRUE(named.count("yardFire") && named.count("shackSteam") && named.count("shackBulb"));
+  EXPECT_TRUE(named["yardFire"]->findParam(u"combustion")->asBool());
+  EXPECT_TRUE(named["shackSteam"]->material()) << "plane mode comes from the template's material";
+  EXPECT_EQ(files.size(), 6u + 1); // and the kitchen steam's particles
+  for (const std::string& file : files) {
+    if (file.find(".particle") != std::string::npos) {
+      Particles p;
+      EXPECT_TRUE(p.load(P(path(file)))) << file;
+    } else if (file.find(".wav") != std::string::npos) {
+      SoundStream s;
+      EXPECT_TRUE(s.open(P(path(file)))) << file;
+    } else {
+      Material m;
+      EXPECT_TRUE(m.load(P(path(file)))) << file;
+    }
+  }
+  Mesh plane, bulb;
+  ASSERT_TRUE(plane.load(P(path("Decal/particlePlane.mesh"))));
+  EXPECT_EQ(plane.parts.elms(), 1);
+  ASSERT_TRUE(bulb.load(P(path("Obj/Outside/shack_bulb.mesh"))));
+  ASSERT_EQ(bulb.parts.elms(), 2);
+  EXPECT_STREQ(bulb.parts[0].name, "Normal");
+  EXPECT_STREQ(bulb.parts[1].name, "Glow");
+  Game::ObjParams fuse;
+  ASSERT_TRUE(fuse.load(P(path("Obj/Items/fuse.obj"))));
+  EXPECT_EQ(fuse.findParam(u"weight")->asInt(), 1);
+  EXPECT_TRUE(std::filesystem::exists(path("Obj/Items/fuse.ico.gfx"))) << "a pocket item needs its icon";
+}
+
 TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   File f;
   ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
@@ -635,16 +714,20 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   ASSERT_TRUE(d.load(f));
   std::map<std::string, int> types;
   for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
-  EXPECT_EQ(types["OBJ_WALL"], 5);
-  EXPECT_EQ(types["OBJ_STATIC"], 11); // the furniture and the scenery
+  EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
-  EXPECT_EQ(types["OBJ_ITEM"], 14); // the cup, the key, the crate, the notebook and one of each further kind
-  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3); // the two lamps and the hall light
-  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6); // a switch, a TV, a spirit board, a music box, two crosses
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock
+  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1); // the two lamps and the hall light; and "shackLight"
+  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
-  EXPECT_EQ(types["OBJ_CAMERA"], 4);
+  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1); // and "shackCamera"
+  EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1); // and the kitchen's steam
+  EXPECT_EQ(types["OBJ_TRIGGER"], 2);
+  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2);
+  EXPECT_EQ(types["OBJ_SOUND"], 2);
   // The camera markers: one of each drift direction, by the names the
   // first scenes ask for.
   std::map<std::string, Int> markers;
@@ -657,7 +740,8 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
     EXPECT_EQ(dir->type, PARAM_ENUM);
     markers[std::string(Str8(name->asText())())] = dir->asEnum();
   }
-  const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3}};
+  const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3},
+                                             {"shackCamera", 0}};
   EXPECT_EQ(markers, wanted);
   // An item's "key" (through its template) is a locked door's.
   std::map<Int, int> lockedByKey, itemsByKey;
@@ -755,5 +839,37 @@ TEST_F(GameData, TheTutorialRoomIsClosedAndHoldsItsWaypoints) {
   ASSERT_TRUE(wake.load(P(path("Anim/Cutscenes/Cut_tutorial_vedrinwakeup.anim"))));
   EXPECT_TRUE(wake.eventOccured("End", 0, wake.length()));
   EXPECT_LT(wake.length(), 16.5f) << "ended by its event, before the room's limit";
+}
+// Mary's kitchen: the objects her script finds by name, each of its class's
+// type, the padlock (a pocket item with its icon) and her round, whose point
+// 4 (where the cutscene and the next day put her) stands by the fridge.
+TEST_F(GameData, MarysKitchenHasWhatHerDayUses) {
+  File f;
+  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
+  Game::Area       area(VecI2(0, 0), nullptr);
+  Game::Area::Data d(area);
+  ASSERT_TRUE(d.load(f));
+  std::map<std::string, Game::AreaObj*> named;
+  for (Int i = 0; i < d.objs.elms(); i++)
+    if (const Param* n = d.objs[i].findParam(u"name")) named[std::string(Str8(n->asText())())] = &d.objs[i];
+  const struct {
+    const char* name;
+    const char* type;
+  } rows[] = {{"thermostat", "OBJ_USABLE_ANIMATED"}, {"gasOven", "OBJ_USABLE_ANIMATED"}, {"pizza", "OBJ_STATIC"},
+              {"foodsteam", "OBJ_PARTICLES"}, {"fridge", "OBJ_DOOR"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(named.count(r.name)) << r.name;
+    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+  }
+  Game::ObjParams padlock;
+  ASSERT_TRUE(padlock.load(P(path("Obj/Items/padlock.obj"))));
+  EXPECT_EQ(std::string(Str8(padlock.findParam(u"name")->asText())()), "padlock");
+  EXPECT_EQ(padlock.findParam(u"weight")->asInt(), 1);
+  EXPECT_NE(std::find(data->files.begin(), data->files.end(), "Obj/Items/padlock.ico.gfx"), data->files.end());
+  Game::Waypoint w;
+  ASSERT_TRUE(w.load(P(path("World/world.world/Game/Waypoint/maid01"))));
+  ASSERT_GE(w.points.elms(), 6);
+  const Vec fridge = named["fridge"]->matrixFinal().pos;
+  EXPECT_LT(Dist(Vec(w.points[4].pos.x, 0, w.points[4].pos.z), Vec(fridge.x, 0, fridge.z)), 1.5f);
 }
 } // namespace

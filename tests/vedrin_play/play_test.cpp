@@ -143,12 +143,23 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The player walked from the north wall to the table, took the cup and
     // the notebook beside it (the journal opened once), kept them through
     // the save and the load, and took the key; after the
-    // day he opened the cellar door with it, pocketed it, and dialled the
-    // safe open: he ends by the safe, hands empty. The cutscene started at
+    // day he opened the cellar door with it and pocketed it; on the way to
+    // the safe he threw the vase; there he took a photo with the camera and
+    // played the music box, pocketing both, and dialled the safe open: he
+    // ends by the safe, hands empty. The cutscene started at
     // the end shut both doors again (silently) and stays at the one step
     // the held space bar skipped.
     EXPECT_TRUE(HasLine(r.out, "player: at 11.3, 11.0")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "inventory: 3 items, hands empty, window closed")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "inventory: 5 items, hands empty, window closed")) << r.out;
+    // The vase broke on the floor by the east wall, within the butler's
+    // hearing on his way outside it; one photo; one play of the music box.
+    EXPECT_NE(r.out.find("\nitems: vase broke at "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(", heard by Butler\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "photos: 1 taken")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "music box: played once")) << r.out;
+    // The hall's switch put its light out, and the cutscene's start put it
+    // back on (every switch's lights are on in a scene); the TV stays on.
+    EXPECT_TRUE(HasLine(r.out, "usables: hallSwitch on (lights on), tv on")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "doors: parlour closed, fridge closed, safe closed, cellar closed, study closed, "
                                "pantry closed, hall closed, unnamed closed"))
         << r.out;

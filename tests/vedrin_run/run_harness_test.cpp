@@ -261,6 +261,24 @@ TEST_F(RunHarnessTest, ItemActionsReachTheProgramAndAUsePressesTheUseButton) {
   EXPECT_EQ(Start("5 item vase away\n9 quit\n", RunHooks()), 2) << "a program without items";
 }
 
+TEST_F(RunHarnessTest, AUsableObjectsUseReachesTheProgramInItsFrame) {
+  std::vector<std::string> calls;
+  RunHooks                 hooks;
+  hooks.usable = [&calls](const Action& a) {
+    calls.push_back(a.text + " at " + std::to_string(Updates));
+    return a.text != "nothing";
+  };
+  EXPECT_EQ(Start("40 usable hallSwitch use\n41 usable tv use\n50 quit\n", hooks), 0) << summary.error;
+  EXPECT_EQ(calls, (std::vector<std::string>{"hallSwitch at 39", "tv at 40"}));
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("40 usable nothing use\n50 quit\n", hooks), 2);
+  EXPECT_EQ(summary.error, "line 1: the program refused the object's use");
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 usable tv use\n9 quit\n", RunHooks()), 2) << "a program without usable objects";
+}
+
 TEST_F(RunHarnessTest, FocusActionsReachTheApplication) {
   EXPECT_EQ(Start("40 focus lost\n42 focus back\n44 quit\n"), 0);
   EXPECT_TRUE(Inactive);

@@ -129,10 +129,11 @@ bool WriteAnimations(Out& out) {
   for (const char* own : {"idle", "walk", "run", "stand"})
     if (!WriteAnimation(out, std::string("Anim/maid01/") + own + ".anim", 0.02f, own[0] == 'w' || own[0] == 'r'))
       return false;
-  // The protagonist's own "walk2", "strafe_r" and "strafe_l" come with his
-  // data (player_data.cpp); these are the other fallbacks.
-  for (const char* fallback :
-       {"global_idle", "global_run", "usedoor", "burn_down", "mouthAnim", "mindcontrol", "get_scared_of_fire"})
+  // The protagonist's own "walk2", "strafe_r", "strafe_l" and the blinking
+  // "global_eyeLid" come with his data (player_data.cpp); these are the
+  // other fallbacks, the eyelids' closing and opening among them.
+  for (const char* fallback : {"global_idle", "global_run", "usedoor", "burn_down", "mouthAnim", "mindcontrol",
+                               "get_scared_of_fire", "global_eyeLidClose", "global_eyeLidOpen"})
     if (!WriteAnimation(out, std::string("Anim/vedrin/") + fallback + ".anim", 0.03f, false,
                         std::string(fallback) == "usedoor" ? "Open" : nullptr))
       return false;

@@ -134,10 +134,22 @@ bool WriteSkinnedModel(Out& out, const std::string& base, const char* bone, cons
 // switch appended to the house's objects (usable_data.cpp).
 bool WriteUsableModels(Out& out);
 void HouseUsables(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The yard's world objects (world_objects_data.cpp): the emitters, triggers,
+// fuse, sound sources and walls, with their models, materials, particles,
+// plane mesh and tones (after the world's models and the item icons); and
+// the objects, appended to the house's (ids from n + 1).
+bool WriteWorldObjectModels(Out& out);
+void HouseWorldObjects(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Mary's kitchen (maid01_data.cpp): the thermostat's, the gas oven's, the
+// pizza's and the padlock's models, the padlock's icon and template (after
+// the world's models), and the kitchen placed in the house, appended to its
+// objects (ids from n + 1).
+bool WriteKitchen(Out& out);
+void HouseKitchen(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);
-// The footstep, bicycle and inventory sounds, written with the other sounds.
+// The bicycle and inventory sounds, written with the other sounds.
 std::vector<std::string> PlayerSounds();
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -1,9 +1,11 @@
-// The ground kinds a thrown item lands on, and the camera's photo.
-// "Mtrl/Ground/<kind>.mtrl": a terrain material for each of the material
-// user types 1 to 6 (gravel, grass, wood, carpet, concrete2, tile); area
-// (1, 0) lays them out in six strips along x, so that every kind of ground
-// lies beside the house. "obj/special/photo.obj": the pocket item the photo
-// camera leaves where it is, with its model and icon.
+// The ground kinds walkers step on and thrown items land on, and the
+// camera's photo. "Mtrl/Ground/<kind>.mtrl": a terrain material for each of
+// the material user types 0 to 9 (concrete, gravel, grass, wood, carpet,
+// concrete2, tile, silent, silent2, snow); area (1, 0) lays them out in ten
+// strips along x, so that every kind of ground lies beside the house. The
+// footstep sounds of every kind that has them, by gait and take.
+// "obj/special/photo.obj": the pocket item the photo camera leaves where it
+// is, with its model and icon.
 #include "ground_kinds.h"
 
 #include "game/obj_params.h"
@@ -20,16 +22,22 @@ namespace MVGameData {
 namespace {
 struct GroundKind {
   const char* file;
-  const char* userType; // of the "MATERIAL_USER_TYPE" enumeration
+  const char* userType; // of the "MATERIAL_USER_TYPE" enumeration, in its order
   Vec4        color;
+  const char* steps;    // the footsteps' ground word ("walk_" or "run_" + it + "_0n.wav"); null: silent
+  bool        gaits;    // walking and running sound apart; else only the walking files
 };
 const GroundKind GROUND_KINDS[] = {
-    {"Mtrl/Ground/gravel.mtrl", "gravel", Vec4(0.55f, 0.53f, 0.5f, 1)},
-    {"Mtrl/Ground/grass.mtrl", "grass", Vec4(0.3f, 0.55f, 0.25f, 1)},
-    {"Mtrl/Ground/wood.mtrl", "wood", Vec4(0.5f, 0.35f, 0.2f, 1)},
-    {"Mtrl/Ground/carpet.mtrl", "carpet", Vec4(0.6f, 0.2f, 0.25f, 1)},
-    {"Mtrl/Ground/concrete2.mtrl", "concrete2", Vec4(0.7f, 0.7f, 0.68f, 1)},
-    {"Mtrl/Ground/tile.mtrl", "tile", Vec4(0.85f, 0.85f, 0.9f, 1)},
+    {"Mtrl/Ground/concrete.mtrl", "concrete", Vec4(0.62f, 0.62f, 0.6f, 1), "concrete", true},
+    {"Mtrl/Ground/gravel.mtrl", "gravel", Vec4(0.55f, 0.53f, 0.5f, 1), "gravel", true},
+    {"Mtrl/Ground/grass.mtrl", "grass", Vec4(0.3f, 0.55f, 0.25f, 1), "grass", true},
+    {"Mtrl/Ground/wood.mtrl", "wood", Vec4(0.5f, 0.35f, 0.2f, 1), "wood", true},
+    {"Mtrl/Ground/carpet.mtrl", "carpet", Vec4(0.6f, 0.2f, 0.25f, 1), "carpet", true},
+    {"Mtrl/Ground/concrete2.mtrl", "concrete2", Vec4(0.7f, 0.7f, 0.68f, 1), "concrete", true},
+    {"Mtrl/Ground/tile.mtrl", "tile", Vec4(0.85f, 0.85f, 0.9f, 1), "tile", true},
+    {"Mtrl/Ground/silent.mtrl", "silent", Vec4(0.4f, 0.4f, 0.45f, 1), nullptr, false},
+    {"Mtrl/Ground/silent2.mtrl", "silent2", Vec4(0.45f, 0.4f, 0.4f, 1), nullptr, false},
+    {"Mtrl/Ground/snow.mtrl", "snow", Vec4(0.95f, 0.95f, 1, 1), "snow", false},
 };
 constexpr Int GROUND_KIND_COUNT = Int(sizeof(GROUND_KINDS) / sizeof(GROUND_KINDS[0]));
 const VecI2   STRIPS_AREA(1, 0);
@@ -46,6 +54,23 @@ bool WriteGroundKinds(Out& out) {
     if (!out.done(k.file, m.save(out.path(k.file)))) return false;
   }
   return true;
+}
+
+std::vector<std::string> FootstepSounds() {
+  std::vector<std::string> v;
+  for (const char* gait : {"walk", "run"})
+    for (const GroundKind& k : GROUND_KINDS) {
+      if (!k.steps || (!k.gaits && std::string(gait) != "walk")) continue;
+      bool seen = false; // concrete and concrete2 share their files
+      for (const GroundKind& e : GROUND_KINDS) {
+        if (&e == &k) break;
+        seen |= e.steps && std::string(e.steps) == k.steps;
+      }
+      if (seen) continue;
+      for (Int n = 1; n <= 5; n++)
+        v.push_back(std::string("sound/sfx/movement/") + gait + "_" + k.steps + "_0" + std::to_string(n) + ".wav");
+    }
+  return v;
 }
 
 void PaintGroundKinds(Game::Area::Data& d, const VecI2& xz) {

@@ -72,6 +72,8 @@ const Picture PICTURES[] = {
     {"particle/spark.gfx", 8, 8, Color(255, 240, 160, 255), DISC},
     {"particle/star.gfx", 16, 16, Color(255, 255, 180, 255), CROSS},
     {"Decal/cracks.gfx", 64, 64, Color(30, 25, 20, 255), CROSS},
+    {"Decal/ice.gfx", 64, 64, Color(190, 225, 255, 200), CROSS},
+    {"Decal/blood.gfx", 64, 64, Color(130, 10, 10, 230), DISC},
     {"Decal/air.gfx", 64, 64, Color(200, 220, 255, 120), RING},
     {"Decal/mcDecal.gfx", 64, 64, Color(210, 90, 220, 200), RING},
     {"Decal/footstep.gfx", 32, 64, Color(60, 60, 70, 200), DISC},

@@ -9,6 +9,7 @@
 #include "frame/game_music.h"
 #include "frame/localization.h"
 #include "game_data_parts.h"
+#include "ground_kinds.h"
 #include "graphics/image.h"
 #include "sound_files.h"
 
@@ -140,6 +141,8 @@ bool WriteSounds(Out& out) {
     if (!WriteSound(out, name, 80)) return false;
   for (const std::string& name : EffectSounds())
     if (!WriteSound(out, name, 200)) return false;
+  for (const std::string& name : FootstepSounds())
+    if (!WriteSound(out, name, 60)) return false;
   for (const std::string& name : PlayerSounds())
     if (!WriteSound(out, name, 60)) return false;
   for (const std::string& name : ItemSounds())

@@ -3,8 +3,9 @@
 // and points the player's code names, the capsule), the "Anim/vedrin/..."
 // animations with their step, shoot and die events, the template
 // "Obj/Characters/vedrin.obj", the guide arrow, the item templates with
-// their icons, and the names of the footstep, bicycle and inventory sounds
-// (written with the other sounds, media_data.cpp).
+// their icons, and the names of the bicycle and inventory sounds (written
+// with the other sounds, media_data.cpp; the footsteps' are the ground
+// kinds', ground_kinds_data.cpp).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -327,11 +328,6 @@ bool WritePlayer(Out& out) {
 
 std::vector<std::string> PlayerSounds() {
   std::vector<std::string> v;
-  static const char* const GROUNDS[] = {"_concrete_0", "_gravel_0", "_grass_0", "_wood_0", "_carpet_0", "_tile_0"};
-  for (const char* gait : {"walk", "run"})
-    for (const char* g : GROUNDS)
-      for (Int n = 1; n <= 5; n++) v.push_back(std::string("sound/sfx/movement/") + gait + g + std::to_string(n) + ".wav");
-  for (Int n = 1; n <= 5; n++) v.push_back("sound/sfx/movement/walk_snow_0" + std::to_string(n) + ".wav");
   for (const char* b : {"tiles", "gravel", "wood", "carpet", "snow"}) v.push_back(std::string("sound/sfx/movement/bike_") + b + ".wav");
   for (const char* s : {"Sound/sfx/ui_inv_scroll.wav", "Sound/sfx/ui_item_get.ogg", "Sound/deny.ogg",
                         "Sound/sfx/ui_item_holster.wav", "sound/sfx/ui_book_open.ogg", "sound/sfx/ui_book_close.ogg",

@@ -1,6 +1,6 @@
 // The walks of the house's characters: a waypoint of each loop mode under a
 // character's base name (its mesh's file stem) and the characters who walk
-// them. Mary ("maid01") loops along the east wall inside; Tom ("tom") walks
+// them. Mary ("maid01") loops through her kitchen inside; Tom ("tom") walks
 // once along the west side outside; the butler ("butler") goes back and
 // forth along the east side outside, through the large door "parlour"
 // standing across his way (Mary is out of play from the second day on, the
@@ -27,7 +27,11 @@ struct Walk {
   std::initializer_list<Vec> points;
 };
 const Walk WALKS[] = {
-    {"maid01", "Maid01", Game::WAYPOINT_LOOP, {Vec(11, 0.1f, 5.5f), Vec(11, 0.1f, 9.5f)}},
+    // Mary's round in the kitchen: past the padlock's point (3) to the fridge
+    // (4), then the floor she mops (5).
+    {"maid01", "Maid01", Game::WAYPOINT_LOOP,
+     {Vec(11, 0.1f, 5.5f), Vec(10.3f, 0.1f, 6.5f), Vec(10.8f, 0.1f, 7.5f), Vec(10.3f, 0.1f, 8.6f),
+      Vec(10.8f, 0.1f, 9.5f), Vec(10.2f, 0.1f, 9.0f), Vec(10.5f, 0.1f, 7.0f)}},
     {"tom", "Tom", Game::WAYPOINT_SINGLE, {Vec(2, 0.1f, 2), Vec(2, 0.1f, 8), Vec(2, 0.1f, 14)}},
     {"butler", "Butler", Game::WAYPOINT_PING_PONG, {Vec(14, 0.1f, 2), Vec(14, 0.1f, 8), Vec(14, 0.1f, 14)}},
 };

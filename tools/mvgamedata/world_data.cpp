@@ -151,6 +151,8 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseSceneryAndRooms(v, n);
   HouseItemKinds(v, n);
   HouseUsables(v, n);
+  HouseWorldObjects(v, n);
+  HouseKitchen(v, n);
   return v;
 }
 
@@ -317,7 +319,8 @@ bool WriteWorld(Out& out) {
   if (!WritePlayer(out) || !WriteMaterials(out) || !WriteModels(out) || !WriteItemTemplates(out) ||
       !WriteItemKinds(out) ||
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
-      !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteUsableModels(out))
+      !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteUsableModels(out) ||
+      !WriteWorldObjectModels(out) || !WriteKitchen(out))
     return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;

@@ -56,6 +56,8 @@ struct Area {
       UInt       size() const { return UInt(data.elms()); }
     };
 
+    using CHUNK_LOAD_RESULT = Edit::CHUNK_LOAD_RESULT; // scripts name it under the data's class
+
     explicit Data(Area& area) : _area(&area) {}
     virtual ~Data();
     Data(const Data&) = delete;

@@ -4,11 +4,13 @@
 #pragma once
 #include "base/str.h"
 
+namespace MV::Game {
+struct ObjParams;
+}
 namespace MV::Edit {
-struct Obj;
-
 struct ObjClass {
-  virtual void create(Obj& obj) { (void)obj; }
+  // From the object's template (an Edit::Obj is its own template record).
+  virtual void create(Game::ObjParams& params) { (void)params; }
   virtual void setShader() {} // its meshes choose their techniques again
   virtual void update() {}
   // Flags that file the object in the renderer's lists: 0x200 blend, 0x4000

@@ -13,8 +13,7 @@ Matrix ObjDecal::DecalMatrix(const Matrix& object) {
   return m;
 }
 
-void ObjDecal::create(Obj& obj) {
-  const Game::ObjParams& params = obj;
+void ObjDecal::create(Game::ObjParams& params) {
   decal.terrain_only = true;
   decal.matrix = DecalMatrix(params.matrixFinal());
   decal.material(params.material());

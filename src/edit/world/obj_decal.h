@@ -12,7 +12,7 @@ struct ObjDecal : ObjClass {
 
   // Limited to the terrain; at DecalMatrix of the object's final matrix;
   // the object's material.
-  void create(Obj& obj) override;
+  void create(Game::ObjParams& params) override;
   void setShader() override;
   UInt drawPrepare() override { return DRAW_OVERLAY; }
   void drawOverlay() override;

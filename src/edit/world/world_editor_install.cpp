@@ -17,6 +17,7 @@
 #include "edit/world/edit_mode_heightmap.h"
 #include "edit/world/mini_map.h"
 #include "edit/world/obj_decal.h"
+#include "edit/world/obj_torchiere.h"
 #include "edit/world/object_properties.h"
 #include "edit/world/resize_windows.h"
 #include "edit/world/world_dialogs.h"
@@ -62,6 +63,7 @@ void WorldEditor::create() {
   HeightmapResize.create(true); // (the path resize window comes with the path mode)
   MiniMapWindow.create();
   InstallObjDecal();
+  InstallObjTorchiere();
   installViewDrawing();
   for (Int i = 0; i < editModes.elms(); i++)
     if (EditMode* m = editModes[i]) {

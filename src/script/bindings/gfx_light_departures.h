@@ -1,8 +1,9 @@
 // Light, renderer and mesh-vertex forms whose texts differ from the engine's
-// declarations: non-const texts over const operations, and the fog colour
-// returned by value. The lists name these with via=; a method's object
+// declarations: non-const texts over const operations (the world editor
+// area's left neighbour among them), and the fog colour returned by value. The lists name these with via=; a method's object
 // comes first.
 #pragma once
+#include "edit/world/area.h"
 #include "graphics/light.h"
 #include "graphics/renderer.h"
 #include "mesh/mesh_base.h"
@@ -25,4 +26,5 @@ inline Vec  RendererSimpleVertexFogColor(const RendererClass& o) { return o.simp
 inline Bool RendererRebuildDepthNeeded(RendererClass& o) { return o.rebuildDepthNeededForDebugDrawing(); }
 
 inline Color* MeshVtxsColor(MeshVtxs& o) { return o.color(); }
+inline Edit::Area* EditAreaL(Edit::Area& o) { return o.l(); }
 } // namespace MV::Departure

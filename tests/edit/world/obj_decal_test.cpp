@@ -1,5 +1,6 @@
 // The decal companion of world objects: which types get one, the decal it
-// makes from the object, and the overlay pass it asks for.
+// makes from the object, and the overlay pass it asks for; the torchiere
+// companion registered beside it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "base/enum.h"
 #include "edit/world/obj.h"
 #include "edit/world/obj_decal.h"
+#include "edit/world/obj_torchiere.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_install.h"
 #include "testing/editor_frame.h"
@@ -44,7 +46,7 @@ class ObjDecalTest : public MVTest::EditorFrame {
     world_test::NoWorldViews();
   }
   void prepareData(const std::string& dir) override {
-    world_test::WriteObjTypes(dir, "   OBJ_STATIC,\n   OBJ_MESH_OVERLAY,\n   OBJ_DECAL,\n");
+    world_test::WriteObjTypes(dir, "   OBJ_STATIC,\n   OBJ_MESH_OVERLAY,\n   OBJ_DECAL,\n   OBJ_TORCHIERE,\n");
     EditorFrame::prepareData(dir);
   }
   void SetUp() override {
@@ -96,5 +98,17 @@ TEST_F(ObjDecalTest, ATypeListLoadedLaterDecidesWhichTypesGetADecal) {
     o.setClass();
     EXPECT_EQ(c.decal, dynamic_cast<Edit::ObjDecal*>(o.cls) != nullptr) << c.type;
   }
+}
+// The world editor's start registers the torchiere companion too: its
+// objects get one, made from the object's own template record.
+TEST_F(ObjDecalTest, TorchieresGetTheirCompanionAtTheirFinalMatrix) {
+  Edit::Obj& o = Edit::World.objs.New();
+  o.type(true, "OBJ_TORCHIERE");
+  o.matrix = Matrix(Vec(3, 0, -8));
+  o.setClass();
+  auto* t = dynamic_cast<Edit::ObjTorchiere*>(o.cls);
+  ASSERT_NE(nullptr, t);
+  EXPECT_TRUE(t->matrix.pos == static_cast<const Game::ObjParams&>(o).matrixFinal().pos);
+  EXPECT_EQ(0u, t->drawPrepare()) << "no flame: no pass";
 }
 } // namespace obj_decal_test
