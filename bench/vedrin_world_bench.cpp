@@ -16,6 +16,14 @@
 // skeleton of its own animated, matched to the item and drawn skinned).
 // Drawing submits into the draw lists without a device (cleared after each
 // side, untimed). Same counters.
+//
+// BM_VedrinPropsVersusBases: 100 cone lights, 50 usable animated objects
+// and 50 particle emitters in range of the player, in view, each frame
+// their update and drawPrepare, against the engine bases' own for the same
+// templates: Game::ObjLightCone's (its light added every frame),
+// Game::Static's with a skeleton of its own posed and drawn skinned (the
+// prop a user of the engine's static would animate) and Game::ObjParticles'.
+// The frame's lights are emptied after each side, untimed. Same counters.
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
@@ -45,7 +53,11 @@
 #include "mesh/draw_lists.h"
 #include "mesh/material.h"
 #include "mesh/mesh.h"
+#include "graphics/light.h"
+#include "graphics/particles.h"
 #include "objects/item_object.h"
+#include "objects/obj_light_cone.h"
+#include "objects/usable_animated.h"
 #include "objects/game_globals.h"
 #include "physics/phys_body.h"
 #include "physics/physics_world.h"
@@ -334,6 +346,7 @@ struct ItemsScene {
       benchmark::DoNotOptimize(it.drawPrepare());
     }
   }
+  static void clearFrame() { DrawListsClear(); }
   void theirs() {
     animTime += Time.d();
     for (Int i = 0; i < engine.elms(); i++) {
@@ -350,7 +363,11 @@ struct ItemsScene {
   }
 };
 
-void BM_VedrinItemsVersusItem(benchmark::State& state) {
+// The drawing scenes' run: the engine set up headless (manual clock,
+// physics, the loaders, the draw pools), `Scene` built, 60 frames of ours
+// past the first range checks, then each iteration one frame of ours and of
+// theirs, the frame's submissions emptied after each side.
+template <typename Scene> void DrawnScene(benchmark::State& state, const char* counter, Int objects) {
   Platform::Win32::SetLogging(false);
   Platform::PhysX::Harness::Reset();
   const bool was_manual = Platform::ClockIsManual();
@@ -372,11 +389,11 @@ void BM_VedrinItemsVersusItem(benchmark::State& state) {
   DrawPoolsPlain();
   long allocs = 0, frames = 0;
   {
-    ItemsScene scene;
-    for (Int i = 0; i < 60; i++) scene.frame(), scene.ours(), DrawListsClear(); // past the first range checks
+    Scene scene;
+    for (Int i = 0; i < 60; i++) ItemsScene::frame(), scene.ours(), Scene::clearFrame();
     MVBench::VersusClock clock;
     for (auto _ : state) {
-      scene.frame();
+      ItemsScene::frame();
       MemCountBytes(true);
       clock.start();
       scene.ours();
@@ -384,17 +401,149 @@ void BM_VedrinItemsVersusItem(benchmark::State& state) {
       allocs += MemAllocs();
       MemCountBytes(false);
       frames++;
-      DrawListsClear();
+      Scene::clearFrame();
       clock.theirsStart();
       scene.theirs();
       clock.theirsDone(state);
-      DrawListsClear();
+      Scene::clearFrame();
     }
-    clock.report(state, "ours/item");
+    clock.report(state, counter);
     state.counters["allocs/frame"] = frames ? Flt(allocs) / Flt(frames) : 0;
-    state.SetItemsProcessed(state.iterations() * ITEMS);
+    state.SetItemsProcessed(state.iterations() * objects);
   }
   EndScene(was_manual);
 }
+
+void BM_VedrinItemsVersusItem(benchmark::State& state) { DrawnScene<ItemsScene>(state, "ours/item", ITEMS); }
 MV_BENCHMARK(BM_VedrinItemsVersusItem)->UseManualTime();
+
+// --- lights, usable objects and emitters ----------------------------------------------------
+
+constexpr Int CONE_LIGHTS = 100, USABLES = 50, EMITTERS = 50;
+
+// Every particle file: 20 small particles living a second, from a point.
+Bool LoadBenchParticles(Particles& p, const Str&) {
+  p.create(ImagePtr(), Color(255, 200, 120, 255), 20, 0.05f, 1);
+  p.source(Shape(Vec(0, 0, 0)));
+  return true;
+}
+
+struct PropsScene {
+  std::string                       dir = MVBench::UniqueTempPath("vedrin-lights");
+  Game::ObjMemx<Game::ObjLightCone> engineLights;
+  Game::ObjMemx<Game::Static>       engineStatics;
+  Game::ObjMemx<Game::ObjParticles> engineEmitters;
+  CSkeleton                         skels[USABLES];
+
+  PropsScene() {
+    LoadStars(dir);
+    GameGlobals& g = GetGameGlobals();
+    Player&      player = static_cast<Player&>(g.players.objNew());
+    player.ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(0, 0.9f, 0), Vec(0, 1, 0)));
+    player.floor = 1;
+    for (Int i = 0; i < CONE_LIGHTS; i++) {
+      Game::ObjParams p;
+      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+      p.matrix = Matrix(3, Vec(Flt(i % 10) - 4.5f, 2.5f, Flt(i / 10) + 1));
+      if (i % 2) {
+        Param& shadows = p.params.New();
+        shadows.name = u"cast_shadows";
+        shadows.type = PARAM_BOOL;
+        shadows.value.b = false;
+        p.sortParams();
+      }
+      g.coneLights.New().create(p);
+      engineLights.New().create(p);
+    }
+    for (Int i = 0; i < USABLES; i++) {
+      Game::ObjParams p;
+      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+      p.mesh(true, MeshPtr().require(u"animated.mesh"));
+      p.phys(true, PhysBodyPtr().require(u"item.phys"));
+      Param& anim = p.params.New();
+      anim.name = u"animUsed";
+      anim.type = PARAM_STR;
+      anim.text = u"walk.anim";
+      p.sortParams();
+      p.matrix = Matrix(1, Vec(Flt(i % 10) - 4.5f, 0, Flt(i / 10) + 2));
+      UsableAnimated& ours = g.usableAnimated.New();
+      ours.create(p);
+      Game::Static& theirs = engineStatics.New();
+      theirs.create(p);
+      skels[i].create(theirs.mesh()->skeleton(), 1, theirs.matrixScaled());
+    }
+    for (Int i = 0; i < EMITTERS; i++) {
+      Game::ObjParams p;
+      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+      Param& file = p.params.New();
+      file.name = u"particles";
+      file.type = PARAM_STR;
+      file.text = u"particle/bench.particle";
+      p.sortParams();
+      p.matrix = Matrix(1, Vec(Flt(i % 10) - 4.5f, 1, Flt(i / 10) + 3));
+      g.particles.New().create(p);
+      engineEmitters.New().create(p);
+    }
+    Cam.setPosDir(Vec(0, 1.6f, -10), Vec(0, 0, 1)).set();
+  }
+  ~PropsScene() {
+    GameGlobals& g = GetGameGlobals();
+    g.coneLights.clear();
+    g.usableAnimated.clear();
+    g.particles.clear();
+    engineLights.clear();
+    engineStatics.clear();
+    engineEmitters.clear();
+    g.players.objClear();
+    _Images.del();
+  }
+  static void ours() {
+    GameGlobals& g = GetGameGlobals();
+    for (Int i = 0; i < g.coneLights.elms(); i++) {
+      ObjLightCone& l = g.coneLights[i];
+      l.update();
+      benchmark::DoNotOptimize(l.drawPrepare());
+    }
+    for (Int i = 0; i < g.usableAnimated.elms(); i++) {
+      UsableAnimated& u = g.usableAnimated[i];
+      u.update();
+      benchmark::DoNotOptimize(u.drawPrepare());
+    }
+    for (Int i = 0; i < g.particles.elms(); i++) {
+      ParticleObject& e = g.particles[i];
+      e.update();
+      benchmark::DoNotOptimize(e.drawPrepare());
+    }
+  }
+  void theirs() {
+    for (Int i = 0; i < engineLights.elms(); i++) {
+      Game::ObjLightCone& l = engineLights[i];
+      l.update();
+      benchmark::DoNotOptimize(l.drawPrepare());
+    }
+    for (Int i = 0; i < engineStatics.elms(); i++) {
+      Game::Static& st = engineStatics[i];
+      st.update();
+      skels[i].clear().updateMatrix(st.matrixScaled()).updateVelocities();
+      st.mesh()->draw(skels[i]);
+    }
+    for (Int i = 0; i < engineEmitters.elms(); i++) {
+      Game::ObjParticles& e = engineEmitters[i];
+      e.update();
+      benchmark::DoNotOptimize(e.drawPrepare());
+    }
+  }
+  static void clearFrame() {
+    DrawListsClear();
+    FrameLights.clear();
+  }
+};
+
+void BM_VedrinPropsVersusBases(benchmark::State& state) {
+  ResourceLoader<Particles> = LoadBenchParticles;
+  DrawnScene<PropsScene>(state, "ours/bases", CONE_LIGHTS + USABLES + EMITTERS);
+  ParticlesCache.del();
+  ResourceLoader<Particles> = nullptr;
+}
+MV_BENCHMARK(BM_VedrinPropsVersusBases)->UseManualTime();
 } // namespace

@@ -486,6 +486,8 @@ ROWS = [
             "Game::Chr::update for 25 characters walking the same points", 1.5),
     counter("BM_VedrinItemsVersusItem", "ours/item",
             "Game::Item's update and drawPrepare for the same 500 items (the animated tenth posed by hand)", 1.3),
+    counter("BM_VedrinPropsVersusBases", "ours/bases",
+            "the engine bases' update and drawPrepare for 100 cone lights, 50 posed statics and 50 emitters", 1.3),
     # editor
     pair("EditBrowserSyncUpload", "EditBrowserSendFilesStd", 1.2),
     pair("EditBrowserSyncUnchanged", "EditBrowserListRecursiveStd", 1.5),

@@ -270,8 +270,13 @@ Bool UsableAnimated::update() {
 
 // --- drawing ---
 
+// Skinned only while a motion poses it: at rest the skeleton is in its
+// bind pose, which the plain draw shows alike without a skeleton group in
+// the draw lists (whose per-frame records allocate).
+Bool UsableAnimated::posed() const { return skel.skeleton() && motion.is(); }
+
 void UsableAnimated::drawMesh() {
-  if (skel.skeleton()) _mesh->draw(skel);
+  if (posed()) _mesh->draw(skel);
   else _mesh->draw(_matrixScaled, Vec(0, 0, 0), Vec(0, 0, 0));
 }
 
@@ -294,7 +299,7 @@ UInt UsableAnimated::drawPrepare() {
     if (tv && !on && parts > 0) {
       // Off, its screen (the last part) is not drawn.
       for (Int i = 0; i < parts - 1; i++)
-        if (skel.skeleton()) _mesh->parts[i].draw(skel);
+        if (posed()) _mesh->parts[i].draw(skel);
         else _mesh->parts[i].draw(_matrixScaled, Vec(0, 0, 0), Vec(0, 0, 0));
     } else {
       drawMesh();
@@ -307,7 +312,7 @@ UInt UsableAnimated::drawPrepare() {
 void UsableAnimated::drawOutline() {
   if (GetGameGlobals().objUnderCursor.get() != this || GetCameraControl().cinematic || !_mesh) return;
   const Color c(255, 100, 0, 255);
-  if (skel.skeleton()) _mesh->drawOutline(c, skel);
+  if (posed()) _mesh->drawOutline(c, skel);
   else _mesh->drawOutline(c, _matrixScaled);
 }
 

@@ -86,5 +86,6 @@ struct UsableAnimated : MV::Game::Static {
   void setLights(MV::Int mode); // 0 invert, 1 on, 2 off
   void startAnim(const MV::Str& anim, MV::Bool forward);
   void crossCheck(MV::Flt dist);
-  void drawMesh();
+  MV::Bool posed() const; // a motion poses the skeleton
+  void     drawMesh();
 };
