@@ -33,6 +33,10 @@ inline void TextParam(MV::Game::ObjParams& p, const char16_t* name, const char16
   NewParam(p, name, MV::PARAM_STR).text = text;
   p.sortParams();
 }
+inline void IntParam(MV::Game::ObjParams& p, const char16_t* name, MV::Int v) {
+  NewParam(p, name, MV::PARAM_INT).value.i = v;
+  p.sortParams();
+}
 inline void FltParam(MV::Game::ObjParams& p, const char16_t* name, MV::Flt v) {
   NewParam(p, name, MV::PARAM_FLT).value.f = v;
   p.sortParams();

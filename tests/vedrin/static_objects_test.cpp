@@ -5,7 +5,6 @@
 // room with its neighbours, and a room's saved record.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,29 +19,27 @@
 #include "objects/room_object.h"
 #include "objects/static_object.h"
 #include "objects/world_time.h"
+#include "part_meshes.h"
 #include "player/effects_manager.h"
 #include "vedrin_files.h"
 
 using namespace MV;
 
 namespace static_objects_test {
+using MVTest::IntParam;
+using VedrinTest::Hidden;
+
 // Meshes with named parts: "tree.mesh" and "tree_snow.mesh" (leaves, snow),
 // "lamp.mesh" (three parts, the glow last), "bulb.mesh" (one part); any
 // other name a plain box without parts.
 Bool LoadPartMesh(Mesh& m, const Str& name) {
   m.box = Box(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1, 0.5f));
-  const auto parts = [&](std::initializer_list<const char*> names) {
-    m.create(Int(names.size()));
-    Int i = 0;
-    for (const char* n : names) std::strcpy(m.parts[i++].name, n);
-  };
-  if (Equal(name(), u"tree.mesh") || Equal(name(), u"tree_snow.mesh")) parts({"trunk", "leaves", "snow"});
-  else if (Equal(name(), u"lamp.mesh")) parts({"stand", "shade", "glow"});
-  else if (Equal(name(), u"bulb.mesh")) parts({"glow"});
+  if (Equal(name(), u"tree.mesh") || Equal(name(), u"tree_snow.mesh"))
+    VedrinTest::NameParts(m, {"trunk", "leaves", "snow"});
+  else if (Equal(name(), u"lamp.mesh")) VedrinTest::NameParts(m, {"stand", "shade", "glow"});
+  else if (Equal(name(), u"bulb.mesh")) VedrinTest::NameParts(m, {"glow"});
   return true;
 }
-
-Bool Hidden(const Mesh& m, Int part) { return (m.parts[part].flag & MSHP_HIDDEN) != 0; }
 
 class Statics : public MVTest::ChrTest {
  protected:
@@ -77,9 +74,6 @@ class Statics : public MVTest::ChrTest {
     if (mesh) p.mesh(true, MeshPtr().require(mesh));
     if (body) p.phys(true, PhysBodyPtr().require(body));
     return p;
-  }
-  static void IntParam(Game::ObjParams& p, const char16_t* name, Int v) {
-    MVTest::NewParam(p, name, PARAM_INT).value.i = v;
   }
   StaticObject& make(Game::ObjParams p) {
     p.sortParams();

@@ -6,8 +6,6 @@
 // shadow cutoffs and the lightning timeline.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <initializer_list>
 #include <iterator>
 
 #include "animation/animation.h"
@@ -30,6 +28,7 @@
 #include "objects/static_object.h"
 #include "objects/usable_animated.h"
 #include "objects/world_time.h"
+#include "part_meshes.h"
 #include "player/day_progress.h"
 #include "player/effects_manager.h"
 #include "ui/game_hud.h"
@@ -37,19 +36,16 @@
 using namespace MV;
 
 namespace usable_lights_test {
+using MVTest::IntParam;
+
 // Every mesh a 1 m box skinned to "prop.skel" (one bone); "Tv.mesh" has a
 // case and its screen, "spiriboard.mesh" a board and its "arrow", the rest
 // one part.
 Bool LoadPropMesh(Mesh& m, const Str& name) {
   m.box = Box(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1, 0.5f));
-  const auto parts = [&](std::initializer_list<const char*> names) {
-    m.create(Int(names.size()));
-    Int i = 0;
-    for (const char* n : names) std::strcpy(m.parts[i++].name, n);
-  };
-  if (Equal(name(), u"Tv.mesh")) parts({"case", "screen"});
-  else if (Equal(name(), u"spiriboard.mesh")) parts({"board", "arrow"});
-  else parts({"body"});
+  if (Equal(name(), u"Tv.mesh")) VedrinTest::NameParts(m, {"case", "screen"});
+  else if (Equal(name(), u"spiriboard.mesh")) VedrinTest::NameParts(m, {"board", "arrow"});
+  else VedrinTest::NameParts(m, {"body"});
   m.skeleton(Skeletons.require(u"prop.skel"));
   return true;
 }
@@ -112,9 +108,6 @@ class UsableLights : public MVTest::ChrTest {
   void Tick(Int ms = 20) {
     clock->advanceMs(std::uint64_t(ms));
     Time.update();
-  }
-  static void IntParam(Game::ObjParams& p, const char16_t* name, Int v) {
-    MVTest::NewParam(p, name, PARAM_INT).value.i = v;
   }
   static Game::ObjParams Prop(const Vec& at, const char16_t* mesh) {
     Game::ObjParams p = MVTest::ObjTemplate(at);
