@@ -295,10 +295,7 @@ class EnemyPhoto : public EnemyHarm {
         for (const char16_t* n : {u"21", u"22", u"23"}) rows.push_back({key, n, {std::u16string(u"T") + n}});
     }
     const std::string path = folder.path("texts.xml");
-    ASSERT_TRUE(VedrinTest::WriteSubtitles(path, rows));
-    Localization& loc = GetLocalization();
-    ASSERT_TRUE(loc.xml.load(Str(path.c_str())));
-    loc.parseTexts();
+    ASSERT_TRUE(VedrinTest::LoadTexts(path, rows));
     GetWorldTime().day = 7;
   }
   void TearDown() override {

@@ -73,11 +73,8 @@ class Triggers : public MVTest::ChrTest {
       else rows.push_back({name, u"1", {u"x"}});
     }
     const std::string path = files.path("texts.xml");
-    ASSERT_TRUE(VedrinTest::WriteSubtitles(path, rows));
-    Localization& loc = GetLocalization();
-    ASSERT_TRUE(loc.xml.load(Str(path.c_str())));
-    loc.parseTexts();
-    loc.language = u"en";
+    ASSERT_TRUE(VedrinTest::LoadTexts(path, rows));
+    GetLocalization().language = u"en";
     GetStoryScreen().subtitle.clear();
     Tick();
   }
