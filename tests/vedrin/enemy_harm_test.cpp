@@ -79,13 +79,7 @@ class EnemyHarm : public VedrinTest::ActorFrames {
   }
   // A character past its spawning frames (state 2).
   EnemyManager& make(const Vec& at = Vec(5, 0, 5)) {
-    EnemyManager&   e = g.enemies.New();
-    Game::ObjParams p = MVTest::ChrTemplate(at, u"actor.mesh");
-    MVTest::TextParam(p, u"name", u"nobody");
-    p.sortParams();
-    e.create(p);
-    for (Int i = 0; i < 5; i++) step(e);
-    return e;
+    return makeActor(ActorTemplate(at), 5);
   }
   static std::string VoiceName(const EnemyManager& e) { return std::string(Str8(e.voice.name())()); }
 };
