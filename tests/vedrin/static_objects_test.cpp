@@ -94,12 +94,8 @@ class Statics : public MVTest::ChrTest {
     r.updateArea();
     return r;
   }
-  // The clock by ms. Placing objects in areas makes the next frame's step
-  // 0 (a world update skips it): Settle takes that frame first.
-  void Tick(Int ms = 20) {
-    clock->advanceMs(std::uint64_t(ms));
-    Time.update();
-  }
+  // Placing objects in areas makes the next frame's step 0 (a world update
+  // skips it): Settle takes that frame first.
   void Settle() { Tick(); }
 };
 

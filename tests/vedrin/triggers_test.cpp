@@ -97,8 +97,7 @@ class Triggers : public MVTest::ChrTest {
     ChrTest::TearDown();
   }
   void Tick(Int ms = 20) {
-    clock->advanceMs(std::uint64_t(ms));
-    Time.update();
+    ChrTest::Tick(ms);
     VedrinTest::ReadInput();
   }
   void Run(TriggerObject& t, Flt seconds) {

@@ -105,10 +105,6 @@ class UsableLights : public MVTest::ChrTest {
     g.players.objClear();
     ChrTest::TearDown();
   }
-  void Tick(Int ms = 20) {
-    clock->advanceMs(std::uint64_t(ms));
-    Time.update();
-  }
   static Game::ObjParams Prop(const Vec& at, const char16_t* mesh) {
     Game::ObjParams p = MVTest::ObjTemplate(at);
     p.mesh(true, MeshPtr().require(mesh));

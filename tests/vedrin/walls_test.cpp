@@ -66,10 +66,6 @@ class Walls : public MVTest::ChrTest {
     return w;
   }
   static Material& Mat(Wall& w, Int part) { return *w.mesh()->parts[part].material(0)(); }
-  void Tick() {
-    clock->advanceMs(20);
-    Time.update();
-  }
 };
 
 TEST_F(Walls, AWallOfOneWeatherNeitherCollidesNorTakesRaysInAnother) {
