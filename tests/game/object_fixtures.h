@@ -50,6 +50,17 @@ inline void VecParam(MV::Game::ObjParams& p, const char16_t* name, const MV::Vec
   p.sortParams();
 }
 
+// A new object of `list` made of `p` (its parameters sorted first) as the
+// world's type `type`, placed in its area.
+template <typename List> auto& PlaceObj(List& list, MV::Game::ObjParams p, MV::Int type) {
+  p.sortParams();
+  auto& o = list.New();
+  o.create(p);
+  o._setType(type);
+  o.updateArea();
+  return o;
+}
+
 // An object's saved state and a fresh object of its class loaded from it.
 template <typename T> std::string SavedState(T& o) {
   MV::File f;

@@ -76,23 +76,13 @@ class Statics : public MVTest::ChrTest {
     return p;
   }
   StaticObject& make(Game::ObjParams p) {
-    p.sortParams();
-    StaticObject& s = g.statics.New();
-    s.create(p);
-    s._setType(0);
-    s.updateArea();
-    return s;
+    return MVTest::PlaceObj(g.statics, p, 0);
   }
   RoomObject& room(const Vec& at, Int id, const char16_t* visible) {
     Game::ObjParams p = Template(at, nullptr); // a 2 m box about its centre
     IntParam(p, u"roomid", id);
     if (visible) MVTest::TextParam(p, u"visible", visible);
-    p.sortParams();
-    RoomObject& r = g.rooms.New();
-    r.create(p);
-    r._setType(31);
-    r.updateArea();
-    return r;
+    return MVTest::PlaceObj(g.rooms, p, 31);
   }
   // Placing objects in areas makes the next frame's step 0 (a world update
   // skips it): Settle takes that frame first.

@@ -114,22 +114,12 @@ class UsableLights : public MVTest::ChrTest {
     return p;
   }
   UsableAnimated& usable(Game::ObjParams p) {
-    p.sortParams();
-    UsableAnimated& u = g.usableAnimated.New();
-    u.create(p);
-    u._setType(4);
-    u.updateArea();
-    return u;
+    return MVTest::PlaceObj(g.usableAnimated, p, 4);
   }
   UsableAnimated& usable(const Vec& at, const char16_t* mesh) { return usable(Prop(at, mesh)); }
   // A light of that reach (its scale) at a place.
   ObjLightCone& light(Game::ObjParams p) {
-    p.sortParams();
-    ObjLightCone& l = g.coneLights.New();
-    l.create(p);
-    l._setType(12);
-    l.updateArea();
-    return l;
+    return MVTest::PlaceObj(g.coneLights, p, 12);
   }
   // A template whose scale (the light's reach) is kept by its saved block.
   static Game::ObjParams LightTemplate(const Vec& at, Flt scale = 4) {
@@ -142,12 +132,7 @@ class UsableLights : public MVTest::ChrTest {
     Game::ObjParams p = MVTest::ObjTemplate(at);
     p.mesh(true, MeshPtr().require(u"lamp.mesh"));
     MVTest::BoolParam(p, u"lightMesh", true);
-    p.sortParams();
-    StaticObject& s = g.statics.New();
-    s.create(p);
-    s._setType(0);
-    s.updateArea();
-    return s;
+    return MVTest::PlaceObj(g.statics, p, 0);
   }
   static const SkelAnim* Playing(const UsableAnimated& u) { return u.motion.skelAnim; }
   static const SkelAnim* Anim(const UsableAnimated& u, const char16_t* name) {
