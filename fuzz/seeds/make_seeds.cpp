@@ -2372,13 +2372,20 @@ void VedrinObjRecordSeeds() {
     r.type = PARAM_INT;
     r.value.i = value;
   };
+  // A template at `at`, scaled by `scale`, with the named mesh and body.
+  auto placed = [](const Vec& at, const char16_t* mesh = u"ok.door.mesh", const char16_t* body = u"ok.door.phys",
+                   Flt scale = 1) {
+    Game::ObjParams p;
+    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
+    p.matrix = Matrix(scale, at);
+    if (mesh) p.mesh(true, MeshPtr().require(mesh));
+    if (body) p.phys(true, PhysBodyPtr().require(body));
+    return p;
+  };
   {
     Game::ObjMemx<EnemyManager> chrs;
     for (const char16_t* name : {u"Maid01", u"Stranger"}) {
-      Game::ObjParams p;
-      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-      p.matrix = Matrix(1, Vec(3, 0, 4));
-      p.mesh(true, MeshPtr().require(u"ok.chr.mesh"));
+      Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", name);
       text(p, u"action1", u"Anim/ok/sweep.anim");
       flag(p, u"mc", 1);
@@ -2390,11 +2397,7 @@ void VedrinObjRecordSeeds() {
   }
   {
     Game::ObjMemx<DoorsObject> doors;
-    Game::ObjParams            p;
-    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-    p.matrix = Matrix(1, Vec(0, 1, 0));
-    p.mesh(true, MeshPtr().require(u"ok.door.mesh"));
-    p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
+    Game::ObjParams            p = placed(Vec(0, 1, 0));
     DoorsObject& plain = doors.New();
     plain.create(p);
     Seed("door-plain", record(1, plain));
@@ -2410,11 +2413,7 @@ void VedrinObjRecordSeeds() {
   }
   {
     Game::ObjMemx<StaticObject> statics;
-    Game::ObjParams             p;
-    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-    p.matrix = Matrix(1, Vec(2, 0, 2));
-    p.mesh(true, MeshPtr().require(u"ok.door.mesh"));
-    p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
+    Game::ObjParams             p = placed(Vec(2, 0, 2));
     text(p, u"name", u"Chair01");
     flag(p, u"chair", 1);
     text(p, u"chairAnim", u"Anim/ok/sit.anim");
@@ -2429,10 +2428,7 @@ void VedrinObjRecordSeeds() {
   }
   {
     Game::ObjMemx<RoomObject> rooms;
-    Game::ObjParams           p;
-    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-    p.matrix = Matrix(1, Vec(2, 1, 2));
-    p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
+    Game::ObjParams           p = placed(Vec(2, 1, 2), nullptr);
     flag(p, u"roomid", 4);
     text(p, u"visible", u"1:2:1");
     p.sortParams();
@@ -2443,11 +2439,7 @@ void VedrinObjRecordSeeds() {
   {
     Game::ObjMemx<ObjectDepris> pieces;
     for (const bool body : {true, false}) {
-      Game::ObjParams p;
-      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-      p.matrix = Matrix(1, Vec(1, 2, 3));
-      p.mesh(true, MeshPtr().require(u"ok.door.mesh"));
-      if (body) p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
+      Game::ObjParams p = placed(Vec(1, 2, 3), u"ok.door.mesh", body ? u"ok.door.phys" : nullptr);
       flag(p, u"colDestroy", 0);
       p.sortParams();
       ObjectDepris& d = pieces.New();
@@ -2457,11 +2449,7 @@ void VedrinObjRecordSeeds() {
   }
   {
     Game::ObjMemx<UsableAnimated> usables;
-    Game::ObjParams               p;
-    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-    p.matrix = Matrix(1, Vec(2, 0, 2));
-    p.mesh(true, MeshPtr().require(u"ok.door.mesh"));
-    p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
+    Game::ObjParams               p = placed(Vec(2, 0, 2));
     text(p, u"name", u"Cross01");
     text(p, u"animUsed", u"Anim/ok/open.anim");
     text(p, u"animUsedB", u"Anim/ok/close.anim");
@@ -2475,9 +2463,7 @@ void VedrinObjRecordSeeds() {
   }
   {
     Game::ObjMemx<ObjLightCone> lights;
-    Game::ObjParams             p;
-    p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-    p.matrix = Matrix(4, Vec(2, 3, 2));
+    Game::ObjParams             p = placed(Vec(2, 3, 2), nullptr, nullptr, 4);
     text(p, u"name", u"hall");
     flag(p, u"time", 1);
     flag(p, u"overrideFloor", 0);
@@ -2493,14 +2479,6 @@ void VedrinObjRecordSeeds() {
     Seed("light-point", record(8, point));
   }
   {
-    auto placed = [](const Vec& at) {
-      Game::ObjParams p;
-      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-      p.matrix = Matrix(1, at);
-      p.mesh(true, MeshPtr().require(u"ok.door.mesh"));
-      p.phys(true, PhysBodyPtr().require(u"ok.door.phys"));
-      return p;
-    };
     Game::ObjMemx<ParticleObject> emitters;
     ParticleObject&               e = emitters.New();
     e.name = u"foodsteam";
@@ -2536,9 +2514,7 @@ void VedrinObjRecordSeeds() {
     }
     Game::ObjMemx<ObjectSound> sounds;
     {
-      Game::ObjParams p;
-      p.align(true, ALIGN_NONE, ALIGN_NONE, ALIGN_NONE);
-      p.matrix = Matrix(6, Vec(6, 1, 6));
+      Game::ObjParams p = placed(Vec(6, 1, 6), nullptr, nullptr, 6);
       text(p, u"sound", u"sound/ambient/yard_hum.wav");
       text(p, u"name", u"yardHum");
       flag(p, u"delDay", 3);

@@ -207,6 +207,11 @@ class ChrTest : public ObjPhysicsTest {
     it.updateArea();
     return it;
   }
+  // The clock by ms alone: no update of the characters, no physics step.
+  void Tick(MV::Int ms = 20) {
+    clock->advanceMs(std::uint64_t(ms));
+    MV::Time.update();
+  }
   // The clock by ms, then the characters' updates, then the physics step.
   void Frame(MV::Int ms = 20) {
     clock->advanceMs(std::uint64_t(ms));

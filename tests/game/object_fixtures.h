@@ -33,6 +33,10 @@ inline void TextParam(MV::Game::ObjParams& p, const char16_t* name, const char16
   NewParam(p, name, MV::PARAM_STR).text = text;
   p.sortParams();
 }
+inline void IntParam(MV::Game::ObjParams& p, const char16_t* name, MV::Int v) {
+  NewParam(p, name, MV::PARAM_INT).value.i = v;
+  p.sortParams();
+}
 inline void FltParam(MV::Game::ObjParams& p, const char16_t* name, MV::Flt v) {
   NewParam(p, name, MV::PARAM_FLT).value.f = v;
   p.sortParams();
@@ -44,6 +48,17 @@ inline void BoolParam(MV::Game::ObjParams& p, const char16_t* name, bool v) {
 inline void VecParam(MV::Game::ObjParams& p, const char16_t* name, const MV::Vec& v) {
   NewParam(p, name, MV::PARAM_VEC).value.v = v;
   p.sortParams();
+}
+
+// A new object of `list` made of `p` (its parameters sorted first) as the
+// world's type `type`, placed in its area.
+template <typename List> auto& PlaceObj(List& list, MV::Game::ObjParams p, MV::Int type) {
+  p.sortParams();
+  auto& o = list.New();
+  o.create(p);
+  o._setType(type);
+  o.updateArea();
+  return o;
 }
 
 // An object's saved state and a fresh object of its class loaded from it.

@@ -6,6 +6,7 @@
 #pragma once
 #include "characters/enemy_manager.h"
 #include "game/chr_fixtures.h"
+#include "objects/game_globals.h"
 #include "physics/physics_world.h"
 
 namespace VedrinTest {
@@ -37,6 +38,20 @@ class ActorFrames : public MVTest::ChrTest {
   }
   void run(EnemyManager& e, MV::Flt seconds) {
     for (MV::Int i = 0; i < MV::Int(seconds * 50 + 0.5f); i++) step(e);
+  }
+  // A character of "actor.mesh" named "nobody" at `at`.
+  static MV::Game::ObjParams ActorTemplate(const MV::Vec& at) {
+    MV::Game::ObjParams p = MVTest::ChrTemplate(at, u"actor.mesh");
+    MVTest::TextParam(p, u"name", u"nobody");
+    return p;
+  }
+  // One of the game's characters made of `p`, then `frames` of its frames.
+  EnemyManager& makeActor(MV::Game::ObjParams p, MV::Int frames) {
+    EnemyManager& e = GetGameGlobals().enemies.New();
+    p.sortParams();
+    e.create(p);
+    for (MV::Int i = 0; i < frames; i++) step(e);
+    return e;
   }
 };
 } // namespace VedrinTest

@@ -51,11 +51,8 @@ class CreditsExtras : public MVTest::GuiFrame {
     }
     for (Int n : {30, 31, 33, 51}) rows.push_back({U(Localization::speakerName(Localization::MENU)), U(S + n), {U(S + "M" + n)}});
     const std::string path = data.path() + "/texts.xml";
-    ASSERT_TRUE(VedrinTest::WriteSubtitles(path, rows));
-    Localization& loc = GetLocalization();
-    ASSERT_TRUE(loc.xml.load(Str(path.c_str())));
-    loc.parseTexts();
-    loc.language = u"en";
+    ASSERT_TRUE(VedrinTest::LoadTexts(path, rows));
+    GetLocalization().language = u"en";
   }
   void TearDown() override {
     GameMenu& m = menu();

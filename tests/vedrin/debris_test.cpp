@@ -63,10 +63,6 @@ class Debris : public MVTest::ChrTest {
     d.create(p);
     return d;
   }
-  void Tick(Int ms) {
-    clock->advanceMs(std::uint64_t(ms));
-    Time.update();
-  }
 };
 
 TEST_F(Debris, TemplateParameters) {

@@ -64,10 +64,6 @@ class EmittersSounds : public MVTest::ChrTest {
     ParticlesCache.del();
     ChrTest::TearDown();
   }
-  void Tick(Int ms = 20) {
-    clock->advanceMs(std::uint64_t(ms));
-    Time.update();
-  }
   ParticleObject& emitter(Game::ObjParams p) {
     p.sortParams();
     ParticleObject& e = g.particles.New();

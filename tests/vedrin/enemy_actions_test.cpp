@@ -80,15 +80,10 @@ class EnemyActs : public VedrinTest::ActorFrames {
   // A character past its spawning frames (state 2), settled on the ground
   // (or just made, without a frame).
   EnemyManager& make(const Vec& at = Vec(5, 0, 5), Bool settle = true) {
-    EnemyManager&   e = g.enemies.New();
-    Game::ObjParams p = MVTest::ChrTemplate(at, u"actor.mesh");
-    MVTest::TextParam(p, u"name", u"nobody");
+    Game::ObjParams p = ActorTemplate(at);
     MVTest::TextParam(p, u"action1", u"anim/act1.anim");
     MVTest::TextParam(p, u"action2", u"anim/act2.anim");
-    p.sortParams();
-    e.create(p);
-    for (Int i = 0; settle && i < 5; i++) step(e);
-    return e;
+    return makeActor(p, settle ? 5 : 0);
   }
   StaticObject& chair(const char16_t* name, const Vec& at, Bool turn, const char16_t* anim = u"anim/sit.anim") {
     StaticObject&   s = g.statics.New();

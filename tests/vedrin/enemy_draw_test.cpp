@@ -113,12 +113,7 @@ class EnemyDraw : public VedrinTest::ActorFrames {
   }
   // A character past its spawning frames, settled on the ground, near.
   EnemyManager& make(const Vec& at = Vec(5, 0, 5)) {
-    EnemyManager&   e = g.enemies.New();
-    Game::ObjParams p = MVTest::ChrTemplate(at, u"actor.mesh");
-    MVTest::TextParam(p, u"name", u"nobody");
-    p.sortParams();
-    e.create(p);
-    for (Int i = 0; i < 30; i++) step(e);
+    EnemyManager& e = makeActor(ActorTemplate(at), 30);
     EXPECT_TRUE(e.nearby);
     return e;
   }

@@ -79,13 +79,7 @@ class EnemyHarm : public VedrinTest::ActorFrames {
   }
   // A character past its spawning frames (state 2).
   EnemyManager& make(const Vec& at = Vec(5, 0, 5)) {
-    EnemyManager&   e = g.enemies.New();
-    Game::ObjParams p = MVTest::ChrTemplate(at, u"actor.mesh");
-    MVTest::TextParam(p, u"name", u"nobody");
-    p.sortParams();
-    e.create(p);
-    for (Int i = 0; i < 5; i++) step(e);
-    return e;
+    return makeActor(ActorTemplate(at), 5);
   }
   static std::string VoiceName(const EnemyManager& e) { return std::string(Str8(e.voice.name())()); }
 };
@@ -295,10 +289,7 @@ class EnemyPhoto : public EnemyHarm {
         for (const char16_t* n : {u"21", u"22", u"23"}) rows.push_back({key, n, {std::u16string(u"T") + n}});
     }
     const std::string path = folder.path("texts.xml");
-    ASSERT_TRUE(VedrinTest::WriteSubtitles(path, rows));
-    Localization& loc = GetLocalization();
-    ASSERT_TRUE(loc.xml.load(Str(path.c_str())));
-    loc.parseTexts();
+    ASSERT_TRUE(VedrinTest::LoadTexts(path, rows));
     GetWorldTime().day = 7;
   }
   void TearDown() override {

@@ -44,10 +44,7 @@ void LoadMenuTexts(const std::string& dir) {
   }
   for (Int n = 1; n <= 70; n++) rows.push_back({U(Localization::speakerName(Localization::MENU)), U(S + n), {U(S + "M" + n)}});
   const std::string path = dir + "/texts.xml";
-  ASSERT_TRUE(VedrinTest::WriteSubtitles(path, rows));
-  Localization& loc = GetLocalization();
-  ASSERT_TRUE(loc.xml.load(Str(path.c_str())));
-  loc.parseTexts();
+  ASSERT_TRUE(VedrinTest::LoadTexts(path, rows));
   ASSERT_EQ(U(MenuText(12)), u"M12");
 }
 

@@ -117,11 +117,8 @@ class ItemFrames : public MVTest::ChrTest {
       else rows.push_back({name, u"1", {u"x"}});
     }
     const std::string path = files.path("texts.xml");
-    ASSERT_TRUE(VedrinTest::WriteSubtitles(path, rows));
-    Localization& loc = GetLocalization();
-    ASSERT_TRUE(loc.xml.load(Str(path.c_str())));
-    loc.parseTexts();
-    loc.language = u"en";
+    ASSERT_TRUE(VedrinTest::LoadTexts(path, rows));
+    GetLocalization().language = u"en";
     std::filesystem::create_directories(files.path("data/particle"));
     ASSERT_TRUE(Particles().save(u"data/particle/musicbox.particle", false));
     GetStoryScreen().subtitle.clear();

@@ -47,10 +47,7 @@ void LoadJournalTexts(const std::string& dir) {
     }
   }
   const std::string path = dir + "/texts.xml";
-  ASSERT_TRUE(VedrinTest::WriteSubtitles(path, rows));
-  Localization& loc = GetLocalization();
-  ASSERT_TRUE(loc.xml.load(Str(path.c_str())));
-  loc.parseTexts();
+  ASSERT_TRUE(VedrinTest::LoadTexts(path, rows));
   ASSERT_EQ(U(MenuText(52)), u"M52");
 }
 

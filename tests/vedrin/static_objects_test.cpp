@@ -5,7 +5,6 @@
 // room with its neighbours, and a room's saved record.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,29 +19,27 @@
 #include "objects/room_object.h"
 #include "objects/static_object.h"
 #include "objects/world_time.h"
+#include "part_meshes.h"
 #include "player/effects_manager.h"
 #include "vedrin_files.h"
 
 using namespace MV;
 
 namespace static_objects_test {
+using MVTest::IntParam;
+using VedrinTest::Hidden;
+
 // Meshes with named parts: "tree.mesh" and "tree_snow.mesh" (leaves, snow),
 // "lamp.mesh" (three parts, the glow last), "bulb.mesh" (one part); any
 // other name a plain box without parts.
 Bool LoadPartMesh(Mesh& m, const Str& name) {
   m.box = Box(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1, 0.5f));
-  const auto parts = [&](std::initializer_list<const char*> names) {
-    m.create(Int(names.size()));
-    Int i = 0;
-    for (const char* n : names) std::strcpy(m.parts[i++].name, n);
-  };
-  if (Equal(name(), u"tree.mesh") || Equal(name(), u"tree_snow.mesh")) parts({"trunk", "leaves", "snow"});
-  else if (Equal(name(), u"lamp.mesh")) parts({"stand", "shade", "glow"});
-  else if (Equal(name(), u"bulb.mesh")) parts({"glow"});
+  if (Equal(name(), u"tree.mesh") || Equal(name(), u"tree_snow.mesh"))
+    VedrinTest::NameParts(m, {"trunk", "leaves", "snow"});
+  else if (Equal(name(), u"lamp.mesh")) VedrinTest::NameParts(m, {"stand", "shade", "glow"});
+  else if (Equal(name(), u"bulb.mesh")) VedrinTest::NameParts(m, {"glow"});
   return true;
 }
-
-Bool Hidden(const Mesh& m, Int part) { return (m.parts[part].flag & MSHP_HIDDEN) != 0; }
 
 class Statics : public MVTest::ChrTest {
  protected:
@@ -78,34 +75,17 @@ class Statics : public MVTest::ChrTest {
     if (body) p.phys(true, PhysBodyPtr().require(body));
     return p;
   }
-  static void IntParam(Game::ObjParams& p, const char16_t* name, Int v) {
-    MVTest::NewParam(p, name, PARAM_INT).value.i = v;
-  }
   StaticObject& make(Game::ObjParams p) {
-    p.sortParams();
-    StaticObject& s = g.statics.New();
-    s.create(p);
-    s._setType(0);
-    s.updateArea();
-    return s;
+    return MVTest::PlaceObj(g.statics, p, 0);
   }
   RoomObject& room(const Vec& at, Int id, const char16_t* visible) {
     Game::ObjParams p = Template(at, nullptr); // a 2 m box about its centre
     IntParam(p, u"roomid", id);
     if (visible) MVTest::TextParam(p, u"visible", visible);
-    p.sortParams();
-    RoomObject& r = g.rooms.New();
-    r.create(p);
-    r._setType(31);
-    r.updateArea();
-    return r;
+    return MVTest::PlaceObj(g.rooms, p, 31);
   }
-  // The clock by ms. Placing objects in areas makes the next frame's step
-  // 0 (a world update skips it): Settle takes that frame first.
-  void Tick(Int ms = 20) {
-    clock->advanceMs(std::uint64_t(ms));
-    Time.update();
-  }
+  // Placing objects in areas makes the next frame's step 0 (a world update
+  // skips it): Settle takes that frame first.
   void Settle() { Tick(); }
 };
 

@@ -5,7 +5,6 @@
 // world gate, the fuse sequence on real time and its light after a load.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "objects/trigger_object.h"
 #include "objects/usable_trigger.h"
 #include "objects/world_time.h"
+#include "part_meshes.h"
 #include "player/effects_manager.h"
 #include "ui/game_hud.h"
 #include "ui/inventory.h"
@@ -32,19 +32,16 @@
 using namespace MV;
 
 namespace triggers_test {
+using VedrinTest::Hidden;
+
 const InputButton USE(INPUT_KEYBOARD, KB_SPACE);
 
 // "bulb.mesh": the parts "Normal" and "Glow"; any other name a plain box.
 Bool LoadTriggerMesh(Mesh& m, const Str& name) {
   m.box = MV::Box(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1, 0.5f));
-  if (Equal(name(), u"bulb.mesh")) {
-    m.create(2);
-    std::strcpy(m.parts[0].name, "Normal");
-    std::strcpy(m.parts[1].name, "Glow");
-  }
+  if (Equal(name(), u"bulb.mesh")) VedrinTest::NameParts(m, {"Normal", "Glow"});
   return true;
 }
-Bool Hidden(const Mesh& m, Int part) { return (m.parts[part].flag & MSHP_HIDDEN) != 0; }
 
 class Triggers : public MVTest::ChrTest {
  protected:
@@ -76,11 +73,8 @@ class Triggers : public MVTest::ChrTest {
       else rows.push_back({name, u"1", {u"x"}});
     }
     const std::string path = files.path("texts.xml");
-    ASSERT_TRUE(VedrinTest::WriteSubtitles(path, rows));
-    Localization& loc = GetLocalization();
-    ASSERT_TRUE(loc.xml.load(Str(path.c_str())));
-    loc.parseTexts();
-    loc.language = u"en";
+    ASSERT_TRUE(VedrinTest::LoadTexts(path, rows));
+    GetLocalization().language = u"en";
     GetStoryScreen().subtitle.clear();
     Tick();
   }
@@ -103,8 +97,7 @@ class Triggers : public MVTest::ChrTest {
     ChrTest::TearDown();
   }
   void Tick(Int ms = 20) {
-    clock->advanceMs(std::uint64_t(ms));
-    Time.update();
+    ChrTest::Tick(ms);
     VedrinTest::ReadInput();
   }
   void Run(TriggerObject& t, Flt seconds) {

@@ -6,8 +6,6 @@
 // shadow cutoffs and the lightning timeline.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <initializer_list>
 #include <iterator>
 
 #include "animation/animation.h"
@@ -30,6 +28,7 @@
 #include "objects/static_object.h"
 #include "objects/usable_animated.h"
 #include "objects/world_time.h"
+#include "part_meshes.h"
 #include "player/day_progress.h"
 #include "player/effects_manager.h"
 #include "ui/game_hud.h"
@@ -37,19 +36,16 @@
 using namespace MV;
 
 namespace usable_lights_test {
+using MVTest::IntParam;
+
 // Every mesh a 1 m box skinned to "prop.skel" (one bone); "Tv.mesh" has a
 // case and its screen, "spiriboard.mesh" a board and its "arrow", the rest
 // one part.
 Bool LoadPropMesh(Mesh& m, const Str& name) {
   m.box = Box(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1, 0.5f));
-  const auto parts = [&](std::initializer_list<const char*> names) {
-    m.create(Int(names.size()));
-    Int i = 0;
-    for (const char* n : names) std::strcpy(m.parts[i++].name, n);
-  };
-  if (Equal(name(), u"Tv.mesh")) parts({"case", "screen"});
-  else if (Equal(name(), u"spiriboard.mesh")) parts({"board", "arrow"});
-  else parts({"body"});
+  if (Equal(name(), u"Tv.mesh")) VedrinTest::NameParts(m, {"case", "screen"});
+  else if (Equal(name(), u"spiriboard.mesh")) VedrinTest::NameParts(m, {"board", "arrow"});
+  else VedrinTest::NameParts(m, {"body"});
   m.skeleton(Skeletons.require(u"prop.skel"));
   return true;
 }
@@ -109,13 +105,6 @@ class UsableLights : public MVTest::ChrTest {
     g.players.objClear();
     ChrTest::TearDown();
   }
-  void Tick(Int ms = 20) {
-    clock->advanceMs(std::uint64_t(ms));
-    Time.update();
-  }
-  static void IntParam(Game::ObjParams& p, const char16_t* name, Int v) {
-    MVTest::NewParam(p, name, PARAM_INT).value.i = v;
-  }
   static Game::ObjParams Prop(const Vec& at, const char16_t* mesh) {
     Game::ObjParams p = MVTest::ObjTemplate(at);
     p.mesh(true, MeshPtr().require(mesh));
@@ -125,22 +114,12 @@ class UsableLights : public MVTest::ChrTest {
     return p;
   }
   UsableAnimated& usable(Game::ObjParams p) {
-    p.sortParams();
-    UsableAnimated& u = g.usableAnimated.New();
-    u.create(p);
-    u._setType(4);
-    u.updateArea();
-    return u;
+    return MVTest::PlaceObj(g.usableAnimated, p, 4);
   }
   UsableAnimated& usable(const Vec& at, const char16_t* mesh) { return usable(Prop(at, mesh)); }
   // A light of that reach (its scale) at a place.
   ObjLightCone& light(Game::ObjParams p) {
-    p.sortParams();
-    ObjLightCone& l = g.coneLights.New();
-    l.create(p);
-    l._setType(12);
-    l.updateArea();
-    return l;
+    return MVTest::PlaceObj(g.coneLights, p, 12);
   }
   // A template whose scale (the light's reach) is kept by its saved block.
   static Game::ObjParams LightTemplate(const Vec& at, Flt scale = 4) {
@@ -153,12 +132,7 @@ class UsableLights : public MVTest::ChrTest {
     Game::ObjParams p = MVTest::ObjTemplate(at);
     p.mesh(true, MeshPtr().require(u"lamp.mesh"));
     MVTest::BoolParam(p, u"lightMesh", true);
-    p.sortParams();
-    StaticObject& s = g.statics.New();
-    s.create(p);
-    s._setType(0);
-    s.updateArea();
-    return s;
+    return MVTest::PlaceObj(g.statics, p, 0);
   }
   static const SkelAnim* Playing(const UsableAnimated& u) { return u.motion.skelAnim; }
   static const SkelAnim* Anim(const UsableAnimated& u, const char16_t* name) {

@@ -6,6 +6,7 @@
 #include "file/file_text.h"
 #include "file/fs.h"
 #include "file/xml_data.h"
+#include "frame/localization.h"
 #include "base/path.h"
 
 using namespace MV;
@@ -57,6 +58,14 @@ bool WriteText16(const std::string& path, const std::vector<std::u16string>& lin
   if (!f.write(p, UTF_16)) return false;
   for (const std::u16string& l : lines) f.putLine(S16(l));
   return f.close();
+}
+
+bool LoadTexts(const std::string& path, const std::vector<SubtitleRow>& rows) {
+  if (!WriteSubtitles(path, rows)) return false;
+  Localization& loc = GetLocalization();
+  if (!loc.xml.load(Str(path.c_str()))) return false;
+  loc.parseTexts();
+  return true;
 }
 
 std::string Utf16Lines(const std::vector<std::u16string>& lines) {

@@ -33,6 +33,9 @@ struct SubtitleRow {
 };
 // A spreadsheet with a header row, then the rows, five cells each.
 bool WriteSubtitles(const std::string& path, const std::vector<SubtitleRow>& rows);
+// That spreadsheet made the game's texts: written, read and parsed (the
+// language left as it is).
+bool LoadTexts(const std::string& path, const std::vector<SubtitleRow>& rows);
 // A UTF-16 text file of these lines through FileText.
 bool WriteText16(const std::string& path, const std::vector<std::u16string>& lines);
 // The bytes a UTF-16 FileText of these lines has: the mark, then CR LF lines.

@@ -3,7 +3,6 @@
 // snow material, and the record that replays the template.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "base/time.h"
@@ -13,18 +12,19 @@
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
 #include "objects/wall.h"
+#include "part_meshes.h"
 
 using namespace MV;
 
 namespace walls_test {
+using VedrinTest::Hidden;
+
 // "house.mesh": "brick" (brick.mtrl), "leaves", "snow" (roof.mtrl) and a
 // part without a material; any other name a box without parts.
 Bool LoadWallMesh(Mesh& m, const Str& name) {
   m.box = MV::Box(Vec(-1, 0, -1), Vec(1, 2, 1));
   if (!Equal(name(), u"house.mesh")) return true;
-  m.create(4);
-  const char* names[] = {"brick", "leaves", "snow", "bare"};
-  for (Int i = 0; i < 4; i++) std::strcpy(m.parts[i].name, names[i]);
+  VedrinTest::NameParts(m, {"brick", "leaves", "snow", "bare"});
   m.parts[0].setMaterial(MaterialPtr().require(u"brick.mtrl"));
   m.parts[2].setMaterial(MaterialPtr().require(u"roof.mtrl"));
   return true;
@@ -36,7 +36,6 @@ Bool LoadWallMaterial(Material& m, const Str& name) {
   m.specular = 0.3f;
   return true;
 }
-Bool Hidden(const Mesh& m, Int part) { return (m.parts[part].flag & MSHP_HIDDEN) != 0; }
 
 class Walls : public MVTest::ChrTest {
  protected:
@@ -67,10 +66,6 @@ class Walls : public MVTest::ChrTest {
     return w;
   }
   static Material& Mat(Wall& w, Int part) { return *w.mesh()->parts[part].material(0)(); }
-  void Tick() {
-    clock->advanceMs(20);
-    Time.update();
-  }
 };
 
 TEST_F(Walls, AWallOfOneWeatherNeitherCollidesNorTakesRaysInAnother) {

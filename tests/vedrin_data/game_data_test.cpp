@@ -100,6 +100,31 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }
 bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
 
+// An area as its world's file holds it (the data refers to its area).
+struct AreaOnFile {
+  Game::Area       area{VecI2(0, 0), nullptr};
+  Game::Area::Data d{area};
+
+  // False when the file cannot be read or is not an area's.
+  bool load(const std::string& file) {
+    File f;
+    return f.readTry(Str(file.c_str())) && d.load(f);
+  }
+};
+// The count of an area's objects of each type.
+std::map<std::string, int> TypeCounts(const Game::Area::Data& d) {
+  std::map<std::string, int> types;
+  for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
+  return types;
+}
+// An area's objects by their "name".
+std::map<std::string, Game::AreaObj*> ByName(Game::Area::Data& d) {
+  std::map<std::string, Game::AreaObj*> named;
+  for (Int i = 0; i < d.objs.elms(); i++)
+    if (const Param* n = d.objs[i].findParam(u"name")) named[std::string(Str8(n->asText())())] = &d.objs[i];
+  return named;
+}
+
 TEST_F(GameData, TwoRunsGiveTheSameFiles) {
   DataSet again("again");
   ASSERT_TRUE(again.ok) << again.error;
@@ -479,11 +504,9 @@ TEST_F(GameData, UsableObjectsAndTheLightTheySwitch) {
     Animation anim;
     EXPECT_TRUE(anim.load(P(path(a)))) << a;
   }
-  File f;
-  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
-  Game::Area       area(VecI2(0, 0), nullptr);
-  Game::Area::Data d(area);
-  ASSERT_TRUE(d.load(f));
+  AreaOnFile        area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  Game::Area::Data& d = area.d;
   const auto named = [&](const char16_t* name) -> Game::AreaObj* {
     for (Int i = 0; i < d.objs.elms(); i++)
       if (const Param* n = d.objs[i].findParam(u"name"); n && Equal(n->asText(), name)) return &d.objs[i];
@@ -518,11 +541,9 @@ TEST_F(GameData, SceneryAndRooms) {
   std::set<std::string> parts;
   for (Int i = 0; i < tree.parts.elms(); i++) parts.insert(tree.parts[i].name);
   EXPECT_TRUE(parts.count("leaves") && parts.count("snow"));
-  File f;
-  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
-  Game::Area       area(VecI2(0, 0), nullptr);
-  Game::Area::Data d(area);
-  ASSERT_TRUE(d.load(f));
+  AreaOnFile        area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  Game::Area::Data& d = area.d;
   std::map<Int, std::string> rooms;
   Int chairs = 0, crimes = 0, lamps = 0, trees = 0, outside = 0, weather = 0, doorNames = 0;
   for (Int i = 0; i < d.objs.elms(); i++) {
@@ -660,16 +681,13 @@ TEST_F(GameData, ItemsOfEveryKind) {
 // the plane mesh, the sound sources' tones, the fuse (a pocket item with its
 // icon), the shack's bulb with its two parts and the snow material.
 TEST_F(GameData, TheYardsWorldObjectsNameFilesThatLoad) {
-  File f;
-  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
-  Game::Area       area(VecI2(0, 0), nullptr);
-  Game::Area::Data d(area);
-  ASSERT_TRUE(d.load(f));
-  std::map<std::string, Game::AreaObj*> named;
+  AreaOnFile        area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  Game::Area::Data& d = area.d;
+  std::map<std::string, Game::AreaObj*> named = ByName(d);
   std::set<std::string>                 files;
   for (Int i = 0; i < d.objs.elms(); i++) {
     Game::AreaObj& o = d.objs[i];
-    if (const Param* n = o.findParam(u"name")) named[std::string(Str8(n->asText())())] = &o;
     const std::string type(Str8(o.type())());
     if (type != "OBJ_PARTICLES" && type != "OBJ_SOUND" && type != "OBJ_WALL") continue;
     for (const char16_t* key : {u"particles", u"sound", u"snowmtrl"})
@@ -708,13 +726,10 @@ TEST_F(GameData, TheYardsWorldObjectsNameFilesThatLoad) {
 }
 
 TEST_F(GameData, TheHouseStandsInTheFirstArea) {
-  File f;
-  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
-  Game::Area       area(VecI2(0, 0), nullptr);
-  Game::Area::Data d(area);
-  ASSERT_TRUE(d.load(f));
-  std::map<std::string, int> types;
-  for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
+  AreaOnFile        area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  Game::Area::Data& d = area.d;
+  std::map<std::string, int> types = TypeCounts(d);
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
   EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza
   EXPECT_EQ(types["OBJ_ROOM"], 3);
@@ -781,11 +796,9 @@ TEST_F(GameData, TheWorldsMeshesLoadReadyToDraw) {
     }
   };
   for (const char* xz : {"0, 0", "1, 0", "0, 1", "1, 1"}) {
-    File f;
-    ASSERT_TRUE(f.readTry(P(path(std::string("World/world.world/Game/Area/") + xz)))) << xz;
-    Game::Area       area(VecI2(0, 0), nullptr);
-    Game::Area::Data d(area);
-    ASSERT_TRUE(d.load(f));
+    AreaOnFile        area;
+    ASSERT_TRUE(area.load(path(std::string("World/world.world/Game/Area/") + xz))) << xz;
+    Game::Area::Data& d = area.d;
     ASSERT_GT(d.mesh.meshes.elms(), 0) << xz;
     for (Int i = 0; i < d.mesh.meshes.elms(); i++) ready(d.mesh.meshes[i], std::string("the ground of area ") + xz);
   }
@@ -812,13 +825,10 @@ namespace {
 // brought along), its two waypoints inside it, and the wake-up that ends
 // at its "End".
 TEST_F(GameData, TheTutorialRoomIsClosedAndHoldsItsWaypoints) {
-  File f;
-  ASSERT_TRUE(f.readTry(P(path("World/tutorialroom.world/Game/Area/0, 0"))));
-  Game::Area       area(VecI2(0, 0), nullptr);
-  Game::Area::Data d(area);
-  ASSERT_TRUE(d.load(f));
-  std::map<std::string, int> types;
-  for (Int i = 0; i < d.objs.elms(); i++) types[std::string(Str8(d.objs[i].type())())]++;
+  AreaOnFile        area;
+  ASSERT_TRUE(area.load(path("World/tutorialroom.world/Game/Area/0, 0")));
+  Game::Area::Data& d = area.d;
+  std::map<std::string, int> types = TypeCounts(d);
   EXPECT_EQ(types["OBJ_WALL"], 4);
   EXPECT_EQ(types["OBJ_PLAYER"], 0);
   EXPECT_FALSE(d.path()->walkable(8, 4)) << "no door";
@@ -845,14 +855,10 @@ TEST_F(GameData, TheTutorialRoomIsClosedAndHoldsItsWaypoints) {
 // type, the padlock (a pocket item with its icon) and her round, whose point
 // 4 (where the cutscene and the next day put her) stands by the fridge.
 TEST_F(GameData, MarysKitchenHasWhatHerDayUses) {
-  File f;
-  ASSERT_TRUE(f.readTry(P(path("World/world.world/Game/Area/0, 0"))));
-  Game::Area       area(VecI2(0, 0), nullptr);
-  Game::Area::Data d(area);
-  ASSERT_TRUE(d.load(f));
-  std::map<std::string, Game::AreaObj*> named;
-  for (Int i = 0; i < d.objs.elms(); i++)
-    if (const Param* n = d.objs[i].findParam(u"name")) named[std::string(Str8(n->asText())())] = &d.objs[i];
+  AreaOnFile        area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  Game::Area::Data& d = area.d;
+  std::map<std::string, Game::AreaObj*> named = ByName(d);
   const struct {
     const char* name;
     const char* type;

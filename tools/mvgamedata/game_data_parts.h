@@ -10,10 +10,10 @@
 
 #include "base/str.h"
 #include "graphics/color.h"
+#include "math/box.h"
 
 namespace MV {
 struct Image;
-struct Box;
 struct MeshPart;
 struct Vec;
 struct PathSettings;
@@ -129,6 +129,17 @@ void                     HouseItemKinds(std::vector<MV::Game::AreaObj>& objs, MV
 void Part(MV::MeshPart& part, const char* name, const MV::Box& box, const char* material, bool skinned);
 bool WriteSkinnedModel(Out& out, const std::string& base, const char* bone, const MV::Vec& from, const MV::Vec& to,
                        std::initializer_list<std::pair<const char*, MV::Box>> parts, const char* material);
+// A named box part of a model; one without a material of its own takes the
+// model's.
+struct NamedBox {
+  const char* name;
+  MV::Box     box;
+  const char* material = nullptr;
+};
+// A model "<base>" of named box parts (not skinned) with a body of their
+// union (item_data.cpp).
+bool WriteNamedBoxModel(Out& out, const std::string& base, std::initializer_list<NamedBox> parts,
+                        const char* material = nullptr);
 // The usable animated objects' models, animations and sounds (after the
 // world's models and the items'), and the objects with the hall light they
 // switch appended to the house's objects (usable_data.cpp).

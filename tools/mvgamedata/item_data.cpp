@@ -152,6 +152,23 @@ bool WriteSkinnedModel(Out& out, const std::string& base, const char* bone, cons
          out.done(base + ".phys", body.save(out.path(base + ".phys")));
 }
 
+bool WriteNamedBoxModel(Out& out, const std::string& base, std::initializer_list<NamedBox> parts,
+                        const char* material) {
+  Mesh m;
+  m.create(Int(parts.size()));
+  Int i = 0;
+  Box all;
+  for (const NamedBox& p : parts) {
+    Part(m.parts[i], p.name, p.box, p.material ? p.material : material, false);
+    all = i++ ? Box(Min(all.min, p.box.min), Max(all.max, p.box.max)) : p.box;
+  }
+  m.setBox();
+  PhysBody body;
+  body.parts.New().create(all);
+  return out.done(base + ".mesh", m.save(out.path(base + ".mesh"))) &&
+         out.done(base + ".phys", body.save(out.path(base + ".phys")));
+}
+
 namespace {
 // The music box's lid rises and settles once a second.
 bool WriteLidAnimation(Out& out) {

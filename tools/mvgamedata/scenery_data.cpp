@@ -8,7 +8,6 @@
 // from them. The scenery stands outside the house's walls, off the default
 // run's walk and the characters' waypoints, except the lamp and the chair
 // in the west half's corners.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,37 +24,6 @@ using namespace MV;
 
 namespace MVGameData {
 namespace {
-struct PartDef {
-  const char* name;
-  Box         box;
-};
-
-// A mesh of named box parts (with their render forms) and a body of their
-// union.
-bool WritePartsModel(Out& out, const std::string& base, std::initializer_list<PartDef> parts, const char* material) {
-  Mesh m;
-  m.create(Int(parts.size()));
-  MaterialPtr mp;
-  mp.require(Str(material));
-  Int  i = 0;
-  Box  all;
-  bool first = true;
-  for (const PartDef& p : parts) {
-    MeshPart& part = m.parts[i++];
-    std::snprintf(part.name, sizeof(part.name), "%s", p.name);
-    part.base.create(p.box).setNormals();
-    part.setMaterial(mp);
-    part.render.create(part.base, ~0u, true, true);
-    all = first ? p.box : Box(Min(all.min, p.box.min), Max(all.max, p.box.max));
-    first = false;
-  }
-  m.setBox();
-  PhysBody b;
-  b.parts.New().create(all);
-  return out.done(base + ".mesh", m.save(out.path(base + ".mesh"))) &&
-         out.done(base + ".phys", b.save(out.path(base + ".phys")));
-}
-
 bool WriteSitAnimation(Out& out, const std::string& name, bool clipIn) {
   Animation a;
   a._length = clipIn ? 1.5f : 1;
@@ -88,12 +56,13 @@ bool WriteSceneryModels(Out& out) {
   PhysBody    room;
   room.parts.New().create(Box(Vec(-2, 0, -4), Vec(2, 2.6f, 4)));
   return WriteBoxModel(out, "House/chair", wood, Box(Vec(-0.25f, 0, -0.25f), Vec(0.25f, 0.9f, 0.25f))) &&
-         WritePartsModel(out, "Obj/House/lamp_stand",
-                         {{"stand", Box(Vec(-0.1f, 0, -0.1f), Vec(0.1f, 1.5f, 0.1f))},
-                          {"glow", Box(Vec(-0.2f, 1.5f, -0.2f), Vec(0.2f, 1.8f, 0.2f))}},
-                         wall) &&
-         WritePartsModel(out, "Obj/Outside/tree", {{"trunk", trunk}, {"leaves", crown}, {"snow", crown}}, wood) &&
-         WritePartsModel(out, "Obj/Outside/tree_snow", {{"trunk", trunk}, {"snow", crown}}, wall) &&
+         WriteNamedBoxModel(out, "Obj/House/lamp_stand",
+                            {{"stand", Box(Vec(-0.1f, 0, -0.1f), Vec(0.1f, 1.5f, 0.1f))},
+                             {"glow", Box(Vec(-0.2f, 1.5f, -0.2f), Vec(0.2f, 1.8f, 0.2f))}},
+                            wall) &&
+         WriteNamedBoxModel(out, "Obj/Outside/tree", {{"trunk", trunk}, {"leaves", crown}, {"snow", crown}},
+                            wood) &&
+         WriteNamedBoxModel(out, "Obj/Outside/tree_snow", {{"trunk", trunk}, {"snow", crown}}, wall) &&
          WriteBoxModel(out, "House/crime_mark", wall, Box(Vec(-0.4f, 0, -0.4f), Vec(0.4f, 0.02f, 0.4f))) &&
          WriteBoxModel(out, "Outside/umbrella", wall, Box(Vec(-0.05f, 0, -0.05f), Vec(0.05f, 1.2f, 0.05f))) &&
          WriteBoxModel(out, "Outside/bench", wood, Box(Vec(-0.8f, 0, -0.25f), Vec(0.8f, 0.45f, 0.25f))) &&

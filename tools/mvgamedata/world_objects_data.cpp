@@ -7,7 +7,6 @@
 // "shackLight" and the camera marker "shackCamera"; two sound sources with
 // tiny tones (one leaves on day 3); and three walls (outside, snow-only, and
 // one with a snow material on its roof part).
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,35 +27,6 @@ namespace {
 const char* const ROOF = "Mtrl/Outside/roof.mtrl";
 const char* const ROOF_SNOW = "Mtrl/Outside/roof_snow.mtrl";
 const char* const STEAM = "Mtrl/Outside/steam.mtrl";
-
-struct NamedBox {
-  const char* name;
-  Box         box;
-  const char* material;
-};
-
-// A mesh of named box parts (with their render forms) and a body of their union.
-bool WriteNamedParts(Out& out, const std::string& base, std::initializer_list<NamedBox> parts) {
-  Mesh m;
-  m.create(Int(parts.size()));
-  Int  i = 0;
-  Box  all;
-  bool first = true;
-  for (const NamedBox& p : parts) {
-    MeshPart& part = m.parts[i++];
-    std::snprintf(part.name, sizeof(part.name), "%s", p.name);
-    part.base.create(p.box).setNormals();
-    part.setMaterial(MaterialPtr().require(Str(p.material)));
-    part.render.create(part.base, ~0u, true, true);
-    all = first ? p.box : Box(Min(all.min, p.box.min), Max(all.max, p.box.max));
-    first = false;
-  }
-  m.setBox();
-  PhysBody b;
-  b.parts.New().create(all);
-  return out.done(base + ".mesh", m.save(out.path(base + ".mesh"))) &&
-         out.done(base + ".phys", b.save(out.path(base + ".phys")));
-}
 
 bool WriteOwnMaterials(Out& out) {
   const struct {
@@ -130,15 +100,15 @@ bool WriteWorldObjectModels(Out& out) {
   return WriteOwnMaterials(out) && WriteEmitterParticles(out) && WriteFuseTemplate(out) &&
          WriteBoxModel(out, "Outside/trigger_box", ROOF, Box(Vec(-1, 0, -1), Vec(1, 2, 1))) &&
          WriteBoxModel(out, "Outside/fusebox", ROOF, Box(Vec(-0.2f, 0, -0.1f), Vec(0.2f, 0.4f, 0.1f))) &&
-         WriteNamedParts(out, "Obj/Outside/shack_bulb",
-                         {{"Normal", Box(Vec(-0.1f, 0, -0.1f), Vec(0.1f, 0.2f, 0.1f)), ROOF},
-                          {"Glow", Box(Vec(-0.1f, 0, -0.1f), Vec(0.1f, 0.2f, 0.1f)), ROOF_SNOW}}) &&
-         WriteNamedParts(out, "Obj/Outside/yard_wall", {{"brick", wall, ROOF}}) &&
-         WriteNamedParts(out, "Obj/Outside/shack",
-                         {{"walls", Box(Vec(-1.5f, 0, -1.5f), Vec(1.5f, 2.2f, 1.5f)), ROOF},
-                          {"roof", Box(Vec(-1.7f, 2.2f, -1.7f), Vec(1.7f, 2.5f, 1.7f)), ROOF},
-                          {"leaves", Box(Vec(-1.7f, 2.5f, -1.7f), Vec(1.7f, 2.6f, 1.7f)), ROOF},
-                          {"snow", Box(Vec(-1.7f, 2.5f, -1.7f), Vec(1.7f, 2.7f, 1.7f)), ROOF_SNOW}}) &&
+         WriteNamedBoxModel(out, "Obj/Outside/shack_bulb",
+                            {{"Normal", Box(Vec(-0.1f, 0, -0.1f), Vec(0.1f, 0.2f, 0.1f)), ROOF},
+                             {"Glow", Box(Vec(-0.1f, 0, -0.1f), Vec(0.1f, 0.2f, 0.1f)), ROOF_SNOW}}) &&
+         WriteNamedBoxModel(out, "Obj/Outside/yard_wall", {{"brick", wall, ROOF}}) &&
+         WriteNamedBoxModel(out, "Obj/Outside/shack",
+                            {{"walls", Box(Vec(-1.5f, 0, -1.5f), Vec(1.5f, 2.2f, 1.5f)), ROOF},
+                             {"roof", Box(Vec(-1.7f, 2.2f, -1.7f), Vec(1.7f, 2.5f, 1.7f)), ROOF},
+                             {"leaves", Box(Vec(-1.7f, 2.5f, -1.7f), Vec(1.7f, 2.6f, 1.7f)), ROOF},
+                             {"snow", Box(Vec(-1.7f, 2.5f, -1.7f), Vec(1.7f, 2.7f, 1.7f)), ROOF_SNOW}}) &&
          WriteToneSound(out, "sound/ambient/yard_hum.wav", 120) && WriteToneSound(out, "sound/ambient/shack_drip.wav", 90);
 }
 
