@@ -15,6 +15,7 @@
 #include "mesh/meshes.h"
 #include "objects/game_globals.h"
 #include "objects/item_object.h"
+#include "objects/param_number.h"
 #include "objects/saved_template.h"
 #include "objects/world_time.h"
 #include "player/effects_manager.h"
@@ -86,7 +87,7 @@ void EnemyManager::create(Game::ObjParams& p) {
   moveWalking = true;
   speed = 4.25f;
   // 7.
-  if (const Param* v = params.findParam("behaviorType")) behaviorType = v->asEnum() >= 0 ? v->asEnum() : v->asInt();
+  if (const Param* v = params.findParam("behaviorType")) behaviorType = ParamNumber(*v);
   if (const Param* v = params.findParam("mc")) canControl = v->asBool();
   followUpCutscene = 42;
   // 8.

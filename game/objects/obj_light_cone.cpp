@@ -18,6 +18,7 @@
 #include "objects/environment_presets.h"
 #include "objects/floor_of_height.h"
 #include "objects/game_globals.h"
+#include "objects/param_number.h"
 #include "objects/saved_template.h"
 #include "objects/static_object.h"
 #include "objects/usable_animated.h"
@@ -31,8 +32,6 @@ using namespace MV;
 
 namespace {
 constexpr Flt LIGHT_VOL_MAX = 0.025f, LIGHT_FLICKER_STEP = 0.1f, LIGHT_ADJUST = 0.01f;
-
-Int LightEnum(const Param& v) { return v.asEnum() >= 0 ? v.asEnum() : v.asInt(); }
 } // namespace
 
 // --- creation ---
@@ -52,10 +51,10 @@ void ObjLightCone::create(Game::ObjParams& p) {
   Vec color(1, 1, 1);
   if (const Param* v = p.findParam("color")) color = v->asVec();
   timeMode = TIME_ALWAYS;
-  if (const Param* v = p.findParam("time")) timeMode = LightEnum(*v);
+  if (const Param* v = p.findParam("time")) timeMode = ParamNumber(*v);
   cutsceneLight = false;
   cutsceneNumber = 0;
-  if (const Param* v = p.findParam("cutscene")) cutsceneLight = true, cutsceneNumber = LightEnum(*v);
+  if (const Param* v = p.findParam("cutscene")) cutsceneLight = true, cutsceneNumber = ParamNumber(*v);
   projectionName.clear();
   projection = ImagePtr();
   if (const Param* v = p.findParam("projection")) {

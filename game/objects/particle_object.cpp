@@ -17,6 +17,7 @@
 #include "math/shape.h"
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
+#include "objects/param_number.h"
 
 using namespace MV;
 
@@ -59,7 +60,7 @@ void ParticleObject::create(Game::ObjParams& p) {
     }
   }
   weatherType = ANY_WEATHER;
-  if (const Param* v = p.findParam("WeatherType")) weatherType = v->asEnum() >= 0 ? v->asEnum() : v->asInt();
+  if (const Param* v = p.findParam("WeatherType")) weatherType = ParamNumber(*v);
   const Vec at = pos();
   combustionBox = Box(at - PO_COMBUSTION_HALF, at + PO_COMBUSTION_HALF);
   if (combustion) {

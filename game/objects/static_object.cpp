@@ -16,6 +16,7 @@
 #include "mesh/mesh.h"
 #include "objects/doors_object.h"
 #include "objects/environment_presets.h"
+#include "objects/param_number.h"
 #include "objects/floor_of_height.h"
 #include "objects/game_globals.h"
 #include "objects/room_object.h"
@@ -66,7 +67,7 @@ void StaticObject::create(Game::ObjParams& p) {
   Physics.ignore(STATIC_IGNORED_GROUP, STATIC_CHARACTERS_GROUP, true);
   Physics.ignore(STATIC_CHARACTERS_GROUP, STATIC_IGNORED_GROUP, true);
   weatherType = ANY_WEATHER;
-  if (const Param* v = p.findParam("WeatherType")) weatherType = v->asEnum() >= 0 ? v->asEnum() : v->asInt();
+  if (const Param* v = p.findParam("WeatherType")) weatherType = ParamNumber(*v);
   floor = FloorOfHeight(pos().y);
   // The glints start over the top of the body; the update moves each onto
   // the mesh at its first step.

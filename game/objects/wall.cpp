@@ -11,6 +11,7 @@
 #include "mesh/mesh.h"
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
+#include "objects/param_number.h"
 #include "objects/saved_template.h"
 #include "ui/debug_menu.h"
 
@@ -36,7 +37,7 @@ void Wall::create(Game::ObjParams& p) {
     for (Int i = 0; i < _mesh->parts.elms(); i++)
       if (const Material* m = WallPartMaterial(*_mesh, i)) specular.New() = m->specular;
   weatherType = ANY_WEATHER;
-  if (const Param* v = p.findParam("WeatherType")) weatherType = v->asEnum() >= 0 ? v->asEnum() : v->asInt();
+  if (const Param* v = p.findParam("WeatherType")) weatherType = ParamNumber(*v);
   snowMaterial.clear();
   normalMaterial.clear();
   if (const Param* v = p.findParam("snowmtrl")) {
