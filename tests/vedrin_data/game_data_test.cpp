@@ -852,7 +852,7 @@ TEST_F(GameData, TheTutorialRoomIsClosedAndHoldsItsWaypoints) {
   EXPECT_LT(wake.length(), 16.5f) << "ended by its event, before the room's limit";
 }
 // The tutorial room's lessons: Lucifer, the only character of the room,
-// stands in it; every prop his lessons conjure has its template of the type
+// stands in it by the first lesson's notebook and flashlight; every prop his lessons conjure has its template of the type
 // the lesson needs, named as the lesson finds it; the cup breaks into
 // pieces; his lines reach number 54.
 TEST_F(GameData, TheTutorialRoomHoldsLuciferAndHisProps) {
@@ -862,6 +862,7 @@ TEST_F(GameData, TheTutorialRoomHoldsLuciferAndHisProps) {
   ASSERT_TRUE(named.count("TutorialAgent"));
   const Vec at = named["TutorialAgent"]->matrixFinal().pos;
   EXPECT_TRUE(at.x > 4 && at.x < 12 && at.z > 4 && at.z < 12) << "inside the room";
+  for (const char* item : {"notebook", "flashlight"}) EXPECT_TRUE(named.count(item)) << "the first lesson's " << item;
   const struct {
     const char* prop;
     const char* type;

@@ -164,10 +164,11 @@ void HouseKitchen(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The tutorial room's lessons (tutorial_data.cpp): the props' models and
 // templates "scene/tutorial/<name>.obj" (the toy car, the box and its
 // trigger, the breakable coffee cup, the boombox, the test person, the meat;
-// after the characters' models and the items'), and Lucifer placed in the
-// room, appended to its objects (ids from n + 1).
+// after the characters' models and the items'), and Lucifer with the
+// notebook and the flashlight of the first lesson placed in the room,
+// appended to its objects (ids from n + 1).
 bool WriteTutorialModels(Out& out);
-void TutorialRoomAgent(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+void TutorialRoomLessons(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);

@@ -5,7 +5,7 @@
 // the toy car, the box and the trigger it is lifted into, the coffee cup
 // that telekinesis breaks (a destructible of four pieces), the boombox, the
 // test person (a character that may be taken over) and the meat he is sent
-// to.
+// to. The first lesson's notebook and flashlight lie by "start".
 #include <string>
 #include <vector>
 
@@ -120,8 +120,11 @@ bool WriteTutorialModels(Out& out) {
   return WriteItems(out) && WriteBoxTrigger(out) && WriteCoffeeCup(out) && WritePerson(out);
 }
 
-void TutorialRoomAgent(std::vector<Game::AreaObj>& v, Int& n) {
+void TutorialRoomLessons(std::vector<Game::AreaObj>& v, Int& n) {
   // By the north wall, east of the bed, facing the room (-z).
   v.push_back(FromTemplate(++n, "Obj/Characters/TutorialAgent.obj", Vec(9.5f, 0.05f, 10.5f), PI));
+  // The first lesson's two things to pocket, on the floor by "start".
+  v.push_back(FromTemplate(++n, "Obj/Items/notebook.obj", Vec(7.2f, 0.06f, 7.6f)));
+  v.push_back(FromTemplate(++n, "Obj/Items/flashlight.obj", Vec(8.8f, 0.06f, 7.6f)));
 }
 } // namespace MVGameData

@@ -171,7 +171,7 @@ std::vector<Game::AreaObj> TutorialRoomObjects() {
   v.push_back(Placed(++n, "OBJ_WALL", "House/wall_long", c + Vec(4, 0, 0), PI_2));
   v.push_back(Placed(++n, "OBJ_STATIC", "House/floor", c));
   v.push_back(Placed(++n, "OBJ_STATIC", "House/bed", c + Vec(-2.5f, 0.05f, 2.8f)));
-  TutorialRoomAgent(v, n);
+  TutorialRoomLessons(v, n);
   return v;
 }
 
