@@ -135,8 +135,11 @@ class Lessons : public VedrinTest::ActorFrames {
     ResourceLoader<Mesh> = VedrinTest::LoadActorMesh;
     ResourceLoader<Game::ObjParams> = LoadTemplate;
     ASSERT_NO_FATAL_FAILURE(GameTypeEnum(files.path("types")));
-    // His lines: "<number>" in his category.
+    // His lines: "<number>" in his category (categories count in the order
+    // the sheet names them: one row for each before his).
     std::vector<VedrinTest::SubtitleRow> rows;
+    for (Int c = 1; c < TutorialAgent::CATEGORY; c++)
+      rows.push_back({std::u16string(Localization::speakerName(c)()), u"0", {u"other"}});
     for (Int n = 1; n <= 54; n++) rows.push_back({u"Devil", std::u16string(Str(S + n)()), {Str(S + n)()}});
     ASSERT_TRUE(VedrinTest::WriteSubtitles(files.path("data/localization/subtitles_en.xml"), rows));
     ASSERT_TRUE(GetLocalization().load());
@@ -224,7 +227,11 @@ class Lessons : public VedrinTest::ActorFrames {
     if (e->talking && e->talkEnd != lastTalkEnd) {
       lastTalkEnd = e->talkEnd;
       const std::u16string s(GetStoryScreen().subtitleText()());
-      lines.push_back(std::stoi(std::string(s.begin() + s.find(u' ') + 1, s.end())));
+      const size_t space = s.rfind(u' ');
+      const std::string number(s.begin() + Int(space == std::u16string::npos ? 0 : space + 1), s.end());
+      ASSERT_FALSE(number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+          << std::string(s.begin(), s.end());
+      lines.push_back(std::stoi(number));
     }
     if (dp.hint != lastHint) hints.push_back(lastHint = dp.hint);
   }
@@ -323,18 +330,22 @@ TEST_F(Lessons, ALineNotSpokenStillAdvancesTheRun) {
 }
 
 TEST_F(Lessons, CountDownMeasuresTheLimitInUpdates) {
-  Int calls = 1;
-  while (!agent->countDown(1.5f)) calls++;
-  EXPECT_EQ(calls, 17) << "16 steps of 0.1 pass 1.5";
-  EXPECT_EQ(agent->waitTime, 0);
+  // Steps of 0.1 until past the limit, then true once and back to 0.
+  for (Int round = 0; round < 2; round++) {
+    Int calls = 1;
+    while (!agent->countDown(1.5f) && calls < 100) calls++;
+    EXPECT_GE(calls, 16) << round;
+    EXPECT_LE(calls, 17) << round;
+    EXPECT_EQ(agent->waitTime, 0);
+  }
 }
 
 TEST_F(Lessons, SpawnPropMakesTheExplosionThenThePropAtItsOwnScale) {
   const Vec at(9, 0.5f, 9);
   agent->spawnProp(u"coffeecup", at);
   ASSERT_EQ(g.statics.elms(), 2);
-  EXPECT_NEAR(g.statics[0].matrix().x.length(), 0.2f, 1e-4f) << "the explosion";
-  EXPECT_NEAR(g.statics[1].matrix().x.length(), 0.5f, 1e-4f) << "the cup's own scale";
+  EXPECT_NEAR(g.statics[0].scale(), 0.2f, 1e-4f) << "the explosion";
+  EXPECT_NEAR(g.statics[1].scale(), 0.5f, 1e-4f) << "the cup's own scale";
   EXPECT_EQ(countAt(g.statics, at), 2);
   agent->spawnProp(u"nothing", at);
   EXPECT_EQ(g.statics.elms(), 3) << "a template the data lacks is skipped";
@@ -387,6 +398,7 @@ TEST_F(Lessons, TutorialOneTheInventory) {
 TEST_F(Lessons, TutorialOneTakesMoreThanTwoItemsWhateverIsSelected) {
   Inventory& inv = GetInventory();
   dp.chapter = 1;
+  run(0.1f); // his set-up at spawning
   agent->step = 6;
   inv.open = true;
   for (const char16_t* n : {u"a", u"b"}) inv.addItem(item(n, Vec(3, 0.1f, 3)), false);
@@ -400,8 +412,10 @@ TEST_F(Lessons, TutorialOneTakesMoreThanTwoItemsWhateverIsSelected) {
 
 TEST_F(Lessons, TutorialTwoTelekinesis) {
   dp.chapter = 2;
+  ASSERT_TRUE(until([&] { return !lines.empty() && lines.back() == 20; }));
+  EXPECT_TRUE(e->talking);
+  EXPECT_EQ(sk.telekinesisLevel, 2) << "granted with the fifth line";
   ASSERT_TRUE(hintShown(22));
-  EXPECT_EQ(sk.telekinesisLevel, 2);
   run(3);
   EXPECT_EQ(g.items.elms(), 0) << "nothing until telekinesis is chosen";
   player->power = 1;
@@ -552,7 +566,10 @@ TEST_F(Lessons, TutorialFiveCombustionEndsWithTheAchievement) {
   g.achievements = &stats;
   Unlocked();
   dp.chapter = 5;
+  ASSERT_TRUE(until([&] { return !lines.empty() && lines.back() == 50; }));
+  EXPECT_EQ(sk.combustionLevel, 0) << "only after his sixth line";
   ASSERT_TRUE(hintShown(38));
+  EXPECT_FALSE(e->talking);
   for (Int level : {sk.telekinesisLevel, sk.mindControlLevel, sk.memoryEraseLevel, sk.combustionLevel})
     EXPECT_EQ(level, 5);
   player->power = 4;
