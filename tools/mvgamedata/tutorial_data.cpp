@@ -66,10 +66,14 @@ bool WriteItems(Out& out) {
   return true;
 }
 
-// The trigger the box is lifted into: a metre's box counting "box".
+// The trigger the box is lifted into: a metre's box counting "box" (its
+// model is only its size; a trigger is never drawn).
 bool WriteBoxTrigger(Out& out) {
+  if (!WriteBoxModel(out, "scene/tutorial/boxTrigger", WOOD, Box(Vec(-0.5f, 0, -0.5f), Vec(0.5f, 1, 0.5f))))
+    return false;
   Game::ObjParams o;
   o.type(true, "OBJ_TRIGGER");
+  Model(o, "boxTrigger");
   NewParam(o, u"name", PARAM_STR).text = u"boxTrigger";
   NewParam(o, u"item", PARAM_STR).text = u"box";
   return Save(out, o, "boxTrigger");
