@@ -28,15 +28,23 @@
 #include "objects/item_object.h"
 #include "objects/obj_type_names.h"
 #include "objects/trigger_object.h"
+#include "platform/dsound/dsound.h"
+#include "platform/dsound/dsound_harness.h"
 #include "platform/steam/steam_api.h"
+#include "platform/winmm/mixer.h"
 #include "player/day_progress.h"
 #include "player/player.h"
 #include "player/skill_manager.h"
+#include "sound/sound.h"
+#include "sound/sound_files.h"
+#include "sound/sound_init.h"
+#include "testing/manual_clock.h"
 #include "testing/temp_dir.h"
 #include "ui/game_hud.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
 #include "vedrin_files.h"
+#include "window_keys.h"
 
 using namespace MV;
 
@@ -349,6 +357,62 @@ TEST_F(Lessons, SpawnPropMakesTheExplosionThenThePropAtItsOwnScale) {
   EXPECT_EQ(countAt(g.statics, at), 2);
   agent->spawnProp(u"nothing", at);
   EXPECT_EQ(g.statics.elms(), 3) << "a template the data lacks is skipped";
+}
+
+// --- sounds, with the sound layer on the stand-ins ---
+
+class LessonSounds : public Lessons {
+ protected:
+  void SetUp() override {
+    Lessons::SetUp();
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"Lessons")); // the sound device's window
+    Platform::DSound::Reset();
+    Platform::DSound::SetLogging(true);
+    Platform::WinMM::Reset();
+    const SndTest::Bytes tone = SndTest::VorbisTone(22050, 1, 44100);
+    for (const char* d : {"data/sound/sfx", "data/Sound/Sfx"}) std::filesystem::create_directories(files.path(d));
+    for (const char* n : {"sound/sfx/effect_snap_fingers.ogg", "Sound/Sfx/ambient_radio.ogg"})
+      ASSERT_TRUE(SndTest::WriteSoundFile(files.path(std::string("data/") + n), tone)) << n;
+    ASSERT_TRUE(SndTest::WriteSoundFile(files.path("data/sound/sfx/ui_skill_change.wav"),
+                                        SndTest::WaveFile(1, 22050, 16, SndTest::Pcm16Constant(44100, 4000))));
+    ASSERT_TRUE(InitSound());
+    ASSERT_TRUE(MVTest::WaitForSleepers(1));
+  }
+  void TearDown() override {
+    agent->radio.del();
+    {
+      MVTest::ClockPump pump;
+      ShutSound();
+    }
+    VedrinTest::CloseInputWindow();
+    Lessons::TearDown();
+  }
+  static size_t Plays() { return Platform::DSound::Log().count("IDirectSoundBuffer_Play"); }
+};
+
+TEST_F(LessonSounds, SpawnPropSnapsHisFingersAndSoundsThePower) {
+  const size_t before = Plays();
+  agent->spawnProp(u"meat", Vec(9, 0.5f, 9));
+  EXPECT_EQ(Plays() - before, 2u) << "the snap and the power's sound";
+}
+
+TEST_F(LessonSounds, TheRadioLoopsAtTheBoomboxUntilTheLessonClearsUp) {
+  dp.chapter = 2;
+  run(0.1f); // his set-up at spawning
+  const Vec at(9, 0.5f, 6);
+  ItemObject& radio = item(u"boombox", at);
+  radio.actor().kinematic(true); // held still where the power holds it
+  agent->step = 9;
+  sk.target.set(&radio);
+  radio.usedEvent = true;
+  run(0.2f);
+  ASSERT_EQ(agent->step, 10);
+  EXPECT_TRUE(agent->radio.playing());
+  EXPECT_TRUE(agent->radio.loop());
+  EXPECT_LT(Dist(agent->radio.pos(), at), 1e-3f);
+  EXPECT_EQ(Str8(agent->radio.name())(), std::string("Sound/Sfx/ambient_radio.ogg"));
+  ASSERT_TRUE(until([&] { return agent->step == 11 || dp.tutorialExit; }));
+  EXPECT_FALSE(agent->radio.playing());
 }
 
 // --- the lessons ---
