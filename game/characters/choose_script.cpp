@@ -4,6 +4,7 @@
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
 #include "characters/maid01.h"
+#include "characters/tutorial_agent.h"
 #include "base/text_compare.h"
 #include "objects/game_globals.h"
 
@@ -48,7 +49,7 @@ const ScriptRow ScriptRows[] = {
     {"Tutor", MakeScript<EnemyScript>, "James", 29, 12, 12},
     {"Mother", MakeScript<EnemyScript>, "Nancy", 33, 20, 16},
     {"sguest", MakeScript<EnemyScript>, "Wayne Preston", 27, 11, 11},
-    {"TutorialAgent", MakeScript<EnemyScript>, "Lucifer", -1, -1, 0},
+    {"TutorialAgent", MakeScript<TutorialAgent>, "Lucifer", -1, -1, 0},
     {"Devil", MakeScript<EnemyScript>, "Lucifer", -1, -1, 0},
     {"Dummy", MakeScript<EnemyScript>, "Dummy", -1, -1, 0},
 };

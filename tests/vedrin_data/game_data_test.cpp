@@ -851,6 +851,54 @@ TEST_F(GameData, TheTutorialRoomIsClosedAndHoldsItsWaypoints) {
   EXPECT_TRUE(wake.eventOccured("End", 0, wake.length()));
   EXPECT_LT(wake.length(), 16.5f) << "ended by its event, before the room's limit";
 }
+// The tutorial room's lessons: Lucifer, the only character of the room,
+// stands in it by the first lesson's notebook and flashlight; every prop his lessons conjure has its template of the type
+// the lesson needs, named as the lesson finds it; the cup breaks into
+// pieces; his lines reach number 54.
+TEST_F(GameData, TheTutorialRoomHoldsLuciferAndHisProps) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/tutorialroom.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  ASSERT_TRUE(named.count("TutorialAgent"));
+  const Vec at = named["TutorialAgent"]->matrixFinal().pos;
+  EXPECT_TRUE(at.x > 4 && at.x < 12 && at.z > 4 && at.z < 12) << "inside the room";
+  for (const char* item : {"notebook", "flashlight"}) EXPECT_TRUE(named.count(item)) << "the first lesson's " << item;
+  const struct {
+    const char* prop;
+    const char* type;
+    const char* name;
+  } rows[] = {{"toycar2", "OBJ_ITEM", "toycar2"},        {"box", "OBJ_ITEM", "box"},
+              {"boxTrigger", "OBJ_TRIGGER", "boxTrigger"}, {"coffeecup", "OBJ_DESTRUCTIBLE", "coffeecup"},
+              {"boombox", "OBJ_ITEM", "boombox"},        {"person", "OBJ_CHR", "person"},
+              {"meat", "OBJ_ITEM", "meat"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.prop);
+    Game::ObjParams t;
+    ASSERT_TRUE(t.load(P(path(std::string("scene/tutorial/") + r.prop + ".obj"))));
+    EXPECT_EQ(std::string(Str8(t.type())()), r.type);
+    ASSERT_NE(t.findParam(u"name"), nullptr);
+    EXPECT_EQ(std::string(Str8(t.findParam(u"name")->asText())()), r.name);
+  }
+  Game::ObjParams trigger, cup, person;
+  ASSERT_TRUE(trigger.load(P(path("scene/tutorial/boxTrigger.obj"))));
+  EXPECT_EQ(std::string(Str8(trigger.findParam(u"item")->asText())()), "box") << "the box is lifted into it";
+  ASSERT_TRUE(person.load(P(path("scene/tutorial/person.obj"))));
+  EXPECT_TRUE(person.findParam(u"mc")->asBool()) << "mind control takes him over";
+  ASSERT_TRUE(cup.load(P(path("scene/tutorial/coffeecup.obj"))));
+  EXPECT_EQ(cup.findParam(u"power")->asInt(), 2) << "within the lesson's telekinesis level";
+  DestructMesh pieces;
+  ASSERT_TRUE(pieces.load(P(path(std::string(Str8(cup.findParam(u"destruct")->asText())())))));
+  EXPECT_EQ(pieces.parts(), 4);
+  // His lines, in the game's working folder.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(data->dir.path());
+  Localization l;
+  EXPECT_TRUE(l.load());
+  std::filesystem::current_path(cwd);
+  Str out;
+  EXPECT_TRUE(l.find(out, 35, 54, false).is());
+}
+
 // Mary's kitchen: the objects her script finds by name, each of its class's
 // type, the padlock (a pocket item with its icon) and her round, whose point
 // 4 (where the cutscene and the next day put her) stands by the fridge.

@@ -129,6 +129,10 @@ void                     HouseItemKinds(std::vector<MV::Game::AreaObj>& objs, MV
 void Part(MV::MeshPart& part, const char* name, const MV::Box& box, const char* material, bool skinned);
 bool WriteSkinnedModel(Out& out, const std::string& base, const char* bone, const MV::Vec& from, const MV::Vec& to,
                        std::initializer_list<std::pair<const char*, MV::Box>> parts, const char* material);
+// The pieces of a box as a destruct mesh "<name>": its quarters about the
+// vertical axis, each a convex part cooked by the physics layer (which must
+// exist), neighbours joined (item_data.cpp).
+bool WriteDestructMesh(Out& out, const std::string& name, const MV::Box& box, const char* material);
 // A named box part of a model; one without a material of its own takes the
 // model's.
 struct NamedBox {
@@ -157,6 +161,14 @@ void HouseWorldObjects(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // objects (ids from n + 1).
 bool WriteKitchen(Out& out);
 void HouseKitchen(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The tutorial room's lessons (tutorial_data.cpp): the props' models and
+// templates "scene/tutorial/<name>.obj" (the toy car, the box and its
+// trigger, the breakable coffee cup, the boombox, the test person, the meat;
+// after the characters' models and the items'), and Lucifer with the
+// notebook and the flashlight of the first lesson placed in the room,
+// appended to its objects (ids from n + 1).
+bool WriteTutorialModels(Out& out);
+void TutorialRoomLessons(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);

@@ -184,8 +184,8 @@ bool WriteLidAnimation(Out& out) {
   return out.done(name, a.save(out.path(name)));
 }
 
-// The pieces of a box: its quarters about the vertical axis, each a convex
-// part, neighbours joined.
+} // namespace
+
 bool WriteDestructMesh(Out& out, const std::string& name, const Box& box, const char* material) {
   DestructMesh  d;
   const Vec     mid = box.center();
@@ -207,6 +207,7 @@ bool WriteDestructMesh(Out& out, const std::string& name, const Box& box, const 
   return out.done(name, d.save(out.path(name)));
 }
 
+namespace {
 // The curtain: a 1 m × 1.6 m sheet of 6 × 9 vertices hanging below its
 // rail (y 0); the top row has flag bit 0 clear and stays on the rail.
 bool WriteClothMesh(Out& out, const std::string& name) {

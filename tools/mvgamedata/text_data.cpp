@@ -21,9 +21,10 @@ namespace {
 // Localisation categories 1 .. 47 (0 has no key name) and the numbers each
 // gets: every text the frame shows has a row (the loading tips 0..10, the
 // other categories up to 47; the game texts and the menu texts up to 71,
-// the options window's language label).
-constexpr Int CATEGORIES = 48, NUMBERS = 48, LONG_NUMBERS = 72;
+// the options window's language label; Lucifer's lessons up to line 54).
+constexpr Int CATEGORIES = 48, NUMBERS = 48, LONG_NUMBERS = 72, DEVIL = 35, DEVIL_NUMBERS = 55;
 Int Numbers(Int category) {
+  if (category == DEVIL) return DEVIL_NUMBERS;
   return category == Localization::GAMETEXT || category == Localization::MENU ? LONG_NUMBERS : NUMBERS;
 }
 

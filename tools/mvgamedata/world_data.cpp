@@ -171,6 +171,7 @@ std::vector<Game::AreaObj> TutorialRoomObjects() {
   v.push_back(Placed(++n, "OBJ_WALL", "House/wall_long", c + Vec(4, 0, 0), PI_2));
   v.push_back(Placed(++n, "OBJ_STATIC", "House/floor", c));
   v.push_back(Placed(++n, "OBJ_STATIC", "House/bed", c + Vec(-2.5f, 0.05f, 2.8f)));
+  TutorialRoomLessons(v, n);
   return v;
 }
 
@@ -320,7 +321,7 @@ bool WriteWorld(Out& out) {
       !WriteItemKinds(out) ||
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
       !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteUsableModels(out) ||
-      !WriteWorldObjectModels(out) || !WriteKitchen(out))
+      !WriteWorldObjectModels(out) || !WriteKitchen(out) || !WriteTutorialModels(out))
     return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
