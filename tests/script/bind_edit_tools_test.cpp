@@ -5,6 +5,7 @@
 // binding table by its text.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,10 @@
 #include "gui/text_line.h"
 #include "gui/viewport.h"
 #include "gui/window.h"
+#include "script/script_fault.h"
+#include "testing/cache_refs.h"
 #include "testing/editor_frame.h"
+#include "testing/engine_text.h"
 #include "testing/gui_frame.h"
 
 using namespace MV;
@@ -87,7 +91,7 @@ TEST(BindEditToolsTest, EveryDrawTextRunsTheDrawingOfTheObjectsClass) {
   ExpectDrawReachesTheOwnClass<CheckBox>("void MV.CheckBox.draw(const MV.GuiPC&)");
   ExpectDrawReachesTheOwnClass<ComboBox>("void MV.ComboBox.draw(const MV.GuiPC&)");
   ExpectDrawReachesTheOwnClass<Edit::ButtonImage>("void MV.Edit.ButtonImage.draw(const MV.GuiPC&)");
-  ExpectDrawReachesTheOwnClass<Tabs::Tab>("void MV.Edit.TabsImage.Tab.draw(const MV.GuiPC&)");
+  ExpectDrawReachesTheOwnClass<Edit::TabsImage::Tab>("void MV.Edit.TabsImage.Tab.draw(const MV.GuiPC&)");
   ExpectDrawReachesTheOwnClass<GuiImage>("void MV.GuiImage.draw(const MV.GuiPC&)");
   ExpectDrawReachesTheOwnClass<GuiObj>("void MV.GuiObj.draw(const MV.GuiPC&)");
   ExpectDrawReachesTheOwnClass<Menu>("void MV.Menu.draw(const MV.GuiPC&)");
@@ -444,32 +448,6 @@ TEST(BindEditToolsTest, OcclusionStepsAreTheClampedCount) {
   }
 }
 
-// A tab's picture is stored for a tab of the bar and ignored past the tabs.
-TEST(BindEditToolsTest, TabPicturesAreKeptPerTab) {
-  ResourceLoader<Image> = [](Image&, const Str&) { return true; };
-  {
-  Edit::TabsImage tabs;
-  tabs.New(u"a"), tabs.New(u"b");
-  ImagePtr pic;
-  pic.get(u"bind_tab.img");
-  ASSERT_TRUE(pic);
-  BindMachine m;
-  m.put<Ptr>(OBJ, &tabs);
-  for (Int i : {1, 5, -1}) {
-    m.put<Int>(ARGS, i);
-    m.make<ImagePtr>(ARGS + 8) = pic;
-    m.perform("MV.Edit.TabsImage& MV.Edit.TabsImage.image(Int,MV.ImagePtr)",
-              {BStackRef(OUT), BStackRef(OBJ), BStack(ARGS), BStack(ARGS + 8)});
-    EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&tabs));
-    m.obj<ImagePtr>(ARGS + 8).~ImagePtr();
-  }
-  EXPECT_EQ(tabs.image(1)(), pic());
-  EXPECT_FALSE(tabs.image(0)());
-  EXPECT_FALSE(tabs.image(5)());
-  }
-  ResourceLoader<Image> = nullptr;
-}
-
 // --- the material palette and the heightmap ------------------------------------------------
 TEST(BindEditToolsTest, PaletteElementsCountAndClean) {
   world_test::InstallMaterialLoader();
@@ -655,8 +633,120 @@ TEST(BindEditToolsTest, ElementSetFillsItsIdentity) {
   shown.~Str();
 }
 
-// The GUI frame, for the dialog and the property window.
+// The GUI frame, for the dialog, the property window and the tab bar.
 class BindToolWindowTest : public MVTest::GuiFrame {};
+
+// --- the tab bar's tabs ----------------------------------------------------------------------
+// Pictures load as empty images whatever their name.
+class BindTabsImageTest : public BindToolWindowTest {
+ protected:
+  void SetUp() override {
+    BindToolWindowTest::SetUp();
+    ResourceLoader<Image> = [](Image&, const Str&) { return true; };
+    pic.get(u"bind_tab.img");
+    ASSERT_TRUE(pic);
+  }
+  void TearDown() override {
+    pic.clear();
+    ResourceLoader<Image> = nullptr;
+    BindToolWindowTest::TearDown();
+  }
+  ImagePtr pic;
+};
+
+// A tab's picture is stored for a tab of the bar and ignored past the tabs.
+TEST_F(BindTabsImageTest, TabPicturesAreKeptPerTab) {
+  Edit::TabsImage tabs;
+  tabs.New(u"a"), tabs.New(u"b");
+  BindMachine m;
+  m.put<Ptr>(OBJ, &tabs);
+  for (Int i : {1, 2, 5, -1}) {
+    m.put<Int>(ARGS, i);
+    m.make<ImagePtr>(ARGS + 8) = pic;
+    m.perform("MV.Edit.TabsImage& MV.Edit.TabsImage.image(Int,MV.ImagePtr)",
+              {BStackRef(OUT), BStackRef(OBJ), BStack(ARGS), BStack(ARGS + 8)});
+    EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&tabs));
+    m.obj<ImagePtr>(ARGS + 8).~ImagePtr();
+  }
+  EXPECT_EQ(tabs.tab(1).image(), pic());
+  EXPECT_FALSE(tabs.tab(0).image());
+  EXPECT_EQ(tabs.tabs(), 2) << "an index past the tabs makes none";
+  EXPECT_EQ(MVTest::CacheRefs(_Images, pic()), 2) << "the bar's one reference and the test's";
+}
+
+// Every tab of the bar, however it was made (create, New, a load), is the
+// bar's own tab type, its text and picture its own; the text reaches it by
+// valid index, and an index outside the tabs is the script fault.
+TEST_F(BindTabsImageTest, TabsByIndexAreTheBarsOwnTabs) {
+  Edit::TabsImage made;
+  CChar*          names[] = {u"a", u"b"};
+  made.create(names, 2);
+  made.New(u"c", 1); // a c b
+  made.image(2, pic);
+  File f;
+  f.writeMem();
+  ASSERT_TRUE(made.save(f));
+  f.pos(0);
+  Edit::TabsImage loaded;
+  ASSERT_TRUE(loaded.load(f));
+  loaded.image(0, pic); // the stored form keeps no pictures
+  const struct Row {
+    Edit::TabsImage* bar;
+    Int              pictured;
+  } rows[] = {{&made, 2}, {&loaded, 0}};
+  const char* texts[] = {"a", "c", "b"};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.bar == &made ? "made" : "loaded");
+    ASSERT_EQ(r.bar->tabs(), 3);
+    BindMachine m;
+    m.put<Ptr>(OBJ, r.bar);
+    for (Int i = 0; i < 3; i++) {
+      m.put<Int>(ARGS, i);
+      m.put<Ptr>(OUT, null);
+      m.perform("MV.Edit.TabsImage.Tab& MV.Edit.TabsImage.tab(Int)const", {BStackRef(OUT), BStackRef(OBJ), BStack(ARGS)});
+      Tabs::Tab* got = static_cast<Tabs::Tab*>(m.get<Ptr>(OUT));
+      ASSERT_EQ(got, &r.bar->Tabs::tab(i)) << i;
+      auto* own = dynamic_cast<Edit::TabsImage::Tab*>(got);
+      ASSERT_NE(own, nullptr) << i;
+      EXPECT_EQ(MVTest::Txt(own->text), texts[i]);
+      EXPECT_EQ(own->image(), i == r.pictured ? pic() : nullptr) << i;
+      EXPECT_EQ(own->parent(), r.bar);
+    }
+    for (Int i : {3, -1}) {
+      m.put<Int>(ARGS, i);
+      EXPECT_THROW(
+          m.perform("MV.Edit.TabsImage.Tab& MV.Edit.TabsImage.tab(Int)const", {BStackRef(OUT), BStackRef(OBJ), BStack(ARGS)}),
+          ScriptFault)
+          << i;
+    }
+  }
+  // Removing a tab destroys it as the bar's tab: its picture is given back.
+  EXPECT_EQ(MVTest::CacheRefs(_Images, pic()), 3);
+  made.remove(2);
+  loaded.remove(0);
+  EXPECT_EQ(MVTest::CacheRefs(_Images, pic()), 1);
+}
+
+// The tab's destructor text on storage of its own gives back the picture
+// and, through the tab's base, its text and page (the leak check sees the
+// rest).
+TEST_F(BindTabsImageTest, TheTabsDestructorGivesBackWhatItHolds) {
+  void* mem = ::operator new(sizeof(Edit::TabsImage::Tab), std::align_val_t(alignof(Edit::TabsImage::Tab)));
+  auto* tab = new (mem) Edit::TabsImage::Tab;
+  tab->create(Str(u"a tab of a longer text than fits inline"));
+  tab->image = pic;
+  MV::Button* onPage = new MV::Button;
+  onPage->create(Str(u"on the page"));
+  tab->page.add(*onPage, *tab);
+  EXPECT_EQ(MVTest::CacheRefs(_Images, pic()), 2);
+  BindMachine m;
+  m.put<Ptr>(OBJ, tab);
+  m.perform("void MV.Edit.TabsImage.Tab.~Tab()", {BStackRef(OBJ)});
+  EXPECT_EQ(MVTest::CacheRefs(_Images, pic()), 1);
+  EXPECT_EQ(onPage->parent(), nullptr) << "the page let go of its child";
+  delete onPage;
+  ::operator delete(mem, std::align_val_t(alignof(Edit::TabsImage::Tab)));
+}
 
 // The static Save(dialog) acts as that dialog's doSave, Close(dialog) as
 // its doClose; no other dialog is touched.
