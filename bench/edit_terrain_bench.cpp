@@ -25,6 +25,7 @@
 
 #include "base/cache_loader.h"
 #include "bench_display.h"
+#include "bench_materials.h"
 #include "bench_util.h"
 #include "edit/world/blocks.h"
 #include "edit/world/heightmap_build.h"
@@ -60,14 +61,7 @@ struct Scene {
   }
 };
 
-MaterialPtr Mtrl(Int i) {
-  Str name(u"m");
-  name += i;
-  name += u".mtrl";
-  MaterialPtr p;
-  p.get(name());
-  return p;
-}
+using MVBench::Mtrl;
 
 UInt Hash(Int x, Int z) {
   UInt h = UInt(x) * 73856093u ^ UInt(z) * 19349663u;

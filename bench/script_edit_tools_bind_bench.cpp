@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/cache_loader.h"
+#include "bench_materials.h"
 #include "bench_util.h"
 #include "edit/world/blocks.h"
 #include "mesh/material.h"
@@ -21,14 +22,7 @@ using MVBench::BindStackRef;
 constexpr Int CALLS = MVBench::BIND_BLOCK_CALLS;
 constexpr Int RES = 256, LEVELS = 4, MATERIALS = 8;
 
-MaterialPtr Mtrl(Int i) {
-  Str name(u"m");
-  name += i;
-  name += u".mtrl";
-  MaterialPtr p;
-  p.get(name());
-  return p;
-}
+using MVBench::Mtrl;
 
 void BM_BlocksCleanMaterialsBound(benchmark::State& state) {
   InitMaterial();

@@ -55,6 +55,7 @@ struct _Memb {
  protected:
   // Empties the array and gives it another element class.
   void setClass(UInt elm_size, ElmFunc new_elm, ElmFunc del_elm);
+  friend struct _Memx; // its slots change class with its elements
 
  private:
   Int     _elms;

@@ -1,5 +1,7 @@
 #include "base/memx.h"
 
+#include "base/exit.h"
+
 namespace MV {
 static const UInt FREE_BIT = 0x80000000u;
 
@@ -14,10 +16,24 @@ _Memx::_Memx(UInt elm_size, UInt block_elms, ElmFunc new_elm, ElmFunc del_elm, U
     : _abs(SlotSize(elm_size, elm_align), block_elms), _valid(sizeof(Int)), _free(sizeof(Int)), _new(new_elm),
       _del(del_elm), _elmSize(elm_size), _head(HeadSize(elm_align)) {}
 
+void _Memx::setClass(UInt elm_size, ElmFunc new_elm, ElmFunc del_elm, UInt elm_align) {
+  del();
+  _abs.setClass(SlotSize(elm_size, elm_align), null, null);
+  _new = new_elm;
+  _del = del_elm;
+  _elmSize = elm_size;
+  _head = HeadSize(elm_align);
+}
+
 Ptr _Memx::New() {
   Ptr e = newSlot();
   if (_new) _new(e);
   return e;
+}
+
+Ptr _Memx::newSlotFor(UInt elm_size, ElmFunc new_elm) {
+  if (elm_size != _elmSize || new_elm != _new) Exit("Memx::New with arguments after 'replaceClass'.");
+  return newSlot();
 }
 
 Ptr _Memx::newSlot() {

@@ -54,6 +54,11 @@ struct _Memx {
 
  protected:
   Ptr newSlot(); // New without constructing: the caller builds the element in it
+  // Empties the container and gives it another element class.
+  void setClass(UInt elm_size, ElmFunc new_elm, ElmFunc del_elm, UInt elm_align);
+  // newSlot for an element built by the caller as the class of that size
+  // and constructor; another class than the container's ends the program.
+  Ptr newSlotFor(UInt elm_size, ElmFunc new_elm);
 
   // sort over any comparison (base/sort_engine.h): the list of slot numbers
   // is sorted, then every slot learns its new valid index.
@@ -85,13 +90,23 @@ template <typename T> struct Memx : _Memx {
   T& absElm(Int i) const { return *static_cast<T*>(_Memx::absElm(i)); }
   T& New() { return *static_cast<T*>(_Memx::New()); }
   // Built from the arguments instead of by the default constructor.
+  // Only while the elements are T itself: a replaced class is built by its
+  // own default constructor.
   template <typename A0, typename... A> T& New(A0&& a0, A&&... a) {
-    return *new (newSlot()) T(static_cast<A0&&>(a0), static_cast<A&&>(a)...);
+    return *new (newSlotFor(sizeof(T), ElmNew<T>())) T(static_cast<A0&&>(a0), static_cast<A&&>(a)...);
   }
   T& NewAt(Int i) { return *static_cast<T*>(_Memx::NewAt(i)); }
   Memx& setNum(Int n) { _Memx::setNum(n); return *this; }
   Memx& clear() { _Memx::clear(); return *this; }
   Memx& del() { _Memx::del(); return *this; }
+
+  // Elements become C, a class derived from T (T must sit at the start of
+  // C); they are still reached as T. Existing elements are destroyed first.
+  template <typename C> Memx& replaceClass() {
+    static_assert(std::is_base_of_v<T, C> && !std::is_abstract_v<C>, "replaceClass needs a concrete class derived from T");
+    setClass(sizeof(C), ElmNew<C>(), ElmDel<C>(), alignof(C));
+    return *this;
+  }
 
   Memx& sort(Int compare(const T& a, const T& b), Bool reverse = false) {
     _sort(SortEngine::Typed<T, T>{compare}, reverse);

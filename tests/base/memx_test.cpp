@@ -221,6 +221,58 @@ TEST_F(MemxTest, ElementsKeepTheirAlignment) {
   CheckSlots(c);
 }
 
+// A base the container is declared with, and a wider, more aligned class
+// derived from it that replaceClass makes the elements.
+struct Part {
+  Int v = 1;
+  Part() = default;
+  explicit Part(Int v) : v(v) {}
+  virtual ~Part() { Item::destroyed.push_back(-v); }
+  virtual Int kind() const { return 0; }
+};
+struct alignas(16) WidePart : Part {
+  Dbl extra[3] = {2, 3, 4};
+  Int kind() const override { return 1; }
+  ~WidePart() override { Item::destroyed.push_back(Int(extra[0] + extra[1] + extra[2])); }
+};
+
+// After replaceClass every element made (New, NewAt, setNum) is the derived
+// class, in slots of its size and alignment, destroyed as that class; the
+// elements of the old class were destroyed first.
+TEST_F(MemxTest, ReplaceClassMakesTheDerivedElements) {
+  Memx<Part> m(2);
+  m.New().v = 7;
+  m.replaceClass<WidePart>();
+  EXPECT_EQ(Item::destroyed, (std::vector<Int>{-7}));
+  EXPECT_EQ(m.elms(), 0);
+  EXPECT_EQ(m.elmSize(), sizeof(WidePart));
+  Item::destroyed.clear();
+  m.New().v = 10;
+  m.NewAt(0).v = 11;
+  m.setNum(5);
+  ASSERT_EQ(m.elms(), 5);
+  for (Int i = 0; i < m.elms(); i++) {
+    EXPECT_EQ(m[i].kind(), 1) << i;
+    EXPECT_EQ(UIntPtr(&m[i]) % alignof(WidePart), 0u) << i;
+    EXPECT_EQ(static_cast<WidePart&>(m[i]).extra[2], 4) << i;
+  }
+  // Writing every element's own bytes leaves the others intact (the slots
+  // do not overlap).
+  for (Int i = 0; i < m.elms(); i++) static_cast<WidePart&>(m[i]).extra[1] = Dbl(i);
+  for (Int i = 0; i < m.elms(); i++) EXPECT_EQ(static_cast<WidePart&>(m[i]).extra[1], Dbl(i));
+  EXPECT_EQ(m[0].v, 11);
+  CheckSlots(m);
+  for (Int i = 0; i < m.elms(); i++) static_cast<WidePart&>(m[i]).extra[1] = 3;
+  m.removeValid(1);
+  EXPECT_EQ(Item::destroyed, (std::vector<Int>{9, -10}));
+  m.del();
+  EXPECT_EQ(Item::destroyed.size(), 2u + 2u * 4u);
+  m.New();
+  EXPECT_EQ(m[0].kind(), 1) << "del keeps the class";
+  // Building from arguments would make the base in a derived slot.
+  EXPECT_EXIT({ m.New(3); }, testing::ExitedWithCode(255), "Memx::New with arguments after 'replaceClass'");
+}
+
 // A random script of adds, inserts, removes and swaps against a plain model
 // of the valid order and the free-slot stack.
 TEST_F(MemxTest, RandomScriptAgainstModel) {

@@ -125,7 +125,9 @@ TEST(BindEditLifetimesTest, EveryOtherRecordGivesBackWhatItHolds) {
   });
   Destroy<Edit::Blocks>("void MV.Edit.Blocks.~Blocks()");
   Destroy<Edit::ButtonImage>("void MV.Edit.ButtonImage.~ButtonImage()", [](Edit::ButtonImage& b) { b.create(Str(u"b")); });
-  Destroy<Edit::TabsImage>("void MV.Edit.TabsImage.~TabsImage()");
+  Destroy<Edit::TabsImage>("void MV.Edit.TabsImage.~TabsImage()", [](Edit::TabsImage& t) {
+    t.New(u"a tab of a text too long to be kept inline"), t.New(u"another");
+  });
   Destroy<Edit::FontMaker::Params>("void MV.Edit.FontMaker.Params.~Params()");
   Destroy<Edit::MainMenuClass>("void MV.Edit.MainMenuClass.~MainMenuClass()");
   Destroy<Edit::MaterialList::Material>("void MV.Edit.MaterialList.Material.~Material()");
@@ -228,8 +230,10 @@ TEST(BindEditLifetimesTest, ImplicitConstructorTextsBuildDefaultRecords) {
     Storage<Edit::TabsImage> s;
     s.obj->~TabsImage();
     build(s.mem, sizeof(Edit::TabsImage), "MV.Edit.TabsImage MV.Edit.TabsImage.TabsImage()");
-    EXPECT_EQ(s.obj->icons.elms(), 0);
+    EXPECT_EQ(s.obj->tabs(), 0);
     EXPECT_EQ((*s.obj)(), -1);
+    // The constructed bar makes its own tab type.
+    EXPECT_NE(dynamic_cast<Edit::TabsImage::Tab*>(&s.obj->New(u"t")), nullptr);
     s.obj->~TabsImage();
   }
 }

@@ -1,14 +1,19 @@
 // The editor tools' bindings: every widget's drawing reaching the object's
 // own class, the four-view viewport's switches and getters, the block
-// grid's level and material cleaning, the material palette, the heightmap,
-// and the save-changes dialog and its elements, each called through the
-// binding table by its text.
+// grid's level and material cleaning, the material palette, the heightmap
+// and its mesh, the save-changes dialog and its elements, the tab bar's
+// tabs, and the material list window, each called through the binding
+// table by its text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "bind_machine.h"
+#include "edit/asset/material_list.h"
 #include "edit/shell/editor.h"
 #include "edit/shell/image_controls.h"
 #include "edit/shell/prop_win.h"
@@ -19,6 +24,7 @@
 #include "edit/world/heightmap.h"
 #include "edit/world/material_palette.h"
 #include "edit/world/world_editor.h"
+#include "edit/world/terrain_mesh_fixture.h" // tests/edit/world: a display whose choosers choose nothing
 #include "edit/world/world_materials.h"
 #include "base/cache_loader.h"
 #include "base/member_desc.h"
@@ -28,6 +34,8 @@
 #include "game/game_area.h"
 #include "graphics/camera.h"
 #include "graphics/image.h"
+#include "mesh/material.h"
+#include "mesh/mesh.h"
 #include "gui/button.h"
 #include "gui/check_box.h"
 #include "gui/cmenu.h"
@@ -47,7 +55,10 @@
 #include "gui/text_line.h"
 #include "gui/viewport.h"
 #include "gui/window.h"
+#include "script/script_fault.h"
+#include "testing/cache_refs.h"
 #include "testing/editor_frame.h"
+#include "testing/engine_text.h"
 #include "testing/gui_frame.h"
 
 using namespace MV;
@@ -87,7 +98,7 @@ TEST(BindEditToolsTest, EveryDrawTextRunsTheDrawingOfTheObjectsClass) {
   ExpectDrawReachesTheOwnClass<CheckBox>("void MV.CheckBox.draw(const MV.GuiPC&)");
   ExpectDrawReachesTheOwnClass<ComboBox>("void MV.ComboBox.draw(const MV.GuiPC&)");
   ExpectDrawReachesTheOwnClass<Edit::ButtonImage>("void MV.Edit.ButtonImage.draw(const MV.GuiPC&)");
-  ExpectDrawReachesTheOwnClass<Tabs::Tab>("void MV.Edit.TabsImage.Tab.draw(const MV.GuiPC&)");
+  ExpectDrawReachesTheOwnClass<Edit::TabsImage::Tab>("void MV.Edit.TabsImage.Tab.draw(const MV.GuiPC&)");
   ExpectDrawReachesTheOwnClass<GuiImage>("void MV.GuiImage.draw(const MV.GuiPC&)");
   ExpectDrawReachesTheOwnClass<GuiObj>("void MV.GuiObj.draw(const MV.GuiPC&)");
   ExpectDrawReachesTheOwnClass<Menu>("void MV.Menu.draw(const MV.GuiPC&)");
@@ -444,32 +455,6 @@ TEST(BindEditToolsTest, OcclusionStepsAreTheClampedCount) {
   }
 }
 
-// A tab's picture is stored for a tab of the bar and ignored past the tabs.
-TEST(BindEditToolsTest, TabPicturesAreKeptPerTab) {
-  ResourceLoader<Image> = [](Image&, const Str&) { return true; };
-  {
-  Edit::TabsImage tabs;
-  tabs.New(u"a"), tabs.New(u"b");
-  ImagePtr pic;
-  pic.get(u"bind_tab.img");
-  ASSERT_TRUE(pic);
-  BindMachine m;
-  m.put<Ptr>(OBJ, &tabs);
-  for (Int i : {1, 5, -1}) {
-    m.put<Int>(ARGS, i);
-    m.make<ImagePtr>(ARGS + 8) = pic;
-    m.perform("MV.Edit.TabsImage& MV.Edit.TabsImage.image(Int,MV.ImagePtr)",
-              {BStackRef(OUT), BStackRef(OBJ), BStack(ARGS), BStack(ARGS + 8)});
-    EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&tabs));
-    m.obj<ImagePtr>(ARGS + 8).~ImagePtr();
-  }
-  EXPECT_EQ(tabs.image(1)(), pic());
-  EXPECT_FALSE(tabs.image(0)());
-  EXPECT_FALSE(tabs.image(5)());
-  }
-  ResourceLoader<Image> = nullptr;
-}
-
 // --- the material palette and the heightmap ------------------------------------------------
 TEST(BindEditToolsTest, PaletteElementsCountAndClean) {
   world_test::InstallMaterialLoader();
@@ -655,8 +640,120 @@ TEST(BindEditToolsTest, ElementSetFillsItsIdentity) {
   shown.~Str();
 }
 
-// The GUI frame, for the dialog and the property window.
+// The GUI frame, for the dialog, the property window and the tab bar.
 class BindToolWindowTest : public MVTest::GuiFrame {};
+
+// --- the tab bar's tabs ----------------------------------------------------------------------
+// Pictures load as empty images whatever their name.
+class BindTabsImageTest : public BindToolWindowTest {
+ protected:
+  void SetUp() override {
+    BindToolWindowTest::SetUp();
+    ResourceLoader<Image> = [](Image&, const Str&) { return true; };
+    pic.get(u"bind_tab.img");
+    ASSERT_TRUE(pic);
+  }
+  void TearDown() override {
+    pic.clear();
+    ResourceLoader<Image> = nullptr;
+    BindToolWindowTest::TearDown();
+  }
+  ImagePtr pic;
+};
+
+// A tab's picture is stored for a tab of the bar and ignored past the tabs.
+TEST_F(BindTabsImageTest, TabPicturesAreKeptPerTab) {
+  Edit::TabsImage tabs;
+  tabs.New(u"a"), tabs.New(u"b");
+  BindMachine m;
+  m.put<Ptr>(OBJ, &tabs);
+  for (Int i : {1, 2, 5, -1}) {
+    m.put<Int>(ARGS, i);
+    m.make<ImagePtr>(ARGS + 8) = pic;
+    m.perform("MV.Edit.TabsImage& MV.Edit.TabsImage.image(Int,MV.ImagePtr)",
+              {BStackRef(OUT), BStackRef(OBJ), BStack(ARGS), BStack(ARGS + 8)});
+    EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&tabs));
+    m.obj<ImagePtr>(ARGS + 8).~ImagePtr();
+  }
+  EXPECT_EQ(tabs.tab(1).image(), pic());
+  EXPECT_FALSE(tabs.tab(0).image());
+  EXPECT_EQ(tabs.tabs(), 2) << "an index past the tabs makes none";
+  EXPECT_EQ(MVTest::CacheRefs(_Images, pic()), 2) << "the bar's one reference and the test's";
+}
+
+// Every tab of the bar, however it was made (create, New, a load), is the
+// bar's own tab type, its text and picture its own; the text reaches it by
+// valid index, and an index outside the tabs is the script fault.
+TEST_F(BindTabsImageTest, TabsByIndexAreTheBarsOwnTabs) {
+  Edit::TabsImage made;
+  CChar*          names[] = {u"a", u"b"};
+  made.create(names, 2);
+  made.New(u"c", 1); // a c b
+  made.image(2, pic);
+  File f;
+  f.writeMem();
+  ASSERT_TRUE(made.save(f));
+  f.pos(0);
+  Edit::TabsImage loaded;
+  ASSERT_TRUE(loaded.load(f));
+  loaded.image(0, pic); // the stored form keeps no pictures
+  const struct Row {
+    Edit::TabsImage* bar;
+    Int              pictured;
+  } rows[] = {{&made, 2}, {&loaded, 0}};
+  const char* texts[] = {"a", "c", "b"};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.bar == &made ? "made" : "loaded");
+    ASSERT_EQ(r.bar->tabs(), 3);
+    BindMachine m;
+    m.put<Ptr>(OBJ, r.bar);
+    for (Int i = 0; i < 3; i++) {
+      m.put<Int>(ARGS, i);
+      m.put<Ptr>(OUT, null);
+      m.perform("MV.Edit.TabsImage.Tab& MV.Edit.TabsImage.tab(Int)const", {BStackRef(OUT), BStackRef(OBJ), BStack(ARGS)});
+      Tabs::Tab* got = static_cast<Tabs::Tab*>(m.get<Ptr>(OUT));
+      ASSERT_EQ(got, &r.bar->Tabs::tab(i)) << i;
+      auto* own = dynamic_cast<Edit::TabsImage::Tab*>(got);
+      ASSERT_NE(own, nullptr) << i;
+      EXPECT_EQ(MVTest::Txt(own->text), texts[i]);
+      EXPECT_EQ(own->image(), i == r.pictured ? pic() : nullptr) << i;
+      EXPECT_EQ(own->parent(), r.bar);
+    }
+    for (Int i : {3, -1}) {
+      m.put<Int>(ARGS, i);
+      EXPECT_THROW(
+          m.perform("MV.Edit.TabsImage.Tab& MV.Edit.TabsImage.tab(Int)const", {BStackRef(OUT), BStackRef(OBJ), BStack(ARGS)}),
+          ScriptFault)
+          << i;
+    }
+  }
+  // Removing a tab destroys it as the bar's tab: its picture is given back.
+  EXPECT_EQ(MVTest::CacheRefs(_Images, pic()), 3);
+  made.remove(2);
+  loaded.remove(0);
+  EXPECT_EQ(MVTest::CacheRefs(_Images, pic()), 1);
+}
+
+// The tab's destructor text on storage of its own gives back the picture
+// and, through the tab's base, its text and page (the leak check sees the
+// rest).
+TEST_F(BindTabsImageTest, TheTabsDestructorGivesBackWhatItHolds) {
+  void* mem = ::operator new(sizeof(Edit::TabsImage::Tab), std::align_val_t(alignof(Edit::TabsImage::Tab)));
+  auto* tab = new (mem) Edit::TabsImage::Tab;
+  tab->create(Str(u"a tab of a longer text than fits inline"));
+  tab->image = pic;
+  MV::Button* onPage = new MV::Button;
+  onPage->create(Str(u"on the page"));
+  tab->page.add(*onPage, *tab);
+  EXPECT_EQ(MVTest::CacheRefs(_Images, pic()), 2);
+  BindMachine m;
+  m.put<Ptr>(OBJ, tab);
+  m.perform("void MV.Edit.TabsImage.Tab.~Tab()", {BStackRef(OBJ)});
+  EXPECT_EQ(MVTest::CacheRefs(_Images, pic()), 1);
+  EXPECT_EQ(onPage->parent(), nullptr) << "the page let go of its child";
+  delete onPage;
+  ::operator delete(mem, std::align_val_t(alignof(Edit::TabsImage::Tab)));
+}
 
 // The static Save(dialog) acts as that dialog's doSave, Close(dialog) as
 // its doClose; no other dialog is touched.
@@ -762,5 +859,114 @@ TEST_F(BindEditAreaTest, RightAndForwardNeighboursAreTheGridsAreas) {
     EXPECT_EQ(m.get<Ptr>(OUT), Ptr(r.want)) << r.text;
   }
   Edit::World.delAreas();
+}
+} // namespace bind_edit_tools_test
+
+namespace bind_edit_tools_test {
+// --- the material list -----------------------------------------------------------------------
+// Material files written by the engine's writer under the data folder.
+class BindMaterialListTest : public BindToolWindowTest {
+ protected:
+  void material(const std::string& name) {
+    std::filesystem::create_directories(std::filesystem::path(data.path() + "/" + name).parent_path());
+    Material m;
+    m.reset();
+    m.validate();
+    ASSERT_TRUE(m.save(Str((data.path() + "/" + name).c_str())));
+  }
+  std::vector<std::string> listed() const {
+    std::vector<std::string> out;
+    for (Int i = 0; i < list.data.elms(); i++) out.push_back(MVTest::Txt(Replace(list.data[i].name, u'\\', u'/')));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  Edit::MaterialList list;
+};
+
+// create makes the hidden window with its list under the GUI; load lists
+// the material files of the data folder's material folders; select keeps
+// the requester and opens the window (listing anew), a second select
+// closes it.
+TEST_F(BindMaterialListTest, CreateLoadAndSelectThroughTheirTexts) {
+  material("Mtrl/stone.mtrl");
+  material("Materials/deep/grass.mtrl");
+  material("Other/skipped.mtrl");
+  BindMachine m;
+  m.put<Ptr>(OBJ, &list);
+  m.perform("void MV.Edit.MaterialList.create()", {BStackRef(OBJ)});
+  EXPECT_EQ(list.parent(), Gui.desktop());
+  EXPECT_TRUE(list.hidden());
+  EXPECT_EQ(list.list.parent(), &list.region);
+  EXPECT_EQ(list.requester, nullptr);
+  EXPECT_TRUE(listed().empty());
+  m.perform("void MV.Edit.MaterialList.load()", {BStackRef(OBJ)});
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Materials/deep/grass.mtrl", "Mtrl/stone.mtrl"}));
+  EXPECT_EQ(list.list.elms(), 2);
+
+  material("Material/wood.mtrl");
+  Int requester = 0;
+  m.put<Ptr>(ARGS, &requester);
+  m.perform("void MV.Edit.MaterialList.select(Ptr)", {BStackRef(OBJ), BStack(ARGS)});
+  EXPECT_EQ(list.requester, Ptr(&requester));
+  EXPECT_TRUE(list.visible());
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Material/wood.mtrl", "Materials/deep/grass.mtrl", "Mtrl/stone.mtrl"}))
+      << "opening lists anew";
+  m.perform("void MV.Edit.MaterialList.select(Ptr)", {BStackRef(OBJ), BStack(ARGS)});
+  EXPECT_TRUE(list.hidden());
+  list.release();
+}
+
+// --- the heightmap's mesh --------------------------------------------------------------------
+class BindHeightmapBuildTest : public world_test::TerrainMeshTest {};
+
+// Level 0's normals of every part, in order.
+std::vector<Vec> Normals(const Mesh& mesh) {
+  std::vector<Vec> n;
+  for (Int p = 0; p < mesh.parts.elms(); p++)
+    for (Int v = 0; v < mesh.parts[p].base.vtxs(); v++) n.push_back(mesh.parts[p].base.vtx.nrm(v));
+  return n;
+}
+
+// build through its text makes the mesh the engine's build makes with the
+// neighbour in the slot the text names (the right neighbour's heights bend
+// the right border's normals, the forward one's the forward border's);
+// del empties the heightmap and returns it.
+TEST_F(BindHeightmapBuildTest, BuildTakesTheNeighboursInTheirSlotsAndDelEmpties) {
+  Edit::Heightmap h, high;
+  h.create(5, 0, world_test::Mtrl(1), false, null, null, null, null, null, null, null, null);
+  high.create(5, 3, world_test::Mtrl(1), false, null, null, null, null, null, null, null, null);
+  for (Int y = 0; y < 5; y++)
+    for (Int x = 0; x < 5; x++) h.height(x, y, 0.1f * Flt(x) + 0.05f * Flt(y * y));
+  BindMachine m;
+  m.put<Ptr>(OBJ, &h);
+  std::vector<Vec> bySlot[2];
+  for (Int slot : {1, 3}) {
+    SCOPED_TRACE(slot == 1 ? "right" : "forward");
+    Mesh bound, direct;
+    m.put<Ptr>(ARGS, &bound);
+    m.put<Int>(ARGS + 8, 0), m.put<Flt>(ARGS + 12, 1), m.put<Bool>(ARGS + 16, false);
+    Edit::Heightmap* nb[8] = {};
+    nb[slot] = &high;
+    for (Int i = 0; i < 8; i++) m.put<Ptr>(ARGS + 24 + 8 * i, nb[i]);
+    std::vector<CodeOperand> ops = {BStackRef(OBJ), BStackRef(ARGS), BStack(ARGS + 8), BStack(ARGS + 12), BStack(ARGS + 16)};
+    for (Int i = 0; i < 8; i++) ops.push_back(BStack(ARGS + 24 + 8 * i));
+    m.perform("void MV.Edit.Heightmap.build(MV.Mesh&,Int,Flt,Bool,MV.Edit.Heightmap*,MV.Edit.Heightmap*,"
+              "MV.Edit.Heightmap*,MV.Edit.Heightmap*,MV.Edit.Heightmap*,MV.Edit.Heightmap*,MV.Edit.Heightmap*,"
+              "MV.Edit.Heightmap*)",
+              ops);
+    h.build(direct, 0, 1, false, nb[0], nb[1], nb[2], nb[3], nb[4], nb[5], nb[6], nb[7]);
+    ASSERT_GT(bound.parts.elms(), 0);
+    EXPECT_EQ(bound.parts.elms(), direct.parts.elms());
+    EXPECT_EQ(bound.lods(), direct.lods());
+    EXPECT_NEAR(bound.box.max.y, 0.4f + 0.8f, 1e-4f) << "the highest corner";
+    bySlot[slot == 3] = Normals(bound);
+    EXPECT_EQ(bySlot[slot == 3], Normals(direct));
+  }
+  EXPECT_NE(bySlot[0], bySlot[1]) << "the slot decides which border bends";
+
+  m.perform("MV.Edit.Heightmap& MV.Edit.Heightmap.del()", {BStackRef(OUT), BStackRef(OBJ)});
+  EXPECT_EQ(m.get<Ptr>(OUT), Ptr(&h));
+  EXPECT_EQ(h.resolution(), 0);
+  EXPECT_EQ(h.palette.elms(), 0);
 }
 } // namespace bind_edit_tools_test

@@ -36,6 +36,7 @@
 #include "edit/world/mini_map.h"
 #include "file/file.h"
 #include "gui/button.h"
+#include "script/script_fault.h"
 #include "gui/tabs.h"
 #include "gui/window.h"
 #include "math/edge_walker.h"
@@ -414,7 +415,7 @@ TEST_F(BindEditWorldTest, AnAreasHeightmapAndItsMaterialAtAVecPoint) {
   got.~MaterialPtr();
 }
 
-// The editor's objects by valid index, and the mini-map folder: empty
+// The editor's objects by valid index (outside them the script fault), and the mini-map folder: empty
 // before a build, then the world folder with one separator and "MiniMap\".
 TEST_F(BindEditWorldTest, TheEditorsObjectsAndItsMiniMapFolder) {
   Edit::WorldEditor& w = Edit::World;
@@ -428,6 +429,12 @@ TEST_F(BindEditWorldTest, TheEditorsObjectsAndItsMiniMapFolder) {
     m.put<Int>(A, i);
     m.perform("MV.Edit.Obj& MV.Edit.WorldEditor.obj(Int)", {BStackRef(RESULT), BStackRef(OBJ), BStack(A)});
     EXPECT_EQ(m.get<Ptr>(RESULT), Ptr(i ? &second : &first)) << i;
+  }
+  for (Int i : {2, -1}) {
+    m.put<Int>(A, i);
+    EXPECT_THROW(m.perform("MV.Edit.Obj& MV.Edit.WorldEditor.obj(Int)", {BStackRef(RESULT), BStackRef(OBJ), BStack(A)}),
+                 ScriptFault)
+        << i;
   }
   w.objs.clear();
 

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "script/bindings/bind_frame.h"
 #include "script/bindings/bind_table.h"
@@ -69,15 +70,21 @@ struct BindMachine {
   // Performs one instruction of the handler with these operands (the count
   // goes through AddInstruction, which checks it against the wrapper's);
   // returns how far it leads from its start.
-  Long perform(InstructionHandler handler, std::initializer_list<CodeOperand> ops) {
+  Long perform(InstructionHandler handler, const CodeOperand* ops, Int count) {
     code.clear();
-    Int at = AddInstruction(code, handler, Int(ops.size()));
-    Int i = 0;
-    for (const CodeOperand& o : ops) InstructionAt(code, at).op()[i++] = o;
+    Int at = AddInstruction(code, handler, count);
+    for (Int i = 0; i < count; i++) InstructionAt(code, at).op()[i] = ops[i];
     CodeInstruction& ins = InstructionAt(code, at);
     return handler(ins, p.environment) - reinterpret_cast<Byte*>(&ins);
   }
+  Long perform(InstructionHandler handler, std::initializer_list<CodeOperand> ops) {
+    return perform(handler, ops.begin(), Int(ops.size()));
+  }
   Long perform(const std::string& text, std::initializer_list<CodeOperand> ops) { return perform(Bound(text), ops); }
+  // Operands gathered at run time (long neighbour lists).
+  Long perform(const std::string& text, const std::vector<CodeOperand>& ops) {
+    return perform(Bound(text), ops.data(), Int(ops.size()));
+  }
 
  private:
   // The last machine's stack, for the next one: a mapping made and unmapped

@@ -33,9 +33,8 @@ const struct ReviewedList {
     {"base_binding_texts.txt", 611, 610 - 13}, // one not bound; 13 texts share earlier wrappers
     {"geometry_binding_texts.txt", 643, 643 - 12}, // 20 texts in 8 share groups
     {"shape_binding_texts.txt", 755, 755}, // each text its own wrapper
-    // 614 texts bound, each by its own wrapper; 2 of the editor waiting for
-    // those bindings.
-    {"second_series_binding_texts.txt", 616, 614},
+    // 616 texts bound, each by its own wrapper.
+    {"second_series_binding_texts.txt", 616, 616},
     // Graphics: 641 texts bound, each by its own wrapper.
     {"graphics_binding_texts.txt", 641, 641},
     // Skeletons, animation, sound, mesh elements and meshes: 702 texts bound,

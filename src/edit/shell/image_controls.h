@@ -1,11 +1,9 @@
 // Edit::ButtonImage and Edit::TabsImage: a button and a tab bar that draw a
 // picture fitted into each button over the skin.
 //
-// The tab bar keeps its tabs in a container of its own tab type, so the
-// pictures of the tabs live in the bar, one per tab, and the bar draws each
-// over its tab.
+// The tab bar's container makes its own tab type, so every tab (made by
+// create, New or a load) holds its picture and draws it itself.
 #pragma once
-#include "base/memc.h"
 #include "gui/button.h"
 #include "gui/tabs.h"
 
@@ -18,13 +16,18 @@ struct ButtonImage : Button {
 };
 
 struct TabsImage : Tabs {
-  Memc<ImagePtr> icons; // by tab index
+  struct Tab : Tabs::Tab {
+    ImagePtr image; // drawn fitted into the tab; none: the plain tab
+
+    ~Tab() override { image.clear(); }
+    void draw(const GuiPC& gpc) override;
+  };
+
+  TabsImage() { _tabs.replaceClass<Tab>(); }
 
   // The tab's picture; an index out of range is ignored.
   TabsImage& image(Int i, const ImagePtr& image);
-  ImagePtr   image(Int i) const { return UInt(i) < UInt(icons.elms()) ? icons[i] : ImagePtr(); }
-
-  ~TabsImage() override { icons.clear(); }
-  void draw(const GuiPC& gpc) override;
+  // Every tab of the bar is one of these (no range check).
+  Tab& tab(Int i) const { return static_cast<Tab&>(_tabs[i]); }
 };
 } // namespace MV::Edit

@@ -4,6 +4,7 @@
 // - The palette, heightmap and block grid take the neighbours and libraries
 //   the texts give as plain pointers and references and hand them on as the
 //   engine's read-only forms; record writers drop the engine's answer.
+// - A tab bar's tab by an index outside the tabs is the script fault.
 // - The save-changes dialog's element setter fills the element's identity.
 // The lists name these with via=; a method's object comes first.
 #pragma once
@@ -13,6 +14,7 @@
 #include "edit/world/blocks.h"
 #include "edit/world/heightmap.h"
 #include "edit/world/material_palette.h"
+#include "script/script_fault.h"
 
 namespace MV::Departure {
 // --- material palette ---
@@ -23,6 +25,7 @@ inline void MaterialPaletteDecompress(Edit::MaterialPalette& o, File& f, StrLibr
 
 // --- tab bar pictures ---
 inline Edit::TabsImage& TabsImageImage(Edit::TabsImage& o, Int i, ImagePtr image) { return o.image(i, image); }
+inline Edit::TabsImage::Tab& TabsImageTab(const Edit::TabsImage& o, Int i) { return o.tab(ScriptIndex(i, o.tabs())); }
 
 // --- save-changes dialog ---
 inline Edit::SaveChanges::Elm& SaveChangesElmSet(Edit::SaveChanges::Elm& o, const Str& name, const Str& displayName,

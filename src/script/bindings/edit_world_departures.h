@@ -18,6 +18,7 @@
 #include "edit/world/sync_restore.h"
 #include "edit/world/world_editor.h"
 #include "edit/world/world_settings.h"
+#include "script/script_fault.h"
 #include "file/file.h"
 #include "gui/tabs.h"
 #include "math/edge_walker.h"
@@ -84,7 +85,8 @@ inline RectI EditWorldMiniMapAreasUpdate(const Edit::WorldEditor& w) { return w.
 inline Edit::EnvironmentOptions* EditWorldEnvironmentOptions(Edit::WorldEditor& w) { return w.environmentOptions(); }
 inline Str        EditWorldMiniMapPath(const Edit::WorldEditor& w) { return w.miniMapPath; }
 inline Int        EditWorldObjs(const Edit::WorldEditor& w) { return w.objsNum(); }
-inline Edit::Obj& EditWorldObj(Edit::WorldEditor& w, Int i) { return *w.obj(i); } // by valid index
+// By valid index; one outside the objects is the script fault.
+inline Edit::Obj& EditWorldObj(Edit::WorldEditor& w, Int i) { return *w.obj(ScriptIndex(i, w.objsNum())); }
 inline void EditWorldDecAreaSize(Edit::WorldEditor& w, const Str& folder) { w.decAreaSize(folder); }
 inline void EditWorldIncAreaSize(Edit::WorldEditor& w, const Str& folder) { w.incAreaSize(folder); }
 

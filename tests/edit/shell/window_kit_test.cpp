@@ -47,10 +47,12 @@ TEST_F(WindowKitFrame, TabImagesOnlyForExistingTabs) {
   img.get(u"Gui/button.gfx");
   ASSERT_TRUE(img);
   t.image(1, img).image(2, img).image(-1, img);
-  EXPECT_TRUE(t.image(1));
-  EXPECT_FALSE(t.image(0));
-  EXPECT_FALSE(t.image(2)) << "an index equal to the tab count does nothing";
-  EXPECT_EQ(t.icons.elms(), 2);
+  EXPECT_TRUE(t.tab(1).image);
+  EXPECT_FALSE(t.tab(0).image);
+  // An index equal to the tab count does nothing: a tab added later has none.
+  t.New(u"c");
+  ASSERT_EQ(t.tabs(), 3);
+  EXPECT_FALSE(t.tab(2).image);
 }
 
 TEST_F(WindowKitFrame, UpdateLeavesTheFieldBeingTypedIn) {
