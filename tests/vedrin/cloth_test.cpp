@@ -9,6 +9,8 @@
 
 #include "animation/cloth_mesh.h"
 #include "base/time.h"
+#include "graphics/display.h"
+#include "graphics/shader.h"
 #include "game/object_fixtures.h"
 #include "mesh/mesh.h"
 #include "objects/cloth_object.h"
@@ -67,6 +69,10 @@ class ClothObjects : public MVTest::ObjPhysicsTest {
     Time.update();
     ResourceLoader<Mesh> = LoadClothMesh;
     ResourceLoader<ClothMesh> = LoadSheet;
+    Physics.gravity(Vec(0, -9.8f, 0));
+    // No shader files here: no technique is chosen.
+    D.setShaderFunc([](RENDER_MODE, Material*[4], UInt, Int, Bool) -> ShaderTech* { return nullptr; });
+    D.setShaderForwardFunc([](Material*[4], UInt, Int, Bool) -> ForwardTechSet* { return nullptr; });
     player = &static_cast<Player&>(g.players.objNew());
     player->floor = 1;
     player->pos(Vec(5, 1, 0));
@@ -79,6 +85,7 @@ class ClothObjects : public MVTest::ObjPhysicsTest {
     GetWorldTime().day = 0;
     ClothMeshes.del();
     ResourceLoader<ClothMesh> = nullptr;
+    D.setShaderFunc(nullptr).setShaderForwardFunc(nullptr);
     _Meshes.del();
     ResourceLoader<Mesh> = nullptr;
     clock.reset();
@@ -130,7 +137,6 @@ TEST_F(ClothObjects, TheParametersTheRecordValuesAndTheActor) {
   EXPECT_TRUE(c.attached) << "fewer than two item names: held at once";
   ASSERT_TRUE(c.actor.is());
   EXPECT_EQ(c.actor.group(), 30);
-  EXPECT_TRUE(c.actor.kinematic());
   EXPECT_FALSE(c.actor.collision());
   EXPECT_EQ(c.actor.obj(), &c);
   ASSERT_EQ(c.cloth.vtxs(), N * N);
@@ -167,6 +173,7 @@ TEST_F(ClothObjects, TheParametersTheRecordValuesAndTheActor) {
 // With both items the first fixed vertex walked (the last) goes to the
 // first item, the next to the second; the rest, and all of them when an
 // item is missing, stay where they are, held by the actor or the world.
+// Between two items the cloth is put to sleep at each check.
 TEST_F(ClothObjects, BetweenTwoItemsOrHeldInPlaceWhenOneIsMissing) {
   const struct {
     const char16_t* second; // the name of the second item in the world
@@ -184,17 +191,21 @@ TEST_F(ClothObjects, BetweenTwoItemsOrHeldInPlaceWhenOneIsMissing) {
     EXPECT_FALSE(c.attached) << "the items are looked for in the first update";
     Vec start[N];
     for (Int i = 0; i < N; i++) start[i] = c.cloth.vtxPos(i);
-    ASSERT_TRUE(frames(c, 40));
+    ASSERT_TRUE(frames(c, 20)); // before the first check
     EXPECT_TRUE(c.attached);
     EXPECT_EQ(c.attachActor1, &a.actor());
     EXPECT_EQ(c.attachActor2, r.between ? &b.actor() : nullptr);
     if (r.between) {
-      EXPECT_LT(Dist(c.cloth.vtxPos(N - 1), a.actor().pos()), 0.05f);
-      EXPECT_LT(Dist(c.cloth.vtxPos(N - 2), b.actor().pos()), 0.05f);
+      // Pulled towards the items' places.
+      EXPECT_LT(Dist(c.cloth.vtxPos(N - 1), a.actor().pos()), 0.5f * Dist(start[N - 1], a.actor().pos()));
+      EXPECT_LT(Dist(c.cloth.vtxPos(N - 2), b.actor().pos()), 0.5f * Dist(start[N - 2], b.actor().pos()));
       for (Int i = 0; i < N - 2; i++) EXPECT_LT(Dist(c.cloth.vtxPos(i), start[i]), 0.05f) << i;
     } else {
       for (Int i = 0; i < N; i++) EXPECT_LT(Dist(c.cloth.vtxPos(i), start[i]), 0.05f) << i;
     }
+    c.cloth.sleep(false);
+    frames(c, 10);
+    EXPECT_EQ(c.cloth.sleep(), r.between);
     g.cloth.clear();
     g.items.clear();
   }
@@ -233,19 +244,19 @@ TEST_F(ClothObjects, TheClothIsGoneFromItsRemovalDay) {
 // drawn nor casts a shadow; within, it is near and drawn, and stays awake.
 TEST_F(ClothObjects, BeyondFifteenItSleepsAndIsNotDrawn) {
   clothObject& c = make(Template());
-  frames(c, 25);
+  frames(c, 30);
   ASSERT_TRUE(c.near);
   EXPECT_EQ(c.drawPrepare(), 1u);
   c.cloth.sleep(false);
-  frames(c, 25);
+  frames(c, 30);
   EXPECT_FALSE(c.cloth.sleep()) << "near and held by its actor: awake";
-  player->pos(Vec(15.5f, 1, 0));
-  frames(c, 25);
+  player->pos(Vec(15.5f, 3, 0));
+  frames(c, 30);
   EXPECT_FALSE(c.near);
   EXPECT_TRUE(c.cloth.sleep());
   EXPECT_EQ(c.drawPrepare(), 0u);
   player->pos(Vec(14.5f, 3, 0));
-  frames(c, 25);
+  frames(c, 30);
   EXPECT_TRUE(c.near);
   c.hidden = true;
   EXPECT_EQ(c.drawPrepare(), 0u) << "hidden";

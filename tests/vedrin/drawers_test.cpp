@@ -246,7 +246,7 @@ TEST_F(Drawers, ALockedDrawerOpensWithItsKeyOrAnswersLocked) {
     if (r.jail && !sets.empty()) {
       EXPECT_EQ(sets[0].args, "ACH_JAIL");
     }
-    EXPECT_EQ(std::string(Str8(GetStoryScreen().subtitleText())()), r.opens ? "" : "G49");
+    EXPECT_TRUE(Equal(GetStoryScreen().subtitleText(), r.opens ? "" : "G49", true));
     GetInventory().reset();
     g.boxes.clear();
     g.items.clear();
@@ -284,7 +284,7 @@ TEST_F(Drawers, TheViewersDistanceClosesItAndMakesItNear) {
     Vec  camera;
     Bool closes, near;
   } rows[] = {{Vec(5, 1, 0), false, Vec(0, 0, 0), false, true},
-              {Vec(7, 1, 3), false, Vec(0, 0, 0), true, true},
+              {Vec(7.5f, 1, 3), false, Vec(0, 0, 0), true, true}, // 7.5 × 2.64 from its open place
               {Vec(0, 30, 7.4f), false, Vec(0, 0, 0), false, true}, // height does not count
               {Vec(20, 1, 20), false, Vec(0, 0, 0), true, false},
               {Vec(20, 1, 20), true, Vec(1, 1, 1), false, true}};

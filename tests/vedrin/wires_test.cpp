@@ -53,6 +53,7 @@ class Wires : public MVTest::ChrTest {
     player = &static_cast<Player&>(g.players.objNew());
     player->floor = 1;
     player->pos(Vec(6, 1, 5));
+    player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(6, 0.9f, 5), Vec(0, 1, 0)));
   }
   void TearDown() override {
     GetInventory().reset();
@@ -130,7 +131,8 @@ TEST_F(Wires, AnAttachedWireJoinsTheLastItemOfItsNameOnItsFirstUpdate) {
   MVTest::BoolParam(p, u"attached", true);
   WireObject& w = make(p);
   EXPECT_FALSE(w.joint.is()) << "nothing before the first update";
-  frames(w);
+  Tick();
+  EXPECT_TRUE(w.update());
   ASSERT_TRUE(w.setUp);
   EXPECT_EQ(w.item.get(), &last);
   ASSERT_TRUE(w.joint.is());
@@ -192,19 +194,20 @@ TEST_F(Wires, AWireWhoseItemIsMissingNeverJoinsButStillHangsAndDraws) {
 }
 
 // Twice a second the wire asks whether the viewer is within 30 on its
-// storey; away it neither poses its skeleton nor draws; a removal request
-// deletes it.
+// storey; away it does not draw; a removal request deletes it.
 TEST_F(Wires, FarFromTheViewerItRestsAndARemovalRequestDeletesIt) {
   WireObject& w = make(Template());
-  frames(w, 24);
+  frames(w, 20);
   EXPECT_FALSE(w.near) << "the first check comes after 0.5 s";
   EXPECT_EQ(w.drawPrepare(), 0u);
-  frames(w, 1);
+  frames(w, 10);
   EXPECT_TRUE(w.near);
-  player->pos(Vec(5, 1, 40));
-  frames(w, 25);
-  EXPECT_FALSE(w.near);
-  EXPECT_EQ(w.drawPrepare(), 0u);
+  for (const Vec& away : {Vec(5, 1, 40), Vec(5, 8, 5)}) { // beyond 30; above the storey band
+    player->pos(away);
+    frames(w, 30);
+    EXPECT_FALSE(w.near) << away.y;
+    EXPECT_EQ(w.drawPrepare(), 0u);
+  }
   w.removalRequest = true;
   Tick();
   EXPECT_FALSE(w.update());
