@@ -5,6 +5,7 @@
 // saved record.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "base/time.h"
 #include "cutscenes/camera_control.h"
 #include "frame/game_settings.h"
+#include "graphics/camera.h"
 #include "frame/localization.h"
 #include "frame/steam_achievements.h"
 #include "frame/story_screen.h"
@@ -21,12 +23,18 @@
 #include "objects/box_object.h"
 #include "objects/game_globals.h"
 #include "objects/item_object.h"
+#include "platform/dsound/dsound_harness.h"
 #include "platform/steam/steam_api.h"
+#include "platform/winmm/mixer.h"
+#include "sound/sound_files.h"
+#include "sound/sound_init.h"
 #include "testing/manual_clock.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
+#include "testing/wait_until.h"
 #include "ui/inventory.h"
 #include "vedrin_files.h"
+#include "window_keys.h"
 
 using namespace MV;
 
@@ -382,5 +390,66 @@ TEST_F(Drawers, TheRecordReplaysTheTemplateClosed) {
     BoxObject& shortRecord = g.boxes.New();
     EXPECT_FALSE(MVTest::LoadState(shortRecord, s.substr(0, cut))) << cut;
   }
+}
+} // namespace drawers_test
+namespace drawers_test {
+// The drawer's sounds on the sound stand-in: the open and close sounds
+// play where the camera looks within 5 of it; a toggle shuts it silently.
+class DrawerSounds : public Drawers {
+ protected:
+  void SetUp() override {
+    Drawers::SetUp();
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"DrawerSounds"));
+    Platform::DSound::Reset();
+    Platform::WinMM::Reset();
+    std::filesystem::create_directories(files.path("data/sound"));
+    for (const char* name : {"data/sound/open.wav", "data/sound/close.wav"})
+      ASSERT_TRUE(SndTest::WriteSoundFile(files.path(name),
+                                          SndTest::WaveFile(1, 22050, 16, SndTest::Pcm16Constant(22050, 4000))));
+    ASSERT_TRUE(InitSound());
+    ASSERT_TRUE(MVTest::WaitForSleepers(1));
+  }
+  void TearDown() override {
+    g.boxes.clear();
+    {
+      MVTest::ClockPump pump;
+      ShutSound();
+    }
+    VedrinTest::CloseInputWindow();
+    Drawers::TearDown();
+  }
+  BoxObject& sounding() {
+    Game::ObjParams p = Template();
+    MVTest::TextParam(p, u"OpenSound", u"sound/open.wav");
+    MVTest::TextParam(p, u"CloseSound", u"sound/close.wav");
+    return make(p);
+  }
+  static std::string Playing(BoxObject& b) {
+    if (!b.sound.playing()) return "";
+    const Str8 n = Str8(b.sound.name());
+    return n() ? n() : "";
+  }
+};
+
+TEST_F(DrawerSounds, TheSoundsPlayWhereTheCameraLooksAndAToggleShutsSilently) {
+  BoxObject& b = sounding();
+  Cam.at = b.pos() + Vec(0, 0, 4.9f);
+  b.open();
+  EXPECT_EQ(Playing(b), "sound/open.wav");
+  settle(b);
+  b.sound.stop();
+  b.toggle();
+  EXPECT_EQ(Playing(b), "") << "a toggle closes without its sound";
+  settle(b);
+  b.open();
+  settle(b);
+  b.sound.stop();
+  b.close(true);
+  EXPECT_EQ(Playing(b), "sound/close.wav");
+  settle(b);
+  b.sound.stop();
+  Cam.at = b.pos() + Vec(0, 0, 5.1f);
+  b.open();
+  EXPECT_EQ(Playing(b), "") << "the camera looks elsewhere";
 }
 } // namespace drawers_test
