@@ -43,6 +43,14 @@ inline MV::Bool ChrSkeleton(MV::Skeleton& s, const MV::Str& name) {
   return true;
 }
 
+// Meshes for the wire's templates: names beginning with "ok.rig" load on
+// the rig above, the other "ok" names as ObjMesh has them.
+inline MV::Bool RiggedMesh(MV::Mesh& m, const MV::Str& name) {
+  if (!ObjMesh(m, name)) return false;
+  if (MV::Starts(name(), u"ok.rig")) m.skeleton(MV::Skeletons.require(u"ok.rig.skel"));
+  return true;
+}
+
 // The player's animations ("Anim/vedrin/…", any letter case), which its
 // creation and load look up: one-second loops with a "step" at 0.5 s.
 inline MV::Bool PlayerAnimation(MV::Animation& a, const MV::Str& name) {

@@ -8,7 +8,8 @@
 // cutscene camera marker, 4 the static object, 5 the room marker, 6 the
 // debris piece, 7 the usable animated object, 8 the cone light, 9 the
 // particle emitter, 10 the trigger, 11 the usable trigger, 12 the sound
-// source, 13 the wall.
+// source, 13 the wall, 17 the wire (its template's mesh on a rig when the
+// mesh's name begins with "ok.rig"), 18 the drawer, 19 the cloth.
 #include <cstring>
 
 #include "animation/animation.h"
@@ -18,6 +19,8 @@
 #include "cutscenes/cam_cutscene.h"
 #include "base/text_compare.h"
 #include "file/file.h"
+#include "objects/box_object.h"
+#include "objects/cloth_object.h"
 #include "objects/doors_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/object_sound.h"
@@ -29,6 +32,7 @@
 #include "objects/usable_animated.h"
 #include "objects/usable_trigger.h"
 #include "objects/wall.h"
+#include "objects/wire_object.h"
 #include "objects/world_time.h"
 #include "physics_world_fuzz.h"
 #include "world_fuzz.h"
@@ -95,6 +99,24 @@ bool SameOwnFields(Wall& a, Wall& b) {
          a.tree == b.tree && a.shadows == b.shadows && a.snowPart == b.snowPart;
 }
 
+bool SameOwnFields(const WireObject& a, const WireObject& b) {
+  return Equal(a.name, b.name, true) && Equal(a.itemName, b.itemName, true) && a.attached == b.attached &&
+         std::memcmp(&a.holderSize, &b.holderSize, sizeof(a.holderSize)) == 0 && a.ragdoll.bones() == b.ragdoll.bones() &&
+         (a.pick != nullptr) == (b.pick != nullptr);
+}
+bool SameOwnFields(const BoxObject& a, const BoxObject& b) {
+  return Equal(a.name, b.name, true) && a.locked == b.locked && a.key == b.key && a.ignoreHeight == b.ignoreHeight &&
+         std::memcmp(&a.openSpeed, &b.openSpeed, sizeof(a.openSpeed)) == 0 &&
+         std::memcmp(&a.closeSpeed, &b.closeSpeed, sizeof(a.closeSpeed)) == 0 && a.autoClose == b.autoClose &&
+         Equal(a.openSound, b.openSound, true) && Equal(a.closeSound, b.closeSound, true) && a.floor == b.floor &&
+         a.state == BoxObject::CLOSED && b.state == BoxObject::CLOSED;
+}
+bool SameOwnFields(const clothObject& a, const clothObject& b) {
+  return Equal(a.name, b.name, true) && a.pickup == b.pickup && a.removalDay == b.removalDay &&
+         Equal(a.attachName1, b.attachName1, true) && Equal(a.attachName2, b.attachName2, true) &&
+         a.attached == b.attached && a.actor.is() == b.actor.is();
+}
+
 template <typename T> void ObjRecord(const uint8_t* data, size_t size) {
   Game::ObjMemx<T> objs;
   T&               o = objs.New();
@@ -120,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
-    switch (data[0] % 14) {
+    switch (data[0] % 20) {
       case 0: ObjRecord<EnemyManager>(data + 1, size - 1); break;
       case 1: ObjRecord<DoorsObject>(data + 1, size - 1); break;
       case 2: {
@@ -150,6 +172,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 11: ObjRecord<UsableTrigger>(data + 1, size - 1); break;
       case 12: ObjRecord<ObjectSound>(data + 1, size - 1); break;
       case 13: ObjRecord<Wall>(data + 1, size - 1); break;
+      case 17: {
+        // The rig's meshes point into the skeleton cache, emptied after
+        // each input: they leave with it.
+        ResourceLoader<Mesh> = MVFuzz::RiggedMesh;
+        ObjRecord<WireObject>(data + 1, size - 1);
+        ResourceLoader<Mesh> = MVFuzz::ObjMesh;
+        _Meshes.del();
+      } break;
+      case 18: ObjRecord<BoxObject>(data + 1, size - 1); break;
+      case 19: ObjRecord<clothObject>(data + 1, size - 1); break;
     }
   }
   MVFuzz::ObjDone();

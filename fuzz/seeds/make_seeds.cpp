@@ -109,6 +109,8 @@
 #include "objects/game_saves.h"
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
+#include "objects/box_object.h"
+#include "objects/cloth_object.h"
 #include "objects/doors_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/object_debris.h"
@@ -120,6 +122,7 @@
 #include "objects/usable_animated.h"
 #include "objects/usable_trigger.h"
 #include "objects/wall.h"
+#include "objects/wire_object.h"
 #include "objects/world_time.h"
 #include "objects/item_object.h"
 #include "player/player.h"
@@ -2535,6 +2538,53 @@ void VedrinObjRecordSeeds() {
       Wall& w = walls.New();
       w.create(p);
       Seed("wall-outside-snow", record(13, w));
+    }
+    {
+      ResourceLoader<Mesh> = MVFuzz::RiggedMesh;
+      Game::ObjMemx<WireObject> wires;
+      Game::ObjParams           p = placed(Vec(8, 0, 8), u"ok.rig.wire.mesh");
+      text(p, u"name", u"dryerWire");
+      text(p, u"attachItem", u"hairdryer");
+      flag(p, u"attached", 1);
+      Param& d = p.params.New();
+      d.name = u"distance";
+      d.type = PARAM_FLT;
+      d.value.f = 0.8f;
+      p.sortParams();
+      WireObject& w = wires.New();
+      w.create(p);
+      Seed("wire-attached", record(17, w));
+      ResourceLoader<Mesh> = MVFuzz::ObjMesh;
+    }
+    {
+      Game::ObjMemx<BoxObject> drawers;
+      Game::ObjParams          p = placed(Vec(9, 1, 9));
+      text(p, u"name", u"cagedoor");
+      flag(p, u"locked", 1);
+      flag(p, u"key", 2);
+      flag(p, u"disableHeight", 1);
+      text(p, u"OpenSound", u"sound/ok_open.ogg");
+      Param& a = p.params.New();
+      a.name = u"autoClose";
+      a.type = PARAM_FLT;
+      a.value.f = 0.5f;
+      p.sortParams();
+      BoxObject& b = drawers.New();
+      b.create(p);
+      Seed("drawer-locked-autoclose", record(18, b));
+    }
+    {
+      Game::ObjMemx<clothObject> cloth;
+      Game::ObjParams            p = placed(Vec(10, 2, 10));
+      text(p, u"name", u"washing");
+      text(p, u"attached01", u"poleA");
+      text(p, u"attached02", u"poleB");
+      flag(p, u"pickup", 1);
+      flag(p, u"delday", 4);
+      p.sortParams();
+      clothObject& c = cloth.New();
+      c.create(p);
+      Seed("cloth-between-items", record(19, c));
     }
   }
   {

@@ -18,6 +18,8 @@
 #include "game/game_static.h"
 #include "game/obj_params.h"
 #include "graphics/image.h"
+#include "objects/box_object.h"
+#include "objects/cloth_object.h"
 #include "objects/doors_object.h"
 #include "objects/item_object.h"
 #include "objects/obj_light_cone.h"
@@ -31,6 +33,7 @@
 #include "objects/usable_animated.h"
 #include "objects/usable_trigger.h"
 #include "objects/wall.h"
+#include "objects/wire_object.h"
 
 // --- placed objects over Game::Obj ---
 // A world object with a place and nothing else of the engine's: its matrix
@@ -55,13 +58,8 @@ struct PlacedObj : MV::Game::Obj {
 // too, each doing the least the callers rely on; the world objects' work
 // gives them their content (their particles, fog, icons).
 struct StaticAnimated : MV::Game::Animatable {};
-struct BoxObject : MV::Game::Kinematic {};
 struct LightTrigger : MV::Game::Static {};
 struct ObjLightPoint : MV::Game::ObjLightPoint {};
-struct clothObject : PlacedObj {
-  MV::Bool usable = false; // the player may use it (a curtain to draw)
-};
-struct WireObject : PlacedObj {};
 struct DestructObject : MV::Game::Destructible {
   MV::Str  name;
   MV::Int  power = 3;      // the telekinesis level that breaks it

@@ -42,7 +42,7 @@ void HandClasses(Cursor& c, Player& p, Game::Obj* obj) {
   if (dynamic_cast<StaticObject*>(obj)) return c.set(CURSOR_NORMAL, nullptr);
   if (auto* cloth = dynamic_cast<clothObject*>(obj)) {
     if (p.onBicycle) return;
-    return cloth->usable ? c.set(CURSOR_HAND, cloth) : c.set(CURSOR_NORMAL, nullptr);
+    return cloth->pickup ? c.set(CURSOR_HAND, cloth) : c.set(CURSOR_NORMAL, nullptr);
   }
   if (dynamic_cast<StaticAnimated*>(obj)) return c.set(CURSOR_NORMAL, nullptr);
   if (auto* ua = dynamic_cast<UsableAnimated*>(obj)) return ua->used ? c.set(CURSOR_NORMAL, nullptr) : c.set(CURSOR_HAND, ua);

@@ -32,7 +32,7 @@ struct World {
   ParticleObject other; // a class the rules do not name
 
   World() {
-    usableCloth.usable = true;
+    usableCloth.pickup = true;
     usedUsable.used = true;
     trigger.usable = true;
     closedTrigger.usable = false;

@@ -731,11 +731,14 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   Game::Area::Data& d = area.d;
   std::map<std::string, int> types = TypeCounts(d);
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
-  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles
+  EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
+  EXPECT_EQ(types["OBJ_WIRE"], 1);
+  EXPECT_EQ(types["OBJ_CLOTH"], 1);
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1); // the two lamps and the hall light; and "shackLight"
   EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
@@ -759,19 +762,25 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3},
                                              {"shackCamera", 0}};
   EXPECT_EQ(markers, wanted);
-  // An item's "key" (through its template) is a locked door's.
+  // Each item's "key" (through its template) is one locked door's or
+  // drawer's, key 2 (the jail's achievement) among them.
   std::map<Int, int> lockedByKey, itemsByKey;
   for (Int i = 0; i < d.objs.elms(); i++) {
     Game::AreaObj& o = d.objs[i];
     const Param*   key = o.findParam(u"key");
     if (!key) continue;
     const Param* locked = o.findParam(u"locked");
-    if (Equal(o.type()(), "OBJ_DOOR") && locked && locked->asBool()) lockedByKey[key->asInt()]++;
+    if ((Equal(o.type()(), "OBJ_DOOR") || Equal(o.type()(), "OBJ_BOX")) && locked && locked->asBool())
+      lockedByKey[key->asInt()]++;
     if (Equal(o.type()(), "OBJ_ITEM")) itemsByKey[key->asInt()]++;
   }
-  ASSERT_EQ(itemsByKey.size(), 1u);
-  EXPECT_NE(itemsByKey.begin()->first, 0);
-  EXPECT_EQ(lockedByKey[itemsByKey.begin()->first], 1);
+  ASSERT_EQ(itemsByKey.size(), 3u);
+  EXPECT_EQ(itemsByKey.count(2), 1u);
+  for (const auto& [key, items] : itemsByKey) {
+    EXPECT_NE(key, 0);
+    EXPECT_EQ(items, 1) << key;
+    EXPECT_EQ(lockedByKey[key], 1) << key;
+  }
   // The walls block their cells of the grid; the door's stay open.
   EXPECT_FALSE(d.path()->walkable(4, 8));
   EXPECT_FALSE(d.path()->walkable(5, 4));
@@ -926,5 +935,46 @@ TEST_F(GameData, MarysKitchenHasWhatHerDayUses) {
   ASSERT_GE(w.points.elms(), 6);
   const Vec fridge = named["fridge"]->matrixFinal().pos;
   EXPECT_LT(Dist(Vec(w.points[4].pos.x, 0, w.points[4].pos.z), Vec(fridge.x, 0, fridge.z)), 1.5f);
+}
+} // namespace
+
+namespace {
+// The yard's wire hangs from a skeleton with its "pick" bone and names its
+// lamp; the washing's cloth mesh holds it by two corners between the two
+// poles it names; the locked drawers' keys lie in the yard.
+TEST_F(GameData, TheYardsWireDrawersAndWashingHaveWhatTheyName) {
+  AreaOnFile        area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  Game::Area::Data& d = area.d;
+  std::map<std::string, Game::AreaObj*> named = ByName(d);
+  for (const char* n : {"yardWire", "wireLamp", "yardDrawer", "autoDrawer", "jailDrawer", "toolDrawer", "jailKey",
+                        "toolKey", "washing", "clothPoleA", "clothPoleB"})
+    ASSERT_TRUE(named.count(n)) << n;
+  Game::AreaObj& wire = *named["yardWire"];
+  EXPECT_EQ(std::string(Str8(wire.findParam(u"attachItem")->asText())()), "wireLamp");
+  EXPECT_TRUE(wire.findParam(u"attached")->asBool());
+  ASSERT_TRUE(wire.mesh());
+  Skeleton* skel = wire.mesh()->skeleton();
+  ASSERT_NE(skel, nullptr) << "a wire without a skeleton ends the program";
+  Int ragdollBones = 0;
+  bool pick = false;
+  for (Int i = 0; i < skel->bones.elms(); i++) {
+    ragdollBones += (skel->bones[i].flag & BONE_RAGDOLL) != 0;
+    pick |= Equal(skel->bones[i].name, "pick");
+  }
+  EXPECT_EQ(ragdollBones, 3);
+  EXPECT_TRUE(pick);
+  EXPECT_TRUE(named["autoDrawer"]->findParam(u"autoClose"));
+  EXPECT_EQ(named["jailDrawer"]->findParam(u"key")->asInt(), 2);
+  EXPECT_EQ(named["jailKey"]->findParam(u"key")->asInt(), 2);
+  Game::AreaObj& washing = *named["washing"];
+  EXPECT_EQ(std::string(Str8(washing.findParam(u"attached01")->asText())()), "clothPoleA");
+  EXPECT_EQ(std::string(Str8(washing.findParam(u"attached02")->asText())()), "clothPoleB");
+  ClothMesh c;
+  ASSERT_TRUE(c.load(P(path("Obj/Outside/washing.clothmesh"))));
+  ASSERT_NE(c.flag(), nullptr);
+  Int fixed = 0;
+  for (Int v = 0; v < c.vtxs(); v++) fixed += !(c.flag()[v] & 1);
+  EXPECT_EQ(fixed, 2) << "its two top corners, one on each pole";
 }
 } // namespace

@@ -169,6 +169,12 @@ void HouseKitchen(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // appended to its objects (ids from n + 1).
 bool WriteTutorialModels(Out& out);
 void TutorialRoomLessons(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The yard's wire with its lamp, the cabinet's drawers with their two keys
+// and the washing between its poles (furnishing_data.cpp): their models,
+// skeleton, cloth mesh and templates (after the world's models and the item
+// icons), and the objects appended to the house's (ids from n + 1).
+bool WriteFurnishingModels(Out& out);
+void HouseFurnishings(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);

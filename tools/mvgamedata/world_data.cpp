@@ -153,6 +153,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseUsables(v, n);
   HouseWorldObjects(v, n);
   HouseKitchen(v, n);
+  HouseFurnishings(v, n);
   return v;
 }
 
@@ -321,7 +322,8 @@ bool WriteWorld(Out& out) {
       !WriteItemKinds(out) ||
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
       !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteUsableModels(out) ||
-      !WriteWorldObjectModels(out) || !WriteKitchen(out) || !WriteTutorialModels(out))
+      !WriteWorldObjectModels(out) || !WriteKitchen(out) || !WriteTutorialModels(out) ||
+      !WriteFurnishingModels(out))
     return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
