@@ -8,7 +8,8 @@
 // cutscene camera marker, 4 the static object, 5 the room marker, 6 the
 // debris piece, 7 the usable animated object, 8 the cone light, 9 the
 // particle emitter, 10 the trigger, 11 the usable trigger, 12 the sound
-// source, 13 the wall.
+// source, 13 the wall, 20 the animated static, 21 the mirror, 22 the
+// parallel-world object.
 #include <cstring>
 
 #include "animation/animation.h"
@@ -19,11 +20,14 @@
 #include "base/text_compare.h"
 #include "file/file.h"
 #include "objects/doors_object.h"
+#include "objects/mirror_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/object_sound.h"
 #include "objects/object_debris.h"
+#include "objects/parallel_object.h"
 #include "objects/particle_object.h"
 #include "objects/room_object.h"
+#include "objects/static_animated.h"
 #include "objects/static_object.h"
 #include "objects/trigger_object.h"
 #include "objects/usable_animated.h"
@@ -94,6 +98,18 @@ bool SameOwnFields(Wall& a, Wall& b) {
   return Equal(a.objName, b.objName, true) && a.outside == b.outside && a.weatherType == b.weatherType &&
          a.tree == b.tree && a.shadows == b.shadows && a.snowPart == b.snowPart;
 }
+bool SameOwnFields(const StaticAnimated& a, const StaticAnimated& b) {
+  return Equal(a.name, b.name, true) && Equal(a.soundFile, b.soundFile, true) && a.clock == b.clock &&
+         a.bird == b.bird && a.day == b.day && a.devil == b.devil && a.floor == b.floor &&
+         a.mesh() == b.mesh() && a.animation() == b.animation() && a.phys() == b.phys();
+}
+bool SameOwnFields(const MirrorObject& a, const MirrorObject& b) {
+  return std::memcmp(&a.renderDist, &b.renderDist, sizeof(a.renderDist)) == 0 && a.mesh() == b.mesh() &&
+         a.material() == b.material() && a.phys() == b.phys();
+}
+bool SameOwnFields(const ParellelObject& a, const ParellelObject& b) {
+  return a.mesh() == b.mesh() && a.material() == b.material() && a.phys() == b.phys();
+}
 
 template <typename T> void ObjRecord(const uint8_t* data, size_t size) {
   Game::ObjMemx<T> objs;
@@ -120,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
-    switch (data[0] % 14) {
+    switch (data[0] % 23) {
       case 0: ObjRecord<EnemyManager>(data + 1, size - 1); break;
       case 1: ObjRecord<DoorsObject>(data + 1, size - 1); break;
       case 2: {
@@ -150,6 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 11: ObjRecord<UsableTrigger>(data + 1, size - 1); break;
       case 12: ObjRecord<ObjectSound>(data + 1, size - 1); break;
       case 13: ObjRecord<Wall>(data + 1, size - 1); break;
+      case 20: ObjRecord<StaticAnimated>(data + 1, size - 1); break;
+      case 21: ObjRecord<MirrorObject>(data + 1, size - 1); break;
+      case 22: ObjRecord<ParellelObject>(data + 1, size - 1); break;
     }
   }
   MVFuzz::ObjDone();

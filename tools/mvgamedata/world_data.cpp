@@ -153,6 +153,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseUsables(v, n);
   HouseWorldObjects(v, n);
   HouseKitchen(v, n);
+  HouseDecor(v, n);
   return v;
 }
 
@@ -322,6 +323,7 @@ bool WriteWorld(Out& out) {
       !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteUsableModels(out) ||
       !WriteWorldObjectModels(out) || !WriteKitchen(out))
     return false;
+  if (!WriteDecorModels(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   PathSettings ps;
