@@ -154,10 +154,11 @@ TEST_F(AnimatedStatics, TheGatesOfTheUpdate) {
     GetEffectsManager().parallelWorld = r.parallel;
     player->floor = r.otherFloor ? 2 : 1;
     placePlayer(Vec(5, 0, r.playerZ));
-    const Flt time = s.animTime;
-    const Bool kept = Run(0.6f, {&s});
+    const Bool kept = Run(0.6f, {&s}); // past the next check
     EXPECT_EQ(kept, r.kept);
     EXPECT_EQ(s.visible, r.visible);
+    const Flt time = s.animTime;
+    Run(0.1f, {&s});
     EXPECT_EQ(s.animTime > time, r.timeRuns);
     GetEffectsManager().parallelWorld = false;
     GetWorldTime().day = 1;

@@ -56,6 +56,7 @@ class Mirrors : public MVTest::ChrTest {
     ResourceLoader<Material> = LoadPlainMaterial;
     player = &static_cast<Player&>(g.players.objNew());
     player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(5, 0.9f, 5), Vec(0, 1, 0)));
+    player->pos(Vec(5, 0, 5));
     cc.reset();
     cc.cubeRequest = false;
     GetEffectsManager().parallelWorld = false;
