@@ -20,6 +20,7 @@
 #include "platform/winmm/mixer.h"
 #include "player/effects_manager.h"
 #include "player/player.h"
+#include "sound/playing_sound.h"
 #include "sound/sound_files.h"
 #include "sound/sound_init.h"
 #include "testing/wait_until.h"
@@ -262,7 +263,11 @@ TEST_F(AnimatedSounds, TheSoundFadesInWithinFiveAndOutBeyond) {
   ASSERT_TRUE(Run(0.4f, {&s}));
   EXPECT_FALSE(s.sound.playing()) << "not before the first check";
   ASSERT_TRUE(Run(0.2f, {&s}));
-  EXPECT_TRUE(s.sound.playing()) << "4 away";
+  ASSERT_TRUE(s.sound.playing()) << "4 away";
+  const PlayingSound& heard = *s.sound.record();
+  EXPECT_EQ(heard.fadeMode, 1) << "fading in";
+  EXPECT_LT(heard.fadeLevel, 0.5f) << "from silence";
+  EXPECT_NEAR(heard.fadeStep, 0.053f / 2, 1e-5f) << "over 2 s (a step each 53 ms sound-thread tick)";
   ASSERT_TRUE(Run(2.2f, {&s}));
   EXPECT_NEAR(s.sound.volume(), 1, 1e-3f);
   placePlayer(Vec(5, 0, 10));
