@@ -128,19 +128,21 @@ TEST_F(AnimatedStatics, TheGatesOfTheUpdate) {
   const struct {
     const char* what;
     Int         day, worldDay;
-    Bool        bird, removal, parallel, otherFloor;
+    Bool        bird, removal, parallel, otherFloor, stopped, camera;
     Flt         playerZ;
     Bool        kept, visible, timeRuns;
   } rows[] = {
-      {"every day", 0, 7, false, false, false, false, 6, true, true, true},
-      {"its own day", 3, 3, false, false, false, false, 6, true, true, true},
-      {"another day", 3, 2, false, false, false, false, 6, true, false, false},
-      {"the parallel world holds it as it was", 0, 1, false, false, true, false, 6, true, true, false},
-      {"a bird", 0, 1, true, false, false, false, 6, true, false, false},
-      {"removal", 0, 1, false, true, false, false, 6, false, true, false},
-      {"another floor", 0, 1, false, false, false, true, 6, true, false, false},
-      {"at 25", 0, 1, false, false, false, false, 30, true, true, true},
-      {"beyond 25", 0, 1, false, false, false, false, 30.5f, true, false, false},
+      {"every day", 0, 7, false, false, false, false, false, false, 6, true, true, true},
+      {"its own day", 3, 3, false, false, false, false, false, false, 6, true, true, true},
+      {"another day", 3, 2, false, false, false, false, false, false, 6, true, false, false},
+      {"the parallel world holds it as it was", 0, 1, false, false, true, false, false, false, 6, true, true, false},
+      {"a bird", 0, 1, true, false, false, false, false, false, 6, true, false, false},
+      {"removal", 0, 1, false, true, false, false, false, false, 6, false, true, false},
+      {"another floor", 0, 1, false, false, false, true, false, false, 6, true, false, false},
+      {"at 25", 0, 1, false, false, false, false, false, false, 30, true, true, true},
+      {"beyond 25", 0, 1, false, false, false, false, false, false, 30.5f, true, false, false},
+      {"stopped by a script", 0, 1, false, false, false, false, true, false, 6, true, true, false},
+      {"a special view measures from its camera", 0, 1, false, false, false, false, false, true, 6, true, false, false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -155,6 +157,10 @@ TEST_F(AnimatedStatics, TheGatesOfTheUpdate) {
     GetEffectsManager().parallelWorld = r.parallel;
     player->floor = r.otherFloor ? 2 : 1;
     placePlayer(Vec(5, 0, r.playerZ));
+    s.setAnimating(!r.stopped);
+    CameraControl& cc = GetCameraControl();
+    cc.cinematic = r.camera;
+    cc.viewCam.setPosDir(Vec(5, 1, 40)); // 35 away, on the object's floor
     const Bool kept = Run(0.6f, {&s}); // past the next check
     EXPECT_EQ(kept, r.kept);
     EXPECT_EQ(s.visible, r.visible);
@@ -164,6 +170,7 @@ TEST_F(AnimatedStatics, TheGatesOfTheUpdate) {
     GetEffectsManager().parallelWorld = false;
     GetWorldTime().day = 1;
     player->floor = 1;
+    cc.cinematic = false;
     g.animatedStatics.clear();
   }
 }
