@@ -9,7 +9,8 @@
 // debris piece, 7 the usable animated object, 8 the cone light, 9 the
 // particle emitter, 10 the trigger, 11 the usable trigger, 12 the sound
 // source, 13 the wall, 17 the wire (its template's mesh on a rig when the
-// mesh's name begins with "ok.rig"), 18 the drawer, 19 the cloth.
+// mesh's name begins with "ok.rig"), 18 the drawer, 19 the cloth, 20 the
+// animated static, 21 the mirror, 22 the parallel-world object.
 #include <cstring>
 
 #include "animation/animation.h"
@@ -22,11 +23,14 @@
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
 #include "objects/doors_object.h"
+#include "objects/mirror_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/object_sound.h"
 #include "objects/object_debris.h"
+#include "objects/parallel_object.h"
 #include "objects/particle_object.h"
 #include "objects/room_object.h"
+#include "objects/static_animated.h"
 #include "objects/static_object.h"
 #include "objects/trigger_object.h"
 #include "objects/usable_animated.h"
@@ -98,6 +102,18 @@ bool SameOwnFields(Wall& a, Wall& b) {
   return Equal(a.objName, b.objName, true) && a.outside == b.outside && a.weatherType == b.weatherType &&
          a.tree == b.tree && a.shadows == b.shadows && a.snowPart == b.snowPart;
 }
+bool SameOwnFields(const StaticAnimated& a, const StaticAnimated& b) {
+  return Equal(a.name, b.name, true) && Equal(a.soundFile, b.soundFile, true) && a.clock == b.clock &&
+         a.bird == b.bird && a.day == b.day && a.devil == b.devil && a.floor == b.floor &&
+         a.mesh() == b.mesh() && a.animation() == b.animation() && a.phys() == b.phys();
+}
+bool SameOwnFields(const MirrorObject& a, const MirrorObject& b) {
+  return std::memcmp(&a.renderDist, &b.renderDist, sizeof(a.renderDist)) == 0 && a.mesh() == b.mesh() &&
+         a.material() == b.material() && a.phys() == b.phys();
+}
+bool SameOwnFields(const ParellelObject& a, const ParellelObject& b) {
+  return a.mesh() == b.mesh() && a.material() == b.material() && a.phys() == b.phys();
+}
 
 bool SameOwnFields(const WireObject& a, const WireObject& b) {
   return Equal(a.name, b.name, true) && Equal(a.itemName, b.itemName, true) && a.attached == b.attached &&
@@ -142,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
-    switch (data[0] % 20) {
+    switch (data[0] % 23) {
       case 0: ObjRecord<EnemyManager>(data + 1, size - 1); break;
       case 1: ObjRecord<DoorsObject>(data + 1, size - 1); break;
       case 2: {
@@ -182,6 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } break;
       case 18: ObjRecord<BoxObject>(data + 1, size - 1); break;
       case 19: ObjRecord<clothObject>(data + 1, size - 1); break;
+      case 20: ObjRecord<StaticAnimated>(data + 1, size - 1); break;
+      case 21: ObjRecord<MirrorObject>(data + 1, size - 1); break;
+      case 22: ObjRecord<ParellelObject>(data + 1, size - 1); break;
     }
   }
   MVFuzz::ObjDone();

@@ -112,11 +112,14 @@
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
 #include "objects/doors_object.h"
+#include "objects/mirror_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/object_debris.h"
 #include "objects/object_sound.h"
+#include "objects/parallel_object.h"
 #include "objects/particle_object.h"
 #include "objects/room_object.h"
+#include "objects/static_animated.h"
 #include "objects/static_object.h"
 #include "objects/trigger_object.h"
 #include "objects/usable_animated.h"
@@ -2585,6 +2588,38 @@ void VedrinObjRecordSeeds() {
       clothObject& c = cloth.New();
       c.create(p);
       Seed("cloth-between-items", record(19, c));
+    }
+    Game::ObjMemx<StaticAnimated> animated;
+    for (const bool clock : {true, false}) {
+      Game::ObjParams p = placed(Vec(3, 0, 3), u"ok.chr.mesh", clock ? nullptr : u"ok.door.phys");
+      text(p, u"name", clock ? u"hallClock" : u"Devil");
+      if (clock) flag(p, u"clock", 1);
+      text(p, u"sound", u"sound/sfx/clock_tick.wav");
+      flag(p, u"day", clock ? 0 : 5);
+      flag(p, u"bird", 0);
+      p.sortParams();
+      StaticAnimated& a = animated.New();
+      a.create(p);
+      Seed(clock ? "animated-clock" : "animated-devil", record(20, a));
+    }
+    Game::ObjMemx<MirrorObject> mirrors;
+    {
+      Game::ObjParams p = placed(Vec(4, 1, 4));
+      Param& d = p.params.New();
+      d.name = u"renderDist";
+      d.type = PARAM_FLT;
+      d.value.f = 20;
+      p.sortParams();
+      MirrorObject& m = mirrors.New();
+      m.create(p);
+      Seed("mirror-far", record(21, m));
+    }
+    Game::ObjMemx<ParellelObject> parallels;
+    {
+      Game::ObjParams p = placed(Vec(5, 0, 5));
+      ParellelObject& o = parallels.New();
+      o.create(p);
+      Seed("parallel-stone", record(22, o));
     }
   }
   {

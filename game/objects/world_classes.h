@@ -22,12 +22,15 @@
 #include "objects/cloth_object.h"
 #include "objects/doors_object.h"
 #include "objects/item_object.h"
+#include "objects/mirror_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/obj_ref.h"
 #include "objects/object_debris.h"
 #include "objects/object_sound.h"
+#include "objects/parallel_object.h"
 #include "objects/particle_object.h"
 #include "objects/room_object.h"
+#include "objects/static_animated.h"
 #include "objects/static_object.h"
 #include "objects/trigger_object.h"
 #include "objects/usable_animated.h"
@@ -57,7 +60,6 @@ struct PlacedObj : MV::Game::Obj {
 // The operations the frame and the render function call on them are here
 // too, each doing the least the callers rely on; the world objects' work
 // gives them their content (their particles, fog, icons).
-struct StaticAnimated : MV::Game::Animatable {};
 struct LightTrigger : MV::Game::Static {};
 struct ObjLightPoint : MV::Game::ObjLightPoint {};
 struct DestructObject : MV::Game::Destructible {
@@ -74,7 +76,6 @@ struct DestructObject : MV::Game::Destructible {
 struct volumeFog : MV::Game::Static {
   void drawFog() {} // the fog volume, in the blend and palette passes
 };
-struct ParellelObject : MV::Game::Static {};
 struct bloodObject : MV::Game::Static {
   MV::Str objName; // its template's name
   const MV::Str& name() const { return objName; }
@@ -87,7 +88,6 @@ struct FireBall : MV::Game::Kinematic {
   void aimAt(const MV::Vec& p) { target = p; }
   void drawParticles() {}
 };
-struct MirrorObject : MV::Game::Static {};
 
 // --- the menu prop ---
 // Shown or hidden by the menu's progress: while hidden it is neither drawn

@@ -747,6 +747,9 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_TRIGGER"], 2);
   EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2);
   EXPECT_EQ(types["OBJ_SOUND"], 2);
+  EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3); // two clocks and the devil
+  EXPECT_EQ(types["OBJ_MIRROR"], 1);
+  EXPECT_EQ(types["OBJ_PARALLEL"], 1);
   // The camera markers: one of each drift direction, by the names the
   // first scenes ask for.
   std::map<std::string, Int> markers;
@@ -935,6 +938,48 @@ TEST_F(GameData, MarysKitchenHasWhatHerDayUses) {
   ASSERT_GE(w.points.elms(), 6);
   const Vec fridge = named["fridge"]->matrixFinal().pos;
   EXPECT_LT(Dist(Vec(w.points[4].pos.x, 0, w.points[4].pos.z), Vec(fridge.x, 0, fridge.z)), 1.5f);
+}
+
+// The decoration: the clocks on the rig of their hand with the
+// twelve-hour loop they read by the world time (the hall's with its
+// tick), the devil by its name, the mirror whose glass is its first part in
+// a material of its own, and the parallel world's stone.
+TEST_F(GameData, ClocksDevilMirrorAndTheParallelStone) {
+  AreaOnFile        area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  const struct {
+    const char* name;
+    const char* type;
+  } rows[] = {{"hallClock", "OBJ_STATIC_ANIMATED"}, {"roomClock", "OBJ_STATIC_ANIMATED"},
+              {"devil", "OBJ_STATIC_ANIMATED"}, {"mirror", "OBJ_MIRROR"}, {"parallelStone", "OBJ_PARALLEL"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(named.count(r.name)) << r.name;
+    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+  }
+  for (const char* clock : {"hallClock", "roomClock"}) {
+    const Param* c = named[clock]->findParam(u"clock");
+    EXPECT_TRUE(c && c->asBool()) << clock;
+    EXPECT_EQ(std::string(Str8(named[clock]->findParam(u"animation")->asText())()), "Anim/decor/clock.anim");
+  }
+  const Param* tick = named["hallClock"]->findParam(u"sound");
+  ASSERT_TRUE(tick);
+  EXPECT_TRUE(std::filesystem::exists(path(std::string(Str8(tick->asText())()))));
+  Animation hands, sway;
+  ASSERT_TRUE(hands.load(P(path("Anim/decor/clock.anim"))));
+  EXPECT_EQ(hands.length(), 4);
+  EXPECT_TRUE(hands.loop());
+  EXPECT_TRUE(sway.load(P(path("Anim/decor/devil.anim"))));
+  Mesh clock, mirror;
+  ASSERT_TRUE(clock.load(P(path("Obj/House/clock.mesh"))));
+  EXPECT_TRUE(clock.skeleton());
+  ASSERT_TRUE(mirror.load(P(path("Obj/House/mirror.mesh"))));
+  ASSERT_EQ(mirror.parts.elms(), 2);
+  EXPECT_STREQ(mirror.parts[0].name, "glass");
+  ASSERT_TRUE(mirror.parts[0].material(0) && mirror.parts[1].material(0));
+  EXPECT_NE(mirror.parts[0].material(0)(), mirror.parts[1].material(0)()) << "the glass's own";
+  EXPECT_TRUE(named["mirror"]->findParam(u"renderDist"));
+  EXPECT_TRUE(named["parallelStone"]->mesh() && named["parallelStone"]->phys());
 }
 } // namespace
 

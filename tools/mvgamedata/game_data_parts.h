@@ -155,6 +155,12 @@ void HouseUsables(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // the objects, appended to the house's (ids from n + 1).
 bool WriteWorldObjectModels(Out& out);
 void HouseWorldObjects(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The house's animated and reflecting decoration (decor_data.cpp): the
+// clocks', the devil's, the parallel stone's and the mirror's models, the
+// mirror's glass material, the animations and the tick (after the world's
+// models); and the objects, appended to the house's (ids from n + 1).
+bool WriteDecorModels(Out& out);
+void HouseDecor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // Mary's kitchen (maid01_data.cpp): the thermostat's, the gas oven's, the
 // pizza's and the padlock's models, the padlock's icon and template (after
 // the world's models), and the kitchen placed in the house, appended to its

@@ -154,6 +154,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseWorldObjects(v, n);
   HouseKitchen(v, n);
   HouseFurnishings(v, n);
+  HouseDecor(v, n);
   return v;
 }
 
@@ -325,6 +326,7 @@ bool WriteWorld(Out& out) {
       !WriteWorldObjectModels(out) || !WriteKitchen(out) || !WriteTutorialModels(out) ||
       !WriteFurnishingModels(out))
     return false;
+  if (!WriteDecorModels(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   PathSettings ps;
