@@ -8,7 +8,7 @@
 // cutscene camera marker, 4 the static object, 5 the room marker, 6 the
 // debris piece, 7 the usable animated object, 8 the cone light, 9 the
 // particle emitter, 10 the trigger, 11 the usable trigger, 12 the sound
-// source, 13 the wall.
+// source, 13 the wall, 14 the destructible, 15 the blood object.
 #include <cstring>
 
 #include "animation/animation.h"
@@ -18,6 +18,8 @@
 #include "cutscenes/cam_cutscene.h"
 #include "base/text_compare.h"
 #include "file/file.h"
+#include "objects/blood_object.h"
+#include "objects/destruct_object.h"
 #include "objects/doors_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/object_sound.h"
@@ -30,6 +32,7 @@
 #include "objects/usable_trigger.h"
 #include "objects/wall.h"
 #include "objects/world_time.h"
+#include "obj_classes_fuzz.h"
 #include "physics_world_fuzz.h"
 #include "world_fuzz.h"
 
@@ -94,6 +97,13 @@ bool SameOwnFields(Wall& a, Wall& b) {
   return Equal(a.objName, b.objName, true) && a.outside == b.outside && a.weatherType == b.weatherType &&
          a.tree == b.tree && a.shadows == b.shadows && a.snowPart == b.snowPart;
 }
+bool SameOwnFields(const DestructObject& a, const DestructObject& b) {
+  return Equal(a.name, b.name, true) && a.cross == b.cross && a.power == b.power && a.mode() == b.mode() &&
+         a.actors() == b.actors();
+}
+bool SameOwnFields(const bloodObject& a, const bloodObject& b) {
+  return Equal(a.name, b.name, true) && a.active == b.active && !a.active;
+}
 
 template <typename T> void ObjRecord(const uint8_t* data, size_t size) {
   Game::ObjMemx<T> objs;
@@ -118,9 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MVFuzz::WorldSetup();
   MVFuzz::PhysicsWorld(CSS_NONE);
   ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
+  ResourceLoader<DestructMesh> = MVFuzz::ClassesDestruct;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
-    switch (data[0] % 14) {
+    switch (data[0] % 16) {
       case 0: ObjRecord<EnemyManager>(data + 1, size - 1); break;
       case 1: ObjRecord<DoorsObject>(data + 1, size - 1); break;
       case 2: {
@@ -150,10 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 11: ObjRecord<UsableTrigger>(data + 1, size - 1); break;
       case 12: ObjRecord<ObjectSound>(data + 1, size - 1); break;
       case 13: ObjRecord<Wall>(data + 1, size - 1); break;
+      case 14: ObjRecord<DestructObject>(data + 1, size - 1); break;
+      case 15: ObjRecord<bloodObject>(data + 1, size - 1); break;
     }
   }
   MVFuzz::ObjDone();
   Animations.del();
+  DestructMeshes.del();
+  ResourceLoader<DestructMesh> = nullptr;
   ResourceLoader<Skeleton> = MVFuzz::ObjSkeleton;
   return 0;
 }

@@ -18,7 +18,10 @@
 #include "game/game_static.h"
 #include "game/obj_params.h"
 #include "graphics/image.h"
+#include "objects/blood_object.h"
+#include "objects/destruct_object.h"
 #include "objects/doors_object.h"
+#include "objects/fire_ball.h"
 #include "objects/item_object.h"
 #include "objects/obj_light_cone.h"
 #include "objects/obj_ref.h"
@@ -62,33 +65,11 @@ struct clothObject : PlacedObj {
   MV::Bool usable = false; // the player may use it (a curtain to draw)
 };
 struct WireObject : PlacedObj {};
-struct DestructObject : MV::Game::Destructible {
-  MV::Str  name;
-  MV::Int  power = 3;      // the telekinesis level that breaks it
-  MV::Bool broken = false; // set when it falls to pieces
-
-  void create(MV::Game::ObjParams& params) override;
-  void toPieces() override {
-    MV::Game::Destructible::toPieces();
-    broken = true;
-  }
-};
 struct volumeFog : MV::Game::Static {
   void drawFog() {} // the fog volume, in the blend and palette passes
 };
 struct ParellelObject : MV::Game::Static {};
-struct bloodObject : MV::Game::Static {
-  MV::Str objName; // its template's name
-  const MV::Str& name() const { return objName; }
-  void           startFlow(MV::Flt /*seconds*/) {} // the blood runs; the blood objects' work animates it
-};
 struct ObjectGrass : MV::Game::Static {};
-struct FireBall : MV::Game::Kinematic {
-  MV::Vec target{0, 0, 0}; // where it flies; the fire ball's work moves it there
-  MV::Flt charge = 0;      // the blast radius it carries
-  void aimAt(const MV::Vec& p) { target = p; }
-  void drawParticles() {}
-};
 struct MirrorObject : MV::Game::Static {};
 
 // --- the menu prop ---

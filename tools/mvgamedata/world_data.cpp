@@ -153,6 +153,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseUsables(v, n);
   HouseWorldObjects(v, n);
   HouseKitchen(v, n);
+  HouseChoresProps(v, n);
   return v;
 }
 
@@ -320,7 +321,7 @@ bool WriteWorld(Out& out) {
       !WriteItemKinds(out) ||
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
       !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteUsableModels(out) ||
-      !WriteWorldObjectModels(out) || !WriteKitchen(out))
+      !WriteWorldObjectModels(out) || !WriteKitchen(out) || !WriteChoresPropsModels(out))
     return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
