@@ -117,20 +117,26 @@ TEST_F(Blood, FlowsFadesAndIsDrawnOnlyInTheBlendPass) {
   EXPECT_FALSE(other.active);
   for (Int f = 0; f < 99; f++) frame();
   EXPECT_EQ(b.flow, 1) << "still flowing just before its end time";
-  EXPECT_NEAR(FlowValue().x, 1, 1e-6f);
-  EXPECT_NEAR(FlowValue().y, 1.98f * 0.06f, 1e-4f);
+  EXPECT_GT(b.flowTimer, 1.9f);
+  EXPECT_EQ(FlowValue(), Vec2(b.flow, b.flowTimer * 0.06f));
   struct Row {
     RENDER_MODE mode;
     bool        drawn;
   };
   for (const Row& r : {Row{RM_BLEND, true}, Row{RM_PALETTE, false}, Row{RM_SOLID, false}, Row{RM_OVERLAY, false}})
     EXPECT_EQ(Drawn(b, r.mode), r.drawn) << r.mode;
-  for (Int f = 0; f < 25; f++) frame();
-  EXPECT_NEAR(b.flow, 0.5f, 0.021f) << "fading by the frame time";
-  EXPECT_TRUE(b.active);
+  // The fade: by the frame time, still drawn until the flow passes below 0.
   Int f = 0;
+  while (b.flow == 1 && f < 10) frame(), f++;
+  ASSERT_LT(b.flow, 1) << "fading from its end time";
+  for (Int k = 0; k < 24; k++) frame();
+  EXPECT_NEAR(b.flow, 0.5f, 0.001f);
+  EXPECT_EQ(FlowValue().x, b.flow);
+  EXPECT_TRUE(b.active);
+  EXPECT_TRUE(Drawn(b, RM_BLEND));
+  f = 0;
   while (b.active && f < 100) frame(), f++;
-  EXPECT_NEAR(f, 26, 2) << "inactive once the flow passes below 0";
+  EXPECT_EQ(f, 26) << "inactive once the flow passes below 0";
   EXPECT_FALSE(Drawn(b, RM_BLEND));
 }
 

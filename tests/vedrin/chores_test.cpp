@@ -104,9 +104,13 @@ TEST_F(ChoresTest, RefreshListsTheObjectsStillDue) {
     ASSERT_EQ(c.pending.elms(), Int(r.pending.size())) << r.completed;
     for (Int i = 0; i < c.pending.elms(); i++) {
       EXPECT_EQ(c.pending[i], r.pending[size_t(i)]) << r.completed << " " << i;
-      auto* s = dynamic_cast<Game::Static*>(c.pending[i]);
-      Actor& a = s ? s->actor() : static_cast<ItemObject*>(c.pending[i])->actor();
-      EXPECT_TRUE(HeldStill(a)) << r.completed << " " << i;
+      if (auto* it = dynamic_cast<ItemObject*>(c.pending[i])) {
+        EXPECT_TRUE(HeldStill(it->actor())) << r.completed << " " << i;
+      } else {
+        // The board's actor is static: only collisions and rays change.
+        Actor& a = static_cast<UsableAnimated*>(c.pending[i])->actor();
+        EXPECT_TRUE(!a.collision() && !a.ray()) << r.completed;
+      }
     }
   }
   EXPECT_FALSE(firstTricycle.choreActive) << "the last tricycle of the container is the chore";
@@ -157,7 +161,7 @@ TEST_F(ChoresTest, AddCrossingAWholeChore) {
   EXPECT_TRUE(j.newMark);
   ASSERT_EQ(c.pending.elms(), 2);
   EXPECT_FALSE(spirit.choreActive);
-  EXPECT_TRUE(Free(spirit.actor()));
+  EXPECT_TRUE(spirit.actor().collision() && spirit.actor().ray());
 
   // The short progress line: no journal entry.
   c.add(0.1f, 9);

@@ -67,6 +67,7 @@ class Destructibles : public MVTest::ChrTest {
     Game::ObjParams p = MVTest::ObjTemplate(at);
     p.type(true, "OBJ_DESTRUCTIBLE");
     p.phys(true, PhysBodyPtr().require(u"item.phys"));
+    p.mesh(true, MeshPtr().require(u"cross.mesh"));
     MVTest::TextParam(p, u"destruct", u"cross.dstr");
     MVTest::TextParam(p, u"name", u"cross01");
     if (cross) MVTest::BoolParam(p, u"cross", true);

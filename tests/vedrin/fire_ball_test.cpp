@@ -54,6 +54,9 @@ class FireBalls : public MVTest::ChrTest {
     player->pos(Vec(5, 0, 5));
     player->combustionStart = Vec(5, 1, 5);
     GetSkillManager().exploded = false;
+    // The first frame after the set-up only starts the game clock's count.
+    clock->advanceMs(20);
+    Time.update();
   }
   void TearDown() override {
     g.fireBalls.clear();
@@ -105,14 +108,18 @@ TEST_F(FireBalls, CreatedAtTheHandAndAimed) {
 // 10 frames of 20 ms at charge 0.5: (0.5 × 2 + 1) × 5 × 0.2 = 2 units, at
 // any time speed.
 TEST_F(FireBalls, TheFlightIsTheSameUnderSlowMotion) {
-  for (Flt speed : {1.0f, 0.25f}) {
+  Flt ages[2];
+  for (Int i = 0; i < 2; i++) {
+    const Flt speed = i ? 0.25f : 1.0f;
     g.fireBalls.clear();
     Time.speed(speed);
     FireBall& b = ball(0.5f);
     for (Int f = 0; f < 10; f++) frame(b);
     EXPECT_NEAR(b.pos().z, 7, 1e-3f) << speed;
-    EXPECT_NEAR(b.age, 0.2f * speed, 1e-4f) << "the age is game time";
+    ages[i] = b.age;
   }
+  EXPECT_NEAR(ages[0], 0.2f, 1e-4f) << "its age is game time";
+  EXPECT_NEAR(ages[1], 0.05f, 1e-4f);
 }
 
 // Touching a box: one explosion, then the drift at 2 per charge unit, the
