@@ -16,6 +16,7 @@
 #include "mesh/mesh.h"
 #include "physics/destruct_mesh.h"
 #include "physics/phys_body.h"
+#include "physics/physics_world.h"
 #include "placed_objects.h"
 
 using namespace MV;
@@ -29,8 +30,7 @@ constexpr char EMBERS[] = "obj/particles/firedown.obj";
 const Box      CROSS_POST(Vec(-0.03f, 0, -0.03f), Vec(0.03f, 0.6f, 0.03f)),
                CROSS_BAR(Vec(-0.18f, 0.38f, -0.03f), Vec(0.18f, 0.44f, 0.03f));
 
-// The cross's two pieces, joined to each other.
-bool WriteCrossPieces(Out& out) {
+bool CookCrossPieces(Out& out) {
   DestructMesh d;
   for (const Box& b : {CROSS_POST, CROSS_BAR}) {
     Mesh piece;
@@ -44,6 +44,19 @@ bool WriteCrossPieces(Out& out) {
   DestructMesh::Joint& j = d._joints.New();
   j.a = 1, j.b = 0;
   return out.done(CROSS_DESTRUCT, d.save(out.path(CROSS_DESTRUCT)));
+}
+
+// The cross's two pieces, joined to each other; their convex parts are
+// cooked by the physics layer.
+bool WriteCrossPieces(Out& out) {
+  const bool own = !Physics.created();
+  if (own && !Physics.createTry(CSS_NONE, false, u"physx/")) {
+    out.error = "the physics layer for the cross's pieces could not be made";
+    return false;
+  }
+  const bool ok = CookCrossPieces(out);
+  if (own) Physics.del();
+  return ok;
 }
 
 bool WriteTricycleTemplate(Out& out) {
