@@ -79,7 +79,7 @@ void DestructObject::crossCheck(Flt dist) {
   ownMaterial.glow = 5;
   ownMaterial.ambient = Vec(2, 2, 2);
   ownMaterial.validate();
-  sound.play(u"Sound/heartbeat.wav", false, 0.6f);
+  SoundPlay(u"Sound/heartbeat.wav", 0.6f); // the own sound stays free for the breaking
   if (powerIntact) {
     GetSkillManager().telekinesisLevel--;
     powerIntact = false;

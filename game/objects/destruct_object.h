@@ -27,7 +27,7 @@ struct DestructObject : MV::Game::Destructible {
   MV::Bool            glowActive = false;
   MV::Flt             glowTimer = 0;
   MV::Bool            breakSound = true;
-  MV::Sound           sound;
+  MV::Sound           sound;                // the breaking
   MV::Bool            powerIntact = true;   // the telekinesis level is not lowered by it
   MV::Bool            broken = false;       // set by toPieces; scripts read it
   MV::Bool            near = false;         // the player within 20 (every 2 s)
