@@ -7,7 +7,9 @@
 
 #include <vector>
 
+#include "application/input_fixture.h"
 #include "file/file.h"
+#include "frame/gameplay_state.h"
 #include "frame/localization.h"
 #include "frame/steam_achievements.h"
 #include "frame/story_screen.h"
@@ -19,6 +21,7 @@
 #include "platform/steam/steam_api.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
+#include "ui/game_menu.h"
 #include "ui/journal.h"
 #include "vedrin_files.h"
 
@@ -260,4 +263,36 @@ TEST_F(ChoresTest, SavedValuesAndTheRefreshAfterALoad) {
   EXPECT_FALSE(c.load(s));
   EXPECT_EQ(c.completed, 2);
 }
+// The gameplay frame after a loading screen: while the list was never
+// filled, the first frame fills it and keeps the loading flag, which the
+// next frame clears.
+class ChoresAfterLoading : public MVTest::InputFixture {
+ protected:
+  void SetUp() override {
+    InputFixture::SetUp();
+    Start(APP_WORK_IN_BACKGROUND);
+    GetGameGlobals().players.objNew();
+    GetGameMenu().open = false;
+    GetChores() = Chores();
+  }
+  void TearDown() override {
+    GetGameGlobals().players.objClear();
+    GetGameGlobals().loading = false;
+    GetChores() = Chores();
+    InputFixture::TearDown();
+  }
+};
+
+TEST_F(ChoresAfterLoading, TheFirstFrameFillsTheListOnce) {
+  GameGlobals& g = GetGameGlobals();
+  g.loading = true;
+  Frame();
+  EXPECT_TRUE(GameplayUpdate());
+  EXPECT_TRUE(GetChores().refreshed);
+  EXPECT_TRUE(g.loading) << "cleared one frame later";
+  Frame();
+  EXPECT_TRUE(GameplayUpdate());
+  EXPECT_FALSE(g.loading);
+}
+
 } // namespace chores_test
