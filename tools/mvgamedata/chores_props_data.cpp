@@ -1,12 +1,12 @@
-// The chores' tricycle, a breakable wall cross, the fire ball's falling
-// embers and a pool of blood. The tricycle is the third chore object beside
-// the music box (item_data.cpp) and the spirit board (usable_data.cpp); it
-// stands by the spirit board in the yard. The cross hangs on the house's
-// east wall: a post and a bar that break apart, with the glow texture the
+// The chores' tricycle, a breakable cross, the fire ball's falling embers
+// and a pool of blood. The tricycle is the third chore object beside the
+// music box (item_data.cpp) and the spirit board (usable_data.cpp). The
+// cross is a post and a bar that break apart, with the glow texture the
 // destructibles draw it with ("scene/items/cross/materials/cross_d.gfx")
 // and the heartbeat it plays. "obj/particles/firedown.obj" is an emitter of
-// the fire ball's dying fire. The blood ("blood01") lies flat in the hall,
-// unseen until a death lets it flow.
+// the fire ball's dying fire. The blood ("blood01") lies flat, without a
+// body, unseen until a death lets it flow. All three stand in the yard's far
+// corner by the spirit board, away from the house and the ways through it.
 #include <string>
 
 #include "game/game_area.h"
@@ -89,15 +89,20 @@ bool WriteChoresPropsModels(Out& out) {
 }
 
 void HouseChoresProps(std::vector<Game::AreaObj>& v, Int& n) {
-  const Vec c(8, 0, 8);
+  // In the yard's far corner with the spirit board, away from the house's
+  // rooms and the ways through them.
   v.push_back(FromTemplate(++n, (std::string("Obj/") + TRICYCLE_MODEL + ".obj").c_str(), Vec(26, 0, 22)));
-  Game::AreaObj cross = Placed(++n, "OBJ_DESTRUCTIBLE", CROSS_MODEL, c + Vec(3.85f, 1.2f, 2.5f), -PI_2);
+  Game::AreaObj cross = Placed(++n, "OBJ_DESTRUCTIBLE", CROSS_MODEL, Vec(22, 1.2f, 25));
   NewParam(cross, u"name", PARAM_STR).text = u"cross";
   NewParam(cross, u"cross", PARAM_BOOL).value.b = true;
   NewParam(cross, u"destruct", PARAM_STR).text = Str(CROSS_DESTRUCT);
   cross.sortParams();
   v.push_back(cross);
-  Game::AreaObj blood = Placed(++n, "OBJ_BLOOD", BLOOD_MODEL, c + Vec(0, 0.06f, -1.5f));
+  // The blood has no body: nothing walks or lands on it.
+  Game::AreaObj blood = Placed(++n, "OBJ_BLOOD", nullptr, Vec(22, 0.01f, 20));
+  MeshPtr       pool;
+  pool.require(Str((std::string("Obj/") + BLOOD_MODEL + ".mesh").c_str()));
+  blood.mesh(true, pool);
   NewParam(blood, u"name", PARAM_STR).text = u"blood01";
   blood.sortParams();
   v.push_back(blood);
