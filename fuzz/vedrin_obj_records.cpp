@@ -109,7 +109,9 @@ template <typename T> void ObjRecord(const uint8_t* data, size_t size) {
   Game::ObjMemx<T> objs;
   T&               o = objs.New();
   File             f(data, UInt(size));
-  if (!o.load(f)) return;
+  // The world saves only what can be saved (a destructible without actors
+  // cannot).
+  if (!o.load(f) || !o.canBeSaved()) return;
   File a;
   a.writeMem();
   FUZZ_CHECK(o.save(a));

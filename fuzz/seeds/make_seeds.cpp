@@ -2551,6 +2551,17 @@ void VedrinObjRecordSeeds() {
       d.create(p);
       Seed(cross ? "destruct-cross" : "destruct-pillar", record(14, d));
     }
+    {
+      // Parameters without a body: loaded, it has no actors, and the world
+      // would not save it.
+      Game::ObjParams p = placed(Vec(4, 1, 6));
+      text(p, u"destruct", u"ok.dstr");
+      p.sortParams();
+      DestructObject& d = destructibles.New();
+      d.create(p);
+      d.params.phys(true, PhysBodyPtr());
+      Seed("destruct-loads-without-body", record(14, d));
+    }
     destructibles.clear();
     DestructMeshes.del();
     ResourceLoader<DestructMesh> = nullptr;
