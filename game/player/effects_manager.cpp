@@ -119,7 +119,7 @@ void EffectsManager::startOverlayEffect(const Vec& centre) {
 void EffectsManager::setBlood(const Str& name, Flt seconds) {
   GameGlobals& g = GetGameGlobals();
   for (Int i = 0; i < g.blood.elms(); i++)
-    if (Equal(g.blood[i].name(), name())) g.blood[i].startFlow(seconds); // case ignored
+    if (Equal(g.blood[i].name(), name())) g.blood[i].startFlow(seconds);
 }
 
 void EffectsManager::fade(Flt in, Flt out, Flt hold) { GetStoryScreen().fade(in, hold, out); }
