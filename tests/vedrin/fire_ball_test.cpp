@@ -9,7 +9,9 @@
 
 #include "base/cache_loader.h"
 #include "base/time.h"
+#include "application/kb_codes.h"
 #include "game/chr_fixtures.h"
+#include "graphics/camera.h"
 #include "graphics/light.h"
 #include "graphics/particles.h"
 #include "objects/fire_ball.h"
@@ -18,13 +20,21 @@
 #include "player/player.h"
 #include "player/skill_manager.h"
 #include "game_type_enum.h"
+#include "ui/game_hud.h"
 #include "vedrin_files.h"
+#include "window_keys.h"
 
 using namespace MV;
 
 namespace fire_ball_test {
-// "obj/particles/firedown.obj": an ember, here a plain static object.
+// "obj/particles/firedown.obj": an ember, here a plain static object;
+// "obj/special/fireball.obj": the fire ball with a small box body.
 Bool LoadEmbers(Game::ObjParams& t, const Str& name) {
+  if (Equal(name(), u"obj/special/fireball.obj")) {
+    t.type(true, "OBJ_FIREBALL");
+    t.phys(true, PhysBodyPtr().require(u"item.phys"));
+    return true;
+  }
   if (!Equal(name(), u"obj/particles/firedown.obj")) return false;
   t.type(true, "OBJ_STATIC");
   return true;
@@ -177,5 +187,43 @@ TEST_F(FireBalls, ItLightsItsPlace) {
   b.drawPrepare();
   ASSERT_EQ(FrameLights.elms(), 1);
   FrameLights.clear();
+}
+// The combustion power's release marks the hand (here the player's place:
+// the test's body has no hand point) as the place the ball starts from.
+TEST_F(FireBalls, TheCombustionReleaseMarksTheHandForTheBall) {
+  static const InputButton USE(INPUT_KEYBOARD, KB_SPACE);
+  ASSERT_NO_FATAL_FAILURE(VedrinTest::OpenInputWindow(u"FireBalls"));
+  for (const char16_t* name : {u"data/particle/sparkles.particle", u"data/particle/explosion2.particle",
+                               u"data/particle/skeletonFire2.particle"})
+    ASSERT_TRUE(Particles().save(name, false));
+  const Matrix cam = Cam.matrix;
+  Vec          z(0, -1, -1);
+  z.normalize();
+  Cam.matrix.setPosDir(Vec(5, 1.7f, 5), z); // the aim meets the ground ahead
+  player->ctrl.actor.create(MV::Capsule(0.3f, 1.8f, Vec(5, 0.9f, 5), Vec(0, 1, 0)));
+  player->keyUse = &USE;
+  player->power = 4;
+  SkillManager& sk = GetSkillManager();
+  sk.combustionLevel = 5;
+  GetGameHud().energy = 100;
+  const auto frame = [&] {
+    clock->advanceMs(20);
+    Time.update();
+    VedrinTest::ReadInput();
+    sk.combustion();
+  };
+  VedrinTest::HoldKey(KB_SPACE, true);
+  for (Int f = 0; f < 50; f++) frame(); // a second's charge
+  EXPECT_GT(sk.buildUp, 0.4f);
+  VedrinTest::HoldKey(KB_SPACE, false);
+  frame();
+  EXPECT_TRUE(sk.fired);
+  EXPECT_EQ(player->combustionStart, player->pos());
+  sk.cancelCombustion();
+  sk.charging = sk.fired = false;
+  sk.combustionLevel = 0;
+  player->ctrl.actor.del();
+  Cam.matrix = cam;
+  VedrinTest::CloseInputWindow();
 }
 } // namespace fire_ball_test
