@@ -8,9 +8,10 @@
 // cutscene camera marker, 4 the static object, 5 the room marker, 6 the
 // debris piece, 7 the usable animated object, 8 the cone light, 9 the
 // particle emitter, 10 the trigger, 11 the usable trigger, 12 the sound
-// source, 13 the wall, 17 the wire (its template's mesh on a rig when the
-// mesh's name begins with "ok.rig"), 18 the drawer, 19 the cloth, 20 the
-// animated static, 21 the mirror, 22 the parallel-world object.
+// source, 13 the wall, 14 the destructible, 15 the blood object, 17 the
+// wire (its template's mesh on a rig when the mesh's name begins with
+// "ok.rig"), 18 the drawer, 19 the cloth, 20 the animated static, 21 the
+// mirror, 22 the parallel-world object.
 #include <cstring>
 
 #include "animation/animation.h"
@@ -20,8 +21,10 @@
 #include "cutscenes/cam_cutscene.h"
 #include "base/text_compare.h"
 #include "file/file.h"
+#include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
+#include "objects/destruct_object.h"
 #include "objects/doors_object.h"
 #include "objects/mirror_object.h"
 #include "objects/obj_light_cone.h"
@@ -38,6 +41,7 @@
 #include "objects/wall.h"
 #include "objects/wire_object.h"
 #include "objects/world_time.h"
+#include "obj_classes_fuzz.h"
 #include "physics_world_fuzz.h"
 #include "world_fuzz.h"
 
@@ -102,6 +106,13 @@ bool SameOwnFields(Wall& a, Wall& b) {
   return Equal(a.objName, b.objName, true) && a.outside == b.outside && a.weatherType == b.weatherType &&
          a.tree == b.tree && a.shadows == b.shadows && a.snowPart == b.snowPart;
 }
+bool SameOwnFields(const DestructObject& a, const DestructObject& b) {
+  return Equal(a.name, b.name, true) && a.cross == b.cross && a.power == b.power && a.mode() == b.mode() &&
+         a.actors() == b.actors();
+}
+bool SameOwnFields(const bloodObject& a, const bloodObject& b) {
+  return Equal(a.name, b.name, true) && a.active == b.active && !a.active;
+}
 bool SameOwnFields(const StaticAnimated& a, const StaticAnimated& b) {
   return Equal(a.name, b.name, true) && Equal(a.soundFile, b.soundFile, true) && a.clock == b.clock &&
          a.bird == b.bird && a.day == b.day && a.devil == b.devil && a.floor == b.floor &&
@@ -137,7 +148,9 @@ template <typename T> void ObjRecord(const uint8_t* data, size_t size) {
   Game::ObjMemx<T> objs;
   T&               o = objs.New();
   File             f(data, UInt(size));
-  if (!o.load(f)) return;
+  // The world saves only what can be saved (a destructible without actors
+  // cannot).
+  if (!o.load(f) || !o.canBeSaved()) return;
   File a;
   a.writeMem();
   FUZZ_CHECK(o.save(a));
@@ -156,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MVFuzz::WorldSetup();
   MVFuzz::PhysicsWorld(CSS_NONE);
   ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
+  ResourceLoader<DestructMesh> = MVFuzz::ClassesDestruct;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
     switch (data[0] % 23) {
@@ -188,6 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 11: ObjRecord<UsableTrigger>(data + 1, size - 1); break;
       case 12: ObjRecord<ObjectSound>(data + 1, size - 1); break;
       case 13: ObjRecord<Wall>(data + 1, size - 1); break;
+      case 14: ObjRecord<DestructObject>(data + 1, size - 1); break;
+      case 15: ObjRecord<bloodObject>(data + 1, size - 1); break;
       case 17: {
         // The rig's meshes point into the skeleton cache, emptied after
         // each input: they leave with it.
@@ -205,6 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   MVFuzz::ObjDone();
   Animations.del();
+  DestructMeshes.del();
+  ResourceLoader<DestructMesh> = nullptr;
   ResourceLoader<Skeleton> = MVFuzz::ObjSkeleton;
   return 0;
 }

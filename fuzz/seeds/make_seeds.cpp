@@ -109,8 +109,10 @@
 #include "objects/game_saves.h"
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
+#include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
+#include "objects/destruct_object.h"
 #include "objects/doors_object.h"
 #include "objects/mirror_object.h"
 #include "objects/obj_light_cone.h"
@@ -2620,6 +2622,42 @@ void VedrinObjRecordSeeds() {
       ParellelObject& o = parallels.New();
       o.create(p);
       Seed("parallel-stone", record(22, o));
+    }
+    ResourceLoader<DestructMesh> = MVFuzz::ClassesDestruct;
+    Game::ObjMemx<DestructObject> destructibles;
+    for (const bool cross : {false, true}) {
+      Game::ObjParams p = placed(Vec(4, 1, 6));
+      text(p, u"destruct", u"ok.dstr");
+      text(p, u"name", cross ? u"cross01" : u"pillar");
+      if (cross) flag(p, u"cross", 1);
+      else flag(p, u"power", 5);
+      p.sortParams();
+      DestructObject& d = destructibles.New();
+      d.create(p);
+      Seed(cross ? "destruct-cross" : "destruct-pillar", record(14, d));
+    }
+    {
+      // Parameters without a body: loaded, it has no actors, and the world
+      // would not save it.
+      Game::ObjParams p = placed(Vec(4, 1, 6));
+      text(p, u"destruct", u"ok.dstr");
+      p.sortParams();
+      DestructObject& d = destructibles.New();
+      d.create(p);
+      d.params.phys(true, PhysBodyPtr());
+      Seed("destruct-loads-without-body", record(14, d));
+    }
+    destructibles.clear();
+    DestructMeshes.del();
+    ResourceLoader<DestructMesh> = nullptr;
+    Game::ObjMemx<bloodObject> blood;
+    {
+      Game::ObjParams p = placed(Vec(2, 0, 3), u"ok.blood.mesh", nullptr);
+      text(p, u"name", u"blood01");
+      p.sortParams();
+      bloodObject& b = blood.New();
+      b.create(p);
+      Seed("blood-named", record(15, b));
     }
   }
   {

@@ -105,6 +105,8 @@ struct ItemObjectData {
   // Kinds; quiz is kept and read by nothing else.
   MV::Bool tricycle = false, peephole = false, revolver = false, camera = false, quiz = false,
            watercup = false, notebook = false, blueprint = false, musicbox = false, flashlight = false;
+  MV::Bool choreActive = false;  // a pending chore object, held still by the chores
+  MV::Vec  choreHome{0, 0, 0};   // the tricycle's place when its chore became pending
 
   // Use and removal.
   MV::Memc<MV::Str> useTargetNames; // "usedItem", "usedItem2": items that can be used on this one

@@ -23,9 +23,3 @@ void PropObj::create(Game::ObjParams& params) {
   if (const Param* p = params.findParam("id")) id = p->asInt();
   Game::Animatable::create(params);
 }
-
-void DestructObject::create(Game::ObjParams& params) {
-  Game::Destructible::create(params);
-  if (const Param* p = params.findParam("name")) name = p->asText();
-  if (const Param* p = params.findParam("power")) power = p->asInt();
-}

@@ -18,9 +18,12 @@
 #include "game/game_static.h"
 #include "game/obj_params.h"
 #include "graphics/image.h"
+#include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
+#include "objects/destruct_object.h"
 #include "objects/doors_object.h"
+#include "objects/fire_ball.h"
 #include "objects/item_object.h"
 #include "objects/mirror_object.h"
 #include "objects/obj_light_cone.h"
@@ -62,32 +65,10 @@ struct PlacedObj : MV::Game::Obj {
 // gives them their content (their particles, fog, icons).
 struct LightTrigger : MV::Game::Static {};
 struct ObjLightPoint : MV::Game::ObjLightPoint {};
-struct DestructObject : MV::Game::Destructible {
-  MV::Str  name;
-  MV::Int  power = 3;      // the telekinesis level that breaks it
-  MV::Bool broken = false; // set when it falls to pieces
-
-  void create(MV::Game::ObjParams& params) override;
-  void toPieces() override {
-    MV::Game::Destructible::toPieces();
-    broken = true;
-  }
-};
 struct volumeFog : MV::Game::Static {
   void drawFog() {} // the fog volume, in the blend and palette passes
 };
-struct bloodObject : MV::Game::Static {
-  MV::Str objName; // its template's name
-  const MV::Str& name() const { return objName; }
-  void           startFlow(MV::Flt /*seconds*/) {} // the blood runs; the blood objects' work animates it
-};
 struct ObjectGrass : MV::Game::Static {};
-struct FireBall : MV::Game::Kinematic {
-  MV::Vec target{0, 0, 0}; // where it flies; the fire ball's work moves it there
-  MV::Flt charge = 0;      // the blast radius it carries
-  void aimAt(const MV::Vec& p) { target = p; }
-  void drawParticles() {}
-};
 
 // --- the menu prop ---
 // Shown or hidden by the menu's progress: while hidden it is neither drawn

@@ -106,6 +106,7 @@ struct Player : MV::Game::Chr {
   MV::Flt           nextErase = 0;       // memory erase is refused before this application time
   MV::Bool          levelUpStarted = false;
   MV::Vec           cursorTarget{0, 0, 0}; // what the view ray hits
+  MV::Vec           combustionStart{0, 0, 0}; // where the last fire ball left the hand
   MV::Str           lastDestroyed;       // the name of the object telekinesis broke last
   MV::Flt           reach = 0;
   MV::Vec           eyePos{0, 0, 0}, viewDir{0, 0, 0};

@@ -189,6 +189,7 @@ void SkillManager::combustion() {
     f.reset();
     f.radius = 0.001f;
   }
+  p.combustionStart = hand; // the ball places itself there
   if (auto* ball = dynamic_cast<FireBall*>(Spawn(u"obj/special/fireball.obj", Matrix(hand), true))) {
     ball->aimAt(targetPos);
     ball->charge = buildUp;

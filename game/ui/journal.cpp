@@ -341,7 +341,7 @@ void Journal::openProfile(Int i) {
 void Journal::update() {
   const Chores& chores = GetChores();
   for (Int k = REWARDS - 1; k >= 0; k--)
-    if (rewardImages[k]) rewardImages[k]->color = chores.step > k ? WHITE : Color(0, 0, 255, 50);
+    if (rewardImages[k]) rewardImages[k]->color = chores.completed > k ? WHITE : Color(0, 0, 255, 50);
   if (choreProgress) {
     if (newMark) {
       const Flt s = std::sin(5 * Time.time());

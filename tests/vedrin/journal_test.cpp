@@ -345,7 +345,7 @@ TEST_F(JournalTest, CluesAndTheNewMark) {
   j.owned = true;
   j.markNew();
   EXPECT_TRUE(j.newMark);
-  GetChores().step = 2;
+  GetChores().completed = 2;
   GetChores().progress = 0.5f;
   j.update();
   EXPECT_EQ(j.choreProgress->progress, 0.5f);

@@ -735,10 +735,12 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
   EXPECT_EQ(types["OBJ_WIRE"], 1);
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
+  EXPECT_EQ(types["OBJ_DESTRUCTIBLE"], 1); // the wall cross
+  EXPECT_EQ(types["OBJ_BLOOD"], 1);
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1); // the two lamps and the hall light; and "shackLight"
   EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
@@ -1021,5 +1023,40 @@ TEST_F(GameData, TheYardsWireDrawersAndWashingHaveWhatTheyName) {
   Int fixed = 0;
   for (Int v = 0; v < c.vtxs(); v++) fixed += !(c.flag()[v] & 1);
   EXPECT_EQ(fixed, 2) << "its two top corners, one on each pole";
+}
+
+// The three chore objects (the last tricycle, music box and spirit board of
+// their containers), the breakable cross with its pieces and glow texture,
+// the blood the effects start by name, and the fire ball's embers: an
+// emitter of a particle file of the data set.
+TEST_F(GameData, ChoreObjectsCrossBloodAndEmbers) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  Game::Area::Data& d = area.d;
+  std::map<std::string, Game::AreaObj*> named = ByName(d);
+  for (const char* n : {"tricycle", "musicbox", "spiritBoard", "cross", "blood01"}) EXPECT_TRUE(named.count(n)) << n;
+  ASSERT_TRUE(named.count("tricycle") && named.count("cross"));
+  EXPECT_TRUE(named["tricycle"]->findParam(u"tricycle"));
+  Game::AreaObj& cross = *named["cross"];
+  EXPECT_EQ(std::string(Str8(cross.type())()), "OBJ_DESTRUCTIBLE");
+  ASSERT_TRUE(cross.findParam(u"cross") && cross.findParam(u"cross")->asBool());
+  const Param* pieces = cross.findParam(u"destruct");
+  ASSERT_TRUE(pieces);
+  DestructMesh dm;
+  ASSERT_TRUE(dm.load(P(path(std::string(Str8(pieces->asText())())))));
+  EXPECT_EQ(dm.parts(), 2);
+  auto has = [&](const char* file) {
+    return std::find(data->files.begin(), data->files.end(), file) != data->files.end();
+  };
+  EXPECT_TRUE(has("scene/items/cross/materials/cross_d.gfx"));
+  EXPECT_TRUE(has("Sound/heartbeat.wav"));
+  EXPECT_EQ(std::string(Str8(named["blood01"]->type())()), "OBJ_BLOOD");
+  Game::ObjParams embers;
+  ASSERT_TRUE(embers.load(P(path("obj/particles/firedown.obj"))));
+  EXPECT_EQ(std::string(Str8(embers.type())()), "OBJ_PARTICLES");
+  EXPECT_TRUE(has(std::string(Str8(embers.findParam(u"particles")->asText())()).c_str()));
+  for (const char* set : {"particle/firedie.particle", "particle/fire_sparks3.particle", "particle/fire_smoke.particle",
+                          "particle/sparkles.particle", "obj/special/fireball.obj"})
+    EXPECT_TRUE(has(set)) << set;
 }
 } // namespace

@@ -181,6 +181,12 @@ void TutorialRoomLessons(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // icons), and the objects appended to the house's (ids from n + 1).
 bool WriteFurnishingModels(Out& out);
 void HouseFurnishings(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The chores' tricycle, a breakable cross with its glow texture and
+// heartbeat, the fire ball's embers and a blood pool: their models and
+// templates (after the world's models and the HUD's particles), and the
+// objects appended to the house's (ids from n + 1) (chores_props_data.cpp).
+bool WriteChoresPropsModels(Out& out);
+void HouseChoresProps(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);

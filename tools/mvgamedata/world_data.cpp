@@ -155,6 +155,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseKitchen(v, n);
   HouseFurnishings(v, n);
   HouseDecor(v, n);
+  HouseChoresProps(v, n);
   return v;
 }
 
@@ -324,7 +325,7 @@ bool WriteWorld(Out& out) {
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
       !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteUsableModels(out) ||
       !WriteWorldObjectModels(out) || !WriteKitchen(out) || !WriteTutorialModels(out) ||
-      !WriteFurnishingModels(out))
+      !WriteFurnishingModels(out) || !WriteChoresPropsModels(out))
     return false;
   if (!WriteDecorModels(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
