@@ -153,6 +153,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseUsables(v, n);
   HouseWorldObjects(v, n);
   HouseKitchen(v, n);
+  HouseWeather(v, n);
   return v;
 }
 
@@ -320,7 +321,8 @@ bool WriteWorld(Out& out) {
       !WriteItemKinds(out) ||
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
       !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteUsableModels(out) ||
-      !WriteWorldObjectModels(out) || !WriteKitchen(out))
+      !WriteWorldObjectModels(out) || !WriteKitchen(out) ||
+      !WriteWeatherModels(out))
     return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
