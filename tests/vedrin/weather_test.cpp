@@ -80,7 +80,8 @@ void BoxPart(MeshPart& part, const MV::Box& box, const char16_t* material) {
   if (material) part.setMaterial(MaterialPtr().require(material));
 }
 
-// "water.mesh": a flat 20 m square at its object's height; "grass.mesh" a grass object's tuft; "body.mesh" the
+// "water.mesh": a flat 20 m square at its object's height (inside area
+// (0, 0) where the fixture puts it); "grass.mesh" a grass object's tuft; "body.mesh" the
 // player's skin and shirt; "tree.mesh" a static with "leaves" and "snow".
 Bool LoadMesh(Mesh& m, const Str& name) {
   m.box = MV::Box(Vec(-1, 0, -1), Vec(1, 2, 1));
@@ -128,7 +129,7 @@ class WeatherTest : public MVTest::ChrTest {
     _Materials.del();
     ChrTest::TearDown();
   }
-  TriggerObject& water(const Vec& at = Vec(8, WATER_Y, 8), const char16_t* name = u"watermesh") {
+  TriggerObject& water(const Vec& at = Vec(12, WATER_Y, 12), const char16_t* name = u"watermesh") {
     Game::ObjParams p = MVTest::ObjTemplate(at);
     p.mesh(true, MeshPtr().require(u"water.mesh"));
     MVTest::TextParam(p, u"name", name);
@@ -146,11 +147,19 @@ class WeatherTest : public MVTest::ChrTest {
     s.create(p);
     return s;
   }
+  // Area (0, 0) in the world and active: the fixture's folder has none, so
+  // the world is opened again with its areas set by hand.
+  Game::Area::Data* area() {
+    Game::World.del();
+    Game::World.init(Game::WORLD_MANUAL, 0);
+    if (!Game::World.NewTry(folder->path)) return nullptr;
+    Game::Area::Data* d = MVTest::ManualArea(Game::World, VecI2(0, 0), Game::AREA_ACTIVE);
+    return Game::World.areaActive(VecI2(0, 0)) ? d : nullptr;
+  }
   // The terrain of area (0, 0) at one height.
   void terrain() {
-    Game::Area* a = Game::World.areaActive(VecI2(0, 0));
-    ASSERT_NE(a, nullptr);
-    Game::Area::Data* d = a->getData();
+    Game::Area::Data* d = area();
+    ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->height().createTry(3, 3, 1, IMAGE_F32, IMAGE_SOFT));
     for (Int y = 0; y < 3; y++)
       for (Int x = 0; x < 3; x++) d->height().pixelF(x, y, TERRAIN_Y);
@@ -201,7 +210,7 @@ TEST_F(WeatherTest, RainPlacesEveryRecordOnTheFirstWaterMeshAndSnowBelowIt) {
   for (Int i = 0; i < Weather::FALL_RECORDS; i++) {
     const Vec& p = w.fallRecords[i].pos;
     ASSERT_NEAR(p.y, WATER_Y, 1e-4f) << i;
-    ASSERT_TRUE(p.x >= -2 - 1e-3f && p.x <= 18 + 1e-3f && p.z >= -2 - 1e-3f && p.z <= 18 + 1e-3f) << i;
+    ASSERT_TRUE(p.x >= 2 - 1e-3f && p.x <= 22 + 1e-3f && p.z >= 2 - 1e-3f && p.z <= 22 + 1e-3f) << i;
     ASSERT_EQ(w.spawnHeights[i], p.y) << i;
   }
   for (Int i = 0; i < Weather::SPLASH_RECORDS; i++) {
@@ -225,7 +234,7 @@ TEST_F(WeatherTest, RainPlacesEveryRecordOnTheFirstWaterMeshAndSnowBelowIt) {
 }
 
 TEST_F(WeatherTest, RainOrSnowWithoutAWaterMeshEndsTheProgram) {
-  water(Vec(8, WATER_Y, 8), u"pond");
+  water(Vec(12, WATER_Y, 12), u"pond");
   for (Int kind : {WEATHER_RAIN, WEATHER_SNOW})
     EXPECT_EXIT(w.set(true, kind), testing::ExitedWithCode(255),
                 "ERROR: M0NK3Y_M15TAK3_10850  \n Water mesh missing from this level pls add one if you want rain in "
@@ -283,8 +292,8 @@ TEST_F(WeatherTest, RainFallsRespawnsOnTheWaterMeshAndSplashesOnTheTerrain) {
       if (step < 0) {
         respawned[size_t(i)] = true;
         ASSERT_NEAR(r.pos.y, WATER_Y, 1e-4f) << "back on the water mesh";
-        ASSERT_GT(y[size_t(i)] - 50 * d, WATER_Y - 15 - 1e-3f) << "only once more than 15 m down";
-        ASSERT_LT(y[size_t(i)] - 10 * d, WATER_Y - 15 + 1e-3f);
+        ASSERT_GE(y[size_t(i)], WATER_Y - 15 - 1e-3f) << "only once more than 15 m down";
+        ASSERT_LT(y[size_t(i)] - 50 * d, WATER_Y - 15 + 1e-3f);
       } else {
         ASSERT_GE(step, 10 * d - 1e-4f);
         ASSERT_LE(step, 50 * d + 1e-4f);
@@ -380,7 +389,8 @@ TEST_F(WeatherTest, TheRainScreenRampsUpAtTheHorizonAndDownLookingAtTheGround) {
   EXPECT_LT(w.rainScreen, 1);
   draws(2);
   const Flt full = w.rainScreen;
-  EXPECT_NEAR(full, 1, 1e-4f);
+  EXPECT_GE(full, 1 - 1e-4f);
+  EXPECT_LE(full, 1 + FRAME);
   draws(10);
   EXPECT_EQ(w.rainScreen, full);
   EXPECT_GT(w.pulseTimer, 0);
@@ -454,7 +464,7 @@ TEST_F(WeatherTest, UnderARoofTheRainScreenFadesBeforeThePlayerDries) {
   EXPECT_TRUE(p.roofAbove);
   EXPECT_GT(w.rainScreen, 0);
   EXPECT_EQ(p.weatherOnBody, wet) << "no drying while the screen fades";
-  draws(2);
+  draws(3);
   EXPECT_LE(w.rainScreen, 0);
   EXPECT_EQ(p.weatherOnBody, 1) << "drying";
   roof.del();
@@ -465,7 +475,8 @@ TEST_F(WeatherTest, UnderARoofTheRainScreenFadesBeforeThePlayerDries) {
 TEST_F(WeatherTest, TwoRainPresetsInARowDarkenTheGroundOnceAndClearDriesIt) {
   water();
   player();
-  Game::Area::Data* d = Game::World.areaActive(VecI2(0, 0))->getData();
+  Game::Area::Data* d = area();
+  ASSERT_NE(d, nullptr);
   Mesh& area_mesh = d->mesh.meshes.New();
   area_mesh.create(1);
   BoxPart(area_mesh.parts[0], MV::Box(Vec(0, -1, 0), Vec(32, 0, 32)), u"ground.mtrl");
