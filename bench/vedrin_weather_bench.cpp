@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cache_loader.h"
 #include "base/mem_count.h"
 #include "base/time.h"
 #include "bench_display.h"
