@@ -15,6 +15,7 @@
 #include "base/text_compare.h"
 #include "base/time.h"
 #include "frame/game_states.h"
+#include "frame/gameplay_state.h"
 #include "game/chr_fixtures.h"
 #include "game/game_area.h"
 #include "graphics/camera.h"
@@ -589,5 +590,18 @@ TEST_F(WeatherTest, ResetDeletesTheSetsAndZeroesTheValues) {
   EXPECT_EQ(w.rippleA, 0);
   EXPECT_EQ(w.rippleCount, 0);
   EXPECT_EQ(w.fallRecords[0].pos, Vec(0, 0, 0));
+}
+// The gameplay's shut leaves the program's weather as it was made.
+TEST_F(WeatherTest, TheGameplayShutResetsTheGlobalWeather) {
+  water();
+  TheWeather.set(true, WEATHER_RAIN);
+  Tick();
+  TheWeather.update();
+  EXPECT_TRUE(TheWeather.waterMesh.valid());
+  GameplayShut();
+  EXPECT_FALSE(TheWeather.waterMesh.valid());
+  EXPECT_FALSE(TheWeather.fall.image || TheWeather.splashes.image);
+  EXPECT_EQ(TheWeather.rippleA, 0);
+  EXPECT_EQ(TheWeather.fallRecords[0].pos, Vec(0, 0, 0));
 }
 } // namespace weather_test
