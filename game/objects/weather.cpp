@@ -157,6 +157,9 @@ void Weather::setUpFall(Int k) {
   } else {
     fall.create(ImagePtr().get(u"particle/bee.gfx"));
     fall.glow = 50;
+    // An earlier rain's splashes would stand still on the ground all
+    // through the snow: the draw shows both sets while the weather runs.
+    splashes.del();
   }
   // Walked from the last to the first without stopping: the first of the
   // name in the container's order is kept. None keeps an earlier one.

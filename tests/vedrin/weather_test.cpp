@@ -222,6 +222,7 @@ TEST_F(WeatherTest, RainPlacesEveryRecordOnTheFirstWaterMeshAndSnowBelowIt) {
 
   w.set(true, WEATHER_SNOW);
   EXPECT_EQ(w.fall.glow, 50);
+  EXPECT_EQ(w.splashes.glow, 0) << "the rain's splashes deleted, not left standing in the snow";
   Flt low = 100, high = -100;
   for (Int i = 0; i < Weather::FALL_RECORDS; i++) {
     const Flt y = w.fallRecords[i].pos.y;
