@@ -153,9 +153,12 @@ struct RainScene {
     Game::WorldSettings s;
     s.areaSize(AREA).hmRes(HM).path2DRes(32);
     Game::WorldManager::Create(Str(dir.c_str()), s);
-    Game::World.init(Game::WORLD_FULL, 0);
+    // The one area made active by hand (the folder has no area files).
+    Game::World.init(Game::WORLD_MANUAL, 0);
     if (!Game::World.NewTry(Str(dir.c_str()))) MVBench::Fail();
-    Game::World.update(Vec2(32, 32));
+    Memc<Game::WorldManager::AreaState> states;
+    states.New().set(VecI2(0, 0), Game::AREA_ACTIVE);
+    Game::World.areaSetState(states);
     Game::Area* a = Game::World.areaActive(VecI2(0, 0));
     if (!a) MVBench::Fail();
     Game::Area::Data* d = a->getData();

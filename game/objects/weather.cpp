@@ -221,7 +221,8 @@ void Weather::rainStep(TriggerObject& water) {
   }
   splashes.set(splashRecords.data(), SPLASH_RECORDS);
   if (!sound.playing()) {
-    sound.create(u"sound/sfx/ambience_rain.wav", true, 1);
+    static const Str rain(u"sound/sfx/ambience_rain.wav"); // made once: a sound that cannot play is asked for every frame
+    sound.create(rain, true, 1);
     sound.play();
   }
   const Flt now = Time.time();
@@ -262,7 +263,8 @@ void Weather::snowStep(TriggerObject& water) {
   const StoryScreen& story = GetStoryScreen();
   if (GetGameGlobals().loading || story.titleShown || story.narrationRunning) windTimer = 1;
   if (windTimer < 0 && !sound.playing()) {
-    sound.create(u"sound/sfx/ambient_wind.ogg", true, 0.1f);
+    static const Str wind(u"sound/sfx/ambient_wind.ogg");
+    sound.create(wind, true, 0.1f);
     sound.play();
   }
 }
