@@ -50,7 +50,7 @@ struct Player : MV::Game::Chr {
   MV::CSkelBone*    headBone = nullptr;
   MV::Memc<MV::Vec4> bodyColours;        // every mesh part's material colour at creation
   MV::Memc<MV::Flt>  bodyValues;         // and its specular value
-  MV::Int           weatherOnBody = 0;   // rain or snow gathers on the body
+  MV::Int           weatherOnBody = 0;   // wetness: 0 dry, 1 changing, 2 fully wet (the weather sets it)
   MV::Bool          gameOverPending = false; // the 4 s game-over fade runs
   MV::Bool          gameOver = false;
   MV::Motion        powerMotion, oneOffAtMotion, carryMotion, oneOffMotion;
@@ -69,8 +69,9 @@ struct Player : MV::Game::Chr {
   MV::Bool          lookAtActive = false;
   MV::Flt           lookAtWeight = 0;
   MV::Vec           lookAtPos{0, 0, 0};
-  MV::Bool          roofAbove = false;   // something lies straight above the camera
+  MV::Bool          roofAbove = false;   // sheltered: something lies above the camera (the roof check, the rain)
   MV::RawParticles  weatherParticles;    // drawn while weatherOnBody > 0
+  MV::RawParticles::Particle wetDrops[10] = {}; // the rain's drops on the body, shown by weatherParticles
   MV::Flt           beamPulse = 0;       // the beam's 0..1 triangle wave
   MV::Bool          beamRising = true;
   MV::Bool          beamReload = true, beamUpdated = false;
@@ -124,7 +125,7 @@ struct Player : MV::Game::Chr {
   MV::Memc<MV::Flt> bodyDecals;          // the seconds each decal on the body still shows (none is added yet)
 
   // Scratch values kept across frames.
-  MV::Flt weatherTimer = 0;   // weather on the body
+  MV::Flt weatherTimer = 0;   // weather on the body: the drying time (the rain keeps it 0)
   MV::Flt guideTimer = 0;     // along the guide arrow's path
   MV::Flt headAngle = 0;      // the smoothed look at the cursor
   MV::Flt roofCheckTime = -1; // the last roof test

@@ -10,6 +10,7 @@
 #include "cutscenes/cutscene_director.h"
 #include "edit/shell/environment_options.h"
 #include "edit/shell/video_options.h"
+#include "frame/game_states.h"
 #include "frame/steam_achievements.h"
 #include "graphics/display.h"
 #include "graphics/renderer.h"
@@ -17,12 +18,14 @@
 #include "objects/chores.h"
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
+#include "objects/trigger_object.h"
+#include "objects/weather.h"
 #include "objects/world_time.h"
 #include "player/player.h"
 #include "player/skill_manager.h"
+#include "testing/gui_frame.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
-#include "testing/gui_frame.h"
 #include "ui/debug_menu.h"
 #include "ui/game_menu.h"
 
@@ -316,6 +319,7 @@ TEST_F(DebugMenuTest, AddChoreAddsFifteenPercent) {
 // APPLY: the chosen file of "Data/LocalData/", the environment index as its
 // weather kind.
 TEST_F(DebugMenuTest, ApplyAppliesTheChosenPreset) {
+  GetGameGlobals().triggers.New().name = "watermesh"; // snow needs the world's water mesh
   shown();
   dm.environmentList.set(1, true);
   dm.weatherList.set(9, true);
@@ -324,6 +328,8 @@ TEST_F(DebugMenuTest, ApplyAppliesTheChosenPreset) {
   EXPECT_EQ(U8(env.lastPreset), "Data/LocalData/winterevening.environment.txt");
   EXPECT_EQ(env.weatherKind, 1);
   env.clearFlags();
+  TheWeather.reset();
+  GetGameGlobals().triggers.clear();
 }
 
 // Every cached material loses its first two textures and turns white.

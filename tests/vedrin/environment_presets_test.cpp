@@ -17,6 +17,8 @@
 #include "mesh/astro.h"
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
+#include "objects/trigger_object.h"
+#include "objects/weather.h"
 #include "objects/world_time.h"
 #include "testing/temp_dir.h"
 #include "ui/debug_menu.h"
@@ -29,7 +31,11 @@ struct Presets : testing::Test {
   EnvironmentPresets& env = GetEnvironmentPresets();
   WorldTime&          t = GetWorldTime();
 
+  // Rain and snow need the world's water mesh.
+  void SetUp() override { GetGameGlobals().triggers.New().name = "watermesh"; }
   void TearDown() override {
+    TheWeather.reset();
+    GetGameGlobals().triggers.clear();
     Saves.mode = 0;
     t.day = 0;
     t.dayNight = WorldTime::DAY;

@@ -16,6 +16,8 @@
 #include "mesh/clouds.h"
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
+#include "objects/trigger_object.h"
+#include "objects/weather.h"
 #include "objects/world_time.h"
 #include "player/day_progress.h"
 
@@ -34,8 +36,11 @@ class WorldTimeTest : public VedrinTest::ManualFrames {
     ManualFrames::SetUp();
     Saves.mode = GameSaves::MAIN;
     t.reset();
+    g.triggers.New().name = "watermesh"; // the rainy and snowy days' presets need the world's water mesh
   }
   void TearDown() override {
+    TheWeather.reset();
+    g.triggers.clear();
     g.doors.clear();
     g.players.objClear();
     GetDayProgress().holdEnvironment = false;

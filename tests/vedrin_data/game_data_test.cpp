@@ -18,6 +18,7 @@
 #include "file/data_path.h"
 #include "file/file.h"
 #include "file/file_text.h"
+#include "file/fs.h"
 #include "file/pak.h"
 #include "file/xml_data.h"
 #include "frame/entry_list.h"
@@ -731,7 +732,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   Game::Area::Data& d = area.d;
   std::map<std::string, int> types = TypeCounts(d);
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
-  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
@@ -746,7 +747,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
   EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1); // and "shackCamera"
   EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1); // and the kitchen's steam
-  EXPECT_EQ(types["OBJ_TRIGGER"], 2);
+  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1); // and the water mesh
   EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2);
   EXPECT_EQ(types["OBJ_SOUND"], 2);
   EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3); // two clocks and the devil
@@ -1060,3 +1061,40 @@ TEST_F(GameData, ChoreObjectsCrossBloodAndEmbers) {
     EXPECT_TRUE(has(set)) << set;
 }
 } // namespace
+
+// The rain and snow fall from the house's "watermesh" trigger (one flat
+// quad over house and yard); the garden ground's materials have their snow
+// and fall files beside them, the grass on technique 10; the grass tufts
+// the rain darkens are named as the weather looks for them.
+TEST_F(GameData, TheWeatherHasItsWaterMeshGardenGroundAndTufts) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  ASSERT_TRUE(named.count("watermesh"));
+  const Game::AreaObj& water = *named["watermesh"];
+  EXPECT_TRUE(Equal(water.type()(), "OBJ_TRIGGER"));
+  ASSERT_TRUE(water.mesh());
+  EXPECT_EQ(water.mesh()->parts.elms(), 1);
+  EXPECT_EQ(water.mesh()->parts[0].base.quads(), 1) << "every drop on the square, none on thin sides";
+  EXPECT_GT(water.matrix.pos.y, 2.6f) << "above the house's walls";
+  for (const char* tuft : {"grassObject01", "grassObject02"}) {
+    ASSERT_TRUE(named.count(tuft)) << tuft;
+    EXPECT_TRUE(Equal(named[tuft]->type()(), "OBJ_STATIC")) << tuft;
+  }
+  for (const char* ground : {"grass", "soil"})
+    for (const char* variant : {"", "_snow", "_fall"}) {
+      const std::string name = std::string("Scene/outside/garden/ground/materials/") + ground + variant + ".mtrl";
+      Material          m;
+      ASSERT_TRUE(m.load(P(path(name)))) << name;
+      EXPECT_EQ(Int(m.technique), Equal(ground, "grass") ? 10 : 0) << name;
+    }
+  for (const char* file : {"particle/bee.gfx", "particle/grass.gfx", "mtrl/raintexture.gfx", "sound/sfx/ambience_rain.wav",
+                           "sound/sfx/ambient_wind.ogg"})
+    EXPECT_TRUE(FExist(P(path(file)))) << file; // as the engine finds it: "mtrl" is the data's "Mtrl"
+  Shader rain;
+  File   f;
+  ASSERT_TRUE(f.readTry(P(path("Shader/3/User/2Drain"))));
+  ASSERT_TRUE(rain.load(f, "User/2Drain"));
+  ASSERT_EQ(rain.techniques.elms(), 1);
+  EXPECT_STREQ(rain.techniques[0].name(), "CustomTechnique");
+}

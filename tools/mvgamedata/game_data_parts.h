@@ -187,6 +187,13 @@ void HouseFurnishings(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // objects appended to the house's (ids from n + 1) (chores_props_data.cpp).
 bool WriteChoresPropsModels(Out& out);
 void HouseChoresProps(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The weather's data (weather_data.cpp): the water mesh, the garden ground's
+// materials with their snow and fall variants, the grass tufts, the rain's
+// pictures, sounds and screen shader (after the world's models and the
+// render data); and the water mesh, the garden ground and the tufts placed
+// around the house, appended to its objects (ids from n + 1).
+bool WriteWeatherModels(Out& out);
+void HouseWeather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);

@@ -156,6 +156,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseFurnishings(v, n);
   HouseDecor(v, n);
   HouseChoresProps(v, n);
+  HouseWeather(v, n);
   return v;
 }
 
@@ -325,7 +326,7 @@ bool WriteWorld(Out& out) {
       !WritePowerTemplates(out) || !WriteCharacters(out) || !WriteCutsceneAnimations(out) ||
       !WriteCameraEnums(out) || !WriteSceneryModels(out) || !WriteUsableModels(out) ||
       !WriteWorldObjectModels(out) || !WriteKitchen(out) || !WriteTutorialModels(out) ||
-      !WriteFurnishingModels(out) || !WriteChoresPropsModels(out))
+      !WriteFurnishingModels(out) || !WriteChoresPropsModels(out) || !WriteWeatherModels(out))
     return false;
   if (!WriteDecorModels(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
