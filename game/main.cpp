@@ -184,8 +184,8 @@ struct ItemNotes {
   std::string        puttingName, puttingOn; // its name; the door it goes on, empty for its usable trigger
   struct Put {
     std::string           item, door;   // door empty: the usable trigger
-    ObjRef<DoorsObject>   onDoor;
-    ObjRef<UsableTrigger> inTrigger;
+    ObjRef<UsableTrigger> inTrigger;    // followed while it lasts (a load replaces it)
+    std::string           outcome;      // as last seen
   };
   std::vector<Put>   puts;              // in the order carried out
 };
@@ -243,13 +243,28 @@ void NoteItems() {
     } else {
       for (Int i = g.doors.elms() - 1; i >= 0; i--)
         if (Equal(g.doors[i].name(), Str(n.puttingOn.c_str())())) {
-          put.onDoor.set(&g.doors[i]);
           g.doors[i].use(it);
+          put.outcome = g.doors[i].locked ? "locked" : "not locked";
           break;
         }
     }
     n.puts.push_back(std::move(put));
     n.putting.clear();
+  }
+  // A usable trigger's item: in or refused, a fuse also with its light.
+  for (ItemNotes::Put& p : n.puts) {
+    const UsableTrigger* t = p.inTrigger.get();
+    if (!t) continue;
+    Bool lit = false;
+    if (t->active && t->fuse) {
+      GameGlobals& g = GetGameGlobals();
+      for (Int i = g.coneLights.elms() - 1; i >= 0; i--)
+        if (Equal(g.coneLights[i].name, u"shackLight")) {
+          lit = g.coneLights[i].switchedOn;
+          break;
+        }
+    }
+    p.outcome = !t->active ? "refused" : !t->fuse ? "in" : t->fuseDone && lit ? "light on" : "light off";
   }
   EffectsManager& fx = GetEffectsManager();
   for (Int i = 0; i < inv.items.elms(); i++) {
@@ -438,38 +453,24 @@ std::string HarnessReport() {
          std::string(items.musicPlays == 0 ? "not played" : items.musicPlays == 1 ? "played once" : "played " + std::to_string(items.musicPlays) + " times") +
          (items.musicPlaying ? ", playing\n" : "\n");
   // The usable objects the scenario used, on or off as the play left them
-  // (a light switch also with its lights).
+  // (a light switch also with its lights; one a load replaced is left out).
   out += "usables:";
+  Bool anyUsed = false;
   for (const ObjRef<UsableAnimated>& r : UsedObjects()) {
     const UsableAnimated* u = r.get();
     if (!u) continue;
-    out += std::string(&r == &UsedObjects().front() ? " " : ", ") + Str8(u->name)() + (u->on ? " on" : " off") +
+    out += std::string(anyUsed ? ", " : " ") + Str8(u->name)() + (u->on ? " on" : " off") +
            (u->lightSwitch ? (u->lightsLit ? " (lights on)" : " (lights off)") : "");
+    anyUsed = true;
   }
-  out += UsedObjects().empty() ? " none\n" : "\n";
-  // The items the scenario put where they belong, as the play left them: a
+  out += anyUsed ? "\n" : " none\n";
+  // The items the scenario put where they belong, as the play saw them: a
   // door locked with it or not, a usable trigger's item in or refused (a
   // fuse also with the light it switches).
   out += "put:";
-  for (const ItemNotes::Put& p : items.puts) {
-    out += (&p == &items.puts.front() ? " " : ", ") + p.item;
-    if (!p.door.empty()) {
-      const DoorsObject* d = p.onDoor.get();
-      out += " on " + p.door + (d && d->locked ? " (locked)" : " (not locked)");
-      continue;
-    }
-    const UsableTrigger* t = p.inTrigger.get();
-    out += std::string(" in its trigger") + (!t || !t->active ? " (refused)" : "");
-    if (t && t->active && t->fuse) {
-      Bool lit = false;
-      for (Int i = g.coneLights.elms() - 1; i >= 0; i--)
-        if (Equal(g.coneLights[i].name, u"shackLight")) {
-          lit = g.coneLights[i].switchedOn;
-          break;
-        }
-      out += t->fuseDone && lit ? " (light on)" : " (light off)";
-    }
-  }
+  for (const ItemNotes::Put& p : items.puts)
+    out += (&p == &items.puts.front() ? " " : ", ") + p.item + (p.door.empty() ? " in its trigger" : " on " + p.door) +
+           (p.outcome.empty() ? "" : " (" + p.outcome + ")");
   out += items.puts.empty() ? " none\n" : "\n";
   // The house's rooms by id, as their markers last stood: the player's room
   // and the rooms seen from it shown, the others hidden (every room is
@@ -484,7 +485,7 @@ std::string HarnessReport() {
     out += "\n";
   }
   out += "cutscenes started:";
-  for (const Int c : GetSceneNotes().started)
+  for (const Int& c : GetSceneNotes().started)
     out += (&c == &GetSceneNotes().started.front() ? " " : ", ") + std::to_string(c);
   out += GetSceneNotes().started.empty() ? " none\n" : "\n";
   // The cutscene left running, at its step.
