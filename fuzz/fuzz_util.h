@@ -1,5 +1,6 @@
-// Shared by the fuzz targets: the engine's one-time set-up, a scratch folder
-// for readers that take file names, a cursor over the input's bytes, and
+// Shared by the fuzz targets: the engine's one-time set-up (which turns the
+// program's fatal-error exit into a crash), a scratch folder for readers that
+// take file names, a cursor over the input's bytes, and
 // the check that stops a run when a property of a reader does not hold.
 #pragma once
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/app.h"
 #include "base/char.h"
 #include "base/crc32.h"
 #include "base/str.h"
@@ -52,10 +54,22 @@ inline const std::string& Scratch() {
   return folder.path;
 }
 
+// A fatal error inside a run ends the program through Exit, which the fuzzer
+// does not count as a crash: the input that caused it would be lost. The
+// message is printed and the run aborts instead, so the input is kept.
+inline void AbortOnExit(MV::CChar* message) {
+  std::fprintf(stderr, "mv fuzz: the program's exit: %s\n",
+               message ? Platform::ToUtf8(std::u16string_view(message)).c_str() : "");
+  std::fflush(stderr);
+  std::abort();
+}
+
 // The engine's tables and the platform stand-ins in their quiet test state
-// (registry in the scratch folder, no shell launching); once per process.
+// (registry in the scratch folder, no shell launching), and the exit made a
+// crash; once per process.
 inline void Setup() {
   static const bool done = [] {
+    MV::App.onExit = AbortOnExit;
     MV::InitChars();
     MV::InitCRC32();
     Platform::Harness::Reset(Scratch());

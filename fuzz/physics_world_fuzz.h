@@ -6,16 +6,20 @@
 #include "fuzz_util.h"
 #include "math/vec.h"
 #include "physics/physics_world.h"
+#include "platform/physx/harness.h"
 
 namespace MVFuzz {
 // The world, made on the first call with `mode` (later calls keep it) and
-// deleted at exit, so nothing of the runtime outlives the run.
+// deleted at exit, so nothing of the runtime outlives the run. Each call
+// empties the stand-in's call log: it notes every actor made, and over a
+// few million inputs it alone outgrew the fuzzer's memory limit.
 inline void PhysicsWorld(MV::CONTROLLER_SLOPE_SLIDING_MODE mode) {
   static const bool world = [mode] {
     std::atexit([] { MV::Physics.del(); });
     return MV::Physics.createTry(mode, false, u"physx/");
   }();
   FUZZ_CHECK(world);
+  Platform::PhysX::Log().clear();
 }
 
 // One simulation step of a 60th of a second.

@@ -43,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ActionKind::ItemThrow: FUZZ_CHECK(!a.text.empty() && !a.arg.empty()); break;
       case ActionKind::ItemUse: FUZZ_CHECK(!a.text.empty() && a.arg.empty() && a.frame < MAX_FRAME - 1); break;
       case ActionKind::ItemAway: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
+      // The door, when named, is one word like the item.
+      case ActionKind::ItemPut:
+        FUZZ_CHECK(!a.text.empty() && a.text.find_first_of(" \t") == std::string::npos &&
+                   a.arg.find_first_of(" \t") == std::string::npos);
+        break;
       case ActionKind::UsableUse: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
       default: break;
     }

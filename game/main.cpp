@@ -35,6 +35,8 @@
 #include "objects/environment_presets.h"
 #include "objects/game_globals.h"
 #include "objects/item_object.h"
+#include "objects/obj_light_cone.h"
+#include "objects/usable_trigger.h"
 #include "objects/world_time.h"
 #include "platform/clock.h"
 #include "player/effects_manager.h"
@@ -178,6 +180,14 @@ struct ItemNotes {
   Flt                cameraReady = 0;   // the camera's ready time last seen
   Int                musicPlays = 0;
   Bool               musicPlaying = false;
+  ObjRef<ItemObject> putting;           // in the hand, put where it belongs once ready
+  std::string        puttingName, puttingOn; // its name; the door it goes on, empty for its usable trigger
+  struct Put {
+    std::string           item, door;   // door empty: the usable trigger
+    ObjRef<UsableTrigger> inTrigger;    // followed while it lasts (a load replaces it)
+    std::string           outcome;      // as last seen
+  };
+  std::vector<Put>   puts;              // in the order carried out
 };
 ItemNotes& GetItemNotes() {
   static ItemNotes notes;
@@ -215,6 +225,46 @@ void NoteItems() {
     std::snprintf(at, sizeof(at), " broke at %.1f, %.1f, heard by ", inv.noisePos.x, inv.noisePos.z);
     n.throws.push_back(n.thrownName + at + HeardBy(inv.noisePos));
     n.flying = false;
+  }
+  // An item to put in goes there once the hand holds it ready, as the use
+  // button there puts it.
+  if (ItemObject* it = n.putting.get(); it && inv.held.get() == it && it->readyToUse()) {
+    GameGlobals&   g = GetGameGlobals();
+    ItemNotes::Put put;
+    put.item = n.puttingName;
+    put.door = n.puttingOn;
+    if (n.puttingOn.empty()) {
+      for (Int i = 0; i < g.usableTriggers.elms(); i++)
+        if (Equal(g.usableTriggers[i].item, it->name)) {
+          put.inTrigger.set(&g.usableTriggers[i]);
+          g.usableTriggers[i].use(*it);
+          break;
+        }
+    } else {
+      for (Int i = g.doors.elms() - 1; i >= 0; i--)
+        if (Equal(g.doors[i].name(), Str(n.puttingOn.c_str())())) {
+          g.doors[i].use(it);
+          put.outcome = g.doors[i].locked ? "locked" : "not locked";
+          break;
+        }
+    }
+    n.puts.push_back(std::move(put));
+    n.putting.clear();
+  }
+  // A usable trigger's item: in or refused, a fuse also with its light.
+  for (ItemNotes::Put& p : n.puts) {
+    const UsableTrigger* t = p.inTrigger.get();
+    if (!t) continue;
+    Bool lit = false;
+    if (t->active && t->fuse) {
+      GameGlobals& g = GetGameGlobals();
+      for (Int i = g.coneLights.elms() - 1; i >= 0; i--)
+        if (Equal(g.coneLights[i].name, u"shackLight")) {
+          lit = g.coneLights[i].switchedOn;
+          break;
+        }
+    }
+    p.outcome = !t->active ? "refused" : !t->fuse ? "in" : t->fuseDone && lit ? "light on" : "light off";
   }
   EffectsManager& fx = GetEffectsManager();
   for (Int i = 0; i < inv.items.elms(); i++) {
@@ -257,6 +307,17 @@ bool HarnessItem(const VedrinRun::Action& a) {
       if (Equal(g.enemies[i].name(), Str(a.arg.c_str())())) target = &g.enemies[i];
     if (!target) return false;
   }
+  // A put needs its place: the door of that name, or a usable trigger that
+  // takes the item.
+  if (a.kind == VedrinRun::ActionKind::ItemPut) {
+    Bool place = false;
+    if (a.arg.empty()) {
+      for (Int i = 0; i < g.usableTriggers.elms() && !place; i++) place = Equal(g.usableTriggers[i].item, item->name);
+    } else {
+      for (Int i = 0; i < g.doors.elms() && !place; i++) place = Equal(g.doors[i].name(), Str(a.arg.c_str())());
+    }
+    if (!place) return false;
+  }
   if (inv.held.get() != item) {
     inv.emptyHands();
     if (item->inInventory) {
@@ -271,6 +332,12 @@ bool HarnessItem(const VedrinRun::Action& a) {
     n.thrown.set(item);
     n.thrownName = a.text;
     n.thrownAt = target->pos();
+  }
+  if (a.kind == VedrinRun::ActionKind::ItemPut) {
+    ItemNotes& n = GetItemNotes();
+    n.putting.set(item);
+    n.puttingName = a.text;
+    n.puttingOn = a.arg;
   }
   return true;
 }
@@ -295,12 +362,30 @@ bool HarnessUsable(const VedrinRun::Action& a) {
   return false;
 }
 
+// The cutscenes started during play, in order (noted after every frame): a
+// scene's number each time the director takes up another one.
+struct SceneNotes {
+  Int              last = 0;
+  std::vector<Int> started;
+};
+SceneNotes& GetSceneNotes() {
+  static SceneNotes notes;
+  return notes;
+}
+void NoteCutscenes() {
+  SceneNotes& n = GetSceneNotes();
+  const Int   now = GetCutsceneDirector().number;
+  if (now != n.last && now != 0) n.started.push_back(now);
+  n.last = now;
+}
+
 // The world's line of the run's summary while a player is in play: the story
 // day, day or night, and the environment preset last applied (its name).
 std::string HarnessWorld() {
   NoteCharacterDoors();
   NoteCharacterChairs();
   NoteItems();
+  NoteCutscenes();
   if (!GetPlayer()) return "";
   const WorldTime& t = GetWorldTime();
   std::string      preset = Str8(GetEnvironmentPresets().lastPreset)() ? Str8(GetEnvironmentPresets().lastPreset)() : "";
@@ -368,15 +453,25 @@ std::string HarnessReport() {
          std::string(items.musicPlays == 0 ? "not played" : items.musicPlays == 1 ? "played once" : "played " + std::to_string(items.musicPlays) + " times") +
          (items.musicPlaying ? ", playing\n" : "\n");
   // The usable objects the scenario used, on or off as the play left them
-  // (a light switch also with its lights).
+  // (a light switch also with its lights; one a load replaced is left out).
   out += "usables:";
+  Bool anyUsed = false;
   for (const ObjRef<UsableAnimated>& r : UsedObjects()) {
     const UsableAnimated* u = r.get();
     if (!u) continue;
-    out += std::string(&r == &UsedObjects().front() ? " " : ", ") + Str8(u->name)() + (u->on ? " on" : " off") +
+    out += std::string(anyUsed ? ", " : " ") + Str8(u->name)() + (u->on ? " on" : " off") +
            (u->lightSwitch ? (u->lightsLit ? " (lights on)" : " (lights off)") : "");
+    anyUsed = true;
   }
-  out += UsedObjects().empty() ? " none\n" : "\n";
+  out += anyUsed ? "\n" : " none\n";
+  // The items the scenario put where they belong, as the play saw them: a
+  // door locked with it or not, a usable trigger's item in or refused (a
+  // fuse also with the light it switches).
+  out += "put:";
+  for (const ItemNotes::Put& p : items.puts)
+    out += (&p == &items.puts.front() ? " " : ", ") + p.item + (p.door.empty() ? " in its trigger" : " on " + p.door) +
+           (p.outcome.empty() ? "" : " (" + p.outcome + ")");
+  out += items.puts.empty() ? " none\n" : "\n";
   // The house's rooms by id, as their markers last stood: the player's room
   // and the rooms seen from it shown, the others hidden (every room is
   // shown while the camera is detached from the player).
@@ -389,6 +484,10 @@ std::string HarnessReport() {
       out += std::string(i ? ", " : " ") + std::to_string(rooms[i].first) + (rooms[i].second ? " shown" : " hidden");
     out += "\n";
   }
+  out += "cutscenes started:";
+  for (const Int& c : GetSceneNotes().started)
+    out += (&c == &GetSceneNotes().started.front() ? " " : ", ") + std::to_string(c);
+  out += GetSceneNotes().started.empty() ? " none\n" : "\n";
   // The cutscene left running, at its step.
   const CutsceneDirector& cut = GetCutsceneDirector();
   if (cut.running()) std::snprintf(line, sizeof(line), "cutscene: %d at step %d\n", cut.number, cut.step);

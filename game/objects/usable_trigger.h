@@ -65,7 +65,8 @@ struct UsableTrigger : MV::Game::Static {
   MV::Matrix placedPose() const;
   // The item is put in: fixed in the pose here, the trigger's body out of the way.
   void     place(ItemObject& it);
-
- private:
-  void use(ItemObject& held);
+  // The player's use here holding `held` (the update calls it on the use
+  // button; the run harness directly): refused while watched when "spot"
+  // is set, else the item is dropped and put in.
+  void     use(ItemObject& held);
 };

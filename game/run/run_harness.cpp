@@ -212,7 +212,8 @@ struct Run::Impl {
         if (!hooks->camera || !hooks->camera(a)) fail(a, "the program refused the view");
       } else if (a.kind == ActionKind::CharacterSit || a.kind == ActionKind::CharacterStand) {
         if (!hooks->character || !hooks->character(a)) fail(a, "the program refused the character's action");
-      } else if (a.kind == ActionKind::ItemThrow || a.kind == ActionKind::ItemUse || a.kind == ActionKind::ItemAway) {
+      } else if (a.kind == ActionKind::ItemThrow || a.kind == ActionKind::ItemUse || a.kind == ActionKind::ItemAway ||
+                 a.kind == ActionKind::ItemPut) {
         if (!hooks->item || !hooks->item(a)) fail(a, "the program refused the item's action");
         else if (a.kind == ActionKind::ItemUse) pressButton0After(a);
       } else if (a.kind == ActionKind::UsableUse) {

@@ -66,9 +66,10 @@ struct RunHooks {
   // A character's sit or stand; false when the program refuses it (no such
   // character, or no such chair).
   std::function<bool(const Action&)> character;
-  // An item's throw, use or putting away (the harness presses the use
-  // button after a use); false when the program refuses it (no such item or
-  // character, or nothing in the hand to put away).
+  // An item's throw, use, putting away or putting in (the harness presses
+  // the use button after a use); false when the program refuses it (no such
+  // item, character, door or usable trigger, or nothing in the hand to put
+  // away).
   std::function<bool(const Action&)> item;
   // A usable object's use; false when the program refuses it (no object of
   // that name).

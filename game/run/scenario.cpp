@@ -161,6 +161,11 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (a.kind == ActionKind::ItemThrow) a.arg = w[4];
       if (a.kind == ActionKind::ItemUse && a.frame >= MAX_FRAME - 1) return fail("a use needs the two frames after it");
       out.actions.push_back(a);
+    } else if (verb == "item" && (args == 2 || args == 3) && w[3] == "put") {
+      a.kind = ActionKind::ItemPut;
+      a.text = w[2];
+      if (args == 3) a.arg = w[4];
+      out.actions.push_back(a);
     } else if (verb == "usable" && args == 2 && w[3] == "use") {
       a.kind = ActionKind::UsableUse;
       a.text = w[2];

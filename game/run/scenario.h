@@ -45,6 +45,14 @@
 //                                 button pressed the frame after it (up at
 //                                 the one after that)
 //   <frame> item <name> away      the item in the hand put away
+//   <frame> item <name> put [<door>]
+//                                 the item taken into the hand and, once
+//                                 it is ready, put where it belongs as the
+//                                 use button there puts it: into the
+//                                 usable trigger that takes an item of
+//                                 that name (the fuse into its box), or
+//                                 onto the door of that name (the padlock
+//                                 on the fridge)
 //   <frame> usable <name> use     the usable object of that name used, as
 //                                 a script uses it
 //
@@ -57,7 +65,7 @@
 namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
                         FocusBack, Clock, Chapter, Type, Cutscene, CameraPeek, CameraShot, CameraFixed,
-                        CharacterSit, CharacterStand, ItemThrow, ItemUse, ItemAway, UsableUse };
+                        CharacterSit, CharacterStand, ItemThrow, ItemUse, ItemAway, ItemPut, UsableUse };
 
 struct Action {
   int         frame = 0;
@@ -65,7 +73,8 @@ struct Action {
   int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene or seconds
   int         dx = 0, dy = 0;
   std::string text;       // click target, typed text, screenshot file, marker, character, item or object
-  std::string arg;        // the chair a character sits on, the character an item is thrown at
+  std::string arg;        // the chair a character sits on, the character an item is thrown at, the door
+                          // an item is put on (empty: the usable trigger that takes it)
   int         line = 0;   // of the scenario, for messages
 };
 

@@ -125,16 +125,23 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     const MVTest::ProgramRun r = Run(home, {"--scenario", scenario, "--shots", "{d}/shots"});
     ASSERT_EQ(r.code, 0) << "signal " << r.signal << "\nout:\n" << r.out << "\nerr:\n" << r.err;
     EXPECT_EQ(r.err, "");
-    // The intro, the menu, play; back to the menu and into play again by the
-    // load window; the game ended by its own quit.
-    EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay")) << r.out;
+    // The intro, the menu, the first day's play; back to the menu and a new
+    // game; back to the menu again and into play by the load window; the
+    // game ended by its own quit.
+    EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay menu gameplay")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "load: succeeded")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
     EXPECT_EQ(r.out.find("save size: none"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("draw calls: 0\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("sounds played: 0\n"), std::string::npos) << "the music plays";
     EXPECT_NE(r.out.find("frame time gameplay: median"), std::string::npos) << r.out;
-    // The new profile's game began at chapter 2, whose day wakes the player
+    // On the first day the player locked the fridge with the padlock while
+    // Mary was past the fourth point of her round and switched the
+    // thermostat on: her script started cutscene 3. The fuse went into the
+    // fuse box and its light came on.
+    EXPECT_TRUE(HasLine(r.out, "put: padlock on fridge (locked), fuse in its trigger (light on)")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "cutscenes started: 3, 41, 2")) << r.out;
+    // The profile's second game began at chapter 2, whose day wakes the player
     // with cutscene 41; its script is not written yet, so the scene runs on
     // until the game goes back to the menu and the day's own autosave and
     // chapter save (which wait for 41 to end) are not made. The harness's
@@ -175,15 +182,17 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The player ends in the house's east half: it and the west half it
     // sees stay drawn, the porch does not.
     EXPECT_TRUE(HasLine(r.out, "rooms: 1 shown, 2 shown, 3 hidden")) << r.out;
-    // Then the day passed at the clock's high speed: night falls with day
-    // 2's night preset and day returns with the day's.
-    EXPECT_NE(r.out.find("world: day 2 day summerday > day 2 night nightstorm > day 2 day summerday\n"),
+    // The first day, then day 2; then the day passed at the clock's high
+    // speed: night falls with day 2's night preset and day returns with the
+    // day's.
+    EXPECT_NE(r.out.find("world: day 0 day summerday > day 2 day summerday > day 2 night nightstorm > day 2 day "
+                         "summerday\n"),
               std::string::npos)
         << r.out;
     for (const char* shot :
          {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
           "next-day.png", "safe-open.png", "journal.png", "peek.png", "fixed.png", "marker-shot.png", "skip.png",
-          "walk.png", "look.png"}) {
+          "walk.png", "look.png", "first-day.png", "fuse.png"}) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }
@@ -201,6 +210,8 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     EXPECT_GT(ChangedPixels(rgb("walk.png"), rgb("look.png")), 160 * 120 / 8);
     EXPECT_GT(ChangedPixels(rgb("peek.png"), rgb("safe-open.png")), 160 * 120 / 8);
     EXPECT_GT(LitPixels(rgb("marker-shot.png")), 160 * 120 / 4);
+    // The fuse box's camera shows the shack in place of the house's room.
+    EXPECT_GT(ChangedPixels(rgb("first-day.png"), rgb("fuse.png")), 160 * 120 / 8);
     if (first.empty()) first = WithoutTimes(r.out);
     else EXPECT_EQ(WithoutTimes(r.out), first);
   }

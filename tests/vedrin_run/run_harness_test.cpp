@@ -252,11 +252,16 @@ TEST_F(RunHarnessTest, ItemActionsReachTheProgramAndAUsePressesTheUseButton) {
     calls.push_back(std::to_string(int(a.kind)) + " " + a.text + " " + a.arg + " at " + std::to_string(Updates));
     return a.text != "nothing";
   };
-  EXPECT_EQ(Start("40 item vase throw Butler\n41 item camera use\n45 item camera away\n50 quit\n", hooks), 0)
+  EXPECT_EQ(Start("40 item vase throw Butler\n41 item camera use\n45 item camera away\n46 item fuse put\n"
+                  "47 item padlock put fridge\n50 quit\n",
+                  hooks),
+            0)
       << summary.error;
   const std::vector<std::string> wanted = {std::to_string(int(ActionKind::ItemThrow)) + " vase Butler at 39",
                                            std::to_string(int(ActionKind::ItemUse)) + " camera  at 40",
-                                           std::to_string(int(ActionKind::ItemAway)) + " camera  at 44"};
+                                           std::to_string(int(ActionKind::ItemAway)) + " camera  at 44",
+                                           std::to_string(int(ActionKind::ItemPut)) + " fuse  at 45",
+                                           std::to_string(int(ActionKind::ItemPut)) + " padlock fridge at 46"};
   EXPECT_EQ(calls, wanted);
   // The use button went down before frame 42 and up before frame 43 (play
   // has begun by then).
@@ -265,6 +270,15 @@ TEST_F(RunHarnessTest, ItemActionsReachTheProgramAndAUsePressesTheUseButton) {
   TearDown();
   SetUp();
   EXPECT_EQ(Start("40 item nothing use\n50 quit\n", hooks), 2);
+  EXPECT_EQ(summary.error, "line 1: the program refused the item's action");
+  TearDown();
+  SetUp();
+  // A put presses no button: the program puts the item in itself.
+  EXPECT_EQ(Start("40 item fuse put\n50 quit\n", hooks), 0) << summary.error;
+  EXPECT_EQ(ButtonDownAt, 0);
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("40 item nothing put\n50 quit\n", hooks), 2);
   EXPECT_EQ(summary.error, "line 1: the program refused the item's action");
   TearDown();
   SetUp();

@@ -34,6 +34,8 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       "12 item vase throw Butler\n"
       "12 item camera use\n"
       "12 item musicbox away\n"
+      "12 item fuse put\n"
+      "12 item padlock put fridge\n"
       "12 usable hallSwitch use\n"
       "12 quit\n";
   Scenario    s;
@@ -58,8 +60,9 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       {12, ActionKind::CameraShot, 5, 20, "yardCam"},  {12, ActionKind::CameraFixed, 3, 21, ""},
       {12, ActionKind::CharacterSit, 0, 22, "Tom"},    {12, ActionKind::CharacterStand, 0, 23, "Tom"},
       {12, ActionKind::ItemThrow, 0, 24, "vase"},      {12, ActionKind::ItemUse, 0, 25, "camera"},
-      {12, ActionKind::ItemAway, 0, 26, "musicbox"},   {12, ActionKind::UsableUse, 0, 27, "hallSwitch"},
-      {12, ActionKind::Quit, 0, 28, ""},
+      {12, ActionKind::ItemAway, 0, 26, "musicbox"},   {12, ActionKind::ItemPut, 0, 27, "fuse"},
+      {12, ActionKind::ItemPut, 0, 28, "padlock"},     {12, ActionKind::UsableUse, 0, 29, "hallSwitch"},
+      {12, ActionKind::Quit, 0, 30, ""},
   };
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
@@ -74,10 +77,12 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
   }
   EXPECT_EQ(s.actions[3].dx, -4);
   EXPECT_EQ(s.actions[3].dy, 12);
-  EXPECT_EQ(s.actions[std::size(rows) - 7].arg, "TomChair");
+  EXPECT_EQ(s.actions[std::size(rows) - 9].arg, "TomChair");
+  EXPECT_EQ(s.actions[std::size(rows) - 8].arg, "");
+  EXPECT_EQ(s.actions[std::size(rows) - 7].arg, "Butler");
   EXPECT_EQ(s.actions[std::size(rows) - 6].arg, "");
-  EXPECT_EQ(s.actions[std::size(rows) - 5].arg, "Butler");
-  EXPECT_EQ(s.actions[std::size(rows) - 4].arg, "");
+  EXPECT_EQ(s.actions[std::size(rows) - 4].arg, "") << "a put without a door: into the item's usable trigger";
+  EXPECT_EQ(s.actions[std::size(rows) - 3].arg, "fridge");
   EXPECT_EQ(s.actions[std::size(rows) - 2].arg, "") << "a use names the object alone";
 }
 
@@ -124,6 +129,8 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 item camera use twice\n", "line 1: unknown action 'item camera use twice'"},
       {"1 item camera eat\n", "line 1: unknown action 'item camera eat'"},
       {"1 item away\n", "line 1: unknown action 'item away'"},
+      {"1 item put\n", "line 1: unknown action 'item put'"},
+      {"1 item padlock put fridge now\n", "line 1: unknown action 'item padlock put fridge now'"},
       {"1 usable tv\n", "line 1: unknown action 'usable tv'"},
       {"1 usable tv use twice\n", "line 1: unknown action 'usable tv use twice'"},
       {"1 usable tv switch\n", "line 1: unknown action 'usable tv switch'"},
