@@ -574,18 +574,37 @@ class NameTable {
       return k == s.length && !std::memcmp(_wide.data(), s.text, sizeof(Char) * size_t(k));
     }
   }
-  // Eight bytes a step.
+  // Eight bytes a step, the last up to seven gathered into one word (most
+  // names are shorter than eight bytes: one step in all).
   static U32 Hash(const void* p, Int bytes) {
     const Byte* t = static_cast<const Byte*>(p);
     U64         h = U64(bytes) * 0x9E3779B97F4A7C15ull;
     Int         i = 0;
+    auto        step = [&h](U64 w) {
+      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 29;
+    };
     for (; i + 8 <= bytes; i += 8) {
       U64 w;
       std::memcpy(&w, t + i, sizeof(w));
-      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-      h ^= h >> 29;
+      step(w);
     }
-    for (; i < bytes; i++) h = (h ^ t[i]) * 0xC4CEB9FE1A85EC53ull;
+    if (Int r = bytes - i) {
+      U64 w = 0;
+      Int shift = 0;
+      if (r & 4) {
+        U32 v;
+        std::memcpy(&v, t + i, 4);
+        w = v, i += 4, shift = 32;
+      }
+      if (r & 2) {
+        U16 v;
+        std::memcpy(&v, t + i, 2);
+        w |= U64(v) << shift, i += 2, shift += 16;
+      }
+      if (r & 1) w |= U64(t[i]) << shift;
+      step(w);
+    }
     return U32(h ^ (h >> 32));
   }
   void grow() {
