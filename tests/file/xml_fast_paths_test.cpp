@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/secure.h"
+#include "base/text_compare.h"
 #include "file/xml.h"
 #include "file/xml_data.h"
 #include "testing/file_bytes.h"
