@@ -102,8 +102,8 @@ def pair(engine, reference, goal=None, note="", ref_text=None):
     return Row(engine, ref_text or reference, goal, "pair", reference, note=note)
 
 
-def counter(engine, name, reference, goal=None, note=""):
-    return Row(engine, reference, goal, "counter", name, note=note)
+def counter(engine, name, reference, goal=None, note="", at_least=False):
+    return Row(engine, reference, goal, "counter", name, at_least=at_least, note=note)
 
 
 def speed(engine, name, reference, goal=None, note=""):
@@ -332,7 +332,10 @@ ROWS = [
     absolute("BM_FileXmlPull", "time_ms", "(no reference)", unit="ms"),
     absolute("BM_FileTextWords", "time_ms", "(no reference)", unit="ms"),
     # graphics
-    counter("BM_DisplayStateRedundant", "direct_vs_cached", "direct device calls", 10),
+    # The counter is the direct calls' time over the cached ones': the cache
+    # must be at least ten times faster.
+    counter("BM_DisplayStateRedundant", "direct_vs_cached", "direct device calls (their time over the cached calls')", 10,
+            at_least=True),
     counter("BM_DisplayConversions", "vs_hand", "hand-written arithmetic", 1.2),
     counter("BM_ImageDraw", "vs_vector", "vertex fill into a std::vector", 3),
     counter("BM_ImageDraw", "vs_vector_cpu", "vertex fill into a std::vector (processor time)", 3),

@@ -301,6 +301,29 @@ void FileText::getChars(Memc<Char>& out) {
   out.setNum(at);
 }
 
+const Byte* FileText::getRest(Int& n, Memc<Byte>& keep) {
+  n = 0;
+  I64 left = file.left();
+  if (_pendingLow || encoding == UTF_16 || left < 0 || left > (I64(1) << 30)) return null;
+  if (!left) return reinterpret_cast<const Byte*>(""); // nothing left, but a valid piece
+  Int         at_hand = 0;
+  const Byte* p = file._peekRun(at_hand);
+  if (!p || at_hand < left) {
+    I64 start = file.pos();
+    keep.setNum(Int(left));
+    if (!file.get(keep.data(), Int(left))) { // a read error: left as it was
+      file.pos(start);
+      keep.del();
+      return null;
+    }
+    n = Int(left);
+    return keep.data();
+  }
+  file._consume(Int(left));
+  n = Int(left);
+  return p;
+}
+
 Char FileText::_accRunChar(const Bool* stop) {
   Int c = _run(stop, true, true);
   return c >= 0 ? Char(c) : getChar();

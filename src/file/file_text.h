@@ -63,6 +63,12 @@ struct FileText {
   // The rest of the text: the characters getChar gives one by one until
   // end(), appended to out (readers that scan a whole document).
   void getChars(Memc<Char>& out);
+  // The rest of the data as bytes in one piece, for a reader that scans a
+  // whole document by its ASCII markup and decodes the texts it keeps
+  // itself: where they lie when they are at hand in one piece, else read
+  // into `keep`; the position moves to the end. Null (nothing read) for
+  // UTF-16, with half a character pending, or beyond 1 GiB.
+  const Byte* getRest(Int& n, Memc<Byte>& keep);
   FileText&  skipLine();   // up to and including the next LF
   const Str& fullLine();   // the rest of the line: characters >= 32 and tabs
   const Str& getLine();    // as fullLine, without leading spaces and tabs

@@ -369,9 +369,154 @@ class CharStore {
   }
 };
 
+} // namespace
+
+namespace {
+// --- the units the items are read from ---
+// The document is scanned either as its decoded characters or, where that
+// gives the same items, straight as its bytes: in UTF-8 without a broken
+// sequence, or in a code page that keeps ASCII and maps every other byte
+// above it (then every character the rules look at is one ASCII byte, and
+// each text between two of them decodes on its own to the characters the
+// decoded document holds there). The texts kept are widened as they are
+// copied into the document's store.
+
+// True when every byte from 0x80 up belongs to a well-formed sequence of a
+// character from 0x80 to 0x10FFFF, each of which the text reader decodes to
+// what it stands for (overlong forms, which it would read as other
+// characters, 0 and markup among them, and cut sequences are not).
+Bool WellFormedUtf8(const Byte* p, Int n) {
+  Int i = 0;
+  while (i < n) {
+#if defined(__SSE2__)
+    if (i + 16 <= n && !_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) {
+      i += 16;
+      continue;
+    }
+#endif
+    Byte b = p[i];
+    if (b < 0x80) {
+      i++;
+      continue;
+    }
+    Int  more;
+    Byte low = 0x80, high = 0xBF; // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF) more = 1;
+    else if (b >= 0xE0 && b <= 0xEF) more = 2, low = b == 0xE0 ? 0xA0 : 0x80;
+    else if (b >= 0xF0 && b <= 0xF4) more = 3, low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+    else return false;
+    if (n - i <= more || p[i + 1] < low || p[i + 1] > high) return false;
+    for (Int k = 2; k <= more; k++)
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+// The code page's table when the bytes can be scanned as they are: ASCII
+// kept and every other byte mapped above it; else null.
+const Char* ScannableAnsi() {
+  const Char* map = _Chars().char8To16;
+  for (Int c = 0; c < 256; c++)
+    if (c < 0x80 ? map[c] != c : map[c] < 0x80) return null;
+  return map;
+}
+
+// Widens t[0 .. n-1] into o and returns the characters written; `amp` is
+// set when one of them is "&". Characters are copied; bytes are UTF-8
+// checked beforehand (ansi null) or the code page's.
+Int Widen(const Char* t, Int n, Char* o, const Char*, Bool& amp) {
+  Int i = 0;
+#if defined(__SSE2__)
+  __m128i hits = _mm_setzero_si128(), want = _mm_set1_epi16('&');
+  for (; i + 8 <= n; i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), v);
+    hits = _mm_or_si128(hits, _mm_cmpeq_epi16(v, want));
+  }
+  amp |= _mm_movemask_epi8(hits) != 0;
+#endif
+  for (; i < n; i++) amp |= (o[i] = t[i]) == '&';
+  return n;
+}
+// From t[i] on, where the plain ASCII start has ended (o[0 .. i-1] written).
+[[gnu::noinline]] Int WidenRest(const Byte* t, Int n, Char* o, const Char* ansi, Bool& amp, Int i) {
+  Int k = i;
+#if defined(__SSE2__)
+  __m128i hits = _mm_setzero_si128(), want = _mm_set1_epi8('&'), zero = _mm_setzero_si128();
+#endif
+  while (i < n) {
+#if defined(__SSE2__)
+    if (i + 16 <= n) { // sixteen ASCII bytes at a time
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+      if (!_mm_movemask_epi8(v)) {
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, want));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k + 8), _mm_unpackhi_epi8(v, zero));
+        i += 16;
+        k += 16;
+        continue;
+      }
+    }
+#endif
+    UInt b = t[i];
+    if (b < 0x80) {
+      amp |= b == '&';
+      o[k++] = Char(b);
+      i++;
+    } else if (ansi) {
+      o[k++] = ansi[b];
+      i++;
+    } else if (b < 0xE0) {
+      o[k++] = Char((b & 0x1F) << 6 | (t[i + 1] & 0x3F));
+      i += 2;
+    } else if (b < 0xF0) {
+      o[k++] = Char((b & 0x0F) << 12 | (t[i + 1] & 0x3F) << 6 | (t[i + 2] & 0x3F));
+      i += 3;
+    } else { // a pair of halves, as the text reader gives it
+      UInt cp = ((b & 0x07) << 18 | (t[i + 1] & 0x3Fu) << 12 | (t[i + 2] & 0x3Fu) << 6 | (t[i + 3] & 0x3Fu)) - 0x10000;
+      o[k++] = Char(0xD800 | (cp >> 10));
+      o[k++] = Char(0xDC00 | (cp & 0x3FF));
+      i += 4;
+    }
+  }
+#if defined(__SSE2__)
+  amp |= _mm_movemask_epi8(hits) != 0;
+#endif
+  return k;
+}
+// Most texts are a few ASCII bytes: those inline, eight at a time, the
+// rest out of line.
+[[gnu::always_inline]] inline Int Widen(const Byte* t, Int n, Char* o, const Char* ansi, Bool& amp) {
+  constexpr U64 HIGH = 0x8080808080808080ull, ONES = 0x0101010101010101ull, AMPS = ONES * '&';
+  U64 hits = 0;
+  Int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    U64 w;
+    std::memcpy(&w, t + i, 8);
+    if (w & HIGH) break;
+    U64 x = w ^ AMPS; // a byte 0 where there is an "&"
+    hits |= (x - ONES) & ~x & HIGH;
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi8(_mm_cvtsi64_si128(I64(w)), _mm_setzero_si128()));
+#else
+    for (Int j = 0; j < 8; j++) o[i + j] = Char(t[i + j]);
+#endif
+  }
+  amp |= hits != 0;
+  for (; i < n; i++) {
+    Byte b = t[i];
+    if (b >= 0x80) return WidenRest(t, n, o, ansi, amp, i);
+    amp |= b == '&';
+    o[i] = Char(b);
+  }
+  return n;
+}
+
 // The distinct names of a document, each stored once: equal names (the
 // same characters, case kept) borrow one copy. Open addressing, at most
-// half full.
+// half full, keyed by the units the document is scanned in (one kind per
+// table), so a name found again is neither widened nor copied.
 class NameTable {
  public:
   NameTable() = default;
@@ -379,45 +524,87 @@ class NameTable {
   NameTable& operator=(const NameTable&) = delete;
   ~NameTable() { Free(_slots); }
 
-  const Char* get(const Char* t, Int n, CharStore& store) {
+  // The stored characters of t[0 .. n-1] and their count.
+  template <typename U> const Char* get(const U* t, Int n, const Char* ansi, CharStore& store, Int& length) {
     if (2 * (_used + 1) > _size) grow();
-    U32 h = Hash(t, n);
+    U32 h = Hash(t, n * Int(sizeof(U)));
     for (UInt i = h & UInt(_size - 1);; i = (i + 1) & UInt(_size - 1)) {
       Slot& s = _slots[i];
       if (!s.text) {
-        s = {store.copy(t, n), n, h};
+        Char* p = store.take(n);
+        Bool  amp = false;
+        Int   k = Widen(t, n, p, ansi, amp);
+        p[k] = 0;
+        s = {p, k, n, h};
         _used++;
+        length = k;
+        return p;
+      }
+      if (s.hash == h && s.units == n && Same(s, t, n, ansi)) {
+        length = s.length;
         return s.text;
       }
-      if (s.hash == h && s.length == n && Same(s.text, t, n)) return s.text;
     }
   }
 
  private:
   struct Slot {
     const Char* text;
-    Int         length;
-    U32         hash;
+    Int         length, units; // characters, and the units they were read from
+    U32         hash;          // of the units
   };
-  Slot* _slots = null;
-  Int   _size = 0, _used = 0; // the size is 0 or a power of two
+  Slot*             _slots = null;
+  Int               _size = 0, _used = 0; // the size is 0 or a power of two
+  std::vector<Char> _wide;                // a name widened to be compared
 
-  static Bool Same(const Char* a, const Char* b, Int n) { // names are short: no call
-    for (Int i = 0; i < n; i++)
-      if (a[i] != b[i]) return false;
-    return true;
+  // Names are short: no call while their units are ASCII.
+  template <typename U> Bool Same(const Slot& s, const U* t, Int n, const Char* ansi) {
+    if (s.length == n) {
+      Int i = 0;
+      for (; i < n && (sizeof(U) == sizeof(Char) || t[i] < 0x80); i++)
+        if (s.text[i] != t[i]) return false;
+      if (i == n) return true;
+    }
+    if constexpr (sizeof(U) == sizeof(Char)) {
+      return false;
+    } else { // other characters: compared as widened
+      if (Int(_wide.size()) <= n) _wide.resize(size_t(n) + 1);
+      Bool amp = false;
+      Int  k = Widen(t, n, _wide.data(), ansi, amp);
+      return k == s.length && !std::memcmp(_wide.data(), s.text, sizeof(Char) * size_t(k));
+    }
   }
-  // Four characters a step.
-  static U32 Hash(const Char* t, Int n) {
-    U64 h = U64(n) * 0x9E3779B97F4A7C15ull;
-    Int i = 0;
-    for (; i + 4 <= n; i += 4) {
-      U64 w;
-      std::memcpy(&w, t + i, sizeof(w));
+  // Eight bytes a step, the last up to seven gathered into one word (most
+  // names are shorter than eight bytes: one step in all).
+  static U32 Hash(const void* p, Int bytes) {
+    const Byte* t = static_cast<const Byte*>(p);
+    U64         h = U64(bytes) * 0x9E3779B97F4A7C15ull;
+    Int         i = 0;
+    auto        step = [&h](U64 w) {
       h = (h ^ w) * 0xFF51AFD7ED558CCDull;
       h ^= h >> 29;
+    };
+    for (; i + 8 <= bytes; i += 8) {
+      U64 w;
+      std::memcpy(&w, t + i, sizeof(w));
+      step(w);
     }
-    for (; i < n; i++) h = (h ^ t[i]) * 0xC4CEB9FE1A85EC53ull;
+    if (Int r = bytes - i) {
+      U64 w = 0;
+      Int shift = 0;
+      if (r & 4) {
+        U32 v;
+        std::memcpy(&v, t + i, 4);
+        w = v, i += 4, shift = 32;
+      }
+      if (r & 2) {
+        U16 v;
+        std::memcpy(&v, t + i, 2);
+        w |= U64(v) << shift, i += 2, shift += 16;
+      }
+      if (r & 1) w |= U64(t[i]) << shift;
+      step(w);
+    }
     return U32(h ^ (h >> 32));
   }
   void grow() {
@@ -434,17 +621,14 @@ class NameTable {
     _size = size;
   }
 };
-} // namespace
 
-namespace {
 // The pull reader's items (file/xml.cpp, FileXml::_next) over the
-// document's characters decoded in one piece: the same states, stops and
-// skips step for step, so the same items in the same order, without
-// FileText's per-item work. Every element delivered is entered, as
-// XmlData reads.
-class CharItems {
+// document's units in one piece: the same states, stops and skips step for
+// step, so the same items in the same order, without FileText's per-item
+// work. Every element delivered is entered, as XmlData reads.
+template <typename U> class Items {
  public:
-  CharItems(const Char* c, Int n) : _c(c), _n(n) {}
+  Items(const U* c, Int n, const Char* ansi) : _c(c), _n(n), _ansi(ansi) {}
 
   Bool     next();
   XML_TYPE type() const { return _kind; }
@@ -452,26 +636,29 @@ class CharItems {
   // (an element's or attribute's), or as a word with its entities decoded,
   // and an attribute's value, decoded.
   void name(Str& s, NameTable& names, CharStore& store) const {
-    if (_text.is()) _StrOps::Borrow(s, names.get(_text.ptr(_c), _text.length, store), _text.length);
+    if (!_text.is()) return;
+    Int         n;
+    const Char* t = names.get(_text.ptr(_c), _text.length, _ansi, store, n);
+    _StrOps::Borrow(s, t, n);
   }
-  void word(Str& s, CharStore& store) const { _text.decodeTo(s, _c, store); }
-  void value(Str& s, CharStore& store) const { _value.decodeTo(s, _c, store); }
+  void word(Str& s, CharStore& store) const { _text.decodeTo(s, _c, store, _ansi); }
+  void value(Str& s, CharStore& store) const { _value.decodeTo(s, _c, store, _ansi); }
 
  private:
-  // A text: a range of the characters while they follow each other, else
+  // A text: a range of the units while they follow each other, else
   // gathered (spaces inside an attribute's name, 0 characters in a value).
   struct Text {
-    Int               at = 0, length = 0;
-    Bool              gathered = false;
-    std::vector<Char> chars;
+    Int            at = 0, length = 0;
+    Bool           gathered = false;
+    std::vector<U> chars;
 
     void clear() {
       length = 0;
       gathered = false;
     }
     Bool is() const { return length > 0; }
-    // Characters [from, to) after the text so far.
-    [[gnu::always_inline]] void add(const Char* c, Int from, Int to) {
+    // Units [from, to) after the text so far.
+    [[gnu::always_inline]] void add(const U* c, Int from, Int to) {
       if (from == to) return;
       if (!length) {
         at = from;
@@ -484,7 +671,7 @@ class CharItems {
       }
       gather(c, from, to);
     }
-    [[gnu::noinline]] void gather(const Char* c, Int from, Int to) {
+    [[gnu::noinline]] void gather(const U* c, Int from, Int to) {
       if (!gathered) {
         chars.assign(c + at, c + at + length);
         gathered = true;
@@ -492,42 +679,33 @@ class CharItems {
       chars.insert(chars.end(), c + from, c + to);
       length += to - from;
     }
-    const Char* ptr(const Char* c) const { return gathered ? chars.data() : c + at; } // the characters
-    // Copied into the store, the entities decoded when there is an "&".
-    void decodeTo(Str& s, const Char* c, CharStore& store) const {
+    const U* ptr(const U* c) const { return gathered ? chars.data() : c + at; } // the units
+    // Widened into the store (no more characters than units), the entities
+    // decoded when there is an "&".
+    void decodeTo(Str& s, const U* c, CharStore& store, const Char* ansi) const {
       if (!length) return;
-      const Char* t = ptr(c);
-      Char*       p = store.take(length);
-      Bool        amp = false;
-      Int         i = 0;
-#if defined(__SSE2__)
-      __m128i hits = _mm_setzero_si128(), want = _mm_set1_epi16('&');
-      for (; i + 8 <= length; i += 8) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi16(v, want));
-      }
-      amp = _mm_movemask_epi8(hits) != 0;
-#endif
-      for (; i < length; i++) amp |= (p[i] = t[i]) == '&';
-      p[length] = 0;
-      _StrOps::Borrow(s, p, amp ? XmlDecode(p, length) : length);
+      Char* p = store.take(length);
+      Bool  amp = false;
+      Int   n = Widen(ptr(c), length, p, ansi, amp);
+      p[n] = 0;
+      _StrOps::Borrow(s, p, amp ? XmlDecode(p, n) : n);
     }
   };
 
-  const Char* _c;
-  Int         _n, _i = 0;
-  Byte        _state = 0; // as FileXml::state
-  XML_TYPE    _kind = XML_DATA;
-  Text        _text, _value;
+  const U*          _c;
+  Int               _n, _i = 0;
+  const Char*       _ansi; // the code page's table for bytes, null for UTF-8 (or characters)
+  Byte              _state = 0; // as FileXml::state
+  XML_TYPE          _kind = XML_DATA;
+  Text              _text, _value;
 
-  Char get() { return _i < _n ? _c[_i++] : Char(0); } // 0 at the end, as FileText::getChar
-  // Characters from _i on that `keep` accepts, after the text.
+  U get() { return _i < _n ? _c[_i++] : U(0); } // 0 at the end, as FileText::getChar
+  // Units from _i on that `keep` accepts, after the text.
   // The loops work on locals: the text's writes would otherwise make the
-  // compiler read the position back from memory on every character.
+  // compiler read the position back from memory on every unit.
   template <typename K> void run(K keep) {
-    const Char* c = _c;
-    Int         s = _i, i = _i, n = _n;
+    const U* c = _c;
+    Int      s = _i, i = _i, n = _n;
     while (i < n && keep(c[i])) i++;
     _i = i;
     _text.add(c, s, i);
@@ -535,23 +713,23 @@ class CharItems {
   // More spaces after one: each would only go round the loop again (a 0
   // character is not one of them, it ends the items).
   void skipSpaces() {
-    const Char* c = _c;
-    Int         i = _i, n = _n;
+    const U* c = _c;
+    Int      i = _i, n = _n;
     while (i < n && c[i] && c[i] <= 32) i++;
     _i = i;
   }
-  void skipPast(Char to) {
-    const Char* c = _c;
-    Int         i = _i, n = _n;
+  void skipPast(U to) {
+    const U* c = _c;
+    Int      i = _i, n = _n;
     while (i < n)
       if (c[i++] == to) break;
     _i = i;
   }
   void skipComment() {
-    const Char* t = _c;
-    Int         i = _i, n = _n, dashes = 0;
+    const U* t = _c;
+    Int      i = _i, n = _n, dashes = 0;
     while (i < n) {
-      Char c = t[i++];
+      U c = t[i++];
       if (c == '>' && dashes >= 2) break;
       dashes = c == '-' ? (dashes < 2 ? dashes + 1 : 2) : 0;
     }
@@ -569,7 +747,7 @@ class CharItems {
   }
 };
 
-Bool CharItems::next() {
+template <typename U> Bool Items<U>::next() {
   _text.clear();
   switch (_state) {
     case 2: return paramsEnd(3);
@@ -579,8 +757,8 @@ Bool CharItems::next() {
   }
   for (;;) {
     if (_state == 0) { // content
-      run([](Char c) { return c > 32 && c != '<'; });
-      Char c = get();
+      run([](U c) { return c > 32 && c != '<'; });
+      U c = get();
       if (c <= 32) {
         if (_text.is()) return deliver(XML_DATA);
         if (!c) return false;
@@ -590,8 +768,8 @@ Bool CharItems::next() {
         if (_text.is()) return deliver(XML_DATA);
       }
     } else if (_state == 1) { // tag
-      run([](Char c) { return c > 32 && c != '?' && c != '!' && c != '/' && c != '>'; });
-      Char c = get();
+      run([](U c) { return c > 32 && c != '?' && c != '!' && c != '/' && c != '>'; });
+      U c = get();
       if (c <= 32) {
         if (_text.is()) {
           _state = 5;
@@ -629,8 +807,8 @@ Bool CharItems::next() {
           return deliver(XML_NODE);
       }
     } else { // attributes: spaces end nothing, the name goes on
-      run([](Char c) { return c > 32 && c != '/' && c != '>' && c != '='; });
-      Char c = get();
+      run([](U c) { return c > 32 && c != '/' && c != '>' && c != '='; });
+      U c = get();
       if (!c) return false;
       if (c <= 32) {
         skipSpaces();
@@ -642,8 +820,8 @@ Bool CharItems::next() {
         default: { // '=': the value up to the closing quote, without 0 characters
           skipPast('"');
           _value.clear();
-          const Char* t = _c;
-          Int         i = _i, n = _n;
+          const U* t = _c;
+          Int      i = _i, n = _n;
           for (Int s = i;; i++) {
             if (i == n || !t[i] || t[i] == '"') {
               _value.add(t, s, i);
@@ -661,10 +839,9 @@ Bool CharItems::next() {
 }
 } // namespace
 
-void XmlData::_load(FileXml& xml) {
-  Memc<Char> chars;
-  xml.text.getChars(chars);
-  CharItems items(chars.data(), chars.elms());
+namespace {
+// The tree from the items into `nodes`, its characters into `blocks`.
+template <typename U> void LoadItems(Items<U>& items, Memc<XmlNode>& nodes, _XmlBlock*& blocks) {
   // The elements being filled, outermost first, and every element started
   // and not yet handed to its parent, in document order, in one scratch
   // array: an element's children follow it there, and go to it in one
@@ -678,7 +855,7 @@ void XmlData::_load(FileXml& xml) {
   Memc<XmlNode>  kids;
   Memc<XmlParam> params;
   Memc<Str>      words;
-  CharStore      store(_blocks);
+  CharStore      store(blocks);
   NameTable      names;
   auto           start = [&] {
     open.New() = {kids.elms(), params.elms(), words.elms(), kids.elms() + 1};
@@ -714,6 +891,28 @@ void XmlData::_load(FileXml& xml) {
     SwapBytes(nodes.New(), kids[0]);
     kids.clear();
   }
+}
+} // namespace
+
+void XmlData::_load(FileXml& xml) {
+  FileText&   text = xml.text;
+  const Char* ansi = null;
+  if (text.encoding == UTF_8 || (text.encoding == ANSI && (ansi = ScannableAnsi()))) {
+    I64         start = text.file.pos();
+    Memc<Byte>  keep;
+    Int         n = 0;
+    const Byte* bytes = text.getRest(n, keep);
+    if (bytes && (ansi || WellFormedUtf8(bytes, n))) {
+      Items<Byte> items(bytes, n, ansi);
+      LoadItems(items, nodes, _blocks);
+      return;
+    }
+    if (bytes) text.file.pos(start); // read as characters after all
+  }
+  Memc<Char> chars;
+  text.getChars(chars);
+  Items<Char> items(chars.data(), chars.elms(), null);
+  LoadItems(items, nodes, _blocks);
 }
 
 Bool XmlData::load(const Str& name) {

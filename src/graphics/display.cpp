@@ -90,30 +90,18 @@ void Display::clearDS(Byte s) {
 // --- technique choosers ---------------------------------------------------------------------------
 Display& Display::setShaderFunc(ShaderFunc func) {
   CritSectLock guard(techLock);
-  _shaderFunc = func;
+  _shaderFunc.store(func, std::memory_order_release);
   return *this;
-}
-ShaderFunc Display::shaderFunc() const {
-  CritSectLock guard(techLock);
-  return _shaderFunc;
 }
 Display& Display::setShaderForwardFunc(ShaderForwardFunc func) {
   CritSectLock guard(techLock);
-  _shaderForwardFunc = func;
+  _shaderForwardFunc.store(func, std::memory_order_release);
   return *this;
-}
-ShaderForwardFunc Display::shaderForwardFunc() const {
-  CritSectLock guard(techLock);
-  return _shaderForwardFunc;
 }
 Display& Display::setShaderBlendLightFunc(ShaderBlendLightFunc func) {
   CritSectLock guard(techLock);
-  _shaderBlendLightFunc = func;
+  _shaderBlendLightFunc.store(func, std::memory_order_release);
   return *this;
-}
-ShaderBlendLightFunc Display::shaderBlendLightFunc() const {
-  CritSectLock guard(techLock);
-  return _shaderBlendLightFunc;
 }
 
 // --- the 2D zoom ------------------------------------------------------------------------------------

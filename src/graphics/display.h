@@ -370,13 +370,16 @@ struct Display : DisplayState, DisplayDraw {
   void resetShaders(const Material* material = null);
   const Material* shaderResetMaterial() const { return _shaderResetMaterial; }
 
-  // --- technique choosers (under techLock) ------------------------------------------------------------
+  // --- technique choosers (set under techLock) --------------------------------------------------------
+  // The getters run for every mesh part drawn: each reads its one pointer
+  // atomically, which gives what a read under the lock would, without
+  // taking it.
   Display& setShaderFunc(ShaderFunc func);
-  ShaderFunc shaderFunc() const;
+  ShaderFunc shaderFunc() const { return _shaderFunc.load(std::memory_order_acquire); }
   Display& setShaderForwardFunc(ShaderForwardFunc func);
-  ShaderForwardFunc shaderForwardFunc() const;
+  ShaderForwardFunc shaderForwardFunc() const { return _shaderForwardFunc.load(std::memory_order_acquire); }
   Display& setShaderBlendLightFunc(ShaderBlendLightFunc func);
-  ShaderBlendLightFunc shaderBlendLightFunc() const;
+  ShaderBlendLightFunc shaderBlendLightFunc() const { return _shaderBlendLightFunc.load(std::memory_order_acquire); }
 
   // --- screen space and the view ------------------------------------------------------------------------
   Flt w() const { return _w; } // half sizes of the screen space
@@ -487,9 +490,9 @@ struct Display : DisplayState, DisplayDraw {
 
   // Technique choice.
   const Material*      _shaderResetMaterial = null;
-  ShaderFunc           _shaderFunc = null;
-  ShaderForwardFunc    _shaderForwardFunc = null;
-  ShaderBlendLightFunc _shaderBlendLightFunc = null;
+  std::atomic<ShaderFunc>           _shaderFunc{null};
+  std::atomic<ShaderForwardFunc>    _shaderForwardFunc{null};
+  std::atomic<ShaderBlendLightFunc> _shaderBlendLightFunc{null};
 
   // Screen space and the view.
   Int      _aspectMode = ASPECT_Y;

@@ -415,14 +415,19 @@ inline Color Image::color(Int x, Int y) const {
   return color3D(x, y, 0);
 }
 inline void Image::color(Int x, Int y, const Color& c) {
+  // The colour's bytes first: a caller's temporary then stays in a register
+  // (only the fallback needs it in memory, as its own copy), so no store of
+  // it makes the image's fields be read again before the checks.
+  UInt v;
+  std::memcpy(&v, &c, 4);
   if (UInt(_hwType - IMAGE_B8G8R8A8) < 2 && UInt(x) < UInt(_lx) && UInt(y) < UInt(_ly)) [[likely]] {
-    UInt v;
-    std::memcpy(&v, &c, 4);
     if (_hwType == IMAGE_B8G8R8A8) v = PixelSwapRB(v);
     std::memcpy(_data + ULong(UInt(y)) * _pitch + ULong(UInt(x)) * 4, &v, 4);
     return;
   }
-  color3D(x, y, 0, c);
+  Color copy;
+  std::memcpy(&copy, &v, 4);
+  color3D(x, y, 0, copy);
 }
 
 // The creation failure's message: "Can't create texture XxYxZ, type T, mode M."

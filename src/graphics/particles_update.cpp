@@ -10,6 +10,13 @@ namespace MV {
 namespace {
 constexpr Flt GLUE_MIN = 0.000035f, GLUE_FULL = 0.999965f, LIFE_CARRY_MIN = 0.000035f;
 
+// v * m as the math library computes it, forced inline: in the update loop
+// the compiler kept that operator out of line, a call per particle.
+[[gnu::always_inline]] inline Vec Transformed(const Vec& v, const Matrix& m) {
+  return Vec(v.x * m.x.x + v.y * m.y.x + v.z * m.z.x + m.pos.x, v.x * m.x.y + v.y * m.y.y + v.z * m.z.y + m.pos.y,
+             v.x * m.x.z + v.y * m.y.z + v.z * m.z.z + m.pos.z);
+}
+
 // The birth point by source kind; null objects fall back to the position
 // of `matrix`. The skeleton and mesh kinds are born by the animation
 // library's hook.
@@ -120,8 +127,11 @@ Bool Particles::update() {
 
   const Flt damp = std::pow(1 - damping, dt), grow = std::pow(radius_growth, dt);
   const Vec dv = accel * dt;
+  // Through a typed pointer: the array's element size is a run-time value,
+  // and without strict aliasing every store would make it be read again.
+  Particle* const ps = particles.data();
   for (Int i = particles.elms() - 1; i >= 0; i--) {
-    Particle& q = particles[i];
+    Particle& q = ps[i];
     q.life += dt;
     if (q.life > q.life_max) {
       reset(i);
@@ -129,10 +139,10 @@ Bool Particles::update() {
     }
     if (glued) {
       if (full) {
-        q.pos *= t;
+        q.pos = Transformed(q.pos, t);
       } else {
         Flt s = 1 - q.life / q.life_max, c = s * s * a + b;
-        q.pos += (q.pos * t - q.pos) * c;
+        q.pos += (Transformed(q.pos, t) - q.pos) * c;
       }
     }
     q.vel = q.vel * damp + dv;

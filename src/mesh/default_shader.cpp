@@ -1,8 +1,9 @@
 #include "mesh/default_shader.h"
 
 #include <atomic>
+#include <bit>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 #include "base/global_order.h"
 #include "graphics/shader.h"
@@ -98,9 +99,49 @@ ShaderTech* Tech(CChar* file, const Str8& name) { return Shaders.require(file)->
 enum TECH_FILE : Int { TF_SIMPLE, TF_EARLY_Z, TF_DEFERRED, TF_FUR, TF_AMBIENT, TF_TATTOO, TF_SET_COLOR, TF_BEHIND, TF_BLEND, TF_POSITION };
 constexpr CChar* TechFiles[] = {u"Simple", u"Early Z", u"Deferred", u"Fur", u"Ambient", u"Tattoo", u"Set Color", u"Behind", u"Blend", u"Position"};
 std::atomic<UInt> MemoGeneration{0};
+// The techniques one thread has looked up, by key (never 0): open
+// addressing, at most half full, so a look-up is a multiply, a shift and
+// mostly one compare.
 struct TechMemo {
-  UInt                                   generation = ~0u;
-  std::unordered_map<ULong, ShaderTech*> techs;
+  struct Slot {
+    ULong       key;
+    ShaderTech* tech;
+  };
+  UInt              generation = ~0u;
+  Int               used = 0, shift = 64;
+  std::vector<Slot> slots; // empty or a power of two
+
+  UIntPtr at(ULong key) const { return UIntPtr((key * 0x9E3779B97F4A7C15ull) >> shift); }
+  const Slot* find(ULong key) const {
+    if (slots.empty()) return null;
+    const UIntPtr mask = slots.size() - 1;
+    for (UIntPtr i = at(key);; i = (i + 1) & mask) {
+      const Slot& s = slots[i];
+      if (s.key == key) return &s;
+      if (!s.key) return null;
+    }
+  }
+  void add(ULong key, ShaderTech* tech) {
+    if (2 * (used + 1) > Int(slots.size())) {
+      std::vector<Slot> old;
+      old.swap(slots);
+      slots.assign(old.empty() ? 64 : old.size() * 2, Slot{0, null});
+      shift = 64 - std::countr_zero(slots.size());
+      used = 0;
+      for (const Slot& s : old)
+        if (s.key) add(s.key, s.tech);
+    }
+    const UIntPtr mask = slots.size() - 1;
+    UIntPtr       i = at(key);
+    while (slots[i].key) i = (i + 1) & mask;
+    slots[i] = {key, tech};
+    used++;
+  }
+  void clear() {
+    slots.clear();
+    used = 0;
+    shift = 64;
+  }
 };
 
 ShaderTech* Tech(TECH_FILE file, CChar8* prefix, std::initializer_list<Int> digits) {
@@ -110,13 +151,12 @@ ShaderTech* Tech(TECH_FILE file, CChar8* prefix, std::initializer_list<Int> digi
   thread_local TechMemo memo;
   const UInt generation = MemoGeneration.load(std::memory_order_acquire);
   if (memo.generation != generation) {
-    memo.techs.clear();
+    memo.clear();
     memo.generation = generation;
   }
-  auto it = memo.techs.find(key);
-  if (it != memo.techs.end()) return it->second;
+  if (const TechMemo::Slot* s = memo.find(key)) return s->tech;
   ShaderTech* t = Tech(TechFiles[file], TechNameOf(prefix, digits));
-  memo.techs.emplace(key, t);
+  memo.add(key, t);
   return t;
 }
 

@@ -5,14 +5,17 @@
 // entities replaced one after another, the same bytes as XmlEncode.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base/secure.h"
+#include "base/text_compare.h"
 #include "file/xml.h"
 #include "file/xml_data.h"
 #include "testing/file_bytes.h"
+#include "testing/temp_dir.h"
 
 using namespace MV;
 
@@ -163,6 +166,73 @@ TEST(XmlFastPaths, TheModelLoadsTheTreeOfTheItems) {
     for (Int i = 0; i < d.nodes.elms(); i++) TreeOf(d.nodes[i], tree);
     ASSERT_EQ(tree, ItemsTree(doc)) << round;
   }
+}
+
+std::string LoadedTree(const std::vector<Byte>& doc) {
+  XmlData d;
+  d.loadMem(doc.empty() ? nullptr : doc.data(), UInt(doc.size()));
+  std::string tree;
+  for (Int i = 0; i < d.nodes.elms(); i++) TreeOf(d.nodes[i], tree);
+  return tree;
+}
+
+// The model scans well-formed UTF-8 and plain code-page bytes as they are
+// and widens only the texts it keeps: the tree is still the one of the
+// decoded characters. Sequences the text reader decodes to other
+// characters than they stand for (overlong forms of markup and of 0, cut
+// ones, stray continuation bytes) must not be scanned as bytes.
+TEST(XmlFastPaths, DocumentsScannedAsBytesGiveTheTreeOfTheCharacters) {
+  const char* rows[] = {
+      "<\xC3\xA9l \xC3\xA0=\"\xE2\x82\xAC &amp; \xF0\x9F\x98\x80\">z\xC3\xBC \xE2\x82\xAC</\xC3\xA9l>", // well formed
+      "<a v=\"\xC0\xA2/>\">x</a>",        // an overlong quote: read as one, it ends the value
+      "<a>x\xC0\xBC" "b>y</a>",           // an overlong "<" starts a tag in the characters
+      "<a>\xE0\x80\xBC" "b>y</a>",        // the same in three bytes
+      "<a>\xF0\x80\x80\xBC" "b>y</a>",    // and in four
+      "<a>p\xC0\x80q r</a>",              // an overlong 0 ends the document
+      "<a>\xF4\x90\x80\x80?b</a>",        // beyond U+10FFFF: "?"
+      "<a v=\"\xC3\">x</a>",              // a cut sequence swallows the quote
+      "<a>\x80<b/>x</a>",                 // a stray continuation byte swallows the "<"
+      "<a>x</a>\xE2\x82",                 // cut at the end
+      "<a>\xED\xA0\x80 \xED\xBF\xBF</a>", // halves written on their own: kept as units
+  };
+  for (Int bom = 0; bom < 2; bom++)
+    for (const char* r : rows) {
+      std::vector<Byte> doc;
+      if (bom) doc = {0xEF, 0xBB, 0xBF};
+      for (const char* c = r; *c; c++) doc.push_back(Byte(*c));
+      EXPECT_EQ(LoadedTree(doc), ItemsTree(doc)) << r << (bom ? " (UTF-8)" : " (code page)");
+    }
+  // Well-formed documents of every length, so that texts end at every
+  // place of the sixteen-byte steps.
+  static const char* const pieces[] = {"<a", "<b x=\"", "\"", "/>", ">", "</a>", "</b>", " ", "&amp;", "&lt;", "=",
+                                       "<!-- \xC3\xBC -->", "w", "word", "\xC3\xBC", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+  std::mt19937 rng(60);
+  for (Int round = 0; round < 3000; round++) {
+    std::vector<Byte> doc;
+    if (round % 2) doc = {0xEF, 0xBB, 0xBF};
+    for (Int n = Int(rng() % 80); n > 0; n--)
+      for (const char* c = pieces[rng() % (sizeof(pieces) / sizeof(pieces[0]))]; *c; c++) doc.push_back(Byte(*c));
+    ASSERT_EQ(LoadedTree(doc), ItemsTree(doc)) << round;
+  }
+}
+
+// A file read from disk in pieces loads as the same bytes in memory do.
+TEST(XmlFastPaths, AFileLoadsAsItsBytesInMemory) {
+  std::string text = "\xEF\xBB\xBF<r>";
+  for (Int i = 0; i < 20000; i++) text += "<e n=\"\xC3\xA9" + std::to_string(i) + "\">w\xE2\x82\xAC " + std::to_string(i) + "</e>";
+  text += "</r>";
+  MVTest::TempDir dir;
+  std::ofstream(dir.file("big.xml"), std::ios::binary) << text;
+  XmlData disk;
+  ASSERT_TRUE(disk.load(Str(dir.file("big.xml").c_str())));
+  std::string tree;
+  for (Int i = 0; i < disk.nodes.elms(); i++) TreeOf(disk.nodes[i], tree);
+  std::vector<Byte> doc(text.begin(), text.end());
+  EXPECT_EQ(tree, LoadedTree(doc));
+  ASSERT_EQ(disk.nodes.elms(), 1);
+  ASSERT_EQ(disk.nodes[0].nodes.elms(), 20000);
+  EXPECT_TRUE(Equal(disk.nodes[0].nodes[19999].params[0].value(), u"\u00E919999", true));
+  EXPECT_TRUE(Equal(disk.nodes[0].nodes[7].data[0](), u"w\u20AC", true));
 }
 
 // The entities replaced over the whole text one after another, as a
