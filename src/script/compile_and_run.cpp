@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/bstr.h"
+#include "base/str_ops.h"
 #include "base/log.h"
 #include "base/time.h"
 #include "edit/code/check_declarations.h"
@@ -216,26 +216,24 @@ void RunScriptTexts(const Memc<ScriptSourceText>& texts, Bool debug, ScriptRunRe
       src->active = true;
       src->header = texts[i].engineHeader;
       src->both_modes = false; // compiled, never shown
-      // Each line taken whole; only a line holding '\r' is copied character
-      // by character, without them.
+      // Each line copied straight into its new (empty, unparsed) line, in
+      // one block of its size; only a line holding '\r' or a zero character
+      // (neither of which a line keeps) goes character by character.
       Str line;
       const Str& text = texts[i].text;
       for (Int start = 0, c = 0; c <= text.length(); c++) {
         if (c < text.length() && text[c] != u'\n') continue;
-        Bool cr = false;
-        for (Int k = start; k < c && !cr; k++) cr = text[k] == u'\r';
-        if (cr) {
+        Bool odd = false;
+        for (Int k = start; k < c && !odd; k++) odd = text[k] == u'\r' || !text[k];
+        Edit::Line& made = src->lines.New();
+        if (odd) {
           line.clear();
           for (Int k = start; k < c; k++)
-            if (text[k] != u'\r') line += text[k];
-        } else if (c == start) {
-          line.clear();
-        } else {
-          BStr view;
-          view.setBorrowed(text() + start, c - start);
-          view.copyTo(line); // into the one buffer, reused for every line
+            if (text[k] != u'\r') line += text[k]; // zeros are never appended
+          made.setText(line);
+        } else if (c > start) {
+          _StrOps::Assign(static_cast<Str&>(made), text() + start, c - start);
         }
-        src->lines.New().setText(line);
         start = c + 1;
       }
       src->parse(0, -1);

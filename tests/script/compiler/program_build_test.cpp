@@ -302,6 +302,35 @@ TEST_F(ProgramBuild, SourcesThatCannotBeGatheredFailTheBuild) {
   EXPECT_FALSE(report.ran);
 }
 
+// A project's text is cut into lines at each '\n', without the '\r's: a line
+// comment ends at its own line (a line that kept the next one's text would
+// hide "b"'s assignment), empty lines and a last line without '\n' count.
+TEST_F(ProgramBuild, ProjectTextsAreCutIntoTheirLines) {
+  const struct {
+    const char16_t* text;
+    const char*     b;
+  } rows[] = {
+      {u"int a, b;//c\nvoid Main(){b=2;}", "2"},
+      {u"int a, b;//c\r\nvoid Main(){b=3;}\r\n", "3"},
+      {u"\n\nint a, b;//c\n\n\r\nvoid Main(){//d\nb=4;}", "4"},
+      {u"int a, b;void Main(){b\r=5;}", "5"},
+  };
+  for (const auto& r : rows) {
+    Memc<ScriptSourceText> texts;
+    ScriptSourceText&      t = texts.New();
+    t.path = u"lines.mv";
+    t.text = r.text;
+    ScriptRunReport report;
+    RunScriptTexts(texts, false, report);
+    SCOPED_TRACE(Txt(Str(r.text)));
+    ASSERT_TRUE(report.built);
+    std::string b;
+    for (Int i = 0; i < report.afterMain.elms(); i++)
+      if (Txt(report.afterMain[i].name) == "b") b = Txt(report.afterMain[i].value);
+    EXPECT_EQ(b, r.b);
+  }
+}
+
 // --- runs that cannot go on --------------------------------------------------------
 
 // Endless recursion in either configuration: a failed run whose reason
