@@ -25,20 +25,18 @@ Int FloorOfHeight(Flt y) {
   return 0;
 }
 
-namespace {
-// Where the near tests measure from: the special view's camera, else the
-// first player; false when there is neither.
-Bool ViewerPos(const GameGlobals& g, Vec& out) {
+Bool GameGlobals::viewerPos(Vec& out) const {
   const CameraControl& cc = GetCameraControl();
   if (cc.cinematic) {
     out = cc.viewCam.matrix.pos;
     return true;
   }
-  if (!g.players.elms()) return false;
-  out = const_cast<Player&>(g.players[0]).pos();
+  if (!players.elms()) return false;
+  out = const_cast<Player&>(players[0]).pos();
   return true;
 }
 
+namespace {
 // Same storey band. The top band starts at 6 itself, so that an object at 6
 // is near a viewer at 6 (strictly above 6 would leave that height in no
 // band at all); the other bands keep their bounds.
@@ -51,7 +49,7 @@ Bool SameStoreyBand(Flt a, Flt b) {
 Bool NearViewer(const GameGlobals& g, const Vec& pos, Bool any_floor, Flt limit, Flt* dist) {
   if (g.loading) return true;
   Vec viewer;
-  if (!ViewerPos(g, viewer)) return false;
+  if (!g.viewerPos(viewer)) return false;
   const Flt d = Dist(viewer, pos);
   if (dist) *dist = d;
   if (!(d < limit)) return false;

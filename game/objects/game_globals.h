@@ -94,6 +94,9 @@ struct GameGlobals {
   MV::Bool nearPlayerWithin(const MV::Vec& pos, MV::Bool anyFloor, MV::Flt range) const;
   // The two heights are on one house floor.
   static MV::Bool sameDayPart(MV::Flt a, MV::Flt b);
+  // Where the near tests measure from: the special view's camera, else the
+  // first player; false when there is neither.
+  MV::Bool viewerPos(MV::Vec& out) const;
   // The engine frustum's test of the box under the matrix; true while loading.
   MV::Bool inFrustum(const MV::Box& box, const MV::Matrix& matrix) const;
 };

@@ -7,7 +7,6 @@
 
 #include "base/text_compare.h"
 #include "base/time.h"
-#include "cutscenes/camera_control.h"
 #include "file/file.h"
 #include "game/param.h"
 #include "graphics/display_draw.h"
@@ -16,25 +15,8 @@
 #include "objects/saved_template.h"
 #include "objects/world_time.h"
 #include "player/effects_manager.h"
-#include "player/player.h"
 
 using namespace MV;
-
-namespace {
-// The viewer the checks measure from: the special view's camera, else the
-// player; false without either.
-Bool AnimatedViewer(Vec& out) {
-  const CameraControl& cc = GetCameraControl();
-  if (cc.cinematic) {
-    out = cc.viewCam.matrix.pos;
-    return true;
-  }
-  Player* p = GetPlayer();
-  if (!p) return false;
-  out = p->pos();
-  return true;
-}
-} // namespace
 
 // --- creation ---
 
@@ -90,7 +72,7 @@ Bool StaticAnimated::update() {
   // 6.
   if (checkTimer > CHECK_STEP) {
     Vec viewer;
-    distance = AnimatedViewer(viewer) ? Dist(_matrix.pos, viewer) : 1e30f;
+    distance = GetGameGlobals().viewerPos(viewer) ? Dist(_matrix.pos, viewer) : 1e30f;
     visible = distance <= SHOW_RANGE;
     checkTimer = 0;
   }

@@ -41,20 +41,6 @@ Bool UsableBool(const Game::ObjParams& p, CChar8* name) {
   const Param* v = p.findParam(name);
   return v && v->asBool();
 }
-
-// The viewer the proximity tests measure from: the special view's camera,
-// else the player.
-Bool UsableViewer(Vec& out) {
-  const CameraControl& cc = GetCameraControl();
-  if (cc.cinematic) {
-    out = cc.viewCam.matrix.pos;
-    return true;
-  }
-  Player* p = GetPlayer();
-  if (!p) return false;
-  out = p->pos();
-  return true;
-}
 } // namespace
 
 // --- creation ---
@@ -207,7 +193,7 @@ Bool UsableAnimated::update() {
   if (checkTimer >= CHECK_STEP) {
     checkTimer = 0;
     Vec       viewer;
-    const Flt dist = UsableViewer(viewer) ? Dist(viewer, pos()) : 1e9f;
+    const Flt dist = g.viewerPos(viewer) ? Dist(viewer, pos()) : 1e9f;
     near = g.loading || dist <= NEAR_RANGE;
     if (cross || reverseCross) crossCheck(dist);
   }

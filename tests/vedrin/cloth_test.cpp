@@ -18,32 +18,18 @@
 #include "objects/item_object.h"
 #include "objects/world_time.h"
 #include "testing/manual_clock.h"
+#include "cloth_sheet.h"
+#include "manual_frames.h"
 
 using namespace MV;
 
 namespace cloth_test {
 constexpr Int N = 3; // vertices a side
 
-// "sheet.clothmesh": N × N vertices, 1 m a side, hanging in the x-y plane
-// below the origin; the top row (vertices 0 .. N-1) has flag bit 0 clear.
+// "sheet.clothmesh": N × N vertices.
 Bool LoadSheet(ClothMesh& m, const Str& name) {
   if (!Equal(name(), u"sheet.clothmesh")) return false;
-  MeshBase g;
-  g.create(N * N, 0, (N - 1) * (N - 1) * 2, 0, VTX_TEX0 | VTX_FLAG);
-  for (Int i = 0; i < N; i++)
-    for (Int j = 0; j < N; j++) {
-      g.vtx.pos(i * N + j) = Vec(Flt(j) / (N - 1) - 0.5f, -Flt(i) / (N - 1), 0);
-      g.vtx.tex0(i * N + j) = Vec2(Flt(j) / (N - 1), Flt(i) / (N - 1));
-      g.vtx.flag(i * N + j) = i == 0 ? 0 : 1;
-    }
-  Int t = 0;
-  for (Int i = 0; i + 1 < N; i++)
-    for (Int j = 0; j + 1 < N; j++) {
-      const Int a = i * N + j, b = a + N;
-      g.tri.ind(t++).set(a, a + 1, b);
-      g.tri.ind(t++).set(b, a + 1, b + 1);
-    }
-  m.create(g, MaterialPtr(), null);
+  VedrinTest::MakeClothSheet(m, N);
   return true;
 }
 Bool LoadClothMesh(Mesh& m, const Str&) {
@@ -60,13 +46,7 @@ class ClothObjects : public MVTest::ObjPhysicsTest {
   void SetUp() override {
     ObjPhysicsTest::SetUp();
     clock = std::make_unique<MVTest::ManualClock>();
-    Time = TimeClass();
-    Time.create();
-    Time.smooth(SV_NONE);
-    Time.speed(1);
-    Time.update();
-    clock->advanceMs(20);
-    Time.update();
+    VedrinTest::RestartGameTime(*clock, 20);
     ResourceLoader<Mesh> = LoadClothMesh;
     ResourceLoader<ClothMesh> = LoadSheet;
     Physics.gravity(Vec(0, -9.8f, 0));

@@ -22,6 +22,7 @@
 #include "objects/game_globals.h"
 #include "objects/world_time.h"
 #include "testing/manual_clock.h"
+#include "manual_frames.h"
 #include "ui/game_hud.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
@@ -55,13 +56,7 @@ class Doors : public MVTest::ObjPhysicsTest {
   void SetUp() override {
     ObjPhysicsTest::SetUp();
     clock = std::make_unique<MVTest::ManualClock>();
-    Time = TimeClass(); // game time from 0 on the manual clock
-    Time.create();
-    Time.smooth(SV_NONE);
-    Time.speed(1);
-    Time.update();
-    clock->advanceMs(16);
-    Time.update();
+    VedrinTest::RestartGameTime(*clock, 16);
     ResourceLoader<Mesh> = LoadDoorLeaf;
     ResourceLoader<Skeleton> = LoadDoorRig;
     ASSERT_TRUE(paths.create(32));

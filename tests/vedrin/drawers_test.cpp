@@ -33,6 +33,7 @@
 #include "testing/temp_dir.h"
 #include "testing/wait_until.h"
 #include "ui/inventory.h"
+#include "manual_frames.h"
 #include "vedrin_files.h"
 #include "window_keys.h"
 
@@ -59,13 +60,7 @@ class Drawers : public MVTest::ObjPhysicsTest {
   void SetUp() override {
     ObjPhysicsTest::SetUp();
     clock = std::make_unique<MVTest::ManualClock>();
-    Time = TimeClass();
-    Time.create();
-    Time.smooth(SV_NONE);
-    Time.speed(1);
-    Time.update();
-    clock->advanceMs(16);
-    Time.update();
+    VedrinTest::RestartGameTime(*clock, 16);
     ResourceLoader<Mesh> = LoadDrawerMesh;
     ASSERT_TRUE(paths.create(32));
     PathWorldDefault(&paths);

@@ -27,6 +27,7 @@ inline void LoadGameTypeEnum(const std::string& dir) {
   const MV::Str data = MV::Str(MV::DataPath());
   MV::DelEnumCache();
   MV::DataPath(MV::Str(dir.c_str()));
+  ASSERT_EQ(MV::Game::ObjType("OBJ_ITEM"), 7);
   ASSERT_EQ(MV::Game::ObjType("OBJ_DESTRUCTIBLE"), 20);
   MV::DataPath(data);
 }

@@ -30,6 +30,7 @@
 #include "testing/temp_dir.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
+#include "cloth_sheet.h"
 
 using namespace MV;
 
@@ -67,23 +68,7 @@ Bool LoadItemBody(PhysBody& b, const Str& name) {
 // top row's vertices are flagged to hold it up (bit 0 clear).
 Bool LoadItemCloth(ClothMesh& m, const Str& name) {
   if (!Equal(name(), u"curtain.clothmesh")) return false;
-  constexpr Int N = 5;
-  MeshBase g;
-  g.create(N * N, 0, (N - 1) * (N - 1) * 2, 0, VTX_TEX0 | VTX_FLAG);
-  for (Int i = 0; i < N; i++)
-    for (Int j = 0; j < N; j++) {
-      g.vtx.pos(i * N + j) = Vec(Flt(j) / (N - 1) - 0.5f, -Flt(i) / (N - 1), 0);
-      g.vtx.tex0(i * N + j) = Vec2(Flt(j) / (N - 1), Flt(i) / (N - 1));
-      g.vtx.flag(i * N + j) = i == 0 ? 0 : 1;
-    }
-  Int t = 0;
-  for (Int i = 0; i + 1 < N; i++)
-    for (Int j = 0; j + 1 < N; j++) {
-      const Int a = i * N + j, b = a + N;
-      g.tri.ind(t++).set(a, a + 1, b);
-      g.tri.ind(t++).set(b, a + 1, b + 1);
-    }
-  m.create(g, MaterialPtr(), null);
+  VedrinTest::MakeClothSheet(m, 5);
   return true;
 }
 

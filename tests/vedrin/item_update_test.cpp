@@ -36,6 +36,7 @@
 #include "player/skill_manager.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
+#include "game_type_enum.h"
 #include "vedrin_files.h"
 #include "window_keys.h"
 
@@ -43,24 +44,6 @@ using namespace MV;
 
 namespace item_update_test {
 const InputButton USE(INPUT_KEYBOARD, KB_SPACE), FLASHLIGHT(INPUT_KEYBOARD, KB_F), NOTES(INPUT_KEYBOARD, KB_J);
-
-// The game's type enumeration in the enum cache (an earlier test may have
-// found none), so that an "OBJ_ITEM" template is made as type 7.
-void GameTypeEnum(const std::string& dir) {
-  std::string h = "enum OBJ_TYPE\n{\n";
-  for (const char* n : Vedrin::OBJ_TYPE_NAMES) h += std::string("   ") + n + ",\n";
-  h += "};\n";
-  std::filesystem::create_directories(dir + "/enum");
-  ASSERT_TRUE(MVTest::WriteFile(dir + "/obj_type.enum.h", h));
-  Enum e;
-  e.loadH(Str((dir + "/obj_type.enum.h").c_str()));
-  ASSERT_TRUE(e.save(Str((dir + "/enum/obj_type.enum").c_str())));
-  const Str data = Str(DataPath());
-  DelEnumCache();
-  DataPath(Str(dir.c_str()));
-  ASSERT_EQ(Game::ObjType("OBJ_ITEM"), 7);
-  DataPath(data);
-}
 
 // The characters' flashlight pose, besides the characters' own clips.
 Bool LoadPoseAnimation(Animation& a, const Str& name) {
@@ -585,7 +568,7 @@ TEST_F(ItemFrames, TheFlashlightsKeyTakesItOutAndItsLightMakesACharacterAheadTak
 // --- the photo camera ---
 
 TEST_F(ItemFrames, TheCameraTakesAPhotoThatLeavesTheNextDay) {
-  ASSERT_NO_FATAL_FAILURE(GameTypeEnum(files.path("types")));
+  ASSERT_NO_FATAL_FAILURE(VedrinTest::LoadGameTypeEnum(files.path("types")));
   ResourceLoader<Game::ObjParams> = LoadPhotoTemplate;
   // One character sees the player, one does not.
   GameGlobals& g = GetGameGlobals();

@@ -43,6 +43,7 @@
 #include "ui/game_hud.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
+#include "game_type_enum.h"
 #include "vedrin_files.h"
 #include "window_keys.h"
 
@@ -50,24 +51,6 @@ using namespace MV;
 
 namespace tutorial_agent_test {
 namespace ST = Platform::Steam;
-
-// The game's type enumeration in dir (taken into the cache at once, so the
-// data path may change back).
-void GameTypeEnum(const std::string& dir) {
-  std::string h = "enum OBJ_TYPE\n{\n";
-  for (const char* n : Vedrin::OBJ_TYPE_NAMES) h += std::string("   ") + n + ",\n";
-  h += "};\n";
-  std::filesystem::create_directories(dir + "/enum");
-  ASSERT_TRUE(MVTest::WriteFile(dir + "/obj_type.enum.h", h));
-  Enum e;
-  e.loadH(Str((dir + "/obj_type.enum.h").c_str()));
-  ASSERT_TRUE(e.save(Str((dir + "/enum/obj_type.enum").c_str())));
-  const Str data = Str(DataPath());
-  DelEnumCache();
-  DataPath(Str(dir.c_str()));
-  ASSERT_EQ(Game::ObjType("OBJ_ITEM"), 7);
-  DataPath(data);
-}
 
 // The props as small templates: the explosion a static, the things to lift
 // items, the box's trigger a trigger, the cup a static (its breaking is the
@@ -142,7 +125,7 @@ class Lessons : public VedrinTest::ActorFrames {
     ResourceLoader<Skeleton> = VedrinTest::LoadActorSkeleton;
     ResourceLoader<Mesh> = VedrinTest::LoadActorMesh;
     ResourceLoader<Game::ObjParams> = LoadTemplate;
-    ASSERT_NO_FATAL_FAILURE(GameTypeEnum(files.path("types")));
+    ASSERT_NO_FATAL_FAILURE(VedrinTest::LoadGameTypeEnum(files.path("types")));
     // His lines: "<number>" in his category (categories count in the order
     // the sheet names them: one row for each before his).
     std::vector<VedrinTest::SubtitleRow> rows;
