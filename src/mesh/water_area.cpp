@@ -48,18 +48,30 @@ Bool WaterArea::under(const Vec& pos, Flt* out_depth) const {
   // 3. The last face containing the point: triangles, then quads (corners 0, 1, 3).
   const Vec* p = mesh.vtx.pos();
   if (!p) return false;
-  const Int vtxs = mesh.vtx.elms();
-  auto valid = [vtxs](Int i) { return UInt(i) < UInt(vtxs); };
-  Flt  height = 0, wa, wb, wc;
-  Bool found = false;
-  for (Int i = mesh.tri.elms() - 1; i >= 0 && !found; i--) {
-    const VecI& t = mesh.tri.ind(i);
-    if (!valid(t.x) || !valid(t.y) || !valid(t.z)) continue;
-    if (WeightsXZ(p[t.x], p[t.y], p[t.z], pos.x, pos.z, wa, wb, wc)) {
-      found = true;
-      height = p[t.x].y * wa + p[t.y].y * wb + p[t.z].y * wc;
+  const UInt vtxs = UInt(mesh.vtx.elms());
+  auto       valid = [vtxs](Int i) { return UInt(i) < vtxs; };
+  Flt        height = 0, wa, wb, wc;
+  Bool       found = false;
+  // The hot scan: the array read once (the build keeps no strict aliasing
+  // to hoist it), one branch for the three index checks, and WeightsXZ's
+  // test written out here (the compiler kept it a call per face, its
+  // weights going through memory). Same expressions, same results.
+  if (const VecI* tri = mesh.tri.ind())
+    for (Int i = mesh.tri.elms() - 1; i >= 0; i--) {
+      const VecI& t = tri[i];
+      if ((UInt(t.x) >= vtxs) | (UInt(t.y) >= vtxs) | (UInt(t.z) >= vtxs)) continue;
+      const Vec &a = p[t.x], &b = p[t.y], &c = p[t.z];
+      const Flt  d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+      if (d == 0) continue;
+      const Flt ta = ((b.z - c.z) * (pos.x - c.x) + (c.x - b.x) * (pos.z - c.z)) / d;
+      const Flt tb = ((c.z - a.z) * (pos.x - c.x) + (a.x - c.x) * (pos.z - c.z)) / d;
+      const Flt tc = 1 - ta - tb;
+      if (ta >= 0 && tb >= 0 && tc >= 0) {
+        found = true;
+        height = a.y * ta + b.y * tb + c.y * tc;
+        break;
+      }
     }
-  }
   for (Int i = mesh.quad.elms() - 1; i >= 0 && !found; i--) {
     const VecI4& q = mesh.quad.ind(i);
     if (!valid(q.x) || !valid(q.y) || !valid(q.z) || !valid(q.w)) continue;

@@ -78,6 +78,21 @@ TEST(WaterAreaUnderTest, FacesAndDepths) {
   Shaders.mode(shaders);
 }
 
+// The last face holding the point wins, and faces with an index outside the
+// vertices are passed over, wherever they stand in the scan.
+TEST(WaterAreaUnderTest, LastValidFaceWins) {
+  WaterArea stacked;
+  stacked.mesh.create(WaterSurface({{0, 0, 0}, {4, 0, 0}, {0, 0, 4}, {0, 1, 0}, {4, 1, 0}, {0, 1, 4}},
+                                   {{0, 2, 1}, {3, 5, 4}, {0, 2, -1}, {0, 99, 1}, {6, 2, 1}}, {}),
+                      VTX_POS | TRI_IND | QUAD_IND);
+  ASSERT_TRUE(stacked.mesh.getBox(stacked.box));
+  stacked.depth = 1;
+  Flt d = -1;
+  EXPECT_TRUE(stacked.under(Vec(1, 0.5f, 1), &d)); // the upper face, listed later
+  EXPECT_NEAR(d, 0.5f, 1e-6f);
+  EXPECT_FALSE(stacked.under(Vec(3, 0.5f, 3), &d)); // beside both faces
+}
+
 // --- with a device -------------------------------------------------------------------------------------------
 std::vector<const WaterArea*> SceneAreas;
 Int                           WaterPasses[3] = {0, 0, 0}; // render function calls in RM_WATER by mode

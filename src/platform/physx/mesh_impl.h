@@ -10,6 +10,7 @@
 #pragma once
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
@@ -67,12 +68,19 @@ class TriangleMeshImpl final : public NxTriangleMesh {
   ~TriangleMeshImpl() override;
   bool  saveToDesc(NxTriangleMeshDesc& desc) const override;
   NxU32 getReferenceCount() const override { return refs; }
+  // The hierarchy over the triangles, shared by the mesh's shapes: built on
+  // first use, as a mesh only cooked or read back (never put in a scene)
+  // does not need one.
+  btBvhTriangleMeshShape& tree() const;
 
   std::vector<NxVec3>                         points;
   std::vector<Tri>                            tris;
-  std::unique_ptr<btTriangleIndexVertexArray> array;
-  std::unique_ptr<btBvhTriangleMeshShape>     bvh; // built with the mesh, shared by its shapes
   std::atomic<NxU32>                          refs{0};
+
+ private:
+  mutable std::once_flag                              built_;
+  mutable std::unique_ptr<btTriangleIndexVertexArray> array_;
+  mutable std::unique_ptr<btBvhTriangleMeshShape>     bvh_;
 };
 
 // The Bullet shape of a convex or triangle-mesh shape description (each

@@ -19,7 +19,7 @@ class HullShape final : public btConvexHullShape {
 // The mesh's hierarchy, shared: Bullet's scaled form leaves its child alone.
 class MeshShape final : public btScaledBvhTriangleMeshShape {
  public:
-  explicit MeshShape(TriangleMeshImpl& m) : btScaledBvhTriangleMeshShape(m.bvh.get(), btVector3(1, 1, 1)), mesh(m) {
+  explicit MeshShape(TriangleMeshImpl& m) : btScaledBvhTriangleMeshShape(&m.tree(), btVector3(1, 1, 1)), mesh(m) {
     mesh.refs++;
   }
   ~MeshShape() override { mesh.refs--; }
@@ -80,16 +80,22 @@ ConvexMeshImpl::ConvexMeshImpl(std::vector<NxVec3> p, std::vector<Tri> t) : poin
 
 bool ConvexMeshImpl::saveToDesc(NxConvexMeshDesc& desc) const { return Describe(desc, points, tris); }
 
-TriangleMeshImpl::TriangleMeshImpl(std::vector<NxVec3> p, std::vector<Tri> t) : points(std::move(p)), tris(std::move(t)) {
-  array = std::make_unique<btTriangleIndexVertexArray>(int(tris.size()), reinterpret_cast<int*>(tris.data()),
-                                                      int(sizeof(Tri)), int(points.size()),
-                                                      const_cast<btScalar*>(&points[0].x), int(sizeof(NxVec3)));
-  bvh = std::make_unique<btBvhTriangleMeshShape>(array.get(), true, true);
+TriangleMeshImpl::TriangleMeshImpl(std::vector<NxVec3> p, std::vector<Tri> t)
+    : points(std::move(p)), tris(std::move(t)) {}
+
+btBvhTriangleMeshShape& TriangleMeshImpl::tree() const {
+  std::call_once(built_, [this] {
+    array_ = std::make_unique<btTriangleIndexVertexArray>(
+        int(tris.size()), reinterpret_cast<int*>(const_cast<Tri*>(tris.data())), int(sizeof(Tri)),
+        int(points.size()), reinterpret_cast<btScalar*>(const_cast<NxVec3*>(points.data())), int(sizeof(NxVec3)));
+    bvh_ = std::make_unique<btBvhTriangleMeshShape>(array_.get(), true, true);
+  });
+  return *bvh_;
 }
 
 TriangleMeshImpl::~TriangleMeshImpl() {
-  bvh.reset();
-  array.reset();
+  bvh_.reset();
+  array_.reset();
 }
 
 bool TriangleMeshImpl::saveToDesc(NxTriangleMeshDesc& desc) const { return Describe(desc, points, tris); }

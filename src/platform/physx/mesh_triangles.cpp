@@ -54,7 +54,7 @@ NxU32 ShapeImpl::overlapAABBTriangles(const NxBounds3& world_bounds, std::vector
     mlo.setMin(m);
     mhi.setMax(m);
   }
-  mesh.bvh->processAllTriangles(&cb, mlo, mhi);
+  mesh.tree().processAllTriangles(&cb, mlo, mhi);
   return cb.added;
 }
 } // namespace Platform::PhysX::Detail
