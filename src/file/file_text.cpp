@@ -259,6 +259,22 @@ Int FileText::_run(const Bool* stop, Bool add, Bool take) {
   }
 }
 
+void FileText::_skipBlanks() {
+  if (_pendingLow || (encoding != UTF_8 && encoding != ANSI)) return;
+  Bool ascii_kept;
+  AnsiMap(ascii_kept);
+  if (encoding == ANSI && !ascii_kept) return;
+  for (;;) {
+    Int         n;
+    const Byte* p = file._peekRun(n);
+    if (!p) return;
+    Int i = 0;
+    while (i < n && p[i] && p[i] <= 32) i++;
+    file._consume(i);
+    if (i < n) return;
+  }
+}
+
 void FileText::getChars(Memc<Char>& out) {
   Bool        ascii_kept;
   const Char* map = AnsiMap(ascii_kept);

@@ -174,6 +174,10 @@ struct FileText {
   // With take, the character after the run is taken too while its byte is
   // at hand and returned; otherwise (and when not taken) -1.
   Int  _run(const Bool* stop, Bool add, Bool take = false);
+  // Passes over the characters 1 to 32 from the position (indentation and
+  // line ends between markup) where they are plain bytes at hand, as
+  // getChar one by one would; stops at anything else, a 0 included.
+  void _skipBlanks();
   // _accRun, then the character after the run: straight from the bytes at
   // hand where it is one byte, else through getChar.
   Char _accRunChar(const Bool* stop);

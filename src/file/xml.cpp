@@ -203,6 +203,9 @@ Bool FileXml::_next() {
     default: break;
   }
   for (;;) {
+    // Blanks where no name or word has begun are passed over by every
+    // state (and between attributes always): in one piece, not one call each.
+    if (state == 5 || !t._accLen) t._skipBlanks();
     // The characters the branches below would add one by one, in runs.
     Char c = t._accRunChar(state == 0 ? CONTENT_STOPS.stop : state == 1 ? TAG_STOPS.stop : ATTR_STOPS.stop);
     if (state == 0) { // content
