@@ -29,10 +29,10 @@ static_assert(EnemyManager::DRAW_BLEND == 1u << RM_BLEND && EnemyManager::DRAW_O
 namespace {
 constexpr Int STATE_DEAD = 1, STATE_BURNING = 21;
 
-// Drawn now with its own material in place of the mesh's.
-void DrawBody(EnemyManager& e) {
+// A pass of the body drawn now with its own material in place of the mesh's.
+template <typename Pass> void WithOwnMaterial(EnemyManager& e, Pass pass) {
   MaterialLock = e.material();
-  e.mesh->draw(e.skel);
+  pass();
   MaterialLock = null;
 }
 
@@ -46,7 +46,7 @@ Bool HiddenFromPasses(const EnemyManager& e) {
 
 UInt EnemyManager::drawPrepare() {
   if (cutsceneActor) {
-    if (mesh) DrawBody(*this);
+    if (mesh) WithOwnMaterial(*this, [&] { mesh->draw(skel); });
     return DRAW_BLEND;
   }
   if (GetCutsceneDirector().running() && state != STATE_CUTSCENE) return 0;
@@ -58,11 +58,7 @@ UInt EnemyManager::drawPrepare() {
 
 void EnemyManager::drawShadow() {
   if (cutsceneActor) {
-    if (mesh) {
-      MaterialLock = material();
-      mesh->drawShadow(skel);
-      MaterialLock = null;
-    }
+    if (mesh) WithOwnMaterial(*this, [&] { mesh->drawShadow(skel); });
     return;
   }
   if (HiddenFromPasses(*this)) return;
