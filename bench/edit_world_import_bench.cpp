@@ -13,6 +13,7 @@
 #include "edit/world/area.h"
 #include "edit/world/map_import.h"
 #include "edit/world/world_editor.h"
+#include "edit_area_heights.h"
 #include "graphics/image.h"
 #include "temp_files.h"
 #include "versus_clock.h"
@@ -33,12 +34,9 @@ struct ImportScene {
     open();
     for (Int z = 0; z < AREAS; z++)
       for (Int x = 0; x < AREAS; x++) {
-        Edit::Area& a = *Edit::World.areaGet(VecI2(x, z));
-        a.load();
-        a.hmCreate(false, false);
-        Edit::Heightmap& h = *a.heightmap();
-        for (Int j = 0; j < RES; j++)
-          for (Int i = 0; i < RES; i++) h.height(i, j, Flt(((i + x * 7) * 13 + (j + z * 5) * 7) % 29) / 256);
+        Edit::Area& a = MVBench::AreaWithHeights(VecI2(x, z), RES, [&](Int i, Int j) {
+          return Flt(((i + x * 7) * 13 + (j + z * 5) * 7) % 29) / 256;
+        });
         if (!a.save(P(world + "/Edit"))) MVBench::Fail();
         a.unload(true);
       }

@@ -13,9 +13,8 @@
 
 #include "base/cache_loader.h"
 #include "bench_util.h"
-#include "edit/world/area.h"
-#include "edit/world/heightmap.h"
 #include "edit/world/world_editor.h"
+#include "edit_area_heights.h"
 #include "mesh/material.h"
 #include "script_bind_harness.h"
 #include "temp_files.h"
@@ -49,15 +48,10 @@ struct HeightWorld {
     Edit::World.setDirs(Str((folder + "/World").c_str()), Str(session.c_str()));
     Edit::World.settings.reset().areaSize(AREA_SIZE).hmRes(HM_RES);
     for (Int z = 0; z < AREAS; z++)
-      for (Int x = 0; x < AREAS; x++) {
-        Edit::Area& a = *Edit::World.areaGet(VecI2(x, z));
-        a.load();
-        a.hmCreate(false, false);
-        Edit::Heightmap& h = *a.heightmap();
-        for (Int j = 0; j < HM_RES; j++)
-          for (Int i = 0; i < HM_RES; i++)
-            h.height(i, j, 0.1f * std::sin(0.2f * Flt(x * (HM_RES - 1) + i)) * std::cos(0.3f * Flt(z * (HM_RES - 1) + j)));
-      }
+      for (Int x = 0; x < AREAS; x++)
+        MVBench::AreaWithHeights(VecI2(x, z), HM_RES, [&](Int i, Int j) {
+          return 0.1f * std::sin(0.2f * Flt(x * (HM_RES - 1) + i)) * std::cos(0.3f * Flt(z * (HM_RES - 1) + j));
+        });
   }
   ~HeightWorld() {
     Edit::World.delAreas();
