@@ -127,7 +127,7 @@ void Weather::set(Bool rain_or_snow, Int k) {
     DryGround();
     env.wetGround = false;
   }
-  if (!env.wetGround && k == WEATHER_RAIN) {
+  if (k == WEATHER_RAIN) {
     DarkenGround();
     env.wetGround = true;
   }
