@@ -166,10 +166,7 @@ Bool BoxObject::update() {
   checkTimer += Time.d();
   if (checkTimer >= CHECK_STEP) {
     checkTimer = 0;
-    const CameraControl& cc = GetCameraControl();
-    Player*              p = GetPlayer();
-    if (cc.cinematic || p) {
-      const Vec viewer = cc.cinematic ? cc.viewCam.matrix.pos : p->pos();
+    if (Vec viewer; g.viewerPos(viewer)) {
       const Vec at = pos();
       const Flt d = Dist(Vec2(viewer.x, viewer.z), Vec2(at.x, at.z));
       if (state == OPEN && d > CLOSE_RANGE) close(false);

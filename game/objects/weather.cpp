@@ -127,7 +127,7 @@ void Weather::set(Bool rain_or_snow, Int k) {
     DryGround();
     env.wetGround = false;
   }
-  if (!env.wetGround && k == WEATHER_RAIN) {
+  if (k == WEATHER_RAIN) {
     DarkenGround();
     env.wetGround = true;
   }
@@ -169,7 +169,6 @@ void Weather::setUpFall(Int k) {
   TriggerObject* water = waterMesh.get();
   if (!water)
     Exit(u"ERROR: M0NK3Y_M15TAK3_10850  \n Water mesh missing from this level pls add one if you want rain in it.");
-  for (Int i = 0; i < FALL_RECORDS; i++) spawnHeights[i] = 0;
   for (Int i = 0; i < FALL_RECORDS; i++) {
     Vec p = waterPoint(*water);
     if (k == WEATHER_SNOW) p.y = (p.y - SNOW_SPAWN_LOWER) * Random.f(1, 2);
