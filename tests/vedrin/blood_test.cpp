@@ -79,8 +79,7 @@ class Blood : public MVTest::ChrTest {
     return MVTest::PlaceObj(g.blood, p, 26);
   }
   void frame() {
-    clock->advanceMs(20);
-    Time.update();
+    Tick();
     for (Int i = 0; i < g.blood.elms(); i++) EXPECT_TRUE(g.blood[i].update());
   }
   // Whether a draw of the blend pass in that mode drew it.
