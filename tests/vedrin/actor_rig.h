@@ -30,8 +30,7 @@ inline MV::Bool LoadActorMesh(MV::Mesh& m, const MV::Str& name) {
 class ActorFrames : public MVTest::ChrTest {
  protected:
   void step(EnemyManager& e, MV::Int ms = 20) {
-    clock->advanceMs(std::uint64_t(ms));
-    MV::Time.update();
+    Tick(ms);
     e.update();
     MV::Physics.startSimulation(MV::Time.d());
     MV::Physics.stopSimulation();

@@ -21,6 +21,7 @@
 #include "objects/game_globals.h"
 #include "player/effects_manager.h"
 #include "part_meshes.h"
+#include "testing/lod_choice.h"
 
 using namespace MV;
 
@@ -31,10 +32,6 @@ Bool LoadPool(Mesh& m, const Str& name) {
   VedrinTest::NameParts(m, {"pool"});
   m.box = MV::Box(Vec(-1, 0, -1), Vec(1, 0.01f, 1));
   m.parts[0].setMaterial(MaterialPtr().require(u"pool.mtrl"));
-  return true;
-}
-Bool LoadPlainMaterial(Material& m, const Str&) {
-  m.reset();
   return true;
 }
 
@@ -56,7 +53,7 @@ class Blood : public MVTest::ChrTest {
   void SetUp() override {
     ChrTest::SetUp();
     ResourceLoader<Mesh> = LoadPool;
-    ResourceLoader<Material> = LoadPlainMaterial;
+    ResourceLoader<Material> = MVTest::BlankMaterial;
     Game::World.setObjType(g.blood, 26);
     std::memset(FlowBytes, 0, sizeof(FlowBytes));
     Flow.data = FlowBytes;
@@ -82,8 +79,7 @@ class Blood : public MVTest::ChrTest {
     return MVTest::PlaceObj(g.blood, p, 26);
   }
   void frame() {
-    clock->advanceMs(20);
-    Time.update();
+    Tick();
     for (Int i = 0; i < g.blood.elms(); i++) EXPECT_TRUE(g.blood[i].update());
   }
   // Whether a draw of the blend pass in that mode drew it.

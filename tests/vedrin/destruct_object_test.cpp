@@ -81,8 +81,7 @@ class Destructibles : public MVTest::ChrTest {
   }
   // One frame of 1/50 s for every destructible; false when one asked to leave.
   Int frame() {
-    clock->advanceMs(20);
-    Time.update();
+    Tick();
     Int left = 0;
     for (Int i = 0; i < g.destructibles.elms(); i++)
       if (!g.destructibles[i].update()) left++;

@@ -65,8 +65,7 @@ class FireBalls : public MVTest::ChrTest {
     player->combustionStart = Vec(5, 1, 5);
     GetSkillManager().exploded = false;
     // The first frame after the set-up only starts the game clock's count.
-    clock->advanceMs(20);
-    Time.update();
+    Tick();
   }
   void TearDown() override {
     g.fireBalls.clear();
@@ -91,8 +90,7 @@ class FireBalls : public MVTest::ChrTest {
   }
   // One frame of 20 ms of real time; false when the ball leaves.
   bool frame(FireBall& b) {
-    clock->advanceMs(20);
-    Time.update();
+    Tick();
     const bool stays = b.update();
     Physics.startSimulation(Time.d());
     Physics.stopSimulation();
@@ -207,8 +205,7 @@ TEST_F(FireBalls, TheCombustionReleaseMarksTheHandForTheBall) {
   sk.combustionLevel = 5;
   GetGameHud().energy = 100;
   const auto frame = [&] {
-    clock->advanceMs(20);
-    Time.update();
+    Tick();
     VedrinTest::ReadInput();
     sk.combustion();
   };

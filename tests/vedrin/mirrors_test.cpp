@@ -20,6 +20,7 @@
 #include "player/effects_manager.h"
 #include "player/player.h"
 #include "part_meshes.h"
+#include "testing/lod_choice.h"
 
 using namespace MV;
 
@@ -38,10 +39,6 @@ Bool LoadMirrorBody(PhysBody& b, const Str& name) {
   b.parts.New().create(Shape(MV::Box(Vec(-0.6f, -0.4f, -0.05f), Vec(0.6f, 0.4f, 0.05f))));
   return true;
 }
-Bool LoadPlainMaterial(Material& m, const Str&) {
-  m.reset();
-  return true;
-}
 
 class Mirrors : public MVTest::ChrTest {
  protected:
@@ -53,7 +50,7 @@ class Mirrors : public MVTest::ChrTest {
     ChrTest::SetUp();
     ResourceLoader<Mesh> = LoadMirrorMesh;
     ResourceLoader<PhysBody> = LoadMirrorBody;
-    ResourceLoader<Material> = LoadPlainMaterial;
+    ResourceLoader<Material> = MVTest::BlankMaterial;
     player = &static_cast<Player&>(g.players.objNew());
     player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(5, 0.9f, 5), Vec(0, 1, 0)));
     player->pos(Vec(5, 0, 5));

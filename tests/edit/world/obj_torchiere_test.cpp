@@ -11,18 +11,12 @@
 #include "math/box.h"
 #include "mesh/mesh.h"
 #include "mesh/meshes.h"
+#include "testing/cache_refs.h"
 
 using namespace MV;
 
 namespace obj_torchiere_test {
-Int MeshRefs(const Mesh* m) {
-  Int refs = -2;
-  _Meshes.lock();
-  for (Int i = 0; i < _Meshes.elms(); i++)
-    if (&_Meshes.lockedData(i) == m) refs = _Meshes.lockedElm(i).refs;
-  _Meshes.unlock();
-  return refs;
-}
+Int MeshRefs(const Mesh* m) { return MVTest::CacheRefs(_Meshes, m); }
 
 void AddText(Game::ObjParams& p, const char16_t* name, const char16_t* text) {
   Param& q = p.params.New();
