@@ -9,6 +9,7 @@
 #include "base/text_compare.h"
 #include "base/time.h"
 #include "characters/enemy_manager.h"
+#include "characters/script_helpers.h"
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
 #include "game/waypoint.h"
@@ -35,29 +36,6 @@ constexpr Int     LOCK_POINT = 3;          // the lock counts once she is past i
 constexpr Int     KITCHEN_POINT = 4;       // where the cutscene and the next day place her
 constexpr Int     IDLE_LINES[5] = {1, 2, 3, 4, 6}; // by lineCount
 
-// The body of an object switched out of play (no collisions, no rays,
-// kinematic, asleep) or back into it (at rest).
-void Freeze(Actor& a) { a.collision(false).ray(false).kinematic(true).sleep(true); }
-void Release(Actor& a) { a.collision(true).ray(true).kinematic(false).sleep(false).vel(Vec(0, 0, 0)).angVel(Vec(0, 0, 0)); }
-
-UsableAnimated* FirstUsable(CChar8* name) {
-  GameGlobals& g = GetGameGlobals();
-  for (Int i = 0; i < g.usableAnimated.elms(); i++)
-    if (Equal(g.usableAnimated[i].name(), name)) return &g.usableAnimated[i];
-  return nullptr;
-}
-DoorsObject* LastDoor(CChar8* name) {
-  GameGlobals& g = GetGameGlobals();
-  for (Int i = g.doors.elms() - 1; i >= 0; i--)
-    if (Equal(g.doors[i].name()(), name)) return &g.doors[i];
-  return nullptr;
-}
-ItemObject* FirstItem(CChar8* name) {
-  GameGlobals& g = GetGameGlobals();
-  for (Int i = 0; i < g.items.elms(); i++)
-    if (Equal(g.items[i].name(), name)) return &g.items[i];
-  return nullptr;
-}
 ItemObject* HeldItem() { return GetInventory().heldItem(); }
 } // namespace
 
@@ -67,12 +45,11 @@ void Maid01::setup() {
   GameGlobals& g = GetGameGlobals();
   mopSound.stop();
   routine = MOPPING;
-  thermostat.set(FirstUsable("thermostat"));
-  gasOven.set(FirstUsable("gasOven"));
-  for (Int i = 0; i < g.usableAnimated.elms(); i++)
-    if (Equal(g.usableAnimated[i].name(), "gasOven")) Freeze(g.usableAnimated[i].actor());
-  fridge.set(LastDoor("fridge"));
-  padlock.set(FirstItem("padlock"));
+  thermostat.set(Script::FirstNamed(g.usableAnimated, "thermostat"));
+  gasOven.set(Script::FirstNamed(g.usableAnimated, "gasOven"));
+  Script::EachNamed(g.usableAnimated, "gasOven", [](UsableAnimated& u) { Script::FreezeBody(u.actor()); });
+  fridge.set(Script::LastNamed(g.doors, "fridge"));
+  padlock.set(Script::FirstNamed(g.items, "padlock"));
   padlockHinted = died = false;
   lineCount = 0;
   owner->decalKind = 1; // ice
@@ -158,7 +135,7 @@ void Maid01::waitForThermostat() {
     return;
   }
   ItemObject* lock = padlock.get();
-  if (lock && GetProfileProgress(PROFILE) < 0.5f) Freeze(lock->actor());
+  if (lock && GetProfileProgress(PROFILE) < 0.5f) Script::FreezeBody(lock->actor());
   UsableAnimated* t = thermostat.get();
   if (!t || !t->on) return;
   if (e.mesh) e.mesh->hide(LUTE);
@@ -168,7 +145,7 @@ void Maid01::waitForThermostat() {
   e.faceTowards(f->pos());
   SetProfileProgress(PROFILE, 3, true);
   routine = CUTSCENE;
-  if (lock) Freeze(lock->actor());
+  if (lock) Script::FreezeBody(lock->actor());
   GetCutsceneDirector().start(3, 9, 30, false);
   GetDayProgress().showHint(0);
 }
@@ -210,7 +187,7 @@ void Maid01::setState(Int event) {
   ItemObject* lock = padlock.get();
   if (DoorsObject* f = fridge.get()) f->use(lock);
   if (lock) {
-    Release(lock->actor());
+    Script::FreeBody(lock->actor());
     lock->actor().kinematic(true);
   }
   Game::Waypoint* w = Game::World.findWaypoint(u"maid01");
@@ -253,5 +230,5 @@ void Maid01::die() {
   e.ragdollValidate();
   e.ctrl.actor.vel(Vec(0, 0, 0)); // the ragdoll takes the pose at rest
   e.ragdollEnable();
-  if (UsableAnimated* oven = gasOven.get()) Release(oven->actor());
+  if (UsableAnimated* oven = gasOven.get()) Script::FreeBody(oven->actor());
 }

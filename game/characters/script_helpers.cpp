@@ -1,0 +1,20 @@
+#include "characters/script_helpers.h"
+
+#include "characters/enemy_manager.h"
+#include "physics/actor.h"
+#include "ui/journal.h"
+
+using namespace MV;
+
+namespace Script {
+void PlayAction(EnemyManager& e, Int n, Flt blend_in, Flt blend_out, Bool hold) {
+  e.playAction(n, 0, hold, blend_in, false, Vec(0, 0, 0), blend_out);
+}
+
+void FreezeBody(Actor& a) { a.collision(false).ray(false).kinematic(true).sleep(true); }
+void FreeBody(Actor& a) {
+  a.collision(true).ray(true).kinematic(false).sleep(false).vel(Vec(0, 0, 0)).angVel(Vec(0, 0, 0));
+}
+
+void RaiseProfile(Int profile, Flt level) { SetProfileProgress(profile, level, true); }
+} // namespace Script

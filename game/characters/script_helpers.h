@@ -1,0 +1,49 @@
+// Small operations the behaviour scripts share: finding a world object by
+// its name in one of the game data's containers, playing an action at the
+// scripts' usual settings, taking a prop's body out of play and giving it
+// back, and raising a journal profile.
+#pragma once
+#include "base/text_compare.h"
+#include "base/types.h"
+
+namespace MV {
+struct Actor;
+}
+struct EnemyManager;
+
+namespace Script {
+// Names compare without letter case. Both lookups walk the container from
+// its last object to its first: FirstNamed lets every match replace the one
+// before, so the first object in container order wins; LastNamed stops at
+// the first match, so the last one wins. Null when none has the name.
+template <typename C> auto FirstNamed(C& objs, MV::CChar8* name) -> decltype(&objs[0]) {
+  decltype(&objs[0]) hit = nullptr;
+  for (MV::Int i = objs.elms() - 1; i >= 0; i--)
+    if (MV::Equal(objs[i].name(), name)) hit = &objs[i];
+  return hit;
+}
+template <typename C> auto LastNamed(C& objs, MV::CChar8* name) -> decltype(&objs[0]) {
+  for (MV::Int i = objs.elms() - 1; i >= 0; i--)
+    if (MV::Equal(objs[i].name(), name)) return &objs[i];
+  return nullptr;
+}
+// Calls f on every object of that name, from the last to the first.
+template <typename C, typename F> void EachNamed(C& objs, MV::CChar8* name, F&& f) {
+  for (MV::Int i = objs.elms() - 1; i >= 0; i--)
+    if (MV::Equal(objs[i].name(), name)) f(objs[i]);
+}
+
+// "Plays action n (rates a, b)": the action's whole animation, blend-in
+// speed a, blend-out speed b, not kinematic, at the spot a unit ahead; a
+// held action never ends by itself.
+void PlayAction(EnemyManager& e, MV::Int n, MV::Flt blend_in, MV::Flt blend_out, MV::Bool hold = false);
+
+// A prop's body switched out of play (no collisions, no rays, kinematic,
+// asleep), and back (collisions, rays, dynamic, awake, at rest).
+void FreezeBody(MV::Actor& a);
+void FreeBody(MV::Actor& a);
+
+// Raises the journal profile to the level (x 0.25) with the journal's sound;
+// a level not above the current one changes nothing.
+void RaiseProfile(MV::Int profile, MV::Flt level);
+} // namespace Script
