@@ -3,6 +3,7 @@
 // its target day and its entry in the game data's character table.
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
+#include "characters/janitor.h"
 #include "characters/maid01.h"
 #include "characters/tutorial_agent.h"
 #include "base/text_compare.h"
@@ -32,7 +33,7 @@ const ScriptRow ScriptRows[] = {
     {"Maid03", MakeScript<EnemyScript>, "Susan", 30, 13, 13},
     {"maid03n", MakeScript<EnemyScript>, "Susan", 30, 20, 0},
     {"agnes", MakeScript<EnemyScript>, "Agnes", 13, 5, 5},
-    {"Janitor", MakeScript<EnemyScript>, "Ivor", 9, 3, 3},
+    {"Janitor", MakeScript<Janitor>, "Ivor", 9, 3, 3},
     {"Gardener", MakeScript<EnemyScript>, "Antonio", 22, 9, 9, 2, 30},
     {"Butcher", MakeScript<EnemyScript>, "Jed", 11, 4, 4},
     {"Tom", MakeScript<EnemyScript>, "Tom", 20, 8, 8},
