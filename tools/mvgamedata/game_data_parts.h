@@ -167,6 +167,12 @@ void HouseDecor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // objects (ids from n + 1).
 bool WriteKitchen(Out& out);
 void HouseKitchen(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Ivor's corner (janitor_data.cpp): his body, animations, props and their
+// templates, his death's dust cloud, his sounds and his waypoints in the
+// world `world` (after the characters' model and the item icons), and he
+// with his props placed, appended to the house's objects (ids from n + 1).
+bool WriteJanitorModels(Out& out, const std::string& world);
+void HouseJanitor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The tutorial room's lessons (tutorial_data.cpp): the props' models and
 // templates "scene/tutorial/<name>.obj" (the toy car, the box and its
 // trigger, the breakable coffee cup, the boombox, the test person, the meat;
