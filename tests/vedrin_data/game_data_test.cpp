@@ -374,10 +374,11 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
     } else if (name.find("/Game/Waypoint/") != std::string::npos) {
       Game::Waypoint w;
       EXPECT_TRUE(w.load(p));
-      // The characters' walks by their base names, one of each loop mode.
+      // The characters' walks by their base names, one of each loop mode;
+      // Ivor's round from his room to the piano.
       const std::map<std::string, std::pair<Int, Int>> walks = {
           {"maid01", {Game::WAYPOINT_LOOP, 7}}, {"tom", {Game::WAYPOINT_SINGLE, 3}},
-          {"butler", {Game::WAYPOINT_PING_PONG, 3}}};
+          {"butler", {Game::WAYPOINT_PING_PONG, 3}}, {"janitor01", {Game::WAYPOINT_LOOP, 9}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -735,8 +736,8 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
-  EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle
+  EXPECT_EQ(types["OBJ_CHR"], 3 + 1);  // Mary, Tom and the butler; Ivor
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
   EXPECT_EQ(types["OBJ_WIRE"], 1);
   EXPECT_EQ(types["OBJ_CLOTH"], 1);

@@ -81,18 +81,20 @@ const PropRow PROPS[] = {
 };
 
 // The waypoints: "janitor01" loops from the room's door (0) past his seat
-// (1) to under the piano (7).
+// (1) to under the piano (7); the working places only give a place and a
+// facing.
 struct WayRow {
   const char*                name;
+  Int                        loopMode;
   std::initializer_list<Vec> points;
 };
 const WayRow WAYS[] = {
-    {"janitor01",
+    {"janitor01", Game::WAYPOINT_LOOP,
      {ROOM + Vec(-0.5f, 0.1f, 1.5f), ROOM + Vec(-2, 0.1f, 0), ROOM + Vec(-1, 0.1f, 1.5f), ROOM + Vec(0, 0.1f, 1.5f),
       ROOM + Vec(1, 0.1f, 1.5f), ROOM + Vec(2, 0.1f, 1.5f), ROOM + Vec(2.5f, 0.1f, 1), ROOM + Vec(3, 0.1f, 0),
       ROOM + Vec(1.5f, 0.1f, 2.5f)}},
-    {"janitor02", {ROOM + Vec(0, 0.1f, 4), ROOM + Vec(0, 0.1f, 5)}},
-    {"janitor03", {ROOM + Vec(-3, 0.1f, 4), ROOM + Vec(-3, 0.1f, 5)}},
+    {"janitor02", Game::WAYPOINT_SINGLE, {ROOM + Vec(0, 0.1f, 4), ROOM + Vec(0, 0.1f, 5)}},
+    {"janitor03", Game::WAYPOINT_SINGLE, {ROOM + Vec(-3, 0.1f, 4), ROOM + Vec(-3, 0.1f, 5)}},
 };
 
 bool WriteBody(Out& out) {
@@ -187,7 +189,7 @@ bool WriteJanitorModels(Out& out, const std::string& world) {
   for (const WayRow& w : WAYS) {
     Game::Waypoint wp;
     for (const Vec& p : w.points) wp.New(p);
-    wp.loopMode = Game::WAYPOINT_LOOP;
+    wp.loopMode = w.loopMode;
     wp.updateTotalLengths();
     const std::string file = world + "/Game/Waypoint/" + w.name;
     if (!out.done(file, wp.save(out.path(file)))) return false;
