@@ -173,7 +173,9 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The characters' walks: Mary is out of play from chapter 2 on (the day-1
     // target); Tom walked his single pass to its last point and stopped; the
     // butler, going back and forth, opened the large door across his way.
-    EXPECT_NE(r.out.find("characters: Butler state "), std::string::npos) << r.out;
+    // Ivor works on day 2 at his place (action 6 held at "janitor02").
+    EXPECT_NE(r.out.find("characters: Janitor state 9 at 8.0, 28.0 point 0, Butler state "), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find(", Tom state 2 at 2.0, 13.9 point 2\n"), std::string::npos) << r.out;
     EXPECT_TRUE(HasLine(r.out, "character doors: Butler parlour")) << r.out;
     // At the end of his walk Tom sat on the chair there and stood up again.
