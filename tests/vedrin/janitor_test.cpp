@@ -312,6 +312,20 @@ TEST_F(JanitorScript, DayThreeNotepadThenThePianoMadeHeavyThenTelekinesisStartsC
   EXPECT_FALSE(director.nextDayAfter);
 }
 
+TEST_F(JanitorScript, ANotepadCompletedBeforeHisRemarkWaitsForTheRemarkAndTheBottle) {
+  props();
+  makeIvor();
+  ASSERT_TRUE(until([&] { return e->state == 9 && e->currentAction() == 1; }));
+  ASSERT_TRUE(notepad->playUseAnim(pen->id()));
+  ASSERT_TRUE(until([&] { return ivor->noteWritten; }, 1));
+  // Without the remark he keeps to action 1.
+  run(*e, 6);
+  EXPECT_EQ(e->currentAction(), 1);
+  ivor->idleTalk(3);
+  ASSERT_TRUE(until([&] { return e->currentAction() == 2; }));
+  ASSERT_TRUE(until([&] { return e->currentAction() == 5; }));
+}
+
 TEST_F(JanitorScript, LiftingThePianoStartsTheCutsceneUnlessHeIsDead) {
   props();
   makeIvor();
