@@ -81,7 +81,6 @@ struct ObjLightCone : Obj {
 
   Bool castShadows() const { return _castShadows; }
   Flt  range() const { return _range; }
-  void range(Flt range) { _range = range; } // scripts make a lamp flicker
   Flt  volumetric() const { return _volumetric; }
   Flt  angle() const { return _angle; }
   Flt  falloff() const { return _falloff; }

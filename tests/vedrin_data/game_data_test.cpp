@@ -981,8 +981,8 @@ TEST_F(GameData, JedsButcheryHasWhatHisDayUses) {
     EXPECT_TRUE(found) << point;
   }
   // Each action's events lie where its motion reaches them: after the
-  // blend-in, before the action's end (its length less the blend-in's second
-  // for action 1).
+  // blend-in, before the action's end (its length less the blend-in's time
+  // for one that ends by itself).
   const struct {
     const char*              param; // the template's action, or none
     const char*              file;
@@ -991,7 +991,7 @@ TEST_F(GameData, JedsButcheryHasWhatHisDayUses) {
   } actions[] = {{"action1", "Anim/butcher/cut_meat.anim",
                   {"hack", "OpenFreezer", "CloseFreezer", "AttachCleaver", "DetachCleaver", "EndSlicing"}, 1},
                  {"action3", "Anim/butcher/scared.anim", {"Scared", "Ask"}, 0.2f},
-                 {"action4", "Anim/butcher/fix.anim", {"startLoop"}, 1},
+                 {"action4", "Anim/butcher/fix.anim", {"startLoop"}, 0}, // held: it plays to its end
                  {nullptr, "Anim/butcher/fix_loop.anim", {}, 0}};
   for (const auto& a : actions) {
     SCOPED_TRACE(a.file);
