@@ -132,9 +132,11 @@ void Butcher::setDay(Int day) {
 void Butcher::update() {
   EnemyManager& e = *owner;
   if (e.state == EnemyManager::STATE_CUTSCENE) return;
-  // 1.
-  if (routine == WORKING) work();
-  else if (routine == FIXING) fix();
+  // 1. Not once he is dying or dead: a new action or walk would cut his death
+  // short (its follow-up scene would never come).
+  const Bool alive = e.state != 1 && e.state != 21;
+  if (alive && routine == WORKING) work();
+  else if (alive && routine == FIXING) fix();
   // 2.
   e.fadeSoundByDistance(SOUND_RANGE, e.pos(), hitSound);
   // 3.

@@ -469,6 +469,16 @@ TEST_F(Jed, CuttingHisEventsWorkTheFreezerTheCarcassAndTheCleaver) {
   EXPECT_GE(e->mainMotion.time, 3 - 0.05f) << "EndSlicing ends the cut";
   EXPECT_TRUE(until([&] { return e->state == 9; })) << "and he cuts again";
   EXPECT_EQ(e->currentAction(), 1);
+  // Dying or dead he does not take up his work again.
+  for (Int state : {21, 1}) {
+    e->state = state;
+    jed->update();
+    EXPECT_EQ(e->state, state);
+  }
+  jed->routine = Butcher::FIXING;
+  jed->update();
+  EXPECT_EQ(e->state, 1) << "nor walks to the lamp";
+  jed->routine = Butcher::WORKING;
   // Far from the player none of it (once his distance is measured again).
   player->pos(Vec(30, 0, 30));
   run(*e, 1);
