@@ -2392,16 +2392,20 @@ void VedrinObjRecordSeeds() {
   };
   {
     Game::ObjMemx<EnemyManager> chrs;
-    for (const char16_t* name : {u"Maid01", u"Janitor", u"Stranger"}) {
+    const struct {
+      const char16_t* name;
+      const char*     seed;
+    } chrRows[] = {{u"Maid01", "character-maid01"}, {u"Stranger", "character-no-script"},
+                   {u"Butcher", "character-butcher"}, {u"Janitor", "character-janitor"}};
+    for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
-      text(p, u"name", name);
+      text(p, u"name", row.name);
       text(p, u"action1", u"Anim/ok/sweep.anim");
       flag(p, u"mc", 1);
       p.sortParams();
       EnemyManager& c = chrs.New();
       c.create(p);
-      Seed(name[0] == 'M' ? "character-maid01" : name[0] == 'J' ? "character-janitor" : "character-no-script",
-           record(0, c));
+      Seed(row.seed, record(0, c));
     }
   }
   {

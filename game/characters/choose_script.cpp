@@ -4,6 +4,7 @@
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
 #include "characters/janitor.h"
+#include "characters/butcher.h"
 #include "characters/maid01.h"
 #include "characters/tutorial_agent.h"
 #include "base/text_compare.h"
@@ -35,7 +36,7 @@ const ScriptRow ScriptRows[] = {
     {"agnes", MakeScript<EnemyScript>, "Agnes", 13, 5, 5},
     {"Janitor", MakeScript<Janitor>, "Ivor", 9, 3, 3},
     {"Gardener", MakeScript<EnemyScript>, "Antonio", 22, 9, 9, 2, 30},
-    {"Butcher", MakeScript<EnemyScript>, "Jed", 11, 4, 4},
+    {"Butcher", MakeScript<Butcher>, "Jed", 11, 4, 4},
     {"Tom", MakeScript<EnemyScript>, "Tom", 20, 8, 8},
     {"Grandfather", MakeScript<EnemyScript>, "Fabius", 26, 10, 10, 7, 30},
     {"Driver", MakeScript<EnemyScript>, "Michael", 31, 14, 14},

@@ -63,6 +63,9 @@ struct ObjLightCone : MV::Game::ObjLightCone {
   // --- operations ---
   // Switched on or off, with the glow of every linked lamp static.
   void setOn(MV::Bool on);
+  // The range set directly (a script's flicker); the update's own changes go on from it.
+  using MV::Game::ObjLightCone::range;
+  void range(MV::Flt r) { _range = r; }
   void linkStatic(StaticObject* s); // null adds nothing
 
  private:

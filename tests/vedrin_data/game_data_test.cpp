@@ -735,20 +735,20 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
   EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts
   EXPECT_EQ(types["OBJ_ROOM"], 3);
-  EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
-  EXPECT_EQ(types["OBJ_CHR"], 3 + 1);  // Mary, Tom and the butler; Ivor
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench
+  EXPECT_EQ(types["OBJ_DOOR"], 8 + 1); // with the large door across the butler's walk; the butchery's
+  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
   EXPECT_EQ(types["OBJ_WIRE"], 1);
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
-  EXPECT_EQ(types["OBJ_DESTRUCTIBLE"], 1); // the wall cross
+  EXPECT_EQ(types["OBJ_DESTRUCTIBLE"], 1 + 1); // the wall cross; the butchery lamp
   EXPECT_EQ(types["OBJ_BLOOD"], 1);
-  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1); // the two lamps and the hall light; and "shackLight"
-  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven
+  EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1); // the two lamps and the hall light; and "shackLight"; the butchery's
+  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
   EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1); // and "shackCamera"
   EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1); // and the kitchen's steam
-  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1); // and the water mesh
+  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1); // and the water mesh; the meat spot
   EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2);
   EXPECT_EQ(types["OBJ_SOUND"], 2);
   EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3); // two clocks and the devil
@@ -942,6 +942,77 @@ TEST_F(GameData, MarysKitchenHasWhatHerDayUses) {
   ASSERT_GE(w.points.elms(), 6);
   const Vec fridge = named["fridge"]->matrixFinal().pos;
   EXPECT_LT(Dist(Vec(w.points[4].pos.x, 0, w.points[4].pos.z), Vec(fridge.x, 0, fridge.z)), 1.5f);
+}
+
+// Jed's butchery: the objects his script finds by name, each of its class's
+// type; his body with the points and the death's head his script reads; his
+// actions with the events of his work; his waypoint, whose point 1 stands
+// under the lamp; the bulb a pocket item with its icon, the meat what the
+// meat spot counts.
+TEST_F(GameData, JedsButcheryHasWhatHisDayUses) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  const struct {
+    const char* name;
+    const char* type;
+  } rows[] = {{"Butcher", "OBJ_CHR"},       {"circularsaw", "OBJ_USABLE_ANIMATED"}, {"pigpieaces", "OBJ_USABLE_ANIMATED"},
+              {"bfreezer", "OBJ_USABLE_ANIMATED"}, {"meatSpot", "OBJ_TRIGGER"},   {"butchery", "OBJ_DOOR"},
+              {"cleaver", "OBJ_ITEM"},      {"sawbutton", "OBJ_ITEM"},            {"bulb", "OBJ_ITEM"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(named.count(r.name)) << r.name;
+    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+  }
+  std::map<std::string, Int> blight; // the lamp and its light share the name
+  for (Int i = 0; i < area.d.objs.elms(); i++) {
+    const Param* n = area.d.objs[i].findParam(u"name");
+    if (n && Equal(n->asText()(), "blight")) blight[std::string(Str8(area.d.objs[i].type())())]++;
+  }
+  EXPECT_EQ(blight, (std::map<std::string, Int>{{"OBJ_DESTRUCTIBLE", 1}, {"OBJ_LIGHT_CONE", 1}}));
+  EXPECT_EQ(std::string(Str8(named["meatSpot"]->findParam(u"item")->asText())()), "meat");
+  Mesh body;
+  ASSERT_TRUE(body.load(P(path("Obj/Characters/butcher.mesh"))));
+  ASSERT_EQ(body.parts.elms(), 2);
+  EXPECT_STREQ(body.parts[1].name, "ExploHead");
+  Skeleton skel;
+  ASSERT_TRUE(skel.load(P(path("Obj/Characters/butcher.skel"))));
+  for (const char* point : {"RightHandPoint", "HeadPoint", "CenterPoint", "HandPoint"}) {
+    bool found = false;
+    for (Int i = 0; i < skel.points.elms(); i++) found |= Equal(skel.points[i].name, point);
+    EXPECT_TRUE(found) << point;
+  }
+  // Each action's events lie where its motion reaches them: after the
+  // blend-in, before the action's end (its length less the blend-in's time
+  // for one that ends by itself).
+  const struct {
+    const char*              param; // the template's action, or none
+    const char*              file;
+    std::vector<const char*> events;
+    Flt                      reach;
+  } actions[] = {{"action1", "Anim/butcher/cut_meat.anim",
+                  {"hack", "OpenFreezer", "CloseFreezer", "AttachCleaver", "DetachCleaver", "EndSlicing"}, 1},
+                 {"action3", "Anim/butcher/scared.anim", {"Scared", "Ask"}, 0.2f},
+                 {"action4", "Anim/butcher/fix.anim", {"startLoop"}, 0}, // held: it plays to its end
+                 {nullptr, "Anim/butcher/fix_loop.anim", {}, 0}};
+  for (const auto& a : actions) {
+    SCOPED_TRACE(a.file);
+    if (a.param) {
+      const Param* v = named["Butcher"]->findParam(Str(a.param)());
+      ASSERT_NE(v, nullptr);
+      EXPECT_EQ(std::string(Str8(v->asText())()), a.file);
+    }
+    Animation anim;
+    ASSERT_TRUE(anim.load(P(path(a.file))));
+    for (const char* ev : a.events) EXPECT_TRUE(anim.eventOccured(ev, 0, anim.length() - a.reach)) << ev;
+  }
+  Game::Waypoint w;
+  ASSERT_TRUE(w.load(P(path("World/world.world/Game/Waypoint/butcher"))));
+  ASSERT_EQ(w.points.elms(), 2);
+  EXPECT_LT(Dist(named["circularsaw"]->matrixFinal().pos, w.points[0].pos), 1.5f) << "the saw by point 0";
+  Game::ObjParams bulb;
+  ASSERT_TRUE(bulb.load(P(path("Obj/Items/bulb.obj"))));
+  EXPECT_EQ(bulb.findParam(u"weight")->asInt(), 1);
+  EXPECT_NE(std::find(data->files.begin(), data->files.end(), "Obj/Items/bulb.ico.gfx"), data->files.end());
 }
 
 // The decoration: the clocks on the rig of their hand with the

@@ -167,14 +167,18 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The hall's switch put its light out, and the cutscene's start put it
     // back on (every switch's lights are on in a scene); the TV stays on.
     EXPECT_TRUE(HasLine(r.out, "usables: hallSwitch on (lights on), tv on")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "doors: parlour closed, fridge closed, safe closed, cellar closed, study closed, "
-                               "pantry closed, hall closed, unnamed closed"))
+    // The butchery's door stays locked: Jed is out of play before day 4.
+    EXPECT_TRUE(HasLine(r.out, "doors: butchery closed locked, parlour closed, fridge closed, safe closed, "
+                               "cellar closed, study closed, pantry closed, hall closed, unnamed closed"))
         << r.out;
     // The characters' walks: Mary is out of play from chapter 2 on (the day-1
     // target); Tom walked his single pass to its last point and stopped; the
     // butler, going back and forth, opened the large door across his way.
-    // Ivor works on day 2 at his place (action 6 held at "janitor02").
-    EXPECT_NE(r.out.find("characters: Janitor state 9 at 8.0, 28.0 point 0, Butler state "), std::string::npos)
+    // Ivor works on day 2 at his place (action 6 held at "janitor02"); Jed,
+    // out of play before his day, stands where he was placed by his saw.
+    for (const char* chr : {"Janitor state 9 at 8.0, 28.0 point 0, ", "Butcher state 2 at 7.0, 21.0 point 0, "})
+      EXPECT_NE(r.out.find(chr), std::string::npos) << chr << "\n" << r.out;
+    EXPECT_NE(r.out.find("characters: "), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find(", Tom state 2 at 2.0, 13.9 point 2\n"), std::string::npos) << r.out;
     EXPECT_TRUE(HasLine(r.out, "character doors: Butler parlour")) << r.out;

@@ -200,6 +200,15 @@ void HouseChoresProps(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // around the house, appended to its objects (ids from n + 1).
 bool WriteWeatherModels(Out& out);
 void HouseWeather(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Jed's butchery (butcher_data.cpp): his body and actions, the saw's, the
+// carcass's, the freezer's and the lamp's models (the lamp's pieces and its
+// own material), the cleaver's, the saw button's, the bulb's (with its icon)
+// and the meat's templates (after the characters' and the world's models and
+// the usables' animations); his waypoint "butcher"; and the butchery placed
+// north of the house, appended to its objects (ids from n + 1).
+bool WriteButcherModels(Out& out);
+bool WriteButcherWaypoint(Out& out, const std::string& world);
+void HouseButcher(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The powers' templates: combustion's fires and explosion (particle
 // emitters) and its fire ball (after the world's models).
 bool WritePowerTemplates(Out& out);

@@ -158,6 +158,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseChoresProps(v, n);
   HouseWeather(v, n);
   HouseJanitor(v, n);
+  HouseButcher(v, n);
   return v;
 }
 
@@ -333,6 +334,7 @@ bool WriteWorld(Out& out) {
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   if (!WriteJanitorModels(out, WORLD)) return false;
+  if (!WriteButcherModels(out) || !WriteButcherWaypoint(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   for (const VecI2& xz : AREAS)
