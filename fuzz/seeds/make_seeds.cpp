@@ -2392,7 +2392,7 @@ void VedrinObjRecordSeeds() {
   };
   {
     Game::ObjMemx<EnemyManager> chrs;
-    for (const char16_t* name : {u"Maid01", u"Stranger"}) {
+    for (const char16_t* name : {u"Maid01", u"Tom", u"Stranger"}) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", name);
       text(p, u"action1", u"Anim/ok/sweep.anim");
@@ -2400,7 +2400,8 @@ void VedrinObjRecordSeeds() {
       p.sortParams();
       EnemyManager& c = chrs.New();
       c.create(p);
-      Seed(name[0] == 'M' ? "character-maid01" : "character-no-script", record(0, c));
+      Seed(name[0] == 'M' ? "character-maid01" : name[0] == 'T' ? "character-tom" : "character-no-script",
+           record(0, c));
     }
   }
   {
