@@ -157,6 +157,8 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseDecor(v, n);
   HouseChoresProps(v, n);
   HouseWeather(v, n);
+  HouseTom(v, n);
+  HouseAgnes(v, n);
   return v;
 }
 
@@ -331,6 +333,7 @@ bool WriteWorld(Out& out) {
   if (!WriteDecorModels(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
+  if (!WriteTomModels(out, WORLD) || !WriteAgnesModels(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   for (const VecI2& xz : AREAS)
