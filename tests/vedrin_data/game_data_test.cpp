@@ -374,10 +374,12 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
     } else if (name.find("/Game/Waypoint/") != std::string::npos) {
       Game::Waypoint w;
       EXPECT_TRUE(w.load(p));
-      // The characters' walks by their base names, one of each loop mode.
+      // The characters' walks by their base names, one of each loop mode;
+      // Tom's room, bed and Susan's place.
       const std::map<std::string, std::pair<Int, Int>> walks = {
-          {"maid01", {Game::WAYPOINT_LOOP, 7}}, {"tom", {Game::WAYPOINT_SINGLE, 3}},
-          {"butler", {Game::WAYPOINT_PING_PONG, 3}}};
+          {"maid01", {Game::WAYPOINT_LOOP, 7}},       {"tom", {Game::WAYPOINT_SINGLE, 3}},
+          {"butler", {Game::WAYPOINT_PING_PONG, 3}},  {"uncletom", {Game::WAYPOINT_SINGLE, 8}},
+          {"maid03_day7", {Game::WAYPOINT_SINGLE, 1}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
