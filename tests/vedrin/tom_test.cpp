@@ -327,6 +327,20 @@ TEST_F(TomTest, BelowDaySixHeStaysInHisRoom) {
   EXPECT_EQ(e->state, 2) << "his room's update breaks off anything else";
 }
 
+TEST_F(TomTest, ShortWaypointsLeaveHimWhereHeIs) {
+  // His room's round without its point 7, and a bed of one point.
+  waypoint(u"uncletom", {Vec(1, 0.1f, 12), Vec(1, 0.1f, 13)});
+  waypoint(u"tom_bed", {BED_FOOT});
+  const Vec at = e->pos();
+  for (Int day : {3, 8}) {
+    SCOPED_TRACE(day);
+    tom->setup();
+    tom->setDay(day);
+    EXPECT_LT(Dist(e->pos(), at), 0.05f);
+  }
+  EXPECT_EQ(tom->routine, Tom::DRINKING);
+}
+
 TEST_F(TomTest, FiveBottlesAppearAroundTheBedWhenNoChuckBottleExists) {
   tom->setup();
   tom->setDay(8);
