@@ -31,7 +31,8 @@ const struct {
                {"obj/special/chuckbottle.obj", u"chuckbottle"},
                {"Obj/special/Poisonedbottle.obj", u"Poisonedbottle"}};
 
-bool WriteLoop(Out& out, const std::string& name, Flt length, std::initializer_list<std::pair<const char*, Flt>> events) {
+bool WriteLoop(Out& out, const std::string& name, Flt length,
+               std::initializer_list<std::pair<const char*, Flt>> events) {
   Animation a;
   a._length = length;
   a.loop(true);
