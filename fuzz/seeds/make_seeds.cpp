@@ -2396,7 +2396,8 @@ void VedrinObjRecordSeeds() {
       const char16_t* name;
       const char*     seed;
     } chrRows[] = {{u"Maid01", "character-maid01"}, {u"Stranger", "character-no-script"},
-                   {u"Butcher", "character-butcher"}, {u"Janitor", "character-janitor"}};
+                   {u"Butcher", "character-butcher"}, {u"Janitor", "character-janitor"},
+                   {u"Tom", "character-tom"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);

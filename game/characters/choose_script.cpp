@@ -3,9 +3,12 @@
 // its target day and its entry in the game data's character table.
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
-#include "characters/janitor.h"
+#include "characters/agnes.h"
 #include "characters/butcher.h"
+#include "characters/figures.h"
+#include "characters/janitor.h"
 #include "characters/maid01.h"
+#include "characters/tom.h"
 #include "characters/tutorial_agent.h"
 #include "base/text_compare.h"
 #include "objects/game_globals.h"
@@ -33,11 +36,11 @@ const ScriptRow ScriptRows[] = {
     {"Maid02", MakeScript<EnemyScript>, "Jovita", 18, 7, 7},
     {"Maid03", MakeScript<EnemyScript>, "Susan", 30, 13, 13},
     {"maid03n", MakeScript<EnemyScript>, "Susan", 30, 20, 0},
-    {"agnes", MakeScript<EnemyScript>, "Agnes", 13, 5, 5},
+    {"agnes", MakeScript<Agnes>, "Agnes", 13, 5, 5},
     {"Janitor", MakeScript<Janitor>, "Ivor", 9, 3, 3},
     {"Gardener", MakeScript<EnemyScript>, "Antonio", 22, 9, 9, 2, 30},
     {"Butcher", MakeScript<Butcher>, "Jed", 11, 4, 4},
-    {"Tom", MakeScript<EnemyScript>, "Tom", 20, 8, 8},
+    {"Tom", MakeScript<Tom>, "Tom", 20, 8, 8},
     {"Grandfather", MakeScript<EnemyScript>, "Fabius", 26, 10, 10, 7, 30},
     {"Driver", MakeScript<EnemyScript>, "Michael", 31, 14, 14},
     {"Police01", MakeScript<EnemyScript>, "McGuffin", -1, -1, 21},
@@ -52,8 +55,8 @@ const ScriptRow ScriptRows[] = {
     {"Mother", MakeScript<EnemyScript>, "Nancy", 33, 20, 16},
     {"sguest", MakeScript<EnemyScript>, "Wayne Preston", 27, 11, 11},
     {"TutorialAgent", MakeScript<TutorialAgent>, "Lucifer", -1, -1, 0},
-    {"Devil", MakeScript<EnemyScript>, "Lucifer", -1, -1, 0},
-    {"Dummy", MakeScript<EnemyScript>, "Dummy", -1, -1, 0},
+    {"Devil", MakeScript<Devil>, "Lucifer", -1, -1, 0},
+    {"Dummy", MakeScript<Dummy>, "Dummy", -1, -1, 0},
 };
 } // namespace
 

@@ -375,10 +375,11 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       Game::Waypoint w;
       EXPECT_TRUE(w.load(p));
       // The characters' walks by their base names, one of each loop mode;
-      // Ivor's round from his room to the piano.
+      // Ivor's round from his room to the piano; Tom's room, bed and Susan's place.
       const std::map<std::string, std::pair<Int, Int>> walks = {
-          {"maid01", {Game::WAYPOINT_LOOP, 7}}, {"tom", {Game::WAYPOINT_SINGLE, 3}},
-          {"butler", {Game::WAYPOINT_PING_PONG, 3}}, {"janitor01", {Game::WAYPOINT_LOOP, 9}}};
+          {"maid01", {Game::WAYPOINT_LOOP, 7}},      {"tom", {Game::WAYPOINT_SINGLE, 3}},
+          {"butler", {Game::WAYPOINT_PING_PONG, 3}}, {"janitor01", {Game::WAYPOINT_LOOP, 9}},
+          {"uncletom", {Game::WAYPOINT_SINGLE, 8}},  {"maid03_day7", {Game::WAYPOINT_SINGLE, 1}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -735,21 +736,21 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
   EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts
   EXPECT_EQ(types["OBJ_ROOM"], 3);
-  EXPECT_EQ(types["OBJ_DOOR"], 8 + 1); // with the large door across the butler's walk; the butchery's
-  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat
+  EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom"
+  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
   EXPECT_EQ(types["OBJ_WIRE"], 1);
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
   EXPECT_EQ(types["OBJ_DESTRUCTIBLE"], 1 + 1); // the wall cross; the butchery lamp
   EXPECT_EQ(types["OBJ_BLOOD"], 1);
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1); // the two lamps and the hall light; and "shackLight"; the butchery's
-  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer
+  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
   EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1); // and "shackCamera"
   EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1); // and the kitchen's steam
-  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1); // and the water mesh; the meat spot
-  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2);
+  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"
+  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1); // and the poisoned bottle's
   EXPECT_EQ(types["OBJ_SOUND"], 2);
   EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3); // two clocks and the devil
   EXPECT_EQ(types["OBJ_MIRROR"], 1);
@@ -1013,6 +1014,73 @@ TEST_F(GameData, JedsButcheryHasWhatHisDayUses) {
   ASSERT_TRUE(bulb.load(P(path("Obj/Items/bulb.obj"))));
   EXPECT_EQ(bulb.findParam(u"weight")->asInt(), 1);
   EXPECT_NE(std::find(data->files.begin(), data->files.end(), "Obj/Items/bulb.ico.gfx"), data->files.end());
+}
+
+// Tom's corner: the objects his script finds by name, his rounds (point 7
+// of his room's, two points of his bed's, Susan's place), his body's two
+// looks and hand point, his actions (the drink puts the bottle down at
+// "detach" before it takes it up at "attach") and the bottles' templates;
+// Agnes with her bread and pen and her meal's events.
+TEST_F(GameData, TomsCornerAndAgnesHaveWhatTheirDaysUse) {
+  AreaOnFile area;
+  ASSERT_TRUE(area.load(path("World/world.world/Game/Area/0, 0")));
+  std::map<std::string, Game::AreaObj*> named = ByName(area.d);
+  const struct {
+    const char* name;
+    const char* type;
+  } rows[] = {{"sexroom", "OBJ_DOOR"}, {"tomstv", "OBJ_USABLE_ANIMATED"}, {"Grandfather", "OBJ_TRIGGER"},
+              {"chuckbottle", "OBJ_ITEM"}, {"Poisonedbottle", "OBJ_ITEM"}, {"Tom", "OBJ_CHR"}, {"agnes", "OBJ_CHR"}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(named.count(r.name)) << r.name;
+    EXPECT_EQ(std::string(Str8(named[r.name]->type())()), r.type) << r.name;
+  }
+  Int triggers = 0;
+  for (Int i = 0; i < area.d.objs.elms(); i++) {
+    const Param* item = area.d.objs[i].findParam(u"item");
+    triggers += item && Equal(item->asText(), u"Poisonedbottle");
+  }
+  EXPECT_EQ(triggers, 1) << "the usable trigger the poisoned bottle goes into";
+  const struct {
+    const char* waypoint;
+    Int         points;
+  } walks[] = {{"uncletom", 8}, {"tom_bed", 2}, {"maid03_day7", 1}};
+  for (const auto& w : walks) {
+    Game::Waypoint wp;
+    ASSERT_TRUE(wp.load(P(path(std::string("World/world.world/Game/Waypoint/") + w.waypoint)))) << w.waypoint;
+    EXPECT_EQ(wp.points.elms(), w.points) << w.waypoint;
+  }
+  Mesh tom;
+  ASSERT_TRUE(tom.load(P(path("Obj/Characters/tom.mesh"))));
+  ASSERT_EQ(tom.parts.elms(), 2);
+  EXPECT_STREQ(tom.parts[0].name, "normal");
+  EXPECT_STREQ(tom.parts[1].name, "naked");
+  ASSERT_NE(tom.skeleton(), nullptr);
+  EXPECT_GE(tom.skeleton()->findPointI("LHandPoint"), 0);
+  EXPECT_TRUE(Equal(named["Tom"]->findParam(u"action1")->asText(), u"Anim/tom/drink.anim"));
+  Animation drink;
+  ASSERT_TRUE(drink.load(P(path("Anim/tom/drink.anim"))));
+  Flt detach = -1, attach = -1;
+  for (Int i = 0; i < drink.events.elms(); i++) {
+    if (Equal(drink.events[i].name, "detach")) detach = drink.events[i].time;
+    if (Equal(drink.events[i].name, "attach")) attach = drink.events[i].time;
+  }
+  EXPECT_GE(detach, 0);
+  EXPECT_GT(attach, detach);
+  for (const char* t : {"obj/special/winebottle.obj", "obj/special/chuckbottle.obj", "Obj/special/Poisonedbottle.obj"}) {
+    Game::ObjParams o;
+    ASSERT_TRUE(o.load(P(path(t)))) << t;
+    EXPECT_EQ(std::string(Str8(o.type())()), "OBJ_ITEM") << t;
+  }
+  Mesh agnes;
+  ASSERT_TRUE(agnes.load(P(path("Obj/Characters/agnes.mesh"))));
+  ASSERT_EQ(agnes.parts.elms(), 3);
+  EXPECT_STREQ(agnes.parts[1].name, "Bread");
+  EXPECT_STREQ(agnes.parts[2].name, "Pen");
+  Animation meal;
+  ASSERT_TRUE(meal.load(P(path("Anim/agnes/meal.anim"))));
+  std::vector<std::string> events;
+  for (Int i = 0; i < meal.events.elms(); i++) events.push_back(meal.events[i].name);
+  EXPECT_EQ(events, (std::vector<std::string>{"bread", "pen"}));
 }
 
 // The decoration: the clocks on the rig of their hand with the

@@ -167,20 +167,22 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // The hall's switch put its light out, and the cutscene's start put it
     // back on (every switch's lights are on in a scene); the TV stays on.
     EXPECT_TRUE(HasLine(r.out, "usables: hallSwitch on (lights on), tv on")) << r.out;
-    // The butchery's door stays locked: Jed is out of play before day 4.
-    EXPECT_TRUE(HasLine(r.out, "doors: butchery closed locked, parlour closed, fridge closed, safe closed, "
-                               "cellar closed, study closed, pantry closed, hall closed, unnamed closed"))
-        << r.out;
+    // The butchery's door stays locked: Jed is out of play before day 4;
+    // Tom's door stays locked below day 6.
+    for (const char* door : {"butchery closed locked, ", "sexroom closed locked, ",
+                             "parlour closed, fridge closed, safe closed, cellar closed, study closed, pantry closed, "
+                             "hall closed, unnamed closed\n"})
+      EXPECT_NE(r.out.find(door), std::string::npos) << door << "\n" << r.out;
     // The characters' walks: Mary is out of play from chapter 2 on (the day-1
-    // target); Tom walked his single pass to its last point and stopped; the
-    // butler, going back and forth, opened the large door across his way.
-    // Ivor works on day 2 at his place (action 6 held at "janitor02"); Jed,
-    // out of play before his day, stands where he was placed by his saw.
-    for (const char* chr : {"Janitor state 9 at 8.0, 28.0 point 0, ", "Butcher state 2 at 7.0, 21.0 point 0, "})
+    // target); Agnes waits where she sits; the butler, going back and forth,
+    // opened the large door across his way; Tom's script keeps him in his
+    // room below day 6, at point 7 of "uncletom" (his spawn's one step of the
+    // walk it then breaks off left the point index at 1). Ivor works on day 2
+    // at his place (action 6 held at "janitor02"); Jed, out of play before
+    // his day, stands where he was placed by his saw.
+    for (const char* chr : {"Janitor state 9 at 8.0, 28.0 point 0, ", "Butcher state 2 at 7.0, 21.0 point 0, ",
+                            "agnes state 2 at 0.6, 6.0 point 0, ", ", Tom state 2 at 1.0, 13.0 point 1\n"})
       EXPECT_NE(r.out.find(chr), std::string::npos) << chr << "\n" << r.out;
-    EXPECT_NE(r.out.find("characters: "), std::string::npos)
-        << r.out;
-    EXPECT_NE(r.out.find(", Tom state 2 at 2.0, 13.9 point 2\n"), std::string::npos) << r.out;
     EXPECT_TRUE(HasLine(r.out, "character doors: Butler parlour")) << r.out;
     // At the end of his walk Tom sat on the chair there and stood up again.
     EXPECT_TRUE(HasLine(r.out, "character chairs: Tom sat on TomChair, Tom stood up")) << r.out;

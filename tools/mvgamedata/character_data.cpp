@@ -201,6 +201,32 @@ bool WriteDoorModels(Out& out) {
 
 } // namespace
 
+bool WriteCharacterBody(Out& out, const std::string& base, std::initializer_list<const char*> parts,
+                        std::initializer_list<std::pair<const char*, Vec>> points) {
+  Skeleton skel = *Skeletons.require(u"Obj/Characters/maid01.skel");
+  for (const auto& [name, at] : points) {
+    SkelPoint& p = skel.points.New();
+    NamePart(p.name, name);
+    p.pos = at;
+    p.bone = 0;
+  }
+  if (!out.done(base + ".skel", skel.save(out.path(base + ".skel")))) return false;
+  Skeleton* saved = Skeletons.require(Str((base + ".skel").c_str()));
+  Mesh      m;
+  m.create(Int(parts.size()));
+  Int i = 0;
+  for (const char* name : parts) {
+    BoxPart(m.parts[i], Box(Vec(-0.25f, 0, -0.15f), Vec(0.25f, 1.75f, 0.15f)), saved, "Mtrl/House/cloth.mtrl");
+    NamePart(m.parts[i++].name, name);
+  }
+  m.setBox();
+  m.skeleton(saved);
+  PhysBody b;
+  b.parts.New().create(Capsule(0.3f, 1.75f, Vec(0, 0.875f, 0), Vec(0, 1, 0)));
+  return out.done(base + ".mesh", m.save(out.path(base + ".mesh"))) &&
+         out.done(base + ".phys", b.save(out.path(base + ".phys")));
+}
+
 bool WriteCharacters(Out& out) {
   return WriteCharacterModel(out) && WriteAnimations(out) && WriteTemplates(out) && WriteDoorModels(out);
 }

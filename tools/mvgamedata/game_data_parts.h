@@ -81,6 +81,11 @@ bool WriteCharacters(Out& out);  // the character model, animations and template
 bool WriteCutsceneAnimations(Out& out); // the test cutscene's poses and sound, the flashlight pose
 // The presets' names, as "Data/LocalData/" + name + ".environment.txt".
 const std::vector<std::string>& EnvironmentPresetNames();
+// A character's own body "<base>" (its mesh, body and skeleton): the
+// characters' rig with further points on its first bone, and one box part
+// of each name in the characters' cloth (after the characters' model).
+bool WriteCharacterBody(Out& out, const std::string& base, std::initializer_list<const char*> parts,
+                        std::initializer_list<std::pair<const char*, MV::Vec>> points);
 // The house's doors and its character, appended to its objects (ids from n + 1).
 void HouseDoorsAndCharacters(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The characters' walks: their waypoints (one of each loop mode) and the
@@ -214,5 +219,17 @@ void HouseButcher(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WritePowerTemplates(Out& out);
 // The bicycle and inventory sounds, written with the other sounds.
 std::vector<std::string> PlayerSounds();
+// Tom's corner (tom_data.cpp): the bottles' model and templates, his
+// drinking and Susan's loops, his room's, bed's and Susan's waypoints
+// (after the world's models and the item templates); and his door, the
+// poisoned bottle's trigger, his television, the trigger "Grandfather" and
+// the two bottles placed, appended to the house's objects (ids from n + 1).
+bool WriteTomModels(Out& out, const std::string& world);
+void HouseTom(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Agnes (agnes_data.cpp): her body with the bread and the pen and her meal
+// with its events (after the characters' model); and she, placed in the
+// yard, appended to the house's objects (ids from n + 1).
+bool WriteAgnesModels(Out& out);
+void HouseAgnes(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteEnginePak(Out& out, const std::string& staging); // "engine.pak" from a staging folder
 } // namespace MVGameData

@@ -1,11 +1,12 @@
 // The walks of the house's characters: a waypoint of each loop mode under a
 // character's base name (its mesh's file stem) and the characters who walk
-// them. Mary ("maid01") loops through her kitchen inside; Tom ("tom") walks
-// once along the west side outside; the butler ("butler") goes back and
+// them. Mary ("maid01") loops through her kitchen inside; Tom ("tom") has a
+// single pass along the west side outside (his script keeps him in his
+// room on the days below 6, tom_data.cpp); the butler ("butler") goes back and
 // forth along the east side outside, through the large door "parlour"
 // standing across his way (Mary is out of play from the second day on, the
-// butler until the sixth). Tom and the butler wear Mary's body under their
-// own names.
+// butler until the sixth). The butler wears Mary's body under his own name;
+// Tom has his own (tom_data.cpp).
 #include "base/uid.h"
 #include "game/game_area.h"
 #include "game/obj_params.h"
@@ -45,7 +46,8 @@ bool WriteWalks(Out& out, const std::string& world) {
   phys.require(u"Obj/Characters/maid01.phys");
   for (const Walk& w : WALKS) {
     const std::string base = std::string("Obj/Characters/") + w.model;
-    if (std::string(w.model) != "maid01" &&
+    // Mary's and Tom's bodies are their own (Tom's: tom_data.cpp).
+    if (std::string(w.model) != "maid01" && std::string(w.model) != "tom" &&
         (!out.done(base + ".mesh", mesh->save(out.path(base + ".mesh"))) ||
          !out.done(base + ".phys", phys->save(out.path(base + ".phys")))))
       return false;
@@ -71,6 +73,10 @@ void HouseWalkers(std::vector<Game::AreaObj>& v, Int& n) {
     Game::AreaObj c = Placed(++n, "OBJ_CHR", (std::string("Characters/") + w.model).c_str(), *w.points.begin());
     NewParam(c, u"name", PARAM_STR).text = Str(w.name);
     NewParam(c, u"behaviorType", PARAM_INT).value.i = 0; // walking its waypoint
+    if (std::string(w.model) == "tom") { // his drink on day 8, his scene with Susan on day 7
+      NewParam(c, u"action1", PARAM_STR).text = u"Anim/tom/drink.anim";
+      NewParam(c, u"action2", PARAM_STR).text = u"Anim/tom/susan.anim";
+    }
     c.sortParams();
     v.push_back(c);
   }

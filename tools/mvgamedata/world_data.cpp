@@ -159,6 +159,8 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseWeather(v, n);
   HouseJanitor(v, n);
   HouseButcher(v, n);
+  HouseTom(v, n);
+  HouseAgnes(v, n);
   return v;
 }
 
@@ -335,6 +337,7 @@ bool WriteWorld(Out& out) {
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   if (!WriteJanitorModels(out, WORLD)) return false;
   if (!WriteButcherModels(out) || !WriteButcherWaypoint(out, WORLD)) return false;
+  if (!WriteTomModels(out, WORLD) || !WriteAgnesModels(out)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   for (const VecI2& xz : AREAS)
