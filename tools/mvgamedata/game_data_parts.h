@@ -167,6 +167,13 @@ void HouseDecor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // objects (ids from n + 1).
 bool WriteKitchen(Out& out);
 void HouseKitchen(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Jovita's part of the yard (maid02_data.cpp): her body with her points,
+// her actions, the tray, basket, duster and rat poison, the large dust
+// cloud, her waypoints and sounds (after the characters' model and the
+// items' dust cloud), and her with her props, the puzzle's triggers and
+// her camera markers placed north of the house, appended to its objects.
+bool WriteMaid02Models(Out& out);
+void HouseMaid02(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The tutorial room's lessons (tutorial_data.cpp): the props' models and
 // templates "scene/tutorial/<name>.obj" (the toy car, the box and its
 // trigger, the breakable coffee cup, the boombox, the test person, the meat;
