@@ -109,6 +109,7 @@
 #include "objects/game_saves.h"
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
+#include "characters/maid02.h"
 #include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
@@ -2392,7 +2393,7 @@ void VedrinObjRecordSeeds() {
   };
   {
     Game::ObjMemx<EnemyManager> chrs;
-    for (const char16_t* name : {u"Maid01", u"Stranger"}) {
+    for (const char16_t* name : {u"Maid01", u"Maid02", u"Stranger"}) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", name);
       text(p, u"action1", u"Anim/ok/sweep.anim");
@@ -2400,7 +2401,10 @@ void VedrinObjRecordSeeds() {
       p.sortParams();
       EnemyManager& c = chrs.New();
       c.create(p);
-      Seed(name[0] == 'M' ? "character-maid01" : "character-no-script", record(0, c));
+      // Jovita's record ends with her routine (the food service's 2).
+      if (Maid02* m = dynamic_cast<Maid02*>(c.script)) m->routine = Maid02::FOOD_SERVICE;
+      Seed(name[0] != 'M' ? "character-no-script" : name[4] == '1' ? "character-maid01" : "character-maid02",
+           record(0, c));
     }
   }
   {

@@ -34,20 +34,9 @@ using namespace MV;
 
 // --- constants and tables --------------------------------------------------------------------
 
-namespace {
-constexpr Flt     WALK_SPEED = 3.65f, PHOTO_WALK_SPEED = 2.5f, BALCONY_WALK_SPEED = 4.1f;
-constexpr Flt     BASKET_DELAY = 6.5f;    // game seconds from the complete basket to cutscene 12
-constexpr Flt     DIVE_VIEW_SECONDS = 8;  // the fixed view holds until her follow-up cutscene
-constexpr CChar8* CARRY_ONE_HAND = "Anim/maid02/carryonehand.anim";
-constexpr CChar*  CARRY_WALK = u"Anim/maid02/carry.anim";
-constexpr CChar*  PLAIN_WALK = u"Anim/vedrin/walk2.anim";
-constexpr CChar8* FALL_SOUND = "sound/sfx/effect_fall_to_grass.ogg";
-constexpr CChar*  DUST_CLOUD = u"obj/particles/dust/largedustcloud.obj";
-constexpr CChar8* PLATES = "plates"; // the tray's food, shown while she carries it
-// The AI states the routines read and set (the characters' numbering).
-constexpr Int STATE_REST = 0, STATE_DEAD = 1, STATE_STOPPED = 2, STATE_ACTING = 9, STATE_ACTED = 10,
-              STATE_ARRIVED = 17;
-
+// The file's own helpers, named apart from the other scripts' in a
+// unity build; its constants are the class's.
+namespace Jovita {
 // Her idle lines by day: line idleLine + first for that long; wrapFirst:
 // idleLine wraps from 2 to 0 before the line, else after it advances.
 struct IdleRow {
@@ -79,7 +68,7 @@ const Vec* WaypointPoint(const Game::Waypoint* w, Int n) {
 void SetWalkAnim(EnemyManager& e, CChar* path) {
   e.skelAnimCache.walk = e.skel.skeleton() && Animations.get(path) ? e.skel.findSkelAnim(path) : nullptr;
 }
-} // namespace
+} // namespace Jovita
 
 // --- helpers ---------------------------------------------------------------------------------
 
@@ -94,7 +83,7 @@ void Maid02::putTrayBack() {
 // The tray held at her point "tray" (its second axis forward, its first up).
 void Maid02::holdTray() {
   ItemObject* t = tray.get();
-  if (t && trayHold) t->matrix(PointMatrix(*trayHold, trayHold->perp, trayHold->dir));
+  if (t && trayHold) t->matrix(Jovita::PointMatrix(*trayHold, trayHold->perp, trayHold->dir));
 }
 
 // Waypoint "Maid02foodloop" from point `point`, serving.
@@ -124,9 +113,9 @@ void Maid02::setup() {
   balconyCamera.set(Script::FirstNamed(g.cutsceneCams, "maid02"));
   padlock.set(Script::FirstNamed(g.items, "padlock"));
   ratPoison.set(Script::FirstNamed(g.items, "ratpoison"));
-  photoTrigger.set(TriggerFor("puzzlePhoto"));
-  poisonTrigger.set(TriggerFor("ratpoison"));
-  padlockTrigger.set(TriggerFor("padlock"));
+  photoTrigger.set(Jovita::TriggerFor("puzzlePhoto"));
+  poisonTrigger.set(Jovita::TriggerFor("ratpoison"));
+  padlockTrigger.set(Jovita::TriggerFor("padlock"));
   if (UsableTrigger* t = poisonTrigger.get()) t->disabled = false;
   if (UsableTrigger* t = padlockTrigger.get()) t->disabled = false;
   agnes.set(Script::FirstNamed(g.enemies, "agnes"));
@@ -156,11 +145,11 @@ void Maid02::setDay(Int day) {
   } else if (day == 5) {
     carrying = false;
     startService(1);
-    if (const Vec* p = WaypointPoint(e.waypoint, 1)) e.teleport(*p);
+    if (const Vec* p = Jovita::WaypointPoint(e.waypoint, 1)) e.teleport(*p);
     putTrayBack();
   } else if (day == 6) {
     Game::Waypoint* w = Game::World.findWaypoint("butler");
-    const Vec*      p = WaypointPoint(w, 0);
+    const Vec*      p = Jovita::WaypointPoint(w, 0);
     if (!p) return; // without the butler's place she stays as she is
     routine = BY_BUTLER;
     e.actionBreak();
@@ -176,8 +165,8 @@ void Maid02::setDay(Int day) {
     e.setWaypoint("Maid02");
     e.setWaypointIndex(1);
     e.state = STATE_STOPPED;
-    if (const Vec* p = WaypointPoint(e.waypoint, 0)) e.teleport(*p);
-    if (const Vec* p = WaypointPoint(e.waypoint, 1)) e.faceTowards(*p);
+    if (const Vec* p = Jovita::WaypointPoint(e.waypoint, 0)) e.teleport(*p);
+    if (const Vec* p = Jovita::WaypointPoint(e.waypoint, 1)) e.faceTowards(*p);
     serving = false;
   } else if (day >= 9) {
     e.removeRequest = true;
@@ -188,7 +177,7 @@ void Maid02::setState(Int event) {
   if (event != 1) return;
   EnemyManager& e = *owner;
   startService(1);
-  if (const Vec* p = WaypointPoint(e.waypoint, 1)) e.teleport(*p);
+  if (const Vec* p = Jovita::WaypointPoint(e.waypoint, 1)) e.teleport(*p);
   e.state = STATE_REST;
 }
 
@@ -259,7 +248,7 @@ void Maid02::dustingWalk() {
   UsableTrigger* photo = photoTrigger.get();
   ItemObject*    lock = padlock.get();
   ItemObject*    poison = ratPoison.get();
-  const Bool     puzzleDone = Active(photo) && Placed(lock) && Placed(poison);
+  const Bool     puzzleDone = Jovita::Active(photo) && Jovita::Placed(lock) && Jovita::Placed(poison);
   // 1. the puzzle not done once the profile is past 0.4: she waits at point 10
   if (GetProfileProgress(PROFILE) > 0.4f && !puzzleDone && at(10)) {
     e.actionBreak();
@@ -280,7 +269,7 @@ void Maid02::dustingWalk() {
       e.actionBreak();
       e.setWaypointIndex(3);
       if (e.distanceToPoint(4) > 2)
-        if (const Vec* p = WaypointPoint(e.waypoint, 4)) e.teleport(*p);
+        if (const Vec* p = Jovita::WaypointPoint(e.waypoint, 4)) e.teleport(*p);
       e.pingPongForward = false;
     }
     if (at(0) && e.distanceToPoint(0) < 1) {
@@ -363,7 +352,7 @@ void Maid02::foodService() {
       Script::PlayAction(e, 4, 1, 1);
     } else if (e.state == STATE_ACTED) {
       if (t && t->mesh()) t->mesh()->showAll();
-      SetWalkAnim(e, CARRY_WALK);
+      Jovita::SetWalkAnim(e, CARRY_WALK);
       carrying = true;
       e.state = STATE_REST;
       e.setWaypointIndex(15);
@@ -372,9 +361,9 @@ void Maid02::foodService() {
   // 4. the table at point 34
   if (at(34)) {
     if (carrying) {
-      SetWalkAnim(e, PLAIN_WALK);
+      Jovita::SetWalkAnim(e, PLAIN_WALK);
       if (t && a)
-        if (const OrientP* p = a->skel.findPoint("trayPoint")) t->matrix(PointMatrix(*p, p->dir, p->perp));
+        if (const OrientP* p = a->skel.findPoint("trayPoint")) t->matrix(Jovita::PointMatrix(*p, p->dir, p->perp));
       carrying = false;
     }
     if (e.state == STATE_STOPPED) {
@@ -411,13 +400,13 @@ void Maid02::think() {
     holdTray();
   } else if (routine == DUSTING) {
     UsableTrigger* trigger = photoTrigger.get();
-    if (day == 7 && Active(trigger)) Script::RaiseProfile(PROFILE, 3);
+    if (day == 7 && Jovita::Active(trigger)) Script::RaiseProfile(PROFILE, 3);
     if (!photoShown) {
-      if (ItemObject* d = duster.get(); d && rightHand) d->matrix(PointMatrix(*rightHand, rightHand->perp, rightHand->dir));
+      if (ItemObject* d = duster.get(); d && rightHand) d->matrix(Jovita::PointMatrix(*rightHand, rightHand->perp, rightHand->dir));
     } else if (day == 7 && e.currentAction() == 5) {
       ItemObject* photo = trigger ? trigger->target.get() : nullptr;
       if (photo && e.mainMotion.eventBetween("attachPhoto", "detachPhoto"))
-        if (const OrientP* p = e.skel.findPoint("PhotoPoint")) photo->matrix(PointMatrix(*p, p->perp, -p->dir));
+        if (const OrientP* p = e.skel.findPoint("PhotoPoint")) photo->matrix(Jovita::PointMatrix(*p, p->perp, -p->dir));
       if (photo && e.mainMotion.eventOccured("detachPhoto")) {
         photo->isStatic = false;
         photo->actor().freezePos(false).kinematic(false).sleep(false); // it falls
@@ -466,7 +455,7 @@ void Maid02::hearNoise() { say(11, 5); }
 void Maid02::idleTalk(Int day) {
   if (GetCameraControl().cinematic) return;
   if (day == 7 && photoShown) return;
-  for (const IdleRow& r : IDLE_LINES) {
+  for (const Jovita::IdleRow& r : Jovita::IDLE_LINES) {
     if (r.day != day) continue;
     if (r.wrapFirst && idleLine >= 2) idleLine = 0;
     say(idleLine + r.first, r.seconds);

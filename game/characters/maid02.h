@@ -70,6 +70,19 @@ struct Maid02 : EnemyScript {
   MV::Bool load(MV::File& f) override;
 
  private:
+  static constexpr MV::Flt WALK_SPEED = 3.65f, PHOTO_WALK_SPEED = 2.5f, BALCONY_WALK_SPEED = 4.1f;
+  static constexpr MV::Flt BASKET_DELAY = 6.5f;     // game seconds from the complete basket to cutscene 12
+  static constexpr MV::Flt DIVE_VIEW_SECONDS = 8;   // the fixed view holds until her follow-up cutscene
+  static constexpr MV::CChar8* CARRY_ONE_HAND = "Anim/maid02/carryonehand.anim";
+  static constexpr MV::CChar*  CARRY_WALK = u"Anim/maid02/carry.anim";
+  static constexpr MV::CChar*  PLAIN_WALK = u"Anim/vedrin/walk2.anim";
+  static constexpr MV::CChar8* FALL_SOUND = "sound/sfx/effect_fall_to_grass.ogg";
+  static constexpr MV::CChar*  DUST_CLOUD = u"obj/particles/dust/largedustcloud.obj";
+  static constexpr MV::CChar8* PLATES = "plates"; // the tray's food, shown while she carries it
+  // The AI states the routines read and set (the characters' numbering).
+  static constexpr MV::Int STATE_REST = 0, STATE_DEAD = 1, STATE_STOPPED = 2, STATE_ACTING = 9, STATE_ACTED = 10,
+                           STATE_ARRIVED = 17;
+
   void dustingWalk();
   void balcony();
   void foodService();

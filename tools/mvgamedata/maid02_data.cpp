@@ -29,9 +29,9 @@ using namespace MV;
 
 namespace MVGameData {
 namespace {
-constexpr char WORLD[] = "World/world.world"; // the house's world
+constexpr char HOUSE_WORLD[] = "World/world.world"; // the house's world
 constexpr char BODY[] = "Obj/Characters/maid02", CLOTH[] = "Mtrl/House/cloth.mtrl", WOOD[] = "Mtrl/House/wood.mtrl";
-const Vec      YARD(16, 0.1f, 18); // her dusting walk starts here and runs east
+const Vec      JOVITA_YARD(16, 0.1f, 18); // her dusting walk starts here and runs east
 
 // Her points on Mary's bones (0 "Body", 2 "Head").
 struct PointDef {
@@ -39,7 +39,7 @@ struct PointDef {
   Vec         pos;
   Byte        bone;
 };
-const PointDef POINTS[] = {{"tray", Vec(0, 1.05f, 0.35f), 0},
+const PointDef JOVITA_POINTS[] = {{"tray", Vec(0, 1.05f, 0.35f), 0},
                            {"RightHandPoint", Vec(0.3f, 1.0f, 0.2f), 0},
                            {"LeftHandPoint", Vec(-0.3f, 1.0f, 0.2f), 0},
                            {"PhotoPoint", Vec(0, 1.55f, 0.3f), 2}};
@@ -52,7 +52,7 @@ struct AnimDef {
   bool        loop;
   std::initializer_list<std::pair<const char*, Flt>> events;
 };
-const AnimDef ANIMS[] = {
+const AnimDef JOVITA_ANIMS[] = {
     {"dust", 2, false, {}},
     {"takeTray", 1.5f, false, {}},
     {"photo", 4, false, {{"attachPhoto", 1.2f}, {"speak", 1.8f}, {"detachPhoto", 3.2f}}},
@@ -73,9 +73,9 @@ const ItemRow ITEMS_OF_HERS[] = {
     {"ratpoison", "ratpoison", Box(Vec(-0.05f, 0, -0.05f), Vec(0.05f, 0.15f, 0.05f)), 2},
 };
 
-bool WriteBody(Out& out) {
+bool WriteJovitaBody(Out& out) {
   Skeleton skel = *Skeletons.require(u"Obj/Characters/maid01.skel");
-  for (const PointDef& d : POINTS) {
+  for (const PointDef& d : JOVITA_POINTS) {
     SkelPoint& p = skel.points.New();
     std::snprintf(p.name, sizeof(p.name), "%s", d.name);
     p.pos = d.pos;
@@ -92,8 +92,8 @@ bool WriteBody(Out& out) {
          out.done(base + ".phys", PhysBodyPtr().require(u"Obj/Characters/maid01.phys")->save(out.path(base + ".phys")));
 }
 
-bool WriteAnimations(Out& out) {
-  for (const AnimDef& d : ANIMS) {
+bool WriteJovitaActions(Out& out) {
+  for (const AnimDef& d : JOVITA_ANIMS) {
     Animation a;
     a._length = d.length;
     a.loop(d.loop);
@@ -108,7 +108,7 @@ bool WriteAnimations(Out& out) {
   return true;
 }
 
-bool WriteProps(Out& out) {
+bool WriteJovitaProps(Out& out) {
   if (!WriteNamedBoxModel(out, "Obj/Items/tray",
                           {{"board", Box(Vec(-0.25f, 0, -0.18f), Vec(0.25f, 0.02f, 0.18f))},
                            {"plates", Box(Vec(-0.18f, 0.02f, -0.12f), Vec(0.18f, 0.08f, 0.12f)), CLOTH}},
@@ -139,31 +139,31 @@ bool WriteProps(Out& out) {
   return out.done(cloud, dust.save(out.path(cloud)));
 }
 
-bool WriteWaypoint(Out& out, const char* name, const std::vector<Vec>& points) {
+bool WriteJovitaWaypoint(Out& out, const char* name, const std::vector<Vec>& points) {
   Game::Waypoint w;
   for (const Vec& p : points) w.New(p);
   w.loopMode = Game::WAYPOINT_PING_PONG; // she walks them back and forth
   w.updateTotalLengths();
-  const std::string file = std::string(WORLD) + "/Game/Waypoint/" + name;
+  const std::string file = std::string(HOUSE_WORLD) + "/Game/Waypoint/" + name;
   return out.done(file, w.save(out.path(file)));
 }
 
 // "maid02": 16 points east along the yard (dusting at 11 and 14, waiting
 // at 10); "Maid02foodloop": 43 points round a loop north of it (the tray
 // at 14, the table at 34, back at 42); "balcony": 6 points to the rail.
-bool WriteWalks(Out& out) {
+bool WriteJovitaWalks(Out& out) {
   std::vector<Vec> walk, loop, balcony;
-  for (Int i = 0; i < 16; i++) walk.push_back(YARD + Vec(0.5f * Flt(i), 0, 0));
+  for (Int i = 0; i < 16; i++) walk.push_back(JOVITA_YARD + Vec(0.5f * Flt(i), 0, 0));
   for (Int i = 0; i < 43; i++) {
     const Flt t = Flt(i) / 43 * PI2;
-    loop.push_back(YARD + Vec(4 + 3.5f * Cos(t), 0, 3 + 1.5f * Sin(t)));
+    loop.push_back(JOVITA_YARD + Vec(4 + 3.5f * Cos(t), 0, 3 + 1.5f * Sin(t)));
   }
-  for (Int i = 0; i < 6; i++) balcony.push_back(YARD + Vec(0.5f * Flt(i), 0, 6.5f));
-  return WriteWaypoint(out, "maid02", walk) && WriteWaypoint(out, "Maid02foodloop", loop) &&
-         WriteWaypoint(out, "balcony", balcony);
+  for (Int i = 0; i < 6; i++) balcony.push_back(JOVITA_YARD + Vec(0.5f * Flt(i), 0, 6.5f));
+  return WriteJovitaWaypoint(out, "maid02", walk) && WriteJovitaWaypoint(out, "Maid02foodloop", loop) &&
+         WriteJovitaWaypoint(out, "balcony", balcony);
 }
 
-bool WriteSounds(Out& out) {
+bool WriteJovitaSounds(Out& out) {
   return WriteToneSound(out, "Sound/VoiceOvers_en/vo_woman_humming.wav", 600) &&
          WriteToneSound(out, "Sound/VoiceOvers_en/vo_woman_humming2.wav", 700) &&
          WriteToneSound(out, "sound/sfx/effect_fall_to_grass.ogg", 400);
@@ -171,11 +171,11 @@ bool WriteSounds(Out& out) {
 } // namespace
 
 bool WriteMaid02Models(Out& out) {
-  return WriteBody(out) && WriteAnimations(out) && WriteProps(out) && WriteWalks(out) && WriteSounds(out);
+  return WriteJovitaBody(out) && WriteJovitaActions(out) && WriteJovitaProps(out) && WriteJovitaWalks(out) && WriteJovitaSounds(out);
 }
 
 void HouseMaid02(std::vector<Game::AreaObj>& v, Int& n) {
-  Game::AreaObj jovita = Placed(++n, "OBJ_CHR", "Characters/maid02", YARD);
+  Game::AreaObj jovita = Placed(++n, "OBJ_CHR", "Characters/maid02", JOVITA_YARD);
   NewParam(jovita, u"name", PARAM_STR).text = u"Maid02";
   const char16_t* const ACTIONS[6][2] = {{u"action1", u"Anim/maid02/dust.anim"},
                                          {u"action2", u"Anim/maid02/dust.anim"},
@@ -188,17 +188,17 @@ void HouseMaid02(std::vector<Game::AreaObj>& v, Int& n) {
   jovita.sortParams();
   v.push_back(jovita);
   // The tray at point 14 of the food loop, the basket by the table (point 34).
-  v.push_back(FromTemplate(++n, "Obj/Items/tray.obj", YARD + Vec(4 + 3.5f * Cos(14.0f / 43 * PI2), 0.75f,
+  v.push_back(FromTemplate(++n, "Obj/Items/tray.obj", JOVITA_YARD + Vec(4 + 3.5f * Cos(14.0f / 43 * PI2), 0.75f,
                                                                  3 + 1.5f * Sin(14.0f / 43 * PI2) - 0.6f)));
-  v.push_back(FromTemplate(++n, "Obj/Items/bBasket.obj", YARD + Vec(4 + 3.5f * Cos(34.0f / 43 * PI2), 0,
+  v.push_back(FromTemplate(++n, "Obj/Items/bBasket.obj", JOVITA_YARD + Vec(4 + 3.5f * Cos(34.0f / 43 * PI2), 0,
                                                                     3 + 1.5f * Sin(34.0f / 43 * PI2) + 0.6f)));
-  v.push_back(FromTemplate(++n, "Obj/Items/duster.obj", YARD + Vec(0, 0, -0.6f)));
-  v.push_back(FromTemplate(++n, "Obj/Items/ratpoison.obj", YARD + Vec(1, 0, -1.2f)));
+  v.push_back(FromTemplate(++n, "Obj/Items/duster.obj", JOVITA_YARD + Vec(0, 0, -0.6f)));
+  v.push_back(FromTemplate(++n, "Obj/Items/ratpoison.obj", JOVITA_YARD + Vec(1, 0, -1.2f)));
   // The day-7 puzzle's triggers, closed but in the parallel world (her
   // set-up enables the poison's and the padlock's).
   const char* const TRIGGERS[3] = {"puzzlePhoto", "ratpoison", "padlock"};
   for (Int i = 0; i < 3; i++) {
-    Game::AreaObj t = Placed(++n, "OBJ_USABLE_TRIGGER", "Outside/fusebox", YARD + Vec(2 + Flt(i), 0.9f, -1.5f));
+    Game::AreaObj t = Placed(++n, "OBJ_USABLE_TRIGGER", "Outside/fusebox", JOVITA_YARD + Vec(2 + Flt(i), 0.9f, -1.5f));
     NewParam(t, u"item", PARAM_STR).text = Str(TRIGGERS[i]);
     t.sortParams();
     v.push_back(t);
@@ -209,7 +209,7 @@ void HouseMaid02(std::vector<Game::AreaObj>& v, Int& n) {
     const char* name;
     Vec         at;
     Flt         angle;
-  } MARKERS[] = {{"maid02", YARD + Vec(1, 4, 4), PI}, {"Maid02Photo", YARD + Vec(-2, 1.6f, 0), PI_2}};
+  } MARKERS[] = {{"maid02", JOVITA_YARD + Vec(1, 4, 4), PI}, {"Maid02Photo", JOVITA_YARD + Vec(-2, 1.6f, 0), PI_2}};
   for (const auto& m : MARKERS) {
     Game::AreaObj o = Placed(++n, "OBJ_CAMERA", nullptr, m.at, m.angle);
     NewParam(o, u"name", PARAM_STR).text = Str(m.name);
