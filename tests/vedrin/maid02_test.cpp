@@ -85,9 +85,10 @@ Bool LoadMesh(Mesh& m, const Str& name) {
   }
   return VedrinTest::LoadActorMesh(m, name);
 }
-// Her actions: 1 dusting, 4 taking the tray, 5 the photo (taken at 1.2 s,
-// her words at 1.5 s, let go at 2 s), 6 leaning over the rail (the dive
-// ends at 1.5 s). Events count at full blend: after the first second.
+// Her actions: 1 dusting, 4 taking the tray, 5 the photo (taken at 0.3 s,
+// her words at 0.6 s, let go at 1 s), 6 leaning over the rail (the dive
+// ends at 1.5 s). An action's time runs once its second of fade-in is
+// over, so an unheld one's events lie within its length less that second.
 struct AnimDef {
   const char16_t*                                  name;
   Flt                                              length;
@@ -96,7 +97,7 @@ struct AnimDef {
 const AnimDef ANIMS[] = {
     {u"anim/dust.anim", 1, {}},
     {u"anim/tray.anim", 1, {}},
-    {u"anim/photo.anim", 2.5f, {{"attachPhoto", 1.2f}, {"speak", 1.5f}, {"detachPhoto", 2}}},
+    {u"anim/photo.anim", 2.5f, {{"attachPhoto", 0.3f}, {"speak", 0.6f}, {"detachPhoto", 1}}},
     {u"anim/lean.anim", 3, {{"DiveEnd", 1.5f}}},
 };
 Bool LoadAnimation(Animation& a, const Str& name) {
@@ -144,6 +145,12 @@ class Jovita : public VedrinTest::ActorFrames {
 
   void SetUp() override {
     ActorFrames::SetUp();
+    // The clock needs the stars (a death test's own process builds it anew).
+    std::filesystem::create_directories(files.path("data/gfx/sky"));
+    Image stars;
+    ASSERT_TRUE(stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
+    ASSERT_TRUE(stars.save(Str(files.path("data/gfx/sky/stars.gfx").c_str())));
+    GetWorldTime().day = 4;
     ResourceLoader<Skeleton> = LoadSkeleton;
     ResourceLoader<Mesh> = LoadMesh;
     ResourceLoader<Animation> = LoadAnimation;
@@ -165,7 +172,6 @@ class Jovita : public VedrinTest::ActorFrames {
     Game::World.update(Vec2(0, 0));
     cc.reset();
     director.reset();
-    GetWorldTime().day = 4;
     player = &static_cast<Player&>(g.players.objNew());
     player->ctrl.actor.create(Capsule(0.3f, 1.8f, Vec(20, 0.9f, 20), Vec(0, 1, 0))).obj(player);
     player->floor = 1;
@@ -257,7 +263,12 @@ class Jovita : public VedrinTest::ActorFrames {
     FCreateDirs(Str(folder->dir.file("world/Game/Waypoint").c_str()));
     ASSERT_TRUE(w.save(Str(folder->dir.file(std::string("world/Game/Waypoint/") + Str8(name)()).c_str())));
   }
-  std::u16string subtitle() const { return std::u16string(GetStoryScreen().subtitle()); }
+  std::u16string subtitle() const {
+    const Str& s = GetStoryScreen().subtitle;
+    return s.is() ? std::u16string(s()) : std::u16string();
+  }
+  // Her yaw faces along the direction in x-z.
+  Bool facing(const Vec& dir) const { return Abs(AngleDelta(e->angle.x, Flt(Angle(Vec2(dir.x, dir.z)) - PI_2))) < 1e-3f; }
   void           quiet() {
     e->talking = false;
     e->talkCooldown = 0;
@@ -357,15 +368,10 @@ TEST_F(Jovita, DaySixWithoutTheButlersPlaceLeavesHerAsSheIs) {
   GetWorldTime().day = 6;
   maid->update();
   EXPECT_EQ(e->state, 2);
-  EXPECT_NEAR(e->matrix().z.x, 1, 1e-3f);
+  EXPECT_TRUE(facing(Vec(1, 0, 0)));
 }
 
 TEST_F(Jovita, MissingStoryDataEndsTheProgram) {
-  // The death test's own process builds the clock from the folder's stars.
-  std::filesystem::create_directories(files.path("data/gfx/sky"));
-  Image stars;
-  ASSERT_TRUE(stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
-  ASSERT_TRUE(stars.save(Str(files.path("data/gfx/sky/stars.gfx").c_str())));
   e->waypoint = nullptr;
   Game::Waypoints.del(); // no "Maid02" known (her own "maid02" neither)
   std::filesystem::remove(folder->dir.file("world/Game/Waypoint/maid02"));
@@ -535,7 +541,7 @@ TEST_F(Jovita, ThePhotoSceneShowsThePhotoAndLetsItFall) {
   EXPECT_FLOAT_EQ(GetProfileProgress(Maid02::PROFILE), 1);
   // The action's events: the photo in her hand, her words, then it falls.
   Bool followed = false, spoke = false;
-  for (Int i = 0; i < 100 && photo->isStatic; i++) {
+  for (Int i = 0; i < 250 && photo->isStatic; i++) {
     frame();
     if (Dist(photo->pos(), e->skel.findPoint("PhotoPoint")->pos) < 1e-3f) followed = true;
     if (subtitle() == u"j2") spoke = true;
@@ -569,7 +575,7 @@ TEST_F(Jovita, TheBalconyLeanThenMindControlsArrivalStartsCutsceneSeventeenOnce)
   EXPECT_EQ(e->state, 9);
   EXPECT_EQ(e->currentAction(), 6);
   EXPECT_TRUE(e->hold);
-  EXPECT_NEAR(e->matrix().z.z, -1, 1e-3f) << "facing -z";
+  EXPECT_TRUE(facing(Vec(0, 0, -1)));
   e->state = 17;
   maid->update();
   EXPECT_EQ(director.number, 17);

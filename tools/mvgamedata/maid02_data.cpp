@@ -44,8 +44,9 @@ const PointDef JOVITA_POINTS[] = {{"tray", Vec(0, 1.05f, 0.35f), 0},
                            {"LeftHandPoint", Vec(-0.3f, 1.0f, 0.2f), 0},
                            {"PhotoPoint", Vec(0, 1.55f, 0.3f), 2}};
 
-// Her actions and walks, with the events her script reads (at full blend,
-// so after the first second of an action's fade-in).
+// Her actions and walks, with the events her script reads. An action's
+// time runs once its second of fade-in is over, so the photo's events lie
+// within its length less that second; the lean is held.
 struct AnimDef {
   const char* name;
   Flt         length;
@@ -55,7 +56,7 @@ struct AnimDef {
 const AnimDef JOVITA_ANIMS[] = {
     {"dust", 2, false, {}},
     {"takeTray", 1.5f, false, {}},
-    {"photo", 4, false, {{"attachPhoto", 1.2f}, {"speak", 1.8f}, {"detachPhoto", 3.2f}}},
+    {"photo", 4, false, {{"attachPhoto", 0.5f}, {"speak", 1.2f}, {"detachPhoto", 2.4f}}},
     {"lean", 6, false, {{"DiveEnd", 4.5f}}},
     {"carry", 1, true, {{"step", 0.5f}}},
     {"carryonehand", 1, true, {}},
