@@ -96,6 +96,10 @@ void HouseSceneryAndRooms(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // areas), and the house's markers appended to its objects (ids from n + 1).
 bool WriteCameraEnums(Out& out);
 void HouseCameraMarkers(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The n-th object: a camera marker of that name at `at` turned by `angle`
+// about y, drifting by "MoveDir" element moveDir (0 forward, 1 left, 2
+// right, 3 back).
+MV::Game::AreaObj CameraMarker(MV::Int n, const char* name, const MV::Vec& at, MV::Flt angle, MV::Int moveDir);
 // The player's body, animations, template, the guide arrow and the ground
 // kinds (before the world, whose materials name the kinds).
 bool WritePlayer(Out& out);

@@ -211,11 +211,6 @@ void HouseMaid02(std::vector<Game::AreaObj>& v, Int& n) {
     Vec         at;
     Flt         angle;
   } MARKERS[] = {{"maid02", JOVITA_YARD + Vec(1, 4, 4), PI}, {"Maid02Photo", JOVITA_YARD + Vec(-2, 1.6f, 0), PI_2}};
-  for (const auto& m : MARKERS) {
-    Game::AreaObj o = Placed(++n, "OBJ_CAMERA", nullptr, m.at, m.angle);
-    NewParam(o, u"name", PARAM_STR).text = Str(m.name);
-    o.sortParams();
-    v.push_back(o);
-  }
+  for (const auto& m : MARKERS) v.push_back(CameraMarker(++n, m.name, m.at, m.angle, 0));
 }
 } // namespace MVGameData
