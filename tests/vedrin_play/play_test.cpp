@@ -172,8 +172,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     // The characters' walks: Mary is out of play from chapter 2 on (the day-1
     // target); Tom walked his single pass to its last point and stopped; the
-    // butler, going back and forth, opened the large door across his way.
-    EXPECT_NE(r.out.find("characters: Butler state "), std::string::npos) << r.out;
+    // butler, going back and forth, opened the large door across his way;
+    // Jovita is out of play on day 2 where she was placed, stopped.
+    EXPECT_NE(r.out.find("characters: Maid02 state 2 at 16.0, 18.0 point 0, Butler state "), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find(", Tom state 2 at 2.0, 13.9 point 2\n"), std::string::npos) << r.out;
     EXPECT_TRUE(HasLine(r.out, "character doors: Butler parlour")) << r.out;
     // At the end of his walk Tom sat on the chair there and stood up again.
