@@ -21,6 +21,7 @@
 #include "cutscenes/cam_cutscene.h"
 #include "base/text_compare.h"
 #include "file/file.h"
+#include "graphics/image.h"
 #include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
@@ -163,6 +164,12 @@ template <typename T> void ObjRecord(const uint8_t* data, size_t size) {
   FUZZ_CHECK(a.size() == b.size());
   FUZZ_CHECK(SameOwnFields(o, back));
 }
+
+// The one picture the game's world clock needs (the game always has it): a
+// script's load reads the day (the second maid's day-6 rule).
+Bool StarsOnly(Image& image, const Str& name) {
+  return Equal(name(), u"gfx/sky/stars.gfx") && image.createSoftTry(2, 2, 1, IMAGE_R8G8B8A8);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -170,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MVFuzz::PhysicsWorld(CSS_NONE);
   ResourceLoader<Skeleton> = MVFuzz::ChrSkeleton;
   ResourceLoader<DestructMesh> = MVFuzz::ClassesDestruct;
+  ResourceLoader<Image> = StarsOnly;
   Animations.mode(CACHE_NULL);
   if (size >= 1) {
     switch (data[0] % 23) {

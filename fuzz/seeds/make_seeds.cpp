@@ -109,6 +109,7 @@
 #include "objects/game_saves.h"
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
+#include "characters/maid02.h"
 #include "objects/blood_object.h"
 #include "objects/box_object.h"
 #include "objects/cloth_object.h"
@@ -2397,7 +2398,7 @@ void VedrinObjRecordSeeds() {
       const char*     seed;
     } chrRows[] = {{u"Maid01", "character-maid01"}, {u"Stranger", "character-no-script"},
                    {u"Butcher", "character-butcher"}, {u"Janitor", "character-janitor"},
-                   {u"Tom", "character-tom"}};
+                   {u"Tom", "character-tom"}, {u"Maid02", "character-maid02"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);
@@ -2406,6 +2407,8 @@ void VedrinObjRecordSeeds() {
       p.sortParams();
       EnemyManager& c = chrs.New();
       c.create(p);
+      // Jovita's record ends with her routine (the food service's 2).
+      if (Maid02* m = dynamic_cast<Maid02*>(c.script)) m->routine = Maid02::FOOD_SERVICE;
       Seed(row.seed, record(0, c));
     }
   }

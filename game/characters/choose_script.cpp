@@ -8,6 +8,7 @@
 #include "characters/figures.h"
 #include "characters/janitor.h"
 #include "characters/maid01.h"
+#include "characters/maid02.h"
 #include "characters/tom.h"
 #include "characters/tutorial_agent.h"
 #include "base/text_compare.h"
@@ -33,7 +34,7 @@ struct ScriptRow {
 const ScriptRow ScriptRows[] = {
     {"Guest01", MakeScript<EnemyScript>, "Gene", 7, 2, 2},
     {"Maid01", MakeScript<Maid01>, "Mary", 4, 1, 1},
-    {"Maid02", MakeScript<EnemyScript>, "Jovita", 18, 7, 7},
+    {"Maid02", MakeScript<Maid02>, "Jovita", 18, 7, 7},
     {"Maid03", MakeScript<EnemyScript>, "Susan", 30, 13, 13},
     {"maid03n", MakeScript<EnemyScript>, "Susan", 30, 20, 0},
     {"agnes", MakeScript<Agnes>, "Agnes", 13, 5, 5},

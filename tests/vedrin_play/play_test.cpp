@@ -179,8 +179,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // room below day 6, at point 7 of "uncletom" (his spawn's one step of the
     // walk it then breaks off left the point index at 1). Ivor works on day 2
     // at his place (action 6 held at "janitor02"); Jed, out of play before
-    // his day, stands where he was placed by his saw.
+    // his day, stands where he was placed by his saw; Jovita is out of play
+    // on day 2 where she was placed, stopped.
     for (const char* chr : {"Janitor state 9 at 8.0, 28.0 point 0, ", "Butcher state 2 at 7.0, 21.0 point 0, ",
+                            "Maid02 state 2 at 16.0, 18.0 point 0, ",
                             "agnes state 2 at 0.6, 6.0 point 0, ", ", Tom state 2 at 1.0, 13.0 point 1\n"})
       EXPECT_NE(r.out.find(chr), std::string::npos) << chr << "\n" << r.out;
     EXPECT_TRUE(HasLine(r.out, "character doors: Butler parlour")) << r.out;

@@ -37,17 +37,18 @@ bool WriteCameraEnums(Out& out) {
   return out.enumeration(MOVE_DIR_ENUM, "CAM_MOVE_DIR", {MOVE_DIRS[0], MOVE_DIRS[1], MOVE_DIRS[2], MOVE_DIRS[3]});
 }
 
+Game::AreaObj CameraMarker(Int n, const char* name, const Vec& at, Flt angle, Int moveDir) {
+  Game::AreaObj o = Placed(n, "OBJ_CAMERA", nullptr, at, angle);
+  NewParam(o, u"name", PARAM_STR).text = Str(name);
+  Param& dir = NewParam(o, u"MoveDir", PARAM_ENUM);
+  dir.enumType = Enums.require(Str(MOVE_DIR_ENUM)());
+  dir.text = Str(MOVE_DIRS[moveDir]);
+  o.sortParams();
+  return o;
+}
+
 void HouseCameraMarkers(std::vector<Game::AreaObj>& v, Int& n) {
   const Vec c(8, 0, 8);
-  Enum*     dirs = Enums.require(Str(MOVE_DIR_ENUM)());
-  for (const Marker& m : MARKERS) {
-    Game::AreaObj o = Placed(++n, "OBJ_CAMERA", nullptr, c + m.at, m.angle);
-    NewParam(o, u"name", PARAM_STR).text = Str(m.name);
-    Param& dir = NewParam(o, u"MoveDir", PARAM_ENUM);
-    dir.enumType = dirs;
-    dir.text = Str(MOVE_DIRS[m.moveDir]);
-    o.sortParams();
-    v.push_back(o);
-  }
+  for (const Marker& m : MARKERS) v.push_back(CameraMarker(++n, m.name, c + m.at, m.angle, m.moveDir));
 }
 } // namespace MVGameData

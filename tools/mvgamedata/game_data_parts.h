@@ -101,6 +101,10 @@ void HouseSceneryAndRooms(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // areas), and the house's markers appended to its objects (ids from n + 1).
 bool WriteCameraEnums(Out& out);
 void HouseCameraMarkers(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// The n-th object: a camera marker of that name at `at` turned by `angle`
+// about y, drifting by "MoveDir" element moveDir (0 forward, 1 left, 2
+// right, 3 back).
+MV::Game::AreaObj CameraMarker(MV::Int n, const char* name, const MV::Vec& at, MV::Flt angle, MV::Int moveDir);
 // The player's body, animations, template, the guide arrow and the ground
 // kinds (before the world, whose materials name the kinds).
 bool WritePlayer(Out& out);
@@ -178,6 +182,13 @@ void HouseKitchen(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // with his props placed, appended to the house's objects (ids from n + 1).
 bool WriteJanitorModels(Out& out, const std::string& world);
 void HouseJanitor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Jovita's part of the yard (maid02_data.cpp): her body with her points,
+// her actions, the tray, basket, duster and rat poison, the large dust
+// cloud, her waypoints and sounds (after the characters' model and the
+// items' dust cloud), and her with her props, the puzzle's triggers and
+// her camera markers placed north of the house, appended to its objects.
+bool WriteMaid02Models(Out& out);
+void HouseMaid02(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The tutorial room's lessons (tutorial_data.cpp): the props' models and
 // templates "scene/tutorial/<name>.obj" (the toy car, the box and its
 // trigger, the breakable coffee cup, the boombox, the test person, the meat;

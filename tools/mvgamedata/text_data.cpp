@@ -34,9 +34,31 @@ void Cell(XmlNode& row, const Str& text) {
   data.data.New() = text;
 }
 
+// Lines of their own for the speakers whose scripts say them.
+struct OwnLine {
+  Int             category, number;
+  const char16_t* text;
+};
+// Jovita, the second maid (category 11): her use and noise lines, the
+// photo's words, the balcony's, and her idle lines of days 4, 5 and 7.
+const OwnLine JOVITA_LINES[] = {
+    {11, 1, u"Excuse me, I have work to do."},
+    {11, 2, u"That is my photograph. Who put it there?"},
+    {11, 3, u"Leave me be. I need some air."},
+    {11, 4, u"The dust in this house never settles."},
+    {11, 5, u"The mistress likes her rooms spotless."},
+    {11, 6, u"Lunch for Agnes, then back to the dusting."},
+    {11, 7, u"Careful with the tray, Jovita."},
+    {11, 9, u"Where has that padlock gone?"},
+    {11, 10, u"Somebody has been in the storeroom."},
+    {11, 11, u"What was that?"},
+};
+
 // A short made-up text for a row: speakers say a line, the rest name what
 // the text is, so that a run's screenshots show where each comes from.
 Str RowText(Int category, Int number) {
+  for (const OwnLine& l : JOVITA_LINES)
+    if (l.category == category && l.number == number) return l.text;
   const Str name = Localization::speakerName(category);
   const Str prefix = Localization::speakerPrefix(category);
   if (prefix.is()) return S + "Line " + number + " of " + name + ".";

@@ -161,6 +161,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseButcher(v, n);
   HouseTom(v, n);
   HouseAgnes(v, n);
+  HouseMaid02(v, n);
   return v;
 }
 
@@ -333,6 +334,7 @@ bool WriteWorld(Out& out) {
       !WriteFurnishingModels(out) || !WriteChoresPropsModels(out) || !WriteWeatherModels(out))
     return false;
   if (!WriteDecorModels(out)) return false;
+  if (!WriteMaid02Models(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   if (!WriteJanitorModels(out, WORLD)) return false;
