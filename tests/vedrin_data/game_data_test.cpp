@@ -377,7 +377,7 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
       // The characters' walks by their base names, one of each loop mode.
       const std::map<std::string, std::pair<Int, Int>> walks = {
           {"maid01", {Game::WAYPOINT_LOOP, 7}}, {"tom", {Game::WAYPOINT_SINGLE, 3}},
-          {"butler", {Game::WAYPOINT_PING_PONG, 3}}};
+          {"butler", {Game::WAYPOINT_PING_PONG, 3}}, {"butlerLights", {Game::WAYPOINT_SINGLE, 4}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -732,23 +732,23 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   Game::Area::Data& d = area.d;
   std::map<std::string, int> types = TypeCounts(d);
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
-  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 5); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; the butler's ice stick, bottle, water cup and two rat poisons
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
   EXPECT_EQ(types["OBJ_WIRE"], 1);
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
   EXPECT_EQ(types["OBJ_DESTRUCTIBLE"], 1); // the wall cross
   EXPECT_EQ(types["OBJ_BLOOD"], 1);
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1); // the two lamps and the hall light; and "shackLight"
-  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven
+  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 1); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the butler's light socket
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
-  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1); // and "shackCamera"
+  EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 1); // and "shackCamera", "butlerLights"
   EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1); // and the kitchen's steam
-  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1); // and the water mesh
-  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2);
+  EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1); // and the water mesh; the bed
+  EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1); // and the butler's water cup
   EXPECT_EQ(types["OBJ_SOUND"], 2);
   EXPECT_EQ(types["OBJ_STATIC_ANIMATED"], 3); // two clocks and the devil
   EXPECT_EQ(types["OBJ_MIRROR"], 1);
@@ -766,7 +766,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
     markers[std::string(Str8(name->asText())())] = dir->asEnum();
   }
   const std::map<std::string, Int> wanted = {{"peepcam", 0}, {"yardCam", 1}, {"tableCam", 2}, {"roomCam", 3},
-                                             {"shackCamera", 0}};
+                                             {"shackCamera", 0}, {"butlerLights", 0}};
   EXPECT_EQ(markers, wanted);
   // Each item's "key" (through its template) is one locked door's or
   // drawer's, key 2 (the jail's achievement) among them.

@@ -157,6 +157,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseDecor(v, n);
   HouseChoresProps(v, n);
   HouseWeather(v, n);
+  HouseButler(v, n);
   return v;
 }
 
@@ -329,6 +330,7 @@ bool WriteWorld(Out& out) {
       !WriteFurnishingModels(out) || !WriteChoresPropsModels(out) || !WriteWeatherModels(out))
     return false;
   if (!WriteDecorModels(out)) return false;
+  if (!WriteButlerModels(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   PathSettings ps;
