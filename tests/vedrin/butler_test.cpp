@@ -366,9 +366,16 @@ TEST_F(Alastair, TheBottleHandedToHimIsAChoreOnAnyDay) {
     day(d);
     quiet();
     GetInventory().held.set(bottle);
+    Localization& loc = GetLocalization();
+    loc.clearHistory();
+    loc.lastSpoken.clear();
     butler->use();
-    EXPECT_EQ(subtitle(), Said(1));
+    // His line 1 (the chores' percentage takes the subtitle's place).
+    ASSERT_EQ(loc.history.elms(), 1);
+    EXPECT_EQ(loc.history[0].category, Butler::CATEGORY);
+    EXPECT_EQ(loc.history[0].number, 1);
     EXPECT_NEAR(talkSeconds(), 5, 1e-3f);
+    EXPECT_EQ(subtitle(), u" 60%");
     EXPECT_NEAR(GetChores().total(), 0.6f, 1e-5f);
     EXPECT_TRUE(bottle->used);
     EXPECT_EQ(GetInventory().heldItem(), nullptr) << "it left the hand";
@@ -478,7 +485,8 @@ TEST_F(Alastair, TheBrokenSocketSendsHimToTheBulbsAndBackPastTheWater) {
     butler->update();
     EXPECT_TRUE(butler->fixingLights);
     EXPECT_EQ(subtitle(), Said(12));
-    EXPECT_TRUE(cc.cinematic) << "the camera on the marker";
+    EXPECT_EQ(cc.mode, 7) << "the shot from the marker";
+    cc.reset();
     EXPECT_EQ(Glow(*bulbs), 0);
     EXPECT_EQ(e->waypoint, &path(u"butlerLights"));
     EXPECT_FLOAT_EQ(GetProfileProgress(6), 0.75f);
@@ -550,6 +558,7 @@ TEST_F(Alastair, TheIceStickPulledWhileHeStandsOnTheIceStartsHisFall) {
 
 TEST_F(Alastair, OnTheIceHeScreamsAndLandsWithTheDust) {
   day(6);
+  e->teleport(Vec(14, 0, 2)); // on the ground
   butler->routine = Butler::ON_ICE;
   director.reset();
   cc.reset();
