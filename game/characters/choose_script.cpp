@@ -2,6 +2,7 @@
 // script class, the display name, the follow-up cutscene after its death,
 // its target day and its entry in the game data's character table.
 #include "characters/enemy_manager.h"
+#include "characters/butler.h"
 #include "characters/enemy_script.h"
 #include "characters/agnes.h"
 #include "characters/butcher.h"
@@ -51,7 +52,7 @@ const ScriptRow ScriptRows[] = {
     {"Priest02", MakeScript<EnemyScript>, "Dicosimo", -1, -1, 19},
     {"Mechanic", MakeScript<EnemyScript>, "Will", 32, 15, 15},
     {"Father", MakeScript<EnemyScript>, "Charles", 36, 20, 20},
-    {"Butler", MakeScript<EnemyScript>, "Alastair", 16, 6, 6},
+    {"Butler", MakeScript<Butler>, "Alastair", 16, 6, 6},
     {"Tutor", MakeScript<EnemyScript>, "James", 29, 12, 12},
     {"Mother", MakeScript<EnemyScript>, "Nancy", 33, 20, 16},
     {"sguest", MakeScript<EnemyScript>, "Wayne Preston", 27, 11, 11},

@@ -2,6 +2,7 @@
 
 #include "characters/enemy_manager.h"
 #include "physics/actor.h"
+#include "player/skill_manager.h"
 #include "ui/journal.h"
 
 using namespace MV;
@@ -17,4 +18,9 @@ void FreeBody(Actor& a) {
 }
 
 void RaiseProfile(Int profile, Flt level) { SetProfileProgress(profile, level, true); }
+
+Bool PowerHolds(const Game::Obj* obj) {
+  const SkillManager& sk = GetSkillManager();
+  return obj && sk.phase == 1 && sk.target.get() == obj;
+}
 } // namespace Script

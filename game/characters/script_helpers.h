@@ -8,7 +8,10 @@
 
 namespace MV {
 struct Actor;
+namespace Game {
+struct Obj;
 }
+} // namespace MV
 struct EnemyManager;
 
 namespace Script {
@@ -46,4 +49,7 @@ void FreeBody(MV::Actor& a);
 // Raises the journal profile to the level (x 0.25) with the journal's sound;
 // a level not above the current one changes nothing.
 void RaiseProfile(MV::Int profile, MV::Flt level);
+
+// Telekinesis holds that object now (the power at work on it); false for null.
+MV::Bool PowerHolds(const MV::Game::Obj* obj);
 } // namespace Script

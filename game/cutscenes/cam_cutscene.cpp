@@ -1,6 +1,7 @@
 #include "cutscenes/cam_cutscene.h"
 
 #include "game/param.h"
+#include "objects/saved_template.h"
 
 using namespace MV;
 
@@ -17,9 +18,11 @@ void CamCutscene::create(Game::ObjParams& p) {
 
 Bool CamCutscene::save(File& f) { return params.save(f); }
 
+// A saved game is the user's file: a placement the engine cannot take (its
+// actor's creation would end the program) fails the load.
 Bool CamCutscene::load(File& f) {
   Game::ObjParams p;
-  if (!p.load(f)) return false;
+  if (!ReadSavedTemplate(f, p)) return false;
   create(p);
   return true;
 }

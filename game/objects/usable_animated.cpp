@@ -303,7 +303,7 @@ void UsableAnimated::drawOutline() {
 }
 
 void UsableAnimated::drawShadow() {
-  if (CurrentLight.kind != LIGHT_DIR && onFloor && !hidden && near) Game::Static::drawShadow();
+  if (CurrentLight.kind != LIGHT_DIR && onFloor && !hidden && !noShadow && near) Game::Static::drawShadow();
 }
 
 // --- save and load ---

@@ -46,6 +46,7 @@ struct UsableAnimated : MV::Game::Static {
   MV::Bool arrowShown = false, boardUsed = false;
   MV::Bool near = false;                     // within 15 of the viewer (twice a second)
   MV::Bool hidden = false;                   // hidden by chores and scripts
+  MV::Bool noShadow = false;                 // set by scripts: drawn without its shadow
   MV::Bool choreActive = false;              // a pending chore object, held still by the chores
   MV::Bool nextForward = true, animating = false;
   MV::Bool onFloor = false, ignoreHeight = false; // "disableHeight"

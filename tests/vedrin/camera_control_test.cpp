@@ -759,5 +759,16 @@ TEST_F(MarkerRecord, SaveAndLoadGoThroughTheParametersAndRefuseABadRecord) {
     CamCutscene& bad = cams.New();
     EXPECT_FALSE(bad.load(c)) << cut;
   }
+  // A scale the engine cannot place a body at: false (not the end of the program).
+  for (Flt scale : {0.0f, std::nanf(""), INFINITY}) {
+    Game::ObjParams odd = Params("yardCam", "back");
+    odd.scale(true, Vec(scale));
+    File o;
+    o.writeMem();
+    ASSERT_TRUE(odd.save(o));
+    o.pos(0);
+    CamCutscene& bad = cams.New();
+    EXPECT_FALSE(bad.load(o)) << scale;
+  }
 }
 } // namespace camera_control_test

@@ -189,6 +189,15 @@ void HouseJanitor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // her camera markers placed north of the house, appended to its objects.
 bool WriteMaid02Models(Out& out);
 void HouseMaid02(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Alastair's props (butler_data.cpp): the light socket's, the bulbs' (their
+// own material), the ice field's, the cup mark's and his items' models, the
+// items' and the ice field's and the big dust cloud's templates, his actions
+// and his paths "butler_day5" and "butlerLights" (after the world's models
+// and the items' kinds); and the props, the beds' triggers and the camera
+// marker placed in the house, his actions given to his walker (after the
+// walkers), appended to its objects (ids from n + 1).
+bool WriteButlerModels(Out& out);
+void HouseButler(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The tutorial room's lessons (tutorial_data.cpp): the props' models and
 // templates "scene/tutorial/<name>.obj" (the toy car, the box and its
 // trigger, the breakable coffee cup, the boombox, the test person, the meat;

@@ -34,7 +34,8 @@ const Walk WALKS[] = {
      {Vec(11, 0.1f, 5.5f), Vec(10.3f, 0.1f, 6.5f), Vec(10.8f, 0.1f, 7.5f), Vec(10.3f, 0.1f, 8.6f),
       Vec(10.8f, 0.1f, 9.5f), Vec(10.2f, 0.1f, 9.0f), Vec(10.5f, 0.1f, 7.0f)}},
     {"tom", "Tom", Game::WAYPOINT_SINGLE, {Vec(2, 0.1f, 2), Vec(2, 0.1f, 8), Vec(2, 0.1f, 14)}},
-    {"butler", "Butler", Game::WAYPOINT_PING_PONG, {Vec(14, 0.1f, 2), Vec(14, 0.1f, 8), Vec(14, 0.1f, 14)}},
+    // The butler's days before the fifth start him at the last point.
+    {"butler", "Butler", Game::WAYPOINT_PING_PONG, {Vec(14, 0.1f, 14), Vec(14, 0.1f, 8), Vec(14, 0.1f, 2)}},
 };
 } // namespace
 
@@ -62,7 +63,7 @@ bool WriteWalks(Out& out, const std::string& world) {
 }
 
 void HouseWalkers(std::vector<Game::AreaObj>& v, Int& n) {
-  // Across the butler's walk, between his first two points.
+  // Across the butler's walk, between his last two points.
   Game::AreaObj door = Placed(++n, "OBJ_DOOR", "House/door_large", Vec(14, 0.05f, 5));
   NewParam(door, u"name", PARAM_STR).text = u"parlour";
   NewParam(door, u"Large", PARAM_BOOL).value.b = true;

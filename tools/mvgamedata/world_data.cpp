@@ -162,6 +162,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseTom(v, n);
   HouseAgnes(v, n);
   HouseMaid02(v, n);
+  HouseButler(v, n);
   return v;
 }
 
@@ -335,6 +336,7 @@ bool WriteWorld(Out& out) {
     return false;
   if (!WriteDecorModels(out)) return false;
   if (!WriteMaid02Models(out)) return false;
+  if (!WriteButlerModels(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
   if (!WriteJanitorModels(out, WORLD)) return false;
