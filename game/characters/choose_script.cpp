@@ -3,6 +3,7 @@
 // its target day and its entry in the game data's character table.
 #include "characters/enemy_manager.h"
 #include "characters/enemy_script.h"
+#include "characters/guest01.h"
 #include "characters/maid01.h"
 #include "characters/tutorial_agent.h"
 #include "base/text_compare.h"
@@ -26,7 +27,7 @@ struct ScriptRow {
 };
 
 const ScriptRow ScriptRows[] = {
-    {"Guest01", MakeScript<EnemyScript>, "Gene", 7, 2, 2},
+    {"Guest01", MakeScript<Guest01>, "Gene", 7, 2, 2},
     {"Maid01", MakeScript<Maid01>, "Mary", 4, 1, 1},
     {"Maid02", MakeScript<EnemyScript>, "Jovita", 18, 7, 7},
     {"Maid03", MakeScript<EnemyScript>, "Susan", 30, 13, 13},
