@@ -34,9 +34,31 @@ void Cell(XmlNode& row, const Str& text) {
   data.data.New() = text;
 }
 
+// Gene's lines (category 3): chat in his chair (1-3), at the stove (4), his
+// requests for the matches (5, 6), more chat once he has smoked (7), the
+// light (8), the television off (9), remarks (10, 11), a noise (12).
+constexpr Int GENE = 3;
+constexpr CChar* GENE_LINES[] = {
+    u"",
+    u"This chair has seen better guests.",
+    u"Nothing good on tonight.",
+    u"Mind the volume, will you?",
+    u"Now, how does this stove light...",
+    u"Have you seen my matches? I had them a minute ago.",
+    u"I need a light again. The matches, please.",
+    u"One more and then I stop. Truly.",
+    u"Ah. That's better.",
+    u"Who switched the television off?",
+    u"Lovely house. Draughty, though.",
+    u"Do they ever serve dinner on time here?",
+    u"What was that?",
+};
+
 // A short made-up text for a row: speakers say a line, the rest name what
 // the text is, so that a run's screenshots show where each comes from.
 Str RowText(Int category, Int number) {
+  if (category == GENE && number > 0 && number < Int(sizeof(GENE_LINES) / sizeof(*GENE_LINES)))
+    return GENE_LINES[number];
   const Str name = Localization::speakerName(category);
   const Str prefix = Localization::speakerPrefix(category);
   if (prefix.is()) return S + "Line " + number + " of " + name + ".";

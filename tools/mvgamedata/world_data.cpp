@@ -153,6 +153,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseUsables(v, n);
   HouseWorldObjects(v, n);
   HouseKitchen(v, n);
+  HouseGuest01(v, n);
   HouseFurnishings(v, n);
   HouseDecor(v, n);
   HouseChoresProps(v, n);
@@ -331,6 +332,7 @@ bool WriteWorld(Out& out) {
   if (!WriteDecorModels(out)) return false;
   if (!WriteGroundKinds(out) || !WritePhotoTemplate(out)) return false;
   if (!WriteSettings(out, WORLD) || !WriteWalks(out, WORLD)) return false;
+  if (!WriteGuest01Models(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   for (const VecI2& xz : AREAS)
