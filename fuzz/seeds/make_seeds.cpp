@@ -2392,7 +2392,12 @@ void VedrinObjRecordSeeds() {
   };
   {
     Game::ObjMemx<EnemyManager> chrs;
-    for (const char16_t* name : {u"Maid01", u"Stranger"}) {
+    const struct {
+      const char16_t* name;
+      const char*     seed;
+    } characters[] = {{u"Maid01", "character-maid01"}, {u"Guest01", "character-guest01"},
+                      {u"Stranger", "character-no-script"}};
+    for (const auto& [name, seed] : characters) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", name);
       text(p, u"action1", u"Anim/ok/sweep.anim");
@@ -2400,7 +2405,7 @@ void VedrinObjRecordSeeds() {
       p.sortParams();
       EnemyManager& c = chrs.New();
       c.create(p);
-      Seed(name[0] == 'M' ? "character-maid01" : "character-no-script", record(0, c));
+      Seed(seed, record(0, c));
     }
   }
   {
