@@ -388,10 +388,12 @@ bool HarnessUsable(const VedrinRun::Action& a) {
 }
 
 // The cutscenes started during play, in order (noted after every frame): a
-// scene's number each time the director takes up another one.
+// scene's number each time the director takes up another one, with the two
+// values it was started with.
 struct SceneNotes {
-  Int              last = 0;
-  std::vector<Int> started;
+  Int                              last = 0;
+  std::vector<Int>                 started;
+  std::vector<std::pair<Int, Int>> values;
 };
 SceneNotes& GetSceneNotes() {
   static SceneNotes notes;
@@ -400,7 +402,10 @@ SceneNotes& GetSceneNotes() {
 void NoteCutscenes() {
   SceneNotes& n = GetSceneNotes();
   const Int   now = GetCutsceneDirector().number;
-  if (now != n.last && now != 0) n.started.push_back(now);
+  if (now != n.last && now != 0) {
+    n.started.push_back(now);
+    n.values.emplace_back(GetCutsceneDirector().paramA, GetCutsceneDirector().paramB);
+  }
   n.last = now;
 }
 
@@ -513,6 +518,12 @@ std::string HarnessReport() {
   for (const Int& c : GetSceneNotes().started)
     out += (&c == &GetSceneNotes().started.front() ? " " : ", ") + std::to_string(c);
   out += GetSceneNotes().started.empty() ? " none\n" : "\n";
+  out += "cutscene values:";
+  for (size_t i = 0; i < GetSceneNotes().values.size(); i++)
+    out += std::string(i ? ", " : " ") + std::to_string(GetSceneNotes().started[i]) + " (" +
+           std::to_string(GetSceneNotes().values[i].first) + ", " + std::to_string(GetSceneNotes().values[i].second) +
+           ")";
+  out += GetSceneNotes().values.empty() ? " none\n" : "\n";
   // The cutscene left running, at its step.
   const CutsceneDirector& cut = GetCutsceneDirector();
   if (cut.running()) std::snprintf(line, sizeof(line), "cutscene: %d at step %d\n", cut.number, cut.step);

@@ -1,6 +1,6 @@
 // Gene's corner in the yard's east, off the player's and the other
 // characters' walks: his chair "geneChair" before the television
-// "diningtv", his glass "guestglass" on it, and three steps away the stove
+// "diningtv", his glass "guestglass" on it, and two steps away the stove
 // "Oven" (a fixed item that takes the knob "ovenKnob": with it the gas is
 // open) with its gas emitter "Gas". His body is Mary's skeleton with the
 // parts his script shows and hides ("head", "cigarette", "burnhead"); his
@@ -31,8 +31,9 @@ namespace MVGameData {
 namespace {
 constexpr char WOOD[] = "Mtrl/House/wood.mtrl", WALL[] = "Mtrl/House/wall.mtrl", CLOTH[] = "Mtrl/House/cloth.mtrl";
 constexpr char SIT_ANIM[] = "Anim/guest01/sit.anim", LIGHT_ANIM[] = "Anim/guest01/light.anim";
-const Vec CHAIR_AT(29, 0.05f, 14), OVEN_AT(29, 0.05f, 9.6f);
-const Vec WALK[] = {Vec(29, 0.1f, 13.3f), Vec(29, 0.1f, 10.4f)}; // by the chair, by the stove
+// A short walk: the default run has him reach the stove within its day.
+const Vec CHAIR_AT(29, 0.05f, 14), OVEN_AT(29, 0.05f, 11.2f);
+const Vec WALK[] = {Vec(29, 0.1f, 13.3f), Vec(29, 0.1f, 12)}; // by the chair, by the stove
 
 // An animation of the body bone lowered by `drop` over its length, with
 // its events.
