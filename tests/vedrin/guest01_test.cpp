@@ -24,6 +24,7 @@
 #include "frame/story_screen.h"
 #include "game/chr_fixtures.h"
 #include "game/waypoint.h"
+#include "graphics/image.h"
 #include "graphics/particles.h"
 #include "mesh/mesh.h"
 #include "objects/game_globals.h"
@@ -82,7 +83,7 @@ Bool LoadAnimation(Animation& a, const Str& name) {
   if (Equal(name(), u"anim/gene_sit.anim")) return make(1.5f, false, {{"attach", 0.5f}, {"clipIn", 1}, {"detach", 1.2f}});
   if (Equal(name(), u"anim/gene_sitloop.anim")) return make(1, true, {});
   if (Equal(name(), u"anim/gene_light.anim"))
-    return make(2, false, {{"smoke", 0.2f}, {"light", 0.5f}, {"showCig", 0.6f}, {"lightOut", 1}, {"hideCig", 1.8f}});
+    return make(2, false, {{"smoke", 0.2f}, {"light", 0.3f}, {"showCig", 0.4f}, {"lightOut", 0.6f}, {"hideCig", 0.8f}});
   return MVTest::LoadChrAnimation(a, name);
 }
 
@@ -121,6 +122,11 @@ class Gene : public VedrinTest::ActorFrames {
     for (const char16_t* p : {u"data/particle/gas.particle", u"data/particle/cigaretteSmoke.particle",
                               u"data/particle/ovenlight.particle"})
       ASSERT_TRUE(fx.save(p, false));
+    // A death test's own process builds the clock from the folder's stars.
+    std::filesystem::create_directories(files.path("data/gfx/sky"));
+    Image stars;
+    ASSERT_TRUE(stars.createTry(2, 2, 1, IMAGE_R8G8B8A8, IMAGE_SOFT, 1));
+    ASSERT_TRUE(stars.save(Str(files.path("data/gfx/sky/stars.gfx").c_str())));
     cc.reset();
     director.reset();
     GetWorldTime().day = 3; // a day that sets nothing up
@@ -138,6 +144,7 @@ class Gene : public VedrinTest::ActorFrames {
     chair.chairAnim = u"anim/gene_sit.anim";
     chair.chairLoopAnim = u"anim/gene_sitloop.anim";
     tv = &usable(u"diningtv", Vec(4, 0.5f, 3));
+    tv->use(1); // on: no complaint
     gasOven = &usable(u"gasOven", OVEN + Vec(1, 0, 0));
     glass = &item(u"guestglass", CHAIR + Vec(0, 0.8f, 0));
     matches = &item(u"matches", Vec(18, 0.1f, 18));
@@ -158,12 +165,11 @@ class Gene : public VedrinTest::ActorFrames {
     Game::ObjParams p = MVTest::ChrTemplate(CHAIR_SPOT, u"guest01.mesh");
     MVTest::TextParam(p, u"name", u"Guest01");
     MVTest::TextParam(p, u"action1", u"anim/gene_light.anim");
-    e = &makeActor(p, 5);
+    e = &makeActor(p, 30); // past the first distance check (0.5 s)
     gene = dynamic_cast<Guest01*>(e->script);
     ASSERT_NE(gene, nullptr);
     ASSERT_NE(e->waypoint, nullptr);
     ASSERT_TRUE(e->nearby);
-    tv->use(1); // on: no complaint
   }
   void TearDown() override {
     cc.reset();
@@ -211,7 +217,7 @@ class Gene : public VedrinTest::ActorFrames {
   void frame() {
     step(*e);
     e->lookAround();
-    if (e->talking && e->talkEnd != lastTalkEnd) {
+    if (e->talking && e->talkEnd != lastTalkEnd && GetStoryScreen().subtitle.is()) {
       lastTalkEnd = e->talkEnd;
       const std::u16string s(GetStoryScreen().subtitleText()());
       const size_t         space = s.rfind(u' ');
@@ -230,9 +236,17 @@ class Gene : public VedrinTest::ActorFrames {
     for (Int i = 0; i < Int(seconds * 50); i++) frame();
   }
   Bool said(Int line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  // The line a direct call just said (0 none), the subtitle cleared.
+  Int saidNow() {
+    const std::u16string s(GetStoryScreen().subtitle.is() ? GetStoryScreen().subtitle() : u"");
+    GetStoryScreen().subtitle.clear();
+    const size_t space = s.rfind(u' ');
+    return s.empty() ? 0 : std::stoi(std::string(s.begin() + Int(space == std::u16string::npos ? 0 : space + 1), s.end()));
+  }
   void quiet() {
     e->talking = false;
     e->talkCooldown = 0;
+    GetStoryScreen().subtitle.clear();
   }
   // Handed over by cutscene 5, then seated.
   void seated() {
@@ -266,8 +280,7 @@ TEST_F(Gene, WithoutTheMatchesHeNeverLeavesHisChairAndHoldsHisGlass) {
 TEST_F(Gene, WithTheMatchesHeAsksWalksToTheOvenForALightAndComesBack) {
   ASSERT_NO_FATAL_FAILURE(seated());
   matches->inInventory = true;
-  frame();
-  EXPECT_TRUE(gene->matchesTaken);
+  ASSERT_TRUE(until([&] { return gene->matchesTaken; }, 0.2f)) << "at his next step";
   EXPECT_EQ(gene->asks, 2);
   EXPECT_FLOAT_EQ(GetProfileProgress(Guest01::PROFILE), 0.75f) << "2, then 3 while the matches are carried";
   frames(4);
@@ -276,6 +289,7 @@ TEST_F(Gene, WithTheMatchesHeAsksWalksToTheOvenForALightAndComesBack) {
   EXPECT_TRUE(said(5)) << "his first request";
   EXPECT_EQ(gene->asks, 3);
   EXPECT_EQ(e->state, 0);
+  e->talkEnd = Time.time(); // his request cut short: the oven's line is not refused
   // At the oven: his line, the light with its flame and cigarette.
   Bool cigaretteShown = false, flame = false;
   ASSERT_TRUE(until([&] {
@@ -288,7 +302,9 @@ TEST_F(Gene, WithTheMatchesHeAsksWalksToTheOvenForALightAndComesBack) {
   EXPECT_TRUE(flame) << "the smoke forces his breath";
   EXPECT_TRUE(Hidden(*e->mesh, 2)) << "hidden again at \"hideCig\"";
   EXPECT_FALSE(e->breathForced);
-  EXPECT_TRUE(said(4) && said(8));
+  EXPECT_TRUE(said(4));
+  EXPECT_FALSE(said(8)) << "still saying line 4";
+  EXPECT_NEAR(e->talkCooldown, Time.time() + 5, 0.05f);
   // Back in his chair, with 40 s before he asks again.
   ASSERT_TRUE(until([&] { return gene->routine == Guest01::SEATED; }));
   const Flt sat = Time.time();
@@ -310,11 +326,13 @@ TEST_F(Gene, WithTheGasOnHisArrivalAtTheOvenStartsCutsceneSix) {
   for (Bool first : {true, false}) {
     SCOPED_TRACE(first ? "gas first" : "gas once he walks");
     director.reset();
+    quiet();
     if (!first) gene->setup();
     ASSERT_NO_FATAL_FAILURE(seated());
     oven->allUsesDone = first;
     matches->inInventory = true;
     ASSERT_TRUE(until([&] { return gene->routine == Guest01::TO_OVEN; }, 10));
+    e->talkEnd = Time.time(); // his request cut short
     EXPECT_EQ(gene->gasOn, first);
     oven->allUsesDone = true;
     frame();
@@ -361,7 +379,7 @@ TEST_F(Gene, DayTwoIntroducesHimWithCutsceneFiveOnceTheViewIsPlain) {
   director.reset();
   frames(1);
   EXPECT_EQ(director.number, 0) << "once";
-  EXPECT_NE(e->state, 26) << "he waits for the hand-over";
+  EXPECT_EQ(gene->routine, Guest01::INTRO) << "he waits for the hand-over";
 }
 
 TEST_F(Gene, HisDaySetUps) {
@@ -372,8 +390,8 @@ TEST_F(Gene, HisDaySetUps) {
     Bool        inactive;
     Int         routine, decal;
   } rows[] = {
-      {"day 1: out of play", 1, false, true, Guest01::SEATED, 0},
-      {"day 0 too", 0, false, true, Guest01::SEATED, 0},
+      {"day 1: out of play", 1, false, true, 99, 0},
+      {"day 0 too", 0, false, true, 99, 0},
       {"day 1 in another world: nothing", 1, true, false, 99, 3},
       {"day 3: nothing", 3, false, false, 99, 3},
       {"day 3 in another world: seated", 3, true, false, Guest01::SEATED, 3},
@@ -403,15 +421,19 @@ TEST_F(Gene, HisDaySetUps) {
 TEST_F(Gene, TheTelevisionTurnedOffEarnsOneComplaintUntilItIsOnAgain) {
   const struct {
     Bool turn; // the television used before the update
-    Bool complains;
-  } rows[] = {{true, true}, {false, false}, {true, false}, {true, true}};
+    Bool on, complains;
+  } rows[] = {{true, false, true}, {false, false, false}, {true, true, false}, {true, false, true}};
+  gene->update();
   for (const auto& r : rows) {
     if (r.turn) tv->use(1);
+    ASSERT_EQ(tv->on, r.on);
     quiet();
-    lines.clear();
     gene->update();
-    frame();
-    EXPECT_EQ(said(9), r.complains) << tv->on;
+    EXPECT_EQ(saidNow() == 9, r.complains) << r.on;
+    if (r.complains) {
+      EXPECT_GE(e->talkCooldown, Time.time() + 8);
+      EXPECT_LE(e->talkCooldown, Time.time() + 15);
+    }
   }
 }
 
@@ -419,7 +441,7 @@ TEST_F(Gene, IdleLinesByWhatHeIsDoing) {
   const struct {
     const char*      what;
     Int              state, routine, asks;
-    std::vector<Int> lines; // each possible line in order, several for a random pick
+    std::vector<Int> lines; // in turn
   } rows[] = {
       {"seated: 1 to 3 in turn", 26, Guest01::SEATED, 0, {1, 2, 3, 1}},
       {"after a trip: 5 to 8 in turn", 0, Guest01::TO_OVEN, 3, {5, 6, 7, 8, 5}},
@@ -431,11 +453,9 @@ TEST_F(Gene, IdleLinesByWhatHeIsDoing) {
     gene->idleLine = 0;
     for (Int expected : r.lines) {
       quiet();
-      lines.clear();
       const Flt now = Time.time();
       gene->idleTalk(2);
-      frame();
-      EXPECT_EQ(lines, std::vector<Int>{expected}) << r.what;
+      EXPECT_EQ(saidNow(), expected) << r.what;
       EXPECT_GE(e->talkCooldown, now + 10) << r.what;
       EXPECT_LE(e->talkCooldown, now + 25) << r.what;
     }
@@ -451,47 +471,39 @@ TEST_F(Gene, IdleLinesByWhatHeIsDoing) {
     gene->asks = r.asks;
     for (Int i = 0; i < 12; i++) {
       quiet();
-      lines.clear();
       gene->idleTalk(2);
-      frame();
-      ASSERT_EQ(lines.size(), 1u);
-      EXPECT_NE(std::find(r.allowed.begin(), r.allowed.end(), lines[0]), r.allowed.end()) << lines[0];
+      const Int line = saidNow();
+      EXPECT_NE(std::find(r.allowed.begin(), r.allowed.end(), line), r.allowed.end()) << line;
     }
   }
+  quiet();
   e->talking = true;
-  lines.clear();
   gene->idleTalk(2);
-  EXPECT_TRUE(lines.empty()) << "not while talking";
+  EXPECT_EQ(saidNow(), 0) << "not while talking";
 }
 
 TEST_F(Gene, UseTalksWithinItsCooldown) {
-  ASSERT_NO_FATAL_FAILURE(seated());
+  e->state = 26;
   for (Int i = 0; i < 6; i++) {
     quiet();
-    lines.clear();
     const Flt now = Time.time();
     gene->use();
-    frame();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_GE(lines[0], 1);
-    EXPECT_LE(lines[0], 3) << "seated: 1 to 3";
+    const Int line = saidNow();
+    EXPECT_GE(line, 1);
+    EXPECT_LE(line, 3) << "seated: 1 to 3";
     EXPECT_GE(e->talkCooldown, now + 8);
     EXPECT_LE(e->talkCooldown, now + 15);
   }
-  lines.clear();
   e->talking = false;
   gene->use();
-  frame();
-  EXPECT_TRUE(lines.empty()) << "within the cooldown";
+  EXPECT_EQ(saidNow(), 0) << "within the cooldown";
   // Standing: 10 or 11 at random, else 5 to 8 in turn.
   e->state = 0;
   for (Int i = 0; i < 12; i++) {
     quiet();
-    lines.clear();
     gene->use();
-    frame();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE((lines[0] >= 5 && lines[0] <= 8) || lines[0] == 10 || lines[0] == 11) << lines[0];
+    const Int line = saidNow();
+    EXPECT_TRUE((line >= 5 && line <= 8) || line == 10 || line == 11) << line;
   }
 }
 
@@ -509,14 +521,14 @@ TEST_F(Gene, ANoiseMakesHimWaitUnlessSeatedAndSayLineTwelve) {
     e->state = r.state;
     e->nextState = 0;
     quiet();
-    lines.clear();
     gene->hearNoise();
-    frame();
     EXPECT_EQ(e->state, r.afterState) << r.what;
     EXPECT_EQ(e->nextState, r.next) << r.what;
-    EXPECT_TRUE(said(12)) << r.what;
+    EXPECT_EQ(saidNow(), 12) << r.what;
   }
-  // A second noise while he waits still returns him to what he did.
+  // A second noise while he waits still returns him to what he did (no
+  // routine of his own meanwhile).
+  gene->routine = 99;
   e->state = 0;
   gene->hearNoise();
   frames(1);

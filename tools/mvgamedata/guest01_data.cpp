@@ -109,7 +109,7 @@ bool WriteGuest01Models(Out& out, const std::string& world) {
   if (!WriteGeneModel(out) || !WriteParticles(out) ||
       !WriteEventAnimation(out, SIT_ANIM, 1.5f, 0.45f, {{"attach", 0.5f}, {"clipIn", 1}, {"detach", 1.2f}}) ||
       !WriteEventAnimation(out, LIGHT_ANIM, 3, 0.02f,
-                           {{"smoke", 0.4f}, {"light", 0.6f}, {"showCig", 0.8f}, {"lightOut", 1.6f}, {"hideCig", 2.6f}}) ||
+                           {{"smoke", 0.4f}, {"light", 0.6f}, {"showCig", 0.8f}, {"lightOut", 1.4f}, {"hideCig", 2}}) ||
       !WriteBoxModel(out, "Items/guestglass", WALL, Box(Vec(-0.03f, 0, -0.03f), Vec(0.03f, 0.12f, 0.03f))) ||
       !WriteBoxModel(out, "Items/oven", WALL, Box(Vec(-0.3f, 0, -0.3f), Vec(0.3f, 0.9f, 0.3f))) ||
       !WriteBoxModel(out, "Items/ovenKnob", WOOD, Box(Vec(-0.03f, 0, -0.03f), Vec(0.03f, 0.03f, 0.03f))) ||
