@@ -265,8 +265,18 @@ void NoteItems() {
       d->use(it);
       put.outcome = d->locked ? "locked" : "not locked";
     } else if (ItemObject* into = NamedItem(n.puttingOn)) {
-      // As the use button on it with the item in the hand.
-      if (into->playUseAnim(it->id())) {
+      // As the use button on it with the item in the hand. Put in from afar,
+      // the player neither turns toward the item nor plays the use there
+      // (a use that walks him toward a far item would take his walk away).
+      Player*    p = GetPlayer();
+      const Flt  yaw = p ? p->angle.x : 0;
+      const Bool taken = into->playUseAnim(it->id());
+      if (p) {
+        p->angle.x = yaw;
+        p->oneOffPlaying = false;
+        p->oneOffAtMotion.clear();
+      }
+      if (taken) {
         it->markApplied(true);
         put.outcome = into->allUsesDone ? "all it takes" : "taken";
       } else {
