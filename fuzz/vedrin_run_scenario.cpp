@@ -40,10 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ActionKind::Click: FUZZ_CHECK(!a.text.empty()); break;
       case ActionKind::CharacterSit: FUZZ_CHECK(!a.text.empty() && !a.arg.empty()); break;
       case ActionKind::CharacterStand: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
+      case ActionKind::CharacterEvent: FUZZ_CHECK(!a.text.empty() && a.arg.empty() && a.code >= 0 && a.code <= 99); break;
+      case ActionKind::CutsceneEnd: FUZZ_CHECK(a.text.empty() && a.arg.empty()); break;
+      case ActionKind::ItemTake: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
       case ActionKind::ItemThrow: FUZZ_CHECK(!a.text.empty() && !a.arg.empty()); break;
       case ActionKind::ItemUse: FUZZ_CHECK(!a.text.empty() && a.arg.empty() && a.frame < MAX_FRAME - 1); break;
       case ActionKind::ItemAway: FUZZ_CHECK(!a.text.empty() && a.arg.empty()); break;
-      // The door, when named, is one word like the item.
+      // The door or item it goes into, when named, is one word like the item.
       case ActionKind::ItemPut:
         FUZZ_CHECK(!a.text.empty() && a.text.find_first_of(" \t") == std::string::npos &&
                    a.arg.find_first_of(" \t") == std::string::npos);

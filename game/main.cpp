@@ -25,6 +25,7 @@
 #include "application/win_main.h"
 #include "base/text_compare.h"
 #include "characters/enemy_manager.h"
+#include "characters/enemy_script.h"
 #include "cutscenes/camera_control.h"
 #include "cutscenes/cutscene_director.h"
 #include "file/file.h"
@@ -152,13 +153,19 @@ void NoteCharacterChairs() {
 }
 
 // The harness's "character": the first character of that name (letter case
-// ignored) sits on the chair or is asked to stand up.
+// ignored) sits on the chair, is asked to stand up, or its script gets the
+// event.
 bool HarnessCharacter(const VedrinRun::Action& a) {
   GameGlobals& g = GetGameGlobals();
   for (Int i = 0; i < g.enemies.elms(); i++) {
     EnemyManager& e = g.enemies[i];
     if (!Equal(e.name(), Str(a.text.c_str())())) continue;
     if (a.kind == VedrinRun::ActionKind::CharacterSit) return e.useChair(Str(a.arg.c_str()));
+    if (a.kind == VedrinRun::ActionKind::CharacterEvent) {
+      if (!e.script) return false;
+      e.script->setState(a.code);
+      return true;
+    }
     if (e.state != 26) return false;
     StandRequests().push_back(&e);
     return true;
@@ -183,7 +190,7 @@ struct ItemNotes {
   ObjRef<ItemObject> putting;           // in the hand, put where it belongs once ready
   std::string        puttingName, puttingOn; // its name; the door it goes on, empty for its usable trigger
   struct Put {
-    std::string           item, door;   // door empty: the usable trigger
+    std::string           item, door;   // the door or item it went on; empty: the usable trigger
     ObjRef<UsableTrigger> inTrigger;    // followed while it lasts (a load replaces it)
     std::string           outcome;      // as last seen
   };
@@ -201,6 +208,20 @@ std::string HeardBy(const Vec& at) {
   for (Int i = 0; i < g.enemies.elms(); i++)
     if (g.enemies[i].noisePos == at) who += (who.empty() ? "" : ", ") + ChrName(g.enemies[i]);
   return who.empty() ? "nobody" : who;
+}
+
+// The last door and the first item of that name (letter case ignored).
+DoorsObject* NamedDoor(const std::string& name) {
+  GameGlobals& g = GetGameGlobals();
+  for (Int i = g.doors.elms() - 1; i >= 0; i--)
+    if (Equal(g.doors[i].name(), Str(name.c_str())())) return &g.doors[i];
+  return nullptr;
+}
+ItemObject* NamedItem(const std::string& name) {
+  GameGlobals& g = GetGameGlobals();
+  for (Int i = 0; i < g.items.elms(); i++)
+    if (Equal(g.items[i].name(), Str(name.c_str())())) return &g.items[i];
+  return nullptr;
 }
 
 void NoteItems() {
@@ -240,13 +261,27 @@ void NoteItems() {
           g.usableTriggers[i].use(*it);
           break;
         }
-    } else {
-      for (Int i = g.doors.elms() - 1; i >= 0; i--)
-        if (Equal(g.doors[i].name(), Str(n.puttingOn.c_str())())) {
-          g.doors[i].use(it);
-          put.outcome = g.doors[i].locked ? "locked" : "not locked";
-          break;
-        }
+    } else if (DoorsObject* d = NamedDoor(n.puttingOn)) {
+      d->use(it);
+      put.outcome = d->locked ? "locked" : "not locked";
+    } else if (ItemObject* into = NamedItem(n.puttingOn)) {
+      // As the use button on it with the item in the hand. Put in from afar,
+      // the player neither turns toward the item nor plays the use there
+      // (a use that walks him toward a far item would take his walk away).
+      Player*    p = GetPlayer();
+      const Flt  yaw = p ? p->angle.x : 0;
+      const Bool taken = into->playUseAnim(it->id());
+      if (p) {
+        p->angle.x = yaw;
+        p->oneOffPlaying = false;
+        p->oneOffAtMotion.clear();
+      }
+      if (taken) {
+        it->markApplied(true);
+        put.outcome = into->allUsesDone ? "all it takes" : "taken";
+      } else {
+        put.outcome = "refused";
+      }
     }
     n.puts.push_back(std::move(put));
     n.putting.clear();
@@ -284,8 +319,8 @@ void NoteItems() {
 
 // The harness's "item": the first item of that name (letter case ignored),
 // in the world or carried, taken into the hand (what the hand held is put
-// away or dropped first) to be thrown or used; or the item in the hand put
-// away.
+// away or dropped first), to be thrown, used or put in; or the item in the
+// hand put away.
 bool HarnessItem(const VedrinRun::Action& a) {
   Inventory& inv = GetInventory();
   if (!GetPlayer()) return false;
@@ -307,14 +342,14 @@ bool HarnessItem(const VedrinRun::Action& a) {
       if (Equal(g.enemies[i].name(), Str(a.arg.c_str())())) target = &g.enemies[i];
     if (!target) return false;
   }
-  // A put needs its place: the door of that name, or a usable trigger that
-  // takes the item.
+  // A put needs its place: the door or the item of that name, or a usable
+  // trigger that takes the item.
   if (a.kind == VedrinRun::ActionKind::ItemPut) {
     Bool place = false;
     if (a.arg.empty()) {
       for (Int i = 0; i < g.usableTriggers.elms() && !place; i++) place = Equal(g.usableTriggers[i].item, item->name);
     } else {
-      for (Int i = 0; i < g.doors.elms() && !place; i++) place = Equal(g.doors[i].name(), Str(a.arg.c_str())());
+      place = NamedDoor(a.arg) || NamedItem(a.arg);
     }
     if (!place) return false;
   }
@@ -363,10 +398,12 @@ bool HarnessUsable(const VedrinRun::Action& a) {
 }
 
 // The cutscenes started during play, in order (noted after every frame): a
-// scene's number each time the director takes up another one.
+// scene's number each time the director takes up another one, with the two
+// values it was started with.
 struct SceneNotes {
-  Int              last = 0;
-  std::vector<Int> started;
+  Int                              last = 0;
+  std::vector<Int>                 started;
+  std::vector<std::pair<Int, Int>> values;
 };
 SceneNotes& GetSceneNotes() {
   static SceneNotes notes;
@@ -375,7 +412,10 @@ SceneNotes& GetSceneNotes() {
 void NoteCutscenes() {
   SceneNotes& n = GetSceneNotes();
   const Int   now = GetCutsceneDirector().number;
-  if (now != n.last && now != 0) n.started.push_back(now);
+  if (now != n.last && now != 0) {
+    n.started.push_back(now);
+    n.values.emplace_back(GetCutsceneDirector().paramA, GetCutsceneDirector().paramB);
+  }
   n.last = now;
 }
 
@@ -488,6 +528,12 @@ std::string HarnessReport() {
   for (const Int& c : GetSceneNotes().started)
     out += (&c == &GetSceneNotes().started.front() ? " " : ", ") + std::to_string(c);
   out += GetSceneNotes().started.empty() ? " none\n" : "\n";
+  out += "cutscene values:";
+  for (size_t i = 0; i < GetSceneNotes().values.size(); i++)
+    out += std::string(i ? ", " : " ") + std::to_string(GetSceneNotes().started[i]) + " (" +
+           std::to_string(GetSceneNotes().values[i].first) + ", " + std::to_string(GetSceneNotes().values[i].second) +
+           ")";
+  out += GetSceneNotes().values.empty() ? " none\n" : "\n";
   // The cutscene left running, at its step.
   const CutsceneDirector& cut = GetCutsceneDirector();
   if (cut.running()) std::snprintf(line, sizeof(line), "cutscene: %d at step %d\n", cut.number, cut.step);
@@ -497,9 +543,14 @@ std::string HarnessReport() {
 }
 
 // The harness's "cutscene", as the developer's menu starts one: only in
-// play and while none runs.
+// play and while none runs. 0 finishes the running one as its script would.
 bool HarnessCutscene(int number) {
   CutsceneDirector& cut = GetCutsceneDirector();
+  if (number == 0) {
+    if (!GetPlayer() || !cut.running()) return false;
+    cut.finish();
+    return true;
+  }
   if (!GetPlayer() || cut.running()) return false;
   cut.start(number, 0, 0, false);
   return cut.running();

@@ -2398,7 +2398,8 @@ void VedrinObjRecordSeeds() {
       const char*     seed;
     } chrRows[] = {{u"Maid01", "character-maid01"}, {u"Stranger", "character-no-script"},
                    {u"Butcher", "character-butcher"}, {u"Janitor", "character-janitor"},
-                   {u"Tom", "character-tom"}, {u"Maid02", "character-maid02"}};
+                   {u"Tom", "character-tom"}, {u"Maid02", "character-maid02"},
+                   {u"Guest01", "character-guest01"}};
     for (const auto& row : chrRows) {
       Game::ObjParams p = placed(Vec(3, 0, 4), u"ok.chr.mesh", nullptr);
       text(p, u"name", row.name);

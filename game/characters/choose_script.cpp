@@ -8,6 +8,7 @@
 #include "characters/butcher.h"
 #include "characters/figures.h"
 #include "characters/janitor.h"
+#include "characters/guest01.h"
 #include "characters/maid01.h"
 #include "characters/maid02.h"
 #include "characters/tom.h"
@@ -33,7 +34,7 @@ struct ScriptRow {
 };
 
 const ScriptRow ScriptRows[] = {
-    {"Guest01", MakeScript<EnemyScript>, "Gene", 7, 2, 2},
+    {"Guest01", MakeScript<Guest01>, "Gene", 7, 2, 2},
     {"Maid01", MakeScript<Maid01>, "Mary", 4, 1, 1},
     {"Maid02", MakeScript<Maid02>, "Jovita", 18, 7, 7},
     {"Maid03", MakeScript<EnemyScript>, "Susan", 30, 13, 13},

@@ -58,18 +58,19 @@ struct RunHooks {
   // The harness's "chapter": the chapter a new game starts in (0 the intro).
   std::function<void(int)> chapter;
   // The harness's "cutscene": starts that cutscene; false when the program
-  // refuses (one runs already, or there is no play).
+  // refuses (one runs already, or there is no play). 0 finishes the running
+  // one ("cutscene end"); false when none runs.
   std::function<bool(int)> cutscene;
   // The harness's "camera" actions (peek, shot, fixed); false when the
   // program refuses the view (no play, or the player is spotted).
   std::function<bool(const Action&)> camera;
-  // A character's sit or stand; false when the program refuses it (no such
-  // character, or no such chair).
+  // A character's sit, stand or script event; false when the program
+  // refuses it (no such character, no such chair, or no script).
   std::function<bool(const Action&)> character;
-  // An item's throw, use, putting away or putting in (the harness presses
+  // An item's throw, use, taking, putting away or putting in (the harness presses
   // the use button after a use); false when the program refuses it (no such
-  // item, character, door or usable trigger, or nothing in the hand to put
-  // away).
+  // item, character, door, item it goes into or usable trigger, or nothing
+  // in the hand to put away).
   std::function<bool(const Action&)> item;
   // A usable object's use; false when the program refuses it (no object of
   // that name).

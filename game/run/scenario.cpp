@@ -136,6 +136,9 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (!Number(w[2], 0, 18, a.code)) return fail("the chapter is a whole number 0..18");
       a.kind = ActionKind::Chapter;
       out.actions.push_back(a);
+    } else if (verb == "cutscene" && arity(1) && w[2] == "end") {
+      a.kind = ActionKind::CutsceneEnd;
+      out.actions.push_back(a);
     } else if (verb == "cutscene" && arity(1)) {
       if (!Number(w[2], 1, 43, a.code)) return fail("the cutscene is a whole number 1..43");
       a.kind = ActionKind::Cutscene;
@@ -150,13 +153,22 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       if (!Number(w[3], 1, 60, a.code)) return fail("a shot lasts a whole number of seconds 1..60");
       a.kind = ActionKind::CameraFixed;
       out.actions.push_back(a);
+    } else if (verb == "character" && args == 3 && w[3] == "event") {
+      if (!Number(w[4], 0, 99, a.code)) return fail("an event is a whole number 0..99");
+      a.kind = ActionKind::CharacterEvent;
+      a.text = w[2];
+      out.actions.push_back(a);
     } else if (verb == "character" && ((args == 3 && w[3] == "sit") || (args == 2 && w[3] == "stand"))) {
       a.kind = w[3] == "sit" ? ActionKind::CharacterSit : ActionKind::CharacterStand;
       a.text = w[2];
       if (a.kind == ActionKind::CharacterSit) a.arg = w[4];
       out.actions.push_back(a);
-    } else if (verb == "item" && ((args == 3 && w[3] == "throw") || (args == 2 && (w[3] == "use" || w[3] == "away")))) {
-      a.kind = w[3] == "throw" ? ActionKind::ItemThrow : w[3] == "use" ? ActionKind::ItemUse : ActionKind::ItemAway;
+    } else if (verb == "item" &&
+               ((args == 3 && w[3] == "throw") || (args == 2 && (w[3] == "use" || w[3] == "take" || w[3] == "away")))) {
+      a.kind = w[3] == "throw"  ? ActionKind::ItemThrow
+               : w[3] == "use"  ? ActionKind::ItemUse
+               : w[3] == "take" ? ActionKind::ItemTake
+                                : ActionKind::ItemAway;
       a.text = w[2];
       if (a.kind == ActionKind::ItemThrow) a.arg = w[4];
       if (a.kind == ActionKind::ItemUse && a.frame >= MAX_FRAME - 1) return fail("a use needs the two frames after it");

@@ -27,6 +27,9 @@
 //                                 1..18 chapter n
 //   <frame> cutscene <n>          cutscene n (1..43) started, as the
 //                                 developer's menu starts one
+//   <frame> cutscene end          the running cutscene finished, as its
+//                                 script finishes it (for the scenes whose
+//                                 script is not written)
 //   <frame> camera peek <marker>  the view from the camera marker of that
 //                                 name (a peephole's)
 //   <frame> camera shot <marker> <seconds>
@@ -37,6 +40,9 @@
 //                                 chair of that name and sits down
 //   <frame> character <name> stand
 //                                 the seated character is asked to stand up
+//   <frame> character <name> event <n>
+//                                 the character's script gets event n
+//                                 (0..99), as a cutscene sends it
 //   <frame> item <name> throw <character>
 //                                 the item of that name taken into the hand
 //                                 and, the frame after, thrown from it
@@ -44,15 +50,19 @@
 //   <frame> item <name> use       the item taken into the hand and the use
 //                                 button pressed the frame after it (up at
 //                                 the one after that)
+//   <frame> item <name> take      the item taken into the hand (what the
+//                                 hand held put away or dropped first)
 //   <frame> item <name> away      the item in the hand put away
 //   <frame> item <name> put [<door>]
 //                                 the item taken into the hand and, once
 //                                 it is ready, put where it belongs as the
 //                                 use button there puts it: into the
 //                                 usable trigger that takes an item of
-//                                 that name (the fuse into its box), or
-//                                 onto the door of that name (the padlock
-//                                 on the fridge)
+//                                 that name (the fuse into its box), onto
+//                                 the door of that name (the padlock on
+//                                 the fridge), or into the item of that
+//                                 name that takes it (the knob into the
+//                                 stove)
 //   <frame> usable <name> use     the usable object of that name used, as
 //                                 a script uses it
 //
@@ -64,17 +74,18 @@
 
 namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
-                        FocusBack, Clock, Chapter, Type, Cutscene, CameraPeek, CameraShot, CameraFixed,
-                        CharacterSit, CharacterStand, ItemThrow, ItemUse, ItemAway, ItemPut, UsableUse };
+                        FocusBack, Clock, Chapter, Type, Cutscene, CutsceneEnd, CameraPeek, CameraShot,
+                        CameraFixed, CharacterSit, CharacterStand, CharacterEvent, ItemThrow, ItemUse, ItemTake,
+                        ItemAway, ItemPut, UsableUse };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
-  int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene or seconds
+  int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene, seconds or event
   int         dx = 0, dy = 0;
   std::string text;       // click target, typed text, screenshot file, marker, character, item or object
   std::string arg;        // the chair a character sits on, the character an item is thrown at, the door
-                          // an item is put on (empty: the usable trigger that takes it)
+                          // or item an item is put on (empty: the usable trigger that takes it)
   int         line = 0;   // of the scenario, for messages
 };
 

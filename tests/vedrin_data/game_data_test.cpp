@@ -382,7 +382,8 @@ TEST_F(GameData, EveryFileLoadsWithItsEngineReader) {
           {"uncletom", {Game::WAYPOINT_SINGLE, 8}},  {"maid03_day7", {Game::WAYPOINT_SINGLE, 1}},
           // Jovita's dusting walk, food loop and way to the balcony.
           {"maid02", {Game::WAYPOINT_PING_PONG, 16}}, {"Maid02foodloop", {Game::WAYPOINT_PING_PONG, 43}},
-          {"balcony", {Game::WAYPOINT_PING_PONG, 6}}, {"butlerLights", {Game::WAYPOINT_SINGLE, 4}}};
+          {"balcony", {Game::WAYPOINT_PING_PONG, 6}}, {"butlerLights", {Game::WAYPOINT_SINGLE, 4}},
+          {"guest01", {Game::WAYPOINT_PING_PONG, 2}}};
       const auto walk = walks.find(name.substr(name.rfind('/') + 1));
       EXPECT_EQ(w.points.elms(), walk == walks.end() ? 2 : walk->second.second);
       EXPECT_EQ(w.loopMode, walk == walks.end() ? Game::WAYPOINT_SINGLE : walk->second.first);
@@ -565,7 +566,8 @@ TEST_F(GameData, SceneryAndRooms) {
     if (const Param* c = o.findParam(u"chair"); c && c->asBool()) {
       chairs++;
       ASSERT_TRUE(o.findParam(u"chairAnim") && o.findParam(u"chairLoopAnim"));
-      EXPECT_EQ(std::string(Str8(o.findParam(u"chairAnim")->asText())()), "Anim/maid01/sit.anim");
+      const std::string anim(Str8(o.findParam(u"chairAnim")->asText())());
+      EXPECT_TRUE(anim == "Anim/maid01/sit.anim" || anim == "Anim/guest01/sit.anim") << anim; // Gene's holds his glass
     }
     crimes += o.findParam(u"crime") != nullptr;
     lamps += o.findParam(u"lightMesh") != nullptr;
@@ -574,7 +576,7 @@ TEST_F(GameData, SceneryAndRooms) {
     weather += o.findParam(u"WeatherType") != nullptr;
     doorNames += o.findParam(u"door01") != nullptr;
   }
-  EXPECT_EQ(chairs, 2); // the house's and the one where Tom's walk ends
+  EXPECT_EQ(chairs, 3); // the house's, the one where Tom's walk ends and Gene's
   EXPECT_EQ(crimes + lamps + trees + outside + weather + doorNames, 6);
   const std::map<Int, std::string> wanted = {{1, "2"}, {2, "1"}, {3, "1:2"}};
   EXPECT_EQ(rooms, wanted);
@@ -705,7 +707,7 @@ TEST_F(GameData, TheYardsWorldObjectsNameFilesThatLoad) {
   ASSERT_TRUE(named.count("yardFire") && named.count("shackSteam") && named.count("shackBulb"));
   EXPECT_TRUE(named["yardFire"]->findParam(u"combustion")->asBool());
   EXPECT_TRUE(named["shackSteam"]->material()) << "plane mode comes from the template's material";
-  EXPECT_EQ(files.size(), 6u + 1); // and the kitchen steam's particles
+  EXPECT_EQ(files.size(), 6u + 1 + 1); // and the kitchen steam's and Gene's stove's gas particles
   for (const std::string& file : files) {
     if (file.find(".particle") != std::string::npos) {
       Particles p;
@@ -737,21 +739,21 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   Game::Area::Data& d = area.d;
   std::map<std::string, int> types = TypeCounts(d);
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
-  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the butler's bulbs; Gene's chair
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8 + 1 + 1); // with the large door across the butler's walk; the butchery's; Tom's "sexroom"
-  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita
-  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons
+  EXPECT_EQ(types["OBJ_CHR"], 3 + 1 + 1 + 1 + 1 + 1);  // Mary, Tom and the butler; Ivor; Jed; Agnes; Jovita; Gene
+  EXPECT_EQ(types["OBJ_ITEM"], 14 + 1 + 1 + 5 + 1 + 6 + 7 + 2 + 4 + 5 + 3); // the cup, the key, the crate, the notebook and one of each further kind; the fuse; the padlock; the drawers' two keys, the wire's lamp, the washing's two poles; the tricycle; Ivor's bottle, plunger, notepad, pencil, piano and wrench; Jed's cleaver, saw button, bulb and four pieces of meat; Tom's chuck bottle and the poisoned one; Jovita's tray, basket, duster and rat poison; the butler's ice stick, bottle, water cup and two rat poisons; Gene's glass, stove and its knob
   EXPECT_EQ(types["OBJ_BOX"], 4);   // the cabinet's drawers
   EXPECT_EQ(types["OBJ_WIRE"], 1);
   EXPECT_EQ(types["OBJ_CLOTH"], 1);
   EXPECT_EQ(types["OBJ_DESTRUCTIBLE"], 1 + 1); // the wall cross; the butchery lamp
   EXPECT_EQ(types["OBJ_BLOOD"], 1);
   EXPECT_EQ(types["OBJ_LIGHT_CONE"], 3 + 1 + 1); // the two lamps and the hall light; and "shackLight"; the butchery's
-  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket
+  EXPECT_EQ(types["OBJ_USABLE_ANIMATED"], 6 + 2 + 3 + 1 + 1 + 1); // a switch, a TV, a spirit board, a music box, two crosses; the thermostat and the oven; the saw, the carcass, the freezer; Tom's TV; the butler's light socket; Gene's TV
   EXPECT_EQ(types["OBJ_PLAYER"], 1);
   EXPECT_EQ(types["OBJ_CAMERA"], 4 + 1 + 2 + 1); // and "shackCamera"; Jovita's "maid02" and "Maid02Photo"; "butlerLights"
-  EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1); // and the kitchen's steam
+  EXPECT_EQ(types["OBJ_PARTICLES"], 3 + 1 + 1); // and the kitchen's steam and Gene's stove's gas
   EXPECT_EQ(types["OBJ_TRIGGER"], 2 + 1 + 1 + 1 + 1); // and the water mesh; the meat spot; "Grandfather"; the bed
   EXPECT_EQ(types["OBJ_USABLE_TRIGGER"], 2 + 1 + 3 + 1); // and the poisoned bottle's; the day-7 puzzle's photo, rat poison and padlock; the butler's water cup
   EXPECT_EQ(types["OBJ_SOUND"], 2);

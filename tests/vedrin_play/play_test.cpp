@@ -139,25 +139,37 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // Mary was past the fourth point of her round and switched the
     // thermostat on: her script started cutscene 3. The fuse went into the
     // fuse box and its light came on.
-    EXPECT_TRUE(HasLine(r.out, "put: padlock on fridge (locked), fuse in its trigger (light on)")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "cutscenes started: 3, 41, 2")) << r.out;
+    // On day 2 the knob went into the stove, which opened its gas.
+    EXPECT_TRUE(HasLine(r.out, "put: padlock on fridge (locked), ovenKnob on Oven (all it takes), fuse in its trigger "
+                               "(light on)"))
+        << r.out;
     // The profile's second game began at chapter 2, whose day wakes the player
-    // with cutscene 41; its script is not written yet, so the scene runs on
-    // until the game goes back to the menu and the day's own autosave and
-    // chapter save (which wait for 41 to end) are not made. The harness's
-    // save is the profile's autosave.
+    // with cutscene 41; once the day's title is gone Gene's introduction,
+    // cutscene 5, takes its place, and again after the load of the autosave
+    // (neither has its script yet: the first runs on until the game goes back
+    // to the menu, the second is ended by the scenario, which hands Gene
+    // over). With the matches taken and the gas open his walk to the stove
+    // started cutscene 6 with its values (7, 30), ended by the scenario before
+    // cutscene 2. With 41 replaced, the day's own autosave and chapter save
+    // (which wait for 41 to end) are made; the harness's save is the
+    // profile's autosave.
+    EXPECT_TRUE(HasLine(r.out, "cutscenes started: 3, 41, 5, 5, 6, 2")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "cutscene values: 3 (9, 30), 41 (7, 30), 5 (7, 30), 5 (7, 30), 6 (7, 30), 2 (0, 0)"))
+        << r.out;
     EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/autosave.sav"));
+    EXPECT_TRUE(MVTest::Exists(SaveFolder(home) + "Ana/Chapter 02.sav"));
     // The player walked from the north wall to the table, took the cup and
     // the notebook beside it (the journal opened once), kept them through
     // the save and the load, and took the key; after the
     // day he opened the cellar door with it and pocketed it; on the way to
     // the safe he threw the vase; there he took a photo with the camera and
     // played the music box, pocketing both, and dialled the safe open: he
-    // ends by the safe, hands empty. The cutscene started at
+    // ends by the safe, hands empty, the matches and the stove's knob also
+    // pocketed. The cutscene started at
     // the end shut both doors again (silently) and stays at the one step
     // the held space bar skipped.
     EXPECT_TRUE(HasLine(r.out, "player: at 11.3, 11.0")) << r.out;
-    EXPECT_TRUE(HasLine(r.out, "inventory: 5 items, hands empty, window closed")) << r.out;
+    EXPECT_TRUE(HasLine(r.out, "inventory: 7 items, hands empty, window closed")) << r.out;
     // The vase broke on the floor by the east wall, within the butler's
     // hearing on his way outside it; one photo; one play of the music box.
     EXPECT_NE(r.out.find("\nitems: vase broke at "), std::string::npos) << r.out;
@@ -180,14 +192,16 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // walk it then breaks off left the point index at 1). Ivor works on day 2
     // at his place (action 6 held at "janitor02"); Jed, out of play before
     // his day, stands where he was placed by his saw; Jovita is out of play
-    // on day 2 where she was placed, stopped.
-    for (const char* chr : {"Janitor state 9 at 8.0, 28.0 point 0, ", "Butcher state 2 at 7.0, 21.0 point 0, ",
+    // on day 2 where she was placed, stopped; Gene stopped by the stove for
+    // his cutscene.
+    for (const char* chr : {"Guest01 state 2 at 29.0, 12.2 point 0, ", "Janitor state 9 at 8.0, 28.0 point 0, ", "Butcher state 2 at 7.0, 21.0 point 0, ",
                             "Maid02 state 2 at 16.0, 18.0 point 0, ",
                             "agnes state 2 at 0.6, 6.0 point 0, ", ", Tom state 2 at 1.0, 13.0 point 1\n"})
       EXPECT_NE(r.out.find(chr), std::string::npos) << chr << "\n" << r.out;
     EXPECT_TRUE(HasLine(r.out, "character doors: Butler parlour")) << r.out;
-    // At the end of his walk Tom sat on the chair there and stood up again.
-    EXPECT_TRUE(HasLine(r.out, "character chairs: Tom sat on TomChair, Tom stood up")) << r.out;
+    // Gene sat in his chair once handed over (Tom's script keeps him in his
+    // room, out of the chair at the end of his old walk).
+    EXPECT_TRUE(HasLine(r.out, "character chairs: Guest01 sat on geneChair")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "cutscene: 2 at step 1")) << r.out;
     // The player ends in the house's east half: it and the west half it
     // sees stay drawn, the porch does not.

@@ -245,6 +245,46 @@ TEST_F(RunHarnessTest, CharacterActionsReachTheProgramAndARefusalIsNamed) {
   EXPECT_EQ(Start("5 character Tom stand\n9 quit\n", RunHooks()), 2) << "a program without characters";
 }
 
+// A scene ended as its script would, a script's event and an item taken
+// reach their hooks; ending a scene when none runs, or an event the program
+// refuses, names the line.
+TEST_F(RunHarnessTest, ASceneEndAnEventAndATakeReachTheProgram) {
+  std::vector<std::string> calls;
+  Bool                     running = true;
+  RunHooks                 hooks;
+  hooks.cutscene = [&](int n) {
+    calls.push_back("cutscene " + std::to_string(n));
+    const Bool was = running;
+    if (n == 0) running = false;
+    return n != 0 || was;
+  };
+  hooks.character = [&calls](const Action& a) {
+    calls.push_back(std::to_string(int(a.kind)) + " " + a.text + " " + std::to_string(a.code));
+    return a.text != "Nobody";
+  };
+  hooks.item = [&calls](const Action& a) {
+    calls.push_back(std::to_string(int(a.kind)) + " " + a.text);
+    return true;
+  };
+  EXPECT_EQ(Start("40 cutscene end\n41 character Guest01 event 1\n42 item matches take\n50 quit\n", hooks), 0)
+      << summary.error;
+  const std::vector<std::string> wanted = {"cutscene 0", std::to_string(int(ActionKind::CharacterEvent)) + " Guest01 1",
+                                           std::to_string(int(ActionKind::ItemTake)) + " matches"};
+  EXPECT_EQ(calls, wanted);
+  EXPECT_EQ(ButtonDownAt, 0) << "a take presses no button";
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 cutscene end\n9 quit\n", hooks), 2);
+  EXPECT_EQ(summary.error, "line 1: no cutscene runs");
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 character Nobody event 1\n9 quit\n", hooks), 2);
+  EXPECT_EQ(summary.error, "line 1: the program refused the character's action");
+  TearDown();
+  SetUp();
+  EXPECT_EQ(Start("5 cutscene end\n9 quit\n", RunHooks()), 2) << "a program without cutscenes";
+}
+
 TEST_F(RunHarnessTest, ItemActionsReachTheProgramAndAUsePressesTheUseButton) {
   std::vector<std::string> calls;
   RunHooks                 hooks;

@@ -86,6 +86,34 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
   EXPECT_EQ(s.actions[std::size(rows) - 2].arg, "") << "a use names the object alone";
 }
 
+// The running scene ended, a script's event, an item taken and one put into
+// another item.
+TEST(Scenario, ReadsTheSceneEndEventsTakesAndPutsIntoItems) {
+  Scenario    s;
+  std::string error;
+  ASSERT_TRUE(ParseScenario("3 cutscene end\n3 character Guest01 event 1\n4 item matches take\n"
+                            "5 item ovenKnob put Oven\n6 character Tom event 0\n",
+                            s, error))
+      << error;
+  const struct {
+    ActionKind  kind;
+    int         code;
+    const char* text;
+    const char* arg;
+  } rows[] = {{ActionKind::CutsceneEnd, 0, "", ""},
+              {ActionKind::CharacterEvent, 1, "Guest01", ""},
+              {ActionKind::ItemTake, 0, "matches", ""},
+              {ActionKind::ItemPut, 0, "ovenKnob", "Oven"},
+              {ActionKind::CharacterEvent, 0, "Tom", ""}};
+  ASSERT_EQ(s.actions.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); i++) {
+    EXPECT_EQ(s.actions[i].kind, rows[i].kind) << i;
+    EXPECT_EQ(s.actions[i].code, rows[i].code) << i;
+    EXPECT_EQ(s.actions[i].text, rows[i].text) << i;
+    EXPECT_EQ(s.actions[i].arg, rows[i].arg) << i;
+  }
+}
+
 TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
   struct Row {
     const char* text;
@@ -125,6 +153,14 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 character Tom sit\n", "line 1: unknown action 'character Tom sit'"},
       {"1 character Tom stand up\n", "line 1: unknown action 'character Tom stand up'"},
       {"1 character Tom dance\n", "line 1: unknown action 'character Tom dance'"},
+      {"1 character Tom event\n", "line 1: unknown action 'character Tom event'"},
+      {"1 character Tom event 100\n", "line 1: an event is a whole number 0..99"},
+      {"1 character Tom event -1\n", "line 1: an event is a whole number 0..99"},
+      {"1 character Tom event one\n", "line 1: an event is a whole number 0..99"},
+      {"1 cutscene end now\n", "line 1: unknown action 'cutscene end now'"},
+      {"1 cutscene finish\n", "line 1: the cutscene is a whole number 1..43"},
+      {"1 item matches take now\n", "line 1: unknown action 'item matches take now'"},
+      {"1 item take\n", "line 1: unknown action 'item take'"},
       {"1 item vase throw\n", "line 1: unknown action 'item vase throw'"},
       {"1 item camera use twice\n", "line 1: unknown action 'item camera use twice'"},
       {"1 item camera eat\n", "line 1: unknown action 'item camera eat'"},

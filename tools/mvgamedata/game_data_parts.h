@@ -198,6 +198,13 @@ void HouseMaid02(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // walkers), appended to its objects (ids from n + 1).
 bool WriteButlerModels(Out& out);
 void HouseButler(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
+// Gene's corner (guest01_data.cpp): his body, sit-down and light, the gas,
+// smoke and flame particles, the glass's, the stove's and its knob's models
+// and templates and his walk "guest01" in `world` (after the characters'
+// model and the HUD's particle images), and the corner with Gene placed in
+// the yard, appended to the house's objects (ids from n + 1).
+bool WriteGuest01Models(Out& out, const std::string& world);
+void HouseGuest01(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // The tutorial room's lessons (tutorial_data.cpp): the props' models and
 // templates "scene/tutorial/<name>.obj" (the toy car, the box and its
 // trigger, the breakable coffee cup, the boombox, the test person, the meat;

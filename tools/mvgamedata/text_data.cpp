@@ -39,9 +39,9 @@ struct OwnLine {
   Int             category, number;
   const char16_t* text;
 };
-// Jovita, the second maid (category 11): her use and noise lines, the
-// photo's words, the balcony's, and her idle lines of days 4, 5 and 7.
-const OwnLine JOVITA_LINES[] = {
+const OwnLine OWN_LINES[] = {
+    // Jovita, the second maid (category 11): her use and noise lines, the
+    // photo's words, the balcony's, and her idle lines of days 4, 5 and 7.
     {11, 1, u"Excuse me, I have work to do."},
     {11, 2, u"That is my photograph. Who put it there?"},
     {11, 3, u"Leave me be. I need some air."},
@@ -52,12 +52,27 @@ const OwnLine JOVITA_LINES[] = {
     {11, 9, u"Where has that padlock gone?"},
     {11, 10, u"Somebody has been in the storeroom."},
     {11, 11, u"What was that?"},
+    // Gene (category 3): chat in his chair (1-3), at the stove (4), his
+    // requests for the matches (5, 6), more chat once he has smoked (7), the
+    // light (8), the television off (9), remarks (10, 11), a noise (12).
+    {3, 1, u"This chair has seen better guests."},
+    {3, 2, u"Nothing good on tonight."},
+    {3, 3, u"Mind the volume, will you?"},
+    {3, 4, u"Now, how does this stove light..."},
+    {3, 5, u"Have you seen my matches? I had them a minute ago."},
+    {3, 6, u"I need a light again. The matches, please."},
+    {3, 7, u"One more and then I stop. Truly."},
+    {3, 8, u"Ah. That's better."},
+    {3, 9, u"Who switched the television off?"},
+    {3, 10, u"Lovely house. Draughty, though."},
+    {3, 11, u"Do they ever serve dinner on time here?"},
+    {3, 12, u"What was that?"},
 };
 
 // A short made-up text for a row: speakers say a line, the rest name what
 // the text is, so that a run's screenshots show where each comes from.
 Str RowText(Int category, Int number) {
-  for (const OwnLine& l : JOVITA_LINES)
+  for (const OwnLine& l : OWN_LINES)
     if (l.category == category && l.number == number) return l.text;
   const Str name = Localization::speakerName(category);
   const Str prefix = Localization::speakerPrefix(category);

@@ -153,6 +153,7 @@ std::vector<Game::AreaObj> HouseObjects() {
   HouseUsables(v, n);
   HouseWorldObjects(v, n);
   HouseKitchen(v, n);
+  HouseGuest01(v, n);
   HouseFurnishings(v, n);
   HouseDecor(v, n);
   HouseChoresProps(v, n);
@@ -342,6 +343,7 @@ bool WriteWorld(Out& out) {
   if (!WriteJanitorModels(out, WORLD)) return false;
   if (!WriteButcherModels(out) || !WriteButcherWaypoint(out, WORLD)) return false;
   if (!WriteTomModels(out, WORLD) || !WriteAgnesModels(out)) return false;
+  if (!WriteGuest01Models(out, WORLD)) return false;
   PathSettings ps;
   ps.areaSize(AREA_SIZE);
   for (const VecI2& xz : AREAS)
