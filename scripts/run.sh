@@ -36,4 +36,4 @@ mkdir -p "$SAVES"
 printf '%s\n' "detail = 2" "resolution = 640, 480" "fullscreen = 0" "sound = 1" "soundVolume = 0.500" "music = 1" \
   "musicVolume = 0.200" "invertMouse = 0" "sensetivity = 0.500" "vsync = 1" >"$SAVES/config.txt"
 [ $# -gt 0 ] && exec "$RUN/vedrin" "$@"
-exec "$RUN/vedrin" --scenario "$ROOT/game/scenarios/default.txt" --shots "$RUN/screenshots"
+exec "$RUN/vedrin" --debug-menu --scenario "$ROOT/game/scenarios/default.txt" --shots "$RUN/screenshots"

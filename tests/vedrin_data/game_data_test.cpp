@@ -732,7 +732,7 @@ TEST_F(GameData, TheHouseStandsInTheFirstArea) {
   Game::Area::Data& d = area.d;
   std::map<std::string, int> types = TypeCounts(d);
   EXPECT_EQ(types["OBJ_WALL"], 5 + 3); // and the yard's: outside, snow-only, the shack with its snow roof
-  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts
+  EXPECT_EQ(types["OBJ_STATIC"], 11 + 1 + 1 + 1 + 3 + 1); // the furniture and the scenery; the shack's bulb; the pizza; the drawers' cabinet; the garden ground and the two grass tufts; the hall's ceiling
   EXPECT_EQ(types["OBJ_ROOM"], 3);
   EXPECT_EQ(types["OBJ_DOOR"], 8); // with the large door across the butler's walk
   EXPECT_EQ(types["OBJ_CHR"], 3);  // Mary, Tom and the butler
