@@ -3,7 +3,8 @@
 // the house on the garden's materials with their "_snow" and "_fall"
 // variants (the grass on technique 10), the two grass tufts the rain
 // darkens ("grassObject01", "grassObject02"), the drop, splash and rain
-// screen pictures, the rain and wind sounds and the rain screen's shader.
+// screen pictures, the rain and wind sounds and the rain screen's shader;
+// the hall's ceiling, the house's one cover from the rain.
 #include <string>
 #include <vector>
 
