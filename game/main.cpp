@@ -43,6 +43,7 @@
 #include "player/effects_manager.h"
 #include "player/player.h"
 #include "run/run_harness.h"
+#include "run_notes.h"
 #include "ui/debug_menu.h"
 #include "ui/game_menu.h"
 #include "ui/inventory.h"
@@ -426,6 +427,7 @@ std::string HarnessWorld() {
   NoteCharacterChairs();
   NoteItems();
   NoteCutscenes();
+  NoteLessonsWeatherChores();
   if (!GetPlayer()) return "";
   const WorldTime& t = GetWorldTime();
   std::string      preset = Str8(GetEnvironmentPresets().lastPreset)() ? Str8(GetEnvironmentPresets().lastPreset)() : "";
@@ -539,7 +541,7 @@ std::string HarnessReport() {
   if (cut.running()) std::snprintf(line, sizeof(line), "cutscene: %d at step %d\n", cut.number, cut.step);
   else std::snprintf(line, sizeof(line), "cutscene: none\n");
   out += line;
-  return out;
+  return out + LessonsWeatherChoresReport();
 }
 
 // The harness's "cutscene", as the developer's menu starts one: only in

@@ -4,8 +4,10 @@
 # build/run/data (when it is missing or older than its generator), runs the
 # default scenario (intro, main menu, a new game, a few hundred frames of
 # play with scripted input, a save, a load of it, a day passed at a high
-# clock speed, a door opened with a key and the safe dialled open, the end)
-# and prints the run's summary; the screenshots land in
+# clock speed, a door opened with a key and the safe dialled open; then new
+# games: the day-0 tutorial to its hand-back, a rainy day and a snowy day
+# with one chore done through the debug menu, which --debug-menu opens; the
+# end) and prints the run's summary; the screenshots land in
 # build/run/screenshots. The game's documents and data folders are
 # build/run/home, so the user's own are left alone; its settings are written
 # afresh each run (a 640 x 480 window).
@@ -36,4 +38,4 @@ mkdir -p "$SAVES"
 printf '%s\n' "detail = 2" "resolution = 640, 480" "fullscreen = 0" "sound = 1" "soundVolume = 0.500" "music = 1" \
   "musicVolume = 0.200" "invertMouse = 0" "sensetivity = 0.500" "vsync = 1" >"$SAVES/config.txt"
 [ $# -gt 0 ] && exec "$RUN/vedrin" "$@"
-exec "$RUN/vedrin" --scenario "$ROOT/game/scenarios/default.txt" --shots "$RUN/screenshots"
+exec "$RUN/vedrin" --debug-menu --scenario "$ROOT/game/scenarios/default.txt" --shots "$RUN/screenshots"

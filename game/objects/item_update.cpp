@@ -176,7 +176,9 @@ void NotebookFrame(ItemObject& it, Bool held, Int phase) {
     }
     GetCameraControl().setInspectMode(true);
     j.show();
-    Ms.visible(false);
+    // The journal's pages are turned with the mouse, and the GUI answers the
+    // cursor only while it shows: hidden, no profile page could be opened.
+    Ms.visible(true);
   } else {
     CloseJournal(it, true);
   }

@@ -70,6 +70,7 @@ struct Run::Impl {
   int                  frame = 0;
   bool                 frameOpen = false, started = false, quitting = false;
   uint64_t             frameClock = 0;
+  uint64_t             frameNs = FRAME_NS; // a frame's time on the clock (the scenario's "step")
   std::chrono::steady_clock::time_point frameReal;
   Wrapped*             current = nullptr;
 
@@ -119,7 +120,7 @@ struct Run::Impl {
       quitLeft = true;
     }
     if (!quitLeft) return;
-    if (hooks->report) summary.report = hooks->report();
+    if (hooks->report) summary.report += hooks->report();
     summary.completed = summary.error.empty();
     quitting = true;
   }
@@ -196,9 +197,11 @@ struct Run::Impl {
         summary.loads++;
         const std::string problem = hooks->load ? hooks->load() : std::string("the program cannot load");
         if (!problem.empty()) summary.loadsFailed++, fail(a, "the load failed: " + problem);
-      } else if (a.kind == ActionKind::Quit) {
-        if (hooks->report) summary.report = hooks->report();
-        endProgram();
+      } else if (a.kind == ActionKind::Quit || a.kind == ActionKind::Report) {
+        if (hooks->report) summary.report += hooks->report();
+        if (a.kind == ActionKind::Quit) endProgram();
+      } else if (a.kind == ActionKind::FrameStep) {
+        frameNs = FRAME_NS * uint64_t(a.code);
       } else if (a.kind == ActionKind::Clock) {
         if (hooks->clockSpeed) hooks->clockSpeed(a.code);
         else fail(a, "the program has no clock");
@@ -262,9 +265,10 @@ struct Run::Impl {
       summary.completed = summary.error.empty();
       endProgram();
     }
-    // The frame made up to its 1/60 s of the clock.
+    // The frame made up to its time on the clock (1/60 s unless a "step"
+    // said otherwise).
     const uint64_t used = Platform::PerfCounter() - frameClock;
-    if (used < FRAME_NS) Platform::ClockAdvance(FRAME_NS - used);
+    if (used < frameNs) Platform::ClockAdvance(frameNs - used);
     const bool loading = hooks->loading && hooks->loading();
     if (loading) {
       summary.loadingFrames++;

@@ -4,18 +4,19 @@
 // scenario's actions through the input stand-ins (DirectInput keys and
 // mouse, window messages for the focus), writes the screenshots the
 // scenario asks for (the reference rasteriser's back buffer as PNG) and
-// steps the platform's manual clock by one frame of 1/60 s. Threads that
-// sleep on the clock while a frame runs (a loading thread, the frame's own
-// waits) are woken by a pump that advances the clock 1 ms at a time while
-// the frame's own thread waits on it and no thread of the program works
-// beside it (RunHooks::busy); the frame is then made up to its 1/60 s.
-// Work on other threads thus takes no clock time, so a run's frames do not
-// depend on the machine's speed. Actions stamped N: input is fed before
-// frame N (a click puts the cursor on its button, presses button 0 before
-// frame N + 1 and releases it before frame N + 2, as an item's use does with
-// the use button, mouse button 0); "save", "load" and "quit" run before frame
-// N's update (quit ends the program after frame N); screenshots are taken
-// after frame N's draw. The program ends after the last action's frame.
+// steps the platform's manual clock by one frame of 1/60 s (or the
+// scenario's "step"). Threads that sleep on the clock while a frame runs (a
+// loading thread, the frame's own waits) are woken by a pump that advances
+// the clock 1 ms at a time while the frame's own thread waits on it and no
+// thread of the program works beside it (RunHooks::busy); the frame is then
+// made up to its time. Work on other threads thus takes no clock time, so a
+// run's frames do not depend on the machine's speed. Actions stamped N:
+// input is fed before frame N (a click puts the cursor on its button,
+// presses button 0 before frame N + 1 and releases it before frame N + 2,
+// as an item's use does with the use button, mouse button 0); "save",
+// "load", "report", "step" and "quit" run before frame N's update (quit
+// ends the program after frame N); screenshots are taken after frame N's
+// draw. The program ends after the last action's frame.
 //
 // The summary: frames, states in the order visited, draw calls (the
 // Direct3D 9 stand-in's draw log), sounds started (the DirectSound
@@ -78,8 +79,8 @@ struct RunHooks {
   // The game world's state after a frame (the day, day or night, the
   // environment applied), empty outside play; each change is summed up.
   std::function<std::string()> world;
-  // What the program tells of its play (lines of its own), taken as the
-  // scenario quits, while the program still runs.
+  // What the program tells of its play (lines of its own), taken at each
+  // "report" and as the scenario quits, while the program still runs.
   std::function<std::string()> report;
 };
 
@@ -103,7 +104,7 @@ struct Summary {
   double                   loadingMs = 0; // on the manual clock
   bool                     completed = false;
   std::string              error;        // a scenario line that could not be carried out
-  std::string              report;       // the program's own lines (RunHooks::report)
+  std::string              report;       // the program's own lines (RunHooks::report), each taken in order
 
   // The summary's text; what depends on timing apart from the rest (with_times
   // false leaves out the frame times, the loading screen's time and the

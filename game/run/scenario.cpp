@@ -182,6 +182,13 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
       a.kind = ActionKind::UsableUse;
       a.text = w[2];
       out.actions.push_back(a);
+    } else if (verb == "step" && arity(1)) {
+      if (!Number(w[2], 1, 10, a.code)) return fail("a frame lasts a whole number of sixtieths 1..10");
+      a.kind = ActionKind::FrameStep;
+      out.actions.push_back(a);
+    } else if (verb == "report" && arity(0)) {
+      a.kind = ActionKind::Report;
+      out.actions.push_back(a);
     } else if (verb == "focus" && arity(1) && (w[2] == "lost" || w[2] == "back")) {
       a.kind = w[2] == "lost" ? ActionKind::FocusLost : ActionKind::FocusBack;
       out.actions.push_back(a);

@@ -65,6 +65,15 @@
 //                                 stove)
 //   <frame> usable <name> use     the usable object of that name used, as
 //                                 a script uses it
+//   <frame> step <n>              from this frame on each frame lasts n
+//                                 sixtieths of a second on the clock
+//                                 (1..10; 1, the start's, is 60 frames a
+//                                 second): long stretches of play in fewer
+//                                 frames
+//   <frame> report                what the program tells of its play taken
+//                                 now, before the frame (the summary holds
+//                                 every report taken, in order; a quit takes
+//                                 one more)
 //
 // Frames count from 1 (the first frame the game updates); stamps never go
 // back. "#" starts a comment; blank lines are skipped.
@@ -76,12 +85,12 @@ namespace VedrinRun {
 enum class ActionKind { KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Click, Screenshot, Save, Load, Quit, FocusLost,
                         FocusBack, Clock, Chapter, Type, Cutscene, CutsceneEnd, CameraPeek, CameraShot,
                         CameraFixed, CharacterSit, CharacterStand, CharacterEvent, ItemThrow, ItemUse, ItemTake,
-                        ItemAway, ItemPut, UsableUse };
+                        ItemAway, ItemPut, UsableUse, FrameStep, Report };
 
 struct Action {
   int         frame = 0;
   ActionKind  kind = ActionKind::Quit;
-  int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene, seconds or event
+  int         code = 0;   // scan code, mouse button, clock speed, chapter, cutscene, seconds, event or frame step
   int         dx = 0, dy = 0;
   std::string text;       // click target, typed text, screenshot file, marker, character, item or object
   std::string arg;        // the chair a character sits on, the character an item is thrown at, the door

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "application/kb_codes.h"
+#include "application/mouse.h"
 #include "animation/cloth.h"
 #include "animation/cloth_mesh.h"
 #include "base/cache_loader.h"
@@ -334,11 +335,13 @@ TEST_F(ItemFrames, AnOpenNotebookShowsTheJournalAndClosesItOnceOutOfTheHand) {
   book.notebook = true;
   Hold(book);
   book.notebookOpen = true;
+  Ms.visible(false); // as play leaves it
   Frame();
   book.update();
   EXPECT_TRUE(j.visible());
   EXPECT_TRUE(book.journalRefreshed);
   EXPECT_EQ(GetCameraControl().mode, 3) << "inspect mode";
+  EXPECT_TRUE(Ms.visible()) << "the GUI hit-tests only a shown cursor: the profile buttons must take clicks";
   EXPECT_FALSE(book.actor().collision());
   // Out of the hand: closed, and the player free again - but not under a
   // cutscene camera, which keeps the player as it is.

@@ -122,13 +122,16 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
   for (const char* home : {"home1", "home2"}) {
     SCOPED_TRACE(home);
     QuickSettings(SaveFolder(home));
-    const MVTest::ProgramRun r = Run(home, {"--scenario", scenario, "--shots", "{d}/shots"});
+    const MVTest::ProgramRun r = Run(home, {"--debug-menu", "--scenario", scenario, "--shots", "{d}/shots"});
     ASSERT_EQ(r.code, 0) << "signal " << r.signal << "\nout:\n" << r.out << "\nerr:\n" << r.err;
     EXPECT_EQ(r.err, "");
     // The intro, the menu, the first day's play; back to the menu and a new
     // game; back to the menu again and into play by the load window; the
     // game ended by its own quit.
-    EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay menu gameplay")) << r.out;
+    // Then three new games: the tutorial, a rainy day and a snowy day.
+    EXPECT_TRUE(HasLine(r.out, "states: intro menu gameplay menu gameplay menu gameplay menu gameplay menu gameplay "
+                               "menu gameplay"))
+        << r.out;
     EXPECT_TRUE(HasLine(r.out, "load: succeeded")) << r.out;
     EXPECT_TRUE(HasLine(r.out, "scenario: completed")) << r.out;
     EXPECT_EQ(r.out.find("save size: none"), std::string::npos) << r.out;
@@ -210,9 +213,29 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
     // speed: night falls with day 2's night preset and day returns with the
     // day's.
     EXPECT_NE(r.out.find("world: day 0 day summerday > day 2 day summerday > day 2 night nightstorm > day 2 day "
-                         "summerday\n"),
+                         "summerday > "),
               std::string::npos)
         << r.out;
+    // The new games: day 0 goes to the tutorial room (its hell), day 11 is the
+    // storm's, day 7 the winter's.
+    EXPECT_NE(r.out.find(" > day 0 night hell > "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" > day 11 day nightstorm > day 7 day winter\n"), std::string::npos) << r.out;
+    // Lucifer's first lesson: every hint in its order, then the hand-back.
+    EXPECT_TRUE(HasLine(r.out, "tutorial 1: hints 8, 9, 10, 11, 21, 12, 13, 0, handed back")) << r.out;
+    // The rain falls on wet ground; under the open sky the player is wet at
+    // once, under the hall's ceiling he stays wet while the rain screen
+    // fades, then dries; the snowy day's flakes fall on the snow ground.
+    EXPECT_NE(r.out.find(" > rain, wet ground, open sky, player dry > rain, wet ground, open sky, player wet > "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(" > rain falling, wet ground, open sky, player wet > rain falling, wet ground, sheltered, "
+                         "player wet > rain falling, wet ground, sheltered, player drying > rain falling, wet ground, "
+                         "sheltered, player dry > snow falling, snow ground\n"),
+              std::string::npos)
+        << r.out;
+    // Seven times 15 % of chores: one completed, the spirit board freed
+    // first, the music box and the tricycle still waiting.
+    EXPECT_TRUE(HasLine(r.out, "chores: 1 completed (spiritBoard), 5% toward the next, 2 waiting")) << r.out;
     for (const char* shot :
          {"intro.png", "menu.png", "loading.png", "play-start.png", "inventory.png", "after-load.png", "continued.png",
           "next-day.png", "safe-open.png", "journal.png", "peek.png", "fixed.png", "marker-shot.png", "skip.png",
@@ -220,8 +243,10 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
       const std::string png = MVTest::ReadFile(Installed->dir.file("shots/") + shot);
       EXPECT_EQ(png.substr(1, 3), "PNG") << shot;
     }
-    // The pause menu's options window and its key bindings, shown once each.
-    for (const char* shot : {"options.png", "keys.png"})
+    // The pause menu's options window and its key bindings, shown once each;
+    // the tutorial room's, the rain's, the chore's and the snow's pictures.
+    for (const char* shot : {"options.png", "keys.png", "tutorial-profile.png", "tutorial-end.png", "rain-sheltered.png",
+                             "chore.png", "snow.png"})
       EXPECT_EQ(MVTest::ReadFile(Installed->dir.file("shots/") + shot).substr(1, 3), "PNG") << shot;
     // The marker shot took the picture away from the fixed shot of the view.
     const auto shot = [](const char* name) { return MVTest::ReadFile(Installed->dir.file("shots/") + name); };

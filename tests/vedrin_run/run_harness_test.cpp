@@ -24,6 +24,7 @@ int                   SpaceAt = 0;  // frame at which Space was pushed
 int                   ButtonDownAt = 0, ButtonUpAt = 0; // frames at which mouse button 0 was pushed, released
 bool                  PlayEnds = false; // the play state ends the program at its third frame
 std::vector<uint64_t> PlayClock;    // the clock at each play update
+std::vector<int>      PlayFrame;    // the frame of each play update
 std::atomic<bool>     Loaded{false};
 std::thread           Loader;
 uint64_t              LoadStart = 0; // the clock when the loader started
@@ -35,6 +36,7 @@ State Play(
       Updates++;
       PlayUpdates++;
       PlayClock.push_back(Platform::PerfCounter());
+      PlayFrame.push_back(Updates);
       if (Kb.bp(KB_SPACE)) SpaceAt = Updates;
       if (Ms.bp(0)) ButtonDownAt = Updates;
       if (Ms.br(0)) ButtonUpAt = Updates;
@@ -87,6 +89,7 @@ class RunHarnessTest : public MVTest::FrameFixture {
     Updates = SpaceAt = PlayUpdates = ButtonDownAt = ButtonUpAt = 0;
     PlayEnds = Inactive = false;
     PlayClock.clear();
+    PlayFrame.clear();
   }
   void TearDown() override {
     FrameFixture::TearDown(); // the clock real again: a loader asleep on it goes on
@@ -163,6 +166,29 @@ TEST_F(RunHarnessTest, AScenarioRunsToItsEndAndIsSummedUp) {
   EXPECT_NE(text.find("load: succeeded\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("median"), std::string::npos) << text;
   EXPECT_NE(summary.text(true).find("frame time play: median"), std::string::npos);
+}
+
+TEST_F(RunHarnessTest, AStepLengthensTheFramesAndEachReportIsKeptInOrder) {
+  RunHooks hooks;
+  hooks.report = [] { return "before frame " + std::to_string(Updates + 1) + "\n"; };
+  const int code = Start(
+      "40 report\n"
+      "45 step 4\n"
+      "48 step 1\n"
+      "52 quit\n",
+      hooks);
+  EXPECT_EQ(code, 0) << summary.text();
+  // A report before its frame's update, the quit's after every earlier one.
+  EXPECT_EQ(summary.report, "before frame 40\nbefore frame 52\n");
+  EXPECT_NE(summary.text(false).find("scenario: completed\nbefore frame 40\nbefore frame 52\n"), std::string::npos)
+      << summary.text(false);
+  // Frames 45 to 47 last 4/60 s of the clock, the others 1/60 s.
+  ASSERT_GE(PlayClock.size(), 20u);
+  ASSERT_LT(PlayFrame.front(), 44);
+  for (size_t i = 1; i < PlayClock.size(); i++) {
+    const int f = PlayFrame[i - 1];
+    EXPECT_EQ(PlayClock[i] - PlayClock[i - 1], (f >= 45 && f <= 47 ? 4 : 1) * (1000000000ull / 60)) << "frame " << f;
+  }
 }
 
 TEST_F(RunHarnessTest, TheExitCodeSaysHowTheScenarioEnded) {

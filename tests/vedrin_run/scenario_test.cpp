@@ -37,6 +37,8 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       "12 item fuse put\n"
       "12 item padlock put fridge\n"
       "12 usable hallSwitch use\n"
+      "12 step 10\n"
+      "12 report\n"
       "12 quit\n";
   Scenario    s;
   std::string error;
@@ -62,7 +64,8 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
       {12, ActionKind::ItemThrow, 0, 24, "vase"},      {12, ActionKind::ItemUse, 0, 25, "camera"},
       {12, ActionKind::ItemAway, 0, 26, "musicbox"},   {12, ActionKind::ItemPut, 0, 27, "fuse"},
       {12, ActionKind::ItemPut, 0, 28, "padlock"},     {12, ActionKind::UsableUse, 0, 29, "hallSwitch"},
-      {12, ActionKind::Quit, 0, 30, ""},
+      {12, ActionKind::FrameStep, 10, 30, ""},        {12, ActionKind::Report, 0, 31, ""},
+      {12, ActionKind::Quit, 0, 32, ""},
   };
   ASSERT_EQ(s.actions.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); i++) {
@@ -77,13 +80,13 @@ TEST(Scenario, ReadsEveryActionInFrameOrder) {
   }
   EXPECT_EQ(s.actions[3].dx, -4);
   EXPECT_EQ(s.actions[3].dy, 12);
-  EXPECT_EQ(s.actions[std::size(rows) - 9].arg, "TomChair");
+  EXPECT_EQ(s.actions[std::size(rows) - 11].arg, "TomChair");
+  EXPECT_EQ(s.actions[std::size(rows) - 10].arg, "");
+  EXPECT_EQ(s.actions[std::size(rows) - 9].arg, "Butler");
   EXPECT_EQ(s.actions[std::size(rows) - 8].arg, "");
-  EXPECT_EQ(s.actions[std::size(rows) - 7].arg, "Butler");
-  EXPECT_EQ(s.actions[std::size(rows) - 6].arg, "");
-  EXPECT_EQ(s.actions[std::size(rows) - 4].arg, "") << "a put without a door: into the item's usable trigger";
-  EXPECT_EQ(s.actions[std::size(rows) - 3].arg, "fridge");
-  EXPECT_EQ(s.actions[std::size(rows) - 2].arg, "") << "a use names the object alone";
+  EXPECT_EQ(s.actions[std::size(rows) - 6].arg, "") << "a put without a door: into the item's usable trigger";
+  EXPECT_EQ(s.actions[std::size(rows) - 5].arg, "fridge");
+  EXPECT_EQ(s.actions[std::size(rows) - 4].arg, "") << "a use names the object alone";
 }
 
 // The running scene ended, a script's event, an item taken and one put into
@@ -171,6 +174,10 @@ TEST(Scenario, AnyBadLineIsAnErrorNamingIt) {
       {"1 usable tv use twice\n", "line 1: unknown action 'usable tv use twice'"},
       {"1 usable tv switch\n", "line 1: unknown action 'usable tv switch'"},
       {"9999999 item camera use\n", "line 1: a use needs the two frames after it"},
+      {"1 step 0\n", "line 1: a frame lasts a whole number of sixtieths 1..10"},
+      {"1 step 11\n", "line 1: a frame lasts a whole number of sixtieths 1..10"},
+      {"1 step\n", "line 1: unknown action 'step'"},
+      {"1 report now\n", "line 1: unknown action 'report now'"},
   };
   for (const Row& r : rows) {
     Scenario    s;

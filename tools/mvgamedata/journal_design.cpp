@@ -42,34 +42,42 @@ void BuildJournalDesign(Edit::GuiObjs2& objs, const std::vector<std::u16string>&
 
   GuiObj* book = window(u"window", nullptr, Rect(-1.2f, -0.9f, 1.2f, 0.9f));
   if (book) book->hide();
-  GuiObj* front = window(u"frontwindow", book, Rect(0, -1.8f, 2.4f, 0));
-  GuiObj* profile = window(u"profilewindow", book, Rect(0, -1.8f, 2.4f, 0));
+  // The pages lie right of the profile buttons' column (x 0.02..0.3) and
+  // the back button: a page is a window, shown over its siblings, and would
+  // take their clicks. Their widgets are laid out on a 2.4-wide page and
+  // narrowed by Page to the 2.08 the pages have.
+  GuiObj* front = window(u"frontwindow", book, Rect(0.32f, -1.8f, 2.4f, 0));
+  GuiObj* profile = window(u"profilewindow", book, Rect(0.32f, -1.8f, 2.4f, 0));
+  const auto Page = [](Rect r) {
+    r.min.x *= 0.85f, r.max.x *= 0.85f;
+    return r;
+  };
 
   // The front page: the spoken lines on the left, the day on the right.
   if (GuiObj* region = add(GO_REGION, u"Region")) {
-    attach(&static_cast<Region&>(*region).create(Rect(0.1f, -1.5f, 1.1f, -0.3f)), front);
-    text(u"Journal", region, Rect(0, -3, 0.95f, 0));
+    attach(&static_cast<Region&>(*region).create(Page(Rect(0.1f, -1.5f, 1.1f, -0.3f))), front);
+    text(u"Journal", region, Rect(0, -3, 0.8f, 0));
   }
-  text(u"Title1", front, Rect(0.1f, -0.25f, 1.1f, -0.1f));
-  text(u"Riddle", front, Rect(0.1f, -1.75f, 1.1f, -1.55f));
-  image(u"OuijiJournal", front, Rect(0.9f, -1.75f, 1.1f, -1.55f));
-  text(u"chapter", front, Rect(1.3f, -0.2f, 2.3f, -0.1f));
-  text(u"dayTitle", front, Rect(1.3f, -0.3f, 2.3f, -0.2f));
-  text(u"Title2", front, Rect(1.3f, -0.4f, 2.3f, -0.3f));
-  text(u"behaText", front, Rect(1.3f, -0.5f, 2.3f, -0.4f));
-  text(u"choreTitle", front, Rect(1.3f, -0.6f, 2.3f, -0.5f));
+  text(u"Title1", front, Page(Rect(0.1f, -0.25f, 1.1f, -0.1f)));
+  text(u"Riddle", front, Page(Rect(0.1f, -1.75f, 1.1f, -1.55f)));
+  image(u"OuijiJournal", front, Page(Rect(0.9f, -1.75f, 1.1f, -1.55f)));
+  text(u"chapter", front, Page(Rect(1.3f, -0.2f, 2.3f, -0.1f)));
+  text(u"dayTitle", front, Page(Rect(1.3f, -0.3f, 2.3f, -0.2f)));
+  text(u"Title2", front, Page(Rect(1.3f, -0.4f, 2.3f, -0.3f)));
+  text(u"behaText", front, Page(Rect(1.3f, -0.5f, 2.3f, -0.4f)));
+  text(u"choreTitle", front, Page(Rect(1.3f, -0.6f, 2.3f, -0.5f)));
   for (Int k = 0; k < 9; k++) {
     const Flt y = -0.65f - 0.09f * k;
-    text(S + "chore" + k, front, Rect(1.4f, y - 0.08f, 2.3f, y));
-    image(S + "choreDone" + k, front, Rect(1.3f, y - 0.08f, 1.38f, y));
+    text(S + "chore" + k, front, Page(Rect(1.4f, y - 0.08f, 2.3f, y)));
+    image(S + "choreDone" + k, front, Page(Rect(1.3f, y - 0.08f, 1.38f, y)));
   }
   if (GuiObj* bar = add(GO_PROGRESS, u"choreProg"))
-    attach(&static_cast<Progress&>(*bar).create(Rect(1.3f, -1.55f, 2.3f, -1.5f)), front);
-  text(u"choreStatus", front, Rect(1.3f, -1.65f, 2.3f, -1.57f));
-  for (Int k = 1; k <= 3; k++) image(S + "reward0" + k, front, Rect(1.2f + 0.3f * k, -1.78f, 1.45f + 0.3f * k, -1.68f));
+    attach(&static_cast<Progress&>(*bar).create(Page(Rect(1.3f, -1.55f, 2.3f, -1.5f))), front);
+  text(u"choreStatus", front, Page(Rect(1.3f, -1.65f, 2.3f, -1.57f)));
+  for (Int k = 1; k <= 3; k++) image(S + "reward0" + k, front, Page(Rect(1.2f + 0.3f * k, -1.78f, 1.45f + 0.3f * k, -1.68f)));
 
   // The profile page's hints.
-  for (Int h = 0; h < 5; h++) text(S + "hint" + h, profile, Rect(1.3f, -0.3f - 0.25f * h, 2.3f, -0.1f - 0.25f * h));
+  for (Int h = 0; h < 5; h++) text(S + "hint" + h, profile, Page(Rect(1.3f, -0.3f - 0.25f * h, 2.3f, -0.1f - 0.25f * h)));
 
   // One button per named profile ("btn0" + i below ten, "btn" + i above)
   // and the back button, copied onto the pages by the journal.
@@ -78,7 +86,7 @@ void BuildJournalDesign(Edit::GuiObjs2& objs, const std::vector<std::u16string>&
     const Flt y = -0.1f - 0.085f * i;
     if (GuiObj* b = add(GO_BUTTON, name)) attach(&static_cast<Button&>(*b).create(Rect(0.02f, y - 0.08f, 0.3f, y), name), book);
   }
-  if (GuiObj* b = add(GO_BUTTON, u"back")) attach(&static_cast<Button&>(*b).create(Rect(2.0f, -1.78f, 2.3f, -1.7f)), book);
-  text(u"Back", book, Rect(2.0f, -1.78f, 2.3f, -1.7f));
+  if (GuiObj* b = add(GO_BUTTON, u"back")) attach(&static_cast<Button&>(*b).create(Rect(0.02f, -0.17f, 0.3f, -0.1f)), book);
+  text(u"Back", book, Rect(0.02f, -0.17f, 0.3f, -0.1f));
 }
 } // namespace MVGameData

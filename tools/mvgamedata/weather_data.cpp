@@ -3,7 +3,8 @@
 // the house on the garden's materials with their "_snow" and "_fall"
 // variants (the grass on technique 10), the two grass tufts the rain
 // darkens ("grassObject01", "grassObject02"), the drop, splash and rain
-// screen pictures, the rain and wind sounds and the rain screen's shader.
+// screen pictures, the rain and wind sounds and the rain screen's shader;
+// the hall's ceiling, the house's one cover from the rain.
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ constexpr char GARDEN[] = "Scene/outside/garden/ground/materials/";
 constexpr Int  GRASS_TECHNIQUE = 10;
 constexpr Flt  WATER_HALF = 20;
 const Vec      WATER_AT(16, 12, 16);
+// The hall's ceiling over "start" (8.5, 10.8) and the north wall: the only
+// cover from the rain inside the house, whose other rooms are open to the
+// sky. A step south from "start" leaves it (the table lies well beyond).
+const Box      HALL_CEILING(Vec(-1.5f, 0, -1), Vec(1.5f, 0.1f, 1.2f));
+const Vec      HALL_CEILING_AT(8.5f, 2.6f, 10.8f);
 const char* const TUFT_MATERIALS[2] = {"Mtrl/Outside/grass_tuft01.mtrl", "Mtrl/Outside/grass_tuft02.mtrl"};
 
 std::string Garden(const char* name, const char* variant) { return std::string(GARDEN) + name + variant + ".mtrl"; }
@@ -90,6 +96,7 @@ bool WriteWeatherModels(Out& out) {
                              {"soil", Box(Vec(-3, 0, 1), Vec(3, 0.02f, 3)), Garden("soil", "").c_str()}}) &&
          WriteBoxModel(out, "Outside/grass_tuft01", TUFT_MATERIALS[0], Box(Vec(-0.3f, 0, -0.3f), Vec(0.3f, 0.3f, 0.3f))) &&
          WriteBoxModel(out, "Outside/grass_tuft02", TUFT_MATERIALS[1], Box(Vec(-0.3f, 0, -0.3f), Vec(0.3f, 0.3f, 0.3f))) &&
+         WriteBoxModel(out, "House/hall_ceiling", "Mtrl/Outside/roof.mtrl", HALL_CEILING) &&
          WritePictureFile(out, "particle/bee.gfx", 16, 16, Color(220, 230, 255, 200), 1051, true) &&
          WritePictureFile(out, "mtrl/raintexture.gfx", 64, 64, Color(128, 128, 255, 255), 1052, false) &&
          WriteToneSound(out, "sound/sfx/ambience_rain.wav", 150) && WriteToneSound(out, "sound/sfx/ambient_wind.ogg", 150) &&
@@ -106,6 +113,7 @@ void HouseWeather(std::vector<Game::AreaObj>& v, Int& n) {
   water.sortParams();
   v.push_back(water);
   v.push_back(Placed(++n, "OBJ_STATIC", "Outside/garden_ground", Vec(20, 0.01f, 8)));
+  v.push_back(Placed(++n, "OBJ_STATIC", "House/hall_ceiling", HALL_CEILING_AT));
   const char16_t* const tufts[2] = {u"grassObject01", u"grassObject02"};
   for (Int i = 0; i < 2; i++) {
     Game::AreaObj t = Placed(++n, "OBJ_STATIC", i ? "Outside/grass_tuft02" : "Outside/grass_tuft01",
