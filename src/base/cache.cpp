@@ -168,12 +168,16 @@ UInt _Cache::mode(UInt mode) {
 
 void _Cache::caseSensitive(Bool on) {
   Guard g(*this);
+  Bool was = hashed();
   _caseSensitive = on;
+  reindex(was);
 }
 
 void _Cache::plainNames(Bool on) {
   Guard g(*this);
+  Bool was = hashed();
   _plainNames = on;
+  reindex(was);
 }
 
 void _Cache::setLoadUser(Bool load_user, Ptr user) {
@@ -189,6 +193,7 @@ void _Cache::setCanDelete(Bool can_delete) {
 }
 
 Ptr _Cache::search(CChar* name, Place& place) const {
+  if (hashed()) return _names.find(name);
   NameOrder                    compare(_caseSensitive);
   const NameHead<SORTED_PREFIX> head(name);
   auto order = [&](const Sorted& at) __attribute__((always_inline)) {
@@ -314,6 +319,108 @@ void _Cache::AddressSet::rehash(size_t size) {
     }
 }
 
+_Cache::Block _Cache::HashedBlock;
+
+namespace {
+Bool IsSep(Char c) { return c == u'/' || c == u'\\'; }
+Char SepUnit(Char c) { return c == u'/' ? u'\\' : c; }
+// The length a name is compared over: one trailing separator left out.
+Int KeyLength(CChar* name) {
+  Int n = name ? Length(name) : 0;
+  return n && IsSep(name[n - 1]) ? n - 1 : n;
+}
+U64 KeyHash(CChar* name, Int n) {
+  U64 h = 1469598103934665603ull;
+  for (Int i = 0; i < n; i++) h = (h ^ SepUnit(name[i])) * 1099511628211ull;
+  return h | 1; // 0 marks a slot never used
+}
+Bool KeyEqual(CChar* a, CChar* b, Int n) {
+  for (Int i = 0; i < n; i++)
+    if (SepUnit(a[i]) != SepUnit(b[i])) return false;
+  return true;
+}
+} // namespace
+
+Ptr _Cache::NameSet::find(CChar* name) const {
+  if (!live) return null;
+  Int    n = KeyLength(name);
+  U64    h = KeyHash(name, n);
+  size_t mask = slots.size() - 1;
+  for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots[i];
+    if (!s.hash) return null;
+    if (s.hash == h && s.elm && s.length == n && KeyEqual(name, s.name, n)) return s.elm;
+  }
+}
+
+void _Cache::NameSet::insert(Ptr elm, CChar* name) {
+  if ((used + 1) * 2 > slots.size()) {
+    size_t size = 64;
+    while (size < (live + 1) * 4) size *= 2;
+    rehash(size);
+  }
+  Int    n = KeyLength(name);
+  U64    h = KeyHash(name, n);
+  size_t mask = slots.size() - 1, i = size_t(h) & mask;
+  while (slots[i].hash) i = (i + 1) & mask;
+  slots[i] = {h, name, n, elm};
+  used++;
+  live++;
+}
+
+void _Cache::NameSet::erase(Ptr elm, CChar* name) {
+  if (!live) return;
+  U64    h = KeyHash(name, KeyLength(name));
+  size_t mask = slots.size() - 1;
+  for (size_t i = size_t(h) & mask; slots[i].hash; i = (i + 1) & mask)
+    if (slots[i].elm == elm) {
+      slots[i].elm = null; // the hash stays, so that probes pass over it
+      live--;
+      return;
+    }
+}
+
+void _Cache::NameSet::clear() {
+  slots.clear();
+  used = live = 0;
+}
+
+void _Cache::NameSet::rehash(size_t size) {
+  std::vector<Slot> old;
+  old.swap(slots);
+  slots.assign(size, Slot());
+  used = live = 0;
+  size_t mask = size - 1;
+  for (const Slot& s : old)
+    if (s.elm) {
+      size_t i = size_t(s.hash) & mask;
+      while (slots[i].hash) i = (i + 1) & mask;
+      slots[i] = s;
+      used++;
+      live++;
+    }
+}
+
+// The names move from one form to the other; their elements stay.
+void _Cache::reindex(Bool was_hashed) {
+  if (was_hashed == hashed()) return;
+  std::vector<Ptr> held;
+  if (was_hashed) {
+    for (const NameSet::Slot& s : _names.slots)
+      if (s.elm) held.push_back(s.elm);
+    _names.clear();
+  } else {
+    for (const auto& block : _order)
+      for (const Sorted& s : block->entries) held.push_back(s.elm);
+    _order.clear();
+  }
+  _elms = 0;
+  for (Ptr elm : held) {
+    E(elm)._block = null;
+    insert(elm);
+  }
+}
+
 Ptr _Cache::newElm(Bool counted) {
   Ptr elm = _memx.New();
   E(elm).flags = 0;
@@ -336,6 +443,12 @@ void _Cache::insert(Ptr elm) {
 }
 
 void _Cache::insertAt(Ptr elm, const Place& place) {
+  if (hashed()) {
+    _names.insert(elm, E(elm)._file());
+    E(elm)._block = &HashedBlock;
+    _elms = _elms + 1;
+    return;
+  }
   if (_order.empty()) _order.push_back(std::make_unique<Block>());
   Block&               owner = *_order[place.block];
   std::vector<Sorted>& block = owner.entries;
@@ -362,6 +475,11 @@ void _Cache::takeOut(Ptr elm) {
   Block* owner = E(elm)._block;
   if (!owner) return;
   E(elm)._block = null;
+  if (owner == &HashedBlock) {
+    _names.erase(elm, E(elm)._file());
+    _elms = _elms - 1;
+    return;
+  }
   std::vector<Sorted>& block = owner->entries;
   size_t               at = 0;
   while (at < block.size() && block[at].elm != elm) at++;
@@ -558,6 +676,7 @@ void _Cache::del() {
   // Forgotten before destruction, so that element destructors releasing
   // references into this cache find nothing to change.
   _order.clear();
+  _names.clear();
   _addrs.clear();
   _elms = 0;
   _memx.del();

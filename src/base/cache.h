@@ -141,6 +141,35 @@ struct _Cache {
     size_t block = 0, at = 0;
   };
   std::vector<std::unique_ptr<Block>> _order;
+  // A case-sensitive cache of plain names keeps its names hashed instead of
+  // sorted: nothing walks it in name order, and a cache that gains and
+  // loses thousands of names a second (the script symbols) pays a probe
+  // instead of a binary search and a block insertion for each. Names are
+  // equal as the sorted order has them: '/' and '\' are one, and one
+  // trailing separator is left out. An element held here names HashedBlock
+  // as its block.
+  struct NameSet {
+    struct Slot {
+      U64    hash = 0; // 0: never used
+      CChar* name = null;
+      Int    length = 0; // compared length
+      Ptr    elm = null; // null: removed
+    };
+    std::vector<Slot> slots;
+    size_t            used = 0, live = 0; // used counts removed slots too
+
+    Ptr  find(CChar* name) const;
+    void insert(Ptr elm, CChar* name);
+    void erase(Ptr elm, CChar* name);
+    void clear();
+
+   private:
+    void rehash(size_t size);
+  };
+  NameSet      _names;
+  static Block HashedBlock;
+  Bool         hashed() const { return _caseSensitive && _plainNames; }
+  void         reindex(Bool was_hashed); // after a change of case or name mode
   _Memx            _memx;
   CritSect         _lock;
   Ptr              _user = null;

@@ -1,6 +1,6 @@
-// The form the machine runs: every function's canonical instruction bytes
-// decoded once per run into an array of FastOps, one per instruction plus
-// an end marker. The bytes stay the program's code (tools and tests read
+// The form the machine runs: a function's canonical instruction bytes
+// decoded, when a run first reaches it, into an array of FastOps, one per
+// instruction plus an end marker. The bytes stay the program's code (tools and tests read
 // them, jumps and calls name them); the FastOps only point into them.
 //
 // A FastOp of the hottest primitive operators holds its operands resolved
@@ -137,8 +137,10 @@ struct FastCode {
 };
 
 // Brings env.fast up to date with the machine's program (its funcs): a
-// function is decoded again when it is not current, every one when the
-// count, the heap or the address table changed. The labels and call links
-// are filled by the run loop after any function was decoded.
+// decoded function that is not current is dropped, every one when the
+// count, the heap or the address table changed. The run loop decodes a
+// function when it first reaches it (an entry, a call, a return into it),
+// and fills the labels and call links; a call whose callee was not decoded
+// yet links it when it first runs. A FastCode with no ops is not decoded.
 void DecodeProgram(CodeEnvironment& env);
 } // namespace MV

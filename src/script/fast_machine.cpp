@@ -563,8 +563,7 @@ Bool FastCode::current(const CodeFunc& func) const {
 }
 
 void DecodeProgram(CodeEnvironment& env) {
-  const FastTable& table = Table();
-  Int              n = env.addressCount > 0 ? env.addressCount : 0;
+  Int  n = env.addressCount > 0 ? env.addressCount : 0;
   Bool all = env.fast.elms() != env.funcCount || env.fastHeap != env.heap || env.fastHeapSize != env.heapSize ||
              env.fastAddresses.elms() != n ||
              (n && std::memcmp(env.fastAddresses.data(), env.addresses, size_t(n) * sizeof(Ptr)));
@@ -575,18 +574,32 @@ void DecodeProgram(CodeEnvironment& env) {
     env.fastHeapSize = env.heapSize;
     env.fastAddresses.setNum(n);
     if (n) std::memcpy(env.fastAddresses.data(), env.addresses, size_t(n) * sizeof(Ptr));
+    env.fastLinked = false;
   }
+  // A function is decoded when a run first reaches it (the run loop's
+  // `decoded`): a program's runs mostly reach few of its functions. One
+  // decoded before that has changed since is dropped, and every link is
+  // made again.
+  if (all) return;
   for (Int i = 0; i < env.funcCount; i++) {
-    FastCode&       fc = env.fast[i];
-    const CodeFunc& f = env.funcs[i];
-    if (!all && fc.current(f)) continue;
-    DecodeFunction(env, f, fc, table);
-    fc.frameSize = f.frameSize;
-    fc.bytes.setNum(fc.size);
-    if (fc.size) std::memcpy(fc.bytes.data(), fc.code, size_t(fc.size));
+    FastCode& fc = env.fast[i];
+    if (!fc.ops.elms() || fc.current(env.funcs[i])) continue;
+    fc.ops.del();
     env.fastLinked = false;
   }
 }
+
+namespace {
+// Function i decoded from its canonical bytes as they stand.
+void DecodeOne(CodeEnvironment& env, Int i) {
+  FastCode&       fc = env.fast[i];
+  const CodeFunc& f = env.funcs[i];
+  DecodeFunction(env, f, fc, Table());
+  fc.frameSize = f.frameSize;
+  fc.bytes.setNum(fc.size);
+  if (fc.size) std::memcpy(fc.bytes.data(), fc.code, size_t(fc.size));
+}
+} // namespace
 
 // --- the run loop ------------------------------------------------------------------
 void CodeEnvironment::execute() {
@@ -613,17 +626,29 @@ void CodeEnvironment::execute() {
 #undef MV_FAST_COMPARE
 #undef MV_FAST_STEP
   };
+  // A call's link to a callee not decoded yet stays null until the call
+  // first runs; decoding one function moves no other function's ops.
+  auto link = [&](FastCode& fc) {
+    for (Int i = 0; i < fc.ops.elms(); i++) {
+      FastOp& o = fc.ops[i];
+      o.go = labels[o.kind];
+      if (o.kind == FAST_CALL) o.jump = fast[o.callee].ops.elms() ? fast[o.callee].ops.data() : null;
+      o.goLeft = o.entry >= 0 ? labels[o.entry] : null;
+    }
+  };
   if (!fastLinked) {
-    for (Int f = 0; f < fast.elms(); f++)
-      for (Int i = 0; i < fast[f].ops.elms(); i++) {
-        FastOp& o = fast[f].ops[i];
-        o.go = labels[o.kind];
-        if (o.kind == FAST_CALL) o.jump = fast[o.callee].ops.data();
-        o.goLeft = o.entry >= 0 ? labels[o.entry] : null;
-      }
+    for (Int f = 0; f < fast.elms(); f++) link(fast[f]);
     fastLinked = true;
   }
-  FastOp* op = fast[current].at(ip);
+  auto decoded = [&](Int f) -> FastCode& {
+    FastCode& fc = fast[f];
+    if (!fc.ops.elms()) [[unlikely]] {
+      DecodeOne(*this, f);
+      link(fc);
+    }
+    return fc;
+  };
+  FastOp* op = decoded(current).at(ip);
   if (!op) BadTarget();
   FastRegs  regs{frame}; // kept equal to frame
   FastChain chain{};     // the value a _DC op hands to the next
@@ -670,7 +695,7 @@ L_GENERIC: {
     for (Int d = depth; d < callDepth; d++) calls.data()[d].back = null;
     callLimit = callRoom();
   }
-  op = fast[Int(func - funcs)].at(next);
+  op = decoded(Int(func - funcs)).at(next);
   if (!op) BadTarget();
   DISPATCH();
 }
@@ -682,7 +707,7 @@ L_END: {
   FastOp* back = calls.data()[callDepth - 1].back;
   restoreCaller();
   regs.fp = frame;
-  op = back ? back : fast[Int(func - funcs)].at(ip);
+  op = back ? back : decoded(Int(func - funcs)).at(ip);
   if (!op) BadTarget();
   DISPATCH();
 }
@@ -741,6 +766,7 @@ L_CALL: {
     callLimit = callRoom();
   }
   regs.fp = frame;
+  if (!op->jump) [[unlikely]] op->jump = decoded(op->callee).ops.data();
   op = op->jump;
   DISPATCH();
 }

@@ -454,35 +454,53 @@ TEST_F(CacheTest, FailedLoadIsTakenOutAfterTheLoaderSplitItsBlock) {
   for (int i = 0; i < SPREAD; i++) EXPECT_NE(Resources.find(SpreadName(i)), nullptr) << i;
 }
 
+// In both forms of the name index: sorted (file names, or names that
+// ignore case) and hashed (case-sensitive plain names).
 TEST_F(CacheTest, NamesStayFoundWhileOthersComeAndGoInAnyOrder) {
-  std::vector<ResPtr> held(SPREAD);
-  for (int k = 0; k < SPREAD; k++) { // scrambled, so that every block splits somewhere
-    int i = int((long(k) * 7919) % SPREAD);
-    held[size_t(i)].get(SpreadName(i));
-    ASSERT_NE(held[size_t(i)](), nullptr);
-  }
-  ASSERT_EQ(Resources.elms(), SPREAD);
-  std::vector<bool> gone(SPREAD, false);
-  auto check = [&](int removed) {
-    EXPECT_EQ(Resources.elms(), SPREAD - removed);
-    for (int i = 0; i < SPREAD; i++) {
-      ResPtr again;
-      again.find(SpreadName(i)); // counted: leaves the count as it was
-      EXPECT_EQ(again(), gone[size_t(i)] ? nullptr : held[size_t(i)]()) << i;
+  for (Bool hashed : {false, true}) {
+    SCOPED_TRACE(hashed ? "hashed" : "sorted");
+    auto form = [](Bool h) {
+      Resources.caseSensitive(h);
+      Resources.plainNames(h);
+    };
+    Resources.del();
+    form(hashed);
+    std::vector<ResPtr> held(SPREAD);
+    for (int k = 0; k < SPREAD; k++) { // scrambled, so that every block splits somewhere
+      int i = int((long(k) * 7919) % SPREAD);
+      held[size_t(i)].get(SpreadName(i));
+      ASSERT_NE(held[size_t(i)](), nullptr);
     }
-  };
-  for (int k = 0; k < SPREAD; k++) { // another order, emptying whole blocks on the way
-    int i = int((long(k) * 613) % SPREAD);
-    held[size_t(i)].clear();
-    gone[size_t(i)] = true;
-    if (k % 250 == 249 || k == 10) check(k + 1);
+    ASSERT_EQ(Resources.elms(), SPREAD);
+    std::vector<bool> gone(SPREAD, false);
+    auto check = [&](int removed) {
+      EXPECT_EQ(Resources.elms(), SPREAD - removed);
+      for (int i = 0; i < SPREAD; i++) {
+        ResPtr again;
+        again.find(SpreadName(i)); // counted: leaves the count as it was
+        EXPECT_EQ(again(), gone[size_t(i)] ? nullptr : held[size_t(i)]()) << i;
+      }
+    };
+    for (int k = 0; k < SPREAD; k++) { // another order, emptying whole blocks on the way
+      int i = int((long(k) * 613) % SPREAD);
+      held[size_t(i)].clear();
+      gone[size_t(i)] = true;
+      if (k % 250 == 249 || k == 10) check(k + 1);
+    }
+    // Names come back after their blocks went.
+    for (int i = 0; i < SPREAD; i += 3) {
+      held[size_t(i)].get(SpreadName(i));
+      gone[size_t(i)] = false;
+    }
+    check(SPREAD - (SPREAD + 2) / 3);
+    // The index changes form with the modes, its elements staying found.
+    form(!hashed);
+    check(SPREAD - (SPREAD + 2) / 3);
+    form(hashed);
+    check(SPREAD - (SPREAD + 2) / 3);
+    for (ResPtr& p : held) p.clear();
+    EXPECT_EQ(Resources.elms(), 0);
   }
-  // Names come back after their blocks went.
-  for (int i = 0; i < SPREAD; i += 3) {
-    held[size_t(i)].get(SpreadName(i));
-    gone[size_t(i)] = false;
-  }
-  check(SPREAD - (SPREAD + 2) / 3);
 }
 
 Bool LoadsThePlainName(Res&, const std::string& name) {

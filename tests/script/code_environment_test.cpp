@@ -322,3 +322,46 @@ TEST(CodeEnvironmentTest, RunsFollowCodeChangedBetweenThem) {
   p.functions[0].frameSize = SCRIPT_STACK_SIZE;
   EXPECT_FALSE(p.environment.run(p.functions[0]));
 }
+
+// A function is decoded when a run first reaches it: a run that never calls
+// it leaves it undecoded, and a later run's call decodes and links it from a
+// caller decoded before, both in one run and over several.
+TEST(CodeEnvironmentTest, FunctionsAreDecodedWhenARunFirstReachesThem) {
+  CodeProgram p;
+  MakeProgram(p, 3, false);
+  Asm caller;
+  caller.add("call func", {Callee(1, 0)});
+  caller.add("call func", {Callee(1, 0)});
+  caller.into(p.functions[0], 16);
+  Asm callee;
+  callee.add("int operator+(int,int)", {Param(0), Param(0), Imm(3)});
+  callee.into(p.functions[1], 8);
+  Asm other;
+  other.add("set const 4", {Stack(4), Imm(5)});
+  other.into(p.functions[2], 8);
+  p.environment.create(p);
+  CodeEnvironment& e = p.environment;
+
+  ASSERT_TRUE(e.run(p.functions[2]));
+  EXPECT_EQ(EnvStackInt(p, 4), 5);
+  ASSERT_EQ(e.fast.elms(), 3);
+  EXPECT_EQ(e.fast[0].ops.elms(), 0) << "not reached";
+  EXPECT_EQ(e.fast[1].ops.elms(), 0) << "not reached";
+  EXPECT_GT(e.fast[2].ops.elms(), 0);
+
+  std::memset(e.stack.data(), 0, 4);
+  ASSERT_TRUE(e.run(p.functions[0]));
+  EXPECT_EQ(EnvStackInt(p, 0), 6) << "both calls ran the callee";
+  EXPECT_GT(e.fast[1].ops.elms(), 0);
+  ASSERT_TRUE(e.run(p.functions[0]));
+  EXPECT_EQ(EnvStackInt(p, 0), 12) << "linked calls in a later run";
+
+  // The callee changed: dropped, decoded again when the next call reaches it.
+  Asm changed;
+  changed.add("int operator*(int,int)", {Param(0), Param(0), Imm(2)});
+  changed.into(p.functions[1], 8);
+  ASSERT_TRUE(e.run(p.functions[2]));
+  EXPECT_EQ(e.fast[1].ops.elms(), 0) << "dropped, not reached";
+  ASSERT_TRUE(e.run(p.functions[0]));
+  EXPECT_EQ(EnvStackInt(p, 0), 48);
+}

@@ -41,6 +41,9 @@ struct KeywordNames {
   Bool        first[128] = {};   // the characters a keyword starts with
   UInt        lengths[128] = {}; // per first character: bit n for a keyword of n characters (n < 32)
   Bool        long_ones = false; // a keyword of 32 characters or more
+  // Per ASCII first character: the sorted names starting with it, from..to
+  // inclusive (empty when from > to); the search narrows to them.
+  Int         from[128], to[128];
   KeywordNames() {
     for (Int i = 0; i < KEYWORDS; i++) {
       names[i] = {Keywords[i].name(), Keywords[i].name.length(), Keywords[i].cpp};
@@ -55,6 +58,12 @@ struct KeywordNames {
     std::sort(names, names + KEYWORDS, [](const KeywordName& a, const KeywordName& b) {
       return std::u16string_view(a.text, size_t(a.length)) < std::u16string_view(b.text, size_t(b.length));
     });
+    for (Int c = 0; c < 128; c++) from[c] = 0, to[c] = -1;
+    for (Int i = KEYWORDS - 1; i >= 0; i--)
+      if (Char c = names[i].length ? names[i].text[0] : Char(0); c < 128) {
+        from[c] = i;
+        if (to[c] < 0) to[c] = i;
+      }
   }
 };
 
@@ -68,6 +77,7 @@ Int KeywordCpp(CChar* word, Int length) {
   }
   std::u16string_view w(word, size_t(length));
   Int lo = 0, hi = KEYWORDS - 1;
+  if (word[0] < 128) lo = table.from[word[0]], hi = table.to[word[0]];
   while (lo <= hi) {
     Int mid = (lo + hi) / 2, c = w.compare(std::u16string_view(table.names[mid].text, size_t(table.names[mid].length)));
     if (!c) return table.names[mid].cpp;
@@ -114,6 +124,9 @@ void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
 
   Byte s = starts ? TOKEN_COMMENT : TOKEN_NONE;
   Bool line_comment = false, escape = false;
+  // At least the tokens the types will make: only the long way below starts
+  // a run (a literal counts twice, as its prefix may start it instead).
+  Int token_starts = 0;
   for (Int i = 0; i < n; i++) {
     if (escape) {
       out[i] = s;
@@ -166,8 +179,10 @@ void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
       s = TOKEN_NONE;
     } else if (c == u'"') {
       s = OpenLiteral(out, i, prev, cpp, TOKEN_TEXT16, TOKEN_TEXT8);
+      token_starts++; // its prefix may have become its start
     } else if (c == u'\'') {
       s = OpenLiteral(out, i, prev, cpp, TOKEN_CHAR16, TOKEN_CHAR8);
+      token_starts++;
     } else if (CharTypeIn(char_types, c) == CHART_SIGN) {
       if (c == u'.') s = IsDigit(next) ? TOKEN_NUMBER : TOKEN_OPERATOR;
       else if (c == u'#') s = next == u'#' || prev == u'#' ? TOKEN_OPERATOR : TOKEN_PREPROC;
@@ -179,6 +194,9 @@ void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
     }
 
     out[i] = s;
+    if (s != TOKEN_NONE && s != TOKEN_RESERVED && s != TOKEN_COMMENT &&
+        (s == TOKEN_OPERATOR || !i || out[i - 1] != s))
+      token_starts++;
     if (s == TOKEN_PREPROC) preproc = true;
     if (line_comment || escape) continue;
     if (s == TOKEN_COMMENT && c == u'*' && next == u'/') {
@@ -192,7 +210,7 @@ void LineMode::parse(const Str& text, Line& line, Bool starts, Bool pre_in) {
   }
   ends_in_comment = s == TOKEN_COMMENT && !line_comment;
   preproc_continues = preproc && n > 0 && t[n - 1] == u'\\';
-  makeTokens(text, line);
+  makeTokens(text, line, token_starts);
 }
 
 namespace {
@@ -223,7 +241,7 @@ Int OperatorLength(CChar* t, Int left) {
 
 // The tokens of the last run are reused in place: a line is tokenized again
 // after every change, mostly into as many tokens as before.
-void LineMode::makeTokens(const Str& text, Line& line) {
+void LineMode::makeTokens(const Str& text, Line& line, Int starts) {
   // Counted without a locked add, which would cost more than a short line:
   // the count is a probe, and tokenizing happens on one thread.
   MakeTokensRuns.store(MakeTokensRuns.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -233,12 +251,14 @@ void LineMode::makeTokens(const Str& text, Line& line) {
   const Bool cpp = line.cpp();
   Int        used = 0;
   if (!tokens.maxElms()) { // a line met for the first time: room for its tokens at once
-    Int starts = 0;
-    for (Int i = 0; i < n; i++) {
-      Byte type = ty[i];
-      if (type != TOKEN_NONE && type != TOKEN_RESERVED && type != TOKEN_COMMENT &&
-          (type == TOKEN_OPERATOR || !i || ty[i - 1] != type))
-        starts++;
+    if (starts < 0) {
+      starts = 0;
+      for (Int i = 0; i < n; i++) {
+        Byte type = ty[i];
+        if (type != TOKEN_NONE && type != TOKEN_RESERVED && type != TOKEN_COMMENT &&
+            (type == TOKEN_OPERATOR || !i || ty[i - 1] != type))
+          starts++;
+      }
     }
     tokens.reserve(starts);
   }

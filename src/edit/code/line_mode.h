@@ -27,7 +27,7 @@ struct LineMode {
   // the token views point into.
   void parse(const Str& text, Line& line, Bool starts_in_comment, Bool preproc_in);
   // The second stage alone, over the types of the first.
-  void makeTokens(const Str& text, Line& line);
+  void makeTokens(const Str& text, Line& line) { makeTokens(text, line, -1); }
 
   Byte type(Int i) const { return UInt(i) < UInt(types.elms()) ? types[i] : Byte(TOKEN_NONE); }
 
@@ -42,5 +42,11 @@ struct LineMode {
   // much re-tokenizing an edit caused (a probe: exact while one thread
   // tokenizes).
   static std::atomic<ULong> MakeTokensRuns;
+
+ private:
+  // starts: at least the tokens the types make, which a line met for the
+  // first time reserves room for (the first stage counts them as it goes);
+  // negative: counted here.
+  void makeTokens(const Str& text, Line& line, Int starts);
 };
 } // namespace MV::Edit
