@@ -147,6 +147,7 @@ void ActorImpl::setLinearVelocity(const NxVec3& v) {
   SceneLock l(scene.mutex);
   if (!body || !Finite(v)) return;
   body->setLinearVelocity(Bt(v) * body->getLinearFactor());
+  wakeForVelocity();
   NoteFrame("NxActor::setLinearVelocity", LogId(*this) + "|" + Text(v));
 }
 
@@ -159,6 +160,7 @@ void ActorImpl::setAngularVelocity(const NxVec3& v) {
   SceneLock l(scene.mutex);
   if (!body || !Finite(v)) return;
   body->setAngularVelocity(Bt(v) * body->getAngularFactor());
+  wakeForVelocity();
   NoteFrame("NxActor::setAngularVelocity", LogId(*this) + "|" + Text(v));
 }
 
@@ -283,6 +285,16 @@ void ActorImpl::wakeUp(NxReal counter) {
   // starting the count that much earlier keeps it awake for `counter`.
   body->setDeactivationTime(gDeactivationTime - (counter > 0 ? counter : 0));
   NoteFrame("NxActor::wakeUp", LogId(*this) + "|" + Text(counter));
+}
+
+// The runtime wakes a sleeping actor whose velocity is set, for the default
+// wake time; an awake actor keeps its own count. Without this a character's
+// controller, which walks its actor by setting the velocity, would walk a
+// sleeping body on the spot.
+void ActorImpl::wakeForVelocity() {
+  if (kinematic() || body->getActivationState() != ISLAND_SLEEPING) return;
+  body->forceActivationState(ACTIVE_TAG);
+  body->setDeactivationTime(gDeactivationTime - 0.4f);
 }
 
 void ActorImpl::putToSleep() {

@@ -177,6 +177,7 @@ class ActorImpl final : public NxActor {
   bool   isSleeping() const override;
   void   wakeUp(NxReal counter) override;
   void   putToSleep() override;
+  void   wakeForVelocity(); // the scene lock held
   void   setSleepEnergyThreshold(NxReal e) override;
   NxReal getSleepEnergyThreshold() const override;
 

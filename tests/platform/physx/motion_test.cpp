@@ -58,6 +58,27 @@ TEST_F(RuntimeMotionTest, SleepFollowsTheEnergyThresholdAndTheWakeCounter) {
   EXPECT_EQ(b->getLinearVelocity().x, 0);
 }
 
+// A velocity set on a sleeping actor wakes it, for the default 0.4 s, and it
+// moves on the next step: a character controller walks its actor this way.
+TEST_F(RuntimeMotionTest, SettingAVelocityWakesASleepingActor) {
+  scene->setGravity(NxVec3(0, 0, 0));
+  for (bool angular : {false, true}) {
+    SCOPED_TRACE(angular);
+    NxActor* b = box(NxVec3(0, 0, 0), NxVec3(0.5f, 0.5f, 0.5f));
+    b->setLinearDamping(0);
+    b->setAngularDamping(0);
+    b->putToSleep();
+    ASSERT_TRUE(b->isSleeping());
+    if (angular) b->setAngularVelocity(NxVec3(0, 1, 0));
+    else b->setLinearVelocity(NxVec3(1, 0, 0));
+    EXPECT_FALSE(b->isSleeping());
+    step();
+    if (angular) EXPECT_GT(b->getAngularVelocity().y, 0.5f);
+    else EXPECT_GT(b->getGlobalPosition().x, 0);
+    scene->releaseActor(*b);
+  }
+}
+
 TEST_F(RuntimeMotionTest, ForceModesChangeTheVelocityAsTheirKind) {
   struct Row {
     NxForceMode mode;
