@@ -29,7 +29,6 @@
 #include "objects/trigger_object.h"
 #include "objects/usable_animated.h"
 #include "player/effects_manager.h"
-#include "player/skill_manager.h"
 #include "ui/inventory.h"
 #include "ui/journal.h"
 
@@ -189,9 +188,7 @@ void Butcher::fix() {
       e.say(CATEGORY, 11, 5, 0);
       e.talkCooldown = now + 25;
     }
-    SkillManager& sm = GetSkillManager();
-    ItemObject*   button = sawButton.get();
-    if (button && sm.target.get() == button && sm.isHoldingObject()) {
+    if (Script::PowerHolds(sawButton.get())) {
       if (!musicStarted) {
         GetGameMusic().playFor(2, 25);
         musicStarted = true;

@@ -25,7 +25,6 @@
 #include "objects/item_object.h"
 #include "objects/world_time.h"
 #include "player/player.h"
-#include "player/skill_manager.h"
 #include "ui/inventory.h"
 
 using namespace MV;
@@ -220,8 +219,7 @@ void Janitor::atPiano() {
     }
     return;
   }
-  const SkillManager& sk = GetSkillManager();
-  if (sk.phase == 1 && sk.target.get() == p) {
+  if (Script::PowerHolds(p)) {
     sound.stop();
     if (e.state != 1) GetCutsceneDirector().start(8, 7, 30, false);
     routine = LIFTED;

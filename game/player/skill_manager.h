@@ -103,8 +103,6 @@ struct SkillManager {
   // on false: phase 0, the loop sound stopped, not in use.
   void     setPowerActive(MV::Bool on);
   MV::Bool pullDone() const { return _pullDone; }
-  // Telekinesis is at work on its target: lifting, carrying or straining.
-  MV::Bool isHoldingObject() const { return phase == 1 && target.valid(); }
   // Once a gameplay frame: the pull-done flag's 2 s, the air ring's growth
   // and sinking (the phase back to idle after 2 s, the ring gone after 3 s).
   void     update();
