@@ -94,21 +94,13 @@ bool WriteButlerModels(Out& out) {
     const std::string file = "Obj/" + model + ".obj";
     if (!out.done(file, o.save(out.path(file)))) return false;
   }
-  // The ice the water leaves on his way, and the dust of his fall (the
-  // breaking items' puff, written before).
+  // The ice the water leaves on his way (the dust of his fall is the items'
+  // large cloud).
   Game::ObjParams ice;
   ice.type(true, "OBJ_STATIC");
   ice.mesh(true, MeshPtr().require(u"Obj/House/icefield.mesh"));
   ice.sortParams();
-  Game::ObjParams dust;
-  dust.type(true, "OBJ_DEBRIS");
-  dust.phys(true, PhysBodyPtr().require(u"Obj/particles/dust/smalldustcloud.phys"));
-  NewParam(dust, u"particle", PARAM_STR).text = u"particle/smalldustcloud.particle";
-  NewParam(dust, u"colDestroy", PARAM_BOOL).value.b = false;
-  dust.sortParams();
-  if (!out.done("obj/icefield.obj", ice.save(out.path("obj/icefield.obj"))) ||
-      !out.done("obj/particles/dust/largedustcloud.obj", dust.save(out.path("obj/particles/dust/largedustcloud.obj"))))
-    return false;
+  if (!out.done("obj/icefield.obj", ice.save(out.path("obj/icefield.obj")))) return false;
   if (!WriteAction(out, "Anim/butler/slip.anim", 0.6f, {{"scream", 0.2f}, {"land", 0.7f}}) ||
       !WriteAction(out, "Anim/butler/fix.anim", 0.05f, {}))
     return false;

@@ -125,7 +125,8 @@ bool WriteItemTemplates(Out& out);
 // An item's inventory icon: a round badge of its colour.
 bool WriteItemIcon(Out& out, const std::string& name, const MV::Color& c);
 // The items of the further kinds (item_data.cpp): their models, pieces,
-// cloth, icons and templates, and the dust cloud of a breaking item (after
+// cloth, icons and templates, the dust cloud of a breaking item and the
+// large one of a character's fall or death (after
 // the world's models and the HUD's particle images); the sounds the items
 // play (written with the other sounds); and the items placed in the house,
 // appended to its objects (ids from n + 1).
@@ -177,21 +178,20 @@ void HouseDecor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 bool WriteKitchen(Out& out);
 void HouseKitchen(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // Ivor's corner (janitor_data.cpp): his body, animations, props and their
-// templates, his death's dust cloud, his sounds and his waypoints in the
+// templates, his sounds and his waypoints in the
 // world `world` (after the characters' model and the item icons), and he
 // with his props placed, appended to the house's objects (ids from n + 1).
 bool WriteJanitorModels(Out& out, const std::string& world);
 void HouseJanitor(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // Jovita's part of the yard (maid02_data.cpp): her body with her points,
-// her actions, the tray, basket, duster and rat poison, the large dust
-// cloud, her waypoints and sounds (after the characters' model and the
-// items' dust cloud), and her with her props, the puzzle's triggers and
+// her actions, the tray, basket, duster and rat poison, her waypoints and
+// sounds (after the characters' model), and her with her props, the puzzle's triggers and
 // her camera markers placed north of the house, appended to its objects.
 bool WriteMaid02Models(Out& out);
 void HouseMaid02(std::vector<MV::Game::AreaObj>& objs, MV::Int& n);
 // Alastair's props (butler_data.cpp): the light socket's, the bulbs' (their
 // own material), the ice field's, the cup mark's and his items' models, the
-// items' and the ice field's and the big dust cloud's templates, his actions
+// items' and the ice field's templates, his actions
 // and his paths "butler_day5" and "butlerLights" (after the world's models
 // and the items' kinds); and the props, the beds' triggers and the camera
 // marker placed in the house, his actions given to his walker (after the

@@ -262,17 +262,12 @@ bool WriteParticles(Out& out, const char* name, const char* image, const Color& 
   return out.done(name, p.save(out.path(name), false));
 }
 
-// The dust a breaking item leaves: a debris puff on a small ball (a piece
-// without a body would have no place) that sheds its particles once.
-bool WriteDustCloud(Out& out) {
-  if (!WriteParticles(out, DUST_PARTICLES, "particle/smoke.gfx", Color(180, 170, 150, 160), 16, 0.15f, 1.5f,
-                      Vec(0, 0.2f, 0), 0.3f) ||
-      !WriteParticles(out, MUSIC_PARTICLES, "particle/star.gfx", Color(255, 230, 150, 220), 12, 0.04f, 1.2f,
-                      Vec(0, 0.4f, 0), 0.2f))
-    return false;
+// A dust puff: a debris piece on a small ball (a piece without a body would
+// have no place) that sheds the dust particles once.
+bool WriteDustPuff(Out& out, const std::string& name, Flt radius) {
   PhysBody ball;
-  ball.parts.New().create(Ball(0.05f, Vec(0, 0, 0)));
-  const std::string body = "Obj/particles/dust/smalldustcloud.phys";
+  ball.parts.New().create(Ball(radius, Vec(0, 0, 0)));
+  const std::string body = "Obj/particles/dust/" + name + ".phys";
   if (!out.done(body, ball.save(out.path(body)))) return false;
   Game::ObjParams o;
   o.type(true, "OBJ_DEBRIS");
@@ -280,8 +275,19 @@ bool WriteDustCloud(Out& out) {
   NewParam(o, u"particle", PARAM_STR).text = DUST_PARTICLES;
   NewParam(o, u"colDestroy", PARAM_BOOL).value.b = false;
   o.sortParams();
-  const char* name = "obj/particles/dust/smalldustcloud.obj";
-  return out.done(name, o.save(out.path(name)));
+  const std::string file = "obj/particles/dust/" + name + ".obj";
+  return out.done(file, o.save(out.path(file)));
+}
+
+// The dust a breaking item leaves, and the larger cloud of a character's
+// fall or death.
+bool WriteDustCloud(Out& out) {
+  if (!WriteParticles(out, DUST_PARTICLES, "particle/smoke.gfx", Color(180, 170, 150, 160), 16, 0.15f, 1.5f,
+                      Vec(0, 0.2f, 0), 0.3f) ||
+      !WriteParticles(out, MUSIC_PARTICLES, "particle/star.gfx", Color(255, 230, 150, 220), 12, 0.04f, 1.2f,
+                      Vec(0, 0.4f, 0), 0.2f))
+    return false;
+  return WriteDustPuff(out, "smalldustcloud", 0.05f) && WriteDustPuff(out, "largedustcloud", 0.1f);
 }
 } // namespace
 

@@ -3,8 +3,8 @@
 // and his wrench, exploding head and blood parts), his animations with the
 // events his script reads, the props of his day-3 room (the bottle, the
 // plunger and the notepad the pencil is used on) and the grand piano
-// "flygel" the wrench is used on, the large dust cloud of his death, his
-// mumbling and the piano's fixing noises, and his three waypoints:
+// "flygel" the wrench is used on (his death's large dust cloud is the
+// items'), his mumbling and the piano's fixing noises, and his three waypoints:
 // "janitor01" from his room's door past his seat (1) to the piano (7) and
 // round again, "janitor02" and "janitor03" his working places.
 #include <string>
@@ -157,23 +157,6 @@ bool WriteProps(Out& out) {
   return true;
 }
 
-// His death's dust: a debris puff on a small ball shedding the breaking
-// items' dust particles.
-bool WriteLargeDust(Out& out) {
-  PhysBody ball;
-  ball.parts.New().create(Ball(0.1f, Vec(0, 0, 0)));
-  const std::string body = "Obj/particles/dust/largedustcloud.phys";
-  if (!out.done(body, ball.save(out.path(body)))) return false;
-  Game::ObjParams o;
-  o.type(true, "OBJ_DEBRIS");
-  o.phys(true, PhysBodyPtr().require(Str(body.c_str())));
-  NewParam(o, u"particle", PARAM_STR).text = u"particle/smalldustcloud.particle";
-  NewParam(o, u"colDestroy", PARAM_BOOL).value.b = false;
-  o.sortParams();
-  const char* name = "obj/particles/dust/largedustcloud.obj";
-  return out.done(name, o.save(out.path(name)));
-}
-
 bool WriteSounds(Out& out) {
   for (const char* v : {"vo_ivor_mumbling", "vo_ivor_mumbling2"})
     if (!WriteToneSound(out, std::string("Sound/VoiceOvers_en/") + v + ".wav", 300)) return false;
@@ -184,7 +167,7 @@ bool WriteSounds(Out& out) {
 } // namespace
 
 bool WriteJanitorModels(Out& out, const std::string& world) {
-  if (!WriteBody(out) || !WriteAnims(out) || !WriteProps(out) || !WriteLargeDust(out) || !WriteSounds(out))
+  if (!WriteBody(out) || !WriteAnims(out) || !WriteProps(out) || !WriteSounds(out))
     return false;
   for (const WayRow& w : WAYS) {
     Game::Waypoint wp;

@@ -6,8 +6,8 @@
 // rat poison, the usable triggers of the day-7 puzzle ("puzzlePhoto",
 // "ratpoison", "padlock"; the padlock is Mary's), the camera markers
 // "maid02" (the dive's fixed view) and "Maid02Photo", her waypoints
-// "maid02" (her dusting walk), "Maid02foodloop" and "balcony", the large
-// dust cloud of her landing, her humming and the landing's sound.
+// "maid02" (her dusting walk), "Maid02foodloop" and "balcony", her humming
+// and the landing's sound (the landing's large dust cloud is the items').
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -129,15 +129,7 @@ bool WriteJovitaProps(Out& out) {
     o.sortParams();
     if (!out.done(file, o.save(out.path(file)))) return false;
   }
-  // The landing's dust: the breaking items' puff, larger.
-  Game::ObjParams dust;
-  dust.type(true, "OBJ_DEBRIS");
-  dust.phys(true, PhysBodyPtr().require(u"Obj/particles/dust/smalldustcloud.phys"));
-  NewParam(dust, u"particle", PARAM_STR).text = u"particle/smalldustcloud.particle";
-  NewParam(dust, u"colDestroy", PARAM_BOOL).value.b = false;
-  dust.sortParams();
-  const char* cloud = "obj/particles/dust/largedustcloud.obj";
-  return out.done(cloud, dust.save(out.path(cloud)));
+  return true;
 }
 
 bool WriteJovitaWaypoint(Out& out, const char* name, const std::vector<Vec>& points) {
