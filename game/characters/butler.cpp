@@ -70,15 +70,6 @@ void Glow(StaticObject* s, Flt glow) {
   }
 }
 
-// The usable trigger waiting for the item of that name (its "item"); the
-// walk from the last lets every match replace the one before.
-UsableTrigger* TriggerFor(CChar8* item) {
-  auto&          ts = GetGameGlobals().usableTriggers;
-  UsableTrigger* hit = nullptr;
-  for (Int i = ts.elms() - 1; i >= 0; i--)
-    if (Equal(ts[i].item(), item)) hit = &ts[i];
-  return hit;
-}
 } // namespace
 
 void Butler::say(Int line, Flt seconds, Int listener) { owner->say(CATEGORY, line, seconds, listener); }
@@ -94,7 +85,7 @@ void Butler::setup() {
   waterCup.set(Script::FirstNamed(g.items, "watercup"));
   bulbs.set(Script::FirstNamed(g.statics, "cbulbs"));
   lightSocket.set(Script::FirstNamed(g.usableAnimated, "lightSocket"));
-  waterCupTrigger.set(TriggerFor("watercup"));
+  waterCupTrigger.set(Script::FirstTaking(g.usableTriggers, "watercup"));
   if (ItemObject* s = iceStick.get()) s->setHidden(true);
   talkStep = 0;
   routine = IDLE;

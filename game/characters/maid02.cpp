@@ -46,13 +46,6 @@ struct IdleRow {
 };
 const IdleRow IDLE_LINES[] = {{4, 4, 6, false}, {5, 6, 9, true}, {7, 9, 8, true}};
 
-// The last usable trigger for that item, walking from the last to the first.
-UsableTrigger* TriggerFor(CChar8* item) {
-  auto& t = GetGameGlobals().usableTriggers;
-  for (Int i = t.elms() - 1; i >= 0; i--)
-    if (Equal(t[i].item(), item)) return &t[i];
-  return nullptr;
-}
 // A matrix at the point from two of its axes.
 Matrix PointMatrix(const OrientP& p, const Vec& dir, const Vec& up) {
   Matrix m;
@@ -113,9 +106,9 @@ void Maid02::setup() {
   balconyCamera.set(Script::FirstNamed(g.cutsceneCams, "maid02"));
   padlock.set(Script::FirstNamed(g.items, "padlock"));
   ratPoison.set(Script::FirstNamed(g.items, "ratpoison"));
-  photoTrigger.set(Jovita::TriggerFor("puzzlePhoto"));
-  poisonTrigger.set(Jovita::TriggerFor("ratpoison"));
-  padlockTrigger.set(Jovita::TriggerFor("padlock"));
+  photoTrigger.set(Script::LastTaking(g.usableTriggers, "puzzlePhoto"));
+  poisonTrigger.set(Script::LastTaking(g.usableTriggers, "ratpoison"));
+  padlockTrigger.set(Script::LastTaking(g.usableTriggers, "padlock"));
   if (UsableTrigger* t = poisonTrigger.get()) t->disabled = false;
   if (UsableTrigger* t = padlockTrigger.get()) t->disabled = false;
   agnes.set(Script::FirstNamed(g.enemies, "agnes"));

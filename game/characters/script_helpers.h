@@ -15,20 +15,35 @@ struct Obj;
 struct EnemyManager;
 
 namespace Script {
-// Names compare without letter case. Both lookups walk the container from
-// its last object to its first: FirstNamed lets every match replace the one
-// before, so the first object in container order wins; LastNamed stops at
-// the first match, so the last one wins. Null when none has the name.
-template <typename C> auto FirstNamed(C& objs, MV::CChar8* name) -> decltype(&objs[0]) {
+// Both walks go from the container's last object to its first: FirstWhere
+// lets every match replace the one before, so the first object in container
+// order wins; LastWhere stops at the first match, so the last one wins. Null
+// when nothing matches.
+template <typename C, typename P> auto FirstWhere(C& objs, P&& match) -> decltype(&objs[0]) {
   decltype(&objs[0]) hit = nullptr;
   for (MV::Int i = objs.elms() - 1; i >= 0; i--)
-    if (MV::Equal(objs[i].name(), name)) hit = &objs[i];
+    if (match(objs[i])) hit = &objs[i];
   return hit;
 }
-template <typename C> auto LastNamed(C& objs, MV::CChar8* name) -> decltype(&objs[0]) {
+template <typename C, typename P> auto LastWhere(C& objs, P&& match) -> decltype(&objs[0]) {
   for (MV::Int i = objs.elms() - 1; i >= 0; i--)
-    if (MV::Equal(objs[i].name(), name)) return &objs[i];
+    if (match(objs[i])) return &objs[i];
   return nullptr;
+}
+// By name, letter case ignored.
+template <typename C> auto FirstNamed(C& objs, MV::CChar8* name) {
+  return FirstWhere(objs, [name](auto& o) { return MV::Equal(o.name(), name); });
+}
+template <typename C> auto LastNamed(C& objs, MV::CChar8* name) {
+  return LastWhere(objs, [name](auto& o) { return MV::Equal(o.name(), name); });
+}
+// Usable triggers have no name of their own: scripts know each by the item
+// it takes ("item"), letter case ignored.
+template <typename C> auto FirstTaking(C& triggers, MV::CChar8* item) {
+  return FirstWhere(triggers, [item](auto& t) { return MV::Equal(t.item(), item); });
+}
+template <typename C> auto LastTaking(C& triggers, MV::CChar8* item) {
+  return LastWhere(triggers, [item](auto& t) { return MV::Equal(t.item(), item); });
 }
 // Calls f on every object of that name, from the last to the first.
 template <typename C, typename F> void EachNamed(C& objs, MV::CChar8* name, F&& f) {

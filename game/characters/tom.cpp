@@ -64,15 +64,6 @@ void ShowParts(EnemyManager& e, Bool naked) {
   else e.mesh->hide(NAKED), e.mesh->show(NORMAL);
 }
 
-// Usable triggers go by the item that belongs in them; every match replaces
-// the one before, so the first in container order wins.
-UsableTrigger* TriggerFor(CChar8* item) {
-  auto&          ts = GetGameGlobals().usableTriggers;
-  UsableTrigger* hit = nullptr;
-  for (Int i = ts.elms() - 1; i >= 0; i--)
-    if (Equal(ts[i].item(), item)) hit = &ts[i];
-  return hit;
-}
 
 Str GameLine(Int n) {
   Str s;
@@ -86,7 +77,7 @@ void Tom::setup() {
   EnemyManager& e = *owner;
   GameGlobals&  g = GetGameGlobals();
   maid.set(Script::FirstNamed(g.enemies, "Maid02"));
-  bottleTrigger.set(TriggerFor(POISON_NAME));
+  bottleTrigger.set(Script::FirstTaking(g.usableTriggers, POISON_NAME));
   poisonedBottle.set(Script::FirstNamed(g.items, POISON_NAME));
   roomDoor.set(Script::LastNamed(g.doors, "sexroom"));
   grandfatherTrigger.set(Script::FirstNamed(g.triggers, "Grandfather"));

@@ -1,5 +1,6 @@
-// The scripts' name lookups: which of several objects of one name each walk
-// answers, letter case ignored, and null when the name is absent.
+// The scripts' lookups by name (and by the item a trigger takes): which of
+// several matches each walk answers, letter case ignored, and null when
+// nothing matches.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,7 @@ struct Named {
   Str tag;
   Int id;
   Str name() const { return tag; }
+  Str item() const { return tag; } // the same walks by the item a trigger takes
 };
 struct Container {
   std::vector<Named> v;
@@ -36,6 +38,10 @@ TEST(ScriptHelpers, LookupsPickTheirEndOfTheContainer) {
     Named* l = Script::LastNamed(objs, c.name);
     EXPECT_EQ(f ? f->id : -1, c.first);
     EXPECT_EQ(l ? l->id : -1, c.last);
+    Named* ft = Script::FirstTaking(objs, c.name);
+    Named* lt = Script::LastTaking(objs, c.name);
+    EXPECT_EQ(ft ? ft->id : -1, c.first);
+    EXPECT_EQ(lt ? lt->id : -1, c.last);
     std::vector<Int> seen;
     Script::EachNamed(objs, c.name, [&](Named& n) { seen.push_back(n.id); });
     EXPECT_EQ(Int(seen.size()), c.count);
