@@ -372,10 +372,13 @@ TEST_F(TomTest, TheSwapTakesEffectOnlyAtADetachAfterAnAttach) {
   EXPECT_FALSE(atHand(chuck)) << "put down";
   EXPECT_EQ(director.number, 0);
   // The player puts the poisoned bottle in while it is down: his update
-  // freezes it and raises the journal.
+  // freezes it and raises the journal. The frame is longer than the 0.1 s
+  // perception period, so that his update runs in it wherever the period's
+  // timer stood: a frame of exactly 0.1 s crosses it or not by the float
+  // rounding of the frame's length, which the clock's absolute time decides.
   trigger->use(poison);
   ASSERT_TRUE(trigger->isActive());
-  step(*e, 100);
+  step(*e, 120);
   EXPECT_TRUE(poison.actor().kinematic());
   EXPECT_FLOAT_EQ(GetProfileProgress(Tom::PROFILE), 1.0f);
   EXPECT_EQ(std::u16string(GetStoryScreen().subtitle()), u"poisoned");
