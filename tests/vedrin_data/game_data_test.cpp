@@ -31,6 +31,7 @@
 #include "game/world_settings.h"
 #include "data_set.h"
 #include "game_data.h"
+#include "game_data_parts.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
 #include "graphics/particles.h"
@@ -135,6 +136,16 @@ TEST_F(GameData, TwoRunsGiveTheSameFiles) {
   size_t on_disk = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(data->folder)) on_disk += e.is_regular_file();
   EXPECT_EQ(on_disk, data->files.size());
+}
+
+// Two writers of one file would leave only the last one's bytes: the second
+// is refused with the file's name, and the first stays recorded once.
+TEST(GameDataOut, AFileWrittenTwiceIsAnError) {
+  MVGameData::Out out;
+  EXPECT_TRUE(out.done("Obj/Items/a.obj", true));
+  EXPECT_FALSE(out.done("Obj/Items/a.obj", true));
+  EXPECT_EQ(out.error, "'Obj/Items/a.obj' is written twice");
+  EXPECT_EQ(out.files, std::vector<std::string>{"Obj/Items/a.obj"});
 }
 
 TEST_F(GameData, TheFilesTheFrameNamesAreThere) {

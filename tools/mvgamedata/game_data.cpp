@@ -41,6 +41,11 @@ bool Out::saveTexture(const std::string& name, const Image& soft) {
 }
 
 bool Out::done(const std::string& name, bool ok) {
+  // Two writers of one file would leave only the last one's bytes: an error.
+  if (ok && std::find(files.begin(), files.end(), name) != files.end()) {
+    if (error.empty()) error = "'" + name + "' is written twice";
+    return false;
+  }
   if (ok) files.push_back(name);
   else if (error.empty()) error = "can't write '" + name + "'";
   return ok;

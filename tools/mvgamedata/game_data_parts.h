@@ -31,7 +31,8 @@ struct Out {
 
   // The engine path of a data file, its folders made.
   MV::Str path(const std::string& name);
-  // Records a file written by a writer that reported `ok`.
+  // Records a file written by a writer that reported `ok`; a name already
+  // recorded (a second writer of one file) fails with its error.
   bool done(const std::string& name, bool ok);
   // A picture made in memory saved as the texture the game draws (a soft
   // image would load soft, and soft images are not drawn).

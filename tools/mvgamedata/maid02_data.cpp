@@ -68,10 +68,10 @@ struct ItemRow {
   Box         box;
   Flt         weight;
 };
+// (The rat poison she watches for is the butler's pocket item.)
 const ItemRow ITEMS_OF_HERS[] = {
     {"bBasket", "bBasket", Box(Vec(-0.2f, 0, -0.15f), Vec(0.2f, 0.25f, 0.15f)), 3},
     {"duster", "duster", Box(Vec(-0.03f, 0, -0.03f), Vec(0.03f, 0.45f, 0.03f)), 2},
-    {"ratpoison", "ratpoison", Box(Vec(-0.05f, 0, -0.05f), Vec(0.05f, 0.15f, 0.05f)), 2},
 };
 
 bool WriteJovitaBody(Out& out) {
