@@ -11,6 +11,18 @@
 namespace MV {
 struct File;
 
+// Where a Mems of T gets and returns its blocks: the engine's heap. A type
+// whose lists come and go in bulk (expression nodes) specialises it, before
+// its first Mems is used, to keep freed blocks for reuse. free is told the
+// block's element count.
+template <typename T> struct MemsBlocks {
+  static T* alloc(Int elms) {
+    T* p = null;
+    return Alloc(p, elms);
+  }
+  static void free(T*& data, Int /*elms*/) { Free(data); }
+};
+
 template <typename T> struct Mems {
   Mems() = default;
   Mems(const Mems& src) { *this = src; }
@@ -55,13 +67,12 @@ template <typename T> struct Mems {
   // Removes element i (an index outside does nothing); the later ones move down.
   Mems& remove(Int i) {
     if (UInt(i) >= UInt(_elms)) return *this;
-    T* p = null;
-    Alloc(p, _elms - 1);
+    T* p = MemsBlocks<T>::alloc(_elms - 1);
     if constexpr (!std::is_trivially_destructible_v<T>) _data[i].~T();
     if (i) std::memcpy(static_cast<Ptr>(p), static_cast<CPtr>(_data), UIntPtr(UInt(i)) * sizeof(T));
     if (Int after = _elms - 1 - i)
       std::memcpy(static_cast<Ptr>(p + i), static_cast<CPtr>(_data + i + 1), UIntPtr(UInt(after)) * sizeof(T));
-    Free(_data);
+    MemsBlocks<T>::free(_data, _elms);
     _data = p;
     _elms--;
     return *this;
@@ -77,12 +88,11 @@ template <typename T> struct Mems {
     if (n == _elms) return *this;
     if constexpr (!std::is_trivially_destructible_v<T>)
       for (Int i = _elms - 1; i >= n; i--) _data[i].~T();
-    T* p = null;
-    Alloc(p, n);
+    T* p = MemsBlocks<T>::alloc(n);
     // keep is positive; through UInt the optimizer sees a bounded size too.
     if (Int keep = n < _elms ? n : _elms)
       std::memcpy(static_cast<Ptr>(p), static_cast<CPtr>(_data), UIntPtr(UInt(keep)) * sizeof(T));
-    Free(_data);
+    MemsBlocks<T>::free(_data, _elms);
     if constexpr (!std::is_trivially_default_constructible_v<T>)
       for (Int i = _elms; i < n; i++) new (&p[i]) T();
     _data = p;
@@ -116,7 +126,7 @@ template <typename T> struct Mems {
   Mems& del() {
     if constexpr (!std::is_trivially_destructible_v<T>)
       for (Int i = _elms - 1; i >= 0; i--) _data[i].~T();
-    Free(_data);
+    MemsBlocks<T>::free(_data, _elms);
     _elms = 0;
     return *this;
   }

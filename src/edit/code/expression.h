@@ -10,6 +10,7 @@
 #pragma once
 #include "base/bstr.h"
 #include "base/mems.h"
+#include "edit/code/expression_pool.h"
 #include "edit/code/qualified_type.h"
 
 namespace MV {

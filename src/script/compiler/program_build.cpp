@@ -4,6 +4,7 @@
 #include "base/integer.h"
 #include "edit/code/check_declarations.h"
 #include "edit/code/class_members.h"
+#include "edit/code/expression_pool.h"
 #include "edit/code/source.h"
 #include "edit/code/symbol.h"
 #include "edit/code/var_type.h"
@@ -82,6 +83,8 @@ CodeProgram& CodeProgram::reset() {
 }
 
 Bool CodeProgram::compile(Memc<CompileMessage>& msgs) {
+  // The expression trees of every body reuse each other's blocks.
+  ExpressionPool pool;
   // 1. what earlier builds left
   reset();
   BuildClassMemberLists();
