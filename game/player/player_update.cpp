@@ -233,8 +233,11 @@ void Player::updateGameStart() {
   }
   // A chapter chosen (1..18; another number is ignored): the story's
   // characters of the days before it are out of play, and the chapter's day
-  // begins.
-  if (dm.chapter < 1 || dm.chapter > 18) return;
+  // begins. Once per game, as the intro: chapter 1's lesson hands back to
+  // day 0 in this world, and setting the chapter up again there would pass
+  // the day the player has not yet lived (and, with the return's new day
+  // after loading, a second one).
+  if (dm.chapter < 1 || dm.chapter > 18 || dayStartDone) return;
   dayStartDone = true;
   wt.day = dm.chapter - 1;
   GameGlobals& g = GetGameGlobals();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "application/mouse.h"
 #include "base/time.h"
 #include "file/file.h"
 #include "file/file_str_whole.h"
@@ -247,6 +248,9 @@ void Journal::create() {
   }
   if (Text* t = objects->findText(u"Back")) {
     t->set(MenuText(31));
+    // The label goes with its button: left in the book it would lie where
+    // the button was, under the page or over a profile button.
+    if (backButton.parent()) *backButton.parent() += *t;
     t->hide();
   }
 
@@ -351,12 +355,21 @@ void Journal::update() {
   }
   for (Int i = 0; i < PROFILES; i++)
     if (profileButtons[i].takeClick()) openProfile(i);
-  if (backButton.takeClick()) {
+  if (backButton.takeClick() || backLabelClicked()) {
     openPage();
     Visible(backButton, false);
     Visible(objects->findText(u"Back"), false);
     profilePageOpen = false;
   }
+}
+
+// The label "Back" lies on the back button and, shown on top of it, is the
+// object under the mouse there (texts take the mouse): a click pressed and
+// released on the label is the button's, or the button could not be clicked.
+Bool Journal::backLabelClicked() const {
+  if (!objects || !backButton.parent() || backButton.hidden()) return false;
+  const Text* label = objects->findText(u"Back");
+  return label && label->visible() && Ms.br(0) && Gui.ms() == label && Gui.msLit() == label;
 }
 
 // --- progress and clues -------------------------------------------------------------------------

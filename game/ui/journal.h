@@ -131,6 +131,7 @@ struct Journal {
   MV::Bool _shown = false; // visibility without a design
   void     showFrontTexts(MV::Bool speakers);
   void     setChapterTexts();
+  MV::Bool backLabelClicked() const;
 };
 
 Journal& GetJournal();

@@ -298,6 +298,50 @@ TEST_F(JournalTest, AProfileAtLevelTwoShowsThreeHints) {
   EXPECT_TRUE(j.objects->findWindow(u"profilewindow")->hidden());
 }
 
+// Through the GUI's own mouse: the page's label "Back" lies on the back
+// button, above it, so it is what the mouse finds there; a click on it goes
+// back all the same, and no profile button lies under the label.
+TEST_F(JournalTest, TheBackLabelLiesOnItsButtonAndAClickThereGoesBack) {
+  j.setProfileProgress(1, 1, false);
+  j.setProfileProgress(2, 2, false);
+  j.show();
+  press(j.profileButtons[2]);
+  ASSERT_TRUE(j.profilePageOpen);
+  frame();
+  const Text* label = text(u"Back");
+  ASSERT_TRUE(label->visible());
+  EXPECT_EQ(label->parent(), j.backButton.parent());
+  const auto centre = [](const GuiObj& o) { return o.screenPos() + Vec2(o.size().x / 2, -o.size().y / 2); };
+  const Vec2 at = centre(j.backButton);
+  EXPECT_LT((centre(*label) - at).length(), 1e-4f) << "the label on its button";
+  EXPECT_EQ(Gui.objAtPos(at), label);
+  EXPECT_EQ(Gui.objAtPos(centre(j.profileButtons[1])), &j.profileButtons[1]);
+  mouseTo(at);
+  frame();
+  button(0, true);
+  frame();
+  button(0, false);
+  frame();
+  j.update();
+  EXPECT_FALSE(j.profilePageOpen);
+  EXPECT_TRUE(j.objects->findWindow(u"frontwindow")->visible());
+  EXPECT_TRUE(j.backButton.hidden());
+  EXPECT_TRUE(label->hidden());
+  // A press begun elsewhere and released on the label is no click.
+  press(j.profileButtons[2]);
+  frame();
+  mouseTo(centre(j.profileButtons[1]));
+  frame();
+  button(0, true);
+  frame();
+  mouseTo(at);
+  frame();
+  button(0, false);
+  frame();
+  j.update();
+  EXPECT_TRUE(j.profilePageOpen);
+}
+
 TEST_F(JournalTest, AProfileWithoutHintTextsShowsEmptyHints) {
   j.setProfileProgress(7, 1, false);
   j.openProfile(7);

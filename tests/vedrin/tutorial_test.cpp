@@ -289,8 +289,10 @@ TEST_F(Tutorial, ANewGameStartsTheIntroOrSetsUpTheChosenChapter) {
   EXPECT_FALSE(second.removeRequest);
   EXPECT_TRUE(player->autosaveRequest);
   EXPECT_EQ(GetCutsceneDirector().number, 41) << "the wake-up";
-  // Chapter 3 (day 2) opens the second chapter: the trip to the tutorial room.
+  // Chapter 3 (day 2), a new game's player, opens the second chapter: the
+  // trip to the tutorial room.
   GetWorldTime().day = 0;
+  player->dayStartDone = false;
   dm.chapter = 3;
   player->updateGameStart();
   EXPECT_EQ(GetWorldTime().day, 2);
@@ -310,6 +312,7 @@ TEST_F(Tutorial, ANewGameStartsTheIntroOrSetsUpTheChosenChapter) {
     dm.chapter = r.chapter;
     Saves.mode = r.mode;
     GetCameraControl().cinematic = r.scripted;
+    player->dayStartDone = false;
     player->updateGameStart();
     EXPECT_EQ(GetWorldTime().day, r.day);
   }
@@ -318,6 +321,36 @@ TEST_F(Tutorial, ANewGameStartsTheIntroOrSetsUpTheChosenChapter) {
   g.setCharacter(2, nullptr);
   GetStoryScreen().titleShown = false;
   Time.speed(1);
+}
+
+// Chapter 1 goes to the lesson at once; its hand-back brings the player to
+// day 0 in the main world again, where the chosen chapter must not be set up
+// a second time (that passed the day he had not yet lived).
+TEST_F(Tutorial, AChosenChapterIsSetUpOnceSoTheFirstLessonHandsBackToDayZero) {
+  Saves.mode = GameSaves::MAIN;
+  GetWorldTime().day = 0;
+  DebugMenu& dm = GetDebugMenu();
+  dm.introPending = false;
+  dm.chapter = 1;
+  player->updateGameStart();
+  EXPECT_TRUE(dp.tutorialRequest);
+  EXPECT_EQ(dp.chapter, 1);
+  EXPECT_TRUE(player->dayStartDone);
+  // The lesson ran and handed back: the same game, the main world, day 0.
+  dp.tutorialRequest = false;
+  player->autosaveRequest = false;
+  for (Int frame = 0; frame < 3; frame++) player->updateGameStart();
+  EXPECT_EQ(GetWorldTime().day, 0);
+  EXPECT_EQ(GetCutsceneDirector().number, 0) << "no wake-up into a new day";
+  EXPECT_FALSE(player->autosaveRequest);
+  EXPECT_FALSE(dp.tutorialRequest);
+  // A new game's player has not started yet: the chapter is set up for it.
+  player->dayStartDone = false;
+  dp.reset();
+  player->updateGameStart();
+  EXPECT_TRUE(dp.tutorialRequest);
+  dm.introPending = true;
+  dm.chapter = 0;
 }
 
 // --- trigger boxes ---

@@ -218,14 +218,22 @@ TEST_F(Play, TheDefaultScenarioRunsToItsEndAndTwoRunsAgree) {
         << r.out;
     // The new games: day 0 goes to the tutorial room (its hell), day 11 is the
     // storm's, day 7 the winter's.
-    EXPECT_NE(r.out.find(" > day 0 night hell > "), std::string::npos) << r.out;
+    // The lesson hands back to day 0 (no day passes): the main world's first
+    // night again.
+    EXPECT_NE(r.out.find(" > day 0 night hell > day 0 day hell > day 0 night night3 > day 11 "), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find(" > day 11 day nightstorm > day 7 day winter\n"), std::string::npos) << r.out;
     // Lucifer's first lesson: every hint in its order, then the hand-back.
     EXPECT_TRUE(HasLine(r.out, "tutorial 1: hints 8, 9, 10, 11, 21, 12, 13, 0, handed back")) << r.out;
-    // The rain falls on wet ground; under the open sky the player is wet at
-    // once, under the hall's ceiling he stays wet while the rain screen
-    // fades, then dries; the snowy day's flakes fall on the snow ground.
-    EXPECT_NE(r.out.find(" > rain, wet ground, open sky, player dry > rain, wet ground, open sky, player wet > "),
+    // The rain falls on wet ground; the player wakes under the hall's
+    // ceiling at "start", dry, as in a game of its own (the lesson's game
+    // before it ends on day 0 with no wake-up scene holding the view); out
+    // under the open sky he gets wet, under the ceiling again he stays wet
+    // while the rain screen fades, then dries; the snowy day's flakes fall
+    // on the snow ground.
+    EXPECT_NE(r.out.find(" > rain, wet ground, sheltered, player dry > rain falling, wet ground, sheltered, player dry "
+                         "> rain falling, wet ground, open sky, player dry > rain falling, wet ground, open sky, "
+                         "player wet > "),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find(" > rain falling, wet ground, open sky, player wet > rain falling, wet ground, sheltered, "

@@ -42,9 +42,8 @@ void BuildJournalDesign(Edit::GuiObjs2& objs, const std::vector<std::u16string>&
 
   GuiObj* book = window(u"window", nullptr, Rect(-1.2f, -0.9f, 1.2f, 0.9f));
   if (book) book->hide();
-  // The pages lie right of the profile buttons' column (x 0.02..0.3) and
-  // the back button: a page is a window, shown over its siblings, and would
-  // take their clicks. Their widgets are laid out on a 2.4-wide page and
+  // The pages lie right of the profile buttons' column (x 0.02..0.3): a
+  // page is a window, shown over its siblings, and would take their clicks. Their widgets are laid out on a 2.4-wide page and
   // narrowed by Page to the 2.08 the pages have.
   GuiObj* front = window(u"frontwindow", book, Rect(0.32f, -1.8f, 2.4f, 0));
   GuiObj* profile = window(u"profilewindow", book, Rect(0.32f, -1.8f, 2.4f, 0));
@@ -86,6 +85,8 @@ void BuildJournalDesign(Edit::GuiObjs2& objs, const std::vector<std::u16string>&
     const Flt y = -0.1f - 0.085f * i;
     if (GuiObj* b = add(GO_BUTTON, name)) attach(&static_cast<Button&>(*b).create(Rect(0.02f, y - 0.08f, 0.3f, y), name), book);
   }
+  // The back button and its label, which the journal moves together onto
+  // the profile page (at the same place on the page).
   if (GuiObj* b = add(GO_BUTTON, u"back")) attach(&static_cast<Button&>(*b).create(Rect(0.02f, -0.17f, 0.3f, -0.1f)), book);
   text(u"Back", book, Rect(0.02f, -0.17f, 0.3f, -0.1f));
 }
